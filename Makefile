@@ -1,0 +1,31 @@
+# make run   : set up, build (Release) and start the controller on the shipped simulated machine
+# make test  : set up, build with sanitizers and run every test
+# make bench : build and run the benchmarks (Release)
+JOBS ?= $(shell nproc)
+ROOT ?= $(CURDIR)/machine
+DISPLAY_BACKEND ?= none
+
+.PHONY: setup run build test bench clean
+
+setup:
+	@bash scripts/setup.sh
+
+build: setup
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCNC_TESTS=OFF
+	cmake --build build/release -j $(JOBS)
+
+run: build
+	./build/release/app/cnc --root "$(ROOT)" --display $(DISPLAY_BACKEND)
+
+test: setup
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCNC_SANITIZE=ON
+	cmake --build build/test -j $(JOBS)
+	cd build/test && ctest --output-on-failure -j $(JOBS)
+
+bench: setup
+	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCNC_TESTS=OFF -DCNC_BENCH=ON
+	cmake --build build/bench -j $(JOBS)
+	for b in build/bench/bench/*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
+
+clean:
+	rm -rf build

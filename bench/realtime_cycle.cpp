@@ -1,0 +1,65 @@
+// Cost of one real-time cycle with all eight axes configured, as a fraction of a 1 ms tick.
+//
+// Every step of the cycle has work: eight axes on field-bus stations (feedback, latches,
+// commands with torque requests), analogue set-point selection and outputs for all eight, a
+// reference search, the three-axis trace recorder and the I/O analyser on ten channels. The
+// counter "tick_fraction" is the cycle's time over 1 ms (0.01 = 1 % of the tick).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "core/CNC.h"
+#include "platform/kernel/kernel.h"
+
+namespace {
+
+void ConfigureEightAxes(CNC& cnc) {
+  cnc.m_TickPeriod = 1.0;
+  cnc.m_Params.appliedGeneral[21] = 1.0;
+  cnc.SetParam(PAR_GENERAL, 0, 21, 1.0);
+  cnc.Plc().Init_Module();
+  cnc.m_MLinkFlags = 1;
+  cnc.m_MLinkNetStatus.stationCount = CNC_AXES;
+  for (int32_t a = 0; a < CNC_AXES; ++a) {
+    cnc.m_StationWord[a] = static_cast<uint32_t>(a + 1) | 2048u;
+    cnc.m_MLinkNetStatus.station[a].axis = a;
+    cnc.m_MLinkNetStatus.station[a].feedbackPosition = 100000 * a;
+    cnc.Plc().m_AnalogDrive[a] = 1;
+    cnc.m_RemoteInput.encoder[a] = static_cast<uint16_t>(1000 * a);
+  }
+  cnc.m_Reference.axis = 0;
+  cnc.m_Reference.state = 1;
+  cnc.m_RemoteOutput.commandBits = 1;
+  cnc.StartTrace3(0, 1, 2);
+  IoAnalyzerSettings settings;
+  for (int32_t k = 0; k < 10; ++k) {
+    settings.channelType[k] = "IOF"[k % 3];
+    settings.channelBit[k] = 1 + 9 * k;
+  }
+  cnc.StartIoAnalyzer(settings);
+  cnc.m_CycleEnable = 1;
+  cnc.RealTimeCycle();  // the first cycle skips the PLC and the axes
+}
+
+void BM_RealTimeCycle(benchmark::State& state) {
+  krn::Start({.manualClock = true});
+  ConfigureEightAxes(g_CNC);
+  int32_t feedback = 0;
+  auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    g_CNC.m_MLinkNetStatus.station[0].feedbackPosition = ++feedback;
+    g_CNC.RealTimeCycle();
+    benchmark::DoNotOptimize(g_CNC.m_MLinkStationData);
+  }
+  std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+  if (state.iterations() > 0)
+    state.counters["tick_fraction"] = spent.count() / static_cast<double>(state.iterations());
+  g_CNC.m_CycleEnable = 0;
+  krn::Shutdown();
+}
+
+BENCHMARK(BM_RealTimeCycle);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,75 @@
+# Helpers shared by the folder CMake files.
+
+# cnc_library(NAME SOURCES... [DEPS libs...]): one static library per source folder.
+# The project root is the include root: #include "core/CNC.h".
+function(cnc_library name)
+  cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT L_SOURCES)
+    # A folder whose code is still to come: an empty library keeps its dependants linking.
+    set(L_SOURCES "${CMAKE_BINARY_DIR}/cnc_empty.cpp")
+    file(WRITE "${L_SOURCES}" "")
+  endif()
+  add_library(${name} STATIC ${L_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC Threads::Threads ${L_DEPS})
+  set_property(GLOBAL APPEND PROPERTY CNC_LIBRARIES ${name})
+endfunction()
+
+# The machine's libraries call each other through the CNC object in both directions, so the
+# program and the tests that need the whole machine link them as one rescanned group.
+function(cnc_link_machine target)
+  get_property(libs GLOBAL PROPERTY CNC_LIBRARIES)
+  if(NOT libs)
+    return()
+  endif()
+  list(JOIN libs "," joined)
+  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${joined}>")
+endfunction()
+
+# cnc_test(NAME SOURCES... [LIBS libs...] [MACHINE]): one GoogleTest program, one CTest test.
+function(cnc_test name)
+  cmake_parse_arguments(T "MACHINE" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  if(T_MACHINE)
+    cnc_link_machine(${name})
+  endif()
+  target_compile_definitions(${name} PRIVATE CNC_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+endfunction()
+
+# Sources of a folder and its sub-folders, less the sub-folders that are libraries of their own.
+function(cnc_folder_sources out dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
+  file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${dir}")
+  string(REGEX REPLACE "^tests/?" "" rel "${rel}")
+  foreach(other IN LISTS CNC_SOURCE_DIRS)
+    if(NOT other STREQUAL rel AND other MATCHES "^${rel}/")
+      string(REGEX REPLACE "^${rel}/" "" sub "${other}")
+      list(FILTER srcs EXCLUDE REGEX "^${dir}/${sub}/")
+    endif()
+  endforeach()
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
+# The library of a source folder: every .cpp below it (cnc_folder_library(core DEPS cnc_kernel)).
+function(cnc_folder_library name)
+  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+  cnc_folder_sources(srcs "${CMAKE_CURRENT_SOURCE_DIR}")
+  cnc_library(${name} SOURCES ${srcs} DEPS ${L_DEPS})
+endfunction()
+
+# The tests of a source folder: every .cpp below tests/<folder>, one GoogleTest program.
+function(cnc_folder_tests name)
+  cmake_parse_arguments(T "MACHINE" "" "LIBS" ${ARGN})
+  cnc_folder_sources(srcs "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(NOT srcs)
+    return()
+  endif()
+  if(T_MACHINE)
+    cnc_test(${name} SOURCES ${srcs} LIBS ${T_LIBS} MACHINE)
+  else()
+    cnc_test(${name} SOURCES ${srcs} LIBS ${T_LIBS})
+  endif()
+endfunction()

@@ -1,0 +1,349 @@
+// The CNC object: construction, start-up, shut-down and the machine-cycle switch.
+#include "core/CNC.h"
+
+#include <cstring>
+#include <new>
+
+#include "commissioning/warmup/WarmUpCycle.h"
+#include "core/Maintenance.h"
+#include "platform/kernel/files.h"
+
+CNC g_CNC;
+
+namespace {
+
+const char* const kWorkingDirectories[] = {
+    "C:\\SYS",          "C:\\SYS\\IMGBIN",        "C:\\PAR",           "C:\\PARBAK",
+    "C:\\PAR\\DRIVE",   "C:\\PARBAK\\DRIVE",      "C:\\PAR\\TBKIN",    "C:\\PARBAK\\TBKIN",
+    "C:\\PAR\\FONT",    "C:\\PAR\\FONT\\ARIAL",   "C:\\PARBAK\\FONT",  "C:\\PARBAK\\FONT\\ARIAL",
+    "C:\\PLC",          "C:\\PLCBAK",             "C:\\PLC\\IMGBIN",   "C:\\PLCBAK\\IMGBIN",
+    "C:\\ISO",          "C:\\ISO\\TORCALL",       "C:\\ISO\\TORCAD",   "C:\\ISO\\TORCAM",
+    "C:\\ISO\\TORMACRO", "C:\\TEMP",              "C:\\PROD",          "C:\\PROD\\ARCHIVE",
+};
+
+// Load order of the parameter files, also the order of defaults, saves and applies.
+const int32_t kParamOrder[] = {PAR_CAN,    PAR_GENERAL, PAR_AXIS,  PAR_INPUT, PAR_OUTPUT,
+                               PAR_ORIGIN, PAR_ORIGIN_OFFSET, PAR_TOOLS, PAR_USER,
+                               PAR_MAINTENANCE};
+
+const char* ParamNotFoundText(int32_t code) {
+  switch (code) {
+    case PAR_CAN: return "CNC_StartUp: CANBUS Param File not Found";
+    case PAR_GENERAL: return "CNC_StartUp: GENERAL Param File not Found";
+    case PAR_AXIS: return "CNC_StartUp: AXIS Param File not Found";
+    case PAR_INPUT: return "CNC_StartUp: INPUT Param File not Found";
+    case PAR_OUTPUT: return "CNC_StartUp: OUTPUT Param File not Found";
+    case PAR_ORIGIN: return "CNC_StartUp: ORIGIN Param File not Found";
+    case PAR_ORIGIN_OFFSET: return "CNC_StartUp: ORIGIN OFFSET Param File not Found";
+    case PAR_TOOLS: return "CNC_StartUp: TOOLS TABLE Param File not Found";
+    case PAR_USER: return "CNC_StartUp: USER Param File not Found";
+    default: return "CNC_StartUp: MAINTENANCE Param File not Found";
+  }
+}
+
+int32_t Int(double value) { return static_cast<int32_t>(value); }
+
+}  // namespace
+
+CNC::CNC() {
+  m_Maintenance = new (std::nothrow) Maintenance();
+  m_WarmUpCycle = new (std::nothrow) WarmUpCycle();
+  m_LogErrorFlag = 0;
+  m_LogLineCount = 0;
+  m_FirstCycle = 1;
+  m_RemoteReceived[0] = m_RemoteReceived[1] = 0;
+  m_RemoteExpected[0] = m_RemoteExpected[1] = 0;
+  std::memset(m_ThreadHandles, 0, sizeof m_ThreadHandles);
+  std::memset(m_ThreadNames, 0, sizeof m_ThreadNames);
+  m_TickPeriod = 0.0;
+  m_TickCount = 0;
+  m_Stats = TickStatistics{};
+  m_BiosThread = 0;
+  m_BiosStopRequest = 0;
+  m_SupervisionEnable = 0;
+  m_CycleEnable = 0;
+  m_UsbInserted = m_UsbRemoved = 0;
+  m_EmergencyFlag = 0;
+  m_ParamsReset = 0;
+  m_SoftPot[0] = m_SoftPot[1] = 100;
+  m_Trace = TraceRecorder{};
+  m_Analyzer = IoAnalyzer{};
+  m_Speed = SpeedEstimate{};
+  for (auto& e : m_Encoder) e = EncoderState{};
+  std::memset(m_RemoteEncoderPrevious, 0, sizeof m_RemoteEncoderPrevious);
+  std::memset(m_RemoteEncoderWraps, 0, sizeof m_RemoteEncoderWraps);
+  m_HandwheelPrevious = 0;
+  m_HandwheelWraps = 0;
+  m_LatchCounter = 0;
+  m_AxesInput = AxesInputRecord{};
+  for (int i = 0; i < 6; ++i) {
+    m_AxesInput.overrideSelector[i] = 0.0;
+    m_AxesInput.overrideMax[i] = 100.0;
+    m_OverrideMax[i] = 100.0;
+  }
+  m_AxesInput.rapidRamp = 100.0;
+  std::memset(m_SetPoints, 0, sizeof m_SetPoints);
+  std::memset(m_LetterToAxis, 0, sizeof m_LetterToAxis);
+  std::memset(m_AxisLetter, 'X', sizeof m_AxisLetter);
+  std::memset(m_EmergencyText, 0, sizeof m_EmergencyText);
+  std::strcpy(m_EmergencyText, "   ** INTERNAL EMERGENCY **    ");
+  std::memset(m_PendingMessage, 0, sizeof m_PendingMessage);
+  m_AxisLetterText[0] = m_AxisLetterText[1] = 0;
+  m_CanAlarmLatch = 0;
+  m_MessageShown = 0;
+  m_MLinkFlags = 0;
+  std::memset(m_StationWord, 0, sizeof m_StationWord);
+  m_MLinkAlarmLatch = 0;
+  m_MLinkState = 0;
+  m_MLinkStarted = 0;
+  m_MLinkRestarted = 0;
+  std::memset(m_DrivePositionOffset, 0, sizeof m_DrivePositionOffset);
+  m_MLinkNetStatus = MLINK_NetStatus{};
+  m_MLinkStationData = MLINK_StationData{};
+  m_SyncPlcMode = 0;
+  std::memset(&m_Params, 0, sizeof m_Params);
+  std::memset(m_Tools, 0, sizeof m_Tools);
+  m_Reference = AxisReferenceRecord{};
+  InitializeCriticalSection(&m_StatsLock);
+  InitializeCriticalSection(&m_ParamLock);
+  InitializeCriticalSection(&m_EmergencyTextLock);
+  InitializeCriticalSection(&m_PendingMessageLock);
+}
+
+CNC::~CNC() {
+  DeleteCriticalSection(&m_StatsLock);
+  DeleteCriticalSection(&m_ParamLock);
+  DeleteCriticalSection(&m_EmergencyTextLock);
+  DeleteCriticalSection(&m_PendingMessageLock);
+  delete m_Maintenance;
+  delete m_WarmUpCycle;
+  m_Maintenance = nullptr;
+  m_WarmUpCycle = nullptr;
+}
+
+// ---- Start-up --------------------------------------------------------------------------------
+
+uint32_t CNC::CNC_StartUp() {
+  uint32_t r = 0;
+  CreateStartUpLog();
+  for (const char* dir : kWorkingDirectories) _mkdir(dir);
+  if (m_Production.Init("C:\\PROD", "C:\\PROD\\ARCHIVE") == 0)
+    WriteStartUpLog(3, "CNC_StartUp: PRODUCTION Init");
+  SetParam(PAR_CAN, 0, 0, 0.0);
+  SetParam(PAR_CAN, 0, 5, 0.0);
+  r |= LoadAllParamFiles();
+  CorrectGeneralParams();
+  if (!InitBios()) {
+    WriteStartUpLog(3, "CNC_StartUp: BIOS Init_Module");
+    return r | STARTUP_BIOS;
+  }
+  FillPlcAxisWords();
+  if (Config_Remote_Data(Int(GetParam(PAR_CAN, 0, 0)), Int(GetParam(PAR_CAN, 0, 5)),
+                         m_TickPeriod) != 0)
+    WriteStartUpLog(3, "CNC_StartUp: Config_Remote_Data");
+  ResetParamsAtPowerOn();
+  CorrectAxisParams();
+  ApplyAllParamFiles();
+  ConfigureMLink();
+  SetAxisLetters();
+  return r | InitModules();
+}
+
+uint32_t CNC::LoadAllParamFiles() {
+  uint32_t r = 0;
+  for (int32_t code : kParamOrder) {
+    if (LoadParamFile(code) == 0) {
+      r |= STARTUP_PARAM_FILE;
+      WriteStartUpLog(3, ParamNotFoundText(code));
+    }
+  }
+  return r;
+}
+
+void CNC::CorrectGeneralParams() {
+  if (GetParam(PAR_GENERAL, 0, 21) < 1.0) SetParam(PAR_GENERAL, 0, 21, 1.0);
+  m_TickPeriod = GetParam(PAR_GENERAL, 0, 21);
+  m_SyncPlcMode = Int(GetParam(PAR_GENERAL, 0, 99));
+  krn::SetTimerPeriod(Int(m_TickPeriod));
+  double slice = GetParam(PAR_GENERAL, 0, 31);
+  if (slice < 5.0) slice = 5.0;
+  if (slice > 100.0) slice = 100.0;
+  SetParam(PAR_GENERAL, 0, 31, slice);
+  krn::SetTimeSlice(Int(slice));
+  for (int32_t n : {220, 221}) {
+    double v = GetParam(PAR_GENERAL, 0, n);
+    if (v != 100.0 && v != 120.0 && v != 150.0 && v != 200.0) SetParam(PAR_GENERAL, 0, n, 100.0);
+  }
+  bool outside = false;
+  for (int32_t n = 240; n <= 247; ++n) {
+    double v = GetParam(PAR_GENERAL, 0, n);
+    if (v < 0.0 || v > 8.0) outside = true;
+  }
+  if (outside)
+    for (int32_t n = 240; n <= 247; ++n) SetParam(PAR_GENERAL, 0, n, 0.0);
+}
+
+void CNC::FillPlcAxisWords() {
+  for (int32_t i = 0; i < CNC_AXES; ++i) {
+    int32_t gain = Int(GetParam(PAR_AXIS, i, 20));
+    m_PlcModule.m_AnalogDrive[i] = Int(GetParam(PAR_GENERAL, 0, 22 + i));
+    m_PlcModule.m_AxisDirection[i] = gain < 0 ? -1 : 1;
+    m_PlcModule.m_AxisGain[i] = (gain < 0 ? -gain : gain) & 0xFF;
+  }
+}
+
+bool CNC::IsParamResetRequested() {
+  if (m_PlcModule.GetInputBit(19, 2) || m_PlcModule.GetInputBit(20, 1)) return true;
+  return GetParam(PAR_GENERAL, 0, 49) == 3.0 && m_PlcModule.GetTemporary(17) == 44;
+}
+
+void CNC::ResetParamsAtPowerOn() {
+  if (IsParamResetRequested()) {
+    for (int32_t code : kParamOrder) SetDefaultParams(code);
+    m_ParamsReset = 1;
+    for (int32_t code : kParamOrder) SaveParamFile(code);
+    WriteStartUpLog(3, "CNC_StartUp: Parameters RESET");
+  }
+  for (int32_t b : {18, 19, 20}) m_PlcModule.m_HardwareInput[b] = m_PlcModule.m_Input[b] = 0;
+}
+
+void CNC::CorrectAxisParams() {
+  for (int32_t a = 0; a < CNC_AXES; ++a) {
+    if (GetParam(PAR_AXIS, a, 83) <= 0.0) SetParam(PAR_AXIS, a, 83, 0.0);
+    if (GetParam(PAR_AXIS, a, 84) == 0.0) SetParam(PAR_AXIS, a, 84, GetParam(PAR_AXIS, a, 26));
+    for (int32_t n = 85; n <= 88; ++n)
+      if (GetParam(PAR_AXIS, a, n) <= 0.0) SetParam(PAR_AXIS, a, n, 1.0);
+    if (GetParam(PAR_AXIS, a, 89) != 0.0) SetParam(PAR_AXIS, a, 52, 0.0);
+  }
+}
+
+void CNC::ApplyAllParamFiles() {
+  for (int32_t code : kParamOrder) ApplyParamFile(code);
+}
+
+void CNC::ConfigureMLink() {
+  m_MLinkFlags = static_cast<uint32_t>(Int(GetParam(PAR_GENERAL, 0, 33)));
+  bool anyStation = false;
+  for (int32_t a = 0; a < CNC_AXES; ++a) {
+    uint32_t word = static_cast<uint32_t>(Int(GetParam(PAR_AXIS, a, 89)));
+    if (word & 32) word |= 64;
+    m_StationWord[a] = word;
+    if (word & 31) anyStation = true;
+  }
+  if (!anyStation && !(m_MLinkFlags & 4)) m_MLinkFlags = 0;
+}
+
+void CNC::SetAxisLetters() {
+  static const char kLetters[CNC_AXES] = {'X', 'Y', 'Z', 'C', 'A', 'B', 'U', 'W'};
+  for (int32_t a = 0; a < CNC_AXES; ++a) {
+    m_LetterToAxis[static_cast<uint8_t>(kLetters[a])] = static_cast<uint8_t>(a);
+    m_AxisLetter[a] = static_cast<uint8_t>(kLetters[a]);
+  }
+  for (int32_t a = 0; a < CNC_AXES; ++a) {
+    double code = GetParam(PAR_AXIS, a, 90);
+    if (code < 65.0 || code > 90.0) continue;
+    uint8_t letter = static_cast<uint8_t>(Int(code));
+    m_LetterToAxis[letter] = static_cast<uint8_t>(a);
+    m_AxisLetter[a] = letter;
+  }
+}
+
+uint32_t CNC::InitModules() {
+  if (m_CanModule.Init_Module() == 0) WriteStartUpLog(3, "CNC_StartUp: CAN Init_Module");
+  if (m_AxesModule.Init_Module(Int(GetParam(PAR_GENERAL, 0, 32)), GetParam(PAR_GENERAL, 0, 21)) ==
+      0) {
+    WriteStartUpLog(3, "CNC_StartUp: AXES Init_Module");
+    return STARTUP_AXE;
+  }
+  if (m_PlcModule.Init_Module() == 0) {
+    WriteStartUpLog(3, "CNC_StartUp: PLC Init_Module");
+    return STARTUP_PLC;
+  }
+  if (m_IsoModule.Init_Module() == 0) {
+    WriteStartUpLog(3, "CNC_StartUp: ISO Init_Module");
+    return STARTUP_ISO;
+  }
+  if (m_GenmModule.Init_Module() == 0) {
+    WriteStartUpLog(3, "CNC_StartUp: GENM Init_Module");
+    return STARTUP_GENM;
+  }
+  if (m_MathModule.Init_Module() == 0) {
+    WriteStartUpLog(3, "CNC_StartUp: MATH Init_Module");
+    return STARTUP_MATH;
+  }
+  if (m_LedBar.Init(Int(GetParam(PAR_GENERAL, 0, 218)), Int(GetParam(PAR_GENERAL, 0, 219))) == 0)
+    WriteStartUpLog(3, "CNC_StartUp: RGB LED BAR Init");
+  SetRapidRampStep();
+  ApplyAllParamFiles();
+  m_AxesModule.SetRoutingLock();
+  SetOverride(1, GetParam(PAR_GENERAL, 0, 220));
+  SetOverride(2, GetParam(PAR_GENERAL, 0, 221));
+  if (Int(GetParam(PAR_GENERAL, 0, 93)) & 32) m_PlcModule.ForceOutputBit(1, 0, 7, 0);
+  if ((m_MLinkFlags & 3) && m_MLinkModule.Init_Module() == -1) {
+    WriteStartUpLog(3, "CNC_StartUp: MLINK Init_Module");
+    return STARTUP_MLINK;
+  }
+  return 0;
+}
+
+void CNC::SetRapidRampStep() {
+  int32_t step = 1000;
+  if (!m_AxesModule.IsChannelMode()) {
+    int32_t n = Int(GetParam(PAR_GENERAL, 0, 104) / GetParam(PAR_GENERAL, 0, 21));
+    if (n < 1) n = 1;
+    step = 1000 / n;
+    if (step < 1) step = 1;
+  }
+  m_PlcModule.m_RapidRampStep = step;
+  m_PlcModule.m_RapidRampValue = 1000;
+}
+
+// ---- Shut-down and the machine cycle ----------------------------------------------------------
+
+void CNC::Stop() {
+  m_CycleEnable = 0;
+  m_SupervisionEnable = 0;
+  m_MathModule.Stop();
+  m_GenmModule.Stop();
+  m_IsoModule.Stop();
+  m_PlcModule.Stop();
+  m_AxesModule.Stop();
+  m_CanModule.Stop();
+  if (m_MLinkFlags & 3) m_MLinkModule.Stop();
+  CloseBios();
+}
+
+void CNC::StartMachineCycle() {
+  StartMLink();
+  ResetTickLatencyMax();
+  m_CycleEnable = 1;
+  m_SupervisionEnable = 1;
+  m_GenmModule.StopAllSpindles();
+}
+
+void CNC::StopMachineCycle() {
+  m_CycleEnable = 0;
+  m_SupervisionEnable = 0;
+}
+
+int32_t CNC::StartMLink() {
+  if (!(m_MLinkFlags & 3)) return 0;
+  m_MLinkState = m_MLinkModule.StartNetwork(Int(m_TickPeriod));
+  if (m_MLinkState != 0) {
+    m_MLinkFlags = 0;
+    SetEmergency(1);
+    return 1;
+  }
+  m_MLinkStarted = 1;
+  return 0;
+}
+
+int32_t CNC::RestartMLink() {
+  if (!(m_MLinkFlags & 3)) return 0;
+  m_MLinkState = m_MLinkModule.RestartNetwork();
+  m_MLinkRestarted = 1;
+  if (m_MLinkState != 0) return 1;
+  WaitMs(100);
+  m_MLinkStarted = 1;
+  return 0;
+}

@@ -1,0 +1,363 @@
+// The global CNC object: owns every machine module for the whole run, the parameter store, the
+// real-time cycle and its statistics, the "Bios" part, the thread registry and the shared state
+// of the kernel. One instance, g_CNC.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/kernel/kernel.h"
+
+#include "core/CncTypes.h"
+#include "core/GENM_Module.h"
+#include "core/MATH_Module.h"
+#include "core/MachineTime.h"
+#include "core/RGB_LED_BAR.h"
+#include "core/ToolRecord.h"
+#include "io/can/CAN_Module.h"
+#include "io/mlink/MLINK_Module.h"
+#include "io/plc/PLC_Module.h"
+#include "iso/IsoModule.h"
+#include "motion/AXES_Module.h"
+#include "net/production/PRODUCTION_Module.h"
+
+class Maintenance;
+class WarmUpCycle;
+
+// Parameter file codes.
+enum ParamFileCode : int32_t {
+  PAR_CAN = 1,
+  PAR_GENERAL = 2,
+  PAR_AXIS = 3,
+  PAR_INPUT = 4,
+  PAR_OUTPUT = 5,
+  PAR_ORIGIN = 6,
+  PAR_TOOLS = 7,
+  PAR_USER = 8,
+  PAR_MAINTENANCE = 9,
+  PAR_ORIGIN_OFFSET = 10,
+};
+
+// Bits of the start-up result.
+enum StartUpBits : uint32_t {
+  STARTUP_PARAM_FILE = 1,
+  STARTUP_BIOS = 2,
+  STARTUP_ISO = 4,
+  STARTUP_CANBUS = 8,
+  STARTUP_AXE = 16,
+  STARTUP_PLC = 32,
+  STARTUP_GENM = 64,
+  STARTUP_MATH = 128,
+  STARTUP_MLINK = 256,
+};
+
+constexpr int CNC_AXES = 8;
+constexpr int CNC_THREAD_SLOTS = 20;
+constexpr int CNC_THREAD_NAME = 40;
+constexpr int TRACE_SAMPLES = 10000;
+constexpr int ANALYZER_SAMPLES = 10000;
+
+// Axis reference (homing) record shared by the homing sequences, the real-time capture and the
+// "AxeReference" thread.
+struct AxisReferenceRecord {
+  int32_t stopRequest = 0;
+  int32_t state = 0;  // 0 none, 1 searching, 2 no mark, 3 anomaly, 4 done, 5 captured, 6 starting
+  int32_t axis = 0;
+  int32_t movingAxis = 0;
+  double markerPosition = 0.0;
+  double searchSpeed = 0.0;
+  double moveValue = 0.0;
+  double tolerance = 0.0;
+  int32_t finalMoveMode = 0;
+  int32_t capturedLatch = 0;
+  int32_t capturedCount = 0;
+  double countsSinceMark = 0.0;
+  double capturedPositionCounts = 0.0;
+  int32_t warningAxis = 0;
+};
+
+class CNC {
+ public:
+  CNC();
+  virtual ~CNC();
+  CNC(const CNC&) = delete;
+  CNC& operator=(const CNC&) = delete;
+
+  // ---- Start-up and shut-down -----------------------------------------------------------------
+  uint32_t CNC_StartUp();
+  void Stop();
+  void StartMachineCycle();
+  void StopMachineCycle();
+  // Steps of the start-up, in their order.
+  uint32_t LoadAllParamFiles();
+  void CorrectGeneralParams();
+  void FillPlcAxisWords();
+  bool IsParamResetRequested();
+  void ResetParamsAtPowerOn();
+  void CorrectAxisParams();
+  void ApplyAllParamFiles();
+  void ConfigureMLink();
+  void SetAxisLetters();
+  uint32_t InitModules();
+  void SetRapidRampStep();
+
+  // ---- Start-up log ---------------------------------------------------------------------------
+  void CreateStartUpLog();
+  void WriteStartUpLog(int32_t level, const char* text);
+  int32_t FileExists(const char* path);
+  int32_t GetStartUpLogErrorFlag() const { return m_LogErrorFlag; }
+
+  // ---- Thread registry ------------------------------------------------------------------------
+  void RegisterThread(uint32_t handle, const char* name);
+  void UnregisterThread(uint32_t handle);
+  uint32_t GetRegisteredThreadId(int32_t slot) const;
+  const char* GetRegisteredThreadName(int32_t slot) const;
+  int32_t GetThreadStackUse(uint32_t handle, uintptr_t* base, uint32_t* size, uint32_t* used);
+
+  // ---- Real-time cycle and time base ------------------------------------------------------------
+  void RealTimeCycle();
+  void OnRealTimeTick(const krn::TickEvent& event);
+  int32_t GetEncoderBits(int32_t axis);
+  int32_t GetEncoderRange(int32_t axis);
+  int32_t EncoderWrapDirection(int32_t axis, int32_t previous, int32_t current, int32_t range);
+  int32_t CountEncoderWrap(int32_t axis, int32_t previous, int32_t current);
+  int32_t IsMLinkAxis(int32_t axis) const;
+  int32_t GetTimeMs() const;
+  void WaitMs(int32_t ms);
+  void WaitAxesCycle();
+  int32_t GetCycleExecTime();
+  int32_t GetCycleExecTimeMax();
+  void ResetCycleExecTimeMax();
+  int32_t GetTickLatency();
+  int32_t GetTickLatencyMax();
+  int32_t GetTickLatencyMin();
+  void ResetTickLatencyMax();
+  void ResetTickLatencyMin();
+  int32_t GetTickEventAverage();
+  double GetTickPeriod() const { return m_TickPeriod; }
+  uint32_t GetTickCount() const { return m_TickCount; }
+  // Steps of one cycle, in the order RealTimeCycle runs them.
+  void StartRemoteExchange();
+  void UpdateRemoteSilence();
+  void TakeRemoteEncoderWords();
+  void TakeDriveFeedback();
+  void TakeStationFeedback();
+  void TakeStationLatches();
+  void UnwrapEncoders();
+  void FillAxesInput();
+  void UpdateTravel();
+  void SendStationCommands();
+  // The statistics of one tick from its two counter readings, under the statistics lock.
+  void UpdateTickStatistics(const krn::TickEvent& event, int64_t t0, int64_t t1);
+
+  // ---- Bios part ------------------------------------------------------------------------------
+  int32_t InitBios();
+  void CloseBios();
+  static int RealTimeTickHook(void* record, void* context);
+  static int KeyboardScanHook(void* record, void* context);
+  static int KeyboardShiftHook(void* record, void* context);
+  static int UsbDeviceHook(void* record, void* context);
+  uint32_t BiosThread();
+  void DispatchBiosEvent(int32_t code);
+  int32_t IsUsbKeyInserted();
+  int32_t IsUsbKeyRemoved() const { return m_UsbRemoved; }
+
+  // ---- Machine supervision and channel events (their own module) ---------------------------
+  void SuperviseMachine();
+  void ExecChannelEvent(int32_t channel, int32_t code);
+
+  // ---- Operator panel image and overrides ------------------------------------------------------
+  double GetOverrideFromSelector(int32_t selector);
+  double GetOverride(int32_t i);
+  void SetOverride(int32_t i, double percent);
+  void IncreaseSoftPot1();
+  void DecreaseSoftPot1();
+  void IncreaseSoftPot2();
+  void DecreaseSoftPot2();
+  // Steps of the real-time cycle that map the remote units' records.
+  void MapRemoteEncoderWords();
+  void ExtendRemoteEncoders();
+  void BuildOutputStatus();
+  void MapHardwareInputs();
+  void MapPotentiometers();
+  void MapPanelWords();
+  void MapJoysticks();
+  void MapHandwheel();
+  void CopyPhysicalOutputs();
+  void SelectAnalogSetPoints();
+  void WriteAnalogOutputs();
+
+  // ---- Real-time sub-cycle, traces and I/O analyser ----------------------------------------------
+  void RealTimeSubCycle();
+  void StartTrace(int32_t axis);
+  void StartTrace2(int32_t axis1, int32_t axis2);
+  void StartTrace3(int32_t axis1, int32_t axis2, int32_t axis3);
+  void StopTrace();
+  void StartIoAnalyzer(const IoAnalyzerSettings& settings);
+  void StopIoAnalyzer();
+  void ReadIoAnalyzerChannels(uint16_t* word);
+  void ArmTrace(int32_t axis1, int32_t axis2, int32_t axis3);
+  void SampleTrace();
+  void SampleIoAnalyzer();
+  void EstimateSpeeds();
+  // Marker capture of the axis being referenced (step of the real-time cycle).
+  void CaptureReferenceMarker();
+
+  // ---- Machine time -----------------------------------------------------------------------------
+  int32_t GetTimeSeconds();
+  int32_t InitMachineTime();
+  int32_t IsWarmUpDue();
+  int32_t IsWarmUpRunning();
+
+  // ---- Kernel utilities ---------------------------------------------------------------------------
+  FILE* OpenUnicodeFile(const char* path, const char* mode);
+  wchar_t* ReadUnicodeLine(wchar_t* buffer, int32_t max, FILE* file);
+  void WriteUnicodeString(const wchar_t* text, FILE* file);
+  static int32_t RemoveBlanks(char* s);
+  static char* StrCpy(char* dst, const char* src);
+  static char* StrCat(char* dst, const char* src);
+  static int32_t StrLen(const char* s);
+  signed char GetAxisByLetter(char letter) const;
+  char GetAxisLetter(int32_t axis) const;
+  int32_t GetAxisKeyCode(int32_t axis) const;
+  void SetEmergency(int32_t on);
+  int32_t IsEmergency();
+  void LockRealTime();
+  void UnlockRealTime();
+  int32_t IsIsoEditorOpen();
+  int32_t GetCanConfigState();
+  uint32_t GetMLinkFlags() const { return m_MLinkFlags & 31; }
+  char* GetNetModeText(uint32_t value, char* out);
+  int32_t IsPlcSynchronous() const { return m_SyncPlcMode; }
+
+  // ---- MECHATROLINK start and restart -----------------------------------------------------------
+  int32_t StartMLink();
+  int32_t RestartMLink();
+
+  // ---- Parameter store ----------------------------------------------------------------------------
+  double GetParam(int32_t file, int32_t index, int32_t number);
+  void SetParam(int32_t file, int32_t index, int32_t number, double value);
+  double GetAppliedParam(int32_t file, int32_t index, int32_t number);
+  double GetParamByNumber(int32_t n);
+  void SetParamByNumber(int32_t n, double value);
+  int32_t LoadParamFile(int32_t file);
+  int32_t SaveParamFile(int32_t file);
+  int32_t SaveAxisParamFile(int32_t axis);
+  void SetDefaultParams(int32_t file);
+  void ApplyParamFile(int32_t file);
+  void ApplyAxisParams(int32_t axis);
+  int32_t SaveToolFile(int32_t record);
+  int32_t LoadToolFile(int32_t record);
+  int32_t ConvertOldParamFile();
+  ToolRecord* GetToolRecord(int32_t record);
+  Maintenance* GetMaintenance() { return m_Maintenance; }
+  WarmUpCycle* GetWarmUpCycle() { return m_WarmUpCycle; }
+
+  // ---- Axis reference ---------------------------------------------------------------------------
+  AxisReferenceRecord& Reference() { return m_Reference; }
+
+  // ---- Module access ---------------------------------------------------------------------------
+  IsoModule& Iso() { return m_IsoModule; }
+  CAN_Module& Can() { return m_CanModule; }
+  AXES_Module& Axes() { return m_AxesModule; }
+  PLC_Module& Plc() { return m_PlcModule; }
+  GENM_Module& Genm() { return m_GenmModule; }
+  MATH_Module& Math() { return m_MathModule; }
+  MLINK_Module& MLink() { return m_MLinkModule; }
+  MLINK_NetStatus& MLinkStatus() { return m_MLinkNetStatus; }
+  MLINK_StationData& MLinkStations() { return m_MLinkStationData; }
+  MachineTime& Time() { return m_MachineTime; }
+  PRODUCTION_Module& Production() { return m_Production; }
+  RGB_LED_BAR& LedBar() { return m_LedBar; }
+  RemoteInputRecord& RemoteInput() { return m_RemoteInput; }
+  RemoteOutputRecord& RemoteOutput() { return m_RemoteOutput; }
+
+  // ---- Members -------------------------------------------------------------------------------
+  // Public as the kernel's shared state is read by the modules and the diagnostic screens; only
+  // the owning part of the kernel writes each one.
+  Maintenance* m_Maintenance = nullptr;
+  WarmUpCycle* m_WarmUpCycle = nullptr;
+  IsoModule m_IsoModule;
+  CAN_Module m_CanModule;
+  AXES_Module m_AxesModule;
+  PLC_Module m_PlcModule;
+  GENM_Module m_GenmModule;
+  MATH_Module m_MathModule;
+  ToolRecord m_Tools[TOOL_RECORDS];
+  RemoteInputRecord m_RemoteInput;
+  RemoteOutputRecord m_RemoteOutput;
+  AxesInputRecord m_AxesInput;
+  int32_t m_SetPoints[CNC_AXES];
+  int32_t m_UsbInserted;
+  int32_t m_UsbRemoved;
+  int32_t m_FirstCycle;
+  int32_t m_RemoteReceived[2];
+  int32_t m_RemoteExpected[2];
+  uint8_t m_LetterToAxis[256];
+  uint8_t m_AxisLetter[256];
+  char m_EmergencyText[60];
+  char m_PendingMessage[60];
+  int32_t m_CanAlarmLatch;
+  int32_t m_MessageShown;
+  uint32_t m_MLinkFlags;
+  uint32_t m_StationWord[CNC_AXES];
+  MLINK_Module m_MLinkModule;
+  int32_t m_MLinkAlarmLatch;
+  MLINK_NetStatus m_MLinkNetStatus;
+  MLINK_StationData m_MLinkStationData;
+  int32_t m_MLinkState;
+  int32_t m_DrivePositionOffset[CNC_AXES];
+  int32_t m_MLinkStarted;
+  int32_t m_MLinkRestarted;
+  MachineTime m_MachineTime;
+  PRODUCTION_Module m_Production;
+  RGB_LED_BAR m_LedBar;
+  int32_t m_LogLineCount;
+  volatile int32_t m_CycleEnable;
+  volatile int32_t m_EmergencyFlag;
+  int32_t m_LogErrorFlag;
+  uint32_t m_ThreadHandles[CNC_THREAD_SLOTS];
+  char m_ThreadNames[CNC_THREAD_SLOTS][CNC_THREAD_NAME];
+  uint32_t m_BiosThread;
+  volatile int32_t m_BiosStopRequest;
+  volatile int32_t m_SupervisionEnable;
+  int32_t m_ParamsReset;
+  char m_AxisLetterText[2];
+  int32_t m_SoftPot[2];
+  double m_OverrideMax[6];
+  // Remote encoders and handwheel of the panel image.
+  int32_t m_RemoteEncoderPrevious[CNC_AXES];
+  int32_t m_RemoteEncoderWraps[CNC_AXES];
+  uint8_t m_HandwheelPrevious;
+  int32_t m_HandwheelWraps;
+  // Trace recorder, I/O analyser and speed estimation.
+  TraceRecorder m_Trace;
+  IoAnalyzer m_Analyzer;
+  TraceSample m_TraceSamples[3][TRACE_SAMPLES];
+  uint16_t m_AnalyzerSamples[ANALYZER_SAMPLES];
+  SpeedEstimate m_Speed;
+  AxisReferenceRecord m_Reference;
+  // Per-axis encoder state and travel odometers.
+  EncoderState m_Encoder[CNC_AXES];
+  int32_t m_LatchCounter;
+  // Locks.
+  CRITICAL_SECTION m_StatsLock;
+  CRITICAL_SECTION m_ParamLock;
+  CRITICAL_SECTION m_EmergencyTextLock;
+  CRITICAL_SECTION m_PendingMessageLock;
+  int32_t m_SyncPlcMode;
+  double m_TickPeriod;
+  uint32_t m_TickCount;
+  TickStatistics m_Stats;
+  // Parameter tables.
+  ParamTables m_Params;
+};
+
+extern CNC g_CNC;
+
+// Program entry of the controller (called from main); returns the process exit code.
+int CNC_Main();
+// The console lines of a failed start-up, one per set bit.
+void ReportStartUpError(uint32_t mask);
+// The process exit code of a start-up mask.
+int ExitCodeOf(uint32_t mask);

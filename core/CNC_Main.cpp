@@ -1,0 +1,56 @@
+// The controller's main sequence: start-up, the GUI thread, shut-down.
+#include "core/CNC.h"
+#include "ui/frame/GuiStartUp.h"
+
+namespace {
+
+struct ErrorLine {
+  uint32_t bit;
+  const char* text;
+};
+
+const ErrorLine kErrorLines[] = {
+    {STARTUP_BIOS, "\n  BIOS    INIT ERROR !"},   {STARTUP_ISO, "\n  ISO     INIT ERROR !"},
+    {STARTUP_CANBUS, "\n  CANBUS  INIT ERROR !"}, {STARTUP_AXE, "\n  AXE     INIT ERROR !"},
+    {STARTUP_PLC, "\n  PLC     INIT ERROR !"},   {STARTUP_GENM, "\n  GENM    INIT ERROR !"},
+    {STARTUP_MATH, "\n  MATH    INIT ERROR !"},   {STARTUP_MLINK, "\n  MLINK   INIT ERROR !"},
+};
+
+// Files written after a start that found some missing: every code but MAINTENANCE.
+const int32_t kResetSaveOrder[] = {PAR_CAN,    PAR_GENERAL,       PAR_AXIS,  PAR_INPUT, PAR_OUTPUT,
+                                   PAR_ORIGIN, PAR_ORIGIN_OFFSET, PAR_TOOLS, PAR_USER};
+
+// The process exit code carries the mask; a mask whose low byte is 0 (MLINK alone) must not
+// read as success to the shell.
+}  // namespace
+
+int ExitCodeOf(uint32_t mask) { return mask <= 255 ? static_cast<int>(mask) : 255; }
+
+void ReportStartUpError(uint32_t r) {
+  krn::Console("\nStartup ERROR nr. %ld :", static_cast<long>(r));
+  for (const ErrorLine& line : kErrorLines)
+    if (r & line.bit) krn::Console("%s", line.text);
+  krn::Console("\n\n");
+}
+
+int CNC_Main() {
+  krn::Console("\nCNC Initializing ...");
+  uint32_t r = g_CNC.CNC_StartUp();
+  if (r == STARTUP_PARAM_FILE) {
+    krn::Console("\nParameters RESET !");
+    for (int32_t code : kResetSaveOrder) g_CNC.SaveParamFile(code);
+  } else if (r != 0) {
+    ReportStartUpError(r);
+    return ExitCodeOf(r);
+  }
+  HANDLE gui = StartGuiKit();
+  g_CNC.RegisterThread(gui, "Main");
+  GUI_StartUp(GetPresentationManager());
+  WaitForSingleObject(gui, INFINITE);
+  g_CNC.UnregisterThread(gui);
+  CloseHandle(gui);
+  g_CNC.WaitMs(100);
+  g_CNC.Stop();
+  krn::Console("\nCNC ready ...");
+  return 0;
+}

@@ -1,0 +1,165 @@
+// Parameter files in C:\PAR: numbered "nnn = value" lines, one file per code (one per axis for
+// the AXIS code); tools and maintenance have files of their own.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/CNC.h"
+#include "core/Maintenance.h"
+#include "core/ParamValue.h"
+#include "core/ReplacementFile.h"
+
+namespace {
+
+// One numbered parameter file: its name, the range of its line numbers (also the number of
+// lines written), the digits of a line number and the start-up log line for a number out of range.
+struct NumberedFile {
+  int32_t code;
+  const char* name;  // the AXIS files are named by axis, see FilePath
+  int32_t count;
+  int32_t digits;
+  const char* outOfRange;
+};
+
+const NumberedFile kNumberedFiles[] = {
+    {PAR_CAN, "CANPAR.TXT", 100, 3, "CNC_StartUp: CANBUS Param File out of Range"},
+    {PAR_GENERAL, "GENPAR.TXT", 1000, 3, "CNC_StartUp: GENERAL Param File out of Range"},
+    {PAR_AXIS, nullptr, 150, 3, "CNC_StartUp: AXES Param File out of Range"},
+    {PAR_INPUT, "INPPAR.TXT", 24, 3, "CNC_StartUp: INPUT Param File out of Range"},
+    {PAR_OUTPUT, "OUTPAR.TXT", 20, 3, "CNC_StartUp: OUTPUT Param File out of Range"},
+    {PAR_ORIGIN, "ORGPAR.TXT", 2000, 3, "CNC_StartUp: ORIGIN Param File out of Range"},
+    {PAR_USER, "USRPAR.TXT", 2000, 4, "CNC_StartUp: USER Param File out of Range"},
+    {PAR_ORIGIN_OFFSET, "ORGOFSPAR.TXT", 2000, 3,
+     "CNC_StartUp: ORIGIN OFFSET Param File out of Range"},
+};
+
+const NumberedFile* NumberedFileOf(int32_t code) {
+  for (const NumberedFile& f : kNumberedFiles)
+    if (f.code == code) return &f;
+  return nullptr;
+}
+
+void FilePath(const NumberedFile& f, int32_t axis, char* out, size_t size) {
+  if (f.code == PAR_AXIS)
+    std::snprintf(out, size, "C:\\PAR\\%ldAXEPAR.TXT", static_cast<long>(axis));
+  else
+    std::snprintf(out, size, "C:\\PAR\\%s", f.name);
+}
+
+// Origin tables are numbered origin * 8 + axis; the others by their own number.
+void StoreAddress(int32_t code, int32_t axis, int32_t n, int32_t* index, int32_t* number) {
+  bool origins = code == PAR_ORIGIN || code == PAR_ORIGIN_OFFSET;
+  *index = origins ? n / 8 : axis;
+  *number = origins ? n % 8 : n;
+}
+
+// Reads one file over the defaults already laid down; 0 when it cannot be opened. A number out
+// of range is logged and ends the file, keeping what was read before it.
+int32_t ReadNumberedFile(CNC& cnc, const NumberedFile& f, int32_t axis) {
+  char path[64];
+  FilePath(f, axis, path, sizeof path);
+  FILE* in = ReplacementFile::OpenRead(path);
+  if (!in) return 0;
+  char line[80];  // a longer line is read, and handled, in pieces
+  while (std::fgets(line, sizeof line, in)) {
+    const char* equals = std::strchr(line, '=');
+    if (!equals) continue;
+    long n = LeadingNumber(line);
+    if (n < 0 || n >= f.count) {
+      cnc.WriteStartUpLog(3, f.outOfRange);
+      break;
+    }
+    int32_t index, number;
+    StoreAddress(f.code, axis, static_cast<int32_t>(n), &index, &number);
+    cnc.SetParam(f.code, index, number, std::strtod(equals + 1, nullptr));
+  }
+  std::fclose(in);
+  return 1;
+}
+
+void WriteNumberedLine(ReplacementFile& out, int32_t digits, long n, double value) {
+  if (IsInt32Value(value))
+    out.Printf("%0*ld = %ld\n", static_cast<int>(digits), n,
+               static_cast<long>(TruncToInt32(value)));
+  else
+    out.Printf("%0*ld = %f\n", static_cast<int>(digits), n, value);
+}
+
+int32_t WriteNumberedFile(CNC& cnc, const NumberedFile& f, int32_t axis) {
+  char path[64];
+  FilePath(f, axis, path, sizeof path);
+  ReplacementFile out(path);
+  if (!out.Open()) return 0;
+  for (int32_t n = 0; n < f.count; ++n) {
+    int32_t index, number;
+    StoreAddress(f.code, axis, n, &index, &number);
+    WriteNumberedLine(out, f.digits, n, cnc.GetParam(f.code, index, number));
+  }
+  return out.Commit();
+}
+
+// Every axis file that exists is read, so one missing file does not leave the later axes at
+// their defaults (which the start-up would then write over their valid files).
+int32_t LoadAxisFiles(CNC& cnc) {
+  int32_t result = 1;
+  for (int32_t axis = 0; axis < CNC_AXES; ++axis)
+    if (!ReadNumberedFile(cnc, *NumberedFileOf(PAR_AXIS), axis)) result = 0;
+  return result;
+}
+
+// Every tool file that exists is read, for the same reason as the axis files.
+int32_t LoadToolFiles(CNC& cnc) {
+  int32_t result = 1;
+  for (int32_t record = 0; record < TOOL_RECORDS; ++record)
+    if (!cnc.LoadToolFile(record)) result = 0;
+  return result;
+}
+
+int32_t SaveToolFiles(CNC& cnc) {
+  for (int32_t record = 0; record < TOOL_RECORDS; ++record)
+    if (!cnc.SaveToolFile(record)) return 0;
+  return 1;
+}
+
+bool IsParamFileCode(int32_t file) { return file >= PAR_CAN && file <= PAR_ORIGIN_OFFSET; }
+
+}  // namespace
+
+int32_t CNC::LoadParamFile(int32_t file) {
+  if (!IsParamFileCode(file)) return 1;
+  EnterCriticalSection(&m_ParamLock);
+  SetDefaultParams(file);
+  int32_t result;
+  if (file == PAR_AXIS)
+    result = LoadAxisFiles(*this);
+  else if (file == PAR_TOOLS)
+    result = LoadToolFiles(*this);
+  else if (file == PAR_MAINTENANCE)
+    result = m_Maintenance && m_Maintenance->Load() ? 1 : 0;
+  else
+    result = ReadNumberedFile(*this, *NumberedFileOf(file), 0);
+  LeaveCriticalSection(&m_ParamLock);
+  return result;
+}
+
+int32_t CNC::SaveParamFile(int32_t file) {
+  if (!IsParamFileCode(file)) return 1;
+  EnterCriticalSection(&m_ParamLock);
+  int32_t result = 1;
+  if (file == PAR_AXIS) {
+    for (int32_t axis = 0; axis < CNC_AXES && result; ++axis) result = SaveAxisParamFile(axis);
+  } else if (file == PAR_TOOLS) {
+    result = SaveToolFiles(*this);
+  } else if (file == PAR_MAINTENANCE) {
+    result = m_Maintenance && m_Maintenance->SaveFile() ? 1 : 0;
+  } else {
+    result = WriteNumberedFile(*this, *NumberedFileOf(file), 0);
+  }
+  LeaveCriticalSection(&m_ParamLock);
+  return result;
+}
+
+int32_t CNC::SaveAxisParamFile(int32_t axis) {
+  if (axis < 0 || axis >= CNC_AXES) return 0;
+  return WriteNumberedFile(*this, *NumberedFileOf(PAR_AXIS), axis);
+}

@@ -1,0 +1,129 @@
+// Tool table files C:\PAR\001TLPAR.TXT ... 250TLPAR.TXT: 30 "KEY      =value" lines per tool.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/CNC.h"
+#include "core/ParamValue.h"
+#include "core/ReplacementFile.h"
+
+namespace {
+
+enum class FieldKind : uint8_t { Text, Integer, Double, ToolType };
+
+// One line of a tool file. Every key is ten characters including its "=".
+struct ToolKey {
+  const char* key;
+  FieldKind kind;
+  int32_t ToolRecord::*integer;
+  double ToolRecord::*real;
+};
+
+constexpr ToolKey Int(const char* key, int32_t ToolRecord::*field) {
+  return {key, FieldKind::Integer, field, nullptr};
+}
+constexpr ToolKey Dbl(const char* key, double ToolRecord::*field) {
+  return {key, FieldKind::Double, nullptr, field};
+}
+
+// The lines in file order; reading takes the first key of this order found in a line.
+const ToolKey kToolKeys[] = {
+    {"DESC     =", FieldKind::Text, nullptr, nullptr},
+    Int("NPOS     =", &ToolRecord::NPOS),
+    Dbl("LEN1     =", &ToolRecord::LEN1),
+    Dbl("LEN2     =", &ToolRecord::LEN2),
+    Dbl("R        =", &ToolRecord::R),
+    Dbl("WIDTH    =", &ToolRecord::WIDTH),
+    Dbl("OLEN1    =", &ToolRecord::OLEN1),
+    Dbl("OLEN2    =", &ToolRecord::OLEN2),
+    Dbl("OR       =", &ToolRecord::OR),
+    Dbl("OWIDTH   =", &ToolRecord::OWIDTH),
+    Int("FORM_Q   =", &ToolRecord::FORM_Q),
+    Dbl("S        =", &ToolRecord::S),
+    Dbl("F_G94    =", &ToolRecord::F_G94),
+    Dbl("F_G95    =", &ToolRecord::F_G95),
+    Dbl("Vc       =", &ToolRecord::Vc),
+    Dbl("Fz       =", &ToolRecord::Fz),
+    Int("K        =", &ToolRecord::K),
+    {"TYPE TOOL=", FieldKind::ToolType, &ToolRecord::TYPE_TOOL, nullptr},
+    Int("STATUS   =", &ToolRecord::STATUS),
+    Int("TLIFE    =", &ToolRecord::TLIFE),
+    Dbl("TWORK    =", &ToolRecord::TWORK),
+    Int("TWINFAM  =", &ToolRecord::TWINFAM),
+    Dbl("CT-LTOL  =", &ToolRecord::CT_LTOL),
+    Dbl("CT-RTOL  =", &ToolRecord::CT_RTOL),
+    Dbl("CT-LOFS  =", &ToolRecord::CT_LOFS),
+    Dbl("CT-ROFS  =", &ToolRecord::CT_ROFS),
+    Int("CT-TRPM  =", &ToolRecord::CT_TRPM),
+    Int("CT-VPLC  =", &ToolRecord::CT_VPLC),
+    Int("ALARM ms =", &ToolRecord::ALARM_ms),
+    Int("S O.LOAD =", &ToolRecord::S_O_LOAD),
+};
+
+void ToolFilePath(int32_t record, char* out, size_t size) {
+  std::snprintf(out, size, "C:\\PAR\\%03ldTLPAR.TXT", static_cast<long>(record + 1));
+}
+
+// DESC keeps at most 79 characters of the value, up to the line end.
+void ReadDescription(ToolRecord& tool, const char* value) {
+  char text[80];
+  std::snprintf(text, sizeof text, "%s", value);
+  text[std::strcspn(text, "\n")] = '\0';
+  std::memcpy(tool.DESC, text, sizeof tool.DESC);
+}
+
+void ReadField(ToolRecord& tool, const ToolKey& k, const char* value) {
+  switch (k.kind) {
+    case FieldKind::Text: ReadDescription(tool, value); break;
+    case FieldKind::Integer: tool.*k.integer = IntegerValue(value); break;
+    case FieldKind::Double: tool.*k.real = std::strtod(value, nullptr); break;
+    case FieldKind::ToolType: tool.*k.integer = 0; break;  // the type is never taken from a file
+  }
+}
+
+void ReadToolLine(ToolRecord& tool, const char* line) {
+  for (const ToolKey& k : kToolKeys) {
+    if (const char* at = std::strstr(line, k.key)) {
+      ReadField(tool, k, at + std::strlen(k.key));
+      return;
+    }
+  }
+}
+
+void WriteField(ReplacementFile& out, const ToolRecord& tool, const ToolKey& k) {
+  switch (k.kind) {
+    case FieldKind::Text: out.Printf("%s%.79s\n", k.key, tool.DESC); break;
+    case FieldKind::Integer:
+      out.Printf("%s%ld\n", k.key, static_cast<long>(tool.*k.integer));
+      break;
+    case FieldKind::Double: out.Printf("%s%f\n", k.key, tool.*k.real); break;
+    case FieldKind::ToolType: out.Printf("%s%ld\n", k.key, 0L); break;
+  }
+}
+
+}  // namespace
+
+int32_t CNC::SaveToolFile(int32_t record) {
+  ToolRecord* tool = GetToolRecord(record);
+  if (!tool) return 0;
+  char path[64];
+  ToolFilePath(record, path, sizeof path);
+  ReplacementFile out(path);
+  if (!out.Open()) return 0;
+  for (const ToolKey& k : kToolKeys) WriteField(out, *tool, k);
+  return out.Commit();
+}
+
+int32_t CNC::LoadToolFile(int32_t record) {
+  ToolRecord* tool = GetToolRecord(record);
+  if (!tool) return 0;
+  char path[64];
+  ToolFilePath(record, path, sizeof path);
+  FILE* in = ReplacementFile::OpenRead(path);
+  if (!in) return 0;
+  char line[120];  // a longer line is read, and handled, in pieces
+  while (std::fgets(line, sizeof line, in))
+    if (std::strchr(line, '=')) ReadToolLine(*tool, line);
+  std::fclose(in);
+  return 1;
+}

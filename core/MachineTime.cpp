@@ -1,0 +1,124 @@
+#include "core/MachineTime.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/CNC.h"
+#include "core/ReplacementFile.h"
+#include "platform/kernel/files.h"
+
+namespace {
+
+const char kPath[] = "C:\\SYS\\MACHINE_TIME.TXT";
+
+struct Key {
+  const char* name;  // as written
+  int32_t MachineTime::*field;
+};
+
+// File order; loading tests the keys in this same order.
+const Key kKeys[] = {
+    {"#CNC_TIME_ON", &MachineTime::m_CncTimeOn},
+    {"#MACHINE_TIME_ON", &MachineTime::m_MachineTimeOn},
+    {"#SPINDLE_TIME_ON", &MachineTime::m_SpindleTimeOn},
+    {"#SPINDLE_LAST_ABS_START_TIME", &MachineTime::m_SpindleLastStart},
+    {"#SPINDLE_LAST_ABS_STOP_TIME", &MachineTime::m_SpindleLastStop},
+    {"#SPINDLE_LAST_STARTED_TIME", &MachineTime::m_SpindleLastStarted},
+    {"#SPINDLE_LAST_STOPPED_TIME", &MachineTime::m_SpindleLastStopped},
+};
+
+constexpr int32_t kSaveEverySeconds = 300;
+
+bool SpindleBusyElsewhere() {
+  return g_CNC.IsWarmUpRunning() || g_CNC.Iso().Channel(1).IsInMacroCall();
+}
+
+}  // namespace
+
+MachineTime::MachineTime() {
+  m_LastUpdate = m_LastSave = g_CNC.GetTimeSeconds();
+  m_CncTimeOn = m_MachineTimeOn = m_SpindleTimeOn = 0;
+  m_SpindleLastStop = m_SpindleLastStart = 0;
+  m_SpindleLastStopped = m_SpindleLastStarted = 0;
+  m_SpindleState = 0;
+}
+
+int32_t MachineTime::Load() {
+  FILE* f = ReplacementFile::OpenRead(kPath);
+  if (!f) return 0;
+  char line[101];
+  while (std::fgets(line, sizeof line, f)) {
+    for (const Key& key : kKeys) {
+      std::string pattern = std::string(key.name) + " =";
+      if (!std::strstr(line, pattern.c_str())) continue;
+      if (const char* eq = std::strchr(line, '='))
+        this->*key.field = static_cast<int32_t>(std::strtol(eq + 1, nullptr, 10));
+      break;
+    }
+  }
+  fclose(f);
+  return 1;
+}
+
+// Saved beside the old file and put in place whole, so a power loss never truncates it.
+int32_t MachineTime::Save() {
+  ReplacementFile file(kPath);
+  if (!file.Open()) return 0;
+  for (const Key& key : kKeys)
+    file.Printf("%s = %ld\n", key.name, static_cast<long>(this->*key.field));
+  return file.Commit();
+}
+
+void MachineTime::Update() {
+  int32_t now = g_CNC.GetTimeSeconds();
+  int32_t dt = now - m_LastUpdate;
+  if (dt > 0) {
+    PLC_Module& plc = g_CNC.Plc();
+    m_CncTimeOn += dt;
+    if (plc.GetOutputBit(1, 4)) m_MachineTimeOn += dt;
+    bool standing = !plc.GetOutputBit(0, 0) && !plc.GetOutputBit(0, 4);
+    if (standing) {
+      if (m_SpindleState == 1 && !SpindleBusyElsewhere()) {
+        m_SpindleState = 0;
+        OnSpindleStop();
+      }
+    } else {
+      m_SpindleTimeOn += dt;
+      if (m_SpindleState == 0 && !SpindleBusyElsewhere()) {
+        m_SpindleState = 1;
+        OnSpindleStartNow();
+      }
+    }
+    plc.m_MachineTimeWords[0] = m_CncTimeOn;
+    plc.m_MachineTimeWords[1] = m_MachineTimeOn;
+    plc.m_MachineTimeWords[2] = m_SpindleTimeOn;
+    m_LastUpdate = now;
+  }
+  if (now - m_LastSave >= kSaveEverySeconds) {
+    Save();
+    m_LastSave = now;
+  }
+}
+
+void MachineTime::OnSpindleStart(int32_t now) {
+  if (m_SpindleLastStop > m_SpindleLastStart) {
+    m_SpindleLastStopped = now - m_SpindleLastStop;
+    if (m_SpindleLastStopped < 0) m_SpindleLastStopped = 0;
+  }
+  m_SpindleLastStart = now;
+  Save();
+}
+
+void MachineTime::OnSpindleStartNow() { OnSpindleStart(g_CNC.GetTimeSeconds()); }
+
+void MachineTime::OnSpindleStop() {
+  int32_t now = g_CNC.GetTimeSeconds();
+  if (m_SpindleLastStart > m_SpindleLastStop) {
+    m_SpindleLastStarted = now - m_SpindleLastStart;
+    if (m_SpindleLastStarted < 0) m_SpindleLastStarted = 0;
+  }
+  m_SpindleLastStop = now;
+  Save();
+}

@@ -1,0 +1,76 @@
+#include "core/math/Vec3.h"
+
+#include <cfloat>
+#include <cmath>
+
+double SqrtPositive(double x) { return x > 0.0 ? std::sqrt(x) : 0.0; }
+
+int32_t Vec3Dot(Vec3 a, Vec3 b, double* out) {
+  if (out == nullptr) return MATH_E_NULL;
+  *out = a.x * b.x + a.y * b.y + a.z * b.z;
+  return MATH_OK;
+}
+
+int32_t Vec3Cross(Vec3 a, Vec3 b, Vec3* out) {
+  if (out == nullptr) return MATH_E_NULL;
+  *out = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  return MATH_OK;
+}
+
+int32_t Vec3Length(Vec3 v, double* out) {
+  if (out == nullptr) return MATH_E_NULL;
+  *out = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return MATH_OK;
+}
+
+int32_t Vec3Distance(Vec3 a, Vec3 b, double* out) {
+  return Vec3Length({b.x - a.x, b.y - a.y, b.z - a.z}, out);
+}
+
+int32_t Vec3Add(Vec3 a, Vec3 b, Vec3* out) {
+  if (out == nullptr) return MATH_E_NULL;
+  *out = {a.x + b.x, a.y + b.y, a.z + b.z};
+  return MATH_OK;
+}
+
+int32_t Vec3Sub(Vec3 a, Vec3 b, Vec3* out) {
+  if (out == nullptr) return MATH_E_NULL;
+  *out = {a.x - b.x, a.y - b.y, a.z - b.z};
+  return MATH_OK;
+}
+
+int32_t Vec3Scale(Vec3 v, double s, Vec3* out) {
+  if (out == nullptr) return MATH_E_NULL;
+  *out = {s * v.x, s * v.y, s * v.z};
+  return MATH_OK;
+}
+
+int32_t Vec3Negate(Vec3 v, Vec3* out) { return Vec3Scale(v, -1.0, out); }
+
+int32_t Vec3Normalize(Vec3 v, Vec3* out) {
+  if (out == nullptr) return MATH_E_NULL;
+  double len = 0.0;
+  Vec3Length(v, &len);
+  if (len == 0.0) {
+    *out = {DBL_MAX, DBL_MAX, DBL_MAX};
+    return MATH_E_NORMALIZE;
+  }
+  *out = {v.x / len, v.y / len, v.z / len};
+  return MATH_OK;
+}
+
+int32_t Vec3Project(Vec3 v, Vec3 d, Vec3* out) {
+  if (out == nullptr) return MATH_E_NULL;
+  Vec3 u;
+  if (Vec3Normalize(d, &u) != MATH_OK) return MATH_E_NORMALIZE;
+  double along = 0.0;
+  Vec3Dot(v, u, &along);
+  return Vec3Scale(u, along, out);
+}
+
+int32_t Vec3Reject(Vec3 v, Vec3 d, Vec3* out) {
+  if (out == nullptr) return MATH_E_NULL;
+  Vec3 along;
+  if (Vec3Project(v, d, &along) != MATH_OK) return MATH_E_NORMALIZE;
+  return Vec3Sub(v, along, out);
+}

@@ -1,0 +1,338 @@
+#include "geometry/boolean/BoolGraph.h"
+
+#include <cmath>
+#include <vector>
+
+#include "geometry/boolean/BoolLink.h"
+#include "geometry/boolean/Bool_Engine.h"
+#include "geometry/boolean/IScanBeam.h"
+#include "geometry/boolean/Node.h"
+#include "platform/kernel/kernel.h"
+
+BoolGraph::BoolGraph(Bool_Engine* engine) : m_engine(engine), m_links(new DL_List<BoolLink*>) {}
+
+BoolGraph::~BoolGraph() {
+  {
+    DL_Iter<BoolLink*> it(m_links);
+    it.delete_all();
+  }
+  delete m_links;
+}
+
+// ---- Link orders ----
+
+namespace {
+
+int Compare(int64_t a, int64_t b) { return a < b ? 1 : (a > b ? -1 : 0); }
+
+}  // namespace
+
+int BoolGraph::BeginNodeOrder(BoolLink* a, BoolLink* b) {
+  Node* na = a->GetBeginNode();
+  Node* nb = b->GetBeginNode();
+  if (na->GetX() != nb->GetX()) return Compare(na->GetX(), nb->GetX());
+  return -Compare(na->GetY(), nb->GetY());
+}
+
+int BoolGraph::TopDownOrder(BoolLink* a, BoolLink* b) {
+  Node* na = a->GetBeginNode();
+  Node* nb = b->GetBeginNode();
+  if (na->GetY() != nb->GetY()) return -Compare(na->GetY(), nb->GetY());
+  return Compare(na->GetX(), nb->GetX());
+}
+
+int BoolGraph::TopLinkOrder(BoolLink* a, BoolLink* b) {
+  int64_t ya = Bool_Engine::bmax(a->GetBeginNode()->GetY(), a->GetEndNode()->GetY());
+  int64_t yb = Bool_Engine::bmax(b->GetBeginNode()->GetY(), b->GetEndNode()->GetY());
+  if (ya != yb) return -Compare(ya, yb);
+  int64_t xa = Bool_Engine::bmin(a->GetBeginNode()->GetX(), a->GetEndNode()->GetX());
+  int64_t xb = Bool_Engine::bmin(b->GetBeginNode()->GetX(), b->GetEndNode()->GetX());
+  return -Compare(xa, xb);
+}
+
+// Squares in 128 bits: grid coordinates of a large field would overflow 64-bit squares.
+int BoolGraph::LengthOrder(BoolLink* a, BoolLink* b) {
+  auto squared = [](BoolLink* l) {
+    __int128 dx = static_cast<__int128>(l->GetEndNode()->GetX()) - l->GetBeginNode()->GetX();
+    __int128 dy = static_cast<__int128>(l->GetEndNode()->GetY()) - l->GetBeginNode()->GetY();
+    return dx * dx + dy * dy;
+  };
+  __int128 la = squared(a);
+  __int128 lb = squared(b);
+  return la < lb ? 1 : (la > lb ? -1 : 0);
+}
+
+int BoolGraph::GraphNumberOrder(BoolLink* a, BoolLink* b) {
+  return Compare(a->GetGraphNum(), b->GetGraphNum());
+}
+
+void BoolGraph::SortLinks(int (*order)(BoolLink*, BoolLink*)) {
+  DL_Iter<BoolLink*> it(m_links);
+  it.mergesort(order);
+}
+
+// ---- Small operations ----
+
+BoolLink* BoolGraph::GetFirstLink() { return m_links->headitem(); }
+
+void BoolGraph::AddLink(BoolLink* link) { m_links->insend(link); }
+
+void BoolGraph::AddLink(Node* begin, Node* end, int32_t tag) {
+  m_links->insend(new BoolLink(0, tag, begin, end, m_engine));
+}
+
+void BoolGraph::SetGroup(GroupType group) {
+  for (BoolLink* link : *m_links) link->SetGroup(group);
+}
+
+void BoolGraph::SetNumber(int32_t number) {
+  for (BoolLink* link : *m_links) link->SetGraphNum(number);
+}
+
+void BoolGraph::ResetBinMark() {
+  for (BoolLink* link : *m_links) link->ResetMarkAndVisited();
+}
+
+void BoolGraph::ResetFlags() {
+  for (BoolLink* link : *m_links) link->ResetFlags();
+}
+
+void BoolGraph::Set_Operation_Flags() {
+  for (BoolLink* link : *m_links) link->SetLineTypes();
+}
+
+void BoolGraph::TakeOver(BoolGraph* other) {
+  DL_Iter<BoolLink*> it(m_links);
+  it.takeover(other->m_links);
+}
+
+void BoolGraph::Reverse() {
+  for (BoolLink* link : *m_links) {
+    Node* begin = link->GetBeginNode();
+    link->SetBeginNode(link->GetEndNode());
+    link->SetEndNode(begin);
+  }
+}
+
+void BoolGraph::MakeOneDirectional() {
+  if (m_links->empty()) return;
+  BoolLink* first = m_links->headitem();
+  BoolLink* link = first;
+  Node* node = link->GetEndNode();
+  for (int i = 1; i < m_links->count(); i++) {
+    link = link->NextAtNode(node);
+    if (link == nullptr || link == first) return;
+    if (link->GetBeginNode() != node) {
+      link->SetEndNode(link->GetBeginNode());
+      link->SetBeginNode(node);
+    }
+    node = link->GetEndNode();
+  }
+}
+
+Node* BoolGraph::GetMostTopLeft(DL_Iter<BoolLink*>* iter) {
+  while (!iter->hitroot()) {
+    BoolLink* link = iter->item();
+    if (!link->BeenHere()) {
+      Node* begin = link->GetBeginNode();
+      Node* end = link->GetEndNode();
+      return end->GetY() > begin->GetY() ? end : begin;
+    }
+    (*iter)++;
+  }
+  return nullptr;
+}
+
+bool BoolGraph::Small(int64_t size) {
+  if (m_links->empty()) return true;
+  Node* first = m_links->headitem()->GetBeginNode();
+  int64_t xmin = first->GetX(), xmax = xmin, ymin = first->GetY(), ymax = ymin;
+  for (BoolLink* link : *m_links) {
+    Node* n = link->GetBeginNode();
+    xmin = Bool_Engine::bmin(xmin, n->GetX());
+    xmax = Bool_Engine::bmax(xmax, n->GetX());
+    ymin = Bool_Engine::bmin(ymin, n->GetY());
+    ymax = Bool_Engine::bmax(ymax, n->GetY());
+  }
+  return GridDiff(xmax, xmin) < static_cast<double>(size) &&
+         GridDiff(ymax, ymin) < static_cast<double>(size);
+}
+
+bool BoolGraph::RemoveNullLinks() {
+  bool removed = false;
+  DL_Iter<BoolLink*> it(m_links);
+  it.tohead();
+  while (!it.hitroot()) {
+    BoolLink* link = it.item();
+    if (link->GetBeginNode() == link->GetEndNode()) {
+      link->MergeNodes(link->GetBeginNode());
+      delete link;
+      it.remove();
+      removed = true;
+    } else {
+      it++;
+    }
+  }
+  return removed;
+}
+
+// ---- Preparation ----
+
+bool BoolGraph::Prepare(int32_t runs) {
+  m_engine->ReportState("Intersection");
+  bool found = true;
+  for (int32_t pass = 0; pass < runs && found; pass++)
+    found = CalculateCrossings(m_engine->GetInternalMarge());
+  for (BoolLink* link : *m_links) link->ResetMarkAndVisited();
+  m_engine->ReportState("Set group A/B Flags");
+  bool scratch = false;
+  if (m_engine->GetWindingRule()) ScanGraph(INSIDE_OUTSIDE, scratch);
+  ScanGraph(SET_LEFT_RIGHT, scratch);
+  m_engine->ReportState("Set operation Flags");
+  Set_Operation_Flags();
+  m_engine->ReportState("Remove doubles");
+  DeleteMarkedLinks();
+  m_engine->ReportState("Remove inlinks");
+  DeleteUnusedLinks();
+  m_engine->ReportState("Finished prepare graph");
+  return found;
+}
+
+void BoolGraph::DeleteMarkedLinks() {
+  DL_Iter<BoolLink*> it(m_links);
+  it.tohead();
+  while (!it.hitroot()) {
+    BoolLink* link = it.item();
+    if (link->IsMarked()) {
+      delete link;
+      it.remove();
+    } else {
+      it++;
+    }
+  }
+}
+
+void BoolGraph::DeleteUnusedLinks() {
+  DL_Iter<BoolLink*> it(m_links);
+  it.tohead();
+  for (int steps = it.count(); steps > 0 && !it.hitroot(); steps--) {
+    BoolLink* link = it.item();
+    if (link->IsUnused()) {
+      delete link;
+      it.remove();
+    } else {
+      it++;
+    }
+  }
+}
+
+bool BoolGraph::CalculateCrossings(int64_t margin) {
+  m_engine->ReportState("Node to Node");
+  bool found = Merge_NodeToNode(margin) != 0;
+  if (m_links->count() < 3) return found;
+  bool scratch = false;
+  m_engine->ReportState("Node to BoolLink 0");
+  found |= ScanGraph(NODE_ON_LINK, scratch) != 0;
+  m_engine->ReportState("Rotate -90");
+  Rotate(false);
+  m_engine->ReportState("Node to BoolLink -90");
+  found |= ScanGraph(NODE_ON_LINK, scratch) != 0;
+  m_engine->ReportState("Rotate +90");
+  Rotate(true);
+  m_engine->ReportState("intersect");
+  found |= ScanGraph(LINK_CROSS_LINK, scratch) != 0;
+  m_engine->ReportState("Node to Node");
+  found |= Merge_NodeToNode(margin) != 0;
+  return found;
+}
+
+// Turns every node by 90 degrees about the origin; turning back restores it exactly.
+void BoolGraph::Rotate(bool plus90) {
+  SortLinks(BeginNodeOrder);
+  Node* last = nullptr;
+  for (BoolLink* link : *m_links) {
+    Node* node = link->GetBeginNode();
+    if (node == last) continue;
+    int64_t x = node->GetX();
+    int64_t y = node->GetY();
+    if (plus90) {
+      node->SetX(-y);
+      node->SetY(x);
+    } else {
+      node->SetX(y);
+      node->SetY(-x);
+    }
+    last = node;
+  }
+}
+
+int BoolGraph::Merge_NodeToNode(int64_t margin) {
+  for (BoolLink* link : *m_links) link->ResetMarkAndVisited();
+  SortLinks(BeginNodeOrder);
+  std::vector<BoolLink*> links;
+  links.reserve(m_links->count());
+  for (BoolLink* link : *m_links) links.push_back(link);
+  double m = static_cast<double>(margin);
+  int merges = 0;
+  for (size_t i = 0; i < links.size(); i++) {
+    if (links[i]->IsMarked()) continue;
+    links[i]->SetMark();
+    Node* keep = links[i]->GetBeginNode();
+    for (size_t j = i + 1; j < links.size(); j++) {
+      BoolLink* other = links[j];
+      if (other->IsMarked()) continue;
+      Node* node = other->GetBeginNode();
+      // The list is ordered by X: nothing further on lies within the margin.
+      if (std::fabs(GridDiff(node->GetX(), keep->GetX())) > m) break;
+      if (std::fabs(GridDiff(node->GetY(), keep->GetY())) <= m && node != keep) {
+        other->SetMark();
+        keep->Merge(node);
+        merges++;
+      }
+    }
+  }
+  RemoveNullLinks();
+  return merges;
+}
+
+// ---- Scan driver ----
+
+int BoolGraph::ScanGraph(SCANTYPE kind, bool& flag) {
+  const BoolProgressHooks& hooks = m_engine->GetProgressHooks();
+  int64_t t0 = BoolProgressTimeMs(hooks);
+  SortLinks(BeginNodeOrder);
+  for (BoolLink* link : *m_links) link->SetNotBeenHere();
+  IScanBeam beam(m_engine);
+  uint32_t step = 0;
+  int found = 0;
+  DL_Iter<BoolLink*> it(m_links);
+  it.tohead();
+  while (!it.hitroot() && !it.attail()) {
+    Node* node = it.item()->GetBeginNode();
+    if (beam.InsertNew(kind, &it, flag)) found++;
+    while (it.item()->GetBeginNode() == node) {
+      it++;
+      if (it.hitroot()) return found;
+    }
+    beam.SetType(node, it.item()->GetBeginNode());
+    if (beam.RemoveOld(kind, &it, flag)) found++;
+    ScanProgress(t0, step);
+    Sleep(0);
+  }
+  return found;
+}
+
+// Progress pulses of the graphic channel's pocket cycle, at most one per 20 ms.
+void BoolGraph::ScanProgress(int64_t& t0, uint32_t& step) {
+  const BoolProgressHooks& hooks = m_engine->GetProgressHooks();
+  if (BoolProgressPocketChannel(hooks) == 3) {
+    if (step < 100) step++;
+    int64_t now = BoolProgressTimeMs(hooks);
+    uint32_t elapsed = static_cast<uint32_t>(now) - static_cast<uint32_t>(t0);
+    if (elapsed > 20 && BoolProgressPocketChannel(hooks) == 3) {
+      if (hooks.postProgress != nullptr) hooks.postProgress(step);
+      t0 = now;
+    }
+  }
+  if (step == 100) step = 0;
+}

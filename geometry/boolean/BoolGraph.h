@@ -1,0 +1,102 @@
+// One list of links with the nodes they join: the unit every operation of the boolean engine
+// works on. The preparation (crossings, side and operation flags) and the scan driver are in
+// BoolGraph.cpp, the boolean extraction in BoolGraph_Boolean.cpp, the correction with its ring
+// shapes and arcs in BoolGraph_Correction.cpp, the clean-ups in BoolGraph_Simplify.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/boolean/BoolTypes.h"
+#include "geometry/boolean/DL_List.h"
+
+class Bool_Engine;
+class BoolGraphList;
+class BoolLine;
+class BoolLink;
+class Node;
+
+class BoolGraph {
+ public:
+  explicit BoolGraph(Bool_Engine* engine);
+  ~BoolGraph();
+  BoolGraph(const BoolGraph&) = delete;
+  BoolGraph& operator=(const BoolGraph&) = delete;
+
+  // ---- Small operations ----
+  BoolLink* GetFirstLink();
+  int GetNumberOfLinks() const { return m_links->count(); }
+  DL_List<BoolLink*>* GetLinkList() { return m_links; }
+  void AddLink(BoolLink* link);
+  void AddLink(Node* begin, Node* end, int32_t tag);
+  void SetGroup(GroupType group);
+  void SetNumber(int32_t number);
+  void ResetBinMark();
+  void ResetFlags();
+  void Set_Operation_Flags();
+  void TakeOver(BoolGraph* other);
+  void Reverse();
+  void MakeOneDirectional();
+  Node* GetMostTopLeft(DL_Iter<BoolLink*>* iter);
+  bool Small(int64_t size);
+  bool RemoveNullLinks();
+
+  // ---- Preparation ----
+  void Rotate(bool plus90);
+  int Merge_NodeToNode(int64_t margin);
+  bool CalculateCrossings(int64_t margin);
+  int ScanGraph(SCANTYPE kind, bool& flag);
+  bool Prepare(int32_t runs);
+
+  // ---- Boolean operation and extraction ----
+  void Boolean(BOOL_OP operation, BoolGraphList* result);
+  void DeleteNonCond(BOOL_OP operation);
+  void HandleNonCond(BOOL_OP operation);
+  bool DeleteZeroLines(int64_t margin);
+  void ExtractSimples(BOOL_OP operation, bool detectHoles, bool& foundHoles);
+  void Collectgraph(Node* start, BOOL_OP operation, bool detectHoles, int32_t graphnumber,
+                    bool& foundHoles);
+  void CollectgraphLast(Node* start, BOOL_OP operation, int32_t graphnumber, bool& foundHoles);
+  void Split(BoolGraphList* result);
+  bool MakeClockWise();
+
+  // ---- Correction, rings and arcs ----
+  void Correction(BoolGraphList* result, double factor);
+  void MakeRing(BoolGraphList* result, double factor);
+  void CreateRingShapes(BoolGraphList* ring, double factor);
+  void CreateArc(Node* centre, Node* begin, Node* end, double radius, bool clockwise,
+                 double deviation, int32_t tag);
+  void CreateArc(Node* centre, BoolLine* incoming, Node* end, double radius, double deviation,
+                 int32_t tag);
+
+  // ---- Simplification and smoothing ----
+  bool Simplify(int64_t margin);
+  bool Smoothen(int64_t margin);
+
+  // Link orders for DL_Iter::mergesort.
+  static int BeginNodeOrder(BoolLink* a, BoolLink* b);
+  static int TopDownOrder(BoolLink* a, BoolLink* b);
+  static int TopLinkOrder(BoolLink* a, BoolLink* b);
+  static int LengthOrder(BoolLink* a, BoolLink* b);
+  static int GraphNumberOrder(BoolLink* a, BoolLink* b);
+
+ private:
+  void ScanProgress(int64_t& t0, uint32_t& step);
+  void SortLinks(int (*order)(BoolLink*, BoolLink*));
+  void DeleteMarkedLinks();
+  void DeleteUnusedLinks();
+  void CopyChain(BoolGraph* copy);
+  BoolLink* StartChain(Node* start, BOOL_OP operation, bool setHole, int32_t graphnumber,
+                       bool& hole, Node*& begin, const char* errorFormat);
+  Node* SplitWalkNode(Node* node, BoolLink* current, BoolLink* other);
+  BoolLink* NextAfterHoleLinking(Node* node, BoolLink* current, bool hole, BOOL_OP operation);
+  void CheckChainClosed(Node* end, Node* begin, const char* text, const char* header);
+  void CreateRingsOf(BoolGraphList* result, double factor);
+  void AddRingShape(BoolGraphList* ring, BoolGraph* shape, double factor);
+  BoolLink* SimplifyStep(BoolLink* link, int64_t margin, GroupType group);
+  bool SmoothenAlongChain();
+  bool SmoothenByLength(int64_t margin);
+  void DeleteLink(BoolLink* link);
+
+  Bool_Engine* m_engine;
+  DL_List<BoolLink*>* m_links;
+};

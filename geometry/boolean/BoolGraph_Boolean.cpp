@@ -1,0 +1,262 @@
+// The boolean operation on a prepared graph: keep the links that bound the result, walk them
+// into closed chains, link every hole to the outline around it, and split the chains into graphs.
+#include <cstdio>
+
+#include "geometry/boolean/BoolGraph.h"
+#include "geometry/boolean/BoolGraphList.h"
+#include "geometry/boolean/BoolLink.h"
+#include "geometry/boolean/Bool_Engine.h"
+#include "geometry/boolean/Node.h"
+
+void BoolGraph::Boolean(BOOL_OP operation, BoolGraphList* result) {
+  m_engine->ReportState("Performing Operation");
+  m_engine->ReportState("Extract simples first ");
+  ResetBinMark();
+  DeleteNonCond(operation);
+  bool foundHoles = false;
+  ExtractSimples(operation, true, foundHoles);
+  m_engine->ReportState("Linking Holes");
+  if (m_links->empty()) return;
+  if (foundHoles && m_engine->GetHoleLinking()) {
+    Merge_NodeToNode(0);
+    bool made = false;
+    ScanGraph(LINKHOLES, made);
+    if (made) DeleteZeroLines(1);
+    // The merge above joined the nodes that the first walks split, so the chains are walked
+    // again even when no hole could be linked (a hole touching its outline at its top node).
+    m_engine->ReportState("extract simples last");
+    ResetBinMark();
+    DeleteNonCond(operation);
+    ExtractSimples(operation, false, foundHoles);
+  }
+  Split(result);
+}
+
+void BoolGraph::DeleteNonCond(BOOL_OP operation) {
+  DL_Iter<BoolLink*> it(m_links);
+  it.tohead();
+  while (!it.hitroot()) {
+    BoolLink* link = it.item();
+    if (!link->IsMarked(operation)) {
+      delete link;
+      it.remove();
+    } else {
+      it++;
+    }
+  }
+}
+
+void BoolGraph::HandleNonCond(BOOL_OP operation) {
+  for (BoolLink* link : *m_links) {
+    if (link->IsMarked(operation)) continue;
+    link->SetBeenHere();
+    link->SetGraphNum(-1);
+  }
+}
+
+bool BoolGraph::DeleteZeroLines(int64_t margin) {
+  bool deleted = false;
+  DL_Iter<BoolLink*> it(m_links);
+  it.tohead();
+  while (!it.hitroot()) {
+    BoolLink* link = it.item();
+    if (link->IsZero(margin)) {
+      link->MergeNodes(link->GetBeginNode());
+      delete link;
+      it.remove();
+      deleted = true;
+    } else {
+      it++;
+    }
+  }
+  return deleted;
+}
+
+// Chains are numbered from the highest outline downward.
+void BoolGraph::ExtractSimples(BOOL_OP operation, bool detectHoles, bool& foundHoles) {
+  if (m_links->empty()) return;
+  SortLinks(TopLinkOrder);
+  DL_Iter<BoolLink*> it(m_links);
+  it.tohead();
+  int32_t number = 1;
+  for (Node* start = GetMostTopLeft(&it); start != nullptr; start = GetMostTopLeft(&it)) {
+    if (detectHoles)
+      Collectgraph(start, operation, true, number, foundHoles);
+    else
+      CollectgraphLast(start, operation, number, foundHoles);
+    number++;
+  }
+}
+
+namespace {
+
+// Whether the result lies above the link: then the chain that starts at it is a hole. After hole
+// linking this is read from the operation flags, not from the Hole flag of the first extraction:
+// a hole that touched its outline at a vertex was walked as part of the outline then, and may
+// now be walked alone.
+bool ResultAbove(const BoolLink* link, BOOL_OP operation) {
+  // A hole link carries the flags of the link it was cut from, which tell nothing about its own
+  // sides: it keeps the Hole flag of that link.
+  if (link->IsHoleLink()) return link->GetHole();
+  bool runsRight = link->GetBeginNode()->GetX() < link->GetEndNode()->GetX();
+  return runsRight ? link->IsMarkedLeft(operation) : link->IsMarkedRight(operation);
+}
+
+}  // namespace
+
+// First link of a chain at its top node: the flattest one, directed so that an outline runs to
+// larger X there and a hole to smaller X.
+BoolLink* BoolGraph::StartChain(Node* top, BOOL_OP operation, bool setHole, int32_t graphnumber,
+                                bool& hole, Node*& begin, const char* errorFormat) {
+  BoolLink* link = top->GetNotFlat();
+  if (link == nullptr) {
+    char text[200];
+    std::snprintf(text, sizeof(text), errorFormat, static_cast<double>(top->GetX()),
+                  static_cast<double>(top->GetY()));
+    throw Bool_Engine_Error(text, "Error", 9, 0);
+  }
+  link->SetBeenHere();
+  hole = setHole ? link->IsHole(operation) : ResultAbove(link, operation);
+  link->Redirect(top);
+  Node* far = link->GetEndNode();
+  begin = top;
+  if (hole ? far->GetX() > top->GetX() : far->GetX() < top->GetX()) begin = far;
+  link->Redirect(begin);
+  if (hole) link->SetTopHole(true);
+  if (setHole) link->SetHole(hole);
+  link->SetGraphNum(graphnumber);
+  return link;
+}
+
+// A node where more than two result links meet is split: the walk takes its two links to a
+// node of their own, so every chain has nodes of exactly two links.
+Node* BoolGraph::SplitWalkNode(Node* node, BoolLink* current, BoolLink* other) {
+  if (node->GetNumberOfLinks() <= 2) return node;
+  auto* split = new Node(node, m_engine);
+  current->Replace(node, split);
+  other->Replace(node, split);
+  return split;
+}
+
+void BoolGraph::CheckChainClosed(Node* end, Node* begin, const char* text, const char* header) {
+  if (!end->Equal(*begin, 1)) throw Bool_Engine_Error(text, header, 9, 0);
+}
+
+void BoolGraph::Collectgraph(Node* start, BOOL_OP operation, bool detectHoles,
+                             int32_t graphnumber, bool& foundHoles) {
+  bool hole = false;
+  Node* begin = nullptr;
+  BoolLink* first =
+      StartChain(start, operation, true, graphnumber, hole, begin,
+                 "no NON flat link Collectgraph for operation at %15.3lf , %15.3lf");
+  if (hole) foundHoles = true;
+  LinkStatus side = hole ? LINK_RIGHT : LINK_LEFT;
+  BoolLink* current = first;
+  for (;;) {
+    Node* node = current->GetEndNode();
+    BoolLink* next = node->GetMost(current, side, operation);
+    if (next == nullptr) {
+      CheckChainClosed(node, begin, "no next (endpoint != beginpoint)", "graph");
+      if (node == first->GetBeginNode()) SplitWalkNode(node, current, first);
+      break;
+    }
+    next->Redirect(node);
+    next->SetBeenHere();
+    SplitWalkNode(node, current, next);
+    next->SetHole(hole);
+    next->SetGraphNum(graphnumber);
+    current = next;
+  }
+  CheckChainClosed(current->GetEndNode(), begin, "in collect graph endpoint != beginpoint",
+                   "Error");
+}
+
+// After hole linking the walk that meets a hole link follows it into the hole, around the hole
+// and back over the second hole link, so an outline and its holes become one chain.
+BoolLink* BoolGraph::NextAfterHoleLinking(Node* node, BoolLink* current, bool hole,
+                                          BOOL_OP operation) {
+  BoolLink* next = nullptr;
+  if (hole && current->IsHoleLink()) {
+    if ((next = node->GetMostHole(current, LINK_RIGHT, operation)) != nullptr) return next;
+    if ((next = node->GetHoleLink(current, true, operation)) != nullptr) return next;
+    return node->GetMost(current, LINK_RIGHT, operation);
+  }
+  if ((next = node->GetHoleLink(current, true, operation)) != nullptr) return next;
+  if ((next = node->GetMostHole(current, LINK_RIGHT, operation)) != nullptr) return next;
+  return node->GetMost(current, hole ? LINK_RIGHT : LINK_LEFT, operation);
+}
+
+void BoolGraph::CollectgraphLast(Node* start, BOOL_OP operation, int32_t graphnumber,
+                                 bool& foundHoles) {
+  bool hole = false;
+  Node* begin = nullptr;
+  BoolLink* first = StartChain(start, operation, false, graphnumber, hole, begin,
+                               "no NON flat link Collectgraph at %15.3lf , %15.3lf");
+  if (hole) foundHoles = true;
+  BoolLink* current = first;
+  for (;;) {
+    Node* node = current->GetEndNode();
+    BoolLink* next = NextAfterHoleLinking(node, current, hole, operation);
+    if (next == nullptr) {
+      CheckChainClosed(node, begin, "no next (endpoint != beginpoint)", "graph");
+      if (node == first->GetBeginNode()) SplitWalkNode(node, current, first);
+      break;
+    }
+    next->Redirect(node);
+    next->SetBeenHere();
+    SplitWalkNode(node, current, next);
+    next->SetGraphNum(graphnumber);
+    hole = next->GetHole() || next->IsHoleLink();
+    current = next;
+  }
+  CheckChainClosed(current->GetEndNode(), begin, "in collect graph endpoint != beginpoint",
+                   "Error");
+}
+
+void BoolGraph::Split(BoolGraphList* result) {
+  SortLinks(GraphNumberOrder);
+  BoolGraph* target = nullptr;
+  int32_t lastNumber = 0;
+  DL_Iter<BoolLink*> it(m_links);
+  it.tohead();
+  while (!it.hitroot()) {
+    BoolLink* link = it.item();
+    it.remove();
+    if (link->GetGraphNum() < 1) {
+      delete link;
+      continue;
+    }
+    if (target == nullptr || link->GetGraphNum() != lastNumber) {
+      target = new BoolGraph(m_engine);
+      result->insend(target);
+      lastNumber = link->GetGraphNum();
+    }
+    target->AddLink(link);
+  }
+}
+
+bool BoolGraph::MakeClockWise() {
+  if (m_links->empty()) return false;
+  ResetBinMark();
+  SortLinks(TopLinkOrder);
+  Node* top = nullptr;
+  {
+    DL_Iter<BoolLink*> it(m_links);
+    it.tohead();
+    top = GetMostTopLeft(&it);
+  }
+  BoolLink* link = top->GetNotFlat();
+  if (link == nullptr) {
+    char text[200];
+    std::snprintf(text, sizeof(text), "no NON flat link MakeClockWise at %15.3lf , %15.3lf",
+                  static_cast<double>(top->GetX()), static_cast<double>(top->GetY()));
+    throw Bool_Engine_Error(text, "Error", 9, 0);
+  }
+  Node* begin = link->GetBeginNode();
+  Node* end = link->GetEndNode();
+  bool leftward = (top == begin && end->GetX() < top->GetX()) ||
+                  (top == end && begin->GetX() > top->GetX());
+  if (!leftward) return false;
+  Reverse();
+  return true;
+}

@@ -1,0 +1,229 @@
+#include "geometry/boolean/BoolLink.h"
+
+#include <utility>
+
+#include "geometry/boolean/BoolLine.h"
+#include "geometry/boolean/Bool_Engine.h"
+#include "geometry/boolean/LinkFlagRecord.h"
+#include "geometry/boolean/Node.h"
+
+BoolLink::BoolLink(Bool_Engine* engine) : m_engine(engine) { Reset(); }
+
+BoolLink::BoolLink(Node* begin, Node* end, Bool_Engine* engine)
+    : BoolLink(0, 0, begin, end, engine) {}
+
+BoolLink::BoolLink(int32_t graphnr, int32_t tag, Node* begin, Node* end, Bool_Engine* engine)
+    : m_engine(engine) {
+  Reset();
+  begin->AddLink(this);
+  end->AddLink(this);
+  m_beginnode = begin;
+  m_endnode = end;
+  m_graphnum = graphnr;
+  m_tag = tag;
+}
+
+BoolLink::~BoolLink() {
+  if (m_twin != nullptr) m_twin->m_twin = nullptr;
+  UnLink();
+}
+
+void BoolLink::UnLink() {
+  if (m_beginnode != nullptr) {
+    m_beginnode->RemoveLink(this);
+    if (m_beginnode->GetNumberOfLinks() == 0) delete m_beginnode;
+  }
+  if (m_endnode != nullptr) {
+    m_endnode->RemoveLink(this);
+    if (m_endnode->GetNumberOfLinks() == 0) delete m_endnode;
+  }
+  m_beginnode = m_endnode = nullptr;
+}
+
+void BoolLink::Reset() {
+  m_beginnode = m_endnode = nullptr;
+  ResetFlags();
+}
+
+void BoolLink::ResetFlags() {
+  bool increasing = m_Increasing;
+  m_BeenHere = m_Hole = m_TopHole = m_Mark = m_HoleLink = false;
+  m_LeftA = m_RightA = m_LeftB = m_RightB = false;
+  m_OrLeft = m_ASubBLeft = m_BSubALeft = m_AndLeft = m_ExorLeft = false;
+  m_OrRight = m_ASubBRight = m_BSubARight = m_AndRight = m_ExorRight = false;
+  m_Increasing = increasing;
+  m_group = GROUP_A;
+}
+
+Node* BoolLink::GetLowNode() const {
+  return m_beginnode->GetY() < m_endnode->GetY() ? m_beginnode : m_endnode;
+}
+
+Node* BoolLink::GetHighNode() const {
+  return m_beginnode->GetY() > m_endnode->GetY() ? m_beginnode : m_endnode;
+}
+
+BoolLink* BoolLink::NextAtNode(Node* node) { return node->GetOtherLink(this); }
+
+void BoolLink::Replace(Node* oldNode, Node* newNode) {
+  oldNode->RemoveLink(this);
+  newNode->AddLink(this);
+  if (m_beginnode == oldNode)
+    m_beginnode = newNode;
+  else
+    m_endnode = newNode;
+}
+
+void BoolLink::MergeNodes(Node* node) {
+  m_beginnode->RemoveLink(this);
+  m_endnode->RemoveLink(this);
+  if (m_beginnode != m_endnode) node->Merge(GetOther(node));
+  m_beginnode = m_endnode = nullptr;
+  // A node that only this link held would be lost otherwise.
+  if (node->GetNumberOfLinks() == 0) delete node;
+}
+
+void BoolLink::Redirect(Node* node) {
+  if (node == m_beginnode) return;
+  std::swap(m_beginnode, m_endnode);
+  std::swap(m_LeftA, m_RightA);
+  std::swap(m_LeftB, m_RightB);
+  std::swap(m_OrLeft, m_OrRight);
+  std::swap(m_ASubBLeft, m_ASubBRight);
+  std::swap(m_BSubALeft, m_BSubARight);
+  std::swap(m_AndLeft, m_AndRight);
+  std::swap(m_ExorLeft, m_ExorRight);
+}
+
+bool BoolLink::IsZero(int64_t margin) const { return m_beginnode->Equal(*m_endnode, margin); }
+
+namespace {
+
+// A side inside the result on both sides is no boundary of it.
+void KeepBoundary(bool& left, bool& right) {
+  if (left && right) left = right = false;
+}
+
+}  // namespace
+
+void BoolLink::SetLineTypes() {
+  m_OrLeft = m_LeftA || m_LeftB;
+  m_OrRight = m_RightA || m_RightB;
+  KeepBoundary(m_OrLeft, m_OrRight);
+  m_ASubBLeft = m_LeftA && !m_LeftB;
+  m_ASubBRight = m_RightA && !m_RightB;
+  KeepBoundary(m_ASubBLeft, m_ASubBRight);
+  m_BSubALeft = m_LeftB && !m_LeftA;
+  m_BSubARight = m_RightB && !m_RightA;
+  KeepBoundary(m_BSubALeft, m_BSubARight);
+  m_AndLeft = m_LeftA && m_LeftB;
+  m_AndRight = m_RightA && m_RightB;
+  KeepBoundary(m_AndLeft, m_AndRight);
+  m_ExorLeft = m_LeftA != m_LeftB;
+  m_ExorRight = m_RightA != m_RightB;
+  KeepBoundary(m_ExorLeft, m_ExorRight);
+  if (g_LinkFlagRecording == 1) {
+    g_RecordedLeftA |= m_LeftA;
+    g_RecordedLeftB |= m_LeftB;
+    g_RecordedRightA |= m_RightA;
+    g_RecordedRightB |= m_RightB;
+  }
+}
+
+void BoolLink::TakeOverOperationFlags(const BoolLink* other) {
+  m_OrLeft = other->m_OrLeft;
+  m_ASubBLeft = other->m_ASubBLeft;
+  m_BSubALeft = other->m_BSubALeft;
+  m_AndLeft = other->m_AndLeft;
+  m_ExorLeft = other->m_ExorLeft;
+  m_OrRight = other->m_OrRight;
+  m_ASubBRight = other->m_ASubBRight;
+  m_BSubARight = other->m_BSubARight;
+  m_AndRight = other->m_AndRight;
+  m_ExorRight = other->m_ExorRight;
+}
+
+bool BoolLink::IsMarkedLeft(BOOL_OP operation) const {
+  switch (operation) {
+    case OP_OR: return m_OrLeft;
+    case OP_AND: return m_AndLeft;
+    case OP_EXOR: return m_ExorLeft;
+    case OP_A_SUB_B: return m_ASubBLeft;
+    case OP_B_SUB_A: return m_BSubALeft;
+    default: return false;
+  }
+}
+
+bool BoolLink::IsMarkedRight(BOOL_OP operation) const {
+  switch (operation) {
+    case OP_OR: return m_OrRight;
+    case OP_AND: return m_AndRight;
+    case OP_EXOR: return m_ExorRight;
+    case OP_A_SUB_B: return m_ASubBRight;
+    case OP_B_SUB_A: return m_BSubARight;
+    default: return false;
+  }
+}
+
+bool BoolLink::IsMarked(BOOL_OP operation) const {
+  return IsMarkedLeft(operation) || IsMarkedRight(operation);
+}
+
+// Whether the area under the link (right of a link running right, else left) lies outside the
+// result: then the chain that starts at this top link is a hole.
+bool BoolLink::IsHole(BOOL_OP operation) const {
+  bool runsRight = m_beginnode->GetX() < m_endnode->GetX();
+  bool topA = runsRight ? m_RightA : m_LeftA;
+  bool topB = runsRight ? m_RightB : m_LeftB;
+  switch (operation) {
+    case OP_OR: return !topA && !topB;
+    case OP_AND: return !topA || !topB;
+    case OP_EXOR: return topA == topB;
+    case OP_A_SUB_B: return topB || !topA;
+    case OP_B_SUB_A: return topA || !topB;
+    default: return false;
+  }
+}
+
+bool BoolLink::IsUnused() const {
+  return !(m_OrLeft || m_ASubBLeft || m_BSubALeft || m_AndLeft || m_ExorLeft || m_OrRight ||
+           m_ASubBRight || m_BSubARight || m_AndRight || m_ExorRight);
+}
+
+LinkStatus BoolLink::OutProduct(BoolLink* other, double accuracy) {
+  BoolLine line(this, m_engine);
+  Node* centre = (m_endnode == other->m_endnode || m_endnode == other->m_beginnode) ? m_endnode
+                                                                                     : m_beginnode;
+  Node* far = other->GetOther(centre);
+  double distance = 0.0;
+  PointStatus status = line.PointOnLine(far, distance, accuracy);
+  if (status == POINT_ON_LINE) return LINK_ON;
+  bool left = status == POINT_LEFT;
+  if (centre != m_endnode) left = !left;
+  return left ? LINK_LEFT : LINK_RIGHT;
+}
+
+LinkStatus BoolLink::PointOnCorner(BoolLink* two, BoolLink* three) {
+  double accuracy = m_engine->GetAccuracy();
+  LinkStatus t = OutProduct(two, accuracy);
+  LinkStatus u = OutProduct(three, accuracy);
+  LinkStatus v = two->OutProduct(three, accuracy);
+  if (v == LINK_LEFT)
+    v = LINK_RIGHT;
+  else if (v == LINK_RIGHT)
+    v = LINK_LEFT;
+  switch (t) {
+    case LINK_LEFT:
+      if (u == LINK_RIGHT || v == LINK_RIGHT) return LINK_RIGHT;
+      if (u == LINK_LEFT && v == LINK_LEFT) return LINK_LEFT;
+      return LINK_ON;
+    case LINK_ON:
+      if (u == LINK_RIGHT && v == LINK_RIGHT) return LINK_RIGHT;
+      if (u == LINK_LEFT && v == LINK_LEFT) return LINK_LEFT;
+      return LINK_ON;
+    default:
+      if (u == LINK_RIGHT && v == LINK_RIGHT) return LINK_RIGHT;
+      if (u == LINK_LEFT || v == LINK_LEFT) return LINK_LEFT;
+      return LINK_ON;
+  }
+}

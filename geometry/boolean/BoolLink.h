@@ -1,0 +1,121 @@
+// A directed edge of a boolean graph between two nodes, with the flags that the sweeps, the
+// operations and the walks read and write.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/boolean/BoolTypes.h"
+
+class Bool_Engine;
+class Node;
+
+class BoolLink {
+ public:
+  // A temporary link, never registered at nodes.
+  explicit BoolLink(Bool_Engine* engine);
+  BoolLink(Node* begin, Node* end, Bool_Engine* engine);
+  // Registers itself at the begin node and then at the end node.
+  BoolLink(int32_t graphnr, int32_t tag, Node* begin, Node* end, Bool_Engine* engine);
+  ~BoolLink();
+  BoolLink(const BoolLink&) = delete;
+  BoolLink& operator=(const BoolLink&) = delete;
+
+  // Leaves both nodes, deleting a node left without links.
+  void UnLink();
+  void Reset();
+  // Clears every flag except Increasing; group A.
+  void ResetFlags();
+  void Set(Node* begin, Node* end) {
+    m_beginnode = begin;
+    m_endnode = end;
+  }
+  void SetBeginNode(Node* node) { m_beginnode = node; }
+  void SetEndNode(Node* node) { m_endnode = node; }
+  Node* GetBeginNode() const { return m_beginnode; }
+  Node* GetEndNode() const { return m_endnode; }
+  Node* GetLowNode() const;
+  Node* GetHighNode() const;
+  Node* GetOther(const Node* node) const { return node == m_beginnode ? m_endnode : m_beginnode; }
+  BoolLink* NextAtNode(Node* node);
+  void Replace(Node* oldNode, Node* newNode);
+  void MergeNodes(Node* node);
+  void Redirect(Node* node);
+  bool IsZero(int64_t margin) const;
+
+  int32_t GetGraphNum() const { return m_graphnum; }
+  void SetGraphNum(int32_t number) { m_graphnum = number; }
+  int32_t GetTag() const { return m_tag; }
+  void SetTag(int32_t tag) { m_tag = tag; }
+  GroupType Group() const { return m_group; }
+  void SetGroup(GroupType group) { m_group = group; }
+
+  bool BeenHere() const { return m_BeenHere; }
+  void SetBeenHere() { m_BeenHere = true; }
+  void SetNotBeenHere() { m_BeenHere = false; }
+  bool IsMarked() const { return m_Mark; }
+  void SetMark() { m_Mark = true; }
+  void SetMark(bool value) { m_Mark = value; }
+  void ResetMarkAndVisited() { m_Mark = m_BeenHere = false; }
+  bool GetHole() const { return m_Hole; }
+  void SetHole(bool value) { m_Hole = value; }
+  bool IsTopHole() const { return m_TopHole; }
+  void SetTopHole(bool value) { m_TopHole = value; }
+  bool IsHoleLink() const { return m_HoleLink; }
+  void SetHoleLink(bool value) { m_HoleLink = value; }
+  // The other link of a hole-link pair (the two lie on top of each other), or null.
+  BoolLink* GetTwin() const { return m_twin; }
+  static void MakeTwins(BoolLink* a, BoolLink* b) {
+    a->m_twin = b;
+    b->m_twin = a;
+  }
+  bool GetIncreasing() const { return m_Increasing; }
+  void SetIncreasing(bool value) { m_Increasing = value; }
+  bool GetLeftA() const { return m_LeftA; }
+  bool GetRightA() const { return m_RightA; }
+  bool GetLeftB() const { return m_LeftB; }
+  bool GetRightB() const { return m_RightB; }
+  void SetLeftA(bool value) { m_LeftA = value; }
+  void SetRightA(bool value) { m_RightA = value; }
+  void SetLeftB(bool value) { m_LeftB = value; }
+  void SetRightB(bool value) { m_RightB = value; }
+
+  // Operation flags from the side flags; fills the link-flag record while it is switched on.
+  void SetLineTypes();
+  void TakeOverOperationFlags(const BoolLink* other);
+  bool IsMarked(BOOL_OP operation) const;
+  bool IsMarkedLeft(BOOL_OP operation) const;
+  bool IsMarkedRight(BOOL_OP operation) const;
+  bool IsHole(BOOL_OP operation) const;
+  bool IsUnused() const;
+  LinkStatus OutProduct(BoolLink* other, double accuracy);
+  LinkStatus PointOnCorner(BoolLink* two, BoolLink* three);
+
+ private:
+  Bool_Engine* m_engine;
+  int32_t m_tag = 0;
+  Node* m_beginnode = nullptr;
+  Node* m_endnode = nullptr;
+  bool m_BeenHere = false;
+  bool m_Hole = false;
+  bool m_TopHole = false;
+  bool m_Increasing = false;
+  bool m_LeftA = false;
+  bool m_RightA = false;
+  bool m_LeftB = false;
+  bool m_RightB = false;
+  bool m_Mark = false;
+  bool m_HoleLink = false;
+  bool m_OrLeft = false;
+  bool m_ASubBLeft = false;
+  bool m_BSubALeft = false;
+  bool m_AndLeft = false;
+  bool m_ExorLeft = false;
+  bool m_OrRight = false;
+  bool m_ASubBRight = false;
+  bool m_BSubARight = false;
+  bool m_AndRight = false;
+  bool m_ExorRight = false;
+  GroupType m_group = GROUP_A;
+  int32_t m_graphnum = 0;
+  BoolLink* m_twin = nullptr;
+};

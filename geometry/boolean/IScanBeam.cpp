@@ -1,0 +1,407 @@
+#include "geometry/boolean/IScanBeam.h"
+
+#include <vector>
+
+#include "geometry/boolean/BoolLink.h"
+#include "geometry/boolean/Bool_Engine.h"
+#include "geometry/boolean/Node.h"
+
+IScanBeam::IScanBeam(Bool_Engine* engine) : m_engine(engine), m_position(this) {}
+
+IScanBeam::~IScanBeam() {
+  m_position.Detach();
+  UnlinkAll(true);
+}
+
+void IScanBeam::SetType(const Node* low, const Node* next) {
+  m_type = low->GetX() < next->GetX() ? NORMAL_BEAM : FLAT_BEAM;
+}
+
+// ---- Orders ----
+
+namespace {
+
+int Compare(int64_t a, int64_t b) { return a > b ? 1 : (a < b ? -1 : 0); }
+
+}  // namespace
+
+int IScanBeam::AheadOrder(ScanRecord* a, ScanRecord* b) {
+  if (a->GetYsp() != b->GetYsp()) return Compare(a->GetYsp(), b->GetYsp());
+  return Compare(a->RightHandY(), b->RightHandY());
+}
+
+int IScanBeam::BehindOrder(ScanRecord* a, ScanRecord* b) {
+  if (a->GetYsp() != b->GetYsp()) return Compare(a->GetYsp(), b->GetYsp());
+  return Compare(a->LeftHandY(), b->LeftHandY());
+}
+
+void IScanBeam::SortBeam(bool behind) { m_position.mergesort(behind ? BehindOrder : AheadOrder); }
+
+bool IScanBeam::IsSorted() {
+  ScanRecord* prev = nullptr;
+  for (ScanRecord* record : *this) {
+    if (prev != nullptr && AheadOrder(prev, record) == -1) return false;
+    prev = record;
+  }
+  return true;
+}
+
+void IScanBeam::CalcYsp() {
+  for (ScanRecord* record : *this) record->CalcYsp(m_low);
+}
+
+bool IScanBeam::Touches(const ScanRecord* record) const {
+  BoolLink* link = record->GetLink();
+  return link->GetBeginNode() == m_low || link->GetEndNode() == m_low;
+}
+
+ScanRecord* IScanBeam::NewRecord(BoolLink* link) {
+  auto* record = new ScanRecord(link, m_engine);
+  record->SetYsp(m_low->GetY());
+  record->SetDirection();
+  return record;
+}
+
+// ---- Insertion of the links that start at the scan position ----
+
+bool IScanBeam::InsertNew(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter, bool& holes) {
+  bool found = false;
+  m_low = linkiter->item()->GetBeginNode();
+  // Steepest upward link first, so the links of one node stand in the beam from top to bottom.
+  for (BoolLink* link = m_low->GetBinHighest(false); link != nullptr;
+       link = m_low->GetBinHighest(false)) {
+    bool vertical = link->GetBeginNode()->GetX() == link->GetEndNode()->GetX();
+    if (vertical && (kind == NODE_ON_LINK || kind == LINK_CROSS_LINK || kind == LINKHOLES))
+      found |= InsertVertical(kind, link, linkiter);
+    else
+      found |= InsertRecord(kind, link, linkiter, holes);
+    link->SetBeenHere();
+  }
+  return found;
+}
+
+// A vertical link is never kept in the beam; it is only tested against the beam here.
+bool IScanBeam::InsertVertical(SCANTYPE kind, BoolLink* link, DL_Iter<BoolLink*>* linkiter) {
+  if (kind == NODE_ON_LINK) {
+    ScanRecord* record = NewRecord(link);
+    m_position.insbefore(record);
+    m_position--;
+    bool found = NodeToLinkCrossings() > 0;
+    delete record;
+    m_position.remove();
+    return found;
+  }
+  if (kind == LINK_CROSS_LINK) {
+    BoolLine line(link, m_engine);
+    line.CalculateLineParameters();
+    bool found = FlatLinkCrossings(&line) > 0;
+    line.ProcessCrossings(linkiter);
+    return found;
+  }
+  return false;
+}
+
+bool IScanBeam::InsertRecord(SCANTYPE kind, BoolLink* link, DL_Iter<BoolLink*>* linkiter,
+                             bool& holes) {
+  ScanRecord* record = NewRecord(link);
+  m_position.insbefore(record);
+  m_position--;
+  bool found = false;
+  switch (kind) {
+    case NODE_ON_LINK:
+      found = NodeToLinkCrossings() > 0;
+      break;
+    case SET_LEFT_RIGHT: {
+      ScanRecord* above = m_position.athead() ? nullptr : m_position.previtem();
+      if (record->Calc_Set_Left_Right(above)) {
+        delete record;
+        m_position.remove();
+        return false;
+      }
+      break;
+    }
+    case LINKHOLES:
+      holes |= LinkHoles(true, linkiter);
+      break;
+    case INSIDE_OUTSIDE:
+      SetWindingDirections(link->GetGraphNum());
+      break;
+    default:
+      break;
+  }
+  m_position++;
+  return found;
+}
+
+// ---- Removal of the links that end at the scan position ----
+
+bool IScanBeam::RemoveOld(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter, bool& holes) {
+  m_low = linkiter->item()->GetBeginNode();
+  bool linksEndHere = m_low->GetBinHighest(true) != nullptr;
+  if (kind == NODE_ON_LINK || kind == LINK_CROSS_LINK)
+    return RemoveOldCrossings(kind, linkiter, linksEndHere);
+  if (!linksEndHere) {
+    PositionBelowLow(m_type == NORMAL_BEAM);
+    return false;
+  }
+  if (kind == LINKHOLES) {
+    // The link above a hole's top node is found by the records' Y at this scan line, not at the
+    // last one: a steep link may have passed a flatter one in between.
+    if (m_type == NORMAL_BEAM) CalcYsp();
+    holes |= LinkHolesAtLow(linkiter);
+  }
+  if (m_type == FLAT_BEAM)
+    RemoveTouchingFlat();
+  else
+    RemoveTouchingNormal();
+  return false;
+}
+
+bool IScanBeam::RemoveOldCrossings(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter,
+                                   bool linksEndHere) {
+  bool found = false;
+  if (m_type == NORMAL_BEAM) {
+    CalcYsp();
+    if (kind == LINK_CROSS_LINK)
+      found = LinkToLinkCrossings() > 0;
+    else
+      SortBeam(false);
+  }
+  if (!linksEndHere) {
+    PositionBelowLow(false);
+    return found;
+  }
+  m_position.tohead();
+  while (!m_position.hitroot()) {
+    ScanRecord* record = m_position.item();
+    if (Touches(record)) {
+      if (kind == NODE_ON_LINK) found |= NodeToLinkCrossings() > 0;
+      record->GetLine()->ProcessCrossings(linkiter);
+      delete record;
+      m_position.remove();
+    } else if (record->GetYsp() >= m_low->GetY()) {
+      m_position++;
+    } else {
+      break;
+    }
+  }
+  return found;
+}
+
+// Leaves the position at the first record below the scan node: where its new links go.
+void IScanBeam::PositionBelowLow(bool recalculate) {
+  if (recalculate) CalcYsp();
+  m_position.tohead();
+  while (!m_position.hitroot() && m_position.item()->GetYsp() >= m_low->GetY()) m_position++;
+}
+
+void IScanBeam::RemoveTouchingFlat() {
+  bool removed = false;
+  m_position.tohead();
+  while (!m_position.hitroot()) {
+    ScanRecord* record = m_position.item();
+    if (Touches(record)) {
+      delete record;
+      m_position.remove();
+      removed = true;
+      continue;
+    }
+    if (removed || record->GetYsp() < m_low->GetY()) break;
+    m_position++;
+  }
+}
+
+// Removes the records that end here; the new links of this node take their place. Records that
+// end here but do not stand together mean the beam is out of order: it is sorted and walked again.
+void IScanBeam::RemoveTouchingNormal() {
+  ScanRecord* remembered = nullptr;
+  bool removed = false;
+  bool anyRemoved = false;
+  bool resortPending = false;
+  m_position.tohead();
+  while (!m_position.hitroot()) {
+    ScanRecord* record = m_position.item();
+    if (!Touches(record)) {
+      record->CalcYsp(m_low);
+      if (removed) {
+        remembered = record;
+        resortPending = true;
+        removed = false;
+      }
+      m_position++;
+    } else if (resortPending) {
+      remembered = nullptr;
+      if (!IsSorted()) SortBeam(true);
+      resortPending = false;
+      m_position.tohead();
+    } else {
+      delete record;
+      m_position.remove();
+      removed = anyRemoved = true;
+    }
+  }
+  if (remembered != nullptr)
+    m_position.toitem(remembered);
+  else if (anyRemoved)
+    m_position.toroot();
+  else
+    PositionBelowLow(false);
+}
+
+bool IScanBeam::LinkHolesAtLow(DL_Iter<BoolLink*>* linkiter) {
+  std::vector<ScanRecord*> touching;
+  for (ScanRecord* record : *this)
+    if (Touches(record)) touching.push_back(record);
+  bool made = false;
+  for (ScanRecord* record : touching) {
+    m_position.toitem(record);
+    made |= LinkHoles(false, linkiter);
+  }
+  return made;
+}
+
+// ---- The jobs ----
+
+// Records the scan node as a crossing of every link that passes within the snap distance.
+int IScanBeam::NodeToLinkCrossings() {
+  if (count() < 2) return 0;
+  double margin = static_cast<double>(m_engine->GetInternalMarge());
+  int found = 0;
+  DL_Iter<ScanRecord*> it(this);
+  it.toiter(&m_position);
+  for (it--; !it.hitroot(); it--) {
+    ScanRecord* record = it.item();
+    if (GridDiff(record->GetYsp(), m_low->GetY()) > margin) break;
+    if (!Touches(record)) {
+      record->GetLine()->AddCrossing(m_low);
+      found++;
+    }
+  }
+  it.toiter(&m_position);
+  for (it++; !it.hitroot(); it++) {
+    ScanRecord* record = it.item();
+    if (GridDiff(m_low->GetY(), record->GetYsp()) > margin) break;
+    if (!Touches(record)) {
+      record->GetLine()->AddCrossing(m_low);
+      found++;
+    }
+  }
+  return found;
+}
+
+namespace {
+
+bool ShareNode(const BoolLink* a, const BoolLink* b) {
+  return a->GetBeginNode() == b->GetBeginNode() || a->GetBeginNode() == b->GetEndNode() ||
+         a->GetEndNode() == b->GetBeginNode() || a->GetEndNode() == b->GetEndNode();
+}
+
+// Two neighbours that changed places since the last scan line crossed in between. Links that
+// share a node can only meet there, so they get no crossing of their own.
+bool CrossOnSwap(ScanRecord* a, ScanRecord* b) {
+  if (a->SameNodes(b) || ShareNode(a->GetLink(), b->GetLink())) return false;
+  a->GetLine()->Intersect_simple(b->GetLine());
+  return true;
+}
+
+}  // namespace
+
+int IScanBeam::LinkToLinkCrossings() { return m_position.cocktailsort(BehindOrder, CrossOnSwap); }
+
+int IScanBeam::FlatLinkCrossings(BoolLine* vertical) {
+  double margin = static_cast<double>(m_engine->GetInternalMarge());
+  Node* a = vertical->GetBeginNode();
+  Node* b = vertical->GetEndNode();
+  double lowY = static_cast<double>(Bool_Engine::bmin(a->GetY(), b->GetY()));
+  double highY = static_cast<double>(Bool_Engine::bmax(a->GetY(), b->GetY()));
+  int found = 0;
+  for (ScanRecord* record : *this) {
+    double y = static_cast<double>(record->GetYsp());
+    if (y < lowY - margin) break;
+    if (y <= lowY - margin || y >= highY + margin) continue;
+    BoolLink* link = record->GetLink();
+    if (link->GetBeginNode() == a || link->GetBeginNode() == b || link->GetEndNode() == a ||
+        link->GetEndNode() == b)
+      continue;
+    auto* node = new Node(m_low->GetX(), record->GetYsp(), m_engine);
+    vertical->AddCrossing(node);
+    record->GetLine()->AddCrossing(node);
+    found++;
+  }
+  return found;
+}
+
+void IScanBeam::SetWindingDirections(int32_t graphnumber) {
+  ScanRecord* current = m_position.item();
+  int depth = 0;
+  DIRECTION reference = DIRECTION_RIGHT;
+  for (ScanRecord* record : *this) {
+    BoolLink* link = record->GetLink();
+    if (link->GetGraphNum() == graphnumber) {
+      if (depth == 0) {
+        reference = record->Direction();
+        link->SetIncreasing(true);
+        depth = 1;
+      } else if (record->Direction() == reference) {
+        depth++;
+        link->SetIncreasing(true);
+      } else {
+        depth--;
+        link->SetIncreasing(false);
+      }
+    }
+    if (record == current) break;
+  }
+}
+
+// Hole linking: a hole's top node is recorded on the link just above it; when that link leaves
+// the beam, each recorded node is joined to it by two coinciding hole links.
+bool IScanBeam::LinkHoles(bool atInsert, DL_Iter<BoolLink*>* linkiter) {
+  ScanRecord* record = m_position.item();
+  BoolLink* link = record->GetLink();
+  if (!record->GetLine()->CrossListEmpty()) {
+    SortBeam(atInsert);
+    MakeHoleLinks(link, linkiter, record->GetLine());
+  }
+  if (!link->IsTopHole()) return false;
+  SortBeam(atInsert);
+  if (m_position.athead()) return false;
+  Node* top = nullptr;
+  if (!atInsert)
+    top = link->GetBeginNode();
+  else if (link->GetBeginNode()->GetY() <= link->GetEndNode()->GetY())
+    top = link->GetEndNode();
+  if (top == nullptr) return false;
+  m_position.previtem()->GetLine()->AddCrossing(top);
+  link->SetTopHole(false);
+  return true;
+}
+
+void IScanBeam::MakeHoleLinks(BoolLink* link, DL_Iter<BoolLink*>* linkiter, BoolLine* line) {
+  DL_List<Node*>* tops = line->GetCrossList();
+  int32_t tag = link->GetTag();
+  while (!tops->empty()) {
+    Node* top = tops->headitem();
+    tops->removehead();
+    BoolLine fresh(link, m_engine);
+    int64_t y = fresh.Calculate_Y_from_X(top->GetX());
+    Node* begin = link->GetBeginNode();
+    Node* end = link->GetEndNode();
+    Node* left = begin->GetX() < end->GetX() ? begin : end;
+    auto* p = new Node(top->GetX(), y, m_engine);
+    auto* a = new BoolLink(0, tag, left, p, m_engine);
+    auto* b = new BoolLink(0, tag, p, top, m_engine);
+    auto* c = new BoolLink(0, tag, top, p, m_engine);
+    link->Replace(left, p);
+    linkiter->insbegin(a);
+    linkiter->insbegin(b);
+    linkiter->insbegin(c);
+    b->SetHoleLink(true);
+    c->SetHoleLink(true);
+    BoolLink::MakeTwins(b, c);
+    for (BoolLink* made : {a, b, c}) {
+      made->SetHole(link->GetHole());
+      made->TakeOverOperationFlags(link);
+    }
+  }
+}

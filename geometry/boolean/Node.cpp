@@ -1,0 +1,212 @@
+#include "geometry/boolean/Node.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "geometry/boolean/BoolLine.h"
+#include "geometry/boolean/BoolLink.h"
+#include "geometry/boolean/Bool_Engine.h"
+
+Node::Node(Bool_Engine* engine) : m_engine(engine), m_links(new DL_List<BoolLink*>) {}
+
+Node::Node(int64_t x, int64_t y, Bool_Engine* engine)
+    : LPoint(x, y), m_engine(engine), m_links(new DL_List<BoolLink*>) {}
+
+Node::Node(const Node* other, Bool_Engine* engine)
+    : LPoint(other), m_engine(engine), m_links(new DL_List<BoolLink*>) {}
+
+Node::~Node() { delete m_links; }
+
+Node& Node::operator=(const Node& other) {
+  m_x = other.m_x;
+  m_y = other.m_y;
+  return *this;
+}
+
+void Node::AddLink(BoolLink* link) { m_links->insbegin(link); }
+
+void Node::RemoveLink(BoolLink* link) {
+  DL_Iter<BoolLink*> it(m_links);
+  if (it.toitem(link)) it.remove();
+}
+
+BoolLink* Node::GetIncomingLink() {
+  BoolLink* head = m_links->headitem();
+  return head->GetEndNode() == this ? head : m_links->tailitem();
+}
+
+BoolLink* Node::GetOutgoingLink() {
+  BoolLink* head = m_links->headitem();
+  return head->GetBeginNode() == this ? head : m_links->tailitem();
+}
+
+BoolLink* Node::GetOtherLink(BoolLink* link) {
+  if (link == m_links->headitem()) return m_links->tailitem();
+  if (link == m_links->tailitem()) return m_links->headitem();
+  return nullptr;
+}
+
+// The absorbed node's links point here afterwards; the shared iterator keeps walks from nesting.
+int Node::Merge(Node* other) {
+  if (other == this) return 0;
+  int moved = other->GetNumberOfLinks();
+  DL_Iter<BoolLink*>* shared = m_engine->GetLinkIter();
+  shared->Attach(m_links);
+  {
+    DL_Iter<BoolLink*> theirs(other->m_links);
+    for (BoolLink* link : *other->m_links) {
+      if (link->GetEndNode() == other) link->SetEndNode(this);
+      if (link->GetBeginNode() == other) link->SetBeginNode(this);
+    }
+    shared->takeover(&theirs);
+  }
+  shared->Detach();
+  delete other;
+  return moved;
+}
+
+bool Node::Simplify(Node* first, Node* second, int64_t margin) {
+  if (first->Equal(*second, margin)) return true;
+  if (first->Equal(*this, margin)) return true;
+  BoolLink temp(m_engine);
+  temp.Set(first, second);
+  bool drop = false;
+  {
+    BoolLine line(&temp, m_engine);
+    double distance = 0.0;
+    drop = line.PointOnLine(this, distance, static_cast<double>(margin)) == POINT_ON_LINE;
+  }
+  if (!drop) {
+    temp.Set(second, this);
+    BoolLine line(&temp, m_engine);
+    double distance = 0.0;
+    drop = line.PointOnLine(first, distance, static_cast<double>(margin)) == POINT_ON_LINE;
+  }
+  temp.Set(nullptr, nullptr);
+  return drop;
+}
+
+BoolLink* Node::GetUnmarkedLink(bool outgoing) {
+  if (m_links->count() == 1) return nullptr;
+  int unmarked = 0;
+  BoolLink* first = nullptr;
+  for (BoolLink* link : *m_links) {
+    if (link->IsMarked()) continue;
+    unmarked++;
+    if (first == nullptr) first = link;
+  }
+  if (unmarked != 1) return nullptr;
+  Node* side = outgoing ? first->GetBeginNode() : first->GetEndNode();
+  return side == this ? first : nullptr;
+}
+
+BoolLink* Node::GetUnmarkedOutLink() { return GetUnmarkedLink(true); }
+
+BoolLink* Node::GetUnmarkedInLink() { return GetUnmarkedLink(false); }
+
+bool Node::SameSides(BoolLink* prev, BoolLink* link, BOOL_OP operation) {
+  bool prevLeft = prev->IsMarkedLeft(operation);
+  bool prevRight = prev->IsMarkedRight(operation);
+  if (prev->GetEndNode() != this) std::swap(prevLeft, prevRight);
+  bool linkLeft = link->IsMarkedLeft(operation);
+  bool linkRight = link->IsMarkedRight(operation);
+  if (link->GetBeginNode() != this) std::swap(linkLeft, linkRight);
+  return prevLeft == linkLeft && prevRight == linkRight;
+}
+
+BoolLink* Node::GetMostOf(BoolLink* prev, LinkStatus side, BOOL_OP operation, bool holeOnly) {
+  auto usable = [&](BoolLink* link) {
+    if (link->BeenHere() || !SameSides(prev, link, operation)) return false;
+    return !holeOnly || (link->GetHole() && !link->IsHoleLink());
+  };
+  if (m_links->count() == 2) {
+    BoolLink* other = m_links->headitem() == prev ? m_links->tailitem() : m_links->headitem();
+    return usable(other) ? other : nullptr;
+  }
+  Node* prevFar = prev->GetOther(this);
+  BoolLink* result = nullptr;
+  BoolLink* reserve = nullptr;
+  for (BoolLink* link : *m_links) {
+    if (link == prev || !usable(link)) continue;
+    if (link->GetOther(this) == prevFar) {
+      reserve = link;
+    } else if (result == nullptr) {
+      result = link;
+    } else if (prev->PointOnCorner(result, link) == side) {
+      result = link;
+    }
+  }
+  return result != nullptr ? result : reserve;
+}
+
+BoolLink* Node::GetMost(BoolLink* prev, LinkStatus side, BOOL_OP operation) {
+  return GetMostOf(prev, side, operation, false);
+}
+
+BoolLink* Node::GetMostHole(BoolLink* prev, LinkStatus side, BOOL_OP operation) {
+  return GetMostOf(prev, side, operation, true);
+}
+
+// Of several hole links at one node, one that leads into a hole not yet entered (its twin not yet
+// walked) comes before one that leads back: the walk then reaches every hole hanging on a hole
+// before it returns to the outline.
+BoolLink* Node::GetHoleLink(BoolLink* prev, bool checkVisited, BOOL_OP operation) {
+  BoolLink* first = nullptr;
+  for (BoolLink* link : *m_links) {
+    if (!link->IsHoleLink()) continue;
+    if (checkVisited && link->BeenHere()) continue;
+    if (!SameSides(prev, link, operation)) continue;
+    BoolLink* twin = link->GetTwin();
+    if (twin == nullptr || !twin->BeenHere()) return link;
+    if (first == nullptr) first = link;
+  }
+  return first;
+}
+
+BoolLink* Node::GetNotFlat() {
+  BoolLink* best = nullptr;
+  double bestSlope = DBL_MAX;
+  for (BoolLink* link : *m_links) {
+    if (link->BeenHere()) continue;
+    Node* far = link->GetOther(this);
+    double dx = GridDiff(far->GetX(), m_x);
+    double dy = GridDiff(far->GetY(), m_y);
+    double slope = dx != 0.0 ? std::fabs(dy / dx) : DBL_MAX;
+    if (best == nullptr || slope < bestSlope) {
+      best = link;
+      bestSlope = slope;
+    }
+  }
+  return best;
+}
+
+BoolLink* Node::Follow(BoolLink* prev) {
+  bool prevEndsHere = prev->GetEndNode() == this;
+  for (BoolLink* link : *m_links) {
+    if (link == prev || link->BeenHere() || link->GetGraphNum() != prev->GetGraphNum()) continue;
+    if (prevEndsHere && link->GetEndNode() != this) return link;
+    if (!prevEndsHere && link->GetBeginNode() != this) return link;
+  }
+  return nullptr;
+}
+
+BoolLink* Node::GetBinHighest(bool visited) {
+  BoolLink* best = nullptr;
+  double bestSlope = 0.0;
+  for (BoolLink* link : *m_links) {
+    if (link->BeenHere() != visited) continue;
+    Node* far = link->GetOther(this);
+    double dx = GridDiff(far->GetX(), m_x);
+    double dy = GridDiff(far->GetY(), m_y);
+    double slope;
+    if (dx != 0.0)
+      slope = dy / dx;
+    else
+      slope = dy > 0 ? DBL_MAX : -DBL_MAX;
+    if (best == nullptr || slope > bestSlope) {
+      best = link;
+      bestSlope = slope;
+    }
+  }
+  return best;
+}

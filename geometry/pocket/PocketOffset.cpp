@@ -1,0 +1,151 @@
+#include "geometry/pocket/PocketOffset.h"
+
+#include <cmath>
+#include <memory>
+
+#include "geometry/boolean/Bool_Engine.h"
+#include "geometry/boolean/LinkFlagRecord.h"
+#include "geometry/pocket/PocketRebuildArcs.h"
+#include "platform/kernel/kernel.h"
+
+double PocketRoundFactor = 1.5;
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * M_PI;
+constexpr int kMaxChords = 100;
+
+double PositiveAngle(const PocketPoint& p, const PocketPoint& centre) {
+  double a = std::atan2(p.y - centre.y, p.x - centre.x);
+  return a < 0 ? a + kTwoPi : a;
+}
+
+// The angle to walk from start to end, positive clockwise (each chord step subtracts it). An arc
+// that ends where it starts is a full circle, not a point.
+double ArcSweep(const PocketPoint& start, const PocketPoint& end, const PocketPoint& centre,
+                int32_t kind) {
+  bool full = start.Distance(end) <= 1e-9;
+  double aS = PositiveAngle(start, centre);
+  double aE = PositiveAngle(end, centre);
+  if (kind == -1) return full ? kTwoPi : (aE <= aS ? aS - aE : kTwoPi - aE + aS);
+  return full ? -kTwoPi : (aS <= aE ? -(aE - aS) : -(kTwoPi - aS + aE));
+}
+
+int ChordCount(double sweep, double radius, double aber) {
+  if (!(radius > 0.0) || radius < aber / 2.0) return 1;
+  double chord = 2.0 * std::acos((radius - aber) / radius);
+  double count = std::ceil(std::fabs(sweep) / chord);
+  if (!(count < kMaxChords)) return kMaxChords;
+  return count < 1.0 ? 1 : static_cast<int>(count);
+}
+
+// Switches the link-flag record on for one operation and off again, whatever happens.
+class FlagRecording {
+ public:
+  FlagRecording() { g_LinkFlagRecording = 1; }
+  ~FlagRecording() { g_LinkFlagRecording = 0; }
+};
+
+std::unique_ptr<Bool_Engine> NewPocketEngine() {
+  auto engine = std::make_unique<Bool_Engine>();
+  PocketEngineSettings(engine.get());
+  return engine;
+}
+
+}  // namespace
+
+void PocketEngineSettings(Bool_Engine* engine) {
+  engine->SetMarge(0.001);
+  engine->SetGrid(10000);
+  engine->SetDGrid(1000.0);
+  engine->SetCorrectionFactor(500.0);
+  engine->SetCorrectionAber(PocketCorrectionAber);
+  engine->SetSmoothAber(10.0);
+  engine->SetMaxlinemerge(1000.0);
+  engine->SetRoundfactor(1.0);
+}
+
+void PocketAddVertex(Bool_Engine* engine, const PocketVertex& vertex,
+                     const PocketVertex* previous) {
+  if (vertex.kind == 0 || previous == nullptr) {
+    engine->AddPoint(vertex.end.x, vertex.end.y, vertex.tag);
+    return;
+  }
+  const PocketPoint& centre = vertex.centre;
+  double sweep = ArcSweep(previous->end, vertex.end, centre, vertex.kind);
+  double radius = vertex.end.Distance(centre);
+  int chords = ChordCount(sweep, radius, engine->GetCorrectionAber());
+  double step = sweep / chords;
+  PocketPoint p = previous->end;
+  for (int i = 0; i < chords; i++) {
+    double b = std::atan2(p.y - centre.y, p.x - centre.x) - step;
+    p = {centre.x + radius * std::cos(b), centre.y + radius * std::sin(b)};
+    engine->AddPoint(p.x, p.y, vertex.tag);
+    Sleep(0);
+  }
+}
+
+// The whole set is one polygon: every later contour hangs on the end of the first by a bridge
+// out and back along the same line.
+void PocketAddToEngine(const PocketProfileSet& set, Bool_Engine* engine, GroupType group) {
+  engine->SetHoleLinking(true);
+  engine->StartPolygonAdd(group);
+  const PocketVertex* anchor = nullptr;
+  for (size_t c = 0; c < set.size(); c++) {
+    const PocketVertex* previous = nullptr;
+    for (const PocketVertex& vertex : set[c]) {
+      PocketAddVertex(engine, vertex, previous);
+      previous = &vertex;
+      if (c == 0) anchor = &vertex;
+      Sleep(0);
+    }
+    if (c > 0 && anchor != nullptr) engine->AddPoint(anchor->end.x, anchor->end.y, 0);
+    Sleep(0);
+  }
+  engine->EndPolygonAdd();
+}
+
+void PocketReadFromEngine(PocketProfileSet& set, Bool_Engine* engine) {
+  set.clear();
+  while (engine->StartPolygonGet()) {
+    set.emplace_back();
+    PocketContour& contour = set.back();
+    while (engine->PolygonHasMorePoints())
+      contour.emplace_back(PocketPoint(engine->GetPolygonXPoint(), engine->GetPolygonYPoint()),
+                           engine->GetPolygonPointTag());
+    if (!contour.empty()) contour.push_back(contour.front());
+    PocketRebuildArcs(contour);
+    engine->EndPolygonGet();
+  }
+}
+
+void PocketOffsetProfiles(PocketProfileSet& set, double distance) {
+  std::unique_ptr<Bool_Engine> engine = NewPocketEngine();
+  PocketAddToEngine(set, engine.get(), GROUP_A);
+  engine->SetRoundfactor(PocketRoundFactor);
+  engine->SetCorrectionFactor(-distance);
+  engine->Do_Operation(OP_CORRECTION);
+  PocketReadFromEngine(set, engine.get());
+}
+
+void PocketUnionProfiles(PocketProfileSet& set, const PocketProfileSet& other) {
+  std::unique_ptr<Bool_Engine> engine = NewPocketEngine();
+  PocketAddToEngine(set, engine.get(), GROUP_A);
+  PocketAddToEngine(other, engine.get(), GROUP_B);
+  engine->Do_Operation(OP_OR);
+  PocketReadFromEngine(set, engine.get());
+}
+
+bool PocketUnionFlagsTest(const PocketProfileSet& set, const PocketProfileSet& other) {
+  g_RecordedRightA = g_RecordedRightB = g_RecordedLeftA = g_RecordedLeftB = 0;
+  std::unique_ptr<Bool_Engine> engine = NewPocketEngine();
+  PocketAddToEngine(set, engine.get(), GROUP_A);
+  PocketAddToEngine(other, engine.get(), GROUP_B);
+  {
+    FlagRecording recording;
+    engine->Do_Operation(OP_OR);
+  }
+  PocketProfileSet discarded;
+  PocketReadFromEngine(discarded, engine.get());
+  return g_RecordedRightA && g_RecordedRightB && g_RecordedLeftA && g_RecordedLeftB;
+}

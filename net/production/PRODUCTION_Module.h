@@ -1,0 +1,14 @@
+// Production records: the state file and the CSV event log in C:\PROD.
+#pragma once
+
+#include <cstdint>
+
+class PRODUCTION_Module {
+ public:
+  PRODUCTION_Module() = default;
+  virtual ~PRODUCTION_Module() = default;
+  // 1 when the state file was loaded, 0 when a fresh one was written.
+  int32_t Init(const char* folder, const char* archive);
+  int32_t LogEvent(int32_t event, const char* text);
+  int32_t GetAbsTime();
+};

@@ -1,0 +1,73 @@
+#include "platform/gui/Bitmap.h"
+
+#include <algorithm>
+
+namespace gui {
+
+namespace {
+
+// Length of the run of equal bytes starting at i, at most 128.
+int RunLength(const UCHAR* row, int i, int width) {
+  int n = 1;
+  while (i + n < width && n < 128 && row[i + n] == row[i]) ++n;
+  return n;
+}
+
+void EncodeRow(const UCHAR* row, int width, std::vector<UCHAR>& out) {
+  int i = 0;
+  while (i < width) {
+    int run = RunLength(row, i, width);
+    if (run >= 3) {
+      out.push_back(UCHAR(0x80 | (run - 1)));
+      out.push_back(row[i]);
+      i += run;
+      continue;
+    }
+    int start = i;
+    while (i < width && i - start < 128 && RunLength(row, i, width) < 3) ++i;
+    out.push_back(UCHAR(i - start - 1));
+    out.insert(out.end(), row + start, row + i);
+  }
+}
+
+}  // namespace
+
+std::vector<UCHAR> RleEncode(const UCHAR* pixels, int width, int height) {
+  std::vector<UCHAR> out;
+  for (int y = 0; y < height; ++y) EncodeRow(pixels + size_t(y) * width, width, out);
+  return out;
+}
+
+// Decoding trusts the record structure but never writes past the image.
+std::vector<UCHAR> BitmapPixels(const PegBitmap& bitmap) {
+  size_t total = size_t(bitmap.wWidth) * bitmap.wHeight;
+  if (!(bitmap.uFlags & BMF_RLE) || !bitmap.pStart)
+    return bitmap.pStart ? std::vector<UCHAR>(bitmap.pStart, bitmap.pStart + total) : std::vector<UCHAR>(total, 0);
+  std::vector<UCHAR> out;
+  out.reserve(total);
+  const UCHAR* p = bitmap.pStart;
+  while (out.size() < total) {
+    UCHAR c = *p++;
+    size_t n = size_t(c & 0x7F) + 1;
+    n = std::min(n, total - out.size());
+    if (c & 0x80) {
+      out.insert(out.end(), n, *p++);
+    } else {
+      out.insert(out.end(), p, p + n);
+      p += (c & 0x7F) + 1;
+    }
+  }
+  return out;
+}
+
+PegBitmap MakeBitmap(int width, int height, UCHAR* data, UCHAR flags) {
+  PegBitmap b;
+  b.uFlags = flags;
+  b.uBitsPix = 8;
+  b.wWidth = uint16_t(width);
+  b.wHeight = uint16_t(height);
+  b.pStart = data;
+  return b;
+}
+
+}  // namespace gui

@@ -1,0 +1,23 @@
+// Bitmap records and their run-length format.
+//
+// A raw bitmap (BMF_RAW) holds width x height palette indexes, row after row. A run-length bitmap
+// (BMF_RLE) holds each row as records: a count byte c, then either (c & 0x80) a run of
+// (c & 0x7F) + 1 copies of the one byte that follows, or a literal of c + 1 bytes that follow.
+// A record never crosses the end of a row.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/gui/PegTypes.h"
+
+namespace gui {
+
+// The run-length records of raw pixels (width x height bytes).
+std::vector<UCHAR> RleEncode(const UCHAR* pixels, int width, int height);
+// The raw pixels of a bitmap of either kind (missing data reads as index 0).
+std::vector<UCHAR> BitmapPixels(const PegBitmap& bitmap);
+// A bitmap record over data that the caller keeps alive.
+PegBitmap MakeBitmap(int width, int height, UCHAR* data, UCHAR flags = BMF_RAW);
+
+}  // namespace gui

@@ -1,0 +1,77 @@
+#include "platform/gui/GuiThread.h"
+
+#include <atomic>
+
+#include "platform/gui/Keyboard.h"
+#include "platform/gui/PegFont.h"
+#include "platform/gui/PegMessageQueue.h"
+#include "platform/gui/PegPresentationManager.h"
+
+namespace gui {
+
+namespace {
+
+struct GuiThreadState {
+  GuiStartRoutine start = nullptr;
+  void* arg = nullptr;
+  HANDLE handle = 0;
+  std::atomic<bool> stop{false};
+  std::atomic<DWORD> threadId{0};
+};
+GuiThreadState g_gui;
+
+unsigned GuiThreadMain(void*) {
+  g_gui.threadId = GetCurrentThreadId();
+  if (g_gui.start) g_gui.start(g_gui.arg);
+  while (!g_gui.stop) RunOnce(5);
+  return 0;
+}
+
+}  // namespace
+
+int RunOnce(int waitMs) {
+  PegMessageQueue* queue = PegThing::MessageQueue();
+  PegPresentationManager* pm = PegThing::Presentation();
+  queue->TimerTick();
+  PegMessage message;
+  int dispatched = 0;
+  if (queue->Pop(message, waitMs)) {
+    pm->DispatchMessage(message);
+    dispatched = 1;
+  }
+  pm->FlushDestroyed();
+  if (queue->IsEmpty()) pm->Redraw();
+  return dispatched;
+}
+
+int RunPending() {
+  int count = 0;
+  while (RunOnce(0)) ++count;
+  return count;
+}
+
+HANDLE StartGuiThread(GuiStartRoutine start, void* arg, bool suspended) {
+  BuildFonts();
+  InstallKeyboard();
+  g_gui.start = start;
+  g_gui.arg = arg;
+  g_gui.stop = false;
+  g_gui.handle = krn::CreateNamedThread("Main", 0, 0, GuiThreadMain, nullptr, suspended);
+  return g_gui.handle;
+}
+
+void StopGuiThread() {
+  if (!g_gui.handle) return;
+  g_gui.stop = true;
+  PegThing::MessageQueue()->Wake();
+  WaitForSingleObject(g_gui.handle, INFINITE);
+  CloseHandle(g_gui.handle);
+  g_gui.handle = 0;
+  g_gui.threadId = 0;
+}
+
+void EndGuiLoop() { g_gui.stop = true; }
+
+bool IsGuiThread() { return g_gui.threadId != 0 && g_gui.threadId == GetCurrentThreadId(); }
+
+}  // namespace gui

@@ -1,0 +1,31 @@
+// The GUI thread and the message loop.
+//
+// The program starts the kit with StartGuiThread: the new thread runs the start routine (which
+// builds the root window) and then the message loop until StopGuiThread. Tests that need no
+// thread of their own call RunPending on the test thread, which then acts as the GUI thread.
+#pragma once
+
+#include "platform/kernel/kernel.h"
+
+namespace gui {
+
+typedef void (*GuiStartRoutine)(void* arg);
+
+// One turn of the loop: due timers, one message (waiting up to waitMs host milliseconds for one),
+// deferred deletions, and the redraw of invalid areas when the queue is empty. Returns the number
+// of messages dispatched (0 or 1).
+int RunOnce(int waitMs);
+// Dispatches until the queue is empty; returns the number of messages dispatched.
+int RunPending();
+
+// Any thread (once): builds the fonts, connects the keyboard and starts the GUI thread "Main".
+// With `suspended` the thread waits for ResumeThread on the returned handle.
+HANDLE StartGuiThread(GuiStartRoutine start, void* arg, bool suspended = false);
+// Ends the loop and waits for the GUI thread.
+void StopGuiThread();
+// Asks the loop to end without waiting (from the GUI thread itself or a signal handler: it only
+// sets a flag, which the loop sees within a few milliseconds).
+void EndGuiLoop();
+bool IsGuiThread();
+
+}  // namespace gui

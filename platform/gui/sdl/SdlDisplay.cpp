@@ -1,0 +1,150 @@
+// The SDL2 back end: an 800 x 600 window that shows the frame buffer through the palette, and
+// whose keys reach the kernel layer as PC set-1 scan codes. It runs on its own thread, which
+// owns every SDL call.
+#include <SDL.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/gui/Display.h"
+#include "platform/gui/GuiPalette.h"
+#include "platform/gui/PegMessageQueue.h"
+#include "platform/gui/PegPresentationManager.h"
+#include "platform/gui/PegScreen.h"
+#include "platform/kernel/kernel.h"
+
+namespace gui {
+
+namespace {
+
+struct SdlKey {
+  SDL_Scancode sdl;
+  uint16_t scan;
+};
+
+constexpr SdlKey kKeys[] = {
+    {SDL_SCANCODE_ESCAPE, 0x01}, {SDL_SCANCODE_1, 0x02}, {SDL_SCANCODE_2, 0x03}, {SDL_SCANCODE_3, 0x04},
+    {SDL_SCANCODE_4, 0x05}, {SDL_SCANCODE_5, 0x06}, {SDL_SCANCODE_6, 0x07}, {SDL_SCANCODE_7, 0x08},
+    {SDL_SCANCODE_8, 0x09}, {SDL_SCANCODE_9, 0x0A}, {SDL_SCANCODE_0, 0x0B}, {SDL_SCANCODE_MINUS, 0x0C},
+    {SDL_SCANCODE_EQUALS, 0x0D}, {SDL_SCANCODE_BACKSPACE, 0x0E}, {SDL_SCANCODE_TAB, 0x0F},
+    {SDL_SCANCODE_Q, 0x10}, {SDL_SCANCODE_W, 0x11}, {SDL_SCANCODE_E, 0x12}, {SDL_SCANCODE_R, 0x13},
+    {SDL_SCANCODE_T, 0x14}, {SDL_SCANCODE_Y, 0x15}, {SDL_SCANCODE_U, 0x16}, {SDL_SCANCODE_I, 0x17},
+    {SDL_SCANCODE_O, 0x18}, {SDL_SCANCODE_P, 0x19}, {SDL_SCANCODE_LEFTBRACKET, 0x1A},
+    {SDL_SCANCODE_RIGHTBRACKET, 0x1B}, {SDL_SCANCODE_RETURN, 0x1C}, {SDL_SCANCODE_LCTRL, 0x1D},
+    {SDL_SCANCODE_A, 0x1E}, {SDL_SCANCODE_S, 0x1F}, {SDL_SCANCODE_D, 0x20}, {SDL_SCANCODE_F, 0x21},
+    {SDL_SCANCODE_G, 0x22}, {SDL_SCANCODE_H, 0x23}, {SDL_SCANCODE_J, 0x24}, {SDL_SCANCODE_K, 0x25},
+    {SDL_SCANCODE_L, 0x26}, {SDL_SCANCODE_SEMICOLON, 0x27}, {SDL_SCANCODE_APOSTROPHE, 0x28},
+    {SDL_SCANCODE_GRAVE, 0x29}, {SDL_SCANCODE_LSHIFT, 0x2A}, {SDL_SCANCODE_BACKSLASH, 0x2B},
+    {SDL_SCANCODE_Z, 0x2C}, {SDL_SCANCODE_X, 0x2D}, {SDL_SCANCODE_C, 0x2E}, {SDL_SCANCODE_V, 0x2F},
+    {SDL_SCANCODE_B, 0x30}, {SDL_SCANCODE_N, 0x31}, {SDL_SCANCODE_M, 0x32}, {SDL_SCANCODE_COMMA, 0x33},
+    {SDL_SCANCODE_PERIOD, 0x34}, {SDL_SCANCODE_SLASH, 0x35}, {SDL_SCANCODE_RSHIFT, 0x36},
+    {SDL_SCANCODE_KP_MULTIPLY, 0x37}, {SDL_SCANCODE_LALT, 0x38}, {SDL_SCANCODE_SPACE, 0x39},
+    {SDL_SCANCODE_CAPSLOCK, 0x3A}, {SDL_SCANCODE_F1, 0x3B}, {SDL_SCANCODE_F2, 0x3C}, {SDL_SCANCODE_F3, 0x3D},
+    {SDL_SCANCODE_F4, 0x3E}, {SDL_SCANCODE_F5, 0x3F}, {SDL_SCANCODE_F6, 0x40}, {SDL_SCANCODE_F7, 0x41},
+    {SDL_SCANCODE_F8, 0x42}, {SDL_SCANCODE_F9, 0x43}, {SDL_SCANCODE_F10, 0x44}, {SDL_SCANCODE_KP_7, 0x47},
+    {SDL_SCANCODE_KP_8, 0x48}, {SDL_SCANCODE_KP_9, 0x49}, {SDL_SCANCODE_KP_MINUS, 0x4A},
+    {SDL_SCANCODE_KP_4, 0x4B}, {SDL_SCANCODE_KP_5, 0x4C}, {SDL_SCANCODE_KP_6, 0x4D},
+    {SDL_SCANCODE_KP_PLUS, 0x4E}, {SDL_SCANCODE_KP_1, 0x4F}, {SDL_SCANCODE_KP_2, 0x50},
+    {SDL_SCANCODE_KP_3, 0x51}, {SDL_SCANCODE_KP_0, 0x52}, {SDL_SCANCODE_KP_PERIOD, 0x53},
+    {SDL_SCANCODE_F11, 0x57}, {SDL_SCANCODE_F12, 0x58}, {SDL_SCANCODE_KP_ENTER, 0xE01C},
+    {SDL_SCANCODE_RCTRL, 0xE01D}, {SDL_SCANCODE_KP_DIVIDE, 0xE035}, {SDL_SCANCODE_RALT, 0xE038},
+    {SDL_SCANCODE_HOME, 0xE047}, {SDL_SCANCODE_UP, 0xE048}, {SDL_SCANCODE_PAGEUP, 0xE049},
+    {SDL_SCANCODE_LEFT, 0xE04B}, {SDL_SCANCODE_RIGHT, 0xE04D}, {SDL_SCANCODE_END, 0xE04F},
+    {SDL_SCANCODE_DOWN, 0xE050}, {SDL_SCANCODE_PAGEDOWN, 0xE051}, {SDL_SCANCODE_INSERT, 0xE052},
+    {SDL_SCANCODE_DELETE, 0xE053},
+};
+
+uint16_t ScanCodeOf(SDL_Scancode sdl) {
+  for (const SdlKey& k : kKeys)
+    if (k.sdl == sdl) return k.scan;
+  return 0;
+}
+
+uint32_t ModifiersOf(uint16_t sdlMod) {
+  uint32_t m = 0;
+  if (sdlMod & KMOD_SHIFT) m |= krn::MOD_SHIFT;
+  if (sdlMod & KMOD_CTRL) m |= krn::MOD_CTRL;
+  if (sdlMod & KMOD_LALT) m |= krn::MOD_ALT;
+  if (sdlMod & KMOD_RALT) m |= krn::MOD_ALTGR;
+  return m;
+}
+
+struct SdlState {
+  std::thread thread;
+  std::atomic<bool> stop{false};
+  std::atomic<int> opened{0};  // 0 opening, 1 open, -1 failed
+};
+SdlState g_sdl;
+
+void Present(SDL_Renderer* renderer, SDL_Texture* texture, std::vector<UCHAR>& frame, std::vector<uint32_t>& argb) {
+  Screen()->CopyFrameBuffer(frame.data());
+  const PaletteEntry* pal = GuiPalette::Table();
+  for (size_t i = 0; i < frame.size(); ++i) {
+    const PaletteEntry& e = pal[frame[i]];
+    argb[i] = 0xFF000000u | uint32_t(e.r) << 16 | uint32_t(e.g) << 8 | e.b;
+  }
+  SDL_UpdateTexture(texture, nullptr, argb.data(), SCREEN_WIDTH * 4);
+  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+  SDL_RenderPresent(renderer);
+}
+
+// Closing the window ends the operator interface as its close key would.
+void PostClose() {
+  PegThing* front = PegThing::Presentation()->First();
+  PegThing::MessageQueue()->Push(PegMessage(MSG_CLOSE, front));
+}
+
+void HandleEvent(const SDL_Event& e) {
+  if (e.type == SDL_QUIT) return PostClose();
+  if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return;
+  uint16_t scan = ScanCodeOf(e.key.keysym.scancode);
+  if (scan) krn::InjectKey(scan, e.type == SDL_KEYDOWN, ModifiersOf(e.key.keysym.mod));
+}
+
+void SdlThread() {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return void(g_sdl.opened = -1);
+  SDL_Window* window = SDL_CreateWindow("CNC", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH,
+                                        SCREEN_HEIGHT, 0);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+  SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                                      SCREEN_WIDTH, SCREEN_HEIGHT) : nullptr;
+  g_sdl.opened = texture ? 1 : -1;
+  std::vector<UCHAR> frame(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT);
+  std::vector<uint32_t> argb(frame.size());
+  uint64_t shown = ~0ull;
+  while (texture && !g_sdl.stop) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+    if (Screen()->Generation() != shown) {
+      shown = Screen()->Generation();
+      Present(renderer, texture, frame, argb);
+    }
+    SDL_Delay(TIMER_PERIOD_MS);
+  }
+  if (texture) SDL_DestroyTexture(texture);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (window) SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+}  // namespace
+
+bool OpenSdlDisplay() {
+  if (g_sdl.thread.joinable()) return g_sdl.opened == 1;
+  g_sdl.stop = false;
+  g_sdl.opened = 0;
+  g_sdl.thread = std::thread(SdlThread);
+  while (g_sdl.opened == 0) std::this_thread::yield();
+  if (g_sdl.opened == 1) return true;
+  g_sdl.thread.join();
+  return false;
+}
+
+void CloseSdlDisplay() {
+  if (!g_sdl.thread.joinable()) return;
+  g_sdl.stop = true;
+  g_sdl.thread.join();
+}
+
+}  // namespace gui

@@ -1,0 +1,282 @@
+// The kernel clock: start and stop, the program time (real or manual), local time, the timer
+// period and the tick thread.
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <sched.h>
+#include <time.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#include "platform/kernel/internal.h"
+#include "platform/kernel/kernel.h"
+
+namespace krn {
+namespace {
+
+constexpr int64_t kStorageWatchUs = 500'000;
+
+struct ClockState {
+  std::atomic<bool> started{false};
+  std::atomic<bool> manual{false};
+  std::atomic<int64_t> originUs{0};        // monotonic µs at program time 0 (real mode)
+  std::atomic<int64_t> manualNowUs{0};     // program time of the manual clock
+  std::atomic<int64_t> wallBaseUs{0};      // local wall time (as UTC) at program time 0
+  std::atomic<int64_t> localOffsetUs{0};   // set by SetLocalTime
+  std::atomic<int> timerPeriodMs{1};
+  std::atomic<int> timeSliceMs{0};
+  std::atomic<uint64_t> ticks{0};
+  std::atomic<uint64_t> overruns{0};
+  std::atomic<bool> stopTick{false};
+  std::thread tickThread;
+};
+
+ClockState& State() {
+  static ClockState* state = new ClockState();  // never destroyed: threads may outlive main
+  return *state;
+}
+
+// Local wall time of the host now, counted as if it were UTC, in µs.
+int64_t HostWallAsUtcUs() {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local;
+  localtime_r(&now.tv_sec, &local);
+  return static_cast<int64_t>(timegm(&local)) * 1'000'000 + now.tv_nsec / 1000;
+}
+
+// The manual clock starts at a fixed date so that tests are repeatable: 2026-01-01 00:00:00.
+int64_t FixedWallUs() {
+  tm fixed{};
+  fixed.tm_year = 2026 - 1900;
+  fixed.tm_mon = 0;
+  fixed.tm_mday = 1;
+  return static_cast<int64_t>(timegm(&fixed)) * 1'000'000;
+}
+
+int64_t TimespecUs(const timespec& t) {
+  return static_cast<int64_t>(t.tv_sec) * 1'000'000 + t.tv_nsec / 1000;
+}
+
+timespec UsTimespec(int64_t us) {
+  timespec t;
+  t.tv_sec = us / 1'000'000;
+  t.tv_nsec = (us % 1'000'000) * 1000;
+  return t;
+}
+
+// Optional real-time priority of the tick thread (CNC_TICK_PRIORITY=1..99, needs the privilege).
+void RaiseTickPriority() {
+  const char* value = std::getenv("CNC_TICK_PRIORITY");
+  if (!value) return;
+  sched_param param{};
+  param.sched_priority = std::atoi(value);
+  if (param.sched_priority > 0) pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+}
+
+void TickThreadBody() {
+  pthread_setname_np(pthread_self(), "krn tick");
+  prctl(PR_SET_TIMERSLACK, 1UL);  // wake at the deadline, not up to 50 µs after it
+  RaiseTickPriority();
+  ClockState& s = State();
+  int64_t origin = s.originUs.load();
+  int64_t deadline = s.timerPeriodMs.load() * 1000;  // program time of the next tick
+  int64_t previous = 0;
+  int64_t nextStorageCheck = kStorageWatchUs;
+  while (!s.stopTick.load(std::memory_order_relaxed)) {
+    timespec wake = UsTimespec(origin + deadline);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
+    }
+    if (s.stopTick.load(std::memory_order_relaxed)) break;
+    int64_t now = detail::MonotonicUs() - origin;
+    detail::RunTick(deadline, now - previous);
+    previous = now;
+    int64_t period = s.timerPeriodMs.load(std::memory_order_relaxed) * 1000;
+    deadline += period;
+    now = detail::MonotonicUs() - origin;
+    if (now > deadline + period) {  // far behind (debugger, overload): drop the missed ticks
+      int64_t missed = (now - deadline) / period;
+      s.overruns.fetch_add(missed, std::memory_order_relaxed);
+      deadline += missed * period;
+    }
+    if (now >= nextStorageCheck) {
+      detail::PollStorage();
+      nextStorageCheck = now + kStorageWatchUs;
+    }
+  }
+}
+
+void StopTickThread() {
+  ClockState& s = State();
+  if (!s.tickThread.joinable()) return;
+  s.stopTick = true;
+  s.tickThread.join();
+}
+
+bool ValidTime(const SYSTEMTIME& t) {
+  return t.wYear >= 1970 && t.wYear <= 9999 && t.wMonth >= 1 && t.wMonth <= 12 && t.wDay >= 1 &&
+         t.wDay <= 31 && t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60 &&
+         t.wMilliseconds < 1000;
+}
+
+}  // namespace
+
+namespace detail {
+
+int64_t MonotonicUs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return TimespecUs(now);
+}
+
+int64_t ClockOriginUs() { return State().originUs.load(); }
+
+void RunTick(int64_t deadlineUs, int64_t durationUs) {
+  ClockState& s = State();
+  LockScheduler();
+  uint64_t tick = s.ticks.fetch_add(1, std::memory_order_relaxed) + 1;
+  TickHookSlot& slot = TickHook();
+  if (slot.hook) {
+    if (durationUs < 0) durationUs = 0;
+    TickEvent event{};
+    event.code = EVENT_TIMER_TICK;
+    event.durationMs = static_cast<uint32_t>(durationUs / 1000);
+    event.durationFraction = static_cast<uint32_t>(((durationUs % 1000) << 32) / 1000);
+    event.tick = tick;
+    event.deadlineUs = deadlineUs;
+    slot.hook(&event, slot.context);
+  }
+  UnlockScheduler();
+}
+
+}  // namespace detail
+
+void Start(const Options& options) {
+  ClockState& s = State();
+  if (s.started) Shutdown();
+  s.manual = options.manualClock;
+  s.manualNowUs = 0;
+  s.originUs = detail::MonotonicUs();
+  s.wallBaseUs = options.manualClock ? FixedWallUs() : HostWallAsUtcUs();
+  s.localOffsetUs = 0;
+  s.timerPeriodMs = 1;
+  s.timeSliceMs = 0;
+  s.ticks = 0;
+  s.overruns = 0;
+  s.stopTick = false;
+  detail::ResetStorageWatch();
+  detail::WakeAllWaiters();
+  s.started = true;
+  if (!options.manualClock) s.tickThread = std::thread(TickThreadBody);
+}
+
+void Shutdown() {
+  ClockState& s = State();
+  StopTickThread();
+  detail::ClearEventHooks();
+  s.started = false;
+  detail::WakeAllWaiters();
+  detail::ReapThreads();
+}
+
+bool IsManualClock() { return State().manual.load(); }
+
+void SetTimerPeriod(int ms) { State().timerPeriodMs = ms < 1 ? 1 : ms; }
+int GetTimerPeriod() { return State().timerPeriodMs.load(); }
+void SetTimeSlice(int ms) { State().timeSliceMs = ms < 0 ? 0 : ms; }
+int GetTimeSlice() { return State().timeSliceMs.load(); }
+
+void AdvanceTicks(uint64_t n) {
+  ClockState& s = State();
+  if (!s.manual) return;
+  for (uint64_t i = 0; i < n; ++i) {
+    int64_t period = s.timerPeriodMs.load() * 1000;
+    int64_t deadline;
+    {
+      std::lock_guard<std::mutex> lock(detail::g_kernelMutex);
+      deadline = s.manualNowUs.fetch_add(period) + period;
+    }
+    detail::RunTick(deadline, period);
+    std::lock_guard<std::mutex> lock(detail::g_kernelMutex);
+    detail::WakeClockWaitersLocked();
+  }
+}
+
+void AdvanceTimeUs(uint64_t us) {
+  ClockState& s = State();
+  if (!s.manual) return;
+  std::lock_guard<std::mutex> lock(detail::g_kernelMutex);
+  s.manualNowUs.fetch_add(static_cast<int64_t>(us));
+  detail::WakeClockWaitersLocked();
+}
+
+uint64_t TickCount() { return State().ticks.load(std::memory_order_relaxed); }
+uint64_t TickOverruns() { return State().overruns.load(std::memory_order_relaxed); }
+
+int64_t NowUs() {
+  ClockState& s = State();
+  if (s.manual.load(std::memory_order_relaxed)) return s.manualNowUs.load();
+  return detail::MonotonicUs() - s.originUs.load(std::memory_order_relaxed);
+}
+
+static int64_t LocalWallUs() {
+  ClockState& s = State();
+  return s.wallBaseUs.load() + NowUs() + s.localOffsetUs.load();
+}
+
+int64_t LocalEpochSeconds() {
+  int64_t us = LocalWallUs();
+  return us >= 0 ? us / 1'000'000 : (us - 999'999) / 1'000'000;
+}
+
+}  // namespace krn
+
+// ---- Win32-style time -----------------------------------------------------------------------
+
+BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
+  if (!count) return FALSE;
+  count->QuadPart = krn::NowUs();
+  return TRUE;
+}
+
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
+  if (!frequency) return FALSE;
+  frequency->QuadPart = 1'000'000;
+  return TRUE;
+}
+
+void GetLocalTime(SYSTEMTIME* time) {
+  if (!time) return;
+  int64_t us = krn::LocalWallUs();
+  time_t seconds = static_cast<time_t>(krn::LocalEpochSeconds());
+  tm fields;
+  gmtime_r(&seconds, &fields);
+  time->wYear = static_cast<WORD>(fields.tm_year + 1900);
+  time->wMonth = static_cast<WORD>(fields.tm_mon + 1);
+  time->wDayOfWeek = static_cast<WORD>(fields.tm_wday);
+  time->wDay = static_cast<WORD>(fields.tm_mday);
+  time->wHour = static_cast<WORD>(fields.tm_hour);
+  time->wMinute = static_cast<WORD>(fields.tm_min);
+  time->wSecond = static_cast<WORD>(fields.tm_sec);
+  time->wMilliseconds = static_cast<WORD>((us - static_cast<int64_t>(seconds) * 1'000'000) / 1000);
+}
+
+BOOL SetLocalTime(const SYSTEMTIME* time) {
+  if (!time || !krn::ValidTime(*time)) {
+    krn::detail::SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  tm fields{};
+  fields.tm_year = time->wYear - 1900;
+  fields.tm_mon = time->wMonth - 1;
+  fields.tm_mday = time->wDay;
+  fields.tm_hour = time->wHour;
+  fields.tm_min = time->wMinute;
+  fields.tm_sec = time->wSecond;
+  int64_t wanted = static_cast<int64_t>(timegm(&fields)) * 1'000'000 + time->wMilliseconds * 1000;
+  krn::ClockState& s = krn::State();
+  s.localOffsetUs = wanted - (s.wallBaseUs.load() + krn::NowUs());
+  return TRUE;
+}

@@ -1,0 +1,196 @@
+// The scheduler lock, the event hooks and the delivery of keyboard and storage events.
+#include <sys/stat.h>
+
+#include "platform/kernel/internal.h"
+
+namespace krn {
+namespace {
+
+// One recursive mutex is the scheduler lock; DisableInterrupts takes the same mutex (counted
+// apart), so LockRealTime's pair can never deadlock against the tick in either order.
+struct SchedulerState {
+  std::recursive_mutex mutex;
+  std::atomic<int> lockCount{0};       // LockScheduler depth of the holder
+  std::atomic<int> interruptsOff{0};   // DisableInterrupts depth of the holder
+};
+
+SchedulerState& Scheduler() {
+  static SchedulerState* state = new SchedulerState();
+  return *state;
+}
+
+thread_local int t_schedulerDepth = 0;
+thread_local int t_interruptDepth = 0;
+
+struct HookSlot {
+  EventHook hook = nullptr;
+  void* context = nullptr;
+};
+
+// Keyboard and storage hooks, the key sink and their delivery share one recursive lock, so that
+// a hook removed has finished running; the tick hook lives under the scheduler lock instead.
+struct EventState {
+  std::recursive_mutex mutex;
+  HookSlot keyChar;
+  HookSlot keyScan;
+  HookSlot storage;
+  KeySink sink = nullptr;
+  void* sinkContext = nullptr;
+  detail::TickHookSlot tick;
+  bool storagePresent = false;
+};
+
+EventState& Events() {
+  static EventState* state = new EventState();
+  return *state;
+}
+
+HookSlot* SlotOf(uint32_t code) {
+  EventState& e = Events();
+  switch (code) {
+    case EVENT_KEY_CHAR: return &e.keyChar;
+    case EVENT_KEY_SCAN: return &e.keyScan;
+    case EVENT_STORAGE: return &e.storage;
+    default: return nullptr;
+  }
+}
+
+int ChangeSlot(EventHook* hook, void** context, EventHook newHook, void* newContext, int install) {
+  if (install) {
+    if (!newHook) return 0;
+    *hook = newHook;
+    *context = newContext;
+    return 1;
+  }
+  if (!*hook || (newHook && newHook != *hook)) return 0;
+  *hook = nullptr;
+  *context = nullptr;
+  return 1;
+}
+
+int RunHook(const HookSlot& slot, void* record) {
+  return slot.hook ? slot.hook(record, slot.context) : 0;
+}
+
+bool StoragePresentOnHost() {
+  std::string root = detail::RootCopy();
+  if (root.empty()) return false;
+  struct stat info;
+  return ::stat((root + "/D").c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+// ---- Scheduler lock ---------------------------------------------------------------------------
+void LockScheduler() {
+  SchedulerState& s = Scheduler();
+  s.mutex.lock();
+  ++t_schedulerDepth;
+  s.lockCount.store(t_schedulerDepth, std::memory_order_relaxed);
+}
+
+void UnlockScheduler() {
+  if (t_schedulerDepth == 0) return;  // not held by this thread: ignored
+  SchedulerState& s = Scheduler();
+  --t_schedulerDepth;
+  s.lockCount.store(t_schedulerDepth, std::memory_order_relaxed);
+  s.mutex.unlock();
+}
+
+int SchedulerLockCount() { return Scheduler().lockCount.load(std::memory_order_relaxed); }
+
+void DisableInterrupts() {
+  SchedulerState& s = Scheduler();
+  s.mutex.lock();
+  ++t_interruptDepth;
+  s.interruptsOff.store(t_interruptDepth, std::memory_order_relaxed);
+}
+
+void EnableInterrupts() {
+  if (t_interruptDepth == 0) return;
+  SchedulerState& s = Scheduler();
+  --t_interruptDepth;
+  s.interruptsOff.store(t_interruptDepth, std::memory_order_relaxed);
+  s.mutex.unlock();
+}
+
+// ---- Hooks ------------------------------------------------------------------------------------
+int SetEventHook(uint32_t code, EventHook hook, void* context, int install) {
+  if (code == EVENT_TIMER_TICK) {
+    LockScheduler();
+    detail::TickHookSlot& tick = Events().tick;
+    int ok = ChangeSlot(&tick.hook, &tick.context, hook, context, install);
+    UnlockScheduler();
+    return ok;
+  }
+  std::lock_guard<std::recursive_mutex> lock(Events().mutex);
+  HookSlot* slot = SlotOf(code);
+  return slot ? ChangeSlot(&slot->hook, &slot->context, hook, context, install) : 0;
+}
+
+void SetKeySink(KeySink sink, void* context) {
+  EventState& e = Events();
+  std::lock_guard<std::recursive_mutex> lock(e.mutex);
+  e.sink = sink;
+  e.sinkContext = context;
+}
+
+void InjectKey(uint16_t scanCode, bool down, uint32_t modifiers) {
+  EventState& e = Events();
+  KeyInput input;
+  KeySink sink;
+  void* sinkContext;
+  {
+    std::lock_guard<std::recursive_mutex> lock(e.mutex);
+    KeyEvent event{EVENT_KEY_SCAN, down ? 1u : 0u, scanCode, 0, modifiers};
+    RunHook(e.keyScan, &event);
+    // Characters come with presses; a release carries none.
+    event.character = down ? ScanCodeToChar(event.scanCode, event.modifiers) : 0;
+    event.code = EVENT_KEY_CHAR;
+    RunHook(e.keyChar, &event);
+    input = KeyInput{event.keyDown != 0, event.scanCode, event.character, event.modifiers};
+    sink = e.sink;
+    sinkContext = e.sinkContext;
+  }
+  if (sink) sink(input, sinkContext);
+}
+
+void NotifyStorage(bool inserted) {
+  EventState& e = Events();
+  std::lock_guard<std::recursive_mutex> lock(e.mutex);
+  StorageEvent event{EVENT_STORAGE, inserted ? 1u : 2u};
+  RunHook(e.storage, &event);
+}
+
+namespace detail {
+
+TickHookSlot& TickHook() { return Events().tick; }
+
+void ClearEventHooks() {
+  EventState& e = Events();
+  LockScheduler();
+  e.tick = TickHookSlot{};
+  UnlockScheduler();
+  std::lock_guard<std::recursive_mutex> lock(e.mutex);
+  e.keyChar = HookSlot{};
+  e.keyScan = HookSlot{};
+  e.storage = HookSlot{};
+}
+
+void ResetStorageWatch() {
+  EventState& e = Events();
+  std::lock_guard<std::recursive_mutex> lock(e.mutex);
+  e.storagePresent = StoragePresentOnHost();
+}
+
+void PollStorage() {
+  EventState& e = Events();
+  bool present = StoragePresentOnHost();
+  std::lock_guard<std::recursive_mutex> lock(e.mutex);
+  if (present == e.storagePresent) return;
+  e.storagePresent = present;
+  NotifyStorage(present);
+}
+
+}  // namespace detail
+}  // namespace krn

@@ -1,0 +1,93 @@
+// Drives and files of the kernel on a Linux host.
+//
+// A drive letter maps to a folder under the machine root: C:\PAR\GENPAR.TXT is
+// <root>/C/PAR/GENPAR.TXT. Both separators are accepted, each component is found without regard
+// to case (the machine's disks are FAT), new names are created as written, and a path that would
+// leave its drive ("..", a link out of it, an unknown drive) is refused as not found. A path
+// without a drive letter is taken on drive C:. Every file access of the system goes through here.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/kernel/kernel.h"
+
+// ---- Win32-style file interface ---------------------------------------------------------------
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
+constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x02;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
+constexpr HANDLE INVALID_HANDLE_VALUE = 0xFFFFFFFFu;
+constexpr int MAX_PATH = 260;
+
+struct FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+};
+
+struct WIN32_FIND_DATAA {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  char cFileName[MAX_PATH];
+};
+
+BOOL CreateDirectoryA(const char* path, void* security);
+BOOL RemoveDirectoryA(const char* path);
+// Copies a file; with fail_if_exists an existing destination is left as it is and FALSE returned.
+BOOL CopyFileA(const char* from, const char* to, BOOL fail_if_exists);
+BOOL MoveFileA(const char* from, const char* to);
+BOOL DeleteFileA(const char* path);
+DWORD GetFileAttributesA(const char* path);
+// Only the read-only bit is applied (as the write permission).
+BOOL SetFileAttributesA(const char* path, DWORD attributes);
+// Lists a folder with a pattern of '*' and '?' ("C:\ISO\*.*", "name *.*"); "*.*" also matches
+// names without a dot. "." and ".." are listed for folders other than a drive's root.
+HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data);
+BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data);
+BOOL FindClose(HANDLE find);
+// Free and total space of a drive ("C:\"), in clusters of sectors.
+BOOL GetDiskFreeSpaceA(const char* root, DWORD* sectors_per_cluster, DWORD* bytes_per_sector,
+                       DWORD* free_clusters, DWORD* total_clusters);
+
+// ---- C runtime --------------------------------------------------------------------------------
+// File status: size, modification time (seconds since 1970) and the directory bit.
+struct _stat {
+  int64_t st_size;
+  int64_t st_modified;
+  bool st_isdir;
+};
+int _stat(const char* path, struct _stat* status);
+// Creates a folder: 0, or -1 with errno (17, EEXIST, when it exists).
+int _mkdir(const char* path);
+// Today's date "mm/dd/yy" and the time "hh:mm:ss" of the program clock (buffers of 9 characters).
+char* _strdate(char* buffer);
+char* _strtime(char* buffer);
+
+namespace krn {
+
+// The machine root: the folder that holds the drive folders (C, D, ...). Set before use.
+void SetRoot(const std::string& root);
+const std::string& Root();
+
+// The host path of a machine path, or false when it is refused (unknown drive, leaves the drive).
+// Existing components are matched without regard to case; the rest are kept as written.
+bool HostPath(const char* path, std::string* host);
+
+// fopen through the drives. Text mode (no 'b' in the mode) writes CR LF for each LF and drops a
+// CR before an LF when reading; binary mode is untouched.
+FILE* fopen(const char* path, const char* mode);
+int remove(const char* path);
+int rename(const char* from, const char* to);
+
+// Free space in bytes of a drive, overridden for tests (negative removes the override).
+void SetFreeSpaceOverride(char drive, int64_t bytes);
+int64_t FreeSpace(char drive);
+
+}  // namespace krn

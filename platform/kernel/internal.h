@@ -1,0 +1,78 @@
+// Shared state of the kernel layer's source files. Not part of the layer's interface.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "platform/kernel/kernel.h"
+
+namespace krn::detail {
+
+// ---- Handle table (threads and find searches share one numbering) ------------------------------
+struct Object {
+  virtual ~Object() = default;
+};
+HANDLE AddObject(std::shared_ptr<Object> object);
+std::shared_ptr<Object> FindObject(HANDLE handle);
+// Removes the handle from the table; returns the object it named (null when none).
+std::shared_ptr<Object> RemoveObject(HANDLE handle);
+
+void SetLastError(DWORD error);
+
+// ---- Kernel objects' lock and the clock waits ---------------------------------------------------
+// g_kernelMutex guards every thread record and the manual clock's waiter list.
+extern std::mutex g_kernelMutex;
+// Wakes the threads that wait on the manual clock (call with g_kernelMutex held).
+void WakeClockWaitersLocked();
+// Wakes every waiting thread so that it re-reads the clock (mode change at Start/Shutdown).
+void WakeAllWaiters();
+// Stops threads whose handles were closed after they ended (joins them, frees their stacks).
+void ReapThreads();
+
+// ---- Clock -------------------------------------------------------------------------------------
+// Host monotonic time in microseconds (CLOCK_MONOTONIC).
+int64_t MonotonicUs();
+// Monotonic microseconds at the program clock's zero (real mode).
+int64_t ClockOriginUs();
+
+// ---- Scheduler lock ----------------------------------------------------------------------------
+// Hooks of the tick are read and changed under the scheduler lock.
+struct TickHookSlot {
+  EventHook hook = nullptr;
+  void* context = nullptr;
+};
+TickHookSlot& TickHook();
+void ClearEventHooks();
+
+// ---- Tick work shared by the tick thread and the manual clock ------------------------------------
+// Runs one tick: counts it and calls the tick hook under the scheduler lock.
+void RunTick(int64_t deadlineUs, int64_t durationUs);
+// The storage watch of the real-clock mode: fires NotifyStorage when <root>/D comes or goes.
+void PollStorage();
+void ResetStorageWatch();
+
+// ---- Drives ------------------------------------------------------------------------------------
+// A copy of the machine root, safe to read from any thread.
+std::string RootCopy();
+// A machine path resolved on the host.
+struct MachinePath {
+  char drive = 'C';
+  std::string driveDir;  // <root>/<letter>
+  std::string host;      // the whole path on the host
+  int depth = 0;         // components below the drive's folder
+};
+// False when the path is refused (no root, unknown drive, ".." above the drive, a link out).
+bool ResolvePath(const char* path, MachinePath* out);
+// Attributes from the host: directory, hidden (name starts with "."), read-only (no write bit).
+DWORD AttributesOf(const std::string& name, const struct stat& info);
+// Name matching of find-first: '*' and '?' without regard to case; "x.*" also matches "x".
+bool MatchFileName(const std::string& pattern, const std::string& name);
+
+}  // namespace krn::detail

@@ -1,0 +1,481 @@
+// Threads on pthreads with layer-allocated stacks, suspend and resume, waits and Sleep on the
+// kernel clock, and critical sections.
+#include <pthread.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "platform/kernel/internal.h"
+
+namespace krn::detail {
+
+std::mutex g_kernelMutex;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kStackFloor = 2 * MIN_THREAD_STACK;  // AddressSanitizer's frames are larger
+#else
+constexpr size_t kStackFloor = MIN_THREAD_STACK;
+#endif
+
+// Everything but `suspendCount` is guarded by g_kernelMutex; the count is also read without it
+// on the fast path of a critical section.
+struct ThreadRecord : Object {
+  HANDLE handle = 0;  // its number in the handle table, 0 once closed
+  DWORD id = 0;
+  std::string name;
+  int priority = 0;
+  std::atomic<DWORD> suspendCount{0};
+  bool ended = false;
+  bool resultSet = false;
+  DWORD result = 0;
+  int64_t deadlineUs = -1;  // while in a wait with a time-out
+  std::condition_variable wake;  // this thread's waits
+  std::vector<ThreadRecord*> endWaiters;
+  bool adopted = false;  // a host thread the layer did not start
+  pthread_t pthread{};
+  void* mapping = nullptr;
+  size_t mappingSize = 0;
+  uintptr_t stackBase = 0;
+  uint32_t stackSize = 0;
+  ThreadStart start = nullptr;
+  void* arg = nullptr;
+};
+
+struct Registry {
+  std::vector<std::shared_ptr<ThreadRecord>> layerThreads;  // started and not yet reaped
+  std::vector<ThreadRecord*> waiting;                       // threads inside a kernel wait
+  std::condition_variable waitersChanged;
+  std::atomic<DWORD> nextId{1};
+};
+
+Registry& Reg() {
+  static Registry* registry = new Registry();  // never destroyed: threads may outlive main
+  return *registry;
+}
+
+void MarkEnded(ThreadRecord* rec, DWORD defaultResult) {
+  std::lock_guard<std::mutex> lock(g_kernelMutex);
+  rec->ended = true;
+  if (!rec->resultSet) rec->result = defaultResult;
+  for (ThreadRecord* waiter : rec->endWaiters) waiter->wake.notify_all();
+}
+
+// The calling thread's record; host threads get one (and a handle) on first use.
+struct SelfSlot {
+  std::shared_ptr<ThreadRecord> rec;
+  ~SelfSlot() {
+    if (rec && rec->adopted) MarkEnded(rec.get(), 0);
+  }
+};
+thread_local SelfSlot t_self;
+
+ThreadRecord* Self() {
+  if (!t_self.rec) {
+    auto rec = std::make_shared<ThreadRecord>();
+    rec->adopted = true;
+    rec->id = Reg().nextId++;
+    rec->handle = AddObject(rec);
+    t_self.rec = rec;
+  }
+  return t_self.rec.get();
+}
+
+std::shared_ptr<ThreadRecord> FindThread(HANDLE handle) {
+  auto rec = std::dynamic_pointer_cast<ThreadRecord>(FindObject(handle));
+  if (!rec) SetLastError(ERROR_INVALID_HANDLE);
+  return rec;
+}
+
+// A pending suspend takes effect here: the thread waits until it is resumed.
+void StopWhileSuspended(std::unique_lock<std::mutex>& lock, ThreadRecord* self) {
+  while (self->suspendCount.load() > 0) self->wake.wait(lock);
+}
+
+std::chrono::steady_clock::time_point SteadyAt(int64_t programUs) {
+  return std::chrono::steady_clock::time_point(std::chrono::microseconds(ClockOriginUs() + programUs));
+}
+
+// Waits on the kernel clock until `done` holds (true) or the deadline passes (false);
+// deadlineUs < 0 waits without limit.
+template <class Done>
+bool KernelWait(std::unique_lock<std::mutex>& lock, ThreadRecord* self, int64_t deadlineUs,
+                Done done) {
+  Registry& reg = Reg();
+  self->deadlineUs = deadlineUs;
+  reg.waiting.push_back(self);
+  if (deadlineUs >= 0) reg.waitersChanged.notify_all();
+  bool result = false;
+  while (true) {
+    if (done()) {
+      result = true;
+      break;
+    }
+    if (deadlineUs >= 0 && krn::NowUs() >= deadlineUs) break;
+    if (deadlineUs < 0 || krn::IsManualClock()) {
+      self->wake.wait(lock);
+    } else {
+      self->wake.wait_until(lock, SteadyAt(deadlineUs));
+    }
+  }
+  reg.waiting.erase(std::find(reg.waiting.begin(), reg.waiting.end(), self));
+  self->deadlineUs = -1;
+  return result;
+}
+
+void FillStack(void* base, size_t size) {
+  auto* p = static_cast<char*>(base);
+  for (size_t i = 0; i + 4 <= size; i += 4) std::memcpy(p + i, STACK_FILL, 4);
+}
+
+void* Trampoline(void* arg) {
+  auto* holder = static_cast<std::shared_ptr<ThreadRecord>*>(arg);
+  std::shared_ptr<ThreadRecord> rec = *holder;
+  delete holder;
+  t_self.rec = rec;
+  char shortName[16];
+  std::snprintf(shortName, sizeof shortName, "%s", rec->name.empty() ? "krn thread" : rec->name.c_str());
+  pthread_setname_np(pthread_self(), shortName);
+  // Runs on a normal return and on _endthreadex's unwind alike.
+  struct EndGuard {
+    ThreadRecord* rec;
+    ~EndGuard() { MarkEnded(rec, 0); }
+  } guard{rec.get()};
+  {
+    std::unique_lock<std::mutex> lock(g_kernelMutex);
+    StopWhileSuspended(lock, rec.get());
+  }
+  unsigned result = rec->start(rec->arg);
+  std::lock_guard<std::mutex> lock(g_kernelMutex);
+  if (!rec->resultSet) {
+    rec->result = result;
+    rec->resultSet = true;
+  }
+  return nullptr;
+}
+
+bool AllocateStack(ThreadRecord* rec, unsigned request) {
+  size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  size_t size = std::max<size_t>(kStackFloor, request);
+  size = (size + page - 1) / page * page;
+  size_t total = size + page;  // one guard page below the stack
+  void* mapping = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (mapping == MAP_FAILED) return false;
+  mprotect(mapping, page, PROT_NONE);
+  rec->mapping = mapping;
+  rec->mappingSize = total;
+  rec->stackBase = reinterpret_cast<uintptr_t>(mapping) + page;
+  rec->stackSize = static_cast<uint32_t>(size);
+  FillStack(reinterpret_cast<void*>(rec->stackBase), size);
+  return true;
+}
+
+bool Launch(const std::shared_ptr<ThreadRecord>& rec) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstack(&attr, reinterpret_cast<void*>(rec->stackBase), rec->stackSize);
+  auto* holder = new std::shared_ptr<ThreadRecord>(rec);
+  int rc = pthread_create(&rec->pthread, &attr, Trampoline, holder);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) delete holder;
+  return rc == 0;
+}
+
+HANDLE CreateThreadRecord(const char* name, int priority, unsigned stackSize, ThreadStart start,
+                          void* arg, bool suspended, unsigned* threadId) {
+  ReapThreads();
+  if (!start) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  auto rec = std::make_shared<ThreadRecord>();
+  rec->name = name ? name : "";
+  rec->priority = priority;
+  rec->start = start;
+  rec->arg = arg;
+  rec->id = Reg().nextId++;
+  rec->suspendCount = suspended ? 1 : 0;
+  if (!AllocateStack(rec.get(), stackSize)) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+  HANDLE handle = AddObject(rec);
+  {
+    std::lock_guard<std::mutex> lock(g_kernelMutex);
+    rec->handle = handle;
+  }
+  if (handle == 0 || !Launch(rec)) {
+    if (handle) RemoveObject(handle);
+    munmap(rec->mapping, rec->mappingSize);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+  {
+    std::lock_guard<std::mutex> lock(g_kernelMutex);
+    Reg().layerThreads.push_back(rec);
+  }
+  if (threadId) *threadId = rec->id;
+  return handle;
+}
+
+}  // namespace
+
+void WakeClockWaitersLocked() {
+  int64_t now = krn::NowUs();
+  for (ThreadRecord* rec : Reg().waiting) {
+    if (rec->deadlineUs >= 0 && rec->deadlineUs <= now) rec->wake.notify_all();
+  }
+}
+
+void WakeAllWaiters() {
+  std::lock_guard<std::mutex> lock(g_kernelMutex);
+  for (ThreadRecord* rec : Reg().waiting) rec->wake.notify_all();
+}
+
+void ReapThreads() {
+  std::vector<std::shared_ptr<ThreadRecord>> done;
+  {
+    std::lock_guard<std::mutex> lock(g_kernelMutex);
+    auto& all = Reg().layerThreads;
+    for (auto it = all.begin(); it != all.end();) {
+      if ((*it)->ended && (*it)->handle == 0 && (*it).get() != t_self.rec.get()) {
+        done.push_back(std::move(*it));
+        it = all.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (auto& rec : done) {
+    pthread_join(rec->pthread, nullptr);
+    munmap(rec->mapping, rec->mappingSize);
+  }
+}
+
+}  // namespace krn::detail
+
+using krn::detail::FindThread;
+using krn::detail::g_kernelMutex;
+using krn::detail::Self;
+using krn::detail::ThreadRecord;
+
+HANDLE _beginthreadex(void* security, unsigned stack_size, ThreadStart start, void* arg,
+                      unsigned initflag, unsigned* thread_id) {
+  return krn::detail::CreateThreadRecord("", 0, stack_size, start, arg,
+                                         (initflag & CREATE_SUSPENDED) != 0, thread_id);
+}
+
+void _endthreadex(unsigned result) {
+  ThreadRecord* self = Self();
+  {
+    std::lock_guard<std::mutex> lock(g_kernelMutex);
+    self->result = result;
+    self->resultSet = true;
+  }
+  pthread_exit(nullptr);  // unwinds the stack: destructors run
+}
+
+DWORD ResumeThread(HANDLE thread) {
+  auto rec = FindThread(thread);
+  if (!rec) return 0xFFFFFFFFu;
+  std::lock_guard<std::mutex> lock(g_kernelMutex);
+  DWORD previous = rec->suspendCount.load();
+  if (previous > 0 && --rec->suspendCount == 0) rec->wake.notify_all();
+  return previous;
+}
+
+DWORD SuspendThread(HANDLE thread) {
+  auto rec = FindThread(thread);
+  if (!rec) return 0xFFFFFFFFu;
+  std::unique_lock<std::mutex> lock(g_kernelMutex);
+  DWORD previous = rec->suspendCount++;
+  if (rec.get() == krn::detail::t_self.rec.get()) krn::detail::StopWhileSuspended(lock, rec.get());
+  return previous;
+}
+
+BOOL SetThreadPriority(HANDLE thread, int priority) {
+  auto rec = FindThread(thread);
+  if (!rec) return FALSE;
+  std::lock_guard<std::mutex> lock(g_kernelMutex);
+  rec->priority = priority;
+  return TRUE;
+}
+
+int GetThreadPriority(HANDLE thread) {
+  auto rec = FindThread(thread);
+  if (!rec) return THREAD_PRIORITY_ERROR_RETURN;
+  std::lock_guard<std::mutex> lock(g_kernelMutex);
+  return rec->priority;
+}
+
+HANDLE GetCurrentThread() {
+  ThreadRecord* self = Self();
+  std::unique_lock<std::mutex> lock(g_kernelMutex);
+  if (self->handle == 0) {  // its handle was closed: issue a new one
+    lock.unlock();
+    HANDLE handle = krn::detail::AddObject(krn::detail::t_self.rec);
+    lock.lock();
+    self->handle = handle;
+  }
+  return self->handle;
+}
+
+DWORD GetCurrentThreadId() { return Self()->id; }
+
+DWORD WaitForSingleObject(HANDLE object, DWORD timeout_ms) {
+  auto rec = FindThread(object);
+  if (!rec) return WAIT_FAILED;
+  ThreadRecord* self = Self();
+  std::unique_lock<std::mutex> lock(g_kernelMutex);
+  krn::detail::StopWhileSuspended(lock, self);
+  if (rec->ended) return WAIT_OBJECT_0;
+  if (timeout_ms == 0) return WAIT_TIMEOUT;
+  int64_t deadline = timeout_ms == INFINITE ? -1 : krn::NowUs() + int64_t{timeout_ms} * 1000;
+  rec->endWaiters.push_back(self);
+  bool ended = krn::detail::KernelWait(lock, self, deadline, [&] { return rec->ended; });
+  auto& waiters = rec->endWaiters;
+  waiters.erase(std::find(waiters.begin(), waiters.end(), self));
+  krn::detail::StopWhileSuspended(lock, self);
+  return ended ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+}
+
+BOOL GetExitCodeThread(HANDLE thread, DWORD* exit_code) {
+  auto rec = FindThread(thread);
+  if (!rec || !exit_code) return FALSE;
+  std::lock_guard<std::mutex> lock(g_kernelMutex);
+  *exit_code = rec->ended ? rec->result : STILL_ACTIVE;
+  return TRUE;
+}
+
+BOOL CloseHandle(HANDLE object) {
+  auto removed = krn::detail::RemoveObject(object);
+  if (!removed) {
+    krn::detail::SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (auto rec = std::dynamic_pointer_cast<ThreadRecord>(removed)) {
+    {
+      std::lock_guard<std::mutex> lock(g_kernelMutex);
+      if (rec->handle == object) rec->handle = 0;
+    }
+    krn::detail::ReapThreads();
+  }
+  return TRUE;
+}
+
+void Sleep(DWORD ms) {
+  if (ms == 0) {
+    if (krn::detail::t_self.rec && krn::detail::t_self.rec->suspendCount.load() > 0) {
+      std::unique_lock<std::mutex> lock(g_kernelMutex);
+      krn::detail::StopWhileSuspended(lock, krn::detail::t_self.rec.get());
+    }
+    sched_yield();
+    return;
+  }
+  ThreadRecord* self = Self();
+  std::unique_lock<std::mutex> lock(g_kernelMutex);
+  krn::detail::StopWhileSuspended(lock, self);
+  int64_t deadline = ms == INFINITE ? -1 : krn::NowUs() + int64_t{ms} * 1000;
+  krn::detail::KernelWait(lock, self, deadline, [] { return false; });
+  krn::detail::StopWhileSuspended(lock, self);
+}
+
+namespace krn {
+
+HANDLE CreateNamedThread(const char* name, int priority, unsigned stackSize, ThreadStart start,
+                         void* arg, bool suspended) {
+  return detail::CreateThreadRecord(name, priority, stackSize, start, arg, suspended, nullptr);
+}
+
+bool GetThreadStack(HANDLE thread, uintptr_t* base, uint32_t* size) {
+  auto rec = FindThread(thread);
+  if (!rec || rec->adopted) return false;
+  if (base) *base = rec->stackBase;
+  if (size) *size = rec->stackSize;
+  return true;
+}
+
+bool GetThreadName(HANDLE thread, char* name, size_t size) {
+  auto rec = FindThread(thread);
+  if (!rec) return false;
+  std::lock_guard<std::mutex> lock(g_kernelMutex);
+  if (name && size) std::snprintf(name, size, "%s", rec->name.c_str());
+  return true;
+}
+
+int ClockWaiterCount() {
+  std::lock_guard<std::mutex> lock(g_kernelMutex);
+  int count = 0;
+  for (ThreadRecord* rec : detail::Reg().waiting) count += rec->deadlineUs >= 0 ? 1 : 0;
+  return count;
+}
+
+bool WaitForClockWaiters(int count, int timeout_ms) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  std::unique_lock<std::mutex> lock(g_kernelMutex);
+  auto enough = [&] {
+    int n = 0;
+    for (ThreadRecord* rec : detail::Reg().waiting) n += rec->deadlineUs >= 0 ? 1 : 0;
+    return n >= count;
+  };
+  return detail::Reg().waitersChanged.wait_until(lock, until, enough);
+}
+
+}  // namespace krn
+
+// ---- Critical sections ------------------------------------------------------------------------
+namespace {
+
+struct CriticalSectionImpl {
+  std::recursive_mutex mutex;
+};
+
+// A section used without InitializeCriticalSection (a zeroed static) is set up on first use.
+CriticalSectionImpl* Impl(CRITICAL_SECTION* cs) {
+  void* current = __atomic_load_n(&cs->impl, __ATOMIC_ACQUIRE);
+  if (current) return static_cast<CriticalSectionImpl*>(current);
+  auto* fresh = new CriticalSectionImpl();
+  void* expected = nullptr;
+  if (__atomic_compare_exchange_n(&cs->impl, &expected, fresh, false, __ATOMIC_ACQ_REL,
+                                  __ATOMIC_ACQUIRE)) {
+    return fresh;
+  }
+  delete fresh;
+  return static_cast<CriticalSectionImpl*>(expected);
+}
+
+void PendingSuspend() {
+  auto& rec = krn::detail::t_self.rec;
+  if (!rec || rec->suspendCount.load(std::memory_order_relaxed) == 0) return;
+  std::unique_lock<std::mutex> lock(g_kernelMutex);
+  krn::detail::StopWhileSuspended(lock, rec.get());
+}
+
+}  // namespace
+
+void InitializeCriticalSection(CRITICAL_SECTION* cs) {
+  if (cs) cs->impl = new CriticalSectionImpl();
+}
+
+void DeleteCriticalSection(CRITICAL_SECTION* cs) {
+  if (!cs) return;
+  delete static_cast<CriticalSectionImpl*>(cs->impl);
+  cs->impl = nullptr;
+}
+
+void EnterCriticalSection(CRITICAL_SECTION* cs) {
+  PendingSuspend();
+  Impl(cs)->mutex.lock();
+}
+
+void LeaveCriticalSection(CRITICAL_SECTION* cs) { Impl(cs)->mutex.unlock(); }
+
+BOOL TryEnterCriticalSection(CRITICAL_SECTION* cs) {
+  PendingSuspend();
+  return Impl(cs)->mutex.try_lock() ? TRUE : FALSE;
+}

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the controller need, when missing.
+# As root it installs them itself; as another user it runs the same apt-get through sudo.
+set -euo pipefail
+packages=(build-essential cmake ninja-build googletest libgtest-dev libgmock-dev
+          libbenchmark-dev libfreetype-dev fonts-dejavu-core
+          libboost-dev libpolyclipping-dev libsdl2-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

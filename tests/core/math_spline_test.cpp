@@ -1,0 +1,181 @@
+// Smoothing interpolator: configuration, priming, evaluation steps per sample and the settled
+// ramp, fed the way a channel motion object feeds it (one sample whenever it asks, one
+// evaluation per tick).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "core/math/SplineInterp.h"
+
+namespace {
+
+struct Sample {
+  double pos, vel, acc, jerk;
+};
+
+SplineInterp Configured(int32_t steps, double period) {
+  SplineInterp rec;
+  EXPECT_EQ(SplineInterp_Reset(&rec), 0);
+  EXPECT_EQ(SplineInterp_SetSteps(&rec, steps), 0);
+  EXPECT_EQ(SplineInterp_SetPeriod(&rec, period), 0);
+  return rec;
+}
+
+// One tick: the next sample first when the record asks for one.
+Sample Tick(SplineInterp* rec, double next, bool* pushed = nullptr) {
+  bool asked = SplineInterp_NeedsSample(rec);
+  if (asked) {
+    EXPECT_EQ(SplineInterp_PushSample(rec, next), 0);
+  }
+  if (pushed) *pushed = asked;
+  Sample s{};
+  double r = SplineInterp_Evaluate(rec, &s.pos, &s.vel, &s.acc, &s.jerk);
+  EXPECT_EQ(r, s.pos);
+  return s;
+}
+
+TEST(SplineInterpTest, BadArgumentsAreRefusedAndLeaveTheRecordAlone) {
+  SplineInterp rec = Configured(4, 4.0);
+  const SplineInterp before = rec;
+  EXPECT_EQ(SplineInterp_SetSteps(&rec, 0), -1);
+  EXPECT_EQ(SplineInterp_SetSteps(&rec, -3), -1);
+  for (double period : {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+    EXPECT_EQ(SplineInterp_SetPeriod(&rec, period), -1) << period;
+  }
+  EXPECT_EQ(std::memcmp(&rec, &before, sizeof rec), 0);
+
+  EXPECT_EQ(SplineInterp_Reset(nullptr), -1);
+  EXPECT_EQ(SplineInterp_SetSteps(nullptr, 4), -1);
+  EXPECT_EQ(SplineInterp_SetPeriod(nullptr, 4.0), -1);
+  EXPECT_EQ(SplineInterp_PushSample(nullptr, 1.0), -1);
+  EXPECT_EQ(SplineInterp_Evaluate(nullptr), 0.0);
+}
+
+TEST(SplineInterpTest, UnconfiguredRecordTakesNoSampleAndEvaluatesToZero) {
+  SplineInterp rec;
+  SplineInterp_Reset(&rec);
+  EXPECT_EQ(SplineInterp_NeedsSample(&rec), 1);
+  EXPECT_EQ(SplineInterp_PushSample(&rec, 5.0), -1);
+  SplineInterp_SetSteps(&rec, 4);
+  EXPECT_EQ(SplineInterp_PushSample(&rec, 5.0), -1);  // the period is still missing
+  double pos = -1;
+  EXPECT_EQ(SplineInterp_Evaluate(&rec, &pos), 0.0);
+  EXPECT_EQ(pos, -1);
+  SplineInterp_SetPeriod(&rec, 2.0);
+  EXPECT_DOUBLE_EQ(rec.dt, 0.5);
+  SplineInterp_SetSteps(&rec, 8);  // a configured record recomputes its step at once
+  EXPECT_DOUBLE_EQ(rec.dt, 0.25);
+}
+
+TEST(SplineInterpTest, ConstantStreamGivesAConstantPosition) {
+  SplineInterp rec = Configured(4, 4.0);
+  for (int i = 0; i < 40; ++i) {
+    Sample s = Tick(&rec, 7.5);
+    ASSERT_DOUBLE_EQ(s.pos, 7.5) << i;
+    ASSERT_EQ(s.vel, 0.0);
+    ASSERT_EQ(s.acc, 0.0);
+    ASSERT_EQ(s.jerk, 0.0);
+  }
+}
+
+TEST(SplineInterpTest, RampSettlesToItsSlopeOnceTheWindowHoldsFourRampSamples) {
+  SplineInterp rec = Configured(4, 4.0);  // 4 steps of 1 ms per 4 ms sample
+  double next = 0.0;
+  int pushes = 0;
+  int settledTicks = 0;
+  for (int tick = 0; tick < 60; ++tick) {
+    bool pushed = false;
+    double sample = next;
+    Sample s = Tick(&rec, sample, &pushed);
+    if (pushed) {
+      next += 1.0;
+      ++pushes;
+    }
+    if (pushes < 4) continue;  // window 0,1,2,3 from the fourth sample on
+    ++settledTicks;
+    const double newest = next - 1.0;
+    const double t = (tick % 4);
+    ASSERT_NEAR(s.vel, 0.25, 1e-12) << tick;
+    ASSERT_NEAR(s.acc, 0.0, 1e-12) << tick;
+    // It runs from the knot of the third-newest sample, one to two periods behind.
+    ASSERT_NEAR(s.pos, newest - 2.0 + 0.25 * t, 1e-12) << tick;
+  }
+  EXPECT_GT(settledTicks, 40);
+}
+
+TEST(SplineInterpTest, ExactlyStepsEvaluationsPerSample) {
+  // A step of 1/3 is inexact: the segment still ends after three evaluations.
+  for (int32_t steps : {1, 3, 7}) {
+    SplineInterp rec = Configured(steps, 1.0);
+    int evaluations = 0;
+    for (int sample = 0; sample < 5; ++sample) {
+      ASSERT_EQ(SplineInterp_PushSample(&rec, sample), 0);
+      evaluations = 0;
+      while (!SplineInterp_NeedsSample(&rec)) {
+        SplineInterp_Evaluate(&rec);
+        ASSERT_LE(++evaluations, steps);
+      }
+      EXPECT_EQ(evaluations, steps);
+    }
+  }
+}
+
+TEST(SplineInterpTest, WithoutNewSamplesTheCurveHoldsTheLastOne) {
+  SplineInterp rec = Configured(2, 1.0);
+  for (double sample : {0.0, 1.0, 2.0, 3.0}) {
+    SplineInterp_PushSample(&rec, sample);
+    SplineInterp_Evaluate(&rec);
+    SplineInterp_Evaluate(&rec);
+  }
+  Sample s{};
+  for (int i = 0; i < 20; ++i) {
+    s.pos = SplineInterp_Evaluate(&rec, nullptr, &s.vel, &s.acc);
+  }
+  EXPECT_DOUBLE_EQ(s.pos, 3.0);
+  EXPECT_NEAR(s.vel, 0.0, 1e-12);
+  EXPECT_NEAR(s.acc, 0.0, 1e-12);
+}
+
+TEST(SplineInterpTest, PushWhileTheSegmentRunsIsRefusedWithoutShiftingTheWindow) {
+  SplineInterp rec = Configured(4, 4.0);
+  ASSERT_EQ(SplineInterp_PushSample(&rec, 1.0), 0);
+  ASSERT_EQ(SplineInterp_PushSample(&rec, 9.0), -1);
+  EXPECT_EQ(rec.p0, 1.0);
+  EXPECT_EQ(rec.p3, 1.0);
+  EXPECT_EQ(rec.started, 1);
+}
+
+// Regression: a period shortened below the running segment's time left the segment open for
+// good, and the cubic ran away with the axis.
+TEST(SplineInterpTest, PeriodShortenedUnderARunningSegmentStillEndsIt) {
+  SplineInterp rec = Configured(4, 4.0);
+  SplineInterp_PushSample(&rec, 0.0);
+  for (int i = 0; i < 4; ++i) SplineInterp_Evaluate(&rec);
+  SplineInterp_PushSample(&rec, 10.0);
+  SplineInterp_Evaluate(&rec);
+  SplineInterp_Evaluate(&rec);
+  ASSERT_EQ(SplineInterp_SetPeriod(&rec, 1.0), 0);
+  SplineInterp_Evaluate(&rec);
+  EXPECT_EQ(SplineInterp_NeedsSample(&rec), 1);
+  for (int i = 0; i < 200; ++i) {
+    double pos = SplineInterp_Evaluate(&rec);
+    ASSERT_GE(pos, -1.0) << i;
+    ASSERT_LE(pos, 11.0) << i;
+  }
+}
+
+TEST(SplineInterpTest, ResetForgetsEverything) {
+  SplineInterp rec = Configured(4, 4.0);
+  SplineInterp_PushSample(&rec, 3.0);
+  SplineInterp_Evaluate(&rec);
+  ASSERT_EQ(SplineInterp_Reset(&rec), 0);
+  EXPECT_EQ(rec.flags, 0u);
+  EXPECT_EQ(rec.started, 0);
+  EXPECT_EQ(rec.p3, 0.0);
+  EXPECT_EQ(SplineInterp_NeedsSample(&rec), 1);
+  EXPECT_EQ(SplineInterp_Evaluate(&rec), 0.0);
+}
+
+}  // namespace

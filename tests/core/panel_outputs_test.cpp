@@ -1,0 +1,139 @@
+// What the cycle sends to the panel and the remote cards: the status bits, the physical outputs
+// and the analogue set-points, with the choice of each analogue drive's set-point.
+#include "tests/core/realtime_rig.h"
+
+namespace {
+
+class PanelOutputs : public RealTimeRig {};
+
+TEST_F(PanelOutputs, OutputByteZeroGoesOutWithItsBitsReversed) {
+  const struct {
+    uint8_t output, sent;
+  } cases[] = {{0x01, 0x80}, {0x80, 0x01}, {0xCA, 0x53}, {0x00, 0x00}, {0xFF, 0xFF}};
+  for (const auto& c : cases) {
+    plc().m_PhysicalOutput[0] = c.output;
+    cnc().BuildOutputStatus();
+    EXPECT_EQ(cnc().m_RemoteOutput.panelOutput0, c.sent);
+  }
+}
+
+struct StatusCase {
+  uint8_t output3;
+  int flag;  // 0 none, else flag byte * 10 + bit
+  uint8_t before, sent;
+};
+
+TEST_F(PanelOutputs, StatusBitsFromOutputsAndFlags) {
+  const StatusCase cases[] = {
+      {0xA0, 0, 0x00, 0x0A},   {0x0F, 0, 0x00, 0x00}, {0x00, 145, 0x00, 0x10},
+      {0x00, 146, 0x00, 0x10}, {0x00, 147, 0x00, 0x40}, {0x00, 23, 0x00, 0x80},
+      {0x00, 0, 0xFF, 0x20},   {0xF0, 23, 0x20, 0xAF},
+  };
+  for (const StatusCase& c : cases) {
+    plc().m_PhysicalOutput[3] = c.output3;
+    std::fill(std::begin(plc().m_Flag), std::end(plc().m_Flag), 0);
+    if (c.flag) SetFlag(c.flag / 10, c.flag % 10);
+    cnc().m_RemoteOutput.panelOutput1 = c.before;
+    cnc().BuildOutputStatus();
+    EXPECT_EQ(cnc().m_RemoteOutput.panelOutput1, c.sent) << static_cast<int>(c.output3) << " "
+                                                         << c.flag;
+  }
+}
+
+TEST_F(PanelOutputs, PhysicalOutputsOneToNineteenGoToTheDigitalOutputs) {
+  for (int i = 0; i < 20; ++i) plc().m_PhysicalOutput[i] = static_cast<uint8_t>(0x30 + i);
+  cnc().m_RemoteOutput.unused = 0x55;
+  cnc().CopyPhysicalOutputs();
+  for (int i = 0; i < 19; ++i) EXPECT_EQ(cnc().m_RemoteOutput.digitalOutput[i], 0x31 + i);
+  EXPECT_EQ(cnc().m_RemoteOutput.unused, 0);
+}
+
+struct SetPointCase {
+  const char* what;
+  int32_t analogDrive;
+  bool flag5, flag14;
+  uint32_t enable;
+  double alarmThreshold, gantryMaster;
+  uint32_t station;
+  int32_t expected;
+};
+
+// The axes step left 1000; the PLC's record holds 2000, its set-point value 3000 and its
+// alternative 4000.
+TEST_F(PanelOutputs, EachAnalogueDriveTakesTheSetPointItsStateChooses) {
+  const SetPointCase cases[] = {
+      {"not analogue", 0, true, true, 1, 0.0, 0.0, 3, 1000},
+      {"position loop", 1, false, false, 0, 5.0, 0.0, 0, 1000},
+      {"record enabled", 1, false, false, 1, 5.0, 0.0, 0, 2000},
+      {"no loop alarm", 1, false, false, 0, 0.0, 0.0, 0, 2000},
+      {"gantry slave", 1, false, false, 0, 0.0, 2.0, 0, 1000},
+      {"flag 5.axis", 1, true, false, 1, 0.0, 0.0, 0, 3000},
+      {"station, no analogue", 1, false, false, 1, 5.0, 0.0, 3, 3000},
+      {"station, analogue", 1, false, false, 1, 5.0, 0.0, 3 | 64, 2000},
+      {"flag 1.4", 1, true, true, 1, 0.0, 0.0, 3, 4000},
+  };
+  const int32_t axis = 2;
+  for (const SetPointCase& c : cases) {
+    plc().m_AnalogDrive[axis] = c.analogDrive;
+    SetFlag(5, axis, c.flag5);
+    SetFlag(1, 4, c.flag14);
+    plc().m_AxisRecord[axis].setPointEnable = c.enable;
+    plc().m_AxisRecord[axis].setPoint = 2000;
+    plc().m_SetPointValue[axis] = 3000;
+    plc().m_AlternativeSetPoint[axis] = 4000;
+    axes().SetAxisParam(axis, 35, c.alarmThreshold);
+    axes().SetAxisParam(axis, 86, c.gantryMaster);
+    cnc().m_StationWord[axis] = c.station;
+    cnc().m_SetPoints[axis] = 1000;
+    cnc().SelectAnalogSetPoints();
+    EXPECT_EQ(cnc().m_SetPoints[axis], c.expected) << c.what;
+  }
+}
+
+struct AnalogCase {
+  int32_t analogDrive;
+  double routing;
+  int32_t setPoint;
+  int index;
+  uint16_t word;
+};
+
+TEST_F(PanelOutputs, AnalogueOutputsAreNegatedLimitedAndRouted) {
+  const AnalogCase cases[] = {
+      {1, 0.0, -40000, 5, 32767},  {1, 0.0, 40000, 5, 0x8000},    {1, 0.0, 100, 5, 0xFF9B},
+      {1, 0.0, -100, 5, 100},      {1, 0.0, 0, 5, 0},             {1, 0.0, INT32_MIN, 5, 32767},
+      {1, -3.0, 250, 2, 0xFF05},   {0, -3.0, 70000, 5, 4464},     {0, 0.0, -1, 5, 0xFFFF},
+  };
+  for (const AnalogCase& c : cases) {
+    std::fill(std::begin(cnc().m_RemoteOutput.analogOutput),
+              std::end(cnc().m_RemoteOutput.analogOutput), 0x1234);
+    plc().m_AnalogDrive[5] = c.analogDrive;
+    axes().SetAxisParam(5, 4, c.routing);
+    cnc().m_SetPoints[5] = c.setPoint;
+    cnc().WriteAnalogOutputs();
+    EXPECT_EQ(cnc().m_RemoteOutput.analogOutput[c.index], c.word) << c.setPoint;
+    if (c.index != 5) {
+      EXPECT_EQ(cnc().m_RemoteOutput.analogOutput[5], 0x1234);
+    }
+  }
+}
+
+TEST_F(PanelOutputs, AnalogueOutputRoutedBeyondTheEightOutputsIsDropped) {
+  plc().m_AnalogDrive[0] = 1;
+  axes().SetAxisParam(0, 4, -9.0);
+  cnc().m_SetPoints[0] = 500;
+  cnc().m_RemoteOutput.analogOutput[0] = 0x1234;
+  cnc().WriteAnalogOutputs();
+  EXPECT_EQ(cnc().m_RemoteOutput.analogOutput[0], 0x1234);
+}
+
+// Through the cycle: what the axes step produced reaches the record in the same cycle.
+TEST_F(PanelOutputs, SetPointsReachTheUnitsInTheCycle) {
+  plc().m_AnalogDrive[1] = 1;
+  plc().m_AxisRecord[1].setPointEnable = 1;
+  plc().m_AxisRecord[1].setPoint = 16383;
+  const RemoteOutputRecord& sent = Cycle().toUnits;
+  EXPECT_EQ(sent.analogOutput[1], static_cast<uint16_t>(-16383 - 1));
+}
+
+}  // namespace

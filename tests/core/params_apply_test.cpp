@@ -1,0 +1,174 @@
+// Applying parameters to the modules: axis settings by id, PLC runtime words and masks.
+#include <vector>
+
+#include "core/Maintenance.h"
+#include "tests/core/params_helpers.h"
+
+namespace {
+
+class ParamApply : public ParamFixture {
+ protected:
+  double Setting(int32_t axis, int32_t id) { return g_CNC.Axes().GetAxisParam(axis, id); }
+  std::vector<double> AllSettings() {
+    std::vector<double> all;
+    for (int32_t a = 0; a < 8; ++a)
+      for (int32_t id = 0; id < 100; ++id) all.push_back(Setting(a, id));
+    return all;
+  }
+};
+
+// Axis setting id and the AXIS parameter that feeds it.
+const std::pair<int32_t, int32_t> kIdFromAxisParam[] = {
+    {0, 1},    {1, 2},    {5, 10},   {8, 11},   {9, 96},   {3, 64},   {4, 97},   {20, 25},
+    {21, 26},  {18, 0},   {19, 99},  {29, 12},  {30, 13},  {31, 58},  {32, 98},  {74, 3},
+    {34, 16},  {35, 17},  {36, 95},  {37, 18},  {38, 19},  {39, 20},  {40, 21},  {41, 22},
+    {42, 23},  {43, 24},  {44, 65},  {45, 66},  {46, 138}, {47, 139}, {48, 52},  {49, 75},
+    {50, 4},   {51, 5},   {52, 8},   {53, 9},   {54, 6},   {55, 7},   {56, 105}, {57, 107},
+    {58, 106}, {59, 109}, {60, 108}, {61, 110}, {62, 111}, {63, 112}, {64, 113}, {65, 114},
+    {66, 116}, {67, 115}, {68, 118}, {69, 117}, {70, 119}, {71, 120}, {72, 121}, {73, 122},
+    {79, 49},  {81, 50},  {82, 53},  {83, 78},  {84, 79},  {85, 80},  {86, 71},  {87, 72},
+    {89, 100}, {90, 101}, {91, 102}, {22, 83},  {23, 84},  {24, 85},  {25, 86},  {26, 87},
+    {27, 88},
+};
+
+TEST_F(ParamApply, EveryAxisSettingTakesItsParameter) {
+  const int32_t axis = 4;
+  for (int32_t n = 0; n < 150; ++n) g_CNC.SetParam(PAR_AXIS, axis, n, 1000.0 + n);
+  for (int32_t id : {75, 76, 77, 78}) g_CNC.Axes().SetAxisParam(axis, id, 5.0);
+  g_CNC.ApplyAxisParams(axis);
+  for (auto [id, n] : kIdFromAxisParam) {
+    // The axes object keeps the speeds of ids 29, 30 and 74 per second.
+    double v = 1000.0 + n, got = Setting(axis, id);
+    bool perSecond = (id == 29 || id == 30 || id == 74) && got == v / 60;
+    EXPECT_TRUE(got == v || perSecond) << "id " << id << ": " << got;
+  }
+  for (int32_t id : {75, 76, 77, 78}) EXPECT_EQ(Setting(axis, id), 0.0) << "id " << id;
+  EXPECT_EQ(Setting(axis, 6), 1010.0 * 1054.0);
+  EXPECT_EQ(Setting(axis, 7), 1010.0 / 1057.0);
+  EXPECT_EQ(Setting(3, 5), 0.0);  // other axes untouched
+}
+
+TEST_F(ParamApply, AxisSettingsFromGeneralParametersStationAndPlcWords) {
+  g_CNC.SetParam(PAR_GENERAL, 0, 101, 0.5);
+  g_CNC.SetParam(PAR_GENERAL, 0, 34, 50);
+  g_CNC.SetParam(PAR_GENERAL, 0, 222, 120);
+  g_CNC.SetParam(PAR_GENERAL, 0, 223, 3000);
+  g_CNC.m_StationWord[2] = 97;
+  g_CNC.Plc().m_AnalogDrive[2] = 1;
+  g_CNC.Plc().m_AxisDirection[2] = -1;
+  g_CNC.ApplyAxisParams(2);
+  const std::pair<int32_t, double> expected[] = {
+      {10, 0.5}, {11, 50}, {16, 120}, {17, 3000}, {2, 97}, {92, 1}, {93, -1}};
+  for (auto [id, v] : expected) EXPECT_EQ(Setting(2, id), v) << "id " << id;
+}
+
+TEST_F(ParamApply, GeneralApplySetsEveryAxisAndThePlcOptions) {
+  g_CNC.SetParam(PAR_GENERAL, 0, 101, 0.25);
+  g_CNC.SetParam(PAR_GENERAL, 0, 34, 40);
+  g_CNC.SetParam(PAR_GENERAL, 0, 222, 150);
+  g_CNC.SetParam(PAR_GENERAL, 0, 223, 2000);
+  g_CNC.SetParam(PAR_GENERAL, 0, 50, 0.0);
+  g_CNC.SetParam(PAR_GENERAL, 0, 51, 2.9);
+  g_CNC.ApplyParamFile(PAR_GENERAL);
+  for (int32_t a = 0; a < 8; ++a) {
+    EXPECT_EQ(Setting(a, 10), 0.25);
+    EXPECT_EQ(Setting(a, 11), 40.0);
+    EXPECT_EQ(Setting(a, 16), 150.0);
+    EXPECT_EQ(Setting(a, 17), 2000.0);
+  }
+  EXPECT_EQ(g_CNC.Plc().m_LogicOption50, 0u);
+  EXPECT_EQ(g_CNC.Plc().m_LogicOption51, 2u);
+}
+
+TEST_F(ParamApply, InputFilterReadingsAreLimitedTo100InTheStore) {
+  for (auto [stored, kept] : {std::pair{250.0, 100.0}, {100.0, 100.0}, {99.0, 99.0}, {3.0, 3.0}}) {
+    g_CNC.SetParam(PAR_GENERAL, 0, 106, stored);
+    g_CNC.ApplyParamFile(PAR_GENERAL);
+    EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 106), kept);
+    EXPECT_EQ(g_CNC.Plc().m_FilterSamples, static_cast<uint32_t>(kept));
+    EXPECT_EQ(g_CNC.GetAppliedParam(PAR_GENERAL, 0, 106), stored);  // copied before the limit
+  }
+}
+
+struct FactorCase {
+  double accel, factor54, factor57;
+  double id6, id7, stored54, stored57;
+};
+
+TEST_F(ParamApply, AccelerationFactorsAtOrBelowZeroBecomeOneInTheStore) {
+  const FactorCase cases[] = {
+      {1000, 0.0, 1.0, 1000, 1000, 1.0, 1.0},
+      {500, 1.0, -2.0, 500, 500, 1.0, 1.0},
+      {1000, 2.0, 4.0, 2000, 250, 2.0, 4.0},
+  };
+  for (const FactorCase& c : cases) {
+    g_CNC.SetParam(PAR_AXIS, 1, 10, c.accel);
+    g_CNC.SetParam(PAR_AXIS, 1, 54, c.factor54);
+    g_CNC.SetParam(PAR_AXIS, 1, 57, c.factor57);
+    g_CNC.ApplyParamFile(PAR_AXIS);
+    EXPECT_EQ(Setting(1, 6), c.id6);
+    EXPECT_EQ(Setting(1, 7), c.id7);
+    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 1, 54), c.stored54);
+    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 1, 57), c.stored57);
+    EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, 1, 54), c.factor54);
+    EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, 1, 57), c.factor57);
+  }
+}
+
+TEST_F(ParamApply, DirectionWordComesFromTheStartUpNotFromTheGain) {
+  g_CNC.Plc().m_AxisDirection[0] = -1;  // AXIS 20 was -3 at start-up
+  g_CNC.SetParam(PAR_AXIS, 0, 20, 3.0);
+  g_CNC.ApplyParamFile(PAR_AXIS);
+  EXPECT_EQ(Setting(0, 39), 3.0);
+  EXPECT_EQ(Setting(0, 93), -1.0);
+}
+
+TEST_F(ParamApply, OpenLoopAxisRecordOfThePlc) {
+  g_CNC.SetParam(PAR_AXIS, 3, 67, 2.0);
+  g_CNC.SetParam(PAR_AXIS, 3, 68, 400.7);
+  g_CNC.SetParam(PAR_AXIS, 3, 69, 1.5);
+  g_CNC.SetParam(PAR_AXIS, 3, 70, 0.25);
+  g_CNC.Plc().m_AxisRecord[3].setPoint = 1234;
+  g_CNC.ApplyAxisParams(3);
+  const PlcAxisRecord& rec = g_CNC.Plc().m_AxisRecord[3];
+  EXPECT_EQ(rec.positioningMode, 2u);
+  EXPECT_EQ(rec.minimumSetPoint, 400);
+  EXPECT_EQ(rec.slowDownDistance, 1.5);
+  EXPECT_EQ(rec.stopWindow, 0.25);
+  EXPECT_EQ(rec.setPointEnable, 1u);
+  EXPECT_EQ(rec.setPoint, 0);
+  g_CNC.SetParam(PAR_AXIS, 3, 67, 0.0);
+  g_CNC.ApplyAxisParams(3);
+  EXPECT_EQ(rec.setPointEnable, 0u);
+}
+
+TEST_F(ParamApply, InputInversionAndOutputMasks) {
+  g_CNC.SetParam(PAR_INPUT, 0, 5, 255.0);
+  g_CNC.SetParam(PAR_INPUT, 0, 6, 3.7);
+  g_CNC.SetParam(PAR_INPUT, 0, 23, 128.0);
+  g_CNC.SetParam(PAR_OUTPUT, 0, 19, 7.0);
+  g_CNC.ApplyParamFile(PAR_INPUT);
+  g_CNC.ApplyParamFile(PAR_OUTPUT);
+  EXPECT_EQ(g_CNC.Plc().m_InputInversion[5], 255);
+  EXPECT_EQ(g_CNC.Plc().m_InputInversion[6], 3);
+  EXPECT_EQ(g_CNC.Plc().m_InputInversion[23], 128);
+  EXPECT_EQ(g_CNC.Plc().m_OutputEnable[19], 7);
+}
+
+TEST_F(ParamApply, MaintenanceApplyFillsTheWarmUpData) {
+  g_CNC.SetParam(PAR_MAINTENANCE, 0, 0, 1.0);
+  g_CNC.ApplyParamFile(PAR_MAINTENANCE);
+  EXPECT_EQ(g_CNC.GetMaintenance()->GetWarmUpData()->enable, 1);
+}
+
+TEST_F(ParamApply, OriginToolUserAndCanCodesChangeNoModule) {
+  for (int32_t n = 0; n < 150; ++n) g_CNC.SetParam(PAR_AXIS, 0, n, n + 1.0);
+  g_CNC.SetParam(PAR_INPUT, 0, 0, 1.0);
+  std::vector<double> before = AllSettings();
+  for (int32_t code : {1, 6, 7, 8, 10, 0, 11}) g_CNC.ApplyParamFile(code);
+  EXPECT_EQ(AllSettings(), before);
+  EXPECT_EQ(g_CNC.Plc().m_InputInversion[0], 0);
+  EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, 0, 0), 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+// The real-time cycle as a whole: its order and first cycle, the clocks that run it, the tick
+// statistics, the remote units' silence, the travel odometer, what it hands to the axes and the
+// drives, and what the body must never do (allocate, wait for a lock).
+#include <atomic>
+#include <thread>
+
+#include "tests/core/realtime_rig.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime calls these hooks on every allocation and release.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*malloc_hook)(const volatile void*, size_t), void (*free_hook)(const volatile void*));
+#endif
+
+namespace {
+
+class RealTimeCycle : public RealTimeRig {
+ protected:
+  // Every step of the cycle with work to do: a field bus with eight stations, analogue drives,
+  // a reference search, the trace recorder and the I/O analyser.
+  void EngageEveryStep() {
+    cnc().m_MLinkFlags = 1;
+    cnc().m_MLinkNetStatus.stationCount = CNC_AXES;
+    for (int32_t a = 0; a < CNC_AXES; ++a) {
+      cnc().m_StationWord[a] = static_cast<uint32_t>(a + 1) | (a % 2 ? 2048u : 64u);
+      cnc().m_MLinkNetStatus.station[a].axis = a;
+      cnc().m_MLinkNetStatus.station[a].feedbackPosition = 1000 * a;
+      plc().m_AnalogDrive[a] = a < 4 ? 1 : 0;
+    }
+    cnc().m_Reference.axis = 0;
+    cnc().m_Reference.state = 1;
+    cnc().m_RemoteOutput.commandBits = 1;
+    cnc().StartTrace3(0, 1, 2);
+    IoAnalyzerSettings settings;
+    settings.channelType[0] = 'I';
+    settings.channelBit[0] = 1;
+    cnc().StartIoAnalyzer(settings);
+  }
+};
+
+TEST_F(RealTimeCycle, FirstCycleExchangesButSkipsPlcAndAxes) {
+  plc().m_PhysicalOutput[0] = 0x01;
+  plc().m_PhysicalOutput[1] = 0x5A;
+  Cycles(3);
+  EXPECT_FALSE(log[0].axesStepRan);
+  EXPECT_FALSE(log[0].plcCycleRan);
+  EXPECT_EQ(log[0].toUnits.panelOutput0, 0x80);
+  EXPECT_EQ(log[0].toUnits.digitalOutput[0], 0x5A);
+  EXPECT_TRUE(log[1].axesStepRan);
+  EXPECT_TRUE(log[1].plcCycleRan);
+  EXPECT_TRUE(log[2].axesStepRan);
+  EXPECT_EQ(plc().m_FirstCycle, 0u);
+  cnc().m_FirstCycle = 1;  // as after the "Bios" initialisation
+  Cycle();
+  EXPECT_FALSE(log[3].axesStepRan);
+  EXPECT_FALSE(log[3].plcCycleRan);
+}
+
+TEST_F(RealTimeCycle, NothingHappensWhileTheCycleIsDisabled) {
+  cnc().m_CycleEnable = 0;
+  plc().m_PhysicalOutput[0] = 0x01;
+  unit().encoder[0] = 500;
+  Cycles(2);
+  EXPECT_FALSE(log[1].axesStepRan);
+  EXPECT_EQ(log[1].toUnits.panelOutput0, 0);
+  EXPECT_EQ(cnc().m_Encoder[0].raw, 0);
+  EXPECT_EQ(cnc().m_FirstCycle, 1);
+}
+
+struct ClockCase {
+  uint32_t flags;
+  double period;
+  uint64_t ticks;
+  int32_t ms;
+  bool bodyRuns;
+};
+
+// The field bus's driver runs the body itself; the kernel's tick then only counts the time.
+TEST_F(RealTimeCycle, TimeBaseAdvancesByTheTickPeriodUnderEitherClock) {
+  const ClockCase cases[] = {
+      {0, 1.0, 10, 10, true},   {4, 1.0, 10, 10, true},   {1, 1.0, 10, 10, false},
+      {2, 2.0, 5, 10, false},   {3, 2.5, 3, 7, false},    {0, 1.5, 3, 4, true},
+  };
+  HookTick();
+  for (const ClockCase& c : cases) {
+    cnc().m_MLinkFlags = c.flags;
+    cnc().m_TickPeriod = c.period;
+    cnc().m_TickCount = 0;
+    int32_t axesSteps = axes().GetCycleCount();
+    krn::AdvanceTicks(c.ticks);
+    EXPECT_EQ(cnc().GetTickCount(), c.ticks);
+    EXPECT_EQ(cnc().GetTimeMs(), c.ms) << c.flags << " " << c.period;
+    EXPECT_EQ(axes().GetCycleCount() != axesSteps, c.bodyRuns) << c.flags;
+  }
+}
+
+struct TickStep {
+  int64_t t0, t1;
+  uint32_t durationMs, fraction;
+  int32_t exec, execMax, latency, latencyMax, latencyMin;
+};
+
+TEST_F(RealTimeCycle, TickStatisticsFollowTheCounter) {
+  const TickStep steps[] = {
+      {1000, 1250, 1, 0x80000000u, 250, 250, 0, 0, 1000000000},
+      {1900, 1950, 1, 0x80000000u, 50, 250, 900, 900, 900},
+      {3000, 3400, 1, 0, 400, 400, 1100, 1100, 900},
+  };
+  for (const TickStep& s : steps) {
+    krn::TickEvent event{krn::EVENT_TIMER_TICK, s.durationMs, s.fraction, 0, 0};
+    cnc().UpdateTickStatistics(event, s.t0, s.t1);
+    EXPECT_EQ(cnc().GetCycleExecTime(), s.exec);
+    EXPECT_EQ(cnc().GetCycleExecTimeMax(), s.execMax);
+    EXPECT_EQ(cnc().GetTickLatency(), s.latency);
+    EXPECT_EQ(cnc().GetTickLatencyMax(), s.latencyMax);
+    EXPECT_EQ(cnc().GetTickLatencyMin(), s.latencyMin);
+  }
+  cnc().ResetTickLatencyMin();
+  cnc().ResetTickLatencyMax();
+  cnc().ResetCycleExecTimeMax();
+  EXPECT_EQ(cnc().GetTickLatencyMin(), 1000000000);
+  EXPECT_EQ(cnc().GetTickLatencyMax(), 0);
+  EXPECT_EQ(cnc().GetCycleExecTimeMax(), 0);
+  krn::TickEvent event{krn::EVENT_TIMER_TICK, 1, 0, 0, 0};
+  cnc().UpdateTickStatistics(event, 4000, 4010);
+  EXPECT_EQ(cnc().GetTickLatencyMin(), 1000);
+  EXPECT_EQ(cnc().GetTickLatencyMax(), 1000);
+  EXPECT_EQ(cnc().GetCycleExecTimeMax(), 10);
+  // Events of 1.5, 1.5, 1 and 1 ms: 5 whole ms once the two halves carry.
+  cnc().m_TickCount = 4;
+  EXPECT_EQ(cnc().GetTickEventAverage(), 1250);
+}
+
+TEST_F(RealTimeCycle, TickEventAverageOverLongRunsAndBeforeTheFirstTick) {
+  EXPECT_EQ(cnc().GetTickEventAverage(), 0);
+  cnc().m_Stats.eventSumHigh = 5000000;  // 83 minutes of 1 ms ticks: × 1000 exceeds 32 bits
+  cnc().m_TickCount = 5000000;
+  EXPECT_EQ(cnc().GetTickEventAverage(), 1000);
+}
+
+TEST_F(RealTimeCycle, KernelTicksFeedTheStatistics) {
+  HookTick();
+  krn::AdvanceTicks(4);
+  EXPECT_EQ(cnc().GetTickCount(), 4u);
+  EXPECT_EQ(cnc().GetTickLatency(), 1000);  // counter microseconds at a 1 ms timer period
+  EXPECT_EQ(cnc().GetTickLatencyMin(), 1000);
+  EXPECT_EQ(cnc().GetTickEventAverage(), 1000);
+  EXPECT_EQ(cnc().GetCycleExecTime(), 0);  // the manual clock stands still inside a tick
+}
+
+TEST_F(RealTimeCycle, SilentRemoteUnitRunsUpItsSilenceTime) {
+  cnc().m_RemoteReceived[0] = 5;
+  Cycle();  // the first cycle clears the counts
+  EXPECT_EQ(cnc().m_RemoteReceived[0], 0);
+  cnc().m_RemoteExpected[0] = 2;
+  cnc().SetParam(PAR_GENERAL, 0, 21, 2.0);
+  struct Step {
+    int32_t received, silence, maximum;
+  };
+  const Step steps[] = {{1, 4, 2}, {0, 8, 4}, {1, 12, 6}, {2, 0, 6}, {0, 4, 6}};
+  for (const Step& s : steps) {
+    cnc().m_RemoteReceived[0] = s.received;
+    Cycle();
+    EXPECT_EQ(U(PLC_U_SILENCE_BUS0), s.silence);
+    EXPECT_EQ(U(PLC_U_SILENCE_BUS0 + 1), s.maximum);
+    EXPECT_EQ(U(PLC_U_SILENCE_BUS0 + 2), 0);  // bus 1 expects nothing and gets it
+  }
+  EXPECT_EQ(cnc().m_RemoteReceived[0], 0);
+  U(PLC_U_SILENCE_BUS0) = INT32_MAX - 1;  // a unit silent for weeks stays at the limit
+  Cycle();
+  EXPECT_EQ(U(PLC_U_SILENCE_BUS0), INT32_MAX);
+  EXPECT_EQ(U(PLC_U_SILENCE_BUS0 + 1), INT32_MAX / 2);
+}
+
+TEST_F(RealTimeCycle, TravelGathersUntilItReachesOneUnit) {
+  // The axes' stand-in converts 1000 counts into 1.0.
+  struct Step {
+    uint16_t counts;
+    double travel;
+    int32_t word;
+  };
+  const Step steps[] = {{0, 0.0, 0},    {400, 0.0, 0},  {800, 0.0, 0},   {1200, 1.2, 1},
+                        {1000, 1.2, 1}, {100, 2.3, 2},  {3000, 5.2, 5},  {3000, 5.2, 5}};
+  for (const Step& s : steps) {
+    unit().encoder[6] = s.counts;
+    Cycle();
+    EXPECT_NEAR(cnc().m_Encoder[6].travel, s.travel, 1e-9) << s.counts;
+    EXPECT_EQ(U(PLC_U_TRAVEL + 6), s.word);
+  }
+  unit().encoder[6] = 9000;
+  cnc().m_MLinkStarted = 1;  // a start of the network takes a new reference
+  Cycle();
+  EXPECT_NEAR(cnc().m_Encoder[6].travel, 5.2, 1e-9);
+}
+
+TEST_F(RealTimeCycle, AxesInputCarriesPanelAndPlcWords) {
+  unit().panelExtension[0] = 7;  // handwheel 1
+  unit().potentiometer1 = 225;
+  for (int32_t h = 0; h < 3; ++h) U(PLC_U_HANDWHEEL2 + h) = 8 + h;
+  plc().m_AxisWord1[2] = -5;
+  plc().m_AxisWord2[7] = 9;
+  plc().m_AxisTenths[4] = 15;
+  plc().m_RapidRampStep = 0;
+  plc().m_RapidRampValue = 500;
+  plc().m_Override1Scale = 50;
+  cnc().SetOverride(3, 120.0);
+  const AxesInputRecord& in = Cycle().toAxes;
+  EXPECT_EQ(in.handwheel[0], 7);
+  EXPECT_EQ(in.handwheel[1], 8);
+  EXPECT_EQ(in.handwheel[3], 10);
+  EXPECT_EQ(in.plcAxisWord1[2], -5);
+  EXPECT_EQ(in.plcAxisWord2[7], 9);
+  EXPECT_DOUBLE_EQ(in.plcAxisTenths[4], 1.5);
+  EXPECT_DOUBLE_EQ(in.rapidRamp, 50.0);
+  EXPECT_DOUBLE_EQ(in.overrideSelector[0], 100.0);
+  EXPECT_DOUBLE_EQ(in.overrideSelector[1], 100.0);
+  EXPECT_DOUBLE_EQ(in.overrideSelector[5], 0.0);
+  EXPECT_DOUBLE_EQ(in.overrideMax[3], 120.0);
+  SetFlag(6, 2);
+  EXPECT_DOUBLE_EQ(Cycle().toAxes.overrideSelector[1], 100.0);  // needs both flags
+  SetFlag(6, 3);
+  EXPECT_DOUBLE_EQ(Cycle().toAxes.overrideSelector[1], 50.0);
+}
+
+TEST_F(RealTimeCycle, StationsGetPositionSetPointAndPlcRequests) {
+  cnc().m_MLinkFlags = 2;
+  cnc().m_MLinkNetStatus.stationCount = 2;
+  cnc().m_MLinkNetStatus.station[0].axis = 1;
+  cnc().m_MLinkNetStatus.station[1].axis = 4;
+  cnc().m_StationWord[1] = 2 | 2048;
+  cnc().m_StationWord[4] = 3;
+  axes().SetAxisActualPosition(1, 1.5);
+  axes().SetAxisActualPosition(4, -0.25);
+  cnc().m_SetPoints[1] = 77;
+  cnc().m_SetPoints[4] = -9;
+  U(PLC_U_TORQUE_REQUEST + 1) = 11;
+  U(PLC_U_SPEED_LIMIT + 1) = 22;
+  U(PLC_U_TORQUE_REQUEST + 4) = 33;
+  Cycle();
+  const MLINK_StationData& data = cnc().m_MLinkStationData;
+  EXPECT_EQ(data.station[0].positionCommand, 1500);
+  EXPECT_EQ(data.station[0].setPoint, 77);
+  EXPECT_EQ(data.station[0].extra[0], 11);
+  EXPECT_EQ(data.station[0].extra[1], 22);
+  EXPECT_EQ(data.station[1].positionCommand, -250);
+  EXPECT_EQ(data.station[1].setPoint, -9);
+  EXPECT_EQ(data.station[1].extra[0], 0);  // no torque request without bit 11
+}
+
+TEST_F(RealTimeCycle, BodyTakesNoLockThatAnotherThreadHolds) {
+  EngageEveryStep();
+  std::atomic<int> stage{0};
+  std::thread holder([&] {
+    CRITICAL_SECTION* locks[] = {&cnc().m_StatsLock, &cnc().m_ParamLock,
+                                 &cnc().m_EmergencyTextLock, &cnc().m_PendingMessageLock,
+                                 &plc().m_IoLock};
+    for (CRITICAL_SECTION* lock : locks) EnterCriticalSection(lock);
+    stage = 1;
+    while (stage != 2) std::this_thread::yield();
+    for (CRITICAL_SECTION* lock : locks) LeaveCriticalSection(lock);
+  });
+  while (stage != 1) std::this_thread::yield();
+  Cycles(3);  // blocks here if the body waits for any of them
+  stage = 2;
+  holder.join();
+  EXPECT_TRUE(log[2].axesStepRan);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+thread_local bool t_countAllocations = false;
+std::atomic<int> g_allocations{0};
+void CountMalloc(const volatile void*, size_t) {
+  if (t_countAllocations) ++g_allocations;
+}
+void IgnoreFree(const volatile void*) {}
+#endif
+
+TEST_F(RealTimeCycle, BodyAllocatesNothing) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "counts allocations through the sanitizer's allocator hooks";
+#else
+  static const int installed = __sanitizer_install_malloc_and_free_hooks(CountMalloc, IgnoreFree);
+  ASSERT_NE(installed, 0);
+  EngageEveryStep();
+  Cycle();
+  krn::TickEvent event{krn::EVENT_TIMER_TICK, 1, 0, 0, 0};
+  cnc().m_MLinkFlags = 0;
+  g_allocations = 0;
+  t_countAllocations = true;
+  for (int i = 0; i < 200; ++i) cnc().OnRealTimeTick(event);
+  cnc().m_MLinkFlags = 1;
+  for (int i = 0; i < 200; ++i) cnc().RealTimeCycle();
+  t_countAllocations = false;
+  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(cnc().m_Trace.index, 401);
+#endif
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// A CNC object with its machine cycle enabled, on the kernel's manual clock. The test plays the
+// remote units (it writes their input record) and the rig records, cycle by cycle, what the
+// cycle delivered: the output record sent to the units, the input record handed to the axes,
+// whether the axes step and the PLC cycle ran.
+#pragma once
+
+#include <vector>
+
+#include "tests/core/CncFixture.h"
+
+class RealTimeRig : public CncFixture {
+ protected:
+  struct Delivered {
+    RemoteOutputRecord toUnits;
+    AxesInputRecord toAxes;
+    bool axesStepRan;
+    bool plcCycleRan;
+  };
+
+  void SetUp() override {
+    CncFixture::SetUp();
+    cnc().m_TickPeriod = 1.0;
+    cnc().m_Params.appliedGeneral[21] = 1.0;
+    cnc().SetParam(PAR_GENERAL, 0, 21, 1.0);
+    plc().Init_Module();
+    cnc().m_CycleEnable = 1;
+  }
+
+  CNC& cnc() { return g_CNC; }
+  PLC_Module& plc() { return g_CNC.Plc(); }
+  AXES_Module& axes() { return g_CNC.Axes(); }
+  RemoteInputRecord& unit() { return g_CNC.m_RemoteInput; }
+  int32_t& U(int32_t n) { return g_CNC.Plc().m_Temporary[n]; }
+
+  // Runs one real-time cycle and records what it delivered.
+  const Delivered& Cycle() {
+    int32_t axesSteps = axes().GetCycleCount();
+    double plcTime = plc().m_ElapsedTime;
+    cnc().RealTimeCycle();
+    log.push_back({cnc().m_RemoteOutput, cnc().m_AxesInput, axes().GetCycleCount() != axesSteps,
+                   plc().m_ElapsedTime != plcTime});
+    return log.back();
+  }
+
+  void Cycles(int n) {
+    for (int i = 0; i < n; ++i) Cycle();
+  }
+
+  void SetAppliedGeneral(int32_t number, double value) {
+    cnc().m_Params.appliedGeneral[number] = value;
+  }
+  void SetAppliedAxis(int32_t axis, int32_t number, double value) {
+    cnc().m_Params.appliedAxis[axis][number] = value;
+  }
+  void SetFlag(int32_t byte, int32_t bit, int32_t value = 1) { plc().SetFlagBit(byte, bit, value); }
+
+  // The kernel's tick drives OnRealTimeTick of the CNC object.
+  void HookTick() {
+    krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
+  }
+
+  std::vector<Delivered> log;
+};

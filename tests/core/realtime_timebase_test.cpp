@@ -1,0 +1,105 @@
+// The program's time base: tick count × tick period kept in 32 bits, and the waits on it.
+#include <atomic>
+#include <thread>
+
+#include "tests/core/realtime_rig.h"
+
+namespace {
+
+class RealTimeTimeBase : public RealTimeRig {
+ protected:
+  void SetUp() override {
+    RealTimeRig::SetUp();
+    cnc().m_CycleEnable = 0;  // only the time base
+    HookTick();
+  }
+
+  // Advances the tick one step at a time until the waiter is done; returns the ticks taken.
+  uint64_t TickUntil(const std::atomic<bool>& done, uint64_t limit) {
+    uint64_t ticks = 0;
+    while (!done && ticks < limit) {
+      krn::AdvanceTicks(1);
+      ++ticks;
+    }
+    return ticks;
+  }
+};
+
+struct TimeCase {
+  uint32_t ticks;
+  double period;
+  int32_t ms;
+};
+
+// The time base wraps modulo 2^32 like the readings the waits compare: no signed overflow.
+TEST_F(RealTimeTimeBase, TimeMsKeepsTheLow32BitsOfTicksTimesPeriod) {
+  const TimeCase cases[] = {
+      {0, 1.0, 0},
+      {10, 1.5, 15},
+      {3, 2.5, 7},
+      {0x7FFFFFFFu, 1.0, INT32_MAX},
+      {0x80000000u, 1.0, INT32_MIN},
+      {0xFFFFFFFFu, 1.0, -1},
+      {0x80000000u, 2.0, 0},
+      {3000000000u, 1.5, static_cast<int32_t>(4500000000LL - 4294967296LL)},
+      {5, 0.0, 0},
+  };
+  for (const TimeCase& c : cases) {
+    cnc().m_TickCount = c.ticks;
+    cnc().m_TickPeriod = c.period;
+    EXPECT_EQ(cnc().GetTimeMs(), c.ms) << c.ticks << " x " << c.period;
+  }
+}
+
+TEST_F(RealTimeTimeBase, TickCountAndTimeFollowTheKernelTick) {
+  cnc().m_TickPeriod = 2.0;
+  krn::AdvanceTicks(7);
+  EXPECT_EQ(cnc().GetTickCount(), 7u);
+  EXPECT_EQ(cnc().GetTimeMs(), 14);
+}
+
+// A wait that starts just before the time base turns negative ends after its time, not at once
+// and not never.
+TEST_F(RealTimeTimeBase, WaitMsSpansTheWrapOfTheTimeBase) {
+  for (uint32_t start : {0x7FFFFFF0u, 0xFFFFFFF0u, 100u}) {
+    cnc().m_TickCount = start;
+    std::atomic<bool> waiting{false}, done{false};
+    int32_t began = 0, ended = 0;
+    std::thread waiter([&] {
+      began = cnc().GetTimeMs();
+      waiting = true;
+      cnc().WaitMs(50);
+      ended = cnc().GetTimeMs();
+      done = true;
+    });
+    while (!waiting) std::this_thread::yield();
+    krn::AdvanceTicks(49);
+    EXPECT_FALSE(done) << start;
+    uint64_t more = TickUntil(done, 100000);
+    waiter.join();
+    EXPECT_GE(more, 1u);
+    EXPECT_GE(static_cast<int64_t>(static_cast<uint32_t>(ended) - static_cast<uint32_t>(began)),
+              50);
+  }
+}
+
+TEST_F(RealTimeTimeBase, WaitMsOfNothingReturnsAtOnce) {
+  cnc().WaitMs(0);
+  cnc().WaitMs(-5);
+  SUCCEED();
+}
+
+TEST_F(RealTimeTimeBase, WaitAxesCycleReturnsAfterOneMoreAxesStep) {
+  cnc().m_CycleEnable = 1;
+  int32_t before = axes().GetCycleCount();
+  std::atomic<bool> done{false};
+  std::thread waiter([&] {
+    cnc().WaitAxesCycle();
+    done = true;
+  });
+  TickUntil(done, 100000);
+  waiter.join();
+  EXPECT_GE(axes().GetCycleCount(), before + 1);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// Start-up sequence, start-up log and the console report of a failed start.
+#include <atomic>
+#include <fstream>
+#include <thread>
+#include <sstream>
+#include <string>
+
+#include "tests/core/CncFixture.h"
+#include "ui/frame/GuiStartUp.h"
+
+namespace {
+
+std::string ReadAll(const std::string& host) {
+  std::ifstream in(host, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void Capture(const char* text, void* context) { *static_cast<std::string*>(context) += text; }
+
+class StartUp : public CncFixture {};
+
+TEST_F(StartUp, FreshRootCreatesDirectoriesLogsMissingFilesAndAsksForReset) {
+  uint32_t r = g_CNC.CNC_StartUp();
+  EXPECT_EQ(r, STARTUP_PARAM_FILE);
+  for (const char* dir : {"C:\\SYS\\IMGBIN", "C:\\PARBAK\\FONT\\ARIAL", "C:\\ISO\\TORMACRO",
+                          "C:\\PROD\\ARCHIVE"})
+    EXPECT_EQ(GetFileAttributesA(dir) & FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY) << dir;
+  std::string log = ReadAll(Host("C:\\SYS\\CNC_STARTUP.LOG"));
+  EXPECT_EQ(log.rfind("File LOG Created: ", 0), 0u);
+  for (const char* line : {"ERROR: CNC_StartUp: CANBUS Param File not Found\r\n",
+                           "ERROR: CNC_StartUp: GENERAL Param File not Found\r\n",
+                           "ERROR: CNC_StartUp: TOOLS TABLE Param File not Found\r\n"})
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  // A missing maintenance file is created silently.
+  EXPECT_EQ(log.find("MAINTENANCE"), std::string::npos);
+  EXPECT_TRUE(g_CNC.FileExists("C:\\PAR\\MAINTENANCEPAR.TXT"));
+  EXPECT_EQ(g_CNC.GetStartUpLogErrorFlag(), 1);
+  EXPECT_EQ(g_CNC.GetRegisteredThreadName(0), std::string("Bios"));
+}
+
+TEST_F(StartUp, SecondStartFindsEveryFileAndKeepsTheFirstOldLog) {
+  ASSERT_EQ(g_CNC.CNC_StartUp(), STARTUP_PARAM_FILE);
+  for (int32_t code : {1, 2, 3, 4, 5, 6, 10, 7, 8}) ASSERT_EQ(g_CNC.SaveParamFile(code), 1);
+  g_CNC.Stop();
+  std::string first = ReadAll(Host("C:\\SYS\\CNC_STARTUP.LOG"));
+
+  g_CNC.~CNC();
+  new (&g_CNC) CNC();
+  EXPECT_EQ(g_CNC.CNC_StartUp(), 0u);
+  EXPECT_EQ(ReadAll(Host("C:\\SYS\\CNC_STARTUP_OLD.LOG")), first);
+  std::string second = ReadAll(Host("C:\\SYS\\CNC_STARTUP.LOG"));
+  EXPECT_EQ(second.find("ERROR:"), std::string::npos);
+  g_CNC.Stop();
+
+  g_CNC.~CNC();
+  new (&g_CNC) CNC();
+  g_CNC.CNC_StartUp();
+  EXPECT_EQ(ReadAll(Host("C:\\SYS\\CNC_STARTUP_OLD.LOG")), first);
+}
+
+TEST_F(StartUp, CorrectsGeneralAndAxisParametersAndLetters) {
+  g_CNC.CNC_StartUp();
+  g_CNC.Stop();
+  struct Case {
+    int32_t number;
+    double stored;
+    double expected;
+    int kernelPeriod;  // timer period or time slice the kernel is given, 0 when not checked
+  } cases[] = {{21, 0.5, 1.0, 1}, {21, 3.0, 3.0, 3}, {31, 2.0, 5.0, 5}, {31, 250.0, 100.0, 100},
+               {220, 110.0, 100.0, 0}, {221, 150.0, 150.0, 0}};
+  for (const Case& c : cases) {
+    g_CNC.~CNC();
+    new (&g_CNC) CNC();
+    g_CNC.SetParam(PAR_GENERAL, 0, c.number, c.stored);
+    ASSERT_EQ(g_CNC.SaveParamFile(PAR_GENERAL), 1);
+    g_CNC.~CNC();
+    new (&g_CNC) CNC();
+    g_CNC.CNC_StartUp();
+    EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, c.number), c.expected) << c.number;
+    if (c.number == 21) EXPECT_EQ(krn::GetTimerPeriod(), c.kernelPeriod);
+    if (c.number == 31) EXPECT_EQ(krn::GetTimeSlice(), c.kernelPeriod);
+    g_CNC.Stop();
+  }
+}
+
+TEST_F(StartUp, OneJogAxisOutOfRangeClearsAllEight) {
+  g_CNC.CNC_StartUp();
+  g_CNC.Stop();
+  g_CNC.SetParam(PAR_GENERAL, 0, 240, 3.0);
+  g_CNC.SetParam(PAR_GENERAL, 0, 243, 9.0);
+  g_CNC.SetParam(PAR_AXIS, 2, 90, 86.0);
+  g_CNC.SaveParamFile(PAR_GENERAL);
+  g_CNC.SaveParamFile(PAR_AXIS);
+  g_CNC.~CNC();
+  new (&g_CNC) CNC();
+  g_CNC.CNC_StartUp();
+  for (int32_t n = 240; n <= 247; ++n) EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, n), 0.0) << n;
+  EXPECT_EQ(g_CNC.GetAxisLetter(2), 'V');
+  EXPECT_EQ(g_CNC.GetAxisByLetter('V'), 2);
+  EXPECT_EQ(g_CNC.GetAxisByLetter('Z'), 2);
+  EXPECT_EQ(g_CNC.GetAxisByLetter('Q'), 0);
+  EXPECT_EQ(g_CNC.GetAxisKeyCode(0), 73);
+  EXPECT_EQ(g_CNC.GetAxisKeyCode(2), 63);
+}
+
+TEST_F(StartUp, StartUpLogLevelsAndLineLimit) {
+  g_CNC.CreateStartUpLog();
+  g_CNC.WriteStartUpLog(1, "one");
+  EXPECT_EQ(g_CNC.GetStartUpLogErrorFlag(), 0);
+  g_CNC.WriteStartUpLog(5, "plain");
+  EXPECT_EQ(g_CNC.GetStartUpLogErrorFlag(), 1);
+  for (int i = 2; i < 1001; ++i) g_CNC.WriteStartUpLog(0, "x");
+  g_CNC.WriteStartUpLog(2, "dropped");
+  std::string log = ReadAll(Host("C:\\SYS\\CNC_STARTUP.LOG"));
+  EXPECT_NE(log.find("\r\nINFO: one\r\nplain\r\nDEBUG: x\r\n"), std::string::npos);
+  EXPECT_EQ(log.find("dropped"), std::string::npos);
+}
+
+TEST_F(StartUp, FailedStartReportsOneLinePerBit) {
+  std::string out;
+  krn::SetConsoleSink(Capture, &out);
+  ReportStartUpError(STARTUP_ISO | STARTUP_PARAM_FILE);
+  krn::SetConsoleSink(nullptr, nullptr);
+  EXPECT_EQ(out, "\nStartup ERROR nr. 5 :\n  ISO     INIT ERROR !\n\n");
+  EXPECT_EQ(ExitCodeOf(4), 4);
+  EXPECT_EQ(ExitCodeOf(STARTUP_MLINK), 255);
+}
+
+TEST_F(StartUp, MainRunsUntilTheGuiEndsThenStops) {
+  std::string out;
+  krn::SetConsoleSink(Capture, &out);
+  // A stop asked for before the GUI thread runs still ends it.
+  RequestGuiExit();
+  // The 100 ms wait after the GUI runs on the manual clock: advance it from here.
+  std::atomic<bool> done{false};
+  std::thread ticker([&] {
+    while (!done) {
+      krn::AdvanceTicks(1);
+      Sleep(0);
+    }
+  });
+  EXPECT_EQ(CNC_Main(), 0);
+  done = true;
+  ticker.join();
+  krn::SetConsoleSink(nullptr, nullptr);
+  EXPECT_EQ(out, "\nCNC Initializing ...\nParameters RESET !\nCNC ready ...");
+  EXPECT_EQ(g_CNC.m_CycleEnable, 0);
+  EXPECT_EQ(g_CNC.m_BiosThread, 0u);
+}
+
+}  // namespace

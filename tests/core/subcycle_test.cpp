@@ -1,0 +1,246 @@
+// The real-time sub-cycle: trace recorder, I/O analyser and speed estimation.
+#include "tests/core/realtime_rig.h"
+
+namespace {
+
+class SubCycle : public RealTimeRig {
+ protected:
+  // The analyser on input 0.0 (I1) as its trigger channel.
+  IoAnalyzerSettings TriggerOnInput1(int32_t edge, int32_t startsReading, double delayMs) {
+    IoAnalyzerSettings settings;
+    settings.triggerEdge = edge;
+    settings.triggerStartsReading = startsReading;
+    settings.delayMs = delayMs;
+    settings.channelType[0] = 'I';
+    settings.channelBit[0] = 1;
+    return settings;
+  }
+  void SetInput1(bool on) { plc().m_Input[0] = on ? 1 : 0; }
+  void SetTimeMs(uint32_t ms) { cnc().m_TickCount = ms; }
+};
+
+// ---- Trace recorder -----------------------------------------------------------------------------
+
+TEST_F(SubCycle, ArmingFillsTheRecordedAxesWithTheirPresentPositions) {
+  axes().SetAxisActualPosition(2, 5.0);
+  axes().SetAxisActualPosition(6, -1.0);
+  cnc().m_TraceSamples[2][17].idealPos = 42.0;
+  cnc().StartTrace2(2, 6);
+  EXPECT_EQ(cnc().m_Trace.active, 1);
+  EXPECT_EQ(cnc().m_Trace.index, 0);
+  EXPECT_EQ(cnc().m_Trace.axis3, -1);
+  for (int i : {0, 5000, 9999}) {
+    EXPECT_EQ(cnc().m_TraceSamples[0][i].idealPos, 5.0);
+    EXPECT_EQ(cnc().m_TraceSamples[0][i].realPos, 5.0);
+    EXPECT_EQ(cnc().m_TraceSamples[0][i].refSpeed, 0.0);
+    EXPECT_EQ(cnc().m_TraceSamples[1][i].realPos, -1.0);
+  }
+  EXPECT_EQ(cnc().m_TraceSamples[2][17].idealPos, 42.0);  // the unused array stays
+}
+
+TEST_F(SubCycle, ArmingWithAxesOutsideTheMachine) {
+  cnc().StartTrace3(1, 8, -4);
+  EXPECT_EQ(cnc().m_Trace.active, 1);
+  EXPECT_EQ(cnc().m_Trace.axis2, -1);
+  EXPECT_EQ(cnc().m_Trace.axis3, -1);
+  cnc().StopTrace();
+  cnc().StartTrace(8);
+  EXPECT_EQ(cnc().m_Trace.active, 0);
+}
+
+struct RefSpeedCase {
+  const char* what;
+  double fullSpeed, gain, analogDrive;
+  uint32_t flags, station;
+  double refSpeed;
+};
+
+TEST_F(SubCycle, TraceSampleOfAnAxis) {
+  const RefSpeedCase cases[] = {
+      {"analogue drive", 600.0, 20.0, 1.0, 0, 0, 600.0 * 16383 / 32767.0},
+      {"negative gain", 600.0, -20.0, 1.0, 0, 0, -600.0 * 16383 / 32767.0},
+      {"not analogue", 600.0, 20.0, 0.0, 0, 0, 0.0},
+      {"station without analogue", 600.0, 20.0, 1.0, 1, 3, 0.0},
+      {"station with analogue", 600.0, 20.0, 1.0, 1, 3 | 64, 600.0 * 16383 / 32767.0},
+      {"station word, no network", 600.0, 20.0, 1.0, 0, 3, 600.0 * 16383 / 32767.0},
+  };
+  axes().SetAxisActualPosition(3, 12.5);
+  cnc().m_SetPoints[3] = 16383;
+  U(PLC_U_DRIVE_MONITOR + 3) = -77;
+  for (const RefSpeedCase& c : cases) {
+    axes().SetAxisParam(3, 30, c.fullSpeed);
+    axes().SetAxisParam(3, 39, c.gain);
+    axes().SetAxisParam(3, 92, c.analogDrive);
+    cnc().m_MLinkFlags = c.flags;
+    cnc().m_StationWord[3] = c.station;
+    cnc().StartTrace(3);
+    cnc().RealTimeSubCycle();
+    const TraceSample& s = cnc().m_TraceSamples[0][0];
+    EXPECT_DOUBLE_EQ(s.refSpeed, c.refSpeed) << c.what;
+    EXPECT_EQ(s.idealPos, 12.5);
+    EXPECT_EQ(s.realPos, 12.5);
+    EXPECT_EQ(s.driveMonitor, -77.0);
+    EXPECT_EQ(cnc().m_Trace.index, 1);
+  }
+}
+
+TEST_F(SubCycle, TraceIsARingUntilStopped) {
+  cnc().StartTrace3(0, 1, 2);
+  cnc().m_Trace.index = 9998;
+  axes().SetAxisActualPosition(1, 3.0);
+  cnc().RealTimeSubCycle();
+  cnc().RealTimeSubCycle();
+  EXPECT_EQ(cnc().m_Trace.index, 0);
+  EXPECT_EQ(cnc().m_TraceSamples[1][9999].realPos, 3.0);
+  cnc().RealTimeSubCycle();
+  EXPECT_EQ(cnc().m_Trace.index, 1);
+  cnc().StopTrace();
+  cnc().RealTimeSubCycle();
+  EXPECT_EQ(cnc().m_Trace.index, 1);
+}
+
+// ---- I/O analyser -------------------------------------------------------------------------------
+
+TEST_F(SubCycle, AnalyserTriggeredNearTheEndOfTheRingStopsAfterThePostTrigger) {
+  cnc().StartIoAnalyzer(TriggerOnInput1(1, 0, 20.0));
+  ASSERT_EQ(cnc().m_Analyzer.state, 2);
+  cnc().m_Analyzer.index = 9990;
+  SetInput1(true);
+  cnc().RealTimeSubCycle();
+  EXPECT_EQ(cnc().m_Analyzer.state, 3);
+  EXPECT_EQ(cnc().m_Analyzer.stopIndex, 11);  // 9990 + 1 + 20 - 10000
+  int samples = 1;
+  while (cnc().m_Analyzer.active && samples < 100) {
+    cnc().RealTimeSubCycle();
+    ++samples;
+  }
+  EXPECT_EQ(samples, 22);  // slots 9990-9999 and 0-11
+  EXPECT_EQ(cnc().m_Analyzer.state, 4);
+  EXPECT_EQ(cnc().m_Analyzer.index, 12);
+  EXPECT_EQ(cnc().m_AnalyzerSamples[11], 1);
+  EXPECT_EQ(cnc().m_AnalyzerSamples[12], 0);
+}
+
+TEST_F(SubCycle, AnalyserKeepingThePreTrigger) {
+  cnc().StartIoAnalyzer(TriggerOnInput1(0, 1, 100.0));
+  cnc().m_Analyzer.index = 49;
+  SetInput1(true);
+  cnc().RealTimeSubCycle();  // rising: no trigger on a falling edge
+  EXPECT_EQ(cnc().m_Analyzer.state, 2);
+  SetInput1(false);
+  cnc().RealTimeSubCycle();  // the trigger at slot 50
+  EXPECT_EQ(cnc().m_Analyzer.state, 3);
+  EXPECT_EQ(cnc().m_Analyzer.stopIndex, 9949);  // 50 - 1 - 100 + 10000
+}
+
+TEST_F(SubCycle, AnalyserNeedsARealEdgeAfterArming) {
+  SetInput1(true);
+  cnc().StartIoAnalyzer(TriggerOnInput1(1, 0, 0.0));
+  for (int i = 0; i < 5; ++i) cnc().RealTimeSubCycle();
+  EXPECT_EQ(cnc().m_Analyzer.state, 2);
+  SetInput1(false);
+  cnc().RealTimeSubCycle();
+  SetInput1(true);
+  cnc().RealTimeSubCycle();
+  EXPECT_EQ(cnc().m_Analyzer.state, 3);
+}
+
+TEST_F(SubCycle, AnalyserWithoutTriggerRunsFreeAroundTheRing) {
+  IoAnalyzerSettings settings;
+  settings.channelType[3] = 'F';
+  settings.channelBit[3] = 9;  // flag 1.0
+  cnc().StartIoAnalyzer(settings);
+  EXPECT_EQ(cnc().m_Analyzer.state, 1);
+  SetFlag(1, 0);
+  for (int i = 0; i < 10005; ++i) cnc().RealTimeSubCycle();
+  EXPECT_EQ(cnc().m_Analyzer.active, 1);
+  EXPECT_EQ(cnc().m_Analyzer.index, 5);
+  EXPECT_EQ(cnc().m_AnalyzerSamples[4], 1 << 3);
+  cnc().StopIoAnalyzer();
+  EXPECT_EQ(cnc().m_Analyzer.state, 0);
+  cnc().RealTimeSubCycle();
+  EXPECT_EQ(cnc().m_Analyzer.index, 5);
+}
+
+TEST_F(SubCycle, AnalyserDelayIsLimitedToFiveThousandTicks) {
+  cnc().m_TickPeriod = 2.0;
+  const struct {
+    double delay, kept;
+  } cases[] = {{-5.0, 0.0}, {12000.0, 10000.0}, {10000.0, 10000.0}, {30.0, 30.0}};
+  for (const auto& c : cases) {
+    cnc().StartIoAnalyzer(TriggerOnInput1(1, 0, c.delay));
+    EXPECT_EQ(cnc().m_Analyzer.settings.delayMs, c.kept) << c.delay;
+  }
+}
+
+struct ChannelCase {
+  char type;
+  int32_t bit;
+  int image;  // 0 input, 1 logical output, 2 flag, 3 physical output
+  int byte, bitInByte;
+  bool recorded;
+};
+
+TEST_F(SubCycle, AnalyserChannelsReadInputsOutputsAndFlags) {
+  const ChannelCase cases[] = {
+      {'I', 1, 0, 0, 0, true},    {'I', 192, 0, 23, 7, true},  {'O', 9, 1, 1, 0, true},
+      {'O', 160, 1, 19, 7, true}, {'O', 9, 3, 1, 0, false},    {'F', 400, 2, 49, 7, true},
+      {'O', 161, 1, 19, 7, false}, {'I', 193, 0, 23, 7, false}, {'F', 401, 2, 49, 7, false},
+      {'X', 1, 0, 0, 0, false},   {'I', 0, 0, 0, 0, false},    {'I', -7, 0, 0, 0, false},
+  };
+  for (const ChannelCase& c : cases) {
+    plc().Init_Module();
+    uint8_t* images[] = {plc().m_Input, plc().m_LogicalOutput, plc().m_Flag,
+                         plc().m_PhysicalOutput};
+    images[c.image][c.byte] = static_cast<uint8_t>(1u << c.bitInByte);
+    IoAnalyzerSettings settings;
+    settings.channelType[7] = c.type;
+    settings.channelBit[7] = c.bit;
+    cnc().StartIoAnalyzer(settings);
+    uint16_t word = 0;
+    cnc().ReadIoAnalyzerChannels(&word);
+    EXPECT_EQ(word, c.recorded ? 1 << 7 : 0) << c.type << c.bit;
+  }
+}
+
+// ---- Speed estimation ---------------------------------------------------------------------------
+
+TEST_F(SubCycle, SpeedsEveryFiftyMilliseconds) {
+  axes().SetAxisActualPosition(0, 1000.0);  // standing far from 0 at the start
+  axes().SetAxisParam(0, 20, 360.0);
+  axes().SetAxisParam(0, 24, 1.0);
+  axes().SetAxisParam(0, 25, 2.0);
+  SetAppliedAxis(0, 16, 360.0);  // rotary
+  SetTimeMs(1000);
+  cnc().RealTimeSubCycle();
+  SetTimeMs(1049);
+  cnc().RealTimeSubCycle();
+  EXPECT_EQ(U(PLC_U_AXIS_SPEED), 0);
+  SetTimeMs(1050);
+  cnc().RealTimeSubCycle();
+  EXPECT_EQ(U(PLC_U_AXIS_SPEED), 0);  // no jump from 0 to the position held at the start
+  axes().SetAxisActualPosition(0, 1010.0);
+  axes().SetAxisActualPosition(1, -10.0);
+  SetTimeMs(1100);
+  cnc().RealTimeSubCycle();
+  EXPECT_EQ(U(PLC_U_AXIS_SPEED), 12000);
+  EXPECT_EQ(U(PLC_U_AXIS_RPM), 33);
+  EXPECT_EQ(U(PLC_U_MOTOR_SPEED), 66);
+  EXPECT_EQ(U(PLC_U_AXIS_SPEED + 1), -12000);
+  EXPECT_EQ(U(PLC_U_AXIS_RPM + 1), 0);  // linear, no motor
+  EXPECT_EQ(U(PLC_U_MOTOR_SPEED + 1), 0);
+}
+
+TEST_F(SubCycle, SpeedEstimateSpansTheWrapOfTheTimeBase) {
+  SetTimeMs(0x7FFFFFE0u);
+  cnc().RealTimeSubCycle();
+  axes().SetAxisActualPosition(5, 5.0);
+  axes().SetAxisParam(5, 22, 3000.0);  // a motor: revolutions counted
+  axes().SetAxisParam(5, 20, 0.0);     // no units per revolution: no usable rpm
+  SetTimeMs(0x7FFFFFE0u + 60u);
+  cnc().RealTimeSubCycle();
+  EXPECT_EQ(U(PLC_U_AXIS_SPEED + 5), 5000);
+  EXPECT_EQ(U(PLC_U_AXIS_RPM + 5), INT32_MAX);
+}
+
+}  // namespace

@@ -1,0 +1,293 @@
+// The PLC I/O image and its accessors: bits, bytes, forcing, timers, M-function records, the
+// event ring, the initialisation, and the refusal of every address outside the image.
+#include <cstring>
+#include <memory>
+
+#include "tests/core/CncFixture.h"
+
+namespace {
+
+class PlcImage : public CncFixture {
+ protected:
+  void SetUp() override {
+    CncFixture::SetUp();
+    plc = std::make_unique<PLC_Module>();
+    plc->Init_Module();
+  }
+
+  // A copy of the whole image, to see that a refused access changed nothing.
+  std::unique_ptr<unsigned char[]> Snapshot() {
+    auto copy = std::make_unique<unsigned char[]>(sizeof(PLC_Module));
+    std::memcpy(copy.get(), static_cast<void*>(plc.get()), sizeof(PLC_Module));
+    return copy;
+  }
+  bool Unchanged(const std::unique_ptr<unsigned char[]>& before) {
+    return std::memcmp(before.get(), static_cast<void*>(plc.get()), sizeof(PLC_Module)) == 0;
+  }
+
+  std::unique_ptr<PLC_Module> plc;
+};
+
+struct BitAccess {
+  const char* what;
+  void (PLC_Module::*set)(int32_t, int32_t, int32_t);
+  int32_t (PLC_Module::*get)(int32_t, int32_t);
+  int32_t bytes;
+};
+
+const BitAccess kBitAccesses[] = {
+    {"output", &PLC_Module::SetOutputBit, &PLC_Module::GetOutputBit, 20},
+    {"physical output", &PLC_Module::SetPhysicalOutputBit, &PLC_Module::GetPhysicalOutputBit, 20},
+    {"flag", &PLC_Module::SetFlagBit, &PLC_Module::GetFlagBit, 50},
+    {"FMD", &PLC_Module::SetFmdBit, &PLC_Module::GetFmdBit, 3},
+};
+
+TEST_F(PlcImage, BitSettersSetAndClearByBitZeroOfTheValue) {
+  for (const BitAccess& a : kBitAccesses) {
+    int32_t last = a.bytes - 1;
+    (plc.get()->*a.set)(last, 7, 1);
+    (plc.get()->*a.set)(0, 0, 3);
+    EXPECT_EQ((plc.get()->*a.get)(last, 7), 1) << a.what;
+    EXPECT_EQ((plc.get()->*a.get)(0, 0), 1) << a.what;
+    EXPECT_EQ((plc.get()->*a.get)(0, 1), 0) << a.what;
+    (plc.get()->*a.set)(last, 7, 2);
+    EXPECT_EQ((plc.get()->*a.get)(last, 7), 0) << a.what;
+  }
+}
+
+// Addresses come from programs and the network: outside the image a read gives 0 and a write
+// changes nothing.
+TEST_F(PlcImage, BitAccessOutsideTheImageReadsZeroAndWritesNothing) {
+  std::memset(plc->m_LogicalOutput, 0xFF, sizeof plc->m_LogicalOutput);
+  std::memset(plc->m_PhysicalOutput, 0xFF, sizeof plc->m_PhysicalOutput);
+  std::memset(plc->m_Flag, 0xFF, sizeof plc->m_Flag);
+  std::memset(plc->m_Fmd, 0xFF, sizeof plc->m_Fmd);
+  for (const BitAccess& a : kBitAccesses) {
+    const int32_t addresses[][2] = {{-1, 0}, {a.bytes, 0}, {0, 8}, {0, -1}, {INT32_MAX, 0}};
+    for (const auto& at : addresses) {
+      auto before = Snapshot();
+      (plc.get()->*a.set)(at[0], at[1], 0);
+      EXPECT_TRUE(Unchanged(before)) << a.what << " " << at[0] << "." << at[1];
+      EXPECT_EQ((plc.get()->*a.get)(at[0], at[1]), 0) << a.what;
+    }
+  }
+}
+
+TEST_F(PlcImage, ByteAndWordAccessOutsideTheImage) {
+  auto before = Snapshot();
+  plc->SetOutputByte(20, 0xFF);
+  plc->SetOutputByte(-1, 0xFF);
+  plc->SetTemporary(400, 5);
+  plc->SetTemporary(-1, 5);
+  plc->ForceOutputBit(1, 20, 0, 1);
+  plc->ForceInputBit(1, 24, 0, 1);
+  plc->ForceInputBit(1, 0, 8, 1);
+  plc->StartTimer(10, 100);
+  plc->ResetTimer(-1);
+  plc->SetMFunction(5, 1);
+  plc->SetMFunctionStatus(5, 1);
+  plc->PresetMFunction(-1, 1);
+  plc->ResetMFunction(5);
+  plc->SetInputInversion(24, 0xFF);
+  plc->SetOutputEnableMask(20, 0xFF);
+  plc->SetInputInversion(-1, 0xFF);
+  EXPECT_TRUE(Unchanged(before));
+  plc->m_Input[23] = 0xFF;
+  plc->m_Temporary[399] = 9;
+  EXPECT_EQ(plc->GetInputByte(24), 0);
+  EXPECT_EQ(plc->GetInputByte(23), 0xFF);
+  EXPECT_EQ(plc->GetInputBit(24, 0), 0);
+  EXPECT_EQ(plc->GetHardwareInputBit(24, 0), 0);
+  EXPECT_EQ(plc->GetFlagByte(50), 0);
+  EXPECT_EQ(plc->GetTemporary(400), 0);
+  EXPECT_EQ(plc->GetTemporary(399), 9);
+  EXPECT_EQ(plc->GetTimerValue(10), 0);
+  EXPECT_EQ(plc->GetTimerStatus(-1), 0);
+  EXPECT_EQ(plc->GetMFunctionValue(5), 0u);
+  EXPECT_EQ(plc->GetMFunctionStatus(5), 0);
+  EXPECT_EQ(plc->GetOutputForce(20, 0), 0);
+  EXPECT_EQ(plc->IsInputForced(0, 8), 0);
+}
+
+TEST_F(PlcImage, OutputByteAndInputReads) {
+  plc->SetOutputByte(19, 0x1A5);
+  EXPECT_EQ(plc->m_LogicalOutput[19], 0xA5);
+  plc->m_Input[4] = 0x40;
+  EXPECT_EQ(plc->GetInputByte(4), 0x40);
+  EXPECT_EQ(plc->GetInputBit(4, 6), 1);
+  EXPECT_EQ(plc->GetInputBit(4, 5), 0);
+}
+
+TEST_F(PlcImage, ForcingAnOutputActsOnThePhysicalImageAtOnce) {
+  plc->m_PhysicalOutput[3] = 0x04;
+  plc->m_LogicalOutput[3] = 0x04;
+  plc->ForceOutputBit(1, 3, 2, 0);
+  EXPECT_EQ(plc->GetPhysicalOutputBit(3, 2), 0);
+  EXPECT_EQ(plc->GetOutputForce(3, 2), -1);
+  plc->ForceOutputBit(0, 3, 2, 0);  // released: stays 0 until the cycle copies the outputs
+  EXPECT_EQ(plc->GetPhysicalOutputBit(3, 2), 0);
+  EXPECT_EQ(plc->GetOutputForce(3, 2), 0);
+  plc->ForceOutputBit(1, 3, 5, 7);
+  EXPECT_EQ(plc->GetPhysicalOutputBit(3, 5), 1);
+  EXPECT_EQ(plc->GetOutputForce(3, 5), 1);
+  plc->m_OutputForceOff[3] |= 0x20;  // in both masks: on wins in the report
+  EXPECT_EQ(plc->GetOutputForce(3, 5), 1);
+}
+
+struct EnableCase {
+  int32_t byte;
+  bool emergency;
+  uint8_t enableMask;
+  int32_t forcedOn;
+};
+
+// While F8 is set, forcing on is limited by the enable mask, except in byte 0.
+TEST_F(PlcImage, EmergencyLimitsForcingOnByTheEnableMask) {
+  const EnableCase cases[] = {
+      {1, false, 0x00, 1}, {1, true, 0x00, 0}, {1, true, 0x01, 1},
+      {19, true, 0x00, 0}, {0, true, 0x00, 1}, {19, false, 0x00, 1},
+  };
+  for (const EnableCase& c : cases) {
+    plc->Init_Module();
+    plc->SetFlagBit(0, 7, c.emergency);
+    plc->SetOutputEnableMask(c.byte, c.enableMask);
+    plc->ForceOutputBit(1, c.byte, 0, 1);
+    EXPECT_EQ(plc->GetPhysicalOutputBit(c.byte, 0), c.forcedOn) << c.byte << " " << c.emergency;
+  }
+}
+
+TEST_F(PlcImage, InputForcingAndInversionOnTheLiveHardwareBit) {
+  plc->m_HardwareInput[5] = 0b0000'0011;
+  plc->SetInputInversion(5, 0b0000'0110);
+  EXPECT_EQ(plc->GetHardwareInputBit(5, 0), 1);
+  EXPECT_EQ(plc->GetHardwareInputBit(5, 1), 0);
+  EXPECT_EQ(plc->GetHardwareInputBit(5, 2), 1);
+  plc->ForceInputBit(1, 5, 0, 0);
+  plc->ForceInputBit(1, 5, 1, 1);
+  EXPECT_EQ(plc->GetHardwareInputBit(5, 0), 0);
+  EXPECT_EQ(plc->GetHardwareInputBit(5, 1), 1);
+  EXPECT_EQ(plc->IsInputForced(5, 0), 1);
+  EXPECT_EQ(plc->IsInputForced(5, 2), 0);
+  EXPECT_EQ(plc->m_HardwareInput[5], 0b0000'0011);  // read without storing
+  plc->ForceInputBit(0, 5, 0, 0);
+  EXPECT_EQ(plc->IsInputForced(5, 0), 0);
+  EXPECT_EQ(plc->GetHardwareInputBit(5, 0), 1);
+}
+
+TEST_F(PlcImage, TimersStartAndReset) {
+  plc->StartTimer(3, 0);
+  EXPECT_EQ(plc->GetTimerStatus(3), 1);
+  EXPECT_EQ(plc->GetTimerValue(3), 0);
+  plc->StartTimer(4, 1500);
+  EXPECT_EQ(plc->GetTimerValue(4), 1500);
+  EXPECT_EQ(plc->m_TimerPrevious[4].status, 0);  // a restart counts as a start
+  plc->m_Timer[4].remainingMs = 10.9;
+  EXPECT_EQ(plc->GetTimerValue(4), 10);
+  plc->m_Timer[4].status |= PLC_STARTED | PLC_ENDED | 0x80;
+  plc->ResetTimer(4);
+  EXPECT_EQ(plc->GetTimerStatus(4), 0);
+  EXPECT_EQ(plc->m_Timer[4].status, 0x80);
+  EXPECT_EQ(plc->m_TimerPrevious[4].status, 0x80);
+  EXPECT_EQ(plc->m_Timer[4].remainingMs, 0.0);
+}
+
+TEST_F(PlcImage, MFunctionRecords) {
+  plc->PresetMFunction(2, 42);
+  EXPECT_EQ(plc->GetMFunctionValue(2), 42u);
+  EXPECT_EQ(plc->m_MFunction[2].request, 42u);
+  EXPECT_EQ(plc->GetMFunctionStatus(2), 0);
+  plc->SetMFunction(2, 7);
+  EXPECT_EQ(plc->GetMFunctionValue(2), 7u);
+  EXPECT_EQ(plc->m_MFunction[2].request, 7u);
+  EXPECT_EQ(plc->GetMFunctionStatus(2), 1);
+  plc->SetMFunctionStatus(2, 2);
+  EXPECT_EQ(plc->GetMFunctionStatus(2), 0);
+  plc->SetMFunctionStatus(2, 1);
+  plc->ResetMFunction(2);
+  EXPECT_EQ(plc->GetMFunctionValue(2), 0u);
+  EXPECT_EQ(plc->GetMFunctionStatus(2), 0);
+  EXPECT_EQ(plc->m_MFunctionPrevious[2].status, 0);
+}
+
+TEST_F(PlcImage, SettingsFromTheParameters) {
+  plc->SetInputInversion(23, 0x180);
+  plc->SetOutputEnableMask(19, 7);
+  plc->SetLogicOption50(0);
+  plc->SetLogicOption51(2);
+  EXPECT_EQ(plc->m_InputInversion[23], 0x80);
+  EXPECT_EQ(plc->m_OutputEnable[19], 7);
+  EXPECT_EQ(plc->GetLogicOption50(), 0u);
+  EXPECT_EQ(plc->GetLogicOption51(), 2u);
+  const int32_t samples[][2] = {{3, 3}, {100, 100}, {250, 100}, {-4, 0}};
+  for (const auto& s : samples) {
+    plc->SetInputFilterSamples(s[0]);
+    EXPECT_EQ(plc->m_FilterSamples, static_cast<uint32_t>(s[1]));
+  }
+}
+
+TEST_F(PlcImage, EventRingHoldsFifteenUnreadCodes) {
+  EXPECT_EQ(plc->PopEvent(), 0);
+  plc->PushEvent('X');
+  plc->PushEvent(10011);
+  EXPECT_EQ(plc->PopEvent(), 'X');
+  EXPECT_EQ(plc->PopEvent(), 10011);
+  EXPECT_EQ(plc->PopEvent(), 0);
+  for (int32_t code = 1; code <= 40; ++code) {  // round the ring a few times
+    plc->PushEvent(code);
+    EXPECT_EQ(plc->PopEvent(), code);
+  }
+  for (int32_t code = 1; code <= 16; ++code) plc->PushEvent(code);
+  EXPECT_EQ(plc->PopEvent(), 0);  // 16 unread codes read as an empty ring
+  for (int32_t code = 1; code <= 15; ++code) plc->PushEvent(code);
+  for (int32_t code = 1; code <= 15; ++code) EXPECT_EQ(plc->PopEvent(), code);
+  EXPECT_EQ(plc->PopEvent(), 0);
+  plc->PushEvent(5);
+  plc->ResetEvents();
+  EXPECT_EQ(plc->PopEvent(), 0);
+}
+
+TEST_F(PlcImage, InitialisationClearsTheImageAndMarksWhatIsUnforced) {
+  plc->m_Temporary[5] = 9;
+  plc->m_Flag[49] = 1;
+  plc->m_HardwareInputPrevious[3] = 1;
+  plc->m_OutputForceOn[2] = 1;
+  plc->m_InputInversion[1] = 1;
+  plc->m_ForcedAnalog[1] = 4;
+  plc->m_AxisRecord[6].setPoint = 3;
+  plc->m_MFunction[4].value = 8;
+  plc->PushEvent(3);
+  plc->m_Sizes = PlcImageSizes{};
+  g_CNC.m_Params.appliedGeneral[21] = 2.0;
+  EXPECT_EQ(plc->Init_Module(), 1);
+  EXPECT_EQ(plc->m_Temporary[5], 0);
+  EXPECT_EQ(plc->m_Flag[49], 0);
+  EXPECT_EQ(plc->m_HardwareInputPrevious[3], 0);
+  EXPECT_EQ(plc->m_OutputForceOn[2], 0);
+  EXPECT_EQ(plc->m_InputInversion[1], 0);
+  EXPECT_EQ(plc->m_MFunction[4].value, 0u);
+  EXPECT_EQ(plc->PopEvent(), 0);
+  for (int32_t s = 0; s < 4; ++s) EXPECT_EQ(plc->m_Temporary[PLC_U_FORCED_SELECTOR + s], -1);
+  EXPECT_EQ(plc->m_ForcedAnalog[0], -1);
+  EXPECT_EQ(plc->m_ForcedAnalog[1], -1);
+  for (const PlcAxisRecord& rec : plc->m_AxisRecord) {
+    EXPECT_EQ(rec.status, PLC_AXIS_FREE);
+    EXPECT_EQ(rec.setPoint, 0);
+  }
+  EXPECT_EQ(plc->m_AxisRecordPrevious[6].status, PLC_AXIS_FREE);
+  EXPECT_EQ(plc->m_FirstCycle, 1u);
+  EXPECT_EQ(plc->m_CycleTime, 2.0);
+  EXPECT_EQ(plc->m_Sizes.hardwareInputs, 24);
+  EXPECT_EQ(plc->m_Sizes.flags, 50);
+  EXPECT_EQ(plc->m_Sizes.temporaries, 400);
+}
+
+TEST_F(PlcImage, ConstructionDefaults) {
+  PLC_Module& fresh = g_CNC.Plc();
+  EXPECT_EQ(fresh.m_LogicOption50, 1u);
+  EXPECT_EQ(fresh.m_LogicOption51, 1u);
+  EXPECT_EQ(fresh.m_FilterSamples, 0u);
+  EXPECT_EQ(fresh.m_ForcedAnalog[0], -1);
+  EXPECT_EQ(fresh.m_Standstill[7].position, 0.0);
+}
+
+}  // namespace

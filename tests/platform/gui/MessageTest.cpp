@@ -1,0 +1,175 @@
+#include <future>
+#include <thread>
+
+#include "GuiTestFixture.h"
+#include "platform/kernel/kernel.h"
+
+using namespace gui;
+
+using MessageTest = GuiTest;
+
+namespace {
+
+// A target that reports the thread its message arrived on.
+class ThreadProbe : public PegThing {
+ public:
+  SIGNED Message(const PegMessage& mesg) override {
+    if (mesg.wType == MSG_USER + 0x2F) arrived.set_value(GetCurrentThreadId());
+    return 0;
+  }
+  std::promise<DWORD> arrived;
+};
+
+// A dialog that ends itself as the dialogs do: posting the OK or Cancel signal to itself.
+class Dialog : public PegDecoratedWindow {
+ public:
+  explicit Dialog(bool* alive) : PegDecoratedWindow(PegRect(100, 175, 699, 374)), m_alive(alive) {
+    *m_alive = true;
+    Add(new PegTitle(L"Warning!"));
+  }
+  ~Dialog() override { *m_alive = false; }
+  SIGNED Message(const PegMessage& mesg) override {
+    if (mesg.wType == MSG_KEY && mesg.iData == KEY_F9) {
+      MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+      return 0;
+    }
+    if (mesg.wType == MSG_KEY && mesg.iData == KEY_ESC) {
+      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+      return 0;
+    }
+    return PegDecoratedWindow::Message(mesg);
+  }
+
+ private:
+  bool* m_alive;
+};
+
+}  // namespace
+
+TEST_F(MessageTest, MessageFromAnotherThreadReachesItsTargetOnTheGuiThread) {
+  ThreadProbe probe;
+  std::future<DWORD> arrived = probe.arrived.get_future();
+  HANDLE gui = StartGuiThread(nullptr, nullptr);
+  ASSERT_NE(gui, 0u);
+  std::thread worker([&] { PegThing::MessageQueue()->Push(PegMessage(MSG_USER + 0x2F, &probe)); });
+  worker.join();
+  ASSERT_EQ(arrived.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  DWORD on = arrived.get();
+  StopGuiThread();
+  EXPECT_NE(on, GetCurrentThreadId());
+}
+
+TEST_F(MessageTest, TimerOfCount25FiresEveryHalfSecond) {
+  RecordingWindow w(PegRect(0, 0, 10, 10));
+  w.SetTimer(3, 25, 25);
+  krn::AdvanceTimeUs(480000);
+  RunPending();
+  EXPECT_EQ(w.Count(MSG_TIMER), 0);
+  krn::AdvanceTimeUs(20000);
+  RunPending();
+  ASSERT_EQ(w.Count(MSG_TIMER), 1);
+  EXPECT_EQ(w.received.back().iData, 3);
+  for (int i = 0; i < 4; ++i) {
+    krn::AdvanceTimeUs(500000);
+    RunPending();
+  }
+  EXPECT_EQ(w.Count(MSG_TIMER), 5);
+  w.KillTimer(3);
+  krn::AdvanceTimeUs(2000000);
+  RunPending();
+  EXPECT_EQ(w.Count(MSG_TIMER), 5);
+}
+
+TEST_F(MessageTest, OneShotTimerFiresOnceAndALateLoopGetsOneMessage) {
+  RecordingWindow once(PegRect(0, 0, 10, 10)), late(PegRect(0, 0, 10, 10));
+  once.SetTimer(1, 2, 0);
+  late.SetTimer(2, 1, 1);
+  krn::AdvanceTimeUs(1000000);  // 50 ticks pass before the loop turns
+  RunPending();
+  EXPECT_EQ(once.Count(MSG_TIMER), 1);
+  EXPECT_EQ(late.Count(MSG_TIMER), 1);
+  krn::AdvanceTimeUs(1000000);
+  RunPending();
+  EXPECT_EQ(once.Count(MSG_TIMER), 1);
+}
+
+TEST_F(MessageTest, ModalDialogReturnsTheValueItEndsWithAndTheCallerResumes) {
+  struct Case { int key; SIGNED result; } cases[] = {{KEY_F9, ID_OK}, {KEY_ESC, ID_CANCEL}};
+  for (const Case& c : cases) {
+    Pm()->Reset();
+    auto* screen = new RecordingWindow(PegRect(0, 35, 799, 529));
+    Pm()->Add(screen);
+    bool alive = false;
+    auto* dialog = new Dialog(&alive);
+    PegThing::MessageQueue()->Push(PegMessage(MSG_KEY, nullptr, int16_t(c.key)));
+    EXPECT_EQ(dialog->Execute(), c.result);
+    EXPECT_FALSE(alive);  // the kit destroyed the dialog
+    EXPECT_EQ(screen->Count(MSG_KEY), 0);  // the screen below got no input meanwhile
+    Pm()->MoveFocusTree(screen);
+    Key('A');
+    EXPECT_EQ(screen->Count(MSG_KEY), 1);
+  }
+}
+
+TEST_F(MessageTest, CloseMessageRemovesAndDeletesTheWindowAndItsPendingMessages) {
+  bool alive = false;
+  auto* dialog = new Dialog(&alive);
+  Pm()->Add(dialog);
+  PegThing::MessageQueue()->Push(PegMessage(MSG_CLOSE, dialog));
+  PegThing::MessageQueue()->Push(PegMessage(MSG_USER + 1, dialog));
+  dialog->SetTimer(1, 1, 1);
+  RunPending();
+  EXPECT_FALSE(alive);
+  krn::AdvanceTimeUs(100000);
+  EXPECT_EQ(RunPending(), 0);  // nothing left for the dead window
+  EXPECT_EQ(Pm()->First(), nullptr);
+}
+
+TEST_F(MessageTest, ShowAndHideArriveWhenAddedToAndRemovedFromTheScreen) {
+  auto* root = new PegWindow(PegRect(0, 0, 799, 599), FF_NONE);
+  auto* screen = new RecordingWindow(PegRect(0, 35, 799, 529));
+  root->Add(screen);
+  EXPECT_EQ(screen->Count(MSG_SHOW), 0);  // not on the screen yet
+  Pm()->Add(root);
+  EXPECT_EQ(screen->Count(MSG_SHOW), 1);
+  root->Remove(screen);
+  EXPECT_EQ(screen->Count(MSG_HIDE), 1);
+  delete screen;
+}
+
+TEST_F(MessageTest, MoveFocusTreeBringsAScreenToTheFrontAndDrawsIt) {
+  auto* root = new PegWindow(PegRect(0, 0, 799, 599), FF_NONE);
+  auto* a = new PegWindow(PegRect(0, 35, 799, 529), FF_NONE);
+  auto* b = new PegWindow(PegRect(0, 35, 799, 529), FF_NONE);
+  a->SetColor(0, 63);
+  b->SetColor(0, 168);
+  root->Add(a);
+  root->Add(b);
+  Pm()->Add(root);
+  EXPECT_EQ(Scr()->GetPixel(400, 300), 168);
+  Pm()->MoveFocusTree(a);
+  EXPECT_EQ(root->First(), a);
+  EXPECT_TRUE(a->HasFocus());
+  EXPECT_FALSE(b->HasFocus());
+  EXPECT_EQ(Scr()->GetPixel(400, 300), 63);
+}
+
+TEST_F(MessageTest, WorkerThreadDrawsUnderTheOneDrawingLock) {
+  auto* w = new PegWindow(PegRect(0, 0, 799, 599), FF_NONE);
+  Pm()->Add(w);
+  std::thread worker([&] {
+    for (int i = 0; i < 200; ++i) {
+      w->BeginDraw();
+      w->Rectangle(PegRect(0, 0, 99, 99), PegColor(PegColorRed, PegColorRed, CF_FILL), 0);
+      w->EndDraw();
+    }
+  });
+  for (int i = 0; i < 200; ++i) {
+    w->BeginDraw();
+    w->Rectangle(PegRect(0, 0, 99, 99), PegColor(PegColorBlue, PegColorBlue, CF_FILL), 0);
+    int blue = CountColor(PegRect(0, 0, 99, 99), PegColorBlue);
+    w->EndDraw();
+    ASSERT_EQ(blue, 100 * 100);  // no half-drawn rectangle while this thread holds the lock
+  }
+  worker.join();
+}

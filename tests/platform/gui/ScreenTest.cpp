@@ -1,0 +1,110 @@
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "GuiTestFixture.h"
+
+using namespace gui;
+
+namespace {
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+}  // namespace
+
+using ScreenTest = GuiTest;
+
+TEST_F(ScreenTest, PaletteHasNamedColoursCubeGreysAndBlack) {
+  struct Case { int index; int r, g, b; } cases[] = {
+      {0, 0, 0, 0}, {7, 192, 192, 192}, {9, 255, 0, 0}, {11, 255, 255, 0}, {12, 0, 0, 255},
+      {15, 255, 255, 255}, {51, 255, 255, 0}, {82, 0, 255, 51}, {87, 255, 255, 51},
+      {195, 255, 255, 204}, {217, 153, 153, 255}, {236, 68, 68, 68}, {247, 255, 255, 255}, {255, 0, 0, 0}};
+  for (const Case& c : cases) {
+    const PaletteEntry& e = GuiPalette::Entry(c.index);
+    EXPECT_EQ(e.r, c.r) << c.index;
+    EXPECT_EQ(e.g, c.g) << c.index;
+    EXPECT_EQ(e.b, c.b) << c.index;
+  }
+}
+
+TEST_F(ScreenTest, FilledRectangleAndOutline) {
+  Scr()->Rectangle(nullptr, PegRect(10, 10, 19, 19), PegColor(PegColorRed, PegColorBlue, CF_FILL), 1);
+  EXPECT_EQ(CountColor(PegRect(10, 10, 19, 19), PegColorRed), 36);
+  EXPECT_EQ(CountColor(PegRect(10, 10, 19, 19), PegColorBlue), 64);
+  EXPECT_EQ(Scr()->GetPixel(20, 20), PegColorBlack);
+}
+
+TEST_F(ScreenTest, XorLineDrawnTwiceRestoresThePicture) {
+  Scr()->Rectangle(nullptr, PegRect(0, 0, 99, 99), PegColor(7, 7, CF_FILL), 0);
+  PegColor x(82, 82, CF_XOR);
+  Scr()->Line(nullptr, 0, 0, 99, 50, x, 1);
+  EXPECT_GT(CountColor(PegRect(0, 0, 99, 99), 7 ^ 82), 90);
+  Scr()->Line(nullptr, 0, 0, 99, 50, x, 1);
+  EXPECT_EQ(CountColor(PegRect(0, 0, 99, 99), 7), 100 * 100);
+}
+
+TEST_F(ScreenTest, CircleOutlineStaysOnItsRadius) {
+  Scr()->Circle(nullptr, 100, 100, 20, PegColor(PegColorWhite, 0), 1);
+  PegRect b = BoundsOf(PegRect(0, 0, 200, 200), PegColorWhite);
+  EXPECT_EQ(b, PegRect(80, 80, 120, 120));
+  EXPECT_EQ(Scr()->GetPixel(100, 100), PegColorBlack);
+}
+
+TEST_F(ScreenTest, SectorFillsOnlyItsQuadrant) {
+  Scr()->Sector(nullptr, 100, 100, 10, 0, 90, PegColor(PegColorWhite, 0), 1);
+  EXPECT_EQ(Scr()->GetPixel(105, 95), PegColorWhite);  // up and to the right
+  EXPECT_EQ(Scr()->GetPixel(95, 105), PegColorBlack);
+  EXPECT_EQ(Scr()->GetPixel(95, 95), PegColorBlack);
+}
+
+TEST_F(ScreenTest, RunLengthBitmapDrawsLikeItsRawPixels) {
+  std::vector<UCHAR> raw(20 * 4);
+  for (size_t i = 0; i < raw.size(); ++i) raw[i] = i % 20 < 12 ? 82 : UCHAR(i % 7 + 30);
+  std::vector<UCHAR> rle = RleEncode(raw.data(), 20, 4);
+  EXPECT_LT(rle.size(), raw.size());
+  PegBitmap packed = MakeBitmap(20, 4, rle.data(), BMF_RLE);
+  EXPECT_EQ(BitmapPixels(packed), raw);
+  Scr()->Bitmap(nullptr, PegPoint{300, 300}, &packed);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 20; ++x) EXPECT_EQ(Scr()->GetPixel(300 + x, 300 + y), raw[size_t(y) * 20 + x]);
+}
+
+TEST_F(ScreenTest, CaptureIsAnEightBitBmpWithThePalette) {
+  Scr()->Rectangle(nullptr, PegRect(0, 0, 799, 0), PegColor(195, 195, CF_FILL), 0);
+  std::vector<uint8_t> bmp = Scr()->CaptureBmp(PegRect(0, 0, 799, 599));
+  ASSERT_GT(bmp.size(), 1078u);
+  EXPECT_EQ(bmp[0], 'B');
+  EXPECT_EQ(bmp[1], 'M');
+  EXPECT_EQ(Le32(bmp, 2), bmp.size());
+  EXPECT_EQ(Le32(bmp, 18), 800u);
+  EXPECT_EQ(Le32(bmp, 22), 600u);
+  EXPECT_EQ(bmp[28], 8);
+  uint32_t offset = Le32(bmp, 10);
+  EXPECT_EQ(bmp.size(), offset + 800u * 600u);
+  EXPECT_EQ(bmp[54 + 4 * 195 + 0], 204);  // palette entries are blue, green, red, 0
+  EXPECT_EQ(bmp[54 + 4 * 195 + 2], 255);
+  EXPECT_EQ(bmp[offset + 599u * 800u], 195);  // rows bottom-up: the top row comes last
+}
+
+// A standard reader opens the capture; ImageMagick is a manual tool here, so the test is skipped
+// where it is not installed.
+TEST_F(ScreenTest, CaptureOpensInAStandardReader) {
+  if (std::system("command -v identify > /dev/null 2>&1") != 0) GTEST_SKIP() << "identify not installed";
+  Scr()->Rectangle(nullptr, PegRect(0, 0, 799, 599), PegColor(195, 195, CF_FILL), 0);
+  std::vector<uint8_t> bmp = Scr()->CaptureBmp(PegRect(0, 0, 799, 599));
+  std::string path = ::testing::TempDir() + "gui_capture.bmp";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bmp.data(), 1, bmp.size(), f);
+  std::fclose(f);
+  std::string cmd = "identify -format '%w %h %z %[pixel:p{10,10}]' " + path;
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char out[256] = {};
+  size_t n = std::fread(out, 1, sizeof out - 1, p);
+  pclose(p);
+  EXPECT_EQ(std::string(out, n), "800 600 8 srgb(255,255,204)");
+}

@@ -1,0 +1,52 @@
+#include "GuiTestFixture.h"
+
+using namespace gui;
+
+using TextTableTest = GuiTest;
+
+TEST_F(TextTableTest, LookupFollowsTheLanguageAndFallsBackToEnglish) {
+  struct Case { int language; int id; const wchar_t* text; } cases[] = {
+      {LANG_ENGLISH, 644, L"Main menu"},      {LANG_ITALIAN, 644, L"Main menu"},  // no Italian text
+      {LANG_ENGLISH, 312, L"Italian"},        {LANG_ITALIAN, 312, L"Italiano"},
+      {LANG_RUSSIAN, 312, L"Italiano"},       {LANG_ENGLISH, 314, L"Русский"},
+      {LANG_ITALIAN, 3768, L"G103: Gola raggiata"}, {LANG_ENGLISH, 3768, L" "},
+      {LANG_ENGLISH, 651, L""},               {LANG_CHINESE, 651, L""},
+      {LANG_ENGLISH, 1123, L"Warning!"},      {LANG_ENGLISH, 0, L"A001 - CAN1: General Error (BUS OFF)"},
+      {LANG_ENGLISH, 3718, L"W001 - Anomaly Stop Z Slide"}, {LANG_ENGLISH, 653, L"OK"},
+      {LANG_ENGLISH, 971, L"Copying files..."}, {LANG_ENGLISH, 468, L"Overwrite the file"},
+      {LANG_ENGLISH, 3642, L"Variables|Setting"}, {LANG_ENGLISH, -1, L""}, {LANG_ENGLISH, 3790, L""},
+  };
+  for (const Case& c : cases) {
+    PegTextThing::SetLanguage(c.language);
+    EXPECT_STREQ(PegTextThing::LookupString(c.id), c.text) << c.language << " " << c.id;
+  }
+}
+
+TEST_F(TextTableTest, EveryLanguageHoldsEveryId) {
+  for (int lang = 0; lang < LANGUAGE_COUNT; ++lang)
+    for (int id = 0; id < TEXT_ID_COUNT; ++id) ASSERT_NE(LanguageTables[lang][id], nullptr) << lang << " " << id;
+}
+
+TEST_F(TextTableTest, MissingFolderGivesEmptyTextsAndReportsIt) {
+  EXPECT_FALSE(LoadTextTables("/nonexistent"));
+  EXPECT_STREQ(LanguageTables[0][644], L"");
+  EXPECT_TRUE(InstallTextTables(CNC_TEST_DATA_DIR));
+  PegTextThing::SetLanguage(0);
+  EXPECT_STREQ(PegTextThing::LookupString(644), L"Main menu");
+}
+
+TEST_F(TextTableTest, FontsMeasureTextsAtTheirPixelHeights) {
+  struct Case { PegFont* font; int height; } cases[] = {
+      {&Font13, 13}, {&Font16, 16}, {&Font19, 19}, {&Font23, 23}, {&Font25, 25},
+      {&Font33, 33}, {&Font39, 39}, {&Font45, 45}, {&Font74, 74}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Scr()->TextHeight(L"A", c.font), c.height);
+    EXPECT_GT(Scr()->TextWidth(L"A", c.font), c.height / 4);
+  }
+  EXPECT_EQ(Scr()->TextWidth(L"A", &Font25), 13);  // the listing's 41 x 9 character cells
+  EXPECT_EQ(Scr()->TextWidth(L"AB", &Font19), Scr()->TextWidth(L"A", &Font19) + Scr()->TextWidth(L"B", &Font19));
+  // Cyrillic and Latin Extended-A have glyphs; an unknown character shows a visible box.
+  EXPECT_GT(Font19.Glyph(L'Ж').width, 0);
+  EXPECT_GT(Font19.Glyph(L'Č').width, 0);
+  EXPECT_GT(Font19.Glyph(wchar_t(0xE000)).width, 0);
+}

@@ -1,0 +1,157 @@
+// Drive mapping: case-insensitive lookup, separators, refusal of paths that leave the drive.
+#include <unistd.h>
+
+#include "tests/platform/kernel/test_root.h"
+
+namespace {
+
+using krn_test::ReadHostFile;
+using krn_test::TestRoot;
+
+class DrivesTest : public ::testing::Test {
+ protected:
+  TestRoot root_;
+  std::string Host(const char* path) {
+    std::string host;
+    EXPECT_TRUE(krn::HostPath(path, &host)) << path;
+    return host;
+  }
+};
+
+TEST_F(DrivesTest, DriveLetterMapsToFolderUnderRoot) {
+  EXPECT_EQ(Host("C:\\PAR\\GENPAR.TXT"), root_.host("C/PAR/GENPAR.TXT"));
+  EXPECT_EQ(Host("c:\\"), root_.host("C"));
+}
+
+TEST_F(DrivesTest, PathWithoutDriveIsOnDriveC) {
+  EXPECT_EQ(Host("\\SYS\\SN.TXT"), root_.host("C/SYS/SN.TXT"));
+  EXPECT_EQ(Host("SYS/SN.TXT"), root_.host("C/SYS/SN.TXT"));
+}
+
+TEST_F(DrivesTest, BothSeparatorsAreAccepted) {
+  EXPECT_EQ(Host("C:/TEMP/a.txt"), Host("C:\\TEMP\\a.txt"));
+  EXPECT_EQ(Host("C:\\TEMP/sub\\a.txt"), root_.host("C/TEMP/sub/a.txt"));
+}
+
+TEST_F(DrivesTest, DifferentlyCasedPathsNameTheSameFile) {
+  ASSERT_TRUE(CreateDirectoryA("c:\\Temp", nullptr));
+  FILE* out = krn::fopen("c:\\Temp\\MLink.log", "w");
+  ASSERT_NE(out, nullptr);
+  std::fputs("station 1\n", out);
+  std::fclose(out);
+  FILE* in = krn::fopen("C:\\TEMP\\MLINK.LOG", "r");
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(krn_test::ReadStream(in), "station 1\n");
+  std::fclose(in);
+  EXPECT_EQ(Host("C:\\TEMP\\MLINK.LOG"), root_.host("C/Temp/MLink.log"));
+}
+
+TEST_F(DrivesTest, NewNamesAreCreatedAsWritten) {
+  ASSERT_TRUE(CreateDirectoryA("C:\\Iso", nullptr));
+  FILE* out = krn::fopen("C:\\ISO\\Prog1.Iso", "w");
+  ASSERT_NE(out, nullptr);
+  std::fclose(out);
+  EXPECT_TRUE(std::filesystem::exists(root_.host("C/Iso/Prog1.Iso")));
+}
+
+TEST_F(DrivesTest, DotDotInsideTheDriveIsResolved) {
+  EXPECT_EQ(Host("C:\\A\\..\\B\\.\\x"), root_.host("C/B/x"));
+}
+
+TEST_F(DrivesTest, DotDotAboveTheDriveIsRefused) {
+  std::string host;
+  EXPECT_FALSE(krn::HostPath("C:\\..\\secret", &host));
+  EXPECT_FALSE(krn::HostPath("C:\\A\\..\\..\\C\\x", &host));
+  EXPECT_FALSE(krn::HostPath("..\\x", &host));
+  EXPECT_EQ(krn::fopen("C:\\..\\escape.txt", "w"), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(root_.host("escape.txt")));
+  EXPECT_EQ(GetFileAttributesA("C:\\..\\C"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(DrivesTest, UnknownDriveIsRefusedAndExistingFolderIsADrive) {
+  std::string host;
+  EXPECT_FALSE(krn::HostPath("Q:\\x", &host));
+  EXPECT_FALSE(krn::HostPath("D:\\x", &host));
+  std::filesystem::create_directory(root_.host("D"));
+  EXPECT_TRUE(krn::HostPath("d:\\x", &host));
+  EXPECT_EQ(host, root_.host("D/x"));
+}
+
+TEST_F(DrivesTest, DriveCIsCreatedOnDemand) {
+  std::filesystem::remove(root_.host("C"));
+  std::string host;
+  EXPECT_TRUE(krn::HostPath("C:\\x", &host));
+  EXPECT_TRUE(std::filesystem::is_directory(root_.host("C")));
+}
+
+TEST_F(DrivesTest, AbsoluteLinkOutOfTheDriveIsRefused) {
+  ASSERT_EQ(symlink("/tmp", root_.host("C/out").c_str()), 0);
+  std::string host;
+  EXPECT_FALSE(krn::HostPath("C:\\out\\x", &host));
+  EXPECT_FALSE(krn::HostPath("C:\\OUT", &host));
+}
+
+TEST_F(DrivesTest, RelativeLinkOutOfTheDriveIsRefused) {
+  std::filesystem::create_directory(root_.host("D"));
+  ASSERT_EQ(symlink("../D", root_.host("C/toD").c_str()), 0);
+  std::string host;
+  EXPECT_FALSE(krn::HostPath("C:\\toD\\x", &host));
+}
+
+TEST_F(DrivesTest, DanglingLinkIsRefused) {
+  ASSERT_EQ(symlink("/nonexistent/place", root_.host("C/dangling").c_str()), 0);
+  std::string host;
+  EXPECT_FALSE(krn::HostPath("C:\\dangling", &host));
+}
+
+TEST_F(DrivesTest, LinkInsideTheDriveIsFollowed) {
+  std::filesystem::create_directory(root_.host("C/REAL"));
+  ASSERT_EQ(symlink("REAL", root_.host("C/alias").c_str()), 0);
+  std::string host;
+  EXPECT_TRUE(krn::HostPath("C:\\ALIAS\\x", &host));
+  EXPECT_EQ(host, root_.host("C/alias/x"));
+}
+
+TEST_F(DrivesTest, DriveFolderMayBeALinkToAnotherPlace) {
+  // Removable storage mounted elsewhere appears as D:.
+  TestRoot other;
+  krn::SetRoot(root_.path());
+  ASSERT_EQ(symlink(other.path().c_str(), root_.host("D").c_str()), 0);
+  std::string host;
+  EXPECT_TRUE(krn::HostPath("D:\\C\\x", &host));
+}
+
+TEST_F(DrivesTest, NoRootRefusesEveryPath) {
+  krn::SetRoot("");
+  std::string host;
+  EXPECT_FALSE(krn::HostPath("C:\\x", &host));
+  krn::SetRoot(root_.path());
+}
+
+TEST_F(DrivesTest, RelativeRootIsMadeAbsolute) {
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  krn::SetRoot("machine-dir/");
+  EXPECT_EQ(krn::Root(), std::string(cwd) + "/machine-dir");
+  krn::SetRoot(root_.path());
+}
+
+TEST_F(DrivesTest, FreeSpaceHasAnOverrideForTests) {
+  EXPECT_GT(krn::FreeSpace('C'), 0);
+  krn::SetFreeSpaceOverride('c', 3 * 32768 + 100);
+  EXPECT_EQ(krn::FreeSpace('C'), 3 * 32768 + 100);
+  DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
+  ASSERT_TRUE(GetDiskFreeSpaceA("C:\\", &sectorsPerCluster, &bytesPerSector, &freeClusters,
+                                &totalClusters));
+  EXPECT_EQ(sectorsPerCluster, 64u);
+  EXPECT_EQ(bytesPerSector, 512u);
+  EXPECT_EQ(freeClusters, 3u);
+  EXPECT_GE(totalClusters, freeClusters);
+  krn::SetFreeSpaceOverride('C', -1);
+  EXPECT_NE(krn::FreeSpace('C'), 3 * 32768 + 100);
+  EXPECT_FALSE(GetDiskFreeSpaceA("Q:\\", &sectorsPerCluster, &bytesPerSector, &freeClusters,
+                                 &totalClusters));
+  EXPECT_EQ(krn::FreeSpace('Q'), -1);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// Critical sections and the scheduler lock.
+#include <sched.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/kernel/kernel.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CriticalSectionTest, IsRecursive) {
+  CRITICAL_SECTION cs;
+  InitializeCriticalSection(&cs);
+  EnterCriticalSection(&cs);
+  EnterCriticalSection(&cs);
+  EXPECT_TRUE(TryEnterCriticalSection(&cs));
+  LeaveCriticalSection(&cs);
+  LeaveCriticalSection(&cs);
+  LeaveCriticalSection(&cs);
+  DeleteCriticalSection(&cs);
+  EXPECT_EQ(cs.impl, nullptr);
+}
+
+TEST(CriticalSectionTest, ExcludesOtherThreadsUntilLeftAsOftenAsEntered) {
+  CRITICAL_SECTION cs;
+  InitializeCriticalSection(&cs);
+  EnterCriticalSection(&cs);
+  EnterCriticalSection(&cs);
+  BOOL other = TRUE;
+  std::thread([&] { other = TryEnterCriticalSection(&cs); }).join();
+  EXPECT_FALSE(other);
+  LeaveCriticalSection(&cs);
+  std::thread([&] { other = TryEnterCriticalSection(&cs); }).join();
+  EXPECT_FALSE(other);
+  LeaveCriticalSection(&cs);
+  std::thread([&] {
+    other = TryEnterCriticalSection(&cs);
+    if (other) LeaveCriticalSection(&cs);
+  }).join();
+  EXPECT_TRUE(other);
+  DeleteCriticalSection(&cs);
+}
+
+TEST(CriticalSectionTest, ZeroedSectionWorksWithoutInitialize) {
+  static CRITICAL_SECTION cs;  // as a static of a module whose constructor has not run yet
+  EnterCriticalSection(&cs);
+  LeaveCriticalSection(&cs);
+  EXPECT_NE(cs.impl, nullptr);
+  DeleteCriticalSection(&cs);
+}
+
+TEST(CriticalSectionTest, GuardsACounterAcrossThreads) {
+  CRITICAL_SECTION cs;
+  InitializeCriticalSection(&cs);
+  long counter = 0;
+  std::thread workers[4];
+  for (auto& worker : workers) {
+    worker = std::thread([&] {
+      for (int i = 0; i < 10000; ++i) {
+        EnterCriticalSection(&cs);
+        ++counter;
+        LeaveCriticalSection(&cs);
+      }
+    });
+  }
+  for (auto& worker : workers) worker.join();
+  EXPECT_EQ(counter, 40000);
+  DeleteCriticalSection(&cs);
+}
+
+struct Looper {
+  CRITICAL_SECTION cs;
+  std::atomic<bool> stop{false};
+  std::atomic<long> count{0};
+};
+
+unsigned LoopInSection(void* arg) {
+  auto* looper = static_cast<Looper*>(arg);
+  while (!looper->stop.load()) {
+    EnterCriticalSection(&looper->cs);
+    ++looper->count;
+    LeaveCriticalSection(&looper->cs);
+  }
+  return 0;
+}
+
+TEST(CriticalSectionTest, PendingSuspendTakesEffectAtEnter) {
+  krn::Start({.manualClock = true});
+  Looper looper;
+  InitializeCriticalSection(&looper.cs);
+  HANDLE thread = krn::CreateNamedThread("Looper", 0, 0, LoopInSection, &looper, false);
+  while (looper.count.load() < 10) sched_yield();
+  SuspendThread(thread);
+  long atSuspend = looper.count.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_LE(looper.count.load(), atSuspend + 1);
+  // Suspended outside the section: another thread can enter it.
+  EXPECT_TRUE(TryEnterCriticalSection(&looper.cs));
+  LeaveCriticalSection(&looper.cs);
+  looper.stop = true;
+  ResumeThread(thread);
+  EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  CloseHandle(thread);
+  DeleteCriticalSection(&looper.cs);
+  krn::Shutdown();
+}
+
+TEST(SchedulerLockTest, CountsRecursiveLocks) {
+  EXPECT_EQ(krn::SchedulerLockCount(), 0);
+  krn::LockScheduler();
+  krn::LockScheduler();
+  EXPECT_EQ(krn::SchedulerLockCount(), 2);
+  krn::UnlockScheduler();
+  EXPECT_EQ(krn::SchedulerLockCount(), 1);
+  krn::UnlockScheduler();
+  EXPECT_EQ(krn::SchedulerLockCount(), 0);
+  krn::UnlockScheduler();  // unmatched: ignored
+  EXPECT_EQ(krn::SchedulerLockCount(), 0);
+}
+
+TEST(SchedulerLockTest, LockRealTimePairNestsInEitherOrder) {
+  // CNC::LockRealTime: interrupts off, then the scheduler lock; and back.
+  krn::DisableInterrupts();
+  krn::LockScheduler();
+  krn::LockScheduler();
+  krn::DisableInterrupts();
+  EXPECT_EQ(krn::SchedulerLockCount(), 2);
+  krn::EnableInterrupts();
+  krn::UnlockScheduler();
+  krn::UnlockScheduler();
+  krn::EnableInterrupts();
+  EXPECT_EQ(krn::SchedulerLockCount(), 0);
+  bool locked = false;
+  std::thread([&] {
+    krn::LockScheduler();
+    locked = true;
+    krn::UnlockScheduler();
+  }).join();
+  EXPECT_TRUE(locked);
+}
+
+TEST(SchedulerLockTest, DisabledInterruptsKeepOtherThreadsOut) {
+  krn::DisableInterrupts();
+  std::atomic<bool> entered{false};
+  std::thread other([&] {
+    krn::LockScheduler();
+    entered = true;
+    krn::UnlockScheduler();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(entered.load());
+  krn::EnableInterrupts();
+  other.join();
+  EXPECT_TRUE(entered.load());
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// Text mode (CR LF on disk, LF in memory) and binary mode through krn::fopen.
+#include <cstring>
+
+#include "tests/platform/kernel/test_root.h"
+
+namespace {
+
+using krn_test::ReadHostFile;
+using krn_test::ReadStream;
+using krn_test::TestRoot;
+using krn_test::WriteHostFile;
+
+class TextModeTest : public ::testing::Test {
+ protected:
+  TestRoot root_;
+};
+
+TEST_F(TextModeTest, WriteStoresCrLfForEachLf) {
+  FILE* out = krn::fopen("C:\\t.txt", "w");
+  ASSERT_NE(out, nullptr);
+  std::fputs("a\nb\n", out);
+  std::fclose(out);
+  // Two characters and two line ends of two bytes each: 6 bytes on disk.
+  EXPECT_EQ(ReadHostFile(root_.host("C/t.txt")), "a\r\nb\r\n");
+  EXPECT_EQ(std::filesystem::file_size(root_.host("C/t.txt")), 6u);
+}
+
+TEST_F(TextModeTest, ReadDropsCrBeforeLf) {
+  FILE* out = krn::fopen("C:\\t.txt", "wt");
+  ASSERT_NE(out, nullptr);
+  std::fprintf(out, "%s\n%s\n", "a", "b");
+  std::fclose(out);
+  FILE* in = krn::fopen("C:\\t.txt", "r");
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(ReadStream(in), "a\nb\n");
+  std::fclose(in);
+}
+
+TEST_F(TextModeTest, LoneCrIsKept) {
+  WriteHostFile(root_.host("C/cr.txt"), "a\rb\r\r\nc\r");
+  FILE* in = krn::fopen("C:\\cr.txt", "r");
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(ReadStream(in), "a\rb\r\nc\r");
+  std::fclose(in);
+}
+
+// Regression guard: a CR that ends one read-ahead block must still pair with the LF after it.
+TEST_F(TextModeTest, CrLfAcrossTheReadAheadBoundary) {
+  for (size_t before : {4095u, 4094u, 4096u, 8191u}) {
+    std::string raw(before, 'x');
+    raw += "\r\nyz\r\n";
+    WriteHostFile(root_.host("C/big.txt"), raw);
+    FILE* in = krn::fopen("C:\\big.txt", "r");
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(ReadStream(in), std::string(before, 'x') + "\nyz\n") << before;
+    std::fclose(in);
+  }
+}
+
+TEST_F(TextModeTest, FgetsReadsLinesWithoutCr) {
+  WriteHostFile(root_.host("C/GENPAR.TXT"), "021 = 1.000000\r\n032 = 1\r\n");
+  FILE* in = krn::fopen("C:\\genpar.txt", "r");
+  ASSERT_NE(in, nullptr);
+  char line[80];
+  ASSERT_NE(std::fgets(line, sizeof line, in), nullptr);
+  EXPECT_STREQ(line, "021 = 1.000000\n");
+  long number = 0;
+  double value = 0;
+  ASSERT_EQ(std::fscanf(in, "%ld = %lf", &number, &value), 2);
+  EXPECT_EQ(number, 32);
+  EXPECT_EQ(value, 1.0);
+  std::fclose(in);
+}
+
+TEST_F(TextModeTest, FtellGivesThePositionOnDisk) {
+  WriteHostFile(root_.host("C/pos.txt"), "ab\r\ncd\r\n");
+  FILE* in = krn::fopen("C:\\pos.txt", "r");
+  ASSERT_NE(in, nullptr);
+  char line[16];
+  ASSERT_NE(std::fgets(line, sizeof line, in), nullptr);
+  EXPECT_EQ(std::ftell(in), 4);
+  ASSERT_EQ(std::fseek(in, 0, SEEK_END), 0);
+  EXPECT_EQ(std::ftell(in), 8);
+  ASSERT_EQ(std::fseek(in, 4, SEEK_SET), 0);
+  ASSERT_NE(std::fgets(line, sizeof line, in), nullptr);
+  EXPECT_STREQ(line, "cd\n");
+  std::fclose(in);
+}
+
+TEST_F(TextModeTest, AppendAddsTranslatedLines) {
+  WriteHostFile(root_.host("C/log.txt"), "one\r\n");
+  FILE* out = krn::fopen("C:\\LOG.TXT", "a");
+  ASSERT_NE(out, nullptr);
+  std::fputs("two\n", out);
+  std::fclose(out);
+  EXPECT_EQ(ReadHostFile(root_.host("C/log.txt")), "one\r\ntwo\r\n");
+}
+
+TEST_F(TextModeTest, ReadThenWriteInUpdateMode) {
+  WriteHostFile(root_.host("C/u.txt"), "ab\r\ncd\r\n");
+  FILE* file = krn::fopen("C:\\u.txt", "r+");
+  ASSERT_NE(file, nullptr);
+  char line[16];
+  ASSERT_NE(std::fgets(line, sizeof line, file), nullptr);
+  ASSERT_EQ(std::fseek(file, 0, SEEK_CUR), 0);
+  std::fputs("XY\n", file);
+  std::fclose(file);
+  EXPECT_EQ(ReadHostFile(root_.host("C/u.txt")), "ab\r\nXY\r\n");
+}
+
+TEST_F(TextModeTest, BinaryModeIsUntouched) {
+  FILE* out = krn::fopen("C:\\b.bin", "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite("a\nb\r\n", 1, 5, out);
+  std::fclose(out);
+  EXPECT_EQ(ReadHostFile(root_.host("C/b.bin")), "a\nb\r\n");
+  FILE* in = krn::fopen("C:\\B.BIN", "rb");
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(ReadStream(in), "a\nb\r\n");
+  std::fclose(in);
+}
+
+TEST_F(TextModeTest, MissingFileAndBadModeGiveNull) {
+  EXPECT_EQ(krn::fopen("C:\\missing.txt", "r"), nullptr);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(krn::fopen("C:\\x.txt", "q"), nullptr);
+  EXPECT_EQ(krn::fopen("Z:\\x.txt", "w"), nullptr);
+}
+
+TEST_F(TextModeTest, RemoveAndRenameGoThroughTheDrives) {
+  WriteHostFile(root_.host("C/old.txt"), "x");
+  WriteHostFile(root_.host("C/other.txt"), "y");
+  EXPECT_EQ(krn::rename("C:\\OLD.TXT", "C:\\other.txt"), -1);  // the target exists
+  EXPECT_EQ(krn::rename("C:\\OLD.TXT", "C:\\New.txt"), 0);
+  EXPECT_TRUE(std::filesystem::exists(root_.host("C/New.txt")));
+  EXPECT_EQ(krn::remove("c:\\new.TXT"), 0);
+  EXPECT_FALSE(std::filesystem::exists(root_.host("C/New.txt")));
+  EXPECT_EQ(krn::remove("C:\\..\\x"), -1);
+}
+
+}  // namespace

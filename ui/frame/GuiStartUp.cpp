@@ -1,0 +1,50 @@
+#include "ui/frame/GuiStartUp.h"
+
+#include <csignal>
+
+#include "core/CNC.h"
+#include "platform/gui/gui.h"
+#include "ui/frame/MainWindow.h"
+
+namespace {
+
+std::string g_Display = "none";
+std::string g_DataFolder;
+HANDLE g_GuiThread = 0;
+// A stop asked for before the GUI thread exists (a signal during the start-up) still counts.
+volatile sig_atomic_t g_ExitRequested = 0;
+
+}  // namespace
+
+void ConfigureGui(const std::string& display, const std::string& dataFolder) {
+  g_Display = display;
+  g_DataFolder = dataFolder;
+}
+
+HANDLE StartGuiKit() {
+  g_GuiThread = gui::StartGuiThread(nullptr, nullptr, true);
+  if (g_ExitRequested) gui::EndGuiLoop();
+  if (g_GuiThread && !gui::OpenDisplay(g_Display)) {
+    krn::Console("\nDisplay \"%s\" not available: running without a window", g_Display.c_str());
+    gui::OpenDisplay("none");
+  }
+  return g_GuiThread;
+}
+
+void* GetPresentationManager() { return PegThing::Presentation(); }
+
+// Runs on the main thread while the GUI thread is still suspended, so building the root window
+// needs no lock.
+void GUI_StartUp(void* presentationManager) {
+  auto* pm = static_cast<PegPresentationManager*>(presentationManager);
+  if (!g_DataFolder.empty()) gui::InstallTextTables(g_DataFolder);
+  int32_t language = static_cast<int32_t>(g_CNC.GetParam(PAR_GENERAL, 0, 48));
+  PegTextThing::SetLanguage(language >= 0 && language <= 10 ? language : 0);
+  pm->Add(new MainWindow());
+  ResumeThread(g_GuiThread);
+}
+
+void RequestGuiExit() {
+  g_ExitRequested = 1;
+  gui::EndGuiLoop();
+}

@@ -1,0 +1,19 @@
+// Start of the operator interface: the GUI thread and the root window.
+#pragma once
+
+#include <string>
+
+#include "platform/kernel/kernel.h"
+
+// Display back end ("none" or "sdl") and the folder of the text tables; set before the start.
+void ConfigureGui(const std::string& display, const std::string& dataFolder);
+// Starts the GUI kit; its GUI thread waits until GUI_StartUp has built the root window.
+// Returns the thread's handle (0 on failure).
+HANDLE StartGuiKit();
+// The presentation manager of the GUI kit.
+void* GetPresentationManager();
+// Sets the fonts and the language and creates the root window, whose first showing starts the
+// machine cycle; then lets the GUI thread run.
+void GUI_StartUp(void* presentationManager);
+// Asks the GUI thread to end (operator shut-down, SIGINT/SIGTERM); safe in a signal handler.
+void RequestGuiExit();
