@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   // A failed start leaves the "Bios" thread and the hooks running: end without unwinding them.
   if (exitCode != 0) std::_Exit(exitCode);
+  CloseGuiKit();
   krn::Shutdown();
   return 0;
 }

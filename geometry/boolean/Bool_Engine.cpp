@@ -26,6 +26,8 @@ Bool_Engine::Bool_Engine()
 
 Bool_Engine::~Bool_Engine() {
   CloseLog();
+  // The first point of a polygon still open belongs to no link yet.
+  if (m_GraphToAdd != nullptr && m_GraphToAdd->GetNumberOfLinks() == 0) delete m_firstNodeToAdd;
   delete m_linkiter;
   delete m_graphlist;
 }

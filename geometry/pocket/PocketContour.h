@@ -26,6 +26,10 @@ using PocketProfileSet = std::vector<PocketContour>;
 // Points closer than this in both coordinates are one point of a contour.
 constexpr double PocketTolerance = 0.001;
 
+// Per coordinate, strictly closer than the tolerance. Coordinates a decimal 0.001 apart differ by a
+// hair less in binary (10.001 - 10 < 0.001): the test leaves that hair out, so such points are
+// two points wherever they lie.
 inline bool PocketPointsEqual(const PocketPoint& a, const PocketPoint& b) {
-  return std::fabs(a.x - b.x) < PocketTolerance && std::fabs(a.y - b.y) < PocketTolerance;
+  constexpr double limit = PocketTolerance - 1e-9;
+  return std::fabs(a.x - b.x) < limit && std::fabs(a.y - b.y) < limit;
 }

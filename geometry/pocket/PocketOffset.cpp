@@ -86,20 +86,25 @@ void PocketAddVertex(Bool_Engine* engine, const PocketVertex& vertex,
 }
 
 // The whole set is one polygon: every later contour hangs on the end of the first by a bridge
-// out and back along the same line.
+// out and back along the same line. Empty contours are passed over; the first contour with
+// vertices is the one the others hang on.
 void PocketAddToEngine(const PocketProfileSet& set, Bool_Engine* engine, GroupType group) {
   engine->SetHoleLinking(true);
   engine->StartPolygonAdd(group);
   const PocketVertex* anchor = nullptr;
-  for (size_t c = 0; c < set.size(); c++) {
+  for (const PocketContour& contour : set) {
+    if (contour.empty()) continue;
+    bool first = anchor == nullptr;
     const PocketVertex* previous = nullptr;
-    for (const PocketVertex& vertex : set[c]) {
+    for (const PocketVertex& vertex : contour) {
       PocketAddVertex(engine, vertex, previous);
       previous = &vertex;
-      if (c == 0) anchor = &vertex;
       Sleep(0);
     }
-    if (c > 0 && anchor != nullptr) engine->AddPoint(anchor->end.x, anchor->end.y, 0);
+    if (first)
+      anchor = previous;
+    else
+      engine->AddPoint(anchor->end.x, anchor->end.y, 0);
     Sleep(0);
   }
   engine->EndPolygonAdd();

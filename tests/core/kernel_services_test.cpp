@@ -28,8 +28,15 @@ TEST_F(KernelServices, RegistryKeepsFirstNameCutsLongNamesAndReusesLowestFreeSlo
 TEST_F(KernelServices, StackUseOfALayerThreadIsMeasured) {
   uintptr_t base = 0;
   uint32_t size = 0, used = 0;
-  HANDLE t = krn::CreateNamedThread("idle", 0, 32768, [](void*) -> unsigned { return 0; },
-                                    nullptr, true);
+  // The thread body uses a known depth, deeper than the suspended thread's own wait.
+  HANDLE t = krn::CreateNamedThread(
+      "deep", 0, 65536,
+      [](void*) -> unsigned {
+        volatile char buf[16384];
+        for (size_t i = 0; i < sizeof(buf); ++i) buf[i] = static_cast<char>(i);
+        return buf[100];
+      },
+      nullptr, true);
   ASSERT_EQ(g_CNC.GetThreadStackUse(t, &base, &size, &used), 1);
   EXPECT_NE(base, 0u);
   // Before it runs only the host's thread record at the top of the stack is in use.

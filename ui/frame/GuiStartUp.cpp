@@ -44,6 +44,8 @@ void GUI_StartUp(void* presentationManager) {
   ResumeThread(g_GuiThread);
 }
 
+void CloseGuiKit() { gui::CloseDisplay(); }
+
 void RequestGuiExit() {
   g_ExitRequested = 1;
   gui::EndGuiLoop();

@@ -15,5 +15,7 @@ void* GetPresentationManager();
 // Sets the fonts and the language and creates the root window, whose first showing starts the
 // machine cycle; then lets the GUI thread run.
 void GUI_StartUp(void* presentationManager);
+// Closes the display back end once the GUI thread has ended.
+void CloseGuiKit();
 // Asks the GUI thread to end (operator shut-down, SIGINT/SIGTERM); safe in a signal handler.
 void RequestGuiExit();

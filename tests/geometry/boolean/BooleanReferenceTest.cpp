@@ -55,9 +55,11 @@ bool IsSimple(const TestRing& ring) {
   return bg::is_valid(polygon) && bg::area(polygon) > 0.5;
 }
 
-// A star-shaped ring on the integer grid around (cx, cy), counter-clockwise.
-TestRing StarRing(std::mt19937& rng, double cx, double cy, double rmin, double rmax, double xmax) {
-  std::uniform_int_distribution<int> count(4, getenv("MANY") ? 40 : 11);
+// A star-shaped ring around (cx, cy), counter-clockwise, its points on a grid of the given step:
+// a step of 1 makes shared vertices and collinear edges common.
+TestRing StarRing(std::mt19937& rng, double cx, double cy, double rmin, double rmax, double xmax,
+                  double step = 1.0, int most = 11) {
+  std::uniform_int_distribution<int> count(4, most);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   for (;;) {
     int n = count(rng);
@@ -67,10 +69,9 @@ TestRing StarRing(std::mt19937& rng, double cx, double cy, double rmin, double r
     TestRing ring;
     for (double a : angles) {
       double r = rmin + (rmax - rmin) * unit(rng);
-      bool real = getenv("REAL") != nullptr;
-      auto rd = [real](double v) { return real ? std::round(v * 1000) / 1000 : std::round(v); };
-      double x = std::min(rd(cx + r * std::cos(a)), xmax);
-      ring.push_back({x, rd(cy + r * std::sin(a))});
+      auto snap = [step](double v) { return std::round(v / step) * step; };
+      double x = std::min(snap(cx + r * std::cos(a)), xmax);
+      ring.push_back({x, snap(cy + r * std::sin(a))});
     }
     ring = DropRepeats(ring);
     if (IsSimple(ring)) return ring;
@@ -95,13 +96,14 @@ TestRing HistogramRing(std::mt19937& rng) {
 }
 
 Shape SimpleShape(std::mt19937& rng) {
-  std::uniform_int_distribution<int> kind(0, 2);
+  std::uniform_int_distribution<int> kind(0, 3);
   std::uniform_int_distribution<int> centre(4, 8);
   TestRing ring;
-  if (kind(rng) == 0)
-    ring = HistogramRing(rng);
-  else
-    ring = StarRing(rng, centre(rng), centre(rng), 1, 6, 1e9);
+  switch (kind(rng)) {
+    case 0: ring = HistogramRing(rng); break;
+    case 1: ring = StarRing(rng, centre(rng), centre(rng), 1, 6, 1e9, 0.001, 40); break;
+    default: ring = StarRing(rng, centre(rng), centre(rng), 1, 6, 1e9); break;
+  }
   return {ring, BMulti{ToBoost(ring)}};
 }
 
@@ -137,16 +139,6 @@ double ReferenceArea(const Shape& a, const Shape& b, BOOL_OP operation) {
     default: bg::difference(b.region, a.region, out); break;
   }
   return bg::area(out);
-}
-
-double Perimeter(const TestRing& ring) {
-  double length = 0.0;
-  for (size_t i = 0; i < ring.size(); i++) {
-    const TestPoint& p = ring[i];
-    const TestPoint& q = ring[(i + 1) % ring.size()];
-    length += std::hypot(q.x - p.x, q.y - p.y);
-  }
-  return length;
 }
 
 using GridPoint = std::pair<int64_t, int64_t>;
@@ -225,8 +217,7 @@ Outcome Run(const Shape& a, const Shape& b, BOOL_OP operation, bool holeLinking)
 
 std::string Describe(const TestRing& ring) {
   std::string text;
-  for (const TestPoint& p : ring)
-  {
+  for (const TestPoint& p : ring) {
     char point[64];
     std::snprintf(point, sizeof(point), "{%g,%g},", p.x, p.y);
     text += point;
@@ -256,13 +247,13 @@ void CheckPair(const Shape& a, const Shape& b) {
 }  // namespace
 
 TEST(BooleanReference, RandomSimplePairsMatchTheReference) {
-  std::mt19937 rng(getenv("SEED") ? atoi(getenv("SEED")) : 20240611);
-  for (int i = 0; i < (getenv("ROUNDS") ? atoi(getenv("ROUNDS")) : 200) && !HasFailure(); i++) CheckPair(SimpleShape(rng), SimpleShape(rng));
+  std::mt19937 rng(20240611);
+  for (int i = 0; i < 200 && !HasFailure(); i++) CheckPair(SimpleShape(rng), SimpleShape(rng));
 }
 
 TEST(BooleanReference, SelfTouchingPairsMatchTheReference) {
-  std::mt19937 rng(getenv("SEED") ? atoi(getenv("SEED")) : 77);
-  for (int i = 0; i < (getenv("ROUNDS") ? atoi(getenv("ROUNDS")) : 100) && !HasFailure(); i++) CheckPair(PinchedShape(rng), SimpleShape(rng));
+  std::mt19937 rng(77);
+  for (int i = 0; i < 100 && !HasFailure(); i++) CheckPair(PinchedShape(rng), SimpleShape(rng));
 }
 
 TEST(BooleanReference, IdenticalAndSharedEdgePairsMatchTheReference) {

@@ -1,5 +1,7 @@
 #include "EngineTestHelpers.h"
 
+#include <cmath>
+
 void ApplyPocketSettings(Bool_Engine& engine) {
   engine.SetMarge(0.001);
   engine.SetGrid(10000);
@@ -55,6 +57,16 @@ double TotalArea(const std::vector<TestRing>& rings) {
   double area = 0.0;
   for (const TestRing& ring : rings) area += SignedArea(ring);
   return area;
+}
+
+double Perimeter(const TestRing& ring) {
+  double length = 0.0;
+  for (size_t i = 0; i < ring.size(); i++) {
+    const TestPoint& p = ring[i];
+    const TestPoint& q = ring[(i + 1) % ring.size()];
+    length += std::hypot(q.x - p.x, q.y - p.y);
+  }
+  return length;
 }
 
 TestRing Rectangle(double x0, double y0, double x1, double y1) {

@@ -22,4 +22,5 @@ std::vector<TestRing> RunOperation(const std::vector<TestRing>& a, const std::ve
                                    BOOL_OP operation, bool holeLinking = true);
 double SignedArea(const TestRing& ring);
 double TotalArea(const std::vector<TestRing>& rings);
+double Perimeter(const TestRing& ring);
 TestRing Rectangle(double x0, double y0, double x1, double y1);

@@ -1,0 +1,36 @@
+// The pocket path log: the generated moves as G-code lines in a text file, written only while
+// the pocket debug switch PocketLogEnabled is on (the pocket cycle clears it on every run).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "geometry/pocket/PocketPathSink.h"
+
+extern uint8_t PocketLogEnabled;
+
+class PocketLog : public PocketPathSink {
+ public:
+  // Opens (and empties) the file when the switch is on; number mode 1 writes the fixed form.
+  PocketLog(const char* fileName, int32_t numberMode);
+  ~PocketLog() override;
+  PocketLog(const PocketLog&) = delete;
+  PocketLog& operator=(const PocketLog&) = delete;
+
+  void WriteRapidZ(double z) override;
+  void WriteRapidXY(double x, double y) override;
+  void WriteFeedZ(double z) override;
+  void WriteFeedXY(double x, double y) override;
+  void WriteArcCcw(double x, double y, double i, double j) override;
+  void WriteArcCw(double x, double y, double i, double j) override;
+
+  // "+00012.500" in mode 1 (sign, five digits, point, three digits), "%g" otherwise.
+  std::string FormatNumber(double v) const;
+
+ private:
+  void WriteLine(const char* code, const char* const* letters, const double* values, int count);
+
+  FILE* m_file = nullptr;
+  int32_t m_numberMode;
+};

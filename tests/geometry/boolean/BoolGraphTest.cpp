@@ -1,0 +1,283 @@
+// The graph elements, the line geometry and the graph operations, on hand-built graphs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "EngineTestHelpers.h"
+#include "geometry/boolean/BoolGraph.h"
+#include "geometry/boolean/BoolGraphList.h"
+#include "geometry/boolean/BoolLine.h"
+#include "geometry/boolean/BoolLink.h"
+#include "geometry/boolean/Bool_Engine.h"
+#include "geometry/boolean/LinkFlagRecord.h"
+#include "geometry/boolean/Node.h"
+
+namespace {
+
+std::vector<BoolLink*> Links(BoolGraph* graph) {
+  std::vector<BoolLink*> links;
+  for (BoolLink* link : *graph->GetLinkList()) links.push_back(link);
+  return links;
+}
+
+class GraphTest : public ::testing::Test {
+ protected:
+  GraphTest() { ApplyPocketSettings(engine); }
+
+  // A closed chain through the points (grid units), one link per edge with the tags 1, 2, ...
+  BoolGraph* Chain(const std::vector<std::pair<int64_t, int64_t>>& points) {
+    auto* graph = new BoolGraph(&engine);
+    std::vector<Node*> nodes;
+    for (auto [x, y] : points) nodes.push_back(new Node(x, y, &engine));
+    for (size_t i = 0; i < nodes.size(); i++)
+      graph->AddLink(nodes[i], nodes[(i + 1) % nodes.size()], static_cast<int32_t>(i + 1));
+    graphs.emplace_back(graph);
+    return graph;
+  }
+
+  std::vector<std::pair<int64_t, int64_t>> BeginPoints(BoolGraph* graph) {
+    std::vector<std::pair<int64_t, int64_t>> points;
+    for (BoolLink* link : *graph->GetLinkList())
+      points.push_back({link->GetBeginNode()->GetX(), link->GetBeginNode()->GetY()});
+    return points;
+  }
+
+  Bool_Engine engine;
+  std::vector<std::unique_ptr<BoolGraph>> graphs;
+};
+
+}  // namespace
+
+TEST_F(GraphTest, PointsAreClassifiedAgainstALineWithAMargin) {
+  BoolGraph* graph = Chain({{0, 0}, {10, 0}, {5, 8}});
+  BoolLine line(graph->GetFirstLink(), &engine);
+  struct Case {
+    int64_t x, y;
+    PointStatus onLine, inLine;
+  };
+  for (Case c : {Case{5, 3, POINT_LEFT, POINT_LEFT}, Case{5, -3, POINT_RIGHT, POINT_RIGHT},
+                 Case{5, 1, POINT_ON_LINE, POINT_IN_SEGMENT}, Case{20, 0, POINT_ON_LINE, POINT_ON_LINE},
+                 Case{11, 0, POINT_ON_LINE, POINT_IN_SEGMENT}}) {
+    Node node(c.x, c.y, &engine);
+    double distance = 0.0;
+    EXPECT_EQ(line.PointOnLine(&node, distance, 1.0), c.onLine) << c.x << "," << c.y;
+    EXPECT_EQ(line.PointInLine(&node, distance, 1.0), c.inLine) << c.x << "," << c.y;
+  }
+  Node above(5, 3, &engine);
+  double distance = 0.0;
+  line.PointOnLine(&above, distance, 1.0);
+  EXPECT_DOUBLE_EQ(distance, -3.0);
+}
+
+TEST_F(GraphTest, LineYAtXAndIntersection) {
+  BoolGraph* graph = Chain({{0, 0}, {10, 5}, {4, -5}, {4, 5}});
+  std::vector<BoolLink*> links = Links(graph);
+  BoolLine sloped(links[0], &engine);
+  sloped.CalculateLineParameters();
+  EXPECT_EQ(sloped.Calculate_Y(3), 2);  // 1.5 + 0.5, cut
+  EXPECT_EQ(sloped.Calculate_Y_from_X(3), 1);
+  BoolGraph* cross = Chain({{0, 0}, {10, 0}, {4, -5}, {4, 5}});
+  std::vector<BoolLink*> c = Links(cross);
+  BoolLine horizontal(c[0], &engine);
+  BoolLine vertical(c[2], &engine);
+  horizontal.CalculateLineParameters();
+  vertical.CalculateLineParameters();
+  LPoint point;
+  ASSERT_TRUE(horizontal.Intersection(&point, &vertical));
+  EXPECT_EQ(point.GetX(), 4);
+  EXPECT_EQ(point.GetY(), 0);
+}
+
+TEST_F(GraphTest, CrossingsSplitALinkIntoPiecesAlongIt) {
+  BoolGraph* graph = Chain({{0, 0}, {10, 0}, {10, 10}});
+  BoolLink* link = graph->GetFirstLink();
+  BoolLine line(link, &engine);
+  Node* at7 = line.AddCrossing(7, 0);
+  line.AddCrossing(3, 0);
+  line.AddCrossing(5, 0);
+  line.AddCrossing(at7);               // the same node again: kept once
+  line.AddCrossing(link->GetEndNode());  // the link's own node: not recorded
+  EXPECT_EQ(line.GetCrossList()->count(), 3);
+  DL_Iter<BoolLink*> it(graph->GetLinkList());
+  ASSERT_TRUE(line.ProcessCrossings(&it));
+  it.Detach();
+  EXPECT_EQ(link->GetEndNode()->GetX(), 3);
+  ASSERT_EQ(graph->GetNumberOfLinks(), 6);
+  std::vector<int64_t> begins;
+  for (BoolLink* piece : *graph->GetLinkList()) {
+    if (piece->GetBeginNode()->GetY() != 0 || piece->GetEndNode()->GetY() != 0 || piece == link)
+      continue;
+    EXPECT_TRUE(piece->BeenHere());
+    begins.push_back(piece->GetBeginNode()->GetX());
+  }
+  // New pieces stand at the head of the list, the last one made first.
+  EXPECT_EQ(begins, (std::vector<int64_t>{3, 5, 7}));
+}
+
+TEST_F(GraphTest, OperationFlagsFollowFromTheSideFlags) {
+  BoolGraph* graph = Chain({{0, 0}, {10, 0}, {10, 10}});
+  BoolLink* link = graph->GetFirstLink();
+  link->SetLeftA(true);
+  link->SetRightA(true);
+  link->SetLineTypes();
+  // Inside A on both sides: a boundary of no result that contains A.
+  EXPECT_FALSE(link->IsMarked(OP_OR));
+  EXPECT_FALSE(link->IsMarked(OP_A_SUB_B));
+  EXPECT_FALSE(link->IsMarked(OP_EXOR));
+  link->SetRightA(false);
+  link->SetLeftB(true);
+  link->SetLineTypes();
+  EXPECT_TRUE(link->IsMarkedLeft(OP_AND));
+  EXPECT_TRUE(link->IsMarkedLeft(OP_OR));
+  EXPECT_FALSE(link->IsMarked(OP_EXOR));
+  EXPECT_FALSE(link->IsMarked(BOOL_NON));
+}
+
+TEST_F(GraphTest, TheLinkFlagRecordFillsOnlyWhileSwitchedOnWithOne) {
+  BoolGraph* graph = Chain({{0, 0}, {10, 0}, {10, 10}});
+  BoolLink* link = graph->GetFirstLink();
+  link->SetRightB(true);
+  for (uint8_t mode : {0, 2, 1}) {
+    g_RecordedRightA = g_RecordedRightB = g_RecordedLeftA = 0;
+    g_RecordedLeftB = 1;
+    g_LinkFlagRecording = mode;
+    link->SetLineTypes();
+    EXPECT_EQ(g_RecordedRightB, mode == 1 ? 1 : 0);
+    EXPECT_EQ(g_RecordedLeftB, 1);  // never cleared by the engine
+    EXPECT_EQ(g_RecordedRightA, 0);
+  }
+  g_LinkFlagRecording = 0;
+  g_RecordedLeftB = 0;
+  g_RecordedRightB = 0;
+}
+
+TEST_F(GraphTest, LinkDirectionHelpers) {
+  BoolGraph* graph = Chain({{0, 5}, {10, 5}, {10, 10}, {10, 20}});
+  std::vector<BoolLink*> links = Links(graph);
+  BoolLink* horizontal = links[0];
+  EXPECT_EQ(horizontal->GetLowNode(), horizontal->GetEndNode());
+  EXPECT_EQ(horizontal->GetHighNode(), horizontal->GetEndNode());
+  Node* begin = horizontal->GetBeginNode();
+  horizontal->SetLeftA(true);
+  horizontal->Redirect(begin);
+  EXPECT_TRUE(horizontal->GetLeftA());
+  horizontal->Redirect(horizontal->GetEndNode());
+  EXPECT_TRUE(horizontal->GetRightA());
+  horizontal->Redirect(horizontal->GetEndNode());
+  EXPECT_EQ(horizontal->GetBeginNode(), begin);
+  EXPECT_TRUE(horizontal->GetLeftA());
+  // A vertical link takes the area under it from its left flags.
+  BoolLink* vertical = links[2];
+  vertical->SetLeftA(true);
+  EXPECT_FALSE(vertical->IsHole(OP_OR));
+}
+
+TEST_F(GraphTest, NodeMergeMovesTheLinksAndReportsTheirCount) {
+  BoolGraph* graph = Chain({{0, 0}, {10, 0}, {10, 10}});
+  BoolGraph* other = Chain({{0, 0}, {-10, 0}, {-10, -10}});
+  Node* keep = graph->GetFirstLink()->GetBeginNode();
+  EXPECT_EQ(keep->Merge(keep), 0);
+  Node* absorbed = other->GetFirstLink()->GetBeginNode();
+  new BoolLink(absorbed, new Node(5, 5, &engine), &engine);  // a third link at the absorbed node
+  BoolLink* third = absorbed->GetLinkList()->headitem();
+  other->AddLink(third);
+  EXPECT_EQ(keep->Merge(absorbed), 3);
+  EXPECT_EQ(keep->GetNumberOfLinks(), 5);
+  EXPECT_EQ(third->GetBeginNode(), keep);
+}
+
+TEST_F(GraphTest, NodeSimplifyDropsMiddleNodesInLine) {
+  Node first(0, 0, &engine), middle(5, 0, &engine), last(10, 0, &engine);
+  EXPECT_TRUE(last.Simplify(&first, &middle, 1));
+  Node bent(5, 3, &engine);
+  EXPECT_FALSE(last.Simplify(&first, &bent, 1));
+  Node close(0, 1, &engine);
+  EXPECT_TRUE(last.Simplify(&first, &close, 1));
+}
+
+TEST_F(GraphTest, RotatingBackAndForthRestoresEveryNode) {
+  BoolGraph* graph = Chain({{3, 7}, {-20, 4}, {9, -11}, {15, 2}});
+  auto before = BeginPoints(graph);
+  graph->Rotate(false);
+  EXPECT_NE(BeginPoints(graph), before);
+  graph->Rotate(true);
+  auto after = BeginPoints(graph);
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(GraphTest, MakeClockWiseReversesOnlyACounterClockwiseChain) {
+  BoolGraph* clockwise = Chain({{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+  EXPECT_FALSE(clockwise->MakeClockWise());
+  BoolGraph* counter = Chain({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  EXPECT_TRUE(counter->MakeClockWise());
+  for (BoolLink* link : *counter->GetLinkList()) {
+    if (link->GetBeginNode()->GetY() == 10 && link->GetEndNode()->GetY() == 10)
+      EXPECT_LT(link->GetBeginNode()->GetX(), link->GetEndNode()->GetX());
+  }
+}
+
+TEST_F(GraphTest, SimplifyMergesCollinearRunsKeepingTheirTags) {
+  BoolGraph* graph =
+      Chain({{0, 0}, {0, 5}, {0, 10}, {5, 10}, {10, 10}, {10, 5}, {10, 0}, {5, 0}});
+  EXPECT_TRUE(graph->Simplify(1));
+  ASSERT_EQ(graph->GetNumberOfLinks(), 4);
+  for (BoolLink* link : *graph->GetLinkList()) {
+    int64_t dx = std::abs(link->GetEndNode()->GetX() - link->GetBeginNode()->GetX());
+    int64_t dy = std::abs(link->GetEndNode()->GetY() - link->GetBeginNode()->GetY());
+    EXPECT_EQ(dx + dy, 10);
+    EXPECT_GT(link->GetTag(), 0);
+  }
+  EXPECT_FALSE(graph->Simplify(1));
+}
+
+TEST_F(GraphTest, SimplifyDeletesALinkShorterThanTheMargin) {
+  BoolGraph* graph = Chain({{0, 0}, {0, 10}, {10, 10}, {10, 0}, {1, 1}});
+  EXPECT_TRUE(graph->Simplify(1));
+  EXPECT_EQ(graph->GetNumberOfLinks(), 4);
+}
+
+TEST_F(GraphTest, SmoothenDropsANodeOnAnEdgeAndLeavesATriangle) {
+  BoolGraph* triangle = Chain({{0, 0}, {0, 10}, {10, 0}});
+  EXPECT_FALSE(triangle->Smoothen(0));
+  BoolGraph* square = Chain({{0, 0}, {0, 100}, {50, 100}, {100, 100}, {100, 0}});
+  EXPECT_TRUE(square->Smoothen(0));
+  EXPECT_EQ(square->GetNumberOfLinks(), 4);
+}
+
+TEST_F(GraphTest, ArcChordCountsFollowTheDeviation) {
+  struct Case {
+    int64_t radius;
+    double deviation;
+    int links;
+  };
+  for (Case c : {Case{1000, 1.0, 18}, Case{1000, 1000.0, 1}, Case{1000, 2500.0, 1}}) {
+    BoolGraph graph(&engine);
+    Node centre(0, 0, &engine);
+    auto* begin = new Node(c.radius, 0, &engine);
+    auto* end = new Node(0, -c.radius, &engine);
+    graph.CreateArc(&centre, begin, end, static_cast<double>(c.radius), true, c.deviation, 7);
+    EXPECT_EQ(graph.GetNumberOfLinks(), c.links) << c.deviation;
+    for (BoolLink* link : *graph.GetLinkList()) EXPECT_EQ(link->GetTag(), 7);
+  }
+}
+
+TEST_F(GraphTest, GraphListMergeUnitesOverlappingSquares) {
+  BoolGraphList list(&engine);
+  // Grid units: 10^7 per unit, far above the snap distance.
+  const int64_t u = 10000000;
+  list.insend(Chain({{0, 0}, {0, 10 * u}, {10 * u, 10 * u}, {10 * u, 0}}));
+  list.insend(Chain({{5 * u, 5 * u}, {5 * u, 15 * u}, {15 * u, 15 * u}, {15 * u, 5 * u}}));
+  for (auto& graph : graphs) graph.release();  // the list owns them now
+  list.Merge();
+  ASSERT_EQ(list.count(), 1);
+  EXPECT_EQ(list.headitem()->GetNumberOfLinks(), 8);
+}
+
+TEST_F(GraphTest, BooleanOnAnEmptyListChangesNothing) {
+  BoolGraphList list(&engine);
+  list.Boolean(OP_OR, 1);
+  EXPECT_TRUE(list.empty());
+}

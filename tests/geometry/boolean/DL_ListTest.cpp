@@ -1,0 +1,146 @@
+#include "geometry/boolean/DL_List.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Item {
+  int key;
+  int order;
+};
+
+std::vector<int> Orders(DL_List<Item*>& list) {
+  std::vector<int> orders;
+  for (Item* item : list) orders.push_back(item->order);
+  return orders;
+}
+
+// Runs the call and returns the error's message and header ("" when nothing is thrown).
+template <class F>
+std::pair<std::string, std::string> Refusal(F call) {
+  try {
+    call();
+  } catch (const Bool_Engine_Error& error) {
+    EXPECT_EQ(error.GetErrorDegree(), 0);
+    EXPECT_EQ(error.GetFatal(), 1);
+    return {error.GetErrorMessage(), error.GetHeaderMessage()};
+  }
+  return {"", ""};
+}
+
+}  // namespace
+
+TEST(DL_List, RefusesStructuralChangesBehindAnAttachedIterator) {
+  DL_List<int*> list;
+  int a = 1;
+  DL_Iter<int*> it(&list);
+  auto refusal = Refusal([&] { list.insend(&a); });
+  EXPECT_EQ(refusal.first, "DL_List<Dtype>::insend()more then zero iter");
+  EXPECT_EQ(refusal.second, "list error");
+  EXPECT_EQ(list.count(), 0);
+  // The same insertion through the iterator itself is allowed.
+  it.insend(&a);
+  EXPECT_EQ(list.count(), 1);
+}
+
+TEST(DL_List, IteratorRefusalsCarryTheirFixedTexts) {
+  DL_List<int*> list;
+  int a = 1;
+  list.insend(&a);
+  DL_Iter<int*> first(&list);
+  DL_Iter<int*> second(&list);
+  first.tohead();
+  EXPECT_EQ(Refusal([&] { first.remove(); }).first, "DL_Iter<Dtype>::remove()more then one iter");
+  EXPECT_EQ(list.count(), 1);
+  second.Detach();
+  first.toroot();
+  EXPECT_EQ(Refusal([&] { first.item(); }).first, "DL_Iter<Dtype>::item()no item at current");
+  EXPECT_EQ(Refusal([&] { first.Attach(&list); }).first, "DL_Iter<Dtype>::Attach(list)not allowed");
+  DL_Iter<int*> loose;
+  EXPECT_EQ(Refusal([&] { loose.tohead(); }).first, "DL_Iter<Dtype>::tohead()no list attached");
+}
+
+TEST(DL_List, RemoveHeadOfAnEmptyListIsRefused) {
+  DL_List<int*> list;
+  EXPECT_EQ(Refusal([&] { list.removehead(); }).first, "DL_List<Dtype>::removehead()list is empty");
+  EXPECT_EQ(Refusal([&] { list.removetail(); }).first, "DL_List<Dtype>::removehead()list is empty");
+}
+
+TEST(DL_List, StepsFromTailToRootAndOnToHead) {
+  DL_List<int*> list;
+  int a = 1, b = 2;
+  list.insend(&a);
+  list.insend(&b);
+  DL_Iter<int*> it(&list);
+  it.totail();
+  it++;
+  EXPECT_TRUE(it.hitroot());
+  it++;
+  EXPECT_TRUE(it.athead());
+  EXPECT_EQ(it.item(), &a);
+  it--;
+  EXPECT_TRUE(it.hitroot());
+}
+
+TEST(DL_List, TakeoverMovesAllNodesBehindTheTail) {
+  DL_List<int*> list, other, empty;
+  int a = 1, b = 2, c = 3;
+  list.insend(&a);
+  other.insend(&b);
+  other.insend(&c);
+  DL_Iter<int*> it(&list);
+  it.takeover(&empty);
+  EXPECT_EQ(list.count(), 1);
+  it.takeover(&other);
+  EXPECT_EQ(list.count(), 3);
+  EXPECT_TRUE(other.empty());
+  EXPECT_EQ(list.tailitem(), &c);
+  DL_Iter<int*> watcher(&other);
+  EXPECT_EQ(Refusal([&] { it.takeover(&other); }).first,
+            "DL_Iter<Dtype>::takeover(DL_List*)iter not allowed on other list");
+}
+
+TEST(DL_List, MergesortIsStable) {
+  std::vector<Item> items = {{3, 0}, {1, 1}, {3, 2}, {2, 3}, {1, 4}, {3, 5}};
+  DL_List<Item*> list;
+  for (Item& item : items) list.insend(&item);
+  DL_Iter<Item*> it(&list);
+  // 1 when a is smaller: ascending.
+  it.mergesort([](Item* a, Item* b) { return a->key < b->key ? 1 : (a->key > b->key ? -1 : 0); });
+  EXPECT_EQ(Orders(list), (std::vector<int>{1, 4, 3, 0, 2, 5}));
+}
+
+TEST(DL_List, CocktailsortReportsEverySwapToTheCallback) {
+  std::vector<Item> items = {{1, 0}, {2, 1}, {3, 2}, {4, 3}};
+  DL_List<Item*> list;
+  for (Item& item : items) list.insend(&item);
+  DL_Iter<Item*> it(&list);
+  auto descending = [](Item* a, Item* b) { return a->key > b->key ? 1 : (a->key < b->key ? -1 : 0); };
+  int calls = 0;
+  auto count = [&calls](Item*, Item*) {
+    calls++;
+    return true;
+  };
+  // Reversing four items takes one swap per inverted pair.
+  EXPECT_EQ(it.cocktailsort(descending, count), 6);
+  EXPECT_EQ(calls, 6);
+  EXPECT_EQ(Orders(list), (std::vector<int>{3, 2, 1, 0}));
+  calls = 0;
+  EXPECT_EQ(it.cocktailsort(descending, count), 0);
+  EXPECT_EQ(calls, 0);
+}
+
+TEST(DL_List, CocktailsortCountsOnlyAcceptedSwaps) {
+  std::vector<Item> items = {{1, 0}, {2, 1}, {3, 2}};
+  DL_List<Item*> list;
+  for (Item& item : items) list.insend(&item);
+  DL_Iter<Item*> it(&list);
+  auto descending = [](Item* a, Item* b) { return a->key > b->key ? 1 : (a->key < b->key ? -1 : 0); };
+  auto refuseFirst = [](Item* a, Item*) { return a->order != 0; };
+  EXPECT_EQ(it.cocktailsort(descending, refuseFirst), 1);
+  EXPECT_EQ(Orders(list), (std::vector<int>{2, 1, 0}));
+}
