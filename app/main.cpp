@@ -4,7 +4,10 @@
 #include <cstdlib>
 
 #include "app/frame.h"
+#include "app/long_program.h"
+#include "app/sim_machine.h"
 #include "core/CNC.h"
+#include "platform/kernel/files.h"
 #include "ui/frame/GuiStartUp.h"
 
 int main(int argc, char** argv) {
@@ -13,12 +16,24 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   if (!frame.Open(argc, argv, &exitCode)) return exitCode;
   ConfigureGui(frame.options().display == app::Display::Sdl ? "sdl" : "none", app::DataDir());
+  app::EnsureLongProgram(krn::Root());
+  app::SimMachine machine;
+  if (!app::InstallSimMachine(krn::Root(), &machine)) return 1;
   krn::Start();
   exitCode = CNC_Main();
   std::fflush(stdout);
   // A failed start leaves the "Bios" thread and the hooks running: end without unwinding them.
   if (exitCode != 0) std::_Exit(exitCode);
+  // With the field bus on, the real-time cycle ran only on its driver thread (the tick skips it).
+  if (g_CNC.GetMLinkFlags() & 3)
+    krn::Console(
+        "Simulated machine: %u network cycles, %ld real-time cycles on the field-bus driver "
+        "thread, operator panel %s, emergency %s\n",
+        machine.Board().CycleCount(), static_cast<long>(g_CNC.Axes().GetCycleCount()),
+        machine.PanelConfigured() ? "configured" : "not configured",
+        g_CNC.IsEmergency() ? "on" : "off");
   CloseGuiKit();
+  machine.Remove();
   krn::Shutdown();
   return 0;
 }

@@ -79,7 +79,6 @@ CNC::CNC() {
   for (int i = 0; i < 6; ++i) {
     m_AxesInput.overrideSelector[i] = 0.0;
     m_AxesInput.overrideMax[i] = 100.0;
-    m_OverrideMax[i] = 100.0;
   }
   m_AxesInput.rapidRamp = 100.0;
   std::memset(m_SetPoints, 0, sizeof m_SetPoints);
@@ -328,7 +327,7 @@ void CNC::StopMachineCycle() {
 
 int32_t CNC::StartMLink() {
   if (!(m_MLinkFlags & 3)) return 0;
-  m_MLinkState = m_MLinkModule.StartNetwork(Int(m_TickPeriod));
+  m_MLinkState = MLinkStart(Int(m_TickPeriod));
   if (m_MLinkState != 0) {
     m_MLinkFlags = 0;
     SetEmergency(1);
@@ -340,7 +339,7 @@ int32_t CNC::StartMLink() {
 
 int32_t CNC::RestartMLink() {
   if (!(m_MLinkFlags & 3)) return 0;
-  m_MLinkState = m_MLinkModule.RestartNetwork();
+  m_MLinkState = m_MLinkModule.ReinitStations();
   m_MLinkRestarted = 1;
   if (m_MLinkState != 0) return 1;
   WaitMs(100);

@@ -3,6 +3,7 @@
 // of the kernel. One instance, g_CNC.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 
@@ -164,7 +165,34 @@ class CNC {
 
   // ---- Machine supervision and channel events (their own module) ---------------------------
   void SuperviseMachine();
-  void ExecChannelEvent(int32_t channel, int32_t code);
+  int32_t ExecChannelEvent(int32_t channel, int32_t code);
+  // Messages of the kernel and the channels through the main frame.
+  void ShowMessage(int32_t number, const char* text);
+  void ShowMessageText(const wchar_t* text);
+  void ClearMessages();
+  void ShowChannelMessages();
+  void ShowEmergencyAlarm();
+  void SetEmergencyText(const char* text);
+  void SetPendingMessage(const char* text);
+  // Event codes posted to a channel's event list.
+  void PostEvent10011(int32_t channel);
+  void PostEvent10012(int32_t channel);
+  void PostInternalEmergency();
+  void PostCycleStart(int32_t channel);
+  void PostCycleStop(int32_t channel);
+  void PostCycleHold(int32_t channel);
+  // Steps of one supervision turn, in their order.
+  void SuperviseSpindleRequest();
+  void SuperviseClampButtons(int32_t g93);
+  void SuperviseGuardInput();
+  void SuperviseDroMode(int32_t g93);
+  bool SuperviseCanBuses();
+  bool SuperviseCanBits(uint16_t bus1Bits, uint16_t bus2Bits);
+  bool SuperviseMLink();
+  void SuperviseWarnings();
+  void SuperviseEmergency();
+  // Waits while a panel button is held; false when an emergency or an abort ended the wait.
+  bool WaitButtonReleased(int32_t byte, int32_t bit);
 
   // ---- Operator panel image and overrides ------------------------------------------------------
   double GetOverrideFromSelector(int32_t selector);
@@ -313,18 +341,22 @@ class CNC {
   PRODUCTION_Module m_Production;
   RGB_LED_BAR m_LedBar;
   int32_t m_LogLineCount;
-  volatile int32_t m_CycleEnable;
-  volatile int32_t m_EmergencyFlag;
+  std::atomic<int32_t> m_CycleEnable;
+  std::atomic<int32_t> m_EmergencyFlag;
   int32_t m_LogErrorFlag;
   uint32_t m_ThreadHandles[CNC_THREAD_SLOTS];
   char m_ThreadNames[CNC_THREAD_SLOTS][CNC_THREAD_NAME];
   uint32_t m_BiosThread;
-  volatile int32_t m_BiosStopRequest;
-  volatile int32_t m_SupervisionEnable;
+  std::atomic<int32_t> m_BiosStopRequest;
+  std::atomic<int32_t> m_SupervisionEnable;
   int32_t m_ParamsReset;
+  // Latches of the supervision: keep a warning or a panel function from repeating every turn.
+  int32_t m_ToolClampLatch = 0;
+  int32_t m_DroLatch = 1;
+  int32_t m_LimitWarningLatch = 0;
+  int32_t m_ProtectionWarningLatch = 0;
   char m_AxisLetterText[2];
   int32_t m_SoftPot[2];
-  double m_OverrideMax[6];
   // Remote encoders and handwheel of the panel image.
   int32_t m_RemoteEncoderPrevious[CNC_AXES];
   int32_t m_RemoteEncoderWraps[CNC_AXES];

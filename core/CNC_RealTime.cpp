@@ -211,7 +211,7 @@ void CNC::RealTimeCycle() {
 }
 
 void CNC::StartRemoteExchange() {
-  for (auto& node : m_CanModule.m_Nodes) node.times[0] = node.times[1] = 0;
+  for (auto& node : m_CanModule.m_Nodes) node.times[CAN_TIME_TX] = node.times[CAN_TIME_RX] = 0;
   m_CanModule.CycleStart(&m_RemoteInput, &m_RemoteOutput);
 }
 

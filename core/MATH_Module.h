@@ -87,6 +87,16 @@ class MATH_Module {
 
   // The tilted-plane record; callers fill the probed points through it.
   Plane3DData* GetPlane3DData() { return &m_Plane3D; }
+  // Tilted plane, in this order: normal and angles from P0-P3, rotation about the normal from
+  // Q0-Q1, then the vertex. 1 done, 0 on a zero-length vector (the record is left as it was).
+  int32_t Plane3DFromPoints(double& rotX, double& rotY);
+  void Plane3DAnglesFromNormal(double nx, double ny, double nz);
+  static void AnglesFromVector(double nx, double ny, double nz, double& rotX, double& rotY,
+                               double& rot1X, double& rot1Z, double& rot2Y, double& rot2Z,
+                               double& rot3X, double& rot3Y);
+  int32_t Plane3DRotation(double& rotZ);
+  int32_t Plane3DRotationMatrix(Vec3 a, Vec3 n, double& rotZ);
+  int32_t Plane3DOrigin();
 
  private:
   Plane3DData m_Plane3D;

@@ -1,50 +1,405 @@
 #include "iso/IsoChannel.h"
 
-IsoChannel::IsoChannel() { InitializeCriticalSection(&m_Lock); }
+#include <cstring>
 
-IsoChannel::~IsoChannel() { DeleteCriticalSection(&m_Lock); }
+#include "core/CNC.h"
 
-int32_t IsoChannel::Init(int32_t index, int32_t, int32_t) {
-  m_Index = index;
+namespace {
+
+struct WordLimit {
+  int32_t from, to;
+  uint8_t limit;
+};
+
+// Most words a G code takes, its own word included.
+const WordLimit kGWordLimits[] = {
+    {0, 3, 6},   {4, 6, 5},   {7, 8, 2},   {9, 9, 1},   {10, 14, 2}, {15, 15, 5}, {16, 16, 6},
+    {17, 25, 1}, {26, 26, 6}, {27, 27, 3}, {28, 29, 6}, {30, 32, 2}, {33, 35, 1}, {36, 39, 2},
+    {40, 46, 1}, {47, 47, 4}, {48, 48, 1}, {49, 49, 2}, {50, 50, 1}, {51, 51, 7}, {52, 52, 3},
+    {53, 53, 1}, {54, 54, 2}, {55, 56, 1}, {57, 57, 3}, {58, 58, 7}, {59, 60, 1}, {61, 61, 7},
+    {62, 62, 1}, {63, 63, 3}, {64, 64, 1}, {65, 65, 15}, {66, 67, 1}, {68, 68, 7}, {69, 69, 5},
+    {70, 79, 15}, {80, 80, 1}, {81, 89, 15}, {90, 95, 1}, {96, 96, 2}, {97, 97, 1},
+    {98, 98, 4}, {99, 99, 2},
+};
+
+// Most words an M code takes.
+const WordLimit kMWordLimits[] = {
+    {0, 0, 1},   {1, 1, 2},   {2, 10, 1},  {11, 11, 2}, {12, 15, 1}, {16, 17, 2},
+    {18, 18, 1}, {19, 29, 2}, {30, 30, 1}, {31, 98, 2}, {99, 99, 1},
+};
+
+template <size_t N>
+void FillLimits(uint8_t* table, const WordLimit (&ranges)[N]) {
+  for (const WordLimit& r : ranges)
+    for (int32_t k = r.from; k <= r.to; ++k) table[k] = r.limit;
+}
+
+double Gen(int32_t n) { return g_CNC.GetParam(PAR_GENERAL, 0, n); }
+int32_t GenInt(int32_t n) { return TruncInt(Gen(n)); }
+
+// A channel axis index from a parameter; anything outside 0..7 means none.
+int32_t AxisIndexParam(int32_t n) {
+  int32_t v = GenInt(n);
+  return (v >= 0 && v < CHANNEL_AXES) ? v : -1;
+}
+
+}  // namespace
+
+IsoChannel::IsoChannel() {
+  std::memset(m_ProgramNames, 0, sizeof m_ProgramNames);
+  std::memset(m_UserFileNames, 0, sizeof m_UserFileNames);
+  for (auto& slot : m_Breakpoints)
+    for (int32_t& b : slot) b = -1;
+  std::memset(m_ChannelAxisLetter, 'X', sizeof m_ChannelAxisLetter);
+  m_ModalWords[0] = -1;
+  for (int k = 1; k < 16; ++k) m_ModalWords[k] = 0;
+  for (double& s : m_AxisScale) s = 1.0;
+  m_Variables[1] = static_cast<double>(3.14159265358979f);
+  m_Variables[2] = static_cast<double>(2.71828182845905f);
+  m_CurrentPath.sourceLine = -1;
+  InitializeCriticalSection(&m_PositionLock);
+  InitializeCriticalSection(&m_ExecuteLock);
+  InitializeCriticalSection(&m_EventLock);
+  FillLimits(m_GWordLimits, kGWordLimits);
+  FillLimits(m_MWordLimits, kMWordLimits);
+  m_PathRecords.SetSnapshotCounter(
+      [](void* self) { return static_cast<IsoChannel*>(self)->m_FrameSnapshots; }, this);
+  m_BlockContext = new BlockContext(this);
+}
+
+IsoChannel::~IsoChannel() {
+  DeleteCriticalSection(&m_PositionLock);
+  DeleteCriticalSection(&m_ExecuteLock);
+  DeleteCriticalSection(&m_EventLock);
+  delete m_BlockContext;
+}
+
+// ---- Initialisation ------------------------------------------------------------------------------
+
+void IsoChannel::InitIdentity(int32_t kind, int32_t isoNumber, int32_t pathFlag) {
+  m_Kind = kind;
+  m_IsoNumber = isoNumber;
+  m_PathFlag = pathFlag;
+  m_BlockContext->Create(kind, isoNumber);
+}
+
+void IsoChannel::InitToolState() {
+  m_ActiveOrigin = m_Tool = m_D = m_H = m_CorrectorBase = 1;
+  m_TappingAxes[0] = m_TappingAxes[1] = -1;
+  m_PlcPeriod = GenInt(100);
+  if (m_PlcPeriod < 10) m_PlcPeriod = 10;
+  if (m_PlcPeriod > 100) m_PlcPeriod = 100;
+  m_ScanStart = m_PreviousScanStart = m_ScanTime = m_LongestScanTime = 0;
+  m_ScanPeriod = m_LongestScanPeriod = m_ScanToggle = 0;
+  if (m_IsoNumber != 1 && m_IsoNumber != 2) return;
+  bool first = m_IsoNumber == 1;
+  int32_t origin = GenInt(first ? 239 : 539);
+  m_ActiveOrigin = (origin >= 1 && origin <= 250) ? origin : 1;
+  m_Tool = m_D = m_H = GenInt(first ? 112 : 542);
+  m_CorrectorBase = first ? 1 : GenInt(543);
+  m_PlcPeriod = GenInt(first ? 30 : 520);
+}
+
+void IsoChannel::InitAxisTables() {
+  m_AxisCount = 8;
+  std::memcpy(m_LetterToChannelAxis, g_CNC.m_LetterToAxis, 256);
+  std::memcpy(m_LetterToMachineAxis, g_CNC.m_LetterToAxis, 256);
+  std::memcpy(m_ChannelAxisLetter, g_CNC.m_AxisLetter, 256);
+  if (m_IsoNumber != 1 && m_IsoNumber != 2) return;
+  bool first = m_IsoNumber == 1;
+  // The per-axis arrays hold 8 axes: a count beyond them would index past their end.
+  int32_t count = GenInt(first ? 190 : 500);
+  m_AxisCount = count < 0 ? 0 : (count > CHANNEL_AXES ? CHANNEL_AXES : count);
+  for (int32_t i = 0; i < m_AxisCount; ++i) {
+    int32_t m = GenInt((first ? 191 : 501) + i);
+    if (m < 0 || m >= CHANNEL_AXES) continue;
+    int32_t letter = first ? g_CNC.m_AxisLetter[m] : GenInt(511 + i);
+    if (!first && (letter < 'A' || letter > 'Z')) continue;
+    m_LetterToMachineAxis[letter] = static_cast<uint8_t>(m);
+    m_LetterToChannelAxis[letter] = static_cast<uint8_t>(i);
+    m_ChannelAxisLetter[i] = static_cast<uint8_t>(letter);
+  }
+}
+
+void IsoChannel::InitAxisRoles() {
+  m_ToolAxis = m_FourthAxis = m_PlaneAxis1 = m_PlaneAxis2 = -1;
+  m_AltPlaneAxis1 = m_AltPlaneAxis2 = m_PlaneExtraAxis = m_StatementAxis = m_SpindleSelect = -1;
+  m_LengthCompensationSign = m_ToolAxisDirection = 1;
+  m_LengthCompensationOn = 0;
+  m_SpindleAxis = 0;
+  m_SpindleOptions = m_SpindleRampTime = m_GenParam110 = m_MaxToolNumber = 0;
+  if (m_IsoNumber != 1 && m_IsoNumber != 2) return;
+  bool first = m_IsoNumber == 1;
+  m_LengthCompensationOn = 1;
+  m_ToolAxis = AxisIndexParam(first ? 65 : 523);
+  m_FourthAxis = AxisIndexParam(first ? 69 : 527);
+  m_LengthCompensationSign = GenInt(first ? 66 : 524);
+  m_PlaneAxis1 = AxisIndexParam(first ? 67 : 525);
+  m_PlaneAxis2 = AxisIndexParam(first ? 68 : 526);
+  m_AltPlaneAxis1 = AxisIndexParam(first ? 63 : 521);
+  m_AltPlaneAxis2 = AxisIndexParam(first ? 64 : 522);
+  m_SpindleAxis = AxisIndexParam(first ? 59 : 530);
+  m_SpindleOptions = GenInt(first ? 60 : 531);
+  m_SpindleRampTime = GenInt(first ? 62 : 533);
+  m_GenParam110 = GenInt(first ? 110 : 540);
+  m_MaxToolNumber = GenInt(first ? 111 : 541);
+}
+
+int32_t IsoChannel::Init(int32_t kind, int32_t isoNumber, int32_t pathFlag) {
+  InitIdentity(kind, isoNumber, pathFlag);
+  InitToolState();
+  InitAxisTables();
+  int32_t type = GenInt(49);
+  m_PlaneCode = (type == 1 || type == 6 || type == 4) ? 16 : 17;
+  LoadCorrectorTables();
+  InitAxisRoles();
+  ResetState(-1, 0, 0, 0);
+  for (int32_t& w : m_MRequest) w = 0;
+  m_ImmediateState = m_ImmediateWord = 0;
+  m_RunStartTime = m_RunEndTime = 0;
+  m_RunRequested = 0;
+  m_StepRequest = 0;
+  m_MacroCallSlot[0] = m_MacroCallSlot[1] = 0;
+  std::snprintf(m_TextOperand, sizeof m_TextOperand, "%s", "TEXT");
+  std::snprintf(m_FontName, sizeof m_FontName, "%s", "ARIAL");
+  m_TextPlaneAxes[0] = static_cast<uint8_t>(m_PlaneAxis1);
+  m_TextPlaneAxes[1] = static_cast<uint8_t>(m_PlaneAxis2);
+  m_TextPlaneAxes[2] = static_cast<uint8_t>(m_ToolAxis);
+  for (double& s : m_TextScales) s = 1.0;
+  m_StopRequest = 0;
+  return StartThread();
+}
+
+// ---- Channel thread ------------------------------------------------------------------------------
+
+unsigned IsoChannel::ThreadEntry(void* arg) {
+  unsigned result = static_cast<IsoChannel*>(arg)->ChannelLoop();
+  _endthreadex(result);
+}
+
+int32_t IsoChannel::StartThread() {
+  static const char* const kNames[4] = {"Plc Chan", "Iso Chan1", "Iso Chan2", "Graph Chan"};
+  if (m_Kind < 0 || m_Kind > 3) return 0;
+  if (m_Kind == CH_ISO2 && m_AxisCount == 0) return 1;
+  bool sync = m_Kind == CH_PLC && g_CNC.IsPlcSynchronous();
+  m_ChannelThread = _beginthreadex(nullptr, 32768, ThreadEntry, this, sync ? CREATE_SUSPENDED : 0,
+                                   nullptr);
+  if (m_ChannelThread != 0 && sync && !SetThreadPriority(m_ChannelThread, 85)) {
+    CloseHandle(m_ChannelThread);
+    m_ChannelThread = 0;
+  }
+  if (m_ChannelThread == 0) return 0;
+  g_CNC.RegisterThread(m_ChannelThread, kNames[m_Kind]);
   return 1;
 }
 
-void IsoChannel::Close() {}
+// Runs the requested program, or serves the channel while idle. The synchronous PLC channel
+// instead runs one scan each time the real-time cycle resumes it.
+uint32_t IsoChannel::ChannelLoop() {
+  if (m_Kind == CH_PLC && g_CNC.IsPlcSynchronous()) {
+    while (!m_StopRequest) {
+      ExecuteProgram(-1);
+      if (!m_StopRequest) SuspendThread(GetCurrentThread());
+    }
+    return 0;
+  }
+  while (!m_StopRequest) {
+    if (m_RunRequested) {
+      m_LastResult = RunProgram();
+      m_RunRequested = 0;
+      SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+      ResetState(-1, 0, 0, 0);
+    } else {
+      ServiceStep();
+      if (m_Kind == CH_GRAPHIC) Sleep(0);
+    }
+  }
+  return 0;
+}
+
+void IsoChannel::Close() {
+  m_StopRequest = 1;
+  if (m_ChannelThread != 0) {
+    // A suspended synchronous PLC thread must run once more to see the stop request.
+    DWORD code = 0;
+    while (GetExitCodeThread(m_ChannelThread, &code) && code == STILL_ACTIVE) {
+      ResumeThread(m_ChannelThread);
+      Sleep(0);
+    }
+    WaitForSingleObject(m_ChannelThread, INFINITE);
+    g_CNC.UnregisterThread(m_ChannelThread);
+    CloseHandle(m_ChannelThread);
+    m_ChannelThread = 0;
+  }
+  m_RunRequested = 0;
+}
+
+// ---- Events and variables -------------------------------------------------------------------------
 
 int32_t IsoChannel::PostEvent(int32_t code) {
-  EnterCriticalSection(&m_Lock);
-  int32_t ok = m_EventCount < CHANNEL_EVENTS;
-  if (ok) m_Events[m_EventCount++] = code;
-  LeaveCriticalSection(&m_Lock);
-  return ok;
+  EnterCriticalSection(&m_EventLock);
+  int32_t full = m_EventCount >= CHANNEL_EVENTS ? 1 : 0;
+  if (!full) m_Events[m_EventCount++] = code;
+  LeaveCriticalSection(&m_EventLock);
+  return full;
 }
 
 int32_t IsoChannel::TakeEvent() {
-  EnterCriticalSection(&m_Lock);
+  EnterCriticalSection(&m_EventLock);
   int32_t code = 0;
   if (m_EventCount > 0) {
     code = m_Events[0];
-    for (int i = 1; i < m_EventCount; ++i) m_Events[i - 1] = m_Events[i];
+    for (int i = 1; i < CHANNEL_EVENTS; ++i) m_Events[i - 1] = m_Events[i];
     --m_EventCount;
+  } else {
+    m_EventCount = 0;
   }
-  LeaveCriticalSection(&m_Lock);
+  LeaveCriticalSection(&m_EventLock);
   return code;
 }
 
-void IsoChannel::Service() {}
-
-void IsoChannel::CycleStart() {}
-
-void IsoChannel::CycleStop() {}
-
-void IsoChannel::HoldOrStep() {}
-
-int32_t IsoChannel::IsProgramActive() { return 0; }
+void IsoChannel::ClearEvents() {
+  EnterCriticalSection(&m_EventLock);
+  m_EventCount = 0;
+  LeaveCriticalSection(&m_EventLock);
+}
 
 double IsoChannel::GetVariable(int32_t n) const {
-  return (n >= 0 && n < 500) ? m_Variables[n] : 0.0;
+  return (n >= 0 && n < CHANNEL_VARIABLES) ? m_Variables[n] : 0.0;
 }
 
 void IsoChannel::SetVariable(int32_t n, double value) {
-  if (n >= 0 && n < 500) m_Variables[n] = value;
+  if (n >= 0 && n < CHANNEL_VARIABLES) m_Variables[n] = value;
+}
+
+// ---- Axis look-ups --------------------------------------------------------------------------------
+
+int32_t IsoChannel::ChannelAxisOfLetter(uint8_t letter) const {
+  int32_t i = m_LetterToChannelAxis[letter];
+  if (i >= m_AxisCount || m_ChannelAxisLetter[i] != letter) return -1;
+  return i;
+}
+
+int32_t IsoChannel::GetMachineAxis(int32_t axis) const {
+  if (axis < 0 || axis > 255) return -1;
+  uint8_t letter = m_ChannelAxisLetter[axis];
+  int32_t m = m_LetterToMachineAxis[letter];
+  return (m >= 0 && m < CHANNEL_AXES) ? m : -1;
+}
+
+uint8_t IsoChannel::GetCentreLetter(int32_t axis) const {
+  switch (GetAxisLetter(axis)) {
+    case 'X': return 'I';
+    case 'Y': return 'J';
+    case 'Z': return 'K';
+    case 'A':
+    case 'B':
+    case 'C': return 'Q';
+    default: return '?';
+  }
+}
+
+int32_t IsoChannel::GetToolAxis() const {
+  if (m_ToolAxis == m_PlaneAxis1 || m_ToolAxis == m_PlaneAxis2) return -1;
+  return m_ToolAxis;
+}
+
+// The axes' target while idle; the run's own position while a program runs.
+double IsoChannel::GetAxisPosition(int32_t axis) {
+  if (axis < 0 || axis >= CHANNEL_AXES) return 0.0;
+  if (m_RunRequested && m_ExecutionFlag == 0 && m_SearchPositionValid[axis])
+    return m_SearchPositions[axis];
+  if (m_RunRequested) return m_AxisRecords[axis].end;
+  int32_t m = GetMachineAxis(axis);
+  return m < 0 ? 0.0 : g_CNC.Axes().GetAxisPosition(m);
+}
+
+// ---- Tools ------------------------------------------------------------------------------------------
+
+double IsoChannel::GetCorrectorRadius(int32_t n) const {
+  if (n <= 0 || n > CORRECTORS) return 0.0;
+  return m_Correctors[2][n - 1];
+}
+
+double IsoChannel::GetCurrentToolWidth() const {
+  int32_t n = m_D + m_CorrectorBase - 1;
+  if (n <= 0 || n > CORRECTORS) return 0.0;
+  const ToolRecord& t = g_CNC.m_Tools[n - 1];
+  return t.WIDTH + t.OWIDTH;
+}
+
+void IsoChannel::LoadCorrectorTables() {
+  for (int32_t k = 0; k < CORRECTORS; ++k) {
+    const ToolRecord& t = g_CNC.m_Tools[k];
+    m_Correctors[0][k] = t.LEN1 + t.OLEN1;
+    m_Correctors[1][k] = t.LEN2 + t.OLEN2;
+    m_Correctors[2][k] = t.R + t.OR;
+  }
+}
+
+// ---- Channel control ------------------------------------------------------------------------------
+
+void IsoChannel::CycleStart() {
+  m_CycleStarted = 1;
+  m_Continuous = 1;
+  m_StepRequest = 0;
+}
+
+void IsoChannel::CycleStop() {
+  m_CycleStarted = 0;
+  if (m_Kind != CH_GRAPHIC) g_CNC.Plc().SetFlagBit(3, 3, 0);
+}
+
+void IsoChannel::HoldOrStep() {
+  if (m_Continuous) m_Continuous = 0;
+  else m_StepRequest = 1;
+}
+
+void IsoChannel::Abort() {
+  m_AbortFlag = 1;
+  CycleStop();
+  if (m_Kind != CH_GRAPHIC) g_CNC.Plc().SetFlagBit(4, 6, 1);
+}
+
+// One turn of a waiting channel: its PLC program when due, its requests, one event, a yield.
+void IsoChannel::Service() {
+  if (m_Kind == CH_GRAPHIC || m_ExecPos.inMacro) return;
+  if (m_PlcState == 1 && g_CNC.GetTimeMs() - m_ScanStart >= m_PlcPeriod) {
+    ExecuteProgram(-1);
+    if (m_PlcState != 0) m_PlcState = 1;
+  }
+  ServiceMRequest();
+  if (g_CNC.Plc().GetFlagBit(4, 6) && m_RunRequested) Abort();
+  g_CNC.ExecChannelEvent(m_Kind, TakeEvent());
+  Sleep(0);
+}
+
+void IsoChannel::ReportCompileProgress(int32_t stage, int32_t percent, void* window) {
+  // Without a window the progress waits in the channel for the screen that asks for it.
+  (void)window;
+  m_ProgressStage = stage;
+  m_ProgressPercent = percent;
+}
+
+void IsoChannel::GetExecutionPosition(ExecutionPosition* out) {
+  EnterCriticalSection(&m_PositionLock);
+  *out = m_ExecPos;
+  LeaveCriticalSection(&m_PositionLock);
+}
+
+void IsoChannel::SetExecutionPosition(int32_t block, int32_t slot, int32_t inMacro,
+                                      int32_t callKind, int32_t reserved, FILE* file,
+                                      int32_t fileSize, int32_t bytesRead) {
+  EnterCriticalSection(&m_PositionLock);
+  m_ExecPos = ExecutionPosition{block, slot, inMacro, callKind, reserved, file, fileSize,
+                                bytesRead};
+  LeaveCriticalSection(&m_PositionLock);
+}
+
+// ---- Path records ---------------------------------------------------------------------------------
+
+// With the path-recording flag only a program compiled whole leaves its path behind.
+void IsoChannel::QueueCurrentPathRecord() {
+  if (m_PathFlag && !m_Precompiled) return;
+  m_PathRecords.Add(m_CurrentPath);
 }

@@ -1,17 +1,39 @@
 #include "iso/IsoModule.h"
 
+#include <cmath>
+
 int32_t IsoModule::Init_Module() {
   m_CurrentChannel = 1;
   int32_t ok = 1;
-  for (int k = 0; k < 4; ++k)
+  for (int32_t k = 0; k < 4; ++k)
     if (m_Channels[k].Init(k, k, 0) != 1) ok = 0;
   return ok;
 }
 
 void IsoModule::Stop() {
-  for (auto& channel : m_Channels) channel.Close();
+  for (IsoChannel& channel : m_Channels) channel.Close();
 }
 
-void IsoModule::AbortIsoChannels() {}
+void IsoModule::AbortIsoChannels() {
+  m_Channels[1].Abort();
+  m_Channels[2].Abort();
+}
 
-void IsoModule::CycleStopIsoChannels() {}
+void IsoModule::CycleStopIsoChannels() {
+  m_Channels[1].CycleStop();
+  m_Channels[2].CycleStop();
+}
+
+// Machining cycles are G70-G79, G81-G89 and G100-G1099; G80 cancels a cycle.
+int32_t IsoModule::IsCycleCode(int32_t g) {
+  return ((g >= 70 && g <= 79) || (g >= 81 && g <= 89) || (g >= 100 && g <= 1099)) ? 1 : 0;
+}
+
+int32_t IsoModule::IsNearlyEqual(double a, double b) { return std::fabs(a - b) < 0.009 ? 1 : 0; }
+
+int32_t IsoModule::GetFractionDigit(double value, int32_t k) {
+  if (k < 1 || k > 15 || !std::isfinite(value)) return 0;
+  double fraction = std::fabs(value) - std::floor(std::fabs(value));
+  double scaled = std::floor(fraction * std::pow(10.0, k) + 1e-9);
+  return static_cast<int32_t>(std::fmod(scaled, 10.0));
+}

@@ -1,4 +1,4 @@
-// The ISO module: the four channels and their threads.
+// The ISO module: the four channels (0 PLC, 1 ISO 1, 2 ISO 2, 3 graphic) and their threads.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,9 @@ class IsoModule {
  public:
   IsoModule() = default;
   virtual ~IsoModule() = default;
+  IsoModule(const IsoModule&) = delete;
+  IsoModule& operator=(const IsoModule&) = delete;
+
   int32_t Init_Module();
   void Stop();
   IsoChannel& Channel(int32_t k) { return m_Channels[k]; }
@@ -16,6 +19,10 @@ class IsoModule {
   void SetCurrentChannel(int32_t k) { m_CurrentChannel = k; }
   void AbortIsoChannels();
   void CycleStopIsoChannels();
+
+  static int32_t IsCycleCode(int32_t g);
+  static int32_t IsNearlyEqual(double a, double b);
+  static int32_t GetFractionDigit(double value, int32_t k);
 
   IsoChannel m_Channels[4];
   int32_t m_CurrentChannel = 0;

@@ -1,69 +1,168 @@
+// The axes object: engines, routing of the machine axes, the real-time step and the status
+// operations that the whole machine shares.
 #include "motion/AXES_Module.h"
 
-#include <cmath>
+#include "core/CNC.h"
 
-int32_t AXES_Module::Init_Module(int32_t mode, double) {
-  m_ChannelMode = (mode == 1) ? 1 : 0;
+bool AxesCycleRunning() { return g_CNC.m_CycleEnable == 1; }
+
+AXES_Module::AXES_Module() = default;
+
+AXES_Module::~AXES_Module() = default;
+
+// Until the axis parameters are applied every axis is routed to channel 0, slot 0.
+int32_t AXES_Module::Init_Module(int32_t mode, double cycleMs) {
+  m_ChannelMode = mode == 1 ? 1 : 0;
+  m_RoutingLocked = 0;
+  m_CycleMs = cycleMs;
+  for (int32_t a = 0; a < 8; ++a) {
+    m_PresetOffset[a] = 0.0;
+    m_AxisChannel[a] = m_AxisSlot[a] = m_FeedbackAxis[a] = m_RoutingWord4[a] = 0;
+  }
+  if (!m_ChannelMode) return m_Direct.Init(cycleMs);
+  for (MotionChannel& c : m_Channels) c.Init(cycleMs);
   return 1;
 }
 
 void AXES_Module::Stop() {}
 
-void AXES_Module::Cycle(const AxesInputRecord*, int32_t[8]) {
-  m_CycleCount = (m_CycleCount + 1) % 1000000;
+void AXES_Module::Cycle(const AxesInputRecord* input, int32_t setPoints[8]) {
+  if (input != nullptr && m_ChannelMode) {
+    BuildChannelInputs(*input);
+    for (int32_t c = 0; c < AXES_CHANNELS; ++c)
+      m_Channels[c].Cycle(&m_ChannelInput[c], m_ChannelOutput[c]);
+    for (int32_t a = 0; a < 8; ++a) setPoints[a] = m_ChannelOutput[m_AxisChannel[a]][m_AxisSlot[a]];
+  } else if (input != nullptr) {
+    CopyCycleInput(*input, m_DirectInput);
+    m_Direct.Cycle(&m_DirectInput, setPoints);
+  }
+  int32_t next = m_CycleCount.load() + 1;
+  m_CycleCount = next >= 1000000 ? 0 : next;
 }
 
-void AXES_Module::SetAxisParam(int32_t axis, int32_t id, double value) {
-  if (axis >= 0 && axis < 8 && id >= 0 && id < kIds) m_Settings[axis][id] = value;
+// The direct controller reads the CNC's record as it stands, in the engines' form.
+void AXES_Module::CopyCycleInput(const AxesInputRecord& in, AxesCycleInput& d) {
+  for (int32_t a = 0; a < 8; ++a) {
+    d.feedback[a] = in.positionCounts[a];
+    d.positiveLimitInput[a] = in.reservedA[a];
+    d.negativeLimitInput[a] = in.reservedB[a];
+    d.thermalInput[a] = in.plcAxisWord1[a];
+    d.deviationInput[a] = in.plcAxisWord2[a];
+    d.balanceInput[a] = in.plcAxisTenths[a];
+  }
+  for (int32_t h = 0; h < 4; ++h) d.handwheelCounts[h] = in.handwheel[h];
+  for (int32_t k = 0; k < 6; ++k) {
+    d.selectorOverride[k] = in.overrideSelector[k];
+    d.programOverride[k] = in.overrideMax[k];
+    d.overrideSubstitute[k] = in.reserved[k];
+  }
+  d.feedScale = in.rapidRamp;
+  d.alternateOverride = 0;
 }
 
-double AXES_Module::GetAxisParam(int32_t axis, int32_t id) {
-  if (axis >= 0 && axis < 8 && id >= 0 && id < kIds) return m_Settings[axis][id];
-  return 0.0;
+// Each channel sees its own axes in slot order; the shared words are copied to every channel.
+void AXES_Module::BuildChannelInputs(const AxesInputRecord& in) {
+  PLC_Module& plc = g_CNC.Plc();
+  const int32_t substitute = plc.GetFlagBit(41, 3) ? 1 : 0;
+  for (AxesCycleInput& c : m_ChannelInput) {
+    for (int32_t s = 0; s < 8; ++s) {
+      c.feedback[s] = 0.0;
+      c.positiveLimitInput[s] = c.negativeLimitInput[s] = 0;
+      c.thermalInput[s] = c.deviationInput[s] = 0;
+      c.balanceInput[s] = 0.0;
+    }
+    for (int32_t h = 0; h < 4; ++h) c.handwheelCounts[h] = in.handwheel[h];
+    for (int32_t k = 0; k < 6; ++k) {
+      c.selectorOverride[k] = in.overrideSelector[k];
+      c.programOverride[k] = in.overrideMax[k];
+      c.overrideSubstitute[k] = k == 1 ? substitute : 0;
+    }
+    c.feedScale = in.rapidRamp;
+  }
+  const int32_t alternate =
+      (plc.GetFlagBit(1, 7) && !g_CNC.Iso().Channel(1).IsInterruptionSaved()) ? 1 : 0;
+  for (int32_t a = 0; a < 8; ++a) {
+    AxesCycleInput& c = m_ChannelInput[m_AxisChannel[a]];
+    const int32_t s = m_AxisSlot[a];
+    c.thermalInput[s] = in.plcAxisWord1[a];
+    c.deviationInput[s] = in.plcAxisWord2[a];
+    c.positiveLimitInput[s] = in.reservedA[a];
+    c.negativeLimitInput[s] = in.reservedB[a];
+    c.balanceInput[s] = in.plcAxisTenths[a];
+    c.feedback[s] = in.positionCounts[a];
+    c.alternateOverride = alternate;
+  }
 }
 
-double AXES_Module::GetAxisPosition(int32_t a) { return m_SetPosition[a] + m_PresetOffset[a]; }
-double AXES_Module::GetAxisSetPosition(int32_t a) { return m_SetPosition[a]; }
-double AXES_Module::GetAxisActualPosition(int32_t a) {
-  return m_ActualPosition[a] + m_PresetOffset[a];
+// ---- Status ---------------------------------------------------------------------------------------
+
+void AXES_Module::SetEmergency(int32_t on) {
+  if (!m_ChannelMode) {
+    m_Direct.SetEmergency(on);
+    return;
+  }
+  for (MotionChannel& c : m_Channels) c.SetEmergency(on);
 }
-double AXES_Module::GetAxisActualMachinePosition(int32_t a) { return m_ActualPosition[a]; }
-double AXES_Module::GetPresetOffset(int32_t a) { return m_PresetOffset[a]; }
-double AXES_Module::GetAxisCompensationSum(int32_t) { return 0.0; }
-double AXES_Module::DriveCountsToPosition(int32_t, double counts) { return counts * 0.001; }
-int32_t AXES_Module::PositionToDriveCounts(int32_t, double position) {
-  return static_cast<int32_t>(std::lround(position * 1000.0));
-}
-void AXES_Module::SetAxisActualPosition(int32_t a, double position) {
-  m_ActualPosition[a] = m_SetPosition[a] = position;
-}
-void AXES_Module::PresetAxisPosition(int32_t a, double value) {
-  m_PresetOffset[a] = value - m_SetPosition[a];
-}
-double AXES_Module::GetPathSpeed(int32_t) { return 0.0; }
-double AXES_Module::GetPathSegmentValue(int32_t) { return 0.0; }
-int32_t AXES_Module::IsAxisMoving(int32_t) { return 0; }
-int32_t AXES_Module::IsAxisFault(int32_t) { return 0; }
-int32_t AXES_Module::IsAnyAxisOnLimit() { return 0; }
-int32_t AXES_Module::MoveAxis(int32_t, double, double, double, double, int32_t, int32_t) {
+
+int32_t AXES_Module::IsEmergency() {
+  if (!m_ChannelMode) return m_Direct.IsEmergency() ? 1 : 0;
+  for (MotionChannel& c : m_Channels)
+    if (c.IsEmergency()) return 1;
   return 0;
 }
-void AXES_Module::StopAxis(int32_t) {}
 
+int32_t AXES_Module::IsAnyAxisOnLimit() {
+  if (!m_ChannelMode) return m_Direct.IsAnyAxisOnLimit();
+  for (MotionChannel& c : m_Channels)
+    if (c.IsAnyAxisOnLimit()) return 1;
+  return 0;
+}
+
+void AXES_Module::EnableSoftLimits(int32_t on) {
+  if (!m_ChannelMode) {
+    m_Direct.EnableSoftLimits(on);
+    return;
+  }
+  for (MotionChannel& c : m_Channels) c.EnableSoftLimits(on);
+}
+
+int32_t AXES_Module::AreSoftLimitsEnabled() {
+  return m_ChannelMode ? m_Channels[0].AreSoftLimitsEnabled() : m_Direct.AreSoftLimitsEnabled();
+}
+
+int32_t AXES_Module::IsAxisFault(int32_t axis) {
+  if (!IsAxis(axis)) return 0;
+  if (!m_ChannelMode) return (m_Direct.GetAxisStatus(axis) & 1) ? 1 : 0;
+  return ChannelOf(axis).IsAxisFault(SlotOf(axis));
+}
+
+void AXES_Module::SetAxisFault(int32_t axis) {
+  if (!IsAxis(axis)) return;
+  if (!m_ChannelMode)
+    m_Direct.SetAxisStatus(axis, m_Direct.GetAxisStatus(axis) | 1);
+  else
+    ChannelOf(axis).SetAxisFault(SlotOf(axis));
+}
+
+void AXES_Module::ResetAxisFault(int32_t axis) {
+  if (!IsAxis(axis)) return;
+  if (!m_ChannelMode)
+    m_Direct.ResetAxis(axis);
+  else
+    ChannelOf(axis).ResetAxisFault(SlotOf(axis));
+}
+
+int32_t AXES_Module::IsAxisAtPositiveLimit(int32_t axis) {
+  if (!IsAxis(axis)) return 0;
+  if (!m_ChannelMode) return m_Direct.IsAxisAtPositiveLimit(axis);
+  return ChannelOf(axis).IsAxisAtPositiveLimit(SlotOf(axis));
+}
+
+int32_t AXES_Module::IsAxisAtNegativeLimit(int32_t axis) {
+  if (!IsAxis(axis)) return 0;
+  if (!m_ChannelMode) return m_Direct.IsAxisAtNegativeLimit(axis);
+  return ChannelOf(axis).IsAxisAtNegativeLimit(SlotOf(axis));
+}
+
+// Homing of all axes runs here once it is built; until then the run ends at once.
 int32_t AllAxeReferenceBody() { return 0; }
-
-// Program mode, planner and kinematics: the channel motion objects fill these in.
-int32_t AXES_Module::IsAxisOutOfPosition(int32_t) { return 0; }
-int32_t AXES_Module::GetQueuedSegmentCount(int32_t) { return 0; }
-int32_t AXES_Module::IsQueueNearlyFull(int32_t) { return 0; }
-int32_t AXES_Module::FlushPlanner(int32_t) { return m_Emergency ? 0 : 1; }
-int32_t AXES_Module::PollPlanner(int32_t) { return m_Emergency ? 0 : 1; }
-int32_t AXES_Module::IsProgramMode(int32_t) { return 0; }
-int32_t AXES_Module::IsProgramModeSuspended(int32_t) { return 0; }
-int32_t AXES_Module::EnterProgramMode(int32_t, int32_t, double, double, int32_t) { return 1; }
-int32_t AXES_Module::LeaveProgramMode(int32_t) { return 1; }
-void AXES_Module::SuspendProgramMode(int32_t) {}
-int32_t AXES_Module::GetKinematicsState(int32_t, int32_t) { return 0; }
-int32_t AXES_Module::PrepareKinematics(int32_t, int32_t) { return 1; }
-int32_t AXES_Module::ActivateKinematics(int32_t, int32_t) { return 1; }
-void AXES_Module::DeactivateChannelKinematics(int32_t) {}

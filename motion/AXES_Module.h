@@ -1,74 +1,227 @@
-// The axes object: four channel motion objects or the direct axis controller.
+// The axes object: the one module through which the rest of the controller moves, reads, stops
+// and configures the up to 8 machine axes. It owns four channel motion objects (channel mode)
+// and the direct axis controller (direct mode), chooses one of them at start-up, routes every
+// machine axis to a channel and a slot in it, and runs the chosen engine on every real-time tick.
+//
+// Contexts: Cycle runs on the real-time tick; everything else on the caller's thread. Positions
+// leaving and entering the module are programmed coordinates: machine coordinate plus the axis's
+// preset offset.
 #pragma once
 
 #include <cstdint>
 
 #include "core/CncTypes.h"
+#include "motion/AxesCycleInput.h"
+#include "motion/DirectAxisController.h"
+#include "motion/channel/MotionChannel.h"
+
+constexpr int32_t AXES_CHANNELS = 4;
 
 class AXES_Module {
  public:
-  AXES_Module() = default;
-  virtual ~AXES_Module() = default;
+  AXES_Module();
+  virtual ~AXES_Module();
+  AXES_Module(const AXES_Module&) = delete;
+  AXES_Module& operator=(const AXES_Module&) = delete;
+
+  // ---- Module and real-time step -------------------------------------------------------------
   int32_t Init_Module(int32_t mode, double cycleMs);
   void Stop();
   int32_t IsChannelMode() const { return m_ChannelMode; }
-  void Cycle(const AxesInputRecord* input, int32_t setPoints[8]);
-  int32_t GetCycleCount() const { return m_CycleCount; }
   void SetRoutingLock() { m_RoutingLocked = 1; }
-  void SetEmergency(int32_t on) { m_Emergency = on; }
-  int32_t IsEmergency() const { return m_Emergency; }
-  void EnableSoftLimits(int32_t on) { m_SoftLimits = on; }
+  int32_t IsRoutingLocked() const { return m_RoutingLocked; }
+  void Cycle(const AxesInputRecord* input, int32_t setPoints[8]);
+  int32_t GetCycleCount() const { return m_CycleCount.load(); }
 
+  // ---- Module-wide and per-axis status -------------------------------------------------------
+  void SetEmergency(int32_t on);
+  int32_t IsEmergency();
+  int32_t IsAnyAxisOnLimit();
+  void EnableSoftLimits(int32_t on);
+  int32_t AreSoftLimitsEnabled();
+  int32_t IsAxisFault(int32_t axis);
+  void SetAxisFault(int32_t axis);
+  void ResetAxisFault(int32_t axis);
+  int32_t IsAxisAtPositiveLimit(int32_t axis);
+  int32_t IsAxisAtNegativeLimit(int32_t axis);
+
+  // ---- Axis settings by id -------------------------------------------------------------------
   void SetAxisParam(int32_t axis, int32_t id, double value);
   double GetAxisParam(int32_t axis, int32_t id);
 
+  // ---- Compensation tables (channel mode) ---------------------------------------------------
+  void LoadAxePerr(int32_t axis);
+  void LoadAxeMap(int32_t axis);
+  void LoadAxeTcmp(int32_t axis);
+  int32_t GetPitchErrorCount(int32_t axis);
+  double GetPitchErrorCorrection(int32_t axis);
+  double GetMapCorrection(int32_t axis);
+  double GetCorrectionTermC(int32_t axis);
+  double GetCorrectionTermD(int32_t axis);
+  double GetFlaggedCorrectionTermC(int32_t axis);
+
+  // ---- Positions -----------------------------------------------------------------------------
+  double GetPresetOffset(int32_t axis);
+  void ClearPresetOffset(int32_t axis);
+  void PresetAxisPosition(int32_t axis, double value);
   double GetAxisPosition(int32_t axis);
   double GetAxisSetPosition(int32_t axis);
-  double GetAxisActualPosition(int32_t axis);
+  double GetAxisCommandPosition(int32_t axis);
+  double GetAxisTargetPosition(int32_t axis);
+  double GetAxisEndPosition(int32_t axis);
   double GetAxisActualMachinePosition(int32_t axis);
-  double GetPresetOffset(int32_t axis);
+  double GetAxisActualPosition(int32_t axis);
+  double GetFollowingError(int32_t axis);
   double GetAxisCompensationSum(int32_t axis);
+  void SetAxisActualPosition(int32_t axis, double position);
   double DriveCountsToPosition(int32_t axis, double counts);
   int32_t PositionToDriveCounts(int32_t axis, double position);
-  void SetAxisActualPosition(int32_t axis, double position);
-  void PresetAxisPosition(int32_t axis, double value);
+  double AddFrameOffset(int32_t axis, double value);
+  double SubFrameOffset(int32_t axis, double value);
+
+  // ---- Moves, stops and motion state ---------------------------------------------------------
+  int32_t MoveAxis(int32_t axis, double feed, double accRamp, double decRamp, double target,
+                   int32_t block, int32_t interp);
+  int32_t MoveAxisInChannel(int32_t axis, double feed, double accRamp, double decRamp,
+                            double target, int32_t block, int32_t interp);
+  int32_t StartAxisMove(int32_t owner, int32_t axis, double feed, double accRamp, double decRamp,
+                        double target, int32_t block, int32_t interp);
+  int32_t MoveAxes2(int32_t a1, int32_t a2, double feed, double accRamp, double t1, double t2,
+                    int32_t block, int32_t interp);
+  int32_t MoveAxes3(int32_t a1, int32_t a2, int32_t a3, double feed, double accRamp, double t1,
+                    double t2, double t3, int32_t block, int32_t interp);
+  int32_t MoveAxes4(int32_t a1, int32_t a2, int32_t a3, int32_t a4, double feed, double accRamp,
+                    double t1, double t2, double t3, double t4, int32_t block, int32_t interp);
+  int32_t MoveAxes5(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, double feed,
+                    double accRamp, double t1, double t2, double t3, double t4, double t5,
+                    int32_t block, int32_t interp);
+  int32_t MoveAxesN(int32_t a1, int32_t a2, double feed, double accRamp, double end1, double end2,
+                    double c1, double c2, int32_t clockwise, int32_t third, double thirdTarget,
+                    int32_t block, int32_t interp);
+  int32_t FindAxisOwnerChannel(int32_t axis);
+  int32_t RunPreMoveMacro(int32_t owner, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
+                          int32_t a5, double feed);
+  double LimitFeedForOpenGuard(double feed);
+  void StopAxis(int32_t axis);
+  void StopAxisNoWait(int32_t axis);
+  int32_t ResetAxis(int32_t axis);
+  int32_t IsAxisMoving(int32_t axis);
+  int32_t IsAxisMovingInQueue(int32_t axis);
+  int32_t IsQueueNearlyFull(int32_t axis);
+  int32_t GetQueuedSegmentCount(int32_t axis);
+  void SaveChannelState(int32_t axis);
+  void RestoreChannelState(int32_t axis);
+  int32_t GetAxisMoveDirection(int32_t axis);
+  double GetAxisFeed(int32_t axis);
   double GetPathSpeed(int32_t axis);
   double GetPathSegmentValue(int32_t axis);
-  int32_t IsAxisMoving(int32_t axis);
-  int32_t IsAxisFault(int32_t axis);
-  int32_t IsAnyAxisOnLimit();
-  int32_t MoveAxis(int32_t axis, double speed, double accRamp, double decRamp, double target,
-                   int32_t a, int32_t b);
-  void StopAxis(int32_t axis);
-
-  // Program mode, planner hand-over, motion state and kinematics the channel waits use.
+  double GetSegmentFeed(int32_t axis);
+  int32_t GetSegmentInterpolationType(int32_t axis);
+  int32_t GetCurrentBlockNumber(int32_t axis);
   int32_t IsAxisOutOfPosition(int32_t axis);
-  int32_t GetQueuedSegmentCount(int32_t axis);
-  int32_t IsQueueNearlyFull(int32_t axis);
-  int32_t FlushPlanner(int32_t axis);
-  int32_t PollPlanner(int32_t axis);
-  int32_t IsProgramMode(int32_t axis);
-  int32_t IsProgramModeSuspended(int32_t axis);
+  int32_t IsAxisCoupled(int32_t axis);
+
+  // ---- Program (planner) mode ----------------------------------------------------------------
+  void LoadPresetOffsetsToChannels();
   int32_t EnterProgramMode(int32_t axis, int32_t axisCount, double feedRamp, double rapidRamp,
                            int32_t lookAhead);
   int32_t LeaveProgramMode(int32_t axis);
   void SuspendProgramMode(int32_t axis);
+  void ResumeProgramMode(int32_t axis);
+  int32_t IsProgramMode(int32_t axis);
+  int32_t IsProgramModeSuspended(int32_t axis);
+  int32_t PollPlanner(int32_t axis);
+  int32_t FlushPlanner(int32_t axis);
+  void HoldPlanner(int32_t axis);
+  void ReleasePlanner(int32_t axis);
+
+  // ---- Frames and kinematics -----------------------------------------------------------------
+  void SetFrameAxes(int32_t x, int32_t y, int32_t z);
+  int32_t SetFrameOrigin(int32_t axis, double x, double y, double z);
+  int32_t ApplyFrame(int32_t axis);
+  void ResetFrame(int32_t axis);
+  void ClearFrame(int32_t axis);
+  void ClearAllFrames();
+  void ClearFrameList(int32_t axis, int32_t list);
+  int32_t AddFrameTransform(int32_t axis, int32_t list, double tx, double ty, double tz,
+                            double rx, double ry, double rz);
+  int32_t IsFrameActive(int32_t axis);
+  void GetFrameToolVector(double out[3], int32_t axis);
+  int32_t LoadKinematicsTable(int32_t table, const char* path, int32_t axis);
   int32_t GetKinematicsState(int32_t table, int32_t axis);
   int32_t PrepareKinematics(int32_t table, int32_t axis);
+  int32_t UnprepareKinematics(int32_t table, int32_t axis);
   int32_t ActivateKinematics(int32_t table, int32_t axis);
+  int32_t DeactivateKinematics(int32_t table, int32_t axis);
   void DeactivateChannelKinematics(int32_t axis);
+  void DeactivateAllKinematics();
+  void FrameToMachine(double out[3], int32_t axis, double x, double y, double z);
+  void MachineToFrame(double out[3], int32_t axis, double x, double y, double z);
+  int32_t ReadFrameFile(int32_t axis, int32_t list, const char* path);
+  int32_t WriteFrameFile(int32_t axis, int32_t list, const char* path);
+  void SetKinematicAxes(int32_t x, int32_t y, int32_t z, int32_t a, int32_t b, int32_t c,
+                        double va, double vb, double vc);
+  int32_t GetKinematicsOriginNumber(int32_t table, int32_t axis);
+  int32_t GetKinematicsType(int32_t table, int32_t axis);
+  int32_t IsDynamicTcpAutoAllowed(int32_t table, int32_t axis);
+  int32_t IsDynamicTcpManAllowed(int32_t table, int32_t axis);
+  void SetKinematicsVectorA(int32_t table, int32_t axis, double x, double y, double z);
+  void SetKinematicsVectorB(int32_t table, int32_t axis, double x, double y, double z);
+  void SetKinematicsVectorC(int32_t table, int32_t axis, double x, double y, double z);
+  void SetKinematicsTool(int32_t table, int32_t axis, int32_t toolAxis, double length,
+                         char letter);
+  int32_t SetKinematicsMove(int32_t table, int32_t axis, double a, double b, double c, double x,
+                            double y, double z, double ox, double oy, double oz);
+  int32_t ActivateKinematicsWithPoint(int32_t table, int32_t axis, double x, double y, double z,
+                                      double px, double py, double pz);
+  int32_t ActivateKinematicsWithVector(int32_t table, int32_t axis, double x, double y,
+                                       double z);
+  void GetKinematicsPoint(int32_t table, int32_t axis, double& x, double& y, double& z);
+  void UpdateKinematics(int32_t table, int32_t axis);
+  int32_t KinematicsUsesRotaryAxis(int32_t table, int32_t axis, char letter);
+  double GetKinematicsRotaryValue(int32_t table, int32_t axis, char letter);
+  void GetKinematicsOffsets(int32_t table, int32_t axis, double out[3]);
+
+  // ---- Engines, for the tests and the diagnostics --------------------------------------------
+  MotionChannel& Channel(int32_t c) { return m_Channels[c]; }
+  DirectAxisController& Direct() { return m_Direct; }
+  int32_t GetAxisChannel(int32_t axis) const { return IsAxis(axis) ? m_AxisChannel[axis] : 0; }
+  int32_t GetAxisSlot(int32_t axis) const { return IsAxis(axis) ? m_AxisSlot[axis] : 0; }
 
  private:
-  static constexpr int kIds = 128;
-  int32_t m_ChannelMode = 1;
-  int32_t m_CycleCount = 0;
-  int32_t m_RoutingLocked = 0;
-  int32_t m_Emergency = 0;
-  int32_t m_SoftLimits = 1;
-  double m_Settings[8][kIds] = {};
-  double m_SetPosition[8] = {};
-  double m_ActualPosition[8] = {};
+  static bool IsAxis(int32_t a) { return a >= 0 && a < 8; }
+  bool ChannelAxis(int32_t axis) const;
+  void ToMachine(double& x, double& y, double& z) const;
+  void ToProgrammed(double& x, double& y, double& z) const;
+  MotionChannel& ChannelOf(int32_t axis) { return m_Channels[m_AxisChannel[axis]]; }
+  int32_t SlotOf(int32_t axis) const { return m_AxisSlot[axis]; }
+  void BuildChannelInputs(const AxesInputRecord& in);
+  static void CopyCycleInput(const AxesInputRecord& in, AxesCycleInput& d);
+  bool SetRoutingParam(int32_t axis, int32_t id, double value);
+  void SetChannelParam(int32_t axis, int32_t id, double value);
+  double GetChannelParam(int32_t axis, int32_t id);
+  void SetDirectParam(int32_t axis, int32_t id, double value);
+  double GetDirectParam(int32_t axis, int32_t id);
+  int32_t ZoneReferenceAxis(int32_t axis, int32_t id);
+  int32_t CheckMultiMove(int32_t n, const int32_t axes[]);
+  int32_t MoveLine(int32_t n, const int32_t axes[], double feed, double accRamp,
+                   const double targets[], int32_t block, int32_t interp);
+
+  double m_CycleMs = 4.0;
+  DirectAxisController m_Direct;
+  MotionChannel m_Channels[AXES_CHANNELS];
+  AxesCycleInput m_ChannelInput[AXES_CHANNELS];
+  int32_t m_ChannelOutput[AXES_CHANNELS][8] = {};
+  AxesCycleInput m_DirectInput;
   double m_PresetOffset[8] = {};
+  int32_t m_AxisChannel[8] = {};
+  int32_t m_AxisSlot[8] = {};
+  int32_t m_FeedbackAxis[8] = {};
+  int32_t m_RoutingWord4[8] = {};
+  int32_t m_FrameAxes[6] = {0, 1, 2, 3, 4, 5};
+  int32_t m_ChannelMode = 0;
+  SharedWord<int32_t> m_CycleCount;
+  int32_t m_RoutingLocked = 0;
 };
 
 // Body of the "AllAxeReference" thread: homes every axis in turn.

@@ -1,15 +1,134 @@
+// The CAN module's life: construction, the choice of link, initialisation and stop, the cycle
+// entry points and the error word of each bus.
 #include "io/can/CAN_Module.h"
 
-int32_t CAN_Module::Init_Module() { return 1; }
+#include "core/CNC.h"
+#include "io/can/CanFields.h"
 
-void CAN_Module::Stop() {}
+namespace {
 
-void CAN_Module::CycleStart(RemoteInputRecord*, RemoteOutputRecord*) {}
+constexpr uint32_t CAN_BASE_SEGMENT = 0xD000;
+constexpr int32_t CAN_CONFIG_ERROR = 8;
+constexpr uint16_t ERR_LINE = 0x02;
+constexpr uint16_t ERR_TX_TIMEOUT = 0x100;
+constexpr uint16_t ERR_SILENT = 0x200;
+constexpr uint16_t ERR_CONFIG_MISSING = 0x400;
+constexpr uint16_t ERR_CONFIG_BAD = 0x800;
+constexpr uint16_t ERR_UNIT_RX_TIMEOUT = 0x1000;
+constexpr uint16_t ERR_INIT = 0x2000;
+constexpr uint16_t SERIAL_LINE_ERRORS = 0x1F;
+constexpr int32_t SILENCE_LIMIT_MS = 100;
 
-void CAN_Module::CycleStep(int32_t, RemoteOutputRecord*) {}
+// Only exactly 1000 runs the bus at 1000 kbit/s; anything else at 500.
+CanBusTiming TimingFor(double speed) {
+  CanBusTiming t;
+  t.acceptanceCode = 0xFF;
+  t.acceptanceMask = 0xFF;
+  t.busTiming0 = speed == 1000.0 ? 0x00 : 0x01;
+  t.busTiming1 = 0x14;
+  return t;
+}
 
-uint16_t CAN_Module::GetBusErrorBits(int32_t) { return 0; }
+}  // namespace
 
-void CAN_Module::ClearErrorFlags() {}
+CAN_Module::CAN_Module() = default;
 
-int32_t Config_Remote_Data(int32_t, int32_t, double) { return 0; }
+CAN_Module::~CAN_Module() = default;
+
+int32_t Config_Remote_Data(int32_t cardType, int32_t serialPort, double tickPeriodMs) {
+  CAN_Module& can = g_CNC.Can();
+  can.m_TickPeriod = tickPeriodMs;
+  if (serialPort >= 1) return can.ConfigSerialUnit(serialPort);
+  if (cardType >= 1) return can.ConfigCanUnits(cardType);
+  return 0;
+}
+
+int32_t CAN_Module::Init_Module() {
+  TxTimeout[0] = TxTimeout[1] = 0;
+  if (m_CardType == 0) return 1;
+  CanBusTiming bus0 = TimingFor(g_CNC.GetParam(PAR_CAN, 0, 1));
+  CanBusTiming bus1 = TimingFor(g_CNC.GetParam(PAR_CAN, 0, 2));
+  if (!InitController(CAN_BASE_SEGMENT) || !ResetBus(0) || !ResetBus(1)) return 0;
+  if (!ConfigureBus(0, bus0) || !ConfigureBus(1, bus1)) return 0;
+  return StartBus(0) && StartBus(1) ? 1 : 0;
+}
+
+// The controllers stay in reset.
+void CAN_Module::Stop() {
+  if (m_CardType <= 0) return;
+  ResetBus(0);
+  ResetBus(1);
+}
+
+void CAN_Module::CycleStart(RemoteInputRecord* in, RemoteOutputRecord* out) {
+  if (!in || !out) return;
+  if (m_SerialPort > 0)
+    SerialCycleStart(in, out);
+  else if (m_CardType > 0)
+    CanCycleStart(in, out);
+}
+
+void CAN_Module::CycleStep(int32_t phase, RemoteOutputRecord* out) {
+  if (!out) return;
+  if (m_SerialPort > 0)
+    SerialCycleStep(phase, out);
+  else if (m_CardType > 0)
+    CanCycleStep(phase, out);
+}
+
+uint16_t CAN_Module::GetBusErrorBits(int32_t bus) {
+  uint16_t bits = 0;
+  if (bus == 0 && m_SerialPort > 0) {
+    bits = (m_Serial.GetStatus() & SERIAL_LINE_ERRORS) ? ERR_LINE : 0;
+  } else if ((bus == 0 || bus == 1) && m_CardType > 0) {
+    bits = ReadRegister(bus, 2);
+  } else {
+    // A link that failed to start leaves neither: its init alarm must still show.
+    return bus == 0 && InitError ? ERR_INIT : 0;
+  }
+  if (InitError) bits |= ERR_INIT;
+  if (TxTimeout[bus]) bits |= ERR_TX_TIMEOUT;
+  if (ConfigMissing[bus]) bits |= ERR_CONFIG_MISSING;
+  if (ConfigBad[bus]) bits |= ERR_CONFIG_BAD;
+  if (UnitRxTimeout[bus]) bits |= ERR_UNIT_RX_TIMEOUT;
+  if (g_CNC.Plc().GetTemporary(PLC_U_SILENCE_BUS0 + 2 * bus + 1) > SILENCE_LIMIT_MS)
+    bits |= ERR_SILENT;
+  return bits;
+}
+
+void CAN_Module::ClearErrorFlags() {
+  InitError = 0;
+  for (int32_t bus = 0; bus < CAN_BUSES; ++bus) {
+    TxTimeout[bus] = 0;
+    ConfigMissing[bus] = 0;
+    ConfigBad[bus] = 0;
+    UnitRxTimeout[bus] = 0;
+  }
+}
+
+// Cards No. 1-3 take their offsets from CAN parameters 50-54, 60-64 and 70-74; the panel's
+// entry starts with card No. 1's, so a card built into the panel uses them.
+void CAN_Module::PreloadOffsets() {
+  for (int32_t entry = 1; entry <= 3; ++entry) {
+    int32_t first = 40 + 10 * entry;
+    CanNode& n = m_Nodes[entry];
+    n.digitalInputOffset = can::ToInt(g_CNC.GetParam(PAR_CAN, 0, first));
+    n.digitalOutputOffset = can::ToInt(g_CNC.GetParam(PAR_CAN, 0, first + 1));
+    n.encoderOffset = can::ToInt(g_CNC.GetParam(PAR_CAN, 0, first + 2));
+    n.analogInputOffset = can::ToInt(g_CNC.GetParam(PAR_CAN, 0, first + 3));
+    n.analogOutputOffset = can::ToInt(g_CNC.GetParam(PAR_CAN, 0, first + 4));
+  }
+  CanNode& panel = m_Nodes[0];
+  panel.digitalInputOffset = m_Nodes[1].digitalInputOffset;
+  panel.digitalOutputOffset = m_Nodes[1].digitalOutputOffset;
+  panel.encoderOffset = m_Nodes[1].encoderOffset;
+  panel.analogInputOffset = m_Nodes[1].analogInputOffset;
+  panel.analogOutputOffset = m_Nodes[1].analogOutputOffset;
+}
+
+void CAN_Module::AddTime(CanNode& node, int32_t which, int64_t counts) {
+  int64_t t = static_cast<int64_t>(node.times[which]) + counts;
+  node.times[which] = t > INT32_MAX ? INT32_MAX : static_cast<int32_t>(t);
+  int32_t max = which == CAN_TIME_TX ? CAN_TIME_TX_MAX : CAN_TIME_RX_MAX;
+  if (node.times[which] > node.times[max]) node.times[max] = node.times[which];
+}

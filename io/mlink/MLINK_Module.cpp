@@ -1,19 +1,145 @@
+// The driver module: construction, the driver thread, the stop, and the configuration of the
+// network and its stations from the configuration word and the axes' station words.
 #include "io/mlink/MLINK_Module.h"
 
-int32_t MLINK_Module::Init_Module() { return 0; }
+#include <cstring>
 
-void MLINK_Module::Stop() {}
+#include "core/CNC.h"
+#include "io/mlink/MLinkDriver.h"
 
-void MLINK_Module::GetNetStatus(MLINK_NetStatus*) {}
+MLINK_Module* g_MLinkDriver = nullptr;
 
-int32_t MLINK_Module::GetNetWord(uint32_t*) { return 0; }
+namespace {
 
-void MLINK_Module::TakeStationRequests(const MLINK_StationData*) {}
+constexpr int kIrq = 10;
+constexpr unsigned kThreadStack = 32767;
+constexpr int kThreadPriority = 115;
 
-void MLINK_Module::PostDriverAlarm(int32_t) {}
+// Station word bits of an axis.
+constexpr uint32_t kStationNumber = 0x1F;
+constexpr uint32_t kAuxiliary = 1u << 5;
+constexpr uint32_t kVelocityControl = 1u << 6;
+constexpr uint32_t kServoEnableFlag = 1u << 7;
+constexpr uint32_t kOptional = 1u << 8;
+constexpr uint32_t kHasFollower = 1u << 9;
+constexpr uint32_t kFollowerReversed = 1u << 10;
+constexpr uint32_t kTorqueControl = 1u << 11;
 
-void MLINK_Module::RestartAxis(int32_t) {}
+// The station index an axis word owns, -1 when it owns none.
+int32_t OwnedStation(uint32_t word) {
+  uint32_t number = word & kStationNumber;
+  if (word == 0 || number < 1 || number > MLINK_MAX_STATIONS) return -1;
+  return static_cast<int32_t>(number) - 1;
+}
 
-int32_t MLINK_Module::StartNetwork(int32_t) { return 0; }
+uint8_t StandardCommand(uint32_t word) {
+  if (word & kVelocityControl) return MLINK_VELCTRL;
+  if (word & kTorqueControl) return MLINK_TRQCTRL;
+  return MLINK_INTERPOLATE;
+}
 
-int32_t MLINK_Module::RestartNetwork() { return 0; }
+void ClearParamTable(DriveParamTable& table) {
+  std::memset(&table, 0, sizeof table);
+  for (auto& name : table.name) std::strcpy(name, " ");
+}
+
+}  // namespace
+
+MLINK_Module::MLINK_Module()
+    : paramTables(new DriveParamTable[MLINK_MAX_STATIONS]),
+      paramTransfers(new DriveParamTransfer[MLINK_MAX_STATIONS]()) {
+  for (int i = 0; i < MLINK_MAX_STATIONS; ++i) ClearParamTable(paramTables[i]);
+  g_MLinkDriver = this;
+  MLinkInitDriveAlarmTable(*this);
+}
+
+MLINK_Module::~MLINK_Module() {
+  if (g_MLinkDriver == this) g_MLinkDriver = nullptr;
+}
+
+int32_t MLINK_Module::Init_Module() {
+  if ((g_CNC.m_MLinkFlags & 3) == 0) return -1;
+  threadHandle =
+      krn::CreateNamedThread("MLink", 0, kThreadStack, MLinkThread, this, /*suspended=*/true);
+  if (threadHandle == 0) {
+    g_CNC.WriteStartUpLog(3, "No thread PID\n");
+    return -1;
+  }
+  if (!SetThreadPriority(threadHandle, kThreadPriority)) {
+    CloseHandle(threadHandle);
+    threadHandle = 0;
+    g_CNC.WriteStartUpLog(3, "No set Priority thread PID\n");
+    return -1;
+  }
+  return 0;
+}
+
+// The board's interrupt gets its previous handler back; the line stays unmasked and the
+// thread suspended.
+void MLINK_Module::Stop() {
+  if (!irqInstalled) return;
+  krn::SetInterruptVector(krn::IrqVector(kIrq), savedIrqHandler);
+  irqInstalled = 0;
+}
+
+void MLINK_Module::ApplyConfig(int32_t cycleMs) {
+  ConfigureProtocol(cycleMs);
+  ConfigureAxisStations();
+  ConfigureFollowerStations();
+}
+
+void MLINK_Module::ConfigureProtocol(int32_t cycleMs) {
+  uint32_t flags = g_CNC.m_MLinkFlags;
+  wideFrames = (flags >> 6) & 1;
+  connectPeriod = 2;
+  if (flags & 1) {
+    connectVersion = 0x10;
+    connectMode = 3;
+    cycleValue = static_cast<uint16_t>(cycleMs * 1000);
+    stationBytes = 130;
+    frameBytes = 17;
+    wideFrames = 0;
+  } else if (flags & 2) {
+    connectVersion = 0x21;
+    connectMode = 6;
+    cycleValue = static_cast<uint16_t>(cycleMs * 2000);
+    stationBytes = wideFrames ? 360 : 240;
+    frameBytes = wideFrames ? 32 : 17;
+  }
+}
+
+// Stations are numbered 1..n without gaps: station number s of an axis is index s - 1.
+void MLINK_Module::ConfigureAxisStations() {
+  for (MLinkStationConfig& c : config) c = MLinkStationConfig{};
+  int32_t count = 0;
+  for (int32_t a = 0; a < CNC_AXES; ++a) {
+    uint32_t word = g_CNC.m_StationWord[a];
+    int32_t i = OwnedStation(word);
+    if (i < 0) continue;
+    MLinkStationConfig& c = config[i];
+    c.axis = a;
+    c.standardCommand = StandardCommand(word);
+    c.auxiliary = (word & kAuxiliary) ? 1 : 0;
+    c.servoEnableMode = (word & kServoEnableFlag) ? 1 : 0;
+    c.optional = (word & kOptional) ? 1 : 0;
+    ++count;
+  }
+  axisStationCount = count;
+}
+
+// Followers take the next numbers after the axes' own stations.
+void MLINK_Module::ConfigureFollowerStations() {
+  int32_t count = axisStationCount;
+  for (int32_t a = 0; a < CNC_AXES && count < MLINK_MAX_STATIONS; ++a) {
+    uint32_t word = g_CNC.m_StationWord[a];
+    int32_t master = OwnedStation(word);
+    if (master < 0 || (word & kHasFollower) == 0) continue;
+    MLinkStationConfig& c = config[count++];
+    c.axis = a;
+    c.master = master;
+    c.standardCommand = config[master].standardCommand;
+    c.servoEnableMode = (word & kServoEnableFlag) ? 1 : 0;
+    c.sense = (word & kFollowerReversed) ? -1 : 1;
+  }
+  stationCount = count;
+}

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "core/ParamValue.h"
 
 namespace {
 
@@ -59,7 +60,10 @@ std::atomic_ref<T> Shared(T& word) {
 
 }  // namespace
 
-PLC_Module::PLC_Module() { InitializeCriticalSection(&m_IoLock); }
+PLC_Module::PLC_Module()
+    : m_Axes(&PlcAxesAccess::Machine()), m_Channel(&PlcChannelAccess::Machine()) {
+  InitializeCriticalSection(&m_IoLock);
+}
 
 PLC_Module::~PLC_Module() { DeleteCriticalSection(&m_IoLock); }
 
@@ -82,8 +86,9 @@ int32_t PLC_Module::Init_Module() {
   std::memset(m_FilterIndex, 0, sizeof m_FilterIndex);
   std::memset(m_FilterSample, 0, sizeof m_FilterSample);
   ResetEvents();
-  // The panel-key handling fills the key table for the panel layout.
-  std::memset(m_KeyTable, 0, sizeof m_KeyTable);
+  FillKeyTable(TruncToInt32(g_CNC.GetAppliedParam(PAR_GENERAL, 0, 49)));
+  m_KeyState = PlcKeyState{};
+  m_Logic = PlcLogicState{};
   return 1;
 }
 
@@ -115,10 +120,12 @@ void PLC_Module::ClearRecords() {
 
 void PLC_Module::Stop() {}
 
-// Placeholder of the PLC cycle: keeps the runtime's clock and first-cycle flag.
-void PLC_Module::Cycle() {
-  m_ElapsedTime += m_CycleTime;
-  m_FirstCycle = 0;
+void PLC_Module::SetAxesAccess(PlcAxesAccess* access) {
+  m_Axes = access != nullptr ? access : &PlcAxesAccess::Machine();
+}
+
+void PLC_Module::SetChannelAccess(PlcChannelAccess* access) {
+  m_Channel = access != nullptr ? access : &PlcChannelAccess::Machine();
 }
 
 // ---- Inputs -------------------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "io/plc/PlcAxesAccess.h"
+#include "io/plc/PlcChannelAccess.h"
 #include "platform/kernel/kernel.h"
 
 // Sizes of the image.
@@ -52,7 +54,23 @@ constexpr uint8_t PLC_STARTED = 2;   // became running/active in this cycle
 constexpr uint8_t PLC_ENDED = 4;     // expired / became inactive in this cycle
 
 // Bits of the status byte of a per-axis record.
+constexpr uint8_t PLC_AXIS_MOVING = 0x01;
+constexpr uint8_t PLC_AXIS_STARTED = 0x02;
+constexpr uint8_t PLC_AXIS_STOPPED = 0x04;
+constexpr uint8_t PLC_AXIS_IN_QUEUE = 0x08;
+constexpr uint8_t PLC_AXIS_QUEUE_STARTED = 0x10;
+constexpr uint8_t PLC_AXIS_QUEUE_ENDED = 0x20;
 constexpr uint8_t PLC_AXIS_FREE = 0x40;
+constexpr uint8_t PLC_AXIS_MOVE_REQUEST = 0x80;
+
+// Fault codes the runtime writes into U3.
+constexpr int32_t PLC_ALARM_SPINDLE_INPUT = 259;
+constexpr int32_t PLC_ALARM_INPUT_5_3 = 515;
+constexpr int32_t PLC_ALARM_INPUT_5_2 = 1027;
+constexpr int32_t PLC_ALARM_SPINDLE_INPUT_3_3 = 2051;
+constexpr int32_t PLC_ALARM_LUBRICATION = 8195;
+constexpr int32_t PLC_ALARM_OVERSPEED = 16387;
+constexpr int32_t PLC_ALARM_STANDSTILL = 32771;
 
 // Axis standstill watch of one axis.
 struct PlcStandstillWatch {
@@ -85,6 +103,41 @@ struct PlcAxisRecord {
   uint8_t status = 0;
   double moveRequest[4] = {};   // target, speed, acceleration, deceleration
   uint8_t stopRequest = 0;
+};
+
+// Panel key held and its timers; touched by the cycle only.
+struct PlcKeyState {
+  int32_t held = 0;  // key number last accepted, 0 = none
+  double repeatMs = 0.0;
+  double clickMs = 0.0;
+};
+
+// State of the built-in machine logic beyond the image; touched by the cycle only.
+struct PlcLogicState {
+  double idleMs = 0.0;                  // GEN 110 = 1: time without jog or axis outputs
+  uint32_t speedAgreementMs = 0;        // last time the spindle ran at its commanded speed
+  uint32_t loadAgreementMs = 0;         // last time the spindle load was within the tool's limit
+  uint32_t coupledMs[PLC_AXES] = {};    // last time each axis was coupled
+  double lubricationMs[2] = {};         // running time of lubrication cycles 1 and 2
+  int32_t lubricationTravel[PLC_AXES] = {};  // travel counts at the last lubrication
+};
+
+// What one run of the built-in logic reads once at its start, and the lamp words it forms.
+struct PlcLogicContext {
+  int32_t layout = 0;          // panel layout, GEN 49
+  int32_t spindle = -1;        // s: machine axis of ISO 1's spindle, -1 when none
+  int32_t spindleSelect = -1;  // s2: machine axis of the selected spindle, else s
+  int32_t spindleOptions = 0;  // GEN 60 of ISO 1
+  int32_t gen110 = 0;
+  int32_t maxSpeed1 = 0;       // AXIS 14 of s
+  int32_t maxSpeed2 = 0;       // AXIS 15 of s
+  int32_t gen130 = 0;
+  int32_t gen135 = 0;
+  int32_t gen165 = 0;
+  int32_t gen92 = 0;
+  int32_t gen93 = 0;
+  int32_t lampWord = 0;        // L: bit 3 O 2.6, bit 4 O 2.7 as the lamp rule set them
+  int32_t lampValue = 0;       // S: the lamp outputs before the emergency masking
 };
 
 // The sizes every loop of the runtime runs to, stored by the initialisation.
@@ -165,6 +218,23 @@ class PLC_Module {
   // Physical output byte n with the output forcing merged in.
   void MergeOutputForcing(int32_t byte);
 
+  // ---- Per-axis records: requests posted here, executed by the PLC channel's thread ----------
+  void PostAxisMove(int32_t axis, double speed, double acceleration, double deceleration,
+                    double target);
+  void RequestAxisStop(int32_t axis);
+  void ExecuteAxisCommands();
+
+  // ---- Built-in machine logic -------------------------------------------------------------------
+  void RunBuiltinLogic();
+  void SetPositiveLimitWord(int32_t axis, uint32_t value);
+  void SetNegativeLimitWord(int32_t axis, uint32_t value);
+  uint32_t GetPositiveLimitWord(int32_t axis) const;
+  uint32_t GetNegativeLimitWord(int32_t axis) const;
+
+  // The neighbours the runtime asks about axes and channels; null restores the machine's own.
+  void SetAxesAccess(PlcAxesAccess* access);
+  void SetChannelAccess(PlcChannelAccess* access);
+
   // ---- Members, in image order ------------------------------------------------------------------
   PlcStandstillWatch m_Standstill[PLC_AXES];
   uint8_t m_HardwareInput[PLC_INPUT_BYTES] = {};
@@ -238,8 +308,144 @@ class PLC_Module {
   int32_t m_AlternativeSetPoint[PLC_AXES] = {};
   int32_t m_MachineTimeWords[3] = {};           // CNC on, machine on, spindle on (s)
 
+  // State of the cycle's own units.
+  uint32_t m_TimersRunOut = 0;  // timers whose running bit this cycle's count cleared
+  PlcKeyState m_KeyState;
+  PlcLogicState m_Logic;
+  // Limit-switch state of each axis as the built-in logic found it.
+  uint32_t m_PositiveLimit[PLC_AXES] = {};
+  uint32_t m_NegativeLimit[PLC_AXES] = {};
+  PlcAxesAccess* m_Axes;
+  PlcChannelAccess* m_Channel;
+
  private:
   uint8_t ConditionInput(int32_t byte);
   void ClearImage();
   void ClearRecords();
+
+  // ---- Steps of the cycle -------------------------------------------------------------------------
+  void ConditionInputs();
+  uint8_t FilterInput(int32_t byte, uint8_t value);
+  bool ProbeBypassesFilter(int32_t byte) const;
+  void TakeMFunctionRequests();
+  void CountTimers();
+  void FormImageEdges();
+  void FormRecordEdges();
+  void WatchStandstill();
+  void WatchAxisStandstill(int32_t axis, int32_t selector, int32_t timeoutMs);
+  void KeepPreviousImages();
+  void ApplyOutputForcing();
+  void RaiseAlarm(int32_t code);
+
+  // ---- Panel keys ---------------------------------------------------------------------------------
+  void FillKeyTable(int32_t layout);
+  void EvaluatePanelKeys();
+  int32_t TakeLayout3Keys(int32_t key);
+  void MirrorLayout56Keys();
+  int32_t KeyFromPanelInputs(int32_t layout) const;
+  void HandleKey(int32_t key, int32_t layout);
+  void DispatchKey(int32_t key, int32_t column, int32_t layout);
+
+  // ---- Per-axis records ---------------------------------------------------------------------------
+  void RefreshAxisRecords();
+  void RefreshAxisRecord(int32_t axis);
+  bool IsAxisFree(int32_t axis);
+
+  // ---- Built-in logic: frame ----------------------------------------------------------------------
+  void ReadLogicContext(PlcLogicContext& ctx);
+  void TakeCycleInputs(const PlcLogicContext& ctx);
+  void RemapPanelInputs();
+  void MirrorAxisStates();
+  void UpdateStatusFlags();
+  void UpdateAnalogueFlag();
+  void DecodeSelectors(const PlcLogicContext& ctx);
+  void DecodeSelectorSwitches(int32_t gen93);
+  void DecodeOverrideSelector();
+  void FeedHardwareLimits();
+  void CopyLogicalOutputs();
+  void DriveSpindleDirection(const PlcLogicContext& ctx);
+
+  // ---- Built-in logic: standard outputs, lamps and emergency -------------------------------------
+  void DriveStandardOutputs(PlcLogicContext& ctx);
+  void DriveSpindleCoolantOutputs(const PlcLogicContext& ctx);
+  void DriveLampWord(PlcLogicContext& ctx);
+  void WatchSpindleInputs(const PlcLogicContext& ctx);
+  void WatchGearInputs(const PlcLogicContext& ctx);
+  void RunIdleTimer(const PlcLogicContext& ctx);
+  void FormLampValue(PlcLogicContext& ctx);
+  void DriveCycleLamps(const PlcLogicContext& ctx);
+  void RunEmergencyChain(const PlcLogicContext& ctx);
+  bool CheckDriveReady(int32_t gen91);
+  void CheckSafetyInputs(const PlcLogicContext& ctx, int32_t gen91);
+  void RaiseEmergency(int32_t code);
+  void MaskEmergency(const PlcLogicContext& ctx);
+
+  // ---- Built-in logic: spindle ------------------------------------------------------------------
+  void TakeSpindleStartValues(const PlcLogicContext& ctx);
+  void CommandSpindleSpeed(const PlcLogicContext& ctx);
+  int32_t SelectSpindleGear(const PlcLogicContext& ctx);
+  void ApplyConstantCuttingSpeed(int32_t maxSpeed);
+  void OverrideSpindleSpeed(const PlcLogicContext& ctx);
+  void LimitSpindleSpeed();
+  int32_t RampSpindle(const PlcLogicContext& ctx, int32_t maxSpeed);
+  int32_t SpindleRampStep(int32_t maxSpeed) const;
+  void WriteSpindleSetPoint(const PlcLogicContext& ctx, int32_t value, int32_t maxSpeed);
+  void RunSpindleSpeedRatio(const PlcLogicContext& ctx);
+  void ResetSpindleAlarms();
+  void SuperviseSpindle(const PlcLogicContext& ctx);
+  void WatchSpindleSpeed(const PlcLogicContext& ctx, uint32_t now);
+  void WatchSpindleLoad(uint32_t now);
+  void WatchOverspeed(const PlcLogicContext& ctx, uint32_t now);
+  bool IsAxisOverspeed(const PlcLogicContext& ctx, int32_t axis, int32_t limit1, int32_t limit2,
+                       uint32_t now);
+  void UpdateSpindleStandstillFlag();
+  bool IsRampAtTarget() const;
+
+  // ---- Built-in logic: probe, counting units, lubrication, blink clock, encoder ------------------
+  void CaptureTouchProbe();
+  void RunCountingUnits();
+  void RunCountingUnit(int32_t unit);
+  void RunLubrication1(const PlcLogicContext& ctx);
+  bool IsLubricationTravelDue();
+  void RunLubrication2();
+  void RunBlinkClock();
+  void ReadAbsoluteEncoder();
+
+  // ---- Built-in logic: analogue positioning and oscillating axis ----------------------------------
+  void PositionAnalogueAxes();
+  bool PositionAnalogueAxis(int32_t axis);
+  int32_t AnalogueDirection(int32_t axis);
+  int32_t AnalogueSetPoint(int32_t axis, double error, int32_t* direction);
+  int32_t ApplyOutputMode(int32_t axis, int32_t value, int32_t direction) const;
+  void DriveAnalogueDirectionOutputs(int32_t axis, int32_t direction);
+  void RunOscillatingAxis();
+  void StartOscillation(int32_t axis, bool servo);
+  void CancelOscillation(int32_t axis, bool servo);
+  void ChooseOscillationTarget(int32_t axis, bool servo, bool feedback);
+  void DriveOscillation(int32_t axis, bool servo);
+  void StopOscillationAtEnd(int32_t axis, bool servo, bool feedback, bool atA);
+  void WatchOscillationEndSwitches(int32_t axis, bool servo);
+  void StopOscillationOnEmergency(int32_t axis, bool servo);
+  bool IsAxisAtLimit(int32_t axis);
+
+  // ---- Cycle-side access to the image: no lock, addresses fixed by the code -----------------------
+  bool InBit(int32_t byte, int32_t bit) const { return (m_Input[byte] >> bit) & 1; }
+  bool InRisingBit(int32_t byte, int32_t bit) const { return (m_InputRising[byte] >> bit) & 1; }
+  bool OutBit(int32_t byte, int32_t bit) const { return (m_LogicalOutput[byte] >> bit) & 1; }
+  bool PhysicalBit(int32_t byte, int32_t bit) const {
+    return (m_PhysicalOutput[byte] >> bit) & 1;
+  }
+  bool FlagBit(int32_t byte, int32_t bit) const { return (m_Flag[byte] >> bit) & 1; }
+  bool FmdBit(int32_t byte, int32_t bit) const { return (m_Fmd[byte] >> bit) & 1; }
+  void PutOut(int32_t byte, int32_t bit, bool on) { PutBit(m_LogicalOutput, byte, bit, on); }
+  void PutPhysical(int32_t byte, int32_t bit, bool on) { PutBit(m_PhysicalOutput, byte, bit, on); }
+  void PutFlag(int32_t byte, int32_t bit, bool on) { PutBit(m_Flag, byte, bit, on); }
+  void PutFmd(int32_t byte, int32_t bit, bool on) { PutBit(m_Fmd, byte, bit, on); }
+  static void PutBit(uint8_t* image, int32_t byte, int32_t bit, bool on) {
+    image[byte] = static_cast<uint8_t>(on ? (image[byte] | (1u << bit))
+                                          : (image[byte] & ~(1u << bit)));
+  }
+  bool TimerExpired(int32_t t) const { return (m_Timer[t].status & PLC_ENDED) != 0; }
+  bool TimerRunning(int32_t t) const { return (m_Timer[t].status & PLC_RUNNING) != 0; }
+  int32_t& U(int32_t n) { return m_Temporary[n]; }
 };

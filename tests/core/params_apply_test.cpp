@@ -6,14 +6,27 @@
 
 namespace {
 
+constexpr int32_t kDirectMode = 0, kChannelMode = 1;
+
 class ParamApply : public ParamFixture {
  protected:
   double Setting(int32_t axis, int32_t id) { return g_CNC.Axes().GetAxisParam(axis, id); }
-  std::vector<double> AllSettings() {
+  std::vector<double> AllSettings(int32_t except = -1) {
     std::vector<double> all;
     for (int32_t a = 0; a < 8; ++a)
-      for (int32_t id = 0; id < 100; ++id) all.push_back(Setting(a, id));
+      for (int32_t id = 0; a != except && id < 100; ++id) all.push_back(Setting(a, id));
     return all;
+  }
+  // Whether the axes object reads an id back in the mode: the channels keep every id but the
+  // direct-only ones 74-78; the direct controller keeps the ids it has a setting for.
+  static bool Answers(int32_t mode, int32_t id) {
+    if (mode == kChannelMode) return id < 74 || id > 78;
+    static const int32_t kDirect[] = {0,  3,  4,  5,  18, 20, 21, 22, 23, 24, 25, 26, 27, 29,
+                                      30, 35, 37, 38, 39, 40, 41, 42, 43, 48, 50, 51, 52, 53,
+                                      54, 55, 74, 75, 76, 77, 78, 81, 82, 86, 92, 93};
+    for (int32_t d : kDirect)
+      if (d == id) return true;
+    return false;
   }
 };
 
@@ -31,21 +44,45 @@ const std::pair<int32_t, int32_t> kIdFromAxisParam[] = {
     {27, 88},
 };
 
+// AXIS values the axes object can keep: channel 2 slot 5, override selectors, zone reference
+// axes 3 and 6, a gantry slave of the axis in slot 2 and three compensation enables; every
+// other parameter n holds 1000 + n.
+double AxisValue(int32_t n) {
+  switch (n) {
+    case 1: return 2.0;
+    case 2: return 5.0;
+    case 0: return 3.0;
+    case 99: return 4.0;
+    case 105: return 3.0;
+    case 114: return 6.0;
+    case 71: return -3.0;
+    case 49: return 19.0;
+    default: return 1000.0 + n;
+  }
+}
+
 TEST_F(ParamApply, EveryAxisSettingTakesItsParameter) {
   const int32_t axis = 4;
-  for (int32_t n = 0; n < 150; ++n) g_CNC.SetParam(PAR_AXIS, axis, n, 1000.0 + n);
-  for (int32_t id : {75, 76, 77, 78}) g_CNC.Axes().SetAxisParam(axis, id, 5.0);
-  g_CNC.ApplyAxisParams(axis);
-  for (auto [id, n] : kIdFromAxisParam) {
-    // The axes object keeps the speeds of ids 29, 30 and 74 per second.
-    double v = 1000.0 + n, got = Setting(axis, id);
-    bool perSecond = (id == 29 || id == 30 || id == 74) && got == v / 60;
-    EXPECT_TRUE(got == v || perSecond) << "id " << id << ": " << got;
+  for (int32_t mode : {kChannelMode, kDirectMode}) {
+    g_CNC.Axes().Init_Module(mode, 1.0);
+    for (int32_t n = 0; n < 150; ++n) g_CNC.SetParam(PAR_AXIS, axis, n, AxisValue(n));
+    for (int32_t id : {75, 76, 77, 78}) g_CNC.Axes().SetAxisParam(axis, id, 5.0);
+    const std::vector<double> others = AllSettings(axis);
+    g_CNC.ApplyAxisParams(axis);
+    // Speeds go per second and gains and kick values are scaled in the store: read back in
+    // the units they were given, to the last bits of the conversion.
+    for (auto [id, n] : kIdFromAxisParam)
+      if (Answers(mode, id))
+        EXPECT_DOUBLE_EQ(Setting(axis, id), AxisValue(n)) << "mode " << mode << " id " << id;
+    for (int32_t id : {75, 76, 77, 78}) EXPECT_EQ(Setting(axis, id), 0.0) << "id " << id;
+    if (mode == kChannelMode) {
+      EXPECT_EQ(g_CNC.Axes().GetAxisChannel(axis), 2);
+      EXPECT_EQ(g_CNC.Axes().GetAxisSlot(axis), 5);
+      EXPECT_EQ(Setting(axis, 6), 1010.0 * 1054.0);
+      EXPECT_EQ(Setting(axis, 7), 1010.0 / 1057.0);
+    }
+    EXPECT_EQ(AllSettings(axis), others) << "mode " << mode;  // other axes untouched
   }
-  for (int32_t id : {75, 76, 77, 78}) EXPECT_EQ(Setting(axis, id), 0.0) << "id " << id;
-  EXPECT_EQ(Setting(axis, 6), 1010.0 * 1054.0);
-  EXPECT_EQ(Setting(axis, 7), 1010.0 / 1057.0);
-  EXPECT_EQ(Setting(3, 5), 0.0);  // other axes untouched
 }
 
 TEST_F(ParamApply, AxisSettingsFromGeneralParametersStationAndPlcWords) {
@@ -56,13 +93,25 @@ TEST_F(ParamApply, AxisSettingsFromGeneralParametersStationAndPlcWords) {
   g_CNC.m_StationWord[2] = 97;
   g_CNC.Plc().m_AnalogDrive[2] = 1;
   g_CNC.Plc().m_AxisDirection[2] = -1;
-  g_CNC.ApplyAxisParams(2);
   const std::pair<int32_t, double> expected[] = {
       {10, 0.5}, {11, 50}, {16, 120}, {17, 3000}, {2, 97}, {92, 1}, {93, -1}};
-  for (auto [id, v] : expected) EXPECT_EQ(Setting(2, id), v) << "id " << id;
+  for (int32_t mode : {kChannelMode, kDirectMode}) {
+    g_CNC.Axes().Init_Module(mode, 1.0);
+    g_CNC.ApplyAxisParams(2);
+    for (auto [id, v] : expected)
+      if (Answers(mode, id)) EXPECT_DOUBLE_EQ(Setting(2, id), v) << "mode " << mode << " id " << id;
+  }
 }
 
 TEST_F(ParamApply, GeneralApplySetsEveryAxisAndThePlcOptions) {
+  // The four values are kept per channel: the first and the last axis each have one alone.
+  g_CNC.Axes().Init_Module(kChannelMode, 1.0);
+  const int32_t channel[8] = {0, 1, 1, 1, 2, 2, 2, 3};
+  for (int32_t a = 0, slot = 0; a < 8; ++a) {
+    slot = (a > 0 && channel[a] == channel[a - 1]) ? slot + 1 : 0;
+    g_CNC.Axes().SetAxisParam(a, 0, channel[a]);
+    g_CNC.Axes().SetAxisParam(a, 1, slot);
+  }
   g_CNC.SetParam(PAR_GENERAL, 0, 101, 0.25);
   g_CNC.SetParam(PAR_GENERAL, 0, 34, 40);
   g_CNC.SetParam(PAR_GENERAL, 0, 222, 150);
@@ -71,10 +120,10 @@ TEST_F(ParamApply, GeneralApplySetsEveryAxisAndThePlcOptions) {
   g_CNC.SetParam(PAR_GENERAL, 0, 51, 2.9);
   g_CNC.ApplyParamFile(PAR_GENERAL);
   for (int32_t a = 0; a < 8; ++a) {
-    EXPECT_EQ(Setting(a, 10), 0.25);
-    EXPECT_EQ(Setting(a, 11), 40.0);
-    EXPECT_EQ(Setting(a, 16), 150.0);
-    EXPECT_EQ(Setting(a, 17), 2000.0);
+    EXPECT_EQ(Setting(a, 10), 0.25) << "axis " << a;
+    EXPECT_EQ(Setting(a, 11), 40.0) << "axis " << a;
+    EXPECT_EQ(Setting(a, 16), 150.0) << "axis " << a;
+    EXPECT_DOUBLE_EQ(Setting(a, 17), 2000.0) << "axis " << a;  // kept per second
   }
   EXPECT_EQ(g_CNC.Plc().m_LogicOption50, 0u);
   EXPECT_EQ(g_CNC.Plc().m_LogicOption51, 2u);
@@ -101,6 +150,9 @@ TEST_F(ParamApply, AccelerationFactorsAtOrBelowZeroBecomeOneInTheStore) {
       {500, 1.0, -2.0, 500, 500, 1.0, 1.0},
       {1000, 2.0, 4.0, 2000, 250, 2.0, 4.0},
   };
+  // Ids 6 and 7 belong to the channels; every axis has its own slot in channel 0.
+  g_CNC.Axes().Init_Module(kChannelMode, 1.0);
+  for (int32_t a = 0; a < 8; ++a) g_CNC.SetParam(PAR_AXIS, a, 2, a);
   for (const FactorCase& c : cases) {
     g_CNC.SetParam(PAR_AXIS, 1, 10, c.accel);
     g_CNC.SetParam(PAR_AXIS, 1, 54, c.factor54);

@@ -20,11 +20,11 @@ class RealTimeCycle : public RealTimeRig {
   // a reference search, the trace recorder and the I/O analyser.
   void EngageEveryStep() {
     cnc().m_MLinkFlags = 1;
-    cnc().m_MLinkNetStatus.stationCount = CNC_AXES;
+    driverStatus().stationCount = CNC_AXES;
     for (int32_t a = 0; a < CNC_AXES; ++a) {
       cnc().m_StationWord[a] = static_cast<uint32_t>(a + 1) | (a % 2 ? 2048u : 64u);
-      cnc().m_MLinkNetStatus.station[a].axis = a;
-      cnc().m_MLinkNetStatus.station[a].feedbackPosition = 1000 * a;
+      driverStatus().station[a].axis = a;
+      driverStatus().station[a].feedbackPosition = 1000 * a;
       plc().m_AnalogDrive[a] = a < 4 ? 1 : 0;
     }
     cnc().m_Reference.axis = 0;
@@ -54,6 +54,20 @@ TEST_F(RealTimeCycle, FirstCycleExchangesButSkipsPlcAndAxes) {
   Cycle();
   EXPECT_FALSE(log[3].axesStepRan);
   EXPECT_FALSE(log[3].plcCycleRan);
+}
+
+TEST_F(RealTimeCycle, NodeTimesOfTheCycleStartAtZeroAndTheMaximaStay) {
+  for (CanNode& node : cnc().Can().m_Nodes) {
+    node.times[CAN_TIME_TX] = node.times[CAN_TIME_RX] = 5;
+    node.times[CAN_TIME_TX_MAX] = node.times[CAN_TIME_RX_MAX] = 9;
+  }
+  Cycle();
+  for (const CanNode& node : cnc().Can().m_Nodes) {
+    EXPECT_EQ(node.times[CAN_TIME_TX], 0);
+    EXPECT_EQ(node.times[CAN_TIME_RX], 0);
+    EXPECT_EQ(node.times[CAN_TIME_TX_MAX], 9);
+    EXPECT_EQ(node.times[CAN_TIME_RX_MAX], 9);
+  }
 }
 
 TEST_F(RealTimeCycle, NothingHappensWhileTheCycleIsDisabled) {
@@ -173,7 +187,7 @@ TEST_F(RealTimeCycle, SilentRemoteUnitRunsUpItsSilenceTime) {
 }
 
 TEST_F(RealTimeCycle, TravelGathersUntilItReachesOneUnit) {
-  // The axes' stand-in converts 1000 counts into 1.0.
+  // The axes object's own conversion of a remote counter: 1000 counts make 1.0.
   struct Step {
     uint16_t counts;
     double travel;
@@ -224,11 +238,15 @@ TEST_F(RealTimeCycle, AxesInputCarriesPanelAndPlcWords) {
 
 TEST_F(RealTimeCycle, StationsGetPositionSetPointAndPlcRequests) {
   cnc().m_MLinkFlags = 2;
-  cnc().m_MLinkNetStatus.stationCount = 2;
-  cnc().m_MLinkNetStatus.station[0].axis = 1;
-  cnc().m_MLinkNetStatus.station[1].axis = 4;
+  driverStatus().stationCount = 2;
+  driverStatus().station[0].axis = 1;
+  driverStatus().station[1].axis = 4;
   cnc().m_StationWord[1] = 2 | 2048;
   cnc().m_StationWord[4] = 3;
+  for (int32_t a : {1, 4}) {
+    axes().SetAxisParam(a, 20, 2.0);     // units per revolution
+    axes().SetAxisParam(a, 23, 2000.0);  // motor counts per revolution: 1000 per unit
+  }
   axes().SetAxisActualPosition(1, 1.5);
   axes().SetAxisActualPosition(4, -0.25);
   cnc().m_SetPoints[1] = 77;

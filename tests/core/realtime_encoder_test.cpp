@@ -71,6 +71,7 @@ TEST_F(RealTimeEncoder, RemoteCounterUnwrapsIntoPositionCounts) {
 }
 
 TEST_F(RealTimeEncoder, ChannelModeRoutesAnAxisToAnotherRemoteEncoder) {
+  axes().Init_Module(1, 1.0);
   unit().encoder[2] = 1234;
   unit().encoder[1] = 77;
   axes().SetAxisParam(1, 3, -3.0);  // encoder 2
@@ -90,7 +91,9 @@ TEST_F(RealTimeEncoder, ChannelModeRoutesAnAxisToAnotherRemoteEncoder) {
 TEST_F(RealTimeEncoder, StationAxisContinuesFromTheDrivesPosition) {
   cnc().m_MLinkFlags = 1;
   cnc().m_StationWord[3] = 1;
-  MLINK_NetStatus& status = cnc().m_MLinkNetStatus;
+  axes().SetAxisParam(3, 20, 1.0);     // units per revolution
+  axes().SetAxisParam(3, 21, 1000.0);  // the drive's counts per revolution
+  MLINK_NetStatus& status = driverStatus();
   status.stationCount = 1;
   status.station[0].axis = 3;
   const int32_t start = (1 << 30) + 100;
@@ -100,7 +103,7 @@ TEST_F(RealTimeEncoder, StationAxisContinuesFromTheDrivesPosition) {
   EXPECT_EQ(cnc().m_Encoder[3].raw, 100);
   EXPECT_EQ(cnc().m_DrivePositionOffset[3], 1 << 30);
   EXPECT_EQ(cnc().m_Encoder[3].positionCounts, start);
-  EXPECT_DOUBLE_EQ(axes().GetAxisActualMachinePosition(3), start * 0.001);
+  EXPECT_DOUBLE_EQ(axes().GetAxisSetPosition(3), start * 0.001);  // the axis takes it over
   EXPECT_EQ(cnc().m_MLinkStarted, 0);
 
   const int32_t steps[] = {(1 << 30) + (1 << 29), (1 << 30) + 805306468, 2147483000};
@@ -119,9 +122,9 @@ TEST_F(RealTimeEncoder, StationAxisContinuesFromTheDrivesPosition) {
 TEST_F(RealTimeEncoder, StationWithPanelFeedbackKeepsTheRemoteCounter) {
   cnc().m_MLinkFlags = 1;
   cnc().m_StationWord[0] = 1 | 32 | 64;
-  cnc().m_MLinkNetStatus.stationCount = 1;
-  cnc().m_MLinkNetStatus.station[0].axis = 0;
-  cnc().m_MLinkNetStatus.station[0].feedbackPosition = 999999;
+  driverStatus().stationCount = 1;
+  driverStatus().station[0].axis = 0;
+  driverStatus().station[0].feedbackPosition = 999999;
   unit().encoder[0] = 4321;
   Cycle();
   EXPECT_EQ(cnc().m_Encoder[0].raw, 4321);
@@ -131,8 +134,8 @@ TEST_F(RealTimeEncoder, StationWithPanelFeedbackKeepsTheRemoteCounter) {
 TEST_F(RealTimeEncoder, StationsOutsideTheRecordOrAxesAreIgnored) {
   cnc().m_MLinkFlags = 1;
   for (int32_t a = 0; a < CNC_AXES; ++a) cnc().m_StationWord[a] = 1;
-  cnc().m_MLinkNetStatus.stationCount = 1000;
-  for (auto& station : cnc().m_MLinkNetStatus.station) station.axis = 9;
+  driverStatus().stationCount = 1000;
+  for (auto& station : driverStatus().station) station.axis = 9;
   Cycles(2);
   for (int32_t a = 0; a < CNC_AXES; ++a) EXPECT_EQ(cnc().m_Encoder[a].positionCounts, 0.0);
 }

@@ -4,6 +4,7 @@
 // whether the axes step and the PLC cycle ran.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "tests/core/CncFixture.h"
@@ -23,6 +24,7 @@ class RealTimeRig : public CncFixture {
     cnc().m_Params.appliedGeneral[21] = 1.0;
     cnc().SetParam(PAR_GENERAL, 0, 21, 1.0);
     plc().Init_Module();
+    axes().Init_Module(0, 1.0);  // direct mode, as general parameter 32 at 0 selects
     cnc().m_CycleEnable = 1;
   }
 
@@ -30,6 +32,8 @@ class RealTimeRig : public CncFixture {
   PLC_Module& plc() { return g_CNC.Plc(); }
   AXES_Module& axes() { return g_CNC.Axes(); }
   RemoteInputRecord& unit() { return g_CNC.m_RemoteInput; }
+  // The field-bus driver's status record: each cycle copies it into the CNC's own.
+  MLINK_NetStatus& driverStatus() { return g_CNC.MLink().status; }
   int32_t& U(int32_t n) { return g_CNC.Plc().m_Temporary[n]; }
 
   // Runs one real-time cycle and records what it delivered.
@@ -54,10 +58,24 @@ class RealTimeRig : public CncFixture {
   }
   void SetFlag(int32_t byte, int32_t bit, int32_t value = 1) { plc().SetFlagBit(byte, bit, value); }
 
+  // The axes object commands the axis to a machine position and its drive reports the whole
+  // counts of the measured one, which one step of the axes reads. Other axes keep the counts
+  // they were given last.
+  void Place(int32_t axis, double commanded, double measured) {
+    axes().SetAxisActualPosition(axis, commanded);
+    feedback_[axis] = std::round(measured / axes().DriveCountsToPosition(axis, 1.0));
+    AxesInputRecord in = cnc().m_AxesInput;
+    for (int32_t a = 0; a < CNC_AXES; ++a) in.positionCounts[a] = feedback_[a];
+    int32_t setPoints[CNC_AXES] = {};
+    axes().Cycle(&in, setPoints);
+  }
+  void StandAt(int32_t axis, double position) { Place(axis, position, position); }
+
   // The kernel's tick drives OnRealTimeTick of the CNC object.
   void HookTick() {
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
   }
 
   std::vector<Delivered> log;
+  double feedback_[CNC_AXES] = {};
 };

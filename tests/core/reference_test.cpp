@@ -96,7 +96,7 @@ TEST_F(Reference, NoCaptureUnlessSearching) {
 TEST_F(Reference, StationLatchOfTheAxisBeingReferenced) {
   cnc().m_MLinkFlags = 1;
   cnc().m_StationWord[2] = 4;
-  MLINK_NetStatus& status = cnc().m_MLinkNetStatus;
+  MLINK_NetStatus& status = driverStatus();
   status.stationCount = 1;
   status.station[0].axis = 2;
   status.station[0].feedbackPosition = 9000;
@@ -185,7 +185,7 @@ TEST_F(Reference, StationIsRestartedAfterTheSearchOnTheTimeBase) {
   cnc().m_StationWord[0] = 1;
   Search(0);
   ref().searchSpeed = 5.0;
-  ref().state = 1;  // the search move has ended: the stand-in axes never move
+  ref().state = 1;  // the search move has ended: nothing moves the axis here
   std::atomic<bool> done{false};
   int32_t began = cnc().GetTimeMs();
   std::thread body([&] {

@@ -22,8 +22,8 @@ class SubCycle : public RealTimeRig {
 // ---- Trace recorder -----------------------------------------------------------------------------
 
 TEST_F(SubCycle, ArmingFillsTheRecordedAxesWithTheirPresentPositions) {
-  axes().SetAxisActualPosition(2, 5.0);
-  axes().SetAxisActualPosition(6, -1.0);
+  Place(2, 5.0, 4.5);
+  Place(6, -1.0, -1.25);
   cnc().m_TraceSamples[2][17].idealPos = 42.0;
   cnc().StartTrace2(2, 6);
   EXPECT_EQ(cnc().m_Trace.active, 1);
@@ -31,9 +31,10 @@ TEST_F(SubCycle, ArmingFillsTheRecordedAxesWithTheirPresentPositions) {
   EXPECT_EQ(cnc().m_Trace.axis3, -1);
   for (int i : {0, 5000, 9999}) {
     EXPECT_EQ(cnc().m_TraceSamples[0][i].idealPos, 5.0);
-    EXPECT_EQ(cnc().m_TraceSamples[0][i].realPos, 5.0);
+    EXPECT_EQ(cnc().m_TraceSamples[0][i].realPos, 4.5);
     EXPECT_EQ(cnc().m_TraceSamples[0][i].refSpeed, 0.0);
-    EXPECT_EQ(cnc().m_TraceSamples[1][i].realPos, -1.0);
+    EXPECT_EQ(cnc().m_TraceSamples[1][i].idealPos, -1.0);
+    EXPECT_EQ(cnc().m_TraceSamples[1][i].realPos, -1.25);
   }
   EXPECT_EQ(cnc().m_TraceSamples[2][17].idealPos, 42.0);  // the unused array stays
 }
@@ -64,7 +65,7 @@ TEST_F(SubCycle, TraceSampleOfAnAxis) {
       {"station with analogue", 600.0, 20.0, 1.0, 1, 3 | 64, 600.0 * 16383 / 32767.0},
       {"station word, no network", 600.0, 20.0, 1.0, 0, 3, 600.0 * 16383 / 32767.0},
   };
-  axes().SetAxisActualPosition(3, 12.5);
+  Place(3, 12.5, 12.25);
   cnc().m_SetPoints[3] = 16383;
   U(PLC_U_DRIVE_MONITOR + 3) = -77;
   for (const RefSpeedCase& c : cases) {
@@ -78,7 +79,7 @@ TEST_F(SubCycle, TraceSampleOfAnAxis) {
     const TraceSample& s = cnc().m_TraceSamples[0][0];
     EXPECT_DOUBLE_EQ(s.refSpeed, c.refSpeed) << c.what;
     EXPECT_EQ(s.idealPos, 12.5);
-    EXPECT_EQ(s.realPos, 12.5);
+    EXPECT_EQ(s.realPos, 12.25);
     EXPECT_EQ(s.driveMonitor, -77.0);
     EXPECT_EQ(cnc().m_Trace.index, 1);
   }
@@ -87,7 +88,7 @@ TEST_F(SubCycle, TraceSampleOfAnAxis) {
 TEST_F(SubCycle, TraceIsARingUntilStopped) {
   cnc().StartTrace3(0, 1, 2);
   cnc().m_Trace.index = 9998;
-  axes().SetAxisActualPosition(1, 3.0);
+  Place(1, 3.5, 3.0);
   cnc().RealTimeSubCycle();
   cnc().RealTimeSubCycle();
   EXPECT_EQ(cnc().m_Trace.index, 0);
@@ -206,11 +207,13 @@ TEST_F(SubCycle, AnalyserChannelsReadInputsOutputsAndFlags) {
 // ---- Speed estimation ---------------------------------------------------------------------------
 
 TEST_F(SubCycle, SpeedsEveryFiftyMilliseconds) {
-  axes().SetAxisActualPosition(0, 1000.0);  // standing far from 0 at the start
-  axes().SetAxisParam(0, 20, 360.0);
+  axes().SetAxisParam(0, 20, 360.0);    // units per revolution
+  axes().SetAxisParam(0, 21, 90000.0);  // encoder lines per revolution: 1000 counts per unit
   axes().SetAxisParam(0, 24, 1.0);
   axes().SetAxisParam(0, 25, 2.0);
-  SetAppliedAxis(0, 16, 360.0);  // rotary
+  SetAppliedAxis(0, 16, 360.0);         // rotary
+  axes().SetAxisParam(1, 22, 0.0);      // axis 1: linear, no motor
+  Place(0, 1000.5, 1000.0);             // far from 0 at the start, lagging its command
   SetTimeMs(1000);
   cnc().RealTimeSubCycle();
   SetTimeMs(1049);
@@ -219,8 +222,8 @@ TEST_F(SubCycle, SpeedsEveryFiftyMilliseconds) {
   SetTimeMs(1050);
   cnc().RealTimeSubCycle();
   EXPECT_EQ(U(PLC_U_AXIS_SPEED), 0);  // no jump from 0 to the position held at the start
-  axes().SetAxisActualPosition(0, 1010.0);
-  axes().SetAxisActualPosition(1, -10.0);
+  StandAt(0, 1010.0);
+  StandAt(1, -10.0);
   SetTimeMs(1100);
   cnc().RealTimeSubCycle();
   EXPECT_EQ(U(PLC_U_AXIS_SPEED), 12000);
@@ -232,15 +235,19 @@ TEST_F(SubCycle, SpeedsEveryFiftyMilliseconds) {
 }
 
 TEST_F(SubCycle, SpeedEstimateSpansTheWrapOfTheTimeBase) {
+  axes().SetAxisParam(5, 22, 3000.0);  // a motor: revolutions counted
+  axes().SetAxisParam(5, 20, 4.0);     // units per revolution
+  axes().SetAxisParam(5, 21, 4000.0);  // encoder lines per revolution
+  axes().SetAxisParam(5, 24, 2.0);     // gear 3:2
+  axes().SetAxisParam(5, 25, 3.0);
   SetTimeMs(0x7FFFFFE0u);
   cnc().RealTimeSubCycle();
-  axes().SetAxisActualPosition(5, 5.0);
-  axes().SetAxisParam(5, 22, 3000.0);  // a motor: revolutions counted
-  axes().SetAxisParam(5, 20, 0.0);     // no units per revolution: no usable rpm
+  StandAt(5, 5.0);
   SetTimeMs(0x7FFFFFE0u + 60u);
   cnc().RealTimeSubCycle();
   EXPECT_EQ(U(PLC_U_AXIS_SPEED + 5), 5000);
-  EXPECT_EQ(U(PLC_U_AXIS_RPM + 5), INT32_MAX);
+  EXPECT_EQ(U(PLC_U_AXIS_RPM + 5), 1250);
+  EXPECT_EQ(U(PLC_U_MOTOR_SPEED + 5), 1875);
 }
 
 }  // namespace

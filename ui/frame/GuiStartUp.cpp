@@ -4,6 +4,7 @@
 
 #include "core/CNC.h"
 #include "platform/gui/gui.h"
+#include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 
 namespace {
@@ -40,6 +41,7 @@ void GUI_StartUp(void* presentationManager) {
   if (!g_DataFolder.empty()) gui::InstallTextTables(g_DataFolder);
   int32_t language = static_cast<int32_t>(g_CNC.GetParam(PAR_GENERAL, 0, 48));
   PegTextThing::SetLanguage(language >= 0 && language <= 10 ? language : 0);
+  MainFrame::InstallPocketProgress();
   pm->Add(new MainWindow());
   ResumeThread(g_GuiThread);
 }

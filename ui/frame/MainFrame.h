@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class PegThing;
+
 class MainFrame {
  public:
   MainFrame() = default;
@@ -19,6 +21,13 @@ class MainFrame {
   int32_t GetEditorCount();
   void PostKey(int32_t key, int32_t data);
   void SaveScreenshot();
+  // Posts user message 0x401D (word, data) to a window; nothing without a window.
+  void PostUserMessage401D(int32_t word, int32_t data, PegThing* window);
+  // Type of the channel running the current pocket-on-profile cycle (3 = graphic).
+  int32_t GetPocketChannel() const { return m_PocketChannel; }
+  void SetPocketChannel(int32_t type) { m_PocketChannel = type; }
+  // Plugs the pocketing engine's progress into the machine (start-up, before any cycle runs).
+  static void InstallPocketProgress();
 
   // Until the operator interface runs headless, what would be shown is recorded.
   struct PostedKey {
@@ -28,6 +37,12 @@ class MainFrame {
   std::vector<PostedKey> m_PostedKeys;
   std::vector<std::string> m_Shown;
   int32_t m_Screenshots = 0;
+  // Set once the main window exists and the GUI has started.
+  bool m_MainWindowReady = false;
+  int32_t m_LinesCleared = 0;
+
+ private:
+  int32_t m_PocketChannel = 0;
 };
 
 extern MainFrame g_MainFrame;

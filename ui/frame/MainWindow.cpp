@@ -1,6 +1,7 @@
 #include "ui/frame/MainWindow.h"
 
 #include "core/CNC.h"
+#include "ui/frame/MainFrame.h"
 
 MainWindow::MainWindow() : PegWindow(PegRect(0, 0, 799, 599)) {}
 
@@ -10,6 +11,8 @@ void MainWindow::Draw() {
   if (m_Shown) return;
   m_Shown = true;
   g_CNC.StartMachineCycle();
+  // From now on the supervision may show alarms and warnings.
+  g_MainFrame.m_MainWindowReady = true;
 }
 
 SIGNED MainWindow::Message(const PegMessage& mesg) {

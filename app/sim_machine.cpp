@@ -1,0 +1,326 @@
+#include "app/sim_machine.h"
+
+#include <strings.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/kernel/kernel.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kAxisNames[hw::SIM_AXES] = {"X", "Y", "Z", "S", "A", "B", "U", "W"};
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+bool ParseNumber(const std::string& text, double* value) {
+  char* end = nullptr;
+  double v = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || *end != '\0' || !std::isfinite(v)) return false;
+  *value = v;
+  return true;
+}
+
+bool ParseBool(const std::string& text, bool* value) {
+  double v;
+  if (!ParseNumber(text, &v) || (v != 0.0 && v != 1.0)) return false;
+  *value = v != 0.0;
+  return true;
+}
+
+// "byte.bit" of the machine's inputs, or -1 for none.
+bool ParseInput(const std::string& text, int* signal) {
+  if (text == "-1") {
+    *signal = -1;
+    return true;
+  }
+  size_t dot = text.find('.');
+  if (dot == std::string::npos) return false;
+  double byte, bit;
+  if (!ParseNumber(text.substr(0, dot), &byte) || !ParseNumber(text.substr(dot + 1), &bit))
+    return false;
+  if (byte < 0 || byte >= hw::MACHINE_INPUT_BYTES || bit < 0 || bit > 7 ||
+      byte != std::floor(byte) || bit != std::floor(bit))
+    return false;
+  *signal = hw::InputSignal(static_cast<int>(byte), static_cast<int>(bit));
+  return true;
+}
+
+// "byte.bit" of the panel's extension bytes, or -1 for none.
+bool ParsePanelBit(const std::string& text, int* signal) {
+  int s;
+  if (!ParseInput(text, &s)) return false;
+  if (s >= hw::PANEL_EXTENSION_BYTES * 8) return false;
+  *signal = s;
+  return true;
+}
+
+bool ParseFamily(const std::string& text, hw::DriveFamily* family) {
+  if (strcasecmp(text.c_str(), "SGDV") == 0)
+    *family = hw::DriveFamily::SGDV;
+  else if (strcasecmp(text.c_str(), "SGDH") == 0)
+    *family = hw::DriveFamily::SGDH;
+  else if (strcasecmp(text.c_str(), "SJDE") == 0)
+    *family = hw::DriveFamily::SJDE;
+  else
+    return false;
+  return true;
+}
+
+// One "<axis>_<key>" setting; false when the key or the value is not one of them.
+bool SetAxisKey(SimAxisSettings& a, const std::string& key, const std::string& value) {
+  double v;
+  if (strcasecmp(key.c_str(), "NEG_LIMIT_INPUT") == 0)
+    return ParseInput(value, &a.negativeLimitInput);
+  if (strcasecmp(key.c_str(), "POS_LIMIT_INPUT") == 0)
+    return ParseInput(value, &a.positiveLimitInput);
+  if (strcasecmp(key.c_str(), "HOME_INPUT") == 0) return ParseInput(value, &a.homeInput);
+  if (!ParseNumber(value, &v)) return false;
+  if (strcasecmp(key.c_str(), "STATION") == 0) {
+    if (v < 0 || v > hw::SimMlinkBoard::kMaxStations || v != std::floor(v)) return false;
+    a.station = static_cast<int>(v);
+  } else if (strcasecmp(key.c_str(), "COUNTS_PER_UNIT") == 0) {
+    if (v <= 0) return false;
+    a.countsPerUnit = v;
+  } else if (strcasecmp(key.c_str(), "NEG_LIMIT") == 0) {
+    a.negativeLimit = v;
+  } else if (strcasecmp(key.c_str(), "POS_LIMIT") == 0) {
+    a.positiveLimit = v;
+  } else if (strcasecmp(key.c_str(), "HOME") == 0) {
+    a.homePosition = v;
+  } else if (strcasecmp(key.c_str(), "HOME_WINDOW") == 0) {
+    if (v < 0) return false;
+    a.homeWindow = v;
+  } else if (strcasecmp(key.c_str(), "START") == 0) {
+    a.startPosition = v;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool SetKey(SimMachineSettings& s, const std::string& key, const std::string& value) {
+  double v;
+  if (strcasecmp(key.c_str(), "EMERGENCY_INPUT") == 0) return ParseInput(value, &s.emergencyInput);
+  if (strcasecmp(key.c_str(), "DRIVES_READY_INPUT") == 0)
+    return ParseInput(value, &s.drivesReadyInput);
+  if (strcasecmp(key.c_str(), "PANEL_EMERGENCY_BIT") == 0)
+    return ParsePanelBit(value, &s.panelEmergencyBit);
+  if (strcasecmp(key.c_str(), "CAN_CARD") == 0) return ParseBool(value, &s.canCard);
+  if (strcasecmp(key.c_str(), "FIELD_BUS") == 0) return ParseBool(value, &s.fieldBus);
+  if (strcasecmp(key.c_str(), "DRIVE_FAMILY") == 0) return ParseFamily(value, &s.driveFamily);
+  if (strcasecmp(key.c_str(), "DRIVE_GAIN") == 0)
+    return ParseNumber(value, &v) && v > 0 && (s.driveGain = v, true);
+  if (strcasecmp(key.c_str(), "AXES_STEP_MS") == 0)
+    return ParseNumber(value, &v) && v >= 0.1 && v <= 100 && (s.axesStepMs = v, true);
+  size_t underscore = key.find('_');
+  if (underscore == std::string::npos) return false;
+  std::string name = key.substr(0, underscore);
+  for (int a = 0; a < hw::SIM_AXES; ++a)
+    if (strcasecmp(name.c_str(), kAxisNames[a]) == 0)
+      return SetAxisKey(s.axis[a], key.substr(underscore + 1), value);
+  return false;
+}
+
+SimAxisSettings LinearAxis(int station, double negative, double positive, int negInput,
+                           int posInput, int homeInput) {
+  SimAxisSettings a;
+  a.station = station;
+  a.negativeLimit = negative;
+  a.positiveLimit = positive;
+  a.homePosition = positive - 5.0;
+  a.startPosition = (negative + positive) / 2;
+  a.negativeLimitInput = negInput;
+  a.positiveLimitInput = posInput;
+  a.homeInput = homeInput;
+  return a;
+}
+
+}  // namespace
+
+SimMachineSettings DefaultSimMachineSettings() {
+  SimMachineSettings s;
+  using hw::InputSignal;
+  // Limit switches where the control's built-in logic reads them: axis a's positive one on
+  // input 0.(2 + a), its negative one on 1.a; the home switches on 1.4 to 1.6.
+  s.axis[0] = LinearAxis(1, -5.0, 505.0, InputSignal(1, 0), InputSignal(0, 2), InputSignal(1, 4));
+  s.axis[1] = LinearAxis(2, -5.0, 405.0, InputSignal(1, 1), InputSignal(0, 3), InputSignal(1, 5));
+  s.axis[2] = LinearAxis(3, -305.0, 5.0, InputSignal(1, 2), InputSignal(0, 4), InputSignal(1, 6));
+  s.axis[2].homePosition = 0.0;
+  s.axis[2].startPosition = -100.0;
+  SimAxisSettings spindle;
+  spindle.station = 4;
+  spindle.countsPerUnit = 1048576.0 / 360.0;  // one motor turn per spindle turn, in degrees
+  spindle.negativeLimit = -1e12;
+  spindle.positiveLimit = 1e12;
+  s.axis[3] = spindle;
+  return s;
+}
+
+bool ReadSimMachineSettings(const std::string& path, SimMachineSettings* settings,
+                            std::vector<std::string>* warnings) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    size_t comment = line.find_first_of(";#");
+    if (comment != std::string::npos) line.erase(comment);
+    line = Trim(line);
+    if (line.empty()) continue;
+    size_t equals = line.find('=');
+    std::string key = equals == std::string::npos ? line : Trim(line.substr(0, equals));
+    std::string value = equals == std::string::npos ? "" : Trim(line.substr(equals + 1));
+    if (equals == std::string::npos || !SetKey(*settings, key, value))
+      warnings->push_back(path + " line " + std::to_string(number) + ": " + line);
+  }
+  return true;
+}
+
+SimMachine::~SimMachine() { Remove(); }
+
+hw::SimServoDrive* SimMachine::Drive(int station) {
+  for (auto& d : m_Drives)
+    if (d->Address() == 0x40 + station) return d.get();
+  return nullptr;
+}
+
+bool SimMachine::Install(const SimMachineSettings& settings, std::string* error) {
+  Remove();
+  m_Settings = settings;
+  if (settings.canCard && !InstallCan()) {
+    *error = "the simulated CAN card's memory window is taken";
+    return false;
+  }
+  ConfigureAxes();
+  if (settings.fieldBus && !InstallFieldBus()) {
+    Remove();
+    *error = "the simulated field-bus board's memory window is taken";
+    return false;
+  }
+  // Power on: the emergency chain closed, the drives ready.
+  m_Powered = true;
+  SetEmergencyChain(true);
+  if (settings.drivesReadyInput >= 0)
+    hw::Machine().SetInput(settings.drivesReadyInput / 8, settings.drivesReadyInput % 8, true);
+  m_Stop = false;
+  m_AxesThread = std::thread([this] { RunAxes(); });
+  return true;
+}
+
+bool SimMachine::InstallCan() {
+  if (!m_CanCard.Install()) return false;
+  m_CanInstalled = true;
+  // CAN bus 1 is the card's first controller; the panel carries the remote card No. 1.
+  m_Panel = std::make_unique<hw::SimCanPanel>(m_CanCard.Bus(0), hw::UnitWiring{});
+  return true;
+}
+
+void SimMachine::ConfigureAxes() {
+  for (int a = 0; a < hw::SIM_AXES; ++a) {
+    const SimAxisSettings& s = m_Settings.axis[a];
+    hw::SimAxisConfig c;
+    c.used =
+        s.station > 0 || s.negativeLimitInput >= 0 || s.positiveLimitInput >= 0 || s.homeInput >= 0;
+    c.negativeLimit = s.negativeLimit;
+    c.positiveLimit = s.positiveLimit;
+    c.negativeLimitInput = s.negativeLimitInput;
+    c.positiveLimitInput = s.positiveLimitInput;
+    c.homePosition = s.homePosition;
+    c.homeWindow = s.homeWindow;
+    c.homeInput = s.homeInput;
+    m_Axes.Configure(a, c);
+    m_Axes.SetPosition(a, s.startPosition);
+  }
+}
+
+// One drive per station; the clock paces the network. The drives' encoders are incremental:
+// they count from 0 wherever the axis stands at power-on.
+bool SimMachine::InstallFieldBus() {
+  if (!m_Board.Install()) return false;
+  m_BoardInstalled = true;
+  for (int a = 0; a < hw::SIM_AXES; ++a) {
+    const SimAxisSettings& s = m_Settings.axis[a];
+    if (s.station <= 0 || Drive(s.station)) continue;
+    auto drive = std::make_unique<hw::SimServoDrive>(m_Settings.driveFamily,
+                                                     static_cast<uint8_t>(0x40 + s.station));
+    drive->SetPositionGain(m_Settings.driveGain);
+    m_Board.Attach(drive.get());
+    m_Drives.push_back(std::move(drive));
+  }
+  m_Clock.Start();
+  return true;
+}
+
+void SimMachine::Remove() {
+  m_Stop = true;
+  if (m_AxesThread.joinable()) m_AxesThread.join();
+  m_Clock.Stop();
+  for (auto& d : m_Drives) m_Board.Detach(d.get());
+  m_Drives.clear();
+  if (m_BoardInstalled) m_Board.Remove();
+  m_BoardInstalled = false;
+  m_Panel.reset();
+  if (m_CanInstalled) m_CanCard.Remove();
+  m_CanInstalled = false;
+  if (m_Powered) hw::Machine().Clear();
+  m_Powered = false;
+}
+
+void SimMachine::SetEmergencyChain(bool closed) {
+  hw::MachineIo& io = hw::Machine();
+  if (m_Settings.emergencyInput >= 0)
+    io.SetInput(m_Settings.emergencyInput / 8, m_Settings.emergencyInput % 8, closed);
+  int bit = m_Settings.panelEmergencyBit;
+  if (bit >= 0) {
+    uint8_t byte = io.GetPanelExtension(bit / 8);
+    uint8_t mask = static_cast<uint8_t>(1u << (bit % 8));
+    io.SetPanelExtension(bit / 8, static_cast<uint8_t>(closed ? byte | mask : byte & ~mask));
+  }
+}
+
+void SimMachine::FollowDrives() {
+  for (int a = 0; a < hw::SIM_AXES; ++a) {
+    const SimAxisSettings& s = m_Settings.axis[a];
+    if (s.station <= 0) continue;
+    if (hw::SimServoDrive* d = Drive(s.station))
+      m_Axes.SetPosition(a, s.startPosition + static_cast<double>(d->Position()) / s.countsPerUnit);
+  }
+}
+
+// The axes model on the host's clock: positions from the drives, then the switches.
+void SimMachine::RunAxes() {
+  using Clock = std::chrono::steady_clock;
+  const auto period = std::chrono::microseconds(static_cast<int64_t>(m_Settings.axesStepMs * 1000));
+  Clock::time_point next = Clock::now();
+  while (!m_Stop) {
+    FollowDrives();
+    m_Axes.Step(m_Settings.axesStepMs);
+    next += period;
+    if (Clock::now() > next + period) next = Clock::now();
+    std::this_thread::sleep_until(next);
+  }
+}
+
+bool InstallSimMachine(const std::string& root, SimMachine* machine) {
+  SimMachineSettings settings = DefaultSimMachineSettings();
+  std::vector<std::string> warnings;
+  ReadSimMachineSettings(root + "/" + kSimMachineFile, &settings, &warnings);
+  for (const std::string& w : warnings)
+    krn::Console("Simulated machine: setting not read: %s\n", w.c_str());
+  std::string error;
+  if (machine->Install(settings, &error)) return true;
+  krn::Console("Simulated machine: %s\n", error.c_str());
+  return false;
+}
+
+}  // namespace app

@@ -1,0 +1,87 @@
+// The probing move of the touch probe: search at the fast speed, back off, measure at the slow
+// speed, then position the axis at the measured point less the probe's offset.
+#include "core/GenmSupport.h"
+
+using namespace genm;
+
+namespace {
+
+// The probe input (GEN 176 byte, GEN 177 bit) and, for the type-2 probe, its two status inputs.
+bool ProbeInput(int32_t offset = 0) { return In(Gen(176), Gen(177) + offset); }
+
+// 0 while the move may go on, else the result that ends the probing.
+int32_t ProbeFault(int32_t type) {
+  if (IsEmergency() || Axes().IsAnyAxisOnLimit() || OperatorAbort()) return 1;
+  if (type == 2 && !ProbeInput(1)) return 2;
+  if (type == 2 && !ProbeInput(2)) return 3;
+  return 0;
+}
+
+void ArmCapture(int32_t axis) {
+  SetU(U_PROBE_INPUT, Gen(176) * 8 + Gen(177) + 1);
+  SetU(U_PROBE_LEVEL, 1);
+  SetU(U_PROBE_AXIS, axis + 1);
+  SetU(U_PROBE_AXIS + 1, 0);
+  SetU(U_PROBE_AXIS + 2, 0);
+  SetU(U_PROBE_STATE, 1);
+}
+
+}  // namespace
+
+int32_t GENM_Module::TouchProbeMove(int32_t axis, int32_t direction) {
+  int32_t type = Gen(175);
+  int32_t result = type == 0 ? 1 : 0;
+  if (type == 1 || type == 2) result = ProbeBody(axis, direction, type);
+  Axes().StopAxis(axis);
+  SetU(U_PROBE_STATE, 0);
+  SetFlag(22, 6, 0);
+  return result;
+}
+
+// Moves by the travel (AXIS 33 towards the probing direction) until the probe input reaches the
+// level, or with capture until the real-time side latched the position; 0, or the result that
+// ends the probing.
+int32_t GENM_Module::ProbeMoveUntil(int32_t axis, double travel, double speed, int32_t type,
+                                    bool level, bool capture) {
+  double ramp = AxisD(axis, 30);
+  Axes().MoveAxis(axis, speed, ramp, ramp, Axes().GetAxisPosition(axis) + travel, -1, 0);
+  int32_t fault = 0;
+  GenmWait::Until(
+      [&] {
+        fault = ProbeFault(type);
+        if (fault != 0) return true;
+        return capture ? U(U_PROBE_STATE) == 2 : ProbeInput() == level;
+      },
+      0, false);
+  Axes().StopAxis(axis);
+  return fault;
+}
+
+int32_t GENM_Module::ProbeBody(int32_t axis, int32_t direction, int32_t type) {
+  if (type == 2) {
+    SetFlag(22, 6, 1);
+    if (GenmWait::Until([] { return Flag(22, 7); }, 3000, false) != WAIT_DONE) return 2;
+    if (!ProbeInput(1)) return 2;
+    if (!ProbeInput(2)) return 3;
+  }
+  double travel = direction * AxisD(axis, 33);
+  double fast = GenD(178);
+  if (int32_t r = ProbeMoveUntil(axis, travel, fast, type, true, false)) return r;
+  if (int32_t r = ProbeMoveUntil(axis, -travel, fast / 2.0, type, false, false)) return r;
+  double measured;
+  if (Axes().IsChannelMode()) {
+    // The position latched at the instant the input rose, not where the axis came to rest.
+    ArmCapture(axis);
+    if (int32_t r = ProbeMoveUntil(axis, travel, GenD(179), type, true, true)) return r;
+    measured = Channel(CH_ISO1).GetVariable(400);
+  } else {
+    if (int32_t r = ProbeMoveUntil(axis, travel, GenD(179), type, true, false)) return r;
+    measured = Axes().GetAxisPosition(axis);
+  }
+  if (GenmWait::Ms(100) != WAIT_DONE) return 1;
+  double target = direction == 1 ? measured - AxisD(axis, 130) : measured + AxisD(axis, 131);
+  double ramp = AxisD(axis, 30);
+  Axes().MoveAxis(axis, fast, ramp, ramp, target, -1, 0);
+  if (GenmWait::Until([&] { return !Axes().IsAxisMoving(axis); }) != WAIT_DONE) return 1;
+  return 0;
+}

@@ -1,0 +1,279 @@
+// The steps of the station sequences. A step waits for the drive's acknowledgement (the
+// response echoes the command and reports it completed), sometimes for a time after it; each
+// step renews the sequence's stamp, from which its time limit counts.
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "core/CNC.h"
+#include "io/mlink/MLinkDriver.h"
+
+namespace {
+
+// Limits of the sequences, ms from the last step.
+constexpr int32_t kConnectLimit = 650;
+constexpr int32_t kServoLimit = 500;
+constexpr int32_t kAlarmClearLimit = 500;
+constexpr int32_t kAlarmClearSenseLimit = 2500;
+constexpr int32_t kParamReadLimit = 50;
+constexpr int32_t kParamWriteLimit = 1000;
+constexpr int32_t kIdReadLimit = 1000;
+
+bool Acked(const MLinkStationFrame& f, int32_t code) {
+  return f.statusFlags.code == static_cast<uint8_t>(code) && f.statusFlags.commandDone;
+}
+
+// Each wait belongs to one step: a new step never inherits a wait begun before it.
+void Step(MLinkStationSequence& s, int32_t sequence, int32_t phase) {
+  s.phase = phase;
+  s.stamp[sequence] = MLinkNow();
+  s.wait[sequence] = MLinkWait{};
+}
+
+// The end is published last: the starting thread watches the sequence word.
+void Finish(MLinkStationSequence& s, int32_t sequence) {
+  s.phase = 1;
+  s.stamp[sequence] = MLinkNow();
+  s.wait[sequence] = MLinkWait{};
+  std::atomic_ref<int32_t>(s.sequence).store(MLINK_SEQ_NONE, std::memory_order_release);
+}
+
+// True once ms have passed since the first acknowledgement of this step.
+bool WaitAfter(MLinkStationSequence& s, int32_t sequence, bool acked, int32_t ms) {
+  MLinkWait& w = s.wait[sequence];
+  if (!w.running) {
+    if (!acked) return false;
+    w.running = 1;
+    w.start = MLinkNow();
+  }
+  if (MLinkElapsed(w.start) < ms) return false;
+  w.running = 0;
+  return true;
+}
+
+bool OverLimit(const MLinkStationSequence& s, int32_t sequence, int32_t ms) {
+  return s.sequence == sequence && MLinkElapsed(s.stamp[sequence]) > ms;
+}
+
+// A follower gets its commands at once; a station of an axis through the axis's request.
+void Issue(MLINK_Module& m, int32_t i, uint8_t code) {
+  if (m.config[i].IsFollower())
+    MLinkQueueCommand(m, code, i);
+  else
+    MLinkPostAxisRequest(m, code, m.config[i].axis);
+}
+
+void StepConnect(MLINK_Module& m, int32_t i) {
+  MLinkStationSequence& s = m.seq[i];
+  MLinkStationFrame& f = m.frame[i];
+  constexpr int32_t kSeq = MLINK_SEQ_CONNECT;
+  if (s.phase == 1) {
+    s.started = 0;
+    s.connected = 0;
+    Step(s, kSeq, 3);
+    MLinkQueueCommand(m, MLINK_CONNECT, i);
+    f.connectFlag = f.connectAcked = 0;
+    f.feedbackValid = 0;
+    m.config[i].followerStarted = 0;
+  } else if (s.phase == 3 && Acked(f, MLINK_CONNECT)) {
+    Step(s, kSeq, 4);
+    MLinkQueueCommand(m, MLINK_ALM_CLR, i);
+    s.connected = 1;
+    s.alarmLatched = 0;
+    m.alarmPosted = 0;
+  } else if (s.phase == 4 && WaitAfter(s, kSeq, Acked(f, MLINK_ALM_CLR), 250)) {
+    Step(s, kSeq, 6);
+    MLinkQueueCommand(m, MLINK_SENS_ON, i);
+  } else if (s.phase == 6 && Acked(f, MLINK_SENS_ON)) {
+    s.started = 1;
+    Finish(s, kSeq);
+  }
+  if (OverLimit(s, kSeq, kConnectLimit)) {
+    m.faultCode = 4;
+    m.alarmPosted = 0;
+  }
+}
+
+void StepServoOn(MLINK_Module& m, int32_t i) {
+  MLinkStationSequence& s = m.seq[i];
+  const MLinkStationFrame& f = m.frame[i];
+  constexpr int32_t kSeq = MLINK_SEQ_SERVO_ON;
+  if (s.phase == 1) {
+    Step(s, kSeq, 8);
+    Issue(m, i, MLINK_SYNC_SET);
+    s.servoOnIssued = 1;
+  } else if (s.phase == 8 && Acked(f, MLINK_SYNC_SET)) {
+    Step(s, kSeq, 9);
+    Issue(m, i, MLINK_HOLD);
+  } else if (s.phase == 9 && Acked(f, MLINK_HOLD)) {
+    Step(s, kSeq, 10);
+    Issue(m, i, MLINK_SV_ON);
+  } else if (s.phase == 10 && WaitAfter(s, kSeq, Acked(f, MLINK_SV_ON), 100)) {
+    Finish(s, kSeq);
+    Issue(m, i, m.config[i].standardCommand);
+  }
+  if (OverLimit(s, kSeq, kServoLimit)) m.faultCode = 4;
+}
+
+// Servo off is complete only once the drive acknowledged SV_OFF; a drive that never does
+// runs into the limit, which reports the failure.
+void StepServoOff(MLINK_Module& m, int32_t i) {
+  MLinkStationSequence& s = m.seq[i];
+  const MLinkStationFrame& f = m.frame[i];
+  constexpr int32_t kSeq = MLINK_SEQ_SERVO_OFF;
+  if (s.phase == 1) {
+    Step(s, kSeq, 12);
+    Issue(m, i, MLINK_SV_OFF);
+    s.servoOnIssued = 0;
+  } else if (s.phase == 12 && WaitAfter(s, kSeq, Acked(f, MLINK_SV_OFF), 100)) {
+    Finish(s, kSeq);
+    Issue(m, i, MLINK_SENS_ON);
+  }
+  if (OverLimit(s, kSeq, kServoLimit)) m.faultCode = 4;
+}
+
+void StepLatch(MLINK_Module& m, int32_t i) {
+  MLinkStationSequence& s = m.seq[i];
+  const MLinkStationFrame& f = m.frame[i];
+  if (m.config[i].axis != m.latchAxis) return;
+  if (f.statusFlags.latchDone) s.latchDone = 1;
+  if (Acked(f, MLINK_LATCH) && s.latchDone) Finish(s, MLINK_SEQ_LATCH);
+}
+
+void StepAlarmClear(MLINK_Module& m, int32_t i) {
+  MLinkStationSequence& s = m.seq[i];
+  const MLinkStationFrame& f = m.frame[i];
+  constexpr int32_t kSeq = MLINK_SEQ_ALARM_CLEAR;
+  if (s.phase == 1) {
+    s.clearWait = s.thenSense ? 2050 : 250;
+    Step(s, kSeq, 18);
+    Issue(m, i, MLINK_ALM_CLR);
+  } else if (s.phase == 18) {
+    bool acked = Acked(f, MLINK_ALM_CLR);
+    if (acked) s.alarmLatched = 0;
+    if (WaitAfter(s, kSeq, acked, s.clearWait)) {
+      if (s.thenSense) {
+        Step(s, kSeq, 19);
+        MLinkQueueCommand(m, MLINK_SENS_ON, i);
+      } else {
+        m.ClearAxisAlarmThenSense(m.config[i].axis);
+      }
+    }
+  } else if (s.phase == 19 && Acked(f, MLINK_SENS_ON)) {
+    Finish(s, kSeq);
+    s.thenSense = 0;
+  }
+  if (OverLimit(s, kSeq, s.thenSense ? kAlarmClearSenseLimit : kAlarmClearLimit)) m.faultCode = 4;
+}
+
+// Reads the station's parameter list entry by entry, then sends its previous command again.
+void StepParamRead(MLINK_Module& m, int32_t i) {
+  MLinkStationSequence& s = m.seq[i];
+  const MLinkStationFrame& f = m.frame[i];
+  constexpr int32_t kSeq = MLINK_SEQ_PARAM_READ;
+  int32_t axis = m.config[i].axis;
+  if (m.wideFrames) {
+    // Parameters do not travel in the wide frames: only the limit acts.
+  } else if (s.phase == 1) {
+    s.savedCode[kSeq] = f.lastCode;
+    Step(s, kSeq, 24);
+    s.paramReadIndex = 0;
+    MLinkPostAxisRequest(m, MLINK_PRM_RD, axis);
+    s.paramReadDone = 0;
+  } else if (s.phase == 24 && WaitAfter(s, kSeq, Acked(f, MLINK_PRM_RD), 20)) {
+    if (++s.paramReadIndex >= m.paramTables[i].count) {
+      Step(s, kSeq, 25);
+      --s.paramReadIndex;
+      MLinkPostAxisRequest(m, static_cast<uint8_t>(s.savedCode[kSeq]), axis);
+    } else {
+      Step(s, kSeq, 24);
+      MLinkPostAxisRequest(m, MLINK_PRM_RD, axis);
+    }
+  } else if (s.phase == 25 && Acked(f, s.savedCode[kSeq])) {
+    Finish(s, kSeq);
+    s.paramReadDone = 1;
+  }
+  if (OverLimit(s, kSeq, kParamReadLimit)) {
+    s.paramReadDone = 1;
+    m.faultCode = 4;
+  }
+}
+
+void StepParamWrite(MLINK_Module& m, int32_t i) {
+  MLinkStationSequence& s = m.seq[i];
+  const MLinkStationFrame& f = m.frame[i];
+  constexpr int32_t kSeq = MLINK_SEQ_PARAM_WRITE;
+  int32_t axis = m.config[i].axis;
+  if (m.wideFrames) {
+    // Parameters do not travel in the wide frames: only the limit acts.
+  } else if (s.phase == 1) {
+    s.savedCode[kSeq] = f.lastCode;
+    Step(s, kSeq, 27);
+    s.paramWriteIndex = 0;
+    MLinkPostAxisRequest(m, MLINK_PPRM_WR, axis);
+    s.paramWriteBusy = 1;
+  } else if (s.phase == 27 && WaitAfter(s, kSeq, Acked(f, MLINK_PPRM_WR), 210)) {
+    if (++s.paramWriteIndex >= m.paramTransfers[i].count) {
+      Step(s, kSeq, 28);
+      --s.paramWriteIndex;
+      MLinkPostAxisRequest(m, static_cast<uint8_t>(s.savedCode[kSeq]), axis);
+    } else {
+      Step(s, kSeq, 27);
+      MLinkPostAxisRequest(m, MLINK_PPRM_WR, axis);
+    }
+  } else if (s.phase == 28 && Acked(f, s.savedCode[kSeq])) {
+    Finish(s, kSeq);
+    s.paramWriteBusy = 0;
+  }
+  if (OverLimit(s, kSeq, kParamWriteLimit)) s.paramWriteBusy = 0;
+}
+
+void QueueIdRead(MLINK_Module& m, int32_t i, uint8_t device, uint8_t offset, uint8_t size) {
+  MLinkStationFrame& f = m.frame[i];
+  f.idDevice = device;
+  f.idOffset = offset;
+  f.idSize = size;
+  MLinkQueueCommand(m, MLINK_ID_RD, i);
+}
+
+// The model text in two halves, then the identification word, then the previous command.
+void StepIdRead(MLINK_Module& m, int32_t i) {
+  MLinkStationSequence& s = m.seq[i];
+  const MLinkStationFrame& f = m.frame[i];
+  constexpr int32_t kSeq = MLINK_SEQ_ID_READ;
+  bool acked = Acked(f, MLINK_ID_RD);
+  if (s.phase == 1) {
+    Step(s, kSeq, 20);
+    QueueIdRead(m, i, 0, 0, 8);
+    s.savedCode[kSeq] = f.lastCode;
+  } else if (s.phase == 20 && WaitAfter(s, kSeq, acked, 500)) {
+    Step(s, kSeq, 21);
+    QueueIdRead(m, i, 0, 8, 8);
+  } else if (s.phase == 21 && WaitAfter(s, kSeq, acked, 500)) {
+    Step(s, kSeq, 22);
+    QueueIdRead(m, i, 2, 0, 2);
+  } else if (s.phase == 22 && WaitAfter(s, kSeq, acked, 50)) {
+    Step(s, kSeq, 30);
+    MLinkQueueCommand(m, static_cast<uint8_t>(s.savedCode[kSeq]), i);
+  } else if (s.phase == 30 && Acked(f, s.savedCode[kSeq])) {
+    Finish(s, kSeq);
+    s.idDone = 1;
+  }
+  if (OverLimit(s, kSeq, kIdReadLimit)) m.faultCode = 4;
+}
+
+}  // namespace
+
+void MLinkStepSequence(MLINK_Module& m, int32_t i) {
+  switch (m.seq[i].sequence) {
+    case MLINK_SEQ_CONNECT: StepConnect(m, i); break;
+    case MLINK_SEQ_SERVO_ON: StepServoOn(m, i); break;
+    case MLINK_SEQ_SERVO_OFF: StepServoOff(m, i); break;
+    case MLINK_SEQ_LATCH: StepLatch(m, i); break;
+    case MLINK_SEQ_ALARM_CLEAR: StepAlarmClear(m, i); break;
+    case MLINK_SEQ_PARAM_READ: StepParamRead(m, i); break;
+    case MLINK_SEQ_PARAM_WRITE: StepParamWrite(m, i); break;
+    case MLINK_SEQ_ID_READ: StepIdRead(m, i); break;
+    default: break;
+  }
+}

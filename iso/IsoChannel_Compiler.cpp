@@ -1,0 +1,246 @@
+// The statement compiler: one source line into the compiled records of one block.
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "core/CNC.h"
+#include "iso/IsoChannel.h"
+#include "iso/IsoLex.h"
+
+using isolex::IsUpper;
+
+namespace {
+
+enum LineKind { LK_SKIP, LK_IF, LK_ELSEIF, LK_DSP, LK_WARN, LK_ALARM, LK_EDT, LK_TEXT,
+                LK_TIMSET, LK_TIMRES, LK_ASSIGN, LK_WORDS };
+
+bool StartsWith(const char* s, const char* prefix) {
+  return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
+}
+
+// The line cut at its end, without blanks and tabs, and cut at the comment.
+std::string PrepareLine(const char* text) {
+  std::string s(text, std::strcspn(text, "\r\n"));
+  s.resize(static_cast<size_t>(CNC::RemoveBlanks(s.data())));
+  size_t comment = s.find('(');
+  if (comment != std::string::npos) s.resize(comment);
+  return s;
+}
+
+LineKind Classify(const char* t) {
+  if (*t == 0 || *t == '%' || *t == ':' || *t == '#' || *t == '(') return LK_SKIP;
+  if (t[0] == 'O' && t[1] != 'U') return LK_SKIP;
+  if (StartsWith(t, "IF")) return LK_IF;
+  if (StartsWith(t, "ELSEIF")) return LK_ELSEIF;
+  static const struct {
+    const char* keyword;
+    LineKind kind;
+  } kStatements[] = {{"DSP", LK_DSP},   {"WARN", LK_WARN},     {"ALARM", LK_ALARM},
+                     {"EDT", LK_EDT},   {"TEXT", LK_TEXT},     {"TIMSET", LK_TIMSET},
+                     {"TIMRES", LK_TIMRES}};
+  for (const auto& s : kStatements)
+    if (StartsWith(t, s.keyword)) return s.kind;
+  if (std::strchr(t, '=')) return LK_ASSIGN;
+  return LK_WORDS;
+}
+
+struct Keyword {
+  const char* name;
+  uint8_t code;
+  enum { JUMP, BARE, GROUP } form;
+};
+
+// Keywords that may stand anywhere in a word line.
+const Keyword kKeywords[] = {
+    {"GOTO", ST_GOTO, Keyword::JUMP},   {"GOSUB", ST_GOSUB, Keyword::JUMP},
+    {"BREAK", ST_BREAK, Keyword::JUMP}, {"RETURN", ST_RETURN, Keyword::BARE},
+    {"ELSE", ST_ELSE, Keyword::BARE},   {"ENDIF", ST_ENDIF, Keyword::BARE},
+    {"NEXT", ST_NEXT, Keyword::BARE},   {"STOP", ST_STOP, Keyword::BARE},
+    {"FOR", ST_FOR, Keyword::GROUP},    {"WAIT", ST_WAIT, Keyword::GROUP},
+    {"OUT", ST_OUT, Keyword::GROUP},
+};
+
+bool ValidSlot(int32_t slot) { return slot >= 0 && slot < PROGRAM_SLOTS; }
+
+}  // namespace
+
+int32_t IsoChannel::Emit(int32_t slot, uint8_t flags, uint8_t code, double value) {
+  CompiledStatement record{flags, code, value};
+  if (m_Scratch == nullptr) return m_Programs[slot].AddStatement(record);
+  try {
+    m_Scratch->push_back(record);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return 1;
+}
+
+int32_t IsoChannel::AppendFillers(int32_t slot) {
+  return Emit(slot, CS_GROUP | CS_FILLER, 0, 0.0) && Emit(slot, CS_FILLER, 0, 0.0) &&
+         Emit(slot, CS_FILLER, 0, 0.0);
+}
+
+bool IsoChannel::IsPlainAxisLetter(char c) const {
+  for (int32_t i = 0; i < CHANNEL_AXES; ++i)
+    if (GetAxisLetter(i) == static_cast<uint8_t>(c) || GetCentreLetter(i) == c) return true;
+  return false;
+}
+
+int32_t IsoChannel::CompileKeyword(int32_t slot, const std::string& name, const char* operand) {
+  for (const Keyword& k : kKeywords) {
+    if (name != k.name) continue;
+    if (k.form == Keyword::BARE) {
+      if (*operand) return -1;
+      return Emit(slot, 0, k.code, 0.0) ? 0 : -2;
+    }
+    uint8_t flags = 0;
+    double value = 0.0;
+    if (ParseWordValue(operand, &flags, &value)) return -1;
+    if (!Emit(slot, CS_GROUP | flags, k.code, value)) return -2;
+    // The empty record after a jump receives the resolved target block.
+    if (k.form == Keyword::JUMP && !Emit(slot, 0, 0, 0.0)) return -2;
+    return 0;
+  }
+  return -1;
+}
+
+int32_t IsoChannel::CompileWord(int32_t slot, const std::string& name, const char* operand,
+                                bool* cycleText, bool cycleAllowed, int32_t& compensation) {
+  if (name.size() != 1) return CompileKeyword(slot, name, operand);
+  char c = name[0];
+  if (!IsUpper(c)) return -1;
+  uint8_t flags = 0;
+  double value = 0.0;
+  if (ParseWordValue(operand, &flags, &value)) return -1;
+  uint8_t group = CS_GROUP;
+  if (IsPlainAxisLetter(c)) group = 0;
+  else if (std::strchr("FSTDH", c)) group = *cycleText ? 0 : CS_GROUP;
+  else if (c != 'G' && c != 'M') group = 0;
+  if (!Emit(slot, group | flags, static_cast<uint8_t>(c), value)) return -2;
+  if (c != 'G' || group == 0 || (flags & CS_VARIABLE)) return 0;
+  if (cycleAllowed && IsoModule::IsCycleCode(TruncInt(value))) *cycleText = true;
+  if (value == 41.0 || value == 42.0 || value == 39.0) compensation = 1;
+  else if (value == 40.0) compensation = 0;
+  return 0;
+}
+
+// Words are a name (a run of capitals) and an operand (up to the next capital outside brackets).
+int32_t IsoChannel::CompileWordLine(int32_t slot, const char* text, bool inPlace,
+                                    int32_t& compensation) {
+  bool cycleText = false;
+  bool first = true;
+  std::string name, operand;
+  for (const char* p = text;;) {
+    const char* n0 = p;
+    while (IsUpper(*p) || *p == ')') ++p;
+    const char* o0 = p;
+    for (int depth = 0; *p; ++p) {
+      if (*p == '[') ++depth;
+      else if (*p == ']') depth = depth > 0 ? depth - 1 : 0;
+      else if (depth == 0 && IsUpper(*p)) break;
+    }
+    if (n0 == o0 && o0 == p) return 0;
+    if (n0 == o0) return -1;
+    name.assign(n0, o0);
+    operand.assign(o0, p);
+    int32_t r = CompileWord(slot, name, operand.c_str(), &cycleText, !inPlace || first,
+                            compensation);
+    if (r < 0) return r;
+    first = false;
+  }
+}
+
+int32_t IsoChannel::CompileByKind(int32_t slot, const char* t, int32_t line,
+                                  int32_t& compensation) {
+  switch (Classify(t)) {
+    case LK_SKIP: return 0;
+    case LK_IF: return CompileIf(slot, t, line, 0);
+    case LK_ELSEIF: return CompileIf(slot, t + 4, line, 1);
+    case LK_DSP: return CompileDisplay(slot, 0, t, line);
+    case LK_WARN: return CompileWarn(slot, t, line);
+    case LK_ALARM: return CompileAlarm(slot, t, line);
+    case LK_EDT: return CompileDisplay(slot, 1, t, line);
+    case LK_TEXT: return CompileText(slot, t, line);
+    case LK_TIMSET: return CompileTimerSet(slot, t, line);
+    case LK_TIMRES: return CompileTimerReset(slot, t, line);
+    case LK_ASSIGN: return CompileAssignment(slot, t);
+    case LK_WORDS: return CompileWordLine(slot, t, false, compensation);
+  }
+  return -1;
+}
+
+// Only word lines are rebuilt in place; their records are checked whole before any is written,
+// and a line that would need more records than its block holds is refused.
+int32_t IsoChannel::RecompileInPlace(int32_t slot, const char* t, int32_t line, int32_t block,
+                                     int32_t& compensation) {
+  if (Classify(t) != LK_WORDS) return 0;
+  CompiledProgram& p = m_Programs[slot];
+  if (block >= p.GetBlockCount()) return -1;
+  BlockEntry e = p.GetBlock(block);
+  std::vector<CompiledStatement> records;
+  m_Scratch = &records;
+  int32_t r = CompileWordLine(slot, t, true, compensation);
+  if (r >= 0 && compensation == 1 && !AppendFillers(slot)) r = -2;
+  m_Scratch = nullptr;
+  if (r < 0) return r;
+  if (static_cast<int32_t>(records.size()) > e.statementCount) return -2;
+  for (size_t k = 0; k < records.size(); ++k)
+    p.SetStatement(e.firstStatement + static_cast<int32_t>(k), records[k]);
+  p.SetBlock(block, line, static_cast<int32_t>(records.size()), e.firstStatement, e.fourth);
+  return 0;
+}
+
+int32_t IsoChannel::CompileLine(int32_t slot, const char* text, int32_t line, int32_t block,
+                                int32_t& compensation) {
+  if (!ValidSlot(slot) || text == nullptr) return -1;
+  std::string prepared = PrepareLine(text);
+  const char* t = prepared.c_str();
+  if (block >= 0) return RecompileInPlace(slot, t, line, block, compensation);
+  CompiledProgram& p = m_Programs[slot];
+  int32_t first = p.GetStatementCount();
+  int32_t index = p.GetBlockCount();
+  if (!p.AddBlock(line, 0, first, 0)) return -2;
+  int32_t r = CompileByKind(slot, t, line, compensation);
+  if (r < 0) return r;
+  if (compensation == 1 && !AppendFillers(slot)) return -2;
+  p.SetBlock(index, line, p.GetStatementCount() - first, first, 0);
+  return 0;
+}
+
+int32_t IsoChannel::CompileIf(int32_t slot, const char* text, int32_t line, int32_t isElseIf) {
+  if (!ValidSlot(slot) || !StartsWith(text, "IF")) return -1;
+  CompiledStatement op[3];
+  const char* p = ParseOperand(text + 2, &op[0].code, &op[0].flags, &op[0].value);
+  if (p == nullptr) return -1;
+  static const struct {
+    const char* text;
+    uint8_t code;
+  } kComparisons[] = {{">=", ST_GREATER_EQUAL}, {"<=", ST_LESS_EQUAL}, {"<>", ST_NOT_EQUAL},
+                      {"=", ST_ASSIGN},         {">", ST_GREATER},     {"<", ST_LESS}};
+  uint8_t comparison = 0;
+  for (const auto& c : kComparisons) {
+    if (!StartsWith(p, c.text)) continue;
+    comparison = c.code;
+    p += std::strlen(c.text);
+    break;
+  }
+  if (comparison == 0) return -1;
+  p = ParseOperand(p, &op[1].code, &op[1].flags, &op[1].value);
+  if (p == nullptr || !StartsWith(p, "THEN")) return -1;
+  p += 4;
+  double label = 0.0;
+  if (*p == 'N' && isolex::ScanDecimal(p + 1, &label)) {
+    op[2] = CompiledStatement{0, 'N', label};
+  } else if (!ParseOperand(p, &op[2].code, &op[2].flags, &op[2].value)) {
+    // A block IF: its target is the next ELSE, ELSEIF or ENDIF line.
+    int32_t next = slot == SLOT_IMMEDIATE ? 0 : FindElseOrEndif(slot, line + 1);
+    if (next < 0) return -1;
+    op[2] = CompiledStatement{0, 'A', static_cast<double>(next)};
+  }
+  const CompiledStatement records[6] = {
+      {CS_GROUP, static_cast<uint8_t>(isElseIf ? ST_ELSEIF : ST_IF), 0.0},
+      op[0], {0, comparison, 0.0}, op[1], op[2], {0, 0, 0.0}};
+  for (const CompiledStatement& r : records)
+    if (!Emit(slot, r.flags, r.code, r.value)) return -2;
+  return 6;
+}

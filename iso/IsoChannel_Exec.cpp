@@ -1,0 +1,100 @@
+// The block executor: one word group of a program, dispatched on its first word.
+#include <cmath>
+
+#include "core/CNC.h"
+#include "core/GENM_Module.h"
+#include "iso/IsoChannel.h"
+
+namespace {
+
+bool IsStatement(uint8_t letter) { return letter >= 1 && letter <= 62; }
+
+}  // namespace
+
+int32_t IsoChannel::ExecuteBlock(int32_t immediate) {
+  const BlockWord& w0 = m_BlockWords[0];
+  uint8_t letter = w0.letter;
+  if (letter == 0) return 0;
+  switch (letter) {
+    case 'G': return ExecuteGWord(immediate);
+    case 'N': return 0;
+    case 'F': return ExecuteFWord();
+    case 'S': return ExecuteSWord();
+    case 'T':
+    case 'D':
+    case 'H': return ExecuteToolWord(letter);
+    case 'M': return ExecuteMWord(immediate);
+    default: break;
+  }
+  if (letter == ST_WAIT && immediate) return 3;
+  if (letter >= 1 && letter <= ST_ENDIF) return ExecuteFlow(letter, immediate);
+  if (IsStatement(letter) && letter >= ST_IF && !immediate) return ExecuteStatement();
+  return 3;
+}
+
+// F: the programmed feed, never above the rapid feed; the screen shows it per minute or per
+// revolution.
+int32_t IsoChannel::ExecuteFWord() {
+  if (GetWordCount(m_BlockWords) != 1) return 3;
+  double f = m_BlockWords[0].value;
+  if (!std::isfinite(f)) return 3;
+  if (f > m_RapidFeed) f = m_RapidFeed;
+  m_ProgrammedFeed = f;
+  if (m_FeedPerRevMode && m_FeedPerRevActive) m_DisplayedFeedPerRevolution = f;
+  else m_DisplayedFeedPerMinute = f;
+  return 0;
+}
+
+// S: the spindle speed, limited to the spindle axis's maximum; constant surface speed off.
+int32_t IsoChannel::ExecuteSWord() {
+  if (GetWordCount(m_BlockWords) != 1) return 3;
+  if (WaitChannelMotionEnd()) return 1;
+  int32_t axis = m_SpindleSelect >= 0 ? m_SpindleSelect : m_SpindleAxis;
+  int32_t m = GetMachineAxis(axis);
+  int32_t s = TruncInt(m_BlockWords[0].value);
+  if (m >= 0) {
+    int32_t max = TruncInt(g_CNC.GetParam(PAR_AXIS, m, 14));
+    if (s > max) s = max;
+  }
+  SetSpindleSpeed(s);
+  m_LastS = s;
+  SetConstantSurfaceSpeed(0.0, 0, 0.0, 0.0, 0);
+  return 0;
+}
+
+int32_t IsoChannel::ExecuteToolWord(uint8_t letter) {
+  if (GetWordCount(m_BlockWords) != 1) return 3;
+  int32_t n = TruncInt(m_BlockWords[0].value);
+  if (n > CORRECTORS) return 3;
+  if (WaitChannelMotionEnd()) return 1;
+  if (letter == 'T') {
+    SelectTool(n, 0);
+    return 0;
+  }
+  if (letter == 'D') {
+    SetCorrector(n);
+    m_SearchD = n;
+    return 0;
+  }
+  if (n != m_D && !(TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 88)) & 0x2000)) return 3;
+  SetLengthCorrector(n);
+  m_SearchH = n;
+  return 0;
+}
+
+// G words. Codes that no family takes go to the machining-cycle dispatcher when they are
+// cycle numbers.
+int32_t IsoChannel::ExecuteGWord(int32_t immediate) {
+  double g = m_BlockWords[0].value;
+  int32_t n = TruncInt(g);
+  if (g == 40.0) {
+    if (immediate || GetWordCount(m_BlockWords) != 1) return 3;
+    m_RadiusCompensation = 40;
+    return 0;
+  }
+  int32_t mode = ExecuteModeCode(g);
+  if (mode >= 0) return mode;
+  if ((n >= 70 && n <= 79) || (n >= 81 && n <= 89) || (n >= 100 && n <= 1099))
+    return immediate ? 3 : DispatchCycle();
+  return 3;
+}

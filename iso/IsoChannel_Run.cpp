@@ -1,0 +1,286 @@
+// The program run: word group by word group through the block executor, with the waits before
+// each group, block search, line-by-line runs from a file and the end steps of every run.
+#include <cstring>
+
+#include "core/CNC.h"
+#include "core/GENM_Module.h"
+#include "iso/IsoChannel.h"
+
+namespace {
+
+double Gen(int32_t n) { return g_CNC.GetParam(PAR_GENERAL, 0, n); }
+
+}  // namespace
+
+int32_t IsoChannel::GetCurrentSourceLine() {
+  const CompiledProgram& p = m_Programs[m_ExecPos.slot];
+  if (m_ExecPos.block < 0 || m_ExecPos.block >= p.GetBlockCount()) return 0;
+  return p.GetBlock(m_ExecPos.block).sourceLine;
+}
+
+// Source line of the position: in a line-by-line run the block index counts the lines read.
+int32_t IsoChannel::RunSourceLine() {
+  if (m_ExecPos.file != nullptr) return m_ExecPos.block;
+  return GetCurrentSourceLine();
+}
+
+// 0 to go on, or the run's result (9 emergency, 10 travel limit, -1 abort).
+int32_t IsoChannel::WaitBeforeGroup(int32_t group) {
+  for (;;) {
+    ServiceStep();
+    if (m_Kind != CH_GRAPHIC && g_CNC.IsEmergency()) {
+      Abort();
+      return 9;
+    }
+    if (m_Kind != CH_GRAPHIC && IsAxisLimitReached()) {
+      Abort();
+      return 10;
+    }
+    if (m_AbortFlag) return -1;
+    if (m_CycleStarted && (m_Continuous || group != 0)) return 0;
+    if (m_StepRequest) {
+      m_StepRequest = 0;
+      return 0;
+    }
+    Sleep(0);
+  }
+}
+
+void IsoChannel::SetUpRun() {
+  m_BlockContext->Reset();
+  if (m_Kind != CH_GRAPHIC) {
+    g_CNC.SetOverride(1, Gen(220));
+    g_CNC.SetOverride(2, Gen(221));
+  }
+  m_CurrentPath = PathRecord{};
+  m_CurrentPath.origin = m_ActiveOrigin;
+  m_CurrentPath.tool = m_Tool;
+  m_CurrentPath.D = m_D;
+  m_CurrentPath.H = m_H;
+  m_CurrentPath.S = m_ProgrammedS;
+  m_CurrentPath.motionKind = 1;
+  m_CurrentPath.planeAxis1 = m_PlaneAxis1;
+  m_CurrentPath.planeAxis2 = m_PlaneAxis2;
+  m_CurrentPath.toolAxis = m_ToolAxis;
+  m_CurrentPath.planeExtraAxis = m_PlaneExtraAxis;
+  m_CurrentPath.toolDiameter = 2.0 * GetCorrectorRadius(m_D + m_CorrectorBase - 1);
+  m_CurrentPath.flags = 3;
+  m_CurrentPath.flags2 = 1;
+  std::memset(m_PathRecords.m_LastPosition, 0, sizeof m_PathRecords.m_LastPosition);
+  m_PathRecords.Clear();
+  int32_t m0 = GetMachineAxis(0);
+  if (m_Kind != CH_GRAPHIC) {
+    if (m0 >= 0) g_CNC.Axes().StopAxis(m0);
+    g_CNC.Plc().SetFlagBit(4, 6, 0);
+    g_CNC.Plc().SetFlagBit(1, 7, 1);
+  }
+  for (double& d : m_RotaryDiameters) d = 0.0;
+  m_ConstantSurfaceSpeed = 0;
+  m_InterruptionSaved = m_ReturnRequested = 0;
+  m_RunWord = 0;
+}
+
+// The next line of a line-by-line run compiled as block 0 of its slot; 0 ok, else the result.
+int32_t IsoChannel::ReadNextFileLine() {
+  ExecutionPosition& pos = m_ExecPos;
+  char line[LINE_CHARS + 2];
+  if (std::fgets(line, sizeof line, pos.file) == nullptr) {
+    bool nearEnd = pos.bytesRead >= pos.fileSize - 5;
+    bool called = pos.slot >= SLOT_FIRST_CALL && pos.slot < PROGRAM_SLOTS;
+    if (!nearEnd || (!called && pos.slot != SLOT_MAIN)) {
+      Abort();
+      return 8;
+    }
+    // A file whose end mark got lost still ends as a program should.
+    std::strcpy(line, called ? "M99" : "M30");
+    pos.bytesRead -= 3;
+  }
+  size_t n = std::strcspn(line, "\r\n");
+  line[n] = 0;
+  pos.bytesRead += static_cast<int32_t>(n) + 2;
+  if (!(TruncInt(Gen(88)) & 0x800))
+    for (char* c = line; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+  ClearSlot(pos.slot);
+  m_Sources[pos.slot].AddLine(line);
+  int32_t comp = m_CompileCompensation;
+  if (CompileLine(pos.slot, line, pos.block, -1, comp) != 0) {
+    Abort();
+    return 4;
+  }
+  return 0;
+}
+
+// The state recorded by a block search, brought onto the machine when the search line is met.
+int32_t IsoChannel::RestoreSearchState() {
+  if (m_SearchTool) ToolChange(m_SearchTool, 0);
+  if (m_SearchD) SetCorrector(m_SearchD);
+  if (m_SearchH) SetLengthCorrector(m_SearchH);
+  if (m_LastS) SetSpindleSpeed(m_LastS);
+  if (!m_CycleStarted && WaitCycleStart()) return 1;
+  if (m_RecordedCoolant && CoolantOn(m_RecordedCoolant)) {
+    Abort();
+    return 1;
+  }
+  if (m_RecordedSpindle && !g_CNC.Plc().GetFlagBit(0, 5) && SpindleStart(m_RecordedSpindle)) {
+    Abort();
+    return 1;
+  }
+  return 0;
+}
+
+int32_t IsoChannel::MoveToSearchPositions() {
+  for (int32_t a = 0; a < m_AxisCount; ++a) {
+    if (!m_SearchPositionValid[a]) continue;
+    if (!m_CycleStarted && WaitCycleStart()) return 1;
+    m_FeedPerRevActive = 0;
+    MoveAxis(a, m_RapidFeed, m_RapidRamp, m_RapidRamp, m_SearchPositions[a]);
+    if (WaitAxisMotionEnd(a, 1)) return 1;
+    m_SearchPositionValid[a] = 0;
+  }
+  return 0;
+}
+
+// 0 while the search goes on or when it ended well; 1 when the run must end.
+int32_t IsoChannel::CheckSearchLine() {
+  int32_t line = RunSourceLine();
+  bool reached = (m_ExecPos.slot == SLOT_MAIN && line == m_SearchLine) ||
+                 (m_ExecPos.slot == SLOT_FIRST_CALL && line == m_CalledSearchLine &&
+                  m_SearchLine <= 0);
+  if (!reached) return 0;
+  m_SearchLine = -1;
+  m_ExecutionFlag = 1;
+  if (m_ExecPos.slot == SLOT_FIRST_CALL) m_CalledSearchLine = 0;
+  if (m_DirectStart == 0 && m_CalledSearchLine == 0 && RestoreSearchState()) return 1;
+  if (MoveToSearchPositions()) return 1;
+  if (!m_CycleStarted && WaitCycleStart()) return 1;
+  return 0;
+}
+
+int32_t IsoChannel::StatusToResult(int32_t status) {
+  switch (status) {
+    case 2: return 1;
+    case 3: return 4;
+    case 4: return 5;
+    default: return 0;
+  }
+}
+
+// One word group read and executed; 0 to go on, else 1 + the run's result.
+int32_t IsoChannel::RunOneGroup(int32_t* group) {
+  bool lineByLine = m_ExecPos.file != nullptr;
+  if (*group == 0 && lineByLine) {
+    int32_t r = ReadNextFileLine();
+    if (r) return 1 + r;
+  }
+  int32_t block = lineByLine ? 0 : m_ExecPos.block;
+  if (!lineByLine && m_ExecPos.slot == SLOT_MAIN && block == 0 && *group == 0)
+    LoadCorrectorTables();
+  int32_t next = ReadBlock(m_ExecPos.slot, block, *group, m_BlockWords);
+  if (next < 0) {
+    Abort();
+    return 1 + 3;
+  }
+  m_CurrentPath.moveValue = 0.0;
+  UpdateSimulation();
+  if (m_ExecutionFlag == 0 && CheckSearchLine()) return 1 + 0;
+  int32_t before = m_ExecPos.block, beforeSlot = m_ExecPos.slot;
+  m_CurrentPath.sourceLine = RunSourceLine();
+  int32_t status = m_AbortFlag ? 1 : ExecuteBlock(0);
+  if (status != 0 || m_AbortFlag) {
+    m_AbortFlag = 1;
+    return 1 + StatusToResult(status);
+  }
+  bool jumped = m_ExecPos.block != before || m_ExecPos.slot != beforeSlot;
+  bool used = next == 0 || next >= Program(beforeSlot).GetBlock(block).statementCount;
+  if (jumped) {
+    *group = 0;
+    if (lineByLine) ++m_ExecPos.block;  // a called program or M99 sets its own position
+  } else if (used) {
+    *group = 0;
+    ++m_ExecPos.block;
+  } else {
+    *group = next;
+  }
+  return 0;
+}
+
+void IsoChannel::EndRun() {
+  m_CurrentPath.sourceLine = -1;
+  m_AbortFlag = 0;
+  m_StepRequest = 0;
+  m_CycleStarted = 0;
+  m_CompileCompensation = 0;
+  m_MacroCallSlot[0] = m_MacroCallSlot[1] = 0;
+  m_DisplayPosition = m_ExecPos;
+  m_DisplayLine = RunSourceLine();
+  m_Variables[9] = m_DisplayLine + 1;
+  if (m_Kind != CH_GRAPHIC) EndRunOnMachine();
+  for (double& d : m_RotaryDiameters) d = 0.0;
+  m_ConstantSurfaceSpeed = m_FeedPerRevMode = 0;
+  m_LengthCompensationOn = 1;
+  SetLengthCorrector(m_H);
+  m_InterruptionSaved = m_ReturnRequested = 0;
+  if (m_ExecPos.file != nullptr && (m_ExecPos.slot == SLOT_MAIN || m_ExecPos.slot >= SLOT_FIRST_CALL))
+    std::fclose(m_ExecPos.file);
+  m_ExecPos.file = nullptr;
+  for (int32_t k = 0; k < m_CallDepth; ++k) {
+    ExecutionPosition& e = m_CallStack[k];
+    if (e.file != nullptr && (e.slot == SLOT_MAIN || e.slot >= SLOT_FIRST_CALL)) std::fclose(e.file);
+    e.file = nullptr;
+  }
+}
+
+void IsoChannel::EndRunOnMachine() {
+  PLC_Module& plc = g_CNC.Plc();
+  AXES_Module& axes = g_CNC.Axes();
+  plc.SetFlagBit(3, 0, 1);
+  Sleep(500);
+  if (m_RunEndTime == 0) m_RunEndTime = g_CNC.GetTimeSeconds();
+  int32_t m0 = GetMachineAxis(0);
+  if (m0 >= 0) axes.StopAxis(m0);
+  WaitChannelMotionEnd();
+  if (m0 >= 0) {
+    axes.DeactivateKinematics(0, m0);
+    axes.DeactivateKinematics(1, m0);
+    axes.LeaveProgramMode(m0);
+  }
+  plc.SetFlagBit(0, 3, 0);
+  m_WaitMode = 2;
+  g_CNC.Genm().ExecM2(m_Kind);
+  g_CNC.SetOverride(1, Gen(220));
+  g_CNC.SetOverride(2, Gen(221));
+  plc.SetFlagBit(3, 0, 0);
+  plc.SetTemporary(59, 1000);
+  plc.SetFlagBit(1, 7, 0);
+  plc.SetFlagBit(0, 6, 0);
+  plc.SetFlagBit(4, 6, 0);
+}
+
+int32_t IsoChannel::RunPartProgram() {
+  SetUpRun();
+  int32_t result = 0;
+  m_ExecPos.block = 0;
+  if (m_DirectStart && m_ExecPos.file == nullptr) {
+    int32_t b = FindBlockOfLine(m_ExecPos.slot, m_SearchLine);
+    if (b < 0) {
+      EndRun();
+      return 3;
+    }
+    m_ExecPos.block = b;
+  }
+  int32_t group = 0;
+  for (;;) {
+    int32_t w = WaitBeforeGroup(group);
+    if (w != 0) {
+      result = w < 0 ? 0 : w;
+      break;
+    }
+    int32_t r = RunOneGroup(&group);
+    if (r != 0) {
+      result = r - 1;
+      break;
+    }
+  }
+  EndRun();
+  return result;
+}

@@ -1,0 +1,98 @@
+// Reset of the execution and modal state, and the entry points of the program run, the system
+// program run and the simulation, whose own code fills them in.
+#include <cstring>
+
+#include "core/CNC.h"
+#include "iso/IsoChannel.h"
+
+namespace {
+
+double Gen(int32_t n) { return g_CNC.GetParam(PAR_GENERAL, 0, n); }
+int32_t GenInt(int32_t n) { return TruncInt(Gen(n)); }
+
+}  // namespace
+
+void IsoChannel::ResetStacks() {
+  m_ValueCount = m_IfDepth = m_LoopCount = 0;
+  std::memset(m_Values, 0, sizeof m_Values);
+  std::memset(m_IfStates, 0, sizeof m_IfStates);
+  std::memset(m_LoopEntries, 0, sizeof m_LoopEntries);
+}
+
+void IsoChannel::ResetState(int32_t searchLine, int32_t calledSearchLine, int32_t continuous,
+                            int32_t keepModes) {
+  m_SearchLine = searchLine;
+  m_CalledSearchLine = calledSearchLine;
+  m_ExecutionFlag = searchLine < 0 ? 1 : 0;
+  m_CycleStarted = 1;
+  m_Continuous = continuous;
+  if (keepModes == 0 && m_Kind == CH_ISO1) {
+    g_CNC.Plc().SetFlagBit(3, 3, m_CycleStarted);
+    g_CNC.Plc().SetFlagBit(3, 4, m_Continuous);
+  }
+  m_CompileCompensation = 0;
+  m_AbortFlag = 0;
+  m_StepRequest = 0;
+  ResetStacks();
+  int32_t gen88 = GenInt(88);
+  if (keepModes == 0) {
+    m_ConstantSurfaceSpeed = m_FeedPerRevActive = 0;
+    m_FeedPerRevMode = (gen88 & 0x4) ? 1 : 0;
+    m_IncrementalCentres = (gen88 & 0x400) ? 1 : 0;
+    bool noLookAhead = (gen88 & 0x10000) != 0;
+    m_ProgramModeCode = noLookAhead ? 24 : 25;
+    m_WaitMode = noLookAhead ? 2 : 3;
+    m_Gen88Bit80 = gen88 & 0x80;
+    m_LastS = 0;
+    m_ProgrammedS = g_CNC.Plc().GetTemporary(4);
+    m_TappingAxes[0] = m_TappingAxes[1] = -1;
+  }
+  m_LookAheadCode = m_SimulatedProgramMode = m_SimulationWord = 0;
+  m_ClampRecords[0] = m_ClampRecords[1] = 0;
+  m_ModalCycle = 80;
+  std::memset(m_MirrorState, 0, sizeof m_MirrorState);
+  std::memset(m_RotationState, 0, sizeof m_RotationState);
+  std::memset(m_PatternWords, 0, sizeof m_PatternWords);
+  m_RadiusCompensation = 40;
+  m_ModalWords[0] = -1;
+  for (int k = 1; k < 16; ++k) m_ModalWords[k] = 0;
+  if (keepModes == 0) {
+    m_ModalMotion = 1;
+    m_Incremental = 0;
+    m_RunWord = 0;
+    m_InterruptionSaved = m_ReturnRequested = 0;
+    m_FeedRamp = GenInt(103);
+    m_RapidRamp = GenInt(104);
+    m_CycleScratch = m_LastMoveFeed = 0.0;
+    // Only the ISO channels keep a copy of the ramp time.
+    if (m_IsoNumber == 1 || m_IsoNumber == 2)
+      m_SpindleRampTime = GenInt(m_IsoNumber == 2 ? 533 : 62);
+  }
+  for (int a = 0; a < CHANNEL_AXES; ++a) {
+    m_SearchPositions[a] = 0.0;
+    m_SearchPositionValid[a] = 0;
+    m_AxisScale[a] = 1.0;
+    m_AxisOffset[a] = m_RotaryDiameters[a] = 0.0;
+  }
+  for (int32_t a = 0; a < m_AxisCount; ++a) {
+    int32_t m = GetMachineAxis(a);
+    m_AxisRecords[a].centre = 0.0;
+    m_AxisRecords[a].end = m < 0 ? 0.0 : g_CNC.Axes().GetAxisPosition(m);
+  }
+  LoadCorrectorTables();
+  m_SearchTool = m_SearchD = m_SearchH = m_RecordedSpindle = m_RecordedCoolant = 0;
+  m_AuxStopMode = 0;
+  m_AuxStopIndex = -1;
+}
+
+// The program run comes with the block executor.
+int32_t IsoChannel::RunProgram() { return 0; }
+
+// The run of system programs comes with the PLC scan.
+int32_t IsoChannel::ExecuteProgram(int32_t /*n*/) { return 0; }
+
+// The M-function request service comes with the channel's immediate commands.
+void IsoChannel::ServiceMRequest() {}
+
+// The simulated time estimate comes with the graphic channel's simulation.
+void IsoChannel::UpdateSimulation() {}

@@ -1,0 +1,225 @@
+// Program slots: file look-up and loading, line and block look-ups, and the compile driver.
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/CNC.h"
+#include "iso/IsoChannel.h"
+#include "platform/kernel/files.h"
+
+namespace {
+
+bool ValidSlot(int32_t slot) { return slot >= 0 && slot < PROGRAM_SLOTS; }
+
+bool UpperCaseLines() {
+  return (TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 88)) & 2048) == 0;
+}
+
+bool IsFile(const char* path) {
+  DWORD a = GetFileAttributesA(path);
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+const char* IsoChannel::GetProgramName(int32_t slot) const {
+  return ValidSlot(slot) ? m_ProgramNames[slot] : "";
+}
+
+char* IsoChannel::GetFolderOfPath(char* out, const char* path) {
+  const char* cut = std::strrchr(path, '\\');
+  if (cut == nullptr) return nullptr;
+  size_t n = static_cast<size_t>(cut - path);
+  std::memmove(out, path, n);
+  out[n] = 0;
+  return out;
+}
+
+// The exact name, else the first file named the name, a blank and any text. out holds MAX_PATH.
+int32_t IsoChannel::FindProgramFile(char* out, const char* folder, const char* name) {
+  char path[MAX_PATH];
+  std::snprintf(path, sizeof path, "%s\\%s", folder, name);
+  if (IsFile(path)) {
+    std::snprintf(out, MAX_PATH, "%s", path);
+    return 1;
+  }
+  char pattern[MAX_PATH];
+  std::snprintf(pattern, sizeof pattern, "%s\\%s *", folder, name);
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA(pattern, &data);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  int32_t found = 0;
+  do {
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    found = std::snprintf(out, MAX_PATH, "%s\\%s", folder, data.cFileName) < MAX_PATH;
+  } while (!found && FindNextFileA(find, &data));
+  FindClose(find);
+  return found;
+}
+
+void IsoChannel::ClearSlot(int32_t slot) {
+  if (!ValidSlot(slot)) return;
+  m_Sources[slot].Clear();
+  m_Programs[slot].ClearStatements();
+  m_Programs[slot].ClearBlocks();
+}
+
+// Lines of at most 299 characters; a longer line goes on as the next line.
+int32_t IsoChannel::LoadProgramFile(int32_t slot, const char* path) {
+  if (!ValidSlot(slot)) return 0;
+  m_Sources[slot].Clear();
+  std::snprintf(m_ProgramNames[slot], sizeof m_ProgramNames[slot], "%s", path);
+  FILE* f = krn::fopen(path, "r");
+  if (f == nullptr) return 0;
+  bool upper = UpperCaseLines();
+  char line[LINE_CHARS + 1];
+  bool continued = false;
+  int32_t ok = 1;
+  while (ok && std::fgets(line, sizeof line, f)) {
+    size_t n = std::strlen(line);
+    bool complete = n > 0 && line[n - 1] == '\n';
+    if (complete) line[--n] = 0;
+    // The line end of a line cut exactly at the limit is not a line of its own.
+    if (continued && complete && n == 0) {
+      continued = false;
+      continue;
+    }
+    continued = !complete;
+    if (upper)
+      for (size_t i = 0; i < n; ++i)
+        line[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[i])));
+    ok = m_Sources[slot].AddLine(line);
+  }
+  std::fclose(f);
+  return ok;
+}
+
+int32_t IsoChannel::FindLineByNumber(int32_t slot, int32_t number) {
+  if (!ValidSlot(slot)) return -1;
+  const ProgramSource& src = m_Sources[slot];
+  char text[LINE_CHARS + 1];
+  for (int32_t i = 0; i < src.GetLineCount(); ++i) {
+    std::snprintf(text, sizeof text, "%s", src.GetLine(i));
+    CNC::RemoveBlanks(text);
+    if (text[0] != 'N') continue;
+    long n = std::strtol(text + 1, nullptr, 10);
+    if (n == number) return i;
+  }
+  return -1;
+}
+
+int32_t IsoChannel::FindElseOrEndif(int32_t slot, int32_t from) {
+  if (!ValidSlot(slot)) return -1;
+  const ProgramSource& src = m_Sources[slot];
+  for (int32_t i = from < 0 ? 0 : from; i < src.GetLineCount(); ++i) {
+    const char* s = src.GetLine(i);
+    while (*s == ' ' || *s == '\t') ++s;
+    if (std::strncmp(s, "ELSE", 4) == 0 || std::strncmp(s, "ENDIF", 5) == 0) return i;
+  }
+  return -1;
+}
+
+// Blocks follow their lines in order, so a binary search finds the line's block; a table
+// rebuilt in another order falls back to the scan.
+int32_t IsoChannel::FindBlockOfLine(int32_t slot, int32_t line) {
+  if (!ValidSlot(slot)) return -1;
+  const CompiledProgram& p = m_Programs[slot];
+  int32_t lo = 0, hi = p.GetBlockCount();
+  while (lo < hi) {
+    int32_t mid = lo + (hi - lo) / 2;
+    if (p.GetBlock(mid).sourceLine < line) lo = mid + 1;
+    else hi = mid;
+  }
+  if (lo < p.GetBlockCount() && p.GetBlock(lo).sourceLine == line) return lo;
+  for (int32_t b = 0; b < p.GetBlockCount(); ++b)
+    if (p.GetBlock(b).sourceLine == line) return b;
+  return -1;
+}
+
+// The target of a jump or condition in block b, resolved to a block index.
+int32_t IsoChannel::ResolveBlockTarget(int32_t slot, int32_t b) {
+  CompiledProgram& p = m_Programs[slot];
+  BlockEntry e = p.GetBlock(b);
+  CompiledStatement head, target;
+  if (e.statementCount < 1 || !p.GetStatement(e.firstStatement, &head)) return 0;
+  int32_t label = 0;
+  bool nextElse = false;
+  int32_t writeAt = -1;
+  switch (head.code) {
+    case ST_GOTO:
+    case ST_GOSUB:
+    case ST_BREAK:
+      if (e.statementCount < 2 || (head.flags & CS_VARIABLE)) return 0;
+      label = TruncInt(head.value);
+      writeAt = e.firstStatement + 1;
+      break;
+    case ST_IF:
+      if (e.statementCount < 6 || !p.GetStatement(e.firstStatement + 4, &target)) return 0;
+      if (target.code == 'A') nextElse = true;
+      else if (target.flags & CS_VARIABLE) return 0;
+      else label = TruncInt(target.value);
+      writeAt = e.firstStatement + 5;
+      break;
+    case ST_ELSEIF:
+      if (e.statementCount < 6) return 0;
+      nextElse = true;
+      writeAt = e.firstStatement + 5;
+      break;
+    case ST_ELSE:
+      nextElse = true;
+      break;
+    default: return 0;
+  }
+  if (!nextElse && label < 1) return 0;
+  int32_t line = nextElse ? FindElseOrEndif(slot, e.sourceLine + 1) : FindLineByNumber(slot, label);
+  int32_t t = line < 0 ? -1 : FindBlockOfLine(slot, line);
+  if (t < 0) return 0;
+  if (head.code == ST_ELSE) {
+    head.value = t;
+    p.SetStatement(e.firstStatement, head);
+  } else {
+    p.SetStatement(writeAt, CompiledStatement{0, 'N', static_cast<double>(t)});
+  }
+  return 1;
+}
+
+int32_t IsoChannel::CompileProgram(int32_t slot, int32_t mode, int32_t kind) {
+  if (!ValidSlot(slot)) return -1;
+  ProgramSource& src = m_Sources[slot];
+  if (!src.AddLine("G40") || (kind != 0 && !src.AddLine("M99")) || !src.AddLine("M30"))
+    return -1;
+  CompiledProgram& p = m_Programs[slot];
+  p.ClearStatements();
+  p.ClearBlocks();
+  if (mode == 0 || mode == 1) m_CompileCompensation = 0;
+  bool reports = (m_Kind == CH_GRAPHIC || slot == SLOT_MAIN) && kind != 3;
+  int32_t lastReport = g_CNC.GetTimeMs();
+  int64_t lines = src.GetLineCount();
+  for (int32_t i = 0;; ++i) {
+    if (mode != 2 && m_CompileStopRequest) return i + 1;
+    if (reports && g_CNC.GetTimeMs() - lastReport > 100) {
+      lastReport = g_CNC.GetTimeMs();
+      ReportCompileProgress(1, static_cast<int32_t>(i * 100 / lines), m_ProgressWindow);
+    }
+    const char* text = src.GetLine(i);
+    if (text == nullptr) break;
+    int32_t r = CompileLine(slot, text, i, -1, m_CompileCompensation);
+    if (r == -2) return -1;
+    if (r < 0) return i + 1;
+    Sleep(0);
+  }
+  // Main programs of the program compile thread and called programs resolve their labels at run
+  // time; PLC programs, macros and the graphic compile's main program resolve them here.
+  if (kind == 3 || (kind == 0 && mode != 1)) return 0;
+  int64_t blocks = p.GetBlockCount();
+  for (int32_t b = 0; b < p.GetBlockCount(); ++b) {
+    if (mode != 2 && m_CompileStopRequest) return b + 1;
+    if (m_Kind == CH_GRAPHIC && g_CNC.GetTimeMs() - lastReport > 100) {
+      lastReport = g_CNC.GetTimeMs();
+      ReportCompileProgress(1, static_cast<int32_t>(b * 100 / blocks), m_ProgressWindow);
+    }
+    ResolveBlockTarget(slot, b);
+    Sleep(0);
+  }
+  return 0;
+}

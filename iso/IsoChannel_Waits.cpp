@@ -1,0 +1,208 @@
+// Channel waits: every wait runs the channel's service step on each turn and ends early on an
+// emergency, an axis on a travel limit or an abort; and the switching of look-ahead program
+// mode. On the graphic channel nothing waits.
+#include <cstdlib>
+
+#include "core/CNC.h"
+#include "iso/IsoChannel.h"
+#include "ui/frame/MainFrame.h"
+
+namespace {
+
+int32_t GenInt(int32_t n) { return TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, n)); }
+
+AXES_Module& Axes() { return g_CNC.Axes(); }
+
+int32_t Elapsed(int32_t start) {
+  return static_cast<int32_t>(static_cast<uint32_t>(g_CNC.GetTimeMs()) -
+                              static_cast<uint32_t>(start));
+}
+
+}  // namespace
+
+int32_t IsoChannel::IsAxisLimitReached() {
+  return (Axes().IsAnyAxisOnLimit() && !m_InterruptionSaved) ? 1 : 0;
+}
+
+// Inside a system program (an M macro, the PLC program) the abort flag does not end a wait.
+int32_t IsoChannel::AbortTest() {
+  if (g_CNC.IsEmergency() || IsAxisLimitReached()) {
+    Abort();
+    return 1;
+  }
+  return (m_AbortFlag && !m_ExecPos.inMacro) ? 1 : 0;
+}
+
+int32_t IsoChannel::WaitTurn() {
+  ServiceStep();
+  return AbortTest();
+}
+
+int32_t IsoChannel::WaitCycleStart() {
+  for (;;) {
+    ServiceStep();
+    if (m_Kind != CH_GRAPHIC && (g_CNC.IsEmergency() || IsAxisLimitReached())) {
+      Abort();
+      return 1;
+    }
+    if (m_AbortFlag && !m_ExecPos.inMacro) return 1;
+    if (m_CycleStarted) return 0;
+    if (m_StepRequest) {
+      m_StepRequest = 0;
+      return 0;
+    }
+  }
+}
+
+int32_t IsoChannel::Dwell(int32_t ms) {
+  if (m_Kind == CH_GRAPHIC || ms <= 0) return 0;
+  int32_t start = g_CNC.GetTimeMs();
+  for (;;) {
+    if (Elapsed(start) >= ms) return 0;
+    if (WaitTurn()) return 1;
+  }
+}
+
+int32_t IsoChannel::WaitAxisMotionEnd(int32_t axis, int32_t flag) {
+  if (m_Kind == CH_GRAPHIC) return 0;
+  if (flag == 0 && m_WaitMode != 2) return WaitAxisMotionEndOne(axis, 0);
+  for (int32_t k = 0; k < CHANNEL_AXES; ++k) {
+    int32_t m = GetMachineAxis(k);
+    bool inGroup = m >= 0 && g_CNC.GetParam(PAR_AXIS, m, 71) == static_cast<double>(-1 - axis);
+    if (k != axis && !inGroup) continue;
+    if (WaitAxisMotionEndOne(k, flag)) return 1;
+  }
+  g_CNC.WaitAxesCycle();
+  return 0;
+}
+
+int32_t IsoChannel::WaitAxisMotionEndOne(int32_t axis, int32_t flag) {
+  int32_t m = GetMachineAxis(axis);
+  if (m < 0) return 0;
+  if (m == GenInt(186) && g_CNC.Plc().GetFlagBit(13, 0)) return 0;
+  while (ServicePlanner(m, flag) == 1) {
+    // While a program stands interrupted the waits hold until the return is asked for.
+    bool busy = m_MRequest[0] >= 1 || m_ImmediateState >= 1 || m_ReturnRequested;
+    if (!m_InterruptionSaved || busy) {
+      bool done = false;
+      if (flag == 1 || m_WaitMode == 2)
+        done = !Axes().IsAxisMoving(m) && !Axes().IsAxisOutOfPosition(m) &&
+               Axes().GetQueuedSegmentCount(m) == 0;
+      else if (m_WaitMode == 1) done = !Axes().IsAxisMoving(m);
+      else if (m_WaitMode == 0) done = true;
+      else done = !Axes().IsQueueNearlyFull(m);
+      if (done) return 0;
+    }
+    if (WaitTurn()) return 1;
+  }
+  // The CNC's message line: warning 34 "Axis Command Not Accepted".
+  g_MainFrame.ShowWarning(34, nullptr);
+  g_CNC.m_MessageShown = 1;
+  Abort();
+  return 1;
+}
+
+int32_t IsoChannel::ServicePlanner(int32_t axis, int32_t flush) {
+  if (!Axes().IsProgramMode(axis)) return 1;
+  int32_t r = (flush == 1 || m_WaitMode != 3) ? Axes().FlushPlanner(axis) : Axes().PollPlanner(axis);
+  return r == 0 ? 0 : 1;
+}
+
+int32_t IsoChannel::WaitChannelMotionEnd() {
+  if (m_Kind == CH_GRAPHIC) {
+    m_SimulatedProgramMode = 0;
+    m_CurrentPath.moveValue = 0.0;
+    UpdateSimulation();
+    return 0;
+  }
+  int32_t m0 = GetMachineAxis(0);
+  if (m0 < 0) return 0;
+  double motionChannel = Axes().GetAxisParam(m0, 0);
+  for (int32_t a = 0; a < m_AxisCount; ++a) {
+    int32_t m = GetMachineAxis(a);
+    if (m < 0 || Axes().GetAxisParam(m, 0) != motionChannel) continue;
+    if (WaitAxisMotionEnd(a, 1)) return 1;
+  }
+  SuspendProgramMode(m0);
+  return 0;
+}
+
+// Brings the channel's kinematics back to the states noted before program mode changed.
+void IsoChannel::RestoreKinematics(int32_t m, const int32_t state[2], bool leaveOnFailure,
+                                   int32_t* ok) {
+  for (int32_t table = 0; table < 2 && *ok; ++table) {
+    if (state[table] == 1 && !Axes().PrepareKinematics(table, m)) *ok = 0;
+    if (state[table] == 2 && !Axes().ActivateKinematics(table, m)) {
+      if (leaveOnFailure) Axes().LeaveProgramMode(m);
+      *ok = 0;
+    }
+  }
+}
+
+int32_t IsoChannel::EnterProgramMode(int32_t m, int32_t parameter, int32_t force) {
+  if (m_Kind == CH_GRAPHIC) {
+    if (m_LookAheadCode == 27) m_SimulatedProgramMode = 1;
+    m_CurrentPath.moveValue = 0.0;
+    UpdateSimulation();
+    return 1;
+  }
+  if (m_PatternWords[0] == 1) return 1;
+  if (force != 1 && !(Axes().IsProgramModeSuspended(m) && !m_ExecPos.inMacro)) return 1;
+  const int32_t state[2] = {Axes().GetKinematicsState(0, m), Axes().GetKinematicsState(1, m)};
+  Axes().DeactivateChannelKinematics(m);
+  if (!Axes().LeaveProgramMode(m)) return 0;
+  if (!Axes().EnterProgramMode(m, m_AxisCount, m_FeedRamp, m_RapidRamp, parameter)) return 0;
+  int32_t ok = 1;
+  RestoreKinematics(m, state, true, &ok);
+  return ok;
+}
+
+int32_t IsoChannel::SuspendProgramMode(int32_t m) {
+  if (m_Kind == CH_GRAPHIC) {
+    m_SimulatedProgramMode = 0;
+    m_CurrentPath.moveValue = 0.0;
+    UpdateSimulation();
+    return 1;
+  }
+  if (!Axes().IsProgramMode(m)) return 1;
+  const int32_t state[2] = {Axes().GetKinematicsState(0, m), Axes().GetKinematicsState(1, m)};
+  Axes().DeactivateChannelKinematics(m);
+  Axes().SuspendProgramMode(m);
+  int32_t ok = 1;
+  RestoreKinematics(m, state, false, &ok);
+  return 1;
+}
+
+void IsoChannel::SetLastMoveFeed(double feed) {
+  if (m_Kind != CH_GRAPHIC) m_LastMoveFeed = feed;
+}
+
+int32_t IsoChannel::WaitSpindleAtSpeed(double feed) {
+  PLC_Module& plc = g_CNC.Plc();
+  if (m_Kind == CH_GRAPHIC || feed == m_RapidFeed || !plc.GetFlagBit(1, 7) ||
+      m_InterruptionSaved || m_ExecPos.inMacro)
+    return 0;
+  int32_t gen88 = GenInt(88);
+  if (!(gen88 & 0x10) && !(gen88 & 0x8000)) return 0;
+  int32_t spindle = m_SpindleSelect >= 0 ? m_SpindleSelect : m_SpindleAxis;
+  int32_t sm = GetMachineAxis(spindle);
+  if (sm < 0 || g_CNC.GetParam(PAR_AXIS, sm, 16) == 0.0 || Axes().GetAxisParam(sm, 35) != 0.0)
+    return 0;
+  bool commanded = ((gen88 & 0x8000) && plc.GetTemporary(5) != 0) || plc.GetOutputBit(0, 4) ||
+                   plc.GetOutputBit(0, 0);
+  if (!commanded || plc.GetFlagBit(0, 2)) return 0;
+  for (;;) {
+    int64_t s = plc.GetTemporary(5);
+    int64_t tolerance = s * 20 / 100;
+    int64_t v = std::llabs(static_cast<int64_t>(plc.GetTemporary(150 + sm)));
+    if (v >= s - tolerance && v <= s + tolerance) {
+      m_WaitingForSpindle = 0;
+      return 0;
+    }
+    m_WaitingForSpindle = 1;
+    if (WaitTurn()) {
+      m_WaitingForSpindle = 0;
+      return 1;
+    }
+  }
+}

@@ -1,0 +1,5 @@
+#include "motion/PlcAxisStop.h"
+
+#include "core/CNC.h"
+
+void RequestPlcAxisStop(int32_t axis) { g_CNC.Plc().RequestAxisStop(axis); }

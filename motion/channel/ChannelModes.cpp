@@ -1,0 +1,173 @@
+// Queue mode and planner mode of a channel, and the requests that the real-time tick answers.
+#include "motion/channel/MotionChannel.h"
+
+namespace {
+
+constexpr DWORD kModeSettleMs = 150;
+
+}  // namespace
+
+int32_t MotionChannel::EnterPlannerMode(int32_t axisCount, double workAccel, double rapidAccel,
+                                        int32_t mergeCount) {
+  bool active[2] = {false, false};
+  if (!IsPlannerMode()) {
+    for (int32_t t = 0; t < 2; ++t) active[t] = GetKinematicsState(t) == 2;
+    if (active[0] || active[1]) DeactivateAllKinematics();
+    Sleep(kModeSettleMs);
+    for (int32_t i = 0; i < MOTION_AXES; ++i)
+      m_Planner.LoadAxisPosition(i, m_QueueArea->Queue.Current[i], m_PresetOffsets[i]);
+    if (!m_Planner.Start(m_CycleTime, &m_PlannerInput, axisCount,
+                         workAccel * m_Control->AccelScale, rapidAccel, mergeCount,
+                         &m_Kinematics[0], &m_Kinematics[1], IsFrameActive() ? &m_Frames : nullptr))
+      return 0;
+  }
+  m_ModeChange = 1;
+  m_PlannerMode = 1;
+  m_Suspended = 0;
+  m_ModeChange = 0;
+  Sleep(kModeSettleMs);
+  for (int32_t t = 0; t < 2; ++t)
+    if (active[t]) m_Planner.ActivateKinematics(t);
+  return 1;
+}
+
+int32_t MotionChannel::LeavePlannerMode() {
+  if (!IsPlannerMode()) {
+    m_PlannerMode = 0;
+    m_Suspended = 0;
+    return 1;
+  }
+  bool active[2];
+  for (int32_t t = 0; t < 2; ++t) active[t] = GetKinematicsState(t) == 2;
+  StopAxis(0);
+  if (active[0] || active[1]) DeactivateAllKinematics();
+  Sleep(kModeSettleMs);
+  m_ModeChange = 1;
+  RestartQueueFromPlanner();
+  m_PlannerMode = 0;
+  m_Suspended = 0;
+  m_ModeChange = 0;
+  for (int32_t t = 0; t < 2; ++t)
+    if (active[t]) ActivateKinematics(t);
+  return 1;
+}
+
+void MotionChannel::SuspendPlanner() {
+  if (!IsPlannerMode()) return;
+  Sleep(kModeSettleMs);
+  m_ModeChange = 1;
+  RestartQueueFromPlanner();
+  m_PlannerMode = 0;
+  m_Suspended = 1;
+  m_ModeChange = 0;
+}
+
+void MotionChannel::ResumePlanner() {
+  if (!IsPlannerSuspended() || (m_Status->Status.load() & CHANNEL_STOPPED)) return;
+  m_Suspended = 0;
+  m_PlannerMode = 1;
+  for (MotionAxisRecord& r : m_Axes) r.Status.fetch_and(static_cast<uint16_t>(~AXIS_LIMIT_BITS));
+}
+
+int32_t MotionChannel::PollPlanner() {
+  if (!IsPlannerMode()) return 1;
+  if (m_Status->Status.load() & CHANNEL_STOPPED) return 0;
+  return m_Planner.Service();
+}
+
+int32_t MotionChannel::FlushPlanner() {
+  if (!IsPlannerMode()) return 1;
+  if (m_Status->Status.load() & CHANNEL_STOPPED) return 0;
+  return m_Planner.Flush();
+}
+
+void MotionChannel::HoldPlanner() {
+  if (IsPlannerMode()) m_Planner.RequestHold();
+}
+
+void MotionChannel::ReleasePlanner() {
+  if (IsPlannerMode()) m_Planner.RequestRelease();
+}
+
+// The queued motion is dropped where the axes stand; the tick's emergency hold then keeps the
+// channel at the measured positions until the emergency is cleared.
+void MotionChannel::SetEmergency(int32_t flag) {
+  if (!flag) {
+    m_Status->Status.fetch_and(static_cast<uint16_t>(~CHANNEL_STOPPED));
+    return;
+  }
+  m_ModeChange = 1;
+  m_PlannerMode = 0;
+  m_Suspended = 0;
+  EditQueue();
+  SegmentQueue_Reset(&m_QueueArea->Queue, m_Status.get());
+  EndEditQueue();
+  m_Status->Status.fetch_or(CHANNEL_STOPPED);
+  m_ModeChange = 0;
+}
+
+void MotionChannel::SetSmoothingKind(uint32_t flag) {
+  m_SmoothingKind = flag;
+  m_Control->InterpolationKind = flag ? 2 : 1;
+}
+
+void MotionChannel::RestartQueueFromPlanner() {
+  for (int32_t a = 0; a < 3; ++a) m_Axes[a].KinCorrection = 0.0;
+  SegmentQueue& q = m_QueueArea->Queue;
+  for (int32_t a = 0; a < MOTION_AXES; ++a)
+    q.Current[a] = q.End[a] = m_PlannerOutput.Position[a];
+}
+
+void MotionChannel::RestartQueueFromPlannerSetPoints() {
+  SegmentQueue& q = m_QueueArea->Queue;
+  for (int32_t a = 0; a < MOTION_AXES; ++a) q.Current[a] = q.End[a] = m_PlannerOutput.SetPoint[a];
+  for (int32_t a = 0; a < 3; ++a)
+    m_Axes[a].KinCorrection = m_PlannerOutput.Position[a] - m_PlannerOutput.SetPoint[a];
+  if (IsFrameActive()) ApplyFrameCorrections(q.Current);
+}
+
+// ---- Requests answered by the tick ------------------------------------------------------------
+
+int32_t MotionChannel::ApplyFrame() {
+  if (IsPlannerMode() || IsKinematicsActive() || IsFrameActive()) return 0;
+  m_FrameSetUpRequest = 1;
+  if (!WaitForTick([&] { return m_FrameSetUpRequest.load() != 1; })) {
+    uint32_t pending = 1;
+    if (m_FrameSetUpRequest.compare_exchange(pending, 0)) return 0;
+  }
+  return static_cast<int32_t>(m_FrameSetUpResult);
+}
+
+int32_t MotionChannel::ResetFrame() {
+  if (IsPlannerMode()) SuspendPlanner();
+  m_FrameResetRequest = 1;
+  if (WaitForTick([&] { return m_FrameResetRequest.load() != 1; })) return 1;
+  uint32_t pending = 1;
+  return m_FrameResetRequest.compare_exchange(pending, 0) ? 0 : 1;
+}
+
+int32_t MotionChannel::ActivateKinematics(int32_t table) {
+  if (IsFrameActive() || table < 0 || table > 1) return 0;
+  if (m_Kinematics[table].GetState() == 1 || m_Kinematics[1 - table].GetState() == 1) return 0;
+  if (IsPlannerMode()) return m_Planner.ActivateKinematics(table);
+  m_KinTable = static_cast<uint32_t>(table);
+  m_KinActivateRequest = 1;
+  if (!WaitForTick([&] { return m_KinActivateRequest.load() != 1; })) {
+    uint32_t pending = 1;
+    if (m_KinActivateRequest.compare_exchange(pending, 0)) return 0;
+  }
+  return static_cast<int32_t>(m_KinResult);
+}
+
+int32_t MotionChannel::DeactivateKinematics(int32_t table) {
+  if (table < 0 || table > 1) return 0;
+  if (IsPlannerMode()) return m_Planner.DeactivateKinematics(table);
+  if (m_Kinematics[table].GetState() == 1) return 0;
+  m_KinTable = static_cast<uint32_t>(table);
+  m_KinDeactivateRequest = 1;
+  if (!WaitForTick([&] { return m_KinDeactivateRequest.load() != 1; })) {
+    uint32_t pending = 1;
+    if (m_KinDeactivateRequest.compare_exchange(pending, 0)) return 0;
+  }
+  return static_cast<int32_t>(m_KinResult);
+}

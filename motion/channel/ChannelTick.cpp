@@ -1,0 +1,232 @@
+// The interpolation tick: trajectory, travel limits, real-time requests, compensations, outputs,
+// emergency hold and status, in this order, once per real-time cycle.
+#include <algorithm>
+#include <cmath>
+
+#include "core/CNC.h"
+#include "motion/PlcAxisStop.h"
+#include "motion/channel/MotionChannel.h"
+
+void MotionChannel::InterpolationTick(double T) {
+  if (!m_Status || T == 0.0) return;
+  ChannelStatusRecord& s = *m_Status;
+  ++s.Ack;
+  TrajectoryStep(T);
+  CheckTravelLimits(T);
+  ServiceRealTimeRequests();
+  UpdateCompensations();
+  OutputSetPoints(T);
+  HoldOnEmergency();
+  PublishStatus();
+  s.AckMirror = s.Ack;
+}
+
+void MotionChannel::TrajectoryStep(double T) {
+  if (m_ModeChange.load()) return;
+  if (IsPlannerMode())
+    PlannerTrajectory(T);
+  else
+    QueueTrajectory(T);
+  FollowGantryMasters(T);
+  m_Status->Current = m_QueueArea->Queue.Current;
+  bool overspeed = false;
+  AdvanceAxes(T, overspeed);
+  RampKinematicsFactor(T, overspeed);
+}
+
+void MotionChannel::HandToolLength() {
+  for (HeadTableKinematics& k : m_Kinematics)
+    if (k.GetState() == 2) k.SetToolLength(GetToolAxisThermalCompensation());
+}
+
+void MotionChannel::QueueTrajectory(double T) {
+  HandToolLength();
+  SegmentQueue& q = m_QueueArea->Queue;
+  const PositionVector p = q.Current;
+  ProfileStep(&q, T);
+  // Couplings alone move a coupled axis.
+  for (int32_t a = 0; a < MOTION_AXES; ++a)
+    if (IsAxisCoupled(a)) SegmentQueue_SetAxisPosition(&q, a, p[a], 1);
+  RunSpecialMoves(T);
+  UpdateKinematicCorrection(q.Current, 1.0, 1.0, 1.0);
+  if (IsFrameActive()) ApplyFrameCorrections(q.Current);
+}
+
+void MotionChannel::PlannerTrajectory(double T) {
+  HandToolLength();
+  const int32_t result = m_Planner.Step(&m_PlannerInput, &m_PlannerOutput);
+  RestartQueueFromPlannerSetPoints();
+  if (result != 0) return;
+  // The run ended on a limit: stop, and go back to queue mode once the motion has ended.
+  m_Planner.RequestStop();
+  m_QueueArea->Queue.StopPending = 1;
+  if (m_Planner.IsBusy()) return;
+  RestartQueueFromPlanner();
+  m_PlannerMode = 0;
+  m_Suspended = 0;
+}
+
+void MotionChannel::AdvanceAxes(double T, bool& overspeed) {
+  const SegmentQueue& q = m_QueueArea->Queue;
+  const bool kin = !IsPlannerMode() && IsKinematicsActive();
+  for (int32_t a = 0; a < MOTION_AXES; ++a) {
+    if (!IsAxisEnabled(a)) continue;
+    MotionAxisRecord& r = m_Axes[a];
+    r.PrevCommanded = r.Commanded;
+    r.Commanded = q.Current[a];
+    r.CommandedSpeed = (r.Commanded - r.PrevCommanded) / T;
+    r.PrevMachineSetPoint = r.MachineSetPoint;
+    r.MachineSetPoint = r.Commanded + r.KinCorrection + r.FrameCorrection;
+    r.MachineSetPointSpeed = (r.MachineSetPoint - r.PrevMachineSetPoint) / T;
+    if (kin && std::fabs(r.MachineSetPointSpeed) > 1.05 * r.MaxSpeedKin) overspeed = true;
+    SplineInterp_PushSample(&r.Smoother, r.MachineSetPoint);
+    if (SplineInterp_NeedsSample(&r.Smoother)) continue;
+    r.PrevSetPoint = r.SetPoint;
+    r.SetPoint = SplineInterp_Evaluate(&r.Smoother);
+    r.SetPointSpeed = (r.SetPoint - r.PrevSetPoint) / T;
+    r.ProgramSetPoint = r.SetPoint - r.KinCorrection - r.FrameCorrection;
+  }
+}
+
+// 12.5 per second: a full swing of the kinematics speed factor in 80 ms.
+void MotionChannel::RampKinematicsFactor(double T, bool overspeed) {
+  double& f = m_QueueArea->Queue.KinFactor;
+  const double step = T * 0.0125 * 1000.0;
+  f = std::clamp(overspeed ? f - step : f + step, 0.0, 1.0);
+}
+
+// Only an active table displaces the tool: a table switched off keeps its last displacement,
+// which must not reach the axes.
+void MotionChannel::UpdateKinematicCorrection(const PositionVector& p, double wA, double wB,
+                                              double wC) {
+  double off[2][3] = {};
+  if (IsKinematicsActive()) {
+    for (int32_t t = 0; t < 2; ++t) SetKinematicsPosition(t, p, wA, wB, wC);
+    for (int32_t t = 0; t < 2; ++t) RefreshKinematics(t);
+    for (int32_t t = 0; t < 2; ++t)
+      if (m_Kinematics[t].GetState() == 2) GetKinematicsOffsets(t, off[t]);
+  }
+  for (int32_t k = 0; k < 3; ++k) {
+    int32_t a = m_KinematicAxes[k];
+    if (a < 0 || a >= MOTION_AXES) continue;
+    MotionAxisRecord& r = m_Axes[a];
+    r.KinCorrection0 = off[0][k];
+    r.KinCorrection1 = off[1][k];
+    r.KinCorrection = off[0][k] + off[1][k];
+  }
+}
+
+// ---- Travel limits -----------------------------------------------------------------------------
+
+void MotionChannel::CheckTravelLimits(double) {
+  bool onLimit = false;
+  const PositionVector p = SetPointVector();
+  for (int32_t a = 0; a < MOTION_AXES; ++a) {
+    bool stop = CheckHardLimits(a);
+    if (m_Axes[a].HwLimitEnablePos && (m_Axes[a].Status.load() & AXIS_HARD_LIMIT_POS))
+      onLimit = true;
+    if (m_Axes[a].HwLimitEnableNeg && (m_Axes[a].Status.load() & AXIS_HARD_LIMIT_NEG))
+      onLimit = true;
+    stop |= CheckSoftLimits(a, p, onLimit);
+    if (!stop) continue;
+    if (IsPlannerMode())
+      m_Planner.RequestStop();
+    else
+      SegmentQueue_Stop(&m_QueueArea->Queue);
+    RequestPlcAxisStop(a);
+  }
+  if (onLimit)
+    m_Status->Status.fetch_or(CHANNEL_ON_LIMIT);
+  else
+    m_Status->Status.fetch_and(static_cast<uint16_t>(~CHANNEL_ON_LIMIT));
+}
+
+// A stop only on the tick on which an enabled hardware limit input becomes active.
+bool MotionChannel::CheckHardLimits(int32_t a) {
+  const MotionAxisRecord& r = m_Axes[a];
+  const uint16_t s = r.Status.load();
+  bool stop = false;
+  if (r.HwLimitEnablePos && (s & AXIS_HARD_LIMIT_POS) && !r.PrevPositiveHwInput) stop = true;
+  if (r.HwLimitEnableNeg && (s & AXIS_HARD_LIMIT_NEG) && !r.PrevNegativeHwInput) stop = true;
+  return stop;
+}
+
+// The software-limit bits latch only while the machine's PLC program is in charge outside
+// manual mode; otherwise they hold only while the set-point stands beyond the limit.
+bool MotionChannel::CheckSoftLimits(int32_t a, const PositionVector& p, bool& onLimit) {
+  MotionAxisRecord& r = m_Axes[a];
+  const uint16_t before = r.Status.load();
+  PLC_Module& plc = g_CNC.Plc();
+  if (!(plc.GetFlagBit(1, 7) && !plc.GetFlagBit(1, 6)))
+    r.Status.fetch_and(static_cast<uint16_t>(~(AXIS_SOFT_LIMIT_POS | AXIS_SOFT_LIMIT_NEG)));
+  if (!(m_Status->Status.load() & CHANNEL_SOFT_LIMITS)) return false;
+  bool stop = false;
+  if (r.SwLimitEnablePos && GetPositiveLimit(p, a) <= r.SetPoint) {
+    r.Status.fetch_or(AXIS_SOFT_LIMIT_POS);
+    onLimit = true;
+    stop |= !(before & AXIS_SOFT_LIMIT_POS);
+  }
+  if (r.SwLimitEnableNeg && GetNegativeLimit(p, a) >= r.SetPoint) {
+    r.Status.fetch_or(AXIS_SOFT_LIMIT_NEG);
+    onLimit = true;
+    stop |= !(before & AXIS_SOFT_LIMIT_NEG);
+  }
+  return stop;
+}
+
+// ---- Emergency hold and status ----------------------------------------------------------------
+
+// The channel stands at the measured positions with an empty queue while it is held. The
+// smoothers are refilled there too, so that the set-point does not jump back when the hold ends.
+void MotionChannel::HoldOnEmergency() {
+  if (!(m_Status->Status.load() & CHANNEL_STOPPED)) return;
+  m_PlannerMode = 0;
+  m_Suspended = 0;
+  ChannelStatusRecord& s = *m_Status;
+  for (int32_t a = 0; a < MOTION_AXES; ++a) s.Copy[a] = m_Axes[a].MeasuredMachine;
+  s.Copy[8] = 0.0;
+  s.Current = s.Copy;
+  if (TryEditQueue()) {
+    SegmentQueue& q = m_QueueArea->Queue;
+    SegmentQueue_Reset(&q, &s);
+    SegmentQueue_SetVectors(&q, s.Current);
+    EndEditQueue();
+  }
+  m_Kinematics[0].Off();
+  m_Kinematics[1].Off();
+  m_Frames.Disable();
+  for (MotionAxisRecord& r : m_Axes) {
+    const double m = r.MeasuredMachine;
+    r.Commanded = r.PrevCommanded = r.SetPoint = r.PrevSetPoint = m;
+    r.MachineSetPoint = r.PrevMachineSetPoint = r.ProgramSetPoint = m;
+    r.CommandedSpeed = r.SetPointSpeed = r.MachineSetPointSpeed = 0.0;
+    r.OutputValue = 0.0;
+    r.KinCorrection = r.KinCorrection0 = r.KinCorrection1 = 0.0;
+    r.FrameCorrection = 0.0;
+    double c = m * r.PosToCountsNum / r.CountsToPosNum * r.PosToCountsNum2 / r.PosToCountsDen2;
+    r.LastDriveCounts = (c > -2147483648.0 && c < 2147483648.0) ? static_cast<int32_t>(c) : 0;
+    RefillSmoother(r, m);
+  }
+  ClearSpecialMoves();
+}
+
+void MotionChannel::PublishStatus() {
+  ChannelStatusRecord& s = *m_Status;
+  for (int32_t a = 0; a < MOTION_AXES; ++a) {
+    if (!IsAxisEnabled(a)) continue;
+    const MotionAxisRecord& r = m_Axes[a];
+    ChannelAxisStatus& e = s.Axes[a];
+    e.Status = r.Status.load();
+    e.SetPoint = r.SetPoint;
+    e.MeasuredMachine = r.MeasuredMachine;
+    e.Backlash = r.BacklashAmount;
+    e.PositiveSoftLimit = r.PositiveSoftLimit;
+    e.NegativeSoftLimit = r.NegativeSoftLimit;
+  }
+  const SegmentQueue& q = m_QueueArea->Queue;
+  s.SegmentId = q.SegmentId;
+  s.StateWord2 = q.StateWords[1];
+  s.StateWord3 = q.StateWords[2];
+  s.TypeCode = q.TypeCode;
+  s.NearlyFull = static_cast<uint32_t>(SegmentQueue_IsNearlyFull(&q));
+}

@@ -1,0 +1,104 @@
+#include "motion/planner/BlockRing.h"
+
+BlockRing::BlockRing() : m_Blocks(kCapacity), m_Speeds(kCapacity) { Reset(); }
+
+void BlockRing::Reset() {
+  m_PlanIndex = m_WriteIndex = m_OutIndex = 0;
+  m_PlanCount = 0;
+  m_OutCount = 0;
+  m_SpeedReadIndex = m_SpeedWriteIndex = 0;
+  m_SpeedCount = 0;
+  m_FirstTaken = 0;
+  m_Flags = 0;
+  m_QueuedLength = 0.0;
+  m_ActiveBlockId = 0;
+  m_Capacity = kCapacity;
+  m_FillLimit = m_Capacity - 5;
+  m_MinRapidAccel = 1e20;
+  m_Axes.DeactivateAll();
+}
+
+void BlockRing::Write(const PreparedBlock& block) {
+  m_Blocks[m_WriteIndex] = block;
+  m_WriteIndex = Next(m_WriteIndex);
+}
+
+void BlockRing::CommitWrite() {
+  m_PlanCount.fetch_add(1);
+  m_OutCount.fetch_add(1);
+}
+
+void BlockRing::AdvancePlan() {
+  m_PlanIndex = Next(m_PlanIndex);
+  m_PlanCount.fetch_sub(1);
+}
+
+void BlockRing::AdvanceOut() {
+  m_OutIndex = Next(m_OutIndex);
+  m_OutCount.fetch_sub(1);
+}
+
+void BlockRing::AdvanceSpeed() {
+  m_SpeedReadIndex = Next(m_SpeedReadIndex);
+  m_SpeedCount.fetch_sub(1);
+}
+
+void BlockRing::TakeFirst() {
+  if (m_FirstTaken) return;
+  m_PlanCount.fetch_sub(1);
+  m_OutCount.fetch_sub(1);
+  m_SpeedCount.fetch_sub(1);
+  m_FirstTaken = 1;
+}
+
+int32_t BlockRing::AppendSpeed(const BlockSpeedRecord& record) {
+  int32_t index = m_SpeedWriteIndex;
+  m_Speeds[index] = record;
+  m_SpeedWriteIndex = Next(m_SpeedWriteIndex);
+  m_SpeedCount.fetch_add(1);
+  return index;
+}
+
+BlockSpeedRecord& BlockRing::PreviousSpeed(int32_t& index) {
+  index = (index - 1 < 0) ? m_Capacity - 1 : index - 1;
+  return m_Speeds[index];
+}
+
+bool BlockRing::SetFlag(int bit) { return (m_Flags.fetch_or(1u << bit) >> bit) & 1u; }
+
+bool BlockRing::ClearFlag(int bit) { return (m_Flags.fetch_and(~(1u << bit)) >> bit) & 1u; }
+
+void BlockRing::SetAxisOrder(const int32_t order[kMotionAxes]) {
+  for (int a = 0; a < kMotionAxes; ++a) m_AxisOrder[a] = order[a];
+}
+
+void BlockRing::SetFilterConfig(const int32_t config[8]) {
+  for (int i = 0; i < 8; ++i) m_FilterConfig[i] = config[i];
+}
+
+void BlockRing::SetPositionRefs(double* interp, double* out) {
+  m_InterpRef = interp;
+  m_OutRef = out;
+}
+
+void BlockRing::LowerMinRapidAccel(double a) {
+  if (a < m_MinRapidAccel.load()) m_MinRapidAccel.store(a);
+}
+
+void BlockRing::CarryOutHeadCommand(const PreparedBlock& b) {
+  if (b.HeadCommand == kHeadActivate && ActivateHead(static_cast<int32_t>(b.HeadIndex))) {
+    for (int a = 0; a < kMotionAxes; ++a) m_InterpRef[a] -= m_Axes.HeadOffset[a];
+  } else if (b.HeadCommand == kTableActivate && ActivateTable(static_cast<int32_t>(b.HeadIndex))) {
+    for (int a = 0; a < kMotionAxes; ++a) m_InterpRef[a] -= m_Axes.TableOffset[a];
+  } else if (b.HeadCommand == kHeadTableDeactivate) {
+    DeactivateWithoutJump();
+  }
+}
+
+void BlockRing::DeactivateWithoutJump() {
+  if (m_InterpRef) {
+    for (int a = 0; a < kMotionAxes; ++a)
+      m_InterpRef[a] += m_Axes.HeadOffset[a] + m_Axes.TableOffset[a];
+  }
+  m_Axes.DeactivateAll();
+}

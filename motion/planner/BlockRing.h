@@ -1,0 +1,117 @@
+// Queue of prepared blocks between the look-ahead (producer) and the interpolation (consumer),
+// with the handshake flags of the two stages, the set-point filter configuration and the axis
+// configuration with its head and table offsets. No lock: the producer alone moves the write
+// cursors and the consumer alone the read cursors; counts, flags and the queued length change
+// atomically, and a record is complete before CommitWrite makes it visible.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "motion/planner/AxisConfiguration.h"
+#include "motion/planner/BlockRecords.h"
+
+// Bits of the ring's Flags.
+enum RingFlagBit : int {
+  kRingRoomWanted = 0,
+  kRingRoomFreed = 1,
+  kRingReleased = 2,
+  kRingSyncRequested = 3,
+  kRingSyncReached = 4,
+  kRingHold = 5,
+  kRingInputEnded = 6,
+  kRingFinished = 7,
+};
+
+class BlockRing {
+ public:
+  static constexpr int32_t kCapacity = 4005;
+
+  BlockRing();
+  void Reset();
+
+  bool HasRoom() const { return m_FillLimit - m_OutCount.load() >= 1; }
+  void Write(const PreparedBlock& block);
+  void CommitWrite();
+  PreparedBlock& PlanBlock() { return m_Blocks[m_PlanIndex]; }
+  PreparedBlock& OutBlock() { return m_Blocks[m_OutIndex]; }
+  const PreparedBlock& PlanBlock() const { return m_Blocks[m_PlanIndex]; }
+  const PreparedBlock& OutBlock() const { return m_Blocks[m_OutIndex]; }
+  const PreparedBlock& BlockAt(int32_t index) const { return m_Blocks[index]; }
+  void AdvancePlan();
+  void AdvanceOut();
+  void AdvanceSpeed();
+  void TakeFirst();
+  int32_t AppendSpeed(const BlockSpeedRecord& record);
+  BlockSpeedRecord& SpeedRecord() { return m_Speeds[m_SpeedReadIndex]; }
+  BlockSpeedRecord& PreviousSpeed(int32_t& index);
+  BlockSpeedRecord& SpeedAt(int32_t index) { return m_Speeds[index]; }
+  int32_t GetPlanCount() const { return m_PlanCount.load(); }
+  int32_t GetOutCount() const { return m_OutCount.load(); }
+  int32_t GetSpeedCount() const { return m_SpeedCount.load(); }
+
+  bool SetFlag(int bit);
+  bool ClearFlag(int bit);
+  bool TestFlag(int bit) const { return (m_Flags.load() >> bit) & 1u; }
+  void SetSyncSequence(uint32_t s) { m_SyncSequence.store(s); }
+  uint32_t GetSyncSequence() const { return m_SyncSequence.load(); }
+  void SetAxisOrder(const int32_t order[kMotionAxes]);
+  const int32_t* GetAxisOrder() const { return m_AxisOrder; }
+  void SetFilterConfig(const int32_t config[8]);
+  const int32_t* GetFilterConfig() const { return m_FilterConfig; }
+  void SetPositionRefs(double* interp, double* out);
+  double* InterpRef() const { return m_InterpRef; }
+  double* OutRef() const { return m_OutRef; }
+
+  void SetActiveBlockId(uint32_t id) { m_ActiveBlockId.store(id); }
+  uint32_t GetActiveBlockId() const { return m_ActiveBlockId.load(); }
+  double GetQueuedLength() const { return m_QueuedLength.load(); }
+  void AddQueuedLength(double d) { m_QueuedLength.fetch_add(d); }
+  double GetMinRapidAccel() const { return m_MinRapidAccel.load(); }
+  void LowerMinRapidAccel(double a);
+
+  // Axis configuration with its head and table offsets.
+  void ConfigureAxes(const HeadTableDescription& d) { m_Axes.Configure(d); }
+  void ResetHeadOffsets() { m_Axes.ResetHeadOffsets(); }
+  bool ActivateHead(int32_t h) { return m_Axes.ActivateHead(h, m_InterpRef, m_OutRef); }
+  bool ActivateTable(int32_t t) { return m_Axes.ActivateTable(t, m_OutRef); }
+  void DeactivateAll() { m_Axes.DeactivateAll(); }
+  // Carries out a block's head or table command on the owner's positions: the interpolated
+  // positions lose the newly activated offsets, or take back the offsets being cleared, so
+  // that the output positions do not jump.
+  void CarryOutHeadCommand(const PreparedBlock& b);
+  void DeactivateWithoutJump();
+  static void HeadTransform(int32_t type, const HeadInputs& in, double roles[3]) {
+    AxisConfiguration::HeadTransform(type, in, roles);
+  }
+  AxisConfiguration& Axes() { return m_Axes; }
+  const AxisConfiguration& Axes() const { return m_Axes; }
+
+ private:
+  int32_t Next(int32_t i) const { return (i + 1) % m_Capacity; }
+
+  std::atomic<uint32_t> m_ActiveBlockId{0};
+  int32_t m_FilterConfig[8] = {};
+  std::vector<PreparedBlock> m_Blocks;
+  int32_t m_PlanIndex = 0;
+  int32_t m_WriteIndex = 0;
+  int32_t m_OutIndex = 0;
+  std::atomic<int32_t> m_PlanCount{0};
+  std::atomic<int32_t> m_OutCount{0};
+  int32_t m_Capacity = kCapacity;
+  int32_t m_FillLimit = kCapacity - 5;
+  std::vector<BlockSpeedRecord> m_Speeds;
+  int32_t m_SpeedReadIndex = 0;
+  int32_t m_SpeedWriteIndex = 0;
+  std::atomic<int32_t> m_SpeedCount{0};
+  uint8_t m_FirstTaken = 0;
+  std::atomic<uint32_t> m_Flags{0};
+  std::atomic<uint32_t> m_SyncSequence{0};
+  std::atomic<double> m_QueuedLength{0.0};
+  std::atomic<double> m_MinRapidAccel{1e20};
+  int32_t m_AxisOrder[kMotionAxes] = {0, 1, 2, 3, 4, 5, 6, 7};
+  double* m_InterpRef = nullptr;
+  double* m_OutRef = nullptr;
+  AxisConfiguration m_Axes;
+};

@@ -1,0 +1,66 @@
+#include "platform/hw/SimAxes.h"
+
+#include <cmath>
+
+namespace hw {
+namespace {
+
+constexpr double kFullScale = 32767.0;
+
+bool ValidAxis(int axis) { return axis >= 0 && axis < SIM_AXES; }
+
+// The encoder counter is 16 bits wide and wraps, as the card's counter does.
+uint16_t CounterOf(double position, double countsPerUnit) {
+  double counts = std::nearbyint(position * countsPerUnit);
+  if (!std::isfinite(counts)) return 0;
+  return static_cast<uint16_t>(static_cast<int64_t>(std::fmod(counts, 65536.0)));
+}
+
+}  // namespace
+
+SimAxes::SimAxes(MachineIo& io) : m_Io(io) {}
+
+void SimAxes::Configure(int axis, const SimAxisConfig& config) {
+  if (!ValidAxis(axis)) return;
+  m_Config[axis] = config;
+  UpdateSignals(axis);
+}
+
+void SimAxes::SetPosition(int axis, double position) {
+  if (!ValidAxis(axis) || !std::isfinite(position)) return;
+  m_Position[axis].store(position);
+}
+
+double SimAxes::GetPosition(int axis) const {
+  return ValidAxis(axis) ? m_Position[axis].load() : 0.0;
+}
+
+void SimAxes::Step(double milliseconds) {
+  for (int axis = 0; axis < SIM_AXES; ++axis) {
+    const SimAxisConfig& c = m_Config[axis];
+    if (!c.used) continue;
+    if (c.analogOutput >= 0 && milliseconds > 0.0) {
+      double setPoint = static_cast<int16_t>(m_Io.GetAnalogOutput(c.analogOutput));
+      double speed = setPoint / kFullScale * c.fullScaleSpeed;
+      m_Position[axis].store(m_Position[axis].load() + speed * milliseconds / 1000.0);
+    }
+    UpdateSignals(axis);
+  }
+}
+
+void SimAxes::UpdateSignals(int axis) {
+  const SimAxisConfig& c = m_Config[axis];
+  if (!c.used) return;
+  double p = m_Position[axis].load();
+  SetSwitch(c.negativeLimitInput, p <= c.negativeLimit);
+  SetSwitch(c.positiveLimitInput, p >= c.positiveLimit);
+  SetSwitch(c.homeInput, std::fabs(p - c.homePosition) <= c.homeWindow);
+  if (c.encoder >= 0) m_Io.SetEncoder(c.encoder, CounterOf(p, c.countsPerUnit));
+}
+
+void SimAxes::SetSwitch(int signal, bool on) {
+  if (signal < 0) return;
+  m_Io.SetInput(signal / 8, signal % 8, on);
+}
+
+}  // namespace hw

@@ -1,0 +1,59 @@
+// The simulated machine's axes as the remote units see them: each axis has a position that either
+// follows its analogue set-point through a simple motor (an analogue axis) or is set from outside
+// (an axis moved by a servo drive). From the positions come the travel-limit and home switches on
+// the machine's inputs and, for analogue axes, the encoder counts.
+//
+// Step runs on one thread (the machine's clock); SetPosition and the reads may come from any.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/hw/MachineIo.h"
+
+namespace hw {
+
+constexpr int SIM_AXES = 8;
+
+// An input signal: byte * 8 + bit of the machine's digital inputs; negative = not wired.
+constexpr int InputSignal(int byte, int bit) { return byte * 8 + bit; }
+
+struct SimAxisConfig {
+  bool used = false;
+  // Analogue output channel of the set-point (-32767 … 32767, two's complement on the wire);
+  // negative: the position is set from outside.
+  int analogOutput = -1;
+  int encoder = -1;              // encoder channel fed from the position; negative: none
+  double countsPerUnit = 1000.0;  // encoder counts per unit of travel
+  double fullScaleSpeed = 100.0;  // units per second at set-point 32767
+  double negativeLimit = -1000.0;
+  double positiveLimit = 1000.0;
+  int negativeLimitInput = -1;  // on while the axis stands at or beyond the limit
+  int positiveLimitInput = -1;
+  double homePosition = 0.0;
+  double homeWindow = 0.5;  // the home switch is on within this distance of the home position
+  int homeInput = -1;
+};
+
+class SimAxes {
+ public:
+  explicit SimAxes(MachineIo& io = Machine());
+
+  // An axis number outside 0-7 is ignored.
+  void Configure(int axis, const SimAxisConfig& config);
+  void SetPosition(int axis, double position);
+  double GetPosition(int axis) const;
+  // Moves the analogue axes by their set-points over the given time, then sets the switches and
+  // encoders of every configured axis from its position.
+  void Step(double milliseconds);
+
+ private:
+  void UpdateSignals(int axis);
+  void SetSwitch(int signal, bool on);
+
+  MachineIo& m_Io;
+  SimAxisConfig m_Config[SIM_AXES];
+  std::atomic<double> m_Position[SIM_AXES] = {};
+};
+
+}  // namespace hw

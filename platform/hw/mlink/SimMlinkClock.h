@@ -1,0 +1,34 @@
+// Paces the simulated board's network cycle on the host's clock, for the running program: once
+// the board is started, one cycle per network period. Tests run the cycles themselves instead.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "platform/hw/mlink/SimMlinkBoard.h"
+
+namespace hw {
+
+class SimMlinkClock {
+ public:
+  explicit SimMlinkClock(SimMlinkBoard& board) : m_Board(board) {}
+  ~SimMlinkClock();
+  SimMlinkClock(const SimMlinkClock&) = delete;
+  SimMlinkClock& operator=(const SimMlinkClock&) = delete;
+
+  void Start();
+  void Stop();
+
+ private:
+  void Run();
+
+  SimMlinkBoard& m_Board;
+  std::thread m_Thread;
+  std::mutex m_Lock;
+  std::condition_variable m_Wake;
+  bool m_Stop = false;
+};
+
+}  // namespace hw

@@ -1,0 +1,253 @@
+// Machine sequences: program end, axis clamps, power start and stop, rotary table, tailstock
+// and the reset after an emergency, on a simulated PLC image.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/core/genm_rig.h"
+
+namespace {
+
+class GenmMachineTest : public GenmRig {
+ protected:
+  // Runs the sequence to its end with the PLC program acknowledging every reset request.
+  int32_t FinishWithAcks(int maxMs = 100000) {
+    RunUntil(
+        [this] {
+          AckResetRequests();
+          return Done();
+        },
+        maxMs);
+    return Finish(10);
+  }
+
+  void ManagedClamps() {
+    Gen(160, 1);
+    Axis(0, 55, 1);
+    Axis(2, 55, 1);
+  }
+};
+
+TEST_F(GenmMachineTest, ProgramEndClampsEveryManagedAxis) {
+  ManagedClamps();
+  Gen(163, 30);
+  for (int bit = 4; bit < 8; ++bit) plc().SetOutputBit(4, bit, 1);
+  plc().SetOutputBit(1, 5, 1);
+  int start = Now();
+  Start([this] { return genm().ExecM2(1); });
+  EXPECT_EQ(Finish(), 0);
+  EXPECT_FALSE(Out(4, 4));
+  EXPECT_FALSE(Out(4, 6));
+  EXPECT_TRUE(Out(4, 5));  // axes without a clamp are left alone
+  EXPECT_TRUE(Out(4, 7));
+  EXPECT_FALSE(Out(1, 5));  // coolant off
+  EXPECT_GE(Now() - start, 30);
+}
+
+TEST_F(GenmMachineTest, MoveOfOneAxisUnclampsOnlyThatAxis) {
+  Gen(160, 1);
+  Axis(0, 55, 1);
+  Axis(1, 55, 1);
+  Gen(161, 40);
+  int start = Now();
+  Start([this] { return genm().ExecM16(1, 1); });
+  EXPECT_EQ(Finish(), 0);
+  EXPECT_TRUE(Out(4, 5));
+  EXPECT_FALSE(Out(4, 4));
+  EXPECT_GE(Now() - start, 40);
+  EXPECT_EQ(ch().GetVariable(105), 2.0);
+  EXPECT_EQ(ch().GetVariable(106), -1.0);
+}
+
+TEST_F(GenmMachineTest, ClampMacroDecidesAlone) {
+  ManagedClamps();
+  Macro(16, 1.0);
+  EXPECT_EQ(genm().ExecM16(1, 0, 2), 0);
+  EXPECT_EQ(ch().GetVariable(105), 5.0);
+  EXPECT_FALSE(Out(4, 4));
+  Macro(16, -1.0);
+  EXPECT_EQ(genm().ExecM16(1, 0), 1);
+}
+
+TEST_F(GenmMachineTest, PowerStartWaitingForInput30LeavesTheMachineNotReady) {
+  ch(0).m_PlcProgramsLoaded = 1;
+  Gen(93, 0x100);
+  Gen(94, 200);
+  Gen(50, 1);
+  g_MainFrame.m_MainWindowReady = true;
+  Start([this] {
+    genm().ExecM17A(1);
+    return 0;
+  });
+  FinishWithAcks();
+  EXPECT_TRUE(Out(1, 4));
+  EXPECT_FALSE(Out(1, 0));
+  EXPECT_TRUE(Flag(6, 0));
+  EXPECT_TRUE(Flag(6, 1));
+  EXPECT_EQ(plc().GetLogicOption50(), 1u);
+  g_MainFrame.m_MainWindowReady = false;
+}
+
+TEST_F(GenmMachineTest, PowerStartMakesTheMachineReady) {
+  ch(0).m_PlcProgramsLoaded = 1;
+  Gen(93, 0x100);
+  In(3, 0);
+  Start([this] {
+    genm().ExecM17A(1);
+    return 0;
+  });
+  FinishWithAcks();
+  EXPECT_TRUE(Out(1, 4));
+  EXPECT_TRUE(Out(1, 0));
+}
+
+TEST_F(GenmMachineTest, PowerStartIsInhibited) {
+  ch(0).m_PlcProgramsLoaded = 1;
+  plc().SetFlagBit(41, 0, 1);
+  genm().ExecM17A(1);  // on this thread: nothing may wait
+  EXPECT_FALSE(Out(1, 4));
+  plc().SetFlagBit(41, 0, 0);
+  ch(0).m_PlcProgramsLoaded = 0;
+  genm().ExecM17A(1);
+  EXPECT_FALSE(Out(1, 4));
+}
+
+TEST_F(GenmMachineTest, PowerStopSwitchesTheDrivesOff) {
+  ManagedClamps();
+  for (int byte : {1}) plc().SetOutputByte(byte, 0x11);  // outputs 1.0 and 1.4
+  plc().SetOutputBit(4, 4, 1);
+  genm().ExecM17B(1);
+  EXPECT_FALSE(Out(1, 0));
+  EXPECT_FALSE(Out(1, 4));
+  EXPECT_FALSE(Out(4, 4));
+}
+
+TEST_F(GenmMachineTest, RotaryTableWithoutClampInputIsNeverWaitedFor) {
+  Gen(165, 1);
+  Gen(168, 500);
+  plc().SetOutputBit(3, 0, 1);
+  plc().SetFmdBit(0, 4, 1);
+  EXPECT_EQ(genm().StopAuxAxis(1, 0), 0);
+  EXPECT_FALSE(Out(3, 0));
+  EXPECT_FALSE(Fmd(0, 4));
+}
+
+TEST_F(GenmMachineTest, RotaryTableClampTimesOutWithoutConfirmation) {
+  Gen(165, 1);
+  Gen(168, 100);
+  Gen(167, 20);
+  In(4, 7);
+  Start([this] { return genm().StopAuxAxis(1, 0); });
+  EXPECT_EQ(Finish(), 1);
+  EXPECT_TRUE(Out(3, 0));
+  EXPECT_TRUE(Fmd(0, 4));
+  In(5, 3);
+  Start([this] { return genm().StopAuxAxis(1, 0); });
+  EXPECT_EQ(Finish(), 0);
+  EXPECT_FALSE(Fmd(0, 4));
+}
+
+TEST_F(GenmMachineTest, Tailstock) {
+  EXPECT_EQ(genm().SetTailstock(1), 1);
+  Gen(170, 1);
+  plc().SetFlagBit(0, 4, 1);
+  EXPECT_EQ(genm().SetTailstock(1), 1);
+  plc().SetFlagBit(0, 4, 0);
+  EXPECT_EQ(genm().SetTailstock(1), 0);
+  EXPECT_TRUE(Out(3, 0));
+}
+
+TEST_F(GenmMachineTest, EmergencyResetLeavesTheEmergencyAndRestoresTheText) {
+  g_CNC.SetEmergency(1);
+  g_CNC.SetEmergencyText("DOOR");
+  g_CNC.SetPendingMessage("pending");
+  U(3) = 0x4003;
+  plc().SetFlagBit(0, 7, 1);
+  plc().SetFmdBit(2, 6, 1);
+  Start([this] {
+    genm().InternalEmergency();
+    return 0;
+  });
+  FinishWithAcks();
+  EXPECT_EQ(g_CNC.IsEmergency(), 0);
+  EXPECT_STREQ(g_CNC.m_EmergencyText, "   ** INTERNAL EMERGENCY **    ");
+  EXPECT_STREQ(g_CNC.m_PendingMessage, "");
+  EXPECT_EQ(U(3), 0);
+  EXPECT_FALSE(Flag(0, 7));
+  EXPECT_FALSE(Fmd(2, 6));
+}
+
+TEST_F(GenmMachineTest, ResetWaitsForThePlcProgramToAcknowledge) {
+  Start([this] {
+    genm().ResetChannel(1);
+    return 0;
+  });
+  RunUntil([] { return false; }, 50);
+  EXPECT_FALSE(Done());
+  EXPECT_EQ(plc().GetMFunctionValue(0), 1u);
+  AckResetRequests();
+  Finish();
+}
+
+// Regression: a PLC program that never acknowledges must not hold the resetting thread (the
+// "Bios" thread in a power start) for ever.
+TEST_F(GenmMachineTest, ResetWaitEndsOnNewEmergencyAbortAndStop) {
+  struct Case {
+    const char* name;
+    std::function<void()> end;
+  };
+  const Case cases[] = {
+      {"emergency", [] { g_CNC.SetEmergency(1); }},
+      {"operator abort", [this] { In(19, 2); }},
+      {"stop of the thread", [] { g_CNC.m_BiosStopRequest = 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_CNC.SetEmergency(0);
+    In(19, 2, 0);
+    g_CNC.m_BiosStopRequest = 0;
+    Start([this] {
+      genm().ResetChannel(1);
+      return 0;
+    });
+    RunUntil([] { return false; }, 30);
+    EXPECT_FALSE(Done());
+    c.end();
+    Finish(100);
+    plc().SetMFunctionStatus(0, 0);
+  }
+  g_CNC.m_BiosStopRequest = 0;
+}
+
+TEST_F(GenmMachineTest, ProbeTypeDecidesWhetherAnythingRuns) {
+  EXPECT_EQ(genm().TouchProbeMove(0, 1), 1);  // no probe
+  Gen(175, 4);
+  EXPECT_EQ(genm().TouchProbeMove(0, 1), 0);
+  U(323) = 1;
+  Gen(175, 0);
+  genm().TouchProbeMove(0, 1);
+  EXPECT_EQ(U(323), 0);  // the capture is disarmed in every case
+}
+
+TEST_F(GenmMachineTest, ProbeWithHandshakeThatNeverAnswersIsNotReady) {
+  Gen(175, 2);
+  int start = Now();
+  Start([this] { return genm().TouchProbeMove(0, 1); });
+  RunUntil([this] { return Flag(22, 6); }, 10);
+  EXPECT_TRUE(Flag(22, 6));
+  EXPECT_EQ(Finish(), 2);
+  EXPECT_GE(Now() - start, 3000);
+  EXPECT_FALSE(Flag(22, 6));
+}
+
+TEST_F(GenmMachineTest, ProbeWithDroppedStatusInputFaults) {
+  Gen(175, 2);
+  Gen(176, 10);
+  Gen(177, 0);
+  plc().SetFlagBit(22, 7, 1);
+  In(10, 1);  // ready, but the second status input is clear
+  Start([this] { return genm().TouchProbeMove(0, 1); });
+  EXPECT_EQ(Finish(), 3);
+}
+
+}  // namespace

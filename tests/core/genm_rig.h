@@ -1,0 +1,111 @@
+// A CNC object on the manual clock whose machine functions run on a worker thread, as they do on
+// the channel and "Bios" threads, while the test plays the PLC image and moves time one tick at
+// a time in lock-step with the worker's polls.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "core/GENM_Module.h"
+#include "tests/core/CncFixture.h"
+#include "ui/frame/MainFrame.h"
+
+class GenmRig : public CncFixture {
+ protected:
+  void SetUp() override {
+    CncFixture::SetUp();
+    g_CNC.m_TickPeriod = 1.0;
+    krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
+    g_MainFrame.m_Shown.clear();
+    g_MainFrame.m_LinesCleared = 0;
+  }
+
+  void TearDown() override {
+    if (worker_.joinable()) {
+      g_CNC.SetEmergency(1);  // ends any wait still running
+      while (!done_) krn::AdvanceTicks(1);
+      worker_.join();
+    }
+    CncFixture::TearDown();
+  }
+
+  GENM_Module& genm() { return g_CNC.Genm(); }
+  PLC_Module& plc() { return g_CNC.Plc(); }
+  IsoChannel& ch(int k = 1) { return g_CNC.Iso().Channel(k); }
+
+  void Gen(int n, double v) { g_CNC.SetParam(PAR_GENERAL, 0, n, v); }
+  void Axis(int a, int n, double v) { g_CNC.SetParam(PAR_AXIS, a, n, v); }
+  void In(int byte, int bit, int v = 1) {
+    uint8_t m = static_cast<uint8_t>(1u << bit);
+    plc().m_Input[byte] =
+        static_cast<uint8_t>(v ? (plc().m_Input[byte] | m) : (plc().m_Input[byte] & ~m));
+  }
+  bool Out(int byte, int bit) { return plc().GetOutputBit(byte, bit) != 0; }
+  bool Flag(int byte, int bit) { return plc().GetFlagBit(byte, bit) != 0; }
+  bool Fmd(int byte, int bit) { return plc().GetFmdBit(byte, bit) != 0; }
+  int32_t& U(int n) { return plc().m_Temporary[n]; }
+  int32_t Now() { return g_CNC.GetTimeMs(); }
+
+  // A loaded macro SYS-M<slot> on the channel that answers #100 = answer.
+  void Macro(int slot, double answer, int k = 1) {
+    ch(k).Program(slot).AddBlock(0, 0, 0, 0);
+    ch(k).SetVariable(100, answer);
+  }
+
+  // The channel's spindle is machine axis 3 (letter C), channel axis 3.
+  void SpindleOnAxis3(int k = 1) {
+    ch(k).m_ChannelAxisLetter[3] = 'C';
+    ch(k).m_LetterToMachineAxis['C'] = 3;
+    ch(k).m_SpindleAxis = 3;
+  }
+
+  // Runs the sequence on the worker; its result goes to result().
+  void Start(std::function<int32_t()> body) {
+    done_ = false;
+    worker_ = std::thread([this, body] {
+      result_ = body();
+      done_ = true;
+    });
+  }
+
+  // One tick, then the worker polls at least once more on the new time (or ends).
+  void Step() {
+    uint32_t polls = GENM_Module::GetPollCount();
+    krn::AdvanceTicks(1);
+    for (int i = 0; i < 20000000 && !done_ && GENM_Module::GetPollCount() < polls + 2; ++i)
+      std::this_thread::yield();
+  }
+
+  // Ticks until the condition holds or maxMs pass; true when it held.
+  bool RunUntil(const std::function<bool()>& cond, int maxMs = 100000) {
+    for (int t = 0; t < maxMs; ++t) {
+      if (cond()) return true;
+      Step();
+    }
+    return cond();
+  }
+
+  // Waits for the worker to end (ticking meanwhile); the sequence's result.
+  int32_t Finish(int maxMs = 100000) {
+    RunUntil([this] { return done_.load(); }, maxMs);
+    EXPECT_TRUE(done_.load()) << "the sequence did not end";
+    if (!done_) {
+      g_CNC.SetEmergency(1);
+      while (!done_) krn::AdvanceTicks(1);
+    }
+    worker_.join();
+    return result_;
+  }
+
+  bool Done() { return done_; }
+
+  // The PLC program's side of the reset request: acknowledge M-function record 0 when posted.
+  void AckResetRequests() {
+    if (plc().GetMFunctionStatus(0)) plc().SetMFunctionStatus(0, 0);
+  }
+
+  std::thread worker_;
+  std::atomic<bool> done_{true};
+  std::atomic<int32_t> result_{-99};
+};

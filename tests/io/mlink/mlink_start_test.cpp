@@ -1,0 +1,212 @@
+// The driver module's thread, the start of the network with its log, and the driver thread
+// clocking the real-time cycle once per board interrupt.
+#include <string>
+
+#include "tests/io/mlink/MLinkRig.h"
+
+namespace {
+
+constexpr uint32_t kMl1 = 1;
+constexpr uint32_t kMl2 = 2;
+const char* const kLog = "C:\\Temp\\MLink.log";
+
+class MLinkStartUp : public MLinkRig {
+ protected:
+  // Axes in channel mode, 1000 drive counts per mm both ways, the start-up's order.
+  void StartAxes() {
+    cnc().SetDefaultParams(PAR_AXIS);
+    for (int32_t a = 0; a < 3; ++a) {
+      cnc().SetParam(PAR_AXIS, a, 1, 1.0);
+      cnc().SetParam(PAR_AXIS, a, 25, 1.0);
+      cnc().SetParam(PAR_AXIS, a, 26, 1000.0);
+      cnc().SetParam(PAR_AXIS, a, 84, 1000.0);
+      cnc().SetParam(PAR_AXIS, a, 58, 4800.0);
+      cnc().Plc().m_AnalogDrive[a] = 0;
+      cnc().Plc().m_AxisDirection[a] = 1;
+    }
+    for (int32_t u = 0; u < 4; ++u) cnc().Plc().SetTemporary(PLC_U_FORCED_SELECTOR + u, 100);
+    cnc().SetRapidRampStep();
+    ASSERT_EQ(cnc().Axes().Init_Module(1, 1.0), 1);
+    for (int32_t a = 0; a < 8; ++a) cnc().ApplyAxisParams(a);
+    cnc().Axes().SetRoutingLock();
+  }
+
+  // The kernel's start of the network, on a starting thread while the board interrupts.
+  int32_t StartNetwork() {
+    int32_t result = -999;
+    WhileNetworkRuns([&] { result = cnc().StartMLink(); });
+    return result;
+  }
+};
+
+TEST_F(MLinkStartUp, InitWithoutNetworkMakesNoThread) {
+  cnc().m_MLinkFlags = 0;
+  EXPECT_EQ(mlink().Init_Module(), -1);
+  EXPECT_EQ(mlink().threadHandle, 0u);
+  cnc().m_MLinkFlags = 4;  // bit 2 alone is no network
+  EXPECT_EQ(mlink().Init_Module(), -1);
+  EXPECT_EQ(mlink().threadHandle, 0u);
+}
+
+TEST_F(MLinkStartUp, InitMakesTheDriverThreadSuspendedAtPriority115) {
+  Network(kMl2, {1});
+  ASSERT_EQ(mlink().Init_Module(), 0);
+  ASSERT_NE(mlink().threadHandle, 0u);
+  EXPECT_EQ(GetThreadPriority(mlink().threadHandle), 115);
+  EXPECT_TRUE(DriverParked());
+  EXPECT_EQ(drive(0).ExchangeCount(), 0u);
+  EXPECT_EQ(mlink().execTime, 0);
+}
+
+TEST_F(MLinkStartUp, StartConnectsEveryStationAndLogsEachStep) {
+  Network(kMl2, {1, 2, 3});
+  ASSERT_EQ(mlink().Init_Module(), 0);
+  EXPECT_EQ(StartNetwork(), 0);
+  EXPECT_EQ(ReadLog(kLog),
+            "CHECK INIT MLINK OK\nCHECK HARDWARE OK\nCHECK INIT IRQ OK\nCONNECT ALL AXIS OK\n"
+            "MES: = 0\n");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(seq(i).started, 1) << i;
+    EXPECT_TRUE(drive(i).IsSensorOn()) << i;
+  }
+  EXPECT_EQ(cnc().m_MLinkFlags, kMl2);
+  EXPECT_EQ(cnc().IsEmergency(), 0);
+  EXPECT_EQ(cnc().m_MLinkStarted, 1);
+}
+
+TEST_F(MLinkStartUp, FirstProtocolStartsAsWell) {
+  Network(kMl1, {1, 2});
+  ASSERT_EQ(mlink().Init_Module(), 0);
+  EXPECT_EQ(StartNetwork(), 0);
+  EXPECT_EQ(mlink().transferWords, 8);
+  EXPECT_EQ(board.CyclePeriodUs(), 1000);
+  EXPECT_TRUE(drive(1).IsSensorOn());
+}
+
+TEST_F(MLinkStartUp, RamMismatchFailsTheStartAndTheKernelSetsTheEmergency) {
+  Network(kMl2, {1});
+  ASSERT_EQ(mlink().Init_Module(), 0);
+  board.SetStuckWord(700, 0x1234);
+  EXPECT_EQ(MLinkStart(1), -11);
+  EXPECT_EQ(ReadLog(kLog), "CHECK INIT MLINK OK\nMES: = -11\n");
+  EXPECT_EQ(cnc().StartMLink(), 1);
+  EXPECT_EQ(cnc().m_MLinkState, -11);
+  EXPECT_EQ(cnc().m_MLinkFlags, 0u);
+  EXPECT_EQ(cnc().IsEmergency(), 1);
+}
+
+TEST_F(MLinkStartUp, TooManyStationsForTheCycleFailsTheStart) {
+  Network(kMl2, {1, 2, 3, 4, 5, 6});
+  ASSERT_EQ(mlink().stationCount, 6);
+  EXPECT_EQ(MLinkStart(1), -12);
+  EXPECT_EQ(ReadLog(kLog), "CHECK INIT MLINK OK\nMES: = -12\n");
+}
+
+TEST_F(MLinkStartUp, TakenInterruptVectorIsLoggedAndRestoredAtStop) {
+  Network(kMl2, {1});
+  ASSERT_EQ(mlink().Init_Module(), 0);
+  krn::InterruptHandler previous = [] {};
+  krn::SetInterruptVector(krn::IrqVector(10), previous);
+  EXPECT_EQ(StartNetwork(), 0);
+  krn::InterruptHandler now = nullptr;
+  krn::GetInterruptVector(krn::IrqVector(10), &now);
+  EXPECT_EQ(now, &MLinkIsr);
+  EXPECT_FALSE(krn::IsIrqMasked(10));
+  mlink().Stop();
+  krn::GetInterruptVector(krn::IrqVector(10), &now);
+  EXPECT_EQ(now, previous);
+}
+
+// A failed connection fails the start rather than run with drives that never came up.
+TEST_F(MLinkStartUp, StationThatNeverAnswersFailsTheConnection) {
+  Network(kMl2, {1, 2});
+  drive(1).SetSilent(true);
+  ASSERT_EQ(mlink().Init_Module(), 0);
+  EXPECT_EQ(StartNetwork(), 1);
+  EXPECT_EQ(cnc().m_MLinkState, -1);
+  std::string log = ReadLog(kLog);
+  EXPECT_NE(log.find("CHECK INIT IRQ OK\nERROR CONNECT ALL AXIS\nMES: = -1\n"), std::string::npos);
+  EXPECT_EQ(cnc().m_MLinkFlags, 0u);
+}
+
+TEST_F(MLinkStartUp, EachInterruptRunsOneRealTimeCycleOnTheDriverThread) {
+  Network(kMl2, {1, 2, 3});
+  EnableMachineCycle();
+  StartAxes();
+  cnc().m_CycleEnable = 0;
+  ASSERT_EQ(mlink().Init_Module(), 0);
+  ASSERT_EQ(StartNetwork(), 0);
+  cnc().m_CycleEnable = 1;
+  NetworkCycle();  // the first cycle after the start only takes the feedback
+  int32_t cycles = cnc().Axes().GetCycleCount();
+  uint32_t exchanges = drive(0).ExchangeCount();
+  for (int k = 0; k < 10; ++k) NetworkCycle();
+  EXPECT_EQ(cnc().Axes().GetCycleCount(), cycles + 10);
+  EXPECT_EQ(drive(0).ExchangeCount(), exchanges + 10);
+  // The kernel tick alone only counts the time.
+  uint32_t ticks = cnc().GetTickCount();
+  krn::AdvanceTicks(5);
+  EXPECT_EQ(cnc().GetTickCount(), ticks + 5);
+  EXPECT_EQ(cnc().Axes().GetCycleCount(), cycles + 10);
+  EXPECT_GT(mlink().status.latencyMax, -1);
+  EXPECT_GT(mlink().status.periodMax, 0);
+}
+
+TEST_F(MLinkStartUp, DrivesFollowTheSetPointsOfTheAxes) {
+  Network(kMl2, {1, 2, 3});
+  drive(1).SetPosition(250000);  // a drive that stands elsewhere keeps its position
+  EnableMachineCycle();
+  StartAxes();
+  cnc().m_CycleEnable = 0;
+  ASSERT_EQ(mlink().Init_Module(), 0);
+  ASSERT_EQ(StartNetwork(), 0);
+  cnc().m_CycleEnable = 1;
+  for (int i = 0; i < 3; ++i) mlink().SetStationWord(i, 1);
+  for (int k = 0; k < 400 && !(drive(0).IsServoOn() && drive(2).IsServoOn()); ++k) NetworkCycle();
+  for (int k = 0; k < 150; ++k) NetworkCycle();
+  ASSERT_TRUE(drive(0).IsServoOn());
+  EXPECT_NEAR(cnc().Axes().GetAxisActualPosition(1), 250.0, 0.01);
+  ASSERT_EQ(cnc().Axes().MoveAxis(0, 6000.0, 0.0, 0.0, 10.0, -1, 0), 1);
+  ASSERT_EQ(cnc().Axes().MoveAxis(2, 6000.0, 0.0, 0.0, -5.0, -1, 0), 1);
+  for (int k = 0; k < 3000 && (cnc().Axes().IsAxisMoving(0) || cnc().Axes().IsAxisMoving(2)); ++k)
+    NetworkCycle();
+  for (int k = 0; k < 300; ++k) NetworkCycle();
+  EXPECT_NEAR(static_cast<double>(drive(0).Position()), 10000.0, 2.0);
+  EXPECT_NEAR(static_cast<double>(drive(2).Position()), -5000.0, 2.0);
+  EXPECT_NEAR(static_cast<double>(drive(1).Position()), 250000.0, 2.0);
+  EXPECT_NEAR(cnc().Axes().GetAxisActualPosition(0), 10.0, 0.005);
+  EXPECT_NEAR(cnc().Axes().GetAxisActualPosition(2), -5.0, 0.005);
+}
+
+// The kernel's own start-up with the network word and station words in the parameter files.
+TEST_F(MLinkStartUp, StartUpWithNetworkClocksTheCycleFromTheDriverThread) {
+  ASSERT_EQ(cnc().CNC_StartUp(), STARTUP_PARAM_FILE);
+  cnc().SetParam(PAR_GENERAL, 0, 33, 1.0);
+  cnc().SetParam(PAR_GENERAL, 0, 21, 1.0);
+  for (int32_t a = 0; a < 3; ++a) cnc().SetParam(PAR_AXIS, a, 89, a + 1.0);
+  for (int32_t code : {1, 2, 3, 4, 5, 6, 10, 7, 8}) ASSERT_EQ(cnc().SaveParamFile(code), 1);
+  cnc().Stop();
+  g_CNC.~CNC();
+  new (&g_CNC) CNC();
+  for (int n = 1; n <= 3; ++n) {
+    drives.push_back(std::make_unique<hw::SimServoDrive>(hw::DriveFamily::SGDV, 0x40 + n));
+    board.Attach(drives.back().get());
+  }
+  ASSERT_EQ(cnc().CNC_StartUp(), 0u);
+  ASSERT_EQ(cnc().m_MLinkFlags & 3, 1u);
+  ASSERT_NE(mlink().threadHandle, 0u);
+  EXPECT_EQ(GetThreadPriority(mlink().threadHandle), 115);
+  EXPECT_EQ(StartNetwork(), 0);
+  EXPECT_EQ(mlink().stationCount, 3);
+  cnc().m_CycleEnable = 1;
+  NetworkCycle();
+  int32_t cycles = cnc().Axes().GetCycleCount();
+  uint32_t ticks = cnc().GetTickCount();
+  krn::AdvanceTicks(4);
+  EXPECT_EQ(cnc().Axes().GetCycleCount(), cycles);
+  EXPECT_EQ(cnc().GetTickCount(), ticks + 4);
+  for (int k = 0; k < 4; ++k) NetworkCycle();
+  EXPECT_EQ(cnc().Axes().GetCycleCount(), cycles + 4);
+}
+
+}  // namespace

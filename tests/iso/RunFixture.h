@@ -1,0 +1,55 @@
+// Runs part programs on a channel from a worker thread while the test thread advances the
+// manual clock and steps the axes.
+#pragma once
+
+#include "tests/iso/IsoFixture.h"
+
+class RunFixture : public IsoFixture {
+ protected:
+  void SetUp() override {
+    IsoFixture::SetUp();
+    g_CNC.m_TickPeriod = 1.0;
+    g_CNC.m_CycleEnable = 0;
+    krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
+  }
+
+  // Runs fn on a worker; `event` is called once, 100 ticks after `when` first holds.
+  static void Drive(const std::function<void()>& fn, const std::function<bool()>& when = {},
+                    const std::function<void()>& event = {}) {
+    int at = -1;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      fn();
+      done = true;
+    });
+    for (int t = 0; !done; ++t) {
+      // A run that never gets there is ended too, so that a failing test does not hang.
+      if (at < 0 && when && (when() || t > 200000)) at = t + 100;
+      if (t == at && event) event();
+      AxesInputRecord input{};
+      int32_t setPoints[8] = {};
+      krn::AdvanceTicks(1);
+      g_CNC.Axes().Cycle(&input, setPoints);
+      std::this_thread::yield();
+    }
+    worker.join();
+  }
+
+  // Compiles the lines into the main slot and runs them; the run's result.
+  int Run(IsoChannel& ch, const std::vector<std::string>& lines, int searchLine = -1,
+          int directStart = 0) {
+    Load(ch, SLOT_MAIN, lines);
+    EXPECT_EQ(ch.CompileProgram(SLOT_MAIN, 0, 0), 0);
+    return RunCompiled(ch, searchLine, directStart);
+  }
+  int RunCompiled(IsoChannel& ch, int searchLine = -1, int directStart = 0) {
+    ch.SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+    ch.ResetState(searchLine, 0, 1, 0);
+    ch.m_DirectStart = directStart;
+    int r = -1;
+    // M30 rewinds and waits for the next cycle start: the test ends the run there.
+    Drive([&] { r = ch.RunPartProgram(); }, [&] { return ch.m_CycleStarted == 0; },
+          [&] { ch.Abort(); });
+    return r;
+  }
+};

@@ -1,0 +1,72 @@
+// The machining-cycle dispatcher: numbers, renumbering, modal copy and block search.
+#include "tests/iso/RunFixture.h"
+
+namespace {
+
+class CycleDispatch : public RunFixture {
+ protected:
+  void SetUp() override {
+    RunFixture::SetUp();
+    ch = &Open(1);
+    ch->ResetState(-1, 0, 1, 0);
+  }
+  int Exec(const std::string& line, int immediate = 0) {
+    EXPECT_EQ(CompileOne(*ch, line), 0) << line;
+    ch->m_ExecPos.slot = SLOT_IMMEDIATE;
+    ch->m_ExecPos.block = 0;
+    EXPECT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0) << line;
+    int r = -1;
+    Drive([&] { r = ch->ExecuteBlock(immediate); });
+    return r;
+  }
+  IsoChannel* ch = nullptr;
+};
+
+// The cycles themselves are not there yet: a known cycle answers 4, an unknown number 3.
+TEST_F(CycleDispatch, NumbersOutsideTheTableGiveThree) {
+  const struct {
+    const char* line;
+    int result;
+  } cases[] = {{"G101", 3}, {"G82", 3},  {"G70", 3},   {"G149", 3},  {"G1100", 3},
+               {"G102", 4}, {"G272", 4}, {"G299", 4},  {"G500", 4},  {"G1099", 4}};
+  for (const auto& c : cases) {
+    ch->m_ProfileCollection = 1;  // second pass of G164/G272
+    EXPECT_EQ(Exec(c.line), c.result) << c.line;
+  }
+  EXPECT_EQ(Exec("G102", 1), 3);  // never from the immediate line
+}
+
+TEST_F(CycleDispatch, ShortCodesAreRenumberedAndModalCyclesKeepTheirCopy) {
+  const struct {
+    const char* line;
+    int cycle;
+    double value;
+  } cases[] = {{"G81 Z-5", 191, 191.1}, {"G83 Z-5", 193, 193.1}, {"G86 Z-5", 196, 196.1},
+               {"G181 Z-2", 181, 181.0}};
+  for (const auto& c : cases) {
+    ch->m_ModalMotion = 1;
+    Exec(c.line);
+    EXPECT_EQ(ch->m_ModalCycle, c.cycle) << c.line;
+    EXPECT_EQ(ch->m_ModalBlockWords[0].value, c.value) << c.line;
+    EXPECT_EQ(ch->m_ModalMotion, 0) << c.line;
+  }
+}
+
+TEST_F(CycleDispatch, BlockSearchRecordsModalCyclesButRunsOnlyMirrorAndRotation) {
+  ch->ResetState(20, 0, 1, 0);
+  EXPECT_EQ(Exec("G81 Z-5"), 0);
+  EXPECT_EQ(ch->m_ModalCycle, 191);
+  EXPECT_EQ(Exec("G102"), 0);
+  EXPECT_EQ(Exec("G77"), 4);  // ran
+  EXPECT_EQ(Exec("G78"), 4);
+}
+
+TEST_F(CycleDispatch, ProfileCyclesNeedAProfileProgram) {
+  ch->m_ProfileCollection = 0;
+  EXPECT_EQ(Exec("G164"), 3);
+  ch->m_LineByLineFile = 1;
+  EXPECT_EQ(Exec("G164 P12"), 3);
+  ch->m_LineByLineFile = 0;
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// F, S, T, D, H words and the mode codes of the block executor.
+#include "tests/iso/RunFixture.h"
+
+namespace {
+
+class ExecWords : public RunFixture {
+ protected:
+  void SetUp() override {
+    RunFixture::SetUp();
+    ch = &Open(1);
+    ch->ResetState(-1, 0, 1, 0);
+  }
+  int Exec(const std::string& line, int immediate = 0) {
+    EXPECT_EQ(CompileOne(*ch, line), 0) << line;
+    ch->m_ExecPos.slot = SLOT_IMMEDIATE;
+    ch->m_ExecPos.block = 0;
+    EXPECT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0) << line;
+    int r = -1;
+    Drive([&] { r = ch->ExecuteBlock(immediate); });
+    return r;
+  }
+  IsoChannel* ch = nullptr;
+};
+
+TEST_F(ExecWords, EmptyGroupAndLabelDoNothing) {
+  ch->GetBlockWords()[0] = BlockWord{};
+  EXPECT_EQ(ch->ExecuteBlock(0), 0);
+  EXPECT_EQ(Exec("N10"), 0);
+}
+
+TEST_F(ExecWords, FeedIsLimitedToTheRapidFeed) {
+  ch->m_RapidFeed = 5000;
+  ASSERT_EQ(Exec("F6000"), 0);
+  EXPECT_EQ(ch->m_ProgrammedFeed, 5000);
+  ASSERT_EQ(Exec("F120"), 0);
+  EXPECT_EQ(ch->m_ProgrammedFeed, 120);
+  EXPECT_EQ(ch->m_DisplayedFeedPerMinute, 120);
+}
+
+TEST_F(ExecWords, SpindleSpeedIsLimitedToTheAxisMaximum) {
+  int m = ch->GetMachineAxis(ch->GetSpindleAxis());
+  ASSERT_GE(m, 0);
+  SetAxis(m, 14, 3000);
+  ASSERT_EQ(Exec("S4500"), 0);
+  EXPECT_EQ(ch->m_ProgrammedS, 3000);
+}
+
+TEST_F(ExecWords, ToolAndCorrectorWords) {
+  EXPECT_EQ(Exec("T251"), 3);
+  EXPECT_EQ(Exec("D251"), 3);
+  EXPECT_EQ(Exec("H251"), 3);
+  ASSERT_EQ(Exec("D4"), 0);
+  EXPECT_EQ(ch->GetCorrector(), 4);
+  EXPECT_EQ(Exec("H5"), 3);  // length and radius corrector must agree
+  SetGen(88, 0x2000);
+  EXPECT_EQ(Exec("H5"), 0);
+  EXPECT_EQ(ch->m_H, 5);
+}
+
+TEST_F(ExecWords, StatementsAreRefusedOnTheImmediateLine) {
+  EXPECT_EQ(Exec("[P1]=2", 1), 3);
+  EXPECT_EQ(Exec("G40", 1), 3);
+  EXPECT_EQ(Exec("FOR 2", 1), 3);
+  EXPECT_EQ(Exec("ENDIF", 1), 3);  // accepted in immediate mode, but no IF is open
+}
+
+TEST_F(ExecWords, ModeCodes) {
+  ASSERT_EQ(Exec("G91"), 0);
+  EXPECT_EQ(ch->m_Incremental, 1);
+  ASSERT_EQ(Exec("G90"), 0);
+  EXPECT_EQ(ch->m_Incremental, 0);
+  ASSERT_EQ(Exec("G10 F2500"), 0);
+  EXPECT_EQ(ch->m_RapidFeed, 2500);
+  ASSERT_EQ(Exec("G12 V150"), 0);
+  EXPECT_EQ(ch->m_RapidRamp, 150);
+  ASSERT_EQ(Exec("G21"), 0);
+  EXPECT_EQ(ch->m_WaitMode, 1);
+  ASSERT_EQ(Exec("G25"), 0);
+  EXPECT_EQ(ch->m_ProgramModeCode, 25);
+  EXPECT_EQ(ch->m_WaitMode, 3);
+  ch->m_ModalCycle = 191;
+  ASSERT_EQ(Exec("G80"), 0);
+  EXPECT_EQ(ch->m_ModalCycle, 80);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// The program run: results, the display line, block search and line-by-line runs from a file.
+#include "tests/iso/RunFixture.h"
+
+namespace {
+
+class RunProgram : public RunFixture {
+ protected:
+  void SetUp() override {
+    RunFixture::SetUp();
+    ch = &Open(1);
+  }
+  // A run line by line from a file under the machine root.
+  int RunFile(const std::string& text, int fileSize) {
+    _mkdir("C:\\ISO");
+    WriteFile("C:\\ISO\\LBL.ISO", text);
+    FILE* f = krn::fopen("C:\\ISO\\LBL.ISO", "r");
+    EXPECT_NE(f, nullptr);
+    ch->ResetState(-1, 0, 1, 0);
+    ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, f, fileSize, 0);
+    ch->m_LineByLineFile = 1;
+    int r = -1;
+    Drive([&] { r = ch->RunPartProgram(); });
+    ch->m_LineByLineFile = 0;
+    return r;
+  }
+  IsoChannel* ch = nullptr;
+};
+
+TEST_F(RunProgram, DisplayLineIsOneBasedAfterTheRun) {
+  ASSERT_EQ(Run(*ch, {"[P1]=1", "[P2]=2", "M2", "[P3]=3"}), 0);
+  EXPECT_EQ(ch->GetVariable(9), 3.0);
+  EXPECT_EQ(ch->GetVariable(3), 0.0);
+  ASSERT_EQ(Run(*ch, {"[P1]=1", "[P1]=[P1]/0"}), 4);
+  EXPECT_EQ(ch->GetVariable(9), 2.0);
+}
+
+TEST_F(RunProgram, DirectStartOnALineWithoutBlockFails) {
+  Load(*ch, SLOT_MAIN, {"[P1]=1", "[P1]=3", "[P2]=2"});
+  ASSERT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
+  ch->SetVariable(1, 0);
+  ch->SetVariable(2, 0);
+  EXPECT_EQ(RunCompiled(*ch, 50, 1), 3);
+  EXPECT_EQ(ch->GetVariable(1), 0.0);
+  EXPECT_EQ(RunCompiled(*ch, 2, 1), 0);
+  EXPECT_EQ(ch->GetVariable(1), 0.0);
+  EXPECT_EQ(ch->GetVariable(2), 2.0);
+}
+
+TEST_F(RunProgram, EmergencyWhileWaitingEndsWithNineAndRunsTheEndSteps) {
+  Load(*ch, SLOT_MAIN, {"[P1]=1", "[P2]=2"});
+  ASSERT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
+  ch->SetVariable(1, 0);
+  g_CNC.SetEmergency(1);
+  g_CNC.Plc().SetTemporary(59, 0);
+  EXPECT_EQ(RunCompiled(*ch), 9);
+  EXPECT_EQ(ch->GetVariable(1), 0.0);
+  EXPECT_EQ(g_CNC.Plc().GetTemporary(59), 1000);  // the end steps ran
+  EXPECT_EQ(ch->GetVariable(9), 1.0);
+  g_CNC.SetEmergency(0);
+}
+
+TEST_F(RunProgram, SingleBlockWaitsForOneStepPerBlock) {
+  Load(*ch, SLOT_MAIN, {"F50 D2", "[P3]=3"});
+  ch->SetVariable(3, 0);
+  ASSERT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
+  ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+  ch->ResetState(-1, 0, 0, 0);
+  ch->m_CycleStarted = 1;
+  ch->m_StepRequest = 1;
+  ch->m_SearchD = 0;
+  int r = -1;
+  Drive([&] { r = ch->RunPartProgram(); }, [&] { return ch->m_SearchD == 2; },
+        [&] { ch->Abort(); });
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(ch->m_ProgrammedFeed, 50.0);
+  EXPECT_EQ(ch->m_SearchD, 2);  // both groups of the first block ran on one step
+  EXPECT_EQ(ch->GetVariable(3), 0.0);
+}
+
+TEST_F(RunProgram, BlockSearchRecordsAndRestoresTheCorrectors) {
+  ch->SetVariable(1, 0);
+  ASSERT_EQ(Run(*ch, {"[P1]=[P1]+1", "D5", "[P1]=[P1]+1", "[P2]=[P1]"}, 3), 0);
+  EXPECT_EQ(ch->GetVariable(2), 2.0);  // the blocks before the line compute too
+}
+
+TEST_F(RunProgram, LineByLineFileEndsWithAnImpliedM30) {
+  const std::string text = "[P1]=1\n[P2]=2\n";
+  ch->SetVariable(2, 0);
+  EXPECT_EQ(RunFile(text, static_cast<int>(text.size())), 0);
+  EXPECT_EQ(ch->GetVariable(2), 2.0);
+  // A file that ends well before its recorded size was cut short.
+  EXPECT_EQ(RunFile(text, 200), 8);
+}
+
+TEST_F(RunProgram, JumpsInALineByLineRunFail) {
+  const std::string text = "N10\nGOTO 10\n";
+  EXPECT_EQ(RunFile(text, static_cast<int>(text.size())), 4);
+  const std::string loop = "FOR 2\nNEXT\n";
+  EXPECT_EQ(RunFile(loop, static_cast<int>(loop.size())), 4);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// System programs: the PLC scan and M macros run to their end inside the channel's program.
+#include "tests/iso/RunFixture.h"
+
+namespace {
+
+class SystemRun : public RunFixture {
+ protected:
+  void SetUp() override {
+    RunFixture::SetUp();
+    ch = &Open(1);
+    ch->ResetState(-1, 0, 1, 0);
+  }
+  // A system program compiled into its slot as the loader would.
+  void LoadSystem(int slot, const std::vector<std::string>& lines) {
+    Load(*ch, slot, lines);
+    ASSERT_EQ(ch->CompileProgram(slot, 2, 1), 0);
+  }
+  int Execute(int slot) {
+    int r = -2;
+    Drive([&] { r = ch->ExecuteSystemProgram(slot); });
+    return r;
+  }
+  IsoChannel* ch = nullptr;
+};
+
+TEST_F(SystemRun, PlcScanCountsAndTogglesAndNeedsTheEnable) {
+  LoadSystem(SLOT_PLC, {"[P20]=[P20]+1"});
+  ch->SetVariable(20, 0);
+  ch->SetVariable(0, 0);
+  ch->SetPlcEnabled(false);
+  EXPECT_EQ(Execute(-1), -1);
+  ch->SetPlcEnabled(true);
+  int toggle = ch->m_ScanToggle;
+  ASSERT_EQ(Execute(-1), 0);
+  EXPECT_EQ(ch->GetVariable(0), 1.0);
+  EXPECT_NE(ch->m_ScanToggle, toggle);
+  ch->SetPlcEnabled(true);  // the service step's part
+  ASSERT_EQ(Execute(-1), 0);
+  EXPECT_EQ(ch->m_ScanToggle, toggle);
+  EXPECT_EQ(ch->GetVariable(20), 2.0);
+}
+
+TEST_F(SystemRun, MacroRunsOneLevelDeeperAndGivesTheCallerBack) {
+  LoadSystem(6, {"[P30]=6"});
+  ch->SetExecutionPosition(7, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+  ch->GetBlockWords()[0] = BlockWord{0, 'M', 6.0};
+  ASSERT_EQ(Execute(6), 0);
+  EXPECT_EQ(ch->GetVariable(30), 6.0);
+  EXPECT_EQ(ch->m_ExecPos.block, 7);
+  EXPECT_EQ(ch->m_ExecPos.slot, SLOT_MAIN);
+  EXPECT_EQ(ch->GetBlockWords()[0].value, 6.0);
+  EXPECT_EQ(Execute(55), -1);  // not loaded
+  EXPECT_EQ(Execute(-2), 4);
+}
+
+TEST_F(SystemRun, FailingMacroPostsItsMessageOnce) {
+  LoadSystem(6, {"[P30]=1", "", "[P30]=[P30]/0"});
+  g_CNC.m_MessageShown = 0;
+  EXPECT_EQ(Execute(6), 4);
+  EXPECT_EQ(g_CNC.m_MessageShown, 1);
+  EXPECT_STREQ(g_CNC.m_PendingMessage, " SYS-M06-1 ERROR: N3 ");
+  g_CNC.SetPendingMessage("");
+  EXPECT_EQ(Execute(6), 4);
+  EXPECT_STREQ(g_CNC.m_PendingMessage, "");  // not posted again while one is shown
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// Assignments, operators and functions executed on a channel.
+#include <cmath>
+
+#include "tests/iso/IsoFixture.h"
+
+namespace {
+
+class Statements : public IsoFixture {
+ protected:
+  void SetUp() override {
+    IsoFixture::SetUp();
+    ch = &Open(1);
+  }
+  // One line compiled alone, read as a word group and executed as a statement.
+  int Exec(const std::string& line) {
+    EXPECT_EQ(CompileOne(*ch, line), 0) << line;
+    EXPECT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0) << line;
+    ch->m_ExecPos.slot = SLOT_IMMEDIATE;
+    ch->m_ExecPos.block = 0;
+    return ch->ExecuteStatement();
+  }
+  IsoChannel* ch = nullptr;
+};
+
+TEST_F(Statements, FunctionsAndOperatorsComputeTheirTable) {
+  const double pi = 3.1415927410125732;
+  const struct {
+    const char* line;
+    double p1, p2, p3, want;
+  } cases[] = {
+      {"[P1]=[P2]", 0, 4.5, 0, 4.5},
+      {"[P1]=[P2]+[P3]", 0, 2, 3, 5},
+      {"[P1]=[P2]-[P3]", 0, 2, 3, -1},
+      {"[P1]=[P2]*[P3]", 0, 2, 3, 6},
+      {"[P1]=[P2]/[P3]", 0, 3, 2, 1.5},
+      {"[P1]=SQR[P2]", 0, 16, 0, 4},
+      {"[P1]=POW[P2]", 2, 10, 0, 1024},
+      {"[P1]=ABS[P2]", 0, -2.5, 0, 2.5},
+      {"[P1]=INT[P2]", 0, -2.7, 0, -2},
+      {"[P1]=NEI[P2]", 0, 2.5, 0, 3},
+      {"[P1]=NEI[P2]", 0, -2.5, 0, -3},
+      {"[P1]=NEI[P2]", 0, 2.49, 0, 2},
+      {"[P1]=RMD[P2]", 0, -2.75, 0, -0.75},
+      {"[P1]=MOD[P2]", -7, 3, 0, -1},
+      {"[P1]=SIN[P2]", 0, 30, 0, std::sin(30 * pi / 180)},
+      {"[P1]=TAN[P2]", 0, 450, 0, std::tan(450 * pi / 180)},
+      {"[P1]=ASIN[P2]", 0, 1, 0, std::asin(1.0) * 180 / pi},
+      {"[P1]=LOG10[P2]", 0, 100, 0, 2},
+      {"[P1]=AND[P2]", 6, 3, 0, 2},
+      {"[P1]=OR[P2]", 4, 3, 0, 7},
+      {"[P1]=ANDN[P2]", 7, 0, 0, 1},
+      {"[P1]=ANDN[P2]", 7, 5, 0, 0},
+      {"[P1]=ORN[P2]", 4, 0, 0, 5},
+      {"[P1]=NOT[P2]", 9, 0.5, 0, 0},
+      {"[P1]=NOT[P2]", 9, 0, 0, 1},
+      {"[P1]=PT[P2]", 0, 7, 0, 7},
+  };
+  for (const auto& c : cases) {
+    ch->SetVariable(1, c.p1);
+    ch->SetVariable(2, c.p2);
+    ch->SetVariable(3, c.p3);
+    ASSERT_EQ(Exec(c.line), 0) << c.line;
+    EXPECT_DOUBLE_EQ(ch->GetVariable(1), c.want) << c.line << " with P2=" << c.p2;
+  }
+  EXPECT_NE(std::sin(30 * pi / 180), 0.5);
+}
+
+// No infinite or undefined value may reach a variable, a feed or a target: every out-of-domain
+// argument ends the statement with 3 and leaves the target as it was.
+TEST_F(Statements, OutOfDomainEndsWithThreeAndKeepsTheTarget) {
+  const struct {
+    const char* line;
+    double p2, p3;
+  } cases[] = {
+      {"[P1]=[P2]/[P3]", 5, 0},  {"[P1]=SQR[P2]", -4, 0}, {"[P1]=TAN[P2]", 90, 0},
+      {"[P1]=TAN[P2]", -270, 0}, {"[P1]=LOG[P2]", 0, 0},  {"[P1]=LOG10[P2]", -1, 0},
+      {"[P1]=ASIN[P2]", 2, 0},   {"[P1]=ACOS[P2]", -1.5, 0}, {"[P1]=MOD[P2]", 0, 0},
+      {"[P1]=[P2]*[P3]", 1e300, 1e300},
+  };
+  for (const auto& c : cases) {
+    ch->SetVariable(1, 42.0);
+    ch->SetVariable(2, c.p2);
+    ch->SetVariable(3, c.p3);
+    EXPECT_EQ(Exec(c.line), 3) << c.line;
+    EXPECT_EQ(ch->GetVariable(1), 42.0) << c.line;
+  }
+  ch->SetVariable(1, -8.0);
+  ch->SetVariable(2, 0.5);
+  EXPECT_EQ(Exec("[P1]=POW[P2]"), 3);  // a negative number to a fractional power
+  EXPECT_EQ(ch->GetVariable(1), -8.0);
+}
+
+TEST_F(Statements, TimeStampsAndElapsedTime) {
+  g_CNC.m_TickPeriod = 1.0;
+  ch->SetVariable(2, 0.0);
+  ASSERT_EQ(Exec("[P5]=TIM0"), 0);
+  double now = g_CNC.GetTimeMs() / 1000.0;
+  EXPECT_DOUBLE_EQ(ch->GetVariable(5), now);
+  ch->SetVariable(2, now + 10.0);
+  ch->SetVariable(1, 3.0);
+  EXPECT_EQ(Exec("[P1]=TIM[P2]"), 3);
+  EXPECT_EQ(ch->GetVariable(1), 3.0);
+}
+
+TEST_F(Statements, LatchesWriteOnlyWhenTriggered) {
+  PLC_Module& plc = g_CNC.Plc();
+  plc.SetFlagBit(1, 1, 0);  // F10
+  plc.m_Input[0] = 0;
+  ASSERT_EQ(Exec("[F10]=SET[I3]"), 0);
+  EXPECT_EQ(plc.GetFlagBit(1, 1), 0);
+  plc.m_Input[0] = 1 << 2;  // I3 on
+  ASSERT_EQ(Exec("[F10]=SET[I3]"), 0);
+  EXPECT_EQ(plc.GetFlagBit(1, 1), 1);
+  ASSERT_EQ(Exec("[F10]=RESET[I4]"), 0);
+  EXPECT_EQ(plc.GetFlagBit(1, 1), 1);
+  plc.m_Input[0] = 1 << 3;  // I4 on
+  ASSERT_EQ(Exec("[F10]=RESET[I4]"), 0);
+  EXPECT_EQ(plc.GetFlagBit(1, 1), 0);
+}
+
+TEST_F(Statements, UnreadableOperandOrTargetGivesThree) {
+  EXPECT_EQ(Exec("[P1]=[P600]"), 3);
+  EXPECT_EQ(Exec("[P600]=1"), 3);
+  EXPECT_EQ(Exec("[P1]=[I193]"), 3);
+}
+
+TEST_F(Statements, CountOnTheGraphicChannelGivesThree) {
+  ch = &Open(3);
+  BlockWord* w = ch->GetBlockWords();
+  w[0] = BlockWord{0, 49, 0.0};
+  w[1] = BlockWord{BW_VARIABLE, 'P', 1.0};
+  w[2] = BlockWord{BW_VARIABLE, 'P', 2.0};
+  SetWordCount(w, 3);
+  EXPECT_EQ(ch->ExecuteStatement(), 3);
+}
+
+}  // namespace

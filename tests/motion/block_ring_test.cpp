@@ -1,0 +1,83 @@
+// The block ring: room, wrapping cursors, counts and handshake flags.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "motion/planner/BlockRing.h"
+
+namespace {
+
+void Queue(BlockRing& r, uint32_t sequence) {
+  PreparedBlock b;
+  b.Sequence = sequence;
+  BlockSpeedRecord s;
+  s.Sequence = sequence;
+  r.Write(b);
+  r.AppendSpeed(s);
+  r.CommitWrite();
+}
+
+TEST(BlockRing, RoomEndsAtFourThousandBlocksBetweenOutputAndWriter) {
+  auto r = std::make_unique<BlockRing>();
+  for (uint32_t i = 1; i <= 3999; ++i) Queue(*r, i);
+  EXPECT_TRUE(r->HasRoom());
+  Queue(*r, 4000);
+  EXPECT_FALSE(r->HasRoom());
+  r->AdvanceOut();
+  EXPECT_TRUE(r->HasRoom());
+}
+
+TEST(BlockRing, CursorsWrapAtTheCapacityNotAtAPowerOfTwo) {
+  auto r = std::make_unique<BlockRing>();
+  for (uint32_t i = 1; i <= BlockRing::kCapacity; ++i) {
+    Queue(*r, i);
+    EXPECT_EQ(r->PlanBlock().Sequence, i);
+    EXPECT_EQ(r->SpeedRecord().Sequence, i);
+    r->AdvancePlan();
+    r->AdvanceOut();
+    r->AdvanceSpeed();
+  }
+  // Slot 4004 was the last one; the next block lands in slot 0 again.
+  Queue(*r, 9999);
+  EXPECT_EQ(r->BlockAt(0).Sequence, 9999u);
+  EXPECT_EQ(r->PlanBlock().Sequence, 9999u);
+  int32_t index = 0;
+  EXPECT_EQ(r->PreviousSpeed(index).Sequence, static_cast<uint32_t>(BlockRing::kCapacity));
+  EXPECT_EQ(index, 4004);
+}
+
+TEST(BlockRing, TakeFirstLowersTheCountsOnlyOnceUntilReset) {
+  auto r = std::make_unique<BlockRing>();
+  for (uint32_t i = 1; i <= 5; ++i) Queue(*r, i);
+  r->TakeFirst();
+  r->TakeFirst();
+  EXPECT_EQ(r->GetPlanCount(), 4);
+  EXPECT_EQ(r->GetOutCount(), 4);
+  EXPECT_EQ(r->GetSpeedCount(), 4);
+  r->Reset();
+  Queue(*r, 1);
+  r->TakeFirst();
+  EXPECT_EQ(r->GetPlanCount(), 0);
+}
+
+TEST(BlockRing, FlagsReportTheirPreviousStateAndResetClearsEverything) {
+  auto r = std::make_unique<BlockRing>();
+  EXPECT_FALSE(r->SetFlag(kRingReleased));
+  EXPECT_TRUE(r->SetFlag(kRingReleased));
+  EXPECT_TRUE(r->ClearFlag(kRingReleased));
+  EXPECT_FALSE(r->TestFlag(kRingReleased));
+  r->SetFlag(kRingFinished);
+  r->AddQueuedLength(12.5);
+  r->LowerMinRapidAccel(0.25);
+  r->LowerMinRapidAccel(0.5);
+  EXPECT_EQ(r->GetMinRapidAccel(), 0.25);
+  Queue(*r, 1);
+  r->Reset();
+  EXPECT_FALSE(r->TestFlag(kRingFinished));
+  EXPECT_EQ(r->GetQueuedLength(), 0.0);
+  EXPECT_EQ(r->GetMinRapidAccel(), 1e20);
+  EXPECT_EQ(r->GetPlanCount(), 0);
+  EXPECT_EQ(r->GetSpeedCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The simulated axes: switches from the positions, analogue axes moved by their set-points.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/hw/MachineIo.h"
+#include "platform/hw/SimAxes.h"
+
+namespace {
+
+// X: travel -10 … 300, limit switches on input byte 2 bits 0/1, home switch bit 2 at 0.
+hw::SimAxisConfig LinearAxis() {
+  hw::SimAxisConfig c;
+  c.used = true;
+  c.negativeLimit = -10.0;
+  c.positiveLimit = 300.0;
+  c.negativeLimitInput = hw::InputSignal(2, 0);
+  c.positiveLimitInput = hw::InputSignal(2, 1);
+  c.homePosition = 0.0;
+  c.homeWindow = 0.5;
+  c.homeInput = hw::InputSignal(2, 2);
+  return c;
+}
+
+class SimAxesTest : public ::testing::Test {
+ protected:
+  hw::MachineIo io;
+  hw::SimAxes axes{io};
+};
+
+TEST_F(SimAxesTest, SwitchesFollowThePosition) {
+  axes.Configure(0, LinearAxis());
+  io.SetInput(2, 7, true);  // a neighbour bit stays as it is
+  struct Case {
+    double position;
+    uint8_t bits;
+  } cases[] = {{0.0, 0x04},   {0.5, 0x04},    {0.51, 0x00},  {-0.5, 0x04}, {150.0, 0x00},
+               {300.0, 0x02}, {1000.0, 0x02}, {-10.0, 0x01}, {-9.99, 0x00}};
+  for (const Case& c : cases) {
+    axes.SetPosition(0, c.position);
+    axes.Step(1.0);
+    EXPECT_EQ(io.GetInputByte(2), 0x80 | c.bits) << c.position;
+  }
+}
+
+TEST_F(SimAxesTest, AnAnalogueAxisMovesWithItsSetPointAndFeedsItsEncoder) {
+  hw::SimAxisConfig c = LinearAxis();
+  c.analogOutput = 3;
+  c.encoder = 5;
+  c.countsPerUnit = 100.0;
+  c.fullScaleSpeed = 327.67;  // 100 units/s at set-point 10000
+  axes.Configure(1, c);
+  io.SetAnalogOutput(3, 10000);
+  for (int ms = 0; ms < 250; ++ms) axes.Step(1.0);
+  EXPECT_NEAR(axes.GetPosition(1), 25.0, 1e-9);
+  EXPECT_EQ(io.GetEncoder(5), 2500);
+  io.SetAnalogOutput(3, static_cast<uint16_t>(-20000));  // backwards, twice as fast
+  axes.Step(200.0);
+  EXPECT_NEAR(axes.GetPosition(1), -15.0, 1e-9);
+  EXPECT_EQ(io.GetEncoder(5), static_cast<uint16_t>(-1500));
+  EXPECT_TRUE(io.GetInputByte(2) & 0x01);  // ran onto the negative limit
+}
+
+TEST_F(SimAxesTest, TheEncoderCounterWrapsAt16Bits) {
+  hw::SimAxisConfig c = LinearAxis();
+  c.encoder = 0;
+  c.countsPerUnit = 1000.0;
+  axes.Configure(2, c);
+  axes.SetPosition(2, 70.0);  // 70000 counts
+  axes.Step(1.0);
+  EXPECT_EQ(io.GetEncoder(0), 70000 - 65536);
+}
+
+TEST_F(SimAxesTest, AxesSetFromOutsideDoNotMoveAndUnusedOnesTouchNothing) {
+  hw::SimAxisConfig c = LinearAxis();
+  axes.Configure(0, c);
+  io.SetAnalogOutput(0, 30000);
+  axes.SetPosition(0, 10.0);
+  axes.Step(100.0);
+  EXPECT_EQ(axes.GetPosition(0), 10.0);
+  c.used = false;
+  axes.Configure(3, c);
+  axes.SetPosition(3, 500.0);
+  axes.Step(1.0);
+  EXPECT_EQ(io.GetInputByte(2), 0);
+  axes.SetPosition(8, 1.0);
+  axes.SetPosition(-1, 1.0);
+  axes.SetPosition(0, std::nan(""));
+  EXPECT_EQ(axes.GetPosition(8), 0.0);
+  EXPECT_EQ(axes.GetPosition(0), 10.0);
+}
+
+}  // namespace
