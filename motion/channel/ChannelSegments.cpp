@@ -43,26 +43,7 @@ int32_t MotionChannel::QueueLineSegment(SegmentQueue* q, const PositionVector& t
     return -1;
   s.EffectiveLength = le;
   s.InterpolationType = callerWord != 0 ? 1 : 0;
-  s.Speed = v;
-  s.Acceleration = a;
-  s.SpeedRatio = Ratio(v, v0);
-  s.AccelRatio = Ratio(a, a0);
-  s.Jerk = q->Jerk;
-  s.Tag = callerWord;
-  s.ChannelSpeed = vc;
-  s.Tag2 = m_Control->BlockNumber;
-  s.End = target;
-  s.TypeCode = typeCode;
-  s.SmoothKind2 = q->InterpolationKind == 2 ? 1 : 0;
-  s.Tolerance = q->Tolerance;
-  s.CornerValue = q->CornerValue;
-  s.CornerFactor = q->Factor;
-  s.LookAheadByte = lookAhead;
-  if (SegmentQueue_Push(q, s) != 0) return -1;
-  q->End = target;
-  q->StateWords[0] = 0;
-  q->StateWords[1] = static_cast<uint32_t>(q->Held.load());
-  return 0;
+  return PushSegment(q, s, target, typeCode, vc, v, a, v0, a0, lookAhead, callerWord);
 }
 
 int32_t MotionChannel::QueueArcSegment(SegmentQueue* q, const PositionVector& target,
@@ -100,6 +81,13 @@ int32_t MotionChannel::QueueArcSegment(SegmentQueue* q, const PositionVector& ta
     return -1;
   s.EffectiveLength = le;
   s.InterpolationType = m_Control->ArcDirection;
+  return PushSegment(q, s, target, typeCode, vc, v, a, v0, a0, lookAhead, callerWord);
+}
+
+// The limited dynamics and the queue's modes go with the segment; the queue's end moves on.
+int32_t MotionChannel::PushSegment(SegmentQueue* q, Segment& s, const PositionVector& target,
+                                   uint32_t typeCode, double vc, double v, double a, double v0,
+                                   double a0, uint8_t lookAhead, uint32_t callerWord) {
   s.Speed = v;
   s.Acceleration = a;
   s.SpeedRatio = Ratio(v, v0);

@@ -1,4 +1,4 @@
-// Folder listings with '*' and '?' patterns, as the original's find-first and find-next.
+// Folder listings with '*' and '?' patterns, as the classic find-first and find-next.
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -50,7 +50,7 @@ bool MatchPattern(const char* pattern, const char* name) {
   return *pattern == 0;
 }
 
-// "x.*" also matches a name without a dot, as on the original ("*.*" matches every name).
+// "x.*" also matches a name without a dot, as the classic listing does ("*.*" matches every name).
 bool MatchFileName(const std::string& pattern, const std::string& name) {
   if (MatchPattern(pattern.c_str(), name.c_str())) return true;
   size_t n = pattern.size();

@@ -139,7 +139,7 @@ uint64_t TickCount();
 // Program time in microseconds since Start (the counter's value).
 int64_t NowUs();
 // Seconds since 1970 of the program clock, with the local-time offset applied. The value counts
-// local wall-clock time as if it were UTC (as the original's RTC did): gmtime of it gives the
+// local wall-clock time as if it were UTC (as a PC's real-time clock keeps it): gmtime of it gives the
 // fields of GetLocalTime.
 int64_t LocalEpochSeconds();
 // Manual clock, for tests: the number of threads waiting on it (Sleep or a wait with a time-out),
@@ -199,6 +199,11 @@ typedef int (*EventHook)(void* record, void* context);
 // (an unknown code, or removing a hook that is not installed).
 int SetEventHook(uint32_t code, EventHook hook, void* context, int install);
 
+// For tests: a filter asked before every thread is created, with the argument the thread would
+// get; false makes the creation fail as if memory were exhausted. Null removes it.
+typedef bool (*ThreadCreateFilter)(void* arg);
+void SetThreadCreateFilter(ThreadCreateFilter filter);
+
 // ---- Keyboard ------------------------------------------------------------------------------------
 // A key after the hooks, as the GUI layer receives it.
 struct KeyInput {
@@ -237,7 +242,7 @@ bool GetThreadStack(HANDLE thread, uintptr_t* base, uint32_t* size);
 // The 4-byte pattern new stacks are filled with.
 constexpr char STACK_FILL[4] = {'S', 'T', 'A', 'K'};
 // Smallest real stack of a layer thread: host code (the C library, sanitizers) needs far more
-// than the original's 32 KiB; a larger request is honoured. GetThreadStack reports the real size.
+// than the 32 KiB the controller's threads ask for; a larger request is honoured. GetThreadStack reports the real size.
 constexpr uint32_t MIN_THREAD_STACK = 1u << 20;
 // The thread's name as given at creation ("" for _beginthreadex threads); false on a bad handle.
 bool GetThreadName(HANDLE thread, char* name, size_t size);

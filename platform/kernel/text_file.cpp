@@ -1,4 +1,4 @@
-// fopen through the drives: text mode as the original C runtime's (CR LF on disk, LF in memory)
+// fopen through the drives: text mode as a DOS-style C runtime's (CR LF on disk, LF in memory)
 // on a glibc cookie stream; binary mode is the host's stream.
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,5 +1,6 @@
 // Threads on pthreads with layer-allocated stacks, suspend and resume, waits and Sleep on the
 // kernel clock, and critical sections.
+#include <atomic>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/mman.h>
@@ -186,11 +187,18 @@ bool Launch(const std::shared_ptr<ThreadRecord>& rec) {
   return rc == 0;
 }
 
+std::atomic<krn::ThreadCreateFilter> g_createFilter{nullptr};
+
 HANDLE CreateThreadRecord(const char* name, int priority, unsigned stackSize, ThreadStart start,
                           void* arg, bool suspended, unsigned* threadId) {
   ReapThreads();
   if (!start) {
     SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  krn::ThreadCreateFilter filter = g_createFilter.load();
+  if (filter && !filter(arg)) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return 0;
   }
   auto rec = std::make_shared<ThreadRecord>();
@@ -263,6 +271,10 @@ using krn::detail::FindThread;
 using krn::detail::g_kernelMutex;
 using krn::detail::Self;
 using krn::detail::ThreadRecord;
+
+void krn::SetThreadCreateFilter(ThreadCreateFilter filter) {
+  krn::detail::g_createFilter.store(filter);
+}
 
 HANDLE _beginthreadex(void* security, unsigned stack_size, ThreadStart start, void* arg,
                       unsigned initflag, unsigned* thread_id) {

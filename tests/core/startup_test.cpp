@@ -128,6 +128,20 @@ TEST_F(StartUp, FailedStartReportsOneLinePerBit) {
   EXPECT_EQ(ExitCodeOf(STARTUP_MLINK), 255);
 }
 
+// The PLC channel's thread cannot be created: the ISO initialisation fails, the start ends with
+// its bit and the modules after it are left alone.
+TEST_F(StartUp, FailedIsoInitialisationEndsTheStart) {
+  krn::SetThreadCreateFilter([](void* arg) { return arg != &g_CNC.Iso().Channel(0); });
+  uint32_t mask = g_CNC.CNC_StartUp();
+  krn::SetThreadCreateFilter(nullptr);
+  EXPECT_EQ(mask, STARTUP_ISO | STARTUP_PARAM_FILE);
+  EXPECT_EQ(ExitCodeOf(mask), 5);
+  EXPECT_EQ(g_CNC.Axes().IsRoutingLocked(), 0);
+  std::string log = ReadAll(Host("C:\\SYS\\CNC_STARTUP.LOG"));
+  EXPECT_NE(log.find("ERROR: CNC_StartUp: ISO Init_Module"), std::string::npos);
+  EXPECT_EQ(log.find("GENM Init_Module"), std::string::npos);
+}
+
 TEST_F(StartUp, MainRunsUntilTheGuiEndsThenStops) {
   std::string out;
   krn::SetConsoleSink(Capture, &out);
