@@ -317,6 +317,9 @@ void CNC::FillAxesInput() {
     in.plcAxisWord1[a] = plc.m_AxisWord1[a];
     in.plcAxisWord2[a] = plc.m_AxisWord2[a];
     in.plcAxisTenths[a] = plc.m_AxisTenths[a] * 0.1;
+    // The limit switches as the machine logic fed them (0 where the axis has no check).
+    in.positiveLimitInput[a] = static_cast<int32_t>(plc.GetPositiveLimitWord(a));
+    in.negativeLimitInput[a] = static_cast<int32_t>(plc.GetNegativeLimitWord(a));
   }
   in.handwheel[0] = plc.m_Temporary[PLC_U_HANDWHEEL1];
   for (int32_t h = 1; h < 4; ++h) in.handwheel[h] = plc.m_Temporary[PLC_U_HANDWHEEL2 + h - 1];

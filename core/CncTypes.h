@@ -11,8 +11,8 @@ struct AxesInputRecord {
   double overrideSelector[6];
   double overrideMax[6];
   int32_t reserved[6];
-  int32_t reservedA[8];
-  int32_t reservedB[8];
+  int32_t positiveLimitInput[8];
+  int32_t negativeLimitInput[8];
   int32_t plcAxisWord1[8];
   int32_t plcAxisWord2[8];
   double plcAxisTenths[8];

@@ -44,8 +44,8 @@ void AXES_Module::Cycle(const AxesInputRecord* input, int32_t setPoints[8]) {
 void AXES_Module::CopyCycleInput(const AxesInputRecord& in, AxesCycleInput& d) {
   for (int32_t a = 0; a < 8; ++a) {
     d.feedback[a] = in.positionCounts[a];
-    d.positiveLimitInput[a] = in.reservedA[a];
-    d.negativeLimitInput[a] = in.reservedB[a];
+    d.positiveLimitInput[a] = in.positiveLimitInput[a];
+    d.negativeLimitInput[a] = in.negativeLimitInput[a];
     d.thermalInput[a] = in.plcAxisWord1[a];
     d.deviationInput[a] = in.plcAxisWord2[a];
     d.balanceInput[a] = in.plcAxisTenths[a];
@@ -86,8 +86,8 @@ void AXES_Module::BuildChannelInputs(const AxesInputRecord& in) {
     const int32_t s = m_AxisSlot[a];
     c.thermalInput[s] = in.plcAxisWord1[a];
     c.deviationInput[s] = in.plcAxisWord2[a];
-    c.positiveLimitInput[s] = in.reservedA[a];
-    c.negativeLimitInput[s] = in.reservedB[a];
+    c.positiveLimitInput[s] = in.positiveLimitInput[a];
+    c.negativeLimitInput[s] = in.negativeLimitInput[a];
     c.balanceInput[s] = in.plcAxisTenths[a];
     c.feedback[s] = in.positionCounts[a];
     c.alternateOverride = alternate;

@@ -315,3 +315,22 @@ TEST_F(RealTimeCycle, BodyAllocatesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The limit switches the machine logic fed reach the axes object's input record, per axis.
+TEST_F(RealTimeCycle, LimitWordsOfTheMachineLogicReachTheAxesInput) {
+  PLC_Module& plc = g_CNC.Plc();
+  plc.SetPositiveLimitWord(2, 1);
+  plc.SetNegativeLimitWord(5, 1);
+  g_CNC.FillAxesInput();
+  for (int32_t a = 0; a < 8; ++a) {
+    EXPECT_EQ(g_CNC.m_AxesInput.positiveLimitInput[a], a == 2 ? 1 : 0) << a;
+    EXPECT_EQ(g_CNC.m_AxesInput.negativeLimitInput[a], a == 5 ? 1 : 0) << a;
+  }
+  plc.SetPositiveLimitWord(2, 0);
+  g_CNC.FillAxesInput();
+  EXPECT_EQ(g_CNC.m_AxesInput.positiveLimitInput[2], 0);
+}
+
+}  // namespace

@@ -25,7 +25,7 @@ TEST_F(AxesModuleTest, ChannelInputsCarryEachAxisInItsSlot) {
   SetAxisParameter(5, 1, 2.0);  // axis 5: channel 2, slot 1
   SetAxisParameter(5, 2, 1.0);
   Start();
-  input.reservedA[5] = 1;
+  input.positiveLimitInput[5] = 1;
   input.plcAxisWord1[5] = 77;
   input.plcAxisTenths[5] = 1.5;
   counts[5] = 4000.0;

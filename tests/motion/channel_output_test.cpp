@@ -117,7 +117,7 @@ class HardLimitTest : public AxesDriver {
 TEST_F(HardLimitTest, RisingEdgeGivesExactlyOneStop) {
   ASSERT_EQ(axes().MoveAxis(0, 3000.0, 0.0, 0.0, 50.0, -1, 0), 1);
   Ticks(20);
-  input.reservedA[0] = 1;
+  input.positiveLimitInput[0] = 1;
   Tick();
   EXPECT_EQ(Record().stopRequest & 1, 1);
   EXPECT_EQ(channel().Queue().Stopping, 1u);
@@ -134,16 +134,16 @@ TEST_F(HardLimitTest, RisingEdgeGivesExactlyOneStop) {
   RunToStandstill(0);
   EXPECT_NEAR(axes().GetAxisPosition(0), 0.0, 1e-6);
   // Off the switch and on again: one more stop.
-  input.reservedA[0] = 0;
+  input.positiveLimitInput[0] = 0;
   Tick();
   EXPECT_EQ(axes().IsAnyAxisOnLimit(), 0);
-  input.reservedA[0] = 1;
+  input.positiveLimitInput[0] = 1;
   Tick();
   EXPECT_EQ(Record().stopRequest & 1, 1);
 }
 
 TEST_F(HardLimitTest, UncheckedLimitShowsButStopsNothing) {
-  input.reservedB[0] = 1;  // negative side is not checked
+  input.negativeLimitInput[0] = 1;  // negative side is not checked
   ASSERT_EQ(axes().MoveAxis(0, 3000.0, 0.0, 0.0, 5.0, -1, 0), 1);
   Ticks(5);
   EXPECT_TRUE(channel().Axis(0).Status.load() & AXIS_HARD_LIMIT_NEG);
