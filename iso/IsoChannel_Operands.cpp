@@ -45,6 +45,9 @@ const char* ParseList(const char* p, int32_t count, CompiledStatement* out) {
   return p;
 }
 
+// The line ends after the last operand (a comment may follow).
+bool AtEnd(const char* p) { return p != nullptr && (*p == 0 || *p == '('); }
+
 // The right side of an assignment: header code and operands; -1 on a syntax error.
 int32_t ParseRightSide(const char* p, uint8_t* code, CompiledStatement* ops) {
   if (IsUpper(*p)) {
@@ -53,25 +56,25 @@ int32_t ParseRightSide(const char* p, uint8_t* code, CompiledStatement* ops) {
       if (std::strncmp(p, f.name, n) != 0) continue;
       *code = f.code;
       p += n;
-      if (f.operands == 3) return ParseList(p, 3, ops) ? 3 : -1;
+      if (f.operands == 3) return AtEnd(ParseList(p, 3, ops)) ? 3 : -1;
       p = ParseInto(p, &ops[0]);
       if (p == nullptr) return -1;
-      if (f.operands == 1 || *p != ',') return 1;
-      return ParseList(p + 1, 2, ops + 1) ? 3 : -1;
+      if (f.operands == 1 || *p != ',') return AtEnd(p) ? 1 : -1;
+      return AtEnd(ParseList(p + 1, 2, ops + 1)) ? 3 : -1;
     }
     return -1;
   }
   p = ParseInto(p, &ops[0]);
   if (p == nullptr) return -1;
   static const char kOperators[] = "+-*/";
-  if (*p == 0 || *p == '(') {
+  if (AtEnd(p)) {
     *code = ST_ASSIGN;
     return 1;
   }
   const char* op = std::strchr(kOperators, *p);
   if (op == nullptr) return -1;
   *code = static_cast<uint8_t>(ST_ADD + (op - kOperators));
-  return ParseInto(p + 1, &ops[1]) ? 2 : -1;
+  return AtEnd(ParseInto(p + 1, &ops[1])) ? 2 : -1;
 }
 
 PLC_Module& Plc() { return g_CNC.Plc(); }

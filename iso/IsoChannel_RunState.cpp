@@ -85,11 +85,10 @@ void IsoChannel::ResetState(int32_t searchLine, int32_t calledSearchLine, int32_
   m_AuxStopIndex = -1;
 }
 
-// The program run comes with the block executor.
-int32_t IsoChannel::RunProgram() { return 0; }
+int32_t IsoChannel::RunProgram() { return RunPartProgram(); }
 
-// The run of system programs comes with the PLC scan.
-int32_t IsoChannel::ExecuteProgram(int32_t /*n*/) { return 0; }
+// n = -1 is the channel's PLC program scan, otherwise the system program of slot n.
+int32_t IsoChannel::ExecuteProgram(int32_t n) { return ExecuteSystemProgram(n); }
 
 // The M-function request service comes with the channel's immediate commands.
 void IsoChannel::ServiceMRequest() {}

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "core/GENM_Module.h"
@@ -47,10 +48,14 @@ class GenmRig : public CncFixture {
   int32_t& U(int n) { return plc().m_Temporary[n]; }
   int32_t Now() { return g_CNC.GetTimeMs(); }
 
-  // A loaded macro SYS-M<slot> on the channel that answers #100 = answer.
+  // A macro SYS-M<slot> compiled into its slot as the loader does; its run answers #100.
   void Macro(int slot, double answer, int k = 1) {
-    ch(k).Program(slot).AddBlock(0, 0, 0, 0);
-    ch(k).SetVariable(100, answer);
+    ProgramSource& src = ch(k).Source(slot);
+    ch(k).ClearSlot(slot);
+    std::string line = "[P100]=" + std::to_string(static_cast<int>(answer));
+    src.AddLine(line.c_str());
+    ASSERT_EQ(ch(k).CompileProgram(slot, 2, 1), 0);
+    ch(k).SetVariable(100, answer == -1.0 ? 0.0 : -1.0);  // what a macro that did not run leaves
   }
 
   // The channel's spindle is machine axis 3 (letter C), channel axis 3.

@@ -59,7 +59,9 @@ TEST_F(StatementCompiler, LinesCompileToTheirRecords) {
                               {0, 0, 0}}},
       {"[P1]=5", {{1, 16, 0}, {2, P, 1}, {0, V, 5}}},
       {"[P1]=-[P2]", {{1, 16, 0}, {2, P, 1}, {2, P, -2}}},
-      {"[P1]=[P2]+[P3]*2", {{1, 22, 0}, {2, P, 1}, {2, P, 2}, {2, P, 3}}},
+      {"[P1]=[P2]+[P3]", {{1, 22, 0}, {2, P, 1}, {2, P, 2}, {2, P, 3}}},
+      {"[P1]=[P2]+[P3](SUM)", {{1, 22, 0}, {2, P, 1}, {2, P, 2}, {2, P, 3}}},
+      {"[P1]=COS[P2](C)", {{1, 34, 0}, {2, P, 1}, {2, P, 2}}},
       {"[P1]=[P2]/-4", {{1, 25, 0}, {2, P, 1}, {2, P, 2}, {0, V, -4}}},
       {"[P1]=SQR[P2]", {{1, 26, 0}, {2, P, 1}, {2, P, 2}}},
       {"[P1]=LOG10[P2]", {{1, 40, 0}, {2, P, 1}, {2, P, 2}}},
@@ -100,6 +102,9 @@ const char* const kSyntaxErrors[] = {
     "[P1]=SET[P2],[P3]", "[P1]=FILT[P2],[P3]", "[P1]=[P2]%3", "[P1]=", "P1=5", "[P1]5",
     "[P1]=[P2]+", "IF[P1]=0", "IF[P1]0THENN5", "IF[P1]=THENN5", "IF[P1]=0N5",
     "[P1=3", "[P[Q1]]=2",
+    // One operator at most, and nothing after the last operand.
+    "[P1]=[P2]+[P3]*2", "[P1]=SQR[P2]+1", "[P1]=SET[P2]*2",
+    "[P1]=SET[P2],[P3],[P4],[P5]", "[P1]=GET[P2],[P3],[P4]+1",
 };
 
 TEST_F(StatementCompiler, SyntaxErrorsAreRefused) {

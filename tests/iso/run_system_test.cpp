@@ -1,4 +1,6 @@
 // System programs: the PLC scan and M macros run to their end inside the channel's program.
+#include <fstream>
+
 #include "tests/iso/RunFixture.h"
 
 namespace {
@@ -62,6 +64,26 @@ TEST_F(SystemRun, FailingMacroPostsItsMessageOnce) {
   g_CNC.SetPendingMessage("");
   EXPECT_EQ(Execute(6), 4);
   EXPECT_STREQ(g_CNC.m_PendingMessage, "");  // not posted again while one is shown
+}
+
+// The PLC program of the shipped machine compiles and scans to its end, scan after scan.
+TEST_F(SystemRun, ShippedPlcProgramScans) {
+  ch = &Open(CH_PLC);
+  std::ifstream file(CNC_TEST_DATA_DIR "/C/PLC/SYS-PLC-0");
+  ASSERT_TRUE(file.is_open());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  LoadSystem(SLOT_PLC, lines);
+  g_CNC.m_MessageShown = 0;
+  for (int scan = 1; scan <= 3; ++scan) {
+    ch->SetPlcEnabled(true);
+    EXPECT_EQ(Execute(-1), 0) << "scan " << scan << ": " << g_CNC.m_PendingMessage;
+  }
+  EXPECT_EQ(g_CNC.m_MessageShown, 0);
+  EXPECT_EQ(g_CNC.Plc().m_Temporary[200], 3);  // its scan counter
 }
 
 }  // namespace

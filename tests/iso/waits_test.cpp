@@ -155,15 +155,23 @@ class MotionWaits : public Waits {
     std::this_thread::yield();
   }
 
-  // Runs the wait for up to 1000 ticks; when it still waits, release() ends the hold.
+  // Runs the wait for up to 200 ticks; when it still waits, release() ends the hold. The ticks
+  // start once the worker runs, and after each the worker gets turns to see it, so that a loaded
+  // host that leaves the worker behind the clock does not make a wait that ends look held.
   Outcome Run(const std::function<int()>& wait, const std::function<void()>& release = {}) {
+    std::atomic<bool> started{false};
     std::atomic<bool> done{false};
     std::atomic<int> result{-1};
     std::thread worker([&] {
+      started = true;
       result = wait();
       done = true;
     });
-    for (int t = 0; t < 1000 && !done; ++t) Tick();
+    for (int i = 0; i < 20000000 && !started; ++i) std::this_thread::yield();
+    for (int t = 0; t < 200 && !done; ++t) {
+      Tick();
+      for (int i = 0; i < 2000 && !done; ++i) std::this_thread::yield();
+    }
     bool held = !done;
     if (held && release) release();
     while (!done) Tick();
