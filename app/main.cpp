@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   // With the field bus on, the real-time cycle ran only on its driver thread (the tick skips it).
   if (g_CNC.GetMLinkFlags() & 3)
     krn::Console(
-        "Simulated machine: %u network cycles, %ld real-time cycles on the field-bus driver "
+        "\nSimulated machine: %u network cycles, %ld real-time cycles on the field-bus driver "
         "thread, operator panel %s, emergency %s\n",
         machine.Board().CycleCount(), static_cast<long>(g_CNC.Axes().GetCycleCount()),
         machine.PanelConfigured() ? "configured" : "not configured",
