@@ -53,3 +53,24 @@ class RunFixture : public IsoFixture {
     return r;
   }
 };
+
+// ISO 1 ready for single blocks: one line compiled alone, its first word group executed by the
+// block executor on a worker while the test drives the clock.
+class BlockFixture : public RunFixture {
+ protected:
+  void SetUp() override {
+    RunFixture::SetUp();
+    ch = &Open(1);
+    ch->ResetState(-1, 0, 1, 0);
+  }
+  int Exec(const std::string& line, int immediate = 0) {
+    EXPECT_EQ(CompileOne(*ch, line), 0) << line;
+    ch->m_ExecPos.slot = SLOT_IMMEDIATE;
+    ch->m_ExecPos.block = 0;
+    EXPECT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0) << line;
+    int r = -1;
+    Drive([&] { r = ch->ExecuteBlock(immediate); });
+    return r;
+  }
+  IsoChannel* ch = nullptr;
+};
