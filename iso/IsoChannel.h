@@ -636,4 +636,38 @@ class IsoChannel {
   void EndPlcScan();
   void ReportSystemProgramError(int32_t slot, int32_t block);
   // ==== end of block executor ==========================================================================
+
+  // ==== Positioning commands, position queries, arcs, motion words, mirror and rotation ====
+ public:
+  // G0 to G5 word groups; -1 for any other code.
+  int32_t ExecuteMotionCode(double g, int32_t immediate);
+  void MoveAxes2(int32_t a1, int32_t a2, double feed, double ramp, double t1, double t2);
+  void MoveAxes3(int32_t a1, int32_t a2, int32_t a3, double feed, double ramp, double t1,
+                 double t2, double t3);
+  void MoveAxes4(int32_t a1, int32_t a2, int32_t a3, int32_t a4, double feed, double ramp,
+                 double t1, double t2, double t3, double t4);
+  void MoveAxes5(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, double feed,
+                 double ramp, double t1, double t2, double t3, double t4, double t5);
+  void MoveArc(int32_t a1, int32_t a2, double feed, double ramp, double end1, double end2,
+               double c1, double c2, int32_t direction, int32_t third, double thirdEnd);
+
+  // ==== Radius compensation, correctors, scale, origins and contour processing ====
+ public:
+  // G40 to G42, correction, scale and origin codes; -1 for any other code.
+  int32_t ExecuteCompensationCode(double g, int32_t immediate);
+
+  // ==== Preparatory codes, 3D frames and kinematics codes, tapping parameter sets, reference-point moves ====
+ public:
+  // 3D frame and head/table kinematics codes; -1 for any other code.
+  int32_t ExecuteFrameCode(double g, int32_t immediate);
+
+  // ==== Sub-program calls, call stacks, PLC debugger and image, immediate commands ====
+ public:
+
+  // ==== System statements, interruption point, rotation and plane set-ups and files ====
+ public:
+  int32_t ClearFrames();
+
+  // ==== Channel threads, compile threads, DNC feed, tools and spindle, status, run estimate ====
+ public:
 };

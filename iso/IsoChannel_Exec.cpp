@@ -87,13 +87,15 @@ int32_t IsoChannel::ExecuteToolWord(uint8_t letter) {
 int32_t IsoChannel::ExecuteGWord(int32_t immediate) {
   double g = m_BlockWords[0].value;
   int32_t n = TruncInt(g);
-  if (g == 40.0) {
-    if (immediate || GetWordCount(m_BlockWords) != 1) return 3;
-    m_RadiusCompensation = 40;
-    return 0;
-  }
-  int32_t mode = ExecuteModeCode(g);
-  if (mode >= 0) return mode;
+  // Each family answers -1 for a code that is not its own.
+  int32_t r = ExecuteMotionCode(g, immediate);
+  if (r >= 0) return r;
+  r = ExecuteCompensationCode(g, immediate);
+  if (r >= 0) return r;
+  r = ExecuteFrameCode(g, immediate);
+  if (r >= 0) return r;
+  r = ExecuteModeCode(g);
+  if (r >= 0) return r;
   if ((n >= 70 && n <= 79) || (n >= 81 && n <= 89) || (n >= 100 && n <= 1099))
     return immediate ? 3 : DispatchCycle();
   return 3;

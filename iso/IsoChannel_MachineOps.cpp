@@ -70,22 +70,6 @@ int32_t IsoChannel::CoolantOn(int32_t code) {
   return g_CNC.Genm().CoolantOn(m_Kind, code);
 }
 
-// A single-axis move to a programmed target; a target or feed that is not a finite number
-// never reaches the axes.
-void IsoChannel::MoveAxis(int32_t axis, double feed, double ramp, double ramp2, double target) {
-  if (axis < 0 || axis >= CHANNEL_AXES || !std::isfinite(feed) || !std::isfinite(target)) return;
-  m_AxisRecords[axis].end = target;
-  m_CurrentPath.end[axis] = target;
-  if (m_Kind == CH_GRAPHIC) {
-    QueueCurrentPathRecord();
-    return;
-  }
-  int32_t m = GetMachineAxis(axis);
-  if (m < 0) return;
-  double machine = target * m_AxisScale[axis] + m_AxisOffset[axis];
-  g_CNC.Axes().MoveAxis(m, feed, ramp, ramp2, machine, m_CurrentPath.sourceLine, 0);
-}
-
 int32_t IsoChannel::SpindleStop() {
   if (WaitChannelMotionEnd()) return 1;
   if (!m_ExecPos.inMacro) m_RecordedSpindle = 0;

@@ -165,4 +165,3 @@ int32_t AXES_Module::IsAxisAtNegativeLimit(int32_t axis) {
 }
 
 // Homing of all axes runs here once it is built; until then the run ends at once.
-int32_t AllAxeReferenceBody() { return 0; }

@@ -17,6 +17,23 @@
 
 constexpr int32_t AXES_CHANNELS = 4;
 
+// One move request as a channel hands it to the axes object (kind 1 line of n axes, 2 arc).
+// Tests install an observer to record the requests; the controller runs without one.
+struct AxesMoveRequest {
+  int32_t kind = 1;
+  int32_t n = 0;
+  int32_t axes[5] = {-1, -1, -1, -1, -1};
+  double targets[5] = {};
+  double feed = 0.0;
+  double accRamp = 0.0;
+  double centre[2] = {};
+  int32_t clockwise = 0;
+  int32_t third = -1;
+  double thirdTarget = 0.0;
+  int32_t block = 0;
+};
+using AxesMoveObserver = void (*)(void* context, const AxesMoveRequest& request);
+
 class AXES_Module {
  public:
   AXES_Module();
@@ -80,6 +97,10 @@ class AXES_Module {
   double SubFrameOffset(int32_t axis, double value);
 
   // ---- Moves, stops and motion state ---------------------------------------------------------
+  void SetMoveObserver(AxesMoveObserver fn, void* context) {
+    m_MoveObserver = fn;
+    m_MoveObserverContext = context;
+  }
   int32_t MoveAxis(int32_t axis, double feed, double accRamp, double decRamp, double target,
                    int32_t block, int32_t interp);
   int32_t MoveAxisInChannel(int32_t axis, double feed, double accRamp, double decRamp,
@@ -208,6 +229,11 @@ class AXES_Module {
                    const double targets[], int32_t block, int32_t interp);
 
   double m_CycleMs = 4.0;
+  AxesMoveObserver m_MoveObserver = nullptr;
+  void* m_MoveObserverContext = nullptr;
+  void ObserveMove(const AxesMoveRequest& r) {
+    if (m_MoveObserver) m_MoveObserver(m_MoveObserverContext, r);
+  }
   DirectAxisController m_Direct;
   MotionChannel m_Channels[AXES_CHANNELS];
   AxesCycleInput m_ChannelInput[AXES_CHANNELS];
@@ -224,5 +250,4 @@ class AXES_Module {
   int32_t m_RoutingLocked = 0;
 };
 
-// Body of the "AllAxeReference" thread: homes every axis in turn.
-int32_t AllAxeReferenceBody();
+#include "motion/AxisHoming.h"

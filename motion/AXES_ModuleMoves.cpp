@@ -9,6 +9,14 @@
 
 int32_t AXES_Module::MoveAxis(int32_t axis, double feed, double accRamp, double decRamp,
                               double target, int32_t block, int32_t interp) {
+  AxesMoveRequest r;
+  r.n = 1;
+  r.axes[0] = axis;
+  r.targets[0] = target;
+  r.feed = feed;
+  r.accRamp = accRamp;
+  r.block = block;
+  ObserveMove(r);
   return StartAxisMove(FindAxisOwnerChannel(axis), axis, feed, accRamp, decRamp, target, block,
                        interp);
 }
@@ -44,6 +52,16 @@ int32_t AXES_Module::CheckMultiMove(int32_t n, const int32_t axes[]) {
 
 int32_t AXES_Module::MoveLine(int32_t n, const int32_t axes[], double feed, double accRamp,
                               const double targets[], int32_t block, int32_t interp) {
+  AxesMoveRequest r;
+  r.n = n;
+  for (int32_t i = 0; i < n && i < 5; ++i) {
+    r.axes[i] = axes[i];
+    r.targets[i] = targets[i];
+  }
+  r.feed = feed;
+  r.accRamp = accRamp;
+  r.block = block;
+  ObserveMove(r);
   if (!CheckMultiMove(n, axes)) return 0;
   feed = LimitFeedForOpenGuard(feed);
   int32_t m[5] = {-1, -1, -1, -1, -1};
@@ -106,6 +124,22 @@ int32_t AXES_Module::MoveAxes5(int32_t a1, int32_t a2, int32_t a3, int32_t a4, i
 int32_t AXES_Module::MoveAxesN(int32_t a1, int32_t a2, double feed, double accRamp, double end1,
                                double end2, double c1, double c2, int32_t clockwise,
                                int32_t third, double thirdTarget, int32_t block, int32_t interp) {
+  AxesMoveRequest r;
+  r.kind = 2;
+  r.n = 2;
+  r.axes[0] = a1;
+  r.axes[1] = a2;
+  r.targets[0] = end1;
+  r.targets[1] = end2;
+  r.feed = feed;
+  r.accRamp = accRamp;
+  r.centre[0] = c1;
+  r.centre[1] = c2;
+  r.clockwise = clockwise;
+  r.third = third;
+  r.thirdTarget = thirdTarget;
+  r.block = block;
+  ObserveMove(r);
   const int32_t axes[] = {a1, a2};
   if (!CheckMultiMove(2, axes) || third >= 8) return 0;
   feed = LimitFeedForOpenGuard(feed);
