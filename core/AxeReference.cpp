@@ -34,8 +34,15 @@ void ClearLatchRequests(CNC& cnc) {
   std::atomic_ref<uint8_t>(cnc.m_RemoteOutput.commandBits).store(0, std::memory_order_relaxed);
 }
 
+bool StopRequested(AxisReferenceRecord& ref) {
+  return Shared(ref.stopRequest).load(std::memory_order_acquire) != 0;
+}
+
+// The stop request ends the wait too, so that an abort never waits on an axis that does not
+// come to a stop.
 void WaitStandstill(AXES_Module& axes, int32_t axis) {
-  while (axes.IsAxisMoving(axis)) Sleep(0);
+  AxisReferenceRecord& ref = g_CNC.Reference();
+  while (axes.IsAxisMoving(axis) && !StopRequested(ref)) Sleep(0);
 }
 
 // A station on the field bus that gives the axis's feedback, or whose marker the axis uses,

@@ -55,8 +55,7 @@ int32_t ProgressForLedBar(IsoChannel& ch) {
   return blocks <= 0 ? 0 : static_cast<int32_t>(static_cast<int64_t>(pos.block) * 100 / blocks);
 }
 
-// The return itself (axes, kinematics, frame, feeds) belongs to the channel's interruption
-// point; until the channel offers it, the point and its request stay for the run to act on.
-void ReturnToInterruptionPoint(IsoChannel& ch) { (void)ch; }
+// The return itself (axes, kinematics, frame, feeds) belongs to the channel's interruption point.
+void ReturnToInterruptionPoint(IsoChannel& ch) { ch.ReturnToInterruptionPoint(); }
 
 }  // namespace genm

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "ui/frame/MainFrame.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ IsoChannel::IsoChannel() {
   InitializeCriticalSection(&m_PositionLock);
   InitializeCriticalSection(&m_ExecuteLock);
   InitializeCriticalSection(&m_EventLock);
+  InitializeCriticalSection(&m_ThreadLock);
   FillLimits(m_GWordLimits, kGWordLimits);
   FillLimits(m_MWordLimits, kMWordLimits);
   m_PathRecords.SetSnapshotCounter(
@@ -71,6 +73,7 @@ IsoChannel::~IsoChannel() {
   DeleteCriticalSection(&m_PositionLock);
   DeleteCriticalSection(&m_ExecuteLock);
   DeleteCriticalSection(&m_EventLock);
+  DeleteCriticalSection(&m_ThreadLock);
   delete m_BlockContext;
 }
 
@@ -172,18 +175,18 @@ int32_t IsoChannel::Init(int32_t kind, int32_t isoNumber, int32_t pathFlag) {
 
 // ---- Channel thread ------------------------------------------------------------------------------
 
-unsigned IsoChannel::ThreadEntry(void* arg) {
-  unsigned result = static_cast<IsoChannel*>(arg)->ChannelLoop();
-  _endthreadex(result);
-}
-
 int32_t IsoChannel::StartThread() {
   static const char* const kNames[4] = {"Plc Chan", "Iso Chan1", "Iso Chan2", "Graph Chan"};
+  static ThreadStart const kEntries[4] = {&IsoChannel::PlcChanThread, &IsoChannel::IsoChan1Thread,
+                                          &IsoChannel::IsoChan2Thread,
+                                          &IsoChannel::GraphChanThread};
   if (m_Kind < 0 || m_Kind > 3) return 0;
+  // ISO 2 without axes runs no thread and still counts as initialised.
   if (m_Kind == CH_ISO2 && m_AxisCount == 0) return 1;
   bool sync = m_Kind == CH_PLC && g_CNC.IsPlcSynchronous();
-  m_ChannelThread = _beginthreadex(nullptr, 32768, ThreadEntry, this, sync ? CREATE_SUSPENDED : 0,
-                                   nullptr);
+  // The synchronous PLC thread waits suspended until the real-time cycle resumes it.
+  m_ChannelThread = _beginthreadex(nullptr, 32768, kEntries[m_Kind], this,
+                                   sync ? CREATE_SUSPENDED : 0, nullptr);
   if (m_ChannelThread != 0 && sync && !SetThreadPriority(m_ChannelThread, 85)) {
     CloseHandle(m_ChannelThread);
     m_ChannelThread = 0;
@@ -193,34 +196,16 @@ int32_t IsoChannel::StartThread() {
   return 1;
 }
 
-// Runs the requested program, or serves the channel while idle. The synchronous PLC channel
-// instead runs one scan each time the real-time cycle resumes it.
 uint32_t IsoChannel::ChannelLoop() {
-  if (m_Kind == CH_PLC && g_CNC.IsPlcSynchronous()) {
-    while (!m_StopRequest) {
-      ExecuteProgram(-1);
-      if (!m_StopRequest) SuspendThread(GetCurrentThread());
-    }
-    return 0;
-  }
-  while (!m_StopRequest) {
-    if (m_RunRequested) {
-      m_LastResult = RunProgram();
-      m_RunRequested = 0;
-      SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
-      ResetState(-1, 0, 0, 0);
-    } else {
-      ServiceStep();
-      if (m_Kind == CH_GRAPHIC) Sleep(0);
-    }
-  }
-  return 0;
+  if (m_Kind == CH_PLC && g_CNC.IsPlcSynchronous()) return SyncPlcThreadBody();
+  return ThreadLoop();
 }
 
 void IsoChannel::Close() {
   m_StopRequest = 1;
   if (m_ChannelThread != 0) {
-    // A suspended synchronous PLC thread must run once more to see the stop request.
+    // A suspended synchronous PLC thread must run once more to see the stop request; the
+    // real-time cycle that resumes it is already off at shut-down.
     DWORD code = 0;
     while (GetExitCodeThread(m_ChannelThread, &code) && code == STILL_ACTIVE) {
       ResumeThread(m_ChannelThread);
@@ -274,10 +259,27 @@ void IsoChannel::SetVariable(int32_t n, double value) {
 
 // ---- Channel control ------------------------------------------------------------------------------
 
+// Restores the coolant and spindle that the program had commanded, and releases the planner.
 void IsoChannel::CycleStart() {
   m_CycleStarted = 1;
   m_Continuous = 1;
   m_StepRequest = 0;
+  if (m_Kind == CH_GRAPHIC) return;
+  PLC_Module& plc = g_CNC.Plc();
+  plc.SetFlagBit(0, 5, 0);
+  if (m_RecordedCoolant != 0 && CoolantOn(m_RecordedCoolant) != 0) Abort();
+  if (m_RecordedSpindle != 0 && SpindleStart(m_RecordedSpindle) != 0) Abort();
+  plc.SetFlagBit(3, 3, 1);
+  plc.SetFlagBit(3, 4, 1);
+  int32_t m0 = GetMachineAxis(0);
+  if (m0 >= 0) g_CNC.Axes().ReleasePlanner(m0);
+  plc.SetFlagBit(0, 6, 0);
+  ExecutionPosition pos;
+  GetExecutionPosition(&pos);
+  if (pos.block == 0 && pos.slot == SLOT_MAIN) {
+    m_RunStartTime = g_CNC.GetTimeSeconds();
+    m_RunEndTime = 0;
+  }
 }
 
 void IsoChannel::CycleStop() {
@@ -288,6 +290,16 @@ void IsoChannel::CycleStop() {
 void IsoChannel::HoldOrStep() {
   if (m_Continuous) m_Continuous = 0;
   else m_StepRequest = 1;
+  if (m_Kind == CH_GRAPHIC) return;
+  g_CNC.Plc().SetFlagBit(3, 4, 0);
+  int32_t m0 = GetMachineAxis(0);
+  if (m0 >= 0) g_CNC.Axes().HoldPlanner(m0);
+  ExecutionPosition pos;
+  GetExecutionPosition(&pos);
+  if (pos.block == 0 && pos.slot == SLOT_MAIN) {
+    m_RunStartTime = g_CNC.GetTimeSeconds();
+    m_RunEndTime = 0;
+  }
 }
 
 void IsoChannel::Abort() {
@@ -297,23 +309,35 @@ void IsoChannel::Abort() {
 }
 
 // One turn of a waiting channel: its PLC program when due, its requests, one event, a yield.
+// The channel's own PLC program and macros call it from their waits: then it does nothing.
 void IsoChannel::Service() {
   if (m_Kind == CH_GRAPHIC || m_ExecPos.inMacro) return;
-  if (m_PlcState == 1 && g_CNC.GetTimeMs() - m_ScanStart >= m_PlcPeriod) {
+  int32_t sinceScan = static_cast<int32_t>(static_cast<uint32_t>(g_CNC.GetTimeMs()) -
+                                           static_cast<uint32_t>(m_PreviousScanStart));
+  if (m_PlcState == 1 && sinceScan >= m_PlcPeriod) {
     ExecuteProgram(-1);
     if (m_PlcState != 0) m_PlcState = 1;
   }
+  ExecuteImmediateLine();
   ServiceMRequest();
-  if (g_CNC.Plc().GetFlagBit(4, 6) && m_RunRequested) Abort();
+  if (g_CNC.Plc().GetFlagBit(4, 6) && IsProgramActive()) {
+    CycleStop();
+    Abort();
+  }
+  if (m_Kind == CH_PLC) g_CNC.Plc().ExecuteAxisCommands();
   g_CNC.ExecChannelEvent(m_Kind, TakeEvent());
   Sleep(0);
 }
 
+// Without a window only the percentage of stage 1 is kept, as the channel's progress value.
 void IsoChannel::ReportCompileProgress(int32_t stage, int32_t percent, void* window) {
-  // Without a window the progress waits in the channel for the screen that asks for it.
-  (void)window;
   m_ProgressStage = stage;
   m_ProgressPercent = percent;
+  if (window != nullptr) {
+    g_MainFrame.PostUserMessage401D(stage, percent, static_cast<PegThing*>(window));
+    return;
+  }
+  if (stage == 1) m_PathRecords.m_SimulatedTime = percent;
 }
 
 void IsoChannel::GetExecutionPosition(ExecutionPosition* out) {

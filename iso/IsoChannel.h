@@ -18,6 +18,7 @@
 #include "iso/PathRecordQueue.h"
 #include "iso/ProfileElementList.h"
 #include "iso/ProgramSource.h"
+#include "net/dnc/DncMailbox.h"
 #include "platform/kernel/kernel.h"
 
 constexpr int CHANNEL_EVENTS = 16;
@@ -50,6 +51,9 @@ struct CornerElement {
 
 // Rising and falling images of the PLC bits as the channel saw them at its last two updates.
 struct ChannelPlcImage {
+  uint8_t input[24] = {}, inputPrevious[24] = {};
+  uint8_t output[20] = {}, outputPrevious[20] = {};
+  uint8_t flag[50] = {}, flagPrevious[50] = {};
   uint8_t inputRising[24] = {}, inputFalling[24] = {};
   uint8_t outputRising[20] = {}, outputFalling[20] = {};
   uint8_t flagRising[50] = {}, flagFalling[50] = {};
@@ -650,24 +654,530 @@ class IsoChannel {
                  double ramp, double t1, double t2, double t3, double t4, double t5);
   void MoveArc(int32_t a1, int32_t a2, double feed, double ramp, double end1, double end2,
                double c1, double c2, int32_t direction, int32_t third, double thirdEnd);
+  // Move starts in machine coordinates, in steps of at most 15 under active kinematics; the
+  // axes object's result (0 = refused).
+  int32_t StartMove1(int32_t a1, double feed, double acc, double dec, double t1);
+  int32_t StartMove2(int32_t a1, int32_t a2, double feed, double acc, double t1, double t2);
+  int32_t StartMove3(int32_t a1, int32_t a2, int32_t a3, double feed, double acc, double t1,
+                     double t2, double t3);
+  int32_t StartMove4(int32_t a1, int32_t a2, int32_t a3, int32_t a4, double feed, double acc,
+                     double t1, double t2, double t3, double t4);
+  int32_t StartMove5(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, double feed,
+                     double acc, double t1, double t2, double t3, double t4, double t5);
+  double GetRapidModeFeed(int32_t motionType, int32_t mode, int32_t axis, double feed);
+  void RestoreRapidMode(int32_t motionType, int32_t mode, int32_t axis);
+
+  // Mirror (G77/G177) and rotation (G78/G178): m_MirrorState holds on, axis A, axis B and the
+  // reversal bits (1 = A, 2 = B); m_RotationState holds on, axis A and axis B.
+  void ApplyMirror(int32_t a1, double* v1, int32_t a2, double* v2, int32_t a3, double* v3,
+                   int32_t a4, double* v4, int32_t a5, double* v5, int32_t* sense);
+  void ApplyRotation(int32_t a1, double* v1, int32_t a2, double* v2, int32_t a3, double* v3,
+                     int32_t a4, double* v4, int32_t a5, double* v5);
+  void SetMirror(int32_t axisA, int32_t axisB, double positionA, double positionB,
+                 int32_t reverseA, int32_t reverseB);
+  void SetRotation(int32_t axisA, int32_t axisB, double offsetA, double offsetB, double angle,
+                   double centreA, double centreB);
+  int32_t IsAxisLetter(uint8_t letter) const;
+  static int32_t IsCentreLetter(uint8_t letter);
+  double m_MirrorPosition[2] = {};
+  double m_RotationOffset[2] = {};
+  double m_RotationAngle = 0.0;
+  double m_RotationCentre[2] = {};
+
+  // Programmed and machine coordinates, and the position queries of the screens.
+  double GetKinematicsOffset(int32_t axis);
+  double ProgramToMachinePosition(int32_t axis, double value);
+  double MachineToProgramPosition(int32_t axis, double value);
+  double MachineToViewPosition(int32_t axis, double value);
+  double GetTargetPosition(int32_t axis);
+  double GetTargetPositionForView(int32_t axis);
+  double GetAxisDeviation(int32_t axis);
+  double GetCompensatedPlanePosition(int32_t axis);
+  double GetDisplayFeed();
+  double GetPathFeedPerMinute();
+  double GetSpindleSpeedWord();
+  int32_t GetLoopRemaining() const;
+  int32_t GetGenParam108() const;
+  double GetCycleScratchValue() const { return m_CycleScratch; }
+  int32_t IsAxisOutOfPosition(int32_t axis);
+  void StopAxis(int32_t axis);
+  void ApplyAxisScale(int32_t axis, double* v) const;
+  void WrapRotaryAxis(int32_t axis, double period);
+  double WrapAxisPosition(int32_t axis, double modulus);
+  // 0..5: how rapid moves are fed (1: override selector off around each move).
+  int32_t m_RapidMode = 0;
+
+ private:
+  int32_t PartnerAxis(const int32_t* axes, int32_t n) const;
+  void MoveLine(int32_t n, const int32_t* axes, double feed, double acc, double dec,
+                const double* targets);
+  int32_t StartMoveN(int32_t n, const int32_t* axes, double feed, double acc, double dec,
+                     const double* targets);
+  int32_t SendMove(int32_t n, const int32_t* machineAxes, double feed, double acc, double dec,
+                   const double* targets);
+  int32_t MoveAxisAfterAxis(int32_t n, const int32_t* axes, double feed, double acc,
+                            const double* targets, int32_t motionType);
+  void RefuseMove();
+  double FeedPerRevolution(double feed);
+  double WorkFeed(int32_t n, const int32_t* axes, double feed, const double* targets);
+  void QueueLineRecords(int32_t n, const int32_t* axes, const double* targets, double feed,
+                        bool oneByOne);
+  int32_t ExecuteLinearMotion(int32_t g);
+  int32_t ExecuteArcMotion(int32_t g);
+  int32_t WaitBeforeMove(int32_t axis, bool enterProgramMode);
+  int32_t RepeatModalCycle();
 
   // ==== Radius compensation, correctors, scale, origins and contour processing ====
  public:
   // G40 to G42, correction, scale and origin codes; -1 for any other code.
   int32_t ExecuteCompensationCode(double g, int32_t immediate);
 
+  // A point of the working plane: x on the first plane axis, y on the second.
+  struct PlanePoint {
+    double x = 0.0;
+    double y = 0.0;
+  };
+  // Where two elements shifted sideways by the tool radius meet. Codes 41 tool left, 42 right;
+  // arc direction +1 clockwise; mode 1 or 2 picks a root, any other the one nearer the
+  // reference point. 0 found, 1 no intersection, 2 the offset radius is below zero.
+  static void OffsetLineIntercept(double side, double r, double slope, double& intercept);
+  static void ArcTangentPoints(double cx, double cy, double direction, double px, double py,
+                               double& t1x, double& t1y, double& t2x, double& t2y);
+  static int32_t RadiusCompLineCorner(int32_t code, double r, PlanePoint a0, PlanePoint a1,
+                                      PlanePoint b0, PlanePoint b1, double& outX, double& outY);
+  static int32_t RadiusCompArcCorner(int32_t mode, int32_t code, double r, PlanePoint l0,
+                                     PlanePoint l1, PlanePoint p0, PlanePoint p1, PlanePoint c,
+                                     double direction, double& outX, double& outY);
+  static int32_t RadiusCompArcArcCorner(int32_t mode, int32_t code, double r, PlanePoint s1,
+                                        PlanePoint e1, PlanePoint c1, double d1, PlanePoint s2,
+                                        PlanePoint e2, PlanePoint c2, double d2, double& outX,
+                                        double& outY);
+  // Angle of the tool-side normal of the line S-E for code 41 or 42.
+  static double CompensationNormal(int32_t code, PlanePoint s, PlanePoint e);
+
+  // Contour processing: the compensated profile written back into the compiled program.
+  // 0 done, else the source line that failed.
+  int32_t ProcessContour(int32_t block);
+  int32_t CompensateLineElement(int32_t modal, AxisRecord* records, int32_t slot, int32_t block,
+                                int32_t next, int32_t code, int32_t previousCode, double r,
+                                double angle, double sx, double sy, double& ex, double& ey,
+                                double& outX, double& outY);
+  int32_t CompensateArcElement(int32_t modal, AxisRecord* records, int32_t slot, int32_t block,
+                               int32_t next, int32_t code, double r, double sx, double sy,
+                               double& ex, double& ey, double cx, double cy, double direction,
+                               double& outX, double& outY);
+  int32_t RewriteBlockWords(int32_t slot, int32_t block, int32_t first, const BlockWord* words,
+                            int32_t& next);
+  // The profile list offset into the compensated contour (G272); 1 done, 0 failed.
+  int32_t BuildCycleContour(int32_t axis1, int32_t axis2, int32_t code, double r);
+
+  // Axis roles, correctors and tool offsets.
+  int32_t GetThirdAxis() const { return m_ToolAxis; }
+  int32_t GetFourthAxis() const { return m_FourthAxis; }
+  int32_t GetPlaneExtraAxis() const { return m_PlaneExtraAxis; }
+  int32_t GetChannelAxisOfMachineAxis(int32_t machineAxis) const;
+  int32_t GetLengthCorrector() const { return m_H; }
+  void StoreCorrectorTables(int32_t n);
+  double GetCorrectorLength1(int32_t n) const;
+  double GetCorrectorLength2(int32_t n) const;
+  double GetToolWidth(int32_t n) const;
+  double GetRadiusCompensation(int32_t axis) const;
+  double GetTurningOffsetX(int32_t n) const;
+  double GetTurningOffsetZ(int32_t n) const;
+  double GetToolLengthOffset(int32_t axis);
+  int32_t LengthCompensationOn();
+  int32_t LengthCompensationOff();
+  void SaveActiveOrigin(int32_t n);
+  // Origin n (1..250) set so that the axis's present position reads the value.
+  void SetOriginFromPosition(int32_t origin, int32_t axis, double value);
+  void WriteOriginAxis(int32_t origin, int32_t axis, double value, int32_t frameFlag);
+  // Source line index of a block; -1 when the block or its line does not exist.
+  int32_t GetSourceLineOfBlock(ExecutionPosition p) const;
+  const char* GetSourceLine(int32_t slot, int32_t line, int32_t flag);
+  uint32_t GetStatusBits(int32_t* cycle);
+
+ private:
+  struct ElementLook;
+  int32_t LookAheadElement(int32_t modal, AxisRecord* records, int32_t slot, int32_t block,
+                           int32_t next, double ex, double ey, ElementLook* look);
+  int32_t WriteConnectingMove(int32_t slot, int32_t block, double ex, double ey);
+  bool IsDiameterLetter(uint8_t letter) const;
+  int32_t CompensateRadiusWord(int32_t code, int32_t g, double r, const double* compStart,
+                               const double* compEnd, double pc1, double pc2, double* value);
+  int32_t CompensateCornerWord(int32_t code, double r, BlockWord* word);
+  int32_t CompensationOn(double g, int32_t count);
+  int32_t CompensationOff();
+  int32_t SetCorrectorValues(int32_t count);
+  int32_t SetScaleFactors(int32_t count);
+  int32_t AddAxisOffsets(int32_t count);
+  int32_t ExecuteOriginCode(int32_t n, int32_t count, int32_t immediate);
+  int32_t m_SavedOrigin = 1;
+  // Graphic channel: start of the profile drawn in its first pass, and where that pass ended.
+  double m_ProfileStartPosition[3] = {};
+  double m_ProfileStartCode = 0.0;
+  double m_FirstPassEnd[3] = {};
+
+ public:
+
   // ==== Preparatory codes, 3D frames and kinematics codes, tapping parameter sets, reference-point moves ====
  public:
   // 3D frame and head/table kinematics codes; -1 for any other code.
   int32_t ExecuteFrameCode(double g, int32_t immediate);
+  // Look-ahead level 1..10 (G27 L) and the planner settings of G26 alone.
+  void SetLookAheadLevel(int32_t level, int32_t apply);
+  void RestorePlannerDefaults();
+  // Planes, feed mode and constant surface speed: 0, 1 (aborted) or 3.
+  int32_t ExecuteG15(BlockWord* w);
+  int32_t ExecuteG16(BlockWord* w);
+  int32_t ExecuteG17(BlockWord* w);
+  int32_t ExecuteG18(BlockWord* w);
+  int32_t ExecuteG19(BlockWord* w);
+  int32_t ExecuteG94(BlockWord* w);
+  int32_t ExecuteG95(BlockWord* w);
+  // Clamp (M53) and unclamp (M52) sequences; during a block search only recorded.
+  int32_t ExecuteG62();
+  int32_t ExecuteG66();
+  int32_t ActivateHeadKinematics();
+  int32_t ActivateTableKinematics();
+  int32_t ActivateHeadTcp();
+  int32_t ActivateTableTcp();
+  // Rigid tapping: the tapping set of two machine axes in (1), or 0 when an axis is missing.
+  int32_t ApplyTappingAxisParams(int32_t channel, int32_t firstAxis, int32_t secondAxis);
+  void RestoreSpindleAxisParams(int32_t channel);
+  // Reference-point moves: 0 done, 1 stopped or frame refused, 3 block not accepted.
+  int32_t ExecuteG28G29(BlockWord* block, int32_t code, int32_t wait);
+  int32_t MoveToToolChangePosition();
+
+  int32_t m_PlaneChangeCount = 0;
+  int32_t m_ToolCentreSimulation[2] = {};  // graphic channel: G98 head, G99 table
+
+ private:
+  struct RefMoveState {
+    int32_t machineAxis = -1;
+    int32_t frame = 0;
+    int32_t kinematics[2] = {};
+  };
+  int32_t ExecuteG80();
+  int32_t ExecuteG26();
+  int32_t ExecuteG27();
+  int32_t ExecuteG32();
+  int32_t ExecuteG38();
+  void SetSetting8OnAllAxes(double value);
+  int32_t WordAxis(int32_t k) const;
+  int32_t ExecuteG6();
+  int32_t ExecuteG7();
+  int32_t ExecuteG30();
+  int32_t ExecuteG31();
+  int32_t ExecuteG36G37(int32_t code);
+  int32_t ExecuteG96();
+  int32_t ExecuteG1500();
+  int32_t ExecutePlaneCode(int32_t code);
+  void FinishPlaneChange(int32_t code);
+  int32_t SetStandardPlane(const BlockWord* w, int32_t code, uint8_t a1, uint8_t a2,
+                           uint8_t tool);
+  void SetLathePlane(uint8_t first, uint8_t second, int32_t extra);
+  int32_t ExecuteG61();
+  int32_t ExecuteG63();
+  int32_t ExecuteG64();
+  int32_t ExecuteG67();
+  int32_t ExecuteG97();
+  void KinematicsFileName(char* out, size_t size, int32_t n) const;
+  int32_t LoadKinematicsFile(int32_t table, int32_t n);
+  int32_t KinematicsSubCode() const;
+  double OriginPoint(int32_t origin, uint8_t letter) const;
+  double LetterOffset(uint8_t letter) const;
+  void SetKinematicAxesByLetter(double va, double vb, double vc);
+  int32_t ReadFrameWords(const char* letters, double* values, bool* given) const;
+  int32_t LoadKinematicsPair(int32_t* first, int32_t* second);
+  int32_t RunKinematicsAs(int32_t table, bool tcp, int32_t n, const BlockWord* words,
+                          int32_t wordCount);
+  int32_t SimulateHeadKinematics();
+  int32_t LoadCheckedKinematics(int32_t table, int32_t type);
+  int32_t ResetFrameForKinematics(int32_t* frame);
+  int32_t PrepareTcpTable(int32_t table, int32_t type);
+  void SuspendFrameAndKinematics(RefMoveState* s);
+  int32_t ResumeFrameAndKinematics(const RefMoveState& s);
+  void MoveAxesTogether(int32_t n, const int32_t* a, double feed, double ramp, const double* t);
+  bool TakesToolChangeApproach(int32_t m);
+  int32_t MoveAxisToReference(int32_t j, double feed, double ramp);
 
   // ==== Sub-program calls, call stacks, PLC debugger and image, immediate commands ====
+ public:
+  // Call stack: 1 pushed (advance 1 resumes at the next block), 0 full; 1 popped, 0 nothing
+  // to return to.
+  int32_t PushCallFrame(const ExecutionPosition& target, int32_t advance);
+  int32_t PopCallFrame();
+  // Sub-programs P<n> (0: the text operand) in the program's folders and C:\ISO\TORCALL.
+  int32_t CallSubProgram(int32_t number, int32_t returnAfter);
+
+  // PLC debugger of the system programs -1 (PLC program) .. 89.
+  void AddBreakpoint(int32_t p, int32_t line);
+  void RemoveBreakpoint(int32_t p, int32_t line);
+  void ClearBreakpoints(int32_t p);
+  void ClearAllBreakpoints();
+  int32_t IsBreakpoint(int32_t p, int32_t line) const;
+  int32_t GetBreakpointCount(int32_t p) const;
+  void DebugStep(int32_t p);
+  void DebugRun(int32_t p);
+  void DebugStop(int32_t p);
+  int32_t GetDebugState(int32_t p) const;
+
+  // PLC image of the channel: edges, then the statement timers and bit filters, before a scan.
+  void InitPlcImage();
+  void UpdatePlcImage();
+
+  // Immediate commands: one posted line, M-function requests.
+  void PostImmediateLine(const char* text);
+  void ExecuteImmediateLine();
+  uint32_t ExecuteImmediateWord(const BlockWord* block);
+  int32_t RequestM95();
+  int32_t ExecuteImmediateG15(const BlockWord* block);
+  int32_t ExecuteImmediateG16(const BlockWord* block);
+  int32_t ExecuteImmediateG17(const BlockWord* block);
+  int32_t ExecuteImmediateG18(const BlockWord* block);
+  int32_t ExecuteImmediateG19(const BlockWord* block);
+  int32_t ExecuteImmediateG45(const BlockWord* block);
+  int32_t ExecuteImmediateG46(const BlockWord* block);
+  int32_t ExecuteImmediateG94(const BlockWord* block);
+  int32_t ExecuteImmediateG95(const BlockWord* block);
+  int32_t ExecuteImmediateM(const BlockWord* block);
+  void ExecuteImmediateToolChange(int32_t tool);
+  void ExecuteImmediateSpindleSpeed(int32_t s);
+  // m_MRequest words: 0 code, 1 state (1 plain, 2 with value), 2 busy.
+  double m_MRequestValue = 0.0;
+
+ private:
+  int32_t ExecuteM97();
+  int32_t ExecuteM98();
+  int32_t FindCalledProgram(char* path, const char* name, bool callerFolder);
+  int32_t LoadCalledProgram(int32_t slot, const char* path);
+  int32_t OpenCalledProgram(int32_t slot, const char* path, ExecutionPosition* pos);
+  int32_t RefillStreamedLine();
+  int32_t WaitAtBreakpoint(int32_t system, int32_t line);
  public:
 
   // ==== System statements, interruption point, rotation and plane set-ups and files ====
  public:
-  int32_t ClearFrames();
+  // Statement timers and bit filters of the language, numbered 1..100.
+  struct StatementTimer {
+    double remaining = 0.0;   // seconds
+    double lastUpdate = 0.0;  // seconds
+    uint8_t state = 0;        // bit 0 running, 1 running before, 2 started, 3 ended, 4 hold
+  };
+  struct BitFilter {
+    double time = 0.0, start = 0.0;  // seconds
+    int32_t kind = 0;                // 1 input, 2 output, 3 flag
+    int32_t bitNumber = 0;           // 1-based, 0 while off
+    int32_t byte = 0, bit = 0;
+    uint8_t state = 0;  // bit 0 filtered value, bit 1 raw value at the last update
+  };
+  // Run down the timers and follow the filtered bits; before each scan of the PLC program.
+  void UpdateStatementTimers();
+  void UpdateBitFilters();
+  void ResetTimersAndFilters();
+  StatementTimer m_Timers[100];
+  BitFilter m_Filters[100];
+
+  // User file name from the program: a bare name goes to the main program's folder.
+  char* ResolveUserFilePath(char* out, const char* name);
+
+  // Interruption point (cycle stop, manual moves, return before the run goes on).
+  int32_t SaveInterruptionPoint();
+  void RequestReturnToInterruption();
+  void PrepareAxisReturn(int32_t machineAxis);
+  void RestoreAxisReturnSettings(int32_t machineAxis);
+  void ReturnAxisToInterruption(int32_t machineAxis);
+  void ReturnToInterruptionPoint();
+  struct InterruptionPoint {
+    int32_t axisSaved[CHANNEL_AXES] = {};
+    double position[CHANNEL_AXES] = {};
+    double setting54[CHANNEL_AXES] = {};
+    double setting55[CHANNEL_AXES] = {};
+    double setting33[CHANNEL_AXES] = {};
+    int32_t kinematics[2] = {};
+    double programmedFeed = 0.0;
+    double feedPerMinute = 0.0;
+    double feedPerRevolution = 0.0;
+    int32_t frameActive = 0;
+    int32_t cycleStartBit = 0;
+    int32_t feedPerRev = 0;
+    int32_t wasSuspended = 0;
+  };
+  InterruptionPoint m_Interruption;  // saved / requested: m_InterruptionSaved, m_ReturnRequested
+
+  // Rotation and tilted-plane set-ups from probed points in #n...
+  int32_t Rotation2DFromProbe(int32_t n);
+  int32_t Plane3DFromProbe(int32_t n);
+  int32_t Rotate3D(int32_t n);
+
+  // Frames of the channel and the rotation and plane files in C:\TEMP.
+  int32_t LoadOriginRotations();
+  int32_t SaveOriginRotations(int32_t origin, double angle);
+  double GetOriginRotation(int32_t origin) const;
+  int32_t SavePlane3D();
+  int32_t LoadPlane3D();
+  int32_t LoadProgramFrames();
+  int32_t LoadSetupFrames();
+  int32_t AddFrameTransform(int32_t list, double tx, double ty, double tz, double rx, double ry,
+                            double rz);
+  int32_t EnableFrame();
+  int32_t DisableFrame();
+  int32_t ClearFrame();
+  void TransformPointForDisplay(double* x, double* y, double* z, int32_t record);
+  void InverseTransformPointForDisplay(double* x, double* y, double* z);
+  int32_t TakeFrameSnapshot();
+  void FreeFrameSnapshots();
+  // The same operations under the names the executor and the G codes use.
+  int32_t ApplyFrame() { return EnableFrame(); }
+  int32_t ResetFrame() { return DisableFrame(); }
+  int32_t ClearFrames() { return ClearFrame(); }
+  int32_t LoadProgramFrame() { return LoadProgramFrames(); }
+  int32_t LoadOriginFrame() { return LoadSetupFrames(); }
+  // Plane3D: NORM xyz, ROT xyz, ROT1_X, ROT1_Z, ROT2_Y, ROT2_Z, ROT3_X, ROT3_Y, VERTEX xyz.
+  double m_Plane3D[15] = {0.0, 0.0, 1.0};
+  double m_OriginRotation[250] = {};
+  std::vector<FrameData> m_FrameSnapshotData;  // graphic channel; m_FrameSnapshots counts them
+
+ private:
+  int32_t ExecuteTimerStatement(uint8_t code);
+  int32_t ExecuteFilter();
+  int32_t ExecuteCount();
+  int32_t ExecuteDisplay();
+  int32_t ExecuteWarn();
+  int32_t ExecuteAlarm();
+  int32_t ExecuteText();
+  int32_t StatementText(char* out, size_t size, int32_t which);
+  int32_t TakeMessageText(char* text, size_t size);
+  int32_t SelectPlcMessage(const char* text);
+  void PostMessageText(const char* text);
+  int32_t ExecuteSet();
+  int32_t ExecuteGet();
+  int32_t SetSelector(int32_t s, int32_t i, double v, int32_t* flag);
+  int32_t SetWaitSelector(int32_t s, int32_t i, double v, int32_t* flag);
+  int32_t SetAxisSelector(int32_t s, int32_t i, double v, int32_t* flag);
+  int32_t SetGeometrySelector(int32_t s, int32_t i, double v, int32_t* flag);
+  int32_t SetParamSelector(int32_t s, int32_t i, double v, int32_t* flag);
+  int32_t SetFileSelector(int32_t s, int32_t i, int32_t* flag);
+  void SaveAndApplyFiles(int32_t i, int32_t vi);
+  int32_t MovePlaneAxis(int32_t s, int32_t i, double v);
+  int32_t ArmProbe(int32_t v);
+  int32_t CornerSelector(int32_t s, int32_t n, int32_t* flag);
+  int32_t GetSelector(int32_t s, int32_t i, double* value, int32_t* flag);
+  int32_t GetParamSelector(int32_t s, int32_t i, double* value, int32_t* flag);
+  bool StatementWaitEnds();
+  bool ReturnAxesInOrder();
+  void AddPlaneFrames();
+  int32_t WriteFaceFiles();
+  void SetOriginFromCorner(int32_t origin, double x, double y, double z);
+  void FramePath(char* out, size_t size, const char* name, int32_t origin) const;
+ public:
 
   // ==== Channel threads, compile threads, DNC feed, tools and spindle, status, run estimate ====
  public:
+  // Work feed of a move over 1..5 axes, corrected for axes fed on a reference diameter.
+  double ConvertWorkFeed1(int32_t a1, double feed, double t1);
+  double ConvertWorkFeed2(int32_t a1, int32_t a2, double feed, double t1, double t2);
+  double ConvertWorkFeed3(int32_t a1, int32_t a2, int32_t a3, double feed, double t1, double t2,
+                          double t3);
+  double ConvertWorkFeed4(int32_t a1, int32_t a2, int32_t a3, int32_t a4, double feed, double t1,
+                          double t2, double t3, double t4);
+  double ConvertWorkFeed5(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, double feed,
+                          double t1, double t2, double t3, double t4, double t5);
+  void RecordCommandedFeed(double feed);
+  void SetFeedPerRevolution(int32_t on);
+  void SetFeedPerRevActive(int32_t on);
+  void SetRotaryAxisDiameter(int32_t axis, double d);
+  double RotaryToLinear(int32_t axis, double v);
+  double LinearToRotary(int32_t axis, double v);
+  double GetProgrammedAxisValue(int32_t axis);
+
+  // Run control and status.
+  int32_t IsCycleStarted() const { return m_CycleStarted; }
+  int32_t IsContinuous() const { return m_Continuous; }
+  bool IsLineByLineRun() const { return m_LineByLineFile == 1 || m_LineByLineDnc == 1; }
+  int32_t IsProgramExecuting(int32_t slot) const;
+  int32_t GetResult() const { return m_LastResult; }
+  double GetProgressValue() const { return m_PathRecords.m_SimulatedTime; }
+
+  // Channel threads.
+  int32_t ThreadLoop();
+  int32_t SyncPlcThreadBody();
+  void ResumeSyncPlcThread();
+  int32_t FreeMainProgram();
+  void WaitFreeMemory();
+  static unsigned PlcChanThread(void* channel);
+  static unsigned IsoChan1Thread(void* channel);
+  static unsigned IsoChan2Thread(void* channel);
+  static unsigned GraphChanThread(void* channel);
+  static unsigned FreeMemoryThreadEntry(void* channel);
+
+  // Compile threads.
+  int32_t StartProgramCompile(const char* path, void* window, int32_t startLine, int32_t endLine,
+                              int32_t blockSearch, int32_t cycleResume, int32_t streamed,
+                              int32_t dnc);
+  int32_t StartGraphCompile(const char* path, int32_t isoNumber, void* window,
+                            const std::vector<std::string>* lines, int32_t estimateFlag);
+  void StopProgramCompile();
+  void StopGraphCompile();
+  void WaitCompileThread();
+  int32_t ProgramCompileThread();
+  int32_t GraphCompileThread();
+  static unsigned ProgramCompileThreadEntry(void* channel);
+  static unsigned GraphCompileThreadEntry(void* channel);
+  int32_t StartCompileThread(ThreadStart entry, const char* name);
+  int32_t IsProgramPrecompiled() const;
+  int32_t IsGraphCompileRunning() const { return m_GraphCompileRunning; }
+  int32_t IsProgramCompileRunning() const { return m_CompileRunning; }
+  int32_t GetDisplayPosition(ExecutionPosition* out);
+  char* ResolveProgramPath(char* out, const char* name);
+
+  // DNC drip feed.
+  int32_t OpenDncTransfer();
+  char* ReadDncLine(char* buffer, int32_t size);
+  // The next drip-fed line compiled as block 0 of the main slot; 0 ok, else the run's result.
+  int32_t ReadNextDncLine();
+  int32_t m_DncReadNext = 0;     // the first line was compiled by the compile thread
+  int32_t m_DncPlaceholder = 0;  // the block running is the wait placeholder
+  DncMailbox& CloseDncTransfer();
+  DncMailbox& Dnc() { return m_Dnc; }
+
+  // Tools, spindle and coolant.
+  int32_t CheckToolUsable(int32_t* tool);
+  int32_t FindTwinTool(int32_t tool);
+  int32_t FindNextTool();
+  void SelectCorrector(int32_t d);
+  void ApplySpindleSpeed(int32_t s);
+  void ApplyToolCuttingData(int32_t tool);
+  void ApplyConstantSurfaceSpeed(int32_t value, int32_t axis, double position, double centre,
+                                 int32_t limit);
+  int32_t StopAuxAxis(int32_t mode);
+  static int32_t IsNearlyEqual(double a, double b);
+
+  // Run estimate and progress.
+  void EstimateMoveTime();
+  void AddSimulatedTime(double length, double pitch, double speed);
+  int32_t GetSimulatedTime() const;
+  int32_t GetElapsedTime();
+  int32_t GetSimulatedRemainingTime(int32_t channel);
+
+  DncMailbox m_Dnc;
+  char m_ProgramPath[256] = {};
+  std::vector<std::string> m_SourceList;
+  int32_t m_HasSourceList = 0;
+  int32_t m_EstimateFlag = 0;
+  int32_t m_BlockSearch = 0;
+  int32_t m_CycleResume = 0;
+  volatile int32_t m_GraphCompileRunning = 0;
+  int32_t m_RequestedTool = 0;
+  double m_SimPrevPosition[CHANNEL_AXES] = {};
+  CRITICAL_SECTION m_ThreadLock;  // the handles of the "Free Memory" and compile threads
+
+ private:
+  void ConstantSurfaceSpeed(int32_t value, int32_t axis, double position, double centre,
+                            int32_t limit, bool apply);
+  void EndSimulationRun();
+  void MarkCompileError(int32_t line);
+  int32_t CompileWholeProgram(FILE* file, int32_t size);
+  void RecordBlockTime();
+  void RaisePlcFault();
 };

@@ -113,14 +113,6 @@ int32_t IsoChannel::ExecuteEndif() { return PopIfLevel() ? 0 : 3; }
 
 // ---- Jumps and loops ------------------------------------------------------------------------------
 
-int32_t IsoChannel::PushValue(int32_t value) {
-  if (m_ValueCount >= SMALL_STACK) return 0;
-  m_Values[m_ValueCount++] = value;
-  return 1;
-}
-
-int32_t IsoChannel::PopValue() { return m_ValueCount > 0 ? m_Values[--m_ValueCount] : -1; }
-
 // The value of a statement's head word: a number or a P variable ("FOR [P5]", "GOTO [P7]").
 int32_t IsoChannel::HeadValue(double* out) {
   const BlockWord& w = m_BlockWords[0];

@@ -1,4 +1,7 @@
 // Small services of a channel: axis configuration, correctors and tools.
+#include <cmath>
+#include <cstdlib>
+
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
 
@@ -41,11 +44,27 @@ double IsoChannel::GetCorrectorRadius(int32_t n) const {
   return m_Correctors[2][n - 1];
 }
 
-double IsoChannel::GetCurrentToolWidth() const {
-  int32_t n = m_D + m_CorrectorBase - 1;
+double IsoChannel::GetCorrectorLength1(int32_t n) const {
+  if (n <= 0 || n > CORRECTORS) return 0.0;
+  return m_Correctors[0][n - 1];
+}
+
+double IsoChannel::GetCorrectorLength2(int32_t n) const {
+  if (n <= 0 || n > CORRECTORS) return 0.0;
+  return m_Correctors[1][n - 1];
+}
+
+double IsoChannel::GetToolWidth(int32_t n) const {
   if (n <= 0 || n > CORRECTORS) return 0.0;
   const ToolRecord& t = g_CNC.m_Tools[n - 1];
   return t.WIDTH + t.OWIDTH;
+}
+
+double IsoChannel::GetCurrentToolWidth() const { return GetToolWidth(m_D + m_CorrectorBase - 1); }
+
+double IsoChannel::GetRadiusCompensation(int32_t axis) const {
+  if (m_D <= 0 || (axis != m_PlaneAxis1 && axis != m_PlaneAxis2) || axis < 0) return 0.0;
+  return GetCorrectorRadius(m_D + m_CorrectorBase - 1);
 }
 
 void IsoChannel::LoadCorrectorTables() {
@@ -55,4 +74,244 @@ void IsoChannel::LoadCorrectorTables() {
     m_Correctors[1][k] = t.LEN2 + t.OLEN2;
     m_Correctors[2][k] = t.R + t.OR;
   }
+}
+
+// n = 0 writes every record back, 1..250 that record only; the wear offsets stay apart.
+void IsoChannel::StoreCorrectorTables(int32_t n) {
+  if (n < 0 || n > CORRECTORS) return;
+  for (int32_t k = n == 0 ? 0 : n - 1; k < (n == 0 ? CORRECTORS : n); ++k) {
+    ToolRecord& t = g_CNC.m_Tools[k];
+    t.LEN1 = m_Correctors[0][k] - t.OLEN1;
+    t.LEN2 = m_Correctors[1][k] - t.OLEN2;
+    t.R = m_Correctors[2][k] - t.OR;
+  }
+}
+
+int32_t IsoChannel::GetChannelAxisOfMachineAxis(int32_t machineAxis) const {
+  if (m_IsoNumber != 1 && m_IsoNumber != 2) return -1;
+  int32_t first = m_IsoNumber == 1 ? 191 : 501;
+  for (int32_t i = 0; i < m_AxisCount; ++i)
+    if (TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, first + i)) == machineAxis) return i;
+  return -1;
+}
+
+// ---- Tool offsets ------------------------------------------------------------------------------
+
+namespace {
+
+// X and Z offsets of a turning tool's cutting point by its orientation; w is half the width.
+void TurningOffsets(int32_t form, double r, double w, double* x, double* z) {
+  *x = *z = 0.0;
+  switch (form) {
+    case 1: *x = r; *z = -r; break;
+    case 2: *x = r; break;
+    case 3: *x = r; *z = r; break;
+    case 4: *z = r; break;
+    case 5: *x = -r; *z = r; break;
+    case 6: *x = -r; break;
+    case 7: *x = -r; *z = -r; break;
+    case 8: *z = -r; break;
+    case 21:
+    case 27: *z = -w; break;
+    case 23:
+    case 25: *z = w; break;
+    case 31:
+    case 33: *x = w; break;
+    case 35:
+    case 37: *x = -w; break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+double IsoChannel::GetTurningOffsetX(int32_t n) const {
+  int32_t type = TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 49));
+  if (type != 1 && type != 4 && type != 6 && type != 8) return 0.0;
+  if (m_Kind == CH_GRAPHIC || n <= 0 || n > CORRECTORS || m_RadiusCompensation != 40) return 0.0;
+  if (g_CNC.Plc().GetFlagBit(1, 7) && (m_CurrentPath.flags & 0x10)) return 0.0;
+  const ToolRecord& t = g_CNC.m_Tools[n - 1];
+  double x = 0.0, z = 0.0;
+  TurningOffsets(t.FORM_Q, t.R + t.OR, (t.WIDTH + t.OWIDTH) / 2.0, &x, &z);
+  return x;
+}
+
+double IsoChannel::GetTurningOffsetZ(int32_t n) const {
+  int32_t type = TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 49));
+  if (type != 1 && type != 4 && type != 6 && type != 8) return 0.0;
+  if (m_Kind == CH_GRAPHIC || n <= 0 || n > CORRECTORS || m_RadiusCompensation != 40) return 0.0;
+  if (g_CNC.Plc().GetFlagBit(1, 7) && (m_CurrentPath.flags & 0x10)) return 0.0;
+  const ToolRecord& t = g_CNC.m_Tools[n - 1];
+  double x = 0.0, z = 0.0;
+  TurningOffsets(t.FORM_Q, t.R + t.OR, (t.WIDTH + t.OWIDTH) / 2.0, &x, &z);
+  return z;
+}
+
+// The length offset of the tool axis and of the fourth axis, unless a kinematics takes it over.
+double IsoChannel::GetToolLengthOffset(int32_t axis) {
+  if (!m_LengthCompensationOn) return 0.0;
+  int32_t m = GetMachineAxis(axis);
+  if (m < 0) return 0.0;
+  AXES_Module& axes = g_CNC.Axes();
+  int32_t table0 = axes.GetKinematicsState(0, m);
+  if (axes.IsProgramMode(m) == 1 ? table0 == 1 : table0 != 0) return 0.0;
+  int32_t i = m_H + m_CorrectorBase - 1;
+  if (m_H <= 0) return 0.0;
+  if (axis == m_ToolAxis)
+    return m_LengthCompensationSign *
+           (GetCorrectorLength1(i) + GetTurningOffsetX(i) + axes.GetFlaggedCorrectionTermC(m));
+  if (axis == m_FourthAxis)
+    return std::abs(m_LengthCompensationSign) * (GetCorrectorLength2(i) + GetTurningOffsetZ(i));
+  return 0.0;
+}
+
+// ---- Origins -------------------------------------------------------------------------------------
+
+void IsoChannel::SaveActiveOrigin(int32_t n) {
+  if (m_Kind != CH_ISO1 && m_Kind != CH_ISO2) return;
+  g_CNC.SetParam(PAR_GENERAL, 0, m_Kind == CH_ISO1 ? 239 : 539, n);
+  g_CNC.SaveParamFile(PAR_GENERAL);
+}
+
+// ---- Source lines --------------------------------------------------------------------------------
+
+int32_t IsoChannel::GetSourceLineOfBlock(ExecutionPosition p) const {
+  if (p.slot < 0 || p.slot >= PROGRAM_SLOTS) return -1;
+  if (p.inMacro == 0 && (m_LineByLineFile != 0 || m_LineByLineDnc != 0)) return p.block;
+  const CompiledProgram& program = m_Programs[p.slot];
+  if (p.block < 0 || p.block >= program.GetBlockCount()) return -1;
+  int32_t line = program.GetBlock(p.block).sourceLine;
+  if (line < 0 || line >= m_Sources[p.slot].GetLineCount()) return -1;
+  return line;
+}
+
+// In a line-by-line run the running slot holds only the line being executed.
+const char* IsoChannel::GetSourceLine(int32_t slot, int32_t line, int32_t flag) {
+  if (slot == m_ExecPos.slot && flag == 0 && m_ExecPos.inMacro == 0 &&
+      (m_LineByLineFile != 0 || m_LineByLineDnc != 0))
+    return m_LineBuffer;
+  if (slot < 0 || slot >= PROGRAM_SLOTS) return nullptr;
+  if (line < 0 || line >= m_Sources[slot].GetLineCount()) return nullptr;
+  return m_Sources[slot].GetLine(line);
+}
+
+// ---- Status word ---------------------------------------------------------------------------------
+
+uint32_t IsoChannel::GetStatusBits(int32_t* cycle) {
+  if (cycle) *cycle = m_ModalCycle;
+  AXES_Module& axes = g_CNC.Axes();
+  int32_t m0 = GetMachineAxis(0);
+  uint32_t bits = 0;
+  auto set = [&bits](int32_t bit, bool on) {
+    if (on) bits |= 1u << bit;
+  };
+  set(0, m_Incremental == 0);
+  set(1, m_FeedPerRevActive == 1);
+  // While the channel moves, the motion shown is that of the segment being run.
+  int32_t motion = m_ModalMotion;
+  if (m0 >= 0 && axes.IsAxisMoving(m0) && axes.IsProgramMode(m0)) {
+    int32_t type = axes.GetSegmentInterpolationType(m0);
+    motion = type == 0 ? 0 : (type == 2 ? 2 : (type == 3 ? 3 : 1));
+  }
+  int32_t flagA = 0, flagB = 0;
+  double angle = 0.0;
+  AdjustAngleToAxisDirections(&flagA, &flagB, &angle);
+  bool mirrored = flagA != 0;
+  bool cw = motion == 2 || motion == 4, ccw = motion == 3 || motion == 5;
+  set(2, motion == 0);
+  set(8, motion == 1);
+  set(9, mirrored ? ccw : cw);
+  set(10, mirrored ? cw : ccw);
+  set(3, m_RadiusCompensation == 40);
+  set(14, mirrored ? m_RadiusCompensation == 42 : m_RadiusCompensation == 41);
+  set(15, mirrored ? m_RadiusCompensation == 41 : m_RadiusCompensation == 42);
+  set(4, m_WaitMode == 1);
+  set(5, m_WaitMode == 2);
+  set(6, m_WaitMode == 3);
+  set(7, m_ProgramModeCode == 25);
+  set(13, m_LengthCompensationOn == 1);
+  set(16, m_MirrorState[0] != 0);
+  set(17, m_RotationState[0] != 0);
+  if (m_PlaneCode >= 16 && m_PlaneCode <= 19) set(18 + (m_PlaneCode - 16), true);
+  set(22, m_ConstantSurfaceSpeed != 0);
+  if (m0 >= 0) {
+    set(24, axes.GetKinematicsState(1, m0) == 1);
+    set(25, axes.GetKinematicsState(0, m0) == 1);
+    set(26, axes.GetKinematicsState(1, m0) == 2);
+    set(27, axes.GetKinematicsState(0, m0) == 2);
+    set(28, axes.IsFrameActive(m0) != 0);
+    set(29, axes.IsProgramMode(m0) != 0);
+  }
+  return bits;
+}
+
+// ---- Setting an origin from the present position -----------------------------------------------
+
+void IsoChannel::SetOriginFromPosition(int32_t origin, int32_t axis, double value) {
+  if (origin < 1 || origin > CORRECTORS || axis < 0 || axis >= CHANNEL_AXES) return;
+  g_CNC.WaitMs(100);
+  AXES_Module& axes = g_CNC.Axes();
+  int32_t m = GetMachineAxis(axis);
+  if (m < 0 || axes.GetKinematicsState(0, m) == 2 || axes.GetKinematicsState(1, m) == 2) return;
+  const int32_t xyz[3] = {ChannelAxisOfLetter('X'), ChannelAxisOfLetter('Y'),
+                          ChannelAxisOfLetter('Z')};
+  int32_t m0 = GetMachineAxis(0);
+  bool frame = xyz[0] >= 0 && xyz[1] >= 0 && xyz[2] >= 0 && m0 >= 0 && axes.IsFrameActive(m0);
+  int32_t k = axis == xyz[0] ? 0 : (axis == xyz[1] ? 1 : (axis == xyz[2] ? 2 : -1));
+  double delta[3] = {};
+  if (frame) {
+    // The change of the set axis's reading, seen through the frame, spread over X, Y and Z.
+    double p[3], q[3];
+    for (int32_t j = 0; j < 3; ++j) p[j] = q[j] = GetTargetPosition(xyz[j]);
+    if (k >= 0) q[k] = 2.0 * p[k] - value;
+    TransformPointForDisplay(&p[0], &p[1], &p[2], -1);
+    TransformPointForDisplay(&q[0], &q[1], &q[2], -1);
+    for (int32_t j = 0; j < 3; ++j) delta[j] = q[j] - p[j];
+    ClearFrame();
+  }
+  if (frame && k >= 0) {
+    for (int32_t j = 0; j < 3; ++j) WriteOriginAxis(origin, xyz[j], delta[j], 1);
+  } else {
+    WriteOriginAxis(origin, axis, value, 0);
+  }
+  if (frame) LoadProgramFrames();
+}
+
+void IsoChannel::WriteOriginAxis(int32_t origin, int32_t axis, double value, int32_t frameFlag) {
+  if (origin < 1 || origin > CORRECTORS || axis < 0 || axis >= CHANNEL_AXES) return;
+  int32_t m = GetMachineAxis(axis);
+  if (m < 0) return;
+  AXES_Module& axes = g_CNC.Axes();
+  int32_t n = origin - 1;
+  auto total = [&](int32_t a) {
+    return g_CNC.GetParam(PAR_ORIGIN, n, a) + g_CNC.GetParam(PAR_ORIGIN_OFFSET, n, a);
+  };
+  auto store = [&](int32_t a, double v) {
+    g_CNC.SetParam(PAR_ORIGIN, n, a, v);
+    g_CNC.SetParam(PAR_ORIGIN_OFFSET, n, a, 0.0);
+  };
+  const int32_t xyz[3] = {ChannelAxisOfLetter('X'), ChannelAxisOfLetter('Y'),
+                          ChannelAxisOfLetter('Z')};
+  int32_t k = axis == xyz[0] ? 0 : (axis == xyz[1] ? 1 : (axis == xyz[2] ? 2 : -1));
+  if (frameFlag == 1) {
+    store(m, total(m) + value);
+  } else if (k >= 0 && axes.GetKinematicsState(1, m) == 1) {
+    double d[3] = {};
+    d[k] = GetTargetPosition(axis) - value;
+    axes.GetKinematicsPoint(1, m, d[0], d[1], d[2]);
+    int32_t mx[3];
+    for (int32_t j = 0; j < 3; ++j) {
+      mx[j] = xyz[j] >= 0 ? GetMachineAxis(xyz[j]) : -1;
+      if (mx[j] >= 0 && std::fabs(d[j]) > 1e-05) store(mx[j], total(mx[j]) + d[j]);
+    }
+    axes.SetKinematicsVectorB(1, m, mx[0] >= 0 ? total(mx[0]) : 0.0,
+                              mx[1] >= 0 ? total(mx[1]) : 0.0, mx[2] >= 0 ? total(mx[2]) : 0.0);
+    axes.UpdateKinematics(1, m);
+  } else if (k >= 0 && axes.GetKinematicsState(0, m) == 1) {
+    store(m, total(m) + (GetTargetPosition(axis) - value));
+  } else {
+    store(m, axes.GetAxisPosition(m) - GetToolLengthOffset(axis) - value);
+  }
+  g_CNC.SaveParamFile(PAR_ORIGIN);
+  g_CNC.SaveParamFile(PAR_ORIGIN_OFFSET);
 }

@@ -73,16 +73,6 @@ int32_t IsoChannel::ExecuteM30() {
   return 0;
 }
 
-// M99 with nothing to return to aborts the channel.
-int32_t IsoChannel::ExecuteM99() {
-  if (m_CallDepth <= 0) {
-    Abort();
-    return m_Kind == CH_GRAPHIC ? 0 : 3;
-  }
-  m_ExecPos = m_CallStack[--m_CallDepth];
-  return 0;
-}
-
 int32_t IsoChannel::ExecuteMWord(int32_t immediate) {
   int32_t m = TruncInt(m_BlockWords[0].value);
   int32_t count = GetWordCount(m_BlockWords);
@@ -90,7 +80,8 @@ int32_t IsoChannel::ExecuteMWord(int32_t immediate) {
   if (m == 97 || m == 98 || m == 99) {
     if (immediate) return 3;
     if (m == 99) return count == 1 ? ExecuteM99() : 3;
-    return 3;  // calls and chaining come with the sub-program calls
+    if (count != 2 || w1.letter != 'P') return 3;
+    return m == 98 ? ExecuteM98() : ExecuteM97();
   }
   bool alone = count == 1;
   bool shapeOk = alone || (m == 1 && count == 2 && w1.letter == 'V') ||

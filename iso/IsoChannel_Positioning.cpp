@@ -1,55 +1,370 @@
-// Positioning commands of a channel: programmed targets to machine moves.
+// Straight-line positioning commands of a channel: programmed targets to machine moves, with
+// block-search recording, feed rules, profile collection, the graphic channel's path records,
+// mirror, rotation and scale, and the rapid modes.
+#include <algorithm>
 #include <cmath>
 
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
 
-// A single-axis move to a programmed target; a target or feed that is not a finite number
-// never reaches the axes.
+namespace {
+
+AXES_Module& Axes() { return g_CNC.Axes(); }
+
+int32_t GenInt(int32_t n) { return TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, n)); }
+
+// The largest step of a rotary axis under active kinematics.
+constexpr double kKinematicsStep = 15.0;
+
+}  // namespace
+
+// ---- The commands ------------------------------------------------------------------------------
+
 void IsoChannel::MoveAxis(int32_t axis, double feed, double ramp, double ramp2, double target) {
-  if (axis < 0 || axis >= CHANNEL_AXES || !std::isfinite(feed) || !std::isfinite(target)) return;
-  m_AxisRecords[axis].end = target;
-  m_CurrentPath.end[axis] = target;
-  if (m_Kind == CH_GRAPHIC) {
-    QueueCurrentPathRecord();
-    return;
-  }
-  int32_t m = GetMachineAxis(axis);
-  if (m < 0) return;
-  double machine = target * m_AxisScale[axis] + m_AxisOffset[axis];
-  g_CNC.Axes().MoveAxis(m, feed, ramp, ramp2, machine, m_CurrentPath.sourceLine, 0);
+  const int32_t axes[1] = {axis};
+  const double targets[1] = {target};
+  MoveLine(1, axes, feed, ramp, ramp2, targets);
 }
 
-// Interpolated moves: until their own code lands, each axis moves on its own.
 void IsoChannel::MoveAxes2(int32_t a1, int32_t a2, double feed, double ramp, double t1,
                            double t2) {
-  MoveAxis(a1, feed, ramp, ramp, t1);
-  MoveAxis(a2, feed, ramp, ramp, t2);
+  const int32_t axes[2] = {a1, a2};
+  const double targets[2] = {t1, t2};
+  MoveLine(2, axes, feed, ramp, ramp, targets);
 }
 
 void IsoChannel::MoveAxes3(int32_t a1, int32_t a2, int32_t a3, double feed, double ramp,
                            double t1, double t2, double t3) {
-  MoveAxes2(a1, a2, feed, ramp, t1, t2);
-  MoveAxis(a3, feed, ramp, ramp, t3);
+  const int32_t axes[3] = {a1, a2, a3};
+  const double targets[3] = {t1, t2, t3};
+  MoveLine(3, axes, feed, ramp, ramp, targets);
 }
 
 void IsoChannel::MoveAxes4(int32_t a1, int32_t a2, int32_t a3, int32_t a4, double feed,
                            double ramp, double t1, double t2, double t3, double t4) {
-  MoveAxes3(a1, a2, a3, feed, ramp, t1, t2, t3);
-  MoveAxis(a4, feed, ramp, ramp, t4);
+  const int32_t axes[4] = {a1, a2, a3, a4};
+  const double targets[4] = {t1, t2, t3, t4};
+  MoveLine(4, axes, feed, ramp, ramp, targets);
 }
 
 void IsoChannel::MoveAxes5(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
                            double feed, double ramp, double t1, double t2, double t3, double t4,
                            double t5) {
-  MoveAxes4(a1, a2, a3, a4, feed, ramp, t1, t2, t3, t4);
-  MoveAxis(a5, feed, ramp, ramp, t5);
+  const int32_t axes[5] = {a1, a2, a3, a4, a5};
+  const double targets[5] = {t1, t2, t3, t4, t5};
+  MoveLine(5, axes, feed, ramp, ramp, targets);
 }
 
-void IsoChannel::MoveArc(int32_t a1, int32_t a2, double feed, double ramp, double end1,
-                         double end2, double c1, double c2, int32_t direction, int32_t third,
-                         double thirdEnd) {
-  (void)c1, (void)c2, (void)direction;
-  MoveAxes2(a1, a2, feed, ramp, end1, end2);
-  if (third >= 0) MoveAxis(third, feed, ramp, ramp, thirdEnd);
+// A mirror (else a rotation) acts on both of its axes: a move that names only one of them takes
+// the other along. -1 when there is no partner.
+int32_t IsoChannel::PartnerAxis(const int32_t* axes, int32_t n) const {
+  const int32_t* state = m_MirrorState[0] ? m_MirrorState : (m_RotationState[0] ? m_RotationState
+                                                                                 : nullptr);
+  if (state == nullptr) return -1;
+  bool hasA = false, hasB = false;
+  for (int32_t i = 0; i < n; ++i) {
+    hasA = hasA || axes[i] == state[1];
+    hasB = hasB || axes[i] == state[2];
+  }
+  if (hasA == hasB) return -1;
+  int32_t partner = hasA ? state[2] : state[1];
+  return (partner >= 0 && partner < CHANNEL_AXES) ? partner : -1;
+}
+
+// The one body of MoveAxis and MoveAxes2..5. A bad axis index, feed or target never reaches the
+// axes: such a move is dropped.
+void IsoChannel::MoveLine(int32_t n, const int32_t* axes, double feed, double acc, double dec,
+                          const double* targets) {
+  if (n < 1 || n > 5 || !std::isfinite(feed)) return;
+  for (int32_t i = 0; i < n; ++i)
+    if (axes[i] < 0 || axes[i] >= CHANNEL_AXES || !std::isfinite(targets[i])) return;
+
+  // A block search only notes where the axes are to go.
+  if (m_ExecutionFlag == 0) {
+    for (int32_t i = 0; i < n; ++i) {
+      m_SearchPositions[axes[i]] = targets[i];
+      m_SearchPositionValid[axes[i]] = 1;
+    }
+    return;
+  }
+  RecordCommandedFeed(feed);
+  if (WaitSpindleAtSpeed(feed)) return;
+  int32_t mode = m_RapidMode;
+
+  if (n < 5) {
+    int32_t partner = PartnerAxis(axes, n);
+    if (partner >= 0) {
+      if (n == 1) {
+        // The pair in the mirror's (rotation's) own order.
+        const int32_t* state = m_MirrorState[0] ? m_MirrorState : m_RotationState;
+        int32_t a = state[1], b = state[2];
+        double ta = axes[0] == a ? targets[0] : m_AxisRecords[a].end;
+        double tb = axes[0] == b ? targets[0] : m_AxisRecords[b].end;
+        MoveAxes2(a, b, feed, acc, ta, tb);
+        return;
+      }
+      int32_t wider[5];
+      double t[5];
+      for (int32_t i = 0; i < n; ++i) {
+        wider[i] = axes[i];
+        t[i] = targets[i];
+      }
+      wider[n] = partner;
+      t[n] = m_AxisRecords[partner].end;
+      MoveLine(n + 1, wider, feed, acc, acc, t);
+      return;
+    }
+  }
+
+  feed = FeedPerRevolution(feed);
+  m_DisplayedFeedPerMinute = feed;
+  int32_t motionType = feed != m_RapidFeed ? 1 : 0;
+  if (m_ProfileCollection) m_ContourElement.kind = motionType;
+  m_CurrentPath.motionKind = motionType;
+
+  double send;
+  if (motionType == 0) {
+    send = feed;
+    for (int32_t i = 0; i < n; ++i) {
+      int32_t m = GetMachineAxis(axes[i]);
+      if (m >= 0) send = std::min(send, g_CNC.GetParam(PAR_AXIS, m, 58));
+    }
+    m_DisplayedFeedPerMinute = send;
+    // In channel mode the path record keeps the programmed rapid feed.
+    if (!Axes().IsChannelMode()) feed = send;
+  } else {
+    send = feed = WorkFeed(n, axes, feed, targets);
+  }
+
+  for (int32_t i = 0; i < n; ++i) m_AxisRecords[axes[i]].end = targets[i];
+
+  // A profile being collected gets the element; nothing moves.
+  bool moves = true;
+  if (m_ProfileCollection) {
+    for (int32_t i = 0; i < n; ++i) m_ContourElement.end[axes[i]] = targets[i];
+    m_Profile.Add(m_ContourElement);
+    moves = false;
+  }
+
+  double t[5] = {};
+  for (int32_t i = 0; i < n; ++i) t[i] = targets[i];
+  if (n > 1) {
+    int32_t a[5] = {-1, -1, -1, -1, -1};
+    double* v[5] = {};
+    for (int32_t i = 0; i < n; ++i) {
+      a[i] = axes[i];
+      v[i] = &t[i];
+    }
+    ApplyMirror(a[0], v[0], a[1], v[1], a[2], v[2], a[3], v[3], a[4], v[4], nullptr);
+    ApplyRotation(a[0], v[0], a[1], v[1], a[2], v[2], a[3], v[3], a[4], v[4]);
+  }
+  for (int32_t i = 0; i < n; ++i) ApplyAxisScale(axes[i], &t[i]);
+
+  bool oneByOne = n > 1 && (GenInt(160) & 16) != 0;
+  if (m_Kind == CH_GRAPHIC && !m_ProfileCollection) {
+    QueueLineRecords(n, axes, t, feed, oneByOne);
+    return;
+  }
+  if (!moves) return;
+
+  send = GetRapidModeFeed(motionType, mode, axes[0], send);
+  for (int32_t i = 1; i < n; ++i) GetRapidModeFeed(motionType, mode, axes[i], send);
+  int32_t result;
+  if (oneByOne) {
+    result = MoveAxisAfterAxis(n, axes, send, acc, t, motionType);
+    for (int32_t i = 0; i < n; ++i) RestoreRapidMode(motionType, mode, axes[i]);
+    if (result == 0) RefuseMove();
+    return;
+  }
+  result = StartMoveN(n, axes, send, acc, dec, t);
+  if (result == 0) RefuseMove();
+  for (int32_t i = 0; i < n; ++i) RestoreRapidMode(motionType, mode, axes[i]);
+}
+
+// Under G95 a work feed is S x F, except for rapid moves and inside system programs.
+double IsoChannel::FeedPerRevolution(double feed) {
+  if (m_FeedPerRevMode != 1) return feed;
+  if (feed == m_RapidFeed || m_ExecPos.inMacro) {
+    SetFeedPerRevActive(0);
+    return feed;
+  }
+  m_DisplayedFeedPerRevolution = feed;
+  SetFeedPerRevActive(1);
+  return m_ProgrammedS * feed;
+}
+
+double IsoChannel::WorkFeed(int32_t n, const int32_t* a, double feed, const double* t) {
+  switch (n) {
+    case 1: return ConvertWorkFeed1(a[0], feed, t[0]);
+    case 2: return ConvertWorkFeed2(a[0], a[1], feed, t[0], t[1]);
+    case 3: return ConvertWorkFeed3(a[0], a[1], a[2], feed, t[0], t[1], t[2]);
+    case 4: return ConvertWorkFeed4(a[0], a[1], a[2], a[3], feed, t[0], t[1], t[2], t[3]);
+    default:
+      return ConvertWorkFeed5(a[0], a[1], a[2], a[3], a[4], feed, t[0], t[1], t[2], t[3], t[4]);
+  }
+}
+
+// The graphic channel's record of a line: one for the move, or one per axis when they move one
+// after the other, each holding the positions reached so far.
+void IsoChannel::QueueLineRecords(int32_t n, const int32_t* axes, const double* t, double feed,
+                                  bool oneByOne) {
+  for (int32_t i = 0; i < n; ++i) {
+    m_CurrentPath.end[axes[i]] = t[i];
+    if (!oneByOne && i < n - 1) continue;
+    m_CurrentPath.moveValue = feed;
+    UpdateSimulation();
+    QueueCurrentPathRecord();
+  }
+  m_CurrentPath.flags2 &= static_cast<uint8_t>(~1);
+}
+
+// Each axis on its own, in argument order; the next one starts only when the previous one was
+// accepted and has finished. 0 when one was refused or its wait was stopped.
+int32_t IsoChannel::MoveAxisAfterAxis(int32_t n, const int32_t* axes, double feed, double acc,
+                                      const double* targets, int32_t motionType) {
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t m = GetMachineAxis(axes[i]);
+    if (m < 0) return 0;
+    int32_t r = Axes().MoveAxis(m, feed, acc, acc, ProgramToMachinePosition(axes[i], targets[i]),
+                                m_CurrentPath.sourceLine, motionType != 0 ? 1 : 0);
+    if (r == 0 || WaitAxisMotionEnd(axes[i], 1)) return 0;
+  }
+  return 1;
+}
+
+// Warning W035 "Axis Command Not Accepted" and the run is abandoned.
+void IsoChannel::RefuseMove() {
+  g_CNC.ClearMessages();
+  g_CNC.ShowMessage(34, nullptr);
+  Abort();
+}
+
+// ---- Rapid modes ------------------------------------------------------------------------------
+
+double IsoChannel::GetRapidModeFeed(int32_t motionType, int32_t mode, int32_t axis, double feed) {
+  if (motionType != 0 || m_Kind == CH_GRAPHIC) return feed;
+  switch (mode) {
+    case 1: {
+      // The override selector is switched off around the move, outside planner mode.
+      int32_t m = GetMachineAxis(axis);
+      if (m >= 0 && !Axes().IsProgramMode(m)) {
+        WaitAxisMotionEnd(axis, 1);
+        Axes().SetAxisParam(m, 18, 0.0);
+      }
+      return feed;
+    }
+    case 2: {
+      double f = g_CNC.GetParam(PAR_GENERAL, 0, 42);
+      return f > 0.0 ? f : 2000.0;
+    }
+    case 3: return feed * 25.0 / 100.0;
+    case 4: return feed * 50.0 / 100.0;
+    case 5: return feed * 75.0 / 100.0;
+    default: return feed;
+  }
+}
+
+void IsoChannel::RestoreRapidMode(int32_t motionType, int32_t mode, int32_t axis) {
+  if (motionType != 0 || mode != 1 || m_Kind == CH_GRAPHIC) return;
+  int32_t m = GetMachineAxis(axis);
+  if (m < 0 || Axes().IsProgramMode(m)) return;
+  WaitAxisMotionEnd(axis, 1);
+  Axes().SetAxisParam(m, 18, g_CNC.GetParam(PAR_AXIS, m, 0));
+}
+
+// ---- Move starts ------------------------------------------------------------------------------
+
+int32_t IsoChannel::StartMove1(int32_t a1, double feed, double acc, double dec, double t1) {
+  const int32_t axes[1] = {a1};
+  const double t[1] = {t1};
+  return StartMoveN(1, axes, feed, acc, dec, t);
+}
+
+int32_t IsoChannel::StartMove2(int32_t a1, int32_t a2, double feed, double acc, double t1,
+                               double t2) {
+  const int32_t axes[2] = {a1, a2};
+  const double t[2] = {t1, t2};
+  return StartMoveN(2, axes, feed, acc, acc, t);
+}
+
+int32_t IsoChannel::StartMove3(int32_t a1, int32_t a2, int32_t a3, double feed, double acc,
+                               double t1, double t2, double t3) {
+  const int32_t axes[3] = {a1, a2, a3};
+  const double t[3] = {t1, t2, t3};
+  return StartMoveN(3, axes, feed, acc, acc, t);
+}
+
+int32_t IsoChannel::StartMove4(int32_t a1, int32_t a2, int32_t a3, int32_t a4, double feed,
+                               double acc, double t1, double t2, double t3, double t4) {
+  const int32_t axes[4] = {a1, a2, a3, a4};
+  const double t[4] = {t1, t2, t3, t4};
+  return StartMoveN(4, axes, feed, acc, acc, t);
+}
+
+int32_t IsoChannel::StartMove5(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                               double feed, double acc, double t1, double t2, double t3, double t4,
+                               double t5) {
+  const int32_t axes[5] = {a1, a2, a3, a4, a5};
+  const double t[5] = {t1, t2, t3, t4, t5};
+  return StartMoveN(5, axes, feed, acc, acc, t);
+}
+
+// Under active head/table kinematics (outside planner mode) a rotary axis moves at most 15 per
+// step; every axis of the move takes the same number of steps, each queued as soon as the
+// axis's queue has room.
+int32_t IsoChannel::StartMoveN(int32_t n, const int32_t* axes, double feed, double acc,
+                               double dec, const double* targets) {
+  int32_t k[5];
+  double target[5], start[5];
+  for (int32_t i = 0; i < n; ++i) {
+    k[i] = GetMachineAxis(axes[i]);
+    if (k[i] < 0) return 0;
+    target[i] = ProgramToMachinePosition(axes[i], targets[i]);
+  }
+  int32_t steps = 1;
+  if (!Axes().IsProgramMode(k[0]) &&
+      (Axes().GetKinematicsState(0, k[0]) == 2 || Axes().GetKinematicsState(1, k[0]) == 2)) {
+    for (int32_t i = 0; i < n; ++i) {
+      start[i] = Axes().GetAxisCommandPosition(k[i]);
+      double d = g_CNC.GetParam(PAR_AXIS, k[i], 16) != 0.0 ? target[i] - start[i] : 0.0;
+      double count = 1.0;
+      if (std::fabs(d) > kKinematicsStep) count = std::floor(std::fabs(d) / kKinematicsStep) + 1.0;
+      if (!(count <= 1e6)) count = 1e6;  // keeps a wild position from overflowing the count
+      steps = std::max(steps, static_cast<int32_t>(count));
+    }
+  }
+  if (steps > 1) {
+    int32_t savedWaitMode = m_WaitMode;
+    m_WaitMode = 3;
+    for (int32_t j = 1; j < steps; ++j) {
+      double mid[5];
+      for (int32_t i = 0; i < n; ++i) mid[i] = start[i] + (target[i] - start[i]) * j / steps;
+      int32_t r = SendMove(n, k, feed, acc, dec, mid);
+      if (r == 0) return 0;
+      if (WaitAxisMotionEnd(axes[0], 0)) {
+        Abort();
+        return r;
+      }
+    }
+    m_WaitMode = savedWaitMode;
+  }
+  return SendMove(n, k, feed, acc, dec, target);
+}
+
+// One move of the axes object, tagged with the block's source line; feed moves are work moves.
+int32_t IsoChannel::SendMove(int32_t n, const int32_t* k, double feed, double acc, double dec,
+                             const double* t) {
+  int32_t tag = m_CurrentPath.sourceLine;
+  int32_t work = m_CurrentPath.motionKind != 0 ? 1 : 0;
+  AXES_Module& ax = Axes();
+  switch (n) {
+    case 1: return ax.MoveAxis(k[0], feed, acc, dec, t[0], tag, work);
+    case 2: return ax.MoveAxes2(k[0], k[1], feed, acc, t[0], t[1], tag, work);
+    case 3: return ax.MoveAxes3(k[0], k[1], k[2], feed, acc, t[0], t[1], t[2], tag, work);
+    case 4:
+      return ax.MoveAxes4(k[0], k[1], k[2], k[3], feed, acc, t[0], t[1], t[2], t[3], tag, work);
+    default:
+      return ax.MoveAxes5(k[0], k[1], k[2], k[3], k[4], feed, acc, t[0], t[1], t[2], t[3], t[4],
+                          tag, work);
+  }
 }

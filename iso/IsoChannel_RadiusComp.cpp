@@ -1,12 +1,236 @@
-// Radius compensation, corrections, scale and origins.
+// Radius compensation, corrections, scale and origins: the G39 to G58 word groups.
+#include <cmath>
+
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
 
+namespace {
+
+// Codes that a group in immediate mode may not run.
+bool RefusedImmediate(double g) {
+  return g == 39.0 || g == 40.0 || g == 41.0 || g == 42.0 || g == 47.0 || g == 48.0 ||
+         g == 49.0 || g == 51.0 || g == 55.0 || g == 56.0 || g == 57.0 || g == 58.0;
+}
+
+}  // namespace
+
 int32_t IsoChannel::ExecuteCompensationCode(double g, int32_t immediate) {
-  if (g == 40.0) {
-    if (immediate || GetWordCount(m_BlockWords) != 1) return 3;
-    m_RadiusCompensation = 40;
+  bool mine = g == 39.0 || (g >= 40.0 && g <= 58.0 && g == std::floor(g) && g != 52.0);
+  if (!mine) return -1;
+  if (immediate && RefusedImmediate(g)) return 3;
+  int32_t count = GetWordCount(m_BlockWords);
+  const BlockWord* w = m_BlockWords;
+  switch (static_cast<int32_t>(g)) {
+    case 39:
+    case 41:
+    case 42:
+      if (m_ProfileCollection) return 3;
+      if (g == 39.0 ? (count != 2 || w[1].letter != 'A') : count != 1) return 3;
+      return CompensationOn(g, count);
+    case 40:
+      if (m_ProfileCollection || count != 1) return 3;
+      return CompensationOff();
+    case 43:
+    case 44:
+    case 46:
+      if (count != 1) return 3;
+      if (g == 43.0) m_LengthCompensationSign = 1;
+      if (g == 44.0) m_LengthCompensationSign = -1;
+      return LengthCompensationOn();
+    case 45: return LengthCompensationOff();
+    case 47: return SetCorrectorValues(count);
+    case 48:
+      if (count != 1) return 3;
+      LoadCorrectorTables();
+      return 0;
+    case 49:
+      if (count == 1) return LengthCompensationOff();
+      if (count != 2 || w[1].letter != 'N') return 3;
+      if (m_Kind != CH_GRAPHIC) {
+        int32_t n = TruncInt(w[1].value);
+        StoreCorrectorTables(n);
+        g_CNC.SaveToolFile(n - 1);
+      }
+      return 0;
+    case 50:
+      if (count != 1) return 3;
+      for (double& s : m_AxisScale) s = 1.0;
+      return 0;
+    case 51: return SetScaleFactors(count);
+    case 58: return AddAxisOffsets(count);
+    default: return ExecuteOriginCode(static_cast<int32_t>(g), count, immediate);
+  }
+}
+
+// G41, G42, G39: the profile from this block on is compensated ahead of its execution.
+int32_t IsoChannel::CompensationOn(double g, int32_t /*count*/) {
+  if (m_RadiusCompensation != 40) return 0;
+  int32_t code = static_cast<int32_t>(g);
+  int32_t& startBlock = m_ModalWords[0];
+  if (m_Kind == CH_GRAPHIC && startBlock == -1) {
+    // First pass: the profile is drawn as programmed; G40 brings the run back here.
+    m_CurrentPath.flags |= 0x08;
+    startBlock = m_ExecPos.block;
+    int32_t tool = GetToolAxis();
+    m_ProfileStartPosition[0] = m_CurrentPath.end[m_PlaneAxis1 & 7];
+    m_ProfileStartPosition[1] = m_CurrentPath.end[m_PlaneAxis2 & 7];
+    m_ProfileStartPosition[2] = tool >= 0 ? m_CurrentPath.end[tool & 7] : 0.0;
+    m_ProfileStartCode = m_CurrentPath.motionKind;
+    m_CurrentPath.flags = static_cast<uint8_t>((m_CurrentPath.flags | 0x04) & ~0x02);
+    m_CurrentPath.flags2 |= 0x01;
+    m_RadiusCompensation = code;
     return 0;
   }
-  return -1;
+  m_RadiusCompensation = code;
+  int32_t r = ProcessContour(m_ExecPos.block);
+  if (r != 0) {
+    if (r > 0) m_ExecPos.block = r;
+    m_RadiusCompensation = 40;
+    return 2;
+  }
+  if (m_Kind == CH_GRAPHIC) {
+    startBlock = -1;
+    m_CurrentPath.flags = static_cast<uint8_t>((m_CurrentPath.flags | 0x02) & ~0x04);
+  }
+  return 0;
+}
+
+int32_t IsoChannel::CompensationOff() {
+  int32_t& startBlock = m_ModalWords[0];
+  if (m_RadiusCompensation != 40 && m_Kind == CH_GRAPHIC && startBlock != -1) {
+    // End of the first pass: back to the start of the profile for the compensated one.
+    int32_t a1 = m_PlaneAxis1 & 7, a2 = m_PlaneAxis2 & 7, tool = GetToolAxis();
+    m_FirstPassEnd[0] = GetAxisPosition(a1);
+    m_FirstPassEnd[1] = GetAxisPosition(a2);
+    m_FirstPassEnd[2] = m_CurrentPath.motionKind;
+    m_ExecPos.block = startBlock;
+    m_AxisRecords[a1].end = m_CurrentPath.end[a1] = m_ProfileStartPosition[0];
+    m_AxisRecords[a2].end = m_CurrentPath.end[a2] = m_ProfileStartPosition[1];
+    if (tool >= 0) m_AxisRecords[tool & 7].end = m_CurrentPath.end[tool & 7] =
+        m_ProfileStartPosition[2];
+    m_CurrentPath.motionKind = 0;
+    m_CurrentPath.flags = static_cast<uint8_t>((m_CurrentPath.flags | 0x02) & ~0x04);
+    m_CurrentPath.flags2 |= 0x01;
+    QueueCurrentPathRecord();
+    m_CurrentPath.motionKind = static_cast<int32_t>(m_ProfileStartCode);
+    m_ModalMotion = static_cast<int32_t>(m_ProfileStartCode);
+  } else if (m_RadiusCompensation != 40 && m_Kind == CH_GRAPHIC) {
+    m_CurrentPath.motionKind = 40;
+    m_CurrentPath.flags = static_cast<uint8_t>((m_CurrentPath.flags | 0x02) & ~0x0C);
+  }
+  m_RadiusCompensation = 40;
+  return 0;
+}
+
+int32_t IsoChannel::LengthCompensationOn() {
+  if (GetWordCount(m_BlockWords) != 1) return 3;
+  m_LengthCompensationOn = 1;
+  SetLengthCorrector(m_H);
+  return 0;
+}
+
+int32_t IsoChannel::LengthCompensationOff() {
+  if (GetWordCount(m_BlockWords) != 1) return 3;
+  m_LengthCompensationOn = 0;
+  SetLengthCorrector(m_H);
+  return 0;
+}
+
+// G47: L or R set the length or radius of the corrector in force, axis axis R add wear.
+int32_t IsoChannel::SetCorrectorValues(int32_t count) {
+  const BlockWord* w = m_BlockWords;
+  int32_t h = m_H + m_CorrectorBase - 1, d = m_D + m_CorrectorBase - 1;
+  if (count == 2 && w[1].letter == 'L') {
+    if (m_H <= 0 || h < 1 || h > CORRECTORS) return 3;
+    m_Correctors[0][h - 1] = w[1].value;
+    m_CurrentPath.toolLength = w[1].value;
+    return 0;
+  }
+  if (count == 2 && w[1].letter == 'R') {
+    if (m_D <= 0 || d < 1 || d > CORRECTORS) return 3;
+    m_Correctors[2][d - 1] = w[1].value;
+    m_CurrentPath.toolDiameter = 2.0 * w[1].value;
+    return 0;
+  }
+  if (count == 4 && ChannelAxisOfLetter(w[1].letter) >= 0 &&
+      ChannelAxisOfLetter(w[2].letter) >= 0 && w[3].letter == 'R') {
+    if (m_H < 1 || m_D < 1) return 0;
+    if (h < 1 || h > CORRECTORS || d < 1 || d > CORRECTORS) return 3;
+    m_Correctors[0][h - 1] += w[1].value;
+    m_Correctors[1][h - 1] += w[2].value;
+    m_Correctors[2][d - 1] += w[3].value;
+    return 0;
+  }
+  return 3;
+}
+
+// G51: a scale factor per axis; a diameter axis is programmed as a diameter.
+int32_t IsoChannel::SetScaleFactors(int32_t count) {
+  if (count < 2) return 3;
+  for (int32_t k = 1; k < count; ++k) {
+    BlockWord& w = m_BlockWords[k];
+    int32_t axis = ChannelAxisOfLetter(w.letter);
+    if (axis < 0 || axis >= CHANNEL_AXES) return 3;
+    int32_t m = GetMachineAxis(axis);
+    if (m >= 0 && g_CNC.GetParam(PAR_AXIS, m, 56) == 1.0) w.value *= 2.0;
+    m_AxisScale[axis] = w.value;
+  }
+  return 0;
+}
+
+// G58: alone clears the offsets, with axis words adds to them.
+int32_t IsoChannel::AddAxisOffsets(int32_t count) {
+  if (count == 1) {
+    for (double& o : m_AxisOffset) o = 0.0;
+    return 0;
+  }
+  for (int32_t k = 1; k < count; ++k) {
+    int32_t axis = ChannelAxisOfLetter(m_BlockWords[k].letter);
+    if (axis < 0 || axis >= CHANNEL_AXES) return 3;
+    m_AxisOffset[axis] += m_BlockWords[k].value;
+  }
+  return 0;
+}
+
+// G53 to G57: work origins.
+int32_t IsoChannel::ExecuteOriginCode(int32_t n, int32_t count, int32_t /*immediate*/) {
+  const BlockWord* w = m_BlockWords;
+  switch (n) {
+    case 53:
+      if (count != 1) return 3;
+      SetActiveOrigin(0);
+      m_CurrentPath.origin = 0;
+      return 0;
+    case 54: {
+      double o = 1.0;
+      if (count == 2 && w[1].letter == 'O') o = w[1].value;
+      else if (count != 1) return 3;
+      if (!(o >= 0.0 && o <= 250.0)) return 3;
+      int32_t origin = TruncInt(o);
+      SetActiveOrigin(origin);
+      m_CurrentPath.origin = origin;
+      SaveActiveOrigin(origin);
+      return 0;
+    }
+    case 55:
+      if (count != 1) return 3;
+      m_SavedOrigin = m_ActiveOrigin;
+      return 0;
+    case 56:
+      if (count != 1) return 3;
+      SetActiveOrigin(m_SavedOrigin);
+      m_CurrentPath.origin = m_SavedOrigin;
+      return 0;
+    case 57: {
+      if (m_ExecutionFlag == 0) return 0;
+      if (count != 3 || w[1].letter != 'O') return 3;
+      int32_t axis = ChannelAxisOfLetter(w[2].letter);
+      if (axis < 0 || axis >= CHANNEL_AXES) return 3;
+      if (!(w[1].value >= 1.0 && w[1].value <= 250.0)) return 3;
+      if (m_Kind == CH_GRAPHIC) return 0;
+      SetOriginFromPosition(TruncInt(w[1].value), axis, w[2].value);
+      return 0;
+    }
+    default: return 3;
+  }
 }

@@ -167,8 +167,17 @@ int32_t IsoChannel::StatusToResult(int32_t status) {
 
 // One word group read and executed; 0 to go on, else 1 + the run's result.
 int32_t IsoChannel::RunOneGroup(int32_t* group) {
-  bool lineByLine = m_ExecPos.file != nullptr;
-  if (*group == 0 && lineByLine) {
+  // A drip-fed main program: each further line comes from the DNC mailbox.
+  bool dnc = m_LineByLineDnc != 0 && m_ExecPos.file == nullptr && m_ExecPos.slot == SLOT_MAIN &&
+             m_ExecPos.inMacro == 0;
+  bool lineByLine = m_ExecPos.file != nullptr || dnc;
+  if (*group == 0 && dnc) {
+    if (m_DncReadNext) {
+      int32_t r = ReadNextDncLine();
+      if (r) return 1 + r;
+    }
+    m_DncReadNext = 1;
+  } else if (*group == 0 && lineByLine) {
     int32_t r = ReadNextFileLine();
     if (r) return 1 + r;
   }
@@ -193,11 +202,11 @@ int32_t IsoChannel::RunOneGroup(int32_t* group) {
   bool jumped = m_ExecPos.block != before || m_ExecPos.slot != beforeSlot;
   bool used = next == 0 || next >= Program(beforeSlot).GetBlock(block).statementCount;
   if (jumped) {
-    *group = 0;
-    if (lineByLine) ++m_ExecPos.block;  // a called program or M99 sets its own position
+    *group = 0;  // a call, a return or a jump sets the position itself
   } else if (used) {
     *group = 0;
-    ++m_ExecPos.block;
+    // The wait placeholder of a drip feed keeps the run at its line.
+    if (!(dnc && m_DncPlaceholder)) ++m_ExecPos.block;
   } else {
     *group = next;
   }
@@ -223,6 +232,7 @@ void IsoChannel::EndRun() {
   if (m_ExecPos.file != nullptr && (m_ExecPos.slot == SLOT_MAIN || m_ExecPos.slot >= SLOT_FIRST_CALL))
     std::fclose(m_ExecPos.file);
   m_ExecPos.file = nullptr;
+  if (m_LineByLineDnc) CloseDncTransfer();
   for (int32_t k = 0; k < m_CallDepth; ++k) {
     ExecutionPosition& e = m_CallStack[k];
     if (e.file != nullptr && (e.slot == SLOT_MAIN || e.slot >= SLOT_FIRST_CALL)) std::fclose(e.file);
@@ -269,6 +279,7 @@ int32_t IsoChannel::RunPartProgram() {
     m_ExecPos.block = b;
   }
   int32_t group = 0;
+  m_DncReadNext = m_DncPlaceholder = 0;
   for (;;) {
     int32_t w = WaitBeforeGroup(group);
     if (w != 0) {

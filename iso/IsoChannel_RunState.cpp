@@ -43,6 +43,7 @@ void IsoChannel::ResetState(int32_t searchLine, int32_t calledSearchLine, int32_
     m_ProgramModeCode = noLookAhead ? 24 : 25;
     m_WaitMode = noLookAhead ? 2 : 3;
     m_Gen88Bit80 = gen88 & 0x80;
+    m_RapidMode = (gen88 & 0x80) ? 1 : 0;
     m_LastS = 0;
     m_ProgrammedS = g_CNC.Plc().GetTemporary(4);
     m_TappingAxes[0] = m_TappingAxes[1] = -1;
@@ -90,8 +91,4 @@ int32_t IsoChannel::RunProgram() { return RunPartProgram(); }
 // n = -1 is the channel's PLC program scan, otherwise the system program of slot n.
 int32_t IsoChannel::ExecuteProgram(int32_t n) { return ExecuteSystemProgram(n); }
 
-// The M-function request service comes with the channel's immediate commands.
-void IsoChannel::ServiceMRequest() {}
-
-// The simulated time estimate comes with the graphic channel's simulation.
-void IsoChannel::UpdateSimulation() {}
+// The simulation's time estimate: IsoChannel_Estimate.cpp.

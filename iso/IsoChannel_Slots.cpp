@@ -36,7 +36,9 @@ char* IsoChannel::GetFolderOfPath(char* out, const char* path) {
 }
 
 // The exact name, else the first file named the name, a blank and any text. out holds MAX_PATH.
+// Wildcard characters in the name are no pattern: such a name finds nothing.
 int32_t IsoChannel::FindProgramFile(char* out, const char* folder, const char* name) {
+  if (std::strpbrk(name, "*?") != nullptr) return 0;
   char path[MAX_PATH];
   std::snprintf(path, sizeof path, "%s\\%s", folder, name);
   if (IsFile(path)) {

@@ -160,9 +160,21 @@ int32_t IsoChannel::ExecuteStatement() {
   return 3;
 }
 
-// Display, timer, filter, counter and system-access statements are executed elsewhere; until
-// they are there, a program that uses them stops with an error rather than going on silently.
+// Display, timer, filter, counter and system-access statements.
 int32_t IsoChannel::ExecuteOtherStatement(uint8_t code) {
-  if (m_Kind == CH_GRAPHIC && (code == ST_DSP || code == ST_WARN || code == ST_ALARM)) return 0;
-  return 3;
+  switch (code) {
+    case ST_DSP: return ExecuteDisplay();
+    case ST_WARN: return ExecuteWarn();
+    case ST_ALARM: return ExecuteAlarm();
+    case ST_TEXT: return ExecuteText();
+    case ST_COUNT: return ExecuteCount();
+    case ST_SET: return ExecuteSet();
+    case ST_GET: return ExecuteGet();
+    case ST_FILT: return ExecuteFilter();
+    case ST_TIMSET:
+    case ST_TIMRES:
+    case ST_TIMGET:
+    case ST_TIMEND: return ExecuteTimerStatement(code);
+    default: return 3;
+  }
 }

@@ -45,7 +45,7 @@ int32_t IsoChannel::LoadPlcPrograms(int32_t* failedSlot) {
   LoadPlcMessages();
   m_ScanStart = m_PreviousScanStart = 0;
   SetVariable(0, 0.0);
-  m_PlcImage = ChannelPlcImage{};
+  InitPlcImage();
   char n1[32], n2[32], n3[32], n4[32];
   const char* names[4] = {n1, n2, n3, n4};
   bool first = m_Kind == CH_ISO1;

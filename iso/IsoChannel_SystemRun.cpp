@@ -21,19 +21,19 @@ int32_t IsoChannel::EnterSystemProgram(int32_t slot) {
   if (slot == -1) {
     if (m_ExecPos.inMacro) return kSkipped;
     if (m_PlcState != 1) return -1;
+    UpdatePlcImage();
     if (!IsMacroLoaded(-1)) return -1;
   } else if (slot < -1 || slot >= kMacroSlotsEnd) {
     return 4;
   } else if (!IsMacroLoaded(slot)) {
     return -1;
   }
-  if (m_CallDepth >= CALL_STACK) return 4;
-  m_CallStack[m_CallDepth++] = m_ExecPos;
-  m_ExecPos = ExecutionPosition{};
-  m_ExecPos.block = 0;
-  m_ExecPos.slot = slot == -1 ? SLOT_PLC : slot;
-  m_ExecPos.inMacro = 1;
-  m_ExecPos.callKind = 2;
+  ExecutionPosition target;
+  target.block = 0;
+  target.slot = slot == -1 ? SLOT_PLC : slot;
+  target.inMacro = 1;
+  target.callKind = 2;
+  if (!PushCallFrame(target, 0)) return 4;
   if (slot == -1) {
     m_ScanStart = g_CNC.GetTimeMs();
     m_PlcState = 2;
@@ -41,9 +41,7 @@ int32_t IsoChannel::EnterSystemProgram(int32_t slot) {
   return 0;
 }
 
-void IsoChannel::LeaveSystemProgram() {
-  if (m_CallDepth > 0) m_ExecPos = m_CallStack[--m_CallDepth];
-}
+void IsoChannel::LeaveSystemProgram() { PopCallFrame(); }
 
 // Blocks of the entered program until its M99; the result as ExecuteProgram gives it.
 int32_t IsoChannel::RunSystemBlocks(int32_t slot, int32_t* failedBlock) {
@@ -65,8 +63,7 @@ int32_t IsoChannel::RunSystemBlocks(int32_t slot, int32_t* failedBlock) {
       Abort();
       return 3;
     }
-    if (m_DebugState[system] == 3) {
-      m_DebugState[system] = 1;
+    if (WaitAtBreakpoint(system, GetCurrentSourceLine())) {
       LeaveSystemProgram();
       return 0;
     }

@@ -173,9 +173,7 @@ int32_t IsoChannel::SuspendProgramMode(int32_t m) {
   return 1;
 }
 
-void IsoChannel::SetLastMoveFeed(double feed) {
-  if (m_Kind != CH_GRAPHIC) m_LastMoveFeed = feed;
-}
+void IsoChannel::SetLastMoveFeed(double feed) { RecordCommandedFeed(feed); }
 
 int32_t IsoChannel::WaitSpindleAtSpeed(double feed) {
   PLC_Module& plc = g_CNC.Plc();

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/CNC.h"
+
 int32_t IsoModule::Init_Module() {
   m_CurrentChannel = 1;
   int32_t ok = 1;
@@ -10,7 +12,13 @@ int32_t IsoModule::Init_Module() {
   return ok;
 }
 
+// Compile and "Free Memory" threads end first: they work on the channels' slots.
 void IsoModule::Stop() {
+  for (IsoChannel& channel : m_Channels) {
+    channel.SetCompileStopRequest(1);
+    channel.WaitCompileThread();
+    channel.WaitFreeMemory();
+  }
   for (IsoChannel& channel : m_Channels) channel.Close();
 }
 
@@ -22,6 +30,53 @@ void IsoModule::AbortIsoChannels() {
 void IsoModule::CycleStopIsoChannels() {
   m_Channels[1].CycleStop();
   m_Channels[2].CycleStop();
+}
+
+void IsoModule::CycleStartIsoChannels() {
+  m_Channels[1].CycleStart();
+  m_Channels[2].CycleStart();
+}
+
+void IsoModule::HoldOrStepIsoChannels() {
+  m_Channels[1].HoldOrStep();
+  m_Channels[2].HoldOrStep();
+}
+
+namespace {
+
+ToolRecord* ActiveToolRecord(IsoChannel& channel) {
+  int32_t record = channel.GetActiveTool() - 1;
+  if (record < 0 || record >= TOOL_RECORDS) return nullptr;
+  return &g_CNC.m_Tools[record];
+}
+
+}  // namespace
+
+void IsoModule::StartToolTimer(int32_t channel) {
+  if (channel < 0 || channel > 3) return;
+  ToolRecord* t = ActiveToolRecord(m_Channels[channel]);
+  if (t) t->workTimerStart = channel == CH_GRAPHIC ? 0 : g_CNC.GetTimeSeconds();
+}
+
+// The minutes worked are added to the tool's record and saved.
+void IsoModule::StopToolTimer(int32_t channel) {
+  if (channel < 0 || channel > 3) return;
+  ToolRecord* t = ActiveToolRecord(m_Channels[channel]);
+  if (t == nullptr) return;
+  if (channel != CH_GRAPHIC) {
+    t->workTimerStop = g_CNC.GetTimeSeconds();
+    if (t->workTimerStart != 0 && t->workTimerStop > t->workTimerStart) {
+      t->TWORK += (t->workTimerStop - t->workTimerStart) / 60.0;
+      g_CNC.SaveToolFile(static_cast<int32_t>(t - g_CNC.m_Tools));
+    }
+  }
+  t->workTimerStart = 0;
+}
+
+void IsoModule::ClearToolTimer(int32_t channel) {
+  if (channel < 0 || channel > 3) return;
+  ToolRecord* t = ActiveToolRecord(m_Channels[channel]);
+  if (t) t->workTimerStart = 0;
 }
 
 // Machining cycles are G70-G79, G81-G89 and G100-G1099; G80 cancels a cycle.

@@ -19,6 +19,13 @@ class IsoModule {
   void SetCurrentChannel(int32_t k) { m_CurrentChannel = k; }
   void AbortIsoChannels();
   void CycleStopIsoChannels();
+  void CycleStartIsoChannels();
+  void HoldOrStepIsoChannels();
+
+  // Work timers of the active tool of a channel.
+  void StartToolTimer(int32_t channel);
+  void StopToolTimer(int32_t channel);
+  void ClearToolTimer(int32_t channel);
 
   static int32_t IsCycleCode(int32_t g);
   static int32_t IsNearlyEqual(double a, double b);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "core/CncTypes.h"
 #include "motion/AxesCycleInput.h"
@@ -142,6 +143,38 @@ class AXES_Module {
   int32_t IsAxisOutOfPosition(int32_t axis);
   int32_t IsAxisCoupled(int32_t axis);
 
+  // ---- Couplings, handwheel and special moves -------------------------------------------------
+  int32_t StartAxisCoupling(int32_t slot, int32_t slave, int32_t source, double num, double den);
+  void StopAxisCoupling(int32_t slot, int32_t axis);
+  double GetHandwheelDisplacement(int32_t axis);
+  int32_t IsHandwheelEnabled(int32_t axis);
+  int32_t StartTurningThreadMove(int32_t master, int32_t first, int32_t infeed, double turn,
+                                 int32_t direction, double masterStart, double threadValue,
+                                 double firstFinal, double firstEnd, double infeedTarget,
+                                 double firstNum, double firstDen, double infeedNum,
+                                 double infeedDen, double firstRunNum, double firstRunDen,
+                                 double infeedRunNum, double infeedRunDen);
+  void StopTurningThreadMove(int32_t axis);
+  int32_t IsTurningThreadMoveActive(int32_t axis);
+  double GetThreadMasterOffset(int32_t axis);
+  void SetThreadMasterOffset(int32_t axis, double value);
+  void SetThreadSlaveOffset(int32_t axis, double value);
+  int32_t StartLevellingMove(int32_t rotary, int32_t levelled, double first, double angle,
+                             double start, double lever);
+  void StopLevellingMove(int32_t axis);
+  int32_t IsLevellingMoveActive(int32_t axis);
+  int32_t StartThreadMillingMove(int32_t a1, int32_t a2, int32_t axial, double c1, double c2,
+                                 double startRadius, double radiusNum, double radiusDen,
+                                 double pitch);
+  void StopThreadMillingMove(int32_t axis);
+  int32_t IsThreadMillingMoveActive(int32_t axis);
+  int32_t StartTimedTwoAxisMove(int32_t leading, int32_t following, double travel, double q0,
+                                double q1, double f1, double f2);
+  void StopTimedTwoAxisMove(int32_t axis);
+  int32_t IsTimedTwoAxisMoveActive(int32_t axis);
+  void SetupAxisPairMove(int32_t a1, int32_t a2, int32_t kind, double radius, double& a,
+                         double& b);
+
   // ---- Program (planner) mode ----------------------------------------------------------------
   void LoadPresetOffsetsToChannels();
   int32_t EnterProgramMode(int32_t axis, int32_t axisCount, double feedRamp, double rapidRamp,
@@ -227,6 +260,16 @@ class AXES_Module {
   int32_t CheckMultiMove(int32_t n, const int32_t axes[]);
   int32_t MoveLine(int32_t n, const int32_t axes[], double feed, double accRamp,
                    const double targets[], int32_t block, int32_t interp);
+  // Direct-mode halves of the moves, after the module's own refusals.
+  int32_t StartDirectAxisMove(int32_t owner, int32_t axis, double feed, double accRamp,
+                              double decRamp, double target);
+  int32_t MoveDirectLine(int32_t n, const int32_t axes[], double feed, double accRamp,
+                         const double targets[]);
+  int32_t MoveDirectArc(int32_t a1, int32_t a2, double feed, double accRamp, double end1,
+                        double end2, double c1, double c2, int32_t clockwise, int32_t third,
+                        double thirdTarget);
+  bool SpecialMoveRefused();
+  bool SameChannel(std::initializer_list<int32_t> axes) const;
 
   double m_CycleMs = 4.0;
   AxesMoveObserver m_MoveObserver = nullptr;

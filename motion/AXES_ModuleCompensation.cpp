@@ -1,15 +1,45 @@
 // Compensation tables of the machine axes (channel mode): the files in C:\PAR that the axis's
 // channel reads, and the correction terms read back.
 #include <cstdio>
+#include <cstring>
 
 #include "core/CNC.h"
 #include "motion/AXES_Module.h"
+#include "motion/channel/CompensationFile.h"
 
 namespace {
 
 int32_t Trunc(double v) {
   if (!(v > -2147483648.0 && v < 2147483648.0)) return 0;
   return static_cast<int32_t>(v);
+}
+
+// Bits of the compensation mask (AXIS parameter 49) that switch a table on.
+constexpr int32_t kPitchBit = 1, kThermalBit = 2, kMapBit = 16;
+
+bool TableWanted(int32_t axis, int32_t bit) {
+  return (Trunc(g_CNC.GetParam(PAR_AXIS, axis, 49)) & bit) != 0;
+}
+
+// A file that cannot be read, or a line in it that is not two numbers, goes to the start-up log
+// and is shown as a warning; a missing file only when the axis's mask asks for its table.
+void ReportTableFile(const char* path, int32_t result, bool wanted) {
+  char text[160];
+  if (result > 0)
+    std::snprintf(text, sizeof text, "AXES: compensation file %s: line %d is not two numbers",
+                  path, result);
+  else if (result == COMP_FILE_TOO_SHORT)
+    std::snprintf(text, sizeof text, "AXES: compensation file %s: fewer than 2 points, table off",
+                  path);
+  else if (result == COMP_FILE_MISSING && wanted)
+    std::snprintf(text, sizeof text, "AXES: compensation file %s not found, table off", path);
+  else
+    return;
+  g_CNC.WriteStartUpLog(2, text);
+  const char* name = std::strrchr(path, '\\');
+  char warning[60];
+  std::snprintf(warning, sizeof warning, "Compensation file error: %s", name ? name + 1 : path);
+  g_CNC.SetPendingMessage(warning);
 }
 
 }  // namespace
@@ -19,7 +49,8 @@ void AXES_Module::LoadAxePerr(int32_t axis) {
   if (!IsAxis(axis) || !m_ChannelMode) return;
   char path[64];
   std::snprintf(path, sizeof path, "C:\\PAR\\%dAXEPERR.TXT", axis);
-  ChannelOf(axis).ReadPitchErrorFile(SlotOf(axis), path, -m_PresetOffset[axis]);
+  ReportTableFile(path, ChannelOf(axis).ReadPitchErrorFile(SlotOf(axis), path, -m_PresetOffset[axis]),
+                  TableWanted(axis, kPitchBit));
 }
 
 // Map k follows the machine axis named (1..8) by AXIS parameter 124 + k of this axis.
@@ -35,7 +66,8 @@ void AXES_Module::LoadAxeMap(int32_t axis) {
       source = 1 + SlotOf(s - 1);
       shift = -m_PresetOffset[s - 1];
     }
-    ChannelOf(axis).ReadMapFile(SlotOf(axis), k - 1, source, path, shift);
+    const int32_t result = ChannelOf(axis).ReadMapFile(SlotOf(axis), k - 1, source, path, shift);
+    if (source != 0) ReportTableFile(path, result, TableWanted(axis, kMapBit));
   }
 }
 
@@ -43,7 +75,8 @@ void AXES_Module::LoadAxeTcmp(int32_t axis) {
   if (!IsAxis(axis) || !m_ChannelMode) return;
   char path[64];
   std::snprintf(path, sizeof path, "C:\\PAR\\%dAXETCMP.TXT", axis);
-  ChannelOf(axis).ReadThermalFile(SlotOf(axis), path);
+  ReportTableFile(path, ChannelOf(axis).ReadThermalFile(SlotOf(axis), path),
+                  TableWanted(axis, kThermalBit));
 }
 
 int32_t AXES_Module::GetPitchErrorCount(int32_t axis) {

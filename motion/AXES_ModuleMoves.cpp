@@ -1,6 +1,6 @@
 // Moves, stops and motion state of the machine axes: the module's own refusals and conversions,
-// then the axis's channel. Direct-mode moves belong to the direct controller's group moves; until
-// they are built there a move in direct mode is refused.
+// then the axis's channel, or in direct mode the direct controller's group moves
+// (AXES_ModuleDirect.cpp).
 #include <algorithm>
 #include <cmath>
 
@@ -37,7 +37,7 @@ int32_t AXES_Module::StartAxisMove(int32_t owner, int32_t axis, double feed, dou
     if (IsAxisAtNegativeLimit(axis) && d < 0.0) return 0;
   }
   feed = LimitFeedForOpenGuard(feed);
-  if (!m_ChannelMode) return 0;
+  if (!m_ChannelMode) return StartDirectAxisMove(owner, axis, feed, accRamp, decRamp, target);
   if (RunPreMoveMacro(owner, axis, -1, -1, -1, -1, feed) != 0) return 0;
   const double t = AddFrameOffset(axis, target) - m_PresetOffset[axis];
   return ChannelOf(axis).MoveAxis(SlotOf(axis), feed, accRamp, decRamp, t, block, interp);
@@ -68,7 +68,7 @@ int32_t AXES_Module::MoveLine(int32_t n, const int32_t axes[], double feed, doub
   for (int32_t i = 0; i < n; ++i) m[i] = axes[i];
   if (RunPreMoveMacro(FindAxisOwnerChannel(axes[0]), m[0], m[1], m[2], m[3], m[4], feed) != 0)
     return 0;
-  if (!m_ChannelMode) return 0;
+  if (!m_ChannelMode) return MoveDirectLine(n, axes, feed, accRamp, targets);
   // One channel plays the move: every axis must belong to the channel of the first.
   int32_t s[5];
   double t[5];
@@ -145,7 +145,9 @@ int32_t AXES_Module::MoveAxesN(int32_t a1, int32_t a2, double feed, double accRa
   feed = LimitFeedForOpenGuard(feed);
   if (RunPreMoveMacro(FindAxisOwnerChannel(a1), a1, a2, third >= 0 ? third : -1, -1, -1, feed))
     return 0;
-  if (!m_ChannelMode || m_AxisChannel[a1] != m_AxisChannel[a2]) return 0;
+  if (!m_ChannelMode)
+    return MoveDirectArc(a1, a2, feed, accRamp, end1, end2, c1, c2, clockwise, third, thirdTarget);
+  if (m_AxisChannel[a1] != m_AxisChannel[a2]) return 0;
   if (third >= 0 && m_AxisChannel[third] != m_AxisChannel[a1]) return 0;
   const double o1 = m_PresetOffset[a1], o2 = m_PresetOffset[a2];
   const double t3 = third >= 0 ? AddFrameOffset(third, thirdTarget) - m_PresetOffset[third] : 0.0;
@@ -165,11 +167,11 @@ int32_t AXES_Module::FindAxisOwnerChannel(int32_t axis) {
   return 0;
 }
 
-// The owner channel's M16 macro runs here before a move once the machine functions offer it;
-// until then no move is vetoed.
-int32_t AXES_Module::RunPreMoveMacro(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                     double) {
-  return 0;
+// The owner channel's M16 macro (axis clamps and the like) runs before the move; a non-zero
+// answer vetoes it.
+int32_t AXES_Module::RunPreMoveMacro(int32_t owner, int32_t a1, int32_t a2, int32_t a3,
+                                     int32_t a4, int32_t a5, double feed) {
+  return g_CNC.Genm().ExecM16(owner, a1, a2, a3, a4, a5, feed);
 }
 
 double AXES_Module::LimitFeedForOpenGuard(double feed) {
@@ -189,10 +191,12 @@ double AXES_Module::LimitFeedForOpenGuard(double feed) {
 
 void AXES_Module::StopAxis(int32_t axis) {
   if (IsAxis(axis) && m_ChannelMode) ChannelOf(axis).StopAxis(SlotOf(axis));
+  if (IsAxis(axis) && !m_ChannelMode) m_Direct.StopAxis(axis);
 }
 
 void AXES_Module::StopAxisNoWait(int32_t axis) {
   if (IsAxis(axis) && m_ChannelMode) ChannelOf(axis).RequestStop(SlotOf(axis));
+  if (IsAxis(axis) && !m_ChannelMode) m_Direct.RequestGroupStop(axis);
 }
 
 // 1 when the real-time cycle reset the axis, 0 when it could not (the cycle does not run).
@@ -206,18 +210,22 @@ int32_t AXES_Module::ResetAxis(int32_t axis) {
 }
 
 int32_t AXES_Module::IsAxisMoving(int32_t axis) {
+  if (IsAxis(axis) && !m_ChannelMode) return m_Direct.IsAxisMoving(axis);
   return (IsAxis(axis) && m_ChannelMode) ? ChannelOf(axis).IsAxisMoving(SlotOf(axis)) : 0;
 }
 
 int32_t AXES_Module::IsAxisMovingInQueue(int32_t axis) {
+  if (IsAxis(axis) && !m_ChannelMode) return m_Direct.IsAxisMoving(axis);
   return (IsAxis(axis) && m_ChannelMode) ? ChannelOf(axis).IsAxisMovingInQueue(SlotOf(axis)) : 0;
 }
 
 int32_t AXES_Module::IsQueueNearlyFull(int32_t axis) {
+  if (IsAxis(axis) && !m_ChannelMode) return m_Direct.IsGroupBusy(axis);
   return (IsAxis(axis) && m_ChannelMode) ? ChannelOf(axis).IsQueueNearlyFull() : 0;
 }
 
 int32_t AXES_Module::GetQueuedSegmentCount(int32_t axis) {
+  if (IsAxis(axis) && !m_ChannelMode) return m_Direct.IsGroupBusy(axis);
   return (IsAxis(axis) && m_ChannelMode) ? ChannelOf(axis).GetQueuedSegmentCount() : 0;
 }
 
@@ -230,6 +238,7 @@ void AXES_Module::RestoreChannelState(int32_t axis) {
 }
 
 int32_t AXES_Module::GetAxisMoveDirection(int32_t axis) {
+  if (IsAxis(axis) && !m_ChannelMode) return m_Direct.GetMoveDirection(axis);
   return (IsAxis(axis) && m_ChannelMode) ? ChannelOf(axis).GetAxisMoveDirection(SlotOf(axis)) : 0;
 }
 
@@ -258,6 +267,7 @@ int32_t AXES_Module::GetCurrentBlockNumber(int32_t axis) {
 }
 
 int32_t AXES_Module::IsAxisCoupled(int32_t axis) {
+  if (IsAxis(axis) && !m_ChannelMode) return m_Direct.IsAxisCoupled(axis);
   return (IsAxis(axis) && m_ChannelMode) ? ChannelOf(axis).IsAxisCoupled(SlotOf(axis)) : 0;
 }
 
@@ -267,5 +277,8 @@ int32_t AXES_Module::IsAxisOutOfPosition(int32_t axis) {
   if (!IsAxis(axis) || IsAxisMoving(axis)) return 0;
   const double band = GetAxisParam(axis, 37);
   if (band == 0.0 || g_CNC.Plc().GetFlagBit(5, axis) || IsAxisCoupled(axis)) return 0;
+  if (IsTurningThreadMoveActive(axis) || IsLevellingMoveActive(axis) ||
+      IsThreadMillingMoveActive(axis) || IsTimedTwoAxisMoveActive(axis))
+    return 0;
   return std::fabs(GetFollowingError(axis)) > band ? 1 : 0;
 }

@@ -1,8 +1,14 @@
+// The direct controller's frame: settings by number, drive-count conversions, and the cycle with
+// its feedback, limits, slave axes, backlash and output stage. The group moves are in
+// DirectAxisController_Groups.cpp, the couplings and special moves in
+// DirectAxisController_Special.cpp.
 #include "motion/DirectAxisController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/CNC.h"
+#include "motion/PlcAxisStop.h"
 
 namespace {
 
@@ -42,6 +48,17 @@ DirectAxisController::DirectAxisController() {
     s[45] = s[46] = s[47] = s[48] = 1.0;
     s[5] = 1000;    // proportional gain
   }
+  for (int32_t g = 0; g < DIRECT_GROUPS; ++g) {
+    m_PendingPositioning[g] = m_Positioning[g];
+    m_PendingLinear[g] = m_Linear[g];
+    m_PendingArc[g] = m_Arc[g];
+    InitializeCriticalSection(&m_GroupLock[g]);
+  }
+  m_PendingRampDef = m_Ramp;
+}
+
+DirectAxisController::~DirectAxisController() {
+  for (CRITICAL_SECTION& cs : m_GroupLock) DeleteCriticalSection(&cs);
 }
 
 int32_t DirectAxisController::Init(double cycleMs) {
@@ -84,45 +101,292 @@ double DirectAxisController::DriveCountsToPosition(int32_t axis, double counts) 
 int32_t DirectAxisController::PositionToDriveCounts(int32_t axis, double position) const {
   if (!IsAxis(axis)) return 0;
   const double* s = m_Axes[axis].Setting;
-  double x = position * s[44] / s[0] * s[46] / s[45];
+  const int32_t source = static_cast<int32_t>(s[19]);
+  const int32_t from = (source < 0 && IsAxis(-source - 1)) ? -source - 1 : axis;
+  double x = (position - m_Axes[from].BacklashComp) * s[44] / s[0] * s[46] / s[45];
   x = x >= 0.0 ? x + 0.5 : x - 0.5;
   return (x > -2147483648.0 && x < 2147483648.0) ? static_cast<int32_t>(x) : 0;
 }
 
 void DirectAxisController::Cycle(const AxesCycleInput* input, int32_t output[8]) {
   if (input == nullptr) return;
-  TakeFeedback(*input);
+  const AxesCycleInput& in = *input;
+  for (int32_t a = 0; a < 8; ++a) {
+    m_Axes[a].PositiveLimitInput = in.positiveLimitInput[a];
+    m_Axes[a].NegativeLimitInput = in.negativeLimitInput[a];
+  }
+  // The overrides stand still while the path ramps down.
+  if (!m_Ramp.RampDown) {
+    for (int32_t i = 0; i < 6; ++i) {
+      m_Overrides[i].Percent = in.selectorOverride[i] * in.feedScale / 100.0;
+      m_Overrides[i].Fraction = m_Overrides[i].Percent / 100.0;
+    }
+  }
+  for (int32_t i = 0; i < 4; ++i) m_Couplings[i].Handwheel = in.handwheelCounts[i];
+  TakeFeedback(in);
+  RunGroups();
+  RunSpecialMoves();
   for (DirectAxisRecord& r : m_Axes)
     r.Speed = (r.CommandPosition - r.PrevCommandPosition) * 1000.0 / m_CycleMs;
-  if (m_Emergency) ResetAll();
-  for (int32_t a = 0; a < 8; ++a) {
-    DirectAxisRecord& r = m_Axes[a];
-    int32_t link = static_cast<int32_t>(r.Setting[24]);
-    if (link < 0 && IsAxis(-link - 1))
-      r.CommandPosition = m_Axes[-link - 1].CommandPosition + r.Setting[25];
-    output[a] = r.SetPoint;
-  }
+  CheckLimits();
+  if (m_Emergency.load()) ResetAll();
+  FollowSlaves();
+  for (int32_t a = 0; a < 8; ++a) RunBacklash(a);
+  if (!m_Emergency.load())
+    for (int32_t a = 0; a < 8; ++a) OutputStage(a);
+  for (int32_t a = 0; a < 8; ++a) output[a] = m_Axes[a].SetPoint;
 }
 
 void DirectAxisController::TakeFeedback(const AxesCycleInput& in) {
+  for (int32_t a = 0; a < 8; ++a) m_Axes[a].RawFeedback = in.feedback[a];
   for (int32_t a = 0; a < 8; ++a) {
     DirectAxisRecord& r = m_Axes[a];
-    r.RawFeedback = in.feedback[a];
-    r.PositiveLimitInput = in.positiveLimitInput[a];
-    r.NegativeLimitInput = in.negativeLimitInput[a];
-    int32_t source = static_cast<int32_t>(r.Setting[19]);
-    int32_t from = source >= 0 ? a : -source - 1;
-    if (!IsAxis(from)) from = a;
-    r.MeasuredPosition = DriveCountsToPosition(a, in.feedback[from]);
+    r.PrevUncompPosition = r.UncompPosition;
+    const int32_t source = static_cast<int32_t>(r.Setting[19]);
+    const int32_t from = (source < 0 && IsAxis(-source - 1)) ? -source - 1 : a;
+    const double p = DriveCountsToPosition(a, m_Axes[from].RawFeedback) + m_Axes[from].BacklashComp;
+    r.UncompPosition = p - r.BacklashComp;
+    r.MeasuredPosition = p;
     r.PrevCommandPosition = r.CommandPosition;
   }
 }
 
-void DirectAxisController::ResetAll() {
-  for (DirectAxisRecord& r : m_Axes) {
-    r.SetPoint = 0;
-    r.CommandPosition = r.LastTarget = r.CurrentTarget = r.MeasuredPosition;
+// A slave whose master is a slave of a higher number follows that master's previous position.
+void DirectAxisController::FollowSlaves() {
+  for (int32_t a = 0; a < 8; ++a) {
+    DirectAxisRecord& r = m_Axes[a];
+    const int32_t link = static_cast<int32_t>(r.Setting[24]);
+    if (link >= 0 || !IsAxis(-link - 1)) continue;
+    const DirectAxisRecord& m = m_Axes[-link - 1];
+    r.CommandPosition = m.CommandPosition + r.Setting[25];
+    r.Speed = m.Speed;
   }
+}
+
+void DirectAxisController::CheckLimits() {
+  const bool latch = g_CNC.Plc().GetFlagBit(1, 7) != 0;
+  int32_t onLimit = 0;
+  for (int32_t a = 0; a < 8; ++a) {
+    DirectAxisRecord& r = m_Axes[a];
+    const double* s = r.Setting;
+    const double v = r.Speed;
+    bool edge = false;
+    if (s[30] != 0 && r.PositiveLimitInput) {
+      onLimit = 1;
+      if (!r.PrevPositiveLimitInput) {
+        r.HardLimitPositionPos = r.CommandPosition;
+        edge = true;
+      }
+      if (r.CommandPosition >= r.HardLimitPositionPos && v > 0.0) SetPosition(a, r.HardLimitPositionPos);
+    }
+    if (s[31] != 0 && r.NegativeLimitInput) {
+      onLimit = 1;
+      if (!r.PrevNegativeLimitInput) {
+        r.HardLimitPositionNeg = r.CommandPosition;
+        edge = true;
+      }
+      if (r.CommandPosition <= r.HardLimitPositionNeg && v < 0.0) SetPosition(a, r.HardLimitPositionNeg);
+    }
+    r.PrevPositiveLimitInput = s[30] != 0 ? r.PositiveLimitInput : 0;
+    r.PrevNegativeLimitInput = s[31] != 0 ? r.NegativeLimitInput : 0;
+    if (!latch) r.SoftLimitReachedPos = r.SoftLimitReachedNeg = 0;
+    if (m_SoftLimits) {
+      const int32_t mode = m_Mode[GroupOf(a)].load();
+      const double b = (mode == 1 || mode == 2) ? r.DecelTime * v / 2000.0 : 0.0;
+      const double p = r.CommandPosition;
+      if (s[32] != 0) {
+        const double bp = (v > 0.0 && r.CurrentTarget < s[34]) ? 0.0 : b;
+        if (p + bp >= s[34]) r.SoftLimitReachedPos = 1;
+        if (r.SoftLimitReachedPos && !r.PrevSoftLimitReachedPos) edge = true;
+        if (p >= s[34] && v > 0.0) SetPosition(a, s[34]);
+        if (r.SoftLimitReachedPos) onLimit = 1;
+      }
+      if (s[33] != 0) {
+        const double bn = (v < 0.0 && r.CurrentTarget > s[35]) ? 0.0 : b;
+        if (p + bn <= s[35]) r.SoftLimitReachedNeg = 1;
+        if (r.SoftLimitReachedNeg && !r.PrevSoftLimitReachedNeg) edge = true;
+        if (p <= s[35] && v < 0.0) SetPosition(a, s[35]);
+        if (r.SoftLimitReachedNeg) onLimit = 1;
+      }
+    }
+    r.PrevSoftLimitReachedPos = r.SoftLimitReachedPos;
+    r.PrevSoftLimitReachedNeg = r.SoftLimitReachedNeg;
+    if (s[36] != 0 && r.CommandPosition > s[38]) r.CommandPosition = s[38];
+    if (s[37] != 0 && r.CommandPosition < s[39]) r.CommandPosition = s[39];
+    if (edge) {
+      RequestGroupStop(a);
+      RequestPlcAxisStop(a);
+      m_Thread.Phase = 0;
+      m_Milling.Active = 0;
+      m_Levelling.Active = 0;
+    }
+  }
+  m_LimitFlag = onLimit;
+}
+
+void DirectAxisController::RunBacklash(int32_t a) {
+  DirectAxisRecord& r = m_Axes[a];
+  const double* s = r.Setting;
+  const double backlash = s[16], step = s[18];
+  if (s[3] == 0.0) {
+    // Open loop: the reported position stands still while the backlash is taken up.
+    const double u = r.UncompPosition;
+    int32_t dir = r.MotionDirection;
+    if (u > r.PrevUncompPosition) dir = 1;
+    else if (u < r.PrevUncompPosition) dir = -1;
+    if (dir != r.MotionDirection) {
+      r.MotionDirection = dir;
+      if (u > r.BandUpper) {
+        r.BacklashRamp = 1.0;
+        r.BandUpper = u;
+        r.BandLower = u - backlash;
+      } else if (u < r.BandLower) {
+        r.BacklashRamp = -1.0;
+        r.BandLower = u;
+        r.BandUpper = u + backlash;
+      }
+    }
+    if (u > r.BandUpper || u < r.BandLower)
+      r.BacklashComp = r.MotionDirection > 0 ? 0.0 : backlash;
+    else
+      r.BacklashComp = r.BacklashRamp > 0.0 ? r.BandUpper - u : r.BandLower - u + backlash;
+    return;
+  }
+  const int32_t old = r.MotionDirection;
+  if (!m_Emergency.load()) {
+    if (r.CommandPosition > r.PrevCommandPosition) r.MotionDirection = 1;
+    else if (r.CommandPosition < r.PrevCommandPosition) r.MotionDirection = -1;
+  }
+  const int32_t link = static_cast<int32_t>(s[27]);
+  if (link >= 0 || !IsAxis(-link - 1)) {
+    if (r.MotionDirection > 0)
+      r.BacklashComp = std::max(r.BacklashComp - step, 0.0);
+    else
+      r.BacklashComp = std::min(r.BacklashComp + step, backlash);
+    return;
+  }
+  const double pm = m_Axes[-link - 1].MeasuredPosition;
+  const double before = r.BacklashComp;
+  if (r.MotionDirection != old) {
+    r.ReversalActive = backlash != 0.0 ? 1 : 0;
+    r.ReversalRef = r.MeasuredPosition - before;
+    r.MeasuringRef = pm;
+    r.BacklashComp = 0.0;
+    r.BacklashRamp = 0.0;
+  }
+  if (m_Emergency.load()) r.ReversalActive = 0;
+  if (!r.ReversalActive) {
+    r.BacklashComp = 0.0;
+    return;
+  }
+  const double comp = r.BacklashComp;
+  if (r.MotionDirection > 0) {
+    r.BacklashRamp = std::max(r.BacklashRamp - step, -backlash);
+    r.BacklashComp = std::max(pm - r.MeasuringRef + r.BacklashRamp, -backlash);
+    if (r.MeasuredPosition - comp > r.ReversalRef || pm - r.MeasuringRef >= backlash) {
+      r.BacklashComp = 0.0;
+      r.ReversalActive = 0;
+    }
+  } else {
+    r.BacklashRamp = std::min(r.BacklashRamp + step, backlash);
+    r.BacklashComp = std::min(r.BacklashRamp - (r.MeasuringRef - pm), backlash);
+    if (r.MeasuredPosition - comp < r.ReversalRef || pm - r.MeasuringRef <= -backlash) {
+      r.BacklashComp = 0.0;
+      r.ReversalActive = 0;
+    }
+  }
+}
+
+void DirectAxisController::OutputStage(int32_t a) {
+  DirectAxisRecord& r = m_Axes[a];
+  const double* s = r.Setting;
+  const double e = r.CommandPosition - r.MeasuredPosition;
+  if (s[41] != 1) {
+    r.FollowingError = e;
+    if (std::fabs(e) < s[4]) {
+      r.CountIncrement = 0;
+    } else if (std::fabs(e) >= s[3]) {
+      r.CountIncrement = 0;
+      r.Status.fetch_or(1);
+      m_Emergency = 1;
+    } else {
+      const int32_t c = PositionToDriveCounts(a, r.CommandPosition);
+      const int64_t d = (static_cast<int64_t>(c) - r.PrevCounts) * static_cast<int64_t>(s[42]);
+      r.CountIncrement = static_cast<uint16_t>(static_cast<uint64_t>(d) & 0xFFFFu);
+      r.PrevCounts = c;
+    }
+    r.SetPoint = r.CountIncrement;
+    return;
+  }
+  PLC_Module& plc = g_CNC.Plc();
+  if (plc.GetFlagBit(5, a)) {
+    r.SetPoint = std::clamp(plc.m_SetPointValue[a], -32767, 32767);
+    return;
+  }
+  if (plc.m_AxisRecord[a].setPointEnable || s[3] == 0.0) {
+    r.SetPoint = std::clamp(plc.m_AxisRecord[a].setPoint, -32767, 32767);
+    return;
+  }
+  r.FollowingError = e;
+  const double sign = s[5] < 0.0 ? -1.0 : 1.0;
+  if (std::fabs(e) < s[4]) {
+    r.SetPoint = 0;
+  } else {
+    if (std::fabs(e) >= s[3]) {
+      r.Status.fetch_or(1);
+      m_Emergency = 1;
+    }
+    double u = e * s[5];
+    if (s[6] != 0.0) u += (e - r.PrevFollowingError) * s[6] * sign;
+    if (s[7] != 0.0) {
+      r.Integral = std::clamp(r.Integral + e, -std::fabs(s[8]), std::fabs(s[8]));
+      u += s[7] * r.Integral * sign;
+    }
+    if (s[2] != 0.0) u += sign * 32767.0 * s[12] * r.Speed / s[2];
+    u += s[17];
+    u = std::isfinite(u) ? std::clamp(u, -32767.0, 32767.0) : 0.0;
+    r.SetPoint = static_cast<int32_t>(u);
+  }
+  r.PrevFollowingError = e;
+}
+
+void DirectAxisController::ResetAll() {
+  for (int32_t g = 0; g < DIRECT_GROUPS; ++g) {
+    m_PendingMode[g] = 0;
+    m_Mode[g] = 0;
+    m_Linear[g].Running = m_Arc[g].Running = 0;
+  }
+  m_Ramp.StopRequest = m_Ramp.StopPending = 0;
+  m_Ramp.RampUp = m_Ramp.RampDown = m_Ramp.Done = 0;
+  for (DirectAxisRecord& r : m_Axes) {
+    const double* s = r.Setting;
+    r.SetPoint = 0;
+    r.CommandPosition = r.MeasuredPosition;
+    const double c = r.CommandPosition * s[44] / s[0] * s[46] / s[45];
+    r.PrevCounts = (c > -2147483648.0 && c < 2147483648.0) ? static_cast<int32_t>(c) : 0;
+    r.LastTarget = r.CurrentTarget = r.CommandPosition;
+    r.GroupBusy = 0;
+    r.AxisMoving = 0;
+  }
+  for (DirectAxisRecord& r : m_Axes) {
+    const int32_t link = static_cast<int32_t>(r.Setting[24]);
+    if (link < 0 && IsAxis(-link - 1))
+      r.Setting[25] = r.CommandPosition - m_Axes[-link - 1].CommandPosition;
+  }
+  for (DirectCouplingSlot& c : m_Couplings) c.Active = 0;
+  m_Thread.Phase = 0;
+  m_Milling.Active = 0;
+  m_Levelling.Active = 0;
+}
+
+int32_t DirectAxisController::GroupOf(int32_t axis) const {
+  const int32_t g = static_cast<int32_t>(m_Axes[axis].Setting[10]);
+  return (g >= 0 && g < DIRECT_GROUPS) ? g : 0;
+}
+
+void DirectAxisController::SetTargets(int32_t axis, double value) {
+  DirectAxisRecord& r = m_Axes[axis];
+  r.CommandPosition = r.LastTarget = r.CurrentTarget = value;
 }
 
 int32_t DirectAxisController::IsAxisAtPositiveLimit(int32_t axis) const {
@@ -174,7 +438,7 @@ void DirectAxisController::ResetAxis(int32_t axis) {
   r.CommandPosition = r.LastTarget = r.CurrentTarget = r.MeasuredPosition;
   r.PrevFollowingError = 0.0;
   r.Integral = 0.0;
-  r.Status &= 0xFFFE;
+  r.Status.fetch_and(0xFFFE);
 }
 
 double DirectAxisController::GetFollowingError(int32_t axis) const {
@@ -182,7 +446,7 @@ double DirectAxisController::GetFollowingError(int32_t axis) const {
 }
 
 int32_t DirectAxisController::GetAxisStatus(int32_t axis) const {
-  return IsAxis(axis) ? m_Axes[axis].Status : 0;
+  return IsAxis(axis) ? m_Axes[axis].Status.load() : 0;
 }
 
 void DirectAxisController::SetAxisStatus(int32_t axis, int32_t status) {

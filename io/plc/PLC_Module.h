@@ -275,6 +275,9 @@ class PLC_Module {
   uint32_t m_FirstCycle = 0;
   double m_CycleTime = 0.0;
   double m_ElapsedTime = 0.0;
+  // Constant surface speed of the ISO channels: machine axis of the diameter and speed limit.
+  int32_t m_CssAxis = 0;
+  int32_t m_CssLimit = 0;
   PlcImageSizes m_Sizes;
   // Per-axis words filled by the start-up for the remote analogue outputs.
   int32_t m_AnalogDrive[PLC_AXES] = {};    // general parameter 22 + axis (1: analogue set-point)
@@ -298,6 +301,7 @@ class PLC_Module {
   int32_t m_RapidRampValue = 1000;              // 0-1000
   int32_t m_SelectorWord = 0;
   int32_t m_PanelWord = 0;
+  int32_t m_ModeWord = 0;                       // manual mode of the PLC programs (9 handwheel)
   int32_t m_RemoteEncoder[PLC_AXES] = {};       // counter of the remote encoder of the axis
   int32_t m_RemoteEncoderCount[PLC_AXES] = {};  // the same, extended by its wraps
   int32_t m_AxisWord1[PLC_AXES] = {};           // handed to the axes object each cycle

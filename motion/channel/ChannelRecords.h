@@ -202,36 +202,4 @@ struct ChannelTimingRecord {
   int32_t OverrideSelector = 0, AltOverrideSelector = 0;
 };
 
-// Special-move blocks: the laws and their starts belong to the special-move code; the tick and
-// the emergency hold only read and clear their active flags.
-struct CouplingSlot {
-  uint32_t Active = 0;
-  uint32_t SlaveAxis = 0;
-  int32_t MasterSource = 0;
-  double SlaveBase = 0.0, MasterAtStart = 0.0, Master = 0.0, PrevMaster = 0.0;
-  double Numerator = 1.0, Denominator = 1.0;
-};
-
-struct TurningThreadBlock {
-  uint32_t Phase = 0;  // 0 off; 3 while the thread is cut
-  uint32_t MasterAxis = 0;
-  double TurnLength = 0.0;
-  int32_t Direction = 1;
-  uint32_t FirstAxis = 0, InfeedAxis = 0;
-  double MasterStart = 0.0, ThreadValue = 0.0, MasterOffset = 0.0, InfeedOffset = 0.0;
-};
-
-struct ThreadMillingBlock {
-  uint32_t Active = 0;
-  uint32_t FirstAxis = 0, SecondAxis = 0, AxialAxis = 0;
-};
-
-struct LevellingBlock {
-  uint32_t Active = 0;
-  uint32_t LevelledAxis = 0, RotaryAxis = 0;
-};
-
-struct TimedTwoAxisBlock {
-  uint32_t Active = 0;
-  uint32_t LeadingAxis = 0, FollowingAxis = 0;
-};
+#include "motion/channel/SpecialMoveBlocks.h"

@@ -1,7 +1,24 @@
-// Special moves in the tick. The couplings, turning thread, thread milling, levelling and timed
-// two-axis move have their records here; their laws and starts are the special-move code's, and
-// this is where the tick calls them. The gantry followers run in both modes.
+// Special moves of a channel: starts, stops and tests of the couplings, the turning thread, the
+// thread milling, the levelling and the timed two-axis move. A start fills its block and sets the
+// active flag last; the tick evaluates the block (SpecialMovesTick.cpp). Values for which a law
+// has no result (a zero denominator, pitch or turn length, a logarithm of zero or less) are
+// refused here, so that the tick never computes an undefined coordinate.
+#include <cmath>
+#include <initializer_list>
+
 #include "motion/channel/MotionChannel.h"
+
+namespace {
+
+bool IsSlot(int32_t a) { return a >= 0 && a < MOTION_AXES; }
+
+bool Finite(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+}  // namespace
 
 int32_t MotionChannel::IsAxisCoupled(int32_t axis) const {
   for (const CouplingSlot& s : m_Couplings)
@@ -9,9 +26,167 @@ int32_t MotionChannel::IsAxisCoupled(int32_t axis) const {
   return 0;
 }
 
-// The laws of the active special moves, in the order couplings, turning thread, thread milling,
-// levelling, timed two-axis move, go here; none can be started yet, so none is active.
-void MotionChannel::RunSpecialMoves(double) {}
+double MotionChannel::GetMasterValue(int32_t source) const {
+  if (m_Input == nullptr) return 0.0;
+  if (source >= 1 && source <= 4) return m_Input->handwheelCounts[source - 1];
+  if (source <= -1 && source >= -MOTION_AXES) return m_Input->feedback[-source - 1];
+  return 0.0;
+}
+
+int32_t MotionChannel::StartAxisCoupling(int32_t slot, int32_t slave, int32_t source, double num,
+                                         double den) {
+  if (IsPlannerMode() || slot < 0 || slot > 3 || !IsSlot(slave)) return 0;
+  if (den == 0.0 || !Finite({num, den})) return 0;
+  CouplingSlot& c = m_Couplings[slot];
+  c.Active = 0;
+  c.SlaveAxis = static_cast<uint32_t>(slave);
+  c.MasterSource = source;
+  c.Numerator = num;
+  c.Denominator = den;
+  c.SlaveBase = GetAxisCommandPosition(slave);
+  c.MasterAtStart = c.Master = c.PrevMaster = GetMasterValue(source);
+  c.Active = 1;
+  return 1;
+}
+
+void MotionChannel::StopAxisCoupling(int32_t slot, int32_t) {
+  if (slot >= 0 && slot < 4) m_Couplings[slot].Active = 0;
+}
+
+int32_t MotionChannel::StartThreadMillingMove(int32_t a1, int32_t a2, int32_t axial, double c1,
+                                              double c2, double startRadius, double radiusNum,
+                                              double radiusDen, double pitch) {
+  if (IsPlannerMode() || !IsSlot(a1) || !IsSlot(a2) || !IsSlot(axial)) return 0;
+  if (pitch == 0.0 || radiusDen == 0.0 ||
+      !Finite({c1, c2, startRadius, radiusNum, radiusDen, pitch}))
+    return 0;
+  ThreadMillingBlock& b = m_ThreadMilling;
+  b.Active = 0;
+  b.FirstAxis = static_cast<uint32_t>(a1);
+  b.SecondAxis = static_cast<uint32_t>(a2);
+  b.AxialAxis = static_cast<uint32_t>(axial);
+  b.Pitch = pitch;
+  b.AxialStart = GetAxisCommandPosition(axial);
+  b.StartAngle = std::atan2(GetAxisCommandPosition(a2) - c2, GetAxisCommandPosition(a1) - c1);
+  b.Centre1 = c1;
+  b.Centre2 = c2;
+  b.StartRadius = startRadius;
+  b.RadiusNum = radiusNum;
+  b.RadiusDen = std::fabs(radiusDen);
+  b.Active = 1;
+  return 1;
+}
+
+void MotionChannel::StopThreadMillingMove() { m_ThreadMilling.Active = 0; }
+
+int32_t MotionChannel::IsThreadMillingMoveActive(int32_t axis) const {
+  const ThreadMillingBlock& b = m_ThreadMilling;
+  return (b.Active && (static_cast<int32_t>(b.FirstAxis) == axis ||
+                       static_cast<int32_t>(b.SecondAxis) == axis)) ? 1 : 0;
+}
+
+// u runs from q0 to q1 and its logarithm is taken: both must be above 0.
+int32_t MotionChannel::StartTimedTwoAxisMove(int32_t leading, int32_t following, double travel,
+                                             double q0, double q1, double f1, double f2) {
+  if (IsPlannerMode() || m_TimedMove.Active || !IsSlot(leading) || !IsSlot(following)) return 0;
+  if (q0 == 0.0 || q1 == 0.0 || f1 == 0.0 || f2 == 0.0 || travel == 0.0) return 0;
+  if (q0 < 0.0 || q1 < 0.0 || !Finite({travel, q0, q1, f1, f2})) return 0;
+  TimedTwoAxisBlock& b = m_TimedMove;
+  b.LeadingAxis = static_cast<uint32_t>(leading);
+  b.FollowingAxis = static_cast<uint32_t>(following);
+  b.LeadingStart = GetAxisCommandPosition(leading);
+  b.LeadingEnd = b.LeadingStart + travel;
+  b.FollowingStart = GetAxisCommandPosition(following);
+  b.Q0 = q0;
+  b.Q1 = q1;
+  b.F1 = f1;
+  b.F2 = f2;
+  b.Slope = (q1 - q0) / travel;
+  b.LogQ0 = std::log(q0);
+  b.Active = 1;
+  return 1;
+}
+
+void MotionChannel::StopTimedTwoAxisMove() { m_TimedMove.Active = 0; }
+
+int32_t MotionChannel::IsTimedTwoAxisMoveActive(int32_t axis) const {
+  const TimedTwoAxisBlock& b = m_TimedMove;
+  return (b.Active && (static_cast<int32_t>(b.LeadingAxis) == axis ||
+                       static_cast<int32_t>(b.FollowingAxis) == axis)) ? 1 : 0;
+}
+
+// ratios: first-axis numerator and denominator, infeed numerator and denominator; runOut the
+// same for the run-out. A turn length of zero or less has no position within a turn.
+int32_t MotionChannel::StartTurningThreadMove(int32_t master, int32_t first, int32_t infeed,
+                                              double turn, int32_t direction,
+                                              double masterStart, double threadValue,
+                                              double firstFinal, double firstEnd,
+                                              double infeedTarget, const double ratios[4],
+                                              const double runOut[4]) {
+  if (IsPlannerMode() || !IsSlot(master) || !IsSlot(first) || !IsSlot(infeed)) return 0;
+  if (!(turn > 0.0) || (direction != 1 && direction != -1)) return 0;
+  if (ratios[1] == 0.0 || ratios[3] == 0.0 || runOut[1] == 0.0 || runOut[3] == 0.0) return 0;
+  if (!Finite({turn, masterStart, threadValue, firstFinal, firstEnd, infeedTarget, ratios[0],
+               ratios[1], ratios[2], ratios[3], runOut[0], runOut[1], runOut[2], runOut[3]}))
+    return 0;
+  TurningThreadBlock& b = m_TurningThread;
+  b.Phase = 0;
+  b.MasterAxis = static_cast<uint32_t>(master);
+  b.TurnLength = turn;
+  b.Direction = direction;
+  b.FirstAxis = static_cast<uint32_t>(first);
+  b.InfeedAxis = static_cast<uint32_t>(infeed);
+  b.MasterStart = masterStart;
+  b.ThreadValue = threadValue;
+  b.FirstStart = GetAxisCommandPosition(first);
+  b.FirstFinal = firstFinal;
+  b.InfeedStart = GetAxisCommandPosition(infeed);
+  b.InfeedTarget = infeedTarget;
+  b.FirstNum = ratios[0];
+  b.FirstDen = ratios[1];
+  b.InfeedNum = ratios[2];
+  b.InfeedDen = ratios[3];
+  b.PhaseValue = 0.0;
+  b.TurnOffset = 0.0;
+  b.FirstEnd = firstEnd;
+  b.FirstRunNum = runOut[0];
+  b.FirstRunDen = runOut[1];
+  b.InfeedRunNum = runOut[2];
+  b.InfeedRunDen = runOut[3];
+  b.RunOutStart = 0.0;
+  b.Phase = 1;
+  return 1;
+}
+
+void MotionChannel::StopTurningThreadMove() { m_TurningThread.Phase = 0; }
+
+int32_t MotionChannel::IsTurningThreadMoveActive(int32_t axis) const {
+  const TurningThreadBlock& b = m_TurningThread;
+  return (b.Phase != 0 && (static_cast<int32_t>(b.FirstAxis) == axis ||
+                           static_cast<int32_t>(b.InfeedAxis) == axis)) ? 1 : 0;
+}
+
+int32_t MotionChannel::StartLevellingMove(int32_t rotary, int32_t levelled, double first,
+                                          double angle, double start, double lever) {
+  if (IsPlannerMode() || !IsSlot(rotary) || !IsSlot(levelled)) return 0;
+  if (!Finite({first, angle, start, lever})) return 0;
+  LevellingBlock& b = m_Levelling;
+  b.Active = 0;
+  b.RotaryAxis = static_cast<uint32_t>(rotary);
+  b.LevelledAxis = static_cast<uint32_t>(levelled);
+  b.Distance = first - start;
+  b.StartPosition = start;
+  b.ReferenceAngle = angle;
+  b.LeverLength = lever;
+  b.Active = 1;
+  return 1;
+}
+
+void MotionChannel::StopLevellingMove() { m_Levelling.Active = 0; }
+
+int32_t MotionChannel::IsLevellingMoveActive(int32_t axis) const {
+  return (m_Levelling.Active && static_cast<int32_t>(m_Levelling.LevelledAxis) == axis) ? 1 : 0;
+}
 
 void MotionChannel::ClearSpecialMoves() {
   for (CouplingSlot& s : m_Couplings) s.Active = 0;

@@ -165,10 +165,38 @@ class MotionChannel {
   void ResetAxisFault(int32_t axis);
   int32_t IsAxisCoupled(int32_t axis) const;
 
+  // ---- Couplings and special moves (refused in planner mode) -------------------------------
+  int32_t StartAxisCoupling(int32_t slot, int32_t slave, int32_t source, double num, double den);
+  void StopAxisCoupling(int32_t slot, int32_t axis);
+  double GetMasterValue(int32_t source) const;
+  int32_t StartThreadMillingMove(int32_t a1, int32_t a2, int32_t axial, double c1, double c2,
+                                 double startRadius, double radiusNum, double radiusDen,
+                                 double pitch);
+  void StopThreadMillingMove();
+  int32_t IsThreadMillingMoveActive(int32_t axis) const;
+  int32_t StartTimedTwoAxisMove(int32_t leading, int32_t following, double travel, double q0,
+                                double q1, double f1, double f2);
+  void StopTimedTwoAxisMove();
+  int32_t IsTimedTwoAxisMoveActive(int32_t axis) const;
+  int32_t StartTurningThreadMove(int32_t master, int32_t first, int32_t infeed, double turn,
+                                 int32_t direction, double masterStart, double threadValue,
+                                 double firstFinal, double firstEnd, double infeedTarget,
+                                 const double ratios[4], const double runOut[4]);
+  void StopTurningThreadMove();
+  int32_t IsTurningThreadMoveActive(int32_t axis) const;
+  int32_t StartLevellingMove(int32_t rotary, int32_t levelled, double first, double angle,
+                             double start, double lever);
+  void StopLevellingMove();
+  int32_t IsLevellingMoveActive(int32_t axis) const;
+  static double SignedRemainder(double x, double p);
+  double LimitThreadAxisStep(int32_t axis, double target, double T, double acceleration) const;
+
   // ---- Compensation tables ------------------------------------------------------------------
-  void ReadPitchErrorFile(int32_t slot, const char* path, double shift);
-  void ReadThermalFile(int32_t slot, const char* path);
-  void ReadMapFile(int32_t slot, int32_t map, int32_t source, const char* path, double shift);
+  // 0 read; the number of the first line that is not "number;number"; or a negative
+  // CompensationFileResult (motion/channel/CompensationFile.h).
+  int32_t ReadPitchErrorFile(int32_t slot, const char* path, double shift);
+  int32_t ReadThermalFile(int32_t slot, const char* path);
+  int32_t ReadMapFile(int32_t slot, int32_t map, int32_t source, const char* path, double shift);
   int32_t GetPitchErrorPointCount(int32_t slot) const;
   double GetPitchErrorCorrection(int32_t slot) const;
   double GetMapCompensationTerm(int32_t slot, int32_t map) const;
@@ -297,6 +325,12 @@ class MotionChannel {
   void HoldOnEmergency();
   void PublishStatus();
   void RunSpecialMoves(double T);
+  void RunCouplings(double T);
+  void RunTurningThread(double T);
+  void RunThreadMilling(double T);
+  void RunLevelling(double T);
+  void RunTimedTwoAxisMove(double T);
+  void PutFollower(int32_t axis, double x);
   void FollowGantryMasters(double T);
   void ClearSpecialMoves();
 

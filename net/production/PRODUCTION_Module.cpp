@@ -25,3 +25,7 @@ int32_t PRODUCTION_Module::LogEvent(int32_t event, const char*) {
 }
 
 int32_t PRODUCTION_Module::GetAbsTime() { return g_CNC.GetTimeSeconds(); }
+
+int32_t PRODUCTION_Module::LogEvent(int32_t event, int32_t /*value*/) {
+  return (event >= 0 && event <= 15) ? 1 : 0;
+}

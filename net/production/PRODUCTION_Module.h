@@ -10,5 +10,7 @@ class PRODUCTION_Module {
   // 1 when the state file was loaded, 0 when a fresh one was written.
   int32_t Init(const char* folder, const char* archive);
   int32_t LogEvent(int32_t event, const char* text);
+  // An event with a value (14: end of a machining macro); 1 accepted, 0 refused.
+  int32_t LogEvent(int32_t event, int32_t value);
   int32_t GetAbsTime();
 };

@@ -138,15 +138,17 @@ struct TurnCase {
 };
 
 TEST_F(Reference, ThreadTurnAfterTheCaptureOrTheEndOfTheSearch) {
+  // The cases without a return move first: without the real-time cycle a started move is
+  // never seen to end.
   const TurnCase cases[] = {
+      {"search ended without a mark", 1, 5.0, 0, 5.0, 10.6, 0, 2, 10.6},
+      {"still searching without speed", 1, 0.0, 0, 5.0, 10.6, 0, 1, 10.6},
       {"no search move", 5, 0.0, 0, 5.0, 10.6, 0, 4, 10.6},
       {"no preset wanted", 5, 5.0, 32, 5.0, 10.6, 0, 4, 10.6},
       {"correction beyond a tenth of the tolerance", 5, 5.0, 0, 5.0, 10.6, 0, 3, 0.6},
       {"correction within, return move", 5, 5.0, 0, 5.0, 10.4, 0, 4, 0.4},
       {"correction within, no return move", 5, 5.0, 0, 5.0, 10.4, 1, 4, 0.4},
       {"negative tolerance", 5, 5.0, 0, -5.0, 9.6, 3, 4, -0.4},
-      {"search ended without a mark", 1, 5.0, 0, 5.0, 10.6, 0, 2, 10.6},
-      {"still searching without speed", 1, 0.0, 0, 5.0, 10.6, 0, 1, 10.6},
   };
   for (const TurnCase& c : cases) {
     axes().PresetAxisPosition(0, 0.0);
@@ -159,7 +161,19 @@ TEST_F(Reference, ThreadTurnAfterTheCaptureOrTheEndOfTheSearch) {
     ref().finalMoveMode = c.finalMode;
     ref().capturedPositionCounts = 12000.0;
     ref().countsSinceMark = 2000.0;
-    AxeReferenceTurn(cnc(), c.p75);
+    // Without the real-time cycle a return move never ends: once it has started, the stop
+    // request ends the turn's wait for it.
+    std::atomic<bool> done{false};
+    std::thread turn([&] {
+      AxeReferenceTurn(cnc(), c.p75);
+      done = true;
+    });
+    while (!done) {
+      if (axes().IsAxisMoving(0)) ref().stopRequest = 1;
+      std::this_thread::yield();
+    }
+    turn.join();
+    ref().stopRequest = 0;
     EXPECT_EQ(ref().state, c.stateAfter) << c.what;
     EXPECT_NEAR(axes().GetAxisPosition(0), c.presetPosition, 1e-9) << c.what;
     EXPECT_EQ(cnc().m_RemoteOutput.commandBits, c.stateAfter == 1 ? 1 : 0) << c.what;

@@ -35,6 +35,8 @@ class IsoFixture : public CncFixture {
     SetGen(67, 0);
     SetGen(68, 1);
     SetGen(65, 2);
+    // A spindle without gear ranges: an S word sends its speed without a gear change.
+    SetGen(130, -1);
   }
 
   static void SetGen(int n, double v) { g_CNC.SetParam(PAR_GENERAL, 0, n, v); }

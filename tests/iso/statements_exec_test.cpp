@@ -1,5 +1,6 @@
 // Assignments, operators and functions executed on a channel.
 #include <cmath>
+#include <cstring>
 
 #include "tests/iso/IsoFixture.h"
 
@@ -132,6 +133,110 @@ TEST_F(Statements, CountOnTheGraphicChannelGivesThree) {
   w[2] = BlockWord{BW_VARIABLE, 'P', 2.0};
   SetWordCount(w, 3);
   EXPECT_EQ(ch->ExecuteStatement(), 3);
+}
+
+// ---- Messages, alarms and the engraving text -------------------------------------------------------
+
+std::string PendingMessage() { return g_CNC.m_PendingMessage; }
+std::string EmergencyText() { return g_CNC.m_EmergencyText; }
+
+TEST_F(Statements, DisplayFormatsTheValueAfterTheText) {
+  ch->SetVariable(5, 3.14159);
+  ASSERT_EQ(Exec("DSP\"SPEED \",8,2,[P5]"), 0);
+  EXPECT_EQ(PendingMessage(), "SPEED     3.14" + std::string(20, ' '));
+  ASSERT_EQ(Exec("DSP\"SPEED \",8,2,[U5]"), 3);
+}
+
+TEST_F(Statements, DisplayWithPositionsButNoValueHasFourWordsAndFails) {
+  EXPECT_EQ(Exec("DSP1,2,3,\"ABC\""), 3);
+  ch->SetVariable(5, 1.0);
+  ASSERT_EQ(Exec("DSP1,2,3,\"ABC\",8,2,[P5]"), 0);
+  EXPECT_EQ(PendingMessage(), "ABC");
+}
+
+TEST_F(Statements, WarnPostsOnlyWhenItsConditionHolds) {
+  g_CNC.SetPendingMessage("");
+  ch->SetVariable(2, 0.0);
+  ASSERT_EQ(Exec("WARN\"OIL LOW\",[P2]"), 0);
+  EXPECT_EQ(PendingMessage(), "");
+  ch->SetVariable(2, 1.0);
+  ASSERT_EQ(Exec("WARN\"OIL LOW\",[P2]"), 0);
+  EXPECT_EQ(PendingMessage(), "OIL LOW");
+}
+
+TEST_F(Statements, AlarmSetsCauseFourAndTheEmergencyFlagThenDisplayReplacesItsText) {
+  PLC_Module& plc = g_CNC.Plc();
+  ASSERT_EQ(Exec("ALARM\"DOOR OPEN\""), 0);
+  EXPECT_EQ(plc.GetTemporary(3), 4);
+  EXPECT_EQ(plc.GetFlagBit(0, 7), 1);
+  EXPECT_EQ(EmergencyText(), "DOOR OPEN");
+  ASSERT_EQ(Exec("ALARM\"SECOND\""), 0);
+  EXPECT_EQ(EmergencyText(), "DOOR OPEN");
+  ASSERT_EQ(Exec("DSP\"CLOSE THE DOOR\""), 0);
+  EXPECT_EQ(EmergencyText(), "CLOSE THE DOOR");
+  EXPECT_EQ(plc.GetTemporary(3), 5);
+}
+
+TEST_F(Statements, MessageNumbersSelectTheirTableEntry) {
+  ch->m_MessageCount = 1;
+  ch->Message(0).id = 12;
+  ASSERT_EQ(Exec("ALARM\"MSG#12\""), 0);
+  EXPECT_EQ(ch->Message(0).active, 1);
+  EXPECT_EQ(ch->Message(0).kind, 1);
+  EXPECT_EQ(g_CNC.Plc().GetTemporary(3), 4);
+  g_CNC.SetPendingMessage("");
+  ASSERT_EQ(Exec("WARN\"MSG#13\""), 0);
+  EXPECT_EQ(PendingMessage(), "MSG#13");
+}
+
+TEST_F(Statements, TextBuildsTheEngravingString) {
+  ch->SetVariable(3, 2.5);
+  ch->SetVariable(10, 7.0);
+  ASSERT_EQ(Exec("TEXT\"\""), 0);
+  EXPECT_STREQ(ch->GetTextOperand(), "");
+  const char* lines[] = {"TEXT\"LOT \"", "TEXT\"[P10]\"", "TEXT\"[C65]\"", "TEXT\"[P3]\""};
+  for (const char* l : lines) ASSERT_EQ(Exec(l), 0) << l;
+  EXPECT_STREQ(ch->GetTextOperand(), "LOT 7A2.500");
+}
+
+TEST_F(Statements, TextSetsFontAxesAndScales) {
+  ASSERT_EQ(Exec("TEXT\"ABC\",\"ROMAN\",X1,Y1,Z-1"), 0);
+  EXPECT_STREQ(ch->m_FontName, "ROMAN");
+  EXPECT_EQ(ch->m_TextPlaneAxes[0], ch->GetAxisIndexOfLetter('X'));
+  EXPECT_EQ(ch->m_TextPlaneAxes[2], ch->GetAxisIndexOfLetter('Z'));
+  EXPECT_EQ(ch->m_TextScales[2], -1.0);
+  ch->SetVariable(4, 2.0);
+  ASSERT_EQ(Exec("TEXT\"ABC\",\"ROMAN\",X[P4],Y1,Z1"), 0);
+  EXPECT_EQ(ch->m_TextScales[0], 2.0);
+}
+
+// The text operand holds 300 characters: a long text is cut, never overrun.
+TEST_F(Statements, TextOperandNeverOverruns) {
+  std::string line = "TEXT\"" + std::string(250, 'A') + "\"";
+  ASSERT_EQ(Exec(line), 0);
+  ASSERT_EQ(Exec(line), 0);
+  EXPECT_EQ(std::string(ch->GetTextOperand()).size(), 300u);
+}
+
+TEST_F(Statements, MessagesDoNothingOnTheGraphicChannel) {
+  Open(3);
+  // The words as ISO 1 reads them, executed on the graphic channel.
+  auto OnGraphic = [this](IsoChannel& iso, const std::string& line) {
+    EXPECT_EQ(CompileOne(iso, line), 0);
+    EXPECT_GE(iso.ReadBlock(SLOT_IMMEDIATE, 0, 0, iso.GetBlockWords()), 0);
+    IsoChannel& g = g_CNC.Iso().Channel(3);
+    g.ClearSlot(SLOT_IMMEDIATE);
+    g.Source(SLOT_IMMEDIATE).AddLine(line.c_str());
+    std::memcpy(g.GetBlockWords(), iso.GetBlockWords(), sizeof(BlockWord) * BLOCK_WORDS);
+    g.m_ExecPos.slot = SLOT_IMMEDIATE;
+    g.m_ExecPos.block = 0;
+    return g.ExecuteStatement();
+  };
+  g_CNC.SetPendingMessage("");
+  ASSERT_EQ(OnGraphic(*ch, "ALARM\"X\""), 0);
+  ASSERT_EQ(OnGraphic(*ch, "DSP\"X\""), 0);
+  EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 7), 0);
+  EXPECT_EQ(PendingMessage(), "");
 }
 
 }  // namespace

@@ -212,14 +212,14 @@ TEST_F(AxesCompensationTest, PitchErrorFilesLoadUpToTheirLimits) {
   };
   const Case cases[] = {
       {big, 500}, {"0;0.1\n1;0.2\n2 0.3\n3;0.4\n", 2}, {"0;0.1\n", 0}, {"", 0},
-      {"x;y\n5;1\n", 2},
+      {"x;y\n5;1\n6;2\n", 2},
   };
   for (const Case& c : cases) {
     Write("C:\\PAR\\0AXEPERR.TXT", c.text);
     axes().SetAxisParam(0, 79, 1.0);  // re-reads the files
     EXPECT_EQ(axes().GetPitchErrorCount(0), c.count) << c.text.substr(0, 30);
   }
-  EXPECT_EQ(Rec(0).Pitch.Position[0], 0.0);  // "x" reads as 0
+  EXPECT_EQ(Rec(0).Pitch.Position[0], 5.0);  // the line "x;y" is left out, not read as 0
   EXPECT_EQ(Rec(0).Pitch.Direction, 1);
 }
 

@@ -23,6 +23,10 @@ class MainFrame {
   void SaveScreenshot();
   // Posts user message 0x401D (word, data) to a window; nothing without a window.
   void PostUserMessage401D(int32_t word, int32_t data, PegThing* window);
+  // User message 0x404F to the main menu screen (all axes referenced); counted until that
+  // screen exists.
+  void PostMainMenuMessage404F() { ++m_MainMenu404F; }
+  int32_t m_MainMenu404F = 0;
   // Type of the channel running the current pocket-on-profile cycle (3 = graphic).
   int32_t GetPocketChannel() const { return m_PocketChannel; }
   void SetPocketChannel(int32_t type) { m_PocketChannel = type; }

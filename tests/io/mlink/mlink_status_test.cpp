@@ -268,8 +268,9 @@ TEST_F(MLinkParams, LatchCapturesTheMarkerOfTheAxis) {
   mlink().SendLatch(0);
   EXPECT_EQ(frame(0).monitorSelect, MLINK_MONITORS_LATCH);
   ASSERT_GE(CyclesUntil([&] { return drive(0).CurrentCode() == MLINK_LATCH; }), 0);
-  // The axis stands at 0; a drive put at 5000 runs back over the marker at 4500.
-  drive(0).SetPosition(5000);
+  // The axis stands at 0; a drive pushed to 600 (inside the following-error limit) runs back
+  // over the marker at 500.
+  drive(0).SetPosition(600);
   ASSERT_GE(CyclesUntil([&] { return seq(0).sequence == MLINK_SEQ_NONE; }, 200), 0);
   EXPECT_EQ(seq(0).latchDone, 1);
   EXPECT_EQ(mlink().status.station[0].latchStatus, 1);

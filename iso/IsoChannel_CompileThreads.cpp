@@ -1,0 +1,379 @@
+// The compile threads: "Compile ISO Prog" loads and compiles a part program into slot 91 of an ISO
+// channel and requests its run; "Compile ISO Graph" compiles it on the graphic channel and starts
+// the simulation that estimates its time. Both report their progress to a window.
+#include <cctype>
+#include <cstring>
+
+#include "core/CNC.h"
+#include "iso/IsoChannel.h"
+#include "platform/kernel/files.h"
+
+namespace {
+
+constexpr int64_t kHeldInMemoryBelow = 10000000;  // bytes
+constexpr int32_t kReportEveryMs = 100;
+
+int32_t Gen88() { return TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 88)); }
+
+void UpperCase(char* line) {
+  for (char* c = line; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+}
+
+// The next line of a text file, at most 300 characters, without its line end; false at the end.
+bool ReadLine(FILE* f, char* out) {
+  char buffer[302];
+  if (std::fgets(buffer, sizeof buffer, f) == nullptr) return false;
+  buffer[std::strcspn(buffer, "\r\n")] = 0;
+  std::memcpy(out, buffer, std::strlen(buffer) + 1);
+  return true;
+}
+
+int32_t Elapsed(int32_t since) {
+  return static_cast<int32_t>(static_cast<uint32_t>(g_CNC.GetTimeMs()) -
+                              static_cast<uint32_t>(since));
+}
+
+IsoChannel& Graphic() { return g_CNC.Iso().Channel(CH_GRAPHIC); }
+
+}  // namespace
+
+// ---- Starting and stopping -------------------------------------------------------------------------
+
+// Waits for the channel's compile thread and forgets it.
+void IsoChannel::WaitCompileThread() {
+  EnterCriticalSection(&m_ThreadLock);
+  HANDLE thread = m_CompileThread;
+  m_CompileThread = 0;
+  LeaveCriticalSection(&m_ThreadLock);
+  if (thread == 0) return;
+  WaitForSingleObject(thread, INFINITE);
+  g_CNC.UnregisterThread(thread);
+  CloseHandle(thread);
+}
+
+// 1 when the thread runs; 0 when the channel is of the wrong kind, busy, or no thread could start.
+int32_t IsoChannel::StartProgramCompile(const char* path, void* window, int32_t startLine,
+                                        int32_t endLine, int32_t blockSearch,
+                                        int32_t cycleResume, int32_t streamed, int32_t dnc) {
+  if (m_Kind == CH_GRAPHIC) {
+    ReportCompileProgress(-1, 0, window);
+    return 0;
+  }
+  if (m_RunRequested == 1) {
+    ReportCompileProgress(-2, 0, window);
+    return 0;
+  }
+  m_CompileStopRequest = 1;
+  WaitCompileThread();
+  std::snprintf(m_ProgramPath, sizeof m_ProgramPath, "%s", path ? path : "");
+  m_RequestedSearchLine = startLine;
+  m_RequestedCalledSearchLine = endLine > 0 ? endLine - 1 : endLine;
+  m_BlockSearch = blockSearch;
+  m_CycleResume = cycleResume;
+  m_LineByLineFile = streamed;
+  m_LineByLineDnc = dnc;
+  m_ProgressWindow = window;
+  m_CompileStopRequest = 0;
+  return StartCompileThread(&IsoChannel::ProgramCompileThreadEntry, "Compile ISO Prog");
+}
+
+int32_t IsoChannel::StartGraphCompile(const char* path, int32_t isoNumber, void* window,
+                                      const std::vector<std::string>* lines,
+                                      int32_t estimateFlag) {
+  if (m_Kind != CH_GRAPHIC) {
+    ReportCompileProgress(-1, 0, window);
+    return 0;
+  }
+  if (m_RunRequested == 1) {
+    ReportCompileProgress(-2, 0, window);
+    return 0;
+  }
+  m_CompileStopRequest = 1;
+  WaitCompileThread();
+  std::snprintf(m_ProgramPath, sizeof m_ProgramPath, "%s", path ? path : "");
+  m_HasSourceList = lines != nullptr ? 1 : 0;
+  // The lines are copied: the caller's list need not outlive the thread.
+  if (lines) m_SourceList = *lines;
+  else m_SourceList.clear();
+  m_ProgressWindow = window;
+  m_IsoNumber = isoNumber;
+  m_EstimateFlag = estimateFlag;
+  m_CompileStopRequest = 0;
+  return StartCompileThread(&IsoChannel::GraphCompileThreadEntry, "Compile ISO Graph");
+}
+
+// 1 when the channel's compile thread was created and registered, 0 when not.
+int32_t IsoChannel::StartCompileThread(ThreadStart entry, const char* name) {
+  EnterCriticalSection(&m_ThreadLock);
+  m_CompileThread = _beginthreadex(nullptr, 32768, entry, this, 0, nullptr);
+  HANDLE thread = m_CompileThread;
+  if (thread != 0) g_CNC.RegisterThread(thread, name);
+  LeaveCriticalSection(&m_ThreadLock);
+  return thread != 0 ? 1 : 0;
+}
+
+void IsoChannel::StopProgramCompile() {
+  if (m_Kind == CH_GRAPHIC) return;
+  m_CompileStopRequest = 1;
+  WaitCompileThread();
+  Abort();
+}
+
+void IsoChannel::StopGraphCompile() {
+  if (m_Kind != CH_GRAPHIC) return;
+  m_CompileStopRequest = 1;
+  WaitCompileThread();
+  Abort();
+}
+
+unsigned IsoChannel::ProgramCompileThreadEntry(void* channel) {
+  return static_cast<unsigned>(static_cast<IsoChannel*>(channel)->ProgramCompileThread());
+}
+
+unsigned IsoChannel::GraphCompileThreadEntry(void* channel) {
+  return static_cast<unsigned>(static_cast<IsoChannel*>(channel)->GraphCompileThread());
+}
+
+int32_t IsoChannel::IsProgramPrecompiled() const {
+  return (Gen88() & 0x20000) ? 0 : m_Precompiled;
+}
+
+int32_t IsoChannel::GetDisplayPosition(ExecutionPosition* out) {
+  EnterCriticalSection(&m_PositionLock);
+  *out = m_DisplayPosition;
+  int32_t line = m_DisplayLine;
+  LeaveCriticalSection(&m_PositionLock);
+  return line;
+}
+
+// A bare name lives in the folder of the main program.
+char* IsoChannel::ResolveProgramPath(char* out, const char* name) {
+  if (std::strchr(name, '\\') != nullptr || std::strchr(name, '/') != nullptr) {
+    std::snprintf(out, MAX_PATH, "%s", name);
+    return out;
+  }
+  char folder[256];
+  if (GetFolderOfPath(folder, m_ProgramNames[SLOT_MAIN]) == nullptr) return nullptr;
+  std::snprintf(out, MAX_PATH, "%s\\%s", folder, name);
+  return out;
+}
+
+// ---- Helpers of both threads -----------------------------------------------------------------------
+
+// Ends a simulation still running on the graphic channel, before its slot 91 is written again.
+void IsoChannel::EndSimulationRun() {
+  StopGraphCompile();
+  while (m_RunRequested == 1 && m_ChannelThread != 0) {
+    m_AbortFlag = 1;
+    Sleep(0);
+  }
+}
+
+// The position of the faulty source line (counted from 1) for the screens.
+void IsoChannel::MarkCompileError(int32_t line) {
+  int32_t block = FindBlockOfLine(SLOT_MAIN, line - 1);
+  EnterCriticalSection(&m_PositionLock);
+  m_ExecPos.block = block < 0 ? 0 : block;
+  m_ExecPos.slot = SLOT_MAIN;
+  m_ExecPos.inMacro = m_ExecPos.callKind = m_ExecPos.reserved = 0;
+  m_DisplayPosition = m_ExecPos;
+  // A line that left no block is shown itself.
+  m_DisplayLine = block < 0 ? line - 1 : m_Programs[SLOT_MAIN].GetBlock(block).sourceLine;
+  LeaveCriticalSection(&m_PositionLock);
+  ReportCompileProgress(-5, 0, m_ProgressWindow);
+}
+
+// Reads the whole file into slot 91 (and the graphic channel's slot 91 when it is held in
+// memory) and compiles it; 1 when the run may be requested.
+int32_t IsoChannel::CompileWholeProgram(FILE* file, int32_t size) {
+  bool upper = (Gen88() & 0x800) == 0;
+  bool copy = IsProgramPrecompiled() == 1;
+  int64_t count = 0;
+  int32_t lastReport = g_CNC.GetTimeMs();
+  char line[LINE_CHARS + 2];
+  for (;;) {
+    if (m_CompileStopRequest) {
+      std::fclose(file);
+      return 0;
+    }
+    if (!ReadLine(file, line)) break;
+    if (upper) UpperCase(line);
+    if (!m_Sources[SLOT_MAIN].AddLine(line)) {
+      std::fclose(file);
+      ReportCompileProgress(-3, 0, m_ProgressWindow);
+      return 0;
+    }
+    if (copy) Graphic().Source(SLOT_MAIN).AddLine(line);
+    count += static_cast<int64_t>(std::strlen(line));
+    if (Elapsed(lastReport) > kReportEveryMs) {
+      lastReport = g_CNC.GetTimeMs();
+      ReportCompileProgress(1, size == 0 ? 0 : static_cast<int32_t>(count * 100 / size),
+                            m_ProgressWindow);
+    }
+    Sleep(0);
+  }
+  std::fclose(file);
+  int32_t r = CompileProgram(SLOT_MAIN, 0, 0);
+  if (r > 0) {
+    MarkCompileError(r);
+    return 0;
+  }
+  if (r == -1) {
+    ReportCompileProgress(-3, 0, m_ProgressWindow);
+    return 0;
+  }
+  return 1;
+}
+
+// ---- "Compile ISO Prog" ---------------------------------------------------------------------------
+
+int32_t IsoChannel::ProgramCompileThread() {
+  if (m_Kind == CH_GRAPHIC) return 0;
+  m_CompileRunning = 1;
+  // The previous run's "Free Memory" must be done with slot 91 before it is filled again.
+  WaitFreeMemory();
+  ReportCompileProgress(1, 33, m_ProgressWindow);
+  m_Sources[SLOT_MAIN].Clear();
+  Graphic().m_PathRecords.m_SimulatedTime = 0.0;
+  ReportCompileProgress(1, 66, m_ProgressWindow);
+  m_PathRecords.Clear();
+  ReportCompileProgress(1, 99, m_ProgressWindow);
+  std::snprintf(m_ProgramNames[SLOT_MAIN], sizeof m_ProgramNames[SLOT_MAIN], "%s", m_ProgramPath);
+
+  FILE* file = nullptr;
+  int32_t size = 0;
+  if (m_LineByLineDnc == 1) {
+    m_Precompiled = 0;
+    OpenDncTransfer();
+    if (ReadDncLine(m_LineBuffer, 300) == nullptr) {
+      m_CompileRunning = 0;
+      return 0;
+    }
+  } else {
+    struct _stat st;
+    int64_t length = (_stat(m_ProgramPath, &st) == 0 && !st.st_isdir) ? st.st_size : 0;
+    size = length > INT32_MAX ? INT32_MAX : static_cast<int32_t>(length);
+    m_Precompiled = length < kHeldInMemoryBelow ? 1 : 0;
+    file = krn::fopen(m_ProgramPath, "r");
+    if (file == nullptr) {
+      ReportCompileProgress(-7, 0, m_ProgressWindow);
+      m_CompileRunning = 0;
+      return 0;
+    }
+    if (m_LineByLineFile == 1) {
+      m_Precompiled = 0;
+      if (!ReadLine(file, m_LineBuffer)) {
+        std::fclose(file);
+        m_CompileRunning = 0;
+        return 0;
+      }
+    }
+  }
+  if (IsProgramPrecompiled() == 1) {
+    // The graphic channel may still simulate the previous program from its slot 91.
+    Graphic().EndSimulationRun();
+    Graphic().Source(SLOT_MAIN).Clear();
+  }
+  if (IsLineByLineRun()) {
+    m_Programs[SLOT_MAIN].ClearStatements();
+    m_Programs[SLOT_MAIN].ClearBlocks();
+    UpperCase(m_LineBuffer);
+    m_Sources[SLOT_MAIN].AddLine(m_LineBuffer);
+    int32_t compensation = 0;
+    if (CompileLine(SLOT_MAIN, m_LineBuffer, 0, -1, compensation) < 0) {
+      if (file) std::fclose(file);
+      m_CompileRunning = 0;
+      return 0;
+    }
+  } else {
+    int32_t ok = CompileWholeProgram(file, size);
+    file = nullptr;
+    if (!ok) {
+      m_CompileRunning = 0;
+      return 0;
+    }
+  }
+  if (m_CompileStopRequest) {
+    if (file) std::fclose(file);
+    m_CompileRunning = 0;
+    return 0;
+  }
+  StartRun(m_RequestedSearchLine, m_RequestedCalledSearchLine, m_BlockSearch, m_CycleResume,
+           m_LineByLineFile, m_LineByLineDnc, size, file);
+  m_CompileRunning = 0;
+  ReportCompileProgress(0, 0, m_ProgressWindow);
+  if (IsProgramPrecompiled() == 1 && !IsLineByLineRun())
+    Graphic().StartGraphCompile(m_ProgramPath, m_Kind, nullptr, nullptr, 1);
+  return 0;
+}
+
+// ---- "Compile ISO Graph" --------------------------------------------------------------------------
+
+int32_t IsoChannel::GraphCompileThread() {
+  if (m_Kind != CH_GRAPHIC) return 0;
+  m_GraphCompileRunning = 1;
+  // A simulation still running reads slot 91: it ends before the slot is written.
+  while (m_RunRequested == 1 && m_ChannelThread != 0) {
+    m_AbortFlag = 1;
+    Sleep(0);
+  }
+  ReportCompileProgress(1, 33, m_ProgressWindow);
+  if (m_HasSourceList) m_Sources[SLOT_MAIN].Clear();
+  ReportCompileProgress(1, 66, m_ProgressWindow);
+  m_PathRecords.Clear();
+  m_PathRecords.m_SimulatedTime = 0.0;
+  for (int32_t a = 0; a < CHANNEL_AXES; ++a) {
+    m_PathRecords.m_Minimum[a] = 1000000.0;
+    m_PathRecords.m_Maximum[a] = -1000000.0;
+    m_PathRecords.m_LastPosition[a] = 0.0;
+    m_SimPrevPosition[a] = 0.0;
+  }
+  ReportCompileProgress(1, 99, m_ProgressWindow);
+  if (m_HasSourceList) {
+    int64_t n = static_cast<int64_t>(m_SourceList.size());
+    int32_t lastReport = g_CNC.GetTimeMs();
+    for (int64_t i = 0; i < n; ++i) {
+      if (m_CompileStopRequest) {
+        m_GraphCompileRunning = 0;
+        return 0;
+      }
+      if (Elapsed(lastReport) > kReportEveryMs) {
+        lastReport = g_CNC.GetTimeMs();
+        ReportCompileProgress(1, static_cast<int32_t>(i * 100 / n), m_ProgressWindow);
+      }
+      if (!m_Sources[SLOT_MAIN].AddLine(m_SourceList[static_cast<size_t>(i)].c_str())) {
+        ReportCompileProgress(-3, 0, m_ProgressWindow);
+        m_GraphCompileRunning = 0;
+        return 0;
+      }
+      Sleep(0);
+    }
+  }
+  int32_t r = CompileProgram(SLOT_MAIN, 1, 0);
+  if (r > 0) {
+    MarkCompileError(r);
+    m_GraphCompileRunning = 0;
+    return 0;
+  }
+  if (r == -1) {
+    ReportCompileProgress(-3, 0, m_ProgressWindow);
+    m_GraphCompileRunning = 0;
+    return 0;
+  }
+  if (m_CompileStopRequest) {
+    m_GraphCompileRunning = 0;
+    return 0;
+  }
+  Close();
+  if (Init(CH_GRAPHIC, m_IsoNumber, m_EstimateFlag) != 1) {
+    ReportCompileProgress(-4, 0, m_ProgressWindow);
+    m_GraphCompileRunning = 0;
+    return 0;
+  }
+  m_PathRecords.m_SimulatedTime = 0.0;
+  m_LineBuffer[0] = 0;
+  StartRun(0, 0, 0, 0, 0, 0, 0, nullptr);
+  CycleStart();
+  m_GraphCompileRunning = 0;
+  return 0;
+}

@@ -1,0 +1,105 @@
+// Time estimate of the graphic channel's simulation, and the elapsed and remaining times of a run.
+#include <cmath>
+
+#include "core/CNC.h"
+#include "iso/IsoChannel.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.2831854820251465;
+
+// Length of an arc about its centre; an arc that ends where it starts is a full circle.
+double ArcLength(const PathRecord& p, const double* start) {
+  int32_t a1 = p.planeAxis1, a2 = p.planeAxis2;
+  if (a1 < 0 || a1 >= CHANNEL_AXES || a2 < 0 || a2 >= CHANNEL_AXES) return 0.0;
+  double r = std::hypot(p.end[a1] - p.centre[a1], p.end[a2] - p.centre[a2]);
+  double a0 = std::atan2(start[a2] - p.centre[a2], start[a1] - p.centre[a1]);
+  double a = std::atan2(p.end[a2] - p.centre[a2], p.end[a1] - p.centre[a1]);
+  if (a == a0) return kTwoPi * r;
+  if (p.motionKind == 2 && a > a0) a -= kTwoPi;
+  if (p.motionKind == 3 && a < a0) a += kTwoPi;
+  return std::fabs(a - a0) * r;
+}
+
+double StraightLength(const PathRecord& p, const double* start) {
+  auto over = [&](int32_t n) {
+    double sum = 0.0;
+    for (int32_t i = 0; i < n; ++i) sum += (p.end[i] - start[i]) * (p.end[i] - start[i]);
+    return std::sqrt(sum);
+  };
+  if (!g_CNC.Axes().IsChannelMode()) return over(CHANNEL_AXES);
+  double length = over(3);
+  return length < 1e-06 ? over(CHANNEL_AXES) : length;
+}
+
+// The override percent of the selector that the machine axis follows.
+double AxisOverride(int32_t machineAxis) {
+  if (machineAxis < 0) return 100.0;
+  return g_CNC.GetOverride(TruncInt(g_CNC.GetParam(PAR_AXIS, machineAxis, 18)));
+}
+
+}  // namespace
+
+void IsoChannel::UpdateSimulation() {
+  if (m_Kind != CH_GRAPHIC) return;
+  EstimateMoveTime();
+}
+
+// The time of the move just recorded, at its feed.
+void IsoChannel::EstimateMoveTime() {
+  const PathRecord& p = m_CurrentPath;
+  double f = p.moveValue / 60.0;
+  bool counts = p.moveValue != 0.0 && (p.flags & 0x12) != 0 && !(p.flags & 0x20) &&
+                !(p.flags2 & 1);
+  double time = 0.0;
+  if (counts && f != 0.0) {
+    if (p.motionKind == 0 || p.motionKind == 1) time = StraightLength(p, m_SimPrevPosition) / f;
+    else if (p.motionKind == 2 || p.motionKind == 3) time = ArcLength(p, m_SimPrevPosition) / f;
+  }
+  for (int32_t a = 0; a < CHANNEL_AXES; ++a) m_SimPrevPosition[a] = p.end[a];
+  m_PathRecords.m_SimulatedTime += time;
+  RecordBlockTime();
+}
+
+// Every block carries the estimated time at which it is reached.
+void IsoChannel::RecordBlockTime() {
+  if (!g_CNC.Plc().GetFlagBit(1, 7)) return;
+  int32_t slot = m_ExecPos.slot, block = m_ExecPos.block;
+  if (slot < 0 || slot >= PROGRAM_SLOTS) return;
+  CompiledProgram& p = m_Programs[slot];
+  if (block < 0 || block >= p.GetBlockCount()) return;
+  BlockEntry e = p.GetBlock(block);
+  p.SetBlock(block, e.sourceLine, e.statementCount, e.firstStatement,
+             TruncInt(m_PathRecords.m_SimulatedTime));
+}
+
+// A threading pass of the given length at `speed` revolutions per minute.
+void IsoChannel::AddSimulatedTime(double length, double pitch, double speed) {
+  if (m_Kind != CH_GRAPHIC || pitch == 0.0 || speed == 0.0) return;
+  m_PathRecords.m_SimulatedTime += std::fabs(length * 60.0 / (pitch * speed));
+  RecordBlockTime();
+}
+
+int32_t IsoChannel::GetSimulatedTime() const {
+  return m_Kind == CH_GRAPHIC ? TruncInt(m_PathRecords.m_SimulatedTime) : 0;
+}
+
+int32_t IsoChannel::GetElapsedTime() {
+  if (m_RunStartTime < 1) return 0;
+  if (m_RunEndTime > 0) {
+    int32_t t = m_RunEndTime - m_RunStartTime;
+    return t >= 0 ? t : 0;
+  }
+  int32_t t = g_CNC.GetTimeSeconds() - m_RunStartTime;
+  return t > 0 ? t : 0;
+}
+
+// The estimate less the time the ISO channel has run, scaled by the override; at least 1 s.
+int32_t IsoChannel::GetSimulatedRemainingTime(int32_t channel) {
+  if (m_Kind != CH_GRAPHIC || channel < 0 || channel > 3) return 0;
+  int32_t r = GetSimulatedTime() - g_CNC.Iso().Channel(channel).GetElapsedTime();
+  if (r < 1) return 1;
+  int32_t o = TruncInt(AxisOverride(GetMachineAxis(0)));
+  if (o > 0) r = static_cast<int32_t>(static_cast<int64_t>(r) * 100 / o);
+  return r;
+}

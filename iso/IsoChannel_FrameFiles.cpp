@@ -1,0 +1,253 @@
+// The channel's 3D frame (in the axes object for the ISO channels, in the channel's own FrameSet
+// for the graphic channel) and the files in C:\TEMP that keep the 2D origin rotations, the
+// tilted plane of an origin and the frame chains across a restart.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+#include "core/CNC.h"
+#include "iso/IsoChannel.h"
+#include "platform/kernel/files.h"
+
+namespace {
+
+constexpr const char* kTempFolder = "C:\\TEMP";
+constexpr int32_t kOrigins = 250;
+
+const char* const kPlaneKeys[15] = {"#NORM_X",   "#NORM_Y",   "#NORM_Z",   "#ROT_X",  "#ROT_Y",
+                                    "#ROT_Z",    "#ROT1_X",   "#ROT1_Z",   "#ROT2_Y", "#ROT2_Z",
+                                    "#ROT3_X",   "#ROT3_Y",   "#VERTEX_X", "#VERTEX_Y",
+                                    "#VERTEX_Z"};
+
+AXES_Module& Axes() { return g_CNC.Axes(); }
+
+}  // namespace
+
+void IsoChannel::FramePath(char* out, size_t size, const char* name, int32_t origin) const {
+  std::snprintf(out, size, "%s\\%s-%03ld-%ld.TXT", kTempFolder, name, static_cast<long>(origin),
+                static_cast<long>(m_IsoNumber));
+}
+
+// ---- Origin rotations (APP-ROT2D) ---------------------------------------------------------------
+
+int32_t IsoChannel::LoadOriginRotations() {
+  for (double& a : m_OriginRotation) a = 0.0;
+  char path[MAX_PATH];
+  std::snprintf(path, sizeof path, "%s\\%s-%ld.TXT", kTempFolder, "APP-ROT2D",
+                static_cast<long>(m_IsoNumber));
+  FILE* f = krn::fopen(path, "r");
+  if (f == nullptr) return 0;
+  char line[51];
+  while (std::fgets(line, sizeof line, f)) {
+    const char* key = std::strstr(line, "#ROT_ORG");
+    if (key == nullptr) continue;
+    long n = std::strtol(key + 8, nullptr, 10);
+    const char* eq = std::strchr(line, '=');
+    if (eq == nullptr || n < 1 || n > kOrigins) continue;
+    m_OriginRotation[n - 1] = std::strtod(eq + 1, nullptr);
+  }
+  std::fclose(f);
+  return 1;
+}
+
+int32_t IsoChannel::SaveOriginRotations(int32_t origin, double angle) {
+  if (origin < 1 || origin > kOrigins) return 0;
+  LoadOriginRotations();
+  m_OriginRotation[origin - 1] = angle;
+  char path[MAX_PATH];
+  std::snprintf(path, sizeof path, "%s\\%s-%ld.TXT", kTempFolder, "APP-ROT2D",
+                static_cast<long>(m_IsoNumber));
+  FILE* f = krn::fopen(path, "w");
+  if (f == nullptr) return 0;
+  for (int32_t n = 1; n <= kOrigins; ++n)
+    if (m_OriginRotation[n - 1] != 0.0)
+      std::fprintf(f, "#ROT_ORG%03ld = %f\n", static_cast<long>(n), m_OriginRotation[n - 1]);
+  std::fclose(f);
+  return 1;
+}
+
+double IsoChannel::GetOriginRotation(int32_t origin) const {
+  return (origin >= 1 && origin <= kOrigins) ? m_OriginRotation[origin - 1] : 0.0;
+}
+
+// ---- Tilted plane (APP-PLANE3D) -------------------------------------------------------------------
+
+int32_t IsoChannel::SavePlane3D() {
+  const Plane3DData& p = *g_CNC.Math().GetPlane3DData();
+  const double values[15] = {p.NORM.x, p.NORM.y, p.NORM.z,  p.ROT_X,    p.ROT_Y,
+                             p.ROT_Z,  p.ROT1_X, p.ROT1_Z,  p.ROT2_Y,   p.ROT2_Z,
+                             p.ROT3_X, p.ROT3_Y, p.VERTEX.x, p.VERTEX.y, p.VERTEX.z};
+  std::memcpy(m_Plane3D, values, sizeof m_Plane3D);
+  char path[MAX_PATH];
+  FramePath(path, sizeof path, "APP-PLANE3D", m_ActiveOrigin);
+  FILE* f = krn::fopen(path, "w");
+  if (f == nullptr) return 0;
+  for (int32_t k = 0; k < 15; ++k) std::fprintf(f, "%s = %f\n", kPlaneKeys[k], m_Plane3D[k]);
+  std::fclose(f);
+  return 1;
+}
+
+// A missing file keeps the plane in force; a file read starts from the flat plane.
+int32_t IsoChannel::LoadPlane3D() {
+  char path[MAX_PATH];
+  FramePath(path, sizeof path, "APP-PLANE3D", m_ActiveOrigin);
+  FILE* f = krn::fopen(path, "r");
+  if (f == nullptr) return 0;
+  for (double& v : m_Plane3D) v = 0.0;
+  m_Plane3D[2] = 1.0;
+  char line[201];
+  int32_t result = 1;
+  while (result == 1 && std::fgets(line, sizeof line, f)) {
+    for (int32_t k = 0; k < 15; ++k) {
+      if (std::strstr(line, kPlaneKeys[k]) == nullptr) continue;
+      const char* eq = std::strchr(line, '=');
+      if (eq == nullptr) result = 0;
+      else m_Plane3D[k] = std::strtod(eq + 1, nullptr);
+      break;
+    }
+  }
+  std::fclose(f);
+  return result;
+}
+
+// ---- Frames -------------------------------------------------------------------------------------
+
+int32_t IsoChannel::EnableFrame() {
+  if (m_Kind == CH_GRAPHIC) {
+    m_FrameSet.Enable();
+    return 1;
+  }
+  if (WaitChannelMotionEnd()) return 0;
+  const int32_t axes[3] = {ChannelAxisOfLetter('X'), ChannelAxisOfLetter('Y'),
+                           ChannelAxisOfLetter('Z')};
+  int32_t m[3];
+  for (int32_t k = 0; k < 3; ++k) {
+    m[k] = axes[k] < 0 ? -1 : GetMachineAxis(axes[k]);
+    if (m[k] < 0) return 0;
+  }
+  Axes().SetFrameAxes(m[0], m[1], m[2]);
+  double origin[3] = {};
+  int32_t n = m_ActiveOrigin;
+  bool prepared = Axes().GetKinematicsState(0, m[0]) == 1 || Axes().GetKinematicsState(1, m[0]) == 1;
+  for (int32_t k = 0; k < 3; ++k) {
+    if (n >= 1 && n <= kOrigins)
+      origin[k] = g_CNC.GetParam(PAR_ORIGIN, n - 1, m[k]) +
+                  g_CNC.GetParam(PAR_ORIGIN_OFFSET, n - 1, m[k]);
+    if (prepared) origin[k] += GetKinematicsOffset(axes[k]);
+    origin[k] += GetToolLengthOffset(axes[k]);
+  }
+  return Axes().SetFrameOrigin(m[0], origin[0], origin[1], origin[2]) != 0 ? 1 : 0;
+}
+
+int32_t IsoChannel::DisableFrame() {
+  if (WaitChannelMotionEnd()) return 0;
+  if (m_Kind == CH_GRAPHIC) m_FrameSet.Disable();
+  else Axes().ResetFrame(GetMachineAxis(0));
+  return 1;
+}
+
+int32_t IsoChannel::ClearFrame() {
+  if (WaitChannelMotionEnd()) return 0;
+  if (m_Kind == CH_GRAPHIC) {
+    m_FrameSet.Reset();
+    TakeFrameSnapshot();
+  } else {
+    Axes().ClearFrame(GetMachineAxis(0));
+  }
+  return 1;
+}
+
+// The transform goes into `list` and into the applied list 2; both must have room, so that a
+// full list changes neither list nor file.
+int32_t IsoChannel::AddFrameTransform(int32_t list, double tx, double ty, double tz, double rx,
+                                      double ry, double rz) {
+  if (list < 0 || list >= FRAME_LISTS) return 0;
+  DisableFrame();
+  if (m_Kind == CH_GRAPHIC) {
+    if (!m_FrameSet.AddTransform(FRAME_APPLIED_LIST, tx, ty, tz, rx, ry, rz)) return 0;
+    EnableFrame();
+    return TakeFrameSnapshot();
+  }
+  int32_t m0 = GetMachineAxis(0);
+  if (m0 < 0 || !Axes().IsChannelMode()) return 0;
+  const FrameData& data = Axes().Channel(Axes().GetAxisChannel(m0)).Frames().Data();
+  if (data.count[list] >= FRAME_TRANSFORMS || data.count[FRAME_APPLIED_LIST] >= FRAME_TRANSFORMS)
+    return 0;
+  if (!Axes().AddFrameTransform(m0, list, tx, ty, tz, rx, ry, rz)) return 0;
+  if (list != FRAME_APPLIED_LIST &&
+      !Axes().AddFrameTransform(m0, FRAME_APPLIED_LIST, tx, ty, tz, rx, ry, rz))
+    return 0;
+  char path[MAX_PATH];
+  if (list == 0) {
+    FramePath(path, sizeof path, "APP-ROT3D", m_ActiveOrigin);
+    if (!Axes().WriteFrameFile(m0, 0, path)) return 0;
+  }
+  FramePath(path, sizeof path, "PRG-ROT3D", m_ActiveOrigin);
+  if (!Axes().WriteFrameFile(m0, FRAME_APPLIED_LIST, path)) return 0;
+  return EnableFrame();
+}
+
+int32_t IsoChannel::LoadProgramFrames() {
+  if (m_Kind == CH_GRAPHIC) return 0;
+  char path[MAX_PATH];
+  FramePath(path, sizeof path, "PRG-ROT3D", m_ActiveOrigin);
+  if (!Axes().ReadFrameFile(GetMachineAxis(0), FRAME_APPLIED_LIST, path)) return 0;
+  return EnableFrame();
+}
+
+int32_t IsoChannel::LoadSetupFrames() {
+  char path[MAX_PATH];
+  FramePath(path, sizeof path, "APP-ROT3D", m_ActiveOrigin);
+  if (m_Kind == CH_GRAPHIC) {
+    if (!m_FrameSet.ReadFile(FRAME_APPLIED_LIST, path)) return 0;
+    EnableFrame();
+    return TakeFrameSnapshot();
+  }
+  if (!Axes().ReadFrameFile(GetMachineAxis(0), FRAME_APPLIED_LIST, path)) return 0;
+  return EnableFrame();
+}
+
+void IsoChannel::TransformPointForDisplay(double* x, double* y, double* z, int32_t record) {
+  if (m_Kind != CH_GRAPHIC) {
+    double out[3] = {*x, *y, *z};
+    Axes().FrameToMachine(out, GetMachineAxis(0), *x, *y, *z);
+    *x = out[0], *y = out[1], *z = out[2];
+    return;
+  }
+  const std::list<PathRecord>& records = m_PathRecords.GetRecords();
+  if (record < 0 || record >= static_cast<int32_t>(records.size())) return;
+  int32_t n = std::next(records.begin(), record)->frameStamp;
+  if (n < 1 || n > static_cast<int32_t>(m_FrameSnapshotData.size())) return;
+  FramePoint p = FrameSet::Apply(m_FrameSnapshotData[n - 1], *x, *y, *z, 0);
+  *x = p.x, *y = p.y, *z = p.z;
+}
+
+void IsoChannel::InverseTransformPointForDisplay(double* x, double* y, double* z) {
+  if (m_Kind != CH_GRAPHIC) {
+    double out[3] = {*x, *y, *z};
+    Axes().MachineToFrame(out, GetMachineAxis(0), *x, *y, *z);
+    *x = out[0], *y = out[1], *z = out[2];
+    return;
+  }
+  FramePoint p = m_FrameSet.InverseRotate(*x, *y, *z);
+  *x = p.x, *y = p.y, *z = p.z;
+}
+
+int32_t IsoChannel::TakeFrameSnapshot() {
+  if (m_Kind != CH_GRAPHIC) return 1;
+  try {
+    m_FrameSnapshotData.push_back(m_FrameSet.Data());
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  m_FrameSnapshots = static_cast<int32_t>(m_FrameSnapshotData.size());
+  return 1;
+}
+
+void IsoChannel::FreeFrameSnapshots() {
+  if (m_Kind != CH_GRAPHIC) return;
+  m_FrameSnapshotData.clear();
+  m_FrameSnapshotData.shrink_to_fit();
+  m_FrameSnapshots = 0;
+}

@@ -1,0 +1,238 @@
+// Immediate commands of a channel: one ISO line posted by a screen, run on the channel's own
+// thread by its service step, and the M-function requests that such lines and the machine
+// functions post.
+#include <cstring>
+
+#include "core/CNC.h"
+#include "core/GENM_Module.h"
+#include "iso/IsoChannel.h"
+
+namespace {
+
+int32_t Count(const BlockWord* b) { return GetWordCount(b); }
+
+// The program's G handlers take the block words they may rewrite.
+struct BlockCopy {
+  explicit BlockCopy(const BlockWord* block) { std::memcpy(w, block, sizeof w); }
+  BlockWord w[BLOCK_WORDS];
+};
+
+}  // namespace
+
+// A screen's line is taken only when no line is posted or running.
+void IsoChannel::PostImmediateLine(const char* text) {
+  EnterCriticalSection(&m_EventLock);
+  if (m_ImmediateState <= 0) {
+    std::snprintf(m_ImmediateLine, sizeof m_ImmediateLine, "%s", text);
+    m_ImmediateState = 1;
+  }
+  LeaveCriticalSection(&m_EventLock);
+}
+
+int32_t IsoChannel::RequestM95() {
+  EnterCriticalSection(&m_EventLock);
+  int32_t posted = 0;
+  if (m_MRequest[0] == 0) {
+    m_MRequest[0] = 95;
+    m_MRequest[1] = 1;
+    m_MRequestValue = 0.0;
+    posted = 1;
+  }
+  LeaveCriticalSection(&m_EventLock);
+  return posted;
+}
+
+void IsoChannel::ExecuteImmediateLine() {
+  if (m_ImmediateState != 1) return;
+  m_ImmediateState = 2;
+  char line[sizeof m_ImmediateLine];
+  std::memcpy(line, m_ImmediateLine, sizeof line);
+  line[sizeof line - 1] = 0;
+  ClearSlot(SLOT_IMMEDIATE);
+  m_Sources[SLOT_IMMEDIATE].AddLine(line);
+  int32_t comp = 0;
+  if (CompileLine(SLOT_IMMEDIATE, line, 0, -1, comp) != 0) {
+    m_ImmediateState = -1;
+    return;
+  }
+  if (!IsProgramActive()) ResetState(-1, 0, 1, 1);
+  m_ProgramModeCode = 24;
+  m_WaitMode = 2;
+  // A program waiting meanwhile gets its word group back.
+  BlockWord saved[BLOCK_WORDS];
+  std::memcpy(saved, m_BlockWords, sizeof saved);
+  int32_t state = 0;
+  const CompiledProgram& p = m_Programs[SLOT_IMMEDIATE];
+  BlockWord words[BLOCK_WORDS];
+  for (int32_t block = 0, group = 0; block < p.GetBlockCount();) {
+    int32_t next = ReadBlock(SLOT_IMMEDIATE, block, group, words);
+    if (next < 0) {
+      state = -1;
+      break;
+    }
+    if (ExecuteImmediateWord(words) == 1) {
+      std::memcpy(m_BlockWords, words, sizeof words);
+      if (ExecuteBlock(1) != 0) {
+        state = -1;
+        break;
+      }
+    }
+    if (next == 0 || next >= p.GetBlock(block).statementCount) {
+      ++block;
+      group = 0;
+    } else {
+      group = next;
+    }
+  }
+  std::memcpy(m_BlockWords, saved, sizeof saved);
+  m_ImmediateState = state;
+}
+
+// 0 when the first word was carried out here, 1 when the block executor must take the block.
+uint32_t IsoChannel::ExecuteImmediateWord(const BlockWord* block) {
+  const BlockWord& w = block[0];
+  int32_t r = 1;
+  if (w.letter == 'M') {
+    r = ExecuteImmediateM(block);
+  } else if (w.letter == 'G') {
+    double g = w.value;
+    if (g == 15.0) r = ExecuteImmediateG15(block);
+    else if (g == 16.0) r = ExecuteImmediateG16(block);
+    else if (g == 17.0) r = ExecuteImmediateG17(block);
+    else if (g == 18.0) r = ExecuteImmediateG18(block);
+    else if (g == 19.0) r = ExecuteImmediateG19(block);
+    else if (g == 28.0 || g == 29.0) r = ExecuteG28G29(BlockCopy(block).w, TruncInt(g), 0); else if (g == 45.0) r = ExecuteImmediateG45(block);
+    else if (g == 46.0) r = ExecuteImmediateG46(block);
+    else if (g == 94.0) r = ExecuteImmediateG94(block);
+    else if (g == 95.0) {
+      m_ProgrammedS = g_CNC.Plc().GetTemporary(4);  // the speed the M11 sequence sent
+      r = ExecuteImmediateG95(block);
+    }
+  }
+  return r == 0 ? 0 : 1;
+}
+
+// ---- G words: the executor's own handlers on a copy of the block -----------------------------------
+
+int32_t IsoChannel::ExecuteImmediateG15(const BlockWord* block) {
+  return ExecuteG15(BlockCopy(block).w);
+}
+int32_t IsoChannel::ExecuteImmediateG16(const BlockWord* block) {
+  return ExecuteG16(BlockCopy(block).w);
+}
+int32_t IsoChannel::ExecuteImmediateG17(const BlockWord* block) {
+  return ExecuteG17(BlockCopy(block).w);
+}
+int32_t IsoChannel::ExecuteImmediateG18(const BlockWord* block) {
+  return ExecuteG18(BlockCopy(block).w);
+}
+int32_t IsoChannel::ExecuteImmediateG19(const BlockWord* block) {
+  return ExecuteG19(BlockCopy(block).w);
+}
+int32_t IsoChannel::ExecuteImmediateG94(const BlockWord* block) {
+  return ExecuteG94(BlockCopy(block).w);
+}
+int32_t IsoChannel::ExecuteImmediateG95(const BlockWord* block) {
+  return ExecuteG95(BlockCopy(block).w);
+}
+
+int32_t IsoChannel::ExecuteImmediateG45(const BlockWord* block) {
+  if (Count(block) != 1) return 3;
+  m_LengthCompensationOn = 0;
+  SetLengthCorrector(m_H);
+  return 0;
+}
+
+int32_t IsoChannel::ExecuteImmediateG46(const BlockWord* block) {
+  if (Count(block) != 1) return 3;
+  m_LengthCompensationOn = 1;
+  SetLengthCorrector(m_H);
+  return 0;
+}
+
+// ---- M-function requests ---------------------------------------------------------------------------
+
+// Posts the request of an M word; 0 posted, 3 refused (the block executor takes the word).
+int32_t IsoChannel::ExecuteImmediateM(const BlockWord* block) {
+  int32_t m = TruncInt(block[0].value);
+  int32_t n = Count(block);
+  int32_t code = 0, state = 1;
+  double value = 0.0;
+  if (block[0].value != m) return 3;
+  if (m >= 19 && m < 89 && m != 30) {
+    if (n != 1 && n != 2) return 3;
+    code = m;
+    if (n == 2) {
+      state = 2;
+      value = block[1].value;
+    }
+  } else if (m == 96 || m == 11) {
+    if (n != 2 || block[1].letter != 'V') return 3;
+    code = m == 96 ? 6 : 11;
+    state = 2;
+    value = block[1].value;
+  } else if (m == 3 || m == 4 || m == 5 || m == 7 || m == 8 || m == 9) {
+    code = m;
+  } else {
+    return 3;
+  }
+  EnterCriticalSection(&m_EventLock);
+  bool free = m_MRequest[0] == 0;
+  if (free) {
+    m_MRequest[0] = code;
+    m_MRequest[1] = state;
+    m_MRequestValue = value;
+  }
+  LeaveCriticalSection(&m_EventLock);
+  return free ? 0 : 3;
+}
+
+void IsoChannel::ServiceMRequest() {
+  int32_t code = m_MRequest[0];
+  if (code == 0 || m_MRequest[2]) return;
+  m_MRequest[2] = 1;
+  bool withValue = m_MRequest[1] == 2;
+  double value = m_MRequestValue;
+  GENM_Module& genm = g_CNC.Genm();
+  switch (code) {
+    case 6:
+      if (withValue) ExecuteImmediateToolChange(TruncInt(value));
+      break;
+    case 11:
+      if (withValue) ExecuteImmediateSpindleSpeed(TruncInt(value));
+      break;
+    case 3: genm.SpindleStart(m_Kind, 1); break;
+    case 4: genm.SpindleStart(m_Kind, -1); break;
+    case 5: genm.SpindleStop(m_Kind); break;
+    case 7:
+    case 8: genm.CoolantOn(m_Kind, code); break;
+    case 9: genm.CoolantOff(m_Kind); break;
+    default:
+      SetVariable(105, withValue ? value : 0.0);
+      if (code == 95)
+        genm.ExecM15(m_Kind);
+      else if (IsMacroLoaded(code))
+        RunMacro(code);
+      break;
+  }
+  EnterCriticalSection(&m_EventLock);
+  m_MRequest[0] = 0;
+  m_MRequest[1] = 0;
+  m_MRequest[2] = 0;
+  LeaveCriticalSection(&m_EventLock);
+}
+
+void IsoChannel::ExecuteImmediateToolChange(int32_t tool) {
+  if (tool < 0 || tool > CORRECTORS) return;
+  m_RequestedTool = tool;
+  GENM_Module& genm = g_CNC.Genm();
+  int32_t r = genm.ToolChange(m_Kind, tool, 0);
+  int32_t t = genm.GetChannelToolNumber(m_Kind);
+  m_RequestedTool = t;
+  SetToolNumber(t);
+  SetCorrector(t);
+  SetLengthCorrector(t);
+  if (r != 2) ApplyToolCuttingData(t);
+}
+
+void IsoChannel::ExecuteImmediateSpindleSpeed(int32_t s) { ApplySpindleSpeed(s); }

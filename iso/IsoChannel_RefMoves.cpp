@@ -1,0 +1,136 @@
+// Reference-point moves: G28/G29 and the approach to the tool-change position. The axes go to
+// machine positions of the AXIS file whatever frame, kinematics, mirror, rotation or scale the
+// program has set up; frame and kinematics are switched off for the moves and set up again.
+#include "core/CNC.h"
+#include "iso/IsoChannel.h"
+
+namespace {
+
+int32_t GenInt(int32_t n) { return TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, n)); }
+double Axis(int32_t m, int32_t n) { return g_CNC.GetParam(PAR_AXIS, m, n); }
+
+}  // namespace
+
+// Frame and both kinematics tables of the channel off; what was on is noted.
+void IsoChannel::SuspendFrameAndKinematics(RefMoveState* s) {
+  s->machineAxis = GetMachineAxis(0);
+  s->frame = 0;
+  s->kinematics[0] = s->kinematics[1] = 0;
+  if (m_Kind == CH_GRAPHIC || s->machineAxis < 0) return;
+  AXES_Module& axes = g_CNC.Axes();
+  int32_t k0 = s->machineAxis;
+  s->frame = axes.IsFrameActive(k0);
+  axes.ResetFrame(k0);
+  s->kinematics[0] = axes.GetKinematicsState(0, k0);
+  s->kinematics[1] = axes.GetKinematicsState(1, k0);
+  axes.DeactivateChannelKinematics(k0);
+}
+
+// 0, or 1 when the frame is refused when set up again.
+int32_t IsoChannel::ResumeFrameAndKinematics(const RefMoveState& s) {
+  if (m_Kind == CH_GRAPHIC || s.machineAxis < 0) return 0;
+  AXES_Module& axes = g_CNC.Axes();
+  for (int32_t table = 0; table < 2; ++table) {
+    if (s.kinematics[table] == 1) axes.PrepareKinematics(table, s.machineAxis);
+    if (s.kinematics[table] == 2) axes.ActivateKinematics(table, s.machineAxis);
+  }
+  if (s.frame && !axes.ApplyFrame(s.machineAxis)) return 1;
+  return 0;
+}
+
+// Straight-line move of up to five channel axes at once, in the order given.
+void IsoChannel::MoveAxesTogether(int32_t n, const int32_t* a, double feed, double ramp,
+                                  const double* t) {
+  switch (n) {
+    case 1: MoveAxis(a[0], feed, ramp, ramp, t[0]); break;
+    case 2: MoveAxes2(a[0], a[1], feed, ramp, t[0], t[1]); break;
+    case 3: MoveAxes3(a[0], a[1], a[2], feed, ramp, t[0], t[1], t[2]); break;
+    case 4: MoveAxes4(a[0], a[1], a[2], a[3], feed, ramp, t[0], t[1], t[2], t[3]); break;
+    default: MoveAxes5(a[0], a[1], a[2], a[3], a[4], feed, ramp, t[0], t[1], t[2], t[3], t[4]);
+  }
+}
+
+int32_t IsoChannel::ExecuteG28G29(BlockWord* block, int32_t code, int32_t wait) {
+  if (wait == 1 && !m_ExecutionFlag) return 0;
+  int32_t n = GetWordCount(block) - 1;
+  if (n < 1 || n > 5 || (code != 28 && code != 29)) return 3;
+  // Every word must name an axis of the channel before anything moves.
+  int32_t axes[5];
+  for (int32_t i = 0; i < n; ++i) {
+    axes[i] = ChannelAxisOfLetter(block[i + 1].letter);
+    if (axes[i] < 0 || GetMachineAxis(axes[i]) < 0) return 3;
+  }
+  if (WaitChannelMotionEnd()) return 1;
+  RefMoveState state;
+  SuspendFrameAndKinematics(&state);
+  double feed = m_RapidFeed, ramp = m_RapidRamp;
+  double targets[5], scale[5], offset[5];
+  int32_t stopped = 0, kept = 0;
+  for (int32_t i = 0; i < n && !stopped; ++i) {
+    int32_t a = axes[i];
+    double t = Axis(GetMachineAxis(a), code == 28 ? 76 : 77) + block[i + 1].value;
+    targets[i] = MachineToProgramPosition(a, t);
+    if (WaitAxisMotionEnd(a, 1)) {
+      stopped = 1;
+      break;
+    }
+    scale[i] = m_AxisScale[a], offset[i] = m_AxisOffset[a];
+    m_AxisScale[a] = 1.0, m_AxisOffset[a] = 0.0;
+    kept = i + 1;
+  }
+  if (!stopped) {
+    int32_t mirror = m_MirrorState[0], rotation = m_RotationState[0];
+    m_MirrorState[0] = m_RotationState[0] = 0;
+    MoveAxesTogether(n, axes, feed, ramp, targets);
+    m_MirrorState[0] = mirror, m_RotationState[0] = rotation;
+  }
+  // Scales and offsets come back even when a wait was stopped.
+  for (int32_t i = 0; i < kept; ++i) {
+    m_AxisScale[axes[i]] = scale[i], m_AxisOffset[axes[i]] = offset[i];
+    if (!stopped && wait == 1 && WaitAxisMotionEnd(axes[i], 1)) stopped = 1;
+  }
+  if (stopped) return 1;
+  return ResumeFrameAndKinematics(state);
+}
+
+// A listed axis takes part in the tool-change approach when it has a first reference point, is
+// supervised, linear, enabled and not in a gantry.
+bool IsoChannel::TakesToolChangeApproach(int32_t m) {
+  return Axis(m, 76) != 0.0 && g_CNC.Axes().GetAxisParam(m, 35) != 0.0 &&
+         g_CNC.Axes().GetAxisParam(m, 37) != 0.0 && Axis(m, 16) == 0.0 && Axis(m, 92) != 0.0 &&
+         Axis(m, 71) == 0.0;
+}
+
+// One axis to its first reference point with mirror, rotation and scale suspended.
+int32_t IsoChannel::MoveAxisToReference(int32_t j, double feed, double ramp) {
+  if (WaitAxisMotionEnd(j, 1)) return 1;
+  double scale = m_AxisScale[j], offset = m_AxisOffset[j];
+  int32_t mirror = m_MirrorState[0], rotation = m_RotationState[0];
+  m_AxisScale[j] = 1.0, m_AxisOffset[j] = 0.0;
+  m_MirrorState[0] = m_RotationState[0] = 0;
+  MoveAxis(j, feed, ramp, ramp, MachineToProgramPosition(j, Axis(GetMachineAxis(j), 76)));
+  m_AxisScale[j] = scale, m_AxisOffset[j] = offset;
+  m_MirrorState[0] = mirror, m_RotationState[0] = rotation;
+  return WaitAxisMotionEnd(j, 1);
+}
+
+// Before a tool change (GEN 88 bit 8 and PLC flag 1.7): the axes of the homing order go one
+// after the other to their first reference point.
+int32_t IsoChannel::MoveToToolChangePosition() {
+  if (!(GenInt(88) & 0x100) || !g_CNC.Plc().GetFlagBit(1, 7)) return 0;
+  if (WaitChannelMotionEnd()) return 1;
+  RefMoveState state;
+  SuspendFrameAndKinematics(&state);
+  double feed = m_RapidFeed, ramp = m_RapidRamp;
+  int32_t places = GenInt(71);
+  if (places > CHANNEL_AXES) places = CHANNEL_AXES;
+  for (int32_t i = 0; i < places; ++i) {
+    int32_t k = GenInt(72 + i);
+    for (int32_t j = 0; j < m_AxisCount; ++j) {
+      int32_t m = GetMachineAxis(j);
+      if (m < 0 || m != k || !TakesToolChangeApproach(m)) continue;
+      if (MoveAxisToReference(j, feed, ramp)) return 1;
+    }
+  }
+  return ResumeFrameAndKinematics(state);
+}

@@ -1,0 +1,164 @@
+// The channel threads: the loop that runs a requested program and stores its result, the
+// "Free Memory" thread that frees the finished main program, and the synchronous PLC mode in
+// which the real-time cycle clocks one PLC scan per period on the PLC channel's thread.
+#include "core/CNC.h"
+#include "iso/IsoChannel.h"
+
+namespace {
+
+constexpr int32_t kPlcFaultCause = 0x10003;
+
+// Final progress stage of a graphic run, by its result.
+int32_t GraphicEndStage(int32_t result) {
+  switch (result) {
+    case 0: return 0;
+    case 1: return -6;
+    case 3:
+    case 4: return -5;
+    case 5: return -8;
+    default: return -10;
+  }
+}
+
+// a - b of two time-base readings, across the wrap of the time base.
+int32_t Diff(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+}  // namespace
+
+// ---- Thread entries -------------------------------------------------------------------------------
+
+unsigned IsoChannel::PlcChanThread(void* channel) {
+  return static_cast<IsoChannel*>(channel)->ChannelLoop();
+}
+
+unsigned IsoChannel::IsoChan1Thread(void* channel) {
+  return static_cast<unsigned>(static_cast<IsoChannel*>(channel)->ThreadLoop());
+}
+
+unsigned IsoChannel::IsoChan2Thread(void* channel) {
+  return static_cast<unsigned>(static_cast<IsoChannel*>(channel)->ThreadLoop());
+}
+
+unsigned IsoChannel::GraphChanThread(void* channel) {
+  return static_cast<unsigned>(static_cast<IsoChannel*>(channel)->ThreadLoop());
+}
+
+unsigned IsoChannel::FreeMemoryThreadEntry(void* channel) {
+  return static_cast<unsigned>(static_cast<IsoChannel*>(channel)->FreeMainProgram());
+}
+
+unsigned IsoChannel::ThreadEntry(void* arg) { return PlcChanThread(arg); }
+
+// ---- The channel loop -----------------------------------------------------------------------------
+
+int32_t IsoChannel::ThreadLoop() {
+  while (!m_StopRequest) {
+    ExecutionPosition pos;
+    GetExecutionPosition(&pos);
+    if (m_RunRequested != 1 || pos.callKind != 0) {
+      Service();
+      Sleep(0);
+      continue;
+    }
+    int32_t r = RunProgram();
+    if (r == 0 && m_Kind != CH_GRAPHIC)
+      r = g_CNC.IsEmergency() ? 9 : (IsAxisLimitReached() ? 10 : 11);
+    m_LastResult = r;
+    m_LineByLineFile = 0;
+    m_LineByLineDnc = 0;
+    EnterCriticalSection(&m_PositionLock);
+    m_CallDepth = 0;
+    m_ExecPos.block = 0;
+    m_ExecPos.slot = SLOT_MAIN;
+    m_ExecPos.inMacro = 0;
+    m_ExecPos.callKind = 0;
+    m_ExecPos.reserved = 0;
+    LeaveCriticalSection(&m_PositionLock);
+    ResetState(-1, 0, 0, 0);
+    if (m_Kind == CH_GRAPHIC) {
+      ReportCompileProgress(GraphicEndStage(r), 0, m_ProgressWindow);
+      m_RunRequested = 0;
+    } else {
+      // The "Free Memory" thread is known before the run is seen as ended, so that a new load
+      // into slot 91 waits for it.
+      WaitFreeMemory();
+      EnterCriticalSection(&m_ThreadLock);
+      m_FreeMemoryThread = _beginthreadex(nullptr, 32768, &IsoChannel::FreeMemoryThreadEntry,
+                                          this, 0, nullptr);
+      if (m_FreeMemoryThread != 0) g_CNC.RegisterThread(m_FreeMemoryThread, "Free Memory");
+      LeaveCriticalSection(&m_ThreadLock);
+      m_RunRequested = 0;
+    }
+    Sleep(0);
+  }
+  return 0;
+}
+
+int32_t IsoChannel::FreeMainProgram() {
+  m_Sources[SLOT_MAIN].Clear();
+  m_Programs[SLOT_MAIN].ClearStatements();
+  m_Programs[SLOT_MAIN].ClearBlocks();
+  m_PathRecords.Clear();
+  return 0;
+}
+
+// Waits for the last "Free Memory" thread of the channel and forgets it.
+void IsoChannel::WaitFreeMemory() {
+  EnterCriticalSection(&m_ThreadLock);
+  HANDLE thread = m_FreeMemoryThread;
+  m_FreeMemoryThread = 0;
+  LeaveCriticalSection(&m_ThreadLock);
+  if (thread == 0) return;
+  WaitForSingleObject(thread, INFINITE);
+  g_CNC.UnregisterThread(thread);
+  CloseHandle(thread);
+}
+
+int32_t IsoChannel::IsProgramExecuting(int32_t slot) const {
+  if (slot < -1 || slot >= SYSTEM_SLOTS - 1) return 0;
+  return m_Executing[slot + 1] ? 1 : 0;
+}
+
+// ---- Synchronous PLC mode -------------------------------------------------------------------------
+
+int32_t IsoChannel::SyncPlcThreadBody() {
+  while (!m_StopRequest) {
+    ExecuteProgram(-1);
+    if (m_PlcState != 0) m_PlcState = 1;
+    if (m_Kind == CH_PLC) g_CNC.Plc().ExecuteAxisCommands();
+    if (m_StopRequest) break;
+    SuspendThread(m_ChannelThread);
+  }
+  return 0;
+}
+
+// An earlier emergency cause stays.
+void IsoChannel::RaisePlcFault() {
+  PLC_Module& plc = g_CNC.Plc();
+  if (plc.GetTemporary(PLC_U_ALARM) == 0) plc.SetTemporary(PLC_U_ALARM, kPlcFaultCause);
+  plc.SetFlagBit(0, 7, 1);
+}
+
+// Once per real-time tick: the scan may take half a period and must start within two; a fault
+// keeps the thread suspended until the channel reset clears flag 40.0.
+void IsoChannel::ResumeSyncPlcThread() {
+  if (!g_CNC.IsPlcSynchronous() || m_Kind != CH_PLC || m_ChannelThread == 0) return;
+  PLC_Module& plc = g_CNC.Plc();
+  if (plc.GetFlagBit(40, 0)) RaisePlcFault();
+  int32_t now = g_CNC.GetTimeMs();
+  int32_t state = m_PlcState;
+  if (state == 2 && Diff(now, m_ScanStart) > m_PlcPeriod / 2) {
+    RaisePlcFault();
+    plc.SetFlagBit(40, 0, 1);
+  }
+  if (state == 1 && m_PreviousScanStart != 0 && Diff(now, m_PreviousScanStart) > 2 * m_PlcPeriod) {
+    RaisePlcFault();
+    plc.SetFlagBit(40, 0, 1);
+    m_ScanPeriod = Diff(now, m_PreviousScanStart);
+    if (m_ScanPeriod > m_LongestScanPeriod) m_LongestScanPeriod = m_ScanPeriod;
+  }
+  if (state == 1 && !plc.GetFlagBit(40, 0) && Diff(now, m_PreviousScanStart) >= m_PlcPeriod)
+    ResumeThread(m_ChannelThread);
+}

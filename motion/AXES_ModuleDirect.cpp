@@ -1,0 +1,83 @@
+// Direct-mode halves of the axis moves: what the module does after its own refusals (axis,
+// emergency, limits, open guard) when the direct controller drives the axes. Feeds go to the
+// controller per second, ramp times as whole milliseconds, positions in machine coordinates.
+#include <cmath>
+
+#include "core/CNC.h"
+#include "motion/AXES_Module.h"
+
+namespace {
+
+int32_t Ms(double v) { return (v > -2147483648.0 && v < 2147483648.0) ? static_cast<int32_t>(v) : 0; }
+
+}  // namespace
+
+// Near an enabled software limit the feed is lowered so that a linear ramp of the acceleration
+// time stops the axis within half the distance left to the limit.
+int32_t AXES_Module::StartDirectAxisMove(int32_t owner, int32_t axis, double feed, double accRamp,
+                                         double decRamp, double target) {
+  const double c = GetAxisCommandPosition(axis);
+  const double d = target - c;
+  if (AreSoftLimitsEnabled() && accRamp != 0.0) {
+    const double b = feed * accRamp / 120000.0;
+    bool lowered = false;
+    if (d > 0.0 && GetAxisParam(axis, 52) != 0.0 && GetAxisParam(axis, 54) < c + 2.0 * b) {
+      feed = std::fabs(GetAxisParam(axis, 54) - c) / 2.0 * 120000.0 / accRamp;
+      lowered = true;
+    } else if (d < 0.0 && GetAxisParam(axis, 53) != 0.0 && GetAxisParam(axis, 55) > c - 2.0 * b) {
+      feed = std::fabs(GetAxisParam(axis, 55) - c) / 2.0 * 120000.0 / accRamp;
+      lowered = true;
+    }
+    if (lowered && feed < 1.0) feed = 1.0;
+  }
+  int32_t partner = axis;
+  for (int32_t a = 0; a < 8; ++a)
+    if (a != axis && GetAxisParam(a, 0) == GetAxisParam(axis, 0)) {
+      partner = a;
+      break;
+    }
+  if (d == 0.0) return 1;
+  if (RunPreMoveMacro(owner, axis, -1, -1, -1, -1, feed) != 0) return 0;
+  const int32_t acc = Ms(accRamp), dec = Ms(decRamp);
+  if (partner == axis || acc == dec)
+    m_Direct.MoveAxis(axis, feed / 60.0, acc, dec, target - m_PresetOffset[axis]);
+  else
+    m_Direct.MoveAxes2(axis, partner, feed / 60.0, acc, target - m_PresetOffset[axis],
+                       GetAxisCommandPosition(partner) - m_PresetOffset[partner]);
+  return 1;
+}
+
+// Five axes have no direct-mode move.
+int32_t AXES_Module::MoveDirectLine(int32_t n, const int32_t axes[], double feed, double accRamp,
+                                    const double targets[]) {
+  double t[4];
+  for (int32_t i = 0; i < n && i < 4; ++i) t[i] = targets[i] - m_PresetOffset[axes[i]];
+  const double f = feed / 60.0;
+  const int32_t ramp = Ms(accRamp);
+  switch (n) {
+    case 2: m_Direct.MoveAxes2(axes[0], axes[1], f, ramp, t[0], t[1]); return 1;
+    case 3: m_Direct.MoveAxes3(axes[0], axes[1], axes[2], f, ramp, t[0], t[1], t[2]); return 1;
+    case 4:
+      m_Direct.MoveAxes4(axes[0], axes[1], axes[2], axes[3], f, ramp, t[0], t[1], t[2], t[3]);
+      return 1;
+    default: return 0;
+  }
+}
+
+int32_t AXES_Module::MoveDirectArc(int32_t a1, int32_t a2, double feed, double accRamp,
+                                   double end1, double end2, double c1, double c2,
+                                   int32_t clockwise, int32_t third, double thirdTarget) {
+  const double o1 = m_PresetOffset[a1], o2 = m_PresetOffset[a2];
+  const double t3 = IsAxis(third) ? thirdTarget - m_PresetOffset[third] : 0.0;
+  m_Direct.MoveArc(a1, a2, feed / 60.0, Ms(accRamp), end1 - o1, end2 - o2, c1 - o1, c2 - o2,
+                   clockwise == 1 ? 1 : -1, IsAxis(third) ? third : -1, t3);
+  return 1;
+}
+
+// Tool-radius offsets of the group of two plane axes; channel mode has none.
+void AXES_Module::SetupAxisPairMove(int32_t a1, int32_t a2, int32_t kind, double radius,
+                                    double& a, double& b) {
+  a = b = 0.0;
+  if (m_ChannelMode || !IsAxis(a1) || !IsAxis(a2)) return;
+  m_Direct.SetRadiusCompensation(a1, a2, kind, radius, a, b);
+}

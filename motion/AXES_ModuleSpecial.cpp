@@ -1,0 +1,219 @@
+// Couplings, handwheel and special moves of the machine axes: the module's refusals, the
+// conversion of the positions from programmed to machine coordinates, and the routing to the
+// channel of the axis (channel mode) or to the direct controller (direct mode).
+#include <cmath>
+
+#include "core/CNC.h"
+#include "motion/AXES_Module.h"
+
+namespace {
+
+int32_t Trunc(double v) {
+  return (v > -2147483648.0 && v < 2147483648.0) ? static_cast<int32_t>(v) : 0;
+}
+
+}  // namespace
+
+// Special moves are refused in emergency and while any axis stands on a travel limit.
+bool AXES_Module::SpecialMoveRefused() { return IsEmergency() || IsAnyAxisOnLimit(); }
+
+// A channel's special move runs on the slots of one channel.
+bool AXES_Module::SameChannel(std::initializer_list<int32_t> axes) const {
+  const int32_t first = *axes.begin();
+  for (int32_t a : axes)
+    if (!IsAxis(a) || m_AxisChannel[a] != m_AxisChannel[first]) return false;
+  return true;
+}
+
+// ---- Couplings -----------------------------------------------------------------------------------
+
+// A denominator of 0 runs the coupling 1:1.
+int32_t AXES_Module::StartAxisCoupling(int32_t slot, int32_t slave, int32_t source, double num,
+                                       double den) {
+  if (slot < 0 || slot >= 4 || !IsAxis(slave) || IsEmergency()) return 0;
+  if (RunPreMoveMacro(FindAxisOwnerChannel(slave), slave, -1, -1, -1, -1, 0.0) != 0) return 0;
+  if (den == 0.0) num = den = 1.0;
+  if (m_ChannelMode)
+    return ChannelOf(slave).StartAxisCoupling(slot, SlotOf(slave), source, num, den);
+  return m_Direct.StartCoupling(slot, slave, source, num, den);
+}
+
+void AXES_Module::StopAxisCoupling(int32_t slot, int32_t axis) {
+  if (slot < 0 || slot >= 4 || !IsAxis(axis)) return;
+  if (m_ChannelMode)
+    ChannelOf(axis).StopAxisCoupling(slot, SlotOf(axis));
+  else
+    m_Direct.StopCoupling(slot, axis);
+}
+
+// ---- Handwheel -----------------------------------------------------------------------------------
+
+double AXES_Module::GetHandwheelDisplacement(int32_t axis) {
+  if (!IsAxis(axis)) return 0.0;
+  int32_t s = Trunc(g_CNC.GetParam(PAR_AXIS, axis, 61));
+  double num = g_CNC.GetParam(PAR_AXIS, axis, 62), den = g_CNC.GetParam(PAR_AXIS, axis, 63);
+  if (s == 0) {
+    s = Trunc(g_CNC.GetParam(PAR_GENERAL, 0, 54));
+    num = g_CNC.GetParam(PAR_GENERAL, 0, 55);
+    den = g_CNC.GetParam(PAR_GENERAL, 0, 56);
+  }
+  if (s == 0 || den == 0.0) return 0.0;
+  double v = 0.0;
+  if (m_ChannelMode) {
+    const AxesCycleInput* in = ChannelOf(axis).Input();
+    if (in != nullptr && s >= 1 && s <= 4) v = in->handwheelCounts[s - 1];
+    else if (in != nullptr && s <= -1 && s >= -8) v = in->feedback[-s - 1];
+  } else {
+    v = m_Direct.GetCouplingSource(s);
+  }
+  return v * num / den;
+}
+
+int32_t AXES_Module::IsHandwheelEnabled(int32_t axis) {
+  if (!IsAxis(axis)) return 0;
+  PLC_Module& plc = g_CNC.Plc();
+  const bool handwheelMode = plc.m_ModeWord == 9;
+  if (g_CNC.GetParam(PAR_AXIS, axis, 61) != 0.0) return handwheelMode ? 1 : 0;
+  if (g_CNC.GetParam(PAR_GENERAL, 0, 54) == 0.0 || g_CNC.GetParam(PAR_GENERAL, 0, 56) == 0.0 ||
+      !handwheelMode)
+    return 0;
+  switch (g_CNC.GetAxisLetter(axis)) {
+    case 'X': return plc.GetFlagBit(42, 0) ? 1 : 0;
+    case 'Y': return plc.GetFlagBit(42, 1) ? 1 : 0;
+    case 'Z': return plc.GetFlagBit(42, 2) ? 1 : 0;
+    default: return 0;
+  }
+}
+
+// ---- Turning thread ------------------------------------------------------------------------------
+
+int32_t AXES_Module::StartTurningThreadMove(int32_t master, int32_t first, int32_t infeed,
+                                            double turn, int32_t direction, double masterStart,
+                                            double threadValue, double firstFinal,
+                                            double firstEnd, double infeedTarget, double firstNum,
+                                            double firstDen, double infeedNum, double infeedDen,
+                                            double firstRunNum, double firstRunDen,
+                                            double infeedRunNum, double infeedRunDen) {
+  if (!IsAxis(master) || !IsAxis(first) || !IsAxis(infeed) || SpecialMoveRefused()) return 0;
+  masterStart += m_PresetOffset[master];
+  firstFinal -= m_PresetOffset[first];
+  firstEnd -= m_PresetOffset[first];
+  infeedTarget -= m_PresetOffset[infeed];
+  const double ratios[4] = {firstNum, firstDen, infeedNum, infeedDen};
+  const double runOut[4] = {firstRunNum, firstRunDen, infeedRunNum, infeedRunDen};
+  if (!m_ChannelMode)
+    return m_Direct.StartTurningThread(master, first, infeed, turn, direction, masterStart,
+                                       threadValue, firstFinal, firstEnd, infeedTarget, ratios,
+                                       runOut);
+  if (!SameChannel({master, first, infeed})) return 0;
+  return ChannelOf(master).StartTurningThreadMove(SlotOf(master), SlotOf(first), SlotOf(infeed),
+                                                  turn, direction, masterStart, threadValue,
+                                                  firstFinal, firstEnd, infeedTarget, ratios,
+                                                  runOut);
+}
+
+void AXES_Module::StopTurningThreadMove(int32_t axis) {
+  if (!IsAxis(axis)) return;
+  if (m_ChannelMode)
+    ChannelOf(axis).StopTurningThreadMove();
+  else
+    m_Direct.StopTurningThread();
+}
+
+int32_t AXES_Module::IsTurningThreadMoveActive(int32_t axis) {
+  if (!IsAxis(axis)) return 0;
+  return m_ChannelMode ? ChannelOf(axis).IsTurningThreadMoveActive(SlotOf(axis))
+                       : m_Direct.IsTurningThreadActive(axis);
+}
+
+double AXES_Module::GetThreadMasterOffset(int32_t axis) {
+  return (IsAxis(axis) && m_ChannelMode) ? ChannelOf(axis).m_TurningThread.MasterOffset : 0.0;
+}
+
+void AXES_Module::SetThreadMasterOffset(int32_t axis, double value) {
+  if (IsAxis(axis) && m_ChannelMode && std::isfinite(value))
+    ChannelOf(axis).m_TurningThread.MasterOffset = value;
+}
+
+void AXES_Module::SetThreadSlaveOffset(int32_t axis, double value) {
+  if (IsAxis(axis) && m_ChannelMode && std::isfinite(value))
+    ChannelOf(axis).m_TurningThread.InfeedOffset = value;
+}
+
+// ---- Levelling -----------------------------------------------------------------------------------
+
+int32_t AXES_Module::StartLevellingMove(int32_t rotary, int32_t levelled, double first,
+                                        double angle, double start, double lever) {
+  if (!IsAxis(rotary) || !IsAxis(levelled) || SpecialMoveRefused()) return 0;
+  first -= m_PresetOffset[levelled];
+  start -= m_PresetOffset[levelled];
+  angle -= m_PresetOffset[rotary];
+  if (!m_ChannelMode) return m_Direct.StartLevelling(rotary, levelled, first, angle, start, lever);
+  if (!SameChannel({rotary, levelled})) return 0;
+  return ChannelOf(rotary).StartLevellingMove(SlotOf(rotary), SlotOf(levelled), first, angle,
+                                              start, lever);
+}
+
+void AXES_Module::StopLevellingMove(int32_t axis) {
+  if (!IsAxis(axis)) return;
+  if (m_ChannelMode)
+    ChannelOf(axis).StopLevellingMove();
+  else
+    m_Direct.StopLevelling();
+}
+
+int32_t AXES_Module::IsLevellingMoveActive(int32_t axis) {
+  if (!IsAxis(axis)) return 0;
+  return m_ChannelMode ? ChannelOf(axis).IsLevellingMoveActive(SlotOf(axis))
+                       : m_Direct.IsLevellingActive(axis);
+}
+
+// ---- Thread milling ------------------------------------------------------------------------------
+
+int32_t AXES_Module::StartThreadMillingMove(int32_t a1, int32_t a2, int32_t axial, double c1,
+                                            double c2, double startRadius, double radiusNum,
+                                            double radiusDen, double pitch) {
+  if (!IsAxis(a1) || !IsAxis(a2) || !IsAxis(axial) || SpecialMoveRefused()) return 0;
+  if (!m_ChannelMode)
+    return m_Direct.StartThreadMilling(a1, a2, axial, c1 - m_PresetOffset[a1],
+                                       c2 - m_PresetOffset[a2], startRadius, radiusNum,
+                                       radiusDen, pitch);
+  if (!SameChannel({a1, a2, axial})) return 0;
+  c1 = AddFrameOffset(a1, c1) - m_PresetOffset[a1];
+  c2 = AddFrameOffset(a2, c2) - m_PresetOffset[a2];
+  return ChannelOf(axial).StartThreadMillingMove(SlotOf(a1), SlotOf(a2), SlotOf(axial), c1, c2,
+                                                 startRadius, radiusNum, radiusDen, pitch);
+}
+
+void AXES_Module::StopThreadMillingMove(int32_t axis) {
+  if (!IsAxis(axis)) return;
+  if (m_ChannelMode)
+    ChannelOf(axis).StopThreadMillingMove();
+  else
+    m_Direct.StopThreadMilling();
+}
+
+int32_t AXES_Module::IsThreadMillingMoveActive(int32_t axis) {
+  if (!IsAxis(axis)) return 0;
+  return m_ChannelMode ? ChannelOf(axis).IsThreadMillingMoveActive(SlotOf(axis))
+                       : m_Direct.IsThreadMillingActive(axis);
+}
+
+// ---- Timed two-axis move (channel mode only) -----------------------------------------------------
+
+int32_t AXES_Module::StartTimedTwoAxisMove(int32_t leading, int32_t following, double travel,
+                                           double q0, double q1, double f1, double f2) {
+  if (!IsAxis(leading) || !IsAxis(following) || SpecialMoveRefused() || !m_ChannelMode) return 0;
+  if (!SameChannel({leading, following})) return 0;
+  return ChannelOf(leading).StartTimedTwoAxisMove(SlotOf(leading), SlotOf(following), travel, q0,
+                                                  q1, f1, f2);
+}
+
+void AXES_Module::StopTimedTwoAxisMove(int32_t axis) {
+  if (IsAxis(axis) && m_ChannelMode) ChannelOf(axis).StopTimedTwoAxisMove();
+}
+
+int32_t AXES_Module::IsTimedTwoAxisMoveActive(int32_t axis) {
+  return (IsAxis(axis) && m_ChannelMode) ? ChannelOf(axis).IsTimedTwoAxisMoveActive(SlotOf(axis))
+                                         : 0;
+}

@@ -1,0 +1,343 @@
+// Homing of all axes: the "AllAxeReference" thread references the axes listed in general
+// parameters 71 and 72 one after the other (switch search, marker search, gantry slaves, final
+// position), then gives the software limits, limit zones and compensation tables the new
+// preset offsets.
+#include <cmath>
+#include <vector>
+
+#include "core/AxeReference.h"
+#include "core/MATH_Module.h"
+#include "motion/AxisHoming.h"
+#include "motion/AxisHomingSupport.h"
+#include "ui/frame/MainFrame.h"
+
+using namespace homing;
+
+namespace {
+
+std::atomic<uint32_t> g_AllAxesThread{0};
+
+// Setting ids 56-73 and the AXIS parameters they come from (limit zones, as at start-up).
+constexpr int32_t kZoneParams[18] = {105, 107, 106, 109, 108, 110, 111, 112, 113,
+                                     114, 116, 115, 118, 117, 119, 120, 121, 122};
+
+bool Flag(int32_t byte, int32_t bit) { return Plc().GetFlagBit(byte, bit) != 0; }
+
+class AllAxesRun {
+ public:
+  void Run();
+
+ private:
+  void Begin();
+  bool HomeAxis(int32_t a);
+  bool RunAxisModes(int32_t a, int32_t mode);
+  bool SwitchPhase(int32_t a, int32_t source, int32_t direction);
+  bool SwitchMove(int32_t a, double feed, double ramp, double target, int32_t source,
+                  int32_t direction, bool wanted);
+  bool MarkerPhase(int32_t a);
+  bool SlavePhase(int32_t a);
+  bool HomeSlave(int32_t a, int32_t k, double start);
+  bool FinalPosition(int32_t a, int32_t mode);
+  void ApplyLimitSettings();
+  void Finish();
+  void End(bool ok);
+
+  // A wait that ends when its condition holds (true) or on an emergency, a travel limit or,
+  // with abortInputs, the operator's abort (false).
+  template <typename Cond>
+  bool WaitFor(Cond done, bool abortInputs = true) {
+    for (;; Sleep(0)) {
+      if (MachineStopped() || (abortInputs && OperatorAbort())) return false;
+      if (done()) return true;
+    }
+  }
+  bool WaitMs(int32_t ms) {
+    const int32_t start = g_CNC.GetTimeMs();
+    return WaitFor([&] { return g_CNC.GetTimeMs() - start >= ms; });
+  }
+  bool WaitStandstill(int32_t a) {
+    return WaitFor([&] { return Axes().IsAxisMoving(a) == 0; });
+  }
+  // Both axes in their in-position bands, or 3 s gone; the operator's abort does not end it.
+  bool WaitInPosition(int32_t a, int32_t b) {
+    const int32_t start = g_CNC.GetTimeMs();
+    auto inPosition = [](int32_t k) {
+      return std::fabs(Axes().GetFollowingError(k)) <= Axes().GetAxisParam(k, 37);
+    };
+    return WaitFor(
+        [&] { return (inPosition(a) && inPosition(b)) || g_CNC.GetTimeMs() - start >= 3000; },
+        false);
+  }
+  bool MoveAndWait(int32_t a, double feed, double ramp, double target) {
+    Axes().MoveAxis(a, feed, ramp, ramp, target, -1, 0);
+    return WaitStandstill(a);
+  }
+  void Preset(int32_t a, double v) { Axes().PresetAxisPosition(a, v); }
+  // The set-point's smoother runs on after the queue has emptied: the master's travel is
+  // measured only once it stands.
+  double SettledPosition(int32_t a) {
+    Axes().StopAxis(a);
+    return Axes().GetAxisPosition(a);
+  }
+
+  std::vector<int32_t> m_Axes;
+  int32_t m_Channel = 0;
+  int32_t m_Spindle = -1;
+};
+
+void AllAxesRun::Run() {
+  if (Flag(0, 7) || Flag(1, 6) || Flag(1, 7) || GenInt(71) <= 0) return;
+  Begin();
+  bool ok = true;
+  for (int32_t a : m_Axes) {
+    ok = HomeAxis(a);
+    if (!ok) break;
+  }
+  if (ok) Finish();
+  End(ok);
+}
+
+// Frames and kinematics off, limits off, the listed axes' hardware limits unchecked.
+void AllAxesRun::Begin() {
+  AXES_Module& axes = Axes();
+  axes.ClearAllFrames();
+  axes.DeactivateAllKinematics();
+  Plc().SetFlagBit(3, 5, 1);
+  m_Channel = g_CNC.Iso().GetCurrentChannel();
+  IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
+  const int32_t spindle = ch.GetSpindleAxis();
+  m_Spindle = spindle >= 0 ? ch.GetMachineAxis(spindle) : -1;
+  Plc().SetFlagBit(1, 0, 0);
+  Plc().SetFlagBit(6, 3, 0);
+  axes.EnableSoftLimits(0);
+  // Only machine axes can be homed: a list entry outside 0-7 is left out.
+  const int32_t n = GenInt(71);
+  for (int32_t i = 0; i < n && 72 + i <= 999; ++i) {
+    const int32_t a = GenInt(72 + i);
+    if (IsAxis(a)) m_Axes.push_back(a);
+  }
+  for (int32_t a : m_Axes) {
+    axes.SetAxisParam(a, 50, 0.0);
+    axes.SetAxisParam(a, 51, 0.0);
+  }
+  g_CNC.WaitMs(100);
+}
+
+bool AllAxesRun::HomeAxis(int32_t a) {
+  if (MachineStopped()) return false;
+  if (a == m_Spindle) g_CNC.Genm().ResetSpindle(m_Channel, 0);
+  int32_t mode = 2;
+  IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
+  if (ch.IsMacroLoaded(18)) {
+    ch.SetVariable(105, a);
+    if (ch.RunMacro(18) > 0) return false;
+    mode = TruncToInt32(ch.GetVariable(100));
+    if (mode == -1) return false;
+  }
+  if (MachineStopped()) return false;
+  const bool skipped = mode == 0 || mode == 1 ||
+                       (GenInt(165) != 0 && a == GenInt(166) && Plc().GetInputBit(4, 7) == 0);
+  if (!skipped && !RunAxisModes(a, mode)) return false;
+  if (a == m_Spindle) g_CNC.Genm().ResetSpindle(m_Channel, 1);
+  return true;
+}
+
+// Mode 2: switch, marker and final move; 3 the switch only; 4 the marker only; 5 the final move
+// only. Slaves and the final presets in every mode.
+bool AllAxesRun::RunAxisModes(int32_t a, int32_t mode) {
+  const int32_t source = HasCodedMarks(a) ? -1 : AxInt(a, 36);
+  const int32_t direction = Ax(a, 37) < 0.0 ? -1 : 1;
+  if ((mode == 2 || mode == 3) && source >= 0 && !SwitchPhase(a, source, direction)) return false;
+  if ((mode == 2 || mode == 4) && !MarkerPhase(a)) return false;
+  if (!SlavePhase(a)) return false;
+  return FinalPosition(a, mode);
+}
+
+// Onto the switch, then off it again at the second feed.
+bool AllAxesRun::SwitchPhase(int32_t a, int32_t source, int32_t direction) {
+  AXES_Module& axes = Axes();
+  const int32_t byte = AxInt(a, 34), bit = AxInt(a, 35);
+  if (IsReferenceSwitchActive(a, byte, bit, source, direction) != source) {
+    axes.StopAxis(a);
+    Preset(a, 0.0);
+    if (!SwitchMove(a, Ax(a, 38), Ax(a, 40), Ax(a, 37), source, direction, true)) return false;
+    axes.StopAxis(a);
+    Preset(a, 0.0);
+    if (!WaitMs(AxInt(a, 42))) return false;
+  }
+  axes.StopAxis(a);
+  Preset(a, 0.0);
+  if (!SwitchMove(a, Ax(a, 39), Ax(a, 41), -Ax(a, 37), source, direction, false)) return false;
+  axes.StopAxis(a);
+  Preset(a, 0.0);
+  return true;
+}
+
+// Moves until the switch reads `wanted`. The move running out first means the switch was not
+// met within the search distance: the axis fails with "reference point not found".
+bool AllAxesRun::SwitchMove(int32_t a, double feed, double ramp, double target, int32_t source,
+                            int32_t direction, bool wanted) {
+  const int32_t byte = AxInt(a, 34), bit = AxInt(a, 35);
+  auto reached = [&] {
+    return (IsReferenceSwitchActive(a, byte, bit, source, direction) == source) == wanted;
+  };
+  Axes().MoveAxis(a, feed, ramp, ramp, target, -1, 0);
+  bool runOut = false;
+  const bool ok = WaitFor([&] {
+    if (reached()) return true;
+    runOut = Axes().IsAxisMoving(a) == 0 && !reached();
+    return runOut;
+  });
+  if (!ok) return false;
+  if (runOut) {
+    Axes().StopAxis(a);
+    ReportNotFound(a);
+    return false;
+  }
+  return true;
+}
+
+bool AllAxesRun::MarkerPhase(int32_t a) {
+  AXES_Module& axes = Axes();
+  const bool keepsPosition = (AxInt(a, 75) & 32) != 0;
+  if (keepsPosition) {
+    const double counts =
+        MATH_Module::ModuloSigned(g_CNC.m_AxesInput.positionCounts[a], axes.GetAxisParam(a, 23));
+    Preset(a, axes.DriveCountsToPosition(a, counts));
+  }
+  if (!HasCodedMarks(a)) {
+    if (Ax(a, 46) == 0.0) return true;
+    if (!keepsPosition) Preset(a, 0.0);
+    if (!MoveAndWait(a, Ax(a, 38), Ax(a, 40), Ax(a, 43))) return false;
+    if (!WaitInPosition(a, a)) return false;
+  }
+  if (!keepsPosition) Preset(a, 0.0);
+  return AxeReferenceStart(a, Ax(a, 44), Ax(a, 45), Ax(a, 46), 1) != 0;
+}
+
+// Every slave that is homed with its master: the master travels onto the slave's marker, and the
+// distance travelled against the nominal one gives the slave's offset.
+bool AllAxesRun::SlavePhase(int32_t a) {
+  double start = 0.0;
+  bool first = true;
+  for (int32_t k = 0; k < CNC_AXES; ++k) {
+    if (k == a || Ax(k, 73) == 0.0 || AxInt(k, 71) != -(a + 1)) continue;
+    if (Ax(k, 46) == 0.0 && !HasCodedMarks(k)) continue;
+    if (first) start = SettledPosition(a);
+    first = false;
+    if (!HomeSlave(a, k, start)) return false;
+  }
+  return true;
+}
+
+bool AllAxesRun::HomeSlave(int32_t a, int32_t k, double start) {
+  AXES_Module& axes = Axes();
+  if (!HasCodedMarks(k)) {
+    Preset(k, 0.0);
+    if (!MoveAndWait(a, Ax(k, 38), Ax(k, 40), Ax(k, 43))) return false;
+    if (!WaitInPosition(a, k)) return false;
+  }
+  Preset(k, 0.0);
+  if (!AxeReferenceStart(k, Ax(k, 44), Ax(k, 45), Ax(k, 46), 1)) return false;
+  const double e = Ax(k, 73) - (SettledPosition(a) - start);
+  g_CNC.Iso().Channel(0).SetVariable(9, e);
+  if (std::fabs(e) > Ax(k, 74)) {
+    g_CNC.Reference().warningAxis = k;
+    Plc().SetFmdBit(2, 5, 1);
+    return false;
+  }
+  axes.SetAxisParam(k, 88, axes.GetAxisParam(k, 88) + e);
+  if (!MoveAndWait(a, Ax(a, 38), Ax(a, 40), start)) return false;
+  return WaitInPosition(a, k);
+}
+
+bool AllAxesRun::FinalPosition(int32_t a, int32_t mode) {
+  AXES_Module& axes = Axes();
+  const int32_t p75 = AxInt(a, 75);
+  const bool finalMove = mode == 2 || mode == 5;
+  double value = 0.0;
+  if (p75 & 8) {
+    axes.ClearPresetOffset(a);
+    Preset(a, axes.GetAxisPosition(a) - Ax(a, 48));
+    value = Ax(a, 48);
+    if ((p75 & 16) && finalMove) {
+      if (!MoveAndWait(a, Ax(a, 38), Ax(a, 40), Ax(a, 47))) return false;
+      value = Ax(a, 47);
+    }
+  } else if (!HasCodedMarks(a) || Ax(a, 136) == 1.0) {
+    if (finalMove && !MoveAndWait(a, Ax(a, 38), Ax(a, 40), Ax(a, 47))) return false;
+    Preset(a, Ax(a, 48));
+    value = Ax(a, 48);
+  } else {
+    // The axis keeps the position its marks gave; its slaves take the same.
+    value = axes.GetAxisPosition(a);
+  }
+  for (int32_t k = 0; k < CNC_AXES; ++k)
+    if (k != a && Ax(k, 73) != 0.0 && AxInt(k, 71) == -(a + 1)) Preset(k, value);
+  return true;
+}
+
+// The software limits and limit zones, and the compensation tables, read again so that they
+// take the new preset offsets.
+void AllAxesRun::ApplyLimitSettings() {
+  AXES_Module& axes = Axes();
+  for (int32_t a : m_Axes) {
+    axes.SetAxisParam(a, 79, Ax(a, 49));
+    axes.SetAxisParam(a, 54, Ax(a, 6));
+    axes.SetAxisParam(a, 55, Ax(a, 7));
+    axes.SetAxisParam(a, 52, Ax(a, 8));
+    axes.SetAxisParam(a, 53, Ax(a, 9));
+    for (int32_t id = 56; id <= 73; ++id) axes.SetAxisParam(a, id, Ax(a, kZoneParams[id - 56]));
+  }
+}
+
+void AllAxesRun::Finish() {
+  Axes().LoadPresetOffsetsToChannels();
+  ApplyLimitSettings();
+  Axes().EnableSoftLimits(1);
+  Plc().SetFlagBit(1, 0, 1);
+  g_MainFrame.PostMainMenuMessage404F();
+}
+
+// After success and after failure. A failed run leaves the axes unreferenced (flag 1.0 clear)
+// but never without software limits: they come back with the offsets the axes have now.
+void AllAxesRun::End(bool ok) {
+  AXES_Module& axes = Axes();
+  if (!ok) {
+    ApplyLimitSettings();
+    axes.EnableSoftLimits(1);
+  }
+  for (int32_t a : m_Axes) axes.StopAxis(a);
+  for (int32_t a : m_Axes) {
+    axes.SetAxisParam(a, 50, Ax(a, 4));
+    axes.SetAxisParam(a, 51, Ax(a, 5));
+  }
+  g_CNC.Genm().ExecM16FromHoming(m_Channel);
+  g_CNC.Genm().ResetSpindle(m_Channel, 1);
+  Plc().SetFlagBit(3, 5, 0);
+}
+
+}  // namespace
+
+// Created suspended so that the handle is stored before the body can reach its end.
+int32_t AllAxeReference() {
+  if (g_AllAxesThread.load() != 0) return 0;
+  const uint32_t h =
+      _beginthreadex(nullptr, 32768, AllAxeReferenceThreadEntry, &g_CNC, CREATE_SUSPENDED, nullptr);
+  if (h == 0) return 0;
+  g_AllAxesThread = h;
+  g_CNC.RegisterThread(h, "AllAxeReference");
+  ResumeThread(h);
+  return 1;
+}
+
+int32_t AllAxeReferenceBody() {
+  AllAxesRun().Run();
+  // The handle is cleared first: once the thread has left the registry a new run may start.
+  const uint32_t h = g_AllAxesThread.exchange(0);
+  if (h != 0) {
+    g_CNC.UnregisterThread(h);
+    CloseHandle(h);
+  }
+  return 0;
+}

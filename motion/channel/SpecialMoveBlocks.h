@@ -1,0 +1,65 @@
+// The special-move blocks of a channel motion object: four couplings, the turning thread, the
+// thread-milling helix, the levelling move and the timed two-axis move. The starts fill them, the
+// tick evaluates them, the emergency hold switches them off.
+#pragma once
+
+#include <cstdint>
+
+// A slave axis follows a master source through a ratio.
+struct CouplingSlot {
+  uint32_t Active = 0;
+  uint32_t SlaveAxis = 0;
+  int32_t MasterSource = 0;  // -n: feedback n-1; 1-4: handwheel counter; else 0.0
+  double SlaveBase = 0.0;    // slave position at the start, moved when a limit holds the slave
+  double MasterAtStart = 0.0, Master = 0.0, PrevMaster = 0.0;
+  double Numerator = 1.0, Denominator = 1.0;
+};
+
+// Two axes follow the spindle: waits for the spindle's mark, cuts, then runs out.
+struct TurningThreadBlock {
+  uint32_t Phase = 0;  // 0 off, 1 started, 2 waiting for the mark, 3 cutting, 4 run-out
+  uint32_t MasterAxis = 0;
+  double TurnLength = 0.0;
+  int32_t Direction = 1;
+  uint32_t FirstAxis = 0, InfeedAxis = 0;
+  double MasterStart = 0.0, ThreadValue = 0.0, MasterOffset = 0.0, InfeedOffset = 0.0;
+  double FirstStart = 0.0, FirstFinal = 0.0;
+  double InfeedStart = 0.0, InfeedTarget = 0.0;
+  double FirstNum = 1.0, FirstDen = 1.0, InfeedNum = 0.0, InfeedDen = 1.0;
+  double PhaseValue = 0.0;  // position within the turn; from the mark on, u at the mark
+  double TurnOffset = 0.0;
+  double FirstEnd = 0.0;    // end of thread on the first axis
+  double FirstRunNum = 0.0, FirstRunDen = 1.0, InfeedRunNum = 0.0, InfeedRunDen = 1.0;
+  double RunOutStart = 0.0;
+};
+
+struct ThreadMillingBlock {
+  uint32_t Active = 0;
+  uint32_t FirstAxis = 0, SecondAxis = 0, AxialAxis = 0;
+  double Pitch = 0.0;
+  double AxialStart = 0.0;
+  double StartAngle = 0.0;  // radians
+  double Centre1 = 0.0, Centre2 = 0.0;
+  double StartRadius = 0.0, RadiusNum = 0.0, RadiusDen = 1.0;
+};
+
+struct LevellingBlock {
+  uint32_t Active = 0;
+  uint32_t LevelledAxis = 0, RotaryAxis = 0;
+  double Distance = 0.0;
+  double StartPosition = 0.0;
+  double ReferenceAngle = 0.0;  // degrees
+  double LeverLength = 0.0;
+};
+
+// The following axis advances by f1 / (f2 * u) per unit of the leading axis, u running
+// linearly from q0 to q1 over the travel.
+struct TimedTwoAxisBlock {
+  uint32_t Active = 0;
+  uint32_t LeadingAxis = 0, FollowingAxis = 0;
+  double LeadingStart = 0.0, LeadingEnd = 0.0;
+  double FollowingStart = 0.0;
+  double Q0 = 0.0, Q1 = 0.0, F1 = 0.0, F2 = 0.0;
+  double Slope = 0.0;
+  double LogQ0 = 0.0;
+};

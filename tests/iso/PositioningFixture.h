@@ -1,0 +1,89 @@
+// ISO 1 on an axes object in channel mode whose move requests are recorded: the positioning
+// commands run on a worker while the test thread drives the clock and the axes.
+#pragma once
+
+#include <vector>
+
+#include "motion/AXES_Module.h"
+#include "tests/iso/RunFixture.h"
+#include "ui/frame/MainFrame.h"
+
+class PositioningFixture : public BlockFixture {
+ protected:
+  void SetUp() override {
+    BlockFixture::SetUp();
+    // The axes as the start-up sets them: channel mode, counts of 0.001 mm both ways.
+    g_CNC.SetDefaultParams(PAR_AXIS);
+    for (int a = 0; a < 8; ++a) {
+      SetAxis(a, 1, 1.0);
+      SetAxis(a, 25, 1.0);
+      SetAxis(a, 26, 1000.0);
+      SetAxis(a, 84, 1000.0);
+      SetAxis(a, 58, 8000.0);
+      g_CNC.Plc().m_AnalogDrive[a] = 0;
+      g_CNC.Plc().m_AxisDirection[a] = 1;
+    }
+    ASSERT_EQ(g_CNC.Axes().Init_Module(1, 1.0), 1);
+    for (int a = 0; a < 8; ++a) g_CNC.ApplyAxisParams(a);
+    g_CNC.Axes().SetRoutingLock();
+    g_CNC.Axes().SetMoveObserver(&Record, this);
+    ch = &Open(1);
+    ch->ResetState(-1, 0, 1, 0);
+    ch->m_RapidFeed = 6000.0;
+    ch->m_ProgrammedFeed = 500.0;
+    ch->m_WaitMode = 0;
+    ch->m_ProgramModeCode = 24;
+    g_MainFrame.m_Shown.clear();
+  }
+  void TearDown() override {
+    g_CNC.Axes().SetMoveObserver(nullptr, nullptr);
+    BlockFixture::TearDown();
+  }
+
+  static void Record(void* context, const AxesMoveRequest& r) {
+    static_cast<PositioningFixture*>(context)->moves.push_back(r);
+  }
+
+  // Runs fn on a worker while the axes play their moves at 100 % override; a run that never
+  // ends is aborted, so that a failing test does not hang.
+  void Do(const std::function<void()>& fn) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      fn();
+      done = true;
+    });
+    for (int t = 0; !done; ++t) {
+      if (t == 400000) ch->Abort();
+      // The drives follow the set-points of the previous tick.
+      for (int a = 0; a < 8; ++a) {
+        counts[a] += static_cast<int16_t>(setPoints[a]);
+        input.positionCounts[a] = counts[a];
+      }
+      krn::AdvanceTicks(1);
+      g_CNC.Axes().Cycle(&input, setPoints);
+      std::this_thread::yield();
+    }
+    worker.join();
+  }
+
+  // One line's first word group through the block executor.
+  int Exec(const std::string& line, int immediate = 0) {
+    EXPECT_EQ(CompileOne(*ch, line), 0) << line;
+    ch->m_ExecPos.slot = SLOT_IMMEDIATE;
+    ch->m_ExecPos.block = 0;
+    EXPECT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0) << line;
+    int r = -1;
+    Do([&] { r = ch->ExecuteBlock(immediate); });
+    return r;
+  }
+
+  AxesInputRecord input = [] {
+    AxesInputRecord in{};
+    for (int k = 0; k < 6; ++k) in.overrideSelector[k] = in.overrideMax[k] = 100.0;
+    return in;
+  }();
+  int32_t setPoints[8] = {};
+  double counts[8] = {};
+  static constexpr int X = 0, Y = 1, Z = 2, C = 3;
+  std::vector<AxesMoveRequest> moves;
+};

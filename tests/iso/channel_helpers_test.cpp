@@ -1,0 +1,190 @@
+// Small services of a channel: axis roles, correctors and tool offsets, origins, source lines
+// and the status word.
+#include "tests/iso/PositioningFixture.h"
+
+namespace {
+
+class Helpers : public IsoFixture {
+ protected:
+  void SetUp() override {
+    IsoFixture::SetUp();
+    ch = &Open(1);
+  }
+  IsoChannel* ch = nullptr;
+};
+
+TEST_F(Helpers, AxisRoles) {
+  ch->m_ChannelAxisLetter[6] = 'U';
+  EXPECT_EQ(ch->GetCentreLetter(6), '?');
+  EXPECT_EQ(ch->GetCentreLetter(0), 'I');
+  ch->m_ToolAxis = ch->m_PlaneAxis1;
+  EXPECT_EQ(ch->GetToolAxis(), -1);
+  EXPECT_EQ(ch->GetThirdAxis(), ch->m_PlaneAxis1);
+  SetGen(191 + 2, 5);
+  EXPECT_EQ(ch->GetChannelAxisOfMachineAxis(5), 2);
+  SetGen(197, 3);  // axis 6 moved onto machine axis 3: machine axis 6 is named by none
+  EXPECT_EQ(ch->GetChannelAxisOfMachineAxis(6), -1);
+  EXPECT_EQ(Open(3).GetChannelAxisOfMachineAxis(0), -1);
+}
+
+TEST_F(Helpers, CorrectorsAndToolWidth) {
+  ToolRecord& t = g_CNC.m_Tools[4];
+  t.LEN1 = 100;
+  t.OLEN1 = 0.5;
+  t.LEN2 = 20;
+  t.OLEN2 = -0.5;
+  t.R = 4;
+  t.OR = 0.1;
+  t.WIDTH = 3;
+  t.OWIDTH = 0.2;
+  ch->LoadCorrectorTables();
+  EXPECT_EQ(ch->GetCorrectorLength1(5), 100.5);
+  EXPECT_EQ(ch->GetCorrectorLength2(5), 19.5);
+  EXPECT_EQ(ch->GetCorrectorRadius(5), 4.1);
+  EXPECT_EQ(ch->GetCorrectorRadius(0), 0.0);
+  EXPECT_EQ(ch->GetCorrectorLength1(251), 0.0);
+  EXPECT_EQ(ch->GetToolWidth(5), 3.2);
+  ch->m_D = 3;
+  ch->m_CorrectorBase = 3;
+  EXPECT_EQ(ch->GetCurrentToolWidth(), 3.2);
+  EXPECT_EQ(ch->GetRadiusCompensation(ch->m_PlaneAxis2), 4.1);
+  EXPECT_EQ(ch->GetRadiusCompensation(2), 0.0);  // not a plane axis
+  ch->m_D = 0;
+  EXPECT_EQ(ch->GetRadiusCompensation(ch->m_PlaneAxis1), 0.0);
+}
+
+TEST_F(Helpers, StoreCorrectorsKeepsTheWearApart) {
+  g_CNC.m_Tools[1].OLEN1 = 1.0;
+  g_CNC.m_Tools[2].OR = 0.5;
+  ch->LoadCorrectorTables();
+  ch->m_Correctors[0][1] = 51.0;
+  ch->m_Correctors[2][2] = 3.5;
+  ch->StoreCorrectorTables(2);
+  EXPECT_EQ(g_CNC.m_Tools[1].LEN1, 50.0);
+  EXPECT_EQ(g_CNC.m_Tools[2].R, 0.0);  // only record 2
+  ch->StoreCorrectorTables(0);
+  EXPECT_EQ(g_CNC.m_Tools[2].R, 3.0);
+  ch->m_Correctors[2][2] = 9.0;
+  ch->StoreCorrectorTables(251);
+  ch->StoreCorrectorTables(-1);
+  EXPECT_EQ(g_CNC.m_Tools[2].R, 3.0);
+}
+
+TEST_F(Helpers, TurningOffsetsByToolOrientation) {
+  ToolRecord& t = g_CNC.m_Tools[0];
+  t.R = 0.4;
+  t.WIDTH = 3.0;
+  const struct {
+    int form;
+    double x, z;
+  } cases[] = {{1, 0.4, -0.4}, {2, 0.4, 0},  {3, 0.4, 0.4}, {4, 0, 0.4},   {5, -0.4, 0.4},
+               {6, -0.4, 0},   {7, -0.4, -0.4}, {8, 0, -0.4}, {21, 0, -1.5}, {25, 0, 1.5},
+               {33, 1.5, 0},   {37, -1.5, 0},   {9, 0, 0}};
+  SetGen(49, 1);  // a lathe
+  for (const auto& c : cases) {
+    t.FORM_Q = c.form;
+    EXPECT_EQ(ch->GetTurningOffsetX(1), c.x) << c.form;
+    EXPECT_EQ(ch->GetTurningOffsetZ(1), c.z) << c.form;
+  }
+  t.FORM_Q = 1;
+  ch->m_RadiusCompensation = 41;
+  EXPECT_EQ(ch->GetTurningOffsetX(1), 0.0);
+  ch->m_RadiusCompensation = 40;
+  SetGen(49, 0);  // a milling machine
+  EXPECT_EQ(ch->GetTurningOffsetX(1), 0.0);
+}
+
+TEST_F(Helpers, ToolLengthOffsetOfTheToolAndFourthAxes) {
+  g_CNC.m_Tools[1].LEN1 = 120.0;
+  g_CNC.m_Tools[1].LEN2 = 7.0;
+  ch->LoadCorrectorTables();
+  ch->m_H = 2;
+  ch->m_CorrectorBase = 1;
+  ch->m_ToolAxis = 2;
+  ch->m_FourthAxis = 3;
+  ch->m_LengthCompensationSign = -1;
+  ch->m_LengthCompensationOn = 1;
+  EXPECT_EQ(ch->GetToolLengthOffset(2), -120.0);
+  EXPECT_EQ(ch->GetToolLengthOffset(3), 7.0);
+  EXPECT_EQ(ch->GetToolLengthOffset(0), 0.0);
+  ch->m_LengthCompensationOn = 0;
+  EXPECT_EQ(ch->GetToolLengthOffset(2), 0.0);
+  ch->m_LengthCompensationOn = 1;
+  ch->m_H = 0;
+  EXPECT_EQ(ch->GetToolLengthOffset(2), 0.0);
+}
+
+TEST_F(Helpers, SourceLineOfBlock) {
+  Load(*ch, SLOT_MAIN, {"G1 X1", "G1 X2"});
+  ASSERT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
+  ExecutionPosition p;
+  p.slot = SLOT_MAIN;
+  p.block = 1;
+  EXPECT_EQ(ch->GetSourceLineOfBlock(p), 1);
+  p.block = 50;
+  EXPECT_EQ(ch->GetSourceLineOfBlock(p), -1);
+  p.slot = 134;
+  EXPECT_EQ(ch->GetSourceLineOfBlock(p), -1);
+  p.slot = SLOT_MAIN;
+  p.block = 7;
+  ch->m_LineByLineFile = 1;
+  EXPECT_EQ(ch->GetSourceLineOfBlock(p), 7);  // a line-by-line run counts its lines
+  p.inMacro = 1;
+  EXPECT_EQ(ch->GetSourceLineOfBlock(p), -1);
+  ch->m_LineByLineFile = 0;
+  EXPECT_STREQ(ch->GetSourceLine(SLOT_MAIN, 1, 0), "G1 X2");
+  EXPECT_EQ(ch->GetSourceLine(SLOT_MAIN, 99, 0), nullptr);
+  EXPECT_EQ(ch->GetSourceLine(-1, 0, 0), nullptr);
+}
+
+TEST_F(Helpers, StatusWord) {
+  ch->m_Incremental = 0;
+  ch->m_ModalMotion = 2;
+  ch->m_RadiusCompensation = 41;
+  ch->m_PlaneCode = 18;
+  ch->m_WaitMode = 3;
+  ch->m_LengthCompensationOn = 1;
+  ch->m_ModalCycle = 81;
+  int32_t cycle = 0;
+  uint32_t bits = ch->GetStatusBits(&cycle);
+  EXPECT_EQ(cycle, 81);
+  EXPECT_TRUE(bits & 1u);          // G90
+  EXPECT_TRUE(bits & (1u << 9));   // G02
+  EXPECT_FALSE(bits & (1u << 3));  // not G40
+  EXPECT_TRUE(bits & (1u << 14));  // G41
+  EXPECT_TRUE(bits & (1u << 6));   // G23
+  EXPECT_TRUE(bits & (1u << 13));  // length compensation
+  EXPECT_TRUE(bits & (1u << 20));  // G18
+  // One plane axis reversed: as seen on the machine the arc and the side turn over.
+  SetAxis(0, 51, -1);
+  SetAxis(1, 51, 1);
+  bits = ch->GetStatusBits(nullptr);
+  EXPECT_TRUE(bits & (1u << 10));
+  EXPECT_TRUE(bits & (1u << 15));
+}
+
+// Origin set from the present position: machine position 250, tool length offset 50.
+class OriginFromPosition : public PositioningFixture {};
+
+TEST_F(OriginFromPosition, StoresTheOriginAndClearsItsOffset) {
+  Do([&] { ch->MoveAxis(Z, 5000.0, 100.0, 100.0, 250.0); });
+  Do([&] { ch->WaitAxisMotionEnd(Z, 1); });
+  g_CNC.m_Tools[0].LEN1 = 50.0;
+  ch->LoadCorrectorTables();
+  ch->m_H = 1;
+  ch->m_ToolAxis = Z;
+  ch->m_LengthCompensationSign = 1;
+  ch->m_LengthCompensationOn = 1;
+  g_CNC.SetParam(PAR_ORIGIN_OFFSET, 0, 2, 3.0);
+  int32_t m = ch->GetMachineAxis(Z);
+  Do([&] { ch->SetOriginFromPosition(1, Z, 100.0); });
+  ASSERT_NEAR(g_CNC.Axes().GetAxisPosition(m), 250.0, 1e-9);
+  EXPECT_NEAR(g_CNC.GetParam(PAR_ORIGIN, 0, m), 100.0, 1e-9);
+  EXPECT_EQ(g_CNC.GetParam(PAR_ORIGIN_OFFSET, 0, m), 0.0);
+  // Origins outside 1..250 are ignored.
+  Do([&] { ch->SetOriginFromPosition(251, Z, 0.0); });
+  Do([&] { ch->SetOriginFromPosition(0, Z, 0.0); });
+  EXPECT_NEAR(g_CNC.GetParam(PAR_ORIGIN, 0, m), 100.0, 1e-9);
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+// The compile threads: loading and compiling a part program on ISO 1, its progress stages, the
+// run it requests, the graphic estimate and the faults of bad input.
+#include <atomic>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/gui/PegMessageQueue.h"
+#include "platform/gui/PegThing.h"
+#include "tests/iso/PositioningFixture.h"
+
+namespace {
+
+using Stage = std::pair<int, int>;
+
+// The reading of a file reports its progress now and then on the clock: such a report depends
+// on how fast the compile thread runs, so the stage lists leave it out.
+bool IsReadingProgress(int stage, int percent) {
+  return stage == 1 && percent != 33 && percent != 66 && percent != 99;
+}
+
+class CompileThreads : public RunFixture {
+ protected:
+  void SetUp() override {
+    RunFixture::SetUp();
+    _mkdir("C:\\ISO");
+    Drain();
+  }
+
+  static void Drain() {
+    PegMessage m;
+    while (PegThing::MessageQueue()->Pop(m, 0)) {
+    }
+  }
+
+  // The stages posted to the window so far.
+  std::vector<Stage> Stages() {
+    std::vector<Stage> out;
+    PegMessage m;
+    while (PegThing::MessageQueue()->Pop(m, 0))
+      if (m.wType == 0x401D && m.pTarget == &window &&
+          !IsReadingProgress(m.iData, static_cast<int>(m.lData)))
+        out.push_back({m.iData, static_cast<int>(m.lData)});
+    return out;
+  }
+
+  // Compiles the file on ISO 1 (without its channel thread) and waits for the compile thread.
+  IsoChannel& Compile(const char* path) {
+    IsoChannel& ch = Open(CH_ISO1);
+    EXPECT_EQ(ch.StartProgramCompile(path, &window, -1, 0, 0, 0, 0, 0), 1);
+    ch.WaitCompileThread();
+    return ch;
+  }
+
+  PegThing window;
+};
+
+const std::vector<Stage> kPrepared = {{1, 33}, {1, 66}, {1, 99}};
+
+std::vector<Stage> Then(std::vector<Stage> a, Stage last) {
+  a.push_back(last);
+  return a;
+}
+
+TEST_F(CompileThreads, ProgramIsCompiledAndItsRunRequested) {
+  WriteFile("C:\\ISO\\P1.TXT", "g1 x10 f1000\n(done)\n");
+  IsoChannel& ch = Compile("C:\\ISO\\P1.TXT");
+  EXPECT_EQ(Stages(), Then(kPrepared, {0, 0}));
+  EXPECT_EQ(ch.IsProgramActive(), 1);
+  EXPECT_EQ(ch.IsProgramCompileRunning(), 0);
+  ASSERT_GE(ch.Source(SLOT_MAIN).GetLineCount(), 2);
+  EXPECT_STREQ(ch.Source(SLOT_MAIN).GetLine(0), "G1 X10 F1000");
+  EXPECT_STREQ(ch.GetProgramName(SLOT_MAIN), "C:\\ISO\\P1.TXT");
+  // A compile while the run is active is refused and leaves the program alone.
+  EXPECT_EQ(ch.StartProgramCompile("C:\\ISO\\P1.TXT", &window, -1, 0, 0, 0, 0, 0), 0);
+  EXPECT_EQ(Stages(), (std::vector<Stage>{{-2, 0}}));
+  EXPECT_STREQ(ch.Source(SLOT_MAIN).GetLine(0), "G1 X10 F1000");
+}
+
+// A new load into slot 91 waits until the previous run's "Free Memory" is done with it.
+TEST_F(CompileThreads, LoadWaitsForTheFreeMemoryThreadOfThePreviousRun) {
+  WriteFile("C:\\ISO\\P1.TXT", "G1 X1\n");
+  IsoChannel& ch = Open(CH_ISO1);
+  static std::atomic<bool> release;
+  release = false;
+  ch.m_FreeMemoryThread = _beginthreadex(
+      nullptr, 0,
+      [](void*) -> unsigned {
+        while (!release) Sleep(0);
+        return 0;
+      },
+      nullptr, 0, nullptr);
+  ASSERT_NE(ch.m_FreeMemoryThread, 0u);
+  ch.m_ProgressStage = 42;
+  ASSERT_EQ(ch.StartProgramCompile("C:\\ISO\\P1.TXT", &window, -1, 0, 0, 0, 0, 0), 1);
+  for (int i = 0; i < 20000; ++i) Sleep(0);
+  EXPECT_EQ(ch.m_ProgressStage, 42) << "nothing before the slot is free";
+  EXPECT_TRUE(Stages().empty());
+  release = true;
+  ch.WaitCompileThread();
+  EXPECT_EQ(Stages(), Then(kPrepared, {0, 0}));
+  EXPECT_EQ(ch.m_FreeMemoryThread, 0u);
+}
+
+TEST_F(CompileThreads, MissingFileReportsSeven) {
+  IsoChannel& ch = Compile("C:\\ISO\\NONE.TXT");
+  EXPECT_EQ(Stages(), Then(kPrepared, {-7, 0}));
+  EXPECT_EQ(ch.IsProgramActive(), 0);
+  EXPECT_EQ(ch.IsProgramCompileRunning(), 0);
+}
+
+TEST_F(CompileThreads, CompileErrorOnLineTwelveShowsThatLine) {
+  std::string text;
+  for (int i = 1; i <= 11; ++i) text += "G1 X" + std::to_string(i) + "\n";
+  text += "XX5\nG1 X0\n";
+  WriteFile("C:\\ISO\\BAD.TXT", text);
+  IsoChannel& ch = Compile("C:\\ISO\\BAD.TXT");
+  EXPECT_EQ(Stages(), Then(kPrepared, {-5, 0}));
+  EXPECT_EQ(ch.IsProgramActive(), 0);
+  ExecutionPosition shown;
+  EXPECT_EQ(ch.GetDisplayPosition(&shown), 11);
+  EXPECT_EQ(shown.slot, SLOT_MAIN);
+}
+
+TEST_F(CompileThreads, WrongChannelKindIsRefused) {
+  IsoChannel& g = Open(CH_GRAPHIC, 1);
+  EXPECT_EQ(g.StartProgramCompile("C:\\ISO\\P1.TXT", &window, -1, 0, 0, 0, 0, 0), 0);
+  IsoChannel& ch = Open(CH_ISO1);
+  EXPECT_EQ(ch.StartGraphCompile(nullptr, 1, &window, nullptr, 0), 0);
+  EXPECT_EQ(Stages(), (std::vector<Stage>{{-1, 0}, {-1, 0}}));
+}
+
+TEST_F(CompileThreads, EndLineIsStoredOneLower) {
+  WriteFile("C:\\ISO\\P1.TXT", "G1 X1\n");
+  for (auto [given, stored] : {std::pair{5, 4}, {0, 0}, {-3, -3}}) {
+    IsoChannel& ch = Open(CH_ISO1);
+    ch.m_RunRequested = 0;
+    ASSERT_EQ(ch.StartProgramCompile("C:\\ISO\\P1.TXT", nullptr, -1, given, 0, 0, 0, 0), 1);
+    ch.WaitCompileThread();
+    EXPECT_EQ(ch.m_RequestedCalledSearchLine, stored) << given;
+  }
+}
+
+// A file of 10,000,000 bytes or more is not held for the graphic channel's estimate.
+TEST_F(CompileThreads, GraphicEstimateOnlyBelowTenMillionBytes) {
+  for (auto [size, estimated] : {std::pair{9999999, true}, {10000000, false}}) {
+    SCOPED_TRACE(size);
+    std::string text = "G1 X1\n";
+    std::string blank(299, ' ');
+    blank += '\n';
+    while (text.size() + blank.size() <= static_cast<size_t>(size)) text += blank;
+    text += std::string(static_cast<size_t>(size) - text.size() - 1, ' ') + "\n";
+    ASSERT_EQ(text.size(), static_cast<size_t>(size));
+    WriteFile("C:\\ISO\\BIG.TXT", text);
+    IsoChannel& g = Open(CH_GRAPHIC, 1);
+    g.m_ProgramPath[0] = 0;
+    IsoChannel& ch = Compile("C:\\ISO\\BIG.TXT");
+    EXPECT_EQ(ch.IsProgramActive(), 1);
+    EXPECT_EQ(ch.IsProgramPrecompiled(), estimated ? 1 : 0);
+    g.WaitCompileThread();
+    EXPECT_STREQ(g.m_ProgramPath, estimated ? "C:\\ISO\\BIG.TXT" : "");
+    if (estimated) EXPECT_EQ(g.GetIsoNumber(), 1);
+    g_CNC.Iso().Stop();
+    ch.m_RunRequested = 0;
+  }
+}
+
+TEST_F(CompileThreads, NothingIsHeldInMemoryWithGeneralParameter88Bit17) {
+  SetGen(88, 0x20000);
+  WriteFile("C:\\ISO\\P1.TXT", "G1 X1\n");
+  IsoChannel& g = Open(CH_GRAPHIC, 1);
+  Compile("C:\\ISO\\P1.TXT");
+  g.WaitCompileThread();
+  EXPECT_EQ(g.Source(SLOT_MAIN).GetLineCount(), 0);
+  EXPECT_STREQ(g.m_ProgramPath, "");
+}
+
+TEST_F(CompileThreads, LinesKeepTheirCaseWithGeneralParameter88Bit11) {
+  SetGen(88, 0x800);
+  WriteFile("C:\\ISO\\P1.TXT", "G1 X1 (fine)\n");
+  IsoChannel& ch = Compile("C:\\ISO\\P1.TXT");
+  EXPECT_STREQ(ch.Source(SLOT_MAIN).GetLine(0), "G1 X1 (fine)");
+}
+
+// Streamed: only the first line is compiled; the file travels with the run.
+TEST_F(CompileThreads, StreamedProgramStartsWithItsFirstLine) {
+  SetGen(88, 0x800);
+  WriteFile("C:\\ISO\\S.TXT", "g1 x1\nG1 X2\n");
+  IsoChannel& ch = Open(CH_ISO1);
+  ASSERT_EQ(ch.StartProgramCompile("C:\\ISO\\S.TXT", &window, -1, 0, 0, 0, 1, 0), 1);
+  ch.WaitCompileThread();
+  EXPECT_EQ(Stages(), Then(kPrepared, {0, 0}));
+  EXPECT_EQ(ch.IsProgramActive(), 1);
+  EXPECT_TRUE(ch.IsLineByLineRun());
+  EXPECT_EQ(ch.IsProgramPrecompiled(), 0);
+  EXPECT_EQ(ch.Source(SLOT_MAIN).GetLineCount(), 1);
+  EXPECT_STREQ(ch.Source(SLOT_MAIN).GetLine(0), "G1 X1");  // the first line is always upper-cased
+  ExecutionPosition pos;
+  ch.GetExecutionPosition(&pos);
+  ASSERT_NE(pos.file, nullptr);
+  EXPECT_EQ(pos.fileSize, 12 + 1);
+  std::fclose(pos.file);
+  ch.SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+}
+
+TEST_F(CompileThreads, GraphCompileOfALineListStartsTheSimulation) {
+  IsoChannel& g = Open(CH_GRAPHIC, 1);
+  std::vector<std::string> lines = {"G1 X1 F100", "G1 X2"};
+  ASSERT_EQ(g.StartGraphCompile(nullptr, 1, &window, &lines, 0), 1);
+  lines.clear();  // the list was copied
+  g.WaitCompileThread();
+  EXPECT_EQ(g.IsGraphCompileRunning(), 0);
+  EXPECT_TRUE(g.HasThread());
+  // The simulation ends and posts its final stage.
+  for (int i = 0; i < 2000000 && g.IsProgramActive(); ++i) Sleep(0);
+  EXPECT_EQ(g.IsProgramActive(), 0);
+  EXPECT_EQ(g.GetResult(), 0);
+  EXPECT_EQ(Stages(), Then(kPrepared, {0, 0}));
+}
+
+TEST_F(CompileThreads, ProgramPathsResolveInTheMainProgramsFolder) {
+  IsoChannel& ch = Open(CH_ISO1);
+  char out[MAX_PATH];
+  EXPECT_EQ(ch.ResolveProgramPath(out, "SUB1"), nullptr);
+  std::snprintf(ch.m_ProgramNames[SLOT_MAIN], 256, "%s", "C:\\ISO\\MAIN.TXT");
+  ASSERT_NE(ch.ResolveProgramPath(out, "SUB1"), nullptr);
+  EXPECT_STREQ(out, "C:\\ISO\\SUB1");
+  ASSERT_NE(ch.ResolveProgramPath(out, "D:\\X\\SUB1"), nullptr);
+  EXPECT_STREQ(out, "D:\\X\\SUB1");
+}
+
+// A name with wildcard characters names no file: it is not a pattern.
+TEST_F(CompileThreads, FindProgramFileTakesNoPatterns) {
+  WriteFile("C:\\ISO\\P100 FLANGE.TXT", "G1\n");
+  IsoChannel& ch = Open(CH_ISO1);
+  char out[MAX_PATH];
+  ASSERT_EQ(ch.FindProgramFile(out, "C:\\ISO", "P100"), 1);
+  EXPECT_STREQ(out, "C:\\ISO\\P100 FLANGE.TXT");
+  WriteFile("C:\\ISO\\P100", "G1\n");
+  ASSERT_EQ(ch.FindProgramFile(out, "C:\\ISO", "P100"), 1);
+  EXPECT_STREQ(out, "C:\\ISO\\P100");
+  EXPECT_EQ(ch.FindProgramFile(out, "C:\\ISO", "P*"), 0);
+  EXPECT_EQ(ch.FindProgramFile(out, "C:\\ISO", "P10?"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class EndToEnd : public PositioningFixture {};
+
+// From the drive to the axes: compile, a run that waits for the cycle start, the axes at the
+// programmed end points, result 11, the position back at the start and slot 91 freed.
+TEST_F(EndToEnd, ProgramFromTheDriveRunsAfterTheCycleStart) {
+  _mkdir("C:\\ISO");
+  WriteFile("C:\\ISO\\E2E.TXT", "G1 X10 Y5 F1000\nG1 Z-2\n");
+  IsoChannel& g = Open(CH_GRAPHIC, 1);
+  PegThing window;
+  PegMessage m;
+  while (PegThing::MessageQueue()->Pop(m, 0)) {
+  }
+  ASSERT_EQ(ch->Init(CH_ISO1, 1, 0), 1);
+  ASSERT_EQ(ch->StartProgramCompile("C:\\ISO\\E2E.TXT", &window, -1, 0, 0, 0, 0, 0), 1);
+  Do([&] { ch->WaitCompileThread(); });
+  std::vector<Stage> stages;
+  while (PegThing::MessageQueue()->Pop(m, 0))
+    if (m.pTarget == &window && !IsReadingProgress(m.iData, static_cast<int>(m.lData)))
+      stages.push_back({m.iData, static_cast<int>(m.lData)});
+  EXPECT_EQ(stages, Then(kPrepared, {0, 0}));
+  ASSERT_EQ(ch->IsProgramActive(), 1);
+  // The graphic channel estimates the program held in memory.
+  g.WaitCompileThread();
+  EXPECT_STREQ(g.m_ProgramPath, "C:\\ISO\\E2E.TXT");
+
+  Do([&] {
+    for (int i = 0; i < 2000; ++i) Sleep(0);
+  });
+  EXPECT_TRUE(moves.empty()) << "nothing moves before the cycle start";
+  ch->CycleStart();
+  Do([&] {
+    while (!g_CNC.Plc().GetFlagBit(0, 6)) Sleep(0);  // M30 reached: the operator ends the run
+    ch->Abort();
+    while (ch->IsProgramActive()) Sleep(0);
+  });
+  EXPECT_EQ(ch->GetResult(), 11);
+  EXPECT_NEAR(g_CNC.Axes().GetAxisPosition(0), 10.0, 1e-3);
+  EXPECT_NEAR(g_CNC.Axes().GetAxisPosition(1), 5.0, 1e-3);
+  EXPECT_NEAR(g_CNC.Axes().GetAxisPosition(2), -2.0, 1e-3);
+  ExecutionPosition pos;
+  ch->GetExecutionPosition(&pos);
+  EXPECT_EQ(pos.block, 0);
+  EXPECT_EQ(pos.slot, SLOT_MAIN);
+  ch->WaitFreeMemory();
+  EXPECT_EQ(ch->Source(SLOT_MAIN).GetLineCount(), 0);
+  EXPECT_EQ(ch->Program(SLOT_MAIN).GetBlockCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+// The PLC debugger (breakpoints and run states of the system programs) and the PLC image that
+// the channel updates before each scan of its PLC program.
+#include "tests/iso/RunFixture.h"
+
+namespace {
+
+class Debugger : public RunFixture {
+ protected:
+  void SetUp() override {
+    RunFixture::SetUp();
+    ch = &Open(1);
+    ch->m_StopRequest = 0;  // a live channel: a halted program ends on the stop request
+    ch->ResetState(-1, 0, 1, 0);
+    for (int v = 30; v <= 32; ++v) ch->SetVariable(v, 0);
+  }
+  void LoadSystem(int slot, const std::vector<std::string>& lines) {
+    Load(*ch, slot, lines);
+    ASSERT_EQ(ch->CompileProgram(slot, 2, 1), 0);
+  }
+  // Runs macro 6 on a worker while the test plays the debugger screen and drives the clock.
+  void StartMacro() {
+    done = false;
+    worker = std::thread([this] {
+      result = ch->ExecuteSystemProgram(6);
+      done = true;
+    });
+  }
+  int FinishMacro() {
+    ch->DebugRun(6);
+    Until([&] { return done.load(); });
+    worker.join();
+    return result;
+  }
+  static void Tick() {
+    AxesInputRecord input{};
+    int32_t setPoints[8] = {};
+    krn::AdvanceTicks(1);
+    g_CNC.Axes().Cycle(&input, setPoints);
+    std::this_thread::yield();
+  }
+  static bool Until(const std::function<bool()>& cond) {
+    for (int i = 0; i < 200000; ++i) {
+      if (cond()) return true;
+      Tick();
+    }
+    return cond();
+  }
+  bool Halted() { return ch->GetDebugState(6) == 1 && ch->IsProgramExecuting(6) == 1; }
+
+  IsoChannel* ch = nullptr;
+  std::thread worker;
+  std::atomic<int> result{-2};
+  std::atomic<bool> done{false};
+};
+
+TEST_F(Debugger, TenBreakpointsPerProgram) {
+  for (int line = 0; line < 11; ++line) ch->AddBreakpoint(5, line);
+  EXPECT_EQ(ch->GetBreakpointCount(5), 10);
+  EXPECT_EQ(ch->IsBreakpoint(5, 9), 1);
+  EXPECT_EQ(ch->IsBreakpoint(5, 10), 0);  // the eleventh is ignored
+  ch->ClearBreakpoints(5);
+  ch->AddBreakpoint(-1, 4);
+  ch->AddBreakpoint(-1, 4);
+  ch->RemoveBreakpoint(-1, 4);  // only the first entry goes
+  EXPECT_EQ(ch->GetBreakpointCount(-1), 1);
+  EXPECT_EQ(ch->IsBreakpoint(-1, 4), 1);
+  ch->RemoveBreakpoint(-1, 7);  // not present
+  EXPECT_EQ(ch->GetBreakpointCount(-1), 1);
+  ch->AddBreakpoint(-1, -1);
+  ch->AddBreakpoint(90, 1);
+  EXPECT_EQ(ch->GetBreakpointCount(-1), 1);
+  EXPECT_EQ(ch->GetBreakpointCount(90), 0);
+  EXPECT_EQ(ch->IsBreakpoint(-2, 4), 0);
+  ch->ClearAllBreakpoints();
+  EXPECT_EQ(ch->GetBreakpointCount(-1), 0);
+}
+
+TEST_F(Debugger, RunStatesAndTheirRange) {
+  ch->DebugStep(3);
+  EXPECT_EQ(ch->GetDebugState(3), 2);
+  ch->DebugStop(3);
+  EXPECT_EQ(ch->GetDebugState(3), 3);
+  ch->DebugRun(3);
+  EXPECT_EQ(ch->GetDebugState(3), 0);
+  EXPECT_EQ(ch->GetDebugState(90), 1);
+  EXPECT_EQ(ch->GetDebugState(-2), 1);
+  ch->DebugStep(90);  // nothing
+}
+
+TEST_F(Debugger, BreakpointOnTheFirstLineHaltsBeforeTheFirstBlock) {
+  LoadSystem(6, {"[P30]=1", "[P31]=1", "[P32]=1"});
+  ch->AddBreakpoint(6, 0);
+  StartMacro();
+  EXPECT_TRUE(Until([&] { return Halted(); }));
+  EXPECT_EQ(ch->GetVariable(30), 0.0);
+  EXPECT_EQ(FinishMacro(), 0);
+  EXPECT_EQ(ch->GetVariable(32), 1.0);
+}
+
+TEST_F(Debugger, StepRunsExactlyOneWordGroup) {
+  LoadSystem(6, {"[P30]=1", "F50 G91", "[P31]=1", "[P32]=1"});
+  ch->m_ProgrammedFeed = 10.0;
+  ch->m_Incremental = 0;
+  ch->AddBreakpoint(6, 1);
+  StartMacro();
+  EXPECT_TRUE(Until([&] { return Halted() && ch->GetVariable(30) == 1.0; }));
+  EXPECT_EQ(ch->m_ProgrammedFeed, 10.0);
+  ch->DebugStep(6);  // F50; the breakpoint halts again before G91 of the same line
+  EXPECT_TRUE(Until([&] { return Halted() && ch->m_ProgrammedFeed == 50.0; }));
+  EXPECT_EQ(ch->m_Incremental, 0);
+  ch->DebugStep(6);  // G91, then halted before the next line
+  EXPECT_TRUE(Until([&] { return Halted() && ch->m_Incremental == 1; }));
+  EXPECT_EQ(ch->GetVariable(31), 0.0);
+  EXPECT_EQ(FinishMacro(), 0);
+  EXPECT_EQ(ch->GetVariable(32), 1.0);
+}
+
+TEST_F(Debugger, StopEndsTheProgramAndLeavesItHalted) {
+  LoadSystem(6, {"[P30]=1", "[P31]=1"});
+  ch->SetExecutionPosition(4, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+  ch->AddBreakpoint(6, 1);
+  StartMacro();
+  EXPECT_TRUE(Until([&] { return Halted(); }));
+  ch->DebugStop(6);
+  EXPECT_TRUE(Until([&] { return done.load(); }));
+  worker.join();
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ch->GetDebugState(6), 1);
+  EXPECT_EQ(ch->GetVariable(31), 0.0);
+  EXPECT_EQ(ch->m_ExecPos.slot, SLOT_MAIN);  // the macro's frame is dropped
+  EXPECT_EQ(ch->m_ExecPos.block, 4);
+  EXPECT_EQ(ch->IsProgramExecuting(6), 0);
+}
+
+TEST_F(Debugger, ScanSkippedInsideAMacroAndRefusedWithAFullStack) {
+  LoadSystem(SLOT_PLC, {"[P30]=[P30]+1"});
+  LoadSystem(6, {"[P31]=1"});
+  ch->SetPlcEnabled(true);
+  ch->SetVariable(0, 0);
+  ch->SetExecutionPosition(0, 6, 1, 2, 0, nullptr, 0, 0);
+  EXPECT_EQ(ch->ExecuteSystemProgram(-1), 0);
+  EXPECT_EQ(ch->GetVariable(30), 0.0);
+  EXPECT_EQ(ch->GetVariable(0), 0.0);
+  ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+  ch->m_CallDepth = CALL_STACK;
+  EXPECT_EQ(ch->ExecuteSystemProgram(6), 4);
+  EXPECT_EQ(ch->GetVariable(31), 0.0);
+  ch->m_CallDepth = 0;
+}
+
+TEST_F(Debugger, ImageTakesEdgesOfInputsOutputsAndFlags) {
+  PLC_Module& plc = g_CNC.Plc();
+  plc.m_Input[2] = 0x01;
+  plc.m_LogicalOutput[1] = 0x80;
+  plc.m_Flag[7] = 0x10;
+  ch->InitPlcImage();  // the present bytes are no edge
+  EXPECT_EQ(ch->m_PlcImage.inputRising[2], 0);
+  plc.m_Input[2] = 0x03;
+  plc.m_PhysicalOutput[1] = 0x80;
+  plc.m_Flag[7] = 0x00;
+  ch->UpdatePlcImage();
+  EXPECT_EQ(ch->m_PlcImage.inputRising[2], 0x02);
+  EXPECT_EQ(ch->m_PlcImage.inputFalling[2], 0x00);
+  EXPECT_EQ(ch->m_PlcImage.outputRising[1], 0x00);  // already on in the logical image
+  EXPECT_EQ(ch->m_PlcImage.flagFalling[7], 0x10);
+  ch->UpdatePlcImage();
+  EXPECT_EQ(ch->m_PlcImage.inputRising[2], 0x00);
+  EXPECT_EQ(ch->m_PlcImage.flagFalling[7], 0x00);
+}
+
+// Timers run down and filters follow their bit only when a scan updates the image.
+TEST_F(Debugger, ScanUpdatesTimersAndFiltersFirst) {
+  LoadSystem(SLOT_PLC, {"[P30]=1"});
+  ch->InitPlcImage();
+  IsoChannel::StatementTimer& t = ch->m_Timers[0];
+  t.remaining = 0.05;
+  t.lastUpdate = g_CNC.GetTimeMs() / 1000.0;
+  t.state = 3;  // running, and running at the previous scan
+  IsoChannel::BitFilter& f = ch->m_Filters[0];
+  f.kind = 1;
+  f.bitNumber = 17;
+  f.byte = 2;
+  f.bit = 0;
+  f.time = 0.01;
+  f.start = g_CNC.GetTimeMs() / 1000.0;
+  g_CNC.Plc().m_Input[2] = 0x01;
+  WithTicks([] { Sleep(100); });
+  EXPECT_EQ(t.state & 1, 1);  // no scan yet
+  ch->SetPlcEnabled(true);
+  int r = -2;
+  WithTicks([&] { r = ch->ExecuteSystemProgram(-1); });
+  ASSERT_EQ(r, 0);
+  EXPECT_EQ(t.remaining, 0.0);
+  EXPECT_EQ(t.state & 1, 0);
+  EXPECT_NE(t.state & 8, 0);  // ended in this scan
+  EXPECT_EQ(f.state & 2, 2);  // the raw bit follows at once, the filtered one after its time
+  EXPECT_EQ(f.state & 1, 0);
+}
+
+}  // namespace

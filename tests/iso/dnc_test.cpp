@@ -1,0 +1,111 @@
+// DNC drip feed: the mailbox between the DNC server and a channel, the lines the channel takes,
+// and a drip-fed run fed by a server thread.
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/dnc/DncMailbox.h"
+#include "tests/iso/RunFixture.h"
+
+namespace {
+
+class Dnc : public RunFixture {};
+
+TEST(DncMailboxTest, OneLineAtATimeInItsOwnStates) {
+  DncMailbox box;
+  char out[301];
+  EXPECT_EQ(box.GetState(), DncMailbox::IDLE);
+  box.PutLine("G1 X1");  // no transfer open: ignored
+  EXPECT_EQ(box.GetState(), DncMailbox::IDLE);
+  box.Open();
+  EXPECT_EQ(box.GetState(), DncMailbox::WANTED);
+  EXPECT_EQ(box.GetLine(out, sizeof out), -1);
+  box.PutLine("G1 X1");
+  box.PutLine("G1 X2");  // the first line is still waiting: ignored
+  EXPECT_EQ(box.GetLine(out, sizeof out), 0);
+  EXPECT_STREQ(out, "G1 X1");
+  EXPECT_EQ(box.GetState(), DncMailbox::WANTED);
+  EXPECT_EQ(box.GetLine(out, sizeof out), -1);  // taken once only
+  box.SetEnd();
+  EXPECT_EQ(box.GetLine(out, sizeof out), 1);
+  EXPECT_EQ(box.IsClosed(), 0);
+  box.Close();
+  EXPECT_EQ(box.IsClosed(), 1);
+  box.Open();  // a new transfer clears both flags
+  EXPECT_EQ(box.IsEnded(), 0);
+  EXPECT_EQ(box.IsClosed(), 0);
+}
+
+TEST(DncMailboxTest, LongLinesAreCutToTheBuffers) {
+  DncMailbox box;
+  box.Open();
+  std::string line(400, 'X');
+  box.PutLine(line.c_str());
+  char small[11];
+  EXPECT_EQ(box.GetLine(small, sizeof small), 0);
+  EXPECT_EQ(std::strlen(small), 10u);
+  box.PutLine(line.c_str());
+  char out[301];
+  EXPECT_EQ(box.GetLine(out, sizeof out), 0);
+  EXPECT_EQ(std::strlen(out), 300u);
+}
+
+TEST_F(Dnc, ChannelTakesLinesOrThePlaceholder) {
+  IsoChannel& ch = Open(CH_ISO1);
+  char buffer[300];
+  EXPECT_EQ(ch.OpenDncTransfer(), 1);
+  EXPECT_EQ(ch.ReadDncLine(buffer, 300), buffer);
+  EXPECT_STREQ(buffer, "N0 (DNC-WAIT)");
+  ch.Dnc().PutLine("");
+  EXPECT_EQ(ch.ReadDncLine(buffer, 300), buffer);
+  EXPECT_STREQ(buffer, "");  // an empty line is a line
+  ch.Dnc().SetEnd();
+  EXPECT_EQ(ch.ReadDncLine(buffer, 300), nullptr);
+  EXPECT_EQ(&ch.CloseDncTransfer(), &ch.Dnc());
+  EXPECT_EQ(ch.Dnc().IsClosed(), 1);
+}
+
+// A drip-fed run: the lines run in order, the placeholder runs while none waits, the end of the
+// transfer ends the run with result 8 and the channel closes the transfer.
+TEST_F(Dnc, DripFedRunExecutesTheLinesInOrder) {
+  IsoChannel& ch = g_CNC.Iso().Channel(CH_ISO1);
+  ASSERT_EQ(ch.Init(CH_ISO1, 1, 0), 1);
+  const std::vector<std::string> lines = {"[P20]=1", "", "[P21]=[P20]+1", "[P22]=[P21]+1"};
+  std::atomic<bool> fed{false}, giveUp{false};
+  auto wanted = [&] {
+    while (ch.Dnc().GetState() != DncMailbox::WANTED)
+      if (giveUp) return false;
+      else Sleep(0);
+    return true;
+  };
+  std::thread server([&] {
+    for (const std::string& l : lines) {
+      if (!wanted()) return;
+      // Some placeholder blocks run before each line arrives.
+      for (int i = 0; i < 200; ++i) Sleep(0);
+      ch.Dnc().PutLine(l.c_str());
+    }
+    if (!wanted()) return;
+    fed = true;
+    ch.Dnc().SetEnd();
+  });
+  ASSERT_EQ(ch.StartProgramCompile("DNC", nullptr, -1, 0, 0, 0, 0, 1), 1);
+  // A run that never takes its lines is ended, so that a failing test does not hang.
+  Drive([&] {
+    ch.WaitCompileThread();
+    while (!ch.IsProgramActive()) Sleep(0);
+    ch.CycleStart();
+    while (ch.IsProgramActive()) Sleep(0);
+  }, [&] { return false; }, [&] { ch.Abort(); });
+  giveUp = true;
+  server.join();
+  EXPECT_EQ(ch.GetResult(), 8);
+  EXPECT_EQ(ch.GetVariable(22), 3.0);
+  EXPECT_EQ(ch.Dnc().IsClosed(), 1);
+  EXPECT_EQ(ch.m_LineByLineDnc, 0);
+  ch.Close();
+}
+
+}  // namespace

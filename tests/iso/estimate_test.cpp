@@ -1,0 +1,110 @@
+// The graphic channel's time estimate and the elapsed and remaining times of a run.
+#include <cmath>
+
+#include "tests/iso/RunFixture.h"
+
+namespace {
+
+class Estimate : public IsoFixture {
+ protected:
+  void SetUp() override {
+    IsoFixture::SetUp();
+    g = &Open(CH_GRAPHIC, 1);
+  }
+  // One move of the path record from the previous end, at the feed (per minute).
+  void Move(int kind, double x, double y, double feed, double cx = 0.0, double cy = 0.0) {
+    PathRecord& p = g->m_CurrentPath;
+    p.motionKind = kind;
+    p.planeAxis1 = 0;
+    p.planeAxis2 = 1;
+    p.end[0] = x;
+    p.end[1] = y;
+    p.centre[0] = cx;
+    p.centre[1] = cy;
+    p.moveValue = feed;
+    p.flags = 0x02;
+    p.flags2 = 0;
+    g->UpdateSimulation();
+  }
+  double Time() const { return g->m_PathRecords.m_SimulatedTime; }
+  IsoChannel* g = nullptr;
+};
+
+TEST_F(Estimate, StraightMovesAtTheirFeed) {
+  Move(1, 30.0, 40.0, 600.0);  // 50 mm at 10 mm/s
+  EXPECT_NEAR(Time(), 5.0, 1e-9);
+  Move(0, 30.0, 40.0, 0.0);  // feed 0: no time
+  EXPECT_NEAR(Time(), 5.0, 1e-9);
+  EXPECT_EQ(g->GetSimulatedTime(), 5);
+}
+
+TEST_F(Estimate, MovesThatDoNotCountAddNoTime) {
+  g->m_CurrentPath.flags2 = 1;
+  PathRecord& p = g->m_CurrentPath;
+  p.motionKind = 1;
+  p.end[0] = 100.0;
+  p.moveValue = 600.0;
+  p.flags = 0x02;
+  p.flags2 = 1;
+  g->UpdateSimulation();
+  EXPECT_EQ(Time(), 0.0);
+  p.flags = 0x22;
+  p.flags2 = 0;
+  g->UpdateSimulation();
+  EXPECT_EQ(Time(), 0.0);
+}
+
+TEST_F(Estimate, ArcsAndAFullCircle) {
+  Move(0, 10.0, 0.0, 0.0);  // to the start without time
+  Move(3, 0.0, 10.0, 60.0);  // counter-clockwise quarter about the origin, 1 mm/s
+  EXPECT_NEAR(Time(), 10.0 * 1.5707963705062866, 1e-6);
+  double before = Time();
+  Move(2, 0.0, 10.0, 60.0);  // clockwise from there back to the same point: a full circle
+  EXPECT_NEAR(Time() - before, 10.0 * 6.2831854820251465, 1e-6);
+}
+
+TEST_F(Estimate, NothingOnTheMachineChannels) {
+  IsoChannel& ch = Open(CH_ISO1);
+  ch.m_CurrentPath.motionKind = 1;
+  ch.m_CurrentPath.end[0] = 100.0;
+  ch.m_CurrentPath.moveValue = 600.0;
+  ch.m_CurrentPath.flags = 0x02;
+  ch.m_CurrentPath.flags2 = 0;
+  ch.UpdateSimulation();
+  EXPECT_EQ(ch.m_PathRecords.m_SimulatedTime, 0.0);
+  EXPECT_EQ(ch.GetSimulatedTime(), 0);
+}
+
+TEST_F(Estimate, ThreadingPassTime) {
+  g->AddSimulatedTime(20.0, 2.0, 600.0);  // 10 turns at 600 rpm
+  EXPECT_NEAR(Time(), 1.0, 1e-9);
+  g->AddSimulatedTime(20.0, 0.0, 600.0);
+  EXPECT_NEAR(Time(), 1.0, 1e-9);
+}
+
+TEST_F(Estimate, BlocksRecordTheTimeTheyAreReached) {
+  Load(*g, SLOT_MAIN, {"G1 X1", "G1 X2"});
+  ASSERT_EQ(g->CompileProgram(SLOT_MAIN, 1, 0), 0);
+  g_CNC.Plc().SetFlagBit(1, 7, 1);
+  g->SetExecutionPosition(1, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+  Move(1, 120.0, 0.0, 600.0);
+  EXPECT_EQ(g->Program(SLOT_MAIN).GetBlock(1).fourth, 12);
+  EXPECT_EQ(g->Program(SLOT_MAIN).GetBlock(0).fourth, 0);
+}
+
+TEST_F(Estimate, ElapsedAndRemainingTime) {
+  IsoChannel& ch = Open(CH_ISO1);
+  EXPECT_EQ(ch.GetElapsedTime(), 0);
+  ch.m_RunStartTime = 1000;
+  ch.m_RunEndTime = 1090;
+  EXPECT_EQ(ch.GetElapsedTime(), 90);
+  g->m_PathRecords.m_SimulatedTime = 150.0;
+  EXPECT_EQ(g->GetSimulatedRemainingTime(CH_ISO1), 60);
+  g_CNC.SetOverride(TruncInt(g_CNC.GetParam(PAR_AXIS, g->GetMachineAxis(0), 18)), 50.0);
+  EXPECT_EQ(g->GetSimulatedRemainingTime(CH_ISO1), 120);
+  g->m_PathRecords.m_SimulatedTime = 10.0;
+  EXPECT_EQ(g->GetSimulatedRemainingTime(CH_ISO1), 1);
+  EXPECT_EQ(ch.GetSimulatedRemainingTime(CH_ISO1), 0);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// Immediate lines posted to a channel and the M-function requests they leave for the service
+// step.
+#include "tests/iso/RunFixture.h"
+
+namespace {
+
+class Immediate : public RunFixture {
+ protected:
+  void SetUp() override {
+    RunFixture::SetUp();
+    SetGen(63, 3);  // the extra plane axis of six-word G16: C
+    ch = &Open(1);
+    ch->ResetState(-1, 0, 1, 0);
+  }
+  // The line posted and run by the next service step; the line's state afterwards.
+  int Line(const char* text) {
+    ch->PostImmediateLine(text);
+    Drive([&] { ch->ServiceStep(); });
+    return ch->m_ImmediateState;
+  }
+  static void Block(BlockWord* w, std::initializer_list<std::pair<char, double>> words) {
+    int n = 0;
+    for (auto [letter, value] : words) w[n++] = BlockWord{0, static_cast<uint8_t>(letter), value};
+    SetWordCount(w, n);
+  }
+  IsoChannel* ch = nullptr;
+};
+
+TEST_F(Immediate, PostedOnlyWhenNoLineIsPending) {
+  ch->PostImmediateLine("G17");
+  ch->PostImmediateLine("G18");
+  EXPECT_STREQ(ch->m_ImmediateLine, "G17");
+  ch->m_ImmediateState = 2;
+  ch->PostImmediateLine("G18");
+  EXPECT_STREQ(ch->m_ImmediateLine, "G17");
+  ch->m_ImmediateState = -1;  // a failed line lets the next one in
+  ch->PostImmediateLine("G18");
+  EXPECT_STREQ(ch->m_ImmediateLine, "G18");
+  EXPECT_EQ(ch->m_ImmediateState, 1);
+}
+
+TEST_F(Immediate, PlaneByLettersWithAnInvertedToolAxis) {
+  EXPECT_EQ(Line("G16 Y1 X1 Z-1"), 0);
+  EXPECT_EQ(ch->GetPlaneAxis1(), ch->ChannelAxisOfLetter('Y'));
+  EXPECT_EQ(ch->GetPlaneAxis2(), ch->ChannelAxisOfLetter('X'));
+  EXPECT_EQ(ch->m_ToolAxis, ch->ChannelAxisOfLetter('Z'));
+  EXPECT_EQ(ch->m_LengthCompensationSign, -1);  // the tool axis's sign
+  EXPECT_EQ(ch->m_PlaneCode, 16);
+  EXPECT_EQ(ch->m_CurrentPath.planeAxis1, ch->ChannelAxisOfLetter('Y'));
+  // Six words add the extra axis; a later G17 keeps it in the path record.
+  EXPECT_EQ(Line("G16 X1 Y1 Z1 A1 C1"), 0);
+  EXPECT_EQ(ch->m_PlaneExtraAxis, ch->ChannelAxisOfLetter('C'));
+  EXPECT_EQ(Line("G17"), 0);
+  EXPECT_EQ(ch->m_PlaneCode, 17);
+  EXPECT_EQ(ch->m_LengthCompensationSign, 1);
+  EXPECT_EQ(ch->m_CurrentPath.planeExtraAxis, ch->ChannelAxisOfLetter('C'));
+}
+
+TEST_F(Immediate, ToolChangeRequestRunsOnTheServiceStep) {
+  ch->m_Tool = 1;
+  ch->PostImmediateLine("M96 V5");
+  WithTicks([&] { ch->ExecuteImmediateLine(); });
+  EXPECT_EQ(ch->GetPendingMFunction(), 6);
+  EXPECT_EQ(ch->m_MRequestValue, 5.0);
+  EXPECT_EQ(ch->m_Tool, 1);
+  WithTicks([&] { ch->ServiceStep(); });
+  EXPECT_EQ(ch->GetPendingMFunction(), 0);
+  EXPECT_EQ(ch->m_Tool, 5);
+  EXPECT_EQ(ch->m_D, 5);
+  EXPECT_EQ(ch->m_RequestedTool, 5);
+}
+
+TEST_F(Immediate, MWordsThatAreNotRequestsGoToTheExecutor) {
+  BlockWord w[BLOCK_WORDS];
+  for (auto words : {std::initializer_list<std::pair<char, double>>{{'M', 96}},
+                     {{'M', 96}, {'T', 5}},
+                     {{'M', 96}, {'V', 5}, {'X', 1}},
+                     {{'M', 11}},
+                     {{'M', 30}},
+                     {{'M', 2}},
+                     {{'M', 99}},
+                     {{'M', 89}},
+                     {{'M', 25}, {'P', 1}, {'Q', 2}}}) {
+    Block(w, words);
+    EXPECT_EQ(ch->ExecuteImmediateWord(w), 1u) << w[0].value;
+    EXPECT_EQ(ch->GetPendingMFunction(), 0);
+  }
+  Block(w, {{'M', 25}, {'Q', 2.5}});  // any letter carries the value
+  EXPECT_EQ(ch->ExecuteImmediateWord(w), 0u);
+  EXPECT_EQ(ch->m_MRequest[1], 2);
+  EXPECT_EQ(ch->m_MRequestValue, 2.5);
+  Block(w, {{'M', 8}});  // one request at a time
+  EXPECT_EQ(ch->ExecuteImmediateWord(w), 1u);
+  EXPECT_EQ(ch->GetPendingMFunction(), 25);
+  EXPECT_EQ(ch->RequestM95(), 0);
+  ch->m_MRequest[0] = 0;
+  EXPECT_EQ(ch->RequestM95(), 1);
+  EXPECT_EQ(ch->GetPendingMFunction(), 95);
+  EXPECT_EQ(ch->m_MRequest[1], 1);
+}
+
+TEST_F(Immediate, FeedPerRevolutionTakesTheCommandedSpeed) {
+  int spindle = ch->GetMachineAxis(ch->GetSpindleAxis());
+  ASSERT_GE(spindle, 0);
+  SetAxis(spindle, 16, 360.0);
+  g_CNC.Plc().m_CycleTime = 2.0;
+  g_CNC.Plc().SetTemporary(4, 1000);
+  ch->m_ProgrammedS = 0;
+  EXPECT_EQ(Line("G95"), 0);
+  EXPECT_EQ(ch->m_ProgrammedS, 1000);
+  EXPECT_DOUBLE_EQ(ch->GetVariable(5), 12.0);  // 1000 * 360 * 2 / 60000
+  EXPECT_EQ(ch->m_FeedPerRevMode, 1);
+  EXPECT_EQ(Line("G94"), 0);
+  EXPECT_EQ(ch->m_FeedPerRevMode, 0);
+}
+
+TEST_F(Immediate, LengthCompensationAndFailedLines) {
+  EXPECT_EQ(Line("G45"), 0);
+  EXPECT_EQ(ch->m_LengthCompensationOn, 0);
+  EXPECT_EQ(Line("G46"), 0);
+  EXPECT_EQ(ch->m_LengthCompensationOn, 1);
+  EXPECT_EQ(Line("[P1"), -1);  // does not compile
+  ch->m_ProgrammedFeed = 10.0;
+  EXPECT_EQ(Line("F50"), 0);  // anything else goes to the block executor
+  EXPECT_EQ(ch->m_ProgrammedFeed, 50.0);
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+// Straight-line positioning commands of a channel against a recording axes object.
+#include <cmath>
+
+#include "tests/iso/PositioningFixture.h"
+
+namespace {
+
+class Positioning : public PositioningFixture {};
+
+TEST_F(Positioning, LinearMoveIsOneInterpolatedRequest) {
+  ASSERT_EQ(Exec("G1 X10 Y20"), 0);
+  ASSERT_EQ(moves.size(), 1u);
+  const AxesMoveRequest& r = moves[0];
+  EXPECT_EQ(r.n, 2);
+  EXPECT_EQ(r.axes[0], X);
+  EXPECT_EQ(r.axes[1], Y);
+  EXPECT_EQ(r.targets[0], 10.0);
+  EXPECT_EQ(r.targets[1], 20.0);
+  EXPECT_EQ(r.feed, 500.0);
+  EXPECT_EQ(r.accRamp, ch->m_FeedRamp);
+  EXPECT_EQ(ch->m_AbortFlag, 0);
+  EXPECT_EQ(ch->GetAxisRecords()[X].end, 10.0);
+  EXPECT_EQ(ch->GetAxisRecords()[Y].end, 20.0);
+}
+
+// A feed equal to the rapid feed is a rapid move, limited by the axes' AXIS parameter 58.
+TEST_F(Positioning, RapidMoveIsLimitedByTheSlowestAxis) {
+  SetAxis(1, 58, 3000.0);
+  ASSERT_EQ(Exec("G0 X10 Y20"), 0);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].feed, 3000.0);
+  EXPECT_EQ(moves[0].accRamp, ch->m_RapidRamp);
+  EXPECT_EQ(ch->m_CurrentPath.motionKind, 0);
+  EXPECT_EQ(ch->m_DisplayedFeedPerMinute, 3000.0);
+  // Any other feed, however high, is a work move.
+  ch->m_ProgrammedFeed = 5999.0;
+  ASSERT_EQ(Exec("G1 X0"), 0);
+  EXPECT_EQ(moves.back().feed, 5999.0);
+  EXPECT_EQ(ch->m_CurrentPath.motionKind, 1);
+}
+
+TEST_F(Positioning, RapidModes) {
+  const struct {
+    int mode;
+    double gen42;
+    double feed;
+  } cases[] = {{0, 0.0, 6000.0},    {2, 0.0, 2000.0},    {2, -5.0, 2000.0}, {2, 1500.0, 1500.0},
+               {3, 0.0, 1500.0},    {4, 0.0, 3000.0},    {5, 0.0, 4500.0}};
+  for (const auto& c : cases) {
+    moves.clear();
+    SetGen(42, c.gen42);
+    ch->m_RapidMode = c.mode;
+    ASSERT_EQ(Exec("G0 X5"), 0);
+    ASSERT_EQ(moves.size(), 1u) << c.mode;
+    EXPECT_EQ(moves[0].feed, c.feed) << c.mode << " " << c.gen42;
+    // Work moves keep their feed in every mode.
+    ASSERT_EQ(Exec("G1 X6"), 0);
+    EXPECT_EQ(moves.back().feed, 500.0) << c.mode;
+  }
+}
+
+// Rapid mode 1 switches the override selector off around the move and back to AXIS parameter 0.
+TEST_F(Positioning, RapidModeOneRestoresTheOverrideSelector) {
+  SetAxis(0, 0, 1.0);
+  g_CNC.Axes().SetAxisParam(0, 18, 7.0);
+  ch->m_RapidMode = 1;
+  ASSERT_EQ(Exec("G0 X5"), 0);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(g_CNC.Axes().GetAxisParam(0, 18), 1.0);
+}
+
+TEST_F(Positioning, FeedPerRevolution) {
+  ch->m_FeedPerRevMode = 1;
+  ch->m_ProgrammedS = 1000;
+  ASSERT_EQ(Exec("F0.2"), 0);
+  ASSERT_EQ(Exec("G1 X10"), 0);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_DOUBLE_EQ(moves[0].feed, 200.0);
+  EXPECT_EQ(ch->m_DisplayedFeedPerRevolution, 0.2);
+  EXPECT_EQ(ch->m_FeedPerRevActive, 1);
+  // A rapid move switches feed per revolution off for itself.
+  ASSERT_EQ(Exec("G0 X0"), 0);
+  EXPECT_EQ(moves.back().feed, 6000.0);
+  EXPECT_EQ(ch->m_FeedPerRevActive, 0);
+}
+
+TEST_F(Positioning, MirrorTakesThePartnerAxisAlong) {
+  ch->GetAxisRecords()[Y].end = 4.0;
+  ch->SetMirror(X, Y, 0.0, 0.0, 1, 0);
+  ASSERT_EQ(Exec("G1 X10"), 0);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].n, 2);
+  EXPECT_EQ(moves[0].axes[0], X);
+  EXPECT_EQ(moves[0].axes[1], Y);
+  EXPECT_EQ(moves[0].targets[0], -10.0);
+  EXPECT_EQ(moves[0].targets[1], 4.0);
+  EXPECT_EQ(ch->GetAxisRecords()[X].end, 10.0);  // programmed, before the mirror
+  // A move of Y alone puts the pair in the mirror's order.
+  ASSERT_EQ(Exec("G1 Y6"), 0);
+  EXPECT_EQ(moves.back().axes[0], X);
+  EXPECT_EQ(moves.back().targets[0], -10.0);
+  EXPECT_EQ(moves.back().targets[1], 6.0);
+  // Both named, or neither: no partner.
+  ASSERT_EQ(Exec("G1 X1 Y2"), 0);
+  EXPECT_EQ(moves.back().n, 2);
+  ASSERT_EQ(Exec("G1 Z3"), 0);
+  EXPECT_EQ(moves.back().n, 1);
+  // Two named axes and the partner: three.
+  ASSERT_EQ(Exec("G1 X1 Z2"), 0);
+  EXPECT_EQ(moves.back().n, 3);
+  EXPECT_EQ(moves.back().axes[2], Y);
+}
+
+TEST_F(Positioning, RotationAndScaleApplyToTheTargets) {
+  ch->SetRotation(X, Y, 0.0, 0.0, 90.0, 0.0, 0.0);
+  ch->m_AxisScale[X] = ch->m_AxisScale[Y] = 2.0;
+  ch->m_AxisOffset[Y] = 1.0;
+  ASSERT_EQ(Exec("G1 X10 Y0"), 0);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_NEAR(moves[0].targets[0], 0.0, 1e-5);
+  EXPECT_NEAR(moves[0].targets[1], 21.0, 1e-5);
+}
+
+// Origins, the tool axis sign and the diameter of a rotary axis turn programmed targets into
+// machine targets.
+TEST_F(Positioning, MachineTargetsCarryOrigins) {
+  g_CNC.SetParam(PAR_ORIGIN, 2, 0, 100.0);
+  g_CNC.SetParam(PAR_ORIGIN_OFFSET, 2, 0, 5.0);
+  ch->SetActiveOrigin(3);
+  ASSERT_EQ(Exec("G1 X10"), 0);
+  EXPECT_EQ(moves.back().targets[0], 115.0);
+  ch->SetActiveOrigin(0);
+  ASSERT_EQ(Exec("G1 X10"), 0);
+  EXPECT_EQ(moves.back().targets[0], 10.0);
+}
+
+TEST_F(Positioning, AxisAfterAxisWithGeneralParameter160) {
+  SetGen(160, 16);
+  ASSERT_EQ(Exec("G1 X10 Y20"), 0);
+  ASSERT_EQ(moves.size(), 2u);
+  EXPECT_EQ(moves[0].n, 1);
+  EXPECT_EQ(moves[0].axes[0], X);
+  EXPECT_EQ(moves[0].targets[0], 10.0);
+  EXPECT_EQ(moves[1].axes[0], Y);
+  EXPECT_EQ(moves[1].targets[0], 20.0);
+  EXPECT_EQ(ch->m_AbortFlag, 0);
+  // A single axis never takes this way, and other bits leave the axes together.
+  SetGen(160, 15);
+  ASSERT_EQ(Exec("G1 X0 Y0"), 0);
+  EXPECT_EQ(moves.back().n, 2);
+}
+
+// The axes object refuses every move during an emergency: W035 and the run is abandoned.
+TEST_F(Positioning, RefusedMoveShowsW035AndAborts) {
+  g_CNC.Axes().SetEmergency(1);
+  ch->MoveAxes2(X, Y, 500.0, 100.0, 1.0, 2.0);
+  ASSERT_EQ(moves.size(), 1u);
+  ASSERT_FALSE(g_MainFrame.m_Shown.empty());
+  EXPECT_EQ(g_MainFrame.m_Shown.back(), "W34 ");
+  EXPECT_EQ(ch->m_AbortFlag, 1);
+  EXPECT_EQ(ch->m_CycleStarted, 0);
+  // The axis after axis variant too.
+  ch->m_AbortFlag = 0;
+  g_MainFrame.m_Shown.clear();
+  SetGen(160, 16);
+  ch->MoveAxes2(X, Y, 500.0, 100.0, 1.0, 2.0);
+  EXPECT_EQ(moves.size(), 2u);  // the second axis is not tried
+  EXPECT_EQ(g_MainFrame.m_Shown.size(), 1u);
+  EXPECT_EQ(ch->m_AbortFlag, 1);
+}
+
+// Under active kinematics outside planner mode a rotary move is cut into steps of at most 15,
+// each queued as soon as the queue has room; a linear axis moving with it takes the same steps.
+TEST_F(Positioning, RotaryStepsUnderKinematics) {
+  AXES_Module& axes = g_CNC.Axes();
+  for (int a : {C, 4, 5, 7}) SetAxis(a, 16, 1.0);  // rotary
+  axes.Channel(axes.GetAxisChannel(C)).Kinematics(0)->Activate();
+  ASSERT_EQ(axes.GetKinematicsState(0, 0), 2);
+  const struct {
+    int axis;
+    double target;
+    std::vector<double> steps;
+  } cases[] = {{4, 15.0, {15.0}}, {5, 30.0, {10.0, 20.0, 30.0}}, {7, 16.0, {8.0, 16.0}}};
+  for (const auto& c : cases) {
+    moves.clear();
+    Do([&] { ch->MoveAxis(c.axis, 500.0, 100.0, 100.0, c.target); });
+    ASSERT_EQ(moves.size(), c.steps.size()) << c.target;
+    for (size_t i = 0; i < c.steps.size(); ++i) EXPECT_DOUBLE_EQ(moves[i].targets[0], c.steps[i]);
+  }
+  moves.clear();
+  Do([&] { ch->MoveAxes2(C, X, 500.0, 100.0, 45.0, 8.0); });
+  ASSERT_EQ(moves.size(), 4u);
+  const double c[] = {11.25, 22.5, 33.75, 45.0}, x[] = {2.0, 4.0, 6.0, 8.0};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(moves[i].n, 2);
+    EXPECT_DOUBLE_EQ(moves[i].targets[0], c[i]) << i;
+    EXPECT_DOUBLE_EQ(moves[i].targets[1], x[i]) << i;
+  }
+  EXPECT_EQ(ch->m_WaitMode, 0);  // back after the steps
+  EXPECT_EQ(ch->m_AbortFlag, 0);
+}
+
+TEST_F(Positioning, BlockSearchOnlyRecordsTargets) {
+  ch->m_ExecutionFlag = 0;
+  double before = ch->GetAxisRecords()[X].end;
+  ch->m_DisplayedFeedPerMinute = 77.0;
+  ch->MoveAxes3(X, Y, Z, 500.0, 100.0, 1.0, 2.0, 3.0);
+  EXPECT_TRUE(moves.empty());
+  EXPECT_EQ(ch->m_SearchPositions[Z], 3.0);
+  EXPECT_EQ(ch->m_SearchPositionValid[Z], 1);
+  EXPECT_EQ(ch->m_SearchPositionValid[C], 0);
+  EXPECT_EQ(ch->GetAxisRecords()[X].end, before);
+  EXPECT_EQ(ch->m_DisplayedFeedPerMinute, 77.0);
+}
+
+TEST_F(Positioning, ProfileCollectionAddsOneElementAndMovesNothing) {
+  ch->m_ProfileCollection = 1;
+  ch->SetMirror(X, Y, 0.0, 0.0, 1, 1);
+  ch->MoveAxes2(X, Y, 500.0, 100.0, 3.0, 4.0);
+  ch->MoveAxes2(X, Y, 6000.0, 100.0, 5.0, 6.0);
+  EXPECT_TRUE(moves.empty());
+  ASSERT_EQ(ch->m_Profile.Count(), 2);
+  ContourElement e;
+  ASSERT_EQ(ch->m_Profile.Get(0, &e), 1);
+  EXPECT_EQ(e.kind, 1);
+  EXPECT_EQ(e.end[X], 3.0);  // programmed, not mirrored
+  ASSERT_EQ(ch->m_Profile.Get(1, &e), 1);
+  EXPECT_EQ(e.kind, 0);
+  EXPECT_TRUE(ch->m_PathRecords.GetRecords().empty());
+}
+
+TEST_F(Positioning, NonFiniteOrBadAxisNeverMoves) {
+  ch->MoveAxes2(X, 9, 500.0, 100.0, 1.0, 2.0);
+  ch->MoveAxis(-1, 500.0, 100.0, 100.0, 1.0);
+  ch->MoveAxes2(X, Y, 500.0, 100.0, NAN, 2.0);
+  ch->MoveAxis(X, INFINITY, 100.0, 100.0, 1.0);
+  EXPECT_TRUE(moves.empty());
+  EXPECT_EQ(ch->m_AbortFlag, 0);
+}
+
+// The graphic channel moves nothing: a path record per move (per axis with GEN 160 bit 4),
+// with the targets after mirror, rotation and scale.
+class GraphicPositioning : public PositioningFixture {
+ protected:
+  void SetUp() override {
+    PositioningFixture::SetUp();
+    g = &Open(3, 1);
+    g->ResetState(-1, 0, 1, 0);
+    g->m_RapidFeed = 6000.0;
+  }
+  IsoChannel* g = nullptr;
+};
+
+TEST_F(GraphicPositioning, PathRecordsInsteadOfMoves) {
+  g->m_AxisScale[X] = 2.0;
+  g->m_CurrentPath.flags2 = 3;
+  g->MoveAxes2(X, Y, 500.0, 100.0, 3.0, 4.0);
+  EXPECT_TRUE(moves.empty());
+  const auto& records = g->m_PathRecords.GetRecords();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records.back().end[X], 6.0);
+  EXPECT_EQ(records.back().end[Y], 4.0);
+  EXPECT_EQ(records.back().moveValue, 500.0);
+  EXPECT_EQ(records.back().motionKind, 1);
+  EXPECT_EQ(g->m_CurrentPath.flags2, 2);
+  // In channel mode a rapid record keeps the programmed rapid feed.
+  SetAxis(0, 58, 1000.0);
+  g->MoveAxes2(X, Y, 6000.0, 100.0, 0.0, 0.0);
+  EXPECT_EQ(records.back().moveValue, 6000.0);
+  EXPECT_EQ(records.back().motionKind, 0);
+  SetGen(160, 16);
+  g->MoveAxes2(X, Y, 500.0, 100.0, 1.0, 2.0);
+  ASSERT_EQ(records.size(), 4u);
+  auto it = records.end();
+  --it;
+  EXPECT_EQ(it->end[X], 2.0);
+  EXPECT_EQ(it->end[Y], 2.0);
+  --it;
+  EXPECT_EQ(it->end[X], 2.0);
+  EXPECT_EQ(it->end[Y], 0.0);  // the second axis not yet there
+  EXPECT_TRUE(moves.empty());
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// Tools, spindle, coolant and feed commands of a channel.
+#include <cmath>
+
+#include "core/GENM_Module.h"
+#include "tests/iso/PositioningFixture.h"
+#include "ui/frame/MainFrame.h"
+
+namespace {
+
+class Tools : public BlockFixture {
+ protected:
+  void SetUp() override {
+    BlockFixture::SetUp();
+    for (ToolRecord& t : g_CNC.m_Tools) {
+      t.STATUS = 0;
+      t.TLIFE = 0;
+      t.TWORK = 0.0;
+      t.TWINFAM = 0;
+    }
+  }
+  static ToolRecord& Tool(int n) { return g_CNC.m_Tools[n - 1]; }
+  int Change(int tool, int next = 0) {
+    int r = -1;
+    Drive([&] { r = ch->ToolChange(tool, next); });
+    return r;
+  }
+};
+
+// Axes with a reference diameter need the axes object in channel mode.
+class DiameterAxes : public PositioningFixture {};
+
+TEST_F(Tools, ToolOutsideTheTableDoesNothing) {
+  ch->m_RequestedTool = 7;
+  for (int t : {251, -1}) {
+    EXPECT_EQ(Change(t), 0);
+    EXPECT_EQ(ch->m_RequestedTool, 7) << t;
+  }
+}
+
+TEST_F(Tools, UnusableToolShowsW036AndAbandonsTheRun) {
+  Tool(5).STATUS = 0x20 | 0x10;  // worn out, no twin
+  g_MainFrame.m_Shown.clear();
+  Change(5);
+  EXPECT_EQ(ch->m_AbortFlag, 1);
+  // Warning 35 is the text "W036 - Tool not available !".
+  ASSERT_FALSE(g_MainFrame.m_Shown.empty());
+  EXPECT_EQ(g_MainFrame.m_Shown.back(), "W35 ");
+}
+
+struct LifeCase {
+  const char* what;
+  int status, tlife;
+  double twork;
+  int twinFamily, twinTlife;
+  double twinTwork;
+  bool usable;
+  int becomes;
+};
+
+TEST_F(Tools, ToolLifeAndTwins) {
+  const LifeCase cases[] = {
+      {"no life management", 0x10, 5, 9.0, 0, 0, 0.0, true, 5},
+      {"life left", 0x20, 10, 9.0, 0, 0, 0.0, true, 5},
+      {"worn out without twin", 0x30, 10, 9.0, 0, 0, 0.0, false, 5},
+      {"disabled, twin without limit", 0x28, 10, 1.0, 3, 0, 99.0, true, 8},
+      {"life exceeded, twin with life left", 0x20, 10, 11.0, 3, 10, 10.0, true, 8},
+      {"life exceeded, twin worn out too", 0x20, 10, 11.0, 3, 10, 11.0, false, 5},
+  };
+  for (const LifeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    Tool(5) = ToolRecord{};
+    Tool(5).STATUS = c.status;
+    Tool(5).TLIFE = c.tlife;
+    Tool(5).TWORK = c.twork;
+    Tool(5).TWINFAM = c.twinFamily;
+    Tool(8).TWINFAM = c.twinFamily;
+    Tool(8).TLIFE = c.twinTlife;
+    Tool(8).TWORK = c.twinTwork;
+    int t = 5;
+    EXPECT_EQ(ch->CheckToolUsable(&t), c.usable ? 1 : 0);
+    EXPECT_EQ(t, c.becomes);
+  }
+  // The tool whose life ran out is marked worn out before its twin is looked for.
+  EXPECT_NE(Tool(5).STATUS & 0x10, 0);
+  EXPECT_NE(Tool(8).STATUS & 0x10, 0);
+  int none = 0;
+  EXPECT_EQ(ch->CheckToolUsable(&none), 1);
+}
+
+// The next tool of the program: an M6 or M06 line with a T before any comment.
+TEST_F(Tools, NextToolIsTheToolOfTheNextToolChangeLine) {
+  struct Case {
+    std::vector<std::string> lines;
+    int next;
+  } cases[] = {
+      {{"T1 M6", "G1 X1", "T5 (M6)", "T7 M6"}, 5},
+      {{"T1 M6", "(T5) M6", "T7 M06"}, 7},
+      {{"T1 M6", "T5 M60", "T6 M600", "T7 M6"}, 7},
+      {{"T9 M6", "G1 X1", "G1 X2"}, 9},  // wraps to the first line
+      {{"T1 M6", "G1 X1"}, 1},
+  };
+  for (const Case& c : cases) {
+    Load(*ch, SLOT_MAIN, c.lines);
+    ASSERT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
+    ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+    EXPECT_EQ(ch->FindNextTool(), c.next) << c.lines[1];
+  }
+}
+
+TEST_F(Tools, SpindleAndCoolantAreRecordedOutsideSystemPrograms) {
+  IsoChannel& g = Open(CH_GRAPHIC, 1);
+  EXPECT_EQ(g.SpindleStart(1), 0);
+  EXPECT_EQ(g.m_RecordedSpindle, 0);
+  ch->m_ExecPos.inMacro = 1;
+  g_CNC.Genm().SpindleStart(CH_ISO1, 1);
+  int r = -1;
+  Drive([&] { r = ch->CoolantOn(8); });
+  EXPECT_EQ(ch->m_RecordedCoolant, 0);
+  ch->m_ExecPos.inMacro = 0;
+  Drive([&] { r = ch->CoolantOn(8); });
+  EXPECT_EQ(ch->m_RecordedCoolant, 8);
+}
+
+TEST_F(Tools, FeedPerRevolutionFlags) {
+  ch->SetFeedPerRevolution(1);
+  ch->SetFeedPerRevActive(1);
+  EXPECT_EQ(g_CNC.Plc().GetFlagBit(6, 2), 1);
+  EXPECT_EQ(g_CNC.Plc().GetFlagBit(6, 3), 1);
+  ch->SetFeedPerRevActive(0);
+  EXPECT_EQ(g_CNC.Plc().GetFlagBit(6, 3), 0);
+  EXPECT_EQ(ch->m_FeedPerRevActive, 0);
+  ch->RecordCommandedFeed(321.0);
+  EXPECT_EQ(ch->m_LastMoveFeed, 321.0);
+}
+
+TEST_F(DiameterAxes, RotaryDiameterConversions) {
+  ch->m_RotaryDiameters[3] = -100.0;
+  EXPECT_NEAR(ch->RotaryToLinear(3, 360.0), 314.159, 1e-3);
+  EXPECT_NEAR(ch->LinearToRotary(3, 314.15927410125732), 360.0, 1e-9);
+  ch->m_RotaryDiameters[3] = 0.0;
+  EXPECT_EQ(ch->RotaryToLinear(3, 360.0), 360.0);
+  ch->m_RotaryDiameters[4] = -50.0;
+  EXPECT_NEAR(ch->LinearToRotary(4, 78.5398), 180.0, 1e-3);
+}
+
+// A work feed over a rotary axis on a reference diameter counts the length it travels there.
+TEST_F(DiameterAxes, WorkFeedOverDiameterAxes) {
+  double x = ch->GetAxisPosition(0), c = ch->GetAxisPosition(3);
+  EXPECT_EQ(ch->ConvertWorkFeed2(0, 3, 500.0, x + 10.0, c + 90.0), 500.0);  // no diameter
+  ch->m_RotaryDiameters[3] = 40.0;  // degrees, fed as length on 40 mm
+  double length = 90.0 * 3.1415927410125732 * 40.0 / 360.0;
+  EXPECT_NEAR(ch->ConvertWorkFeed2(0, 3, 500.0, x + 10.0, c + 90.0),
+              500.0 * 10.0 / std::sqrt(100.0 + length * length), 1e-9);
+  // Only the rotary axis moves: the feed is taken as a length per minute on the diameter.
+  EXPECT_NEAR(ch->ConvertWorkFeed1(3, 500.0, c + 90.0), 500.0 * 90.0 / length, 1e-9);
+  IsoChannel& g = Open(CH_GRAPHIC, 1);
+  g.m_RotaryDiameters[3] = 40.0;
+  EXPECT_EQ(g.ConvertWorkFeed1(3, 500.0, 90.0), 500.0);
+}
+
+// Constant surface speed as a cutting speed: the limit below the radius where it is reached.
+TEST_F(Tools, ConstantSurfaceSpeedWithCuttingSpeed) {
+  SetGen(88, 0x2);
+  int m = ch->GetMachineAxis(ch->GetSpindleAxis());
+  ASSERT_GE(m, 0);
+  SetAxis(m, 14, 5000);
+  ch->m_ExecutionFlag = 0;  // block search: the speed is only recorded
+  ch->SetConstantSurfaceSpeed(200, 0, 0.0, 0.0, 2000);
+  EXPECT_EQ(ch->m_ProgrammedS, 2000);
+  EXPECT_EQ(ch->m_ConstantSurfaceSpeed, 1);
+  EXPECT_EQ(g_CNC.Plc().GetFlagBit(2, 2), 1);
+  ch->SetConstantSurfaceSpeed(0, 0, 0.0, 0.0, 0);
+  EXPECT_EQ(ch->m_ConstantSurfaceSpeed, 0);
+  EXPECT_EQ(g_CNC.Plc().GetFlagBit(2, 2), 0);
+}
+
+}  // namespace

@@ -1,0 +1,370 @@
+// Homing on a simulated machine: each axis has a home switch on a PLC input and encoder markers
+// that the (simulated) remote unit latches while the marker latch is armed; the real-time
+// capture and the "AxeReference" thread take it from there. The homing threads run beside the
+// test, which moves the manual clock one tick at a time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "motion/AxisHoming.h"
+#include "tests/motion/axes_driver.h"
+#include "ui/frame/MainFrame.h"
+
+namespace axes_test {
+namespace {
+
+// Positions after a marker search are exact up to the rounding of the drive counts.
+constexpr double kOnMarker = 1e-6;
+
+struct SimAxis {
+  int32_t switchByte = -1, switchBit = 0;
+  double switchLow = 0.0, switchHigh = 0.0;  // the switch is on while the axis stands in here
+  std::vector<double> marks;                 // machine positions of the encoder's markers
+};
+
+class HomingTest : public AxesDriver {
+ protected:
+  void SetUp() override {
+    input = AxesInputRecord{};
+    for (int32_t a = 0; a < 8; ++a) {
+      counts[a] = slip[a] = previous[a] = 0.0;
+      setPoints[a] = 0;
+      sim[a] = SimAxis{};
+    }
+    AxesDriver::SetUp();
+    krn::SetEventHook(krn::EVENT_TIMER_TICK, &AxesDriver::OnTick, this, 0);
+    krn::SetEventHook(krn::EVENT_TIMER_TICK, &HomingTest::OnMachineTick, this, 1);
+    g_CNC.m_TickPeriod = 4.0;
+    g_CNC.m_CycleEnable = 1;
+    for (int32_t a = 0; a < 8; ++a) {
+      SetAxisParameter(a, 36, -1.0);  // no switch
+      SetAxisParameter(a, 46, 0.0);   // no marker search
+    }
+  }
+
+  void TearDown() override {
+    if (HomingRunning()) {
+      axes().SetEmergency(1);  // ends every wait of the run
+      RunUntil([&] { return !HomingRunning(); });
+    }
+    // Without the cycle no stop waits for a tick: the abort only ends a search thread left.
+    g_CNC.m_CycleEnable = 0;
+    AxeReferenceAbort(0);
+    krn::SetEventHook(krn::EVENT_TIMER_TICK, &HomingTest::OnMachineTick, this, 0);
+    krn::SetEventHook(krn::EVENT_TIMER_TICK, &AxesDriver::OnTick, this, 1);
+    AxesDriver::TearDown();
+  }
+
+  static int OnMachineTick(void* record, void* context) {
+    auto* t = static_cast<HomingTest*>(context);
+    AxesDriver::OnTick(record, context);
+    t->Sense();
+    return 1;
+  }
+
+  static int32_t Raw(double counts) {
+    return static_cast<int32_t>(((static_cast<int64_t>(std::llround(counts)) % 32768) + 32768) %
+                                32768);
+  }
+
+  // Switches and markers from the drives' positions, then the real-time cycle's capture.
+  void Sense() {
+    std::atomic_ref<uint32_t>(g_CNC.m_TickCount).fetch_add(1);
+    PLC_Module& plc = g_CNC.Plc();
+    for (int32_t a = 0; a < 8; ++a) {
+      const double p = counts[a] / kCountsPerMm;
+      const SimAxis& s = sim[a];
+      if (s.switchByte >= 0) {
+        const uint8_t m = static_cast<uint8_t>(1u << s.switchBit);
+        const bool on = p >= s.switchLow && p <= s.switchHigh;
+        uint8_t& b = plc.m_Input[s.switchByte];
+        b = static_cast<uint8_t>(on ? (b | m) : (b & ~m));
+      }
+      const uint8_t bit = static_cast<uint8_t>(1u << a);
+      if ((g_CNC.m_RemoteOutput.commandBits & bit) == 0) {
+        g_CNC.m_RemoteInput.statusBits &= static_cast<uint8_t>(~bit);
+      } else if ((g_CNC.m_RemoteInput.statusBits & bit) == 0) {
+        for (double mark : s.marks)
+          if ((previous[a] < mark && mark <= p) || (p <= mark && mark < previous[a])) {
+            g_CNC.m_LatchCounter = Raw(mark * kCountsPerMm);
+            g_CNC.m_RemoteInput.statusBits |= bit;
+          }
+      }
+      g_CNC.m_Encoder[a].raw = Raw(counts[a]);
+      g_CNC.m_Encoder[a].positionCounts = counts[a];
+      previous[a] = p;
+    }
+    g_CNC.CaptureReferenceMarker();
+  }
+
+  bool RunUntil(const std::function<bool()>& done, int32_t maxTicks = 100000) {
+    for (int32_t i = 0; i < maxTicks; ++i) {
+      if (done()) return true;
+      Tick();
+      // Lets the homing threads see the tick before the next one.
+      for (int32_t k = 0; k < 100; ++k) std::this_thread::yield();
+    }
+    return done();
+  }
+
+  static bool HomingRunning() {
+    for (int32_t s = 0; s < CNC_THREAD_SLOTS; ++s)
+      if (g_CNC.GetRegisteredThreadId(s) != 0 &&
+          std::strcmp(g_CNC.GetRegisteredThreadName(s), "AllAxeReference") == 0)
+        return true;
+    return false;
+  }
+
+  // Runs a whole all-axes homing; false when it did not end.
+  bool HomeAll() {
+    if (AllAxeReference() != 1) return false;
+    return RunUntil([&] { return !HomingRunning(); });
+  }
+
+  // A single-axis call on a worker thread while the clock runs.
+  int32_t OnWorker(const std::function<int32_t()>& body) {
+    std::atomic<bool> finished{false};
+    int32_t result = -1;
+    std::thread worker([&] {
+      result = body();
+      finished = true;
+    });
+    RunUntil([&] { return finished.load(); });
+    if (!finished) axes().SetEmergency(1);
+    RunUntil([&] { return finished.load(); }, 1000);
+    worker.join();
+    return result;
+  }
+
+  void SetGeneral(int32_t n, double v) { g_CNC.SetParam(PAR_GENERAL, 0, n, v); }
+  bool Fmd(int32_t byte, int32_t bit) { return g_CNC.Plc().GetFmdBit(byte, bit) != 0; }
+  bool Flag(int32_t byte, int32_t bit) { return g_CNC.Plc().GetFlagBit(byte, bit) != 0; }
+
+  // A switch cam from -19.5 down, searched towards negative, a marker at -15 searched over 5
+  // after a pre-positioning of 2, the final position 10, preset to 100.
+  void SwitchAndMarkerAxis(int32_t a, double offset = 0.0) {
+    sim[a].switchByte = 10;
+    sim[a].switchBit = a;
+    sim[a].switchLow = offset - 1000.0;
+    sim[a].switchHigh = offset - 19.5;
+    sim[a].marks = {offset - 15.0};
+    const double p[][2] = {{34, 10}, {35, static_cast<double>(a)}, {36, 1}, {37, -50}, {38, 1200},
+                           {39, 300}, {40, 50}, {41, 50}, {42, 20}, {43, 2}, {44, 60},
+                           {45, 50}, {46, 5}, {47, 10}, {48, 100}, {4, 1}, {5, 1}};
+    for (const auto& v : p) SetAxisParameter(a, static_cast<int32_t>(v[0]), v[1]);
+  }
+
+  SimAxis sim[8];
+  double previous[8] = {};
+};
+
+void RecordMove(void* context, const AxesMoveRequest& r) {
+  static_cast<std::vector<int32_t>*>(context)->push_back(r.axes[0]);
+}
+
+// ---- All axes -------------------------------------------------------------------------------
+
+TEST_F(HomingTest, AllAxesHomesTheListedAxesInOrderAndReferencesTheMachine) {
+  SwitchAndMarkerAxis(0);
+  SwitchAndMarkerAxis(1, 3.0);
+  SetGeneral(71, 2);
+  SetGeneral(72, 1);  // axis 1 first
+  SetGeneral(73, 0);
+  Start();
+  std::vector<int32_t> moved;
+  axes().SetMoveObserver(&RecordMove, &moved);
+  const int32_t posted = g_MainFrame.m_MainMenu404F;
+  ASSERT_TRUE(HomeAll());
+  axes().SetMoveObserver(nullptr, nullptr);
+
+  ASSERT_FALSE(moved.empty());
+  EXPECT_EQ(moved.front(), 1);
+  EXPECT_EQ(moved.back(), 0);
+  for (int32_t a : {0, 1}) {
+    const double offset = a == 1 ? 3.0 : 0.0;
+    // Final position 10 past the marker, preset to AXIS 48.
+    EXPECT_NEAR(axes().GetAxisSetPosition(a), offset - 5.0, kOnMarker) << a;
+    EXPECT_NEAR(axes().GetAxisPosition(a), 100.0, 1e-9) << a;
+    EXPECT_NEAR(axes().GetPresetOffset(a), 105.0 - offset, kOnMarker) << a;
+    EXPECT_EQ(axes().GetAxisParam(a, 50), 1.0) << a;  // hardware limits checked again
+    EXPECT_EQ(axes().GetAxisParam(a, 51), 1.0) << a;
+  }
+  EXPECT_TRUE(Flag(1, 0));
+  EXPECT_FALSE(Flag(3, 5));
+  EXPECT_EQ(axes().AreSoftLimitsEnabled(), 1);
+  EXPECT_EQ(g_MainFrame.m_MainMenu404F, posted + 1);
+  EXPECT_FALSE(Fmd(2, 5));
+  EXPECT_FALSE(Fmd(2, 6));
+  // The run is over: a new one may start.
+  EXPECT_EQ(AllAxeReference(), 1);
+  RunUntil([&] { return !HomingRunning(); });
+}
+
+// Regression: the switch search waited for the switch alone, so a search that ran its whole
+// distance without meeting it never ended.
+TEST_F(HomingTest, SwitchSearchThatRunsOutFailsAndTheLimitsComeBack) {
+  SwitchAndMarkerAxis(0);
+  sim[0].switchByte = -1;  // the switch never comes
+  SetAxisParameter(0, 37, -8.0);
+  SetAxisParameter(0, 8, 1.0);  // software limits of the axis
+  SetAxisParameter(0, 6, 500.0);
+  SetGeneral(71, 1);
+  SetGeneral(72, 0);
+  Start();
+  axes().EnableSoftLimits(1);
+  ASSERT_TRUE(HomeAll());
+  EXPECT_TRUE(Fmd(2, 6));  // "W023 - Reference Point not Found"
+  EXPECT_EQ(g_CNC.Reference().warningAxis, 0);
+  EXPECT_NEAR(axes().GetAxisPosition(0), -8.0, 1e-6);  // stood at the end of the search
+  EXPECT_FALSE(Flag(1, 0));
+  EXPECT_FALSE(Flag(3, 5));
+  // Regression: a failed run left the software limits off.
+  EXPECT_EQ(axes().AreSoftLimitsEnabled(), 1);
+  EXPECT_NEAR(axes().GetAxisParam(0, 54), 500.0, 1e-9);
+  EXPECT_EQ(axes().GetAxisParam(0, 50), 1.0);
+}
+
+TEST_F(HomingTest, NoAxesListedEndsAtOnceWithoutTouchingAnySetting) {
+  SetAxisParameter(0, 4, 1.0);
+  SetGeneral(71, 0);
+  Start();
+  ASSERT_TRUE(HomeAll());
+  EXPECT_EQ(axes().GetAxisParam(0, 50), 1.0);
+  EXPECT_EQ(axes().AreSoftLimitsEnabled(), 0);
+  EXPECT_FALSE(Flag(3, 5));
+  EXPECT_FALSE(Flag(1, 0));
+}
+
+TEST_F(HomingTest, SecondStartWhileRunningIsRefused) {
+  SwitchAndMarkerAxis(0);
+  SetGeneral(71, 1);
+  SetGeneral(72, 0);
+  Start();
+  ASSERT_EQ(AllAxeReference(), 1);
+  EXPECT_EQ(AllAxeReference(), 0);
+  RunUntil([&] { return Flag(3, 5); });
+  EXPECT_EQ(AllAxeReference(), 0);
+  ASSERT_TRUE(RunUntil([&] { return !HomingRunning(); }));
+  EXPECT_TRUE(Flag(1, 0));
+}
+
+// A gantry slave (axis 1 of master 0) whose marker lies 5.3 from the master's start where 5.0
+// is nominal: the deviation 0.3 passes a tolerance of 0.5 as the slave's offset and fails one of
+// 0.2 with "W022 - Reference Point Anomaly" for the slave.
+TEST_F(HomingTest, SlaveMarkerAgainstTheNominalDistance) {
+  const struct {
+    double tolerance;
+    bool passes;
+  } cases[] = {{0.5, true}, {0.2, false}};
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    sim[0].marks = {2.0};
+    sim[1].marks = {2.0 + 5.3};  // the master's marker at 2 becomes its 0
+    const double master[][2] = {{36, -1}, {44, 60}, {45, 50}, {46, 5}, {38, 1200}, {40, 50},
+                                {47, 0}, {48, 0}};
+    for (const auto& v : master) SetAxisParameter(0, static_cast<int32_t>(v[0]), v[1]);
+    const double slave[][2] = {{71, -1}, {73, 5.0}, {74, c.tolerance}, {43, 1.0}, {44, 60},
+                               {45, 50}, {46, 10}, {38, 1200}, {40, 50}, {36, -1}};
+    for (const auto& v : slave) SetAxisParameter(1, static_cast<int32_t>(v[0]), v[1]);
+    SetGeneral(71, 1);
+    SetGeneral(72, 0);
+    Start();
+    ASSERT_TRUE(HomeAll());
+    EXPECT_EQ(Flag(1, 0), c.passes) << c.tolerance;
+    EXPECT_EQ(Fmd(2, 5), !c.passes) << c.tolerance;
+    EXPECT_NEAR(g_CNC.Iso().Channel(0).GetVariable(9), -0.3, kOnMarker);
+    if (c.passes) {
+      EXPECT_NEAR(axes().GetAxisParam(1, 88), -0.3, kOnMarker);
+    } else {
+      EXPECT_EQ(g_CNC.Reference().warningAxis, 1);
+      g_CNC.m_AxisLetter[1] = 'Y';
+      g_MainFrame.m_Shown.clear();
+      g_CNC.SuperviseWarnings();
+      EXPECT_NE(std::find(g_MainFrame.m_Shown.begin(), g_MainFrame.m_Shown.end(), "W21 Y"),
+                g_MainFrame.m_Shown.end());
+    }
+  }
+}
+
+// ---- Single axis ----------------------------------------------------------------------------
+
+TEST_F(HomingTest, AxisWithAPositiveLinkCannotBeReferencedAlone) {
+  SetAxisParameter(0, 71, 2.0);
+  Start();
+  EXPECT_EQ(AxeReference(0, 300.0, 50.0, 5.0), 0);
+  EXPECT_EQ(AxeReferenceStart(0, 300.0, 50.0, 5.0, 1), 0);
+}
+
+TEST_F(HomingTest, MarkerSearchPresetsOnTheMarkerOrFailsWithoutOne) {
+  Start();
+  sim[0].marks = {3.0};
+  EXPECT_EQ(OnWorker([] { return AxeReferenceStart(0, 60.0, 50.0, 5.0, 1); }), 1);
+  EXPECT_EQ(AxeReferenceState(), 4);
+  Ticks(20);  // the set-point smoother's tail of the return move
+  EXPECT_NEAR(GetLatchedReferencePosition(), 3.0, 1e-9);
+  EXPECT_NEAR(axes().GetAxisSetPosition(0), 3.0, kOnMarker);  // moved back onto the marker
+  EXPECT_NEAR(axes().GetAxisPosition(0), 0.0, kOnMarker);
+  EXPECT_NEAR(GetAxisReferenceValue(0), axes().GetPresetOffset(0) + 3.0, 1e-12);
+
+  sim[0].marks.clear();  // the search runs out
+  EXPECT_EQ(OnWorker([] { return AxeReferenceStart(0, 60.0, 50.0, 5.0, 1); }), 0);
+  EXPECT_EQ(AxeReferenceState(), 2);
+  EXPECT_TRUE(Fmd(2, 6));
+}
+
+// Distance-coded marks, pass 40.5, spacing 0.5: marks 20.0 and 20.5 apart add up to the pass
+// and give the absolute position; 20.0 and 20.0 do not and fail with W022.
+TEST_F(HomingTest, DistanceCodedMarksGiveTheAbsolutePosition) {
+  const struct {
+    double third;
+    bool passes;
+  } cases[] = {{41.5, true}, {41.0, false}};
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    const double p[][2] = {{132, 40.5}, {133, 0.5}, {134, 600}, {135, 0}};
+    for (const auto& v : p) SetAxisParameter(0, static_cast<int32_t>(v[0]), v[1]);
+    sim[0].marks = {1.0, 21.0, c.third};
+    Start();
+    EXPECT_EQ(OnWorker([] { return AxeReferenceStart(0, 0.0, 50.0, 0.0, 1); }),
+              c.passes ? 1 : 0);
+    Ticks(20);
+    IsoChannel& plc = g_CNC.Iso().Channel(0);
+    EXPECT_NEAR(plc.GetVariable(307), 1.0, 1e-9);
+    EXPECT_NEAR(plc.GetVariable(308), 21.0, 1e-9);
+    EXPECT_NEAR(plc.GetVariable(309), c.third, 1e-9);
+    EXPECT_EQ(Fmd(2, 5), !c.passes);
+    if (c.passes) {
+      // x = 20.5 > |A| / 2: -40.5 ((20.5 - 20.25) / 0.5 - 1) = 20.25, on the third mark.
+      EXPECT_NEAR(axes().GetAxisPosition(0), 20.25, 1e-9);
+      EXPECT_NEAR(axes().GetAxisSetPosition(0), 41.5, kOnMarker);
+    }
+  }
+}
+
+// A reference switch met in the first pass turns the passes round, once.
+TEST_F(HomingTest, SwitchInTheFirstCodedPassReversesThePasses) {
+  const double p[][2] = {{132, 40.5}, {133, 0.5}, {134, 600}, {34, 10}, {35, 0}, {36, 1}};
+  for (const auto& v : p) SetAxisParameter(0, static_cast<int32_t>(v[0]), v[1]);
+  sim[0].switchByte = 10;
+  sim[0].switchLow = 0.5;
+  sim[0].switchHigh = 100.0;
+  sim[0].marks = {-1.0, -21.0, -41.5, 20.0};
+  Start();
+  EXPECT_EQ(OnWorker([] { return AxeReferenceStart(0, 0.0, 50.0, 0.0, 1); }), 1);
+  Ticks(20);
+  IsoChannel& plc = g_CNC.Iso().Channel(0);
+  EXPECT_NEAR(plc.GetVariable(307), -1.0, 1e-9);
+  EXPECT_NEAR(plc.GetVariable(309), -41.5, 1e-9);
+  EXPECT_NEAR(axes().GetAxisSetPosition(0), -41.5, kOnMarker);
+}
+
+}  // namespace
+}  // namespace axes_test
