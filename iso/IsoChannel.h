@@ -778,6 +778,10 @@ class IsoChannel {
   int32_t GetChannelAxisOfMachineAxis(int32_t machineAxis) const;
   int32_t GetLengthCorrector() const { return m_H; }
   void StoreCorrectorTables(int32_t n);
+  // Tool length from a position: LEN1 (LEN2) of the length corrector's tool so that the third
+  // (fourth) axis's target reads the value; the tool's file is saved.
+  void SetToolLength1FromPosition(double value);
+  void SetToolLength2FromPosition(double value);
   double GetCorrectorLength1(int32_t n) const;
   double GetCorrectorLength2(int32_t n) const;
   double GetToolWidth(int32_t n) const;

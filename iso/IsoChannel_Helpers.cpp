@@ -315,3 +315,25 @@ void IsoChannel::WriteOriginAxis(int32_t origin, int32_t axis, double value, int
   g_CNC.SaveParamFile(PAR_ORIGIN);
   g_CNC.SaveParamFile(PAR_ORIGIN_OFFSET);
 }
+
+namespace {
+
+void SetToolLengthFromPosition(IsoChannel& ch, int32_t which, int32_t axis, double value) {
+  int32_t n = ch.m_H + ch.m_CorrectorBase - 1;
+  if (ch.m_H <= 0 || n <= 0 || n > CORRECTORS || axis < 0) return;
+  ToolRecord& t = g_CNC.m_Tools[n - 1];
+  double& len = which == 1 ? t.LEN1 : t.LEN2;
+  len += ch.GetTargetPosition(axis) - value;
+  g_CNC.SaveToolFile(n - 1);
+  ch.LoadCorrectorTables();
+}
+
+}  // namespace
+
+void IsoChannel::SetToolLength1FromPosition(double value) {
+  SetToolLengthFromPosition(*this, 1, m_ToolAxis, value);
+}
+
+void IsoChannel::SetToolLength2FromPosition(double value) {
+  SetToolLengthFromPosition(*this, 2, m_FourthAxis, value);
+}

@@ -421,8 +421,10 @@ int32_t IsoChannel::SetParamSelector(int32_t s, int32_t i, double v, int32_t* fl
     if (s == 41) {
       if (i < 0 || i >= CHANNEL_AXES) return 3;
       SetOriginFromPosition(GetActiveOrigin(), i, v);
-    } else {
-      *flag = 1;  // the tool length from the position is not offered on this channel
+    } else if (i == 1) {
+      SetToolLength1FromPosition(v);
+    } else if (i == 2) {
+      SetToolLength2FromPosition(v);
     }
     return 0;
   }

@@ -65,9 +65,6 @@ class RadiusComp : public PositioningFixture {
     return 0.0;
   }
   void ExpectPath(const std::vector<XY>& got, const std::vector<XY>& want) {
-    if (getenv("DBG"))
-      for (const AxesMoveRequest& r : moves)
-        printf("kind %d n %d axes %d %d t %g %g c %g %g cw %d\n", r.kind, r.n, r.axes[0], r.axes[1], r.targets[0], r.targets[1], r.centre[0], r.centre[1], r.clockwise);
     ASSERT_EQ(got.size(), want.size());
     for (size_t k = 0; k < want.size(); ++k) {
       EXPECT_NEAR(got[k].x, want[k].x, 1e-6) << "move " << k;

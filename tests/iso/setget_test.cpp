@@ -106,6 +106,22 @@ TEST_F(SetGet, ToolFieldsAndParametersByIndex) {
   EXPECT_EQ(g_CNC.GetParam(PAR_ORIGIN, 249, 7), 12.5);
 }
 
+// SET42: the length corrector's tool gets the length at which the tool axis's target reads v.
+TEST_F(SetGet, ToolLengthFromThePosition) {
+  ch->m_H = 3;
+  g_CNC.m_Tools[2].LEN1 = 100.0;
+  g_CNC.m_Tools[2].LEN2 = 50.0;
+  double target = ch->GetTargetPosition(ch->m_ToolAxis);
+  ASSERT_EQ(Now("[P1]=SET42,1,5.0"), 0);
+  EXPECT_DOUBLE_EQ(g_CNC.m_Tools[2].LEN1, 100.0 + target - 5.0);
+  EXPECT_DOUBLE_EQ(ch->m_Correctors[0][2], g_CNC.m_Tools[2].LEN1 + g_CNC.m_Tools[2].OLEN1);
+  ASSERT_EQ(Now("[P1]=SET42,3,5.0"), 0);  // neither length
+  ch->m_H = 0;  // no length corrector: nothing changes
+  ASSERT_EQ(Now("[P1]=SET42,1,7.0"), 0);
+  EXPECT_DOUBLE_EQ(g_CNC.m_Tools[2].LEN1, 100.0 + target - 5.0);
+  EXPECT_EQ(g_CNC.m_Tools[2].LEN2, 50.0);
+}
+
 TEST_F(SetGet, GetReportsUnknownSelectorsInItsFlag) {
   SetP(2, 5.0);
   ASSERT_EQ(Now("[P1]=GET99,0,[P2]"), 0);

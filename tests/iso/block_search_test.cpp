@@ -1,0 +1,56 @@
+// Block search: the blocks before the chosen line run without moving the machine, and the axes
+// are brought to the positions the search recorded before the line runs.
+#include "tests/iso/PositioningFixture.h"
+
+namespace {
+
+class BlockSearch : public PositioningFixture {
+ protected:
+  int RunFrom(const std::vector<std::string>& lines, int searchLine) {
+    Load(*ch, SLOT_MAIN, lines);
+    EXPECT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
+    ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+    ch->ResetState(searchLine, 0, 1, 0);
+    ch->m_WaitMode = 0;
+    ch->m_CycleStarted = 1;
+    int r = -1;
+    Do([&] { r = ch->RunPartProgram(); });
+    return r;
+  }
+  // The targets of machine axis a, in the order they were requested.
+  std::vector<double> TargetsOf(int a) const {
+    std::vector<double> out;
+    for (const AxesMoveRequest& r : moves)
+      for (int k = 0; k < r.n; ++k)
+        if (r.axes[k] == a) out.push_back(r.targets[k]);
+    return out;
+  }
+};
+
+// Before the line nothing moves: the axes go to the recorded positions one after the other at
+// rapid, then the line runs from there.
+TEST_F(BlockSearch, AxesAreRepositionedBeforeTheSearchLine) {
+  ASSERT_EQ(RunFrom({"G1 X10 Y5 F1000", "G0 Z3", "G1 X20", "M2"}, 2), 0);
+  ASSERT_GE(moves.size(), 4u);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(moves[k].n, 1) << "one axis at a time";
+    EXPECT_EQ(moves[k].feed, ch->m_RapidFeed);
+  }
+  EXPECT_EQ(TargetsOf(X), (std::vector<double>{10.0, 20.0}));
+  EXPECT_EQ(TargetsOf(Y), (std::vector<double>{5.0}));
+  EXPECT_EQ(TargetsOf(Z), (std::vector<double>{3.0}));
+}
+
+// A tool change met during the search only notes the tool; a search that never reaches its line
+// moves nothing, changes no tool and ends in error at the end of the program.
+TEST_F(BlockSearch, ToolChangeDuringTheSearchChangesNoTool) {
+  ch->SetToolNumber(3);
+  ch->SetVariable(1, 0.0);
+  EXPECT_EQ(RunFrom({"M6 T12", "G1 X10 F1000", "[P1]=7", "M2"}, 50), 3);
+  EXPECT_EQ(ch->GetActiveTool(), 3);
+  EXPECT_EQ(ch->m_SearchTool, 12);
+  EXPECT_TRUE(moves.empty());
+  EXPECT_EQ(ch->GetVariable(1), 7.0);  // statements run during the search
+}
+
+}  // namespace
