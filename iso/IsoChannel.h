@@ -1163,6 +1163,13 @@ class IsoChannel {
   int32_t GetSimulatedTime() const;
   int32_t GetElapsedTime();
   int32_t GetSimulatedRemainingTime(int32_t channel);
+  // Graphic channel: the estimated time left from the line (or the block when line < 0) on.
+  int32_t GetRemainingTime(int32_t block, int32_t slot, int32_t line);
+  // ISO 1: the run's progress in percent for the LED bar, -1 inside a system program.
+  int32_t GetProgressForLedBar();
+  int32_t m_RemainingBlock = -1;       // the block the remaining time was last taken at
+  int32_t m_RemainingLastMs = 0;       // time base at that call
+  int32_t m_RemainingAtBlockMs = 0;    // time spent at that block while the cycle ran
 
   DncMailbox m_Dnc;
   char m_ProgramPath[256] = {};

@@ -103,3 +103,60 @@ int32_t IsoChannel::GetSimulatedRemainingTime(int32_t channel) {
   if (o > 0) r = static_cast<int32_t>(static_cast<int64_t>(r) * 100 / o);
   return r;
 }
+
+// The remaining time from the block times the simulation recorded: the total less the time at
+// which the block before the given one is reached, less the time spent at it so far (frozen
+// while the cycle is held); at least 1 s, scaled by the override.
+int32_t IsoChannel::GetRemainingTime(int32_t block, int32_t slot, int32_t line) {
+  if (m_Kind != CH_GRAPHIC || slot < 0 || slot >= PROGRAM_SLOTS) return 0;
+  CompiledProgram& p = m_Programs[slot];
+  int32_t b = line >= 0 ? FindBlockOfLine(slot, line) : block;
+  if (b <= 0 || b >= p.GetBlockCount()) return 0;
+  b -= 1;
+  // Inside a loop or with values pushed the block of the last call stands.
+  if (m_ValueCount > 0 && m_RemainingBlock >= 0) b = m_RemainingBlock;
+  int32_t now = g_CNC.GetTimeMs();
+  if (b != m_RemainingBlock) {
+    m_RemainingBlock = b;
+    m_RemainingAtBlockMs = 0;
+  } else {
+    PLC_Module& plc = g_CNC.Plc();
+    bool held = plc.GetFlagBit(3, 0) || !plc.GetFlagBit(3, 3) || !plc.GetFlagBit(3, 4) ||
+                AxisOverride(GetMachineAxis(0)) <= 0.0;
+    if (!held)
+      m_RemainingAtBlockMs += static_cast<int32_t>(static_cast<uint32_t>(now) -
+                                                   static_cast<uint32_t>(m_RemainingLastMs));
+  }
+  m_RemainingLastMs = now;
+  int32_t r = GetSimulatedTime() - p.GetBlock(b).fourth - m_RemainingAtBlockMs / 1000;
+  if (r < 1) r = 1;
+  int32_t o = TruncInt(AxisOverride(GetMachineAxis(0)));
+  if (o > 0) r = static_cast<int32_t>(static_cast<int64_t>(r) * 100 / o);
+  return r;
+}
+
+int32_t IsoChannel::GetProgressForLedBar() {
+  IsoChannel& graphic = g_CNC.Iso().Channel(CH_GRAPHIC);
+  if (m_Kind != CH_ISO1 || !g_CNC.Plc().GetFlagBit(1, 7) || graphic.IsGraphCompileRunning())
+    return 0;
+  ExecutionPosition pos;
+  GetExecutionPosition(&pos);
+  if (pos.inMacro) return -1;
+  int32_t lines = m_Sources[SLOT_MAIN].GetLineCount();
+  if (lines == 0) return 0;
+  if (m_LineByLineFile || m_LineByLineDnc) {
+    if (!m_LineByLineFile || pos.fileSize <= 0) return 0;
+    return static_cast<int32_t>(static_cast<int64_t>(pos.bytesRead) * 100 / pos.fileSize);
+  }
+  int32_t s = GetCurrentSourceLine();
+  if (s < 0) s = -1;
+  int32_t total = graphic.GetSimulatedTime();
+  if (total > 0) {
+    int32_t left = graphic.GetRemainingTime(-1, SLOT_MAIN, s);
+    if (left < 0) left = 0;
+    if (left > total) left = total;
+    return static_cast<int32_t>(static_cast<int64_t>(total - left) * 100 / total);
+  }
+  if (s > lines) s = lines;
+  return s * 100 / lines;
+}

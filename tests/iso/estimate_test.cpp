@@ -107,4 +107,47 @@ TEST_F(Estimate, ElapsedAndRemainingTime) {
   EXPECT_EQ(ch.GetSimulatedRemainingTime(CH_ISO1), 0);
 }
 
+// The remaining time from the recorded block times: the time at which the block before the line
+// is reached, less the time spent there while the cycle runs; nothing for the first block.
+TEST_F(Estimate, RemainingTimeFromTheBlockTimes) {
+  Load(*g, SLOT_MAIN, {"G1 X1", "G1 X2", "G1 X3"});
+  ASSERT_EQ(g->CompileProgram(SLOT_MAIN, 1, 0), 0);
+  CompiledProgram& p = g->Program(SLOT_MAIN);
+  for (int b = 0; b < 3; ++b) {
+    BlockEntry e = p.GetBlock(b);
+    p.SetBlock(b, e.sourceLine, e.statementCount, e.firstStatement, 10 * b);
+  }
+  g->m_PathRecords.m_SimulatedTime = 40.0;
+  PLC_Module& plc = g_CNC.Plc();
+  plc.SetFlagBit(3, 3, 1);
+  plc.SetFlagBit(3, 4, 1);
+  g_CNC.m_TickPeriod = 1.0;
+  EXPECT_EQ(g->GetRemainingTime(-1, SLOT_MAIN, 2), 30);  // reached at 10 s
+  g_CNC.m_TickCount += 5000;  // 5 s of the time base
+  EXPECT_EQ(g->GetRemainingTime(-1, SLOT_MAIN, 2), 25);
+  plc.SetFlagBit(3, 0, 1);  // held: the time at the block stands
+  g_CNC.m_TickCount += 4000;
+  EXPECT_EQ(g->GetRemainingTime(-1, SLOT_MAIN, 2), 25);
+  EXPECT_EQ(g->GetRemainingTime(-1, SLOT_MAIN, 0), 0);
+  EXPECT_EQ(g->GetRemainingTime(-1, SLOT_MAIN, 40), 0);
+}
+
+// The LED bar's progress of ISO 1: the line reached over the lines without an estimate, -1 in
+// a system program, nothing without flag 1.7.
+TEST_F(Estimate, ProgressForTheLedBar) {
+  IsoChannel& ch = Open(CH_ISO1);
+  g->m_PathRecords.m_SimulatedTime = 0.0;  // no estimate: the lines count
+  Load(ch, SLOT_MAIN, {"G1 X1", "G1 X2", "G1 X3", "G1 X4"});
+  ASSERT_EQ(ch.CompileProgram(SLOT_MAIN, 0, 0), 0);
+  ch.SetExecutionPosition(2, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+  EXPECT_EQ(ch.GetProgressForLedBar(), 0);
+  g_CNC.Plc().SetFlagBit(1, 7, 1);
+  EXPECT_EQ(ch.GetProgressForLedBar(),
+            ch.GetCurrentSourceLine() * 100 / ch.Source(SLOT_MAIN).GetLineCount());
+  EXPECT_GT(ch.GetProgressForLedBar(), 0);
+  ch.SetExecutionPosition(2, SLOT_MAIN, 1, 0, 0, nullptr, 0, 0);
+  EXPECT_EQ(ch.GetProgressForLedBar(), -1);
+  EXPECT_EQ(g->GetProgressForLedBar(), 0);
+}
+
 }  // namespace
