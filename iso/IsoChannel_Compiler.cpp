@@ -118,7 +118,7 @@ int32_t IsoChannel::CompileWord(int32_t slot, const std::string& name, const cha
   else if (c != 'G' && c != 'M') group = 0;
   if (!Emit(slot, group | flags, static_cast<uint8_t>(c), value)) return -2;
   if (c != 'G' || group == 0 || (flags & CS_VARIABLE)) return 0;
-  if (cycleAllowed && IsoModule::IsCycleCode(TruncInt(value))) *cycleText = true;
+  if (cycleAllowed && IsoModule::IsCycleGNumber(TruncInt(value))) *cycleText = true;
   if (value == 41.0 || value == 42.0 || value == 39.0) compensation = 1;
   else if (value == 40.0) compensation = 0;
   return 0;

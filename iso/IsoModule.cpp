@@ -80,8 +80,29 @@ void IsoModule::ClearToolTimer(int32_t channel) {
 }
 
 // Machining cycles are G70-G79, G81-G89 and G100-G1099; G80 cancels a cycle.
-int32_t IsoModule::IsCycleCode(int32_t g) {
+int32_t IsoModule::IsCycleGNumber(int32_t g) {
   return ((g >= 70 && g <= 79) || (g >= 81 && g <= 89) || (g >= 100 && g <= 1099)) ? 1 : 0;
+}
+
+// A G number set for the key in GEN 201..210 wins; else the application (GEN 39) and the
+// machine type (GEN 49) choose: milling, turning, or the third application's own cycles.
+int32_t IsoModule::GetCycleGNumberForKey(int32_t key) {
+  if (key < 10001 || key > 10010) return 0;
+  int32_t k = key - 10001;
+  int32_t set = TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, key - 9800));
+  if (set != 0) return set;
+  static const int32_t kMilling[10] = {170, 171, 172, 181, 184, 186, 173, 187, 188, 174};
+  static const int32_t kTurning[10] = {260, 261, 262, 264, 277, 266, 267, 272, 268, 269};
+  static const int32_t kThird[10] = {500, 501, 502, 503, 0, 0, 0, 0, 0, 0};
+  int32_t application = TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 39));
+  int32_t type = TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 49));
+  if (type == 3 || type == 5 || type == 7 || type == 9) type = 0;
+  else if (type == 6 || type == 8 || type == 10) type = 1;
+  if (application == 1) return kThird[k];
+  if (application != 0) return 0;
+  if (type == 0) return kMilling[k];
+  if (type == 1 || type == 4) return kTurning[k];
+  return 0;
 }
 
 int32_t IsoModule::IsNearlyEqual(double a, double b) { return std::fabs(a - b) < 0.009 ? 1 : 0; }

@@ -27,7 +27,9 @@ class IsoModule {
   void StopToolTimer(int32_t channel);
   void ClearToolTimer(int32_t channel);
 
-  static int32_t IsCycleCode(int32_t g);
+  static int32_t IsCycleGNumber(int32_t g);
+  // The machining cycle behind a cycle key (10001..10010), 0 when none.
+  static int32_t GetCycleGNumberForKey(int32_t key);
   static int32_t IsNearlyEqual(double a, double b);
   static int32_t GetFractionDigit(double value, int32_t k);
 

@@ -149,13 +149,35 @@ TEST_F(IsoChannelObject, PlaneCodeFollowsMachineType) {
 
 TEST_F(IsoChannelObject, CycleCodes) {
   for (int g : {70, 79, 81, 89, 100, 499, 500, 1099})
-    EXPECT_EQ(IsoModule::IsCycleCode(g), 1) << g;
+    EXPECT_EQ(IsoModule::IsCycleGNumber(g), 1) << g;
   for (int g : {69, 80, 90, 99, 1100, -81})
-    EXPECT_EQ(IsoModule::IsCycleCode(g), 0) << g;
+    EXPECT_EQ(IsoModule::IsCycleGNumber(g), 0) << g;
   EXPECT_EQ(IsoModule::IsNearlyEqual(1.0, 1.0089), 1);
   EXPECT_EQ(IsoModule::IsNearlyEqual(1.0, 1.0091), 0);
   EXPECT_EQ(IsoModule::GetFractionDigit(12.345, 2), 4);
   EXPECT_EQ(IsoModule::GetFractionDigit(12.0, 1), 0);
+}
+
+// A cycle key gives the G number set for it, else the machine's own cycle for the key.
+TEST_F(IsoChannelObject, CycleOfACycleKey) {
+  const struct {
+    int application, type, key, expected;
+  } cases[] = {
+      {0, 0, 10001, 170}, {0, 7, 10010, 174}, {0, 1, 10005, 277}, {0, 8, 10008, 272},
+      {0, 4, 10004, 264}, {1, 0, 10004, 503}, {1, 0, 10005, 0},   {0, 2, 10001, 0},
+      {2, 0, 10001, 0},   {0, 0, 10011, 0},   {0, 0, 10000, 0},
+  };
+  for (const auto& c : cases) {
+    SetGen(39, c.application);
+    SetGen(49, c.type);
+    EXPECT_EQ(IsoModule::GetCycleGNumberForKey(c.key), c.expected)
+        << c.application << " " << c.type << " " << c.key;
+  }
+  SetGen(39, 0);
+  SetGen(49, 0);
+  SetGen(203, 185);  // key 10003 set by the machine builder
+  EXPECT_EQ(IsoModule::GetCycleGNumberForKey(10003), 185);
+  SetGen(203, 0);
 }
 
 }  // namespace
