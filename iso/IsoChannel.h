@@ -787,6 +787,7 @@ class IsoChannel {
   double GetToolWidth(int32_t n) const;
   double GetRadiusCompensation(int32_t axis) const;
   double GetTurningOffsetX(int32_t n) const;
+  bool TurningToolOffsets(int32_t n, double* x, double* z) const;
   double GetTurningOffsetZ(int32_t n) const;
   double GetToolLengthOffset(int32_t axis);
   int32_t LengthCompensationOn();

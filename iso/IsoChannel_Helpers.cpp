@@ -125,25 +125,28 @@ void TurningOffsets(int32_t form, double r, double w, double* x, double* z) {
 
 }  // namespace
 
-double IsoChannel::GetTurningOffsetX(int32_t n) const {
+// The turning tool's offsets of record n on a lathe, without radius compensation; false when the
+// tool gives none.
+bool IsoChannel::TurningToolOffsets(int32_t n, double* x, double* z) const {
+  *x = *z = 0.0;
   int32_t type = TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 49));
-  if (type != 1 && type != 4 && type != 6 && type != 8) return 0.0;
-  if (m_Kind == CH_GRAPHIC || n <= 0 || n > CORRECTORS || m_RadiusCompensation != 40) return 0.0;
-  if (g_CNC.Plc().GetFlagBit(1, 7) && (m_CurrentPath.flags & 0x10)) return 0.0;
+  if (type != 1 && type != 4 && type != 6 && type != 8) return false;
+  if (m_Kind == CH_GRAPHIC || n <= 0 || n > CORRECTORS || m_RadiusCompensation != 40) return false;
+  if (g_CNC.Plc().GetFlagBit(1, 7) && (m_CurrentPath.flags & 0x10)) return false;
   const ToolRecord& t = g_CNC.m_Tools[n - 1];
-  double x = 0.0, z = 0.0;
-  TurningOffsets(t.FORM_Q, t.R + t.OR, (t.WIDTH + t.OWIDTH) / 2.0, &x, &z);
+  TurningOffsets(t.FORM_Q, t.R + t.OR, (t.WIDTH + t.OWIDTH) / 2.0, x, z);
+  return true;
+}
+
+double IsoChannel::GetTurningOffsetX(int32_t n) const {
+  double x, z;
+  TurningToolOffsets(n, &x, &z);
   return x;
 }
 
 double IsoChannel::GetTurningOffsetZ(int32_t n) const {
-  int32_t type = TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 49));
-  if (type != 1 && type != 4 && type != 6 && type != 8) return 0.0;
-  if (m_Kind == CH_GRAPHIC || n <= 0 || n > CORRECTORS || m_RadiusCompensation != 40) return 0.0;
-  if (g_CNC.Plc().GetFlagBit(1, 7) && (m_CurrentPath.flags & 0x10)) return 0.0;
-  const ToolRecord& t = g_CNC.m_Tools[n - 1];
-  double x = 0.0, z = 0.0;
-  TurningOffsets(t.FORM_Q, t.R + t.OR, (t.WIDTH + t.OWIDTH) / 2.0, &x, &z);
+  double x, z;
+  TurningToolOffsets(n, &x, &z);
   return z;
 }
 
