@@ -1192,4 +1192,13 @@ class IsoChannel {
   int32_t CompileWholeProgram(FILE* file, int32_t size);
   void RecordBlockTime();
   void RaisePlcFault();
+
+  // ==== Look-ahead time estimate of the graphic channel ====
+ public:
+
+  // ==== Arc pre-handlers: arcs on diameter axes and elliptic arcs ====
+ public:
+
+  // ==== Modal-state reset, current source line and canned-cycle hooks ====
+ public:
 };
