@@ -99,6 +99,11 @@ bool SetAxisKey(SimAxisSettings& a, const std::string& key, const std::string& v
   } else if (strcasecmp(key.c_str(), "HOME_WINDOW") == 0) {
     if (v < 0) return false;
     a.homeWindow = v;
+  } else if (strcasecmp(key.c_str(), "MARKER_PITCH") == 0) {
+    if (v < 0) return false;
+    a.markerPitch = v;
+  } else if (strcasecmp(key.c_str(), "MARKER") == 0) {
+    a.markerPosition = v;
   } else if (strcasecmp(key.c_str(), "START") == 0) {
     a.startPosition = v;
   } else {
@@ -114,6 +119,10 @@ bool SetKey(SimMachineSettings& s, const std::string& key, const std::string& va
     return ParseInput(value, &s.drivesReadyInput);
   if (strcasecmp(key.c_str(), "PANEL_EMERGENCY_BIT") == 0)
     return ParsePanelBit(value, &s.panelEmergencyBit);
+  if (strcasecmp(key.c_str(), "FEED_KNOB") == 0)
+    return ParseNumber(value, &v) && v >= 0 && v <= 100 && (s.feedKnob = v, true);
+  if (strcasecmp(key.c_str(), "SPINDLE_KNOB") == 0)
+    return ParseNumber(value, &v) && v >= 0 && v <= 100 && (s.spindleKnob = v, true);
   if (strcasecmp(key.c_str(), "CAN_CARD") == 0) return ParseBool(value, &s.canCard);
   if (strcasecmp(key.c_str(), "FIELD_BUS") == 0) return ParseBool(value, &s.fieldBus);
   if (strcasecmp(key.c_str(), "DRIVE_FAMILY") == 0) return ParseFamily(value, &s.driveFamily);
@@ -136,7 +145,10 @@ SimAxisSettings LinearAxis(int station, double negative, double positive, int ne
   a.station = station;
   a.negativeLimit = negative;
   a.positiveLimit = positive;
-  a.homePosition = positive - 5.0;
+  a.homePosition = positive - 10.0;
+  a.homeWindow = 10.0;
+  a.markerPitch = 10.0;
+  a.markerPosition = positive - 15.0;
   a.startPosition = (negative + positive) / 2;
   a.negativeLimitInput = negInput;
   a.positiveLimitInput = posInput;
@@ -150,11 +162,11 @@ SimMachineSettings DefaultSimMachineSettings() {
   SimMachineSettings s;
   using hw::InputSignal;
   // Limit switches where the control's built-in logic reads them: axis a's positive one on
-  // input 0.(2 + a), its negative one on 1.a; the home switches on 1.4 to 1.6.
-  s.axis[0] = LinearAxis(1, -5.0, 505.0, InputSignal(1, 0), InputSignal(0, 2), InputSignal(1, 4));
-  s.axis[1] = LinearAxis(2, -5.0, 405.0, InputSignal(1, 1), InputSignal(0, 3), InputSignal(1, 5));
-  s.axis[2] = LinearAxis(3, -305.0, 5.0, InputSignal(1, 2), InputSignal(0, 4), InputSignal(1, 6));
-  s.axis[2].homePosition = 0.0;
+  // input 0.(2 + a), its negative one on 1.a; the home switches on 3.0, 3.1 and 1.7, inputs
+  // the built-in logic gives no meaning (1.4-1.6 are lubrication and door inputs).
+  s.axis[0] = LinearAxis(1, -5.0, 505.0, InputSignal(1, 0), InputSignal(0, 2), InputSignal(3, 0));
+  s.axis[1] = LinearAxis(2, -5.0, 405.0, InputSignal(1, 1), InputSignal(0, 3), InputSignal(3, 1));
+  s.axis[2] = LinearAxis(3, -305.0, 5.0, InputSignal(1, 2), InputSignal(0, 4), InputSignal(1, 7));
   s.axis[2].startPosition = -100.0;
   SimAxisSettings spindle;
   spindle.station = 4;
@@ -207,9 +219,12 @@ bool SimMachine::Install(const SimMachineSettings& settings, std::string* error)
     *error = "the simulated field-bus board's memory window is taken";
     return false;
   }
-  // Power on: the emergency chain closed, the drives ready.
+  // Power on: the emergency chain closed, the drives ready, the override knobs where they stand
+  // (the panel reads its knobs as 0-225).
   m_Powered = true;
   SetEmergencyChain(true);
+  hw::Machine().SetPotentiometer(0, static_cast<uint8_t>(std::lround(settings.feedKnob * 2.25)));
+  hw::Machine().SetPotentiometer(1, static_cast<uint8_t>(std::lround(settings.spindleKnob * 2.25)));
   if (settings.drivesReadyInput >= 0)
     hw::Machine().SetInput(settings.drivesReadyInput / 8, settings.drivesReadyInput % 8, true);
   m_Stop = false;
@@ -254,6 +269,11 @@ bool SimMachine::InstallFieldBus() {
     auto drive = std::make_unique<hw::SimServoDrive>(m_Settings.driveFamily,
                                                      static_cast<uint8_t>(0x40 + s.station));
     drive->SetPositionGain(m_Settings.driveGain);
+    if (s.markerPitch > 0) {
+      // Counts start at 0 at the power-on position.
+      auto pitch = static_cast<int64_t>(std::llround(s.markerPitch * s.countsPerUnit));
+      drive->SetMarker(pitch, std::llround((s.markerPosition - s.startPosition) * s.countsPerUnit));
+    }
     m_Board.Attach(drive.get());
     m_Drives.push_back(std::move(drive));
   }

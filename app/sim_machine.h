@@ -30,6 +30,11 @@ struct SimAxisSettings {
   double positiveLimit = 1000.0;
   double homePosition = 0.0;
   double homeWindow = 0.5;
+  // The encoder's reference markers: one every markerPitch (one motor turn; 0 = the drive's
+  // own pitch), one of them at markerPosition, fixed on the machine whatever the power-on
+  // position.
+  double markerPitch = 0.0;
+  double markerPosition = 0.0;
   int negativeLimitInput = -1;  // machine input byte * 8 + bit; -1: not wired
   int positiveLimitInput = -1;
   int homeInput = -1;
@@ -43,6 +48,9 @@ struct SimMachineSettings {
   int emergencyInput = hw::InputSignal(0, 0);
   int drivesReadyInput = hw::InputSignal(0, 1);
   int panelEmergencyBit = 4 * 8 + 4;
+  // The panel's two override knobs (feed, spindle) at power-on, percent of their travel.
+  double feedKnob = 100.0;
+  double spindleKnob = 100.0;
   bool canCard = true;
   bool fieldBus = true;
   hw::DriveFamily driveFamily = hw::DriveFamily::SGDV;
@@ -52,7 +60,9 @@ struct SimMachineSettings {
 };
 
 // The shipped machine: X, Y and Z on stations 1-3 with limits and home switches, the spindle
-// (axis 4) on station 4.
+// (axis 4) on station 4. The home switch of a linear axis is a cam over the last 20 mm before
+// its positive limit switch; the encoder markers lie every 10 mm, one 5 mm inside the cam, so
+// that the marker search after leaving the cam always finds the same one.
 SimMachineSettings DefaultSimMachineSettings();
 
 // Reads the settings over *settings; false when the file cannot be opened (settings untouched).

@@ -197,6 +197,8 @@ class CNC {
   // ---- Operator panel image and overrides ------------------------------------------------------
   double GetOverrideFromSelector(int32_t selector);
   double GetOverride(int32_t i);
+  // The effective override percent of the selector that the axis's setting 18 names.
+  double GetAxisOverride(int32_t axis);
   void SetOverride(int32_t i, double percent);
   void IncreaseSoftPot1();
   void DecreaseSoftPot1();

@@ -239,6 +239,15 @@ double CNC::GetOverride(int32_t i) {
   return m_AxesInput.overrideMax[i];
 }
 
+// Selector reading times the selector's override; 0 % for an axis or selector out of range.
+double CNC::GetAxisOverride(int32_t axis) {
+  if (axis < 0 || axis >= CNC_AXES) return 0.0;
+  double selector = m_AxesModule.GetAxisParam(axis, 18);
+  if (!(selector > -1.0 && selector < 6.0)) return 0.0;
+  int32_t s = static_cast<int32_t>(selector);
+  return GetOverrideFromSelector(s) * GetOverride(s) / 100.0;
+}
+
 void CNC::SetOverride(int32_t i, double percent) {
   if (i >= 0 && i < 6) m_AxesInput.overrideMax[i] = percent;
 }

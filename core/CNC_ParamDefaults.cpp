@@ -100,9 +100,9 @@ void AxisDefaults(double* axis, int32_t a) {
 
 // Tools: everything cleared but the work-timer stop time.
 void ToolDefaults(ToolRecord& tool) {
-  int32_t stop = tool.workTimerStop;
+  int32_t stop = tool.WorkStop;
   std::memset(&tool, 0, sizeof tool);
-  tool.workTimerStop = stop;
+  tool.WorkStop = stop;
 }
 
 }  // namespace

@@ -59,11 +59,17 @@ void GENM_Module::ResetChannel(int32_t channel) {
     for (int32_t a = 0; a < CNC_AXES; ++a) Axes().StopAxis(a);
     SetFlag(3, 0, 0);
   }
+  // One step for the real-time cycle (locks in the order of the PLC setters): a cycle that saw
+  // the emergency cleared with F8 still set would raise it again and the reset would be lost.
+  EnterCriticalSection(&Plc().m_IoLock);
+  g_CNC.LockRealTime();
   g_CNC.SetEmergency(0);
-  g_CNC.SetPendingMessage("");
   SetFlag(40, 0, 0);
   SetFlag(0, 7, 0);
   SetU(U_CAUSE, 0);
+  g_CNC.UnlockRealTime();
+  LeaveCriticalSection(&Plc().m_IoLock);
+  g_CNC.SetPendingMessage("");
 }
 
 int32_t GENM_Module::ExecM2(int32_t channel) {

@@ -28,8 +28,8 @@ struct ToolRecord {
   int32_t TLIFE;
   double TWORK;
   int32_t TWINFAM;
-  int32_t workTimerStart;  // seconds of the time base, 0 when not running (not in the file)
-  int32_t workTimerStop;
+  int32_t WorkStart;  // seconds of the time base, 0 when not running (not in the file)
+  int32_t WorkStop;
   double CT_LTOL;
   double CT_RTOL;
   double CT_LOFS;

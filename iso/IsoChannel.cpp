@@ -66,7 +66,7 @@ IsoChannel::IsoChannel() {
   FillLimits(m_MWordLimits, kMWordLimits);
   m_PathRecords.SetSnapshotCounter(
       [](void* self) { return static_cast<IsoChannel*>(self)->m_FrameSnapshots; }, this);
-  m_BlockContext = new BlockContext(this);
+  m_BlockContext = new BlockContext();
 }
 
 IsoChannel::~IsoChannel() {
@@ -83,7 +83,7 @@ void IsoChannel::InitIdentity(int32_t kind, int32_t isoNumber, int32_t pathFlag)
   m_Kind = kind;
   m_IsoNumber = isoNumber;
   m_PathFlag = pathFlag;
-  m_BlockContext->Create(kind, isoNumber);
+  m_BlockContext->Create(this, kind);
 }
 
 void IsoChannel::InitToolState() {

@@ -483,10 +483,7 @@ class IsoChannel {
  public:
   int32_t ExecuteBlock(int32_t immediate);
   int32_t ExecuteStatement();
-  int32_t PushIfLevel(int32_t state);
-  int32_t GetIfLevelState() const;
   void SetIfLevelState(int32_t state);
-  int32_t PopIfLevel();
   int32_t PushValue(int32_t value);
   int32_t PopValue();
   // The next ELSE/ELSEIF/ENDIF line of the same block IF after `from`, nested IFs skipped.
@@ -1195,10 +1192,91 @@ class IsoChannel {
 
   // ==== Look-ahead time estimate of the graphic channel ====
  public:
+  // In the look-ahead mode (m_SimulatedProgramMode) the graphic channel runs its moves through
+  // a block preparation and pipeline of its own; otherwise each move is timed at its feed.
+  void StartLookAheadEstimate();
+  void QueueLookAheadMove();
+  void AddLookAheadMove();
+  void ProcessLookAheadBatch();
+  void FlushLookAheadEstimate();
+  // Whether the move of a path record counts for the time estimate.
+  static bool CountsForEstimate(const PathRecord& p);
+
+  static constexpr int32_t LOOK_AHEAD_BATCH = 500;
+  // The estimator's preparation, pipeline and batch of moves, built on its first use.
+  struct LookAheadEstimator;
+  class LookAheadEstimatorOwner {
+   public:
+    LookAheadEstimatorOwner() = default;
+    LookAheadEstimatorOwner(const LookAheadEstimatorOwner&) = delete;
+    LookAheadEstimatorOwner& operator=(const LookAheadEstimatorOwner&) = delete;
+    ~LookAheadEstimatorOwner();
+    LookAheadEstimator& Get();
+    LookAheadEstimator* Find() const { return m_Estimator; }
+
+   private:
+    LookAheadEstimator* m_Estimator = nullptr;
+  };
+  LookAheadEstimatorOwner m_LookAheadEstimator;
+  int32_t m_PrevLookAheadMode = 0;  // m_SimulatedProgramMode at the previous move
+  int32_t m_MoveBatchCount = 0;     // moves in the batch, -1 while the end of input is handed
+  int32_t m_MoveSequence = 1;       // number of the next move
+  double m_LastReportTime = 0.0;    // time of the last execution report taken
+
+ private:
+  void RecordReportTime(uint32_t sourceRef, int32_t reports, int32_t index);
+ public:
 
   // ==== Arc pre-handlers: arcs on diameter axes and elliptic arcs ====
  public:
+  // Arcs that the axes cannot take as one circular move, run here as a series of straight
+  // moves. 1 when the arc was executed here, 0 when it is left to the arc command.
+  int32_t ArcOnDiameterAxes(int32_t a1, int32_t a2, double feed, double ramp, double end1,
+                            double end2, double c1, double c2, int32_t direction, int32_t third,
+                            double thirdEnd);
+  int32_t EllipticArc(int32_t a1, int32_t a2, double feed, double ramp, double end1, double end2,
+                      double c1, double c2, int32_t direction, int32_t third, double thirdEnd);
 
   // ==== Modal-state reset, current source line and canned-cycle hooks ====
  public:
+  // Active cycle, radius compensation, profile marks, mirror, rotation, scales and offsets back
+  // to their defaults; on the ISO channels also the axes' kinematics, frame and program mode.
+  void ResetModalState();
+  // The line of the segment the channel's axes run, else the line of the position's block.
+  int32_t GetCurrentSourceLine(ExecutionPosition p);
+
+  // ==== Manual and stepped moves, condition stack, status queries ====
+ public:
+  // Direct move of one channel axis for the manual screen: no mirror, rotation, scale, block
+  // search or path record. Started, refused by the axes object, or nothing done because the
+  // axis is still moving.
+  static constexpr int32_t MANUAL_MOVE_STARTED = 1;
+  static constexpr int32_t MANUAL_MOVE_REFUSED = 0;
+  static constexpr int32_t MANUAL_MOVE_AXIS_BUSY = -1;
+  int32_t ManualMoveAxis(int32_t mode, int32_t axis, double feed, double accTime, double decTime,
+                         double target);
+  // Stepped feed move with retractions; dwells in seconds. 1 done, 0 abandoned.
+  int32_t MoveAxisSteps(int32_t axis, double from, double to, double feed, double step,
+                        double retract, double approach, double factor, double minStep,
+                        double finalDwell, int32_t returnFlag, double returnPosition,
+                        double rapidFeed, double stepDwell);
+  // Feed move in passes that break the chip by GEN 109 after each pass. 1 done, 0 abandoned.
+  int32_t MoveAxisInPasses(double feed, double from, double target, int32_t axis, double step,
+                           double dir);
+
+  // Open block IFs: 0 refused (20 open) or nothing to pop; the top entry 0 when none is open.
+  int32_t PushCondition(int32_t v);
+  int32_t PopCondition();
+  int32_t TopCondition() const;
+  int32_t GetValueCount() const;
+  int32_t GetLoopDepth() const;
+
+  // The word group of the block from statement `index` on into `words`: the statement after
+  // it, 0 when the block holds no further group, negative on an error.
+  int32_t ReadNextBlock(int32_t slot, int32_t block, int32_t index, BlockWord* words);
+  int32_t HasImmediateLine() const;
+  int32_t IsReturnToInterruptionRequested() const;
+  const std::vector<FrameData>& GetFrameSnapshots() const;
+  // Estimated seconds to the end of channel `channel`'s run (graphic channel).
+  int32_t GetRunProgress(const ExecutionPosition& position, int32_t line, int32_t channel);
 };

@@ -36,6 +36,10 @@ void IsoChannel::MoveArc(int32_t a1, int32_t a2, double feed, double ramp, doubl
     }
     return;
   }
+  // Arcs on diameter axes and elliptic quarters run as straight moves.
+  if (ArcOnDiameterAxes(a1, a2, feed, ramp, end1, end2, c1, c2, direction, third, thirdEnd) == 1)
+    return;
+  if (EllipticArc(a1, a2, feed, ramp, end1, end2, c1, c2, direction, third, thirdEnd) == 1) return;
   RecordCommandedFeed(feed);
   if (WaitSpindleAtSpeed(feed)) return;
 

@@ -153,6 +153,10 @@ void IsoChannel::ExpandCorner(BlockWord* words) {
 }
 
 int32_t IsoChannel::ReadBlock(int32_t slot, int32_t block, int32_t first, BlockWord* words) {
+  return ReadNextBlock(slot, block, first, words);
+}
+
+int32_t IsoChannel::ReadNextBlock(int32_t slot, int32_t block, int32_t first, BlockWord* words) {
   if (slot < 0 || slot >= PROGRAM_SLOTS) return -1;
   const CompiledProgram& p = m_Programs[slot];
   if (block < 0 || block >= p.GetBlockCount()) return -1;

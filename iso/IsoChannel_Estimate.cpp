@@ -40,19 +40,27 @@ double AxisOverride(int32_t machineAxis) {
 
 }  // namespace
 
+// After every move: timed at once, or queued for the look-ahead estimate, which is timed as a
+// whole once the look-ahead mode ends.
 void IsoChannel::UpdateSimulation() {
   if (m_Kind != CH_GRAPHIC) return;
-  EstimateMoveTime();
+  if (m_SimulatedProgramMode) {
+    if (!m_PrevLookAheadMode) StartLookAheadEstimate();
+    QueueLookAheadMove();
+  } else if (m_PrevLookAheadMode) {
+    FlushLookAheadEstimate();
+  } else {
+    EstimateMoveTime();
+  }
+  m_PrevLookAheadMode = m_SimulatedProgramMode;
 }
 
 // The time of the move just recorded, at its feed.
 void IsoChannel::EstimateMoveTime() {
   const PathRecord& p = m_CurrentPath;
   double f = p.moveValue / 60.0;
-  bool counts = p.moveValue != 0.0 && (p.flags & 0x12) != 0 && !(p.flags & 0x20) &&
-                !(p.flags2 & 1);
   double time = 0.0;
-  if (counts && f != 0.0) {
+  if (CountsForEstimate(p) && f != 0.0) {
     if (p.motionKind == 0 || p.motionKind == 1) time = StraightLength(p, m_SimPrevPosition) / f;
     else if (p.motionKind == 2 || p.motionKind == 3) time = ArcLength(p, m_SimPrevPosition) / f;
   }

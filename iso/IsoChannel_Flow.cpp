@@ -96,8 +96,8 @@ int32_t IsoChannel::ExecuteIf(uint8_t code) {
   }
   // Block form: the target is found by nesting, never from the compiled line number, so that an
   // IF nested in a skipped branch does not capture the jump.
-  if (code == ST_IF && !PushIfLevel(0)) return 3;
-  if (code == ST_ELSEIF && GetIfLevelState() == 1) return JumpOverBranch(false);
+  if (code == ST_IF && !PushCondition(0)) return 3;
+  if (code == ST_ELSEIF && TopCondition() == 1) return JumpOverBranch(false);
   if (!holds) return JumpOverBranch(false);
   SetIfLevelState(1);
   return 0;
@@ -105,11 +105,11 @@ int32_t IsoChannel::ExecuteIf(uint8_t code) {
 
 int32_t IsoChannel::ExecuteElse() {
   if (m_IfDepth <= 0) return 3;
-  if (GetIfLevelState() != 1) return 0;
+  if (TopCondition() != 1) return 0;
   return JumpOverBranch(true);
 }
 
-int32_t IsoChannel::ExecuteEndif() { return PopIfLevel() ? 0 : 3; }
+int32_t IsoChannel::ExecuteEndif() { return PopCondition() ? 0 : 3; }
 
 // ---- Jumps and loops ------------------------------------------------------------------------------
 

@@ -245,6 +245,10 @@ int32_t IsoChannel::TakeFrameSnapshot() {
   return 1;
 }
 
+const std::vector<FrameData>& IsoChannel::GetFrameSnapshots() const {
+  return m_FrameSnapshotData;
+}
+
 void IsoChannel::FreeFrameSnapshots() {
   if (m_Kind != CH_GRAPHIC) return;
   m_FrameSnapshotData.clear();

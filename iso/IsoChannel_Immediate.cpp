@@ -29,6 +29,9 @@ void IsoChannel::PostImmediateLine(const char* text) {
   LeaveCriticalSection(&m_EventLock);
 }
 
+// A line is posted or running.
+int32_t IsoChannel::HasImmediateLine() const { return m_ImmediateState >= 1 ? 1 : 0; }
+
 int32_t IsoChannel::RequestM95() {
   EnterCriticalSection(&m_EventLock);
   int32_t posted = 0;
@@ -65,7 +68,7 @@ void IsoChannel::ExecuteImmediateLine() {
   const CompiledProgram& p = m_Programs[SLOT_IMMEDIATE];
   BlockWord words[BLOCK_WORDS];
   for (int32_t block = 0, group = 0; block < p.GetBlockCount();) {
-    int32_t next = ReadBlock(SLOT_IMMEDIATE, block, group, words);
+    int32_t next = ReadNextBlock(SLOT_IMMEDIATE, block, group, words);
     if (next < 0) {
       state = -1;
       break;
@@ -101,7 +104,8 @@ uint32_t IsoChannel::ExecuteImmediateWord(const BlockWord* block) {
     else if (g == 17.0) r = ExecuteImmediateG17(block);
     else if (g == 18.0) r = ExecuteImmediateG18(block);
     else if (g == 19.0) r = ExecuteImmediateG19(block);
-    else if (g == 28.0 || g == 29.0) r = ExecuteG28G29(BlockCopy(block).w, TruncInt(g), 0); else if (g == 45.0) r = ExecuteImmediateG45(block);
+    else if (g == 28.0 || g == 29.0) r = ExecuteG28G29(BlockCopy(block).w, TruncInt(g), 0);
+    else if (g == 45.0) r = ExecuteImmediateG45(block);
     else if (g == 46.0) r = ExecuteImmediateG46(block);
     else if (g == 94.0) r = ExecuteImmediateG94(block);
     else if (g == 95.0) {

@@ -79,6 +79,8 @@ void IsoChannel::RequestReturnToInterruption() {
   if (m_InterruptionSaved) m_ReturnRequested = 1;
 }
 
+int32_t IsoChannel::IsReturnToInterruptionRequested() const { return m_ReturnRequested; }
+
 namespace {
 
 // The channel axis carried by machine axis m, -1 when none.

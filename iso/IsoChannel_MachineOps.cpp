@@ -331,17 +331,7 @@ int32_t IsoChannel::StopAuxAxis(int32_t mode) {
 int32_t IsoChannel::IsNearlyEqual(double a, double b) { return std::fabs(a - b) < 0.009 ? 1 : 0; }
 
 // The modal state that a program end resets.
-void IsoChannel::ResetModalStateAtEnd() {
-  m_ModalCycle = 80;
-  m_RadiusCompensation = 40;
-  m_ModalWords[0] = -1;
-  for (int32_t& s : m_MirrorState) s = 0;
-  for (int32_t& s : m_RotationState) s = 0;
-  for (int32_t a = 0; a < CHANNEL_AXES; ++a) {
-    m_AxisScale[a] = 1.0;
-    m_AxisOffset[a] = m_RotaryDiameters[a] = 0.0;
-  }
-}
+void IsoChannel::ResetModalStateAtEnd() { ResetModalState(); }
 
 // ---- Feeds and axes with a reference diameter -----------------------------------------------------
 

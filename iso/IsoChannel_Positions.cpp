@@ -136,11 +136,15 @@ double IsoChannel::GetAxisDeviation(int32_t axis) {
   return Axes().GetAxisEndPosition(m) - Axes().GetAxisTargetPosition(m);
 }
 
-// The direct controller's radius-compensation offsets are not available to the channel: there
-// is nothing to report in either mode.
+// The tool-radius offset that the direct controller applies to a plane axis; channel mode has
+// none.
 double IsoChannel::GetCompensatedPlanePosition(int32_t axis) {
-  (void)axis;
-  return 0.0;
+  if (Axes().IsChannelMode() || axis < 0 || (axis != m_PlaneAxis1 && axis != m_PlaneAxis2))
+    return 0.0;
+  double a = 0.0, b = 0.0;
+  Axes().SetupAxisPairMove(GetMachineAxis(m_PlaneAxis1), GetMachineAxis(m_PlaneAxis2),
+                           m_RadiusCompensation, GetRadiusCompensation(axis), a, b);
+  return axis == m_PlaneAxis1 ? a : b;
 }
 
 double IsoChannel::GetDisplayFeed() {

@@ -12,16 +12,29 @@ double Gen(int32_t n) { return g_CNC.GetParam(PAR_GENERAL, 0, n); }
 
 }  // namespace
 
+// While the channel's axes move, the line of the segment they are running; the graphic channel
+// moves no axis, so it always shows the line of the position.
+int32_t IsoChannel::GetCurrentSourceLine(ExecutionPosition p) {
+  int32_t m0 = GetMachineAxis(0);
+  if (m_Kind != CH_GRAPHIC && m0 >= 0 && g_CNC.Axes().IsAxisMoving(m0)) {
+    int32_t block = g_CNC.Axes().GetCurrentBlockNumber(m0);
+    if (block != -1 && block != -2) return block;
+  }
+  return GetSourceLineOfBlock(p);
+}
+
 int32_t IsoChannel::GetCurrentSourceLine() {
-  const CompiledProgram& p = m_Programs[m_ExecPos.slot];
-  if (m_ExecPos.block < 0 || m_ExecPos.block >= p.GetBlockCount()) return 0;
-  return p.GetBlock(m_ExecPos.block).sourceLine;
+  ExecutionPosition p;
+  GetExecutionPosition(&p);
+  return GetCurrentSourceLine(p);
 }
 
 // Source line of the position: in a line-by-line run the block index counts the lines read.
 int32_t IsoChannel::RunSourceLine() {
   if (m_ExecPos.file != nullptr) return m_ExecPos.block;
-  return GetCurrentSourceLine();
+  const CompiledProgram& p = m_Programs[m_ExecPos.slot];
+  if (m_ExecPos.block < 0 || m_ExecPos.block >= p.GetBlockCount()) return 0;
+  return p.GetBlock(m_ExecPos.block).sourceLine;
 }
 
 // 0 to go on, or the run's result (9 emergency, 10 travel limit, -1 abort).
@@ -184,23 +197,37 @@ int32_t IsoChannel::RunOneGroup(int32_t* group) {
   int32_t block = lineByLine ? 0 : m_ExecPos.block;
   if (!lineByLine && m_ExecPos.slot == SLOT_MAIN && block == 0 && *group == 0)
     LoadCorrectorTables();
-  int32_t next = ReadBlock(m_ExecPos.slot, block, *group, m_BlockWords);
-  if (next < 0) {
-    Abort();
-    return 1 + 3;
+  // A modal canned cycle in force may take the block over: it then runs once and is left.
+  int32_t next = *group;
+  bool taken = m_BlockContext->ScanCannedCycle(m_ExecPos.slot, block,
+                                               lineByLine ? m_ExecPos.bytesRead : 0, &next,
+                                               m_Programs, m_BlockWords) == 0;
+  if (taken) {
+    WaitChannelMotionEnd();
+  } else {
+    next = ReadBlock(m_ExecPos.slot, block, *group, m_BlockWords);
+    if (next < 0) {
+      Abort();
+      return 1 + 3;
+    }
   }
   m_CurrentPath.moveValue = 0.0;
   UpdateSimulation();
   if (m_ExecutionFlag == 0 && CheckSearchLine()) return 1 + 0;
   int32_t before = m_ExecPos.block, beforeSlot = m_ExecPos.slot;
   m_CurrentPath.sourceLine = RunSourceLine();
-  int32_t status = m_AbortFlag ? 1 : ExecuteBlock(0);
+  int32_t status = 1;
+  if (!m_AbortFlag) {
+    int32_t cycle = m_BlockContext->RunCannedCycle();
+    status = cycle == 1 ? ExecuteBlock(0) : (cycle == 0 ? 0 : 3);
+  }
   if (status != 0 || m_AbortFlag) {
     m_AbortFlag = 1;
     return 1 + StatusToResult(status);
   }
   bool jumped = m_ExecPos.block != before || m_ExecPos.slot != beforeSlot;
-  bool used = next == 0 || next >= Program(beforeSlot).GetBlock(block).statementCount;
+  bool used = next == 0 ||
+              (!taken && next >= Program(beforeSlot).GetBlock(block).statementCount);
   if (jumped) {
     *group = 0;  // a call, a return or a jump sets the position itself
   } else if (used) {
@@ -221,9 +248,10 @@ void IsoChannel::EndRun() {
   m_CompileCompensation = 0;
   m_MacroCallSlot[0] = m_MacroCallSlot[1] = 0;
   m_DisplayPosition = m_ExecPos;
-  m_DisplayLine = RunSourceLine();
+  m_DisplayLine = GetCurrentSourceLine(m_ExecPos);
   m_Variables[9] = m_DisplayLine + 1;
   if (m_Kind != CH_GRAPHIC) EndRunOnMachine();
+  else WaitChannelMotionEnd();  // times the moves still queued for the graphic estimate
   for (double& d : m_RotaryDiameters) d = 0.0;
   m_ConstantSurfaceSpeed = m_FeedPerRevMode = 0;
   m_LengthCompensationOn = 1;

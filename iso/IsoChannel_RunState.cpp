@@ -1,5 +1,6 @@
 // Reset of the execution and modal state, and the entry points of the program run, the system
 // program run and the simulation, whose own code fills them in.
+#include <algorithm>
 #include <cstring>
 
 #include "core/CNC.h"
@@ -62,6 +63,24 @@ void IsoChannel::ResetState(int32_t searchLine, int32_t calledSearchLine, int32_
     m_Incremental = 0;
     m_RunWord = 0;
     m_InterruptionSaved = m_ReturnRequested = 0;
+    // Rapid feed: the fastest axis of the channel (AXIS 58); programmed feed: a tenth of the
+    // slowest.
+    double fastest = 0.0, slowest = 1000000.0;
+    for (int32_t a = 0; a < m_AxisCount; ++a) {
+      int32_t m = GetMachineAxis(a);
+      if (m < 0) continue;
+      double v = g_CNC.GetParam(PAR_AXIS, m, 58);
+      fastest = std::max(fastest, v);
+      slowest = std::min(slowest, v);
+    }
+    m_RapidFeed = fastest;
+    m_ProgrammedFeed = slowest / 10.0;
+    if (m_FeedPerRevMode && m_SpindleAxis >= 0) {
+      int32_t spindle = GetMachineAxis(m_SpindleAxis);
+      double perTurn = spindle < 0 ? 0.0 : g_CNC.GetParam(PAR_AXIS, spindle, 14);
+      if (perTurn != 0.0) m_ProgrammedFeed /= perTurn;
+    }
+    m_DisplayedFeedPerRevolution = m_DisplayedFeedPerMinute = m_ProgrammedFeed;
     m_FeedRamp = GenInt(103);
     m_RapidRamp = GenInt(104);
     m_CycleScratch = m_LastMoveFeed = 0.0;

@@ -112,27 +112,6 @@ int32_t IsoChannel::ExecuteAssignment(uint8_t code) {
   return WriteStatementTarget(r);
 }
 
-// The IF stack: one state per open block IF, 1 once one of its branches has run.
-int32_t IsoChannel::PushIfLevel(int32_t state) {
-  if (m_IfDepth >= SMALL_STACK) return 0;
-  m_IfStates[m_IfDepth++] = state;
-  return 1;
-}
-
-int32_t IsoChannel::GetIfLevelState() const {
-  return m_IfDepth > 0 ? m_IfStates[m_IfDepth - 1] : 0;
-}
-
-void IsoChannel::SetIfLevelState(int32_t state) {
-  if (m_IfDepth > 0) m_IfStates[m_IfDepth - 1] = state;
-}
-
-int32_t IsoChannel::PopIfLevel() {
-  if (m_IfDepth <= 0) return 0;
-  m_IfStates[--m_IfDepth] = 0;
-  return 1;
-}
-
 int32_t IsoChannel::ExecuteStatement() {
   uint8_t code = m_BlockWords[0].letter;
   switch (code) {

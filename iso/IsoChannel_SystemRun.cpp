@@ -63,7 +63,7 @@ int32_t IsoChannel::RunSystemBlocks(int32_t slot, int32_t* failedBlock) {
       Abort();
       return 3;
     }
-    if (WaitAtBreakpoint(system, GetCurrentSourceLine())) {
+    if (WaitAtBreakpoint(system, GetSourceLineOfBlock(m_ExecPos))) {
       LeaveSystemProgram();
       return 0;
     }

@@ -134,11 +134,13 @@ int32_t IsoChannel::SyncPlcThreadBody() {
   return 0;
 }
 
-// An earlier emergency cause stays.
+// An earlier emergency cause stays. Runs inside the real-time cycle, which takes no lock: the
+// flags are written straight into the image (a locked setter would wait for a thread that
+// holds the image lock while it waits for the cycle).
 void IsoChannel::RaisePlcFault() {
   PLC_Module& plc = g_CNC.Plc();
   if (plc.GetTemporary(PLC_U_ALARM) == 0) plc.SetTemporary(PLC_U_ALARM, kPlcFaultCause);
-  plc.SetFlagBit(0, 7, 1);
+  plc.m_Flag[0] |= 0x80;
 }
 
 // Once per real-time tick: the scan may take half a period and must start within two; a fault
@@ -151,11 +153,11 @@ void IsoChannel::ResumeSyncPlcThread() {
   int32_t state = m_PlcState;
   if (state == 2 && Diff(now, m_ScanStart) > m_PlcPeriod / 2) {
     RaisePlcFault();
-    plc.SetFlagBit(40, 0, 1);
+    plc.m_Flag[40] |= 0x01;
   }
   if (state == 1 && m_PreviousScanStart != 0 && Diff(now, m_PreviousScanStart) > 2 * m_PlcPeriod) {
     RaisePlcFault();
-    plc.SetFlagBit(40, 0, 1);
+    plc.m_Flag[40] |= 0x01;
     m_ScanPeriod = Diff(now, m_PreviousScanStart);
     if (m_ScanPeriod > m_LongestScanPeriod) m_LongestScanPeriod = m_ScanPeriod;
   }

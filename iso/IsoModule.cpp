@@ -55,7 +55,7 @@ ToolRecord* ActiveToolRecord(IsoChannel& channel) {
 void IsoModule::StartToolTimer(int32_t channel) {
   if (channel < 0 || channel > 3) return;
   ToolRecord* t = ActiveToolRecord(m_Channels[channel]);
-  if (t) t->workTimerStart = channel == CH_GRAPHIC ? 0 : g_CNC.GetTimeSeconds();
+  if (t) t->WorkStart = channel == CH_GRAPHIC ? 0 : g_CNC.GetTimeSeconds();
 }
 
 // The minutes worked are added to the tool's record and saved.
@@ -64,19 +64,19 @@ void IsoModule::StopToolTimer(int32_t channel) {
   ToolRecord* t = ActiveToolRecord(m_Channels[channel]);
   if (t == nullptr) return;
   if (channel != CH_GRAPHIC) {
-    t->workTimerStop = g_CNC.GetTimeSeconds();
-    if (t->workTimerStart != 0 && t->workTimerStop > t->workTimerStart) {
-      t->TWORK += (t->workTimerStop - t->workTimerStart) / 60.0;
+    t->WorkStop = g_CNC.GetTimeSeconds();
+    if (t->WorkStart != 0 && t->WorkStop > t->WorkStart) {
+      t->TWORK += (t->WorkStop - t->WorkStart) / 60.0;
       g_CNC.SaveToolFile(static_cast<int32_t>(t - g_CNC.m_Tools));
     }
   }
-  t->workTimerStart = 0;
+  t->WorkStart = 0;
 }
 
 void IsoModule::ClearToolTimer(int32_t channel) {
   if (channel < 0 || channel > 3) return;
   ToolRecord* t = ActiveToolRecord(m_Channels[channel]);
-  if (t) t->workTimerStart = 0;
+  if (t) t->WorkStart = 0;
 }
 
 // Machining cycles are G70-G79, G81-G89 and G100-G1099; G80 cancels a cycle.

@@ -23,7 +23,15 @@ SimAxes::SimAxes(MachineIo& io) : m_Io(io) {}
 void SimAxes::Configure(int axis, const SimAxisConfig& config) {
   if (!ValidAxis(axis)) return;
   m_Config[axis] = config;
+  m_NegativeLimit[axis].store(config.negativeLimit);
+  m_PositiveLimit[axis].store(config.positiveLimit);
   UpdateSignals(axis);
+}
+
+void SimAxes::SetLimitSwitches(int axis, double negative, double positive) {
+  if (!ValidAxis(axis)) return;
+  m_NegativeLimit[axis].store(negative);
+  m_PositiveLimit[axis].store(positive);
 }
 
 void SimAxes::SetPosition(int axis, double position) {
@@ -52,8 +60,8 @@ void SimAxes::UpdateSignals(int axis) {
   const SimAxisConfig& c = m_Config[axis];
   if (!c.used) return;
   double p = m_Position[axis].load();
-  SetSwitch(c.negativeLimitInput, p <= c.negativeLimit);
-  SetSwitch(c.positiveLimitInput, p >= c.positiveLimit);
+  SetSwitch(c.negativeLimitInput, p <= m_NegativeLimit[axis].load());
+  SetSwitch(c.positiveLimitInput, p >= m_PositiveLimit[axis].load());
   SetSwitch(c.homeInput, std::fabs(p - c.homePosition) <= c.homeWindow);
   if (c.encoder >= 0) m_Io.SetEncoder(c.encoder, CounterOf(p, c.countsPerUnit));
 }

@@ -3,7 +3,8 @@
 // (an axis moved by a servo drive). From the positions come the travel-limit and home switches on
 // the machine's inputs and, for analogue axes, the encoder counts.
 //
-// Step runs on one thread (the machine's clock); SetPosition and the reads may come from any.
+// Step runs on one thread (the machine's clock); SetPosition, SetLimitSwitches and the reads may
+// come from any.
 #pragma once
 
 #include <atomic>
@@ -42,6 +43,8 @@ class SimAxes {
   // An axis number outside 0-7 is ignored.
   void Configure(int axis, const SimAxisConfig& config);
   void SetPosition(int axis, double position);
+  // Moves the trip points of the axis's limit switches (a cam set elsewhere on the slide).
+  void SetLimitSwitches(int axis, double negative, double positive);
   double GetPosition(int axis) const;
   // Moves the analogue axes by their set-points over the given time, then sets the switches and
   // encoders of every configured axis from its position.
@@ -54,6 +57,8 @@ class SimAxes {
   MachineIo& m_Io;
   SimAxisConfig m_Config[SIM_AXES];
   std::atomic<double> m_Position[SIM_AXES] = {};
+  std::atomic<double> m_NegativeLimit[SIM_AXES] = {};
+  std::atomic<double> m_PositiveLimit[SIM_AXES] = {};
 };
 
 }  // namespace hw

@@ -143,6 +143,9 @@ TEST_F(ShippedMachine, SimulatedMachineMatchesTheParameters) {
     EXPECT_EQ(s.axis[a].station, word & 31);
     if (s.axis[a].station == 0) continue;
     EXPECT_NEAR(s.axis[a].countsPerUnit, Axis(a, 26) / Axis(a, 25), 1e-3);
+    // The position commands to the drive use the same scale as its feedback.
+    EXPECT_NEAR(s.axis[a].countsPerUnit, Axis(a, 84) / Axis(a, 25) * Axis(a, 86) / Axis(a, 85),
+                1e-3);
     if (Axis(a, 8) != 0.0) EXPECT_LT(Axis(a, 6), s.axis[a].positiveLimit);
     if (Axis(a, 9) != 0.0) EXPECT_GT(Axis(a, 7), s.axis[a].negativeLimit);
     // The switches sit where the control reads them: the built-in logic takes axis a's
@@ -241,9 +244,9 @@ TEST_F(SimMachineSettingsTest, LinesAreReadOrReported) {
       {"X_COUNTS_PER_UNIT = 0", false,
        [](const S& s) { return s.axis[0].countsPerUnit == 10000.0; }},
       {"Z_HOME_INPUT = 16.0", false,
-       [](const S& s) { return s.axis[2].homeInput == hw::InputSignal(1, 6); }},
+       [](const S& s) { return s.axis[2].homeInput == hw::InputSignal(1, 7); }},
       {"Z_HOME_INPUT = 1.8", false,
-       [](const S& s) { return s.axis[2].homeInput == hw::InputSignal(1, 6); }},
+       [](const S& s) { return s.axis[2].homeInput == hw::InputSignal(1, 7); }},
       {"Y_NEG_LIMIT = -5mm", false, [](const S& s) { return s.axis[1].negativeLimit == -5.0; }},
       {"DRIVE_FAMILY = SGDX", false,
        [](const S& s) { return s.driveFamily == hw::DriveFamily::SGDV; }},

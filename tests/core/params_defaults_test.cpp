@@ -89,8 +89,8 @@ TEST_F(ParamDefaults, ToolsAreClearedButTheWorkTimerStopIsKept) {
     EXPECT_EQ(t.NPOS, 0);
     EXPECT_EQ(t.LEN1, 0.0);
     EXPECT_EQ(t.S_O_LOAD, 0);
-    EXPECT_EQ(t.workTimerStart, 0);
-    EXPECT_EQ(t.workTimerStop, 0x11111111);
+    EXPECT_EQ(t.WorkStart, 0);
+    EXPECT_EQ(t.WorkStop, 0x11111111);
   }
 }
 

@@ -93,13 +93,13 @@ TEST_F(ToolFiles, RoundTripKeepsEveryFieldButTheType) {
   FillTool(Tool(7));
   ASSERT_EQ(g_CNC.SaveToolFile(7), 1);
   Fresh();
-  Tool(7).workTimerStart = 99;  // not in the file
+  Tool(7).WorkStart = 99;  // not in the file
   ASSERT_EQ(g_CNC.LoadToolFile(7), 1);
   EXPECT_STREQ(Tool(7).DESC, "END MILL D10");
   EXPECT_EQ(Tool(7).OR, -0.003);
   EXPECT_EQ(Tool(7).S_O_LOAD, 120);
   EXPECT_EQ(Tool(7).TYPE_TOOL, 0);
-  EXPECT_EQ(Tool(7).workTimerStart, 99);
+  EXPECT_EQ(Tool(7).WorkStart, 99);
   ASSERT_EQ(g_CNC.SaveToolFile(7), 1);
   EXPECT_EQ(ReadText("C:\\PAR\\008TLPAR.TXT"), kFilledToolFile);
 }

@@ -37,6 +37,8 @@ class IsoFixture : public CncFixture {
     SetGen(65, 2);
     // A spindle without gear ranges: an S word sends its speed without a gear change.
     SetGen(130, -1);
+    // Rapid speed of every axis (the channel's rapid feed at a run's start).
+    for (int a = 0; a < 8; ++a) SetAxis(a, 58, 60.0);
   }
 
   static void SetGen(int n, double v) { g_CNC.SetParam(PAR_GENERAL, 0, n, v); }

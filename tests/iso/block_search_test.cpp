@@ -53,4 +53,21 @@ TEST_F(BlockSearch, ToolChangeDuringTheSearchChangesNoTool) {
   EXPECT_EQ(ch->GetVariable(1), 7.0);  // statements run during the search
 }
 
+// G81 met during the search is noted as the cycle in force without drilling; the first
+// positioning after the search line runs it, which reaches the drilling cycle's entry point
+// (not available yet: the run ends there with "function not available").
+TEST_F(BlockSearch, CannedCycleIsRecordedAndDrillsAfterTheSearch) {
+  int r = RunFrom({"G0 X5 Y6 Z10", "G81 X10 Y10 Z-3 R1 F100", "[P1]=1", "G0 X20 Y20", "M2"}, 2);
+  EXPECT_EQ(ch->m_ModalCycle, 191);
+  EXPECT_EQ(r, 5);  // the block executor's "function not available"
+  EXPECT_EQ(ch->GetVariable(9), 4.0);  // ended on the positioning line
+  // The search moved the axes only to the positions of the G0 before the cycle, one by one.
+  ASSERT_EQ(moves.size(), 4u);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(moves[k].n, 1) << k;
+  EXPECT_EQ(TargetsOf(Z), (std::vector<double>{10.0}));
+  EXPECT_EQ(moves[3].n, 2);
+  EXPECT_EQ(TargetsOf(X), (std::vector<double>{5.0, 20.0}));
+  EXPECT_EQ(TargetsOf(Y), (std::vector<double>{6.0, 20.0}));
+}
+
 }  // namespace

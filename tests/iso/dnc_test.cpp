@@ -4,9 +4,12 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "net/dnc/DncMailbox.h"
+#include "platform/gui/PegMessageQueue.h"
+#include "platform/gui/PegThing.h"
 #include "tests/iso/RunFixture.h"
 
 namespace {
@@ -106,6 +109,48 @@ TEST_F(Dnc, DripFedRunExecutesTheLinesInOrder) {
   EXPECT_EQ(ch.Dnc().IsClosed(), 1);
   EXPECT_EQ(ch.m_LineByLineDnc, 0);
   ch.Close();
+}
+
+// A transfer that the server has ended when the channel takes its first line starts nothing: no
+// stage after the preparation, nothing in slot 91, no run. The server side ends the transfer over
+// and over; a channel that still took the wait block first (the end came just after) has
+// requested a run of that block alone, which is cleared before the next try.
+TEST_F(Dnc, TransferEndedBeforeItsFirstLineStartsNothing) {
+  IsoChannel& ch = Open(CH_ISO1);
+  PegThing window;
+  auto stages = [&] {
+    std::vector<std::pair<int, int>> out;
+    PegMessage m;
+    while (PegThing::MessageQueue()->Pop(m, 0))
+      if (m.wType == 0x401D && m.pTarget == &window) out.push_back({m.iData, int(m.lData)});
+    return out;
+  };
+  const std::vector<std::pair<int, int>> prepared = {{1, 33}, {1, 66}, {1, 99}};
+  std::atomic<bool> stop{false};
+  std::thread server([&] {
+    while (!stop) ch.Dnc().SetEnd();
+  });
+  bool nothingStarted = false;
+  for (int attempt = 0; attempt < 1000 && !nothingStarted; ++attempt) {
+    stages();
+    ch.m_LineBuffer[0] = 0;
+    ASSERT_EQ(ch.StartProgramCompile("DNC", &window, -1, 0, 0, 0, 0, 1), 1);
+    ch.WaitCompileThread();
+    EXPECT_EQ(ch.IsProgramCompileRunning(), 0);
+    if (ch.IsProgramActive()) {
+      ASSERT_EQ(ch.Source(SLOT_MAIN).GetLineCount(), 1);
+      EXPECT_STREQ(ch.Source(SLOT_MAIN).GetLine(0), "N0 (DNC-WAIT)");
+      ch.m_RunRequested = 0;
+      continue;
+    }
+    nothingStarted = true;
+    EXPECT_EQ(stages(), prepared);
+    EXPECT_EQ(ch.Source(SLOT_MAIN).GetLineCount(), 0);
+  }
+  stop = true;
+  server.join();
+  // On a machine that never lets the server in between, there is nothing to check.
+  if (!nothingStarted) GTEST_SKIP() << "the end never came before the first take";
 }
 
 }  // namespace

@@ -197,17 +197,17 @@ TEST_F(ChannelThreads, ToolTimerAddsTheMinutesWorked) {
   ch.SetToolNumber(3);
   ToolRecord& t = g_CNC.m_Tools[2];
   t.TWORK = 1.0;
-  t.workTimerStart = 0;
+  t.WorkStart = 0;
   g_CNC.Iso().StopToolTimer(CH_ISO1);  // never started: nothing added
   EXPECT_EQ(t.TWORK, 1.0);
-  t.workTimerStart = 1000;
+  t.WorkStart = 1000;
   g_CNC.Iso().StartToolTimer(CH_ISO1);
-  int32_t start = t.workTimerStart;
+  int32_t start = t.WorkStart;
   ASSERT_GT(start, 0);
-  t.workTimerStart = start - 90;
+  t.WorkStart = start - 90;
   g_CNC.Iso().StopToolTimer(CH_ISO1);
   EXPECT_DOUBLE_EQ(t.TWORK, 2.5);
-  EXPECT_EQ(t.workTimerStart, 0);
+  EXPECT_EQ(t.WorkStart, 0);
 }
 
 }  // namespace

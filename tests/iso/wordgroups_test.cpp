@@ -225,19 +225,4 @@ TEST_F(ArcAnalyser, PlcChannelAndUndefinedPlane) {
   EXPECT_EQ(Analyse({{G, 2}, {X, 1}}, 1, &out), -1);
 }
 
-// Without a canned-cycle manager a block that exists and holds 1 to 40 records goes to the
-// block executor (1); anything else is refused (2).
-TEST_F(WordGroups, CannedCycleScanChecksTheBlock) {
-  Load(*ch, SLOT_MAIN, {"G81 X1 Y2 Z-3 R1", "%"});
-  ASSERT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
-  BlockContext* context = ch->GetBlockContext();
-  int group = 0;
-  CompiledProgram* programs = &ch->Program(0);
-  EXPECT_EQ(context->ScanCannedCycle(SLOT_MAIN, 0, 0, &group, programs, w), 1);
-  EXPECT_EQ(context->ScanCannedCycle(SLOT_MAIN, 1, 0, &group, programs, w), 2);  // no records
-  EXPECT_EQ(context->ScanCannedCycle(SLOT_MAIN, 9, 0, &group, programs, w), 2);
-  EXPECT_EQ(context->ScanCannedCycle(SLOT_MAIN, -1, 0, &group, programs, w), 2);
-  EXPECT_EQ(context->ScanCannedCycle(PROGRAM_SLOTS, 0, 0, &group, programs, w), 2);
-}
-
 }  // namespace

@@ -183,7 +183,12 @@ TEST_F(DirectGroupTest, RequestsOfTwoThreadsAreSerialised) {
   std::thread a(requester, 1.0), b(requester, -1.0);
   a.join();
   b.join();
-  while (ctl.GetGroupMode(0) != 0 || ctl.HasPendingMove(0)) std::this_thread::yield();
+  // The take-over of a pending move and the start of its group mode are two steps of the
+  // cycle: wait for the group to stand at the last target as well.
+  while (ctl.GetGroupMode(0) != 0 || ctl.HasPendingMove(0) ||
+         std::fabs(ctl.GetCommandPosition(0) - ctl.GetLastTarget(0)) > 1e-9 ||
+         std::fabs(ctl.GetCommandPosition(1) - ctl.GetLastTarget(1)) > 1e-9)
+    std::this_thread::yield();
   done = true;
   cycle.join();
   g_CNC.m_CycleEnable = 0;

@@ -1,6 +1,7 @@
 #include "ui/frame/MainFrame.h"
 
 #include <string>
+#include <utility>
 
 #include "core/CNC.h"
 #include "geometry/boolean/BoolProgress.h"
@@ -12,20 +13,66 @@ MainFrame g_MainFrame;
 bool MainFrame::IsMainWindowReady() { return m_MainWindowReady; }
 
 void MainFrame::ShowAlarm(int32_t number, const char* text) {
-  m_Shown.push_back("A" + std::to_string(number) + " " + (text ? text : ""));
+  PutAlarm("A" + std::to_string(number) + " " + (text ? text : ""));
 }
 
-void MainFrame::ShowAlarmText(const wchar_t*) { m_Shown.push_back("A"); }
+void MainFrame::ShowAlarmText(const wchar_t*) { PutAlarm("A"); }
 
 void MainFrame::ShowWarning(int32_t number, const char* text) {
-  m_Shown.push_back("W" + std::to_string(number) + " " + (text ? text : ""));
+  PutWarning("W" + std::to_string(number) + " " + (text ? text : ""));
 }
 
-void MainFrame::ShowWarningText(const wchar_t*) { m_Shown.push_back("W"); }
+void MainFrame::ShowWarningText(const wchar_t*) { PutWarning("W"); }
 
-void MainFrame::ClearMessageLine() { ++m_LinesCleared; }
+void MainFrame::ClearMessageLine() {
+  std::lock_guard<std::mutex> lock(m_LineLock);
+  ++m_LinesCleared;
+  m_Line.clear();
+  m_AlarmShown = m_WarningShown = false;
+  m_ActiveMessages.clear();
+}
 
-int32_t MainFrame::GetWarningState() { return 0; }
+int32_t MainFrame::GetWarningState() {
+  std::lock_guard<std::mutex> lock(m_LineLock);
+  if (m_AlarmShown == m_WarningShown) return 0;
+  return m_AlarmShown ? 2 : 1;
+}
+
+std::string MainFrame::GetMessageLine() {
+  std::lock_guard<std::mutex> lock(m_LineLock);
+  return m_Line;
+}
+
+void MainFrame::Record(std::string message) {
+  if (m_Shown.size() >= kShownLimit)
+    m_Shown.erase(m_Shown.begin(), m_Shown.begin() + kShownLimit / 2);
+  m_Shown.push_back(std::move(message));
+}
+
+// Only the root window shows an alarm; while one is on show the next is dropped.
+void MainFrame::PutAlarm(std::string line) {
+  std::lock_guard<std::mutex> lock(m_LineLock);
+  if (!m_AlarmShown && IsMainWindowReady()) {
+    m_Line = line;
+    m_AlarmShown = true;
+    m_WarningShown = false;
+  }
+  Record(std::move(line));
+}
+
+void MainFrame::PutWarning(std::string line) {
+  std::lock_guard<std::mutex> lock(m_LineLock);
+  bool known = false;
+  for (const std::string& m : m_ActiveMessages) known |= m == line;
+  if (!known) {
+    m_ActiveMessages.push_back(line);
+    if (!m_AlarmShown && !m_WarningShown && IsMainWindowReady()) {
+      m_Line = line;
+      m_WarningShown = true;
+    }
+  }
+  Record(std::move(line));
+}
 
 int32_t MainFrame::GetEditorCount() { return 0; }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,11 @@ class MainFrame {
   void ShowWarning(int32_t number, const char* text);
   void ShowWarningText(const wchar_t* text);
   void ClearMessageLine();
+  // 0 nothing on show, 1 a warning, 2 an alarm.
   int32_t GetWarningState();
+  // The message line as the operator reads it ("A<code> <text>" or "W<code> <text>"), empty
+  // while nothing is on show.
+  std::string GetMessageLine();
   int32_t GetEditorCount();
   void PostKey(int32_t key, int32_t data);
   void SaveScreenshot();
@@ -33,11 +38,14 @@ class MainFrame {
   // Plugs the pocketing engine's progress into the machine (start-up, before any cycle runs).
   static void InstallPocketProgress();
 
-  // Until the operator interface runs headless, what would be shown is recorded.
+  // Until the operator interface runs headless, what would be shown is recorded: every call,
+  // the oldest half dropped when the record is full (the supervision repeats its alarms on
+  // every turn of the "Bios" thread).
   struct PostedKey {
     int32_t key;
     int32_t data;
   };
+  static constexpr size_t kShownLimit = 4096;
   std::vector<PostedKey> m_PostedKeys;
   std::vector<std::string> m_Shown;
   int32_t m_Screenshots = 0;
@@ -46,7 +54,18 @@ class MainFrame {
   int32_t m_LinesCleared = 0;
 
  private:
+  void Record(std::string message);
+  void PutAlarm(std::string line);
+  void PutWarning(std::string line);
+
   int32_t m_PocketChannel = 0;
+  // The message line: the first alarm stays until the line is cleared; a warning enters the
+  // active list once and is shown when nothing else is. Callers run on any thread.
+  std::mutex m_LineLock;
+  std::string m_Line;
+  bool m_AlarmShown = false;
+  bool m_WarningShown = false;
+  std::vector<std::string> m_ActiveMessages;
 };
 
 extern MainFrame g_MainFrame;

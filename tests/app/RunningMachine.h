@@ -1,0 +1,279 @@
+// The running machine for end-to-end tests: the controller started as the program starts it,
+// on its real threads and the real clock, against the shipped simulated machine.
+//
+// The controller is one global object, so the machine starts once per test program and stops
+// after the last test: including this header registers a gtest Environment that does both.
+// Tests reach it through e2e::Machine() and run in the order they are written in.
+//
+// Start (RunningMachine::SetUp):
+//   a fresh root filled from data/ (with the long program written), the simulated machine of
+//   <root>/SIMMACHINE.TXT installed, the kernel on the real clock, CNC_Main on its own thread
+//   with the "none" display; waits until the main window is shown, the machine cycle and the
+//   supervision run, the field bus has started and the PLC programs are loaded; then closes the
+//   emergency chain, gives the reset from the panel (see Reset), waits until the emergency is
+//   off, gives the power start (see PowerStart) and waits until every drive has its servo on.
+//   A failure there skips every test (the environment's SetUp fails).
+// Stop (TearDown): asks the GUI thread to end, joins CNC_Main (which stops the controller),
+//   closes the display, removes the simulated machine, stops the kernel and removes the root.
+//
+// Panel: every command goes through the simulated operator panel on CAN bus 1, so it takes the
+// machine's road: panel key -> PLC key table -> event ring -> "Bios" -> channel event.
+//   PressKey(key)  holds the key until the PLC has taken it, then releases it.
+//   CycleStart()   key 138 (event 10021) on the current channel (ISO 1).
+//   Reset()        shift (key 63) then key 59: event 612, the reset after an emergency.
+//   PowerStart()   key 128 (event 10011): drive power and machine ready, drives servo on.
+// The simulated panel's override knobs stand at 100 % (SIMMACHINE.TXT).
+// Waiting: WaitFor(condition, seconds) polls every 2 ms on the real clock; a false result means
+// the time-out passed. The times are generous: the sanitizers slow everything down.
+// Programs: RunProgram(name) compiles C:\ISO\<name> on ISO 1, gives the cycle start from the
+//   panel and waits for the end of the run; it returns the channel's result (11 = the run ended
+//   normally or was abandoned, 9 = ended by an emergency, 10 = an axis on a limit), or -1 when the
+//   compile or the run did not end in time.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "app/long_program.h"
+#include "app/machine_root.h"
+#include "app/sim_machine.h"
+#include "core/CNC.h"
+#include "io/mlink/MLinkDriver.h"
+#include "iso/IsoChannel.h"
+#include "platform/hw/MachineIo.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/kernel.h"
+#include "ui/frame/GuiStartUp.h"
+#include "ui/frame/MainFrame.h"
+
+namespace e2e {
+
+// Panel keys of the shipped layout (GEN 49 = 0).
+constexpr uint8_t kKeyCycleStart = 138;  // event 10021
+constexpr uint8_t kKeyCycleStop = 139;   // event 10022
+constexpr uint8_t kKeyCycleHold = 140;   // event 10023
+constexpr uint8_t kKeyPowerStart = 128;  // event 10011
+constexpr uint8_t kKeyShift = 63;
+constexpr uint8_t kKeyReset = 59;  // with shift: event 612
+
+// Channel results at the end of a run.
+constexpr int kResultEnded = 11;
+constexpr int kResultEmergency = 9;
+constexpr int kResultLimit = 10;
+
+class RunningMachine : public ::testing::Environment {
+ public:
+  // ---- Waiting --------------------------------------------------------------------------------
+  // Polls the condition on the real clock; false when it did not come within the seconds.
+  static bool WaitFor(const std::function<bool()>& condition, double seconds = 30.0) {
+    auto end = std::chrono::steady_clock::now() +
+               std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > end) return condition();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  // Lets the real-time cycle run n more times (at least), false when it does not.
+  static bool WaitCycles(int n, double seconds = 10.0) {
+    int32_t start = g_CNC.Axes().GetCycleCount();
+    return WaitFor([&] { return g_CNC.Axes().GetCycleCount() - start >= n; }, seconds);
+  }
+
+  // ---- Operator panel -------------------------------------------------------------------------
+  // Holds the key until the PLC's key handling has taken it, then releases it and waits until
+  // the PLC has seen the release. False when the PLC never took it.
+  static bool PressKey(uint8_t key) {
+    hw::Machine().SetPanelKey(key);
+    bool taken = WaitFor([&] { return g_CNC.Plc().m_KeyState.held == key; }, 10.0);
+    hw::Machine().SetPanelKey(0);
+    bool released = WaitFor([] { return g_CNC.Plc().m_KeyState.held == 0; }, 10.0);
+    return taken && released;
+  }
+  static bool CycleStart() { return PressKey(kKeyCycleStart); }
+  static bool CycleStop() { return PressKey(kKeyCycleStop); }
+  // The reset after an emergency (the emergency chain must be closed for it to hold).
+  static bool Reset() { return PressKey(kKeyShift) && PressKey(kKeyReset); }
+  // The power start (key 128, event 10011): drive power (output 1.4) and the machine ready
+  // (output 1.0); waits for both.
+  // Then every field-bus station has its servo on and runs no sequence any more.
+  static bool PowerStart(double seconds = 30.0) {
+    if (!PressKey(kKeyPowerStart)) return false;
+    return WaitFor([] { return PlcOutput(1, 4) && PlcOutput(1, 0) && DrivesReady(); }, seconds);
+  }
+  static bool DrivesReady() {
+    MLINK_Module& m = g_CNC.MLink();
+    for (int32_t i = 0; i < m.stationCount; ++i)
+      if (!m.frame[i].statusFlags.servoOn || m.seq[i].sequence != MLINK_SEQ_NONE) return false;
+    return true;
+  }
+  // Reset, then waits until the emergency is off.
+  static bool ResetAndWait(double seconds = 30.0) {
+    if (!Reset()) return false;
+    return WaitFor([] { return g_CNC.IsEmergency() == 0; }, seconds);
+  }
+
+  // ---- Machine state ---------------------------------------------------------------------------
+  app::SimMachine& Sim() { return m_Sim; }
+  const std::string& Root() const { return m_Root; }
+  static IsoChannel& Iso1() { return g_CNC.Iso().Channel(1); }
+  // Position of a machine axis as the control measures it (after homing: machine coordinates).
+  static double Position(int axis) { return g_CNC.Axes().GetAxisPosition(axis); }
+  // Position of the simulated axis (the simulator's own frame, from the drive's counts).
+  double SimPosition(int axis) { return m_Sim.Axes().GetPosition(axis); }
+  // An output bit of the PLC image (what the control drives; PLC byte n is machine byte n - 1).
+  static bool PlcOutput(int byte, int bit) { return g_CNC.Plc().GetOutputBit(byte, bit) != 0; }
+  static bool PlcFlag(int byte, int bit) { return g_CNC.Plc().GetFlagBit(byte, bit) != 0; }
+  // An output bit on the machine's terminals, as the remote unit wrote it.
+  static bool MachineOutput(int byte, int bit) { return hw::Machine().GetOutput(byte, bit); }
+  static bool Emergency() { return g_CNC.IsEmergency() != 0; }
+  // Flag 1.0: every axis referenced by the homing.
+  static bool AxesHomed() { return PlcFlag(1, 0); }
+
+  // ---- Programs --------------------------------------------------------------------------------
+  // Compiles C:\ISO\<name> on ISO 1 (streamed: run line by line from its file) and waits until
+  // the run is requested; false when the compile did not get there.
+  static bool Compile(const std::string& name, bool streamed = false, double seconds = 60.0) {
+    IsoChannel& ch = Iso1();
+    if (!WaitFor([&] { return ch.IsProgramActive() == 0; }, seconds)) return false;
+    std::string path = "C:\\ISO\\" + name;
+    if (ch.StartProgramCompile(path.c_str(), nullptr, 0, 0, 0, 0, streamed ? 1 : 0, 0) != 1)
+      return false;
+    return WaitFor([&] { return ch.IsProgramActive() == 1 && ch.IsProgramCompileRunning() == 0; },
+                   seconds);
+  }
+  // Waits for the end of the run on ISO 1; its result, or -1 after the time-out.
+  static int WaitRunEnd(double seconds = 120.0) {
+    IsoChannel& ch = Iso1();
+    if (!WaitFor([&] { return ch.IsProgramActive() == 0; }, seconds)) return -1;
+    return ch.GetResult();
+  }
+  // Compile, cycle start from the panel, wait for the end: the run's result, -1 on a time-out.
+  static int RunProgram(const std::string& name, bool streamed = false, double seconds = 120.0) {
+    if (!Compile(name, streamed)) return -1;
+    if (!CycleStart()) return -1;
+    return WaitRunEnd(seconds);
+  }
+
+  // ---- Environment -----------------------------------------------------------------------------
+  void SetUp() override {
+    char tmpl[] = "/tmp/cnc-e2e-XXXXXX";
+    const char* base = mkdtemp(tmpl);
+    ASSERT_NE(base, nullptr);
+    m_Base = base;
+    m_Root = m_Base + "/machine";
+    std::string error;
+    ASSERT_TRUE(app::PrepareMachineRoot(m_Root, CNC_TEST_DATA_DIR, &error)) << error;
+    krn::SetRoot(m_Root);
+    ConfigureGui("none", CNC_TEST_DATA_DIR);
+    app::EnsureLongProgram(m_Root);
+    ASSERT_TRUE(app::InstallSimMachine(m_Root, &m_Sim));
+    krn::Start();
+    m_KernelStarted = true;
+    m_Main = std::thread([this] {
+      m_ExitCode = CNC_Main();
+      m_MainEnded = true;
+    });
+    ASSERT_TRUE(WaitFor(
+        [this] {
+          return m_MainEnded ||
+                 (g_MainFrame.IsMainWindowReady() && g_CNC.m_CycleEnable == 1 &&
+                  g_CNC.m_SupervisionEnable == 1 && (g_CNC.GetMLinkFlags() & 3) != 0 &&
+                  g_CNC.Iso().Channel(0).ArePlcProgramsLoaded() &&
+                  g_CNC.Iso().Channel(1).ArePlcProgramsLoaded() && m_Sim.PanelConfigured());
+        },
+        120.0))
+        << "the controller did not come up: " << UpState();
+    ASSERT_FALSE(m_MainEnded) << "the controller ended at start, exit code " << m_ExitCode;
+    ASSERT_TRUE(WaitCycles(50)) << "no real-time cycle";
+    m_Sim.SetEmergencyChain(true);
+    ASSERT_TRUE(ResetAndWait()) << "the reset did not clear the emergency: " << EmergencyState();
+    ASSERT_TRUE(PowerStart()) << "the power start did not switch the drives on: "
+                              << EmergencyState();
+    m_Up = true;
+  }
+
+  void TearDown() override {
+    // A program still running is aborted, and a homing still running is ended by the
+    // operator's abort (flag 23.7), before the controller stops.
+    if (m_Up && Iso1().IsProgramActive()) {
+      Iso1().Abort();
+      WaitFor([] { return Iso1().IsProgramActive() == 0; }, 30.0);
+    }
+    if (m_Up && PlcFlag(3, 5)) {
+      g_CNC.Plc().SetFlagBit(23, 7, 1);
+      WaitFor([] { return !PlcFlag(3, 5); }, 30.0);
+      g_CNC.Plc().SetFlagBit(23, 7, 0);
+    }
+    if (m_Main.joinable()) {
+      RequestGuiExit();
+      m_Main.join();
+      CloseGuiKit();
+    }
+    m_Sim.Remove();
+    if (m_KernelStarted) krn::Shutdown();
+    std::error_code ignored;
+    if (!m_Base.empty()) std::filesystem::remove_all(m_Base, ignored);
+  }
+
+  bool IsUp() const { return m_Up; }
+
+  // The emergency's cause and the signals of the chain, for failure messages.
+  static std::string EmergencyState() {
+    PLC_Module& plc = g_CNC.Plc();
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "emergency=%d cause=%d key=%d I2.0=%d I2.1=%d I22.4=%d F0.7=%d O1.4=%d O1.0=%d",
+                  g_CNC.IsEmergency(), plc.GetTemporary(PLC_U_ALARM), plc.m_KeyState.held,
+                  plc.GetInputBit(2, 0), plc.GetInputBit(2, 1), plc.GetInputBit(22, 4),
+                  plc.GetFlagBit(0, 7), plc.GetOutputBit(1, 4), plc.GetOutputBit(1, 0));
+    return text;
+  }
+
+  // What the start waits for, for the failure message.
+  std::string UpState() {
+    std::string s;
+    auto add = [&](const char* name, bool v) { s += std::string(name) + (v ? "=1 " : "=0 "); };
+    add("window", g_MainFrame.IsMainWindowReady());
+    add("cycle", g_CNC.m_CycleEnable == 1);
+    add("supervision", g_CNC.m_SupervisionEnable == 1);
+    add("fieldbus", (g_CNC.GetMLinkFlags() & 3) != 0);
+    add("plc0", g_CNC.Iso().Channel(0).ArePlcProgramsLoaded());
+    add("plc1", g_CNC.Iso().Channel(1).ArePlcProgramsLoaded());
+    add("panel", m_Sim.PanelConfigured());
+    return s;
+  }
+
+ private:
+  app::SimMachine m_Sim;
+  std::string m_Base;
+  std::string m_Root;
+  std::thread m_Main;
+  std::atomic<bool> m_MainEnded{false};
+  int m_ExitCode = 0;
+  bool m_KernelStarted = false;
+  bool m_Up = false;
+};
+
+// The machine of this test program, started before the first test and stopped after the last.
+inline RunningMachine& Machine() {
+  static RunningMachine* const machine = [] {
+    auto* m = new RunningMachine;
+    ::testing::AddGlobalTestEnvironment(m);  // gtest owns it
+    return m;
+  }();
+  return *machine;
+}
+
+namespace detail {
+inline RunningMachine& kRegistered = Machine();
+}  // namespace detail
+
+}  // namespace e2e

@@ -1,0 +1,47 @@
+// The effective override of an axis: the reading of the selector its setting 18 names times
+// that selector's override percentage.
+#include "tests/core/realtime_rig.h"
+
+namespace {
+
+class AxisOverride : public RealTimeRig {
+ protected:
+  void SetUp() override {
+    RealTimeRig::SetUp();
+    U(PLC_U_POTENTIOMETER1) = 128;  // 50 %
+    U(PLC_U_POTENTIOMETER2) = 255;  // 100 %
+    for (int s = 0; s < 4; ++s) U(PLC_U_FORCED_SELECTOR + s) = -1;
+    for (int s = 0; s < 6; ++s) cnc().SetOverride(s, 100.0);
+  }
+  // The selector as the start-up applies it from AXIS parameter 0.
+  void Select(int32_t axis, double axisParam0) {
+    cnc().SetParam(PAR_AXIS, axis, 0, axisParam0);
+    cnc().ApplyAxisParams(axis);
+  }
+};
+
+TEST_F(AxisOverride, SelectorReadingTimesItsOverride) {
+  cnc().SetOverride(0, 80.0);
+  cnc().SetOverride(1, 150.0);
+  const struct {
+    double axisParam0;
+    double percent;
+  } cases[] = {
+      {0.0, 80.0},   // selector 0 is always 100 %
+      {1.0, 75.0},   // potentiometer 1 at 50 % times 150 %
+      {2.9, 100.0},  // truncated to selector 2
+      {5.0, 0.0},    // selector 5 reads nothing
+      {6.0, 0.0},    // no such selector
+      {-1.0, 0.0},
+  };
+  for (const auto& c : cases) {
+    Select(3, c.axisParam0);
+    EXPECT_DOUBLE_EQ(cnc().GetAxisOverride(3), c.percent) << c.axisParam0;
+  }
+}
+
+TEST_F(AxisOverride, AxisOutOfRangeHasNone) {
+  for (int32_t axis : {-1, CNC_AXES}) EXPECT_EQ(cnc().GetAxisOverride(axis), 0.0) << axis;
+}
+
+}  // namespace
