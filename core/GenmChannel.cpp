@@ -47,7 +47,7 @@ int32_t ProgressForLedBar(IsoChannel& ch) {
   ExecutionPosition pos;
   ch.GetExecutionPosition(&pos);
   if (pos.slot != SLOT_MAIN || ch.m_CallDepth > 0) return -1;
-  if (ch.m_LineByLineFile || ch.m_LineByLineDnc) {
+  if (ch.m_StreamedMode || ch.m_DncMode) {
     if (pos.fileSize <= 0) return 0;
     return static_cast<int32_t>(static_cast<int64_t>(pos.bytesRead) * 100 / pos.fileSize);
   }

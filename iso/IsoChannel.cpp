@@ -51,13 +51,13 @@ IsoChannel::IsoChannel() {
   std::memset(m_UserFileNames, 0, sizeof m_UserFileNames);
   for (auto& slot : m_Breakpoints)
     for (int32_t& b : slot) b = -1;
-  std::memset(m_ChannelAxisLetter, 'X', sizeof m_ChannelAxisLetter);
+  std::memset(m_AxisLetters, 'X', sizeof m_AxisLetters);
   m_ModalWords[0] = -1;
   for (int k = 1; k < 16; ++k) m_ModalWords[k] = 0;
   for (double& s : m_AxisScale) s = 1.0;
   m_Variables[1] = static_cast<double>(3.14159265358979f);
   m_Variables[2] = static_cast<double>(2.71828182845905f);
-  m_CurrentPath.sourceLine = -1;
+  m_CurrentPathRecord.sourceLine = -1;
   InitializeCriticalSection(&m_PositionLock);
   InitializeCriticalSection(&m_ExecuteLock);
   InitializeCriticalSection(&m_EventLock);
@@ -105,9 +105,9 @@ void IsoChannel::InitToolState() {
 
 void IsoChannel::InitAxisTables() {
   m_AxisCount = 8;
-  std::memcpy(m_LetterToChannelAxis, g_CNC.m_LetterToAxis, 256);
-  std::memcpy(m_LetterToMachineAxis, g_CNC.m_LetterToAxis, 256);
-  std::memcpy(m_ChannelAxisLetter, g_CNC.m_AxisLetter, 256);
+  std::memcpy(m_AxisIndexByLetter, g_CNC.m_LetterToAxis, 256);
+  std::memcpy(m_MachineAxisByLetter, g_CNC.m_LetterToAxis, 256);
+  std::memcpy(m_AxisLetters, g_CNC.m_AxisLetter, 256);
   if (m_IsoNumber != 1 && m_IsoNumber != 2) return;
   bool first = m_IsoNumber == 1;
   // The per-axis arrays hold 8 axes: a count beyond them would index past their end.
@@ -118,25 +118,25 @@ void IsoChannel::InitAxisTables() {
     if (m < 0 || m >= CHANNEL_AXES) continue;
     int32_t letter = first ? g_CNC.m_AxisLetter[m] : GenInt(511 + i);
     if (!first && (letter < 'A' || letter > 'Z')) continue;
-    m_LetterToMachineAxis[letter] = static_cast<uint8_t>(m);
-    m_LetterToChannelAxis[letter] = static_cast<uint8_t>(i);
-    m_ChannelAxisLetter[i] = static_cast<uint8_t>(letter);
+    m_MachineAxisByLetter[letter] = static_cast<uint8_t>(m);
+    m_AxisIndexByLetter[letter] = static_cast<uint8_t>(i);
+    m_AxisLetters[i] = static_cast<uint8_t>(letter);
   }
 }
 
 void IsoChannel::InitAxisRoles() {
   m_ToolAxis = m_FourthAxis = m_PlaneAxis1 = m_PlaneAxis2 = -1;
   m_AltPlaneAxis1 = m_AltPlaneAxis2 = m_PlaneExtraAxis = m_StatementAxis = m_SpindleSelect = -1;
-  m_LengthCompensationSign = m_ToolAxisDirection = 1;
-  m_LengthCompensationOn = 0;
+  m_ToolAxisSign = m_ToolAxisDirection = 1;
+  m_LengthCompOn = 0;
   m_SpindleAxis = 0;
   m_SpindleOptions = m_SpindleRampTime = m_GenParam110 = m_MaxToolNumber = 0;
   if (m_IsoNumber != 1 && m_IsoNumber != 2) return;
   bool first = m_IsoNumber == 1;
-  m_LengthCompensationOn = 1;
+  m_LengthCompOn = 1;
   m_ToolAxis = AxisIndexParam(first ? 65 : 523);
   m_FourthAxis = AxisIndexParam(first ? 69 : 527);
-  m_LengthCompensationSign = GenInt(first ? 66 : 524);
+  m_ToolAxisSign = GenInt(first ? 66 : 524);
   m_PlaneAxis1 = AxisIndexParam(first ? 67 : 525);
   m_PlaneAxis2 = AxisIndexParam(first ? 68 : 526);
   m_AltPlaneAxis1 = AxisIndexParam(first ? 63 : 521);
@@ -158,9 +158,9 @@ int32_t IsoChannel::Init(int32_t kind, int32_t isoNumber, int32_t pathFlag) {
   InitAxisRoles();
   ResetState(-1, 0, 0, 0);
   for (int32_t& w : m_MRequest) w = 0;
-  m_ImmediateState = m_ImmediateWord = 0;
+  m_ImmediateLineState = m_ImmediateWord = 0;
   m_RunStartTime = m_RunEndTime = 0;
-  m_RunRequested = 0;
+  m_ProgramActive = 0;
   m_StepRequest = 0;
   m_MacroCallSlot[0] = m_MacroCallSlot[1] = 0;
   std::snprintf(m_TextOperand, sizeof m_TextOperand, "%s", "TEXT");
@@ -216,7 +216,7 @@ void IsoChannel::Close() {
     CloseHandle(m_ChannelThread);
     m_ChannelThread = 0;
   }
-  m_RunRequested = 0;
+  m_ProgramActive = 0;
 }
 
 // ---- Events and variables -------------------------------------------------------------------------
@@ -360,5 +360,5 @@ void IsoChannel::SetExecutionPosition(int32_t block, int32_t slot, int32_t inMac
 // With the path-recording flag only a program compiled whole leaves its path behind.
 void IsoChannel::QueueCurrentPathRecord() {
   if (m_PathFlag && !m_Precompiled) return;
-  m_PathRecords.Add(m_CurrentPath);
+  m_PathRecords.Add(m_CurrentPathRecord);
 }

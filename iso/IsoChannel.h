@@ -93,9 +93,9 @@ class IsoChannel {
 
   // ---- Axis look-ups ------------------------------------------------------------------------------
   int32_t GetAxisCount() const { return m_AxisCount; }
-  int32_t GetAxisIndexOfLetter(uint8_t letter) const { return m_LetterToChannelAxis[letter]; }
-  int32_t GetMachineAxisOfLetter(uint8_t letter) const { return m_LetterToMachineAxis[letter]; }
-  uint8_t GetAxisLetter(int32_t axis) const { return m_ChannelAxisLetter[axis & 255]; }
+  int32_t GetAxisIndexOfLetter(uint8_t letter) const { return m_AxisIndexByLetter[letter]; }
+  int32_t GetMachineAxisOfLetter(uint8_t letter) const { return m_MachineAxisByLetter[letter]; }
+  uint8_t GetAxisLetter(int32_t axis) const { return m_AxisLetters[axis & 255]; }
   // The channel axis that really carries the letter, -1 when none does.
   int32_t ChannelAxisOfLetter(uint8_t letter) const;
   int32_t GetMachineAxis(int32_t axis) const;
@@ -123,7 +123,7 @@ class IsoChannel {
   void Abort();
   void ServiceStep() { Service(); }
   void Service();
-  int32_t IsProgramActive() const { return m_RunRequested; }
+  int32_t IsProgramActive() const { return m_ProgramActive; }
   void ReportCompileProgress(int32_t stage, int32_t percent, void* window);
   void* GetProgressWindow() const { return m_ProgressWindow; }
   void GetExecutionPosition(ExecutionPosition* out);
@@ -266,9 +266,9 @@ class IsoChannel {
   // Axis configuration.
   int32_t m_ToolAxis = -1;
   int32_t m_FourthAxis = -1;
-  int32_t m_LengthCompensationSign = 1;
+  int32_t m_ToolAxisSign = 1;
   int32_t m_ToolAxisDirection = 1;
-  int32_t m_LengthCompensationOn = 0;
+  int32_t m_LengthCompOn = 0;
   int32_t m_PlaneAxis1 = -1;
   int32_t m_PlaneAxis2 = -1;
   int32_t m_AltPlaneAxis1 = -1;
@@ -283,9 +283,9 @@ class IsoChannel {
   int32_t m_MaxToolNumber = 0;
   int32_t m_TappingAxes[2] = {-1, -1};
   int32_t m_AxisCount = 8;
-  uint8_t m_LetterToChannelAxis[256] = {};
-  uint8_t m_LetterToMachineAxis[256] = {};
-  uint8_t m_ChannelAxisLetter[256];
+  uint8_t m_AxisIndexByLetter[256] = {};
+  uint8_t m_MachineAxisByLetter[256] = {};
+  uint8_t m_AxisLetters[256];
 
   // Tool state.
   int32_t m_ActiveOrigin = 1;
@@ -304,30 +304,30 @@ class IsoChannel {
   int32_t m_RequestedCalledSearchLine = 0;
   int32_t m_DirectStart = 0;
   int32_t m_StartOption = 0;
-  volatile int32_t m_RunRequested = 0;
-  int32_t m_ExecutionFlag = 0;
+  volatile int32_t m_ProgramActive = 0;
+  int32_t m_ExecutionActive = 0;
   volatile int32_t m_CycleStarted = 1;
   volatile int32_t m_Continuous = 0;
   volatile int32_t m_AbortFlag = 0;
   volatile int32_t m_StepRequest = 0;
-  int32_t m_LineByLineFile = 0;
-  int32_t m_LineByLineDnc = 0;
+  int32_t m_StreamedMode = 0;
+  int32_t m_DncMode = 0;
   double m_DisplayedFeedPerMinute = 0.0;
   double m_DisplayedFeedPerRevolution = 0.0;
   int32_t m_CompileCompensation = 0;
   int32_t m_RunWord = 0;
   int32_t m_ValueCount = 0;
-  int32_t m_Values[SMALL_STACK] = {};
-  int32_t m_IfDepth = 0;
-  int32_t m_IfStates[SMALL_STACK] = {};
+  int32_t m_ValueStack[SMALL_STACK] = {};
+  int32_t m_ConditionDepth = 0;
+  int32_t m_ConditionStack[SMALL_STACK] = {};
   int32_t m_LoopCount = 0;
   int32_t m_LoopEntries[SMALL_STACK][4] = {};
 
   // Feeds, spindle and recorded machine state.
   double m_RapidFeed = 60.0;
   double m_ProgrammedFeed = 60.0;
-  int32_t m_RapidRamp = 200;
-  int32_t m_FeedRamp = 100;
+  int32_t m_RampValue = 200;
+  int32_t m_WorkRampValue = 100;
   double m_CycleScratch = 0.0;
   int32_t m_ProgrammedS = 0;
   double m_LastMoveFeed = 0.0;
@@ -341,7 +341,7 @@ class IsoChannel {
   int32_t m_AuxStopIndex = -1;
 
   // Modal state.
-  int32_t m_RadiusCompensation = 40;
+  int32_t m_RadiusCompCode = 40;
   int32_t m_ModalWords[16];
   int32_t m_LookAheadCode = 0;
   int32_t m_LookAheadLevel = 0;
@@ -350,10 +350,10 @@ class IsoChannel {
   int32_t m_SimulatedProgramMode = 0;
   int32_t m_SimulationWord = 0;
   int32_t m_PlaneCode = 17;
-  int32_t m_ModalMotion = 1;
+  int32_t m_MotionCode = 1;
   int32_t m_ProgramModeCode = 24;
   int32_t m_ClampRecords[2] = {};
-  int32_t m_ModalCycle = 80;
+  int32_t m_ActiveCycle = 80;
   int32_t m_ConstantSurfaceSpeed = 0;
   int32_t m_FeedPerRevMode = 0;
   int32_t m_FeedPerRevActive = 0;
@@ -368,11 +368,11 @@ class IsoChannel {
   int32_t m_Incremental = 0;
   int32_t m_ExecutorWord = 1;
   int32_t m_WaitingForSpindle = 0;
-  double m_SearchPositions[CHANNEL_AXES] = {};
-  int32_t m_SearchPositionValid[CHANNEL_AXES] = {};
+  double m_SearchPosition[CHANNEL_AXES] = {};
+  int32_t m_SearchPending[CHANNEL_AXES] = {};
   double m_AxisScale[CHANNEL_AXES];
   double m_AxisOffset[CHANNEL_AXES] = {};
-  double m_RotaryDiameters[CHANNEL_AXES] = {};
+  double m_RotaryDiameter[CHANNEL_AXES] = {};
   CornerElement m_Corner;
 
   // Program position and channel data.
@@ -381,15 +381,15 @@ class IsoChannel {
   int32_t m_CallDepth = 0;
   ExecutionPosition m_CallStack[CALL_STACK];
   ExecutionPosition m_DisplayPosition;
-  int32_t m_ImmediateState = 0;
+  int32_t m_ImmediateLineState = 0;
   int32_t m_ImmediateWord = 0;
   int32_t m_MServiceWord = 0;
-  char m_ImmediateLine[304] = {};
+  char m_ImmediateLineText[304] = {};
   int32_t m_MRequest[5] = {};
   double m_Variables[CHANNEL_VARIABLES] = {};
   int32_t m_RunStartTime = 0;
   int32_t m_RunEndTime = 0;
-  PathRecord m_CurrentPath;
+  PathRecord m_CurrentPathRecord;
   ContourElement m_ContourElement;
   ContourElement m_SecondContourElement;
   BlockWord m_BlockWords[BLOCK_WORDS];
@@ -1096,7 +1096,7 @@ class IsoChannel {
   // Run control and status.
   int32_t IsCycleStarted() const { return m_CycleStarted; }
   int32_t IsContinuous() const { return m_Continuous; }
-  bool IsLineByLineRun() const { return m_LineByLineFile == 1 || m_LineByLineDnc == 1; }
+  bool IsLineByLineRun() const { return m_StreamedMode == 1 || m_DncMode == 1; }
   int32_t IsProgramExecuting(int32_t slot) const;
   int32_t GetResult() const { return m_LastResult; }
   double GetProgressValue() const { return m_PathRecords.m_SimulatedTime; }
@@ -1173,7 +1173,7 @@ class IsoChannel {
   char m_ProgramPath[256] = {};
   std::vector<std::string> m_SourceList;
   int32_t m_HasSourceList = 0;
-  int32_t m_EstimateFlag = 0;
+  int32_t m_PathRecordsOff = 0;
   int32_t m_BlockSearch = 0;
   int32_t m_CycleResume = 0;
   volatile int32_t m_GraphCompileRunning = 0;

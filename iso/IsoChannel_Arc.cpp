@@ -26,13 +26,13 @@ void IsoChannel::MoveArc(int32_t a1, int32_t a2, double feed, double ramp, doubl
       !std::isfinite(c1) || !std::isfinite(c2) || (third >= 0 && !std::isfinite(thirdEnd)))
     return;
 
-  if (m_ExecutionFlag == 0) {
-    m_SearchPositions[a1] = end1;
-    m_SearchPositions[a2] = end2;
-    m_SearchPositionValid[a1] = m_SearchPositionValid[a2] = 1;
+  if (m_ExecutionActive == 0) {
+    m_SearchPosition[a1] = end1;
+    m_SearchPosition[a2] = end2;
+    m_SearchPending[a1] = m_SearchPending[a2] = 1;
     if (third >= 0) {
-      m_SearchPositions[third] = thirdEnd;
-      m_SearchPositionValid[third] = 1;
+      m_SearchPosition[third] = thirdEnd;
+      m_SearchPending[third] = 1;
     }
     return;
   }
@@ -89,29 +89,29 @@ void IsoChannel::MoveArc(int32_t a1, int32_t a2, double feed, double ramp, doubl
 
   if (m_Kind == CH_GRAPHIC && !m_ProfileCollection) {
     // The record's plane fields are the plane's again once the arc is queued.
-    int32_t p1 = m_CurrentPath.planeAxis1, p2 = m_CurrentPath.planeAxis2;
-    int32_t p3 = m_CurrentPath.toolAxis;
-    m_CurrentPath.motionKind = direction == -1 ? 3 : 2;
-    m_CurrentPath.planeAxis1 = a1;
-    m_CurrentPath.planeAxis2 = a2;
-    m_CurrentPath.toolAxis = third;
-    m_CurrentPath.end[a1] = end1;
-    m_CurrentPath.end[a2] = end2;
-    if (third >= 0) m_CurrentPath.end[third] = thirdEnd;
-    m_CurrentPath.centre[a1] = c1;
-    m_CurrentPath.centre[a2] = c2;
-    m_CurrentPath.moveValue = feed;
+    int32_t p1 = m_CurrentPathRecord.planeAxis1, p2 = m_CurrentPathRecord.planeAxis2;
+    int32_t p3 = m_CurrentPathRecord.toolAxis;
+    m_CurrentPathRecord.motionKind = direction == -1 ? 3 : 2;
+    m_CurrentPathRecord.planeAxis1 = a1;
+    m_CurrentPathRecord.planeAxis2 = a2;
+    m_CurrentPathRecord.toolAxis = third;
+    m_CurrentPathRecord.end[a1] = end1;
+    m_CurrentPathRecord.end[a2] = end2;
+    if (third >= 0) m_CurrentPathRecord.end[third] = thirdEnd;
+    m_CurrentPathRecord.centre[a1] = c1;
+    m_CurrentPathRecord.centre[a2] = c2;
+    m_CurrentPathRecord.moveValue = feed;
     UpdateSimulation();
     QueueCurrentPathRecord();
-    m_CurrentPath.flags2 &= static_cast<uint8_t>(~1);
-    m_CurrentPath.planeAxis1 = p1;
-    m_CurrentPath.planeAxis2 = p2;
-    m_CurrentPath.toolAxis = p3;
+    m_CurrentPathRecord.flags2 &= static_cast<uint8_t>(~1);
+    m_CurrentPathRecord.planeAxis1 = p1;
+    m_CurrentPathRecord.planeAxis2 = p2;
+    m_CurrentPathRecord.toolAxis = p3;
   } else if (!m_ProfileCollection) {
     int32_t tool = GetToolAxis();
-    if (tool >= 0 && (a1 == tool || a2 == tool)) direction *= m_LengthCompensationSign < 0 ? -1 : 1;
-    int32_t tag = m_CurrentPath.sourceLine;
-    int32_t work = m_CurrentPath.motionKind != 0 ? 1 : 0;
+    if (tool >= 0 && (a1 == tool || a2 == tool)) direction *= m_ToolAxisSign < 0 ? -1 : 1;
+    int32_t tag = m_CurrentPathRecord.sourceLine;
+    int32_t work = m_CurrentPathRecord.motionKind != 0 ? 1 : 0;
     double mc1 = ProgramToMachinePosition(a1, c1), mc2 = ProgramToMachinePosition(a2, c2);
     int32_t r = 0;
     if (k1 >= 0 && k2 >= 0 && (third < 0 || k3 >= 0)) {

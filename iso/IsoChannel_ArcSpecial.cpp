@@ -68,12 +68,12 @@ int32_t IsoChannel::ArcOnDiameterAxes(int32_t a1, int32_t a2, double feed, doubl
                                       int32_t direction, int32_t third, double thirdEnd) {
   if (!IsChannelAxis(a1) || !IsChannelAxis(a2) || (third >= 0 && !IsChannelAxis(third))) return 0;
   if (!g_CNC.Axes().IsChannelMode()) return 0;
-  if (m_RotaryDiameters[a1] == 0.0 && m_RotaryDiameters[a2] == 0.0) return 0;
+  if (m_RotaryDiameter[a1] == 0.0 && m_RotaryDiameter[a2] == 0.0) return 0;
 
   double s1 = GetAxisPosition(a1), s2 = GetAxisPosition(a2);
   double s3 = third >= 0 ? GetAxisPosition(third) : 0.0;
   // An axis programmed in degrees is worked out as the length on its diameter.
-  bool converted = m_RotaryDiameters[a1] > 0.0 || m_RotaryDiameters[a2] > 0.0;
+  bool converted = m_RotaryDiameter[a1] > 0.0 || m_RotaryDiameter[a2] > 0.0;
   if (converted) {
     s1 = RotaryToLinear(a1, s1);
     s2 = RotaryToLinear(a2, s2);

@@ -87,13 +87,13 @@ int32_t IsoChannel::ReadStraightMove(int32_t slot, int32_t block, int32_t n, Blo
                                      bool filler) {
   int32_t g = TruncInt(words[0].value);
   KeepWaitModeForMove(g);
-  if (!filler) m_ModalMotion = g;
+  if (!filler) m_MotionCode = g;
   MovePoints m{};
   m.s1 = m_AxisRecords[m_PlaneAxis1].end;
   m.s2 = m_AxisRecords[m_PlaneAxis2].end;
   bool named = false;
   PlaneEnd(words, 1, GetWordCount(words) - 1, m.s1, m.s2, &m.e1, &m.e2, &named);
-  if (PrepareCornerInsertion(slot, block, n, m_ModalMotion, m_AxisRecords, m.s1, m.s2, &m.e1,
+  if (PrepareCornerInsertion(slot, block, n, m_MotionCode, m_AxisRecords, m.s1, m.s2, &m.e1,
                              &m.e2, 0.0, 0.0))
     return -1;
   WriteBackEnd(words, 1, GetWordCount(words) - 1, m);
@@ -104,7 +104,7 @@ int32_t IsoChannel::ReadArcMove(int32_t slot, int32_t block, int32_t n, BlockWor
                                 bool filler) {
   int32_t g = TruncInt(words[0].value);
   if (m_ProgramModeCode == 25) m_WaitMode = 3;
-  if (!filler) m_ModalMotion = g;
+  if (!filler) m_MotionCode = g;
   int32_t count = GetWordCount(words);
   bool centreWords = (g == 2 || g == 3) && count >= 5;
   if (centreWords) {
@@ -127,7 +127,7 @@ int32_t IsoChannel::ReadArcMove(int32_t slot, int32_t block, int32_t n, BlockWor
     MATH_Module::ArcCenterFromRadius(m.s1, m.s2, m.e1, m.e2, words[3].value, direction, m.c1,
                                      m.c2);
   }
-  if (PrepareCornerInsertion(slot, block, n, m_ModalMotion, m_AxisRecords, m.s1, m.s2, &m.e1,
+  if (PrepareCornerInsertion(slot, block, n, m_MotionCode, m_AxisRecords, m.s1, m.s2, &m.e1,
                              &m.e2, m.c1, m.c2))
     return -1;
   WriteBackEnd(words, 1, 2, m);
@@ -164,7 +164,7 @@ int32_t IsoChannel::ReadNextBlock(int32_t slot, int32_t block, int32_t first, Bl
   CompiledStatement head;
   bool filler = first >= 0 && first < e.statementCount &&
                 p.GetStatement(e.firstStatement + first, &head) && (head.flags & CS_FILLER);
-  int32_t n = ReadBlockWords(slot, block, first, words, m_ModalMotion, m_AxisRecords, 0);
+  int32_t n = ReadBlockWords(slot, block, first, words, m_MotionCode, m_AxisRecords, 0);
   if (n < 1 || words[0].letter != 'G') return n;
   if (m_PlaneAxis1 < 0 || m_PlaneAxis2 < 0 || m_PlaneAxis1 >= CHANNEL_AXES ||
       m_PlaneAxis2 >= CHANNEL_AXES)

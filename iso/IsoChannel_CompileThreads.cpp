@@ -59,7 +59,7 @@ int32_t IsoChannel::StartProgramCompile(const char* path, void* window, int32_t 
     ReportCompileProgress(-1, 0, window);
     return 0;
   }
-  if (m_RunRequested == 1) {
+  if (m_ProgramActive == 1) {
     ReportCompileProgress(-2, 0, window);
     return 0;
   }
@@ -70,8 +70,8 @@ int32_t IsoChannel::StartProgramCompile(const char* path, void* window, int32_t 
   m_RequestedCalledSearchLine = endLine > 0 ? endLine - 1 : endLine;
   m_BlockSearch = blockSearch;
   m_CycleResume = cycleResume;
-  m_LineByLineFile = streamed;
-  m_LineByLineDnc = dnc;
+  m_StreamedMode = streamed;
+  m_DncMode = dnc;
   m_ProgressWindow = window;
   m_CompileStopRequest = 0;
   return StartCompileThread(&IsoChannel::ProgramCompileThreadEntry, "Compile ISO Prog");
@@ -84,7 +84,7 @@ int32_t IsoChannel::StartGraphCompile(const char* path, int32_t isoNumber, void*
     ReportCompileProgress(-1, 0, window);
     return 0;
   }
-  if (m_RunRequested == 1) {
+  if (m_ProgramActive == 1) {
     ReportCompileProgress(-2, 0, window);
     return 0;
   }
@@ -97,7 +97,7 @@ int32_t IsoChannel::StartGraphCompile(const char* path, int32_t isoNumber, void*
   else m_SourceList.clear();
   m_ProgressWindow = window;
   m_IsoNumber = isoNumber;
-  m_EstimateFlag = estimateFlag;
+  m_PathRecordsOff = estimateFlag;
   m_CompileStopRequest = 0;
   return StartCompileThread(&IsoChannel::GraphCompileThreadEntry, "Compile ISO Graph");
 }
@@ -163,7 +163,7 @@ char* IsoChannel::ResolveProgramPath(char* out, const char* name) {
 // Ends a simulation still running on the graphic channel, before its slot 91 is written again.
 void IsoChannel::EndSimulationRun() {
   StopGraphCompile();
-  while (m_RunRequested == 1 && m_ChannelThread != 0) {
+  while (m_ProgramActive == 1 && m_ChannelThread != 0) {
     m_AbortFlag = 1;
     Sleep(0);
   }
@@ -242,7 +242,7 @@ int32_t IsoChannel::ProgramCompileThread() {
 
   FILE* file = nullptr;
   int32_t size = 0;
-  if (m_LineByLineDnc == 1) {
+  if (m_DncMode == 1) {
     m_Precompiled = 0;
     OpenDncTransfer();
     if (ReadDncLine(m_LineBuffer, 300) == nullptr) {
@@ -260,7 +260,7 @@ int32_t IsoChannel::ProgramCompileThread() {
       m_CompileRunning = 0;
       return 0;
     }
-    if (m_LineByLineFile == 1) {
+    if (m_StreamedMode == 1) {
       m_Precompiled = 0;
       if (!ReadLine(file, m_LineBuffer)) {
         std::fclose(file);
@@ -299,7 +299,7 @@ int32_t IsoChannel::ProgramCompileThread() {
     return 0;
   }
   StartRun(m_RequestedSearchLine, m_RequestedCalledSearchLine, m_BlockSearch, m_CycleResume,
-           m_LineByLineFile, m_LineByLineDnc, size, file);
+           m_StreamedMode, m_DncMode, size, file);
   m_CompileRunning = 0;
   ReportCompileProgress(0, 0, m_ProgressWindow);
   if (IsProgramPrecompiled() == 1 && !IsLineByLineRun())
@@ -313,7 +313,7 @@ int32_t IsoChannel::GraphCompileThread() {
   if (m_Kind != CH_GRAPHIC) return 0;
   m_GraphCompileRunning = 1;
   // A simulation still running reads slot 91: it ends before the slot is written.
-  while (m_RunRequested == 1 && m_ChannelThread != 0) {
+  while (m_ProgramActive == 1 && m_ChannelThread != 0) {
     m_AbortFlag = 1;
     Sleep(0);
   }
@@ -365,7 +365,7 @@ int32_t IsoChannel::GraphCompileThread() {
     return 0;
   }
   Close();
-  if (Init(CH_GRAPHIC, m_IsoNumber, m_EstimateFlag) != 1) {
+  if (Init(CH_GRAPHIC, m_IsoNumber, m_PathRecordsOff) != 1) {
     ReportCompileProgress(-4, 0, m_ProgressWindow);
     m_GraphCompileRunning = 0;
     return 0;

@@ -385,7 +385,7 @@ int32_t IsoChannel::ProcessContour(int32_t block) {
   for (int32_t b = block, i = 0; endBlock < 0;) {
     // A profile that runs off the program's end fails on its last block.
     if (b >= blocks) return Failed(lineOf(blocks - 1));
-    int32_t n = ReadBlockWords(slot, b, i, w, m_ModalMotion, work, 0);
+    int32_t n = ReadBlockWords(slot, b, i, w, m_MotionCode, work, 0);
     if (n < 0) return Failed(lineOf(b));
     if (n == 0) {
       ++b;
@@ -415,7 +415,7 @@ int32_t IsoChannel::ProcessContour(int32_t block) {
   double scale = m_AxisScale[a1];
   double r = GetRadiusCompensation(a1) / scale;
   if (!std::isfinite(r)) return Failed(line0);
-  int32_t m = m_ModalMotion;
+  int32_t m = m_MotionCode;
   int32_t code = 40, previous = 40;
   double angle = 0.0;
 

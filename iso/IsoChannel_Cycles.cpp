@@ -106,13 +106,13 @@ int32_t IsoChannel::DispatchCycle() {
   if (n == 164 || n == 272) return DispatchProfileCycle(*e->run);
   if (e->modal) {
     std::memcpy(m_ModalBlockWords, m_BlockWords, sizeof m_ModalBlockWords);
-    int32_t r = m_ExecutionFlag == 1 ? e->run(*this) : 0;
-    m_ModalMotion = 0;
-    m_ModalCycle = n;
+    int32_t r = m_ExecutionActive == 1 ? e->run(*this) : 0;
+    m_MotionCode = 0;
+    m_ActiveCycle = n;
     return r;
   }
   // Mirror and rotation only set channel state that a block search must carry.
-  if (m_ExecutionFlag == 1 || n == 177 || n == 178) return e->run(*this);
+  if (m_ExecutionActive == 1 || n == 177 || n == 178) return e->run(*this);
   return 0;
 }
 
@@ -120,7 +120,7 @@ int32_t IsoChannel::DispatchCycle() {
 // runs the cycle on them. Calling the profile program comes with the sub-program calls.
 int32_t IsoChannel::DispatchProfileCycle(int32_t (*run)(IsoChannel&)) {
   if (RunsLineByLine()) return 3;
-  if (m_ExecutionFlag == 0) return 0;
+  if (m_ExecutionActive == 0) return 0;
   if (m_ProfileCollection == 0) {
     if (GetWordCount(m_BlockWords) < 2 || m_BlockWords[1].letter != 'P') return 3;
     return 4;

@@ -57,7 +57,7 @@ void IsoChannel::UpdateSimulation() {
 
 // The time of the move just recorded, at its feed.
 void IsoChannel::EstimateMoveTime() {
-  const PathRecord& p = m_CurrentPath;
+  const PathRecord& p = m_CurrentPathRecord;
   double f = p.moveValue / 60.0;
   double time = 0.0;
   if (CountsForEstimate(p) && f != 0.0) {
@@ -152,8 +152,8 @@ int32_t IsoChannel::GetProgressForLedBar() {
   if (pos.inMacro) return -1;
   int32_t lines = m_Sources[SLOT_MAIN].GetLineCount();
   if (lines == 0) return 0;
-  if (m_LineByLineFile || m_LineByLineDnc) {
-    if (!m_LineByLineFile || pos.fileSize <= 0) return 0;
+  if (m_StreamedMode || m_DncMode) {
+    if (!m_StreamedMode || pos.fileSize <= 0) return 0;
     return static_cast<int32_t>(static_cast<int64_t>(pos.bytesRead) * 100 / pos.fileSize);
   }
   int32_t s = GetCurrentSourceLine();

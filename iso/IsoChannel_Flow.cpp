@@ -37,7 +37,7 @@ bool Holds(uint8_t comparison, double a, double b) {
 }  // namespace
 
 bool IsoChannel::RunsLineByLine() const {
-  return m_ExecPos.inMacro == 0 && (m_LineByLineFile != 0 || m_LineByLineDnc != 0);
+  return m_ExecPos.inMacro == 0 && (m_StreamedMode != 0 || m_DncMode != 0);
 }
 
 // The next ELSE, ELSEIF or ENDIF line of the same block IF after line `from` (with endifOnly,
@@ -104,7 +104,7 @@ int32_t IsoChannel::ExecuteIf(uint8_t code) {
 }
 
 int32_t IsoChannel::ExecuteElse() {
-  if (m_IfDepth <= 0) return 3;
+  if (m_ConditionDepth <= 0) return 3;
   if (TopCondition() != 1) return 0;
   return JumpOverBranch(true);
 }
@@ -178,7 +178,7 @@ int32_t IsoChannel::ExecuteFlow(uint8_t code, int32_t immediate) {
       JumpTo(target);
       return 0;
     case ST_STOP:
-      if (m_ExecutionFlag != 1 || m_Kind == CH_GRAPHIC) return 0;
+      if (m_ExecutionActive != 1 || m_Kind == CH_GRAPHIC) return 0;
       if (count != 1) return 3;
       CycleStop();
       return 0;
@@ -228,7 +228,7 @@ bool IsoChannel::WaitStatementTurn() {
 }
 
 int32_t IsoChannel::ExecuteWait(int32_t count) {
-  if (m_ExecutionFlag != 1 || m_Kind == CH_GRAPHIC) return 0;
+  if (m_ExecutionActive != 1 || m_Kind == CH_GRAPHIC) return 0;
   double head = 0.0;
   if (HeadValue(&head)) return 3;
   int32_t sub = TruncInt(head);
@@ -267,7 +267,7 @@ int32_t IsoChannel::ExecuteWait(int32_t count) {
 }
 
 int32_t IsoChannel::ExecuteOut(int32_t count) {
-  if (m_ExecutionFlag != 1 || m_Kind == CH_GRAPHIC) return 0;
+  if (m_ExecutionActive != 1 || m_Kind == CH_GRAPHIC) return 0;
   if (TruncInt(m_BlockWords[0].value) != 1) return 3;
   if (count != 3 || m_BlockWords[1].letter != 'P' || m_BlockWords[2].letter != 'V') return 3;
   double p = 0.0, v = 0.0;

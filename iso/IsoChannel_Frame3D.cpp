@@ -139,7 +139,7 @@ int32_t IsoChannel::ExecuteG61() {
 
 int32_t IsoChannel::ExecuteG62() {
   if (m_Kind == CH_GRAPHIC) return 0;
-  if (!m_ExecutionFlag) {
+  if (!m_ExecutionActive) {
     // Recorded for the replay after the search.
     if (m_ClampRecords[1] != 0) m_ClampRecords[0] = 620, m_ClampRecords[1] = 66;
     else m_ClampRecords[0] = 62;
@@ -151,7 +151,7 @@ int32_t IsoChannel::ExecuteG62() {
 
 int32_t IsoChannel::ExecuteG66() {
   if (m_Kind == CH_GRAPHIC) return 0;
-  if (!m_ExecutionFlag) {
+  if (!m_ExecutionActive) {
     if (m_ClampRecords[0] != 0) m_ClampRecords[0] = 62, m_ClampRecords[1] = 660;
     else m_ClampRecords[1] = 66;
     return 0;

@@ -60,7 +60,7 @@ int32_t IsoChannel::ExecuteG7() {
 
 // G30: stops the axis; its programmed position becomes where it stopped.
 int32_t IsoChannel::ExecuteG30() {
-  if (!m_ExecutionFlag || m_Kind == CH_GRAPHIC) return 0;
+  if (!m_ExecutionActive || m_Kind == CH_GRAPHIC) return 0;
   if (GetWordCount(m_BlockWords) != 2) return 3;
   int32_t axis = WordAxis(1);
   if (axis < 0) return 3;
@@ -77,7 +77,7 @@ int32_t IsoChannel::ExecuteG31() {
   if (axis < 0) return 3;
   m_AuxStopIndex = axis;
   m_AuxStopMode = m_BlockWords[1].value != 0.0 ? 1 : 0;
-  if (!m_ExecutionFlag || m_Kind == CH_GRAPHIC) return 0;
+  if (!m_ExecutionActive || m_Kind == CH_GRAPHIC) return 0;
   if (axis == GenInt(166) && StopAuxAxis(m_AuxStopMode)) return 1;
   return 0;
 }
@@ -104,12 +104,12 @@ int32_t IsoChannel::ExecuteG36G37(int32_t code) {
 
 // G96: reduces the axis position by the modulus.
 int32_t IsoChannel::ExecuteG96() {
-  if (!m_ExecutionFlag) return 0;
+  if (!m_ExecutionActive) return 0;
   if (GetWordCount(m_BlockWords) != 2) return 3;
   int32_t axis = WordAxis(1);
   if (axis < 0) return 3;
   if (m_Kind == CH_GRAPHIC) {
-    m_CurrentPath.end[axis] = 0.0;
+    m_CurrentPathRecord.end[axis] = 0.0;
     return 0;
   }
   WaitChannelMotionEnd();

@@ -41,7 +41,7 @@ int32_t IsoChannel::ExecuteModeCode(double g) {
     case 12:
     case 13:
       if (!Shape(w, 2, 'V')) return 3;
-      (n == 12 ? m_RapidRamp : m_FeedRamp) = TruncInt(w[1].value);
+      (n == 12 ? m_RampValue : m_WorkRampValue) = TruncInt(w[1].value);
       return 0;
     case 14:
       if (!Shape(w, 2, 'K')) return 3;
@@ -93,7 +93,7 @@ int32_t IsoChannel::ExecuteModeCode(double g) {
 }
 
 int32_t IsoChannel::ExecuteG80() {
-  m_ModalCycle = 80;
+  m_ActiveCycle = 80;
   if (WaitChannelMotionEnd()) return 1;
   // Bit 2.4 says that a tapping cycle left the spindle in position mode.
   if (g_CNC.Plc().GetFlagBit(2, 4)) RestoreSpindleAxisParams(m_Kind);
@@ -188,7 +188,7 @@ int32_t IsoChannel::ExecuteG27() {
       UpdateSimulation();
       return 0;
     }
-    if (!m_ExecutionFlag) return 0;
+    if (!m_ExecutionActive) return 0;
     g_CNC.WaitMs(500);
     RestorePlannerDefaults();
     return (m0 >= 0 && g_CNC.Axes().LeaveProgramMode(m0)) ? 0 : 3;
@@ -196,7 +196,7 @@ int32_t IsoChannel::ExecuteG27() {
   if (w[1].letter != 'L') return 3;
   m_LookAheadLevel = TruncInt(w[1].value);
   m_LookAheadCode = 27;
-  SetLookAheadLevel(m_LookAheadLevel, m_ExecutionFlag);
+  SetLookAheadLevel(m_LookAheadLevel, m_ExecutionActive);
   m_ProgramModeCode = 25;
   m_WaitMode = 3;
   int32_t p = 0;
@@ -206,7 +206,7 @@ int32_t IsoChannel::ExecuteG27() {
     if (p < 0 || p > 100) return 3;
   }
   m_LookAheadParameter = p;
-  if (!m_ExecutionFlag) return 0;
+  if (!m_ExecutionActive) return 0;
   return (m0 >= 0 && EnterProgramMode(m0, p, 1)) ? 0 : 3;
 }
 

@@ -23,10 +23,10 @@ int32_t IsoChannel::ExecutePlaneCode(int32_t code) {
 // The plane's code and path-record fields follow the new axes; the tool length moves with it.
 void IsoChannel::FinishPlaneChange(int32_t code) {
   m_PlaneCode = code;
-  m_CurrentPath.planeAxis1 = m_PlaneAxis1;
-  m_CurrentPath.planeAxis2 = m_PlaneAxis2;
-  m_CurrentPath.toolAxis = GetToolAxis();
-  m_CurrentPath.planeExtraAxis = m_PlaneExtraAxis;
+  m_CurrentPathRecord.planeAxis1 = m_PlaneAxis1;
+  m_CurrentPathRecord.planeAxis2 = m_PlaneAxis2;
+  m_CurrentPathRecord.toolAxis = GetToolAxis();
+  m_CurrentPathRecord.planeExtraAxis = m_PlaneExtraAxis;
   SetLengthCorrector(m_H);
 }
 
@@ -37,7 +37,7 @@ int32_t IsoChannel::SetStandardPlane(const BlockWord* w, int32_t code, uint8_t a
   m_PlaneAxis2 = GetAxisIndexOfLetter(a2);
   m_ToolAxis = GetAxisIndexOfLetter(tool);
   m_FourthAxis = -1;
-  m_LengthCompensationSign = 1;
+  m_ToolAxisSign = 1;
   FinishPlaneChange(code);
   return 0;
 }
@@ -54,7 +54,7 @@ void IsoChannel::SetLathePlane(uint8_t first, uint8_t second, int32_t extra) {
   m_ToolAxis = m_PlaneAxis2;
   m_FourthAxis = m_PlaneAxis1;
   m_PlaneExtraAxis = extra;
-  m_LengthCompensationSign = m_ToolAxisDirection = 1;
+  m_ToolAxisSign = m_ToolAxisDirection = 1;
 }
 
 // G16: the default lathe plane alone, a pair of letters, or three to five letters (plane,
@@ -78,7 +78,7 @@ int32_t IsoChannel::ExecuteG16(BlockWord* w) {
     m_PlaneAxis1 = ChannelAxisOfLetter(w[1].letter);
     m_PlaneAxis2 = ChannelAxisOfLetter(w[2].letter);
     m_ToolAxis = ChannelAxisOfLetter(w[3].letter);
-    m_LengthCompensationSign = w[3].value < 0.0 ? -1 : 1;
+    m_ToolAxisSign = w[3].value < 0.0 ? -1 : 1;
     m_FourthAxis = n >= 5 ? ChannelAxisOfLetter(w[4].letter) : -1;
     m_ToolAxisDirection = 1;
     m_PlaneExtraAxis = n == 6 ? extra : -1;

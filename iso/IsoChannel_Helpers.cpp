@@ -8,15 +8,15 @@
 // ---- Axis look-ups --------------------------------------------------------------------------------
 
 int32_t IsoChannel::ChannelAxisOfLetter(uint8_t letter) const {
-  int32_t i = m_LetterToChannelAxis[letter];
-  if (i >= m_AxisCount || m_ChannelAxisLetter[i] != letter) return -1;
+  int32_t i = m_AxisIndexByLetter[letter];
+  if (i >= m_AxisCount || m_AxisLetters[i] != letter) return -1;
   return i;
 }
 
 int32_t IsoChannel::GetMachineAxis(int32_t axis) const {
   if (axis < 0 || axis > 255) return -1;
-  uint8_t letter = m_ChannelAxisLetter[axis];
-  int32_t m = m_LetterToMachineAxis[letter];
+  uint8_t letter = m_AxisLetters[axis];
+  int32_t m = m_MachineAxisByLetter[letter];
   return (m >= 0 && m < CHANNEL_AXES) ? m : -1;
 }
 
@@ -131,8 +131,8 @@ bool IsoChannel::TurningToolOffsets(int32_t n, double* x, double* z) const {
   *x = *z = 0.0;
   int32_t type = TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 49));
   if (type != 1 && type != 4 && type != 6 && type != 8) return false;
-  if (m_Kind == CH_GRAPHIC || n <= 0 || n > CORRECTORS || m_RadiusCompensation != 40) return false;
-  if (g_CNC.Plc().GetFlagBit(1, 7) && (m_CurrentPath.flags & 0x10)) return false;
+  if (m_Kind == CH_GRAPHIC || n <= 0 || n > CORRECTORS || m_RadiusCompCode != 40) return false;
+  if (g_CNC.Plc().GetFlagBit(1, 7) && (m_CurrentPathRecord.flags & 0x10)) return false;
   const ToolRecord& t = g_CNC.m_Tools[n - 1];
   TurningOffsets(t.FORM_Q, t.R + t.OR, (t.WIDTH + t.OWIDTH) / 2.0, x, z);
   return true;
@@ -152,7 +152,7 @@ double IsoChannel::GetTurningOffsetZ(int32_t n) const {
 
 // The length offset of the tool axis and of the fourth axis, unless a kinematics takes it over.
 double IsoChannel::GetToolLengthOffset(int32_t axis) {
-  if (!m_LengthCompensationOn) return 0.0;
+  if (!m_LengthCompOn) return 0.0;
   int32_t m = GetMachineAxis(axis);
   if (m < 0) return 0.0;
   AXES_Module& axes = g_CNC.Axes();
@@ -161,10 +161,10 @@ double IsoChannel::GetToolLengthOffset(int32_t axis) {
   int32_t i = m_H + m_CorrectorBase - 1;
   if (m_H <= 0) return 0.0;
   if (axis == m_ToolAxis)
-    return m_LengthCompensationSign *
+    return m_ToolAxisSign *
            (GetCorrectorLength1(i) + GetTurningOffsetX(i) + axes.GetFlaggedCorrectionTermC(m));
   if (axis == m_FourthAxis)
-    return std::abs(m_LengthCompensationSign) * (GetCorrectorLength2(i) + GetTurningOffsetZ(i));
+    return std::abs(m_ToolAxisSign) * (GetCorrectorLength2(i) + GetTurningOffsetZ(i));
   return 0.0;
 }
 
@@ -180,7 +180,7 @@ void IsoChannel::SaveActiveOrigin(int32_t n) {
 
 int32_t IsoChannel::GetSourceLineOfBlock(ExecutionPosition p) const {
   if (p.slot < 0 || p.slot >= PROGRAM_SLOTS) return -1;
-  if (p.inMacro == 0 && (m_LineByLineFile != 0 || m_LineByLineDnc != 0)) return p.block;
+  if (p.inMacro == 0 && (m_StreamedMode != 0 || m_DncMode != 0)) return p.block;
   const CompiledProgram& program = m_Programs[p.slot];
   if (p.block < 0 || p.block >= program.GetBlockCount()) return -1;
   int32_t line = program.GetBlock(p.block).sourceLine;
@@ -191,7 +191,7 @@ int32_t IsoChannel::GetSourceLineOfBlock(ExecutionPosition p) const {
 // In a line-by-line run the running slot holds only the line being executed.
 const char* IsoChannel::GetSourceLine(int32_t slot, int32_t line, int32_t flag) {
   if (slot == m_ExecPos.slot && flag == 0 && m_ExecPos.inMacro == 0 &&
-      (m_LineByLineFile != 0 || m_LineByLineDnc != 0))
+      (m_StreamedMode != 0 || m_DncMode != 0))
     return m_LineBuffer;
   if (slot < 0 || slot >= PROGRAM_SLOTS) return nullptr;
   if (line < 0 || line >= m_Sources[slot].GetLineCount()) return nullptr;
@@ -201,7 +201,7 @@ const char* IsoChannel::GetSourceLine(int32_t slot, int32_t line, int32_t flag) 
 // ---- Status word ---------------------------------------------------------------------------------
 
 uint32_t IsoChannel::GetStatusBits(int32_t* cycle) {
-  if (cycle) *cycle = m_ModalCycle;
+  if (cycle) *cycle = m_ActiveCycle;
   AXES_Module& axes = g_CNC.Axes();
   int32_t m0 = GetMachineAxis(0);
   uint32_t bits = 0;
@@ -211,7 +211,7 @@ uint32_t IsoChannel::GetStatusBits(int32_t* cycle) {
   set(0, m_Incremental == 0);
   set(1, m_FeedPerRevActive == 1);
   // While the channel moves, the motion shown is that of the segment being run.
-  int32_t motion = m_ModalMotion;
+  int32_t motion = m_MotionCode;
   if (m0 >= 0 && axes.IsAxisMoving(m0) && axes.IsProgramMode(m0)) {
     int32_t type = axes.GetSegmentInterpolationType(m0);
     motion = type == 0 ? 0 : (type == 2 ? 2 : (type == 3 ? 3 : 1));
@@ -225,14 +225,14 @@ uint32_t IsoChannel::GetStatusBits(int32_t* cycle) {
   set(8, motion == 1);
   set(9, mirrored ? ccw : cw);
   set(10, mirrored ? cw : ccw);
-  set(3, m_RadiusCompensation == 40);
-  set(14, mirrored ? m_RadiusCompensation == 42 : m_RadiusCompensation == 41);
-  set(15, mirrored ? m_RadiusCompensation == 41 : m_RadiusCompensation == 42);
+  set(3, m_RadiusCompCode == 40);
+  set(14, mirrored ? m_RadiusCompCode == 42 : m_RadiusCompCode == 41);
+  set(15, mirrored ? m_RadiusCompCode == 41 : m_RadiusCompCode == 42);
   set(4, m_WaitMode == 1);
   set(5, m_WaitMode == 2);
   set(6, m_WaitMode == 3);
   set(7, m_ProgramModeCode == 25);
-  set(13, m_LengthCompensationOn == 1);
+  set(13, m_LengthCompOn == 1);
   set(16, m_MirrorState[0] != 0);
   set(17, m_RotationState[0] != 0);
   if (m_PlaneCode >= 16 && m_PlaneCode <= 19) set(18 + (m_PlaneCode - 16), true);

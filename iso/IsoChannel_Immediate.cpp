@@ -22,15 +22,15 @@ struct BlockCopy {
 // A screen's line is taken only when no line is posted or running.
 void IsoChannel::PostImmediateLine(const char* text) {
   EnterCriticalSection(&m_EventLock);
-  if (m_ImmediateState <= 0) {
-    std::snprintf(m_ImmediateLine, sizeof m_ImmediateLine, "%s", text);
-    m_ImmediateState = 1;
+  if (m_ImmediateLineState <= 0) {
+    std::snprintf(m_ImmediateLineText, sizeof m_ImmediateLineText, "%s", text);
+    m_ImmediateLineState = 1;
   }
   LeaveCriticalSection(&m_EventLock);
 }
 
 // A line is posted or running.
-int32_t IsoChannel::HasImmediateLine() const { return m_ImmediateState >= 1 ? 1 : 0; }
+int32_t IsoChannel::HasImmediateLine() const { return m_ImmediateLineState >= 1 ? 1 : 0; }
 
 int32_t IsoChannel::RequestM95() {
   EnterCriticalSection(&m_EventLock);
@@ -46,16 +46,16 @@ int32_t IsoChannel::RequestM95() {
 }
 
 void IsoChannel::ExecuteImmediateLine() {
-  if (m_ImmediateState != 1) return;
-  m_ImmediateState = 2;
-  char line[sizeof m_ImmediateLine];
-  std::memcpy(line, m_ImmediateLine, sizeof line);
+  if (m_ImmediateLineState != 1) return;
+  m_ImmediateLineState = 2;
+  char line[sizeof m_ImmediateLineText];
+  std::memcpy(line, m_ImmediateLineText, sizeof line);
   line[sizeof line - 1] = 0;
   ClearSlot(SLOT_IMMEDIATE);
   m_Sources[SLOT_IMMEDIATE].AddLine(line);
   int32_t comp = 0;
   if (CompileLine(SLOT_IMMEDIATE, line, 0, -1, comp) != 0) {
-    m_ImmediateState = -1;
+    m_ImmediateLineState = -1;
     return;
   }
   if (!IsProgramActive()) ResetState(-1, 0, 1, 1);
@@ -88,7 +88,7 @@ void IsoChannel::ExecuteImmediateLine() {
     }
   }
   std::memcpy(m_BlockWords, saved, sizeof saved);
-  m_ImmediateState = state;
+  m_ImmediateLineState = state;
 }
 
 // 0 when the first word was carried out here, 1 when the block executor must take the block.
@@ -142,14 +142,14 @@ int32_t IsoChannel::ExecuteImmediateG95(const BlockWord* block) {
 
 int32_t IsoChannel::ExecuteImmediateG45(const BlockWord* block) {
   if (Count(block) != 1) return 3;
-  m_LengthCompensationOn = 0;
+  m_LengthCompOn = 0;
   SetLengthCorrector(m_H);
   return 0;
 }
 
 int32_t IsoChannel::ExecuteImmediateG46(const BlockWord* block) {
   if (Count(block) != 1) return 3;
-  m_LengthCompensationOn = 1;
+  m_LengthCompOn = 1;
   SetLengthCorrector(m_H);
   return 0;
 }

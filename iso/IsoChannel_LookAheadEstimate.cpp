@@ -64,8 +64,8 @@ void IsoChannel::StartLookAheadEstimate() {
     int32_t m = GetMachineAxis(a);
     double accel = AxisSetting(m, 5);
     AxisDynamics& d = c.Axes[a];
-    d.WorkAcceleration = m_FeedRamp != 0 ? m_FeedRamp : accel;
-    d.RapidAcceleration = m_RapidRamp != 0 ? m_RapidRamp : accel;
+    d.WorkAcceleration = m_WorkRampValue != 0 ? m_WorkRampValue : accel;
+    d.RapidAcceleration = m_RampValue != 0 ? m_RampValue : accel;
     d.MaxSpeed = AxisSetting(m, 31);
     d.SecondSpeed = AxisSetting(m, 32);
     d.Jerk = AxisSetting(m, 9) / 1000.0;
@@ -87,7 +87,7 @@ void IsoChannel::StartLookAheadEstimate() {
 }
 
 void IsoChannel::QueueLookAheadMove() {
-  const PathRecord& p = m_CurrentPath;
+  const PathRecord& p = m_CurrentPathRecord;
   bool moved = !std::equal(p.end, p.end + CHANNEL_AXES, m_SimPrevPosition);
   bool counts = CountsForEstimate(p) && HasGeometry(p);
   if (counts) AddLookAheadMove();
@@ -102,7 +102,7 @@ void IsoChannel::QueueLookAheadMove() {
 // The move of the current path record as the next entry of the batch.
 void IsoChannel::AddLookAheadMove() {
   LookAheadEstimator& est = m_LookAheadEstimator.Get();
-  const PathRecord& p = m_CurrentPath;
+  const PathRecord& p = m_CurrentPathRecord;
   MoveEntry& e = est.MoveBatch[m_MoveBatchCount];
   e = MoveEntry{};
   e.MoveId = static_cast<uint32_t>(m_MoveSequence);

@@ -90,7 +90,7 @@ int32_t IsoChannel::ExecuteMWord(int32_t immediate) {
   if (!shapeOk) return 3;
   if ((m > 13 && m < 19 && m != 17) || m == 11 || m > 89) return 3;
   if (m == 30 && m_ExecPos.inMacro) return 3;
-  if (m_ExecutionFlag == 0 && !m_ExecPos.inMacro) return RecordMFunctionInSearch(m);
+  if (m_ExecutionActive == 0 && !m_ExecPos.inMacro) return RecordMFunctionInSearch(m);
   if (m_Kind != CH_GRAPHIC && (!m_ExecPos.inMacro || immediate) && WaitChannelMotionEnd())
     return 1;
   return ExecuteMFunction(m, count);

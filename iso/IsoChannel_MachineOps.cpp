@@ -79,7 +79,7 @@ int32_t IsoChannel::ToolChange(int32_t tool, int32_t next) {
   if (tool < 0 || tool > CORRECTORS) return 0;
   m_RequestedTool = tool;
   // A block search only notes the tool; it is changed when the search line is reached.
-  if (m_ExecutionFlag == 0) {
+  if (m_ExecutionActive == 0) {
     m_SearchTool = tool;
     SetCorrector(tool);
     return 0;
@@ -157,7 +157,7 @@ int32_t IsoChannel::FindTwinTool(int32_t tool) {
 void IsoChannel::SetToolNumber(int32_t tool) {
   if (tool >= 0 && tool <= CORRECTORS) {
     m_Tool = tool;
-    m_CurrentPath.tool = tool;
+    m_CurrentPathRecord.tool = tool;
   }
 }
 
@@ -166,8 +166,8 @@ void IsoChannel::SelectCorrector(int32_t d) { SetCorrector(d); }
 void IsoChannel::SetCorrector(int32_t d) {
   if (d < 0 || d > CORRECTORS) return;
   m_D = d;
-  m_CurrentPath.D = d;
-  m_CurrentPath.toolDiameter = 2.0 * GetCorrectorRadius(d + m_CorrectorBase - 1);
+  m_CurrentPathRecord.D = d;
+  m_CurrentPathRecord.toolDiameter = 2.0 * GetCorrectorRadius(d + m_CorrectorBase - 1);
   if (!(Gen(88) & 0x2000)) SetLengthCorrector(d);
 }
 
@@ -176,12 +176,12 @@ void IsoChannel::SetCorrector(int32_t d) {
 void IsoChannel::SetLengthCorrector(int32_t h) {
   if (h < 0 || h > CORRECTORS) return;
   m_H = h;
-  m_CurrentPath.H = h;
+  m_CurrentPathRecord.H = h;
   int32_t i = h + m_CorrectorBase - 1;
-  m_CurrentPath.toolLength = GetCorrectorLength1(i);
+  m_CurrentPathRecord.toolLength = GetCorrectorLength1(i);
   if (m_Kind == CH_GRAPHIC) return;
-  double length = m_LengthCompensationOn == 1
-                      ? (GetCorrectorLength1(i) + GetTurningOffsetX(i)) * m_LengthCompensationSign
+  double length = m_LengthCompOn == 1
+                      ? (GetCorrectorLength1(i) + GetTurningOffsetX(i)) * m_ToolAxisSign
                       : 0.0;
   int32_t toolAxis;
   if (m_Kind == CH_ISO1) toolAxis = Gen(65);
@@ -210,15 +210,15 @@ void IsoChannel::SetLengthCorrector(int32_t h) {
 
 void IsoChannel::SetSpindleSpeed(int32_t s) {
   m_ProgrammedS = s;
-  m_CurrentPath.S = s;
-  if (m_ExecutionFlag == 1) ApplySpindleSpeed(s);
+  m_CurrentPathRecord.S = s;
+  if (m_ExecutionActive == 1) ApplySpindleSpeed(s);
 }
 
 // The speed goes out through the M11 sequence; under G95 the spindle data for the feed per
 // revolution (#5, #6) follow it.
 void IsoChannel::ApplySpindleSpeed(int32_t s) {
   m_ProgrammedS = s;
-  m_CurrentPath.S = s;
+  m_CurrentPathRecord.S = s;
   if (m_Kind == CH_GRAPHIC) return;
   g_CNC.Genm().ExecM11(m_Kind, s);
   if (m_FeedPerRevMode != 1) return;
@@ -357,21 +357,21 @@ void IsoChannel::SetFeedPerRevActive(int32_t on) {
 
 void IsoChannel::SetRotaryAxisDiameter(int32_t axis, double d) {
   if (axis < 0 || axis >= CHANNEL_AXES) return;
-  m_RotaryDiameters[axis] = d;
+  m_RotaryDiameter[axis] = d;
   int32_t m = GetMachineAxis(axis);
   if (m_Kind != CH_GRAPHIC && m >= 0) g_CNC.Axes().SetAxisParam(m, 33, d);
 }
 
 double IsoChannel::RotaryToLinear(int32_t axis, double v) {
   if (axis < 0 || axis >= CHANNEL_AXES) return v;
-  double d = m_RotaryDiameters[axis];
+  double d = m_RotaryDiameter[axis];
   if (!g_CNC.Axes().IsChannelMode() || d == 0.0) return v;
   return v * kPi * std::fabs(d) / 360.0;
 }
 
 double IsoChannel::LinearToRotary(int32_t axis, double v) {
   if (axis < 0 || axis >= CHANNEL_AXES) return v;
-  double d = m_RotaryDiameters[axis];
+  double d = m_RotaryDiameter[axis];
   if (!g_CNC.Axes().IsChannelMode() || d == 0.0) return v;
   return v * 360.0 / (std::fabs(d) * kPi);
 }
@@ -379,7 +379,7 @@ double IsoChannel::LinearToRotary(int32_t axis, double v) {
 double IsoChannel::GetProgrammedAxisValue(int32_t axis) {
   if (axis < 0 || axis >= CHANNEL_AXES) return 0.0;
   double v = m_AxisRecords[axis].end;
-  return m_RotaryDiameters[axis] < 0.0 ? LinearToRotary(axis, v) : v;
+  return m_RotaryDiameter[axis] < 0.0 ? LinearToRotary(axis, v) : v;
 }
 
 namespace {
@@ -391,13 +391,13 @@ double ConvertWorkFeed(IsoChannel& ch, const int32_t* axes, const double* target
   if (ch.GetKind() == CH_GRAPHIC || !g_CNC.Axes().IsChannelMode()) return feed;
   bool any = false;
   for (int32_t i = 0; i < n; ++i)
-    if (axes[i] >= 0 && axes[i] < CHANNEL_AXES && ch.m_RotaryDiameters[axes[i]] != 0.0) any = true;
+    if (axes[i] >= 0 && axes[i] < CHANNEL_AXES && ch.m_RotaryDiameter[axes[i]] != 0.0) any = true;
   if (!any) return feed;
   double sum = 0.0, angle = 0.0, length = 0.0;
   for (int32_t i = 0; i < n; ++i) {
     int32_t a = axes[i];
     if (a < 0 || a >= CHANNEL_AXES) continue;
-    double d = ch.m_RotaryDiameters[a];
+    double d = ch.m_RotaryDiameter[a];
     double delta = targets[i] - ch.GetAxisPosition(a);
     if (d == 0.0) {
       sum += delta * delta;

@@ -67,21 +67,21 @@ int32_t IsoChannel::MoveAxisSteps(int32_t axis, double from, double to, double f
   for (;;) {
     if (!(step > 0.0)) step = std::fabs(to - from);
     pos = dir > 0.0 ? std::min(pos + step, to) : std::max(pos - step, to);
-    MoveAxis(axis, feed, m_FeedRamp, m_FeedRamp, pos);
+    MoveAxis(axis, feed, m_WorkRampValue, m_WorkRampValue, pos);
     if (!waited()) return 0;
     if (pos == to) break;
     double back = pos - dir * retract;
     back = dir > 0.0 ? std::max(back, from) : std::min(back, from);
-    MoveAxis(axis, rapidFeed, m_RapidRamp, m_RapidRamp, back);
+    MoveAxis(axis, rapidFeed, m_RampValue, m_RampValue, back);
     if (!waited()) return 0;
-    MoveAxis(axis, rapidFeed, m_RapidRamp, m_RapidRamp, pos - dir * approach);
+    MoveAxis(axis, rapidFeed, m_RampValue, m_RampValue, pos - dir * approach);
     if (!waited()) return 0;
     if (m_Kind != CH_GRAPHIC) g_CNC.WaitMs(TruncInt(stepDwell * 1000.0));
     if (factor > 0.0 && factor < 1.0) step = std::max(step * factor, minStep);
   }
   if (m_Kind != CH_GRAPHIC) g_CNC.WaitMs(TruncInt(finalDwell * 1000.0));
   if (returnFlag) {
-    MoveAxis(axis, rapidFeed, m_RapidRamp, m_RapidRamp, returnPosition);
+    MoveAxis(axis, rapidFeed, m_RampValue, m_RampValue, returnPosition);
     if (!waited()) return 0;
   }
   return 1;
@@ -104,17 +104,17 @@ int32_t IsoChannel::MoveAxisInPasses(double feed, double from, double target, in
   bool passes = k > 0.0 && AllFinite({from, target, advance}) && advance != 0.0 &&
                 (target - from) * advance >= 0.0;
   if (!passes) {
-    MoveAxis(axis, feed, m_FeedRamp, m_FeedRamp, target);
+    MoveAxis(axis, feed, m_WorkRampValue, m_WorkRampValue, target);
     return waited() ? 1 : 0;
   }
   bool limited = dir == 1.0 || dir == -1.0;
   for (double pos = from;;) {
     pos += advance;
     if (limited) pos = advance > 0.0 ? std::min(pos, target) : std::max(pos, target);
-    MoveAxis(axis, feed, m_FeedRamp, m_FeedRamp, pos);
+    MoveAxis(axis, feed, m_WorkRampValue, m_WorkRampValue, pos);
     if (!waited()) return 0;
     if (advance > 0.0 ? pos >= target : pos <= target) return 1;
-    MoveAxis(axis, feed, m_FeedRamp, m_FeedRamp, pos - k * dir);
+    MoveAxis(axis, feed, m_WorkRampValue, m_WorkRampValue, pos - k * dir);
     if (!waited()) return 0;
   }
 }

@@ -86,7 +86,7 @@ void IsoChannel::ApplyRotation(int32_t a1, double* v1, int32_t a2, double* v2, i
 int32_t IsoChannel::IsAxisLetter(uint8_t letter) const {
   if (letter == 0) return 0;
   for (int32_t i = 0; i < CHANNEL_AXES; ++i)
-    if (m_ChannelAxisLetter[i] == letter) return 1;
+    if (m_AxisLetters[i] == letter) return 1;
   return 0;
 }
 

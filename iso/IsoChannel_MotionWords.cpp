@@ -67,9 +67,9 @@ int32_t IsoChannel::ExecuteLinearMotion(int32_t g) {
   BlockWord* w = m_BlockWords;
   int32_t count = GetWordCount(w);
   double feed = g == 0 ? m_RapidFeed : m_ProgrammedFeed;
-  double ramp = g == 0 ? m_RapidRamp : m_FeedRamp;
+  double ramp = g == 0 ? m_RampValue : m_WorkRampValue;
   int32_t tool = GetToolAxis();
-  bool cycle = m_ModalCycle != 80;
+  bool cycle = m_ActiveCycle != 80;
 
   // Under a modal cycle the positioning never moves the tool axis: the cycle does.
   if (cycle && count > 2 && !m_ExecPos.inMacro && tool >= 0) {
@@ -135,15 +135,15 @@ int32_t IsoChannel::ExecuteLinearMotion(int32_t g) {
 // After a G0 or G1 the active modal cycle runs again at the new position, on the block that
 // defined it; a move of the tool axis alone does not run it.
 int32_t IsoChannel::RepeatModalCycle() {
-  if (m_ModalCycle == 80) return 0;
+  if (m_ActiveCycle == 80) return 0;
   const BlockWord* w = m_BlockWords;
   int32_t tool = GetToolAxis();
   if (GetWordCount(w) == 2 && tool >= 0 && ChannelAxisOfLetter(w[1].letter) == tool) return 0;
   if (m_ExecPos.inMacro) return 0;
   std::memcpy(m_BlockWords, m_ModalBlockWords, sizeof m_BlockWords);
-  if (m_ExecutionFlag != 1) return 0;
+  if (m_ExecutionActive != 1) return 0;
   for (const ModalCycle& c : kModalCycles)
-    if (c.number == m_ModalCycle) return c.run(*this);
+    if (c.number == m_ActiveCycle) return c.run(*this);
   return 3;
 }
 
@@ -194,7 +194,7 @@ int32_t IsoChannel::ExecuteArcMotion(int32_t g) {
     if (r) return r;
   }
   int32_t direction = (g == 2 || g == 4) ? 1 : -1;
-  MoveArc(a1, a2, m_ProgrammedFeed, m_FeedRamp, e1, e2, c1, c2, direction, third, thirdEnd);
+  MoveArc(a1, a2, m_ProgrammedFeed, m_WorkRampValue, e1, e2, c1, c2, direction, third, thirdEnd);
   if (m_WaitMode != 3) WaitAxisMotionEnd(a1, 0);
   return 0;
 }

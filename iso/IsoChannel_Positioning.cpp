@@ -80,10 +80,10 @@ void IsoChannel::MoveLine(int32_t n, const int32_t* axes, double feed, double ac
     if (axes[i] < 0 || axes[i] >= CHANNEL_AXES || !std::isfinite(targets[i])) return;
 
   // A block search only notes where the axes are to go.
-  if (m_ExecutionFlag == 0) {
+  if (m_ExecutionActive == 0) {
     for (int32_t i = 0; i < n; ++i) {
-      m_SearchPositions[axes[i]] = targets[i];
-      m_SearchPositionValid[axes[i]] = 1;
+      m_SearchPosition[axes[i]] = targets[i];
+      m_SearchPending[axes[i]] = 1;
     }
     return;
   }
@@ -120,7 +120,7 @@ void IsoChannel::MoveLine(int32_t n, const int32_t* axes, double feed, double ac
   m_DisplayedFeedPerMinute = feed;
   int32_t motionType = feed != m_RapidFeed ? 1 : 0;
   if (m_ProfileCollection) m_ContourElement.kind = motionType;
-  m_CurrentPath.motionKind = motionType;
+  m_CurrentPathRecord.motionKind = motionType;
 
   double send;
   if (motionType == 0) {
@@ -209,13 +209,13 @@ double IsoChannel::WorkFeed(int32_t n, const int32_t* a, double feed, const doub
 void IsoChannel::QueueLineRecords(int32_t n, const int32_t* axes, const double* t, double feed,
                                   bool oneByOne) {
   for (int32_t i = 0; i < n; ++i) {
-    m_CurrentPath.end[axes[i]] = t[i];
+    m_CurrentPathRecord.end[axes[i]] = t[i];
     if (!oneByOne && i < n - 1) continue;
-    m_CurrentPath.moveValue = feed;
+    m_CurrentPathRecord.moveValue = feed;
     UpdateSimulation();
     QueueCurrentPathRecord();
   }
-  m_CurrentPath.flags2 &= static_cast<uint8_t>(~1);
+  m_CurrentPathRecord.flags2 &= static_cast<uint8_t>(~1);
 }
 
 // Each axis on its own, in argument order; the next one starts only when the previous one was
@@ -226,7 +226,7 @@ int32_t IsoChannel::MoveAxisAfterAxis(int32_t n, const int32_t* axes, double fee
     int32_t m = GetMachineAxis(axes[i]);
     if (m < 0) return 0;
     int32_t r = Axes().MoveAxis(m, feed, acc, acc, ProgramToMachinePosition(axes[i], targets[i]),
-                                m_CurrentPath.sourceLine, motionType != 0 ? 1 : 0);
+                                m_CurrentPathRecord.sourceLine, motionType != 0 ? 1 : 0);
     if (r == 0 || WaitAxisMotionEnd(axes[i], 1)) return 0;
   }
   return 1;
@@ -354,8 +354,8 @@ int32_t IsoChannel::StartMoveN(int32_t n, const int32_t* axes, double feed, doub
 // One move of the axes object, tagged with the block's source line; feed moves are work moves.
 int32_t IsoChannel::SendMove(int32_t n, const int32_t* k, double feed, double acc, double dec,
                              const double* t) {
-  int32_t tag = m_CurrentPath.sourceLine;
-  int32_t work = m_CurrentPath.motionKind != 0 ? 1 : 0;
+  int32_t tag = m_CurrentPathRecord.sourceLine;
+  int32_t work = m_CurrentPathRecord.motionKind != 0 ? 1 : 0;
   AXES_Module& ax = Axes();
   switch (n) {
     case 1: return ax.MoveAxis(k[0], feed, acc, dec, t[0], tag, work);

@@ -26,8 +26,8 @@ bool KinematicsPrepared(int32_t m) {
 // Idle ISO channels read the axes; a run reads its own programmed (or searched) position.
 double IsoChannel::GetAxisPosition(int32_t axis) {
   if (!IsChannelAxis(axis)) return 0.0;
-  if ((m_Kind == CH_ISO1 || m_Kind == CH_ISO2) && !m_RunRequested) return GetTargetPosition(axis);
-  if (m_ExecutionFlag == 0 && m_SearchPositionValid[axis]) return m_SearchPositions[axis];
+  if ((m_Kind == CH_ISO1 || m_Kind == CH_ISO2) && !m_ProgramActive) return GetTargetPosition(axis);
+  if (m_ExecutionActive == 0 && m_SearchPending[axis]) return m_SearchPosition[axis];
   return m_AxisRecords[axis].end;
 }
 
@@ -74,8 +74,8 @@ double IsoChannel::GetKinematicsOffset(int32_t axis) {
 
 double IsoChannel::ProgramToMachinePosition(int32_t axis, double value) {
   if (!IsChannelAxis(axis)) return value;
-  if (axis == GetToolAxis()) value *= Sign(m_LengthCompensationSign);
-  if (m_RotaryDiameters[axis] < 0.0) value = LinearToRotary(axis, value);
+  if (axis == GetToolAxis()) value *= Sign(m_ToolAxisSign);
+  if (m_RotaryDiameter[axis] < 0.0) value = LinearToRotary(axis, value);
   int32_t m = GetMachineAxis(axis);
   if (m < 0 || Axes().IsFrameActive(m)) return value;
   int32_t n = m_ActiveOrigin;
@@ -99,8 +99,8 @@ double IsoChannel::MachineToProgramPosition(int32_t axis, double value) {
     if (n > 0)
       value -= g_CNC.GetParam(PAR_ORIGIN, n - 1, m) + g_CNC.GetParam(PAR_ORIGIN_OFFSET, n - 1, m);
   }
-  if (m_RotaryDiameters[axis] < 0.0) value = RotaryToLinear(axis, value);
-  if (axis == GetToolAxis()) value *= Sign(m_LengthCompensationSign);
+  if (m_RotaryDiameter[axis] < 0.0) value = RotaryToLinear(axis, value);
+  if (axis == GetToolAxis()) value *= Sign(m_ToolAxisSign);
   return value;
 }
 
@@ -111,7 +111,7 @@ double IsoChannel::MachineToViewPosition(int32_t axis, double value) {
     value -= GetToolLengthOffset(axis);
     if (KinematicsPrepared(m)) value -= GetKinematicsOffset(axis);
   }
-  if (axis == GetToolAxis()) value *= Sign(m_LengthCompensationSign);
+  if (axis == GetToolAxis()) value *= Sign(m_ToolAxisSign);
   return value;
 }
 
@@ -143,7 +143,7 @@ double IsoChannel::GetCompensatedPlanePosition(int32_t axis) {
     return 0.0;
   double a = 0.0, b = 0.0;
   Axes().SetupAxisPairMove(GetMachineAxis(m_PlaneAxis1), GetMachineAxis(m_PlaneAxis2),
-                           m_RadiusCompensation, GetRadiusCompensation(axis), a, b);
+                           m_RadiusCompCode, GetRadiusCompensation(axis), a, b);
   return axis == m_PlaneAxis1 ? a : b;
 }
 

@@ -34,8 +34,8 @@ int32_t IsoChannel::ExecuteCompensationCode(double g, int32_t immediate) {
     case 44:
     case 46:
       if (count != 1) return 3;
-      if (g == 43.0) m_LengthCompensationSign = 1;
-      if (g == 44.0) m_LengthCompensationSign = -1;
+      if (g == 43.0) m_ToolAxisSign = 1;
+      if (g == 44.0) m_ToolAxisSign = -1;
       return LengthCompensationOn();
     case 45: return LengthCompensationOff();
     case 47: return SetCorrectorValues(count);
@@ -64,74 +64,74 @@ int32_t IsoChannel::ExecuteCompensationCode(double g, int32_t immediate) {
 
 // G41, G42, G39: the profile from this block on is compensated ahead of its execution.
 int32_t IsoChannel::CompensationOn(double g, int32_t /*count*/) {
-  if (m_RadiusCompensation != 40) return 0;
+  if (m_RadiusCompCode != 40) return 0;
   int32_t code = static_cast<int32_t>(g);
   int32_t& startBlock = m_ModalWords[0];
   if (m_Kind == CH_GRAPHIC && startBlock == -1) {
     // First pass: the profile is drawn as programmed; G40 brings the run back here.
-    m_CurrentPath.flags |= 0x08;
+    m_CurrentPathRecord.flags |= 0x08;
     startBlock = m_ExecPos.block;
     int32_t tool = GetToolAxis();
-    m_ProfileStartPosition[0] = m_CurrentPath.end[m_PlaneAxis1 & 7];
-    m_ProfileStartPosition[1] = m_CurrentPath.end[m_PlaneAxis2 & 7];
-    m_ProfileStartPosition[2] = tool >= 0 ? m_CurrentPath.end[tool & 7] : 0.0;
-    m_ProfileStartCode = m_CurrentPath.motionKind;
-    m_CurrentPath.flags = static_cast<uint8_t>((m_CurrentPath.flags | 0x04) & ~0x02);
-    m_CurrentPath.flags2 |= 0x01;
-    m_RadiusCompensation = code;
+    m_ProfileStartPosition[0] = m_CurrentPathRecord.end[m_PlaneAxis1 & 7];
+    m_ProfileStartPosition[1] = m_CurrentPathRecord.end[m_PlaneAxis2 & 7];
+    m_ProfileStartPosition[2] = tool >= 0 ? m_CurrentPathRecord.end[tool & 7] : 0.0;
+    m_ProfileStartCode = m_CurrentPathRecord.motionKind;
+    m_CurrentPathRecord.flags = static_cast<uint8_t>((m_CurrentPathRecord.flags | 0x04) & ~0x02);
+    m_CurrentPathRecord.flags2 |= 0x01;
+    m_RadiusCompCode = code;
     return 0;
   }
-  m_RadiusCompensation = code;
+  m_RadiusCompCode = code;
   int32_t r = ProcessContour(m_ExecPos.block);
   if (r != 0) {
     if (r > 0) m_ExecPos.block = r;
-    m_RadiusCompensation = 40;
+    m_RadiusCompCode = 40;
     return 2;
   }
   if (m_Kind == CH_GRAPHIC) {
     startBlock = -1;
-    m_CurrentPath.flags = static_cast<uint8_t>((m_CurrentPath.flags | 0x02) & ~0x04);
+    m_CurrentPathRecord.flags = static_cast<uint8_t>((m_CurrentPathRecord.flags | 0x02) & ~0x04);
   }
   return 0;
 }
 
 int32_t IsoChannel::CompensationOff() {
   int32_t& startBlock = m_ModalWords[0];
-  if (m_RadiusCompensation != 40 && m_Kind == CH_GRAPHIC && startBlock != -1) {
+  if (m_RadiusCompCode != 40 && m_Kind == CH_GRAPHIC && startBlock != -1) {
     // End of the first pass: back to the start of the profile for the compensated one.
     int32_t a1 = m_PlaneAxis1 & 7, a2 = m_PlaneAxis2 & 7, tool = GetToolAxis();
     m_FirstPassEnd[0] = GetAxisPosition(a1);
     m_FirstPassEnd[1] = GetAxisPosition(a2);
-    m_FirstPassEnd[2] = m_CurrentPath.motionKind;
+    m_FirstPassEnd[2] = m_CurrentPathRecord.motionKind;
     m_ExecPos.block = startBlock;
-    m_AxisRecords[a1].end = m_CurrentPath.end[a1] = m_ProfileStartPosition[0];
-    m_AxisRecords[a2].end = m_CurrentPath.end[a2] = m_ProfileStartPosition[1];
-    if (tool >= 0) m_AxisRecords[tool & 7].end = m_CurrentPath.end[tool & 7] =
+    m_AxisRecords[a1].end = m_CurrentPathRecord.end[a1] = m_ProfileStartPosition[0];
+    m_AxisRecords[a2].end = m_CurrentPathRecord.end[a2] = m_ProfileStartPosition[1];
+    if (tool >= 0) m_AxisRecords[tool & 7].end = m_CurrentPathRecord.end[tool & 7] =
         m_ProfileStartPosition[2];
-    m_CurrentPath.motionKind = 0;
-    m_CurrentPath.flags = static_cast<uint8_t>((m_CurrentPath.flags | 0x02) & ~0x04);
-    m_CurrentPath.flags2 |= 0x01;
+    m_CurrentPathRecord.motionKind = 0;
+    m_CurrentPathRecord.flags = static_cast<uint8_t>((m_CurrentPathRecord.flags | 0x02) & ~0x04);
+    m_CurrentPathRecord.flags2 |= 0x01;
     QueueCurrentPathRecord();
-    m_CurrentPath.motionKind = static_cast<int32_t>(m_ProfileStartCode);
-    m_ModalMotion = static_cast<int32_t>(m_ProfileStartCode);
-  } else if (m_RadiusCompensation != 40 && m_Kind == CH_GRAPHIC) {
-    m_CurrentPath.motionKind = 40;
-    m_CurrentPath.flags = static_cast<uint8_t>((m_CurrentPath.flags | 0x02) & ~0x0C);
+    m_CurrentPathRecord.motionKind = static_cast<int32_t>(m_ProfileStartCode);
+    m_MotionCode = static_cast<int32_t>(m_ProfileStartCode);
+  } else if (m_RadiusCompCode != 40 && m_Kind == CH_GRAPHIC) {
+    m_CurrentPathRecord.motionKind = 40;
+    m_CurrentPathRecord.flags = static_cast<uint8_t>((m_CurrentPathRecord.flags | 0x02) & ~0x0C);
   }
-  m_RadiusCompensation = 40;
+  m_RadiusCompCode = 40;
   return 0;
 }
 
 int32_t IsoChannel::LengthCompensationOn() {
   if (GetWordCount(m_BlockWords) != 1) return 3;
-  m_LengthCompensationOn = 1;
+  m_LengthCompOn = 1;
   SetLengthCorrector(m_H);
   return 0;
 }
 
 int32_t IsoChannel::LengthCompensationOff() {
   if (GetWordCount(m_BlockWords) != 1) return 3;
-  m_LengthCompensationOn = 0;
+  m_LengthCompOn = 0;
   SetLengthCorrector(m_H);
   return 0;
 }
@@ -143,13 +143,13 @@ int32_t IsoChannel::SetCorrectorValues(int32_t count) {
   if (count == 2 && w[1].letter == 'L') {
     if (m_H <= 0 || h < 1 || h > CORRECTORS) return 3;
     m_Correctors[0][h - 1] = w[1].value;
-    m_CurrentPath.toolLength = w[1].value;
+    m_CurrentPathRecord.toolLength = w[1].value;
     return 0;
   }
   if (count == 2 && w[1].letter == 'R') {
     if (m_D <= 0 || d < 1 || d > CORRECTORS) return 3;
     m_Correctors[2][d - 1] = w[1].value;
-    m_CurrentPath.toolDiameter = 2.0 * w[1].value;
+    m_CurrentPathRecord.toolDiameter = 2.0 * w[1].value;
     return 0;
   }
   if (count == 4 && ChannelAxisOfLetter(w[1].letter) >= 0 &&
@@ -199,7 +199,7 @@ int32_t IsoChannel::ExecuteOriginCode(int32_t n, int32_t count, int32_t /*immedi
     case 53:
       if (count != 1) return 3;
       SetActiveOrigin(0);
-      m_CurrentPath.origin = 0;
+      m_CurrentPathRecord.origin = 0;
       return 0;
     case 54: {
       double o = 1.0;
@@ -208,7 +208,7 @@ int32_t IsoChannel::ExecuteOriginCode(int32_t n, int32_t count, int32_t /*immedi
       if (!(o >= 0.0 && o <= 250.0)) return 3;
       int32_t origin = TruncInt(o);
       SetActiveOrigin(origin);
-      m_CurrentPath.origin = origin;
+      m_CurrentPathRecord.origin = origin;
       SaveActiveOrigin(origin);
       return 0;
     }
@@ -219,10 +219,10 @@ int32_t IsoChannel::ExecuteOriginCode(int32_t n, int32_t count, int32_t /*immedi
     case 56:
       if (count != 1) return 3;
       SetActiveOrigin(m_SavedOrigin);
-      m_CurrentPath.origin = m_SavedOrigin;
+      m_CurrentPathRecord.origin = m_SavedOrigin;
       return 0;
     case 57: {
-      if (m_ExecutionFlag == 0) return 0;
+      if (m_ExecutionActive == 0) return 0;
       if (count != 3 || w[1].letter != 'O') return 3;
       int32_t axis = ChannelAxisOfLetter(w[2].letter);
       if (axis < 0 || axis >= CHANNEL_AXES) return 3;

@@ -51,7 +51,7 @@ void IsoChannel::MoveAxesTogether(int32_t n, const int32_t* a, double feed, doub
 }
 
 int32_t IsoChannel::ExecuteG28G29(BlockWord* block, int32_t code, int32_t wait) {
-  if (wait == 1 && !m_ExecutionFlag) return 0;
+  if (wait == 1 && !m_ExecutionActive) return 0;
   int32_t n = GetWordCount(block) - 1;
   if (n < 1 || n > 5 || (code != 28 && code != 29)) return 3;
   // Every word must name an axis of the channel before anything moves.
@@ -63,7 +63,7 @@ int32_t IsoChannel::ExecuteG28G29(BlockWord* block, int32_t code, int32_t wait) 
   if (WaitChannelMotionEnd()) return 1;
   RefMoveState state;
   SuspendFrameAndKinematics(&state);
-  double feed = m_RapidFeed, ramp = m_RapidRamp;
+  double feed = m_RapidFeed, ramp = m_RampValue;
   double targets[5], scale[5], offset[5];
   int32_t stopped = 0, kept = 0;
   for (int32_t i = 0; i < n && !stopped; ++i) {
@@ -121,7 +121,7 @@ int32_t IsoChannel::MoveToToolChangePosition() {
   if (WaitChannelMotionEnd()) return 1;
   RefMoveState state;
   SuspendFrameAndKinematics(&state);
-  double feed = m_RapidFeed, ramp = m_RapidRamp;
+  double feed = m_RapidFeed, ramp = m_RampValue;
   int32_t places = GenInt(71);
   if (places > CHANNEL_AXES) places = CHANNEL_AXES;
   for (int32_t i = 0; i < places; ++i) {

@@ -12,15 +12,15 @@ int32_t GenAxis(int32_t n) {
 }  // namespace
 
 void IsoChannel::ResetModalState() {
-  m_ModalCycle = 80;
-  m_RadiusCompensation = 40;
+  m_ActiveCycle = 80;
+  m_RadiusCompCode = 40;
   m_ModalWords[0] = -1;  // start block of the compensated profile
   m_ProfileCollection = 0;
   for (int32_t& s : m_MirrorState) s = 0;
   for (int32_t& s : m_RotationState) s = 0;
   for (int32_t a = 0; a < CHANNEL_AXES; ++a) {
     m_AxisScale[a] = 1.0;
-    m_AxisOffset[a] = m_RotaryDiameters[a] = 0.0;
+    m_AxisOffset[a] = m_RotaryDiameter[a] = 0.0;
   }
   if (m_Kind == CH_ISO1 || m_Kind == CH_ISO2) {
     WaitChannelMotionEnd();
@@ -42,12 +42,12 @@ void IsoChannel::ResetModalState() {
     bool iso1 = m_IsoNumber == 1, iso2 = m_IsoNumber == 2;
     if (!iso1 && !iso2) {
       m_ToolAxis = m_FourthAxis = m_PlaneAxis1 = m_PlaneAxis2 = -1;
-      m_LengthCompensationSign = 1;
+      m_ToolAxisSign = 1;
       return;
     }
     m_ToolAxis = GenAxis(iso1 ? 65 : 523);
     m_FourthAxis = GenAxis(iso1 ? 69 : 527);
-    m_LengthCompensationSign = TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, iso1 ? 66 : 524));
+    m_ToolAxisSign = TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, iso1 ? 66 : 524));
     m_PlaneAxis1 = GenAxis(iso1 ? 67 : 525);
     m_PlaneAxis2 = GenAxis(iso1 ? 68 : 526);
   }

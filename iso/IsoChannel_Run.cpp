@@ -65,20 +65,20 @@ void IsoChannel::SetUpRun() {
     g_CNC.SetOverride(1, Gen(220));
     g_CNC.SetOverride(2, Gen(221));
   }
-  m_CurrentPath = PathRecord{};
-  m_CurrentPath.origin = m_ActiveOrigin;
-  m_CurrentPath.tool = m_Tool;
-  m_CurrentPath.D = m_D;
-  m_CurrentPath.H = m_H;
-  m_CurrentPath.S = m_ProgrammedS;
-  m_CurrentPath.motionKind = 1;
-  m_CurrentPath.planeAxis1 = m_PlaneAxis1;
-  m_CurrentPath.planeAxis2 = m_PlaneAxis2;
-  m_CurrentPath.toolAxis = m_ToolAxis;
-  m_CurrentPath.planeExtraAxis = m_PlaneExtraAxis;
-  m_CurrentPath.toolDiameter = 2.0 * GetCorrectorRadius(m_D + m_CorrectorBase - 1);
-  m_CurrentPath.flags = 3;
-  m_CurrentPath.flags2 = 1;
+  m_CurrentPathRecord = PathRecord{};
+  m_CurrentPathRecord.origin = m_ActiveOrigin;
+  m_CurrentPathRecord.tool = m_Tool;
+  m_CurrentPathRecord.D = m_D;
+  m_CurrentPathRecord.H = m_H;
+  m_CurrentPathRecord.S = m_ProgrammedS;
+  m_CurrentPathRecord.motionKind = 1;
+  m_CurrentPathRecord.planeAxis1 = m_PlaneAxis1;
+  m_CurrentPathRecord.planeAxis2 = m_PlaneAxis2;
+  m_CurrentPathRecord.toolAxis = m_ToolAxis;
+  m_CurrentPathRecord.planeExtraAxis = m_PlaneExtraAxis;
+  m_CurrentPathRecord.toolDiameter = 2.0 * GetCorrectorRadius(m_D + m_CorrectorBase - 1);
+  m_CurrentPathRecord.flags = 3;
+  m_CurrentPathRecord.flags2 = 1;
   std::memset(m_PathRecords.m_LastPosition, 0, sizeof m_PathRecords.m_LastPosition);
   m_PathRecords.Clear();
   int32_t m0 = GetMachineAxis(0);
@@ -87,7 +87,7 @@ void IsoChannel::SetUpRun() {
     g_CNC.Plc().SetFlagBit(4, 6, 0);
     g_CNC.Plc().SetFlagBit(1, 7, 1);
   }
-  for (double& d : m_RotaryDiameters) d = 0.0;
+  for (double& d : m_RotaryDiameter) d = 0.0;
   m_ConstantSurfaceSpeed = 0;
   m_InterruptionSaved = m_ReturnRequested = 0;
   m_RunWord = 0;
@@ -143,12 +143,12 @@ int32_t IsoChannel::RestoreSearchState() {
 
 int32_t IsoChannel::MoveToSearchPositions() {
   for (int32_t a = 0; a < m_AxisCount; ++a) {
-    if (!m_SearchPositionValid[a]) continue;
+    if (!m_SearchPending[a]) continue;
     if (!m_CycleStarted && WaitCycleStart()) return 1;
     m_FeedPerRevActive = 0;
-    MoveAxis(a, m_RapidFeed, m_RapidRamp, m_RapidRamp, m_SearchPositions[a]);
+    MoveAxis(a, m_RapidFeed, m_RampValue, m_RampValue, m_SearchPosition[a]);
     if (WaitAxisMotionEnd(a, 1)) return 1;
-    m_SearchPositionValid[a] = 0;
+    m_SearchPending[a] = 0;
   }
   return 0;
 }
@@ -161,7 +161,7 @@ int32_t IsoChannel::CheckSearchLine() {
                   m_SearchLine <= 0);
   if (!reached) return 0;
   m_SearchLine = -1;
-  m_ExecutionFlag = 1;
+  m_ExecutionActive = 1;
   if (m_ExecPos.slot == SLOT_FIRST_CALL) m_CalledSearchLine = 0;
   if (m_DirectStart == 0 && m_CalledSearchLine == 0 && RestoreSearchState()) return 1;
   if (MoveToSearchPositions()) return 1;
@@ -181,7 +181,7 @@ int32_t IsoChannel::StatusToResult(int32_t status) {
 // One word group read and executed; 0 to go on, else 1 + the run's result.
 int32_t IsoChannel::RunOneGroup(int32_t* group) {
   // A drip-fed main program: each further line comes from the DNC mailbox.
-  bool dnc = m_LineByLineDnc != 0 && m_ExecPos.file == nullptr && m_ExecPos.slot == SLOT_MAIN &&
+  bool dnc = m_DncMode != 0 && m_ExecPos.file == nullptr && m_ExecPos.slot == SLOT_MAIN &&
              m_ExecPos.inMacro == 0;
   bool lineByLine = m_ExecPos.file != nullptr || dnc;
   if (*group == 0 && dnc) {
@@ -211,11 +211,11 @@ int32_t IsoChannel::RunOneGroup(int32_t* group) {
       return 1 + 3;
     }
   }
-  m_CurrentPath.moveValue = 0.0;
+  m_CurrentPathRecord.moveValue = 0.0;
   UpdateSimulation();
-  if (m_ExecutionFlag == 0 && CheckSearchLine()) return 1 + 0;
+  if (m_ExecutionActive == 0 && CheckSearchLine()) return 1 + 0;
   int32_t before = m_ExecPos.block, beforeSlot = m_ExecPos.slot;
-  m_CurrentPath.sourceLine = RunSourceLine();
+  m_CurrentPathRecord.sourceLine = RunSourceLine();
   int32_t status = 1;
   if (!m_AbortFlag) {
     int32_t cycle = m_BlockContext->RunCannedCycle();
@@ -241,7 +241,7 @@ int32_t IsoChannel::RunOneGroup(int32_t* group) {
 }
 
 void IsoChannel::EndRun() {
-  m_CurrentPath.sourceLine = -1;
+  m_CurrentPathRecord.sourceLine = -1;
   m_AbortFlag = 0;
   m_StepRequest = 0;
   m_CycleStarted = 0;
@@ -252,15 +252,15 @@ void IsoChannel::EndRun() {
   m_Variables[9] = m_DisplayLine + 1;
   if (m_Kind != CH_GRAPHIC) EndRunOnMachine();
   else WaitChannelMotionEnd();  // times the moves still queued for the graphic estimate
-  for (double& d : m_RotaryDiameters) d = 0.0;
+  for (double& d : m_RotaryDiameter) d = 0.0;
   m_ConstantSurfaceSpeed = m_FeedPerRevMode = 0;
-  m_LengthCompensationOn = 1;
+  m_LengthCompOn = 1;
   SetLengthCorrector(m_H);
   m_InterruptionSaved = m_ReturnRequested = 0;
   if (m_ExecPos.file != nullptr && (m_ExecPos.slot == SLOT_MAIN || m_ExecPos.slot >= SLOT_FIRST_CALL))
     std::fclose(m_ExecPos.file);
   m_ExecPos.file = nullptr;
-  if (m_LineByLineDnc) CloseDncTransfer();
+  if (m_DncMode) CloseDncTransfer();
   for (int32_t k = 0; k < m_CallDepth; ++k) {
     ExecutionPosition& e = m_CallStack[k];
     if (e.file != nullptr && (e.slot == SLOT_MAIN || e.slot >= SLOT_FIRST_CALL)) std::fclose(e.file);

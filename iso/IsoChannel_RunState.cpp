@@ -14,9 +14,9 @@ int32_t GenInt(int32_t n) { return TruncInt(Gen(n)); }
 }  // namespace
 
 void IsoChannel::ResetStacks() {
-  m_ValueCount = m_IfDepth = m_LoopCount = 0;
-  std::memset(m_Values, 0, sizeof m_Values);
-  std::memset(m_IfStates, 0, sizeof m_IfStates);
+  m_ValueCount = m_ConditionDepth = m_LoopCount = 0;
+  std::memset(m_ValueStack, 0, sizeof m_ValueStack);
+  std::memset(m_ConditionStack, 0, sizeof m_ConditionStack);
   std::memset(m_LoopEntries, 0, sizeof m_LoopEntries);
 }
 
@@ -24,7 +24,7 @@ void IsoChannel::ResetState(int32_t searchLine, int32_t calledSearchLine, int32_
                             int32_t keepModes) {
   m_SearchLine = searchLine;
   m_CalledSearchLine = calledSearchLine;
-  m_ExecutionFlag = searchLine < 0 ? 1 : 0;
+  m_ExecutionActive = searchLine < 0 ? 1 : 0;
   m_CycleStarted = 1;
   m_Continuous = continuous;
   if (keepModes == 0 && m_Kind == CH_ISO1) {
@@ -51,15 +51,15 @@ void IsoChannel::ResetState(int32_t searchLine, int32_t calledSearchLine, int32_
   }
   m_LookAheadCode = m_SimulatedProgramMode = m_SimulationWord = 0;
   m_ClampRecords[0] = m_ClampRecords[1] = 0;
-  m_ModalCycle = 80;
+  m_ActiveCycle = 80;
   std::memset(m_MirrorState, 0, sizeof m_MirrorState);
   std::memset(m_RotationState, 0, sizeof m_RotationState);
   std::memset(m_PatternWords, 0, sizeof m_PatternWords);
-  m_RadiusCompensation = 40;
+  m_RadiusCompCode = 40;
   m_ModalWords[0] = -1;
   for (int k = 1; k < 16; ++k) m_ModalWords[k] = 0;
   if (keepModes == 0) {
-    m_ModalMotion = 1;
+    m_MotionCode = 1;
     m_Incremental = 0;
     m_RunWord = 0;
     m_InterruptionSaved = m_ReturnRequested = 0;
@@ -81,18 +81,18 @@ void IsoChannel::ResetState(int32_t searchLine, int32_t calledSearchLine, int32_
       if (perTurn != 0.0) m_ProgrammedFeed /= perTurn;
     }
     m_DisplayedFeedPerRevolution = m_DisplayedFeedPerMinute = m_ProgrammedFeed;
-    m_FeedRamp = GenInt(103);
-    m_RapidRamp = GenInt(104);
+    m_WorkRampValue = GenInt(103);
+    m_RampValue = GenInt(104);
     m_CycleScratch = m_LastMoveFeed = 0.0;
     // Only the ISO channels keep a copy of the ramp time.
     if (m_IsoNumber == 1 || m_IsoNumber == 2)
       m_SpindleRampTime = GenInt(m_IsoNumber == 2 ? 533 : 62);
   }
   for (int a = 0; a < CHANNEL_AXES; ++a) {
-    m_SearchPositions[a] = 0.0;
-    m_SearchPositionValid[a] = 0;
+    m_SearchPosition[a] = 0.0;
+    m_SearchPending[a] = 0;
     m_AxisScale[a] = 1.0;
-    m_AxisOffset[a] = m_RotaryDiameters[a] = 0.0;
+    m_AxisOffset[a] = m_RotaryDiameter[a] = 0.0;
   }
   for (int32_t a = 0; a < m_AxisCount; ++a) {
     int32_t m = GetMachineAxis(a);

@@ -263,7 +263,7 @@ int32_t IsoChannel::SetAxisSelector(int32_t s, int32_t i, double v, int32_t* fla
       Plc().m_AxisRecord[i].setPointEnable = s == 15 ? 1 : 0;
       return 0;
     case 20:
-      if (!Axes().MoveAxis(i, m_ProgrammedFeed, m_RapidRamp, m_RapidRamp, v, -1, 0)) *flag = 4;
+      if (!Axes().MoveAxis(i, m_ProgrammedFeed, m_RampValue, m_RampValue, v, -1, 0)) *flag = 4;
       return 0;
     case 27: AxeReferenceStart(i, 0.0, 0.0, 0.0, 0); return 0;
     case 28: AxeReferenceAbort(i); return 0;
@@ -284,7 +284,7 @@ int32_t IsoChannel::MovePlaneAxis(int32_t s, int32_t i, double v) {
   int32_t axis = i == 0 ? GetPlaneAxis1() : i == 1 ? GetPlaneAxis2() : i == 2 ? GetToolAxis() : -1;
   if (axis < 0 || axis >= CHANNEL_AXES) return 3;
   double feed = s == 53 ? m_RapidFeed : m_ProgrammedFeed;
-  double ramp = s == 53 ? m_RapidRamp : m_FeedRamp;
+  double ramp = s == 53 ? m_RampValue : m_WorkRampValue;
   double target = m_Incremental ? v + GetAxisPosition(axis) : v;
   if (m_WaitMode == 3 && WaitAxisMotionEnd(axis, 0) != 0) return 1;
   MoveAxis(axis, feed, ramp, ramp, target);

@@ -48,11 +48,11 @@ int32_t IsoChannel::PopCallFrame() {
 // A program read line by line cannot come back to a pushed block.
 int32_t IsoChannel::PushValue(int32_t value) {
   if (m_ValueCount >= SMALL_STACK || RunsLineByLine()) return 0;
-  m_Values[m_ValueCount++] = value;
+  m_ValueStack[m_ValueCount++] = value;
   return 1;
 }
 
-int32_t IsoChannel::PopValue() { return m_ValueCount > 0 ? m_Values[--m_ValueCount] : -1; }
+int32_t IsoChannel::PopValue() { return m_ValueCount > 0 ? m_ValueStack[--m_ValueCount] : -1; }
 
 int32_t IsoChannel::GetValueCount() const { return m_ValueCount; }
 
@@ -60,19 +60,21 @@ int32_t IsoChannel::GetLoopDepth() const { return m_LoopCount; }
 
 // The condition stack: one entry per open block IF, 1 once one of its branches has run.
 int32_t IsoChannel::PushCondition(int32_t v) {
-  if (m_IfDepth >= SMALL_STACK) return 0;
-  m_IfStates[m_IfDepth++] = v;
+  if (m_ConditionDepth >= SMALL_STACK) return 0;
+  m_ConditionStack[m_ConditionDepth++] = v;
   return 1;
 }
 
 int32_t IsoChannel::PopCondition() {
-  if (m_IfDepth <= 0) return 0;
-  m_IfStates[--m_IfDepth] = 0;
+  if (m_ConditionDepth <= 0) return 0;
+  m_ConditionStack[--m_ConditionDepth] = 0;
   return 1;
 }
 
-int32_t IsoChannel::TopCondition() const { return m_IfDepth > 0 ? m_IfStates[m_IfDepth - 1] : 0; }
+int32_t IsoChannel::TopCondition() const {
+  return m_ConditionDepth > 0 ? m_ConditionStack[m_ConditionDepth - 1] : 0;
+}
 
 void IsoChannel::SetIfLevelState(int32_t state) {
-  if (m_IfDepth > 0) m_IfStates[m_IfDepth - 1] = state;
+  if (m_ConditionDepth > 0) m_ConditionStack[m_ConditionDepth - 1] = state;
 }

@@ -60,7 +60,7 @@ int32_t IsoChannel::OpenCalledProgram(int32_t slot, const char* path, ExecutionP
 }
 
 int32_t IsoChannel::CallSubProgram(int32_t number, int32_t returnAfter) {
-  if (m_LineByLineDnc) return 3;
+  if (m_DncMode) return 3;
   char name[320];
   if (number == 0)
     std::snprintf(name, sizeof name, "%s", m_TextOperand);
@@ -87,9 +87,9 @@ int32_t IsoChannel::CallSubProgram(int32_t number, int32_t returnAfter) {
 int32_t IsoChannel::ExecuteM98() {
   int32_t r = CallSubProgram(TruncInt(m_BlockWords[1].value), 1);
   // A search for a line of the called program goes on inside it.
-  if (r == 0 && m_ExecutionFlag == 1 && m_ExecPos.slot == SLOT_FIRST_CALL &&
+  if (r == 0 && m_ExecutionActive == 1 && m_ExecPos.slot == SLOT_FIRST_CALL &&
       m_CalledSearchLine > 0)
-    m_ExecutionFlag = 0;
+    m_ExecutionActive = 0;
   return r;
 }
 

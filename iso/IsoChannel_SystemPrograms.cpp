@@ -76,7 +76,7 @@ void IsoChannel::StartRun(int32_t searchLine, int32_t calledSearchLine, int32_t 
                           int32_t startOption, int32_t lineByLineFile, int32_t lineByLineDnc,
                           int32_t fileLength, FILE* file) {
   EnterCriticalSection(&m_ExecuteLock);
-  if (m_RunRequested) {
+  if (m_ProgramActive) {
     LeaveCriticalSection(&m_ExecuteLock);
     return;
   }
@@ -85,14 +85,14 @@ void IsoChannel::StartRun(int32_t searchLine, int32_t calledSearchLine, int32_t 
   SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, file, fileLength + 1, bytesRead);
   m_DirectStart = directStart;
   m_StartOption = startOption;
-  m_LineByLineFile = lineByLineFile;
-  m_LineByLineDnc = lineByLineDnc;
+  m_StreamedMode = lineByLineFile;
+  m_DncMode = lineByLineDnc;
   ResetState(searchLine, calledSearchLine, 0, 0);
   if (m_Kind == CH_ISO1 || m_Kind == CH_ISO2) {
     m_RunStartTime = g_CNC.GetTimeSeconds();
     m_RunEndTime = 0;
   }
   m_LastResult = m_FaultyParameter = 0;
-  m_RunRequested = 1;
+  m_ProgramActive = 1;
   LeaveCriticalSection(&m_ExecuteLock);
 }

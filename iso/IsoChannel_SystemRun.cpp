@@ -124,7 +124,7 @@ int32_t IsoChannel::ExecuteSystemProgram(int32_t slot) {
     LeaveCriticalSection(&m_ExecuteLock);
     return entered == kSkipped ? 0 : entered;
   }
-  int32_t runRequested = m_RunRequested;
+  int32_t runRequested = m_ProgramActive;
   BlockWord saved[BLOCK_WORDS];
   std::memcpy(saved, m_BlockWords, sizeof saved);
   LeaveCriticalSection(&m_ExecuteLock);
@@ -136,7 +136,7 @@ int32_t IsoChannel::ExecuteSystemProgram(int32_t slot) {
   m_Executing[system] = 0;
   if (slot == -1) EndPlcScan();
   std::memcpy(m_BlockWords, saved, sizeof saved);
-  m_RunRequested = runRequested;
+  m_ProgramActive = runRequested;
   if (result > 0) ReportSystemProgramError(slot, failedBlock);
   return result;
 }

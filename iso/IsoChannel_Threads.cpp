@@ -57,7 +57,7 @@ int32_t IsoChannel::ThreadLoop() {
   while (!m_StopRequest) {
     ExecutionPosition pos;
     GetExecutionPosition(&pos);
-    if (m_RunRequested != 1 || pos.callKind != 0) {
+    if (m_ProgramActive != 1 || pos.callKind != 0) {
       Service();
       Sleep(0);
       continue;
@@ -66,8 +66,8 @@ int32_t IsoChannel::ThreadLoop() {
     if (r == 0 && m_Kind != CH_GRAPHIC)
       r = g_CNC.IsEmergency() ? 9 : (IsAxisLimitReached() ? 10 : 11);
     m_LastResult = r;
-    m_LineByLineFile = 0;
-    m_LineByLineDnc = 0;
+    m_StreamedMode = 0;
+    m_DncMode = 0;
     EnterCriticalSection(&m_PositionLock);
     m_CallDepth = 0;
     m_ExecPos.block = 0;
@@ -79,7 +79,7 @@ int32_t IsoChannel::ThreadLoop() {
     ResetState(-1, 0, 0, 0);
     if (m_Kind == CH_GRAPHIC) {
       ReportCompileProgress(GraphicEndStage(r), 0, m_ProgressWindow);
-      m_RunRequested = 0;
+      m_ProgramActive = 0;
     } else {
       // The "Free Memory" thread is known before the run is seen as ended, so that a new load
       // into slot 91 waits for it.
@@ -89,7 +89,7 @@ int32_t IsoChannel::ThreadLoop() {
                                           this, 0, nullptr);
       if (m_FreeMemoryThread != 0) g_CNC.RegisterThread(m_FreeMemoryThread, "Free Memory");
       LeaveCriticalSection(&m_ThreadLock);
-      m_RunRequested = 0;
+      m_ProgramActive = 0;
     }
     Sleep(0);
   }

@@ -82,7 +82,7 @@ int32_t IsoChannel::WaitAxisMotionEndOne(int32_t axis, int32_t flag) {
   if (m == GenInt(186) && g_CNC.Plc().GetFlagBit(13, 0)) return 0;
   while (ServicePlanner(m, flag) == 1) {
     // While a program stands interrupted the waits hold until the return is asked for.
-    bool busy = m_MRequest[0] >= 1 || m_ImmediateState >= 1 || m_ReturnRequested;
+    bool busy = m_MRequest[0] >= 1 || m_ImmediateLineState >= 1 || m_ReturnRequested;
     if (!m_InterruptionSaved || busy) {
       bool done = false;
       if (flag == 1 || m_WaitMode == 2)
@@ -111,7 +111,7 @@ int32_t IsoChannel::ServicePlanner(int32_t axis, int32_t flush) {
 int32_t IsoChannel::WaitChannelMotionEnd() {
   if (m_Kind == CH_GRAPHIC) {
     m_SimulatedProgramMode = 0;
-    m_CurrentPath.moveValue = 0.0;
+    m_CurrentPathRecord.moveValue = 0.0;
     UpdateSimulation();
     return 0;
   }
@@ -142,7 +142,7 @@ void IsoChannel::RestoreKinematics(int32_t m, const int32_t state[2], bool leave
 int32_t IsoChannel::EnterProgramMode(int32_t m, int32_t parameter, int32_t force) {
   if (m_Kind == CH_GRAPHIC) {
     if (m_LookAheadCode == 27) m_SimulatedProgramMode = 1;
-    m_CurrentPath.moveValue = 0.0;
+    m_CurrentPathRecord.moveValue = 0.0;
     UpdateSimulation();
     return 1;
   }
@@ -151,7 +151,7 @@ int32_t IsoChannel::EnterProgramMode(int32_t m, int32_t parameter, int32_t force
   const int32_t state[2] = {Axes().GetKinematicsState(0, m), Axes().GetKinematicsState(1, m)};
   Axes().DeactivateChannelKinematics(m);
   if (!Axes().LeaveProgramMode(m)) return 0;
-  if (!Axes().EnterProgramMode(m, m_AxisCount, m_FeedRamp, m_RapidRamp, parameter)) return 0;
+  if (!Axes().EnterProgramMode(m, m_AxisCount, m_WorkRampValue, m_RampValue, parameter)) return 0;
   int32_t ok = 1;
   RestoreKinematics(m, state, true, &ok);
   return ok;
@@ -160,7 +160,7 @@ int32_t IsoChannel::EnterProgramMode(int32_t m, int32_t parameter, int32_t force
 int32_t IsoChannel::SuspendProgramMode(int32_t m) {
   if (m_Kind == CH_GRAPHIC) {
     m_SimulatedProgramMode = 0;
-    m_CurrentPath.moveValue = 0.0;
+    m_CurrentPathRecord.moveValue = 0.0;
     UpdateSimulation();
     return 1;
   }

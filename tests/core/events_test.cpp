@@ -10,7 +10,7 @@ class EventsTest : public GenmRig {
  protected:
   int32_t Exec(int32_t code, int k = 1) { return g_CNC.ExecChannelEvent(k, code); }
   void ActiveProgram() {
-    ch().m_RunRequested = 1;
+    ch().m_ProgramActive = 1;
     ch().m_CycleStarted = 0;
   }
 };

@@ -60,8 +60,8 @@ class GenmRig : public CncFixture {
 
   // The channel's spindle is machine axis 3 (letter C), channel axis 3.
   void SpindleOnAxis3(int k = 1) {
-    ch(k).m_ChannelAxisLetter[3] = 'C';
-    ch(k).m_LetterToMachineAxis['C'] = 3;
+    ch(k).m_AxisLetters[3] = 'C';
+    ch(k).m_MachineAxisByLetter['C'] = 3;
     ch(k).m_SpindleAxis = 3;
   }
 

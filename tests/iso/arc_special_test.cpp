@@ -13,7 +13,7 @@ class ArcSpecial : public PositioningFixture {
  protected:
   // The run stands at these programmed positions.
   void StandAt(int a1, double v1, int a2, double v2) {
-    ch->m_RunRequested = 1;
+    ch->m_ProgramActive = 1;
     ch->GetAxisRecords()[a1].end = v1;
     ch->GetAxisRecords()[a2].end = v2;
   }

@@ -58,7 +58,7 @@ TEST_F(BlockSearch, ToolChangeDuringTheSearchChangesNoTool) {
 // (not available yet: the run ends there with "function not available").
 TEST_F(BlockSearch, CannedCycleIsRecordedAndDrillsAfterTheSearch) {
   int r = RunFrom({"G0 X5 Y6 Z10", "G81 X10 Y10 Z-3 R1 F100", "[P1]=1", "G0 X20 Y20", "M2"}, 2);
-  EXPECT_EQ(ch->m_ModalCycle, 191);
+  EXPECT_EQ(ch->m_ActiveCycle, 191);
   EXPECT_EQ(r, 5);  // the block executor's "function not available"
   EXPECT_EQ(ch->GetVariable(9), 4.0);  // ended on the positioning line
   // The search moved the axes only to the positions of the G0 before the cycle, one by one.

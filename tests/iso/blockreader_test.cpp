@@ -52,7 +52,7 @@ TEST_F(BlockReader, FilletBetweenTwoLinesTrimsTheMoveAndInsertsTheArc) {
   EXPECT_NEAR(c2, 2.0, 1e-9);
   EXPECT_EQ(Read(0, 3, &r), "G3 X0 Y2 I-2 J2");
   EXPECT_EQ(r, 5);
-  EXPECT_EQ(ch->m_ModalMotion, 1);
+  EXPECT_EQ(ch->m_MotionCode, 1);
 }
 
 TEST_F(BlockReader, ChamferBetweenTwoLines) {
@@ -121,7 +121,7 @@ TEST_F(BlockReader, ArcsSetModalMotionAndTheirCentres) {
   Program({"G3 X0 Y10 I10 J0", "X-10 Y0"}, 10, 0);
   int r = 0;
   EXPECT_EQ(Read(0, 0, &r), "G3 X0 Y10 I10 J0");
-  EXPECT_EQ(ch->m_ModalMotion, 3);
+  EXPECT_EQ(ch->m_MotionCode, 3);
   EXPECT_EQ(ch->GetAxisRecords()[0].centre, 10.0);
   EXPECT_EQ(Read(1, 0, &r), "G3 X-10 Y0 I10 J0");
 }
@@ -135,10 +135,10 @@ TEST_F(BlockReader, FillerGroupDoesNotChangeModalMotion) {
   p.SetStatement(e.firstStatement + first, {0x21, 'G', 1.0});
   p.SetStatement(e.firstStatement + first + 1, {0x20, 'X', 4.0});
   p.SetStatement(e.firstStatement + first + 2, {0x20, 'Y', 5.0});
-  ch->m_ModalMotion = 2;
+  ch->m_MotionCode = 2;
   int r = 0;
   EXPECT_EQ(Read(0, first, &r), "G1 X4 Y5");
-  EXPECT_EQ(ch->m_ModalMotion, 2);
+  EXPECT_EQ(ch->m_MotionCode, 2);
 }
 
 TEST_F(BlockReader, AngleInTheAxesRealDirections) {

@@ -14,7 +14,7 @@ class Helpers : public IsoFixture {
 };
 
 TEST_F(Helpers, AxisRoles) {
-  ch->m_ChannelAxisLetter[6] = 'U';
+  ch->m_AxisLetters[6] = 'U';
   EXPECT_EQ(ch->GetCentreLetter(6), '?');
   EXPECT_EQ(ch->GetCentreLetter(0), 'I');
   ch->m_ToolAxis = ch->m_PlaneAxis1;
@@ -87,9 +87,9 @@ TEST_F(Helpers, TurningOffsetsByToolOrientation) {
     EXPECT_EQ(ch->GetTurningOffsetZ(1), c.z) << c.form;
   }
   t.FORM_Q = 1;
-  ch->m_RadiusCompensation = 41;
+  ch->m_RadiusCompCode = 41;
   EXPECT_EQ(ch->GetTurningOffsetX(1), 0.0);
-  ch->m_RadiusCompensation = 40;
+  ch->m_RadiusCompCode = 40;
   SetGen(49, 0);  // a milling machine
   EXPECT_EQ(ch->GetTurningOffsetX(1), 0.0);
 }
@@ -102,14 +102,14 @@ TEST_F(Helpers, ToolLengthOffsetOfTheToolAndFourthAxes) {
   ch->m_CorrectorBase = 1;
   ch->m_ToolAxis = 2;
   ch->m_FourthAxis = 3;
-  ch->m_LengthCompensationSign = -1;
-  ch->m_LengthCompensationOn = 1;
+  ch->m_ToolAxisSign = -1;
+  ch->m_LengthCompOn = 1;
   EXPECT_EQ(ch->GetToolLengthOffset(2), -120.0);
   EXPECT_EQ(ch->GetToolLengthOffset(3), 7.0);
   EXPECT_EQ(ch->GetToolLengthOffset(0), 0.0);
-  ch->m_LengthCompensationOn = 0;
+  ch->m_LengthCompOn = 0;
   EXPECT_EQ(ch->GetToolLengthOffset(2), 0.0);
-  ch->m_LengthCompensationOn = 1;
+  ch->m_LengthCompOn = 1;
   ch->m_H = 0;
   EXPECT_EQ(ch->GetToolLengthOffset(2), 0.0);
 }
@@ -127,11 +127,11 @@ TEST_F(Helpers, SourceLineOfBlock) {
   EXPECT_EQ(ch->GetSourceLineOfBlock(p), -1);
   p.slot = SLOT_MAIN;
   p.block = 7;
-  ch->m_LineByLineFile = 1;
+  ch->m_StreamedMode = 1;
   EXPECT_EQ(ch->GetSourceLineOfBlock(p), 7);  // a line-by-line run counts its lines
   p.inMacro = 1;
   EXPECT_EQ(ch->GetSourceLineOfBlock(p), -1);
-  ch->m_LineByLineFile = 0;
+  ch->m_StreamedMode = 0;
   EXPECT_STREQ(ch->GetSourceLine(SLOT_MAIN, 1, 0), "G1 X2");
   EXPECT_EQ(ch->GetSourceLine(SLOT_MAIN, 99, 0), nullptr);
   EXPECT_EQ(ch->GetSourceLine(-1, 0, 0), nullptr);
@@ -139,12 +139,12 @@ TEST_F(Helpers, SourceLineOfBlock) {
 
 TEST_F(Helpers, StatusWord) {
   ch->m_Incremental = 0;
-  ch->m_ModalMotion = 2;
-  ch->m_RadiusCompensation = 41;
+  ch->m_MotionCode = 2;
+  ch->m_RadiusCompCode = 41;
   ch->m_PlaneCode = 18;
   ch->m_WaitMode = 3;
-  ch->m_LengthCompensationOn = 1;
-  ch->m_ModalCycle = 81;
+  ch->m_LengthCompOn = 1;
+  ch->m_ActiveCycle = 81;
   int32_t cycle = 0;
   uint32_t bits = ch->GetStatusBits(&cycle);
   EXPECT_EQ(cycle, 81);
@@ -173,8 +173,8 @@ TEST_F(OriginFromPosition, StoresTheOriginAndClearsItsOffset) {
   ch->LoadCorrectorTables();
   ch->m_H = 1;
   ch->m_ToolAxis = Z;
-  ch->m_LengthCompensationSign = 1;
-  ch->m_LengthCompensationOn = 1;
+  ch->m_ToolAxisSign = 1;
+  ch->m_LengthCompOn = 1;
   g_CNC.SetParam(PAR_ORIGIN_OFFSET, 0, 2, 3.0);
   int32_t m = ch->GetMachineAxis(Z);
   Do([&] { ch->SetOriginFromPosition(1, Z, 100.0); });

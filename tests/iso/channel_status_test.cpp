@@ -22,7 +22,7 @@ TEST_F(ChannelStatus, ImmediateLineFromPostUntilItHasRun) {
   EXPECT_EQ(ch->HasImmediateLine(), 0);
   ch->PostImmediateLine("G1 X[");  // does not compile
   Drive([&] { ch->ServiceStep(); });
-  EXPECT_EQ(ch->m_ImmediateState, -1);
+  EXPECT_EQ(ch->m_ImmediateLineState, -1);
   EXPECT_EQ(ch->HasImmediateLine(), 0);
 }
 

@@ -135,7 +135,7 @@ TEST_F(CompileThreads, EndLineIsStoredOneLower) {
   WriteFile("C:\\ISO\\P1.TXT", "G1 X1\n");
   for (auto [given, stored] : {std::pair{5, 4}, {0, 0}, {-3, -3}}) {
     IsoChannel& ch = Open(CH_ISO1);
-    ch.m_RunRequested = 0;
+    ch.m_ProgramActive = 0;
     ASSERT_EQ(ch.StartProgramCompile("C:\\ISO\\P1.TXT", nullptr, -1, given, 0, 0, 0, 0), 1);
     ch.WaitCompileThread();
     EXPECT_EQ(ch.m_RequestedCalledSearchLine, stored) << given;
@@ -162,7 +162,7 @@ TEST_F(CompileThreads, GraphicEstimateOnlyBelowTenMillionBytes) {
     EXPECT_STREQ(g.m_ProgramPath, estimated ? "C:\\ISO\\BIG.TXT" : "");
     if (estimated) EXPECT_EQ(g.GetIsoNumber(), 1);
     g_CNC.Iso().Stop();
-    ch.m_RunRequested = 0;
+    ch.m_ProgramActive = 0;
   }
 }
 

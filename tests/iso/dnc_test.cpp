@@ -107,7 +107,7 @@ TEST_F(Dnc, DripFedRunExecutesTheLinesInOrder) {
   EXPECT_EQ(ch.GetResult(), 8);
   EXPECT_EQ(ch.GetVariable(22), 3.0);
   EXPECT_EQ(ch.Dnc().IsClosed(), 1);
-  EXPECT_EQ(ch.m_LineByLineDnc, 0);
+  EXPECT_EQ(ch.m_DncMode, 0);
   ch.Close();
 }
 
@@ -140,7 +140,7 @@ TEST_F(Dnc, TransferEndedBeforeItsFirstLineStartsNothing) {
     if (ch.IsProgramActive()) {
       ASSERT_EQ(ch.Source(SLOT_MAIN).GetLineCount(), 1);
       EXPECT_STREQ(ch.Source(SLOT_MAIN).GetLine(0), "N0 (DNC-WAIT)");
-      ch.m_RunRequested = 0;
+      ch.m_ProgramActive = 0;
       continue;
     }
     nothingStarted = true;

@@ -13,7 +13,7 @@ class Estimate : public IsoFixture {
   }
   // One move of the path record from the previous end, at the feed (per minute).
   void Move(int kind, double x, double y, double feed, double cx = 0.0, double cy = 0.0) {
-    PathRecord& p = g->m_CurrentPath;
+    PathRecord& p = g->m_CurrentPathRecord;
     p.motionKind = kind;
     p.planeAxis1 = 0;
     p.planeAxis2 = 1;
@@ -39,8 +39,8 @@ TEST_F(Estimate, StraightMovesAtTheirFeed) {
 }
 
 TEST_F(Estimate, MovesThatDoNotCountAddNoTime) {
-  g->m_CurrentPath.flags2 = 1;
-  PathRecord& p = g->m_CurrentPath;
+  g->m_CurrentPathRecord.flags2 = 1;
+  PathRecord& p = g->m_CurrentPathRecord;
   p.motionKind = 1;
   p.end[0] = 100.0;
   p.moveValue = 600.0;
@@ -65,11 +65,11 @@ TEST_F(Estimate, ArcsAndAFullCircle) {
 
 TEST_F(Estimate, NothingOnTheMachineChannels) {
   IsoChannel& ch = Open(CH_ISO1);
-  ch.m_CurrentPath.motionKind = 1;
-  ch.m_CurrentPath.end[0] = 100.0;
-  ch.m_CurrentPath.moveValue = 600.0;
-  ch.m_CurrentPath.flags = 0x02;
-  ch.m_CurrentPath.flags2 = 0;
+  ch.m_CurrentPathRecord.motionKind = 1;
+  ch.m_CurrentPathRecord.end[0] = 100.0;
+  ch.m_CurrentPathRecord.moveValue = 600.0;
+  ch.m_CurrentPathRecord.flags = 0x02;
+  ch.m_CurrentPathRecord.flags2 = 0;
   ch.UpdateSimulation();
   EXPECT_EQ(ch.m_PathRecords.m_SimulatedTime, 0.0);
   EXPECT_EQ(ch.GetSimulatedTime(), 0);

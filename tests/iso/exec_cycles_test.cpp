@@ -27,18 +27,18 @@ TEST_F(CycleDispatch, ShortCodesAreRenumberedAndModalCyclesKeepTheirCopy) {
   } cases[] = {{"G81 Z-5", 191, 191.1}, {"G83 Z-5", 193, 193.1}, {"G86 Z-5", 196, 196.1},
                {"G181 Z-2", 181, 181.0}};
   for (const auto& c : cases) {
-    ch->m_ModalMotion = 1;
+    ch->m_MotionCode = 1;
     Exec(c.line);
-    EXPECT_EQ(ch->m_ModalCycle, c.cycle) << c.line;
+    EXPECT_EQ(ch->m_ActiveCycle, c.cycle) << c.line;
     EXPECT_EQ(ch->m_ModalBlockWords[0].value, c.value) << c.line;
-    EXPECT_EQ(ch->m_ModalMotion, 0) << c.line;
+    EXPECT_EQ(ch->m_MotionCode, 0) << c.line;
   }
 }
 
 TEST_F(CycleDispatch, BlockSearchRecordsModalCyclesButRunsOnlyMirrorAndRotation) {
   ch->ResetState(20, 0, 1, 0);
   EXPECT_EQ(Exec("G81 Z-5"), 0);
-  EXPECT_EQ(ch->m_ModalCycle, 191);
+  EXPECT_EQ(ch->m_ActiveCycle, 191);
   EXPECT_EQ(Exec("G102"), 0);
   EXPECT_EQ(Exec("G77"), 4);  // ran
   EXPECT_EQ(Exec("G78"), 4);
@@ -47,9 +47,9 @@ TEST_F(CycleDispatch, BlockSearchRecordsModalCyclesButRunsOnlyMirrorAndRotation)
 TEST_F(CycleDispatch, ProfileCyclesNeedAProfileProgram) {
   ch->m_ProfileCollection = 0;
   EXPECT_EQ(Exec("G164"), 3);
-  ch->m_LineByLineFile = 1;
+  ch->m_StreamedMode = 1;
   EXPECT_EQ(Exec("G164 P12"), 3);
-  ch->m_LineByLineFile = 0;
+  ch->m_StreamedMode = 0;
 }
 
 }  // namespace

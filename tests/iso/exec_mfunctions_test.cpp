@@ -81,11 +81,11 @@ TEST_F(MFunctions, BlockSearchOnlyRecords) {
 
 TEST_F(MFunctions, M30RewindsAndStopsTheCycle) {
   ch->m_CycleStarted = 1;
-  ch->m_ModalCycle = 81;
+  ch->m_ActiveCycle = 81;
   ASSERT_EQ(Exec("M30"), 0);
   EXPECT_EQ(ch->m_CycleStarted, 0);
   EXPECT_EQ(ch->m_ExecPos.block, 0);
-  EXPECT_EQ(ch->m_ModalCycle, 80);
+  EXPECT_EQ(ch->m_ActiveCycle, 80);
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 6), 1);
 }
 

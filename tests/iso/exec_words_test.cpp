@@ -55,15 +55,15 @@ TEST_F(ExecWords, ModeCodes) {
   ASSERT_EQ(Exec("G10 F2500"), 0);
   EXPECT_EQ(ch->m_RapidFeed, 2500);
   ASSERT_EQ(Exec("G12 V150"), 0);
-  EXPECT_EQ(ch->m_RapidRamp, 150);
+  EXPECT_EQ(ch->m_RampValue, 150);
   ASSERT_EQ(Exec("G21"), 0);
   EXPECT_EQ(ch->m_WaitMode, 1);
   ASSERT_EQ(Exec("G25"), 0);
   EXPECT_EQ(ch->m_ProgramModeCode, 25);
   EXPECT_EQ(ch->m_WaitMode, 3);
-  ch->m_ModalCycle = 191;
+  ch->m_ActiveCycle = 191;
   ASSERT_EQ(Exec("G80"), 0);
-  EXPECT_EQ(ch->m_ModalCycle, 80);
+  EXPECT_EQ(ch->m_ActiveCycle, 80);
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST_F(Frame3D, ToolCentrePointNeedsThePermission) {
 }
 
 TEST_F(Frame3D, ClampCodesAreRecordedDuringASearch) {
-  ch->m_ExecutionFlag = 0;
+  ch->m_ExecutionActive = 0;
   ASSERT_EQ(Exec("G62"), 0);
   ASSERT_EQ(Exec("G66"), 0);
   EXPECT_EQ(ch->m_ClampRecords[0], 62);

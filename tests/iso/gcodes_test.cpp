@@ -117,7 +117,7 @@ TEST_F(PieceCounter, MissingLabelAndWrongWordsAreRefused) {
   SetGen(107, 1);
   EXPECT_EQ(ExecLine({"G32 N999", "M30"}, 0), 3);
   EXPECT_EQ(ExecLine({"G32 X1", "M30"}, 0), 3);
-  ch->m_LineByLineFile = 1;  // a streamed program holds no labels
+  ch->m_StreamedMode = 1;  // a streamed program holds no labels
   EXPECT_EQ(ExecLine(program, 0), 3);
 }
 
@@ -132,13 +132,13 @@ TEST_F(GCodes, G38MeasuresTimeAndRefusesOtherValues) {
 
 TEST_F(GCodes, G7IsRefusedUnderMirrorOrRotation) {
   ASSERT_EQ(Exec("G7 C50"), 0);
-  EXPECT_EQ(ch->m_RotaryDiameters[3], 50.0);
+  EXPECT_EQ(ch->m_RotaryDiameter[3], 50.0);
   ch->m_MirrorState[0] = 1;
   EXPECT_EQ(Exec("G7 C60"), 3);
   ch->m_MirrorState[0] = 0;
   ch->m_RotationState[0] = 1;
   EXPECT_EQ(Exec("G7 C60"), 3);
-  EXPECT_EQ(ch->m_RotaryDiameters[3], 50.0);
+  EXPECT_EQ(ch->m_RotaryDiameter[3], 50.0);
 }
 
 TEST_F(GCodes, PlanesByCodeAndByLetters) {
@@ -159,10 +159,10 @@ TEST_F(GCodes, PlanesByCodeAndByLetters) {
     EXPECT_EQ(ch->GetPlaneAxis1(), c.p1) << c.line;
     EXPECT_EQ(ch->GetPlaneAxis2(), c.p2) << c.line;
     EXPECT_EQ(ch->m_ToolAxis, c.tool) << c.line;
-    EXPECT_EQ(ch->m_LengthCompensationSign, c.sign) << c.line;
+    EXPECT_EQ(ch->m_ToolAxisSign, c.sign) << c.line;
     EXPECT_EQ(ch->m_PlaneCode, c.code) << c.line;
     EXPECT_EQ(ch->m_PlaneChangeCount, before + 1) << c.line;
-    EXPECT_EQ(ch->m_CurrentPath.planeAxis1, c.p1) << c.line;
+    EXPECT_EQ(ch->m_CurrentPathRecord.planeAxis1, c.p1) << c.line;
   }
   int before = ch->m_PlaneChangeCount;
   EXPECT_EQ(Exec("G16 X1"), 3);
@@ -253,7 +253,7 @@ TEST_F(GCodes, G80RestoresTheSpindleAfterTapping) {
   TappingSpindle();
   ASSERT_EQ(Tap(m, 3), 1);
   ASSERT_EQ(Exec("G80"), 0);
-  EXPECT_EQ(ch->m_ModalCycle, 80);
+  EXPECT_EQ(ch->m_ActiveCycle, 80);
   EXPECT_EQ(axes().GetAxisParam(m, 39), 1.25);
 }
 

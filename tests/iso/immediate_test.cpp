@@ -16,7 +16,7 @@ class Immediate : public RunFixture {
   int Line(const char* text) {
     ch->PostImmediateLine(text);
     Drive([&] { ch->ServiceStep(); });
-    return ch->m_ImmediateState;
+    return ch->m_ImmediateLineState;
   }
   static void Block(BlockWord* w, std::initializer_list<std::pair<char, double>> words) {
     int n = 0;
@@ -29,14 +29,14 @@ class Immediate : public RunFixture {
 TEST_F(Immediate, PostedOnlyWhenNoLineIsPending) {
   ch->PostImmediateLine("G17");
   ch->PostImmediateLine("G18");
-  EXPECT_STREQ(ch->m_ImmediateLine, "G17");
-  ch->m_ImmediateState = 2;
+  EXPECT_STREQ(ch->m_ImmediateLineText, "G17");
+  ch->m_ImmediateLineState = 2;
   ch->PostImmediateLine("G18");
-  EXPECT_STREQ(ch->m_ImmediateLine, "G17");
-  ch->m_ImmediateState = -1;  // a failed line lets the next one in
+  EXPECT_STREQ(ch->m_ImmediateLineText, "G17");
+  ch->m_ImmediateLineState = -1;  // a failed line lets the next one in
   ch->PostImmediateLine("G18");
-  EXPECT_STREQ(ch->m_ImmediateLine, "G18");
-  EXPECT_EQ(ch->m_ImmediateState, 1);
+  EXPECT_STREQ(ch->m_ImmediateLineText, "G18");
+  EXPECT_EQ(ch->m_ImmediateLineState, 1);
 }
 
 TEST_F(Immediate, PlaneByLettersWithAnInvertedToolAxis) {
@@ -44,16 +44,16 @@ TEST_F(Immediate, PlaneByLettersWithAnInvertedToolAxis) {
   EXPECT_EQ(ch->GetPlaneAxis1(), ch->ChannelAxisOfLetter('Y'));
   EXPECT_EQ(ch->GetPlaneAxis2(), ch->ChannelAxisOfLetter('X'));
   EXPECT_EQ(ch->m_ToolAxis, ch->ChannelAxisOfLetter('Z'));
-  EXPECT_EQ(ch->m_LengthCompensationSign, -1);  // the tool axis's sign
+  EXPECT_EQ(ch->m_ToolAxisSign, -1);  // the tool axis's sign
   EXPECT_EQ(ch->m_PlaneCode, 16);
-  EXPECT_EQ(ch->m_CurrentPath.planeAxis1, ch->ChannelAxisOfLetter('Y'));
+  EXPECT_EQ(ch->m_CurrentPathRecord.planeAxis1, ch->ChannelAxisOfLetter('Y'));
   // Six words add the extra axis; a later G17 keeps it in the path record.
   EXPECT_EQ(Line("G16 X1 Y1 Z1 A1 C1"), 0);
   EXPECT_EQ(ch->m_PlaneExtraAxis, ch->ChannelAxisOfLetter('C'));
   EXPECT_EQ(Line("G17"), 0);
   EXPECT_EQ(ch->m_PlaneCode, 17);
-  EXPECT_EQ(ch->m_LengthCompensationSign, 1);
-  EXPECT_EQ(ch->m_CurrentPath.planeExtraAxis, ch->ChannelAxisOfLetter('C'));
+  EXPECT_EQ(ch->m_ToolAxisSign, 1);
+  EXPECT_EQ(ch->m_CurrentPathRecord.planeExtraAxis, ch->ChannelAxisOfLetter('C'));
 }
 
 TEST_F(Immediate, ToolChangeRequestRunsOnTheServiceStep) {
@@ -116,9 +116,9 @@ TEST_F(Immediate, FeedPerRevolutionTakesTheCommandedSpeed) {
 
 TEST_F(Immediate, LengthCompensationAndFailedLines) {
   EXPECT_EQ(Line("G45"), 0);
-  EXPECT_EQ(ch->m_LengthCompensationOn, 0);
+  EXPECT_EQ(ch->m_LengthCompOn, 0);
   EXPECT_EQ(Line("G46"), 0);
-  EXPECT_EQ(ch->m_LengthCompensationOn, 1);
+  EXPECT_EQ(ch->m_LengthCompOn, 1);
   EXPECT_EQ(Line("[P1"), -1);  // does not compile
   ch->m_ProgrammedFeed = 10.0;
   EXPECT_EQ(Line("F50"), 0);  // anything else goes to the block executor

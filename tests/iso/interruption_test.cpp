@@ -27,7 +27,7 @@ class Interruption : public BlockFixture {
     }
     SetGen(89, 5.0);
     axes().SetMoveObserver(&Record, this);
-    ch->m_RunRequested = 1;
+    ch->m_ProgramActive = 1;
     ch->m_CycleStarted = 0;
     g_CNC.Plc().SetFlagBit(3, 0, 1);
   }

@@ -18,13 +18,13 @@ class LookAheadEstimate : public RunFixture {
       SetAxis(a, 58, 30000.0);  // the rapid feed a run starts with
     }
     g = &Open(CH_GRAPHIC, 1);
-    g->m_FeedRamp = g->m_RapidRamp = 0;  // the axes' own acceleration
+    g->m_WorkRampValue = g->m_RampValue = 0;  // the axes' own acceleration
     g->m_RapidFeed = 30000.0;
   }
 
   // One move of the path record from the previous end; the channel in or out of look-ahead.
   void Move(double x, double feed, bool lookAhead, int line = 0) {
-    PathRecord& p = g->m_CurrentPath;
+    PathRecord& p = g->m_CurrentPathRecord;
     p.sourceLine = line;
     p.motionKind = 1;
     p.end[0] = x;
@@ -72,8 +72,8 @@ TEST_F(LookAheadEstimate, StretchesStartWhereThePathStands) {
 // A move that the estimate does not time (the first of a run, whose start is not known) still
 // moves the path: the next move is timed from its end, not from where the stretch began.
 TEST_F(LookAheadEstimate, AJumpOfThePathIsNotTimed) {
-  g->m_CurrentPath.flags2 = 1;
-  PathRecord& p = g->m_CurrentPath;
+  g->m_CurrentPathRecord.flags2 = 1;
+  PathRecord& p = g->m_CurrentPathRecord;
   p.motionKind = 1;
   p.end[0] = 400.0;
   p.moveValue = 600.0;
@@ -118,7 +118,7 @@ TEST_F(LookAheadEstimate, MovesThatDoNotCountAreNotQueued) {
       {"second flag bit 0", 6000.0, 0x02, 1},
   };
   for (const Case& c : cases) {
-    PathRecord& p = g->m_CurrentPath;
+    PathRecord& p = g->m_CurrentPathRecord;
     p.motionKind = 1;
     p.end[0] += 10.0;
     p.moveValue = c.feed;
@@ -137,7 +137,7 @@ TEST_F(LookAheadEstimate, MovesThatDoNotCountAreNotQueued) {
 // takes about pi seconds.
 TEST_F(LookAheadEstimate, ArcsAreTimedAlongTheirLength) {
   Move(10.0, 0.0, false);  // to the start, feed 0
-  PathRecord& p = g->m_CurrentPath;
+  PathRecord& p = g->m_CurrentPathRecord;
   p.motionKind = 3;  // counter-clockwise about the origin
   p.planeAxis1 = 0;
   p.planeAxis2 = 1;
@@ -162,7 +162,7 @@ TEST_F(LookAheadEstimate, BlocksRecordTheTimeTheyAreReached) {
   ASSERT_GE(prog.GetBlockCount(), 4);
   for (int b = 0; b < 4; ++b) ASSERT_EQ(prog.GetBlock(b).sourceLine, b);
   g_CNC.Plc().SetFlagBit(1, 7, 1);
-  g->m_RunRequested = 1;
+  g->m_ProgramActive = 1;
   g->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
   Move(10.0, 60.0, false, 0);  // 10 s to X10
   for (int line = 1; line <= 3; ++line) {
@@ -170,7 +170,7 @@ TEST_F(LookAheadEstimate, BlocksRecordTheTimeTheyAreReached) {
     Move(10.0 + 100.0 * line, 6000.0, true, line);
   }
   g->WaitChannelMotionEnd();
-  g->m_RunRequested = 0;
+  g->m_ProgramActive = 0;
   EXPECT_EQ(prog.GetBlock(0).fourth, 10);
   EXPECT_EQ(prog.GetBlock(1).fourth, 10);  // starts where the simple estimate ended
   EXPECT_EQ(prog.GetBlock(2).fourth, 11);
@@ -181,12 +181,12 @@ TEST_F(LookAheadEstimate, BlocksRecordTheTimeTheyAreReached) {
 TEST_F(LookAheadEstimate, NoBlockTimesWithoutFlag17) {
   Load(*g, SLOT_MAIN, {"G1 X100", "G1 X200"});
   ASSERT_EQ(g->CompileProgram(SLOT_MAIN, 1, 0), 0);
-  g->m_RunRequested = 1;
+  g->m_ProgramActive = 1;
   g->SetExecutionPosition(1, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
   Move(100.0, 6000.0, true, 0);
   Move(200.0, 6000.0, true, 1);
   g->WaitChannelMotionEnd();
-  g->m_RunRequested = 0;
+  g->m_ProgramActive = 0;
   EXPECT_GT(Time(), 2.0);
   EXPECT_EQ(g->Program(SLOT_MAIN).GetBlock(0).fourth, 0);
   EXPECT_EQ(g->Program(SLOT_MAIN).GetBlock(1).fourth, 0);

@@ -134,9 +134,9 @@ TEST_F(ManualMoves, StepsRetractAndApproachUntilTheDepth) {
     ASSERT_FALSE(moves.empty());
     // Feed moves at the work ramp, the others at the rapid feed and ramp.
     EXPECT_EQ(moves[0].feed, 200.0) << c.what;
-    EXPECT_EQ(moves[0].accRamp, ch->m_FeedRamp) << c.what;
+    EXPECT_EQ(moves[0].accRamp, ch->m_WorkRampValue) << c.what;
     EXPECT_EQ(moves.back().feed, 3000.0) << c.what;
-    EXPECT_EQ(moves.back().accRamp, ch->m_RapidRamp) << c.what;
+    EXPECT_EQ(moves.back().accRamp, ch->m_RampValue) << c.what;
     EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), -5.0, 1e-6) << c.what;
   }
 }
@@ -184,7 +184,7 @@ TEST_F(ManualMoves, PassesBreakTheChipByGen109) {
     EXPECT_EQ(Targets(), c.targets) << c.what;
     for (const AxesMoveRequest& m : moves) {
       EXPECT_EQ(m.feed, 250.0) << c.what;
-      EXPECT_EQ(m.accRamp, ch->m_FeedRamp) << c.what;
+      EXPECT_EQ(m.accRamp, ch->m_WorkRampValue) << c.what;
     }
   }
 }

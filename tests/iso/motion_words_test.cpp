@@ -20,14 +20,14 @@ class MotionWords : public PositioningFixture {
   static BlockWord W(char letter, double value) { return BlockWord{0, uint8_t(letter), value}; }
   // The run stands at these programmed positions (as during a program run).
   void StandAt(double x, double y, double z = 0.0) {
-    ch->m_RunRequested = 1;
+    ch->m_ProgramActive = 1;
     ch->GetAxisRecords()[X].end = x;
     ch->GetAxisRecords()[Y].end = y;
     ch->GetAxisRecords()[Z].end = z;
   }
   // A modal G181 as the cycle dispatcher leaves it.
   void DefineModalCycle() {
-    ch->m_ModalCycle = 181;
+    ch->m_ActiveCycle = 181;
     BlockWord* m = ch->m_ModalBlockWords;
     m[0] = W('G', 181);
     m[1] = W('R', 2);
@@ -89,7 +89,7 @@ TEST_F(MotionWords, ModalCycleRunsAfterPositioning) {
   EXPECT_EQ(moves[0].n, 2);
   ch->m_ExecPos.inMacro = 0;
   // During a block search the cycle is not run.
-  ch->m_ExecutionFlag = 0;
+  ch->m_ExecutionActive = 0;
   EXPECT_EQ(Group({W('G', 0), W('X', 1)}), 0);
   EXPECT_EQ(ch->GetBlockWords()[0].value, 181.0);
 }
@@ -158,7 +158,7 @@ TEST_F(MotionWords, ArcDirectionUnderMirrorAndToolAxisSign) {
   EXPECT_EQ(moves[0].centre[0], -5.0);
   // A plane with the tool axis reverses it once more.
   ch->m_MirrorState[0] = 0;
-  ch->m_LengthCompensationSign = -1;
+  ch->m_ToolAxisSign = -1;
   Do([&] { ch->MoveArc(X, Z, 500.0, 100.0, 10.0, 0.0, 5.0, 0.0, 1, -1, 0.0); });
   EXPECT_EQ(moves.back().clockwise, -1);
 }
@@ -174,13 +174,13 @@ TEST_F(MotionWords, RapidArcIsLimitedByThePlaneAxes) {
 }
 
 TEST_F(MotionWords, ArcInBlockSearchOnlyRecords) {
-  ch->m_ExecutionFlag = 0;
+  ch->m_ExecutionActive = 0;
   ch->MoveArc(X, Y, 500.0, 100.0, 10.0, 2.0, 5.0, 0.0, 1, Z, 3.0);
   EXPECT_TRUE(moves.empty());
-  EXPECT_EQ(ch->m_SearchPositions[X], 10.0);
-  EXPECT_EQ(ch->m_SearchPositions[Y], 2.0);
-  EXPECT_EQ(ch->m_SearchPositions[Z], 3.0);
-  EXPECT_EQ(ch->m_SearchPositionValid[Z], 1);
+  EXPECT_EQ(ch->m_SearchPosition[X], 10.0);
+  EXPECT_EQ(ch->m_SearchPosition[Y], 2.0);
+  EXPECT_EQ(ch->m_SearchPosition[Z], 3.0);
+  EXPECT_EQ(ch->m_SearchPending[Z], 1);
   EXPECT_EQ(ch->GetAxisPosition(X), 0.0);  // idle: the axes' position
 }
 
@@ -209,9 +209,9 @@ TEST_F(MotionWords, ProfileCollectionTakesTheArc) {
 TEST_F(MotionWords, GraphicArcRecord) {
   IsoChannel& g = Open(3, 1);
   g.ResetState(-1, 0, 1, 0);
-  g.m_CurrentPath.planeAxis1 = 7;
-  g.m_CurrentPath.planeAxis2 = 6;
-  g.m_CurrentPath.toolAxis = 5;
+  g.m_CurrentPathRecord.planeAxis1 = 7;
+  g.m_CurrentPathRecord.planeAxis2 = 6;
+  g.m_CurrentPathRecord.toolAxis = 5;
   g.SetMirror(X, Y, 0.0, 0.0, 1, 0);
   g.MoveArc(X, Y, 500.0, 100.0, 10.0, 0.0, 5.0, 0.0, 1, Z, 2.0);
   EXPECT_TRUE(moves.empty());
@@ -223,10 +223,10 @@ TEST_F(MotionWords, GraphicArcRecord) {
   EXPECT_EQ(records.back().end[X], -10.0);
   EXPECT_EQ(records.back().end[Z], 2.0);
   EXPECT_EQ(records.back().centre[X], -5.0);
-  EXPECT_EQ(g.m_CurrentPath.planeAxis1, 7);
-  EXPECT_EQ(g.m_CurrentPath.planeAxis2, 6);
-  EXPECT_EQ(g.m_CurrentPath.toolAxis, 5);
-  EXPECT_EQ(g.m_CurrentPath.motionKind, 3);
+  EXPECT_EQ(g.m_CurrentPathRecord.planeAxis1, 7);
+  EXPECT_EQ(g.m_CurrentPathRecord.planeAxis2, 6);
+  EXPECT_EQ(g.m_CurrentPathRecord.toolAxis, 5);
+  EXPECT_EQ(g.m_CurrentPathRecord.motionKind, 3);
 }
 
 }  // namespace

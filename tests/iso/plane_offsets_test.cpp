@@ -13,7 +13,7 @@ class PlaneOffsets : public PositioningFixture {
     c.m_D = 1;
     c.m_CorrectorBase = 1;
     c.m_Correctors[2][0] = 4.0;  // the radius of corrector record 1
-    c.m_RadiusCompensation = 42;
+    c.m_RadiusCompCode = 42;
     ASSERT_EQ(c.GetRadiusCompensation(X), 4.0);
   }
 };
@@ -38,7 +38,7 @@ TEST_F(PlaneOffsets, DirectModeReportsTheControllersOffsets) {
   EXPECT_EQ(ch->GetCompensatedPlanePosition(Z), 0.0);
   EXPECT_EQ(ch->GetCompensatedPlanePosition(-1), 0.0);
   // G40 clears them.
-  ch->m_RadiusCompensation = 40;
+  ch->m_RadiusCompCode = 40;
   EXPECT_EQ(ch->GetCompensatedPlanePosition(X), 0.0);
   EXPECT_EQ(ch->GetCompensatedPlanePosition(Y), 0.0);
 }

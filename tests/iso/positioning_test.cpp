@@ -17,7 +17,7 @@ TEST_F(Positioning, LinearMoveIsOneInterpolatedRequest) {
   EXPECT_EQ(r.targets[0], 10.0);
   EXPECT_EQ(r.targets[1], 20.0);
   EXPECT_EQ(r.feed, 500.0);
-  EXPECT_EQ(r.accRamp, ch->m_FeedRamp);
+  EXPECT_EQ(r.accRamp, ch->m_WorkRampValue);
   EXPECT_EQ(ch->m_AbortFlag, 0);
   EXPECT_EQ(ch->GetAxisRecords()[X].end, 10.0);
   EXPECT_EQ(ch->GetAxisRecords()[Y].end, 20.0);
@@ -29,14 +29,14 @@ TEST_F(Positioning, RapidMoveIsLimitedByTheSlowestAxis) {
   ASSERT_EQ(Exec("G0 X10 Y20"), 0);
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].feed, 3000.0);
-  EXPECT_EQ(moves[0].accRamp, ch->m_RapidRamp);
-  EXPECT_EQ(ch->m_CurrentPath.motionKind, 0);
+  EXPECT_EQ(moves[0].accRamp, ch->m_RampValue);
+  EXPECT_EQ(ch->m_CurrentPathRecord.motionKind, 0);
   EXPECT_EQ(ch->m_DisplayedFeedPerMinute, 3000.0);
   // Any other feed, however high, is a work move.
   ch->m_ProgrammedFeed = 5999.0;
   ASSERT_EQ(Exec("G1 X0"), 0);
   EXPECT_EQ(moves.back().feed, 5999.0);
-  EXPECT_EQ(ch->m_CurrentPath.motionKind, 1);
+  EXPECT_EQ(ch->m_CurrentPathRecord.motionKind, 1);
 }
 
 TEST_F(Positioning, RapidModes) {
@@ -201,14 +201,14 @@ TEST_F(Positioning, RotaryStepsUnderKinematics) {
 }
 
 TEST_F(Positioning, BlockSearchOnlyRecordsTargets) {
-  ch->m_ExecutionFlag = 0;
+  ch->m_ExecutionActive = 0;
   double before = ch->GetAxisRecords()[X].end;
   ch->m_DisplayedFeedPerMinute = 77.0;
   ch->MoveAxes3(X, Y, Z, 500.0, 100.0, 1.0, 2.0, 3.0);
   EXPECT_TRUE(moves.empty());
-  EXPECT_EQ(ch->m_SearchPositions[Z], 3.0);
-  EXPECT_EQ(ch->m_SearchPositionValid[Z], 1);
-  EXPECT_EQ(ch->m_SearchPositionValid[C], 0);
+  EXPECT_EQ(ch->m_SearchPosition[Z], 3.0);
+  EXPECT_EQ(ch->m_SearchPending[Z], 1);
+  EXPECT_EQ(ch->m_SearchPending[C], 0);
   EXPECT_EQ(ch->GetAxisRecords()[X].end, before);
   EXPECT_EQ(ch->m_DisplayedFeedPerMinute, 77.0);
 }
@@ -253,7 +253,7 @@ class GraphicPositioning : public PositioningFixture {
 
 TEST_F(GraphicPositioning, PathRecordsInsteadOfMoves) {
   g->m_AxisScale[X] = 2.0;
-  g->m_CurrentPath.flags2 = 3;
+  g->m_CurrentPathRecord.flags2 = 3;
   g->MoveAxes2(X, Y, 500.0, 100.0, 3.0, 4.0);
   EXPECT_TRUE(moves.empty());
   const auto& records = g->m_PathRecords.GetRecords();
@@ -262,7 +262,7 @@ TEST_F(GraphicPositioning, PathRecordsInsteadOfMoves) {
   EXPECT_EQ(records.back().end[Y], 4.0);
   EXPECT_EQ(records.back().moveValue, 500.0);
   EXPECT_EQ(records.back().motionKind, 1);
-  EXPECT_EQ(g->m_CurrentPath.flags2, 2);
+  EXPECT_EQ(g->m_CurrentPathRecord.flags2, 2);
   // In channel mode a rapid record keeps the programmed rapid feed.
   SetAxis(0, 58, 1000.0);
   g->MoveAxes2(X, Y, 6000.0, 100.0, 0.0, 0.0);

@@ -20,38 +20,38 @@ TEST_F(Positions, OriginsAreAddedOnlyWhenOneIsActive) {
 
 // Half the circumference of a 50 diameter is half a turn.
 TEST_F(Positions, RotaryAxisProgrammedOnItsDiameter) {
-  ch->m_RotaryDiameters[C] = -50.0;
+  ch->m_RotaryDiameter[C] = -50.0;
   EXPECT_NEAR(ch->ProgramToMachinePosition(C, 78.5398), 180.0, 1e-4);
   EXPECT_NEAR(ch->MachineToProgramPosition(C, 180.0), 78.5398, 1e-4);
   g_CNC.SetParam(PAR_ORIGIN, 0, C, 10.0);
   ch->SetActiveOrigin(1);
   EXPECT_NEAR(ch->ProgramToMachinePosition(C, 78.5398), 190.0, 1e-4);
   EXPECT_NEAR(ch->MachineToProgramPosition(C, 190.0), 78.5398, 1e-4);
-  ch->m_RotaryDiameters[C] = 50.0;  // only a negative diameter converts here
+  ch->m_RotaryDiameter[C] = 50.0;  // only a negative diameter converts here
   EXPECT_EQ(ch->ProgramToMachinePosition(C, 78.0), 88.0);
 }
 
 TEST_F(Positions, ToolAxisSign) {
   ch->SetActiveOrigin(0);
-  ch->m_LengthCompensationSign = -1;
+  ch->m_ToolAxisSign = -1;
   EXPECT_EQ(ch->ProgramToMachinePosition(Z, 10.0), -10.0);
   EXPECT_EQ(ch->MachineToProgramPosition(Z, -10.0), 10.0);
   EXPECT_EQ(ch->MachineToViewPosition(Z, -10.0), 10.0);
   // An unset sign keeps the axis as it is instead of collapsing it to 0.
-  ch->m_LengthCompensationSign = 0;
+  ch->m_ToolAxisSign = 0;
   EXPECT_EQ(ch->ProgramToMachinePosition(Z, 10.0), 10.0);
 }
 
 // The tool length of the active H goes onto the tool axis.
 TEST_F(Positions, ToolLengthOnTheToolAxis) {
   ch->SetActiveOrigin(0);
-  ch->m_LengthCompensationSign = 1;
+  ch->m_ToolAxisSign = 1;
   ch->m_Correctors[0][4] = 25.0;
   ch->m_H = 5;
   EXPECT_EQ(ch->ProgramToMachinePosition(Z, 10.0), 35.0);
   EXPECT_EQ(ch->MachineToProgramPosition(Z, 35.0), 10.0);
   EXPECT_EQ(ch->ProgramToMachinePosition(X, 10.0), 10.0);
-  ch->m_LengthCompensationOn = 0;
+  ch->m_LengthCompOn = 0;
   EXPECT_EQ(ch->ProgramToMachinePosition(Z, 10.0), 10.0);
 }
 
@@ -95,13 +95,13 @@ TEST_F(Positions, TargetPositionAndScale) {
 }
 
 TEST_F(Positions, AxisPositionDuringARun) {
-  ch->m_RunRequested = 1;
+  ch->m_ProgramActive = 1;
   ch->GetAxisRecords()[X].end = 4.0;
   EXPECT_EQ(ch->GetAxisPosition(X), 4.0);
-  ch->m_ExecutionFlag = 0;
+  ch->m_ExecutionActive = 0;
   EXPECT_EQ(ch->GetAxisPosition(X), 4.0);
-  ch->m_SearchPositions[X] = 9.0;
-  ch->m_SearchPositionValid[X] = 1;
+  ch->m_SearchPosition[X] = 9.0;
+  ch->m_SearchPending[X] = 1;
   EXPECT_EQ(ch->GetAxisPosition(X), 9.0);
   EXPECT_EQ(ch->GetAxisPosition(8), 0.0);
 }

@@ -70,7 +70,7 @@ TEST_F(Queues, CurrentPathRecordIsQueuedUnlessRecordingAskedAndRunLineByLine) {
     ch.Close();
     ch.m_PathRecords.Clear();
     ch.m_Precompiled = c.precompiled;
-    ch.m_CurrentPath.sourceLine = 12;
+    ch.m_CurrentPathRecord.sourceLine = 12;
     ch.QueueCurrentPathRecord();
     ASSERT_EQ(ch.m_PathRecords.GetRecords().size(), c.queued) << c.pathFlag << c.precompiled;
     if (c.queued) EXPECT_EQ(ch.m_PathRecords.GetRecords().back().sourceLine, 12);

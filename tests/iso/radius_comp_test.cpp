@@ -79,7 +79,7 @@ TEST_F(RadiusComp, SquareProfileRunsOnTheInnerCorners) {
   ASSERT_EQ(Run(*ch, kSquare, 5), 0);
   // The first end is offset by the normal of the second move, the last by its own.
   ExpectPath(Path(), {{0, 1}, {9, 1}, {9, 9}, {1, 9}, {1, 0}});
-  EXPECT_EQ(ch->m_RadiusCompensation, 40);
+  EXPECT_EQ(ch->m_RadiusCompCode, 40);
   // The rewritten records carry bit 7.
   for (const Rec& r : Records(*ch, SLOT_MAIN, 1))
     if (r.code == 'X') EXPECT_EQ(r.flags & CS_REWRITTEN, CS_REWRITTEN);
@@ -126,7 +126,7 @@ TEST_F(RadiusComp, ArcSmallerThanTheToolOnTheInsideFailsWithItsLine) {
   EXPECT_EQ(r, 1);  // contour error
   EXPECT_EQ(ch->GetVariable(9), 2.0);  // line 2, one-based
   EXPECT_TRUE(moves.empty());
-  EXPECT_EQ(ch->m_RadiusCompensation, 40);
+  EXPECT_EQ(ch->m_RadiusCompCode, 40);
 }
 
 TEST_F(RadiusComp, FailureOnTheFirstLineIsNotTakenForSuccess) {
@@ -191,11 +191,11 @@ TEST_F(RadiusComp, LineIntoAnArcItCannotMeetGetsAConnectingMove) {
 TEST_F(RadiusComp, ProgramRunLineByLineIsNotCompensated) {
   Load(*ch, SLOT_MAIN, {"G41 G1 X0 Y0"});
   ASSERT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
-  ch->m_LineByLineFile = 1;
-  ch->m_RadiusCompensation = 40;
+  ch->m_StreamedMode = 1;
+  ch->m_RadiusCompCode = 40;
   ch->m_ExecPos = ExecutionPosition{};
   EXPECT_EQ(ch->ProcessContour(0), -1);  // line 0 must not read as success
-  ch->m_LineByLineFile = 0;
+  ch->m_StreamedMode = 0;
 }
 
 // ---- Single groups -----------------------------------------------------------------------------
@@ -203,11 +203,11 @@ TEST_F(RadiusComp, ProgramRunLineByLineIsNotCompensated) {
 class CompCodes : public RadiusComp {};
 
 TEST_F(CompCodes, CompensationShapes) {
-  ch->m_RadiusCompensation = 42;
+  ch->m_RadiusCompCode = 42;
   EXPECT_EQ(Exec("G41"), 0);
-  EXPECT_EQ(ch->m_RadiusCompensation, 42);  // G41 while G42 is active changes nothing
+  EXPECT_EQ(ch->m_RadiusCompCode, 42);  // G41 while G42 is active changes nothing
   EXPECT_EQ(Exec("G40"), 0);
-  EXPECT_EQ(ch->m_RadiusCompensation, 40);
+  EXPECT_EQ(ch->m_RadiusCompCode, 40);
   EXPECT_EQ(Exec("G40", 1), 3);  // not in immediate mode
   ch->m_ProfileCollection = 1;
   EXPECT_EQ(Exec("G40"), 3);
@@ -220,7 +220,7 @@ TEST_F(CompCodes, CorrectorValues) {
   ch->m_D = 3;
   EXPECT_EQ(Exec("G47 R2.5"), 0);
   EXPECT_EQ(ch->GetCorrectorRadius(3), 2.5);
-  EXPECT_EQ(ch->m_CurrentPath.toolDiameter, 5.0);
+  EXPECT_EQ(ch->m_CurrentPathRecord.toolDiameter, 5.0);
   EXPECT_EQ(g_CNC.m_Tools[2].R, 0.0);  // the tool table itself is not changed
 
   ch->m_H = 0;
@@ -288,16 +288,16 @@ TEST_F(CompCodes, Origins) {
 }
 
 TEST_F(CompCodes, LengthCompensation) {
-  ch->m_LengthCompensationOn = 0;
+  ch->m_LengthCompOn = 0;
   EXPECT_EQ(Exec("G44"), 0);
-  EXPECT_EQ(ch->m_LengthCompensationOn, 1);
-  EXPECT_EQ(ch->m_LengthCompensationSign, -1);
+  EXPECT_EQ(ch->m_LengthCompOn, 1);
+  EXPECT_EQ(ch->m_ToolAxisSign, -1);
   EXPECT_EQ(Exec("G45"), 0);
-  EXPECT_EQ(ch->m_LengthCompensationOn, 0);
+  EXPECT_EQ(ch->m_LengthCompOn, 0);
   EXPECT_EQ(Exec("G43"), 0);
-  EXPECT_EQ(ch->m_LengthCompensationSign, 1);
+  EXPECT_EQ(ch->m_ToolAxisSign, 1);
   EXPECT_EQ(Exec("G49"), 0);
-  EXPECT_EQ(ch->m_LengthCompensationOn, 0);
+  EXPECT_EQ(ch->m_LengthCompOn, 0);
 }
 
 }  // namespace
@@ -327,7 +327,7 @@ TEST_F(GraphicProfile, DrawsTheProgrammedThenTheCompensatedProfile) {
   bool programmedCorner = false;
   for (const XY& p : ends) programmedCorner = programmedCorner || (p.x == 10.0 && p.y == 0.0);
   EXPECT_TRUE(programmedCorner);  // the first pass
-  EXPECT_EQ(g.m_RadiusCompensation, 40);
+  EXPECT_EQ(g.m_RadiusCompCode, 40);
   EXPECT_EQ(g.m_ModalWords[0], -1);
 }
 

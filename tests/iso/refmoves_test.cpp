@@ -67,10 +67,10 @@ TEST_F(RefMoves, BadBlocksMoveNothing) {
 
 TEST_F(RefMoves, SkippedDuringASearchButRunAsAnImmediateCommand) {
   SetAxis(1, 76, 50.0);
-  ch->m_ExecutionFlag = 0;
+  ch->m_ExecutionActive = 0;
   ASSERT_EQ(Exec("G28 Y0"), 0);
   EXPECT_TRUE(moves.empty());
-  ch->m_ExecutionFlag = 1;  // the immediate line runs outside the search
+  ch->m_ExecutionActive = 1;  // the immediate line runs outside the search
   EXPECT_EQ(G28(ch->GetBlockWords(), 28, 0), 0);
   EXPECT_DOUBLE_EQ(Targets()[1], 50.0);
 }

@@ -10,8 +10,8 @@ class ResetModal : public PositioningFixture {
   // Modal state as a program leaves it: a drilling cycle, compensation, mirror, rotation,
   // scales, offsets and a rotary axis on a diameter.
   void DirtyModalState() {
-    ch->m_ModalCycle = 191;
-    ch->m_RadiusCompensation = 41;
+    ch->m_ActiveCycle = 191;
+    ch->m_RadiusCompCode = 41;
     ch->m_ModalWords[0] = 4;
     ch->m_ProfileCollection = 1;
     ch->m_MirrorState[0] = ch->m_RotationState[0] = 1;
@@ -22,8 +22,8 @@ class ResetModal : public PositioningFixture {
     ch->SetRotaryAxisDiameter(C, 50.0);
   }
   void ExpectModalDefaults(IsoChannel& c) {
-    EXPECT_EQ(c.m_ModalCycle, 80);
-    EXPECT_EQ(c.m_RadiusCompensation, 40);
+    EXPECT_EQ(c.m_ActiveCycle, 80);
+    EXPECT_EQ(c.m_RadiusCompCode, 40);
     EXPECT_EQ(c.m_ModalWords[0], -1);
     EXPECT_EQ(c.m_ProfileCollection, 0);
     EXPECT_EQ(c.m_MirrorState[0], 0);
@@ -31,7 +31,7 @@ class ResetModal : public PositioningFixture {
     for (int a = 0; a < CHANNEL_AXES; ++a) {
       EXPECT_EQ(c.m_AxisScale[a], 1.0) << a;
       EXPECT_EQ(c.m_AxisOffset[a], 0.0) << a;
-      EXPECT_EQ(c.m_RotaryDiameters[a], 0.0) << a;
+      EXPECT_EQ(c.m_RotaryDiameter[a], 0.0) << a;
     }
   }
 };
@@ -97,18 +97,18 @@ TEST_F(ResetModal, GraphicChannelReloadsThePlaneInsideACall) {
   const double diameter = g_CNC.Axes().GetAxisParam(C, 33);
   for (const Case& c : cases) {
     IsoChannel& g = Open(CH_GRAPHIC, c.iso);
-    g.m_ToolAxis = g.m_FourthAxis = g.m_LengthCompensationSign = g.m_PlaneAxis1 =
+    g.m_ToolAxis = g.m_FourthAxis = g.m_ToolAxisSign = g.m_PlaneAxis1 =
         g.m_PlaneAxis2 = 6;
     g.m_CallDepth = c.depth;
-    g.m_ModalCycle = 191;
+    g.m_ActiveCycle = 191;
     g.SetRotaryAxisDiameter(C, 50.0);
     g.ResetModalState();
     g.m_CallDepth = 0;
-    EXPECT_EQ(g.m_ModalCycle, 80);
-    EXPECT_EQ(g.m_RotaryDiameters[C], 0.0);
+    EXPECT_EQ(g.m_ActiveCycle, 80);
+    EXPECT_EQ(g.m_RotaryDiameter[C], 0.0);
     EXPECT_EQ(g.m_ToolAxis, c.tool) << c.iso << "/" << c.depth;
     EXPECT_EQ(g.m_FourthAxis, c.fourth) << c.iso << "/" << c.depth;
-    EXPECT_EQ(g.m_LengthCompensationSign, c.sign) << c.iso << "/" << c.depth;
+    EXPECT_EQ(g.m_ToolAxisSign, c.sign) << c.iso << "/" << c.depth;
     EXPECT_EQ(g.m_PlaneAxis1, c.plane1) << c.iso << "/" << c.depth;
     EXPECT_EQ(g.m_PlaneAxis2, c.plane2) << c.iso << "/" << c.depth;
   }
@@ -129,7 +129,7 @@ TEST_F(ResetModal, CurrentSourceLineFollowsTheMovingAxis) {
   ch->SetExecutionPosition(3, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
   graphic.SetExecutionPosition(2, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
   EXPECT_EQ(ch->GetCurrentSourceLine(), 3);
-  ch->m_CurrentPath.sourceLine = 1;  // the line the move is tagged with
+  ch->m_CurrentPathRecord.sourceLine = 1;  // the line the move is tagged with
   int seen = -1, graphicSeen = -1;
   Do([&] {
     ch->MoveAxis(0, 500.0, 100.0, 100.0, 20.0);

@@ -17,10 +17,10 @@ class RunProgram : public RunFixture {
     EXPECT_NE(f, nullptr);
     ch->ResetState(-1, 0, 1, 0);
     ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, f, fileSize, 0);
-    ch->m_LineByLineFile = 1;
+    ch->m_StreamedMode = 1;
     int r = -1;
     Drive([&] { r = ch->RunPartProgram(); });
-    ch->m_LineByLineFile = 0;
+    ch->m_StreamedMode = 0;
     return r;
   }
   IsoChannel* ch = nullptr;

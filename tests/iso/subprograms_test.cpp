@@ -113,19 +113,19 @@ TEST_F(SubPrograms, CalledProgramReadLineByLine) {
   std::snprintf(ch->m_ProgramNames[SLOT_MAIN], 256, "%s", "C:\\ISO\\MAIN.ISO");
   ch->ResetState(-1, 0, 1, 0);
   ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, f, static_cast<int>(text.size()), 0);
-  ch->m_LineByLineFile = 1;
+  ch->m_StreamedMode = 1;
   int r = -1;
   Drive([&] { r = ch->RunPartProgram(); });
-  ch->m_LineByLineFile = 0;
+  ch->m_StreamedMode = 0;
   EXPECT_EQ(r, 0);
   EXPECT_EQ(ch->GetVariable(2), 8.0);  // the called file ends with an implied M99
 }
 
 TEST_F(SubPrograms, M98RefusedWhileFedByDnc) {
   WriteFile("C:\\ISO\\TORCALL\\P7", "[P1]=1\n");
-  ch->m_LineByLineDnc = 1;
+  ch->m_DncMode = 1;
   EXPECT_EQ(ch->CallSubProgram(7, 1), 3);
-  ch->m_LineByLineDnc = 0;
+  ch->m_DncMode = 0;
   ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
   ch->m_CallDepth = 0;
   EXPECT_EQ(ch->CallSubProgram(7, 1), 0);

@@ -114,7 +114,7 @@ TEST_F(SystemPrograms, RunStartPreparesTheMainProgramOnce) {
   EXPECT_EQ(pos.bytesRead, 2);
   EXPECT_EQ(ch.m_SearchLine, 12);
   EXPECT_EQ(ch.m_CalledSearchLine, 3);
-  EXPECT_EQ(ch.m_ExecutionFlag, 0);
+  EXPECT_EQ(ch.m_ExecutionActive, 0);
   EXPECT_EQ(ch.m_DirectStart, 1);
   EXPECT_EQ(ch.m_StartOption, 7);
   ch.StartRun(-1, 0, 0, 0, 0, 0, 5, nullptr);

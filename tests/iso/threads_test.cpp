@@ -167,8 +167,8 @@ TEST_F(ChannelThreads, RunEndsWithResultAndPositionBackAtTheProgramStart) {
   EXPECT_EQ(pos.inMacro, 0);
   EXPECT_EQ(pos.callKind, 0);
   EXPECT_EQ(ch.m_CallDepth, 0);
-  EXPECT_EQ(ch.m_LineByLineFile, 0);
-  EXPECT_EQ(ch.m_LineByLineDnc, 0);
+  EXPECT_EQ(ch.m_StreamedMode, 0);
+  EXPECT_EQ(ch.m_DncMode, 0);
   // "Free Memory" frees the finished main program.
   ch.WaitFreeMemory();
   EXPECT_EQ(ch.Source(SLOT_MAIN).GetLineCount(), 0);

@@ -135,12 +135,12 @@ TEST_F(Tools, FeedPerRevolutionFlags) {
 }
 
 TEST_F(DiameterAxes, RotaryDiameterConversions) {
-  ch->m_RotaryDiameters[3] = -100.0;
+  ch->m_RotaryDiameter[3] = -100.0;
   EXPECT_NEAR(ch->RotaryToLinear(3, 360.0), 314.159, 1e-3);
   EXPECT_NEAR(ch->LinearToRotary(3, 314.15927410125732), 360.0, 1e-9);
-  ch->m_RotaryDiameters[3] = 0.0;
+  ch->m_RotaryDiameter[3] = 0.0;
   EXPECT_EQ(ch->RotaryToLinear(3, 360.0), 360.0);
-  ch->m_RotaryDiameters[4] = -50.0;
+  ch->m_RotaryDiameter[4] = -50.0;
   EXPECT_NEAR(ch->LinearToRotary(4, 78.5398), 180.0, 1e-3);
 }
 
@@ -148,14 +148,14 @@ TEST_F(DiameterAxes, RotaryDiameterConversions) {
 TEST_F(DiameterAxes, WorkFeedOverDiameterAxes) {
   double x = ch->GetAxisPosition(0), c = ch->GetAxisPosition(3);
   EXPECT_EQ(ch->ConvertWorkFeed2(0, 3, 500.0, x + 10.0, c + 90.0), 500.0);  // no diameter
-  ch->m_RotaryDiameters[3] = 40.0;  // degrees, fed as length on 40 mm
+  ch->m_RotaryDiameter[3] = 40.0;  // degrees, fed as length on 40 mm
   double length = 90.0 * 3.1415927410125732 * 40.0 / 360.0;
   EXPECT_NEAR(ch->ConvertWorkFeed2(0, 3, 500.0, x + 10.0, c + 90.0),
               500.0 * 10.0 / std::sqrt(100.0 + length * length), 1e-9);
   // Only the rotary axis moves: the feed is taken as a length per minute on the diameter.
   EXPECT_NEAR(ch->ConvertWorkFeed1(3, 500.0, c + 90.0), 500.0 * 90.0 / length, 1e-9);
   IsoChannel& g = Open(CH_GRAPHIC, 1);
-  g.m_RotaryDiameters[3] = 40.0;
+  g.m_RotaryDiameter[3] = 40.0;
   EXPECT_EQ(g.ConvertWorkFeed1(3, 500.0, 90.0), 500.0);
 }
 
@@ -165,7 +165,7 @@ TEST_F(Tools, ConstantSurfaceSpeedWithCuttingSpeed) {
   int m = ch->GetMachineAxis(ch->GetSpindleAxis());
   ASSERT_GE(m, 0);
   SetAxis(m, 14, 5000);
-  ch->m_ExecutionFlag = 0;  // block search: the speed is only recorded
+  ch->m_ExecutionActive = 0;  // block search: the speed is only recorded
   ch->SetConstantSurfaceSpeed(200, 0, 0.0, 0.0, 2000);
   EXPECT_EQ(ch->m_ProgrammedS, 2000);
   EXPECT_EQ(ch->m_ConstantSurfaceSpeed, 1);

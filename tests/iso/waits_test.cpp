@@ -205,10 +205,10 @@ TEST_F(MotionWaits, InterruptionPointHoldsTheWait) {
   const std::function<void()> busy[] = {
       [&] { ch->m_ReturnRequested = 1; },
       [&] { ch->m_MRequest[0] = 6; },
-      [&] { ch->m_ImmediateState = 1; },
+      [&] { ch->m_ImmediateLineState = 1; },
   };
   for (const auto& set : busy) {
-    ch->m_ReturnRequested = ch->m_MRequest[0] = ch->m_ImmediateState = 0;
+    ch->m_ReturnRequested = ch->m_MRequest[0] = ch->m_ImmediateLineState = 0;
     ch->m_AbortFlag = 0;
     set();
     o = Run([&] { return ch->WaitAxisMotionEnd(0, 1); }, [&] { g_CNC.SetEmergency(1); });
