@@ -6,6 +6,7 @@
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
 #include "iso/IsoChannel.h"
+#include "ui/frame/MainFrame.h"
 
 namespace {
 
@@ -213,9 +214,10 @@ void IsoChannel::ServiceMRequest() {
     case 9: genm.CoolantOff(m_Kind); break;
     default:
       SetVariable(105, withValue ? value : 0.0);
-      if (code == 95)
+      if (code == 95) {
         genm.ExecM15(m_Kind);
-      else if (IsMacroLoaded(code))
+        g_MainFrame.PostMainMenuMessage402D();
+      } else if (IsMacroLoaded(code))
         RunMacro(code);
       break;
   }

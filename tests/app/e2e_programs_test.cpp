@@ -126,7 +126,7 @@ TEST_F(E2ePrograms, HomingReferencesEveryAxis) {
 
 // The demo programs below are disabled until their runs get past the manual tool change: on
 // the running machine each run ends (result 11) after M6 without its X and Y moves.
-TEST_F(E2ePrograms, DISABLED_ContourWithRadiusCompensation) {
+TEST_F(E2ePrograms, ContourWithRadiusCompensation) {
   ASSERT_TRUE(RunningMachine::AxesHomed());
   RunRecord r = RunDemo("CONTOUR.ISO");
   EXPECT_EQ(r.result, e2e::kResultEnded);
@@ -141,7 +141,7 @@ TEST_F(E2ePrograms, DISABLED_ContourWithRadiusCompensation) {
   ExpectSpindleAndCoolantOff();
 }
 
-TEST_F(E2ePrograms, DISABLED_DrillingPatternWithSubProgram) {
+TEST_F(E2ePrograms, DrillingPatternWithSubProgram) {
   ASSERT_TRUE(RunningMachine::AxesHomed());
   RunRecord r = RunDemo("DRILLING.ISO");
   EXPECT_EQ(r.result, e2e::kResultEnded);
@@ -154,7 +154,7 @@ TEST_F(E2ePrograms, DISABLED_DrillingPatternWithSubProgram) {
   ExpectSpindleAndCoolantOff();
 }
 
-TEST_F(E2ePrograms, DISABLED_StatementsBoltCircle) {
+TEST_F(E2ePrograms, StatementsBoltCircle) {
   ASSERT_TRUE(RunningMachine::AxesHomed());
   RunRecord r = RunDemo("STATEMENTS.ISO");
   EXPECT_EQ(r.result, e2e::kResultEnded);
@@ -171,7 +171,7 @@ TEST_F(E2ePrograms, DISABLED_StatementsBoltCircle) {
 // The long program (over 10 MB) runs line by line from its file. Its whole run takes far longer
 // than a test may, so the test runs the shipped file through its tool change, spindle and
 // coolant start and its first row of the surface, then ends it from the operator's side.
-TEST_F(E2ePrograms, DISABLED_LongProgramRunsLineByLineFromItsFile) {
+TEST_F(E2ePrograms, LongProgramRunsLineByLineFromItsFile) {
   ASSERT_TRUE(RunningMachine::AxesHomed());
   IsoChannel& ch = RunningMachine::Iso1();
   ASSERT_TRUE(RunningMachine::Compile("LONG.ISO", true));

@@ -1,6 +1,7 @@
 // Immediate lines posted to a channel and the M-function requests they leave for the service
 // step.
 #include "tests/iso/RunFixture.h"
+#include "ui/frame/MainFrame.h"
 
 namespace {
 
@@ -68,6 +69,17 @@ TEST_F(Immediate, ToolChangeRequestRunsOnTheServiceStep) {
   EXPECT_EQ(ch->m_Tool, 5);
   EXPECT_EQ(ch->m_D, 5);
   EXPECT_EQ(ch->m_RequestedTool, 5);
+}
+
+// The machine functions' M95 request runs the M15 sequence on the next service step and then
+// tells the main menu.
+TEST_F(Immediate, M95RequestTellsTheMainMenuAfterItRan) {
+  const int32_t posted = g_MainFrame.m_MainMenu402D;
+  ASSERT_EQ(ch->RequestM95(), 1);
+  EXPECT_EQ(g_MainFrame.m_MainMenu402D, posted);
+  WithTicks([&] { ch->ServiceStep(); });
+  EXPECT_EQ(ch->GetPendingMFunction(), 0);
+  EXPECT_EQ(g_MainFrame.m_MainMenu402D, posted + 1);
 }
 
 TEST_F(Immediate, MWordsThatAreNotRequestsGoToTheExecutor) {

@@ -32,6 +32,10 @@ class MainFrame {
   // screen exists.
   void PostMainMenuMessage404F() { ++m_MainMenu404F; }
   int32_t m_MainMenu404F = 0;
+  // User message 0x402D to the main menu screen (the M95 request ran the M15 sequence); counted
+  // until that screen exists.
+  void PostMainMenuMessage402D() { ++m_MainMenu402D; }
+  int32_t m_MainMenu402D = 0;
   // Type of the channel running the current pocket-on-profile cycle (3 = graphic).
   int32_t GetPocketChannel() const { return m_PocketChannel; }
   void SetPocketChannel(int32_t type) { m_PocketChannel = type; }
