@@ -90,4 +90,28 @@ TEST_F(SimAxesTest, AxesSetFromOutsideDoNotMoveAndUnusedOnesTouchNothing) {
   EXPECT_EQ(axes.GetPosition(0), 10.0);
 }
 
+// The trip points of the limit switches moved while the machine runs.
+TEST_F(SimAxesTest, MovedTripPointsWorkTheSwitchesFromTheNextStep) {
+  const hw::SimAxisConfig c = LinearAxis();
+  axes.Configure(0, c);
+  axes.SetPosition(0, 100.0);
+  axes.Step(1.0);
+  EXPECT_EQ(io.GetInputByte(2), 0x00);
+  struct Case {
+    double negative, positive;
+    uint8_t bits;
+  } cases[] = {{-10.0, 100.0, 0x02}, {100.0, 300.0, 0x01}, {-10.0, 100.5, 0x00},
+               {-10.0, 300.0, 0x00}};
+  for (const Case& k : cases) {
+    axes.SetLimitSwitches(0, k.negative, k.positive);
+    axes.Step(1.0);
+    EXPECT_EQ(io.GetInputByte(2), k.bits) << k.negative << " " << k.positive;
+  }
+  axes.SetLimitSwitches(8, 0.0, 0.0);  // no such axis: ignored
+  axes.Configure(0, c);                // a new configuration takes its own trip points
+  axes.SetPosition(0, 300.0);
+  axes.Step(1.0);
+  EXPECT_EQ(io.GetInputByte(2), 0x02);
+}
+
 }  // namespace
