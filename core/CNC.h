@@ -125,7 +125,9 @@ class CNC {
   int32_t IsMLinkAxis(int32_t axis) const;
   int32_t GetTimeMs() const;
   void WaitMs(int32_t ms);
-  void WaitAxesCycle();
+  // Waits for one more axes cycle; ends early once *stop is set (a thread being closed while the
+  // real-time cycle is already off).
+  void WaitAxesCycle(const volatile int32_t* stop = nullptr);
   int32_t GetCycleExecTime();
   int32_t GetCycleExecTimeMax();
   void ResetCycleExecTimeMax();

@@ -55,9 +55,11 @@ unsigned IsoChannel::ThreadEntry(void* arg) { return PlcChanThread(arg); }
 
 int32_t IsoChannel::ThreadLoop() {
   while (!m_StopRequest) {
-    ExecutionPosition pos;
-    GetExecutionPosition(&pos);
-    if (m_ProgramActive != 1 || pos.callKind != 0) {
+    // The run request and the level it starts at are read together.
+    EnterCriticalSection(&m_PositionLock);
+    bool startable = m_ProgramActive == 1 && m_ExecPos.callKind == 0;
+    LeaveCriticalSection(&m_PositionLock);
+    if (!startable) {
       Service();
       Sleep(0);
       continue;

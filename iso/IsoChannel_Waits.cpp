@@ -72,7 +72,7 @@ int32_t IsoChannel::WaitAxisMotionEnd(int32_t axis, int32_t flag) {
     if (k != axis && !inGroup) continue;
     if (WaitAxisMotionEndOne(k, flag)) return 1;
   }
-  g_CNC.WaitAxesCycle();
+  g_CNC.WaitAxesCycle(&m_StopRequest);
   return 0;
 }
 

@@ -29,6 +29,14 @@
 //   panel and waits for the end of the run; it returns the channel's result (11 = the run ended
 //   normally or was abandoned, 9 = ended by an emergency, 10 = an axis on a limit), or -1 when the
 //   compile or the run did not end in time.
+// Program end: M30 does not end a compiled run. It sets flag 0.6 (the end-of-program mark),
+//   switches coolant and spindle off, stops the cycle and rewinds the run to block 0 of the main
+//   program, which starts again at the next cycle start; the run stays active. AtProgramEnd()
+//   tells that state as the operator's screen shows it; EndRun() is the operator's abort that then
+//   ends the run (result 11; the end of the run clears flag 0.6). A cycle start clears flag 0.6.
+// Holds: M6 to another tool is a manual change (the shipped SYS-M06 moves Z up and leaves the
+//   change to the control, which stops the cycle). HeldBeforeEnd() tells a run held with its cycle
+//   stopped short of its end; Restart() is the operator's cycle start after the change.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -154,6 +162,33 @@ class RunningMachine : public ::testing::Environment {
     IsoChannel& ch = Iso1();
     if (!WaitFor([&] { return ch.IsProgramActive() == 0; }, seconds)) return -1;
     return ch.GetResult();
+  }
+  // The run stands at the end of its program (M30): flag 0.6, cycle stopped, block 0 of slot 91.
+  static bool AtProgramEnd() {
+    IsoChannel& ch = Iso1();
+    if (ch.IsProgramActive() != 1 || ch.IsCycleStarted() != 0 || !PlcFlag(0, 6)) return false;
+    ExecutionPosition pos;
+    ch.GetExecutionPosition(&pos);
+    return pos.block == 0 && pos.slot == SLOT_MAIN && pos.inMacro == 0;
+  }
+  // The run holds with its cycle stopped before the end of its program and not aborted (flag 4.6
+  // is the abort mark).
+  static bool HeldBeforeEnd() {
+    IsoChannel& ch = Iso1();
+    return ch.IsProgramActive() == 1 && ch.IsCycleStarted() == 0 && !PlcFlag(0, 6) &&
+           !PlcFlag(4, 6);
+  }
+  // The operator's cycle start for a held run; waits until the channel has taken it, so that no
+  // second start is left waiting for the rewound program.
+  static bool Restart(double seconds = 10.0) {
+    if (!CycleStart()) return false;
+    return WaitFor([] { return Iso1().IsCycleStarted() == 1 || Iso1().IsProgramActive() == 0; },
+                   seconds);
+  }
+  // The operator's abort of the run on ISO 1; its result, or -1 when it did not end in time.
+  static int EndRun(double seconds = 30.0) {
+    Iso1().Abort();
+    return WaitRunEnd(seconds);
   }
   // Compile, cycle start from the panel, wait for the end: the run's result, -1 on a time-out.
   static int RunProgram(const std::string& name, bool streamed = false, double seconds = 120.0) {

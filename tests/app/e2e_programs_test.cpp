@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "motion/AxisHoming.h"
@@ -32,21 +33,28 @@ bool MachineOut(OutputBit o) { return RunningMachine::MachineOutput(o.byte - 1, 
 
 double Axis(int axis, int n) { return g_CNC.GetParam(PAR_AXIS, axis, n); }
 
-// What one run showed: its result, the travel of each axis on the simulated machine, and the
-// spindle and coolant outputs seen on while it ran.
+// What one run showed: whether it reached the end of its program, the result when the operator
+// then ended it, the travel of each axis on the simulated machine, and the spindle and coolant
+// outputs seen on while it ran.
 struct RunRecord {
-  int result = -1;
+  bool atEnd = false;       // stood at its end (M30: flag 0.6, cycle stopped, block 0)
+  bool outputsOff = false;  // spindle and coolant off on the terminals at the end
+  int result = -1;          // after the operator's abort
+  bool endMarkCleared = false;
   double low[kAxes], high[kAxes];
   bool spindleSeen = false, coolantSeen = false;
+  int toolBefore = 0;
   int restarts = 0;  // cycle starts given while the run held
 };
 
-RunRecord RunDemo(const std::string& name, bool streamed = false, double seconds = 120.0) {
-  RunRecord r;
-  for (int a = 0; a < kAxes; ++a) r.low[a] = r.high[a] = Machine().SimPosition(a);
-  if (!RunningMachine::Compile(name, streamed) || !RunningMachine::CycleStart()) return r;
-  IsoChannel& ch = RunningMachine::Iso1();
-  bool ended = RunningMachine::WaitFor(
+bool SpindleAndCoolantOff() {
+  return !MachineOut(kSpindleCw) && !MachineOut(kSpindleCcw) && !MachineOut(kCoolantM8);
+}
+
+// Tracks the travel and outputs of a run that is going on; a run held before its end (the
+// manual tool change) is started again from the panel. True when the condition came in time.
+bool WatchRun(RunRecord& r, const std::function<bool()>& until, double seconds) {
+  return RunningMachine::WaitFor(
       [&] {
         for (int a = 0; a < kAxes; ++a) {
           double p = Machine().SimPosition(a);
@@ -55,16 +63,44 @@ RunRecord RunDemo(const std::string& name, bool streamed = false, double seconds
         }
         r.spindleSeen |= MachineOut(kSpindleCw);
         r.coolantSeen |= MachineOut(kCoolantM8);
-        // The tool change is by hand: the run holds until the operator starts it again.
-        if (ch.IsProgramActive() == 1 && ch.IsCycleStarted() == 0) {
+        if (RunningMachine::HeldBeforeEnd()) {
           ++r.restarts;
-          RunningMachine::CycleStart();
+          RunningMachine::Restart();
         }
-        return ch.IsProgramActive() == 0;
+        return until();
       },
       seconds);
-  r.result = ended ? ch.GetResult() : -1;
+}
+
+// Compiles the program, starts it from the panel and waits until it stands at its end; then the
+// operator ends the run.
+RunRecord RunDemo(const std::string& name, double seconds = 120.0) {
+  RunRecord r;
+  r.toolBefore = g_CNC.Genm().GetChannelToolNumber(CH_ISO1);
+  for (int a = 0; a < kAxes; ++a) r.low[a] = r.high[a] = Machine().SimPosition(a);
+  if (!RunningMachine::Compile(name) || !RunningMachine::CycleStart()) return r;
+  IsoChannel& ch = RunningMachine::Iso1();
+  WatchRun(
+      r, [&] { return RunningMachine::AtProgramEnd() || ch.IsProgramActive() == 0; }, seconds);
+  r.atEnd = RunningMachine::AtProgramEnd();
+  // The terminals follow the remote unit's next exchange.
+  r.outputsOff = RunningMachine::WaitFor(SpindleAndCoolantOff, 5.0);
+  r.result = RunningMachine::EndRun();
+  r.endMarkCleared = !RunningMachine::PlcFlag(0, 6);
   return r;
+}
+
+// The run stood at the end of its program with spindle and coolant off, then the operator ended
+// it; a change to another tool held the run once for the operator.
+void ExpectEndedWithTool(const RunRecord& r, int tool) {
+  EXPECT_TRUE(r.atEnd) << "the run did not reach the end of its program: "
+                       << RunningMachine::EmergencyState() << " message \""
+                       << g_MainFrame.GetMessageLine() << "\"";
+  EXPECT_TRUE(r.outputsOff);
+  EXPECT_EQ(r.result, e2e::kResultEnded);
+  EXPECT_TRUE(r.endMarkCleared);
+  EXPECT_EQ(r.restarts, r.toolBefore != tool ? 1 : 0);
+  EXPECT_EQ(g_CNC.Genm().GetChannelToolNumber(CH_ISO1), tool);
 }
 
 // Length of a tool of the table (tool n is record n - 1).
@@ -89,12 +125,6 @@ void ExpectInsideSoftLimits(const RunRecord& r) {
     EXPECT_GE(r.low[a], Axis(a, 7) - kInPosition);
     EXPECT_LE(r.high[a], Axis(a, 6) + kInPosition);
   }
-}
-
-void ExpectSpindleAndCoolantOff() {
-  EXPECT_FALSE(MachineOut(kSpindleCw));
-  EXPECT_FALSE(MachineOut(kSpindleCcw));
-  EXPECT_FALSE(MachineOut(kCoolantM8));
 }
 
 class E2ePrograms : public ::testing::Test {
@@ -124,12 +154,12 @@ TEST_F(E2ePrograms, HomingReferencesEveryAxis) {
   }
 }
 
-// The demo programs below are disabled until their runs get past the manual tool change: on
-// the running machine each run ends (result 11) after M6 without its X and Y moves.
+// Each demo program runs from a panel cycle start to its M30, where the run stands rewound with
+// the cycle stopped; the tool change to another tool holds it once for the operator.
 TEST_F(E2ePrograms, ContourWithRadiusCompensation) {
   ASSERT_TRUE(RunningMachine::AxesHomed());
   RunRecord r = RunDemo("CONTOUR.ISO");
-  EXPECT_EQ(r.result, e2e::kResultEnded);
+  ExpectEndedWithTool(r, 1);
   ExpectStandsAt({80.0, 80.0, -100.0}, 1);
   ExpectInsideSoftLimits(r);
   // The compensated path keeps the tool's radius (5 mm) outside the plate's X100-220 Y100-180.
@@ -138,34 +168,31 @@ TEST_F(E2ePrograms, ContourWithRadiusCompensation) {
   EXPECT_GE(r.high[1], 180.0 + 5.0 - kInPosition);
   EXPECT_TRUE(r.spindleSeen);
   EXPECT_TRUE(r.coolantSeen);
-  ExpectSpindleAndCoolantOff();
 }
 
 TEST_F(E2ePrograms, DrillingPatternWithSubProgram) {
   ASSERT_TRUE(RunningMachine::AxesHomed());
   RunRecord r = RunDemo("DRILLING.ISO");
-  EXPECT_EQ(r.result, e2e::kResultEnded);
+  ExpectEndedWithTool(r, 2);
   // The last hole is at X240 Y180; the program ends with G0 Z-100.
   ExpectStandsAt({240.0, 180.0, -100.0}, 2);
   ExpectInsideSoftLimits(r);
   EXPECT_NEAR(r.low[2], -166.0 + ToolLength(2), kInPosition);  // the hole bottom of P100
   EXPECT_TRUE(r.spindleSeen);
   EXPECT_TRUE(r.coolantSeen);
-  ExpectSpindleAndCoolantOff();
 }
 
 TEST_F(E2ePrograms, StatementsBoltCircle) {
   ASSERT_TRUE(RunningMachine::AxesHomed());
   RunRecord r = RunDemo("STATEMENTS.ISO");
-  EXPECT_EQ(r.result, e2e::kResultEnded);
+  ExpectEndedWithTool(r, 3);
   // Eight holes on a circle of radius 60 round X200 Y150; the last at 315 degrees.
   const double last = 315.0 * M_PI / 180.0;
   ExpectStandsAt({200.0 + 60.0 * std::cos(last), 150.0 + 60.0 * std::sin(last), -100.0}, 3);
   ExpectInsideSoftLimits(r);
-  EXPECT_NEAR(r.high[0], 260.0, kInPosition);
+  EXPECT_EQ(RunningMachine::Iso1().GetVariable(17), 8.0);  // the holes counted by the loop
   EXPECT_NEAR(r.low[2], -156.0 + ToolLength(3), kInPosition);  // the upper half's holes
   EXPECT_TRUE(r.spindleSeen);
-  ExpectSpindleAndCoolantOff();
 }
 
 // The long program (over 10 MB) runs line by line from its file. Its whole run takes far longer
@@ -176,9 +203,22 @@ TEST_F(E2ePrograms, LongProgramRunsLineByLineFromItsFile) {
   IsoChannel& ch = RunningMachine::Iso1();
   ASSERT_TRUE(RunningMachine::Compile("LONG.ISO", true));
   EXPECT_TRUE(ch.IsLineByLineRun());
+  RunRecord r;
+  r.toolBefore = g_CNC.Genm().GetChannelToolNumber(CH_ISO1);
+  for (int a = 0; a < kAxes; ++a) r.low[a] = r.high[a] = Machine().SimPosition(a);
   ASSERT_TRUE(RunningMachine::CycleStart());
   // The first row starts at X100 Y100 on the surface and runs towards X300.
-  ASSERT_TRUE(RunningMachine::WaitFor([] { return Machine().SimPosition(0) > 102.0; }, 60.0));
+  ASSERT_TRUE(WatchRun(
+      r,
+      [] {
+        return g_CNC.Genm().GetChannelToolNumber(CH_ISO1) == 4 &&
+               std::fabs(Machine().SimPosition(1) - 100.0) <= kInPosition &&
+               Machine().SimPosition(0) > 102.0;
+      },
+      60.0));
+  EXPECT_EQ(r.restarts, r.toolBefore != 4 ? 1 : 0);  // the change to tool 4 by hand
+  EXPECT_EQ(g_CNC.Genm().GetChannelToolNumber(CH_ISO1), 4);
+  ExpectInsideSoftLimits(r);
   EXPECT_TRUE(MachineOut(kSpindleCw));
   EXPECT_TRUE(MachineOut(kCoolantM8));
   EXPECT_NEAR(Machine().SimPosition(1), 100.0, kInPosition);

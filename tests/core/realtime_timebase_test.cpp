@@ -102,4 +102,18 @@ TEST_F(RealTimeTimeBase, WaitAxesCycleReturnsAfterOneMoreAxesStep) {
   EXPECT_GE(axes().GetCycleCount(), before + 1);
 }
 
+// A channel closed while the real-time cycle is already off does not wait for a cycle that
+// never comes.
+TEST_F(RealTimeTimeBase, WaitAxesCycleEndsOnTheStopRequestWithoutACycle) {
+  volatile int32_t stop = 0;
+  std::atomic<bool> done{false};
+  std::thread waiter([&] {
+    cnc().WaitAxesCycle(&stop);
+    done = true;
+  });
+  stop = 1;
+  waiter.join();
+  EXPECT_TRUE(done);
+}
+
 }  // namespace

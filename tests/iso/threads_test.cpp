@@ -183,8 +183,13 @@ TEST_F(ChannelThreads, RunRequestWaitsForTheMainLevel) {
   Load(ch, SLOT_MAIN, {"[P1]=7"});
   ASSERT_EQ(ch.CompileProgram(SLOT_MAIN, 0, 0), 0);
   ch.m_LineBuffer[0] = 0;
+  // Request and level set together, as the channel loop reads them.
+  EnterCriticalSection(&ch.m_ExecuteLock);
+  EnterCriticalSection(&ch.m_PositionLock);
   ch.StartRun(-1, 0, 0, 0, 0, 0, 0, nullptr);
   ch.SetExecutionPosition(0, SLOT_MAIN, 0, 1, 0, nullptr, 0, 0);
+  LeaveCriticalSection(&ch.m_PositionLock);
+  LeaveCriticalSection(&ch.m_ExecuteLock);
   ch.CycleStart();
   for (int i = 0; i < 2000; ++i) Sleep(0);
   EXPECT_EQ(ch.IsProgramActive(), 1);
