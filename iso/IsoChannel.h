@@ -1187,6 +1187,7 @@ class IsoChannel {
   void EndSimulationRun();
   void MarkCompileError(int32_t line);
   int32_t CompileWholeProgram(FILE* file, int32_t size);
+  bool PrepareCompile(bool rightKind, const char* path, void* window);
   void RecordBlockTime();
   void RaisePlcFault();
 

@@ -51,21 +51,24 @@ void IsoChannel::WaitCompileThread() {
   CloseHandle(thread);
 }
 
-// 1 when the thread runs; 0 when the channel is of the wrong kind, busy, or no thread could start.
-int32_t IsoChannel::StartProgramCompile(const char* path, void* window, int32_t startLine,
-                                        int32_t endLine, int32_t blockSearch,
-                                        int32_t cycleResume, int32_t streamed, int32_t dnc) {
-  if (m_Kind == CH_GRAPHIC) {
-    ReportCompileProgress(-1, 0, window);
-    return 0;
-  }
-  if (m_ProgramActive == 1) {
-    ReportCompileProgress(-2, 0, window);
-    return 0;
+// A compile may start on a channel of the right kind without a run: the previous compile is
+// ended and the path taken. Otherwise the refusal is reported (-1 wrong kind, -2 run active).
+bool IsoChannel::PrepareCompile(bool rightKind, const char* path, void* window) {
+  if (!rightKind || m_ProgramActive == 1) {
+    ReportCompileProgress(rightKind ? -2 : -1, 0, window);
+    return false;
   }
   m_CompileStopRequest = 1;
   WaitCompileThread();
   std::snprintf(m_ProgramPath, sizeof m_ProgramPath, "%s", path ? path : "");
+  return true;
+}
+
+// 1 when the thread runs; 0 when the channel is of the wrong kind, busy, or no thread could start.
+int32_t IsoChannel::StartProgramCompile(const char* path, void* window, int32_t startLine,
+                                        int32_t endLine, int32_t blockSearch,
+                                        int32_t cycleResume, int32_t streamed, int32_t dnc) {
+  if (!PrepareCompile(m_Kind != CH_GRAPHIC, path, window)) return 0;
   m_RequestedSearchLine = startLine;
   m_RequestedCalledSearchLine = endLine > 0 ? endLine - 1 : endLine;
   m_BlockSearch = blockSearch;
@@ -80,17 +83,7 @@ int32_t IsoChannel::StartProgramCompile(const char* path, void* window, int32_t 
 int32_t IsoChannel::StartGraphCompile(const char* path, int32_t isoNumber, void* window,
                                       const std::vector<std::string>* lines,
                                       int32_t estimateFlag) {
-  if (m_Kind != CH_GRAPHIC) {
-    ReportCompileProgress(-1, 0, window);
-    return 0;
-  }
-  if (m_ProgramActive == 1) {
-    ReportCompileProgress(-2, 0, window);
-    return 0;
-  }
-  m_CompileStopRequest = 1;
-  WaitCompileThread();
-  std::snprintf(m_ProgramPath, sizeof m_ProgramPath, "%s", path ? path : "");
+  if (!PrepareCompile(m_Kind == CH_GRAPHIC, path, window)) return 0;
   m_HasSourceList = lines != nullptr ? 1 : 0;
   // The lines are copied: the caller's list need not outlive the thread.
   if (lines) m_SourceList = *lines;
