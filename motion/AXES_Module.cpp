@@ -2,9 +2,17 @@
 // operations that the whole machine shares.
 #include "motion/AXES_Module.h"
 
+#include <atomic>
+
 #include "core/CNC.h"
 
-bool AxesCycleRunning() { return g_CNC.m_CycleEnable == 1; }
+namespace {
+std::atomic<bool> g_CyclePlayedOutside{false};
+}  // namespace
+
+bool AxesCycleRunning() { return g_CNC.m_CycleEnable == 1 || g_CyclePlayedOutside.load(); }
+
+void SetAxesCyclePlayedOutside(bool on) { g_CyclePlayedOutside = on; }
 
 AXES_Module::AXES_Module() = default;
 

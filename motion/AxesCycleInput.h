@@ -22,3 +22,7 @@ struct AxesCycleInput {
 // True while the CNC's real-time cycle runs, so that a caller waiting for the tick to answer a
 // request can give up instead of waiting for ever (before the machine cycle starts, after stop).
 bool AxesCycleRunning();
+
+// A bench that plays the axes' cycle itself, without the CNC's real-time cycle, says so while it
+// does: the waits for a tick then wait for its cycles as they would for the machine's.
+void SetAxesCyclePlayedOutside(bool on);

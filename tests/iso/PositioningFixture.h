@@ -2,6 +2,7 @@
 // commands run on a worker while the test thread drives the clock and the axes.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "motion/AXES_Module.h"
@@ -41,19 +42,26 @@ class PositioningFixture : public BlockFixture {
   }
 
   static void Record(void* context, const AxesMoveRequest& r) {
-    static_cast<PositioningFixture*>(context)->moves.push_back(r);
+    auto* self = static_cast<PositioningFixture*>(context);
+    self->moves.push_back(r);
+    ++self->moveCount;  // read by the driving thread while the channel runs
   }
 
   // Runs fn on a worker while the axes play their moves at 100 % override; a run that never
   // ends is aborted, so that a failing test does not hang.
   void Do(const std::function<void()>& fn) {
     std::atomic<bool> done{false};
+    PlayedCycle cycle;
     std::thread worker([&] {
       fn();
       done = true;
     });
-    for (int t = 0; !done; ++t) {
-      if (t == 400000) ch->Abort();
+    bool aborted = false;
+    while (!done) {
+      if (!aborted && cycle.RunAway()) {
+        ch->Abort();
+        aborted = true;
+      }
       // The drives follow the set-points of the previous tick.
       for (int a = 0; a < 8; ++a) {
         counts[a] += static_cast<int16_t>(setPoints[a]);
@@ -86,4 +94,6 @@ class PositioningFixture : public BlockFixture {
   double counts[8] = {};
   static constexpr int X = 0, Y = 1, Z = 2, C = 3;
   std::vector<AxesMoveRequest> moves;
+  // Move requests recorded so far; the only count that may be read during a run.
+  std::atomic<size_t> moveCount{0};
 };

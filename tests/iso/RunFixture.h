@@ -2,7 +2,28 @@
 // manual clock and steps the axes.
 #pragma once
 
+#include <chrono>
+
+#include "motion/AxesCycleInput.h"
 #include "tests/iso/IsoFixture.h"
+
+// Held by the test thread while it plays the axes' cycle for a worker: the worker's waits for a
+// tick then wait for these cycles, and a worker that never ends is told by the wall clock, not
+// by a tick count, since under load the test thread races the manual clock on while the worker
+// is starved.
+class PlayedCycle {
+ public:
+  PlayedCycle() { SetAxesCyclePlayedOutside(true); }
+  ~PlayedCycle() { SetAxesCyclePlayedOutside(false); }
+  PlayedCycle(const PlayedCycle&) = delete;
+  PlayedCycle& operator=(const PlayedCycle&) = delete;
+  bool RunAway() const {
+    return std::chrono::steady_clock::now() - m_Start > std::chrono::seconds(60);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point m_Start = std::chrono::steady_clock::now();
+};
 
 class RunFixture : public IsoFixture {
  protected:
@@ -18,13 +39,14 @@ class RunFixture : public IsoFixture {
                     const std::function<void()>& event = {}) {
     int at = -1;
     std::atomic<bool> done{false};
+    PlayedCycle cycle;
     std::thread worker([&] {
       fn();
       done = true;
     });
     for (int t = 0; !done; ++t) {
       // A run that never gets there is ended too, so that a failing test does not hang.
-      if (at < 0 && when && (when() || t > 200000)) at = t + 100;
+      if (at < 0 && when && (when() || cycle.RunAway())) at = t + 100;
       if (t == at && event) event();
       AxesInputRecord input{};
       int32_t setPoints[8] = {};

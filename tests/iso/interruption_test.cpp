@@ -48,14 +48,19 @@ class Interruption : public BlockFixture {
   int Worker(const std::function<int()>& fn) {
     int r = -1;
     std::atomic<bool> done{false};
+    PlayedCycle cycle;
     std::thread worker([&] {
       r = fn();
       done = true;
     });
     AxesInputRecord input{};
     for (int k = 0; k < 6; ++k) input.overrideSelector[k] = input.overrideMax[k] = 100.0;
-    for (int t = 0; !done; ++t) {
-      if (t == 200000) ch->Abort();
+    bool aborted = false;
+    while (!done) {
+      if (!aborted && cycle.RunAway()) {
+        ch->Abort();
+        aborted = true;
+      }
       int32_t setPoints[8] = {};
       krn::AdvanceTicks(1);
       axes().Cycle(&input, setPoints);

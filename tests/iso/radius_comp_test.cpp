@@ -31,7 +31,7 @@ class RadiusComp : public PositioningFixture {
     return RunCompiled(c, expectedMoves);
   }
   int RunCompiled(IsoChannel& c, size_t expectedMoves = 0) {
-    size_t before = moves.size();
+    size_t before = moveCount;
     c.SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
     c.ResetState(-1, 0, 1, 0);
     c.m_WaitMode = 0;
@@ -39,7 +39,7 @@ class RadiusComp : public PositioningFixture {
     Drive([&] { r = c.RunPartProgram(); },
           [&] {
             return c.m_CycleStarted == 0 ||
-                   (expectedMoves > 0 && moves.size() - before >= expectedMoves);
+                   (expectedMoves > 0 && moveCount - before >= expectedMoves);
           },
           [&] { c.Abort(); });
     return r;
