@@ -39,7 +39,8 @@ class Debugger : public RunFixture {
     std::this_thread::yield();
   }
   static bool Until(const std::function<bool()>& cond) {
-    for (int i = 0; i < 200000; ++i) {
+    PlayedCycle cycle;
+    while (!cycle.RunAway()) {
       if (cond()) return true;
       Tick();
     }
