@@ -87,18 +87,18 @@ void IsoChannel::InitIdentity(int32_t kind, int32_t isoNumber, int32_t pathFlag)
 }
 
 void IsoChannel::InitToolState() {
-  m_ActiveOrigin = m_Tool = m_D = m_H = m_CorrectorBase = 1;
+  m_ActiveOrigin = m_ToolNumber = m_D = m_H = m_CorrectorBase = 1;
   m_TappingAxes[0] = m_TappingAxes[1] = -1;
   m_PlcPeriod = GenInt(100);
   if (m_PlcPeriod < 10) m_PlcPeriod = 10;
   if (m_PlcPeriod > 100) m_PlcPeriod = 100;
-  m_ScanStart = m_PreviousScanStart = m_ScanTime = m_LongestScanTime = 0;
-  m_ScanPeriod = m_LongestScanPeriod = m_ScanToggle = 0;
+  m_PlcScanStart = m_PlcPrevScanStart = m_ScanTime = m_LongestScanTime = 0;
+  m_PlcLateness = m_PlcMaxLateness = m_ScanToggle = 0;
   if (m_IsoNumber != 1 && m_IsoNumber != 2) return;
   bool first = m_IsoNumber == 1;
   int32_t origin = GenInt(first ? 239 : 539);
   m_ActiveOrigin = (origin >= 1 && origin <= 250) ? origin : 1;
-  m_Tool = m_D = m_H = GenInt(first ? 112 : 542);
+  m_ToolNumber = m_D = m_H = GenInt(first ? 112 : 542);
   m_CorrectorBase = first ? 1 : GenInt(543);
   m_PlcPeriod = GenInt(first ? 30 : 520);
 }
@@ -185,14 +185,14 @@ int32_t IsoChannel::StartThread() {
   if (m_Kind == CH_ISO2 && m_AxisCount == 0) return 1;
   bool sync = m_Kind == CH_PLC && g_CNC.IsPlcSynchronous();
   // The synchronous PLC thread waits suspended until the real-time cycle resumes it.
-  m_ChannelThread = _beginthreadex(nullptr, 32768, kEntries[m_Kind], this,
+  m_ThreadHandle = _beginthreadex(nullptr, 32768, kEntries[m_Kind], this,
                                    sync ? CREATE_SUSPENDED : 0, nullptr);
-  if (m_ChannelThread != 0 && sync && !SetThreadPriority(m_ChannelThread, 85)) {
-    CloseHandle(m_ChannelThread);
-    m_ChannelThread = 0;
+  if (m_ThreadHandle != 0 && sync && !SetThreadPriority(m_ThreadHandle, 85)) {
+    CloseHandle(m_ThreadHandle);
+    m_ThreadHandle = 0;
   }
-  if (m_ChannelThread == 0) return 0;
-  g_CNC.RegisterThread(m_ChannelThread, kNames[m_Kind]);
+  if (m_ThreadHandle == 0) return 0;
+  g_CNC.RegisterThread(m_ThreadHandle, kNames[m_Kind]);
   return 1;
 }
 
@@ -203,18 +203,18 @@ uint32_t IsoChannel::ChannelLoop() {
 
 void IsoChannel::Close() {
   m_StopRequest = 1;
-  if (m_ChannelThread != 0) {
+  if (m_ThreadHandle != 0) {
     // A suspended synchronous PLC thread must run once more to see the stop request; the
     // real-time cycle that resumes it is already off at shut-down.
     DWORD code = 0;
-    while (GetExitCodeThread(m_ChannelThread, &code) && code == STILL_ACTIVE) {
-      ResumeThread(m_ChannelThread);
+    while (GetExitCodeThread(m_ThreadHandle, &code) && code == STILL_ACTIVE) {
+      ResumeThread(m_ThreadHandle);
       Sleep(0);
     }
-    WaitForSingleObject(m_ChannelThread, INFINITE);
-    g_CNC.UnregisterThread(m_ChannelThread);
-    CloseHandle(m_ChannelThread);
-    m_ChannelThread = 0;
+    WaitForSingleObject(m_ThreadHandle, INFINITE);
+    g_CNC.UnregisterThread(m_ThreadHandle);
+    CloseHandle(m_ThreadHandle);
+    m_ThreadHandle = 0;
   }
   m_ProgramActive = 0;
 }
@@ -267,8 +267,8 @@ void IsoChannel::CycleStart() {
   if (m_Kind == CH_GRAPHIC) return;
   PLC_Module& plc = g_CNC.Plc();
   plc.SetFlagBit(0, 5, 0);
-  if (m_RecordedCoolant != 0 && CoolantOn(m_RecordedCoolant) != 0) Abort();
-  if (m_RecordedSpindle != 0 && SpindleStart(m_RecordedSpindle) != 0) Abort();
+  if (m_CoolantRecord != 0 && CoolantOn(m_CoolantRecord) != 0) Abort();
+  if (m_SpindleRecord != 0 && SpindleStart(m_SpindleRecord) != 0) Abort();
   plc.SetFlagBit(3, 3, 1);
   plc.SetFlagBit(3, 4, 1);
   int32_t m0 = GetMachineAxis(0);
@@ -303,7 +303,7 @@ void IsoChannel::HoldOrStep() {
 }
 
 void IsoChannel::Abort() {
-  m_AbortFlag = 1;
+  m_AbortRequest = 1;
   CycleStop();
   if (m_Kind != CH_GRAPHIC) g_CNC.Plc().SetFlagBit(4, 6, 1);
 }
@@ -313,7 +313,7 @@ void IsoChannel::Abort() {
 void IsoChannel::Service() {
   if (m_Kind == CH_GRAPHIC || m_ExecPos.inMacro) return;
   int32_t sinceScan = static_cast<int32_t>(static_cast<uint32_t>(g_CNC.GetTimeMs()) -
-                                           static_cast<uint32_t>(m_PreviousScanStart));
+                                           static_cast<uint32_t>(m_PlcPrevScanStart));
   if (m_PlcState == 1 && sinceScan >= m_PlcPeriod) {
     ExecuteProgram(-1);
     if (m_PlcState != 0) m_PlcState = 1;

@@ -74,14 +74,14 @@ class IsoChannel {
   void ClearEvents();
   double GetVariable(int32_t n) const;
   void SetVariable(int32_t n, double value);
-  int32_t GetActiveTool() const { return m_Tool; }
+  int32_t GetActiveTool() const { return m_ToolNumber; }
   int32_t GetPendingMFunction() const { return m_MRequest[0]; }
   int32_t IsInterruptionSaved() const { return m_InterruptionSaved; }
   int32_t IsInMacroCall() const { return m_ExecPos.inMacro; }
   int32_t GetKind() const { return m_Kind; }
   int32_t GetIndex() const { return m_Kind; }
   int32_t GetIsoNumber() const { return m_IsoNumber; }
-  int32_t HasThread() const { return m_ChannelThread != 0; }
+  int32_t HasThread() const { return m_ThreadHandle != 0; }
   uint32_t ChannelLoop();
 
   // ---- Channel copies of general parameters ------------------------------------------------------
@@ -239,23 +239,23 @@ class IsoChannel {
   int32_t m_ProgressStage = 0;
   int32_t m_ProgressPercent = 0;
   int32_t m_GraphicCompileArgument = 0;
-  HANDLE m_ChannelThread = 0;
-  HANDLE m_CompileThread = 0;
-  HANDLE m_FreeMemoryThread = 0;
+  HANDLE m_ThreadHandle = 0;
+  HANDLE m_CompileThreadHandle = 0;
+  HANDLE m_FreeMemoryHandle = 0;
   volatile int32_t m_StopRequest = 0;
   volatile int32_t m_CompileStopRequest = 0;
-  volatile int32_t m_CompileRunning = 0;
+  volatile int32_t m_ProgramCompileRunning = 0;
   int32_t m_CompileState = 0;
   int32_t m_Precompiled = 1;
 
   // PLC scan.
   int32_t m_PlcPeriod = 0;
-  int32_t m_ScanStart = 0;
-  int32_t m_PreviousScanStart = 0;
+  int32_t m_PlcScanStart = 0;
+  int32_t m_PlcPrevScanStart = 0;
   int32_t m_ScanTime = 0;
   int32_t m_LongestScanTime = 0;
-  int32_t m_ScanPeriod = 0;
-  int32_t m_LongestScanPeriod = 0;
+  int32_t m_PlcLateness = 0;
+  int32_t m_PlcMaxLateness = 0;
   int32_t m_ScanToggle = 0;
   int32_t m_PlcProgramsLoaded = 0;
   int32_t m_Executing[SYSTEM_SLOTS] = {};
@@ -289,7 +289,7 @@ class IsoChannel {
 
   // Tool state.
   int32_t m_ActiveOrigin = 1;
-  int32_t m_Tool = 1;
+  int32_t m_ToolNumber = 1;
   int32_t m_D = 1;
   int32_t m_H = 1;
   int32_t m_CorrectorBase = 1;
@@ -308,7 +308,7 @@ class IsoChannel {
   int32_t m_ExecutionActive = 0;
   volatile int32_t m_CycleStarted = 1;
   volatile int32_t m_Continuous = 0;
-  volatile int32_t m_AbortFlag = 0;
+  volatile int32_t m_AbortRequest = 0;
   volatile int32_t m_StepRequest = 0;
   int32_t m_StreamedMode = 0;
   int32_t m_DncMode = 0;
@@ -329,14 +329,14 @@ class IsoChannel {
   int32_t m_RampValue = 200;
   int32_t m_WorkRampValue = 100;
   double m_CycleScratch = 0.0;
-  int32_t m_ProgrammedS = 0;
+  int32_t m_SpindleSpeed = 0;
   double m_LastMoveFeed = 0.0;
   int32_t m_LastS = 0;
   int32_t m_SearchTool = 0;
   int32_t m_SearchD = 0;
   int32_t m_SearchH = 0;
-  int32_t m_RecordedSpindle = 0;
-  int32_t m_RecordedCoolant = 0;
+  int32_t m_SpindleRecord = 0;
+  int32_t m_CoolantRecord = 0;
   int32_t m_AuxStopMode = 0;
   int32_t m_AuxStopIndex = -1;
 
@@ -354,7 +354,7 @@ class IsoChannel {
   int32_t m_ProgramModeCode = 24;
   int32_t m_ClampRecords[2] = {};
   int32_t m_ActiveCycle = 80;
-  int32_t m_ConstantSurfaceSpeed = 0;
+  int32_t m_CssActive = 0;
   int32_t m_FeedPerRevMode = 0;
   int32_t m_FeedPerRevActive = 0;
   int32_t m_IncrementalCentres = 0;
@@ -1129,7 +1129,7 @@ class IsoChannel {
   int32_t StartCompileThread(ThreadStart entry, const char* name);
   int32_t IsProgramPrecompiled() const;
   int32_t IsGraphCompileRunning() const { return m_GraphCompileRunning; }
-  int32_t IsProgramCompileRunning() const { return m_CompileRunning; }
+  int32_t IsProgramCompileRunning() const { return m_ProgramCompileRunning; }
   int32_t GetDisplayPosition(ExecutionPosition* out);
   char* ResolveProgramPath(char* out, const char* name);
 

@@ -56,7 +56,7 @@ void WalkArc(IsoChannel& ch, int32_t a, double a0, double a1, int32_t way, Step 
       break;
     }
     move(theta);
-    if (ch.m_AbortFlag && !ch.m_ExecPos.inMacro) break;
+    if (ch.m_AbortRequest && !ch.m_ExecPos.inMacro) break;
   }
   ch.m_WaitMode = savedWaitMode;
 }

@@ -42,8 +42,8 @@ IsoChannel& Graphic() { return g_CNC.Iso().Channel(CH_GRAPHIC); }
 // Waits for the channel's compile thread and forgets it.
 void IsoChannel::WaitCompileThread() {
   EnterCriticalSection(&m_ThreadLock);
-  HANDLE thread = m_CompileThread;
-  m_CompileThread = 0;
+  HANDLE thread = m_CompileThreadHandle;
+  m_CompileThreadHandle = 0;
   LeaveCriticalSection(&m_ThreadLock);
   if (thread == 0) return;
   WaitForSingleObject(thread, INFINITE);
@@ -98,8 +98,8 @@ int32_t IsoChannel::StartGraphCompile(const char* path, int32_t isoNumber, void*
 // 1 when the channel's compile thread was created and registered, 0 when not.
 int32_t IsoChannel::StartCompileThread(ThreadStart entry, const char* name) {
   EnterCriticalSection(&m_ThreadLock);
-  m_CompileThread = _beginthreadex(nullptr, 32768, entry, this, 0, nullptr);
-  HANDLE thread = m_CompileThread;
+  m_CompileThreadHandle = _beginthreadex(nullptr, 32768, entry, this, 0, nullptr);
+  HANDLE thread = m_CompileThreadHandle;
   if (thread != 0) g_CNC.RegisterThread(thread, name);
   LeaveCriticalSection(&m_ThreadLock);
   return thread != 0 ? 1 : 0;
@@ -156,8 +156,8 @@ char* IsoChannel::ResolveProgramPath(char* out, const char* name) {
 // Ends a simulation still running on the graphic channel, before its slot 91 is written again.
 void IsoChannel::EndSimulationRun() {
   StopGraphCompile();
-  while (m_ProgramActive == 1 && m_ChannelThread != 0) {
-    m_AbortFlag = 1;
+  while (m_ProgramActive == 1 && m_ThreadHandle != 0) {
+    m_AbortRequest = 1;
     Sleep(0);
   }
 }
@@ -222,7 +222,7 @@ int32_t IsoChannel::CompileWholeProgram(FILE* file, int32_t size) {
 
 int32_t IsoChannel::ProgramCompileThread() {
   if (m_Kind == CH_GRAPHIC) return 0;
-  m_CompileRunning = 1;
+  m_ProgramCompileRunning = 1;
   // The previous run's "Free Memory" must be done with slot 91 before it is filled again.
   WaitFreeMemory();
   ReportCompileProgress(1, 33, m_ProgressWindow);
@@ -239,7 +239,7 @@ int32_t IsoChannel::ProgramCompileThread() {
     m_Precompiled = 0;
     OpenDncTransfer();
     if (ReadDncLine(m_LineBuffer, 300) == nullptr) {
-      m_CompileRunning = 0;
+      m_ProgramCompileRunning = 0;
       return 0;
     }
   } else {
@@ -250,14 +250,14 @@ int32_t IsoChannel::ProgramCompileThread() {
     file = krn::fopen(m_ProgramPath, "r");
     if (file == nullptr) {
       ReportCompileProgress(-7, 0, m_ProgressWindow);
-      m_CompileRunning = 0;
+      m_ProgramCompileRunning = 0;
       return 0;
     }
     if (m_StreamedMode == 1) {
       m_Precompiled = 0;
       if (!ReadLine(file, m_LineBuffer)) {
         std::fclose(file);
-        m_CompileRunning = 0;
+        m_ProgramCompileRunning = 0;
         return 0;
       }
     }
@@ -275,25 +275,25 @@ int32_t IsoChannel::ProgramCompileThread() {
     int32_t compensation = 0;
     if (CompileLine(SLOT_MAIN, m_LineBuffer, 0, -1, compensation) < 0) {
       if (file) std::fclose(file);
-      m_CompileRunning = 0;
+      m_ProgramCompileRunning = 0;
       return 0;
     }
   } else {
     int32_t ok = CompileWholeProgram(file, size);
     file = nullptr;
     if (!ok) {
-      m_CompileRunning = 0;
+      m_ProgramCompileRunning = 0;
       return 0;
     }
   }
   if (m_CompileStopRequest) {
     if (file) std::fclose(file);
-    m_CompileRunning = 0;
+    m_ProgramCompileRunning = 0;
     return 0;
   }
   StartRun(m_RequestedSearchLine, m_RequestedCalledSearchLine, m_BlockSearch, m_CycleResume,
            m_StreamedMode, m_DncMode, size, file);
-  m_CompileRunning = 0;
+  m_ProgramCompileRunning = 0;
   ReportCompileProgress(0, 0, m_ProgressWindow);
   if (IsProgramPrecompiled() == 1 && !IsLineByLineRun())
     Graphic().StartGraphCompile(m_ProgramPath, m_Kind, nullptr, nullptr, 1);
@@ -306,8 +306,8 @@ int32_t IsoChannel::GraphCompileThread() {
   if (m_Kind != CH_GRAPHIC) return 0;
   m_GraphCompileRunning = 1;
   // A simulation still running reads slot 91: it ends before the slot is written.
-  while (m_ProgramActive == 1 && m_ChannelThread != 0) {
-    m_AbortFlag = 1;
+  while (m_ProgramActive == 1 && m_ThreadHandle != 0) {
+    m_AbortRequest = 1;
     Sleep(0);
   }
   ReportCompileProgress(1, 33, m_ProgressWindow);

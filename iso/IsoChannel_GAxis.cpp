@@ -98,7 +98,7 @@ int32_t IsoChannel::ExecuteG36G37(int32_t code) {
       Abort();
       return 0;
     }
-    if (m_AbortFlag && !m_ExecPos.inMacro) return 0;
+    if (m_AbortRequest && !m_ExecPos.inMacro) return 0;
   }
 }
 

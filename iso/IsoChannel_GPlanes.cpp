@@ -104,7 +104,7 @@ int32_t IsoChannel::ExecuteG95(BlockWord* w) {
   SetFeedPerRevolution(0);
   if (m >= 0) {
     double cycleMs = g_CNC.Plc().m_CycleTime;
-    double travel = m_ProgrammedS * g_CNC.GetParam(PAR_AXIS, m, 16) * cycleMs / 60000.0;
+    double travel = m_SpindleSpeed * g_CNC.GetParam(PAR_AXIS, m, 16) * cycleMs / 60000.0;
     SetVariable(5, std::fabs(travel));
     SetVariable(6, g_CNC.Axes().GetFollowingError(m));
   }

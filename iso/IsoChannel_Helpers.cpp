@@ -236,7 +236,7 @@ uint32_t IsoChannel::GetStatusBits(int32_t* cycle) {
   set(16, m_MirrorState[0] != 0);
   set(17, m_RotationState[0] != 0);
   if (m_PlaneCode >= 16 && m_PlaneCode <= 19) set(18 + (m_PlaneCode - 16), true);
-  set(22, m_ConstantSurfaceSpeed != 0);
+  set(22, m_CssActive != 0);
   if (m0 >= 0) {
     set(24, axes.GetKinematicsState(1, m0) == 1);
     set(25, axes.GetKinematicsState(0, m0) == 1);

@@ -110,7 +110,7 @@ uint32_t IsoChannel::ExecuteImmediateWord(const BlockWord* block) {
     else if (g == 46.0) r = ExecuteImmediateG46(block);
     else if (g == 94.0) r = ExecuteImmediateG94(block);
     else if (g == 95.0) {
-      m_ProgrammedS = g_CNC.Plc().GetTemporary(4);  // the speed the M11 sequence sent
+      m_SpindleSpeed = g_CNC.Plc().GetTemporary(4);  // the speed the M11 sequence sent
       r = ExecuteImmediateG95(block);
     }
   }

@@ -156,8 +156,8 @@ void IsoChannel::ReturnToInterruptionPoint() {
   Axes().ResetFrame(m0);
   Axes().DeactivateChannelKinematics(m0);
   Plc().SetFlagBit(0, 5, 0);
-  if (m_RecordedCoolant != 0) CoolantOn(m_RecordedCoolant);
-  if (m_RecordedSpindle != 0) SpindleStart(m_RecordedSpindle);
+  if (m_CoolantRecord != 0) CoolantOn(m_CoolantRecord);
+  if (m_SpindleRecord != 0) SpindleStart(m_SpindleRecord);
   if (ReturnAxesInOrder()) {
     for (int32_t t = 0; t < 2; ++t)
       if (p.kinematics[t] == 1) Axes().PrepareKinematics(t, m0);
@@ -176,7 +176,7 @@ void IsoChannel::ReturnToInterruptionPoint() {
     if (p.cycleStartBit) {
       Plc().SetFlagBit(3, 0, 1);
       // The PLC program clears U59; an emergency or an abort does not wait for it.
-      while (Plc().GetTemporary(kReturnTimer) != 0 && !g_CNC.IsEmergency() && !m_AbortFlag)
+      while (Plc().GetTemporary(kReturnTimer) != 0 && !g_CNC.IsEmergency() && !m_AbortRequest)
         Sleep(0);
       g_CNC.WaitMs(100);
       CycleStop();

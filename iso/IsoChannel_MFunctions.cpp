@@ -34,15 +34,15 @@ int32_t IsoChannel::RecordMFunctionInSearch(int32_t m) {
   if (m == 6 && count == 2 && m_BlockWords[1].letter == 'T') {
     m_SearchTool = TruncInt(m_BlockWords[1].value);
   } else if (m >= 3 && m <= 5) {
-    m_RecordedSpindle = m == 3 ? 1 : m == 4 ? -1 : 0;
+    m_SpindleRecord = m == 3 ? 1 : m == 4 ? -1 : 0;
   } else if (m >= 7 && m <= 9) {
-    m_RecordedCoolant = m == 9 ? 0 : m;
+    m_CoolantRecord = m == 9 ? 0 : m;
   }
   return 0;
 }
 
 int32_t IsoChannel::ExecuteSpindleM(int32_t m) {
-  if (!m_ExecPos.inMacro) m_RecordedSpindle = m == 3 ? 1 : m == 4 ? -1 : 0;
+  if (!m_ExecPos.inMacro) m_SpindleRecord = m == 3 ? 1 : m == 4 ? -1 : 0;
   if (m_Kind == CH_GRAPHIC || g_CNC.Plc().GetFlagBit(0, 5)) return 0;
   PauseBeforeFunction();
   int32_t r = m == 5 ? SpindleStop() : SpindleStart(m == 3 ? 1 : -1);
@@ -53,7 +53,7 @@ int32_t IsoChannel::ExecuteSpindleM(int32_t m) {
 int32_t IsoChannel::ExecuteCoolantM(int32_t m) {
   PauseBeforeFunction();
   int32_t r = m == 9 ? CoolantOff() : CoolantOn(m);
-  if (!m_ExecPos.inMacro) m_RecordedCoolant = m == 9 ? 0 : m;
+  if (!m_ExecPos.inMacro) m_CoolantRecord = m == 9 ? 0 : m;
   if (r) Abort();
   return 0;
 }

@@ -16,7 +16,7 @@ int32_t Gen(int32_t n) { return TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, n)); }
 
 void IsoChannel::SelectTool(int32_t tool, int32_t flag) {
   int32_t type = Gen(49);
-  if (type == 0 || type == 5 || type == 7 || type == 9) m_RecordedSpindle = m_RecordedCoolant = 0;
+  if (type == 0 || type == 5 || type == 7 || type == 9) m_SpindleRecord = m_CoolantRecord = 0;
   ToolChange(tool, flag);
 }
 
@@ -85,7 +85,7 @@ int32_t IsoChannel::ToolChange(int32_t tool, int32_t next) {
     return 0;
   }
   if (m_Kind == CH_GRAPHIC) {
-    if (tool != m_Tool) ApproachToolChange(*this);
+    if (tool != m_ToolNumber) ApproachToolChange(*this);
     SetToolNumber(tool);
     SetCorrector(tool);
     SetLengthCorrector(tool);
@@ -156,7 +156,7 @@ int32_t IsoChannel::FindTwinTool(int32_t tool) {
 
 void IsoChannel::SetToolNumber(int32_t tool) {
   if (tool >= 0 && tool <= CORRECTORS) {
-    m_Tool = tool;
+    m_ToolNumber = tool;
     m_CurrentPathRecord.tool = tool;
   }
 }
@@ -209,7 +209,7 @@ void IsoChannel::SetLengthCorrector(int32_t h) {
 }
 
 void IsoChannel::SetSpindleSpeed(int32_t s) {
-  m_ProgrammedS = s;
+  m_SpindleSpeed = s;
   m_CurrentPathRecord.S = s;
   if (m_ExecutionActive == 1) ApplySpindleSpeed(s);
 }
@@ -217,7 +217,7 @@ void IsoChannel::SetSpindleSpeed(int32_t s) {
 // The speed goes out through the M11 sequence; under G95 the spindle data for the feed per
 // revolution (#5, #6) follow it.
 void IsoChannel::ApplySpindleSpeed(int32_t s) {
-  m_ProgrammedS = s;
+  m_SpindleSpeed = s;
   m_CurrentPathRecord.S = s;
   if (m_Kind == CH_GRAPHIC) return;
   g_CNC.Genm().ExecM11(m_Kind, s);
@@ -275,7 +275,7 @@ void IsoChannel::ConstantSurfaceSpeed(int32_t value, int32_t axis, double positi
   PLC_Module& plc = g_CNC.Plc();
   if (value == 0 || limit == 0) {
     if (m_Kind != CH_GRAPHIC) plc.SetFlagBit(2, 2, 0);
-    m_ConstantSurfaceSpeed = 0;
+    m_CssActive = 0;
     return;
   }
   if (m_Kind != CH_GRAPHIC) {
@@ -287,38 +287,38 @@ void IsoChannel::ConstantSurfaceSpeed(int32_t value, int32_t axis, double positi
     }
     if (apply) ApplySpindleSpeed(value);
     else SetSpindleSpeed(value);
-    SetVariable(7, std::fabs(position - centre) * m_ProgrammedS);
+    SetVariable(7, std::fabs(position - centre) * m_SpindleSpeed);
     SetVariable(8, ProgramToMachinePosition(axis, centre));
     plc.m_CssAxis = GetMachineAxis(axis);
     plc.m_CssLimit = std::abs(limit);
     plc.SetFlagBit(2, 2, 1);
   }
-  m_ConstantSurfaceSpeed = 1;
+  m_CssActive = 1;
 }
 
 int32_t IsoChannel::SpindleStart(int32_t direction) {
   if (m_Kind == CH_GRAPHIC) return 0;
-  if (!m_ExecPos.inMacro) m_RecordedSpindle = direction;
+  if (!m_ExecPos.inMacro) m_SpindleRecord = direction;
   return g_CNC.Genm().SpindleStart(m_Kind, direction);
 }
 
 int32_t IsoChannel::CoolantOn(int32_t code) {
   if (m_Kind == CH_GRAPHIC) return 0;
-  if (!m_ExecPos.inMacro) m_RecordedCoolant = code;
+  if (!m_ExecPos.inMacro) m_CoolantRecord = code;
   return g_CNC.Genm().CoolantOn(m_Kind, code);
 }
 
 int32_t IsoChannel::SpindleStop() {
   if (m_Kind == CH_GRAPHIC) return 0;
   if (WaitChannelMotionEnd()) return 1;
-  if (!m_ExecPos.inMacro) m_RecordedSpindle = 0;
+  if (!m_ExecPos.inMacro) m_SpindleRecord = 0;
   return g_CNC.Genm().SpindleStop(m_Kind);
 }
 
 int32_t IsoChannel::CoolantOff() {
   if (m_Kind == CH_GRAPHIC) return 0;
   if (WaitChannelMotionEnd()) return 1;
-  if (!m_ExecPos.inMacro) m_RecordedCoolant = 0;
+  if (!m_ExecPos.inMacro) m_CoolantRecord = 0;
   return g_CNC.Genm().CoolantOff(m_Kind);
 }
 

@@ -27,7 +27,7 @@ int32_t IsoChannel::ManualMoveAxis(int32_t mode, int32_t axis, double feed, doub
   if (m_FeedPerRevMode == 1) {
     if (mode == 0) {
       m_DisplayedFeedPerRevolution = feed;
-      feed *= m_ProgrammedS;
+      feed *= m_SpindleSpeed;
       SetFeedPerRevActive(1);
     } else {
       SetFeedPerRevActive(0);

@@ -222,8 +222,8 @@ int32_t IsoChannel::ReadOperand(uint8_t letter, uint8_t flags, double value, dou
     case 'O':
     case 'F':
     case 'M': return ReadBitOperand(letter, n, out, code);
-    case 'S': *out = m_ProgrammedS; return 0;
-    case 'T': *out = m_Tool; return 0;
+    case 'S': *out = m_SpindleSpeed; return 0;
+    case 'T': *out = m_ToolNumber; return 0;
     case 'R': *out = m_D < 1 ? 0.0 : GetCorrectorRadius(m_D + m_CorrectorBase - 1); return 0;
     case 'L': *out = m_D < 1 ? 0.0 : GetCurrentToolWidth(); return 0;
     default: break;

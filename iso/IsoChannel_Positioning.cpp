@@ -190,7 +190,7 @@ double IsoChannel::FeedPerRevolution(double feed) {
   }
   m_DisplayedFeedPerRevolution = feed;
   SetFeedPerRevActive(1);
-  return m_ProgrammedS * feed;
+  return m_SpindleSpeed * feed;
 }
 
 double IsoChannel::WorkFeed(int32_t n, const int32_t* a, double feed, const double* t) {

@@ -49,7 +49,7 @@ int32_t IsoChannel::WaitBeforeGroup(int32_t group) {
       Abort();
       return 10;
     }
-    if (m_AbortFlag) return -1;
+    if (m_AbortRequest) return -1;
     if (m_CycleStarted && (m_Continuous || group != 0)) return 0;
     if (m_StepRequest) {
       m_StepRequest = 0;
@@ -67,10 +67,10 @@ void IsoChannel::SetUpRun() {
   }
   m_CurrentPathRecord = PathRecord{};
   m_CurrentPathRecord.origin = m_ActiveOrigin;
-  m_CurrentPathRecord.tool = m_Tool;
+  m_CurrentPathRecord.tool = m_ToolNumber;
   m_CurrentPathRecord.D = m_D;
   m_CurrentPathRecord.H = m_H;
-  m_CurrentPathRecord.S = m_ProgrammedS;
+  m_CurrentPathRecord.S = m_SpindleSpeed;
   m_CurrentPathRecord.motionKind = 1;
   m_CurrentPathRecord.planeAxis1 = m_PlaneAxis1;
   m_CurrentPathRecord.planeAxis2 = m_PlaneAxis2;
@@ -88,7 +88,7 @@ void IsoChannel::SetUpRun() {
     g_CNC.Plc().SetFlagBit(1, 7, 1);
   }
   for (double& d : m_RotaryDiameter) d = 0.0;
-  m_ConstantSurfaceSpeed = 0;
+  m_CssActive = 0;
   m_InterruptionSaved = m_ReturnRequested = 0;
   m_RunWord = 0;
 }
@@ -130,11 +130,11 @@ int32_t IsoChannel::RestoreSearchState() {
   if (m_SearchH) SetLengthCorrector(m_SearchH);
   if (m_LastS) SetSpindleSpeed(m_LastS);
   if (!m_CycleStarted && WaitCycleStart()) return 1;
-  if (m_RecordedCoolant && CoolantOn(m_RecordedCoolant)) {
+  if (m_CoolantRecord && CoolantOn(m_CoolantRecord)) {
     Abort();
     return 1;
   }
-  if (m_RecordedSpindle && !g_CNC.Plc().GetFlagBit(0, 5) && SpindleStart(m_RecordedSpindle)) {
+  if (m_SpindleRecord && !g_CNC.Plc().GetFlagBit(0, 5) && SpindleStart(m_SpindleRecord)) {
     Abort();
     return 1;
   }
@@ -217,12 +217,12 @@ int32_t IsoChannel::RunOneGroup(int32_t* group) {
   int32_t before = m_ExecPos.block, beforeSlot = m_ExecPos.slot;
   m_CurrentPathRecord.sourceLine = RunSourceLine();
   int32_t status = 1;
-  if (!m_AbortFlag) {
+  if (!m_AbortRequest) {
     int32_t cycle = m_BlockContext->RunCannedCycle();
     status = cycle == 1 ? ExecuteBlock(0) : (cycle == 0 ? 0 : 3);
   }
-  if (status != 0 || m_AbortFlag) {
-    m_AbortFlag = 1;
+  if (status != 0 || m_AbortRequest) {
+    m_AbortRequest = 1;
     return 1 + StatusToResult(status);
   }
   bool jumped = m_ExecPos.block != before || m_ExecPos.slot != beforeSlot;
@@ -242,7 +242,7 @@ int32_t IsoChannel::RunOneGroup(int32_t* group) {
 
 void IsoChannel::EndRun() {
   m_CurrentPathRecord.sourceLine = -1;
-  m_AbortFlag = 0;
+  m_AbortRequest = 0;
   m_StepRequest = 0;
   m_CycleStarted = 0;
   m_CompileCompensation = 0;
@@ -253,7 +253,7 @@ void IsoChannel::EndRun() {
   if (m_Kind != CH_GRAPHIC) EndRunOnMachine();
   else WaitChannelMotionEnd();  // times the moves still queued for the graphic estimate
   for (double& d : m_RotaryDiameter) d = 0.0;
-  m_ConstantSurfaceSpeed = m_FeedPerRevMode = 0;
+  m_CssActive = m_FeedPerRevMode = 0;
   m_LengthCompOn = 1;
   SetLengthCorrector(m_H);
   m_InterruptionSaved = m_ReturnRequested = 0;

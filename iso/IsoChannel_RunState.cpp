@@ -32,12 +32,12 @@ void IsoChannel::ResetState(int32_t searchLine, int32_t calledSearchLine, int32_
     g_CNC.Plc().SetFlagBit(3, 4, m_Continuous);
   }
   m_CompileCompensation = 0;
-  m_AbortFlag = 0;
+  m_AbortRequest = 0;
   m_StepRequest = 0;
   ResetStacks();
   int32_t gen88 = GenInt(88);
   if (keepModes == 0) {
-    m_ConstantSurfaceSpeed = m_FeedPerRevActive = 0;
+    m_CssActive = m_FeedPerRevActive = 0;
     m_FeedPerRevMode = (gen88 & 0x4) ? 1 : 0;
     m_IncrementalCentres = (gen88 & 0x400) ? 1 : 0;
     bool noLookAhead = (gen88 & 0x10000) != 0;
@@ -46,7 +46,7 @@ void IsoChannel::ResetState(int32_t searchLine, int32_t calledSearchLine, int32_
     m_Gen88Bit80 = gen88 & 0x80;
     m_RapidMode = (gen88 & 0x80) ? 1 : 0;
     m_LastS = 0;
-    m_ProgrammedS = g_CNC.Plc().GetTemporary(4);
+    m_SpindleSpeed = g_CNC.Plc().GetTemporary(4);
     m_TappingAxes[0] = m_TappingAxes[1] = -1;
   }
   m_LookAheadCode = m_SimulatedProgramMode = m_SimulationWord = 0;
@@ -100,7 +100,7 @@ void IsoChannel::ResetState(int32_t searchLine, int32_t calledSearchLine, int32_
     m_AxisRecords[a].end = m < 0 ? 0.0 : g_CNC.Axes().GetAxisPosition(m);
   }
   LoadCorrectorTables();
-  m_SearchTool = m_SearchD = m_SearchH = m_RecordedSpindle = m_RecordedCoolant = 0;
+  m_SearchTool = m_SearchD = m_SearchH = m_SpindleRecord = m_CoolantRecord = 0;
   m_AuxStopMode = 0;
   m_AuxStopIndex = -1;
 }

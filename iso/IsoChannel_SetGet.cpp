@@ -123,7 +123,7 @@ char* IsoChannel::ResolveUserFilePath(char* out, const char* name) {
 }
 
 // A statement wait ends early on the abort of a part program (never of a macro or the PLC).
-bool IsoChannel::StatementWaitEnds() { return !m_ExecPos.inMacro && m_AbortFlag; }
+bool IsoChannel::StatementWaitEnds() { return !m_ExecPos.inMacro && m_AbortRequest; }
 
 // ---- SET ---------------------------------------------------------------------------------------
 

@@ -43,7 +43,7 @@ int32_t IsoChannel::LoadPlcPrograms(int32_t* failedSlot) {
   if (m_PlcState == 2) return 0;
   ClearSystemSlots();
   LoadPlcMessages();
-  m_ScanStart = m_PreviousScanStart = 0;
+  m_PlcScanStart = m_PlcPrevScanStart = 0;
   SetVariable(0, 0.0);
   InitPlcImage();
   char n1[32], n2[32], n3[32], n4[32];

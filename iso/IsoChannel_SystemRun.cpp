@@ -35,7 +35,7 @@ int32_t IsoChannel::EnterSystemProgram(int32_t slot) {
   target.callKind = 2;
   if (!PushCallFrame(target, 0)) return 4;
   if (slot == -1) {
-    m_ScanStart = g_CNC.GetTimeMs();
+    m_PlcScanStart = g_CNC.GetTimeMs();
     m_PlcState = 2;
   }
   return 0;
@@ -90,15 +90,15 @@ int32_t IsoChannel::RunSystemBlocks(int32_t slot, int32_t* failedBlock) {
 void IsoChannel::EndPlcScan() {
   if (m_Variables[0] == 0.0) {
     m_Variables[0] = 1.0;
-    m_PreviousScanStart = m_ScanStart;
+    m_PlcPrevScanStart = m_PlcScanStart;
   }
   m_ScanToggle = !m_ScanToggle;
   int32_t now = g_CNC.GetTimeMs();
-  m_ScanTime = now - m_ScanStart;
+  m_ScanTime = now - m_PlcScanStart;
   if (m_ScanTime > m_LongestScanTime) m_LongestScanTime = m_ScanTime;
-  m_ScanPeriod = m_ScanStart - m_PreviousScanStart;
-  if (m_ScanPeriod > m_LongestScanPeriod) m_LongestScanPeriod = m_ScanPeriod;
-  m_PreviousScanStart = m_ScanStart;
+  m_PlcLateness = m_PlcScanStart - m_PlcPrevScanStart;
+  if (m_PlcLateness > m_PlcMaxLateness) m_PlcMaxLateness = m_PlcLateness;
+  m_PlcPrevScanStart = m_PlcScanStart;
 }
 
 // A failing system program is reported once, until the messages are cleared.

@@ -87,9 +87,9 @@ int32_t IsoChannel::ThreadLoop() {
       // into slot 91 waits for it.
       WaitFreeMemory();
       EnterCriticalSection(&m_ThreadLock);
-      m_FreeMemoryThread = _beginthreadex(nullptr, 32768, &IsoChannel::FreeMemoryThreadEntry,
+      m_FreeMemoryHandle = _beginthreadex(nullptr, 32768, &IsoChannel::FreeMemoryThreadEntry,
                                           this, 0, nullptr);
-      if (m_FreeMemoryThread != 0) g_CNC.RegisterThread(m_FreeMemoryThread, "Free Memory");
+      if (m_FreeMemoryHandle != 0) g_CNC.RegisterThread(m_FreeMemoryHandle, "Free Memory");
       LeaveCriticalSection(&m_ThreadLock);
       m_ProgramActive = 0;
     }
@@ -109,8 +109,8 @@ int32_t IsoChannel::FreeMainProgram() {
 // Waits for the last "Free Memory" thread of the channel and forgets it.
 void IsoChannel::WaitFreeMemory() {
   EnterCriticalSection(&m_ThreadLock);
-  HANDLE thread = m_FreeMemoryThread;
-  m_FreeMemoryThread = 0;
+  HANDLE thread = m_FreeMemoryHandle;
+  m_FreeMemoryHandle = 0;
   LeaveCriticalSection(&m_ThreadLock);
   if (thread == 0) return;
   WaitForSingleObject(thread, INFINITE);
@@ -131,7 +131,7 @@ int32_t IsoChannel::SyncPlcThreadBody() {
     if (m_PlcState != 0) m_PlcState = 1;
     if (m_Kind == CH_PLC) g_CNC.Plc().ExecuteAxisCommands();
     if (m_StopRequest) break;
-    SuspendThread(m_ChannelThread);
+    SuspendThread(m_ThreadHandle);
   }
   return 0;
 }
@@ -148,21 +148,21 @@ void IsoChannel::RaisePlcFault() {
 // Once per real-time tick: the scan may take half a period and must start within two; a fault
 // keeps the thread suspended until the channel reset clears flag 40.0.
 void IsoChannel::ResumeSyncPlcThread() {
-  if (!g_CNC.IsPlcSynchronous() || m_Kind != CH_PLC || m_ChannelThread == 0) return;
+  if (!g_CNC.IsPlcSynchronous() || m_Kind != CH_PLC || m_ThreadHandle == 0) return;
   PLC_Module& plc = g_CNC.Plc();
   if (plc.GetFlagBit(40, 0)) RaisePlcFault();
   int32_t now = g_CNC.GetTimeMs();
   int32_t state = m_PlcState;
-  if (state == 2 && Diff(now, m_ScanStart) > m_PlcPeriod / 2) {
+  if (state == 2 && Diff(now, m_PlcScanStart) > m_PlcPeriod / 2) {
     RaisePlcFault();
     plc.m_Flag[40] |= 0x01;
   }
-  if (state == 1 && m_PreviousScanStart != 0 && Diff(now, m_PreviousScanStart) > 2 * m_PlcPeriod) {
+  if (state == 1 && m_PlcPrevScanStart != 0 && Diff(now, m_PlcPrevScanStart) > 2 * m_PlcPeriod) {
     RaisePlcFault();
     plc.m_Flag[40] |= 0x01;
-    m_ScanPeriod = Diff(now, m_PreviousScanStart);
-    if (m_ScanPeriod > m_LongestScanPeriod) m_LongestScanPeriod = m_ScanPeriod;
+    m_PlcLateness = Diff(now, m_PlcPrevScanStart);
+    if (m_PlcLateness > m_PlcMaxLateness) m_PlcMaxLateness = m_PlcLateness;
   }
-  if (state == 1 && !plc.GetFlagBit(40, 0) && Diff(now, m_PreviousScanStart) >= m_PlcPeriod)
-    ResumeThread(m_ChannelThread);
+  if (state == 1 && !plc.GetFlagBit(40, 0) && Diff(now, m_PlcPrevScanStart) >= m_PlcPeriod)
+    ResumeThread(m_ThreadHandle);
 }

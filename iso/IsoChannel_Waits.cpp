@@ -30,7 +30,7 @@ int32_t IsoChannel::AbortTest() {
     Abort();
     return 1;
   }
-  return (m_AbortFlag && !m_ExecPos.inMacro) ? 1 : 0;
+  return (m_AbortRequest && !m_ExecPos.inMacro) ? 1 : 0;
 }
 
 int32_t IsoChannel::WaitTurn() {
@@ -45,7 +45,7 @@ int32_t IsoChannel::WaitCycleStart() {
       Abort();
       return 1;
     }
-    if (m_AbortFlag && !m_ExecPos.inMacro) return 1;
+    if (m_AbortRequest && !m_ExecPos.inMacro) return 1;
     if (m_CycleStarted) return 0;
     if (m_StepRequest) {
       m_StepRequest = 0;

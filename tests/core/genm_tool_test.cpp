@@ -25,7 +25,7 @@ class GenmToolTest : public GenmRig {
 };
 
 TEST_F(GenmToolTest, ManualChangeSwitchesCoolantOffAndStoresTheTool) {
-  ch().m_Tool = 3;
+  ch().m_ToolNumber = 3;
   plc().SetOutputBit(1, 5, 1);
   plc().SetOutputBit(1, 3, 1);
   Start([this] { return genm().ToolChange(1, 7, 0); });
@@ -40,7 +40,7 @@ TEST_F(GenmToolTest, ManualChangeSwitchesCoolantOffAndStoresTheTool) {
 }
 
 TEST_F(GenmToolTest, SameToolKeepsTheCoolantOn) {
-  ch().m_Tool = 4;
+  ch().m_ToolNumber = 4;
   plc().SetOutputBit(1, 5, 1);
   Start([this] { return genm().ToolChange(1, 4, 0); });
   EXPECT_EQ(Finish(), 0);
@@ -49,7 +49,7 @@ TEST_F(GenmToolTest, SameToolKeepsTheCoolantOn) {
 }
 
 TEST_F(GenmToolTest, SecondChannelStoresInItsOwnParameter) {
-  ch(2).m_Tool = 1;
+  ch(2).m_ToolNumber = 1;
   Start([this] { return genm().ToolChange(2, 9, 0); });
   EXPECT_EQ(Finish(), 1);
   EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 542), 9.0);
@@ -57,7 +57,7 @@ TEST_F(GenmToolTest, SecondChannelStoresInItsOwnParameter) {
 }
 
 TEST_F(GenmToolTest, ToolOutOfRangeFailsAndKeepsTheTool) {
-  ch().m_Tool = 3;
+  ch().m_ToolNumber = 3;
   Gen(112, 3);
   plc().SetOutputBit(1, 5, 1);
   Start([this] { return genm().ToolChange(1, 300, 0); });
@@ -83,7 +83,7 @@ TEST_F(GenmToolTest, ToolChangedByMacroIsStoredToo) {
 
 TEST_F(GenmToolTest, MacroErrorStoresNothing) {
   Gen(112, 5);
-  ch().m_Tool = 5;
+  ch().m_ToolNumber = 5;
   Macro(6, -1.0);
   EXPECT_EQ(genm().ToolChange(1, 8, 0), 2);
   EXPECT_EQ(ch().GetActiveTool(), 5);

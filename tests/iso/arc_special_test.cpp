@@ -69,7 +69,7 @@ TEST_F(ArcSpecial, ArcOnADiameterAxisRunsAsStraightMovesOnTheArc) {
     EXPECT_EQ(moves.size(), 158u);  // a quarter of 62.83 in steps of 0.1
     EXPECT_NEAR(ch->GetAxisRecords()[C].end, c.end, 1e-9);
     EXPECT_EQ(ch->m_WaitMode, 0);
-    EXPECT_EQ(ch->m_AbortFlag, 0);
+    EXPECT_EQ(ch->m_AbortRequest, 0);
   }
 }
 
@@ -177,7 +177,7 @@ TEST_F(ArcSpecial, RefusedStepEndsTheArc) {
   g_CNC.Axes().SetEmergency(1);
   Arc(X, Y, 0.0, 10.0, 0.0, 0.0, -1);
   EXPECT_EQ(moves.size(), 1u);
-  EXPECT_EQ(ch->m_AbortFlag, 1);
+  EXPECT_EQ(ch->m_AbortRequest, 1);
   EXPECT_EQ(std::count(g_MainFrame.m_Shown.begin(), g_MainFrame.m_Shown.end(), "W34 "), 1);
   EXPECT_EQ(ch->m_WaitMode, 0);
 }

@@ -84,14 +84,14 @@ TEST_F(CompileThreads, LoadWaitsForTheFreeMemoryThreadOfThePreviousRun) {
   IsoChannel& ch = Open(CH_ISO1);
   static std::atomic<bool> release;
   release = false;
-  ch.m_FreeMemoryThread = _beginthreadex(
+  ch.m_FreeMemoryHandle = _beginthreadex(
       nullptr, 0,
       [](void*) -> unsigned {
         while (!release) Sleep(0);
         return 0;
       },
       nullptr, 0, nullptr);
-  ASSERT_NE(ch.m_FreeMemoryThread, 0u);
+  ASSERT_NE(ch.m_FreeMemoryHandle, 0u);
   ch.m_ProgressStage = 42;
   ASSERT_EQ(ch.StartProgramCompile("C:\\ISO\\P1.TXT", &window, -1, 0, 0, 0, 0, 0), 1);
   for (int i = 0; i < 20000; ++i) Sleep(0);
@@ -100,7 +100,7 @@ TEST_F(CompileThreads, LoadWaitsForTheFreeMemoryThreadOfThePreviousRun) {
   release = true;
   ch.WaitCompileThread();
   EXPECT_EQ(Stages(), Then(kPrepared, {0, 0}));
-  EXPECT_EQ(ch.m_FreeMemoryThread, 0u);
+  EXPECT_EQ(ch.m_FreeMemoryHandle, 0u);
 }
 
 TEST_F(CompileThreads, MissingFileReportsSeven) {

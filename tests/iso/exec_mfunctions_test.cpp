@@ -37,7 +37,7 @@ TEST_F(MFunctions, ShapesAndNumbersOutsideTheTableGiveThree) {
 
 TEST_F(MFunctions, M99InTheMainProgramAbortsWithThree) {
   EXPECT_EQ(Exec("M99"), 3);
-  EXPECT_EQ(ch->m_AbortFlag, 1);
+  EXPECT_EQ(ch->m_AbortRequest, 1);
   EXPECT_EQ(Exec("M99", 1), 3);
 }
 
@@ -52,9 +52,9 @@ TEST_F(MFunctions, M30InsideAMacroGivesThree) {
 TEST_F(MFunctions, SuppressedSpindleStillRecordsTheDirection) {
   g_CNC.Plc().SetFlagBit(0, 5, 1);
   ASSERT_EQ(Exec("M3"), 0);
-  EXPECT_EQ(ch->m_RecordedSpindle, 1);
+  EXPECT_EQ(ch->m_SpindleRecord, 1);
   ASSERT_EQ(Exec("M4"), 0);
-  EXPECT_EQ(ch->m_RecordedSpindle, -1);
+  EXPECT_EQ(ch->m_SpindleRecord, -1);
 }
 
 TEST_F(MFunctions, OptionalStopOnlyWithItsFlag) {
@@ -75,8 +75,8 @@ TEST_F(MFunctions, BlockSearchOnlyRecords) {
   for (const auto& c : cases) EXPECT_EQ(Exec(c.line), 0) << c.line;
   EXPECT_EQ(ch->GetActiveTool(), tool);
   EXPECT_EQ(ch->m_SearchTool, 12);
-  EXPECT_EQ(ch->m_RecordedSpindle, -1);
-  EXPECT_EQ(ch->m_RecordedCoolant, 8);
+  EXPECT_EQ(ch->m_SpindleRecord, -1);
+  EXPECT_EQ(ch->m_CoolantRecord, 8);
 }
 
 TEST_F(MFunctions, M30RewindsAndStopsTheCycle) {

@@ -25,7 +25,7 @@ TEST_F(ExecWords, SpindleSpeedIsLimitedToTheAxisMaximum) {
   ASSERT_GE(m, 0);
   SetAxis(m, 14, 3000);
   ASSERT_EQ(Exec("S4500"), 0);
-  EXPECT_EQ(ch->m_ProgrammedS, 3000);
+  EXPECT_EQ(ch->m_SpindleSpeed, 3000);
 }
 
 TEST_F(ExecWords, ToolAndCorrectorWords) {

@@ -192,7 +192,7 @@ TEST_F(GCodes, PositionWaitsEndWhenTheAxisIsThere) {
   EXPECT_EQ(Exec("G37 X-1"), 0);
   EXPECT_EQ(Exec("G36 Q1"), 3);
   // G37 X5 never holds while X stands at 0: the abort ends the wait with 0.
-  ch->m_AbortFlag = 1;
+  ch->m_AbortRequest = 1;
   EXPECT_EQ(Exec("G37 X5"), 0);
 }
 

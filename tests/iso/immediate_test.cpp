@@ -58,15 +58,15 @@ TEST_F(Immediate, PlaneByLettersWithAnInvertedToolAxis) {
 }
 
 TEST_F(Immediate, ToolChangeRequestRunsOnTheServiceStep) {
-  ch->m_Tool = 1;
+  ch->m_ToolNumber = 1;
   ch->PostImmediateLine("M96 V5");
   WithTicks([&] { ch->ExecuteImmediateLine(); });
   EXPECT_EQ(ch->GetPendingMFunction(), 6);
   EXPECT_EQ(ch->m_MRequestValue, 5.0);
-  EXPECT_EQ(ch->m_Tool, 1);
+  EXPECT_EQ(ch->m_ToolNumber, 1);
   WithTicks([&] { ch->ServiceStep(); });
   EXPECT_EQ(ch->GetPendingMFunction(), 0);
-  EXPECT_EQ(ch->m_Tool, 5);
+  EXPECT_EQ(ch->m_ToolNumber, 5);
   EXPECT_EQ(ch->m_D, 5);
   EXPECT_EQ(ch->m_RequestedTool, 5);
 }
@@ -117,9 +117,9 @@ TEST_F(Immediate, FeedPerRevolutionTakesTheCommandedSpeed) {
   SetAxis(spindle, 16, 360.0);
   g_CNC.Plc().m_CycleTime = 2.0;
   g_CNC.Plc().SetTemporary(4, 1000);
-  ch->m_ProgrammedS = 0;
+  ch->m_SpindleSpeed = 0;
   EXPECT_EQ(Line("G95"), 0);
-  EXPECT_EQ(ch->m_ProgrammedS, 1000);
+  EXPECT_EQ(ch->m_SpindleSpeed, 1000);
   EXPECT_DOUBLE_EQ(ch->GetVariable(5), 12.0);  // 1000 * 360 * 2 / 60000
   EXPECT_EQ(ch->m_FeedPerRevMode, 1);
   EXPECT_EQ(Line("G94"), 0);

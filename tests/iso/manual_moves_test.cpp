@@ -16,7 +16,7 @@ class ManualMoves : public PositioningFixture {
   static void RecordAndStop(void* context, const AxesMoveRequest& r) {
     auto* self = static_cast<ManualMoves*>(context);
     self->moves.push_back(r);
-    if (static_cast<int>(self->moves.size()) == self->abortAt) self->ch->m_AbortFlag = 1;
+    if (static_cast<int>(self->moves.size()) == self->abortAt) self->ch->m_AbortRequest = 1;
   }
   // Plays the axes until none of the channel's axes moves any more.
   void Settle() {
@@ -75,7 +75,7 @@ TEST_F(ManualMoves, FeedPerRevolutionOnlyInModeZeroUnderG95) {
     moves.clear();
     ch->m_FeedPerRevMode = c.g95;
     ch->m_FeedPerRevActive = 0;
-    ch->m_ProgrammedS = 1000;
+    ch->m_SpindleSpeed = 1000;
     ch->m_DisplayedFeedPerRevolution = 0.0;
     ASSERT_EQ(ch->ManualMoveAxis(c.mode, Y, c.feed, 100.0, 100.0, target += 1.0), 1);
     ASSERT_EQ(moves.size(), 1u);
@@ -154,7 +154,7 @@ TEST_F(ManualMoves, AnInterruptedWaitAbandonsTheStepsAndStopsTheAxis) {
   Do([&] { r = ch->MoveAxisSteps(X, 0, 10, 200.0, 4, 2, 0.5, 0, 0, 0.0, 1, -5.0, 3000.0, 0.0); });
   EXPECT_EQ(r, 0);
   EXPECT_EQ(moves.size(), 2u);
-  EXPECT_EQ(ch->m_AbortFlag, 1);
+  EXPECT_EQ(ch->m_AbortRequest, 1);
 }
 
 struct PassCase {
@@ -196,7 +196,7 @@ TEST_F(ManualMoves, AnInterruptedPassAbandonsTheMove) {
   Do([&] { r = ch->MoveAxisInPasses(250.0, 0, 10, X, 4, 1.0); });
   EXPECT_EQ(r, 0);
   EXPECT_EQ(moves.size(), 3u);
-  EXPECT_EQ(ch->m_AbortFlag, 1);
+  EXPECT_EQ(ch->m_AbortRequest, 1);
 }
 
 }  // namespace

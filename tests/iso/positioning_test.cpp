@@ -18,7 +18,7 @@ TEST_F(Positioning, LinearMoveIsOneInterpolatedRequest) {
   EXPECT_EQ(r.targets[1], 20.0);
   EXPECT_EQ(r.feed, 500.0);
   EXPECT_EQ(r.accRamp, ch->m_WorkRampValue);
-  EXPECT_EQ(ch->m_AbortFlag, 0);
+  EXPECT_EQ(ch->m_AbortRequest, 0);
   EXPECT_EQ(ch->GetAxisRecords()[X].end, 10.0);
   EXPECT_EQ(ch->GetAxisRecords()[Y].end, 20.0);
 }
@@ -71,7 +71,7 @@ TEST_F(Positioning, RapidModeOneRestoresTheOverrideSelector) {
 
 TEST_F(Positioning, FeedPerRevolution) {
   ch->m_FeedPerRevMode = 1;
-  ch->m_ProgrammedS = 1000;
+  ch->m_SpindleSpeed = 1000;
   ASSERT_EQ(Exec("F0.2"), 0);
   ASSERT_EQ(Exec("G1 X10"), 0);
   ASSERT_EQ(moves.size(), 1u);
@@ -143,7 +143,7 @@ TEST_F(Positioning, AxisAfterAxisWithGeneralParameter160) {
   EXPECT_EQ(moves[0].targets[0], 10.0);
   EXPECT_EQ(moves[1].axes[0], Y);
   EXPECT_EQ(moves[1].targets[0], 20.0);
-  EXPECT_EQ(ch->m_AbortFlag, 0);
+  EXPECT_EQ(ch->m_AbortRequest, 0);
   // A single axis never takes this way, and other bits leave the axes together.
   SetGen(160, 15);
   ASSERT_EQ(Exec("G1 X0 Y0"), 0);
@@ -157,16 +157,16 @@ TEST_F(Positioning, RefusedMoveShowsW035AndAborts) {
   ASSERT_EQ(moves.size(), 1u);
   ASSERT_FALSE(g_MainFrame.m_Shown.empty());
   EXPECT_EQ(g_MainFrame.m_Shown.back(), "W34 ");
-  EXPECT_EQ(ch->m_AbortFlag, 1);
+  EXPECT_EQ(ch->m_AbortRequest, 1);
   EXPECT_EQ(ch->m_CycleStarted, 0);
   // The axis after axis variant too.
-  ch->m_AbortFlag = 0;
+  ch->m_AbortRequest = 0;
   g_MainFrame.m_Shown.clear();
   SetGen(160, 16);
   ch->MoveAxes2(X, Y, 500.0, 100.0, 1.0, 2.0);
   EXPECT_EQ(moves.size(), 2u);  // the second axis is not tried
   EXPECT_EQ(g_MainFrame.m_Shown.size(), 1u);
-  EXPECT_EQ(ch->m_AbortFlag, 1);
+  EXPECT_EQ(ch->m_AbortRequest, 1);
 }
 
 // Under active kinematics outside planner mode a rotary move is cut into steps of at most 15,
@@ -197,7 +197,7 @@ TEST_F(Positioning, RotaryStepsUnderKinematics) {
     EXPECT_DOUBLE_EQ(moves[i].targets[1], x[i]) << i;
   }
   EXPECT_EQ(ch->m_WaitMode, 0);  // back after the steps
-  EXPECT_EQ(ch->m_AbortFlag, 0);
+  EXPECT_EQ(ch->m_AbortRequest, 0);
 }
 
 TEST_F(Positioning, BlockSearchOnlyRecordsTargets) {
@@ -235,7 +235,7 @@ TEST_F(Positioning, NonFiniteOrBadAxisNeverMoves) {
   ch->MoveAxes2(X, Y, 500.0, 100.0, NAN, 2.0);
   ch->MoveAxis(X, INFINITY, 100.0, 100.0, 1.0);
   EXPECT_TRUE(moves.empty());
-  EXPECT_EQ(ch->m_AbortFlag, 0);
+  EXPECT_EQ(ch->m_AbortRequest, 0);
 }
 
 // The graphic channel moves nothing: a path record per move (per axis with GEN 160 bit 4),

@@ -18,7 +18,7 @@ TEST_F(SyncPlcFault, WatchdogTakesNoLockThatAnotherThreadHolds) {
   image.SetTemporary(PLC_U_ALARM, 0);
   // A scan that did not start within two periods.
   plc.m_PlcState = 1;
-  plc.m_PreviousScanStart = 1000;
+  plc.m_PlcPrevScanStart = 1000;
   g_CNC.m_TickCount = 1030;
   std::atomic<int> stage{0};
   std::thread holder([&] {

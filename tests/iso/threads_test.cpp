@@ -44,15 +44,15 @@ TEST_F(ChannelThreads, SynchronousPlcWatchdogAtTenMilliseconds) {
     Plc().SetFlagBit(40, 0, 0);
     // Slot 90 holds no program: a resumed scan ends at once and leaves the state as it was.
     plc.m_PlcState = c.state;
-    plc.m_ScanStart = c.scanStart;
-    plc.m_PreviousScanStart = c.prevStart;
-    plc.m_ScanPeriod = -1;
+    plc.m_PlcScanStart = c.scanStart;
+    plc.m_PlcPrevScanStart = c.prevStart;
+    plc.m_PlcLateness = -1;
     SetTimeMs(c.now);
     plc.ResumeSyncPlcThread();
     EXPECT_EQ(Plc().GetTemporary(PLC_U_ALARM), c.fault ? 0x10003 : 0);
     EXPECT_EQ(Plc().GetFlagBit(0, 7), c.fault ? 1 : 0);
     EXPECT_EQ(Plc().GetFlagBit(40, 0), c.fault ? 1 : 0);
-    EXPECT_EQ(plc.m_ScanPeriod, c.lateness);
+    EXPECT_EQ(plc.m_PlcLateness, c.lateness);
   }
   // An earlier emergency cause stays, and a raised fault is raised again on every tick.
   Plc().SetTemporary(PLC_U_ALARM, 7);
@@ -69,7 +69,7 @@ TEST_F(ChannelThreads, SynchronousPlcWatchdogAtTenMilliseconds) {
 TEST_F(ChannelThreads, FreePlcModeHasNoWatchdog) {
   IsoChannel& plc = Open(CH_PLC);
   plc.m_PlcState = 2;
-  plc.m_ScanStart = 1000;
+  plc.m_PlcScanStart = 1000;
   SetTimeMs(2000);
   plc.ResumeSyncPlcThread();
   EXPECT_EQ(Plc().GetTemporary(PLC_U_ALARM), 0);
@@ -132,7 +132,7 @@ TEST_F(ChannelThreads, AbortStopsTheCycleAndMarksIt) {
   IsoChannel& ch = Open(CH_ISO1);
   ch.CycleStart();
   g_CNC.Iso().AbortIsoChannels();
-  EXPECT_EQ(ch.m_AbortFlag, 1);
+  EXPECT_EQ(ch.m_AbortRequest, 1);
   EXPECT_EQ(ch.IsCycleStarted(), 0);
   EXPECT_EQ(Plc().GetFlagBit(4, 6), 1);
 }

@@ -41,7 +41,7 @@ TEST_F(Tools, UnusableToolShowsW036AndAbandonsTheRun) {
   Tool(5).STATUS = 0x20 | 0x10;  // worn out, no twin
   g_MainFrame.m_Shown.clear();
   Change(5);
-  EXPECT_EQ(ch->m_AbortFlag, 1);
+  EXPECT_EQ(ch->m_AbortRequest, 1);
   // Warning 35 is the text "W036 - Tool not available !".
   ASSERT_FALSE(g_MainFrame.m_Shown.empty());
   EXPECT_EQ(g_MainFrame.m_Shown.back(), "W35 ");
@@ -111,15 +111,15 @@ TEST_F(Tools, NextToolIsTheToolOfTheNextToolChangeLine) {
 TEST_F(Tools, SpindleAndCoolantAreRecordedOutsideSystemPrograms) {
   IsoChannel& g = Open(CH_GRAPHIC, 1);
   EXPECT_EQ(g.SpindleStart(1), 0);
-  EXPECT_EQ(g.m_RecordedSpindle, 0);
+  EXPECT_EQ(g.m_SpindleRecord, 0);
   ch->m_ExecPos.inMacro = 1;
   g_CNC.Genm().SpindleStart(CH_ISO1, 1);
   int r = -1;
   Drive([&] { r = ch->CoolantOn(8); });
-  EXPECT_EQ(ch->m_RecordedCoolant, 0);
+  EXPECT_EQ(ch->m_CoolantRecord, 0);
   ch->m_ExecPos.inMacro = 0;
   Drive([&] { r = ch->CoolantOn(8); });
-  EXPECT_EQ(ch->m_RecordedCoolant, 8);
+  EXPECT_EQ(ch->m_CoolantRecord, 8);
 }
 
 TEST_F(Tools, FeedPerRevolutionFlags) {
@@ -167,11 +167,11 @@ TEST_F(Tools, ConstantSurfaceSpeedWithCuttingSpeed) {
   SetAxis(m, 14, 5000);
   ch->m_ExecutionActive = 0;  // block search: the speed is only recorded
   ch->SetConstantSurfaceSpeed(200, 0, 0.0, 0.0, 2000);
-  EXPECT_EQ(ch->m_ProgrammedS, 2000);
-  EXPECT_EQ(ch->m_ConstantSurfaceSpeed, 1);
+  EXPECT_EQ(ch->m_SpindleSpeed, 2000);
+  EXPECT_EQ(ch->m_CssActive, 1);
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(2, 2), 1);
   ch->SetConstantSurfaceSpeed(0, 0, 0.0, 0.0, 0);
-  EXPECT_EQ(ch->m_ConstantSurfaceSpeed, 0);
+  EXPECT_EQ(ch->m_CssActive, 0);
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(2, 2), 0);
 }
 

@@ -27,7 +27,7 @@ TEST_F(Waits, DwellRunsOnTheTimeBase) {
 }
 
 TEST_F(Waits, AbortEndsWaitsOutsideSystemProgramsOnly) {
-  ch->m_AbortFlag = 1;
+  ch->m_AbortRequest = 1;
   EXPECT_EQ(Dwell(20), 1);
   ch->SetExecutionPosition(0, 6, 1, 2, 0, nullptr, 0, 0);
   EXPECT_EQ(Dwell(20), 0);
@@ -44,7 +44,7 @@ TEST_F(Waits, CycleStartWait) {
   ch->m_StepRequest = 1;
   EXPECT_EQ(ch->WaitCycleStart(), 0);
   EXPECT_EQ(ch->m_StepRequest, 0);
-  ch->m_AbortFlag = 1;
+  ch->m_AbortRequest = 1;
   EXPECT_EQ(ch->WaitCycleStart(), 1);
 }
 
@@ -209,7 +209,7 @@ TEST_F(MotionWaits, InterruptionPointHoldsTheWait) {
   };
   for (const auto& set : busy) {
     ch->m_ReturnRequested = ch->m_MRequest[0] = ch->m_ImmediateLineState = 0;
-    ch->m_AbortFlag = 0;
+    ch->m_AbortRequest = 0;
     set();
     o = Run([&] { return ch->WaitAxisMotionEnd(0, 1); }, [&] { g_CNC.SetEmergency(1); });
     EXPECT_FALSE(o.held);
