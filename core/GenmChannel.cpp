@@ -15,8 +15,8 @@ bool HasToolTimer(int32_t channel) { return channel == CH_ISO1 || channel == CH_
 }  // namespace
 
 bool RequestM95(IsoChannel& ch) {
-  if (ch.m_MRequest[0] != 0) return false;
-  ch.m_MRequest[0] = 95;
+  if (ch.m_MRequestCode != 0) return false;
+  ch.m_MRequestCode = 95;
   return true;
 }
 

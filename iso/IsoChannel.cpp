@@ -157,12 +157,12 @@ int32_t IsoChannel::Init(int32_t kind, int32_t isoNumber, int32_t pathFlag) {
   LoadCorrectorTables();
   InitAxisRoles();
   ResetState(-1, 0, 0, 0);
-  for (int32_t& w : m_MRequest) w = 0;
+  m_MRequestCode = m_MRequestState = m_MRequestBusy = 0;
   m_ImmediateLineState = m_ImmediateWord = 0;
   m_RunStartTime = m_RunEndTime = 0;
   m_ProgramActive = 0;
   m_StepRequest = 0;
-  m_MacroCallSlot[0] = m_MacroCallSlot[1] = 0;
+  m_MacroSlot = m_MacroActive = 0;
   std::snprintf(m_TextOperand, sizeof m_TextOperand, "%s", "TEXT");
   std::snprintf(m_FontName, sizeof m_FontName, "%s", "ARIAL");
   m_TextPlaneAxes[0] = static_cast<uint8_t>(m_PlaneAxis1);

@@ -75,7 +75,7 @@ class IsoChannel {
   double GetVariable(int32_t n) const;
   void SetVariable(int32_t n, double value);
   int32_t GetActiveTool() const { return m_ToolNumber; }
-  int32_t GetPendingMFunction() const { return m_MRequest[0]; }
+  int32_t GetPendingMFunction() const { return m_MRequestCode; }
   int32_t IsInterruptionSaved() const { return m_InterruptionSaved; }
   int32_t IsInMacroCall() const { return m_ExecPos.inMacro; }
   int32_t GetKind() const { return m_Kind; }
@@ -313,7 +313,7 @@ class IsoChannel {
   int32_t m_StreamedMode = 0;
   int32_t m_DncMode = 0;
   double m_DisplayedFeedPerMinute = 0.0;
-  double m_DisplayedFeedPerRevolution = 0.0;
+  double m_ProgrammedFeedPerRev = 0.0;
   int32_t m_CompileCompensation = 0;
   int32_t m_RunWord = 0;
   int32_t m_ValueCount = 0;
@@ -347,7 +347,7 @@ class IsoChannel {
   int32_t m_LookAheadLevel = 0;
   int32_t m_LookAheadParameter = 0;
   double m_LookAheadTolerance = 0.01;
-  int32_t m_SimulatedProgramMode = 0;
+  int32_t m_LookAheadMode = 0;
   int32_t m_SimulationWord = 0;
   int32_t m_PlaneCode = 17;
   int32_t m_MotionCode = 1;
@@ -358,7 +358,8 @@ class IsoChannel {
   int32_t m_FeedPerRevMode = 0;
   int32_t m_FeedPerRevActive = 0;
   int32_t m_IncrementalCentres = 0;
-  int32_t m_MacroCallSlot[2] = {};
+  int32_t m_MacroSlot = 0;    // slot of the machining macro being run
+  int32_t m_MacroActive = 0;  // 1 while it runs
   int32_t m_MirrorState[4] = {};
   int32_t m_RotationState[4] = {};
   int32_t m_PatternWords[7] = {};  // word 0: G163 running
@@ -385,7 +386,10 @@ class IsoChannel {
   int32_t m_ImmediateWord = 0;
   int32_t m_MServiceWord = 0;
   char m_ImmediateLineText[304] = {};
-  int32_t m_MRequest[5] = {};
+  // The pending M-function request: code (0 none), state (1 plain, 2 with a value), busy.
+  int32_t m_MRequestCode = 0;
+  int32_t m_MRequestState = 0;
+  int32_t m_MRequestBusy = 0;
   double m_Variables[CHANNEL_VARIABLES] = {};
   int32_t m_RunStartTime = 0;
   int32_t m_RunEndTime = 0;
@@ -399,7 +403,10 @@ class IsoChannel {
   CRITICAL_SECTION m_EventLock;
   uint8_t m_GWordLimits[100];
   uint8_t m_MWordLimits[100];
-  double m_Correctors[3][CORRECTORS] = {};  // length 1, length 2, radius
+  // Per tool record: LEN1 + OLEN1, LEN2 + OLEN2, R + OR.
+  double m_CorrectorLength1[CORRECTORS] = {};
+  double m_CorrectorLength2[CORRECTORS] = {};
+  double m_CorrectorRadius[CORRECTORS] = {};
   FrameSet m_FrameSet;
   BlockContext* m_BlockContext = nullptr;
   int32_t m_MessageCount = 0;
@@ -945,7 +952,6 @@ class IsoChannel {
   int32_t ExecuteImmediateM(const BlockWord* block);
   void ExecuteImmediateToolChange(int32_t tool);
   void ExecuteImmediateSpindleSpeed(int32_t s);
-  // m_MRequest words: 0 code, 1 state (1 plain, 2 with value), 2 busy.
   double m_MRequestValue = 0.0;
 
  private:
@@ -1193,7 +1199,7 @@ class IsoChannel {
 
   // ==== Look-ahead time estimate of the graphic channel ====
  public:
-  // In the look-ahead mode (m_SimulatedProgramMode) the graphic channel runs its moves through
+  // In the look-ahead mode (m_LookAheadMode) the graphic channel runs its moves through
   // a block preparation and pipeline of its own; otherwise each move is timed at its feed.
   void StartLookAheadEstimate();
   void QueueLookAheadMove();
@@ -1219,7 +1225,7 @@ class IsoChannel {
     LookAheadEstimator* m_Estimator = nullptr;
   };
   LookAheadEstimatorOwner m_LookAheadEstimator;
-  int32_t m_PrevLookAheadMode = 0;  // m_SimulatedProgramMode at the previous move
+  int32_t m_PrevLookAheadMode = 0;  // m_LookAheadMode at the previous move
   int32_t m_MoveBatchCount = 0;     // moves in the batch, -1 while the end of input is handed
   int32_t m_MoveSequence = 1;       // number of the next move
   double m_LastReportTime = 0.0;    // time of the last execution report taken

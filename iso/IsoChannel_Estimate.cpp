@@ -44,7 +44,7 @@ double AxisOverride(int32_t machineAxis) {
 // whole once the look-ahead mode ends.
 void IsoChannel::UpdateSimulation() {
   if (m_Kind != CH_GRAPHIC) return;
-  if (m_SimulatedProgramMode) {
+  if (m_LookAheadMode) {
     if (!m_PrevLookAheadMode) StartLookAheadEstimate();
     QueueLookAheadMove();
   } else if (m_PrevLookAheadMode) {
@@ -52,7 +52,7 @@ void IsoChannel::UpdateSimulation() {
   } else {
     EstimateMoveTime();
   }
-  m_PrevLookAheadMode = m_SimulatedProgramMode;
+  m_PrevLookAheadMode = m_LookAheadMode;
 }
 
 // The time of the move just recorded, at its feed.

@@ -40,7 +40,7 @@ int32_t IsoChannel::ExecuteFWord() {
   if (!std::isfinite(f)) return 3;
   if (f > m_RapidFeed) f = m_RapidFeed;
   m_ProgrammedFeed = f;
-  if (m_FeedPerRevMode && m_FeedPerRevActive) m_DisplayedFeedPerRevolution = f;
+  if (m_FeedPerRevMode && m_FeedPerRevActive) m_ProgrammedFeedPerRev = f;
   else m_DisplayedFeedPerMinute = f;
   return 0;
 }

@@ -184,7 +184,7 @@ int32_t IsoChannel::ExecuteG27() {
   if (count <= 1) {
     m_LookAheadCode = 0;
     if (m_Kind == CH_GRAPHIC) {
-      m_SimulatedProgramMode = 0;
+      m_LookAheadMode = 0;
       UpdateSimulation();
       return 0;
     }

@@ -41,17 +41,17 @@ int32_t IsoChannel::GetToolAxis() const {
 
 double IsoChannel::GetCorrectorRadius(int32_t n) const {
   if (n <= 0 || n > CORRECTORS) return 0.0;
-  return m_Correctors[2][n - 1];
+  return m_CorrectorRadius[n - 1];
 }
 
 double IsoChannel::GetCorrectorLength1(int32_t n) const {
   if (n <= 0 || n > CORRECTORS) return 0.0;
-  return m_Correctors[0][n - 1];
+  return m_CorrectorLength1[n - 1];
 }
 
 double IsoChannel::GetCorrectorLength2(int32_t n) const {
   if (n <= 0 || n > CORRECTORS) return 0.0;
-  return m_Correctors[1][n - 1];
+  return m_CorrectorLength2[n - 1];
 }
 
 double IsoChannel::GetToolWidth(int32_t n) const {
@@ -70,9 +70,9 @@ double IsoChannel::GetRadiusCompensation(int32_t axis) const {
 void IsoChannel::LoadCorrectorTables() {
   for (int32_t k = 0; k < CORRECTORS; ++k) {
     const ToolRecord& t = g_CNC.m_Tools[k];
-    m_Correctors[0][k] = t.LEN1 + t.OLEN1;
-    m_Correctors[1][k] = t.LEN2 + t.OLEN2;
-    m_Correctors[2][k] = t.R + t.OR;
+    m_CorrectorLength1[k] = t.LEN1 + t.OLEN1;
+    m_CorrectorLength2[k] = t.LEN2 + t.OLEN2;
+    m_CorrectorRadius[k] = t.R + t.OR;
   }
 }
 
@@ -81,9 +81,9 @@ void IsoChannel::StoreCorrectorTables(int32_t n) {
   if (n < 0 || n > CORRECTORS) return;
   for (int32_t k = n == 0 ? 0 : n - 1; k < (n == 0 ? CORRECTORS : n); ++k) {
     ToolRecord& t = g_CNC.m_Tools[k];
-    t.LEN1 = m_Correctors[0][k] - t.OLEN1;
-    t.LEN2 = m_Correctors[1][k] - t.OLEN2;
-    t.R = m_Correctors[2][k] - t.OR;
+    t.LEN1 = m_CorrectorLength1[k] - t.OLEN1;
+    t.LEN2 = m_CorrectorLength2[k] - t.OLEN2;
+    t.R = m_CorrectorRadius[k] - t.OR;
   }
 }
 

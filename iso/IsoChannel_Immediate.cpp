@@ -36,9 +36,9 @@ int32_t IsoChannel::HasImmediateLine() const { return m_ImmediateLineState >= 1 
 int32_t IsoChannel::RequestM95() {
   EnterCriticalSection(&m_EventLock);
   int32_t posted = 0;
-  if (m_MRequest[0] == 0) {
-    m_MRequest[0] = 95;
-    m_MRequest[1] = 1;
+  if (m_MRequestCode == 0) {
+    m_MRequestCode = 95;
+    m_MRequestState = 1;
     m_MRequestValue = 0.0;
     posted = 1;
   }
@@ -182,10 +182,10 @@ int32_t IsoChannel::ExecuteImmediateM(const BlockWord* block) {
     return 3;
   }
   EnterCriticalSection(&m_EventLock);
-  bool free = m_MRequest[0] == 0;
+  bool free = m_MRequestCode == 0;
   if (free) {
-    m_MRequest[0] = code;
-    m_MRequest[1] = state;
+    m_MRequestCode = code;
+    m_MRequestState = state;
     m_MRequestValue = value;
   }
   LeaveCriticalSection(&m_EventLock);
@@ -193,10 +193,10 @@ int32_t IsoChannel::ExecuteImmediateM(const BlockWord* block) {
 }
 
 void IsoChannel::ServiceMRequest() {
-  int32_t code = m_MRequest[0];
-  if (code == 0 || m_MRequest[2]) return;
-  m_MRequest[2] = 1;
-  bool withValue = m_MRequest[1] == 2;
+  int32_t code = m_MRequestCode;
+  if (code == 0 || m_MRequestBusy) return;
+  m_MRequestBusy = 1;
+  bool withValue = m_MRequestState == 2;
   double value = m_MRequestValue;
   GENM_Module& genm = g_CNC.Genm();
   switch (code) {
@@ -222,9 +222,9 @@ void IsoChannel::ServiceMRequest() {
       break;
   }
   EnterCriticalSection(&m_EventLock);
-  m_MRequest[0] = 0;
-  m_MRequest[1] = 0;
-  m_MRequest[2] = 0;
+  m_MRequestCode = 0;
+  m_MRequestState = 0;
+  m_MRequestBusy = 0;
   LeaveCriticalSection(&m_EventLock);
 }
 

@@ -51,7 +51,7 @@ int32_t IsoChannel::SaveInterruptionPoint() {
   p.feedPerRev = m_FeedPerRevActive;
   p.programmedFeed = m_ProgrammedFeed;
   p.feedPerMinute = m_DisplayedFeedPerMinute;
-  p.feedPerRevolution = m_DisplayedFeedPerRevolution;
+  p.feedPerRevolution = m_ProgrammedFeedPerRev;
   p.wasSuspended = 0;
   if (Axes().IsProgramMode(m0)) {
     Axes().SuspendProgramMode(m0);
@@ -172,7 +172,7 @@ void IsoChannel::ReturnToInterruptionPoint() {
     m_FeedPerRevActive = p.feedPerRev;
     m_ProgrammedFeed = p.programmedFeed;
     m_DisplayedFeedPerMinute = p.feedPerMinute;
-    m_DisplayedFeedPerRevolution = p.feedPerRevolution;
+    m_ProgrammedFeedPerRev = p.feedPerRevolution;
     if (p.cycleStartBit) {
       Plc().SetFlagBit(3, 0, 1);
       // The PLC program clears U59; an emergency or an abort does not wait for it.

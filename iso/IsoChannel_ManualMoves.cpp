@@ -26,7 +26,7 @@ int32_t IsoChannel::ManualMoveAxis(int32_t mode, int32_t axis, double feed, doub
   if (Axes().IsAxisMoving(m)) return MANUAL_MOVE_AXIS_BUSY;
   if (m_FeedPerRevMode == 1) {
     if (mode == 0) {
-      m_DisplayedFeedPerRevolution = feed;
+      m_ProgrammedFeedPerRev = feed;
       feed *= m_SpindleSpeed;
       SetFeedPerRevActive(1);
     } else {

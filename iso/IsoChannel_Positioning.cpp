@@ -188,7 +188,7 @@ double IsoChannel::FeedPerRevolution(double feed) {
     SetFeedPerRevActive(0);
     return feed;
   }
-  m_DisplayedFeedPerRevolution = feed;
+  m_ProgrammedFeedPerRev = feed;
   SetFeedPerRevActive(1);
   return m_SpindleSpeed * feed;
 }

@@ -152,7 +152,7 @@ double IsoChannel::GetDisplayFeed() {
   bool perRev = m_FeedPerRevMode && m_FeedPerRevActive;
   if (m >= 0 && Axes().IsChannelMode() && Axes().IsAxisMoving(m) && !perRev)
     return Axes().GetSegmentFeed(m);
-  if (perRev) return m_DisplayedFeedPerRevolution;
+  if (perRev) return m_ProgrammedFeedPerRev;
   return m_DisplayedFeedPerMinute;
 }
 

@@ -142,13 +142,13 @@ int32_t IsoChannel::SetCorrectorValues(int32_t count) {
   int32_t h = m_H + m_CorrectorBase - 1, d = m_D + m_CorrectorBase - 1;
   if (count == 2 && w[1].letter == 'L') {
     if (m_H <= 0 || h < 1 || h > CORRECTORS) return 3;
-    m_Correctors[0][h - 1] = w[1].value;
+    m_CorrectorLength1[h - 1] = w[1].value;
     m_CurrentPathRecord.toolLength = w[1].value;
     return 0;
   }
   if (count == 2 && w[1].letter == 'R') {
     if (m_D <= 0 || d < 1 || d > CORRECTORS) return 3;
-    m_Correctors[2][d - 1] = w[1].value;
+    m_CorrectorRadius[d - 1] = w[1].value;
     m_CurrentPathRecord.toolDiameter = 2.0 * w[1].value;
     return 0;
   }
@@ -156,9 +156,9 @@ int32_t IsoChannel::SetCorrectorValues(int32_t count) {
       ChannelAxisOfLetter(w[2].letter) >= 0 && w[3].letter == 'R') {
     if (m_H < 1 || m_D < 1) return 0;
     if (h < 1 || h > CORRECTORS || d < 1 || d > CORRECTORS) return 3;
-    m_Correctors[0][h - 1] += w[1].value;
-    m_Correctors[1][h - 1] += w[2].value;
-    m_Correctors[2][d - 1] += w[3].value;
+    m_CorrectorLength1[h - 1] += w[1].value;
+    m_CorrectorLength2[h - 1] += w[2].value;
+    m_CorrectorRadius[d - 1] += w[3].value;
     return 0;
   }
   return 3;

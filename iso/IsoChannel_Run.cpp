@@ -246,7 +246,7 @@ void IsoChannel::EndRun() {
   m_StepRequest = 0;
   m_CycleStarted = 0;
   m_CompileCompensation = 0;
-  m_MacroCallSlot[0] = m_MacroCallSlot[1] = 0;
+  m_MacroSlot = m_MacroActive = 0;
   m_DisplayPosition = m_ExecPos;
   m_DisplayLine = GetCurrentSourceLine(m_ExecPos);
   m_Variables[9] = m_DisplayLine + 1;

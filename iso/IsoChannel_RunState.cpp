@@ -49,7 +49,7 @@ void IsoChannel::ResetState(int32_t searchLine, int32_t calledSearchLine, int32_
     m_SpindleSpeed = g_CNC.Plc().GetTemporary(4);
     m_TappingAxes[0] = m_TappingAxes[1] = -1;
   }
-  m_LookAheadCode = m_SimulatedProgramMode = m_SimulationWord = 0;
+  m_LookAheadCode = m_LookAheadMode = m_SimulationWord = 0;
   m_ClampRecords[0] = m_ClampRecords[1] = 0;
   m_ActiveCycle = 80;
   std::memset(m_MirrorState, 0, sizeof m_MirrorState);
@@ -80,7 +80,7 @@ void IsoChannel::ResetState(int32_t searchLine, int32_t calledSearchLine, int32_
       double perTurn = spindle < 0 ? 0.0 : g_CNC.GetParam(PAR_AXIS, spindle, 14);
       if (perTurn != 0.0) m_ProgrammedFeed /= perTurn;
     }
-    m_DisplayedFeedPerRevolution = m_DisplayedFeedPerMinute = m_ProgrammedFeed;
+    m_ProgrammedFeedPerRev = m_DisplayedFeedPerMinute = m_ProgrammedFeed;
     m_WorkRampValue = GenInt(103);
     m_RampValue = GenInt(104);
     m_CycleScratch = m_LastMoveFeed = 0.0;

@@ -32,8 +32,8 @@ int32_t IsoChannel::PopCallFrame() {
     LeaveCriticalSection(&m_PositionLock);
     return 0;
   }
-  if (m_MacroCallSlot[1] && m_ExecPos.slot == m_MacroCallSlot[0]) {
-    m_MacroCallSlot[1] = 0;
+  if (m_MacroActive && m_ExecPos.slot == m_MacroSlot) {
+    m_MacroActive = 0;
     if (m_Kind == CH_ISO1) g_CNC.Production().LogEvent(14, nullptr);
   }
   if (!m_ExecPos.inMacro && ReadsOwnFile(m_ExecPos) &&

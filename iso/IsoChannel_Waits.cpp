@@ -82,7 +82,7 @@ int32_t IsoChannel::WaitAxisMotionEndOne(int32_t axis, int32_t flag) {
   if (m == GenInt(186) && g_CNC.Plc().GetFlagBit(13, 0)) return 0;
   while (ServicePlanner(m, flag) == 1) {
     // While a program stands interrupted the waits hold until the return is asked for.
-    bool busy = m_MRequest[0] >= 1 || m_ImmediateLineState >= 1 || m_ReturnRequested;
+    bool busy = m_MRequestCode >= 1 || m_ImmediateLineState >= 1 || m_ReturnRequested;
     if (!m_InterruptionSaved || busy) {
       bool done = false;
       if (flag == 1 || m_WaitMode == 2)
@@ -110,7 +110,7 @@ int32_t IsoChannel::ServicePlanner(int32_t axis, int32_t flush) {
 
 int32_t IsoChannel::WaitChannelMotionEnd() {
   if (m_Kind == CH_GRAPHIC) {
-    m_SimulatedProgramMode = 0;
+    m_LookAheadMode = 0;
     m_CurrentPathRecord.moveValue = 0.0;
     UpdateSimulation();
     return 0;
@@ -141,7 +141,7 @@ void IsoChannel::RestoreKinematics(int32_t m, const int32_t state[2], bool leave
 
 int32_t IsoChannel::EnterProgramMode(int32_t m, int32_t parameter, int32_t force) {
   if (m_Kind == CH_GRAPHIC) {
-    if (m_LookAheadCode == 27) m_SimulatedProgramMode = 1;
+    if (m_LookAheadCode == 27) m_LookAheadMode = 1;
     m_CurrentPathRecord.moveValue = 0.0;
     UpdateSimulation();
     return 1;
@@ -159,7 +159,7 @@ int32_t IsoChannel::EnterProgramMode(int32_t m, int32_t parameter, int32_t force
 
 int32_t IsoChannel::SuspendProgramMode(int32_t m) {
   if (m_Kind == CH_GRAPHIC) {
-    m_SimulatedProgramMode = 0;
+    m_LookAheadMode = 0;
     m_CurrentPathRecord.moveValue = 0.0;
     UpdateSimulation();
     return 1;

@@ -57,14 +57,14 @@ TEST_F(Helpers, StoreCorrectorsKeepsTheWearApart) {
   g_CNC.m_Tools[1].OLEN1 = 1.0;
   g_CNC.m_Tools[2].OR = 0.5;
   ch->LoadCorrectorTables();
-  ch->m_Correctors[0][1] = 51.0;
-  ch->m_Correctors[2][2] = 3.5;
+  ch->m_CorrectorLength1[1] = 51.0;
+  ch->m_CorrectorRadius[2] = 3.5;
   ch->StoreCorrectorTables(2);
   EXPECT_EQ(g_CNC.m_Tools[1].LEN1, 50.0);
   EXPECT_EQ(g_CNC.m_Tools[2].R, 0.0);  // only record 2
   ch->StoreCorrectorTables(0);
   EXPECT_EQ(g_CNC.m_Tools[2].R, 3.0);
-  ch->m_Correctors[2][2] = 9.0;
+  ch->m_CorrectorRadius[2] = 9.0;
   ch->StoreCorrectorTables(251);
   ch->StoreCorrectorTables(-1);
   EXPECT_EQ(g_CNC.m_Tools[2].R, 3.0);

@@ -99,16 +99,16 @@ TEST_F(Immediate, MWordsThatAreNotRequestsGoToTheExecutor) {
   }
   Block(w, {{'M', 25}, {'Q', 2.5}});  // any letter carries the value
   EXPECT_EQ(ch->ExecuteImmediateWord(w), 0u);
-  EXPECT_EQ(ch->m_MRequest[1], 2);
+  EXPECT_EQ(ch->m_MRequestState, 2);
   EXPECT_EQ(ch->m_MRequestValue, 2.5);
   Block(w, {{'M', 8}});  // one request at a time
   EXPECT_EQ(ch->ExecuteImmediateWord(w), 1u);
   EXPECT_EQ(ch->GetPendingMFunction(), 25);
   EXPECT_EQ(ch->RequestM95(), 0);
-  ch->m_MRequest[0] = 0;
+  ch->m_MRequestCode = 0;
   EXPECT_EQ(ch->RequestM95(), 1);
   EXPECT_EQ(ch->GetPendingMFunction(), 95);
-  EXPECT_EQ(ch->m_MRequest[1], 1);
+  EXPECT_EQ(ch->m_MRequestState, 1);
 }
 
 TEST_F(Immediate, FeedPerRevolutionTakesTheCommandedSpeed) {

@@ -31,7 +31,7 @@ class LookAheadEstimate : public RunFixture {
     p.moveValue = feed;
     p.flags = 0x02;
     p.flags2 = 0;
-    g->m_SimulatedProgramMode = lookAhead ? 1 : 0;
+    g->m_LookAheadMode = lookAhead ? 1 : 0;
     g->UpdateSimulation();
   }
   double Time() const { return g->m_PathRecords.m_SimulatedTime; }
@@ -45,7 +45,7 @@ TEST_F(LookAheadEstimate, MovesAreTimedWhenTheLookAheadModeEnds) {
   EXPECT_EQ(g->m_MoveBatchCount, 1);
   EXPECT_EQ(Time(), 0.0);
   EXPECT_EQ(g->WaitChannelMotionEnd(), 0);
-  EXPECT_EQ(g->m_SimulatedProgramMode, 0);
+  EXPECT_EQ(g->m_LookAheadMode, 0);
   EXPECT_NEAR(Time(), 1.0 + 100.0 / kAccel, 0.01);
   EXPECT_EQ(g->m_MoveBatchCount, 0);
   EXPECT_EQ(g->m_MoveSequence, 1);
@@ -78,7 +78,7 @@ TEST_F(LookAheadEstimate, AJumpOfThePathIsNotTimed) {
   p.end[0] = 400.0;
   p.moveValue = 600.0;
   p.flags = 0x02;
-  g->m_SimulatedProgramMode = 1;
+  g->m_LookAheadMode = 1;
   g->UpdateSimulation();
   EXPECT_EQ(g->m_MoveBatchCount, 0);
   Move(500.0, 6000.0, true);  // 100 mm from X400
@@ -124,7 +124,7 @@ TEST_F(LookAheadEstimate, MovesThatDoNotCountAreNotQueued) {
     p.moveValue = c.feed;
     p.flags = c.flags;
     p.flags2 = c.flags2;
-    g->m_SimulatedProgramMode = 1;
+    g->m_LookAheadMode = 1;
     g->UpdateSimulation();
     EXPECT_EQ(g->m_MoveBatchCount, 0) << c.name;
     EXPECT_EQ(g->m_SimPrevPosition[0], p.end[0]) << c.name;
@@ -146,7 +146,7 @@ TEST_F(LookAheadEstimate, ArcsAreTimedAlongTheirLength) {
   p.end[1] = 0.0;
   p.moveValue = 600.0;
   p.flags = 0x02;
-  g->m_SimulatedProgramMode = 1;
+  g->m_LookAheadMode = 1;
   g->UpdateSimulation();
   g->WaitChannelMotionEnd();
   EXPECT_GT(Time(), 3.14159);

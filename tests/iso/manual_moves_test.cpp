@@ -76,12 +76,12 @@ TEST_F(ManualMoves, FeedPerRevolutionOnlyInModeZeroUnderG95) {
     ch->m_FeedPerRevMode = c.g95;
     ch->m_FeedPerRevActive = 0;
     ch->m_SpindleSpeed = 1000;
-    ch->m_DisplayedFeedPerRevolution = 0.0;
+    ch->m_ProgrammedFeedPerRev = 0.0;
     ASSERT_EQ(ch->ManualMoveAxis(c.mode, Y, c.feed, 100.0, 100.0, target += 1.0), 1);
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_DOUBLE_EQ(moves[0].feed, c.sent) << c.g95 << " " << c.mode;
     EXPECT_EQ(ch->m_FeedPerRevActive, c.active) << c.g95 << " " << c.mode;
-    EXPECT_EQ(ch->m_DisplayedFeedPerRevolution, c.active ? c.feed : 0.0);
+    EXPECT_EQ(ch->m_ProgrammedFeedPerRev, c.active ? c.feed : 0.0);
     Settle();
   }
 }

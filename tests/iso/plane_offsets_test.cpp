@@ -12,7 +12,7 @@ class PlaneOffsets : public PositioningFixture {
     c.m_PlaneAxis2 = Y;
     c.m_D = 1;
     c.m_CorrectorBase = 1;
-    c.m_Correctors[2][0] = 4.0;  // the radius of corrector record 1
+    c.m_CorrectorRadius[0] = 4.0;  // the radius of corrector record 1
     c.m_RadiusCompCode = 42;
     ASSERT_EQ(c.GetRadiusCompensation(X), 4.0);
   }

@@ -76,7 +76,7 @@ TEST_F(Positioning, FeedPerRevolution) {
   ASSERT_EQ(Exec("G1 X10"), 0);
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_DOUBLE_EQ(moves[0].feed, 200.0);
-  EXPECT_EQ(ch->m_DisplayedFeedPerRevolution, 0.2);
+  EXPECT_EQ(ch->m_ProgrammedFeedPerRev, 0.2);
   EXPECT_EQ(ch->m_FeedPerRevActive, 1);
   // A rapid move switches feed per revolution off for itself.
   ASSERT_EQ(Exec("G0 X0"), 0);

@@ -46,7 +46,7 @@ TEST_F(Positions, ToolAxisSign) {
 TEST_F(Positions, ToolLengthOnTheToolAxis) {
   ch->SetActiveOrigin(0);
   ch->m_ToolAxisSign = 1;
-  ch->m_Correctors[0][4] = 25.0;
+  ch->m_CorrectorLength1[4] = 25.0;
   ch->m_H = 5;
   EXPECT_EQ(ch->ProgramToMachinePosition(Z, 10.0), 35.0);
   EXPECT_EQ(ch->MachineToProgramPosition(Z, 35.0), 10.0);
@@ -108,7 +108,7 @@ TEST_F(Positions, AxisPositionDuringARun) {
 
 TEST_F(Positions, DisplayFeed) {
   ch->m_DisplayedFeedPerMinute = 300.0;
-  ch->m_DisplayedFeedPerRevolution = 0.3;
+  ch->m_ProgrammedFeedPerRev = 0.3;
   EXPECT_EQ(ch->GetDisplayFeed(), 300.0);
   ch->m_FeedPerRevMode = ch->m_FeedPerRevActive = 1;
   EXPECT_EQ(ch->GetDisplayFeed(), 0.3);

@@ -114,7 +114,7 @@ TEST_F(SetGet, ToolLengthFromThePosition) {
   double target = ch->GetTargetPosition(ch->m_ToolAxis);
   ASSERT_EQ(Now("[P1]=SET42,1,5.0"), 0);
   EXPECT_DOUBLE_EQ(g_CNC.m_Tools[2].LEN1, 100.0 + target - 5.0);
-  EXPECT_DOUBLE_EQ(ch->m_Correctors[0][2], g_CNC.m_Tools[2].LEN1 + g_CNC.m_Tools[2].OLEN1);
+  EXPECT_DOUBLE_EQ(ch->m_CorrectorLength1[2], g_CNC.m_Tools[2].LEN1 + g_CNC.m_Tools[2].OLEN1);
   ASSERT_EQ(Now("[P1]=SET42,3,5.0"), 0);  // neither length
   ch->m_H = 0;  // no length corrector: nothing changes
   ASSERT_EQ(Now("[P1]=SET42,1,7.0"), 0);

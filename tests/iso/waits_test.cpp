@@ -204,11 +204,11 @@ TEST_F(MotionWaits, InterruptionPointHoldsTheWait) {
   g_CNC.SetEmergency(0);
   const std::function<void()> busy[] = {
       [&] { ch->m_ReturnRequested = 1; },
-      [&] { ch->m_MRequest[0] = 6; },
+      [&] { ch->m_MRequestCode = 6; },
       [&] { ch->m_ImmediateLineState = 1; },
   };
   for (const auto& set : busy) {
-    ch->m_ReturnRequested = ch->m_MRequest[0] = ch->m_ImmediateLineState = 0;
+    ch->m_ReturnRequested = ch->m_MRequestCode = ch->m_ImmediateLineState = 0;
     ch->m_AbortRequest = 0;
     set();
     o = Run([&] { return ch->WaitAxisMotionEnd(0, 1); }, [&] { g_CNC.SetEmergency(1); });
