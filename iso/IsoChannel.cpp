@@ -82,7 +82,7 @@ IsoChannel::~IsoChannel() {
 void IsoChannel::InitIdentity(int32_t kind, int32_t isoNumber, int32_t pathFlag) {
   m_Kind = kind;
   m_IsoNumber = isoNumber;
-  m_PathFlag = pathFlag;
+  m_PathRecordsOff = pathFlag;
   m_BlockContext->Create(this, kind);
 }
 
@@ -359,6 +359,6 @@ void IsoChannel::SetExecutionPosition(int32_t block, int32_t slot, int32_t inMac
 
 // With the path-recording flag only a program compiled whole leaves its path behind.
 void IsoChannel::QueueCurrentPathRecord() {
-  if (m_PathFlag && !m_Precompiled) return;
+  if (m_PathRecordsOff && !m_Precompiled) return;
   m_PathRecords.Add(m_CurrentPathRecord);
 }

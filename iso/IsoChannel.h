@@ -231,14 +231,14 @@ class IsoChannel {
   // Identity and configuration.
   int32_t m_Kind = 0;
   int32_t m_IsoNumber = 0;
-  int32_t m_PathFlag = 0;
+  int32_t m_PathRecordsOff = 0;
   int32_t m_EventCount = 0;
   int32_t m_Events[CHANNEL_EVENTS] = {};
-  char m_LineBuffer[301] = {};
+  char m_CurrentLine[301] = {};
   void* m_ProgressWindow = nullptr;
   int32_t m_ProgressStage = 0;
   int32_t m_ProgressPercent = 0;
-  int32_t m_GraphicCompileArgument = 0;
+  int32_t m_EstimateFlag = 0;  // graphic channel: 1 = the simulation times a program for execution
   HANDLE m_ThreadHandle = 0;
   HANDLE m_CompileThreadHandle = 0;
   HANDLE m_FreeMemoryHandle = 0;
@@ -299,9 +299,9 @@ class IsoChannel {
   int32_t m_DisplayLine = 0;
   int32_t m_FaultyParameter = 0;
   int32_t m_SearchLine = 0;
-  int32_t m_RequestedSearchLine = 0;
+  int32_t m_StartLine = 0;
   int32_t m_CalledSearchLine = 0;
-  int32_t m_RequestedCalledSearchLine = 0;
+  int32_t m_EndLine = 0;
   int32_t m_DirectStart = 0;
   int32_t m_StartOption = 0;
   volatile int32_t m_ProgramActive = 0;
@@ -1179,7 +1179,6 @@ class IsoChannel {
   char m_ProgramPath[256] = {};
   std::vector<std::string> m_SourceList;
   int32_t m_HasSourceList = 0;
-  int32_t m_PathRecordsOff = 0;
   int32_t m_BlockSearch = 0;
   int32_t m_CycleResume = 0;
   volatile int32_t m_GraphCompileRunning = 0;

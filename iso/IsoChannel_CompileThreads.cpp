@@ -69,8 +69,8 @@ int32_t IsoChannel::StartProgramCompile(const char* path, void* window, int32_t 
                                         int32_t endLine, int32_t blockSearch,
                                         int32_t cycleResume, int32_t streamed, int32_t dnc) {
   if (!PrepareCompile(m_Kind != CH_GRAPHIC, path, window)) return 0;
-  m_RequestedSearchLine = startLine;
-  m_RequestedCalledSearchLine = endLine > 0 ? endLine - 1 : endLine;
+  m_StartLine = startLine;
+  m_EndLine = endLine > 0 ? endLine - 1 : endLine;
   m_BlockSearch = blockSearch;
   m_CycleResume = cycleResume;
   m_StreamedMode = streamed;
@@ -90,7 +90,7 @@ int32_t IsoChannel::StartGraphCompile(const char* path, int32_t isoNumber, void*
   else m_SourceList.clear();
   m_ProgressWindow = window;
   m_IsoNumber = isoNumber;
-  m_PathRecordsOff = estimateFlag;
+  m_EstimateFlag = estimateFlag;
   m_CompileStopRequest = 0;
   return StartCompileThread(&IsoChannel::GraphCompileThreadEntry, "Compile ISO Graph");
 }
@@ -238,7 +238,7 @@ int32_t IsoChannel::ProgramCompileThread() {
   if (m_DncMode == 1) {
     m_Precompiled = 0;
     OpenDncTransfer();
-    if (ReadDncLine(m_LineBuffer, 300) == nullptr) {
+    if (ReadDncLine(m_CurrentLine, 300) == nullptr) {
       m_ProgramCompileRunning = 0;
       return 0;
     }
@@ -255,7 +255,7 @@ int32_t IsoChannel::ProgramCompileThread() {
     }
     if (m_StreamedMode == 1) {
       m_Precompiled = 0;
-      if (!ReadLine(file, m_LineBuffer)) {
+      if (!ReadLine(file, m_CurrentLine)) {
         std::fclose(file);
         m_ProgramCompileRunning = 0;
         return 0;
@@ -270,10 +270,10 @@ int32_t IsoChannel::ProgramCompileThread() {
   if (IsLineByLineRun()) {
     m_Programs[SLOT_MAIN].ClearStatements();
     m_Programs[SLOT_MAIN].ClearBlocks();
-    UpperCase(m_LineBuffer);
-    m_Sources[SLOT_MAIN].AddLine(m_LineBuffer);
+    UpperCase(m_CurrentLine);
+    m_Sources[SLOT_MAIN].AddLine(m_CurrentLine);
     int32_t compensation = 0;
-    if (CompileLine(SLOT_MAIN, m_LineBuffer, 0, -1, compensation) < 0) {
+    if (CompileLine(SLOT_MAIN, m_CurrentLine, 0, -1, compensation) < 0) {
       if (file) std::fclose(file);
       m_ProgramCompileRunning = 0;
       return 0;
@@ -291,7 +291,7 @@ int32_t IsoChannel::ProgramCompileThread() {
     m_ProgramCompileRunning = 0;
     return 0;
   }
-  StartRun(m_RequestedSearchLine, m_RequestedCalledSearchLine, m_BlockSearch, m_CycleResume,
+  StartRun(m_StartLine, m_EndLine, m_BlockSearch, m_CycleResume,
            m_StreamedMode, m_DncMode, size, file);
   m_ProgramCompileRunning = 0;
   ReportCompileProgress(0, 0, m_ProgressWindow);
@@ -358,13 +358,13 @@ int32_t IsoChannel::GraphCompileThread() {
     return 0;
   }
   Close();
-  if (Init(CH_GRAPHIC, m_IsoNumber, m_PathRecordsOff) != 1) {
+  if (Init(CH_GRAPHIC, m_IsoNumber, m_EstimateFlag) != 1) {
     ReportCompileProgress(-4, 0, m_ProgressWindow);
     m_GraphCompileRunning = 0;
     return 0;
   }
   m_PathRecords.m_SimulatedTime = 0.0;
-  m_LineBuffer[0] = 0;
+  m_CurrentLine[0] = 0;
   StartRun(0, 0, 0, 0, 0, 0, 0, nullptr);
   CycleStart();
   m_GraphCompileRunning = 0;

@@ -192,7 +192,7 @@ int32_t IsoChannel::GetSourceLineOfBlock(ExecutionPosition p) const {
 const char* IsoChannel::GetSourceLine(int32_t slot, int32_t line, int32_t flag) {
   if (slot == m_ExecPos.slot && flag == 0 && m_ExecPos.inMacro == 0 &&
       (m_StreamedMode != 0 || m_DncMode != 0))
-    return m_LineBuffer;
+    return m_CurrentLine;
   if (slot < 0 || slot >= PROGRAM_SLOTS) return nullptr;
   if (line < 0 || line >= m_Sources[slot].GetLineCount()) return nullptr;
   return m_Sources[slot].GetLine(line);

@@ -138,7 +138,7 @@ TEST_F(CompileThreads, EndLineIsStoredOneLower) {
     ch.m_ProgramActive = 0;
     ASSERT_EQ(ch.StartProgramCompile("C:\\ISO\\P1.TXT", nullptr, -1, given, 0, 0, 0, 0), 1);
     ch.WaitCompileThread();
-    EXPECT_EQ(ch.m_RequestedCalledSearchLine, stored) << given;
+    EXPECT_EQ(ch.m_EndLine, stored) << given;
   }
 }
 

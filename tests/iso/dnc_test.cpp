@@ -133,7 +133,7 @@ TEST_F(Dnc, TransferEndedBeforeItsFirstLineStartsNothing) {
   bool nothingStarted = false;
   for (int attempt = 0; attempt < 1000 && !nothingStarted; ++attempt) {
     stages();
-    ch.m_LineBuffer[0] = 0;
+    ch.m_CurrentLine[0] = 0;
     ASSERT_EQ(ch.StartProgramCompile("DNC", &window, -1, 0, 0, 0, 0, 1), 1);
     ch.WaitCompileThread();
     EXPECT_EQ(ch.IsProgramCompileRunning(), 0);

@@ -153,7 +153,7 @@ TEST_F(ChannelThreads, RunEndsWithResultAndPositionBackAtTheProgramStart) {
   ASSERT_EQ(ch.Init(CH_ISO1, 1, 0), 1);
   Load(ch, SLOT_MAIN, {"[P1]=7", "M30"});
   ASSERT_EQ(ch.CompileProgram(SLOT_MAIN, 0, 0), 0);
-  ch.m_LineBuffer[0] = 0;
+  ch.m_CurrentLine[0] = 0;
   ch.StartRun(-1, 0, 0, 0, 0, 0, 0, nullptr);
   ch.CycleStart();
   Drive([&] {
@@ -182,7 +182,7 @@ TEST_F(ChannelThreads, RunRequestWaitsForTheMainLevel) {
   ASSERT_EQ(ch.Init(CH_ISO1, 1, 0), 1);
   Load(ch, SLOT_MAIN, {"[P1]=7"});
   ASSERT_EQ(ch.CompileProgram(SLOT_MAIN, 0, 0), 0);
-  ch.m_LineBuffer[0] = 0;
+  ch.m_CurrentLine[0] = 0;
   // Request and level set together, as the channel loop reads them.
   EnterCriticalSection(&ch.m_ExecuteLock);
   EnterCriticalSection(&ch.m_PositionLock);
