@@ -366,7 +366,7 @@ class IsoChannel {
   AxisRecord m_AxisRecords[CHANNEL_AXES];
   int32_t m_Gen88Bit80 = 0;
   int32_t m_WaitMode = 2;
-  int32_t m_Incremental = 0;
+  int32_t m_AbsoluteMode = 1;  // 1 = G90, 0 = G91
   int32_t m_ExecutorWord = 1;
   int32_t m_WaitingForSpindle = 0;
   double m_SearchPosition[CHANNEL_AXES] = {};

@@ -49,8 +49,8 @@ void IsoChannel::PlaneEnd(const BlockWord* words, int32_t from, int32_t to, doub
   *named = false;
   for (int32_t k = from; k <= to && k < GetWordCount(words); ++k) {
     int32_t axis = ChannelAxisOfLetter(words[k].letter);
-    if (axis == m_PlaneAxis1) *e1 = words[k].value + (m_Incremental ? base1 : 0.0);
-    else if (axis == m_PlaneAxis2) *e2 = words[k].value + (m_Incremental ? base2 : 0.0);
+    if (axis == m_PlaneAxis1) *e1 = words[k].value + (m_AbsoluteMode ? 0.0 : base1);
+    else if (axis == m_PlaneAxis2) *e2 = words[k].value + (m_AbsoluteMode ? 0.0 : base2);
     else continue;
     *named = true;
   }
@@ -60,8 +60,8 @@ void IsoChannel::WriteBackEnd(BlockWord* words, int32_t from, int32_t to,
                               const MovePoints& m) const {
   for (int32_t k = from; k <= to && k < GetWordCount(words); ++k) {
     int32_t axis = ChannelAxisOfLetter(words[k].letter);
-    if (axis == m_PlaneAxis1) words[k].value = m.e1 - (m_Incremental ? m.s1 : 0.0);
-    else if (axis == m_PlaneAxis2) words[k].value = m.e2 - (m_Incremental ? m.s2 : 0.0);
+    if (axis == m_PlaneAxis1) words[k].value = m.e1 - (m_AbsoluteMode ? 0.0 : m.s1);
+    else if (axis == m_PlaneAxis2) words[k].value = m.e2 - (m_AbsoluteMode ? 0.0 : m.s2);
   }
 }
 
@@ -121,8 +121,8 @@ int32_t IsoChannel::ReadArcMove(int32_t slot, int32_t block, int32_t n, BlockWor
   m.c1 = m_AxisRecords[m_PlaneAxis1].centre;
   m.c2 = m_AxisRecords[m_PlaneAxis2].centre;
   if (centreWords) {
-    m.c1 = words[3].value + (m_Incremental ? m.s1 : 0.0);
-    m.c2 = words[4].value + (m_Incremental ? m.s2 : 0.0);
+    m.c1 = words[3].value + (m_AbsoluteMode ? 0.0 : m.s1);
+    m.c2 = words[4].value + (m_AbsoluteMode ? 0.0 : m.s2);
   } else if ((g == 4 || g == 5) && count >= 4) {
     MATH_Module::ArcCenterFromRadius(m.s1, m.s2, m.e1, m.e2, words[3].value, direction, m.c1,
                                      m.c2);
@@ -205,7 +205,7 @@ int32_t IsoChannel::FindNextMove(int32_t slot, int32_t block, int32_t next, int3
     move->c2 = records[m_PlaneAxis2].centre;
     for (int32_t k = 1; arc && g <= 3 && k <= 2 && k + 2 < GetWordCount(w); ++k) {
       int32_t axis = ChannelAxisOfLetter(w[k].letter);
-      double base = m_Incremental ? (axis == m_PlaneAxis1 ? e1 : e2) : 0.0;
+      double base = m_AbsoluteMode ? 0.0 : (axis == m_PlaneAxis1 ? e1 : e2);
       if (axis == m_PlaneAxis1) move->c1 = w[k + 2].value + base;
       else if (axis == m_PlaneAxis2) move->c2 = w[k + 2].value + base;
     }

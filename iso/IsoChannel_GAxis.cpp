@@ -88,7 +88,7 @@ int32_t IsoChannel::ExecuteG36G37(int32_t code) {
   int32_t axis = WordAxis(1);
   if (axis < 0) return 3;
   double limit = m_BlockWords[1].value;
-  if (m_Incremental) limit += GetAxisPosition(axis);
+  if (!m_AbsoluteMode) limit += GetAxisPosition(axis);
   int32_t m = GetMachineAxis(axis);
   for (;;) {
     double actual = GetTargetPosition(axis) - g_CNC.Axes().GetFollowingError(m);
@@ -136,7 +136,7 @@ int32_t IsoChannel::ExecuteG1500() {
   if (m_Kind == CH_GRAPHIC) return 0;
   int32_t first = WordAxis(1);
   double distance = w[1].value;
-  if (!m_Incremental) distance -= GetAxisPosition(first);
+  if (m_AbsoluteMode) distance -= GetAxisPosition(first);
   int32_t ok = g_CNC.Axes().StartTimedTwoAxisMove(GetMachineAxis(first),
                                                   GetMachineAxis(WordAxis(2)), distance,
                                                   w[3].value, w[4].value, w[2].value, w[5].value);

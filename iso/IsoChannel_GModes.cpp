@@ -82,7 +82,7 @@ int32_t IsoChannel::ExecuteModeCode(double g) {
     case 90:
     case 91:
       if (!Shape(w, 1, 0)) return 3;
-      m_Incremental = n - 90;
+      m_AbsoluteMode = n == 90 ? 1 : 0;
       return 0;
     case 94: return ExecuteG94(w);
     case 95: return ExecuteG95(w);

@@ -208,7 +208,7 @@ uint32_t IsoChannel::GetStatusBits(int32_t* cycle) {
   auto set = [&bits](int32_t bit, bool on) {
     if (on) bits |= 1u << bit;
   };
-  set(0, m_Incremental == 0);
+  set(0, m_AbsoluteMode == 1);
   set(1, m_FeedPerRevActive == 1);
   // While the channel moves, the motion shown is that of the segment being run.
   int32_t motion = m_MotionCode;

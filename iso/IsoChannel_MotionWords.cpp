@@ -106,7 +106,7 @@ int32_t IsoChannel::ExecuteLinearMotion(int32_t g) {
     int32_t n = count - 1;
     for (int32_t i = 0; i < n; ++i) {
       targets[i] = w[i + 1].value;
-      if (m_Incremental) targets[i] += GetAxisPosition(axes[i]);
+      if (!m_AbsoluteMode) targets[i] += GetAxisPosition(axes[i]);
     }
     if (m_WaitMode == 3) {
       int32_t r = WaitBeforeMove(axes[0], !cycle);
@@ -172,7 +172,7 @@ int32_t IsoChannel::ExecuteArcMotion(int32_t g) {
     c2 = w[4].value;
   } else {
     double s1 = 0.0, s2 = 0.0;
-    if (!m_Incremental) {
+    if (m_AbsoluteMode) {
       bool transformed = m_MirrorState[0] || m_RotationState[0];
       s1 = transformed ? m_AxisRecords[a1].end : GetAxisPosition(a1);
       s2 = transformed ? m_AxisRecords[a2].end : GetAxisPosition(a2);
@@ -181,7 +181,7 @@ int32_t IsoChannel::ExecuteArcMotion(int32_t g) {
     if (std::fabs(s2 - e2) < 0.009) s2 = e2;
     MATH_Module::ArcCenterFromRadius(s1, s2, e1, e2, w[3].value, g == 4 ? 1.0 : -1.0, c1, c2);
   }
-  if (m_Incremental) {
+  if (!m_AbsoluteMode) {
     double p1 = GetAxisPosition(a1), p2 = GetAxisPosition(a2);
     e1 += p1;
     e2 += p2;

@@ -60,7 +60,7 @@ void IsoChannel::ResetState(int32_t searchLine, int32_t calledSearchLine, int32_
   for (int k = 1; k < 16; ++k) m_ModalWords[k] = 0;
   if (keepModes == 0) {
     m_MotionCode = 1;
-    m_Incremental = 0;
+    m_AbsoluteMode = 1;
     m_RunWord = 0;
     m_InterruptionSaved = m_ReturnRequested = 0;
     // Rapid feed: the fastest axis of the channel (AXIS 58); programmed feed: a tenth of the

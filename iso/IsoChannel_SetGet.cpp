@@ -285,7 +285,7 @@ int32_t IsoChannel::MovePlaneAxis(int32_t s, int32_t i, double v) {
   if (axis < 0 || axis >= CHANNEL_AXES) return 3;
   double feed = s == 53 ? m_RapidFeed : m_ProgrammedFeed;
   double ramp = s == 53 ? m_RampValue : m_WorkRampValue;
-  double target = m_Incremental ? v + GetAxisPosition(axis) : v;
+  double target = m_AbsoluteMode ? v : v + GetAxisPosition(axis);
   if (m_WaitMode == 3 && WaitAxisMotionEnd(axis, 0) != 0) return 1;
   MoveAxis(axis, feed, ramp, ramp, target);
   if (m_WaitMode != 3) WaitAxisMotionEnd(axis, 0);

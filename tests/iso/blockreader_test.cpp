@@ -64,7 +64,7 @@ TEST_F(BlockReader, ChamferBetweenTwoLines) {
 
 TEST_F(BlockReader, UnderIncrementalProgrammingTheTrimmedEndStaysIncremental) {
   Program({"G1 X10 Y0 G8 R2", "G1 X0 Y10"});
-  ch->m_Incremental = 1;
+  ch->m_AbsoluteMode = 0;
   int r = 0;
   EXPECT_EQ(Read(0, 0, &r), "G1 X8 Y0");
 }

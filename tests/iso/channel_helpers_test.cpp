@@ -138,7 +138,7 @@ TEST_F(Helpers, SourceLineOfBlock) {
 }
 
 TEST_F(Helpers, StatusWord) {
-  ch->m_Incremental = 0;
+  ch->m_AbsoluteMode = 1;
   ch->m_MotionCode = 2;
   ch->m_RadiusCompCode = 41;
   ch->m_PlaneCode = 18;

@@ -101,16 +101,16 @@ TEST_F(Debugger, BreakpointOnTheFirstLineHaltsBeforeTheFirstBlock) {
 TEST_F(Debugger, StepRunsExactlyOneWordGroup) {
   LoadSystem(6, {"[P30]=1", "F50 G91", "[P31]=1", "[P32]=1"});
   ch->m_ProgrammedFeed = 10.0;
-  ch->m_Incremental = 0;
+  ch->m_AbsoluteMode = 1;
   ch->AddBreakpoint(6, 1);
   StartMacro();
   EXPECT_TRUE(Until([&] { return Halted() && ch->GetVariable(30) == 1.0; }));
   EXPECT_EQ(ch->m_ProgrammedFeed, 10.0);
   ch->DebugStep(6);  // F50; the breakpoint halts again before G91 of the same line
   EXPECT_TRUE(Until([&] { return Halted() && ch->m_ProgrammedFeed == 50.0; }));
-  EXPECT_EQ(ch->m_Incremental, 0);
+  EXPECT_EQ(ch->m_AbsoluteMode, 1);
   ch->DebugStep(6);  // G91, then halted before the next line
-  EXPECT_TRUE(Until([&] { return Halted() && ch->m_Incremental == 1; }));
+  EXPECT_TRUE(Until([&] { return Halted() && ch->m_AbsoluteMode == 0; }));
   EXPECT_EQ(ch->GetVariable(31), 0.0);
   EXPECT_EQ(FinishMacro(), 0);
   EXPECT_EQ(ch->GetVariable(32), 1.0);

@@ -49,9 +49,9 @@ TEST_F(ExecWords, StatementsAreRefusedOnTheImmediateLine) {
 
 TEST_F(ExecWords, ModeCodes) {
   ASSERT_EQ(Exec("G91"), 0);
-  EXPECT_EQ(ch->m_Incremental, 1);
+  EXPECT_EQ(ch->m_AbsoluteMode, 0);
   ASSERT_EQ(Exec("G90"), 0);
-  EXPECT_EQ(ch->m_Incremental, 0);
+  EXPECT_EQ(ch->m_AbsoluteMode, 1);
   ASSERT_EQ(Exec("G10 F2500"), 0);
   EXPECT_EQ(ch->m_RapidFeed, 2500);
   ASSERT_EQ(Exec("G12 V150"), 0);

@@ -57,7 +57,7 @@ TEST_F(MotionWords, LinearMovesOfOneToFiveAxes) {
 
 TEST_F(MotionWords, IncrementalTargetsAddThePresentPosition) {
   StandAt(10.0, 20.0);
-  ch->m_Incremental = 1;
+  ch->m_AbsoluteMode = 0;
   ASSERT_EQ(Group({W('G', 1), W('X', 5), W('Y', -5)}), 0);
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].targets[0], 15.0);

@@ -265,7 +265,7 @@ class PlaneAxisMoves : public SetGet {
 };
 
 TEST_F(PlaneAxisMoves, IncrementalMoveOfPlaneAxisOneAtRapid) {
-  ch->m_Incremental = 1;
+  ch->m_AbsoluteMode = 0;
   ch->m_AxisRecords[0].end = 0.0;
   ASSERT_EQ(Exec("[P1]=SET53,0,10"), 0);
   ASSERT_FALSE(moves.empty());
