@@ -20,7 +20,7 @@ bool RequestM95(IsoChannel& ch) {
   return true;
 }
 
-void SetChannelTool(IsoChannel& ch, int32_t tool) { ch.m_ToolNumber = ch.m_D = ch.m_H = tool; }
+void SetChannelTool(IsoChannel& ch, int32_t tool) { ch.m_ToolNumber = ch.m_Corrector = ch.m_LengthCorrector = tool; }
 
 void StartToolTimer(int32_t channel) {
   if (!HasToolTimer(channel)) return;

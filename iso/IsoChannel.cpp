@@ -87,7 +87,7 @@ void IsoChannel::InitIdentity(int32_t kind, int32_t isoNumber, int32_t pathFlag)
 }
 
 void IsoChannel::InitToolState() {
-  m_ActiveOrigin = m_ToolNumber = m_D = m_H = m_CorrectorBase = 1;
+  m_ActiveOrigin = m_ToolNumber = m_Corrector = m_LengthCorrector = m_CorrectorBase = 1;
   m_TappingAxes[0] = m_TappingAxes[1] = -1;
   m_PlcPeriod = GenInt(100);
   if (m_PlcPeriod < 10) m_PlcPeriod = 10;
@@ -98,7 +98,7 @@ void IsoChannel::InitToolState() {
   bool first = m_IsoNumber == 1;
   int32_t origin = GenInt(first ? 239 : 539);
   m_ActiveOrigin = (origin >= 1 && origin <= 250) ? origin : 1;
-  m_ToolNumber = m_D = m_H = GenInt(first ? 112 : 542);
+  m_ToolNumber = m_Corrector = m_LengthCorrector = GenInt(first ? 112 : 542);
   m_CorrectorBase = first ? 1 : GenInt(543);
   m_PlcPeriod = GenInt(first ? 30 : 520);
 }
@@ -125,9 +125,9 @@ void IsoChannel::InitAxisTables() {
 }
 
 void IsoChannel::InitAxisRoles() {
-  m_ToolAxis = m_FourthAxis = m_PlaneAxis1 = m_PlaneAxis2 = -1;
+  m_ToolAxis = m_SecondLengthAxis = m_PlaneAxis1 = m_PlaneAxis2 = -1;
   m_AltPlaneAxis1 = m_AltPlaneAxis2 = m_PlaneExtraAxis = m_StatementAxis = m_SpindleSelect = -1;
-  m_ToolAxisSign = m_ToolAxisDirection = 1;
+  m_ToolAxisSign = m_SecondLengthSign = 1;
   m_LengthCompOn = 0;
   m_SpindleAxis = 0;
   m_SpindleOptions = m_SpindleRampTime = m_GenParam110 = m_MaxToolNumber = 0;
@@ -135,7 +135,7 @@ void IsoChannel::InitAxisRoles() {
   bool first = m_IsoNumber == 1;
   m_LengthCompOn = 1;
   m_ToolAxis = AxisIndexParam(first ? 65 : 523);
-  m_FourthAxis = AxisIndexParam(first ? 69 : 527);
+  m_SecondLengthAxis = AxisIndexParam(first ? 69 : 527);
   m_ToolAxisSign = GenInt(first ? 66 : 524);
   m_PlaneAxis1 = AxisIndexParam(first ? 67 : 525);
   m_PlaneAxis2 = AxisIndexParam(first ? 68 : 526);

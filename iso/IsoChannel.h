@@ -110,7 +110,7 @@ class IsoChannel {
   // ---- Tools, origins, text ---------------------------------------------------------------------
   int32_t GetActiveOrigin() const { return m_ActiveOrigin; }
   void SetActiveOrigin(int32_t n) { m_ActiveOrigin = n; }
-  int32_t GetCorrector() const { return m_D; }
+  int32_t GetCorrector() const { return m_Corrector; }
   double GetCorrectorRadius(int32_t n) const;
   double GetCurrentToolWidth() const;
   void LoadCorrectorTables();
@@ -265,9 +265,9 @@ class IsoChannel {
 
   // Axis configuration.
   int32_t m_ToolAxis = -1;
-  int32_t m_FourthAxis = -1;
+  int32_t m_SecondLengthAxis = -1;
   int32_t m_ToolAxisSign = 1;
-  int32_t m_ToolAxisDirection = 1;
+  int32_t m_SecondLengthSign = 1;
   int32_t m_LengthCompOn = 0;
   int32_t m_PlaneAxis1 = -1;
   int32_t m_PlaneAxis2 = -1;
@@ -290,8 +290,8 @@ class IsoChannel {
   // Tool state.
   int32_t m_ActiveOrigin = 1;
   int32_t m_ToolNumber = 1;
-  int32_t m_D = 1;
-  int32_t m_H = 1;
+  int32_t m_Corrector = 1;
+  int32_t m_LengthCorrector = 1;
   int32_t m_CorrectorBase = 1;
 
   // Execution state.
@@ -777,10 +777,10 @@ class IsoChannel {
 
   // Axis roles, correctors and tool offsets.
   int32_t GetThirdAxis() const { return m_ToolAxis; }
-  int32_t GetFourthAxis() const { return m_FourthAxis; }
+  int32_t GetFourthAxis() const { return m_SecondLengthAxis; }
   int32_t GetPlaneExtraAxis() const { return m_PlaneExtraAxis; }
   int32_t GetChannelAxisOfMachineAxis(int32_t machineAxis) const;
-  int32_t GetLengthCorrector() const { return m_H; }
+  int32_t GetLengthCorrector() const { return m_LengthCorrector; }
   void StoreCorrectorTables(int32_t n);
   // Tool length from a position: LEN1 (LEN2) of the length corrector's tool so that the third
   // (fourth) axis's target reads the value; the tool's file is saved.

@@ -76,7 +76,7 @@ int32_t IsoChannel::ExecuteToolWord(uint8_t letter) {
     m_SearchD = n;
     return 0;
   }
-  if (n != m_D && !(TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 88)) & 0x2000)) return 3;
+  if (n != m_Corrector && !(TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 88)) & 0x2000)) return 3;
   SetLengthCorrector(n);
   m_SearchH = n;
   return 0;

@@ -319,7 +319,7 @@ int32_t IsoChannel::ResetFrameForKinematics(int32_t* frame) {
   if (WaitChannelMotionEnd()) return 1;
   *frame = Axes().IsFrameActive(GetMachineAxis(0));
   if (!ResetFrame()) return 1;
-  SetLengthCorrector(m_H);
+  SetLengthCorrector(m_LengthCorrector);
   return 0;
 }
 
@@ -377,7 +377,7 @@ int32_t IsoChannel::ActivateHeadTcp() {
   bool given[3];
   if (ReadFrameWords("XYZ", v, given)) return 4;
   if (WaitChannelMotionEnd()) return 1;
-  SetLengthCorrector(m_H);
+  SetLengthCorrector(m_LengthCorrector);
   double o[3] = {OriginPoint(m_ActiveOrigin, 'X'), OriginPoint(m_ActiveOrigin, 'Y'),
                  OriginPoint(m_ActiveOrigin, 'Z')};
   bool words = GetWordCount(m_BlockWords) > 1;
@@ -404,7 +404,7 @@ int32_t IsoChannel::ActivateTableTcp() {
     l = m_BlockWords[i].value;
   }
   if (WaitChannelMotionEnd()) return 1;
-  SetLengthCorrector(m_H);
+  SetLengthCorrector(m_LengthCorrector);
   int32_t ok = count > 1
                    ? Axes().ActivateKinematicsWithPoint(TABLE_TABLE, m0, 0.0, 0.0, 0.0, l, l, l)
                    : Axes().ActivateKinematicsWithVector(TABLE_TABLE, m0, 0.0, 0.0, 0.0);

@@ -27,7 +27,7 @@ void IsoChannel::FinishPlaneChange(int32_t code) {
   m_CurrentPathRecord.planeAxis2 = m_PlaneAxis2;
   m_CurrentPathRecord.toolAxis = GetToolAxis();
   m_CurrentPathRecord.planeExtraAxis = m_PlaneExtraAxis;
-  SetLengthCorrector(m_H);
+  SetLengthCorrector(m_LengthCorrector);
 }
 
 int32_t IsoChannel::SetStandardPlane(const BlockWord* w, int32_t code, uint8_t a1, uint8_t a2,
@@ -36,7 +36,7 @@ int32_t IsoChannel::SetStandardPlane(const BlockWord* w, int32_t code, uint8_t a
   m_PlaneAxis1 = GetAxisIndexOfLetter(a1);
   m_PlaneAxis2 = GetAxisIndexOfLetter(a2);
   m_ToolAxis = GetAxisIndexOfLetter(tool);
-  m_FourthAxis = -1;
+  m_SecondLengthAxis = -1;
   m_ToolAxisSign = 1;
   FinishPlaneChange(code);
   return 0;
@@ -52,9 +52,9 @@ void IsoChannel::SetLathePlane(uint8_t first, uint8_t second, int32_t extra) {
   m_PlaneAxis1 = GetAxisIndexOfLetter(first);
   m_PlaneAxis2 = GetAxisIndexOfLetter(second);
   m_ToolAxis = m_PlaneAxis2;
-  m_FourthAxis = m_PlaneAxis1;
+  m_SecondLengthAxis = m_PlaneAxis1;
   m_PlaneExtraAxis = extra;
-  m_ToolAxisSign = m_ToolAxisDirection = 1;
+  m_ToolAxisSign = m_SecondLengthSign = 1;
 }
 
 // G16: the default lathe plane alone, a pair of letters, or three to five letters (plane,
@@ -79,8 +79,8 @@ int32_t IsoChannel::ExecuteG16(BlockWord* w) {
     m_PlaneAxis2 = ChannelAxisOfLetter(w[2].letter);
     m_ToolAxis = ChannelAxisOfLetter(w[3].letter);
     m_ToolAxisSign = w[3].value < 0.0 ? -1 : 1;
-    m_FourthAxis = n >= 5 ? ChannelAxisOfLetter(w[4].letter) : -1;
-    m_ToolAxisDirection = 1;
+    m_SecondLengthAxis = n >= 5 ? ChannelAxisOfLetter(w[4].letter) : -1;
+    m_SecondLengthSign = 1;
     m_PlaneExtraAxis = n == 6 ? extra : -1;
   } else {
     return 3;

@@ -60,11 +60,11 @@ double IsoChannel::GetToolWidth(int32_t n) const {
   return t.WIDTH + t.OWIDTH;
 }
 
-double IsoChannel::GetCurrentToolWidth() const { return GetToolWidth(m_D + m_CorrectorBase - 1); }
+double IsoChannel::GetCurrentToolWidth() const { return GetToolWidth(m_Corrector + m_CorrectorBase - 1); }
 
 double IsoChannel::GetRadiusCompensation(int32_t axis) const {
-  if (m_D <= 0 || (axis != m_PlaneAxis1 && axis != m_PlaneAxis2) || axis < 0) return 0.0;
-  return GetCorrectorRadius(m_D + m_CorrectorBase - 1);
+  if (m_Corrector <= 0 || (axis != m_PlaneAxis1 && axis != m_PlaneAxis2) || axis < 0) return 0.0;
+  return GetCorrectorRadius(m_Corrector + m_CorrectorBase - 1);
 }
 
 void IsoChannel::LoadCorrectorTables() {
@@ -158,12 +158,12 @@ double IsoChannel::GetToolLengthOffset(int32_t axis) {
   AXES_Module& axes = g_CNC.Axes();
   int32_t table0 = axes.GetKinematicsState(0, m);
   if (axes.IsProgramMode(m) == 1 ? table0 == 1 : table0 != 0) return 0.0;
-  int32_t i = m_H + m_CorrectorBase - 1;
-  if (m_H <= 0) return 0.0;
+  int32_t i = m_LengthCorrector + m_CorrectorBase - 1;
+  if (m_LengthCorrector <= 0) return 0.0;
   if (axis == m_ToolAxis)
     return m_ToolAxisSign *
            (GetCorrectorLength1(i) + GetTurningOffsetX(i) + axes.GetFlaggedCorrectionTermC(m));
-  if (axis == m_FourthAxis)
+  if (axis == m_SecondLengthAxis)
     return std::abs(m_ToolAxisSign) * (GetCorrectorLength2(i) + GetTurningOffsetZ(i));
   return 0.0;
 }
@@ -322,8 +322,8 @@ void IsoChannel::WriteOriginAxis(int32_t origin, int32_t axis, double value, int
 namespace {
 
 void SetToolLengthFromPosition(IsoChannel& ch, int32_t which, int32_t axis, double value) {
-  int32_t n = ch.m_H + ch.m_CorrectorBase - 1;
-  if (ch.m_H <= 0 || n <= 0 || n > CORRECTORS || axis < 0) return;
+  int32_t n = ch.m_LengthCorrector + ch.m_CorrectorBase - 1;
+  if (ch.m_LengthCorrector <= 0 || n <= 0 || n > CORRECTORS || axis < 0) return;
   ToolRecord& t = g_CNC.m_Tools[n - 1];
   double& len = which == 1 ? t.LEN1 : t.LEN2;
   len += ch.GetTargetPosition(axis) - value;
@@ -338,5 +338,5 @@ void IsoChannel::SetToolLength1FromPosition(double value) {
 }
 
 void IsoChannel::SetToolLength2FromPosition(double value) {
-  SetToolLengthFromPosition(*this, 2, m_FourthAxis, value);
+  SetToolLengthFromPosition(*this, 2, m_SecondLengthAxis, value);
 }

@@ -144,14 +144,14 @@ int32_t IsoChannel::ExecuteImmediateG95(const BlockWord* block) {
 int32_t IsoChannel::ExecuteImmediateG45(const BlockWord* block) {
   if (Count(block) != 1) return 3;
   m_LengthCompOn = 0;
-  SetLengthCorrector(m_H);
+  SetLengthCorrector(m_LengthCorrector);
   return 0;
 }
 
 int32_t IsoChannel::ExecuteImmediateG46(const BlockWord* block) {
   if (Count(block) != 1) return 3;
   m_LengthCompOn = 1;
-  SetLengthCorrector(m_H);
+  SetLengthCorrector(m_LengthCorrector);
   return 0;
 }
 

@@ -165,7 +165,7 @@ void IsoChannel::SelectCorrector(int32_t d) { SetCorrector(d); }
 
 void IsoChannel::SetCorrector(int32_t d) {
   if (d < 0 || d > CORRECTORS) return;
-  m_D = d;
+  m_Corrector = d;
   m_CurrentPathRecord.D = d;
   m_CurrentPathRecord.toolDiameter = 2.0 * GetCorrectorRadius(d + m_CorrectorBase - 1);
   if (!(Gen(88) & 0x2000)) SetLengthCorrector(d);
@@ -175,7 +175,7 @@ void IsoChannel::SetCorrector(int32_t d) {
 // kinematics switched off meanwhile and restored after.
 void IsoChannel::SetLengthCorrector(int32_t h) {
   if (h < 0 || h > CORRECTORS) return;
-  m_H = h;
+  m_LengthCorrector = h;
   m_CurrentPathRecord.H = h;
   int32_t i = h + m_CorrectorBase - 1;
   m_CurrentPathRecord.toolLength = GetCorrectorLength1(i);

@@ -224,8 +224,8 @@ int32_t IsoChannel::ReadOperand(uint8_t letter, uint8_t flags, double value, dou
     case 'M': return ReadBitOperand(letter, n, out, code);
     case 'S': *out = m_SpindleSpeed; return 0;
     case 'T': *out = m_ToolNumber; return 0;
-    case 'R': *out = m_D < 1 ? 0.0 : GetCorrectorRadius(m_D + m_CorrectorBase - 1); return 0;
-    case 'L': *out = m_D < 1 ? 0.0 : GetCurrentToolWidth(); return 0;
+    case 'R': *out = m_Corrector < 1 ? 0.0 : GetCorrectorRadius(m_Corrector + m_CorrectorBase - 1); return 0;
+    case 'L': *out = m_Corrector < 1 ? 0.0 : GetCurrentToolWidth(); return 0;
     default: break;
   }
   int32_t axis = ChannelAxisOfLetter(letter);

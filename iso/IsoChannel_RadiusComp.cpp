@@ -125,36 +125,36 @@ int32_t IsoChannel::CompensationOff() {
 int32_t IsoChannel::LengthCompensationOn() {
   if (GetWordCount(m_BlockWords) != 1) return 3;
   m_LengthCompOn = 1;
-  SetLengthCorrector(m_H);
+  SetLengthCorrector(m_LengthCorrector);
   return 0;
 }
 
 int32_t IsoChannel::LengthCompensationOff() {
   if (GetWordCount(m_BlockWords) != 1) return 3;
   m_LengthCompOn = 0;
-  SetLengthCorrector(m_H);
+  SetLengthCorrector(m_LengthCorrector);
   return 0;
 }
 
 // G47: L or R set the length or radius of the corrector in force, axis axis R add wear.
 int32_t IsoChannel::SetCorrectorValues(int32_t count) {
   const BlockWord* w = m_BlockWords;
-  int32_t h = m_H + m_CorrectorBase - 1, d = m_D + m_CorrectorBase - 1;
+  int32_t h = m_LengthCorrector + m_CorrectorBase - 1, d = m_Corrector + m_CorrectorBase - 1;
   if (count == 2 && w[1].letter == 'L') {
-    if (m_H <= 0 || h < 1 || h > CORRECTORS) return 3;
+    if (m_LengthCorrector <= 0 || h < 1 || h > CORRECTORS) return 3;
     m_CorrectorLength1[h - 1] = w[1].value;
     m_CurrentPathRecord.toolLength = w[1].value;
     return 0;
   }
   if (count == 2 && w[1].letter == 'R') {
-    if (m_D <= 0 || d < 1 || d > CORRECTORS) return 3;
+    if (m_Corrector <= 0 || d < 1 || d > CORRECTORS) return 3;
     m_CorrectorRadius[d - 1] = w[1].value;
     m_CurrentPathRecord.toolDiameter = 2.0 * w[1].value;
     return 0;
   }
   if (count == 4 && ChannelAxisOfLetter(w[1].letter) >= 0 &&
       ChannelAxisOfLetter(w[2].letter) >= 0 && w[3].letter == 'R') {
-    if (m_H < 1 || m_D < 1) return 0;
+    if (m_LengthCorrector < 1 || m_Corrector < 1) return 0;
     if (h < 1 || h > CORRECTORS || d < 1 || d > CORRECTORS) return 3;
     m_CorrectorLength1[h - 1] += w[1].value;
     m_CorrectorLength2[h - 1] += w[2].value;

@@ -41,12 +41,12 @@ void IsoChannel::ResetModalState() {
   if (m_Kind == CH_GRAPHIC && m_CallDepth > 0) {
     bool iso1 = m_IsoNumber == 1, iso2 = m_IsoNumber == 2;
     if (!iso1 && !iso2) {
-      m_ToolAxis = m_FourthAxis = m_PlaneAxis1 = m_PlaneAxis2 = -1;
+      m_ToolAxis = m_SecondLengthAxis = m_PlaneAxis1 = m_PlaneAxis2 = -1;
       m_ToolAxisSign = 1;
       return;
     }
     m_ToolAxis = GenAxis(iso1 ? 65 : 523);
-    m_FourthAxis = GenAxis(iso1 ? 69 : 527);
+    m_SecondLengthAxis = GenAxis(iso1 ? 69 : 527);
     m_ToolAxisSign = TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, iso1 ? 66 : 524));
     m_PlaneAxis1 = GenAxis(iso1 ? 67 : 525);
     m_PlaneAxis2 = GenAxis(iso1 ? 68 : 526);

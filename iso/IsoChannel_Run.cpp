@@ -68,15 +68,15 @@ void IsoChannel::SetUpRun() {
   m_CurrentPathRecord = PathRecord{};
   m_CurrentPathRecord.origin = m_ActiveOrigin;
   m_CurrentPathRecord.tool = m_ToolNumber;
-  m_CurrentPathRecord.D = m_D;
-  m_CurrentPathRecord.H = m_H;
+  m_CurrentPathRecord.D = m_Corrector;
+  m_CurrentPathRecord.H = m_LengthCorrector;
   m_CurrentPathRecord.S = m_SpindleSpeed;
   m_CurrentPathRecord.motionKind = 1;
   m_CurrentPathRecord.planeAxis1 = m_PlaneAxis1;
   m_CurrentPathRecord.planeAxis2 = m_PlaneAxis2;
   m_CurrentPathRecord.toolAxis = m_ToolAxis;
   m_CurrentPathRecord.planeExtraAxis = m_PlaneExtraAxis;
-  m_CurrentPathRecord.toolDiameter = 2.0 * GetCorrectorRadius(m_D + m_CorrectorBase - 1);
+  m_CurrentPathRecord.toolDiameter = 2.0 * GetCorrectorRadius(m_Corrector + m_CorrectorBase - 1);
   m_CurrentPathRecord.flags = 3;
   m_CurrentPathRecord.flags2 = 1;
   std::memset(m_PathRecords.m_LastPosition, 0, sizeof m_PathRecords.m_LastPosition);
@@ -255,7 +255,7 @@ void IsoChannel::EndRun() {
   for (double& d : m_RotaryDiameter) d = 0.0;
   m_CssActive = m_FeedPerRevMode = 0;
   m_LengthCompOn = 1;
-  SetLengthCorrector(m_H);
+  SetLengthCorrector(m_LengthCorrector);
   m_InterruptionSaved = m_ReturnRequested = 0;
   if (m_ExecPos.file != nullptr && (m_ExecPos.slot == SLOT_MAIN || m_ExecPos.slot >= SLOT_FIRST_CALL))
     std::fclose(m_ExecPos.file);

@@ -44,12 +44,12 @@ TEST_F(Helpers, CorrectorsAndToolWidth) {
   EXPECT_EQ(ch->GetCorrectorRadius(0), 0.0);
   EXPECT_EQ(ch->GetCorrectorLength1(251), 0.0);
   EXPECT_EQ(ch->GetToolWidth(5), 3.2);
-  ch->m_D = 3;
+  ch->m_Corrector = 3;
   ch->m_CorrectorBase = 3;
   EXPECT_EQ(ch->GetCurrentToolWidth(), 3.2);
   EXPECT_EQ(ch->GetRadiusCompensation(ch->m_PlaneAxis2), 4.1);
   EXPECT_EQ(ch->GetRadiusCompensation(2), 0.0);  // not a plane axis
-  ch->m_D = 0;
+  ch->m_Corrector = 0;
   EXPECT_EQ(ch->GetRadiusCompensation(ch->m_PlaneAxis1), 0.0);
 }
 
@@ -98,10 +98,10 @@ TEST_F(Helpers, ToolLengthOffsetOfTheToolAndFourthAxes) {
   g_CNC.m_Tools[1].LEN1 = 120.0;
   g_CNC.m_Tools[1].LEN2 = 7.0;
   ch->LoadCorrectorTables();
-  ch->m_H = 2;
+  ch->m_LengthCorrector = 2;
   ch->m_CorrectorBase = 1;
   ch->m_ToolAxis = 2;
-  ch->m_FourthAxis = 3;
+  ch->m_SecondLengthAxis = 3;
   ch->m_ToolAxisSign = -1;
   ch->m_LengthCompOn = 1;
   EXPECT_EQ(ch->GetToolLengthOffset(2), -120.0);
@@ -110,7 +110,7 @@ TEST_F(Helpers, ToolLengthOffsetOfTheToolAndFourthAxes) {
   ch->m_LengthCompOn = 0;
   EXPECT_EQ(ch->GetToolLengthOffset(2), 0.0);
   ch->m_LengthCompOn = 1;
-  ch->m_H = 0;
+  ch->m_LengthCorrector = 0;
   EXPECT_EQ(ch->GetToolLengthOffset(2), 0.0);
 }
 
@@ -171,7 +171,7 @@ TEST_F(OriginFromPosition, StoresTheOriginAndClearsItsOffset) {
   Do([&] { ch->WaitAxisMotionEnd(Z, 1); });
   g_CNC.m_Tools[0].LEN1 = 50.0;
   ch->LoadCorrectorTables();
-  ch->m_H = 1;
+  ch->m_LengthCorrector = 1;
   ch->m_ToolAxis = Z;
   ch->m_ToolAxisSign = 1;
   ch->m_LengthCompOn = 1;

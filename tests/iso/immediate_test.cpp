@@ -67,7 +67,7 @@ TEST_F(Immediate, ToolChangeRequestRunsOnTheServiceStep) {
   WithTicks([&] { ch->ServiceStep(); });
   EXPECT_EQ(ch->GetPendingMFunction(), 0);
   EXPECT_EQ(ch->m_ToolNumber, 5);
-  EXPECT_EQ(ch->m_D, 5);
+  EXPECT_EQ(ch->m_Corrector, 5);
   EXPECT_EQ(ch->m_RequestedTool, 5);
 }
 

@@ -10,7 +10,7 @@ class PlaneOffsets : public PositioningFixture {
   void Compensate(IsoChannel& c) {
     c.m_PlaneAxis1 = X;
     c.m_PlaneAxis2 = Y;
-    c.m_D = 1;
+    c.m_Corrector = 1;
     c.m_CorrectorBase = 1;
     c.m_CorrectorRadius[0] = 4.0;  // the radius of corrector record 1
     c.m_RadiusCompCode = 42;

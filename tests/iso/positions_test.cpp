@@ -47,7 +47,7 @@ TEST_F(Positions, ToolLengthOnTheToolAxis) {
   ch->SetActiveOrigin(0);
   ch->m_ToolAxisSign = 1;
   ch->m_CorrectorLength1[4] = 25.0;
-  ch->m_H = 5;
+  ch->m_LengthCorrector = 5;
   EXPECT_EQ(ch->ProgramToMachinePosition(Z, 10.0), 35.0);
   EXPECT_EQ(ch->MachineToProgramPosition(Z, 35.0), 10.0);
   EXPECT_EQ(ch->ProgramToMachinePosition(X, 10.0), 10.0);

@@ -19,7 +19,7 @@ class RadiusComp : public PositioningFixture {
     // No drive feeds the position back: no in-position band to wait for.
     for (int a = 0; a < 8; ++a) SetAxis(a, 37, 0.0);
     g_CNC.m_Tools[0].R = 1.0;  // corrector 1: radius 1
-    ch->m_D = 1;
+    ch->m_Corrector = 1;
     ch->m_CorrectorBase = 1;
   }
   // Compiles and runs the program. No drive feeds the axes back in this harness: the moves
@@ -215,21 +215,21 @@ TEST_F(CompCodes, CompensationShapes) {
 }
 
 TEST_F(CompCodes, CorrectorValues) {
-  ch->m_D = 0;
+  ch->m_Corrector = 0;
   EXPECT_EQ(Exec("G47 R2.5"), 3);
-  ch->m_D = 3;
+  ch->m_Corrector = 3;
   EXPECT_EQ(Exec("G47 R2.5"), 0);
   EXPECT_EQ(ch->GetCorrectorRadius(3), 2.5);
   EXPECT_EQ(ch->m_CurrentPathRecord.toolDiameter, 5.0);
   EXPECT_EQ(g_CNC.m_Tools[2].R, 0.0);  // the tool table itself is not changed
 
-  ch->m_H = 0;
+  ch->m_LengthCorrector = 0;
   double before = ch->GetCorrectorLength1(3);
   EXPECT_EQ(Exec("G47 X0.01 Z-0.02 R0.005"), 0);
   EXPECT_EQ(ch->GetCorrectorLength1(3), before);
   EXPECT_EQ(ch->GetCorrectorRadius(3), 2.5);
 
-  ch->m_H = 3;
+  ch->m_LengthCorrector = 3;
   EXPECT_EQ(Exec("G47 L100"), 0);
   EXPECT_EQ(ch->GetCorrectorLength1(3), 100.0);
   EXPECT_EQ(Exec("G47 X0.5 Z-0.25 R0.125"), 0);
@@ -238,14 +238,14 @@ TEST_F(CompCodes, CorrectorValues) {
   EXPECT_EQ(ch->GetCorrectorRadius(3), 2.625);
 
   // A corrector beyond the table is refused instead of written past it.
-  ch->m_D = 250;
+  ch->m_Corrector = 250;
   ch->m_CorrectorBase = 5;
   EXPECT_EQ(Exec("G47 R1"), 3);
 }
 
 TEST_F(CompCodes, StoreCorrectorIntoTheToolTable) {
   g_CNC.m_Tools[3].OR = 0.25;
-  ch->m_D = 4;
+  ch->m_Corrector = 4;
   ASSERT_EQ(Exec("G47 R3"), 0);
   ASSERT_EQ(Exec("G49 N4"), 0);
   EXPECT_EQ(g_CNC.m_Tools[3].R, 2.75);
@@ -312,7 +312,7 @@ TEST_F(GraphicProfile, DrawsTheProgrammedThenTheCompensatedProfile) {
   SetGen(102, 0.1);
   g_CNC.m_Tools[0].R = 1.0;
   IsoChannel& g = Open(3, 1);
-  g.m_D = 1;
+  g.m_Corrector = 1;
   ASSERT_EQ(Run(g, kSquare), 0);
   std::vector<XY> ends;
   bool repositioned = false;

@@ -97,7 +97,7 @@ TEST_F(ResetModal, GraphicChannelReloadsThePlaneInsideACall) {
   const double diameter = g_CNC.Axes().GetAxisParam(C, 33);
   for (const Case& c : cases) {
     IsoChannel& g = Open(CH_GRAPHIC, c.iso);
-    g.m_ToolAxis = g.m_FourthAxis = g.m_ToolAxisSign = g.m_PlaneAxis1 =
+    g.m_ToolAxis = g.m_SecondLengthAxis = g.m_ToolAxisSign = g.m_PlaneAxis1 =
         g.m_PlaneAxis2 = 6;
     g.m_CallDepth = c.depth;
     g.m_ActiveCycle = 191;
@@ -107,7 +107,7 @@ TEST_F(ResetModal, GraphicChannelReloadsThePlaneInsideACall) {
     EXPECT_EQ(g.m_ActiveCycle, 80);
     EXPECT_EQ(g.m_RotaryDiameter[C], 0.0);
     EXPECT_EQ(g.m_ToolAxis, c.tool) << c.iso << "/" << c.depth;
-    EXPECT_EQ(g.m_FourthAxis, c.fourth) << c.iso << "/" << c.depth;
+    EXPECT_EQ(g.m_SecondLengthAxis, c.fourth) << c.iso << "/" << c.depth;
     EXPECT_EQ(g.m_ToolAxisSign, c.sign) << c.iso << "/" << c.depth;
     EXPECT_EQ(g.m_PlaneAxis1, c.plane1) << c.iso << "/" << c.depth;
     EXPECT_EQ(g.m_PlaneAxis2, c.plane2) << c.iso << "/" << c.depth;

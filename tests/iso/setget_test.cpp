@@ -108,7 +108,7 @@ TEST_F(SetGet, ToolFieldsAndParametersByIndex) {
 
 // SET42: the length corrector's tool gets the length at which the tool axis's target reads v.
 TEST_F(SetGet, ToolLengthFromThePosition) {
-  ch->m_H = 3;
+  ch->m_LengthCorrector = 3;
   g_CNC.m_Tools[2].LEN1 = 100.0;
   g_CNC.m_Tools[2].LEN2 = 50.0;
   double target = ch->GetTargetPosition(ch->m_ToolAxis);
@@ -116,7 +116,7 @@ TEST_F(SetGet, ToolLengthFromThePosition) {
   EXPECT_DOUBLE_EQ(g_CNC.m_Tools[2].LEN1, 100.0 + target - 5.0);
   EXPECT_DOUBLE_EQ(ch->m_CorrectorLength1[2], g_CNC.m_Tools[2].LEN1 + g_CNC.m_Tools[2].OLEN1);
   ASSERT_EQ(Now("[P1]=SET42,3,5.0"), 0);  // neither length
-  ch->m_H = 0;  // no length corrector: nothing changes
+  ch->m_LengthCorrector = 0;  // no length corrector: nothing changes
   ASSERT_EQ(Now("[P1]=SET42,1,7.0"), 0);
   EXPECT_DOUBLE_EQ(g_CNC.m_Tools[2].LEN1, 100.0 + target - 5.0);
   EXPECT_EQ(g_CNC.m_Tools[2].LEN2, 50.0);
