@@ -1,11 +1,12 @@
 # make run   : set up, build (Release) and start the controller on the shipped simulated machine
 # make test  : set up, build with sanitizers and run every test
+# make tsan  : build with ThreadSanitizer and run every test (before landing thread changes)
 # make bench : build and run the benchmarks (Release)
 JOBS ?= $(shell nproc)
 ROOT ?= $(CURDIR)/machine
 DISPLAY_BACKEND ?= none
 
-.PHONY: setup run build test bench clean
+.PHONY: setup run build test tsan bench clean
 
 setup:
 	@bash scripts/setup.sh
@@ -21,6 +22,11 @@ test: setup
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCNC_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS)
+
+tsan: setup
+	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCNC_TSAN=ON
+	cmake --build build/tsan -j $(JOBS)
+	cd build/tsan && TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 $(TSAN_EXTRA)" ctest --output-on-failure -j $(JOBS)
 
 bench: setup
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCNC_TESTS=OFF -DCNC_BENCH=ON
