@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -248,8 +249,10 @@ TEST(BoolEngineErrors, ErrorTextsAreCopiedAndDefaulted) {
 }
 
 TEST(BoolEngineLog, TheLogHoldsItsHeaderTheSettingsAndTheRefusals) {
-  std::filesystem::path root = std::filesystem::temp_directory_path() / "bool_engine_log_test";
-  std::filesystem::remove_all(root);
+  // A root of its own, so that test programs running at the same time never share it.
+  std::string pattern = (std::filesystem::temp_directory_path() / "bool-engine-log-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  std::filesystem::path root = pattern;
   std::filesystem::create_directories(root / "C" / "temp");
   krn::SetRoot(root.string());
   {

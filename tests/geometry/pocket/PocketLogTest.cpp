@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,8 +15,10 @@ namespace {
 class PocketLogFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = std::filesystem::temp_directory_path() / "pocket_log_test";
-    std::filesystem::remove_all(root);
+    // A root of its own, so that test programs running at the same time never share it.
+    std::string pattern = (std::filesystem::temp_directory_path() / "pocket-log-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
     std::filesystem::create_directories(root / "C" / "temp");
     krn::SetRoot(root.string());
   }
