@@ -321,9 +321,10 @@ void IsoChannel::WriteOriginAxis(int32_t origin, int32_t axis, double value, int
 
 namespace {
 
-void SetToolLengthFromPosition(IsoChannel& ch, int32_t which, int32_t axis, double value) {
-  int32_t n = ch.m_LengthCorrector + ch.m_CorrectorBase - 1;
-  if (ch.m_LengthCorrector <= 0 || n <= 0 || n > CORRECTORS || axis < 0) return;
+void SetToolLengthFromPosition(IsoChannel& ch, int32_t corrector, int32_t base, int32_t which,
+                               int32_t axis, double value) {
+  int32_t n = corrector + base - 1;
+  if (corrector <= 0 || n <= 0 || n > CORRECTORS || axis < 0) return;
   ToolRecord& t = g_CNC.m_Tools[n - 1];
   double& len = which == 1 ? t.LEN1 : t.LEN2;
   len += ch.GetTargetPosition(axis) - value;
@@ -334,9 +335,10 @@ void SetToolLengthFromPosition(IsoChannel& ch, int32_t which, int32_t axis, doub
 }  // namespace
 
 void IsoChannel::SetToolLength1FromPosition(double value) {
-  SetToolLengthFromPosition(*this, 1, m_ToolAxis, value);
+  SetToolLengthFromPosition(*this, m_LengthCorrector, m_CorrectorBase, 1, m_ToolAxis, value);
 }
 
 void IsoChannel::SetToolLength2FromPosition(double value) {
-  SetToolLengthFromPosition(*this, 2, m_SecondLengthAxis, value);
+  SetToolLengthFromPosition(*this, m_LengthCorrector, m_CorrectorBase, 2, m_SecondLengthAxis,
+                            value);
 }

@@ -386,18 +386,18 @@ namespace {
 
 // The feed of a move whose axes are given with their targets; rotary axes on a reference
 // diameter count with the length they travel on it.
-double ConvertWorkFeed(IsoChannel& ch, const int32_t* axes, const double* targets, int32_t n,
-                       double feed) {
+double ConvertWorkFeed(IsoChannel& ch, const double* diameters, const int32_t* axes,
+                       const double* targets, int32_t n, double feed) {
   if (ch.GetKind() == CH_GRAPHIC || !g_CNC.Axes().IsChannelMode()) return feed;
   bool any = false;
   for (int32_t i = 0; i < n; ++i)
-    if (axes[i] >= 0 && axes[i] < CHANNEL_AXES && ch.m_RotaryDiameter[axes[i]] != 0.0) any = true;
+    if (axes[i] >= 0 && axes[i] < CHANNEL_AXES && diameters[axes[i]] != 0.0) any = true;
   if (!any) return feed;
   double sum = 0.0, angle = 0.0, length = 0.0;
   for (int32_t i = 0; i < n; ++i) {
     int32_t a = axes[i];
     if (a < 0 || a >= CHANNEL_AXES) continue;
-    double d = ch.m_RotaryDiameter[a];
+    double d = diameters[a];
     double delta = targets[i] - ch.GetAxisPosition(a);
     if (d == 0.0) {
       sum += delta * delta;
@@ -420,27 +420,27 @@ double ConvertWorkFeed(IsoChannel& ch, const int32_t* axes, const double* target
 double IsoChannel::ConvertWorkFeed1(int32_t a1, double feed, double t1) {
   const int32_t axes[] = {a1};
   const double targets[] = {t1};
-  return ConvertWorkFeed(*this, axes, targets, 1, feed);
+  return ConvertWorkFeed(*this, m_RotaryDiameter, axes, targets, 1, feed);
 }
 
 double IsoChannel::ConvertWorkFeed2(int32_t a1, int32_t a2, double feed, double t1, double t2) {
   const int32_t axes[] = {a1, a2};
   const double targets[] = {t1, t2};
-  return ConvertWorkFeed(*this, axes, targets, 2, feed);
+  return ConvertWorkFeed(*this, m_RotaryDiameter, axes, targets, 2, feed);
 }
 
 double IsoChannel::ConvertWorkFeed3(int32_t a1, int32_t a2, int32_t a3, double feed, double t1,
                                     double t2, double t3) {
   const int32_t axes[] = {a1, a2, a3};
   const double targets[] = {t1, t2, t3};
-  return ConvertWorkFeed(*this, axes, targets, 3, feed);
+  return ConvertWorkFeed(*this, m_RotaryDiameter, axes, targets, 3, feed);
 }
 
 double IsoChannel::ConvertWorkFeed4(int32_t a1, int32_t a2, int32_t a3, int32_t a4, double feed,
                                     double t1, double t2, double t3, double t4) {
   const int32_t axes[] = {a1, a2, a3, a4};
   const double targets[] = {t1, t2, t3, t4};
-  return ConvertWorkFeed(*this, axes, targets, 4, feed);
+  return ConvertWorkFeed(*this, m_RotaryDiameter, axes, targets, 4, feed);
 }
 
 double IsoChannel::ConvertWorkFeed5(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
@@ -448,5 +448,5 @@ double IsoChannel::ConvertWorkFeed5(int32_t a1, int32_t a2, int32_t a3, int32_t 
                                     double t5) {
   const int32_t axes[] = {a1, a2, a3, a4, a5};
   const double targets[] = {t1, t2, t3, t4, t5};
-  return ConvertWorkFeed(*this, axes, targets, 5, feed);
+  return ConvertWorkFeed(*this, m_RotaryDiameter, axes, targets, 5, feed);
 }

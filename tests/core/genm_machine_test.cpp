@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tests/core/genm_rig.h"
+#include "tests/iso/IsoChannelProbe.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST_F(GenmMachineTest, ClampMacroDecidesAlone) {
 }
 
 TEST_F(GenmMachineTest, PowerStartWaitingForInput30LeavesTheMachineNotReady) {
-  ch(0).m_PlcProgramsLoaded = 1;
+  IsoChannelProbe::PlcScan(ch(0)).m_PlcProgramsLoaded = 1;
   Gen(93, 0x100);
   Gen(94, 200);
   Gen(50, 1);
@@ -89,7 +90,7 @@ TEST_F(GenmMachineTest, PowerStartWaitingForInput30LeavesTheMachineNotReady) {
 }
 
 TEST_F(GenmMachineTest, PowerStartMakesTheMachineReady) {
-  ch(0).m_PlcProgramsLoaded = 1;
+  IsoChannelProbe::PlcScan(ch(0)).m_PlcProgramsLoaded = 1;
   Gen(93, 0x100);
   In(3, 0);
   Start([this] {
@@ -102,12 +103,12 @@ TEST_F(GenmMachineTest, PowerStartMakesTheMachineReady) {
 }
 
 TEST_F(GenmMachineTest, PowerStartIsInhibited) {
-  ch(0).m_PlcProgramsLoaded = 1;
+  IsoChannelProbe::PlcScan(ch(0)).m_PlcProgramsLoaded = 1;
   plc().SetFlagBit(41, 0, 1);
   genm().ExecM17A(1);  // on this thread: nothing may wait
   EXPECT_FALSE(Out(1, 4));
   plc().SetFlagBit(41, 0, 0);
-  ch(0).m_PlcProgramsLoaded = 0;
+  IsoChannelProbe::PlcScan(ch(0)).m_PlcProgramsLoaded = 0;
   genm().ExecM17A(1);
   EXPECT_FALSE(Out(1, 4));
 }

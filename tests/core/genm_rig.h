@@ -10,6 +10,7 @@
 
 #include "core/GENM_Module.h"
 #include "tests/core/CncFixture.h"
+#include "tests/iso/IsoChannelProbe.h"
 #include "ui/frame/MainFrame.h"
 
 class GenmRig : public CncFixture {
@@ -60,9 +61,9 @@ class GenmRig : public CncFixture {
 
   // The channel's spindle is machine axis 3 (letter C), channel axis 3.
   void SpindleOnAxis3(int k = 1) {
-    ch(k).m_AxisLetters[3] = 'C';
-    ch(k).m_MachineAxisByLetter['C'] = 3;
-    ch(k).m_SpindleAxis = 3;
+    IsoChannelProbe::Axes(ch(k)).m_AxisLetters[3] = 'C';
+    IsoChannelProbe::Axes(ch(k)).m_MachineAxisByLetter['C'] = 3;
+    IsoChannelProbe::Axes(ch(k)).m_SpindleAxis = 3;
   }
 
   // Runs the sequence on the worker; its result goes to result().

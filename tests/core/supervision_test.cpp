@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/core/genm_rig.h"
+#include "tests/iso/IsoChannelProbe.h"
 
 namespace {
 
@@ -156,11 +157,11 @@ TEST_F(SupervisionTest, ProtectionWarningIsClearedWhenItsBitGoes) {
 TEST_F(SupervisionTest, DoorInputByGen95) {
   Gen(95, 1);
   In(3, 6);
-  ch(1).m_CycleStarted = 1;
-  ch(2).m_CycleStarted = 1;
+  IsoChannelProbe::Run(ch(1)).m_CycleStarted = 1;
+  IsoChannelProbe::Run(ch(2)).m_CycleStarted = 1;
   Turn();
-  EXPECT_EQ(ch(1).m_CycleStarted, 0);
-  EXPECT_EQ(ch(2).m_CycleStarted, 0);
+  EXPECT_EQ(IsoChannelProbe::Run(ch(1)).m_CycleStarted, 0);
+  EXPECT_EQ(IsoChannelProbe::Run(ch(2)).m_CycleStarted, 0);
 
   Gen(95, 0);
   plc().SetFlagBit(1, 7, 1);
@@ -172,7 +173,7 @@ TEST_F(SupervisionTest, DoorInputByGen95) {
 
 TEST_F(SupervisionTest, SpindleRequestIsTakenOnce) {
   SpindleOnAxis3();
-  ch().m_SpindleOptions = 4;
+  IsoChannelProbe::Axes(ch()).m_SpindleOptions = 4;
   U(189) = 1;
   Start([this] {
     Turn();

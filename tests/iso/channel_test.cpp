@@ -2,6 +2,7 @@
 // general parameters.
 #include <cstring>
 
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 
 namespace {
@@ -143,7 +144,7 @@ TEST_F(IsoChannelObject, PlaneCodeFollowsMachineType) {
   for (int type : {0, 1, 4, 6, 7}) {
     SetGen(49, type);
     int expected = (type == 1 || type == 4 || type == 6) ? 16 : 17;
-    EXPECT_EQ(Open(1).m_PlaneCode, expected) << type;
+    EXPECT_EQ(IsoChannelProbe::Modal(Open(1)).m_PlaneCode, expected) << type;
   }
 }
 

@@ -1,6 +1,7 @@
 // 3D frame and head/table kinematics codes against kinematics files in C:\PAR\TBKIN.
 #include <string>
 
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
 namespace {
@@ -116,33 +117,34 @@ TEST_F(Frame3D, ToolCentrePointNeedsThePermission) {
 }
 
 TEST_F(Frame3D, ClampCodesAreRecordedDuringASearch) {
-  ch->m_ExecutionActive = 0;
+  IsoChannelProbe::Run(*ch).m_ExecutionActive = 0;
   ASSERT_EQ(Exec("G62"), 0);
   ASSERT_EQ(Exec("G66"), 0);
-  EXPECT_EQ(ch->m_ClampRecords[0], 62);
-  EXPECT_EQ(ch->m_ClampRecords[1], 660);
-  ch->m_ClampRecords[0] = ch->m_ClampRecords[1] = 0;
+  EXPECT_EQ(IsoChannelProbe::Search(*ch).m_ClampRecords[0], 62);
+  EXPECT_EQ(IsoChannelProbe::Search(*ch).m_ClampRecords[1], 660);
+  IsoChannelProbe::Search(*ch).m_ClampRecords[0] = IsoChannelProbe::Search(*ch).m_ClampRecords[1] =
+      0;
   ASSERT_EQ(Exec("G66"), 0);
   ASSERT_EQ(Exec("G62"), 0);
-  EXPECT_EQ(ch->m_ClampRecords[0], 620);
-  EXPECT_EQ(ch->m_ClampRecords[1], 66);
+  EXPECT_EQ(IsoChannelProbe::Search(*ch).m_ClampRecords[0], 620);
+  EXPECT_EQ(IsoChannelProbe::Search(*ch).m_ClampRecords[1], 66);
 }
 
 TEST_F(Frame3D, G97ClearsTheSimulationFlagsOfTheGraphicChannel) {
   IsoChannel& g = Open(3, 1);
-  g.m_BlockWords[0] = {0, 'G', 98.0};
-  SetWordCount(g.m_BlockWords, 1);
+  IsoChannelProbe::Block(g).m_BlockWords[0] = {0, 'G', 98.0};
+  SetWordCount(IsoChannelProbe::Block(g).m_BlockWords, 1);
   EXPECT_EQ(g.ExecuteBlock(0), 0);
-  g.m_BlockWords[0] = {0, 'G', 99.0};
-  SetWordCount(g.m_BlockWords, 1);
+  IsoChannelProbe::Block(g).m_BlockWords[0] = {0, 'G', 99.0};
+  SetWordCount(IsoChannelProbe::Block(g).m_BlockWords, 1);
   EXPECT_EQ(g.ExecuteBlock(0), 0);
-  EXPECT_EQ(g.m_ToolCentreSimulation[0], 1);
-  EXPECT_EQ(g.m_ToolCentreSimulation[1], 1);
-  g.m_BlockWords[0] = {0, 'G', 97.0};
-  SetWordCount(g.m_BlockWords, 1);
+  EXPECT_EQ(IsoChannelProbe::Frames(g).m_ToolCentreSimulation[0], 1);
+  EXPECT_EQ(IsoChannelProbe::Frames(g).m_ToolCentreSimulation[1], 1);
+  IsoChannelProbe::Block(g).m_BlockWords[0] = {0, 'G', 97.0};
+  SetWordCount(IsoChannelProbe::Block(g).m_BlockWords, 1);
   EXPECT_EQ(g.ExecuteBlock(0), 0);
-  EXPECT_EQ(g.m_ToolCentreSimulation[0], 0);
-  EXPECT_EQ(g.m_ToolCentreSimulation[1], 0);
+  EXPECT_EQ(IsoChannelProbe::Frames(g).m_ToolCentreSimulation[0], 0);
+  EXPECT_EQ(IsoChannelProbe::Frames(g).m_ToolCentreSimulation[1], 0);
 }
 
 TEST_F(Frame3D, G61MakesOneOrFourTransforms) {

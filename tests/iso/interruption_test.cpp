@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "motion/AXES_Module.h"
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
 namespace {
@@ -27,8 +28,8 @@ class Interruption : public BlockFixture {
     }
     SetGen(89, 5.0);
     axes().SetMoveObserver(&Record, this);
-    ch->m_ProgramActive = 1;
-    ch->m_CycleStarted = 0;
+    IsoChannelProbe::Run(*ch).m_ProgramActive = 1;
+    IsoChannelProbe::Run(*ch).m_CycleStarted = 0;
     g_CNC.Plc().SetFlagBit(3, 0, 1);
   }
   void TearDown() override {
@@ -119,8 +120,8 @@ TEST_F(Interruption, CycleStartReturnsToTheSavedPointFirst) {
   EXPECT_TRUE(MovesOf(3).empty());  // excluded by GEN 43
 
   EXPECT_EQ(ch->IsInterruptionSaved(), 0);
-  EXPECT_EQ(ch->m_ReturnRequested, 0);
-  EXPECT_EQ(ch->m_CycleStarted, 0);  // the return does not start the cycle
+  EXPECT_EQ(IsoChannelProbe::Interruption(*ch).m_ReturnRequested, 0);
+  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_CycleStarted, 0);  // the return does not start the cycle
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(3, 0), 1);
   EXPECT_EQ(axes().GetAxisParam(0, 33), 40.0);
 }
@@ -130,7 +131,7 @@ TEST_F(Interruption, CycleStartWithoutRequestLeavesThePoint) {
   ASSERT_EQ(Worker([] { return g_CNC.ExecChannelEvent(1, 10021); }), 1);
   EXPECT_TRUE(moves.empty());
   EXPECT_EQ(ch->IsInterruptionSaved(), 1);
-  EXPECT_EQ(ch->m_CycleStarted, 0);
+  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_CycleStarted, 0);
 }
 
 TEST_F(Interruption, ManualLimitsKeepTheAxisOnItsSide) {
@@ -147,9 +148,9 @@ TEST_F(Interruption, ManualLimitsKeepTheAxisOnItsSide) {
 }
 
 TEST_F(Interruption, SavingIsRefusedWhileTheStateDoesNotAllowAReturn) {
-  ch->m_CycleStarted = 1;
+  IsoChannelProbe::Run(*ch).m_CycleStarted = 1;
   EXPECT_EQ(Worker([&] { return ch->SaveInterruptionPoint(); }), 0);
-  ch->m_CycleStarted = 0;
+  IsoChannelProbe::Run(*ch).m_CycleStarted = 0;
   g_CNC.Plc().SetFlagBit(3, 0, 0);
   EXPECT_EQ(Worker([&] { return ch->SaveInterruptionPoint(); }), 0);
   g_CNC.Plc().SetFlagBit(3, 0, 1);
@@ -161,7 +162,8 @@ TEST_F(Interruption, SavingIsRefusedWhileTheStateDoesNotAllowAReturn) {
   ASSERT_EQ(axes().IsAxisCoupled(1), 1);
   EXPECT_EQ(Worker([&] { return ch->SaveInterruptionPoint(); }), 0);
   EXPECT_EQ(ch->IsInterruptionSaved(), 0);
-  for (int k = 0; k < CHANNEL_AXES; ++k) EXPECT_EQ(ch->m_Interruption.axisSaved[k], 0);
+  for (int k = 0; k < CHANNEL_AXES; ++k)
+    EXPECT_EQ(IsoChannelProbe::Interruption(*ch).m_Interruption.axisSaved[k], 0);
 }
 
 }  // namespace

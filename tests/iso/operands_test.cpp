@@ -1,4 +1,5 @@
 // Reading and writing operands of the language at run time.
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST_F(Operands, SpecialReadingsAndLettersBeforeAxes) {
   ch->SetActiveOrigin(7);
   ASSERT_EQ(Read('O', 0, &v), 0);
   EXPECT_EQ(v, 7.0);
-  ch->m_ProgrammedFeed = 123.0;
+  IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed = 123.0;
   ASSERT_EQ(Read('F', -1, &v), 0);
   EXPECT_EQ(v, 123.0);
   plc().m_Temporary[1] = 42;
@@ -117,8 +118,8 @@ TEST_F(Operands, SimulationWritesOnlyChannelVariables) {
 }
 
 TEST_F(Operands, EdgeReadingsForPtAndNt) {
-  ch->m_PlcImage.inputRising[0] = 1;
-  ch->m_PlcImage.flagFalling[1] = 2;
+  IsoChannelProbe::PlcDebug(*ch).m_PlcImage.inputRising[0] = 1;
+  IsoChannelProbe::PlcDebug(*ch).m_PlcImage.flagFalling[1] = 2;
   double v = 0;
   ASSERT_EQ(Read('I', 1, &v, false, ST_PT), 0);
   EXPECT_EQ(v, 1.0);

@@ -1,5 +1,6 @@
 // The PLC message table: SYS-MSG-<kind> in 8-bit or UTF-16 text, and the posting of its
 // active entries.
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 #include "ui/frame/MainFrame.h"
 
@@ -68,7 +69,7 @@ TEST_F(PlcMessages, FallbackNameOnTheFirstIsoChannelOnly) {
   EXPECT_EQ(iso1.GetMessageCount(), 1);
   IsoChannel& iso2 = Open(2);
   iso2.Message(0).id = 44;
-  iso2.m_MessageCount = 1;
+  IsoChannelProbe::Messages(iso2).m_MessageCount = 1;
   iso2.LoadPlcMessages();
   EXPECT_EQ(iso2.GetMessageCount(), 1);  // no file: the table keeps what it held
   EXPECT_EQ(iso2.Message(0).id, 44);

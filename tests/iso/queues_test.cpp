@@ -1,4 +1,5 @@
 // The path record queue and the profile element list.
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 
 namespace {
@@ -32,9 +33,9 @@ TEST_F(Queues, PathExtentFollowsTheRecords) {
 
 TEST_F(Queues, RecordsAreStampedWithTheFrameSnapshotCount) {
   IsoChannel& graphic = Open(3, 1);
-  graphic.m_FrameSnapshots = 3;
-  graphic.m_PathRecords.Add(PathRecord{});
-  EXPECT_EQ(graphic.m_PathRecords.GetRecords().back().frameStamp, 3);
+  IsoChannelProbe::Frames(graphic).m_FrameSnapshots = 3;
+  IsoChannelProbe::Path(graphic).m_PathRecords.Add(PathRecord{});
+  EXPECT_EQ(IsoChannelProbe::Path(graphic).m_PathRecords.GetRecords().back().frameStamp, 3);
 }
 
 TEST_F(Queues, ProfileElementsByIndex) {
@@ -68,12 +69,14 @@ TEST_F(Queues, CurrentPathRecordIsQueuedUnlessRecordingAskedAndRunLineByLine) {
     IsoChannel& ch = g_CNC.Iso().Channel(1);
     ch.Init(1, 1, c.pathFlag);
     ch.Close();
-    ch.m_PathRecords.Clear();
-    ch.m_Precompiled = c.precompiled;
-    ch.m_CurrentPathRecord.sourceLine = 12;
+    IsoChannelProbe::Path(ch).m_PathRecords.Clear();
+    IsoChannelProbe::Compile(ch).m_Precompiled = c.precompiled;
+    IsoChannelProbe::Path(ch).m_CurrentPathRecord.sourceLine = 12;
     ch.QueueCurrentPathRecord();
-    ASSERT_EQ(ch.m_PathRecords.GetRecords().size(), c.queued) << c.pathFlag << c.precompiled;
-    if (c.queued) EXPECT_EQ(ch.m_PathRecords.GetRecords().back().sourceLine, 12);
+    ASSERT_EQ(IsoChannelProbe::Path(ch).m_PathRecords.GetRecords().size(), c.queued)
+        << c.pathFlag << c.precompiled;
+    if (c.queued)
+      EXPECT_EQ(IsoChannelProbe::Path(ch).m_PathRecords.GetRecords().back().sourceLine, 12);
   }
 }
 

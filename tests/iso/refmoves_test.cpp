@@ -2,6 +2,7 @@
 // axes object.
 #include <map>
 
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 
 namespace {
@@ -25,18 +26,18 @@ class RefMoves : public PositioningFixture {
 TEST_F(RefMoves, G28GoesToTheFirstReferencePointWhateverTheScale) {
   SetAxis(0, 76, 120.0);
   SetAxis(2, 76, -40.0);
-  ch->m_AxisScale[0] = 2.0;
-  ch->m_AxisOffset[0] = 5.0;
-  ch->m_MirrorState[0] = 1;
+  IsoChannelProbe::Modal(*ch).m_AxisScale[0] = 2.0;
+  IsoChannelProbe::Modal(*ch).m_AxisOffset[0] = 5.0;
+  IsoChannelProbe::MirrorRotation(*ch).m_MirrorState[0] = 1;
   ASSERT_EQ(Exec("G28 X0 Z0"), 0);
   std::map<int, double> targets = Targets();
   ASSERT_EQ(targets.size(), 2u);
   EXPECT_DOUBLE_EQ(targets[0], 120.0);
   EXPECT_DOUBLE_EQ(targets[2], -40.0);
   // Scale, offset and mirror come back.
-  EXPECT_EQ(ch->m_AxisScale[0], 2.0);
-  EXPECT_EQ(ch->m_AxisOffset[0], 5.0);
-  EXPECT_EQ(ch->m_MirrorState[0], 1);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_AxisScale[0], 2.0);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_AxisOffset[0], 5.0);
+  EXPECT_EQ(IsoChannelProbe::MirrorRotation(*ch).m_MirrorState[0], 1);
 }
 
 TEST_F(RefMoves, ValueIsAddedToTheReferencePoint) {
@@ -67,10 +68,10 @@ TEST_F(RefMoves, BadBlocksMoveNothing) {
 
 TEST_F(RefMoves, SkippedDuringASearchButRunAsAnImmediateCommand) {
   SetAxis(1, 76, 50.0);
-  ch->m_ExecutionActive = 0;
+  IsoChannelProbe::Run(*ch).m_ExecutionActive = 0;
   ASSERT_EQ(Exec("G28 Y0"), 0);
   EXPECT_TRUE(moves.empty());
-  ch->m_ExecutionActive = 1;  // the immediate line runs outside the search
+  IsoChannelProbe::Run(*ch).m_ExecutionActive = 1;  // the immediate line runs outside the search
   EXPECT_EQ(G28(ch->GetBlockWords(), 28, 0), 0);
   EXPECT_DOUBLE_EQ(Targets()[1], 50.0);
 }

@@ -1,6 +1,7 @@
 // System programs: the PLC scan and M macros run to their end inside the channel's program.
 #include <fstream>
 
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
 namespace {
@@ -32,13 +33,13 @@ TEST_F(SystemRun, PlcScanCountsAndTogglesAndNeedsTheEnable) {
   ch->SetPlcEnabled(false);
   EXPECT_EQ(Execute(-1), -1);
   ch->SetPlcEnabled(true);
-  int toggle = ch->m_ScanToggle;
+  int toggle = IsoChannelProbe::PlcScan(*ch).m_ScanToggle;
   ASSERT_EQ(Execute(-1), 0);
   EXPECT_EQ(ch->GetVariable(0), 1.0);
-  EXPECT_NE(ch->m_ScanToggle, toggle);
+  EXPECT_NE(IsoChannelProbe::PlcScan(*ch).m_ScanToggle, toggle);
   ch->SetPlcEnabled(true);  // the service step's part
   ASSERT_EQ(Execute(-1), 0);
-  EXPECT_EQ(ch->m_ScanToggle, toggle);
+  EXPECT_EQ(IsoChannelProbe::PlcScan(*ch).m_ScanToggle, toggle);
   EXPECT_EQ(ch->GetVariable(20), 2.0);
 }
 
@@ -48,8 +49,8 @@ TEST_F(SystemRun, MacroRunsOneLevelDeeperAndGivesTheCallerBack) {
   ch->GetBlockWords()[0] = BlockWord{0, 'M', 6.0};
   ASSERT_EQ(Execute(6), 0);
   EXPECT_EQ(ch->GetVariable(30), 6.0);
-  EXPECT_EQ(ch->m_ExecPos.block, 7);
-  EXPECT_EQ(ch->m_ExecPos.slot, SLOT_MAIN);
+  EXPECT_EQ(IsoChannelProbe::Position(*ch).m_ExecPos.block, 7);
+  EXPECT_EQ(IsoChannelProbe::Position(*ch).m_ExecPos.slot, SLOT_MAIN);
   EXPECT_EQ(ch->GetBlockWords()[0].value, 6.0);
   EXPECT_EQ(Execute(55), -1);  // not loaded
   EXPECT_EQ(Execute(-2), 4);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
 namespace {
@@ -17,8 +18,8 @@ TEST_F(SyncPlcFault, WatchdogTakesNoLockThatAnotherThreadHolds) {
   PLC_Module& image = g_CNC.Plc();
   image.SetTemporary(PLC_U_ALARM, 0);
   // A scan that did not start within two periods.
-  plc.m_PlcState = 1;
-  plc.m_PlcPrevScanStart = 1000;
+  IsoChannelProbe::PlcScan(plc).m_PlcState = 1;
+  IsoChannelProbe::PlcScan(plc).m_PlcPrevScanStart = 1000;
   g_CNC.m_TickCount = 1030;
   std::atomic<int> stage{0};
   std::thread holder([&] {
@@ -34,7 +35,7 @@ TEST_F(SyncPlcFault, WatchdogTakesNoLockThatAnotherThreadHolds) {
   EXPECT_EQ(image.GetTemporary(PLC_U_ALARM), 0x10003);
   EXPECT_EQ(image.GetFlagBit(0, 7), 1);
   EXPECT_EQ(image.GetFlagBit(40, 0), 1);
-  plc.m_PlcState = 0;
+  IsoChannelProbe::PlcScan(plc).m_PlcState = 0;
 }
 
 }  // namespace

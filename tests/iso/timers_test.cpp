@@ -1,4 +1,5 @@
 // Statement timers, bit filters and the pulse counter, driven scan by scan on the program clock.
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 
 namespace {
@@ -14,8 +15,8 @@ class TimerStatements : public IsoFixture {
   int Exec(const std::string& line) {
     EXPECT_EQ(CompileOne(*ch, line), 0) << line;
     EXPECT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0) << line;
-    ch->m_ExecPos.slot = SLOT_IMMEDIATE;
-    ch->m_ExecPos.block = 0;
+    IsoChannelProbe::Position(*ch).m_ExecPos.slot = SLOT_IMMEDIATE;
+    IsoChannelProbe::Position(*ch).m_ExecPos.block = 0;
     return ch->ExecuteStatement();
   }
   double Get(const std::string& line) {
@@ -56,7 +57,7 @@ TEST_F(TimerStatements, HoldFreezesTheTimeAndResetEndsWithoutAnEnd) {
   ASSERT_EQ(Exec("TIMSET5,0,0,0"), 0);  // hold released, no restart
   Scan(1000);
   EXPECT_EQ(Get("[P1]=TIMGET5"), 1.0);
-  EXPECT_NEAR(ch->m_Timers[4].remaining, 0.5, 1e-9);
+  EXPECT_NEAR(IsoChannelProbe::Timers(*ch).m_Timers[4].remaining, 0.5, 1e-9);
   ASSERT_EQ(Exec("TIMRES5,1"), 0);
   Scan(10);
   EXPECT_EQ(Get("[P1]=TIMGET5"), 0.0);
