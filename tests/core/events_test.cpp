@@ -20,7 +20,7 @@ TEST_F(EventsTest, CycleStartStartsAnActiveProgram) {
   ActiveProgram();
   plc().SetFlagBit(3, 0, 1);
   EXPECT_EQ(Exec(10021), 1);
-  EXPECT_EQ(IsoChannelProbe::Run(ch()).m_CycleStarted, 1);
+  EXPECT_EQ(ch().IsCycleStarted(), 1);
   EXPECT_FALSE(Flag(3, 0));
 }
 
@@ -28,11 +28,11 @@ TEST_F(EventsTest, CycleStartIsRefusedWhileFlag224OrTheGuardWarningIsSet) {
   ActiveProgram();
   plc().SetFlagBit(22, 4, 1);
   EXPECT_EQ(Exec(10021), 0);
-  EXPECT_EQ(IsoChannelProbe::Run(ch()).m_CycleStarted, 0);
+  EXPECT_EQ(ch().IsCycleStarted(), 0);
   plc().SetFlagBit(22, 4, 0);
   plc().SetFmdBit(0, 6, 1);
   EXPECT_EQ(Exec(10021), 0);
-  EXPECT_EQ(IsoChannelProbe::Run(ch()).m_CycleStarted, 0);
+  EXPECT_EQ(ch().IsCycleStarted(), 0);
 }
 
 TEST_F(EventsTest, CycleStartWithSavedPointReturnsToItInsteadOfStarting) {
@@ -40,7 +40,7 @@ TEST_F(EventsTest, CycleStartWithSavedPointReturnsToItInsteadOfStarting) {
   IsoChannelProbe::Interruption(ch()).m_InterruptionSaved = 1;
   plc().SetFlagBit(3, 6, 1);
   EXPECT_EQ(Exec(10021), 1);
-  EXPECT_EQ(IsoChannelProbe::Run(ch()).m_CycleStarted, 0);
+  EXPECT_EQ(ch().IsCycleStarted(), 0);
   EXPECT_TRUE(Flag(3, 6));
 }
 
@@ -48,19 +48,19 @@ TEST_F(EventsTest, PlcFlagRequestsActWithoutACode) {
   ActiveProgram();
   plc().SetFlagBit(3, 6, 1);
   EXPECT_EQ(Exec(0), 1);
-  EXPECT_EQ(IsoChannelProbe::Run(ch()).m_CycleStarted, 1);
+  EXPECT_EQ(ch().IsCycleStarted(), 1);
   EXPECT_FALSE(Flag(3, 6));
 
   plc().SetFlagBit(3, 2, 1);
   EXPECT_EQ(Exec(0), 1);
-  EXPECT_EQ(IsoChannelProbe::Run(ch()).m_CycleStarted, 0);
+  EXPECT_EQ(ch().IsCycleStarted(), 0);
   EXPECT_TRUE(Flag(3, 0));
   EXPECT_FALSE(Flag(3, 2));
 
   IsoChannelProbe::Run(ch()).m_Continuous = 1;
   plc().SetFlagBit(40, 6, 1);
   EXPECT_EQ(Exec(0), 1);
-  EXPECT_EQ(IsoChannelProbe::Run(ch()).m_Continuous, 0);
+  EXPECT_EQ(ch().IsContinuous(), 0);
   EXPECT_FALSE(Flag(40, 6));
 }
 
@@ -70,7 +70,7 @@ TEST_F(EventsTest, StopAndHoldWithoutActiveProgramOnlyClearTheirFlags) {
   EXPECT_FALSE(Flag(3, 0));
   EXPECT_EQ(Exec(10022), 1);
   EXPECT_FALSE(Flag(3, 0));
-  EXPECT_EQ(IsoChannelProbe::Run(ch()).m_CycleStarted, 1);
+  EXPECT_EQ(ch().IsCycleStarted(), 1);
 }
 
 TEST_F(EventsTest, SpindleKeysNeedTheirEnable) {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "tests/core/genm_rig.h"
-#include "tests/iso/IsoChannelProbe.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ TEST_F(GenmGearTest, ManualChangeWaitsForTheOperator) {
   Start([this] { return genm().ExecM11(1, 1500); });
   RunUntil([] { return false; }, 20);
   EXPECT_FALSE(Done());
-  EXPECT_EQ(IsoChannelProbe::Run(ch()).m_CycleStarted, 0);
+  EXPECT_EQ(ch().IsCycleStarted(), 0);
   ASSERT_FALSE(g_MainFrame.m_Shown.empty());
   EXPECT_EQ(g_MainFrame.m_Shown.back(), "W31 ");
   In(4, 5);

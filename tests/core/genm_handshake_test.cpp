@@ -25,7 +25,7 @@ TEST_F(GenmHandshakeTest, AnswerDecidesWhetherTheBuiltInStepRuns) {
     Macro(8, c.answer);
     EXPECT_EQ(genm().CoolantOn(1, 8), c.result);
     EXPECT_EQ(Out(1, 5), c.builtin);
-    EXPECT_EQ(IsoChannelProbe::Run(ch()).m_CycleStarted == 0, c.stopped);
+    EXPECT_EQ(ch().IsCycleStarted() == 0, c.stopped);
   }
 }
 

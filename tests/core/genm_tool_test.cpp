@@ -36,7 +36,7 @@ TEST_F(GenmToolTest, ManualChangeSwitchesCoolantOffAndStoresTheTool) {
   EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 112), 7.0);
   EXPECT_EQ(genm().GetChannelToolNumber(1), 7);
   EXPECT_EQ(ch().GetActiveTool(), 7);
-  EXPECT_EQ(IsoChannelProbe::Tools(ch()).m_Corrector, 7);
+  EXPECT_EQ(ch().GetCorrector(), 7);
   EXPECT_NE(GenParFile().find("112 = 7"), std::string::npos);
 }
 

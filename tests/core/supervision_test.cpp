@@ -160,8 +160,8 @@ TEST_F(SupervisionTest, DoorInputByGen95) {
   IsoChannelProbe::Run(ch(1)).m_CycleStarted = 1;
   IsoChannelProbe::Run(ch(2)).m_CycleStarted = 1;
   Turn();
-  EXPECT_EQ(IsoChannelProbe::Run(ch(1)).m_CycleStarted, 0);
-  EXPECT_EQ(IsoChannelProbe::Run(ch(2)).m_CycleStarted, 0);
+  EXPECT_EQ(ch(1).IsCycleStarted(), 0);
+  EXPECT_EQ(ch(2).IsCycleStarted(), 0);
 
   Gen(95, 0);
   plc().SetFlagBit(1, 7, 1);

@@ -71,8 +71,8 @@ class RunFixture : public IsoFixture {
     IsoChannelProbe::Run(ch).m_DirectStart = directStart;
     int r = -1;
     // M30 rewinds and waits for the next cycle start: the test ends the run there.
-    Drive([&] { r = ch.RunPartProgram(); },
-          [&] { return IsoChannelProbe::Run(ch).m_CycleStarted == 0; }, [&] { ch.Abort(); });
+    Drive([&] { r = ch.RunPartProgram(); }, [&] { return ch.IsCycleStarted() == 0; },
+          [&] { ch.Abort(); });
     return r;
   }
 };

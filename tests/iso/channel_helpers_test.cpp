@@ -18,9 +18,9 @@ TEST_F(Helpers, AxisRoles) {
   IsoChannelProbe::Axes(*ch).m_AxisLetters[6] = 'U';
   EXPECT_EQ(ch->GetCentreLetter(6), '?');
   EXPECT_EQ(ch->GetCentreLetter(0), 'I');
-  IsoChannelProbe::Axes(*ch).m_ToolAxis = IsoChannelProbe::Axes(*ch).m_PlaneAxis1;
+  IsoChannelProbe::Axes(*ch).m_ToolAxis = ch->GetPlaneAxis1();
   EXPECT_EQ(ch->GetToolAxis(), -1);
-  EXPECT_EQ(ch->GetThirdAxis(), IsoChannelProbe::Axes(*ch).m_PlaneAxis1);
+  EXPECT_EQ(ch->GetThirdAxis(), ch->GetPlaneAxis1());
   SetGen(191 + 2, 5);
   EXPECT_EQ(ch->GetChannelAxisOfMachineAxis(5), 2);
   SetGen(197, 3);  // axis 6 moved onto machine axis 3: machine axis 6 is named by none
@@ -48,10 +48,10 @@ TEST_F(Helpers, CorrectorsAndToolWidth) {
   IsoChannelProbe::Tools(*ch).m_Corrector = 3;
   IsoChannelProbe::Tools(*ch).m_CorrectorBase = 3;
   EXPECT_EQ(ch->GetCurrentToolWidth(), 3.2);
-  EXPECT_EQ(ch->GetRadiusCompensation(IsoChannelProbe::Axes(*ch).m_PlaneAxis2), 4.1);
+  EXPECT_EQ(ch->GetRadiusCompensation(ch->GetPlaneAxis2()), 4.1);
   EXPECT_EQ(ch->GetRadiusCompensation(2), 0.0);  // not a plane axis
   IsoChannelProbe::Tools(*ch).m_Corrector = 0;
-  EXPECT_EQ(ch->GetRadiusCompensation(IsoChannelProbe::Axes(*ch).m_PlaneAxis1), 0.0);
+  EXPECT_EQ(ch->GetRadiusCompensation(ch->GetPlaneAxis1()), 0.0);
 }
 
 TEST_F(Helpers, StoreCorrectorsKeepsTheWearApart) {

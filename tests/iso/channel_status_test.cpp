@@ -23,7 +23,7 @@ TEST_F(ChannelStatus, ImmediateLineFromPostUntilItHasRun) {
   EXPECT_EQ(ch->HasImmediateLine(), 0);
   ch->PostImmediateLine("G1 X[");  // does not compile
   Drive([&] { ch->ServiceStep(); });
-  EXPECT_EQ(IsoChannelProbe::Immediate(*ch).m_ImmediateLineState, -1);
+  EXPECT_EQ(ch->GetImmediateLineState(), -1);
   EXPECT_EQ(ch->HasImmediateLine(), 0);
 }
 

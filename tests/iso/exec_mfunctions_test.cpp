@@ -61,10 +61,10 @@ TEST_F(MFunctions, SuppressedSpindleStillRecordsTheDirection) {
 TEST_F(MFunctions, OptionalStopOnlyWithItsFlag) {
   IsoChannelProbe::Run(*ch).m_CycleStarted = 1;
   ASSERT_EQ(Exec("M1"), 0);
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_CycleStarted, 1);
+  EXPECT_EQ(ch->IsCycleStarted(), 1);
   g_CNC.Plc().SetFlagBit(24, 7, 1);
   ASSERT_EQ(Exec("M1"), 0);
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_CycleStarted, 0);
+  EXPECT_EQ(ch->IsCycleStarted(), 0);
 }
 
 TEST_F(MFunctions, BlockSearchOnlyRecords) {
@@ -84,7 +84,7 @@ TEST_F(MFunctions, M30RewindsAndStopsTheCycle) {
   IsoChannelProbe::Run(*ch).m_CycleStarted = 1;
   IsoChannelProbe::Modal(*ch).m_ActiveCycle = 81;
   ASSERT_EQ(Exec("M30"), 0);
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_CycleStarted, 0);
+  EXPECT_EQ(ch->IsCycleStarted(), 0);
   EXPECT_EQ(IsoChannelProbe::Position(*ch).m_ExecPos.block, 0);
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_ActiveCycle, 80);
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 6), 1);

@@ -38,7 +38,7 @@ TEST_F(ExecWords, ToolAndCorrectorWords) {
   EXPECT_EQ(Exec("H5"), 3);  // length and radius corrector must agree
   SetGen(88, 0x2000);
   EXPECT_EQ(Exec("H5"), 0);
-  EXPECT_EQ(IsoChannelProbe::Tools(*ch).m_LengthCorrector, 5);
+  EXPECT_EQ(ch->GetLengthCorrector(), 5);
 }
 
 TEST_F(ExecWords, StatementsAreRefusedOnTheImmediateLine) {

@@ -159,8 +159,8 @@ TEST_F(GCodes, PlanesByCodeAndByLetters) {
     ASSERT_EQ(Exec(c.line), c.result) << c.line;
     EXPECT_EQ(ch->GetPlaneAxis1(), c.p1) << c.line;
     EXPECT_EQ(ch->GetPlaneAxis2(), c.p2) << c.line;
-    EXPECT_EQ(IsoChannelProbe::Axes(*ch).m_ToolAxis, c.tool) << c.line;
-    EXPECT_EQ(IsoChannelProbe::Axes(*ch).m_ToolAxisSign, c.sign) << c.line;
+    EXPECT_EQ(ch->GetThirdAxis(), c.tool) << c.line;
+    EXPECT_EQ(ch->GetToolAxisDirection(), c.sign) << c.line;
     EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_PlaneCode, c.code) << c.line;
     EXPECT_EQ(IsoChannelProbe::Frames(*ch).m_PlaneChangeCount, before + 1) << c.line;
     EXPECT_EQ(IsoChannelProbe::Path(*ch).m_CurrentPathRecord.planeAxis1, c.p1) << c.line;

@@ -18,7 +18,7 @@ class Immediate : public RunFixture {
   int Line(const char* text) {
     ch->PostImmediateLine(text);
     Drive([&] { ch->ServiceStep(); });
-    return IsoChannelProbe::Immediate(*ch).m_ImmediateLineState;
+    return ch->GetImmediateLineState();
   }
   static void Block(BlockWord* w, std::initializer_list<std::pair<char, double>> words) {
     int n = 0;
@@ -38,24 +38,24 @@ TEST_F(Immediate, PostedOnlyWhenNoLineIsPending) {
   IsoChannelProbe::Immediate(*ch).m_ImmediateLineState = -1;  // a failed line lets the next one in
   ch->PostImmediateLine("G18");
   EXPECT_STREQ(IsoChannelProbe::Immediate(*ch).m_ImmediateLineText, "G18");
-  EXPECT_EQ(IsoChannelProbe::Immediate(*ch).m_ImmediateLineState, 1);
+  EXPECT_EQ(ch->GetImmediateLineState(), 1);
 }
 
 TEST_F(Immediate, PlaneByLettersWithAnInvertedToolAxis) {
   EXPECT_EQ(Line("G16 Y1 X1 Z-1"), 0);
   EXPECT_EQ(ch->GetPlaneAxis1(), ch->ChannelAxisOfLetter('Y'));
   EXPECT_EQ(ch->GetPlaneAxis2(), ch->ChannelAxisOfLetter('X'));
-  EXPECT_EQ(IsoChannelProbe::Axes(*ch).m_ToolAxis, ch->ChannelAxisOfLetter('Z'));
-  EXPECT_EQ(IsoChannelProbe::Axes(*ch).m_ToolAxisSign, -1);  // the tool axis's sign
+  EXPECT_EQ(ch->GetThirdAxis(), ch->ChannelAxisOfLetter('Z'));
+  EXPECT_EQ(ch->GetToolAxisDirection(), -1);  // the tool axis's sign
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_PlaneCode, 16);
   EXPECT_EQ(IsoChannelProbe::Path(*ch).m_CurrentPathRecord.planeAxis1,
             ch->ChannelAxisOfLetter('Y'));
   // Six words add the extra axis; a later G17 keeps it in the path record.
   EXPECT_EQ(Line("G16 X1 Y1 Z1 A1 C1"), 0);
-  EXPECT_EQ(IsoChannelProbe::Axes(*ch).m_PlaneExtraAxis, ch->ChannelAxisOfLetter('C'));
+  EXPECT_EQ(ch->GetPlaneExtraAxis(), ch->ChannelAxisOfLetter('C'));
   EXPECT_EQ(Line("G17"), 0);
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_PlaneCode, 17);
-  EXPECT_EQ(IsoChannelProbe::Axes(*ch).m_ToolAxisSign, 1);
+  EXPECT_EQ(ch->GetToolAxisDirection(), 1);
   EXPECT_EQ(IsoChannelProbe::Path(*ch).m_CurrentPathRecord.planeExtraAxis,
             ch->ChannelAxisOfLetter('C'));
 }
@@ -66,11 +66,11 @@ TEST_F(Immediate, ToolChangeRequestRunsOnTheServiceStep) {
   WithTicks([&] { ch->ExecuteImmediateLine(); });
   EXPECT_EQ(ch->GetPendingMFunction(), 6);
   EXPECT_EQ(IsoChannelProbe::Immediate(*ch).m_MRequestValue, 5.0);
-  EXPECT_EQ(IsoChannelProbe::Tools(*ch).m_ToolNumber, 1);
+  EXPECT_EQ(ch->GetActiveTool(), 1);
   WithTicks([&] { ch->ServiceStep(); });
   EXPECT_EQ(ch->GetPendingMFunction(), 0);
-  EXPECT_EQ(IsoChannelProbe::Tools(*ch).m_ToolNumber, 5);
-  EXPECT_EQ(IsoChannelProbe::Tools(*ch).m_Corrector, 5);
+  EXPECT_EQ(ch->GetActiveTool(), 5);
+  EXPECT_EQ(ch->GetCorrector(), 5);
   EXPECT_EQ(IsoChannelProbe::Tools(*ch).m_RequestedTool, 5);
 }
 

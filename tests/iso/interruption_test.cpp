@@ -120,8 +120,8 @@ TEST_F(Interruption, CycleStartReturnsToTheSavedPointFirst) {
   EXPECT_TRUE(MovesOf(3).empty());  // excluded by GEN 43
 
   EXPECT_EQ(ch->IsInterruptionSaved(), 0);
-  EXPECT_EQ(IsoChannelProbe::Interruption(*ch).m_ReturnRequested, 0);
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_CycleStarted, 0);  // the return does not start the cycle
+  EXPECT_EQ(ch->IsReturnToInterruptionRequested(), 0);
+  EXPECT_EQ(ch->IsCycleStarted(), 0);  // the return does not start the cycle
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(3, 0), 1);
   EXPECT_EQ(axes().GetAxisParam(0, 33), 40.0);
 }
@@ -131,7 +131,7 @@ TEST_F(Interruption, CycleStartWithoutRequestLeavesThePoint) {
   ASSERT_EQ(Worker([] { return g_CNC.ExecChannelEvent(1, 10021); }), 1);
   EXPECT_TRUE(moves.empty());
   EXPECT_EQ(ch->IsInterruptionSaved(), 1);
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_CycleStarted, 0);
+  EXPECT_EQ(ch->IsCycleStarted(), 0);
 }
 
 TEST_F(Interruption, ManualLimitsKeepTheAxisOnItsSide) {

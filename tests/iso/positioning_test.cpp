@@ -159,7 +159,7 @@ TEST_F(Positioning, RefusedMoveShowsW035AndAborts) {
   ASSERT_FALSE(g_MainFrame.m_Shown.empty());
   EXPECT_EQ(g_MainFrame.m_Shown.back(), "W34 ");
   EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_CycleStarted, 0);
+  EXPECT_EQ(ch->IsCycleStarted(), 0);
   // The axis after axis variant too.
   IsoChannelProbe::Run(*ch).m_AbortRequest = 0;
   g_MainFrame.m_Shown.clear();

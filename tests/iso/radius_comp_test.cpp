@@ -39,7 +39,7 @@ class RadiusComp : public PositioningFixture {
     int r = -1;
     Drive([&] { r = c.RunPartProgram(); },
           [&] {
-            return IsoChannelProbe::Run(c).m_CycleStarted == 0 ||
+            return c.IsCycleStarted() == 0 ||
                    (expectedMoves > 0 && moveCount - before >= expectedMoves);
           },
           [&] { c.Abort(); });
@@ -293,11 +293,11 @@ TEST_F(CompCodes, LengthCompensation) {
   IsoChannelProbe::Axes(*ch).m_LengthCompOn = 0;
   EXPECT_EQ(Exec("G44"), 0);
   EXPECT_EQ(IsoChannelProbe::Axes(*ch).m_LengthCompOn, 1);
-  EXPECT_EQ(IsoChannelProbe::Axes(*ch).m_ToolAxisSign, -1);
+  EXPECT_EQ(ch->GetToolAxisDirection(), -1);
   EXPECT_EQ(Exec("G45"), 0);
   EXPECT_EQ(IsoChannelProbe::Axes(*ch).m_LengthCompOn, 0);
   EXPECT_EQ(Exec("G43"), 0);
-  EXPECT_EQ(IsoChannelProbe::Axes(*ch).m_ToolAxisSign, 1);
+  EXPECT_EQ(ch->GetToolAxisDirection(), 1);
   EXPECT_EQ(Exec("G49"), 0);
   EXPECT_EQ(IsoChannelProbe::Axes(*ch).m_LengthCompOn, 0);
 }

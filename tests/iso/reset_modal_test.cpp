@@ -109,11 +109,11 @@ TEST_F(ResetModal, GraphicChannelReloadsThePlaneInsideACall) {
     IsoChannelProbe::Position(g).m_CallDepth = 0;
     EXPECT_EQ(IsoChannelProbe::Modal(g).m_ActiveCycle, 80);
     EXPECT_EQ(IsoChannelProbe::Feeds(g).m_RotaryDiameter[C], 0.0);
-    EXPECT_EQ(IsoChannelProbe::Axes(g).m_ToolAxis, c.tool) << c.iso << "/" << c.depth;
-    EXPECT_EQ(IsoChannelProbe::Axes(g).m_SecondLengthAxis, c.fourth) << c.iso << "/" << c.depth;
-    EXPECT_EQ(IsoChannelProbe::Axes(g).m_ToolAxisSign, c.sign) << c.iso << "/" << c.depth;
-    EXPECT_EQ(IsoChannelProbe::Axes(g).m_PlaneAxis1, c.plane1) << c.iso << "/" << c.depth;
-    EXPECT_EQ(IsoChannelProbe::Axes(g).m_PlaneAxis2, c.plane2) << c.iso << "/" << c.depth;
+    EXPECT_EQ(g.GetThirdAxis(), c.tool) << c.iso << "/" << c.depth;
+    EXPECT_EQ(g.GetFourthAxis(), c.fourth) << c.iso << "/" << c.depth;
+    EXPECT_EQ(g.GetToolAxisDirection(), c.sign) << c.iso << "/" << c.depth;
+    EXPECT_EQ(g.GetPlaneAxis1(), c.plane1) << c.iso << "/" << c.depth;
+    EXPECT_EQ(g.GetPlaneAxis2(), c.plane2) << c.iso << "/" << c.depth;
   }
   EXPECT_EQ(g_CNC.Axes().GetAxisParam(C, 33), diameter);  // the graphic channel moves no axis
 }

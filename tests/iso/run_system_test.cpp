@@ -33,13 +33,13 @@ TEST_F(SystemRun, PlcScanCountsAndTogglesAndNeedsTheEnable) {
   ch->SetPlcEnabled(false);
   EXPECT_EQ(Execute(-1), -1);
   ch->SetPlcEnabled(true);
-  int toggle = IsoChannelProbe::PlcScan(*ch).m_ScanToggle;
+  int toggle = ch->GetPlcToggleBit();
   ASSERT_EQ(Execute(-1), 0);
   EXPECT_EQ(ch->GetVariable(0), 1.0);
-  EXPECT_NE(IsoChannelProbe::PlcScan(*ch).m_ScanToggle, toggle);
+  EXPECT_NE(ch->GetPlcToggleBit(), toggle);
   ch->SetPlcEnabled(true);  // the service step's part
   ASSERT_EQ(Execute(-1), 0);
-  EXPECT_EQ(IsoChannelProbe::PlcScan(*ch).m_ScanToggle, toggle);
+  EXPECT_EQ(ch->GetPlcToggleBit(), toggle);
   EXPECT_EQ(ch->GetVariable(20), 2.0);
 }
 

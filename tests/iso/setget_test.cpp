@@ -112,7 +112,7 @@ TEST_F(SetGet, ToolLengthFromThePosition) {
   IsoChannelProbe::Tools(*ch).m_LengthCorrector = 3;
   g_CNC.m_Tools[2].LEN1 = 100.0;
   g_CNC.m_Tools[2].LEN2 = 50.0;
-  double target = ch->GetTargetPosition(IsoChannelProbe::Axes(*ch).m_ToolAxis);
+  double target = ch->GetTargetPosition(ch->GetThirdAxis());
   ASSERT_EQ(Now("[P1]=SET42,1,5.0"), 0);
   EXPECT_DOUBLE_EQ(g_CNC.m_Tools[2].LEN1, 100.0 + target - 5.0);
   EXPECT_DOUBLE_EQ(IsoChannelProbe::Tools(*ch).m_CorrectorLength1[2],
@@ -174,7 +174,7 @@ TEST_F(SetGet, NotGraphicSelectorsOnlySetTheFlagOnTheGraphicChannel) {
   EXPECT_EQ(g.GetVariable(2), 2.5);
   ASSERT_EQ(onGraphic("[P1]=GET46,5,[P2]"), 0);
   EXPECT_EQ(g.GetVariable(1), 1.0);
-  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_CycleScratch, 0.0);
+  EXPECT_EQ(ch->GetCycleScratchValue(), 0.0);
 }
 
 // ---- User files ------------------------------------------------------------------------------------

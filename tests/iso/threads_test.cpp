@@ -37,7 +37,7 @@ TEST_F(ChannelThreads, SynchronousPlcWatchdogAtTenMilliseconds) {
   IsoChannel& plc = g_CNC.Iso().Channel(CH_PLC);
   ASSERT_EQ(plc.Init(CH_PLC, 0, 0), 1);
   ASSERT_TRUE(plc.HasThread());
-  EXPECT_EQ(IsoChannelProbe::PlcScan(plc).m_PlcPeriod, 10);
+  EXPECT_EQ(plc.GetPlcPeriod(), 10);
   for (const WatchdogCase& c : cases) {
     SCOPED_TRACE(c.what);
     Plc().SetTemporary(PLC_U_ALARM, 0);
@@ -53,7 +53,7 @@ TEST_F(ChannelThreads, SynchronousPlcWatchdogAtTenMilliseconds) {
     EXPECT_EQ(Plc().GetTemporary(PLC_U_ALARM), c.fault ? 0x10003 : 0);
     EXPECT_EQ(Plc().GetFlagBit(0, 7), c.fault ? 1 : 0);
     EXPECT_EQ(Plc().GetFlagBit(40, 0), c.fault ? 1 : 0);
-    EXPECT_EQ(IsoChannelProbe::PlcScan(plc).m_PlcLateness, c.lateness);
+    EXPECT_EQ(plc.GetPlcLatency(), c.lateness);
   }
   // An earlier emergency cause stays, and a raised fault is raised again on every tick.
   Plc().SetTemporary(PLC_U_ALARM, 7);

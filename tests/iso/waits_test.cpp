@@ -34,7 +34,7 @@ TEST_F(Waits, AbortEndsWaitsOutsideSystemProgramsOnly) {
   EXPECT_EQ(Dwell(20), 0);
   g_CNC.SetEmergency(1);
   EXPECT_EQ(Dwell(20), 1);
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_CycleStarted, 0);
+  EXPECT_EQ(ch->IsCycleStarted(), 0);
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(4, 6), 1);
 }
 
@@ -82,7 +82,7 @@ TEST_F(SpindleWait, AcceptsTwentyPercentOfTheCommandedSpeed) {
   for (const auto& c : cases) {
     plc.SetTemporary(153, c.measured);
     EXPECT_EQ(ch->WaitSpindleAtSpeed(100), c.result) << c.measured;
-    EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_WaitingForSpindle, 0);
+    EXPECT_EQ(ch->IsWaitingSpindleAtSpeed(), 0);
   }
 }
 
@@ -90,12 +90,12 @@ TEST_F(SpindleWait, WaitsUntilTheSpindleIsAtSpeed) {
   plc.SetTemporary(153, 300);
   std::atomic<int> result{-1};
   std::thread worker([&] { result = ch->WaitSpindleAtSpeed(100); });
-  while (IsoChannelProbe::Feeds(*ch).m_WaitingForSpindle == 0) std::this_thread::yield();
+  while (ch->IsWaitingSpindleAtSpeed() == 0) std::this_thread::yield();
   EXPECT_EQ(result, -1);
   plc.SetTemporary(153, 950);
   worker.join();
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_WaitingForSpindle, 0);
+  EXPECT_EQ(ch->IsWaitingSpindleAtSpeed(), 0);
 }
 
 TEST_F(SpindleWait, NoWaitWhenNotAsked) {
