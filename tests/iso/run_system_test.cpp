@@ -43,6 +43,32 @@ TEST_F(SystemRun, PlcScanCountsAndTogglesAndNeedsTheEnable) {
   EXPECT_EQ(ch->GetVariable(20), 2.0);
 }
 
+// The scan figures the PLC screen shows: the interval between scan starts and its largest value
+// since the last reset; the reset clears both maxima and keeps the last figures.
+TEST_F(SystemRun, PlcScanLatencyAndMaximaUntilTheReset) {
+  LoadSystem(SLOT_PLC, {"[P20]=[P20]+1"});
+  ch->SetVariable(0, 0);
+  const struct {
+    uint32_t startMs;
+    int32_t latency, latencyMax;
+  } scans[] = {{1000, 0, 0}, {1030, 30, 30}, {1045, 15, 30}, {1065, 20, 30}};
+  for (const auto& c : scans) {
+    // On the test thread, with no tick played, the time base stands still during the scan.
+    g_CNC.m_TickCount = c.startMs;
+    ch->SetPlcEnabled(true);
+    ASSERT_EQ(ch->ExecuteSystemProgram(-1), 0);
+    EXPECT_EQ(ch->GetPlcLatency(), c.latency) << c.startMs;
+    EXPECT_EQ(ch->GetPlcLatencyMax(), c.latencyMax) << c.startMs;
+    EXPECT_EQ(ch->GetPlcExecTime(), 0) << c.startMs;
+  }
+  IsoChannelProbe::PlcScan(*ch).m_LongestScanTime = 7;
+  EXPECT_EQ(ch->GetPlcExecTimeMax(), 7);
+  ch->ResetPlcTimeMax();
+  EXPECT_EQ(ch->GetPlcExecTimeMax(), 0);
+  EXPECT_EQ(ch->GetPlcLatencyMax(), 0);
+  EXPECT_EQ(ch->GetPlcLatency(), 20);
+}
+
 TEST_F(SystemRun, MacroRunsOneLevelDeeperAndGivesTheCallerBack) {
   LoadSystem(6, {"[P30]=6"});
   ch->SetExecutionPosition(7, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
