@@ -15,7 +15,9 @@ struct ChannelLookAheadEstimate::LookAheadEstimator {
   MoveEntry MoveBatch[LOOK_AHEAD_BATCH];
 };
 
-ChannelLookAheadEstimate::LookAheadEstimatorOwner::~LookAheadEstimatorOwner() { delete m_Estimator; }
+ChannelLookAheadEstimate::LookAheadEstimatorOwner::~LookAheadEstimatorOwner() {
+  delete m_Estimator;
+}
 
 ChannelLookAheadEstimate::LookAheadEstimator&
 ChannelLookAheadEstimate::LookAheadEstimatorOwner::Get() {
