@@ -1,13 +1,13 @@
 #include "geometry/boolean/BoolGraph.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "geometry/boolean/BoolLink.h"
 #include "geometry/boolean/Bool_Engine.h"
 #include "geometry/boolean/IScanBeam.h"
 #include "geometry/boolean/Node.h"
-#include "platform/kernel/kernel.h"
 
 BoolGraph::BoolGraph(Bool_Engine* engine) : m_engine(engine), m_links(new DL_List<BoolLink*>) {}
 
@@ -66,9 +66,29 @@ int BoolGraph::GraphNumberOrder(BoolLink* a, BoolLink* b) {
   return Compare(a->GetGraphNum(), b->GetGraphNum());
 }
 
+// The orders that reduce to a key per link are sorted on their keys (the same stable order).
 void BoolGraph::SortLinks(int (*order)(BoolLink*, BoolLink*)) {
+  using Key = std::pair<int64_t, int64_t>;
   DL_Iter<BoolLink*> it(m_links);
-  it.mergesort(order);
+  if (order == BeginNodeOrder) {
+    it.sortbykey([](BoolLink* l) {
+      return Key(l->GetBeginNode()->GetX(), -l->GetBeginNode()->GetY());
+    });
+  } else if (order == TopDownOrder) {
+    it.sortbykey([](BoolLink* l) {
+      return Key(-l->GetBeginNode()->GetY(), l->GetBeginNode()->GetX());
+    });
+  } else if (order == TopLinkOrder) {
+    it.sortbykey([](BoolLink* l) {
+      Node* b = l->GetBeginNode();
+      Node* e = l->GetEndNode();
+      return Key(-Bool_Engine::bmax(b->GetY(), e->GetY()), -Bool_Engine::bmin(b->GetX(), e->GetX()));
+    });
+  } else if (order == GraphNumberOrder) {
+    it.sortbykey([](BoolLink* l) { return Key(l->GetGraphNum(), 0); });
+  } else {
+    it.mergesort(order);
+  }
 }
 
 // ---- Small operations ----
@@ -317,7 +337,6 @@ int BoolGraph::ScanGraph(SCANTYPE kind, bool& flag) {
     beam.SetType(node, it.item()->GetBeginNode());
     if (beam.RemoveOld(kind, &it, flag)) found++;
     ScanProgress(t0, step);
-    Sleep(0);
   }
   return found;
 }

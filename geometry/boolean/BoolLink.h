@@ -8,6 +8,7 @@
 
 class Bool_Engine;
 class Node;
+class ScanRecord;
 
 class BoolLink {
  public:
@@ -68,6 +69,9 @@ class BoolLink {
     a->m_twin = b;
     b->m_twin = a;
   }
+  // The record that stands for this link in the running scan beam, or null.
+  ScanRecord* GetRecord() const { return m_record; }
+  void SetRecord(ScanRecord* record) { m_record = record; }
   bool GetIncreasing() const { return m_Increasing; }
   void SetIncreasing(bool value) { m_Increasing = value; }
   bool GetLeftA() const { return m_LeftA; }
@@ -118,4 +122,5 @@ class BoolLink {
   GroupType m_group = GROUP_A;
   int32_t m_graphnum = 0;
   BoolLink* m_twin = nullptr;
+  ScanRecord* m_record = nullptr;
 };

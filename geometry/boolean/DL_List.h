@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <algorithm>
 #include <exception>
+#include <utility>
 #include <type_traits>
 #include <vector>
 
@@ -172,6 +174,9 @@ class DL_Iter {
     if (other->m_list != m_list) DL_ThrowIterError(5, "toiter(otheriter)");
     m_current = other->m_current;
   }
+  // Stands on a node of this list, handed out by an insertion (no search).
+  void tonode(DL_Node<Dtype>* node) { Need("tonode()"), m_current = node; }
+  DL_Node<Dtype>* node() const { return m_current; }
   bool toitem(Dtype item) {
     Need("toitem(item)");
     DL_Node<Dtype>* node = Find(item);
@@ -229,16 +234,47 @@ class DL_Iter {
   }
 
   // Stable merge sort on the nodes: the second item goes first when compare(first, second) < 0.
+  // A list already in order is left as it is after one pass; a list with few items out of place
+  // (a scan beam between two scan lines) is finished by insertion; both give the same order as
+  // the merge.
   template <class Compare>
   void mergesort(Compare compare) {
     Need("mergesort()");
+    if (m_list->m_count < 2) return;
+    DL_Node<Dtype>* root = m_list->m_root;
+    DL_Node<Dtype>* n = root->next;
+    while (n->next != root && compare(n->item, n->next->item) >= 0) n = n->next;
+    if (n->next == root) return;
     std::vector<DL_Node<Dtype>*> nodes;
     nodes.reserve(m_list->m_count);
-    for (DL_Node<Dtype>* n = m_list->m_root->next; n != m_list->m_root; n = n->next)
-      nodes.push_back(n);
-    if (nodes.size() < 2) return;
-    std::vector<DL_Node<Dtype>*> scratch(nodes.size());
-    MergeSortRange(nodes, scratch, 0, nodes.size(), compare);
+    for (DL_Node<Dtype>* k = root->next; k != root; k = k->next) nodes.push_back(k);
+    if (!InsertionSort(nodes, compare)) {
+      std::vector<DL_Node<Dtype>*> scratch(nodes.size());
+      MergeSortRange(nodes, scratch, 0, nodes.size(), compare);
+    }
+    Relink(nodes);
+  }
+
+  // The same stable order for a compare that reduces to one key per item, smaller keys first:
+  // the keys are taken once and sorted side by side instead of being looked up at every compare.
+  template <class KeyOf>
+  void sortbykey(KeyOf keyOf) {
+    Need("mergesort()");
+    if (m_list->m_count < 2) return;
+    using Key = decltype(keyOf(Dtype{}));
+    std::vector<std::pair<Key, DL_Node<Dtype>*>> keyed;
+    keyed.reserve(m_list->m_count);
+    bool sorted = true;
+    for (DL_Node<Dtype>* k = m_list->m_root->next; k != m_list->m_root; k = k->next) {
+      keyed.emplace_back(keyOf(k->item), k);
+      if (keyed.size() > 1 && keyed.back().first < keyed[keyed.size() - 2].first) sorted = false;
+    }
+    if (sorted) return;
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<DL_Node<Dtype>*> nodes;
+    nodes.reserve(keyed.size());
+    for (const auto& k : keyed) nodes.push_back(k.second);
     Relink(nodes);
   }
 
@@ -327,6 +363,26 @@ class DL_Iter {
     }
     prev->next = m_list->m_root;
     m_list->m_root->prev = prev;
+  }
+  // Stable insertion sort that gives up (returning false, the order still stable) after a few
+  // moves per item.
+  template <class Compare>
+  static bool InsertionSort(std::vector<DL_Node<Dtype>*>& v, Compare& compare) {
+    size_t budget = 4 * v.size() + 64;
+    for (size_t i = 1; i < v.size(); i++) {
+      DL_Node<Dtype>* x = v[i];
+      size_t j = i;
+      while (j > 0 && compare(v[j - 1]->item, x->item) < 0) {
+        v[j] = v[j - 1];
+        j--;
+        if (--budget == 0) {
+          v[j] = x;
+          return false;
+        }
+      }
+      v[j] = x;
+    }
+    return true;
   }
   template <class Compare>
   static void MergeSortRange(std::vector<DL_Node<Dtype>*>& v, std::vector<DL_Node<Dtype>*>& tmp,

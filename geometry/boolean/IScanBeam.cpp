@@ -46,8 +46,10 @@ bool IScanBeam::IsSorted() {
   return true;
 }
 
+// The scan line moves to the scan node: every record's Y is due there, computed when read.
 void IScanBeam::CalcYsp() {
-  for (ScanRecord* record : *this) record->CalcYsp(m_low);
+  m_scanLine.serial++;
+  m_scanLine.node = m_low;
 }
 
 bool IScanBeam::Touches(const ScanRecord* record) const {
@@ -60,6 +62,17 @@ ScanRecord* IScanBeam::NewRecord(BoolLink* link) {
   record->SetYsp(m_low->GetY());
   record->SetDirection();
   return record;
+}
+
+void IScanBeam::InsertAtPosition(ScanRecord* record) {
+  record->Enter(&m_scanLine, m_position.insbefore(record));
+  m_position--;
+}
+
+void IScanBeam::DeleteAtPosition(ScanRecord* record) {
+  m_position.tonode(record->BeamNode());
+  delete record;
+  m_position.remove();
 }
 
 // ---- Insertion of the links that start at the scan position ----
@@ -84,8 +97,7 @@ bool IScanBeam::InsertNew(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter, bool& hol
 bool IScanBeam::InsertVertical(SCANTYPE kind, BoolLink* link, DL_Iter<BoolLink*>* linkiter) {
   if (kind == NODE_ON_LINK) {
     ScanRecord* record = NewRecord(link);
-    m_position.insbefore(record);
-    m_position--;
+    InsertAtPosition(record);
     bool found = NodeToLinkCrossings() > 0;
     delete record;
     m_position.remove();
@@ -104,8 +116,7 @@ bool IScanBeam::InsertVertical(SCANTYPE kind, BoolLink* link, DL_Iter<BoolLink*>
 bool IScanBeam::InsertRecord(SCANTYPE kind, BoolLink* link, DL_Iter<BoolLink*>* linkiter,
                              bool& holes) {
   ScanRecord* record = NewRecord(link);
-  m_position.insbefore(record);
-  m_position--;
+  InsertAtPosition(record);
   bool found = false;
   switch (kind) {
     case NODE_ON_LINK:
@@ -137,31 +148,68 @@ bool IScanBeam::InsertRecord(SCANTYPE kind, BoolLink* link, DL_Iter<BoolLink*>* 
 
 bool IScanBeam::RemoveOld(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter, bool& holes) {
   m_low = linkiter->item()->GetBeginNode();
-  bool linksEndHere = m_low->GetBinHighest(true) != nullptr;
+  bool linksEndHere = false;
+  for (BoolLink* link : *m_low->GetLinkList()) linksEndHere |= link->BeenHere();
+  // In a normal beam the scan line moves on, so every record's Y is taken at the new node (the
+  // link above a hole's top node too: a steep link may have passed a flatter one in between).
+  if (m_type == NORMAL_BEAM) CalcYsp();
   if (kind == NODE_ON_LINK || kind == LINK_CROSS_LINK)
     return RemoveOldCrossings(kind, linkiter, linksEndHere);
   if (!linksEndHere) {
-    PositionBelowLow(m_type == NORMAL_BEAM);
+    PositionBelowLow(false);
     return false;
   }
-  if (kind == LINKHOLES) {
-    // The link above a hole's top node is found by the records' Y at this scan line, not at the
-    // last one: a steep link may have passed a flatter one in between.
-    if (m_type == NORMAL_BEAM) CalcYsp();
-    holes |= LinkHolesAtLow(linkiter);
-  }
+  if (kind == LINKHOLES) holes |= LinkHolesAtLow(linkiter);
   if (m_type == FLAT_BEAM)
     RemoveTouchingFlat();
-  else
+  else if (!RemoveTouchingTogether())
     RemoveTouchingNormal();
   return false;
+}
+
+// The records that end at the scan node, in beam order. They stand together in a beam whose
+// order is right, found from the node's links; otherwise the whole beam is searched.
+std::vector<ScanRecord*> IScanBeam::TouchingInBeamOrder() {
+  std::vector<ScanRecord*> touching;
+  int live = 0;
+  ScanRecord* any = nullptr;
+  for (BoolLink* link : *m_low->GetLinkList()) {
+    if (link->GetRecord() == nullptr) continue;
+    live++;
+    any = link->GetRecord();
+  }
+  if (live == 0) return touching;
+  DL_Node<ScanRecord*>* first = any->BeamNode();
+  while (first->prev != m_root && Touches(first->prev->item)) first = first->prev;
+  for (DL_Node<ScanRecord*>* n = first; n != m_root && Touches(n->item); n = n->next)
+    touching.push_back(n->item);
+  if (static_cast<int>(touching.size()) == live) return touching;
+  touching.clear();
+  for (ScanRecord* record : *this)
+    if (Touches(record)) touching.push_back(record);
+  return touching;
+}
+
+// Removes the records that end here when they stand together; the new links of the node take
+// their place. False when they do not (the beam is out of order) and nothing was done.
+bool IScanBeam::RemoveTouchingTogether() {
+  std::vector<ScanRecord*> touching = TouchingInBeamOrder();
+  if (touching.empty()) {
+    PositionBelowLow(false);
+    return true;
+  }
+  for (size_t i = 1; i < touching.size(); i++)
+    if (touching[i - 1]->BeamNode()->next != touching[i]->BeamNode()) return false;
+  DL_Node<ScanRecord*>* after = touching.back()->BeamNode()->next;
+  for (ScanRecord* record : touching) DeleteAtPosition(record);
+  m_position.tonode(after);
+  return true;
 }
 
 bool IScanBeam::RemoveOldCrossings(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter,
                                    bool linksEndHere) {
   bool found = false;
   if (m_type == NORMAL_BEAM) {
-    CalcYsp();
     if (kind == LINK_CROSS_LINK)
       found = LinkToLinkCrossings() > 0;
     else
@@ -222,7 +270,6 @@ void IScanBeam::RemoveTouchingNormal() {
   while (!m_position.hitroot()) {
     ScanRecord* record = m_position.item();
     if (!Touches(record)) {
-      record->CalcYsp(m_low);
       if (removed) {
         remembered = record;
         resortPending = true;
@@ -249,12 +296,10 @@ void IScanBeam::RemoveTouchingNormal() {
 }
 
 bool IScanBeam::LinkHolesAtLow(DL_Iter<BoolLink*>* linkiter) {
-  std::vector<ScanRecord*> touching;
-  for (ScanRecord* record : *this)
-    if (Touches(record)) touching.push_back(record);
+  std::vector<ScanRecord*> touching = TouchingInBeamOrder();
   bool made = false;
   for (ScanRecord* record : touching) {
-    m_position.toitem(record);
+    m_position.tonode(record->BeamNode());
     made |= LinkHoles(false, linkiter);
   }
   return made;
@@ -306,7 +351,13 @@ bool CrossOnSwap(ScanRecord* a, ScanRecord* b) {
 
 }  // namespace
 
-int IScanBeam::LinkToLinkCrossings() { return m_position.cocktailsort(BehindOrder, CrossOnSwap); }
+// The sort exchanges records between list nodes: each record learns its node again.
+int IScanBeam::LinkToLinkCrossings() {
+  int crossings = m_position.cocktailsort(BehindOrder, CrossOnSwap);
+  for (DL_Node<ScanRecord*>* n = m_root->next; n != m_root; n = n->next)
+    n->item->Enter(&m_scanLine, n);
+  return crossings;
+}
 
 int IScanBeam::FlatLinkCrossings(BoolLine* vertical) {
   double margin = static_cast<double>(m_engine->GetInternalMarge());
@@ -331,27 +382,33 @@ int IScanBeam::FlatLinkCrossings(BoolLine* vertical) {
   return found;
 }
 
+// Counts the polygon's links from the top of the beam down to the new record: the first one sets
+// the reference direction, links along it deepen, links against it rise again. Each record keeps
+// the count below it, so the count is taken from the nearest record of the same polygon above;
+// in a beam whose order is right the records above keep the values an earlier count gave them.
 void IScanBeam::SetWindingDirections(int32_t graphnumber) {
   ScanRecord* current = m_position.item();
-  int depth = 0;
+  int32_t depth = 0;
   DIRECTION reference = DIRECTION_RIGHT;
-  for (ScanRecord* record : *this) {
-    BoolLink* link = record->GetLink();
-    if (link->GetGraphNum() == graphnumber) {
-      if (depth == 0) {
-        reference = record->Direction();
-        link->SetIncreasing(true);
-        depth = 1;
-      } else if (record->Direction() == reference) {
-        depth++;
-        link->SetIncreasing(true);
-      } else {
-        depth--;
-        link->SetIncreasing(false);
-      }
-    }
-    if (record == current) break;
+  for (DL_Node<ScanRecord*>* n = current->BeamNode()->prev; n != m_root; n = n->prev) {
+    if (n->item->GetLink()->GetGraphNum() != graphnumber) continue;
+    depth = n->item->WindingDepth();
+    reference = n->item->WindingReference();
+    break;
   }
+  BoolLink* link = current->GetLink();
+  if (depth == 0) {
+    reference = current->Direction();
+    link->SetIncreasing(true);
+    depth = 1;
+  } else if (current->Direction() == reference) {
+    depth++;
+    link->SetIncreasing(true);
+  } else {
+    depth--;
+    link->SetIncreasing(false);
+  }
+  current->SetWinding(depth, reference);
 }
 
 // Hole linking: a hole's top node is recorded on the link just above it; when that link leaves

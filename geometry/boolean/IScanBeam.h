@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "geometry/boolean/BoolTypes.h"
 #include "geometry/boolean/DL_List.h"
@@ -41,6 +42,11 @@ class IScanBeam : public DL_List<ScanRecord*> {
 
   bool Touches(const ScanRecord* record) const;
   ScanRecord* NewRecord(BoolLink* link);
+  // Puts a new record before the position and stands on it.
+  void InsertAtPosition(ScanRecord* record);
+  void DeleteAtPosition(ScanRecord* record);
+  std::vector<ScanRecord*> TouchingInBeamOrder();
+  bool RemoveTouchingTogether();
   bool InsertVertical(SCANTYPE kind, BoolLink* link, DL_Iter<BoolLink*>* linkiter);
   bool InsertRecord(SCANTYPE kind, BoolLink* link, DL_Iter<BoolLink*>* linkiter, bool& holes);
   void PositionBelowLow(bool recalculate);
@@ -51,6 +57,7 @@ class IScanBeam : public DL_List<ScanRecord*> {
   void MakeHoleLinks(BoolLink* link, DL_Iter<BoolLink*>* linkiter, BoolLine* line);
 
   Bool_Engine* m_engine;
+  ScanLine m_scanLine;
   Node* m_low = nullptr;
   DL_Iter<ScanRecord*> m_position;
   BEAM_TYPE m_type = NORMAL_BEAM;

@@ -9,6 +9,18 @@ ScanRecord::ScanRecord(BoolLink* link, Bool_Engine* engine)
   m_line.CalculateLineParameters();
 }
 
+ScanRecord::~ScanRecord() {
+  BoolLink* link = GetLink();
+  if (m_beamNode != nullptr && link->GetRecord() == this) link->SetRecord(nullptr);
+}
+
+void ScanRecord::Enter(const ScanLine* line, DL_Node<ScanRecord*>* node) {
+  m_line_of_scan = line;
+  m_stamp = line->serial;
+  m_beamNode = node;
+  GetLink()->SetRecord(this);
+}
+
 // Right for a link running to larger X, or straight down.
 void ScanRecord::SetDirection() {
   Node* begin = GetLink()->GetBeginNode();
@@ -18,18 +30,16 @@ void ScanRecord::SetDirection() {
   m_dir = right ? DIRECTION_RIGHT : DIRECTION_LEFT;
 }
 
-void ScanRecord::CalcYsp(const Node* low) {
+void ScanRecord::CalcYsp(const Node* low) { SetYsp(YAt(low)); }
+
+int64_t ScanRecord::YAt(const Node* low) const {
   BoolLink* link = GetLink();
   Node* begin = link->GetBeginNode();
   Node* end = link->GetEndNode();
-  if (begin == low || end == low || begin->GetX() == end->GetX())
-    m_y = low->GetY();
-  else if (end->GetX() == low->GetX())
-    m_y = end->GetY();
-  else if (begin->GetX() == low->GetX())
-    m_y = begin->GetY();
-  else
-    m_y = m_line.Calculate_Y(low->GetX());
+  if (begin == low || end == low || begin->GetX() == end->GetX()) return low->GetY();
+  if (end->GetX() == low->GetX()) return end->GetY();
+  if (begin->GetX() == low->GetX()) return begin->GetY();
+  return m_line.Calculate_Y(low->GetX());
 }
 
 bool ScanRecord::SameNodes(const ScanRecord* other) const {

@@ -10,17 +10,44 @@
 class Bool_Engine;
 class BoolLink;
 class Node;
+template <class Dtype>
+struct DL_Node;
+
+// The scan line a beam last moved to: every record's Y is due there unless the record was made
+// later. Records compute it when it is read, so a beam step costs only the records it touches.
+struct ScanLine {
+  uint64_t serial = 0;
+  const Node* node = nullptr;
+};
 
 class ScanRecord {
  public:
   ScanRecord(BoolLink* link, Bool_Engine* engine);
+  // Tells the link that it has left the beam.
+  ~ScanRecord();
   ScanRecord(const ScanRecord&) = delete;
   ScanRecord& operator=(const ScanRecord&) = delete;
 
   BoolLink* GetLink() const { return m_line.GetLink(); }
   BoolLine* GetLine() { return &m_line; }
-  int64_t GetYsp() const { return m_y; }
-  void SetYsp(int64_t y) { m_y = y; }
+  int64_t GetYsp() const {
+    if (m_line_of_scan != nullptr && m_stamp != m_line_of_scan->serial) Refresh();
+    return m_y;
+  }
+  void SetYsp(int64_t y) {
+    m_y = y;
+    if (m_line_of_scan != nullptr) m_stamp = m_line_of_scan->serial;
+  }
+  // Joins a beam: its scan line and the list node that holds this record.
+  void Enter(const ScanLine* line, DL_Node<ScanRecord*>* node);
+  DL_Node<ScanRecord*>* BeamNode() const { return m_beamNode; }
+  // Winding state of the record's polygon just below it (depth and reference direction).
+  int32_t WindingDepth() const { return m_depth; }
+  DIRECTION WindingReference() const { return m_reference; }
+  void SetWinding(int32_t depth, DIRECTION reference) {
+    m_depth = depth;
+    m_reference = reference;
+  }
   DIRECTION Direction() const { return m_dir; }
   void SetDirection();
   void CalcYsp(const Node* low);
@@ -33,11 +60,21 @@ class ScanRecord {
 
  private:
   int32_t Toggle(int32_t count, bool increasing) const;
+  int64_t YAt(const Node* low) const;
+  void Refresh() const {
+    m_y = YAt(m_line_of_scan->node);
+    m_stamp = m_line_of_scan->serial;
+  }
   void TakeLowerSide(ScanRecord* above);
 
   Bool_Engine* m_engine;
-  BoolLine m_line;
-  int64_t m_y = 0;
+  mutable BoolLine m_line;
+  mutable int64_t m_y = 0;
+  mutable uint64_t m_stamp = 0;
+  const ScanLine* m_line_of_scan = nullptr;
+  DL_Node<ScanRecord*>* m_beamNode = nullptr;
+  int32_t m_depth = 0;
+  DIRECTION m_reference = DIRECTION_RIGHT;
   DIRECTION m_dir = DIRECTION_RIGHT;
   int32_t m_countA = 0;
   int32_t m_countB = 0;
