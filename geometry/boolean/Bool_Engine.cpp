@@ -157,17 +157,28 @@ bool Bool_Engine::StartPolygonAdd(GroupType group) {
   return true;
 }
 
-// trunc(u x m_DGRID) x m_GRID; a value the 64-bit grid cannot hold is refused before anything
-// is changed.
+// round(u x m_DGRID) x m_GRID: the nearest grid point, so that a coordinate such as 260.566,
+// whose product with 1000 lies just below 260566 in binary, keeps its value. A value the 64-bit
+// grid cannot hold is refused before anything is changed.
 int64_t Bool_Engine::ToGrid(double u, const char* overflowText) {
   double scaled = u * m_DGRID * static_cast<double>(m_GRID);
-  double steps = std::trunc(u * m_DGRID);
+  double steps = std::round(u * m_DGRID);
   int64_t grid = 0;
   bool fits = scaled < kGridLimit && scaled > -kGridLimit && steps < kGridLimit &&
               steps > -kGridLimit &&
               !__builtin_mul_overflow(static_cast<int64_t>(steps), m_GRID, &grid);
   if (!fits) ReportError(overflowText, "");
   return grid;
+}
+
+// The nearest whole step of m_GRID (halves away from zero), in user units.
+double Bool_Engine::FromGrid(int64_t v) const {
+  int64_t steps = v / m_GRID;
+  int64_t rest = v % m_GRID;
+  if (rest != 0 && static_cast<uint64_t>(Bool_Engine::babs(rest)) * 2 >=
+                       static_cast<uint64_t>(Bool_Engine::babs(m_GRID)))
+    steps += (rest < 0) == (m_GRID < 0) ? 1 : -1;
+  return static_cast<double>(steps) / m_DGRID;
 }
 
 bool Bool_Engine::AddPoint(double x, double y, int32_t tag) {
@@ -271,13 +282,9 @@ bool Bool_Engine::PolygonHasMorePoints() {
   return true;
 }
 
-double Bool_Engine::GetPolygonXPoint() const {
-  return static_cast<double>(m_getNode->GetX() / m_GRID) / m_DGRID;
-}
+double Bool_Engine::GetPolygonXPoint() const { return FromGrid(m_getNode->GetX()); }
 
-double Bool_Engine::GetPolygonYPoint() const {
-  return static_cast<double>(m_getNode->GetY() / m_GRID) / m_DGRID;
-}
+double Bool_Engine::GetPolygonYPoint() const { return FromGrid(m_getNode->GetY()); }
 
 int32_t Bool_Engine::GetPolygonPointTag() const { return m_getLink->GetTag(); }
 
