@@ -67,13 +67,14 @@ int BoolGraph::GraphNumberOrder(BoolLink* a, BoolLink* b) {
 }
 
 // The orders that reduce to a key per link are sorted on their keys (the same stable order).
-void BoolGraph::SortLinks(int (*order)(BoolLink*, BoolLink*)) {
+void BoolGraph::SortLinks(int (*order)(BoolLink*, BoolLink*),
+                          std::vector<DL_Node<BoolLink*>*>* sorted) {
   using Key = std::pair<int64_t, int64_t>;
   DL_Iter<BoolLink*> it(m_links);
   if (order == BeginNodeOrder) {
-    it.sortbykey([](BoolLink* l) {
-      return Key(l->GetBeginNode()->GetX(), -l->GetBeginNode()->GetY());
-    });
+    it.sortbykey(
+        [](BoolLink* l) { return Key(l->GetBeginNode()->GetX(), -l->GetBeginNode()->GetY()); },
+        sorted);
   } else if (order == TopDownOrder) {
     it.sortbykey([](BoolLink* l) {
       return Key(-l->GetBeginNode()->GetY(), l->GetBeginNode()->GetX());
@@ -288,13 +289,15 @@ void BoolGraph::Rotate(bool plus90) {
 
 int BoolGraph::Merge_NodeToNode(int64_t margin) {
   for (BoolLink* link : *m_links) link->ResetMarkAndVisited();
-  SortLinks(BeginNodeOrder);
+  std::vector<DL_Node<BoolLink*>*> order;
+  SortLinks(BeginNodeOrder, &order);
   std::vector<BoolLink*> links;
-  links.reserve(m_links->count());
-  for (BoolLink* link : *m_links) links.push_back(link);
+  links.reserve(order.size());
+  for (DL_Node<BoolLink*>* n : order) links.push_back(n->item);
   double m = static_cast<double>(margin);
   int merges = 0;
   for (size_t i = 0; i < links.size(); i++) {
+    if (i + 8 < links.size()) __builtin_prefetch(links[i + 8]->GetBeginNode());
     if (links[i]->IsMarked()) continue;
     links[i]->SetMark();
     Node* keep = links[i]->GetBeginNode();
@@ -320,11 +323,24 @@ int BoolGraph::Merge_NodeToNode(int64_t margin) {
 int BoolGraph::ScanGraph(SCANTYPE kind, bool& flag) {
   const BoolProgressHooks& hooks = m_engine->GetProgressHooks();
   int64_t t0 = BoolProgressTimeMs(hooks);
-  SortLinks(BeginNodeOrder);
+  // The sorted order is kept beside the list: the sweep only inserts links before its
+  // position, so the order ahead of it stays as sorted, and its links are fetched early.
+  std::vector<DL_Node<BoolLink*>*> order;
+  SortLinks(BeginNodeOrder, &order);
   for (BoolLink* link : *m_links) link->SetNotBeenHere();
   IScanBeam beam(m_engine);
   uint32_t step = 0;
   int found = 0;
+  size_t ahead = 0;
+  auto fetchAhead = [&order, &ahead]() {
+    ahead++;
+    if (ahead + 16 < order.size()) __builtin_prefetch(order[ahead + 16]->item);
+    if (ahead + 8 < order.size()) {
+      Node* node = order[ahead + 8]->item->GetBeginNode();
+      __builtin_prefetch(node);
+      __builtin_prefetch(reinterpret_cast<const char*>(node) + 64);
+    }
+  };
   DL_Iter<BoolLink*> it(m_links);
   it.tohead();
   while (!it.hitroot() && !it.attail()) {
@@ -332,6 +348,7 @@ int BoolGraph::ScanGraph(SCANTYPE kind, bool& flag) {
     if (beam.InsertNew(kind, &it, flag)) found++;
     while (it.item()->GetBeginNode() == node) {
       it++;
+      fetchAhead();
       if (it.hitroot()) return found;
     }
     beam.SetType(node, it.item()->GetBeginNode());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "geometry/boolean/BoolTypes.h"
 #include "geometry/boolean/DL_List.h"
@@ -81,7 +82,8 @@ class BoolGraph {
 
  private:
   void ScanProgress(int64_t& t0, uint32_t& step);
-  void SortLinks(int (*order)(BoolLink*, BoolLink*));
+  void SortLinks(int (*order)(BoolLink*, BoolLink*),
+                 std::vector<DL_Node<BoolLink*>*>* sorted = nullptr);
   void DeleteMarkedLinks();
   void DeleteUnusedLinks();
   void CopyChain(BoolGraph* copy);

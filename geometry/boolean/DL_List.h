@@ -31,7 +31,7 @@ class DL_Iter;
 template <class Dtype>
 class DL_List {
  public:
-  DL_List() : m_root(new DL_Node<Dtype>) { m_root->next = m_root->prev = m_root; }
+  DL_List() : m_root(&m_rootNode) { m_root->next = m_root->prev = m_root; }
   DL_List(const DL_List&) = delete;
   DL_List& operator=(const DL_List&) = delete;
 
@@ -40,7 +40,11 @@ class DL_List {
   ~DL_List() noexcept(false) {
     if (m_iterlevel > 0 && std::uncaught_exceptions() == 0) DL_ThrowListStillIterated();
     UnlinkAll(false);
-    delete m_root;
+    while (m_spare != nullptr) {
+      DL_Node<Dtype>* next = m_spare->next;
+      delete m_spare;
+      m_spare = next;
+    }
   }
 
   int count() const { return m_count; }
@@ -91,7 +95,13 @@ class DL_List {
 
  protected:
   DL_Node<Dtype>* InsertBefore(DL_Node<Dtype>* at, Dtype item) {
-    auto* node = new DL_Node<Dtype>;
+    DL_Node<Dtype>* node = m_spare;
+    if (node != nullptr) {
+      m_spare = node->next;
+      m_spareCount--;
+    } else {
+      node = new DL_Node<Dtype>;
+    }
     node->item = item;
     node->next = at;
     node->prev = at->prev;
@@ -100,11 +110,19 @@ class DL_List {
     m_count++;
     return node;
   }
+  // A few unlinked nodes are kept for the next insertions: a scan beam takes and gives back a
+  // node at every step.
   void Unlink(DL_Node<Dtype>* node) {
     node->prev->next = node->next;
     node->next->prev = node->prev;
-    delete node;
     m_count--;
+    if (m_spareCount < kSpareNodes) {
+      node->next = m_spare;
+      m_spare = node;
+      m_spareCount++;
+    } else {
+      delete node;
+    }
   }
   void UnlinkAll(bool deleteItems) {
     DL_Node<Dtype>* node = m_root->next;
@@ -118,9 +136,14 @@ class DL_List {
     m_count = 0;
   }
 
+  // The root lives in the list itself: one allocation less for every node's link list.
+  static constexpr int16_t kSpareNodes = 32;
+  DL_Node<Dtype> m_rootNode;
   DL_Node<Dtype>* m_root;
+  DL_Node<Dtype>* m_spare = nullptr;
   int32_t m_count = 0;
   int16_t m_iterlevel = 0;
+  int16_t m_spareCount = 0;
 
   friend class DL_Iter<Dtype>;
 };
@@ -257,8 +280,9 @@ class DL_Iter {
 
   // The same stable order for a compare that reduces to one key per item, smaller keys first:
   // the keys are taken once and sorted side by side instead of being looked up at every compare.
+  // The nodes in their new order go to `order` when one is given.
   template <class KeyOf>
-  void sortbykey(KeyOf keyOf) {
+  void sortbykey(KeyOf keyOf, std::vector<DL_Node<Dtype>*>* order = nullptr) {
     Need("mergesort()");
     if (m_list->m_count < 2) return;
     using Key = decltype(keyOf(Dtype{}));
@@ -269,13 +293,14 @@ class DL_Iter {
       keyed.emplace_back(keyOf(k->item), k);
       if (keyed.size() > 1 && keyed.back().first < keyed[keyed.size() - 2].first) sorted = false;
     }
-    if (sorted) return;
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (!sorted)
+      std::stable_sort(keyed.begin(), keyed.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<DL_Node<Dtype>*> nodes;
     nodes.reserve(keyed.size());
     for (const auto& k : keyed) nodes.push_back(k.second);
-    Relink(nodes);
+    if (!sorted) Relink(nodes);
+    if (order != nullptr) order->swap(nodes);
   }
 
   // Bidirectional bubble sort that swaps items between neighbouring nodes and reports each swap

@@ -1,5 +1,6 @@
 #include "geometry/boolean/IScanBeam.h"
 
+#include <new>
 #include <vector>
 
 #include "geometry/boolean/BoolLink.h"
@@ -10,7 +11,26 @@ IScanBeam::IScanBeam(Bool_Engine* engine) : m_engine(engine), m_position(this) {
 
 IScanBeam::~IScanBeam() {
   m_position.Detach();
-  UnlinkAll(true);
+  for (ScanRecord* record : *this) delete record;
+  UnlinkAll(false);
+  for (void* spare : m_spareRecords) ::operator delete(spare);
+}
+
+// Records are made and dropped at every scan step: their storage is used again.
+ScanRecord* IScanBeam::MakeRecord(BoolLink* link) {
+  if (m_spareRecords.empty()) return new ScanRecord(link, m_engine);
+  void* storage = m_spareRecords.back();
+  m_spareRecords.pop_back();
+  return new (storage) ScanRecord(link, m_engine);
+}
+
+void IScanBeam::Dispose(ScanRecord* record) {
+  if (m_spareRecords.size() >= 64) {
+    delete record;
+    return;
+  }
+  record->~ScanRecord();
+  m_spareRecords.push_back(record);
 }
 
 void IScanBeam::SetType(const Node* low, const Node* next) {
@@ -58,7 +78,7 @@ bool IScanBeam::Touches(const ScanRecord* record) const {
 }
 
 ScanRecord* IScanBeam::NewRecord(BoolLink* link) {
-  auto* record = new ScanRecord(link, m_engine);
+  ScanRecord* record = MakeRecord(link);
   record->SetYsp(m_low->GetY());
   record->SetDirection();
   return record;
@@ -71,7 +91,7 @@ void IScanBeam::InsertAtPosition(ScanRecord* record) {
 
 void IScanBeam::DeleteAtPosition(ScanRecord* record) {
   m_position.tonode(record->BeamNode());
-  delete record;
+  Dispose(record);
   m_position.remove();
 }
 
@@ -99,7 +119,7 @@ bool IScanBeam::InsertVertical(SCANTYPE kind, BoolLink* link, DL_Iter<BoolLink*>
     ScanRecord* record = NewRecord(link);
     InsertAtPosition(record);
     bool found = NodeToLinkCrossings() > 0;
-    delete record;
+    Dispose(record);
     m_position.remove();
     return found;
   }
@@ -125,7 +145,7 @@ bool IScanBeam::InsertRecord(SCANTYPE kind, BoolLink* link, DL_Iter<BoolLink*>* 
     case SET_LEFT_RIGHT: {
       ScanRecord* above = m_position.athead() ? nullptr : m_position.previtem();
       if (record->Calc_Set_Left_Right(above)) {
-        delete record;
+        Dispose(record);
         m_position.remove();
         return false;
       }
@@ -225,7 +245,7 @@ bool IScanBeam::RemoveOldCrossings(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter,
     if (Touches(record)) {
       if (kind == NODE_ON_LINK) found |= NodeToLinkCrossings() > 0;
       record->GetLine()->ProcessCrossings(linkiter);
-      delete record;
+      Dispose(record);
       m_position.remove();
     } else if (record->GetYsp() >= m_low->GetY()) {
       m_position++;
@@ -249,7 +269,7 @@ void IScanBeam::RemoveTouchingFlat() {
   while (!m_position.hitroot()) {
     ScanRecord* record = m_position.item();
     if (Touches(record)) {
-      delete record;
+      Dispose(record);
       m_position.remove();
       removed = true;
       continue;
@@ -282,7 +302,7 @@ void IScanBeam::RemoveTouchingNormal() {
       resortPending = false;
       m_position.tohead();
     } else {
-      delete record;
+      Dispose(record);
       m_position.remove();
       removed = anyRemoved = true;
     }

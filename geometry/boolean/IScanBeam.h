@@ -42,6 +42,8 @@ class IScanBeam : public DL_List<ScanRecord*> {
 
   bool Touches(const ScanRecord* record) const;
   ScanRecord* NewRecord(BoolLink* link);
+  ScanRecord* MakeRecord(BoolLink* link);
+  void Dispose(ScanRecord* record);
   // Puts a new record before the position and stands on it.
   void InsertAtPosition(ScanRecord* record);
   void DeleteAtPosition(ScanRecord* record);
@@ -61,4 +63,5 @@ class IScanBeam : public DL_List<ScanRecord*> {
   Node* m_low = nullptr;
   DL_Iter<ScanRecord*> m_position;
   BEAM_TYPE m_type = NORMAL_BEAM;
+  std::vector<void*> m_spareRecords;
 };

@@ -24,8 +24,8 @@ class Node : public LPoint {
 
   void AddLink(BoolLink* link);
   void RemoveLink(BoolLink* link);
-  int GetNumberOfLinks() const { return m_links->count(); }
-  DL_List<BoolLink*>* GetLinkList() { return m_links; }
+  int GetNumberOfLinks() const { return m_links.count(); }
+  DL_List<BoolLink*>* GetLinkList() { return &m_links; }
 
   // For a node of two links.
   BoolLink* GetIncomingLink();
@@ -52,5 +52,5 @@ class Node : public LPoint {
   BoolLink* GetUnmarkedLink(bool outgoing);
 
   Bool_Engine* m_engine;
-  DL_List<BoolLink*>* m_links;
+  DL_List<BoolLink*> m_links;
 };
