@@ -83,7 +83,7 @@ using Ring = std::vector<Point>;
 
 constexpr int kSizes[] = {1000, 2000, 4000};
 // A size whose engine run is expected to take longer than this is skipped.
-constexpr double kSkipSeconds = 240.0;
+constexpr double kSkipSeconds = 300.0;
 
 double OnGrid(double v) { return std::round(v * 1000) / 1000; }
 
@@ -277,7 +277,7 @@ int main() {
       // The engine's time grows about as edges x (edges + crossings).
       if (lastSize > 0) {
         double grow = static_cast<double>(n) / lastSize;
-        if (lastEngine * grow * grow * 1.5 > kSkipSeconds) {
+        if (lastEngine * grow * grow * 1.25 > kSkipSeconds) {
           std::printf("%-6s %6d skipped: the engine would take longer than %.0f s\n", kind, n,
                       kSkipSeconds);
           continue;

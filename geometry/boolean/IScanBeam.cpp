@@ -72,10 +72,7 @@ void IScanBeam::CalcYsp() {
   m_scanLine.node = m_low;
 }
 
-bool IScanBeam::Touches(const ScanRecord* record) const {
-  BoolLink* link = record->GetLink();
-  return link->GetBeginNode() == m_low || link->GetEndNode() == m_low;
-}
+bool IScanBeam::Touches(const ScanRecord* record) const { return record->Touches(m_low); }
 
 ScanRecord* IScanBeam::NewRecord(BoolLink* link) {
   ScanRecord* record = MakeRecord(link);
@@ -240,6 +237,18 @@ bool IScanBeam::RemoveOldCrossings(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter,
     return found;
   }
   m_position.tohead();
+  // In a normal beam the records stand in order of their Y at the scan node, and those that end
+  // here have its Y: the walk may start at the first record of that Y instead of the head.
+  if (m_type == NORMAL_BEAM) {
+    for (BoolLink* link : *m_low->GetLinkList()) {
+      if (link->GetRecord() == nullptr) continue;
+      DL_Node<ScanRecord*>* first = link->GetRecord()->BeamNode();
+      while (first->prev != m_root && first->prev->item->GetYsp() == m_low->GetY())
+        first = first->prev;
+      m_position.tonode(first);
+      break;
+    }
+  }
   while (!m_position.hitroot()) {
     ScanRecord* record = m_position.item();
     if (Touches(record)) {
@@ -362,8 +371,10 @@ bool ShareNode(const BoolLink* a, const BoolLink* b) {
 }
 
 // Two neighbours that changed places since the last scan line crossed in between. Links that
-// share a node can only meet there, so they get no crossing of their own.
+// share a node can only meet there, so they get no crossing of their own. The sort exchanges the
+// two records between their list nodes, so each takes the other's node.
 bool CrossOnSwap(ScanRecord* a, ScanRecord* b) {
+  ScanRecord::SwapBeamNodes(a, b);
   if (a->SameNodes(b) || ShareNode(a->GetLink(), b->GetLink())) return false;
   a->GetLine()->Intersect_simple(b->GetLine());
   return true;
@@ -371,12 +382,8 @@ bool CrossOnSwap(ScanRecord* a, ScanRecord* b) {
 
 }  // namespace
 
-// The sort exchanges records between list nodes: each record learns its node again.
 int IScanBeam::LinkToLinkCrossings() {
-  int crossings = m_position.cocktailsort(BehindOrder, CrossOnSwap);
-  for (DL_Node<ScanRecord*>* n = m_root->next; n != m_root; n = n->next)
-    n->item->Enter(&m_scanLine, n);
-  return crossings;
+  return m_position.cocktailsort(BehindOrder, CrossOnSwap);
 }
 
 int IScanBeam::FlatLinkCrossings(BoolLine* vertical) {
@@ -470,6 +477,7 @@ void IScanBeam::MakeHoleLinks(BoolLink* link, DL_Iter<BoolLink*>* linkiter, Bool
     auto* b = new BoolLink(0, tag, p, top, m_engine);
     auto* c = new BoolLink(0, tag, top, p, m_engine);
     link->Replace(left, p);
+    if (link->GetRecord() != nullptr) link->GetRecord()->NodesChanged();
     linkiter->insbegin(a);
     linkiter->insbegin(b);
     linkiter->insbegin(c);

@@ -7,6 +7,20 @@
 ScanRecord::ScanRecord(BoolLink* link, Bool_Engine* engine)
     : m_engine(engine), m_line(link, engine) {
   m_line.CalculateLineParameters();
+  NodesChanged();
+}
+
+void ScanRecord::NodesChanged() {
+  BoolLink* link = GetLink();
+  m_begin = link->GetBeginNode();
+  m_end = link->GetEndNode();
+  m_bx = m_begin->GetX();
+  m_by = m_begin->GetY();
+  m_ex = m_end->GetX();
+  m_ey = m_end->GetY();
+  m_a = m_line.GetA();
+  m_b = m_line.GetB();
+  m_c = m_line.GetC();
 }
 
 ScanRecord::~ScanRecord() {
@@ -32,15 +46,7 @@ void ScanRecord::SetDirection() {
 
 void ScanRecord::CalcYsp(const Node* low) { SetYsp(YAt(low)); }
 
-int64_t ScanRecord::YAt(const Node* low) const {
-  BoolLink* link = GetLink();
-  Node* begin = link->GetBeginNode();
-  Node* end = link->GetEndNode();
-  if (begin == low || end == low || begin->GetX() == end->GetX()) return low->GetY();
-  if (end->GetX() == low->GetX()) return end->GetY();
-  if (begin->GetX() == low->GetX()) return begin->GetY();
-  return m_line.Calculate_Y(low->GetX());
-}
+
 
 bool ScanRecord::SameNodes(const ScanRecord* other) const {
   BoolLink* a = GetLink();
@@ -49,15 +55,7 @@ bool ScanRecord::SameNodes(const ScanRecord* other) const {
          (a->GetBeginNode() == b->GetEndNode() && a->GetEndNode() == b->GetBeginNode());
 }
 
-int64_t ScanRecord::RightHandY() const {
-  BoolLink* link = GetLink();
-  return (m_dir == DIRECTION_RIGHT ? link->GetEndNode() : link->GetBeginNode())->GetY();
-}
 
-int64_t ScanRecord::LeftHandY() const {
-  BoolLink* link = GetLink();
-  return (m_dir == DIRECTION_RIGHT ? link->GetBeginNode() : link->GetEndNode())->GetY();
-}
 
 int32_t ScanRecord::Toggle(int32_t count, bool increasing) const {
   if (!m_engine->GetWindingRule()) return count == 0 ? 1 : 0;

@@ -6,6 +6,8 @@
 
 #include "geometry/boolean/BoolLine.h"
 #include "geometry/boolean/BoolTypes.h"
+#include "geometry/boolean/LPoint.h"
+#include "geometry/boolean/Node.h"
 
 class Bool_Engine;
 class BoolLink;
@@ -41,6 +43,11 @@ class ScanRecord {
   // Joins a beam: its scan line and the list node that holds this record.
   void Enter(const ScanLine* line, DL_Node<ScanRecord*>* node);
   DL_Node<ScanRecord*>* BeamNode() const { return m_beamNode; }
+  static void SwapBeamNodes(ScanRecord* a, ScanRecord* b) {
+    DL_Node<ScanRecord*>* node = a->m_beamNode;
+    a->m_beamNode = b->m_beamNode;
+    b->m_beamNode = node;
+  }
   // Winding state of the record's polygon just below it (depth and reference direction).
   int32_t WindingDepth() const { return m_depth; }
   DIRECTION WindingReference() const { return m_reference; }
@@ -55,12 +62,24 @@ class ScanRecord {
   // Side flags from the counts of the record above; true when this record duplicates it.
   bool Calc_Set_Left_Right(ScanRecord* above);
   // Y of the link's right-hand and left-hand node, for the beam orders.
-  int64_t RightHandY() const;
-  int64_t LeftHandY() const;
+  int64_t RightHandY() const { return m_dir == DIRECTION_RIGHT ? m_ey : m_by; }
+  int64_t LeftHandY() const { return m_dir == DIRECTION_RIGHT ? m_by : m_ey; }
+  bool Touches(const Node* node) const { return m_begin == node || m_end == node; }
+  // The link's nodes were changed while the record stands in the beam.
+  void NodesChanged();
 
  private:
   int32_t Toggle(int32_t count, bool increasing) const;
-  int64_t YAt(const Node* low) const;
+  // The link's Y at the scan node: its nodes and its line are held in the record, so a sweep
+  // that asks every record at every step reads nothing else.
+  int64_t YAt(const Node* low) const {
+    if (m_begin == low || m_end == low || m_bx == m_ex) return low->GetY();
+    int64_t x = low->GetX();
+    if (m_ex == x) return m_ey;
+    if (m_bx == x) return m_by;
+    if (m_a == 0.0) return m_by;
+    return GridTrunc(-(m_a * static_cast<double>(x) + m_c) / m_b + 0.5);
+  }
   void Refresh() const {
     m_y = YAt(m_line_of_scan->node);
     m_stamp = m_line_of_scan->serial;
@@ -73,6 +92,15 @@ class ScanRecord {
   mutable uint64_t m_stamp = 0;
   const ScanLine* m_line_of_scan = nullptr;
   DL_Node<ScanRecord*>* m_beamNode = nullptr;
+  const Node* m_begin = nullptr;
+  const Node* m_end = nullptr;
+  int64_t m_bx = 0;
+  int64_t m_by = 0;
+  int64_t m_ex = 0;
+  int64_t m_ey = 0;
+  double m_a = 0.0;
+  double m_b = 0.0;
+  double m_c = 0.0;
   int32_t m_depth = 0;
   DIRECTION m_reference = DIRECTION_RIGHT;
   DIRECTION m_dir = DIRECTION_RIGHT;
