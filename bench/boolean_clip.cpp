@@ -10,6 +10,9 @@
 // Boost.Geometry accepts no self-crossing ring: it gets the rings as Clipper resolves them by the
 // non-zero rule beforehand (not timed), which only makes its share of the work smaller.
 //
+// The areas agree when they differ by less than the engine result's outline length times one grid
+// step (every point read back within half a step, the references' too).
+//
 // Each case runs until it has taken half a second (at least once, at most 20 times) and the
 // fastest run counts. A size whose engine run would take longer than a few minutes, judged from
 // the size before it, is skipped and said so. The figures close the output as `key: value`.
@@ -85,6 +88,10 @@ constexpr int kSizes[] = {1000, 2000, 4000};
 // A size whose engine run is expected to take longer than this is skipped.
 constexpr double kSkipSeconds = 300.0;
 
+// Length of the engine's last result outline: the grid tolerance of the areas is this length
+// times one grid step (every vertex read back within half a step, the references' too).
+double g_enginePerimeter = 0.0;
+
 double OnGrid(double v) { return std::round(v * 1000) / 1000; }
 
 // A star-shaped ring of n edges around (400, 300): sorted random angles, random radii.
@@ -136,6 +143,7 @@ double EngineIntersection(const Ring& a, const Ring& b) {
   engine.Do_Operation(OP_AND);
   // Outlines and their linked holes come as one chain each: the signed sum is the area.
   double area = 0.0;
+  g_enginePerimeter = 0.0;
   while (engine.StartPolygonGet()) {
     double x0 = 0, y0 = 0, xp = 0, yp = 0;
     bool first = true;
@@ -147,11 +155,13 @@ double EngineIntersection(const Ring& a, const Ring& b) {
         first = false;
       } else {
         area += xp * y - x * yp;
+        g_enginePerimeter += std::hypot(x - xp, y - yp);
       }
       xp = x;
       yp = y;
     }
     area += xp * y0 - x0 * yp;
+    g_enginePerimeter += std::hypot(x0 - xp, y0 - yp);
     engine.EndPolygonGet();
   }
   return std::fabs(area / 2);
@@ -263,6 +273,7 @@ int main() {
     figures[key] = value;
   };
   double mismatchMax = 0.0;
+  bool withinGrid = true;
   std::printf("%-6s %6s %10s %12s %12s %12s %9s %9s %14s %10s\n", "kind", "edges", "crossings",
               "engine ms", "Boost ms", "Clipper ms", "eng/Boost", "eng/Clip", "engine area",
               "bytes/item");
@@ -296,11 +307,15 @@ int main() {
       std::printf("%-6s %6d %10lld %12.3f %12.3f %12.3f %9.2f %9.2f %14.3f %10.0f\n", kind, n,
                   static_cast<long long>(crossings), engine * 1e3, boost * 1e3, clipper * 1e3,
                   engine / boost, engine / clipper, engineArea, perItem);
-      std::printf("%-6s %6s   areas: Clipper %.3f, Boost %.3f\n", "", "", clipperArea, boostArea);
+      std::printf("%-6s %6s   areas: Clipper %.3f, Boost %.3f (grid tolerance %.3f)\n", "", "",
+                  clipperArea, boostArea, g_enginePerimeter * 0.001);
       std::fflush(stdout);
-      for (double reference : {clipperArea, boostArea})
+      double tolerance = g_enginePerimeter * 0.001;
+      for (double reference : {clipperArea, boostArea}) {
         if (reference > 0)
           mismatchMax = std::max(mismatchMax, std::fabs(engineArea - reference) / reference);
+        withinGrid &= std::fabs(engineArea - reference) <= tolerance;
+      }
       std::string suffix = "_" + std::to_string(n);
       figure(std::string(kind) + "_engine_to_clipper" + suffix, engine / clipper);
       figure(std::string(kind) + "_engine_to_boost" + suffix, engine / boost);
@@ -311,6 +326,7 @@ int main() {
     }
   }
   figure("area_mismatch_max", mismatchMax);
+  figure("area_within_grid", withinGrid ? 1 : 0);
   std::printf("\n");
   for (const std::string& key : keys) std::printf("%s: %.4g\n", key.c_str(), figures[key]);
   return 0;

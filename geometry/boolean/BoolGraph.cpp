@@ -209,36 +209,23 @@ bool BoolGraph::Prepare(int32_t runs) {
   bool scratch = false;
   if (m_engine->GetWindingRule()) ScanGraph(INSIDE_OUTSIDE, scratch);
   ScanGraph(SET_LEFT_RIGHT, scratch);
+  // One pass does the three steps: a link's operation flags depend on its side flags alone,
+  // and a marked or unused link is dropped right after them, as the separate passes would.
   m_engine->ReportState("Set operation Flags");
-  Set_Operation_Flags();
   m_engine->ReportState("Remove doubles");
-  DeleteMarkedLinks();
   m_engine->ReportState("Remove inlinks");
-  DeleteUnusedLinks();
+  SetFlagsAndDropLinks();
   m_engine->ReportState("Finished prepare graph");
   return found;
 }
 
-void BoolGraph::DeleteMarkedLinks() {
+void BoolGraph::SetFlagsAndDropLinks() {
   DL_Iter<BoolLink*> it(m_links);
   it.tohead();
   while (!it.hitroot()) {
     BoolLink* link = it.item();
-    if (link->IsMarked()) {
-      delete link;
-      it.remove();
-    } else {
-      it++;
-    }
-  }
-}
-
-void BoolGraph::DeleteUnusedLinks() {
-  DL_Iter<BoolLink*> it(m_links);
-  it.tohead();
-  for (int steps = it.count(); steps > 0 && !it.hitroot(); steps--) {
-    BoolLink* link = it.item();
-    if (link->IsUnused()) {
+    link->SetLineTypes();
+    if (link->IsMarked() || link->IsUnused()) {
       delete link;
       it.remove();
     } else {

@@ -84,8 +84,7 @@ class BoolGraph {
   void ScanProgress(int64_t& t0, uint32_t& step);
   void SortLinks(int (*order)(BoolLink*, BoolLink*),
                  std::vector<DL_Node<BoolLink*>*>* sorted = nullptr);
-  void DeleteMarkedLinks();
-  void DeleteUnusedLinks();
+  void SetFlagsAndDropLinks();
   void CopyChain(BoolGraph* copy);
   BoolLink* StartChain(Node* start, BOOL_OP operation, bool setHole, int32_t graphnumber,
                        bool& hole, Node*& begin, const char* errorFormat);
