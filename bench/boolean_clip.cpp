@@ -1,6 +1,6 @@
 // Intersection of two polygons of 1,000, 2,000 and 4,000 edges each in an 800 x 600 field: the
 // boolean engine beside Boost.Geometry and the Clipper library, with the time ratios, the
-// result areas and the engine's peak memory printed after the runs.
+// result areas and the engine's peak memory (bytes per input edge and crossing) printed.
 //
 // Two kinds of input, both seeded and reproducible:
 // - stars: random star-shaped (simple) rings around the field's centre, whose spikes cross the
@@ -23,53 +23,20 @@
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
-#include <new>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "geometry/boolean/Bool_Engine.h"
-
-// ---- Allocation count: the engine's peak memory above the start of its run ----
-
-namespace {
-
-std::atomic<int64_t> g_allocated{0};
-std::atomic<int64_t> g_peak{0};
-
-void* Allocate(std::size_t size) {
-  void* p = std::malloc(size + 16);
-  if (p == nullptr) throw std::bad_alloc();
-  *static_cast<std::size_t*>(p) = size;
-  int64_t now = g_allocated.fetch_add(static_cast<int64_t>(size)) + static_cast<int64_t>(size);
-  int64_t peak = g_peak.load();
-  while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-  }
-  return static_cast<char*>(p) + 16;
-}
-
-void Release(void* p) {
-  if (p == nullptr) return;
-  char* base = static_cast<char*>(p) - 16;
-  g_allocated.fetch_sub(static_cast<int64_t>(*reinterpret_cast<std::size_t*>(base)));
-  std::free(base);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 
@@ -249,6 +216,40 @@ int64_t CountCrossings(const Ring& a, const Ring& b) {
   return count;
 }
 
+// Kilobytes of one line ("VmRSS:", "VmHWM:") of /proc/self/status.
+int64_t StatusKb(const char* key) {
+  FILE* file = std::fopen("/proc/self/status", "r");
+  if (file == nullptr) return 0;
+  char line[256];
+  int64_t kb = 0;
+  while (std::fgets(line, sizeof(line), file) != nullptr)
+    if (std::strncmp(line, key, std::strlen(key)) == 0) kb = std::atoll(line + std::strlen(key));
+  std::fclose(file);
+  return kb;
+}
+
+// Peak memory of one engine run above the process's memory before it, in bytes: the run is
+// made in a child process, whose high-water mark is its own.
+double EnginePeakBytes(const Ring& a, const Ring& b) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return 0;
+  pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    int64_t before = StatusKb("VmRSS:");
+    EngineIntersection(a, b);
+    int64_t bytes = (StatusKb("VmHWM:") - before) * 1024;
+    ssize_t written = write(pipeEnds[1], &bytes, sizeof(bytes));
+    _exit(written == sizeof(bytes) ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  int64_t bytes = 0;
+  if (read(pipeEnds[0], &bytes, sizeof(bytes)) != sizeof(bytes)) bytes = 0;
+  close(pipeEnds[0]);
+  waitpid(child, nullptr, 0);
+  return static_cast<double>(bytes);
+}
+
 // Fastest of repeated runs, in seconds; the last result is kept.
 double Time(const std::function<double()>& run, double& result) {
   using Clock = std::chrono::steady_clock;
@@ -279,6 +280,7 @@ int main() {
               "bytes/item");
   for (const char* kind : {"stars", "self"}) {
     double lastEngine = 0.0;
+    double lastBoost = 0.0;
     int lastSize = 0;
     for (int n : kSizes) {
       bool stars = std::string(kind) == "stars";
@@ -297,31 +299,36 @@ int main() {
       ClipperLib::Path ca = ToClipper(a), cb = ToClipper(b);
       BMulti ba = ToBoost(a), bb = ToBoost(b);
       double engineArea = 0, clipperArea = 0, boostArea = 0;
-      int64_t before = g_allocated.load();
-      g_peak.store(before);
       double engine = Time([&] { return EngineIntersection(a, b); }, engineArea);
-      double peakBytes = static_cast<double>(g_peak.load() - before);
+      double peakBytes = EnginePeakBytes(a, b);
       double clipper = Time([&] { return ClipperIntersection(ca, cb); }, clipperArea);
-      double boost = Time([&] { return BoostIntersection(ba, bb); }, boostArea);
+      // Boost.Geometry is the slowest on the self-crossing inputs: its own skip, by the same rule.
+      double grow = lastSize > 0 ? static_cast<double>(n) / lastSize : 1.0;
+      bool boostRuns = lastBoost * grow * grow * 1.25 <= kSkipSeconds;
+      double boost = boostRuns ? Time([&] { return BoostIntersection(ba, bb); }, boostArea) : 0.0;
       double perItem = peakBytes / static_cast<double>(2 * n + crossings);
       std::printf("%-6s %6d %10lld %12.3f %12.3f %12.3f %9.2f %9.2f %14.3f %10.0f\n", kind, n,
                   static_cast<long long>(crossings), engine * 1e3, boost * 1e3, clipper * 1e3,
-                  engine / boost, engine / clipper, engineArea, perItem);
-      std::printf("%-6s %6s   areas: Clipper %.3f, Boost %.3f (grid tolerance %.3f)\n", "", "",
-                  clipperArea, boostArea, g_enginePerimeter * 0.001);
+                  boostRuns ? engine / boost : 0.0, engine / clipper, engineArea, perItem);
+      std::printf("%-6s %6s   areas: Clipper %.3f, Boost %.3f (grid tolerance %.3f)%s\n", "", "",
+                  clipperArea, boostArea, g_enginePerimeter * 0.001,
+                  boostRuns ? "" : "; Boost skipped: it would take longer than the limit");
       std::fflush(stdout);
       double tolerance = g_enginePerimeter * 0.001;
-      for (double reference : {clipperArea, boostArea}) {
+      for (auto [reference, used] :
+           {std::pair{clipperArea, true}, std::pair{boostArea, boostRuns}}) {
+        if (!used) continue;
         if (reference > 0)
           mismatchMax = std::max(mismatchMax, std::fabs(engineArea - reference) / reference);
         withinGrid &= std::fabs(engineArea - reference) <= tolerance;
       }
       std::string suffix = "_" + std::to_string(n);
       figure(std::string(kind) + "_engine_to_clipper" + suffix, engine / clipper);
-      figure(std::string(kind) + "_engine_to_boost" + suffix, engine / boost);
+      if (boostRuns) figure(std::string(kind) + "_engine_to_boost" + suffix, engine / boost);
       figure(std::string(kind) + "_engine_ms" + suffix, engine * 1e3);
       figure(std::string(kind) + "_engine_bytes_per_item" + suffix, perItem);
       lastEngine = engine;
+      lastBoost = boost;
       lastSize = n;
     }
   }

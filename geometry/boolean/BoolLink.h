@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "geometry/boolean/BoolArena.h"
 #include "geometry/boolean/BoolTypes.h"
 
 class Bool_Engine;
@@ -12,6 +13,7 @@ class ScanRecord;
 
 class BoolLink {
  public:
+  BOOL_ARENA_ELEMENT
   // A temporary link, never registered at nodes.
   explicit BoolLink(Bool_Engine* engine);
   BoolLink(Node* begin, Node* end, Bool_Engine* engine);

@@ -150,6 +150,7 @@ int64_t Bool_Engine::GetInternalMaxlinemerge() const {
 // ---- Polygon input ----
 
 bool Bool_Engine::StartPolygonAdd(GroupType group) {
+  BoolArena::Scope scope(&m_arena);
   if (m_GraphToAdd != nullptr) return false;
   m_GraphToAdd = new BoolGraph(this);
   m_graphlist->insbegin(m_GraphToAdd);
@@ -182,6 +183,7 @@ double Bool_Engine::FromGrid(int64_t v) const {
 }
 
 bool Bool_Engine::AddPoint(double x, double y, int32_t tag) {
+  BoolArena::Scope scope(&m_arena);
   if (m_GraphToAdd == nullptr) return false;
   int64_t gx = ToGrid(x, "X coordinate of vertex to big");
   int64_t gy = ToGrid(y, "Y coordinate of vertex to big");
@@ -197,6 +199,7 @@ bool Bool_Engine::AddPoint(double x, double y, int32_t tag) {
 
 // A polygon of fewer than three points bounds no area: it is dropped and refused.
 bool Bool_Engine::EndPolygonAdd() {
+  BoolArena::Scope scope(&m_arena);
   if (m_GraphToAdd == nullptr) return false;
   bool accepted = m_GraphToAdd->GetNumberOfLinks() >= 2;
   if (accepted) {
@@ -216,6 +219,7 @@ bool Bool_Engine::EndPolygonAdd() {
 // ---- Operation ----
 
 bool Bool_Engine::Do_Operation(int32_t operation) {
+  BoolArena::Scope scope(&m_arena);
   try {
     RunOperation(operation);
   } catch (const Bool_Engine_Error& error) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "geometry/boolean/BoolArena.h"
 #include "geometry/boolean/BoolProgress.h"
 #include "geometry/boolean/BoolTypes.h"
 #include "geometry/boolean/Bool_Engine_Error.h"
@@ -101,6 +102,8 @@ class Bool_Engine {
   double FromGrid(int64_t v) const;
   void RunOperation(int32_t operation);
 
+  // Destroyed last: the graphs below keep their elements in it.
+  BoolArena m_arena;
   bool m_doLog = false;
   BoolGraphList* m_graphlist;
   double m_MARGE = 0.0;

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "geometry/boolean/BoolArena.h"
 #include "geometry/boolean/Bool_Engine_Error.h"
 
 // Refusals of the list and of its iterators: code and function text form the error message.
@@ -20,6 +21,7 @@
 
 template <class Dtype>
 struct DL_Node {
+  BOOL_ARENA_ELEMENT
   Dtype item{};
   DL_Node* next = nullptr;
   DL_Node* prev = nullptr;
@@ -31,6 +33,7 @@ class DL_Iter;
 template <class Dtype>
 class DL_List {
  public:
+  BOOL_ARENA_ELEMENT
   DL_List() : m_root(&m_rootNode) { m_root->next = m_root->prev = m_root; }
   DL_List(const DL_List&) = delete;
   DL_List& operator=(const DL_List&) = delete;

@@ -13,6 +13,7 @@ class BoolLink;
 
 class Node : public LPoint {
  public:
+  BOOL_ARENA_ELEMENT
   explicit Node(Bool_Engine* engine);
   Node(int64_t x, int64_t y, Bool_Engine* engine);
   // Copies only the coordinates of the other node.
