@@ -58,6 +58,8 @@ constexpr double kSkipSeconds = 300.0;
 // Length of the engine's last result outline: the grid tolerance of the areas is this length
 // times one grid step (every vertex read back within half a step, the references' too).
 double g_enginePerimeter = 0.0;
+// The message of an engine run that failed (its area is then -1), else empty.
+std::string g_engineError;
 
 double OnGrid(double v) { return std::round(v * 1000) / 1000; }
 
@@ -107,7 +109,12 @@ double EngineIntersection(const Ring& a, const Ring& b) {
     for (const Point& p : *ring) engine.AddPoint(p.x, p.y, 0);
     engine.EndPolygonAdd();
   }
-  engine.Do_Operation(OP_AND);
+  try {
+    engine.Do_Operation(OP_AND);
+  } catch (const Bool_Engine_Error& error) {
+    g_engineError = error.GetErrorMessage();
+    return -1.0;
+  }
   // Outlines and their linked holes come as one chain each: the signed sum is the area.
   double area = 0.0;
   g_enginePerimeter = 0.0;
@@ -307,6 +314,11 @@ int main() {
       bool boostRuns = lastBoost * grow * grow * 1.25 <= kSkipSeconds;
       double boost = boostRuns ? Time([&] { return BoostIntersection(ba, bb); }, boostArea) : 0.0;
       double perItem = peakBytes / static_cast<double>(2 * n + crossings);
+      if (engineArea < 0) {
+        std::printf("%-6s %6d the engine failed after %.3f ms: %s\n", kind, n, engine * 1e3,
+                    g_engineError.c_str());
+        figure(std::string(kind) + "_engine_failed_" + std::to_string(n), 1);
+      }
       std::printf("%-6s %6d %10lld %12.3f %12.3f %12.3f %9.2f %9.2f %14.3f %10.0f\n", kind, n,
                   static_cast<long long>(crossings), engine * 1e3, boost * 1e3, clipper * 1e3,
                   boostRuns ? engine / boost : 0.0, engine / clipper, engineArea, perItem);
@@ -317,7 +329,7 @@ int main() {
       double tolerance = g_enginePerimeter * 0.001;
       for (auto [reference, used] :
            {std::pair{clipperArea, true}, std::pair{boostArea, boostRuns}}) {
-        if (!used) continue;
+        if (!used || engineArea < 0) continue;
         if (reference > 0)
           mismatchMax = std::max(mismatchMax, std::fabs(engineArea - reference) / reference);
         withinGrid &= std::fabs(engineArea - reference) <= tolerance;

@@ -68,6 +68,7 @@ bool IScanBeam::IsSorted() {
 
 // The scan line moves to the scan node: every record's Y is due there, computed when read.
 void IScanBeam::CalcYsp() {
+  m_lastLine = m_scanLine;
   m_scanLine.serial++;
   m_scanLine.node = m_low;
 }
@@ -180,7 +181,7 @@ bool IScanBeam::RemoveOld(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter, bool& hol
   if (m_type == FLAT_BEAM)
     RemoveTouchingFlat();
   else if (!RemoveTouchingTogether())
-    RemoveTouchingNormal();
+    RemoveTouchingNormal(kind != LINKHOLES);
   return false;
 }
 
@@ -290,7 +291,12 @@ void IScanBeam::RemoveTouchingFlat() {
 
 // Removes the records that end here; the new links of this node take their place. Records that
 // end here but do not stand together mean the beam is out of order: it is sorted and walked again.
-void IScanBeam::RemoveTouchingNormal() {
+// Each record takes its Y at this node when the walk passes it and keeps its Y of the last scan
+// line until then (unless hole linking has just taken every record's Y here), so the order test
+// and the sort see the same values as a beam that computes every Y as it walks.
+void IScanBeam::RemoveTouchingNormal(bool holdLastLine) {
+  if (holdLastLine)
+    for (ScanRecord* record : *this) record->SetYsp(record->YAtLine(m_lastLine));
   ScanRecord* remembered = nullptr;
   bool removed = false;
   bool anyRemoved = false;
@@ -299,6 +305,7 @@ void IScanBeam::RemoveTouchingNormal() {
   while (!m_position.hitroot()) {
     ScanRecord* record = m_position.item();
     if (!Touches(record)) {
+      record->CalcYsp(m_low);
       if (removed) {
         remembered = record;
         resortPending = true;

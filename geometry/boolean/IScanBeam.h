@@ -53,13 +53,14 @@ class IScanBeam : public DL_List<ScanRecord*> {
   bool InsertRecord(SCANTYPE kind, BoolLink* link, DL_Iter<BoolLink*>* linkiter, bool& holes);
   void PositionBelowLow(bool recalculate);
   void RemoveTouchingFlat();
-  void RemoveTouchingNormal();
+  void RemoveTouchingNormal(bool holdLastLine);
   bool LinkHolesAtLow(DL_Iter<BoolLink*>* linkiter);
   bool RemoveOldCrossings(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter, bool linksEndHere);
   void MakeHoleLinks(BoolLink* link, DL_Iter<BoolLink*>* linkiter, BoolLine* line);
 
   Bool_Engine* m_engine;
   ScanLine m_scanLine;
+  ScanLine m_lastLine;
   Node* m_low = nullptr;
   DL_Iter<ScanRecord*> m_position;
   BEAM_TYPE m_type = NORMAL_BEAM;

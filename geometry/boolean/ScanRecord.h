@@ -40,6 +40,10 @@ class ScanRecord {
     m_y = y;
     if (m_line_of_scan != nullptr) m_stamp = m_line_of_scan->serial;
   }
+  // The Y this record had at an earlier scan line of its beam (its own Y if made after it).
+  int64_t YAtLine(const ScanLine& line) const {
+    return m_stamp == line.serial ? m_y : YAt(line.node);
+  }
   // Joins a beam: its scan line and the list node that holds this record.
   void Enter(const ScanLine* line, DL_Node<ScanRecord*>* node);
   DL_Node<ScanRecord*>* BeamNode() const { return m_beamNode; }
