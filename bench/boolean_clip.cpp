@@ -109,6 +109,7 @@ double EngineIntersection(const Ring& a, const Ring& b) {
     for (const Point& p : *ring) engine.AddPoint(p.x, p.y, 0);
     engine.EndPolygonAdd();
   }
+  g_enginePerimeter = 0.0;
   try {
     engine.Do_Operation(OP_AND);
   } catch (const Bool_Engine_Error& error) {
