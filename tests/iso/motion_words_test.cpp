@@ -1,5 +1,6 @@
 // G0 to G5 word groups, the modal cycle repetition, and the arc command.
 #include <cmath>
+#include <string>
 
 #include "tests/iso/PositioningFixture.h"
 
@@ -145,6 +146,34 @@ TEST_F(MotionWords, FullCircleGoesInTwoHalves) {
     moves.clear();
     Do([&] { ch->MoveArc(X, Y, 500.0, 100.0, c.end, 0.0, 0.0, 0.0, 1, -1, 0.0); });
     EXPECT_EQ(moves.size(), c.requests) << c.end;
+  }
+}
+
+// Regression: with centres measured from the start (G35), a G91 arc added the start to I and J
+// twice, once as the word group was read and once as the move was made, and turned about
+// (-90, -100) here. All four ways of writing this arc turn about (-40, -50).
+TEST_F(MotionWords, CentreFromTheStartIsAddedOnce) {
+  const struct {
+    const char* centres;
+    const char* distances;
+    const char* arc;
+  } cases[] = {{"G34", "G90", "G2 X-30 Y-50 I-40 J-50"},
+               {"G35", "G90", "G2 X-30 Y-50 I10 J0"},
+               {"G34", "G91", "G2 X20 Y0 I10 J0"},
+               {"G35", "G91", "G2 X20 Y0 I10 J0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.centres) + " " + c.distances);
+    StandAt(-50.0, -50.0);
+    ASSERT_EQ(Exec(c.centres), 0);
+    ASSERT_EQ(Exec(c.distances), 0);
+    moves.clear();
+    ASSERT_EQ(Exec(c.arc), 0);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].kind, 2);
+    EXPECT_EQ(moves[0].centre[0], -40.0);
+    EXPECT_EQ(moves[0].centre[1], -50.0);
+    EXPECT_EQ(moves[0].targets[0], -30.0);
+    EXPECT_EQ(moves[0].targets[1], -50.0);
   }
 }
 
