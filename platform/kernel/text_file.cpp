@@ -110,15 +110,16 @@ int TextSeek(void* cookie, off64_t* offset, int whence) {
 }
 
 // The text streams open, so that krn::fgets finds the read-ahead of a stream. A thread keeps the
-// stream it found last; every close makes such a memory stale.
+// stream it found last; every open and close of a text stream makes such a memory stale (a
+// stream may come back at the address of one closed).
 std::mutex g_StreamsLock;
 std::unordered_map<FILE*, TextFile*> g_Streams;
-std::atomic<uint64_t> g_Closes{0};
+std::atomic<uint64_t> g_StreamChanges{0};
 
 struct LastFound {
   FILE* stream = nullptr;
   TextFile* file = nullptr;
-  uint64_t closes = 0;
+  uint64_t changes = 0;
 };
 thread_local LastFound t_LastFound;
 
@@ -126,16 +127,17 @@ void Register(FILE* stream, TextFile* file) {
   file->stream = stream;
   std::lock_guard<std::mutex> lock(g_StreamsLock);
   g_Streams[stream] = file;
+  g_StreamChanges.fetch_add(1, std::memory_order_acq_rel);
 }
 
 TextFile* Find(FILE* stream) {
-  uint64_t closes = g_Closes.load(std::memory_order_acquire);
+  uint64_t changes = g_StreamChanges.load(std::memory_order_acquire);
   LastFound& last = t_LastFound;
-  if (last.stream == stream && last.closes == closes) return last.file;
+  if (last.stream == stream && last.changes == changes) return last.file;
   std::lock_guard<std::mutex> lock(g_StreamsLock);
   auto it = g_Streams.find(stream);
   TextFile* file = it == g_Streams.end() ? nullptr : it->second;
-  last = LastFound{stream, file, closes};
+  last = LastFound{stream, file, changes};
   return file;
 }
 
@@ -144,7 +146,7 @@ int TextClose(void* cookie) {
   {
     std::lock_guard<std::mutex> lock(g_StreamsLock);
     g_Streams.erase(file->stream);
-    g_Closes.fetch_add(1, std::memory_order_acq_rel);
+    g_StreamChanges.fetch_add(1, std::memory_order_acq_rel);
   }
   int rc = ::close(file->fd);
   delete file;
