@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "iso/BlockContext.h"
@@ -265,9 +266,16 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t RecompileInPlace(int32_t slot, const char* text, int32_t line, int32_t block,
                            int32_t& compensation);
   int32_t CompileWordLine(int32_t slot, const char* text, bool inPlace, int32_t& compensation);
-  int32_t CompileWord(int32_t slot, const std::string& name, const char* operand,
-                      bool* cycleText, bool cycleAllowed, int32_t& compensation);
-  int32_t CompileKeyword(int32_t slot, const std::string& name, const char* operand);
+  // What the words of one line share: the plain axis letters, and whether a cycle G may start
+  // the cycle text mode.
+  struct WordLineState {
+    uint32_t plainLetters;
+    bool cycleAllowed;
+  };
+  int32_t CompileWord(int32_t slot, std::string_view name, const char* operand,
+                      const WordLineState& line, bool* cycleText, int32_t& compensation);
+  int32_t CompileKeyword(int32_t slot, std::string_view name, const char* operand);
+  uint32_t PlainAxisLetters() const;
   bool IsPlainAxisLetter(char c) const;
   int32_t AppendFillers(int32_t slot);
   int32_t Emit(int32_t slot, uint8_t flags, uint8_t code, double value);

@@ -83,6 +83,10 @@ bool HostPath(const char* path, std::string* host);
 // fopen through the drives. Text mode (no 'b' in the mode) writes CR LF for each LF and drops a
 // CR before an LF when reading; binary mode is untouched.
 FILE* fopen(const char* path, const char* mode);
+// fgets for a stream of fopen: a text-mode stream's lines come in bulk from the layer's
+// read-ahead (the stream itself stays unbuffered, so ftell is the position on disk); other
+// streams go to std::fgets. It sets no end-of-file indicator and sees no pushed-back character.
+char* fgets(char* buffer, int size, FILE* stream);
 int remove(const char* path);
 int rename(const char* from, const char* to);
 

@@ -184,6 +184,36 @@ TEST_F(CompileThreads, LinesKeepTheirCaseWithGeneralParameter88Bit11) {
   EXPECT_STREQ(ch.Source(SLOT_MAIN).GetLine(0), "G1 X1 (fine)");
 }
 
+// Regression: a line of more than 300 characters was read whole into a buffer one byte too
+// short, whole or streamed. It is taken as lines of at most 300 characters.
+TEST_F(CompileThreads, LinesLongerThan300CharactersAreCut) {
+  SetGen(88, 0x20000);  // no estimate on the graphic channel
+  std::string line = "G1 X1" + std::string(395, ' ');
+  WriteFile("C:\\ISO\\LONG.TXT", line + "\nG1 X2\n");
+  for (int streamed : {0, 1}) {
+    SCOPED_TRACE(streamed);
+    IsoChannel& ch = Open(CH_ISO1);
+    ch.m_ProgramActive = 0;
+    ASSERT_EQ(ch.StartProgramCompile("C:\\ISO\\LONG.TXT", &window, -1, 0, 0, 0, streamed, 0), 1);
+    ch.WaitCompileThread();
+    EXPECT_EQ(Stages(), Then(kPrepared, {0, 0}));
+    ASSERT_GE(ch.Source(SLOT_MAIN).GetLineCount(), 1);
+    EXPECT_EQ(ch.Source(SLOT_MAIN).GetLine(0), line.substr(0, 300));
+    if (streamed) {
+      EXPECT_EQ(std::string(ch.m_CurrentLine), line.substr(0, 300));
+      ExecutionPosition pos;
+      ch.GetExecutionPosition(&pos);
+      ASSERT_NE(pos.file, nullptr);
+      std::fclose(pos.file);
+      ch.SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+    } else {
+      ASSERT_GE(ch.Source(SLOT_MAIN).GetLineCount(), 3);
+      EXPECT_EQ(ch.Source(SLOT_MAIN).GetLine(1), line.substr(300));
+      EXPECT_STREQ(ch.Source(SLOT_MAIN).GetLine(2), "G1 X2");
+    }
+  }
+}
+
 // Streamed: only the first line is compiled; the file travels with the run.
 TEST_F(CompileThreads, StreamedProgramStartsWithItsFirstLine) {
   SetGen(88, 0x800);

@@ -1,5 +1,6 @@
 // G0 to G5 word groups, the modal cycle repetition, and the arc command.
 #include <cmath>
+#include <string>
 
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
@@ -149,6 +150,34 @@ TEST_F(MotionWords, FullCircleGoesInTwoHalves) {
   }
 }
 
+// Regression: with centres measured from the start (G35), a G91 arc added the start to I and J
+// twice, once as the word group was read and once as the move was made, and turned about
+// (-90, -100) here. All four ways of writing this arc turn about (-40, -50).
+TEST_F(MotionWords, CentreFromTheStartIsAddedOnce) {
+  const struct {
+    const char* centres;
+    const char* distances;
+    const char* arc;
+  } cases[] = {{"G34", "G90", "G2 X-30 Y-50 I-40 J-50"},
+               {"G35", "G90", "G2 X-30 Y-50 I10 J0"},
+               {"G34", "G91", "G2 X20 Y0 I10 J0"},
+               {"G35", "G91", "G2 X20 Y0 I10 J0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.centres) + " " + c.distances);
+    StandAt(-50.0, -50.0);
+    ASSERT_EQ(Exec(c.centres), 0);
+    ASSERT_EQ(Exec(c.distances), 0);
+    moves.clear();
+    ASSERT_EQ(Exec(c.arc), 0);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].kind, 2);
+    EXPECT_EQ(moves[0].centre[0], -40.0);
+    EXPECT_EQ(moves[0].centre[1], -50.0);
+    EXPECT_EQ(moves[0].targets[0], -30.0);
+    EXPECT_EQ(moves[0].targets[1], -50.0);
+  }
+}
+
 TEST_F(MotionWords, ArcDirectionUnderMirrorAndToolAxisSign) {
   StandAt(0.0, 0.0);
   ch->SetMirror(X, Y, 0.0, 0.0, 1, 0);
@@ -228,6 +257,26 @@ TEST_F(MotionWords, GraphicArcRecord) {
   EXPECT_EQ(IsoChannelProbe::Path(g).m_CurrentPathRecord.planeAxis2, 6);
   EXPECT_EQ(IsoChannelProbe::Path(g).m_CurrentPathRecord.toolAxis, 5);
   EXPECT_EQ(IsoChannelProbe::Path(g).m_CurrentPathRecord.motionKind, 3);
+}
+
+// The graphic view is fitted to the extent of the path: full circles reach beyond their end
+// points by their radius on both axes of their plane.
+TEST_F(MotionWords, PathExtentOfFullCircles) {
+  IsoChannel& g = Open(3, 1);
+  g.ResetState(-1, 0, 1, 0);
+  for (int a = 0; a < CHANNEL_AXES; ++a) {
+    g.m_PathRecords.m_Minimum[a] = 1000000.0;
+    g.m_PathRecords.m_Maximum[a] = -1000000.0;
+  }
+  g.MoveAxes2(X, Y, 6000.0, 100.0, 30.0, 0.0);
+  g.MoveArc(X, Y, 500.0, 100.0, 30.0, 0.0, 0.0, 0.0, 1, -1, 0.0);  // radius 30 about (0, 0)
+  g.MoveAxes2(X, Y, 6000.0, 100.0, 100.0, 20.0);
+  g.MoveArc(X, Y, 500.0, 100.0, 100.0, 20.0, 100.0, 10.0, -1, -1, 0.0);  // radius 10
+  EXPECT_EQ(g.m_PathRecords.GetRecords().size(), 4u);
+  EXPECT_NEAR(g.m_PathRecords.m_Minimum[X], -30.0, 1e-9);
+  EXPECT_NEAR(g.m_PathRecords.m_Maximum[X], 110.0, 1e-9);
+  EXPECT_NEAR(g.m_PathRecords.m_Minimum[Y], -30.0, 1e-9);
+  EXPECT_NEAR(g.m_PathRecords.m_Maximum[Y], 30.0, 1e-9);
 }
 
 }  // namespace
