@@ -13,6 +13,4 @@ struct ChannelProgramStore {
   CompiledProgram m_Programs[PROGRAM_SLOTS];
   char m_ProgramNames[PROGRAM_SLOTS][256];
   char m_UserFileNames[10][256];
-  // While a block is recompiled in place its records are collected here first.
-  std::vector<CompiledStatement>* m_Scratch = nullptr;
 };

@@ -193,14 +193,14 @@ TEST_F(CompileThreads, LinesLongerThan300CharactersAreCut) {
   for (int streamed : {0, 1}) {
     SCOPED_TRACE(streamed);
     IsoChannel& ch = Open(CH_ISO1);
-    ch.m_ProgramActive = 0;
+    IsoChannelProbe::Run(ch).m_ProgramActive = 0;
     ASSERT_EQ(ch.StartProgramCompile("C:\\ISO\\LONG.TXT", &window, -1, 0, 0, 0, streamed, 0), 1);
     ch.WaitCompileThread();
     EXPECT_EQ(Stages(), Then(kPrepared, {0, 0}));
     ASSERT_GE(ch.Source(SLOT_MAIN).GetLineCount(), 1);
     EXPECT_EQ(ch.Source(SLOT_MAIN).GetLine(0), line.substr(0, 300));
     if (streamed) {
-      EXPECT_EQ(std::string(ch.m_CurrentLine), line.substr(0, 300));
+      EXPECT_EQ(std::string(IsoChannelProbe::Compile(ch).m_CurrentLine), line.substr(0, 300));
       ExecutionPosition pos;
       ch.GetExecutionPosition(&pos);
       ASSERT_NE(pos.file, nullptr);
