@@ -1,6 +1,7 @@
 // Channel waits: the dwell, the cycle-start wait, the spindle wait, and how they end.
 #include "tests/iso/IsoFixture.h"
 #include "ui/frame/MainFrame.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ class MotionWaits : public Waits {
 
   void SetUp() override {
     Waits::SetUp();
-    g_CNC.m_TickPeriod = 1.0;
+    CncProbe::TickPeriod() = 1.0;
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
   }
 
