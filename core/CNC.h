@@ -202,6 +202,8 @@ class CNC {
   double GetOverride(int32_t i);
   // The effective override percent of the selector that the axis's setting 18 names.
   double GetAxisOverride(int32_t axis);
+  // The same for selector 2, the spindle's.
+  double GetSpindleOverride();
   void SetOverride(int32_t i, double percent);
   void IncreaseSoftPot1();
   void DecreaseSoftPot1();

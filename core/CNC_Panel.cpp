@@ -251,6 +251,8 @@ double CNC::GetAxisOverride(int32_t axis) {
   return GetOverrideFromSelector(s) * GetOverride(s) / 100.0;
 }
 
+double CNC::GetSpindleOverride() { return GetOverrideFromSelector(2) * GetOverride(2) / 100.0; }
+
 void CNC::SetOverride(int32_t i, double percent) {
   if (i >= 0 && i < 6) m_AxesInput.overrideMax[i] = percent;
 }

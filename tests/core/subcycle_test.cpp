@@ -41,6 +41,35 @@ TEST_F(SubCycle, ArmingFillsTheRecordedAxesWithTheirPresentPositions) {
   EXPECT_EQ(CncProbe::TraceSamples()[2][17].idealPos, 42.0);  // the unused array stays
 }
 
+// The screens read the rings by slot: the slot the cycle writes next, each axis's sample, and
+// no sample for a slot outside the ring.
+TEST_F(SubCycle, RingsReadBySlot) {
+  Place(2, 5.0, 4.5);
+  Place(6, -1.0, -1.25);
+  cnc().StartTrace3(2, 6, 7);
+  IoAnalyzerSettings settings;
+  settings.channelType[3] = 'F';
+  settings.channelBit[3] = 9;  // flag 1.0
+  cnc().StartIoAnalyzer(settings);
+  SetFlag(1, 0);
+  StandAt(2, 7.0);
+  cnc().RealTimeSubCycle();
+  EXPECT_EQ(cnc().GetTraceWriteIndex(), 1);
+  ASSERT_NE(cnc().GetTraceSample(0), nullptr);
+  EXPECT_EQ(cnc().GetTraceSample(0)->idealPos, 7.0);
+  EXPECT_EQ(cnc().GetTraceSample(1)->idealPos, 5.0);  // as armed
+  EXPECT_EQ(cnc().GetTraceSample2(9999)->realPos, -1.25);
+  EXPECT_EQ(cnc().GetTraceSample3(0), &CncProbe::TraceSamples()[2][0]);
+  ASSERT_NE(cnc().GetIoAnalyzerSample(0), nullptr);
+  EXPECT_EQ(*cnc().GetIoAnalyzerSample(0), 1 << 3);
+  for (int32_t slot : {-1, TRACE_SAMPLES, INT32_MIN, INT32_MAX}) {
+    EXPECT_EQ(cnc().GetTraceSample(slot), nullptr) << slot;
+    EXPECT_EQ(cnc().GetTraceSample2(slot), nullptr) << slot;
+    EXPECT_EQ(cnc().GetTraceSample3(slot), nullptr) << slot;
+    EXPECT_EQ(cnc().GetIoAnalyzerSample(slot), nullptr) << slot;
+  }
+}
+
 TEST_F(SubCycle, ArmingWithAxesOutsideTheMachine) {
   cnc().StartTrace3(1, 8, -4);
   EXPECT_EQ(CncProbe::Trace().active, 1);
@@ -231,9 +260,11 @@ TEST_F(SubCycle, SpeedsEveryFiftyMilliseconds) {
   EXPECT_EQ(U(PLC_U_AXIS_SPEED), 12000);
   EXPECT_EQ(U(PLC_U_AXIS_RPM), 33);
   EXPECT_EQ(U(PLC_U_MOTOR_SPEED), 66);
+  EXPECT_EQ(cnc().GetAxisRpm(0), 66);
   EXPECT_EQ(U(PLC_U_AXIS_SPEED + 1), -12000);
   EXPECT_EQ(U(PLC_U_AXIS_RPM + 1), 0);  // linear, no motor
   EXPECT_EQ(U(PLC_U_MOTOR_SPEED + 1), 0);
+  EXPECT_EQ(cnc().GetAxisRpm(1), 0);
 }
 
 TEST_F(SubCycle, SpeedEstimateSpansTheWrapOfTheTimeBase) {
@@ -250,6 +281,7 @@ TEST_F(SubCycle, SpeedEstimateSpansTheWrapOfTheTimeBase) {
   EXPECT_EQ(U(PLC_U_AXIS_SPEED + 5), 5000);
   EXPECT_EQ(U(PLC_U_AXIS_RPM + 5), 1250);
   EXPECT_EQ(U(PLC_U_MOTOR_SPEED + 5), 1875);
+  EXPECT_EQ(cnc().GetAxisRpm(5), 1875);
 }
 
 }  // namespace
