@@ -41,6 +41,7 @@ const BitAccess kBitAccesses[] = {
     {"output", &PLC_Module::SetOutputBit, &PLC_Module::GetOutputBit, 20},
     {"physical output", &PLC_Module::SetPhysicalOutputBit, &PLC_Module::GetPhysicalOutputBit, 20},
     {"flag", &PLC_Module::SetFlagBit, &PLC_Module::GetFlagBit, 50},
+    {"flag from the cycle", &PLC_Module::PutFlagBit, &PLC_Module::GetFlagBit, 50},
     {"FMD", &PLC_Module::SetFmdBit, &PLC_Module::GetFmdBit, 3},
 };
 
@@ -109,6 +110,39 @@ TEST_F(PlcImage, ByteAndWordAccessOutsideTheImage) {
   EXPECT_EQ(plc->GetMFunctionStatus(5), 0);
   EXPECT_EQ(plc->GetOutputForce(20, 0), 0);
   EXPECT_EQ(plc->IsInputForced(0, 8), 0);
+}
+
+// Whole bytes as the kernel's cycle and the channels read and write them; outside the image a
+// read gives 0 and a write changes nothing.
+TEST_F(PlcImage, WholeBytesOfTheImage) {
+  plc->SetHardwareInputByte(23, 0x1A5);
+  plc->SetInputByte(18, 0x3C);
+  PlcProbe::LogicalOutput(*plc)[19] = 0x11;
+  PlcProbe::PhysicalOutput(*plc)[19] = 0x22;
+  PlcProbe::Fmd(*plc)[2] = 0x33;
+  EXPECT_EQ(plc->GetHardwareInputByte(23), 0xA5);
+  EXPECT_EQ(plc->GetInputByte(18), 0x3C);
+  EXPECT_EQ(plc->GetOutputByte(19), 0x11);
+  EXPECT_EQ(plc->GetPhysicalOutputByte(19), 0x22);
+  EXPECT_EQ(plc->GetFmdByte(2), 0x33);
+  auto before = Snapshot();
+  for (int32_t byte : {-1, 24, INT32_MIN}) {
+    plc->SetHardwareInputByte(byte, 0xFF);
+    plc->SetInputByte(byte, 0xFF);
+  }
+  EXPECT_TRUE(Unchanged(before));
+  const struct {
+    const char* what;
+    int32_t (PLC_Module::*get)(int32_t) const;
+    int32_t bytes;
+  } reads[] = {
+      {"hardware input", &PLC_Module::GetHardwareInputByte, 24},
+      {"output", &PLC_Module::GetOutputByte, 20},
+      {"physical output", &PLC_Module::GetPhysicalOutputByte, 20},
+      {"FMD", &PLC_Module::GetFmdByte, 3},
+  };
+  for (const auto& r : reads)
+    for (int32_t byte : {-1, r.bytes, INT32_MAX}) EXPECT_EQ((plc.get()->*r.get)(byte), 0) << r.what;
 }
 
 TEST_F(PlcImage, OutputByteAndInputReads) {
