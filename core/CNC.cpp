@@ -185,9 +185,9 @@ void CNC::CorrectGeneralParams() {
 void CNC::FillPlcAxisWords() {
   for (int32_t i = 0; i < CNC_AXES; ++i) {
     int32_t gain = Int(GetParam(PAR_AXIS, i, 20));
-    m_PlcModule.m_AnalogDrive[i] = Int(GetParam(PAR_GENERAL, 0, 22 + i));
-    m_PlcModule.m_AxisDirection[i] = gain < 0 ? -1 : 1;
-    m_PlcModule.m_AxisGain[i] = (gain < 0 ? -gain : gain) & 0xFF;
+    m_PlcModule.SetAnalogDrive(i, Int(GetParam(PAR_GENERAL, 0, 22 + i)));
+    m_PlcModule.SetAxisDirection(i, gain < 0 ? -1 : 1);
+    m_PlcModule.SetAxisGain(i, (gain < 0 ? -gain : gain) & 0xFF);
   }
 }
 
@@ -203,7 +203,10 @@ void CNC::ResetParamsAtPowerOn() {
     for (int32_t code : kParamOrder) SaveParamFile(code);
     WriteStartUpLog(3, "CNC_StartUp: Parameters RESET");
   }
-  for (int32_t b : {18, 19, 20}) m_PlcModule.m_HardwareInput[b] = m_PlcModule.m_Input[b] = 0;
+  for (int32_t b : {18, 19, 20}) {
+    m_PlcModule.SetHardwareInputByte(b, 0);
+    m_PlcModule.SetInputByte(b, 0);
+  }
 }
 
 void CNC::CorrectAxisParams() {
@@ -293,8 +296,8 @@ void CNC::SetRapidRampStep() {
     step = 1000 / n;
     if (step < 1) step = 1;
   }
-  m_PlcModule.m_RapidRampStep = step;
-  m_PlcModule.m_RapidRampValue = 1000;
+  m_PlcModule.SetRapidRampStep(step);
+  m_PlcModule.SetRapidRampValue(1000);
 }
 
 // ---- Shut-down and the machine cycle ----------------------------------------------------------

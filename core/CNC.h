@@ -106,7 +106,8 @@ class CNC {
   void CreateStartUpLog();
   void WriteStartUpLog(int32_t level, const char* text);
   int32_t FileExists(const char* path);
-  int32_t GetStartUpLogErrorFlag() const { return m_LogErrorFlag; }
+  // Non-zero once the log received a line of level 3 or 4.
+  int32_t HasStartupErrors() const { return m_LogErrorFlag; }
 
   // ---- Thread registry ------------------------------------------------------------------------
   void RegisterThread(uint32_t handle, const char* name);
@@ -201,6 +202,8 @@ class CNC {
   double GetOverride(int32_t i);
   // The effective override percent of the selector that the axis's setting 18 names.
   double GetAxisOverride(int32_t axis);
+  // The same for selector 2, the spindle's.
+  double GetSpindleOverride();
   void SetOverride(int32_t i, double percent);
   void IncreaseSoftPot1();
   void DecreaseSoftPot1();
@@ -259,8 +262,46 @@ class CNC {
   int32_t IsIsoEditorOpen();
   int32_t GetCanConfigState();
   uint32_t GetMLinkFlags() const { return m_MLinkFlags & 31; }
+  // The whole configuration word (GEN 33); bit 6 selects the long frames.
+  uint32_t GetMLinkConfig() const { return m_MLinkFlags; }
+  // A field-bus network is configured (bit 0 or 1).
+  bool IsMLinkConfigured() const { return (m_MLinkFlags & 3) != 0; }
+  // Station word of an axis (0-7): AXIS 89, 0 when the axis is not on the network.
+  uint32_t GetStationWord(int32_t axis) const { return m_StationWord[axis]; }
   char* GetNetModeText(uint32_t value, char* out);
   int32_t IsPlcSynchronous() const { return m_SyncPlcMode; }
+
+  // ---- Kernel state read by the modules and the screens -----------------------------------------
+  // The words other threads write are reached only through these functions.
+  int32_t IsCycleEnabled() const { return m_CycleEnable == 1; }
+  int32_t IsBiosStopRequested() const { return m_BiosStopRequest; }
+  int32_t IsMessageShown() const { return m_MessageShown; }
+  void SetMessageShown(int32_t shown) { m_MessageShown = shown; }
+  // Power start: the next drive-network error is reported afresh after a restart.
+  void SetMLinkRestarted(int32_t restarted) { m_MLinkRestarted = restarted; }
+  void ClearMLinkAlarmLatch() { m_MLinkAlarmLatch = 0; }
+  // The parameters were reset at power-on; an emergency or a power start ends the warning.
+  void ClearParamsReset() { m_ParamsReset = 0; }
+  // Messages the remote units should send (per bus) and those that came, counted by the CAN
+  // module; the cycle compares them for the silence words.
+  void SetRemoteExpected(int32_t bus, int32_t count) { m_RemoteExpected[bus] = count; }
+  void AddRemoteExpected(int32_t bus, int32_t count) { m_RemoteExpected[bus] += count; }
+  void AddRemoteReceived(int32_t bus, int32_t count) { m_RemoteReceived[bus] += count; }
+  void ResetRemoteCounts(int32_t bus) { m_RemoteReceived[bus] = m_RemoteExpected[bus] = 0; }
+  // Unwrapped drive counter of an axis as the last cycle handed it to the axes.
+  double GetAxisPositionCounts(int32_t axis) const { return m_AxesInput.positionCounts[axis]; }
+  // Set-point of an axis (0-7) in this cycle, analogue units -32767..32767.
+  int32_t GetSetPoint(int32_t axis) const { return m_SetPoints[axis]; }
+  // Measured speed of an axis (0-7) in revolutions per minute, truncated.
+  int32_t GetAxisRpm(int32_t axis) const;
+  // Trace recorder and I/O analyser buffers; a sample index outside 0-9999 gives null.
+  int32_t GetTraceWriteIndex() const { return m_Trace.index; }
+  const TraceSample* GetTraceSample(int32_t i) const { return TraceSampleAt(0, i); }
+  const TraceSample* GetTraceSample2(int32_t i) const { return TraceSampleAt(1, i); }
+  const TraceSample* GetTraceSample3(int32_t i) const { return TraceSampleAt(2, i); }
+  const uint16_t* GetIoAnalyzerSample(int32_t i) const {
+    return i >= 0 && i < ANALYZER_SAMPLES ? &m_AnalyzerSamples[i] : nullptr;
+  }
 
   // ---- MECHATROLINK start and restart -----------------------------------------------------------
   int32_t StartMLink();
@@ -304,9 +345,14 @@ class CNC {
   RemoteInputRecord& RemoteInput() { return m_RemoteInput; }
   RemoteOutputRecord& RemoteOutput() { return m_RemoteOutput; }
 
-  // ---- Members -------------------------------------------------------------------------------
-  // Public as the kernel's shared state is read by the modules and the diagnostic screens; only
-  // the owning part of the kernel writes each one.
+ private:
+  // Tests reach the state that no accessor offers through this one friend.
+  friend struct CncProbe;
+
+  const TraceSample* TraceSampleAt(int32_t k, int32_t i) const {
+    return i >= 0 && i < TRACE_SAMPLES ? &m_TraceSamples[k][i] : nullptr;
+  }
+
   Maintenance* m_Maintenance = nullptr;
   WarmUpCycle* m_WarmUpCycle = nullptr;
   IsoModule m_IsoModule;

@@ -234,7 +234,7 @@ void CNC::SuperviseWarnings() {
     m_ProtectionWarningLatch = 0;
   }
   ShowChannelMessages();
-  if (Plc().m_Fmd[0] == 0 && Plc().m_Fmd[1] == 0 && Plc().m_Fmd[2] == 0) {
+  if (Plc().GetFmdByte(0) == 0 && Plc().GetFmdByte(1) == 0 && Plc().GetFmdByte(2) == 0) {
     if (g_MainFrame.GetWarningState() == 0) ClearMessages();
     return;
   }

@@ -30,7 +30,7 @@ void StopToolTimer(int32_t channel) {
   int32_t start = g_ToolTimerStart[channel].exchange(-1);
   int32_t tool = Channel(channel).GetActiveTool();
   if (start < 0 || tool < 1 || tool > TOOL_RECORDS) return;
-  g_CNC.m_Tools[tool - 1].TWORK += Since(start) / 60000.0;
+  g_CNC.GetToolRecord(tool - 1)->TWORK += Since(start) / 60000.0;
   g_CNC.SaveToolFile(tool - 1);
 }
 

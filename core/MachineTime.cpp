@@ -91,9 +91,9 @@ void MachineTime::Update() {
         OnSpindleStartNow();
       }
     }
-    plc.m_MachineTimeWords[0] = m_CncTimeOn;
-    plc.m_MachineTimeWords[1] = m_MachineTimeOn;
-    plc.m_MachineTimeWords[2] = m_SpindleTimeOn;
+    plc.SetMachineTimeWord(0, m_CncTimeOn);
+    plc.SetMachineTimeWord(1, m_MachineTimeOn);
+    plc.SetMachineTimeWord(2, m_SpindleTimeOn);
     m_LastUpdate = now;
   }
   if (now - m_LastSave >= kSaveEverySeconds) {

@@ -122,7 +122,7 @@ int32_t IsoChannel::CheckToolUsable(int32_t* tool) {
   int32_t t = *tool;
   if (t == 0) return 1;
   if (t < 0 || t > CORRECTORS) return 0;
-  ToolRecord& rec = g_CNC.m_Tools[t - 1];
+  ToolRecord& rec = *g_CNC.GetToolRecord(t - 1);
   if (!(rec.STATUS & 0x20)) return 1;
   if (rec.STATUS & 0x18) {
     t = FindTwinTool(t);
@@ -139,10 +139,10 @@ int32_t IsoChannel::CheckToolUsable(int32_t* tool) {
 
 int32_t IsoChannel::FindTwinTool(int32_t tool) {
   if (tool < 1 || tool > CORRECTORS) return 0;
-  int32_t family = g_CNC.m_Tools[tool - 1].TWINFAM;
+  int32_t family = g_CNC.GetToolRecord(tool - 1)->TWINFAM;
   if (family == 0) return 0;
   for (int32_t n = 1; n <= CORRECTORS; ++n) {
-    ToolRecord& rec = g_CNC.m_Tools[n - 1];
+    ToolRecord& rec = *g_CNC.GetToolRecord(n - 1);
     if (n == tool || (rec.STATUS & 0x18) || rec.TWINFAM != family) continue;
     if (rec.TLIFE < 1 || rec.TLIFE >= rec.TWORK) {
       g_CNC.Plc().SetFlagBit(24, 5, 1);
@@ -227,7 +227,7 @@ void IsoChannel::ApplySpindleSpeed(int32_t s) {
   SetFeedPerRevolution(0);
   if (sm >= 0) {
     double counts = g_CNC.GetParam(PAR_AXIS, sm, 16);
-    SetVariable(5, std::fabs(s * counts * g_CNC.Plc().m_CycleTime / 60000.0));
+    SetVariable(5, std::fabs(s * counts * g_CNC.Plc().GetCycleTime() / 60000.0));
     SetVariable(6, g_CNC.Axes().GetFollowingError(sm));
   }
   SetFeedPerRevolution(1);
@@ -236,7 +236,7 @@ void IsoChannel::ApplySpindleSpeed(int32_t s) {
 // Cutting data of the tool table, when general parameter 88 bit 0 asks for them.
 void IsoChannel::ApplyToolCuttingData(int32_t tool) {
   if (!(Gen(88) & 1) || tool < 1 || tool > CORRECTORS) return;
-  const ToolRecord& rec = g_CNC.m_Tools[tool - 1];
+  const ToolRecord& rec = *g_CNC.GetToolRecord(tool - 1);
   if (rec.S > 0.0) {
     int32_t spindle = m_SpindleSelect >= 0 ? m_SpindleSelect : m_SpindleAxis;
     int32_t sm = GetMachineAxis(spindle);
@@ -289,8 +289,7 @@ void IsoChannel::ConstantSurfaceSpeed(int32_t value, int32_t axis, double positi
     else SetSpindleSpeed(value);
     SetVariable(7, std::fabs(position - centre) * m_SpindleSpeed);
     SetVariable(8, ProgramToMachinePosition(axis, centre));
-    plc.m_CssAxis = GetMachineAxis(axis);
-    plc.m_CssLimit = std::abs(limit);
+    plc.SetConstantSurfaceSpeed(GetMachineAxis(axis), std::abs(limit));
     plc.SetFlagBit(2, 2, 1);
   }
   m_CssActive = 1;

@@ -259,8 +259,8 @@ int32_t IsoChannel::SetAxisSelector(int32_t s, int32_t i, double v, int32_t* fla
     case 13: Axes().PresetAxisPosition(i, v); return 0;
     case 15:
     case 16:
-      Plc().m_AxisRecord[i].setPoint = vi;
-      Plc().m_AxisRecord[i].setPointEnable = s == 15 ? 1 : 0;
+      Plc().SetAxisSetPoint(i, vi);
+      Plc().SetAxisSetPointEnable(i, s == 15 ? 1 : 0);
       return 0;
     case 20:
       if (!Axes().MoveAxis(i, m_ProgrammedFeed, m_RampValue, m_RampValue, v, -1, 0)) *flag = 4;
@@ -445,7 +445,7 @@ int32_t IsoChannel::SetParamSelector(int32_t s, int32_t i, double v, int32_t* fl
   int32_t a = TruncInt(GetVariable(i)), b = TruncInt(GetVariable(i + 1));
   if (s == 43) {
     if (a < 1 || a > TOOL_RECORDS) return 3;
-    ToolField f = FieldOf(g_CNC.m_Tools[a - 1], b);
+    ToolField f = FieldOf(*g_CNC.GetToolRecord(a - 1), b);
     if (f.d) *f.d = v;
     else if (f.i) *f.i = TruncInt(v);
     else *flag = 1;
@@ -632,7 +632,7 @@ int32_t IsoChannel::GetParamSelector(int32_t s, int32_t i, double* value, int32_
   int32_t a = TruncInt(GetVariable(i)), b = TruncInt(GetVariable(i + 1));
   if (s == 43) {
     if (a < 1 || a > TOOL_RECORDS) return 3;
-    ToolField f = FieldOf(g_CNC.m_Tools[a - 1], b);
+    ToolField f = FieldOf(*g_CNC.GetToolRecord(a - 1), b);
     if (f.d) *value = *f.d;
     else if (f.i) *value = *f.i;
     else *flag = 1;

@@ -94,7 +94,7 @@ double DirectAxisController::DriveCountsToPosition(int32_t axis, double counts) 
   const double* s = m_Axes[axis].Setting;
   double p = counts * s[0] / s[15] * s[47] / s[48];
   if (s[41] == 0) return s[42] * p;
-  uint32_t kind = g_CNC.m_StationWord[axis];
+  uint32_t kind = g_CNC.GetStationWord(axis);
   return (kind != 0 && (kind & 0x20) == 0) ? p : p / 4.0;
 }
 
@@ -320,11 +320,12 @@ void DirectAxisController::OutputStage(int32_t a) {
   }
   PLC_Module& plc = g_CNC.Plc();
   if (plc.GetFlagBit(5, a)) {
-    r.SetPoint = std::clamp(plc.m_SetPointValue[a], -32767, 32767);
+    r.SetPoint = std::clamp(plc.GetSetPointValue(a), -32767, 32767);
     return;
   }
-  if (plc.m_AxisRecord[a].setPointEnable || s[3] == 0.0) {
-    r.SetPoint = std::clamp(plc.m_AxisRecord[a].setPoint, -32767, 32767);
+  const PlcAxisRecord& command = plc.GetAxisRecord(a);
+  if (command.setPointEnable || s[3] == 0.0) {
+    r.SetPoint = std::clamp(command.setPoint, -32767, 32767);
     return;
   }
   r.FollowingError = e;

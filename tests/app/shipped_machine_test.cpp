@@ -22,6 +22,7 @@
 #include "iso/IsoChannel.h"
 #include "platform/kernel/hardware.h"
 #include "tests/core/CncFixture.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ class ShippedMachine : public CncFixture {
 
   // Runs fn on a worker while this thread moves the manual clock (the loader waits on it).
   static void WithTicks(const std::function<void()>& fn) {
-    g_CNC.m_TickPeriod = 1.0;
+    CncProbe::TickPeriod() = 1.0;
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
     std::atomic<bool> done{false};
     std::thread worker([&] {

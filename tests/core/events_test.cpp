@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/core/genm_rig.h"
+#include "tests/core/CncProbe.h"
 #include "tests/iso/IsoChannelProbe.h"
 
 namespace {
@@ -105,9 +106,9 @@ TEST_F(EventsTest, CoolantKeys) {
 TEST_F(EventsTest, PowerStartIsIgnoredWhileTheMachineIsReady) {
   IsoChannelProbe::PlcScan(ch(0)).m_PlcProgramsLoaded = 1;
   plc().SetOutputBit(1, 0, 1);
-  g_CNC.m_ParamsReset = 1;
+  CncProbe::ParamsReset() = 1;
   EXPECT_EQ(Exec(10011), 0);
-  EXPECT_EQ(g_CNC.m_ParamsReset, 1);
+  EXPECT_EQ(CncProbe::ParamsReset(), 1);
 }
 
 TEST_F(EventsTest, UnknownCodeIsDroppedAndNoCodeIsHandled) {
@@ -118,7 +119,7 @@ TEST_F(EventsTest, UnknownCodeIsDroppedAndNoCodeIsHandled) {
 TEST_F(EventsTest, InternalEmergencyResetsAndRestoresTheEmergencyText) {
   g_CNC.SetEmergency(1);
   g_CNC.SetEmergencyText("DRIVE");
-  g_CNC.m_ParamsReset = 1;
+  CncProbe::ParamsReset() = 1;
   Start([this] { return Exec(612); });
   RunUntil([this] {
     AckResetRequests();
@@ -126,8 +127,8 @@ TEST_F(EventsTest, InternalEmergencyResetsAndRestoresTheEmergencyText) {
   });
   EXPECT_EQ(Finish(10), 1);
   EXPECT_EQ(g_CNC.IsEmergency(), 0);
-  EXPECT_STREQ(g_CNC.m_EmergencyText, "   ** INTERNAL EMERGENCY **    ");
-  EXPECT_EQ(g_CNC.m_ParamsReset, 0);
+  EXPECT_STREQ(CncProbe::EmergencyText(), "   ** INTERNAL EMERGENCY **    ");
+  EXPECT_EQ(CncProbe::ParamsReset(), 0);
 }
 
 TEST_F(EventsTest, PostedCodesReachTheirChannel) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/core/genm_rig.h"
+#include "tests/io/plc/PlcProbe.h"
 #include "tests/iso/IsoChannelProbe.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST_F(GenmHandshakeTest, GraphicChannelNeverTouchesTheMachine) {
   EXPECT_EQ(genm().ToolChange(3, 5, 0), 0);
   EXPECT_EQ(genm().ExecMFunction(3, 1), 0);
   EXPECT_EQ(ch(3).GetVariable(105), 0.0);
-  for (int byte = 0; byte < PLC_OUTPUT_BYTES; ++byte) EXPECT_EQ(plc().m_LogicalOutput[byte], 0);
+  for (int byte = 0; byte < PLC_OUTPUT_BYTES; ++byte) EXPECT_EQ(PlcProbe::LogicalOutput()[byte], 0);
 }
 
 TEST_F(GenmHandshakeTest, AuxiliaryCodesWithoutMacroDoNothing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/core/genm_rig.h"
+#include "tests/io/plc/PlcProbe.h"
 #include "tests/iso/IsoChannelProbe.h"
 
 namespace {
@@ -135,14 +136,14 @@ TEST_F(GenmSpindleTest, SpeedAndPositionModes) {
   });
   Finish();
   EXPECT_TRUE(Flag(2, 4));
-  EXPECT_EQ(plc().m_AxisRecord[3].setPointEnable, 0u);
+  EXPECT_EQ(PlcProbe::AxisRecord()[3].setPointEnable, 0u);
   Start([this] {
     genm().ResetSpindle(1, 1);
     return 0;
   });
   Finish();
   EXPECT_FALSE(Flag(2, 4));
-  EXPECT_EQ(plc().m_AxisRecord[3].setPointEnable, 1u);
+  EXPECT_EQ(PlcProbe::AxisRecord()[3].setPointEnable, 1u);
 }
 
 TEST_F(GenmSpindleTest, SpindleOnMachineAxisZeroIsLeftAlone) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "tests/core/params_helpers.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -98,19 +99,19 @@ TEST_F(ParamFiles, RoundTripKeepsEveryCode) {
   for (int32_t n = 0; n < 2000; ++n) g_CNC.SetParam(PAR_USER, 0, n, n * 1.5);
   const int32_t codes[] = {1, 2, 3, 4, 5, 6, 8, 10};
   for (int32_t code : codes) ASSERT_EQ(g_CNC.SaveParamFile(code), 1) << code;
-  auto saved = std::make_unique<ParamTables>(g_CNC.m_Params);
+  auto saved = std::make_unique<ParamTables>(CncProbe::Params());
   g_CNC.~CNC();
   new (&g_CNC) CNC();
   for (int32_t code : codes) ASSERT_EQ(g_CNC.LoadParamFile(code), 1) << code;
-  EXPECT_EQ(std::memcmp(saved->can, g_CNC.m_Params.can, sizeof saved->can), 0);
-  EXPECT_EQ(std::memcmp(saved->general, g_CNC.m_Params.general, sizeof saved->general), 0);
-  EXPECT_EQ(std::memcmp(saved->axis, g_CNC.m_Params.axis, sizeof saved->axis), 0);
-  EXPECT_EQ(std::memcmp(saved->input, g_CNC.m_Params.input, sizeof saved->input), 0);
-  EXPECT_EQ(std::memcmp(saved->output, g_CNC.m_Params.output, sizeof saved->output), 0);
-  EXPECT_EQ(std::memcmp(saved->origin, g_CNC.m_Params.origin, sizeof saved->origin), 0);
-  EXPECT_EQ(std::memcmp(saved->originOffset, g_CNC.m_Params.originOffset,
+  EXPECT_EQ(std::memcmp(saved->can, CncProbe::Params().can, sizeof saved->can), 0);
+  EXPECT_EQ(std::memcmp(saved->general, CncProbe::Params().general, sizeof saved->general), 0);
+  EXPECT_EQ(std::memcmp(saved->axis, CncProbe::Params().axis, sizeof saved->axis), 0);
+  EXPECT_EQ(std::memcmp(saved->input, CncProbe::Params().input, sizeof saved->input), 0);
+  EXPECT_EQ(std::memcmp(saved->output, CncProbe::Params().output, sizeof saved->output), 0);
+  EXPECT_EQ(std::memcmp(saved->origin, CncProbe::Params().origin, sizeof saved->origin), 0);
+  EXPECT_EQ(std::memcmp(saved->originOffset, CncProbe::Params().originOffset,
                         sizeof saved->originOffset), 0);
-  EXPECT_EQ(std::memcmp(saved->user, g_CNC.m_Params.user, sizeof saved->user), 0);
+  EXPECT_EQ(std::memcmp(saved->user, CncProbe::Params().user, sizeof saved->user), 0);
 }
 
 TEST_F(ParamFiles, CodesOutsideOneToTenDoNothingAndSucceed) {

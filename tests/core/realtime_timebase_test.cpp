@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "tests/core/realtime_rig.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ class RealTimeTimeBase : public RealTimeRig {
  protected:
   void SetUp() override {
     RealTimeRig::SetUp();
-    cnc().m_CycleEnable = 0;  // only the time base
+    CncProbe::CycleEnable() = 0;  // only the time base
     HookTick();
   }
 
@@ -45,14 +46,14 @@ TEST_F(RealTimeTimeBase, TimeMsKeepsTheLow32BitsOfTicksTimesPeriod) {
       {5, 0.0, 0},
   };
   for (const TimeCase& c : cases) {
-    cnc().m_TickCount = c.ticks;
-    cnc().m_TickPeriod = c.period;
+    CncProbe::TickCount() = c.ticks;
+    CncProbe::TickPeriod() = c.period;
     EXPECT_EQ(cnc().GetTimeMs(), c.ms) << c.ticks << " x " << c.period;
   }
 }
 
 TEST_F(RealTimeTimeBase, TickCountAndTimeFollowTheKernelTick) {
-  cnc().m_TickPeriod = 2.0;
+  CncProbe::TickPeriod() = 2.0;
   krn::AdvanceTicks(7);
   EXPECT_EQ(cnc().GetTickCount(), 7u);
   EXPECT_EQ(cnc().GetTimeMs(), 14);
@@ -62,7 +63,7 @@ TEST_F(RealTimeTimeBase, TickCountAndTimeFollowTheKernelTick) {
 // and not never.
 TEST_F(RealTimeTimeBase, WaitMsSpansTheWrapOfTheTimeBase) {
   for (uint32_t start : {0x7FFFFFF0u, 0xFFFFFFF0u, 100u}) {
-    cnc().m_TickCount = start;
+    CncProbe::TickCount() = start;
     std::atomic<bool> waiting{false}, done{false};
     int32_t began = 0, ended = 0;
     std::thread waiter([&] {
@@ -90,7 +91,7 @@ TEST_F(RealTimeTimeBase, WaitMsOfNothingReturnsAtOnce) {
 }
 
 TEST_F(RealTimeTimeBase, WaitAxesCycleReturnsAfterOneMoreAxesStep) {
-  cnc().m_CycleEnable = 1;
+  CncProbe::CycleEnable() = 1;
   int32_t before = axes().GetCycleCount();
   std::atomic<bool> done{false};
   std::thread waiter([&] {

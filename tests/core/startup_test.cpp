@@ -7,6 +7,7 @@
 
 #include "tests/core/CncFixture.h"
 #include "ui/frame/GuiStartUp.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST_F(StartUp, FreshRootCreatesDirectoriesLogsMissingFilesAndAsksForReset) {
   // A missing maintenance file is created silently.
   EXPECT_EQ(log.find("MAINTENANCE"), std::string::npos);
   EXPECT_TRUE(g_CNC.FileExists("C:\\PAR\\MAINTENANCEPAR.TXT"));
-  EXPECT_EQ(g_CNC.GetStartUpLogErrorFlag(), 1);
+  EXPECT_EQ(g_CNC.HasStartupErrors(), 1);
   EXPECT_EQ(g_CNC.GetRegisteredThreadName(0), std::string("Bios"));
 }
 
@@ -108,9 +109,9 @@ TEST_F(StartUp, OneJogAxisOutOfRangeClearsAllEight) {
 TEST_F(StartUp, StartUpLogLevelsAndLineLimit) {
   g_CNC.CreateStartUpLog();
   g_CNC.WriteStartUpLog(1, "one");
-  EXPECT_EQ(g_CNC.GetStartUpLogErrorFlag(), 0);
+  EXPECT_EQ(g_CNC.HasStartupErrors(), 0);
   g_CNC.WriteStartUpLog(5, "plain");
-  EXPECT_EQ(g_CNC.GetStartUpLogErrorFlag(), 1);
+  EXPECT_EQ(g_CNC.HasStartupErrors(), 1);
   for (int i = 2; i < 1001; ++i) g_CNC.WriteStartUpLog(0, "x");
   g_CNC.WriteStartUpLog(2, "dropped");
   std::string log = ReadAll(Host("C:\\SYS\\CNC_STARTUP.LOG"));
@@ -160,8 +161,8 @@ TEST_F(StartUp, MainRunsUntilTheGuiEndsThenStops) {
   ticker.join();
   krn::SetConsoleSink(nullptr, nullptr);
   EXPECT_EQ(out, "\nCNC Initializing ...\nParameters RESET !\nCNC ready ...");
-  EXPECT_EQ(g_CNC.m_CycleEnable, 0);
-  EXPECT_EQ(g_CNC.m_BiosThread, 0u);
+  EXPECT_EQ(CncProbe::CycleEnable(), 0);
+  EXPECT_EQ(CncProbe::BiosThread(), 0u);
 }
 
 }  // namespace

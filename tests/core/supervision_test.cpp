@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "tests/core/genm_rig.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 #include "tests/iso/IsoChannelProbe.h"
 
 namespace {
@@ -18,7 +20,7 @@ class SupervisionTest : public GenmRig {
     GenmRig::SetUp();
     g_CNC.SetAxisLetters();
     g_MainFrame.m_MainWindowReady = true;
-    g_CNC.m_SupervisionEnable = 1;
+    CncProbe::SupervisionEnable() = 1;
     g_CNC.Iso().SetCurrentChannel(1);
   }
   void TearDown() override {
@@ -42,7 +44,7 @@ TEST_F(SupervisionTest, CanErrorsRaiseTheFirstAlarmOfTheirOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.alarm);
     Shown().clear();
-    g_CNC.m_CanAlarmLatch = 0;
+    CncProbe::CanAlarmLatch() = 0;
     EXPECT_TRUE(g_CNC.SuperviseCanBits(c.bus1, c.bus2));
     ASSERT_EQ(Shown().size(), 1u);
     EXPECT_EQ(Shown()[0], c.alarm);
@@ -110,7 +112,7 @@ TEST_F(SupervisionTest, EmergencyWithoutCauseShowsTheEmergencyText) {
 }
 
 TEST_F(SupervisionTest, ParametersDeletedOutranksEverything) {
-  g_CNC.m_ParamsReset = 1;
+  CncProbe::ParamsReset() = 1;
   g_CNC.Can().InitError = 1;
   Turn();
   EXPECT_EQ(Shown(), std::vector<std::string>{"A18 "});
@@ -127,7 +129,7 @@ TEST_F(SupervisionTest, EveryFmdBitOffersItsWarning) {
   for (int n = 0; n < 24; ++n) {
     SCOPED_TRACE(n);
     Shown().clear();
-    std::memset(plc().m_Fmd, 0, sizeof plc().m_Fmd);
+    std::memset(PlcProbe::Fmd(), 0, sizeof PlcProbe::Fmd());
     plc().SetFmdBit(n / 8, n % 8, 1);
     Turn();
     ASSERT_EQ(Shown().size(), 1u);
@@ -139,7 +141,7 @@ TEST_F(SupervisionTest, WarningsAreOfferedInTheirOrder) {
   plc().SetFmdBit(0, 0, 1);
   plc().SetFmdBit(2, 3, 1);
   plc().SetFmdBit(2, 6, 1);
-  g_CNC.m_Reference.warningAxis = 1;
+  g_CNC.Reference().warningAxis = 1;
   Turn();
   EXPECT_EQ(Shown(), (std::vector<std::string>{"W19 ", "W0 ", "W22 Y"}));
 }
@@ -151,7 +153,7 @@ TEST_F(SupervisionTest, ProtectionWarningIsClearedWhenItsBitGoes) {
   plc().SetFmdBit(0, 6, 0);
   Turn();
   EXPECT_GT(g_MainFrame.m_LinesCleared, cleared);
-  EXPECT_EQ(g_CNC.m_ProtectionWarningLatch, 0);
+  EXPECT_EQ(CncProbe::ProtectionWarningLatch(), 0);
 }
 
 TEST_F(SupervisionTest, DoorInputByGen95) {
@@ -208,15 +210,15 @@ TEST_F(SupervisionTest, HeldClampButtonWaitEndsOnEmergencyAndAbort) {
       {"released", [this] { In(2, 7, 0); }},
       {"emergency", [] { g_CNC.SetEmergency(1); }},
       {"operator abort", [this] { In(19, 2); }},
-      {"supervision stopped", [] { g_CNC.m_SupervisionEnable = 0; }},
-      {"thread stop", [] { g_CNC.m_BiosStopRequest = 1; }},
+      {"supervision stopped", [] { CncProbe::SupervisionEnable() = 0; }},
+      {"thread stop", [] { CncProbe::BiosStopRequest() = 1; }},
   };
   Gen(93, 8);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     g_CNC.SetEmergency(0);
-    g_CNC.m_SupervisionEnable = 1;
-    g_CNC.m_BiosStopRequest = 0;
+    CncProbe::SupervisionEnable() = 1;
+    CncProbe::BiosStopRequest() = 0;
     In(19, 2, 0);
     In(2, 7);
     Start([this] {
@@ -228,7 +230,7 @@ TEST_F(SupervisionTest, HeldClampButtonWaitEndsOnEmergencyAndAbort) {
     c.end();
     Finish(10);
   }
-  g_CNC.m_BiosStopRequest = 0;
+  CncProbe::BiosStopRequest() = 0;
 }
 
 struct BiosTurn {

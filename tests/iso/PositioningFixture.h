@@ -9,6 +9,7 @@
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 #include "ui/frame/MainFrame.h"
+#include "tests/io/plc/PlcProbe.h"
 
 class PositioningFixture : public BlockFixture {
  protected:
@@ -22,8 +23,8 @@ class PositioningFixture : public BlockFixture {
       SetAxis(a, 26, 1000.0);
       SetAxis(a, 84, 1000.0);
       SetAxis(a, 58, 8000.0);
-      g_CNC.Plc().m_AnalogDrive[a] = 0;
-      g_CNC.Plc().m_AxisDirection[a] = 1;
+      PlcProbe::AnalogDrive()[a] = 0;
+      PlcProbe::AxisDirection()[a] = 1;
     }
     ASSERT_EQ(g_CNC.Axes().Init_Module(1, 1.0), 1);
     for (int a = 0; a < 8; ++a) g_CNC.ApplyAxisParams(a);

@@ -7,6 +7,7 @@
 #include "motion/AxesCycleInput.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
+#include "tests/core/CncProbe.h"
 
 // Held by the test thread while it plays the axes' cycle for a worker: the worker's waits for a
 // tick then wait for these cycles, and a worker that never ends is told by the wall clock, not
@@ -30,8 +31,8 @@ class RunFixture : public IsoFixture {
  protected:
   void SetUp() override {
     IsoFixture::SetUp();
-    g_CNC.m_TickPeriod = 1.0;
-    g_CNC.m_CycleEnable = 0;
+    CncProbe::TickPeriod() = 1.0;
+    CncProbe::CycleEnable() = 0;
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
   }
 

@@ -2,6 +2,7 @@
 // and the status word.
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST_F(Helpers, AxisRoles) {
 }
 
 TEST_F(Helpers, CorrectorsAndToolWidth) {
-  ToolRecord& t = g_CNC.m_Tools[4];
+  ToolRecord& t = CncProbe::Tools()[4];
   t.LEN1 = 100;
   t.OLEN1 = 0.5;
   t.LEN2 = 20;
@@ -55,24 +56,24 @@ TEST_F(Helpers, CorrectorsAndToolWidth) {
 }
 
 TEST_F(Helpers, StoreCorrectorsKeepsTheWearApart) {
-  g_CNC.m_Tools[1].OLEN1 = 1.0;
-  g_CNC.m_Tools[2].OR = 0.5;
+  CncProbe::Tools()[1].OLEN1 = 1.0;
+  CncProbe::Tools()[2].OR = 0.5;
   ch->LoadCorrectorTables();
   IsoChannelProbe::Tools(*ch).m_CorrectorLength1[1] = 51.0;
   IsoChannelProbe::Tools(*ch).m_CorrectorRadius[2] = 3.5;
   ch->StoreCorrectorTables(2);
-  EXPECT_EQ(g_CNC.m_Tools[1].LEN1, 50.0);
-  EXPECT_EQ(g_CNC.m_Tools[2].R, 0.0);  // only record 2
+  EXPECT_EQ(CncProbe::Tools()[1].LEN1, 50.0);
+  EXPECT_EQ(CncProbe::Tools()[2].R, 0.0);  // only record 2
   ch->StoreCorrectorTables(0);
-  EXPECT_EQ(g_CNC.m_Tools[2].R, 3.0);
+  EXPECT_EQ(CncProbe::Tools()[2].R, 3.0);
   IsoChannelProbe::Tools(*ch).m_CorrectorRadius[2] = 9.0;
   ch->StoreCorrectorTables(251);
   ch->StoreCorrectorTables(-1);
-  EXPECT_EQ(g_CNC.m_Tools[2].R, 3.0);
+  EXPECT_EQ(CncProbe::Tools()[2].R, 3.0);
 }
 
 TEST_F(Helpers, TurningOffsetsByToolOrientation) {
-  ToolRecord& t = g_CNC.m_Tools[0];
+  ToolRecord& t = CncProbe::Tools()[0];
   t.R = 0.4;
   t.WIDTH = 3.0;
   const struct {
@@ -96,8 +97,8 @@ TEST_F(Helpers, TurningOffsetsByToolOrientation) {
 }
 
 TEST_F(Helpers, ToolLengthOffsetOfTheToolAndFourthAxes) {
-  g_CNC.m_Tools[1].LEN1 = 120.0;
-  g_CNC.m_Tools[1].LEN2 = 7.0;
+  CncProbe::Tools()[1].LEN1 = 120.0;
+  CncProbe::Tools()[1].LEN2 = 7.0;
   ch->LoadCorrectorTables();
   IsoChannelProbe::Tools(*ch).m_LengthCorrector = 2;
   IsoChannelProbe::Tools(*ch).m_CorrectorBase = 1;
@@ -170,7 +171,7 @@ class OriginFromPosition : public PositioningFixture {};
 TEST_F(OriginFromPosition, StoresTheOriginAndClearsItsOffset) {
   Do([&] { ch->MoveAxis(Z, 5000.0, 100.0, 100.0, 250.0); });
   Do([&] { ch->WaitAxisMotionEnd(Z, 1); });
-  g_CNC.m_Tools[0].LEN1 = 50.0;
+  CncProbe::Tools()[0].LEN1 = 50.0;
   ch->LoadCorrectorTables();
   IsoChannelProbe::Tools(*ch).m_LengthCorrector = 1;
   IsoChannelProbe::Axes(*ch).m_ToolAxis = Z;

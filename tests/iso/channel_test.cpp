@@ -4,6 +4,7 @@
 
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST_F(IsoChannelObject, SecondIsoChannelWithoutAxesHasNoThread) {
 
 // A synchronous PLC channel waits suspended for the real-time cycle: closing it must not hang.
 TEST_F(IsoChannelObject, SynchronousPlcChannelClosesWhileSuspended) {
-  g_CNC.m_SyncPlcMode = 1;
+  CncProbe::SyncPlcMode() = 1;
   IsoChannel& plc = g_CNC.Iso().Channel(0);
   ASSERT_EQ(plc.Init(0, 0, 0), 1);
   EXPECT_TRUE(Registered("Plc Chan"));

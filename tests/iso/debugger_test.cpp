@@ -2,6 +2,7 @@
 // the channel updates before each scan of its PLC program.
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -155,14 +156,14 @@ TEST_F(Debugger, ScanSkippedInsideAMacroAndRefusedWithAFullStack) {
 
 TEST_F(Debugger, ImageTakesEdgesOfInputsOutputsAndFlags) {
   PLC_Module& plc = g_CNC.Plc();
-  plc.m_Input[2] = 0x01;
-  plc.m_LogicalOutput[1] = 0x80;
-  plc.m_Flag[7] = 0x10;
+  PlcProbe::Input(plc)[2] = 0x01;
+  PlcProbe::LogicalOutput(plc)[1] = 0x80;
+  PlcProbe::Flag(plc)[7] = 0x10;
   ch->InitPlcImage();  // the present bytes are no edge
   EXPECT_EQ(IsoChannelProbe::PlcDebug(*ch).m_PlcImage.inputRising[2], 0);
-  plc.m_Input[2] = 0x03;
-  plc.m_PhysicalOutput[1] = 0x80;
-  plc.m_Flag[7] = 0x00;
+  PlcProbe::Input(plc)[2] = 0x03;
+  PlcProbe::PhysicalOutput(plc)[1] = 0x80;
+  PlcProbe::Flag(plc)[7] = 0x00;
   ch->UpdatePlcImage();
   EXPECT_EQ(IsoChannelProbe::PlcDebug(*ch).m_PlcImage.inputRising[2], 0x02);
   EXPECT_EQ(IsoChannelProbe::PlcDebug(*ch).m_PlcImage.inputFalling[2], 0x00);
@@ -189,7 +190,7 @@ TEST_F(Debugger, ScanUpdatesTimersAndFiltersFirst) {
   f.bit = 0;
   f.time = 0.01;
   f.start = g_CNC.GetTimeMs() / 1000.0;
-  g_CNC.Plc().m_Input[2] = 0x01;
+  PlcProbe::Input()[2] = 0x01;
   WithTicks([] { Sleep(100); });
   EXPECT_EQ(t.state & 1, 1);  // no scan yet
   ch->SetPlcEnabled(true);

@@ -3,6 +3,7 @@
 
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -122,12 +123,12 @@ TEST_F(Estimate, RemainingTimeFromTheBlockTimes) {
   PLC_Module& plc = g_CNC.Plc();
   plc.SetFlagBit(3, 3, 1);
   plc.SetFlagBit(3, 4, 1);
-  g_CNC.m_TickPeriod = 1.0;
+  CncProbe::TickPeriod() = 1.0;
   EXPECT_EQ(g->GetRemainingTime(-1, SLOT_MAIN, 2), 30);  // reached at 10 s
-  g_CNC.m_TickCount += 5000;  // 5 s of the time base
+  CncProbe::TickCount() += 5000;  // 5 s of the time base
   EXPECT_EQ(g->GetRemainingTime(-1, SLOT_MAIN, 2), 25);
   plc.SetFlagBit(3, 0, 1);  // held: the time at the block stands
-  g_CNC.m_TickCount += 4000;
+  CncProbe::TickCount() += 4000;
   EXPECT_EQ(g->GetRemainingTime(-1, SLOT_MAIN, 2), 25);
   EXPECT_EQ(g->GetRemainingTime(-1, SLOT_MAIN, 0), 0);
   EXPECT_EQ(g->GetRemainingTime(-1, SLOT_MAIN, 40), 0);

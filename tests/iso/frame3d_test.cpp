@@ -3,6 +3,7 @@
 
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ class Frame3D : public BlockFixture {
     ASSERT_EQ(axes().Init_Module(1, 1.0), 1);
     for (int a = 0; a < 8; ++a) axes().SetAxisParam(a, 1, a);
     // Kinematics on and off are answered by the real-time cycle, which the test drives.
-    g_CNC.m_CycleEnable = 1;
-    g_CNC.m_MLinkFlags = 1;  // the tick only counts time; the test steps the axes itself
+    CncProbe::CycleEnable() = 1;
+    CncProbe::MLinkFlags() = 1;  // the tick only counts time; the test steps the axes itself
     _mkdir("C:\\PAR");
     _mkdir("C:\\PAR\\TBKIN");
   }

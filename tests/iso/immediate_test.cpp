@@ -3,6 +3,7 @@
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 #include "ui/frame/MainFrame.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ TEST_F(Immediate, FeedPerRevolutionTakesTheCommandedSpeed) {
   int spindle = ch->GetMachineAxis(ch->GetSpindleAxis());
   ASSERT_GE(spindle, 0);
   SetAxis(spindle, 16, 360.0);
-  g_CNC.Plc().m_CycleTime = 2.0;
+  PlcProbe::CycleTime() = 2.0;
   g_CNC.Plc().SetTemporary(4, 1000);
   IsoChannelProbe::Feeds(*ch).m_SpindleSpeed = 0;
   EXPECT_EQ(Line("G95"), 0);

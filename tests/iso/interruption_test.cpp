@@ -5,6 +5,7 @@
 #include "motion/AXES_Module.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ class Interruption : public BlockFixture {
     BlockFixture::SetUp();
     ASSERT_EQ(axes().Init_Module(1, 1.0), 1);
     // The axes' cycle answers the channel's requests: the ticks only count, Drive runs it.
-    g_CNC.m_CycleEnable = 1;
+    CncProbe::CycleEnable() = 1;
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CountTick, nullptr, 1);
     for (int a = 0; a < 8; ++a) {
       axes().SetAxisParam(a, 1, a);   // one slot per axis
@@ -37,7 +38,7 @@ class Interruption : public BlockFixture {
     BlockFixture::TearDown();
   }
   static int CountTick(void*, void*) {
-    ++g_CNC.m_TickCount;
+    ++CncProbe::TickCount();
     return 1;
   }
   static void Record(void* context, const AxesMoveRequest& r) {

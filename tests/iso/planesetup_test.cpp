@@ -6,6 +6,7 @@
 
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -15,13 +16,13 @@ class PlaneSetup : public BlockFixture {
     BlockFixture::SetUp();
     ASSERT_EQ(g_CNC.Axes().Init_Module(1, 1.0), 1);
     // The axes' cycle answers the frame requests: the ticks only count, Drive runs the cycle.
-    g_CNC.m_CycleEnable = 1;
+    CncProbe::CycleEnable() = 1;
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CountTick, nullptr, 1);
     _mkdir("C:\\TEMP");
     ch->SetActiveOrigin(1);
   }
   static int CountTick(void*, void*) {
-    ++g_CNC.m_TickCount;
+    ++CncProbe::TickCount();
     return 1;
   }
   int Now(const std::string& line) {

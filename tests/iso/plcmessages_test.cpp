@@ -3,6 +3,7 @@
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 #include "ui/frame/MainFrame.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST_F(PlcMessages, PostingTakesOneActiveEntryPerCall) {
   ASSERT_EQ(g_MainFrame.m_Shown.size(), 2u);
   EXPECT_NE(g_MainFrame.m_Shown[0].find("SECOND"), std::string::npos);
   EXPECT_NE(g_MainFrame.m_Shown[1].find("THIRD"), std::string::npos);
-  EXPECT_EQ(g_CNC.m_MessageShown, 1);
+  EXPECT_EQ(CncProbe::MessageShown(), 1);
   ch.ClearMessageStates();
   EXPECT_EQ(ch.Message(1).active, 0);
   EXPECT_EQ(ch.Message(1).shownAsMessage, 0);

@@ -4,6 +4,7 @@
 
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class RadiusComp : public PositioningFixture {
     SetGen(88, 0x10000);  // no look-ahead program mode: each move waits for the last
     // No drive feeds the position back: no in-position band to wait for.
     for (int a = 0; a < 8; ++a) SetAxis(a, 37, 0.0);
-    g_CNC.m_Tools[0].R = 1.0;  // corrector 1: radius 1
+    CncProbe::Tools()[0].R = 1.0;  // corrector 1: radius 1
     IsoChannelProbe::Tools(*ch).m_Corrector = 1;
     IsoChannelProbe::Tools(*ch).m_CorrectorBase = 1;
   }
@@ -223,7 +224,7 @@ TEST_F(CompCodes, CorrectorValues) {
   EXPECT_EQ(Exec("G47 R2.5"), 0);
   EXPECT_EQ(ch->GetCorrectorRadius(3), 2.5);
   EXPECT_EQ(IsoChannelProbe::Path(*ch).m_CurrentPathRecord.toolDiameter, 5.0);
-  EXPECT_EQ(g_CNC.m_Tools[2].R, 0.0);  // the tool table itself is not changed
+  EXPECT_EQ(CncProbe::Tools()[2].R, 0.0);  // the tool table itself is not changed
 
   IsoChannelProbe::Tools(*ch).m_LengthCorrector = 0;
   double before = ch->GetCorrectorLength1(3);
@@ -246,13 +247,13 @@ TEST_F(CompCodes, CorrectorValues) {
 }
 
 TEST_F(CompCodes, StoreCorrectorIntoTheToolTable) {
-  g_CNC.m_Tools[3].OR = 0.25;
+  CncProbe::Tools()[3].OR = 0.25;
   IsoChannelProbe::Tools(*ch).m_Corrector = 4;
   ASSERT_EQ(Exec("G47 R3"), 0);
   ASSERT_EQ(Exec("G49 N4"), 0);
-  EXPECT_EQ(g_CNC.m_Tools[3].R, 2.75);
+  EXPECT_EQ(CncProbe::Tools()[3].R, 2.75);
   ch->StoreCorrectorTables(251);  // out of range: nothing
-  EXPECT_EQ(g_CNC.m_Tools[3].R, 2.75);
+  EXPECT_EQ(CncProbe::Tools()[3].R, 2.75);
 }
 
 TEST_F(CompCodes, ScaleAndOffsets) {
@@ -312,7 +313,7 @@ class GraphicProfile : public RunFixture {};
 
 TEST_F(GraphicProfile, DrawsTheProgrammedThenTheCompensatedProfile) {
   SetGen(102, 0.1);
-  g_CNC.m_Tools[0].R = 1.0;
+  CncProbe::Tools()[0].R = 1.0;
   IsoChannel& g = Open(3, 1);
   IsoChannelProbe::Tools(g).m_Corrector = 1;
   ASSERT_EQ(Run(g, kSquare), 0);

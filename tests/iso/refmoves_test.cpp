@@ -4,6 +4,7 @@
 
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -79,8 +80,8 @@ TEST_F(RefMoves, SkippedDuringASearchButRunAsAnImmediateCommand) {
 TEST_F(RefMoves, FrameIsResetForTheMoveAndSetUpAgain) {
   // Frame requests are answered by the real-time cycle that the test drives; the tick itself
   // only counts time.
-  g_CNC.m_CycleEnable = 1;
-  g_CNC.m_MLinkFlags = 1;
+  CncProbe::CycleEnable() = 1;
+  CncProbe::MLinkFlags() = 1;
   SetAxis(0, 76, 10.0);
   ASSERT_EQ(g_CNC.Axes().AddFrameTransform(0, 2, 100.0, 0.0, 0.0, 0.0, 0.0, 0.0), 1);
   int applied = 0;

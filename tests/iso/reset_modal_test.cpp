@@ -3,6 +3,7 @@
 #include "motion/AXES_Module.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ class ResetModal : public PositioningFixture {
 TEST_F(ResetModal, IsoChannelResetsTheAxesToo) {
   AXES_Module& axes = g_CNC.Axes();
   // Frame requests are answered by the real-time cycle that the test drives.
-  g_CNC.m_CycleEnable = 1;
-  g_CNC.m_MLinkFlags = 1;
+  CncProbe::CycleEnable() = 1;
+  CncProbe::MLinkFlags() = 1;
   SetGen(35, 0.02);
   DirtyModalState();
   ASSERT_EQ(axes.GetAxisParam(C, 33), 50.0);

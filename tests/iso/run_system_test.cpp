@@ -3,6 +3,8 @@
 
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ TEST_F(SystemRun, PlcScanLatencyAndMaximaUntilTheReset) {
   } scans[] = {{1000, 0, 0}, {1030, 30, 30}, {1045, 15, 30}, {1065, 20, 30}};
   for (const auto& c : scans) {
     // On the test thread, with no tick played, the time base stands still during the scan.
-    g_CNC.m_TickCount = c.startMs;
+    CncProbe::TickCount() = c.startMs;
     ch->SetPlcEnabled(true);
     ASSERT_EQ(ch->ExecuteSystemProgram(-1), 0);
     EXPECT_EQ(ch->GetPlcLatency(), c.latency) << c.startMs;
@@ -84,13 +86,13 @@ TEST_F(SystemRun, MacroRunsOneLevelDeeperAndGivesTheCallerBack) {
 
 TEST_F(SystemRun, FailingMacroPostsItsMessageOnce) {
   LoadSystem(6, {"[P30]=1", "", "[P30]=[P30]/0"});
-  g_CNC.m_MessageShown = 0;
+  CncProbe::MessageShown() = 0;
   EXPECT_EQ(Execute(6), 4);
-  EXPECT_EQ(g_CNC.m_MessageShown, 1);
-  EXPECT_STREQ(g_CNC.m_PendingMessage, " SYS-M06-1 ERROR: N3 ");
+  EXPECT_EQ(CncProbe::MessageShown(), 1);
+  EXPECT_STREQ(CncProbe::PendingMessage(), " SYS-M06-1 ERROR: N3 ");
   g_CNC.SetPendingMessage("");
   EXPECT_EQ(Execute(6), 4);
-  EXPECT_STREQ(g_CNC.m_PendingMessage, "");  // not posted again while one is shown
+  EXPECT_STREQ(CncProbe::PendingMessage(), "");  // not posted again while one is shown
 }
 
 // The PLC program of the shipped machine compiles and scans to its end, scan after scan.
@@ -104,13 +106,13 @@ TEST_F(SystemRun, ShippedPlcProgramScans) {
     lines.push_back(line);
   }
   LoadSystem(SLOT_PLC, lines);
-  g_CNC.m_MessageShown = 0;
+  CncProbe::MessageShown() = 0;
   for (int scan = 1; scan <= 3; ++scan) {
     ch->SetPlcEnabled(true);
-    EXPECT_EQ(Execute(-1), 0) << "scan " << scan << ": " << g_CNC.m_PendingMessage;
+    EXPECT_EQ(Execute(-1), 0) << "scan " << scan << ": " << CncProbe::PendingMessage();
   }
-  EXPECT_EQ(g_CNC.m_MessageShown, 0);
-  EXPECT_EQ(g_CNC.Plc().m_Temporary[200], 3);  // its scan counter
+  EXPECT_EQ(CncProbe::MessageShown(), 0);
+  EXPECT_EQ(PlcProbe::Temporary()[200], 3);  // its scan counter
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -73,7 +75,7 @@ TEST_F(SetGet, ToolFieldsAndParametersByIndex) {
   SetP(10, 5.0);
   SetP(11, 2.0);
   ASSERT_EQ(Now("[P1]=SET43,10,25.0"), 0);
-  EXPECT_EQ(g_CNC.m_Tools[4].LEN1, 25.0);
+  EXPECT_EQ(CncProbe::Tools()[4].LEN1, 25.0);
   EXPECT_EQ(P(1), 0.0);
   ASSERT_EQ(Now("[P1]=GET43,10,[P2]"), 0);
   EXPECT_EQ(P(2), 25.0);
@@ -110,18 +112,18 @@ TEST_F(SetGet, ToolFieldsAndParametersByIndex) {
 // SET42: the length corrector's tool gets the length at which the tool axis's target reads v.
 TEST_F(SetGet, ToolLengthFromThePosition) {
   IsoChannelProbe::Tools(*ch).m_LengthCorrector = 3;
-  g_CNC.m_Tools[2].LEN1 = 100.0;
-  g_CNC.m_Tools[2].LEN2 = 50.0;
+  CncProbe::Tools()[2].LEN1 = 100.0;
+  CncProbe::Tools()[2].LEN2 = 50.0;
   double target = ch->GetTargetPosition(ch->GetThirdAxis());
   ASSERT_EQ(Now("[P1]=SET42,1,5.0"), 0);
-  EXPECT_DOUBLE_EQ(g_CNC.m_Tools[2].LEN1, 100.0 + target - 5.0);
+  EXPECT_DOUBLE_EQ(CncProbe::Tools()[2].LEN1, 100.0 + target - 5.0);
   EXPECT_DOUBLE_EQ(IsoChannelProbe::Tools(*ch).m_CorrectorLength1[2],
-                   g_CNC.m_Tools[2].LEN1 + g_CNC.m_Tools[2].OLEN1);
+                   CncProbe::Tools()[2].LEN1 + CncProbe::Tools()[2].OLEN1);
   ASSERT_EQ(Now("[P1]=SET42,3,5.0"), 0);  // neither length
   IsoChannelProbe::Tools(*ch).m_LengthCorrector = 0;  // no length corrector: nothing changes
   ASSERT_EQ(Now("[P1]=SET42,1,7.0"), 0);
-  EXPECT_DOUBLE_EQ(g_CNC.m_Tools[2].LEN1, 100.0 + target - 5.0);
-  EXPECT_EQ(g_CNC.m_Tools[2].LEN2, 50.0);
+  EXPECT_DOUBLE_EQ(CncProbe::Tools()[2].LEN1, 100.0 + target - 5.0);
+  EXPECT_EQ(CncProbe::Tools()[2].LEN2, 50.0);
 }
 
 TEST_F(SetGet, GetReportsUnknownSelectorsInItsFlag) {
@@ -130,7 +132,7 @@ TEST_F(SetGet, GetReportsUnknownSelectorsInItsFlag) {
   EXPECT_EQ(P(1), 1.0);
   EXPECT_EQ(P(2), 0.0);
   EXPECT_EQ(Now("[P1]=GET10,0,[P2]"), 3);
-  g_CNC.Plc().m_Input[3] = 0xA5;
+  PlcProbe::Input()[3] = 0xA5;
   ASSERT_EQ(Now("[P1]=GET17,3,[P2]"), 0);
   EXPECT_EQ(P(2), 165.0);
   EXPECT_EQ(P(1), 0.0);

@@ -4,6 +4,8 @@
 
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -93,7 +95,7 @@ TEST_F(Statements, OutOfDomainEndsWithThreeAndKeepsTheTarget) {
 }
 
 TEST_F(Statements, TimeStampsAndElapsedTime) {
-  g_CNC.m_TickPeriod = 1.0;
+  CncProbe::TickPeriod() = 1.0;
   ch->SetVariable(2, 0.0);
   ASSERT_EQ(Exec("[P5]=TIM0"), 0);
   double now = g_CNC.GetTimeMs() / 1000.0;
@@ -107,15 +109,15 @@ TEST_F(Statements, TimeStampsAndElapsedTime) {
 TEST_F(Statements, LatchesWriteOnlyWhenTriggered) {
   PLC_Module& plc = g_CNC.Plc();
   plc.SetFlagBit(1, 1, 0);  // F10
-  plc.m_Input[0] = 0;
+  PlcProbe::Input(plc)[0] = 0;
   ASSERT_EQ(Exec("[F10]=SET[I3]"), 0);
   EXPECT_EQ(plc.GetFlagBit(1, 1), 0);
-  plc.m_Input[0] = 1 << 2;  // I3 on
+  PlcProbe::Input(plc)[0] = 1 << 2;  // I3 on
   ASSERT_EQ(Exec("[F10]=SET[I3]"), 0);
   EXPECT_EQ(plc.GetFlagBit(1, 1), 1);
   ASSERT_EQ(Exec("[F10]=RESET[I4]"), 0);
   EXPECT_EQ(plc.GetFlagBit(1, 1), 1);
-  plc.m_Input[0] = 1 << 3;  // I4 on
+  PlcProbe::Input(plc)[0] = 1 << 3;  // I4 on
   ASSERT_EQ(Exec("[F10]=RESET[I4]"), 0);
   EXPECT_EQ(plc.GetFlagBit(1, 1), 0);
 }
@@ -138,8 +140,8 @@ TEST_F(Statements, CountOnTheGraphicChannelGivesThree) {
 
 // ---- Messages, alarms and the engraving text -------------------------------------------------------
 
-std::string PendingMessage() { return g_CNC.m_PendingMessage; }
-std::string EmergencyText() { return g_CNC.m_EmergencyText; }
+std::string PendingMessage() { return CncProbe::PendingMessage(); }
+std::string EmergencyText() { return CncProbe::EmergencyText(); }
 
 TEST_F(Statements, DisplayFormatsTheValueAfterTheText) {
   ch->SetVariable(5, 3.14159);

@@ -3,13 +3,14 @@
 #include "core/GENM_Module.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
 class ChannelThreads : public RunFixture {
  protected:
   static PLC_Module& Plc() { return g_CNC.Plc(); }
-  static void SetTimeMs(uint32_t ms) { g_CNC.m_TickCount = ms; }
+  static void SetTimeMs(uint32_t ms) { CncProbe::TickCount() = ms; }
 };
 
 // ---- Synchronous PLC mode -------------------------------------------------------------------------
@@ -32,7 +33,7 @@ TEST_F(ChannelThreads, SynchronousPlcWatchdogAtTenMilliseconds) {
       {"resume 20 ms after the previous start", 1, 1000, 1000, 1020, false, -1},
       {"first scan after start-up", 1, 0, 0, 5000, false, -1},
   };
-  g_CNC.m_SyncPlcMode = 1;
+  CncProbe::SyncPlcMode() = 1;
   SetGen(100, 10);
   IsoChannel& plc = g_CNC.Iso().Channel(CH_PLC);
   ASSERT_EQ(plc.Init(CH_PLC, 0, 0), 1);
@@ -80,7 +81,7 @@ TEST_F(ChannelThreads, FreePlcModeHasNoWatchdog) {
 TEST_F(ChannelThreads, ModuleStopReturnsInBothPlcModes) {
   for (int sync : {0, 1}) {
     SCOPED_TRACE(sync);
-    g_CNC.m_SyncPlcMode = sync;
+    CncProbe::SyncPlcMode() = sync;
     ASSERT_EQ(g_CNC.Iso().Init_Module(), 1);
     for (int k : {0, 1, 3}) EXPECT_TRUE(g_CNC.Iso().Channel(k).HasThread()) << k;
     g_CNC.Iso().Stop();
@@ -201,7 +202,7 @@ TEST_F(ChannelThreads, RunRequestWaitsForTheMainLevel) {
 TEST_F(ChannelThreads, ToolTimerAddsTheMinutesWorked) {
   IsoChannel& ch = Open(CH_ISO1);
   ch.SetToolNumber(3);
-  ToolRecord& t = g_CNC.m_Tools[2];
+  ToolRecord& t = CncProbe::Tools()[2];
   t.TWORK = 1.0;
   t.WorkStart = 0;
   g_CNC.Iso().StopToolTimer(CH_ISO1);  // never started: nothing added

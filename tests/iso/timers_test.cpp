@@ -1,6 +1,8 @@
 // Statement timers, bit filters and the pulse counter, driven scan by scan on the program clock.
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -9,8 +11,8 @@ class TimerStatements : public IsoFixture {
   void SetUp() override {
     IsoFixture::SetUp();
     ch = &Open(1);
-    g_CNC.m_TickPeriod = 1.0;
-    g_CNC.m_TickCount = 100000;
+    CncProbe::TickPeriod() = 1.0;
+    CncProbe::TickCount() = 100000;
   }
   int Exec(const std::string& line) {
     EXPECT_EQ(CompileOne(*ch, line), 0) << line;
@@ -26,11 +28,11 @@ class TimerStatements : public IsoFixture {
   }
   // The image update that runs before each scan of the channel's PLC program.
   void Scan(int ms = 0) {
-    g_CNC.m_TickCount += ms;
+    CncProbe::TickCount() += ms;
     ch->UpdateStatementTimers();
     ch->UpdateBitFilters();
   }
-  void SetI3(int on) { g_CNC.Plc().m_Input[0] = on ? (1 << 2) : 0; }
+  void SetI3(int on) { PlcProbe::Input()[0] = on ? (1 << 2) : 0; }
   IsoChannel* ch = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 #include "ui/frame/MainFrame.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -12,14 +13,14 @@ class Tools : public BlockFixture {
  protected:
   void SetUp() override {
     BlockFixture::SetUp();
-    for (ToolRecord& t : g_CNC.m_Tools) {
+    for (ToolRecord& t : CncProbe::Tools()) {
       t.STATUS = 0;
       t.TLIFE = 0;
       t.TWORK = 0.0;
       t.TWINFAM = 0;
     }
   }
-  static ToolRecord& Tool(int n) { return g_CNC.m_Tools[n - 1]; }
+  static ToolRecord& Tool(int n) { return CncProbe::Tools()[n - 1]; }
   int Change(int tool, int next = 0) {
     int r = -1;
     Drive([&] { r = ch->ToolChange(tool, next); });
