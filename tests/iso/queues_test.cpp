@@ -73,7 +73,9 @@ TEST_F(Queues, CurrentPathRecordIsQueuedUnlessRecordingAskedAndRunLineByLine) {
     ch.m_CurrentPathRecord.sourceLine = 12;
     ch.QueueCurrentPathRecord();
     ASSERT_EQ(ch.m_PathRecords.GetRecords().size(), c.queued) << c.pathFlag << c.precompiled;
-    if (c.queued) EXPECT_EQ(ch.m_PathRecords.GetRecords().back().sourceLine, 12);
+    if (c.queued) {
+      EXPECT_EQ(ch.m_PathRecords.GetRecords().back().sourceLine, 12);
+    }
   }
 }
 
