@@ -82,10 +82,15 @@ int32_t CNC::GetTimeMs() const {
   return LowWord(std::floor(static_cast<double>(ticks) * m_TickPeriod));
 }
 
-// Compares differences of readings, so the wait spans the wrap of the time base.
+// Compares differences of readings, so the wait spans the wrap of the time base. A stop signal
+// ends it, and so does the host's counter a second past the wait: a time base that stands (no
+// tick) can never hold a thread for ever.
 void CNC::WaitMs(int32_t ms) {
+  constexpr int64_t kSlackUs = 1'000'000;
   int32_t start = GetTimeMs();
-  while (ElapsedMs(start, GetTimeMs()) < ms) Sleep(0);
+  int64_t limitUs = ReadCounter() + static_cast<int64_t>(ms < 0 ? 0 : ms) * 1000 + kSlackUs;
+  while (ElapsedMs(start, GetTimeMs()) < ms && !IsStopRequested() && ReadCounter() < limitUs)
+    Sleep(0);
 }
 
 void CNC::WaitAxesCycle(const volatile int32_t* stop) {
