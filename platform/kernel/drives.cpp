@@ -276,7 +276,7 @@ bool OpenPath(const char* path, bool followLast, OpenedPath* out) {
     }
     stack.fds.push_back(fd);
   }
-  out->name = ".";
+  out->name.assign(1, '.');  // (not = "."): GCC 12 warns wrongly on that assignment
   out->driveRoot = stack.fds.size() == 1;
   out->parent = stack.Release();
   return true;

@@ -99,17 +99,24 @@ class DamagedRoot : public ::testing::Test {
 
   // The shell command that runs the program on the root (exec keeps one process id).
   static std::string Command(const fs::path& root, const fs::path& out, Disk disk) {
-    std::string run = std::string("exec ") + CNC_PROGRAM + " --root '" + root.string() +
-                      "' --display none >'" + out.string() + "' 2>&1";
-    std::string c = "'" + (root / "C").string() + "'";
-    if (disk == Disk::ReadOnlyC && geteuid() == 0)
-      return "exec unshare -rm sh -c \"mount --bind " + c + " " + c + " && mount -o remount,bind,ro " +
-             c + " " + c + " && " + run + "\"";
-    if (disk == Disk::FullTmpfs)
-      return "exec unshare -rm sh -c \"cp -a " + c + " " + c + ".copy && mount -t tmpfs -o size=4m "
-             "tmpfs " + c + " && cp -a " + c + ".copy/. " + c + "/ && rm -rf " + c + ".copy && "
-             "(dd if=/dev/zero of=" + c + "/FILL bs=4k >/dev/null 2>&1; true) && " + run + "\"";
-    return run;
+    std::ostringstream run;
+    run << "exec " << CNC_PROGRAM << " --root '" << root.string() << "' --display none >'"
+        << out.string() << "' 2>&1";
+    const std::string c = (root / "C").string();
+    std::ostringstream command;
+    if (disk == Disk::ReadOnlyC && geteuid() == 0) {
+      command << "exec unshare -rm sh -c \"mount --bind '" << c << "' '" << c
+              << "' && mount -o remount,bind,ro '" << c << "' '" << c << "' && " << run.str()
+              << "\"";
+    } else if (disk == Disk::FullTmpfs) {
+      command << "exec unshare -rm sh -c \"cp -a '" << c << "' '" << c << ".copy' && mount -t tmpfs "
+              << "-o size=4m tmpfs '" << c << "' && cp -a '" << c << ".copy/.' '" << c
+              << "/' && rm -rf '" << c << ".copy' && (dd if=/dev/zero of='" << c
+              << "/FILL' bs=4k >/dev/null 2>&1; true) && " << run.str() << "\"";
+    } else {
+      command << run.str();
+    }
+    return command.str();
   }
 
   struct Run {
