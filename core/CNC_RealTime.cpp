@@ -83,12 +83,13 @@ int32_t CNC::GetTimeMs() const {
 }
 
 // Compares differences of readings, so the wait spans the wrap of the time base. A stop signal
-// ends it, and so does the host's counter a second past the wait: a time base that stands (no
-// tick) can never hold a thread for ever.
+// ends it; so does the host's counter far past the wait (ten times it, and 10 s more): a time
+// base that stands (no tick) can never hold a thread for ever, while a loaded machine whose
+// ticks fall behind still waits its time.
 void CNC::WaitMs(int32_t ms) {
-  constexpr int64_t kSlackUs = 1'000'000;
+  constexpr int64_t kSlackUs = 10'000'000;
   int32_t start = GetTimeMs();
-  int64_t limitUs = ReadCounter() + static_cast<int64_t>(ms < 0 ? 0 : ms) * 1000 + kSlackUs;
+  int64_t limitUs = ReadCounter() + static_cast<int64_t>(ms < 0 ? 0 : ms) * 10'000 + kSlackUs;
   while (ElapsedMs(start, GetTimeMs()) < ms && !IsStopRequested() && ReadCounter() < limitUs)
     Sleep(0);
 }
