@@ -16,6 +16,13 @@ const ErrorLine kErrorLines[] = {
     {STARTUP_MATH, "\n  MATH    INIT ERROR !"},   {STARTUP_MLINK, "\n  MLINK   INIT ERROR !"},
 };
 
+// A stop signal during the start-up: the controller stops before its GUI starts.
+int StopAfterStartUp() {
+  krn::Console("\nCNC stopped during the start-up\n");
+  g_CNC.Stop();
+  return 0;
+}
+
 // The process exit code carries the mask; a mask whose low byte is 0 (MLINK alone) must not
 // read as success to the shell.
 }  // namespace
@@ -27,13 +34,6 @@ void ReportStartUpError(uint32_t r) {
   for (const ErrorLine& line : kErrorLines)
     if (r & line.bit) krn::Console("%s", line.text);
   krn::Console("\n\n");
-}
-
-// A stop signal during the start-up: the controller stops before its GUI starts.
-int StopAfterStartUp() {
-  krn::Console("\nCNC stopped during the start-up");
-  g_CNC.Stop();
-  return 0;
 }
 
 int CNC_Main() {

@@ -63,11 +63,14 @@ void ReadNumberedLines(CNC& cnc, const NumberedFile& f, int32_t axis, FILE* in,
   TextLineReader reader(in);
   while (reader.Next()) {
     ++found->lines;
-    found->lastLineCut = !reader.Ended();
     long n = 0;
     double value = 0.0;
     LineForm form = reader.TooLong() ? LineForm::Bad : ParseNumberedLine(reader.Line(), &n, &value);
-    if (form == LineForm::Blank) continue;
+    found->lastLineCut = !reader.Ended() && form != LineForm::Blank;
+    if (form == LineForm::Blank) {
+      ++found->blankLines;
+      continue;
+    }
     if (form == LineForm::Bad) {
       found->Bad(reader.LineNumber());
       continue;

@@ -48,7 +48,7 @@ void CNC::ReportFileFindings(const char* path, const TextFileFindings& found, in
   char text[200];
   bool onlyLastLineBad = found.badLines == 1 && found.firstBadLine == found.lines;
   bool incomplete = found.badLines == 0 && found.values < fullLines;
-  if (found.lines == 0) {
+  if (found.lines == found.blankLines) {
     std::snprintf(text, sizeof text, "CNC_StartUp: %s is empty, the defaults are used", path);
   } else if (found.lastLineCut && (onlyLastLineBad || incomplete)) {
     std::snprintf(text, sizeof text, "CNC_StartUp: %s damaged: cut short at line %ld", path,

@@ -133,9 +133,12 @@ int32_t CNC::LoadToolFile(int32_t record) {
   TextLineReader reader(in);
   while (reader.Next()) {
     ++found.lines;
-    found.lastLineCut = !reader.Ended();
-    if (reader.Line().find_first_not_of(" \t\r") == std::string::npos && !reader.TooLong())
+    bool blank = IsBlankLine(reader.Line()) && !reader.TooLong();
+    found.lastLineCut = !reader.Ended() && !blank;
+    if (blank) {
+      ++found.blankLines;
       continue;
+    }
     if (ReadToolLine(*tool, reader.Line(), reader.TooLong()))
       ++found.values;
     else

@@ -57,9 +57,13 @@ int32_t MachineTime::Load() {
   TextLineReader reader(f);
   while (reader.Next()) {
     ++found.lines;
-    found.lastLineCut = !reader.Ended();
     const std::string& line = reader.Line();
-    if (line.find_first_not_of(" \t\r") == std::string::npos && !reader.TooLong()) continue;
+    bool blank = IsBlankLine(line) && !reader.TooLong();
+    found.lastLineCut = !reader.Ended() && !blank;
+    if (blank) {
+      ++found.blankLines;
+      continue;
+    }
     if (!reader.TooLong() && ReadKeyLine(line.c_str()))
       ++found.values;
     else

@@ -6,7 +6,8 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+// Ctrl-Z counts as a blank: DOS editors end a text file with it.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\x1a'; }
 
 const char* SkipBlanks(const char* p, const char* end) {
   while (p < end && IsBlank(*p)) ++p;
@@ -81,6 +82,12 @@ bool TextLineReader::Next() {
   }
   if (!any) return false;
   ++m_LineNumber;
+  return true;
+}
+
+bool IsBlankLine(const std::string& line) {
+  for (char c : line)
+    if (!IsBlank(c)) return false;
   return true;
 }
 

@@ -40,6 +40,7 @@ class TextLineReader {
 // What reading one file found, reported once per file in the start-up log.
 struct TextFileFindings {
   int32_t lines = 0;         // lines read
+  int32_t blankLines = 0;    // lines of nothing but blanks
   int32_t values = 0;        // lines taken
   int32_t badLines = 0;      // lines skipped because they do not have the file's form
   int32_t firstBadLine = 0;  // number of the first of them (1 = first line)
@@ -51,6 +52,9 @@ struct TextFileFindings {
 };
 
 enum class LineForm : uint8_t { Blank, Numbered, Bad };
+
+// Nothing but blanks (spaces, tabs, carriage returns, the Ctrl-Z that ends a DOS text file).
+bool IsBlankLine(const std::string& line);
 
 // "NNN = value": a base-10 number (a sign allowed, so that -1 reads as a number out of range),
 // "=", and one decimal number; blanks around each part. Anything else is Bad, a line of

@@ -49,7 +49,9 @@ TEST_F(StoredFiles, DamagedGeneralFileIsReadAsFarAsItHoldsAndReportedOnce) {
   for (int i = 0; i < 3000; ++i) random += static_cast<char>((i * 7919 + 13) % 256);
   const DamagedCase cases[] = {
       {"good file", "021 = 3\n022 = 2\n", "", {{21, 3}, {22, 2}}},
+      {"good file ended by a DOS end-of-file mark", "021 = 3\n\x1a", "", {{21, 3}}},
       {"empty", "", " is empty, the defaults are used", {{21, 4}}},
+      {"only blank lines", "\n  \n\t\n", " is empty, the defaults are used", {{21, 4}}},
       {"a garbage line among good ones", "021 = 3\nsome words = 7\n022 = 2\n023 2\n",
        " damaged: 2 line(s) skipped that are not \"NNN = value\", the first at line 2",
        {{21, 3}, {22, 2}, {0, 0}}},
