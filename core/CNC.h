@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "platform/kernel/kernel.h"
 
@@ -24,6 +25,7 @@
 
 class Maintenance;
 class WarmUpCycle;
+struct TextFileFindings;
 
 // Parameter file codes.
 enum ParamFileCode : int32_t {
@@ -101,6 +103,29 @@ class CNC {
   void SetAxisLetters();
   uint32_t InitModules();
   void SetRapidRampStep();
+  // A stop signal: every wait of the time base ends, and the start-up goes no further.
+  // Safe in a signal handler.
+  static void RequestStop();
+  static bool IsStopRequested();
+
+  // ---- Files found at start-up (missing, unreadable, damaged, not saved) ------------------------
+  struct MissingFile {
+    int32_t code;
+    int32_t index;  // the axis, or the tool record
+    char path[64];
+  };
+  void ClearStartUpFindings();
+  void NoteUnreadFile(const char* path, int32_t code, int32_t index);
+  void ReportFileFindings(const char* path, const TextFileFindings& found, int32_t fullLines,
+                          const char* form = "\"NNN = value\"");
+  int32_t WriteMissingParamFiles();
+  void ReportSaveFailure(const char* path);
+  void PrintStartUpFindings() const;
+  const std::vector<MissingFile>& GetMissingFiles() const { return m_MissingFiles; }
+  int32_t GetDamagedFileCount() const { return m_DamagedFiles; }
+  int32_t GetFailedSaveCount() const { return m_FailedSaves; }
+  // Values out of their valid range after a load become their default or limit, each logged.
+  void CheckParamRanges(int32_t file);
 
   // ---- Start-up log ---------------------------------------------------------------------------
   void CreateStartUpLog();
@@ -194,6 +219,12 @@ class CNC {
   bool SuperviseMLink();
   void SuperviseWarnings();
   void SuperviseEmergency();
+  // The alarm the supervision shows for the emergency (0: the emergency text) and its axis
+  // letter (0: none).
+  int32_t FindEmergencyAlarm(char* letter);
+  // One console line when the emergency comes or goes (and once more when its cause becomes
+  // known after the line was printed).
+  void ReportEmergencyChange();
   // Waits while a panel button is held; false when an emergency or an abort ended the wait.
   bool WaitButtonReleased(int32_t byte, int32_t bit);
 
@@ -316,7 +347,10 @@ class CNC {
   int32_t LoadParamFile(int32_t file);
   int32_t SaveParamFile(int32_t file);
   int32_t SaveAxisParamFile(int32_t axis);
+  int32_t SaveOneParamFile(int32_t file, int32_t index);
   void SetDefaultParams(int32_t file);
+  // The default of one CAN, GENERAL or AXIS parameter (0.0 where none is listed).
+  static double DefaultParamValue(int32_t file, int32_t index, int32_t number);
   void ApplyParamFile(int32_t file);
   void ApplyAxisParams(int32_t axis);
   int32_t SaveToolFile(int32_t record);
@@ -433,6 +467,14 @@ class CNC {
   TickStatistics m_Stats;
   // Parameter tables.
   ParamTables m_Params;
+  // What the start-up found in the files.
+  std::vector<MissingFile> m_MissingFiles;
+  int32_t m_DamagedFiles = 0;
+  std::atomic<int32_t> m_FailedSaves{0};
+  // The emergency state last told on the console (-1: not yet), and its alarm (-1: none known).
+  int32_t m_ConsoleEmergency = -1;
+  int32_t m_ConsoleEmergencyAlarm = -1;
+  int32_t m_ConsoleCycleStart = 0;  // axes cycle count when the machine cycle started
 };
 
 extern CNC g_CNC;

@@ -82,10 +82,16 @@ int32_t CNC::GetTimeMs() const {
   return LowWord(std::floor(static_cast<double>(ticks) * m_TickPeriod));
 }
 
-// Compares differences of readings, so the wait spans the wrap of the time base.
+// Compares differences of readings, so the wait spans the wrap of the time base. A stop signal
+// ends it; so does the host's counter far past the wait (ten times it, and 10 s more): a time
+// base that stands (no tick) can never hold a thread for ever, while a loaded machine whose
+// ticks fall behind still waits its time.
 void CNC::WaitMs(int32_t ms) {
+  constexpr int64_t kSlackUs = 10'000'000;
   int32_t start = GetTimeMs();
-  while (ElapsedMs(start, GetTimeMs()) < ms) Sleep(0);
+  int64_t limitUs = ReadCounter() + static_cast<int64_t>(ms < 0 ? 0 : ms) * 10'000 + kSlackUs;
+  while (ElapsedMs(start, GetTimeMs()) < ms && !IsStopRequested() && ReadCounter() < limitUs)
+    Sleep(0);
 }
 
 void CNC::WaitAxesCycle(const volatile int32_t* stop) {

@@ -113,7 +113,9 @@ bool IsUserFilePath(const char* path) {
 
 char* IsoChannel::ResolveUserFilePath(char* out, const char* name) {
   if (std::strpbrk(name, "\\/") != nullptr) {
-    std::snprintf(out, 256, "%s", name);
+    size_t length = std::strlen(name);
+    if (length >= 256) return nullptr;  // a path cut short would name another file
+    std::memcpy(out, name, length + 1);
     return out;
   }
   char folder[256];

@@ -28,7 +28,12 @@ bool IsIgnored(int32_t n) { return n < 0 || n >= DIRECT_SETTINGS || n == 13 || (
 // Conversion denominators: a zero would make every position infinite.
 bool IsDenominator(int32_t n) { return n == 0 || n == 15 || n == 45 || n == 48; }
 
-double Trunc(double v) { return std::isfinite(v) ? std::trunc(v) : 0.0; }
+// Integer settings are read back as 32-bit integers: kept within that range, so that a huge
+// parameter can never make the conversion undefined.
+double Trunc(double v) {
+  if (!std::isfinite(v)) return 0.0;
+  return std::clamp(std::trunc(v), -2147483648.0, 2147483647.0);
+}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // fopen through the drives: text mode as a DOS-style C runtime's (CR LF on disk, LF in memory)
 // on a glibc cookie stream; binary mode is the host's stream.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -223,9 +224,19 @@ OpenMode ParseMode(const char* mode) {
   return m;
 }
 
-FILE* OpenText(const std::string& host, const OpenMode& m) {
-  int fd = ::open(host.c_str(), m.flags, 0666);
-  if (fd < 0) return nullptr;
+// A folder is not a file, as the C runtime of the machine refuses it.
+int OpenFileOnly(const char* path, int flags) {
+  int fd = detail::OpenHostFile(path, flags, 0666);
+  struct stat info;
+  if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  return fd;
+}
+
+FILE* OpenText(int fd, const OpenMode& m) {
   auto* file = new TextFile();
   file->fd = fd;
   cookie_io_functions_t io{TextRead, TextWrite, TextSeek, TextClose};
@@ -248,13 +259,12 @@ FILE* fopen(const char* path, const char* mode) {
     errno = EINVAL;
     return nullptr;
   }
-  std::string host;
-  if (!HostPath(path, &host)) {
-    errno = ENOENT;
-    return nullptr;
-  }
-  if (m.binary) return ::fopen(host.c_str(), mode);
-  return OpenText(host, m);
+  int fd = OpenFileOnly(path, m.flags);
+  if (fd < 0) return nullptr;
+  if (!m.binary) return OpenText(fd, m);
+  FILE* stream = ::fdopen(fd, mode);
+  if (!stream) ::close(fd);
+  return stream;
 }
 
 char* fgets(char* buffer, int size, FILE* stream) {

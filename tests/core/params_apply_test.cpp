@@ -73,9 +73,11 @@ TEST_F(ParamApply, EveryAxisSettingTakesItsParameter) {
     g_CNC.ApplyAxisParams(axis);
     // Speeds go per second and gains and kick values are scaled in the store: read back in
     // the units they were given, to the last bits of the conversion.
-    for (auto [id, n] : kIdFromAxisParam)
-      if (Answers(mode, id))
+    for (auto [id, n] : kIdFromAxisParam) {
+      if (Answers(mode, id)) {
         EXPECT_DOUBLE_EQ(Setting(axis, id), AxisValue(n)) << "mode " << mode << " id " << id;
+      }
+    }
     for (int32_t id : {75, 76, 77, 78}) EXPECT_EQ(Setting(axis, id), 0.0) << "id " << id;
     if (mode == kChannelMode) {
       EXPECT_EQ(g_CNC.Axes().GetAxisChannel(axis), 2);
@@ -100,8 +102,11 @@ TEST_F(ParamApply, AxisSettingsFromGeneralParametersStationAndPlcWords) {
   for (int32_t mode : {kChannelMode, kDirectMode}) {
     g_CNC.Axes().Init_Module(mode, 1.0);
     g_CNC.ApplyAxisParams(2);
-    for (auto [id, v] : expected)
-      if (Answers(mode, id)) EXPECT_DOUBLE_EQ(Setting(2, id), v) << "mode " << mode << " id " << id;
+    for (auto [id, v] : expected) {
+      if (Answers(mode, id)) {
+        EXPECT_DOUBLE_EQ(Setting(2, id), v) << "mode " << mode << " id " << id;
+      }
+    }
   }
 }
 

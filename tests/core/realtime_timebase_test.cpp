@@ -84,6 +84,38 @@ TEST_F(RealTimeTimeBase, WaitMsSpansTheWrapOfTheTimeBase) {
   }
 }
 
+// Guards the hang of the start-up on a time base that never moved (a huge cycle time): the
+// wait ends once the host counter is far past it, ten times its time and 10 s more.
+TEST_F(RealTimeTimeBase, WaitMsOnATimeBaseThatStandsEndsOnTheHostCounter) {
+  std::atomic<bool> waiting{false}, done{false};
+  std::thread waiter([&] {
+    waiting = true;
+    cnc().WaitMs(50);
+    done = true;
+  });
+  while (!waiting) std::this_thread::yield();
+  // The wait starts reading the counter a moment after it says so: time goes on until it ends.
+  int64_t advanced = 0;
+  while (!done && advanced < 3'600'000'000) {
+    krn::AdvanceTimeUs(100'000);  // time without ticks
+    advanced += 100'000;
+    std::this_thread::yield();
+  }
+  waiter.join();
+  EXPECT_EQ(cnc().GetTickCount(), 0u);
+  EXPECT_GE(advanced, 50 * 10'000 + 10'000'000);
+}
+
+// Guards the start-up that ignored SIGINT: a stop request ends every wait at once.
+TEST_F(RealTimeTimeBase, StopRequestEndsTheWaitAtOnce) {
+  CNC::RequestStop();
+  cnc().WaitMs(1'000'000);
+  EXPECT_TRUE(CNC::IsStopRequested());
+  g_CNC.~CNC();
+  new (&g_CNC) CNC();  // the next object starts without the request
+  EXPECT_FALSE(CNC::IsStopRequested());
+}
+
 TEST_F(RealTimeTimeBase, WaitMsOfNothingReturnsAtOnce) {
   cnc().WaitMs(0);
   cnc().WaitMs(-5);

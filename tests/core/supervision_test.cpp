@@ -133,7 +133,7 @@ TEST_F(SupervisionTest, EveryFmdBitOffersItsWarning) {
     plc().SetFmdBit(n / 8, n % 8, 1);
     Turn();
     ASSERT_EQ(Shown().size(), 1u);
-    EXPECT_EQ(Shown()[0].substr(0, Shown()[0].find(' ')), "W" + std::to_string(n));
+    EXPECT_EQ(Shown()[0].substr(0, Shown()[0].find(' ')), std::string(1, 'W') + std::to_string(n));
   }
 }
 

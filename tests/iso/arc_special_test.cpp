@@ -60,7 +60,9 @@ TEST_F(ArcSpecial, ArcOnADiameterAxisRunsAsStraightMovesOnTheArc) {
       double x = moves[i].targets[0], cl = OnDiameter100(moves[i].targets[1]);
       EXPECT_NEAR(std::hypot(x, cl), 10.0, 1e-9) << i;
       double chord = std::hypot(x - px, cl - pc);
-      if (i + 1 < moves.size()) EXPECT_NEAR(chord, 0.1, 1e-4) << i;
+      if (i + 1 < moves.size()) {
+        EXPECT_NEAR(chord, 0.1, 1e-4) << i;
+      }
       EXPECT_LE(chord, 0.1 + 1e-9) << i;
       px = x;
       pc = cl;
@@ -105,7 +107,9 @@ TEST_F(ArcSpecial, GraphicChannelStepsByOne) {
   for (const PathRecord& r : records) {
     double x = r.end[X], c = r.end[C];
     EXPECT_NEAR(std::hypot(x, c), 10.0, 1e-9);
-    if (++i < records.size()) EXPECT_NEAR(std::hypot(x - px, c - pc), 1.0, 0.01);
+    if (++i < records.size()) {
+      EXPECT_NEAR(std::hypot(x - px, c - pc), 1.0, 0.01);
+    }
     px = x;
     pc = c;
   }

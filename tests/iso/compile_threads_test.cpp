@@ -161,7 +161,9 @@ TEST_F(CompileThreads, GraphicEstimateOnlyBelowTenMillionBytes) {
     EXPECT_EQ(ch.IsProgramPrecompiled(), estimated ? 1 : 0);
     g.WaitCompileThread();
     EXPECT_STREQ(IsoChannelProbe::Compile(g).m_ProgramPath, estimated ? "C:\\ISO\\BIG.TXT" : "");
-    if (estimated) EXPECT_EQ(g.GetIsoNumber(), 1);
+    if (estimated) {
+      EXPECT_EQ(g.GetIsoNumber(), 1);
+    }
     g_CNC.Iso().Stop();
     IsoChannelProbe::Run(ch).m_ProgramActive = 0;
   }

@@ -56,7 +56,11 @@ TEST_F(PlcMessages, Utf16FileIsReadAsWideTexts) {
 
 TEST_F(PlcMessages, AtMostNinetyNineMessages) {
   std::string text;
-  for (int k = 0; k < 120; ++k) text += "[" + std::to_string(1 + k % 99) + "]=M\n";
+  for (int k = 0; k < 120; ++k) {
+    text += '[';
+    text += std::to_string(1 + k % 99);
+    text += "]=M\n";
+  }
   WriteFile("C:\\PLC\\SYS-MSG-0", text);
   IsoChannel& ch = Open(0);
   ch.LoadPlcMessages();

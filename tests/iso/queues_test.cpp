@@ -116,10 +116,10 @@ TEST_F(Queues, CurrentPathRecordIsQueuedUnlessRecordingAskedAndRunLineByLine) {
     IsoChannelProbe::Compile(ch).m_Precompiled = c.precompiled;
     IsoChannelProbe::Path(ch).m_CurrentPathRecord.sourceLine = 12;
     ch.QueueCurrentPathRecord();
-    ASSERT_EQ(IsoChannelProbe::Path(ch).m_PathRecords.GetRecords().size(), c.queued)
-        << c.pathFlag << c.precompiled;
-    if (c.queued)
+    ASSERT_EQ(IsoChannelProbe::Path(ch).m_PathRecords.GetRecords().size(), c.queued) << c.pathFlag << c.precompiled;
+    if (c.queued) {
       EXPECT_EQ(IsoChannelProbe::Path(ch).m_PathRecords.GetRecords().back().sourceLine, 12);
+    }
   }
 }
 

@@ -84,7 +84,9 @@ TEST_F(RadiusComp, SquareProfileRunsOnTheInnerCorners) {
   EXPECT_EQ(IsoChannelProbe::RadiusComp(*ch).m_RadiusCompCode, 40);
   // The rewritten records carry bit 7.
   for (const Rec& r : Records(*ch, SLOT_MAIN, 1))
-    if (r.code == 'X') EXPECT_EQ(r.flags & CS_REWRITTEN, CS_REWRITTEN);
+    if (r.code == 'X') {
+      EXPECT_EQ(r.flags & CS_REWRITTEN, CS_REWRITTEN);
+    }
 }
 
 TEST_F(RadiusComp, ToolOnTheRightRunsOutside) {

@@ -192,7 +192,9 @@ class UserFiles : public SetGet {
   }
   void Text(const std::string& s) {
     ASSERT_EQ(Now("TEXT\"\""), 0);
-    if (!s.empty()) ASSERT_EQ(Now("TEXT\"" + s + "\""), 0);
+    if (!s.empty()) {
+      ASSERT_EQ(Now("TEXT\"" + s + "\""), 0);
+    }
   }
 };
 

@@ -212,8 +212,9 @@ TEST_F(GraphTest, MakeClockWiseReversesOnlyACounterClockwiseChain) {
   BoolGraph* counter = Chain({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
   EXPECT_TRUE(counter->MakeClockWise());
   for (BoolLink* link : *counter->GetLinkList()) {
-    if (link->GetBeginNode()->GetY() == 10 && link->GetEndNode()->GetY() == 10)
+    if (link->GetBeginNode()->GetY() == 10 && link->GetEndNode()->GetY() == 10) {
       EXPECT_LT(link->GetBeginNode()->GetX(), link->GetEndNode()->GetX());
+    }
   }
 }
 

@@ -181,7 +181,9 @@ TEST_F(PocketEngine, CorrectionShrinksAndGrowsASquare) {
       ASSERT_EQ(rings.size(), 1u);
       EXPECT_TRUE(SameRing(rings[0], {{1, 1}, {1, 9}, {9, 9}, {9, 1}}));
     }
-    if (c.area == 0.0) EXPECT_TRUE(rings.empty());
+    if (c.area == 0.0) {
+      EXPECT_TRUE(rings.empty());
+    }
   }
 }
 

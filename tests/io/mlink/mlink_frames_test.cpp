@@ -241,7 +241,9 @@ TEST_F(MLinkFrames, PostedRequestGoesToTheAxisFirstStation) {
   MLinkPostAxisRequest(mlink(), MLINK_SV_ON, 30);
   MLinkPostAxisRequest(mlink(), MLINK_SV_ON, -1);
   for (int i = 0; i < MLINK_MAX_STATIONS; ++i)
-    if (i != 1) EXPECT_EQ(data.station[i].requestFlag, 0) << i;
+    if (i != 1) {
+      EXPECT_EQ(data.station[i].requestFlag, 0) << i;
+    }
 }
 
 class MLinkResponses : public MLinkRig {
