@@ -1,5 +1,6 @@
 // The driver module's thread, the start of the network with its log, and the driver thread
 // clocking the real-time cycle once per board interrupt.
+#include <chrono>
 #include <string>
 
 #include "tests/io/mlink/MLinkRig.h"
@@ -152,6 +153,33 @@ TEST_F(MLinkStartUp, EachInterruptRunsOneRealTimeCycleOnTheDriverThread) {
   EXPECT_EQ(cnc().Axes().GetCycleCount(), cycles + 10);
   EXPECT_GT(mlink().status.latencyMax, -1);
   EXPECT_GT(mlink().status.periodMax, 0);
+}
+
+// Guards the fault where a cycle the chip missed (the host held the buffers past the chip's
+// limit, as a loaded host can) still interrupted: the driver read the slots it had already taken
+// and stopped the machine on a station that "did not answer".
+TEST_F(MLinkStartUp, ACycleMissedWhileTheHostHoldsTheBuffersDoesNotInterrupt) {
+  Network(kMl2, {1, 2, 3});
+  EnableMachineCycle();
+  StartAxes();
+  CncProbe::CycleEnable() = 0;
+  ASSERT_EQ(mlink().Init_Module(), 0);
+  ASSERT_EQ(StartNetwork(), 0);
+  CncProbe::CycleEnable() = 1;
+  for (int k = 0; k < 3; ++k) NetworkCycle();
+  int32_t cycles = cnc().Axes().GetCycleCount();
+  board.SetHostHoldLimit(std::chrono::milliseconds(0));
+  MLinkBoardBeginTransfer(&mlink().board);
+  board.RunCycle();
+  MLinkBoardEndTransfer(&mlink().board);
+  ASSERT_TRUE(DriverParked());
+  EXPECT_EQ(board.MissedCycles(), 1u);
+  EXPECT_EQ(cnc().Axes().GetCycleCount(), cycles);
+  EXPECT_EQ(mlink().faultCode, 0);
+  NetworkCycle();
+  EXPECT_EQ(cnc().Axes().GetCycleCount(), cycles + 1);
+  EXPECT_EQ(mlink().faultCode, 0);
+  EXPECT_EQ(mlink().faultedStation, -1);
 }
 
 TEST_F(MLinkStartUp, DrivesFollowTheSetPointsOfTheAxes) {
