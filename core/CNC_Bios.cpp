@@ -1,6 +1,6 @@
 // The "Bios" part: the kernel's event hooks and the supervision thread.
 #include "core/CNC.h"
-#include "ui/frame/MainFrame.h"
+#include "core/OperatorDisplay.h"
 
 namespace {
 
@@ -91,13 +91,13 @@ void CNC::DispatchBiosEvent(int32_t code) {
   } else if (code == 612 || (code >= 10013 && code <= 10023)) {
     m_IsoModule.Channel(m_IsoModule.GetCurrentChannel()).PostEvent(code);
   } else if (code == 613) {
-    g_MainFrame.PostKey(613, 0);
-    g_MainFrame.SaveScreenshot();
+    GetOperatorDisplay().PostKey(613, 0);
+    GetOperatorDisplay().SaveScreenshot();
   } else if (code == 10000) {
-    g_MainFrame.PostKey(9, 16);
+    GetOperatorDisplay().PostKey(9, 16);
   } else if (code >= 10031 && code <= 10038) {
-    g_MainFrame.PostKey(code - 9381, 16);
+    GetOperatorDisplay().PostKey(code - 9381, 16);
   } else {
-    g_MainFrame.PostKey(code, 0);
+    GetOperatorDisplay().PostKey(code, 0);
   }
 }
