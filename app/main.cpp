@@ -7,6 +7,7 @@
 #include "app/long_program.h"
 #include "app/sim_machine.h"
 #include "core/CNC.h"
+#include "cycles/MachiningCycles.h"
 #include "platform/kernel/files.h"
 #include "ui/frame/GuiStartUp.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   if (!frame.Open(argc, argv, &exitCode)) return exitCode;
   ConfigureGui(frame.options().display == app::Display::Sdl ? "sdl" : "none", app::DataDir());
+  InstallMachiningCycles();
   app::EnsureLongProgram(krn::Root());
   app::SimMachine machine;
   if (!app::InstallSimMachine(krn::Root(), &machine)) return 1;

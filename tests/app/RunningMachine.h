@@ -53,6 +53,7 @@
 #include "app/machine_root.h"
 #include "app/sim_machine.h"
 #include "core/CNC.h"
+#include "cycles/MachiningCycles.h"
 #include "io/mlink/MLinkDriver.h"
 #include "iso/IsoChannel.h"
 #include "platform/hw/MachineIo.h"
@@ -210,6 +211,7 @@ class RunningMachine : public ::testing::Environment {
     ASSERT_TRUE(app::PrepareMachineRoot(m_Root, CNC_TEST_DATA_DIR, &error)) << error;
     krn::SetRoot(m_Root);
     ConfigureGui("none", CNC_TEST_DATA_DIR);
+    InstallMachiningCycles();
     app::EnsureLongProgram(m_Root);
     ASSERT_TRUE(app::InstallSimMachine(m_Root, &m_Sim));
     krn::Start();
