@@ -58,6 +58,11 @@ int CNC::RealTimeTickHook(void* record, void* context) {
   return 1;
 }
 
+int CNC::MLinkCycleHook(void* /*record*/, void* context) {
+  static_cast<CNC*>(context)->RealTimeCycle();
+  return 1;
+}
+
 int CNC::UsbDeviceHook(void* record, void* context) {
   CNC* cnc = static_cast<CNC*>(context);
   uint32_t type = static_cast<krn::StorageEvent*>(record)->type;
