@@ -5,8 +5,9 @@
 
 #include "app/frame.h"
 #include "app/long_program.h"
-#include "app/sim_machine.h"
+#include "platform/hw/SimMachine.h"
 #include "core/CNC.h"
+#include "cycles/MachiningCycles.h"
 #include "platform/kernel/files.h"
 #include "ui/frame/GuiStartUp.h"
 
@@ -26,9 +27,10 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   if (!frame.Open(argc, argv, &exitCode)) return exitCode;
   ConfigureGui(frame.options().display == app::Display::Sdl ? "sdl" : "none", app::DataDir());
+  InstallMachiningCycles();
   app::EnsureLongProgram(krn::Root());
-  app::SimMachine machine;
-  if (!app::InstallSimMachine(krn::Root(), &machine)) return 1;
+  hw::SimMachine machine;
+  if (!hw::InstallSimMachine(krn::Root(), &machine)) return 1;
   krn::Start();
   exitCode = CNC_Main();
   std::fflush(stdout);

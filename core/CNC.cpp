@@ -357,6 +357,7 @@ void CNC::StopMachineCycle() {
 
 int32_t CNC::StartMLink() {
   if (!(m_MLinkFlags & 3)) return 0;
+  m_MLinkModule.SetRealTimeHook(&CNC::MLinkCycleHook, this);
   m_MLinkState = MLinkStart(Int(m_TickPeriod));
   if (m_MLinkState != 0) {
     m_MLinkFlags = 0;

@@ -183,6 +183,8 @@ class CNC {
   int32_t InitBios();
   void CloseBios();
   static int RealTimeTickHook(void* record, void* context);
+  // The real-time cycle on the field-bus driver's thread (installed by StartMLink).
+  static int MLinkCycleHook(void* record, void* context);
   static int KeyboardScanHook(void* record, void* context);
   static int KeyboardShiftHook(void* record, void* context);
   static int UsbDeviceHook(void* record, void* context);

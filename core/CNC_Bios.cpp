@@ -1,6 +1,6 @@
 // The "Bios" part: the kernel's event hooks and the supervision thread.
 #include "core/CNC.h"
-#include "ui/frame/MainFrame.h"
+#include "core/OperatorDisplay.h"
 
 namespace {
 
@@ -58,6 +58,11 @@ int CNC::RealTimeTickHook(void* record, void* context) {
   return 1;
 }
 
+int CNC::MLinkCycleHook(void* /*record*/, void* context) {
+  static_cast<CNC*>(context)->RealTimeCycle();
+  return 1;
+}
+
 int CNC::UsbDeviceHook(void* record, void* context) {
   CNC* cnc = static_cast<CNC*>(context);
   uint32_t type = static_cast<krn::StorageEvent*>(record)->type;
@@ -91,13 +96,13 @@ void CNC::DispatchBiosEvent(int32_t code) {
   } else if (code == 612 || (code >= 10013 && code <= 10023)) {
     m_IsoModule.Channel(m_IsoModule.GetCurrentChannel()).PostEvent(code);
   } else if (code == 613) {
-    g_MainFrame.PostKey(613, 0);
-    g_MainFrame.SaveScreenshot();
+    GetOperatorDisplay().PostKey(613, 0);
+    GetOperatorDisplay().SaveScreenshot();
   } else if (code == 10000) {
-    g_MainFrame.PostKey(9, 16);
+    GetOperatorDisplay().PostKey(9, 16);
   } else if (code >= 10031 && code <= 10038) {
-    g_MainFrame.PostKey(code - 9381, 16);
+    GetOperatorDisplay().PostKey(code - 9381, 16);
   } else {
-    g_MainFrame.PostKey(code, 0);
+    GetOperatorDisplay().PostKey(code, 0);
   }
 }

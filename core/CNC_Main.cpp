@@ -1,6 +1,6 @@
 // The controller's main sequence: start-up, the GUI thread, shut-down.
 #include "core/CNC.h"
-#include "ui/frame/GuiStartUp.h"
+#include "core/OperatorDisplay.h"
 
 namespace {
 
@@ -50,12 +50,16 @@ int CNC_Main() {
     return ExitCodeOf(r);
   }
   if (CNC::IsStopRequested()) return StopAfterStartUp();
-  HANDLE gui = StartGuiKit();
-  g_CNC.RegisterThread(gui, "Main");
-  GUI_StartUp(GetPresentationManager());
-  WaitForSingleObject(gui, INFINITE);
-  g_CNC.UnregisterThread(gui);
-  CloseHandle(gui);
+  OperatorDisplay& display = GetOperatorDisplay();
+  HANDLE gui = display.StartGui();
+  // Without an operator interface there is no GUI thread to wait for.
+  if (gui != 0) {
+    g_CNC.RegisterThread(gui, "Main");
+    display.RunGui();
+    WaitForSingleObject(gui, INFINITE);
+    g_CNC.UnregisterThread(gui);
+    CloseHandle(gui);
+  }
   g_CNC.WaitMs(100);
   g_CNC.Stop();
   krn::Console("\nCNC stopped\n");

@@ -6,7 +6,7 @@
 
 #include "core/CNC.h"
 #include "core/GenmSupport.h"
-#include "ui/frame/MainFrame.h"
+#include "core/OperatorDisplay.h"
 
 using namespace genm;
 
@@ -92,9 +92,9 @@ void CNC::SuperviseMachine() {
   SuperviseClampButtons(g93);
   SuperviseGuardInput();
   if (g93 & 0x180) SuperviseDroMode(g93);
-  if (!g_MainFrame.IsMainWindowReady()) return;
+  if (!GetOperatorDisplay().IsMainWindowReady()) return;
   if (m_ParamsReset == 1) {
-    g_MainFrame.ShowAlarm(kAlarmParamsDeleted, nullptr);
+    GetOperatorDisplay().ShowAlarm(kAlarmParamsDeleted, nullptr);
     return;
   }
   if (SuperviseCanBuses() || SuperviseMLink()) return;
@@ -206,10 +206,10 @@ bool CNC::SuperviseCanBits(uint16_t bus1Bits, uint16_t bus2Bits) {
   for (const CanAlarmRow& row : kCanAlarms) {
     if (!(bits[row.bus] & row.bit)) continue;
     if (row.everyTurn) {
-      g_MainFrame.ShowAlarm(row.alarm, nullptr);
+      GetOperatorDisplay().ShowAlarm(row.alarm, nullptr);
     } else if (m_CanAlarmLatch == 0) {
       ClearMessages();
-      g_MainFrame.ShowAlarm(row.alarm, nullptr);
+      GetOperatorDisplay().ShowAlarm(row.alarm, nullptr);
       m_CanAlarmLatch = 1;
     }
     break;
@@ -246,7 +246,7 @@ void CNC::SuperviseWarnings() {
   }
   ShowChannelMessages();
   if (Plc().GetFmdByte(0) == 0 && Plc().GetFmdByte(1) == 0 && Plc().GetFmdByte(2) == 0) {
-    if (g_MainFrame.GetWarningState() == 0) ClearMessages();
+    if (GetOperatorDisplay().GetWarningState() == 0) ClearMessages();
     return;
   }
   m_AxisLetterText[0] = GetAxisLetter(m_Reference.warningAxis);
@@ -271,7 +271,7 @@ void CNC::SuperviseEmergency() {
     axisFault = true;
     m_AxisLetterText[0] = GetAxisLetter(a);
     m_AxisLetterText[1] = 0;
-    g_MainFrame.ShowAlarm(kAlarmFollowingError, m_AxisLetterText);
+    GetOperatorDisplay().ShowAlarm(kAlarmFollowingError, m_AxisLetterText);
   }
   if (axisFault) return;
   char letter = 0;
@@ -279,7 +279,7 @@ void CNC::SuperviseEmergency() {
   if (alarm == 0) return ShowEmergencyAlarm();
   m_AxisLetterText[0] = letter;
   m_AxisLetterText[1] = 0;
-  g_MainFrame.ShowAlarm(alarm, letter ? m_AxisLetterText : nullptr);
+  GetOperatorDisplay().ShowAlarm(alarm, letter ? m_AxisLetterText : nullptr);
 }
 
 // The first cause found, in the order the supervision judges them: an axis fault, the cause
@@ -335,18 +335,18 @@ void CNC::ReportEmergencyChange() {
 // ---- Messages -------------------------------------------------------------------------------
 
 void CNC::ShowMessage(int32_t number, const char* text) {
-  g_MainFrame.ShowWarning(number, text);
+  GetOperatorDisplay().ShowWarning(number, text);
   m_MessageShown = 1;
 }
 
 void CNC::ShowMessageText(const wchar_t* text) {
-  g_MainFrame.ShowWarningText(text);
+  GetOperatorDisplay().ShowWarningText(text);
   m_MessageShown = 1;
 }
 
 void CNC::ClearMessages() {
   for (int32_t ch = 0; ch <= 2; ++ch) m_IsoModule.Channel(ch).ClearMessageStates();
-  g_MainFrame.ClearMessageLine();
+  GetOperatorDisplay().ClearMessageLine();
   if (m_MLinkRestarted == 1) m_MLinkAlarmLatch = 0;
   m_MessageShown = 0;
 }
@@ -364,7 +364,7 @@ void CNC::ShowEmergencyAlarm() {
       return;
     }
   TextLock lock(&m_EmergencyTextLock);
-  g_MainFrame.ShowAlarm(-1, m_EmergencyText);
+  GetOperatorDisplay().ShowAlarm(-1, m_EmergencyText);
 }
 
 void CNC::SetEmergencyText(const char* text) {

@@ -5,7 +5,7 @@
 
 #include "core/CNC.h"
 #include "platform/kernel/files.h"
-#include "ui/frame/MainFrame.h"
+#include "core/OperatorDisplay.h"
 
 FILE* CNC::OpenUnicodeFile(const char* path, const char* mode) {
   if (std::strchr(mode, 'w')) return krn::fopen(path, mode);
@@ -95,7 +95,7 @@ void CNC::UnlockRealTime() {
   krn::EnableInterrupts();
 }
 
-int32_t CNC::IsIsoEditorOpen() { return g_MainFrame.GetEditorCount() >= 1 ? 1 : 0; }
+int32_t CNC::IsIsoEditorOpen() { return GetOperatorDisplay().GetEditorCount() >= 1 ? 1 : 0; }
 
 int32_t CNC::GetCanConfigState() {
   if (GetParam(PAR_CAN, 0, 5) > 0.0) return 1;

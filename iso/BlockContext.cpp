@@ -17,7 +17,7 @@ void BlockContext::Create(IsoChannel* channel, int32_t kind) {
   m_CycleManager = nullptr;
   delete m_ArcAnalyser;
   m_ArcAnalyser = nullptr;
-  m_CycleManager = new (std::nothrow) CannedCycleManager(kind, channel);
+  m_CycleManager = CreateCannedCycles(kind, channel);
   m_ArcAnalyser = new (std::nothrow) ArcBlockAnalyzer(kind, channel);
 }
 
@@ -50,7 +50,7 @@ int32_t BlockContext::ScanCannedCycle(int32_t slot, int32_t block, int32_t mode,
     program.GetStatement(m_BlockEntry.firstStatement + i, &m_Words[i]);
   }
   if (m_CycleManager == nullptr) return 1;
-  int32_t r = CannedCycleScanBlock(m_CycleManager, programs, slot, block, mode, m_Entries);
+  int32_t r = m_CycleManager->ScanBlock(programs, slot, block, mode, m_Entries);
   return TakeScanResult(r, toggle, record);
 }
 
@@ -70,7 +70,7 @@ int32_t BlockContext::TakeScanResult(int32_t r, int32_t* toggle, BlockWord* reco
 
 int32_t BlockContext::RunCannedCycle() {
   if (m_CycleManager == nullptr) return 1;
-  return TakeDispatchResult(CannedCycleDispatch(m_CycleManager));
+  return TakeDispatchResult(m_CycleManager->Dispatch());
 }
 
 int32_t BlockContext::TakeDispatchResult(int32_t r) {

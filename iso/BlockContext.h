@@ -1,10 +1,11 @@
 // Per-channel block context: the words of the block being executed as the modal canned cycles
-// want them, the channel's canned-cycle manager and its arc-block analyser.
+// want them, the channel's canned-cycle manager (from the cycle table) and its arc-block
+// analyser.
 #pragma once
 
 #include <cstdint>
 
-#include "cycles/drilling/CannedCycleManager.h"
+#include "iso/CycleTable.h"
 #include "iso/IsoTypes.h"
 
 class ArcBlockAnalyzer;
@@ -36,7 +37,7 @@ class BlockContext {
   static int32_t TakeDispatchResult(int32_t r);
 
   ArcBlockAnalyzer* GetArcAnalyzer() { return m_ArcAnalyser; }
-  CannedCycleManager* GetCycleManager() { return m_CycleManager; }
+  CannedCycles* GetCycleManager() { return m_CycleManager; }
   const BlockEntry& GetBlockEntry() const { return m_BlockEntry; }
   const CompiledStatement* GetWords() const { return m_Words; }
   const BlockWordEntry* GetEntries() const { return m_Entries; }
@@ -44,7 +45,7 @@ class BlockContext {
  private:
   BlockEntry m_BlockEntry;
   CompiledStatement m_Words[BLOCK_WORDS];
-  CannedCycleManager* m_CycleManager = nullptr;
+  CannedCycles* m_CycleManager = nullptr;
   ArcBlockAnalyzer* m_ArcAnalyser = nullptr;
   BlockWordEntry m_Entries[BLOCK_WORD_ENTRIES];
 };

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/CNC.h"
-#include "ui/frame/MainFrame.h"
+#include "core/OperatorDisplay.h"
 
 namespace {
 
@@ -336,7 +336,7 @@ void IsoChannel::ReportCompileProgress(int32_t stage, int32_t percent, void* win
   m_ProgressStage = stage;
   m_ProgressPercent = percent;
   if (window != nullptr) {
-    g_MainFrame.PostUserMessage401D(stage, percent, static_cast<PegThing*>(window));
+    GetOperatorDisplay().PostUserMessage401D(stage, percent, window);
     return;
   }
   if (stage == 1) m_PathRecords.m_SimulatedTime = percent;

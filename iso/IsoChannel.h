@@ -14,7 +14,7 @@
 
 #include "iso/BlockContext.h"
 #include "iso/CompiledProgram.h"
-#include "iso/FrameSet.h"
+#include "core/math/FrameSet.h"
 #include "iso/IsoTypes.h"
 #include "iso/PathRecordQueue.h"
 #include "iso/ProfileElementList.h"

@@ -2,6 +2,7 @@
 // the modal copy of the drilling cycles.
 #include <cstring>
 
+#include "iso/CycleTable.h"
 #include "iso/IsoChannel.h"
 
 namespace {
@@ -9,68 +10,76 @@ namespace {
 struct CycleEntry {
   int32_t number;
   bool modal;
-  int32_t (*run)(IsoChannel&);
 };
 
+// The cycles the dispatcher knows; their runs come from the cycle table.
 const CycleEntry kCycles[] = {
-    {102, false, [](IsoChannel& c) { return c.Cycle_G102_ShapedDiscDrilling(); }},
-    {103, false, [](IsoChannel& c) { return c.Cycle_G103_RadiusedGroove(); }},
-    {150, true, [](IsoChannel& c) { return c.Cycle_G150_TiltedPocket(); }},
-    {151, false, [](IsoChannel& c) { return c.Cycle_G151_WritingText(); }},
-    {161, false, [](IsoChannel& c) { return c.Cycle_G161_CircumferenceContouring(); }},
-    {162, false, [](IsoChannel& c) { return c.Cycle_G162_ThreadingWithRotaryTable(); }},
-    {163, false, [](IsoChannel& c) { return c.Cycle_G163_ProfileContouring(); }},
-    {164, false, [](IsoChannel& c) { return c.Cycle_G164_PocketOnProfile(); }},
-    {168, false, [](IsoChannel& c) { return c.Cycle_G168_RoundMarkHelical(); }},
-    {169, false, [](IsoChannel& c) { return c.Cycle_G169_DrillingBeeNest(); }},
-    {170, false, [](IsoChannel& c) { return c.Cycle_G170_DrillingOnLine(); }},
-    {171, false, [](IsoChannel& c) { return c.Cycle_G171_DrillingGrid(); }},
-    {172, false, [](IsoChannel& c) { return c.Cycle_G172_DrillingOnCircumference(); }},
-    {173, false, [](IsoChannel& c) { return c.Cycle_G173_GreekLevelling(); }},
-    {174, false, [](IsoChannel& c) { return c.Cycle_G174_LinearEyeType(); }},
-    {175, false, [](IsoChannel& c) { return c.Cycle_G175_CircularEyeType(); }},
-    {176, false, [](IsoChannel& c) { return c.Cycle_G176_RegularPolygon(); }},
-    {177, false, [](IsoChannel& c) { return c.Cycle_G177_SpecularContour(); }},
-    {178, false, [](IsoChannel& c) { return c.Cycle_G178_ProfileRotation(); }},
-    {181, true, [](IsoChannel& c) { return c.Cycle_G181_CenteringDrilling(0); }},
-    {182, true, [](IsoChannel& c) { return c.Cycle_G182_Threading(); }},
-    {183, true, [](IsoChannel& c) { return c.Cycle_G183_DeepDrilling(0); }},
-    {184, true, [](IsoChannel& c) { return c.Cycle_G184_Tapping(0); }},
-    {185, true, [](IsoChannel& c) { return c.Cycle_G185_Reaming(0); }},
-    {186, true, [](IsoChannel& c) { return c.Cycle_G186_Boring(0, 0.0); }},
-    {187, true, [](IsoChannel& c) { return c.Cycle_G187_SpiralRectangularPocket(); }},
-    {188, true, [](IsoChannel& c) { return c.Cycle_G188_SpiralCircularPocket(); }},
-    {191, true, [](IsoChannel& c) { return c.Cycle_G191_CenteringDrilling(); }},
-    {193, true, [](IsoChannel& c) { return c.Cycle_G193_DeepDrilling(); }},
-    {194, true, [](IsoChannel& c) { return c.Cycle_G194_Tapping(); }},
-    {195, true, [](IsoChannel& c) { return c.Cycle_G195_Reaming(); }},
-    {196, true, [](IsoChannel& c) { return c.Cycle_G196_Boring(); }},
-    {260, false, [](IsoChannel& c) { return c.Cycle_G260_CylindricalTurning(); }},
-    {261, false, [](IsoChannel& c) { return c.Cycle_G261_Facing(); }},
-    {262, false, [](IsoChannel& c) { return c.Cycle_G262_TaperCylinder(); }},
-    {264, false, [](IsoChannel& c) { return c.Cycle_G264_RoundingCylindrical(); }},
-    {266, false, [](IsoChannel& c) { return c.Cycle_G266_GroovingRace(); }},
-    {267, false, [](IsoChannel& c) { return c.Cycle_G267_Threading(); }},
-    {268, false, [](IsoChannel& c) { return c.Cycle_G268_DrillingWithDischarge(); }},
-    {269, false, [](IsoChannel& c) { return c.Cycle_G269_Tapping(); }},
-    {272, false, [](IsoChannel& c) { return c.Cycle_G272_GrindingTurningContour(); }},
-    {277, false, [](IsoChannel& c) { return c.Cycle_G277_ArcSwell(); }},
-    {278, false, [](IsoChannel& c) { return c.Cycle_G278_TrapezoidalSwell(); }},
-    {281, true, [](IsoChannel& c) { return c.Cycle_G281_DrillingFront(); }},
-    {282, true, [](IsoChannel& c) { return c.Cycle_G282_Unsupported(); }},
-    {283, true, [](IsoChannel& c) { return c.Cycle_G283_DeepDrillingFront(); }},
-    {284, true, [](IsoChannel& c) { return c.Cycle_G284_TappingFront(); }},
-    {285, true, [](IsoChannel& c) { return c.Cycle_G285_ReamingFront(); }},
-    {286, true, [](IsoChannel& c) { return c.Cycle_G286_BoringFront(); }},
-    {289, true, [](IsoChannel& c) { return c.Cycle_G289_LevellingFront(); }},
-    {291, true, [](IsoChannel& c) { return c.Cycle_G291_DrillingLateral(); }},
-    {292, true, [](IsoChannel& c) { return c.Cycle_G292_Unsupported(); }},
-    {293, true, [](IsoChannel& c) { return c.Cycle_G293_DeepDrillingLateral(); }},
-    {294, true, [](IsoChannel& c) { return c.Cycle_G294_TappingLateral(); }},
-    {295, true, [](IsoChannel& c) { return c.Cycle_G295_ReamingLateral(); }},
-    {296, true, [](IsoChannel& c) { return c.Cycle_G296_BoringLateral(); }},
-    {299, true, [](IsoChannel& c) { return c.Cycle_G299_LevellingLateral(); }},
+    {102, false},
+    {103, false},
+    {150, true},
+    {151, false},
+    {161, false},
+    {162, false},
+    {163, false},
+    {164, false},
+    {168, false},
+    {169, false},
+    {170, false},
+    {171, false},
+    {172, false},
+    {173, false},
+    {174, false},
+    {175, false},
+    {176, false},
+    {177, false},
+    {178, false},
+    {181, true},
+    {182, true},
+    {183, true},
+    {184, true},
+    {185, true},
+    {186, true},
+    {187, true},
+    {188, true},
+    {191, true},
+    {193, true},
+    {194, true},
+    {195, true},
+    {196, true},
+    {260, false},
+    {261, false},
+    {262, false},
+    {264, false},
+    {266, false},
+    {267, false},
+    {268, false},
+    {269, false},
+    {272, false},
+    {277, false},
+    {278, false},
+    {281, true},
+    {282, true},
+    {283, true},
+    {284, true},
+    {285, true},
+    {286, true},
+    {289, true},
+    {291, true},
+    {292, true},
+    {293, true},
+    {294, true},
+    {295, true},
+    {296, true},
+    {299, true},
 };
+
+// A cycle that no cycle library filled: "function not available".
+int32_t CycleNotAvailable(IsoChannel&) { return 4; }
+
+CycleRun RunOf(int32_t n) {
+  CycleRun run = GetCycleRun(n);
+  return run ? run : CycleNotAvailable;
+}
 
 const CycleEntry* FindCycle(int32_t n) {
   for (const CycleEntry& e : kCycles)
@@ -103,16 +112,16 @@ int32_t IsoChannel::DispatchCycle() {
   }
   const CycleEntry* e = FindCycle(n);
   if (e == nullptr) return 3;
-  if (n == 164 || n == 272) return DispatchProfileCycle(*e->run);
+  if (n == 164 || n == 272) return DispatchProfileCycle(RunOf(n));
   if (e->modal) {
     std::memcpy(m_ModalBlockWords, m_BlockWords, sizeof m_ModalBlockWords);
-    int32_t r = m_ExecutionActive == 1 ? e->run(*this) : 0;
+    int32_t r = m_ExecutionActive == 1 ? RunOf(n)(*this) : 0;
     m_MotionCode = 0;
     m_ActiveCycle = n;
     return r;
   }
   // Mirror and rotation only set channel state that a block search must carry.
-  if (m_ExecutionActive == 1 || n == 177 || n == 178) return e->run(*this);
+  if (m_ExecutionActive == 1 || n == 177 || n == 178) return RunOf(n)(*this);
   return 0;
 }
 

@@ -6,7 +6,7 @@
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
 #include "iso/IsoChannel.h"
-#include "ui/frame/MainFrame.h"
+#include "core/OperatorDisplay.h"
 
 namespace {
 
@@ -216,7 +216,7 @@ void IsoChannel::ServiceMRequest() {
       SetVariable(105, withValue ? value : 0.0);
       if (code == 95) {
         genm.ExecM15(m_Kind);
-        g_MainFrame.PostMainMenuMessage402D();
+        GetOperatorDisplay().PostMainMenuMessage402D();
       } else if (IsMacroLoaded(code))
         RunMacro(code);
       break;

@@ -4,46 +4,16 @@
 
 #include "core/CNC.h"
 #include "core/MATH_Module.h"
+#include "iso/CycleTable.h"
 #include "iso/IsoChannel.h"
 
 namespace {
 
-struct ModalCycle {
-  int32_t number;
-  int32_t (*run)(IsoChannel&);
-};
-
-// The cycles that a positioning move runs again, with the arguments of their definition.
-const ModalCycle kModalCycles[] = {
-    {150, [](IsoChannel& c) { return c.Cycle_G150_TiltedPocket(); }},
-    {181, [](IsoChannel& c) { return c.Cycle_G181_CenteringDrilling(0); }},
-    {182, [](IsoChannel& c) { return c.Cycle_G182_Threading(); }},
-    {183, [](IsoChannel& c) { return c.Cycle_G183_DeepDrilling(0); }},
-    {184, [](IsoChannel& c) { return c.Cycle_G184_Tapping(0); }},
-    {185, [](IsoChannel& c) { return c.Cycle_G185_Reaming(0); }},
-    {186, [](IsoChannel& c) { return c.Cycle_G186_Boring(0, 0.0); }},
-    {187, [](IsoChannel& c) { return c.Cycle_G187_SpiralRectangularPocket(); }},
-    {188, [](IsoChannel& c) { return c.Cycle_G188_SpiralCircularPocket(); }},
-    {191, [](IsoChannel& c) { return c.Cycle_G191_CenteringDrilling(); }},
-    {193, [](IsoChannel& c) { return c.Cycle_G193_DeepDrilling(); }},
-    {194, [](IsoChannel& c) { return c.Cycle_G194_Tapping(); }},
-    {195, [](IsoChannel& c) { return c.Cycle_G195_Reaming(); }},
-    {196, [](IsoChannel& c) { return c.Cycle_G196_Boring(); }},
-    {281, [](IsoChannel& c) { return c.Cycle_G281_DrillingFront(); }},
-    {282, [](IsoChannel& c) { return c.Cycle_G282_Unsupported(); }},
-    {283, [](IsoChannel& c) { return c.Cycle_G283_DeepDrillingFront(); }},
-    {284, [](IsoChannel& c) { return c.Cycle_G284_TappingFront(); }},
-    {285, [](IsoChannel& c) { return c.Cycle_G285_ReamingFront(); }},
-    {286, [](IsoChannel& c) { return c.Cycle_G286_BoringFront(); }},
-    {289, [](IsoChannel& c) { return c.Cycle_G289_LevellingFront(); }},
-    {291, [](IsoChannel& c) { return c.Cycle_G291_DrillingLateral(); }},
-    {292, [](IsoChannel& c) { return c.Cycle_G292_Unsupported(); }},
-    {293, [](IsoChannel& c) { return c.Cycle_G293_DeepDrillingLateral(); }},
-    {294, [](IsoChannel& c) { return c.Cycle_G294_TappingLateral(); }},
-    {295, [](IsoChannel& c) { return c.Cycle_G295_ReamingLateral(); }},
-    {296, [](IsoChannel& c) { return c.Cycle_G296_BoringLateral(); }},
-    {299, [](IsoChannel& c) { return c.Cycle_G299_LevellingLateral(); }},
-};
+// The cycles that a positioning move runs again, through the cycle table (with the arguments of
+// their definition).
+const int32_t kModalCycles[] = {150, 181, 182, 183, 184, 185, 186, 187, 188, 191,
+                                193, 194, 195, 196, 281, 282, 283, 284, 285, 286,
+                                289, 291, 292, 293, 294, 295, 296, 299};
 
 }  // namespace
 
@@ -142,8 +112,11 @@ int32_t IsoChannel::RepeatModalCycle() {
   if (m_ExecPos.inMacro) return 0;
   std::memcpy(m_BlockWords, m_ModalBlockWords, sizeof m_BlockWords);
   if (m_ExecutionActive != 1) return 0;
-  for (const ModalCycle& c : kModalCycles)
-    if (c.number == m_ActiveCycle) return c.run(*this);
+  for (int32_t number : kModalCycles) {
+    if (number != m_ActiveCycle) continue;
+    CycleRun run = GetCycleRun(number);
+    return run ? run(*this) : 4;  // a cycle no library filled: "function not available"
+  }
   return 3;
 }
 

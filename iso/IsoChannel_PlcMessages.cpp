@@ -5,7 +5,7 @@
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
 #include "platform/kernel/files.h"
-#include "ui/frame/MainFrame.h"
+#include "core/OperatorDisplay.h"
 
 namespace {
 
@@ -96,15 +96,15 @@ int32_t IsoChannel::PostPendingMessage() {
     PlcMessage& m = m_Messages[k];
     if (m.active != 1) continue;
     if (m.kind != 0 && !m.shownAsAlarm) {
-      if (m_MessageEncoding == 0) g_MainFrame.ShowAlarm(-1, m.text);
-      else g_MainFrame.ShowAlarmText(m.wideText);
+      if (m_MessageEncoding == 0) GetOperatorDisplay().ShowAlarm(-1, m.text);
+      else GetOperatorDisplay().ShowAlarmText(m.wideText);
       m.shownAsAlarm = 1;
       return 1;
     }
     if (m.kind == 0 && !m.shownAsMessage) {
       // The CNC's message line: the main frame's warning, then the message-shown mark.
-      if (m_MessageEncoding == 0) g_MainFrame.ShowWarning(-1, m.text);
-      else g_MainFrame.ShowWarningText(m.wideText);
+      if (m_MessageEncoding == 0) GetOperatorDisplay().ShowWarning(-1, m.text);
+      else GetOperatorDisplay().ShowWarningText(m.wideText);
       g_CNC.SetMessageShown(1);
       m.shownAsMessage = 1;
       return 1;

@@ -5,7 +5,7 @@
 
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
-#include "ui/frame/MainFrame.h"
+#include "core/OperatorDisplay.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ int32_t IsoChannel::WaitAxisMotionEndOne(int32_t axis, int32_t flag) {
     if (WaitTurn()) return 1;
   }
   // The CNC's message line: warning 34 "Axis Command Not Accepted".
-  g_MainFrame.ShowWarning(34, nullptr);
+  GetOperatorDisplay().ShowWarning(34, nullptr);
   g_CNC.SetMessageShown(1);
   Abort();
   return 1;

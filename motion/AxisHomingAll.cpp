@@ -9,7 +9,7 @@
 #include "core/MATH_Module.h"
 #include "motion/AxisHoming.h"
 #include "motion/AxisHomingSupport.h"
-#include "ui/frame/MainFrame.h"
+#include "core/OperatorDisplay.h"
 
 using namespace homing;
 
@@ -296,7 +296,7 @@ void AllAxesRun::Finish() {
   ApplyLimitSettings();
   Axes().EnableSoftLimits(1);
   Plc().SetFlagBit(1, 0, 1);
-  g_MainFrame.PostMainMenuMessage404F();
+  GetOperatorDisplay().PostMainMenuMessage404F();
 }
 
 // After success and after failure. A failed run leaves the axes unreferenced (flag 1.0 clear)

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/math/Vec3.h"
-#include "iso/FrameSet.h"
+#include "core/math/FrameSet.h"
 #include "motion/AxesCycleInput.h"
 #include "motion/kinematics/HeadTableKinematics.h"
 #include "platform/kernel/kernel.h"

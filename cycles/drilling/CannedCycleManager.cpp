@@ -22,3 +22,10 @@ int32_t CannedCycleScanBlock(CannedCycleManager* /*manager*/, CompiledProgram* /
 }
 
 int32_t CannedCycleDispatch(CannedCycleManager* /*manager*/) { return 0; }
+
+int32_t CannedCycleManager::ScanBlock(CompiledProgram* programs, int32_t slot, int32_t block,
+                                      int32_t mode, BlockWordEntry* entries) {
+  return CannedCycleScanBlock(this, programs, slot, block, mode, entries);
+}
+
+int32_t CannedCycleManager::Dispatch() { return CannedCycleDispatch(this); }

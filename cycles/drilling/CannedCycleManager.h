@@ -4,29 +4,27 @@
 
 #include <cstdint>
 
+#include "iso/CycleTable.h"
+
 class CompiledProgram;
 class IsoChannel;
 
-// One entry of the table of block words that the block scan fills.
-struct BlockWordEntry {
-  double value = 0.0;
-  uint8_t letter = 0;
-};
-constexpr int32_t BLOCK_WORD_ENTRIES = 256;
-
-class CannedCycleManager {
+class CannedCycleManager : public CannedCycles {
  public:
   CannedCycleManager(int32_t kind, IsoChannel* channel);
   CannedCycleManager(const CannedCycleManager&) = delete;
   CannedCycleManager& operator=(const CannedCycleManager&) = delete;
 
-  void ResetWords();
-  void ResetParams();
-  void ResetStatus();
-  void ResetMotion();
+  void ResetWords() override;
+  void ResetParams() override;
+  void ResetStatus() override;
+  void ResetMotion() override;
+  int32_t ScanBlock(CompiledProgram* programs, int32_t slot, int32_t block, int32_t mode,
+                    BlockWordEntry* entries) override;
+  int32_t Dispatch() override;
 
-  IsoChannel* GetChannel() const { return m_Channel; }
-  int32_t GetKind() const { return m_Kind; }
+  IsoChannel* GetChannel() const override { return m_Channel; }
+  int32_t GetKind() const override { return m_Kind; }
 
  private:
   IsoChannel* m_Channel;

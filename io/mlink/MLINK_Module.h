@@ -161,7 +161,18 @@ class MLINK_Module {
   template <class Row>
   void LoadStationParams(Row* const* rows, int32_t station);
 
+  // The real-time cycle that each driver cycle runs after its exchange: a hook that the CNC
+  // object installs when it starts the network, as it installs its kernel tick hook (which
+  // skips the cycle while the network runs). Called with the scheduler lock held and a null
+  // record; without a hook the driver only exchanges.
+  void SetRealTimeHook(krn::EventHook hook, void* context) {
+    realTimeContext.store(context, std::memory_order_relaxed);
+    realTimeHook.store(hook, std::memory_order_release);
+  }
+
   // ---- Driver state: public, as the driver's steps are plain functions on the module ----
+  std::atomic<krn::EventHook> realTimeHook{nullptr};
+  std::atomic<void*> realTimeContext{nullptr};
   HANDLE threadHandle = 0;
   MLINK_FrameBuilder frameBuilder;
   int32_t execTime = 0;

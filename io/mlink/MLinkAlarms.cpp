@@ -5,7 +5,7 @@
 
 #include "core/CNC.h"
 #include "io/mlink/MLinkDriver.h"
-#include "ui/frame/MainFrame.h"
+#include "core/OperatorDisplay.h"
 
 namespace {
 
@@ -95,12 +95,12 @@ int32_t MLINK_Module::PostDriverAlarm(int32_t code) {
   if (st.faultedStation >= 0 && st.faultedStation < MLINK_MAX_STATIONS) {
     number = StationAlarmText(*this, st.station[st.faultedStation], number, text, sizeof text);
     if (!known) AppendCode(text, sizeof text, code);
-    g_MainFrame.ShowAlarm(number, text);
+    GetOperatorDisplay().ShowAlarm(number, text);
   } else if (!known) {
     AppendCode(text, sizeof text, code);
-    g_MainFrame.ShowAlarm(kUnknownCode, text);
+    GetOperatorDisplay().ShowAlarm(kUnknownCode, text);
   } else {
-    g_MainFrame.ShowAlarm(number, nullptr);
+    GetOperatorDisplay().ShowAlarm(number, nullptr);
   }
   alarmPosted = 1;
   return 1;

@@ -24,9 +24,11 @@ bool AllConnected(const MLINK_Module& m) {
 }
 
 // The real-time cycle holds the scheduler lock while it runs, as it does on the kernel's tick.
-void RunRealTimeCycle() {
+void RunRealTimeCycle(MLINK_Module& m) {
+  krn::EventHook hook = m.realTimeHook.load(std::memory_order_acquire);
+  if (hook == nullptr) return;
   krn::LockScheduler();
-  g_CNC.RealTimeCycle();
+  hook(nullptr, m.realTimeContext.load(std::memory_order_relaxed));
   krn::UnlockScheduler();
 }
 
@@ -123,7 +125,7 @@ void MLinkCycle(MLINK_Module& m) {
   if (g_CNC.IsMLinkConfigured()) {
     allConnected = AllConnected(m);
     m.faultCode = MLinkExchange(m);
-    RunRealTimeCycle();
+    RunRealTimeCycle(m);
     if (allConnected) MLinkApplyStationRequests(m);
     for (int32_t i = 0; i < m.stationCount; ++i) PrepareStation(m, i);
     MLinkRunStationSequences(m);

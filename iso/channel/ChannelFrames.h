@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "iso/FrameSet.h"
+#include "core/math/FrameSet.h"
 
 // Used by IsoChannel.cpp, IsoChannel_FrameFiles.cpp, _Frame3D.cpp, _GPlanes.cpp and _SetGet.cpp.
 struct ChannelFrames {

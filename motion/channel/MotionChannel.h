@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "iso/FrameSet.h"
+#include "core/math/FrameSet.h"
 #include "motion/AxesCycleInput.h"
 #include "motion/MotionPlanner.h"
 #include "motion/channel/ChannelRecords.h"

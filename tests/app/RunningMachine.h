@@ -51,8 +51,9 @@
 
 #include "app/long_program.h"
 #include "app/machine_root.h"
-#include "app/sim_machine.h"
+#include "platform/hw/SimMachine.h"
 #include "core/CNC.h"
+#include "cycles/MachiningCycles.h"
 #include "io/mlink/MLinkDriver.h"
 #include "iso/IsoChannel.h"
 #include "platform/hw/MachineIo.h"
@@ -131,7 +132,7 @@ class RunningMachine : public ::testing::Environment {
   }
 
   // ---- Machine state ---------------------------------------------------------------------------
-  app::SimMachine& Sim() { return m_Sim; }
+  hw::SimMachine& Sim() { return m_Sim; }
   const std::string& Root() const { return m_Root; }
   static IsoChannel& Iso1() { return g_CNC.Iso().Channel(1); }
   // Position of a machine axis as the control measures it (after homing: machine coordinates).
@@ -210,8 +211,9 @@ class RunningMachine : public ::testing::Environment {
     ASSERT_TRUE(app::PrepareMachineRoot(m_Root, CNC_TEST_DATA_DIR, &error)) << error;
     krn::SetRoot(m_Root);
     ConfigureGui("none", CNC_TEST_DATA_DIR);
+    InstallMachiningCycles();
     app::EnsureLongProgram(m_Root);
-    ASSERT_TRUE(app::InstallSimMachine(m_Root, &m_Sim));
+    ASSERT_TRUE(hw::InstallSimMachine(m_Root, &m_Sim));
     krn::Start();
     m_KernelStarted = true;
     m_Main = std::thread([this] {
@@ -289,7 +291,7 @@ class RunningMachine : public ::testing::Environment {
   }
 
  private:
-  app::SimMachine m_Sim;
+  hw::SimMachine m_Sim;
   std::string m_Base;
   std::string m_Root;
   std::thread m_Main;

@@ -102,7 +102,7 @@ class E2eFaults : public ::testing::Test {
 // reads "W024 - Limit Switch active". With the cam back in place the warning goes and the next
 // program runs.
 TEST_F(E2eFaults, LimitSwitchHitDuringAMoveStopsTheAxisAndShowsTheWarning) {
-  const app::SimAxisSettings x = app::DefaultSimMachineSettings().axis[kAxisX];
+  const hw::SimAxisSettings x = hw::DefaultSimMachineSettings().axis[kAxisX];
   const double start = Machine().SimPosition(kAxisX);
   Machine().Sim().Axes().SetLimitSwitches(kAxisX, x.negativeLimit, start + 3.0);
   WriteProgram("LIMIT.ISO", RelativeMove('X', 10.0, 600));

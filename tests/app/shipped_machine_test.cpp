@@ -18,7 +18,7 @@
 
 #include "app/long_program.h"
 #include "app/machine_root.h"
-#include "app/sim_machine.h"
+#include "platform/hw/SimMachine.h"
 #include "iso/IsoChannel.h"
 #include "platform/kernel/hardware.h"
 #include "tests/core/CncFixture.h"
@@ -132,9 +132,9 @@ TEST_F(ShippedMachine, EveryMessageNumberUsedHasItsText) {
 // its station, the drive counts per unit are the encoder pulses over the units per revolution,
 // and the software limits lie inside the limit switches.
 TEST_F(ShippedMachine, SimulatedMachineMatchesTheParameters) {
-  app::SimMachineSettings s = app::DefaultSimMachineSettings();
+  hw::SimMachineSettings s = hw::DefaultSimMachineSettings();
   std::vector<std::string> warnings;
-  ASSERT_TRUE(app::ReadSimMachineSettings(root_ + "/" + app::kSimMachineFile, &s, &warnings));
+  ASSERT_TRUE(hw::ReadSimMachineSettings(root_ + "/" + hw::kSimMachineFile, &s, &warnings));
   EXPECT_TRUE(warnings.empty()) << warnings.front();
   EXPECT_EQ(g_CNC.GetParam(PAR_CAN, 0, 0), 1.0);       // the CAN card
   EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 33), 2.0);  // the field bus
@@ -218,17 +218,17 @@ class SimMachineSettingsTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Reads a file of one line over the defaults.
-  bool Read(const std::string& text, app::SimMachineSettings* s, std::vector<std::string>* w) {
+  bool Read(const std::string& text, hw::SimMachineSettings* s, std::vector<std::string>* w) {
     std::ofstream(dir_ + "/S.TXT") << text;
-    *s = app::DefaultSimMachineSettings();
-    return app::ReadSimMachineSettings(dir_ + "/S.TXT", s, w);
+    *s = hw::DefaultSimMachineSettings();
+    return hw::ReadSimMachineSettings(dir_ + "/S.TXT", s, w);
   }
 
   std::string dir_;
 };
 
 TEST_F(SimMachineSettingsTest, LinesAreReadOrReported) {
-  using S = app::SimMachineSettings;
+  using S = hw::SimMachineSettings;
   const struct {
     const char* line;
     bool taken;
@@ -275,9 +275,9 @@ TEST_F(SimMachineSettingsTest, LinesAreReadOrReported) {
 }
 
 TEST_F(SimMachineSettingsTest, MissingFileKeepsTheShippedMachine) {
-  app::SimMachineSettings s = app::DefaultSimMachineSettings();
+  hw::SimMachineSettings s = hw::DefaultSimMachineSettings();
   std::vector<std::string> warnings;
-  EXPECT_FALSE(app::ReadSimMachineSettings(dir_ + "/NONE.TXT", &s, &warnings));
+  EXPECT_FALSE(hw::ReadSimMachineSettings(dir_ + "/NONE.TXT", &s, &warnings));
   EXPECT_TRUE(warnings.empty());
   EXPECT_EQ(s.axis[0].station, 1);
   EXPECT_EQ(s.axis[3].station, 4);
@@ -294,9 +294,9 @@ class Occupant : public krn::IoDevice {
 };
 
 TEST(SimMachineDevices, InstallTakesTheWindowsAndRemoveFreesThem) {
-  app::SimMachineSettings settings = app::DefaultSimMachineSettings();
+  hw::SimMachineSettings settings = hw::DefaultSimMachineSettings();
   {
-    app::SimMachine machine;
+    hw::SimMachine machine;
     std::string error;
     ASSERT_TRUE(machine.Install(settings, &error)) << error;
     for (int station : {1, 2, 3, 4}) {
@@ -319,7 +319,7 @@ TEST(SimMachineDevices, InstallTakesTheWindowsAndRemoveFreesThem) {
     EXPECT_EQ(machine.Axes().GetPosition(0), 250.0);
     EXPECT_EQ(machine.Axes().GetPosition(2), -100.0);
     // A second machine finds the windows taken and leaves the first one's signals alone.
-    app::SimMachine second;
+    hw::SimMachine second;
     EXPECT_FALSE(second.Install(settings, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(io.GetInputByte(0) & 3, 3);
@@ -331,7 +331,7 @@ TEST(SimMachineDevices, InstallTakesTheWindowsAndRemoveFreesThem) {
   Occupant occupant;
   ASSERT_TRUE(krn::AttachMemoryWindow(hw::SimMlinkBoard::kDefaultBase, hw::SimMlinkBoard::kWindow,
                                       &occupant));
-  app::SimMachine machine;
+  hw::SimMachine machine;
   std::string error;
   EXPECT_FALSE(machine.Install(settings, &error));
   EXPECT_NE(error.find("field-bus"), std::string::npos) << error;

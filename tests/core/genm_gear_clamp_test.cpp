@@ -23,7 +23,7 @@ TEST_F(GenmGearTest, ManualChangeToTheEngagedRangeOnlyTakesTheSpeed) {
   Start([this] { return genm().ExecM11(1, 1500); });
   EXPECT_EQ(Finish(), 0);
   EXPECT_EQ(U(4), 1500);
-  EXPECT_TRUE(g_MainFrame.m_Shown.empty());
+  EXPECT_TRUE(RecordingDisplay::Installed().m_Shown.empty());
 }
 
 TEST_F(GenmGearTest, ManualChangeWaitsForTheOperator) {
@@ -32,8 +32,8 @@ TEST_F(GenmGearTest, ManualChangeWaitsForTheOperator) {
   RunUntil([] { return false; }, 20);
   EXPECT_FALSE(Done());
   EXPECT_EQ(ch().IsCycleStarted(), 0);
-  ASSERT_FALSE(g_MainFrame.m_Shown.empty());
-  EXPECT_EQ(g_MainFrame.m_Shown.back(), "W31 ");
+  ASSERT_FALSE(RecordingDisplay::Installed().m_Shown.empty());
+  EXPECT_EQ(RecordingDisplay::Installed().m_Shown.back(), "W31 ");
   In(4, 5);
   EXPECT_EQ(Finish(), 0);
   EXPECT_EQ(U(4), 1500);

@@ -76,7 +76,7 @@ TEST_F(GenmMachineTest, PowerStartWaitingForInput30LeavesTheMachineNotReady) {
   Gen(93, 0x100);
   Gen(94, 200);
   Gen(50, 1);
-  g_MainFrame.m_MainWindowReady = true;
+  RecordingDisplay::Installed().m_MainWindowReady = true;
   Start([this] {
     genm().ExecM17A(1);
     return 0;
@@ -87,7 +87,7 @@ TEST_F(GenmMachineTest, PowerStartWaitingForInput30LeavesTheMachineNotReady) {
   EXPECT_TRUE(Flag(6, 0));
   EXPECT_TRUE(Flag(6, 1));
   EXPECT_EQ(plc().GetLogicOption50(), 1u);
-  g_MainFrame.m_MainWindowReady = false;
+  RecordingDisplay::Installed().m_MainWindowReady = false;
 }
 
 TEST_F(GenmMachineTest, PowerStartMakesTheMachineReady) {

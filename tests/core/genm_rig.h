@@ -11,7 +11,7 @@
 #include "core/GENM_Module.h"
 #include "tests/core/CncFixture.h"
 #include "tests/iso/IsoChannelProbe.h"
-#include "ui/frame/MainFrame.h"
+#include "tests/core/RecordingDisplay.h"
 #include "tests/core/CncProbe.h"
 #include "tests/io/plc/PlcProbe.h"
 
@@ -21,8 +21,8 @@ class GenmRig : public CncFixture {
     CncFixture::SetUp();
     CncProbe::TickPeriod() = 1.0;
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
-    g_MainFrame.m_Shown.clear();
-    g_MainFrame.m_LinesCleared = 0;
+    RecordingDisplay::Installed().m_Shown.clear();
+    RecordingDisplay::Installed().m_LinesCleared = 0;
   }
 
   void TearDown() override {

@@ -4,7 +4,7 @@
 
 #include "core/UsbHostController.h"
 #include "tests/core/CncFixture.h"
-#include "ui/frame/MainFrame.h"
+#include "tests/core/RecordingDisplay.h"
 #include "tests/core/CncProbe.h"
 
 namespace {
@@ -53,20 +53,20 @@ TEST_F(KernelServices, StackUseOfALayerThreadIsMeasured) {
 
 TEST_F(KernelServices, BiosEventCodesReachChannelsOrTheMainFrame) {
   g_CNC.Iso().SetCurrentChannel(2);
-  g_MainFrame.m_PostedKeys.clear();
-  g_MainFrame.m_Screenshots = 0;
+  RecordingDisplay::Installed().m_PostedKeys.clear();
+  RecordingDisplay::Installed().m_Screenshots = 0;
   for (int32_t code : {0, 10011, 10021, 612, 613, 10000, 10031, 10038, 55})
     g_CNC.DispatchBiosEvent(code);
   EXPECT_EQ(g_CNC.Iso().Channel(1).TakeEvent(), 10011);
   EXPECT_EQ(g_CNC.Iso().Channel(2).TakeEvent(), 10021);
   EXPECT_EQ(g_CNC.Iso().Channel(2).TakeEvent(), 612);
-  ASSERT_EQ(g_MainFrame.m_PostedKeys.size(), 5u);
+  ASSERT_EQ(RecordingDisplay::Installed().m_PostedKeys.size(), 5u);
   const int32_t expected[][2] = {{613, 0}, {9, 16}, {650, 16}, {657, 16}, {55, 0}};
   for (size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(g_MainFrame.m_PostedKeys[i].key, expected[i][0]);
-    EXPECT_EQ(g_MainFrame.m_PostedKeys[i].data, expected[i][1]);
+    EXPECT_EQ(RecordingDisplay::Installed().m_PostedKeys[i].key, expected[i][0]);
+    EXPECT_EQ(RecordingDisplay::Installed().m_PostedKeys[i].data, expected[i][1]);
   }
-  EXPECT_EQ(g_MainFrame.m_Screenshots, 1);
+  EXPECT_EQ(RecordingDisplay::Installed().m_Screenshots, 1);
 }
 
 TEST_F(KernelServices, StorageEventsSetTheUsbFlags) {

@@ -33,10 +33,24 @@ TEST(MemPoolTest, BlocksOutliveThePool) {
   std::free(block);
 }
 
+// A block of no bytes is null or a block of its own: never one that another owner holds (the
+// leak checker sees a release of anything else).
 TEST(MemPoolTest, ZeroBytesGiveWhatTheHeapGivesAndCanBeReleased) {
   MemPool pool;
-  void* block = pool.Alloc(0, 0);
-  std::free(block);  // null or a unique block: both are released safely
+  void* live = pool.Alloc(16, 0);
+  ASSERT_NE(live, nullptr);
+  void* first = pool.Alloc(0, 0);
+  void* second = pool.Alloc(0, 0);
+  EXPECT_NE(first, live);
+  EXPECT_NE(second, live);
+  if (first != nullptr && second != nullptr) {
+    EXPECT_NE(first, second);
+  }
+  std::free(first);
+  std::free(second);
+  std::memset(live, 0x5A, 16);  // untouched by the releases
+  EXPECT_EQ(static_cast<unsigned char*>(live)[15], 0x5A);
+  std::free(live);
 }
 
 }  // namespace

@@ -116,10 +116,20 @@ TEST_F(RealTimeTimeBase, StopRequestEndsTheWaitAtOnce) {
   EXPECT_FALSE(CNC::IsStopRequested());
 }
 
+// A wait of no time or of negative time returns without a tick and without the host counter
+// moving: on the manual clock a wait that waited would never return.
 TEST_F(RealTimeTimeBase, WaitMsOfNothingReturnsAtOnce) {
-  cnc().WaitMs(0);
-  cnc().WaitMs(-5);
-  SUCCEED();
+  CncProbe::TickPeriod() = 1.0;
+  LARGE_INTEGER before, after;
+  QueryPerformanceCounter(&before);
+  for (int32_t ms : {0, -5, INT32_MIN}) {
+    int32_t began = cnc().GetTimeMs();
+    cnc().WaitMs(ms);
+    EXPECT_EQ(cnc().GetTimeMs(), began) << ms;
+  }
+  QueryPerformanceCounter(&after);
+  EXPECT_EQ(after.QuadPart, before.QuadPart);
+  EXPECT_EQ(cnc().GetTickCount(), 0u);
 }
 
 TEST_F(RealTimeTimeBase, WaitAxesCycleReturnsAfterOneMoreAxesStep) {

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/OperatorDisplay.h"
 #include "tests/core/CncFixture.h"
 #include "ui/frame/GuiStartUp.h"
 #include "tests/core/CncProbe.h"
@@ -150,7 +151,9 @@ TEST_F(StartUp, FailedIsoInitialisationEndsTheStart) {
 TEST_F(StartUp, MainRunsUntilTheGuiEndsThenStops) {
   std::string out;
   krn::SetConsoleSink(Capture, &out);
-  // A stop asked for before the GUI thread runs still ends it.
+  // The main frame as the operator interface; a stop asked for before the GUI thread runs
+  // still ends it.
+  ConfigureGui("none", "");
   RequestGuiExit();
   // The 100 ms wait after the GUI runs on the manual clock: advance it from here.
   std::atomic<bool> done{false};
@@ -163,6 +166,7 @@ TEST_F(StartUp, MainRunsUntilTheGuiEndsThenStops) {
   EXPECT_EQ(CNC_Main(), 0);
   done = true;
   ticker.join();
+  InstallOperatorDisplay(nullptr);
   krn::SetConsoleSink(nullptr, nullptr);
   // Whether the machine cycle started before the GUI ended (and the console said so) depends
   // on the GUI thread: only the start-up's lines and the last line are fixed.

@@ -19,16 +19,16 @@ class SupervisionTest : public GenmRig {
   void SetUp() override {
     GenmRig::SetUp();
     g_CNC.SetAxisLetters();
-    g_MainFrame.m_MainWindowReady = true;
+    RecordingDisplay::Installed().m_MainWindowReady = true;
     CncProbe::SupervisionEnable() = 1;
     g_CNC.Iso().SetCurrentChannel(1);
   }
   void TearDown() override {
-    g_MainFrame.m_MainWindowReady = false;
+    RecordingDisplay::Installed().m_MainWindowReady = false;
     GenmRig::TearDown();
   }
 
-  std::vector<std::string>& Shown() { return g_MainFrame.m_Shown; }
+  std::vector<std::string>& Shown() { return RecordingDisplay::Installed().m_Shown; }
   void Turn() { g_CNC.SuperviseMachine(); }
 };
 
@@ -119,7 +119,7 @@ TEST_F(SupervisionTest, ParametersDeletedOutranksEverything) {
 }
 
 TEST_F(SupervisionTest, NothingIsShownBeforeTheMainWindow) {
-  g_MainFrame.m_MainWindowReady = false;
+  RecordingDisplay::Installed().m_MainWindowReady = false;
   g_CNC.Can().InitError = 1;
   Turn();
   EXPECT_TRUE(Shown().empty());
@@ -149,10 +149,10 @@ TEST_F(SupervisionTest, WarningsAreOfferedInTheirOrder) {
 TEST_F(SupervisionTest, ProtectionWarningIsClearedWhenItsBitGoes) {
   plc().SetFmdBit(0, 6, 1);
   Turn();
-  int cleared = g_MainFrame.m_LinesCleared;
+  int cleared = RecordingDisplay::Installed().m_LinesCleared;
   plc().SetFmdBit(0, 6, 0);
   Turn();
-  EXPECT_GT(g_MainFrame.m_LinesCleared, cleared);
+  EXPECT_GT(RecordingDisplay::Installed().m_LinesCleared, cleared);
   EXPECT_EQ(CncProbe::ProtectionWarningLatch(), 0);
 }
 

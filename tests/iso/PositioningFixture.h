@@ -8,7 +8,7 @@
 #include "motion/AXES_Module.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
-#include "ui/frame/MainFrame.h"
+#include "tests/core/RecordingDisplay.h"
 #include "tests/io/plc/PlcProbe.h"
 
 class PositioningFixture : public BlockFixture {
@@ -36,7 +36,7 @@ class PositioningFixture : public BlockFixture {
     IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed = 500.0;
     IsoChannelProbe::Modal(*ch).m_WaitMode = 0;
     IsoChannelProbe::Modal(*ch).m_ProgramModeCode = 24;
-    g_MainFrame.m_Shown.clear();
+    RecordingDisplay::Installed().m_Shown.clear();
   }
   void TearDown() override {
     g_CNC.Axes().SetMoveObserver(nullptr, nullptr);

@@ -2,6 +2,8 @@
 // quarters; and the arcs that are left to the axes' circular move.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
@@ -183,7 +185,8 @@ TEST_F(ArcSpecial, RefusedStepEndsTheArc) {
   Arc(X, Y, 0.0, 10.0, 0.0, 0.0, -1);
   EXPECT_EQ(moves.size(), 1u);
   EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
-  EXPECT_EQ(std::count(g_MainFrame.m_Shown.begin(), g_MainFrame.m_Shown.end(), "W34 "), 1);
+  const std::vector<std::string>& shown = RecordingDisplay::Installed().m_Shown;
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "W34 "), 1);
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_WaitMode, 0);
 }
 

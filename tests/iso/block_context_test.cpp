@@ -1,5 +1,6 @@
 // The block context: the checks of the canned-cycle scan, the answers of the manager as the
 // channel sees them, and the owned manager and analyser.
+#include "cycles/MachiningCycles.h"
 #include "iso/ArcBlockAnalyzer.h"
 #include "tests/iso/IsoFixture.h"
 
@@ -8,6 +9,7 @@ namespace {
 class BlockContextTest : public IsoFixture {
  protected:
   void SetUp() override {
+    InstallMachiningCycles();  // the canned-cycle manager comes from the drilling cycles
     IsoFixture::SetUp();
     ch = &Open(1);
     programs = &ch->Program(0);

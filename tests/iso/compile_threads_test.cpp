@@ -6,8 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gui/PegMessageQueue.h"
-#include "platform/gui/PegThing.h"
+#include "tests/core/RecordingDisplay.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 
@@ -29,20 +28,14 @@ class CompileThreads : public RunFixture {
     Drain();
   }
 
-  static void Drain() {
-    PegMessage m;
-    while (PegThing::MessageQueue()->Pop(m, 0)) {
-    }
-  }
+  static void Drain() { RecordingDisplay::Installed().TakePosts(); }
 
   // The stages posted to the window so far.
   std::vector<Stage> Stages() {
     std::vector<Stage> out;
-    PegMessage m;
-    while (PegThing::MessageQueue()->Pop(m, 0))
-      if (m.wType == 0x401D && m.pTarget == &window &&
-          !IsReadingProgress(m.iData, static_cast<int>(m.lData)))
-        out.push_back({m.iData, static_cast<int>(m.lData)});
+    for (const RecordingDisplay::Post& p : RecordingDisplay::Installed().TakePosts())
+      if (p.window == &window && !IsReadingProgress(p.word, p.data))
+        out.push_back({p.word, p.data});
     return out;
   }
 
@@ -54,7 +47,7 @@ class CompileThreads : public RunFixture {
     return ch;
   }
 
-  PegThing window;
+  char window = 0;  // the progress window's handle, as the engine sees it
 };
 
 const std::vector<Stage> kPrepared = {{1, 33}, {1, 66}, {1, 99}};
@@ -290,17 +283,15 @@ TEST_F(EndToEnd, ProgramFromTheDriveRunsAfterTheCycleStart) {
   _mkdir("C:\\ISO");
   WriteFile("C:\\ISO\\E2E.TXT", "G1 X10 Y5 F1000\nG1 Z-2\n");
   IsoChannel& g = Open(CH_GRAPHIC, 1);
-  PegThing window;
-  PegMessage m;
-  while (PegThing::MessageQueue()->Pop(m, 0)) {
-  }
+  char window = 0;
+  RecordingDisplay::Installed().TakePosts();
   ASSERT_EQ(ch->Init(CH_ISO1, 1, 0), 1);
   ASSERT_EQ(ch->StartProgramCompile("C:\\ISO\\E2E.TXT", &window, -1, 0, 0, 0, 0, 0), 1);
   Do([&] { ch->WaitCompileThread(); });
   std::vector<Stage> stages;
-  while (PegThing::MessageQueue()->Pop(m, 0))
-    if (m.pTarget == &window && !IsReadingProgress(m.iData, static_cast<int>(m.lData)))
-      stages.push_back({m.iData, static_cast<int>(m.lData)});
+  for (const RecordingDisplay::Post& p : RecordingDisplay::Installed().TakePosts())
+    if (p.window == &window && !IsReadingProgress(p.word, p.data))
+      stages.push_back({p.word, p.data});
   EXPECT_EQ(stages, Then(kPrepared, {0, 0}));
   ASSERT_EQ(ch->IsProgramActive(), 1);
   // The graphic channel estimates the program held in memory.

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "net/dnc/DncMailbox.h"
-#include "platform/gui/PegMessageQueue.h"
-#include "platform/gui/PegThing.h"
+#include "tests/core/RecordingDisplay.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
@@ -118,12 +117,11 @@ TEST_F(Dnc, DripFedRunExecutesTheLinesInOrder) {
 // requested a run of that block alone, which is cleared before the next try.
 TEST_F(Dnc, TransferEndedBeforeItsFirstLineStartsNothing) {
   IsoChannel& ch = Open(CH_ISO1);
-  PegThing window;
+  char window = 0;
   auto stages = [&] {
     std::vector<std::pair<int, int>> out;
-    PegMessage m;
-    while (PegThing::MessageQueue()->Pop(m, 0))
-      if (m.wType == 0x401D && m.pTarget == &window) out.push_back({m.iData, int(m.lData)});
+    for (const RecordingDisplay::Post& p : RecordingDisplay::Installed().TakePosts())
+      if (p.window == &window) out.push_back({p.word, p.data});
     return out;
   };
   const std::vector<std::pair<int, int>> prepared = {{1, 33}, {1, 66}, {1, 99}};

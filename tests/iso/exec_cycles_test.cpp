@@ -1,4 +1,6 @@
 // The machining-cycle dispatcher: numbers, renumbering, modal copy and block search.
+#include "cycles/MachiningCycles.h"
+#include "iso/CycleTable.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
@@ -51,6 +53,27 @@ TEST_F(CycleDispatch, ProfileCyclesNeedAProfileProgram) {
   IsoChannelProbe::Run(*ch).m_StreamedMode = 1;
   EXPECT_EQ(Exec("G164 P12"), 3);
   IsoChannelProbe::Run(*ch).m_StreamedMode = 0;
+}
+
+// The dispatcher runs a cycle through the table the cycle libraries fill: its own entry when
+// filled, "function not available" (4) when left empty.
+TEST_F(CycleDispatch, CyclesRunThroughTheTableTheirLibrariesFill) {
+  static int runs = 0;
+  runs = 0;
+  SetCycleRun(181, [](IsoChannel&) {
+    ++runs;
+    return 0;
+  });
+  EXPECT_EQ(Exec("G181 Z-2"), 0);
+  EXPECT_EQ(runs, 1);
+  SetCycleRun(181, nullptr);
+  EXPECT_EQ(Exec("G181 Z-2"), 4);
+  EXPECT_EQ(runs, 1);
+  InstallMachiningCycles();
+  EXPECT_NE(GetCycleRun(181), nullptr);
+  EXPECT_NE(GetCycleRun(278), nullptr);
+  EXPECT_EQ(Exec("G181 Z-2"), 4);
+  EXPECT_EQ(runs, 1);
 }
 
 }  // namespace

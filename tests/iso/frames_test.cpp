@@ -1,7 +1,7 @@
 // Frame sets and the frames file.
 #include <cmath>
 
-#include "iso/FrameSet.h"
+#include "core/math/FrameSet.h"
 #include "tests/iso/IsoFixture.h"
 
 namespace {

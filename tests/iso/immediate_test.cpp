@@ -2,7 +2,7 @@
 // step.
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
-#include "ui/frame/MainFrame.h"
+#include "tests/core/RecordingDisplay.h"
 #include "tests/io/plc/PlcProbe.h"
 
 namespace {
@@ -78,12 +78,12 @@ TEST_F(Immediate, ToolChangeRequestRunsOnTheServiceStep) {
 // The machine functions' M95 request runs the M15 sequence on the next service step and then
 // tells the main menu.
 TEST_F(Immediate, M95RequestTellsTheMainMenuAfterItRan) {
-  const int32_t posted = g_MainFrame.m_MainMenu402D;
+  const int32_t posted = RecordingDisplay::Installed().m_MainMenu402D;
   ASSERT_EQ(ch->RequestM95(), 1);
-  EXPECT_EQ(g_MainFrame.m_MainMenu402D, posted);
+  EXPECT_EQ(RecordingDisplay::Installed().m_MainMenu402D, posted);
   WithTicks([&] { ch->ServiceStep(); });
   EXPECT_EQ(ch->GetPendingMFunction(), 0);
-  EXPECT_EQ(g_MainFrame.m_MainMenu402D, posted + 1);
+  EXPECT_EQ(RecordingDisplay::Installed().m_MainMenu402D, posted + 1);
 }
 
 TEST_F(Immediate, MWordsThatAreNotRequestsGoToTheExecutor) {

@@ -2,7 +2,7 @@
 // active entries.
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
-#include "ui/frame/MainFrame.h"
+#include "tests/core/RecordingDisplay.h"
 #include "tests/core/CncProbe.h"
 
 namespace {
@@ -12,7 +12,7 @@ class PlcMessages : public IsoFixture {
   void SetUp() override {
     IsoFixture::SetUp();
     _mkdir("C:\\PLC");
-    g_MainFrame.m_Shown.clear();
+    RecordingDisplay::Installed().m_Shown.clear();
   }
   static std::string Utf16(const std::string& ascii) {
     std::string out = "\xFF\xFE";
@@ -50,8 +50,8 @@ TEST_F(PlcMessages, Utf16FileIsReadAsWideTexts) {
   EXPECT_EQ(std::wstring(ch.Message(1).wideText), L"DUE");
   ch.Message(1).active = 1;
   EXPECT_EQ(ch.PostPendingMessage(), 1);
-  ASSERT_EQ(g_MainFrame.m_Shown.size(), 1u);
-  EXPECT_EQ(g_MainFrame.m_Shown[0], "W");
+  ASSERT_EQ(RecordingDisplay::Installed().m_Shown.size(), 1u);
+  EXPECT_EQ(RecordingDisplay::Installed().m_Shown[0], "W");
 }
 
 TEST_F(PlcMessages, AtMostNinetyNineMessages) {
@@ -93,9 +93,9 @@ TEST_F(PlcMessages, PostingTakesOneActiveEntryPerCall) {
   EXPECT_EQ(ch.PostPendingMessage(), 1);
   EXPECT_EQ(ch.PostPendingMessage(), 1);
   EXPECT_EQ(ch.PostPendingMessage(), 0);
-  ASSERT_EQ(g_MainFrame.m_Shown.size(), 2u);
-  EXPECT_NE(g_MainFrame.m_Shown[0].find("SECOND"), std::string::npos);
-  EXPECT_NE(g_MainFrame.m_Shown[1].find("THIRD"), std::string::npos);
+  ASSERT_EQ(RecordingDisplay::Installed().m_Shown.size(), 2u);
+  EXPECT_NE(RecordingDisplay::Installed().m_Shown[0].find("SECOND"), std::string::npos);
+  EXPECT_NE(RecordingDisplay::Installed().m_Shown[1].find("THIRD"), std::string::npos);
   EXPECT_EQ(CncProbe::MessageShown(), 1);
   ch.ClearMessageStates();
   EXPECT_EQ(ch.Message(1).active, 0);

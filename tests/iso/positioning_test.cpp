@@ -156,17 +156,17 @@ TEST_F(Positioning, RefusedMoveShowsW035AndAborts) {
   g_CNC.Axes().SetEmergency(1);
   ch->MoveAxes2(X, Y, 500.0, 100.0, 1.0, 2.0);
   ASSERT_EQ(moves.size(), 1u);
-  ASSERT_FALSE(g_MainFrame.m_Shown.empty());
-  EXPECT_EQ(g_MainFrame.m_Shown.back(), "W34 ");
+  ASSERT_FALSE(RecordingDisplay::Installed().m_Shown.empty());
+  EXPECT_EQ(RecordingDisplay::Installed().m_Shown.back(), "W34 ");
   EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
   EXPECT_EQ(ch->IsCycleStarted(), 0);
   // The axis after axis variant too.
   IsoChannelProbe::Run(*ch).m_AbortRequest = 0;
-  g_MainFrame.m_Shown.clear();
+  RecordingDisplay::Installed().m_Shown.clear();
   SetGen(160, 16);
   ch->MoveAxes2(X, Y, 500.0, 100.0, 1.0, 2.0);
   EXPECT_EQ(moves.size(), 2u);  // the second axis is not tried
-  EXPECT_EQ(g_MainFrame.m_Shown.size(), 1u);
+  EXPECT_EQ(RecordingDisplay::Installed().m_Shown.size(), 1u);
   EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
 }
 

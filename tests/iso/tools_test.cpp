@@ -4,7 +4,7 @@
 #include "core/GENM_Module.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
-#include "ui/frame/MainFrame.h"
+#include "tests/core/RecordingDisplay.h"
 #include "tests/core/CncProbe.h"
 
 namespace {
@@ -41,12 +41,12 @@ TEST_F(Tools, ToolOutsideTheTableDoesNothing) {
 
 TEST_F(Tools, UnusableToolShowsW036AndAbandonsTheRun) {
   Tool(5).STATUS = 0x20 | 0x10;  // worn out, no twin
-  g_MainFrame.m_Shown.clear();
+  RecordingDisplay::Installed().m_Shown.clear();
   Change(5);
   EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
   // Warning 35 is the text "W036 - Tool not available !".
-  ASSERT_FALSE(g_MainFrame.m_Shown.empty());
-  EXPECT_EQ(g_MainFrame.m_Shown.back(), "W35 ");
+  ASSERT_FALSE(RecordingDisplay::Installed().m_Shown.empty());
+  EXPECT_EQ(RecordingDisplay::Installed().m_Shown.back(), "W35 ");
 }
 
 struct LifeCase {

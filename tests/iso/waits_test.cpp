@@ -1,7 +1,6 @@
 // Channel waits: the dwell, the cycle-start wait, the spindle wait, and how they end.
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
-#include "ui/frame/MainFrame.h"
 #include "tests/core/CncProbe.h"
 
 namespace {

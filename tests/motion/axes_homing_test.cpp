@@ -14,7 +14,7 @@
 
 #include "motion/AxisHoming.h"
 #include "tests/motion/axes_driver.h"
-#include "ui/frame/MainFrame.h"
+#include "tests/core/RecordingDisplay.h"
 #include "tests/core/CncProbe.h"
 #include "tests/io/plc/PlcProbe.h"
 
@@ -181,7 +181,7 @@ TEST_F(HomingTest, AllAxesHomesTheListedAxesInOrderAndReferencesTheMachine) {
   Start();
   std::vector<int32_t> moved;
   axes().SetMoveObserver(&RecordMove, &moved);
-  const int32_t posted = g_MainFrame.m_MainMenu404F;
+  const int32_t posted = RecordingDisplay::Installed().m_MainMenu404F;
   ASSERT_TRUE(HomeAll());
   axes().SetMoveObserver(nullptr, nullptr);
 
@@ -200,7 +200,7 @@ TEST_F(HomingTest, AllAxesHomesTheListedAxesInOrderAndReferencesTheMachine) {
   EXPECT_TRUE(Flag(1, 0));
   EXPECT_FALSE(Flag(3, 5));
   EXPECT_EQ(axes().AreSoftLimitsEnabled(), 1);
-  EXPECT_EQ(g_MainFrame.m_MainMenu404F, posted + 1);
+  EXPECT_EQ(RecordingDisplay::Installed().m_MainMenu404F, posted + 1);
   EXPECT_FALSE(Fmd(2, 5));
   EXPECT_FALSE(Fmd(2, 6));
   // The run is over: a new one may start.
@@ -287,10 +287,10 @@ TEST_F(HomingTest, SlaveMarkerAgainstTheNominalDistance) {
     } else {
       EXPECT_EQ(g_CNC.Reference().warningAxis, 1);
       CncProbe::AxisLetter()[1] = 'Y';
-      g_MainFrame.m_Shown.clear();
+      RecordingDisplay::Installed().m_Shown.clear();
       g_CNC.SuperviseWarnings();
-      EXPECT_NE(std::find(g_MainFrame.m_Shown.begin(), g_MainFrame.m_Shown.end(), "W21 Y"),
-                g_MainFrame.m_Shown.end());
+      EXPECT_NE(std::find(RecordingDisplay::Installed().m_Shown.begin(), RecordingDisplay::Installed().m_Shown.end(), "W21 Y"),
+                RecordingDisplay::Installed().m_Shown.end());
     }
   }
 }

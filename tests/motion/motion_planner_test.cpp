@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "iso/FrameSet.h"
+#include "core/math/FrameSet.h"
 #include "motion/MotionPlanner.h"
 
 namespace {

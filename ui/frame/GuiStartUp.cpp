@@ -21,7 +21,12 @@ volatile sig_atomic_t g_ExitRequested = 0;
 void ConfigureGui(const std::string& display, const std::string& dataFolder) {
   g_Display = display;
   g_DataFolder = dataFolder;
+  InstallOperatorDisplay(&g_MainFrame);
 }
+
+HANDLE MainFrame::StartGui() { return StartGuiKit(); }
+
+void MainFrame::RunGui() { GUI_StartUp(GetPresentationManager()); }
 
 HANDLE StartGuiKit() {
   g_GuiThread = gui::StartGuiThread(nullptr, nullptr, true);

@@ -6,6 +6,7 @@
 #include "platform/kernel/kernel.h"
 
 // Display back end ("none" or "sdl") and the folder of the text tables; set before the start.
+// Installs the main frame as the engine's operator display.
 void ConfigureGui(const std::string& display, const std::string& dataFolder);
 // Starts the GUI kit; its GUI thread waits until GUI_StartUp has built the root window.
 // Returns the thread's handle (0 on failure).

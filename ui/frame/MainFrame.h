@@ -6,39 +6,48 @@
 #include <string>
 #include <vector>
 
+#include "core/OperatorDisplay.h"
+
 class PegThing;
 
-class MainFrame {
+// The operator interface's side of the engine's reports.
+class MainFrame : public OperatorDisplay {
  public:
   MainFrame() = default;
-  virtual ~MainFrame() = default;
-  bool IsMainWindowReady();
-  void ShowAlarm(int32_t number, const char* text);
-  void ShowAlarmText(const wchar_t* text);
-  void ShowWarning(int32_t number, const char* text);
-  void ShowWarningText(const wchar_t* text);
-  void ClearMessageLine();
+  ~MainFrame() override = default;
+  bool IsMainWindowReady() override;
+  void ShowAlarm(int32_t number, const char* text) override;
+  void ShowAlarmText(const wchar_t* text) override;
+  void ShowWarning(int32_t number, const char* text) override;
+  void ShowWarningText(const wchar_t* text) override;
+  void ClearMessageLine() override;
   // 0 nothing on show, 1 a warning, 2 an alarm.
-  int32_t GetWarningState();
+  int32_t GetWarningState() override;
   // The message line as the operator reads it ("A<code> <text>" or "W<code> <text>"), empty
   // while nothing is on show.
   std::string GetMessageLine();
-  int32_t GetEditorCount();
-  void PostKey(int32_t key, int32_t data);
-  void SaveScreenshot();
+  int32_t GetEditorCount() override;
+  void PostKey(int32_t key, int32_t data) override;
+  void SaveScreenshot() override;
   // Posts user message 0x401D (word, data) to a window; nothing without a window.
   void PostUserMessage401D(int32_t word, int32_t data, PegThing* window);
+  void PostUserMessage401D(int32_t word, int32_t data, void* window) override {
+    PostUserMessage401D(word, data, static_cast<PegThing*>(window));
+  }
   // User message 0x404F to the main menu screen (all axes referenced); counted until that
   // screen exists.
-  void PostMainMenuMessage404F() { ++m_MainMenu404F; }
+  void PostMainMenuMessage404F() override { ++m_MainMenu404F; }
   int32_t m_MainMenu404F = 0;
   // User message 0x402D to the main menu screen (the M95 request ran the M15 sequence); counted
   // until that screen exists.
-  void PostMainMenuMessage402D() { ++m_MainMenu402D; }
+  void PostMainMenuMessage402D() override { ++m_MainMenu402D; }
   int32_t m_MainMenu402D = 0;
   // Type of the channel running the current pocket-on-profile cycle (3 = graphic).
   int32_t GetPocketChannel() const { return m_PocketChannel; }
   void SetPocketChannel(int32_t type) { m_PocketChannel = type; }
+  // The GUI kit's thread and root window (GuiStartUp).
+  HANDLE StartGui() override;
+  void RunGui() override;
   // Plugs the pocketing engine's progress into the machine (start-up, before any cycle runs).
   static void InstallPocketProgress();
 

@@ -33,6 +33,7 @@ class MLinkRig : public CncFixture {
     cnc().SetParam(PAR_GENERAL, 0, 21, 1.0);
     CncProbe::Params().appliedGeneral[21] = 1.0;
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
+    mlink().SetRealTimeHook(&CNC::MLinkCycleHook, &g_CNC);
     ASSERT_TRUE(board.Install());
   }
 

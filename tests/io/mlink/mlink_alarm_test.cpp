@@ -1,6 +1,6 @@
 // Driver results, network faults and drive alarm codes as operator alarms.
 #include "tests/io/mlink/MLinkRig.h"
-#include "ui/frame/MainFrame.h"
+#include "tests/core/RecordingDisplay.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ class MLinkAlarms : public MLinkRig {
   void SetUp() override {
     MLinkRig::SetUp();
     cnc().SetAxisLetters();
-    g_MainFrame.m_Shown.clear();
+    RecordingDisplay::Installed().m_Shown.clear();
   }
 
   // The CNC's copy of the status names a faulted station of the axis with its drive alarm.
@@ -21,13 +21,13 @@ class MLinkAlarms : public MLinkRig {
   }
 
   std::string Shown() {
-    return g_MainFrame.m_Shown.empty() ? std::string() : g_MainFrame.m_Shown.back();
+    return RecordingDisplay::Installed().m_Shown.empty() ? std::string() : RecordingDisplay::Installed().m_Shown.back();
   }
 };
 
 TEST_F(MLinkAlarms, CodeZeroShowsNothing) {
   EXPECT_EQ(mlink().PostDriverAlarm(0), 0);
-  EXPECT_TRUE(g_MainFrame.m_Shown.empty());
+  EXPECT_TRUE(RecordingDisplay::Installed().m_Shown.empty());
   EXPECT_EQ(mlink().alarmPosted, 0);
 }
 

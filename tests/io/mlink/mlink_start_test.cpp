@@ -1,5 +1,6 @@
 // The driver module's thread, the start of the network with its log, and the driver thread
 // clocking the real-time cycle once per board interrupt.
+#include <atomic>
 #include <chrono>
 #include <string>
 
@@ -180,6 +181,38 @@ TEST_F(MLinkStartUp, ACycleMissedWhileTheHostHoldsTheBuffersDoesNotInterrupt) {
   EXPECT_EQ(cnc().Axes().GetCycleCount(), cycles + 1);
   EXPECT_EQ(mlink().faultCode, 0);
   EXPECT_EQ(mlink().faultedStation, -1);
+}
+
+// The driver knows the real-time cycle only as the hook installed at the start: whatever is
+// installed runs once per exchange; with no hook the driver exchanges alone.
+TEST_F(MLinkStartUp, DriverRunsTheRealTimeCycleThroughItsHook) {
+  Network(kMl2, {1, 2, 3});
+  EnableMachineCycle();
+  StartAxes();
+  ASSERT_EQ(mlink().Init_Module(), 0);
+  ASSERT_EQ(StartNetwork(), 0);
+  EXPECT_EQ(mlink().realTimeHook.load(), &CNC::MLinkCycleHook);
+  NetworkCycle();
+  static std::atomic<int> calls{0};
+  calls = 0;
+  int context = 0;
+  mlink().SetRealTimeHook(
+      [](void* record, void* c) {
+        EXPECT_EQ(record, nullptr);
+        EXPECT_NE(c, nullptr);
+        ++calls;
+        return 1;
+      },
+      &context);
+  int32_t cycles = cnc().Axes().GetCycleCount();
+  uint32_t exchanges = drive(0).ExchangeCount();
+  for (int k = 0; k < 3; ++k) NetworkCycle();
+  EXPECT_EQ(calls, 3);
+  mlink().SetRealTimeHook(nullptr, nullptr);
+  for (int k = 0; k < 2; ++k) NetworkCycle();
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(cnc().Axes().GetCycleCount(), cycles);
+  EXPECT_EQ(drive(0).ExchangeCount(), exchanges + 5);
 }
 
 TEST_F(MLinkStartUp, DrivesFollowTheSetPointsOfTheAxes) {

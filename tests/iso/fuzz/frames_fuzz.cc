@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "core/CNC.h"
-#include "iso/FrameSet.h"
+#include "core/math/FrameSet.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 

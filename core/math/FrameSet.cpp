@@ -1,4 +1,4 @@
-#include "iso/FrameSet.h"
+#include "core/math/FrameSet.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "app/sim_machine.h"
+#include "platform/hw/SimMachine.h"
 
 #include <strings.h>
 
@@ -10,7 +10,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 
-namespace app {
+namespace hw {
 namespace {
 
 constexpr const char* kAxisNames[hw::SIM_AXES] = {"X", "Y", "Z", "S", "A", "B", "U", "W"};
@@ -348,4 +348,4 @@ bool InstallSimMachine(const std::string& root, SimMachine* machine) {
   return false;
 }
 
-}  // namespace app
+}  // namespace hw

@@ -19,7 +19,7 @@
 #include "platform/hw/mlink/SimMlinkClock.h"
 #include "platform/hw/mlink/SimServoDrive.h"
 
-namespace app {
+namespace hw {
 
 constexpr const char* kSimMachineFile = "SIMMACHINE.TXT";
 
@@ -120,4 +120,4 @@ class SimMachine {
 // not read; false when the machine cannot be installed.
 bool InstallSimMachine(const std::string& root, SimMachine* machine);
 
-}  // namespace app
+}  // namespace hw

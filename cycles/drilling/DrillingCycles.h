@@ -1,0 +1,5 @@
+// Drilling and canned cycles: their entries in the channel's cycle table.
+#pragma once
+
+// Fills the cycle table with these cycles (start-up, before the channels run).
+void InstallDrillingCycles();

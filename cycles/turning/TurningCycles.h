@@ -1,0 +1,5 @@
+// Turning and grinding cycles: their entries in the channel's cycle table.
+#pragma once
+
+// Fills the cycle table with these cycles (start-up, before the channels run).
+void InstallTurningCycles();
