@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "iso/FrameSet.h"
-#include "motion/MotionPlanner.h"
+#include "motion/planner/MotionPlanner.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "motion/MotionPlanner.h"
+#include "motion/planner/MotionPlanner.h"
 
 #include <algorithm>
 #include <cmath>
