@@ -89,7 +89,7 @@ class BlockRing {
   const AxisConfiguration& Axes() const { return m_Axes; }
 
  private:
-  int32_t Next(int32_t i) const { return (i + 1) % m_Capacity; }
+  int32_t Next(int32_t i) const { return i + 1 < m_Capacity ? i + 1 : 0; }
 
   std::atomic<uint32_t> m_ActiveBlockId{0};
   int32_t m_FilterConfig[8] = {};

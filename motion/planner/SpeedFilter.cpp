@@ -1,5 +1,6 @@
 #include "motion/planner/SpeedFilter.h"
 
+#include <bit>
 #include <cmath>
 
 #include "motion/planner/MotionMath.h"
@@ -41,20 +42,36 @@ void SpeedFilter::Build(int32_t length) {
   }
   m_History.assign(2 * n, 0.0);
   m_Pos = 0;
+  Fill(0.0);
 }
 
 void SpeedFilter::Fill(double value) {
   for (double& h : m_History) h = value;
+  m_LastBits = std::bit_cast<uint64_t>(value);
+  m_Run = static_cast<int32_t>(m_Kernel.size());
+  m_HaveSum = false;
 }
 
 // The history is kept twice in a row, so that the window of the last n values is contiguous.
 double SpeedFilter::Apply(double x) {
-  int32_t n = static_cast<int32_t>(m_Kernel.size());
+  const int32_t n = static_cast<int32_t>(m_Kernel.size());
   if (n == 0) return x;
+  uint64_t bits = std::bit_cast<uint64_t>(x);
+  if (bits == m_LastBits) {
+    if (m_Run <= n) ++m_Run;
+  } else {
+    m_LastBits = bits;
+    m_Run = 1;
+  }
   m_History[m_Pos] = m_History[m_Pos + n] = x;
-  m_Pos = (m_Pos + 1) % n;
-  const double* window = &m_History[m_Pos];
+  m_Pos = m_Pos + 1 < n ? m_Pos + 1 : 0;
+  // The last n + 1 inputs are equal: this window is the one of the last call.
+  if (m_Run > n && m_HaveSum) return m_Sum;
+  const double* window = m_History.data() + m_Pos;
+  const double* kernel = m_Kernel.data();
   double sum = 0.0;
-  for (int32_t j = 0; j < n; ++j) sum += m_Kernel[j] * window[j];
+  for (int32_t j = 0; j < n; ++j) sum += kernel[j] * window[j];
+  m_Sum = sum;
+  m_HaveSum = true;
   return sum;
 }

@@ -21,4 +21,10 @@ class SpeedFilter {
   std::vector<int64_t> m_FixedKernel;  // weights scaled by 2^31
   std::vector<double> m_History;  // twice the kernel length
   int32_t m_Pos = 0;
+  // While the input stays the same for longer than the window, the window and so the sum do not
+  // change: the last sum is given again (the path runs at a constant speed most of the time).
+  uint64_t m_LastBits = 0;
+  int32_t m_Run = 0;  // consecutive inputs equal to the last one
+  double m_Sum = 0.0;
+  bool m_HaveSum = false;
 };
