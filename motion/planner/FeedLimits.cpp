@@ -52,6 +52,10 @@ void FeedLimits::InitAxes(const MotionConfig& config) {
     if (j == 0.0) j = CeilBits(WorkAccel[a], 24) * perSecond * perSecond / 20.0;
     Jerk[a] = CeilBits(j * CycleMs * CycleMs * CycleMs / 1e6, 24);
     ShortSegmentGain[a] = 0.0;  // no second frequency in this configuration
+    m_RapidAccel24[a] = TruncBits(RapidAccel[a], 24);
+    m_WorkAccel24[a] = TruncBits(WorkAccel[a], 24);
+    m_Jerk24[a] = TruncBits(Jerk[a], 24);
+    m_MaxSpeed24[a] = TruncBits(MaxSpeed[a], 24);
   }
 }
 
@@ -116,7 +120,9 @@ void FeedLimits::SetLengthAndDirection(PreparedBlock& b, const double delta[kMot
   double l = std::sqrt(sum);
   b.Length = TruncBits(l, 14);
   if (IsZero(b.Length)) return;
-  for (int a = 0; a < kMotionAxes; ++a) b.Direction[a] = TruncBits(delta[a] / l, 30);
+  // An axis that does not move keeps its zero as it is (0 / l is that zero).
+  for (int a = 0; a < kMotionAxes; ++a)
+    b.Direction[a] = delta[a] == 0.0 ? delta[a] : TruncBits(delta[a] / l, 30);
 }
 
 PrepError FeedLimits::ComputeStraight(PrepBlockState& x) {
@@ -168,15 +174,21 @@ void FeedLimits::Junction(PrepBlockState& x, const Kinematic& k, bool straight) 
       (x.HoldInForce && !TestBit(kBlockNoHold, b.BlockFlags))) {
     b.EndSpeed = 0.0;
   }
+  const bool rapid = IsRapid(b);
   double c = 0.0, vacc = kNoLimit, vjerk = kNoLimit, du[kMotionAxes];
   for (int a = 0; a < kMotionAxes; ++a) {
+    // An axis that moves in neither block adds nothing to c and has no change of direction.
+    if (b.Direction[a] == 0.0 && PrevDirection[a] == 0.0) {
+      du[a] = 0.0;
+      continue;
+    }
     double d = TruncBits(b.Direction[a], 30), q = TruncBits(PrevDirection[a], 30);
     c += d * q;
     du[a] = d - q;
     if (du[a] == 0.0) continue;
-    double acc = IsRapid(b) ? RapidAccel[a] : WorkAccel[a];
-    vacc = Min(vacc, TruncBits(TruncBits(acc, 24) / std::fabs(du[a]), 24));
-    vjerk = Min(vjerk, TruncBits(TruncBits(Jerk[a], 24) / std::fabs(du[a]), 24));
+    double acc = rapid ? m_RapidAccel24[a] : m_WorkAccel24[a];
+    vacc = Min(vacc, TruncBits(acc / std::fabs(du[a]), 24));
+    vjerk = Min(vjerk, TruncBits(m_Jerk24[a] / std::fabs(du[a]), 24));
   }
   c = Clamp1(TruncBits(c, 30));
   if (k.SpeedHandling && straight) c = b.ProjectedCosine;
@@ -237,7 +249,7 @@ void FeedLimits::SpeedCaps(PrepBlockState& x, const Kinematic& k) {
   }
   for (int a = 0; a < kMotionAxes; ++a) {
     if (b.Direction[a] == 0.0) continue;
-    cap = Min(cap, TruncBits(MaxSpeed[a], 24) / TruncBits(std::fabs(b.Direction[a]), 30));
+    cap = Min(cap, m_MaxSpeed24[a] / TruncBits(std::fabs(b.Direction[a]), 30));
     if (f >= cap) f = b.Feed = b.EndSpeed = cap;
   }
   if (k.Active) cap = Min(cap, k.Speed);

@@ -87,5 +87,8 @@ class FeedLimits {
 
   SoftLimits m_Limits;
   const AxisConfiguration* m_Axes = nullptr;
+  // The per-axis values as the corner rules and speed caps take them, truncated to 24 bits once.
+  double m_RapidAccel24[kMotionAxes] = {}, m_WorkAccel24[kMotionAxes] = {};
+  double m_Jerk24[kMotionAxes] = {}, m_MaxSpeed24[kMotionAxes] = {};
   double m_PrevMachineDirection[kMotionAxes] = {};
 };

@@ -7,10 +7,6 @@
 
 namespace MotionMath {
 
-bool IsZero(double x) { return std::fabs(x) < 1e-13; }
-bool IsTiny(double x) { return std::fabs(x) < kTiny; }
-double Abs(double x) { return std::fabs(x); }
-double SafeSqrt(double x) { return x >= 0.0 ? std::sqrt(x) : kNoLimit; }
 double Root(double x, double n) { return std::pow(x, 1.0 / n); }
 double SafeAcos(double x) { return (x >= -1.0 && x <= 1.0) ? std::acos(x) : 0.0; }
 double Sin(double radians) { return std::sin(radians); }
@@ -76,7 +72,6 @@ bool ClearBit(int i, uint32_t& mask) {
   return was;
 }
 
-bool TestBit(int i, uint32_t mask) { return i >= 0 && i <= 31 && ((mask >> i) & 1u); }
 
 bool ToggleBit(int i, uint32_t& mask) {
   if (i < 0 || i > 31) return false;

@@ -11,10 +11,10 @@ namespace MotionMath {
 constexpr double kNoLimit = 1e20;
 constexpr double kTiny = 6.103515625e-5;  // 2^-14
 
-bool IsZero(double x);
-bool IsTiny(double x);
-double Abs(double x);
-double SafeSqrt(double x);
+inline bool IsZero(double x) { return std::fabs(x) < 1e-13; }
+inline bool IsTiny(double x) { return std::fabs(x) < kTiny; }
+inline double Abs(double x) { return std::fabs(x); }
+inline double SafeSqrt(double x) { return x >= 0.0 ? std::sqrt(x) : kNoLimit; }
 double Root(double x, double n);
 double SafeAcos(double x);
 double Sin(double radians);
@@ -33,7 +33,7 @@ int64_t MulShift(int64_t a, int64_t b, bool isSigned, int s);
 
 bool SetBit(int i, uint32_t& mask);
 bool ClearBit(int i, uint32_t& mask);
-bool TestBit(int i, uint32_t mask);
+inline bool TestBit(int i, uint32_t mask) { return i >= 0 && i <= 31 && ((mask >> i) & 1u); }
 bool ToggleBit(int i, uint32_t& mask);
 
 // The speed from which a path can change to u over the distance d with the acceleration a.
@@ -99,8 +99,7 @@ inline double NudgeDecimals(double x, int n) {
 
 inline double ReachableSpeed(double u, double a, double d) {
   double w = TruncBits(u, 24);
-  double s = w * w + 2.0 * TruncBits(a, 24) * TruncBits(d, 14);
-  return TruncBits(s >= 0.0 ? std::sqrt(s) : kNoLimit, 24);
+  return TruncBits(SafeSqrt(w * w + 2.0 * TruncBits(a, 24) * TruncBits(d, 14)), 24);
 }
 
 }  // namespace MotionMath
