@@ -1,7 +1,8 @@
 // The pipeline's path-speed filter: its bell kernel and the weighted sum over its history.
 #include <gtest/gtest.h>
 
-#include <bit>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -28,45 +29,51 @@ TEST(SpeedFilter, KernelIsASymmetricBellSummingToOne) {
   }
 }
 
-// The sum over the window, oldest value first, as the filter defines it.
+// The sum over the window, oldest value first, as the filter defines it; the filter may add in
+// another order, so its outputs agree within the rounding of a sum of n terms.
 double WindowSum(const SpeedFilter& f, const std::deque<double>& window) {
   double sum = 0.0;
   for (size_t j = 0; j < window.size(); ++j) sum += f.Weight(static_cast<int32_t>(j)) * window[j];
   return sum;
 }
 
-// Runs of one value longer than the window, short changes, a return to an earlier value and a
-// refill: every output is the window's weighted sum, bit for bit.
+void ExpectWindowSum(SpeedFilter& f, std::deque<double>& window, double x, const char* what, int i) {
+  window.pop_front();
+  window.push_back(x);
+  double out = f.Apply(x);
+  double largest = 0.0;
+  for (double w : window) largest = std::max(largest, std::fabs(w));
+  ASSERT_NEAR(out, WindowSum(f, window), 2e-15 * largest) << what << " " << i;
+}
+
+// Runs of one value longer than the window, short changes, a return to an earlier value, a
+// ramp that gives every position its own value (more runs than the run sum takes), and a refill.
 TEST(SpeedFilter, EveryOutputIsTheWeightedSumOfTheWindow) {
   SpeedFilter f;
-  f.Build(20);
-  const int32_t n = 21;
+  f.Build(100);
+  const int32_t n = 101;
   std::deque<double> window(n, 0.0);
   std::vector<double> input;
-  for (int i = 0; i < 50; ++i) input.push_back(0.1);
+  for (int i = 0; i < 150; ++i) input.push_back(0.1);
   input.push_back(0.1 + 1e-9);
   for (int i = 0; i < 30; ++i) input.push_back(0.1);
   for (int i = 0; i < 10; ++i) input.push_back(0.05 * i);
-  for (int i = 0; i < 25; ++i) input.push_back(0.3);
+  for (int i = 0; i < 250; ++i) input.push_back(0.3 - 0.001 * i);
+  for (int i = 0; i < 120; ++i) input.push_back(0.3);
   input.push_back(-0.0);
-  for (int i = 0; i < 40; ++i) input.push_back(0.0);
-  size_t k = 0;
-  for (double x : input) {
-    window.pop_front();
-    window.push_back(x);
-    double out = f.Apply(x);
-    ASSERT_EQ(std::bit_cast<uint64_t>(out), std::bit_cast<uint64_t>(WindowSum(f, window)))
-        << "input " << k;
-    ++k;
+  for (int i = 0; i < 140; ++i) input.push_back(0.0);
+  for (size_t i = 0; i < input.size(); ++i) {
+    ExpectWindowSum(f, window, input[i], "input", static_cast<int>(i));
+    if (HasFatalFailure()) return;
   }
+  EXPECT_EQ(f.Apply(0.0), 0.0);  // a window of zeros gives zero, not a rounding rest
+  window.pop_front();
+  window.push_back(0.0);
   f.Fill(0.2);
   window.assign(n, 0.2);
   for (int i = 0; i < 3 * n; ++i) {
-    double x = i < n + 5 ? 0.2 : 0.25;
-    window.pop_front();
-    window.push_back(x);
-    ASSERT_EQ(std::bit_cast<uint64_t>(f.Apply(x)), std::bit_cast<uint64_t>(WindowSum(f, window)))
-        << "after the fill, input " << i;
+    ExpectWindowSum(f, window, i < n + 5 ? 0.2 : 0.25, "after the fill, input", i);
+    if (HasFatalFailure()) return;
   }
 }
 
