@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
+#include <cstddef>
+#include <cstring>
 
 #include "core/math/MathPi.h"
 #include "motion/planner/MotionMath.h"
@@ -10,6 +11,21 @@
 using namespace MotionMath;
 
 namespace {
+
+// The four axis arrays of a block lie together between its leading and trailing fields.
+constexpr size_t kAxisArraysBegin = offsetof(PreparedBlock, End);
+constexpr size_t kAxisArraysEnd = offsetof(PreparedBlock, FeedScale);
+static_assert(offsetof(PreparedBlock, AxisScale) + sizeof(PreparedBlock::AxisScale) ==
+              kAxisArraysEnd);
+static_assert(kAxisArraysEnd - kAxisArraysBegin == 4 * kMotionAxes * sizeof(double));
+
+void ResetAllButAxisArrays(PreparedBlock& b) {
+  static const PreparedBlock kInitial{};
+  auto* to = reinterpret_cast<unsigned char*>(&b);
+  const auto* from = reinterpret_cast<const unsigned char*>(&kInitial);
+  std::memcpy(to, from, kAxisArraysBegin);
+  std::memcpy(to + kAxisArraysEnd, from + kAxisArraysEnd, sizeof(PreparedBlock) - kAxisArraysEnd);
+}
 
 // Word 6 of the filter configuration: filter C on, filter B off, filter A on.
 constexpr int32_t kFilterEnableBytes = 1 | (0 << 8) | (0 << 16) | (1 << 24);
@@ -244,10 +260,14 @@ bool BlockPreparation::PrepareMove(const MoveEntry& e, bool roomCheck, bool spli
   return QueueBlock(roomCheck);
 }
 
-// The current block becomes the previous one by trading the two records' roles.
+// The current block becomes the previous one by trading the two records' roles. The record
+// takes its initial values but for its four axis arrays: End is set here, and the block
+// computation sets Direction, MachineEnd and AxisScale before anything reads them (a block
+// whose computation fails is never read again).
 void BlockPreparation::BeginBlock(const MoveEntry& e) {
   m_CurRecord ^= 1;
-  PreparedBlock& b = *std::construct_at(&Cur());
+  PreparedBlock& b = Cur();
+  ResetAllButAxisArrays(b);
   b.Sequence = Prev().Sequence + 1;
   b.MoveId = e.MoveId;
   b.SourceRef = e.SourceRef;
