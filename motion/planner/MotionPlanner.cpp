@@ -33,6 +33,7 @@ void MotionPlanner::FillDynamics(double workAccel, double rapidAccel, MotionConf
     d.MaxSpeed = a.MaxSpeed;
     d.Jerk = a.Jerk / 1000.0;
     d.SecondSpeed = a.SecondSpeed;
+    d.SmoothingTime = a.SmoothingTime;
   }
 }
 
@@ -546,4 +547,8 @@ void MotionPlanner::SetAxisOffsets(const double offsets[6]) {
 
 void MotionPlanner::SetAxisOffset(int32_t axis, double offset) {
   if (IsAxis(axis)) m_AxisOffset[axis] = offset;
+}
+
+void MotionPlanner::SetAxisSmoothingTime(int32_t axis, double seconds) {
+  if (IsAxis(axis)) m_Axes[axis].SmoothingTime = seconds > 0.0 ? seconds : 0.0;
 }
