@@ -120,7 +120,7 @@ void MLinkCycle(MLINK_Module& m) {
   int64_t t0 = ReadCounter();
   MeasureLatency(m, t0);
   bool allConnected = false;
-  if (g_CNC.m_MLinkFlags & 3) {
+  if (g_CNC.IsMLinkConfigured()) {
     allConnected = AllConnected(m);
     m.faultCode = MLinkExchange(m);
     RunRealTimeCycle();

@@ -108,7 +108,7 @@ void MLinkUpdateNetStatus(MLINK_Module& m) {
 void MLINK_Module::GetNetStatus(MLINK_NetStatus* out) { *out = status; }
 
 bool MLINK_Module::GetNetWord(uint32_t* out) {
-  if ((g_CNC.m_MLinkFlags & 3) == 0) return false;
+  if (!g_CNC.IsMLinkConfigured()) return false;
   *out = static_cast<uint32_t>(g_CNC.MLinkStatus().faultWord);
   return *out != 0;
 }
