@@ -74,7 +74,8 @@ void BlockPipeline::Reset(const double start[kMotionAxes]) {
   m_OutCarry = 0;
   m_RoomCounter = 0;
   m_SpeedLatched = 0;
-  m_FeedScaleInUse = 1.0;
+  m_FeedScaleInUse = m_OutFeedScale = 1.0;
+  m_OutPlannerValue = 0.0;
   m_TickCount = m_TotalDistance = 0.0;
   m_PathFeed = 0.0;
   m_State = m_Mode == 0 ? kWaiting : kNotStepped;
@@ -107,7 +108,9 @@ void BlockPipeline::TakeCommand(const PipelineTickCommand& in) {
   if (in.Command == 1) m_HoldRequest = 1;
   if (in.Command == 2) m_ReleaseRequest = 1;
   if (in.Command == 3) m_AckRequest = 1;
-  m_Override = HasFlag(m_Ring.PlanBlock(), kBlockRapid) ? in.RapidOverride : in.FeedOverride;
+  // With nothing queued at the planning cursor its slot is the preparation's to write.
+  bool rapid = m_Ring.GetPlanCount() > 0 && HasFlag(m_Ring.PlanBlock(), kBlockRapid);
+  m_Override = rapid ? in.RapidOverride : in.FeedOverride;
   if (!m_FilterC) m_FilteredSpeed = m_PathSpeed;
 }
 
@@ -445,11 +448,19 @@ void BlockPipeline::Positions() {
 
 // The loops over the axes are kept free of branches, so that they run on vectors.
 void BlockPipeline::WriteOutput(PipelineTickOutput& out) {
-  const PreparedBlock& ob = OutputBlock();
-  m_FeedScaleInUse = ob.FeedScale;
+  // Before the first block and after an exact stop nothing is queued at the output cursor, and
+  // its slot is the preparation's to write: the values of the last output block stand.
+  const bool queued = (m_FilterC ? m_Ring.GetOutCount() : m_Ring.GetPlanCount()) > 0;
+  if (queued) {
+    const PreparedBlock& ob = OutputBlock();
+    m_OutFeedScale = ob.FeedScale;
+    m_OutPlannerValue = ob.PlannerValue;
+    if (m_State == kRunning) CopyAxes(ob.End, m_BlockEnd);
+  }
+  m_FeedScaleInUse = m_OutFeedScale;
   AxisConfiguration& axes = m_Ring.Axes();
   CopyAxes(m_Interp, m_Set);
-  axes.UpdateOffsets(m_Set, ob.PlannerValue);
+  axes.UpdateOffsets(m_Set, m_OutPlannerValue);
   for (int a = 0; a < kMotionAxes; ++a)
     m_Out[a] = m_Set[a] + axes.HeadOffset[a] + axes.TableOffset[a];
   if (m_FilterB) {
@@ -468,7 +479,6 @@ void BlockPipeline::WriteOutput(PipelineTickOutput& out) {
     moving = moving || m_Moving[a];
   }
   if (!moving) m_InMotion = 0;
-  if (m_State == kRunning) CopyAxes(ob.End, m_BlockEnd);
   CopyAxes(m_Out, out.OutPosition);
   CopyAxes(m_BlockEnd, out.BlockEnd);
   CopyAxes(m_Interp, out.InterpPosition);
@@ -476,7 +486,7 @@ void BlockPipeline::WriteOutput(PipelineTickOutput& out) {
   for (int a = 0; a < kMotionAxes; ++a) out.AxisSpeed[a] = m_Velocity[a] * m_TicksPerMinute;
   m_CycleMs2.DivideAll(m_Accel, 1e6, out.AxisAccel);
   m_CycleMs3.DivideAll(m_Jerk, 1e9, out.AxisJerk);
-  m_PathFeed = NudgeDecimals(m_FilteredSpeed * m_TicksPerMinute * ob.FeedScale, 7);
+  m_PathFeed = NudgeDecimals(m_FilteredSpeed * m_TicksPerMinute * m_OutFeedScale, 7);
   out.PathFeed = m_PathFeed;
   out.CommandedFeed = NudgeDecimals(m_PathSpeed * m_TicksPerMinute, 7);
   out.FilteredFeed = NudgeDecimals(m_FilteredSpeed * m_TicksPerMinute, 7);

@@ -144,6 +144,7 @@ class BlockPipeline {
   int64_t m_OutCarry = 0;
   double m_TotalDistance = 0.0, m_TickCount = 0.0;
   double m_EndSpeedInUse = 0.0, m_Override = 1.0, m_FeedScaleInUse = 1.0;
+  double m_OutFeedScale = 1.0, m_OutPlannerValue = 0.0;  // of the last block at the output cursor
   double m_PathFeed = 0.0;
   int32_t m_TailTicks = 0, m_TailCounter = 0;
   double m_TailSpeed = 0.0;

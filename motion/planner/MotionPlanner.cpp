@@ -395,8 +395,9 @@ void MotionPlanner::FollowActualPositions(const PlannerTickInput& in) {
 }
 
 int32_t MotionPlanner::Step(const PlannerTickInput* input, PlannerTickOutput* output) {
-  m_TickInput = input;
-  m_TickOutput = output;
+  // The channel's threads read the input reference: it is written only when it changes.
+  if (m_TickInput != input) m_TickInput = input;
+  if (m_TickOutput != output) m_TickOutput = output;
   BuildCommand(*input);
   m_Pipeline.Step(m_TickCommand, m_PipelineOutput);
   if (m_PipelineOutput.HoldAck) m_HoldAcked = 1;

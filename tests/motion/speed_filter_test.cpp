@@ -20,7 +20,9 @@ TEST(SpeedFilter, KernelIsASymmetricBellSummingToOne) {
     int64_t fixedSum = 0;
     for (int32_t j = 0; j < n; ++j) {
       EXPECT_EQ(f.Weight(j), f.Weight(n - 1 - j)) << length << " " << j;
-      if (j > 0 && j <= n / 2) EXPECT_GT(f.Weight(j), f.Weight(j - 1)) << length << " " << j;
+      if (j > 0 && j <= n / 2) {
+        EXPECT_GT(f.Weight(j), f.Weight(j - 1)) << length << " " << j;
+      }
       sum += f.Weight(j);
       fixedSum += f.FixedWeight(j);
     }
