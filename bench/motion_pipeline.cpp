@@ -62,7 +62,7 @@ const std::vector<std::array<double, 3>>& PolylinePoints() {
     for (size_t k = 0; k < v.size(); ++k) {
       int i = static_cast<int>(k) + 1;
       double x = kStep * i;
-      double noise = 0.0005 * ((i * 7919) % 13 - 6);
+      double noise = 0.0005 * static_cast<double>((int64_t{i} * 7919) % 13 - 6);
       v[k] = {x, 5.0 * std::sin(x / 12.0) + noise, 0.5 * std::sin(x / 40.0)};
     }
     return v;
