@@ -14,8 +14,11 @@ int32_t MotionChannel::EnterPlannerMode(int32_t axisCount, double workAccel, dou
     for (int32_t t = 0; t < 2; ++t) active[t] = GetKinematicsState(t) == 2;
     if (active[0] || active[1]) DeactivateAllKinematics();
     Sleep(kModeSettleMs);
-    for (int32_t i = 0; i < MOTION_AXES; ++i)
+    for (int32_t i = 0; i < MOTION_AXES; ++i) {
       m_Planner.LoadAxisPosition(i, m_QueueArea->Queue.Current[i], m_PresetOffsets[i]);
+      // The corner speeds keep each axis within its acceleration after its smoother.
+      m_Planner.SetAxisSmoothingTime(i, m_Axes[i].SmoothingSteps * m_CycleTime);
+    }
     if (!m_Planner.Start(m_CycleTime, &m_PlannerInput, axisCount,
                          workAccel * m_Control->AccelScale, rapidAccel, mergeCount,
                          &m_Kinematics[0], &m_Kinematics[1], IsFrameActive() ? &m_Frames : nullptr))

@@ -12,7 +12,7 @@
 
 #include "core/math/FrameSet.h"
 #include "motion/AxesCycleInput.h"
-#include "motion/MotionPlanner.h"
+#include "motion/planner/MotionPlanner.h"
 #include "motion/channel/ChannelRecords.h"
 #include "motion/channel/SegmentQueue.h"
 #include "motion/kinematics/HeadTableKinematics.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "motion/planner/MotionMath.h"
 
@@ -16,11 +17,23 @@ constexpr int32_t kRoomBurst = 200;
 
 bool HasFlag(const PreparedBlock& b, int bit) { return TestBit(bit, b.BlockFlags); }
 
+// One value per axis; a copy of fixed size is made in registers.
+void CopyAxes(const double* from, double* to) { std::memcpy(to, from, kMotionAxes * sizeof(double)); }
+
 }  // namespace
+
+void BlockPipeline::Divisor::Set(double d) {
+  int exponent = 0;
+  Value = d;
+  PowerOfTwo = std::frexp(d, &exponent) == 0.5;
+  Reciprocal = PowerOfTwo ? 1.0 / d : 0.0;
+}
 
 void BlockPipeline::Init(uint8_t mode) {
   m_Mode = mode;
   m_CycleMs = 1000.0 / Config.TickRate;
+  m_CycleMs2.Set(m_CycleMs * m_CycleMs);
+  m_CycleMs3.Set(m_CycleMs * m_CycleMs * m_CycleMs);
   m_TicksPerMinute = Config.TickRate * 60.0;
   m_TickRate2 = Config.TickRate * Config.TickRate;
   m_TickRate3 = m_TickRate2 * Config.TickRate;
@@ -61,7 +74,8 @@ void BlockPipeline::Reset(const double start[kMotionAxes]) {
   m_OutCarry = 0;
   m_RoomCounter = 0;
   m_SpeedLatched = 0;
-  m_FeedScaleInUse = 1.0;
+  m_FeedScaleInUse = m_OutFeedScale = 1.0;
+  m_OutPlannerValue = 0.0;
   m_TickCount = m_TotalDistance = 0.0;
   m_PathFeed = 0.0;
   m_State = m_Mode == 0 ? kWaiting : kNotStepped;
@@ -94,7 +108,9 @@ void BlockPipeline::TakeCommand(const PipelineTickCommand& in) {
   if (in.Command == 1) m_HoldRequest = 1;
   if (in.Command == 2) m_ReleaseRequest = 1;
   if (in.Command == 3) m_AckRequest = 1;
-  m_Override = HasFlag(m_Ring.PlanBlock(), kBlockRapid) ? in.RapidOverride : in.FeedOverride;
+  // With nothing queued at the planning cursor its slot is the preparation's to write.
+  bool rapid = m_Ring.GetPlanCount() > 0 && HasFlag(m_Ring.PlanBlock(), kBlockRapid);
+  m_Override = rapid ? in.RapidOverride : in.FeedOverride;
   if (!m_FilterC) m_FilteredSpeed = m_PathSpeed;
 }
 
@@ -430,34 +446,47 @@ void BlockPipeline::Positions() {
   }
 }
 
+// The loops over the axes are kept free of branches, so that they run on vectors.
 void BlockPipeline::WriteOutput(PipelineTickOutput& out) {
-  const PreparedBlock& ob = OutputBlock();
-  m_FeedScaleInUse = ob.FeedScale;
+  // Before the first block and after an exact stop nothing is queued at the output cursor, and
+  // its slot is the preparation's to write: the values of the last output block stand.
+  const bool queued = (m_FilterC ? m_Ring.GetOutCount() : m_Ring.GetPlanCount()) > 0;
+  if (queued) {
+    const PreparedBlock& ob = OutputBlock();
+    m_OutFeedScale = ob.FeedScale;
+    m_OutPlannerValue = ob.PlannerValue;
+    if (m_State == kRunning) CopyAxes(ob.End, m_BlockEnd);
+  }
+  m_FeedScaleInUse = m_OutFeedScale;
   AxisConfiguration& axes = m_Ring.Axes();
-  for (int a = 0; a < kMotionAxes; ++a) m_Set[a] = m_Interp[a];
-  axes.UpdateOffsets(m_Set, ob.PlannerValue);
-  bool moving = false;
+  CopyAxes(m_Interp, m_Set);
+  axes.UpdateOffsets(m_Set, m_OutPlannerValue);
+  for (int a = 0; a < kMotionAxes; ++a)
+    m_Out[a] = m_Set[a] + axes.HeadOffset[a] + axes.TableOffset[a];
+  if (m_FilterB) {
+    for (int a = 0; a < kMotionAxes; ++a) m_Out[a] = m_PositionFilter[a].Apply(m_Out[a]);
+  }
   for (int a = 0; a < kMotionAxes; ++a) {
-    double pos = m_Set[a] + axes.HeadOffset[a] + axes.TableOffset[a];
-    m_Out[a] = m_FilterB ? m_PositionFilter[a].Apply(pos) : pos;
     double v = m_Out[a] - m_PrevOut[a], acc = v - m_Velocity[a];
     m_Jerk[a] = acc - m_Accel[a];
     m_Accel[a] = acc;
     m_Velocity[a] = v;
     m_PrevOut[a] = m_Out[a];
-    m_Moving[a] = !IsZero(v);
+  }
+  bool moving = false;
+  for (int a = 0; a < kMotionAxes; ++a) {
+    m_Moving[a] = !IsZero(m_Velocity[a]);
     moving = moving || m_Moving[a];
-    if (m_State == kRunning) m_BlockEnd[a] = ob.End[a];
-    out.OutPosition[a] = m_Out[a];
-    out.BlockEnd[a] = m_BlockEnd[a];
-    out.InterpPosition[a] = m_Interp[a];
-    out.SetPosition[a] = m_Set[a];
-    out.AxisSpeed[a] = v * m_TicksPerMinute;
-    out.AxisAccel[a] = acc * 1e6 / (m_CycleMs * m_CycleMs);
-    out.AxisJerk[a] = m_Jerk[a] * 1e9 / (m_CycleMs * m_CycleMs * m_CycleMs);
   }
   if (!moving) m_InMotion = 0;
-  m_PathFeed = NudgeDecimals(m_FilteredSpeed * m_TicksPerMinute * ob.FeedScale, 7);
+  CopyAxes(m_Out, out.OutPosition);
+  CopyAxes(m_BlockEnd, out.BlockEnd);
+  CopyAxes(m_Interp, out.InterpPosition);
+  CopyAxes(m_Set, out.SetPosition);
+  for (int a = 0; a < kMotionAxes; ++a) out.AxisSpeed[a] = m_Velocity[a] * m_TicksPerMinute;
+  m_CycleMs2.DivideAll(m_Accel, 1e6, out.AxisAccel);
+  m_CycleMs3.DivideAll(m_Jerk, 1e9, out.AxisJerk);
+  m_PathFeed = NudgeDecimals(m_FilteredSpeed * m_TicksPerMinute * m_OutFeedScale, 7);
   out.PathFeed = m_PathFeed;
   out.CommandedFeed = NudgeDecimals(m_PathSpeed * m_TicksPerMinute, 7);
   out.FilteredFeed = NudgeDecimals(m_FilteredSpeed * m_TicksPerMinute, 7);

@@ -110,7 +110,23 @@ class BlockPipeline {
   BlockRing m_Ring;
   uint8_t m_Mode = 0;
   int32_t m_State = kWaiting;
+  // A divisor that is a power of two divides as its exact reciprocal multiplies.
+  struct Divisor {
+    double Value = 1.0, Reciprocal = 1.0;
+    bool PowerOfTwo = true;
+    void Set(double d);
+    // out[a] := x[a] * scale / Value for every axis.
+    void DivideAll(const double* x, double scale, double* out) const {
+      if (PowerOfTwo) {
+        for (int a = 0; a < kMotionAxes; ++a) out[a] = x[a] * scale * Reciprocal;
+      } else {
+        for (int a = 0; a < kMotionAxes; ++a) out[a] = x[a] * scale / Value;
+      }
+    }
+  };
+
   double m_CycleMs = 1.0, m_TicksPerMinute = 60000.0, m_TickRate2 = 1e6, m_TickRate3 = 1e9;
+  Divisor m_CycleMs2, m_CycleMs3;  // per tick^2 and per tick^3 to per second^2 and ^3
   double m_Tolerance = 0.025;
   double m_AxisSpeedLimit[kMotionAxes] = {};
 
@@ -128,6 +144,7 @@ class BlockPipeline {
   int64_t m_OutCarry = 0;
   double m_TotalDistance = 0.0, m_TickCount = 0.0;
   double m_EndSpeedInUse = 0.0, m_Override = 1.0, m_FeedScaleInUse = 1.0;
+  double m_OutFeedScale = 1.0, m_OutPlannerValue = 0.0;  // of the last block at the output cursor
   double m_PathFeed = 0.0;
   int32_t m_TailTicks = 0, m_TailCounter = 0;
   double m_TailSpeed = 0.0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "core/math/MathPi.h"
 #include "motion/planner/MotionMath.h"
@@ -9,6 +11,21 @@
 using namespace MotionMath;
 
 namespace {
+
+// The four axis arrays of a block lie together between its leading and trailing fields.
+constexpr size_t kAxisArraysBegin = offsetof(PreparedBlock, End);
+constexpr size_t kAxisArraysEnd = offsetof(PreparedBlock, FeedScale);
+static_assert(offsetof(PreparedBlock, AxisScale) + sizeof(PreparedBlock::AxisScale) ==
+              kAxisArraysEnd);
+static_assert(kAxisArraysEnd - kAxisArraysBegin == 4 * kMotionAxes * sizeof(double));
+
+void ResetAllButAxisArrays(PreparedBlock& b) {
+  static const PreparedBlock kInitial{};
+  auto* to = reinterpret_cast<unsigned char*>(&b);
+  const auto* from = reinterpret_cast<const unsigned char*>(&kInitial);
+  std::memcpy(to, from, kAxisArraysBegin);
+  std::memcpy(to + kAxisArraysEnd, from + kAxisArraysEnd, sizeof(PreparedBlock) - kAxisArraysEnd);
+}
 
 // Word 6 of the filter configuration: filter C on, filter B off, filter A on.
 constexpr int32_t kFilterEnableBytes = 1 | (0 << 8) | (0 << 16) | (1 << 24);
@@ -37,16 +54,16 @@ void BlockPreparation::InitDynamics(uint8_t mode) {
 void BlockPreparation::RestartPositions(const double* pos) {
   if (!pos) return;
   for (int a = 0; a < kMotionAxes; ++a) {
-    m_ProgrammedPos[a] = m_CurBlock.End[a] = m_CurEntry.Target[a] = pos[a];
+    m_ProgrammedPos[a] = Cur().End[a] = m_CurEntry.Target[a] = pos[a];
   }
 }
 
 void BlockPreparation::Reset(const PreparationStart& start) {
-  m_CurBlock = PreparedBlock{};
-  m_CurBlock.PathAccel = m_CurBlock.RapidPathAccel = kNoLimit;
-  for (int a = 0; a < kMotionAxes; ++a) m_CurBlock.MachineEnd[a] = start.Start[a];
+  Cur() = PreparedBlock{};
+  Cur().PathAccel = Cur().RapidPathAccel = kNoLimit;
+  for (int a = 0; a < kMotionAxes; ++a) Cur().MachineEnd[a] = start.Start[a];
   RestartPositions(start.Start);
-  m_PrevBlock = m_CurBlock;
+  Prev() = Cur();
   m_Dynamics.ResetDirection();
   for (MoveEntry& e : m_Entries) e.HeadCommand = kHeadNone;
   m_PlannerValue = 0.0;
@@ -127,7 +144,7 @@ bool BlockPreparation::ResumeAfterRoom() {
     m_Ring->SetFlag(kRingRoomWanted);
     return false;
   }
-  if (!Enqueue(m_PrevBlock, true)) return false;
+  if (!Enqueue(Prev(), true)) return false;
   if (m_FirstBlock && !Pending()) {
     m_Status.State = 0;
     return false;
@@ -140,8 +157,8 @@ bool BlockPreparation::ResumeAfterRoom() {
 bool BlockPreparation::ResumeAfterSync() {
   m_Ring->ClearFlag(kRingSyncRequested);
   m_Ring->ClearFlag(kRingSyncReached);
-  if (m_PrevBlock.HeadCommand != kHeadNone) {
-    if (!ApplyKinematicCommand(m_PrevBlock)) return false;
+  if (Prev().HeadCommand != kHeadNone) {
+    if (!ApplyKinematicCommand(Prev())) return false;
     m_FirstBlock = 1;
   }
   if (!Pending()) {
@@ -220,8 +237,8 @@ bool BlockPreparation::PrepareEntry(bool roomCheck) {
 // A relative centre is taken from the start of the move, the end of the last prepared block.
 void BlockPreparation::MakeCentreAbsolute(MoveEntry& e) const {
   if (e.Motion == 0 || e.CentreAbsolute || !m_RelativeCentres) return;
-  e.Centre1 += m_CurBlock.End[e.ArcAxis1];
-  e.Centre2 += m_CurBlock.End[e.ArcAxis2];
+  e.Centre1 += Cur().End[e.ArcAxis1];
+  e.Centre2 += Cur().End[e.ArcAxis2];
   e.CentreAbsolute = 1;
 }
 
@@ -229,10 +246,10 @@ bool BlockPreparation::PrepareMove(const MoveEntry& e, bool roomCheck, bool spli
                                    bool firstPiece) {
   BeginBlock(e);
   if (!m_KinematicMask) {
-    PrepError err = m_Dynamics.CheckLimits(m_CurBlock.End);
+    PrepError err = m_Dynamics.CheckLimits(Cur().End);
     if (err.Kind) return Fail(err);
   }
-  PrepBlockState x{m_CurBlock, m_PrevBlock};
+  PrepBlockState x{Cur(), Prev()};
   x.FirstBlock = m_FirstBlock != 0;
   x.HoldInForce = m_Ring->TestFlag(kRingHold);
   x.KinematicMask = m_KinematicMask;
@@ -243,11 +260,15 @@ bool BlockPreparation::PrepareMove(const MoveEntry& e, bool roomCheck, bool spli
   return QueueBlock(roomCheck);
 }
 
+// The current block becomes the previous one by trading the two records' roles. The record
+// takes its initial values but for its four axis arrays: End is set here, and the block
+// computation sets Direction, MachineEnd and AxisScale before anything reads them (a block
+// whose computation fails is never read again).
 void BlockPreparation::BeginBlock(const MoveEntry& e) {
-  m_PrevBlock = m_CurBlock;
-  PreparedBlock& b = m_CurBlock;
-  b = PreparedBlock{};
-  b.Sequence = m_PrevBlock.Sequence + 1;
+  m_CurRecord ^= 1;
+  PreparedBlock& b = Cur();
+  ResetAllButAxisArrays(b);
+  b.Sequence = Prev().Sequence + 1;
   b.MoveId = e.MoveId;
   b.SourceRef = e.SourceRef;
   b.AxisMask = e.AxisMask;
@@ -272,34 +293,34 @@ void BlockPreparation::BeginBlock(const MoveEntry& e) {
   for (int a = 0; a < kMotionAxes; ++a) b.End[a] = e.Target[a];
   b.Feed = e.Feed / m_Dynamics.TicksPerMinute;
   b.PlannerValue = m_PlannerValue;
-  m_Ring->SetActiveBlockId(m_PrevBlock.SourceRef);
+  m_Ring->SetActiveBlockId(Prev().SourceRef);
 }
 
 // The first block is queued only once its successor is known; a command block is queued at
 // once behind its predecessor and makes the preparation wait until it has been executed.
 bool BlockPreparation::QueueBlock(bool roomCheck) {
-  bool command = m_CurBlock.HeadCommand != kHeadNone;
+  bool command = Cur().HeadCommand != kHeadNone;
   if (m_FirstBlock && !command) {
     m_FirstBlock = 0;
     return true;
   }
-  if (TestBit(kBlockLastBlock, m_PrevBlock.BlockFlags)) {
-    Enqueue(m_PrevBlock, false);
+  if (TestBit(kBlockLastBlock, Prev().BlockFlags)) {
+    Enqueue(Prev(), false);
     m_Status.State = 2;
     m_Ring->SetFlag(kRingInputEnded);
     return false;
   }
   if (command) {
     // With FirstBlock set the previous block is the reset record or was queued already.
-    if (!m_FirstBlock) Enqueue(m_PrevBlock, false);
-    m_PrevBlock = m_CurBlock;
-    Enqueue(m_PrevBlock, false);
+    if (!m_FirstBlock) Enqueue(Prev(), false);
+    Prev() = Cur();
+    Enqueue(Prev(), false);
     m_Status.State = 1;
-    m_Ring->SetSyncSequence(m_PrevBlock.Sequence);
+    m_Ring->SetSyncSequence(Prev().Sequence);
     m_Ring->SetFlag(kRingSyncRequested);
     return false;
   }
-  return Enqueue(m_PrevBlock, roomCheck);
+  return Enqueue(Prev(), roomCheck);
 }
 
 bool BlockPreparation::Enqueue(PreparedBlock& block, bool roomCheck) {
@@ -311,14 +332,16 @@ bool BlockPreparation::Enqueue(PreparedBlock& block, bool roomCheck) {
   bool hold = m_Ring->TestFlag(kRingHold) && !TestBit(kBlockNoHold, block.BlockFlags);
   if (IsZero(block.Length) || hold) block.EndSpeed = 0.0;
   if (block.Kind == 1 && block.ArcDirection == 0) block.ArcShare = -block.ArcShare;
-  PreparedBlock q = block;
+  // The copy is made in the ring's free slot, which the consumer does not see before the commit.
+  PreparedBlock& q = m_Ring->WriteSlot();
+  q = block;
   q.Length = TruncBits(q.Length, 14);
   q.Feed = TruncBits(q.Feed, 24);
   q.SpeedCap = TruncBits(q.SpeedCap, 24);
   q.EndSpeed = TruncBits(q.EndSpeed, 24);
   q.PathAccel = TruncBits(q.PathAccel, 24);
   q.RapidPathAccel = TruncBits(q.RapidPathAccel, 24);
-  m_Ring->Write(q);
+  m_Ring->AdvanceWrite();
   BlockSpeedRecord s;
   s.Length = q.Length;
   s.EndSpeed = q.EndSpeed;
@@ -407,21 +430,21 @@ void BlockPreparation::EndOfInput() {
     if (m_Status.State == 4) return;
     more = m_MergedWaiting || m_Splitting;
   }
-  m_PrevBlock = m_CurBlock;
-  m_CurBlock.EndSpeed = 0.0;
-  m_CurBlock.Kind = 0;
-  ClearBit(kBlockLastBlock, m_CurBlock.BlockFlags);
-  SetBit(kBlockExactStop, m_CurBlock.BlockFlags);
-  m_CurBlock.SourceRef = 0;
+  Prev() = Cur();
+  Cur().EndSpeed = 0.0;
+  Cur().Kind = 0;
+  ClearBit(kBlockLastBlock, Cur().BlockFlags);
+  SetBit(kBlockExactStop, Cur().BlockFlags);
+  Cur().SourceRef = 0;
   m_CurEntry.SourceRef = 0;
   PrepareEntry(false);
   if (m_Status.State == 4) return;
-  m_PrevBlock = m_CurBlock;
-  for (double& d : m_PrevBlock.Direction) d = 0.0;
-  m_PrevBlock.Length = 0.0;
-  SetBit(kBlockLastBlock, m_PrevBlock.BlockFlags);
-  SetBit(kBlockExactStop, m_PrevBlock.BlockFlags);
-  Enqueue(m_PrevBlock, false);
+  Prev() = Cur();
+  for (double& d : Prev().Direction) d = 0.0;
+  Prev().Length = 0.0;
+  SetBit(kBlockLastBlock, Prev().BlockFlags);
+  SetBit(kBlockExactStop, Prev().BlockFlags);
+  Enqueue(Prev(), false);
   m_Status.State = 2;
   m_Ring->SetFlag(kRingInputEnded);
 }
@@ -442,7 +465,7 @@ bool BlockPreparation::StartSplit(const MoveEntry& e) {
   }
   double sum = 0.0;
   for (int32_t a : rotary) {
-    if (a >= 0) sum += std::fabs(e.Target[a] - m_CurBlock.End[a]);
+    if (a >= 0) sum += std::fabs(e.Target[a] - Cur().End[a]);
   }
   double pieces = std::floor(sum / kDegreesPerPiece);
   if (!(pieces >= 2.0)) return false;
@@ -450,7 +473,7 @@ bool BlockPreparation::StartSplit(const MoveEntry& e) {
   s = Split{};
   s.Entry = e;
   s.Pieces = pieces > kMaxPieces ? kMaxPieces : static_cast<int32_t>(pieces);
-  for (int a = 0; a < kMotionAxes; ++a) s.Start[a] = m_CurBlock.End[a];
+  for (int a = 0; a < kMotionAxes; ++a) s.Start[a] = Cur().End[a];
   if (e.Motion != 0) {
     int32_t a1 = e.ArcAxis1, a2 = e.ArcAxis2;
     PreparedBlock arc;

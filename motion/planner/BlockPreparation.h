@@ -107,7 +107,12 @@ class BlockPreparation {
   Split m_Split;
   double m_ProgrammedPos[kMotionAxes] = {};
   uint32_t m_KinematicMask = 0;
-  PreparedBlock m_PrevBlock, m_CurBlock;
+  // The previous and the current block; BeginBlock trades their roles instead of copying.
+  PreparedBlock& Prev() { return m_BlockRecords[m_CurRecord ^ 1]; }
+  PreparedBlock& Cur() { return m_BlockRecords[m_CurRecord]; }
+  const PreparedBlock& Cur() const { return m_BlockRecords[m_CurRecord]; }
+  PreparedBlock m_BlockRecords[2];
+  int m_CurRecord = 0;
   MoveEntry m_CurEntry, m_LastEntry;
   PreparationStatus m_Status;
   double m_PlannerValue = 0.0;

@@ -52,7 +52,7 @@ struct PreparedBlock {
   double EndAngle = 0.0;
   int32_t ArcAxis1 = 0;
   int32_t ArcAxis2 = 1;
-  int32_t LimitReason = 0;  // rule that set this block's end speed
+  int32_t LimitReason = 0;  // rule that set this block's end speed (6: the axis smoothing)
   uint32_t AxisMask = 0;
   uint32_t HeadIndex = 0;
   double PlannerValue = 0.0;

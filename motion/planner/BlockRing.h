@@ -33,6 +33,9 @@ class BlockRing {
 
   bool HasRoom() const { return m_FillLimit - m_OutCount.load() >= 1; }
   void Write(const PreparedBlock& block);
+  // The slot that the next write fills, and the step past it once filled (as Write does).
+  PreparedBlock& WriteSlot() { return m_Blocks[m_WriteIndex]; }
+  void AdvanceWrite() { m_WriteIndex = Next(m_WriteIndex); }
   void CommitWrite();
   PreparedBlock& PlanBlock() { return m_Blocks[m_PlanIndex]; }
   PreparedBlock& OutBlock() { return m_Blocks[m_OutIndex]; }
@@ -89,7 +92,7 @@ class BlockRing {
   const AxisConfiguration& Axes() const { return m_Axes; }
 
  private:
-  int32_t Next(int32_t i) const { return (i + 1) % m_Capacity; }
+  int32_t Next(int32_t i) const { return i + 1 < m_Capacity ? i + 1 : 0; }
 
   std::atomic<uint32_t> m_ActiveBlockId{0};
   int32_t m_FilterConfig[8] = {};

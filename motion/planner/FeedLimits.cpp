@@ -52,6 +52,11 @@ void FeedLimits::InitAxes(const MotionConfig& config) {
     if (j == 0.0) j = CeilBits(WorkAccel[a], 24) * perSecond * perSecond / 20.0;
     Jerk[a] = CeilBits(j * CycleMs * CycleMs * CycleMs / 1e6, 24);
     ShortSegmentGain[a] = 0.0;  // no second frequency in this configuration
+    m_RapidAccel24[a] = TruncBits(RapidAccel[a], 24);
+    m_WorkAccel24[a] = TruncBits(WorkAccel[a], 24);
+    m_Jerk24[a] = TruncBits(Jerk[a], 24);
+    m_MaxSpeed24[a] = TruncBits(MaxSpeed[a], 24);
+    m_SmoothingTicks[a] = d.SmoothingTime * perSecond;
   }
 }
 
@@ -116,7 +121,9 @@ void FeedLimits::SetLengthAndDirection(PreparedBlock& b, const double delta[kMot
   double l = std::sqrt(sum);
   b.Length = TruncBits(l, 14);
   if (IsZero(b.Length)) return;
-  for (int a = 0; a < kMotionAxes; ++a) b.Direction[a] = TruncBits(delta[a] / l, 30);
+  // An axis that does not move keeps its zero as it is (0 / l is that zero).
+  for (int a = 0; a < kMotionAxes; ++a)
+    b.Direction[a] = delta[a] == 0.0 ? delta[a] : TruncBits(delta[a] / l, 30);
 }
 
 PrepError FeedLimits::ComputeStraight(PrepBlockState& x) {
@@ -168,15 +175,21 @@ void FeedLimits::Junction(PrepBlockState& x, const Kinematic& k, bool straight) 
       (x.HoldInForce && !TestBit(kBlockNoHold, b.BlockFlags))) {
     b.EndSpeed = 0.0;
   }
+  const bool rapid = IsRapid(b);
   double c = 0.0, vacc = kNoLimit, vjerk = kNoLimit, du[kMotionAxes];
   for (int a = 0; a < kMotionAxes; ++a) {
+    // An axis that moves in neither block adds nothing to c and has no change of direction.
+    if (b.Direction[a] == 0.0 && PrevDirection[a] == 0.0) {
+      du[a] = 0.0;
+      continue;
+    }
     double d = TruncBits(b.Direction[a], 30), q = TruncBits(PrevDirection[a], 30);
     c += d * q;
     du[a] = d - q;
     if (du[a] == 0.0) continue;
-    double acc = IsRapid(b) ? RapidAccel[a] : WorkAccel[a];
-    vacc = Min(vacc, TruncBits(TruncBits(acc, 24) / std::fabs(du[a]), 24));
-    vjerk = Min(vjerk, TruncBits(TruncBits(Jerk[a], 24) / std::fabs(du[a]), 24));
+    double acc = rapid ? m_RapidAccel24[a] : m_WorkAccel24[a];
+    vacc = Min(vacc, TruncBits(acc / std::fabs(du[a]), 24));
+    vjerk = Min(vjerk, TruncBits(m_Jerk24[a] / std::fabs(du[a]), 24));
   }
   c = Clamp1(TruncBits(c, 30));
   if (k.SpeedHandling && straight) c = b.ProjectedCosine;
@@ -195,10 +208,45 @@ void FeedLimits::Junction(PrepBlockState& x, const Kinematic& k, bool straight) 
     double s = std::sqrt((1.0 - TruncBits(c, 30)) / 2.0);
     if (s != 0.0 && kc / s < v) v = kc / s, reason = 5;
   }
+  double vs = SmoothingLimit(b, p, du, rapid);
+  if (vs < v) v = TruncBits(vs, 24), reason = 6;
   double feed = b.Feed * (k.SpeedHandling ? KinematicFactor : 1.0);
   p.EndSpeed = Min(v, feed);
   if (straight) ShortSegment(x, c, vacc, du, reason);
   p.LimitReason = reason;
+}
+
+namespace {
+
+// Curvature of a block's path on an axis of its arc plane (1/mm): an arc turns the speed of its
+// plane's axes as v^2 * ArcShare^2 / Radius. 0 for a straight block and the other axes.
+double ArcCurvature(const PreparedBlock& b, int a) {
+  if (b.Kind != 1 || b.Radius == 0.0 || (a != b.ArcAxis1 && a != b.ArcAxis2)) return 0.0;
+  return b.ArcShare * b.ArcShare / b.Radius;
+}
+
+}  // namespace
+
+// The axes' set-point smoothers spread a step of an axis's speed over their smoothing time Ts.
+// Over that window around the corner the axis's speed changes by the step at the corner,
+// v * |du|, and by what the arcs on either side turn it in half the window each, v^2 * Ts *
+// (kp + kc) / 2; together they may not exceed the axis's acceleration over the window, A * Ts.
+// The highest such v (per tick) over the axes; no limit for axes whose smoothing is not known.
+double FeedLimits::SmoothingLimit(const PreparedBlock& b, const PreparedBlock& p,
+                                  const double du[kMotionAxes], bool rapid) const {
+  double limit = kNoLimit;
+  for (int a = 0; a < kMotionAxes; ++a) {
+    const double ts = m_SmoothingTicks[a];
+    if (!(ts > 0.0)) continue;
+    const double kappa = (ArcCurvature(p, a) + ArcCurvature(b, a)) / 2.0;
+    const double d = std::fabs(du[a]);
+    if (d == 0.0 && kappa == 0.0) continue;
+    const double at = (rapid ? m_RapidAccel24[a] : m_WorkAccel24[a]) * ts;
+    if (!(at > 0.0)) return 0.0;  // an axis that cannot accelerate cannot turn either
+    // The root of v * d + v^2 * ts * kappa = at, in a form without cancellation.
+    limit = Min(limit, 2.0 * at / (d + std::sqrt(d * d + 4.0 * kappa * at * ts)));
+  }
+  return limit;
 }
 
 // Short blocks with a small bend: the junction speed from the mean length of the two blocks.
@@ -237,7 +285,7 @@ void FeedLimits::SpeedCaps(PrepBlockState& x, const Kinematic& k) {
   }
   for (int a = 0; a < kMotionAxes; ++a) {
     if (b.Direction[a] == 0.0) continue;
-    cap = Min(cap, TruncBits(MaxSpeed[a], 24) / TruncBits(std::fabs(b.Direction[a]), 30));
+    cap = Min(cap, m_MaxSpeed24[a] / TruncBits(std::fabs(b.Direction[a]), 30));
     if (f >= cap) f = b.Feed = b.EndSpeed = cap;
   }
   if (k.Active) cap = Min(cap, k.Speed);

@@ -80,6 +80,8 @@ class FeedLimits {
   void Junction(PrepBlockState& x, const Kinematic& k, bool straight);
   void ShortSegment(PrepBlockState& x, double c, double vacc, const double du[kMotionAxes],
                     int32_t& reason) const;
+  double SmoothingLimit(const PreparedBlock& b, const PreparedBlock& p,
+                        const double du[kMotionAxes], bool rapid) const;
   void SpeedCaps(PrepBlockState& x, const Kinematic& k);
   PrepError KinematicStep(PrepBlockState& x, const double delta[kMotionAxes], bool straight,
                           Kinematic& k);
@@ -87,5 +89,9 @@ class FeedLimits {
 
   SoftLimits m_Limits;
   const AxisConfiguration* m_Axes = nullptr;
+  // The per-axis values as the corner rules and speed caps take them, truncated to 24 bits once.
+  double m_RapidAccel24[kMotionAxes] = {}, m_WorkAccel24[kMotionAxes] = {};
+  double m_Jerk24[kMotionAxes] = {}, m_MaxSpeed24[kMotionAxes] = {};
+  double m_SmoothingTicks[kMotionAxes] = {};  // the axes' smoothing times in ticks, 0 unknown
   double m_PrevMachineDirection[kMotionAxes] = {};
 };

@@ -14,6 +14,8 @@ struct AxisDynamics {
   double MaxSpeed = 0.0;           // mm/min
   double Jerk = 0.0;               // mm/s^3 / 1000; 0 derives it from the acceleration
   double SecondSpeed = 0.0;        // mm/min
+  // Time over which the axis's set-point smoother spreads a speed step (s); 0 when not known.
+  double SmoothingTime = 0.0;
 };
 
 struct MotionConfig {

@@ -7,10 +7,6 @@
 
 namespace MotionMath {
 
-bool IsZero(double x) { return std::fabs(x) < 1e-13; }
-bool IsTiny(double x) { return std::fabs(x) < kTiny; }
-double Abs(double x) { return std::fabs(x); }
-double SafeSqrt(double x) { return x >= 0.0 ? std::sqrt(x) : kNoLimit; }
 double Root(double x, double n) { return std::pow(x, 1.0 / n); }
 double SafeAcos(double x) { return (x >= -1.0 && x <= 1.0) ? std::acos(x) : 0.0; }
 double Sin(double radians) { return std::sin(radians); }
@@ -30,17 +26,27 @@ double GuardedAngle(double y, double x) {
 
 bool SameByte(uint8_t a, uint8_t b) { return a == b; }
 
-double TruncBits(double x, int n) {
-  return std::copysign(std::ldexp(std::floor(std::ldexp(std::fabs(x), n)), -n), x);
+// Bit counts outside 0..63 never occur in the block classes; they take the plain formulas. A
+// value too large to scale has no bits below 2^-n and is its own result.
+namespace detail {
+
+double TruncBitsAnyN(double x, int n) {
+  double y = std::ldexp(std::fabs(x), n);
+  if (std::isinf(y)) return x;
+  return std::copysign(std::ldexp(std::floor(y), -n), x);
 }
 
-double CeilBits(double x, int n) {
-  return std::copysign(std::ldexp(std::ceil(std::ldexp(std::fabs(x), n)), -n), x);
+double CeilBitsAnyN(double x, int n) {
+  double y = std::ldexp(std::fabs(x), n);
+  if (std::isinf(y)) return x;
+  return std::copysign(std::ldexp(std::ceil(y), -n), x);
 }
 
-double NudgeDecimals(double x, int n) {
+double NudgeDecimalsAnyN(double x, int n) {
   return x + std::copysign(0.5 * std::pow(10.0, -n), x);
 }
+
+}  // namespace detail
 
 int64_t ToFixed(double x, double scale, bool rounding) {
   double v = x * scale;
@@ -66,18 +72,12 @@ bool ClearBit(int i, uint32_t& mask) {
   return was;
 }
 
-bool TestBit(int i, uint32_t mask) { return i >= 0 && i <= 31 && ((mask >> i) & 1u); }
 
 bool ToggleBit(int i, uint32_t& mask) {
   if (i < 0 || i > 31) return false;
   bool was = (mask >> i) & 1u;
   mask ^= 1u << i;
   return was;
-}
-
-double ReachableSpeed(double u, double a, double d) {
-  double w = TruncBits(u, 24);
-  return TruncBits(SafeSqrt(w * w + 2.0 * TruncBits(a, 24) * TruncBits(d, 14)), 24);
 }
 
 }  // namespace MotionMath

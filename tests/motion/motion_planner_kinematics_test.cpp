@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "motion/MotionPlanner.h"
+#include "motion/planner/MotionPlanner.h"
 #include "motion/kinematics/HeadTableKinematics.h"
 #include "tests/core/CncFixture.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "core/math/FrameSet.h"
-#include "motion/MotionPlanner.h"
+#include "motion/planner/MotionPlanner.h"
 
 namespace {
 

@@ -46,6 +46,7 @@ struct PlannerAxis {
   int32_t HwLimitPosEnable = 0, HwLimitNegEnable = 0;
   int32_t SwLimitPosEnable = 0, SwLimitNegEnable = 0;
   double SwLimitPos = 0.0, SwLimitNeg = 0.0;
+  double SmoothingTime = 0.0;  // s, over which the axis's set-point smoother spreads a speed step
 };
 
 class MotionPlanner {
@@ -106,6 +107,9 @@ class MotionPlanner {
   void SetAxisAssignment(const int32_t roles[6]);
   void SetAxisOffsets(const double offsets[6]);
   void SetAxisOffset(int32_t axis, double offset);
+  // The time over which the channel's smoother spreads the axis's speed steps, taken by the
+  // corner speeds at the next Start; 0 when not known.
+  void SetAxisSmoothingTime(int32_t axis, double seconds);
 
   const BlockPipeline& Pipeline() const { return m_Pipeline; }
   const HeadTableDescription& Description() const { return m_Description; }

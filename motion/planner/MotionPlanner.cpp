@@ -1,4 +1,4 @@
-#include "motion/MotionPlanner.h"
+#include "motion/planner/MotionPlanner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +33,7 @@ void MotionPlanner::FillDynamics(double workAccel, double rapidAccel, MotionConf
     d.MaxSpeed = a.MaxSpeed;
     d.Jerk = a.Jerk / 1000.0;
     d.SecondSpeed = a.SecondSpeed;
+    d.SmoothingTime = a.SmoothingTime;
   }
 }
 
@@ -394,8 +395,9 @@ void MotionPlanner::FollowActualPositions(const PlannerTickInput& in) {
 }
 
 int32_t MotionPlanner::Step(const PlannerTickInput* input, PlannerTickOutput* output) {
-  m_TickInput = input;
-  m_TickOutput = output;
+  // The channel's threads read the input reference: it is written only when it changes.
+  if (m_TickInput != input) m_TickInput = input;
+  if (m_TickOutput != output) m_TickOutput = output;
   BuildCommand(*input);
   m_Pipeline.Step(m_TickCommand, m_PipelineOutput);
   if (m_PipelineOutput.HoldAck) m_HoldAcked = 1;
@@ -546,4 +548,8 @@ void MotionPlanner::SetAxisOffsets(const double offsets[6]) {
 
 void MotionPlanner::SetAxisOffset(int32_t axis, double offset) {
   if (IsAxis(axis)) m_AxisOffset[axis] = offset;
+}
+
+void MotionPlanner::SetAxisSmoothingTime(int32_t axis, double seconds) {
+  if (IsAxis(axis)) m_Axes[axis].SmoothingTime = seconds > 0.0 ? seconds : 0.0;
 }
