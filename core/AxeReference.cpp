@@ -9,6 +9,7 @@
 
 #include "core/CNC.h"
 #include "core/RealTimeConvert.h"
+#include "core/params/AxisParams.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ void CNC::CaptureReferenceMarker() {
   AxisReferenceRecord& ref = m_Reference;
   if (StateOf(ref) != kSearching || !IsAxis(ref.axis)) return;
   int32_t axis = ref.axis;
-  int32_t p75 = AppliedAxisInt(*this, axis, 75);
+  int32_t p75 = AppliedAxisInt(*this, axis, axp::FUNCTIONS);
   int32_t m = SaturateInt(m_AxesModule.GetAxisParam(axis, 3));
   int32_t source = (m < 0 && (p75 & 128) == 0) ? -1 - m : axis;
   if (!IsAxis(source) || (m_RemoteInput.statusBits & (1u << source)) == 0) return;
@@ -144,7 +145,7 @@ void AxeReferenceTurn(CNC& cnc, int32_t p75) {
 
 int32_t AxeReferenceBody(CNC& cnc) {
   AxisReferenceRecord& ref = cnc.Reference();
-  int32_t p75 = IsAxis(ref.axis) ? AppliedAxisInt(cnc, ref.axis, 75) : 0;
+  int32_t p75 = IsAxis(ref.axis) ? AppliedAxisInt(cnc, ref.axis, axp::FUNCTIONS) : 0;
   while (Shared(ref.stopRequest).load(std::memory_order_acquire) == 0) {
     AxeReferenceTurn(cnc, p75);
     Sleep(0);

@@ -8,6 +8,8 @@
 
 #include "core/CNC.h"
 #include "core/RealTimeConvert.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ int32_t CNC::GetEncoderBits(int32_t axis) { return IsMLinkAxis(axis) ? 30 : 15; 
 // no usable range, and the 30-bit counter stands.
 int32_t CNC::GetEncoderRange(int32_t axis) {
   if (!IsMLinkAxis(axis)) return kRemoteEncoderRange;
-  if (AppliedAxisInt(*this, axis, 75) & 8) {
+  if (AppliedAxisInt(*this, axis, axp::FUNCTIONS) & 8) {
     int32_t pulses = SaturateInt(m_AxesModule.GetAxisParam(axis, 23));
     if (pulses >= 1) return pulses;
   }
@@ -228,7 +230,7 @@ void CNC::UpdateRemoteSilence() {
     m_RemoteReceived[0] = m_RemoteReceived[1] = 0;
     return;
   }
-  int32_t growth = SaturateInt(2.0 * GetParam(PAR_GENERAL, 0, 21));
+  int32_t growth = SaturateInt(2.0 * GetParam(PAR_GENERAL, 0, gen::CYCLE_TIME_MS));
   for (int32_t unit = 0; unit < 2; ++unit) {
     // The silence of the unit, then its maximum.
     int32_t word = PLC_U_SILENCE_BUS0 + 2 * unit;
@@ -293,7 +295,7 @@ void CNC::TakeStationLatches() {
     const MLINK_NetStatus::Station& station = m_MLinkNetStatus.station[s];
     int32_t a = station.axis;
     if (!IsAxis(a) || m_StationWord[a] == 0) continue;
-    int32_t p75 = AppliedAxisInt(*this, a, 75);
+    int32_t p75 = AppliedAxisInt(*this, a, axp::FUNCTIONS);
     if ((m_StationWord[a] & 32) != 0 && (p75 & 128) == 0) continue;
     uint8_t bit = static_cast<uint8_t>(1u << a);
     if ((m_RemoteOutput.commandBits & bit) == 0 || m_Reference.axis != a) continue;

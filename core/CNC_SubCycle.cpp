@@ -8,6 +8,7 @@
 
 #include "core/CNC.h"
 #include "core/RealTimeConvert.h"
+#include "core/params/AxisParams.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ void CNC::EstimateSpeeds() {
     double v = (p - sp.previousPosition[a]) * 60000.0 / elapsed;
     plc.SetTemporary(PLC_U_AXIS_SPEED + a, SaturateInt(v));
     bool turns = m_AxesModule.GetAxisParam(a, 22) != 0.0 ||
-                 GetAppliedParam(PAR_AXIS, a, 16) != 0.0;
+                 GetAppliedParam(PAR_AXIS, a, axp::DEGREES_PER_REV) != 0.0;
     double rpm = turns ? v / m_AxesModule.GetAxisParam(a, 20) : 0.0;
     plc.SetTemporary(PLC_U_AXIS_RPM + a, SaturateInt(rpm));
     sp.speed[a] = rpm * m_AxesModule.GetAxisParam(a, 25) / m_AxesModule.GetAxisParam(a, 24);
