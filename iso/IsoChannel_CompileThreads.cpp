@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoLex.h"
 #include "iso/YieldPacer.h"
@@ -13,8 +14,6 @@ namespace {
 
 constexpr int64_t kHeldInMemoryBelow = 10000000;  // bytes
 constexpr int32_t kReportEveryMs = 100;
-
-int32_t Gen88() { return TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 88)); }
 
 void UpperCase(char* line) { isolex::UpperCase(line, std::strlen(line)); }
 
@@ -127,7 +126,7 @@ unsigned IsoChannel::GraphCompileThreadEntry(void* channel) {
 }
 
 int32_t IsoChannel::IsProgramPrecompiled() const {
-  return (Gen88() & 0x20000) ? 0 : m_Precompiled;
+  return (gen::Int(gen::ISO_OPTIONS) & 0x20000) ? 0 : m_Precompiled;
 }
 
 int32_t IsoChannel::GetDisplayPosition(ExecutionPosition* out) {
@@ -178,7 +177,7 @@ void IsoChannel::MarkCompileError(int32_t line) {
 // Reads the whole file into slot 91 (and the graphic channel's slot 91 when it is held in
 // memory) and compiles it; 1 when the run may be requested.
 int32_t IsoChannel::CompileWholeProgram(FILE* file, int32_t size) {
-  bool upper = (Gen88() & 0x800) == 0;
+  bool upper = (gen::Int(gen::ISO_OPTIONS) & 0x800) == 0;
   bool copy = IsProgramPrecompiled() == 1;
   int64_t count = 0;
   int32_t lastReport = g_CNC.GetTimeMs();

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
 #include "iso/IsoChannel.h"
 
 namespace {
@@ -35,7 +36,7 @@ double StraightLength(const PathRecord& p, const double* start) {
 // The override percent of the selector that the machine axis follows.
 double AxisOverride(int32_t machineAxis) {
   if (machineAxis < 0) return 100.0;
-  return g_CNC.GetOverride(TruncInt(g_CNC.GetParam(PAR_AXIS, machineAxis, 18)));
+  return g_CNC.GetOverride(axp::Int(machineAxis, axp::IN_POSITION));
 }
 
 }  // namespace

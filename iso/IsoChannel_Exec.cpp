@@ -3,6 +3,8 @@
 
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 
 namespace {
@@ -53,7 +55,7 @@ int32_t IsoChannel::ExecuteSWord() {
   int32_t m = GetMachineAxis(axis);
   int32_t s = TruncInt(m_BlockWords[0].value);
   if (m >= 0) {
-    int32_t max = TruncInt(g_CNC.GetParam(PAR_AXIS, m, 14));
+    int32_t max = axp::Int(m, axp::SPINDLE_RPM_HIGH);
     if (s > max) s = max;
   }
   SetSpindleSpeed(s);
@@ -76,7 +78,7 @@ int32_t IsoChannel::ExecuteToolWord(uint8_t letter) {
     m_SearchD = n;
     return 0;
   }
-  if (n != m_Corrector && !(TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 88)) & 0x2000)) return 3;
+  if (n != m_Corrector && !(gen::Int(gen::ISO_OPTIONS) & 0x2000)) return 3;
   SetLengthCorrector(n);
   m_SearchH = n;
   return 0;

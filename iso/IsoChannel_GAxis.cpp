@@ -3,12 +3,11 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 
 namespace {
 
-double Gen(int32_t n) { return g_CNC.GetParam(PAR_GENERAL, 0, n); }
-int32_t GenInt(int32_t n) { return TruncInt(Gen(n)); }
 
 }  // namespace
 
@@ -24,8 +23,9 @@ int32_t IsoChannel::ExecuteG6() {
   if (count < 2 || count > 5) return 3;
   int32_t slave = count >= 2 ? WordAxis(1) : -1;
   if (slave < 0) return 3;
-  int32_t slot = GenInt(53), master = GenInt(54);
-  double numerator = Gen(55) * w[1].value, denominator = Gen(56);
+  int32_t slot = gen::Int(gen::HANDWHEEL_SLOT), master = gen::Int(gen::HANDWHEEL_SOURCE);
+  double numerator = gen::Get(gen::HANDWHEEL_MULTIPLIER) * w[1].value,
+         denominator = gen::Get(gen::HANDWHEEL_DIVISOR);
   if (count >= 4) {
     if (WordAxis(2) < 0 || w[3].letter != 'N') return 3;
     numerator = w[1].value;
@@ -78,7 +78,7 @@ int32_t IsoChannel::ExecuteG31() {
   m_AuxStopIndex = axis;
   m_AuxStopMode = m_BlockWords[1].value != 0.0 ? 1 : 0;
   if (!m_ExecutionActive || m_Kind == CH_GRAPHIC) return 0;
-  if (axis == GenInt(166) && StopAuxAxis(m_AuxStopMode)) return 1;
+  if (axis == gen::Int(gen::TABLE_AXIS) && StopAuxAxis(m_AuxStopMode)) return 1;
   return 0;
 }
 

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 
 namespace {
-
-double Gen(int32_t n) { return g_CNC.GetParam(PAR_GENERAL, 0, n); }
 
 bool Shape(const BlockWord* w, int32_t count, uint8_t letter) {
   return GetWordCount(w) == count && (count == 1 || w[1].letter == letter);
@@ -119,11 +119,11 @@ void IsoChannel::RestorePlannerDefaults() {
     int32_t m = GetMachineAxisOfLetter(GetAxisLetter(a));
     if (m < 0 || m >= CHANNEL_AXES) continue;
     AXES_Module& axes = g_CNC.Axes();
-    axes.SetAxisParam(m, 12, Gen(35));
-    axes.SetAxisParam(m, 13, Gen(36));
+    axes.SetAxisParam(m, 12, gen::Get(gen::BLEND_TOLERANCE));
+    axes.SetAxisParam(m, 13, gen::Get(gen::BLEND_ANGLE));
     axes.SetAxisParam(m, 15, 1.0);
     axes.SetAxisParam(m, 14, 1.0);
-    axes.SetAxisParam(m, 8, g_CNC.GetParam(PAR_AXIS, m, 11));
+    axes.SetAxisParam(m, 8, axp::Get(m, axp::S_CURVE_MS));
   }
 }
 
@@ -144,7 +144,8 @@ int32_t IsoChannel::ExecuteG26() {
   if (count <= 1) {
     RestorePlannerDefaults();
   } else {
-    double tolerance = Gen(35), k = 1.0, r = 1.0, a = Gen(36), lValue = 0.0;
+    double tolerance = gen::Get(gen::BLEND_TOLERANCE), k = 1.0, r = 1.0,
+           a = gen::Get(gen::BLEND_ANGLE), lValue = 0.0;
     int32_t j = -1;
     uint8_t first = GetAxisLetter(0);
     for (int32_t i = 1; i < count; ++i) {
@@ -219,9 +220,9 @@ int32_t IsoChannel::ExecuteG32() {
   if (count > 2) return 3;
   if (count == 2 && (w[1].letter != 'N' || RunsLineByLine())) return 3;
   if (m_Kind == CH_GRAPHIC) return 0;
-  double limit = Gen(107);
-  double counter = Gen(108) + 1.0;
-  g_CNC.SetParam(PAR_GENERAL, 0, 108, counter);
+  double limit = gen::Get(gen::PIECE_LIMIT);
+  double counter = gen::Get(gen::PIECE_COUNT) + 1.0;
+  g_CNC.SetParam(PAR_GENERAL, 0, gen::PIECE_COUNT, counter);
   g_CNC.SaveParamFile(PAR_GENERAL);
   g_CNC.ApplyParamFile(PAR_GENERAL);
   if (count < 2 || counter < limit) return 0;

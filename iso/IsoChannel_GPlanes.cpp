@@ -2,12 +2,12 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 
 namespace {
 
-double Gen(int32_t n) { return g_CNC.GetParam(PAR_GENERAL, 0, n); }
-int32_t GenInt(int32_t n) { return TruncInt(Gen(n)); }
 
 }  // namespace
 
@@ -104,7 +104,7 @@ int32_t IsoChannel::ExecuteG95(BlockWord* w) {
   SetFeedPerRevolution(0);
   if (m >= 0) {
     double cycleMs = g_CNC.Plc().GetCycleTime();
-    double travel = m_SpindleSpeed * g_CNC.GetParam(PAR_AXIS, m, 16) * cycleMs / 60000.0;
+    double travel = m_SpindleSpeed * axp::Get(m, axp::DEGREES_PER_REV) * cycleMs / 60000.0;
     SetVariable(5, std::fabs(travel));
     SetVariable(6, g_CNC.Axes().GetFollowingError(m));
   }
@@ -116,7 +116,7 @@ int32_t IsoChannel::ExecuteG95(BlockWord* w) {
 // spindle's maximum) and G15 S a S b.
 int32_t IsoChannel::ExecuteG15(BlockWord* w) {
   int32_t n = GetWordCount(w);
-  bool shortForms = (GenInt(88) & 0x2) != 0;
+  bool shortForms = (gen::Int(gen::ISO_OPTIONS) & 0x2) != 0;
   int32_t axis = 0;
   double p = 0.0, q = 0.0;
   int32_t a = 0, b = 0;
@@ -130,7 +130,7 @@ int32_t IsoChannel::ExecuteG15(BlockWord* w) {
     int32_t spindle = m_SpindleSelect >= 0 ? m_SpindleSelect : m_SpindleAxis;
     int32_t m = GetMachineAxis(spindle);
     a = TruncInt(w[1].value);
-    b = m >= 0 ? TruncInt(g_CNC.GetParam(PAR_AXIS, m, 14)) : 0;
+    b = m >= 0 ? axp::Int(m, axp::SPINDLE_RPM_HIGH) : 0;
   } else if (shortForms && n == 3 && w[1].letter == 'S' && w[2].letter == 'S') {
     a = TruncInt(w[1].value), b = TruncInt(w[2].value);
   } else {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 
 // ---- Axis look-ups --------------------------------------------------------------------------------
@@ -89,9 +90,9 @@ void IsoChannel::StoreCorrectorTables(int32_t n) {
 
 int32_t IsoChannel::GetChannelAxisOfMachineAxis(int32_t machineAxis) const {
   if (m_IsoNumber != 1 && m_IsoNumber != 2) return -1;
-  int32_t first = m_IsoNumber == 1 ? 191 : 501;
+  gen::Number first = m_IsoNumber == 1 ? gen::CHANNEL1_AXIS_FIRST : gen::CHANNEL2_AXIS_FIRST;
   for (int32_t i = 0; i < m_AxisCount; ++i)
-    if (TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, first + i)) == machineAxis) return i;
+    if (gen::Int(gen::At(first, i)) == machineAxis) return i;
   return -1;
 }
 
@@ -129,7 +130,7 @@ void TurningOffsets(int32_t form, double r, double w, double* x, double* z) {
 // tool gives none.
 bool IsoChannel::TurningToolOffsets(int32_t n, double* x, double* z) const {
   *x = *z = 0.0;
-  int32_t type = TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 49));
+  int32_t type = gen::Int(gen::CNC_KEYBOARD);
   if (type != 1 && type != 4 && type != 6 && type != 8) return false;
   if (m_Kind == CH_GRAPHIC || n <= 0 || n > CORRECTORS || m_RadiusCompCode != 40) return false;
   if (g_CNC.Plc().GetFlagBit(1, 7) && (m_CurrentPathRecord.flags & 0x10)) return false;

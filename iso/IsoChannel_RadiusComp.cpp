@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
 #include "iso/IsoChannel.h"
 
 namespace {
@@ -172,7 +173,7 @@ int32_t IsoChannel::SetScaleFactors(int32_t count) {
     int32_t axis = ChannelAxisOfLetter(w.letter);
     if (axis < 0 || axis >= CHANNEL_AXES) return 3;
     int32_t m = GetMachineAxis(axis);
-    if (m >= 0 && g_CNC.GetParam(PAR_AXIS, m, 56) == 1.0) w.value *= 2.0;
+    if (m >= 0 && axp::Get(m, axp::DIAMETER) == 1.0) w.value *= 2.0;
     m_AxisScale[axis] = w.value;
   }
   return 0;

@@ -8,6 +8,8 @@
 
 #include "core/CNC.h"
 #include "core/GenmSupport.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "motion/AxisHoming.h"
 #include "platform/kernel/files.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoLex.h"
 #include "iso/YieldPacer.h"
@@ -12,9 +13,7 @@ namespace {
 
 bool ValidSlot(int32_t slot) { return slot >= 0 && slot < PROGRAM_SLOTS; }
 
-bool UpperCaseLines() {
-  return (TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 88)) & 2048) == 0;
-}
+bool UpperCaseLines() { return (gen::Int(gen::ISO_OPTIONS) & 2048) == 0; }
 
 bool IsFile(const char* path) {
   DWORD a = GetFileAttributesA(path);

@@ -3,14 +3,13 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "platform/kernel/files.h"
 
 namespace {
 
 constexpr const char* kCalledFolder = "C:\\ISO\\TORCALL";
-
-double Gen(int32_t n) { return g_CNC.GetParam(PAR_GENERAL, 0, n); }
 
 // A program name from program text names one file of the folders searched: no wildcards, no
 // way up or across folders.
@@ -108,8 +107,8 @@ int32_t IsoChannel::ExecuteM97() {
   if (RunsLineByLine()) return 3;
   int32_t n = TruncInt(m_BlockWords[1].value);
   if (n == 0) {
-    int32_t i = TruncInt(Gen(181));
-    n = TruncInt(Gen(182 + i));
+    int32_t i = gen::Int(gen::CHAIN_INDEX);
+    n = TruncInt(gen::Get(gen::At(gen::CHAIN_FIRST, i)));
     if (n == 0) return 0;
   }
   if (n < 0) return 3;
