@@ -51,16 +51,16 @@ void IsoChannel::MoveAxesTogether(int32_t n, const int32_t* a, double feed, doub
 }
 
 int32_t IsoChannel::ExecuteG28G29(BlockWord* block, int32_t code, int32_t wait) {
-  if (wait == 1 && !m_ExecutionActive) return 0;
+  if (wait == 1 && !m_ExecutionActive) return EXEC_OK;
   int32_t n = GetWordCount(block) - 1;
-  if (n < 1 || n > 5 || (code != 28 && code != 29)) return 3;
+  if (n < 1 || n > 5 || (code != 28 && code != 29)) return EXEC_INVALID;
   // Every word must name an axis of the channel before anything moves.
   int32_t axes[5];
   for (int32_t i = 0; i < n; ++i) {
     axes[i] = ChannelAxisOfLetter(block[i + 1].letter);
-    if (axes[i] < 0 || GetMachineAxis(axes[i]) < 0) return 3;
+    if (axes[i] < 0 || GetMachineAxis(axes[i]) < 0) return EXEC_INVALID;
   }
-  if (WaitChannelMotionEnd()) return 1;
+  if (WaitChannelMotionEnd()) return EXEC_STOPPED;
   RefMoveState state;
   SuspendFrameAndKinematics(&state);
   double feed = m_RapidFeed, ramp = m_RampValue;
@@ -90,7 +90,7 @@ int32_t IsoChannel::ExecuteG28G29(BlockWord* block, int32_t code, int32_t wait) 
     m_AxisScale[axes[i]] = scale[i], m_AxisOffset[axes[i]] = offset[i];
     if (!stopped && wait == 1 && WaitAxisMotionEnd(axes[i], 1)) stopped = 1;
   }
-  if (stopped) return 1;
+  if (stopped) return EXEC_STOPPED;
   return ResumeFrameAndKinematics(state);
 }
 

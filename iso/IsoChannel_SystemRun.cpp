@@ -117,7 +117,7 @@ void IsoChannel::ReportSystemProgramError(int32_t slot, int32_t block) {
 }
 
 int32_t IsoChannel::ExecuteSystemProgram(int32_t slot) {
-  if (m_Kind == CH_GRAPHIC) return 0;
+  if (m_Kind == CH_GRAPHIC) return EXEC_OK;
   EnterCriticalSection(&m_ExecuteLock);
   int32_t entered = EnterSystemProgram(slot);
   if (entered != 0) {

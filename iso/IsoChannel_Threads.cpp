@@ -9,14 +9,19 @@ namespace {
 constexpr int32_t kPlcFaultCause = 0x10003;
 
 // Final progress stage of a graphic run, by its result.
-int32_t GraphicEndStage(int32_t result) {
+CompileStage GraphicEndStage(int32_t result) {
   switch (result) {
-    case 0: return 0;
-    case 1: return -6;
+    case 0:
+      return STAGE_DONE;
+    case 1:
+      return STAGE_STOPPED;
     case 3:
-    case 4: return -5;
-    case 5: return -8;
-    default: return -10;
+    case 4:
+      return STAGE_COMPILE_ERROR;
+    case 5:
+      return STAGE_NOT_AVAILABLE;
+    default:
+      return STAGE_FAILED;
   }
 }
 
