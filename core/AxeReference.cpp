@@ -52,7 +52,7 @@ void RestartStationIfUsed(CNC& cnc, int32_t p75) {
   int32_t axis = cnc.Reference().axis;
   uint32_t word = cnc.GetStationWord(axis);
   if (!cnc.IsMLinkConfigured() || word == 0) return;
-  if ((word & 32) != 0 && (p75 & 128) == 0) return;
+  if ((word & axp::kStationOtherFeedback) != 0 && (p75 & axp::kOwnLatch) == 0) return;
   cnc.WaitMs(500);
   cnc.MLink().RestartAxis(axis);
   cnc.WaitMs(100);
@@ -91,7 +91,7 @@ void OnMarkCaptured(CNC& cnc, AxisReferenceRecord& ref, int32_t p75) {
   axes.StopAxis(ref.movingAxis);
   WaitStandstill(axes, ref.movingAxis);
   RestartStationIfUsed(cnc, p75);
-  if (p75 & 32) {
+  if (p75 & axp::kKeepsPosition) {
     SetState(ref, kDone);
     return;
   }
@@ -117,7 +117,7 @@ void CNC::CaptureReferenceMarker() {
   int32_t axis = ref.axis;
   int32_t p75 = AppliedAxisInt(*this, axis, axp::FUNCTIONS);
   int32_t m = SaturateInt(m_AxesModule.GetAxisParam(axis, 3));
-  int32_t source = (m < 0 && (p75 & 128) == 0) ? -1 - m : axis;
+  int32_t source = (m < 0 && (p75 & axp::kOwnLatch) == 0) ? -1 - m : axis;
   if (!IsAxis(source) || (m_RemoteInput.statusBits & (1u << source)) == 0) return;
   const EncoderState& counted = m_Encoder[m_AxesModule.IsChannelMode() ? axis : source];
   ref.capturedLatch = m_LatchCounter;

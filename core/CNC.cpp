@@ -256,9 +256,9 @@ void CNC::ConfigureMLink() {
   bool anyStation = false;
   for (int32_t a = 0; a < CNC_AXES; ++a) {
     uint32_t word = static_cast<uint32_t>(axp::Int(a, axp::DRIVE_ADDRESS));
-    if (word & 32) word |= 64;
+    if (word & axp::kStationOtherFeedback) word |= axp::kStationLoopSetPoint;
     m_StationWord[a] = word;
-    if (word & 31) anyStation = true;
+    if (word & axp::kStationNumber) anyStation = true;
   }
   if (!anyStation && !(m_MLinkFlags & 4)) m_MLinkFlags = 0;
 }

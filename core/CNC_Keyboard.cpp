@@ -112,7 +112,7 @@ int CNC::KeyboardShiftHook(void* record, void* context) {
   for (const ModifierFlag& m : kModifierFlags)
     if ((key->modifiers & m.modifier) && !plc.GetFlagBit(14, m.bit)) plc.SetFlagBit(14, m.bit, 1);
   int32_t p88 = TruncToInt32(cnc->GetParam(PAR_GENERAL, 0, gen::ISO_OPTIONS));
-  if (!(p88 & 2048) && key->character >= 'a' && key->character <= 'z') {
+  if (!(p88 & gen::kIsoKeepCase) && key->character >= 'a' && key->character <= 'z') {
     key->character = static_cast<uint8_t>(key->character - 'a' + 'A');
     key->modifiers |= 128;
   }

@@ -6,6 +6,7 @@
 
 #include "core/CNC.h"
 #include "core/RealTimeConvert.h"
+#include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 
 namespace {
@@ -195,7 +196,8 @@ void CNC::SelectAnalogSetPoints() {
                                               m_AxesModule.GetAxisParam(a, 86) <= 0.0)) {
       setPoint = record.setPoint;
     }
-    if (m_StationWord[a] != 0 && (m_StationWord[a] & 64) == 0) setPoint = plc.GetSetPointValue(a);
+    if (m_StationWord[a] != 0 && (m_StationWord[a] & axp::kStationLoopSetPoint) == 0)
+      setPoint = plc.GetSetPointValue(a);
     if (plc.GetFlagBit(1, 4)) setPoint = plc.GetAlternativeSetPoint(a);
   }
 }

@@ -40,7 +40,8 @@ static TraceSample TraceSampleOf(CNC& cnc, int32_t axis) {
   sample.realSpeed = axes.GetPathSegmentValue(axis);
   sample.refSpeed = axes.GetAxisParam(axis, 30) * cnc.GetSetPoint(axis) / 32767.0;
   if (axes.GetAxisParam(axis, 39) < 0.0) sample.refSpeed = -sample.refSpeed;
-  if (cnc.IsMLinkAxis(axis) && (cnc.GetStationWord(axis) & 64) == 0) sample.refSpeed = 0.0;
+  if (cnc.IsMLinkAxis(axis) && (cnc.GetStationWord(axis) & axp::kStationLoopSetPoint) == 0)
+    sample.refSpeed = 0.0;
   if (axes.GetAxisParam(axis, 92) != 1.0) sample.refSpeed = 0.0;
   sample.driveMonitor = cnc.Plc().GetTemporary(PLC_U_DRIVE_MONITOR + axis);
   return sample;

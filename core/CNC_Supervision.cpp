@@ -54,10 +54,10 @@ constexpr WarningRow kWarnings[] = {
     {1, 4, 12}, {1, 5, 13}, {1, 6, 14}, {1, 7, 15}, {2, 0, 16}, {2, 1, 17}, {2, 2, 18}, {2, 7, 23},
 };
 
-// Axes whose following-error alarm the manual DRO mode switches off (AXIS 75 bit 0).
+// Axes whose following-error alarm the manual DRO mode switches off.
 void DisableFollowingAlarms() {
   for (int32_t a = 0; a < CNC_AXES; ++a)
-    if (axp::Int(a, axp::FUNCTIONS) & 1) Axes().SetAxisParam(a, 35, 0.0);
+    if (axp::Bit(a, axp::FUNCTIONS, axp::kFollowingAlarmOff)) Axes().SetAxisParam(a, 35, 0.0);
 }
 
 class TextLock {

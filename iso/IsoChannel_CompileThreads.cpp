@@ -126,7 +126,7 @@ unsigned IsoChannel::GraphCompileThreadEntry(void* channel) {
 }
 
 int32_t IsoChannel::IsProgramPrecompiled() const {
-  return (gen::Int(gen::ISO_OPTIONS) & 0x20000) ? 0 : m_Precompiled;
+  return gen::Bit(gen::ISO_OPTIONS, gen::kIsoNoPrecompile) ? 0 : m_Precompiled;
 }
 
 int32_t IsoChannel::GetDisplayPosition(ExecutionPosition* out) {
@@ -177,7 +177,7 @@ void IsoChannel::MarkCompileError(int32_t line) {
 // Reads the whole file into slot 91 (and the graphic channel's slot 91 when it is held in
 // memory) and compiles it; 1 when the run may be requested.
 int32_t IsoChannel::CompileWholeProgram(FILE* file, int32_t size) {
-  bool upper = (gen::Int(gen::ISO_OPTIONS) & 0x800) == 0;
+  bool upper = !gen::Bit(gen::ISO_OPTIONS, gen::kIsoKeepCase);
   bool copy = IsProgramPrecompiled() == 1;
   int64_t count = 0;
   int32_t lastReport = g_CNC.GetTimeMs();

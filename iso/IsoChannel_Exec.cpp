@@ -79,7 +79,7 @@ int32_t IsoChannel::ExecuteToolWord(uint8_t letter) {
     m_SearchD = n;
     return EXEC_OK;
   }
-  if (n != m_Corrector && !(gen::Int(gen::ISO_OPTIONS) & 0x2000)) return EXEC_INVALID;
+  if (n != m_Corrector && !gen::Bit(gen::ISO_OPTIONS, gen::kIsoRadiusOnlyD)) return EXEC_INVALID;
   SetLengthCorrector(n);
   m_SearchH = n;
   return EXEC_OK;

@@ -117,7 +117,7 @@ int32_t IsoChannel::ExecuteG95(BlockWord* w) {
 // spindle's maximum) and G15 S a S b.
 int32_t IsoChannel::ExecuteG15(BlockWord* w) {
   int32_t n = GetWordCount(w);
-  bool shortForms = (gen::Int(gen::ISO_OPTIONS) & 0x2) != 0;
+  bool shortForms = gen::Bit(gen::ISO_OPTIONS, gen::kIsoFromTarget);
   int32_t axis = 0;
   double p = 0.0, q = 0.0;
   int32_t a = 0, b = 0;

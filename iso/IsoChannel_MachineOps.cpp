@@ -169,7 +169,7 @@ void IsoChannel::SetCorrector(int32_t d) {
   m_Corrector = d;
   m_CurrentPathRecord.D = d;
   m_CurrentPathRecord.toolDiameter = 2.0 * GetCorrectorRadius(d + m_CorrectorBase - 1);
-  if (!(gen::Int(gen::ISO_OPTIONS) & 0x2000)) SetLengthCorrector(d);
+  if (!gen::Bit(gen::ISO_OPTIONS, gen::kIsoRadiusOnlyD)) SetLengthCorrector(d);
 }
 
 // The tool length goes to both head/table kinematics of the channel, with the frame and the
@@ -238,7 +238,8 @@ void IsoChannel::ApplySpindleSpeed(int32_t s) {
 
 // Cutting data of the tool table, when general parameter 88 bit 0 asks for them.
 void IsoChannel::ApplyToolCuttingData(int32_t tool) {
-  if (!(gen::Int(gen::ISO_OPTIONS) & 1) || tool < 1 || tool > CORRECTORS) return;
+  if (!gen::Bit(gen::ISO_OPTIONS, gen::kIsoToolCuttingData) || tool < 1 || tool > CORRECTORS)
+    return;
   const ToolRecord& rec = *g_CNC.GetToolRecord(tool - 1);
   if (rec.S > 0.0) {
     int32_t spindle = m_SpindleSelect >= 0 ? m_SpindleSelect : m_SpindleAxis;
@@ -266,7 +267,7 @@ void IsoChannel::ConstantSurfaceSpeed(int32_t value, int32_t axis, double positi
                                       double centre, int32_t limit, bool apply) {
   constexpr double kTwoPi = 6.2831854820251465;
   if (m_SpindleSelect >= 0) value = 0;
-  if (value != 0 && limit != 0 && (gen::Int(gen::ISO_OPTIONS) & 2)) {
+  if (value != 0 && limit != 0 && gen::Bit(gen::ISO_OPTIONS, gen::kIsoFromTarget)) {
     double r = value * 1000.0 / (limit * kTwoPi);
     double target = GetTargetPosition(axis);
     if (target > r) r = target;

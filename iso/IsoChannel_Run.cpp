@@ -111,7 +111,7 @@ int32_t IsoChannel::ReadNextFileLine() {
   size_t n = std::strcspn(line, "\r\n");
   line[n] = 0;
   pos.bytesRead += static_cast<int32_t>(n) + 2;
-  if (!(gen::Int(gen::ISO_OPTIONS) & 0x800))
+  if (!gen::Bit(gen::ISO_OPTIONS, gen::kIsoKeepCase))
     for (char* c = line; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
   ClearSlot(pos.slot);
   m_Sources[pos.slot].AddLine(line);

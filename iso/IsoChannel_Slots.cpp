@@ -13,7 +13,7 @@ namespace {
 
 bool ValidSlot(int32_t slot) { return slot >= 0 && slot < PROGRAM_SLOTS; }
 
-bool UpperCaseLines() { return (gen::Int(gen::ISO_OPTIONS) & 2048) == 0; }
+bool UpperCaseLines() { return !gen::Bit(gen::ISO_OPTIONS, gen::kIsoKeepCase); }
 
 bool IsFile(const char* path) {
   DWORD a = GetFileAttributesA(path);

@@ -64,7 +64,7 @@ bool CloseOpenSearch(int32_t axis) {
 // asks for the axis's own.
 int32_t MarkerEncoder(int32_t axis) {
   const int32_t feedback = TruncToInt32(Axes().GetAxisParam(axis, 3));
-  if (feedback < 0 && (axp::Int(axis, axp::FUNCTIONS) & 128) == 0) return -feedback - 1;
+  if (feedback < 0 && !axp::Bit(axis, axp::FUNCTIONS, axp::kOwnLatch)) return -feedback - 1;
   return axis;
 }
 
@@ -75,8 +75,8 @@ void ArmMarkerLatch(int32_t axis) {
   SetMarkerSelect(IsAxis(encoder) ? static_cast<uint8_t>(1u << encoder) : 0);
   g_CNC.WaitMs(100);
   const uint32_t station = g_CNC.GetStationWord(axis);
-  if (IsFieldBusAxis(axis) &&
-      ((station & 32) == 0 || (axp::Int(axis, axp::FUNCTIONS) & 128) != 0)) {
+  if (IsFieldBusAxis(axis) && ((station & axp::kStationOtherFeedback) == 0 ||
+                               axp::Bit(axis, axp::FUNCTIONS, axp::kOwnLatch))) {
     g_CNC.MLink().SendLatch(axis);
     g_CNC.WaitMs(100);
   }

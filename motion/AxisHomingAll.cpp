@@ -206,7 +206,7 @@ bool AllAxesRun::SwitchMove(int32_t a, double feed, double ramp, double target, 
 
 bool AllAxesRun::MarkerPhase(int32_t a) {
   AXES_Module& axes = Axes();
-  const bool keepsPosition = (axp::Int(a, axp::FUNCTIONS) & 32) != 0;
+  const bool keepsPosition = axp::Bit(a, axp::FUNCTIONS, axp::kKeepsPosition);
   if (keepsPosition) {
     const double counts =
         MATH_Module::ModuloSigned(g_CNC.GetAxisPositionCounts(a), axes.GetAxisParam(a, 23));

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
 #include "motion/PlcAxisStop.h"
 
 namespace {
@@ -100,7 +101,7 @@ double DirectAxisController::DriveCountsToPosition(int32_t axis, double counts) 
   double p = counts * s[0] / s[15] * s[47] / s[48];
   if (s[41] == 0) return s[42] * p;
   uint32_t kind = g_CNC.GetStationWord(axis);
-  return (kind != 0 && (kind & 0x20) == 0) ? p : p / 4.0;
+  return (kind != 0 && (kind & axp::kStationOtherFeedback) == 0) ? p : p / 4.0;
 }
 
 int32_t DirectAxisController::PositionToDriveCounts(int32_t axis, double position) const {

@@ -121,6 +121,19 @@ enum Number : int32_t {
   TAPPING_SET_FIRST = 141,    // 141-148 PID set for rigid tapping (0: the normal value stays)
 };
 
+// Bits of DRIVE_ADDRESS and of the station words the start-up builds from it.
+inline constexpr uint32_t kStationNumber = 31;         // bits 0-4: the station, 0 none
+inline constexpr uint32_t kStationOtherFeedback = 32;  // the feedback is not the station's
+inline constexpr uint32_t kStationLoopSetPoint = 64;   // added with bit 5: no PLC set-point
+inline constexpr uint32_t kStationExtraWords = 2048;   // torque request and speed limit sent
+
+// Bits of FUNCTIONS.
+inline constexpr int32_t kFollowingAlarmOff =
+    1;                                         // manual DRO mode switches the following alarm off
+inline constexpr int32_t kMotorCounts = 8;     // the encoder range is the motor's pulses
+inline constexpr int32_t kKeepsPosition = 32;  // homing keeps the absolute encoder's position
+inline constexpr int32_t kOwnLatch = 128;      // the marker latch is the axis's own
+
 // The n-th of a run of parameters (zones, map axes, tapping set).
 constexpr Number At(Number first, int32_t n) { return static_cast<Number>(first + n); }
 

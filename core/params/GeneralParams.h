@@ -153,9 +153,11 @@ enum Number : int32_t {
 };
 
 // Bits of ISO_OPTIONS.
-inline constexpr int32_t kIsoG15Words = 4;          // G15 takes its second form
-inline constexpr int32_t kIsoKeepCase = 2048;       // program lines are not upper-cased
+inline constexpr int32_t kIsoToolCuttingData = 0x1;  // T takes the tool table's cutting data
+inline constexpr int32_t kIsoFromTarget = 0x2;      // G15 and surface speed use the target position
+inline constexpr int32_t kIsoKeepCase = 0x800;      // program lines are not upper-cased
 inline constexpr int32_t kIsoRadiusOnlyD = 0x2000;  // D sets the radius corrector only
+inline constexpr int32_t kIsoNoPrecompile = 0x20000;  // programs are never compiled whole
 
 // The n-th of a run of parameters (axis types, channel axes, homing order, ...).
 constexpr Number At(Number first, int32_t n) { return static_cast<Number>(first + n); }
