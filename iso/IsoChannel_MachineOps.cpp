@@ -229,8 +229,8 @@ void IsoChannel::ApplySpindleSpeed(int32_t s) {
   int32_t sm = GetMachineAxis(spindle);
   SetFeedPerRevolution(0);
   if (sm >= 0) {
-    double counts = axp::Get(sm, axp::DEGREES_PER_REV);
-    SetVariable(5, std::fabs(s * counts * g_CNC.Plc().GetCycleTime() / 60000.0));
+    double degreesPerRev = axp::Get(sm, axp::DEGREES_PER_REV);
+    SetVariable(5, std::fabs(s * degreesPerRev * g_CNC.Plc().GetCycleTime() / 60000.0));
     SetVariable(6, g_CNC.Axes().GetFollowingError(sm));
   }
   SetFeedPerRevolution(1);
