@@ -11,6 +11,7 @@
 #include "core/params/AxisParams.h"
 #include "core/params/CanParams.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "platform/kernel/files.h"
 
 CNC g_CNC;
@@ -216,7 +217,8 @@ void CNC::FillPlcAxisWords() {
 }
 
 bool CNC::IsParamResetRequested() {
-  if (m_PlcModule.GetInputBit(19, 2) || m_PlcModule.GetInputBit(20, 1)) return true;
+  if (plcbit::Input(m_PlcModule, plcbit::kAbortInput) || m_PlcModule.GetInputBit(20, 1))
+    return true;
   return GetParam(PAR_GENERAL, 0, gen::CNC_KEYBOARD) == 3.0 && m_PlcModule.GetTemporary(17) == 44;
 }
 

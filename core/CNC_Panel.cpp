@@ -8,6 +8,7 @@
 #include "core/RealTimeConvert.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 
 namespace {
 
@@ -145,8 +146,9 @@ void CNC::MapPotentiometers() {
   int32_t p93 = AppliedGeneralInt(*this, gen::MASK_GENERIC_INPUTS);
   int32_t pot1 = PotentiometerValue(m_RemoteInput.potentiometer1, m_SoftPot[0], p93,
                                     plc.GetForcedAnalog(0));
-  int64_t step = plc.GetFlagBit(3, 0) ? -static_cast<int64_t>(plc.GetRapidRampStep())
-                                      : plc.GetRapidRampStep();
+  int64_t step = plcbit::Flag(plc, plcbit::kCycleStop)
+                     ? -static_cast<int64_t>(plc.GetRapidRampStep())
+                     : plc.GetRapidRampStep();
   plc.SetRapidRampValue(Clamp(plc.GetRapidRampValue() + step, 0, 1000));
   pot1 = pot1 < 3 ? 0 : Clamp(pot1, 0, 255);
   int32_t pot2 = PotentiometerValue(m_RemoteInput.potentiometer2, m_SoftPot[1], p93,
@@ -198,7 +200,7 @@ void CNC::SelectAnalogSetPoints() {
     }
     if (m_StationWord[a] != 0 && (m_StationWord[a] & axp::kStationLoopSetPoint) == 0)
       setPoint = plc.GetSetPointValue(a);
-    if (plc.GetFlagBit(1, 4)) setPoint = plc.GetAlternativeSetPoint(a);
+    if (plcbit::Flag(plc, plcbit::kAltSetPoint)) setPoint = plc.GetAlternativeSetPoint(a);
   }
 }
 

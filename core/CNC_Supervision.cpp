@@ -8,6 +8,7 @@
 #include "core/GenmSupport.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "ui/frame/MainFrame.h"
 
 using namespace genm;
@@ -161,7 +162,7 @@ void CNC::SuperviseClampButtons(int32_t g93) {
 void CNC::SuperviseGuardInput() {
   int32_t g95 = gen::Int(gen::DOOR_MANAGEMENT);
   bool door = In(3, 6);
-  bool emergency = (g95 == 0 && door && Flag(1, 7) && Flag(0, 4)) ||
+  bool emergency = (g95 == 0 && door && plcbit::Flag(Plc(), plcbit::kAutoMode) && Flag(0, 4)) ||
                    (g95 == 3 && door && Flag(0, 4) && U(U_EFFECTIVE_SPEED) > 5000);
   if (emergency) {
     if (U(U_CAUSE) == 0) SetU(U_CAUSE, 0x4003);
@@ -236,7 +237,7 @@ bool CNC::SuperviseMLink() {
 
 void CNC::SuperviseWarnings() {
   if (m_AxesModule.IsAnyAxisOnLimit()) {
-    if (!Flag(1, 6)) {
+    if (!plcbit::Flag(Plc(), plcbit::kManualMode)) {
       ShowMessage(kWarnLimitSwitch, nullptr);
       m_LimitWarningLatch = 1;
     }

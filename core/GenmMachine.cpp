@@ -5,6 +5,7 @@
 #include "core/GenmSupport.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 
 using namespace genm;
 
@@ -57,7 +58,7 @@ void GENM_Module::ResetChannel(int32_t channel) {
                OperatorAbort() || g_CNC.IsBiosStopRequested() != 0;
       },
       0, false);
-  if (Flag(3, 0) && !Flag(1, 7)) {
+  if (plcbit::Flag(Plc(), plcbit::kCycleStop) && !plcbit::Flag(Plc(), plcbit::kAutoMode)) {
     for (int32_t a = 0; a < CNC_AXES; ++a) Axes().StopAxis(a);
     SetFlag(3, 0, 0);
   }
@@ -222,8 +223,8 @@ void GENM_Module::StopAxesAndEmergency() {
 
 void GENM_Module::InternalEmergency() {
   for (int32_t ch = CH_PLC; ch <= CH_ISO2; ++ch) ResetChannel(ch);
-  SetFmd(2, 6, 0);
-  SetFmd(2, 5, 0);
+  plcbit::SetFmd(Plc(), plcbit::kReferenceNotFound, 0);
+  plcbit::SetFmd(Plc(), plcbit::kReferenceAnomaly, 0);
   SetFlag(24, 5, 0);
   g_CNC.SetEmergencyText(kEmergencyText);
   g_CNC.SetPendingMessage("");

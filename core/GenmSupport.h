@@ -9,6 +9,7 @@
 #include "core/GENM_Module.h"
 #include "core/ParamValue.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 
 namespace genm {
 
@@ -44,7 +45,8 @@ inline bool IsEmergency() { return g_CNC.IsEmergency() != 0; }
 // The operator's abort of the long waits: input 19.2, flag 23.7, or key 44 of the serial panel
 // with keyboard type 3.
 inline bool OperatorAbort() {
-  return In(19, 2) || Flag(23, 7) || (gen::Get(gen::CNC_KEYBOARD) == 3.0 && U(U_PANEL_KEY) == 44);
+  return plcbit::Input(Plc(), plcbit::kAbortInput) || plcbit::Flag(Plc(), plcbit::kAbortFlag) ||
+         (gen::Get(gen::CNC_KEYBOARD) == 3.0 && U(U_PANEL_KEY) == 44);
 }
 
 // The machine axis of the channel's spindle, -1 when none.

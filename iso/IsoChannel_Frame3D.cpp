@@ -5,6 +5,7 @@
 
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
+#include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 
@@ -258,7 +259,7 @@ int32_t IsoChannel::ExecuteG97() {
 // The graphic channel shows a head as frame transforms: the G58 offsets of X, Y, Z, then the
 // rotations -C about Z, -B about Y and -A about X.
 int32_t IsoChannel::SimulateHeadKinematics() {
-  if (g_CNC.Plc().GetFlagBit(1, 7)) return 0;
+  if (plcbit::Flag(g_CNC.Plc(), plcbit::kAutoMode)) return 0;
   double v[6];
   bool given[6];
   if (ReadFrameWords("ABCXYZ", v, given)) return EXEC_NOT_AVAILABLE;
@@ -354,7 +355,7 @@ int32_t IsoChannel::PrepareTcpTable(int32_t table, int32_t type) {
                            -OriginPoint(m_ActiveOrigin, 'C'));
   if (int32_t r = LoadCheckedKinematics(table, type)) return r;
   int32_t m0 = GetMachineAxis(0);
-  bool manual = g_CNC.Plc().GetFlagBit(1, 6) != 0;
+  bool manual = plcbit::Flag(g_CNC.Plc(), plcbit::kManualMode);
   int32_t allowed = manual ? Axes().IsDynamicTcpManAllowed(table, m0)
                            : Axes().IsDynamicTcpAutoAllowed(table, m0);
   return allowed ? 0 : 4;

@@ -4,6 +4,7 @@
 
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 
 // ---- Axis look-ups --------------------------------------------------------------------------------
@@ -133,7 +134,8 @@ bool IsoChannel::TurningToolOffsets(int32_t n, double* x, double* z) const {
   int32_t type = gen::Int(gen::CNC_KEYBOARD);
   if (type != 1 && type != 4 && type != 6 && type != 8) return false;
   if (m_Kind == CH_GRAPHIC || n <= 0 || n > CORRECTORS || m_RadiusCompCode != 40) return false;
-  if (g_CNC.Plc().GetFlagBit(1, 7) && (m_CurrentPathRecord.flags & 0x10)) return false;
+  if (plcbit::Flag(g_CNC.Plc(), plcbit::kAutoMode) && (m_CurrentPathRecord.flags & 0x10))
+    return false;
   const ToolRecord& t = *g_CNC.GetToolRecord(n - 1);
   TurningOffsets(t.FORM_Q, t.R + t.OR, (t.WIDTH + t.OWIDTH) / 2.0, x, z);
   return true;

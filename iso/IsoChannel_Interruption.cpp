@@ -7,6 +7,7 @@
 #include "core/MATH_Module.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 
 namespace {
@@ -25,16 +26,17 @@ constexpr int32_t kReturnTimer = 59;  // U59: the PLC program counts it down aft
 
 int32_t IsoChannel::SaveInterruptionPoint() {
   if (!Axes().IsChannelMode() || m_CycleStarted) return 0;
-  if (!Plc().GetFlagBit(3, 0) || Plc().GetFlagBit(0, 2)) return 0;
+  if (!plcbit::Flag(Plc(), plcbit::kCycleStop) || Plc().GetFlagBit(0, 2)) return 0;
   InterruptionPoint& p = m_Interruption;
   for (int32_t& s : p.axisSaved) s = 0;
   for (int32_t k = 0; k < m_AxisCount && k < CHANNEL_AXES; ++k) {
     int32_t m = GetMachineAxis(k);
     if (m < 0) continue;
     // A coupled or otherwise driven axis could not be brought back safely.
-    if ((Axes().IsAxisMoving(m) && !Plc().GetFlagBit(3, 0)) || Axes().IsAxisCoupled(m) ||
-        Axes().IsThreadMillingMoveActive(m) || Axes().IsTimedTwoAxisMoveActive(m) ||
-        Axes().IsTurningThreadMoveActive(m) || Axes().IsLevellingMoveActive(m)) {
+    if ((Axes().IsAxisMoving(m) && !plcbit::Flag(Plc(), plcbit::kCycleStop)) ||
+        Axes().IsAxisCoupled(m) || Axes().IsThreadMillingMoveActive(m) ||
+        Axes().IsTimedTwoAxisMoveActive(m) || Axes().IsTurningThreadMoveActive(m) ||
+        Axes().IsLevellingMoveActive(m)) {
       for (int32_t& s : p.axisSaved) s = 0;
       return 0;
     }
@@ -48,7 +50,7 @@ int32_t IsoChannel::SaveInterruptionPoint() {
   p.frameActive = Axes().IsFrameActive(m0);
   p.kinematics[0] = Axes().GetKinematicsState(0, m0);
   p.kinematics[1] = Axes().GetKinematicsState(1, m0);
-  p.cycleStartBit = Plc().GetFlagBit(3, 0);
+  p.cycleStartBit = plcbit::Flag(Plc(), plcbit::kCycleStop);
   p.feedPerRev = m_FeedPerRevActive;
   p.programmedFeed = m_ProgrammedFeed;
   p.feedPerMinute = m_DisplayedFeedPerMinute;

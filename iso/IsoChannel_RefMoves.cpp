@@ -4,6 +4,7 @@
 #include "core/CNC.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 
 namespace {
@@ -119,7 +120,8 @@ int32_t IsoChannel::MoveAxisToReference(int32_t j, double feed, double ramp) {
 // Before a tool change (GEN 88 bit 8 and PLC flag 1.7): the axes of the homing order go one
 // after the other to their first reference point.
 int32_t IsoChannel::MoveToToolChangePosition() {
-  if (!(gen::Int(gen::ISO_OPTIONS) & 0x100) || !g_CNC.Plc().GetFlagBit(1, 7)) return 0;
+  if (!(gen::Int(gen::ISO_OPTIONS) & 0x100) || !plcbit::Flag(g_CNC.Plc(), plcbit::kAutoMode))
+    return 0;
   if (WaitChannelMotionEnd()) return 1;
   RefMoveState state;
   SuspendFrameAndKinematics(&state);

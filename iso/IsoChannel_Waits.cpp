@@ -6,6 +6,7 @@
 #include "core/CNC.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "ui/frame/MainFrame.h"
 
@@ -177,7 +178,7 @@ void IsoChannel::SetLastMoveFeed(double feed) { RecordCommandedFeed(feed); }
 
 int32_t IsoChannel::WaitSpindleAtSpeed(double feed) {
   PLC_Module& plc = g_CNC.Plc();
-  if (m_Kind == CH_GRAPHIC || feed == m_RapidFeed || !plc.GetFlagBit(1, 7) ||
+  if (m_Kind == CH_GRAPHIC || feed == m_RapidFeed || !plcbit::Flag(plc, plcbit::kAutoMode) ||
       m_InterruptionSaved || m_ExecPos.inMacro)
     return 0;
   int32_t gen88 = gen::Int(gen::ISO_OPTIONS);

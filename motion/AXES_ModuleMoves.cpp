@@ -6,6 +6,7 @@
 
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "motion/AXES_Module.h"
 
 int32_t AXES_Module::MoveAxis(int32_t axis, double feed, double accRamp, double decRamp,
@@ -177,7 +178,8 @@ int32_t AXES_Module::RunPreMoveMacro(int32_t owner, int32_t a1, int32_t a2, int3
 
 double AXES_Module::LimitFeedForOpenGuard(double feed) {
   PLC_Module& plc = g_CNC.Plc();
-  if (plc.GetFlagBit(1, 7) && !g_CNC.Iso().Channel(1).IsInterruptionSaved()) return feed;
+  if (plcbit::Flag(plc, plcbit::kAutoMode) && !g_CNC.Iso().Channel(1).IsInterruptionSaved())
+    return feed;
   const double gen95 = gen::Get(gen::DOOR_MANAGEMENT);
   const int32_t m = (gen95 > -2147483648.0 && gen95 < 2147483648.0) ? static_cast<int32_t>(gen95)
                                                                       : 0;

@@ -9,6 +9,7 @@
 #include "core/MATH_Module.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "motion/AxisHoming.h"
 #include "motion/AxisHomingSupport.h"
 #include "ui/frame/MainFrame.h"
@@ -259,7 +260,7 @@ bool AllAxesRun::HomeSlave(int32_t a, int32_t k, double start) {
   g_CNC.Iso().Channel(0).SetVariable(9, e);
   if (std::fabs(e) > axp::Get(k, axp::GANTRY_MAX_DEVIATION)) {
     g_CNC.Reference().warningAxis = k;
-    Plc().SetFmdBit(2, 5, 1);
+    plcbit::SetFmd(Plc(), plcbit::kReferenceAnomaly, 1);
     return false;
   }
   axes.SetAxisParam(k, 88, axes.GetAxisParam(k, 88) + e);

@@ -9,6 +9,7 @@
 #include "core/ParamValue.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 
 namespace homing {
 
@@ -26,7 +27,7 @@ inline bool MachineStopped() {
 // type 3.
 inline bool OperatorAbort() {
   PLC_Module& plc = g_CNC.Plc();
-  return plc.GetInputBit(19, 2) != 0 || plc.GetFlagBit(23, 7) != 0 ||
+  return plcbit::Input(plc, plcbit::kAbortInput) || plcbit::Flag(plc, plcbit::kAbortFlag) ||
          (gen::Int(gen::CNC_KEYBOARD) == 3 && plc.GetTemporary(PLC_U_PANEL_KEY) == 44);
 }
 
@@ -40,12 +41,12 @@ inline bool HasCodedMarks(int32_t axis) {
 inline void ReportAnomaly(int32_t axis) {
   g_CNC.Reference().warningAxis = axis;
   g_CNC.ClearMessages();
-  g_CNC.Plc().SetFmdBit(2, 5, 1);
+  plcbit::SetFmd(g_CNC.Plc(), plcbit::kReferenceAnomaly, 1);
 }
 inline void ReportNotFound(int32_t axis) {
   g_CNC.Reference().warningAxis = axis;
   g_CNC.ClearMessages();
-  g_CNC.Plc().SetFmdBit(2, 6, 1);
+  plcbit::SetFmd(g_CNC.Plc(), plcbit::kReferenceNotFound, 1);
 }
 
 inline std::atomic_ref<int32_t> Word(int32_t& word) { return std::atomic_ref<int32_t>(word); }

@@ -9,6 +9,7 @@
 
 #include "core/CNC.h"
 #include "core/params/AxisParams.h"
+#include "io/plc/PlcBits.h"
 #include "motion/PlcAxisStop.h"
 
 namespace {
@@ -170,7 +171,7 @@ void DirectAxisController::FollowSlaves() {
 }
 
 void DirectAxisController::CheckLimits() {
-  const bool latch = g_CNC.Plc().GetFlagBit(1, 7) != 0;
+  const bool latch = plcbit::Flag(g_CNC.Plc(), plcbit::kAutoMode);
   int32_t onLimit = 0;
   for (int32_t a = 0; a < 8; ++a) {
     DirectAxisRecord& r = m_Axes[a];
