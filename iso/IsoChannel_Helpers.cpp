@@ -175,7 +175,8 @@ double IsoChannel::GetToolLengthOffset(int32_t axis) {
 
 void IsoChannel::SaveActiveOrigin(int32_t n) {
   if (m_Kind != CH_ISO1 && m_Kind != CH_ISO2) return;
-  g_CNC.SetParam(PAR_GENERAL, 0, m_Kind == CH_ISO1 ? 239 : 539, n);
+  g_CNC.SetParam(PAR_GENERAL, 0,
+                 m_Kind == CH_ISO1 ? gen::ACTIVE_ORIGIN_ISO1 : gen::ACTIVE_ORIGIN_ISO2, n);
   g_CNC.SaveParamFile(PAR_GENERAL);
 }
 
