@@ -9,6 +9,7 @@
 
 #include "core/CNC.h"
 #include "core/RealTimeConvert.h"
+#include "core/params/AxisParams.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void RestartStationIfUsed(CNC& cnc, int32_t p75) {
   int32_t axis = cnc.Reference().axis;
   uint32_t word = cnc.GetStationWord(axis);
   if (!cnc.IsMLinkConfigured() || word == 0) return;
-  if ((word & 32) != 0 && (p75 & 128) == 0) return;
+  if ((word & axp::kStationOtherFeedback) != 0 && (p75 & axp::kOwnLatch) == 0) return;
   cnc.WaitMs(500);
   cnc.MLink().RestartAxis(axis);
   cnc.WaitMs(100);
@@ -90,7 +91,7 @@ void OnMarkCaptured(CNC& cnc, AxisReferenceRecord& ref, int32_t p75) {
   axes.StopAxis(ref.movingAxis);
   WaitStandstill(axes, ref.movingAxis);
   RestartStationIfUsed(cnc, p75);
-  if (p75 & 32) {
+  if (p75 & axp::kKeepsPosition) {
     SetState(ref, kDone);
     return;
   }
@@ -114,9 +115,9 @@ void CNC::CaptureReferenceMarker() {
   AxisReferenceRecord& ref = m_Reference;
   if (StateOf(ref) != kSearching || !IsAxis(ref.axis)) return;
   int32_t axis = ref.axis;
-  int32_t p75 = AppliedAxisInt(*this, axis, 75);
+  int32_t p75 = AppliedAxisInt(*this, axis, axp::FUNCTIONS);
   int32_t m = SaturateInt(m_AxesModule.GetAxisParam(axis, 3));
-  int32_t source = (m < 0 && (p75 & 128) == 0) ? -1 - m : axis;
+  int32_t source = (m < 0 && (p75 & axp::kOwnLatch) == 0) ? -1 - m : axis;
   if (!IsAxis(source) || (m_RemoteInput.statusBits & (1u << source)) == 0) return;
   const EncoderState& counted = m_Encoder[m_AxesModule.IsChannelMode() ? axis : source];
   ref.capturedLatch = m_LatchCounter;
@@ -144,7 +145,7 @@ void AxeReferenceTurn(CNC& cnc, int32_t p75) {
 
 int32_t AxeReferenceBody(CNC& cnc) {
   AxisReferenceRecord& ref = cnc.Reference();
-  int32_t p75 = IsAxis(ref.axis) ? AppliedAxisInt(cnc, ref.axis, 75) : 0;
+  int32_t p75 = IsAxis(ref.axis) ? AppliedAxisInt(cnc, ref.axis, axp::FUNCTIONS) : 0;
   while (Shared(ref.stopRequest).load(std::memory_order_acquire) == 0) {
     AxeReferenceTurn(cnc, p75);
     Sleep(0);

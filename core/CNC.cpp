@@ -9,7 +9,9 @@
 #include "core/ParamValue.h"
 #include "core/ReplacementFile.h"
 #include "core/params/AxisParams.h"
+#include "core/params/CanParams.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "platform/kernel/files.h"
 
 CNC g_CNC;
@@ -149,8 +151,8 @@ uint32_t CNC::CNC_StartUp() {
   for (const char* dir : kWorkingDirectories) _mkdir(dir);
   if (m_Production.Init("C:\\PROD", "C:\\PROD\\ARCHIVE") == 0)
     WriteStartUpLog(3, "CNC_StartUp: PRODUCTION Init");
-  SetParam(PAR_CAN, 0, 0, 0.0);
-  SetParam(PAR_CAN, 0, 5, 0.0);
+  SetParam(PAR_CAN, 0, canp::CARD_TYPE, 0.0);
+  SetParam(PAR_CAN, 0, canp::PANEL_SERIAL_PORT, 0.0);
   r |= LoadAllParamFiles();
   CorrectGeneralParams();
   if (!InitBios()) {
@@ -158,8 +160,8 @@ uint32_t CNC::CNC_StartUp() {
     return r | STARTUP_BIOS;
   }
   FillPlcAxisWords();
-  if (Config_Remote_Data(Int(GetParam(PAR_CAN, 0, 0)), Int(GetParam(PAR_CAN, 0, 5)),
-                         m_TickPeriod) != 0)
+  if (Config_Remote_Data(Int(GetParam(PAR_CAN, 0, canp::CARD_TYPE)),
+                         Int(GetParam(PAR_CAN, 0, canp::PANEL_SERIAL_PORT)), m_TickPeriod) != 0)
     WriteStartUpLog(3, "CNC_StartUp: Config_Remote_Data");
   ResetParamsAtPowerOn();
   CorrectAxisParams();
@@ -191,23 +193,23 @@ void CNC::CorrectGeneralParams() {
   if (slice > 100.0) slice = 100.0;
   SetParam(PAR_GENERAL, 0, gen::SCHEDULE_TIME_MS, slice);
   krn::SetTimeSlice(Int(slice));
-  for (int32_t n : {220, 221}) {
+  for (gen::Number n : {gen::AXIS_OVERRIDE_MAX, gen::SPINDLE_OVERRIDE_MAX}) {
     double v = GetParam(PAR_GENERAL, 0, n);
     if (v != 100.0 && v != 120.0 && v != 150.0 && v != 200.0) SetParam(PAR_GENERAL, 0, n, 100.0);
   }
   bool outside = false;
-  for (int32_t n = 240; n <= 247; ++n) {
-    double v = GetParam(PAR_GENERAL, 0, n);
+  for (int32_t k = 0; k < 8; ++k) {
+    double v = GetParam(PAR_GENERAL, 0, gen::At(gen::JOG_KEY_FIRST, k));
     if (v < 0.0 || v > 8.0) outside = true;
   }
   if (outside)
-    for (int32_t n = 240; n <= 247; ++n) SetParam(PAR_GENERAL, 0, n, 0.0);
+    for (int32_t k = 0; k < 8; ++k) SetParam(PAR_GENERAL, 0, gen::At(gen::JOG_KEY_FIRST, k), 0.0);
 }
 
 void CNC::FillPlcAxisWords() {
   for (int32_t i = 0; i < CNC_AXES; ++i) {
     int32_t gain = axp::Int(i, axp::PID_GAIN);
-    m_PlcModule.SetAnalogDrive(i, Int(GetParam(PAR_GENERAL, 0, 22 + i)));
+    m_PlcModule.SetAnalogDrive(i, Int(GetParam(PAR_GENERAL, 0, gen::At(gen::AXIS_TYPE_FIRST, i))));
     m_PlcModule.SetAxisDirection(i, gain < 0 ? -1 : 1);
     m_PlcModule.SetAxisGain(
         i, static_cast<int32_t>(gain < 0 ? -static_cast<int64_t>(gain) : gain) & 0xFF);
@@ -215,8 +217,9 @@ void CNC::FillPlcAxisWords() {
 }
 
 bool CNC::IsParamResetRequested() {
-  if (m_PlcModule.GetInputBit(19, 2) || m_PlcModule.GetInputBit(20, 1)) return true;
-  return GetParam(PAR_GENERAL, 0, 49) == 3.0 && m_PlcModule.GetTemporary(17) == 44;
+  if (plcbit::Input(m_PlcModule, plcbit::kAbortInput) || m_PlcModule.GetInputBit(20, 1))
+    return true;
+  return GetParam(PAR_GENERAL, 0, gen::CNC_KEYBOARD) == 3.0 && m_PlcModule.GetTemporary(17) == 44;
 }
 
 void CNC::ResetParamsAtPowerOn() {
@@ -234,11 +237,15 @@ void CNC::ResetParamsAtPowerOn() {
 
 void CNC::CorrectAxisParams() {
   for (int32_t a = 0; a < CNC_AXES; ++a) {
-    if (GetParam(PAR_AXIS, a, 83) <= 0.0) SetParam(PAR_AXIS, a, 83, 0.0);
-    if (GetParam(PAR_AXIS, a, 84) == 0.0) SetParam(PAR_AXIS, a, 84, GetParam(PAR_AXIS, a, 26));
-    for (int32_t n = 85; n <= 88; ++n)
+    if (GetParam(PAR_AXIS, a, axp::MOTOR_MAX_RPM) <= 0.0)
+      SetParam(PAR_AXIS, a, axp::MOTOR_MAX_RPM, 0.0);
+    if (GetParam(PAR_AXIS, a, axp::MOTOR_PPR) == 0.0)
+      SetParam(PAR_AXIS, a, axp::MOTOR_PPR, GetParam(PAR_AXIS, a, axp::ENCODER_PPR));
+    for (axp::Number n : {axp::MOTOR_PULLEY, axp::SCREW_PULLEY_MOTOR, axp::ENCODER_PULLEY,
+                          axp::SCREW_PULLEY_ENCODER})
       if (GetParam(PAR_AXIS, a, n) <= 0.0) SetParam(PAR_AXIS, a, n, 1.0);
-    if (GetParam(PAR_AXIS, a, 89) != 0.0) SetParam(PAR_AXIS, a, 52, 0.0);
+    if (GetParam(PAR_AXIS, a, axp::DRIVE_ADDRESS) != 0.0)
+      SetParam(PAR_AXIS, a, axp::ANALOG_OFFSET, 0.0);
   }
 }
 
@@ -251,9 +258,9 @@ void CNC::ConfigureMLink() {
   bool anyStation = false;
   for (int32_t a = 0; a < CNC_AXES; ++a) {
     uint32_t word = static_cast<uint32_t>(axp::Int(a, axp::DRIVE_ADDRESS));
-    if (word & 32) word |= 64;
+    if (word & axp::kStationOtherFeedback) word |= axp::kStationLoopSetPoint;
     m_StationWord[a] = word;
-    if (word & 31) anyStation = true;
+    if (word & axp::kStationNumber) anyStation = true;
   }
   if (!anyStation && !(m_MLinkFlags & 4)) m_MLinkFlags = 0;
 }
@@ -265,7 +272,7 @@ void CNC::SetAxisLetters() {
     m_AxisLetter[a] = static_cast<uint8_t>(kLetters[a]);
   }
   for (int32_t a = 0; a < CNC_AXES; ++a) {
-    double code = GetParam(PAR_AXIS, a, 90);
+    double code = GetParam(PAR_AXIS, a, axp::AXIS_NAME);
     if (code < 65.0 || code > 90.0) continue;
     uint8_t letter = static_cast<uint8_t>(Int(code));
     m_LetterToAxis[letter] = static_cast<uint8_t>(a);

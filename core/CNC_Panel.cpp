@@ -6,6 +6,9 @@
 
 #include "core/CNC.h"
 #include "core/RealTimeConvert.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 
 namespace {
 
@@ -140,11 +143,12 @@ void CNC::MapHardwareInputs() {
 // U0 and U1, and the rapid ramp that flag 3.0 runs down and its absence runs up.
 void CNC::MapPotentiometers() {
   PLC_Module& plc = m_PlcModule;
-  int32_t p93 = AppliedGeneralInt(*this, 93);
+  int32_t p93 = AppliedGeneralInt(*this, gen::MASK_GENERIC_INPUTS);
   int32_t pot1 = PotentiometerValue(m_RemoteInput.potentiometer1, m_SoftPot[0], p93,
                                     plc.GetForcedAnalog(0));
-  int64_t step = plc.GetFlagBit(3, 0) ? -static_cast<int64_t>(plc.GetRapidRampStep())
-                                      : plc.GetRapidRampStep();
+  int64_t step = plcbit::Flag(plc, plcbit::kCycleStop)
+                     ? -static_cast<int64_t>(plc.GetRapidRampStep())
+                     : plc.GetRapidRampStep();
   plc.SetRapidRampValue(Clamp(plc.GetRapidRampValue() + step, 0, 1000));
   pot1 = pot1 < 3 ? 0 : Clamp(pot1, 0, 255);
   int32_t pot2 = PotentiometerValue(m_RemoteInput.potentiometer2, m_SoftPot[1], p93,
@@ -194,8 +198,9 @@ void CNC::SelectAnalogSetPoints() {
                                               m_AxesModule.GetAxisParam(a, 86) <= 0.0)) {
       setPoint = record.setPoint;
     }
-    if (m_StationWord[a] != 0 && (m_StationWord[a] & 64) == 0) setPoint = plc.GetSetPointValue(a);
-    if (plc.GetFlagBit(1, 4)) setPoint = plc.GetAlternativeSetPoint(a);
+    if (m_StationWord[a] != 0 && (m_StationWord[a] & axp::kStationLoopSetPoint) == 0)
+      setPoint = plc.GetSetPointValue(a);
+    if (plcbit::Flag(plc, plcbit::kAltSetPoint)) setPoint = plc.GetAlternativeSetPoint(a);
   }
 }
 
@@ -236,7 +241,7 @@ double CNC::GetOverrideFromSelector(int32_t selector) {
 double CNC::GetOverride(int32_t i) {
   if (i < 0 || i >= 6) return 0.0;
   if (i == 1 && m_PlcModule.GetFlagBit(41, 3)) {
-    double pieceTest = GetParam(PAR_GENERAL, 0, 222);
+    double pieceTest = GetParam(PAR_GENERAL, 0, gen::PIECE_TEST_OVERRIDE);
     if (pieceTest > 0.0) return pieceTest;
   }
   return m_AxesInput.overrideMax[i];
@@ -262,7 +267,8 @@ void CNC::SetOverride(int32_t i, double percent) {
 namespace {
 
 void StepSoftPot(CNC& cnc, int32_t& percent, int32_t step) {
-  if (AppliedGeneralInt(cnc, 93) & 4) percent = Clamp(static_cast<int64_t>(percent) + step, 0, 100);
+  if (AppliedGeneralInt(cnc, gen::MASK_GENERIC_INPUTS) & 4)
+    percent = Clamp(static_cast<int64_t>(percent) + step, 0, 100);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "core/CNC.h"
 #include "core/ParamValue.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "platform/kernel/files.h"
 
 namespace {
@@ -36,6 +38,11 @@ bool ReadOldFile(FILE* in, int32_t* old) {
   return true;
 }
 
+// In the older file AXIS 65 and 66 are a gear ratio that scales the units per revolution; the
+// current file gives both numbers other meanings, so the conversion reads them by the old ones.
+constexpr int32_t kOldGearNumerator = 65;
+constexpr int32_t kOldGearDenominator = 66;
+
 class OldParamConverter {
  public:
   OldParamConverter(CNC& cnc, const int32_t* old) : m_Cnc(cnc), m_Old(old) {}
@@ -44,7 +51,7 @@ class OldParamConverter {
  private:
   double Old(int32_t n) const { return m_Old[n]; }
   double OldAxis(int32_t a, int32_t n) const { return m_Old[200 + 100 * a + n]; }
-  double Gen(int32_t n) { return m_Cnc.GetParam(PAR_GENERAL, 0, n); }
+  double Gen(gen::Number n) { return m_Cnc.GetParam(PAR_GENERAL, 0, n); }
   void SetGen(int32_t n, double v) { m_Cnc.SetParam(PAR_GENERAL, 0, n, v); }
   double Axis(int32_t a, int32_t n) { return m_Cnc.GetParam(PAR_AXIS, a, n); }
   void SetAxis(int32_t a, int32_t n, double v) { m_Cnc.SetParam(PAR_AXIS, a, n, v); }
@@ -94,7 +101,7 @@ void OldParamConverter::ConvertGeneral() {
   SetGen(55, Old(55) / 1000);
   SetGen(56, -Old(56));
   SetGen(102, Old(102) / 1000);
-  double filter = std::trunc(Old(106) * Old(26) / Gen(21));
+  double filter = std::trunc(Old(106) * Old(26) / Gen(gen::CYCLE_TIME_MS));
   SetGen(106, filter >= 100 ? 99 : filter);
   SetGen(109, Old(109) / 1000);
   for (int32_t n = 190; n <= 198; ++n) SetGen(n, n == 190 ? 5 : n - 191);
@@ -107,7 +114,7 @@ void OldParamConverter::ConvertSingleChannelAxes() {
   SetGen(190, 3);
   SetGen(191, 0);
   SetGen(192, 2);
-  SetGen(193, Gen(59));
+  SetGen(193, Gen(gen::SPINDLE_AXIS_ISO1));
   SetGen(59, 2);
   SetGen(67, 1);
   SetGen(69, 1);
@@ -121,32 +128,39 @@ double OldParamConverter::AxisScale(int32_t a) {
 
 // Units per revolution and encoder pulses; returns the scale of positions and speeds.
 double OldParamConverter::ConvertAxisUnits(int32_t a, double f) {
-  if (Axis(a, 16) != 0.0) {
-    if (Axis(a, 25) != 0.0) SetAxis(a, 26, Axis(a, 16) * Axis(a, 26) / Axis(a, 25));
+  if (Axis(a, axp::DEGREES_PER_REV) != 0.0) {
+    if (Axis(a, axp::UNITS_PER_REV) != 0.0)
+      SetAxis(
+          a, 26,
+          Axis(a, axp::DEGREES_PER_REV) * Axis(a, axp::ENCODER_PPR) / Axis(a, axp::UNITS_PER_REV));
     SetAxis(a, 25, 360);
     SetAxis(a, 16, 360);
     return f * 360000 / OldAxis(a, 16);
   }
-  SetAxis(a, 25, f * Axis(a, 25));
-  SetAxis(a, 26, Axis(a, 26) * 1000);
-  if (Gen(22 + a) != 1.0) SetAxis(a, 25, Axis(a, 25) / 4);
+  SetAxis(a, 25, f * Axis(a, axp::UNITS_PER_REV));
+  SetAxis(a, 26, Axis(a, axp::ENCODER_PPR) * 1000);
+  if (Gen(gen::At(gen::AXIS_TYPE_FIRST, a)) != 1.0) SetAxis(a, 25, Axis(a, axp::UNITS_PER_REV) / 4);
   return f;
 }
 
 void OldParamConverter::ConvertAxis(int32_t a) {
   for (int32_t n = 0; n < 100; ++n) SetAxis(a, n, OldAxis(a, n));
-  bool rotary = Axis(a, 16) != 0.0;
+  bool rotary = Axis(a, axp::DEGREES_PER_REV) != 0.0;
   double f = ConvertAxisUnits(a, AxisScale(a));
   for (int32_t n : kAxisPositions) SetAxis(a, n, OldAxis(a, n) * f / 1000);
   for (int32_t n : kAxisSpeeds) SetAxis(a, n, OldAxis(a, n) * f * 60 / 1000);
-  if (Gen(22 + a) == 1.0) SetAxis(a, 20, OldAxis(a, 20) * 8 / f);
+  if (Gen(gen::At(gen::AXIS_TYPE_FIRST, a)) == 1.0) SetAxis(a, 20, OldAxis(a, 20) * 8 / f);
   SetAxis(a, 24, OldAxis(a, 24) * 100);
   SetAxis(a, 62, OldAxis(a, 62) / 1000);
   SetAxis(a, 91, OldAxis(a, 91) - 1);
-  if (Axis(a, 65) != 0.0) SetAxis(a, 25, Axis(a, 25) * Axis(a, 65));
-  if (Axis(a, 66) != 0.0) SetAxis(a, 25, Axis(a, 25) / Axis(a, 66));
-  if (rotary && Axis(a, 58) < Axis(a, 29)) SetAxis(a, 58, Axis(a, 29));
-  if (!rotary && Axis(a, 29) > Axis(a, 58)) SetAxis(a, 29, Axis(a, 58));
+  if (Axis(a, kOldGearNumerator) != 0.0)
+    SetAxis(a, 25, Axis(a, axp::UNITS_PER_REV) * Axis(a, kOldGearNumerator));
+  if (Axis(a, kOldGearDenominator) != 0.0)
+    SetAxis(a, 25, Axis(a, axp::UNITS_PER_REV) / Axis(a, kOldGearDenominator));
+  if (rotary && Axis(a, axp::ISO_MAX_SPEED) < Axis(a, axp::RAPID_JOG_SPEED))
+    SetAxis(a, 58, Axis(a, axp::RAPID_JOG_SPEED));
+  if (!rotary && Axis(a, axp::RAPID_JOG_SPEED) > Axis(a, axp::ISO_MAX_SPEED))
+    SetAxis(a, 29, Axis(a, axp::ISO_MAX_SPEED));
   SetAxisConstants(a);
 }
 
@@ -161,7 +175,8 @@ void OldParamConverter::SetAxisConstants(int32_t a) {
 
 // The spindle's axis in channel 1 gets the acceleration of a spindle.
 void OldParamConverter::SetSpindleAcceleration() {
-  int32_t axis = TruncToInt32(Gen(59)) + TruncToInt32(Gen(191));
+  int32_t axis =
+      TruncToInt32(Gen(gen::SPINDLE_AXIS_ISO1)) + TruncToInt32(Gen(gen::CHANNEL1_AXIS_FIRST));
   if (axis >= 0 && axis < CNC_AXES) SetAxis(axis, 10, 8000);
 }
 

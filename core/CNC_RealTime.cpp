@@ -8,6 +8,8 @@
 
 #include "core/CNC.h"
 #include "core/RealTimeConvert.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ int32_t StationCount(const MLINK_NetStatus& status) {
 int32_t CNC::IsMLinkAxis(int32_t axis) const {
   if (!IsAxis(axis)) return 0;
   uint32_t word = m_StationWord[axis];
-  return (m_MLinkFlags & 3) != 0 && word != 0 && (word & 32) == 0 ? 1 : 0;
+  return (m_MLinkFlags & 3) != 0 && word != 0 && (word & axp::kStationOtherFeedback) == 0 ? 1 : 0;
 }
 
 int32_t CNC::GetEncoderBits(int32_t axis) { return IsMLinkAxis(axis) ? 30 : 15; }
@@ -53,7 +55,7 @@ int32_t CNC::GetEncoderBits(int32_t axis) { return IsMLinkAxis(axis) ? 30 : 15; 
 // no usable range, and the 30-bit counter stands.
 int32_t CNC::GetEncoderRange(int32_t axis) {
   if (!IsMLinkAxis(axis)) return kRemoteEncoderRange;
-  if (AppliedAxisInt(*this, axis, 75) & 8) {
+  if (AppliedAxisInt(*this, axis, axp::FUNCTIONS) & axp::kMotorCounts) {
     int32_t pulses = SaturateInt(m_AxesModule.GetAxisParam(axis, 23));
     if (pulses >= 1) return pulses;
   }
@@ -228,7 +230,7 @@ void CNC::UpdateRemoteSilence() {
     m_RemoteReceived[0] = m_RemoteReceived[1] = 0;
     return;
   }
-  int32_t growth = SaturateInt(2.0 * GetParam(PAR_GENERAL, 0, 21));
+  int32_t growth = SaturateInt(2.0 * GetParam(PAR_GENERAL, 0, gen::CYCLE_TIME_MS));
   for (int32_t unit = 0; unit < 2; ++unit) {
     // The silence of the unit, then its maximum.
     int32_t word = PLC_U_SILENCE_BUS0 + 2 * unit;
@@ -249,7 +251,7 @@ void CNC::TakeRemoteEncoderWords() {
   MapRemoteEncoderWords();
   for (int32_t a = 0; a < CNC_AXES; ++a) {
     uint32_t word = m_StationWord[a];
-    if ((m_MLinkFlags & 7) == 0 || word == 0 || (word & 32) != 0)
+    if ((m_MLinkFlags & 7) == 0 || word == 0 || (word & axp::kStationOtherFeedback) != 0)
       m_Encoder[a].raw = m_PlcModule.GetRemoteEncoder(a);
   }
   m_LatchCounter = m_RemoteInput.requestedValue;
@@ -273,7 +275,8 @@ void CNC::TakeStationFeedback() {
   for (int32_t s = 0; s < StationCount(m_MLinkNetStatus); ++s) {
     const MLINK_NetStatus::Station& station = m_MLinkNetStatus.station[s];
     int32_t a = station.axis;
-    if (!IsAxis(a) || m_StationWord[a] == 0 || (m_StationWord[a] & 32) != 0) continue;
+    if (!IsAxis(a) || m_StationWord[a] == 0 || (m_StationWord[a] & axp::kStationOtherFeedback) != 0)
+      continue;
     EncoderState& e = m_Encoder[a];
     e.raw = station.feedbackPosition & (GetEncoderRange(a) - 1);
     if (m_MLinkStarted != 1) continue;
@@ -293,15 +296,16 @@ void CNC::TakeStationLatches() {
     const MLINK_NetStatus::Station& station = m_MLinkNetStatus.station[s];
     int32_t a = station.axis;
     if (!IsAxis(a) || m_StationWord[a] == 0) continue;
-    int32_t p75 = AppliedAxisInt(*this, a, 75);
-    if ((m_StationWord[a] & 32) != 0 && (p75 & 128) == 0) continue;
+    int32_t p75 = AppliedAxisInt(*this, a, axp::FUNCTIONS);
+    if ((m_StationWord[a] & axp::kStationOtherFeedback) != 0 && (p75 & axp::kOwnLatch) == 0)
+      continue;
     uint8_t bit = static_cast<uint8_t>(1u << a);
     if ((m_RemoteOutput.commandBits & bit) == 0 || m_Reference.axis != a) continue;
     m_RemoteInput.statusBits = static_cast<uint8_t>(
         (station.latchStatus & 1) ? (m_RemoteInput.statusBits | bit)
                                   : (m_RemoteInput.statusBits & ~bit));
-    m_LatchCounter = (p75 & 128) ? m_Encoder[a].raw
-                                 : station.latchedPosition & (GetEncoderRange(a) - 1);
+    m_LatchCounter = (p75 & axp::kOwnLatch) ? m_Encoder[a].raw
+                                            : station.latchedPosition & (GetEncoderRange(a) - 1);
   }
 }
 
@@ -362,7 +366,7 @@ void CNC::SendStationCommands() {
     out.positionCommand =
         m_AxesModule.PositionToDriveCounts(a, m_AxesModule.GetAxisSetPosition(a));
     out.setPoint = m_SetPoints[a];
-    if (m_StationWord[a] & 2048) {
+    if (m_StationWord[a] & axp::kStationExtraWords) {
       out.extra[0] = m_PlcModule.GetTemporary(PLC_U_TORQUE_REQUEST + a);
       out.extra[1] = m_PlcModule.GetTemporary(PLC_U_SPEED_LIMIT + a);
     }

@@ -8,6 +8,7 @@
 
 #include "core/CNC.h"
 #include "core/RealTimeConvert.h"
+#include "core/params/AxisParams.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ static TraceSample TraceSampleOf(CNC& cnc, int32_t axis) {
   sample.realSpeed = axes.GetPathSegmentValue(axis);
   sample.refSpeed = axes.GetAxisParam(axis, 30) * cnc.GetSetPoint(axis) / 32767.0;
   if (axes.GetAxisParam(axis, 39) < 0.0) sample.refSpeed = -sample.refSpeed;
-  if (cnc.IsMLinkAxis(axis) && (cnc.GetStationWord(axis) & 64) == 0) sample.refSpeed = 0.0;
+  if (cnc.IsMLinkAxis(axis) && (cnc.GetStationWord(axis) & axp::kStationLoopSetPoint) == 0)
+    sample.refSpeed = 0.0;
   if (axes.GetAxisParam(axis, 92) != 1.0) sample.refSpeed = 0.0;
   sample.driveMonitor = cnc.Plc().GetTemporary(PLC_U_DRIVE_MONITOR + axis);
   return sample;
@@ -187,7 +189,7 @@ void CNC::EstimateSpeeds() {
     double v = (p - sp.previousPosition[a]) * 60000.0 / elapsed;
     plc.SetTemporary(PLC_U_AXIS_SPEED + a, SaturateInt(v));
     bool turns = m_AxesModule.GetAxisParam(a, 22) != 0.0 ||
-                 GetAppliedParam(PAR_AXIS, a, 16) != 0.0;
+                 GetAppliedParam(PAR_AXIS, a, axp::DEGREES_PER_REV) != 0.0;
     double rpm = turns ? v / m_AxesModule.GetAxisParam(a, 20) : 0.0;
     plc.SetTemporary(PLC_U_AXIS_RPM + a, SaturateInt(rpm));
     sp.speed[a] = rpm * m_AxesModule.GetAxisParam(a, 25) / m_AxesModule.GetAxisParam(a, 24);

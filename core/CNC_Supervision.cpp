@@ -7,6 +7,9 @@
 #include "core/CNC.h"
 #include "core/GenmSupport.h"
 #include "core/OperatorDisplay.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 
 using namespace genm;
 
@@ -52,10 +55,10 @@ constexpr WarningRow kWarnings[] = {
     {1, 4, 12}, {1, 5, 13}, {1, 6, 14}, {1, 7, 15}, {2, 0, 16}, {2, 1, 17}, {2, 2, 18}, {2, 7, 23},
 };
 
-// Axes whose following-error alarm the manual DRO mode switches off (AXIS 75 bit 0).
+// Axes whose following-error alarm the manual DRO mode switches off.
 void DisableFollowingAlarms() {
   for (int32_t a = 0; a < CNC_AXES; ++a)
-    if (TruncToInt32(AxisD(a, 75)) & 1) Axes().SetAxisParam(a, 35, 0.0);
+    if (axp::Bit(a, axp::FUNCTIONS, axp::kFollowingAlarmOff)) Axes().SetAxisParam(a, 35, 0.0);
 }
 
 class TextLock {
@@ -88,7 +91,7 @@ void CopyText(char (&buffer)[60], const char* text) {
 void CNC::SuperviseMachine() {
   ReportEmergencyChange();
   SuperviseSpindleRequest();
-  int32_t g93 = Gen(93);
+  int32_t g93 = gen::Int(gen::MASK_GENERIC_INPUTS);
   SuperviseClampButtons(g93);
   SuperviseGuardInput();
   if (g93 & 0x180) SuperviseDroMode(g93);
@@ -113,8 +116,9 @@ void CNC::SuperviseSpindleRequest() {
   if (code == 3) m_GenmModule.ResetSpindle(channel, 1);
   if (code == 2) {
     int32_t axis = SpindleMachineAxis(ch);
-    m_AxesModule.MoveAxis(axis, AxisD(axis, 29), AxisD(axis, 31), AxisD(axis, 31) + 1.0, 0.0, -1,
-                          0);
+    m_AxesModule.MoveAxis(axis, axp::Get(axis, axp::RAPID_JOG_SPEED),
+                          axp::Get(axis, axp::RAPID_JOG_RAMP),
+                          axp::Get(axis, axp::RAPID_JOG_RAMP) + 1.0, 0.0, -1, 0);
   }
   SetU(kSpindleRequestWord, 0);
 }
@@ -156,9 +160,9 @@ void CNC::SuperviseClampButtons(int32_t g93) {
 
 // The door input 3.6 by GEN 95: emergency (0, and 3 above 5000 rpm) or cycle stop (1).
 void CNC::SuperviseGuardInput() {
-  int32_t g95 = Gen(95);
+  int32_t g95 = gen::Int(gen::DOOR_MANAGEMENT);
   bool door = In(3, 6);
-  bool emergency = (g95 == 0 && door && Flag(1, 7) && Flag(0, 4)) ||
+  bool emergency = (g95 == 0 && door && plcbit::Flag(Plc(), plcbit::kAutoMode) && Flag(0, 4)) ||
                    (g95 == 3 && door && Flag(0, 4) && U(U_EFFECTIVE_SPEED) > 5000);
   if (emergency) {
     if (U(U_CAUSE) == 0) SetU(U_CAUSE, 0x4003);
@@ -191,7 +195,8 @@ void CNC::SuperviseDroMode(int32_t g93) {
     return;
   }
   if (Fmd(1, 7)) m_GenmModule.ExecM17A(1);
-  for (int32_t a = 0; a < CNC_AXES; ++a) m_AxesModule.SetAxisParam(a, 35, AxisD(a, 17));
+  for (int32_t a = 0; a < CNC_AXES; ++a)
+    m_AxesModule.SetAxisParam(a, 35, axp::Get(a, axp::FOLLOWING_ALARM));
   SetFmd(1, 7, 0);
 }
 
@@ -232,7 +237,7 @@ bool CNC::SuperviseMLink() {
 
 void CNC::SuperviseWarnings() {
   if (m_AxesModule.IsAnyAxisOnLimit()) {
-    if (!Flag(1, 6)) {
+    if (!plcbit::Flag(Plc(), plcbit::kManualMode)) {
       ShowMessage(kWarnLimitSwitch, nullptr);
       m_LimitWarningLatch = 1;
     }
@@ -261,7 +266,7 @@ void CNC::SuperviseWarnings() {
 }
 
 void CNC::SuperviseEmergency() {
-  if (GenD(81) == 0.0) {
+  if (gen::Get(gen::ZERO_MOVES_AFTER_STOP) == 0.0) {
     SetFlag(1, 0, 0);
     m_AxesModule.EnableSoftLimits(0);
   }

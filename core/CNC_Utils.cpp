@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "core/params/CanParams.h"
 #include "platform/kernel/files.h"
 #include "core/OperatorDisplay.h"
 
@@ -98,8 +99,8 @@ void CNC::UnlockRealTime() {
 int32_t CNC::IsIsoEditorOpen() { return GetOperatorDisplay().GetEditorCount() >= 1 ? 1 : 0; }
 
 int32_t CNC::GetCanConfigState() {
-  if (GetParam(PAR_CAN, 0, 5) > 0.0) return 1;
-  if (GetParam(PAR_CAN, 0, 0) > 0.0) return 2;
+  if (GetParam(PAR_CAN, 0, canp::PANEL_SERIAL_PORT) > 0.0) return 1;
+  if (GetParam(PAR_CAN, 0, canp::CARD_TYPE) > 0.0) return 2;
   return 0;
 }
 

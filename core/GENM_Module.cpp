@@ -3,6 +3,7 @@
 #include "core/GENM_Module.h"
 
 #include "core/GenmSupport.h"
+#include "core/params/AxisParams.h"
 
 using namespace genm;
 
@@ -77,8 +78,9 @@ int32_t GENM_Module::SpindleOrientation(int32_t channel) {
   int32_t axis = SpindleMachineAxis(ch);
   if (axis <= 0) return 1;
   ResetSpindle(channel, 0);
-  if (AxisD(axis, 29) > 0.0)
-    Axes().MoveAxis(axis, AxisD(axis, 29), AxisD(axis, 31), AxisD(axis, 31) + 1.0, 0.0, -1, 0);
+  if (axp::Get(axis, axp::RAPID_JOG_SPEED) > 0.0)
+    Axes().MoveAxis(axis, axp::Get(axis, axp::RAPID_JOG_SPEED), axp::Get(axis, axp::RAPID_JOG_RAMP),
+                    axp::Get(axis, axp::RAPID_JOG_RAMP) + 1.0, 0.0, -1, 0);
   int32_t result = 0;
   GenmWait::Until(
       [&] {

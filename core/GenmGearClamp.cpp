@@ -1,6 +1,8 @@
 // Spindle gear range change (M11) and the clamp (M13) and unclamp (M12) of the tool in the
 // spindle, with the check of the clamp state that refuses a spindle start.
 #include "core/GenmSupport.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 
 using namespace genm;
 
@@ -13,7 +15,7 @@ constexpr int32_t kWarnGearChange = 31;
 constexpr int32_t kWarnToolClamp = 32;
 
 // Polarity of the tool driver outputs: GEN 139 = 1 inverts them.
-int32_t Polarity() { return GenD(139) == 1.0 ? 0 : 1; }
+int32_t Polarity() { return gen::Get(gen::TOOL_CLAMP_INVERTED) == 1.0 ? 0 : 1; }
 
 bool RangeRightWithInputs(bool high) { return high ? In(4, 6) : In(4, 5); }
 
@@ -49,8 +51,8 @@ int32_t GENM_Module::ExecM11(int32_t channel, int32_t speed) {
   if (macro == GENM_MACRO_ERROR) {
     result = 2;
   } else if (macro != GENM_MACRO_DONE) {
-    bool high = speed > TruncToInt32(AxisD(axis, 15));
-    int32_t type = Gen(130);
+    bool high = speed > axp::Int(axis, axp::SPINDLE_RPM_LOW);
+    int32_t type = gen::Int(gen::GEAR_CHANGE_TYPE);
     if (type == 0)
       result = GearManual(ch, channel, high);
     else if (type == 1 || type == 3)
@@ -66,8 +68,8 @@ int32_t GENM_Module::ExecM11(int32_t channel, int32_t speed) {
     if (result == 2) SetFmd(0, 5, 1);
   }
   // The spindle's travel in degrees per real-time cycle.
-  ch.SetVariable(
-      5, std::fabs(U(U_PROGRAMMED_SPEED) * AxisD(axis, 16) * Plc().GetCycleTime() / 60000.0));
+  ch.SetVariable(5, std::fabs(U(U_PROGRAMMED_SPEED) * axp::Get(axis, axp::DEGREES_PER_REV) *
+                              Plc().GetCycleTime() / 60000.0));
   return result;
 }
 
@@ -95,7 +97,7 @@ int32_t GENM_Module::GearManual(IsoChannel& ch, int32_t channel, bool high) {
 
 // The spindle turns slowly at GEN 132 while the gears engage.
 int32_t GENM_Module::StartOscillation(int32_t channel) {
-  SetU(U_OSCILLATION_SPEED, Gen(132));
+  SetU(U_OSCILLATION_SPEED, gen::Int(gen::GEAR_OSCILLATION_SPEED));
   SetFlag(1, 3, 1);
   if (GenmWait::Ms(100) != WAIT_DONE) return 2;
   return SpindleStart(channel, 1) != 0 ? 2 : 0;
@@ -106,7 +108,7 @@ int32_t GENM_Module::GearWithInputs(int32_t channel, int32_t type, bool high) {
   if (RangeRightWithInputs(high)) return 0;
   if (SpindleStop(channel) != 0) return 2;
   int32_t start = Now();
-  bool oscillate = Gen(131) != 0;
+  bool oscillate = gen::Int(gen::GEAR_OSCILLATION_MS) != 0;
   if (oscillate && StartOscillation(channel) != 0) return 2;
   SetOut(2, 6, high ? 0 : 1);
   if (type == 1) SetOut(2, 7, high ? 1 : 0);
@@ -116,13 +118,13 @@ int32_t GENM_Module::GearWithInputs(int32_t channel, int32_t type, bool high) {
   int32_t lastReversal = Now();
   GenmWait::Until(
       [&] {
-        if (IsEmergency() || Since(start) > Gen(133))
+        if (IsEmergency() || Since(start) > gen::Int(gen::GEAR_TIMEOUT_MS))
           result = 2;
         else if (RangeRightWithInputs(high))
           result = 0;
         else if (OperatorAbort())
           result = 2;
-        else if (oscillate && Since(lastReversal) > Gen(131)) {
+        else if (oscillate && Since(lastReversal) > gen::Int(gen::GEAR_OSCILLATION_MS)) {
           direction = -direction;
           if (SpindleStop(channel) != 0 || SpindleStart(channel, direction) != 0) result = 2;
           lastReversal = Now();
@@ -137,7 +139,7 @@ int32_t GENM_Module::GearWithInputs(int32_t channel, int32_t type, bool high) {
     SetOut(2, 7, 0);
   }
   if (oscillate) SpindleStop(channel);
-  if (GenmWait::Ms(Gen(134)) != WAIT_DONE) return 2;
+  if (GenmWait::Ms(gen::Int(gen::GEAR_WAIT_MS)) != WAIT_DONE) return 2;
   SetFmd(0, 5, 0);
   return 0;
 }
@@ -146,11 +148,11 @@ int32_t GENM_Module::GearWithInputs(int32_t channel, int32_t type, bool high) {
 int32_t GENM_Module::GearTimed(int32_t channel, bool high) {
   if (high != Out(2, 6)) return 0;
   if (SpindleStop(channel) != 0) return 2;
-  int32_t oscillation = Gen(131);
+  int32_t oscillation = gen::Int(gen::GEAR_OSCILLATION_MS);
   if (oscillation != 0 && StartOscillation(channel) != 0) return 2;
   SetOut(2, 6, 0);
   SetOut(2, 7, 0);
-  if (GenmWait::Ms(Gen(134)) != WAIT_DONE) return 2;
+  if (GenmWait::Ms(gen::Int(gen::GEAR_WAIT_MS)) != WAIT_DONE) return 2;
   SetOut(2, high ? 7 : 6, 1);
   if (oscillation != 0) {
     if (GenmWait::Ms(oscillation) != WAIT_DONE || SpindleStop(channel) != 0 ||
@@ -158,7 +160,7 @@ int32_t GENM_Module::GearTimed(int32_t channel, bool high) {
         SpindleStop(channel) != 0)
       return 2;
   }
-  return GenmWait::Ms(Gen(133)) == WAIT_DONE ? 0 : 2;
+  return GenmWait::Ms(gen::Int(gen::GEAR_TIMEOUT_MS)) == WAIT_DONE ? 0 : 2;
 }
 
 int32_t GENM_Module::ExecM12M13(int32_t channel, int32_t which) {
@@ -173,38 +175,41 @@ int32_t GENM_Module::ExecM12M13(int32_t channel, int32_t which) {
 }
 
 int32_t GENM_Module::ClampBuiltin(int32_t which) {
-  int32_t type = Gen(135);
+  int32_t type = gen::Int(gen::TOOL_CLAMP_TYPE);
   if (type == 0) return 1;
   if (type < 1 || type > 6) return 0;
   if (Flag(0, 4)) return 1;  // never with the spindle turning
   // A failure the PLC program has not acknowledged makes this one fail too, after its work.
   int32_t result = Fmd(0, 2) ? 1 : 0;
-  if (Gen(138) != 0) {
+  if (gen::Int(gen::TOOL_CLAMP_WARNING_MS) != 0) {
     g_CNC.ClearMessages();
     g_CNC.ShowMessage(kWarnToolClamp, nullptr);
-    if (GenmWait::Ms(Gen(138)) != WAIT_DONE) return 1;
+    if (GenmWait::Ms(gen::Int(gen::TOOL_CLAMP_WARNING_MS)) != WAIT_DONE) return 1;
     g_CNC.ClearMessages();
   }
   int32_t p = Polarity();
   SetOut(2, 4, which == 0 ? 1 - p : p);
   if (type == 4 || type == 6) SetOut(2, 7, which == 0 ? p : 1 - p);
-  if (GenmWait::Ms(Gen(136)) != WAIT_DONE) return 1;
+  if (GenmWait::Ms(gen::Int(gen::TOOL_CLAMP_PULSE_MS)) != WAIT_DONE) return 1;
   if (type == 4) {
     SetOut(2, 4, 0);
     SetOut(2, 7, 0);
   }
-  if (Gen(137) != 0 && WaitClampConfirmation(type, which, p) != WAIT_DONE) return 1;
+  if (gen::Int(gen::TOOL_CLAMP_TIMEOUT_MS) != 0 &&
+      WaitClampConfirmation(type, which, p) != WAIT_DONE)
+    return 1;
   return result;
 }
 
 int32_t GENM_Module::WaitClampConfirmation(int32_t type, int32_t which, int32_t p) {
-  return GenmWait::Until([&] { return Clamped(type, which, p); }, Gen(137));
+  return GenmWait::Until([&] { return Clamped(type, which, p); },
+                         gen::Int(gen::TOOL_CLAMP_TIMEOUT_MS));
 }
 
 int32_t GENM_Module::IsToolUnclamped() {
   int32_t p = Polarity();
   bool i3 = In(4, 3), i4 = In(4, 4);
-  switch (Gen(135)) {
+  switch (gen::Int(gen::TOOL_CLAMP_TYPE)) {
     case 1:
       return (!i3 || i4) ? 1 : 0;
     case 2:

@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "core/GenmSupport.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 
 using namespace genm;
 
@@ -15,8 +18,8 @@ constexpr int32_t kSlotM17 = 17;
 constexpr int32_t kWarnPowerStart = 33;
 constexpr const char* kEmergencyText = "   ** INTERNAL EMERGENCY **    ";
 
-bool AxisClampsManaged() { return (Gen(160) & 15) == 1; }
-bool ClampedAxis(int32_t axis) { return AxisD(axis, 55) != 0.0; }
+bool AxisClampsManaged() { return (gen::Int(gen::AXIS_CLAMP_TYPE) & 15) == 1; }
+bool ClampedAxis(int32_t axis) { return axp::Get(axis, axp::CLAMPED) != 0.0; }
 
 // Outputs 4.4-4.7 unclamp axes 0-3: all managed axes clamped.
 void ClampAllManagedAxes() {
@@ -55,7 +58,7 @@ void GENM_Module::ResetChannel(int32_t channel) {
                OperatorAbort() || g_CNC.IsBiosStopRequested() != 0;
       },
       0, false);
-  if (Flag(3, 0) && !Flag(1, 7)) {
+  if (plcbit::Flag(Plc(), plcbit::kCycleStop) && !plcbit::Flag(Plc(), plcbit::kAutoMode)) {
     for (int32_t a = 0; a < CNC_AXES; ++a) Axes().StopAxis(a);
     SetFlag(3, 0, 0);
   }
@@ -115,12 +118,12 @@ void GENM_Module::ClampManagedAxes(int32_t wanted) {
             if (((toClamp >> a) & 1) && !InPosition(a)) return false;
           return true;
         },
-        Gen(162));
-    GenmWait::Ms(Gen(163));
+        gen::Int(gen::AXIS_LOCK_TIMEOUT_MS));
+    GenmWait::Ms(gen::Int(gen::AXIS_LOCK_WAIT_MS));
   }
   for (int32_t a = 0; a < 4; ++a)
     if (ClampedAxis(a)) SetOut(4, 4 + a, (wanted >> a) & 1);
-  if (toUnclamp) GenmWait::Ms(Gen(161));
+  if (toUnclamp) GenmWait::Ms(gen::Int(gen::AXIS_UNLOCK_WAIT_MS));
 }
 
 int32_t GENM_Module::ExecM16FromManual(int32_t channel) {
@@ -151,16 +154,16 @@ void GENM_Module::ExecM17A(int32_t channel) {
   Plc().SetLogicOption50(0);
   StopAxesAndEmergency();
   SetOut(1, 4, 1);
-  GenmWait::Ms(Gen(94));
+  GenmWait::Ms(gen::Int(gen::DRIVE_ENABLE_WAIT_MS));
   if (g_CNC.RestartMLink() != 0) {
     // The drives stay off and warning 33 stays on show.
     SetOut(1, 4, 0);
-    Plc().SetLogicOption50(Gen(50));
+    Plc().SetLogicOption50(gen::Int(gen::PLC_EMERGENCY));
     return;
   }
   StopAxesAndEmergency();
-  Plc().SetLogicOption50(Gen(50));
-  int32_t g93 = Gen(93);
+  Plc().SetLogicOption50(gen::Int(gen::PLC_EMERGENCY));
+  int32_t g93 = gen::Int(gen::MASK_GENERIC_INPUTS);
   if (!((g93 & 0x100) && !In(3, 0)) && !((g93 & 0x80) && !Flag(2, 7))) SetOut(1, 0, 1);
   StopAuxAxis(channel, 0);
   SetFlag(6, 0, 1);
@@ -182,30 +185,31 @@ void GENM_Module::ExecM17B(int32_t channel) {
 
 // Rotary table clamp (unclamp 0) or unclamp, confirmed by input 5.3 when input 4.7 is set.
 int32_t GENM_Module::StopAuxAxis(int32_t channel, int32_t unclamp) {
-  if (channel == CH_GRAPHIC || Gen(165) == 0) return 0;
+  if (channel == CH_GRAPHIC || gen::Int(gen::TABLE_HOMING_GATED) == 0) return 0;
   int32_t result = 0;
   if (In(4, 7)) {
     SetOut(3, 0, unclamp ? 0 : 1);
-    if (Gen(168) != 0 &&
-        GenmWait::Until([&] { return In(5, 3) == (unclamp == 0); }, Gen(168)) != WAIT_DONE)
+    if (gen::Int(gen::TABLE_LOCK_TIMEOUT_MS) != 0 &&
+        GenmWait::Until([&] { return In(5, 3) == (unclamp == 0); },
+                        gen::Int(gen::TABLE_LOCK_TIMEOUT_MS)) != WAIT_DONE)
       result = 1;
-    if (GenmWait::Ms(Gen(167)) != WAIT_DONE) result = 1;
+    if (GenmWait::Ms(gen::Int(gen::TABLE_LOCK_WAIT_MS)) != WAIT_DONE) result = 1;
   } else {
     SetOut(3, 0, 0);
-    Axes().SetAxisParam(Gen(166), 35, 0.0);
-    Axes().SetAxisParam(Gen(166), 37, 0.0);
+    Axes().SetAxisParam(gen::Int(gen::TABLE_AXIS), 35, 0.0);
+    Axes().SetAxisParam(gen::Int(gen::TABLE_AXIS), 37, 0.0);
   }
   SetFmd(0, 4, result);
   return result;
 }
 
 int32_t GENM_Module::SetTailstock(int32_t on) {
-  int32_t type = Gen(170);
+  int32_t type = gen::Int(gen::TAILSTOCK_TYPE);
   if (type == 0) return 1;
   if (type != 1) return 0;
   if (Flag(0, 4)) return 1;
   SetOut(3, 0, on ? 1 : 0);
-  return GenmWait::Ms(Gen(171)) == WAIT_DONE ? 0 : 1;
+  return GenmWait::Ms(gen::Int(gen::TAILSTOCK_WAIT_MS)) == WAIT_DONE ? 0 : 1;
 }
 
 void GENM_Module::StopAxesAndEmergency() {
@@ -219,8 +223,8 @@ void GENM_Module::StopAxesAndEmergency() {
 
 void GENM_Module::InternalEmergency() {
   for (int32_t ch = CH_PLC; ch <= CH_ISO2; ++ch) ResetChannel(ch);
-  SetFmd(2, 6, 0);
-  SetFmd(2, 5, 0);
+  plcbit::SetFmd(Plc(), plcbit::kReferenceNotFound, 0);
+  plcbit::SetFmd(Plc(), plcbit::kReferenceAnomaly, 0);
   SetFlag(24, 5, 0);
   g_CNC.SetEmergencyText(kEmergencyText);
   g_CNC.SetPendingMessage("");

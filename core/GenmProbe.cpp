@@ -1,13 +1,17 @@
 // The probing move of the touch probe: search at the fast speed, back off, measure at the slow
 // speed, then position the axis at the measured point less the probe's offset.
 #include "core/GenmSupport.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 
 using namespace genm;
 
 namespace {
 
 // The probe input (GEN 176 byte, GEN 177 bit) and, for the type-2 probe, its two status inputs.
-bool ProbeInput(int32_t offset = 0) { return In(Gen(176), Gen(177) + offset); }
+bool ProbeInput(int32_t offset = 0) {
+  return In(gen::Int(gen::PROBE_INPUT_BYTE), gen::Int(gen::PROBE_INPUT_BIT) + offset);
+}
 
 // 0 while the move may go on, else the result that ends the probing.
 int32_t ProbeFault(int32_t type) {
@@ -18,7 +22,7 @@ int32_t ProbeFault(int32_t type) {
 }
 
 void ArmCapture(int32_t axis) {
-  SetU(U_PROBE_INPUT, Gen(176) * 8 + Gen(177) + 1);
+  SetU(U_PROBE_INPUT, gen::Int(gen::PROBE_INPUT_BYTE) * 8 + gen::Int(gen::PROBE_INPUT_BIT) + 1);
   SetU(U_PROBE_LEVEL, 1);
   SetU(U_PROBE_AXIS, axis + 1);
   SetU(U_PROBE_AXIS + 1, 0);
@@ -29,7 +33,7 @@ void ArmCapture(int32_t axis) {
 }  // namespace
 
 int32_t GENM_Module::TouchProbeMove(int32_t axis, int32_t direction) {
-  int32_t type = Gen(175);
+  int32_t type = gen::Int(gen::TOUCH_PROBE_TYPE);
   int32_t result = type == 0 ? 1 : 0;
   if (type == 1 || type == 2) result = ProbeBody(axis, direction, type);
   Axes().StopAxis(axis);
@@ -43,7 +47,7 @@ int32_t GENM_Module::TouchProbeMove(int32_t axis, int32_t direction) {
 // ends the probing.
 int32_t GENM_Module::ProbeMoveUntil(int32_t axis, double travel, double speed, int32_t type,
                                     bool level, bool capture) {
-  double ramp = AxisD(axis, 30);
+  double ramp = axp::Get(axis, axp::SLOW_JOG_RAMP);
   Axes().MoveAxis(axis, speed, ramp, ramp, Axes().GetAxisPosition(axis) + travel, -1, 0);
   int32_t fault = 0;
   GenmWait::Until(
@@ -64,23 +68,26 @@ int32_t GENM_Module::ProbeBody(int32_t axis, int32_t direction, int32_t type) {
     if (!ProbeInput(1)) return 2;
     if (!ProbeInput(2)) return 3;
   }
-  double travel = direction * AxisD(axis, 33);
-  double fast = GenD(178);
+  double travel = direction * axp::Get(axis, axp::JOG_TRAVEL);
+  double fast = gen::Get(gen::PROBE_FAST_FEED);
   if (int32_t r = ProbeMoveUntil(axis, travel, fast, type, true, false)) return r;
   if (int32_t r = ProbeMoveUntil(axis, -travel, fast / 2.0, type, false, false)) return r;
   double measured;
   if (Axes().IsChannelMode()) {
     // The position latched at the instant the input rose, not where the axis came to rest.
     ArmCapture(axis);
-    if (int32_t r = ProbeMoveUntil(axis, travel, GenD(179), type, true, true)) return r;
+    if (int32_t r = ProbeMoveUntil(axis, travel, gen::Get(gen::PROBE_SLOW_FEED), type, true, true))
+      return r;
     measured = Channel(CH_ISO1).GetVariable(400);
   } else {
-    if (int32_t r = ProbeMoveUntil(axis, travel, GenD(179), type, true, false)) return r;
+    if (int32_t r = ProbeMoveUntil(axis, travel, gen::Get(gen::PROBE_SLOW_FEED), type, true, false))
+      return r;
     measured = Axes().GetAxisPosition(axis);
   }
   if (GenmWait::Ms(100) != WAIT_DONE) return 1;
-  double target = direction == 1 ? measured - AxisD(axis, 130) : measured + AxisD(axis, 131);
-  double ramp = AxisD(axis, 30);
+  double target = direction == 1 ? measured - axp::Get(axis, axp::PROBE_OFFSET_PLUS)
+                                 : measured + axp::Get(axis, axp::PROBE_OFFSET_MINUS);
+  double ramp = axp::Get(axis, axp::SLOW_JOG_RAMP);
   Axes().MoveAxis(axis, fast, ramp, ramp, target, -1, 0);
   if (GenmWait::Until([&] { return !Axes().IsAxisMoving(axis); }) != WAIT_DONE) return 1;
   return 0;

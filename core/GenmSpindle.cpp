@@ -1,6 +1,8 @@
 // Spindle start (M3/M4) and stop (M5), coolant (M7/M8, M9), and the switch of the spindle
 // between speed mode and position mode.
 #include "core/GenmSupport.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 
 using namespace genm;
 
@@ -48,7 +50,7 @@ int32_t GENM_Module::SpindleStartBuiltin(IsoChannel& ch, int32_t direction) {
   if (IsToolUnclamped() || Flag(2, 4)) return 2;
   int32_t bit = direction == 1 ? 6 : 7;
   bool rampWait;
-  if (Gen(49) == 2) {
+  if (gen::Int(gen::CNC_KEYBOARD) == 2) {
     // This keyboard drives the two direction outputs without interlock.
     rampWait = !Out(1, bit);
     SetOut(1, bit, 1);
@@ -113,7 +115,7 @@ void GENM_Module::ResetSpindle(int32_t channel, int32_t speedMode) {
   IsoChannel& ch = Channel(channel);
   int32_t axis = SpindleMachineAxis(ch);
   if (axis <= 0) return;
-  double period = AxisD(axis, 16);
+  double period = axp::Get(axis, axp::DEGREES_PER_REV);
   if (speedMode != 0) {
     SetSpindlePosition(axis, period);
     // Turning under a speed set-point: no following-error alarm, no in-position check.
@@ -125,8 +127,8 @@ void GENM_Module::ResetSpindle(int32_t channel, int32_t speedMode) {
     if (Flag(0, 4)) SpindleStop(channel);
     SetSpindlePosition(axis, period);
     if (ch.GetSpindleOptions() & 4) {
-      Axes().SetAxisParam(axis, 35, AxisD(axis, 17));
-      Axes().SetAxisParam(axis, 37, AxisD(axis, 18));
+      Axes().SetAxisParam(axis, 35, axp::Get(axis, axp::FOLLOWING_ALARM));
+      Axes().SetAxisParam(axis, 37, axp::Get(axis, axp::IN_POSITION));
       SetSpeedModeWord(axis, 0);
       SetFlag(2, 4, 1);
     }

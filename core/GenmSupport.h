@@ -8,6 +8,8 @@
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
 #include "core/ParamValue.h"
+#include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 
 namespace genm {
 
@@ -38,16 +40,13 @@ inline void SetFmd(int32_t byte, int32_t bit, int32_t v) { Plc().SetFmdBit(byte,
 inline int32_t U(int32_t n) { return Plc().GetTemporary(n); }
 inline void SetU(int32_t n, int32_t v) { Plc().SetTemporary(n, v); }
 
-inline double GenD(int32_t n) { return g_CNC.GetParam(PAR_GENERAL, 0, n); }
-inline int32_t Gen(int32_t n) { return TruncToInt32(GenD(n)); }
-inline double AxisD(int32_t axis, int32_t n) { return g_CNC.GetParam(PAR_AXIS, axis, n); }
-
 inline bool IsEmergency() { return g_CNC.IsEmergency() != 0; }
 
 // The operator's abort of the long waits: input 19.2, flag 23.7, or key 44 of the serial panel
 // with keyboard type 3.
 inline bool OperatorAbort() {
-  return In(19, 2) || Flag(23, 7) || (GenD(49) == 3.0 && U(U_PANEL_KEY) == 44);
+  return plcbit::Input(Plc(), plcbit::kAbortInput) || plcbit::Flag(Plc(), plcbit::kAbortFlag) ||
+         (gen::Get(gen::CNC_KEYBOARD) == 3.0 && U(U_PANEL_KEY) == 44);
 }
 
 // The machine axis of the channel's spindle, -1 when none.

@@ -1,6 +1,7 @@
 // Tool change (M6) and the tool in the spindle, kept in GEN 112 (ISO 1) and GEN 542 (ISO 2) so
 // that it survives a restart.
 #include "core/GenmSupport.h"
+#include "core/params/GeneralParams.h"
 
 using namespace genm;
 
@@ -38,10 +39,11 @@ struct ParkedTransforms {
   }
 };
 
-int32_t ToolParamOf(int32_t channel) {
-  if (channel == CH_ISO1) return 112;
-  if (channel == CH_ISO2) return 542;
-  return 0;
+// The parameter of the tool in the spindle of a channel, 0 for the other channels.
+gen::Number ToolParamOf(int32_t channel) {
+  if (channel == CH_ISO1) return gen::SPINDLE_TOOL_ISO1;
+  if (channel == CH_ISO2) return gen::SPINDLE_TOOL_ISO2;
+  return static_cast<gen::Number>(0);
 }
 
 }  // namespace
@@ -87,7 +89,7 @@ int32_t GENM_Module::ToolChangeBuiltin(int32_t channel, int32_t tool) {
 void GENM_Module::SetChannelToolNumber(int32_t channel, int32_t tool) {
   IsoChannel& ch = Channel(channel);
   if (ValidTool(tool)) SetChannelTool(ch, tool);
-  int32_t param = ToolParamOf(channel);
+  gen::Number param = ToolParamOf(channel);
   if (param == 0) return;
   g_CNC.SetParam(PAR_GENERAL, 0, param, tool);
   g_CNC.SaveParamFile(PAR_GENERAL);
@@ -95,8 +97,8 @@ void GENM_Module::SetChannelToolNumber(int32_t channel, int32_t tool) {
 }
 
 int32_t GENM_Module::GetChannelToolNumber(int32_t channel) {
-  int32_t param = ToolParamOf(channel);
+  gen::Number param = ToolParamOf(channel);
   if (param == 0) return 0;
-  int32_t tool = Gen(param);
+  int32_t tool = gen::Int(param);
   return ValidTool(tool) ? tool : 0;
 }

@@ -6,6 +6,7 @@
 #include "commissioning/warmup/WarmUpCycle.h"
 #include "core/CNC.h"
 #include "core/GenmSupport.h"
+#include "io/plc/PlcBits.h"
 
 using namespace genm;
 
@@ -157,12 +158,12 @@ void RGB_LED_BAR::ReadState() {
   m_Alarm = Flag(0, 7);
   m_State41_1 = Flag(41, 1);
   m_SpindleRunning = Out(0, 0) || Out(0, 4);
-  m_Cycle = Flag(1, 7);
+  m_Cycle = plcbit::Flag(Plc(), plcbit::kAutoMode);
   m_State3_3 = Flag(3, 3);
   m_State3_4 = Flag(3, 4);
   m_State0_6 = Flag(0, 6);
-  m_State3_0 = Flag(3, 0);
-  m_State1_6 = Flag(1, 6);
+  m_State3_0 = plcbit::Flag(Plc(), plcbit::kCycleStop);
+  m_State1_6 = plcbit::Flag(Plc(), plcbit::kManualMode);
   m_State3_5 = Flag(3, 5);
   m_State41_2 = Flag(41, 2);
   m_WarmUpRunning = g_CNC.IsWarmUpRunning() ? 1 : 0;

@@ -4,6 +4,7 @@
 
 #include "core/CNC.h"
 #include "core/OperatorDisplay.h"
+#include "core/params/GeneralParams.h"
 
 namespace {
 
@@ -35,12 +36,9 @@ void FillLimits(uint8_t* table, const WordLimit (&ranges)[N]) {
     for (int32_t k = r.from; k <= r.to; ++k) table[k] = r.limit;
 }
 
-double Gen(int32_t n) { return g_CNC.GetParam(PAR_GENERAL, 0, n); }
-int32_t GenInt(int32_t n) { return TruncInt(Gen(n)); }
-
 // A channel axis index from a parameter; anything outside 0..7 means none.
-int32_t AxisIndexParam(int32_t n) {
-  int32_t v = GenInt(n);
+int32_t AxisIndexParam(gen::Number n) {
+  int32_t v = gen::Int(n);
   return (v >= 0 && v < CHANNEL_AXES) ? v : -1;
 }
 
@@ -89,18 +87,19 @@ void IsoChannel::InitIdentity(int32_t kind, int32_t isoNumber, int32_t pathFlag)
 void IsoChannel::InitToolState() {
   m_ActiveOrigin = m_ToolNumber = m_Corrector = m_LengthCorrector = m_CorrectorBase = 1;
   m_TappingAxes[0] = m_TappingAxes[1] = -1;
-  m_PlcPeriod = GenInt(100);
+  m_PlcPeriod = gen::Int(gen::PLC_PERIOD_MS);
   if (m_PlcPeriod < 10) m_PlcPeriod = 10;
   if (m_PlcPeriod > 100) m_PlcPeriod = 100;
   m_PlcScanStart = m_PlcPrevScanStart = m_ScanTime = m_LongestScanTime = 0;
   m_PlcLateness = m_PlcMaxLateness = m_ScanToggle = 0;
   if (m_IsoNumber != 1 && m_IsoNumber != 2) return;
   bool first = m_IsoNumber == 1;
-  int32_t origin = GenInt(first ? 239 : 539);
+  int32_t origin = gen::Int(first ? gen::ACTIVE_ORIGIN_ISO1 : gen::ACTIVE_ORIGIN_ISO2);
   m_ActiveOrigin = (origin >= 1 && origin <= 250) ? origin : 1;
-  m_ToolNumber = m_Corrector = m_LengthCorrector = GenInt(first ? 112 : 542);
-  m_CorrectorBase = first ? 1 : GenInt(543);
-  m_PlcPeriod = GenInt(first ? 30 : 520);
+  m_ToolNumber = m_Corrector = m_LengthCorrector =
+      gen::Int(first ? gen::SPINDLE_TOOL_ISO1 : gen::SPINDLE_TOOL_ISO2);
+  m_CorrectorBase = first ? 1 : gen::Int(gen::CORRECTOR_BASE_ISO2);
+  m_PlcPeriod = gen::Int(first ? gen::USER_PLC_PERIOD_ISO1 : gen::USER_PLC_PERIOD_ISO2);
 }
 
 void IsoChannel::InitAxisTables() {
@@ -113,12 +112,13 @@ void IsoChannel::InitAxisTables() {
   if (m_IsoNumber != 1 && m_IsoNumber != 2) return;
   bool first = m_IsoNumber == 1;
   // The per-axis arrays hold 8 axes: a count beyond them would index past their end.
-  int32_t count = GenInt(first ? 190 : 500);
+  int32_t count = gen::Int(first ? gen::CHANNEL1_AXES : gen::CHANNEL2_AXES);
   m_AxisCount = count < 0 ? 0 : (count > CHANNEL_AXES ? CHANNEL_AXES : count);
   for (int32_t i = 0; i < m_AxisCount; ++i) {
-    int32_t m = GenInt((first ? 191 : 501) + i);
+    int32_t m = gen::Int(gen::At(first ? gen::CHANNEL1_AXIS_FIRST : gen::CHANNEL2_AXIS_FIRST, i));
     if (m < 0 || m >= CHANNEL_AXES) continue;
-    int32_t letter = first ? static_cast<uint8_t>(g_CNC.GetAxisLetter(m)) : GenInt(511 + i);
+    int32_t letter = first ? static_cast<uint8_t>(g_CNC.GetAxisLetter(m))
+                           : gen::Int(gen::At(gen::CHANNEL2_LETTER_FIRST, i));
     if (!first && (letter < 'A' || letter > 'Z')) continue;
     m_MachineAxisByLetter[letter] = static_cast<uint8_t>(m);
     m_AxisIndexByLetter[letter] = static_cast<uint8_t>(i);
@@ -136,25 +136,25 @@ void IsoChannel::InitAxisRoles() {
   if (m_IsoNumber != 1 && m_IsoNumber != 2) return;
   bool first = m_IsoNumber == 1;
   m_LengthCompOn = 1;
-  m_ToolAxis = AxisIndexParam(first ? 65 : 523);
-  m_SecondLengthAxis = AxisIndexParam(first ? 69 : 527);
-  m_ToolAxisSign = GenInt(first ? 66 : 524);
-  m_PlaneAxis1 = AxisIndexParam(first ? 67 : 525);
-  m_PlaneAxis2 = AxisIndexParam(first ? 68 : 526);
-  m_AltPlaneAxis1 = AxisIndexParam(first ? 63 : 521);
-  m_AltPlaneAxis2 = AxisIndexParam(first ? 64 : 522);
-  m_SpindleAxis = AxisIndexParam(first ? 59 : 530);
-  m_SpindleOptions = GenInt(first ? 60 : 531);
-  m_SpindleRampTime = GenInt(first ? 62 : 533);
-  m_GenParam110 = GenInt(first ? 110 : 540);
-  m_MaxToolNumber = GenInt(first ? 111 : 541);
+  m_ToolAxis = AxisIndexParam(first ? gen::TOOL_AXIS_ISO1 : gen::TOOL_AXIS_ISO2);
+  m_SecondLengthAxis = AxisIndexParam(first ? gen::LENGTH_AXIS2_ISO1 : gen::LENGTH_AXIS2_ISO2);
+  m_ToolAxisSign = gen::Int(first ? gen::TOOL_AXIS_SIGN_ISO1 : gen::TOOL_AXIS_SIGN_ISO2);
+  m_PlaneAxis1 = AxisIndexParam(first ? gen::PLANE_AXIS1_ISO1 : gen::PLANE_AXIS1_ISO2);
+  m_PlaneAxis2 = AxisIndexParam(first ? gen::PLANE_AXIS2_ISO1 : gen::PLANE_AXIS2_ISO2);
+  m_AltPlaneAxis1 = AxisIndexParam(first ? gen::ROTARY_AXIS_ISO1 : gen::ROTARY_AXIS_ISO2);
+  m_AltPlaneAxis2 = AxisIndexParam(first ? gen::TILT_AXIS_ISO1 : gen::TILT_AXIS_ISO2);
+  m_SpindleAxis = AxisIndexParam(first ? gen::SPINDLE_AXIS_ISO1 : gen::SPINDLE_AXIS_ISO2);
+  m_SpindleOptions = gen::Int(first ? gen::SPINDLE_OPTIONS_ISO1 : gen::SPINDLE_OPTIONS_ISO2);
+  m_SpindleRampTime = gen::Int(first ? gen::SPINDLE_RAMP_ISO1 : gen::SPINDLE_RAMP_ISO2);
+  m_GenParam110 = gen::Int(first ? gen::TOOL_CHANGE_ISO1 : gen::TOOL_CHANGE_ISO2);
+  m_MaxToolNumber = gen::Int(first ? gen::MAX_TOOL_ISO1 : gen::MAX_TOOL_ISO2);
 }
 
 int32_t IsoChannel::Init(int32_t kind, int32_t isoNumber, int32_t pathFlag) {
   InitIdentity(kind, isoNumber, pathFlag);
   InitToolState();
   InitAxisTables();
-  int32_t type = GenInt(49);
+  int32_t type = gen::Int(gen::CNC_KEYBOARD);
   m_PlaneCode = (type == 1 || type == 6 || type == 4) ? 16 : 17;
   LoadCorrectorTables();
   InitAxisRoles();

@@ -5,6 +5,7 @@
 
 #include "core/CNC.h"
 #include "core/MATH_Module.h"
+#include "core/params/AxisParams.h"
 #include "iso/IsoChannel.h"
 
 namespace {
@@ -47,8 +48,8 @@ void IsoChannel::MoveArc(int32_t a1, int32_t a2, double feed, double ramp, doubl
   int32_t k1 = GetMachineAxis(a1), k2 = GetMachineAxis(a2);
   int32_t k3 = third >= 0 ? GetMachineAxis(third) : -1;
   if (feed == m_RapidFeed) {
-    if (k1 >= 0) feed = std::min(feed, g_CNC.GetParam(PAR_AXIS, k1, 58));
-    if (k2 >= 0) feed = std::min(feed, g_CNC.GetParam(PAR_AXIS, k2, 58));
+    if (k1 >= 0) feed = std::min(feed, axp::Get(k1, axp::ISO_MAX_SPEED));
+    if (k2 >= 0) feed = std::min(feed, axp::Get(k2, axp::ISO_MAX_SPEED));
   }
 
   // The start is where the run stands before this arc's end is stored.

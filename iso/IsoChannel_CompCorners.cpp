@@ -5,13 +5,14 @@
 
 #include "core/CNC.h"
 #include "core/math/MathPi.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 
 namespace {
 
 using Pt = IsoChannel::PlanePoint;
 
-double Tolerance() { return g_CNC.GetParam(PAR_GENERAL, 0, 102); }
+double Tolerance() { return gen::Get(gen::COMP_TOLERANCE); }
 
 // Side of the line's offset: +1 left of the travel for 41, -1 for 42, seen from a line that
 // runs towards larger x, or towards smaller y when it is parallel to the y axis.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoLex.h"
 #include "iso/YieldPacer.h"
@@ -13,8 +14,6 @@ namespace {
 
 constexpr int64_t kHeldInMemoryBelow = 10000000;  // bytes
 constexpr int32_t kReportEveryMs = 100;
-
-int32_t Gen88() { return TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 88)); }
 
 void UpperCase(char* line) { isolex::UpperCase(line, std::strlen(line)); }
 
@@ -54,7 +53,7 @@ void IsoChannel::WaitCompileThread() {
 // ended and the path taken. Otherwise the refusal is reported (-1 wrong kind, -2 run active).
 bool IsoChannel::PrepareCompile(bool rightKind, const char* path, void* window) {
   if (!rightKind || m_ProgramActive == 1) {
-    ReportCompileProgress(rightKind ? -2 : -1, 0, window);
+    ReportCompileProgress(rightKind ? STAGE_PROGRAM_ACTIVE : STAGE_GRAPHIC_CHANNEL, 0, window);
     return false;
   }
   m_CompileStopRequest = 1;
@@ -127,7 +126,7 @@ unsigned IsoChannel::GraphCompileThreadEntry(void* channel) {
 }
 
 int32_t IsoChannel::IsProgramPrecompiled() const {
-  return (Gen88() & 0x20000) ? 0 : m_Precompiled;
+  return gen::Bit(gen::ISO_OPTIONS, gen::kIsoNoPrecompile) ? 0 : m_Precompiled;
 }
 
 int32_t IsoChannel::GetDisplayPosition(ExecutionPosition* out) {
@@ -172,13 +171,13 @@ void IsoChannel::MarkCompileError(int32_t line) {
   // A line that left no block is shown itself.
   m_DisplayLine = block < 0 ? line - 1 : m_Programs[SLOT_MAIN].GetBlock(block).sourceLine;
   LeaveCriticalSection(&m_PositionLock);
-  ReportCompileProgress(-5, 0, m_ProgressWindow);
+  ReportCompileProgress(STAGE_COMPILE_ERROR, 0, m_ProgressWindow);
 }
 
 // Reads the whole file into slot 91 (and the graphic channel's slot 91 when it is held in
 // memory) and compiles it; 1 when the run may be requested.
 int32_t IsoChannel::CompileWholeProgram(FILE* file, int32_t size) {
-  bool upper = (Gen88() & 0x800) == 0;
+  bool upper = !gen::Bit(gen::ISO_OPTIONS, gen::kIsoKeepCase);
   bool copy = IsProgramPrecompiled() == 1;
   int64_t count = 0;
   int32_t lastReport = g_CNC.GetTimeMs();
@@ -194,14 +193,14 @@ int32_t IsoChannel::CompileWholeProgram(FILE* file, int32_t size) {
     if (upper) isolex::UpperCase(line, static_cast<size_t>(n));
     if (!m_Sources[SLOT_MAIN].AddLine(line, static_cast<size_t>(n))) {
       std::fclose(file);
-      ReportCompileProgress(-3, 0, m_ProgressWindow);
+      ReportCompileProgress(STAGE_NO_MEMORY, 0, m_ProgressWindow);
       return 0;
     }
     if (copy) Graphic().Source(SLOT_MAIN).AddLine(line, static_cast<size_t>(n));
     count += n;
     if (Elapsed(lastReport) > kReportEveryMs) {
       lastReport = g_CNC.GetTimeMs();
-      ReportCompileProgress(1, size == 0 ? 0 : static_cast<int32_t>(count * 100 / size),
+      ReportCompileProgress(STAGE_PERCENT, size == 0 ? 0 : static_cast<int32_t>(count * 100 / size),
                             m_ProgressWindow);
     }
     pacer.Step();
@@ -213,7 +212,7 @@ int32_t IsoChannel::CompileWholeProgram(FILE* file, int32_t size) {
     return 0;
   }
   if (r == -1) {
-    ReportCompileProgress(-3, 0, m_ProgressWindow);
+    ReportCompileProgress(STAGE_NO_MEMORY, 0, m_ProgressWindow);
     return 0;
   }
   return 1;
@@ -226,12 +225,12 @@ int32_t IsoChannel::ProgramCompileThread() {
   m_ProgramCompileRunning = 1;
   // The previous run's "Free Memory" must be done with slot 91 before it is filled again.
   WaitFreeMemory();
-  ReportCompileProgress(1, 33, m_ProgressWindow);
+  ReportCompileProgress(STAGE_PERCENT, 33, m_ProgressWindow);
   m_Sources[SLOT_MAIN].Clear();
   Graphic().m_PathRecords.m_SimulatedTime = 0.0;
-  ReportCompileProgress(1, 66, m_ProgressWindow);
+  ReportCompileProgress(STAGE_PERCENT, 66, m_ProgressWindow);
   m_PathRecords.Clear();
-  ReportCompileProgress(1, 99, m_ProgressWindow);
+  ReportCompileProgress(STAGE_PERCENT, 99, m_ProgressWindow);
   std::snprintf(m_ProgramNames[SLOT_MAIN], sizeof m_ProgramNames[SLOT_MAIN], "%s", m_ProgramPath);
 
   FILE* file = nullptr;
@@ -250,7 +249,7 @@ int32_t IsoChannel::ProgramCompileThread() {
     m_Precompiled = length < kHeldInMemoryBelow ? 1 : 0;
     file = krn::fopen(m_ProgramPath, "r");
     if (file == nullptr) {
-      ReportCompileProgress(-7, 0, m_ProgressWindow);
+      ReportCompileProgress(STAGE_OPEN_ERROR, 0, m_ProgressWindow);
       m_ProgramCompileRunning = 0;
       return 0;
     }
@@ -295,7 +294,7 @@ int32_t IsoChannel::ProgramCompileThread() {
   StartRun(m_StartLine, m_EndLine, m_BlockSearch, m_CycleResume,
            m_StreamedMode, m_DncMode, size, file);
   m_ProgramCompileRunning = 0;
-  ReportCompileProgress(0, 0, m_ProgressWindow);
+  ReportCompileProgress(STAGE_DONE, 0, m_ProgressWindow);
   if (IsProgramPrecompiled() == 1 && !IsLineByLineRun())
     Graphic().StartGraphCompile(m_ProgramPath, m_Kind, nullptr, nullptr, 1);
   return 0;
@@ -311,9 +310,9 @@ int32_t IsoChannel::GraphCompileThread() {
     m_AbortRequest = 1;
     Sleep(0);
   }
-  ReportCompileProgress(1, 33, m_ProgressWindow);
+  ReportCompileProgress(STAGE_PERCENT, 33, m_ProgressWindow);
   if (m_HasSourceList) m_Sources[SLOT_MAIN].Clear();
-  ReportCompileProgress(1, 66, m_ProgressWindow);
+  ReportCompileProgress(STAGE_PERCENT, 66, m_ProgressWindow);
   m_PathRecords.Clear();
   m_PathRecords.m_SimulatedTime = 0.0;
   for (int32_t a = 0; a < CHANNEL_AXES; ++a) {
@@ -322,7 +321,7 @@ int32_t IsoChannel::GraphCompileThread() {
     m_PathRecords.m_LastPosition[a] = 0.0;
     m_SimPrevPosition[a] = 0.0;
   }
-  ReportCompileProgress(1, 99, m_ProgressWindow);
+  ReportCompileProgress(STAGE_PERCENT, 99, m_ProgressWindow);
   if (m_HasSourceList) {
     int64_t n = static_cast<int64_t>(m_SourceList.size());
     int32_t lastReport = g_CNC.GetTimeMs();
@@ -334,10 +333,10 @@ int32_t IsoChannel::GraphCompileThread() {
       }
       if (Elapsed(lastReport) > kReportEveryMs) {
         lastReport = g_CNC.GetTimeMs();
-        ReportCompileProgress(1, static_cast<int32_t>(i * 100 / n), m_ProgressWindow);
+        ReportCompileProgress(STAGE_PERCENT, static_cast<int32_t>(i * 100 / n), m_ProgressWindow);
       }
       if (!m_Sources[SLOT_MAIN].AddLine(m_SourceList[static_cast<size_t>(i)].c_str())) {
-        ReportCompileProgress(-3, 0, m_ProgressWindow);
+        ReportCompileProgress(STAGE_NO_MEMORY, 0, m_ProgressWindow);
         m_GraphCompileRunning = 0;
         return 0;
       }
@@ -351,7 +350,7 @@ int32_t IsoChannel::GraphCompileThread() {
     return 0;
   }
   if (r == -1) {
-    ReportCompileProgress(-3, 0, m_ProgressWindow);
+    ReportCompileProgress(STAGE_NO_MEMORY, 0, m_ProgressWindow);
     m_GraphCompileRunning = 0;
     return 0;
   }
@@ -361,7 +360,7 @@ int32_t IsoChannel::GraphCompileThread() {
   }
   Close();
   if (Init(CH_GRAPHIC, m_IsoNumber, m_EstimateFlag) != 1) {
-    ReportCompileProgress(-4, 0, m_ProgressWindow);
+    ReportCompileProgress(STAGE_INIT_FAILED, 0, m_ProgressWindow);
     m_GraphCompileRunning = 0;
     return 0;
   }

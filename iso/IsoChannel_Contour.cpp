@@ -8,6 +8,7 @@
 
 #include "core/CNC.h"
 #include "core/math/MathPi.h"
+#include "core/params/AxisParams.h"
 #include "iso/IsoChannel.h"
 
 namespace {
@@ -64,7 +65,7 @@ bool IsoChannel::IsDiameterLetter(uint8_t letter) const {
   for (int32_t i = 0; i < m_AxisCount; ++i) {
     if (GetAxisLetter(i) != letter && GetCentreLetter(i) != letter) continue;
     int32_t m = GetMachineAxis(i);
-    if (m >= 0 && g_CNC.GetParam(PAR_AXIS, m, 56) == 1.0) return true;
+    if (m >= 0 && axp::Get(m, axp::DIAMETER) == 1.0) return true;
   }
   return false;
 }

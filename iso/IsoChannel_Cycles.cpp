@@ -99,10 +99,10 @@ const Renumbering kRenumbering[] = {{77, 177, 77.0},  {78, 178, 78.0},  {81, 191
 }  // namespace
 
 // G500 to G1099 are the machine builder's macros, run by the macro screens' runner.
-int32_t IsoChannel::CallMacroGCode(int32_t /*n*/) { return 4; }
+int32_t IsoChannel::CallMacroGCode(int32_t /*n*/) { return EXEC_NOT_AVAILABLE; }
 
 int32_t IsoChannel::DispatchCycle() {
-  if (WaitChannelMotionEnd()) return 1;
+  if (WaitChannelMotionEnd()) return EXEC_STOPPED;
   int32_t n = TruncInt(m_BlockWords[0].value);
   if (n >= 500 && n <= 1099) return CallMacroGCode(n);
   for (const Renumbering& r : kRenumbering) {
@@ -111,7 +111,7 @@ int32_t IsoChannel::DispatchCycle() {
     m_BlockWords[0].value = r.value;
   }
   const CycleEntry* e = FindCycle(n);
-  if (e == nullptr) return 3;
+  if (e == nullptr) return EXEC_INVALID;
   if (n == 164 || n == 272) return DispatchProfileCycle(RunOf(n));
   if (e->modal) {
     std::memcpy(m_ModalBlockWords, m_BlockWords, sizeof m_ModalBlockWords);
@@ -122,17 +122,17 @@ int32_t IsoChannel::DispatchCycle() {
   }
   // Mirror and rotation only set channel state that a block search must carry.
   if (m_ExecutionActive == 1 || n == 177 || n == 178) return RunOf(n)(*this);
-  return 0;
+  return EXEC_OK;
 }
 
 // Cycles on a profile: the first pass collects the profile program's elements, the second
 // runs the cycle on them. Calling the profile program comes with the sub-program calls.
 int32_t IsoChannel::DispatchProfileCycle(int32_t (*run)(IsoChannel&)) {
-  if (RunsLineByLine()) return 3;
-  if (m_ExecutionActive == 0) return 0;
+  if (RunsLineByLine()) return EXEC_INVALID;
+  if (m_ExecutionActive == 0) return EXEC_OK;
   if (m_ProfileCollection == 0) {
-    if (GetWordCount(m_BlockWords) < 2 || m_BlockWords[1].letter != 'P') return 3;
-    return 4;
+    if (GetWordCount(m_BlockWords) < 2 || m_BlockWords[1].letter != 'P') return EXEC_INVALID;
+    return EXEC_NOT_AVAILABLE;
   }
   m_ProfileCollection = 0;
   return run(*this);

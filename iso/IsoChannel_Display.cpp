@@ -195,14 +195,14 @@ void IsoChannel::PostMessageText(const char* text) {
 }
 
 int32_t IsoChannel::ExecuteDisplay() {
-  if (m_Kind == CH_GRAPHIC) return 0;
+  if (m_Kind == CH_GRAPHIC) return EXEC_OK;
   char text[512];
-  if (StatementText(text, kMessageChars + 1, 0)) return 3;
+  if (StatementText(text, kMessageChars + 1, 0)) return EXEC_INVALID;
   if (GetWordCount(m_BlockWords) == 4) {
     const BlockWord& var = m_BlockWords[3];
-    if (var.letter != 'P') return 3;
+    if (var.letter != 'P') return EXEC_INVALID;
     double v = 0.0;
-    if (ReadStatementWord(3, &v, 0)) return 3;
+    if (ReadStatementWord(3, &v, 0)) return EXEC_INVALID;
     // Width and decimals come from the program: kept to what a message line can show.
     int32_t w = TruncInt(m_BlockWords[1].value), d = TruncInt(m_BlockWords[2].value);
     w = w < -100 ? -100 : (w > 100 ? 100 : w);
@@ -218,15 +218,15 @@ int32_t IsoChannel::ExecuteDisplay() {
     m_Messages[k].active = 1;
     m_Messages[k].kind = Cause() == kCauseAlarm ? 1 : 0;
     if (Cause() == kCauseAlarm) SetCause(kCauseAlarmText);
-    return 0;
+    return EXEC_OK;
   }
   if (Cause() == kCauseAlarm) {
     g_CNC.SetEmergencyText(text);
     SetCause(kCauseAlarmText);
-    return 0;
+    return EXEC_OK;
   }
   PostMessageText(text);
-  return 0;
+  return EXEC_OK;
 }
 
 // The text of a WARN or ALARM statement with its optional condition word: 0 with the text, -1
@@ -235,7 +235,7 @@ int32_t IsoChannel::TakeMessageText(char* text, size_t size) {
   if (m_Kind == CH_GRAPHIC) return -1;
   int32_t count = GetWordCount(m_BlockWords);
   double c = 1.0;
-  if (count == 2 && ReadStatementWord(1, &c, 0)) return 3;
+  if (count == 2 && ReadStatementWord(1, &c, 0)) return EXEC_INVALID;
   if ((count != 1 && count != 2) || c == 0.0) return -1;
   return StatementText(text, size, 0) ? 3 : 0;
 }
@@ -247,10 +247,10 @@ int32_t IsoChannel::ExecuteWarn() {
   if (k >= 0) {
     m_Messages[k].active = 1;
     m_Messages[k].kind = 0;
-    return 0;
+    return EXEC_OK;
   }
   PostMessageText(text);
-  return 0;
+  return EXEC_OK;
 }
 
 int32_t IsoChannel::ExecuteAlarm() {
@@ -266,12 +266,12 @@ int32_t IsoChannel::ExecuteAlarm() {
     g_CNC.SetEmergencyText(text);
   }
   g_CNC.Plc().SetFlagBit(0, 7, 1);
-  return 0;
+  return EXEC_OK;
 }
 
 int32_t IsoChannel::ExecuteText() {
   char s[sizeof m_TextOperand];
-  if (StatementText(s, sizeof s, 0)) return 3;
+  if (StatementText(s, sizeof s, 0)) return EXEC_INVALID;
   if (s[0] == 0) {
     m_TextOperand[0] = 0;
   } else {
@@ -300,7 +300,7 @@ int32_t IsoChannel::ExecuteText() {
     m_TextPlaneAxes[1] = static_cast<uint8_t>(GetPlaneAxis2());
     m_TextPlaneAxes[2] = static_cast<uint8_t>(GetToolAxis());
     for (double& k : m_TextScales) k = 1.0;
-    return 0;
+    return EXEC_OK;
   }
   for (int32_t k = 0; k < 3; ++k)
     m_TextPlaneAxes[k] = static_cast<uint8_t>(GetAxisIndexOfLetter(m_BlockWords[k + 1].letter));
@@ -311,10 +311,10 @@ int32_t IsoChannel::ExecuteText() {
     if (w.flags & BW_VARIABLE) {
       int32_t index = TruncInt(w.value);
       int32_t abs = index < 0 ? -index : index;
-      if (abs >= CHANNEL_VARIABLES) return 3;
+      if (abs >= CHANNEL_VARIABLES) return EXEC_INVALID;
       v = index < 0 ? -GetVariable(abs) : GetVariable(abs);
     }
     m_TextScales[k] = v;
   }
-  return 0;
+  return EXEC_OK;
 }

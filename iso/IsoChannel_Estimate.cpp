@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 
 namespace {
@@ -35,7 +37,7 @@ double StraightLength(const PathRecord& p, const double* start) {
 // The override percent of the selector that the machine axis follows.
 double AxisOverride(int32_t machineAxis) {
   if (machineAxis < 0) return 100.0;
-  return g_CNC.GetOverride(TruncInt(g_CNC.GetParam(PAR_AXIS, machineAxis, 18)));
+  return g_CNC.GetOverride(axp::Int(machineAxis, axp::IN_POSITION));
 }
 
 }  // namespace
@@ -71,7 +73,7 @@ void IsoChannel::EstimateMoveTime() {
 
 // Every block carries the estimated time at which it is reached.
 void IsoChannel::RecordBlockTime() {
-  if (!g_CNC.Plc().GetFlagBit(1, 7)) return;
+  if (!plcbit::Flag(g_CNC.Plc(), plcbit::kAutoMode)) return;
   int32_t slot = m_ExecPos.slot, block = m_ExecPos.block;
   if (slot < 0 || slot >= PROGRAM_SLOTS) return;
   CompiledProgram& p = m_Programs[slot];
@@ -129,8 +131,8 @@ int32_t IsoChannel::GetRemainingTime(int32_t block, int32_t slot, int32_t line) 
     m_RemainingAtBlockMs = 0;
   } else {
     PLC_Module& plc = g_CNC.Plc();
-    bool held = plc.GetFlagBit(3, 0) || !plc.GetFlagBit(3, 3) || !plc.GetFlagBit(3, 4) ||
-                AxisOverride(GetMachineAxis(0)) <= 0.0;
+    bool held = plcbit::Flag(plc, plcbit::kCycleStop) || !plc.GetFlagBit(3, 3) ||
+                !plc.GetFlagBit(3, 4) || AxisOverride(GetMachineAxis(0)) <= 0.0;
     if (!held)
       m_RemainingAtBlockMs += static_cast<int32_t>(static_cast<uint32_t>(now) -
                                                    static_cast<uint32_t>(m_RemainingLastMs));
@@ -145,7 +147,8 @@ int32_t IsoChannel::GetRemainingTime(int32_t block, int32_t slot, int32_t line) 
 
 int32_t IsoChannel::GetProgressForLedBar() {
   IsoChannel& graphic = g_CNC.Iso().Channel(CH_GRAPHIC);
-  if (m_Kind != CH_ISO1 || !g_CNC.Plc().GetFlagBit(1, 7) || graphic.IsGraphCompileRunning())
+  if (m_Kind != CH_ISO1 || !plcbit::Flag(g_CNC.Plc(), plcbit::kAutoMode) ||
+      graphic.IsGraphCompileRunning())
     return 0;
   ExecutionPosition pos;
   GetExecutionPosition(&pos);

@@ -3,6 +3,8 @@
 
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 
 namespace {
@@ -14,10 +16,11 @@ bool IsStatement(uint8_t letter) { return letter >= 1 && letter <= 62; }
 int32_t IsoChannel::ExecuteBlock(int32_t immediate) {
   const BlockWord& w0 = m_BlockWords[0];
   uint8_t letter = w0.letter;
-  if (letter == 0) return 0;
+  if (letter == 0) return EXEC_OK;
   switch (letter) {
     case 'G': return ExecuteGWord(immediate);
-    case 'N': return 0;
+    case 'N':
+      return EXEC_OK;
     case 'F': return ExecuteFWord();
     case 'S': return ExecuteSWord();
     case 'T':
@@ -26,60 +29,60 @@ int32_t IsoChannel::ExecuteBlock(int32_t immediate) {
     case 'M': return ExecuteMWord(immediate);
     default: break;
   }
-  if (letter == ST_WAIT && immediate) return 3;
+  if (letter == ST_WAIT && immediate) return EXEC_INVALID;
   if (letter >= 1 && letter <= ST_ENDIF) return ExecuteFlow(letter, immediate);
   if (IsStatement(letter) && letter >= ST_IF && !immediate) return ExecuteStatement();
-  return 3;
+  return EXEC_INVALID;
 }
 
 // F: the programmed feed, never above the rapid feed; the screen shows it per minute or per
 // revolution.
 int32_t IsoChannel::ExecuteFWord() {
-  if (GetWordCount(m_BlockWords) != 1) return 3;
+  if (GetWordCount(m_BlockWords) != 1) return EXEC_INVALID;
   double f = m_BlockWords[0].value;
-  if (!std::isfinite(f)) return 3;
+  if (!std::isfinite(f)) return EXEC_INVALID;
   if (f > m_RapidFeed) f = m_RapidFeed;
   m_ProgrammedFeed = f;
   if (m_FeedPerRevMode && m_FeedPerRevActive) m_ProgrammedFeedPerRev = f;
   else m_DisplayedFeedPerMinute = f;
-  return 0;
+  return EXEC_OK;
 }
 
 // S: the spindle speed, limited to the spindle axis's maximum; constant surface speed off.
 int32_t IsoChannel::ExecuteSWord() {
-  if (GetWordCount(m_BlockWords) != 1) return 3;
-  if (WaitChannelMotionEnd()) return 1;
+  if (GetWordCount(m_BlockWords) != 1) return EXEC_INVALID;
+  if (WaitChannelMotionEnd()) return EXEC_STOPPED;
   int32_t axis = m_SpindleSelect >= 0 ? m_SpindleSelect : m_SpindleAxis;
   int32_t m = GetMachineAxis(axis);
   int32_t s = TruncInt(m_BlockWords[0].value);
   if (m >= 0) {
-    int32_t max = TruncInt(g_CNC.GetParam(PAR_AXIS, m, 14));
+    int32_t max = axp::Int(m, axp::SPINDLE_RPM_HIGH);
     if (s > max) s = max;
   }
   SetSpindleSpeed(s);
   m_LastS = s;
   SetConstantSurfaceSpeed(0.0, 0, 0.0, 0.0, 0);
-  return 0;
+  return EXEC_OK;
 }
 
 int32_t IsoChannel::ExecuteToolWord(uint8_t letter) {
-  if (GetWordCount(m_BlockWords) != 1) return 3;
+  if (GetWordCount(m_BlockWords) != 1) return EXEC_INVALID;
   int32_t n = TruncInt(m_BlockWords[0].value);
-  if (n > CORRECTORS) return 3;
-  if (WaitChannelMotionEnd()) return 1;
+  if (n > CORRECTORS) return EXEC_INVALID;
+  if (WaitChannelMotionEnd()) return EXEC_STOPPED;
   if (letter == 'T') {
     SelectTool(n, 0);
-    return 0;
+    return EXEC_OK;
   }
   if (letter == 'D') {
     SetCorrector(n);
     m_SearchD = n;
-    return 0;
+    return EXEC_OK;
   }
-  if (n != m_Corrector && !(TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 88)) & 0x2000)) return 3;
+  if (n != m_Corrector && !gen::Bit(gen::ISO_OPTIONS, gen::kIsoRadiusOnlyD)) return EXEC_INVALID;
   SetLengthCorrector(n);
   m_SearchH = n;
-  return 0;
+  return EXEC_OK;
 }
 
 // G words. Codes that no family takes go to the machining-cycle dispatcher when they are
@@ -98,5 +101,5 @@ int32_t IsoChannel::ExecuteGWord(int32_t immediate) {
   if (r >= 0) return r;
   if ((n >= 70 && n <= 79) || (n >= 81 && n <= 89) || (n >= 100 && n <= 1099))
     return immediate ? 3 : DispatchCycle();
-  return 3;
+  return EXEC_INVALID;
 }

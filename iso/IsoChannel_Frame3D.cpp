@@ -5,6 +5,7 @@
 
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
+#include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 
@@ -30,7 +31,7 @@ int32_t IsoChannel::ExecuteFrameCode(double g, int32_t immediate) {
   bool alone = GetWordCount(m_BlockWords) == 1;
   switch (n) {
     case 60:
-      if (!alone) return 3;
+      if (!alone) return EXEC_INVALID;
       return ClearFrames() ? 0 : 1;
     case 61: return ExecuteG61();
     case 62: return alone ? ExecuteG62() : 3;
@@ -45,7 +46,7 @@ int32_t IsoChannel::ExecuteFrameCode(double g, int32_t immediate) {
     case 99: break;
     default: return -1;
   }
-  if (!Axes().IsChannelMode()) return 4;
+  if (!Axes().IsChannelMode()) return EXEC_NOT_AVAILABLE;
   switch (n) {
     case 63: return ExecuteG63();
     case 64: return alone ? ExecuteG64() : 3;
@@ -102,7 +103,7 @@ int32_t IsoChannel::ReadFrameWords(const char* letters, double* values, bool* gi
   for (int32_t i = 1; i < count; ++i) {
     int32_t k = 0;
     while (letters[k] && static_cast<uint8_t>(letters[k]) != m_BlockWords[i].letter) ++k;
-    if (!letters[k]) return 4;
+    if (!letters[k]) return EXEC_NOT_AVAILABLE;
     values[k] = m_BlockWords[i].value;
     given[k] = true;
   }
@@ -112,52 +113,52 @@ int32_t IsoChannel::ReadFrameWords(const char* letters, double* values, bool* gi
 // ---- G61: frame on ----------------------------------------------------------------------------
 
 int32_t IsoChannel::ExecuteG61() {
-  if (!Axes().IsChannelMode()) return 4;
-  if (!ResetFrame()) return 1;
+  if (!Axes().IsChannelMode()) return EXEC_NOT_AVAILABLE;
+  if (!ResetFrame()) return EXEC_STOPPED;
   const BlockWord* w = m_BlockWords;
   int32_t count = GetWordCount(w);
   if (count == 1) return LoadProgramFrame() ? 0 : 3;
-  if (count < 4 || count > 7) return 3;
+  if (count < 4 || count > 7) return EXEC_INVALID;
   double t[3] = {}, r[3] = {};
   bool allZero = true;
   for (int32_t i = 1; i < count; ++i) {
     int32_t k = XyzIndex(w[i].letter);
-    if (k < 0) return 4;
+    if (k < 0) return EXEC_NOT_AVAILABLE;
     (i <= 3 ? t : r)[k] = w[i].value;
     if (w[i].value != 0.0) allZero = false;
   }
   if (allZero && count == 7) return LoadOriginFrame() ? 0 : 3;
   if (count - 1 < 5) return AddFrameTransform(1, t[0], t[1], t[2], r[0], r[1], r[2]) ? 0 : 3;
-  if (!AddFrameTransform(1, t[0], t[1], t[2], 0.0, 0.0, 0.0)) return 3;
-  if (!AddFrameTransform(1, 0.0, 0.0, 0.0, r[0], 0.0, 0.0)) return 3;
-  if (!AddFrameTransform(1, 0.0, 0.0, 0.0, 0.0, r[1], 0.0)) return 3;
-  if (!AddFrameTransform(1, 0.0, 0.0, 0.0, 0.0, 0.0, r[2])) return 3;
-  return 0;
+  if (!AddFrameTransform(1, t[0], t[1], t[2], 0.0, 0.0, 0.0)) return EXEC_INVALID;
+  if (!AddFrameTransform(1, 0.0, 0.0, 0.0, r[0], 0.0, 0.0)) return EXEC_INVALID;
+  if (!AddFrameTransform(1, 0.0, 0.0, 0.0, 0.0, r[1], 0.0)) return EXEC_INVALID;
+  if (!AddFrameTransform(1, 0.0, 0.0, 0.0, 0.0, 0.0, r[2])) return EXEC_INVALID;
+  return EXEC_OK;
 }
 
 // ---- G62 and G66: clamp and unclamp --------------------------------------------------------------
 
 int32_t IsoChannel::ExecuteG62() {
-  if (m_Kind == CH_GRAPHIC) return 0;
+  if (m_Kind == CH_GRAPHIC) return EXEC_OK;
   if (!m_ExecutionActive) {
     // Recorded for the replay after the search.
     if (m_ClampRecords[1] != 0) m_ClampRecords[0] = 620, m_ClampRecords[1] = 66;
     else m_ClampRecords[0] = 62;
-    return 0;
+    return EXEC_OK;
   }
-  if (WaitChannelMotionEnd()) return 1;
+  if (WaitChannelMotionEnd()) return EXEC_STOPPED;
   return g_CNC.Genm().ExecMFunction(m_Kind, 53) ? 4 : 0;
 }
 
 int32_t IsoChannel::ExecuteG66() {
-  if (m_Kind == CH_GRAPHIC) return 0;
+  if (m_Kind == CH_GRAPHIC) return EXEC_OK;
   if (!m_ExecutionActive) {
     if (m_ClampRecords[0] != 0) m_ClampRecords[0] = 62, m_ClampRecords[1] = 660;
     else m_ClampRecords[1] = 66;
-    return 0;
+    return EXEC_OK;
   }
-  if (WaitChannelMotionEnd()) return 1;
-  if (!LoadPlane3D()) return 4;
+  if (WaitChannelMotionEnd()) return EXEC_STOPPED;
+  if (!LoadPlane3D()) return EXEC_NOT_AVAILABLE;
   return g_CNC.Genm().ExecMFunction(m_Kind, 52) ? 4 : 0;
 }
 
@@ -168,20 +169,20 @@ int32_t IsoChannel::ExecuteG66() {
 int32_t IsoChannel::LoadKinematicsPair(int32_t* first, int32_t* second) {
   int32_t m0 = GetMachineAxis(0);
   *second = -1;
-  if (!LoadKinematicsFile(TABLE_HEAD, 1)) return 4;
+  if (!LoadKinematicsFile(TABLE_HEAD, 1)) return EXEC_NOT_AVAILABLE;
   if (Axes().GetKinematicsType(TABLE_HEAD, m0) == TYPE_HEAD) {
     *first = TABLE_HEAD;
     if (LoadKinematicsFile(TABLE_TABLE, 2)) {
-      if (Axes().GetKinematicsType(TABLE_TABLE, m0) != TYPE_TABLE) return 4;
+      if (Axes().GetKinematicsType(TABLE_TABLE, m0) != TYPE_TABLE) return EXEC_NOT_AVAILABLE;
       *second = TABLE_TABLE;
     }
     return 0;
   }
-  if (Axes().GetKinematicsType(TABLE_HEAD, m0) != TYPE_TABLE) return 4;
+  if (Axes().GetKinematicsType(TABLE_HEAD, m0) != TYPE_TABLE) return EXEC_NOT_AVAILABLE;
   *first = TABLE_TABLE;
-  if (!LoadKinematicsFile(TABLE_TABLE, 1)) return 4;
+  if (!LoadKinematicsFile(TABLE_TABLE, 1)) return EXEC_NOT_AVAILABLE;
   if (LoadKinematicsFile(TABLE_HEAD, 2)) {
-    if (Axes().GetKinematicsType(TABLE_HEAD, m0) != TYPE_HEAD) return 4;
+    if (Axes().GetKinematicsType(TABLE_HEAD, m0) != TYPE_HEAD) return EXEC_NOT_AVAILABLE;
     *second = TABLE_HEAD;
   }
   return 0;
@@ -201,20 +202,20 @@ int32_t IsoChannel::RunKinematicsAs(int32_t table, bool tcp, int32_t n, const Bl
 }
 
 int32_t IsoChannel::ExecuteG64() {
-  if (m_Kind == CH_GRAPHIC) return 0;
-  if (WaitChannelMotionEnd()) return 1;
+  if (m_Kind == CH_GRAPHIC) return EXEC_OK;
+  if (WaitChannelMotionEnd()) return EXEC_STOPPED;
   int32_t first = -1, second = -1;
   if (int32_t r = LoadKinematicsPair(&first, &second)) return r;
   if (int32_t r = RunKinematicsAs(first, true, 1, nullptr, 0)) return r;
   if (second >= 0) return RunKinematicsAs(second, true, 2, nullptr, 0);
-  return 0;
+  return EXEC_OK;
 }
 
 // G63 A.. B..: each kinematics of the pair is positioned with the rotary words it uses.
 int32_t IsoChannel::ExecuteG63() {
   int32_t count = GetWordCount(m_BlockWords);
-  if (count < 2 || count > 3) return 3;
-  if (m_Kind != CH_GRAPHIC && WaitChannelMotionEnd()) return 1;
+  if (count < 2 || count > 3) return EXEC_INVALID;
+  if (m_Kind != CH_GRAPHIC && WaitChannelMotionEnd()) return EXEC_STOPPED;
   int32_t first = -1, second = -1;
   if (int32_t r = LoadKinematicsPair(&first, &second)) return r;
   BlockWord rotary[2] = {m_BlockWords[1], m_BlockWords[count == 3 ? 2 : 1]};
@@ -229,28 +230,28 @@ int32_t IsoChannel::ExecuteG63() {
         used[n++] = rotary[i];
     if (int32_t r = RunKinematicsAs(tables[k], false, k + 1, used, n)) return r;
   }
-  return 0;
+  return EXEC_OK;
 }
 
 // ---- G67 and G97 -------------------------------------------------------------------------------
 
 int32_t IsoChannel::ExecuteG67() {
   if (m_Kind == CH_GRAPHIC) return ClearFrames() ? 0 : 1;
-  if (WaitChannelMotionEnd()) return 1;
+  if (WaitChannelMotionEnd()) return EXEC_STOPPED;
   int32_t m0 = GetMachineAxis(0);
-  if (!Axes().UnprepareKinematics(TABLE_HEAD, m0)) return 4;
-  if (!Axes().UnprepareKinematics(TABLE_TABLE, m0)) return 4;
-  return 0;
+  if (!Axes().UnprepareKinematics(TABLE_HEAD, m0)) return EXEC_NOT_AVAILABLE;
+  if (!Axes().UnprepareKinematics(TABLE_TABLE, m0)) return EXEC_NOT_AVAILABLE;
+  return EXEC_OK;
 }
 
 int32_t IsoChannel::ExecuteG97() {
   m_ToolCentreSimulation[0] = m_ToolCentreSimulation[1] = 0;
-  if (m_Kind == CH_GRAPHIC) return 0;
-  if (WaitChannelMotionEnd()) return 1;
+  if (m_Kind == CH_GRAPHIC) return EXEC_OK;
+  if (WaitChannelMotionEnd()) return EXEC_STOPPED;
   int32_t m0 = GetMachineAxis(0);
-  if (!Axes().DeactivateKinematics(TABLE_HEAD, m0)) return 4;
-  if (!Axes().DeactivateKinematics(TABLE_TABLE, m0)) return 4;
-  return 0;
+  if (!Axes().DeactivateKinematics(TABLE_HEAD, m0)) return EXEC_NOT_AVAILABLE;
+  if (!Axes().DeactivateKinematics(TABLE_TABLE, m0)) return EXEC_NOT_AVAILABLE;
+  return EXEC_OK;
 }
 
 // ---- G68 and G69: positioning kinematics ----------------------------------------------------------
@@ -258,16 +259,16 @@ int32_t IsoChannel::ExecuteG97() {
 // The graphic channel shows a head as frame transforms: the G58 offsets of X, Y, Z, then the
 // rotations -C about Z, -B about Y and -A about X.
 int32_t IsoChannel::SimulateHeadKinematics() {
-  if (g_CNC.Plc().GetFlagBit(1, 7)) return 0;
+  if (plcbit::Flag(g_CNC.Plc(), plcbit::kAutoMode)) return 0;
   double v[6];
   bool given[6];
-  if (ReadFrameWords("ABCXYZ", v, given)) return 4;
+  if (ReadFrameWords("ABCXYZ", v, given)) return EXEC_NOT_AVAILABLE;
   if (!AddFrameTransform(1, LetterOffset('X'), LetterOffset('Y'), LetterOffset('Z'), 0.0, 0.0,
                          0.0))
-    return 3;
-  if (given[2] && !AddFrameTransform(1, 0.0, 0.0, 0.0, 0.0, 0.0, -v[2])) return 3;
-  if (given[1] && !AddFrameTransform(1, 0.0, 0.0, 0.0, 0.0, -v[1], 0.0)) return 3;
-  if (given[0] && !AddFrameTransform(1, 0.0, 0.0, 0.0, -v[0], 0.0, 0.0)) return 3;
+    return EXEC_INVALID;
+  if (given[2] && !AddFrameTransform(1, 0.0, 0.0, 0.0, 0.0, 0.0, -v[2])) return EXEC_INVALID;
+  if (given[1] && !AddFrameTransform(1, 0.0, 0.0, 0.0, 0.0, -v[1], 0.0)) return EXEC_INVALID;
+  if (given[0] && !AddFrameTransform(1, 0.0, 0.0, 0.0, -v[0], 0.0, 0.0)) return EXEC_INVALID;
   for (uint8_t letter : {'X', 'Y', 'Z'}) {
     int32_t a = ChannelAxisOfLetter(letter);
     if (a >= 0) m_AxisOffset[a] = 0.0;
@@ -277,24 +278,24 @@ int32_t IsoChannel::SimulateHeadKinematics() {
 
 // Loads the file of this group's sub-code into a table and checks its type.
 int32_t IsoChannel::LoadCheckedKinematics(int32_t table, int32_t type) {
-  if (!LoadKinematicsFile(table, KinematicsSubCode())) return 4;
+  if (!LoadKinematicsFile(table, KinematicsSubCode())) return EXEC_NOT_AVAILABLE;
   return Axes().GetKinematicsType(table, GetMachineAxis(0)) == type ? 0 : 4;
 }
 
 int32_t IsoChannel::ActivateHeadKinematics() {
   if (m_Kind == CH_GRAPHIC) return SimulateHeadKinematics();
   int32_t m0 = GetMachineAxis(0);
-  if (Axes().GetKinematicsState(TABLE_TABLE, m0) == 2) return 4;
-  if (!Axes().UnprepareKinematics(TABLE_HEAD, m0)) return 4;
+  if (Axes().GetKinematicsState(TABLE_TABLE, m0) == 2) return EXEC_NOT_AVAILABLE;
+  if (!Axes().UnprepareKinematics(TABLE_HEAD, m0)) return EXEC_NOT_AVAILABLE;
   SetKinematicAxesByLetter(0.0, 0.0, 0.0);
   if (int32_t r = LoadCheckedKinematics(TABLE_HEAD, TYPE_HEAD)) return r;
   int32_t origin = Axes().GetKinematicsOriginNumber(TABLE_HEAD, m0);
-  if (origin < 1 || origin > 250) return 4;
+  if (origin < 1 || origin > 250) return EXEC_NOT_AVAILABLE;
   Axes().SetKinematicsVectorA(TABLE_HEAD, m0, OriginPoint(origin, 'X'), OriginPoint(origin, 'Y'),
                               OriginPoint(origin, 'Z'));
   double v[6];
   bool given[6];
-  if (ReadFrameWords("ABCXYZ", v, given)) return 4;
+  if (ReadFrameWords("ABCXYZ", v, given)) return EXEC_NOT_AVAILABLE;
   int32_t frame = 0;
   if (int32_t r = ResetFrameForKinematics(&frame)) return r;
   double p[3] = {};
@@ -307,7 +308,7 @@ int32_t IsoChannel::ActivateHeadKinematics() {
   int32_t ok = words ? Axes().SetKinematicsMove(TABLE_HEAD, m0, v[0], v[1], v[2], p[0], p[1],
                                                 p[2], v[3], v[4], v[5])
                      : Axes().PrepareKinematics(TABLE_HEAD, m0);
-  if (!ok) return 4;
+  if (!ok) return EXEC_NOT_AVAILABLE;
   Axes().UpdateKinematics(TABLE_HEAD, m0);
   if (frame) ApplyFrame();
   return 0;
@@ -326,20 +327,20 @@ int32_t IsoChannel::ResetFrameForKinematics(int32_t* frame) {
 int32_t IsoChannel::ActivateTableKinematics() {
   if (m_Kind == CH_GRAPHIC) return 0;
   int32_t m0 = GetMachineAxis(0);
-  if (Axes().GetKinematicsState(TABLE_HEAD, m0) == 2) return 4;
-  if (!Axes().UnprepareKinematics(TABLE_TABLE, m0)) return 4;
+  if (Axes().GetKinematicsState(TABLE_HEAD, m0) == 2) return EXEC_NOT_AVAILABLE;
+  if (!Axes().UnprepareKinematics(TABLE_TABLE, m0)) return EXEC_NOT_AVAILABLE;
   SetKinematicAxesByLetter(0.0, 0.0, 0.0);
   if (int32_t r = LoadCheckedKinematics(TABLE_TABLE, TYPE_TABLE)) return r;
   double v[4];
   bool given[4];
-  if (ReadFrameWords("ABCL", v, given)) return 4;
+  if (ReadFrameWords("ABCL", v, given)) return EXEC_NOT_AVAILABLE;
   int32_t frame = 0;
   if (int32_t r = ResetFrameForKinematics(&frame)) return r;
   bool words = GetWordCount(m_BlockWords) > 1;
   int32_t ok = words ? Axes().SetKinematicsMove(TABLE_TABLE, m0, v[0], v[1], v[2], 0.0, 0.0, 0.0,
                                                 v[3], v[3], v[3])
                      : Axes().PrepareKinematics(TABLE_TABLE, m0);
-  if (!ok) return 4;
+  if (!ok) return EXEC_NOT_AVAILABLE;
   Axes().UpdateKinematics(TABLE_TABLE, m0);
   if (frame) ApplyFrame();
   return 0;
@@ -354,7 +355,7 @@ int32_t IsoChannel::PrepareTcpTable(int32_t table, int32_t type) {
                            -OriginPoint(m_ActiveOrigin, 'C'));
   if (int32_t r = LoadCheckedKinematics(table, type)) return r;
   int32_t m0 = GetMachineAxis(0);
-  bool manual = g_CNC.Plc().GetFlagBit(1, 6) != 0;
+  bool manual = plcbit::Flag(g_CNC.Plc(), plcbit::kManualMode);
   int32_t allowed = manual ? Axes().IsDynamicTcpManAllowed(table, m0)
                            : Axes().IsDynamicTcpAutoAllowed(table, m0);
   return allowed ? 0 : 4;
@@ -366,16 +367,16 @@ int32_t IsoChannel::ActivateHeadTcp() {
     return 0;
   }
   int32_t m0 = GetMachineAxis(0);
-  if (Axes().GetKinematicsState(TABLE_TABLE, m0) == 1) return 4;
-  if (!Axes().DeactivateKinematics(TABLE_HEAD, m0)) return 4;
+  if (Axes().GetKinematicsState(TABLE_TABLE, m0) == 1) return EXEC_NOT_AVAILABLE;
+  if (!Axes().DeactivateKinematics(TABLE_HEAD, m0)) return EXEC_NOT_AVAILABLE;
   if (int32_t r = PrepareTcpTable(TABLE_HEAD, TYPE_HEAD)) return r;
   int32_t origin = Axes().GetKinematicsOriginNumber(TABLE_HEAD, m0);
-  if (origin < 1 || origin > 250) return 4;
+  if (origin < 1 || origin > 250) return EXEC_NOT_AVAILABLE;
   Axes().SetKinematicsVectorC(TABLE_HEAD, m0, OriginPoint(origin, 'X'), OriginPoint(origin, 'Y'),
                               OriginPoint(origin, 'Z'));
   double v[3];
   bool given[3];
-  if (ReadFrameWords("XYZ", v, given)) return 4;
+  if (ReadFrameWords("XYZ", v, given)) return EXEC_NOT_AVAILABLE;
   if (WaitChannelMotionEnd()) return 1;
   SetLengthCorrector(m_LengthCorrector);
   double o[3] = {OriginPoint(m_ActiveOrigin, 'X'), OriginPoint(m_ActiveOrigin, 'Y'),
@@ -394,13 +395,13 @@ int32_t IsoChannel::ActivateTableTcp() {
   }
   int32_t m0 = GetMachineAxis(0);
   int32_t headState = Axes().GetKinematicsState(TABLE_HEAD, m0);
-  if (headState == 1) return 4;
+  if (headState == 1) return EXEC_NOT_AVAILABLE;
   Axes().DeactivateChannelKinematics(m0);
   if (int32_t r = PrepareTcpTable(TABLE_TABLE, TYPE_TABLE)) return r;
   int32_t count = GetWordCount(m_BlockWords);
   double l = 0.0;
   for (int32_t i = 1; i < count; ++i) {
-    if (m_BlockWords[i].letter != 'L') return 4;
+    if (m_BlockWords[i].letter != 'L') return EXEC_NOT_AVAILABLE;
     l = m_BlockWords[i].value;
   }
   if (WaitChannelMotionEnd()) return 1;
@@ -408,7 +409,7 @@ int32_t IsoChannel::ActivateTableTcp() {
   int32_t ok = count > 1
                    ? Axes().ActivateKinematicsWithPoint(TABLE_TABLE, m0, 0.0, 0.0, 0.0, l, l, l)
                    : Axes().ActivateKinematicsWithVector(TABLE_TABLE, m0, 0.0, 0.0, 0.0);
-  if (!ok) return 4;
+  if (!ok) return EXEC_NOT_AVAILABLE;
   if (headState == 2) Axes().ActivateKinematics(TABLE_HEAD, m0);
   return 0;
 }

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 
 namespace {
-
-double Gen(int32_t n) { return g_CNC.GetParam(PAR_GENERAL, 0, n); }
 
 bool Shape(const BlockWord* w, int32_t count, uint8_t letter) {
   return GetWordCount(w) == count && (count == 1 || w[1].letter == letter);
@@ -33,20 +33,21 @@ int32_t IsoChannel::ExecuteModeCode(double g) {
   switch (n) {
     case 6: return ExecuteG6();
     case 7: return ExecuteG7();
-    case 8: return 0;  // corners are inserted by the block reader
+    case 8:
+      return EXEC_OK;  // corners are inserted by the block reader
     case 10:
-      if (!Shape(w, 2, 'F') || !std::isfinite(w[1].value)) return 3;
+      if (!Shape(w, 2, 'F') || !std::isfinite(w[1].value)) return EXEC_INVALID;
       m_RapidFeed = w[1].value;
-      return 0;
+      return EXEC_OK;
     case 12:
     case 13:
-      if (!Shape(w, 2, 'V')) return 3;
+      if (!Shape(w, 2, 'V')) return EXEC_INVALID;
       (n == 12 ? m_RampValue : m_WorkRampValue) = TruncInt(w[1].value);
-      return 0;
+      return EXEC_OK;
     case 14:
-      if (!Shape(w, 2, 'K')) return 3;
+      if (!Shape(w, 2, 'K')) return EXEC_INVALID;
       Dwell(TruncInt(w[1].value));
-      return 0;
+      return EXEC_OK;
     case 15: return ExecuteG15(w);
     case 16:
     case 17:
@@ -56,16 +57,16 @@ int32_t IsoChannel::ExecuteModeCode(double g) {
     case 21:
     case 22:
     case 23:
-      if (!Shape(w, 1, 0)) return 3;
-      if (n == 22 && WaitChannelMotionEnd()) return 1;
+      if (!Shape(w, 1, 0)) return EXEC_INVALID;
+      if (n == 22 && WaitChannelMotionEnd()) return EXEC_STOPPED;
       m_WaitMode = n - 20;
-      return 0;
+      return EXEC_OK;
     case 24:
     case 25:
-      if (!Shape(w, 1, 0)) return 3;
+      if (!Shape(w, 1, 0)) return EXEC_INVALID;
       m_ProgramModeCode = n;
       if (n == 25) m_WaitMode = 3;
-      return 0;
+      return EXEC_OK;
     case 26: return ExecuteG26();
     case 27: return ExecuteG27();
     case 28:
@@ -74,16 +75,18 @@ int32_t IsoChannel::ExecuteModeCode(double g) {
     case 31: return ExecuteG31();
     case 32: return ExecuteG32();
     case 34:
-    case 35: m_IncrementalCentres = n - 34; return 0;
+    case 35:
+      m_IncrementalCentres = n - 34;
+      return EXEC_OK;
     case 36:
     case 37: return ExecuteG36G37(n);
     case 38: return ExecuteG38();
     case 80: return ExecuteG80();
     case 90:
     case 91:
-      if (!Shape(w, 1, 0)) return 3;
+      if (!Shape(w, 1, 0)) return EXEC_INVALID;
       m_AbsoluteMode = n == 90 ? 1 : 0;
-      return 0;
+      return EXEC_OK;
     case 94: return ExecuteG94(w);
     case 95: return ExecuteG95(w);
     case 96: return ExecuteG96();
@@ -94,10 +97,10 @@ int32_t IsoChannel::ExecuteModeCode(double g) {
 
 int32_t IsoChannel::ExecuteG80() {
   m_ActiveCycle = 80;
-  if (WaitChannelMotionEnd()) return 1;
+  if (WaitChannelMotionEnd()) return EXEC_STOPPED;
   // Bit 2.4 says that a tapping cycle left the spindle in position mode.
   if (g_CNC.Plc().GetFlagBit(2, 4)) RestoreSpindleAxisParams(m_Kind);
-  return 0;
+  return EXEC_OK;
 }
 
 // ---- Look-ahead planner ----------------------------------------------------------------------
@@ -119,11 +122,11 @@ void IsoChannel::RestorePlannerDefaults() {
     int32_t m = GetMachineAxisOfLetter(GetAxisLetter(a));
     if (m < 0 || m >= CHANNEL_AXES) continue;
     AXES_Module& axes = g_CNC.Axes();
-    axes.SetAxisParam(m, 12, Gen(35));
-    axes.SetAxisParam(m, 13, Gen(36));
+    axes.SetAxisParam(m, 12, gen::Get(gen::BLEND_TOLERANCE));
+    axes.SetAxisParam(m, 13, gen::Get(gen::BLEND_ANGLE));
     axes.SetAxisParam(m, 15, 1.0);
     axes.SetAxisParam(m, 14, 1.0);
-    axes.SetAxisParam(m, 8, g_CNC.GetParam(PAR_AXIS, m, 11));
+    axes.SetAxisParam(m, 8, axp::Get(m, axp::S_CURVE_MS));
   }
 }
 
@@ -136,15 +139,16 @@ void IsoChannel::SetSetting8OnAllAxes(double value) {
 
 // G26: the planner's tolerance, ramps and filter on the channel's axes, or their defaults.
 int32_t IsoChannel::ExecuteG26() {
-  if (m_Kind == CH_GRAPHIC) return 0;
-  if (WaitChannelMotionEnd()) return 1;
+  if (m_Kind == CH_GRAPHIC) return EXEC_OK;
+  if (WaitChannelMotionEnd()) return EXEC_STOPPED;
   g_CNC.WaitMs(500);
   const BlockWord* w = m_BlockWords;
   int32_t count = GetWordCount(w);
   if (count <= 1) {
     RestorePlannerDefaults();
   } else {
-    double tolerance = Gen(35), k = 1.0, r = 1.0, a = Gen(36), lValue = 0.0;
+    double tolerance = gen::Get(gen::BLEND_TOLERANCE), k = 1.0, r = 1.0,
+           a = gen::Get(gen::BLEND_ANGLE), lValue = 0.0;
     int32_t j = -1;
     uint8_t first = GetAxisLetter(0);
     for (int32_t i = 1; i < count; ++i) {
@@ -158,7 +162,7 @@ int32_t IsoChannel::ExecuteG26() {
       else if (w[i].letter == 'L') {
         if (iv >= 1 && iv <= 5) tolerance = kG26Tolerance[iv - 1], lValue = kG26Setting8[iv - 1];
       } else {
-        return 4;
+        return EXEC_NOT_AVAILABLE;
       }
     }
     int32_t m0 = GetMachineAxis(0);
@@ -171,29 +175,29 @@ int32_t IsoChannel::ExecuteG26() {
     if (j >= 0 || lValue > 0.0) SetSetting8OnAllAxes(j >= 0 ? kG26JSetting8[j] : lValue);
   }
   g_CNC.WaitMs(500);
-  return 0;
+  return EXEC_OK;
 }
 
 // G27: the axes' look-ahead program mode off (alone) or on at level L with parameter P.
 int32_t IsoChannel::ExecuteG27() {
   const BlockWord* w = m_BlockWords;
   int32_t count = GetWordCount(w);
-  if (count > 3) return 3;
-  if (m_Kind != CH_GRAPHIC && WaitChannelMotionEnd()) return 1;
+  if (count > 3) return EXEC_INVALID;
+  if (m_Kind != CH_GRAPHIC && WaitChannelMotionEnd()) return EXEC_STOPPED;
   int32_t m0 = GetMachineAxis(0);
   if (count <= 1) {
     m_LookAheadCode = 0;
     if (m_Kind == CH_GRAPHIC) {
       m_LookAheadMode = 0;
       UpdateSimulation();
-      return 0;
+      return EXEC_OK;
     }
-    if (!m_ExecutionActive) return 0;
+    if (!m_ExecutionActive) return EXEC_OK;
     g_CNC.WaitMs(500);
     RestorePlannerDefaults();
     return (m0 >= 0 && g_CNC.Axes().LeaveProgramMode(m0)) ? 0 : 3;
   }
-  if (w[1].letter != 'L') return 3;
+  if (w[1].letter != 'L') return EXEC_INVALID;
   m_LookAheadLevel = TruncInt(w[1].value);
   m_LookAheadCode = 27;
   SetLookAheadLevel(m_LookAheadLevel, m_ExecutionActive);
@@ -201,12 +205,12 @@ int32_t IsoChannel::ExecuteG27() {
   m_WaitMode = 3;
   int32_t p = 0;
   if (count == 3) {
-    if (w[2].letter != 'P') return 3;
+    if (w[2].letter != 'P') return EXEC_INVALID;
     p = TruncInt(w[2].value);
-    if (p < 0 || p > 100) return 3;
+    if (p < 0 || p > 100) return EXEC_INVALID;
   }
   m_LookAheadParameter = p;
-  if (!m_ExecutionActive) return 0;
+  if (!m_ExecutionActive) return EXEC_OK;
   return (m0 >= 0 && EnterProgramMode(m0, p, 1)) ? 0 : 3;
 }
 
@@ -216,28 +220,28 @@ int32_t IsoChannel::ExecuteG27() {
 int32_t IsoChannel::ExecuteG32() {
   const BlockWord* w = m_BlockWords;
   int32_t count = GetWordCount(w);
-  if (count > 2) return 3;
-  if (count == 2 && (w[1].letter != 'N' || RunsLineByLine())) return 3;
-  if (m_Kind == CH_GRAPHIC) return 0;
-  double limit = Gen(107);
-  double counter = Gen(108) + 1.0;
-  g_CNC.SetParam(PAR_GENERAL, 0, 108, counter);
+  if (count > 2) return EXEC_INVALID;
+  if (count == 2 && (w[1].letter != 'N' || RunsLineByLine())) return EXEC_INVALID;
+  if (m_Kind == CH_GRAPHIC) return EXEC_OK;
+  double limit = gen::Get(gen::PIECE_LIMIT);
+  double counter = gen::Get(gen::PIECE_COUNT) + 1.0;
+  g_CNC.SetParam(PAR_GENERAL, 0, gen::PIECE_COUNT, counter);
   g_CNC.SaveParamFile(PAR_GENERAL);
   g_CNC.ApplyParamFile(PAR_GENERAL);
-  if (count < 2 || counter < limit) return 0;
+  if (count < 2 || counter < limit) return EXEC_OK;
   int32_t slot = m_ExecPos.slot;
   int32_t line = FindLineByNumber(slot, TruncInt(w[1].value));
-  if (line < 0) return 3;
+  if (line < 0) return EXEC_INVALID;
   int32_t block = FindBlockOfLine(slot, line);
-  if (block < 0) return 3;
+  if (block < 0) return EXEC_INVALID;
   JumpTo(block);
-  return 0;
+  return EXEC_OK;
 }
 
 // G38 V0 starts the time measurement, V1 stops it.
 int32_t IsoChannel::ExecuteG38() {
-  if (m_Kind == CH_PLC || m_Kind == CH_GRAPHIC) return 0;
-  if (!Shape(m_BlockWords, 2, 'V')) return 3;
+  if (m_Kind == CH_PLC || m_Kind == CH_GRAPHIC) return EXEC_OK;
+  if (!Shape(m_BlockWords, 2, 'V')) return EXEC_INVALID;
   double v = m_BlockWords[1].value;
   if (v == 0.0) {
     m_RunStartTime = g_CNC.GetTimeSeconds();
@@ -245,7 +249,7 @@ int32_t IsoChannel::ExecuteG38() {
   } else if (v == 1.0) {
     m_RunEndTime = g_CNC.GetTimeSeconds();
   } else {
-    return 3;
+    return EXEC_INVALID;
   }
-  return 0;
+  return EXEC_OK;
 }

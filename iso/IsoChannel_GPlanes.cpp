@@ -2,12 +2,12 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 
 namespace {
 
-double Gen(int32_t n) { return g_CNC.GetParam(PAR_GENERAL, 0, n); }
-int32_t GenInt(int32_t n) { return TruncInt(Gen(n)); }
 
 }  // namespace
 
@@ -32,7 +32,7 @@ void IsoChannel::FinishPlaneChange(int32_t code) {
 
 int32_t IsoChannel::SetStandardPlane(const BlockWord* w, int32_t code, uint8_t a1, uint8_t a2,
                                      uint8_t tool) {
-  if (GetWordCount(w) != 1) return 3;
+  if (GetWordCount(w) != 1) return EXEC_INVALID;
   m_PlaneAxis1 = GetAxisIndexOfLetter(a1);
   m_PlaneAxis2 = GetAxisIndexOfLetter(a2);
   m_ToolAxis = GetAxisIndexOfLetter(tool);
@@ -67,14 +67,15 @@ int32_t IsoChannel::ExecuteG16(BlockWord* w) {
     SetLathePlane('Z', 'X', -1);
   } else if (n == 3) {
     uint8_t l1 = w[1].letter, l2 = w[2].letter;
-    if (ChannelAxisOfLetter(l1) < 0 || ChannelAxisOfLetter(l2) < 0) return 3;
+    if (ChannelAxisOfLetter(l1) < 0 || ChannelAxisOfLetter(l2) < 0) return EXEC_INVALID;
     if (l1 == 'Z' && l2 == 'X') SetLathePlane('Z', 'X', -1);
     else if (extra >= 0 && l1 == 'Z' && ChannelAxisOfLetter(l2) == extra) SetLathePlane('Z', 'X', extra);
     else if (extra >= 0 && l1 == 'X' && ChannelAxisOfLetter(l2) == extra) SetLathePlane('X', 'Z', extra);
-    else return 3;
+    else
+      return EXEC_INVALID;
   } else if (n >= 4 && n <= 6) {
     for (int32_t k = 1; k < n && k <= 5; ++k)
-      if (ChannelAxisOfLetter(w[k].letter) < 0) return 3;
+      if (ChannelAxisOfLetter(w[k].letter) < 0) return EXEC_INVALID;
     m_PlaneAxis1 = ChannelAxisOfLetter(w[1].letter);
     m_PlaneAxis2 = ChannelAxisOfLetter(w[2].letter);
     m_ToolAxis = ChannelAxisOfLetter(w[3].letter);
@@ -83,40 +84,40 @@ int32_t IsoChannel::ExecuteG16(BlockWord* w) {
     m_SecondLengthSign = 1;
     m_PlaneExtraAxis = n == 6 ? extra : -1;
   } else {
-    return 3;
+    return EXEC_INVALID;
   }
   FinishPlaneChange(16);
-  return 0;
+  return EXEC_OK;
 }
 
 int32_t IsoChannel::ExecuteG94(BlockWord* w) {
-  if (GetWordCount(w) != 1) return 3;
+  if (GetWordCount(w) != 1) return EXEC_INVALID;
   SetFeedPerRevolution(0);
-  return 0;
+  return EXEC_OK;
 }
 
 // G95: feed per revolution; #5 is the spindle's travel per real-time cycle, #6 its following
 // error.
 int32_t IsoChannel::ExecuteG95(BlockWord* w) {
-  if (GetWordCount(w) != 1) return 3;
+  if (GetWordCount(w) != 1) return EXEC_INVALID;
   int32_t axis = m_SpindleSelect >= 0 ? m_SpindleSelect : m_SpindleAxis;
   int32_t m = GetMachineAxis(axis);
   SetFeedPerRevolution(0);
   if (m >= 0) {
     double cycleMs = g_CNC.Plc().GetCycleTime();
-    double travel = m_SpindleSpeed * g_CNC.GetParam(PAR_AXIS, m, 16) * cycleMs / 60000.0;
+    double travel = m_SpindleSpeed * axp::Get(m, axp::DEGREES_PER_REV) * cycleMs / 60000.0;
     SetVariable(5, std::fabs(travel));
     SetVariable(6, g_CNC.Axes().GetFollowingError(m));
   }
   SetFeedPerRevolution(1);
-  return 0;
+  return EXEC_OK;
 }
 
 // G15: constant surface speed. G15 S a X p X q S b; with GEN 88 bit 1 also G15 S a (b the
 // spindle's maximum) and G15 S a S b.
 int32_t IsoChannel::ExecuteG15(BlockWord* w) {
   int32_t n = GetWordCount(w);
-  bool shortForms = (GenInt(88) & 0x2) != 0;
+  bool shortForms = gen::Bit(gen::ISO_OPTIONS, gen::kIsoFromTarget);
   int32_t axis = 0;
   double p = 0.0, q = 0.0;
   int32_t a = 0, b = 0;
@@ -124,19 +125,19 @@ int32_t IsoChannel::ExecuteG15(BlockWord* w) {
     axis = ChannelAxisOfLetter(w[2].letter);
     if (w[1].letter != 'S' || w[4].letter != 'S' || axis < 0 ||
         ChannelAxisOfLetter(w[3].letter) < 0)
-      return 3;
+      return EXEC_INVALID;
     a = TruncInt(w[1].value), p = w[2].value, q = w[3].value, b = TruncInt(w[4].value);
   } else if (shortForms && n == 2 && w[1].letter == 'S') {
     int32_t spindle = m_SpindleSelect >= 0 ? m_SpindleSelect : m_SpindleAxis;
     int32_t m = GetMachineAxis(spindle);
     a = TruncInt(w[1].value);
-    b = m >= 0 ? TruncInt(g_CNC.GetParam(PAR_AXIS, m, 14)) : 0;
+    b = m >= 0 ? axp::Int(m, axp::SPINDLE_RPM_HIGH) : 0;
   } else if (shortForms && n == 3 && w[1].letter == 'S' && w[2].letter == 'S') {
     a = TruncInt(w[1].value), b = TruncInt(w[2].value);
   } else {
-    return 3;
+    return EXEC_INVALID;
   }
-  if (WaitChannelMotionEnd()) return 1;
+  if (WaitChannelMotionEnd()) return EXEC_STOPPED;
   SetConstantSurfaceSpeed(a, axis, p, q, b);
-  return 0;
+  return EXEC_OK;
 }

@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 
 // ---- Axis look-ups --------------------------------------------------------------------------------
@@ -89,9 +91,9 @@ void IsoChannel::StoreCorrectorTables(int32_t n) {
 
 int32_t IsoChannel::GetChannelAxisOfMachineAxis(int32_t machineAxis) const {
   if (m_IsoNumber != 1 && m_IsoNumber != 2) return -1;
-  int32_t first = m_IsoNumber == 1 ? 191 : 501;
+  gen::Number first = m_IsoNumber == 1 ? gen::CHANNEL1_AXIS_FIRST : gen::CHANNEL2_AXIS_FIRST;
   for (int32_t i = 0; i < m_AxisCount; ++i)
-    if (TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, first + i)) == machineAxis) return i;
+    if (gen::Int(gen::At(first, i)) == machineAxis) return i;
   return -1;
 }
 
@@ -129,10 +131,11 @@ void TurningOffsets(int32_t form, double r, double w, double* x, double* z) {
 // tool gives none.
 bool IsoChannel::TurningToolOffsets(int32_t n, double* x, double* z) const {
   *x = *z = 0.0;
-  int32_t type = TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 49));
+  int32_t type = gen::Int(gen::CNC_KEYBOARD);
   if (type != 1 && type != 4 && type != 6 && type != 8) return false;
   if (m_Kind == CH_GRAPHIC || n <= 0 || n > CORRECTORS || m_RadiusCompCode != 40) return false;
-  if (g_CNC.Plc().GetFlagBit(1, 7) && (m_CurrentPathRecord.flags & 0x10)) return false;
+  if (plcbit::Flag(g_CNC.Plc(), plcbit::kAutoMode) && (m_CurrentPathRecord.flags & 0x10))
+    return false;
   const ToolRecord& t = *g_CNC.GetToolRecord(n - 1);
   TurningOffsets(t.FORM_Q, t.R + t.OR, (t.WIDTH + t.OWIDTH) / 2.0, x, z);
   return true;
@@ -172,7 +175,8 @@ double IsoChannel::GetToolLengthOffset(int32_t axis) {
 
 void IsoChannel::SaveActiveOrigin(int32_t n) {
   if (m_Kind != CH_ISO1 && m_Kind != CH_ISO2) return;
-  g_CNC.SetParam(PAR_GENERAL, 0, m_Kind == CH_ISO1 ? 239 : 539, n);
+  g_CNC.SetParam(PAR_GENERAL, 0,
+                 m_Kind == CH_ISO1 ? gen::ACTIVE_ORIGIN_ISO1 : gen::ACTIVE_ORIGIN_ISO2, n);
   g_CNC.SaveParamFile(PAR_GENERAL);
 }
 
@@ -200,6 +204,38 @@ const char* IsoChannel::GetSourceLine(int32_t slot, int32_t line, int32_t flag) 
 
 // ---- Status word ---------------------------------------------------------------------------------
 
+namespace {
+
+// Bits of the channel status word (GET 19 and the screens).
+enum StatusBit : int32_t {
+  SB_ABSOLUTE = 0,        // G90
+  SB_FEED_PER_REV = 1,    // feed per revolution in force
+  SB_RAPID = 2,           // G0
+  SB_NO_RADIUS_COMP = 3,  // G40
+  SB_WAIT_MODE1 = 4,      // wait modes 1-3
+  SB_WAIT_MODE2 = 5,
+  SB_WAIT_MODE3 = 6,
+  SB_PROGRAM_MODE_25 = 7,  // G25
+  SB_LINEAR = 8,           // G1
+  SB_ARC_CW = 9,           // G2 as the machine turns (G3 when mirrored)
+  SB_ARC_CCW = 10,
+  SB_LENGTH_COMP = 13,  // tool length compensation on
+  SB_RADIUS_LEFT = 14,  // G41 as the machine sees it (G42 when mirrored)
+  SB_RADIUS_RIGHT = 15,
+  SB_MIRROR = 16,           // mirror of channel axis 0
+  SB_ROTATION = 17,         // rotation of channel axis 0
+  SB_PLANE_FIRST = 18,      // 18-21: planes G16-G19
+  SB_CSS = 22,              // constant surface speed
+  SB_HEAD_KINEMATICS = 24,  // head kinematics on; then the table, then their TCP (state 2)
+  SB_TABLE_KINEMATICS = 25,
+  SB_HEAD_TCP = 26,
+  SB_TABLE_TCP = 27,
+  SB_FRAME = 28,              // a 3D frame is active
+  SB_AXIS_PROGRAM_MODE = 29,  // the axes run in program mode
+};
+
+}  // namespace
+
 uint32_t IsoChannel::GetStatusBits(int32_t* cycle) {
   if (cycle) *cycle = m_ActiveCycle;
   AXES_Module& axes = g_CNC.Axes();
@@ -208,8 +244,8 @@ uint32_t IsoChannel::GetStatusBits(int32_t* cycle) {
   auto set = [&bits](int32_t bit, bool on) {
     if (on) bits |= 1u << bit;
   };
-  set(0, m_AbsoluteMode == 1);
-  set(1, m_FeedPerRevActive == 1);
+  set(SB_ABSOLUTE, m_AbsoluteMode == 1);
+  set(SB_FEED_PER_REV, m_FeedPerRevActive == 1);
   // While the channel moves, the motion shown is that of the segment being run.
   int32_t motion = m_MotionCode;
   if (m0 >= 0 && axes.IsAxisMoving(m0) && axes.IsProgramMode(m0)) {
@@ -221,29 +257,29 @@ uint32_t IsoChannel::GetStatusBits(int32_t* cycle) {
   AdjustAngleToAxisDirections(&flagA, &flagB, &angle);
   bool mirrored = flagA != 0;
   bool cw = motion == 2 || motion == 4, ccw = motion == 3 || motion == 5;
-  set(2, motion == 0);
-  set(8, motion == 1);
-  set(9, mirrored ? ccw : cw);
-  set(10, mirrored ? cw : ccw);
-  set(3, m_RadiusCompCode == 40);
-  set(14, mirrored ? m_RadiusCompCode == 42 : m_RadiusCompCode == 41);
-  set(15, mirrored ? m_RadiusCompCode == 41 : m_RadiusCompCode == 42);
-  set(4, m_WaitMode == 1);
-  set(5, m_WaitMode == 2);
-  set(6, m_WaitMode == 3);
-  set(7, m_ProgramModeCode == 25);
-  set(13, m_LengthCompOn == 1);
-  set(16, m_MirrorState[0] != 0);
-  set(17, m_RotationState[0] != 0);
-  if (m_PlaneCode >= 16 && m_PlaneCode <= 19) set(18 + (m_PlaneCode - 16), true);
-  set(22, m_CssActive != 0);
+  set(SB_RAPID, motion == 0);
+  set(SB_LINEAR, motion == 1);
+  set(SB_ARC_CW, mirrored ? ccw : cw);
+  set(SB_ARC_CCW, mirrored ? cw : ccw);
+  set(SB_NO_RADIUS_COMP, m_RadiusCompCode == 40);
+  set(SB_RADIUS_LEFT, mirrored ? m_RadiusCompCode == 42 : m_RadiusCompCode == 41);
+  set(SB_RADIUS_RIGHT, mirrored ? m_RadiusCompCode == 41 : m_RadiusCompCode == 42);
+  set(SB_WAIT_MODE1, m_WaitMode == 1);
+  set(SB_WAIT_MODE2, m_WaitMode == 2);
+  set(SB_WAIT_MODE3, m_WaitMode == 3);
+  set(SB_PROGRAM_MODE_25, m_ProgramModeCode == 25);
+  set(SB_LENGTH_COMP, m_LengthCompOn == 1);
+  set(SB_MIRROR, m_MirrorState[0] != 0);
+  set(SB_ROTATION, m_RotationState[0] != 0);
+  if (m_PlaneCode >= 16 && m_PlaneCode <= 19) set(SB_PLANE_FIRST + (m_PlaneCode - 16), true);
+  set(SB_CSS, m_CssActive != 0);
   if (m0 >= 0) {
-    set(24, axes.GetKinematicsState(1, m0) == 1);
-    set(25, axes.GetKinematicsState(0, m0) == 1);
-    set(26, axes.GetKinematicsState(1, m0) == 2);
-    set(27, axes.GetKinematicsState(0, m0) == 2);
-    set(28, axes.IsFrameActive(m0) != 0);
-    set(29, axes.IsProgramMode(m0) != 0);
+    set(SB_HEAD_KINEMATICS, axes.GetKinematicsState(1, m0) == 1);
+    set(SB_TABLE_KINEMATICS, axes.GetKinematicsState(0, m0) == 1);
+    set(SB_HEAD_TCP, axes.GetKinematicsState(1, m0) == 2);
+    set(SB_TABLE_TCP, axes.GetKinematicsState(0, m0) == 2);
+    set(SB_FRAME, axes.IsFrameActive(m0) != 0);
+    set(SB_AXIS_PROGRAM_MODE, axes.IsProgramMode(m0) != 0);
   }
   return bits;
 }

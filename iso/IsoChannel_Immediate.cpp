@@ -142,17 +142,17 @@ int32_t IsoChannel::ExecuteImmediateG95(const BlockWord* block) {
 }
 
 int32_t IsoChannel::ExecuteImmediateG45(const BlockWord* block) {
-  if (Count(block) != 1) return 3;
+  if (Count(block) != 1) return EXEC_INVALID;
   m_LengthCompOn = 0;
   SetLengthCorrector(m_LengthCorrector);
-  return 0;
+  return EXEC_OK;
 }
 
 int32_t IsoChannel::ExecuteImmediateG46(const BlockWord* block) {
-  if (Count(block) != 1) return 3;
+  if (Count(block) != 1) return EXEC_INVALID;
   m_LengthCompOn = 1;
   SetLengthCorrector(m_LengthCorrector);
-  return 0;
+  return EXEC_OK;
 }
 
 // ---- M-function requests ---------------------------------------------------------------------------
@@ -163,23 +163,23 @@ int32_t IsoChannel::ExecuteImmediateM(const BlockWord* block) {
   int32_t n = Count(block);
   int32_t code = 0, state = 1;
   double value = 0.0;
-  if (block[0].value != m) return 3;
+  if (block[0].value != m) return EXEC_INVALID;
   if (m >= 19 && m < 89 && m != 30) {
-    if (n != 1 && n != 2) return 3;
+    if (n != 1 && n != 2) return EXEC_INVALID;
     code = m;
     if (n == 2) {
       state = 2;
       value = block[1].value;
     }
   } else if (m == 96 || m == 11) {
-    if (n != 2 || block[1].letter != 'V') return 3;
+    if (n != 2 || block[1].letter != 'V') return EXEC_INVALID;
     code = m == 96 ? 6 : 11;
     state = 2;
     value = block[1].value;
   } else if (m == 3 || m == 4 || m == 5 || m == 7 || m == 8 || m == 9) {
     code = m;
   } else {
-    return 3;
+    return EXEC_INVALID;
   }
   EnterCriticalSection(&m_EventLock);
   bool free = m_MRequestCode == 0;

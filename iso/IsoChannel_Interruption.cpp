@@ -5,6 +5,9 @@
 
 #include "core/CNC.h"
 #include "core/MATH_Module.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 
 namespace {
@@ -12,11 +15,10 @@ namespace {
 AXES_Module& Axes() { return g_CNC.Axes(); }
 PLC_Module& Plc() { return g_CNC.Plc(); }
 
-int32_t Gen(int32_t n) { return TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, n)); }
-double AxisParam(int32_t axis, int32_t n) { return g_CNC.GetParam(PAR_AXIS, axis, n); }
-
 // GEN 43: machine axes left out of the return.
-bool Excluded(int32_t axis) { return axis < 0 || axis > 31 || ((Gen(43) >> axis) & 1) != 0; }
+bool Excluded(int32_t axis) {
+  return axis < 0 || axis > 31 || ((gen::Int(gen::RETURN_EXCLUDED_AXES) >> axis) & 1) != 0;
+}
 
 constexpr int32_t kReturnTimer = 59;  // U59: the PLC program counts it down after the return
 
@@ -24,16 +26,17 @@ constexpr int32_t kReturnTimer = 59;  // U59: the PLC program counts it down aft
 
 int32_t IsoChannel::SaveInterruptionPoint() {
   if (!Axes().IsChannelMode() || m_CycleStarted) return 0;
-  if (!Plc().GetFlagBit(3, 0) || Plc().GetFlagBit(0, 2)) return 0;
+  if (!plcbit::Flag(Plc(), plcbit::kCycleStop) || Plc().GetFlagBit(0, 2)) return 0;
   InterruptionPoint& p = m_Interruption;
   for (int32_t& s : p.axisSaved) s = 0;
   for (int32_t k = 0; k < m_AxisCount && k < CHANNEL_AXES; ++k) {
     int32_t m = GetMachineAxis(k);
     if (m < 0) continue;
     // A coupled or otherwise driven axis could not be brought back safely.
-    if ((Axes().IsAxisMoving(m) && !Plc().GetFlagBit(3, 0)) || Axes().IsAxisCoupled(m) ||
-        Axes().IsThreadMillingMoveActive(m) || Axes().IsTimedTwoAxisMoveActive(m) ||
-        Axes().IsTurningThreadMoveActive(m) || Axes().IsLevellingMoveActive(m)) {
+    if ((Axes().IsAxisMoving(m) && !plcbit::Flag(Plc(), plcbit::kCycleStop)) ||
+        Axes().IsAxisCoupled(m) || Axes().IsThreadMillingMoveActive(m) ||
+        Axes().IsTimedTwoAxisMoveActive(m) || Axes().IsTurningThreadMoveActive(m) ||
+        Axes().IsLevellingMoveActive(m)) {
       for (int32_t& s : p.axisSaved) s = 0;
       return 0;
     }
@@ -47,7 +50,7 @@ int32_t IsoChannel::SaveInterruptionPoint() {
   p.frameActive = Axes().IsFrameActive(m0);
   p.kinematics[0] = Axes().GetKinematicsState(0, m0);
   p.kinematics[1] = Axes().GetKinematicsState(1, m0);
-  p.cycleStartBit = Plc().GetFlagBit(3, 0);
+  p.cycleStartBit = plcbit::Flag(Plc(), plcbit::kCycleStop);
   p.feedPerRev = m_FeedPerRevActive;
   p.programmedFeed = m_ProgrammedFeed;
   p.feedPerMinute = m_DisplayedFeedPerMinute;
@@ -122,23 +125,23 @@ void IsoChannel::ReturnAxisToInterruption(int32_t a) {
   if (Axes().GetAxisParam(a, 35) != 0.0) return;
   double d = saved < now ? -1.0 : 1.0;
   m_FeedPerRevActive = 0;
-  double approach = g_CNC.GetParam(PAR_GENERAL, 0, 89);
+  double approach = gen::Get(gen::RETURN_APPROACH);
   if (std::fabs(saved - now) > approach) {
-    double feed = AxisParam(a, 29), ramp = AxisParam(a, 31);
+    double feed = axp::Get(a, axp::RAPID_JOG_SPEED), ramp = axp::Get(a, axp::RAPID_JOG_RAMP);
     Axes().MoveAxis(a, feed, ramp, ramp, saved - d * approach, -1, 0);
     Axes().MoveAxis(a, feed, ramp, ramp, saved - d * (approach + 0.001), -1, 0);
   }
-  double ramp = AxisParam(a, 30);
-  Axes().MoveAxis(a, AxisParam(a, 28), ramp, ramp, saved, -1, 0);
+  double ramp = axp::Get(a, axp::SLOW_JOG_RAMP);
+  Axes().MoveAxis(a, axp::Get(a, axp::SLOW_JOG_SPEED), ramp, ramp, saved, -1, 0);
 }
 
 // The return runs the axes of GEN 72.. (GEN 71 of them, last first), then every channel axis in
 // order; false when a wait for the motion end was interrupted.
 bool IsoChannel::ReturnAxesInOrder() {
-  int32_t listed = Gen(71);
+  int32_t listed = gen::Int(gen::HOMING_ORDER_COUNT);
   if (listed > CHANNEL_AXES) listed = CHANNEL_AXES;
   for (int32_t i = listed - 1; i >= 0; --i) {
-    ReturnAxisToInterruption(Gen(72 + i));
+    ReturnAxisToInterruption(gen::Int(gen::At(gen::HOMING_ORDER_FIRST, i)));
     if (WaitChannelMotionEnd()) return false;
   }
   for (int32_t k = 0; k < m_AxisCount && k < CHANNEL_AXES; ++k) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "motion/planner/BlockPipeline.h"
 #include "motion/planner/BlockPreparation.h"
@@ -151,7 +152,7 @@ void IsoChannel::ProcessLookAheadBatch() {
   if (count <= 0) return;
   std::vector<ExecutionReport> reports(static_cast<size_t>(count));
   int32_t n = prep.PopReports(reports.data());
-  bool record = g_CNC.Plc().GetFlagBit(1, 7) != 0;
+  bool record = plcbit::Flag(g_CNC.Plc(), plcbit::kAutoMode);
   for (int32_t i = 0; i < n; ++i) {
     const ExecutionReport& r = reports[static_cast<size_t>(i)];
     if (r.Time > m_LastReportTime) m_PathRecords.m_SimulatedTime += r.Time - m_LastReportTime;

@@ -6,16 +6,17 @@
 
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 
 namespace {
 
-int32_t Gen(int32_t n) { return TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, n)); }
 
 }  // namespace
 
 void IsoChannel::SelectTool(int32_t tool, int32_t flag) {
-  int32_t type = Gen(49);
+  int32_t type = gen::Int(gen::CNC_KEYBOARD);
   if (type == 0 || type == 5 || type == 7 || type == 9) m_SpindleRecord = m_CoolantRecord = 0;
   ToolChange(tool, flag);
 }
@@ -168,7 +169,7 @@ void IsoChannel::SetCorrector(int32_t d) {
   m_Corrector = d;
   m_CurrentPathRecord.D = d;
   m_CurrentPathRecord.toolDiameter = 2.0 * GetCorrectorRadius(d + m_CorrectorBase - 1);
-  if (!(Gen(88) & 0x2000)) SetLengthCorrector(d);
+  if (!gen::Bit(gen::ISO_OPTIONS, gen::kIsoRadiusOnlyD)) SetLengthCorrector(d);
 }
 
 // The tool length goes to both head/table kinematics of the channel, with the frame and the
@@ -184,8 +185,10 @@ void IsoChannel::SetLengthCorrector(int32_t h) {
                       ? (GetCorrectorLength1(i) + GetTurningOffsetX(i)) * m_ToolAxisSign
                       : 0.0;
   int32_t toolAxis;
-  if (m_Kind == CH_ISO1) toolAxis = Gen(65);
-  else if (m_Kind == CH_ISO2) toolAxis = Gen(523);
+  if (m_Kind == CH_ISO1)
+    toolAxis = gen::Int(gen::TOOL_AXIS_ISO1);
+  else if (m_Kind == CH_ISO2)
+    toolAxis = gen::Int(gen::TOOL_AXIS_ISO2);
   else return;
   int32_t m = GetMachineAxis(0);
   int32_t toolMachineAxis = GetMachineAxis(toolAxis);
@@ -226,8 +229,8 @@ void IsoChannel::ApplySpindleSpeed(int32_t s) {
   int32_t sm = GetMachineAxis(spindle);
   SetFeedPerRevolution(0);
   if (sm >= 0) {
-    double counts = g_CNC.GetParam(PAR_AXIS, sm, 16);
-    SetVariable(5, std::fabs(s * counts * g_CNC.Plc().GetCycleTime() / 60000.0));
+    double degreesPerRev = axp::Get(sm, axp::DEGREES_PER_REV);
+    SetVariable(5, std::fabs(s * degreesPerRev * g_CNC.Plc().GetCycleTime() / 60000.0));
     SetVariable(6, g_CNC.Axes().GetFollowingError(sm));
   }
   SetFeedPerRevolution(1);
@@ -235,12 +238,13 @@ void IsoChannel::ApplySpindleSpeed(int32_t s) {
 
 // Cutting data of the tool table, when general parameter 88 bit 0 asks for them.
 void IsoChannel::ApplyToolCuttingData(int32_t tool) {
-  if (!(Gen(88) & 1) || tool < 1 || tool > CORRECTORS) return;
+  if (!gen::Bit(gen::ISO_OPTIONS, gen::kIsoToolCuttingData) || tool < 1 || tool > CORRECTORS)
+    return;
   const ToolRecord& rec = *g_CNC.GetToolRecord(tool - 1);
   if (rec.S > 0.0) {
     int32_t spindle = m_SpindleSelect >= 0 ? m_SpindleSelect : m_SpindleAxis;
     int32_t sm = GetMachineAxis(spindle);
-    double limit = sm < 0 ? rec.S : std::trunc(g_CNC.GetParam(PAR_AXIS, sm, 14));
+    double limit = sm < 0 ? rec.S : std::trunc(axp::Get(sm, axp::SPINDLE_RPM_HIGH));
     ApplySpindleSpeed(TruncInt(limit < rec.S ? limit : rec.S));
   }
   double feed = m_FeedPerRevMode == 1 ? rec.F_G95 : rec.F_G94;
@@ -263,7 +267,7 @@ void IsoChannel::ConstantSurfaceSpeed(int32_t value, int32_t axis, double positi
                                       double centre, int32_t limit, bool apply) {
   constexpr double kTwoPi = 6.2831854820251465;
   if (m_SpindleSelect >= 0) value = 0;
-  if (value != 0 && limit != 0 && (Gen(88) & 2)) {
+  if (value != 0 && limit != 0 && gen::Bit(gen::ISO_OPTIONS, gen::kIsoFromTarget)) {
     double r = value * 1000.0 / (limit * kTwoPi);
     double target = GetTargetPosition(axis);
     if (target > r) r = target;
@@ -282,7 +286,7 @@ void IsoChannel::ConstantSurfaceSpeed(int32_t value, int32_t axis, double positi
     int32_t spindle = m_SpindleSelect >= 0 ? m_SpindleSelect : m_SpindleAxis;
     int32_t sm = GetMachineAxis(spindle);
     if (sm >= 0) {
-      int32_t most = TruncInt(g_CNC.GetParam(PAR_AXIS, sm, 14));
+      int32_t most = axp::Int(sm, axp::SPINDLE_RPM_HIGH);
       if (value > most) value = most;
     }
     if (apply) ApplySpindleSpeed(value);

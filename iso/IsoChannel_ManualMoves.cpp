@@ -5,6 +5,8 @@
 #include <initializer_list>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 
 namespace {
@@ -33,7 +35,7 @@ int32_t IsoChannel::ManualMoveAxis(int32_t mode, int32_t axis, double feed, doub
       SetFeedPerRevActive(0);
     }
   }
-  if (!Axes().IsChannelMode()) feed = std::min(feed, g_CNC.GetParam(PAR_AXIS, m, 58));
+  if (!Axes().IsChannelMode()) feed = std::min(feed, axp::Get(m, axp::ISO_MAX_SPEED));
   m_ProgrammedFeed = feed;
   return Axes().MoveAxis(m, feed, accTime, decTime, ProgramToMachinePosition(axis, target), -1, 0)
              ? MANUAL_MOVE_STARTED
@@ -98,7 +100,7 @@ int32_t IsoChannel::MoveAxisInPasses(double feed, double from, double target, in
     }
     return WaitCycleStart() == 0;
   };
-  double k = g_CNC.GetParam(PAR_GENERAL, 0, 109);
+  double k = gen::Get(gen::STEP_APPROACH);
   double advance = step * dir;
   // Passes that never get nearer to the target are not made.
   bool passes = k > 0.0 && AllFinite({from, target, advance}) && advance != 0.0 &&

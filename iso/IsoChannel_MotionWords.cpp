@@ -29,7 +29,8 @@ int32_t IsoChannel::ExecuteMotionCode(double g, int32_t immediate) {
 int32_t IsoChannel::WaitBeforeMove(int32_t axis, bool enterProgramMode) {
   if (axis >= 0 && WaitAxisMotionEnd(axis, 0)) return 1;
   int32_t m0 = GetMachineAxis(0);
-  if (enterProgramMode && m0 >= 0 && !EnterProgramMode(m0, m_LookAheadParameter, 0)) return 3;
+  if (enterProgramMode && m0 >= 0 && !EnterProgramMode(m0, m_LookAheadParameter, 0))
+    return EXEC_INVALID;
   return 0;
 }
 
@@ -60,7 +61,7 @@ int32_t IsoChannel::ExecuteLinearMotion(int32_t g) {
   if (moves) {
     for (int32_t k = 1; k < count; ++k) {
       axes[k - 1] = ChannelAxisOfLetter(w[k].letter);
-      if (axes[k - 1] < 0) return 3;
+      if (axes[k - 1] < 0) return EXEC_INVALID;
     }
   }
 
@@ -115,9 +116,9 @@ int32_t IsoChannel::RepeatModalCycle() {
   for (int32_t number : kModalCycles) {
     if (number != m_ActiveCycle) continue;
     CycleRun run = GetCycleRun(number);
-    return run ? run(*this) : 4;  // a cycle no library filled: "function not available"
+    return run ? run(*this) : EXEC_NOT_AVAILABLE;  // a cycle no library filled: "function not available"
   }
-  return 3;
+  return EXEC_INVALID;
 }
 
 // G2/G3 with the centre, G4/G5 with the radius; each optionally helical.
@@ -126,17 +127,17 @@ int32_t IsoChannel::ExecuteArcMotion(int32_t g) {
   int32_t count = GetWordCount(w);
   bool byCentre = g == 2 || g == 3;
   int32_t plain = byCentre ? 5 : 4;  // count without the helical axis
-  if (count != plain && count != plain + 1) return 3;
+  if (count != plain && count != plain + 1) return EXEC_INVALID;
   int32_t a1 = ChannelAxisOfLetter(w[1].letter), a2 = ChannelAxisOfLetter(w[2].letter);
-  if (a1 < 0 || a2 < 0) return 3;
+  if (a1 < 0 || a2 < 0) return EXEC_INVALID;
   if (byCentre ? (!IsCentreLetter(w[3].letter) || !IsCentreLetter(w[4].letter))
                : w[3].letter != 'R')
-    return 3;
+    return EXEC_INVALID;
   int32_t third = -1;
   double thirdEnd = 0.0;
   if (count == plain + 1) {
     third = ChannelAxisOfLetter(w[plain].letter);
-    if (third < 0) return 3;
+    if (third < 0) return EXEC_INVALID;
     thirdEnd = w[plain].value;
   }
   double e1 = w[1].value, e2 = w[2].value, c1 = 0.0, c2 = 0.0;
@@ -169,5 +170,5 @@ int32_t IsoChannel::ExecuteArcMotion(int32_t g) {
   int32_t direction = (g == 2 || g == 4) ? 1 : -1;
   MoveArc(a1, a2, m_ProgrammedFeed, m_WorkRampValue, e1, e2, c1, c2, direction, third, thirdEnd);
   if (m_WaitMode != 3) WaitAxisMotionEnd(a1, 0);
-  return 0;
+  return EXEC_OK;
 }

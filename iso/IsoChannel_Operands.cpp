@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoLex.h"
 
@@ -232,7 +233,7 @@ int32_t IsoChannel::ReadOperand(uint8_t letter, uint8_t flags, double value, dou
   if (axis < 0) return 1;
   double position = GetAxisPosition(axis);
   int32_t m = GetMachineAxis(axis);
-  if (m >= 0 && g_CNC.GetParam(PAR_AXIS, m, 56) == 1.0) position *= 2.0;
+  if (m >= 0 && axp::Get(m, axp::DIAMETER) == 1.0) position *= 2.0;
   *out = position;
   return 0;
 }

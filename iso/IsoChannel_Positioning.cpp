@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 
 namespace {
 
 AXES_Module& Axes() { return g_CNC.Axes(); }
-
-int32_t GenInt(int32_t n) { return TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, n)); }
 
 // The largest step of a rotary axis under active kinematics.
 constexpr double kKinematicsStep = 15.0;
@@ -127,7 +127,7 @@ void IsoChannel::MoveLine(int32_t n, const int32_t* axes, double feed, double ac
     send = feed;
     for (int32_t i = 0; i < n; ++i) {
       int32_t m = GetMachineAxis(axes[i]);
-      if (m >= 0) send = std::min(send, g_CNC.GetParam(PAR_AXIS, m, 58));
+      if (m >= 0) send = std::min(send, axp::Get(m, axp::ISO_MAX_SPEED));
     }
     m_DisplayedFeedPerMinute = send;
     // In channel mode the path record keeps the programmed rapid feed.
@@ -160,7 +160,7 @@ void IsoChannel::MoveLine(int32_t n, const int32_t* axes, double feed, double ac
   }
   for (int32_t i = 0; i < n; ++i) ApplyAxisScale(axes[i], &t[i]);
 
-  bool oneByOne = n > 1 && (GenInt(160) & 16) != 0;
+  bool oneByOne = n > 1 && (gen::Int(gen::AXIS_CLAMP_TYPE) & 16) != 0;
   if (m_Kind == CH_GRAPHIC && !m_ProfileCollection) {
     QueueLineRecords(n, axes, t, feed, oneByOne);
     return;
@@ -254,7 +254,7 @@ double IsoChannel::GetRapidModeFeed(int32_t motionType, int32_t mode, int32_t ax
       return feed;
     }
     case 2: {
-      double f = g_CNC.GetParam(PAR_GENERAL, 0, 42);
+      double f = gen::Get(gen::RAPID_ISO_FEED);
       return f > 0.0 ? f : 2000.0;
     }
     case 3: return feed * 25.0 / 100.0;
@@ -269,7 +269,7 @@ void IsoChannel::RestoreRapidMode(int32_t motionType, int32_t mode, int32_t axis
   int32_t m = GetMachineAxis(axis);
   if (m < 0 || Axes().IsProgramMode(m)) return;
   WaitAxisMotionEnd(axis, 1);
-  Axes().SetAxisParam(m, 18, g_CNC.GetParam(PAR_AXIS, m, 0));
+  Axes().SetAxisParam(m, 18, axp::Get(m, axp::POTENTIOMETER));
 }
 
 // ---- Move starts ------------------------------------------------------------------------------
@@ -326,7 +326,7 @@ int32_t IsoChannel::StartMoveN(int32_t n, const int32_t* axes, double feed, doub
       (Axes().GetKinematicsState(0, k[0]) == 2 || Axes().GetKinematicsState(1, k[0]) == 2)) {
     for (int32_t i = 0; i < n; ++i) {
       start[i] = Axes().GetAxisCommandPosition(k[i]);
-      double d = g_CNC.GetParam(PAR_AXIS, k[i], 16) != 0.0 ? target[i] - start[i] : 0.0;
+      double d = axp::Get(k[i], axp::DEGREES_PER_REV) != 0.0 ? target[i] - start[i] : 0.0;
       double count = 1.0;
       if (std::fabs(d) > kKinematicsStep) count = std::floor(std::fabs(d) / kKinematicsStep) + 1.0;
       if (!(count <= 1e6)) count = 1e6;  // keeps a wild position from overflowing the count

@@ -4,6 +4,7 @@
 
 #include "core/CNC.h"
 #include "core/MATH_Module.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 
 namespace {
@@ -172,7 +173,7 @@ int32_t IsoChannel::GetLoopRemaining() const {
 }
 
 int32_t IsoChannel::GetGenParam108() const {
-  return m_Kind == CH_ISO1 ? TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 108)) : 0;
+  return m_Kind == CH_ISO1 ? gen::Int(gen::PIECE_COUNT) : 0;
 }
 
 int32_t IsoChannel::IsAxisOutOfPosition(int32_t axis) {

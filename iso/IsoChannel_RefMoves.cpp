@@ -2,12 +2,13 @@
 // machine positions of the AXIS file whatever frame, kinematics, mirror, rotation or scale the
 // program has set up; frame and kinematics are switched off for the moves and set up again.
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 
 namespace {
 
-int32_t GenInt(int32_t n) { return TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, n)); }
-double Axis(int32_t m, int32_t n) { return g_CNC.GetParam(PAR_AXIS, m, n); }
 
 }  // namespace
 
@@ -51,16 +52,16 @@ void IsoChannel::MoveAxesTogether(int32_t n, const int32_t* a, double feed, doub
 }
 
 int32_t IsoChannel::ExecuteG28G29(BlockWord* block, int32_t code, int32_t wait) {
-  if (wait == 1 && !m_ExecutionActive) return 0;
+  if (wait == 1 && !m_ExecutionActive) return EXEC_OK;
   int32_t n = GetWordCount(block) - 1;
-  if (n < 1 || n > 5 || (code != 28 && code != 29)) return 3;
+  if (n < 1 || n > 5 || (code != 28 && code != 29)) return EXEC_INVALID;
   // Every word must name an axis of the channel before anything moves.
   int32_t axes[5];
   for (int32_t i = 0; i < n; ++i) {
     axes[i] = ChannelAxisOfLetter(block[i + 1].letter);
-    if (axes[i] < 0 || GetMachineAxis(axes[i]) < 0) return 3;
+    if (axes[i] < 0 || GetMachineAxis(axes[i]) < 0) return EXEC_INVALID;
   }
-  if (WaitChannelMotionEnd()) return 1;
+  if (WaitChannelMotionEnd()) return EXEC_STOPPED;
   RefMoveState state;
   SuspendFrameAndKinematics(&state);
   double feed = m_RapidFeed, ramp = m_RampValue;
@@ -68,7 +69,8 @@ int32_t IsoChannel::ExecuteG28G29(BlockWord* block, int32_t code, int32_t wait) 
   int32_t stopped = 0, kept = 0;
   for (int32_t i = 0; i < n && !stopped; ++i) {
     int32_t a = axes[i];
-    double t = Axis(GetMachineAxis(a), code == 28 ? 76 : 77) + block[i + 1].value;
+    double t = axp::Get(GetMachineAxis(a), code == 28 ? axp::G28_POSITION : axp::G29_POSITION) +
+               block[i + 1].value;
     targets[i] = MachineToProgramPosition(a, t);
     if (WaitAxisMotionEnd(a, 1)) {
       stopped = 1;
@@ -89,16 +91,16 @@ int32_t IsoChannel::ExecuteG28G29(BlockWord* block, int32_t code, int32_t wait) 
     m_AxisScale[axes[i]] = scale[i], m_AxisOffset[axes[i]] = offset[i];
     if (!stopped && wait == 1 && WaitAxisMotionEnd(axes[i], 1)) stopped = 1;
   }
-  if (stopped) return 1;
+  if (stopped) return EXEC_STOPPED;
   return ResumeFrameAndKinematics(state);
 }
 
 // A listed axis takes part in the tool-change approach when it has a first reference point, is
 // supervised, linear, enabled and not in a gantry.
 bool IsoChannel::TakesToolChangeApproach(int32_t m) {
-  return Axis(m, 76) != 0.0 && g_CNC.Axes().GetAxisParam(m, 35) != 0.0 &&
-         g_CNC.Axes().GetAxisParam(m, 37) != 0.0 && Axis(m, 16) == 0.0 && Axis(m, 92) != 0.0 &&
-         Axis(m, 71) == 0.0;
+  return axp::Get(m, axp::G28_POSITION) != 0.0 && g_CNC.Axes().GetAxisParam(m, 35) != 0.0 &&
+         g_CNC.Axes().GetAxisParam(m, 37) != 0.0 && axp::Get(m, axp::DEGREES_PER_REV) == 0.0 &&
+         axp::Get(m, axp::DISPLAY_ENABLE) != 0.0 && axp::Get(m, axp::GANTRY_MASTER) == 0.0;
 }
 
 // One axis to its first reference point with mirror, rotation and scale suspended.
@@ -108,7 +110,8 @@ int32_t IsoChannel::MoveAxisToReference(int32_t j, double feed, double ramp) {
   int32_t mirror = m_MirrorState[0], rotation = m_RotationState[0];
   m_AxisScale[j] = 1.0, m_AxisOffset[j] = 0.0;
   m_MirrorState[0] = m_RotationState[0] = 0;
-  MoveAxis(j, feed, ramp, ramp, MachineToProgramPosition(j, Axis(GetMachineAxis(j), 76)));
+  MoveAxis(j, feed, ramp, ramp,
+           MachineToProgramPosition(j, axp::Get(GetMachineAxis(j), axp::G28_POSITION)));
   m_AxisScale[j] = scale, m_AxisOffset[j] = offset;
   m_MirrorState[0] = mirror, m_RotationState[0] = rotation;
   return WaitAxisMotionEnd(j, 1);
@@ -117,15 +120,16 @@ int32_t IsoChannel::MoveAxisToReference(int32_t j, double feed, double ramp) {
 // Before a tool change (GEN 88 bit 8 and PLC flag 1.7): the axes of the homing order go one
 // after the other to their first reference point.
 int32_t IsoChannel::MoveToToolChangePosition() {
-  if (!(GenInt(88) & 0x100) || !g_CNC.Plc().GetFlagBit(1, 7)) return 0;
+  if (!(gen::Int(gen::ISO_OPTIONS) & 0x100) || !plcbit::Flag(g_CNC.Plc(), plcbit::kAutoMode))
+    return 0;
   if (WaitChannelMotionEnd()) return 1;
   RefMoveState state;
   SuspendFrameAndKinematics(&state);
   double feed = m_RapidFeed, ramp = m_RampValue;
-  int32_t places = GenInt(71);
+  int32_t places = gen::Int(gen::HOMING_ORDER_COUNT);
   if (places > CHANNEL_AXES) places = CHANNEL_AXES;
   for (int32_t i = 0; i < places; ++i) {
-    int32_t k = GenInt(72 + i);
+    int32_t k = gen::Int(gen::At(gen::HOMING_ORDER_FIRST, i));
     for (int32_t j = 0; j < m_AxisCount; ++j) {
       int32_t m = GetMachineAxis(j);
       if (m < 0 || m != k || !TakesToolChangeApproach(m)) continue;

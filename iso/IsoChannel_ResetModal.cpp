@@ -1,11 +1,12 @@
 // The reset of the channel's modal state at the end of a program.
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 
 namespace {
 
-int32_t GenAxis(int32_t n) {
-  int32_t v = TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, n));
+int32_t GenAxis(gen::Number n) {
+  int32_t v = gen::Int(n);
   return (v >= 0 && v < CHANNEL_AXES) ? v : -1;
 }
 
@@ -45,10 +46,10 @@ void IsoChannel::ResetModalState() {
       m_ToolAxisSign = 1;
       return;
     }
-    m_ToolAxis = GenAxis(iso1 ? 65 : 523);
-    m_SecondLengthAxis = GenAxis(iso1 ? 69 : 527);
-    m_ToolAxisSign = TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, iso1 ? 66 : 524));
-    m_PlaneAxis1 = GenAxis(iso1 ? 67 : 525);
-    m_PlaneAxis2 = GenAxis(iso1 ? 68 : 526);
+    m_ToolAxis = GenAxis(iso1 ? gen::TOOL_AXIS_ISO1 : gen::TOOL_AXIS_ISO2);
+    m_SecondLengthAxis = GenAxis(iso1 ? gen::LENGTH_AXIS2_ISO1 : gen::LENGTH_AXIS2_ISO2);
+    m_ToolAxisSign = gen::Int(iso1 ? gen::TOOL_AXIS_SIGN_ISO1 : gen::TOOL_AXIS_SIGN_ISO2);
+    m_PlaneAxis1 = GenAxis(iso1 ? gen::PLANE_AXIS1_ISO1 : gen::PLANE_AXIS1_ISO2);
+    m_PlaneAxis2 = GenAxis(iso1 ? gen::PLANE_AXIS2_ISO1 : gen::PLANE_AXIS2_ISO2);
   }
 }

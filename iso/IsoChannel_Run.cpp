@@ -4,11 +4,11 @@
 
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 
 namespace {
 
-double Gen(int32_t n) { return g_CNC.GetParam(PAR_GENERAL, 0, n); }
 
 }  // namespace
 
@@ -62,8 +62,8 @@ int32_t IsoChannel::WaitBeforeGroup(int32_t group) {
 void IsoChannel::SetUpRun() {
   m_BlockContext->Reset();
   if (m_Kind != CH_GRAPHIC) {
-    g_CNC.SetOverride(1, Gen(220));
-    g_CNC.SetOverride(2, Gen(221));
+    g_CNC.SetOverride(1, gen::Get(gen::AXIS_OVERRIDE_MAX));
+    g_CNC.SetOverride(2, gen::Get(gen::SPINDLE_OVERRIDE_MAX));
   }
   m_CurrentPathRecord = PathRecord{};
   m_CurrentPathRecord.origin = m_ActiveOrigin;
@@ -111,7 +111,7 @@ int32_t IsoChannel::ReadNextFileLine() {
   size_t n = std::strcspn(line, "\r\n");
   line[n] = 0;
   pos.bytesRead += static_cast<int32_t>(n) + 2;
-  if (!(TruncInt(Gen(88)) & 0x800))
+  if (!gen::Bit(gen::ISO_OPTIONS, gen::kIsoKeepCase))
     for (char* c = line; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
   ClearSlot(pos.slot);
   m_Sources[pos.slot].AddLine(line);
@@ -285,8 +285,8 @@ void IsoChannel::EndRunOnMachine() {
   plc.SetFlagBit(0, 3, 0);
   m_WaitMode = 2;
   g_CNC.Genm().ExecM2(m_Kind);
-  g_CNC.SetOverride(1, Gen(220));
-  g_CNC.SetOverride(2, Gen(221));
+  g_CNC.SetOverride(1, gen::Get(gen::AXIS_OVERRIDE_MAX));
+  g_CNC.SetOverride(2, gen::Get(gen::SPINDLE_OVERRIDE_MAX));
   plc.SetFlagBit(3, 0, 0);
   plc.SetTemporary(59, 1000);
   plc.SetFlagBit(1, 7, 0);

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 
 namespace {
 
-double Gen(int32_t n) { return g_CNC.GetParam(PAR_GENERAL, 0, n); }
-int32_t GenInt(int32_t n) { return TruncInt(Gen(n)); }
 
 }  // namespace
 
@@ -35,7 +35,7 @@ void IsoChannel::ResetState(int32_t searchLine, int32_t calledSearchLine, int32_
   m_AbortRequest = 0;
   m_StepRequest = 0;
   ResetStacks();
-  int32_t gen88 = GenInt(88);
+  int32_t gen88 = gen::Int(gen::ISO_OPTIONS);
   if (keepModes == 0) {
     m_CssActive = m_FeedPerRevActive = 0;
     m_FeedPerRevMode = (gen88 & 0x4) ? 1 : 0;
@@ -69,7 +69,7 @@ void IsoChannel::ResetState(int32_t searchLine, int32_t calledSearchLine, int32_
     for (int32_t a = 0; a < m_AxisCount; ++a) {
       int32_t m = GetMachineAxis(a);
       if (m < 0) continue;
-      double v = g_CNC.GetParam(PAR_AXIS, m, 58);
+      double v = axp::Get(m, axp::ISO_MAX_SPEED);
       fastest = std::max(fastest, v);
       slowest = std::min(slowest, v);
     }
@@ -77,16 +77,17 @@ void IsoChannel::ResetState(int32_t searchLine, int32_t calledSearchLine, int32_
     m_ProgrammedFeed = slowest / 10.0;
     if (m_FeedPerRevMode && m_SpindleAxis >= 0) {
       int32_t spindle = GetMachineAxis(m_SpindleAxis);
-      double perTurn = spindle < 0 ? 0.0 : g_CNC.GetParam(PAR_AXIS, spindle, 14);
+      double perTurn = spindle < 0 ? 0.0 : axp::Get(spindle, axp::SPINDLE_RPM_HIGH);
       if (perTurn != 0.0) m_ProgrammedFeed /= perTurn;
     }
     m_ProgrammedFeedPerRev = m_DisplayedFeedPerMinute = m_ProgrammedFeed;
-    m_WorkRampValue = GenInt(103);
-    m_RampValue = GenInt(104);
+    m_WorkRampValue = gen::Int(gen::WORK_RAMP_MS);
+    m_RampValue = gen::Int(gen::RAPID_RAMP_MS);
     m_CycleScratch = m_LastMoveFeed = 0.0;
     // Only the ISO channels keep a copy of the ramp time.
     if (m_IsoNumber == 1 || m_IsoNumber == 2)
-      m_SpindleRampTime = GenInt(m_IsoNumber == 2 ? 533 : 62);
+      m_SpindleRampTime =
+          gen::Int(m_IsoNumber == 2 ? gen::SPINDLE_RAMP_ISO2 : gen::SPINDLE_RAMP_ISO1);
   }
   for (int a = 0; a < CHANNEL_AXES; ++a) {
     m_SearchPosition[a] = 0.0;

@@ -8,6 +8,8 @@
 
 #include "core/CNC.h"
 #include "core/GenmSupport.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "motion/AxisHoming.h"
 #include "platform/kernel/files.h"
@@ -132,7 +134,7 @@ bool IsoChannel::StatementWaitEnds() { return !m_ExecPos.inMacro && m_AbortReque
 int32_t IsoChannel::ExecuteSet() {
   double s = 0.0, i = 0.0, v = 0.0;
   if (ReadStatementWord(2, &s, 0) || ReadStatementWord(3, &i, 0) || ReadStatementWord(4, &v, 0))
-    return 3;
+    return EXEC_INVALID;
   int32_t flag = 0;
   int32_t sel = TruncInt(s);
   int32_t r = 0;
@@ -182,7 +184,7 @@ int32_t IsoChannel::SetWaitSelector(int32_t s, int32_t i, double v, int32_t* fla
     while (Since(start) < ms && !StatementWaitEnds()) Sleep(0);
   };
   if (s == 0) {
-    if (i < 1 || (i - 1) / 8 > 19) return 3;
+    if (i < 1 || (i - 1) / 8 > 19) return EXEC_INVALID;
     Plc().SetOutputBit((i - 1) / 8, (i - 1) % 8, 1);
     if (vi == 0) return 0;
     dwell(vi);
@@ -190,7 +192,7 @@ int32_t IsoChannel::SetWaitSelector(int32_t s, int32_t i, double v, int32_t* fla
     return 0;
   }
   if (s == 1) {
-    if (i < 1 || (i - 1) / 8 > 23) return 3;
+    if (i < 1 || (i - 1) / 8 > 23) return EXEC_INVALID;
     Plc().SetFlagBit(7, 5, 0);
     while (Plc().GetInputBit((i - 1) / 8, (i - 1) % 8) != vi) {
       if (g_CNC.IsEmergency() || StatementWaitEnds()) break;
@@ -207,7 +209,7 @@ int32_t IsoChannel::SetWaitSelector(int32_t s, int32_t i, double v, int32_t* fla
     dwell(vi);
     return 0;
   }
-  if (!IsMachineAxis(i)) return 3;
+  if (!IsMachineAxis(i)) return EXEC_INVALID;
   double threshold = Axes().GetAxisParam(i, 37);
   if (threshold == 0.0) vi = 0;
   Plc().SetFlagBit(7, 6, 0);
@@ -238,7 +240,7 @@ int32_t IsoChannel::SetAxisSelector(int32_t s, int32_t i, double v, int32_t* fla
     return 0;
   }
   if (s == 17) {
-    if (i < 0 || i > 19) return 3;
+    if (i < 0 || i > 19) return EXEC_INVALID;
     Plc().SetOutputByte(i, vi);
     return 0;
   }
@@ -246,12 +248,12 @@ int32_t IsoChannel::SetAxisSelector(int32_t s, int32_t i, double v, int32_t* fla
     int32_t n = vi;
     auto var = [&](int32_t k) { return GetVariable(n + k); };
     int32_t lead = TruncInt(var(0)), follow = TruncInt(var(1));
-    if (!IsMachineAxis(lead) || !IsMachineAxis(follow)) return 3;
+    if (!IsMachineAxis(lead) || !IsMachineAxis(follow)) return EXEC_INVALID;
     if (Axes().StartTimedTwoAxisMove(lead, follow, var(2), var(3), var(4), var(5), var(6)) != 1)
       *flag = 1;
     return 0;
   }
-  if (!IsMachineAxis(i)) return 3;
+  if (!IsMachineAxis(i)) return EXEC_INVALID;
   switch (s) {
     case 4: Axes().SetAxisParam(i, 52, vi); return 0;
     case 5: Axes().SetAxisParam(i, 53, vi); return 0;
@@ -284,7 +286,7 @@ int32_t IsoChannel::SetAxisSelector(int32_t s, int32_t i, double v, int32_t* fla
 // Move of a plane axis (0 abscissa, 1 ordinate, 2 tool axis) at rapid (53) or work feed (54).
 int32_t IsoChannel::MovePlaneAxis(int32_t s, int32_t i, double v) {
   int32_t axis = i == 0 ? GetPlaneAxis1() : i == 1 ? GetPlaneAxis2() : i == 2 ? GetToolAxis() : -1;
-  if (axis < 0 || axis >= CHANNEL_AXES) return 3;
+  if (axis < 0 || axis >= CHANNEL_AXES) return EXEC_INVALID;
   double feed = s == 53 ? m_RapidFeed : m_ProgrammedFeed;
   double ramp = s == 53 ? m_RampValue : m_WorkRampValue;
   double target = m_AbsoluteMode ? v : v + GetAxisPosition(axis);
@@ -350,7 +352,7 @@ int32_t IsoChannel::SetGeometrySelector(int32_t s, int32_t i, double v, int32_t*
     }
     case 58: return ArmProbe(n);
     case 59:
-      if (m_Kind != CH_ISO1) return 3;
+      if (m_Kind != CH_ISO1) return EXEC_INVALID;
       Plc().SetTemporary(genm::U_PROBE_STATE, 0);
       return 0;
     case 30:
@@ -401,9 +403,10 @@ int32_t IsoChannel::CornerSelector(int32_t s, int32_t n, int32_t* flag) {
 int32_t IsoChannel::ArmProbe(int32_t n) {
   int32_t w[6];
   for (int32_t k = 0; k < 6; ++k) w[k] = TruncInt(GetVariable(n + k));
-  if (w[0] < 1 || (w[0] - 1) / 8 > 23 || !Axes().IsChannelMode() || m_Kind != CH_ISO1) return 3;
+  if (w[0] < 1 || (w[0] - 1) / 8 > 23 || !Axes().IsChannelMode() || m_Kind != CH_ISO1)
+    return EXEC_INVALID;
   for (int32_t k = 3; k < 6; ++k)
-    if (w[k] < 0 || w[k] > CHANNEL_AXES) return 3;
+    if (w[k] < 0 || w[k] > CHANNEL_AXES) return EXEC_INVALID;
   Plc().SetTemporary(genm::U_PROBE_INPUT, w[0]);
   Plc().SetTemporary(genm::U_PROBE_LEVEL, w[1] != 0 ? 1 : 0);
   Plc().SetTemporary(genm::U_PROBE_INPUT + 1, w[2]);
@@ -421,7 +424,7 @@ int32_t IsoChannel::SetParamSelector(int32_t s, int32_t i, double v, int32_t* fl
   if (s == 41 || s == 42) {
     if (m_Kind == CH_GRAPHIC) return 0;
     if (s == 41) {
-      if (i < 0 || i >= CHANNEL_AXES) return 3;
+      if (i < 0 || i >= CHANNEL_AXES) return EXEC_INVALID;
       SetOriginFromPosition(GetActiveOrigin(), i, v);
     } else if (i == 1) {
       SetToolLength1FromPosition(v);
@@ -440,13 +443,13 @@ int32_t IsoChannel::SetParamSelector(int32_t s, int32_t i, double v, int32_t* fl
     return 0;
   }
   if (s == 46) {
-    if (i < 0 || i >= 1000) return 3;
+    if (i < 0 || i >= 1000) return EXEC_INVALID;
     g_CNC.SetParam(PAR_GENERAL, 0, i, v);
     return 0;
   }
   int32_t a = TruncInt(GetVariable(i)), b = TruncInt(GetVariable(i + 1));
   if (s == 43) {
-    if (a < 1 || a > TOOL_RECORDS) return 3;
+    if (a < 1 || a > TOOL_RECORDS) return EXEC_INVALID;
     ToolField f = FieldOf(*g_CNC.GetToolRecord(a - 1), b);
     if (f.d) *f.d = v;
     else if (f.i) *f.i = TruncInt(v);
@@ -454,12 +457,12 @@ int32_t IsoChannel::SetParamSelector(int32_t s, int32_t i, double v, int32_t* fl
     return 0;
   }
   if (s == 47) {
-    if (!IsMachineAxis(b) || a < 0 || a >= 150) return 3;
+    if (!IsMachineAxis(b) || a < 0 || a >= 150) return EXEC_INVALID;
     g_CNC.SetParam(PAR_AXIS, b, a, v);
     return 0;
   }
   if (s == 45 || s == 48) {
-    if (a < 1 || a > 250 || !IsMachineAxis(b)) return 3;
+    if (a < 1 || a > 250 || !IsMachineAxis(b)) return EXEC_INVALID;
     g_CNC.SetParam(s == 45 ? PAR_ORIGIN : PAR_ORIGIN_OFFSET, a - 1, b, v);
     return 0;
   }
@@ -558,28 +561,29 @@ int32_t IsoChannel::SetFileSelector(int32_t s, int32_t i, int32_t* flag) {
 
 int32_t IsoChannel::ExecuteGet() {
   double s = 0.0, i = 0.0;
-  if (ReadStatementWord(2, &s, 0) || ReadStatementWord(3, &i, 0)) return 3;
+  if (ReadStatementWord(2, &s, 0) || ReadStatementWord(3, &i, 0)) return EXEC_INVALID;
   double value = 0.0;
   int32_t flag = 0;
   int32_t sel = TruncInt(s);
   if (m_Kind == CH_GRAPHIC && NotGraphicGet(sel)) flag = 1;
   else if (int32_t r = GetSelector(sel, TruncInt(i), &value, &flag); r != 0) return r;
-  if (WriteStatementTarget(static_cast<double>(flag))) return 3;
+  if (WriteStatementTarget(static_cast<double>(flag))) return EXEC_INVALID;
   const BlockWord& out = m_BlockWords[4];
-  if (!std::isfinite(value)) return 3;
+  if (!std::isfinite(value)) return EXEC_INVALID;
   return WriteOperand(out.letter, out.flags, TruncInt(out.value), value) == 0 ? 0 : 3;
 }
 
 int32_t IsoChannel::GetSelector(int32_t s, int32_t i, double* value, int32_t* flag) {
   bool axisSelector = s == 12 || s == 13 || s == 14 || s == 27 || s == 28 || s == 51;
-  if (axisSelector && !IsMachineAxis(i)) return 3;
+  if (axisSelector && !IsMachineAxis(i)) return EXEC_INVALID;
   switch (s) {
-    case 10: return 3;
+    case 10:
+      return EXEC_INVALID;
     case 12: *value = Axes().GetFollowingError(i); return 0;
     case 13: *value = Axes().GetAxisPosition(i); return 0;
     case 14: *value = (m_Kind != CH_GRAPHIC && Axes().IsAxisMoving(i)) ? 1.0 : 0.0; return 0;
     case 17:
-      if (i < 0 || i > 23) return 3;
+      if (i < 0 || i > 23) return EXEC_INVALID;
       *value = Plc().GetInputByte(i);
       return 0;
     case 23: *value = m_SpindleAxis; return 0;
@@ -590,19 +594,19 @@ int32_t IsoChannel::GetSelector(int32_t s, int32_t i, double* value, int32_t* fl
     case 28: *value = GetAxisReferenceValue(i); return 0;
     case 29: {
       int32_t axis = i == 0 ? GetPlaneAxis1() : i == 1 ? GetPlaneAxis2() : i == 2 ? GetToolAxis() : -9;
-      if (axis == -9) return 3;
+      if (axis == -9) return EXEC_INVALID;
       *value = GetMachineAxis(axis);
       return 0;
     }
     case 40: *value = m_CycleScratch; return 0;
     case 41: {
-      if (i < 0 || i >= CHANNEL_AXES) return 3;
+      if (i < 0 || i >= CHANNEL_AXES) return EXEC_INVALID;
       *value = GetTargetPosition(i);
       return 0;
     }
     case 51: *value = Axes().IsTimedTwoAxisMoveActive(i) ? 1.0 : 0.0; return 0;
     case 58: {
-      if (m_Kind != CH_ISO1) return 3;
+      if (m_Kind != CH_ISO1) return EXEC_INVALID;
       SetVariable(i, Plc().GetTemporary(genm::U_PROBE_STATE));
       for (int32_t k = 0; k < 3; ++k)
         if (Plc().GetTemporary(genm::U_PROBE_AXIS + k) > 0) SetVariable(i + 1 + k, GetVariable(400 + k));
@@ -619,7 +623,7 @@ int32_t IsoChannel::GetSelector(int32_t s, int32_t i, double* value, int32_t* fl
 // Tool-table fields and parameters.
 int32_t IsoChannel::GetParamSelector(int32_t s, int32_t i, double* value, int32_t* flag) {
   if (s == 46) {
-    if (i < 0 || i >= 1000) return 3;
+    if (i < 0 || i >= 1000) return EXEC_INVALID;
     *value = g_CNC.GetParam(PAR_GENERAL, 0, i);
     return 0;
   }
@@ -633,7 +637,7 @@ int32_t IsoChannel::GetParamSelector(int32_t s, int32_t i, double* value, int32_
   }
   int32_t a = TruncInt(GetVariable(i)), b = TruncInt(GetVariable(i + 1));
   if (s == 43) {
-    if (a < 1 || a > TOOL_RECORDS) return 3;
+    if (a < 1 || a > TOOL_RECORDS) return EXEC_INVALID;
     ToolField f = FieldOf(*g_CNC.GetToolRecord(a - 1), b);
     if (f.d) *value = *f.d;
     else if (f.i) *value = *f.i;
@@ -641,11 +645,11 @@ int32_t IsoChannel::GetParamSelector(int32_t s, int32_t i, double* value, int32_
     return 0;
   }
   if (s == 47) {
-    if (!IsMachineAxis(b) || a < 0 || a >= 150) return 3;
+    if (!IsMachineAxis(b) || a < 0 || a >= 150) return EXEC_INVALID;
     *value = g_CNC.GetParam(PAR_AXIS, b, a);
     return 0;
   }
-  if (a < 1 || a > 250 || !IsMachineAxis(b)) return 3;
+  if (a < 1 || a > 250 || !IsMachineAxis(b)) return EXEC_INVALID;
   *value = g_CNC.GetParam(s == 45 ? PAR_ORIGIN : PAR_ORIGIN_OFFSET, a - 1, b);
   return 0;
 }

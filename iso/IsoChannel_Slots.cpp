@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoLex.h"
 #include "iso/YieldPacer.h"
@@ -12,9 +13,7 @@ namespace {
 
 bool ValidSlot(int32_t slot) { return slot >= 0 && slot < PROGRAM_SLOTS; }
 
-bool UpperCaseLines() {
-  return (TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 88)) & 2048) == 0;
-}
+bool UpperCaseLines() { return !gen::Bit(gen::ISO_OPTIONS, gen::kIsoKeepCase); }
 
 bool IsFile(const char* path) {
   DWORD a = GetFileAttributesA(path);
@@ -201,7 +200,7 @@ int32_t IsoChannel::CompileProgram(int32_t slot, int32_t mode, int32_t kind) {
     if (mode != 2 && m_CompileStopRequest) return i + 1;
     if (reports && g_CNC.GetTimeMs() - lastReport > 100) {
       lastReport = g_CNC.GetTimeMs();
-      ReportCompileProgress(1, static_cast<int32_t>(i * 100 / lines), m_ProgressWindow);
+      ReportCompileProgress(STAGE_PERCENT, static_cast<int32_t>(i * 100 / lines), m_ProgressWindow);
     }
     const char* text = src.GetLine(i);
     if (text == nullptr) break;
@@ -218,7 +217,8 @@ int32_t IsoChannel::CompileProgram(int32_t slot, int32_t mode, int32_t kind) {
     if (mode != 2 && m_CompileStopRequest) return b + 1;
     if (m_Kind == CH_GRAPHIC && g_CNC.GetTimeMs() - lastReport > 100) {
       lastReport = g_CNC.GetTimeMs();
-      ReportCompileProgress(1, static_cast<int32_t>(b * 100 / blocks), m_ProgressWindow);
+      ReportCompileProgress(STAGE_PERCENT, static_cast<int32_t>(b * 100 / blocks),
+                            m_ProgressWindow);
     }
     ResolveBlockTarget(slot, b);
     pacer.Step();

@@ -86,7 +86,7 @@ int32_t IsoChannel::ReadStatementWord(int32_t k, double* out, int32_t code) {
 
 int32_t IsoChannel::WriteStatementTarget(double value) {
   // The language never stores an infinite or undefined value.
-  if (!std::isfinite(value)) return 3;
+  if (!std::isfinite(value)) return EXEC_INVALID;
   const BlockWord& w = m_BlockWords[1];
   return WriteOperand(w.letter, w.flags, TruncInt(w.value), value) == 0 ? 0 : 3;
 }
@@ -94,21 +94,21 @@ int32_t IsoChannel::WriteStatementTarget(double value) {
 int32_t IsoChannel::ExecuteAssignment(uint8_t code) {
   int32_t count = GetWordCount(m_BlockWords);
   bool twoOperands = code >= ST_ADD && code <= ST_DIV;
-  if (count < (twoOperands ? 4 : 3)) return 3;
+  if (count < (twoOperands ? 4 : 3)) return EXEC_INVALID;
   double a = 0.0, b = 0.0, t = 0.0, r = 0.0;
   int32_t readCode = (code == ST_PT || code == ST_NT) ? code : 0;
-  if (ReadStatementWord(2, &a, readCode)) return 3;
-  if (twoOperands && ReadStatementWord(3, &b, 0)) return 3;
-  if (UsesTarget(code) && ReadStatementWord(1, &t, 0)) return 3;
+  if (ReadStatementWord(2, &a, readCode)) return EXEC_INVALID;
+  if (twoOperands && ReadStatementWord(3, &b, 0)) return EXEC_INVALID;
+  if (UsesTarget(code) && ReadStatementWord(1, &t, 0)) return EXEC_INVALID;
   bool ok = true;
   if (code == ST_ASSIGN || code == ST_PT || code == ST_NT) r = a;
   else if (twoOperands) ok = Operator(code, a, b, &r);
   else if (UsesTarget(code)) ok = Function2(code, t, a, &r);
   else if (code == ST_SET || code == ST_RESET) {
-    if (a == 0.0) return 0;  // a latch that is not triggered leaves the target alone
+    if (a == 0.0) return EXEC_OK;  // a latch that is not triggered leaves the target alone
     r = code == ST_SET ? 1.0 : 0.0;
   } else ok = Function1(code, a, &r);
-  if (!ok) return 3;
+  if (!ok) return EXEC_INVALID;
   return WriteStatementTarget(r);
 }
 
@@ -118,13 +118,14 @@ int32_t IsoChannel::ExecuteStatement() {
     case ST_IF:
     case ST_ELSEIF: return ExecuteIf(code);
     case ST_ASSIGN: return ExecuteAssignment(code);
-    case 43: return 3;
+    case 43:
+      return EXEC_INVALID;
     case ST_COUNT:
-      if (m_Kind == CH_GRAPHIC) return 3;
+      if (m_Kind == CH_GRAPHIC) return EXEC_INVALID;
       return ExecuteOtherStatement(code);
     case ST_SET:
       if (GetWordCount(m_BlockWords) == 3) return ExecuteAssignment(code);
-      if (GetWordCount(m_BlockWords) != 5) return 3;
+      if (GetWordCount(m_BlockWords) != 5) return EXEC_INVALID;
       return ExecuteOtherStatement(code);
     case ST_RESET:
     case ST_PT:
@@ -136,7 +137,7 @@ int32_t IsoChannel::ExecuteStatement() {
   if (code == ST_DSP || code == ST_WARN || code == ST_ALARM || code == ST_TEXT ||
       code == ST_GET || (code >= ST_FILT && code <= ST_TIMEND))
     return ExecuteOtherStatement(code);
-  return 3;
+  return EXEC_INVALID;
 }
 
 // Display, timer, filter, counter and system-access statements.
@@ -154,6 +155,7 @@ int32_t IsoChannel::ExecuteOtherStatement(uint8_t code) {
     case ST_TIMRES:
     case ST_TIMGET:
     case ST_TIMEND: return ExecuteTimerStatement(code);
-    default: return 3;
+    default:
+      return EXEC_INVALID;
   }
 }

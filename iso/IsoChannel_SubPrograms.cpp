@@ -3,14 +3,13 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "platform/kernel/files.h"
 
 namespace {
 
 constexpr const char* kCalledFolder = "C:\\ISO\\TORCALL";
-
-double Gen(int32_t n) { return g_CNC.GetParam(PAR_GENERAL, 0, n); }
 
 // A program name from program text names one file of the folders searched: no wildcards, no
 // way up or across folders.
@@ -37,7 +36,7 @@ int32_t IsoChannel::FindCalledProgram(char* path, const char* name, bool callerF
 
 // Loaded and compiled whole into the slot; 0 ok, 3 failed.
 int32_t IsoChannel::LoadCalledProgram(int32_t slot, const char* path) {
-  if (!LoadProgramFile(slot, path)) return 3;
+  if (!LoadProgramFile(slot, path)) return EXEC_INVALID;
   return CompileProgram(slot, 2, 3) == 0 ? 0 : 3;
 }
 
@@ -46,12 +45,12 @@ int32_t IsoChannel::OpenCalledProgram(int32_t slot, const char* path, ExecutionP
   ClearSlot(slot);
   std::snprintf(m_ProgramNames[slot], sizeof m_ProgramNames[slot], "%s", path);
   FILE* f = krn::fopen(path, "r");
-  if (f == nullptr) return 3;
+  if (f == nullptr) return EXEC_INVALID;
   long size = -1;
   if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
   if (size <= 0 || size >= INT32_MAX || std::fseek(f, 0, SEEK_SET) != 0) {
     std::fclose(f);
-    return 3;
+    return EXEC_INVALID;
   }
   pos->file = f;
   pos->fileSize = static_cast<int32_t>(size) + 1;
@@ -60,15 +59,15 @@ int32_t IsoChannel::OpenCalledProgram(int32_t slot, const char* path, ExecutionP
 }
 
 int32_t IsoChannel::CallSubProgram(int32_t number, int32_t returnAfter) {
-  if (m_DncMode) return 3;
+  if (m_DncMode) return EXEC_INVALID;
   char name[320];
   if (number == 0)
     std::snprintf(name, sizeof name, "%s", m_TextOperand);
   else
     std::snprintf(name, sizeof name, "P%ld", static_cast<long>(number));
   char path[MAX_PATH];
-  if (!UsableName(name) || !FindCalledProgram(path, name, true)) return 3;
-  if (m_CallDepth >= CALL_STACK) return 3;
+  if (!UsableName(name) || !FindCalledProgram(path, name, true)) return EXEC_INVALID;
+  if (m_CallDepth >= CALL_STACK) return EXEC_INVALID;
   int32_t slot = SLOT_FIRST_CALL + m_CallDepth;
   ExecutionPosition pos;
   pos.block = 0;
@@ -76,10 +75,10 @@ int32_t IsoChannel::CallSubProgram(int32_t number, int32_t returnAfter) {
   pos.inMacro = m_ExecPos.inMacro;
   pos.callKind = 1;
   if (RunsLineByLine() ? OpenCalledProgram(slot, path, &pos) : LoadCalledProgram(slot, path))
-    return 3;
+    return EXEC_INVALID;
   if (!PushCallFrame(pos, returnAfter)) {
     if (pos.file != nullptr) std::fclose(pos.file);
-    return 3;
+    return EXEC_INVALID;
   }
   return 0;
 }
@@ -95,8 +94,8 @@ int32_t IsoChannel::ExecuteM98() {
 
 // Returns from a called program; with nothing to return to the channel is aborted.
 int32_t IsoChannel::ExecuteM99() {
-  if (PopCallFrame()) return 0;
-  if (m_CallDepth > 0) return 3;
+  if (PopCallFrame()) return EXEC_OK;
+  if (m_CallDepth > 0) return EXEC_INVALID;
   Abort();
   return m_Kind == CH_GRAPHIC ? 0 : 3;
 }
@@ -104,20 +103,20 @@ int32_t IsoChannel::ExecuteM99() {
 // The chained program takes the running one's place as a main program: it ends with M30, and
 // the call stack is left as it is.
 int32_t IsoChannel::ExecuteM97() {
-  if (m_Kind == CH_GRAPHIC) return 0;
-  if (RunsLineByLine()) return 3;
+  if (m_Kind == CH_GRAPHIC) return EXEC_OK;
+  if (RunsLineByLine()) return EXEC_INVALID;
   int32_t n = TruncInt(m_BlockWords[1].value);
   if (n == 0) {
-    int32_t i = TruncInt(Gen(181));
-    n = TruncInt(Gen(182 + i));
-    if (n == 0) return 0;
+    int32_t i = gen::Int(gen::CHAIN_INDEX);
+    n = TruncInt(gen::Get(gen::At(gen::CHAIN_FIRST, i)));
+    if (n == 0) return EXEC_OK;
   }
-  if (n < 0) return 3;
+  if (n < 0) return EXEC_INVALID;
   char name[32], path[MAX_PATH];
   std::snprintf(name, sizeof name, "P%ld", static_cast<long>(n));
-  if (!FindCalledProgram(path, name, false)) return 3;
+  if (!FindCalledProgram(path, name, false)) return EXEC_INVALID;
   int32_t slot = m_ExecPos.slot == SLOT_MAIN ? SLOT_MAIN + 1 : SLOT_MAIN;
-  if (!LoadProgramFile(slot, path) || CompileProgram(slot, 2, 0) != 0) return 3;
+  if (!LoadProgramFile(slot, path) || CompileProgram(slot, 2, 0) != 0) return EXEC_INVALID;
   SetExecutionPosition(0, slot, m_ExecPos.inMacro, 1, 0, nullptr, 0, 0);
-  return 0;
+  return EXEC_OK;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 
 namespace {
@@ -49,7 +50,7 @@ int32_t IsoChannel::RunSystemBlocks(int32_t slot, int32_t* failedBlock) {
   int32_t group = 0;
   for (int32_t lastBlock = -1;;) {
     bool emergencyEnds = slot != -1 && slot != 10 && slot != 17 && g_CNC.IsEmergency();
-    if ((m_Kind == CH_PLC && g_CNC.Plc().GetFlagBit(40, 0)) || emergencyEnds) {
+    if ((m_Kind == CH_PLC && plcbit::Flag(g_CNC.Plc(), plcbit::kPlcHalted)) || emergencyEnds) {
       LeaveSystemProgram();
       Abort();
       return 0;
@@ -117,7 +118,7 @@ void IsoChannel::ReportSystemProgramError(int32_t slot, int32_t block) {
 }
 
 int32_t IsoChannel::ExecuteSystemProgram(int32_t slot) {
-  if (m_Kind == CH_GRAPHIC) return 0;
+  if (m_Kind == CH_GRAPHIC) return EXEC_OK;
   EnterCriticalSection(&m_ExecuteLock);
   int32_t entered = EnterSystemProgram(slot);
   if (entered != 0) {

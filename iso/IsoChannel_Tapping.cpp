@@ -2,13 +2,16 @@
 // (AXIS 141..148) before the cycle and their normal set back afterwards.
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
+#include "core/params/AxisParams.h"
 #include "iso/IsoChannel.h"
 
 namespace {
 
+// Axis settings the tapping set replaces, and the parameters they normally come from.
 constexpr int32_t kSettings[8] = {35, 39, 40, 41, 42, 43, 44, 45};
-constexpr int32_t kTappingSet[8] = {141, 142, 143, 144, 145, 146, 147, 148};
-constexpr int32_t kNormalSet[8] = {17, 20, 21, 22, 23, 24, 65, 66};
+constexpr axp::Number kNormalSet[8] = {
+    axp::FOLLOWING_ALARM,    axp::PID_GAIN,     axp::PID_DERIVATIVE,     axp::PID_INTEGRAL,
+    axp::PID_INTEGRAL_LIMIT, axp::FEED_FORWARD, axp::ACCEL_FEED_FORWARD, axp::JERK_FEED_FORWARD};
 
 }  // namespace
 
@@ -19,7 +22,7 @@ int32_t IsoChannel::ApplyTappingAxisParams(int32_t channel, int32_t firstAxis,
     return 0;
   for (int32_t m : {firstAxis, secondAxis})
     for (int32_t k = 0; k < 8; ++k) {
-      double v = g_CNC.GetParam(PAR_AXIS, m, kTappingSet[k]);
+      double v = axp::Get(m, axp::At(axp::TAPPING_SET_FIRST, k));
       if (v != 0.0) g_CNC.Axes().SetAxisParam(m, kSettings[k], v);  // 0.0 keeps the setting
     }
   m_TappingAxes[0] = firstAxis;
@@ -33,6 +36,6 @@ void IsoChannel::RestoreSpindleAxisParams(int32_t channel) {
   for (int32_t m : m_TappingAxes) {
     if (m < 0 || m >= CHANNEL_AXES) continue;
     for (int32_t k = 0; k < 8; ++k)
-      g_CNC.Axes().SetAxisParam(m, kSettings[k], g_CNC.GetParam(PAR_AXIS, m, kNormalSet[k]));
+      g_CNC.Axes().SetAxisParam(m, kSettings[k], axp::Get(m, kNormalSet[k]));
   }
 }

@@ -2,6 +2,7 @@
 // "Free Memory" thread that frees the finished main program, and the synchronous PLC mode in
 // which the real-time cycle clocks one PLC scan per period on the PLC channel's thread.
 #include "core/CNC.h"
+#include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 
 namespace {
@@ -9,14 +10,19 @@ namespace {
 constexpr int32_t kPlcFaultCause = 0x10003;
 
 // Final progress stage of a graphic run, by its result.
-int32_t GraphicEndStage(int32_t result) {
+CompileStage GraphicEndStage(int32_t result) {
   switch (result) {
-    case 0: return 0;
-    case 1: return -6;
+    case 0:
+      return STAGE_DONE;
+    case 1:
+      return STAGE_STOPPED;
     case 3:
-    case 4: return -5;
-    case 5: return -8;
-    default: return -10;
+    case 4:
+      return STAGE_COMPILE_ERROR;
+    case 5:
+      return STAGE_NOT_AVAILABLE;
+    default:
+      return STAGE_FAILED;
   }
 }
 
@@ -150,7 +156,7 @@ void IsoChannel::RaisePlcFault() {
 void IsoChannel::ResumeSyncPlcThread() {
   if (!g_CNC.IsPlcSynchronous() || m_Kind != CH_PLC || m_ThreadHandle == 0) return;
   PLC_Module& plc = g_CNC.Plc();
-  if (plc.GetFlagBit(40, 0)) RaisePlcFault();
+  if (plcbit::Flag(plc, plcbit::kPlcHalted)) RaisePlcFault();
   int32_t now = g_CNC.GetTimeMs();
   int32_t state = m_PlcState;
   if (state == 2 && Diff(now, m_PlcScanStart) > m_PlcPeriod / 2) {
@@ -163,6 +169,7 @@ void IsoChannel::ResumeSyncPlcThread() {
     m_PlcLateness = Diff(now, m_PlcPrevScanStart);
     if (m_PlcLateness > m_PlcMaxLateness) m_PlcMaxLateness = m_PlcLateness;
   }
-  if (state == 1 && !plc.GetFlagBit(40, 0) && Diff(now, m_PlcPrevScanStart) >= m_PlcPeriod)
+  if (state == 1 && !plcbit::Flag(plc, plcbit::kPlcHalted) &&
+      Diff(now, m_PlcPrevScanStart) >= m_PlcPeriod)
     ResumeThread(m_ThreadHandle);
 }

@@ -41,32 +41,33 @@ int32_t ReadBit(int32_t kind, int32_t byte, int32_t bit) {
 int32_t IsoChannel::ExecuteTimerStatement(uint8_t code) {
   double n = 0.0;
   if (code == ST_TIMGET || code == ST_TIMEND) {
-    if (ReadStatementWord(2, &n, 0)) return 3;
+    if (ReadStatementWord(2, &n, 0)) return EXEC_INVALID;
     int32_t k = RecordIndex(n);
-    if (k < 0) return 3;
+    if (k < 0) return EXEC_INVALID;
     uint8_t bit = code == ST_TIMGET ? kRunning : kEnded;
     return WriteStatementTarget((m_Timers[k].state & bit) ? 1.0 : 0.0);
   }
   double a = 0.0, b = 0.0, c = 0.0;
-  if (ReadStatementWord(1, &n, 0) || ReadStatementWord(2, &a, 0)) return 3;
-  if (code == ST_TIMSET && (ReadStatementWord(3, &b, 0) || ReadStatementWord(4, &c, 0))) return 3;
+  if (ReadStatementWord(1, &n, 0) || ReadStatementWord(2, &a, 0)) return EXEC_INVALID;
+  if (code == ST_TIMSET && (ReadStatementWord(3, &b, 0) || ReadStatementWord(4, &c, 0)))
+    return EXEC_INVALID;
   int32_t k = RecordIndex(n);
-  if (k < 0) return 3;
+  if (k < 0) return EXEC_INVALID;
   StatementTimer& t = m_Timers[k];
   if (code == ST_TIMRES) {
-    if (a == 0.0) return 0;
+    if (a == 0.0) return EXEC_OK;
     t.remaining = 0.0;
     t.state &= static_cast<uint8_t>(~(kRunning | kRunningBefore));
-    return 0;
+    return EXEC_OK;
   }
   // TIMSET n, time a, start b, hold c.
   if (TruncInt(c) & 1) t.state |= kHold;
   else t.state &= static_cast<uint8_t>(~kHold);
-  if (b == 0.0) return 0;
+  if (b == 0.0) return EXEC_OK;
   t.lastUpdate = Now();
   t.remaining = a;
   t.state |= kRunning;
-  return 0;
+  return EXEC_OK;
 }
 
 void IsoChannel::UpdateStatementTimers() {
@@ -92,13 +93,13 @@ void IsoChannel::UpdateStatementTimers() {
 int32_t IsoChannel::ExecuteFilter() {
   double f = 0.0, v = 0.0, c = 0.0;
   if (ReadStatementWord(2, &f, 0) || ReadStatementWord(3, &v, 0) || ReadStatementWord(4, &c, 0))
-    return 3;
+    return EXEC_INVALID;
   int32_t k = RecordIndex(f);
-  if (k < 0) return 3;
+  if (k < 0) return EXEC_INVALID;
   const BlockWord& w = m_BlockWords[3];
   int32_t b = TruncInt(w.value);
   int32_t kind = (w.flags & BW_VARIABLE) ? FilterKind(w.letter) : 0;
-  if (kind == 0 || b < 1 || (b - 1) / 8 >= KindBytes(kind)) return 3;
+  if (kind == 0 || b < 1 || (b - 1) / 8 >= KindBytes(kind)) return EXEC_INVALID;
   int32_t byte = (b - 1) / 8, bit = (b - 1) % 8;
   BitFilter& flt = m_Filters[k];
   if (flt.bitNumber != b || flt.kind != kind || flt.byte != byte || flt.bit != bit ||
@@ -138,20 +139,20 @@ void IsoChannel::ResetTimersAndFilters() {
 // COUNT hands a pulse-counting job to the PLC runtime: M-function record 1 for the PLC channel,
 // 2 for ISO 1, 3 for ISO 2; words U30.., U39.., U104.. hold its input and output numbers.
 int32_t IsoChannel::ExecuteCount() {
-  if (m_Kind == CH_GRAPHIC || m_Kind < CH_PLC) return 3;
+  if (m_Kind == CH_GRAPHIC || m_Kind < CH_PLC) return EXEC_INVALID;
   static const int32_t kBase[3] = {30, 39, 104};
   PLC_Module& plc = g_CNC.Plc();
   int32_t record = m_Kind + 1;
   plc.SetMFunctionStatus(record, 0);
   const BlockWord& target = m_BlockWords[1];
   const BlockWord& source = m_BlockWords[2];
-  if (target.letter != 'O' || source.letter != 'I') return 3;
+  if (target.letter != 'O' || source.letter != 'I') return EXEC_INVALID;
   double o = target.value, i = source.value;
-  if (o <= 0.0 || i <= 0.0) return 0;
+  if (o <= 0.0 || i <= 0.0) return EXEC_OK;
   int32_t out = TruncInt(o), in = TruncInt(i);
-  if ((out - 1) / 8 > 19 || (in - 1) / 8 > 23) return 3;
+  if ((out - 1) / 8 > 19 || (in - 1) / 8 > 23) return EXEC_INVALID;
   plc.SetTemporary(kBase[m_Kind] + 4, out);
   plc.SetTemporary(kBase[m_Kind] + 3, in);
   plc.SetMFunction(record, 1);
-  return 0;
+  return EXEC_OK;
 }

@@ -4,12 +4,13 @@
 #include <cstdlib>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "core/OperatorDisplay.h"
 
 namespace {
-
-int32_t GenInt(int32_t n) { return TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, n)); }
 
 AXES_Module& Axes() { return g_CNC.Axes(); }
 
@@ -68,7 +69,7 @@ int32_t IsoChannel::WaitAxisMotionEnd(int32_t axis, int32_t flag) {
   if (flag == 0 && m_WaitMode != 2) return WaitAxisMotionEndOne(axis, 0);
   for (int32_t k = 0; k < CHANNEL_AXES; ++k) {
     int32_t m = GetMachineAxis(k);
-    bool inGroup = m >= 0 && g_CNC.GetParam(PAR_AXIS, m, 71) == static_cast<double>(-1 - axis);
+    bool inGroup = m >= 0 && axp::Get(m, axp::GANTRY_MASTER) == static_cast<double>(-1 - axis);
     if (k != axis && !inGroup) continue;
     if (WaitAxisMotionEndOne(k, flag)) return 1;
   }
@@ -79,7 +80,7 @@ int32_t IsoChannel::WaitAxisMotionEnd(int32_t axis, int32_t flag) {
 int32_t IsoChannel::WaitAxisMotionEndOne(int32_t axis, int32_t flag) {
   int32_t m = GetMachineAxis(axis);
   if (m < 0) return 0;
-  if (m == GenInt(186) && g_CNC.Plc().GetFlagBit(13, 0)) return 0;
+  if (m == gen::Int(gen::OSCILLATION_AXIS) && g_CNC.Plc().GetFlagBit(13, 0)) return 0;
   while (ServicePlanner(m, flag) == 1) {
     // While a program stands interrupted the waits hold until the return is asked for.
     bool busy = m_MRequestCode >= 1 || m_ImmediateLineState >= 1 || m_ReturnRequested;
@@ -177,14 +178,14 @@ void IsoChannel::SetLastMoveFeed(double feed) { RecordCommandedFeed(feed); }
 
 int32_t IsoChannel::WaitSpindleAtSpeed(double feed) {
   PLC_Module& plc = g_CNC.Plc();
-  if (m_Kind == CH_GRAPHIC || feed == m_RapidFeed || !plc.GetFlagBit(1, 7) ||
+  if (m_Kind == CH_GRAPHIC || feed == m_RapidFeed || !plcbit::Flag(plc, plcbit::kAutoMode) ||
       m_InterruptionSaved || m_ExecPos.inMacro)
     return 0;
-  int32_t gen88 = GenInt(88);
+  int32_t gen88 = gen::Int(gen::ISO_OPTIONS);
   if (!(gen88 & 0x10) && !(gen88 & 0x8000)) return 0;
   int32_t spindle = m_SpindleSelect >= 0 ? m_SpindleSelect : m_SpindleAxis;
   int32_t sm = GetMachineAxis(spindle);
-  if (sm < 0 || g_CNC.GetParam(PAR_AXIS, sm, 16) == 0.0 || Axes().GetAxisParam(sm, 35) != 0.0)
+  if (sm < 0 || axp::Get(sm, axp::DEGREES_PER_REV) == 0.0 || Axes().GetAxisParam(sm, 35) != 0.0)
     return 0;
   bool commanded = ((gen88 & 0x8000) && plc.GetTemporary(5) != 0) || plc.GetOutputBit(0, 4) ||
                    plc.GetOutputBit(0, 0);

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
 #include "iso/IsoChannel.h"
 
 namespace {
@@ -38,7 +39,7 @@ int32_t IsoChannel::EvaluateWord(BlockWord* words, int32_t n, uint8_t flags, uin
   for (int32_t i = 0; i < CHANNEL_AXES; ++i) {
     if (GetAxisLetter(i) != code && GetCentreLetter(i) != code) continue;
     int32_t m = GetMachineAxis(i);
-    if (m >= 0 && g_CNC.GetParam(PAR_AXIS, m, 56) == 1.0) {
+    if (m >= 0 && axp::Get(m, axp::DIAMETER) == 1.0) {
       w.value /= 2.0;
       break;
     }
@@ -124,8 +125,8 @@ void IsoChannel::OrderPlaneWords(BlockWord* words) {
 
 void IsoChannel::PlaneDirections(int32_t* a, int32_t* b) {
   int32_t m1 = GetMachineAxis(m_PlaneAxis1), m2 = GetMachineAxis(m_PlaneAxis2);
-  *a = m1 < 0 ? 0 : TruncInt(g_CNC.GetParam(PAR_AXIS, m1, 51));
-  *b = m2 < 0 ? 0 : TruncInt(g_CNC.GetParam(PAR_AXIS, m2, 51));
+  *a = m1 < 0 ? 0 : axp::Int(m1, axp::DIRECTION);
+  *b = m2 < 0 ? 0 : axp::Int(m2, axp::DIRECTION);
 }
 
 // With one plane axis reversed the sense of arcs, corners and compensation turns over.

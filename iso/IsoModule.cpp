@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 
 int32_t IsoModule::Init_Module() {
   m_CurrentChannel = 1;
@@ -84,18 +85,18 @@ int32_t IsoModule::IsCycleGNumber(int32_t g) {
   return ((g >= 70 && g <= 79) || (g >= 81 && g <= 89) || (g >= 100 && g <= 1099)) ? 1 : 0;
 }
 
-// A G number set for the key in GEN 201..210 wins; else the application (GEN 39) and the
-// machine type (GEN 49) choose: milling, turning, or the third application's own cycles.
+// A G number set for the key in its general parameter wins; else the application and the
+// machine type choose: milling, turning, or the third application's own cycles.
 int32_t IsoModule::GetCycleGNumberForKey(int32_t key) {
   if (key < 10001 || key > 10010) return 0;
   int32_t k = key - 10001;
-  int32_t set = TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, key - 9800));
+  int32_t set = gen::Int(gen::At(gen::CYCLE_KEY_FIRST, k));
   if (set != 0) return set;
   static const int32_t kMilling[10] = {170, 171, 172, 181, 184, 186, 173, 187, 188, 174};
   static const int32_t kTurning[10] = {260, 261, 262, 264, 277, 266, 267, 272, 268, 269};
   static const int32_t kThird[10] = {500, 501, 502, 503, 0, 0, 0, 0, 0, 0};
-  int32_t application = TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 39));
-  int32_t type = TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 49));
+  int32_t application = gen::Int(gen::APPLICATION);
+  int32_t type = gen::Int(gen::CNC_KEYBOARD);
   if (type == 3 || type == 5 || type == 7 || type == 9) type = 0;
   else if (type == 6 || type == 8 || type == 10) type = 1;
   if (application == 1) return kThird[k];

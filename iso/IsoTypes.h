@@ -16,6 +16,32 @@ constexpr int32_t CHANNEL_VARIABLES = 500;
 constexpr int32_t CHANNEL_AXES = 8;
 constexpr int32_t LINE_CHARS = 299;  // longest stored source line
 
+// Results of the block executor, the machining cycles and the channel commands; every
+// non-zero result ends the run. A machining cycle may pass a result of its own.
+enum ExecResult : int32_t {
+  EXEC_OK = 0,
+  EXEC_STOPPED = 1,           // emergency, travel limit, abort, a macro's stop, M2 or M30
+  EXEC_CONTOUR_REJECTED = 2,  // the radius-compensated contour was rejected
+  EXEC_INVALID = 3,           // invalid word group, target not found, refused in this state
+  EXEC_NOT_AVAILABLE = 4,     // needs channel mode, a loaded kinematics table, ...
+};
+
+// Stages of the compile progress reports: 1 carries a percentage, 0 the end, the negative
+// ones the reason the compile or the run ended.
+enum CompileStage : int32_t {
+  STAGE_DONE = 0,
+  STAGE_PERCENT = 1,
+  STAGE_GRAPHIC_CHANNEL = -1,  // refused: the graphic channel compiles no part program
+  STAGE_PROGRAM_ACTIVE = -2,   // refused: a program is active on the channel
+  STAGE_NO_MEMORY = -3,        // memory for a source line exhausted
+  STAGE_INIT_FAILED = -4,      // the graphic channel could not be set up for the estimate
+  STAGE_COMPILE_ERROR = -5,    // a compile error, or a run ended by an invalid block
+  STAGE_STOPPED = -6,          // the run was stopped
+  STAGE_OPEN_ERROR = -7,       // the file or the DNC mailbox cannot be opened
+  STAGE_NOT_AVAILABLE = -8,    // the run needed a function that is not available
+  STAGE_FAILED = -10,          // any other end of the run
+};
+
 // Codes of statement headers (the code byte of a compiled record that is not a letter).
 enum StatementCode : uint8_t {
   ST_EMPTY = 0,

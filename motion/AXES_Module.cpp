@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "core/CNC.h"
+#include "io/plc/PlcBits.h"
 
 namespace {
 std::atomic<bool> g_CyclePlayedOutside{false};
@@ -88,7 +89,8 @@ void AXES_Module::BuildChannelInputs(const AxesInputRecord& in) {
     c.feedScale = in.rapidRamp;
   }
   const int32_t alternate =
-      (plc.GetFlagBit(1, 7) && !g_CNC.Iso().Channel(1).IsInterruptionSaved()) ? 1 : 0;
+      (plcbit::Flag(plc, plcbit::kAutoMode) && !g_CNC.Iso().Channel(1).IsInterruptionSaved()) ? 1
+                                                                                              : 0;
   for (int32_t a = 0; a < 8; ++a) {
     AxesCycleInput& c = m_ChannelInput[m_AxisChannel[a]];
     const int32_t s = m_AxisSlot[a];

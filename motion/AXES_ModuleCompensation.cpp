@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
 #include "motion/AXES_Module.h"
 #include "motion/channel/CompensationFile.h"
 
@@ -18,7 +19,7 @@ int32_t Trunc(double v) {
 constexpr int32_t kPitchBit = 1, kThermalBit = 2, kMapBit = 16;
 
 bool TableWanted(int32_t axis, int32_t bit) {
-  return (Trunc(g_CNC.GetParam(PAR_AXIS, axis, 49)) & bit) != 0;
+  return (Trunc(axp::Get(axis, axp::COMPENSATIONS)) & bit) != 0;
 }
 
 // A file that cannot be read, or a line in it that is not two numbers, goes to the start-up log
@@ -53,13 +54,13 @@ void AXES_Module::LoadAxePerr(int32_t axis) {
                   TableWanted(axis, kPitchBit));
 }
 
-// Map k follows the machine axis named (1..8) by AXIS parameter 124 + k of this axis.
+// Map k follows the machine axis named (1..8) by its map parameter k of this axis.
 void AXES_Module::LoadAxeMap(int32_t axis) {
   if (!IsAxis(axis) || !m_ChannelMode) return;
   for (int32_t k = 1; k <= 5; ++k) {
     char path[64];
     std::snprintf(path, sizeof path, "C:\\PAR\\%dAXEMAP%d.TXT", axis, k);
-    const int32_t s = Trunc(g_CNC.GetParam(PAR_AXIS, axis, 124 + k));
+    const int32_t s = Trunc(axp::Get(axis, axp::At(axp::MAP_AXIS_FIRST, k - 1)));
     int32_t source = 0;
     double shift = 0.0;
     if (s >= 1 && s <= 8) {

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "motion/AXES_Module.h"
 
 int32_t AXES_Module::MoveAxis(int32_t axis, double feed, double accRamp, double decRamp,
@@ -176,13 +178,14 @@ int32_t AXES_Module::RunPreMoveMacro(int32_t owner, int32_t a1, int32_t a2, int3
 
 double AXES_Module::LimitFeedForOpenGuard(double feed) {
   PLC_Module& plc = g_CNC.Plc();
-  if (plc.GetFlagBit(1, 7) && !g_CNC.Iso().Channel(1).IsInterruptionSaved()) return feed;
-  const double gen95 = g_CNC.GetParam(PAR_GENERAL, 0, 95);
+  if (plcbit::Flag(plc, plcbit::kAutoMode) && !g_CNC.Iso().Channel(1).IsInterruptionSaved())
+    return feed;
+  const double gen95 = gen::Get(gen::DOOR_MANAGEMENT);
   const int32_t m = (gen95 > -2147483648.0 && gen95 < 2147483648.0) ? static_cast<int32_t>(gen95)
                                                                       : 0;
   const bool open = (m == 4 && plc.GetInputBit(3, 6)) || (m == 5 && plc.GetFlagBit(19, 1));
   if (!open) return feed;
-  double limit = g_CNC.GetParam(PAR_GENERAL, 0, 41);
+  double limit = gen::Get(gen::DOOR_FEED_LIMIT);
   if (limit <= 0.0) limit = 2000.0;
   return std::min(feed, limit);
 }

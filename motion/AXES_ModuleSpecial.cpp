@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "motion/AXES_Module.h"
 
 namespace {
@@ -50,12 +52,13 @@ void AXES_Module::StopAxisCoupling(int32_t slot, int32_t axis) {
 
 double AXES_Module::GetHandwheelDisplacement(int32_t axis) {
   if (!IsAxis(axis)) return 0.0;
-  int32_t s = Trunc(g_CNC.GetParam(PAR_AXIS, axis, 61));
-  double num = g_CNC.GetParam(PAR_AXIS, axis, 62), den = g_CNC.GetParam(PAR_AXIS, axis, 63);
+  int32_t s = Trunc(axp::Get(axis, axp::HANDWHEEL_SOURCE));
+  double num = axp::Get(axis, axp::HANDWHEEL_MULTIPLIER),
+         den = axp::Get(axis, axp::HANDWHEEL_DIVISOR);
   if (s == 0) {
-    s = Trunc(g_CNC.GetParam(PAR_GENERAL, 0, 54));
-    num = g_CNC.GetParam(PAR_GENERAL, 0, 55);
-    den = g_CNC.GetParam(PAR_GENERAL, 0, 56);
+    s = Trunc(gen::Get(gen::HANDWHEEL_SOURCE));
+    num = gen::Get(gen::HANDWHEEL_MULTIPLIER);
+    den = gen::Get(gen::HANDWHEEL_DIVISOR);
   }
   if (s == 0 || den == 0.0) return 0.0;
   double v = 0.0;
@@ -73,8 +76,8 @@ int32_t AXES_Module::IsHandwheelEnabled(int32_t axis) {
   if (!IsAxis(axis)) return 0;
   PLC_Module& plc = g_CNC.Plc();
   const bool handwheelMode = plc.GetModeWord() == 9;
-  if (g_CNC.GetParam(PAR_AXIS, axis, 61) != 0.0) return handwheelMode ? 1 : 0;
-  if (g_CNC.GetParam(PAR_GENERAL, 0, 54) == 0.0 || g_CNC.GetParam(PAR_GENERAL, 0, 56) == 0.0 ||
+  if (axp::Get(axis, axp::HANDWHEEL_SOURCE) != 0.0) return handwheelMode ? 1 : 0;
+  if (gen::Get(gen::HANDWHEEL_SOURCE) == 0.0 || gen::Get(gen::HANDWHEEL_DIVISOR) == 0.0 ||
       !handwheelMode)
     return 0;
   switch (g_CNC.GetAxisLetter(axis)) {

@@ -6,6 +6,7 @@
 
 #include "core/AxeReference.h"
 #include "core/MATH_Module.h"
+#include "core/params/AxisParams.h"
 #include "motion/AxisHomingSupport.h"
 
 using namespace homing;
@@ -63,7 +64,7 @@ bool CloseOpenSearch(int32_t axis) {
 // asks for the axis's own.
 int32_t MarkerEncoder(int32_t axis) {
   const int32_t feedback = TruncToInt32(Axes().GetAxisParam(axis, 3));
-  if (feedback < 0 && (AxInt(axis, 75) & 128) == 0) return -feedback - 1;
+  if (feedback < 0 && !axp::Bit(axis, axp::FUNCTIONS, axp::kOwnLatch)) return -feedback - 1;
   return axis;
 }
 
@@ -74,7 +75,8 @@ void ArmMarkerLatch(int32_t axis) {
   SetMarkerSelect(IsAxis(encoder) ? static_cast<uint8_t>(1u << encoder) : 0);
   g_CNC.WaitMs(100);
   const uint32_t station = g_CNC.GetStationWord(axis);
-  if (IsFieldBusAxis(axis) && ((station & 32) == 0 || (AxInt(axis, 75) & 128) != 0)) {
+  if (IsFieldBusAxis(axis) && ((station & axp::kStationOtherFeedback) == 0 ||
+                               axp::Bit(axis, axp::FUNCTIONS, axp::kOwnLatch))) {
     g_CNC.MLink().SendLatch(axis);
     g_CNC.WaitMs(100);
   }
@@ -119,9 +121,11 @@ double CodedPosition(double d2, double passDistance, double spacing, double coun
 // Three passes over the coded marks; a reference switch met in a pass, the first time only,
 // reverses the pass direction and starts over.
 int32_t CodedMarkSearch(int32_t axis, double ramp) {
-  double pass = Ax(axis, 132);
-  const double spacing = std::fabs(Ax(axis, 133)), countSign = Ax(axis, 133);
-  const double feed = std::fabs(Ax(axis, 134)), valueAdded = Ax(axis, 135);
+  double pass = axp::Get(axis, axp::CODED_PASS);
+  const double spacing = std::fabs(axp::Get(axis, axp::CODED_SPACING)),
+               countSign = axp::Get(axis, axp::CODED_SPACING);
+  const double feed = std::fabs(axp::Get(axis, axp::CODED_FEED)),
+               valueAdded = axp::Get(axis, axp::CODED_OFFSET);
   double p[3] = {};
   int32_t found = 0;
   for (int32_t k = 0; k < 3; ++k) {
@@ -152,7 +156,7 @@ int32_t CodedMarkSearch(int32_t axis, double ramp) {
 
 int32_t AxeReference(int32_t axis, double feed, double ramp, double distance) {
   if (!CloseOpenSearch(axis) || !IsAxis(axis)) return 0;
-  const int32_t link = AxInt(axis, 71);
+  const int32_t link = axp::Int(axis, axp::GANTRY_MASTER);
   if (link > 0) return 0;
   const int32_t moving = link < 0 ? -link - 1 : axis;
   if (!IsAxis(moving)) return 0;
@@ -190,7 +194,9 @@ int32_t AxeReference(int32_t axis, double feed, double ramp, double distance) {
 }
 
 int32_t AxeReferenceWait(int32_t axis, int32_t* found) {
-  const int32_t byte = AxInt(axis, 34), bit = AxInt(axis, 35), source = AxInt(axis, 36);
+  const int32_t byte = axp::Int(axis, axp::HOME_SWITCH_BYTE),
+                bit = axp::Int(axis, axp::HOME_SWITCH_BIT),
+                source = axp::Int(axis, axp::HOME_SWITCH_SOURCE);
   for (;; Sleep(0)) {
     if (MachineStopped() || OperatorAbort()) {
       AxeReferenceAbort(axis);

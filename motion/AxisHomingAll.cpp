@@ -7,6 +7,9 @@
 
 #include "core/AxeReference.h"
 #include "core/MATH_Module.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "motion/AxisHoming.h"
 #include "motion/AxisHomingSupport.h"
 #include "core/OperatorDisplay.h"
@@ -18,8 +21,8 @@ namespace {
 std::atomic<uint32_t> g_AllAxesThread{0};
 
 // Setting ids 56-73 and the AXIS parameters they come from (limit zones, as at start-up).
-constexpr int32_t kZoneParams[18] = {105, 107, 106, 109, 108, 110, 111, 112, 113,
-                                     114, 116, 115, 118, 117, 119, 120, 121, 122};
+// Offsets in the zone parameters, in the order of the ids.
+constexpr int32_t kZoneOffsets[18] = {0, 2, 1, 4, 3, 5, 6, 7, 8, 9, 11, 10, 13, 12, 14, 15, 16, 17};
 
 bool Flag(int32_t byte, int32_t bit) { return Plc().GetFlagBit(byte, bit) != 0; }
 
@@ -86,7 +89,7 @@ class AllAxesRun {
 };
 
 void AllAxesRun::Run() {
-  if (Flag(0, 7) || Flag(1, 6) || Flag(1, 7) || GenInt(71) <= 0) return;
+  if (Flag(0, 7) || Flag(1, 6) || Flag(1, 7) || gen::Int(gen::HOMING_ORDER_COUNT) <= 0) return;
   Begin();
   bool ok = true;
   for (int32_t a : m_Axes) {
@@ -111,9 +114,9 @@ void AllAxesRun::Begin() {
   Plc().SetFlagBit(6, 3, 0);
   axes.EnableSoftLimits(0);
   // Only machine axes can be homed: a list entry outside 0-7 is left out.
-  const int32_t n = GenInt(71);
+  const int32_t n = gen::Int(gen::HOMING_ORDER_COUNT);
   for (int32_t i = 0; i < n && 72 + i <= 999; ++i) {
-    const int32_t a = GenInt(72 + i);
+    const int32_t a = gen::Int(gen::At(gen::HOMING_ORDER_FIRST, i));
     if (IsAxis(a)) m_Axes.push_back(a);
   }
   for (int32_t a : m_Axes) {
@@ -136,7 +139,8 @@ bool AllAxesRun::HomeAxis(int32_t a) {
   }
   if (MachineStopped()) return false;
   const bool skipped = mode == 0 || mode == 1 ||
-                       (GenInt(165) != 0 && a == GenInt(166) && Plc().GetInputBit(4, 7) == 0);
+                       (gen::Int(gen::TABLE_HOMING_GATED) != 0 && a == gen::Int(gen::TABLE_AXIS) &&
+                        Plc().GetInputBit(4, 7) == 0);
   if (!skipped && !RunAxisModes(a, mode)) return false;
   if (a == m_Spindle) g_CNC.Genm().ResetSpindle(m_Channel, 1);
   return true;
@@ -145,8 +149,8 @@ bool AllAxesRun::HomeAxis(int32_t a) {
 // Mode 2: switch, marker and final move; 3 the switch only; 4 the marker only; 5 the final move
 // only. Slaves and the final presets in every mode.
 bool AllAxesRun::RunAxisModes(int32_t a, int32_t mode) {
-  const int32_t source = HasCodedMarks(a) ? -1 : AxInt(a, 36);
-  const int32_t direction = Ax(a, 37) < 0.0 ? -1 : 1;
+  const int32_t source = HasCodedMarks(a) ? -1 : axp::Int(a, axp::HOME_SWITCH_SOURCE);
+  const int32_t direction = axp::Get(a, axp::HOME_SEARCH) < 0.0 ? -1 : 1;
   if ((mode == 2 || mode == 3) && source >= 0 && !SwitchPhase(a, source, direction)) return false;
   if ((mode == 2 || mode == 4) && !MarkerPhase(a)) return false;
   if (!SlavePhase(a)) return false;
@@ -156,18 +160,22 @@ bool AllAxesRun::RunAxisModes(int32_t a, int32_t mode) {
 // Onto the switch, then off it again at the second feed.
 bool AllAxesRun::SwitchPhase(int32_t a, int32_t source, int32_t direction) {
   AXES_Module& axes = Axes();
-  const int32_t byte = AxInt(a, 34), bit = AxInt(a, 35);
+  const int32_t byte = axp::Int(a, axp::HOME_SWITCH_BYTE), bit = axp::Int(a, axp::HOME_SWITCH_BIT);
   if (IsReferenceSwitchActive(a, byte, bit, source, direction) != source) {
     axes.StopAxis(a);
     Preset(a, 0.0);
-    if (!SwitchMove(a, Ax(a, 38), Ax(a, 40), Ax(a, 37), source, direction, true)) return false;
+    if (!SwitchMove(a, axp::Get(a, axp::HOME_SEARCH_FEED), axp::Get(a, axp::HOME_SEARCH_RAMP),
+                    axp::Get(a, axp::HOME_SEARCH), source, direction, true))
+      return false;
     axes.StopAxis(a);
     Preset(a, 0.0);
-    if (!WaitMs(AxInt(a, 42))) return false;
+    if (!WaitMs(axp::Int(a, axp::HOME_SWITCH_WAIT))) return false;
   }
   axes.StopAxis(a);
   Preset(a, 0.0);
-  if (!SwitchMove(a, Ax(a, 39), Ax(a, 41), -Ax(a, 37), source, direction, false)) return false;
+  if (!SwitchMove(a, axp::Get(a, axp::HOME_LEAVE_FEED), axp::Get(a, axp::HOME_LEAVE_RAMP),
+                  -axp::Get(a, axp::HOME_SEARCH), source, direction, false))
+    return false;
   axes.StopAxis(a);
   Preset(a, 0.0);
   return true;
@@ -177,7 +185,7 @@ bool AllAxesRun::SwitchPhase(int32_t a, int32_t source, int32_t direction) {
 // met within the search distance: the axis fails with "reference point not found".
 bool AllAxesRun::SwitchMove(int32_t a, double feed, double ramp, double target, int32_t source,
                             int32_t direction, bool wanted) {
-  const int32_t byte = AxInt(a, 34), bit = AxInt(a, 35);
+  const int32_t byte = axp::Int(a, axp::HOME_SWITCH_BYTE), bit = axp::Int(a, axp::HOME_SWITCH_BIT);
   auto reached = [&] {
     return (IsReferenceSwitchActive(a, byte, bit, source, direction) == source) == wanted;
   };
@@ -199,20 +207,23 @@ bool AllAxesRun::SwitchMove(int32_t a, double feed, double ramp, double target, 
 
 bool AllAxesRun::MarkerPhase(int32_t a) {
   AXES_Module& axes = Axes();
-  const bool keepsPosition = (AxInt(a, 75) & 32) != 0;
+  const bool keepsPosition = axp::Bit(a, axp::FUNCTIONS, axp::kKeepsPosition);
   if (keepsPosition) {
     const double counts =
         MATH_Module::ModuloSigned(g_CNC.GetAxisPositionCounts(a), axes.GetAxisParam(a, 23));
     Preset(a, axes.DriveCountsToPosition(a, counts));
   }
   if (!HasCodedMarks(a)) {
-    if (Ax(a, 46) == 0.0) return true;
+    if (axp::Get(a, axp::MARKER_SEARCH) == 0.0) return true;
     if (!keepsPosition) Preset(a, 0.0);
-    if (!MoveAndWait(a, Ax(a, 38), Ax(a, 40), Ax(a, 43))) return false;
+    if (!MoveAndWait(a, axp::Get(a, axp::HOME_SEARCH_FEED), axp::Get(a, axp::HOME_SEARCH_RAMP),
+                     axp::Get(a, axp::HOME_PREPOSITION)))
+      return false;
     if (!WaitInPosition(a, a)) return false;
   }
   if (!keepsPosition) Preset(a, 0.0);
-  return AxeReferenceStart(a, Ax(a, 44), Ax(a, 45), Ax(a, 46), 1) != 0;
+  return AxeReferenceStart(a, axp::Get(a, axp::MARKER_FEED), axp::Get(a, axp::MARKER_RAMP),
+                           axp::Get(a, axp::MARKER_SEARCH), 1) != 0;
 }
 
 // Every slave that is homed with its master: the master travels onto the slave's marker, and the
@@ -221,8 +232,10 @@ bool AllAxesRun::SlavePhase(int32_t a) {
   double start = 0.0;
   bool first = true;
   for (int32_t k = 0; k < CNC_AXES; ++k) {
-    if (k == a || Ax(k, 73) == 0.0 || AxInt(k, 71) != -(a + 1)) continue;
-    if (Ax(k, 46) == 0.0 && !HasCodedMarks(k)) continue;
+    if (k == a || axp::Get(k, axp::GANTRY_MARKER_DISTANCE) == 0.0 ||
+        axp::Int(k, axp::GANTRY_MASTER) != -(a + 1))
+      continue;
+    if (axp::Get(k, axp::MARKER_SEARCH) == 0.0 && !HasCodedMarks(k)) continue;
     if (first) start = SettledPosition(a);
     first = false;
     if (!HomeSlave(a, k, start)) return false;
@@ -234,46 +247,59 @@ bool AllAxesRun::HomeSlave(int32_t a, int32_t k, double start) {
   AXES_Module& axes = Axes();
   if (!HasCodedMarks(k)) {
     Preset(k, 0.0);
-    if (!MoveAndWait(a, Ax(k, 38), Ax(k, 40), Ax(k, 43))) return false;
+    if (!MoveAndWait(a, axp::Get(k, axp::HOME_SEARCH_FEED), axp::Get(k, axp::HOME_SEARCH_RAMP),
+                     axp::Get(k, axp::HOME_PREPOSITION)))
+      return false;
     if (!WaitInPosition(a, k)) return false;
   }
   Preset(k, 0.0);
-  if (!AxeReferenceStart(k, Ax(k, 44), Ax(k, 45), Ax(k, 46), 1)) return false;
-  const double e = Ax(k, 73) - (SettledPosition(a) - start);
+  if (!AxeReferenceStart(k, axp::Get(k, axp::MARKER_FEED), axp::Get(k, axp::MARKER_RAMP),
+                         axp::Get(k, axp::MARKER_SEARCH), 1))
+    return false;
+  const double e = axp::Get(k, axp::GANTRY_MARKER_DISTANCE) - (SettledPosition(a) - start);
   g_CNC.Iso().Channel(0).SetVariable(9, e);
-  if (std::fabs(e) > Ax(k, 74)) {
+  if (std::fabs(e) > axp::Get(k, axp::GANTRY_MAX_DEVIATION)) {
     g_CNC.Reference().warningAxis = k;
-    Plc().SetFmdBit(2, 5, 1);
+    plcbit::SetFmd(Plc(), plcbit::kReferenceAnomaly, 1);
     return false;
   }
   axes.SetAxisParam(k, 88, axes.GetAxisParam(k, 88) + e);
-  if (!MoveAndWait(a, Ax(a, 38), Ax(a, 40), start)) return false;
+  if (!MoveAndWait(a, axp::Get(a, axp::HOME_SEARCH_FEED), axp::Get(a, axp::HOME_SEARCH_RAMP),
+                   start))
+    return false;
   return WaitInPosition(a, k);
 }
 
 bool AllAxesRun::FinalPosition(int32_t a, int32_t mode) {
   AXES_Module& axes = Axes();
-  const int32_t p75 = AxInt(a, 75);
+  const int32_t p75 = axp::Int(a, axp::FUNCTIONS);
   const bool finalMove = mode == 2 || mode == 5;
   double value = 0.0;
   if (p75 & 8) {
     axes.ClearPresetOffset(a);
-    Preset(a, axes.GetAxisPosition(a) - Ax(a, 48));
-    value = Ax(a, 48);
+    Preset(a, axes.GetAxisPosition(a) - axp::Get(a, axp::HOME_POSITION));
+    value = axp::Get(a, axp::HOME_POSITION);
     if ((p75 & 16) && finalMove) {
-      if (!MoveAndWait(a, Ax(a, 38), Ax(a, 40), Ax(a, 47))) return false;
-      value = Ax(a, 47);
+      if (!MoveAndWait(a, axp::Get(a, axp::HOME_SEARCH_FEED), axp::Get(a, axp::HOME_SEARCH_RAMP),
+                       axp::Get(a, axp::HOME_FINAL_POSITION)))
+        return false;
+      value = axp::Get(a, axp::HOME_FINAL_POSITION);
     }
-  } else if (!HasCodedMarks(a) || Ax(a, 136) == 1.0) {
-    if (finalMove && !MoveAndWait(a, Ax(a, 38), Ax(a, 40), Ax(a, 47))) return false;
-    Preset(a, Ax(a, 48));
-    value = Ax(a, 48);
+  } else if (!HasCodedMarks(a) || axp::Get(a, axp::CODED_FINAL_MOVE) == 1.0) {
+    if (finalMove &&
+        !MoveAndWait(a, axp::Get(a, axp::HOME_SEARCH_FEED), axp::Get(a, axp::HOME_SEARCH_RAMP),
+                     axp::Get(a, axp::HOME_FINAL_POSITION)))
+      return false;
+    Preset(a, axp::Get(a, axp::HOME_POSITION));
+    value = axp::Get(a, axp::HOME_POSITION);
   } else {
     // The axis keeps the position its marks gave; its slaves take the same.
     value = axes.GetAxisPosition(a);
   }
   for (int32_t k = 0; k < CNC_AXES; ++k)
-    if (k != a && Ax(k, 73) != 0.0 && AxInt(k, 71) == -(a + 1)) Preset(k, value);
+    if (k != a && axp::Get(k, axp::GANTRY_MARKER_DISTANCE) != 0.0 &&
+        axp::Int(k, axp::GANTRY_MASTER) == -(a + 1))
+      Preset(k, value);
   return true;
 }
 
@@ -282,12 +308,13 @@ bool AllAxesRun::FinalPosition(int32_t a, int32_t mode) {
 void AllAxesRun::ApplyLimitSettings() {
   AXES_Module& axes = Axes();
   for (int32_t a : m_Axes) {
-    axes.SetAxisParam(a, 79, Ax(a, 49));
-    axes.SetAxisParam(a, 54, Ax(a, 6));
-    axes.SetAxisParam(a, 55, Ax(a, 7));
-    axes.SetAxisParam(a, 52, Ax(a, 8));
-    axes.SetAxisParam(a, 53, Ax(a, 9));
-    for (int32_t id = 56; id <= 73; ++id) axes.SetAxisParam(a, id, Ax(a, kZoneParams[id - 56]));
+    axes.SetAxisParam(a, 79, axp::Get(a, axp::COMPENSATIONS));
+    axes.SetAxisParam(a, 54, axp::Get(a, axp::SW_LIMIT_PLUS));
+    axes.SetAxisParam(a, 55, axp::Get(a, axp::SW_LIMIT_MINUS));
+    axes.SetAxisParam(a, 52, axp::Get(a, axp::SW_LIMIT_PLUS_ON));
+    axes.SetAxisParam(a, 53, axp::Get(a, axp::SW_LIMIT_MINUS_ON));
+    for (int32_t id = 56; id <= 73; ++id)
+      axes.SetAxisParam(a, id, axp::Get(a, axp::At(axp::ZONE_FIRST, kZoneOffsets[id - 56])));
   }
 }
 
@@ -309,8 +336,8 @@ void AllAxesRun::End(bool ok) {
   }
   for (int32_t a : m_Axes) axes.StopAxis(a);
   for (int32_t a : m_Axes) {
-    axes.SetAxisParam(a, 50, Ax(a, 4));
-    axes.SetAxisParam(a, 51, Ax(a, 5));
+    axes.SetAxisParam(a, 50, axp::Get(a, axp::HW_LIMIT_PLUS));
+    axes.SetAxisParam(a, 51, axp::Get(a, axp::HW_LIMIT_MINUS));
   }
   g_CNC.Genm().ExecM16FromHoming(m_Channel);
   g_CNC.Genm().ResetSpindle(m_Channel, 1);

@@ -7,13 +7,12 @@
 
 #include "core/CNC.h"
 #include "core/ParamValue.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 
 namespace homing {
 
-inline double Gen(int32_t n) { return g_CNC.GetParam(PAR_GENERAL, 0, n); }
-inline int32_t GenInt(int32_t n) { return TruncToInt32(Gen(n)); }
-inline double Ax(int32_t axis, int32_t n) { return g_CNC.GetParam(PAR_AXIS, axis, n); }
-inline int32_t AxInt(int32_t axis, int32_t n) { return TruncToInt32(Ax(axis, n)); }
 inline bool IsAxis(int32_t a) { return a >= 0 && a < CNC_AXES; }
 
 inline AXES_Module& Axes() { return g_CNC.Axes(); }
@@ -28,24 +27,26 @@ inline bool MachineStopped() {
 // type 3.
 inline bool OperatorAbort() {
   PLC_Module& plc = g_CNC.Plc();
-  return plc.GetInputBit(19, 2) != 0 || plc.GetFlagBit(23, 7) != 0 ||
-         (GenInt(49) == 3 && plc.GetTemporary(PLC_U_PANEL_KEY) == 44);
+  return plcbit::Input(plc, plcbit::kAbortInput) || plcbit::Flag(plc, plcbit::kAbortFlag) ||
+         (gen::Int(gen::CNC_KEYBOARD) == 3 && plc.GetTemporary(PLC_U_PANEL_KEY) == 44);
 }
 
 // Both marks of distance-coded reference marks are set.
-inline bool HasCodedMarks(int32_t axis) { return Ax(axis, 132) != 0.0 && Ax(axis, 133) != 0.0; }
+inline bool HasCodedMarks(int32_t axis) {
+  return axp::Get(axis, axp::CODED_PASS) != 0.0 && axp::Get(axis, axp::CODED_SPACING) != 0.0;
+}
 
 // The supervision shows FMD 2.5 as "W022 - Reference Point Anomaly" and FMD 2.6 as
 // "W023 - Reference Point not Found", with the letter of the axis named here.
 inline void ReportAnomaly(int32_t axis) {
   g_CNC.Reference().warningAxis = axis;
   g_CNC.ClearMessages();
-  g_CNC.Plc().SetFmdBit(2, 5, 1);
+  plcbit::SetFmd(g_CNC.Plc(), plcbit::kReferenceAnomaly, 1);
 }
 inline void ReportNotFound(int32_t axis) {
   g_CNC.Reference().warningAxis = axis;
   g_CNC.ClearMessages();
-  g_CNC.Plc().SetFmdBit(2, 6, 1);
+  plcbit::SetFmd(g_CNC.Plc(), plcbit::kReferenceNotFound, 1);
 }
 
 inline std::atomic_ref<int32_t> Word(int32_t& word) { return std::atomic_ref<int32_t>(word); }

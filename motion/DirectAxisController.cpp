@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "io/plc/PlcBits.h"
 #include "motion/PlcAxisStop.h"
 
 namespace {
@@ -100,7 +102,7 @@ double DirectAxisController::DriveCountsToPosition(int32_t axis, double counts) 
   double p = counts * s[0] / s[15] * s[47] / s[48];
   if (s[41] == 0) return s[42] * p;
   uint32_t kind = g_CNC.GetStationWord(axis);
-  return (kind != 0 && (kind & 0x20) == 0) ? p : p / 4.0;
+  return (kind != 0 && (kind & axp::kStationOtherFeedback) == 0) ? p : p / 4.0;
 }
 
 int32_t DirectAxisController::PositionToDriveCounts(int32_t axis, double position) const {
@@ -169,7 +171,7 @@ void DirectAxisController::FollowSlaves() {
 }
 
 void DirectAxisController::CheckLimits() {
-  const bool latch = g_CNC.Plc().GetFlagBit(1, 7) != 0;
+  const bool latch = plcbit::Flag(g_CNC.Plc(), plcbit::kAutoMode);
   int32_t onLimit = 0;
   for (int32_t a = 0; a < 8; ++a) {
     DirectAxisRecord& r = m_Axes[a];

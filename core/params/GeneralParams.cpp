@@ -7,5 +7,8 @@ namespace gen {
 
 double Get(Number n) { return g_CNC.GetParam(PAR_GENERAL, 0, n); }
 int32_t Int(Number n) { return TruncToInt32(Get(n)); }
+bool Bit(Number n, int32_t mask) { return (Int(n) & mask) != 0; }
+double Applied(Number n) { return g_CNC.GetAppliedParam(PAR_GENERAL, 0, n); }
+int32_t AppliedInt(Number n) { return TruncToInt32(Applied(n)); }
 
 }  // namespace gen

@@ -3,6 +3,7 @@
 #include "io/can/CAN_Module.h"
 
 #include "core/CNC.h"
+#include "core/params/CanParams.h"
 #include "io/can/CanFields.h"
 
 namespace {
@@ -46,8 +47,8 @@ int32_t Config_Remote_Data(int32_t cardType, int32_t serialPort, double tickPeri
 int32_t CAN_Module::Init_Module() {
   TxTimeout[0] = TxTimeout[1] = 0;
   if (m_CardType == 0) return 1;
-  CanBusTiming bus0 = TimingFor(g_CNC.GetParam(PAR_CAN, 0, 1));
-  CanBusTiming bus1 = TimingFor(g_CNC.GetParam(PAR_CAN, 0, 2));
+  CanBusTiming bus0 = TimingFor(canp::Get(canp::BUS1_SPEED));
+  CanBusTiming bus1 = TimingFor(canp::Get(canp::BUS2_SPEED));
   if (!InitController(CAN_BASE_SEGMENT) || !ResetBus(0) || !ResetBus(1)) return 0;
   if (!ConfigureBus(0, bus0) || !ConfigureBus(1, bus1)) return 0;
   return StartBus(0) && StartBus(1) ? 1 : 0;
@@ -106,17 +107,18 @@ void CAN_Module::ClearErrorFlags() {
   }
 }
 
-// Cards No. 1-3 take their offsets from CAN parameters 50-54, 60-64 and 70-74; the panel's
+// Cards No. 1-3 take their offsets from their resource mapping parameters; the panel's
 // entry starts with card No. 1's, so a card built into the panel uses them.
 void CAN_Module::PreloadOffsets() {
   for (int32_t entry = 1; entry <= 3; ++entry) {
-    int32_t first = 40 + 10 * entry;
+    // 10 numbers apart
+    canp::Number first = canp::At(canp::CARD1_MAP_FIRST, 10 * (entry - 1));
     CanNode& n = m_Nodes[entry];
-    n.digitalInputOffset = can::ToInt(g_CNC.GetParam(PAR_CAN, 0, first));
-    n.digitalOutputOffset = can::ToInt(g_CNC.GetParam(PAR_CAN, 0, first + 1));
-    n.encoderOffset = can::ToInt(g_CNC.GetParam(PAR_CAN, 0, first + 2));
-    n.analogInputOffset = can::ToInt(g_CNC.GetParam(PAR_CAN, 0, first + 3));
-    n.analogOutputOffset = can::ToInt(g_CNC.GetParam(PAR_CAN, 0, first + 4));
+    n.digitalInputOffset = canp::Int(first);
+    n.digitalOutputOffset = canp::Int(canp::At(first, 1));
+    n.encoderOffset = canp::Int(canp::At(first, 2));
+    n.analogInputOffset = canp::Int(canp::At(first, 3));
+    n.analogOutputOffset = canp::Int(canp::At(first, 4));
   }
   CanNode& panel = m_Nodes[0];
   panel.digitalInputOffset = m_Nodes[1].digitalInputOffset;

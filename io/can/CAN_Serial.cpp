@@ -3,6 +3,8 @@
 // byte after the drive feedback, the output frame after the axes' step, the reply decoded at the
 // start of every cycle until the next poll.
 #include "core/CNC.h"
+#include "core/params/CanParams.h"
+#include "core/params/GeneralParams.h"
 #include "io/can/CAN_Module.h"
 #include "io/can/CanFields.h"
 
@@ -18,8 +20,6 @@ constexpr uint8_t LED_BAR_VERSION = 16;
 constexpr double EXCHANGE_PERIOD_MS = 4.0;
 constexpr int64_t POLL_TO_FRAME_US = 200;
 constexpr uint32_t CONFIG_REPLY_LENGTH = 10;
-
-int32_t CanParam(int32_t number) { return can::ToInt(g_CNC.GetParam(PAR_CAN, 0, number)); }
 
 }  // namespace
 
@@ -41,7 +41,7 @@ int32_t CAN_Module::ConfigSerialUnit(int32_t port) {
 
 void CAN_Module::FillSerialEntries(int32_t port) {
   CanNode& panel = m_Nodes[0];
-  panel.kind = CanParam(10);
+  panel.kind = canp::Int(canp::PANEL1_TYPE);
   panel.bus = static_cast<uint8_t>(port - 1);
   panel.baseId = 0;
   panel.unitFlag = 1;
@@ -49,7 +49,9 @@ void CAN_Module::FillSerialEntries(int32_t port) {
   panel.dataKind = DATA_KIND_PANEL;
   panel.txCount = 9;
   panel.rxCount = 13;
-  if (CanParam(20) != panel.kind || CanParam(21) != 1 || CanParam(22) != 16) return;
+  if (canp::Int(canp::CARD1_TYPE) != panel.kind || canp::Int(canp::CARD1_BUS) != 1 ||
+      canp::Int(canp::CARD1_BASE_ID) != 16)
+    return;
   panel.dataKind = DATA_KIND_WITH_CARD;
   panel.txCount = 19;
   panel.rxCount = 23;
@@ -62,12 +64,12 @@ void CAN_Module::FillSerialEntries(int32_t port) {
 
 void CAN_Module::SendSerialConfig() {
   uint8_t frame[10] = {0xAB, 0xFF, 0x73};
-  frame[3] = static_cast<uint8_t>(CanParam(3) / 10);
+  frame[3] = static_cast<uint8_t>(canp::Int(canp::BUS1_TIMEOUT) / 10);
   frame[4] = m_Nodes[0].dataKind;
-  int32_t epld = CanParam(13);
+  int32_t epld = canp::Int(canp::PANEL1_EPLD);
   frame[5] = static_cast<uint8_t>((epld < 0 ? 0 : epld > 7 ? 7 : epld) << 4);
   EncoderSetup(&frame[5], &frame[6], m_Nodes[0].encoderOffset);
-  frame[9] = static_cast<uint8_t>(can::ToInt(g_CNC.GetParam(PAR_GENERAL, 0, 218)));
+  frame[9] = static_cast<uint8_t>(gen::Int(gen::LED_BAR_TYPE));
   m_Serial.ResetRx();
   m_Serial.ResetTx();
   for (uint8_t b : frame) m_Serial.PutByte(b);

@@ -2,6 +2,8 @@
 // 500 kbit/s, each unit is sent its configuration frame (and told the speed it runs at from then
 // on), and the replies fill in the node table and the configuration flags.
 #include "core/CNC.h"
+#include "core/params/CanParams.h"
+#include "core/params/GeneralParams.h"
 #include "io/can/CAN_Module.h"
 #include "io/can/CanFields.h"
 
@@ -17,8 +19,6 @@ constexpr uint8_t REPLY_ACCEPTED = 0x5A;
 constexpr uint8_t REPLY_RX_TIMEOUT = 0x40;
 constexpr int32_t FRAMES_PER_BUS = 6;
 
-int32_t CanParam(int32_t number) { return can::ToInt(g_CNC.GetParam(PAR_CAN, 0, number)); }
-
 // A speed other than 500 and 1000 counts as 500.
 double NormalisedSpeed(double speed) { return speed == 1000.0 ? 1000.0 : 500.0; }
 
@@ -28,26 +28,44 @@ uint8_t EpldBits(int32_t frequency) {
 }
 
 // Card No. 1 on CAN 1 with base identifier 16 sits inside the panel.
-bool CardBuiltIntoPanel() { return CanParam(22) == 16 && CanParam(21) == 1; }
+bool CardBuiltIntoPanel() {
+  return canp::Int(canp::CARD1_BASE_ID) == 16 && canp::Int(canp::CARD1_BUS) == 1;
+}
 
 // What the CAN parameters say of remote CNC card No. 1, 2 or 3.
 struct CardParams {
   int32_t type;
   int32_t base;
   int32_t bus;
-  int32_t timeoutParam;
-  int32_t epldParam;
+  canp::Number timeoutParam;
+  canp::Number epldParam;
   int32_t encoderEntry;  // node entry whose encoder offset sets up the encoders; -1 none
 };
 
 CardParams CardNumber(int32_t number) {
   if (number == 1) {
-    int32_t bus = CanParam(21) - 1;
+    int32_t bus = canp::Int(canp::CARD1_BUS) - 1;
     bus = bus == 0 ? 0 : 1;
-    return {CanParam(20), CanParam(22), bus, bus == 0 ? 3 : 4, 23, 1};
+    return {canp::Int(canp::CARD1_TYPE),
+            canp::Int(canp::CARD1_BASE_ID),
+            bus,
+            bus == 0 ? canp::BUS1_TIMEOUT : canp::BUS2_TIMEOUT,
+            canp::CARD1_EPLD,
+            1};
   }
-  if (number == 2) return {CanParam(25), CanParam(27), 1, 4, 28, 2};
-  return {CanParam(30), CanParam(32), 1, 4, 33, -1};
+  if (number == 2)
+    return {canp::Int(canp::CARD2_TYPE),
+            canp::Int(canp::CARD2_BASE_ID),
+            1,
+            canp::BUS2_TIMEOUT,
+            canp::CARD2_EPLD,
+            2};
+  return {canp::Int(canp::CARD3_TYPE),
+          canp::Int(canp::CARD3_BASE_ID),
+          1,
+          canp::BUS2_TIMEOUT,
+          canp::CARD3_EPLD,
+          -1};
 }
 
 // Clears what the configuration fills; the offsets stay.
@@ -71,8 +89,8 @@ void FillUnitFields(CanNode& n, int32_t kind, int32_t bus, int32_t base, uint8_t
 }
 
 void SetSpeeds(double bus0, double bus1) {
-  g_CNC.SetParam(PAR_CAN, 0, 1, bus0);
-  g_CNC.SetParam(PAR_CAN, 0, 2, bus1);
+  g_CNC.SetParam(PAR_CAN, 0, canp::BUS1_SPEED, bus0);
+  g_CNC.SetParam(PAR_CAN, 0, canp::BUS2_SPEED, bus1);
 }
 
 }  // namespace
@@ -82,8 +100,8 @@ int32_t CAN_Module::ConfigCanUnits(int32_t cardType) {
   if (cardType == 0) return 0;
   for (int32_t bus = 0; bus < CAN_BUSES; ++bus) g_CNC.ResetRemoteCounts(bus);
   PreloadOffsets();
-  double speeds[CAN_BUSES] = {NormalisedSpeed(g_CNC.GetParam(PAR_CAN, 0, 1)),
-                              NormalisedSpeed(g_CNC.GetParam(PAR_CAN, 0, 2))};
+  double speeds[CAN_BUSES] = {NormalisedSpeed(canp::Get(canp::BUS1_SPEED)),
+                              NormalisedSpeed(canp::Get(canp::BUS2_SPEED))};
   if (!InitAtConfigSpeed(speeds[0], speeds[1])) return CAN_CONFIG_ERROR;
   int32_t entry = 0;
   int32_t sent = 0;
@@ -117,10 +135,10 @@ void CAN_Module::ConfigPanel(double speed1, int32_t* entry, int32_t* sent) {
   m.identifier = PANEL_BASE + 15;
   m.length = 8;
   m.data[0] = static_cast<uint8_t>(speed1 / 10);
-  m.data[1] = static_cast<uint8_t>(CanParam(3) / 10);
+  m.data[1] = static_cast<uint8_t>(canp::Int(canp::BUS1_TIMEOUT) / 10);
   m.data[2] = KIND_PANEL;
-  m.data[3] = EpldBits(CanParam(13));
-  m.data[7] = static_cast<uint8_t>(can::ToInt(g_CNC.GetParam(PAR_GENERAL, 0, 218)));
+  m.data[3] = EpldBits(canp::Int(canp::PANEL1_EPLD));
+  m.data[7] = static_cast<uint8_t>(gen::Int(gen::LED_BAR_TYPE));
   g_CNC.SetRemoteExpected(0, 2);
   bool builtIn = CardBuiltIntoPanel();
   if (builtIn) {
@@ -129,7 +147,7 @@ void CAN_Module::ConfigPanel(double speed1, int32_t* entry, int32_t* sent) {
     EncoderSetup(&m.data[3], &m.data[4], m_Nodes[0].encoderOffset);
   }
   CanNode& panel = m_Nodes[0];
-  FillUnitFields(panel, CanParam(10), 0, PANEL_BASE, m.data[2], 1, 2);
+  FillUnitFields(panel, canp::Int(canp::PANEL1_TYPE), 0, PANEL_BASE, m.data[2], 1, 2);
   *entry = 1;
   *sent = 1;
   SendMessage(0, m);
@@ -156,12 +174,12 @@ void CAN_Module::ConfigCard(int32_t number, const double speeds[2], int32_t* ent
   CanMessage m;
   m.identifier = static_cast<uint8_t>(p.base + 15);
   m.data[0] = static_cast<uint8_t>(speeds[p.bus] / 10);
-  m.data[1] = static_cast<uint8_t>(CanParam(p.timeoutParam) / 10);
+  m.data[1] = static_cast<uint8_t>(canp::Int(p.timeoutParam) / 10);
   bool full = p.type == 1;
   if (full) {
     m.length = 8;
     m.data[2] = KIND_CARD;
-    m.data[3] = EpldBits(CanParam(p.epldParam));
+    m.data[3] = EpldBits(canp::Int(p.epldParam));
     if (p.encoderEntry > 0)
       EncoderSetup(&m.data[3], &m.data[4], m_Nodes[p.encoderEntry].encoderOffset);
   } else {

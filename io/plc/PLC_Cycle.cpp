@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/params/AxisParams.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcCycleMath.h"
 
@@ -137,8 +138,8 @@ void PLC_Module::FormRecordEdges() {
 
 void PLC_Module::WatchStandstill() {
   for (int32_t a = 0; a < PLC_AXES; ++a) {
-    int32_t selector = AxisPar(a, 81);
-    int32_t timeout = AxisPar(a, 82);
+    int32_t selector = axp::AppliedInt(a, axp::SCALE_ALARM_COUNTER);
+    int32_t timeout = axp::AppliedInt(a, axp::SCALE_ALARM_MS);
     if (selector >= 1 && timeout >= 1) WatchAxisStandstill(a, selector, timeout);
   }
 }
@@ -148,8 +149,9 @@ void PLC_Module::WatchStandstill() {
 // would otherwise never come within 2.0 of its record and raise the alarm.
 void PLC_Module::WatchAxisStandstill(int32_t axis, int32_t selector, int32_t timeoutMs) {
   double x = static_cast<double>(m_Temporary[PLC_U_ENCODER_COUNT + axis]) *
-             AxisParValue(axis, 25) / AxisParValue(axis, 26) * AxisParValue(axis, 87) /
-             AxisParValue(axis, 88);
+             axp::Applied(axis, axp::UNITS_PER_REV) / axp::Applied(axis, axp::ENCODER_PPR) *
+             axp::Applied(axis, axp::ENCODER_PULLEY) /
+             axp::Applied(axis, axp::SCREW_PULLEY_ENCODER);
   if (!std::isfinite(x)) return;
   int32_t counter = selector < PLC_TEMPORARIES - 179 ? m_Temporary[179 + selector] : 0;
   uint32_t now = NowMs();

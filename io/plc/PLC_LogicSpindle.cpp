@@ -3,6 +3,8 @@
 // reset of the spindle alarms (M-function record 0 and the emergency).
 #include <cmath>
 
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcCycleMath.h"
 
@@ -65,7 +67,7 @@ void PLC_Module::ApplyConstantCuttingSpeed(int32_t maxSpeed) {
 
 void PLC_Module::OverrideSpindleSpeed(const PlcLogicContext& ctx) {
   int64_t speed = U(12);
-  if (ctx.spindle >= 0 && AxisPar(ctx.spindle, 0) != 0) {
+  if (ctx.spindle >= 0 && axp::AppliedInt(ctx.spindle, axp::POTENTIOMETER) != 0) {
     speed = static_cast<int64_t>(SaturateInt(g_CNC.GetSpindleOverride())) * U(12) / 100;
     if (speed > U(13)) speed = U(13);
   }
@@ -78,9 +80,9 @@ void PLC_Module::OverrideSpindleSpeed(const PlcLogicContext& ctx) {
 // interrupted with F 1.7 has no saved positions.
 void PLC_Module::LimitSpindleSpeed() {
   if (FlagBit(1, 7) && m_Channel->IsInterruptionSaved() != 1) return;
-  int32_t gen95 = Gen(95);
+  int32_t gen95 = gen::AppliedInt(gen::DOOR_MANAGEMENT);
   if (!((gen95 == 4 && InBit(3, 6)) || (gen95 == 5 && FlagBit(19, 1)))) return;
-  int32_t limit = Gen(40);
+  int32_t limit = gen::AppliedInt(gen::DOOR_SPINDLE_LIMIT);
   if (limit < 1) limit = 50;
   if (U(5) > limit) U(5) = limit;
 }
@@ -92,7 +94,7 @@ int32_t PLC_Module::RampSpindle(const PlcLogicContext& ctx, int32_t maxSpeed) {
     U(7) = FlagBit(0, 4) ? Narrow(command) : 0;
     return U(5);
   }
-  if (Gen(62) == 0) {
+  if (gen::AppliedInt(gen::SPINDLE_RAMP_ISO1) == 0) {
     U(7) = Narrow(command);
   } else {
     int64_t target = OutBit(1, 6) ? command : (OutBit(1, 7) ? -command : 0);
@@ -106,10 +108,11 @@ int32_t PLC_Module::RampSpindle(const PlcLogicContext& ctx, int32_t maxSpeed) {
 // Full speed in GEN 62 ms; below GEN 57 the slower slope of GEN 58 when it is set.
 int32_t PLC_Module::SpindleRampStep(int32_t maxSpeed) const {
   int64_t t2 = SaturateInt(2.0 * m_CycleTime);
-  int64_t gen57 = Gen(57);
-  int64_t gen58 = Gen(58);
+  int64_t gen57 = gen::AppliedInt(gen::SPINDLE_KNEE_RPM);
+  int64_t gen58 = gen::AppliedInt(gen::SPINDLE_KNEE_RAMP_MS);
   if (gen58 != 0 && Abs64(m_Temporary[7] / 100) < gen57) return Narrow(gen57 * 100 * t2 / (gen58 * 2));
-  return Narrow(static_cast<int64_t>(maxSpeed) * 100 * t2 / (static_cast<int64_t>(Gen(62)) * 2));
+  return Narrow(static_cast<int64_t>(maxSpeed) * 100 * t2 /
+                (static_cast<int64_t>(gen::AppliedInt(gen::SPINDLE_RAMP_ISO1)) * 2));
 }
 
 // The analogue set-point of the spindle axis; without a spindle axis there is no record.
@@ -117,9 +120,10 @@ void PLC_Module::WriteSpindleSetPoint(const PlcLogicContext& ctx, int32_t value,
                                       int32_t maxSpeed) {
   if (!IsRecordAxis(ctx.spindle)) return;
   int64_t a = maxSpeed != 0 ? static_cast<int64_t>(value) * 32767 / maxSpeed : 0;
-  int64_t gain = Gen(61);
+  int64_t gain = gen::AppliedInt(gen::SPINDLE_MAX_REFERENCE);
   if (gain == 0) gain = 10000;
-  m_AxisRecord[ctx.spindle].setPoint = Narrow(a * gain / 10000 + AxisPar(ctx.spindle, 52));
+  m_AxisRecord[ctx.spindle].setPoint =
+      Narrow(a * gain / 10000 + axp::AppliedInt(ctx.spindle, axp::ANALOG_OFFSET));
 }
 
 // F 6.2: measured against programmed speed, in percent.
@@ -135,8 +139,8 @@ void PLC_Module::ResetSpindleAlarms() {
   for (int32_t bit : {1, 2, 3, 4}) PutFmd(0, bit, false);
   PutFmd(1, 2, false);
   if (FmdBit(0, 0)) {
-    int32_t axis = Gen(118);
-    if (IsRecordAxis(axis)) m_Axes->SetAxisParam(axis, 18, AxisParValue(axis, 0));
+    int32_t axis = gen::AppliedInt(gen::POT_STOP_AXIS);
+    if (IsRecordAxis(axis)) m_Axes->SetAxisParam(axis, 18, axp::Applied(axis, axp::POTENTIOMETER));
     PutFmd(0, 0, false);
   }
   for (int32_t bit : {5, 6, 7}) PutFmd(0, bit, false);

@@ -5,6 +5,7 @@
 
 #include "core/CNC.h"
 #include "core/ParamValue.h"
+#include "core/params/GeneralParams.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ PLC_Module::~PLC_Module() { DeleteCriticalSection(&m_IoLock); }
 // ---- Life ---------------------------------------------------------------------------------------
 
 int32_t PLC_Module::Init_Module() {
-  m_CycleTime = g_CNC.GetAppliedParam(2, 0, 21);
+  m_CycleTime = gen::Applied(gen::CYCLE_TIME_MS);
   m_Sizes = PlcImageSizes{PLC_INPUT_BYTES, PLC_OUTPUT_BYTES, PLC_INPUT_BYTES, PLC_OUTPUT_BYTES,
                           PLC_FLAG_BYTES,  PLC_FMD_BYTES,    PLC_TIMERS,      PLC_MFUNCTIONS,
                           PLC_TEMPORARIES};
@@ -86,7 +87,7 @@ int32_t PLC_Module::Init_Module() {
   std::memset(m_FilterIndex, 0, sizeof m_FilterIndex);
   std::memset(m_FilterSample, 0, sizeof m_FilterSample);
   ResetEvents();
-  FillKeyTable(TruncToInt32(g_CNC.GetAppliedParam(PAR_GENERAL, 0, 49)));
+  FillKeyTable(gen::AppliedInt(gen::CNC_KEYBOARD));
   m_KeyState = PlcKeyState{};
   m_Logic = PlcLogicState{};
   return 1;

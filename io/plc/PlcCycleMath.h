@@ -7,16 +7,9 @@
 
 #include "core/CNC.h"
 #include "core/RealTimeConvert.h"
+#include "core/params/AxisParams.h"
 
 namespace plc {
-
-// General and axis parameters in force, as the logic reads them.
-inline int32_t Gen(int32_t n) { return AppliedGeneralInt(g_CNC, n); }
-inline double GenValue(int32_t n) { return g_CNC.GetAppliedParam(PAR_GENERAL, 0, n); }
-inline int32_t AxisPar(int32_t axis, int32_t n) { return AppliedAxisInt(g_CNC, axis, n); }
-inline double AxisParValue(int32_t axis, int32_t n) {
-  return g_CNC.GetAppliedParam(PAR_AXIS, axis, n);
-}
 
 // Time stamps are the low 32 bits of the time base; differences wrap with them.
 inline uint32_t NowMs() { return static_cast<uint32_t>(g_CNC.GetTimeMs()); }

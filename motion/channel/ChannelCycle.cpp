@@ -2,6 +2,7 @@
 // input, the interpolation tick, and one set-point word per axis; the drive-count conversions.
 #include <cmath>
 
+#include "core/params/AxisParams.h"
 #include "motion/channel/MotionChannel.h"
 
 void MotionChannel::Cycle(const AxesCycleInput* input, int32_t output[8]) {
@@ -84,7 +85,7 @@ double MotionChannel::DriveCountsToPosition(int32_t axis, double counts) const {
   double p = counts * r.CountsToPosNum / r.CountsToPosDen * r.CountsToPosNum2 / r.CountsToPosDen2;
   if (r.DriveType == 0) return r.CountDirection * p;
   // Without a drive of its own the axis counts the four edges of an incremental encoder.
-  return (r.StationWord != 0 && (r.StationWord & 0x20) == 0) ? p : p / 4.0;
+  return (r.StationWord != 0 && (r.StationWord & axp::kStationOtherFeedback) == 0) ? p : p / 4.0;
 }
 
 int64_t MotionChannel::PositionToDriveCounts(int32_t axis, double position) const {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "io/plc/PlcBits.h"
 #include "motion/channel/MotionChannel.h"
 
 namespace {
@@ -143,7 +144,7 @@ int32_t MotionChannel::QueueLine(int32_t n, const int32_t axes[], double speed, 
 // charge (flag 1.7) outside manual mode (flag 1.6).
 bool MotionChannel::IsClampRefused() const {
   PLC_Module& plc = g_CNC.Plc();
-  return plc.GetFlagBit(1, 7) && !plc.GetFlagBit(1, 6);
+  return plcbit::Flag(plc, plcbit::kAutoMode) && !plcbit::Flag(plc, plcbit::kManualMode);
 }
 
 void MotionChannel::SetMoveDirection(int32_t axis, double target) {

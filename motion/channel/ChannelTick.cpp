@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "io/plc/PlcBits.h"
 #include "motion/PlcAxisStop.h"
 #include "motion/channel/MotionChannel.h"
 
@@ -157,7 +158,7 @@ bool MotionChannel::CheckSoftLimits(int32_t a, const PositionVector& p, bool& on
   MotionAxisRecord& r = m_Axes[a];
   const uint16_t before = r.Status.load();
   PLC_Module& plc = g_CNC.Plc();
-  if (!(plc.GetFlagBit(1, 7) && !plc.GetFlagBit(1, 6)))
+  if (!(plcbit::Flag(plc, plcbit::kAutoMode) && !plcbit::Flag(plc, plcbit::kManualMode)))
     r.Status.fetch_and(static_cast<uint16_t>(~(AXIS_SOFT_LIMIT_POS | AXIS_SOFT_LIMIT_NEG)));
   if (!(m_Status->Status.load() & CHANNEL_SOFT_LIMITS)) return false;
   bool stop = false;
