@@ -1,9 +1,14 @@
 #include "geometry/boolean/BoolGraph.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <memory>
+#include <map>
 #include <utility>
 #include <vector>
 
+#include "geometry/boolean/BoolLine.h"
 #include "geometry/boolean/BoolLink.h"
 #include "geometry/boolean/Bool_Engine.h"
 #include "geometry/boolean/IScanBeam.h"
@@ -250,8 +255,161 @@ bool BoolGraph::CalculateCrossings(int64_t margin) {
   m_engine->ReportState("intersect");
   found |= ScanGraph(LINK_CROSS_LINK, scratch) != 0;
   m_engine->ReportState("Node to Node");
-  found |= Merge_NodeToNode(margin) != 0;
+  if (Merge_NodeToNode(margin, true) != 0) {
+    found = true;
+    SplitMovedCrossings(margin);
+  }
   return found;
+}
+
+namespace {
+
+// Sign of the turn a -> b -> c, exact on the 64-bit grid.
+int Turn(const Node* a, const Node* b, const Node* c) {
+  __int128 v = static_cast<__int128>(b->GetX() - a->GetX()) * (c->GetY() - a->GetY()) -
+               static_cast<__int128>(b->GetY() - a->GetY()) * (c->GetX() - a->GetX());
+  return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
+// The two links cross in their insides (they share no node and do not only touch).
+bool CrossProperly(const BoolLink* s, const BoolLink* t) {
+  Node* a = s->GetBeginNode();
+  Node* b = s->GetEndNode();
+  Node* c = t->GetBeginNode();
+  Node* d = t->GetEndNode();
+  if (a == c || a == d || b == c || b == d) return false;
+  return Turn(a, b, c) * Turn(a, b, d) < 0 && Turn(c, d, a) * Turn(c, d, b) < 0;
+}
+
+}  // namespace
+
+// Merging a node moves its links by up to the margin, and a moved link can come to cross a link
+// that passed between the two nodes: a crossing without a node, which the extraction cannot walk
+// around. The moved links are tested against every link again, split where they cross, and the
+// new nodes merged like the others, until no merge moves a link across another.
+bool BoolGraph::SplitMovedCrossings(int64_t margin) {
+  bool split = false;
+  for (int round = 0; round < 32; round++) {
+    std::vector<BoolLink*> moved;
+    for (BoolLink* link : *m_links)
+      if (link->IsMoved()) {
+        link->SetMoved(false);
+        moved.push_back(link);
+      }
+    if (moved.empty() || SplitCrossingsOf(moved) == 0) return split;
+    split = true;
+    Merge_NodeToNode(margin, true);
+  }
+  for (BoolLink* link : *m_links) link->SetMoved(false);
+  return split;
+}
+
+// Finds the links that cross one of the given links, through a grid of cells over the given
+// links, and splits both at each crossing. The pieces and the split links are marked moved.
+int BoolGraph::SplitCrossingsOf(const std::vector<BoolLink*>& moved) {
+  int64_t xmin = INT64_MAX, ymin = INT64_MAX, xmax = INT64_MIN, ymax = INT64_MIN;
+  double span = 0.0;
+  for (BoolLink* s : moved) {
+    for (Node* n : {s->GetBeginNode(), s->GetEndNode()}) {
+      xmin = Bool_Engine::bmin(xmin, n->GetX());
+      xmax = Bool_Engine::bmax(xmax, n->GetX());
+      ymin = Bool_Engine::bmin(ymin, n->GetY());
+      ymax = Bool_Engine::bmax(ymax, n->GetY());
+    }
+    span += std::max(std::fabs(GridDiff(s->GetEndNode()->GetX(), s->GetBeginNode()->GetX())),
+                     std::fabs(GridDiff(s->GetEndNode()->GetY(), s->GetBeginNode()->GetY())));
+  }
+  // Cells about as large as a moved link, at most 2048 along a side.
+  double width = GridDiff(xmax, xmin) + 1.0;
+  double height = GridDiff(ymax, ymin) + 1.0;
+  double cell = std::max({span / static_cast<double>(moved.size()), width / 2048.0,
+                          height / 2048.0, 1.0});
+  auto column = [&](int64_t x) { return static_cast<int64_t>(GridDiff(x, xmin) / cell); };
+  auto row = [&](double y) { return static_cast<int64_t>((y - static_cast<double>(ymin)) / cell); };
+  int64_t columns = column(xmax) + 1;
+  int64_t rows = row(static_cast<double>(ymax)) + 1;
+  // Visits the cells a link passes through, column by column, clipped to the grid.
+  auto forCells = [&](const BoolLink* link, auto&& visit) {
+    Node* p = link->GetBeginNode();
+    Node* q = link->GetEndNode();
+    if (p->GetX() > q->GetX()) std::swap(p, q);
+    double px = static_cast<double>(p->GetX()), py = static_cast<double>(p->GetY());
+    double qx = static_cast<double>(q->GetX()), qy = static_cast<double>(q->GetY());
+    int64_t c0 = std::max<int64_t>(0, p->GetX() < xmin ? 0 : column(p->GetX()));
+    int64_t c1 = q->GetX() < xmin ? -1 : std::min<int64_t>(columns - 1, column(q->GetX()));
+    if (p->GetX() > xmax) return;
+    for (int64_t c = c0; c <= c1; c++) {
+      double x0 = std::max(px, static_cast<double>(xmin) + static_cast<double>(c) * cell);
+      double x1 = std::min(qx, static_cast<double>(xmin) + static_cast<double>(c + 1) * cell);
+      double y0 = py, y1 = qy;
+      if (qx > px) {
+        y0 = py + (qy - py) * (x0 - px) / (qx - px);
+        y1 = py + (qy - py) * (x1 - px) / (qx - px);
+      }
+      if (y0 > y1) std::swap(y0, y1);
+      int64_t r0 = std::max<int64_t>(0, row(y0) - 1);
+      int64_t r1 = std::min<int64_t>(rows - 1, row(y1) + 1);
+      for (int64_t r = r0; r <= r1; r++) visit(c * rows + r);
+    }
+  };
+  // Cells in a dense table: a bit per cell for the quick refusal, then the moved links of each
+  // cell in one array (cell starts, as counted).
+  std::vector<std::pair<int64_t, uint32_t>> entries;
+  for (uint32_t i = 0; i < moved.size(); i++) {
+    moved[i]->SetMoved(true);
+    forCells(moved[i], [&](int64_t key) {
+      if (entries.empty() || entries.back().first != key || entries.back().second != i)
+        entries.emplace_back(key, i);
+    });
+  }
+  std::sort(entries.begin(), entries.end());
+  std::vector<bool> occupied(static_cast<size_t>(columns * rows), false);
+  for (const auto& entry : entries) occupied[static_cast<size_t>(entry.first)] = true;
+  std::vector<uint32_t> seen(moved.size(), UINT32_MAX);
+  std::vector<std::pair<BoolLink*, BoolLink*>> crossings;
+  uint32_t serial = 0;
+  for (BoolLink* t : *m_links) {
+    serial++;
+    forCells(t, [&](int64_t key) {
+      if (!occupied[static_cast<size_t>(key)]) return;
+      auto first = std::lower_bound(entries.begin(), entries.end(), std::make_pair(key, 0u));
+      for (auto e = first; e != entries.end() && e->first == key; ++e) {
+        uint32_t i = e->second;
+        if (seen[i] == serial) continue;
+        seen[i] = serial;
+        BoolLink* s = moved[i];
+        // A pair of two moved links is taken once, from the one with the larger address.
+        if (s == t || (t->IsMoved() && s < t)) continue;
+        if (CrossProperly(s, t)) crossings.emplace_back(s, t);
+      }
+    });
+  }
+  for (BoolLink* s : moved) s->SetMoved(false);
+  if (crossings.empty()) return 0;
+  std::map<BoolLink*, std::unique_ptr<BoolLine>> lines;
+  auto lineOf = [&](BoolLink* link) {
+    std::unique_ptr<BoolLine>& line = lines[link];
+    if (!line) {
+      line = std::make_unique<BoolLine>(link, m_engine);
+      line->CalculateLineParameters();
+    }
+    return line.get();
+  };
+  for (auto [s, t] : crossings) lineOf(s)->Intersect_simple(lineOf(t));
+  std::vector<Node*> made;
+  for (auto& [link, line] : lines) {
+    link->SetMoved(true);
+    if (line->GetCrossList() != nullptr)
+      for (Node* node : *line->GetCrossList()) made.push_back(node);
+  }
+  {
+    DL_Iter<BoolLink*> it(m_links);
+    it.tohead();
+    for (auto& [link, line] : lines) line->ProcessCrossings(&it);
+  }
+  for (Node* node : made)
+    for (BoolLink* piece : *node->GetLinkList()) piece->SetMoved(true);
+  return static_cast<int>(crossings.size());
 }
 
 // Turns every node by 90 degrees about the origin; turning back restores it exactly.
@@ -274,7 +432,7 @@ void BoolGraph::Rotate(bool plus90) {
   }
 }
 
-int BoolGraph::Merge_NodeToNode(int64_t margin) {
+int BoolGraph::Merge_NodeToNode(int64_t margin, bool markMoved) {
   for (BoolLink* link : *m_links) link->ResetMarkAndVisited();
   std::vector<DL_Node<BoolLink*>*> order;
   SortLinks(BeginNodeOrder, &order);
@@ -296,6 +454,8 @@ int BoolGraph::Merge_NodeToNode(int64_t margin) {
       if (std::fabs(GridDiff(node->GetX(), keep->GetX())) > m) break;
       if (std::fabs(GridDiff(node->GetY(), keep->GetY())) <= m && node != keep) {
         other->SetMark();
+        if (markMoved)
+          for (BoolLink* moved : *node->GetLinkList()) moved->SetMoved(true);
         keep->Merge(node);
         merges++;
       }
@@ -316,6 +476,7 @@ int BoolGraph::ScanGraph(SCANTYPE kind, bool& flag) {
   SortLinks(BeginNodeOrder, &order);
   for (BoolLink* link : *m_links) link->SetNotBeenHere();
   IScanBeam beam(m_engine);
+  if (kind == LINKHOLES) beam.IndexNodes(m_links);
   uint32_t step = 0;
   int found = 0;
   size_t ahead = 0;

@@ -43,7 +43,8 @@ class BoolGraph {
 
   // ---- Preparation ----
   void Rotate(bool plus90);
-  int Merge_NodeToNode(int64_t margin);
+  // With markMoved, the links whose node was merged into another get IsMoved.
+  int Merge_NodeToNode(int64_t margin, bool markMoved = false);
   bool CalculateCrossings(int64_t margin);
   int ScanGraph(SCANTYPE kind, bool& flag);
   bool Prepare(int32_t runs);
@@ -85,6 +86,8 @@ class BoolGraph {
   void SortLinks(int (*order)(BoolLink*, BoolLink*),
                  std::vector<DL_Node<BoolLink*>*>* sorted = nullptr);
   void SetFlagsAndDropLinks();
+  bool SplitMovedCrossings(int64_t margin);
+  int SplitCrossingsOf(const std::vector<BoolLink*>& moved);
   void CopyChain(BoolGraph* copy);
   BoolLink* StartChain(Node* start, BOOL_OP operation, bool setHole, int32_t graphnumber,
                        bool& hole, Node*& begin, const char* errorFormat);

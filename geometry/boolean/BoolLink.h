@@ -74,6 +74,9 @@ class BoolLink {
   // The record that stands for this link in the running scan beam, or null.
   ScanRecord* GetRecord() const { return m_record; }
   void SetRecord(ScanRecord* record) { m_record = record; }
+  // Moved by a node merge after the crossing sweep: to be tested for crossings once more.
+  bool IsMoved() const { return m_Moved; }
+  void SetMoved(bool value) { m_Moved = value; }
   bool GetIncreasing() const { return m_Increasing; }
   void SetIncreasing(bool value) { m_Increasing = value; }
   bool GetLeftA() const { return m_LeftA; }
@@ -121,6 +124,7 @@ class BoolLink {
   bool m_BSubARight = false;
   bool m_AndRight = false;
   bool m_ExorRight = false;
+  bool m_Moved = false;
   GroupType m_group = GROUP_A;
   int32_t m_graphnum = 0;
   BoolLink* m_twin = nullptr;

@@ -1,6 +1,8 @@
 #include "geometry/boolean/IScanBeam.h"
 
+#include <algorithm>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "geometry/boolean/BoolLink.h"
@@ -468,6 +470,37 @@ bool IScanBeam::LinkHoles(bool atInsert, DL_Iter<BoolLink*>* linkiter) {
   return true;
 }
 
+void IScanBeam::IndexNodes(DL_List<BoolLink*>* links) {
+  m_nodes.clear();
+  for (BoolLink* link : *links) {
+    m_nodes.push_back(link->GetBeginNode());
+    m_nodes.push_back(link->GetEndNode());
+  }
+  auto below = [](const Node* a, const Node* b) {
+    return a->GetX() != b->GetX() ? a->GetX() < b->GetX() : a->GetY() < b->GetY();
+  };
+  std::sort(m_nodes.begin(), m_nodes.end(), below);
+  m_nodes.erase(std::unique(m_nodes.begin(), m_nodes.end()), m_nodes.end());
+}
+
+// The lowest node at x strictly between the two Y, or null.
+Node* IScanBeam::LowestNodeBetween(int64_t x, int64_t yLow, int64_t yHigh) const {
+  Node* lowest = nullptr;
+  auto first = std::lower_bound(m_nodes.begin(), m_nodes.end(), std::pair{x, yLow},
+                                [](const Node* n, std::pair<int64_t, int64_t> key) {
+                                  return n->GetX() != key.first ? n->GetX() < key.first
+                                                                : n->GetY() <= key.second;
+                                });
+  if (first != m_nodes.end() && (*first)->GetX() == x && (*first)->GetY() < yHigh)
+    lowest = *first;
+  auto [from, to] = m_madeNodes.equal_range(x);
+  for (auto it = from; it != to; ++it)
+    if (Node* made = it->second; made->GetY() > yLow && made->GetY() < yHigh &&
+        (lowest == nullptr || made->GetY() < lowest->GetY()))
+      lowest = made;
+  return lowest;
+}
+
 void IScanBeam::MakeHoleLinks(BoolLink* link, DL_Iter<BoolLink*>* linkiter, BoolLine* line) {
   DL_List<Node*>* tops = line->GetCrossList();
   int32_t tag = link->GetTag();
@@ -476,10 +509,28 @@ void IScanBeam::MakeHoleLinks(BoolLink* link, DL_Iter<BoolLink*>* linkiter, Bool
     tops->removehead();
     BoolLine fresh(link, m_engine);
     int64_t y = fresh.Calculate_Y_from_X(top->GetX());
+    // A node straight above the top node and below the link (the end of a link at this X, or of
+    // a vertical one, neither in the beam) would stand on the hole link: the hole is linked to
+    // that node instead.
+    if (Node* above = LowestNodeBetween(top->GetX(), top->GetY(), y)) {
+      auto* down = new BoolLink(0, tag, above, top, m_engine);
+      auto* up = new BoolLink(0, tag, top, above, m_engine);
+      linkiter->insbegin(down);
+      linkiter->insbegin(up);
+      down->SetHoleLink(true);
+      up->SetHoleLink(true);
+      BoolLink::MakeTwins(down, up);
+      for (BoolLink* made : {down, up}) {
+        made->SetHole(link->GetHole());
+        made->TakeOverOperationFlags(link);
+      }
+      continue;
+    }
     Node* begin = link->GetBeginNode();
     Node* end = link->GetEndNode();
     Node* left = begin->GetX() < end->GetX() ? begin : end;
     auto* p = new Node(top->GetX(), y, m_engine);
+    m_madeNodes.emplace(p->GetX(), p);
     auto* a = new BoolLink(0, tag, left, p, m_engine);
     auto* b = new BoolLink(0, tag, p, top, m_engine);
     auto* c = new BoolLink(0, tag, top, p, m_engine);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "geometry/boolean/BoolTypes.h"
@@ -25,6 +26,10 @@ class IScanBeam : public DL_List<ScanRecord*> {
   // The two steps at every scan position; true when the step found something.
   bool InsertNew(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter, bool& holes);
   bool RemoveOld(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter, bool& holes);
+
+  // Hole linking: the nodes of the graph, so that a hole link stops at a node straight above the
+  // hole's top node (a vertical link or a link ending at that X is not in the beam).
+  void IndexNodes(DL_List<BoolLink*>* links);
 
   // Record orders: both put the higher record first.
   static int AheadOrder(ScanRecord* a, ScanRecord* b);
@@ -57,6 +62,7 @@ class IScanBeam : public DL_List<ScanRecord*> {
   bool LinkHolesAtLow(DL_Iter<BoolLink*>* linkiter);
   bool RemoveOldCrossings(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter, bool linksEndHere);
   void MakeHoleLinks(BoolLink* link, DL_Iter<BoolLink*>* linkiter, BoolLine* line);
+  Node* LowestNodeBetween(int64_t x, int64_t yLow, int64_t yHigh) const;
 
   Bool_Engine* m_engine;
   ScanLine m_scanLine;
@@ -65,4 +71,6 @@ class IScanBeam : public DL_List<ScanRecord*> {
   DL_Iter<ScanRecord*> m_position;
   BEAM_TYPE m_type = NORMAL_BEAM;
   std::vector<void*> m_spareRecords;
+  std::vector<Node*> m_nodes;
+  std::multimap<int64_t, Node*> m_madeNodes;
 };

@@ -57,3 +57,40 @@ TEST(SelfCrossingReference, RandomPointPolygonsMatchTheNonZeroReference) {
     }
   }
 }
+
+// Two small self-crossing quadrilaterals whose crossings crowd within the snap distance: merging
+// the crossing nodes moved a link across another, and the extraction then found no way around
+// ("no next (endpoint != beginpoint)") instead of giving the intersection.
+TEST(SelfCrossingReference, CrossingsMergedWithinTheSnapDistanceLeaveNoCrossingBehind) {
+  const TestRing a = {{0.954, 0.424}, {0.126, 0.726}, {0.806, 0.487}, {0.304, 0.624}};
+  const TestRing b = {{0.905, 0.467}, {0.674, 0.524}, {0.686, 0.570}, {0.797, 0.034}};
+  for (BOOL_OP operation : {OP_AND, OP_OR, OP_A_SUB_B}) {
+    for (bool holeLinking : {false, true}) {
+      SCOPED_TRACE("op " + std::to_string(operation) + " hole linking " +
+                   std::to_string(holeLinking));
+      std::vector<TestRing> result;
+      ASSERT_NO_THROW(result = RunOperation({a}, {b}, operation, holeLinking));
+      EXPECT_NEAR(-TotalArea(result), ClipperArea(a, b, operation),
+                  0.001 * (Perimeter(a) + Perimeter(b)));
+    }
+  }
+}
+
+// A hole whose top node has a node straight above it, closer than the link above: the end of a
+// link that stops at that X (it has left the beam when the hole is linked). The hole link ran
+// through that node without joining it, and the walk after hole linking found no way around.
+TEST(SelfCrossingReference, HoleLinkStopsAtANodeStraightAboveTheHole) {
+  const TestRing a = {{0.940, 0.589}, {0.601, 0.360}, {0.703, 0.451}, {0.703, 0.426},
+                      {0.293, 0.618}, {0.904, 0.450}, {0.448, 0.015}, {0.418, 0.283},
+                      {0.883, 0.534}, {0.425, 0.303}, {0.903, 0.438}, {0.296, 0.451},
+                      {0.602, 0.404}, {0.916, 0.472}};
+  const TestRing b = {{0.102, 0.746}, {0.803, 0.385}, {0.152, 0.365}, {0.962, 0.540},
+                      {0.282, 0.211}, {0.794, 0.261}, {0.707, 0.484}, {0.935, 0.292},
+                      {0.922, 0.461}, {0.334, 0.335}, {0.862, 0.243}, {0.791, 0.594},
+                      {0.194, 0.713}, {0.923, 0.303}, {0.142, 0.239}, {0.969, 0.568},
+                      {0.145, 0.143}};
+  std::vector<TestRing> result;
+  ASSERT_NO_THROW(result = RunOperation({a}, {b}, OP_AND, true));
+  EXPECT_NEAR(-TotalArea(result), ClipperArea(a, b, OP_AND),
+              0.001 * (Perimeter(a) + Perimeter(b)));
+}
