@@ -4,13 +4,8 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/math/Numbers.h"
 #include "motion/AXES_Module.h"
-
-namespace {
-
-int32_t Ms(double v) { return (v > -2147483648.0 && v < 2147483648.0) ? static_cast<int32_t>(v) : 0; }
-
-}  // namespace
 
 // Near an enabled software limit the feed is lowered so that a linear ramp of the acceleration
 // time stops the axis within half the distance left to the limit.
@@ -38,7 +33,7 @@ int32_t AXES_Module::StartDirectAxisMove(int32_t owner, int32_t axis, double fee
     }
   if (d == 0.0) return 1;
   if (RunPreMoveMacro(owner, axis, -1, -1, -1, -1, feed) != 0) return 0;
-  const int32_t acc = Ms(accRamp), dec = Ms(decRamp);
+  const int32_t acc = TruncToInt32(accRamp), dec = TruncToInt32(decRamp);
   if (partner == axis || acc == dec)
     m_Direct.MoveAxis(axis, feed / 60.0, acc, dec, target - m_PresetOffset[axis]);
   else
@@ -53,7 +48,7 @@ int32_t AXES_Module::MoveDirectLine(int32_t n, const int32_t axes[], double feed
   double t[4];
   for (int32_t i = 0; i < n && i < 4; ++i) t[i] = targets[i] - m_PresetOffset[axes[i]];
   const double f = feed / 60.0;
-  const int32_t ramp = Ms(accRamp);
+  const int32_t ramp = TruncToInt32(accRamp);
   switch (n) {
     case 2: m_Direct.MoveAxes2(axes[0], axes[1], f, ramp, t[0], t[1]); return 1;
     case 3: m_Direct.MoveAxes3(axes[0], axes[1], axes[2], f, ramp, t[0], t[1], t[2]); return 1;
@@ -69,7 +64,7 @@ int32_t AXES_Module::MoveDirectArc(int32_t a1, int32_t a2, double feed, double a
                                    int32_t clockwise, int32_t third, double thirdTarget) {
   const double o1 = m_PresetOffset[a1], o2 = m_PresetOffset[a2];
   const double t3 = IsAxis(third) ? thirdTarget - m_PresetOffset[third] : 0.0;
-  m_Direct.MoveArc(a1, a2, feed / 60.0, Ms(accRamp), end1 - o1, end2 - o2, c1 - o1, c2 - o2,
+  m_Direct.MoveArc(a1, a2, feed / 60.0, TruncToInt32(accRamp), end1 - o1, end2 - o2, c1 - o1, c2 - o2,
                    clockwise == 1 ? 1 : -1, IsAxis(third) ? third : -1, t3);
   return 1;
 }

@@ -4,15 +4,8 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/math/Numbers.h"
 #include "motion/AXES_Module.h"
-
-namespace {
-
-int32_t Trunc(double v) {
-  return (v > -2147483648.0 && v < 2147483648.0) ? static_cast<int32_t>(v) : 0;
-}
-
-}  // namespace
 
 // Special moves are refused in emergency and while any axis stands on a travel limit.
 bool AXES_Module::SpecialMoveRefused() { return IsEmergency() || IsAnyAxisOnLimit(); }
@@ -50,10 +43,10 @@ void AXES_Module::StopAxisCoupling(int32_t slot, int32_t axis) {
 
 double AXES_Module::GetHandwheelDisplacement(int32_t axis) {
   if (!IsAxis(axis)) return 0.0;
-  int32_t s = Trunc(g_CNC.GetParam(PAR_AXIS, axis, 61));
+  int32_t s = TruncToInt32(g_CNC.GetParam(PAR_AXIS, axis, 61));
   double num = g_CNC.GetParam(PAR_AXIS, axis, 62), den = g_CNC.GetParam(PAR_AXIS, axis, 63);
   if (s == 0) {
-    s = Trunc(g_CNC.GetParam(PAR_GENERAL, 0, 54));
+    s = TruncToInt32(g_CNC.GetParam(PAR_GENERAL, 0, 54));
     num = g_CNC.GetParam(PAR_GENERAL, 0, 55);
     den = g_CNC.GetParam(PAR_GENERAL, 0, 56);
   }
