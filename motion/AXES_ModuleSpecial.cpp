@@ -24,7 +24,10 @@ bool AXES_Module::SameChannel(std::initializer_list<int32_t> axes) const {
 int32_t AXES_Module::StartAxisCoupling(int32_t slot, int32_t slave, int32_t source, double num,
                                        double den) {
   if (slot < 0 || slot >= 4 || !IsAxis(slave) || IsEmergency()) return 0;
-  if (RunPreMoveMacro(FindAxisOwnerChannel(slave), slave, -1, -1, -1, -1, 0.0) != 0) return 0;
+  AxesMoveRequest coupling;
+  coupling.n = 1;
+  coupling.axes[0] = slave;
+  if (RunPreMoveMacro(Prepared(coupling).gate, slave, -1, -1, -1, -1, 0.0) != 0) return 0;
   if (den == 0.0) num = den = 1.0;
   if (m_ChannelMode)
     return ChannelOf(slave).StartAxisCoupling(slot, SlotOf(slave), source, num, den);
