@@ -31,7 +31,7 @@ struct AxesMoveGate {
 
 // One move, from the channel's executor to the engine that plays it (kind 1 line of n axes,
 // 2 arc): machine axes, programmed targets, feed per minute, ramp times in ms, the block's
-// source line and interpolation word (Part of the channel's move), and the decisions above.
+// source line and interpolation word (they tag the channel's segments), and the decisions above.
 // Tests install an observer to record the requests; the controller runs without one.
 struct AxesMoveRequest {
   int32_t kind = 1;
