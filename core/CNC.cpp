@@ -67,6 +67,8 @@ bool CNC::IsStopRequested() { return g_StopRequest.load(std::memory_order_relaxe
 
 CNC::CNC() {
   g_StopRequest = 0;
+  // The ISO side decides a move's owner channel, guard feed and M16 macro before the axes see it.
+  m_AxesModule.SetMovePreparer(&IsoModule::PrepareAxesMove);
   m_Maintenance = new (std::nothrow) Maintenance();
   m_WarmUpCycle = new (std::nothrow) WarmUpCycle();
   m_LogErrorFlag = 0;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/math/MathPi.h"
+#include "core/math/Numbers.h"
 
 int32_t MATH_Module::Init_Module() { return 1; }
 
@@ -20,16 +21,7 @@ double MATH_Module::RoundDecimals(double x, int32_t decimals) {
   return 0.0;
 }
 
-double MATH_Module::ModuloSigned(double x, double period) {
-  if (period == 0.0) return 0.0;
-  const double sign = x < 0.0 ? -1.0 : 1.0;
-  const double ax = std::fabs(x);
-  if (ax <= period) return sign * ax;
-  const double turns = std::trunc(ax / period);
-  // Beyond a 32-bit count of periods the exact remainder stands in for the count.
-  if (!(std::fabs(turns) <= INT32_MAX)) return sign * std::fmod(ax, period);
-  return sign * (ax - static_cast<int32_t>(turns) * period);
-}
+double MATH_Module::ModuloSigned(double x, double period) { return SignedRemainder(x, period); }
 
 int32_t MATH_Module::CircleFrom3Points(double x1, double y1, double x2, double y2, double x3,
                                        double y3, double& radius, double& centreX,

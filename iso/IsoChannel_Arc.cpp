@@ -111,9 +111,30 @@ void IsoChannel::MoveArc(int32_t a1, int32_t a2, double feed, double ramp, doubl
   } else if (!m_ProfileCollection) {
     int32_t tool = GetToolAxis();
     if (tool >= 0 && (a1 == tool || a2 == tool)) direction *= m_ToolAxisSign < 0 ? -1 : 1;
-    int32_t tag = m_CurrentPathRecord.sourceLine;
-    int32_t work = m_CurrentPathRecord.motionKind != 0 ? 1 : 0;
-    double mc1 = ProgramToMachinePosition(a1, c1), mc2 = ProgramToMachinePosition(a2, c2);
+    const int32_t tag = m_CurrentPathRecord.sourceLine;
+    const int32_t work = m_CurrentPathRecord.motionKind != 0 ? 1 : 0;
+    const double mc1 = ProgramToMachinePosition(a1, c1), mc2 = ProgramToMachinePosition(a2, c2);
+    // One arc request of the axes object, with the ISO side's decisions in it.
+    auto sendArc = [&](double e1, double e2, double t3) {
+      AxesMoveRequest m;
+      m.kind = 2;
+      m.n = 2;
+      m.axes[0] = k1;
+      m.axes[1] = k2;
+      m.targets[0] = e1;
+      m.targets[1] = e2;
+      m.feed = feed;
+      m.accRamp = ramp;
+      m.centre[0] = mc1;
+      m.centre[1] = mc2;
+      m.clockwise = direction;
+      m.third = k3;
+      m.thirdTarget = t3;
+      m.block = tag;
+      m.interp = work;
+      IsoModule::PrepareAxesMove(m);
+      return Axes().Move(m);
+    };
     int32_t r = 0;
     if (k1 >= 0 && k2 >= 0 && (third < 0 || k3 >= 0)) {
       r = 1;
@@ -122,10 +143,9 @@ void IsoChannel::MoveArc(int32_t a1, int32_t a2, double feed, double ramp, doubl
         int32_t savedWaitMode = m_WaitMode;
         m_WaitMode = 3;
         double m3 = s3 + (thirdEnd - s3) / 2.0;
-        r = Axes().MoveAxesN(k1, k2, feed, ramp, ProgramToMachinePosition(a1, 2.0 * c1 - end1),
-                             ProgramToMachinePosition(a2, 2.0 * c2 - end2), mc1, mc2, direction,
-                             k3, third >= 0 ? ProgramToMachinePosition(third, m3) : 0.0, tag,
-                             work);
+        r = sendArc(ProgramToMachinePosition(a1, 2.0 * c1 - end1),
+                    ProgramToMachinePosition(a2, 2.0 * c2 - end2),
+                    third >= 0 ? ProgramToMachinePosition(third, m3) : 0.0);
         if (WaitAxisMotionEnd(a1, 0)) {
           Abort();
           return;
@@ -133,10 +153,8 @@ void IsoChannel::MoveArc(int32_t a1, int32_t a2, double feed, double ramp, doubl
         m_WaitMode = savedWaitMode;
       }
       if (r == 1)
-        r = Axes().MoveAxesN(k1, k2, feed, ramp, ProgramToMachinePosition(a1, end1),
-                             ProgramToMachinePosition(a2, end2), mc1, mc2, direction, k3,
-                             third >= 0 ? ProgramToMachinePosition(third, thirdEnd) : 0.0, tag,
-                             work);
+        r = sendArc(ProgramToMachinePosition(a1, end1), ProgramToMachinePosition(a2, end2),
+                    third >= 0 ? ProgramToMachinePosition(third, thirdEnd) : 0.0);
     }
     if (r == 0) RefuseMove();
   }

@@ -83,21 +83,7 @@ int32_t IsoChannel::ExecuteLinearMotion(int32_t g) {
       int32_t r = WaitBeforeMove(axes[0], !cycle);
       if (r) return r;
     }
-    switch (n) {
-      case 1: MoveAxis(axes[0], feed, ramp, ramp, targets[0]); break;
-      case 2: MoveAxes2(axes[0], axes[1], feed, ramp, targets[0], targets[1]); break;
-      case 3:
-        MoveAxes3(axes[0], axes[1], axes[2], feed, ramp, targets[0], targets[1], targets[2]);
-        break;
-      case 4:
-        MoveAxes4(axes[0], axes[1], axes[2], axes[3], feed, ramp, targets[0], targets[1],
-                  targets[2], targets[3]);
-        break;
-      default:
-        MoveAxes5(axes[0], axes[1], axes[2], axes[3], axes[4], feed, ramp, targets[0],
-                  targets[1], targets[2], targets[3], targets[4]);
-        break;
-    }
+    MoveLine(n, axes, feed, ramp, ramp, targets);
     if (m_WaitMode != 3) WaitAxisMotionEnd(axes[0], 0);
   }
   return RepeatModalCycle();

@@ -352,19 +352,20 @@ int32_t IsoChannel::StartMoveN(int32_t n, const int32_t* axes, double feed, doub
 }
 
 // One move of the axes object, tagged with the block's source line; feed moves are work moves.
+// The ISO side's decisions (owner channel, guard feed, M16 macro) travel in the request.
 int32_t IsoChannel::SendMove(int32_t n, const int32_t* k, double feed, double acc, double dec,
                              const double* t) {
-  int32_t tag = m_CurrentPathRecord.sourceLine;
-  int32_t work = m_CurrentPathRecord.motionKind != 0 ? 1 : 0;
-  AXES_Module& ax = Axes();
-  switch (n) {
-    case 1: return ax.MoveAxis(k[0], feed, acc, dec, t[0], tag, work);
-    case 2: return ax.MoveAxes2(k[0], k[1], feed, acc, t[0], t[1], tag, work);
-    case 3: return ax.MoveAxes3(k[0], k[1], k[2], feed, acc, t[0], t[1], t[2], tag, work);
-    case 4:
-      return ax.MoveAxes4(k[0], k[1], k[2], k[3], feed, acc, t[0], t[1], t[2], t[3], tag, work);
-    default:
-      return ax.MoveAxes5(k[0], k[1], k[2], k[3], k[4], feed, acc, t[0], t[1], t[2], t[3], t[4],
-                          tag, work);
+  AxesMoveRequest r;
+  r.n = n;
+  for (int32_t i = 0; i < n && i < 5; ++i) {
+    r.axes[i] = k[i];
+    r.targets[i] = t[i];
   }
+  r.feed = feed;
+  r.accRamp = acc;
+  r.decRamp = dec;
+  r.block = m_CurrentPathRecord.sourceLine;
+  r.interp = m_CurrentPathRecord.motionKind != 0 ? 1 : 0;
+  IsoModule::PrepareAxesMove(r);
+  return Axes().Move(r);
 }

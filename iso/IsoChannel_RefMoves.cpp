@@ -42,13 +42,7 @@ int32_t IsoChannel::ResumeFrameAndKinematics(const RefMoveState& s) {
 // Straight-line move of up to five channel axes at once, in the order given.
 void IsoChannel::MoveAxesTogether(int32_t n, const int32_t* a, double feed, double ramp,
                                   const double* t) {
-  switch (n) {
-    case 1: MoveAxis(a[0], feed, ramp, ramp, t[0]); break;
-    case 2: MoveAxes2(a[0], a[1], feed, ramp, t[0], t[1]); break;
-    case 3: MoveAxes3(a[0], a[1], a[2], feed, ramp, t[0], t[1], t[2]); break;
-    case 4: MoveAxes4(a[0], a[1], a[2], a[3], feed, ramp, t[0], t[1], t[2], t[3]); break;
-    default: MoveAxes5(a[0], a[1], a[2], a[3], a[4], feed, ramp, t[0], t[1], t[2], t[3], t[4]);
-  }
+  MoveLine(n, a, feed, ramp, ramp, t);
 }
 
 int32_t IsoChannel::ExecuteG28G29(BlockWord* block, int32_t code, int32_t wait) {

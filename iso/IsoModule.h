@@ -5,6 +5,8 @@
 
 #include "iso/IsoChannel.h"
 
+struct AxesMoveRequest;
+
 class IsoModule {
  public:
   IsoModule() = default;
@@ -26,6 +28,13 @@ class IsoModule {
   void StartToolTimer(int32_t channel);
   void StopToolTimer(int32_t channel);
   void ClearToolTimer(int32_t channel);
+
+  // What the ISO side decides before every axis move (IsoModule_AxesMoves.cpp): fills the
+  // request's gate with the owner channel, the open guard's feed limit and the owner's M16
+  // macro. The CNC object installs it as the axes object's preparer.
+  static void PrepareAxesMove(AxesMoveRequest& r);
+  int32_t FindAxisOwnerChannel(int32_t axis);
+  double GuardFeedLimit();
 
   static int32_t IsCycleGNumber(int32_t g);
   // The machining cycle behind a cycle key (10001..10010), 0 when none.

@@ -18,7 +18,20 @@
 
 constexpr int32_t AXES_CHANNELS = 4;
 
-// One move request as a channel hands it to the axes object (kind 1 line of n axes, 2 arc).
+// What the layers above the axes decide about a move before it reaches them (iso/ decides:
+// IsoModule::PrepareAxesMove): the ISO channel that owns the first axis, the feed limit of an
+// open guard, and the owner's pre-move check (its M16 macro), which the axes object runs after its
+// own refusals with the feed in force; a non-zero answer vetoes the move.
+struct AxesMoveGate {
+  int32_t owner = 0;
+  double guardFeedLimit = 0.0;  // 0: the guard does not limit the feed
+  int32_t (*preMove)(void* context, int32_t owner, const int32_t axes[5], double feed) = nullptr;
+  void* context = nullptr;
+};
+
+// One move, from the channel's executor to the engine that plays it (kind 1 line of n axes,
+// 2 arc): machine axes, programmed targets, feed per minute, ramp times in ms, the block's
+// source line and interpolation word (they tag the channel's segments), and the decisions above.
 // Tests install an observer to record the requests; the controller runs without one.
 struct AxesMoveRequest {
   int32_t kind = 1;
@@ -27,12 +40,16 @@ struct AxesMoveRequest {
   double targets[5] = {};
   double feed = 0.0;
   double accRamp = 0.0;
+  double decRamp = 0.0;
   double centre[2] = {};
   int32_t clockwise = 0;
   int32_t third = -1;
   double thirdTarget = 0.0;
   int32_t block = 0;
+  int32_t interp = 0;
+  AxesMoveGate gate;
 };
+using AxesMovePreparer = void (*)(AxesMoveRequest& request);
 using AxesMoveObserver = void (*)(void* context, const AxesMoveRequest& request);
 
 class AXES_Module {
@@ -102,6 +119,12 @@ class AXES_Module {
     m_MoveObserver = fn;
     m_MoveObserverContext = context;
   }
+  // The layer above that fills a request's gate for the entries below (installed by the CNC
+  // object); without one a move has owner 0, no guard limit and no pre-move check.
+  void SetMovePreparer(AxesMovePreparer fn) { m_MovePreparer = fn; }
+  // The one move entry: a request whose gate its caller has filled.
+  int32_t Move(const AxesMoveRequest& r);
+  // Thin entries by argument list; each fills the gate through the preparer.
   int32_t MoveAxis(int32_t axis, double feed, double accRamp, double decRamp, double target,
                    int32_t block, int32_t interp);
   int32_t MoveAxisInChannel(int32_t axis, double feed, double accRamp, double decRamp,
@@ -117,12 +140,13 @@ class AXES_Module {
   int32_t MoveAxes5(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, double feed,
                     double accRamp, double t1, double t2, double t3, double t4, double t5,
                     int32_t block, int32_t interp);
+  // The circular move (MoveAxesN is its entry by argument list).
+  int32_t MoveArc(const AxesMoveRequest& r);
   int32_t MoveAxesN(int32_t a1, int32_t a2, double feed, double accRamp, double end1, double end2,
                     double c1, double c2, int32_t clockwise, int32_t third, double thirdTarget,
                     int32_t block, int32_t interp);
+  // The decisions of the preparer for one axis and one feed.
   int32_t FindAxisOwnerChannel(int32_t axis);
-  int32_t RunPreMoveMacro(int32_t owner, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
-                          int32_t a5, double feed);
   double LimitFeedForOpenGuard(double feed);
   void StopAxis(int32_t axis);
   void StopAxisNoWait(int32_t axis);
@@ -258,20 +282,21 @@ class AXES_Module {
   double GetDirectParam(int32_t axis, int32_t id);
   int32_t ZoneReferenceAxis(int32_t axis, int32_t id);
   int32_t CheckMultiMove(int32_t n, const int32_t axes[]);
-  int32_t MoveLine(int32_t n, const int32_t axes[], double feed, double accRamp,
-                   const double targets[], int32_t block, int32_t interp);
+  AxesMoveRequest Prepared(AxesMoveRequest r) const;
+  static double LimitFeed(const AxesMoveGate& g, double feed);
+  static int32_t RunPreMoveMacro(const AxesMoveGate& g, int32_t a1, int32_t a2, int32_t a3,
+                                 int32_t a4, int32_t a5, double feed);
+  int32_t StartAxisMove(const AxesMoveRequest& r);
+  int32_t MoveLine(const AxesMoveRequest& r);
   // Direct-mode halves of the moves, after the module's own refusals.
-  int32_t StartDirectAxisMove(int32_t owner, int32_t axis, double feed, double accRamp,
-                              double decRamp, double target);
-  int32_t MoveDirectLine(int32_t n, const int32_t axes[], double feed, double accRamp,
-                         const double targets[]);
-  int32_t MoveDirectArc(int32_t a1, int32_t a2, double feed, double accRamp, double end1,
-                        double end2, double c1, double c2, int32_t clockwise, int32_t third,
-                        double thirdTarget);
+  int32_t StartDirectAxisMove(const AxesMoveRequest& r, double feed);
+  int32_t MoveDirectLine(const AxesMoveRequest& r, double feed);
+  int32_t MoveDirectArc(const AxesMoveRequest& r, double feed);
   bool SpecialMoveRefused();
   bool SameChannel(std::initializer_list<int32_t> axes) const;
 
   double m_CycleMs = 4.0;
+  AxesMovePreparer m_MovePreparer = nullptr;
   AxesMoveObserver m_MoveObserver = nullptr;
   void* m_MoveObserverContext = nullptr;
   void ObserveMove(const AxesMoveRequest& r) {

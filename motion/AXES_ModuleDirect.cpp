@@ -4,18 +4,14 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/math/Numbers.h"
 #include "motion/AXES_Module.h"
-
-namespace {
-
-int32_t Ms(double v) { return (v > -2147483648.0 && v < 2147483648.0) ? static_cast<int32_t>(v) : 0; }
-
-}  // namespace
 
 // Near an enabled software limit the feed is lowered so that a linear ramp of the acceleration
 // time stops the axis within half the distance left to the limit.
-int32_t AXES_Module::StartDirectAxisMove(int32_t owner, int32_t axis, double feed, double accRamp,
-                                         double decRamp, double target) {
+int32_t AXES_Module::StartDirectAxisMove(const AxesMoveRequest& r, double feed) {
+  const int32_t axis = r.axes[0];
+  const double target = r.targets[0], accRamp = r.accRamp, decRamp = r.decRamp;
   const double c = GetAxisCommandPosition(axis);
   const double d = target - c;
   if (AreSoftLimitsEnabled() && accRamp != 0.0) {
@@ -37,8 +33,8 @@ int32_t AXES_Module::StartDirectAxisMove(int32_t owner, int32_t axis, double fee
       break;
     }
   if (d == 0.0) return 1;
-  if (RunPreMoveMacro(owner, axis, -1, -1, -1, -1, feed) != 0) return 0;
-  const int32_t acc = Ms(accRamp), dec = Ms(decRamp);
+  if (RunPreMoveMacro(r.gate, axis, -1, -1, -1, -1, feed) != 0) return 0;
+  const int32_t acc = TruncToInt32(accRamp), dec = TruncToInt32(decRamp);
   if (partner == axis || acc == dec)
     m_Direct.MoveAxis(axis, feed / 60.0, acc, dec, target - m_PresetOffset[axis]);
   else
@@ -48,13 +44,13 @@ int32_t AXES_Module::StartDirectAxisMove(int32_t owner, int32_t axis, double fee
 }
 
 // Five axes have no direct-mode move.
-int32_t AXES_Module::MoveDirectLine(int32_t n, const int32_t axes[], double feed, double accRamp,
-                                    const double targets[]) {
+int32_t AXES_Module::MoveDirectLine(const AxesMoveRequest& r, double feed) {
+  const int32_t* axes = r.axes;
   double t[4];
-  for (int32_t i = 0; i < n && i < 4; ++i) t[i] = targets[i] - m_PresetOffset[axes[i]];
+  for (int32_t i = 0; i < r.n && i < 4; ++i) t[i] = r.targets[i] - m_PresetOffset[axes[i]];
   const double f = feed / 60.0;
-  const int32_t ramp = Ms(accRamp);
-  switch (n) {
+  const int32_t ramp = TruncToInt32(r.accRamp);
+  switch (r.n) {
     case 2: m_Direct.MoveAxes2(axes[0], axes[1], f, ramp, t[0], t[1]); return 1;
     case 3: m_Direct.MoveAxes3(axes[0], axes[1], axes[2], f, ramp, t[0], t[1], t[2]); return 1;
     case 4:
@@ -64,13 +60,13 @@ int32_t AXES_Module::MoveDirectLine(int32_t n, const int32_t axes[], double feed
   }
 }
 
-int32_t AXES_Module::MoveDirectArc(int32_t a1, int32_t a2, double feed, double accRamp,
-                                   double end1, double end2, double c1, double c2,
-                                   int32_t clockwise, int32_t third, double thirdTarget) {
+int32_t AXES_Module::MoveDirectArc(const AxesMoveRequest& r, double feed) {
+  const int32_t a1 = r.axes[0], a2 = r.axes[1], third = r.third;
   const double o1 = m_PresetOffset[a1], o2 = m_PresetOffset[a2];
-  const double t3 = IsAxis(third) ? thirdTarget - m_PresetOffset[third] : 0.0;
-  m_Direct.MoveArc(a1, a2, feed / 60.0, Ms(accRamp), end1 - o1, end2 - o2, c1 - o1, c2 - o2,
-                   clockwise == 1 ? 1 : -1, IsAxis(third) ? third : -1, t3);
+  const double t3 = IsAxis(third) ? r.thirdTarget - m_PresetOffset[third] : 0.0;
+  m_Direct.MoveArc(a1, a2, feed / 60.0, TruncToInt32(r.accRamp), r.targets[0] - o1,
+                   r.targets[1] - o2, r.centre[0] - o1, r.centre[1] - o2,
+                   r.clockwise == 1 ? 1 : -1, IsAxis(third) ? third : -1, t3);
   return 1;
 }
 

@@ -4,17 +4,10 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/math/Numbers.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "motion/AXES_Module.h"
-
-namespace {
-
-int32_t Trunc(double v) {
-  return (v > -2147483648.0 && v < 2147483648.0) ? static_cast<int32_t>(v) : 0;
-}
-
-}  // namespace
 
 // Special moves are refused in emergency and while any axis stands on a travel limit.
 bool AXES_Module::SpecialMoveRefused() { return IsEmergency() || IsAnyAxisOnLimit(); }
@@ -33,7 +26,10 @@ bool AXES_Module::SameChannel(std::initializer_list<int32_t> axes) const {
 int32_t AXES_Module::StartAxisCoupling(int32_t slot, int32_t slave, int32_t source, double num,
                                        double den) {
   if (slot < 0 || slot >= 4 || !IsAxis(slave) || IsEmergency()) return 0;
-  if (RunPreMoveMacro(FindAxisOwnerChannel(slave), slave, -1, -1, -1, -1, 0.0) != 0) return 0;
+  AxesMoveRequest coupling;
+  coupling.n = 1;
+  coupling.axes[0] = slave;
+  if (RunPreMoveMacro(Prepared(coupling).gate, slave, -1, -1, -1, -1, 0.0) != 0) return 0;
   if (den == 0.0) num = den = 1.0;
   if (m_ChannelMode)
     return ChannelOf(slave).StartAxisCoupling(slot, SlotOf(slave), source, num, den);
@@ -52,11 +48,11 @@ void AXES_Module::StopAxisCoupling(int32_t slot, int32_t axis) {
 
 double AXES_Module::GetHandwheelDisplacement(int32_t axis) {
   if (!IsAxis(axis)) return 0.0;
-  int32_t s = Trunc(axp::Get(axis, axp::HANDWHEEL_SOURCE));
+  int32_t s = TruncToInt32(axp::Get(axis, axp::HANDWHEEL_SOURCE));
   double num = axp::Get(axis, axp::HANDWHEEL_MULTIPLIER),
          den = axp::Get(axis, axp::HANDWHEEL_DIVISOR);
   if (s == 0) {
-    s = Trunc(gen::Get(gen::HANDWHEEL_SOURCE));
+    s = TruncToInt32(gen::Get(gen::HANDWHEEL_SOURCE));
     num = gen::Get(gen::HANDWHEEL_MULTIPLIER);
     den = gen::Get(gen::HANDWHEEL_DIVISOR);
   }

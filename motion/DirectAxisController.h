@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "motion/AxesCycleInput.h"
+#include "motion/TurningThread.h"
 #include "motion/channel/SharedWord.h"
 #include "platform/kernel/kernel.h"
 
@@ -144,20 +145,10 @@ struct DirectCouplingSlot {
   double Numerator = 1.0, Denominator = 1.0;
 };
 
-struct DirectTurningThread {
-  int32_t Phase = 0;  // 0 off, 1 started, 2 waiting for the mark, 3 threading, 4 run-out
-  int32_t Spindle = 0;
-  double Period = 0.0;
-  int32_t Direction = 1;
-  int32_t ThreadAxis = 0, InfeedAxis = 0;
+// Two axes follow the spindle (motion/TurningThread.h); the master is the spindle's measured
+// position plus the two spindle offsets.
+struct DirectTurningThread : TurningThread {
   double SpindleOffset1 = 0.0, SpindleOffset2 = 0.0;
-  double ThreadStart = 0.0, ThreadFinal = 0.0;
-  double InfeedStart = 0.0, InfeedTarget = 0.0;
-  double ThreadNum = 1.0, ThreadDen = 1.0, InfeedNum = 0.0, InfeedDen = 1.0;
-  double SpindleMark = 0.0, SignOffset = 0.0;
-  double ThreadEnd = 0.0;
-  double ThreadRunNum = 0.0, ThreadRunDen = 1.0, InfeedRunNum = 0.0, InfeedRunDen = 1.0;
-  double EndPosition = 0.0;
 };
 
 struct DirectThreadMilling {

@@ -4,13 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math/MathPi.h"
+#include "core/math/Numbers.h"
 #include "motion/DirectAxisController.h"
 
 namespace {
-
-constexpr double kPi = 3.1415927410125732;
-constexpr double kHalfPi = 1.5707963705062866;
-constexpr double kTwoPi = 6.2831854820251465;
 
 double Sin2(double x) {
   const double s = std::sin(x);
@@ -241,13 +239,13 @@ void DirectAxisController::MoveArc(int32_t a1, int32_t a2, double feed, int32_t 
   c.Angle1 = std::atan2(e2 - k2, e1 - k1);
   if (direction == 1) {
     c.Omega = -c.Omega;
-    if (c.Angle0 < c.Angle1) c.Angle1 -= kTwoPi;
+    if (c.Angle0 < c.Angle1) c.Angle1 -= MATH_2PI;
   } else if (c.Angle0 > c.Angle1) {
-    c.Angle1 += kTwoPi;
+    c.Angle1 += MATH_2PI;
   }
   c.Angle = c.Angle0;
-  if (std::fabs(c.Angle1 - c.Angle0) > kHalfPi && rampTime * feed / 2000.0 != 0.0) {
-    const double k = (radius * kHalfPi / 2.0) / (2.0 * rampTime * feed / 2000.0);
+  if (std::fabs(c.Angle1 - c.Angle0) > MATH_PI_2 && rampTime * feed / 2000.0 != 0.0) {
+    const double k = (radius * MATH_PI_2 / 2.0) / (2.0 * rampTime * feed / 2000.0);
     if (k < 1.0) {
       c.Omega *= k;
       feed *= k;
@@ -406,20 +404,16 @@ int32_t DirectAxisController::GetMoveDirection(int32_t axis) const {
 
 double DirectAxisController::LinearToAngular(int32_t axis, double value) const {
   const double d = IsAxis(axis) ? m_Axes[axis].Setting[49] : 0.0;
-  return d != 0.0 ? value * 360.0 / (std::fabs(d) * kPi) : value;
+  return d != 0.0 ? value * 360.0 / (std::fabs(d) * MATH_PI) : value;
 }
 
 double DirectAxisController::AngularToLinear(int32_t axis, double value) const {
   const double d = IsAxis(axis) ? m_Axes[axis].Setting[49] : 0.0;
-  return d != 0.0 ? std::fabs(d) * value * kPi / 360.0 : value;
+  return d != 0.0 ? std::fabs(d) * value * MATH_PI / 360.0 : value;
 }
 
 double DirectAxisController::SignedModulo(double value, double period) {
-  if (period == 0.0) return 0.0;
-  const double s = value < 0.0 ? -1.0 : 1.0;
-  const double a = std::fabs(value);
-  if (a <= period) return a * s;
-  return (a - std::trunc(a / period) * period) * s;
+  return SignedRemainder(value, period);
 }
 
 // ---- Radius offsets ------------------------------------------------------------------------------
@@ -566,7 +560,7 @@ void DirectAxisController::RunPositioning(int32_t g) {
           it.Accelerating = 0;
           it.Decelerating = 1;
         } else {
-          it.Speed = (vt - it.BaseSpeed) * Sin2(it.Elapsed * kHalfPi / it.AccTime) + it.BaseSpeed;
+          it.Speed = (vt - it.BaseSpeed) * Sin2(it.Elapsed * MATH_PI_2 / it.AccTime) + it.BaseSpeed;
           it.Elapsed += Ti;
           if (it.StopRequest) {
             it.DecTime = it.Feed != 0.0 ? static_cast<int32_t>(it.DecTime * it.Speed / it.Feed) : 0;
@@ -606,7 +600,7 @@ void DirectAxisController::RunPositioning(int32_t g) {
           }
         } else {
           it.Speed = (vt - it.BaseSpeed) *
-                         Sin2((it.DecTime - it.Elapsed) * kHalfPi / it.DecTime) + it.BaseSpeed;
+                         Sin2((it.DecTime - it.Elapsed) * MATH_PI_2 / it.DecTime) + it.BaseSpeed;
           it.Speed = std::max(it.Speed, 0.1);
           it.Elapsed += Ti;
         }
@@ -666,7 +660,7 @@ void DirectAxisController::RunRamp() {
         R.RampDown = 1;
         R.Elapsed = T - R.Elapsed + Tc;
       } else {
-        R.Factor = Sin2(R.Elapsed * kHalfPi / T);
+        R.Factor = Sin2(R.Elapsed * MATH_PI_2 / T);
         R.Elapsed += Tc;
       }
     }
@@ -703,7 +697,7 @@ void DirectAxisController::RunRamp() {
   }
   if (R.RampDown) {
     if (R.Elapsed <= T) {
-      R.Factor = Sin2((T - R.Elapsed) * kHalfPi / T);
+      R.Factor = Sin2((T - R.Elapsed) * MATH_PI_2 / T);
       R.Elapsed += Tc;
     } else {
       R.RampUp = R.RampDown = R.Done = 0;

@@ -6,30 +6,10 @@
 // never written: the axis holds where it stands.
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
+#include "core/math/MathPi.h"
+#include "core/math/Numbers.h"
 #include "motion/DirectAxisController.h"
-
-namespace {
-
-constexpr double kPi = 3.1415927410125732;
-constexpr double kTwoPi = 6.2831854820251465;
-
-bool Finite(std::initializer_list<double> values) {
-  for (double v : values)
-    if (!std::isfinite(v)) return false;
-  return true;
-}
-
-// True when x has reached or passed the mark in the direction from the start to the mark; a mark
-// on the start has no direction and is never passed.
-bool Passed(double start, double mark, double x) {
-  if (mark > start) return x >= mark;
-  if (mark < start) return x <= mark;
-  return false;
-}
-
-}  // namespace
 
 double DirectAxisController::GetCouplingSource(int32_t source) const {
   if (source >= 1 && source <= 4) return m_Couplings[source - 1].Handwheel;
@@ -39,7 +19,7 @@ double DirectAxisController::GetCouplingSource(int32_t source) const {
 
 int32_t DirectAxisController::StartCoupling(int32_t slot, int32_t slave, int32_t source,
                                             double num, double den) {
-  if (slot < 0 || slot > 3 || !IsAxis(slave) || den == 0.0 || !Finite({num, den})) return 0;
+  if (slot < 0 || slot > 3 || !IsAxis(slave) || den == 0.0 || !AllFinite({num, den})) return 0;
   DirectCouplingSlot& c = m_Couplings[slot];
   c.Active = 0;
   c.Slave = slave;
@@ -63,8 +43,7 @@ int32_t DirectAxisController::IsAxisCoupled(int32_t axis) const {
   return 0;
 }
 
-// ratios: thread numerator and denominator, infeed numerator and denominator; runOut the same
-// for the run-out. A period of zero or less has no position within a turn.
+// ratios and runOut as TurningThread::Arm takes them.
 int32_t DirectAxisController::StartTurningThread(int32_t spindle, int32_t threadAxis,
                                                  int32_t infeedAxis, double period,
                                                  int32_t direction, double offset1,
@@ -72,41 +51,21 @@ int32_t DirectAxisController::StartTurningThread(int32_t spindle, int32_t thread
                                                  double threadEnd, double infeedTarget,
                                                  const double ratios[4], const double runOut[4]) {
   if (!IsAxis(spindle) || !IsAxis(threadAxis) || !IsAxis(infeedAxis)) return 0;
-  if (!(period > 0.0) || (direction != 1 && direction != -1)) return 0;
-  if (ratios[1] == 0.0 || ratios[3] == 0.0 || runOut[1] == 0.0 || runOut[3] == 0.0) return 0;
-  if (!Finite({period, offset1, offset2, threadFinal, threadEnd, infeedTarget, ratios[0],
-               ratios[1], ratios[2], ratios[3], runOut[0], runOut[1], runOut[2], runOut[3]}))
+  if (!AllFinite({offset1, offset2}) ||
+      !TurningThread::Defines(period, direction, threadFinal, threadEnd, infeedTarget, ratios,
+                              runOut))
     return 0;
   DirectTurningThread& b = m_Thread;
   b.Phase = 0;
-  b.Spindle = spindle;
-  b.Period = period;
-  b.Direction = direction;
-  b.ThreadAxis = threadAxis;
-  b.InfeedAxis = infeedAxis;
   b.SpindleOffset1 = offset1;
   b.SpindleOffset2 = offset2;
-  b.ThreadStart = m_Axes[threadAxis].CommandPosition;
-  b.ThreadFinal = threadFinal;
-  b.InfeedStart = m_Axes[infeedAxis].CommandPosition;
-  b.InfeedTarget = infeedTarget;
-  b.ThreadNum = ratios[0];
-  b.ThreadDen = ratios[1];
-  b.InfeedNum = ratios[2];
-  b.InfeedDen = ratios[3];
-  b.SpindleMark = b.SignOffset = b.EndPosition = 0.0;
-  b.ThreadEnd = threadEnd;
-  b.ThreadRunNum = runOut[0];
-  b.ThreadRunDen = runOut[1];
-  b.InfeedRunNum = runOut[2];
-  b.InfeedRunDen = runOut[3];
-  b.Phase = 1;
+  b.Arm(spindle, threadAxis, infeedAxis, period, direction, m_Axes[threadAxis].CommandPosition,
+        threadFinal, threadEnd, m_Axes[infeedAxis].CommandPosition, infeedTarget, ratios, runOut);
   return 1;
 }
 
 int32_t DirectAxisController::IsTurningThreadActive(int32_t axis) const {
-  return (m_Thread.Phase != 0 && (m_Thread.ThreadAxis == axis || m_Thread.InfeedAxis == axis))
-             ? 1 : 0;
+  return m_Thread.Drives(axis) ? 1 : 0;
 }
 
 int32_t DirectAxisController::StartThreadMilling(int32_t a1, int32_t a2, int32_t axial, double c1,
@@ -114,7 +73,7 @@ int32_t DirectAxisController::StartThreadMilling(int32_t a1, int32_t a2, int32_t
                                                  double radiusDen, double pitch) {
   if (!IsAxis(a1) || !IsAxis(a2) || !IsAxis(axial)) return 0;
   if (pitch == 0.0 || radiusDen == 0.0 ||
-      !Finite({c1, c2, startRadius, radiusNum, radiusDen, pitch}))
+      !AllFinite({c1, c2, startRadius, radiusNum, radiusDen, pitch}))
     return 0;
   DirectThreadMilling& b = m_Milling;
   b.Active = 0;
@@ -140,7 +99,7 @@ int32_t DirectAxisController::IsThreadMillingActive(int32_t axis) const {
 
 int32_t DirectAxisController::StartLevelling(int32_t rotary, int32_t levelled, double first,
                                              double angle, double start, double lever) {
-  if (!IsAxis(rotary) || !IsAxis(levelled) || !Finite({first, angle, start, lever})) return 0;
+  if (!IsAxis(rotary) || !IsAxis(levelled) || !AllFinite({first, angle, start, lever})) return 0;
   DirectLevelling& b = m_Levelling;
   b.Active = 0;
   b.Rotary = rotary;
@@ -190,7 +149,7 @@ void DirectAxisController::RunCoupling(DirectCouplingSlot& c) {
       x = target;
     }
     const double e = target - r.CommandPosition;
-    const double sign = e > 0.0 ? 1.0 : (e < 0.0 ? -1.0 : 0.0);
+    const double sign = Sign(e);
     const double D = 0.5 * tau * w - std::fabs(e);
     if (D <= 0.0) {
       double v = (a / 2.0) * (std::sqrt(tau * tau / 4.0 - 4.0 * D / a) - tau / 2.0);
@@ -210,70 +169,29 @@ void DirectAxisController::RunCoupling(DirectCouplingSlot& c) {
 void DirectAxisController::RunTurningThread() {
   DirectTurningThread& b = m_Thread;
   if (b.Phase == 0) return;
-  const double P = b.Period;
-  const double x = m_Axes[b.Spindle].MeasuredPosition + b.SpindleOffset1 + b.SpindleOffset2;
-  auto put = [&](int32_t axis, double v) {
-    if (std::isfinite(v)) SetTargets(axis, v);
-  };
-  if (b.Phase == 1) {
-    if (b.Direction == 1 && x < 0.0)
-      b.SignOffset = (std::fabs(std::trunc(x / P)) + 1.0) * P;
-    else if (b.Direction == -1 && x > 0.0)
-      b.SignOffset = -(std::fabs(std::trunc(x / P)) + 1.0) * P;
-    b.SpindleMark = SignedModulo(x + b.SignOffset, P);
-    b.Phase = 2;
-    return;
-  }
-  const double y = x + b.SignOffset;
-  if (b.Phase == 2) {
-    const double m = SignedModulo(y, P);
-    const bool mark = b.Direction == 1 ? (b.SpindleMark > 0.75 * P && m < 0.25 * P)
-                                       : (b.SpindleMark < -0.75 * P && m > -0.25 * P);
-    if (!mark) {
-      b.SpindleMark = m;
-      return;
+  // The thread axes go straight to the law's positions.
+  class Axes final : public TurningThreadAxes {
+   public:
+    explicit Axes(DirectAxisController& c) : m_C(c) {}
+    double Step(int32_t, double target) override { return target; }
+    double Put(int32_t axis, double x) override {
+      if (std::isfinite(x)) m_C.SetTargets(axis, x);
+      return m_C.m_Axes[axis].CommandPosition;
     }
-    b.SpindleMark = y - m;
-    b.Phase = 3;
-  }
-  if (b.Phase == 3) {
-    const double u = y - b.SpindleMark;
-    const double t = u * b.ThreadNum / b.ThreadDen + b.ThreadStart;
-    const double z = u * b.InfeedNum / b.InfeedDen + b.InfeedStart;
-    put(b.ThreadAxis, t);
-    put(b.InfeedAxis, z);
-    if (!Passed(b.ThreadStart, b.ThreadEnd, t)) return;
-    b.InfeedStart = m_Axes[b.InfeedAxis].CommandPosition;
-    b.EndPosition = y;
-    if (b.ThreadEnd == b.ThreadFinal || b.ThreadRunNum == 0.0) {
-      put(b.ThreadAxis, b.ThreadFinal);
-      b.ThreadStart = b.ThreadFinal;
-      b.SpindleMark = b.EndPosition;
-    }
-    b.Phase = 4;
-    return;
-  }
-  if (b.Phase == 4) {
-    const double t = (y - b.SpindleMark) * b.ThreadRunNum / b.ThreadRunDen + b.ThreadStart;
-    const double z = (y - b.EndPosition) * b.InfeedRunNum / b.InfeedRunDen + b.InfeedStart;
-    const bool reached = b.InfeedTarget >= b.InfeedStart ? z >= b.InfeedTarget
-                                                         : z <= b.InfeedTarget;
-    if (reached || b.InfeedRunNum == 0.0) {
-      put(b.ThreadAxis, b.ThreadFinal);
-      put(b.InfeedAxis, b.InfeedTarget);
-      b.Phase = 0;
-      return;
-    }
-    put(b.ThreadAxis, t);
-    put(b.InfeedAxis, z);
-  }
+
+   private:
+    DirectAxisController& m_C;
+  } axes(*this);
+  static constexpr TurningThreadMode kDirectMode{.FloorTurns = false, .EndsOnInfeedTarget = true};
+  b.Tick(m_Axes[b.MasterAxis].MeasuredPosition + b.SpindleOffset1 + b.SpindleOffset2, kDirectMode,
+         axes);
 }
 
 void DirectAxisController::RunThreadMilling() {
   const DirectThreadMilling& b = m_Milling;
   if (!b.Active) return;
   const double d = std::fabs(m_Axes[b.Axial].CommandPosition - b.AxialStart);
-  const double angle = SignedModulo(d, std::fabs(b.Pitch)) * kTwoPi / b.Pitch + b.StartAngle;
+  const double angle = SignedModulo(d, std::fabs(b.Pitch)) * MATH_2PI / b.Pitch + b.StartAngle;
   const double radius = d * b.RadiusNum / b.RadiusDen + b.StartRadius;
   const double x1 = radius * std::cos(angle) / b.Scale1 + b.Centre1;
   const double x2 = radius * std::sin(angle) / b.Scale2 + b.Centre2;
@@ -286,7 +204,7 @@ void DirectAxisController::RunThreadMilling() {
 void DirectAxisController::RunLevelling() {
   const DirectLevelling& b = m_Levelling;
   if (!b.Active) return;
-  const double t = (m_Axes[b.Rotary].CommandPosition - b.ReferenceAngle) * kPi / 180.0;
+  const double t = (m_Axes[b.Rotary].CommandPosition - b.ReferenceAngle) * MATH_PI / 180.0;
   const double s = std::sin(t), c = std::cos(t);
   if (c == 0.0) return;
   const double x = b.StartPosition + std::fabs(b.LeverLength * s / c) + b.Distance * c +

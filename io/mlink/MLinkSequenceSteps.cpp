@@ -166,66 +166,61 @@ void StepAlarmClear(MLINK_Module& m, int32_t i) {
   if (OverLimit(s, kSeq, s.thenSense ? kAlarmClearSenseLimit : kAlarmClearLimit)) m.faultCode = 4;
 }
 
-// Reads the station's parameter list entry by entry, then sends its previous command again.
-void StepParamRead(MLINK_Module& m, int32_t i) {
-  MLinkStationSequence& s = m.seq[i];
-  const MLinkStationFrame& f = m.frame[i];
-  constexpr int32_t kSeq = MLINK_SEQ_PARAM_READ;
-  int32_t axis = m.config[i].axis;
-  if (m.wideFrames) {
-    // Parameters do not travel in the wide frames: only the limit acts.
-  } else if (s.phase == 1) {
-    s.savedCode[kSeq] = f.lastCode;
-    Step(s, kSeq, 24);
-    s.paramReadIndex = 0;
-    MLinkPostAxisRequest(m, MLINK_PRM_RD, axis);
-    s.paramReadDone = 0;
-  } else if (s.phase == 24 && WaitAfter(s, kSeq, Acked(f, MLINK_PRM_RD), 20)) {
-    if (++s.paramReadIndex >= m.paramTables[i].count) {
-      Step(s, kSeq, 25);
-      --s.paramReadIndex;
-      MLinkPostAxisRequest(m, static_cast<uint8_t>(s.savedCode[kSeq]), axis);
-    } else {
-      Step(s, kSeq, 24);
-      MLinkPostAxisRequest(m, MLINK_PRM_RD, axis);
-    }
-  } else if (s.phase == 25 && Acked(f, s.savedCode[kSeq])) {
-    Finish(s, kSeq);
-    s.paramReadDone = 1;
-  }
-  if (OverLimit(s, kSeq, kParamReadLimit)) {
-    s.paramReadDone = 1;
-    m.faultCode = 4;
-  }
-}
+// A parameter transfer: the station's list goes entry by entry, one command each, then its
+// previous command is sent again. Reading and writing differ only in this table.
+struct ParamTransfer {
+  int32_t sequence;
+  uint8_t command;
+  int32_t sendPhase, resumePhase;
+  int32_t settleMs;  // after each acknowledgement
+  int32_t limitMs;
+  bool faultOnLimit;
+  int32_t MLinkStationSequence::*index;
+  int32_t MLinkStationSequence::*flag;  // read: done; write: busy
+  int32_t idle;                         // the flag's value while no transfer runs
+  int32_t (*count)(const MLINK_Module& m, int32_t i);
+};
 
-void StepParamWrite(MLINK_Module& m, int32_t i) {
+constexpr ParamTransfer kParamRead{
+    MLINK_SEQ_PARAM_READ, MLINK_PRM_RD, 24, 25, 20, kParamReadLimit, true,
+    &MLinkStationSequence::paramReadIndex, &MLinkStationSequence::paramReadDone, 1,
+    [](const MLINK_Module& m, int32_t i) { return m.paramTables[i].count; }};
+
+constexpr ParamTransfer kParamWrite{
+    MLINK_SEQ_PARAM_WRITE, MLINK_PPRM_WR, 27, 28, 210, kParamWriteLimit, false,
+    &MLinkStationSequence::paramWriteIndex, &MLinkStationSequence::paramWriteBusy, 0,
+    [](const MLINK_Module& m, int32_t i) { return m.paramTransfers[i].count; }};
+
+void StepParamTransfer(MLINK_Module& m, int32_t i, const ParamTransfer& t) {
   MLinkStationSequence& s = m.seq[i];
   const MLinkStationFrame& f = m.frame[i];
-  constexpr int32_t kSeq = MLINK_SEQ_PARAM_WRITE;
+  const int32_t seq = t.sequence;
   int32_t axis = m.config[i].axis;
   if (m.wideFrames) {
     // Parameters do not travel in the wide frames: only the limit acts.
   } else if (s.phase == 1) {
-    s.savedCode[kSeq] = f.lastCode;
-    Step(s, kSeq, 27);
-    s.paramWriteIndex = 0;
-    MLinkPostAxisRequest(m, MLINK_PPRM_WR, axis);
-    s.paramWriteBusy = 1;
-  } else if (s.phase == 27 && WaitAfter(s, kSeq, Acked(f, MLINK_PPRM_WR), 210)) {
-    if (++s.paramWriteIndex >= m.paramTransfers[i].count) {
-      Step(s, kSeq, 28);
-      --s.paramWriteIndex;
-      MLinkPostAxisRequest(m, static_cast<uint8_t>(s.savedCode[kSeq]), axis);
+    s.savedCode[seq] = f.lastCode;
+    Step(s, seq, t.sendPhase);
+    s.*t.index = 0;
+    MLinkPostAxisRequest(m, t.command, axis);
+    s.*t.flag = 1 - t.idle;
+  } else if (s.phase == t.sendPhase && WaitAfter(s, seq, Acked(f, t.command), t.settleMs)) {
+    if (++(s.*t.index) >= t.count(m, i)) {
+      Step(s, seq, t.resumePhase);
+      --(s.*t.index);
+      MLinkPostAxisRequest(m, static_cast<uint8_t>(s.savedCode[seq]), axis);
     } else {
-      Step(s, kSeq, 27);
-      MLinkPostAxisRequest(m, MLINK_PPRM_WR, axis);
+      Step(s, seq, t.sendPhase);
+      MLinkPostAxisRequest(m, t.command, axis);
     }
-  } else if (s.phase == 28 && Acked(f, s.savedCode[kSeq])) {
-    Finish(s, kSeq);
-    s.paramWriteBusy = 0;
+  } else if (s.phase == t.resumePhase && Acked(f, s.savedCode[seq])) {
+    Finish(s, seq);
+    s.*t.flag = t.idle;
   }
-  if (OverLimit(s, kSeq, kParamWriteLimit)) s.paramWriteBusy = 0;
+  if (OverLimit(s, seq, t.limitMs)) {
+    s.*t.flag = t.idle;
+    if (t.faultOnLimit) m.faultCode = 4;
+  }
 }
 
 void QueueIdRead(MLINK_Module& m, int32_t i, uint8_t device, uint8_t offset, uint8_t size) {
@@ -271,8 +266,8 @@ void MLinkStepSequence(MLINK_Module& m, int32_t i) {
     case MLINK_SEQ_SERVO_OFF: StepServoOff(m, i); break;
     case MLINK_SEQ_LATCH: StepLatch(m, i); break;
     case MLINK_SEQ_ALARM_CLEAR: StepAlarmClear(m, i); break;
-    case MLINK_SEQ_PARAM_READ: StepParamRead(m, i); break;
-    case MLINK_SEQ_PARAM_WRITE: StepParamWrite(m, i); break;
+    case MLINK_SEQ_PARAM_READ: StepParamTransfer(m, i, kParamRead); break;
+    case MLINK_SEQ_PARAM_WRITE: StepParamTransfer(m, i, kParamWrite); break;
     case MLINK_SEQ_ID_READ: StepIdRead(m, i); break;
     default: break;
   }

@@ -4,12 +4,6 @@
 
 #include "motion/channel/MotionChannel.h"
 
-namespace {
-
-bool IsAxis(int32_t a) { return a >= 0 && a < MOTION_AXES; }
-
-}  // namespace
-
 int32_t MotionChannel::IsAxisMoving(int32_t) const {
   if (IsPlannerMode()) return m_Planner.IsBusy();
   return m_QueueArea->Queue.Held.load() > 0 ? 1 : 0;
@@ -19,7 +13,7 @@ int32_t MotionChannel::IsAxisMoving(int32_t) const {
 // when the axis is one of the arc's plane axes (the circle passes through other values).
 int32_t MotionChannel::IsAxisMovingInQueue(int32_t axis) {
   if (IsPlannerMode()) return m_Planner.IsAxisInMotion(axis);
-  if (!IsAxis(axis)) return 0;
+  if (!IsMotionSlot(axis)) return 0;
   const Segment* s = SegmentQueue_At(&m_QueueArea->Queue, 0, m_CycleTime);
   if (s == nullptr) return 0;
   const int32_t g = axis / 3, k = axis % 3;
@@ -36,12 +30,12 @@ int32_t MotionChannel::IsAxisMovingInQueue(int32_t axis) {
 }
 
 int32_t MotionChannel::GetAxisMoveDirection(int32_t axis) const {
-  if (IsPlannerMode() || !IsAxis(axis)) return 0;
+  if (IsPlannerMode() || !IsMotionSlot(axis)) return 0;
   return m_Axes[axis].MoveDirection;
 }
 
 double MotionChannel::GetAxisFeed(int32_t axis) const {
-  if (!IsAxis(axis)) return 0.0;
+  if (!IsMotionSlot(axis)) return 0.0;
   if (IsPlannerMode()) return m_Planner.GetAxisSpeed(axis);
   return m_Axes[axis].SetPointSpeed * 60.0;
 }
@@ -84,38 +78,38 @@ int32_t MotionChannel::GetQueuedSegmentCount() const {
 }
 
 double MotionChannel::GetAxisCommandPosition(int32_t axis) const {
-  if (!IsAxis(axis)) return 0.0;
+  if (!IsMotionSlot(axis)) return 0.0;
   if (IsPlannerMode()) return m_Planner.GetLastTarget(axis);
   return m_QueueArea->Queue.End[axis];
 }
 
 double MotionChannel::GetAxisEndPosition(int32_t axis) {
-  if (!IsAxis(axis)) return 0.0;
+  if (!IsMotionSlot(axis)) return 0.0;
   if (IsPlannerMode()) return m_Planner.GetAxisBlockEnd(axis);
   const Segment* s = SegmentQueue_At(&m_QueueArea->Queue, 0, m_CycleTime);
   return s == nullptr ? GetAxisCommandPosition(axis) : s->End[axis];
 }
 
 double MotionChannel::GetAxisTargetPosition(int32_t axis) const {
-  if (!IsAxis(axis)) return 0.0;
+  if (!IsMotionSlot(axis)) return 0.0;
   if (IsPlannerMode()) return m_Planner.GetAxisSetPosition(axis);
   return m_Axes[axis].Commanded;
 }
 
 double MotionChannel::GetAxisSetPoint(int32_t axis) const {
-  return IsAxis(axis) ? m_Axes[axis].SetPoint : 0.0;
+  return IsMotionSlot(axis) ? m_Axes[axis].SetPoint : 0.0;
 }
 
 double MotionChannel::GetAxisActualMachinePosition(int32_t axis) const {
-  return IsAxis(axis) ? m_Axes[axis].MeasuredMachine : 0.0;
+  return IsMotionSlot(axis) ? m_Axes[axis].MeasuredMachine : 0.0;
 }
 
 double MotionChannel::GetFollowingError(int32_t axis) const {
-  return IsAxis(axis) ? m_Axes[axis].PrevFollowingError : 0.0;
+  return IsMotionSlot(axis) ? m_Axes[axis].PrevFollowingError : 0.0;
 }
 
 double MotionChannel::GetAxisCompensationSum(int32_t axis) const {
-  return IsAxis(axis) ? CompensationSum(m_Axes[axis]) : 0.0;
+  return IsMotionSlot(axis) ? CompensationSum(m_Axes[axis]) : 0.0;
 }
 
 double MotionChannel::GetToolAxisThermalCompensation() const {
@@ -144,16 +138,16 @@ void MotionChannel::EnableSoftLimits(int32_t flag) {
 }
 
 int32_t MotionChannel::IsAxisFault(int32_t axis) const {
-  return (IsAxis(axis) && (m_Axes[axis].Status.load() & AXIS_FAULT_LATCHED)) ? 1 : 0;
+  return (IsMotionSlot(axis) && (m_Axes[axis].Status.load() & AXIS_FAULT_LATCHED)) ? 1 : 0;
 }
 
 void MotionChannel::SetAxisFault(int32_t axis) {
-  if (!IsAxis(axis)) return;
+  if (!IsMotionSlot(axis)) return;
   m_Axes[axis].Status.fetch_or(AXIS_FAULT | AXIS_FAULT_LATCHED);
   m_Status->Status.fetch_or(CHANNEL_STOPPED);
 }
 
 void MotionChannel::ResetAxisFault(int32_t axis) {
-  if (IsAxis(axis))
+  if (IsMotionSlot(axis))
     m_Axes[axis].Status.fetch_and(static_cast<uint16_t>(~(AXIS_FAULT | AXIS_FAULT_LATCHED)));
 }

@@ -11,8 +11,6 @@
 
 namespace {
 
-bool IsAxis(int32_t a) { return a >= 0 && a < MOTION_AXES; }
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // A decimal number with nothing but blanks around it in [s, end); a decimal comma or any other
@@ -68,18 +66,18 @@ int32_t ReadTable(const char* path, double shift, int32_t limit, CompensationTab
 }  // namespace
 
 int32_t MotionChannel::ReadPitchErrorFile(int32_t slot, const char* path, double shift) {
-  return IsAxis(slot) ? ReadTable(path, shift, 500, m_Axes[slot].Pitch) : COMP_FILE_MISSING;
+  return IsMotionSlot(slot) ? ReadTable(path, shift, 500, m_Axes[slot].Pitch) : COMP_FILE_MISSING;
 }
 
 // The thermal table keeps its positions as read: its input is the PLC's temperature word.
 int32_t MotionChannel::ReadThermalFile(int32_t slot, const char* path) {
-  return IsAxis(slot) ? ReadTable(path, 0.0, 50, m_Axes[slot].Thermal) : COMP_FILE_MISSING;
+  return IsMotionSlot(slot) ? ReadTable(path, 0.0, 50, m_Axes[slot].Thermal) : COMP_FILE_MISSING;
 }
 
 // source: 1 + the slot of the axis whose position selects the correction; 0 leaves the map off.
 int32_t MotionChannel::ReadMapFile(int32_t slot, int32_t map, int32_t source, const char* path,
                                    double shift) {
-  if (!IsAxis(slot) || map < 0 || map > 4) return COMP_FILE_MISSING;
+  if (!IsMotionSlot(slot) || map < 0 || map > 4) return COMP_FILE_MISSING;
   MotionAxisRecord& r = m_Axes[slot];
   r.MapSource[map] = 0;
   if (source < 1 || source > MOTION_AXES) {
@@ -92,21 +90,21 @@ int32_t MotionChannel::ReadMapFile(int32_t slot, int32_t map, int32_t source, co
 }
 
 int32_t MotionChannel::GetPitchErrorPointCount(int32_t slot) const {
-  return IsAxis(slot) ? m_Axes[slot].Pitch.Count : 0;
+  return IsMotionSlot(slot) ? m_Axes[slot].Pitch.Count : 0;
 }
 
 double MotionChannel::GetPitchErrorCorrection(int32_t slot) const {
-  return IsAxis(slot) ? -m_Axes[slot].PitchTerm : 0.0;
+  return IsMotionSlot(slot) ? -m_Axes[slot].PitchTerm : 0.0;
 }
 
 double MotionChannel::GetMapCompensationTerm(int32_t slot, int32_t map) const {
-  return (IsAxis(slot) && map >= 0 && map < 5) ? -m_Axes[slot].MapTerm[map] : 0.0;
+  return (IsMotionSlot(slot) && map >= 0 && map < 5) ? -m_Axes[slot].MapTerm[map] : 0.0;
 }
 
 double MotionChannel::GetThermalCompensation(int32_t slot) const {
-  return IsAxis(slot) ? -m_Axes[slot].ThermalTerm : 0.0;
+  return IsMotionSlot(slot) ? -m_Axes[slot].ThermalTerm : 0.0;
 }
 
 double MotionChannel::GetCompensationTerm4(int32_t slot) const {
-  return IsAxis(slot) ? -m_Axes[slot].DeviationTerm : 0.0;
+  return IsMotionSlot(slot) ? -m_Axes[slot].DeviationTerm : 0.0;
 }

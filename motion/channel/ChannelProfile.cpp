@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double kTiny = 1e-6;
-
 double Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 }  // namespace
@@ -236,11 +234,11 @@ double MotionChannel::JunctionSpeed(const Segment& A, const Segment& B) const {
     return c <= A.CornerValue ? 0.0 : k * q * SqrtPositive(lo * tol / c);
   };
   bool c0 = false, c1 = false;
-  const double v0 = groupSpeed(Segment_GroupLength(A, 0) >= kTiny,
-                               Segment_GroupLength(B, 0) >= kTiny, Segment_EndDirection(A),
+  const double v0 = groupSpeed(Segment_GroupLength(A, 0) >= MOTION_TINY_LENGTH,
+                               Segment_GroupLength(B, 0) >= MOTION_TINY_LENGTH, Segment_EndDirection(A),
                                Segment_StartDirection(B), c0);
-  const double v1 = groupSpeed(Segment_GroupLength(A, 1) >= kTiny,
-                               Segment_GroupLength(B, 1) >= kTiny, Segment_SecondGroupDirection(A),
+  const double v1 = groupSpeed(Segment_GroupLength(A, 1) >= MOTION_TINY_LENGTH,
+                               Segment_GroupLength(B, 1) >= MOTION_TINY_LENGTH, Segment_SecondGroupDirection(A),
                                Segment_SecondGroupDirection(B), c1);
   if (c0 && c1) {
     if (v0 != 0.0 && v1 != 0.0) return std::min(v0, v1);

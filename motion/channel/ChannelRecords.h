@@ -15,6 +15,10 @@ struct PositionVector {
 };
 
 constexpr int32_t MOTION_AXES = 8;
+constexpr bool IsMotionSlot(int32_t a) { return a >= 0 && a < MOTION_AXES; }
+
+// A group length below this is no move of that group.
+constexpr double MOTION_TINY_LENGTH = 1e-6;
 
 // Axis status word bits.
 constexpr uint16_t AXIS_READY = 0x0001;

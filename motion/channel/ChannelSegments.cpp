@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr double kTiny = 1e-6;
 constexpr double kMargin = 0.8;  // safety margin of the linear/rotary limits
 
 Pose GroupPose(const PositionVector& p, int32_t g) {
@@ -135,7 +134,7 @@ int32_t MotionChannel::LimitSegmentDynamics(SegmentQueue* q, Segment& s,
                                             double, double& v, double& a, double& le,
                                             double& vc, double gmax[3], double gacc[3]) {
   const bool kin = IsKinematicsActive();
-  if (IsFrameActive() && len0 >= kTiny) {
+  if (IsFrameActive() && len0 >= MOTION_TINY_LENGTH) {
     if (path0 == nullptr) {
       const double g0 = SmallestOf(m_Axes, 0, &MotionAxisRecord::MaxSpeed);
       v = std::min(v, g0);
@@ -149,7 +148,7 @@ int32_t MotionChannel::LimitSegmentDynamics(SegmentQueue* q, Segment& s,
     }
   } else if (!kin) {
     if (path0 == nullptr) vc = std::min(vc, gmax[0]);
-    if (path0 != nullptr && len0 >= kTiny) {
+    if (path0 != nullptr && len0 >= MOTION_TINY_LENGTH) {
       const double d[3] = {path0->direction.x, path0->direction.y, path0->direction.z};
       LimitAlongDirection(d, m_Axes, v);
       LimitAlongDirection(d, m_Axes, vc);
@@ -193,9 +192,9 @@ int32_t MotionChannel::LimitSegmentDynamics(SegmentQueue* q, Segment& s,
     }
     le = len0 + std::max(dist(cM, cS), dist(cE, cS));
   }
-  if ((len0 >= kTiny || le >= kTiny) && len1 >= kTiny) {
+  if ((len0 >= MOTION_TINY_LENGTH || le >= MOTION_TINY_LENGTH) && len1 >= MOTION_TINY_LENGTH) {
     const double L0 = len0, L1 = len1;
-    if (L0 >= kTiny) {
+    if (L0 >= MOTION_TINY_LENGTH) {
       if (gmax[0] < le * v / L0) v = kMargin * gmax[0] * L0 / le;
       if (le > L0) gmax[0] = kMargin * gmax[0] * L0 / le;
       vc = std::min(vc, gmax[0]);

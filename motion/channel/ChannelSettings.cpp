@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/math/MathPi.h"
+#include "core/math/Numbers.h"
 #include "motion/channel/MotionChannel.h"
 
 namespace {
@@ -72,11 +73,6 @@ constexpr IntSetting kInts[] = {
     {92, &MotionAxisRecord::DriveType, true, -1},       {93, &MotionAxisRecord::CountDirection, false, -1},
 };
 
-int32_t Trunc(double v) {
-  if (!(v > -2147483648.0 && v < 2147483648.0)) return 0;
-  return static_cast<int32_t>(v);
-}
-
 bool Store(Conv c, double v, double& out) {
   switch (c) {
     case Conv::Abs: out = std::fabs(v); return true;
@@ -115,7 +111,7 @@ double LimitZone::*const kZoneFields[] = {
 
 bool MotionChannel::SetLimitOrZone(MotionAxisRecord& r, int32_t id, double v) {
   if (id == 56 || id == 65) {
-    r.Zones[id == 65].ReferenceAxis = Trunc(v);
+    r.Zones[id == 65].ReferenceAxis = TruncToInt32(v);
     return true;
   }
   if ((id >= 57 && id <= 64) || (id >= 66 && id <= 73)) {
@@ -150,7 +146,7 @@ void MotionChannel::SetParam(int32_t axis, int32_t id, double value) {
   }
   for (const IntSetting& s : kInts) {
     if (s.id != id) continue;
-    int32_t v = Trunc(value);
+    int32_t v = TruncToInt32(value);
     r.*s.field = s.absolute ? std::abs(v) : v;
     if (s.plannerSetting >= 0) m_Planner.SetAxisSetting(axis, s.plannerSetting, v);
     return;
@@ -170,7 +166,7 @@ void MotionChannel::SetParam(int32_t axis, int32_t id, double value) {
       m_Planner.SetAxisSetting(axis, 2, value);
       break;
     case 10: c.PathConstant = std::fabs(value); break;
-    case 11: c.LookAheadCount = std::abs(Trunc(value)); break;
+    case 11: c.LookAheadCount = std::abs(TruncToInt32(value)); break;
     case 12:
       c.Tolerance = value <= 0.0 ? 0.02 : value;
       m_Planner.SetSetting(0, value);
@@ -189,7 +185,7 @@ void MotionChannel::SetParam(int32_t axis, int32_t id, double value) {
     case 18:
     case 19: {
       // Indices into the six override values: anything else is refused.
-      int32_t sel = std::abs(Trunc(value));
+      int32_t sel = std::abs(TruncToInt32(value));
       if (sel > 5) break;
       (id == 18 ? m_Timing->OverrideSelector : m_Timing->AltOverrideSelector) = sel;
       break;
@@ -208,7 +204,7 @@ void MotionChannel::SetParam(int32_t axis, int32_t id, double value) {
       m_Planner.SetAxisSetting(axis, 3, value);
       break;
     case 79: {
-      int32_t m = Trunc(value);
+      int32_t m = TruncToInt32(value);
       r.PitchEnable = m & 1;
       r.ThermalEnable = (m >> 1) & 1;
       r.DeviationEnable = (m >> 2) & 1;
@@ -278,7 +274,7 @@ void MotionChannel::RefreshQueueJerk() {
 // outside the channel is refused.
 void MotionChannel::SetGantryLink(int32_t axis, double v) {
   MotionAxisRecord& r = m_Axes[axis];
-  int32_t link = Trunc(v);
+  int32_t link = TruncToInt32(v);
   int32_t partner = link < 0 ? -link - 1 : link - 1;
   if (link != 0 && (partner < 0 || partner >= MOTION_AXES)) return;
   if (link < 0 && link != r.GantryLink) {

@@ -4,21 +4,9 @@
 // has no result (a zero denominator, pitch or turn length, a logarithm of zero or less) are
 // refused here, so that the tick never computes an undefined coordinate.
 #include <cmath>
-#include <initializer_list>
 
+#include "core/math/Numbers.h"
 #include "motion/channel/MotionChannel.h"
-
-namespace {
-
-bool IsSlot(int32_t a) { return a >= 0 && a < MOTION_AXES; }
-
-bool Finite(std::initializer_list<double> values) {
-  for (double v : values)
-    if (!std::isfinite(v)) return false;
-  return true;
-}
-
-}  // namespace
 
 int32_t MotionChannel::IsAxisCoupled(int32_t axis) const {
   for (const CouplingSlot& s : m_Couplings)
@@ -35,8 +23,8 @@ double MotionChannel::GetMasterValue(int32_t source) const {
 
 int32_t MotionChannel::StartAxisCoupling(int32_t slot, int32_t slave, int32_t source, double num,
                                          double den) {
-  if (IsPlannerMode() || slot < 0 || slot > 3 || !IsSlot(slave)) return 0;
-  if (den == 0.0 || !Finite({num, den})) return 0;
+  if (IsPlannerMode() || slot < 0 || slot > 3 || !IsMotionSlot(slave)) return 0;
+  if (den == 0.0 || !AllFinite({num, den})) return 0;
   CouplingSlot& c = m_Couplings[slot];
   c.Active = 0;
   c.SlaveAxis = static_cast<uint32_t>(slave);
@@ -56,9 +44,9 @@ void MotionChannel::StopAxisCoupling(int32_t slot, int32_t) {
 int32_t MotionChannel::StartThreadMillingMove(int32_t a1, int32_t a2, int32_t axial, double c1,
                                               double c2, double startRadius, double radiusNum,
                                               double radiusDen, double pitch) {
-  if (IsPlannerMode() || !IsSlot(a1) || !IsSlot(a2) || !IsSlot(axial)) return 0;
+  if (IsPlannerMode() || !IsMotionSlot(a1) || !IsMotionSlot(a2) || !IsMotionSlot(axial)) return 0;
   if (pitch == 0.0 || radiusDen == 0.0 ||
-      !Finite({c1, c2, startRadius, radiusNum, radiusDen, pitch}))
+      !AllFinite({c1, c2, startRadius, radiusNum, radiusDen, pitch}))
     return 0;
   ThreadMillingBlock& b = m_ThreadMilling;
   b.Active = 0;
@@ -88,9 +76,9 @@ int32_t MotionChannel::IsThreadMillingMoveActive(int32_t axis) const {
 // u runs from q0 to q1 and its logarithm is taken: both must be above 0.
 int32_t MotionChannel::StartTimedTwoAxisMove(int32_t leading, int32_t following, double travel,
                                              double q0, double q1, double f1, double f2) {
-  if (IsPlannerMode() || m_TimedMove.Active || !IsSlot(leading) || !IsSlot(following)) return 0;
+  if (IsPlannerMode() || m_TimedMove.Active || !IsMotionSlot(leading) || !IsMotionSlot(following)) return 0;
   if (q0 == 0.0 || q1 == 0.0 || f1 == 0.0 || f2 == 0.0 || travel == 0.0) return 0;
-  if (q0 < 0.0 || q1 < 0.0 || !Finite({travel, q0, q1, f1, f2})) return 0;
+  if (q0 < 0.0 || q1 < 0.0 || !AllFinite({travel, q0, q1, f1, f2})) return 0;
   TimedTwoAxisBlock& b = m_TimedMove;
   b.LeadingAxis = static_cast<uint32_t>(leading);
   b.FollowingAxis = static_cast<uint32_t>(following);
@@ -115,61 +103,36 @@ int32_t MotionChannel::IsTimedTwoAxisMoveActive(int32_t axis) const {
                        static_cast<int32_t>(b.FollowingAxis) == axis)) ? 1 : 0;
 }
 
-// ratios: first-axis numerator and denominator, infeed numerator and denominator; runOut the
-// same for the run-out. A turn length of zero or less has no position within a turn.
+// ratios and runOut as TurningThread::Arm takes them.
 int32_t MotionChannel::StartTurningThreadMove(int32_t master, int32_t first, int32_t infeed,
                                               double turn, int32_t direction,
                                               double masterStart, double threadValue,
                                               double firstFinal, double firstEnd,
                                               double infeedTarget, const double ratios[4],
                                               const double runOut[4]) {
-  if (IsPlannerMode() || !IsSlot(master) || !IsSlot(first) || !IsSlot(infeed)) return 0;
-  if (!(turn > 0.0) || (direction != 1 && direction != -1)) return 0;
-  if (ratios[1] == 0.0 || ratios[3] == 0.0 || runOut[1] == 0.0 || runOut[3] == 0.0) return 0;
-  if (!Finite({turn, masterStart, threadValue, firstFinal, firstEnd, infeedTarget, ratios[0],
-               ratios[1], ratios[2], ratios[3], runOut[0], runOut[1], runOut[2], runOut[3]}))
+  if (IsPlannerMode() || !IsMotionSlot(master) || !IsMotionSlot(first) || !IsMotionSlot(infeed)) return 0;
+  if (!AllFinite({masterStart, threadValue}) ||
+      !TurningThread::Defines(turn, direction, firstFinal, firstEnd, infeedTarget, ratios, runOut))
     return 0;
   TurningThreadBlock& b = m_TurningThread;
   b.Phase = 0;
-  b.MasterAxis = static_cast<uint32_t>(master);
-  b.TurnLength = turn;
-  b.Direction = direction;
-  b.FirstAxis = static_cast<uint32_t>(first);
-  b.InfeedAxis = static_cast<uint32_t>(infeed);
   b.MasterStart = masterStart;
   b.ThreadValue = threadValue;
-  b.FirstStart = GetAxisCommandPosition(first);
-  b.FirstFinal = firstFinal;
-  b.InfeedStart = GetAxisCommandPosition(infeed);
-  b.InfeedTarget = infeedTarget;
-  b.FirstNum = ratios[0];
-  b.FirstDen = ratios[1];
-  b.InfeedNum = ratios[2];
-  b.InfeedDen = ratios[3];
-  b.PhaseValue = 0.0;
-  b.TurnOffset = 0.0;
-  b.FirstEnd = firstEnd;
-  b.FirstRunNum = runOut[0];
-  b.FirstRunDen = runOut[1];
-  b.InfeedRunNum = runOut[2];
-  b.InfeedRunDen = runOut[3];
-  b.RunOutStart = 0.0;
-  b.Phase = 1;
+  b.Arm(master, first, infeed, turn, direction, GetAxisCommandPosition(first), firstFinal,
+        firstEnd, GetAxisCommandPosition(infeed), infeedTarget, ratios, runOut);
   return 1;
 }
 
 void MotionChannel::StopTurningThreadMove() { m_TurningThread.Phase = 0; }
 
 int32_t MotionChannel::IsTurningThreadMoveActive(int32_t axis) const {
-  const TurningThreadBlock& b = m_TurningThread;
-  return (b.Phase != 0 && (static_cast<int32_t>(b.FirstAxis) == axis ||
-                           static_cast<int32_t>(b.InfeedAxis) == axis)) ? 1 : 0;
+  return m_TurningThread.Drives(axis) ? 1 : 0;
 }
 
 int32_t MotionChannel::StartLevellingMove(int32_t rotary, int32_t levelled, double first,
                                           double angle, double start, double lever) {
-  if (IsPlannerMode() || !IsSlot(rotary) || !IsSlot(levelled)) return 0;
-  if (!Finite({first, angle, start, lever})) return 0;
+  if (IsPlannerMode() || !IsMotionSlot(rotary) || !IsMotionSlot(levelled)) return 0;
+  if (!AllFinite({first, angle, start, lever})) return 0;
   LevellingBlock& b = m_Levelling;
   b.Active = 0;
   b.RotaryAxis = static_cast<uint32_t>(rotary);

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr double kTiny = 1e-6;
-
 void SetGroup(PositionVector& p, int32_t g, Vec3 v) {
   p[3 * g] = v.x;
   p[3 * g + 1] = v.y;
@@ -236,8 +234,8 @@ uint32_t SegmentQueue_GetTypeCode(const SegmentQueue* q) { return q ? q->TypeCod
 // ---- Segment geometry -----------------------------------------------------------------------
 
 int32_t Segment_LeadingGroup(const Segment& s) {
-  if (s.GroupLength[0] >= kTiny) return 0;
-  if (s.GroupLength[2] >= kTiny) return 2;
+  if (s.GroupLength[0] >= MOTION_TINY_LENGTH) return 0;
+  if (s.GroupLength[2] >= MOTION_TINY_LENGTH) return 2;
   return 1;
 }
 

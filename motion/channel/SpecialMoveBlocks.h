@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "motion/TurningThread.h"
+
 // A slave axis follows a master source through a ratio.
 struct CouplingSlot {
   uint32_t Active = 0;
@@ -15,22 +17,11 @@ struct CouplingSlot {
   double Numerator = 1.0, Denominator = 1.0;
 };
 
-// Two axes follow the spindle: waits for the spindle's mark, cuts, then runs out.
-struct TurningThreadBlock {
-  uint32_t Phase = 0;  // 0 off, 1 started, 2 waiting for the mark, 3 cutting, 4 run-out
-  uint32_t MasterAxis = 0;
-  double TurnLength = 0.0;
-  int32_t Direction = 1;
-  uint32_t FirstAxis = 0, InfeedAxis = 0;
-  double MasterStart = 0.0, ThreadValue = 0.0, MasterOffset = 0.0, InfeedOffset = 0.0;
-  double FirstStart = 0.0, FirstFinal = 0.0;
-  double InfeedStart = 0.0, InfeedTarget = 0.0;
-  double FirstNum = 1.0, FirstDen = 1.0, InfeedNum = 0.0, InfeedDen = 1.0;
-  double PhaseValue = 0.0;  // position within the turn; from the mark on, u at the mark
-  double TurnOffset = 0.0;
-  double FirstEnd = 0.0;    // end of thread on the first axis
-  double FirstRunNum = 0.0, FirstRunDen = 1.0, InfeedRunNum = 0.0, InfeedRunDen = 1.0;
-  double RunOutStart = 0.0;
+// Two axes follow the spindle (motion/TurningThread.h). The thread master is the spindle's
+// measured machine position plus the master start value, the thread value and the master offset;
+// the master offset and the infeed offset keep their values from one thread to the next.
+struct TurningThreadBlock : TurningThread {
+  double MasterStart = 0.0, ThreadValue = 0.0, MasterOffset = 0.0;
 };
 
 struct ThreadMillingBlock {

@@ -5,32 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math/MathPi.h"
+#include "core/math/Numbers.h"
 #include "motion/channel/MotionChannel.h"
 
-namespace {
 
-constexpr double kPi = 3.1415927410125732;
-constexpr double kTwoPi = 6.2831854820251465;
-
-double Sign(double v) { return v < 0.0 ? -1.0 : (v > 0.0 ? 1.0 : 0.0); }
-
-// True when x has reached or passed the mark in the direction from the start to the mark; a mark
-// on the start has no direction and is never passed.
-bool Passed(double start, double mark, double x) {
-  if (mark > start) return x >= mark;
-  if (mark < start) return x <= mark;
-  return false;
-}
-
-}  // namespace
-
-double MotionChannel::SignedRemainder(double x, double p) {
-  if (p == 0.0) return 0.0;
-  const double s = x < 0.0 ? -1.0 : 1.0;
-  const double a = std::fabs(x);
-  if (a <= p) return a * s;
-  return (a - std::trunc(a / p) * p) * s;
-}
+double MotionChannel::SignedRemainder(double x, double p) { return ::SignedRemainder(x, p); }
 
 // The follower's coordinate, or where it stood on the tick before when the law has no result.
 void MotionChannel::PutFollower(int32_t axis, double x) {
@@ -120,66 +100,26 @@ double MotionChannel::LimitThreadAxisStep(int32_t axis, double target, double T,
 void MotionChannel::RunTurningThread(double T) {
   TurningThreadBlock& b = m_TurningThread;
   if (b.Phase == 0) return;
-  const double P = b.TurnLength;
-  const int32_t first = static_cast<int32_t>(b.FirstAxis);
-  const int32_t infeed = static_cast<int32_t>(b.InfeedAxis);
-  const double u0 = m_Axes[b.MasterAxis].MeasuredMachine + b.MasterStart + b.ThreadValue +
-                    b.MasterOffset;
-  auto put = [&](int32_t axis, double x) { PutFollower(axis, x); };
-  if (b.Phase == 1) {
-    if (b.Direction == 1 && u0 < 0.0)
-      b.TurnOffset = (std::fabs(std::floor(u0 / P)) + 1.0) * P;
-    else if (b.Direction == -1 && u0 > 0.0)
-      b.TurnOffset = -(std::fabs(std::ceil(u0 / P)) + 1.0) * P;
-    b.PhaseValue = SignedRemainder(u0 + b.TurnOffset, P);
-    b.Phase = 2;
-    return;
-  }
-  const double u = u0 + b.TurnOffset;
-  if (b.Phase == 2) {
-    const double p = SignedRemainder(u, P);
-    const bool mark = b.Direction == 1 ? (b.PhaseValue > 0.75 * P && p < 0.25 * P)
-                                       : (b.PhaseValue < -0.75 * P && p > -0.25 * P);
-    if (!mark) {
-      b.PhaseValue = p;
-      return;
+  // The thread axes move within their speed and their acceleration (tick constant 1).
+  class Axes final : public TurningThreadAxes {
+   public:
+    Axes(MotionChannel& c, double T) : m_C(c), m_T(T) {}
+    double Step(int32_t axis, double target) override {
+      return m_C.LimitThreadAxisStep(axis, target, m_T, m_C.m_Axes[axis].TickConstant1);
     }
-    b.PhaseValue = u - p;  // u at the spindle's mark: the thread starts here
-    b.Phase = 3;
-  }
-  if (b.Phase == 3) {
-    const double w = u - b.PhaseValue;
-    const double x = LimitThreadAxisStep(
-        first, w * b.FirstNum / b.FirstDen + b.FirstStart, T, m_Axes[first].TickConstant1);
-    const double z = LimitThreadAxisStep(
-        infeed, w * b.InfeedNum / b.InfeedDen + b.InfeedStart + b.InfeedOffset, T,
-        m_Axes[infeed].TickConstant1);
-    put(first, x);
-    put(infeed, z);
-    if (!Passed(b.FirstStart, b.FirstEnd, x)) return;
-    b.InfeedStart = z;
-    b.RunOutStart = u;
-    const bool noRunOut = b.FirstEnd == b.FirstFinal || b.FirstRunNum == 0.0;
-    if (noRunOut) {
-      put(first, b.FirstFinal);
-      b.FirstStart = b.FirstFinal;
-      b.PhaseValue = b.RunOutStart;
+    double Put(int32_t axis, double x) override {
+      m_C.PutFollower(axis, x);
+      return std::isfinite(x) ? x : m_C.m_Axes[axis].Commanded;
     }
-    b.Phase = (b.FirstEnd == b.FirstFinal || b.FirstRunNum == 0.0 || b.InfeedRunNum == 0.0)
-                  ? 0 : 4;
-    return;
-  }
-  if (b.Phase == 4) {
-    const double x = (u - b.PhaseValue) * b.FirstRunNum / b.FirstRunDen + b.FirstStart;
-    const double z = (u - b.RunOutStart) * b.InfeedRunNum / b.InfeedRunDen + b.InfeedStart;
-    put(infeed, z);
-    if (Passed(b.FirstStart, b.FirstFinal, x)) {
-      put(first, b.FirstFinal);
-      b.Phase = 0;
-    } else {
-      put(first, x);
-    }
-  }
+
+   private:
+    MotionChannel& m_C;
+    double m_T;
+  } axes(*this, T);
+  static constexpr TurningThreadMode kChannelMode{.FloorTurns = true, .EndsOnInfeedTarget = false};
+  const double master = m_Axes[b.MasterAxis].MeasuredMachine + b.MasterStart + b.ThreadValue +
+                        b.MasterOffset;
+  b.Tick(master, kChannelMode, axes);
 }
 
 // The helix turns once per pitch of axial travel, in the sense of the pitch's sign.
@@ -188,7 +128,7 @@ void MotionChannel::RunThreadMilling(double) {
   if (!b.Active) return;
   const SegmentQueue& q = m_QueueArea->Queue;
   const double d = std::fabs(q.Current[b.AxialAxis] - b.AxialStart);
-  const double angle = SignedRemainder(d, std::fabs(b.Pitch)) * kTwoPi / b.Pitch + b.StartAngle;
+  const double angle = SignedRemainder(d, std::fabs(b.Pitch)) * MATH_2PI / b.Pitch + b.StartAngle;
   const double radius = d * b.RadiusNum / b.RadiusDen + b.StartRadius;
   PutFollower(static_cast<int32_t>(b.FirstAxis), b.Centre1 + radius * std::cos(angle));
   PutFollower(static_cast<int32_t>(b.SecondAxis), b.Centre2 + radius * std::sin(angle));
@@ -198,7 +138,7 @@ void MotionChannel::RunThreadMilling(double) {
 void MotionChannel::RunLevelling(double) {
   const LevellingBlock& b = m_Levelling;
   if (!b.Active) return;
-  const double t = (m_Axes[b.RotaryAxis].MeasuredMachine - b.ReferenceAngle) * kPi / 180.0;
+  const double t = (m_Axes[b.RotaryAxis].MeasuredMachine - b.ReferenceAngle) * MATH_PI / 180.0;
   const double s = std::sin(t), c = std::cos(t);
   const double x = c == 0.0 ? NAN
                             : b.StartPosition + std::fabs(b.LeverLength * s / c) +

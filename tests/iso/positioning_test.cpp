@@ -24,6 +24,24 @@ TEST_F(Positioning, LinearMoveIsOneInterpolatedRequest) {
   EXPECT_EQ(ch->GetAxisRecords()[Y].end, 20.0);
 }
 
+// The ISO side decides before the call what the axes would otherwise ask the channels on every
+// move: the owner channel, the open guard's feed limit and the owner's M16 macro.
+TEST_F(Positioning, MoveRecordCarriesTheChannelsDecisions) {
+  ASSERT_EQ(Exec("G1 X10 Y20"), 0);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].gate.owner, 1);
+  EXPECT_NE(moves[0].gate.preMove, nullptr);
+  EXPECT_EQ(moves[0].gate.guardFeedLimit, 0.0);  // guard closed
+  EXPECT_EQ(moves[0].interp, 1);                 // a work move
+  g_CNC.SetParam(PAR_GENERAL, 0, 95, 4.0);       // guard on input 3.6
+  g_CNC.SetParam(PAR_GENERAL, 0, 41, 300.0);
+  PlcProbe::Input()[3] |= 1u << 6;
+  ASSERT_EQ(Exec("G1 X0"), 0);
+  EXPECT_EQ(moves.back().gate.guardFeedLimit, 300.0);
+  EXPECT_EQ(moves.back().feed, 500.0);  // the axes object applies the limit
+  PlcProbe::Input()[3] &= static_cast<uint8_t>(~(1u << 6));
+}
+
 // A feed equal to the rapid feed is a rapid move, limited by the axes' AXIS parameter 58.
 TEST_F(Positioning, RapidMoveIsLimitedByTheSlowestAxis) {
   SetAxis(1, 58, 3000.0);

@@ -75,6 +75,59 @@ TEST_F(AxesRefusalTest, PreMoveMacroVetoesTheMove) {
   EXPECT_EQ(axes().MoveAxis(0, 600.0, 0.0, 0.0, 5.0, -1, 0), 1);
 }
 
+// The axes object takes the decisions from above out of the move record and asks nobody back:
+// without a preparer a move has no owner macro and no guard limit; with a gate in the record,
+// the guard limit applies before the pre-move check, which runs only after the axes' own
+// refusals and vetoes the move.
+TEST_F(AxesRefusalTest, MoveRecordCarriesTheDecisionsFromAbove) {
+  Start();
+  PreMoveMacro(-1);                 // would veto every move of the owner
+  SetGeneral(95, 4);                // guard open, limit 2000
+  SetInput(3, 6, true);
+  axes().SetMovePreparer(nullptr);  // nobody above
+  EXPECT_EQ(axes().LimitFeedForOpenGuard(6000.0), 6000.0);
+  EXPECT_EQ(axes().MoveAxes2(0, 1, 600.0, 0.0, 5.0, 5.0, -1, 0), 1);
+
+  struct Check {
+    int32_t calls = 0, owner = -1, axes[5] = {};
+    double feed = 0.0;
+    int32_t answer = 1;
+  } check;
+  AxesMoveRequest r;
+  r.n = 2;
+  r.axes[0] = 0;
+  r.axes[1] = 1;
+  r.targets[0] = r.targets[1] = 1.0;
+  r.feed = 6000.0;
+  r.gate.owner = 2;
+  r.gate.guardFeedLimit = 1500.0;
+  r.gate.context = &check;
+  r.gate.preMove = [](void* c, int32_t owner, const int32_t axes[5], double feed) {
+    auto* k = static_cast<Check*>(c);
+    ++k->calls;
+    k->owner = owner;
+    k->feed = feed;
+    for (int32_t i = 0; i < 5; ++i) k->axes[i] = axes[i];
+    return k->answer;
+  };
+  const int32_t queued = Queued();
+  EXPECT_EQ(axes().Move(r), 0);
+  EXPECT_EQ(check.calls, 1);
+  EXPECT_EQ(check.owner, 2);
+  EXPECT_EQ(check.feed, 1500.0);
+  EXPECT_EQ(check.axes[1], 1);
+  EXPECT_EQ(check.axes[2], -1);
+  EXPECT_EQ(Queued(), queued);
+  axes().SetEmergency(1);  // refused by the axes first: the check does not run
+  EXPECT_EQ(axes().Move(r), 0);
+  EXPECT_EQ(check.calls, 1);
+  axes().SetEmergency(0);
+  check.answer = 0;
+  EXPECT_EQ(axes().Move(r), 1);
+  EXPECT_EQ(check.calls, 2);
+  SetInput(3, 6, false);
+}
+
 TEST_F(AxesRefusalTest, OpenGuardClampsTheFeed) {
   Start();
   struct Case {

@@ -147,10 +147,10 @@ TEST_F(SpecialMoveTest, TurningThreadStartsOnTheSpindleMark) {
     Tick();
     EXPECT_EQ(Queue(0), 0.0) << "spindle " << spindle;
   }
-  EXPECT_EQ(channel().m_TurningThread.Phase, 2u);
+  EXPECT_EQ(channel().m_TurningThread.Phase, 2);
   PlaceAxis(2, 365.0);
   Tick();
-  EXPECT_EQ(channel().m_TurningThread.Phase, 3u);
+  EXPECT_EQ(channel().m_TurningThread.Phase, 3);
   EXPECT_GT(Queue(0), 0.0);
 }
 
@@ -165,7 +165,7 @@ TEST_F(SpecialMoveTest, TurningThreadDoesNotStartWithoutAWrap) {
     Tick();
   }
   EXPECT_EQ(Queue(0), 0.0);
-  EXPECT_EQ(channel().m_TurningThread.Phase, 2u);
+  EXPECT_EQ(channel().m_TurningThread.Phase, 2);
   // With direction -1 and the spindle at a positive position the turn offset makes u negative.
   ASSERT_EQ(axes().StartTurningThreadMove(2, 0, 1, 360.0, -1, 0.0, 0.0, 50.0, 50.0, 0.0, 0.01,
                                           1.0, 0.0, 1.0, 0.0, 1.0, 0.0, 1.0),
@@ -187,11 +187,11 @@ TEST_F(SpecialMoveTest, TurningThreadWithoutRunOutEndsOnItsFinalPosition) {
             1);
   Tick();
   for (double s = 355.0; s < 600.0 && channel().m_TurningThread.Phase != 0; s += 5.0) {
-    EXPECT_NE(channel().m_TurningThread.Phase, 4u);
+    EXPECT_NE(channel().m_TurningThread.Phase, 4);
     PlaceAxis(2, s);
     Tick();
   }
-  EXPECT_EQ(channel().m_TurningThread.Phase, 0u);
+  EXPECT_EQ(channel().m_TurningThread.Phase, 0);
   EXPECT_EQ(Queue(0), 1.0);
 }
 
