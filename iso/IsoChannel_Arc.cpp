@@ -116,22 +116,8 @@ void IsoChannel::MoveArc(int32_t a1, int32_t a2, double feed, double ramp, doubl
     const double mc1 = ProgramToMachinePosition(a1, c1), mc2 = ProgramToMachinePosition(a2, c2);
     // One arc request of the axes object, with the ISO side's decisions in it.
     auto sendArc = [&](double e1, double e2, double t3) {
-      AxesMoveRequest m;
-      m.kind = 2;
-      m.n = 2;
-      m.axes[0] = k1;
-      m.axes[1] = k2;
-      m.targets[0] = e1;
-      m.targets[1] = e2;
-      m.feed = feed;
-      m.accRamp = ramp;
-      m.centre[0] = mc1;
-      m.centre[1] = mc2;
-      m.clockwise = direction;
-      m.third = k3;
-      m.thirdTarget = t3;
-      m.block = tag;
-      m.interp = work;
+      AxesMoveRequest m = AxesMoveRequest::Arc(k1, k2, e1, e2, mc1, mc2, direction, k3, t3, feed,
+                                               ramp, tag, work);
       IsoModule::PrepareAxesMove(m);
       return Axes().Move(m);
     };

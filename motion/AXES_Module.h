@@ -48,6 +48,37 @@ struct AxesMoveRequest {
   int32_t block = 0;
   int32_t interp = 0;
   AxesMoveGate gate;
+
+  // A line of n axes (n = 1 a single axis) and an arc in the plane of a1/a2, with an optional
+  // third axis moving along; the gate stays empty.
+  static AxesMoveRequest Line(int32_t n, const int32_t axes[], const double targets[], double feed,
+                              double accRamp, int32_t block, int32_t interp) {
+    AxesMoveRequest r;
+    r.n = n;
+    for (int32_t i = 0; i < n && i < 5; ++i) {
+      r.axes[i] = axes[i];
+      r.targets[i] = targets[i];
+    }
+    r.feed = feed;
+    r.accRamp = accRamp;
+    r.block = block;
+    r.interp = interp;
+    return r;
+  }
+  static AxesMoveRequest Arc(int32_t a1, int32_t a2, double end1, double end2, double c1,
+                             double c2, int32_t clockwise, int32_t third, double thirdTarget,
+                             double feed, double accRamp, int32_t block, int32_t interp) {
+    const int32_t axes[] = {a1, a2};
+    const double ends[] = {end1, end2};
+    AxesMoveRequest r = Line(2, axes, ends, feed, accRamp, block, interp);
+    r.kind = 2;
+    r.centre[0] = c1;
+    r.centre[1] = c2;
+    r.clockwise = clockwise;
+    r.third = third;
+    r.thirdTarget = thirdTarget;
+    return r;
+  }
 };
 using AxesMovePreparer = void (*)(AxesMoveRequest& request);
 using AxesMoveObserver = void (*)(void* context, const AxesMoveRequest& request);

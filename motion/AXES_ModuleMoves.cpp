@@ -25,15 +25,8 @@ int32_t AXES_Module::Move(const AxesMoveRequest& r) {
 
 int32_t AXES_Module::MoveAxis(int32_t axis, double feed, double accRamp, double decRamp,
                               double target, int32_t block, int32_t interp) {
-  AxesMoveRequest r;
-  r.n = 1;
-  r.axes[0] = axis;
-  r.targets[0] = target;
-  r.feed = feed;
-  r.accRamp = accRamp;
+  AxesMoveRequest r = AxesMoveRequest::Line(1, &axis, &target, feed, accRamp, block, interp);
   r.decRamp = decRamp;
-  r.block = block;
-  r.interp = interp;
   return Move(Prepared(r));
 }
 
@@ -44,15 +37,8 @@ int32_t AXES_Module::MoveAxisInChannel(int32_t axis, double feed, double accRamp
 
 int32_t AXES_Module::StartAxisMove(int32_t owner, int32_t axis, double feed, double accRamp,
                                    double decRamp, double target, int32_t block, int32_t interp) {
-  AxesMoveRequest r;
-  r.n = 1;
-  r.axes[0] = axis;
-  r.targets[0] = target;
-  r.feed = feed;
-  r.accRamp = accRamp;
+  AxesMoveRequest r = AxesMoveRequest::Line(1, &axis, &target, feed, accRamp, block, interp);
   r.decRamp = decRamp;
-  r.block = block;
-  r.interp = interp;
   r = Prepared(r);
   r.gate.owner = owner;
   return StartAxisMove(r);
@@ -60,92 +46,39 @@ int32_t AXES_Module::StartAxisMove(int32_t owner, int32_t axis, double feed, dou
 
 int32_t AXES_Module::MoveAxes2(int32_t a1, int32_t a2, double feed, double accRamp, double t1,
                                double t2, int32_t block, int32_t interp) {
-  AxesMoveRequest r;
-  r.n = 2;
-  r.axes[0] = a1;
-  r.axes[1] = a2;
-  r.targets[0] = t1;
-  r.targets[1] = t2;
-  r.feed = feed;
-  r.accRamp = accRamp;
-  r.block = block;
-  r.interp = interp;
-  return Move(Prepared(r));
+  const int32_t axes[] = {a1, a2};
+  const double targets[] = {t1, t2};
+  return Move(Prepared(AxesMoveRequest::Line(2, axes, targets, feed, accRamp, block, interp)));
 }
 
 int32_t AXES_Module::MoveAxes3(int32_t a1, int32_t a2, int32_t a3, double feed, double accRamp,
                                double t1, double t2, double t3, int32_t block, int32_t interp) {
-  AxesMoveRequest r;
-  r.n = 3;
-  r.axes[0] = a1;
-  r.axes[1] = a2;
-  r.axes[2] = a3;
-  r.targets[0] = t1;
-  r.targets[1] = t2;
-  r.targets[2] = t3;
-  r.feed = feed;
-  r.accRamp = accRamp;
-  r.block = block;
-  r.interp = interp;
-  return Move(Prepared(r));
+  const int32_t axes[] = {a1, a2, a3};
+  const double targets[] = {t1, t2, t3};
+  return Move(Prepared(AxesMoveRequest::Line(3, axes, targets, feed, accRamp, block, interp)));
 }
 
 int32_t AXES_Module::MoveAxes4(int32_t a1, int32_t a2, int32_t a3, int32_t a4, double feed,
                                double accRamp, double t1, double t2, double t3, double t4,
                                int32_t block, int32_t interp) {
-  AxesMoveRequest r;
-  r.n = 4;
   const int32_t axes[] = {a1, a2, a3, a4};
   const double targets[] = {t1, t2, t3, t4};
-  for (int32_t i = 0; i < 4; ++i) {
-    r.axes[i] = axes[i];
-    r.targets[i] = targets[i];
-  }
-  r.feed = feed;
-  r.accRamp = accRamp;
-  r.block = block;
-  r.interp = interp;
-  return Move(Prepared(r));
+  return Move(Prepared(AxesMoveRequest::Line(4, axes, targets, feed, accRamp, block, interp)));
 }
 
 int32_t AXES_Module::MoveAxes5(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
                                double feed, double accRamp, double t1, double t2, double t3,
                                double t4, double t5, int32_t block, int32_t interp) {
-  AxesMoveRequest r;
-  r.n = 5;
   const int32_t axes[] = {a1, a2, a3, a4, a5};
   const double targets[] = {t1, t2, t3, t4, t5};
-  for (int32_t i = 0; i < 5; ++i) {
-    r.axes[i] = axes[i];
-    r.targets[i] = targets[i];
-  }
-  r.feed = feed;
-  r.accRamp = accRamp;
-  r.block = block;
-  r.interp = interp;
-  return Move(Prepared(r));
+  return Move(Prepared(AxesMoveRequest::Line(5, axes, targets, feed, accRamp, block, interp)));
 }
 
 int32_t AXES_Module::MoveAxesN(int32_t a1, int32_t a2, double feed, double accRamp, double end1,
                                double end2, double c1, double c2, int32_t clockwise,
                                int32_t third, double thirdTarget, int32_t block, int32_t interp) {
-  AxesMoveRequest r;
-  r.kind = 2;
-  r.n = 2;
-  r.axes[0] = a1;
-  r.axes[1] = a2;
-  r.targets[0] = end1;
-  r.targets[1] = end2;
-  r.feed = feed;
-  r.accRamp = accRamp;
-  r.centre[0] = c1;
-  r.centre[1] = c2;
-  r.clockwise = clockwise;
-  r.third = third;
-  r.thirdTarget = thirdTarget;
-  r.block = block;
-  r.interp = interp;
-  return Move(Prepared(r));
+  return Move(Prepared(AxesMoveRequest::Arc(a1, a2, end1, end2, c1, c2, clockwise, third,
+                                            thirdTarget, feed, accRamp, block, interp)));
 }
 
 int32_t AXES_Module::FindAxisOwnerChannel(int32_t axis) {
