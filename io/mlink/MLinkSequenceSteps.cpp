@@ -132,12 +132,15 @@ void StepServoOff(MLINK_Module& m, int32_t i) {
   if (OverLimit(s, kSeq, kServoLimit)) m.faultCode = 4;
 }
 
+// A drive keeps its latch-completed bit until a new LATCH command reaches it: until the
+// response acknowledges the command, the bit is the previous latch's and is not taken (a second
+// homing would capture the first one's marker).
 void StepLatch(MLINK_Module& m, int32_t i) {
   MLinkStationSequence& s = m.seq[i];
   const MLinkStationFrame& f = m.frame[i];
-  if (m.config[i].axis != m.latchAxis) return;
+  if (m.config[i].axis != m.latchAxis || !Acked(f, MLINK_LATCH)) return;
   if (f.statusFlags.latchDone) s.latchDone = 1;
-  if (Acked(f, MLINK_LATCH) && s.latchDone) Finish(s, MLINK_SEQ_LATCH);
+  if (s.latchDone) Finish(s, MLINK_SEQ_LATCH);
 }
 
 void StepAlarmClear(MLINK_Module& m, int32_t i) {
