@@ -214,8 +214,11 @@ void CNC::WriteAnalogOutputs() {
 }
 
 // ---- Overrides ----------------------------------------------------------------------------------
+// Read by the cycle and by the screens; the cycle writes the words they come from under the
+// scheduler lock, so the screens read them under it too, and the setters write under it.
 
 double CNC::GetOverrideFromSelector(int32_t selector) {
+  krn::SchedulerGuard rt;
   const int32_t* u = m_PlcModule.m_Temporary;
   const int32_t* forced = &u[PLC_U_FORCED_SELECTOR];
   switch (selector) {
@@ -232,6 +235,7 @@ double CNC::GetOverrideFromSelector(int32_t selector) {
 // is set.
 double CNC::GetOverride(int32_t i) {
   if (i < 0 || i >= 6) return 0.0;
+  krn::SchedulerGuard rt;
   if (i == 1 && m_PlcModule.GetFlagBit(41, 3)) {
     double pieceTest = GetParam(PAR_GENERAL, 0, 222);
     if (pieceTest > 0.0) return pieceTest;
@@ -249,6 +253,7 @@ double CNC::GetAxisOverride(int32_t axis) {
 }
 
 void CNC::SetOverride(int32_t i, double percent) {
+  krn::SchedulerGuard rt;
   if (i >= 0 && i < 6) m_AxesInput.overrideMax[i] = percent;
 }
 
@@ -257,6 +262,7 @@ void CNC::SetOverride(int32_t i, double percent) {
 namespace {
 
 void StepSoftPot(CNC& cnc, int32_t& percent, int32_t step) {
+  krn::SchedulerGuard rt;  // the cycle reads the percentage
   if (AppliedGeneralInt(cnc, 93) & 4) percent = Clamp(static_cast<int64_t>(percent) + step, 0, 100);
 }
 

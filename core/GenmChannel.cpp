@@ -14,11 +14,8 @@ bool HasToolTimer(int32_t channel) { return channel == CH_ISO1 || channel == CH_
 
 }  // namespace
 
-bool RequestM95(IsoChannel& ch) {
-  if (ch.m_MRequestCode != 0) return false;
-  ch.m_MRequestCode = 95;
-  return true;
-}
+// Through the channel's own request, which checks and posts under its event lock and wakes it.
+bool RequestM95(IsoChannel& ch) { return ch.RequestM95() == 1; }
 
 void SetChannelTool(IsoChannel& ch, int32_t tool) { ch.m_ToolNumber = ch.m_Corrector = ch.m_LengthCorrector = tool; }
 

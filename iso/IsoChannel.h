@@ -6,6 +6,7 @@
 // system program run by the execute lock; the flags are single words polled by the channel.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -123,6 +124,12 @@ class IsoChannel {
   void Abort();
   void ServiceStep() { Service(); }
   void Service();
+  // Wakes the channel's thread from its wait for work.
+  void SignalWork();
+  // Blocks the channel's thread for at most `ticks` ticks, less when work is signalled.
+  void WaitForWork(uint32_t ticks);
+  uint32_t IdleTicks();
+  static const uint32_t kOperatorWaitTicks;
   int32_t IsProgramActive() const { return m_ProgramActive; }
   void ReportCompileProgress(int32_t stage, int32_t percent, void* window);
   void* GetProgressWindow() const { return m_ProgressWindow; }
@@ -236,32 +243,34 @@ class IsoChannel {
   int32_t m_Events[CHANNEL_EVENTS] = {};
   char m_CurrentLine[301] = {};
   void* m_ProgressWindow = nullptr;
-  int32_t m_ProgressStage = 0;
-  int32_t m_ProgressPercent = 0;
+  std::atomic<int32_t> m_ProgressStage{0};
+  std::atomic<int32_t> m_ProgressPercent{0};
   int32_t m_EstimateFlag = 0;  // graphic channel: 1 = the simulation times a program for execution
   HANDLE m_ThreadHandle = 0;
   HANDLE m_CompileThreadHandle = 0;
   HANDLE m_FreeMemoryHandle = 0;
-  volatile int32_t m_StopRequest = 0;
-  volatile int32_t m_CompileStopRequest = 0;
-  volatile int32_t m_ProgramCompileRunning = 0;
+  // Words marked std::atomic are shared between the channel's thread, the GUI and "Bios"
+  // threads, the compile threads and the real-time cycle; they are sequentially consistent.
+  std::atomic<int32_t> m_StopRequest{0};
+  std::atomic<int32_t> m_CompileStopRequest{0};
+  std::atomic<int32_t> m_ProgramCompileRunning{0};
   int32_t m_CompileState = 0;
   int32_t m_Precompiled = 1;
 
   // PLC scan.
   int32_t m_PlcPeriod = 0;
-  int32_t m_PlcScanStart = 0;
-  int32_t m_PlcPrevScanStart = 0;
+  std::atomic<int32_t> m_PlcScanStart{0};
+  std::atomic<int32_t> m_PlcPrevScanStart{0};
   int32_t m_ScanTime = 0;
   int32_t m_LongestScanTime = 0;
-  int32_t m_PlcLateness = 0;
-  int32_t m_PlcMaxLateness = 0;
+  std::atomic<int32_t> m_PlcLateness{0};
+  std::atomic<int32_t> m_PlcMaxLateness{0};
   int32_t m_ScanToggle = 0;
-  int32_t m_PlcProgramsLoaded = 0;
+  std::atomic<int32_t> m_PlcProgramsLoaded{0};
   int32_t m_Executing[SYSTEM_SLOTS] = {};
   int32_t m_Breakpoints[SYSTEM_SLOTS][10];
   int32_t m_BreakpointCount[SYSTEM_SLOTS] = {};
-  int32_t m_DebugState[SYSTEM_SLOTS] = {};
+  std::atomic<int32_t> m_DebugState[SYSTEM_SLOTS] = {};
 
   // Axis configuration.
   int32_t m_ToolAxis = -1;
@@ -295,7 +304,7 @@ class IsoChannel {
   int32_t m_CorrectorBase = 1;
 
   // Execution state.
-  int32_t m_LastResult = 0;
+  std::atomic<int32_t> m_LastResult{0};
   int32_t m_DisplayLine = 0;
   int32_t m_FaultyParameter = 0;
   int32_t m_SearchLine = 0;
@@ -304,14 +313,14 @@ class IsoChannel {
   int32_t m_EndLine = 0;
   int32_t m_DirectStart = 0;
   int32_t m_StartOption = 0;
-  volatile int32_t m_ProgramActive = 0;
+  std::atomic<int32_t> m_ProgramActive{0};
   int32_t m_ExecutionActive = 0;
-  volatile int32_t m_CycleStarted = 1;
-  volatile int32_t m_Continuous = 0;
-  volatile int32_t m_AbortRequest = 0;
-  volatile int32_t m_StepRequest = 0;
-  int32_t m_StreamedMode = 0;
-  int32_t m_DncMode = 0;
+  std::atomic<int32_t> m_CycleStarted{1};
+  std::atomic<int32_t> m_Continuous{0};
+  std::atomic<int32_t> m_AbortRequest{0};
+  std::atomic<int32_t> m_StepRequest{0};
+  std::atomic<int32_t> m_StreamedMode{0};
+  std::atomic<int32_t> m_DncMode{0};
   double m_DisplayedFeedPerMinute = 0.0;
   double m_ProgrammedFeedPerRev = 0.0;
   int32_t m_CompileCompensation = 0;
@@ -377,19 +386,19 @@ class IsoChannel {
   CornerElement m_Corner;
 
   // Program position and channel data.
-  volatile int32_t m_PlcState = 0;
+  std::atomic<int32_t> m_PlcState{0};
   ExecutionPosition m_ExecPos;
   int32_t m_CallDepth = 0;
   ExecutionPosition m_CallStack[CALL_STACK];
   ExecutionPosition m_DisplayPosition;
-  int32_t m_ImmediateLineState = 0;
+  std::atomic<int32_t> m_ImmediateLineState{0};
   int32_t m_ImmediateWord = 0;
   int32_t m_MServiceWord = 0;
   char m_ImmediateLineText[304] = {};
   // The pending M-function request: code (0 none), state (1 plain, 2 with a value), busy.
-  int32_t m_MRequestCode = 0;
-  int32_t m_MRequestState = 0;
-  int32_t m_MRequestBusy = 0;
+  std::atomic<int32_t> m_MRequestCode{0};
+  std::atomic<int32_t> m_MRequestState{0};
+  std::atomic<int32_t> m_MRequestBusy{0};
   double m_Variables[CHANNEL_VARIABLES] = {};
   int32_t m_RunStartTime = 0;
   int32_t m_RunEndTime = 0;
@@ -1181,10 +1190,13 @@ class IsoChannel {
   int32_t m_HasSourceList = 0;
   int32_t m_BlockSearch = 0;
   int32_t m_CycleResume = 0;
-  volatile int32_t m_GraphCompileRunning = 0;
+  std::atomic<int32_t> m_GraphCompileRunning{0};
   int32_t m_RequestedTool = 0;
   double m_SimPrevPosition[CHANNEL_AXES] = {};
   CRITICAL_SECTION m_ThreadLock;  // the handles of the "Free Memory" and compile threads
+  // Set when the channel thread has something to do (a run, an event, an immediate line, an M
+  // request, a run-control change, the stop): an idle channel blocks on it between its polls.
+  HANDLE m_WorkEvent = 0;
 
  private:
   void ConstantSurfaceSpeed(int32_t value, int32_t axis, double position, double centre,

@@ -99,6 +99,7 @@ int32_t IsoChannel::ExecuteG36G37(int32_t code) {
       return 0;
     }
     if (m_AbortRequest && !m_ExecPos.inMacro) return 0;
+    WaitForWork(1);
   }
 }
 

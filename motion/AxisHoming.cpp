@@ -85,7 +85,7 @@ void WaitSearchMoveStarted(int32_t moving, double start) {
   AXES_Module& axes = Axes();
   while (!axes.IsAxisMoving(moving) && axes.GetAxisPosition(moving) == start &&
          !MachineStopped())
-    Sleep(0);
+    krn::WaitForTicks(1);
 }
 
 // n whole spacings with the sign of d.
@@ -191,7 +191,7 @@ int32_t AxeReference(int32_t axis, double feed, double ramp, double distance) {
 
 int32_t AxeReferenceWait(int32_t axis, int32_t* found) {
   const int32_t byte = AxInt(axis, 34), bit = AxInt(axis, 35), source = AxInt(axis, 36);
-  for (;; Sleep(0)) {
+  for (;; krn::WaitForTicks(1)) {
     if (MachineStopped() || OperatorAbort()) {
       AxeReferenceAbort(axis);
       return 0;

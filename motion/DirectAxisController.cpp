@@ -312,8 +312,15 @@ void DirectAxisController::OutputStage(int32_t a) {
     } else {
       const int32_t c = PositionToDriveCounts(a, r.CommandPosition);
       const int64_t d = (static_cast<int64_t>(c) - r.PrevCounts) * static_cast<int64_t>(s[42]);
-      r.CountIncrement = static_cast<uint16_t>(static_cast<uint64_t>(d) & 0xFFFFu);
-      r.PrevCounts = c;
+      if (d < INT16_MIN || d > INT16_MAX) {
+        // Never wrapped into the drive's signed 16-bit count word: the axis's step fault.
+        r.CountIncrement = 0;
+        r.Status.fetch_or(1 | DIRECT_STEP_FAULT);
+        m_Emergency = 1;
+      } else {
+        r.CountIncrement = static_cast<uint16_t>(static_cast<int16_t>(d));
+        r.PrevCounts = c;
+      }
     }
     r.SetPoint = r.CountIncrement;
     return;
@@ -403,9 +410,11 @@ int32_t DirectAxisController::IsAxisAtNegativeLimit(int32_t axis) const {
           (r.Setting[33] != 0 && r.SoftLimitReachedNeg)) ? 1 : 0;
 }
 
+// The drive stands at the new position already: its count steps go on from there.
 void DirectAxisController::SetPosition(int32_t axis, double value) {
   if (!IsAxis(axis)) return;
   m_Axes[axis].CommandPosition = m_Axes[axis].LastTarget = m_Axes[axis].CurrentTarget = value;
+  m_Axes[axis].PrevCounts = PositionToDriveCounts(axis, value);
 }
 
 void DirectAxisController::SetCommandPosition(int32_t axis, double value) {
@@ -438,7 +447,7 @@ void DirectAxisController::ResetAxis(int32_t axis) {
   r.CommandPosition = r.LastTarget = r.CurrentTarget = r.MeasuredPosition;
   r.PrevFollowingError = 0.0;
   r.Integral = 0.0;
-  r.Status.fetch_and(0xFFFE);
+  r.Status.fetch_and(~(1 | DIRECT_STEP_FAULT));
 }
 
 double DirectAxisController::GetFollowingError(int32_t axis) const {

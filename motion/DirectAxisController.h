@@ -18,6 +18,10 @@
 constexpr int32_t DIRECT_SETTINGS = 51;
 constexpr int32_t DIRECT_GROUPS = 4;
 
+// Axis status bit: the fault came from a set-point step too large for the drive's 16-bit count
+// word.
+constexpr int32_t DIRECT_STEP_FAULT = 0x10;
+
 struct DirectAxisRecord {
   double Setting[DIRECT_SETTINGS] = {};  // by setting number
   double Speed = 0.0;
@@ -35,7 +39,7 @@ struct DirectAxisRecord {
   int32_t PrevCounts = 0;
   uint16_t CountIncrement = 0;
   int32_t SetPoint = 0;
-  SharedWord<int32_t> Status{0};  // bit 0 following-error fault
+  SharedWord<int32_t> Status{0};  // bit 0 fault; DIRECT_STEP_FAULT with it for a step fault
   double FollowingError = 0.0, PrevFollowingError = 0.0;
   double Integral = 0.0;
   double BacklashRamp = 0.0;  // open loop: +1.0 / -1.0, the side of the band

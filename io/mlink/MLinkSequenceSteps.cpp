@@ -30,12 +30,12 @@ void Step(MLinkStationSequence& s, int32_t sequence, int32_t phase) {
   s.wait[sequence] = MLinkWait{};
 }
 
-// The end is published last: the starting thread watches the sequence word.
+// The starting thread watches the sequence word, under the scheduler lock the cycle holds.
 void Finish(MLinkStationSequence& s, int32_t sequence) {
   s.phase = 1;
   s.stamp[sequence] = MLinkNow();
   s.wait[sequence] = MLinkWait{};
-  std::atomic_ref<int32_t>(s.sequence).store(MLINK_SEQ_NONE, std::memory_order_release);
+  s.sequence = MLINK_SEQ_NONE;
 }
 
 // True once ms have passed since the first acknowledgement of this step.
