@@ -100,7 +100,10 @@ void FillPlcAxisRecord(CNC& cnc, int32_t axis) {
 }
 
 void ApplyGeneral(CNC& cnc) {
-  std::memcpy(cnc.m_Params.appliedGeneral, cnc.m_Params.general, sizeof cnc.m_Params.general);
+  {
+    krn::SchedulerGuard rt;  // the cycle reads the applied copy
+    std::memcpy(cnc.m_Params.appliedGeneral, cnc.m_Params.general, sizeof cnc.m_Params.general);
+  }
   PLC_Module& plc = cnc.m_PlcModule;
   plc.SetLogicOption50(TruncToInt32(cnc.GetParam(PAR_GENERAL, 0, 50)));
   plc.SetLogicOption51(TruncToInt32(cnc.GetParam(PAR_GENERAL, 0, 51)));
@@ -140,7 +143,10 @@ void CNC::ApplyParamFile(int32_t file) {
 void CNC::ApplyAxisParams(int32_t axis) {
   if (axis < 0 || axis >= CNC_AXES) return;
   // The applied copy is taken before the corrections, as the real-time side expects it.
-  std::memcpy(m_Params.appliedAxis[axis], m_Params.axis[axis], sizeof m_Params.axis[axis]);
+  {
+    krn::SchedulerGuard rt;
+    std::memcpy(m_Params.appliedAxis[axis], m_Params.axis[axis], sizeof m_Params.axis[axis]);
+  }
   for (const AxisSetting& s : kAxisSettings)
     m_AxesModule.SetAxisParam(axis, s.id, SettingValue(*this, axis, s));
   FillPlcAxisRecord(*this, axis);

@@ -255,7 +255,7 @@ void IsoChannel::ClearEvents() {
 }
 
 double IsoChannel::GetVariable(int32_t n) const {
-  return (n >= 0 && n < CHANNEL_VARIABLES) ? m_Variables[n] : 0.0;
+  return (n >= 0 && n < CHANNEL_VARIABLES) ? m_Variables[n].load() : 0.0;
 }
 
 void IsoChannel::SetVariable(int32_t n, double value) {

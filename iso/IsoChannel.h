@@ -267,7 +267,7 @@ class IsoChannel {
   std::atomic<int32_t> m_PlcMaxLateness{0};
   int32_t m_ScanToggle = 0;
   std::atomic<int32_t> m_PlcProgramsLoaded{0};
-  int32_t m_Executing[SYSTEM_SLOTS] = {};
+  std::atomic<int32_t> m_Executing[SYSTEM_SLOTS] = {};
   int32_t m_Breakpoints[SYSTEM_SLOTS][10];
   int32_t m_BreakpointCount[SYSTEM_SLOTS] = {};
   std::atomic<int32_t> m_DebugState[SYSTEM_SLOTS] = {};
@@ -299,7 +299,7 @@ class IsoChannel {
   // Tool state.
   int32_t m_ActiveOrigin = 1;
   int32_t m_ToolNumber = 1;
-  int32_t m_Corrector = 1;
+  std::atomic<int32_t> m_Corrector{1};  // read by the cycle's spindle watch
   int32_t m_LengthCorrector = 1;
   int32_t m_CorrectorBase = 1;
 
@@ -399,7 +399,7 @@ class IsoChannel {
   std::atomic<int32_t> m_MRequestCode{0};
   std::atomic<int32_t> m_MRequestState{0};
   std::atomic<int32_t> m_MRequestBusy{0};
-  double m_Variables[CHANNEL_VARIABLES] = {};
+  std::atomic<double> m_Variables[CHANNEL_VARIABLES] = {};  // the PLC logic of the cycle too
   int32_t m_RunStartTime = 0;
   int32_t m_RunEndTime = 0;
   PathRecord m_CurrentPathRecord;
@@ -423,7 +423,7 @@ class IsoChannel {
   PlcMessage m_Messages[PLC_MESSAGES];
   ChannelPlcImage m_PlcImage;
   int32_t m_FrameSnapshots = 0;
-  int32_t m_InterruptionSaved = 0;
+  std::atomic<int32_t> m_InterruptionSaved{0};  // read by the cycle
   int32_t m_ReturnRequested = 0;
   char m_TextOperand[301] = {};
   char m_FontName[301] = {};

@@ -12,7 +12,7 @@ namespace {
 constexpr int32_t kPlcFaultCause = 0x10003;
 // Longest wait of an idle channel between two service turns: what no one signals (a cycle
 // start by PLC flag, a request written by another module) is seen within it.
-constexpr int32_t kIdleTurnMs = 20;
+constexpr int32_t kIdleTurnMs = 50;
 
 // Final progress stage of a graphic run, by its result.
 int32_t GraphicEndStage(int32_t result) {
@@ -60,10 +60,11 @@ unsigned IsoChannel::ThreadEntry(void* arg) { return PlcChanThread(arg); }
 // ---- The channel loop -----------------------------------------------------------------------------
 
 // Ticks to the next service turn of an idle channel: its PLC program's next scan, or the idle
-// turn; work signalled meanwhile ends the wait at once.
+// turn (also for a channel without a PLC program, whose scan is due on every turn and does
+// nothing); work signalled meanwhile ends the wait at once.
 uint32_t IsoChannel::IdleTicks() {
   int32_t ms = kIdleTurnMs;
-  if (m_PlcState == 1) {
+  if (m_PlcState == 1 && IsMacroLoaded(-1)) {
     int32_t since = Diff(g_CNC.GetTimeMs(), m_PlcPrevScanStart);
     ms = std::clamp(m_PlcPeriod - since, 1, kIdleTurnMs);
   }

@@ -67,6 +67,7 @@ int32_t DirectAxisController::Init(double cycleMs) {
 }
 
 void DirectAxisController::SetParam(int32_t axis, int32_t n, double value) {
+  krn::SchedulerGuard rt;
   if (!IsAxis(axis) || IsIgnored(n)) return;
   if (IsDenominator(n) && (value == 0.0 || !std::isfinite(value))) return;
   DirectAxisRecord& r = m_Axes[axis];
@@ -85,6 +86,7 @@ void DirectAxisController::SetParam(int32_t axis, int32_t n, double value) {
 }
 
 double DirectAxisController::GetParam(int32_t axis, int32_t n) const {
+  krn::SchedulerGuard rt;
   if (!IsAxis(axis) || IsIgnored(n) || n == 26 || n == 28 || n == 29) return 0.0;
   return m_Axes[axis].Setting[n];
 }
@@ -397,6 +399,7 @@ void DirectAxisController::SetTargets(int32_t axis, double value) {
 }
 
 int32_t DirectAxisController::IsAxisAtPositiveLimit(int32_t axis) const {
+  krn::SchedulerGuard rt;
   if (!IsAxis(axis)) return 0;
   const DirectAxisRecord& r = m_Axes[axis];
   return ((r.Setting[30] != 0 && r.PositiveLimitInput) ||
@@ -404,6 +407,7 @@ int32_t DirectAxisController::IsAxisAtPositiveLimit(int32_t axis) const {
 }
 
 int32_t DirectAxisController::IsAxisAtNegativeLimit(int32_t axis) const {
+  krn::SchedulerGuard rt;
   if (!IsAxis(axis)) return 0;
   const DirectAxisRecord& r = m_Axes[axis];
   return ((r.Setting[31] != 0 && r.NegativeLimitInput) ||
@@ -412,28 +416,34 @@ int32_t DirectAxisController::IsAxisAtNegativeLimit(int32_t axis) const {
 
 // The drive stands at the new position already: its count steps go on from there.
 void DirectAxisController::SetPosition(int32_t axis, double value) {
+  krn::SchedulerGuard rt;
   if (!IsAxis(axis)) return;
   m_Axes[axis].CommandPosition = m_Axes[axis].LastTarget = m_Axes[axis].CurrentTarget = value;
   m_Axes[axis].PrevCounts = PositionToDriveCounts(axis, value);
 }
 
 void DirectAxisController::SetCommandPosition(int32_t axis, double value) {
+  krn::SchedulerGuard rt;
   if (IsAxis(axis)) m_Axes[axis].CommandPosition = value;
 }
 
 double DirectAxisController::GetCommandPosition(int32_t axis) const {
+  krn::SchedulerGuard rt;
   return IsAxis(axis) ? m_Axes[axis].CommandPosition : 0.0;
 }
 
 double DirectAxisController::GetLastTarget(int32_t axis) const {
+  krn::SchedulerGuard rt;
   return IsAxis(axis) ? m_Axes[axis].LastTarget : 0.0;
 }
 
 double DirectAxisController::GetCurrentTarget(int32_t axis) const {
+  krn::SchedulerGuard rt;
   return IsAxis(axis) ? m_Axes[axis].CurrentTarget : 0.0;
 }
 
 double DirectAxisController::GetMeasuredPosition(int32_t axis) const {
+  krn::SchedulerGuard rt;
   return IsAxis(axis) ? m_Axes[axis].MeasuredPosition : 0.0;
 }
 
@@ -442,6 +452,7 @@ double DirectAxisController::GetAxisRecordDouble4(int32_t axis) const {
 }
 
 void DirectAxisController::ResetAxis(int32_t axis) {
+  krn::SchedulerGuard rt;
   if (!IsAxis(axis)) return;
   DirectAxisRecord& r = m_Axes[axis];
   r.CommandPosition = r.LastTarget = r.CurrentTarget = r.MeasuredPosition;
@@ -451,13 +462,16 @@ void DirectAxisController::ResetAxis(int32_t axis) {
 }
 
 double DirectAxisController::GetFollowingError(int32_t axis) const {
+  krn::SchedulerGuard rt;
   return IsAxis(axis) ? m_Axes[axis].CommandPosition - m_Axes[axis].MeasuredPosition : 0.0;
 }
 
 int32_t DirectAxisController::GetAxisStatus(int32_t axis) const {
+  krn::SchedulerGuard rt;
   return IsAxis(axis) ? m_Axes[axis].Status.load() : 0;
 }
 
 void DirectAxisController::SetAxisStatus(int32_t axis, int32_t status) {
+  krn::SchedulerGuard rt;
   if (IsAxis(axis)) m_Axes[axis].Status = status;
 }

@@ -3,10 +3,12 @@
 // couplings and special moves, slave axes and backlash, checks the travel limits and writes one
 // set-point per axis (an analogue value from the position loop, or an increment of drive counts).
 //
-// Contexts: Cycle runs on the real-time tick. Move requests run on the callers' threads: they
-// write a pending definition of their group, which the cycle takes over when the group is free;
-// the requests for one group are serialised by the group's lock. The other setters are single
-// stores that the cycle reads at its next tick.
+// Contexts: Cycle runs on the real-time tick, under the scheduler lock. Move requests run on the
+// callers' threads: they write a pending definition of their group, which the cycle takes over
+// when the group is free; the requests for one group are serialised by the group's lock, and
+// write under the scheduler lock once the previous definition is taken. The other setters and
+// the getters take the scheduler lock too: the cycle sees whole requests, the callers whole
+// ticks.
 #pragma once
 
 #include <cstdint>
@@ -299,7 +301,10 @@ class DirectAxisController {
   void RunArc(int32_t g);
   void RecomputeRadiusOffsets(int32_t g);
   void BeginRequest(int32_t g);
-  void EndRequest(int32_t g) { LeaveCriticalSection(&m_GroupLock[g]); }
+  void EndRequest(int32_t g) {
+    krn::UnlockScheduler();
+    LeaveCriticalSection(&m_GroupLock[g]);
+  }
   void MoveLinear(int32_t n, const int32_t axes[], double feed, int32_t rampTime,
                   const double targets[]);
   void DefineRamp(int32_t g, int32_t mode, double feed, int32_t rampTime);

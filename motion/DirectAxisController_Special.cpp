@@ -39,6 +39,7 @@ double DirectAxisController::GetCouplingSource(int32_t source) const {
 
 int32_t DirectAxisController::StartCoupling(int32_t slot, int32_t slave, int32_t source,
                                             double num, double den) {
+  krn::SchedulerGuard rt;
   if (slot < 0 || slot > 3 || !IsAxis(slave) || den == 0.0 || !Finite({num, den})) return 0;
   DirectCouplingSlot& c = m_Couplings[slot];
   c.Active = 0;
@@ -54,10 +55,12 @@ int32_t DirectAxisController::StartCoupling(int32_t slot, int32_t slave, int32_t
 }
 
 void DirectAxisController::StopCoupling(int32_t slot, int32_t) {
+  krn::SchedulerGuard rt;
   if (slot >= 0 && slot < 4) m_Couplings[slot].Active = 0;
 }
 
 int32_t DirectAxisController::IsAxisCoupled(int32_t axis) const {
+  krn::SchedulerGuard rt;
   for (const DirectCouplingSlot& c : m_Couplings)
     if (c.Active && c.Slave == axis) return 1;
   return 0;
@@ -71,6 +74,7 @@ int32_t DirectAxisController::StartTurningThread(int32_t spindle, int32_t thread
                                                  double offset2, double threadFinal,
                                                  double threadEnd, double infeedTarget,
                                                  const double ratios[4], const double runOut[4]) {
+  krn::SchedulerGuard rt;
   if (!IsAxis(spindle) || !IsAxis(threadAxis) || !IsAxis(infeedAxis)) return 0;
   if (!(period > 0.0) || (direction != 1 && direction != -1)) return 0;
   if (ratios[1] == 0.0 || ratios[3] == 0.0 || runOut[1] == 0.0 || runOut[3] == 0.0) return 0;
@@ -105,6 +109,7 @@ int32_t DirectAxisController::StartTurningThread(int32_t spindle, int32_t thread
 }
 
 int32_t DirectAxisController::IsTurningThreadActive(int32_t axis) const {
+  krn::SchedulerGuard rt;
   return (m_Thread.Phase != 0 && (m_Thread.ThreadAxis == axis || m_Thread.InfeedAxis == axis))
              ? 1 : 0;
 }
@@ -112,6 +117,7 @@ int32_t DirectAxisController::IsTurningThreadActive(int32_t axis) const {
 int32_t DirectAxisController::StartThreadMilling(int32_t a1, int32_t a2, int32_t axial, double c1,
                                                  double c2, double startRadius, double radiusNum,
                                                  double radiusDen, double pitch) {
+  krn::SchedulerGuard rt;
   if (!IsAxis(a1) || !IsAxis(a2) || !IsAxis(axial)) return 0;
   if (pitch == 0.0 || radiusDen == 0.0 ||
       !Finite({c1, c2, startRadius, radiusNum, radiusDen, pitch}))
@@ -135,11 +141,13 @@ int32_t DirectAxisController::StartThreadMilling(int32_t a1, int32_t a2, int32_t
 }
 
 int32_t DirectAxisController::IsThreadMillingActive(int32_t axis) const {
+  krn::SchedulerGuard rt;
   return (m_Milling.Active && (m_Milling.First == axis || m_Milling.Second == axis)) ? 1 : 0;
 }
 
 int32_t DirectAxisController::StartLevelling(int32_t rotary, int32_t levelled, double first,
                                              double angle, double start, double lever) {
+  krn::SchedulerGuard rt;
   if (!IsAxis(rotary) || !IsAxis(levelled) || !Finite({first, angle, start, lever})) return 0;
   DirectLevelling& b = m_Levelling;
   b.Active = 0;
@@ -154,6 +162,7 @@ int32_t DirectAxisController::StartLevelling(int32_t rotary, int32_t levelled, d
 }
 
 int32_t DirectAxisController::IsLevellingActive(int32_t axis) const {
+  krn::SchedulerGuard rt;
   return (m_Levelling.Active && m_Levelling.Levelled == axis) ? 1 : 0;
 }
 

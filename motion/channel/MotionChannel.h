@@ -101,7 +101,10 @@ class MotionChannel {
                             double rz);
   int32_t ReadFrameFile(int32_t list, const char* path);
   int32_t WriteFrameFile(int32_t list, const char* path);
-  int32_t IsFrameActive() const { return m_Frames.Data().enabled; }
+  int32_t IsFrameActive() const {
+    krn::SchedulerGuard rt;
+    return m_Frames.Data().enabled;
+  }
   FramePoint FrameToMachine(double x, double y, double z) const;
   FramePoint MachineToFrame(double a, double b, double c) const;
   FramePoint GetFrameToolVector() const;

@@ -54,10 +54,12 @@ struct Registry {
   std::vector<std::shared_ptr<ThreadRecord>> layerThreads;  // started and not yet reaped
   std::vector<ThreadRecord*> waiting;                       // threads inside a kernel wait
   std::vector<ThreadRecord*> tickWaiters;                   // threads inside WaitForTicks
-  // Size of tickWaiters, read by the tick without g_kernelMutex: the tick raises the done
-  // count and then reads this, a waiter raises this and then reads the done count (both
-  // sequentially consistent), so one of the two always sees the other.
   std::atomic<int> tickWaiterCount{0};
+  // The earliest done-tick count a waiter waits for (none: the largest value), read by the tick
+  // without g_kernelMutex: the tick raises the done count and then reads this, a waiter lowers
+  // this and then reads the done count (both sequentially consistent), so one of the two always
+  // sees the other. Most ticks wake nobody and take no lock.
+  std::atomic<uint64_t> nextTickTarget{UINT64_MAX};
   std::condition_variable waitersChanged;
   std::atomic<DWORD> nextId{1};
 };
@@ -296,8 +298,8 @@ void WakeAllWaiters() {
 
 void WakeTickWaiters() {
   Registry& reg = Reg();
-  if (reg.tickWaiterCount.load() == 0) return;
   uint64_t done = TicksDone();
+  if (done < reg.nextTickTarget.load()) return;
   std::lock_guard<std::mutex> lock(g_kernelMutex);
   for (ThreadRecord* rec : reg.tickWaiters)
     if (rec->tickTarget <= done) rec->wake.notify_all();
@@ -526,6 +528,7 @@ DWORD WaitForTicks(uint32_t ticks, HANDLE event) {
   reg.tickWaiters.push_back(self);
   reg.tickWaiterCount.fetch_add(1);
   self->tickTarget = detail::TicksDone() + ticks;
+  if (self->tickTarget < reg.nextTickTarget.load()) reg.nextTickTarget.store(self->tickTarget);
   if (ev) ev->waiters.push_back(self);
   DWORD result = WAIT_TIMEOUT;
   while (true) {
@@ -543,6 +546,9 @@ DWORD WaitForTicks(uint32_t ticks, HANDLE event) {
   detail::RemoveWaiter(reg.tickWaiters, self);
   reg.tickWaiterCount.fetch_sub(1);
   self->tickTarget = 0;
+  uint64_t next = UINT64_MAX;
+  for (ThreadRecord* rec : reg.tickWaiters) next = std::min(next, rec->tickTarget);
+  reg.nextTickTarget.store(next);
   detail::StopWhileSuspended(lock, self);
   return result;
 }
