@@ -1,5 +1,5 @@
 # make run   : set up, build (Release) and start the controller on the shipped simulated machine
-# make test  : set up, build with sanitizers and run every test
+# make test  : set up, build with sanitizers (warnings are errors) and run every test
 # make tsan  : build with ThreadSanitizer and run every test (before landing thread changes)
 # make bench : build and run the benchmarks (Release)
 JOBS ?= $(shell nproc)
@@ -19,7 +19,7 @@ run: build
 	./build/release/app/cnc --root "$(ROOT)" --display $(DISPLAY_BACKEND)
 
 test: setup
-	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCNC_SANITIZE=ON
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCNC_SANITIZE=ON -DCNC_WERROR=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 

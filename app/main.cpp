@@ -10,9 +10,19 @@
 #include "platform/kernel/files.h"
 #include "ui/frame/GuiStartUp.h"
 
+namespace {
+
+// SIGINT or SIGTERM: the GUI loop ends, and so does every wait of a start-up still running.
+void OnStopSignal() {
+  CNC::RequestStop();
+  RequestGuiExit();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   app::Frame frame;
-  frame.SetStopHandler(RequestGuiExit);
+  frame.SetStopHandler(OnStopSignal);
   int exitCode = 0;
   if (!frame.Open(argc, argv, &exitCode)) return exitCode;
   ConfigureGui(frame.options().display == app::Display::Sdl ? "sdl" : "none", app::DataDir());

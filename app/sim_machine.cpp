@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 
 namespace app {
@@ -124,6 +125,8 @@ bool SetKey(SimMachineSettings& s, const std::string& key, const std::string& va
     return ParseNumber(value, &v) && v >= 0 && v <= 100 && (s.feedKnob = v, true);
   if (strcasecmp(key.c_str(), "SPINDLE_KNOB") == 0)
     return ParseNumber(value, &v) && v >= 0 && v <= 100 && (s.spindleKnob = v, true);
+  if (strcasecmp(key.c_str(), "DISK_FREE_C") == 0)
+    return ParseNumber(value, &v) && v >= 0 && v < 9e18 && (s.diskFreeC = static_cast<int64_t>(v), true);
   if (strcasecmp(key.c_str(), "CAN_CARD") == 0) return ParseBool(value, &s.canCard);
   if (strcasecmp(key.c_str(), "FIELD_BUS") == 0) return ParseBool(value, &s.fieldBus);
   if (strcasecmp(key.c_str(), "DRIVE_FAMILY") == 0) return ParseFamily(value, &s.driveFamily);
@@ -220,6 +223,7 @@ bool SimMachine::Install(const SimMachineSettings& settings, std::string* error)
     *error = "the simulated field-bus board's memory window is taken";
     return false;
   }
+  if (settings.diskFreeC >= 0) krn::SetFreeSpaceOverride('C', settings.diskFreeC);
   // Power on: the emergency chain closed, the drives ready, the override knobs where they stand
   // (the panel reads its knobs as 0-225).
   m_Powered = true;
@@ -297,6 +301,7 @@ void SimMachine::Remove() {
   if (m_CanInstalled) m_CanCard.Remove();
   m_CanInstalled = false;
   if (m_Powered) hw::Machine().Clear();
+  if (m_Powered && m_Settings.diskFreeC >= 0) krn::SetFreeSpaceOverride('C', -1);
   m_Powered = false;
 }
 

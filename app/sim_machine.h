@@ -51,6 +51,9 @@ struct SimMachineSettings {
   // The panel's two override knobs (feed, spindle) at power-on, percent of their travel.
   double feedKnob = 100.0;
   double spindleKnob = 100.0;
+  // Free space of the disk of drive C, bytes; 0 is a full disk on which every write fails;
+  // -1: the host's.
+  int64_t diskFreeC = -1;
   bool canCard = true;
   bool fieldBus = true;
   hw::DriveFamily driveFamily = hw::DriveFamily::SGDV;

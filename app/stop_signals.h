@@ -1,4 +1,6 @@
 // SIGINT and SIGTERM ask the program to stop; the threads that run until the end poll the request.
+// A stop that has not ended 5 s after the signal ends the process (status 1), and so does a
+// second signal (status 128 + the signal).
 #pragma once
 
 namespace app {

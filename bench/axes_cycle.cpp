@@ -23,8 +23,8 @@ void ConfigureEightAxes(CNC& cnc) {
     cnc.SetParam(PAR_AXIS, a, 25, 1.0);           // 1000 counts per mm both ways
     cnc.SetParam(PAR_AXIS, a, 26, 1000.0);
     cnc.SetParam(PAR_AXIS, a, 84, 1000.0);
-    cnc.Plc().m_AnalogDrive[a] = 0;
-    cnc.Plc().m_AxisDirection[a] = 1;
+    cnc.Plc().SetAnalogDrive(a, 0);
+    cnc.Plc().SetAxisDirection(a, 1);
   }
   cnc.SetParam(PAR_GENERAL, 0, 34, 50.0);
   cnc.Axes().Init_Module(1, 1.0);

@@ -1,11 +1,21 @@
-// Intersection of two random polygons of 1,000, 2,000 and 4,000 edges in an 800 x 600 field:
-// the boolean engine beside Boost.Geometry and the Clipper library, with the time ratios of the
-// engine to each of them printed after the runs.
+// Intersection of two polygons of 1,000, 2,000 and 4,000 edges each in an 800 x 600 field: the
+// boolean engine beside Boost.Geometry and the Clipper library, with the time ratios, the
+// result areas and the engine's peak memory (bytes per input edge and crossing) printed.
 //
-// The polygons are random star-shaped (simple) polygons around the field's centre: spiky rings
-// whose spikes cross the other polygon's many times, and valid input for all three libraries.
-#include <benchmark/benchmark.h>
-
+// Two kinds of input, both seeded and reproducible:
+// - stars: random star-shaped (simple) rings around the field's centre, whose spikes cross the
+//   other ring many times;
+// - self: rings through random points of the field, crossing themselves and each other
+//   everywhere, filled by the non-zero rule.
+// Boost.Geometry accepts no self-crossing ring: it gets the rings as Clipper resolves them by the
+// non-zero rule beforehand (not timed), which only makes its share of the work smaller.
+//
+// The areas agree when they differ by less than the engine result's outline length times one grid
+// step (every point read back within half a step, the references' too).
+//
+// Each case runs until it has taken half a second (at least once, at most 20 times) and the
+// fastest run counts. A size whose engine run would take longer than a few minutes, judged from
+// the size before it, is skipped and said so. The figures close the output as `key: value`.
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/multi_polygon.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
@@ -13,9 +23,15 @@
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <map>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,8 +51,19 @@ struct Point {
 };
 using Ring = std::vector<Point>;
 
-// A star-shaped ring of n edges around (400, 300): sorted random angles, random radii, points on
-// the 0.001 grid that the engine works on.
+constexpr int kSizes[] = {1000, 2000, 4000};
+// A size whose engine run is expected to take longer than this is skipped.
+constexpr double kSkipSeconds = 300.0;
+
+// Length of the engine's last result outline: the grid tolerance of the areas is this length
+// times one grid step (every vertex read back within half a step, the references' too).
+double g_enginePerimeter = 0.0;
+// The message of an engine run that failed (its area is then -1), else empty.
+std::string g_engineError;
+
+double OnGrid(double v) { return std::round(v * 1000) / 1000; }
+
+// A star-shaped ring of n edges around (400, 300): sorted random angles, random radii.
 Ring StarRing(int n, unsigned seed) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<double> angle(0.0, 2 * M_PI);
@@ -47,66 +74,72 @@ Ring StarRing(int n, unsigned seed) {
   Ring ring;
   for (double a : angles) {
     double r = radius(rng);
-    ring.push_back({std::round((400 + r * std::cos(a)) * 1000) / 1000,
-                    std::round((300 + r * std::sin(a)) * 1000) / 1000});
+    ring.push_back({OnGrid(400 + r * std::cos(a)), OnGrid(300 + r * std::sin(a))});
   }
   return ring;
 }
 
-const std::pair<Ring, Ring>& Inputs(int n) {
-  static std::map<int, std::pair<Ring, Ring>> inputs;
-  auto it = inputs.find(n);
-  if (it == inputs.end()) it = inputs.emplace(n, std::make_pair(StarRing(n, 1), StarRing(n, 2))).first;
-  return it->second;
+// A ring of n edges through random points of the 800 x 600 field.
+Ring SelfCrossingRing(int n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> x(0.0, 800.0);
+  std::uniform_real_distribution<double> y(0.0, 600.0);
+  Ring ring;
+  for (int i = 0; i < n; i++) {
+    double px = x(rng);
+    ring.push_back({OnGrid(px), OnGrid(y(rng))});
+  }
+  return ring;
 }
 
-void AddRing(Bool_Engine& engine, const Ring& ring, GroupType group) {
-  engine.StartPolygonAdd(group);
-  for (const Point& p : ring) engine.AddPoint(p.x, p.y, 0);
-  engine.EndPolygonAdd();
-}
+// ---- The three libraries ----
 
-void BM_Engine(benchmark::State& state) {
-  const auto& [a, b] = Inputs(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    Bool_Engine engine;
-    engine.SetMarge(0.001);
-    engine.SetGrid(10000);
-    engine.SetDGrid(1000.0);
-    engine.SetCorrectionFactor(0.0);
-    engine.SetCorrectionAber(0.01);
-    engine.SetSmoothAber(10.0);
-    engine.SetMaxlinemerge(1000.0);
-    engine.SetRoundfactor(1.0);
-    AddRing(engine, a, GROUP_A);
-    AddRing(engine, b, GROUP_B);
+double EngineIntersection(const Ring& a, const Ring& b) {
+  Bool_Engine engine;
+  engine.SetMarge(0.001);
+  engine.SetGrid(10000);
+  engine.SetDGrid(1000.0);
+  engine.SetCorrectionFactor(0.0);
+  engine.SetCorrectionAber(0.01);
+  engine.SetSmoothAber(10.0);
+  engine.SetMaxlinemerge(1000.0);
+  engine.SetRoundfactor(1.0);
+  for (const auto& [ring, group] : {std::pair{&a, GROUP_A}, std::pair{&b, GROUP_B}}) {
+    engine.StartPolygonAdd(group);
+    for (const Point& p : *ring) engine.AddPoint(p.x, p.y, 0);
+    engine.EndPolygonAdd();
+  }
+  g_enginePerimeter = 0.0;
+  try {
     engine.Do_Operation(OP_AND);
-    int points = 0;
-    while (engine.StartPolygonGet()) {
-      while (engine.PolygonHasMorePoints()) points++;
-      engine.EndPolygonGet();
+  } catch (const Bool_Engine_Error& error) {
+    g_engineError = error.GetErrorMessage();
+    return -1.0;
+  }
+  // Outlines and their linked holes come as one chain each: the signed sum is the area.
+  double area = 0.0;
+  g_enginePerimeter = 0.0;
+  while (engine.StartPolygonGet()) {
+    double x0 = 0, y0 = 0, xp = 0, yp = 0;
+    bool first = true;
+    while (engine.PolygonHasMorePoints()) {
+      double x = engine.GetPolygonXPoint(), y = engine.GetPolygonYPoint();
+      if (first) {
+        x0 = x;
+        y0 = y;
+        first = false;
+      } else {
+        area += xp * y - x * yp;
+        g_enginePerimeter += std::hypot(x - xp, y - yp);
+      }
+      xp = x;
+      yp = y;
     }
-    benchmark::DoNotOptimize(points);
+    area += xp * y0 - x0 * yp;
+    g_enginePerimeter += std::hypot(x0 - xp, y0 - yp);
+    engine.EndPolygonGet();
   }
-}
-
-BPolygon ToBoost(const Ring& ring) {
-  BPolygon polygon;
-  for (const Point& p : ring) bg::append(polygon.outer(), BPoint(p.x, p.y));
-  bg::append(polygon.outer(), BPoint(ring[0].x, ring[0].y));
-  bg::correct(polygon);
-  return polygon;
-}
-
-void BM_Boost(benchmark::State& state) {
-  const auto& [a, b] = Inputs(static_cast<int>(state.range(0)));
-  BPolygon pa = ToBoost(a);
-  BPolygon pb = ToBoost(b);
-  for (auto _ : state) {
-    BMulti out;
-    bg::intersection(pa, pb, out);
-    benchmark::DoNotOptimize(out);
-  }
+  return std::fabs(area / 2);
 }
 
 ClipperLib::Path ToClipper(const Ring& ring) {
@@ -115,59 +148,206 @@ ClipperLib::Path ToClipper(const Ring& ring) {
   return path;
 }
 
-void BM_Clipper(benchmark::State& state) {
-  const auto& [a, b] = Inputs(static_cast<int>(state.range(0)));
-  ClipperLib::Path pa = ToClipper(a);
-  ClipperLib::Path pb = ToClipper(b);
-  for (auto _ : state) {
-    ClipperLib::Clipper clipper;
-    clipper.AddPath(pa, ClipperLib::ptSubject, true);
-    clipper.AddPath(pb, ClipperLib::ptClip, true);
-    ClipperLib::Paths out;
-    clipper.Execute(ClipperLib::ctIntersection, out, ClipperLib::pftNonZero,
-                    ClipperLib::pftNonZero);
-    benchmark::DoNotOptimize(out);
-  }
+double ClipperIntersection(const ClipperLib::Path& a, const ClipperLib::Path& b) {
+  ClipperLib::Clipper clipper;
+  clipper.AddPath(a, ClipperLib::ptSubject, true);
+  clipper.AddPath(b, ClipperLib::ptClip, true);
+  ClipperLib::Paths out;
+  clipper.Execute(ClipperLib::ctIntersection, out, ClipperLib::pftNonZero,
+                  ClipperLib::pftNonZero);
+  double area = 0.0;
+  for (const ClipperLib::Path& path : out) area += ClipperLib::Area(path);
+  return std::fabs(area) / 1e6;
 }
 
-BENCHMARK(BM_Engine)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Boost)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Clipper)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
-
-// Keeps the time per operation of every run for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      std::string name = run.benchmark_name();
-      size_t slash = name.find('/');
-      m_seconds[name.substr(slash + 1)][name.substr(3, slash - 3)] =
-          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
+// The ring as valid Boost polygons: Clipper resolves its crossings by the non-zero rule.
+BMulti ToBoost(const Ring& ring) {
+  ClipperLib::PolyTree tree;
+  {
+    ClipperLib::Clipper clipper;
+    clipper.AddPath(ToClipper(ring), ClipperLib::ptSubject, true);
+    clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
   }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\n%8s %14s %14s %14s %12s %12s\n", "edges", "engine ms", "Boost ms", "Clipper ms",
-                "engine/Boost", "engine/Clip");
-    for (auto& [edges, times] : m_seconds) {
-      double engine = times["Engine"], boost = times["Boost"], clipper = times["Clipper"];
-      std::printf("%8s %14.3f %14.3f %14.3f %12.2f %12.2f\n", edges.c_str(), engine * 1e3,
-                  boost * 1e3, clipper * 1e3, boost > 0 ? engine / boost : 0.0,
-                  clipper > 0 ? engine / clipper : 0.0);
+  BMulti multi;
+  auto toRing = [](const ClipperLib::Path& path, auto& out) {
+    for (const ClipperLib::IntPoint& p : path) bg::append(out, BPoint(p.X / 1000.0, p.Y / 1000.0));
+    bg::append(out, BPoint(path[0].X / 1000.0, path[0].Y / 1000.0));
+  };
+  std::function<void(ClipperLib::PolyNode*)> walk = [&](ClipperLib::PolyNode* node) {
+    for (ClipperLib::PolyNode* outer : node->Childs) {
+      BPolygon polygon;
+      toRing(outer->Contour, polygon.outer());
+      for (ClipperLib::PolyNode* hole : outer->Childs) {
+        polygon.inners().emplace_back();
+        toRing(hole->Contour, polygon.inners().back());
+        walk(hole);
+      }
+      multi.push_back(polygon);
     }
-  }
+  };
+  walk(&tree);
+  bg::correct(multi);
+  return multi;
+}
 
- private:
-  std::map<std::string, std::map<std::string, double>> m_seconds;
-};
+double BoostIntersection(const BMulti& a, const BMulti& b) {
+  BMulti out;
+  bg::intersection(a, b, out);
+  return bg::area(out);
+}
+
+// Pairs of edges that cross (without a shared end point): the crossings of the input.
+int64_t CountCrossings(const Ring& a, const Ring& b) {
+  struct Edge {
+    Point p, q;
+  };
+  std::vector<Edge> edges;
+  for (const Ring* ring : {&a, &b})
+    for (size_t i = 0; i < ring->size(); i++)
+      edges.push_back({(*ring)[i], (*ring)[(i + 1) % ring->size()]});
+  auto side = [](const Point& p, const Point& q, const Point& r) {
+    double c = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+    return c > 0 ? 1 : (c < 0 ? -1 : 0);
+  };
+  int64_t count = 0;
+  for (size_t i = 0; i < edges.size(); i++)
+    for (size_t j = i + 1; j < edges.size(); j++) {
+      const Edge& e = edges[i];
+      const Edge& f = edges[j];
+      if (std::max(e.p.x, e.q.x) < std::min(f.p.x, f.q.x) ||
+          std::max(f.p.x, f.q.x) < std::min(e.p.x, e.q.x))
+        continue;
+      int s1 = side(e.p, e.q, f.p), s2 = side(e.p, e.q, f.q);
+      int s3 = side(f.p, f.q, e.p), s4 = side(f.p, f.q, e.q);
+      if (s1 * s2 < 0 && s3 * s4 < 0) count++;
+    }
+  return count;
+}
+
+// Kilobytes of one line ("VmRSS:", "VmHWM:") of /proc/self/status.
+int64_t StatusKb(const char* key) {
+  FILE* file = std::fopen("/proc/self/status", "r");
+  if (file == nullptr) return 0;
+  char line[256];
+  int64_t kb = 0;
+  while (std::fgets(line, sizeof(line), file) != nullptr)
+    if (std::strncmp(line, key, std::strlen(key)) == 0) kb = std::atoll(line + std::strlen(key));
+  std::fclose(file);
+  return kb;
+}
+
+// Peak memory of one engine run above the process's memory before it, in bytes: the run is
+// made in a child process, whose high-water mark is its own.
+double EnginePeakBytes(const Ring& a, const Ring& b) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return 0;
+  pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    int64_t before = StatusKb("VmRSS:");
+    EngineIntersection(a, b);
+    int64_t bytes = (StatusKb("VmHWM:") - before) * 1024;
+    ssize_t written = write(pipeEnds[1], &bytes, sizeof(bytes));
+    _exit(written == sizeof(bytes) ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  int64_t bytes = 0;
+  if (read(pipeEnds[0], &bytes, sizeof(bytes)) != sizeof(bytes)) bytes = 0;
+  close(pipeEnds[0]);
+  waitpid(child, nullptr, 0);
+  return static_cast<double>(bytes);
+}
+
+// Fastest of repeated runs, in seconds; the last result is kept.
+double Time(const std::function<double()>& run, double& result) {
+  using Clock = std::chrono::steady_clock;
+  double best = 1e300, total = 0.0;
+  for (int i = 0; i < 20 && (i == 0 || total < 0.5); i++) {
+    auto t0 = Clock::now();
+    result = run();
+    double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    best = std::min(best, s);
+    total += s;
+  }
+  return best;
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+int main() {
+  std::map<std::string, double> figures;
+  std::vector<std::string> keys;
+  auto figure = [&](const std::string& key, double value) {
+    if (figures.find(key) == figures.end()) keys.push_back(key);
+    figures[key] = value;
+  };
+  double mismatchMax = 0.0;
+  bool withinGrid = true;
+  std::printf("%-6s %6s %10s %12s %12s %12s %9s %9s %14s %10s\n", "kind", "edges", "crossings",
+              "engine ms", "Boost ms", "Clipper ms", "eng/Boost", "eng/Clip", "engine area",
+              "bytes/item");
+  for (const char* kind : {"stars", "self"}) {
+    double lastEngine = 0.0;
+    double lastBoost = 0.0;
+    int lastSize = 0;
+    for (int n : kSizes) {
+      bool stars = std::string(kind) == "stars";
+      Ring a = stars ? StarRing(n, 1) : SelfCrossingRing(n, 1);
+      Ring b = stars ? StarRing(n, 2) : SelfCrossingRing(n, 2);
+      int64_t crossings = CountCrossings(a, b);
+      // The engine's time grows about as edges x (edges + crossings).
+      if (lastSize > 0) {
+        double grow = static_cast<double>(n) / lastSize;
+        if (lastEngine * grow * grow * 1.25 > kSkipSeconds) {
+          std::printf("%-6s %6d skipped: the engine would take longer than %.0f s\n", kind, n,
+                      kSkipSeconds);
+          continue;
+        }
+      }
+      ClipperLib::Path ca = ToClipper(a), cb = ToClipper(b);
+      BMulti ba = ToBoost(a), bb = ToBoost(b);
+      double engineArea = 0, clipperArea = 0, boostArea = 0;
+      double engine = Time([&] { return EngineIntersection(a, b); }, engineArea);
+      double peakBytes = EnginePeakBytes(a, b);
+      double clipper = Time([&] { return ClipperIntersection(ca, cb); }, clipperArea);
+      // Boost.Geometry is the slowest on the self-crossing inputs: its own skip, by the same rule.
+      double grow = lastSize > 0 ? static_cast<double>(n) / lastSize : 1.0;
+      bool boostRuns = lastBoost * grow * grow * 1.25 <= kSkipSeconds;
+      double boost = boostRuns ? Time([&] { return BoostIntersection(ba, bb); }, boostArea) : 0.0;
+      double perItem = peakBytes / static_cast<double>(2 * n + crossings);
+      if (engineArea < 0) {
+        std::printf("%-6s %6d the engine failed after %.3f ms: %s\n", kind, n, engine * 1e3,
+                    g_engineError.c_str());
+        figure(std::string(kind) + "_engine_failed_" + std::to_string(n), 1);
+      }
+      std::printf("%-6s %6d %10lld %12.3f %12.3f %12.3f %9.2f %9.2f %14.3f %10.0f\n", kind, n,
+                  static_cast<long long>(crossings), engine * 1e3, boost * 1e3, clipper * 1e3,
+                  boostRuns ? engine / boost : 0.0, engine / clipper, engineArea, perItem);
+      std::printf("%-6s %6s   areas: Clipper %.3f, Boost %.3f (grid tolerance %.3f)%s\n", "", "",
+                  clipperArea, boostArea, g_enginePerimeter * 0.001,
+                  boostRuns ? "" : "; Boost skipped: it would take longer than the limit");
+      std::fflush(stdout);
+      double tolerance = g_enginePerimeter * 0.001;
+      for (auto [reference, used] :
+           {std::pair{clipperArea, true}, std::pair{boostArea, boostRuns}}) {
+        if (!used || engineArea < 0) continue;
+        if (reference > 0)
+          mismatchMax = std::max(mismatchMax, std::fabs(engineArea - reference) / reference);
+        withinGrid &= std::fabs(engineArea - reference) <= tolerance;
+      }
+      std::string suffix = "_" + std::to_string(n);
+      figure(std::string(kind) + "_engine_to_clipper" + suffix, engine / clipper);
+      if (boostRuns) figure(std::string(kind) + "_engine_to_boost" + suffix, engine / boost);
+      figure(std::string(kind) + "_engine_ms" + suffix, engine * 1e3);
+      figure(std::string(kind) + "_engine_bytes_per_item" + suffix, perItem);
+      lastEngine = engine;
+      lastBoost = boost;
+      lastSize = n;
+    }
+  }
+  figure("area_mismatch_max", mismatchMax);
+  figure("area_within_grid", withinGrid ? 1 : 0);
+  std::printf("\n");
+  for (const std::string& key : keys) std::printf("%s: %.4g\n", key.c_str(), figures[key]);
   return 0;
 }

@@ -1,69 +1,224 @@
-// Compile speed of the statement compiler: a generated program of 1,000,000 lines (moves, arcs,
-// assignments, conditions, display statements) loaded into the main slot of ISO channel 1 and
-// compiled whole, as the program compile thread does; lines per second and the peak resident
-// memory of the process.
-#include <benchmark/benchmark.h>
-#include <sys/resource.h>
+// Load and compile speed of part programs on ISO channel 1.
+//
+// A CAM program of straight moves (G1 X.. Y.. Z.. F.., 0.001 mm, CR LF line ends) is written to
+// the machine root at 100,000, 300,000 and 1,000,000 lines, loaded into the main slot through the
+// channel's own load path (IsoChannel::LoadProgramFile, text mode through the drives) and
+// compiled whole (IsoChannel::CompileProgram). In the same run the same file is read plainly, as
+// `wc -l` does (read() into a buffer, lines counted), and the ratio of the two is printed. Times
+// are the processor time of the thread (the best of three runs), so that other processes on the
+// machine do not count; the wall-clock figures are printed beside them. Peak memory is the
+// process's high-water mark above the empty process, per line. A mixed program of the language's
+// other statements is compiled as well, for its own speed.
+#include <fcntl.h>
+#include <malloc.h>
+#include <time.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/CNC.h"
+#include "platform/kernel/files.h"
 
 namespace {
 
-constexpr int kLines = 1'000'000;
+// Seconds of processor time of this thread (reads and page faults included): engineers share
+// the machine, and its wall-clock time counts the other processes too. Wall time is printed
+// beside it.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
 
-std::string Line(int i) {
+struct Stopwatch {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point wall0 = Clock::now();
+  double cpu0 = ThreadSeconds();
+  double Cpu() const { return ThreadSeconds() - cpu0; }
+  double Wall() const { return std::chrono::duration<double>(Clock::now() - wall0).count(); }
+};
+
+// A field of /proc/self/status in kB (VmRSS, VmHWM), or -1.
+long StatusKb(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  size_t n = std::strlen(key);
+  while (std::getline(in, line))
+    if (line.compare(0, n, key) == 0 && line[n] == ':') return std::atol(line.c_str() + n + 1);
+  return -1;
+}
+
+// Starts a new high-water mark at the present resident size.
+void ResetPeak() {
+  std::ofstream out("/proc/self/clear_refs");
+  out << "5";
+}
+
+// A tool path of short straight moves: a slowly descending spiral of varying radius.
+void WriteCamProgram(const std::string& hostPath, int lines) {
+  std::FILE* f = std::fopen(hostPath.c_str(), "wb");
+  if (f == nullptr) return;
+  std::fputs("%\r\nO1000\r\nG90 G17\r\n", f);
+  for (int i = 3; i < lines; ++i) {
+    double t = i * 0.001;
+    double r = 40.0 + 30.0 * std::sin(t * 0.37);
+    std::fprintf(f, "G1 X%.3f Y%.3f Z%.3f F%d\r\n", r * std::cos(t), r * std::sin(t),
+                 -5.0 * std::fmod(t, 1.0), 800 + (i % 7) * 100);
+  }
+  std::fclose(f);
+}
+
+// As `wc -l` reads: large reads into one buffer, line ends counted. Seconds; lines in *count.
+double PlainRead(const std::string& hostPath, long* count, double* wall = nullptr) {
+  static char buffer[1 << 17];
+  Stopwatch watch;
+  int fd = ::open(hostPath.c_str(), O_RDONLY);
+  long lines = 0;
+  ssize_t n;
+  while (fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0) {
+    const char* end = buffer + n;
+    for (const char* p = buffer; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p)
+      ++lines;
+  }
+  if (fd >= 0) ::close(fd);
+  *count = lines;
+  if (wall) *wall = watch.Wall();
+  return watch.Cpu();
+}
+
+struct Figures {
+  int lines = 0;
+  double read = 1e9, load = 1e9, compile = 1e9, total = 1e9;
+  double readWall = 1e9, compileWall = 1e9, totalWall = 1e9;
+  double bytesPerLine = 0.0;
+  int result = -1;
+  int records = 0;
+};
+
+Figures Measure(IsoChannel& ch, const std::string& hostPath, const char* path, int lines,
+                long emptyKb) {
+  Figures f;
+  f.lines = lines;
+  WriteCamProgram(hostPath, lines);
+  long counted = 0;
+  PlainRead(hostPath, &counted);  // into the page cache
+  constexpr int kRepeats = 3;
+  for (int k = 0; k < kRepeats; ++k) {
+    ch.ClearSlot(SLOT_MAIN);
+    malloc_trim(0);
+    if (k == 0) ResetPeak();
+    double readWall = 0.0;
+    f.read = std::min(f.read, PlainRead(hostPath, &counted, &readWall));
+    f.readWall = std::min(f.readWall, readWall);
+    Stopwatch loading;
+    int loaded = ch.LoadProgramFile(SLOT_MAIN, path);
+    double load = loading.Cpu(), loadWall = loading.Wall();
+    Stopwatch compiling;
+    f.result = loaded ? ch.CompileProgram(SLOT_MAIN, 0, 0) : -9;
+    double compile = compiling.Cpu(), compileWall = compiling.Wall();
+    f.compileWall = std::min(f.compileWall, compileWall);
+    f.totalWall = std::min(f.totalWall, loadWall + compileWall);
+    if (k == 0) f.bytesPerLine = (StatusKb("VmHWM") - emptyKb) * 1024.0 / lines;
+    f.records = ch.Program(SLOT_MAIN).GetStatementCount();
+    f.load = std::min(f.load, load);
+    f.compile = std::min(f.compile, compile);
+    f.total = std::min(f.total, load + compile);
+  }
+  ch.ClearSlot(SLOT_MAIN);
+  malloc_trim(0);
+  std::remove(hostPath.c_str());
+  std::printf("%7d lines (%ld read), processor time: plain read %.4f s, load %.3f s, compile "
+              "%.3f s (result %d, %d records): %.0f lines/s compiled, load + compile %.1f x the "
+              "read, peak %.0f bytes per line; wall clock: %.0f lines/s, %.1f x the read\n",
+              lines, counted, f.read, f.load, f.compile, f.result, f.records, lines / f.compile,
+              f.total / f.read, f.bytesPerLine, lines / f.compileWall, f.totalWall / f.readWall);
+  std::fflush(stdout);
+  return f;
+}
+
+// The language beside the moves: arcs, assignments, conditions, display statements.
+std::string MixedLine(int i) {
   char buf[96];
   switch (i % 8) {
-    case 0: std::snprintf(buf, sizeof buf, "N%d G1 X%.3f Y%.3f F%d", i, i * 0.01, -i * 0.02, 100 + i % 900); break;
+    case 0:
+      std::snprintf(buf, sizeof buf, "N%d G1 X%.3f Y%.3f F%d", i, i * 0.01, -i * 0.02,
+                    100 + i % 900);
+      break;
     case 1: std::snprintf(buf, sizeof buf, "G2 X%.3f Y%.3f I5 J0", i * 0.01, i * 0.03); break;
     case 2: std::snprintf(buf, sizeof buf, "G3 X%.3f Y0 R12.5", i * 0.01); break;
     case 3: std::snprintf(buf, sizeof buf, "[P%d]=[P%d]+%d", i % 400, (i + 1) % 400, i % 17); break;
     case 4: std::snprintf(buf, sizeof buf, "IF[P%d]>=%dTHENN%d", i % 400, i % 50, i - 4); break;
-    case 5: std::snprintf(buf, sizeof buf, "G0 X[P%d] Y-[P%d] Z5 (RAPID)", i % 400, (i + 3) % 400); break;
+    case 5:
+      std::snprintf(buf, sizeof buf, "G0 X[P%d] Y-[P%d] Z5 (RAPID)", i % 400, (i + 3) % 400);
+      break;
     case 6: std::snprintf(buf, sizeof buf, "DSP1,2,3,\"VALUE\",8,3,[P%d]", i % 400); break;
     default: std::snprintf(buf, sizeof buf, "M%d S%d", 3 + i % 2, 1000 + i % 3000); break;
   }
   return buf;
 }
 
-long PeakResidentKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-void BM_CompileMillionLines(benchmark::State& state) {
-  krn::Start({.manualClock = true});
-  g_CNC.SetAxisLetters();
-  g_CNC.SetParam(PAR_GENERAL, 0, 190, 8);
-  for (int i = 0; i < 8; ++i) g_CNC.SetParam(PAR_GENERAL, 0, 191 + i, i);
-  IsoChannel& ch = g_CNC.Iso().Channel(1);
-  ch.Init(1, 1, 0);
-  ch.Close();
-  long before = PeakResidentKb();
-  for (auto _ : state) {
-    ch.ClearSlot(SLOT_MAIN);
-    for (int i = 0; i < kLines; ++i) ch.Source(SLOT_MAIN).AddLine(Line(i).c_str());
-    auto t0 = std::chrono::steady_clock::now();
-    int result = ch.CompileProgram(SLOT_MAIN, 0, 0);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    long peak = PeakResidentKb();
-    state.counters["lines_per_s"] = kLines / seconds;
-    state.counters["peak_rss_MiB"] = peak / 1024.0;
-    std::printf("compiled %d lines (result %d, %d records) in %.2f s: %.0f lines/s; peak "
-                "resident memory %.1f MiB (%.1f MiB before loading)\n",
-                kLines, result, ch.Program(SLOT_MAIN).GetStatementCount(), seconds,
-                kLines / seconds, peak / 1024.0, before / 1024.0);
-  }
+double MixedCompile(IsoChannel& ch, int lines) {
   ch.ClearSlot(SLOT_MAIN);
+  for (int i = 0; i < lines; ++i) ch.Source(SLOT_MAIN).AddLine(MixedLine(i).c_str());
+  Stopwatch watch;
+  int result = ch.CompileProgram(SLOT_MAIN, 0, 0);
+  double seconds = watch.Cpu();
+  std::printf("mixed program: %d lines compiled in %.3f s of processor time (result %d): %.0f "
+              "lines/s\n",
+              lines, seconds, result, lines / seconds);
+  ch.ClearSlot(SLOT_MAIN);
+  return lines / seconds;
 }
 
 }  // namespace
 
-BENCHMARK(BM_CompileMillionLines)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_MAIN();
+int main() {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "cnc-iso-compile-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return 1;
+  const std::string root = pattern;
+  std::filesystem::create_directories(root + "/C/ISO");
+  krn::SetRoot(root);
+  krn::Start({.manualClock = true});
+  g_CNC.SetAxisLetters();
+  g_CNC.SetParam(PAR_GENERAL, 0, 190, 8);
+  for (int i = 0; i < 8; ++i) g_CNC.SetParam(PAR_GENERAL, 0, 191 + i, i);
+  IsoChannel& ch = g_CNC.Iso().Channel(CH_ISO1);
+  ch.Init(CH_ISO1, 1, 0);
+  ch.Close();
+  malloc_trim(0);
+  long emptyKb = StatusKb("VmRSS");
+
+  std::vector<Figures> figures;
+  for (int lines : {100'000, 300'000, 1'000'000}) {
+    std::string name = "CAM" + std::to_string(lines) + ".TXT";
+    figures.push_back(Measure(ch, root + "/C/ISO/" + name, ("C:\\ISO\\" + name).c_str(), lines,
+                              emptyKb));
+  }
+  double mixed = MixedCompile(ch, 300'000);
+  krn::Shutdown();
+  std::filesystem::remove_all(root);
+
+  // Cost per line from the smallest to the largest program: 1.0 is linear.
+  const Figures& small = figures.front();
+  const Figures& large = figures.back();
+  double linearity = (large.total / large.lines) / (small.total / small.lines);
+  for (const Figures& f : figures)
+    std::printf("compile_lines_per_s_%d: %.0f\n", f.lines, f.lines / f.compile);
+  for (const Figures& f : figures)
+    std::printf("compile_to_read_ratio_%d: %.1f\n", f.lines, f.total / f.read);
+  for (const Figures& f : figures)
+    std::printf("compile_bytes_per_line_%d: %.1f\n", f.lines, f.bytesPerLine);
+  std::printf("compile_cost_per_line_1000000_to_100000: %.2f\n", linearity);
+  std::printf("compile_mixed_lines_per_s_300000: %.0f\n", mixed);
+  return 0;
+}

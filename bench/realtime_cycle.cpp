@@ -10,26 +10,27 @@
 
 #include "core/CNC.h"
 #include "platform/kernel/kernel.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
 void ConfigureEightAxes(CNC& cnc) {
-  cnc.m_TickPeriod = 1.0;
-  cnc.m_Params.appliedGeneral[21] = 1.0;
+  CncProbe::TickPeriod(cnc) = 1.0;
+  CncProbe::Params(cnc).appliedGeneral[21] = 1.0;
   cnc.SetParam(PAR_GENERAL, 0, 21, 1.0);
   cnc.Plc().Init_Module();
-  cnc.m_MLinkFlags = 1;
-  cnc.m_MLinkNetStatus.stationCount = CNC_AXES;
+  CncProbe::MLinkFlags(cnc) = 1;
+  cnc.MLinkStatus().stationCount = CNC_AXES;
   for (int32_t a = 0; a < CNC_AXES; ++a) {
-    cnc.m_StationWord[a] = static_cast<uint32_t>(a + 1) | 2048u;
-    cnc.m_MLinkNetStatus.station[a].axis = a;
-    cnc.m_MLinkNetStatus.station[a].feedbackPosition = 100000 * a;
-    cnc.Plc().m_AnalogDrive[a] = 1;
-    cnc.m_RemoteInput.encoder[a] = static_cast<uint16_t>(1000 * a);
+    CncProbe::StationWord(cnc)[a] = static_cast<uint32_t>(a + 1) | 2048u;
+    cnc.MLinkStatus().station[a].axis = a;
+    cnc.MLinkStatus().station[a].feedbackPosition = 100000 * a;
+    cnc.Plc().SetAnalogDrive(a, 1);
+    cnc.RemoteInput().encoder[a] = static_cast<uint16_t>(1000 * a);
   }
-  cnc.m_Reference.axis = 0;
-  cnc.m_Reference.state = 1;
-  cnc.m_RemoteOutput.commandBits = 1;
+  cnc.Reference().axis = 0;
+  cnc.Reference().state = 1;
+  cnc.RemoteOutput().commandBits = 1;
   cnc.StartTrace3(0, 1, 2);
   IoAnalyzerSettings settings;
   for (int32_t k = 0; k < 10; ++k) {
@@ -37,7 +38,7 @@ void ConfigureEightAxes(CNC& cnc) {
     settings.channelBit[k] = 1 + 9 * k;
   }
   cnc.StartIoAnalyzer(settings);
-  cnc.m_CycleEnable = 1;
+  CncProbe::CycleEnable(cnc) = 1;
   cnc.RealTimeCycle();  // the first cycle skips the PLC and the axes
 }
 
@@ -47,14 +48,14 @@ void BM_RealTimeCycle(benchmark::State& state) {
   int32_t feedback = 0;
   auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    g_CNC.m_MLinkNetStatus.station[0].feedbackPosition = ++feedback;
+    g_CNC.MLinkStatus().station[0].feedbackPosition = ++feedback;
     g_CNC.RealTimeCycle();
-    benchmark::DoNotOptimize(g_CNC.m_MLinkStationData);
+    benchmark::DoNotOptimize(g_CNC.MLinkStations());
   }
   std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
   if (state.iterations() > 0)
     state.counters["tick_fraction"] = spent.count() / static_cast<double>(state.iterations());
-  g_CNC.m_CycleEnable = 0;
+  CncProbe::CycleEnable() = 0;
   krn::Shutdown();
 }
 

@@ -73,3 +73,14 @@ function(cnc_folder_tests name)
     cnc_test(${name} SOURCES ${srcs} LIBS ${T_LIBS})
   endif()
 endfunction()
+
+# cnc_fuzz_target(NAME SOURCE CORPUS): a libFuzzer target (its .cc file) built in the normal
+# test build as a plain program that runs every seed of its corpus folder once, as one CTest
+# test. With clang and libFuzzer the same source fuzzes for real (tests/iso/fuzz/run.sh).
+function(cnc_fuzz_target name source corpus)
+  add_executable(${name} ${source} ${CMAKE_SOURCE_DIR}/tests/FuzzMain.cpp)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  cnc_link_machine(${name})
+  add_test(NAME ${name} COMMAND ${name} ${corpus})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+endfunction()

@@ -31,7 +31,7 @@ void SetState(AxisReferenceRecord& ref, int32_t state) {
 }
 
 void ClearLatchRequests(CNC& cnc) {
-  std::atomic_ref<uint8_t>(cnc.m_RemoteOutput.commandBits).store(0, std::memory_order_relaxed);
+  std::atomic_ref<uint8_t>(cnc.RemoteOutput().commandBits).store(0, std::memory_order_relaxed);
 }
 
 bool StopRequested(AxisReferenceRecord& ref) {
@@ -49,8 +49,8 @@ void WaitStandstill(AXES_Module& axes, int32_t axis) {
 // is restarted after the search: it stopped on the marker latch.
 void RestartStationIfUsed(CNC& cnc, int32_t p75) {
   int32_t axis = cnc.Reference().axis;
-  uint32_t word = cnc.m_StationWord[axis];
-  if ((cnc.m_MLinkFlags & 3) == 0 || word == 0) return;
+  uint32_t word = cnc.GetStationWord(axis);
+  if (!cnc.IsMLinkConfigured() || word == 0) return;
   if ((word & 32) != 0 && (p75 & 128) == 0) return;
   cnc.WaitMs(500);
   cnc.MLink().RestartAxis(axis);

@@ -6,6 +6,10 @@
 
 #include "commissioning/warmup/WarmUpCycle.h"
 #include "core/Maintenance.h"
+#include "core/ParamValue.h"
+#include "core/ReplacementFile.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "platform/kernel/files.h"
 
 CNC g_CNC;
@@ -41,11 +45,26 @@ const char* ParamNotFoundText(int32_t code) {
   }
 }
 
-int32_t Int(double value) { return static_cast<int32_t>(value); }
+// A corrupt value must never make a conversion undefined: truncated and saturated to 32 bits.
+int32_t Int(double value) { return TruncToInt32(value); }
+
+// While the start-up runs, a save that replaces a file keeps its previous version.
+struct StartUpSaves {
+  StartUpSaves() { ReplacementFile::SetKeepBackups(true); }
+  ~StartUpSaves() { ReplacementFile::SetKeepBackups(false); }
+};
+
+std::atomic<int> g_StopRequest{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 
 }  // namespace
 
+void CNC::RequestStop() { g_StopRequest.store(1, std::memory_order_relaxed); }
+
+bool CNC::IsStopRequested() { return g_StopRequest.load(std::memory_order_relaxed) != 0; }
+
 CNC::CNC() {
+  g_StopRequest = 0;
   m_Maintenance = new (std::nothrow) Maintenance();
   m_WarmUpCycle = new (std::nothrow) WarmUpCycle();
   m_LogErrorFlag = 0;
@@ -124,6 +143,8 @@ CNC::~CNC() {
 
 uint32_t CNC::CNC_StartUp() {
   uint32_t r = 0;
+  StartUpSaves keepBackups;
+  ClearStartUpFindings();
   CreateStartUpLog();
   for (const char* dir : kWorkingDirectories) _mkdir(dir);
   if (m_Production.Init("C:\\PROD", "C:\\PROD\\ARCHIVE") == 0)
@@ -155,19 +176,20 @@ uint32_t CNC::LoadAllParamFiles() {
       r |= STARTUP_PARAM_FILE;
       WriteStartUpLog(3, ParamNotFoundText(code));
     }
+    CheckParamRanges(code);
   }
   return r;
 }
 
 void CNC::CorrectGeneralParams() {
-  if (GetParam(PAR_GENERAL, 0, 21) < 1.0) SetParam(PAR_GENERAL, 0, 21, 1.0);
-  m_TickPeriod = GetParam(PAR_GENERAL, 0, 21);
-  m_SyncPlcMode = Int(GetParam(PAR_GENERAL, 0, 99));
+  if (gen::Get(gen::CYCLE_TIME_MS) < 1.0) SetParam(PAR_GENERAL, 0, gen::CYCLE_TIME_MS, 1.0);
+  m_TickPeriod = gen::Get(gen::CYCLE_TIME_MS);
+  m_SyncPlcMode = gen::Int(gen::SYNC_PLC);
   krn::SetTimerPeriod(Int(m_TickPeriod));
-  double slice = GetParam(PAR_GENERAL, 0, 31);
+  double slice = gen::Get(gen::SCHEDULE_TIME_MS);
   if (slice < 5.0) slice = 5.0;
   if (slice > 100.0) slice = 100.0;
-  SetParam(PAR_GENERAL, 0, 31, slice);
+  SetParam(PAR_GENERAL, 0, gen::SCHEDULE_TIME_MS, slice);
   krn::SetTimeSlice(Int(slice));
   for (int32_t n : {220, 221}) {
     double v = GetParam(PAR_GENERAL, 0, n);
@@ -184,10 +206,11 @@ void CNC::CorrectGeneralParams() {
 
 void CNC::FillPlcAxisWords() {
   for (int32_t i = 0; i < CNC_AXES; ++i) {
-    int32_t gain = Int(GetParam(PAR_AXIS, i, 20));
-    m_PlcModule.m_AnalogDrive[i] = Int(GetParam(PAR_GENERAL, 0, 22 + i));
-    m_PlcModule.m_AxisDirection[i] = gain < 0 ? -1 : 1;
-    m_PlcModule.m_AxisGain[i] = (gain < 0 ? -gain : gain) & 0xFF;
+    int32_t gain = axp::Int(i, axp::PID_GAIN);
+    m_PlcModule.SetAnalogDrive(i, Int(GetParam(PAR_GENERAL, 0, 22 + i)));
+    m_PlcModule.SetAxisDirection(i, gain < 0 ? -1 : 1);
+    m_PlcModule.SetAxisGain(
+        i, static_cast<int32_t>(gain < 0 ? -static_cast<int64_t>(gain) : gain) & 0xFF);
   }
 }
 
@@ -200,10 +223,13 @@ void CNC::ResetParamsAtPowerOn() {
   if (IsParamResetRequested()) {
     for (int32_t code : kParamOrder) SetDefaultParams(code);
     m_ParamsReset = 1;
-    for (int32_t code : kParamOrder) SaveParamFile(code);
+    for (int32_t code : kParamOrder) SaveParamFile(code);  // a failure is logged by the save
     WriteStartUpLog(3, "CNC_StartUp: Parameters RESET");
   }
-  for (int32_t b : {18, 19, 20}) m_PlcModule.m_HardwareInput[b] = m_PlcModule.m_Input[b] = 0;
+  for (int32_t b : {18, 19, 20}) {
+    m_PlcModule.SetHardwareInputByte(b, 0);
+    m_PlcModule.SetInputByte(b, 0);
+  }
 }
 
 void CNC::CorrectAxisParams() {
@@ -221,10 +247,10 @@ void CNC::ApplyAllParamFiles() {
 }
 
 void CNC::ConfigureMLink() {
-  m_MLinkFlags = static_cast<uint32_t>(Int(GetParam(PAR_GENERAL, 0, 33)));
+  m_MLinkFlags = static_cast<uint32_t>(gen::Int(gen::MLINK_CONFIG));
   bool anyStation = false;
   for (int32_t a = 0; a < CNC_AXES; ++a) {
-    uint32_t word = static_cast<uint32_t>(Int(GetParam(PAR_AXIS, a, 89)));
+    uint32_t word = static_cast<uint32_t>(axp::Int(a, axp::DRIVE_ADDRESS));
     if (word & 32) word |= 64;
     m_StationWord[a] = word;
     if (word & 31) anyStation = true;
@@ -249,8 +275,7 @@ void CNC::SetAxisLetters() {
 
 uint32_t CNC::InitModules() {
   if (m_CanModule.Init_Module() == 0) WriteStartUpLog(3, "CNC_StartUp: CAN Init_Module");
-  if (m_AxesModule.Init_Module(Int(GetParam(PAR_GENERAL, 0, 32)), GetParam(PAR_GENERAL, 0, 21)) ==
-      0) {
+  if (m_AxesModule.Init_Module(gen::Int(gen::MOTION_MODE), gen::Get(gen::CYCLE_TIME_MS)) == 0) {
     WriteStartUpLog(3, "CNC_StartUp: AXES Init_Module");
     return STARTUP_AXE;
   }
@@ -270,14 +295,14 @@ uint32_t CNC::InitModules() {
     WriteStartUpLog(3, "CNC_StartUp: MATH Init_Module");
     return STARTUP_MATH;
   }
-  if (m_LedBar.Init(Int(GetParam(PAR_GENERAL, 0, 218)), Int(GetParam(PAR_GENERAL, 0, 219))) == 0)
+  if (m_LedBar.Init(gen::Int(gen::LED_BAR_TYPE), gen::Int(gen::LED_BAR_PERIOD_MS)) == 0)
     WriteStartUpLog(3, "CNC_StartUp: RGB LED BAR Init");
   SetRapidRampStep();
   ApplyAllParamFiles();
   m_AxesModule.SetRoutingLock();
-  SetOverride(1, GetParam(PAR_GENERAL, 0, 220));
-  SetOverride(2, GetParam(PAR_GENERAL, 0, 221));
-  if (Int(GetParam(PAR_GENERAL, 0, 93)) & 32) m_PlcModule.ForceOutputBit(1, 0, 7, 0);
+  SetOverride(1, gen::Get(gen::AXIS_OVERRIDE_MAX));
+  SetOverride(2, gen::Get(gen::SPINDLE_OVERRIDE_MAX));
+  if (gen::Int(gen::MASK_GENERIC_INPUTS) & 32) m_PlcModule.ForceOutputBit(1, 0, 7, 0);
   if ((m_MLinkFlags & 3) && m_MLinkModule.Init_Module() == -1) {
     WriteStartUpLog(3, "CNC_StartUp: MLINK Init_Module");
     return STARTUP_MLINK;
@@ -288,13 +313,13 @@ uint32_t CNC::InitModules() {
 void CNC::SetRapidRampStep() {
   int32_t step = 1000;
   if (!m_AxesModule.IsChannelMode()) {
-    int32_t n = Int(GetParam(PAR_GENERAL, 0, 104) / GetParam(PAR_GENERAL, 0, 21));
+    int32_t n = Int(gen::Get(gen::RAPID_RAMP_MS) / gen::Get(gen::CYCLE_TIME_MS));
     if (n < 1) n = 1;
     step = 1000 / n;
     if (step < 1) step = 1;
   }
-  m_PlcModule.m_RapidRampStep = step;
-  m_PlcModule.m_RapidRampValue = 1000;
+  m_PlcModule.SetRapidRampStep(step);
+  m_PlcModule.SetRapidRampValue(1000);
 }
 
 // ---- Shut-down and the machine cycle ----------------------------------------------------------
@@ -312,10 +337,15 @@ void CNC::Stop() {
   CloseBios();
 }
 
+// The controller is ready once its machine cycle runs; the supervision then tells the
+// emergency state on the console.
 void CNC::StartMachineCycle() {
   StartMLink();
   ResetTickLatencyMax();
+  m_ConsoleEmergency = -1;
+  m_ConsoleCycleStart = m_AxesModule.GetCycleCount();
   m_CycleEnable = 1;
+  krn::Console("\nCNC ready ...");
   m_SupervisionEnable = 1;
   m_GenmModule.StopAllSpindles();
 }

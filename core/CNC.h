@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "platform/kernel/kernel.h"
 
@@ -24,6 +25,7 @@
 
 class Maintenance;
 class WarmUpCycle;
+struct TextFileFindings;
 
 // Parameter file codes.
 enum ParamFileCode : int32_t {
@@ -101,12 +103,36 @@ class CNC {
   void SetAxisLetters();
   uint32_t InitModules();
   void SetRapidRampStep();
+  // A stop signal: every wait of the time base ends, and the start-up goes no further.
+  // Safe in a signal handler.
+  static void RequestStop();
+  static bool IsStopRequested();
+
+  // ---- Files found at start-up (missing, unreadable, damaged, not saved) ------------------------
+  struct MissingFile {
+    int32_t code;
+    int32_t index;  // the axis, or the tool record
+    char path[64];
+  };
+  void ClearStartUpFindings();
+  void NoteUnreadFile(const char* path, int32_t code, int32_t index);
+  void ReportFileFindings(const char* path, const TextFileFindings& found, int32_t fullLines,
+                          const char* form = "\"NNN = value\"");
+  int32_t WriteMissingParamFiles();
+  void ReportSaveFailure(const char* path);
+  void PrintStartUpFindings() const;
+  const std::vector<MissingFile>& GetMissingFiles() const { return m_MissingFiles; }
+  int32_t GetDamagedFileCount() const { return m_DamagedFiles; }
+  int32_t GetFailedSaveCount() const { return m_FailedSaves; }
+  // Values out of their valid range after a load become their default or limit, each logged.
+  void CheckParamRanges(int32_t file);
 
   // ---- Start-up log ---------------------------------------------------------------------------
   void CreateStartUpLog();
   void WriteStartUpLog(int32_t level, const char* text);
   int32_t FileExists(const char* path);
-  int32_t GetStartUpLogErrorFlag() const { return m_LogErrorFlag; }
+  // Non-zero once the log received a line of level 3 or 4.
+  int32_t HasStartupErrors() const { return m_LogErrorFlag; }
 
   // ---- Thread registry ------------------------------------------------------------------------
   void RegisterThread(uint32_t handle, const char* name);
@@ -193,6 +219,12 @@ class CNC {
   bool SuperviseMLink();
   void SuperviseWarnings();
   void SuperviseEmergency();
+  // The alarm the supervision shows for the emergency (0: the emergency text) and its axis
+  // letter (0: none).
+  int32_t FindEmergencyAlarm(char* letter);
+  // One console line when the emergency comes or goes (and once more when its cause becomes
+  // known after the line was printed).
+  void ReportEmergencyChange();
   // Waits while a panel button is held; false when an emergency or an abort ended the wait.
   bool WaitButtonReleased(int32_t byte, int32_t bit);
 
@@ -201,6 +233,8 @@ class CNC {
   double GetOverride(int32_t i);
   // The effective override percent of the selector that the axis's setting 18 names.
   double GetAxisOverride(int32_t axis);
+  // The same for selector 2, the spindle's.
+  double GetSpindleOverride();
   void SetOverride(int32_t i, double percent);
   void IncreaseSoftPot1();
   void DecreaseSoftPot1();
@@ -259,8 +293,46 @@ class CNC {
   int32_t IsIsoEditorOpen();
   int32_t GetCanConfigState();
   uint32_t GetMLinkFlags() const { return m_MLinkFlags & 31; }
+  // The whole configuration word (GEN 33); bit 6 selects the long frames.
+  uint32_t GetMLinkConfig() const { return m_MLinkFlags; }
+  // A field-bus network is configured (bit 0 or 1).
+  bool IsMLinkConfigured() const { return (m_MLinkFlags & 3) != 0; }
+  // Station word of an axis (0-7): AXIS 89, 0 when the axis is not on the network.
+  uint32_t GetStationWord(int32_t axis) const { return m_StationWord[axis]; }
   char* GetNetModeText(uint32_t value, char* out);
   int32_t IsPlcSynchronous() const { return m_SyncPlcMode; }
+
+  // ---- Kernel state read by the modules and the screens -----------------------------------------
+  // The words other threads write are reached only through these functions.
+  int32_t IsCycleEnabled() const { return m_CycleEnable == 1; }
+  int32_t IsBiosStopRequested() const { return m_BiosStopRequest; }
+  int32_t IsMessageShown() const { return m_MessageShown; }
+  void SetMessageShown(int32_t shown) { m_MessageShown = shown; }
+  // Power start: the next drive-network error is reported afresh after a restart.
+  void SetMLinkRestarted(int32_t restarted) { m_MLinkRestarted = restarted; }
+  void ClearMLinkAlarmLatch() { m_MLinkAlarmLatch = 0; }
+  // The parameters were reset at power-on; an emergency or a power start ends the warning.
+  void ClearParamsReset() { m_ParamsReset = 0; }
+  // Messages the remote units should send (per bus) and those that came, counted by the CAN
+  // module; the cycle compares them for the silence words.
+  void SetRemoteExpected(int32_t bus, int32_t count) { m_RemoteExpected[bus] = count; }
+  void AddRemoteExpected(int32_t bus, int32_t count) { m_RemoteExpected[bus] += count; }
+  void AddRemoteReceived(int32_t bus, int32_t count) { m_RemoteReceived[bus] += count; }
+  void ResetRemoteCounts(int32_t bus) { m_RemoteReceived[bus] = m_RemoteExpected[bus] = 0; }
+  // Unwrapped drive counter of an axis as the last cycle handed it to the axes.
+  double GetAxisPositionCounts(int32_t axis) const { return m_AxesInput.positionCounts[axis]; }
+  // Set-point of an axis (0-7) in this cycle, analogue units -32767..32767.
+  int32_t GetSetPoint(int32_t axis) const { return m_SetPoints[axis]; }
+  // Measured speed of an axis (0-7) in revolutions per minute, truncated.
+  int32_t GetAxisRpm(int32_t axis) const;
+  // Trace recorder and I/O analyser buffers; a sample index outside 0-9999 gives null.
+  int32_t GetTraceWriteIndex() const { return m_Trace.index; }
+  const TraceSample* GetTraceSample(int32_t i) const { return TraceSampleAt(0, i); }
+  const TraceSample* GetTraceSample2(int32_t i) const { return TraceSampleAt(1, i); }
+  const TraceSample* GetTraceSample3(int32_t i) const { return TraceSampleAt(2, i); }
+  const uint16_t* GetIoAnalyzerSample(int32_t i) const {
+    return i >= 0 && i < ANALYZER_SAMPLES ? &m_AnalyzerSamples[i] : nullptr;
+  }
 
   // ---- MECHATROLINK start and restart -----------------------------------------------------------
   int32_t StartMLink();
@@ -275,7 +347,10 @@ class CNC {
   int32_t LoadParamFile(int32_t file);
   int32_t SaveParamFile(int32_t file);
   int32_t SaveAxisParamFile(int32_t axis);
+  int32_t SaveOneParamFile(int32_t file, int32_t index);
   void SetDefaultParams(int32_t file);
+  // The default of one CAN, GENERAL or AXIS parameter (0.0 where none is listed).
+  static double DefaultParamValue(int32_t file, int32_t index, int32_t number);
   void ApplyParamFile(int32_t file);
   void ApplyAxisParams(int32_t axis);
   int32_t SaveToolFile(int32_t record);
@@ -304,9 +379,14 @@ class CNC {
   RemoteInputRecord& RemoteInput() { return m_RemoteInput; }
   RemoteOutputRecord& RemoteOutput() { return m_RemoteOutput; }
 
-  // ---- Members -------------------------------------------------------------------------------
-  // Public as the kernel's shared state is read by the modules and the diagnostic screens; only
-  // the owning part of the kernel writes each one.
+ private:
+  // Tests reach the state that no accessor offers through this one friend.
+  friend struct CncProbe;
+
+  const TraceSample* TraceSampleAt(int32_t k, int32_t i) const {
+    return i >= 0 && i < TRACE_SAMPLES ? &m_TraceSamples[k][i] : nullptr;
+  }
+
   Maintenance* m_Maintenance = nullptr;
   WarmUpCycle* m_WarmUpCycle = nullptr;
   IsoModule m_IsoModule;
@@ -387,6 +467,14 @@ class CNC {
   TickStatistics m_Stats;
   // Parameter tables.
   ParamTables m_Params;
+  // What the start-up found in the files.
+  std::vector<MissingFile> m_MissingFiles;
+  int32_t m_DamagedFiles = 0;
+  std::atomic<int32_t> m_FailedSaves{0};
+  // The emergency state last told on the console (-1: not yet), and its alarm (-1: none known).
+  int32_t m_ConsoleEmergency = -1;
+  int32_t m_ConsoleEmergencyAlarm = -1;
+  int32_t m_ConsoleCycleStart = 0;  // axes cycle count when the machine cycle started
 };
 
 extern CNC g_CNC;

@@ -48,6 +48,7 @@ void CNC::CloseBios() {
     UnregisterThread(m_BiosThread);
     CloseHandle(m_BiosThread);
     m_BiosThread = 0;
+    m_MachineTime.Finish();  // the "Bios" thread no longer updates it
   }
   for (int i = 3; i >= 0; --i) krn::SetEventHook(kHooks[i].code, kHooks[i].hook, this, 0);
 }

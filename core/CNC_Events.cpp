@@ -34,11 +34,11 @@ static int32_t ExecCommandEvent(CNC& cnc, int32_t channel, int32_t code) {
   IsoChannel& ch = cnc.Iso().Channel(channel);
   GENM_Module& genm = cnc.Genm();
   if (code == kInternalEmergency) {
-    cnc.m_ParamsReset = 0;
+    cnc.ClearParamsReset();
     genm.InternalEmergency();
     cnc.ClearMessages();
   } else if (code == kPowerStartA && !Out(1, 0)) {
-    cnc.m_ParamsReset = 0;
+    cnc.ClearParamsReset();
     genm.ExecM17A(channel);
   } else if (code == kPowerStartB) {
     genm.ExecM17B(channel);

@@ -1,5 +1,6 @@
 // Keyboard hooks: national layouts on the kernel's US key map, and the modifier flags.
 #include "core/CNC.h"
+#include "core/ParamValue.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ int CNC::KeyboardScanHook(void* record, void* context) {
     key->modifiers &= ~krn::MOD_SHIFT;
     g_RemoveShift = 0;
   }
-  int32_t layout = static_cast<int32_t>(cnc->GetAppliedParam(PAR_GENERAL, 0, 37));
+  int32_t layout = TruncToInt32(cnc->GetAppliedParam(PAR_GENERAL, 0, 37));
   if (layout == 1) Translate(kItalian, key);
   if (layout == 2) Translate(kGerman, key);
   return 1;
@@ -109,7 +110,7 @@ int CNC::KeyboardShiftHook(void* record, void* context) {
   if ((key->modifiers & kModifierMask) == 0 || key->character != 0) plc.SetOutputBit(0, 7, 1);
   for (const ModifierFlag& m : kModifierFlags)
     if ((key->modifiers & m.modifier) && !plc.GetFlagBit(14, m.bit)) plc.SetFlagBit(14, m.bit, 1);
-  int32_t p88 = static_cast<int32_t>(cnc->GetParam(PAR_GENERAL, 0, 88));
+  int32_t p88 = TruncToInt32(cnc->GetParam(PAR_GENERAL, 0, 88));
   if (!(p88 & 2048) && key->character >= 'a' && key->character <= 'z') {
     key->character = static_cast<uint8_t>(key->character - 'a' + 'A');
     key->modifiers |= 128;

@@ -19,6 +19,7 @@ int32_t CNC::GetTimeSeconds() {
 }
 
 int32_t CNC::InitMachineTime() {
+  m_MachineTime.Restart(GetTimeSeconds());
   int32_t loaded = m_MachineTime.Load();
   int32_t saved = m_MachineTime.Save();
   return (loaded == 1 && saved == 1) ? 1 : 0;

@@ -16,9 +16,12 @@ const ErrorLine kErrorLines[] = {
     {STARTUP_MATH, "\n  MATH    INIT ERROR !"},   {STARTUP_MLINK, "\n  MLINK   INIT ERROR !"},
 };
 
-// Files written after a start that found some missing: every code but MAINTENANCE.
-const int32_t kResetSaveOrder[] = {PAR_CAN,    PAR_GENERAL,       PAR_AXIS,  PAR_INPUT, PAR_OUTPUT,
-                                   PAR_ORIGIN, PAR_ORIGIN_OFFSET, PAR_TOOLS, PAR_USER};
+// A stop signal during the start-up: the controller stops before its GUI starts.
+int StopAfterStartUp() {
+  krn::Console("\nCNC stopped during the start-up\n");
+  g_CNC.Stop();
+  return 0;
+}
 
 // The process exit code carries the mask; a mask whose low byte is 0 (MLINK alone) must not
 // read as success to the shell.
@@ -37,12 +40,16 @@ int CNC_Main() {
   krn::Console("\nCNC Initializing ...");
   uint32_t r = g_CNC.CNC_StartUp();
   if (r == STARTUP_PARAM_FILE) {
+    // Only the files that were missing: a file that exists, damaged or not, stays as it is.
     krn::Console("\nParameters RESET !");
-    for (int32_t code : kResetSaveOrder) g_CNC.SaveParamFile(code);
-  } else if (r != 0) {
+    g_CNC.WriteMissingParamFiles();
+  }
+  g_CNC.PrintStartUpFindings();
+  if (r != 0 && r != STARTUP_PARAM_FILE) {
     ReportStartUpError(r);
     return ExitCodeOf(r);
   }
+  if (CNC::IsStopRequested()) return StopAfterStartUp();
   HANDLE gui = StartGuiKit();
   g_CNC.RegisterThread(gui, "Main");
   GUI_StartUp(GetPresentationManager());
@@ -51,6 +58,6 @@ int CNC_Main() {
   CloseHandle(gui);
   g_CNC.WaitMs(100);
   g_CNC.Stop();
-  krn::Console("\nCNC ready ...");
+  krn::Console("\nCNC stopped\n");
   return 0;
 }

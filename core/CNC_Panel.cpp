@@ -82,18 +82,18 @@ void CNC::MapRemoteEncoderWords() {
   bool channelMode = m_AxesModule.IsChannelMode() != 0;
   for (int32_t a = 0; a < CNC_AXES; ++a) {
     int32_t source = channelMode ? RoutedIndex(a, m_AxesModule.GetAxisParam(a, 3)) : a;
-    m_PlcModule.m_RemoteEncoder[a] = IsAxis(source) ? m_RemoteInput.encoder[source] : 0;
+    m_PlcModule.SetRemoteEncoder(a, IsAxis(source) ? m_RemoteInput.encoder[source] : 0);
   }
 }
 
 void CNC::ExtendRemoteEncoders() {
   for (int32_t a = 0; a < CNC_AXES; ++a) {
-    int32_t c = m_PlcModule.m_RemoteEncoder[a];
+    int32_t c = m_PlcModule.GetRemoteEncoder(a);
     m_RemoteEncoderWraps[a] +=
         EncoderWrapDirection(a, m_RemoteEncoderPrevious[a], c, kPanelEncoderRange);
     m_RemoteEncoderPrevious[a] = c;
-    m_PlcModule.m_RemoteEncoderCount[a] =
-        LowWord(static_cast<double>(m_RemoteEncoderWraps[a]) * kPanelEncoderRange + c);
+    m_PlcModule.SetRemoteEncoderCount(
+        a, LowWord(static_cast<double>(m_RemoteEncoderWraps[a]) * kPanelEncoderRange + c));
   }
 }
 
@@ -103,9 +103,9 @@ void CNC::ExtendRemoteEncoders() {
 // bit 5 belongs to the CAN module.
 void CNC::BuildOutputStatus() {
   PLC_Module& plc = m_PlcModule;
-  m_RemoteOutput.panelOutput0 = ReverseBits(plc.m_PhysicalOutput[0]);
+  m_RemoteOutput.panelOutput0 = ReverseBits(static_cast<uint8_t>(plc.GetPhysicalOutputByte(0)));
   uint8_t s = static_cast<uint8_t>((m_RemoteOutput.panelOutput1 & 0x20) |
-                                   ((plc.m_PhysicalOutput[3] >> 4) & 0x0F));
+                                   ((plc.GetPhysicalOutputByte(3) >> 4) & 0x0F));
   if (plc.GetFlagBit(14, 5) || plc.GetFlagBit(14, 6)) s |= 0x10;
   if (plc.GetFlagBit(14, 7)) s |= 0x40;
   if (plc.GetFlagBit(2, 3)) s |= 0x80;
@@ -113,8 +113,9 @@ void CNC::BuildOutputStatus() {
 }
 
 void CNC::CopyPhysicalOutputs() {
-  std::memcpy(m_RemoteOutput.digitalOutput, &m_PlcModule.m_PhysicalOutput[1],
-              sizeof m_RemoteOutput.digitalOutput);
+  for (size_t k = 0; k < sizeof m_RemoteOutput.digitalOutput; ++k)
+    m_RemoteOutput.digitalOutput[k] =
+        static_cast<uint8_t>(m_PlcModule.GetPhysicalOutputByte(static_cast<int32_t>(k) + 1));
   m_RemoteOutput.unused = 0;
 }
 
@@ -122,17 +123,18 @@ void CNC::CopyPhysicalOutputs() {
 
 void CNC::MapHardwareInputs() {
   const RemoteInputRecord& in = m_RemoteInput;
-  uint8_t* hw = m_PlcModule.m_HardwareInput;
+  PLC_Module& plc = m_PlcModule;
   const uint8_t abc[3] = {in.panelExtension[1], in.panelExtension[2], in.panelExtension[4]};
-  hw[0] = Gather(kInputByte0, abc);
-  hw[1] = Gather(kInputByte1, abc);
-  std::memcpy(&hw[2], in.digitalInput, sizeof in.digitalInput);
-  hw[18] = in.panel[1];
-  hw[19] = in.panel[2];
-  hw[20] = in.panel[3];
-  hw[21] = in.panelExtension[3];
-  hw[22] = static_cast<uint8_t>((hw[22] & 0xE0) | Gather(kInputByte22, abc));
-  hw[23] = in.statusBits;
+  plc.SetHardwareInputByte(0, Gather(kInputByte0, abc));
+  plc.SetHardwareInputByte(1, Gather(kInputByte1, abc));
+  for (size_t k = 0; k < sizeof in.digitalInput; ++k)
+    plc.SetHardwareInputByte(2 + static_cast<int32_t>(k), in.digitalInput[k]);
+  plc.SetHardwareInputByte(18, in.panel[1]);
+  plc.SetHardwareInputByte(19, in.panel[2]);
+  plc.SetHardwareInputByte(20, in.panel[3]);
+  plc.SetHardwareInputByte(21, in.panelExtension[3]);
+  plc.SetHardwareInputByte(22, (plc.GetHardwareInputByte(22) & 0xE0) | Gather(kInputByte22, abc));
+  plc.SetHardwareInputByte(23, in.statusBits);
 }
 
 // U0 and U1, and the rapid ramp that flag 3.0 runs down and its absence runs up.
@@ -140,29 +142,29 @@ void CNC::MapPotentiometers() {
   PLC_Module& plc = m_PlcModule;
   int32_t p93 = AppliedGeneralInt(*this, 93);
   int32_t pot1 = PotentiometerValue(m_RemoteInput.potentiometer1, m_SoftPot[0], p93,
-                                    plc.m_ForcedAnalog[0]);
-  int64_t step = plc.GetFlagBit(3, 0) ? -static_cast<int64_t>(plc.m_RapidRampStep)
-                                      : plc.m_RapidRampStep;
-  plc.m_RapidRampValue = Clamp(plc.m_RapidRampValue + step, 0, 1000);
+                                    plc.GetForcedAnalog(0));
+  int64_t step = plc.GetFlagBit(3, 0) ? -static_cast<int64_t>(plc.GetRapidRampStep())
+                                      : plc.GetRapidRampStep();
+  plc.SetRapidRampValue(Clamp(plc.GetRapidRampValue() + step, 0, 1000));
   pot1 = pot1 < 3 ? 0 : Clamp(pot1, 0, 255);
   int32_t pot2 = PotentiometerValue(m_RemoteInput.potentiometer2, m_SoftPot[1], p93,
-                                    plc.m_ForcedAnalog[1]);
+                                    plc.GetForcedAnalog(1));
   pot2 = (pot2 < 3 || plc.GetFlagBit(3, 1)) ? 0 : Clamp(pot2, 0, 255);
   if (plc.GetFlagBit(1, 1)) pot2 = 255;
-  plc.m_Temporary[PLC_U_POTENTIOMETER1] = pot1;
-  plc.m_Temporary[PLC_U_POTENTIOMETER2] = pot2;
+  plc.SetTemporary(PLC_U_POTENTIOMETER1, pot1);
+  plc.SetTemporary(PLC_U_POTENTIOMETER2, pot2);
 }
 
 void CNC::MapPanelWords() {
   PLC_Module& plc = m_PlcModule;
-  plc.m_SelectorWord = m_RemoteInput.panelPercent < 100 ? m_RemoteInput.panelPercent : 10;
-  plc.m_Temporary[PLC_U_PANEL_KEY] = m_RemoteInput.panel[0];
-  plc.m_PanelWord = m_RemoteInput.panel4;
+  plc.SetSelectorWord(m_RemoteInput.panelPercent < 100 ? m_RemoteInput.panelPercent : 10);
+  plc.SetTemporary(PLC_U_PANEL_KEY, m_RemoteInput.panel[0]);
+  plc.SetPanelWord(m_RemoteInput.panel4);
 }
 
 void CNC::MapJoysticks() {
   for (int32_t j = 0; j < 4; ++j)
-    m_PlcModule.m_Temporary[kJoystickWord[j]] = JoystickValue(m_RemoteInput.analogInput[j]);
+    m_PlcModule.SetTemporary(kJoystickWord[j], JoystickValue(m_RemoteInput.analogInput[j]));
 }
 
 // The 8-bit handwheel counter extended by its wraps into U2.
@@ -170,8 +172,8 @@ void CNC::MapHandwheel() {
   uint8_t b = m_RemoteInput.panelExtension[0];
   if (b < 75 && m_HandwheelPrevious > 200) ++m_HandwheelWraps;
   if (b > 200 && m_HandwheelPrevious < 75) --m_HandwheelWraps;
-  m_PlcModule.m_Temporary[PLC_U_HANDWHEEL1] =
-      static_cast<int32_t>(static_cast<uint32_t>(m_HandwheelWraps) * 256u + b);
+  m_PlcModule.SetTemporary(
+      PLC_U_HANDWHEEL1, static_cast<int32_t>(static_cast<uint32_t>(m_HandwheelWraps) * 256u + b));
   m_HandwheelPrevious = b;
 }
 
@@ -183,17 +185,17 @@ void CNC::MapHandwheel() {
 void CNC::SelectAnalogSetPoints() {
   PLC_Module& plc = m_PlcModule;
   for (int32_t a = 0; a < CNC_AXES; ++a) {
-    if (plc.m_AnalogDrive[a] != 1) continue;
+    if (plc.GetAnalogDrive(a) != 1) continue;
     int32_t& setPoint = m_SetPoints[a];
-    const PlcAxisRecord& record = plc.m_AxisRecord[a];
+    const PlcAxisRecord& record = plc.GetAxisRecord(a);
     if (plc.GetFlagBit(5, a)) {
-      setPoint = plc.m_SetPointValue[a];
+      setPoint = plc.GetSetPointValue(a);
     } else if (record.setPointEnable != 0 || (m_AxesModule.GetAxisParam(a, 35) == 0.0 &&
                                               m_AxesModule.GetAxisParam(a, 86) <= 0.0)) {
       setPoint = record.setPoint;
     }
-    if (m_StationWord[a] != 0 && (m_StationWord[a] & 64) == 0) setPoint = plc.m_SetPointValue[a];
-    if (plc.GetFlagBit(1, 4)) setPoint = plc.m_AlternativeSetPoint[a];
+    if (m_StationWord[a] != 0 && (m_StationWord[a] & 64) == 0) setPoint = plc.GetSetPointValue(a);
+    if (plc.GetFlagBit(1, 4)) setPoint = plc.GetAlternativeSetPoint(a);
   }
 }
 
@@ -202,7 +204,7 @@ void CNC::SelectAnalogSetPoints() {
 void CNC::WriteAnalogOutputs() {
   for (int32_t a = 0; a < CNC_AXES; ++a) {
     int32_t setPoint = m_SetPoints[a];
-    if (m_PlcModule.m_AnalogDrive[a] != 1) {
+    if (m_PlcModule.GetAnalogDrive(a) != 1) {
       m_RemoteOutput.analogOutput[a] = static_cast<uint16_t>(setPoint);
       continue;
     }
@@ -219,14 +221,15 @@ void CNC::WriteAnalogOutputs() {
 
 double CNC::GetOverrideFromSelector(int32_t selector) {
   krn::SchedulerGuard rt;
-  const int32_t* u = m_PlcModule.m_Temporary;
-  const int32_t* forced = &u[PLC_U_FORCED_SELECTOR];
+  PLC_Module& plc = m_PlcModule;
+  auto u = [&plc](int32_t n) { return plc.GetTemporary(n); };
+  auto forced = [&plc](int32_t s) { return plc.GetTemporary(PLC_U_FORCED_SELECTOR + s); };
   switch (selector) {
     case 0: return 100.0;
-    case 1: return SelectorPercent(forced[0], u[PLC_U_POTENTIOMETER1], 255);
-    case 2: return SelectorPercent(forced[1], u[PLC_U_POTENTIOMETER2], 255);
-    case 3: return SelectorPercent(forced[2], std::llabs(u[PLC_U_JOYSTICK1]), 127);
-    case 4: return SelectorPercent(forced[3], std::llabs(u[PLC_U_JOYSTICK2]), 127);
+    case 1: return SelectorPercent(forced(0), u(PLC_U_POTENTIOMETER1), 255);
+    case 2: return SelectorPercent(forced(1), u(PLC_U_POTENTIOMETER2), 255);
+    case 3: return SelectorPercent(forced(2), std::llabs(u(PLC_U_JOYSTICK1)), 127);
+    case 4: return SelectorPercent(forced(3), std::llabs(u(PLC_U_JOYSTICK2)), 127);
     default: return 0.0;
   }
 }
@@ -251,6 +254,8 @@ double CNC::GetAxisOverride(int32_t axis) {
   int32_t s = static_cast<int32_t>(selector);
   return GetOverrideFromSelector(s) * GetOverride(s) / 100.0;
 }
+
+double CNC::GetSpindleOverride() { return GetOverrideFromSelector(2) * GetOverride(2) / 100.0; }
 
 void CNC::SetOverride(int32_t i, double percent) {
   krn::SchedulerGuard rt;

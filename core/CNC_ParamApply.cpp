@@ -75,13 +75,13 @@ double SettingValue(CNC& cnc, int32_t axis, const AxisSetting& s) {
   switch (s.source) {
     case Source::Axis: return cnc.GetParam(PAR_AXIS, axis, s.number);
     case Source::General: return cnc.GetParam(PAR_GENERAL, 0, s.number);
-    case Source::Station: return static_cast<double>(cnc.m_StationWord[axis]);
+    case Source::Station: return static_cast<double>(cnc.GetStationWord(axis));
     case Source::ThreadAccel:
       return cnc.GetParam(PAR_AXIS, axis, 10) * CorrectedFactor(cnc, axis, 54);
     case Source::HandwheelAccel:
       return cnc.GetParam(PAR_AXIS, axis, 10) / CorrectedFactor(cnc, axis, 57);
-    case Source::AnalogDrive: return cnc.m_PlcModule.m_AnalogDrive[axis];
-    case Source::Direction: return cnc.m_PlcModule.m_AxisDirection[axis];
+    case Source::AnalogDrive: return cnc.Plc().GetAnalogDrive(axis);
+    case Source::Direction: return cnc.Plc().GetAxisDirection(axis);
     case Source::Zero: break;
   }
   return 0.0;
@@ -90,30 +90,22 @@ double SettingValue(CNC& cnc, int32_t axis, const AxisSetting& s) {
 // The PLC runtime's record of an open-loop axis managed by the PLC: while enabled, the axis's
 // analogue output is the record's set-point instead of the position loop's.
 void FillPlcAxisRecord(CNC& cnc, int32_t axis) {
-  PlcAxisRecord& rec = cnc.m_PlcModule.m_AxisRecord[axis];
-  rec.positioningMode = static_cast<uint32_t>(TruncToInt32(cnc.GetParam(PAR_AXIS, axis, 67)));
-  rec.minimumSetPoint = TruncToInt32(cnc.GetParam(PAR_AXIS, axis, 68));
-  rec.slowDownDistance = cnc.GetParam(PAR_AXIS, axis, 69);
-  rec.stopWindow = cnc.GetParam(PAR_AXIS, axis, 70);
-  rec.setPointEnable = rec.positioningMode != 0 ? 1 : 0;
-  if (rec.setPointEnable) rec.setPoint = 0;
+  auto mode = static_cast<uint32_t>(TruncToInt32(cnc.GetParam(PAR_AXIS, axis, 67)));
+  cnc.Plc().SetAxisPositioning(axis, mode, TruncToInt32(cnc.GetParam(PAR_AXIS, axis, 68)),
+                               cnc.GetParam(PAR_AXIS, axis, 69), cnc.GetParam(PAR_AXIS, axis, 70));
 }
 
 void ApplyGeneral(CNC& cnc) {
-  {
-    krn::SchedulerGuard rt;  // the cycle reads the applied copy
-    std::memcpy(cnc.m_Params.appliedGeneral, cnc.m_Params.general, sizeof cnc.m_Params.general);
-  }
-  PLC_Module& plc = cnc.m_PlcModule;
+  PLC_Module& plc = cnc.Plc();
   plc.SetLogicOption50(TruncToInt32(cnc.GetParam(PAR_GENERAL, 0, 50)));
   plc.SetLogicOption51(TruncToInt32(cnc.GetParam(PAR_GENERAL, 0, 51)));
   if (cnc.GetParam(PAR_GENERAL, 0, 106) >= 100.0) cnc.SetParam(PAR_GENERAL, 0, 106, 100.0);
   plc.SetInputFilterSamples(TruncToInt32(cnc.GetParam(PAR_GENERAL, 0, 106)));
   for (int32_t axis = 0; axis < CNC_AXES; ++axis) {
-    cnc.m_AxesModule.SetAxisParam(axis, 10, cnc.GetParam(PAR_GENERAL, 0, 101));
-    cnc.m_AxesModule.SetAxisParam(axis, 11, cnc.GetParam(PAR_GENERAL, 0, 34));
-    cnc.m_AxesModule.SetAxisParam(axis, 16, cnc.GetParam(PAR_GENERAL, 0, 222));
-    cnc.m_AxesModule.SetAxisParam(axis, 17, cnc.GetParam(PAR_GENERAL, 0, 223));
+    cnc.Axes().SetAxisParam(axis, 10, cnc.GetParam(PAR_GENERAL, 0, 101));
+    cnc.Axes().SetAxisParam(axis, 11, cnc.GetParam(PAR_GENERAL, 0, 34));
+    cnc.Axes().SetAxisParam(axis, 16, cnc.GetParam(PAR_GENERAL, 0, 222));
+    cnc.Axes().SetAxisParam(axis, 17, cnc.GetParam(PAR_GENERAL, 0, 223));
   }
 }
 
@@ -121,7 +113,12 @@ void ApplyGeneral(CNC& cnc) {
 
 void CNC::ApplyParamFile(int32_t file) {
   switch (file) {
-    case PAR_GENERAL: ApplyGeneral(*this); break;
+    case PAR_GENERAL: {
+      krn::SchedulerGuard rt;  // the cycle reads the applied copy
+      std::memcpy(m_Params.appliedGeneral, m_Params.general, sizeof m_Params.general);
+    }
+      ApplyGeneral(*this);
+      break;
     case PAR_AXIS:
       for (int32_t axis = 0; axis < CNC_AXES; ++axis) ApplyAxisParams(axis);
       break;

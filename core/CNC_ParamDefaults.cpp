@@ -105,7 +105,26 @@ void ToolDefaults(ToolRecord& tool) {
   tool.WorkStop = stop;
 }
 
+template <size_t N>
+double RunValue(const DefaultRun (&runs)[N], int32_t n) {
+  for (const DefaultRun& r : runs)
+    if (n >= r.first && n <= r.last) return r.value + r.step * (n - r.first);
+  return 0.0;
+}
+
 }  // namespace
+
+double CNC::DefaultParamValue(int32_t file, int32_t index, int32_t number) {
+  switch (file) {
+    case PAR_CAN: return RunValue(kCanDefaults, number);
+    case PAR_GENERAL: return RunValue(kGeneralDefaults, number);
+    case PAR_AXIS:
+      if (number == 2) return index;
+      if (number == 35) return (index + 2) % 8;
+      return RunValue(kAxisDefaults, number);
+    default: return 0.0;
+  }
+}
 
 void CNC::SetDefaultParams(int32_t file) {
   if (file < PAR_CAN || file > PAR_ORIGIN_OFFSET) return;

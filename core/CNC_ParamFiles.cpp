@@ -8,6 +8,8 @@
 #include "core/Maintenance.h"
 #include "core/ParamValue.h"
 #include "core/ReplacementFile.h"
+#include "core/TextLines.h"
+#include "platform/kernel/files.h"
 
 namespace {
 
@@ -53,36 +55,59 @@ void StoreAddress(int32_t code, int32_t axis, int32_t n, int32_t* index, int32_t
   *number = origins ? n % 8 : n;
 }
 
-// Reads one file over the defaults already laid down; 0 when it cannot be opened. A number out
-// of range is logged and ends the file, keeping what was read before it.
-int32_t ReadNumberedFile(CNC& cnc, const NumberedFile& f, int32_t axis) {
-  char path[64];
-  FilePath(f, axis, path, sizeof path);
-  FILE* in = ReplacementFile::OpenRead(path);
-  if (!in) return 0;
-  char line[80];  // a longer line is read, and handled, in pieces
-  while (std::fgets(line, sizeof line, in)) {
-    const char* equals = std::strchr(line, '=');
-    if (!equals) continue;
-    long n = LeadingNumber(line);
+// Reads the lines of one open file over the defaults already laid down. A number out of range
+// is logged and ends the file, keeping what was read before it; a line of any other form is
+// skipped and counted.
+void ReadNumberedLines(CNC& cnc, const NumberedFile& f, int32_t axis, FILE* in,
+                       TextFileFindings* found) {
+  TextLineReader reader(in);
+  while (reader.Next()) {
+    ++found->lines;
+    long n = 0;
+    double value = 0.0;
+    LineForm form = reader.TooLong() ? LineForm::Bad : ParseNumberedLine(reader.Line(), &n, &value);
+    found->lastLineCut = !reader.Ended() && form != LineForm::Blank;
+    if (form == LineForm::Blank) {
+      ++found->blankLines;
+      continue;
+    }
+    if (form == LineForm::Bad) {
+      found->Bad(reader.LineNumber());
+      continue;
+    }
     if (n < 0 || n >= f.count) {
       cnc.WriteStartUpLog(3, f.outOfRange);
       break;
     }
     int32_t index, number;
     StoreAddress(f.code, axis, static_cast<int32_t>(n), &index, &number);
-    cnc.SetParam(f.code, index, number, std::strtod(equals + 1, nullptr));
+    cnc.SetParam(f.code, index, number, value);
+    ++found->values;
   }
+}
+
+// 1 when the file was read (whatever it held), 0 when it is missing or cannot be read.
+int32_t ReadNumberedFile(CNC& cnc, const NumberedFile& f, int32_t axis) {
+  char path[64];
+  FilePath(f, axis, path, sizeof path);
+  FILE* in = ReplacementFile::OpenRead(path);
+  if (!in) {
+    cnc.NoteUnreadFile(path, f.code, axis);
+    return 0;
+  }
+  TextFileFindings found;
+  ReadNumberedLines(cnc, f, axis, in, &found);
   std::fclose(in);
+  cnc.ReportFileFindings(path, found, f.count);
   return 1;
 }
 
 void WriteNumberedLine(ReplacementFile& out, int32_t digits, long n, double value) {
-  if (IsInt32Value(value))
+  if (IsInt32Value(value) && !(value == 0.0 && std::signbit(value)))
     out.Printf("%0*ld = %ld\n", static_cast<int>(digits), n,
                static_cast<long>(TruncToInt32(value)));
   else
-    out.Printf("%0*ld = %f\n", static_cast<int>(digits), n, value);
+    out.Printf("%0*ld = %s\n", static_cast<int>(digits), n, ExactValueText(value).c_str());
 }
 
 int32_t WriteNumberedFile(CNC& cnc, const NumberedFile& f, int32_t axis) {
@@ -107,11 +132,20 @@ int32_t LoadAxisFiles(CNC& cnc) {
   return result;
 }
 
+void ToolPath(int32_t record, char* out, size_t size) {
+  std::snprintf(out, size, "C:\\PAR\\%03ldTLPAR.TXT", static_cast<long>(record + 1));
+}
+
 // Every tool file that exists is read, for the same reason as the axis files.
 int32_t LoadToolFiles(CNC& cnc) {
   int32_t result = 1;
-  for (int32_t record = 0; record < TOOL_RECORDS; ++record)
-    if (!cnc.LoadToolFile(record)) result = 0;
+  for (int32_t record = 0; record < TOOL_RECORDS; ++record) {
+    if (cnc.LoadToolFile(record)) continue;
+    char path[64];
+    ToolPath(record, path, sizeof path);
+    cnc.NoteUnreadFile(path, PAR_TOOLS, record);
+    result = 0;
+  }
   return result;
 }
 
@@ -162,4 +196,13 @@ int32_t CNC::SaveParamFile(int32_t file) {
 int32_t CNC::SaveAxisParamFile(int32_t axis) {
   if (axis < 0 || axis >= CNC_AXES) return 0;
   return WriteNumberedFile(*this, *NumberedFileOf(PAR_AXIS), axis);
+}
+
+// One file of a code: the whole file of a numbered code, one axis file, one tool file.
+int32_t CNC::SaveOneParamFile(int32_t file, int32_t index) {
+  if (file == PAR_AXIS) return SaveAxisParamFile(index);
+  if (file == PAR_TOOLS) return SaveToolFile(index);
+  if (file == PAR_MAINTENANCE) return m_Maintenance && m_Maintenance->SaveFile() ? 1 : 0;
+  const NumberedFile* f = NumberedFileOf(file);
+  return f ? WriteNumberedFile(*this, *f, 0) : 0;
 }

@@ -82,10 +82,16 @@ int32_t CNC::GetTimeMs() const {
   return LowWord(std::floor(static_cast<double>(ticks) * m_TickPeriod));
 }
 
-// Compares differences of readings, so the wait spans the wrap of the time base.
+// Compares differences of readings, so the wait spans the wrap of the time base. A stop signal
+// ends it; so does the host's counter far past the wait (ten times it, and 10 s more): a time
+// base that stands (no tick) can never hold a thread for ever, while a loaded machine whose
+// ticks fall behind still waits its time.
 void CNC::WaitMs(int32_t ms) {
+  constexpr int64_t kSlackUs = 10'000'000;
   int32_t start = GetTimeMs();
-  while (ElapsedMs(start, GetTimeMs()) < ms) Sleep(0);
+  int64_t limitUs = ReadCounter() + static_cast<int64_t>(ms < 0 ? 0 : ms) * 10'000 + kSlackUs;
+  while (ElapsedMs(start, GetTimeMs()) < ms && !IsStopRequested() && ReadCounter() < limitUs)
+    Sleep(0);
 }
 
 void CNC::WaitAxesCycle(const std::atomic<int32_t>* stop) {
@@ -225,14 +231,17 @@ void CNC::UpdateRemoteSilence() {
   }
   int32_t growth = SaturateInt(2.0 * GetParam(PAR_GENERAL, 0, 21));
   for (int32_t unit = 0; unit < 2; ++unit) {
-    int32_t* silence = &m_PlcModule.m_Temporary[PLC_U_SILENCE_BUS0 + 2 * unit];
+    // The silence of the unit, then its maximum.
+    int32_t word = PLC_U_SILENCE_BUS0 + 2 * unit;
     if (m_RemoteReceived[unit] == m_RemoteExpected[unit]) {
       m_RemoteReceived[unit] = 0;
-      silence[0] = 0;
+      m_PlcModule.SetTemporary(word, 0);
       continue;
     }
-    silence[0] = SaturatingAdd(silence[0], growth);
-    if (silence[0] / 2 > silence[1]) silence[1] = silence[0] / 2;
+    int32_t silence = SaturatingAdd(m_PlcModule.GetTemporary(word), growth);
+    m_PlcModule.SetTemporary(word, silence);
+    if (silence / 2 > m_PlcModule.GetTemporary(word + 1))
+      m_PlcModule.SetTemporary(word + 1, silence / 2);
   }
 }
 
@@ -242,7 +251,7 @@ void CNC::TakeRemoteEncoderWords() {
   for (int32_t a = 0; a < CNC_AXES; ++a) {
     uint32_t word = m_StationWord[a];
     if ((m_MLinkFlags & 7) == 0 || word == 0 || (word & 32) != 0)
-      m_Encoder[a].raw = m_PlcModule.m_RemoteEncoder[a];
+      m_Encoder[a].raw = m_PlcModule.GetRemoteEncoder(a);
   }
   m_LatchCounter = m_RemoteInput.requestedValue;
 }
@@ -306,7 +315,7 @@ void CNC::UnwrapEncoders() {
     e.previousRaw = e.raw;
     int32_t offset = IsMLinkAxis(a) ? m_DrivePositionOffset[a] : 0;
     e.positionCounts = static_cast<double>(range) * e.wraps + e.raw + offset;
-    m_PlcModule.m_Temporary[PLC_U_ENCODER_COUNT + a] = LowWord(e.positionCounts);
+    m_PlcModule.SetTemporary(PLC_U_ENCODER_COUNT + a, LowWord(e.positionCounts));
   }
 }
 
@@ -315,19 +324,19 @@ void CNC::FillAxesInput() {
   PLC_Module& plc = m_PlcModule;
   for (int32_t a = 0; a < CNC_AXES; ++a) {
     in.positionCounts[a] = m_Encoder[a].positionCounts;
-    in.plcAxisWord1[a] = plc.m_AxisWord1[a];
-    in.plcAxisWord2[a] = plc.m_AxisWord2[a];
-    in.plcAxisTenths[a] = plc.m_AxisTenths[a] * 0.1;
+    in.plcAxisWord1[a] = plc.GetAxisWord1(a);
+    in.plcAxisWord2[a] = plc.GetAxisWord2(a);
+    in.plcAxisTenths[a] = plc.GetAxisTenths(a) * 0.1;
     // The limit switches as the machine logic fed them (0 where the axis has no check).
     in.positiveLimitInput[a] = static_cast<int32_t>(plc.GetPositiveLimitWord(a));
     in.negativeLimitInput[a] = static_cast<int32_t>(plc.GetNegativeLimitWord(a));
   }
-  in.handwheel[0] = plc.m_Temporary[PLC_U_HANDWHEEL1];
-  for (int32_t h = 1; h < 4; ++h) in.handwheel[h] = plc.m_Temporary[PLC_U_HANDWHEEL2 + h - 1];
+  in.handwheel[0] = plc.GetTemporary(PLC_U_HANDWHEEL1);
+  for (int32_t h = 1; h < 4; ++h) in.handwheel[h] = plc.GetTemporary(PLC_U_HANDWHEEL2 + h - 1);
   for (int32_t s = 0; s < 6; ++s) in.overrideSelector[s] = GetOverrideFromSelector(s);
   if (plc.GetFlagBit(6, 2) && plc.GetFlagBit(6, 3))
-    in.overrideSelector[1] = in.overrideSelector[1] * plc.m_Override1Scale / 100;
-  in.rapidRamp = plc.m_RapidRampValue / 10.0;
+    in.overrideSelector[1] = in.overrideSelector[1] * plc.GetOverride1Scale() / 100;
+  in.rapidRamp = plc.GetRapidRampValue() / 10.0;
 }
 
 // Travel odometer: distances below 1.0 gather in the reference difference until they count.
@@ -341,7 +350,7 @@ void CNC::UpdateTravel() {
       e.travel += d;
       e.travelReference = e.position;
     }
-    m_PlcModule.m_Temporary[PLC_U_TRAVEL + a] = LowWord(e.travel);
+    m_PlcModule.SetTemporary(PLC_U_TRAVEL + a, LowWord(e.travel));
   }
 }
 
@@ -355,8 +364,8 @@ void CNC::SendStationCommands() {
         m_AxesModule.PositionToDriveCounts(a, m_AxesModule.GetAxisSetPosition(a));
     out.setPoint = m_SetPoints[a];
     if (m_StationWord[a] & 2048) {
-      out.extra[0] = m_PlcModule.m_Temporary[PLC_U_TORQUE_REQUEST + a];
-      out.extra[1] = m_PlcModule.m_Temporary[PLC_U_SPEED_LIMIT + a];
+      out.extra[0] = m_PlcModule.GetTemporary(PLC_U_TORQUE_REQUEST + a);
+      out.extra[1] = m_PlcModule.GetTemporary(PLC_U_SPEED_LIMIT + a);
     }
   }
   m_MLinkModule.TakeStationRequests(&m_MLinkStationData);

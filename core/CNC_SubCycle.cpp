@@ -37,9 +37,9 @@ static TraceSample TraceSampleOf(CNC& cnc, int32_t axis) {
   sample.realPos = axes.GetAxisActualPosition(axis);
   sample.idealSpeed = axes.GetPathSpeed(axis);
   sample.realSpeed = axes.GetPathSegmentValue(axis);
-  sample.refSpeed = axes.GetAxisParam(axis, 30) * cnc.m_SetPoints[axis] / 32767.0;
+  sample.refSpeed = axes.GetAxisParam(axis, 30) * cnc.GetSetPoint(axis) / 32767.0;
   if (axes.GetAxisParam(axis, 39) < 0.0) sample.refSpeed = -sample.refSpeed;
-  if (cnc.IsMLinkAxis(axis) && (cnc.m_StationWord[axis] & 64) == 0) sample.refSpeed = 0.0;
+  if (cnc.IsMLinkAxis(axis) && (cnc.GetStationWord(axis) & 64) == 0) sample.refSpeed = 0.0;
   if (axes.GetAxisParam(axis, 92) != 1.0) sample.refSpeed = 0.0;
   sample.driveMonitor = cnc.Plc().GetTemporary(PLC_U_DRIVE_MONITOR + axis);
   return sample;
@@ -181,18 +181,20 @@ void CNC::EstimateSpeeds() {
   }
   int32_t elapsed = ElapsedMs(sp.lastTimeMs, now);
   if (elapsed <= 49) return;
-  int32_t* u = m_PlcModule.m_Temporary;
+  PLC_Module& plc = m_PlcModule;
   for (int32_t a = 0; a < CNC_AXES; ++a) {
     double p = m_AxesModule.GetAxisActualMachinePosition(a);
     double v = (p - sp.previousPosition[a]) * 60000.0 / elapsed;
-    u[PLC_U_AXIS_SPEED + a] = SaturateInt(v);
+    plc.SetTemporary(PLC_U_AXIS_SPEED + a, SaturateInt(v));
     bool turns = m_AxesModule.GetAxisParam(a, 22) != 0.0 ||
                  GetAppliedParam(PAR_AXIS, a, 16) != 0.0;
     double rpm = turns ? v / m_AxesModule.GetAxisParam(a, 20) : 0.0;
-    u[PLC_U_AXIS_RPM + a] = SaturateInt(rpm);
+    plc.SetTemporary(PLC_U_AXIS_RPM + a, SaturateInt(rpm));
     sp.speed[a] = rpm * m_AxesModule.GetAxisParam(a, 25) / m_AxesModule.GetAxisParam(a, 24);
-    u[PLC_U_MOTOR_SPEED + a] = SaturateInt(sp.speed[a]);
+    plc.SetTemporary(PLC_U_MOTOR_SPEED + a, SaturateInt(sp.speed[a]));
     sp.previousPosition[a] = p;
   }
   sp.lastTimeMs = now;
 }
+
+int32_t CNC::GetAxisRpm(int32_t axis) const { return SaturateInt(m_Speed.speed[axis]); }

@@ -1,6 +1,7 @@
 // Machine supervision of the "Bios" thread: panel functions chosen by the general parameters,
 // the machine alarms A001-A039, the warnings W001-W024 of the PLC program's FMD bits, and the
 // kernel's message functions.
+#include <cstdio>
 #include <cstring>
 
 #include "core/CNC.h"
@@ -71,6 +72,15 @@ class TextLock {
   CRITICAL_SECTION* m_Cs;
 };
 
+// The text without its blanks and stars around it ("** INTERNAL EMERGENCY **" -> "INTERNAL
+// EMERGENCY").
+const char* TrimmedText(char* text) {
+  char* end = text + std::strlen(text);
+  while (end > text && (end[-1] == ' ' || end[-1] == '*')) *--end = 0;
+  while (*text == ' ' || *text == '*') ++text;
+  return *text ? text : "no cause known";
+}
+
 void CopyText(char (&buffer)[60], const char* text) {
   std::strncpy(buffer, text ? text : "", sizeof buffer - 1);
   buffer[sizeof buffer - 1] = 0;
@@ -79,6 +89,7 @@ void CopyText(char (&buffer)[60], const char* text) {
 }  // namespace
 
 void CNC::SuperviseMachine() {
+  ReportEmergencyChange();
   SuperviseSpindleRequest();
   int32_t g93 = Gen(93);
   SuperviseClampButtons(g93);
@@ -237,7 +248,7 @@ void CNC::SuperviseWarnings() {
     m_ProtectionWarningLatch = 0;
   }
   ShowChannelMessages();
-  if (Plc().m_Fmd[0] == 0 && Plc().m_Fmd[1] == 0 && Plc().m_Fmd[2] == 0) {
+  if (Plc().GetFmdByte(0) == 0 && Plc().GetFmdByte(1) == 0 && Plc().GetFmdByte(2) == 0) {
     if (g_MainFrame.GetWarningState() == 0) ClearMessages();
     return;
   }
@@ -272,29 +283,62 @@ void CNC::SuperviseEmergency() {
     g_MainFrame.ShowAlarm(kAlarmFollowingError, m_AxisLetterText);
   }
   if (axisFault) return;
-  int32_t cause = U(U_CAUSE);
-  if (cause == 1 || cause == 2) {
-    g_MainFrame.ShowAlarm(cause == 1 ? 8 : 9, nullptr);
-    return;
+  char letter = 0;
+  int32_t alarm = FindEmergencyAlarm(&letter);
+  if (alarm == 0) return ShowEmergencyAlarm();
+  m_AxisLetterText[0] = letter;
+  m_AxisLetterText[1] = 0;
+  g_MainFrame.ShowAlarm(alarm, letter ? m_AxisLetterText : nullptr);
+}
+
+// The first cause found, in the order the supervision judges them: an axis fault, the cause
+// word's emergency inputs, an axis limit, then its bits.
+int32_t CNC::FindEmergencyAlarm(char* letter) {
+  *letter = 0;
+  for (int32_t a = 0; a < CNC_AXES; ++a) {
+    if (!m_AxesModule.IsAxisFault(a)) continue;
+    *letter = GetAxisLetter(a);
+    return kAlarmFollowingError;
   }
+  int32_t cause = U(U_CAUSE);
+  if (cause == 1 || cause == 2) return cause == 1 ? 8 : 9;
   if (cause >= 11 && cause <= 14) {
-    m_AxisLetterText[0] = GetAxisLetter(cause - 11);
-    m_AxisLetterText[1] = 0;
-    g_MainFrame.ShowAlarm(11, m_AxisLetterText);
-    return;
+    *letter = GetAxisLetter(cause - 11);
+    return 11;
   }
   for (const CauseAlarmRow& row : kCauseAlarms) {
     if (!(cause & row.bit)) continue;
-    const char* letter = nullptr;
-    if (row.bit == 0x8000) {
-      m_AxisLetterText[0] = GetAxisLetter(U(kPhaseAlarmAxisWord));
-      m_AxisLetterText[1] = 0;
-      letter = m_AxisLetterText;
-    }
-    g_MainFrame.ShowAlarm(row.alarm, letter);
-    return;
+    if (row.bit == 0x8000) *letter = GetAxisLetter(U(kPhaseAlarmAxisWord));
+    return row.alarm;
   }
-  ShowEmergencyAlarm();
+  return 0;
+}
+
+void CNC::ReportEmergencyChange() {
+  // The first report waits for a few real-time cycles: the PLC decides the emergency.
+  if (m_ConsoleEmergency < 0 && m_AxesModule.GetCycleCount() - m_ConsoleCycleStart < 10) return;
+  int32_t on = IsEmergency();
+  char letter = 0;
+  int32_t alarm = on ? FindEmergencyAlarm(&letter) : -1;
+  bool causeLearnt = on && m_ConsoleEmergency == 1 && m_ConsoleEmergencyAlarm == 0 && alarm > 0;
+  if (on == m_ConsoleEmergency && !causeLearnt) return;
+  m_ConsoleEmergency = on;
+  m_ConsoleEmergencyAlarm = alarm;
+  if (!on) {
+    krn::Console("\nEmergency off");
+  } else if (alarm > 0) {
+    char axis[8] = "";
+    if (letter) std::snprintf(axis, sizeof axis, " axis %c", letter);
+    krn::Console("\nEmergency on: alarm A%ld%s", static_cast<long>(alarm), axis);
+  } else {
+    char text[sizeof m_EmergencyText];
+    {
+      TextLock lock(&m_EmergencyTextLock);
+      std::memcpy(text, m_EmergencyText, sizeof text);
+    }
+    text[sizeof text - 1] = 0;
+    krn::Console("\nEmergency on: %s", TrimmedText(text));
+  }
 }
 
 // ---- Messages -------------------------------------------------------------------------------

@@ -2,10 +2,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "core/CNC.h"
 #include "core/ParamValue.h"
 #include "core/ReplacementFile.h"
+#include "core/TextLines.h"
 
 namespace {
 
@@ -81,13 +84,18 @@ void ReadField(ToolRecord& tool, const ToolKey& k, const char* value) {
   }
 }
 
-void ReadToolLine(ToolRecord& tool, const char* line) {
+// False when the line holds no key. A line longer than the reader keeps is only taken for
+// DESC, which keeps its first 79 characters anyway.
+bool ReadToolLine(ToolRecord& tool, const std::string& line, bool tooLong) {
+  if (line.find('=') == std::string::npos) return false;
   for (const ToolKey& k : kToolKeys) {
-    if (const char* at = std::strstr(line, k.key)) {
+    if (const char* at = std::strstr(line.c_str(), k.key)) {
+      if (tooLong && k.kind != FieldKind::Text) return false;
       ReadField(tool, k, at + std::strlen(k.key));
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 void WriteField(ReplacementFile& out, const ToolRecord& tool, const ToolKey& k) {
@@ -96,7 +104,7 @@ void WriteField(ReplacementFile& out, const ToolRecord& tool, const ToolKey& k) 
     case FieldKind::Integer:
       out.Printf("%s%ld\n", k.key, static_cast<long>(tool.*k.integer));
       break;
-    case FieldKind::Double: out.Printf("%s%f\n", k.key, tool.*k.real); break;
+    case FieldKind::Double: out.Printf("%s%s\n", k.key, ExactValueText(tool.*k.real).c_str()); break;
     case FieldKind::ToolType: out.Printf("%s%ld\n", k.key, 0L); break;
   }
 }
@@ -121,9 +129,22 @@ int32_t CNC::LoadToolFile(int32_t record) {
   ToolFilePath(record, path, sizeof path);
   FILE* in = ReplacementFile::OpenRead(path);
   if (!in) return 0;
-  char line[120];  // a longer line is read, and handled, in pieces
-  while (std::fgets(line, sizeof line, in))
-    if (std::strchr(line, '=')) ReadToolLine(*tool, line);
+  TextFileFindings found;
+  TextLineReader reader(in);
+  while (reader.Next()) {
+    ++found.lines;
+    bool blank = IsBlankLine(reader.Line()) && !reader.TooLong();
+    found.lastLineCut = !reader.Ended() && !blank;
+    if (blank) {
+      ++found.blankLines;
+      continue;
+    }
+    if (ReadToolLine(*tool, reader.Line(), reader.TooLong()))
+      ++found.values;
+    else
+      found.Bad(reader.LineNumber());
+  }
   std::fclose(in);
+  ReportFileFindings(path, found, static_cast<int32_t>(std::size(kToolKeys)), "tool lines");
   return 1;
 }

@@ -15,9 +15,9 @@ bool HasToolTimer(int32_t channel) { return channel == CH_ISO1 || channel == CH_
 }  // namespace
 
 // Through the channel's own request, which checks and posts under its event lock and wakes it.
-bool RequestM95(IsoChannel& ch) { return ch.RequestM95() == 1; }
+bool RequestM95(IsoChannel& ch) { return ch.RequestM95() != 0; }
 
-void SetChannelTool(IsoChannel& ch, int32_t tool) { ch.m_ToolNumber = ch.m_Corrector = ch.m_LengthCorrector = tool; }
+void SetChannelTool(IsoChannel& ch, int32_t tool) { ch.SetToolAndCorrectors(tool); }
 
 void StartToolTimer(int32_t channel) {
   if (!HasToolTimer(channel)) return;
@@ -31,7 +31,7 @@ void StopToolTimer(int32_t channel) {
   int32_t start = g_ToolTimerStart[channel].exchange(-1);
   int32_t tool = Channel(channel).GetActiveTool();
   if (start < 0 || tool < 1 || tool > TOOL_RECORDS) return;
-  g_CNC.m_Tools[tool - 1].TWORK += Since(start) / 60000.0;
+  g_CNC.GetToolRecord(tool - 1)->TWORK += Since(start) / 60000.0;
   g_CNC.SaveToolFile(tool - 1);
 }
 
@@ -43,8 +43,8 @@ int32_t ProgressForLedBar(IsoChannel& ch) {
   if (!ch.IsProgramActive()) return 0;
   ExecutionPosition pos;
   ch.GetExecutionPosition(&pos);
-  if (pos.slot != SLOT_MAIN || ch.m_CallDepth > 0) return -1;
-  if (ch.m_StreamedMode || ch.m_DncMode) {
+  if (pos.slot != SLOT_MAIN || ch.IsCalledProgramActive()) return -1;
+  if (ch.IsLineByLineRun()) {
     if (pos.fileSize <= 0) return 0;
     return static_cast<int32_t>(static_cast<int64_t>(pos.bytesRead) * 100 / pos.fileSize);
   }

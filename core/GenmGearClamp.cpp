@@ -66,8 +66,8 @@ int32_t GENM_Module::ExecM11(int32_t channel, int32_t speed) {
     if (result == 2) SetFmd(0, 5, 1);
   }
   // The spindle's travel in degrees per real-time cycle.
-  ch.SetVariable(5,
-                 std::fabs(U(U_PROGRAMMED_SPEED) * AxisD(axis, 16) * Plc().m_CycleTime / 60000.0));
+  ch.SetVariable(
+      5, std::fabs(U(U_PROGRAMMED_SPEED) * AxisD(axis, 16) * Plc().GetCycleTime() / 60000.0));
   return result;
 }
 

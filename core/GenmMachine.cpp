@@ -52,7 +52,7 @@ void GENM_Module::ResetChannel(int32_t channel) {
   GenmWait::Until(
       [&] {
         return Plc().GetMFunctionStatus(0) == 0 || (!emergencyAtStart && IsEmergency()) ||
-               OperatorAbort() || g_CNC.m_BiosStopRequest != 0;
+               OperatorAbort() || g_CNC.IsBiosStopRequested() != 0;
       },
       0, false);
   if (Flag(3, 0) && !Flag(1, 7)) {
@@ -61,14 +61,12 @@ void GENM_Module::ResetChannel(int32_t channel) {
   }
   // One step for the real-time cycle (locks in the order of the PLC setters): a cycle that saw
   // the emergency cleared with F8 still set would raise it again and the reset would be lost.
-  EnterCriticalSection(&Plc().m_IoLock);
-  g_CNC.LockRealTime();
+  Plc().LockImage();
   g_CNC.SetEmergency(0);
   SetFlag(40, 0, 0);
   SetFlag(0, 7, 0);
   SetU(U_CAUSE, 0);
-  g_CNC.UnlockRealTime();
-  LeaveCriticalSection(&Plc().m_IoLock);
+  Plc().UnlockImage();
   g_CNC.SetPendingMessage("");
 }
 
@@ -137,7 +135,7 @@ int32_t GENM_Module::ExecM16FromHoming(int32_t channel) { return ExecM16FromManu
 void GENM_Module::ExecM17A(int32_t channel) {
   if (channel == CH_GRAPHIC) return;
   if (!Channel(CH_PLC).ArePlcProgramsLoaded() || Flag(41, 0)) return;
-  g_CNC.m_MLinkRestarted = 0;
+  g_CNC.SetMLinkRestarted(0);
   double on = 1.0;
   int32_t macro = MacroHandshake(channel, kSlotM17, &on, nullptr);
   if (macro == GENM_MACRO_ERROR || macro == GENM_MACRO_DONE) return;
@@ -226,5 +224,5 @@ void GENM_Module::InternalEmergency() {
   SetFlag(24, 5, 0);
   g_CNC.SetEmergencyText(kEmergencyText);
   g_CNC.SetPendingMessage("");
-  if (g_CNC.m_MLinkFlags & 3) g_CNC.m_MLinkAlarmLatch = 0;
+  if (g_CNC.IsMLinkConfigured()) g_CNC.ClearMLinkAlarmLatch();
 }

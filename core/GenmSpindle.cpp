@@ -26,7 +26,7 @@ int32_t RampMs(IsoChannel& ch) {
 // The word by which the axes take the spindle's set-point from speed control.
 void SetSpeedModeWord(int32_t axis, int32_t on) {
   g_CNC.LockRealTime();
-  Plc().m_AxisRecord[axis].setPointEnable = static_cast<uint32_t>(on);
+  Plc().SetAxisSetPointEnable(axis, static_cast<uint32_t>(on));
   g_CNC.UnlockRealTime();
 }
 

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "core/CNC.h"
+#include "core/ParamValue.h"
 #include "core/ReplacementFile.h"
+#include "core/TextLines.h"
 #include "platform/kernel/files.h"
 
 namespace {
@@ -45,21 +48,52 @@ MachineTime::MachineTime() {
   m_SpindleState = 0;
 }
 
+// A line of another form (no key, no "=") is skipped and counted; the file's findings go to the
+// start-up log once.
 int32_t MachineTime::Load() {
   FILE* f = ReplacementFile::OpenRead(kPath);
   if (!f) return 0;
-  char line[101];
-  while (std::fgets(line, sizeof line, f)) {
-    for (const Key& key : kKeys) {
-      std::string pattern = std::string(key.name) + " =";
-      if (!std::strstr(line, pattern.c_str())) continue;
-      if (const char* eq = std::strchr(line, '='))
-        this->*key.field = static_cast<int32_t>(std::strtol(eq + 1, nullptr, 10));
-      break;
+  TextFileFindings found;
+  TextLineReader reader(f);
+  while (reader.Next()) {
+    ++found.lines;
+    const std::string& line = reader.Line();
+    bool blank = IsBlankLine(line) && !reader.TooLong();
+    found.lastLineCut = !reader.Ended() && !blank;
+    if (blank) {
+      ++found.blankLines;
+      continue;
     }
+    if (!reader.TooLong() && ReadKeyLine(line.c_str()))
+      ++found.values;
+    else
+      found.Bad(reader.LineNumber());
   }
   fclose(f);
+  g_CNC.ReportFileFindings(kPath, found, static_cast<int32_t>(std::size(kKeys)), "machine-time keys");
   return 1;
+}
+
+bool MachineTime::ReadKeyLine(const char* line) {
+  for (const Key& key : kKeys) {
+    std::string pattern = std::string(key.name) + " =";
+    if (!std::strstr(line, pattern.c_str())) continue;
+    const char* eq = std::strchr(line, '=');
+    if (!eq) return false;
+    this->*key.field = IntegerValue(eq + 1);
+    return true;
+  }
+  return false;
+}
+
+// The counting starts at the start-up: the time before (the object is built before the program
+// clock runs) is no control-on time.
+void MachineTime::Restart(int32_t now) { m_LastUpdate = m_LastSave = now; }
+
+// At shut-down: the time since the last turn is counted and the counters saved.
+void MachineTime::Finish() {
+  Update();
+  Save();
 }
 
 // Saved beside the old file and put in place whole, so a power loss never truncates it.
@@ -91,9 +125,9 @@ void MachineTime::Update() {
         OnSpindleStartNow();
       }
     }
-    plc.m_MachineTimeWords[0] = m_CncTimeOn;
-    plc.m_MachineTimeWords[1] = m_MachineTimeOn;
-    plc.m_MachineTimeWords[2] = m_SpindleTimeOn;
+    plc.SetMachineTimeWord(0, m_CncTimeOn);
+    plc.SetMachineTimeWord(1, m_MachineTimeOn);
+    plc.SetMachineTimeWord(2, m_SpindleTimeOn);
     m_LastUpdate = now;
   }
   if (now - m_LastSave >= kSaveEverySeconds) {

@@ -10,12 +10,15 @@ class MachineTime {
   virtual ~MachineTime() = default;
   int32_t Load();
   int32_t Save();
+  void Restart(int32_t now);
+  void Finish();
   void Update();
   void OnSpindleStart(int32_t now);
   void OnSpindleStartNow();
   void OnSpindleStop();
   int32_t GetSpindleLastAbsStopTime() const { return m_SpindleLastStop; }
   int32_t GetSpindleLastAbsStartTime() const { return m_SpindleLastStart; }
+  bool ReadKeyLine(const char* line);
 
   int32_t m_LastUpdate;
   int32_t m_LastSave;

@@ -7,6 +7,7 @@
 #include "core/CNC.h"
 #include "core/ParamValue.h"
 #include "core/ReplacementFile.h"
+#include "core/TextLines.h"
 #include "platform/kernel/files.h"
 
 namespace {
@@ -36,34 +37,52 @@ void Maintenance::SetValue(double value, int32_t n) {
 
 uint8_t Maintenance::Load() {
   if (ReadFile()) return 1;
-  if (GetFileAttributesA(m_Path) != INVALID_FILE_ATTRIBUTES) return 0;  // there but unreadable
+  if (GetFileAttributesA(m_Path) != INVALID_FILE_ATTRIBUTES) {  // there but unreadable
+    g_CNC.NoteUnreadFile(m_Path, 9, 0);
+    return 0;
+  }
   return SaveFile();
 }
 
+// "NNN = value" lines; a number out of range is logged and ends the file, any other line is
+// skipped and counted, and the file's findings go to the start-up log once.
 uint8_t Maintenance::ReadFile() {
   FILE* in = ReplacementFile::OpenRead(m_Path);
   if (!in) return 0;
-  char line[256];
-  while (std::fgets(line, sizeof line, in)) {
-    const char* equals = std::strchr(line, '=');
-    if (!equals) continue;
-    long n = LeadingNumber(line);
+  TextFileFindings found;
+  TextLineReader reader(in);
+  while (reader.Next()) {
+    ++found.lines;
+    long n = 0;
+    double value = 0.0;
+    LineForm form = reader.TooLong() ? LineForm::Bad : ParseNumberedLine(reader.Line(), &n, &value);
+    found.lastLineCut = !reader.Ended() && form != LineForm::Blank;
+    if (form == LineForm::Blank) {
+      ++found.blankLines;
+      continue;
+    }
+    if (form == LineForm::Bad) {
+      found.Bad(reader.LineNumber());
+      continue;
+    }
     if (n < 0 || n >= MAINTENANCE_PARAMS) {
       g_CNC.WriteStartUpLog(3, "CNC_StartUp: MAINTENANCE Param File out of Range");
       break;
     }
-    // The value starts after the blank that the writer puts behind the "=".
-    m_Table[n] = equals[1] == '\0' ? 0.0 : std::strtod(equals + 2, nullptr);
+    m_Table[n] = value;
+    ++found.values;
   }
   std::fclose(in);
+  g_CNC.ReportFileFindings(m_Path, found, MAINTENANCE_PARAMS);
   return 1;
 }
 
+// Each value in the text that reads back as the same double.
 uint8_t Maintenance::SaveFile() {
   ReplacementFile out(m_Path);
   if (!out.Open()) return 0;
   for (int32_t n = 0; n < MAINTENANCE_PARAMS; ++n)
-    out.Printf("%03.0f = %f\n", static_cast<double>(n), m_Table[n]);
+    out.Printf("%03.0f = %s\n", static_cast<double>(n), ExactValueText(m_Table[n]).c_str());
   return static_cast<uint8_t>(out.Commit());
 }
 

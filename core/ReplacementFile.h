@@ -1,41 +1,52 @@
 // A text file saved beside its final name and put in place only when every write succeeded,
-// so that a crash or a full disk during a save never leaves a truncated parameter file.
+// so that a crash, a power cut or a full disk during a save never leaves a truncated parameter
+// file.
 //
-// The drives' rename never replaces an existing file, so the old file is first renamed to
-// ".BAK", the new one renamed into place and the backup removed. A crash between the two
-// renames leaves only the backup, which OpenRead puts back before reading.
+// The content is gathered in memory and written in one piece to "<name>.TMP"; when it replaces
+// an old version it is flushed to the disk. The drives' rename never replaces an existing file,
+// so the old file is renamed to ".BAK", the new one renamed into place, the folder flushed, and
+// only then the backup dropped. A crash between the two renames leaves only the backup, which OpenRead puts back
+// before reading. A file whose content would not change is not written at all, and a folder in
+// the file's place is never touched.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 class ReplacementFile {
  public:
   // path: the machine path of the file to replace ("C:\PAR\GENPAR.TXT").
   explicit ReplacementFile(const char* path);
-  ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  // Creates the temporary file; false when it cannot be created (the old file is untouched).
+  // Starts a new content.
   bool Open();
-  // Formatted write in text mode; a failure is remembered and makes Commit fail.
+  // Formatted text appended to the content (in text mode: each line feed is stored as CR LF).
   void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  // 1 when every write, the flush, the close and the renames succeeded; otherwise 0, the
-  // temporary file is removed and the old file stays as it was.
+  // 1 when the file holds the content afterwards (saved, or already the same); otherwise 0 and
+  // the old file stays as it was.
   int32_t Commit();
 
   // Opens a file saved this way for reading in text mode, first restoring the old file when a
   // save was interrupted between its renames.
   static FILE* OpenRead(const char* path);
 
+  // While set (the start-up), a save that replaces a file keeps the previous version as its
+  // ".BAK" instead of dropping it.
+  static void SetKeepBackups(bool keep);
+
  private:
-  bool PutInPlace();
-  void Discard();
+  bool Replace();
+  bool SameAsFile() const;
+  bool WriteTemporary(bool sync);
+  bool PutInPlace(bool* hadOld);
 
   char m_Path[260];
   char m_TempPath[264];
   char m_BackupPath[264];
-  FILE* m_File = nullptr;
+  std::string m_Content;
+  bool m_Open = false;
   bool m_Failed = false;
 };

@@ -1,7 +1,5 @@
 #include "iso/CompiledProgram.h"
 
-#include <new>
-
 CompiledProgram::CompiledProgram() { InitializeCriticalSection(&m_Lock); }
 
 CompiledProgram::~CompiledProgram() { DeleteCriticalSection(&m_Lock); }
@@ -9,42 +7,42 @@ CompiledProgram::~CompiledProgram() { DeleteCriticalSection(&m_Lock); }
 int32_t CompiledProgram::AddBlock(int32_t sourceLine, int32_t count, int32_t first,
                                   int32_t fourth) {
   EnterCriticalSection(&m_Lock);
-  int32_t ok = 1;
-  try {
-    m_Blocks.push_back(BlockEntry{sourceLine, count, first, fourth});
-  } catch (const std::bad_alloc&) {
-    ok = 0;
-  }
+  int32_t ok = m_Blocks.PushBack(BlockEntry{sourceLine, count, first, fourth});
   LeaveCriticalSection(&m_Lock);
   return ok;
 }
 
 BlockEntry CompiledProgram::GetBlock(int32_t index) const {
   if (index < 0 || index >= GetBlockCount()) return BlockEntry{};
-  return m_Blocks[static_cast<size_t>(index)];
+  return m_Blocks[index];
 }
 
 void CompiledProgram::SetBlock(int32_t index, int32_t sourceLine, int32_t count, int32_t first,
                                int32_t fourth) {
   if (index < 0 || index >= GetBlockCount()) return;
   EnterCriticalSection(&m_Lock);
-  m_Blocks[static_cast<size_t>(index)] = BlockEntry{sourceLine, count, first, fourth};
+  m_Blocks[index] = BlockEntry{sourceLine, count, first, fourth};
   LeaveCriticalSection(&m_Lock);
 }
 
 int32_t CompiledProgram::GetBlockWordCount(int32_t block) const {
   if (block < 0 || block >= GetBlockCount()) return 0;
-  return m_Blocks[static_cast<size_t>(block)].statementCount;
+  return m_Blocks[block].statementCount;
+}
+
+int32_t CompiledProgram::AddLineBlock(int32_t sourceLine, const CompiledStatement* records,
+                                      int32_t count, bool complete) {
+  EnterCriticalSection(&m_Lock);
+  int32_t first = GetStatementCount();
+  bool ok = m_Statements.AppendEach(count, [&](int32_t k) { return Pack(records[k]); }) &&
+            m_Blocks.PushBack(BlockEntry{sourceLine, complete ? count : 0, first, 0});
+  LeaveCriticalSection(&m_Lock);
+  return ok ? 1 : 0;
 }
 
 int32_t CompiledProgram::AddStatement(const CompiledStatement& record) {
   EnterCriticalSection(&m_Lock);
-  int32_t ok = 1;
-  try {
-    m_Statements.push_back(record);
-  } catch (const std::bad_alloc&) {
-    ok = 0;
-  }
+  int32_t ok = m_Statements.PushBack(Pack(record));
   LeaveCriticalSection(&m_Lock);
   return ok;
 }
@@ -56,14 +54,13 @@ int32_t CompiledProgram::InsertStatement(int32_t position, const CompiledStateme
   if (position < 0 || position > GetStatementCount()) return 0;
   if (block < 0 || block >= GetBlockCount()) return 0;
   EnterCriticalSection(&m_Lock);
-  int32_t ok = 1;
-  try {
-    m_Statements.insert(m_Statements.begin() + position, record);
-    m_Blocks[static_cast<size_t>(block)].statementCount += 1;
-    for (size_t b = static_cast<size_t>(block) + 1; b < m_Blocks.size(); ++b)
-      m_Blocks[b].firstStatement += 1;
-  } catch (const std::bad_alloc&) {
-    ok = 0;
+  int32_t ok = m_Statements.PushBack(Pack(record));
+  if (ok) {
+    for (int32_t i = GetStatementCount() - 1; i > position; --i)
+      m_Statements[i] = m_Statements[i - 1];
+    m_Statements[position] = Pack(record);
+    m_Blocks[block].statementCount += 1;
+    for (int32_t b = block + 1; b < GetBlockCount(); ++b) m_Blocks[b].firstStatement += 1;
   }
   LeaveCriticalSection(&m_Lock);
   return ok;
@@ -71,29 +68,26 @@ int32_t CompiledProgram::InsertStatement(int32_t position, const CompiledStateme
 
 int32_t CompiledProgram::GetStatement(int32_t index, CompiledStatement* record) const {
   if (index < 0 || index >= GetStatementCount()) return 0;
-  *record = m_Statements[static_cast<size_t>(index)];
+  *record = Unpack(m_Statements[index]);
   return 1;
 }
 
 int32_t CompiledProgram::SetStatement(int32_t index, const CompiledStatement& record) {
   if (index < 0 || index >= GetStatementCount()) return 0;
   EnterCriticalSection(&m_Lock);
-  m_Statements[static_cast<size_t>(index)] = record;
+  m_Statements[index] = Pack(record);
   LeaveCriticalSection(&m_Lock);
   return 1;
 }
 
-// Both clears give the processor away between entries, as a long program takes a while.
 void CompiledProgram::ClearStatements() {
   EnterCriticalSection(&m_Lock);
-  for (size_t i = 0; i < m_Statements.size(); ++i) Sleep(0);
-  std::vector<CompiledStatement>().swap(m_Statements);
+  m_Statements.Clear();
   LeaveCriticalSection(&m_Lock);
 }
 
 void CompiledProgram::ClearBlocks() {
   EnterCriticalSection(&m_Lock);
-  for (size_t i = 0; i < m_Blocks.size(); ++i) Sleep(0);
-  std::vector<BlockEntry>().swap(m_Blocks);
+  m_Blocks.Clear();
   LeaveCriticalSection(&m_Lock);
 }

@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <cstring>
 
 #include "iso/IsoTypes.h"
+#include "iso/SegmentedArray.h"
 #include "platform/kernel/kernel.h"
 
 class CompiledProgram {
@@ -18,21 +19,45 @@ class CompiledProgram {
   int32_t AddBlock(int32_t sourceLine, int32_t count, int32_t first, int32_t fourth);
   BlockEntry GetBlock(int32_t index) const;
   void SetBlock(int32_t index, int32_t sourceLine, int32_t count, int32_t first, int32_t fourth);
-  int32_t GetBlockCount() const { return static_cast<int32_t>(m_Blocks.size()); }
+  int32_t GetBlockCount() const { return m_Blocks.Size(); }
   int32_t GetBlockWordCount(int32_t block) const;
+
+  // One compiled line at once: its records, then its block entry (the count of records stored
+  // as the block's count when `complete`, else 0). 1 stored, 0 when no memory.
+  int32_t AddLineBlock(int32_t sourceLine, const CompiledStatement* records, int32_t count,
+                       bool complete);
 
   // Statement list.
   int32_t AddStatement(const CompiledStatement& record);
   int32_t InsertStatement(int32_t position, const CompiledStatement& record, int32_t block);
   int32_t GetStatement(int32_t index, CompiledStatement* record) const;
   int32_t SetStatement(int32_t index, const CompiledStatement& record);
-  int32_t GetStatementCount() const { return static_cast<int32_t>(m_Statements.size()); }
+  int32_t GetStatementCount() const { return m_Statements.Size(); }
 
   void ClearStatements();
   void ClearBlocks();
 
  private:
+  // A record as stored: flags, code and the value's bytes, without padding.
+  struct Packed {
+    unsigned char bytes[2 + sizeof(double)];
+  };
+  static Packed Pack(const CompiledStatement& r) {
+    Packed p;
+    p.bytes[0] = r.flags;
+    p.bytes[1] = r.code;
+    std::memcpy(p.bytes + 2, &r.value, sizeof(double));
+    return p;
+  }
+  static CompiledStatement Unpack(const Packed& p) {
+    CompiledStatement r;
+    r.flags = p.bytes[0];
+    r.code = p.bytes[1];
+    std::memcpy(&r.value, p.bytes + 2, sizeof(double));
+    return r;
+  }
+
   CRITICAL_SECTION m_Lock;
-  std::vector<BlockEntry> m_Blocks;
-  std::vector<CompiledStatement> m_Statements;
+  SegmentedArray<BlockEntry> m_Blocks;
+  SegmentedArray<Packed, 12> m_Statements;
 };

@@ -107,9 +107,11 @@ void IsoChannel::InitToolState() {
 
 void IsoChannel::InitAxisTables() {
   m_AxisCount = 8;
-  std::memcpy(m_AxisIndexByLetter, g_CNC.m_LetterToAxis, 256);
-  std::memcpy(m_MachineAxisByLetter, g_CNC.m_LetterToAxis, 256);
-  std::memcpy(m_AxisLetters, g_CNC.m_AxisLetter, 256);
+  for (int32_t k = 0; k < 256; ++k) {
+    auto axis = static_cast<uint8_t>(g_CNC.GetAxisByLetter(static_cast<char>(k)));
+    m_AxisIndexByLetter[k] = m_MachineAxisByLetter[k] = axis;
+    m_AxisLetters[k] = static_cast<uint8_t>(g_CNC.GetAxisLetter(k));
+  }
   if (m_IsoNumber != 1 && m_IsoNumber != 2) return;
   bool first = m_IsoNumber == 1;
   // The per-axis arrays hold 8 axes: a count beyond them would index past their end.
@@ -118,7 +120,7 @@ void IsoChannel::InitAxisTables() {
   for (int32_t i = 0; i < m_AxisCount; ++i) {
     int32_t m = GenInt((first ? 191 : 501) + i);
     if (m < 0 || m >= CHANNEL_AXES) continue;
-    int32_t letter = first ? g_CNC.m_AxisLetter[m] : GenInt(511 + i);
+    int32_t letter = first ? static_cast<uint8_t>(g_CNC.GetAxisLetter(m)) : GenInt(511 + i);
     if (!first && (letter < 'A' || letter > 'Z')) continue;
     m_MachineAxisByLetter[letter] = static_cast<uint8_t>(m);
     m_AxisIndexByLetter[letter] = static_cast<uint8_t>(i);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "iso/BlockContext.h"
@@ -19,48 +20,70 @@
 #include "iso/PathRecordQueue.h"
 #include "iso/ProfileElementList.h"
 #include "iso/ProgramSource.h"
+#include "iso/channel/ChannelAxisConfig.h"
+#include "iso/channel/ChannelBlockState.h"
+#include "iso/channel/ChannelCompileState.h"
+#include "iso/channel/ChannelDncState.h"
+#include "iso/channel/ChannelEstimate.h"
+#include "iso/channel/ChannelFeedState.h"
+#include "iso/channel/ChannelFrames.h"
+#include "iso/channel/ChannelIdentity.h"
+#include "iso/channel/ChannelImmediate.h"
+#include "iso/channel/ChannelInterruption.h"
+#include "iso/channel/ChannelLookAheadEstimate.h"
+#include "iso/channel/ChannelMessages.h"
+#include "iso/channel/ChannelMirrorRotation.h"
+#include "iso/channel/ChannelModalState.h"
+#include "iso/channel/ChannelOperands.h"
+#include "iso/channel/ChannelPathState.h"
+#include "iso/channel/ChannelPlcDebug.h"
+#include "iso/channel/ChannelPlcScan.h"
+#include "iso/channel/ChannelPosition.h"
+#include "iso/channel/ChannelProgramStore.h"
+#include "iso/channel/ChannelRadiusComp.h"
+#include "iso/channel/ChannelRunState.h"
+#include "iso/channel/ChannelSearchState.h"
+#include "iso/channel/ChannelStacks.h"
+#include "iso/channel/ChannelThreadState.h"
+#include "iso/channel/ChannelTimers.h"
+#include "iso/channel/ChannelToolState.h"
 #include "net/dnc/DncMailbox.h"
 #include "platform/kernel/kernel.h"
-
-constexpr int CHANNEL_EVENTS = 16;
-constexpr int32_t CALL_STACK = 40;
-constexpr int32_t SMALL_STACK = 20;
-constexpr int32_t PLC_MESSAGES = 100;
-constexpr int32_t PLC_MESSAGE_LOADED = 99;
-constexpr int32_t CORRECTORS = 250;
 
 // Kinds of channel.
 enum ChannelKind : int32_t { CH_PLC = 0, CH_ISO1 = 1, CH_ISO2 = 2, CH_GRAPHIC = 3 };
 
-// One entry of the PLC message table.
-struct PlcMessage {
-  int32_t id = 0;
-  int32_t active = 0;
-  int32_t shownAsMessage = 0;
-  int32_t shownAsAlarm = 0;
-  int32_t kind = 0;  // 0 message, any other alarm
-  char text[70] = {};
-  wchar_t wideText[71] = {};
-};
-
-// Corner (fillet or chamfer) that G8 inserts after a move.
-struct CornerElement {
-  double end1 = 0.0, end2 = 0.0;
-  double centre1 = 0.0, centre2 = 0.0;
-  int32_t direction = 0;  // 0 chamfer, 1 clockwise fillet, -1 counter-clockwise fillet
-};
-
-// Rising and falling images of the PLC bits as the channel saw them at its last two updates.
-struct ChannelPlcImage {
-  uint8_t input[24] = {}, inputPrevious[24] = {};
-  uint8_t output[20] = {}, outputPrevious[20] = {};
-  uint8_t flag[50] = {}, flagPrevious[50] = {};
-  uint8_t inputRising[24] = {}, inputFalling[24] = {};
-  uint8_t outputRising[20] = {}, outputFalling[20] = {};
-  uint8_t flagRising[50] = {}, flagFalling[50] = {};
-};
-
-class IsoChannel {
+// The channel's state is kept in the groups of iso/channel/, one header each. The member
+// functions use the fields by name; code outside the class goes through the accessors below,
+// tests through IsoChannelProbe.
+class IsoChannel : private ChannelIdentity,          // kind, number, event list
+                   private ChannelProgramStore,      // program slots, sources, programs
+                   private ChannelThreadState,       // channel and helper threads, stop request
+                   private ChannelCompileState,      // compile threads: program, options, progress
+                   private ChannelPlcScan,           // PLC scan timing, system programs running
+                   private ChannelPlcDebug,          // PLC debugger, PLC bit image
+                   private ChannelTimers,            // statement timers and bit filters
+                   private ChannelAxisConfig,        // plane, tool and spindle axes, axis letters
+                   private ChannelToolState,         // origin, tool, correctors
+                   private ChannelRunState,          // run start, run flags, result
+                   private ChannelStacks,            // value, IF and loop stacks
+                   private ChannelPosition,          // execution position, call stack
+                   private ChannelFeedState,         // feeds, ramps, spindle speed
+                   private ChannelSearchState,       // state recorded by a block search
+                   private ChannelModalState,        // modal codes, look-ahead, axis records
+                   private ChannelRadiusComp,        // radius compensation, profile, G8 corner
+                   private ChannelFrames,            // frames, tilted plane, kinematics codes
+                   private ChannelMirrorRotation,    // mirror and rotation
+                   private ChannelBlockState,        // word group of the block executed
+                   private ChannelPathState,         // path records
+                   private ChannelImmediate,         // immediate line, M-function request
+                   private ChannelDncState,          // DNC drip feed
+                   private ChannelEstimate,          // run-time estimate
+                   private ChannelLookAheadEstimate, // look-ahead estimate of the graphic channel
+                   private ChannelInterruption,      // interruption point
+                   private ChannelMessages,          // PLC message table
+                   private ChannelOperands           // variables, text operand
+{
  public:
   IsoChannel();
   virtual ~IsoChannel();
@@ -226,210 +249,6 @@ class IsoChannel {
   void UpdateSimulation();
   void QueueCurrentPathRecord();
 
-  // ---- Members read by the executor, the cycles and the screens ---------------------------------
-  ProgramSource m_Sources[PROGRAM_SLOTS];
-  CompiledProgram m_Programs[PROGRAM_SLOTS];
-  PathRecordQueue m_PathRecords;
-  ProfileElementList m_Profile;
-  ProfileElementList m_CompensatedContour;
-  char m_ProgramNames[PROGRAM_SLOTS][256];
-  char m_UserFileNames[10][256];
-
-  // Identity and configuration.
-  int32_t m_Kind = 0;
-  int32_t m_IsoNumber = 0;
-  int32_t m_PathRecordsOff = 0;
-  int32_t m_EventCount = 0;
-  int32_t m_Events[CHANNEL_EVENTS] = {};
-  char m_CurrentLine[301] = {};
-  void* m_ProgressWindow = nullptr;
-  std::atomic<int32_t> m_ProgressStage{0};
-  std::atomic<int32_t> m_ProgressPercent{0};
-  int32_t m_EstimateFlag = 0;  // graphic channel: 1 = the simulation times a program for execution
-  HANDLE m_ThreadHandle = 0;
-  HANDLE m_CompileThreadHandle = 0;
-  HANDLE m_FreeMemoryHandle = 0;
-  // Words marked std::atomic are shared between the channel's thread, the GUI and "Bios"
-  // threads, the compile threads and the real-time cycle; they are sequentially consistent.
-  std::atomic<int32_t> m_StopRequest{0};
-  std::atomic<int32_t> m_CompileStopRequest{0};
-  std::atomic<int32_t> m_ProgramCompileRunning{0};
-  int32_t m_CompileState = 0;
-  int32_t m_Precompiled = 1;
-
-  // PLC scan.
-  int32_t m_PlcPeriod = 0;
-  std::atomic<int32_t> m_PlcScanStart{0};
-  std::atomic<int32_t> m_PlcPrevScanStart{0};
-  int32_t m_ScanTime = 0;
-  int32_t m_LongestScanTime = 0;
-  std::atomic<int32_t> m_PlcLateness{0};
-  std::atomic<int32_t> m_PlcMaxLateness{0};
-  int32_t m_ScanToggle = 0;
-  std::atomic<int32_t> m_PlcProgramsLoaded{0};
-  std::atomic<int32_t> m_Executing[SYSTEM_SLOTS] = {};
-  int32_t m_Breakpoints[SYSTEM_SLOTS][10];
-  int32_t m_BreakpointCount[SYSTEM_SLOTS] = {};
-  std::atomic<int32_t> m_DebugState[SYSTEM_SLOTS] = {};
-
-  // Axis configuration.
-  int32_t m_ToolAxis = -1;
-  int32_t m_SecondLengthAxis = -1;
-  int32_t m_ToolAxisSign = 1;
-  int32_t m_SecondLengthSign = 1;
-  int32_t m_LengthCompOn = 0;
-  int32_t m_PlaneAxis1 = -1;
-  int32_t m_PlaneAxis2 = -1;
-  int32_t m_AltPlaneAxis1 = -1;
-  int32_t m_AltPlaneAxis2 = -1;
-  int32_t m_PlaneExtraAxis = -1;
-  int32_t m_StatementAxis = -1;
-  int32_t m_SpindleSelect = -1;
-  int32_t m_SpindleAxis = 0;
-  int32_t m_SpindleOptions = 0;
-  int32_t m_SpindleRampTime = 0;
-  int32_t m_GenParam110 = 0;
-  int32_t m_MaxToolNumber = 0;
-  int32_t m_TappingAxes[2] = {-1, -1};
-  int32_t m_AxisCount = 8;
-  uint8_t m_AxisIndexByLetter[256] = {};
-  uint8_t m_MachineAxisByLetter[256] = {};
-  uint8_t m_AxisLetters[256];
-
-  // Tool state.
-  int32_t m_ActiveOrigin = 1;
-  int32_t m_ToolNumber = 1;
-  std::atomic<int32_t> m_Corrector{1};  // read by the cycle's spindle watch
-  int32_t m_LengthCorrector = 1;
-  int32_t m_CorrectorBase = 1;
-
-  // Execution state.
-  std::atomic<int32_t> m_LastResult{0};
-  int32_t m_DisplayLine = 0;
-  int32_t m_FaultyParameter = 0;
-  int32_t m_SearchLine = 0;
-  int32_t m_StartLine = 0;
-  int32_t m_CalledSearchLine = 0;
-  int32_t m_EndLine = 0;
-  int32_t m_DirectStart = 0;
-  int32_t m_StartOption = 0;
-  std::atomic<int32_t> m_ProgramActive{0};
-  int32_t m_ExecutionActive = 0;
-  std::atomic<int32_t> m_CycleStarted{1};
-  std::atomic<int32_t> m_Continuous{0};
-  std::atomic<int32_t> m_AbortRequest{0};
-  std::atomic<int32_t> m_StepRequest{0};
-  std::atomic<int32_t> m_StreamedMode{0};
-  std::atomic<int32_t> m_DncMode{0};
-  double m_DisplayedFeedPerMinute = 0.0;
-  double m_ProgrammedFeedPerRev = 0.0;
-  int32_t m_CompileCompensation = 0;
-  int32_t m_RunWord = 0;
-  int32_t m_ValueCount = 0;
-  int32_t m_ValueStack[SMALL_STACK] = {};
-  int32_t m_ConditionDepth = 0;
-  int32_t m_ConditionStack[SMALL_STACK] = {};
-  int32_t m_LoopCount = 0;
-  int32_t m_LoopEntries[SMALL_STACK][4] = {};
-
-  // Feeds, spindle and recorded machine state.
-  double m_RapidFeed = 60.0;
-  double m_ProgrammedFeed = 60.0;
-  int32_t m_RampValue = 200;
-  int32_t m_WorkRampValue = 100;
-  double m_CycleScratch = 0.0;
-  int32_t m_SpindleSpeed = 0;
-  double m_LastMoveFeed = 0.0;
-  int32_t m_LastS = 0;
-  int32_t m_SearchTool = 0;
-  int32_t m_SearchD = 0;
-  int32_t m_SearchH = 0;
-  int32_t m_SpindleRecord = 0;
-  int32_t m_CoolantRecord = 0;
-  int32_t m_AuxStopMode = 0;
-  int32_t m_AuxStopIndex = -1;
-
-  // Modal state.
-  int32_t m_RadiusCompCode = 40;
-  int32_t m_ModalWords[16];
-  int32_t m_LookAheadCode = 0;
-  int32_t m_LookAheadLevel = 0;
-  int32_t m_LookAheadParameter = 0;
-  double m_LookAheadTolerance = 0.01;
-  int32_t m_LookAheadMode = 0;
-  int32_t m_SimulationWord = 0;
-  int32_t m_PlaneCode = 17;
-  int32_t m_MotionCode = 1;
-  int32_t m_ProgramModeCode = 24;
-  int32_t m_ClampRecords[2] = {};
-  int32_t m_ActiveCycle = 80;
-  int32_t m_CssActive = 0;
-  int32_t m_FeedPerRevMode = 0;
-  int32_t m_FeedPerRevActive = 0;
-  int32_t m_IncrementalCentres = 0;
-  int32_t m_MacroSlot = 0;    // slot of the machining macro being run
-  int32_t m_MacroActive = 0;  // 1 while it runs
-  int32_t m_MirrorState[4] = {};
-  int32_t m_RotationState[4] = {};
-  int32_t m_PatternWords[7] = {};  // word 0: G163 running
-  AxisRecord m_AxisRecords[CHANNEL_AXES];
-  int32_t m_Gen88Bit80 = 0;
-  int32_t m_WaitMode = 2;
-  int32_t m_AbsoluteMode = 1;  // 1 = G90, 0 = G91
-  int32_t m_ExecutorWord = 1;
-  int32_t m_WaitingForSpindle = 0;
-  double m_SearchPosition[CHANNEL_AXES] = {};
-  int32_t m_SearchPending[CHANNEL_AXES] = {};
-  double m_AxisScale[CHANNEL_AXES];
-  double m_AxisOffset[CHANNEL_AXES] = {};
-  double m_RotaryDiameter[CHANNEL_AXES] = {};
-  CornerElement m_Corner;
-
-  // Program position and channel data.
-  std::atomic<int32_t> m_PlcState{0};
-  ExecutionPosition m_ExecPos;
-  int32_t m_CallDepth = 0;
-  ExecutionPosition m_CallStack[CALL_STACK];
-  ExecutionPosition m_DisplayPosition;
-  std::atomic<int32_t> m_ImmediateLineState{0};
-  int32_t m_ImmediateWord = 0;
-  int32_t m_MServiceWord = 0;
-  char m_ImmediateLineText[304] = {};
-  // The pending M-function request: code (0 none), state (1 plain, 2 with a value), busy.
-  std::atomic<int32_t> m_MRequestCode{0};
-  std::atomic<int32_t> m_MRequestState{0};
-  std::atomic<int32_t> m_MRequestBusy{0};
-  std::atomic<double> m_Variables[CHANNEL_VARIABLES] = {};  // the PLC logic of the cycle too
-  int32_t m_RunStartTime = 0;
-  int32_t m_RunEndTime = 0;
-  PathRecord m_CurrentPathRecord;
-  ContourElement m_ContourElement;
-  ContourElement m_SecondContourElement;
-  BlockWord m_BlockWords[BLOCK_WORDS];
-  BlockWord m_ModalBlockWords[BLOCK_WORDS];
-  CRITICAL_SECTION m_PositionLock;
-  CRITICAL_SECTION m_ExecuteLock;
-  CRITICAL_SECTION m_EventLock;
-  uint8_t m_GWordLimits[100];
-  uint8_t m_MWordLimits[100];
-  // Per tool record: LEN1 + OLEN1, LEN2 + OLEN2, R + OR.
-  double m_CorrectorLength1[CORRECTORS] = {};
-  double m_CorrectorLength2[CORRECTORS] = {};
-  double m_CorrectorRadius[CORRECTORS] = {};
-  FrameSet m_FrameSet;
-  BlockContext* m_BlockContext = nullptr;
-  int32_t m_MessageCount = 0;
-  int32_t m_MessageEncoding = 0;
-  PlcMessage m_Messages[PLC_MESSAGES];
-  ChannelPlcImage m_PlcImage;
-  int32_t m_FrameSnapshots = 0;
-  std::atomic<int32_t> m_InterruptionSaved{0};  // read by the cycle
-  int32_t m_ReturnRequested = 0;
-  char m_TextOperand[301] = {};
-  char m_FontName[301] = {};
-  uint8_t m_TextPlaneAxes[3] = {};
-  double m_TextScales[3] = {1.0, 1.0, 1.0};
-
  private:
   void InitIdentity(int32_t kind, int32_t isoNumber, int32_t pathFlag);
   void InitToolState();
@@ -454,9 +273,16 @@ class IsoChannel {
   int32_t RecompileInPlace(int32_t slot, const char* text, int32_t line, int32_t block,
                            int32_t& compensation);
   int32_t CompileWordLine(int32_t slot, const char* text, bool inPlace, int32_t& compensation);
-  int32_t CompileWord(int32_t slot, const std::string& name, const char* operand,
-                      bool* cycleText, bool cycleAllowed, int32_t& compensation);
-  int32_t CompileKeyword(int32_t slot, const std::string& name, const char* operand);
+  // What the words of one line share: the plain axis letters, and whether a cycle G may start
+  // the cycle text mode.
+  struct WordLineState {
+    uint32_t plainLetters;
+    bool cycleAllowed;
+  };
+  int32_t CompileWord(int32_t slot, std::string_view name, const char* operand,
+                      const WordLineState& line, bool* cycleText, int32_t& compensation);
+  int32_t CompileKeyword(int32_t slot, std::string_view name, const char* operand);
+  uint32_t PlainAxisLetters() const;
   bool IsPlainAxisLetter(char c) const;
   int32_t AppendFillers(int32_t slot);
   int32_t Emit(int32_t slot, uint8_t flags, uint8_t code, double value);
@@ -491,9 +317,6 @@ class IsoChannel {
   int32_t ReadIndexedOperand(uint8_t letter, uint8_t flags, double value, double* out);
 
   static unsigned ThreadEntry(void* arg);
-
-  // While a block is recompiled in place its records are collected here first.
-  std::vector<CompiledStatement>* m_Scratch = nullptr;
 
   // ==== Block executor, statements and program flow ==============================================
  public:
@@ -580,7 +403,6 @@ class IsoChannel {
   // Machining cycles, dispatched by G number; their entry points live in the cycles' folders.
  public:
   int32_t CallMacroGCode(int32_t n);
-  int32_t m_ProfileCollection = 0;
   int32_t Cycle_G102_ShapedDiscDrilling();
   int32_t Cycle_G103_RadiusedGroove();
   int32_t Cycle_G150_TiltedPocket();
@@ -692,10 +514,6 @@ class IsoChannel {
                    double centreA, double centreB);
   int32_t IsAxisLetter(uint8_t letter) const;
   static int32_t IsCentreLetter(uint8_t letter);
-  double m_MirrorPosition[2] = {};
-  double m_RotationOffset[2] = {};
-  double m_RotationAngle = 0.0;
-  double m_RotationCentre[2] = {};
 
   // Programmed and machine coordinates, and the position queries of the screens.
   double GetKinematicsOffset(int32_t axis);
@@ -717,8 +535,6 @@ class IsoChannel {
   void ApplyAxisScale(int32_t axis, double* v) const;
   void WrapRotaryAxis(int32_t axis, double period);
   double WrapAxisPosition(int32_t axis, double modulus);
-  // 0..5: how rapid moves are fed (1: override selector off around each move).
-  int32_t m_RapidMode = 0;
 
  private:
   int32_t PartnerAxis(const int32_t* axes, int32_t n) const;
@@ -829,11 +645,6 @@ class IsoChannel {
   int32_t SetScaleFactors(int32_t count);
   int32_t AddAxisOffsets(int32_t count);
   int32_t ExecuteOriginCode(int32_t n, int32_t count, int32_t immediate);
-  int32_t m_SavedOrigin = 1;
-  // Graphic channel: start of the profile drawn in its first pass, and where that pass ended.
-  double m_ProfileStartPosition[3] = {};
-  double m_ProfileStartCode = 0.0;
-  double m_FirstPassEnd[3] = {};
 
  public:
 
@@ -865,9 +676,6 @@ class IsoChannel {
   // Reference-point moves: 0 done, 1 stopped or frame refused, 3 block not accepted.
   int32_t ExecuteG28G29(BlockWord* block, int32_t code, int32_t wait);
   int32_t MoveToToolChangePosition();
-
-  int32_t m_PlaneChangeCount = 0;
-  int32_t m_ToolCentreSimulation[2] = {};  // graphic channel: G98 head, G99 table
 
  private:
   struct RefMoveState {
@@ -961,7 +769,6 @@ class IsoChannel {
   int32_t ExecuteImmediateM(const BlockWord* block);
   void ExecuteImmediateToolChange(int32_t tool);
   void ExecuteImmediateSpindleSpeed(int32_t s);
-  double m_MRequestValue = 0.0;
 
  private:
   int32_t ExecuteM97();
@@ -975,25 +782,10 @@ class IsoChannel {
 
   // ==== System statements, interruption point, rotation and plane set-ups and files ====
  public:
-  // Statement timers and bit filters of the language, numbered 1..100.
-  struct StatementTimer {
-    double remaining = 0.0;   // seconds
-    double lastUpdate = 0.0;  // seconds
-    uint8_t state = 0;        // bit 0 running, 1 running before, 2 started, 3 ended, 4 hold
-  };
-  struct BitFilter {
-    double time = 0.0, start = 0.0;  // seconds
-    int32_t kind = 0;                // 1 input, 2 output, 3 flag
-    int32_t bitNumber = 0;           // 1-based, 0 while off
-    int32_t byte = 0, bit = 0;
-    uint8_t state = 0;  // bit 0 filtered value, bit 1 raw value at the last update
-  };
   // Run down the timers and follow the filtered bits; before each scan of the PLC program.
   void UpdateStatementTimers();
   void UpdateBitFilters();
   void ResetTimersAndFilters();
-  StatementTimer m_Timers[100];
-  BitFilter m_Filters[100];
 
   // User file name from the program: a bare name goes to the main program's folder.
   char* ResolveUserFilePath(char* out, const char* name);
@@ -1005,22 +797,6 @@ class IsoChannel {
   void RestoreAxisReturnSettings(int32_t machineAxis);
   void ReturnAxisToInterruption(int32_t machineAxis);
   void ReturnToInterruptionPoint();
-  struct InterruptionPoint {
-    int32_t axisSaved[CHANNEL_AXES] = {};
-    double position[CHANNEL_AXES] = {};
-    double setting54[CHANNEL_AXES] = {};
-    double setting55[CHANNEL_AXES] = {};
-    double setting33[CHANNEL_AXES] = {};
-    int32_t kinematics[2] = {};
-    double programmedFeed = 0.0;
-    double feedPerMinute = 0.0;
-    double feedPerRevolution = 0.0;
-    int32_t frameActive = 0;
-    int32_t cycleStartBit = 0;
-    int32_t feedPerRev = 0;
-    int32_t wasSuspended = 0;
-  };
-  InterruptionPoint m_Interruption;  // saved / requested: m_InterruptionSaved, m_ReturnRequested
 
   // Rotation and tilted-plane set-ups from probed points in #n...
   int32_t Rotation2DFromProbe(int32_t n);
@@ -1050,10 +826,6 @@ class IsoChannel {
   int32_t ClearFrames() { return ClearFrame(); }
   int32_t LoadProgramFrame() { return LoadProgramFrames(); }
   int32_t LoadOriginFrame() { return LoadSetupFrames(); }
-  // Plane3D: NORM xyz, ROT xyz, ROT1_X, ROT1_Z, ROT2_Y, ROT2_Z, ROT3_X, ROT3_Y, VERTEX xyz.
-  double m_Plane3D[15] = {0.0, 0.0, 1.0};
-  double m_OriginRotation[250] = {};
-  std::vector<FrameData> m_FrameSnapshotData;  // graphic channel; m_FrameSnapshots counts them
 
  private:
   int32_t ExecuteTimerStatement(uint8_t code);
@@ -1153,8 +925,6 @@ class IsoChannel {
   char* ReadDncLine(char* buffer, int32_t size);
   // The next drip-fed line compiled as block 0 of the main slot; 0 ok, else the run's result.
   int32_t ReadNextDncLine();
-  int32_t m_DncReadNext = 0;     // the first line was compiled by the compile thread
-  int32_t m_DncPlaceholder = 0;  // the block running is the wait placeholder
   DncMailbox& CloseDncTransfer();
   DncMailbox& Dnc() { return m_Dnc; }
 
@@ -1180,23 +950,6 @@ class IsoChannel {
   int32_t GetRemainingTime(int32_t block, int32_t slot, int32_t line);
   // ISO 1: the run's progress in percent for the LED bar, -1 inside a system program.
   int32_t GetProgressForLedBar();
-  int32_t m_RemainingBlock = -1;       // the block the remaining time was last taken at
-  int32_t m_RemainingLastMs = 0;       // time base at that call
-  int32_t m_RemainingAtBlockMs = 0;    // time spent at that block while the cycle ran
-
-  DncMailbox m_Dnc;
-  char m_ProgramPath[256] = {};
-  std::vector<std::string> m_SourceList;
-  int32_t m_HasSourceList = 0;
-  int32_t m_BlockSearch = 0;
-  int32_t m_CycleResume = 0;
-  std::atomic<int32_t> m_GraphCompileRunning{0};
-  int32_t m_RequestedTool = 0;
-  double m_SimPrevPosition[CHANNEL_AXES] = {};
-  CRITICAL_SECTION m_ThreadLock;  // the handles of the "Free Memory" and compile threads
-  // Set when the channel thread has something to do (a run, an event, an immediate line, an M
-  // request, a run-control change, the stop): an idle channel blocks on it between its polls.
-  HANDLE m_WorkEvent = 0;
 
  private:
   void ConstantSurfaceSpeed(int32_t value, int32_t axis, double position, double centre,
@@ -1219,27 +972,6 @@ class IsoChannel {
   void FlushLookAheadEstimate();
   // Whether the move of a path record counts for the time estimate.
   static bool CountsForEstimate(const PathRecord& p);
-
-  static constexpr int32_t LOOK_AHEAD_BATCH = 500;
-  // The estimator's preparation, pipeline and batch of moves, built on its first use.
-  struct LookAheadEstimator;
-  class LookAheadEstimatorOwner {
-   public:
-    LookAheadEstimatorOwner() = default;
-    LookAheadEstimatorOwner(const LookAheadEstimatorOwner&) = delete;
-    LookAheadEstimatorOwner& operator=(const LookAheadEstimatorOwner&) = delete;
-    ~LookAheadEstimatorOwner();
-    LookAheadEstimator& Get();
-    LookAheadEstimator* Find() const { return m_Estimator; }
-
-   private:
-    LookAheadEstimator* m_Estimator = nullptr;
-  };
-  LookAheadEstimatorOwner m_LookAheadEstimator;
-  int32_t m_PrevLookAheadMode = 0;  // m_LookAheadMode at the previous move
-  int32_t m_MoveBatchCount = 0;     // moves in the batch, -1 while the end of input is handed
-  int32_t m_MoveSequence = 1;       // number of the next move
-  double m_LastReportTime = 0.0;    // time of the last execution report taken
 
  private:
   void RecordReportTime(uint32_t sourceRef, int32_t reports, int32_t index);
@@ -1297,4 +1029,42 @@ class IsoChannel {
   const std::vector<FrameData>& GetFrameSnapshots() const;
   // Estimated seconds to the end of channel `channel`'s run (graphic channel).
   int32_t GetRunProgress(const ExecutionPosition& position, int32_t line, int32_t channel);
+
+  // ==== State the screens, the services and the machine functions read ====
+ public:
+  // PLC scan of the channel's SYS-PLC program (ms of the time base).
+  int32_t GetPlcPeriod() const { return m_PlcPeriod; }
+  int32_t GetPlcToggleBit() const { return m_ScanToggle; }
+  int32_t GetPlcExecTime() const { return m_ScanTime; }
+  int32_t GetPlcExecTimeMax() const { return m_LongestScanTime; }
+  int32_t GetPlcLatency() const { return m_PlcLateness; }
+  int32_t GetPlcLatencyMax() const { return m_PlcMaxLateness; }
+  void ResetPlcTimeMax() { m_LongestScanTime = m_PlcMaxLateness = 0; }
+
+  // Immediate line: 0 none or done, 1 posted, 2 running, -1 failed.
+  int32_t GetImmediateLineState() const { return m_ImmediateLineState; }
+  void ClearImmediateLineState() {
+    EnterCriticalSection(&m_EventLock);
+    m_ImmediateLineState = 0;
+    LeaveCriticalSection(&m_EventLock);
+  }
+  int32_t IsCommandLineQueued() const { return HasImmediateLine(); }
+
+  // Run state and modes.
+  int32_t GetRunResult() const { return m_LastResult; }
+  int32_t GetCycleErrorParameter() const { return m_FaultyParameter; }
+  int32_t IsCalledProgramActive() const { return m_CallDepth > 0 ? 1 : 0; }
+  int32_t IsWaitingSpindleAtSpeed() const { return m_WaitingForSpindle; }
+  int32_t GetRapidMode() const { return m_RapidMode; }
+  void SetRapidMode(int32_t mode) { m_RapidMode = mode; }
+  // G43 (+1) or G44 (-1); the same word gives the tool axis's direction of a G16 plane.
+  int32_t GetLengthCompensationSign() const { return m_ToolAxisSign; }
+  int32_t GetToolAxisDirection() const { return m_ToolAxisSign; }
+  PathRecord* GetPathRecord() { return &m_CurrentPathRecord; }
+  // Tool number and both correctors at once, as a tool change by the machine functions leaves
+  // them; nothing is applied to the axes.
+  void SetToolAndCorrectors(int32_t tool) { m_ToolNumber = m_Corrector = m_LengthCorrector = tool; }
+
+ private:
+  friend struct IsoChannelProbe;
 };

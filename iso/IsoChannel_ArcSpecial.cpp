@@ -41,10 +41,11 @@ bool RunsTheShortWay(int32_t way, int32_t direction) { return way != 0 && way ==
 // axis a may take the next one (wait mode 3 meanwhile); an interrupted wait abandons the run. A
 // wait in mode 3 returns as soon as the queue has room, also after an abort: the walk itself
 // stops once the run is abandoned, so that a refused or aborted arc sends no further moves.
-template <class Step, class Move>
-void WalkArc(IsoChannel& ch, int32_t a, double a0, double a1, int32_t way, Step step, Move move) {
-  int32_t savedWaitMode = ch.m_WaitMode;
-  ch.m_WaitMode = 3;
+template <class Step, class Move, class Abandoned>
+void WalkArc(IsoChannel& ch, int32_t& waitMode, Abandoned abandoned, int32_t a, double a0,
+             double a1, int32_t way, Step step, Move move) {
+  int32_t savedWaitMode = waitMode;
+  waitMode = 3;
   double theta = a0;
   while (theta != a1) {
     double next = theta + way * step(theta);
@@ -56,9 +57,9 @@ void WalkArc(IsoChannel& ch, int32_t a, double a0, double a1, int32_t way, Step 
       break;
     }
     move(theta);
-    if (ch.m_AbortRequest && !ch.m_ExecPos.inMacro) break;
+    if (abandoned()) break;
   }
-  ch.m_WaitMode = savedWaitMode;
+  waitMode = savedWaitMode;
 }
 
 }  // namespace
@@ -105,7 +106,8 @@ int32_t IsoChannel::ArcOnDiameterAxes(int32_t a1, int32_t a2, double feed, doubl
     else
       MoveAxes2(a1, a2, feed, ramp, p1, p2);
   };
-  WalkArc(*this, a1, a0, aEnd, way, step, move);
+  auto abandoned = [this] { return m_AbortRequest && !m_ExecPos.inMacro; };
+  WalkArc(*this, m_WaitMode, abandoned, a1, a0, aEnd, way, step, move);
   return 1;
 }
 
@@ -139,6 +141,7 @@ int32_t IsoChannel::EllipticArc(int32_t a1, int32_t a2, double feed, double ramp
   auto move = [&](double th) {
     MoveAxes2(a1, a2, feed, ramp, c1 + A * std::cos(th), c2 + B * std::sin(th));
   };
-  WalkArc(*this, a1, a0, aEnd, way, step, move);
+  auto abandoned = [this] { return m_AbortRequest && !m_ExecPos.inMacro; };
+  WalkArc(*this, m_WaitMode, abandoned, a1, a0, aEnd, way, step, move);
   return 1;
 }

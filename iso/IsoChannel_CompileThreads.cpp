@@ -1,11 +1,12 @@
 // The compile threads: "Compile ISO Prog" loads and compiles a part program into slot 91 of an ISO
 // channel and requests its run; "Compile ISO Graph" compiles it on the graphic channel and starts
 // the simulation that estimates its time. Both report their progress to a window.
-#include <cctype>
 #include <cstring>
 
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoLex.h"
+#include "iso/YieldPacer.h"
 #include "platform/kernel/files.h"
 
 namespace {
@@ -15,17 +16,15 @@ constexpr int32_t kReportEveryMs = 100;
 
 int32_t Gen88() { return TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 88)); }
 
-void UpperCase(char* line) {
-  for (char* c = line; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-}
+void UpperCase(char* line) { isolex::UpperCase(line, std::strlen(line)); }
 
-// The next line of a text file, at most 300 characters, without its line end; false at the end.
-bool ReadLine(FILE* f, char* out) {
-  char buffer[302];
-  if (std::fgets(buffer, sizeof buffer, f) == nullptr) return false;
-  buffer[std::strcspn(buffer, "\r\n")] = 0;
-  std::memcpy(out, buffer, std::strlen(buffer) + 1);
-  return true;
+// The next line of a text file, at most 300 characters, without its line end; its length, or
+// -1 at the end. out holds LINE_CHARS + 2 characters.
+int32_t ReadLine(FILE* f, char* out) {
+  if (krn::fgets(out, LINE_CHARS + 2, f) == nullptr) return -1;
+  size_t n = std::strcspn(out, "\r\n");
+  out[n] = 0;
+  return static_cast<int32_t>(n);
 }
 
 int32_t Elapsed(int32_t since) {
@@ -183,27 +182,29 @@ int32_t IsoChannel::CompileWholeProgram(FILE* file, int32_t size) {
   bool copy = IsProgramPrecompiled() == 1;
   int64_t count = 0;
   int32_t lastReport = g_CNC.GetTimeMs();
+  YieldPacer pacer;
   char line[LINE_CHARS + 2];
   for (;;) {
     if (m_CompileStopRequest) {
       std::fclose(file);
       return 0;
     }
-    if (!ReadLine(file, line)) break;
-    if (upper) UpperCase(line);
-    if (!m_Sources[SLOT_MAIN].AddLine(line)) {
+    int32_t n = ReadLine(file, line);
+    if (n < 0) break;
+    if (upper) isolex::UpperCase(line, static_cast<size_t>(n));
+    if (!m_Sources[SLOT_MAIN].AddLine(line, static_cast<size_t>(n))) {
       std::fclose(file);
       ReportCompileProgress(-3, 0, m_ProgressWindow);
       return 0;
     }
-    if (copy) Graphic().Source(SLOT_MAIN).AddLine(line);
-    count += static_cast<int64_t>(std::strlen(line));
+    if (copy) Graphic().Source(SLOT_MAIN).AddLine(line, static_cast<size_t>(n));
+    count += n;
     if (Elapsed(lastReport) > kReportEveryMs) {
       lastReport = g_CNC.GetTimeMs();
       ReportCompileProgress(1, size == 0 ? 0 : static_cast<int32_t>(count * 100 / size),
                             m_ProgressWindow);
     }
-    Sleep(0);
+    pacer.Step();
   }
   std::fclose(file);
   int32_t r = CompileProgram(SLOT_MAIN, 0, 0);
@@ -255,7 +256,7 @@ int32_t IsoChannel::ProgramCompileThread() {
     }
     if (m_StreamedMode == 1) {
       m_Precompiled = 0;
-      if (!ReadLine(file, m_CurrentLine)) {
+      if (ReadLine(file, m_CurrentLine) < 0) {
         std::fclose(file);
         m_ProgramCompileRunning = 0;
         return 0;
@@ -325,6 +326,7 @@ int32_t IsoChannel::GraphCompileThread() {
   if (m_HasSourceList) {
     int64_t n = static_cast<int64_t>(m_SourceList.size());
     int32_t lastReport = g_CNC.GetTimeMs();
+    YieldPacer pacer;
     for (int64_t i = 0; i < n; ++i) {
       if (m_CompileStopRequest) {
         m_GraphCompileRunning = 0;
@@ -339,7 +341,7 @@ int32_t IsoChannel::GraphCompileThread() {
         m_GraphCompileRunning = 0;
         return 0;
       }
-      Sleep(0);
+      pacer.Step();
     }
   }
   int32_t r = CompileProgram(SLOT_MAIN, 1, 0);

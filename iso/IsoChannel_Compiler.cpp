@@ -2,6 +2,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
@@ -18,28 +19,72 @@ bool StartsWith(const char* s, const char* prefix) {
   return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
 
-// The line cut at its end, without blanks and tabs, and cut at the comment.
-std::string PrepareLine(const char* text) {
-  std::string s(text, std::strcspn(text, "\r\n"));
-  s.resize(static_cast<size_t>(CNC::RemoveBlanks(s.data())));
-  size_t comment = s.find('(');
-  if (comment != std::string::npos) s.resize(comment);
-  return s;
-}
+// What the preparation does with a character: keeps it, drops it (blanks and tabs) or ends the
+// line there (its end, a line end, the comment's bracket).
+enum CharRole : uint8_t { KEEP, DROP, END };
+
+constexpr struct CharRoles {
+  CharRole role[256] = {};
+  constexpr CharRoles() {
+    role[' '] = role['\t'] = DROP;
+    role[0] = role['\r'] = role['\n'] = role['('] = END;
+  }
+} kRoles;
+
+CharRole RoleOf(char c) { return kRoles.role[static_cast<unsigned char>(c)]; }
+
+// The line cut at its end, without blanks and tabs, and cut at the comment; held on the stack
+// unless it is longer than any line the loaders store.
+class PreparedLine {
+ public:
+  explicit PreparedLine(const char* text) {
+    // Every character is written, and counted only when kept: blanks cost no branch.
+    size_t n = 0;
+    for (const char* p = text;; ++p) {
+      CharRole role = RoleOf(*p);
+      if (role == END) break;
+      if (n == sizeof m_Small - 1) {
+        Large(text);
+        return;
+      }
+      m_Small[n] = *p;
+      n += role == KEEP;
+    }
+    m_Small[n] = 0;
+    m_Text = m_Small;
+  }
+  PreparedLine(const PreparedLine&) = delete;
+  PreparedLine& operator=(const PreparedLine&) = delete;
+  const char* Text() const { return m_Text; }
+
+ private:
+  void Large(const char* text) {
+    for (const char* p = text; RoleOf(*p) != END; ++p)
+      if (RoleOf(*p) == KEEP) m_Large += *p;
+    m_Text = m_Large.c_str();
+  }
+
+  char m_Small[LINE_CHARS + 2];
+  std::string m_Large;
+  const char* m_Text = nullptr;
+};
 
 LineKind Classify(const char* t) {
-  if (*t == 0 || *t == '%' || *t == ':' || *t == '#' || *t == '(') return LK_SKIP;
-  if (t[0] == 'O' && t[1] != 'U') return LK_SKIP;
-  if (StartsWith(t, "IF")) return LK_IF;
-  if (StartsWith(t, "ELSEIF")) return LK_ELSEIF;
   static const struct {
     const char* keyword;
     LineKind kind;
-  } kStatements[] = {{"DSP", LK_DSP},   {"WARN", LK_WARN},     {"ALARM", LK_ALARM},
-                     {"EDT", LK_EDT},   {"TEXT", LK_TEXT},     {"TIMSET", LK_TIMSET},
-                     {"TIMRES", LK_TIMRES}};
-  for (const auto& s : kStatements)
-    if (StartsWith(t, s.keyword)) return s.kind;
+  } kStatements[] = {{"IF", LK_IF},       {"ELSEIF", LK_ELSEIF}, {"DSP", LK_DSP},
+                     {"WARN", LK_WARN},   {"ALARM", LK_ALARM},   {"EDT", LK_EDT},
+                     {"TEXT", LK_TEXT},   {"TIMSET", LK_TIMSET}, {"TIMRES", LK_TIMRES}};
+  switch (*t) {
+    case 0: case '%': case ':': case '#': case '(': return LK_SKIP;
+    case 'O': if (t[1] != 'U') return LK_SKIP; break;
+    case 'A': case 'D': case 'E': case 'I': case 'T': case 'W':
+      for (const auto& s : kStatements)
+        if (StartsWith(t, s.keyword)) return s.kind;
+      break;
+    default: break;
+  }
   if (std::strchr(t, '=')) return LK_ASSIGN;
   return LK_WORDS;
 }
@@ -62,13 +107,41 @@ const Keyword kKeywords[] = {
 
 bool ValidSlot(int32_t slot) { return slot >= 0 && slot < PROGRAM_SLOTS; }
 
+// The records of the line this thread compiles, stored with its block in one go; several
+// threads compile (each its own slot) at once, so the collection is the thread's own.
+thread_local std::vector<CompiledStatement>* t_LineRecords = nullptr;
+
+class LineRecords {
+ public:
+  explicit LineRecords(std::vector<CompiledStatement>* records) : m_Outer(t_LineRecords) {
+    records->clear();
+    t_LineRecords = records;
+  }
+  ~LineRecords() { t_LineRecords = m_Outer; }
+  LineRecords(const LineRecords&) = delete;
+  LineRecords& operator=(const LineRecords&) = delete;
+
+ private:
+  std::vector<CompiledStatement>* m_Outer;
+};
+
+std::vector<CompiledStatement>& LineBuffer() {
+  thread_local std::vector<CompiledStatement> buffer;
+  return buffer;
+}
+
 }  // namespace
 
 int32_t IsoChannel::Emit(int32_t slot, uint8_t flags, uint8_t code, double value) {
-  CompiledStatement record{flags, code, value};
-  if (m_Scratch == nullptr) return m_Programs[slot].AddStatement(record);
+  if (t_LineRecords == nullptr)
+    return m_Programs[slot].AddStatement(CompiledStatement{flags, code, value});
   try {
-    m_Scratch->push_back(record);
+    // Filled in place: a record put together on the stack is read back whole before its bytes
+    // have landed.
+    CompiledStatement& record = t_LineRecords->emplace_back();
+    record.flags = flags;
+    record.code = code;
+    record.value = value;
   } catch (const std::bad_alloc&) {
     return 0;
   }
@@ -80,13 +153,32 @@ int32_t IsoChannel::AppendFillers(int32_t slot) {
          Emit(slot, CS_FILLER, 0, 0.0);
 }
 
+// The letters A-Z that are an axis letter or an arc-centre letter of one of the channel's axes.
+// They follow from the eight axis letters alone: the thread keeps the set it made last.
+uint32_t IsoChannel::PlainAxisLetters() const {
+  static_assert(CHANNEL_AXES == sizeof(uint64_t));
+  thread_local uint64_t lastAxes = 0;
+  thread_local uint32_t lastLetters = 0;
+  uint64_t axes;
+  std::memcpy(&axes, m_AxisLetters, sizeof axes);
+  if (axes == lastAxes && axes != 0) return lastLetters;
+  uint32_t letters = 0;
+  for (int32_t i = 0; i < CHANNEL_AXES; ++i) {
+    if (IsUpper(static_cast<char>(GetAxisLetter(i)))) letters |= 1u << (GetAxisLetter(i) - 'A');
+    if (IsUpper(static_cast<char>(GetCentreLetter(i)))) letters |= 1u << (GetCentreLetter(i) - 'A');
+  }
+  lastAxes = axes;
+  lastLetters = letters;
+  return letters;
+}
+
 bool IsoChannel::IsPlainAxisLetter(char c) const {
   for (int32_t i = 0; i < CHANNEL_AXES; ++i)
     if (GetAxisLetter(i) == static_cast<uint8_t>(c) || GetCentreLetter(i) == c) return true;
   return false;
 }
 
-int32_t IsoChannel::CompileKeyword(int32_t slot, const std::string& name, const char* operand) {
+int32_t IsoChannel::CompileKeyword(int32_t slot, std::string_view name, const char* operand) {
   for (const Keyword& k : kKeywords) {
     if (name != k.name) continue;
     if (k.form == Keyword::BARE) {
@@ -104,8 +196,9 @@ int32_t IsoChannel::CompileKeyword(int32_t slot, const std::string& name, const 
   return -1;
 }
 
-int32_t IsoChannel::CompileWord(int32_t slot, const std::string& name, const char* operand,
-                                bool* cycleText, bool cycleAllowed, int32_t& compensation) {
+int32_t IsoChannel::CompileWord(int32_t slot, std::string_view name, const char* operand,
+                                const WordLineState& line, bool* cycleText,
+                                int32_t& compensation) {
   if (name.size() != 1) return CompileKeyword(slot, name, operand);
   char c = name[0];
   if (!IsUpper(c)) return -1;
@@ -113,12 +206,13 @@ int32_t IsoChannel::CompileWord(int32_t slot, const std::string& name, const cha
   double value = 0.0;
   if (ParseWordValue(operand, &flags, &value)) return -1;
   uint8_t group = CS_GROUP;
-  if (IsPlainAxisLetter(c)) group = 0;
-  else if (std::strchr("FSTDH", c)) group = *cycleText ? 0 : CS_GROUP;
+  if (line.plainLetters >> (c - 'A') & 1u) group = 0;
+  else if (c == 'F' || c == 'S' || c == 'T' || c == 'D' || c == 'H')
+    group = *cycleText ? 0 : CS_GROUP;
   else if (c != 'G' && c != 'M') group = 0;
   if (!Emit(slot, group | flags, static_cast<uint8_t>(c), value)) return -2;
   if (c != 'G' || group == 0 || (flags & CS_VARIABLE)) return 0;
-  if (cycleAllowed && IsoModule::IsCycleGNumber(TruncInt(value))) *cycleText = true;
+  if (line.cycleAllowed && IsoModule::IsCycleGNumber(TruncInt(value))) *cycleText = true;
   if (value == 41.0 || value == 42.0 || value == 39.0) compensation = 1;
   else if (value == 40.0) compensation = 0;
   return 0;
@@ -128,8 +222,9 @@ int32_t IsoChannel::CompileWord(int32_t slot, const std::string& name, const cha
 int32_t IsoChannel::CompileWordLine(int32_t slot, const char* text, bool inPlace,
                                     int32_t& compensation) {
   bool cycleText = false;
-  bool first = true;
-  std::string name, operand;
+  WordLineState line{PlainAxisLetters(), true};
+  char shortOperand[32];
+  std::string longOperand;
   for (const char* p = text;;) {
     const char* n0 = p;
     while (IsUpper(*p) || *p == ')') ++p;
@@ -141,12 +236,20 @@ int32_t IsoChannel::CompileWordLine(int32_t slot, const char* text, bool inPlace
     }
     if (n0 == o0 && o0 == p) return 0;
     if (n0 == o0) return -1;
-    name.assign(n0, o0);
-    operand.assign(o0, p);
-    int32_t r = CompileWord(slot, name, operand.c_str(), &cycleText, !inPlace || first,
-                            compensation);
+    // The operand on its own, terminated, as the number scanner reads up to the end.
+    size_t length = static_cast<size_t>(p - o0);
+    const char* operand = shortOperand;
+    if (length < sizeof shortOperand) {
+      std::memcpy(shortOperand, o0, length);
+      shortOperand[length] = 0;
+    } else {
+      longOperand.assign(o0, length);
+      operand = longOperand.c_str();
+    }
+    int32_t r = CompileWord(slot, std::string_view(n0, static_cast<size_t>(o0 - n0)), operand,
+                            line, &cycleText, compensation);
     if (r < 0) return r;
-    first = false;
+    line.cycleAllowed = !inPlace;
   }
 }
 
@@ -178,10 +281,12 @@ int32_t IsoChannel::RecompileInPlace(int32_t slot, const char* t, int32_t line, 
   if (block >= p.GetBlockCount()) return -1;
   BlockEntry e = p.GetBlock(block);
   std::vector<CompiledStatement> records;
-  m_Scratch = &records;
-  int32_t r = CompileWordLine(slot, t, true, compensation);
-  if (r >= 0 && compensation == 1 && !AppendFillers(slot)) r = -2;
-  m_Scratch = nullptr;
+  int32_t r;
+  {
+    LineRecords collect(&records);
+    r = CompileWordLine(slot, t, true, compensation);
+    if (r >= 0 && compensation == 1 && !AppendFillers(slot)) r = -2;
+  }
   if (r < 0) return r;
   if (static_cast<int32_t>(records.size()) > e.statementCount) return -2;
   for (size_t k = 0; k < records.size(); ++k)
@@ -193,18 +298,22 @@ int32_t IsoChannel::RecompileInPlace(int32_t slot, const char* t, int32_t line, 
 int32_t IsoChannel::CompileLine(int32_t slot, const char* text, int32_t line, int32_t block,
                                 int32_t& compensation) {
   if (!ValidSlot(slot) || text == nullptr) return -1;
-  std::string prepared = PrepareLine(text);
-  const char* t = prepared.c_str();
+  PreparedLine prepared(text);
+  const char* t = prepared.Text();
   if (block >= 0) return RecompileInPlace(slot, t, line, block, compensation);
-  CompiledProgram& p = m_Programs[slot];
-  int32_t first = p.GetStatementCount();
-  int32_t index = p.GetBlockCount();
-  if (!p.AddBlock(line, 0, first, 0)) return -2;
-  int32_t r = CompileByKind(slot, t, line, compensation);
-  if (r < 0) return r;
-  if (compensation == 1 && !AppendFillers(slot)) return -2;
-  p.SetBlock(index, line, p.GetStatementCount() - first, first, 0);
-  return 0;
+  std::vector<CompiledStatement>& records = LineBuffer();
+  int32_t r;
+  {
+    LineRecords collect(&records);
+    r = CompileByKind(slot, t, line, compensation);
+    if (r >= 0 && compensation == 1 && !AppendFillers(slot)) r = -2;
+  }
+  if (r == -2) return -2;
+  // A line in error keeps its block, with no records counted.
+  if (!m_Programs[slot].AddLineBlock(line, records.data(), static_cast<int32_t>(records.size()),
+                                     r >= 0))
+    return -2;
+  return r < 0 ? r : 0;
 }
 
 int32_t IsoChannel::CompileIf(int32_t slot, const char* text, int32_t line, int32_t isElseIf) {

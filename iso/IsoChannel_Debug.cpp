@@ -14,11 +14,13 @@ uint8_t FallingBits(uint8_t now, uint8_t before) {
   return static_cast<uint8_t>((now ^ before) & ~now);
 }
 
-void UpdateEdges(int32_t n, const uint8_t* source, uint8_t* current, uint8_t* previous,
-                 uint8_t* rising, uint8_t* falling) {
+// source(k) reads byte k of the runtime's image.
+template <typename Source>
+void UpdateEdges(int32_t n, Source source, uint8_t* current, uint8_t* previous, uint8_t* rising,
+                 uint8_t* falling) {
   for (int32_t k = 0; k < n; ++k) {
     previous[k] = current[k];
-    current[k] = source[k];
+    current[k] = static_cast<uint8_t>(source(k));
     rising[k] = RisingBits(current[k], previous[k]);
     falling[k] = FallingBits(current[k], previous[k]);
   }
@@ -117,29 +119,34 @@ int32_t IsoChannel::WaitAtBreakpoint(int32_t system, int32_t line) {
 
 // The image is copied under the scheduler lock: the bytes of one real-time cycle, never a mix.
 void IsoChannel::InitPlcImage() {
-  const PLC_Module& plc = g_CNC.Plc();
+  PLC_Module& plc = g_CNC.Plc();
   ChannelPlcImage& e = m_PlcImage;
   e = ChannelPlcImage{};
   {
     krn::SchedulerGuard rt;
-    for (int32_t k = 0; k < 24; ++k) e.input[k] = e.inputPrevious[k] = plc.m_Input[k];
-    for (int32_t k = 0; k < 20; ++k) e.output[k] = e.outputPrevious[k] = plc.m_LogicalOutput[k];
-    for (int32_t k = 0; k < 50; ++k) e.flag[k] = e.flagPrevious[k] = plc.m_Flag[k];
+    for (int32_t k = 0; k < 24; ++k)
+      e.input[k] = e.inputPrevious[k] = static_cast<uint8_t>(plc.GetInputByte(k));
+    for (int32_t k = 0; k < 20; ++k)
+      e.output[k] = e.outputPrevious[k] = static_cast<uint8_t>(plc.GetOutputByte(k));
+    for (int32_t k = 0; k < 50; ++k)
+      e.flag[k] = e.flagPrevious[k] = static_cast<uint8_t>(plc.GetFlagByte(k));
   }
   ResetTimersAndFilters();
 }
 
 void IsoChannel::UpdatePlcImage() {
-  const PLC_Module& plc = g_CNC.Plc();
+  PLC_Module& plc = g_CNC.Plc();
   ChannelPlcImage& e = m_PlcImage;
   uint8_t flagBefore1 = e.flag[1], flagBefore3 = e.flag[3];
   {
     // One cycle's image: 24 inputs, 20 outputs and 50 flag bytes that belong together.
     krn::SchedulerGuard rt;
-    UpdateEdges(24, plc.m_Input, e.input, e.inputPrevious, e.inputRising, e.inputFalling);
-    UpdateEdges(20, plc.m_PhysicalOutput, e.output, e.outputPrevious, e.outputRising,
-                e.outputFalling);
-    UpdateEdges(50, plc.m_Flag, e.flag, e.flagPrevious, e.flagRising, e.flagFalling);
+    UpdateEdges(24, [&plc](int32_t k) { return plc.GetInputByte(k); }, e.input, e.inputPrevious,
+                e.inputRising, e.inputFalling);
+    UpdateEdges(20, [&plc](int32_t k) { return plc.GetPhysicalOutputByte(k); }, e.output,
+                e.outputPrevious, e.outputRising, e.outputFalling);
+    UpdateEdges(50, [&plc](int32_t k) { return plc.GetFlagByte(k); }, e.flag, e.flagPrevious,
+                e.flagRising, e.flagFalling);
   }
 
   UpdateStatementTimers();

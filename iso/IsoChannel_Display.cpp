@@ -146,7 +146,9 @@ void SetCause(int32_t v) { g_CNC.Plc().SetTemporary(3, v); }
 void Append(char* buffer, size_t size, const char* text) {
   size_t n = std::strlen(buffer);
   if (n + 1 >= size) return;
-  std::snprintf(buffer + n, size - n, "%s", text);
+  size_t length = strnlen(text, size - n - 1);
+  std::memcpy(buffer + n, text, length);
+  buffer[n + length] = 0;
 }
 
 }  // namespace

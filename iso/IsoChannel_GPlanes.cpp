@@ -103,7 +103,7 @@ int32_t IsoChannel::ExecuteG95(BlockWord* w) {
   int32_t m = GetMachineAxis(axis);
   SetFeedPerRevolution(0);
   if (m >= 0) {
-    double cycleMs = g_CNC.Plc().m_CycleTime;
+    double cycleMs = g_CNC.Plc().GetCycleTime();
     double travel = m_SpindleSpeed * g_CNC.GetParam(PAR_AXIS, m, 16) * cycleMs / 60000.0;
     SetVariable(5, std::fabs(travel));
     SetVariable(6, g_CNC.Axes().GetFollowingError(m));

@@ -56,7 +56,7 @@ double IsoChannel::GetCorrectorLength2(int32_t n) const {
 
 double IsoChannel::GetToolWidth(int32_t n) const {
   if (n <= 0 || n > CORRECTORS) return 0.0;
-  const ToolRecord& t = g_CNC.m_Tools[n - 1];
+  const ToolRecord& t = *g_CNC.GetToolRecord(n - 1);
   return t.WIDTH + t.OWIDTH;
 }
 
@@ -69,7 +69,7 @@ double IsoChannel::GetRadiusCompensation(int32_t axis) const {
 
 void IsoChannel::LoadCorrectorTables() {
   for (int32_t k = 0; k < CORRECTORS; ++k) {
-    const ToolRecord& t = g_CNC.m_Tools[k];
+    const ToolRecord& t = *g_CNC.GetToolRecord(k);
     m_CorrectorLength1[k] = t.LEN1 + t.OLEN1;
     m_CorrectorLength2[k] = t.LEN2 + t.OLEN2;
     m_CorrectorRadius[k] = t.R + t.OR;
@@ -80,7 +80,7 @@ void IsoChannel::LoadCorrectorTables() {
 void IsoChannel::StoreCorrectorTables(int32_t n) {
   if (n < 0 || n > CORRECTORS) return;
   for (int32_t k = n == 0 ? 0 : n - 1; k < (n == 0 ? CORRECTORS : n); ++k) {
-    ToolRecord& t = g_CNC.m_Tools[k];
+    ToolRecord& t = *g_CNC.GetToolRecord(k);
     t.LEN1 = m_CorrectorLength1[k] - t.OLEN1;
     t.LEN2 = m_CorrectorLength2[k] - t.OLEN2;
     t.R = m_CorrectorRadius[k] - t.OR;
@@ -133,7 +133,7 @@ bool IsoChannel::TurningToolOffsets(int32_t n, double* x, double* z) const {
   if (type != 1 && type != 4 && type != 6 && type != 8) return false;
   if (m_Kind == CH_GRAPHIC || n <= 0 || n > CORRECTORS || m_RadiusCompCode != 40) return false;
   if (g_CNC.Plc().GetFlagBit(1, 7) && (m_CurrentPathRecord.flags & 0x10)) return false;
-  const ToolRecord& t = g_CNC.m_Tools[n - 1];
+  const ToolRecord& t = *g_CNC.GetToolRecord(n - 1);
   TurningOffsets(t.FORM_Q, t.R + t.OR, (t.WIDTH + t.OWIDTH) / 2.0, x, z);
   return true;
 }
@@ -321,10 +321,11 @@ void IsoChannel::WriteOriginAxis(int32_t origin, int32_t axis, double value, int
 
 namespace {
 
-void SetToolLengthFromPosition(IsoChannel& ch, int32_t which, int32_t axis, double value) {
-  int32_t n = ch.m_LengthCorrector + ch.m_CorrectorBase - 1;
-  if (ch.m_LengthCorrector <= 0 || n <= 0 || n > CORRECTORS || axis < 0) return;
-  ToolRecord& t = g_CNC.m_Tools[n - 1];
+void SetToolLengthFromPosition(IsoChannel& ch, int32_t corrector, int32_t base, int32_t which,
+                               int32_t axis, double value) {
+  int32_t n = corrector + base - 1;
+  if (corrector <= 0 || n <= 0 || n > CORRECTORS || axis < 0) return;
+  ToolRecord& t = *g_CNC.GetToolRecord(n - 1);
   double& len = which == 1 ? t.LEN1 : t.LEN2;
   len += ch.GetTargetPosition(axis) - value;
   g_CNC.SaveToolFile(n - 1);
@@ -334,9 +335,10 @@ void SetToolLengthFromPosition(IsoChannel& ch, int32_t which, int32_t axis, doub
 }  // namespace
 
 void IsoChannel::SetToolLength1FromPosition(double value) {
-  SetToolLengthFromPosition(*this, 1, m_ToolAxis, value);
+  SetToolLengthFromPosition(*this, m_LengthCorrector, m_CorrectorBase, 1, m_ToolAxis, value);
 }
 
 void IsoChannel::SetToolLength2FromPosition(double value) {
-  SetToolLengthFromPosition(*this, 2, m_SecondLengthAxis, value);
+  SetToolLengthFromPosition(*this, m_LengthCorrector, m_CorrectorBase, 2, m_SecondLengthAxis,
+                            value);
 }

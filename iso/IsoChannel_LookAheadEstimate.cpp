@@ -9,15 +9,18 @@
 #include "motion/planner/BlockPipeline.h"
 #include "motion/planner/BlockPreparation.h"
 
-struct IsoChannel::LookAheadEstimator {
+struct ChannelLookAheadEstimate::LookAheadEstimator {
   BlockPipeline EstimatorPipeline;
   BlockPreparation EstimatorPreparation;
   MoveEntry MoveBatch[LOOK_AHEAD_BATCH];
 };
 
-IsoChannel::LookAheadEstimatorOwner::~LookAheadEstimatorOwner() { delete m_Estimator; }
+ChannelLookAheadEstimate::LookAheadEstimatorOwner::~LookAheadEstimatorOwner() {
+  delete m_Estimator;
+}
 
-IsoChannel::LookAheadEstimator& IsoChannel::LookAheadEstimatorOwner::Get() {
+ChannelLookAheadEstimate::LookAheadEstimator&
+ChannelLookAheadEstimate::LookAheadEstimatorOwner::Get() {
   if (!m_Estimator) m_Estimator = new LookAheadEstimator();
   return *m_Estimator;
 }

@@ -122,7 +122,7 @@ int32_t IsoChannel::CheckToolUsable(int32_t* tool) {
   int32_t t = *tool;
   if (t == 0) return 1;
   if (t < 0 || t > CORRECTORS) return 0;
-  ToolRecord& rec = g_CNC.m_Tools[t - 1];
+  ToolRecord& rec = *g_CNC.GetToolRecord(t - 1);
   if (!(rec.STATUS & 0x20)) return 1;
   if (rec.STATUS & 0x18) {
     t = FindTwinTool(t);
@@ -139,10 +139,10 @@ int32_t IsoChannel::CheckToolUsable(int32_t* tool) {
 
 int32_t IsoChannel::FindTwinTool(int32_t tool) {
   if (tool < 1 || tool > CORRECTORS) return 0;
-  int32_t family = g_CNC.m_Tools[tool - 1].TWINFAM;
+  int32_t family = g_CNC.GetToolRecord(tool - 1)->TWINFAM;
   if (family == 0) return 0;
   for (int32_t n = 1; n <= CORRECTORS; ++n) {
-    ToolRecord& rec = g_CNC.m_Tools[n - 1];
+    ToolRecord& rec = *g_CNC.GetToolRecord(n - 1);
     if (n == tool || (rec.STATUS & 0x18) || rec.TWINFAM != family) continue;
     if (rec.TLIFE < 1 || rec.TLIFE >= rec.TWORK) {
       g_CNC.Plc().SetFlagBit(24, 5, 1);
@@ -227,7 +227,7 @@ void IsoChannel::ApplySpindleSpeed(int32_t s) {
   SetFeedPerRevolution(0);
   if (sm >= 0) {
     double counts = g_CNC.GetParam(PAR_AXIS, sm, 16);
-    SetVariable(5, std::fabs(s * counts * g_CNC.Plc().m_CycleTime / 60000.0));
+    SetVariable(5, std::fabs(s * counts * g_CNC.Plc().GetCycleTime() / 60000.0));
     SetVariable(6, g_CNC.Axes().GetFollowingError(sm));
   }
   SetFeedPerRevolution(1);
@@ -236,7 +236,7 @@ void IsoChannel::ApplySpindleSpeed(int32_t s) {
 // Cutting data of the tool table, when general parameter 88 bit 0 asks for them.
 void IsoChannel::ApplyToolCuttingData(int32_t tool) {
   if (!(Gen(88) & 1) || tool < 1 || tool > CORRECTORS) return;
-  const ToolRecord& rec = g_CNC.m_Tools[tool - 1];
+  const ToolRecord& rec = *g_CNC.GetToolRecord(tool - 1);
   if (rec.S > 0.0) {
     int32_t spindle = m_SpindleSelect >= 0 ? m_SpindleSelect : m_SpindleAxis;
     int32_t sm = GetMachineAxis(spindle);
@@ -289,8 +289,7 @@ void IsoChannel::ConstantSurfaceSpeed(int32_t value, int32_t axis, double positi
     else SetSpindleSpeed(value);
     SetVariable(7, std::fabs(position - centre) * m_SpindleSpeed);
     SetVariable(8, ProgramToMachinePosition(axis, centre));
-    plc.m_CssAxis = GetMachineAxis(axis);
-    plc.m_CssLimit = std::abs(limit);
+    plc.SetConstantSurfaceSpeed(GetMachineAxis(axis), std::abs(limit));
     plc.SetFlagBit(2, 2, 1);
   }
   m_CssActive = 1;
@@ -386,18 +385,18 @@ namespace {
 
 // The feed of a move whose axes are given with their targets; rotary axes on a reference
 // diameter count with the length they travel on it.
-double ConvertWorkFeed(IsoChannel& ch, const int32_t* axes, const double* targets, int32_t n,
-                       double feed) {
+double ConvertWorkFeed(IsoChannel& ch, const double* diameters, const int32_t* axes,
+                       const double* targets, int32_t n, double feed) {
   if (ch.GetKind() == CH_GRAPHIC || !g_CNC.Axes().IsChannelMode()) return feed;
   bool any = false;
   for (int32_t i = 0; i < n; ++i)
-    if (axes[i] >= 0 && axes[i] < CHANNEL_AXES && ch.m_RotaryDiameter[axes[i]] != 0.0) any = true;
+    if (axes[i] >= 0 && axes[i] < CHANNEL_AXES && diameters[axes[i]] != 0.0) any = true;
   if (!any) return feed;
   double sum = 0.0, angle = 0.0, length = 0.0;
   for (int32_t i = 0; i < n; ++i) {
     int32_t a = axes[i];
     if (a < 0 || a >= CHANNEL_AXES) continue;
-    double d = ch.m_RotaryDiameter[a];
+    double d = diameters[a];
     double delta = targets[i] - ch.GetAxisPosition(a);
     if (d == 0.0) {
       sum += delta * delta;
@@ -420,27 +419,27 @@ double ConvertWorkFeed(IsoChannel& ch, const int32_t* axes, const double* target
 double IsoChannel::ConvertWorkFeed1(int32_t a1, double feed, double t1) {
   const int32_t axes[] = {a1};
   const double targets[] = {t1};
-  return ConvertWorkFeed(*this, axes, targets, 1, feed);
+  return ConvertWorkFeed(*this, m_RotaryDiameter, axes, targets, 1, feed);
 }
 
 double IsoChannel::ConvertWorkFeed2(int32_t a1, int32_t a2, double feed, double t1, double t2) {
   const int32_t axes[] = {a1, a2};
   const double targets[] = {t1, t2};
-  return ConvertWorkFeed(*this, axes, targets, 2, feed);
+  return ConvertWorkFeed(*this, m_RotaryDiameter, axes, targets, 2, feed);
 }
 
 double IsoChannel::ConvertWorkFeed3(int32_t a1, int32_t a2, int32_t a3, double feed, double t1,
                                     double t2, double t3) {
   const int32_t axes[] = {a1, a2, a3};
   const double targets[] = {t1, t2, t3};
-  return ConvertWorkFeed(*this, axes, targets, 3, feed);
+  return ConvertWorkFeed(*this, m_RotaryDiameter, axes, targets, 3, feed);
 }
 
 double IsoChannel::ConvertWorkFeed4(int32_t a1, int32_t a2, int32_t a3, int32_t a4, double feed,
                                     double t1, double t2, double t3, double t4) {
   const int32_t axes[] = {a1, a2, a3, a4};
   const double targets[] = {t1, t2, t3, t4};
-  return ConvertWorkFeed(*this, axes, targets, 4, feed);
+  return ConvertWorkFeed(*this, m_RotaryDiameter, axes, targets, 4, feed);
 }
 
 double IsoChannel::ConvertWorkFeed5(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
@@ -448,5 +447,5 @@ double IsoChannel::ConvertWorkFeed5(int32_t a1, int32_t a2, int32_t a3, int32_t 
                                     double t5) {
   const int32_t axes[] = {a1, a2, a3, a4, a5};
   const double targets[] = {t1, t2, t3, t4, t5};
-  return ConvertWorkFeed(*this, axes, targets, 5, feed);
+  return ConvertWorkFeed(*this, m_RotaryDiameter, axes, targets, 5, feed);
 }

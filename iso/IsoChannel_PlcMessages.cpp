@@ -105,7 +105,7 @@ int32_t IsoChannel::PostPendingMessage() {
       // The CNC's message line: the main frame's warning, then the message-shown mark.
       if (m_MessageEncoding == 0) g_MainFrame.ShowWarning(-1, m.text);
       else g_MainFrame.ShowWarningText(m.wideText);
-      g_CNC.m_MessageShown = 1;
+      g_CNC.SetMessageShown(1);
       m.shownAsMessage = 1;
       return 1;
     }

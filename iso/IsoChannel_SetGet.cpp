@@ -113,7 +113,9 @@ bool IsUserFilePath(const char* path) {
 
 char* IsoChannel::ResolveUserFilePath(char* out, const char* name) {
   if (std::strpbrk(name, "\\/") != nullptr) {
-    std::snprintf(out, 256, "%s", name);
+    size_t length = std::strlen(name);
+    if (length >= 256) return nullptr;  // a path cut short would name another file
+    std::memcpy(out, name, length + 1);
     return out;
   }
   char folder[256];
@@ -259,8 +261,8 @@ int32_t IsoChannel::SetAxisSelector(int32_t s, int32_t i, double v, int32_t* fla
     case 13: Axes().PresetAxisPosition(i, v); return 0;
     case 15:
     case 16:
-      Plc().m_AxisRecord[i].setPoint = vi;
-      Plc().m_AxisRecord[i].setPointEnable = s == 15 ? 1 : 0;
+      Plc().SetAxisSetPoint(i, vi);
+      Plc().SetAxisSetPointEnable(i, s == 15 ? 1 : 0);
       return 0;
     case 20:
       if (!Axes().MoveAxis(i, m_ProgrammedFeed, m_RampValue, m_RampValue, v, -1, 0)) *flag = 4;
@@ -445,7 +447,7 @@ int32_t IsoChannel::SetParamSelector(int32_t s, int32_t i, double v, int32_t* fl
   int32_t a = TruncInt(GetVariable(i)), b = TruncInt(GetVariable(i + 1));
   if (s == 43) {
     if (a < 1 || a > TOOL_RECORDS) return 3;
-    ToolField f = FieldOf(g_CNC.m_Tools[a - 1], b);
+    ToolField f = FieldOf(*g_CNC.GetToolRecord(a - 1), b);
     if (f.d) *f.d = v;
     else if (f.i) *f.i = TruncInt(v);
     else *flag = 1;
@@ -632,7 +634,7 @@ int32_t IsoChannel::GetParamSelector(int32_t s, int32_t i, double* value, int32_
   int32_t a = TruncInt(GetVariable(i)), b = TruncInt(GetVariable(i + 1));
   if (s == 43) {
     if (a < 1 || a > TOOL_RECORDS) return 3;
-    ToolField f = FieldOf(g_CNC.m_Tools[a - 1], b);
+    ToolField f = FieldOf(*g_CNC.GetToolRecord(a - 1), b);
     if (f.d) *value = *f.d;
     else if (f.i) *value = *f.i;
     else *flag = 1;

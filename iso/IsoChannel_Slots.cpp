@@ -1,10 +1,11 @@
 // Program slots: file look-up and loading, line and block look-ups, and the compile driver.
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoLex.h"
+#include "iso/YieldPacer.h"
 #include "platform/kernel/files.h"
 
 namespace {
@@ -77,7 +78,7 @@ int32_t IsoChannel::LoadProgramFile(int32_t slot, const char* path) {
   char line[LINE_CHARS + 1];
   bool continued = false;
   int32_t ok = 1;
-  while (ok && std::fgets(line, sizeof line, f)) {
+  while (ok && krn::fgets(line, sizeof line, f)) {
     size_t n = std::strlen(line);
     bool complete = n > 0 && line[n - 1] == '\n';
     if (complete) line[--n] = 0;
@@ -87,10 +88,8 @@ int32_t IsoChannel::LoadProgramFile(int32_t slot, const char* path) {
       continue;
     }
     continued = !complete;
-    if (upper)
-      for (size_t i = 0; i < n; ++i)
-        line[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[i])));
-    ok = m_Sources[slot].AddLine(line);
+    if (upper) isolex::UpperCase(line, n);
+    ok = m_Sources[slot].AddLine(line, n);
   }
   std::fclose(f);
   return ok;
@@ -197,6 +196,7 @@ int32_t IsoChannel::CompileProgram(int32_t slot, int32_t mode, int32_t kind) {
   bool reports = (m_Kind == CH_GRAPHIC || slot == SLOT_MAIN) && kind != 3;
   int32_t lastReport = g_CNC.GetTimeMs();
   int64_t lines = src.GetLineCount();
+  YieldPacer pacer;
   for (int32_t i = 0;; ++i) {
     if (mode != 2 && m_CompileStopRequest) return i + 1;
     if (reports && g_CNC.GetTimeMs() - lastReport > 100) {
@@ -208,7 +208,7 @@ int32_t IsoChannel::CompileProgram(int32_t slot, int32_t mode, int32_t kind) {
     int32_t r = CompileLine(slot, text, i, -1, m_CompileCompensation);
     if (r == -2) return -1;
     if (r < 0) return i + 1;
-    Sleep(0);
+    pacer.Step();
   }
   // Main programs of the program compile thread and called programs resolve their labels at run
   // time; PLC programs, macros and the graphic compile's main program resolve them here.
@@ -221,7 +221,7 @@ int32_t IsoChannel::CompileProgram(int32_t slot, int32_t mode, int32_t kind) {
       ReportCompileProgress(1, static_cast<int32_t>(b * 100 / blocks), m_ProgressWindow);
     }
     ResolveBlockTarget(slot, b);
-    Sleep(0);
+    pacer.Step();
   }
   return 0;
 }

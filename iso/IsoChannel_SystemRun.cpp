@@ -103,7 +103,7 @@ void IsoChannel::EndPlcScan() {
 
 // A failing system program is reported once, until the messages are cleared.
 void IsoChannel::ReportSystemProgramError(int32_t slot, int32_t block) {
-  if (g_CNC.m_MessageShown) return;
+  if (g_CNC.IsMessageShown()) return;
   char text[64];
   if (slot == -1)
     std::snprintf(text, sizeof text, " PLC-%ld ERROR: N%ld ", static_cast<long>(m_Kind),
@@ -113,7 +113,7 @@ void IsoChannel::ReportSystemProgramError(int32_t slot, int32_t block) {
                   static_cast<long>(m_Kind), static_cast<long>(block + 1));
   g_CNC.ClearMessages();
   g_CNC.SetPendingMessage(text);
-  g_CNC.m_MessageShown = 1;
+  g_CNC.SetMessageShown(1);
 }
 
 int32_t IsoChannel::ExecuteSystemProgram(int32_t slot) {

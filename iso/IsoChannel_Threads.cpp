@@ -164,7 +164,7 @@ int32_t IsoChannel::SyncPlcThreadBody() {
 void IsoChannel::RaisePlcFault() {
   PLC_Module& plc = g_CNC.Plc();
   if (plc.GetTemporary(PLC_U_ALARM) == 0) plc.SetTemporary(PLC_U_ALARM, kPlcFaultCause);
-  plc.m_Flag[0] |= 0x80;
+  plc.PutFlagBit(0, 7, 1);
 }
 
 // Once per real-time tick: the scan may take half a period and must start within two; a fault
@@ -177,11 +177,11 @@ void IsoChannel::ResumeSyncPlcThread() {
   int32_t state = m_PlcState;
   if (state == 2 && Diff(now, m_PlcScanStart) > m_PlcPeriod / 2) {
     RaisePlcFault();
-    plc.m_Flag[40] |= 0x01;
+    plc.PutFlagBit(40, 0, 1);
   }
   if (state == 1 && m_PlcPrevScanStart != 0 && Diff(now, m_PlcPrevScanStart) > 2 * m_PlcPeriod) {
     RaisePlcFault();
-    plc.m_Flag[40] |= 0x01;
+    plc.PutFlagBit(40, 0, 1);
     m_PlcLateness = Diff(now, m_PlcPrevScanStart);
     if (m_PlcLateness > m_PlcMaxLateness) m_PlcMaxLateness = m_PlcLateness.load();
   }

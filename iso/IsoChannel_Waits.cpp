@@ -110,7 +110,7 @@ int32_t IsoChannel::WaitAxisMotionEndOne(int32_t axis, int32_t flag) {
   }
   // The CNC's message line: warning 34 "Axis Command Not Accepted".
   g_MainFrame.ShowWarning(34, nullptr);
-  g_CNC.m_MessageShown = 1;
+  g_CNC.SetMessageShown(1);
   Abort();
   return 1;
 }

@@ -79,8 +79,10 @@ int32_t IsoChannel::InsertModalMotion(BlockWord* words, int32_t modal) {
   return 1;
 }
 
+// Under G91 the centre is taken from the start already, with the end point, where the move is
+// made: it must not be added here too.
 void IsoChannel::AddIncrementalCentres(BlockWord* words, const AxisRecord* records) {
-  if (!m_IncrementalCentres || GetWordCount(words) < 5) return;
+  if (!m_IncrementalCentres || !m_AbsoluteMode || GetWordCount(words) < 5) return;
   if (!IsG(words[0], 2.0) && !IsG(words[0], 3.0)) return;
   for (int32_t k = 1; k <= 2; ++k) {
     int32_t axis = ChannelAxisOfLetter(words[k].letter);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace isolex {
@@ -11,32 +12,67 @@ namespace isolex {
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 
+// Upper-cases the letters a-z of n characters in place (other bytes stay), eight at a time.
+inline void UpperCase(char* s, size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, s + i, 8);
+    uint64_t low = x & ~kHigh;
+    // Bit 7 of a byte of `from` is set from 'a' on, of `past` from beyond 'z'.
+    uint64_t from = low + (0x80 - 'a') * kOnes;
+    uint64_t past = low + (0x80 - 'z' - 1) * kOnes;
+    uint64_t letters = from & ~past & ~x & kHigh;
+    x -= letters >> 2;
+    std::memcpy(s + i, &x, 8);
+  }
+  for (; i < n; ++i)
+    if (s[i] >= 'a' && s[i] <= 'z') s[i] = static_cast<char>(s[i] - 'a' + 'A');
+}
+
 // A decimal floating-point number at s: optional sign, digits, optional fraction, optional
-// exponent. Returns the end of the number, or null when s does not start one.
+// exponent. Returns the end of the number, or null when s does not start one. The value is
+// rounded as strtod rounds it.
 inline const char* ScanDecimal(const char* s, double* out) {
   const char* p = s;
-  if (*p == '+' || *p == '-') ++p;
-  const char* digits = p;
-  while (IsDigit(*p)) ++p;
-  int32_t count = static_cast<int32_t>(p - digits);
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  const char* unsigned0 = p;
+  uint64_t mantissa = 0;
+  int32_t count = 0, fraction = 0;
+  for (; IsDigit(*p); ++p, ++count) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
   if (*p == '.') {
     ++p;
-    const char* frac = p;
-    while (IsDigit(*p)) ++p;
-    count += static_cast<int32_t>(p - frac);
+    for (; IsDigit(*p); ++p, ++count, ++fraction)
+      mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
   }
   if (count == 0) return nullptr;
+  bool exponent = false;
   if (*p == 'e' || *p == 'E') {
     const char* e = p + 1;
     if (*e == '+' || *e == '-') ++e;
     if (IsDigit(*e)) {
       while (IsDigit(*e)) ++e;
       p = e;
+      exponent = true;
     }
   }
-  // strtod on a copy, so that it reads exactly the span found here.
-  std::string copy(s, p);
-  *out = std::strtod(copy.c_str(), nullptr);
+  // Up to 15 digits and no exponent: the digits and the power of ten are exact doubles, so one
+  // division rounds correctly.
+  static constexpr double kTens[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  double v = 0.0;
+  if (!exponent && count <= 15) {
+    v = static_cast<double>(mantissa);
+    if (fraction > 0) v /= kTens[fraction];
+  } else if (std::from_chars(unsigned0, p, v).ec != std::errc()) {
+    // Beyond the range of a double: strtod's infinity or zero.
+    std::string copy(s, p);
+    *out = std::strtod(copy.c_str(), nullptr);
+    return p;
+  }
+  *out = negative ? -v : v;
   return p;
 }
 

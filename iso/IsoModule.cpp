@@ -47,7 +47,7 @@ namespace {
 ToolRecord* ActiveToolRecord(IsoChannel& channel) {
   int32_t record = channel.GetActiveTool() - 1;
   if (record < 0 || record >= TOOL_RECORDS) return nullptr;
-  return &g_CNC.m_Tools[record];
+  return g_CNC.GetToolRecord(record);
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ void IsoModule::StopToolTimer(int32_t channel) {
     t->WorkStop = g_CNC.GetTimeSeconds();
     if (t->WorkStart != 0 && t->WorkStop > t->WorkStart) {
       t->TWORK += (t->WorkStop - t->WorkStart) / 60.0;
-      g_CNC.SaveToolFile(static_cast<int32_t>(t - g_CNC.m_Tools));
+      g_CNC.SaveToolFile(static_cast<int32_t>(t - g_CNC.GetToolRecord(0)));
     }
   }
   t->WorkStart = 0;

@@ -46,6 +46,7 @@ class PathRecordQueue {
 
   double m_Minimum[CHANNEL_AXES] = {};
   double m_Maximum[CHANNEL_AXES] = {};
+  // End of the last record added: where an arc added next starts. A run clears it.
   double m_LastPosition[CHANNEL_AXES] = {};
   double m_SimulatedTime = 0.0;
   int32_t m_SimulationWords[4] = {};

@@ -2,27 +2,60 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
+
+#include "iso/YieldPacer.h"
+
+namespace {
+
+constexpr size_t kBlockBytes = 64 * 1024;
+
+}  // namespace
 
 ProgramSource::ProgramSource() { InitializeCriticalSection(&m_Lock); }
 
 ProgramSource::~ProgramSource() {
-  for (char* line : m_Lines) std::free(line);
+  for (char* block : m_Blocks) std::free(block);
   DeleteCriticalSection(&m_Lock);
 }
 
-int32_t ProgramSource::AddLine(const char* text) {
-  size_t n = std::strlen(text);
-  char* copy = static_cast<char*>(m_Pool.Alloc(n + 1, 0));
-  if (copy == nullptr) return 0;
-  for (size_t i = 0; i < n; ++i) copy[i] = text[i] == '\t' ? ' ' : text[i];
-  EnterCriticalSection(&m_Lock);
-  int32_t ok = 1;
+// Room for one copy: from the current block, a new one, or (a very long line) a block of its own.
+char* ProgramSource::Place(size_t bytes) {
+  if (bytes <= m_FreeBytes) {
+    char* at = m_Free;
+    m_Free += bytes;
+    m_FreeBytes -= bytes;
+    return at;
+  }
+  bool own = bytes > kBlockBytes / 4;
+  size_t size = own ? bytes : kBlockBytes;
+  char* block = static_cast<char*>(std::malloc(size));
+  if (block == nullptr) return nullptr;
   try {
-    m_Lines.push_back(copy);
+    m_Blocks.push_back(block);
   } catch (const std::bad_alloc&) {
-    std::free(copy);
-    ok = 0;
+    std::free(block);
+    return nullptr;
+  }
+  if (!own) {
+    m_Free = block + bytes;
+    m_FreeBytes = size - bytes;
+  }
+  return block;
+}
+
+int32_t ProgramSource::AddLine(const char* text) { return AddLine(text, std::strlen(text)); }
+
+int32_t ProgramSource::AddLine(const char* text, size_t length) {
+  EnterCriticalSection(&m_Lock);
+  char* copy = Place(length + 1);
+  int32_t ok = copy != nullptr;
+  if (ok) {
+    std::memcpy(copy, text, length);
+    copy[length] = 0;
+    char* end = copy + length;
+    for (char* tab = copy; (tab = static_cast<char*>(std::memchr(tab, '\t', end - tab))); ++tab)
+      *tab = ' ';
+    ok = m_Lines.PushBack(copy);
   }
   LeaveCriticalSection(&m_Lock);
   return ok;
@@ -30,16 +63,19 @@ int32_t ProgramSource::AddLine(const char* text) {
 
 void ProgramSource::Clear() {
   EnterCriticalSection(&m_Lock);
-  for (char*& line : m_Lines) {
-    std::free(line);
-    line = nullptr;
-    Sleep(0);
+  m_Lines.Clear();
+  YieldPacer pacer;
+  for (char* block : m_Blocks) {
+    std::free(block);
+    pacer.Step();
   }
-  m_Lines.clear();
+  m_Blocks.clear();
+  m_Free = nullptr;
+  m_FreeBytes = 0;
   LeaveCriticalSection(&m_Lock);
 }
 
 const char* ProgramSource::GetLine(int32_t n) const {
   if (n < 0 || n >= GetLineCount()) return nullptr;
-  return m_Lines[static_cast<size_t>(n)];
+  return m_Lines[n];
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/MemPool.h"
+#include "iso/SegmentedArray.h"
 #include "platform/kernel/kernel.h"
 
 class ProgramSource {
@@ -16,14 +16,21 @@ class ProgramSource {
 
   // Appends a copy of the text (tabs become blanks): 1 stored, 0 when no memory.
   int32_t AddLine(const char* text);
-  // Frees the lines from the front, yielding after each one.
+  // The same for a text of known length, without a zero inside.
+  int32_t AddLine(const char* text, size_t length);
+  // Forgets every line and frees their memory.
   void Clear();
-  int32_t GetLineCount() const { return static_cast<int32_t>(m_Lines.size()); }
+  int32_t GetLineCount() const { return m_Lines.Size(); }
   // Line n, or null past the last line.
   const char* GetLine(int32_t n) const;
 
  private:
-  std::vector<char*> m_Lines;
+  char* Place(size_t bytes);
+
+  // The copies sit end to end in blocks of text; a line stays where it was put until Clear.
+  SegmentedArray<const char*> m_Lines;
+  std::vector<char*> m_Blocks;
+  char* m_Free = nullptr;
+  size_t m_FreeBytes = 0;
   CRITICAL_SECTION m_Lock;
-  MemPool m_Pool;
 };

@@ -10,7 +10,7 @@ namespace {
 std::atomic<bool> g_CyclePlayedOutside{false};
 }  // namespace
 
-bool AxesCycleRunning() { return g_CNC.m_CycleEnable == 1 || g_CyclePlayedOutside.load(); }
+bool AxesCycleRunning() { return g_CNC.IsCycleEnabled() || g_CyclePlayedOutside.load(); }
 
 void SetAxesCyclePlayedOutside(bool on) { g_CyclePlayedOutside = on; }
 

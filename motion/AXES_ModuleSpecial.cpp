@@ -72,7 +72,7 @@ double AXES_Module::GetHandwheelDisplacement(int32_t axis) {
 int32_t AXES_Module::IsHandwheelEnabled(int32_t axis) {
   if (!IsAxis(axis)) return 0;
   PLC_Module& plc = g_CNC.Plc();
-  const bool handwheelMode = plc.m_ModeWord == 9;
+  const bool handwheelMode = plc.GetModeWord() == 9;
   if (g_CNC.GetParam(PAR_AXIS, axis, 61) != 0.0) return handwheelMode ? 1 : 0;
   if (g_CNC.GetParam(PAR_GENERAL, 0, 54) == 0.0 || g_CNC.GetParam(PAR_GENERAL, 0, 56) == 0.0 ||
       !handwheelMode)

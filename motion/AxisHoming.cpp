@@ -33,12 +33,12 @@ void SetStopRequest(int32_t v) {
 }
 
 void SetMarkerSelect(uint8_t bits) {
-  std::atomic_ref<uint8_t>(g_CNC.m_RemoteOutput.commandBits).store(bits, std::memory_order_relaxed);
+  std::atomic_ref<uint8_t>(g_CNC.RemoteOutput().commandBits).store(bits, std::memory_order_relaxed);
 }
 
 // A drive on the field bus drives the axis.
 bool IsFieldBusAxis(int32_t axis) {
-  return (g_CNC.m_MLinkFlags & 3) != 0 && g_CNC.m_StationWord[axis] != 0;
+  return g_CNC.IsMLinkConfigured() && g_CNC.GetStationWord(axis) != 0;
 }
 
 // Waits for the search thread to end (it ends on the stop request) and forgets it.
@@ -73,7 +73,7 @@ void ArmMarkerLatch(int32_t axis) {
   g_CNC.WaitMs(100);
   SetMarkerSelect(IsAxis(encoder) ? static_cast<uint8_t>(1u << encoder) : 0);
   g_CNC.WaitMs(100);
-  const uint32_t station = g_CNC.m_StationWord[axis];
+  const uint32_t station = g_CNC.GetStationWord(axis);
   if (IsFieldBusAxis(axis) && ((station & 32) == 0 || (AxInt(axis, 75) & 128) != 0)) {
     g_CNC.MLink().SendLatch(axis);
     g_CNC.WaitMs(100);

@@ -202,7 +202,7 @@ bool AllAxesRun::MarkerPhase(int32_t a) {
   const bool keepsPosition = (AxInt(a, 75) & 32) != 0;
   if (keepsPosition) {
     const double counts =
-        MATH_Module::ModuloSigned(g_CNC.m_AxesInput.positionCounts[a], axes.GetAxisParam(a, 23));
+        MATH_Module::ModuloSigned(g_CNC.GetAxisPositionCounts(a), axes.GetAxisParam(a, 23));
     Preset(a, axes.DriveCountsToPosition(a, counts));
   }
   if (!HasCodedMarks(a)) {

@@ -28,7 +28,12 @@ bool IsIgnored(int32_t n) { return n < 0 || n >= DIRECT_SETTINGS || n == 13 || (
 // Conversion denominators: a zero would make every position infinite.
 bool IsDenominator(int32_t n) { return n == 0 || n == 15 || n == 45 || n == 48; }
 
-double Trunc(double v) { return std::isfinite(v) ? std::trunc(v) : 0.0; }
+// Integer settings are read back as 32-bit integers: kept within that range, so that a huge
+// parameter can never make the conversion undefined.
+double Trunc(double v) {
+  if (!std::isfinite(v)) return 0.0;
+  return std::clamp(std::trunc(v), -2147483648.0, 2147483647.0);
+}
 
 }  // namespace
 
@@ -96,7 +101,7 @@ double DirectAxisController::DriveCountsToPosition(int32_t axis, double counts) 
   const double* s = m_Axes[axis].Setting;
   double p = counts * s[0] / s[15] * s[47] / s[48];
   if (s[41] == 0) return s[42] * p;
-  uint32_t kind = g_CNC.m_StationWord[axis];
+  uint32_t kind = g_CNC.GetStationWord(axis);
   return (kind != 0 && (kind & 0x20) == 0) ? p : p / 4.0;
 }
 
@@ -329,11 +334,12 @@ void DirectAxisController::OutputStage(int32_t a) {
   }
   PLC_Module& plc = g_CNC.Plc();
   if (plc.GetFlagBit(5, a)) {
-    r.SetPoint = std::clamp(plc.m_SetPointValue[a], -32767, 32767);
+    r.SetPoint = std::clamp(plc.GetSetPointValue(a), -32767, 32767);
     return;
   }
-  if (plc.m_AxisRecord[a].setPointEnable || s[3] == 0.0) {
-    r.SetPoint = std::clamp(plc.m_AxisRecord[a].setPoint, -32767, 32767);
+  const PlcAxisRecord& command = plc.GetAxisRecord(a);
+  if (command.setPointEnable || s[3] == 0.0) {
+    r.SetPoint = std::clamp(command.setPoint, -32767, 32767);
     return;
   }
   r.FollowingError = e;

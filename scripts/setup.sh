@@ -4,7 +4,8 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build googletest libgtest-dev libgmock-dev
           libbenchmark-dev libfreetype-dev fonts-dejavu-core
-          libboost-dev libpolyclipping-dev libsdl2-dev)
+          libboost-dev libpolyclipping-dev libsdl2-dev
+          util-linux mount)  # unshare and mount: the damaged-root test's read-only and full disks
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

@@ -1,13 +1,13 @@
 #include "geometry/boolean/BoolGraph.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "geometry/boolean/BoolLink.h"
 #include "geometry/boolean/Bool_Engine.h"
 #include "geometry/boolean/IScanBeam.h"
 #include "geometry/boolean/Node.h"
-#include "platform/kernel/kernel.h"
 
 BoolGraph::BoolGraph(Bool_Engine* engine) : m_engine(engine), m_links(new DL_List<BoolLink*>) {}
 
@@ -66,9 +66,30 @@ int BoolGraph::GraphNumberOrder(BoolLink* a, BoolLink* b) {
   return Compare(a->GetGraphNum(), b->GetGraphNum());
 }
 
-void BoolGraph::SortLinks(int (*order)(BoolLink*, BoolLink*)) {
+// The orders that reduce to a key per link are sorted on their keys (the same stable order).
+void BoolGraph::SortLinks(int (*order)(BoolLink*, BoolLink*),
+                          std::vector<DL_Node<BoolLink*>*>* sorted) {
+  using Key = std::pair<int64_t, int64_t>;
   DL_Iter<BoolLink*> it(m_links);
-  it.mergesort(order);
+  if (order == BeginNodeOrder) {
+    it.sortbykey(
+        [](BoolLink* l) { return Key(l->GetBeginNode()->GetX(), -l->GetBeginNode()->GetY()); },
+        sorted);
+  } else if (order == TopDownOrder) {
+    it.sortbykey([](BoolLink* l) {
+      return Key(-l->GetBeginNode()->GetY(), l->GetBeginNode()->GetX());
+    });
+  } else if (order == TopLinkOrder) {
+    it.sortbykey([](BoolLink* l) {
+      Node* b = l->GetBeginNode();
+      Node* e = l->GetEndNode();
+      return Key(-Bool_Engine::bmax(b->GetY(), e->GetY()), -Bool_Engine::bmin(b->GetX(), e->GetX()));
+    });
+  } else if (order == GraphNumberOrder) {
+    it.sortbykey([](BoolLink* l) { return Key(l->GetGraphNum(), 0); });
+  } else {
+    it.mergesort(order);
+  }
 }
 
 // ---- Small operations ----
@@ -188,36 +209,23 @@ bool BoolGraph::Prepare(int32_t runs) {
   bool scratch = false;
   if (m_engine->GetWindingRule()) ScanGraph(INSIDE_OUTSIDE, scratch);
   ScanGraph(SET_LEFT_RIGHT, scratch);
+  // One pass does the three steps: a link's operation flags depend on its side flags alone,
+  // and a marked or unused link is dropped right after them, as the separate passes would.
   m_engine->ReportState("Set operation Flags");
-  Set_Operation_Flags();
   m_engine->ReportState("Remove doubles");
-  DeleteMarkedLinks();
   m_engine->ReportState("Remove inlinks");
-  DeleteUnusedLinks();
+  SetFlagsAndDropLinks();
   m_engine->ReportState("Finished prepare graph");
   return found;
 }
 
-void BoolGraph::DeleteMarkedLinks() {
+void BoolGraph::SetFlagsAndDropLinks() {
   DL_Iter<BoolLink*> it(m_links);
   it.tohead();
   while (!it.hitroot()) {
     BoolLink* link = it.item();
-    if (link->IsMarked()) {
-      delete link;
-      it.remove();
-    } else {
-      it++;
-    }
-  }
-}
-
-void BoolGraph::DeleteUnusedLinks() {
-  DL_Iter<BoolLink*> it(m_links);
-  it.tohead();
-  for (int steps = it.count(); steps > 0 && !it.hitroot(); steps--) {
-    BoolLink* link = it.item();
-    if (link->IsUnused()) {
+    link->SetLineTypes();
+    if (link->IsMarked() || link->IsUnused()) {
       delete link;
       it.remove();
     } else {
@@ -268,13 +276,15 @@ void BoolGraph::Rotate(bool plus90) {
 
 int BoolGraph::Merge_NodeToNode(int64_t margin) {
   for (BoolLink* link : *m_links) link->ResetMarkAndVisited();
-  SortLinks(BeginNodeOrder);
+  std::vector<DL_Node<BoolLink*>*> order;
+  SortLinks(BeginNodeOrder, &order);
   std::vector<BoolLink*> links;
-  links.reserve(m_links->count());
-  for (BoolLink* link : *m_links) links.push_back(link);
+  links.reserve(order.size());
+  for (DL_Node<BoolLink*>* n : order) links.push_back(n->item);
   double m = static_cast<double>(margin);
   int merges = 0;
   for (size_t i = 0; i < links.size(); i++) {
+    if (i + 8 < links.size()) __builtin_prefetch(links[i + 8]->GetBeginNode());
     if (links[i]->IsMarked()) continue;
     links[i]->SetMark();
     Node* keep = links[i]->GetBeginNode();
@@ -300,11 +310,24 @@ int BoolGraph::Merge_NodeToNode(int64_t margin) {
 int BoolGraph::ScanGraph(SCANTYPE kind, bool& flag) {
   const BoolProgressHooks& hooks = m_engine->GetProgressHooks();
   int64_t t0 = BoolProgressTimeMs(hooks);
-  SortLinks(BeginNodeOrder);
+  // The sorted order is kept beside the list: the sweep only inserts links before its
+  // position, so the order ahead of it stays as sorted, and its links are fetched early.
+  std::vector<DL_Node<BoolLink*>*> order;
+  SortLinks(BeginNodeOrder, &order);
   for (BoolLink* link : *m_links) link->SetNotBeenHere();
   IScanBeam beam(m_engine);
   uint32_t step = 0;
   int found = 0;
+  size_t ahead = 0;
+  auto fetchAhead = [&order, &ahead]() {
+    ahead++;
+    if (ahead + 16 < order.size()) __builtin_prefetch(order[ahead + 16]->item);
+    if (ahead + 8 < order.size()) {
+      Node* node = order[ahead + 8]->item->GetBeginNode();
+      __builtin_prefetch(node);
+      __builtin_prefetch(reinterpret_cast<const char*>(node) + 64);
+    }
+  };
   DL_Iter<BoolLink*> it(m_links);
   it.tohead();
   while (!it.hitroot() && !it.attail()) {
@@ -312,12 +335,12 @@ int BoolGraph::ScanGraph(SCANTYPE kind, bool& flag) {
     if (beam.InsertNew(kind, &it, flag)) found++;
     while (it.item()->GetBeginNode() == node) {
       it++;
+      fetchAhead();
       if (it.hitroot()) return found;
     }
     beam.SetType(node, it.item()->GetBeginNode());
     if (beam.RemoveOld(kind, &it, flag)) found++;
     ScanProgress(t0, step);
-    Sleep(0);
   }
   return found;
 }

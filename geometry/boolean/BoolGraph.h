@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "geometry/boolean/BoolTypes.h"
 #include "geometry/boolean/DL_List.h"
@@ -81,9 +82,9 @@ class BoolGraph {
 
  private:
   void ScanProgress(int64_t& t0, uint32_t& step);
-  void SortLinks(int (*order)(BoolLink*, BoolLink*));
-  void DeleteMarkedLinks();
-  void DeleteUnusedLinks();
+  void SortLinks(int (*order)(BoolLink*, BoolLink*),
+                 std::vector<DL_Node<BoolLink*>*>* sorted = nullptr);
+  void SetFlagsAndDropLinks();
   void CopyChain(BoolGraph* copy);
   BoolLink* StartChain(Node* start, BOOL_OP operation, bool setHole, int32_t graphnumber,
                        bool& hole, Node*& begin, const char* errorFormat);

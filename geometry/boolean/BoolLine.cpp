@@ -149,15 +149,11 @@ void BoolLine::SortLineCrossings() {
   double dy = std::fabs(GridDiff(b->GetY(), a->GetY()));
   bool byX = dx > dy;
   bool ascending = byX ? a->GetX() < b->GetX() : a->GetY() < b->GetY();
-  auto order = [byX, ascending](Node* p, Node* q) {
-    int64_t kp = byX ? p->GetX() : p->GetY();
-    int64_t kq = byX ? q->GetX() : q->GetY();
-    if (kp == kq) return 0;
-    bool pFirst = ascending ? kp < kq : kp > kq;
-    return pFirst ? 1 : -1;
-  };
   DL_Iter<Node*> it(m_crosslist);
-  it.mergesort(order);
+  it.sortbykey([byX, ascending](Node* p) {
+    int64_t key = byX ? p->GetX() : p->GetY();
+    return ascending ? key : -key;
+  });
 }
 
 // Splits the link at its crossings: the link keeps its first piece, the other pieces are new

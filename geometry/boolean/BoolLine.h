@@ -29,6 +29,9 @@ class BoolLine {
   Node* GetEndNode() const;
 
   void CalculateLineParameters();
+  double GetA() const { return m_AA; }
+  double GetB() const { return m_BB; }
+  double GetC() const { return m_CC; }
   PointStatus PointOnLine(const Node* node, double& distance, double margin);
   PointStatus PointInLine(const Node* node, double& distance, double margin);
   int64_t Calculate_Y(int64_t x);

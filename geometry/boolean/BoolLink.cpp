@@ -4,7 +4,6 @@
 
 #include "geometry/boolean/BoolLine.h"
 #include "geometry/boolean/Bool_Engine.h"
-#include "geometry/boolean/LinkFlagRecord.h"
 #include "geometry/boolean/Node.h"
 
 BoolLink::BoolLink(Bool_Engine* engine) : m_engine(engine) { Reset(); }
@@ -122,12 +121,7 @@ void BoolLink::SetLineTypes() {
   m_ExorLeft = m_LeftA != m_LeftB;
   m_ExorRight = m_RightA != m_RightB;
   KeepBoundary(m_ExorLeft, m_ExorRight);
-  if (g_LinkFlagRecording == 1) {
-    g_RecordedLeftA |= m_LeftA;
-    g_RecordedLeftB |= m_LeftB;
-    g_RecordedRightA |= m_RightA;
-    g_RecordedRightB |= m_RightB;
-  }
+  m_engine->GetLinkFlagRecord().Record(m_LeftA, m_LeftB, m_RightA, m_RightB);
 }
 
 void BoolLink::TakeOverOperationFlags(const BoolLink* other) {

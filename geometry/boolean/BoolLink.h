@@ -4,13 +4,16 @@
 
 #include <cstdint>
 
+#include "geometry/boolean/BoolArena.h"
 #include "geometry/boolean/BoolTypes.h"
 
 class Bool_Engine;
 class Node;
+class ScanRecord;
 
 class BoolLink {
  public:
+  BOOL_ARENA_ELEMENT
   // A temporary link, never registered at nodes.
   explicit BoolLink(Bool_Engine* engine);
   BoolLink(Node* begin, Node* end, Bool_Engine* engine);
@@ -68,6 +71,9 @@ class BoolLink {
     a->m_twin = b;
     b->m_twin = a;
   }
+  // The record that stands for this link in the running scan beam, or null.
+  ScanRecord* GetRecord() const { return m_record; }
+  void SetRecord(ScanRecord* record) { m_record = record; }
   bool GetIncreasing() const { return m_Increasing; }
   void SetIncreasing(bool value) { m_Increasing = value; }
   bool GetLeftA() const { return m_LeftA; }
@@ -118,4 +124,5 @@ class BoolLink {
   GroupType m_group = GROUP_A;
   int32_t m_graphnum = 0;
   BoolLink* m_twin = nullptr;
+  ScanRecord* m_record = nullptr;
 };

@@ -150,6 +150,7 @@ int64_t Bool_Engine::GetInternalMaxlinemerge() const {
 // ---- Polygon input ----
 
 bool Bool_Engine::StartPolygonAdd(GroupType group) {
+  BoolArena::Scope scope(&m_arena);
   if (m_GraphToAdd != nullptr) return false;
   m_GraphToAdd = new BoolGraph(this);
   m_graphlist->insbegin(m_GraphToAdd);
@@ -157,11 +158,12 @@ bool Bool_Engine::StartPolygonAdd(GroupType group) {
   return true;
 }
 
-// trunc(u x m_DGRID) x m_GRID; a value the 64-bit grid cannot hold is refused before anything
-// is changed.
+// round(u x m_DGRID) x m_GRID: the nearest grid point, so that a coordinate such as 260.566,
+// whose product with 1000 lies just below 260566 in binary, keeps its value. A value the 64-bit
+// grid cannot hold is refused before anything is changed.
 int64_t Bool_Engine::ToGrid(double u, const char* overflowText) {
   double scaled = u * m_DGRID * static_cast<double>(m_GRID);
-  double steps = std::trunc(u * m_DGRID);
+  double steps = std::round(u * m_DGRID);
   int64_t grid = 0;
   bool fits = scaled < kGridLimit && scaled > -kGridLimit && steps < kGridLimit &&
               steps > -kGridLimit &&
@@ -170,7 +172,18 @@ int64_t Bool_Engine::ToGrid(double u, const char* overflowText) {
   return grid;
 }
 
+// The nearest whole step of m_GRID (halves away from zero), in user units.
+double Bool_Engine::FromGrid(int64_t v) const {
+  int64_t steps = v / m_GRID;
+  int64_t rest = v % m_GRID;
+  if (rest != 0 && static_cast<uint64_t>(Bool_Engine::babs(rest)) * 2 >=
+                       static_cast<uint64_t>(Bool_Engine::babs(m_GRID)))
+    steps += (rest < 0) == (m_GRID < 0) ? 1 : -1;
+  return static_cast<double>(steps) / m_DGRID;
+}
+
 bool Bool_Engine::AddPoint(double x, double y, int32_t tag) {
+  BoolArena::Scope scope(&m_arena);
   if (m_GraphToAdd == nullptr) return false;
   int64_t gx = ToGrid(x, "X coordinate of vertex to big");
   int64_t gy = ToGrid(y, "Y coordinate of vertex to big");
@@ -186,6 +199,7 @@ bool Bool_Engine::AddPoint(double x, double y, int32_t tag) {
 
 // A polygon of fewer than three points bounds no area: it is dropped and refused.
 bool Bool_Engine::EndPolygonAdd() {
+  BoolArena::Scope scope(&m_arena);
   if (m_GraphToAdd == nullptr) return false;
   bool accepted = m_GraphToAdd->GetNumberOfLinks() >= 2;
   if (accepted) {
@@ -205,6 +219,7 @@ bool Bool_Engine::EndPolygonAdd() {
 // ---- Operation ----
 
 bool Bool_Engine::Do_Operation(int32_t operation) {
+  BoolArena::Scope scope(&m_arena);
   try {
     RunOperation(operation);
   } catch (const Bool_Engine_Error& error) {
@@ -271,13 +286,9 @@ bool Bool_Engine::PolygonHasMorePoints() {
   return true;
 }
 
-double Bool_Engine::GetPolygonXPoint() const {
-  return static_cast<double>(m_getNode->GetX() / m_GRID) / m_DGRID;
-}
+double Bool_Engine::GetPolygonXPoint() const { return FromGrid(m_getNode->GetX()); }
 
-double Bool_Engine::GetPolygonYPoint() const {
-  return static_cast<double>(m_getNode->GetY() / m_GRID) / m_DGRID;
-}
+double Bool_Engine::GetPolygonYPoint() const { return FromGrid(m_getNode->GetY()); }
 
 int32_t Bool_Engine::GetPolygonPointTag() const { return m_getLink->GetTag(); }
 

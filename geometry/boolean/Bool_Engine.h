@@ -1,16 +1,19 @@
 // The polygon boolean engine as its users see it: settings, polygon input as group A or B, one
 // operation, and the result polygons read back. Inside, every coordinate is a signed 64-bit
-// integer on the grid trunc(u x m_DGRID) x m_GRID, so crossings and snapping are exact.
-// One engine per task and per thread; engines share nothing but the link-flag record.
+// integer on the grid round(u x m_DGRID) x m_GRID, so crossings and snapping are exact; results
+// read back at the nearest grid point.
+// One engine per task and per thread; engines share nothing, so several may run at once.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
+#include "geometry/boolean/BoolArena.h"
 #include "geometry/boolean/BoolProgress.h"
 #include "geometry/boolean/BoolTypes.h"
 #include "geometry/boolean/Bool_Engine_Error.h"
 #include "geometry/boolean/DL_List.h"
+#include "geometry/boolean/LinkFlagRecord.h"
 
 class BoolGraph;
 class BoolGraphList;
@@ -84,6 +87,7 @@ class Bool_Engine {
   BoolGraphList* GetGraphList() { return m_graphlist; }
   DL_Iter<BoolLink*>* GetLinkIter() { return m_linkiter; }
   int32_t GetIntersectionRuns() const { return m_intersectionruns; }
+  LinkFlagRecord& GetLinkFlagRecord() { return m_linkFlagRecord; }
   const BoolProgressHooks& GetProgressHooks() const { return m_progress; }
   void SetProgressHooks(const BoolProgressHooks& hooks) { m_progress = hooks; }
 
@@ -95,8 +99,11 @@ class Bool_Engine {
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void CloseLog();
   int64_t ToGrid(double u, const char* overflowText);
+  double FromGrid(int64_t v) const;
   void RunOperation(int32_t operation);
 
+  // Destroyed last: the graphs below keep their elements in it.
+  BoolArena m_arena;
   bool m_doLog = false;
   BoolGraphList* m_graphlist;
   double m_MARGE = 0.0;
@@ -126,4 +133,5 @@ class Bool_Engine {
   DL_Iter<BoolLink*>* m_linkiter;
   int32_t m_intersectionruns = 1;
   BoolProgressHooks m_progress;
+  LinkFlagRecord m_linkFlagRecord;
 };

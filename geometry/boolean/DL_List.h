@@ -5,10 +5,13 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <algorithm>
 #include <exception>
+#include <utility>
 #include <type_traits>
 #include <vector>
 
+#include "geometry/boolean/BoolArena.h"
 #include "geometry/boolean/Bool_Engine_Error.h"
 
 // Refusals of the list and of its iterators: code and function text form the error message.
@@ -18,6 +21,7 @@
 
 template <class Dtype>
 struct DL_Node {
+  BOOL_ARENA_ELEMENT
   Dtype item{};
   DL_Node* next = nullptr;
   DL_Node* prev = nullptr;
@@ -29,7 +33,8 @@ class DL_Iter;
 template <class Dtype>
 class DL_List {
  public:
-  DL_List() : m_root(new DL_Node<Dtype>) { m_root->next = m_root->prev = m_root; }
+  BOOL_ARENA_ELEMENT
+  DL_List() : m_root(&m_rootNode) { m_root->next = m_root->prev = m_root; }
   DL_List(const DL_List&) = delete;
   DL_List& operator=(const DL_List&) = delete;
 
@@ -38,7 +43,11 @@ class DL_List {
   ~DL_List() noexcept(false) {
     if (m_iterlevel > 0 && std::uncaught_exceptions() == 0) DL_ThrowListStillIterated();
     UnlinkAll(false);
-    delete m_root;
+    while (m_spare != nullptr) {
+      DL_Node<Dtype>* next = m_spare->next;
+      delete m_spare;
+      m_spare = next;
+    }
   }
 
   int count() const { return m_count; }
@@ -89,7 +98,13 @@ class DL_List {
 
  protected:
   DL_Node<Dtype>* InsertBefore(DL_Node<Dtype>* at, Dtype item) {
-    auto* node = new DL_Node<Dtype>;
+    DL_Node<Dtype>* node = m_spare;
+    if (node != nullptr) {
+      m_spare = node->next;
+      m_spareCount--;
+    } else {
+      node = new DL_Node<Dtype>;
+    }
     node->item = item;
     node->next = at;
     node->prev = at->prev;
@@ -98,11 +113,19 @@ class DL_List {
     m_count++;
     return node;
   }
+  // A few unlinked nodes are kept for the next insertions: a scan beam takes and gives back a
+  // node at every step.
   void Unlink(DL_Node<Dtype>* node) {
     node->prev->next = node->next;
     node->next->prev = node->prev;
-    delete node;
     m_count--;
+    if (m_spareCount < kSpareNodes) {
+      node->next = m_spare;
+      m_spare = node;
+      m_spareCount++;
+    } else {
+      delete node;
+    }
   }
   void UnlinkAll(bool deleteItems) {
     DL_Node<Dtype>* node = m_root->next;
@@ -116,9 +139,14 @@ class DL_List {
     m_count = 0;
   }
 
+  // The root lives in the list itself: one allocation less for every node's link list.
+  static constexpr int16_t kSpareNodes = 32;
+  DL_Node<Dtype> m_rootNode;
   DL_Node<Dtype>* m_root;
+  DL_Node<Dtype>* m_spare = nullptr;
   int32_t m_count = 0;
   int16_t m_iterlevel = 0;
+  int16_t m_spareCount = 0;
 
   friend class DL_Iter<Dtype>;
 };
@@ -172,6 +200,9 @@ class DL_Iter {
     if (other->m_list != m_list) DL_ThrowIterError(5, "toiter(otheriter)");
     m_current = other->m_current;
   }
+  // Stands on a node of this list, handed out by an insertion (no search).
+  void tonode(DL_Node<Dtype>* node) { Need("tonode()"), m_current = node; }
+  DL_Node<Dtype>* node() const { return m_current; }
   bool toitem(Dtype item) {
     Need("toitem(item)");
     DL_Node<Dtype>* node = Find(item);
@@ -229,17 +260,50 @@ class DL_Iter {
   }
 
   // Stable merge sort on the nodes: the second item goes first when compare(first, second) < 0.
+  // A list already in order is left as it is after one pass; a list with few items out of place
+  // (a scan beam between two scan lines) is finished by insertion; both give the same order as
+  // the merge.
   template <class Compare>
   void mergesort(Compare compare) {
     Need("mergesort()");
+    if (m_list->m_count < 2) return;
+    DL_Node<Dtype>* root = m_list->m_root;
+    DL_Node<Dtype>* n = root->next;
+    while (n->next != root && compare(n->item, n->next->item) >= 0) n = n->next;
+    if (n->next == root) return;
     std::vector<DL_Node<Dtype>*> nodes;
     nodes.reserve(m_list->m_count);
-    for (DL_Node<Dtype>* n = m_list->m_root->next; n != m_list->m_root; n = n->next)
-      nodes.push_back(n);
-    if (nodes.size() < 2) return;
-    std::vector<DL_Node<Dtype>*> scratch(nodes.size());
-    MergeSortRange(nodes, scratch, 0, nodes.size(), compare);
+    for (DL_Node<Dtype>* k = root->next; k != root; k = k->next) nodes.push_back(k);
+    if (!InsertionSort(nodes, compare)) {
+      std::vector<DL_Node<Dtype>*> scratch(nodes.size());
+      MergeSortRange(nodes, scratch, 0, nodes.size(), compare);
+    }
     Relink(nodes);
+  }
+
+  // The same stable order for a compare that reduces to one key per item, smaller keys first:
+  // the keys are taken once and sorted side by side instead of being looked up at every compare.
+  // The nodes in their new order go to `order` when one is given.
+  template <class KeyOf>
+  void sortbykey(KeyOf keyOf, std::vector<DL_Node<Dtype>*>* order = nullptr) {
+    Need("mergesort()");
+    if (m_list->m_count < 2) return;
+    using Key = decltype(keyOf(Dtype{}));
+    std::vector<std::pair<Key, DL_Node<Dtype>*>> keyed;
+    keyed.reserve(m_list->m_count);
+    bool sorted = true;
+    for (DL_Node<Dtype>* k = m_list->m_root->next; k != m_list->m_root; k = k->next) {
+      keyed.emplace_back(keyOf(k->item), k);
+      if (keyed.size() > 1 && keyed.back().first < keyed[keyed.size() - 2].first) sorted = false;
+    }
+    if (!sorted)
+      std::stable_sort(keyed.begin(), keyed.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<DL_Node<Dtype>*> nodes;
+    nodes.reserve(keyed.size());
+    for (const auto& k : keyed) nodes.push_back(k.second);
+    if (!sorted) Relink(nodes);
+    if (order != nullptr) order->swap(nodes);
   }
 
   // Bidirectional bubble sort that swaps items between neighbouring nodes and reports each swap
@@ -327,6 +391,26 @@ class DL_Iter {
     }
     prev->next = m_list->m_root;
     m_list->m_root->prev = prev;
+  }
+  // Stable insertion sort that gives up (returning false, the order still stable) after a few
+  // moves per item.
+  template <class Compare>
+  static bool InsertionSort(std::vector<DL_Node<Dtype>*>& v, Compare& compare) {
+    size_t budget = 4 * v.size() + 64;
+    for (size_t i = 1; i < v.size(); i++) {
+      DL_Node<Dtype>* x = v[i];
+      size_t j = i;
+      while (j > 0 && compare(v[j - 1]->item, x->item) < 0) {
+        v[j] = v[j - 1];
+        j--;
+        if (--budget == 0) {
+          v[j] = x;
+          return false;
+        }
+      }
+      v[j] = x;
+    }
+    return true;
   }
   template <class Compare>
   static void MergeSortRange(std::vector<DL_Node<Dtype>*>& v, std::vector<DL_Node<Dtype>*>& tmp,

@@ -1,5 +1,6 @@
 #include "geometry/boolean/IScanBeam.h"
 
+#include <new>
 #include <vector>
 
 #include "geometry/boolean/BoolLink.h"
@@ -10,7 +11,26 @@ IScanBeam::IScanBeam(Bool_Engine* engine) : m_engine(engine), m_position(this) {
 
 IScanBeam::~IScanBeam() {
   m_position.Detach();
-  UnlinkAll(true);
+  for (ScanRecord* record : *this) delete record;
+  UnlinkAll(false);
+  for (void* spare : m_spareRecords) ::operator delete(spare);
+}
+
+// Records are made and dropped at every scan step: their storage is used again.
+ScanRecord* IScanBeam::MakeRecord(BoolLink* link) {
+  if (m_spareRecords.empty()) return new ScanRecord(link, m_engine);
+  void* storage = m_spareRecords.back();
+  m_spareRecords.pop_back();
+  return new (storage) ScanRecord(link, m_engine);
+}
+
+void IScanBeam::Dispose(ScanRecord* record) {
+  if (m_spareRecords.size() >= 64) {
+    delete record;
+    return;
+  }
+  record->~ScanRecord();
+  m_spareRecords.push_back(record);
 }
 
 void IScanBeam::SetType(const Node* low, const Node* next) {
@@ -46,20 +66,31 @@ bool IScanBeam::IsSorted() {
   return true;
 }
 
+// The scan line moves to the scan node: every record's Y is due there, computed when read.
 void IScanBeam::CalcYsp() {
-  for (ScanRecord* record : *this) record->CalcYsp(m_low);
+  m_lastLine = m_scanLine;
+  m_scanLine.serial++;
+  m_scanLine.node = m_low;
 }
 
-bool IScanBeam::Touches(const ScanRecord* record) const {
-  BoolLink* link = record->GetLink();
-  return link->GetBeginNode() == m_low || link->GetEndNode() == m_low;
-}
+bool IScanBeam::Touches(const ScanRecord* record) const { return record->Touches(m_low); }
 
 ScanRecord* IScanBeam::NewRecord(BoolLink* link) {
-  auto* record = new ScanRecord(link, m_engine);
+  ScanRecord* record = MakeRecord(link);
   record->SetYsp(m_low->GetY());
   record->SetDirection();
   return record;
+}
+
+void IScanBeam::InsertAtPosition(ScanRecord* record) {
+  record->Enter(&m_scanLine, m_position.insbefore(record));
+  m_position--;
+}
+
+void IScanBeam::DeleteAtPosition(ScanRecord* record) {
+  m_position.tonode(record->BeamNode());
+  Dispose(record);
+  m_position.remove();
 }
 
 // ---- Insertion of the links that start at the scan position ----
@@ -84,10 +115,9 @@ bool IScanBeam::InsertNew(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter, bool& hol
 bool IScanBeam::InsertVertical(SCANTYPE kind, BoolLink* link, DL_Iter<BoolLink*>* linkiter) {
   if (kind == NODE_ON_LINK) {
     ScanRecord* record = NewRecord(link);
-    m_position.insbefore(record);
-    m_position--;
+    InsertAtPosition(record);
     bool found = NodeToLinkCrossings() > 0;
-    delete record;
+    Dispose(record);
     m_position.remove();
     return found;
   }
@@ -104,8 +134,7 @@ bool IScanBeam::InsertVertical(SCANTYPE kind, BoolLink* link, DL_Iter<BoolLink*>
 bool IScanBeam::InsertRecord(SCANTYPE kind, BoolLink* link, DL_Iter<BoolLink*>* linkiter,
                              bool& holes) {
   ScanRecord* record = NewRecord(link);
-  m_position.insbefore(record);
-  m_position--;
+  InsertAtPosition(record);
   bool found = false;
   switch (kind) {
     case NODE_ON_LINK:
@@ -114,7 +143,7 @@ bool IScanBeam::InsertRecord(SCANTYPE kind, BoolLink* link, DL_Iter<BoolLink*>* 
     case SET_LEFT_RIGHT: {
       ScanRecord* above = m_position.athead() ? nullptr : m_position.previtem();
       if (record->Calc_Set_Left_Right(above)) {
-        delete record;
+        Dispose(record);
         m_position.remove();
         return false;
       }
@@ -137,31 +166,68 @@ bool IScanBeam::InsertRecord(SCANTYPE kind, BoolLink* link, DL_Iter<BoolLink*>* 
 
 bool IScanBeam::RemoveOld(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter, bool& holes) {
   m_low = linkiter->item()->GetBeginNode();
-  bool linksEndHere = m_low->GetBinHighest(true) != nullptr;
+  bool linksEndHere = false;
+  for (BoolLink* link : *m_low->GetLinkList()) linksEndHere |= link->BeenHere();
+  // In a normal beam the scan line moves on, so every record's Y is taken at the new node (the
+  // link above a hole's top node too: a steep link may have passed a flatter one in between).
+  if (m_type == NORMAL_BEAM) CalcYsp();
   if (kind == NODE_ON_LINK || kind == LINK_CROSS_LINK)
     return RemoveOldCrossings(kind, linkiter, linksEndHere);
   if (!linksEndHere) {
-    PositionBelowLow(m_type == NORMAL_BEAM);
+    PositionBelowLow(false);
     return false;
   }
-  if (kind == LINKHOLES) {
-    // The link above a hole's top node is found by the records' Y at this scan line, not at the
-    // last one: a steep link may have passed a flatter one in between.
-    if (m_type == NORMAL_BEAM) CalcYsp();
-    holes |= LinkHolesAtLow(linkiter);
-  }
+  if (kind == LINKHOLES) holes |= LinkHolesAtLow(linkiter);
   if (m_type == FLAT_BEAM)
     RemoveTouchingFlat();
-  else
-    RemoveTouchingNormal();
+  else if (!RemoveTouchingTogether())
+    RemoveTouchingNormal(kind != LINKHOLES);
   return false;
+}
+
+// The records that end at the scan node, in beam order. They stand together in a beam whose
+// order is right, found from the node's links; otherwise the whole beam is searched.
+std::vector<ScanRecord*> IScanBeam::TouchingInBeamOrder() {
+  std::vector<ScanRecord*> touching;
+  int live = 0;
+  ScanRecord* any = nullptr;
+  for (BoolLink* link : *m_low->GetLinkList()) {
+    if (link->GetRecord() == nullptr) continue;
+    live++;
+    any = link->GetRecord();
+  }
+  if (live == 0) return touching;
+  DL_Node<ScanRecord*>* first = any->BeamNode();
+  while (first->prev != m_root && Touches(first->prev->item)) first = first->prev;
+  for (DL_Node<ScanRecord*>* n = first; n != m_root && Touches(n->item); n = n->next)
+    touching.push_back(n->item);
+  if (static_cast<int>(touching.size()) == live) return touching;
+  touching.clear();
+  for (ScanRecord* record : *this)
+    if (Touches(record)) touching.push_back(record);
+  return touching;
+}
+
+// Removes the records that end here when they stand together; the new links of the node take
+// their place. False when they do not (the beam is out of order) and nothing was done.
+bool IScanBeam::RemoveTouchingTogether() {
+  std::vector<ScanRecord*> touching = TouchingInBeamOrder();
+  if (touching.empty()) {
+    PositionBelowLow(false);
+    return true;
+  }
+  for (size_t i = 1; i < touching.size(); i++)
+    if (touching[i - 1]->BeamNode()->next != touching[i]->BeamNode()) return false;
+  DL_Node<ScanRecord*>* after = touching.back()->BeamNode()->next;
+  for (ScanRecord* record : touching) DeleteAtPosition(record);
+  m_position.tonode(after);
+  return true;
 }
 
 bool IScanBeam::RemoveOldCrossings(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter,
                                    bool linksEndHere) {
   bool found = false;
   if (m_type == NORMAL_BEAM) {
-    CalcYsp();
     if (kind == LINK_CROSS_LINK)
       found = LinkToLinkCrossings() > 0;
     else
@@ -172,12 +238,24 @@ bool IScanBeam::RemoveOldCrossings(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter,
     return found;
   }
   m_position.tohead();
+  // In a normal beam the records stand in order of their Y at the scan node, and those that end
+  // here have its Y: the walk may start at the first record of that Y instead of the head.
+  if (m_type == NORMAL_BEAM) {
+    for (BoolLink* link : *m_low->GetLinkList()) {
+      if (link->GetRecord() == nullptr) continue;
+      DL_Node<ScanRecord*>* first = link->GetRecord()->BeamNode();
+      while (first->prev != m_root && first->prev->item->GetYsp() == m_low->GetY())
+        first = first->prev;
+      m_position.tonode(first);
+      break;
+    }
+  }
   while (!m_position.hitroot()) {
     ScanRecord* record = m_position.item();
     if (Touches(record)) {
       if (kind == NODE_ON_LINK) found |= NodeToLinkCrossings() > 0;
       record->GetLine()->ProcessCrossings(linkiter);
-      delete record;
+      Dispose(record);
       m_position.remove();
     } else if (record->GetYsp() >= m_low->GetY()) {
       m_position++;
@@ -201,7 +279,7 @@ void IScanBeam::RemoveTouchingFlat() {
   while (!m_position.hitroot()) {
     ScanRecord* record = m_position.item();
     if (Touches(record)) {
-      delete record;
+      Dispose(record);
       m_position.remove();
       removed = true;
       continue;
@@ -213,7 +291,12 @@ void IScanBeam::RemoveTouchingFlat() {
 
 // Removes the records that end here; the new links of this node take their place. Records that
 // end here but do not stand together mean the beam is out of order: it is sorted and walked again.
-void IScanBeam::RemoveTouchingNormal() {
+// Each record takes its Y at this node when the walk passes it and keeps its Y of the last scan
+// line until then (unless hole linking has just taken every record's Y here), so the order test
+// and the sort see the same values as a beam that computes every Y as it walks.
+void IScanBeam::RemoveTouchingNormal(bool holdLastLine) {
+  if (holdLastLine)
+    for (ScanRecord* record : *this) record->SetYsp(record->YAtLine(m_lastLine));
   ScanRecord* remembered = nullptr;
   bool removed = false;
   bool anyRemoved = false;
@@ -235,7 +318,7 @@ void IScanBeam::RemoveTouchingNormal() {
       resortPending = false;
       m_position.tohead();
     } else {
-      delete record;
+      Dispose(record);
       m_position.remove();
       removed = anyRemoved = true;
     }
@@ -249,12 +332,10 @@ void IScanBeam::RemoveTouchingNormal() {
 }
 
 bool IScanBeam::LinkHolesAtLow(DL_Iter<BoolLink*>* linkiter) {
-  std::vector<ScanRecord*> touching;
-  for (ScanRecord* record : *this)
-    if (Touches(record)) touching.push_back(record);
+  std::vector<ScanRecord*> touching = TouchingInBeamOrder();
   bool made = false;
   for (ScanRecord* record : touching) {
-    m_position.toitem(record);
+    m_position.tonode(record->BeamNode());
     made |= LinkHoles(false, linkiter);
   }
   return made;
@@ -297,8 +378,10 @@ bool ShareNode(const BoolLink* a, const BoolLink* b) {
 }
 
 // Two neighbours that changed places since the last scan line crossed in between. Links that
-// share a node can only meet there, so they get no crossing of their own.
+// share a node can only meet there, so they get no crossing of their own. The sort exchanges the
+// two records between their list nodes, so each takes the other's node.
 bool CrossOnSwap(ScanRecord* a, ScanRecord* b) {
+  ScanRecord::SwapBeamNodes(a, b);
   if (a->SameNodes(b) || ShareNode(a->GetLink(), b->GetLink())) return false;
   a->GetLine()->Intersect_simple(b->GetLine());
   return true;
@@ -306,7 +389,9 @@ bool CrossOnSwap(ScanRecord* a, ScanRecord* b) {
 
 }  // namespace
 
-int IScanBeam::LinkToLinkCrossings() { return m_position.cocktailsort(BehindOrder, CrossOnSwap); }
+int IScanBeam::LinkToLinkCrossings() {
+  return m_position.cocktailsort(BehindOrder, CrossOnSwap);
+}
 
 int IScanBeam::FlatLinkCrossings(BoolLine* vertical) {
   double margin = static_cast<double>(m_engine->GetInternalMarge());
@@ -331,27 +416,33 @@ int IScanBeam::FlatLinkCrossings(BoolLine* vertical) {
   return found;
 }
 
+// Counts the polygon's links from the top of the beam down to the new record: the first one sets
+// the reference direction, links along it deepen, links against it rise again. Each record keeps
+// the count below it, so the count is taken from the nearest record of the same polygon above;
+// in a beam whose order is right the records above keep the values an earlier count gave them.
 void IScanBeam::SetWindingDirections(int32_t graphnumber) {
   ScanRecord* current = m_position.item();
-  int depth = 0;
+  int32_t depth = 0;
   DIRECTION reference = DIRECTION_RIGHT;
-  for (ScanRecord* record : *this) {
-    BoolLink* link = record->GetLink();
-    if (link->GetGraphNum() == graphnumber) {
-      if (depth == 0) {
-        reference = record->Direction();
-        link->SetIncreasing(true);
-        depth = 1;
-      } else if (record->Direction() == reference) {
-        depth++;
-        link->SetIncreasing(true);
-      } else {
-        depth--;
-        link->SetIncreasing(false);
-      }
-    }
-    if (record == current) break;
+  for (DL_Node<ScanRecord*>* n = current->BeamNode()->prev; n != m_root; n = n->prev) {
+    if (n->item->GetLink()->GetGraphNum() != graphnumber) continue;
+    depth = n->item->WindingDepth();
+    reference = n->item->WindingReference();
+    break;
   }
+  BoolLink* link = current->GetLink();
+  if (depth == 0) {
+    reference = current->Direction();
+    link->SetIncreasing(true);
+    depth = 1;
+  } else if (current->Direction() == reference) {
+    depth++;
+    link->SetIncreasing(true);
+  } else {
+    depth--;
+    link->SetIncreasing(false);
+  }
+  current->SetWinding(depth, reference);
 }
 
 // Hole linking: a hole's top node is recorded on the link just above it; when that link leaves
@@ -393,6 +484,7 @@ void IScanBeam::MakeHoleLinks(BoolLink* link, DL_Iter<BoolLink*>* linkiter, Bool
     auto* b = new BoolLink(0, tag, p, top, m_engine);
     auto* c = new BoolLink(0, tag, top, p, m_engine);
     link->Replace(left, p);
+    if (link->GetRecord() != nullptr) link->GetRecord()->NodesChanged();
     linkiter->insbegin(a);
     linkiter->insbegin(b);
     linkiter->insbegin(c);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "geometry/boolean/BoolTypes.h"
 #include "geometry/boolean/DL_List.h"
@@ -41,17 +42,27 @@ class IScanBeam : public DL_List<ScanRecord*> {
 
   bool Touches(const ScanRecord* record) const;
   ScanRecord* NewRecord(BoolLink* link);
+  ScanRecord* MakeRecord(BoolLink* link);
+  void Dispose(ScanRecord* record);
+  // Puts a new record before the position and stands on it.
+  void InsertAtPosition(ScanRecord* record);
+  void DeleteAtPosition(ScanRecord* record);
+  std::vector<ScanRecord*> TouchingInBeamOrder();
+  bool RemoveTouchingTogether();
   bool InsertVertical(SCANTYPE kind, BoolLink* link, DL_Iter<BoolLink*>* linkiter);
   bool InsertRecord(SCANTYPE kind, BoolLink* link, DL_Iter<BoolLink*>* linkiter, bool& holes);
   void PositionBelowLow(bool recalculate);
   void RemoveTouchingFlat();
-  void RemoveTouchingNormal();
+  void RemoveTouchingNormal(bool holdLastLine);
   bool LinkHolesAtLow(DL_Iter<BoolLink*>* linkiter);
   bool RemoveOldCrossings(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter, bool linksEndHere);
   void MakeHoleLinks(BoolLink* link, DL_Iter<BoolLink*>* linkiter, BoolLine* line);
 
   Bool_Engine* m_engine;
+  ScanLine m_scanLine;
+  ScanLine m_lastLine;
   Node* m_low = nullptr;
   DL_Iter<ScanRecord*> m_position;
   BEAM_TYPE m_type = NORMAL_BEAM;
+  std::vector<void*> m_spareRecords;
 };

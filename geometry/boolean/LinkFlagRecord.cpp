@@ -1,7 +1,9 @@
 #include "geometry/boolean/LinkFlagRecord.h"
 
-uint8_t g_LinkFlagRecording = 0;
-uint8_t g_RecordedRightA = 0;
-uint8_t g_RecordedRightB = 0;
-uint8_t g_RecordedLeftA = 0;
-uint8_t g_RecordedLeftB = 0;
+void LinkFlagRecord::Record(bool linkLeftA, bool linkLeftB, bool linkRightA, bool linkRightB) {
+  if (recording != 1) return;
+  leftA |= linkLeftA;
+  leftB |= linkLeftB;
+  rightA |= linkRightA;
+  rightB |= linkRightB;
+}

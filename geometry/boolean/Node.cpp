@@ -7,15 +7,15 @@
 #include "geometry/boolean/BoolLink.h"
 #include "geometry/boolean/Bool_Engine.h"
 
-Node::Node(Bool_Engine* engine) : m_engine(engine), m_links(new DL_List<BoolLink*>) {}
+Node::Node(Bool_Engine* engine) : m_engine(engine) {}
 
 Node::Node(int64_t x, int64_t y, Bool_Engine* engine)
-    : LPoint(x, y), m_engine(engine), m_links(new DL_List<BoolLink*>) {}
+    : LPoint(x, y), m_engine(engine) {}
 
 Node::Node(const Node* other, Bool_Engine* engine)
-    : LPoint(other), m_engine(engine), m_links(new DL_List<BoolLink*>) {}
+    : LPoint(other), m_engine(engine) {}
 
-Node::~Node() { delete m_links; }
+Node::~Node() = default;
 
 Node& Node::operator=(const Node& other) {
   m_x = other.m_x;
@@ -23,26 +23,26 @@ Node& Node::operator=(const Node& other) {
   return *this;
 }
 
-void Node::AddLink(BoolLink* link) { m_links->insbegin(link); }
+void Node::AddLink(BoolLink* link) { m_links.insbegin(link); }
 
 void Node::RemoveLink(BoolLink* link) {
-  DL_Iter<BoolLink*> it(m_links);
+  DL_Iter<BoolLink*> it(&m_links);
   if (it.toitem(link)) it.remove();
 }
 
 BoolLink* Node::GetIncomingLink() {
-  BoolLink* head = m_links->headitem();
-  return head->GetEndNode() == this ? head : m_links->tailitem();
+  BoolLink* head = m_links.headitem();
+  return head->GetEndNode() == this ? head : m_links.tailitem();
 }
 
 BoolLink* Node::GetOutgoingLink() {
-  BoolLink* head = m_links->headitem();
-  return head->GetBeginNode() == this ? head : m_links->tailitem();
+  BoolLink* head = m_links.headitem();
+  return head->GetBeginNode() == this ? head : m_links.tailitem();
 }
 
 BoolLink* Node::GetOtherLink(BoolLink* link) {
-  if (link == m_links->headitem()) return m_links->tailitem();
-  if (link == m_links->tailitem()) return m_links->headitem();
+  if (link == m_links.headitem()) return m_links.tailitem();
+  if (link == m_links.tailitem()) return m_links.headitem();
   return nullptr;
 }
 
@@ -51,10 +51,10 @@ int Node::Merge(Node* other) {
   if (other == this) return 0;
   int moved = other->GetNumberOfLinks();
   DL_Iter<BoolLink*>* shared = m_engine->GetLinkIter();
-  shared->Attach(m_links);
+  shared->Attach(&m_links);
   {
-    DL_Iter<BoolLink*> theirs(other->m_links);
-    for (BoolLink* link : *other->m_links) {
+    DL_Iter<BoolLink*> theirs(&other->m_links);
+    for (BoolLink* link : other->m_links) {
       if (link->GetEndNode() == other) link->SetEndNode(this);
       if (link->GetBeginNode() == other) link->SetBeginNode(this);
     }
@@ -87,10 +87,10 @@ bool Node::Simplify(Node* first, Node* second, int64_t margin) {
 }
 
 BoolLink* Node::GetUnmarkedLink(bool outgoing) {
-  if (m_links->count() == 1) return nullptr;
+  if (m_links.count() == 1) return nullptr;
   int unmarked = 0;
   BoolLink* first = nullptr;
-  for (BoolLink* link : *m_links) {
+  for (BoolLink* link : m_links) {
     if (link->IsMarked()) continue;
     unmarked++;
     if (first == nullptr) first = link;
@@ -119,14 +119,14 @@ BoolLink* Node::GetMostOf(BoolLink* prev, LinkStatus side, BOOL_OP operation, bo
     if (link->BeenHere() || !SameSides(prev, link, operation)) return false;
     return !holeOnly || (link->GetHole() && !link->IsHoleLink());
   };
-  if (m_links->count() == 2) {
-    BoolLink* other = m_links->headitem() == prev ? m_links->tailitem() : m_links->headitem();
+  if (m_links.count() == 2) {
+    BoolLink* other = m_links.headitem() == prev ? m_links.tailitem() : m_links.headitem();
     return usable(other) ? other : nullptr;
   }
   Node* prevFar = prev->GetOther(this);
   BoolLink* result = nullptr;
   BoolLink* reserve = nullptr;
-  for (BoolLink* link : *m_links) {
+  for (BoolLink* link : m_links) {
     if (link == prev || !usable(link)) continue;
     if (link->GetOther(this) == prevFar) {
       reserve = link;
@@ -152,7 +152,7 @@ BoolLink* Node::GetMostHole(BoolLink* prev, LinkStatus side, BOOL_OP operation) 
 // before it returns to the outline.
 BoolLink* Node::GetHoleLink(BoolLink* prev, bool checkVisited, BOOL_OP operation) {
   BoolLink* first = nullptr;
-  for (BoolLink* link : *m_links) {
+  for (BoolLink* link : m_links) {
     if (!link->IsHoleLink()) continue;
     if (checkVisited && link->BeenHere()) continue;
     if (!SameSides(prev, link, operation)) continue;
@@ -166,7 +166,7 @@ BoolLink* Node::GetHoleLink(BoolLink* prev, bool checkVisited, BOOL_OP operation
 BoolLink* Node::GetNotFlat() {
   BoolLink* best = nullptr;
   double bestSlope = DBL_MAX;
-  for (BoolLink* link : *m_links) {
+  for (BoolLink* link : m_links) {
     if (link->BeenHere()) continue;
     Node* far = link->GetOther(this);
     double dx = GridDiff(far->GetX(), m_x);
@@ -182,7 +182,7 @@ BoolLink* Node::GetNotFlat() {
 
 BoolLink* Node::Follow(BoolLink* prev) {
   bool prevEndsHere = prev->GetEndNode() == this;
-  for (BoolLink* link : *m_links) {
+  for (BoolLink* link : m_links) {
     if (link == prev || link->BeenHere() || link->GetGraphNum() != prev->GetGraphNum()) continue;
     if (prevEndsHere && link->GetEndNode() != this) return link;
     if (!prevEndsHere && link->GetBeginNode() != this) return link;
@@ -193,7 +193,7 @@ BoolLink* Node::Follow(BoolLink* prev) {
 BoolLink* Node::GetBinHighest(bool visited) {
   BoolLink* best = nullptr;
   double bestSlope = 0.0;
-  for (BoolLink* link : *m_links) {
+  for (BoolLink* link : m_links) {
     if (link->BeenHere() != visited) continue;
     Node* far = link->GetOther(this);
     double dx = GridDiff(far->GetX(), m_x);

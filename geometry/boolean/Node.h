@@ -13,6 +13,7 @@ class BoolLink;
 
 class Node : public LPoint {
  public:
+  BOOL_ARENA_ELEMENT
   explicit Node(Bool_Engine* engine);
   Node(int64_t x, int64_t y, Bool_Engine* engine);
   // Copies only the coordinates of the other node.
@@ -24,8 +25,8 @@ class Node : public LPoint {
 
   void AddLink(BoolLink* link);
   void RemoveLink(BoolLink* link);
-  int GetNumberOfLinks() const { return m_links->count(); }
-  DL_List<BoolLink*>* GetLinkList() { return m_links; }
+  int GetNumberOfLinks() const { return m_links.count(); }
+  DL_List<BoolLink*>* GetLinkList() { return &m_links; }
 
   // For a node of two links.
   BoolLink* GetIncomingLink();
@@ -52,5 +53,5 @@ class Node : public LPoint {
   BoolLink* GetUnmarkedLink(bool outgoing);
 
   Bool_Engine* m_engine;
-  DL_List<BoolLink*>* m_links;
+  DL_List<BoolLink*> m_links;
 };

@@ -7,6 +7,32 @@
 ScanRecord::ScanRecord(BoolLink* link, Bool_Engine* engine)
     : m_engine(engine), m_line(link, engine) {
   m_line.CalculateLineParameters();
+  NodesChanged();
+}
+
+void ScanRecord::NodesChanged() {
+  BoolLink* link = GetLink();
+  m_begin = link->GetBeginNode();
+  m_end = link->GetEndNode();
+  m_bx = m_begin->GetX();
+  m_by = m_begin->GetY();
+  m_ex = m_end->GetX();
+  m_ey = m_end->GetY();
+  m_a = m_line.GetA();
+  m_b = m_line.GetB();
+  m_c = m_line.GetC();
+}
+
+ScanRecord::~ScanRecord() {
+  BoolLink* link = GetLink();
+  if (m_beamNode != nullptr && link->GetRecord() == this) link->SetRecord(nullptr);
+}
+
+void ScanRecord::Enter(const ScanLine* line, DL_Node<ScanRecord*>* node) {
+  m_line_of_scan = line;
+  m_stamp = line->serial;
+  m_beamNode = node;
+  GetLink()->SetRecord(this);
 }
 
 // Right for a link running to larger X, or straight down.
@@ -18,19 +44,9 @@ void ScanRecord::SetDirection() {
   m_dir = right ? DIRECTION_RIGHT : DIRECTION_LEFT;
 }
 
-void ScanRecord::CalcYsp(const Node* low) {
-  BoolLink* link = GetLink();
-  Node* begin = link->GetBeginNode();
-  Node* end = link->GetEndNode();
-  if (begin == low || end == low || begin->GetX() == end->GetX())
-    m_y = low->GetY();
-  else if (end->GetX() == low->GetX())
-    m_y = end->GetY();
-  else if (begin->GetX() == low->GetX())
-    m_y = begin->GetY();
-  else
-    m_y = m_line.Calculate_Y(low->GetX());
-}
+void ScanRecord::CalcYsp(const Node* low) { SetYsp(YAt(low)); }
+
+
 
 bool ScanRecord::SameNodes(const ScanRecord* other) const {
   BoolLink* a = GetLink();
@@ -39,15 +55,7 @@ bool ScanRecord::SameNodes(const ScanRecord* other) const {
          (a->GetBeginNode() == b->GetEndNode() && a->GetEndNode() == b->GetBeginNode());
 }
 
-int64_t ScanRecord::RightHandY() const {
-  BoolLink* link = GetLink();
-  return (m_dir == DIRECTION_RIGHT ? link->GetEndNode() : link->GetBeginNode())->GetY();
-}
 
-int64_t ScanRecord::LeftHandY() const {
-  BoolLink* link = GetLink();
-  return (m_dir == DIRECTION_RIGHT ? link->GetBeginNode() : link->GetEndNode())->GetY();
-}
 
 int32_t ScanRecord::Toggle(int32_t count, bool increasing) const {
   if (!m_engine->GetWindingRule()) return count == 0 ? 1 : 0;

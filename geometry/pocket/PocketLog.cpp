@@ -4,10 +4,9 @@
 
 #include "platform/kernel/files.h"
 
-uint8_t PocketLogEnabled = 0;
-
-PocketLog::PocketLog(const char* fileName, int32_t numberMode) : m_numberMode(numberMode) {
-  if (PocketLogEnabled == 1) m_file = krn::fopen(fileName, "w");
+PocketLog::PocketLog(const char* fileName, int32_t numberMode, bool enabled)
+    : m_numberMode(numberMode), m_enabled(enabled) {
+  if (m_enabled) m_file = krn::fopen(fileName, "w");
 }
 
 PocketLog::~PocketLog() {
@@ -29,7 +28,7 @@ std::string PocketLog::FormatNumber(double v) const {
 
 void PocketLog::WriteLine(const char* code, const char* const* letters, const double* values,
                           int count) {
-  if (PocketLogEnabled != 1 || m_file == nullptr) return;
+  if (!m_enabled || m_file == nullptr) return;
   std::string line = code;
   for (int k = 0; k < count; k++) line += letters[k] + FormatNumber(values[k]);
   std::fprintf(m_file, "%s\n", line.c_str());

@@ -1,5 +1,6 @@
 // The pocket path log: the generated moves as G-code lines in a text file, written only while
-// the pocket debug switch PocketLogEnabled is on (the pocket cycle clears it on every run).
+// the log's pocket debug switch is on. The switch belongs to the log of one run (the pocket cycle
+// leaves it off), so two pocket runs at once never share it.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +9,10 @@
 
 #include "geometry/pocket/PocketPathSink.h"
 
-extern uint8_t PocketLogEnabled;
-
 class PocketLog : public PocketPathSink {
  public:
   // Opens (and empties) the file when the switch is on; number mode 1 writes the fixed form.
-  PocketLog(const char* fileName, int32_t numberMode);
+  PocketLog(const char* fileName, int32_t numberMode, bool enabled = false);
   ~PocketLog() override;
   PocketLog(const PocketLog&) = delete;
   PocketLog& operator=(const PocketLog&) = delete;
@@ -25,6 +24,10 @@ class PocketLog : public PocketPathSink {
   void WriteArcCcw(double x, double y, double i, double j) override;
   void WriteArcCw(double x, double y, double i, double j) override;
 
+  // The switch; turned on later it writes nothing, as no file was opened.
+  void SetEnabled(bool enabled) { m_enabled = enabled; }
+  bool Enabled() const { return m_enabled; }
+
   // "+00012.500" in mode 1 (sign, five digits, point, three digits), "%g" otherwise.
   std::string FormatNumber(double v) const;
 
@@ -33,4 +36,5 @@ class PocketLog : public PocketPathSink {
 
   FILE* m_file = nullptr;
   int32_t m_numberMode;
+  bool m_enabled;
 };

@@ -4,9 +4,7 @@
 #include <memory>
 
 #include "geometry/boolean/Bool_Engine.h"
-#include "geometry/boolean/LinkFlagRecord.h"
 #include "geometry/pocket/PocketRebuildArcs.h"
-#include "platform/kernel/kernel.h"
 
 double PocketRoundFactor = 1.5;
 
@@ -39,11 +37,16 @@ int ChordCount(double sweep, double radius, double aber) {
   return count < 1.0 ? 1 : static_cast<int>(count);
 }
 
-// Switches the link-flag record on for one operation and off again, whatever happens.
+// Switches the engine's link-flag record on for one operation and off again, whatever happens.
 class FlagRecording {
  public:
-  FlagRecording() { g_LinkFlagRecording = 1; }
-  ~FlagRecording() { g_LinkFlagRecording = 0; }
+  explicit FlagRecording(LinkFlagRecord& record) : m_record(record) { m_record.recording = 1; }
+  ~FlagRecording() { m_record.recording = 0; }
+  FlagRecording(const FlagRecording&) = delete;
+  FlagRecording& operator=(const FlagRecording&) = delete;
+
+ private:
+  LinkFlagRecord& m_record;
 };
 
 std::unique_ptr<Bool_Engine> NewPocketEngine() {
@@ -81,7 +84,6 @@ void PocketAddVertex(Bool_Engine* engine, const PocketVertex& vertex,
     double b = std::atan2(p.y - centre.y, p.x - centre.x) - step;
     p = {centre.x + radius * std::cos(b), centre.y + radius * std::sin(b)};
     engine->AddPoint(p.x, p.y, vertex.tag);
-    Sleep(0);
   }
 }
 
@@ -99,13 +101,11 @@ void PocketAddToEngine(const PocketProfileSet& set, Bool_Engine* engine, GroupTy
     for (const PocketVertex& vertex : contour) {
       PocketAddVertex(engine, vertex, previous);
       previous = &vertex;
-      Sleep(0);
     }
     if (first)
       anchor = previous;
     else
       engine->AddPoint(anchor->end.x, anchor->end.y, 0);
-    Sleep(0);
   }
   engine->EndPolygonAdd();
 }
@@ -142,15 +142,16 @@ void PocketUnionProfiles(PocketProfileSet& set, const PocketProfileSet& other) {
 }
 
 bool PocketUnionFlagsTest(const PocketProfileSet& set, const PocketProfileSet& other) {
-  g_RecordedRightA = g_RecordedRightB = g_RecordedLeftA = g_RecordedLeftB = 0;
   std::unique_ptr<Bool_Engine> engine = NewPocketEngine();
+  LinkFlagRecord& record = engine->GetLinkFlagRecord();
+  record.Clear();
   PocketAddToEngine(set, engine.get(), GROUP_A);
   PocketAddToEngine(other, engine.get(), GROUP_B);
   {
-    FlagRecording recording;
+    FlagRecording recording(record);
     engine->Do_Operation(OP_OR);
   }
   PocketProfileSet discarded;
   PocketReadFromEngine(discarded, engine.get());
-  return g_RecordedRightA && g_RecordedRightB && g_RecordedLeftA && g_RecordedLeftB;
+  return record.All();
 }

@@ -35,7 +35,7 @@ int32_t CAN_Module::ConfigSerialUnit(int32_t port) {
   SendSerialConfig();
   g_CNC.WaitMs(50);
   TakeSerialConfigReply();
-  g_CNC.m_RemoteExpected[0] = m_Nodes[0].rxCount;
+  g_CNC.SetRemoteExpected(0, m_Nodes[0].rxCount);
   return 0;
 }
 
@@ -91,7 +91,7 @@ void CAN_Module::TakeSerialConfigReply() {
   panel.swVersion = s.GetRxByte(4);
   PLC_Module& plc = g_CNC.Plc();
   plc.SetTemporary(PLC_U_PANEL_KEY, s.GetRxByte(5));
-  for (int32_t k = 0; k < 3; ++k) plc.m_Input[18 + k] = s.GetRxByte(6 + k);
+  for (int32_t k = 0; k < 3; ++k) plc.SetInputByte(18 + k, s.GetRxByte(6 + k));
   if (panel.swVersion >= LED_BAR_VERSION) ++panel.txCount;
   if (s.GetRxByte(3) & 0x40) UnitRxTimeout[0] = 1;
 }
@@ -152,7 +152,7 @@ void CAN_Module::SerialCycleStart(RemoteInputRecord* in, RemoteOutputRecord* out
   if (n == 0 || m_Serial.GetRxCount() != n || (m_Serial.GetRxByte(0) & 0x1F) != n ||
       !m_Serial.CheckRxChecksum())
     return;
-  g_CNC.m_RemoteReceived[0] += static_cast<int32_t>(n);
+  g_CNC.AddRemoteReceived(0, static_cast<int32_t>(n));
   DecodeSerialReply(in, out);
   AddTime(panel, CAN_TIME_RX, can::Counter() - t0);
 }

@@ -80,8 +80,7 @@ void SetSpeeds(double bus0, double bus1) {
 int32_t CAN_Module::ConfigCanUnits(int32_t cardType) {
   m_CardType = cardType;
   if (cardType == 0) return 0;
-  for (int32_t bus = 0; bus < CAN_BUSES; ++bus)
-    g_CNC.m_RemoteReceived[bus] = g_CNC.m_RemoteExpected[bus] = 0;
+  for (int32_t bus = 0; bus < CAN_BUSES; ++bus) g_CNC.ResetRemoteCounts(bus);
   PreloadOffsets();
   double speeds[CAN_BUSES] = {NormalisedSpeed(g_CNC.GetParam(PAR_CAN, 0, 1)),
                               NormalisedSpeed(g_CNC.GetParam(PAR_CAN, 0, 2))};
@@ -122,11 +121,11 @@ void CAN_Module::ConfigPanel(double speed1, int32_t* entry, int32_t* sent) {
   m.data[2] = KIND_PANEL;
   m.data[3] = EpldBits(CanParam(13));
   m.data[7] = static_cast<uint8_t>(can::ToInt(g_CNC.GetParam(PAR_GENERAL, 0, 218)));
-  g_CNC.m_RemoteExpected[0] = 2;
+  g_CNC.SetRemoteExpected(0, 2);
   bool builtIn = CardBuiltIntoPanel();
   if (builtIn) {
     m.data[2] = KIND_PANEL_WITH_CARD;
-    g_CNC.m_RemoteExpected[0] += 3;
+    g_CNC.AddRemoteExpected(0, 3);
     EncoderSetup(&m.data[3], &m.data[4], m_Nodes[0].encoderOffset);
   }
   CanNode& panel = m_Nodes[0];
@@ -168,7 +167,7 @@ void CAN_Module::ConfigCard(int32_t number, const double speeds[2], int32_t* ent
   } else {
     m.length = 2;
   }
-  g_CNC.m_RemoteExpected[p.bus] += full ? 3 : 2;
+  g_CNC.AddRemoteExpected(p.bus, full ? 3 : 2);
   FillUnitFields(m_Nodes[*entry], p.type, p.bus, p.base, KIND_CARD, 2, full ? 3 : 2);
   ++*sent;
   ++*entry;
@@ -184,8 +183,8 @@ void CAN_Module::EncoderSetup(uint8_t* modeBits, uint8_t* settings, int32_t enco
     int64_t axis = static_cast<int64_t>(encoderOffset) + c;
     settings[c] = 0;
     if (axis < 0 || axis >= PLC_AXES) continue;
-    int32_t mode = plc.m_AnalogDrive[axis];
-    uint8_t gain = static_cast<uint8_t>(plc.m_AxisGain[axis]);
+    int32_t mode = plc.GetAnalogDrive(static_cast<int32_t>(axis));
+    uint8_t gain = static_cast<uint8_t>(plc.GetAxisGain(static_cast<int32_t>(axis)));
     if (mode == 2) *modeBits = static_cast<uint8_t>(*modeBits | (1u << c));
     if (mode == 2 || mode == 0) settings[c] = gain;
   }
@@ -219,7 +218,7 @@ void CAN_Module::TakeConfigReply(int32_t bus, const CanMessage& reply, bool firs
   PLC_Module& plc = g_CNC.Plc();
   if (first && reply.length == 7) {
     plc.SetTemporary(PLC_U_PANEL_KEY, reply.data[3]);
-    for (int32_t k = 0; k < 3; ++k) plc.m_Input[18 + k] = reply.data[4 + k];
+    for (int32_t k = 0; k < 3; ++k) plc.SetInputByte(18 + k, reply.data[4 + k]);
   }
   for (CanNode& n : m_Nodes) {
     if (n.unitFlag != 1 || n.linkedFlag != 0 || n.hwVersion != 0 || n.swVersion != 0) continue;

@@ -39,7 +39,7 @@ void CAN_Module::ReceiveFrames(int32_t bus, RemoteInputRecord* in, RemoteOutputR
     CanMessage m;
     if (!ReceiveMessage(bus, &m)) return;
     int64_t dt = can::Counter() - t0;
-    ++g_CNC.m_RemoteReceived[bus];
+    g_CNC.AddRemoteReceived(bus, 1);
     DecodeFrame(bus, m, static_cast<int32_t>(dt), in, out);
   }
 }

@@ -58,7 +58,7 @@ MLINK_Module::~MLINK_Module() {
 }
 
 int32_t MLINK_Module::Init_Module() {
-  if ((g_CNC.m_MLinkFlags & 3) == 0) return -1;
+  if (!g_CNC.IsMLinkConfigured()) return -1;
   threadHandle =
       krn::CreateNamedThread("MLink", 0, kThreadStack, MLinkThread, this, /*suspended=*/true);
   if (threadHandle == 0) {
@@ -89,7 +89,7 @@ void MLINK_Module::ApplyConfig(int32_t cycleMs) {
 }
 
 void MLINK_Module::ConfigureProtocol(int32_t cycleMs) {
-  uint32_t flags = g_CNC.m_MLinkFlags;
+  uint32_t flags = g_CNC.GetMLinkConfig();
   wideFrames = (flags >> 6) & 1;
   connectPeriod = 2;
   if (flags & 1) {
@@ -113,7 +113,7 @@ void MLINK_Module::ConfigureAxisStations() {
   for (MLinkStationConfig& c : config) c = MLinkStationConfig{};
   int32_t count = 0;
   for (int32_t a = 0; a < CNC_AXES; ++a) {
-    uint32_t word = g_CNC.m_StationWord[a];
+    uint32_t word = g_CNC.GetStationWord(a);
     int32_t i = OwnedStation(word);
     if (i < 0) continue;
     MLinkStationConfig& c = config[i];
@@ -131,7 +131,7 @@ void MLINK_Module::ConfigureAxisStations() {
 void MLINK_Module::ConfigureFollowerStations() {
   int32_t count = axisStationCount;
   for (int32_t a = 0; a < CNC_AXES && count < MLINK_MAX_STATIONS; ++a) {
-    uint32_t word = g_CNC.m_StationWord[a];
+    uint32_t word = g_CNC.GetStationWord(a);
     int32_t master = OwnedStation(word);
     if (master < 0 || (word & kHasFollower) == 0) continue;
     MLinkStationConfig& c = config[count++];

@@ -123,7 +123,7 @@ int32_t MLinkExchange(MLINK_Module& m) {
 // answers: without a new network cycle there is nothing to exchange, and the resume is dropped
 // as one that came while the cycle ran (reading the emptied slots would be a missing answer).
 void MLinkCycle(MLINK_Module& m) {
-  const bool network = (g_CNC.m_MLinkFlags & 3) != 0;
+  const bool network = g_CNC.IsMLinkConfigured();
   if (network && !MLinkBoardCyclePending(&m.board)) return;
   int64_t t0 = ReadCounter();
   MeasureLatency(m, t0);

@@ -26,7 +26,7 @@ int32_t LogResult(FILE* log, int32_t result) {
 }
 
 // Bit 0 of the configuration word runs the first protocol, else the second.
-bool SecondProtocol() { return (g_CNC.m_MLinkFlags & 1) == 0; }
+bool SecondProtocol() { return (g_CNC.GetMLinkFlags() & 1) == 0; }
 
 // The master answers at 0xFF, station n at 0x40 + n.
 void StationAddresses(const MLINK_Module& m, uint8_t addresses[MLINK_MAX_STATIONS + 1]) {

@@ -112,7 +112,7 @@ void MLINK_Module::GetNetStatus(MLINK_NetStatus* out) {
 }
 
 bool MLINK_Module::GetNetWord(uint32_t* out) {
-  if ((g_CNC.m_MLinkFlags & 3) == 0) return false;
+  if (!g_CNC.IsMLinkConfigured()) return false;
   *out = static_cast<uint32_t>(g_CNC.MLinkStatus().faultWord);
   return *out != 0;
 }

@@ -119,3 +119,14 @@ void PLC_Module::RefreshAxisRecord(int32_t axis) {
   } while (!Status(rec).compare_exchange_weak(old, next, std::memory_order_acq_rel));
   KeepRecord(m_AxisRecordPrevious[axis], rec, next);
 }
+
+void PLC_Module::SetAxisPositioning(int32_t axis, uint32_t mode, int32_t minimumSetPoint,
+                                    double slowDownDistance, double stopWindow) {
+  PlcAxisRecord& rec = m_AxisRecord[axis];
+  rec.positioningMode = mode;
+  rec.minimumSetPoint = minimumSetPoint;
+  rec.slowDownDistance = slowDownDistance;
+  rec.stopWindow = stopWindow;
+  rec.setPointEnable = mode != 0 ? 1 : 0;
+  if (rec.setPointEnable) rec.setPoint = 0;
+}

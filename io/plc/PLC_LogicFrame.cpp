@@ -10,15 +10,6 @@ using namespace plc;
 
 namespace {
 
-// The channel's message flag: the kernel offers IsMessageShown once it has it.
-template <typename Cnc>
-int32_t MessageShown(Cnc& cnc) {
-  if constexpr (requires { cnc.IsMessageShown(); })
-    return cnc.IsMessageShown();
-  else
-    return cnc.m_MessageShown;
-}
-
 // Machine axis of a channel axis index, -1 when there is none: no spindle configured must
 // never index a per-axis record or word with -1.
 int32_t MachineAxisOf(PlcChannelAccess& channel, int32_t index) {
@@ -139,7 +130,7 @@ void PLC_Module::UpdateStatusFlags() {
   bool turning = PhysicalBit(1, 7) || PhysicalBit(1, 6);
   PutFlag(0, 4, turning);
   if (turning) PutFlag(2, 1, true);
-  PutFlag(41, 1, MessageShown(g_CNC) & 1);
+  PutFlag(41, 1, g_CNC.IsMessageShown() & 1);
   PutFlag(41, 2, g_CNC.IsIsoEditorOpen() != 0);
   PutFlag(13, 4, InBit(20, 1) || InBit(22, 2));
   UpdateAnalogueFlag();

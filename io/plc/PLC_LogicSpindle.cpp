@@ -10,16 +10,6 @@ using namespace plc;
 
 namespace {
 
-// The effective spindle override in percent: override selector 2 times its current
-// percentage. The kernel offers GetSpindleOverride once it has it.
-template <typename Cnc>
-double SpindleOverride(Cnc& cnc) {
-  if constexpr (requires { cnc.GetSpindleOverride(); })
-    return cnc.GetSpindleOverride();
-  else
-    return cnc.GetOverrideFromSelector(2) * cnc.GetOverride(2) / 100.0;
-}
-
 int64_t MoveTowards(int64_t value, int64_t target, int64_t step) {
   if (step <= 0) return value;
   if (value < target) return value + step < target ? value + step : target;
@@ -76,7 +66,7 @@ void PLC_Module::ApplyConstantCuttingSpeed(int32_t maxSpeed) {
 void PLC_Module::OverrideSpindleSpeed(const PlcLogicContext& ctx) {
   int64_t speed = U(12);
   if (ctx.spindle >= 0 && AxisPar(ctx.spindle, 0) != 0) {
-    speed = static_cast<int64_t>(SaturateInt(SpindleOverride(g_CNC))) * U(12) / 100;
+    speed = static_cast<int64_t>(SaturateInt(g_CNC.GetSpindleOverride())) * U(12) / 100;
     if (speed > U(13)) speed = U(13);
   }
   if (speed < U(14)) speed = U(14);

@@ -131,6 +131,16 @@ void PLC_Module::SetChannelAccess(PlcChannelAccess* access) {
   m_Channel = access != nullptr ? access : &PlcChannelAccess::Machine();
 }
 
+void PLC_Module::LockImage() {
+  EnterCriticalSection(&m_IoLock);
+  g_CNC.LockRealTime();
+}
+
+void PLC_Module::UnlockImage() {
+  g_CNC.UnlockRealTime();
+  LeaveCriticalSection(&m_IoLock);
+}
+
 // ---- Inputs -------------------------------------------------------------------------------------
 
 int32_t PLC_Module::GetInputBit(int32_t byte, int32_t bit) {
@@ -227,6 +237,10 @@ void PLC_Module::SetFlagBit(int32_t byte, int32_t bit, int32_t value) {
   if (!ValidBit(byte, PLC_FLAG_BYTES, bit)) return;
   ImageWriteLock lock(&m_IoLock);
   WriteBit(m_Flag, byte, bit, value);
+}
+
+void PLC_Module::PutFlagBit(int32_t byte, int32_t bit, int32_t value) {
+  if (ValidBit(byte, PLC_FLAG_BYTES, bit)) WriteBit(m_Flag, byte, bit, value);
 }
 
 int32_t PLC_Module::GetFlagBit(int32_t byte, int32_t bit) {

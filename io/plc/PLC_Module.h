@@ -242,6 +242,84 @@ class PLC_Module {
   void SetAxesAccess(PlcAxesAccess* access);
   void SetChannelAccess(PlcChannelAccess* access);
 
+  // ---- Whole bytes of the image (a byte outside it reads 0 and is not written) ----------------
+  int32_t GetHardwareInputByte(int32_t byte) const { return ByteOf(m_HardwareInput, byte); }
+  int32_t GetOutputByte(int32_t byte) const { return ByteOf(m_LogicalOutput, byte); }
+  int32_t GetPhysicalOutputByte(int32_t byte) const { return ByteOf(m_PhysicalOutput, byte); }
+  int32_t GetFmdByte(int32_t byte) const { return ByteOf(m_Fmd, byte); }
+  // Real-time context only, without a lock: the raw inputs the kernel's cycle gathers, and the
+  // panel bytes the remote units put straight into the input image.
+  void SetHardwareInputByte(int32_t byte, int32_t value) { PutByte(m_HardwareInput, byte, value); }
+  void SetInputByte(int32_t byte, int32_t value) { PutByte(m_Input, byte, value); }
+  // Real-time context only, without a lock: a locked setter would wait for a thread that holds
+  // the I/O lock while it waits for the cycle.
+  void PutFlagBit(int32_t byte, int32_t bit, int32_t value);
+  // The setters' two locks (I/O, then real-time) for a step of several writes.
+  void LockImage();
+  void UnlockImage();
+
+  // ---- Panel and drive words of the kernel's real-time cycle (axis 0-7, not range-tested) -------
+  int32_t GetRapidRampStep() const { return m_RapidRampStep; }
+  void SetRapidRampStep(int32_t step) { m_RapidRampStep = step; }
+  int32_t GetRapidRampValue() const { return m_RapidRampValue; }
+  void SetRapidRampValue(int32_t value) { m_RapidRampValue = value; }
+  void SetSelectorWord(int32_t value) { m_SelectorWord = value; }
+  void SetPanelWord(int32_t value) { m_PanelWord = value; }
+  int32_t GetModeWord() const { return m_ModeWord; }
+  // Potentiometer 1 or 2 (0, 1) as forced by the PLC programs, -1 when not forced.
+  int32_t GetForcedAnalog(int32_t i) const { return m_ForcedAnalog[i]; }
+  int32_t GetRemoteEncoder(int32_t axis) const { return m_RemoteEncoder[axis]; }
+  void SetRemoteEncoder(int32_t axis, int32_t count) { m_RemoteEncoder[axis] = count; }
+  void SetRemoteEncoderCount(int32_t axis, int32_t count) { m_RemoteEncoderCount[axis] = count; }
+  int32_t GetAxisWord1(int32_t axis) const { return m_AxisWord1[axis]; }
+  int32_t GetAxisWord2(int32_t axis) const { return m_AxisWord2[axis]; }
+  int32_t GetAxisTenths(int32_t axis) const { return m_AxisTenths[axis]; }
+  int32_t GetOverride1Scale() const { return m_Override1Scale; }
+  int32_t GetSetPointValue(int32_t axis) const { return m_SetPointValue[axis]; }
+  int32_t GetAlternativeSetPoint(int32_t axis) const { return m_AlternativeSetPoint[axis]; }
+  // CNC on, machine on, spindle on (0-2).
+  void SetMachineTimeWord(int32_t i, int32_t value) { m_MachineTimeWords[i] = value; }
+  // Drive words of an axis, set by the start-up: analogue drive (GEN 22 + axis), sign and gain of
+  // AXIS 20.
+  int32_t GetAnalogDrive(int32_t axis) const { return m_AnalogDrive[axis]; }
+  void SetAnalogDrive(int32_t axis, int32_t value) { m_AnalogDrive[axis] = value; }
+  int32_t GetAxisDirection(int32_t axis) const { return m_AxisDirection[axis]; }
+  void SetAxisDirection(int32_t axis, int32_t value) { m_AxisDirection[axis] = value; }
+  int32_t GetAxisGain(int32_t axis) const { return m_AxisGain[axis]; }
+  void SetAxisGain(int32_t axis, int32_t value) { m_AxisGain[axis] = value; }
+  // Cycle time in ms (GEN 21), taken at initialisation.
+  double GetCycleTime() const { return m_CycleTime; }
+  // Constant surface speed of the ISO channels: machine axis of the diameter and speed limit.
+  void SetConstantSurfaceSpeed(int32_t axis, int32_t limit) {
+    m_CssAxis = axis;
+    m_CssLimit = limit;
+  }
+
+  // ---- PLC axis command records (axis 0-7, not range-tested) ------------------------------------
+  const PlcAxisRecord& GetAxisRecord(int32_t axis) const { return m_AxisRecord[axis]; }
+  // The open-loop output of an analogue axis and the flag that selects it.
+  void SetAxisSetPoint(int32_t axis, int32_t value) { m_AxisRecord[axis].setPoint = value; }
+  void SetAxisSetPointEnable(int32_t axis, uint32_t enable) {
+    m_AxisRecord[axis].setPointEnable = enable;
+  }
+  // Positioning of an axis that the PLC manages (AXIS 67-70); a mode other than 0 enables its
+  // set-point, starting from 0.
+  void SetAxisPositioning(int32_t axis, uint32_t mode, int32_t minimumSetPoint,
+                          double slowDownDistance, double stopWindow);
+
+ private:
+  // Tests reach the state that no accessor offers through this one friend.
+  friend struct PlcProbe;
+
+  template <int32_t N>
+  static int32_t ByteOf(const uint8_t (&image)[N], int32_t byte) {
+    return byte >= 0 && byte < N ? image[byte] : 0;
+  }
+  template <int32_t N>
+  static void PutByte(uint8_t (&image)[N], int32_t byte, int32_t value) {
+    if (byte >= 0 && byte < N) image[byte] = static_cast<uint8_t>(value);
+  }
+
   // ---- Members, in image order ------------------------------------------------------------------
   PlcStandstillWatch m_Standstill[PLC_AXES];
   uint8_t m_HardwareInput[PLC_INPUT_BYTES] = {};
@@ -329,7 +407,6 @@ class PLC_Module {
   PlcAxesAccess* m_Axes;
   PlcChannelAccess* m_Channel;
 
- private:
   uint8_t ConditionInput(int32_t byte);
   void ClearImage();
   void ClearRecords();

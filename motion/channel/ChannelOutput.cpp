@@ -28,9 +28,9 @@ void MotionChannel::OutputSetPoints(double T) {
       DriveCountOutput(r, a);
       continue;
     }
-    const PlcAxisRecord& command = plc.m_AxisRecord[a];
+    const PlcAxisRecord& command = plc.GetAxisRecord(a);
     if (plc.GetFlagBit(5, a))
-      r.OutputValue = ClampOutput(plc.m_SetPointValue[a]);
+      r.OutputValue = ClampOutput(plc.GetSetPointValue(a));
     else if (command.setPointEnable == 0 && r.MaxFollowingError != 0.0)
       AnalogPositionLoop(r, a, T, 1.0 / T);
     else

@@ -1,6 +1,7 @@
 // Drive letters on folders under the machine root: case-insensitive lookup, refusal of paths
 // that leave their drive, and the free space of a drive.
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -8,7 +9,9 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <deque>
 #include <map>
 
 #include "platform/kernel/files.h"
@@ -26,6 +29,14 @@ struct DriveState {
 DriveState& Drives() {
   static DriveState* state = new DriveState();
   return *state;
+}
+
+// A free space overridden to 0: the simulated disk is full.
+bool FullByOverride(char drive) {
+  DriveState& d = Drives();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  auto it = d.freeSpaceOverride.find(drive);
+  return it != d.freeSpaceOverride.end() && it->second == 0;
 }
 
 bool IsDirectory(const std::string& path) {
@@ -109,9 +120,188 @@ bool LinkStaysInside(const std::string& hostPath, const std::string& driveReal) 
   return !real.empty() && Inside(real, driveReal);
 }
 
+// ---- The walk of OpenPath ---------------------------------------------------------------------
+
+constexpr int kMaxLinks = 40;
+
+// Components of a machine path (both separators; "." dropped, ".." kept for the walk).
+std::deque<std::string> RawComponents(const char* text, char separator2 = '\\') {
+  std::deque<std::string> parts;
+  std::string current;
+  for (const char* p = text;; ++p) {
+    if (*p == '/' || *p == separator2 || *p == 0) {
+      if (!current.empty() && current != ".") parts.push_back(current);
+      current.clear();
+      if (*p == 0) return parts;
+    } else {
+      current += *p;
+    }
+  }
+}
+
+// The name of `component` in the open folder as it exists, matched without regard to case;
+// the component itself when nothing matches.
+std::string MatchName(int folder, const std::string& component) {
+  struct stat info;
+  if (::fstatat(folder, component.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return component;
+  int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return component;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return component;
+  }
+  std::string found = component;
+  while (dirent* entry = ::readdir(dir)) {
+    if (strcasecmp(entry->d_name, component.c_str()) == 0) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+// The open folders from the drive's folder down; closes what it still holds.
+struct FolderStack {
+  std::vector<int> fds;
+  ~FolderStack() {
+    for (int fd : fds) ::close(fd);
+  }
+  int top() const { return fds.back(); }
+  void Pop() {
+    ::close(fds.back());
+    fds.pop_back();
+  }
+  void ResetToDrive() {
+    while (fds.size() > 1) Pop();
+  }
+  int Release() {
+    int fd = fds.back();
+    fds.pop_back();
+    return fd;
+  }
+};
+
+bool Refuse(int error = ENOENT) {
+  errno = error;
+  return false;
+}
+
+// A link's target put in front of the components still to walk; an absolute target must lie
+// in the drive, and is then walked from the drive's folder.
+bool FollowLink(int folder, const std::string& name, const std::string& driveDir,
+                const std::string& driveReal, FolderStack* stack,
+                std::deque<std::string>* pending) {
+  char target[PATH_MAX];
+  ssize_t n = ::readlinkat(folder, name.c_str(), target, sizeof target - 1);
+  if (n <= 0) return Refuse();
+  target[n] = 0;
+  std::string text(target);
+  if (text[0] == '/') {
+    std::string rest;
+    if (Inside(text, driveReal))
+      rest = text.substr(driveReal.size());
+    else if (Inside(text, driveDir))
+      rest = text.substr(driveDir.size());
+    else
+      return Refuse();
+    stack->ResetToDrive();
+    text = rest;
+  }
+  std::deque<std::string> parts = RawComponents(text.c_str(), '/');
+  pending->insert(pending->begin(), parts.begin(), parts.end());
+  return true;
+}
+
 }  // namespace
 
 namespace detail {
+
+OpenedPath::~OpenedPath() {
+  if (parent >= 0) ::close(parent);
+}
+
+bool OpenPath(const char* path, bool followLast, OpenedPath* out) {
+  if (!path || !*path) return Refuse();
+  std::string root = RootCopy();
+  if (root.empty()) return Refuse();
+  char drive = 'C';
+  if (std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') {
+    drive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+    path += 2;
+  }
+  std::string driveDir;
+  if (!FindDriveDir(root, drive, &driveDir)) return Refuse();
+  FolderStack stack;
+  int driveFd = ::open(driveDir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (driveFd < 0) return Refuse();
+  stack.fds.push_back(driveFd);
+  std::string driveReal = RealPath(driveDir);
+  std::deque<std::string> pending = RawComponents(path);
+  out->drive = drive;
+  out->driveRoot = false;
+  int links = 0;
+  while (!pending.empty()) {
+    std::string component = pending.front();
+    pending.pop_front();
+    if (component == "..") {
+      if (stack.fds.size() == 1) return Refuse();
+      stack.Pop();
+      continue;
+    }
+    bool last = pending.empty();
+    std::string name = MatchName(stack.top(), component);
+    struct stat info;
+    bool exists = ::fstatat(stack.top(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists && S_ISLNK(info.st_mode) && (!last || followLast)) {
+      if (++links > kMaxLinks) return Refuse(ELOOP);
+      if (!FollowLink(stack.top(), name, driveDir, driveReal, &stack, &pending)) return false;
+      continue;
+    }
+    if (last) {
+      out->name = name;
+      out->parent = stack.Release();
+      return true;
+    }
+    if (!exists) return Refuse();
+    int fd = ::openat(stack.top(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      // Changed since it was looked at (a folder swapped for a link): look again.
+      if ((errno == ELOOP || errno == ENOTDIR) && ++links <= kMaxLinks) {
+        pending.push_front(component);
+        continue;
+      }
+      return false;
+    }
+    stack.fds.push_back(fd);
+  }
+  out->name.assign(1, '.');  // (not = "."): GCC 12 warns wrongly on that assignment
+  out->driveRoot = stack.fds.size() == 1;
+  out->parent = stack.Release();
+  return true;
+}
+
+int OpenHostFile(const char* path, int flags, mode_t mode) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    OpenedPath opened;
+    if (!OpenPath(path, true, &opened)) return -1;
+    int fd = ::openat(opened.parent, opened.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      if ((flags & O_ACCMODE) == O_WRONLY && FullByOverride(opened.drive)) {
+        int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        if (full >= 0) {
+          ::dup3(full, fd, O_CLOEXEC);
+          ::close(full);
+        }
+      }
+      return fd;
+    }
+    if (errno != ELOOP) return -1;  // a link put there after the walk: walk again
+  }
+  errno = ELOOP;
+  return -1;
+}
 
 std::string RootCopy() {
   DriveState& d = Drives();

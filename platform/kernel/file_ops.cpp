@@ -14,19 +14,19 @@
 namespace krn {
 namespace {
 
+using detail::OpenedPath;
 using detail::SetLastError;
 
-// The host path of a machine path; a refused path sets ERROR_PATH_NOT_FOUND and errno ENOENT.
-bool Host(const char* path, std::string* host) {
-  if (HostPath(path, host)) return true;
+// The folder and name of a machine path; a refused path sets ERROR_PATH_NOT_FOUND and errno ENOENT.
+bool Open(const char* path, bool followLast, OpenedPath* opened) {
+  if (detail::OpenPath(path, followLast, opened)) return true;
   SetLastError(ERROR_PATH_NOT_FOUND);
   errno = ENOENT;
   return false;
 }
 
-bool Exists(const std::string& host, struct stat* info = nullptr) {
-  struct stat local;
-  return ::stat(host.c_str(), info ? info : &local) == 0;
+bool StatAt(const OpenedPath& p, struct stat* info) {
+  return ::fstatat(p.parent, p.name.c_str(), info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 DWORD ErrorOfErrno(int error) {
@@ -62,17 +62,17 @@ bool CopyContents(int in, int out) {
 }
 
 // Copies a regular file with its permission bits and modification time.
-bool CopyHostFile(const std::string& from, const std::string& to, bool failIfExists) {
+bool CopyMachineFile(const char* from, const char* to, bool failIfExists) {
+  int in = detail::OpenHostFile(from, O_RDONLY, 0);
+  if (in < 0) return false;
   struct stat info;
-  if (::stat(from.c_str(), &info) != 0) return false;
-  if (S_ISDIR(info.st_mode)) {
+  if (::fstat(in, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(in);
     errno = EISDIR;
     return false;
   }
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (failIfExists ? O_EXCL : 0);
-  int out = ::open(to.c_str(), flags, 0666);
+  int flags = O_WRONLY | O_CREAT | O_TRUNC | (failIfExists ? O_EXCL : 0);
+  int out = detail::OpenHostFile(to, flags, 0666);
   if (out < 0) {
     int error = errno;
     ::close(in);
@@ -91,59 +91,74 @@ bool CopyHostFile(const std::string& from, const std::string& to, bool failIfExi
 }
 
 // Windows semantics: the destination must not exist; moves between file systems copy.
-bool MoveHost(const std::string& from, const std::string& to) {
-  if (!Exists(from)) {
-    errno = ENOENT;
-    return false;
-  }
-  if (Exists(to)) {
+bool MoveMachineFile(const char* from, const char* to) {
+  OpenedPath source;
+  OpenedPath target;
+  if (!Open(from, false, &source) || !Open(to, false, &target)) return false;
+  struct stat info;
+  if (!StatAt(source, &info)) return false;
+  if (StatAt(target, &info)) {
     errno = EEXIST;
     return false;
   }
-  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  if (::renameat2(source.parent, source.name.c_str(), target.parent, target.name.c_str(),
+                  RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno == EINVAL &&  // a file system without RENAME_NOREPLACE
+      ::renameat(source.parent, source.name.c_str(), target.parent, target.name.c_str()) == 0)
+    return true;
   if (errno != EXDEV) return false;
-  if (!CopyHostFile(from, to, true)) return false;
-  return ::unlink(from.c_str()) == 0;
+  if (!CopyMachineFile(from, to, true)) return false;
+  return ::unlinkat(source.parent, source.name.c_str(), 0) == 0;
+}
+
+int SyncOpened(int fd) {
+  if (fd < 0) return -1;
+  int rc = ::fsync(fd);
+  ::close(fd);
+  return rc == 0 ? 0 : -1;
 }
 
 }  // namespace
 
 int remove(const char* path) {
-  std::string host;
-  if (!Host(path, &host)) return -1;
-  return ::remove(host.c_str());
+  OpenedPath p;
+  if (!Open(path, false, &p)) return -1;
+  struct stat info;
+  if (!StatAt(p, &info)) return -1;
+  return ::unlinkat(p.parent, p.name.c_str(), S_ISDIR(info.st_mode) ? AT_REMOVEDIR : 0);
 }
 
-int rename(const char* from, const char* to) {
-  std::string hostFrom;
-  std::string hostTo;
-  if (!Host(from, &hostFrom) || !Host(to, &hostTo)) return -1;
-  return MoveHost(hostFrom, hostTo) ? 0 : -1;
+int rename(const char* from, const char* to) { return MoveMachineFile(from, to) ? 0 : -1; }
+
+int SyncFile(const char* path) { return SyncOpened(detail::OpenHostFile(path, O_RDONLY, 0)); }
+
+int SyncFolder(const char* path) {
+  OpenedPath p;
+  if (!Open(path, false, &p)) return -1;
+  return SyncOpened(::openat(p.parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 }  // namespace krn
 
 BOOL CreateDirectoryA(const char* path, void* security) {
-  std::string host;
-  if (!krn::Host(path, &host)) return FALSE;
-  return ::mkdir(host.c_str(), 0777) == 0 ? TRUE : krn::Fail();
+  krn::OpenedPath p;
+  if (!krn::Open(path, false, &p)) return FALSE;
+  return ::mkdirat(p.parent, p.name.c_str(), 0777) == 0 ? TRUE : krn::Fail();
 }
 
 BOOL RemoveDirectoryA(const char* path) {
-  std::string host;
-  if (!krn::Host(path, &host)) return FALSE;
-  return ::rmdir(host.c_str()) == 0 ? TRUE : krn::Fail();
+  krn::OpenedPath p;
+  if (!krn::Open(path, false, &p)) return FALSE;
+  return ::unlinkat(p.parent, p.name.c_str(), AT_REMOVEDIR) == 0 ? TRUE : krn::Fail();
 }
 
 BOOL CopyFileA(const char* from, const char* to, BOOL fail_if_exists) {
-  std::string hostFrom;
-  std::string hostTo;
-  if (!krn::Host(from, &hostFrom) || !krn::Host(to, &hostTo)) return FALSE;
-  if (fail_if_exists && krn::Exists(hostTo)) {
+  if (fail_if_exists && GetFileAttributesA(to) != INVALID_FILE_ATTRIBUTES) {
     krn::detail::SetLastError(ERROR_FILE_EXISTS);
     return FALSE;
   }
-  if (krn::CopyHostFile(hostFrom, hostTo, fail_if_exists)) return TRUE;
+  if (krn::CopyMachineFile(from, to, fail_if_exists)) return TRUE;
   if (errno == EEXIST) {
     krn::detail::SetLastError(ERROR_FILE_EXISTS);
     return FALSE;
@@ -152,54 +167,63 @@ BOOL CopyFileA(const char* from, const char* to, BOOL fail_if_exists) {
 }
 
 BOOL MoveFileA(const char* from, const char* to) {
-  std::string hostFrom;
-  std::string hostTo;
-  if (!krn::Host(from, &hostFrom) || !krn::Host(to, &hostTo)) return FALSE;
-  return krn::MoveHost(hostFrom, hostTo) ? TRUE : krn::Fail();
+  return krn::MoveMachineFile(from, to) ? TRUE : krn::Fail();
 }
 
 BOOL DeleteFileA(const char* path) {
-  std::string host;
-  if (!krn::Host(path, &host)) return FALSE;
+  krn::OpenedPath p;
+  if (!krn::Open(path, false, &p)) return FALSE;
   struct stat info;
-  if (::lstat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (krn::StatAt(p, &info) && S_ISDIR(info.st_mode)) {
     krn::detail::SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  return ::unlink(host.c_str()) == 0 ? TRUE : krn::Fail();
+  return ::unlinkat(p.parent, p.name.c_str(), 0) == 0 ? TRUE : krn::Fail();
 }
 
 DWORD GetFileAttributesA(const char* path) {
-  std::string host;
+  krn::OpenedPath p;
   struct stat info;
-  if (!krn::Host(path, &host)) return INVALID_FILE_ATTRIBUTES;
-  if (::stat(host.c_str(), &info) != 0) {
+  if (!krn::Open(path, true, &p)) return INVALID_FILE_ATTRIBUTES;
+  if (!krn::StatAt(p, &info)) {
     krn::Fail();
     return INVALID_FILE_ATTRIBUTES;
   }
-  size_t slash = host.find_last_of('/');
-  return krn::detail::AttributesOf(host.substr(slash + 1), info);
+  return krn::detail::AttributesOf(p.name, info);
 }
 
+// Changes the permission of the file itself, found without following a link (a link swapped in
+// after the walk is refused, never followed out of the drive).
 BOOL SetFileAttributesA(const char* path, DWORD attributes) {
-  std::string host;
+  krn::OpenedPath p;
   struct stat info;
-  if (!krn::Host(path, &host)) return FALSE;
-  if (::stat(host.c_str(), &info) != 0) return krn::Fail();
+  if (!krn::Open(path, true, &p)) return FALSE;
+  int fd = ::openat(p.parent, p.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return krn::Fail();
+  if (::fstat(fd, &info) != 0 || S_ISLNK(info.st_mode)) {
+    ::close(fd);
+    errno = ENOENT;
+    return krn::Fail();
+  }
   mode_t mode = info.st_mode & 07777;
   if (attributes & FILE_ATTRIBUTE_READONLY) {
     mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
   } else {
     mode |= S_IWUSR;
   }
-  return ::chmod(host.c_str(), mode) == 0 ? TRUE : krn::Fail();
+  std::string self = "/proc/self/fd/" + std::to_string(fd);
+  int rc = ::chmod(self.c_str(), mode);
+  int error = errno;
+  ::close(fd);
+  errno = error;
+  return rc == 0 ? TRUE : krn::Fail();
 }
 
 int _stat(const char* path, struct _stat* status) {
-  std::string host;
+  krn::OpenedPath p;
   struct stat info;
-  if (!krn::Host(path, &host)) return -1;
-  if (::stat(host.c_str(), &info) != 0) return -1;
+  if (!krn::Open(path, true, &p)) return -1;
+  if (!krn::StatAt(p, &info)) return -1;
   if (status) {
     status->st_size = static_cast<int64_t>(info.st_size);
     status->st_modified = static_cast<int64_t>(info.st_mtime);
@@ -209,9 +233,9 @@ int _stat(const char* path, struct _stat* status) {
 }
 
 int _mkdir(const char* path) {
-  std::string host;
-  if (!krn::Host(path, &host)) return -1;
-  return ::mkdir(host.c_str(), 0777);
+  krn::OpenedPath p;
+  if (!krn::Open(path, false, &p)) return -1;
+  return ::mkdirat(p.parent, p.name.c_str(), 0777);
 }
 
 char* _strdate(char* buffer) {

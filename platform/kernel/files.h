@@ -77,16 +77,27 @@ void SetRoot(const std::string& root);
 const std::string& Root();
 
 // The host path of a machine path, or false when it is refused (unknown drive, leaves the drive).
-// Existing components are matched without regard to case; the rest are kept as written.
+// Existing components are matched without regard to case; the rest are kept as written. For
+// reports and tests: the file services below open paths folder by folder and never follow a
+// link out of the drive, even one put in place after a check.
 bool HostPath(const char* path, std::string* host);
 
 // fopen through the drives. Text mode (no 'b' in the mode) writes CR LF for each LF and drops a
-// CR before an LF when reading; binary mode is untouched.
+// CR before an LF when reading; binary mode is untouched. A folder cannot be opened (EISDIR).
 FILE* fopen(const char* path, const char* mode);
+// fgets for a stream of fopen: a text-mode stream's lines come in bulk from the layer's
+// read-ahead (the stream itself stays unbuffered, so ftell is the position on disk); other
+// streams go to std::fgets. It sets no end-of-file indicator and sees no pushed-back character.
+char* fgets(char* buffer, int size, FILE* stream);
 int remove(const char* path);
 int rename(const char* from, const char* to);
+// Flushes a file's data to the disk (fsync), or the entries of the folder that holds a path, so
+// that a rename survives a power cut: 0, or -1 when the path is refused or the flush failed.
+int SyncFile(const char* path);
+int SyncFolder(const char* path);
 
-// Free space in bytes of a drive, overridden for tests (negative removes the override).
+// Free space in bytes of a drive, overridden for tests (negative removes the override). An
+// override of 0 is a full disk: every write to a file of the drive fails (ENOSPC).
 void SetFreeSpaceOverride(char drive, int64_t bytes);
 int64_t FreeSpace(char drive);
 

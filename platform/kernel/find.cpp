@@ -1,6 +1,8 @@
 // Folder listings with '*' and '?' patterns, as the classic find-first and find-next.
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -69,9 +71,10 @@ struct FindSearch : detail::Object {
   size_t next = 0;
 };
 
-bool FillEntry(const std::string& folder, const std::string& name, WIN32_FIND_DATAA* data) {
+// A link is listed with its own attributes, never those of its target.
+bool FillEntry(int folder, const std::string& name, WIN32_FIND_DATAA* data) {
   struct stat info;
-  if (::stat((folder + "/" + name).c_str(), &info) != 0) return false;
+  if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
   std::memset(data, 0, sizeof *data);
   data->dwFileAttributes = detail::AttributesOf(name, info);
   data->ftCreationTime = detail::ToFileTime(info.st_ctim.tv_sec, info.st_ctim.tv_nsec);
@@ -97,17 +100,23 @@ void SplitPattern(const std::string& text, std::string* folder, std::string* pat
   *pattern = text.substr(cut + 1);
 }
 
-bool ListFolder(const detail::MachinePath& folder, const std::string& pattern, FindSearch* search) {
-  DIR* dir = ::opendir(folder.host.c_str());
-  if (!dir) return false;
+bool ListFolder(const detail::OpenedPath& folder, const std::string& pattern,
+                FindSearch* search) {
+  int fd = ::openat(folder.parent, folder.name.c_str(),
+                    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return false;
+  }
   std::vector<std::string> names;
   while (dirent* entry = ::readdir(dir)) {
     std::string name = entry->d_name;
     bool dots = name == "." || name == "..";
-    if (dots && folder.depth == 0) continue;  // a drive's root lists no "." and ".."
+    if (dots && folder.driveRoot) continue;  // a drive's root lists no "." and ".."
     if (detail::MatchFileName(pattern, name)) names.push_back(name);
   }
-  ::closedir(dir);
   // "." and ".." first, then by name without regard to case, for a stable order.
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     bool aDots = a == "." || a == "..";
@@ -118,8 +127,9 @@ bool ListFolder(const detail::MachinePath& folder, const std::string& pattern, F
   });
   for (const std::string& name : names) {
     WIN32_FIND_DATAA data;
-    if (FillEntry(folder.host, name, &data)) search->entries.push_back(data);
+    if (FillEntry(::dirfd(dir), name, &data)) search->entries.push_back(data);
   }
+  ::closedir(dir);
   return true;
 }
 
@@ -135,8 +145,8 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
   }
   krn::SplitPattern(pattern, &folderText, &namePattern);
   if (namePattern.empty()) namePattern.push_back('*');  // "C:\\" lists everything
-  krn::detail::MachinePath folder;
-  if (!krn::detail::ResolvePath(folderText.empty() ? "C:" : folderText.c_str(), &folder)) {
+  krn::detail::OpenedPath folder;
+  if (!krn::detail::OpenPath(folderText.empty() ? "C:" : folderText.c_str(), true, &folder)) {
     krn::detail::SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }

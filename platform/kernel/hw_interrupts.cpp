@@ -68,7 +68,8 @@ InterruptHandler Acknowledge(InterruptState& s, int irq) {
   Pic& pic = s.pic[irq < 8 ? kMaster : kSlave];
   int line = irq & 7;
   pic.request = static_cast<uint8_t>(pic.request & ~Bit(line));
-  InterruptHandler handler = s.vectors[IrqVector(irq)];
+  int vector = IrqVector(irq);
+  InterruptHandler handler = vector >= 0 ? s.vectors[vector] : nullptr;
   if (!handler) return nullptr;
   pic.inService |= Bit(line);
   if (irq >= 8) s.pic[kMaster].inService |= Bit(kCascadeLine);

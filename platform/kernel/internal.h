@@ -75,7 +75,32 @@ struct MachinePath {
   int depth = 0;         // components below the drive's folder
 };
 // False when the path is refused (no root, unknown drive, ".." above the drive, a link out).
+// A host path is checked now and used later: file operations use OpenPath instead.
 bool ResolvePath(const char* path, MachinePath* out);
+
+// A machine path opened folder by folder from its drive's folder without following a link out
+// of the drive (each folder opened with O_NOFOLLOW; a link inside the drive is read and walked
+// as its target). What remains is the last component: a name in an open folder, used with the
+// *at calls, so no folder can be swapped for a link between the check and the use.
+class OpenedPath {
+ public:
+  OpenedPath() = default;
+  ~OpenedPath();
+  OpenedPath(const OpenedPath&) = delete;
+  OpenedPath& operator=(const OpenedPath&) = delete;
+  int parent = -1;   // the folder that holds the last component
+  std::string name;  // the last component as it exists (any case), or as written; "." for a drive
+  char drive = 'C';
+  bool driveRoot = false;  // the path names the drive's folder itself
+};
+// followLast: a last component that is a link inside the drive is walked to its target; without
+// it the link itself is named. False (errno set, ENOENT when refused) when the path is refused or
+// a folder on the way does not exist.
+bool OpenPath(const char* path, bool followLast, OpenedPath* out);
+// open(2) of a machine path with links out of the drive refused; -1 with errno. On a drive
+// whose free space is overridden to 0 a file opened only for writing takes every write as a
+// full disk would (ENOSPC).
+int OpenHostFile(const char* path, int flags, mode_t mode);
 // Attributes from the host: directory, hidden (name starts with "."), read-only (no write bit).
 DWORD AttributesOf(const std::string& name, const struct stat& info);
 // Name matching of find-first: '*' and '?' without regard to case; "x.*" also matches "x".

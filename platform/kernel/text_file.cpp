@@ -1,11 +1,17 @@
 // fopen through the drives: text mode as a DOS-style C runtime's (CR LF on disk, LF in memory)
 // on a glibc cookie stream; binary mode is the host's stream.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "platform/kernel/files.h"
 #include "platform/kernel/internal.h"
@@ -14,23 +20,30 @@ namespace krn {
 namespace {
 
 // The cookie keeps raw bytes read ahead; the stream above it is unbuffered, so the file
-// position the host reports (ftell) is always the position on disk.
+// position the host reports (ftell) is always the position on disk. Lines are read in bulk from
+// the read-ahead by krn::fgets.
 struct TextFile {
+  static constexpr size_t kReadAhead = 64 * 1024;
+
   int fd = -1;
-  char raw[4096];
+  FILE* stream = nullptr;
+  std::unique_ptr<char[]> raw;
   size_t pos = 0;
   size_t len = 0;
 
   // Reads more raw bytes after the ones still unread; false at the end or on an error.
   bool ReadMore() {
+    if (!raw) raw.reset(new (std::nothrow) char[kReadAhead]);
+    if (!raw) return false;
     if (pos > 0) {
-      std::memmove(raw, raw + pos, len - pos);
+      std::memmove(raw.get(), raw.get() + pos, len - pos);
       len -= pos;
       pos = 0;
     }
+    if (len == kReadAhead) return false;
     ssize_t n;
     do {
-      n = ::read(fd, raw + len, sizeof raw - len);
+      n = ::read(fd, raw.get() + len, kReadAhead - len);
     } while (n < 0 && errno == EINTR);
     if (n <= 0) return false;
     len += static_cast<size_t>(n);
@@ -97,11 +110,92 @@ int TextSeek(void* cookie, off64_t* offset, int whence) {
   return 0;
 }
 
+// The text streams open, so that krn::fgets finds the read-ahead of a stream. A thread keeps the
+// stream it found last; every open and close of a text stream makes such a memory stale (a
+// stream may come back at the address of one closed).
+std::mutex g_StreamsLock;
+std::unordered_map<FILE*, TextFile*> g_Streams;
+std::atomic<uint64_t> g_StreamChanges{0};
+
+struct LastFound {
+  FILE* stream = nullptr;
+  TextFile* file = nullptr;
+  uint64_t changes = 0;
+};
+thread_local LastFound t_LastFound;
+
+void Register(FILE* stream, TextFile* file) {
+  file->stream = stream;
+  std::lock_guard<std::mutex> lock(g_StreamsLock);
+  g_Streams[stream] = file;
+  g_StreamChanges.fetch_add(1, std::memory_order_acq_rel);
+}
+
+TextFile* Find(FILE* stream) {
+  uint64_t changes = g_StreamChanges.load(std::memory_order_acquire);
+  LastFound& last = t_LastFound;
+  if (last.stream == stream && last.changes == changes) return last.file;
+  std::lock_guard<std::mutex> lock(g_StreamsLock);
+  auto it = g_Streams.find(stream);
+  TextFile* file = it == g_Streams.end() ? nullptr : it->second;
+  last = LastFound{stream, file, changes};
+  return file;
+}
+
 int TextClose(void* cookie) {
   auto* file = static_cast<TextFile*>(cookie);
+  {
+    std::lock_guard<std::mutex> lock(g_StreamsLock);
+    g_Streams.erase(file->stream);
+    g_StreamChanges.fetch_add(1, std::memory_order_acq_rel);
+  }
   int rc = ::close(file->fd);
   delete file;
   return rc;
+}
+
+// One line as fgets reads it, translated as TextRead translates. A line that ends in the
+// read-ahead, with at most its line end's CR, is copied whole; anything else goes by runs.
+char* TextGets(TextFile* file, char* out, size_t limit) {
+  if (file->pos == file->len && !file->ReadMore()) return nullptr;
+  const char* p = file->raw.get() + file->pos;
+  size_t n = std::min(file->len - file->pos, limit + 1);
+  const char* lf = static_cast<const char*>(std::memchr(p, '\n', n));
+  if (lf != nullptr) {
+    size_t line = static_cast<size_t>(lf - p);
+    bool pair = line > 0 && lf[-1] == '\r';
+    size_t text = pair ? line - 1 : line;
+    if (text < limit && std::memchr(p, '\r', text) == nullptr) {
+      std::memcpy(out, p, text);
+      out[text] = '\n';
+      out[text + 1] = 0;
+      file->pos += line + 1;
+      return out;
+    }
+  }
+  size_t got = 0;
+  while (got < limit) {
+    if (file->pos == file->len && !file->ReadMore()) break;
+    p = file->raw.get() + file->pos;
+    n = std::min(file->len - file->pos, limit - got);
+    const void* cr = std::memchr(p, '\r', n);
+    size_t plain = cr ? static_cast<size_t>(static_cast<const char*>(cr) - p) : n;
+    const void* found = std::memchr(p, '\n', plain);
+    if (found) plain = static_cast<size_t>(static_cast<const char*>(found) - p) + 1;
+    std::memcpy(out + got, p, plain);
+    got += plain;
+    file->pos += plain;
+    if (found) break;
+    if (plain == n) continue;
+    // A CR: its partner may lie beyond the read-ahead.
+    if (file->pos + 1 == file->len) file->ReadMore();
+    bool pair = file->pos + 1 < file->len && file->raw[file->pos + 1] == '\n';
+    ++file->pos;
+    if (!pair) out[got++] = '\r';
+  }
+  if (got == 0) return nullptr;
+  out[got] = 0;
+  return out;
 }
 
 struct OpenMode {
@@ -130,9 +224,19 @@ OpenMode ParseMode(const char* mode) {
   return m;
 }
 
-FILE* OpenText(const std::string& host, const OpenMode& m) {
-  int fd = ::open(host.c_str(), m.flags, 0666);
-  if (fd < 0) return nullptr;
+// A folder is not a file, as the C runtime of the machine refuses it.
+int OpenFileOnly(const char* path, int flags) {
+  int fd = detail::OpenHostFile(path, flags, 0666);
+  struct stat info;
+  if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  return fd;
+}
+
+FILE* OpenText(int fd, const OpenMode& m) {
   auto* file = new TextFile();
   file->fd = fd;
   cookie_io_functions_t io{TextRead, TextWrite, TextSeek, TextClose};
@@ -143,6 +247,7 @@ FILE* OpenText(const std::string& host, const OpenMode& m) {
     return nullptr;
   }
   setvbuf(stream, nullptr, _IONBF, 0);
+  Register(stream, file);
   return stream;
 }
 
@@ -154,13 +259,22 @@ FILE* fopen(const char* path, const char* mode) {
     errno = EINVAL;
     return nullptr;
   }
-  std::string host;
-  if (!HostPath(path, &host)) {
-    errno = ENOENT;
-    return nullptr;
-  }
-  if (m.binary) return ::fopen(host.c_str(), mode);
-  return OpenText(host, m);
+  int fd = OpenFileOnly(path, m.flags);
+  if (fd < 0) return nullptr;
+  if (!m.binary) return OpenText(fd, m);
+  FILE* stream = ::fdopen(fd, mode);
+  if (!stream) ::close(fd);
+  return stream;
+}
+
+char* fgets(char* buffer, int size, FILE* stream) {
+  TextFile* file = size > 1 ? Find(stream) : nullptr;
+  if (file == nullptr) return std::fgets(buffer, size, stream);
+  // The stream's own lock, as stdio takes it around the cookie's reads.
+  flockfile(stream);
+  char* line = TextGets(file, buffer, static_cast<size_t>(size) - 1);
+  funlockfile(stream);
+  return line;
 }
 
 }  // namespace krn

@@ -60,6 +60,8 @@
 #include "platform/kernel/kernel.h"
 #include "ui/frame/GuiStartUp.h"
 #include "ui/frame/MainFrame.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace e2e {
 
@@ -100,9 +102,9 @@ class RunningMachine : public ::testing::Environment {
   // the PLC has seen the release. False when the PLC never took it.
   static bool PressKey(uint8_t key) {
     hw::Machine().SetPanelKey(key);
-    bool taken = WaitFor([&] { return g_CNC.Plc().m_KeyState.held == key; }, 10.0);
+    bool taken = WaitFor([&] { return PlcProbe::KeyState().held == key; }, 10.0);
     hw::Machine().SetPanelKey(0);
-    bool released = WaitFor([] { return g_CNC.Plc().m_KeyState.held == 0; }, 10.0);
+    bool released = WaitFor([] { return PlcProbe::KeyState().held == 0; }, 10.0);
     return taken && released;
   }
   static bool CycleStart() { return PressKey(kKeyCycleStart); }
@@ -219,8 +221,8 @@ class RunningMachine : public ::testing::Environment {
     ASSERT_TRUE(WaitFor(
         [this] {
           return m_MainEnded ||
-                 (g_MainFrame.IsMainWindowReady() && g_CNC.m_CycleEnable == 1 &&
-                  g_CNC.m_SupervisionEnable == 1 && (g_CNC.GetMLinkFlags() & 3) != 0 &&
+                 (g_MainFrame.IsMainWindowReady() && CncProbe::CycleEnable() == 1 &&
+                  CncProbe::SupervisionEnable() == 1 && (g_CNC.GetMLinkFlags() & 3) != 0 &&
                   g_CNC.Iso().Channel(0).ArePlcProgramsLoaded() &&
                   g_CNC.Iso().Channel(1).ArePlcProgramsLoaded() && m_Sim.PanelConfigured());
         },
@@ -266,7 +268,7 @@ class RunningMachine : public ::testing::Environment {
     char text[200];
     std::snprintf(text, sizeof text,
                   "emergency=%d cause=%d key=%d I2.0=%d I2.1=%d I22.4=%d F0.7=%d O1.4=%d O1.0=%d",
-                  g_CNC.IsEmergency(), plc.GetTemporary(PLC_U_ALARM), plc.m_KeyState.held,
+                  g_CNC.IsEmergency(), plc.GetTemporary(PLC_U_ALARM), PlcProbe::KeyState(plc).held,
                   plc.GetInputBit(2, 0), plc.GetInputBit(2, 1), plc.GetInputBit(22, 4),
                   plc.GetFlagBit(0, 7), plc.GetOutputBit(1, 4), plc.GetOutputBit(1, 0));
     return text;
@@ -277,8 +279,8 @@ class RunningMachine : public ::testing::Environment {
     std::string s;
     auto add = [&](const char* name, bool v) { s += std::string(name) + (v ? "=1 " : "=0 "); };
     add("window", g_MainFrame.IsMainWindowReady());
-    add("cycle", g_CNC.m_CycleEnable == 1);
-    add("supervision", g_CNC.m_SupervisionEnable == 1);
+    add("cycle", CncProbe::CycleEnable() == 1);
+    add("supervision", CncProbe::SupervisionEnable() == 1);
     add("fieldbus", (g_CNC.GetMLinkFlags() & 3) != 0);
     add("plc0", g_CNC.Iso().Channel(0).ArePlcProgramsLoaded());
     add("plc1", g_CNC.Iso().Channel(1).ArePlcProgramsLoaded());

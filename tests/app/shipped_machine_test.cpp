@@ -22,6 +22,7 @@
 #include "iso/IsoChannel.h"
 #include "platform/kernel/hardware.h"
 #include "tests/core/CncFixture.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ class ShippedMachine : public CncFixture {
 
   // Runs fn on a worker while this thread moves the manual clock (the loader waits on it).
   static void WithTicks(const std::function<void()>& fn) {
-    g_CNC.m_TickPeriod = 1.0;
+    CncProbe::TickPeriod() = 1.0;
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
     std::atomic<bool> done{false};
     std::thread worker([&] {
@@ -146,13 +147,21 @@ TEST_F(ShippedMachine, SimulatedMachineMatchesTheParameters) {
     // The position commands to the drive use the same scale as its feedback.
     EXPECT_NEAR(s.axis[a].countsPerUnit, Axis(a, 84) / Axis(a, 25) * Axis(a, 86) / Axis(a, 85),
                 1e-3);
-    if (Axis(a, 8) != 0.0) EXPECT_LT(Axis(a, 6), s.axis[a].positiveLimit);
-    if (Axis(a, 9) != 0.0) EXPECT_GT(Axis(a, 7), s.axis[a].negativeLimit);
+    if (Axis(a, 8) != 0.0) {
+      EXPECT_LT(Axis(a, 6), s.axis[a].positiveLimit);
+    }
+    if (Axis(a, 9) != 0.0) {
+      EXPECT_GT(Axis(a, 7), s.axis[a].negativeLimit);
+    }
     // The switches sit where the control reads them: the built-in logic takes axis a's
     // positive limit from PLC input 2.(2 + a) and its negative one from 3.a, the homing its
     // switch from AXIS 34 (port) and 35 (bit); PLC input byte = machine input byte + 2.
-    if (Axis(a, 4) != 0.0) EXPECT_EQ(s.axis[a].positiveLimitInput, hw::InputSignal(0, 2 + a));
-    if (Axis(a, 5) != 0.0) EXPECT_EQ(s.axis[a].negativeLimitInput, hw::InputSignal(1, a));
+    if (Axis(a, 4) != 0.0) {
+      EXPECT_EQ(s.axis[a].positiveLimitInput, hw::InputSignal(0, 2 + a));
+    }
+    if (Axis(a, 5) != 0.0) {
+      EXPECT_EQ(s.axis[a].negativeLimitInput, hw::InputSignal(1, a));
+    }
     if (s.axis[a].homeInput >= 0) {
       EXPECT_EQ(s.axis[a].homeInput,
                 hw::InputSignal(static_cast<int>(Axis(a, 34)) - 2, static_cast<int>(Axis(a, 35))));

@@ -40,6 +40,30 @@ TEST_F(AxisOverride, SelectorReadingTimesItsOverride) {
   }
 }
 
+// The spindle's override is selector 2's, whatever the axes select.
+TEST_F(AxisOverride, SpindleTakesSelectorTwo) {
+  const struct {
+    int32_t reading;  // U1
+    int32_t forced;   // U192
+    double percent;   // override of selector 2
+    double expected;
+  } cases[] = {
+      {255, -1, 100.0, 100.0},
+      {128, -1, 100.0, 50.0},
+      {128, -1, 120.0, 60.0},
+      {128, 90, 50.0, 45.0},  // a forced reading replaces the potentiometer's
+      {0, -1, 150.0, 0.0},
+  };
+  cnc().SetOverride(1, 10.0);
+  Select(2, 1.0);
+  for (const auto& c : cases) {
+    U(PLC_U_POTENTIOMETER2) = c.reading;
+    U(PLC_U_FORCED_SELECTOR + 1) = c.forced;
+    cnc().SetOverride(2, c.percent);
+    EXPECT_DOUBLE_EQ(cnc().GetSpindleOverride(), c.expected) << c.reading << " " << c.percent;
+  }
+}
+
 TEST_F(AxisOverride, AxisOutOfRangeHasNone) {
   for (int32_t axis : {-1, CNC_AXES}) EXPECT_EQ(cnc().GetAxisOverride(axis), 0.0) << axis;
 }

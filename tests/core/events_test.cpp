@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/core/genm_rig.h"
+#include "tests/core/CncProbe.h"
+#include "tests/iso/IsoChannelProbe.h"
 
 namespace {
 
@@ -10,8 +12,8 @@ class EventsTest : public GenmRig {
  protected:
   int32_t Exec(int32_t code, int k = 1) { return g_CNC.ExecChannelEvent(k, code); }
   void ActiveProgram() {
-    ch().m_ProgramActive = 1;
-    ch().m_CycleStarted = 0;
+    IsoChannelProbe::Run(ch()).m_ProgramActive = 1;
+    IsoChannelProbe::Run(ch()).m_CycleStarted = 0;
   }
 };
 
@@ -19,7 +21,7 @@ TEST_F(EventsTest, CycleStartStartsAnActiveProgram) {
   ActiveProgram();
   plc().SetFlagBit(3, 0, 1);
   EXPECT_EQ(Exec(10021), 1);
-  EXPECT_EQ(ch().m_CycleStarted, 1);
+  EXPECT_EQ(ch().IsCycleStarted(), 1);
   EXPECT_FALSE(Flag(3, 0));
 }
 
@@ -27,19 +29,19 @@ TEST_F(EventsTest, CycleStartIsRefusedWhileFlag224OrTheGuardWarningIsSet) {
   ActiveProgram();
   plc().SetFlagBit(22, 4, 1);
   EXPECT_EQ(Exec(10021), 0);
-  EXPECT_EQ(ch().m_CycleStarted, 0);
+  EXPECT_EQ(ch().IsCycleStarted(), 0);
   plc().SetFlagBit(22, 4, 0);
   plc().SetFmdBit(0, 6, 1);
   EXPECT_EQ(Exec(10021), 0);
-  EXPECT_EQ(ch().m_CycleStarted, 0);
+  EXPECT_EQ(ch().IsCycleStarted(), 0);
 }
 
 TEST_F(EventsTest, CycleStartWithSavedPointReturnsToItInsteadOfStarting) {
   ActiveProgram();
-  ch().m_InterruptionSaved = 1;
+  IsoChannelProbe::Interruption(ch()).m_InterruptionSaved = 1;
   plc().SetFlagBit(3, 6, 1);
   EXPECT_EQ(Exec(10021), 1);
-  EXPECT_EQ(ch().m_CycleStarted, 0);
+  EXPECT_EQ(ch().IsCycleStarted(), 0);
   EXPECT_TRUE(Flag(3, 6));
 }
 
@@ -47,19 +49,19 @@ TEST_F(EventsTest, PlcFlagRequestsActWithoutACode) {
   ActiveProgram();
   plc().SetFlagBit(3, 6, 1);
   EXPECT_EQ(Exec(0), 1);
-  EXPECT_EQ(ch().m_CycleStarted, 1);
+  EXPECT_EQ(ch().IsCycleStarted(), 1);
   EXPECT_FALSE(Flag(3, 6));
 
   plc().SetFlagBit(3, 2, 1);
   EXPECT_EQ(Exec(0), 1);
-  EXPECT_EQ(ch().m_CycleStarted, 0);
+  EXPECT_EQ(ch().IsCycleStarted(), 0);
   EXPECT_TRUE(Flag(3, 0));
   EXPECT_FALSE(Flag(3, 2));
 
-  ch().m_Continuous = 1;
+  IsoChannelProbe::Run(ch()).m_Continuous = 1;
   plc().SetFlagBit(40, 6, 1);
   EXPECT_EQ(Exec(0), 1);
-  EXPECT_EQ(ch().m_Continuous, 0);
+  EXPECT_EQ(ch().IsContinuous(), 0);
   EXPECT_FALSE(Flag(40, 6));
 }
 
@@ -69,7 +71,7 @@ TEST_F(EventsTest, StopAndHoldWithoutActiveProgramOnlyClearTheirFlags) {
   EXPECT_FALSE(Flag(3, 0));
   EXPECT_EQ(Exec(10022), 1);
   EXPECT_FALSE(Flag(3, 0));
-  EXPECT_EQ(ch().m_CycleStarted, 1);
+  EXPECT_EQ(ch().IsCycleStarted(), 1);
 }
 
 TEST_F(EventsTest, SpindleKeysNeedTheirEnable) {
@@ -102,11 +104,11 @@ TEST_F(EventsTest, CoolantKeys) {
 }
 
 TEST_F(EventsTest, PowerStartIsIgnoredWhileTheMachineIsReady) {
-  ch(0).m_PlcProgramsLoaded = 1;
+  IsoChannelProbe::PlcScan(ch(0)).m_PlcProgramsLoaded = 1;
   plc().SetOutputBit(1, 0, 1);
-  g_CNC.m_ParamsReset = 1;
+  CncProbe::ParamsReset() = 1;
   EXPECT_EQ(Exec(10011), 0);
-  EXPECT_EQ(g_CNC.m_ParamsReset, 1);
+  EXPECT_EQ(CncProbe::ParamsReset(), 1);
 }
 
 TEST_F(EventsTest, UnknownCodeIsDroppedAndNoCodeIsHandled) {
@@ -117,7 +119,7 @@ TEST_F(EventsTest, UnknownCodeIsDroppedAndNoCodeIsHandled) {
 TEST_F(EventsTest, InternalEmergencyResetsAndRestoresTheEmergencyText) {
   g_CNC.SetEmergency(1);
   g_CNC.SetEmergencyText("DRIVE");
-  g_CNC.m_ParamsReset = 1;
+  CncProbe::ParamsReset() = 1;
   Start([this] { return Exec(612); });
   RunUntil([this] {
     AckResetRequests();
@@ -125,8 +127,8 @@ TEST_F(EventsTest, InternalEmergencyResetsAndRestoresTheEmergencyText) {
   });
   EXPECT_EQ(Finish(10), 1);
   EXPECT_EQ(g_CNC.IsEmergency(), 0);
-  EXPECT_STREQ(g_CNC.m_EmergencyText, "   ** INTERNAL EMERGENCY **    ");
-  EXPECT_EQ(g_CNC.m_ParamsReset, 0);
+  EXPECT_STREQ(CncProbe::EmergencyText(), "   ** INTERNAL EMERGENCY **    ");
+  EXPECT_EQ(CncProbe::ParamsReset(), 0);
 }
 
 TEST_F(EventsTest, PostedCodesReachTheirChannel) {

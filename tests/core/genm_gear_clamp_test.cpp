@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/core/genm_rig.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST_F(GenmGearTest, ManualChangeWaitsForTheOperator) {
   Start([this] { return genm().ExecM11(1, 1500); });
   RunUntil([] { return false; }, 20);
   EXPECT_FALSE(Done());
-  EXPECT_EQ(ch().m_CycleStarted, 0);
+  EXPECT_EQ(ch().IsCycleStarted(), 0);
   ASSERT_FALSE(g_MainFrame.m_Shown.empty());
   EXPECT_EQ(g_MainFrame.m_Shown.back(), "W31 ");
   In(4, 5);
@@ -118,7 +119,7 @@ TEST_F(GenmGearTest, TimedChangeToTheSelectedRangeOnlyTakesTheSpeed) {
 TEST_F(GenmGearTest, TravelPerCycleGoesToVariableFive) {
   Gen(130, 5);  // no built-in change
   Axis(3, 16, 360);
-  plc().m_CycleTime = 2.0;
+  PlcProbe::CycleTime() = 2.0;
   Start([this] { return genm().ExecM11(1, 600); });
   EXPECT_EQ(Finish(), 0);
   EXPECT_DOUBLE_EQ(ch().GetVariable(5), 600 * 360 * 2.0 / 60000.0);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/core/genm_rig.h"
+#include "tests/io/plc/PlcProbe.h"
+#include "tests/iso/IsoChannelProbe.h"
 
 namespace {
 
@@ -20,11 +22,11 @@ TEST_F(GenmHandshakeTest, AnswerDecidesWhetherTheBuiltInStepRuns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     plc().SetOutputBit(1, 5, 0);
-    ch().m_CycleStarted = 1;
+    IsoChannelProbe::Run(ch()).m_CycleStarted = 1;
     Macro(8, c.answer);
     EXPECT_EQ(genm().CoolantOn(1, 8), c.result);
     EXPECT_EQ(Out(1, 5), c.builtin);
-    EXPECT_EQ(ch().m_CycleStarted == 0, c.stopped);
+    EXPECT_EQ(ch().IsCycleStarted() == 0, c.stopped);
   }
 }
 
@@ -44,7 +46,7 @@ TEST_F(GenmHandshakeTest, GraphicChannelNeverTouchesTheMachine) {
   EXPECT_EQ(genm().ToolChange(3, 5, 0), 0);
   EXPECT_EQ(genm().ExecMFunction(3, 1), 0);
   EXPECT_EQ(ch(3).GetVariable(105), 0.0);
-  for (int byte = 0; byte < PLC_OUTPUT_BYTES; ++byte) EXPECT_EQ(plc().m_LogicalOutput[byte], 0);
+  for (int byte = 0; byte < PLC_OUTPUT_BYTES; ++byte) EXPECT_EQ(PlcProbe::LogicalOutput()[byte], 0);
 }
 
 TEST_F(GenmHandshakeTest, AuxiliaryCodesWithoutMacroDoNothing) {
@@ -63,7 +65,7 @@ TEST_F(GenmHandshakeTest, PlcExecutionCodes) {
 
 TEST_F(GenmHandshakeTest, OrientationNeedsAPositionableSpindle) {
   SpindleOnAxis3();
-  ch().m_SpindleOptions = 0;
+  IsoChannelProbe::Axes(ch()).m_SpindleOptions = 0;
   EXPECT_EQ(genm().ExecMFunction(1, 1), 1);
   Macro(14, 0.0);
   EXPECT_EQ(genm().ExecMFunction(1, 1), 0);  // the macro did it all
@@ -71,7 +73,7 @@ TEST_F(GenmHandshakeTest, OrientationNeedsAPositionableSpindle) {
 
 TEST_F(GenmHandshakeTest, OrientationWaitsInPositionThenHalfASecond) {
   SpindleOnAxis3();
-  ch().m_SpindleOptions = 4;
+  IsoChannelProbe::Axes(ch()).m_SpindleOptions = 4;
   int start = Now();
   Start([this] { return genm().ExecMFunction(1, 1); });
   EXPECT_EQ(Finish(), 0);
@@ -81,12 +83,12 @@ TEST_F(GenmHandshakeTest, OrientationWaitsInPositionThenHalfASecond) {
 
 TEST_F(GenmHandshakeTest, BackToSpeedMode) {
   SpindleOnAxis3();
-  ch().m_SpindleOptions = 4;
+  IsoChannelProbe::Axes(ch()).m_SpindleOptions = 4;
   plc().SetFlagBit(2, 4, 1);
   Start([this] { return genm().ExecMFunction(1, 2); });
   EXPECT_EQ(Finish(), 0);
   EXPECT_FALSE(Flag(2, 4));
-  ch().m_SpindleOptions = 0;
+  IsoChannelProbe::Axes(ch()).m_SpindleOptions = 0;
   EXPECT_EQ(genm().ExecMFunction(1, 2), 1);
 }
 

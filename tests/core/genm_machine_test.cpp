@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "tests/core/genm_rig.h"
+#include "tests/core/CncProbe.h"
+#include "tests/iso/IsoChannelProbe.h"
 
 namespace {
 
@@ -70,7 +72,7 @@ TEST_F(GenmMachineTest, ClampMacroDecidesAlone) {
 }
 
 TEST_F(GenmMachineTest, PowerStartWaitingForInput30LeavesTheMachineNotReady) {
-  ch(0).m_PlcProgramsLoaded = 1;
+  IsoChannelProbe::PlcScan(ch(0)).m_PlcProgramsLoaded = 1;
   Gen(93, 0x100);
   Gen(94, 200);
   Gen(50, 1);
@@ -89,7 +91,7 @@ TEST_F(GenmMachineTest, PowerStartWaitingForInput30LeavesTheMachineNotReady) {
 }
 
 TEST_F(GenmMachineTest, PowerStartMakesTheMachineReady) {
-  ch(0).m_PlcProgramsLoaded = 1;
+  IsoChannelProbe::PlcScan(ch(0)).m_PlcProgramsLoaded = 1;
   Gen(93, 0x100);
   In(3, 0);
   Start([this] {
@@ -102,12 +104,12 @@ TEST_F(GenmMachineTest, PowerStartMakesTheMachineReady) {
 }
 
 TEST_F(GenmMachineTest, PowerStartIsInhibited) {
-  ch(0).m_PlcProgramsLoaded = 1;
+  IsoChannelProbe::PlcScan(ch(0)).m_PlcProgramsLoaded = 1;
   plc().SetFlagBit(41, 0, 1);
   genm().ExecM17A(1);  // on this thread: nothing may wait
   EXPECT_FALSE(Out(1, 4));
   plc().SetFlagBit(41, 0, 0);
-  ch(0).m_PlcProgramsLoaded = 0;
+  IsoChannelProbe::PlcScan(ch(0)).m_PlcProgramsLoaded = 0;
   genm().ExecM17A(1);
   EXPECT_FALSE(Out(1, 4));
 }
@@ -170,8 +172,8 @@ TEST_F(GenmMachineTest, EmergencyResetLeavesTheEmergencyAndRestoresTheText) {
   });
   FinishWithAcks();
   EXPECT_EQ(g_CNC.IsEmergency(), 0);
-  EXPECT_STREQ(g_CNC.m_EmergencyText, "   ** INTERNAL EMERGENCY **    ");
-  EXPECT_STREQ(g_CNC.m_PendingMessage, "");
+  EXPECT_STREQ(CncProbe::EmergencyText(), "   ** INTERNAL EMERGENCY **    ");
+  EXPECT_STREQ(CncProbe::PendingMessage(), "");
   EXPECT_EQ(U(3), 0);
   EXPECT_FALSE(Flag(0, 7));
   EXPECT_FALSE(Fmd(2, 6));
@@ -199,13 +201,13 @@ TEST_F(GenmMachineTest, ResetWaitEndsOnNewEmergencyAbortAndStop) {
   const Case cases[] = {
       {"emergency", [] { g_CNC.SetEmergency(1); }},
       {"operator abort", [this] { In(19, 2); }},
-      {"stop of the thread", [] { g_CNC.m_BiosStopRequest = 1; }},
+      {"stop of the thread", [] { CncProbe::BiosStopRequest() = 1; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     g_CNC.SetEmergency(0);
     In(19, 2, 0);
-    g_CNC.m_BiosStopRequest = 0;
+    CncProbe::BiosStopRequest() = 0;
     Start([this] {
       genm().ResetChannel(1);
       return 0;
@@ -216,7 +218,7 @@ TEST_F(GenmMachineTest, ResetWaitEndsOnNewEmergencyAbortAndStop) {
     Finish(100);
     plc().SetMFunctionStatus(0, 0);
   }
-  g_CNC.m_BiosStopRequest = 0;
+  CncProbe::BiosStopRequest() = 0;
 }
 
 TEST_F(GenmMachineTest, ProbeTypeDecidesWhetherAnythingRuns) {

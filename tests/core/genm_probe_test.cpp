@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "tests/core/genm_rig.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -20,8 +22,8 @@ class GenmProbeTest : public GenmRig {
       Axis(a, 26, 1000.0);
       Axis(a, 84, 1000.0);
       Axis(a, 58, 4800.0);
-      plc().m_AnalogDrive[a] = 0;
-      plc().m_AxisDirection[a] = 1;
+      PlcProbe::AnalogDrive()[a] = 0;
+      PlcProbe::AxisDirection()[a] = 1;
       Axis(a, 8, 0.0);  // no software limits
       Axis(a, 9, 0.0);
     }
@@ -31,7 +33,7 @@ class GenmProbeTest : public GenmRig {
     ASSERT_EQ(g_CNC.Axes().Init_Module(1, 1.0), 1);
     for (int a = 0; a < 8; ++a) g_CNC.ApplyAxisParams(a);
     g_CNC.Axes().SetRoutingLock();
-    g_CNC.m_CycleEnable = 1;  // the axes' waits follow this hook's ticks
+    CncProbe::CycleEnable() = 1;  // the axes' waits follow this hook's ticks
   }
 
   // The drives follow the previous increments, the axes' cycle runs, the time base counts.
@@ -42,7 +44,7 @@ class GenmProbeTest : public GenmRig {
       t->input_.positionCounts[a] = t->counts_[a];
     }
     g_CNC.Axes().Cycle(&t->input_, t->setPoints_);
-    std::atomic_ref<uint32_t>(g_CNC.m_TickCount).fetch_add(1);
+    std::atomic_ref<uint32_t>(CncProbe::TickCount()).fetch_add(1);
     return 1;
   }
 

@@ -10,13 +10,16 @@
 
 #include "core/GENM_Module.h"
 #include "tests/core/CncFixture.h"
+#include "tests/iso/IsoChannelProbe.h"
 #include "ui/frame/MainFrame.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 class GenmRig : public CncFixture {
  protected:
   void SetUp() override {
     CncFixture::SetUp();
-    g_CNC.m_TickPeriod = 1.0;
+    CncProbe::TickPeriod() = 1.0;
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
     g_MainFrame.m_Shown.clear();
     g_MainFrame.m_LinesCleared = 0;
@@ -41,13 +44,13 @@ class GenmRig : public CncFixture {
   void In(int byte, int bit, int v = 1) {
     krn::SchedulerGuard rt;
     uint8_t m = static_cast<uint8_t>(1u << bit);
-    plc().m_Input[byte] =
-        static_cast<uint8_t>(v ? (plc().m_Input[byte] | m) : (plc().m_Input[byte] & ~m));
+    PlcProbe::Input()[byte] =
+        static_cast<uint8_t>(v ? (PlcProbe::Input()[byte] | m) : (PlcProbe::Input()[byte] & ~m));
   }
   bool Out(int byte, int bit) { return plc().GetOutputBit(byte, bit) != 0; }
   bool Flag(int byte, int bit) { return plc().GetFlagBit(byte, bit) != 0; }
   bool Fmd(int byte, int bit) { return plc().GetFmdBit(byte, bit) != 0; }
-  int32_t& U(int n) { return plc().m_Temporary[n]; }
+  int32_t& U(int n) { return PlcProbe::Temporary()[n]; }
   int32_t Now() { return g_CNC.GetTimeMs(); }
 
   // A macro SYS-M<slot> compiled into its slot as the loader does; its run answers #100.
@@ -62,9 +65,9 @@ class GenmRig : public CncFixture {
 
   // The channel's spindle is machine axis 3 (letter C), channel axis 3.
   void SpindleOnAxis3(int k = 1) {
-    ch(k).m_AxisLetters[3] = 'C';
-    ch(k).m_MachineAxisByLetter['C'] = 3;
-    ch(k).m_SpindleAxis = 3;
+    IsoChannelProbe::Axes(ch(k)).m_AxisLetters[3] = 'C';
+    IsoChannelProbe::Axes(ch(k)).m_MachineAxisByLetter['C'] = 3;
+    IsoChannelProbe::Axes(ch(k)).m_SpindleAxis = 3;
   }
 
   // Runs the sequence on the worker; its result goes to result().

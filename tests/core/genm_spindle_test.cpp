@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/core/genm_rig.h"
+#include "tests/io/plc/PlcProbe.h"
+#include "tests/iso/IsoChannelProbe.h"
 
 namespace {
 
@@ -10,7 +12,7 @@ class GenmSpindleTest : public GenmRig {
  protected:
   void SetUp() override {
     GenmRig::SetUp();
-    ch().m_SpindleRampTime = 1000;  // ms from 0 to the maximum speed
+    IsoChannelProbe::Axes(ch()).m_SpindleRampTime = 1000;  // ms from 0 to the maximum speed
     U(13) = 4000;                   // maximum of the range
   }
 };
@@ -88,7 +90,7 @@ TEST_F(GenmSpindleTest, StopWaitsForTheRampedReferenceOrTheRampTime) {
   plc().SetFlagBit(0, 4, 1);
   U(5) = 1000;
   plc().SetOutputBit(1, 6, 1);
-  ch().m_SpindleOptions = 1;  // wait for the reference to reach 0
+  IsoChannelProbe::Axes(ch()).m_SpindleOptions = 1;  // wait for the reference to reach 0
   U(7) = 100000;
   Start([this] { return genm().SpindleStop(1); });
   RunUntil([] { return false; }, 50);
@@ -97,7 +99,7 @@ TEST_F(GenmSpindleTest, StopWaitsForTheRampedReferenceOrTheRampTime) {
   U(7) = 0;
   EXPECT_EQ(Finish(), 0);
 
-  ch().m_SpindleOptions = 0;  // a quarter of the ramp time
+  IsoChannelProbe::Axes(ch()).m_SpindleOptions = 0;  // a quarter of the ramp time
   int start = Now();
   Start([this] { return genm().SpindleStop(1); });
   EXPECT_EQ(Finish(), 0);
@@ -127,25 +129,25 @@ TEST_F(GenmSpindleTest, CoolantOutputs) {
 
 TEST_F(GenmSpindleTest, SpeedAndPositionModes) {
   SpindleOnAxis3();
-  ch().m_SpindleOptions = 4;
+  IsoChannelProbe::Axes(ch()).m_SpindleOptions = 4;
   Start([this] {
     genm().ResetSpindle(1, 0);
     return 0;
   });
   Finish();
   EXPECT_TRUE(Flag(2, 4));
-  EXPECT_EQ(plc().m_AxisRecord[3].setPointEnable, 0u);
+  EXPECT_EQ(PlcProbe::AxisRecord()[3].setPointEnable, 0u);
   Start([this] {
     genm().ResetSpindle(1, 1);
     return 0;
   });
   Finish();
   EXPECT_FALSE(Flag(2, 4));
-  EXPECT_EQ(plc().m_AxisRecord[3].setPointEnable, 1u);
+  EXPECT_EQ(PlcProbe::AxisRecord()[3].setPointEnable, 1u);
 }
 
 TEST_F(GenmSpindleTest, SpindleOnMachineAxisZeroIsLeftAlone) {
-  ch().m_SpindleOptions = 4;
+  IsoChannelProbe::Axes(ch()).m_SpindleOptions = 4;
   genm().ResetSpindle(1, 0);  // would wait 100 ms on this thread if it did anything
   EXPECT_FALSE(Flag(2, 4));
 }

@@ -6,6 +6,7 @@
 
 #include "platform/kernel/files.h"
 #include "tests/core/genm_rig.h"
+#include "tests/iso/IsoChannelProbe.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class GenmToolTest : public GenmRig {
 };
 
 TEST_F(GenmToolTest, ManualChangeSwitchesCoolantOffAndStoresTheTool) {
-  ch().m_ToolNumber = 3;
+  IsoChannelProbe::Tools(ch()).m_ToolNumber = 3;
   plc().SetOutputBit(1, 5, 1);
   plc().SetOutputBit(1, 3, 1);
   Start([this] { return genm().ToolChange(1, 7, 0); });
@@ -35,12 +36,12 @@ TEST_F(GenmToolTest, ManualChangeSwitchesCoolantOffAndStoresTheTool) {
   EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 112), 7.0);
   EXPECT_EQ(genm().GetChannelToolNumber(1), 7);
   EXPECT_EQ(ch().GetActiveTool(), 7);
-  EXPECT_EQ(ch().m_Corrector, 7);
+  EXPECT_EQ(ch().GetCorrector(), 7);
   EXPECT_NE(GenParFile().find("112 = 7"), std::string::npos);
 }
 
 TEST_F(GenmToolTest, SameToolKeepsTheCoolantOn) {
-  ch().m_ToolNumber = 4;
+  IsoChannelProbe::Tools(ch()).m_ToolNumber = 4;
   plc().SetOutputBit(1, 5, 1);
   Start([this] { return genm().ToolChange(1, 4, 0); });
   EXPECT_EQ(Finish(), 0);
@@ -49,7 +50,7 @@ TEST_F(GenmToolTest, SameToolKeepsTheCoolantOn) {
 }
 
 TEST_F(GenmToolTest, SecondChannelStoresInItsOwnParameter) {
-  ch(2).m_ToolNumber = 1;
+  IsoChannelProbe::Tools(ch(2)).m_ToolNumber = 1;
   Start([this] { return genm().ToolChange(2, 9, 0); });
   EXPECT_EQ(Finish(), 1);
   EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 542), 9.0);
@@ -57,7 +58,7 @@ TEST_F(GenmToolTest, SecondChannelStoresInItsOwnParameter) {
 }
 
 TEST_F(GenmToolTest, ToolOutOfRangeFailsAndKeepsTheTool) {
-  ch().m_ToolNumber = 3;
+  IsoChannelProbe::Tools(ch()).m_ToolNumber = 3;
   Gen(112, 3);
   plc().SetOutputBit(1, 5, 1);
   Start([this] { return genm().ToolChange(1, 300, 0); });
@@ -83,7 +84,7 @@ TEST_F(GenmToolTest, ToolChangedByMacroIsStoredToo) {
 
 TEST_F(GenmToolTest, MacroErrorStoresNothing) {
   Gen(112, 5);
-  ch().m_ToolNumber = 5;
+  IsoChannelProbe::Tools(ch()).m_ToolNumber = 5;
   Macro(6, -1.0);
   EXPECT_EQ(genm().ToolChange(1, 8, 0), 2);
   EXPECT_EQ(ch().GetActiveTool(), 5);

@@ -5,6 +5,7 @@
 #include "core/UsbHostController.h"
 #include "tests/core/CncFixture.h"
 #include "ui/frame/MainFrame.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -78,9 +79,9 @@ TEST_F(KernelServices, StorageEventsSetTheUsbFlags) {
   EXPECT_EQ(g_CNC.IsUsbKeyRemoved(), 1);
   krn::StorageEvent other{krn::EVENT_STORAGE, 3};
   CNC::UsbDeviceHook(&other, &g_CNC);
-  EXPECT_EQ(g_CNC.m_UsbInserted + g_CNC.m_UsbRemoved, 0);
+  EXPECT_EQ(CncProbe::UsbInserted() + CncProbe::UsbRemoved(), 0);
   g_CNC.CloseBios();
-  EXPECT_EQ(g_CNC.m_BiosThread, 0u);
+  EXPECT_EQ(CncProbe::BiosThread(), 0u);
 }
 
 struct KeyCase {

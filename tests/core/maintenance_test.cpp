@@ -32,8 +32,8 @@ struct ReadCase {
 TEST_F(MaintenanceFile, LinesAreReadLikeThis) {
   const ReadCase cases[] = {
       {"value after the blank", "007 = 1.5\n", {{7, 1.5}}, false},
-      {"value right after the equals sign loses its first character", "007 =123.5\n",
-       {{7, 23.5}}, false},
+      {"value right after the equals sign keeps every digit", "007 =123.5\n", {{7, 123.5}},
+       false},
       {"line without equals skipped", "007 2\n008 = 3\n", {{7, 0}, {8, 3}}, false},
       {"number 250 ends the file", "009 = 4\n250 = 1\n010 = 5\n", {{9, 4}, {10, 0}}, true},
       {"equals sign at the very end", "011 = 6\n012 =", {{11, 6}, {12, 0}}, false},

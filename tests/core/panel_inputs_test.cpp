@@ -1,6 +1,8 @@
 // The panel's inputs carried into the PLC image: hardware input bytes, potentiometers and the
 // rapid ramp, panel words, joysticks, handwheel and the remote encoders' extension.
 #include "tests/core/realtime_rig.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ TEST_F(PanelInputs, InputsABAndCLandOnTheirHardwareInputBits) {
     cnc().MapHardwareInputs();
     for (int byte : {0, 1, 22}) {
       uint8_t expected = byte == c.inputByte ? static_cast<uint8_t>(1u << c.inputBit) : 0;
-      EXPECT_EQ(plc().m_HardwareInput[byte], expected)
+      EXPECT_EQ(PlcProbe::HardwareInput()[byte], expected)
           << "source " << c.source << " bit " << c.bit << " byte " << byte;
     }
   }
@@ -40,15 +42,15 @@ TEST_F(PanelInputs, WholeBytesAndKeptBitsOfTheHardwareInputs) {
   unit().panel[3] = 0xA3;
   unit().panelExtension[3] = 0x21;
   unit().statusBits = 0x81;
-  plc().m_HardwareInput[22] = 0xFF;
+  PlcProbe::HardwareInput()[22] = 0xFF;
   cnc().MapHardwareInputs();
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(plc().m_HardwareInput[2 + i], 0x10 + i);
-  EXPECT_EQ(plc().m_HardwareInput[18], 0xA1);
-  EXPECT_EQ(plc().m_HardwareInput[19], 0xA2);
-  EXPECT_EQ(plc().m_HardwareInput[20], 0xA3);
-  EXPECT_EQ(plc().m_HardwareInput[21], 0x21);
-  EXPECT_EQ(plc().m_HardwareInput[22], 0xE0);  // bits 5-7 belong to others
-  EXPECT_EQ(plc().m_HardwareInput[23], 0x81);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(PlcProbe::HardwareInput()[2 + i], 0x10 + i);
+  EXPECT_EQ(PlcProbe::HardwareInput()[18], 0xA1);
+  EXPECT_EQ(PlcProbe::HardwareInput()[19], 0xA2);
+  EXPECT_EQ(PlcProbe::HardwareInput()[20], 0xA3);
+  EXPECT_EQ(PlcProbe::HardwareInput()[21], 0x21);
+  EXPECT_EQ(PlcProbe::HardwareInput()[22], 0xE0);  // bits 5-7 belong to others
+  EXPECT_EQ(PlcProbe::HardwareInput()[23], 0x81);
 }
 
 struct PotCase {
@@ -66,8 +68,8 @@ TEST_F(PanelInputs, PotentiometersScaleToAByteWithADeadStart) {
   for (const PotCase& c : cases) {
     SetAppliedGeneral(93, c.p93);
     unit().potentiometer1 = unit().potentiometer2 = c.raw;
-    cnc().m_SoftPot[0] = cnc().m_SoftPot[1] = c.soft;
-    plc().m_ForcedAnalog[0] = plc().m_ForcedAnalog[1] = c.forced;
+    CncProbe::SoftPot()[0] = CncProbe::SoftPot()[1] = c.soft;
+    PlcProbe::ForcedAnalog()[0] = PlcProbe::ForcedAnalog()[1] = c.forced;
     cnc().MapPotentiometers();
     EXPECT_EQ(U(PLC_U_POTENTIOMETER1), c.value) << c.raw << " " << c.soft << " " << c.forced;
     EXPECT_EQ(U(PLC_U_POTENTIOMETER2), c.value);
@@ -90,17 +92,17 @@ TEST_F(PanelInputs, SpindlePotentiometerFlags) {
 }
 
 TEST_F(PanelInputs, RapidRampRunsDownOnFlag30AndUpWithoutIt) {
-  plc().m_RapidRampStep = 300;
-  plc().m_RapidRampValue = 1000;
+  PlcProbe::RapidRampStep() = 300;
+  PlcProbe::RapidRampValue() = 1000;
   SetFlag(3, 0);
   for (int32_t expected : {700, 400, 100, 0, 0}) {
     cnc().MapPotentiometers();
-    EXPECT_EQ(plc().m_RapidRampValue, expected);
+    EXPECT_EQ(PlcProbe::RapidRampValue(), expected);
   }
   SetFlag(3, 0, 0);
   for (int32_t expected : {300, 600, 900, 1000, 1000}) {
     cnc().MapPotentiometers();
-    EXPECT_EQ(plc().m_RapidRampValue, expected);
+    EXPECT_EQ(PlcProbe::RapidRampValue(), expected);
   }
 }
 
@@ -114,9 +116,9 @@ TEST_F(PanelInputs, SelectorKeyAndPanelWords) {
     unit().panel[0] = 21;
     unit().panel4 = 0x5C;
     cnc().MapPanelWords();
-    EXPECT_EQ(plc().m_SelectorWord, c.word);
+    EXPECT_EQ(PlcProbe::SelectorWord(), c.word);
     EXPECT_EQ(U(PLC_U_PANEL_KEY), 21);
-    EXPECT_EQ(plc().m_PanelWord, 0x5C);
+    EXPECT_EQ(PlcProbe::PanelWord(), 0x5C);
   }
 }
 
@@ -159,9 +161,9 @@ TEST_F(PanelInputs, RemoteEncoderExtensionCountsItsWraps) {
   } steps[] = {{30000, 30000 - 32768}, {5, 5},         {32767, -1},    {1, 1},
                {20000, 20000},         {30000, 30000}, {8191, 32768 + 8191}};
   for (const auto& s : steps) {
-    plc().m_RemoteEncoder[3] = s.word;
+    PlcProbe::RemoteEncoder()[3] = s.word;
     cnc().ExtendRemoteEncoders();
-    EXPECT_EQ(plc().m_RemoteEncoderCount[3], s.count) << s.word;
+    EXPECT_EQ(PlcProbe::RemoteEncoderCount()[3], s.count) << s.word;
   }
 }
 

@@ -1,6 +1,8 @@
 // What the cycle sends to the panel and the remote cards: the status bits, the physical outputs
 // and the analogue set-points, with the choice of each analogue drive's set-point.
 #include "tests/core/realtime_rig.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -11,9 +13,9 @@ TEST_F(PanelOutputs, OutputByteZeroGoesOutWithItsBitsReversed) {
     uint8_t output, sent;
   } cases[] = {{0x01, 0x80}, {0x80, 0x01}, {0xCA, 0x53}, {0x00, 0x00}, {0xFF, 0xFF}};
   for (const auto& c : cases) {
-    plc().m_PhysicalOutput[0] = c.output;
+    PlcProbe::PhysicalOutput()[0] = c.output;
     cnc().BuildOutputStatus();
-    EXPECT_EQ(cnc().m_RemoteOutput.panelOutput0, c.sent);
+    EXPECT_EQ(cnc().RemoteOutput().panelOutput0, c.sent);
   }
 }
 
@@ -30,22 +32,22 @@ TEST_F(PanelOutputs, StatusBitsFromOutputsAndFlags) {
       {0x00, 0, 0xFF, 0x20},   {0xF0, 23, 0x20, 0xAF},
   };
   for (const StatusCase& c : cases) {
-    plc().m_PhysicalOutput[3] = c.output3;
-    std::fill(std::begin(plc().m_Flag), std::end(plc().m_Flag), 0);
+    PlcProbe::PhysicalOutput()[3] = c.output3;
+    std::fill(std::begin(PlcProbe::Flag()), std::end(PlcProbe::Flag()), 0);
     if (c.flag) SetFlag(c.flag / 10, c.flag % 10);
-    cnc().m_RemoteOutput.panelOutput1 = c.before;
+    cnc().RemoteOutput().panelOutput1 = c.before;
     cnc().BuildOutputStatus();
-    EXPECT_EQ(cnc().m_RemoteOutput.panelOutput1, c.sent) << static_cast<int>(c.output3) << " "
+    EXPECT_EQ(cnc().RemoteOutput().panelOutput1, c.sent) << static_cast<int>(c.output3) << " "
                                                          << c.flag;
   }
 }
 
 TEST_F(PanelOutputs, PhysicalOutputsOneToNineteenGoToTheDigitalOutputs) {
-  for (int i = 0; i < 20; ++i) plc().m_PhysicalOutput[i] = static_cast<uint8_t>(0x30 + i);
-  cnc().m_RemoteOutput.unused = 0x55;
+  for (int i = 0; i < 20; ++i) PlcProbe::PhysicalOutput()[i] = static_cast<uint8_t>(0x30 + i);
+  cnc().RemoteOutput().unused = 0x55;
   cnc().CopyPhysicalOutputs();
-  for (int i = 0; i < 19; ++i) EXPECT_EQ(cnc().m_RemoteOutput.digitalOutput[i], 0x31 + i);
-  EXPECT_EQ(cnc().m_RemoteOutput.unused, 0);
+  for (int i = 0; i < 19; ++i) EXPECT_EQ(cnc().RemoteOutput().digitalOutput[i], 0x31 + i);
+  EXPECT_EQ(cnc().RemoteOutput().unused, 0);
 }
 
 struct SetPointCase {
@@ -74,19 +76,19 @@ TEST_F(PanelOutputs, EachAnalogueDriveTakesTheSetPointItsStateChooses) {
   };
   const int32_t axis = 2;
   for (const SetPointCase& c : cases) {
-    plc().m_AnalogDrive[axis] = c.analogDrive;
+    PlcProbe::AnalogDrive()[axis] = c.analogDrive;
     SetFlag(5, axis, c.flag5);
     SetFlag(1, 4, c.flag14);
-    plc().m_AxisRecord[axis].setPointEnable = c.enable;
-    plc().m_AxisRecord[axis].setPoint = 2000;
-    plc().m_SetPointValue[axis] = 3000;
-    plc().m_AlternativeSetPoint[axis] = 4000;
+    PlcProbe::AxisRecord()[axis].setPointEnable = c.enable;
+    PlcProbe::AxisRecord()[axis].setPoint = 2000;
+    PlcProbe::SetPointValue()[axis] = 3000;
+    PlcProbe::AlternativeSetPoint()[axis] = 4000;
     axes().SetAxisParam(axis, 35, c.alarmThreshold);
     axes().SetAxisParam(axis, 86, c.gantryMaster);
-    cnc().m_StationWord[axis] = c.station;
-    cnc().m_SetPoints[axis] = 1000;
+    CncProbe::StationWord()[axis] = c.station;
+    CncProbe::SetPoints()[axis] = 1000;
     cnc().SelectAnalogSetPoints();
-    EXPECT_EQ(cnc().m_SetPoints[axis], c.expected) << c.what;
+    EXPECT_EQ(CncProbe::SetPoints()[axis], c.expected) << c.what;
   }
 }
 
@@ -105,33 +107,33 @@ TEST_F(PanelOutputs, AnalogueOutputsAreNegatedLimitedAndRouted) {
       {1, -3.0, 250, 2, 0xFF05},   {0, -3.0, 70000, 5, 4464},     {0, 0.0, -1, 5, 0xFFFF},
   };
   for (const AnalogCase& c : cases) {
-    std::fill(std::begin(cnc().m_RemoteOutput.analogOutput),
-              std::end(cnc().m_RemoteOutput.analogOutput), 0x1234);
-    plc().m_AnalogDrive[5] = c.analogDrive;
+    std::fill(std::begin(cnc().RemoteOutput().analogOutput),
+              std::end(cnc().RemoteOutput().analogOutput), 0x1234);
+    PlcProbe::AnalogDrive()[5] = c.analogDrive;
     axes().SetAxisParam(5, 4, c.routing);
-    cnc().m_SetPoints[5] = c.setPoint;
+    CncProbe::SetPoints()[5] = c.setPoint;
     cnc().WriteAnalogOutputs();
-    EXPECT_EQ(cnc().m_RemoteOutput.analogOutput[c.index], c.word) << c.setPoint;
+    EXPECT_EQ(cnc().RemoteOutput().analogOutput[c.index], c.word) << c.setPoint;
     if (c.index != 5) {
-      EXPECT_EQ(cnc().m_RemoteOutput.analogOutput[5], 0x1234);
+      EXPECT_EQ(cnc().RemoteOutput().analogOutput[5], 0x1234);
     }
   }
 }
 
 TEST_F(PanelOutputs, AnalogueOutputRoutedBeyondTheEightOutputsIsDropped) {
-  plc().m_AnalogDrive[0] = 1;
+  PlcProbe::AnalogDrive()[0] = 1;
   axes().SetAxisParam(0, 4, -9.0);
-  cnc().m_SetPoints[0] = 500;
-  cnc().m_RemoteOutput.analogOutput[0] = 0x1234;
+  CncProbe::SetPoints()[0] = 500;
+  cnc().RemoteOutput().analogOutput[0] = 0x1234;
   cnc().WriteAnalogOutputs();
-  EXPECT_EQ(cnc().m_RemoteOutput.analogOutput[0], 0x1234);
+  EXPECT_EQ(cnc().RemoteOutput().analogOutput[0], 0x1234);
 }
 
 // Through the cycle: what the axes step produced reaches the record in the same cycle.
 TEST_F(PanelOutputs, SetPointsReachTheUnitsInTheCycle) {
-  plc().m_AnalogDrive[1] = 1;
-  plc().m_AxisRecord[1].setPointEnable = 1;
-  plc().m_AxisRecord[1].setPoint = 16383;
+  PlcProbe::AnalogDrive()[1] = 1;
+  PlcProbe::AxisRecord()[1].setPointEnable = 1;
+  PlcProbe::AxisRecord()[1].setPoint = 16383;
   const RemoteOutputRecord& sent = Cycle().toUnits;
   EXPECT_EQ(sent.analogOutput[1], static_cast<uint16_t>(-16383 - 1));
 }

@@ -1,5 +1,6 @@
 // The override selectors, the override maxima and the software potentiometers.
 #include "tests/core/realtime_rig.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -72,17 +73,17 @@ TEST_F(PanelOverrides, MaximumPercentagesAndThePieceTestLimit) {
 TEST_F(PanelOverrides, SoftwarePotentiometersStepByFiveOnlyWithBitTwo) {
   cnc().DecreaseSoftPot1();
   cnc().IncreaseSoftPot2();
-  EXPECT_EQ(cnc().m_SoftPot[0], 100);  // general parameter 93 without bit 2
+  EXPECT_EQ(CncProbe::SoftPot()[0], 100);  // general parameter 93 without bit 2
   SetAppliedGeneral(93, 4.0);
   cnc().IncreaseSoftPot1();
-  EXPECT_EQ(cnc().m_SoftPot[0], 100);
+  EXPECT_EQ(CncProbe::SoftPot()[0], 100);
   for (int i = 0; i < 3; ++i) cnc().DecreaseSoftPot1();
-  EXPECT_EQ(cnc().m_SoftPot[0], 85);
+  EXPECT_EQ(CncProbe::SoftPot()[0], 85);
   for (int i = 0; i < 30; ++i) cnc().DecreaseSoftPot2();
-  EXPECT_EQ(cnc().m_SoftPot[1], 0);
+  EXPECT_EQ(CncProbe::SoftPot()[1], 0);
   cnc().IncreaseSoftPot2();
-  EXPECT_EQ(cnc().m_SoftPot[1], 5);
-  EXPECT_EQ(cnc().m_SoftPot[0], 85);
+  EXPECT_EQ(CncProbe::SoftPot()[1], 5);
+  EXPECT_EQ(CncProbe::SoftPot()[0], 85);
 }
 
 }  // namespace

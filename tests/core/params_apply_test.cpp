@@ -3,6 +3,8 @@
 
 #include "core/Maintenance.h"
 #include "tests/core/params_helpers.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -71,9 +73,11 @@ TEST_F(ParamApply, EveryAxisSettingTakesItsParameter) {
     g_CNC.ApplyAxisParams(axis);
     // Speeds go per second and gains and kick values are scaled in the store: read back in
     // the units they were given, to the last bits of the conversion.
-    for (auto [id, n] : kIdFromAxisParam)
-      if (Answers(mode, id))
+    for (auto [id, n] : kIdFromAxisParam) {
+      if (Answers(mode, id)) {
         EXPECT_DOUBLE_EQ(Setting(axis, id), AxisValue(n)) << "mode " << mode << " id " << id;
+      }
+    }
     for (int32_t id : {75, 76, 77, 78}) EXPECT_EQ(Setting(axis, id), 0.0) << "id " << id;
     if (mode == kChannelMode) {
       EXPECT_EQ(g_CNC.Axes().GetAxisChannel(axis), 2);
@@ -90,16 +94,19 @@ TEST_F(ParamApply, AxisSettingsFromGeneralParametersStationAndPlcWords) {
   g_CNC.SetParam(PAR_GENERAL, 0, 34, 50);
   g_CNC.SetParam(PAR_GENERAL, 0, 222, 120);
   g_CNC.SetParam(PAR_GENERAL, 0, 223, 3000);
-  g_CNC.m_StationWord[2] = 97;
-  g_CNC.Plc().m_AnalogDrive[2] = 1;
-  g_CNC.Plc().m_AxisDirection[2] = -1;
+  CncProbe::StationWord()[2] = 97;
+  PlcProbe::AnalogDrive()[2] = 1;
+  PlcProbe::AxisDirection()[2] = -1;
   const std::pair<int32_t, double> expected[] = {
       {10, 0.5}, {11, 50}, {16, 120}, {17, 3000}, {2, 97}, {92, 1}, {93, -1}};
   for (int32_t mode : {kChannelMode, kDirectMode}) {
     g_CNC.Axes().Init_Module(mode, 1.0);
     g_CNC.ApplyAxisParams(2);
-    for (auto [id, v] : expected)
-      if (Answers(mode, id)) EXPECT_DOUBLE_EQ(Setting(2, id), v) << "mode " << mode << " id " << id;
+    for (auto [id, v] : expected) {
+      if (Answers(mode, id)) {
+        EXPECT_DOUBLE_EQ(Setting(2, id), v) << "mode " << mode << " id " << id;
+      }
+    }
   }
 }
 
@@ -125,8 +132,8 @@ TEST_F(ParamApply, GeneralApplySetsEveryAxisAndThePlcOptions) {
     EXPECT_EQ(Setting(a, 16), 150.0) << "axis " << a;
     EXPECT_DOUBLE_EQ(Setting(a, 17), 2000.0) << "axis " << a;  // kept per second
   }
-  EXPECT_EQ(g_CNC.Plc().m_LogicOption50, 0u);
-  EXPECT_EQ(g_CNC.Plc().m_LogicOption51, 2u);
+  EXPECT_EQ(PlcProbe::LogicOption50(), 0u);
+  EXPECT_EQ(PlcProbe::LogicOption51(), 2u);
 }
 
 TEST_F(ParamApply, InputFilterReadingsAreLimitedTo100InTheStore) {
@@ -134,7 +141,7 @@ TEST_F(ParamApply, InputFilterReadingsAreLimitedTo100InTheStore) {
     g_CNC.SetParam(PAR_GENERAL, 0, 106, stored);
     g_CNC.ApplyParamFile(PAR_GENERAL);
     EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 106), kept);
-    EXPECT_EQ(g_CNC.Plc().m_FilterSamples, static_cast<uint32_t>(kept));
+    EXPECT_EQ(PlcProbe::FilterSamples(), static_cast<uint32_t>(kept));
     EXPECT_EQ(g_CNC.GetAppliedParam(PAR_GENERAL, 0, 106), stored);  // copied before the limit
   }
 }
@@ -168,7 +175,7 @@ TEST_F(ParamApply, AccelerationFactorsAtOrBelowZeroBecomeOneInTheStore) {
 }
 
 TEST_F(ParamApply, DirectionWordComesFromTheStartUpNotFromTheGain) {
-  g_CNC.Plc().m_AxisDirection[0] = -1;  // AXIS 20 was -3 at start-up
+  PlcProbe::AxisDirection()[0] = -1;  // AXIS 20 was -3 at start-up
   g_CNC.SetParam(PAR_AXIS, 0, 20, 3.0);
   g_CNC.ApplyParamFile(PAR_AXIS);
   EXPECT_EQ(Setting(0, 39), 3.0);
@@ -180,9 +187,9 @@ TEST_F(ParamApply, OpenLoopAxisRecordOfThePlc) {
   g_CNC.SetParam(PAR_AXIS, 3, 68, 400.7);
   g_CNC.SetParam(PAR_AXIS, 3, 69, 1.5);
   g_CNC.SetParam(PAR_AXIS, 3, 70, 0.25);
-  g_CNC.Plc().m_AxisRecord[3].setPoint = 1234;
+  PlcProbe::AxisRecord()[3].setPoint = 1234;
   g_CNC.ApplyAxisParams(3);
-  const PlcAxisRecord& rec = g_CNC.Plc().m_AxisRecord[3];
+  const PlcAxisRecord& rec = PlcProbe::AxisRecord()[3];
   EXPECT_EQ(rec.positioningMode, 2u);
   EXPECT_EQ(rec.minimumSetPoint, 400);
   EXPECT_EQ(rec.slowDownDistance, 1.5);
@@ -201,10 +208,10 @@ TEST_F(ParamApply, InputInversionAndOutputMasks) {
   g_CNC.SetParam(PAR_OUTPUT, 0, 19, 7.0);
   g_CNC.ApplyParamFile(PAR_INPUT);
   g_CNC.ApplyParamFile(PAR_OUTPUT);
-  EXPECT_EQ(g_CNC.Plc().m_InputInversion[5], 255);
-  EXPECT_EQ(g_CNC.Plc().m_InputInversion[6], 3);
-  EXPECT_EQ(g_CNC.Plc().m_InputInversion[23], 128);
-  EXPECT_EQ(g_CNC.Plc().m_OutputEnable[19], 7);
+  EXPECT_EQ(PlcProbe::InputInversion()[5], 255);
+  EXPECT_EQ(PlcProbe::InputInversion()[6], 3);
+  EXPECT_EQ(PlcProbe::InputInversion()[23], 128);
+  EXPECT_EQ(PlcProbe::OutputEnable()[19], 7);
 }
 
 TEST_F(ParamApply, MaintenanceApplyFillsTheWarmUpData) {
@@ -219,7 +226,7 @@ TEST_F(ParamApply, OriginToolUserAndCanCodesChangeNoModule) {
   std::vector<double> before = AllSettings();
   for (int32_t code : {1, 6, 7, 8, 10, 0, 11}) g_CNC.ApplyParamFile(code);
   EXPECT_EQ(AllSettings(), before);
-  EXPECT_EQ(g_CNC.Plc().m_InputInversion[0], 0);
+  EXPECT_EQ(PlcProbe::InputInversion()[0], 0);
   EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, 0, 0), 0.0);
 }
 

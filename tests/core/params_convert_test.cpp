@@ -3,6 +3,7 @@
 #include <map>
 
 #include "tests/core/params_helpers.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST_F(ParamConvert, UsbKeyCopyIsPreferredWhenAKeyIsInserted) {
   WriteText("D:\\PAR33.TXT", "093 = 2\n");
   ASSERT_EQ(g_CNC.ConvertOldParamFile(), 1);
   EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 93), 1.0);
-  g_CNC.m_UsbInserted = 1;
+  CncProbe::UsbInserted() = 1;
   ASSERT_EQ(g_CNC.ConvertOldParamFile(), 1);
   EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 93), 2.0);
   std::remove(Host("D:\\PAR33.TXT").c_str());

@@ -4,6 +4,7 @@
 
 #include "core/Maintenance.h"
 #include "tests/core/params_helpers.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -79,12 +80,12 @@ TEST_F(ParamDefaults, AxisClearsAllThenSetsTheSameListPerAxis) {
 }
 
 TEST_F(ParamDefaults, ToolsAreClearedButTheWorkTimerStopIsKept) {
-  for (ToolRecord& t : g_CNC.m_Tools) {
+  for (ToolRecord& t : CncProbe::Tools()) {
     std::memset(&t, 0x11, sizeof t);
     t.DESC[79] = '\0';
   }
   g_CNC.SetDefaultParams(PAR_TOOLS);
-  for (const ToolRecord& t : g_CNC.m_Tools) {
+  for (const ToolRecord& t : CncProbe::Tools()) {
     EXPECT_STREQ(t.DESC, "");
     EXPECT_EQ(t.NPOS, 0);
     EXPECT_EQ(t.LEN1, 0.0);
@@ -112,9 +113,9 @@ TEST_F(ParamDefaults, TablesWithoutListsAreAllZero) {
 
 TEST_F(ParamDefaults, UnknownCodesChangeNothing) {
   g_CNC.SetParam(PAR_GENERAL, 0, 21, 2.0);
-  auto before = std::make_unique<ParamTables>(g_CNC.m_Params);
+  auto before = std::make_unique<ParamTables>(CncProbe::Params());
   for (int32_t code : {0, 11, 12, -1}) g_CNC.SetDefaultParams(code);
-  EXPECT_EQ(std::memcmp(before.get(), &g_CNC.m_Params, sizeof *before), 0);
+  EXPECT_EQ(std::memcmp(before.get(), &CncProbe::Params(), sizeof *before), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "tests/core/params_helpers.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -31,14 +32,17 @@ struct SavedLine {
   const char* line;
 };
 
-TEST_F(ParamFiles, SavedLinesUseIntegerFormWhenExactAndSixDecimalsOtherwise) {
+TEST_F(ParamFiles, SavedLinesUseIntegerFormWhenExactAndOtherwiseTextThatReadsBackExactly) {
   const SavedLine cases[] = {
       {2, 0, 21, 4.0, "C:\\PAR\\GENPAR.TXT", 21, "021 = 4"},
       {2, 0, 21, 0.1, "C:\\PAR\\GENPAR.TXT", 21, "021 = 0.100000"},
       {2, 0, 22, 2.5, "C:\\PAR\\GENPAR.TXT", 22, "022 = 2.500000"},
       {2, 0, 5, -4.0, "C:\\PAR\\GENPAR.TXT", 5, "005 = -4"},
       {2, 0, 7, 3e10, "C:\\PAR\\GENPAR.TXT", 7, "007 = 30000000000.000000"},
-      {2, 0, 999, 1.0000004, "C:\\PAR\\GENPAR.TXT", 999, "999 = 1.000000"},
+      {2, 0, 999, 1.0000004, "C:\\PAR\\GENPAR.TXT", 999, "999 = 1.0000004"},
+      {2, 0, 998, 0.00000015, "C:\\PAR\\GENPAR.TXT", 998, "998 = 1.5e-07"},
+      {2, 0, 997, -0.0, "C:\\PAR\\GENPAR.TXT", 997, "997 = -0.000000"},
+      {2, 0, 996, 1e300, "C:\\PAR\\GENPAR.TXT", 996, "996 = 1e+300"},
       {8, 0, 5, 2.0, "C:\\PAR\\USRPAR.TXT", 5, "0005 = 2"},
       {8, 0, 1999, -0.25, "C:\\PAR\\USRPAR.TXT", 1999, "1999 = -0.250000"},
       {6, 249, 7, 1.5, "C:\\PAR\\ORGPAR.TXT", 1999, "1999 = 1.500000"},
@@ -98,19 +102,19 @@ TEST_F(ParamFiles, RoundTripKeepsEveryCode) {
   for (int32_t n = 0; n < 2000; ++n) g_CNC.SetParam(PAR_USER, 0, n, n * 1.5);
   const int32_t codes[] = {1, 2, 3, 4, 5, 6, 8, 10};
   for (int32_t code : codes) ASSERT_EQ(g_CNC.SaveParamFile(code), 1) << code;
-  auto saved = std::make_unique<ParamTables>(g_CNC.m_Params);
+  auto saved = std::make_unique<ParamTables>(CncProbe::Params());
   g_CNC.~CNC();
   new (&g_CNC) CNC();
   for (int32_t code : codes) ASSERT_EQ(g_CNC.LoadParamFile(code), 1) << code;
-  EXPECT_EQ(std::memcmp(saved->can, g_CNC.m_Params.can, sizeof saved->can), 0);
-  EXPECT_EQ(std::memcmp(saved->general, g_CNC.m_Params.general, sizeof saved->general), 0);
-  EXPECT_EQ(std::memcmp(saved->axis, g_CNC.m_Params.axis, sizeof saved->axis), 0);
-  EXPECT_EQ(std::memcmp(saved->input, g_CNC.m_Params.input, sizeof saved->input), 0);
-  EXPECT_EQ(std::memcmp(saved->output, g_CNC.m_Params.output, sizeof saved->output), 0);
-  EXPECT_EQ(std::memcmp(saved->origin, g_CNC.m_Params.origin, sizeof saved->origin), 0);
-  EXPECT_EQ(std::memcmp(saved->originOffset, g_CNC.m_Params.originOffset,
+  EXPECT_EQ(std::memcmp(saved->can, CncProbe::Params().can, sizeof saved->can), 0);
+  EXPECT_EQ(std::memcmp(saved->general, CncProbe::Params().general, sizeof saved->general), 0);
+  EXPECT_EQ(std::memcmp(saved->axis, CncProbe::Params().axis, sizeof saved->axis), 0);
+  EXPECT_EQ(std::memcmp(saved->input, CncProbe::Params().input, sizeof saved->input), 0);
+  EXPECT_EQ(std::memcmp(saved->output, CncProbe::Params().output, sizeof saved->output), 0);
+  EXPECT_EQ(std::memcmp(saved->origin, CncProbe::Params().origin, sizeof saved->origin), 0);
+  EXPECT_EQ(std::memcmp(saved->originOffset, CncProbe::Params().originOffset,
                         sizeof saved->originOffset), 0);
-  EXPECT_EQ(std::memcmp(saved->user, g_CNC.m_Params.user, sizeof saved->user), 0);
+  EXPECT_EQ(std::memcmp(saved->user, CncProbe::Params().user, sizeof saved->user), 0);
 }
 
 TEST_F(ParamFiles, CodesOutsideOneToTenDoNothingAndSucceed) {
@@ -232,14 +236,16 @@ TEST_F(ParamFiles, GeneralFileLinesAreReadLikeThis) {
   const GeneralFileCase cases[] = {
       {"single line over the defaults", "021 = 4\n", {{21, 4}, {20, 5.216}, {300, 0}}, false},
       {"blanks do not matter", "021=7\n  022   =    2.5\n", {{21, 7}, {22, 2.5}}, false},
-      {"letters give number 0", "abc = 5\n", {{0, 5}}, false},
+      {"a line without a number is skipped", "abc = 5\n", {{0, 0}}, false},
       {"line without equals skipped", "021 4\n022 = 3\n", {{21, 4}, {22, 3}}, false},
       {"number 1000 ends the file", "021 = 9\n022 = 8\n1000 = 1\n023 = 7\n",
        {{21, 9}, {22, 8}, {23, 1}}, true},
       {"negative number ends the file", "021 = 9\n-1 = 3\n022 = 8\n", {{21, 9}, {22, 1}}, true},
-      {"no value reads 0", "021 = abc\n022 =\n", {{21, 0}, {22, 0}}, false},
-      {"a long line is read in pieces", "021 = 5" + std::string(72, ' ') + "030 = 6\n",
-       {{21, 5}, {30, 6}}, false},
+      {"a line without a value is skipped", "021 = abc\n022 =\n", {{21, 4}, {22, 1}}, false},
+      {"a long line is one line, never read in pieces",
+       "021 = 5" + std::string(72, ' ') + "030 = 6\n", {{21, 4}, {30, 100}}, false},
+      {"a long value is read whole", "101 = 0." + std::string(90, '0') + "15\n",
+       {{101, 1.5e-91}}, false},
       {"empty file keeps the defaults", "", {{21, 4}, {93, 1024}}, false},
   };
   for (const GeneralFileCase& c : cases) {

@@ -4,6 +4,7 @@
 
 #include "core/Maintenance.h"
 #include "tests/core/params_helpers.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -16,13 +17,13 @@ class ParamStore : public ParamFixture {
   };
   std::unique_ptr<Snapshot> Take() {
     auto s = std::make_unique<Snapshot>();
-    std::memcpy(&s->params, &g_CNC.m_Params, sizeof s->params);
-    std::memcpy(s->tools, g_CNC.m_Tools, sizeof s->tools);
+    std::memcpy(&s->params, &CncProbe::Params(), sizeof s->params);
+    std::memcpy(s->tools, CncProbe::Tools(), sizeof s->tools);
     return s;
   }
   bool Unchanged(const Snapshot& s) {
-    return std::memcmp(&s.params, &g_CNC.m_Params, sizeof s.params) == 0 &&
-           std::memcmp(s.tools, g_CNC.m_Tools, sizeof s.tools) == 0;
+    return std::memcmp(&s.params, &CncProbe::Params(), sizeof s.params) == 0 &&
+           std::memcmp(s.tools, CncProbe::Tools(), sizeof s.tools) == 0;
   }
 };
 
@@ -57,12 +58,12 @@ TEST_F(ParamStore, IndexSelectsAxisOrOriginAndIsIgnoredElsewhere) {
   g_CNC.SetParam(PAR_GENERAL, 5, 21, 3.0);
   EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 21), 3.0);
   g_CNC.SetParam(PAR_AXIS, 1, 0, 4.0);
-  EXPECT_EQ(g_CNC.m_Params.axis[1][0], 4.0);
+  EXPECT_EQ(CncProbe::Params().axis[1][0], 4.0);
   EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 0, 0), 0.0);
   g_CNC.SetParam(PAR_ORIGIN, 2, 1, 12.5);
   g_CNC.SetParam(PAR_ORIGIN_OFFSET, 2, 1, -1.5);
-  EXPECT_EQ(g_CNC.m_Params.origin[2][1], 12.5);
-  EXPECT_EQ(g_CNC.m_Params.originOffset[2][1], -1.5);
+  EXPECT_EQ(CncProbe::Params().origin[2][1], 12.5);
+  EXPECT_EQ(CncProbe::Params().originOffset[2][1], -1.5);
 }
 
 TEST_F(ParamStore, MaintenanceCodeGoesThroughTheMaintenanceObject) {
@@ -126,20 +127,20 @@ TEST_F(ParamStore, FlatNumbersReachToolFieldsOfTheFirst64Tools) {
   };
   for (const FlatToolCase& c : cases) {
     g_CNC.SetParamByNumber(c.n, 2.5);
-    EXPECT_EQ(g_CNC.m_Tools[c.record].*c.field, 2.5) << c.n;
-    g_CNC.m_Tools[c.record].*c.field = 0.75;
+    EXPECT_EQ(CncProbe::Tools()[c.record].*c.field, 2.5) << c.n;
+    CncProbe::Tools()[c.record].*c.field = 0.75;
     EXPECT_EQ(g_CNC.GetParamByNumber(c.n), 0.75) << c.n;
   }
 }
 
 TEST_F(ParamStore, ToolPositionIsAnIntegerTruncatedTowardZero) {
   g_CNC.SetParamByNumber(1154, 3.9);
-  EXPECT_EQ(g_CNC.m_Tools[0].NPOS, 3);
+  EXPECT_EQ(CncProbe::Tools()[0].NPOS, 3);
   EXPECT_EQ(g_CNC.GetParamByNumber(1154), 3.0);
   g_CNC.SetParamByNumber(1154, -2.5);
-  EXPECT_EQ(g_CNC.m_Tools[0].NPOS, -2);
+  EXPECT_EQ(CncProbe::Tools()[0].NPOS, -2);
   g_CNC.SetParamByNumber(1469, 1e12);  // saturates instead of wrapping
-  EXPECT_EQ(g_CNC.m_Tools[63].NPOS, INT32_MAX);
+  EXPECT_EQ(CncProbe::Tools()[63].NPOS, INT32_MAX);
 }
 
 TEST_F(ParamStore, FlatNumbersOutsideTheLayoutReadZeroAndWriteNothing) {
@@ -155,8 +156,8 @@ TEST_F(ParamStore, FlatNumbersOutsideTheLayoutReadZeroAndWriteNothing) {
 }
 
 TEST_F(ParamStore, ToolRecordsAreAddressedFromZero) {
-  EXPECT_EQ(g_CNC.GetToolRecord(0), &g_CNC.m_Tools[0]);
-  EXPECT_EQ(g_CNC.GetToolRecord(249), &g_CNC.m_Tools[249]);
+  EXPECT_EQ(g_CNC.GetToolRecord(0), &CncProbe::Tools()[0]);
+  EXPECT_EQ(g_CNC.GetToolRecord(249), &CncProbe::Tools()[249]);
   EXPECT_EQ(g_CNC.GetToolRecord(250), nullptr);
   EXPECT_EQ(g_CNC.GetToolRecord(-1), nullptr);
 }

@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "tests/core/realtime_rig.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime calls these hooks on every allocation and release.
@@ -19,17 +21,17 @@ class RealTimeCycle : public RealTimeRig {
   // Every step of the cycle with work to do: a field bus with eight stations, analogue drives,
   // a reference search, the trace recorder and the I/O analyser.
   void EngageEveryStep() {
-    cnc().m_MLinkFlags = 1;
+    CncProbe::MLinkFlags() = 1;
     driverStatus().stationCount = CNC_AXES;
     for (int32_t a = 0; a < CNC_AXES; ++a) {
-      cnc().m_StationWord[a] = static_cast<uint32_t>(a + 1) | (a % 2 ? 2048u : 64u);
+      CncProbe::StationWord()[a] = static_cast<uint32_t>(a + 1) | (a % 2 ? 2048u : 64u);
       driverStatus().station[a].axis = a;
       driverStatus().station[a].feedbackPosition = 1000 * a;
-      plc().m_AnalogDrive[a] = a < 4 ? 1 : 0;
+      PlcProbe::AnalogDrive()[a] = a < 4 ? 1 : 0;
     }
-    cnc().m_Reference.axis = 0;
-    cnc().m_Reference.state = 1;
-    cnc().m_RemoteOutput.commandBits = 1;
+    cnc().Reference().axis = 0;
+    cnc().Reference().state = 1;
+    cnc().RemoteOutput().commandBits = 1;
     cnc().StartTrace3(0, 1, 2);
     IoAnalyzerSettings settings;
     settings.channelType[0] = 'I';
@@ -39,8 +41,8 @@ class RealTimeCycle : public RealTimeRig {
 };
 
 TEST_F(RealTimeCycle, FirstCycleExchangesButSkipsPlcAndAxes) {
-  plc().m_PhysicalOutput[0] = 0x01;
-  plc().m_PhysicalOutput[1] = 0x5A;
+  PlcProbe::PhysicalOutput()[0] = 0x01;
+  PlcProbe::PhysicalOutput()[1] = 0x5A;
   Cycles(3);
   EXPECT_FALSE(log[0].axesStepRan);
   EXPECT_FALSE(log[0].plcCycleRan);
@@ -49,8 +51,8 @@ TEST_F(RealTimeCycle, FirstCycleExchangesButSkipsPlcAndAxes) {
   EXPECT_TRUE(log[1].axesStepRan);
   EXPECT_TRUE(log[1].plcCycleRan);
   EXPECT_TRUE(log[2].axesStepRan);
-  EXPECT_EQ(plc().m_FirstCycle, 0u);
-  cnc().m_FirstCycle = 1;  // as after the "Bios" initialisation
+  EXPECT_EQ(PlcProbe::FirstCycle(), 0u);
+  CncProbe::FirstCycle() = 1;  // as after the "Bios" initialisation
   Cycle();
   EXPECT_FALSE(log[3].axesStepRan);
   EXPECT_FALSE(log[3].plcCycleRan);
@@ -71,14 +73,14 @@ TEST_F(RealTimeCycle, NodeTimesOfTheCycleStartAtZeroAndTheMaximaStay) {
 }
 
 TEST_F(RealTimeCycle, NothingHappensWhileTheCycleIsDisabled) {
-  cnc().m_CycleEnable = 0;
-  plc().m_PhysicalOutput[0] = 0x01;
+  CncProbe::CycleEnable() = 0;
+  PlcProbe::PhysicalOutput()[0] = 0x01;
   unit().encoder[0] = 500;
   Cycles(2);
   EXPECT_FALSE(log[1].axesStepRan);
   EXPECT_EQ(log[1].toUnits.panelOutput0, 0);
-  EXPECT_EQ(cnc().m_Encoder[0].raw, 0);
-  EXPECT_EQ(cnc().m_FirstCycle, 1);
+  EXPECT_EQ(CncProbe::Encoder()[0].raw, 0);
+  EXPECT_EQ(CncProbe::FirstCycle(), 1);
 }
 
 struct ClockCase {
@@ -97,9 +99,9 @@ TEST_F(RealTimeCycle, TimeBaseAdvancesByTheTickPeriodUnderEitherClock) {
   };
   HookTick();
   for (const ClockCase& c : cases) {
-    cnc().m_MLinkFlags = c.flags;
-    cnc().m_TickPeriod = c.period;
-    cnc().m_TickCount = 0;
+    CncProbe::MLinkFlags() = c.flags;
+    CncProbe::TickPeriod() = c.period;
+    CncProbe::TickCount() = 0;
     int32_t axesSteps = axes().GetCycleCount();
     krn::AdvanceTicks(c.ticks);
     EXPECT_EQ(cnc().GetTickCount(), c.ticks);
@@ -141,14 +143,14 @@ TEST_F(RealTimeCycle, TickStatisticsFollowTheCounter) {
   EXPECT_EQ(cnc().GetTickLatencyMax(), 1000);
   EXPECT_EQ(cnc().GetCycleExecTimeMax(), 10);
   // Events of 1.5, 1.5, 1 and 1 ms: 5 whole ms once the two halves carry.
-  cnc().m_TickCount = 4;
+  CncProbe::TickCount() = 4;
   EXPECT_EQ(cnc().GetTickEventAverage(), 1250);
 }
 
 TEST_F(RealTimeCycle, TickEventAverageOverLongRunsAndBeforeTheFirstTick) {
   EXPECT_EQ(cnc().GetTickEventAverage(), 0);
-  cnc().m_Stats.eventSumHigh = 5000000;  // 83 minutes of 1 ms ticks: × 1000 exceeds 32 bits
-  cnc().m_TickCount = 5000000;
+  CncProbe::Stats().eventSumHigh = 5000000;  // 83 minutes of 1 ms ticks: × 1000 exceeds 32 bits
+  CncProbe::TickCount() = 5000000;
   EXPECT_EQ(cnc().GetTickEventAverage(), 1000);
 }
 
@@ -163,23 +165,23 @@ TEST_F(RealTimeCycle, KernelTicksFeedTheStatistics) {
 }
 
 TEST_F(RealTimeCycle, SilentRemoteUnitRunsUpItsSilenceTime) {
-  cnc().m_RemoteReceived[0] = 5;
+  CncProbe::RemoteReceived()[0] = 5;
   Cycle();  // the first cycle clears the counts
-  EXPECT_EQ(cnc().m_RemoteReceived[0], 0);
-  cnc().m_RemoteExpected[0] = 2;
+  EXPECT_EQ(CncProbe::RemoteReceived()[0], 0);
+  CncProbe::RemoteExpected()[0] = 2;
   cnc().SetParam(PAR_GENERAL, 0, 21, 2.0);
   struct Step {
     int32_t received, silence, maximum;
   };
   const Step steps[] = {{1, 4, 2}, {0, 8, 4}, {1, 12, 6}, {2, 0, 6}, {0, 4, 6}};
   for (const Step& s : steps) {
-    cnc().m_RemoteReceived[0] = s.received;
+    CncProbe::RemoteReceived()[0] = s.received;
     Cycle();
     EXPECT_EQ(U(PLC_U_SILENCE_BUS0), s.silence);
     EXPECT_EQ(U(PLC_U_SILENCE_BUS0 + 1), s.maximum);
     EXPECT_EQ(U(PLC_U_SILENCE_BUS0 + 2), 0);  // bus 1 expects nothing and gets it
   }
-  EXPECT_EQ(cnc().m_RemoteReceived[0], 0);
+  EXPECT_EQ(CncProbe::RemoteReceived()[0], 0);
   U(PLC_U_SILENCE_BUS0) = INT32_MAX - 1;  // a unit silent for weeks stays at the limit
   Cycle();
   EXPECT_EQ(U(PLC_U_SILENCE_BUS0), INT32_MAX);
@@ -198,25 +200,25 @@ TEST_F(RealTimeCycle, TravelGathersUntilItReachesOneUnit) {
   for (const Step& s : steps) {
     unit().encoder[6] = s.counts;
     Cycle();
-    EXPECT_NEAR(cnc().m_Encoder[6].travel, s.travel, 1e-9) << s.counts;
+    EXPECT_NEAR(CncProbe::Encoder()[6].travel, s.travel, 1e-9) << s.counts;
     EXPECT_EQ(U(PLC_U_TRAVEL + 6), s.word);
   }
   unit().encoder[6] = 9000;
-  cnc().m_MLinkStarted = 1;  // a start of the network takes a new reference
+  CncProbe::MLinkStarted() = 1;  // a start of the network takes a new reference
   Cycle();
-  EXPECT_NEAR(cnc().m_Encoder[6].travel, 5.2, 1e-9);
+  EXPECT_NEAR(CncProbe::Encoder()[6].travel, 5.2, 1e-9);
 }
 
 TEST_F(RealTimeCycle, AxesInputCarriesPanelAndPlcWords) {
   unit().panelExtension[0] = 7;  // handwheel 1
   unit().potentiometer1 = 225;
   for (int32_t h = 0; h < 3; ++h) U(PLC_U_HANDWHEEL2 + h) = 8 + h;
-  plc().m_AxisWord1[2] = -5;
-  plc().m_AxisWord2[7] = 9;
-  plc().m_AxisTenths[4] = 15;
-  plc().m_RapidRampStep = 0;
-  plc().m_RapidRampValue = 500;
-  plc().m_Override1Scale = 50;
+  PlcProbe::AxisWord1()[2] = -5;
+  PlcProbe::AxisWord2()[7] = 9;
+  PlcProbe::AxisTenths()[4] = 15;
+  PlcProbe::RapidRampStep() = 0;
+  PlcProbe::RapidRampValue() = 500;
+  PlcProbe::Override1Scale() = 50;
   cnc().SetOverride(3, 120.0);
   const AxesInputRecord& in = Cycle().toAxes;
   EXPECT_EQ(in.handwheel[0], 7);
@@ -237,25 +239,25 @@ TEST_F(RealTimeCycle, AxesInputCarriesPanelAndPlcWords) {
 }
 
 TEST_F(RealTimeCycle, StationsGetPositionSetPointAndPlcRequests) {
-  cnc().m_MLinkFlags = 2;
+  CncProbe::MLinkFlags() = 2;
   driverStatus().stationCount = 2;
   driverStatus().station[0].axis = 1;
   driverStatus().station[1].axis = 4;
-  cnc().m_StationWord[1] = 2 | 2048;
-  cnc().m_StationWord[4] = 3;
+  CncProbe::StationWord()[1] = 2 | 2048;
+  CncProbe::StationWord()[4] = 3;
   for (int32_t a : {1, 4}) {
     axes().SetAxisParam(a, 20, 2.0);     // units per revolution
     axes().SetAxisParam(a, 23, 2000.0);  // motor counts per revolution: 1000 per unit
   }
   axes().SetAxisActualPosition(1, 1.5);
   axes().SetAxisActualPosition(4, -0.25);
-  cnc().m_SetPoints[1] = 77;
-  cnc().m_SetPoints[4] = -9;
+  CncProbe::SetPoints()[1] = 77;
+  CncProbe::SetPoints()[4] = -9;
   U(PLC_U_TORQUE_REQUEST + 1) = 11;
   U(PLC_U_SPEED_LIMIT + 1) = 22;
   U(PLC_U_TORQUE_REQUEST + 4) = 33;
   Cycle();
-  const MLINK_StationData& data = cnc().m_MLinkStationData;
+  const MLINK_StationData& data = cnc().MLinkStations();
   EXPECT_EQ(data.station[0].positionCommand, 1500);
   EXPECT_EQ(data.station[0].setPoint, 77);
   EXPECT_EQ(data.station[0].extra[0], 11);
@@ -269,9 +271,9 @@ TEST_F(RealTimeCycle, BodyTakesNoLockThatAnotherThreadHolds) {
   EngageEveryStep();
   std::atomic<int> stage{0};
   std::thread holder([&] {
-    CRITICAL_SECTION* locks[] = {&cnc().m_StatsLock, &cnc().m_ParamLock,
-                                 &cnc().m_EmergencyTextLock, &cnc().m_PendingMessageLock,
-                                 &plc().m_IoLock};
+    CRITICAL_SECTION* locks[] = {&CncProbe::StatsLock(), &CncProbe::ParamLock(),
+                                 &CncProbe::EmergencyTextLock(), &CncProbe::PendingMessageLock(),
+                                 &PlcProbe::IoLock()};
     for (CRITICAL_SECTION* lock : locks) EnterCriticalSection(lock);
     stage = 1;
     while (stage != 2) std::this_thread::yield();
@@ -302,15 +304,15 @@ TEST_F(RealTimeCycle, BodyAllocatesNothing) {
   EngageEveryStep();
   Cycle();
   krn::TickEvent event{krn::EVENT_TIMER_TICK, 1, 0, 0, 0};
-  cnc().m_MLinkFlags = 0;
+  CncProbe::MLinkFlags() = 0;
   g_allocations = 0;
   t_countAllocations = true;
   for (int i = 0; i < 200; ++i) cnc().OnRealTimeTick(event);
-  cnc().m_MLinkFlags = 1;
+  CncProbe::MLinkFlags() = 1;
   for (int i = 0; i < 200; ++i) cnc().RealTimeCycle();
   t_countAllocations = false;
   EXPECT_EQ(g_allocations.load(), 0);
-  EXPECT_EQ(cnc().m_Trace.index, 401);
+  EXPECT_EQ(cnc().GetTraceWriteIndex(), 401);
 #endif
 }
 
@@ -325,12 +327,12 @@ TEST_F(RealTimeCycle, LimitWordsOfTheMachineLogicReachTheAxesInput) {
   plc.SetNegativeLimitWord(5, 1);
   g_CNC.FillAxesInput();
   for (int32_t a = 0; a < 8; ++a) {
-    EXPECT_EQ(g_CNC.m_AxesInput.positiveLimitInput[a], a == 2 ? 1 : 0) << a;
-    EXPECT_EQ(g_CNC.m_AxesInput.negativeLimitInput[a], a == 5 ? 1 : 0) << a;
+    EXPECT_EQ(CncProbe::AxesInput().positiveLimitInput[a], a == 2 ? 1 : 0) << a;
+    EXPECT_EQ(CncProbe::AxesInput().negativeLimitInput[a], a == 5 ? 1 : 0) << a;
   }
   plc.SetPositiveLimitWord(2, 0);
   g_CNC.FillAxesInput();
-  EXPECT_EQ(g_CNC.m_AxesInput.positiveLimitInput[2], 0);
+  EXPECT_EQ(CncProbe::AxesInput().positiveLimitInput[2], 0);
 }
 
 }  // namespace

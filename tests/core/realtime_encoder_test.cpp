@@ -1,5 +1,7 @@
 // Encoder ranges and wraps, and the unwrapping of remote and drive counters into position counts.
 #include "tests/core/realtime_rig.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -41,8 +43,8 @@ TEST_F(RealTimeEncoder, RangeOfRemoteAndStationAxes) {
       {1, 3, 0, 10000, 1 << 30, 30},    {1, 3, 8, 0, 1 << 30, 30},        // no usable pulses
   };
   for (const RangeCase& c : cases) {
-    cnc().m_MLinkFlags = c.flags;
-    cnc().m_StationWord[5] = c.station;
+    CncProbe::MLinkFlags() = c.flags;
+    CncProbe::StationWord()[5] = c.station;
     SetAppliedAxis(5, 75, c.p75);
     axes().SetAxisParam(5, 23, c.pulses);
     EXPECT_EQ(cnc().GetEncoderRange(5), c.range) << c.flags << " " << c.station << " " << c.p75;
@@ -63,10 +65,10 @@ TEST_F(RealTimeEncoder, RemoteCounterUnwrapsIntoPositionCounts) {
   for (const Step& s : steps) {
     unit().encoder[0] = s.reading;
     Cycle();
-    EXPECT_EQ(cnc().m_Encoder[0].positionCounts, s.counts) << s.reading;
+    EXPECT_EQ(CncProbe::Encoder()[0].positionCounts, s.counts) << s.reading;
     EXPECT_EQ(U(PLC_U_ENCODER_COUNT), static_cast<int32_t>(s.counts));
-    EXPECT_EQ(plc().m_RemoteEncoder[0], s.reading);
-    EXPECT_EQ(plc().m_RemoteEncoderCount[0], static_cast<int32_t>(s.counts));
+    EXPECT_EQ(PlcProbe::RemoteEncoder()[0], s.reading);
+    EXPECT_EQ(PlcProbe::RemoteEncoderCount()[0], static_cast<int32_t>(s.counts));
   }
 }
 
@@ -78,19 +80,19 @@ TEST_F(RealTimeEncoder, ChannelModeRoutesAnAxisToAnotherRemoteEncoder) {
   axes().SetAxisParam(4, 3, -9.0);  // encoder 8: none
   unit().encoder[4] = 55;
   Cycle();
-  EXPECT_EQ(plc().m_RemoteEncoder[1], 1234);
-  EXPECT_EQ(plc().m_RemoteEncoder[4], 0);
+  EXPECT_EQ(PlcProbe::RemoteEncoder()[1], 1234);
+  EXPECT_EQ(PlcProbe::RemoteEncoder()[4], 0);
   axes().Init_Module(0, 1.0);  // direct mode: no routing
   Cycle();
-  EXPECT_EQ(plc().m_RemoteEncoder[1], 77);
-  EXPECT_EQ(plc().m_RemoteEncoder[4], 55);
+  EXPECT_EQ(PlcProbe::RemoteEncoder()[1], 77);
+  EXPECT_EQ(PlcProbe::RemoteEncoder()[4], 55);
 }
 
 // A station axis: after the start of the network the counts continue from the drive's
 // absolute position, and they follow the drive across the wrap of its 30-bit counter.
 TEST_F(RealTimeEncoder, StationAxisContinuesFromTheDrivesPosition) {
-  cnc().m_MLinkFlags = 1;
-  cnc().m_StationWord[3] = 1;
+  CncProbe::MLinkFlags() = 1;
+  CncProbe::StationWord()[3] = 1;
   axes().SetAxisParam(3, 20, 1.0);     // units per revolution
   axes().SetAxisParam(3, 21, 1000.0);  // the drive's counts per revolution
   MLINK_NetStatus& status = driverStatus();
@@ -98,46 +100,46 @@ TEST_F(RealTimeEncoder, StationAxisContinuesFromTheDrivesPosition) {
   status.station[0].axis = 3;
   const int32_t start = (1 << 30) + 100;
   status.station[0].feedbackPosition = start;
-  cnc().m_MLinkStarted = 1;
+  CncProbe::MLinkStarted() = 1;
   Cycle();
-  EXPECT_EQ(cnc().m_Encoder[3].raw, 100);
-  EXPECT_EQ(cnc().m_DrivePositionOffset[3], 1 << 30);
-  EXPECT_EQ(cnc().m_Encoder[3].positionCounts, start);
+  EXPECT_EQ(CncProbe::Encoder()[3].raw, 100);
+  EXPECT_EQ(CncProbe::DrivePositionOffset()[3], 1 << 30);
+  EXPECT_EQ(CncProbe::Encoder()[3].positionCounts, start);
   EXPECT_DOUBLE_EQ(axes().GetAxisSetPosition(3), start * 0.001);  // the axis takes it over
-  EXPECT_EQ(cnc().m_MLinkStarted, 0);
+  EXPECT_EQ(CncProbe::MLinkStarted(), 0);
 
   const int32_t steps[] = {(1 << 30) + (1 << 29), (1 << 30) + 805306468, 2147483000};
   for (int32_t feedback : steps) {
     status.station[0].feedbackPosition = feedback;
     Cycle();
-    EXPECT_EQ(cnc().m_Encoder[3].positionCounts, feedback);
+    EXPECT_EQ(CncProbe::Encoder()[3].positionCounts, feedback);
   }
   // Past the i32 range of the drive: the count goes on, the PLC word keeps its low 32 bits.
   status.station[0].feedbackPosition = static_cast<int32_t>(0x80000000u + 1000u);
   Cycle();
-  EXPECT_EQ(cnc().m_Encoder[3].positionCounts, 2147483648.0 + 1000.0);
+  EXPECT_EQ(CncProbe::Encoder()[3].positionCounts, 2147483648.0 + 1000.0);
   EXPECT_EQ(U(PLC_U_ENCODER_COUNT + 3), static_cast<int32_t>(0x80000000u + 1000u));
 }
 
 TEST_F(RealTimeEncoder, StationWithPanelFeedbackKeepsTheRemoteCounter) {
-  cnc().m_MLinkFlags = 1;
-  cnc().m_StationWord[0] = 1 | 32 | 64;
+  CncProbe::MLinkFlags() = 1;
+  CncProbe::StationWord()[0] = 1 | 32 | 64;
   driverStatus().stationCount = 1;
   driverStatus().station[0].axis = 0;
   driverStatus().station[0].feedbackPosition = 999999;
   unit().encoder[0] = 4321;
   Cycle();
-  EXPECT_EQ(cnc().m_Encoder[0].raw, 4321);
-  EXPECT_EQ(cnc().m_Encoder[0].positionCounts, 4321.0);
+  EXPECT_EQ(CncProbe::Encoder()[0].raw, 4321);
+  EXPECT_EQ(CncProbe::Encoder()[0].positionCounts, 4321.0);
 }
 
 TEST_F(RealTimeEncoder, StationsOutsideTheRecordOrAxesAreIgnored) {
-  cnc().m_MLinkFlags = 1;
-  for (int32_t a = 0; a < CNC_AXES; ++a) cnc().m_StationWord[a] = 1;
+  CncProbe::MLinkFlags() = 1;
+  for (int32_t a = 0; a < CNC_AXES; ++a) CncProbe::StationWord()[a] = 1;
   driverStatus().stationCount = 1000;
   for (auto& station : driverStatus().station) station.axis = 9;
   Cycles(2);
-  for (int32_t a = 0; a < CNC_AXES; ++a) EXPECT_EQ(cnc().m_Encoder[a].positionCounts, 0.0);
+  for (int32_t a = 0; a < CNC_AXES; ++a) EXPECT_EQ(CncProbe::Encoder()[a].positionCounts, 0.0);
 }
 
 }  // namespace

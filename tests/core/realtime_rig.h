@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "tests/core/CncFixture.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 class RealTimeRig : public CncFixture {
  protected:
@@ -20,29 +22,29 @@ class RealTimeRig : public CncFixture {
 
   void SetUp() override {
     CncFixture::SetUp();
-    cnc().m_TickPeriod = 1.0;
-    cnc().m_Params.appliedGeneral[21] = 1.0;
+    CncProbe::TickPeriod() = 1.0;
+    CncProbe::Params().appliedGeneral[21] = 1.0;
     cnc().SetParam(PAR_GENERAL, 0, 21, 1.0);
     plc().Init_Module();
     axes().Init_Module(0, 1.0);  // direct mode, as general parameter 32 at 0 selects
-    cnc().m_CycleEnable = 1;
+    CncProbe::CycleEnable() = 1;
   }
 
   CNC& cnc() { return g_CNC; }
   PLC_Module& plc() { return g_CNC.Plc(); }
   AXES_Module& axes() { return g_CNC.Axes(); }
-  RemoteInputRecord& unit() { return g_CNC.m_RemoteInput; }
+  RemoteInputRecord& unit() { return g_CNC.RemoteInput(); }
   // The field-bus driver's status record: each cycle copies it into the CNC's own.
   MLINK_NetStatus& driverStatus() { return g_CNC.MLink().status; }
-  int32_t& U(int32_t n) { return g_CNC.Plc().m_Temporary[n]; }
+  int32_t& U(int32_t n) { return PlcProbe::Temporary()[n]; }
 
   // Runs one real-time cycle and records what it delivered.
   const Delivered& Cycle() {
     int32_t axesSteps = axes().GetCycleCount();
-    double plcTime = plc().m_ElapsedTime;
+    double plcTime = PlcProbe::ElapsedTime();
     cnc().RealTimeCycle();
-    log.push_back({cnc().m_RemoteOutput, cnc().m_AxesInput, axes().GetCycleCount() != axesSteps,
-                   plc().m_ElapsedTime != plcTime});
+    log.push_back({cnc().RemoteOutput(), CncProbe::AxesInput(), axes().GetCycleCount() != axesSteps,
+                   PlcProbe::ElapsedTime() != plcTime});
     return log.back();
   }
 
@@ -51,10 +53,10 @@ class RealTimeRig : public CncFixture {
   }
 
   void SetAppliedGeneral(int32_t number, double value) {
-    cnc().m_Params.appliedGeneral[number] = value;
+    CncProbe::Params().appliedGeneral[number] = value;
   }
   void SetAppliedAxis(int32_t axis, int32_t number, double value) {
-    cnc().m_Params.appliedAxis[axis][number] = value;
+    CncProbe::Params().appliedAxis[axis][number] = value;
   }
   void SetFlag(int32_t byte, int32_t bit, int32_t value = 1) { plc().SetFlagBit(byte, bit, value); }
 
@@ -64,7 +66,7 @@ class RealTimeRig : public CncFixture {
   void Place(int32_t axis, double commanded, double measured) {
     axes().SetAxisActualPosition(axis, commanded);
     feedback_[axis] = std::round(measured / axes().DriveCountsToPosition(axis, 1.0));
-    AxesInputRecord in = cnc().m_AxesInput;
+    AxesInputRecord in = CncProbe::AxesInput();
     for (int32_t a = 0; a < CNC_AXES; ++a) in.positionCounts[a] = feedback_[a];
     int32_t setPoints[CNC_AXES] = {};
     axes().Cycle(&in, setPoints);

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "tests/core/realtime_rig.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ class RealTimeTimeBase : public RealTimeRig {
  protected:
   void SetUp() override {
     RealTimeRig::SetUp();
-    cnc().m_CycleEnable = 0;  // only the time base
+    CncProbe::CycleEnable() = 0;  // only the time base
     HookTick();
   }
 
@@ -45,14 +46,14 @@ TEST_F(RealTimeTimeBase, TimeMsKeepsTheLow32BitsOfTicksTimesPeriod) {
       {5, 0.0, 0},
   };
   for (const TimeCase& c : cases) {
-    cnc().m_TickCount = c.ticks;
-    cnc().m_TickPeriod = c.period;
+    CncProbe::TickCount() = c.ticks;
+    CncProbe::TickPeriod() = c.period;
     EXPECT_EQ(cnc().GetTimeMs(), c.ms) << c.ticks << " x " << c.period;
   }
 }
 
 TEST_F(RealTimeTimeBase, TickCountAndTimeFollowTheKernelTick) {
-  cnc().m_TickPeriod = 2.0;
+  CncProbe::TickPeriod() = 2.0;
   krn::AdvanceTicks(7);
   EXPECT_EQ(cnc().GetTickCount(), 7u);
   EXPECT_EQ(cnc().GetTimeMs(), 14);
@@ -62,7 +63,7 @@ TEST_F(RealTimeTimeBase, TickCountAndTimeFollowTheKernelTick) {
 // and not never.
 TEST_F(RealTimeTimeBase, WaitMsSpansTheWrapOfTheTimeBase) {
   for (uint32_t start : {0x7FFFFFF0u, 0xFFFFFFF0u, 100u}) {
-    cnc().m_TickCount = start;
+    CncProbe::TickCount() = start;
     std::atomic<bool> waiting{false}, done{false};
     int32_t began = 0, ended = 0;
     std::thread waiter([&] {
@@ -83,6 +84,38 @@ TEST_F(RealTimeTimeBase, WaitMsSpansTheWrapOfTheTimeBase) {
   }
 }
 
+// Guards the hang of the start-up on a time base that never moved (a huge cycle time): the
+// wait ends once the host counter is far past it, ten times its time and 10 s more.
+TEST_F(RealTimeTimeBase, WaitMsOnATimeBaseThatStandsEndsOnTheHostCounter) {
+  std::atomic<bool> waiting{false}, done{false};
+  std::thread waiter([&] {
+    waiting = true;
+    cnc().WaitMs(50);
+    done = true;
+  });
+  while (!waiting) std::this_thread::yield();
+  // The wait starts reading the counter a moment after it says so: time goes on until it ends.
+  int64_t advanced = 0;
+  while (!done && advanced < 3'600'000'000) {
+    krn::AdvanceTimeUs(100'000);  // time without ticks
+    advanced += 100'000;
+    std::this_thread::yield();
+  }
+  waiter.join();
+  EXPECT_EQ(cnc().GetTickCount(), 0u);
+  EXPECT_GE(advanced, 50 * 10'000 + 10'000'000);
+}
+
+// Guards the start-up that ignored SIGINT: a stop request ends every wait at once.
+TEST_F(RealTimeTimeBase, StopRequestEndsTheWaitAtOnce) {
+  CNC::RequestStop();
+  cnc().WaitMs(1'000'000);
+  EXPECT_TRUE(CNC::IsStopRequested());
+  g_CNC.~CNC();
+  new (&g_CNC) CNC();  // the next object starts without the request
+  EXPECT_FALSE(CNC::IsStopRequested());
+}
+
 TEST_F(RealTimeTimeBase, WaitMsOfNothingReturnsAtOnce) {
   cnc().WaitMs(0);
   cnc().WaitMs(-5);
@@ -90,7 +123,7 @@ TEST_F(RealTimeTimeBase, WaitMsOfNothingReturnsAtOnce) {
 }
 
 TEST_F(RealTimeTimeBase, WaitAxesCycleReturnsAfterOneMoreAxesStep) {
-  cnc().m_CycleEnable = 1;
+  CncProbe::CycleEnable() = 1;
   int32_t before = axes().GetCycleCount();
   std::atomic<bool> done{false};
   std::thread waiter([&] {

@@ -4,19 +4,21 @@
 
 #include "core/AxeReference.h"
 #include "tests/core/realtime_rig.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
 class Reference : public RealTimeRig {
  protected:
-  AxisReferenceRecord& ref() { return cnc().m_Reference; }
+  AxisReferenceRecord& ref() { return cnc().Reference(); }
 
   // A search on axis 0 with its marker armed on the remote unit.
   void Search(int32_t axis = 0) {
     ref().axis = axis;
     ref().movingAxis = axis;
     ref().state = 1;
-    cnc().m_RemoteOutput.commandBits = static_cast<uint8_t>(1u << axis);
+    cnc().RemoteOutput().commandBits = static_cast<uint8_t>(1u << axis);
   }
 };
 
@@ -36,7 +38,7 @@ TEST_F(Reference, CycleCapturesTheMarkLatchedByTheRemoteUnit) {
   EXPECT_EQ(ref().capturedCount, 100);
   EXPECT_EQ(ref().countsSinceMark, 100 - 32100 + 32768.0);
   EXPECT_EQ(ref().capturedPositionCounts, 100.0);
-  EXPECT_EQ(plc().m_HardwareInput[23], 1);
+  EXPECT_EQ(PlcProbe::HardwareInput()[23], 1);
 }
 
 struct CaptureCase {
@@ -65,12 +67,12 @@ TEST_F(Reference, CaptureFollowsTheEncoderThatGivesTheMark) {
     axes().SetAxisParam(1, 3, c.encoderSetting);
     SetAppliedAxis(1, 75, c.p75);
     Search(1);
-    cnc().m_Encoder[1].raw = 11;
-    cnc().m_Encoder[1].positionCounts = 1011.0;
-    cnc().m_Encoder[3].raw = 33;
-    cnc().m_Encoder[3].positionCounts = 3033.0;
-    cnc().m_LatchCounter = 5;
-    cnc().m_RemoteInput.statusBits = c.status;
+    CncProbe::Encoder()[1].raw = 11;
+    CncProbe::Encoder()[1].positionCounts = 1011.0;
+    CncProbe::Encoder()[3].raw = 33;
+    CncProbe::Encoder()[3].positionCounts = 3033.0;
+    CncProbe::LatchCounter() = 5;
+    cnc().RemoteInput().statusBits = c.status;
     cnc().CaptureReferenceMarker();
     EXPECT_EQ(ref().state, c.captured ? 5 : 1) << c.what;
     if (!c.captured) continue;
@@ -84,7 +86,7 @@ TEST_F(Reference, NoCaptureUnlessSearching) {
   for (int32_t state : {0, 2, 3, 4, 5, 6}) {
     ref().state = state;
     ref().capturedLatch = -1;
-    cnc().m_RemoteInput.statusBits = 0xFF;
+    cnc().RemoteInput().statusBits = 0xFF;
     cnc().CaptureReferenceMarker();
     EXPECT_EQ(ref().state, state);
     EXPECT_EQ(ref().capturedLatch, -1);
@@ -94,8 +96,8 @@ TEST_F(Reference, NoCaptureUnlessSearching) {
 // A drive on the field bus latches the mark itself; the cycle takes it while the latch of the
 // axis being referenced is requested.
 TEST_F(Reference, StationLatchOfTheAxisBeingReferenced) {
-  cnc().m_MLinkFlags = 1;
-  cnc().m_StationWord[2] = 4;
+  CncProbe::MLinkFlags() = 1;
+  CncProbe::StationWord()[2] = 4;
   MLINK_NetStatus& status = driverStatus();
   status.stationCount = 1;
   status.station[0].axis = 2;
@@ -112,14 +114,14 @@ TEST_F(Reference, StationLatchOfTheAxisBeingReferenced) {
   Search(2);
   SetAppliedAxis(2, 75, 128);  // the drive's marker is not used: the latch is the counter
   Cycle();
-  EXPECT_EQ(cnc().m_LatchCounter, 9000);
+  EXPECT_EQ(CncProbe::LatchCounter(), 9000);
 
   Search(2);
-  cnc().m_RemoteOutput.commandBits = 0;  // no latch requested: the unit's latch word stands
+  cnc().RemoteOutput().commandBits = 0;  // no latch requested: the unit's latch word stands
   unit().requestedValue = 77;
   unit().statusBits = 0;
   Cycle();
-  EXPECT_EQ(cnc().m_LatchCounter, 77);
+  EXPECT_EQ(CncProbe::LatchCounter(), 77);
   EXPECT_EQ(ref().state, 1);
 }
 
@@ -176,7 +178,7 @@ TEST_F(Reference, ThreadTurnAfterTheCaptureOrTheEndOfTheSearch) {
     ref().stopRequest = 0;
     EXPECT_EQ(ref().state, c.stateAfter) << c.what;
     EXPECT_NEAR(axes().GetAxisPosition(0), c.presetPosition, 1e-9) << c.what;
-    EXPECT_EQ(cnc().m_RemoteOutput.commandBits, c.stateAfter == 1 ? 1 : 0) << c.what;
+    EXPECT_EQ(cnc().RemoteOutput().commandBits, c.stateAfter == 1 ? 1 : 0) << c.what;
     if (c.state == 5) {
       EXPECT_DOUBLE_EQ(ref().markerPosition, 10.0) << c.what;
     }
@@ -187,16 +189,16 @@ TEST_F(Reference, BodyEndsOnTheStopRequestAndDropsTheLatchRequest) {
   Search(0);
   ref().stopRequest = 1;
   EXPECT_EQ(AxeReferenceBody(cnc()), 0);
-  EXPECT_EQ(cnc().m_RemoteOutput.commandBits, 0);
+  EXPECT_EQ(cnc().RemoteOutput().commandBits, 0);
   EXPECT_EQ(ref().state, 1);
 }
 
 // A drive that latched the mark is restarted: 500 ms of the time base, the restart, 100 ms.
 TEST_F(Reference, StationIsRestartedAfterTheSearchOnTheTimeBase) {
   HookTick();
-  cnc().m_CycleEnable = 0;
-  cnc().m_MLinkFlags = 1;
-  cnc().m_StationWord[0] = 1;
+  CncProbe::CycleEnable() = 0;
+  CncProbe::MLinkFlags() = 1;
+  CncProbe::StationWord()[0] = 1;
   Search(0);
   ref().searchSpeed = 5.0;
   ref().state = 1;  // the search move has ended: nothing moves the axis here

@@ -7,6 +7,7 @@
 
 #include "tests/core/CncFixture.h"
 #include "ui/frame/GuiStartUp.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST_F(StartUp, FreshRootCreatesDirectoriesLogsMissingFilesAndAsksForReset) {
   // A missing maintenance file is created silently.
   EXPECT_EQ(log.find("MAINTENANCE"), std::string::npos);
   EXPECT_TRUE(g_CNC.FileExists("C:\\PAR\\MAINTENANCEPAR.TXT"));
-  EXPECT_EQ(g_CNC.GetStartUpLogErrorFlag(), 1);
+  EXPECT_EQ(g_CNC.HasStartupErrors(), 1);
   EXPECT_EQ(g_CNC.GetRegisteredThreadName(0), std::string("Bios"));
 }
 
@@ -79,8 +80,12 @@ TEST_F(StartUp, CorrectsGeneralAndAxisParametersAndLetters) {
     new (&g_CNC) CNC();
     g_CNC.CNC_StartUp();
     EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, c.number), c.expected) << c.number;
-    if (c.number == 21) EXPECT_EQ(krn::GetTimerPeriod(), c.kernelPeriod);
-    if (c.number == 31) EXPECT_EQ(krn::GetTimeSlice(), c.kernelPeriod);
+    if (c.number == 21) {
+      EXPECT_EQ(krn::GetTimerPeriod(), c.kernelPeriod);
+    }
+    if (c.number == 31) {
+      EXPECT_EQ(krn::GetTimeSlice(), c.kernelPeriod);
+    }
     g_CNC.Stop();
   }
 }
@@ -108,9 +113,9 @@ TEST_F(StartUp, OneJogAxisOutOfRangeClearsAllEight) {
 TEST_F(StartUp, StartUpLogLevelsAndLineLimit) {
   g_CNC.CreateStartUpLog();
   g_CNC.WriteStartUpLog(1, "one");
-  EXPECT_EQ(g_CNC.GetStartUpLogErrorFlag(), 0);
+  EXPECT_EQ(g_CNC.HasStartupErrors(), 0);
   g_CNC.WriteStartUpLog(5, "plain");
-  EXPECT_EQ(g_CNC.GetStartUpLogErrorFlag(), 1);
+  EXPECT_EQ(g_CNC.HasStartupErrors(), 1);
   for (int i = 2; i < 1001; ++i) g_CNC.WriteStartUpLog(0, "x");
   g_CNC.WriteStartUpLog(2, "dropped");
   std::string log = ReadAll(Host("C:\\SYS\\CNC_STARTUP.LOG"));
@@ -159,9 +164,123 @@ TEST_F(StartUp, MainRunsUntilTheGuiEndsThenStops) {
   done = true;
   ticker.join();
   krn::SetConsoleSink(nullptr, nullptr);
-  EXPECT_EQ(out, "\nCNC Initializing ...\nParameters RESET !\nCNC ready ...");
-  EXPECT_EQ(g_CNC.m_CycleEnable, 0);
-  EXPECT_EQ(g_CNC.m_BiosThread, 0u);
+  // Whether the machine cycle started before the GUI ended (and the console said so) depends
+  // on the GUI thread: only the start-up's lines and the last line are fixed.
+  const std::string start =
+      "\nCNC Initializing ...\nParameters RESET !\nStart-up found 0 damaged and 265 missing "
+      "file(s), 0 not saved: see C:\\SYS\\CNC_STARTUP.LOG";
+  EXPECT_EQ(out.substr(0, start.size()), start);
+  EXPECT_EQ(out.substr(out.size() - 13), "\nCNC stopped\n");
+  EXPECT_EQ(CncProbe::CycleEnable(), 0);
+  EXPECT_EQ(CncProbe::BiosThread(), 0u);
 }
 
+// ---- Damaged and missing files at start-up ----------------------------------------------------
+
+class StartUpFiles : public StartUp {
+ protected:
+  void Fresh() {
+    g_CNC.~CNC();
+    new (&g_CNC) CNC();
+  }
+  // A first start on the fresh root, its missing files written, then stopped.
+  void FirstStart() {
+    ASSERT_EQ(g_CNC.CNC_StartUp(), STARTUP_PARAM_FILE);
+    ASSERT_EQ(g_CNC.WriteMissingParamFiles(), 0);
+    g_CNC.Stop();
+    Fresh();
+  }
+  std::string Log() { return ReadAll(Host("C:\\SYS\\CNC_STARTUP.LOG")); }
+  void Write(const char* path, const std::string& text) {
+    std::ofstream(Host(path), std::ios::binary) << text;
+  }
+};
+
+// Guards the fault where one missing file made the start write every parameter file over the
+// others, a damaged one among them.
+TEST_F(StartUpFiles, OnlyTheMissingFilesAreWrittenAndADamagedOneStays) {
+  FirstStart();
+  const std::string damaged = "021 = 3\r\nthis line is damaged\r\n";
+  Write("C:\\PAR\\GENPAR.TXT", damaged);
+  std::remove(Host("C:\\PAR\\3AXEPAR.TXT").c_str());
+  std::remove(Host("C:\\PAR\\017TLPAR.TXT").c_str());
+  ASSERT_EQ(g_CNC.CNC_StartUp(), STARTUP_PARAM_FILE);
+  EXPECT_EQ(g_CNC.GetMissingFiles().size(), 2u);
+  EXPECT_EQ(g_CNC.WriteMissingParamFiles(), 0);
+  EXPECT_EQ(ReadAll(Host("C:\\PAR\\GENPAR.TXT")), damaged);
+  EXPECT_TRUE(g_CNC.FileExists("C:\\PAR\\3AXEPAR.TXT"));
+  EXPECT_TRUE(g_CNC.FileExists("C:\\PAR\\017TLPAR.TXT"));
+  std::string log = Log();
+  EXPECT_NE(log.find("ERROR: CNC_StartUp: C:\\PAR\\GENPAR.TXT damaged"), std::string::npos) << log;
+  EXPECT_NE(log.find("INFO: CNC_StartUp: C:\\PAR\\3AXEPAR.TXT was missing, written from the "
+                     "defaults"),
+            std::string::npos)
+      << log;
+  EXPECT_FALSE(g_CNC.FileExists("C:\\PAR\\GENPAR.BAK"));
+}
+
+// Guards the hang of the start on a huge cycle time, and the undefined conversions of huge
+// values (found by fuzzing).
+TEST_F(StartUpFiles, ValuesOutOfRangeTakeTheirDefaultOrLimitWithOneLogLineEach) {
+  FirstStart();
+  struct Case {
+    const char* path;
+    const char* line;
+    int32_t code, index, number;
+    double expected;
+    const char* logged;
+  } cases[] = {
+      {"C:\\PAR\\GENPAR.TXT", "021 = 1e300", PAR_GENERAL, 0, 21, 4.0,
+       "C:\\PAR\\GENPAR.TXT parameter 021 = 1e+300 is out of range (1 to 100), 4 is used"},
+      {"C:\\PAR\\GENPAR.TXT", "021 = 0.25", PAR_GENERAL, 0, 21, 1.0,
+       "parameter 021 = 0.25 is out of range (1 to 100), 1 is used"},
+      {"C:\\PAR\\GENPAR.TXT", "100 = 5000", PAR_GENERAL, 0, 100, 100.0,
+       "parameter 100 = 5000 is out of range (10 to 100), 100 is used"},
+      {"C:\\PAR\\GENPAR.TXT", "190 = -3", PAR_GENERAL, 0, 190, 6.0, "parameter 190 = -3"},
+      {"C:\\PAR\\2AXEPAR.TXT", "020 = 1e12", PAR_AXIS, 2, 20, 1000.0,
+       "C:\\PAR\\2AXEPAR.TXT parameter 020 = 1000000000000 is out of range (-1000000 to 1000000), "
+       "1000 is used"},
+      {"C:\\PAR\\5AXEPAR.TXT", "025 = 0", PAR_AXIS, 5, 25, 4.0, "parameter 025 = 0 is out"},
+      {"C:\\PAR\\0AXEPAR.TXT", "089 = 4e9", PAR_AXIS, 0, 89, 0.0, "parameter 089 = 4000000000"},
+  };
+  for (const Case& c : cases) {
+    std::string saved = ReadAll(Host(c.path));
+    Write(c.path, std::string(c.line) + "\r\n");
+    g_CNC.CNC_StartUp();
+    EXPECT_EQ(g_CNC.GetParam(c.code, c.index, c.number), c.expected) << c.line;
+    EXPECT_NE(Log().find(c.logged), std::string::npos) << c.line << "\n" << Log();
+    if (c.number == 21) {
+      EXPECT_EQ(g_CNC.GetTickPeriod(), c.expected);
+    }
+    g_CNC.Stop();
+    Fresh();
+    Write(c.path, saved);
+  }
+}
+
+// Guards the fault where the first update after a start counted the seconds since 2001.
+TEST_F(StartUpFiles, TwoStartsOfFiveSecondsAddTenSecondsOfControlTime) {
+  SYSTEMTIME t{};
+  t.wYear = 2026;
+  t.wMonth = 3;
+  t.wDay = 1;
+  ASSERT_TRUE(SetLocalTime(&t));
+  auto timeOn = [&] {
+    std::string text = ReadAll(Host("C:\\SYS\\MACHINE_TIME.TXT"));
+    return std::atol(text.c_str() + text.find('=') + 1);
+  };
+  krn::SetTimerPeriod(1);
+  _mkdir("C:\\SYS");
+  for (int start = 0; start < 2; ++start) {
+    g_CNC.Time().m_LastUpdate = 0;  // as built before the program clock runs
+    ASSERT_EQ(g_CNC.InitBios(), 1);
+    for (int ms = 0; ms < 5000; ms += 100) {  // the turns of the "Bios" thread
+      krn::AdvanceTicks(100);
+      g_CNC.Time().Update();
+    }
+    g_CNC.Stop();
+    Fresh();
+  }
+  EXPECT_EQ(timeOn(), 10);
+}
 }  // namespace

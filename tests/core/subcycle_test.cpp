@@ -1,5 +1,7 @@
 // The real-time sub-cycle: trace recorder, I/O analyser and speed estimation.
 #include "tests/core/realtime_rig.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -15,8 +17,8 @@ class SubCycle : public RealTimeRig {
     settings.channelBit[0] = 1;
     return settings;
   }
-  void SetInput1(bool on) { plc().m_Input[0] = on ? 1 : 0; }
-  void SetTimeMs(uint32_t ms) { cnc().m_TickCount = ms; }
+  void SetInput1(bool on) { PlcProbe::Input()[0] = on ? 1 : 0; }
+  void SetTimeMs(uint32_t ms) { CncProbe::TickCount() = ms; }
 };
 
 // ---- Trace recorder -----------------------------------------------------------------------------
@@ -24,29 +26,58 @@ class SubCycle : public RealTimeRig {
 TEST_F(SubCycle, ArmingFillsTheRecordedAxesWithTheirPresentPositions) {
   Place(2, 5.0, 4.5);
   Place(6, -1.0, -1.25);
-  cnc().m_TraceSamples[2][17].idealPos = 42.0;
+  CncProbe::TraceSamples()[2][17].idealPos = 42.0;
   cnc().StartTrace2(2, 6);
-  EXPECT_EQ(cnc().m_Trace.active, 1);
-  EXPECT_EQ(cnc().m_Trace.index, 0);
-  EXPECT_EQ(cnc().m_Trace.axis3, -1);
+  EXPECT_EQ(CncProbe::Trace().active, 1);
+  EXPECT_EQ(CncProbe::Trace().index, 0);
+  EXPECT_EQ(CncProbe::Trace().axis3, -1);
   for (int i : {0, 5000, 9999}) {
-    EXPECT_EQ(cnc().m_TraceSamples[0][i].idealPos, 5.0);
-    EXPECT_EQ(cnc().m_TraceSamples[0][i].realPos, 4.5);
-    EXPECT_EQ(cnc().m_TraceSamples[0][i].refSpeed, 0.0);
-    EXPECT_EQ(cnc().m_TraceSamples[1][i].idealPos, -1.0);
-    EXPECT_EQ(cnc().m_TraceSamples[1][i].realPos, -1.25);
+    EXPECT_EQ(CncProbe::TraceSamples()[0][i].idealPos, 5.0);
+    EXPECT_EQ(CncProbe::TraceSamples()[0][i].realPos, 4.5);
+    EXPECT_EQ(CncProbe::TraceSamples()[0][i].refSpeed, 0.0);
+    EXPECT_EQ(CncProbe::TraceSamples()[1][i].idealPos, -1.0);
+    EXPECT_EQ(CncProbe::TraceSamples()[1][i].realPos, -1.25);
   }
-  EXPECT_EQ(cnc().m_TraceSamples[2][17].idealPos, 42.0);  // the unused array stays
+  EXPECT_EQ(CncProbe::TraceSamples()[2][17].idealPos, 42.0);  // the unused array stays
+}
+
+// The screens read the rings by slot: the slot the cycle writes next, each axis's sample, and
+// no sample for a slot outside the ring.
+TEST_F(SubCycle, RingsReadBySlot) {
+  Place(2, 5.0, 4.5);
+  Place(6, -1.0, -1.25);
+  cnc().StartTrace3(2, 6, 7);
+  IoAnalyzerSettings settings;
+  settings.channelType[3] = 'F';
+  settings.channelBit[3] = 9;  // flag 1.0
+  cnc().StartIoAnalyzer(settings);
+  SetFlag(1, 0);
+  StandAt(2, 7.0);
+  cnc().RealTimeSubCycle();
+  EXPECT_EQ(cnc().GetTraceWriteIndex(), 1);
+  ASSERT_NE(cnc().GetTraceSample(0), nullptr);
+  EXPECT_EQ(cnc().GetTraceSample(0)->idealPos, 7.0);
+  EXPECT_EQ(cnc().GetTraceSample(1)->idealPos, 5.0);  // as armed
+  EXPECT_EQ(cnc().GetTraceSample2(9999)->realPos, -1.25);
+  EXPECT_EQ(cnc().GetTraceSample3(0), &CncProbe::TraceSamples()[2][0]);
+  ASSERT_NE(cnc().GetIoAnalyzerSample(0), nullptr);
+  EXPECT_EQ(*cnc().GetIoAnalyzerSample(0), 1 << 3);
+  for (int32_t slot : {-1, TRACE_SAMPLES, INT32_MIN, INT32_MAX}) {
+    EXPECT_EQ(cnc().GetTraceSample(slot), nullptr) << slot;
+    EXPECT_EQ(cnc().GetTraceSample2(slot), nullptr) << slot;
+    EXPECT_EQ(cnc().GetTraceSample3(slot), nullptr) << slot;
+    EXPECT_EQ(cnc().GetIoAnalyzerSample(slot), nullptr) << slot;
+  }
 }
 
 TEST_F(SubCycle, ArmingWithAxesOutsideTheMachine) {
   cnc().StartTrace3(1, 8, -4);
-  EXPECT_EQ(cnc().m_Trace.active, 1);
-  EXPECT_EQ(cnc().m_Trace.axis2, -1);
-  EXPECT_EQ(cnc().m_Trace.axis3, -1);
+  EXPECT_EQ(CncProbe::Trace().active, 1);
+  EXPECT_EQ(CncProbe::Trace().axis2, -1);
+  EXPECT_EQ(CncProbe::Trace().axis3, -1);
   cnc().StopTrace();
   cnc().StartTrace(8);
-  EXPECT_EQ(cnc().m_Trace.active, 0);
+  EXPECT_EQ(CncProbe::Trace().active, 0);
 }
 
 struct RefSpeedCase {
@@ -66,84 +97,84 @@ TEST_F(SubCycle, TraceSampleOfAnAxis) {
       {"station word, no network", 600.0, 20.0, 1.0, 0, 3, 600.0 * 16383 / 32767.0},
   };
   Place(3, 12.5, 12.25);
-  cnc().m_SetPoints[3] = 16383;
+  CncProbe::SetPoints()[3] = 16383;
   U(PLC_U_DRIVE_MONITOR + 3) = -77;
   for (const RefSpeedCase& c : cases) {
     axes().SetAxisParam(3, 30, c.fullSpeed);
     axes().SetAxisParam(3, 39, c.gain);
     axes().SetAxisParam(3, 92, c.analogDrive);
-    cnc().m_MLinkFlags = c.flags;
-    cnc().m_StationWord[3] = c.station;
+    CncProbe::MLinkFlags() = c.flags;
+    CncProbe::StationWord()[3] = c.station;
     cnc().StartTrace(3);
     cnc().RealTimeSubCycle();
-    const TraceSample& s = cnc().m_TraceSamples[0][0];
+    const TraceSample& s = CncProbe::TraceSamples()[0][0];
     EXPECT_DOUBLE_EQ(s.refSpeed, c.refSpeed) << c.what;
     EXPECT_EQ(s.idealPos, 12.5);
     EXPECT_EQ(s.realPos, 12.25);
     EXPECT_EQ(s.driveMonitor, -77.0);
-    EXPECT_EQ(cnc().m_Trace.index, 1);
+    EXPECT_EQ(CncProbe::Trace().index, 1);
   }
 }
 
 TEST_F(SubCycle, TraceIsARingUntilStopped) {
   cnc().StartTrace3(0, 1, 2);
-  cnc().m_Trace.index = 9998;
+  CncProbe::Trace().index = 9998;
   Place(1, 3.5, 3.0);
   cnc().RealTimeSubCycle();
   cnc().RealTimeSubCycle();
-  EXPECT_EQ(cnc().m_Trace.index, 0);
-  EXPECT_EQ(cnc().m_TraceSamples[1][9999].realPos, 3.0);
+  EXPECT_EQ(CncProbe::Trace().index, 0);
+  EXPECT_EQ(CncProbe::TraceSamples()[1][9999].realPos, 3.0);
   cnc().RealTimeSubCycle();
-  EXPECT_EQ(cnc().m_Trace.index, 1);
+  EXPECT_EQ(CncProbe::Trace().index, 1);
   cnc().StopTrace();
   cnc().RealTimeSubCycle();
-  EXPECT_EQ(cnc().m_Trace.index, 1);
+  EXPECT_EQ(CncProbe::Trace().index, 1);
 }
 
 // ---- I/O analyser -------------------------------------------------------------------------------
 
 TEST_F(SubCycle, AnalyserTriggeredNearTheEndOfTheRingStopsAfterThePostTrigger) {
   cnc().StartIoAnalyzer(TriggerOnInput1(1, 0, 20.0));
-  ASSERT_EQ(cnc().m_Analyzer.state, 2);
-  cnc().m_Analyzer.index = 9990;
+  ASSERT_EQ(CncProbe::Analyzer().state, 2);
+  CncProbe::Analyzer().index = 9990;
   SetInput1(true);
   cnc().RealTimeSubCycle();
-  EXPECT_EQ(cnc().m_Analyzer.state, 3);
-  EXPECT_EQ(cnc().m_Analyzer.stopIndex, 11);  // 9990 + 1 + 20 - 10000
+  EXPECT_EQ(CncProbe::Analyzer().state, 3);
+  EXPECT_EQ(CncProbe::Analyzer().stopIndex, 11);  // 9990 + 1 + 20 - 10000
   int samples = 1;
-  while (cnc().m_Analyzer.active && samples < 100) {
+  while (CncProbe::Analyzer().active && samples < 100) {
     cnc().RealTimeSubCycle();
     ++samples;
   }
   EXPECT_EQ(samples, 22);  // slots 9990-9999 and 0-11
-  EXPECT_EQ(cnc().m_Analyzer.state, 4);
-  EXPECT_EQ(cnc().m_Analyzer.index, 12);
-  EXPECT_EQ(cnc().m_AnalyzerSamples[11], 1);
-  EXPECT_EQ(cnc().m_AnalyzerSamples[12], 0);
+  EXPECT_EQ(CncProbe::Analyzer().state, 4);
+  EXPECT_EQ(CncProbe::Analyzer().index, 12);
+  EXPECT_EQ(CncProbe::AnalyzerSamples()[11], 1);
+  EXPECT_EQ(CncProbe::AnalyzerSamples()[12], 0);
 }
 
 TEST_F(SubCycle, AnalyserKeepingThePreTrigger) {
   cnc().StartIoAnalyzer(TriggerOnInput1(0, 1, 100.0));
-  cnc().m_Analyzer.index = 49;
+  CncProbe::Analyzer().index = 49;
   SetInput1(true);
   cnc().RealTimeSubCycle();  // rising: no trigger on a falling edge
-  EXPECT_EQ(cnc().m_Analyzer.state, 2);
+  EXPECT_EQ(CncProbe::Analyzer().state, 2);
   SetInput1(false);
   cnc().RealTimeSubCycle();  // the trigger at slot 50
-  EXPECT_EQ(cnc().m_Analyzer.state, 3);
-  EXPECT_EQ(cnc().m_Analyzer.stopIndex, 9949);  // 50 - 1 - 100 + 10000
+  EXPECT_EQ(CncProbe::Analyzer().state, 3);
+  EXPECT_EQ(CncProbe::Analyzer().stopIndex, 9949);  // 50 - 1 - 100 + 10000
 }
 
 TEST_F(SubCycle, AnalyserNeedsARealEdgeAfterArming) {
   SetInput1(true);
   cnc().StartIoAnalyzer(TriggerOnInput1(1, 0, 0.0));
   for (int i = 0; i < 5; ++i) cnc().RealTimeSubCycle();
-  EXPECT_EQ(cnc().m_Analyzer.state, 2);
+  EXPECT_EQ(CncProbe::Analyzer().state, 2);
   SetInput1(false);
   cnc().RealTimeSubCycle();
   SetInput1(true);
   cnc().RealTimeSubCycle();
-  EXPECT_EQ(cnc().m_Analyzer.state, 3);
+  EXPECT_EQ(CncProbe::Analyzer().state, 3);
 }
 
 TEST_F(SubCycle, AnalyserWithoutTriggerRunsFreeAroundTheRing) {
@@ -151,26 +182,26 @@ TEST_F(SubCycle, AnalyserWithoutTriggerRunsFreeAroundTheRing) {
   settings.channelType[3] = 'F';
   settings.channelBit[3] = 9;  // flag 1.0
   cnc().StartIoAnalyzer(settings);
-  EXPECT_EQ(cnc().m_Analyzer.state, 1);
+  EXPECT_EQ(CncProbe::Analyzer().state, 1);
   SetFlag(1, 0);
   for (int i = 0; i < 10005; ++i) cnc().RealTimeSubCycle();
-  EXPECT_EQ(cnc().m_Analyzer.active, 1);
-  EXPECT_EQ(cnc().m_Analyzer.index, 5);
-  EXPECT_EQ(cnc().m_AnalyzerSamples[4], 1 << 3);
+  EXPECT_EQ(CncProbe::Analyzer().active, 1);
+  EXPECT_EQ(CncProbe::Analyzer().index, 5);
+  EXPECT_EQ(CncProbe::AnalyzerSamples()[4], 1 << 3);
   cnc().StopIoAnalyzer();
-  EXPECT_EQ(cnc().m_Analyzer.state, 0);
+  EXPECT_EQ(CncProbe::Analyzer().state, 0);
   cnc().RealTimeSubCycle();
-  EXPECT_EQ(cnc().m_Analyzer.index, 5);
+  EXPECT_EQ(CncProbe::Analyzer().index, 5);
 }
 
 TEST_F(SubCycle, AnalyserDelayIsLimitedToFiveThousandTicks) {
-  cnc().m_TickPeriod = 2.0;
+  CncProbe::TickPeriod() = 2.0;
   const struct {
     double delay, kept;
   } cases[] = {{-5.0, 0.0}, {12000.0, 10000.0}, {10000.0, 10000.0}, {30.0, 30.0}};
   for (const auto& c : cases) {
     cnc().StartIoAnalyzer(TriggerOnInput1(1, 0, c.delay));
-    EXPECT_EQ(cnc().m_Analyzer.settings.delayMs, c.kept) << c.delay;
+    EXPECT_EQ(CncProbe::Analyzer().settings.delayMs, c.kept) << c.delay;
   }
 }
 
@@ -191,8 +222,8 @@ TEST_F(SubCycle, AnalyserChannelsReadInputsOutputsAndFlags) {
   };
   for (const ChannelCase& c : cases) {
     plc().Init_Module();
-    uint8_t* images[] = {plc().m_Input, plc().m_LogicalOutput, plc().m_Flag,
-                         plc().m_PhysicalOutput};
+    uint8_t* images[] = {PlcProbe::Input(), PlcProbe::LogicalOutput(), PlcProbe::Flag(),
+                         PlcProbe::PhysicalOutput()};
     images[c.image][c.byte] = static_cast<uint8_t>(1u << c.bitInByte);
     IoAnalyzerSettings settings;
     settings.channelType[7] = c.type;
@@ -229,9 +260,11 @@ TEST_F(SubCycle, SpeedsEveryFiftyMilliseconds) {
   EXPECT_EQ(U(PLC_U_AXIS_SPEED), 12000);
   EXPECT_EQ(U(PLC_U_AXIS_RPM), 33);
   EXPECT_EQ(U(PLC_U_MOTOR_SPEED), 66);
+  EXPECT_EQ(cnc().GetAxisRpm(0), 66);
   EXPECT_EQ(U(PLC_U_AXIS_SPEED + 1), -12000);
   EXPECT_EQ(U(PLC_U_AXIS_RPM + 1), 0);  // linear, no motor
   EXPECT_EQ(U(PLC_U_MOTOR_SPEED + 1), 0);
+  EXPECT_EQ(cnc().GetAxisRpm(1), 0);
 }
 
 TEST_F(SubCycle, SpeedEstimateSpansTheWrapOfTheTimeBase) {
@@ -248,6 +281,7 @@ TEST_F(SubCycle, SpeedEstimateSpansTheWrapOfTheTimeBase) {
   EXPECT_EQ(U(PLC_U_AXIS_SPEED + 5), 5000);
   EXPECT_EQ(U(PLC_U_AXIS_RPM + 5), 1250);
   EXPECT_EQ(U(PLC_U_MOTOR_SPEED + 5), 1875);
+  EXPECT_EQ(cnc().GetAxisRpm(5), 1875);
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "tests/core/genm_rig.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
+#include "tests/iso/IsoChannelProbe.h"
 
 namespace {
 
@@ -17,7 +20,7 @@ class SupervisionTest : public GenmRig {
     GenmRig::SetUp();
     g_CNC.SetAxisLetters();
     g_MainFrame.m_MainWindowReady = true;
-    g_CNC.m_SupervisionEnable = 1;
+    CncProbe::SupervisionEnable() = 1;
     g_CNC.Iso().SetCurrentChannel(1);
   }
   void TearDown() override {
@@ -41,7 +44,7 @@ TEST_F(SupervisionTest, CanErrorsRaiseTheFirstAlarmOfTheirOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.alarm);
     Shown().clear();
-    g_CNC.m_CanAlarmLatch = 0;
+    CncProbe::CanAlarmLatch() = 0;
     EXPECT_TRUE(g_CNC.SuperviseCanBits(c.bus1, c.bus2));
     ASSERT_EQ(Shown().size(), 1u);
     EXPECT_EQ(Shown()[0], c.alarm);
@@ -109,7 +112,7 @@ TEST_F(SupervisionTest, EmergencyWithoutCauseShowsTheEmergencyText) {
 }
 
 TEST_F(SupervisionTest, ParametersDeletedOutranksEverything) {
-  g_CNC.m_ParamsReset = 1;
+  CncProbe::ParamsReset() = 1;
   g_CNC.Can().InitError = 1;
   Turn();
   EXPECT_EQ(Shown(), std::vector<std::string>{"A18 "});
@@ -126,11 +129,11 @@ TEST_F(SupervisionTest, EveryFmdBitOffersItsWarning) {
   for (int n = 0; n < 24; ++n) {
     SCOPED_TRACE(n);
     Shown().clear();
-    std::memset(plc().m_Fmd, 0, sizeof plc().m_Fmd);
+    std::memset(PlcProbe::Fmd(), 0, sizeof PlcProbe::Fmd());
     plc().SetFmdBit(n / 8, n % 8, 1);
     Turn();
     ASSERT_EQ(Shown().size(), 1u);
-    EXPECT_EQ(Shown()[0].substr(0, Shown()[0].find(' ')), "W" + std::to_string(n));
+    EXPECT_EQ(Shown()[0].substr(0, Shown()[0].find(' ')), std::string(1, 'W') + std::to_string(n));
   }
 }
 
@@ -138,7 +141,7 @@ TEST_F(SupervisionTest, WarningsAreOfferedInTheirOrder) {
   plc().SetFmdBit(0, 0, 1);
   plc().SetFmdBit(2, 3, 1);
   plc().SetFmdBit(2, 6, 1);
-  g_CNC.m_Reference.warningAxis = 1;
+  g_CNC.Reference().warningAxis = 1;
   Turn();
   EXPECT_EQ(Shown(), (std::vector<std::string>{"W19 ", "W0 ", "W22 Y"}));
 }
@@ -150,17 +153,17 @@ TEST_F(SupervisionTest, ProtectionWarningIsClearedWhenItsBitGoes) {
   plc().SetFmdBit(0, 6, 0);
   Turn();
   EXPECT_GT(g_MainFrame.m_LinesCleared, cleared);
-  EXPECT_EQ(g_CNC.m_ProtectionWarningLatch, 0);
+  EXPECT_EQ(CncProbe::ProtectionWarningLatch(), 0);
 }
 
 TEST_F(SupervisionTest, DoorInputByGen95) {
   Gen(95, 1);
   In(3, 6);
-  ch(1).m_CycleStarted = 1;
-  ch(2).m_CycleStarted = 1;
+  IsoChannelProbe::Run(ch(1)).m_CycleStarted = 1;
+  IsoChannelProbe::Run(ch(2)).m_CycleStarted = 1;
   Turn();
-  EXPECT_EQ(ch(1).m_CycleStarted, 0);
-  EXPECT_EQ(ch(2).m_CycleStarted, 0);
+  EXPECT_EQ(ch(1).IsCycleStarted(), 0);
+  EXPECT_EQ(ch(2).IsCycleStarted(), 0);
 
   Gen(95, 0);
   plc().SetFlagBit(1, 7, 1);
@@ -172,7 +175,7 @@ TEST_F(SupervisionTest, DoorInputByGen95) {
 
 TEST_F(SupervisionTest, SpindleRequestIsTakenOnce) {
   SpindleOnAxis3();
-  ch().m_SpindleOptions = 4;
+  IsoChannelProbe::Axes(ch()).m_SpindleOptions = 4;
   U(189) = 1;
   Start([this] {
     Turn();
@@ -207,15 +210,15 @@ TEST_F(SupervisionTest, HeldClampButtonWaitEndsOnEmergencyAndAbort) {
       {"released", [this] { In(2, 7, 0); }},
       {"emergency", [] { g_CNC.SetEmergency(1); }},
       {"operator abort", [this] { In(19, 2); }},
-      {"supervision stopped", [] { g_CNC.m_SupervisionEnable = 0; }},
-      {"thread stop", [] { g_CNC.m_BiosStopRequest = 1; }},
+      {"supervision stopped", [] { CncProbe::SupervisionEnable() = 0; }},
+      {"thread stop", [] { CncProbe::BiosStopRequest() = 1; }},
   };
   Gen(93, 8);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     g_CNC.SetEmergency(0);
-    g_CNC.m_SupervisionEnable = 1;
-    g_CNC.m_BiosStopRequest = 0;
+    CncProbe::SupervisionEnable() = 1;
+    CncProbe::BiosStopRequest() = 0;
     In(19, 2, 0);
     In(2, 7);
     Start([this] {
@@ -227,7 +230,7 @@ TEST_F(SupervisionTest, HeldClampButtonWaitEndsOnEmergencyAndAbort) {
     c.end();
     Finish(10);
   }
-  g_CNC.m_BiosStopRequest = 0;
+  CncProbe::BiosStopRequest() = 0;
 }
 
 struct BiosTurn {

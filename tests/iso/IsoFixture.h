@@ -11,6 +11,7 @@
 
 #include "iso/IsoChannel.h"
 #include "tests/core/CncFixture.h"
+#include "tests/core/CncProbe.h"
 
 struct Rec {
   int flags;
@@ -79,8 +80,8 @@ class IsoFixture : public CncFixture {
   // The program time base runs on the kernel tick: runs fn on a worker while the test thread
   // advances the manual clock, and returns when fn has returned.
   static void WithTicks(const std::function<void()>& fn) {
-    g_CNC.m_TickPeriod = 1.0;
-    g_CNC.m_CycleEnable = 0;
+    CncProbe::TickPeriod() = 1.0;
+    CncProbe::CycleEnable() = 0;
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
     std::atomic<bool> done{false};
     std::thread worker([&] {

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "motion/AXES_Module.h"
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 #include "ui/frame/MainFrame.h"
+#include "tests/io/plc/PlcProbe.h"
 
 class PositioningFixture : public BlockFixture {
  protected:
@@ -21,8 +23,8 @@ class PositioningFixture : public BlockFixture {
       SetAxis(a, 26, 1000.0);
       SetAxis(a, 84, 1000.0);
       SetAxis(a, 58, 8000.0);
-      g_CNC.Plc().m_AnalogDrive[a] = 0;
-      g_CNC.Plc().m_AxisDirection[a] = 1;
+      PlcProbe::AnalogDrive()[a] = 0;
+      PlcProbe::AxisDirection()[a] = 1;
     }
     ASSERT_EQ(g_CNC.Axes().Init_Module(1, 1.0), 1);
     for (int a = 0; a < 8; ++a) g_CNC.ApplyAxisParams(a);
@@ -30,10 +32,10 @@ class PositioningFixture : public BlockFixture {
     g_CNC.Axes().SetMoveObserver(&Record, this);
     ch = &Open(1);
     ch->ResetState(-1, 0, 1, 0);
-    ch->m_RapidFeed = 6000.0;
-    ch->m_ProgrammedFeed = 500.0;
-    ch->m_WaitMode = 0;
-    ch->m_ProgramModeCode = 24;
+    IsoChannelProbe::Feeds(*ch).m_RapidFeed = 6000.0;
+    IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed = 500.0;
+    IsoChannelProbe::Modal(*ch).m_WaitMode = 0;
+    IsoChannelProbe::Modal(*ch).m_ProgramModeCode = 24;
     g_MainFrame.m_Shown.clear();
   }
   void TearDown() override {
@@ -77,8 +79,8 @@ class PositioningFixture : public BlockFixture {
   // One line's first word group through the block executor.
   int Exec(const std::string& line, int immediate = 0) {
     EXPECT_EQ(CompileOne(*ch, line), 0) << line;
-    ch->m_ExecPos.slot = SLOT_IMMEDIATE;
-    ch->m_ExecPos.block = 0;
+    IsoChannelProbe::Position(*ch).m_ExecPos.slot = SLOT_IMMEDIATE;
+    IsoChannelProbe::Position(*ch).m_ExecPos.block = 0;
     EXPECT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0) << line;
     int r = -1;
     Do([&] { r = ch->ExecuteBlock(immediate); });

@@ -5,7 +5,9 @@
 #include <chrono>
 
 #include "motion/AxesCycleInput.h"
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
+#include "tests/core/CncProbe.h"
 
 // Held by the test thread while it plays the axes' cycle for a worker: the worker's waits for a
 // tick then wait for these cycles, and a worker that never ends is told by the wall clock, not
@@ -37,8 +39,8 @@ class RunFixture : public IsoFixture {
  protected:
   void SetUp() override {
     IsoFixture::SetUp();
-    g_CNC.m_TickPeriod = 1.0;
-    g_CNC.m_CycleEnable = 0;
+    CncProbe::TickPeriod() = 1.0;
+    CncProbe::CycleEnable() = 0;
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
   }
 
@@ -75,10 +77,10 @@ class RunFixture : public IsoFixture {
   int RunCompiled(IsoChannel& ch, int searchLine = -1, int directStart = 0) {
     ch.SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
     ch.ResetState(searchLine, 0, 1, 0);
-    ch.m_DirectStart = directStart;
+    IsoChannelProbe::Run(ch).m_DirectStart = directStart;
     int r = -1;
     // M30 rewinds and waits for the next cycle start: the test ends the run there.
-    Drive([&] { r = ch.RunPartProgram(); }, [&] { return ch.m_CycleStarted == 0; },
+    Drive([&] { r = ch.RunPartProgram(); }, [&] { return ch.IsCycleStarted() == 0; },
           [&] { ch.Abort(); });
     return r;
   }
@@ -95,8 +97,8 @@ class BlockFixture : public RunFixture {
   }
   int Exec(const std::string& line, int immediate = 0) {
     EXPECT_EQ(CompileOne(*ch, line), 0) << line;
-    ch->m_ExecPos.slot = SLOT_IMMEDIATE;
-    ch->m_ExecPos.block = 0;
+    IsoChannelProbe::Position(*ch).m_ExecPos.slot = SLOT_IMMEDIATE;
+    IsoChannelProbe::Position(*ch).m_ExecPos.block = 0;
     EXPECT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0) << line;
     int r = -1;
     Drive([&] { r = ch->ExecuteBlock(immediate); });

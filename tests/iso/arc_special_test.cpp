@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 
 namespace {
@@ -13,7 +14,7 @@ class ArcSpecial : public PositioningFixture {
  protected:
   // The run stands at these programmed positions.
   void StandAt(int a1, double v1, int a2, double v2) {
-    ch->m_ProgramActive = 1;
+    IsoChannelProbe::Run(*ch).m_ProgramActive = 1;
     ch->GetAxisRecords()[a1].end = v1;
     ch->GetAxisRecords()[a2].end = v2;
   }
@@ -59,7 +60,9 @@ TEST_F(ArcSpecial, ArcOnADiameterAxisRunsAsStraightMovesOnTheArc) {
       double x = moves[i].targets[0], cl = OnDiameter100(moves[i].targets[1]);
       EXPECT_NEAR(std::hypot(x, cl), 10.0, 1e-9) << i;
       double chord = std::hypot(x - px, cl - pc);
-      if (i + 1 < moves.size()) EXPECT_NEAR(chord, 0.1, 1e-4) << i;
+      if (i + 1 < moves.size()) {
+        EXPECT_NEAR(chord, 0.1, 1e-4) << i;
+      }
       EXPECT_LE(chord, 0.1 + 1e-9) << i;
       px = x;
       pc = cl;
@@ -68,8 +71,8 @@ TEST_F(ArcSpecial, ArcOnADiameterAxisRunsAsStraightMovesOnTheArc) {
     EXPECT_NEAR(pc, 10.0, 1e-9);
     EXPECT_EQ(moves.size(), 158u);  // a quarter of 62.83 in steps of 0.1
     EXPECT_NEAR(ch->GetAxisRecords()[C].end, c.end, 1e-9);
-    EXPECT_EQ(ch->m_WaitMode, 0);
-    EXPECT_EQ(ch->m_AbortRequest, 0);
+    EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_WaitMode, 0);
+    EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 0);
   }
 }
 
@@ -97,14 +100,16 @@ TEST_F(ArcSpecial, GraphicChannelStepsByOne) {
   g.GetAxisRecords()[C].end = 0.0;
   g.MoveArc(X, C, 500.0, 100.0, 0.0, 10.0, 0.0, 0.0, -1, -1, 0.0);
   EXPECT_TRUE(moves.empty());
-  const auto& records = g.m_PathRecords.GetRecords();
+  const auto& records = IsoChannelProbe::Path(g).m_PathRecords.GetRecords();
   ASSERT_EQ(records.size(), 16u);
   double px = 10.0, pc = 0.0;
   size_t i = 0;
   for (const PathRecord& r : records) {
     double x = r.end[X], c = r.end[C];
     EXPECT_NEAR(std::hypot(x, c), 10.0, 1e-9);
-    if (++i < records.size()) EXPECT_NEAR(std::hypot(x - px, c - pc), 1.0, 0.01);
+    if (++i < records.size()) {
+      EXPECT_NEAR(std::hypot(x - px, c - pc), 1.0, 0.01);
+    }
     px = x;
     pc = c;
   }
@@ -137,7 +142,7 @@ TEST_F(ArcSpecial, EllipticQuarterRunsOnTheEllipse) {
     }
     EXPECT_NEAR(moves.back().targets[0], c.e1 + 5.0, 1e-9);
     EXPECT_NEAR(moves.back().targets[1], c.e2 - 3.0, 1e-9);
-    EXPECT_EQ(ch->m_WaitMode, 0);
+    EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_WaitMode, 0);
   }
 }
 
@@ -177,9 +182,9 @@ TEST_F(ArcSpecial, RefusedStepEndsTheArc) {
   g_CNC.Axes().SetEmergency(1);
   Arc(X, Y, 0.0, 10.0, 0.0, 0.0, -1);
   EXPECT_EQ(moves.size(), 1u);
-  EXPECT_EQ(ch->m_AbortRequest, 1);
+  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
   EXPECT_EQ(std::count(g_MainFrame.m_Shown.begin(), g_MainFrame.m_Shown.end(), "W34 "), 1);
-  EXPECT_EQ(ch->m_WaitMode, 0);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_WaitMode, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Block search: the blocks before the chosen line run without moving the machine, and the axes
 // are brought to the positions the search recorded before the line runs.
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 
 namespace {
@@ -11,8 +12,8 @@ class BlockSearch : public PositioningFixture {
     EXPECT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
     ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
     ch->ResetState(searchLine, 0, 1, 0);
-    ch->m_WaitMode = 0;
-    ch->m_CycleStarted = 1;
+    IsoChannelProbe::Modal(*ch).m_WaitMode = 0;
+    IsoChannelProbe::Run(*ch).m_CycleStarted = 1;
     int r = -1;
     Do([&] { r = ch->RunPartProgram(); });
     return r;
@@ -34,7 +35,7 @@ TEST_F(BlockSearch, AxesAreRepositionedBeforeTheSearchLine) {
   ASSERT_GE(moves.size(), 4u);
   for (int k = 0; k < 3; ++k) {
     EXPECT_EQ(moves[k].n, 1) << "one axis at a time";
-    EXPECT_EQ(moves[k].feed, ch->m_RapidFeed);
+    EXPECT_EQ(moves[k].feed, IsoChannelProbe::Feeds(*ch).m_RapidFeed);
   }
   EXPECT_EQ(TargetsOf(X), (std::vector<double>{10.0, 20.0}));
   EXPECT_EQ(TargetsOf(Y), (std::vector<double>{5.0}));
@@ -48,7 +49,7 @@ TEST_F(BlockSearch, ToolChangeDuringTheSearchChangesNoTool) {
   ch->SetVariable(1, 0.0);
   EXPECT_EQ(RunFrom({"M6 T12", "G1 X10 F1000", "[P1]=7", "M2"}, 50), 3);
   EXPECT_EQ(ch->GetActiveTool(), 3);
-  EXPECT_EQ(ch->m_SearchTool, 12);
+  EXPECT_EQ(IsoChannelProbe::Search(*ch).m_SearchTool, 12);
   EXPECT_TRUE(moves.empty());
   EXPECT_EQ(ch->GetVariable(1), 7.0);  // statements run during the search
 }
@@ -58,7 +59,7 @@ TEST_F(BlockSearch, ToolChangeDuringTheSearchChangesNoTool) {
 // (not available yet: the run ends there with "function not available").
 TEST_F(BlockSearch, CannedCycleIsRecordedAndDrillsAfterTheSearch) {
   int r = RunFrom({"G0 X5 Y6 Z10", "G81 X10 Y10 Z-3 R1 F100", "[P1]=1", "G0 X20 Y20", "M2"}, 2);
-  EXPECT_EQ(ch->m_ActiveCycle, 191);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_ActiveCycle, 191);
   EXPECT_EQ(r, 5);  // the block executor's "function not available"
   EXPECT_EQ(ch->GetVariable(9), 4.0);  // ended on the positioning line
   // The search moved the axes only to the positions of the G0 before the cycle, one by one.

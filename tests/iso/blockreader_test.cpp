@@ -2,6 +2,7 @@
 // ahead.
 #include <cmath>
 
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 
 namespace {
@@ -11,8 +12,8 @@ class BlockReader : public IsoFixture {
   void SetUp() override {
     IsoFixture::SetUp();
     ch = &Open(1);
-    ch->m_ProgramModeCode = 24;
-    ch->m_RapidFeed = 1000.0;
+    IsoChannelProbe::Modal(*ch).m_ProgramModeCode = 24;
+    IsoChannelProbe::Feeds(*ch).m_RapidFeed = 1000.0;
   }
 
   // The program in slot 91, the move starting at (x, y) of the plane.
@@ -52,7 +53,7 @@ TEST_F(BlockReader, FilletBetweenTwoLinesTrimsTheMoveAndInsertsTheArc) {
   EXPECT_NEAR(c2, 2.0, 1e-9);
   EXPECT_EQ(Read(0, 3, &r), "G3 X0 Y2 I-2 J2");
   EXPECT_EQ(r, 5);
-  EXPECT_EQ(ch->m_MotionCode, 1);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_MotionCode, 1);
 }
 
 TEST_F(BlockReader, ChamferBetweenTwoLines) {
@@ -64,7 +65,7 @@ TEST_F(BlockReader, ChamferBetweenTwoLines) {
 
 TEST_F(BlockReader, UnderIncrementalProgrammingTheTrimmedEndStaysIncremental) {
   Program({"G1 X10 Y0 G8 R2", "G1 X0 Y10"});
-  ch->m_AbsoluteMode = 0;
+  IsoChannelProbe::Modal(*ch).m_AbsoluteMode = 0;
   int r = 0;
   EXPECT_EQ(Read(0, 0, &r), "G1 X8 Y0");
 }
@@ -112,16 +113,16 @@ TEST_F(BlockReader, FeedWordAfterTheMoveIsItsFeedUpToTheRapidFeed) {
   Program({"G1 X10 F100", "G1 X20 F5000"});
   int r = 0;
   Read(0, 0, &r);
-  EXPECT_EQ(ch->m_ProgrammedFeed, 100.0);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed, 100.0);
   Read(1, 0, &r);
-  EXPECT_EQ(ch->m_ProgrammedFeed, 1000.0);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed, 1000.0);
 }
 
 TEST_F(BlockReader, ArcsSetModalMotionAndTheirCentres) {
   Program({"G3 X0 Y10 I10 J0", "X-10 Y0"}, 10, 0);
   int r = 0;
   EXPECT_EQ(Read(0, 0, &r), "G3 X0 Y10 I10 J0");
-  EXPECT_EQ(ch->m_MotionCode, 3);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_MotionCode, 3);
   EXPECT_EQ(ch->GetAxisRecords()[0].centre, 10.0);
   EXPECT_EQ(Read(1, 0, &r), "G3 X-10 Y0 I10 J0");
 }
@@ -135,10 +136,10 @@ TEST_F(BlockReader, FillerGroupDoesNotChangeModalMotion) {
   p.SetStatement(e.firstStatement + first, {0x21, 'G', 1.0});
   p.SetStatement(e.firstStatement + first + 1, {0x20, 'X', 4.0});
   p.SetStatement(e.firstStatement + first + 2, {0x20, 'Y', 5.0});
-  ch->m_MotionCode = 2;
+  IsoChannelProbe::Modal(*ch).m_MotionCode = 2;
   int r = 0;
   EXPECT_EQ(Read(0, first, &r), "G1 X4 Y5");
-  EXPECT_EQ(ch->m_MotionCode, 2);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_MotionCode, 2);
 }
 
 TEST_F(BlockReader, AngleInTheAxesRealDirections) {
@@ -163,14 +164,14 @@ TEST_F(BlockReader, AngleInTheAxesRealDirections) {
 // without the plane's records.
 TEST_F(BlockReader, PlaneAxisOutsideTheChannelIsAnUndefinedPlane) {
   Program({"G1 X5 Y6"});
-  ch->m_PlaneAxis2 = 9;
+  IsoChannelProbe::Axes(*ch).m_PlaneAxis2 = 9;
   int r = 0;
   Read(0, 0, &r);
   EXPECT_EQ(r, -1);
   ch = &Open(0);
   Program({"G1 X5 Y6"});
-  ch->m_PlaneAxis1 = 0;
-  ch->m_PlaneAxis2 = 9;
+  IsoChannelProbe::Axes(*ch).m_PlaneAxis1 = 0;
+  IsoChannelProbe::Axes(*ch).m_PlaneAxis2 = 9;
   EXPECT_EQ(Read(0, 0, &r), "G1 X5 Y6");
   EXPECT_EQ(r, 3);
 }

@@ -1,6 +1,8 @@
 // Small services of a channel: axis roles, correctors and tool offsets, origins, source lines
 // and the status word.
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -14,12 +16,12 @@ class Helpers : public IsoFixture {
 };
 
 TEST_F(Helpers, AxisRoles) {
-  ch->m_AxisLetters[6] = 'U';
+  IsoChannelProbe::Axes(*ch).m_AxisLetters[6] = 'U';
   EXPECT_EQ(ch->GetCentreLetter(6), '?');
   EXPECT_EQ(ch->GetCentreLetter(0), 'I');
-  ch->m_ToolAxis = ch->m_PlaneAxis1;
+  IsoChannelProbe::Axes(*ch).m_ToolAxis = ch->GetPlaneAxis1();
   EXPECT_EQ(ch->GetToolAxis(), -1);
-  EXPECT_EQ(ch->GetThirdAxis(), ch->m_PlaneAxis1);
+  EXPECT_EQ(ch->GetThirdAxis(), ch->GetPlaneAxis1());
   SetGen(191 + 2, 5);
   EXPECT_EQ(ch->GetChannelAxisOfMachineAxis(5), 2);
   SetGen(197, 3);  // axis 6 moved onto machine axis 3: machine axis 6 is named by none
@@ -28,7 +30,7 @@ TEST_F(Helpers, AxisRoles) {
 }
 
 TEST_F(Helpers, CorrectorsAndToolWidth) {
-  ToolRecord& t = g_CNC.m_Tools[4];
+  ToolRecord& t = CncProbe::Tools()[4];
   t.LEN1 = 100;
   t.OLEN1 = 0.5;
   t.LEN2 = 20;
@@ -44,34 +46,34 @@ TEST_F(Helpers, CorrectorsAndToolWidth) {
   EXPECT_EQ(ch->GetCorrectorRadius(0), 0.0);
   EXPECT_EQ(ch->GetCorrectorLength1(251), 0.0);
   EXPECT_EQ(ch->GetToolWidth(5), 3.2);
-  ch->m_Corrector = 3;
-  ch->m_CorrectorBase = 3;
+  IsoChannelProbe::Tools(*ch).m_Corrector = 3;
+  IsoChannelProbe::Tools(*ch).m_CorrectorBase = 3;
   EXPECT_EQ(ch->GetCurrentToolWidth(), 3.2);
-  EXPECT_EQ(ch->GetRadiusCompensation(ch->m_PlaneAxis2), 4.1);
+  EXPECT_EQ(ch->GetRadiusCompensation(ch->GetPlaneAxis2()), 4.1);
   EXPECT_EQ(ch->GetRadiusCompensation(2), 0.0);  // not a plane axis
-  ch->m_Corrector = 0;
-  EXPECT_EQ(ch->GetRadiusCompensation(ch->m_PlaneAxis1), 0.0);
+  IsoChannelProbe::Tools(*ch).m_Corrector = 0;
+  EXPECT_EQ(ch->GetRadiusCompensation(ch->GetPlaneAxis1()), 0.0);
 }
 
 TEST_F(Helpers, StoreCorrectorsKeepsTheWearApart) {
-  g_CNC.m_Tools[1].OLEN1 = 1.0;
-  g_CNC.m_Tools[2].OR = 0.5;
+  CncProbe::Tools()[1].OLEN1 = 1.0;
+  CncProbe::Tools()[2].OR = 0.5;
   ch->LoadCorrectorTables();
-  ch->m_CorrectorLength1[1] = 51.0;
-  ch->m_CorrectorRadius[2] = 3.5;
+  IsoChannelProbe::Tools(*ch).m_CorrectorLength1[1] = 51.0;
+  IsoChannelProbe::Tools(*ch).m_CorrectorRadius[2] = 3.5;
   ch->StoreCorrectorTables(2);
-  EXPECT_EQ(g_CNC.m_Tools[1].LEN1, 50.0);
-  EXPECT_EQ(g_CNC.m_Tools[2].R, 0.0);  // only record 2
+  EXPECT_EQ(CncProbe::Tools()[1].LEN1, 50.0);
+  EXPECT_EQ(CncProbe::Tools()[2].R, 0.0);  // only record 2
   ch->StoreCorrectorTables(0);
-  EXPECT_EQ(g_CNC.m_Tools[2].R, 3.0);
-  ch->m_CorrectorRadius[2] = 9.0;
+  EXPECT_EQ(CncProbe::Tools()[2].R, 3.0);
+  IsoChannelProbe::Tools(*ch).m_CorrectorRadius[2] = 9.0;
   ch->StoreCorrectorTables(251);
   ch->StoreCorrectorTables(-1);
-  EXPECT_EQ(g_CNC.m_Tools[2].R, 3.0);
+  EXPECT_EQ(CncProbe::Tools()[2].R, 3.0);
 }
 
 TEST_F(Helpers, TurningOffsetsByToolOrientation) {
-  ToolRecord& t = g_CNC.m_Tools[0];
+  ToolRecord& t = CncProbe::Tools()[0];
   t.R = 0.4;
   t.WIDTH = 3.0;
   const struct {
@@ -87,30 +89,30 @@ TEST_F(Helpers, TurningOffsetsByToolOrientation) {
     EXPECT_EQ(ch->GetTurningOffsetZ(1), c.z) << c.form;
   }
   t.FORM_Q = 1;
-  ch->m_RadiusCompCode = 41;
+  IsoChannelProbe::RadiusComp(*ch).m_RadiusCompCode = 41;
   EXPECT_EQ(ch->GetTurningOffsetX(1), 0.0);
-  ch->m_RadiusCompCode = 40;
+  IsoChannelProbe::RadiusComp(*ch).m_RadiusCompCode = 40;
   SetGen(49, 0);  // a milling machine
   EXPECT_EQ(ch->GetTurningOffsetX(1), 0.0);
 }
 
 TEST_F(Helpers, ToolLengthOffsetOfTheToolAndFourthAxes) {
-  g_CNC.m_Tools[1].LEN1 = 120.0;
-  g_CNC.m_Tools[1].LEN2 = 7.0;
+  CncProbe::Tools()[1].LEN1 = 120.0;
+  CncProbe::Tools()[1].LEN2 = 7.0;
   ch->LoadCorrectorTables();
-  ch->m_LengthCorrector = 2;
-  ch->m_CorrectorBase = 1;
-  ch->m_ToolAxis = 2;
-  ch->m_SecondLengthAxis = 3;
-  ch->m_ToolAxisSign = -1;
-  ch->m_LengthCompOn = 1;
+  IsoChannelProbe::Tools(*ch).m_LengthCorrector = 2;
+  IsoChannelProbe::Tools(*ch).m_CorrectorBase = 1;
+  IsoChannelProbe::Axes(*ch).m_ToolAxis = 2;
+  IsoChannelProbe::Axes(*ch).m_SecondLengthAxis = 3;
+  IsoChannelProbe::Axes(*ch).m_ToolAxisSign = -1;
+  IsoChannelProbe::Axes(*ch).m_LengthCompOn = 1;
   EXPECT_EQ(ch->GetToolLengthOffset(2), -120.0);
   EXPECT_EQ(ch->GetToolLengthOffset(3), 7.0);
   EXPECT_EQ(ch->GetToolLengthOffset(0), 0.0);
-  ch->m_LengthCompOn = 0;
+  IsoChannelProbe::Axes(*ch).m_LengthCompOn = 0;
   EXPECT_EQ(ch->GetToolLengthOffset(2), 0.0);
-  ch->m_LengthCompOn = 1;
-  ch->m_LengthCorrector = 0;
+  IsoChannelProbe::Axes(*ch).m_LengthCompOn = 1;
+  IsoChannelProbe::Tools(*ch).m_LengthCorrector = 0;
   EXPECT_EQ(ch->GetToolLengthOffset(2), 0.0);
 }
 
@@ -127,24 +129,24 @@ TEST_F(Helpers, SourceLineOfBlock) {
   EXPECT_EQ(ch->GetSourceLineOfBlock(p), -1);
   p.slot = SLOT_MAIN;
   p.block = 7;
-  ch->m_StreamedMode = 1;
+  IsoChannelProbe::Run(*ch).m_StreamedMode = 1;
   EXPECT_EQ(ch->GetSourceLineOfBlock(p), 7);  // a line-by-line run counts its lines
   p.inMacro = 1;
   EXPECT_EQ(ch->GetSourceLineOfBlock(p), -1);
-  ch->m_StreamedMode = 0;
+  IsoChannelProbe::Run(*ch).m_StreamedMode = 0;
   EXPECT_STREQ(ch->GetSourceLine(SLOT_MAIN, 1, 0), "G1 X2");
   EXPECT_EQ(ch->GetSourceLine(SLOT_MAIN, 99, 0), nullptr);
   EXPECT_EQ(ch->GetSourceLine(-1, 0, 0), nullptr);
 }
 
 TEST_F(Helpers, StatusWord) {
-  ch->m_AbsoluteMode = 1;
-  ch->m_MotionCode = 2;
-  ch->m_RadiusCompCode = 41;
-  ch->m_PlaneCode = 18;
-  ch->m_WaitMode = 3;
-  ch->m_LengthCompOn = 1;
-  ch->m_ActiveCycle = 81;
+  IsoChannelProbe::Modal(*ch).m_AbsoluteMode = 1;
+  IsoChannelProbe::Modal(*ch).m_MotionCode = 2;
+  IsoChannelProbe::RadiusComp(*ch).m_RadiusCompCode = 41;
+  IsoChannelProbe::Modal(*ch).m_PlaneCode = 18;
+  IsoChannelProbe::Modal(*ch).m_WaitMode = 3;
+  IsoChannelProbe::Axes(*ch).m_LengthCompOn = 1;
+  IsoChannelProbe::Modal(*ch).m_ActiveCycle = 81;
   int32_t cycle = 0;
   uint32_t bits = ch->GetStatusBits(&cycle);
   EXPECT_EQ(cycle, 81);
@@ -169,12 +171,12 @@ class OriginFromPosition : public PositioningFixture {};
 TEST_F(OriginFromPosition, StoresTheOriginAndClearsItsOffset) {
   Do([&] { ch->MoveAxis(Z, 5000.0, 100.0, 100.0, 250.0); });
   Do([&] { ch->WaitAxisMotionEnd(Z, 1); });
-  g_CNC.m_Tools[0].LEN1 = 50.0;
+  CncProbe::Tools()[0].LEN1 = 50.0;
   ch->LoadCorrectorTables();
-  ch->m_LengthCorrector = 1;
-  ch->m_ToolAxis = Z;
-  ch->m_ToolAxisSign = 1;
-  ch->m_LengthCompOn = 1;
+  IsoChannelProbe::Tools(*ch).m_LengthCorrector = 1;
+  IsoChannelProbe::Axes(*ch).m_ToolAxis = Z;
+  IsoChannelProbe::Axes(*ch).m_ToolAxisSign = 1;
+  IsoChannelProbe::Axes(*ch).m_LengthCompOn = 1;
   g_CNC.SetParam(PAR_ORIGIN_OFFSET, 0, 2, 3.0);
   int32_t m = ch->GetMachineAxis(Z);
   Do([&] { ch->SetOriginFromPosition(1, Z, 100.0); });

@@ -1,5 +1,6 @@
 // Status queries of a channel: the posted immediate line, the return to the interruption point,
 // the graphic channel's frame snapshots and run progress, and the word-group reader.
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
 namespace {
@@ -22,14 +23,14 @@ TEST_F(ChannelStatus, ImmediateLineFromPostUntilItHasRun) {
   EXPECT_EQ(ch->HasImmediateLine(), 0);
   ch->PostImmediateLine("G1 X[");  // does not compile
   Drive([&] { ch->ServiceStep(); });
-  EXPECT_EQ(ch->m_ImmediateLineState, -1);
+  EXPECT_EQ(ch->GetImmediateLineState(), -1);
   EXPECT_EQ(ch->HasImmediateLine(), 0);
 }
 
 TEST_F(ChannelStatus, ReturnIsRequestedOnlyWithASavedPoint) {
   ch->RequestReturnToInterruption();
   EXPECT_EQ(ch->IsReturnToInterruptionRequested(), 0);
-  ch->m_InterruptionSaved = 1;
+  IsoChannelProbe::Interruption(*ch).m_InterruptionSaved = 1;
   ch->RequestReturnToInterruption();
   EXPECT_EQ(ch->IsReturnToInterruptionRequested(), 1);
 }
@@ -38,7 +39,8 @@ TEST_F(ChannelStatus, FrameSnapshotsOfTheGraphicChannel) {
   IsoChannel& g = Open(3);
   ASSERT_EQ(g.AddFrameTransform(0, 1.0, 2.0, 3.0, 0, 0, 90.0), 1);
   ASSERT_EQ(g.GetFrameSnapshots().size(), 1u);
-  EXPECT_EQ(g.GetFrameSnapshots()[0].count[0], g.m_FrameSet.Data().count[0]);
+  EXPECT_EQ(g.GetFrameSnapshots()[0].count[0],
+            IsoChannelProbe::Frames(g).m_FrameSet.Data().count[0]);
   g.FreeFrameSnapshots();
   EXPECT_TRUE(g.GetFrameSnapshots().empty());
   // The ISO channels keep none.
@@ -49,9 +51,9 @@ TEST_F(ChannelStatus, FrameSnapshotsOfTheGraphicChannel) {
 // The time to the end of ISO 1's run as the graphic channel estimates it.
 TEST_F(ChannelStatus, RunProgressIsTheRemainingSimulatedTime) {
   IsoChannel& g = Open(3);
-  ch->m_RunStartTime = 1000;
-  ch->m_RunEndTime = 1030;
-  g.m_PathRecords.m_SimulatedTime = 100.0;
+  IsoChannelProbe::Run(*ch).m_RunStartTime = 1000;
+  IsoChannelProbe::Run(*ch).m_RunEndTime = 1030;
+  IsoChannelProbe::Path(g).m_PathRecords.m_SimulatedTime = 100.0;
   ExecutionPosition p{};
   EXPECT_EQ(g.GetRunProgress(p, 0, CH_ISO1), g.GetSimulatedRemainingTime(CH_ISO1));
   EXPECT_GE(g.GetRunProgress(p, 0, CH_ISO1), 1);

@@ -2,7 +2,9 @@
 // general parameters.
 #include <cstring>
 
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -38,7 +40,7 @@ TEST_F(IsoChannelObject, SecondIsoChannelWithoutAxesHasNoThread) {
 
 // A synchronous PLC channel waits suspended for the real-time cycle: closing it must not hang.
 TEST_F(IsoChannelObject, SynchronousPlcChannelClosesWhileSuspended) {
-  g_CNC.m_SyncPlcMode = 1;
+  CncProbe::SyncPlcMode() = 1;
   IsoChannel& plc = g_CNC.Iso().Channel(0);
   ASSERT_EQ(plc.Init(0, 0, 0), 1);
   EXPECT_TRUE(Registered("Plc Chan"));
@@ -143,7 +145,7 @@ TEST_F(IsoChannelObject, PlaneCodeFollowsMachineType) {
   for (int type : {0, 1, 4, 6, 7}) {
     SetGen(49, type);
     int expected = (type == 1 || type == 4 || type == 6) ? 16 : 17;
-    EXPECT_EQ(Open(1).m_PlaneCode, expected) << type;
+    EXPECT_EQ(IsoChannelProbe::Modal(Open(1)).m_PlaneCode, expected) << type;
   }
 }
 

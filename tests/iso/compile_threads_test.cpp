@@ -8,6 +8,7 @@
 
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/gui/PegThing.h"
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 
 namespace {
@@ -84,23 +85,23 @@ TEST_F(CompileThreads, LoadWaitsForTheFreeMemoryThreadOfThePreviousRun) {
   IsoChannel& ch = Open(CH_ISO1);
   static std::atomic<bool> release;
   release = false;
-  ch.m_FreeMemoryHandle = _beginthreadex(
+  IsoChannelProbe::Threads(ch).m_FreeMemoryHandle = _beginthreadex(
       nullptr, 0,
       [](void*) -> unsigned {
         while (!release) Sleep(0);
         return 0;
       },
       nullptr, 0, nullptr);
-  ASSERT_NE(ch.m_FreeMemoryHandle, 0u);
-  ch.m_ProgressStage = 42;
+  ASSERT_NE(IsoChannelProbe::Threads(ch).m_FreeMemoryHandle, 0u);
+  IsoChannelProbe::Compile(ch).m_ProgressStage = 42;
   ASSERT_EQ(ch.StartProgramCompile("C:\\ISO\\P1.TXT", &window, -1, 0, 0, 0, 0, 0), 1);
   for (int i = 0; i < 20000; ++i) Sleep(0);
-  EXPECT_EQ(ch.m_ProgressStage, 42) << "nothing before the slot is free";
+  EXPECT_EQ(IsoChannelProbe::Compile(ch).m_ProgressStage, 42) << "nothing before the slot is free";
   EXPECT_TRUE(Stages().empty());
   release = true;
   ch.WaitCompileThread();
   EXPECT_EQ(Stages(), Then(kPrepared, {0, 0}));
-  EXPECT_EQ(ch.m_FreeMemoryHandle, 0u);
+  EXPECT_EQ(IsoChannelProbe::Threads(ch).m_FreeMemoryHandle, 0u);
 }
 
 TEST_F(CompileThreads, MissingFileReportsSeven) {
@@ -135,10 +136,10 @@ TEST_F(CompileThreads, EndLineIsStoredOneLower) {
   WriteFile("C:\\ISO\\P1.TXT", "G1 X1\n");
   for (auto [given, stored] : {std::pair{5, 4}, {0, 0}, {-3, -3}}) {
     IsoChannel& ch = Open(CH_ISO1);
-    ch.m_ProgramActive = 0;
+    IsoChannelProbe::Run(ch).m_ProgramActive = 0;
     ASSERT_EQ(ch.StartProgramCompile("C:\\ISO\\P1.TXT", nullptr, -1, given, 0, 0, 0, 0), 1);
     ch.WaitCompileThread();
-    EXPECT_EQ(ch.m_EndLine, stored) << given;
+    EXPECT_EQ(IsoChannelProbe::Compile(ch).m_EndLine, stored) << given;
   }
 }
 
@@ -154,15 +155,17 @@ TEST_F(CompileThreads, GraphicEstimateOnlyBelowTenMillionBytes) {
     ASSERT_EQ(text.size(), static_cast<size_t>(size));
     WriteFile("C:\\ISO\\BIG.TXT", text);
     IsoChannel& g = Open(CH_GRAPHIC, 1);
-    g.m_ProgramPath[0] = 0;
+    IsoChannelProbe::Compile(g).m_ProgramPath[0] = 0;
     IsoChannel& ch = Compile("C:\\ISO\\BIG.TXT");
     EXPECT_EQ(ch.IsProgramActive(), 1);
     EXPECT_EQ(ch.IsProgramPrecompiled(), estimated ? 1 : 0);
     g.WaitCompileThread();
-    EXPECT_STREQ(g.m_ProgramPath, estimated ? "C:\\ISO\\BIG.TXT" : "");
-    if (estimated) EXPECT_EQ(g.GetIsoNumber(), 1);
+    EXPECT_STREQ(IsoChannelProbe::Compile(g).m_ProgramPath, estimated ? "C:\\ISO\\BIG.TXT" : "");
+    if (estimated) {
+      EXPECT_EQ(g.GetIsoNumber(), 1);
+    }
     g_CNC.Iso().Stop();
-    ch.m_ProgramActive = 0;
+    IsoChannelProbe::Run(ch).m_ProgramActive = 0;
   }
 }
 
@@ -173,7 +176,7 @@ TEST_F(CompileThreads, NothingIsHeldInMemoryWithGeneralParameter88Bit17) {
   Compile("C:\\ISO\\P1.TXT");
   g.WaitCompileThread();
   EXPECT_EQ(g.Source(SLOT_MAIN).GetLineCount(), 0);
-  EXPECT_STREQ(g.m_ProgramPath, "");
+  EXPECT_STREQ(IsoChannelProbe::Compile(g).m_ProgramPath, "");
 }
 
 TEST_F(CompileThreads, LinesKeepTheirCaseWithGeneralParameter88Bit11) {
@@ -181,6 +184,36 @@ TEST_F(CompileThreads, LinesKeepTheirCaseWithGeneralParameter88Bit11) {
   WriteFile("C:\\ISO\\P1.TXT", "G1 X1 (fine)\n");
   IsoChannel& ch = Compile("C:\\ISO\\P1.TXT");
   EXPECT_STREQ(ch.Source(SLOT_MAIN).GetLine(0), "G1 X1 (fine)");
+}
+
+// Regression: a line of more than 300 characters was read whole into a buffer one byte too
+// short, whole or streamed. It is taken as lines of at most 300 characters.
+TEST_F(CompileThreads, LinesLongerThan300CharactersAreCut) {
+  SetGen(88, 0x20000);  // no estimate on the graphic channel
+  std::string line = "G1 X1" + std::string(395, ' ');
+  WriteFile("C:\\ISO\\LONG.TXT", line + "\nG1 X2\n");
+  for (int streamed : {0, 1}) {
+    SCOPED_TRACE(streamed);
+    IsoChannel& ch = Open(CH_ISO1);
+    IsoChannelProbe::Run(ch).m_ProgramActive = 0;
+    ASSERT_EQ(ch.StartProgramCompile("C:\\ISO\\LONG.TXT", &window, -1, 0, 0, 0, streamed, 0), 1);
+    ch.WaitCompileThread();
+    EXPECT_EQ(Stages(), Then(kPrepared, {0, 0}));
+    ASSERT_GE(ch.Source(SLOT_MAIN).GetLineCount(), 1);
+    EXPECT_EQ(ch.Source(SLOT_MAIN).GetLine(0), line.substr(0, 300));
+    if (streamed) {
+      EXPECT_EQ(std::string(IsoChannelProbe::Compile(ch).m_CurrentLine), line.substr(0, 300));
+      ExecutionPosition pos;
+      ch.GetExecutionPosition(&pos);
+      ASSERT_NE(pos.file, nullptr);
+      std::fclose(pos.file);
+      ch.SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+    } else {
+      ASSERT_GE(ch.Source(SLOT_MAIN).GetLineCount(), 3);
+      EXPECT_EQ(ch.Source(SLOT_MAIN).GetLine(1), line.substr(300));
+      EXPECT_STREQ(ch.Source(SLOT_MAIN).GetLine(2), "G1 X2");
+    }
+  }
 }
 
 // Streamed: only the first line is compiled; the file travels with the run.
@@ -223,7 +256,8 @@ TEST_F(CompileThreads, ProgramPathsResolveInTheMainProgramsFolder) {
   IsoChannel& ch = Open(CH_ISO1);
   char out[MAX_PATH];
   EXPECT_EQ(ch.ResolveProgramPath(out, "SUB1"), nullptr);
-  std::snprintf(ch.m_ProgramNames[SLOT_MAIN], 256, "%s", "C:\\ISO\\MAIN.TXT");
+  std::snprintf(IsoChannelProbe::Programs(ch).m_ProgramNames[SLOT_MAIN], 256, "%s",
+                "C:\\ISO\\MAIN.TXT");
   ASSERT_NE(ch.ResolveProgramPath(out, "SUB1"), nullptr);
   EXPECT_STREQ(out, "C:\\ISO\\SUB1");
   ASSERT_NE(ch.ResolveProgramPath(out, "D:\\X\\SUB1"), nullptr);
@@ -271,7 +305,7 @@ TEST_F(EndToEnd, ProgramFromTheDriveRunsAfterTheCycleStart) {
   ASSERT_EQ(ch->IsProgramActive(), 1);
   // The graphic channel estimates the program held in memory.
   g.WaitCompileThread();
-  EXPECT_STREQ(g.m_ProgramPath, "C:\\ISO\\E2E.TXT");
+  EXPECT_STREQ(IsoChannelProbe::Compile(g).m_ProgramPath, "C:\\ISO\\E2E.TXT");
 
   Do([&] {
     for (int i = 0; i < 2000; ++i) Sleep(0);

@@ -1,5 +1,6 @@
 // The statement compiler: source lines and their compiled records, syntax errors with their
 // line, labels resolved by the second pass, and the compensation fillers.
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 
 namespace {
@@ -380,7 +381,7 @@ class RandomProgram {
 };
 
 TEST_F(StatementCompiler, RandomProgramsCompileAndReadBack) {
-  ch->m_ProgramModeCode = 24;  // rapid moves would wait for the axes
+  IsoChannelProbe::Modal(*ch).m_ProgramModeCode = 24;  // rapid moves would wait for the axes
   ch->SetVariable(1, 1.0);
   ch->SetVariable(3, 2.0);
   RandomProgram generator(2024);

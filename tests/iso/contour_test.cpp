@@ -2,6 +2,7 @@
 // program.
 #include <cmath>
 
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 
 namespace {
@@ -193,11 +194,11 @@ class CycleContour : public IsoFixture {
     e.end[1] = y;
     e.centre[0] = cx;
     e.centre[1] = cy;
-    ASSERT_EQ(ch->m_Profile.Add(e), 1);
+    ASSERT_EQ(IsoChannelProbe::RadiusComp(*ch).m_Profile.Add(e), 1);
   }
   P End(int k) {
     ContourElement e;
-    EXPECT_EQ(ch->m_CompensatedContour.Get(k, &e), 1);
+    EXPECT_EQ(IsoChannelProbe::RadiusComp(*ch).m_CompensatedContour.Get(k, &e), 1);
     return P{e.end[0], e.end[1]};
   }
   IsoChannel* ch = nullptr;
@@ -209,7 +210,7 @@ TEST_F(CycleContour, SquareIsOffsetInside) {
   Add(1, 10, 10);
   Add(1, 0, 10);
   ASSERT_EQ(ch->BuildCycleContour(0, 1, 41, 1.0), 1);
-  ASSERT_EQ(ch->m_CompensatedContour.Count(), 4);
+  ASSERT_EQ(IsoChannelProbe::RadiusComp(*ch).m_CompensatedContour.Count(), 4);
   const P want[] = {{0, 1}, {9, 1}, {9, 9}, {0, 9}};
   for (int k = 0; k < 4; ++k) {
     // The normals come from the single-precision pi: offsets agree to about 1e-7.
@@ -218,7 +219,7 @@ TEST_F(CycleContour, SquareIsOffsetInside) {
   }
   // The profile itself is left alone.
   ContourElement e;
-  ch->m_Profile.Get(1, &e);
+  IsoChannelProbe::RadiusComp(*ch).m_Profile.Get(1, &e);
   EXPECT_EQ(e.end[0], 10.0);
 }
 

@@ -1,6 +1,8 @@
 // The PLC debugger (breakpoints and run states of the system programs) and the PLC image that
 // the channel updates before each scan of its PLC program.
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -9,7 +11,8 @@ class Debugger : public RunFixture {
   void SetUp() override {
     RunFixture::SetUp();
     ch = &Open(1);
-    ch->m_StopRequest = 0;  // a live channel: a halted program ends on the stop request
+    // A live channel: a halted program ends on the stop request
+    IsoChannelProbe::Threads(*ch).m_StopRequest = 0;
     ch->ResetState(-1, 0, 1, 0);
     for (int v = 30; v <= 32; ++v) ch->SetVariable(v, 0);
   }
@@ -100,17 +103,18 @@ TEST_F(Debugger, BreakpointOnTheFirstLineHaltsBeforeTheFirstBlock) {
 
 TEST_F(Debugger, StepRunsExactlyOneWordGroup) {
   LoadSystem(6, {"[P30]=1", "F50 G91", "[P31]=1", "[P32]=1"});
-  ch->m_ProgrammedFeed = 10.0;
-  ch->m_AbsoluteMode = 1;
+  IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed = 10.0;
+  IsoChannelProbe::Modal(*ch).m_AbsoluteMode = 1;
   ch->AddBreakpoint(6, 1);
   StartMacro();
   EXPECT_TRUE(Until([&] { return Halted() && ch->GetVariable(30) == 1.0; }));
-  EXPECT_EQ(ch->m_ProgrammedFeed, 10.0);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed, 10.0);
   ch->DebugStep(6);  // F50; the breakpoint halts again before G91 of the same line
-  EXPECT_TRUE(Until([&] { return Halted() && ch->m_ProgrammedFeed == 50.0; }));
-  EXPECT_EQ(ch->m_AbsoluteMode, 1);
+  EXPECT_TRUE(
+      Until([&] { return Halted() && IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed == 50.0; }));
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_AbsoluteMode, 1);
   ch->DebugStep(6);  // G91, then halted before the next line
-  EXPECT_TRUE(Until([&] { return Halted() && ch->m_AbsoluteMode == 0; }));
+  EXPECT_TRUE(Until([&] { return Halted() && IsoChannelProbe::Modal(*ch).m_AbsoluteMode == 0; }));
   EXPECT_EQ(ch->GetVariable(31), 0.0);
   EXPECT_EQ(FinishMacro(), 0);
   EXPECT_EQ(ch->GetVariable(32), 1.0);
@@ -128,8 +132,9 @@ TEST_F(Debugger, StopEndsTheProgramAndLeavesItHalted) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(ch->GetDebugState(6), 1);
   EXPECT_EQ(ch->GetVariable(31), 0.0);
-  EXPECT_EQ(ch->m_ExecPos.slot, SLOT_MAIN);  // the macro's frame is dropped
-  EXPECT_EQ(ch->m_ExecPos.block, 4);
+  // The macro's frame is dropped
+  EXPECT_EQ(IsoChannelProbe::Position(*ch).m_ExecPos.slot, SLOT_MAIN);
+  EXPECT_EQ(IsoChannelProbe::Position(*ch).m_ExecPos.block, 4);
   EXPECT_EQ(ch->IsProgramExecuting(6), 0);
 }
 
@@ -143,48 +148,49 @@ TEST_F(Debugger, ScanSkippedInsideAMacroAndRefusedWithAFullStack) {
   EXPECT_EQ(ch->GetVariable(30), 0.0);
   EXPECT_EQ(ch->GetVariable(0), 0.0);
   ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
-  ch->m_CallDepth = CALL_STACK;
+  IsoChannelProbe::Position(*ch).m_CallDepth = CALL_STACK;
   EXPECT_EQ(ch->ExecuteSystemProgram(6), 4);
   EXPECT_EQ(ch->GetVariable(31), 0.0);
-  ch->m_CallDepth = 0;
+  IsoChannelProbe::Position(*ch).m_CallDepth = 0;
 }
 
 TEST_F(Debugger, ImageTakesEdgesOfInputsOutputsAndFlags) {
   PLC_Module& plc = g_CNC.Plc();
-  plc.m_Input[2] = 0x01;
-  plc.m_LogicalOutput[1] = 0x80;
-  plc.m_Flag[7] = 0x10;
+  PlcProbe::Input(plc)[2] = 0x01;
+  PlcProbe::LogicalOutput(plc)[1] = 0x80;
+  PlcProbe::Flag(plc)[7] = 0x10;
   ch->InitPlcImage();  // the present bytes are no edge
-  EXPECT_EQ(ch->m_PlcImage.inputRising[2], 0);
-  plc.m_Input[2] = 0x03;
-  plc.m_PhysicalOutput[1] = 0x80;
-  plc.m_Flag[7] = 0x00;
+  EXPECT_EQ(IsoChannelProbe::PlcDebug(*ch).m_PlcImage.inputRising[2], 0);
+  PlcProbe::Input(plc)[2] = 0x03;
+  PlcProbe::PhysicalOutput(plc)[1] = 0x80;
+  PlcProbe::Flag(plc)[7] = 0x00;
   ch->UpdatePlcImage();
-  EXPECT_EQ(ch->m_PlcImage.inputRising[2], 0x02);
-  EXPECT_EQ(ch->m_PlcImage.inputFalling[2], 0x00);
-  EXPECT_EQ(ch->m_PlcImage.outputRising[1], 0x00);  // already on in the logical image
-  EXPECT_EQ(ch->m_PlcImage.flagFalling[7], 0x10);
+  EXPECT_EQ(IsoChannelProbe::PlcDebug(*ch).m_PlcImage.inputRising[2], 0x02);
+  EXPECT_EQ(IsoChannelProbe::PlcDebug(*ch).m_PlcImage.inputFalling[2], 0x00);
+  // Already on in the logical image
+  EXPECT_EQ(IsoChannelProbe::PlcDebug(*ch).m_PlcImage.outputRising[1], 0x00);
+  EXPECT_EQ(IsoChannelProbe::PlcDebug(*ch).m_PlcImage.flagFalling[7], 0x10);
   ch->UpdatePlcImage();
-  EXPECT_EQ(ch->m_PlcImage.inputRising[2], 0x00);
-  EXPECT_EQ(ch->m_PlcImage.flagFalling[7], 0x00);
+  EXPECT_EQ(IsoChannelProbe::PlcDebug(*ch).m_PlcImage.inputRising[2], 0x00);
+  EXPECT_EQ(IsoChannelProbe::PlcDebug(*ch).m_PlcImage.flagFalling[7], 0x00);
 }
 
 // Timers run down and filters follow their bit only when a scan updates the image.
 TEST_F(Debugger, ScanUpdatesTimersAndFiltersFirst) {
   LoadSystem(SLOT_PLC, {"[P30]=1"});
   ch->InitPlcImage();
-  IsoChannel::StatementTimer& t = ch->m_Timers[0];
+  auto& t = IsoChannelProbe::Timers(*ch).m_Timers[0];
   t.remaining = 0.05;
   t.lastUpdate = g_CNC.GetTimeMs() / 1000.0;
   t.state = 3;  // running, and running at the previous scan
-  IsoChannel::BitFilter& f = ch->m_Filters[0];
+  auto& f = IsoChannelProbe::Timers(*ch).m_Filters[0];
   f.kind = 1;
   f.bitNumber = 17;
   f.byte = 2;
   f.bit = 0;
   f.time = 0.01;
   f.start = g_CNC.GetTimeMs() / 1000.0;
-  g_CNC.Plc().m_Input[2] = 0x01;
+  PlcProbe::Input()[2] = 0x01;
   WithTicks([] { Sleep(100); });
   EXPECT_EQ(t.state & 1, 1);  // no scan yet
   ch->SetPlcEnabled(true);

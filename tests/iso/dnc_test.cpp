@@ -10,6 +10,7 @@
 #include "net/dnc/DncMailbox.h"
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/gui/PegThing.h"
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
 namespace {
@@ -107,7 +108,7 @@ TEST_F(Dnc, DripFedRunExecutesTheLinesInOrder) {
   EXPECT_EQ(ch.GetResult(), 8);
   EXPECT_EQ(ch.GetVariable(22), 3.0);
   EXPECT_EQ(ch.Dnc().IsClosed(), 1);
-  EXPECT_EQ(ch.m_DncMode, 0);
+  EXPECT_EQ(IsoChannelProbe::Run(ch).m_DncMode, 0);
   ch.Close();
 }
 
@@ -133,14 +134,14 @@ TEST_F(Dnc, TransferEndedBeforeItsFirstLineStartsNothing) {
   bool nothingStarted = false;
   for (int attempt = 0; attempt < 1000 && !nothingStarted; ++attempt) {
     stages();
-    ch.m_CurrentLine[0] = 0;
+    IsoChannelProbe::Compile(ch).m_CurrentLine[0] = 0;
     ASSERT_EQ(ch.StartProgramCompile("DNC", &window, -1, 0, 0, 0, 0, 1), 1);
     ch.WaitCompileThread();
     EXPECT_EQ(ch.IsProgramCompileRunning(), 0);
     if (ch.IsProgramActive()) {
       ASSERT_EQ(ch.Source(SLOT_MAIN).GetLineCount(), 1);
       EXPECT_STREQ(ch.Source(SLOT_MAIN).GetLine(0), "N0 (DNC-WAIT)");
-      ch.m_ProgramActive = 0;
+      IsoChannelProbe::Run(ch).m_ProgramActive = 0;
       continue;
     }
     nothingStarted = true;

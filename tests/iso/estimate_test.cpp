@@ -1,7 +1,9 @@
 // The graphic channel's time estimate and the elapsed and remaining times of a run.
 #include <cmath>
 
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -13,7 +15,7 @@ class Estimate : public IsoFixture {
   }
   // One move of the path record from the previous end, at the feed (per minute).
   void Move(int kind, double x, double y, double feed, double cx = 0.0, double cy = 0.0) {
-    PathRecord& p = g->m_CurrentPathRecord;
+    PathRecord& p = IsoChannelProbe::Path(*g).m_CurrentPathRecord;
     p.motionKind = kind;
     p.planeAxis1 = 0;
     p.planeAxis2 = 1;
@@ -26,7 +28,7 @@ class Estimate : public IsoFixture {
     p.flags2 = 0;
     g->UpdateSimulation();
   }
-  double Time() const { return g->m_PathRecords.m_SimulatedTime; }
+  double Time() const { return IsoChannelProbe::Path(*g).m_PathRecords.m_SimulatedTime; }
   IsoChannel* g = nullptr;
 };
 
@@ -39,8 +41,8 @@ TEST_F(Estimate, StraightMovesAtTheirFeed) {
 }
 
 TEST_F(Estimate, MovesThatDoNotCountAddNoTime) {
-  g->m_CurrentPathRecord.flags2 = 1;
-  PathRecord& p = g->m_CurrentPathRecord;
+  IsoChannelProbe::Path(*g).m_CurrentPathRecord.flags2 = 1;
+  PathRecord& p = IsoChannelProbe::Path(*g).m_CurrentPathRecord;
   p.motionKind = 1;
   p.end[0] = 100.0;
   p.moveValue = 600.0;
@@ -65,13 +67,13 @@ TEST_F(Estimate, ArcsAndAFullCircle) {
 
 TEST_F(Estimate, NothingOnTheMachineChannels) {
   IsoChannel& ch = Open(CH_ISO1);
-  ch.m_CurrentPathRecord.motionKind = 1;
-  ch.m_CurrentPathRecord.end[0] = 100.0;
-  ch.m_CurrentPathRecord.moveValue = 600.0;
-  ch.m_CurrentPathRecord.flags = 0x02;
-  ch.m_CurrentPathRecord.flags2 = 0;
+  IsoChannelProbe::Path(ch).m_CurrentPathRecord.motionKind = 1;
+  IsoChannelProbe::Path(ch).m_CurrentPathRecord.end[0] = 100.0;
+  IsoChannelProbe::Path(ch).m_CurrentPathRecord.moveValue = 600.0;
+  IsoChannelProbe::Path(ch).m_CurrentPathRecord.flags = 0x02;
+  IsoChannelProbe::Path(ch).m_CurrentPathRecord.flags2 = 0;
   ch.UpdateSimulation();
-  EXPECT_EQ(ch.m_PathRecords.m_SimulatedTime, 0.0);
+  EXPECT_EQ(IsoChannelProbe::Path(ch).m_PathRecords.m_SimulatedTime, 0.0);
   EXPECT_EQ(ch.GetSimulatedTime(), 0);
 }
 
@@ -95,14 +97,14 @@ TEST_F(Estimate, BlocksRecordTheTimeTheyAreReached) {
 TEST_F(Estimate, ElapsedAndRemainingTime) {
   IsoChannel& ch = Open(CH_ISO1);
   EXPECT_EQ(ch.GetElapsedTime(), 0);
-  ch.m_RunStartTime = 1000;
-  ch.m_RunEndTime = 1090;
+  IsoChannelProbe::Run(ch).m_RunStartTime = 1000;
+  IsoChannelProbe::Run(ch).m_RunEndTime = 1090;
   EXPECT_EQ(ch.GetElapsedTime(), 90);
-  g->m_PathRecords.m_SimulatedTime = 150.0;
+  IsoChannelProbe::Path(*g).m_PathRecords.m_SimulatedTime = 150.0;
   EXPECT_EQ(g->GetSimulatedRemainingTime(CH_ISO1), 60);
   g_CNC.SetOverride(TruncInt(g_CNC.GetParam(PAR_AXIS, g->GetMachineAxis(0), 18)), 50.0);
   EXPECT_EQ(g->GetSimulatedRemainingTime(CH_ISO1), 120);
-  g->m_PathRecords.m_SimulatedTime = 10.0;
+  IsoChannelProbe::Path(*g).m_PathRecords.m_SimulatedTime = 10.0;
   EXPECT_EQ(g->GetSimulatedRemainingTime(CH_ISO1), 1);
   EXPECT_EQ(ch.GetSimulatedRemainingTime(CH_ISO1), 0);
 }
@@ -117,16 +119,16 @@ TEST_F(Estimate, RemainingTimeFromTheBlockTimes) {
     BlockEntry e = p.GetBlock(b);
     p.SetBlock(b, e.sourceLine, e.statementCount, e.firstStatement, 10 * b);
   }
-  g->m_PathRecords.m_SimulatedTime = 40.0;
+  IsoChannelProbe::Path(*g).m_PathRecords.m_SimulatedTime = 40.0;
   PLC_Module& plc = g_CNC.Plc();
   plc.SetFlagBit(3, 3, 1);
   plc.SetFlagBit(3, 4, 1);
-  g_CNC.m_TickPeriod = 1.0;
+  CncProbe::TickPeriod() = 1.0;
   EXPECT_EQ(g->GetRemainingTime(-1, SLOT_MAIN, 2), 30);  // reached at 10 s
-  g_CNC.m_TickCount += 5000;  // 5 s of the time base
+  CncProbe::TickCount() += 5000;  // 5 s of the time base
   EXPECT_EQ(g->GetRemainingTime(-1, SLOT_MAIN, 2), 25);
   plc.SetFlagBit(3, 0, 1);  // held: the time at the block stands
-  g_CNC.m_TickCount += 4000;
+  CncProbe::TickCount() += 4000;
   EXPECT_EQ(g->GetRemainingTime(-1, SLOT_MAIN, 2), 25);
   EXPECT_EQ(g->GetRemainingTime(-1, SLOT_MAIN, 0), 0);
   EXPECT_EQ(g->GetRemainingTime(-1, SLOT_MAIN, 40), 0);
@@ -136,7 +138,7 @@ TEST_F(Estimate, RemainingTimeFromTheBlockTimes) {
 // a system program, nothing without flag 1.7.
 TEST_F(Estimate, ProgressForTheLedBar) {
   IsoChannel& ch = Open(CH_ISO1);
-  g->m_PathRecords.m_SimulatedTime = 0.0;  // no estimate: the lines count
+  IsoChannelProbe::Path(*g).m_PathRecords.m_SimulatedTime = 0.0;  // no estimate: the lines count
   Load(ch, SLOT_MAIN, {"G1 X1", "G1 X2", "G1 X3", "G1 X4"});
   ASSERT_EQ(ch.CompileProgram(SLOT_MAIN, 0, 0), 0);
   ch.SetExecutionPosition(2, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);

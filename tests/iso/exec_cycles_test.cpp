@@ -1,4 +1,5 @@
 // The machining-cycle dispatcher: numbers, renumbering, modal copy and block search.
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
 namespace {
@@ -13,7 +14,7 @@ TEST_F(CycleDispatch, NumbersOutsideTheTableGiveThree) {
   } cases[] = {{"G101", 3}, {"G82", 3},  {"G70", 3},   {"G149", 3},  {"G1100", 3},
                {"G102", 4}, {"G272", 4}, {"G299", 4},  {"G500", 4},  {"G1099", 4}};
   for (const auto& c : cases) {
-    ch->m_ProfileCollection = 1;  // second pass of G164/G272
+    IsoChannelProbe::RadiusComp(*ch).m_ProfileCollection = 1;  // second pass of G164/G272
     EXPECT_EQ(Exec(c.line), c.result) << c.line;
   }
   EXPECT_EQ(Exec("G102", 1), 3);  // never from the immediate line
@@ -27,29 +28,29 @@ TEST_F(CycleDispatch, ShortCodesAreRenumberedAndModalCyclesKeepTheirCopy) {
   } cases[] = {{"G81 Z-5", 191, 191.1}, {"G83 Z-5", 193, 193.1}, {"G86 Z-5", 196, 196.1},
                {"G181 Z-2", 181, 181.0}};
   for (const auto& c : cases) {
-    ch->m_MotionCode = 1;
+    IsoChannelProbe::Modal(*ch).m_MotionCode = 1;
     Exec(c.line);
-    EXPECT_EQ(ch->m_ActiveCycle, c.cycle) << c.line;
-    EXPECT_EQ(ch->m_ModalBlockWords[0].value, c.value) << c.line;
-    EXPECT_EQ(ch->m_MotionCode, 0) << c.line;
+    EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_ActiveCycle, c.cycle) << c.line;
+    EXPECT_EQ(IsoChannelProbe::Block(*ch).m_ModalBlockWords[0].value, c.value) << c.line;
+    EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_MotionCode, 0) << c.line;
   }
 }
 
 TEST_F(CycleDispatch, BlockSearchRecordsModalCyclesButRunsOnlyMirrorAndRotation) {
   ch->ResetState(20, 0, 1, 0);
   EXPECT_EQ(Exec("G81 Z-5"), 0);
-  EXPECT_EQ(ch->m_ActiveCycle, 191);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_ActiveCycle, 191);
   EXPECT_EQ(Exec("G102"), 0);
   EXPECT_EQ(Exec("G77"), 4);  // ran
   EXPECT_EQ(Exec("G78"), 4);
 }
 
 TEST_F(CycleDispatch, ProfileCyclesNeedAProfileProgram) {
-  ch->m_ProfileCollection = 0;
+  IsoChannelProbe::RadiusComp(*ch).m_ProfileCollection = 0;
   EXPECT_EQ(Exec("G164"), 3);
-  ch->m_StreamedMode = 1;
+  IsoChannelProbe::Run(*ch).m_StreamedMode = 1;
   EXPECT_EQ(Exec("G164 P12"), 3);
-  ch->m_StreamedMode = 0;
+  IsoChannelProbe::Run(*ch).m_StreamedMode = 0;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // M functions of the block executor.
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
 namespace {
@@ -13,8 +14,8 @@ class MFunctions : public RunFixture {
   // One line compiled alone and executed group by group as the program run would.
   int Exec(const std::string& line, int immediate = 0) {
     EXPECT_EQ(CompileOne(*ch, line), 0) << line;
-    ch->m_ExecPos.slot = SLOT_IMMEDIATE;
-    ch->m_ExecPos.block = 0;
+    IsoChannelProbe::Position(*ch).m_ExecPos.slot = SLOT_IMMEDIATE;
+    IsoChannelProbe::Position(*ch).m_ExecPos.block = 0;
     int r = 0;
     for (int group = 0; r == 0;) {
       group = ch->ReadBlock(SLOT_IMMEDIATE, 0, group, ch->GetBlockWords());
@@ -37,12 +38,12 @@ TEST_F(MFunctions, ShapesAndNumbersOutsideTheTableGiveThree) {
 
 TEST_F(MFunctions, M99InTheMainProgramAbortsWithThree) {
   EXPECT_EQ(Exec("M99"), 3);
-  EXPECT_EQ(ch->m_AbortRequest, 1);
+  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
   EXPECT_EQ(Exec("M99", 1), 3);
 }
 
 TEST_F(MFunctions, M30InsideAMacroGivesThree) {
-  ch->m_ExecPos.inMacro = 1;
+  IsoChannelProbe::Position(*ch).m_ExecPos.inMacro = 1;
   EXPECT_EQ(CompileOne(*ch, "M30"), 0);
   ch->SetExecutionPosition(0, SLOT_IMMEDIATE, 1, 0, 0, nullptr, 0, 0);
   ASSERT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0);
@@ -52,18 +53,18 @@ TEST_F(MFunctions, M30InsideAMacroGivesThree) {
 TEST_F(MFunctions, SuppressedSpindleStillRecordsTheDirection) {
   g_CNC.Plc().SetFlagBit(0, 5, 1);
   ASSERT_EQ(Exec("M3"), 0);
-  EXPECT_EQ(ch->m_SpindleRecord, 1);
+  EXPECT_EQ(IsoChannelProbe::Search(*ch).m_SpindleRecord, 1);
   ASSERT_EQ(Exec("M4"), 0);
-  EXPECT_EQ(ch->m_SpindleRecord, -1);
+  EXPECT_EQ(IsoChannelProbe::Search(*ch).m_SpindleRecord, -1);
 }
 
 TEST_F(MFunctions, OptionalStopOnlyWithItsFlag) {
-  ch->m_CycleStarted = 1;
+  IsoChannelProbe::Run(*ch).m_CycleStarted = 1;
   ASSERT_EQ(Exec("M1"), 0);
-  EXPECT_EQ(ch->m_CycleStarted, 1);
+  EXPECT_EQ(ch->IsCycleStarted(), 1);
   g_CNC.Plc().SetFlagBit(24, 7, 1);
   ASSERT_EQ(Exec("M1"), 0);
-  EXPECT_EQ(ch->m_CycleStarted, 0);
+  EXPECT_EQ(ch->IsCycleStarted(), 0);
 }
 
 TEST_F(MFunctions, BlockSearchOnlyRecords) {
@@ -74,18 +75,18 @@ TEST_F(MFunctions, BlockSearchOnlyRecords) {
   } cases[] = {{"M6 T12"}, {"M4"}, {"M8"}};
   for (const auto& c : cases) EXPECT_EQ(Exec(c.line), 0) << c.line;
   EXPECT_EQ(ch->GetActiveTool(), tool);
-  EXPECT_EQ(ch->m_SearchTool, 12);
-  EXPECT_EQ(ch->m_SpindleRecord, -1);
-  EXPECT_EQ(ch->m_CoolantRecord, 8);
+  EXPECT_EQ(IsoChannelProbe::Search(*ch).m_SearchTool, 12);
+  EXPECT_EQ(IsoChannelProbe::Search(*ch).m_SpindleRecord, -1);
+  EXPECT_EQ(IsoChannelProbe::Search(*ch).m_CoolantRecord, 8);
 }
 
 TEST_F(MFunctions, M30RewindsAndStopsTheCycle) {
-  ch->m_CycleStarted = 1;
-  ch->m_ActiveCycle = 81;
+  IsoChannelProbe::Run(*ch).m_CycleStarted = 1;
+  IsoChannelProbe::Modal(*ch).m_ActiveCycle = 81;
   ASSERT_EQ(Exec("M30"), 0);
-  EXPECT_EQ(ch->m_CycleStarted, 0);
-  EXPECT_EQ(ch->m_ExecPos.block, 0);
-  EXPECT_EQ(ch->m_ActiveCycle, 80);
+  EXPECT_EQ(ch->IsCycleStarted(), 0);
+  EXPECT_EQ(IsoChannelProbe::Position(*ch).m_ExecPos.block, 0);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_ActiveCycle, 80);
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 6), 1);
 }
 

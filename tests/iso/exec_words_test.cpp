@@ -1,4 +1,5 @@
 // F, S, T, D, H words and the mode codes of the block executor.
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
 namespace {
@@ -12,12 +13,12 @@ TEST_F(ExecWords, EmptyGroupAndLabelDoNothing) {
 }
 
 TEST_F(ExecWords, FeedIsLimitedToTheRapidFeed) {
-  ch->m_RapidFeed = 5000;
+  IsoChannelProbe::Feeds(*ch).m_RapidFeed = 5000;
   ASSERT_EQ(Exec("F6000"), 0);
-  EXPECT_EQ(ch->m_ProgrammedFeed, 5000);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed, 5000);
   ASSERT_EQ(Exec("F120"), 0);
-  EXPECT_EQ(ch->m_ProgrammedFeed, 120);
-  EXPECT_EQ(ch->m_DisplayedFeedPerMinute, 120);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed, 120);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_DisplayedFeedPerMinute, 120);
 }
 
 TEST_F(ExecWords, SpindleSpeedIsLimitedToTheAxisMaximum) {
@@ -25,7 +26,7 @@ TEST_F(ExecWords, SpindleSpeedIsLimitedToTheAxisMaximum) {
   ASSERT_GE(m, 0);
   SetAxis(m, 14, 3000);
   ASSERT_EQ(Exec("S4500"), 0);
-  EXPECT_EQ(ch->m_SpindleSpeed, 3000);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_SpindleSpeed, 3000);
 }
 
 TEST_F(ExecWords, ToolAndCorrectorWords) {
@@ -37,7 +38,7 @@ TEST_F(ExecWords, ToolAndCorrectorWords) {
   EXPECT_EQ(Exec("H5"), 3);  // length and radius corrector must agree
   SetGen(88, 0x2000);
   EXPECT_EQ(Exec("H5"), 0);
-  EXPECT_EQ(ch->m_LengthCorrector, 5);
+  EXPECT_EQ(ch->GetLengthCorrector(), 5);
 }
 
 TEST_F(ExecWords, StatementsAreRefusedOnTheImmediateLine) {
@@ -49,21 +50,21 @@ TEST_F(ExecWords, StatementsAreRefusedOnTheImmediateLine) {
 
 TEST_F(ExecWords, ModeCodes) {
   ASSERT_EQ(Exec("G91"), 0);
-  EXPECT_EQ(ch->m_AbsoluteMode, 0);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_AbsoluteMode, 0);
   ASSERT_EQ(Exec("G90"), 0);
-  EXPECT_EQ(ch->m_AbsoluteMode, 1);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_AbsoluteMode, 1);
   ASSERT_EQ(Exec("G10 F2500"), 0);
-  EXPECT_EQ(ch->m_RapidFeed, 2500);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_RapidFeed, 2500);
   ASSERT_EQ(Exec("G12 V150"), 0);
-  EXPECT_EQ(ch->m_RampValue, 150);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_RampValue, 150);
   ASSERT_EQ(Exec("G21"), 0);
-  EXPECT_EQ(ch->m_WaitMode, 1);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_WaitMode, 1);
   ASSERT_EQ(Exec("G25"), 0);
-  EXPECT_EQ(ch->m_ProgramModeCode, 25);
-  EXPECT_EQ(ch->m_WaitMode, 3);
-  ch->m_ActiveCycle = 191;
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_ProgramModeCode, 25);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_WaitMode, 3);
+  IsoChannelProbe::Modal(*ch).m_ActiveCycle = 191;
   ASSERT_EQ(Exec("G80"), 0);
-  EXPECT_EQ(ch->m_ActiveCycle, 80);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_ActiveCycle, 80);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // 3D frame and head/table kinematics codes against kinematics files in C:\PAR\TBKIN.
 #include <string>
 
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -19,8 +21,8 @@ class Frame3D : public BlockFixture {
     ASSERT_EQ(axes().Init_Module(1, 1.0), 1);
     for (int a = 0; a < 8; ++a) axes().SetAxisParam(a, 1, a);
     // Kinematics on and off are answered by the real-time cycle, which the test drives.
-    g_CNC.m_CycleEnable = 1;
-    g_CNC.m_MLinkFlags = 1;  // the tick only counts time; the test steps the axes itself
+    CncProbe::CycleEnable() = 1;
+    CncProbe::MLinkFlags() = 1;  // the tick only counts time; the test steps the axes itself
     _mkdir("C:\\PAR");
     _mkdir("C:\\PAR\\TBKIN");
   }
@@ -116,33 +118,34 @@ TEST_F(Frame3D, ToolCentrePointNeedsThePermission) {
 }
 
 TEST_F(Frame3D, ClampCodesAreRecordedDuringASearch) {
-  ch->m_ExecutionActive = 0;
+  IsoChannelProbe::Run(*ch).m_ExecutionActive = 0;
   ASSERT_EQ(Exec("G62"), 0);
   ASSERT_EQ(Exec("G66"), 0);
-  EXPECT_EQ(ch->m_ClampRecords[0], 62);
-  EXPECT_EQ(ch->m_ClampRecords[1], 660);
-  ch->m_ClampRecords[0] = ch->m_ClampRecords[1] = 0;
+  EXPECT_EQ(IsoChannelProbe::Search(*ch).m_ClampRecords[0], 62);
+  EXPECT_EQ(IsoChannelProbe::Search(*ch).m_ClampRecords[1], 660);
+  IsoChannelProbe::Search(*ch).m_ClampRecords[0] = IsoChannelProbe::Search(*ch).m_ClampRecords[1] =
+      0;
   ASSERT_EQ(Exec("G66"), 0);
   ASSERT_EQ(Exec("G62"), 0);
-  EXPECT_EQ(ch->m_ClampRecords[0], 620);
-  EXPECT_EQ(ch->m_ClampRecords[1], 66);
+  EXPECT_EQ(IsoChannelProbe::Search(*ch).m_ClampRecords[0], 620);
+  EXPECT_EQ(IsoChannelProbe::Search(*ch).m_ClampRecords[1], 66);
 }
 
 TEST_F(Frame3D, G97ClearsTheSimulationFlagsOfTheGraphicChannel) {
   IsoChannel& g = Open(3, 1);
-  g.m_BlockWords[0] = {0, 'G', 98.0};
-  SetWordCount(g.m_BlockWords, 1);
+  IsoChannelProbe::Block(g).m_BlockWords[0] = {0, 'G', 98.0};
+  SetWordCount(IsoChannelProbe::Block(g).m_BlockWords, 1);
   EXPECT_EQ(g.ExecuteBlock(0), 0);
-  g.m_BlockWords[0] = {0, 'G', 99.0};
-  SetWordCount(g.m_BlockWords, 1);
+  IsoChannelProbe::Block(g).m_BlockWords[0] = {0, 'G', 99.0};
+  SetWordCount(IsoChannelProbe::Block(g).m_BlockWords, 1);
   EXPECT_EQ(g.ExecuteBlock(0), 0);
-  EXPECT_EQ(g.m_ToolCentreSimulation[0], 1);
-  EXPECT_EQ(g.m_ToolCentreSimulation[1], 1);
-  g.m_BlockWords[0] = {0, 'G', 97.0};
-  SetWordCount(g.m_BlockWords, 1);
+  EXPECT_EQ(IsoChannelProbe::Frames(g).m_ToolCentreSimulation[0], 1);
+  EXPECT_EQ(IsoChannelProbe::Frames(g).m_ToolCentreSimulation[1], 1);
+  IsoChannelProbe::Block(g).m_BlockWords[0] = {0, 'G', 97.0};
+  SetWordCount(IsoChannelProbe::Block(g).m_BlockWords, 1);
   EXPECT_EQ(g.ExecuteBlock(0), 0);
-  EXPECT_EQ(g.m_ToolCentreSimulation[0], 0);
-  EXPECT_EQ(g.m_ToolCentreSimulation[1], 0);
+  EXPECT_EQ(IsoChannelProbe::Frames(g).m_ToolCentreSimulation[0], 0);
+  EXPECT_EQ(IsoChannelProbe::Frames(g).m_ToolCentreSimulation[1], 0);
 }
 
 TEST_F(Frame3D, G61MakesOneOrFourTransforms) {

@@ -1,5 +1,6 @@
 // Preparatory codes of modes, planner settings, planes, piece counter and time measurement, and
 // the tapping parameter sets.
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
 namespace {
@@ -14,8 +15,8 @@ class GCodes : public BlockFixture {
   }
   // The spindle on channel axis 7 (W), switched to position mode for tapping.
   void TappingSpindle() {
-    ch->m_SpindleAxis = 7;
-    ch->m_SpindleOptions = 4;
+    IsoChannelProbe::Axes(*ch).m_SpindleAxis = 7;
+    IsoChannelProbe::Axes(*ch).m_SpindleOptions = 4;
   }
   int Tap(int first, int second) {
     int r = -1;
@@ -55,9 +56,9 @@ TEST_F(GCodes, G26AloneRestoresThePlannerDefaults) {
 
 TEST_F(GCodes, G27LevelIsStoredBeforeTheParameterIsChecked) {
   EXPECT_EQ(Exec("G27 L5 P101"), 3);
-  EXPECT_EQ(ch->m_LookAheadLevel, 5);
-  EXPECT_EQ(ch->m_LookAheadCode, 27);
-  EXPECT_DOUBLE_EQ(ch->m_LookAheadTolerance, 0.01);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_LookAheadLevel, 5);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_LookAheadCode, 27);
+  EXPECT_DOUBLE_EQ(IsoChannelProbe::Modal(*ch).m_LookAheadTolerance, 0.01);
   EXPECT_EQ(axes().IsProgramMode(0), 0);
   EXPECT_EQ(Exec("G27 P5"), 3);
 }
@@ -65,15 +66,15 @@ TEST_F(GCodes, G27LevelIsStoredBeforeTheParameterIsChecked) {
 TEST_F(GCodes, G27SwitchesProgramModeOnAndOff) {
   ASSERT_EQ(Exec("G27 L9 P40"), 0);
   EXPECT_EQ(axes().IsProgramMode(0), 1);
-  EXPECT_EQ(ch->m_LookAheadParameter, 40);
-  EXPECT_EQ(ch->m_ProgramModeCode, 25);
-  EXPECT_EQ(ch->m_WaitMode, 3);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_LookAheadParameter, 40);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_ProgramModeCode, 25);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_WaitMode, 3);
   EXPECT_DOUBLE_EQ(axes().GetAxisParam(0, 12), 0.05);
   // A level outside the table keeps the present tolerance.
   ASSERT_EQ(Exec("G27 L11"), 0);
-  EXPECT_DOUBLE_EQ(ch->m_LookAheadTolerance, 0.05);
+  EXPECT_DOUBLE_EQ(IsoChannelProbe::Modal(*ch).m_LookAheadTolerance, 0.05);
   ASSERT_EQ(Exec("G27"), 0);
-  EXPECT_EQ(ch->m_LookAheadCode, 0);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_LookAheadCode, 0);
   EXPECT_EQ(axes().IsProgramMode(0), 0);
 }
 
@@ -98,7 +99,7 @@ TEST_F(PieceCounter, JumpsToTheLabelWhenTheLimitIsReached) {
   SetGen(108, 9);
   ASSERT_EQ(ExecLine(program, 0), 0);
   EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 108), 10);
-  EXPECT_EQ(ch->m_ExecPos.block, ch->FindBlockOfLine(SLOT_MAIN, 2));
+  EXPECT_EQ(IsoChannelProbe::Position(*ch).m_ExecPos.block, ch->FindBlockOfLine(SLOT_MAIN, 2));
   // Saved with the GENERAL file.
   g_CNC.SetParam(PAR_GENERAL, 0, 108, 0);
   ASSERT_EQ(g_CNC.LoadParamFile(PAR_GENERAL), 1);
@@ -110,35 +111,35 @@ TEST_F(PieceCounter, CountsAndGoesOnBelowTheLimit) {
   SetGen(108, 8);
   ASSERT_EQ(ExecLine(program, 0), 0);
   EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 108), 9);
-  EXPECT_EQ(ch->m_ExecPos.block, 0);
+  EXPECT_EQ(IsoChannelProbe::Position(*ch).m_ExecPos.block, 0);
 }
 
 TEST_F(PieceCounter, MissingLabelAndWrongWordsAreRefused) {
   SetGen(107, 1);
   EXPECT_EQ(ExecLine({"G32 N999", "M30"}, 0), 3);
   EXPECT_EQ(ExecLine({"G32 X1", "M30"}, 0), 3);
-  ch->m_StreamedMode = 1;  // a streamed program holds no labels
+  IsoChannelProbe::Run(*ch).m_StreamedMode = 1;  // a streamed program holds no labels
   EXPECT_EQ(ExecLine(program, 0), 3);
 }
 
 TEST_F(GCodes, G38MeasuresTimeAndRefusesOtherValues) {
   EXPECT_EQ(Exec("G38 V2"), 3);
   ASSERT_EQ(Exec("G38 V0"), 0);
-  EXPECT_EQ(ch->m_RunEndTime, 0);
-  EXPECT_EQ(ch->m_RunStartTime, g_CNC.GetTimeSeconds());
+  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_RunEndTime, 0);
+  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_RunStartTime, g_CNC.GetTimeSeconds());
   ASSERT_EQ(Exec("G38 V1"), 0);
-  EXPECT_GE(ch->m_RunEndTime, ch->m_RunStartTime);
+  EXPECT_GE(IsoChannelProbe::Run(*ch).m_RunEndTime, IsoChannelProbe::Run(*ch).m_RunStartTime);
 }
 
 TEST_F(GCodes, G7IsRefusedUnderMirrorOrRotation) {
   ASSERT_EQ(Exec("G7 C50"), 0);
-  EXPECT_EQ(ch->m_RotaryDiameter[3], 50.0);
-  ch->m_MirrorState[0] = 1;
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_RotaryDiameter[3], 50.0);
+  IsoChannelProbe::MirrorRotation(*ch).m_MirrorState[0] = 1;
   EXPECT_EQ(Exec("G7 C60"), 3);
-  ch->m_MirrorState[0] = 0;
-  ch->m_RotationState[0] = 1;
+  IsoChannelProbe::MirrorRotation(*ch).m_MirrorState[0] = 0;
+  IsoChannelProbe::MirrorRotation(*ch).m_RotationState[0] = 1;
   EXPECT_EQ(Exec("G7 C60"), 3);
-  EXPECT_EQ(ch->m_RotaryDiameter[3], 50.0);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_RotaryDiameter[3], 50.0);
 }
 
 TEST_F(GCodes, PlanesByCodeAndByLetters) {
@@ -154,28 +155,28 @@ TEST_F(GCodes, PlanesByCodeAndByLetters) {
       {"G16 Z1 X1", 0, 2, 0, 0, 1, 16},
   };
   for (const Case& c : cases) {
-    int before = ch->m_PlaneChangeCount;
+    int before = IsoChannelProbe::Frames(*ch).m_PlaneChangeCount;
     ASSERT_EQ(Exec(c.line), c.result) << c.line;
     EXPECT_EQ(ch->GetPlaneAxis1(), c.p1) << c.line;
     EXPECT_EQ(ch->GetPlaneAxis2(), c.p2) << c.line;
-    EXPECT_EQ(ch->m_ToolAxis, c.tool) << c.line;
-    EXPECT_EQ(ch->m_ToolAxisSign, c.sign) << c.line;
-    EXPECT_EQ(ch->m_PlaneCode, c.code) << c.line;
-    EXPECT_EQ(ch->m_PlaneChangeCount, before + 1) << c.line;
-    EXPECT_EQ(ch->m_CurrentPathRecord.planeAxis1, c.p1) << c.line;
+    EXPECT_EQ(ch->GetThirdAxis(), c.tool) << c.line;
+    EXPECT_EQ(ch->GetToolAxisDirection(), c.sign) << c.line;
+    EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_PlaneCode, c.code) << c.line;
+    EXPECT_EQ(IsoChannelProbe::Frames(*ch).m_PlaneChangeCount, before + 1) << c.line;
+    EXPECT_EQ(IsoChannelProbe::Path(*ch).m_CurrentPathRecord.planeAxis1, c.p1) << c.line;
   }
-  int before = ch->m_PlaneChangeCount;
+  int before = IsoChannelProbe::Frames(*ch).m_PlaneChangeCount;
   EXPECT_EQ(Exec("G16 X1"), 3);
   EXPECT_EQ(Exec("G16 X1 Y1"), 3);  // neither the lathe pair nor the extra axis
-  EXPECT_EQ(ch->m_PlaneChangeCount, before);
+  EXPECT_EQ(IsoChannelProbe::Frames(*ch).m_PlaneChangeCount, before);
 }
 
 TEST_F(GCodes, FeedPerRevolutionAndPerMinute) {
   ASSERT_EQ(Exec("G95"), 0);
-  EXPECT_EQ(ch->m_FeedPerRevMode, 1);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_FeedPerRevMode, 1);
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(6, 2), 1);
   ASSERT_EQ(Exec("G94"), 0);
-  EXPECT_EQ(ch->m_FeedPerRevMode, 0);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_FeedPerRevMode, 0);
 }
 
 TEST_F(GCodes, ConstantSurfaceSpeedForms) {
@@ -192,14 +193,14 @@ TEST_F(GCodes, PositionWaitsEndWhenTheAxisIsThere) {
   EXPECT_EQ(Exec("G37 X-1"), 0);
   EXPECT_EQ(Exec("G36 Q1"), 3);
   // G37 X5 never holds while X stands at 0: the abort ends the wait with 0.
-  ch->m_AbortRequest = 1;
+  IsoChannelProbe::Run(*ch).m_AbortRequest = 1;
   EXPECT_EQ(Exec("G37 X5"), 0);
 }
 
 TEST_F(GCodes, G30RecordsTheStoppedPosition) {
-  ch->m_AxisRecords[0].end = 99.0;
+  IsoChannelProbe::Modal(*ch).m_AxisRecords[0].end = 99.0;
   ASSERT_EQ(Exec("G30 X0"), 0);
-  EXPECT_EQ(ch->m_AxisRecords[0].end, ch->GetTargetPosition(0));
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_AxisRecords[0].end, ch->GetTargetPosition(0));
   EXPECT_EQ(Exec("G30"), 3);
 }
 
@@ -235,7 +236,7 @@ TEST_F(GCodes, TappingSetKeepsZerosAndRestoreWritesTheNormalSet) {
   axes().SetAxisParam(m, 35, 3.0);
   TappingSpindle();
   EXPECT_EQ(Tap(m, -1), 0);
-  EXPECT_EQ(ch->m_TappingAxes[0], -1);
+  EXPECT_EQ(IsoChannelProbe::Axes(*ch).m_TappingAxes[0], -1);
   ASSERT_EQ(Tap(m, 3), 1);
   EXPECT_EQ(axes().GetAxisParam(m, 35), 3.0);
   EXPECT_EQ(axes().GetAxisParam(m, 39), 7.5);
@@ -243,7 +244,7 @@ TEST_F(GCodes, TappingSetKeepsZerosAndRestoreWritesTheNormalSet) {
   Drive([&] { ch->RestoreSpindleAxisParams(1); });
   EXPECT_EQ(axes().GetAxisParam(m, 35), 0.0);  // the normal value, even 0
   EXPECT_EQ(axes().GetAxisParam(m, 39), 1.25);
-  EXPECT_EQ(ch->m_TappingAxes[0], m);  // the held axes stay
+  EXPECT_EQ(IsoChannelProbe::Axes(*ch).m_TappingAxes[0], m);  // the held axes stay
 }
 
 TEST_F(GCodes, G80RestoresTheSpindleAfterTapping) {
@@ -253,7 +254,7 @@ TEST_F(GCodes, G80RestoresTheSpindleAfterTapping) {
   TappingSpindle();
   ASSERT_EQ(Tap(m, 3), 1);
   ASSERT_EQ(Exec("G80"), 0);
-  EXPECT_EQ(ch->m_ActiveCycle, 80);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_ActiveCycle, 80);
   EXPECT_EQ(axes().GetAxisParam(m, 39), 1.25);
 }
 

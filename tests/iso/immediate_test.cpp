@@ -1,7 +1,9 @@
 // Immediate lines posted to a channel and the M-function requests they leave for the service
 // step.
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 #include "ui/frame/MainFrame.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ class Immediate : public RunFixture {
   int Line(const char* text) {
     ch->PostImmediateLine(text);
     Drive([&] { ch->ServiceStep(); });
-    return ch->m_ImmediateLineState;
+    return ch->GetImmediateLineState();
   }
   static void Block(BlockWord* w, std::initializer_list<std::pair<char, double>> words) {
     int n = 0;
@@ -30,45 +32,47 @@ class Immediate : public RunFixture {
 TEST_F(Immediate, PostedOnlyWhenNoLineIsPending) {
   ch->PostImmediateLine("G17");
   ch->PostImmediateLine("G18");
-  EXPECT_STREQ(ch->m_ImmediateLineText, "G17");
-  ch->m_ImmediateLineState = 2;
+  EXPECT_STREQ(IsoChannelProbe::Immediate(*ch).m_ImmediateLineText, "G17");
+  IsoChannelProbe::Immediate(*ch).m_ImmediateLineState = 2;
   ch->PostImmediateLine("G18");
-  EXPECT_STREQ(ch->m_ImmediateLineText, "G17");
-  ch->m_ImmediateLineState = -1;  // a failed line lets the next one in
+  EXPECT_STREQ(IsoChannelProbe::Immediate(*ch).m_ImmediateLineText, "G17");
+  IsoChannelProbe::Immediate(*ch).m_ImmediateLineState = -1;  // a failed line lets the next one in
   ch->PostImmediateLine("G18");
-  EXPECT_STREQ(ch->m_ImmediateLineText, "G18");
-  EXPECT_EQ(ch->m_ImmediateLineState, 1);
+  EXPECT_STREQ(IsoChannelProbe::Immediate(*ch).m_ImmediateLineText, "G18");
+  EXPECT_EQ(ch->GetImmediateLineState(), 1);
 }
 
 TEST_F(Immediate, PlaneByLettersWithAnInvertedToolAxis) {
   EXPECT_EQ(Line("G16 Y1 X1 Z-1"), 0);
   EXPECT_EQ(ch->GetPlaneAxis1(), ch->ChannelAxisOfLetter('Y'));
   EXPECT_EQ(ch->GetPlaneAxis2(), ch->ChannelAxisOfLetter('X'));
-  EXPECT_EQ(ch->m_ToolAxis, ch->ChannelAxisOfLetter('Z'));
-  EXPECT_EQ(ch->m_ToolAxisSign, -1);  // the tool axis's sign
-  EXPECT_EQ(ch->m_PlaneCode, 16);
-  EXPECT_EQ(ch->m_CurrentPathRecord.planeAxis1, ch->ChannelAxisOfLetter('Y'));
+  EXPECT_EQ(ch->GetThirdAxis(), ch->ChannelAxisOfLetter('Z'));
+  EXPECT_EQ(ch->GetToolAxisDirection(), -1);  // the tool axis's sign
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_PlaneCode, 16);
+  EXPECT_EQ(IsoChannelProbe::Path(*ch).m_CurrentPathRecord.planeAxis1,
+            ch->ChannelAxisOfLetter('Y'));
   // Six words add the extra axis; a later G17 keeps it in the path record.
   EXPECT_EQ(Line("G16 X1 Y1 Z1 A1 C1"), 0);
-  EXPECT_EQ(ch->m_PlaneExtraAxis, ch->ChannelAxisOfLetter('C'));
+  EXPECT_EQ(ch->GetPlaneExtraAxis(), ch->ChannelAxisOfLetter('C'));
   EXPECT_EQ(Line("G17"), 0);
-  EXPECT_EQ(ch->m_PlaneCode, 17);
-  EXPECT_EQ(ch->m_ToolAxisSign, 1);
-  EXPECT_EQ(ch->m_CurrentPathRecord.planeExtraAxis, ch->ChannelAxisOfLetter('C'));
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_PlaneCode, 17);
+  EXPECT_EQ(ch->GetToolAxisDirection(), 1);
+  EXPECT_EQ(IsoChannelProbe::Path(*ch).m_CurrentPathRecord.planeExtraAxis,
+            ch->ChannelAxisOfLetter('C'));
 }
 
 TEST_F(Immediate, ToolChangeRequestRunsOnTheServiceStep) {
-  ch->m_ToolNumber = 1;
+  IsoChannelProbe::Tools(*ch).m_ToolNumber = 1;
   ch->PostImmediateLine("M96 V5");
   WithTicks([&] { ch->ExecuteImmediateLine(); });
   EXPECT_EQ(ch->GetPendingMFunction(), 6);
-  EXPECT_EQ(ch->m_MRequestValue, 5.0);
-  EXPECT_EQ(ch->m_ToolNumber, 1);
+  EXPECT_EQ(IsoChannelProbe::Immediate(*ch).m_MRequestValue, 5.0);
+  EXPECT_EQ(ch->GetActiveTool(), 1);
   WithTicks([&] { ch->ServiceStep(); });
   EXPECT_EQ(ch->GetPendingMFunction(), 0);
-  EXPECT_EQ(ch->m_ToolNumber, 5);
-  EXPECT_EQ(ch->m_Corrector, 5);
-  EXPECT_EQ(ch->m_RequestedTool, 5);
+  EXPECT_EQ(ch->GetActiveTool(), 5);
+  EXPECT_EQ(ch->GetCorrector(), 5);
+  EXPECT_EQ(IsoChannelProbe::Tools(*ch).m_RequestedTool, 5);
 }
 
 // The machine functions' M95 request runs the M15 sequence on the next service step and then
@@ -99,42 +103,42 @@ TEST_F(Immediate, MWordsThatAreNotRequestsGoToTheExecutor) {
   }
   Block(w, {{'M', 25}, {'Q', 2.5}});  // any letter carries the value
   EXPECT_EQ(ch->ExecuteImmediateWord(w), 0u);
-  EXPECT_EQ(ch->m_MRequestState, 2);
-  EXPECT_EQ(ch->m_MRequestValue, 2.5);
+  EXPECT_EQ(IsoChannelProbe::Immediate(*ch).m_MRequestState, 2);
+  EXPECT_EQ(IsoChannelProbe::Immediate(*ch).m_MRequestValue, 2.5);
   Block(w, {{'M', 8}});  // one request at a time
   EXPECT_EQ(ch->ExecuteImmediateWord(w), 1u);
   EXPECT_EQ(ch->GetPendingMFunction(), 25);
   EXPECT_EQ(ch->RequestM95(), 0);
-  ch->m_MRequestCode = 0;
+  IsoChannelProbe::Immediate(*ch).m_MRequestCode = 0;
   EXPECT_EQ(ch->RequestM95(), 1);
   EXPECT_EQ(ch->GetPendingMFunction(), 95);
-  EXPECT_EQ(ch->m_MRequestState, 1);
+  EXPECT_EQ(IsoChannelProbe::Immediate(*ch).m_MRequestState, 1);
 }
 
 TEST_F(Immediate, FeedPerRevolutionTakesTheCommandedSpeed) {
   int spindle = ch->GetMachineAxis(ch->GetSpindleAxis());
   ASSERT_GE(spindle, 0);
   SetAxis(spindle, 16, 360.0);
-  g_CNC.Plc().m_CycleTime = 2.0;
+  PlcProbe::CycleTime() = 2.0;
   g_CNC.Plc().SetTemporary(4, 1000);
-  ch->m_SpindleSpeed = 0;
+  IsoChannelProbe::Feeds(*ch).m_SpindleSpeed = 0;
   EXPECT_EQ(Line("G95"), 0);
-  EXPECT_EQ(ch->m_SpindleSpeed, 1000);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_SpindleSpeed, 1000);
   EXPECT_DOUBLE_EQ(ch->GetVariable(5), 12.0);  // 1000 * 360 * 2 / 60000
-  EXPECT_EQ(ch->m_FeedPerRevMode, 1);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_FeedPerRevMode, 1);
   EXPECT_EQ(Line("G94"), 0);
-  EXPECT_EQ(ch->m_FeedPerRevMode, 0);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_FeedPerRevMode, 0);
 }
 
 TEST_F(Immediate, LengthCompensationAndFailedLines) {
   EXPECT_EQ(Line("G45"), 0);
-  EXPECT_EQ(ch->m_LengthCompOn, 0);
+  EXPECT_EQ(IsoChannelProbe::Axes(*ch).m_LengthCompOn, 0);
   EXPECT_EQ(Line("G46"), 0);
-  EXPECT_EQ(ch->m_LengthCompOn, 1);
+  EXPECT_EQ(IsoChannelProbe::Axes(*ch).m_LengthCompOn, 1);
   EXPECT_EQ(Line("[P1"), -1);  // does not compile
-  ch->m_ProgrammedFeed = 10.0;
+  IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed = 10.0;
   EXPECT_EQ(Line("F50"), 0);  // anything else goes to the block executor
-  EXPECT_EQ(ch->m_ProgrammedFeed, 50.0);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed, 50.0);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "motion/AXES_Module.h"
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -13,7 +15,7 @@ class Interruption : public BlockFixture {
     BlockFixture::SetUp();
     ASSERT_EQ(axes().Init_Module(1, 1.0), 1);
     // The axes' cycle answers the channel's requests: the ticks only count, Drive runs it.
-    g_CNC.m_CycleEnable = 1;
+    CncProbe::CycleEnable() = 1;
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CountTick, nullptr, 1);
     for (int a = 0; a < 8; ++a) {
       axes().SetAxisParam(a, 1, a);   // one slot per axis
@@ -27,8 +29,8 @@ class Interruption : public BlockFixture {
     }
     SetGen(89, 5.0);
     axes().SetMoveObserver(&Record, this);
-    ch->m_ProgramActive = 1;
-    ch->m_CycleStarted = 0;
+    IsoChannelProbe::Run(*ch).m_ProgramActive = 1;
+    IsoChannelProbe::Run(*ch).m_CycleStarted = 0;
     g_CNC.Plc().SetFlagBit(3, 0, 1);
   }
   void TearDown() override {
@@ -36,7 +38,7 @@ class Interruption : public BlockFixture {
     BlockFixture::TearDown();
   }
   static int CountTick(void*, void*) {
-    ++g_CNC.m_TickCount;
+    ++CncProbe::TickCount();
     return 1;
   }
   static void Record(void* context, const AxesMoveRequest& r) {
@@ -119,8 +121,8 @@ TEST_F(Interruption, CycleStartReturnsToTheSavedPointFirst) {
   EXPECT_TRUE(MovesOf(3).empty());  // excluded by GEN 43
 
   EXPECT_EQ(ch->IsInterruptionSaved(), 0);
-  EXPECT_EQ(ch->m_ReturnRequested, 0);
-  EXPECT_EQ(ch->m_CycleStarted, 0);  // the return does not start the cycle
+  EXPECT_EQ(ch->IsReturnToInterruptionRequested(), 0);
+  EXPECT_EQ(ch->IsCycleStarted(), 0);  // the return does not start the cycle
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(3, 0), 1);
   EXPECT_EQ(axes().GetAxisParam(0, 33), 40.0);
 }
@@ -130,7 +132,7 @@ TEST_F(Interruption, CycleStartWithoutRequestLeavesThePoint) {
   ASSERT_EQ(Worker([] { return g_CNC.ExecChannelEvent(1, 10021); }), 1);
   EXPECT_TRUE(moves.empty());
   EXPECT_EQ(ch->IsInterruptionSaved(), 1);
-  EXPECT_EQ(ch->m_CycleStarted, 0);
+  EXPECT_EQ(ch->IsCycleStarted(), 0);
 }
 
 TEST_F(Interruption, ManualLimitsKeepTheAxisOnItsSide) {
@@ -147,9 +149,9 @@ TEST_F(Interruption, ManualLimitsKeepTheAxisOnItsSide) {
 }
 
 TEST_F(Interruption, SavingIsRefusedWhileTheStateDoesNotAllowAReturn) {
-  ch->m_CycleStarted = 1;
+  IsoChannelProbe::Run(*ch).m_CycleStarted = 1;
   EXPECT_EQ(Worker([&] { return ch->SaveInterruptionPoint(); }), 0);
-  ch->m_CycleStarted = 0;
+  IsoChannelProbe::Run(*ch).m_CycleStarted = 0;
   g_CNC.Plc().SetFlagBit(3, 0, 0);
   EXPECT_EQ(Worker([&] { return ch->SaveInterruptionPoint(); }), 0);
   g_CNC.Plc().SetFlagBit(3, 0, 1);
@@ -161,7 +163,8 @@ TEST_F(Interruption, SavingIsRefusedWhileTheStateDoesNotAllowAReturn) {
   ASSERT_EQ(axes().IsAxisCoupled(1), 1);
   EXPECT_EQ(Worker([&] { return ch->SaveInterruptionPoint(); }), 0);
   EXPECT_EQ(ch->IsInterruptionSaved(), 0);
-  for (int k = 0; k < CHANNEL_AXES; ++k) EXPECT_EQ(ch->m_Interruption.axisSaved[k], 0);
+  for (int k = 0; k < CHANNEL_AXES; ++k)
+    EXPECT_EQ(IsoChannelProbe::Interruption(*ch).m_Interruption.axisSaved[k], 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The graphic channel's time estimate in the look-ahead mode: moves are queued for its own block
 // preparation and timed in batches, and when the look-ahead mode ends.
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
 namespace {
@@ -18,23 +19,24 @@ class LookAheadEstimate : public RunFixture {
       SetAxis(a, 58, 30000.0);  // the rapid feed a run starts with
     }
     g = &Open(CH_GRAPHIC, 1);
-    g->m_WorkRampValue = g->m_RampValue = 0;  // the axes' own acceleration
-    g->m_RapidFeed = 30000.0;
+    // The axes' own acceleration
+    IsoChannelProbe::Feeds(*g).m_WorkRampValue = IsoChannelProbe::Feeds(*g).m_RampValue = 0;
+    IsoChannelProbe::Feeds(*g).m_RapidFeed = 30000.0;
   }
 
   // One move of the path record from the previous end; the channel in or out of look-ahead.
   void Move(double x, double feed, bool lookAhead, int line = 0) {
-    PathRecord& p = g->m_CurrentPathRecord;
+    PathRecord& p = IsoChannelProbe::Path(*g).m_CurrentPathRecord;
     p.sourceLine = line;
     p.motionKind = 1;
     p.end[0] = x;
     p.moveValue = feed;
     p.flags = 0x02;
     p.flags2 = 0;
-    g->m_LookAheadMode = lookAhead ? 1 : 0;
+    IsoChannelProbe::Modal(*g).m_LookAheadMode = lookAhead ? 1 : 0;
     g->UpdateSimulation();
   }
-  double Time() const { return g->m_PathRecords.m_SimulatedTime; }
+  double Time() const { return IsoChannelProbe::Path(*g).m_PathRecords.m_SimulatedTime; }
   IsoChannel* g = nullptr;
 };
 
@@ -42,13 +44,13 @@ class LookAheadEstimate : public RunFixture {
 // the look-ahead mode ends, and the wait for the axes ends it.
 TEST_F(LookAheadEstimate, MovesAreTimedWhenTheLookAheadModeEnds) {
   Move(100.0, 6000.0, true);
-  EXPECT_EQ(g->m_MoveBatchCount, 1);
+  EXPECT_EQ(IsoChannelProbe::LookAhead(*g).m_MoveBatchCount, 1);
   EXPECT_EQ(Time(), 0.0);
   EXPECT_EQ(g->WaitChannelMotionEnd(), 0);
-  EXPECT_EQ(g->m_LookAheadMode, 0);
+  EXPECT_EQ(IsoChannelProbe::Modal(*g).m_LookAheadMode, 0);
   EXPECT_NEAR(Time(), 1.0 + 100.0 / kAccel, 0.01);
-  EXPECT_EQ(g->m_MoveBatchCount, 0);
-  EXPECT_EQ(g->m_MoveSequence, 1);
+  EXPECT_EQ(IsoChannelProbe::LookAhead(*g).m_MoveBatchCount, 0);
+  EXPECT_EQ(IsoChannelProbe::LookAhead(*g).m_MoveSequence, 1);
   // Out of the look-ahead mode each move is timed at its feed again.
   double before = Time();
   Move(110.0, 600.0, false);
@@ -72,15 +74,15 @@ TEST_F(LookAheadEstimate, StretchesStartWhereThePathStands) {
 // A move that the estimate does not time (the first of a run, whose start is not known) still
 // moves the path: the next move is timed from its end, not from where the stretch began.
 TEST_F(LookAheadEstimate, AJumpOfThePathIsNotTimed) {
-  g->m_CurrentPathRecord.flags2 = 1;
-  PathRecord& p = g->m_CurrentPathRecord;
+  IsoChannelProbe::Path(*g).m_CurrentPathRecord.flags2 = 1;
+  PathRecord& p = IsoChannelProbe::Path(*g).m_CurrentPathRecord;
   p.motionKind = 1;
   p.end[0] = 400.0;
   p.moveValue = 600.0;
   p.flags = 0x02;
-  g->m_LookAheadMode = 1;
+  IsoChannelProbe::Modal(*g).m_LookAheadMode = 1;
   g->UpdateSimulation();
-  EXPECT_EQ(g->m_MoveBatchCount, 0);
+  EXPECT_EQ(IsoChannelProbe::LookAhead(*g).m_MoveBatchCount, 0);
   Move(500.0, 6000.0, true);  // 100 mm from X400
   g->WaitChannelMotionEnd();
   EXPECT_GT(Time(), 1.0);
@@ -91,10 +93,10 @@ TEST_F(LookAheadEstimate, AJumpOfThePathIsNotTimed) {
 // the estimator plays them, before the look-ahead mode ends.
 TEST_F(LookAheadEstimate, EveryFiveHundredMovesMakeABatch) {
   for (int i = 1; i < 500; ++i) Move(i, 6000.0, true);
-  EXPECT_EQ(g->m_MoveBatchCount, 499);
+  EXPECT_EQ(IsoChannelProbe::LookAhead(*g).m_MoveBatchCount, 499);
   Move(500.0, 6000.0, true);
-  EXPECT_EQ(g->m_MoveBatchCount, 0);
-  EXPECT_EQ(g->m_MoveSequence, 501);
+  EXPECT_EQ(IsoChannelProbe::LookAhead(*g).m_MoveBatchCount, 0);
+  EXPECT_EQ(IsoChannelProbe::LookAhead(*g).m_MoveSequence, 501);
   for (int i = 501; i <= 3500; ++i) Move(i, 6000.0, true);
   EXPECT_GT(Time(), 0.0);
   double queued = Time();
@@ -118,16 +120,16 @@ TEST_F(LookAheadEstimate, MovesThatDoNotCountAreNotQueued) {
       {"second flag bit 0", 6000.0, 0x02, 1},
   };
   for (const Case& c : cases) {
-    PathRecord& p = g->m_CurrentPathRecord;
+    PathRecord& p = IsoChannelProbe::Path(*g).m_CurrentPathRecord;
     p.motionKind = 1;
     p.end[0] += 10.0;
     p.moveValue = c.feed;
     p.flags = c.flags;
     p.flags2 = c.flags2;
-    g->m_LookAheadMode = 1;
+    IsoChannelProbe::Modal(*g).m_LookAheadMode = 1;
     g->UpdateSimulation();
-    EXPECT_EQ(g->m_MoveBatchCount, 0) << c.name;
-    EXPECT_EQ(g->m_SimPrevPosition[0], p.end[0]) << c.name;
+    EXPECT_EQ(IsoChannelProbe::LookAhead(*g).m_MoveBatchCount, 0) << c.name;
+    EXPECT_EQ(IsoChannelProbe::Estimate(*g).m_SimPrevPosition[0], p.end[0]) << c.name;
   }
   g->WaitChannelMotionEnd();
   EXPECT_EQ(Time(), 0.0);
@@ -137,7 +139,7 @@ TEST_F(LookAheadEstimate, MovesThatDoNotCountAreNotQueued) {
 // takes about pi seconds.
 TEST_F(LookAheadEstimate, ArcsAreTimedAlongTheirLength) {
   Move(10.0, 0.0, false);  // to the start, feed 0
-  PathRecord& p = g->m_CurrentPathRecord;
+  PathRecord& p = IsoChannelProbe::Path(*g).m_CurrentPathRecord;
   p.motionKind = 3;  // counter-clockwise about the origin
   p.planeAxis1 = 0;
   p.planeAxis2 = 1;
@@ -146,7 +148,7 @@ TEST_F(LookAheadEstimate, ArcsAreTimedAlongTheirLength) {
   p.end[1] = 0.0;
   p.moveValue = 600.0;
   p.flags = 0x02;
-  g->m_LookAheadMode = 1;
+  IsoChannelProbe::Modal(*g).m_LookAheadMode = 1;
   g->UpdateSimulation();
   g->WaitChannelMotionEnd();
   EXPECT_GT(Time(), 3.14159);
@@ -162,7 +164,7 @@ TEST_F(LookAheadEstimate, BlocksRecordTheTimeTheyAreReached) {
   ASSERT_GE(prog.GetBlockCount(), 4);
   for (int b = 0; b < 4; ++b) ASSERT_EQ(prog.GetBlock(b).sourceLine, b);
   g_CNC.Plc().SetFlagBit(1, 7, 1);
-  g->m_ProgramActive = 1;
+  IsoChannelProbe::Run(*g).m_ProgramActive = 1;
   g->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
   Move(10.0, 60.0, false, 0);  // 10 s to X10
   for (int line = 1; line <= 3; ++line) {
@@ -170,7 +172,7 @@ TEST_F(LookAheadEstimate, BlocksRecordTheTimeTheyAreReached) {
     Move(10.0 + 100.0 * line, 6000.0, true, line);
   }
   g->WaitChannelMotionEnd();
-  g->m_ProgramActive = 0;
+  IsoChannelProbe::Run(*g).m_ProgramActive = 0;
   EXPECT_EQ(prog.GetBlock(0).fourth, 10);
   EXPECT_EQ(prog.GetBlock(1).fourth, 10);  // starts where the simple estimate ended
   EXPECT_EQ(prog.GetBlock(2).fourth, 11);
@@ -181,12 +183,12 @@ TEST_F(LookAheadEstimate, BlocksRecordTheTimeTheyAreReached) {
 TEST_F(LookAheadEstimate, NoBlockTimesWithoutFlag17) {
   Load(*g, SLOT_MAIN, {"G1 X100", "G1 X200"});
   ASSERT_EQ(g->CompileProgram(SLOT_MAIN, 1, 0), 0);
-  g->m_ProgramActive = 1;
+  IsoChannelProbe::Run(*g).m_ProgramActive = 1;
   g->SetExecutionPosition(1, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
   Move(100.0, 6000.0, true, 0);
   Move(200.0, 6000.0, true, 1);
   g->WaitChannelMotionEnd();
-  g->m_ProgramActive = 0;
+  IsoChannelProbe::Run(*g).m_ProgramActive = 0;
   EXPECT_GT(Time(), 2.0);
   EXPECT_EQ(g->Program(SLOT_MAIN).GetBlock(0).fourth, 0);
   EXPECT_EQ(g->Program(SLOT_MAIN).GetBlock(1).fourth, 0);
@@ -199,8 +201,8 @@ TEST_F(LookAheadEstimate, AProgramEndingInLookAheadModeIsTimedToItsEnd) {
   EXPECT_EQ(r, 0);
   EXPECT_GT(Time(), 2.0);
   EXPECT_LT(Time(), 2.5);
-  EXPECT_EQ(g->m_PrevLookAheadMode, 0);
-  EXPECT_EQ(g->m_MoveSequence, 1);
+  EXPECT_EQ(IsoChannelProbe::Estimate(*g).m_PrevLookAheadMode, 0);
+  EXPECT_EQ(IsoChannelProbe::LookAhead(*g).m_MoveSequence, 1);
 }
 
 }  // namespace

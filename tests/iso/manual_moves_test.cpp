@@ -2,6 +2,7 @@
 // against a recording axes object whose drives follow their set-points.
 #include <vector>
 
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 
 namespace {
@@ -16,7 +17,8 @@ class ManualMoves : public PositioningFixture {
   static void RecordAndStop(void* context, const AxesMoveRequest& r) {
     auto* self = static_cast<ManualMoves*>(context);
     self->moves.push_back(r);
-    if (static_cast<int>(self->moves.size()) == self->abortAt) self->ch->m_AbortRequest = 1;
+    if (static_cast<int>(self->moves.size()) == self->abortAt)
+      IsoChannelProbe::Run(*self->ch).m_AbortRequest = 1;
   }
   // Plays the axes until none of the channel's axes moves any more.
   void Settle() {
@@ -34,7 +36,7 @@ class ManualMoves : public PositioningFixture {
 
 TEST_F(ManualMoves, StartsOneUntaggedMoveInMachineCoordinates) {
   g_CNC.SetParam(PAR_ORIGIN, 0, X, 100.0);
-  ch->m_ActiveOrigin = 1;
+  IsoChannelProbe::Tools(*ch).m_ActiveOrigin = 1;
   ch->SetMirror(X, Y, 0.0, 0.0, 1, 1);  // a program's mirror does not apply
   EXPECT_EQ(ch->ManualMoveAxis(1, X, 300.0, 150.0, 120.0, 10.0), IsoChannel::MANUAL_MOVE_STARTED);
   ASSERT_EQ(moves.size(), 1u);
@@ -44,7 +46,7 @@ TEST_F(ManualMoves, StartsOneUntaggedMoveInMachineCoordinates) {
   EXPECT_EQ(moves[0].feed, 300.0);
   EXPECT_EQ(moves[0].accRamp, 150.0);
   EXPECT_EQ(moves[0].block, -1);
-  EXPECT_EQ(ch->m_ProgrammedFeed, 300.0);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed, 300.0);
   Settle();
   EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), 110.0, 1e-6);
 }
@@ -73,15 +75,15 @@ TEST_F(ManualMoves, FeedPerRevolutionOnlyInModeZeroUnderG95) {
   double target = 0.0;
   for (const auto& c : cases) {
     moves.clear();
-    ch->m_FeedPerRevMode = c.g95;
-    ch->m_FeedPerRevActive = 0;
-    ch->m_SpindleSpeed = 1000;
-    ch->m_ProgrammedFeedPerRev = 0.0;
+    IsoChannelProbe::Feeds(*ch).m_FeedPerRevMode = c.g95;
+    IsoChannelProbe::Feeds(*ch).m_FeedPerRevActive = 0;
+    IsoChannelProbe::Feeds(*ch).m_SpindleSpeed = 1000;
+    IsoChannelProbe::Feeds(*ch).m_ProgrammedFeedPerRev = 0.0;
     ASSERT_EQ(ch->ManualMoveAxis(c.mode, Y, c.feed, 100.0, 100.0, target += 1.0), 1);
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_DOUBLE_EQ(moves[0].feed, c.sent) << c.g95 << " " << c.mode;
-    EXPECT_EQ(ch->m_FeedPerRevActive, c.active) << c.g95 << " " << c.mode;
-    EXPECT_EQ(ch->m_ProgrammedFeedPerRev, c.active ? c.feed : 0.0);
+    EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_FeedPerRevActive, c.active) << c.g95 << " " << c.mode;
+    EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_ProgrammedFeedPerRev, c.active ? c.feed : 0.0);
     Settle();
   }
 }
@@ -101,7 +103,7 @@ TEST_F(ManualMoves, DirectModeCapsTheFeedAtTheAxisRapid) {
   for (const auto& c : cases) {
     ASSERT_EQ(ch->ManualMoveAxis(1, c.axis, c.feed, 100.0, 100.0, 3.0), 1) << c.feed;
     EXPECT_EQ(moves.back().feed, c.sent) << c.feed;
-    EXPECT_EQ(ch->m_ProgrammedFeed, c.sent) << c.feed;
+    EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed, c.sent) << c.feed;
   }
 }
 
@@ -134,9 +136,9 @@ TEST_F(ManualMoves, StepsRetractAndApproachUntilTheDepth) {
     ASSERT_FALSE(moves.empty());
     // Feed moves at the work ramp, the others at the rapid feed and ramp.
     EXPECT_EQ(moves[0].feed, 200.0) << c.what;
-    EXPECT_EQ(moves[0].accRamp, ch->m_WorkRampValue) << c.what;
+    EXPECT_EQ(moves[0].accRamp, IsoChannelProbe::Feeds(*ch).m_WorkRampValue) << c.what;
     EXPECT_EQ(moves.back().feed, 3000.0) << c.what;
-    EXPECT_EQ(moves.back().accRamp, ch->m_RampValue) << c.what;
+    EXPECT_EQ(moves.back().accRamp, IsoChannelProbe::Feeds(*ch).m_RampValue) << c.what;
     EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), -5.0, 1e-6) << c.what;
   }
 }
@@ -154,7 +156,7 @@ TEST_F(ManualMoves, AnInterruptedWaitAbandonsTheStepsAndStopsTheAxis) {
   Do([&] { r = ch->MoveAxisSteps(X, 0, 10, 200.0, 4, 2, 0.5, 0, 0, 0.0, 1, -5.0, 3000.0, 0.0); });
   EXPECT_EQ(r, 0);
   EXPECT_EQ(moves.size(), 2u);
-  EXPECT_EQ(ch->m_AbortRequest, 1);
+  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
 }
 
 struct PassCase {
@@ -184,7 +186,7 @@ TEST_F(ManualMoves, PassesBreakTheChipByGen109) {
     EXPECT_EQ(Targets(), c.targets) << c.what;
     for (const AxesMoveRequest& m : moves) {
       EXPECT_EQ(m.feed, 250.0) << c.what;
-      EXPECT_EQ(m.accRamp, ch->m_WorkRampValue) << c.what;
+      EXPECT_EQ(m.accRamp, IsoChannelProbe::Feeds(*ch).m_WorkRampValue) << c.what;
     }
   }
 }
@@ -196,7 +198,7 @@ TEST_F(ManualMoves, AnInterruptedPassAbandonsTheMove) {
   Do([&] { r = ch->MoveAxisInPasses(250.0, 0, 10, X, 4, 1.0); });
   EXPECT_EQ(r, 0);
   EXPECT_EQ(moves.size(), 3u);
-  EXPECT_EQ(ch->m_AbortRequest, 1);
+  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Mirror and rotation of programmed coordinates, and the letter tests.
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 
 namespace {
@@ -35,7 +36,7 @@ TEST_F(MirrorRotation, MirrorReflectsAndTurnsTheSense) {
   ch->ApplyMirror(Z, nullptr, X, &x, -1, nullptr, -1, nullptr, -1, nullptr, nullptr);
   EXPECT_EQ(x, 3.0);
   // Off: nothing changes.
-  ch->m_MirrorState[0] = 0;
+  IsoChannelProbe::MirrorRotation(*ch).m_MirrorState[0] = 0;
   x = 7.0;
   int sense = 1;
   ch->ApplyMirror(X, &x, -1, nullptr, -1, nullptr, -1, nullptr, -1, nullptr, &sense);
@@ -70,7 +71,7 @@ TEST_F(MirrorRotation, RotationTurnsAboutTheCentre) {
   x = 10.0;
   ch->ApplyRotation(Z, nullptr, X, &x, -1, nullptr, -1, nullptr, -1, nullptr);
   EXPECT_NEAR(x, 0.0, 1e-5);
-  ch->m_RotationState[0] = 0;
+  IsoChannelProbe::MirrorRotation(*ch).m_RotationState[0] = 0;
   x = 10.0;
   ch->ApplyRotation(X, &x, -1, nullptr, -1, nullptr, -1, nullptr, -1, nullptr);
   EXPECT_EQ(x, 10.0);

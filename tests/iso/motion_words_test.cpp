@@ -1,6 +1,8 @@
 // G0 to G5 word groups, the modal cycle repetition, and the arc command.
 #include <cmath>
+#include <string>
 
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 
 namespace {
@@ -20,15 +22,15 @@ class MotionWords : public PositioningFixture {
   static BlockWord W(char letter, double value) { return BlockWord{0, uint8_t(letter), value}; }
   // The run stands at these programmed positions (as during a program run).
   void StandAt(double x, double y, double z = 0.0) {
-    ch->m_ProgramActive = 1;
+    IsoChannelProbe::Run(*ch).m_ProgramActive = 1;
     ch->GetAxisRecords()[X].end = x;
     ch->GetAxisRecords()[Y].end = y;
     ch->GetAxisRecords()[Z].end = z;
   }
   // A modal G181 as the cycle dispatcher leaves it.
   void DefineModalCycle() {
-    ch->m_ActiveCycle = 181;
-    BlockWord* m = ch->m_ModalBlockWords;
+    IsoChannelProbe::Modal(*ch).m_ActiveCycle = 181;
+    BlockWord* m = IsoChannelProbe::Block(*ch).m_ModalBlockWords;
     m[0] = W('G', 181);
     m[1] = W('R', 2);
     SetWordCount(m, 2);
@@ -57,7 +59,7 @@ TEST_F(MotionWords, LinearMovesOfOneToFiveAxes) {
 
 TEST_F(MotionWords, IncrementalTargetsAddThePresentPosition) {
   StandAt(10.0, 20.0);
-  ch->m_AbsoluteMode = 0;
+  IsoChannelProbe::Modal(*ch).m_AbsoluteMode = 0;
   ASSERT_EQ(Group({W('G', 1), W('X', 5), W('Y', -5)}), 0);
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].targets[0], 15.0);
@@ -82,14 +84,14 @@ TEST_F(MotionWords, ModalCycleRunsAfterPositioning) {
   EXPECT_EQ(moves[0].axes[0], Z);
   EXPECT_EQ(Group({W('G', 1)}), 4);
   // Inside a system program neither the tool axis is dropped nor the cycle run.
-  ch->m_ExecPos.inMacro = 1;
+  IsoChannelProbe::Position(*ch).m_ExecPos.inMacro = 1;
   moves.clear();
   EXPECT_EQ(Group({W('G', 0), W('X', 1), W('Z', 2)}), 0);
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].n, 2);
-  ch->m_ExecPos.inMacro = 0;
+  IsoChannelProbe::Position(*ch).m_ExecPos.inMacro = 0;
   // During a block search the cycle is not run.
-  ch->m_ExecutionActive = 0;
+  IsoChannelProbe::Run(*ch).m_ExecutionActive = 0;
   EXPECT_EQ(Group({W('G', 0), W('X', 1)}), 0);
   EXPECT_EQ(ch->GetBlockWords()[0].value, 181.0);
 }
@@ -134,7 +136,7 @@ TEST_F(MotionWords, FullCircleGoesInTwoHalves) {
   EXPECT_EQ(moves[1].targets[0], 10.0);
   EXPECT_EQ(moves[1].thirdTarget, 4.0);
   EXPECT_EQ(moves[1].clockwise, 1);
-  EXPECT_EQ(ch->m_WaitMode, 0);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_WaitMode, 0);
   // Equal after rounding to 4 decimals.
   const struct {
     double end;
@@ -148,6 +150,34 @@ TEST_F(MotionWords, FullCircleGoesInTwoHalves) {
   }
 }
 
+// Regression: with centres measured from the start (G35), a G91 arc added the start to I and J
+// twice, once as the word group was read and once as the move was made, and turned about
+// (-90, -100) here. All four ways of writing this arc turn about (-40, -50).
+TEST_F(MotionWords, CentreFromTheStartIsAddedOnce) {
+  const struct {
+    const char* centres;
+    const char* distances;
+    const char* arc;
+  } cases[] = {{"G34", "G90", "G2 X-30 Y-50 I-40 J-50"},
+               {"G35", "G90", "G2 X-30 Y-50 I10 J0"},
+               {"G34", "G91", "G2 X20 Y0 I10 J0"},
+               {"G35", "G91", "G2 X20 Y0 I10 J0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.centres) + " " + c.distances);
+    StandAt(-50.0, -50.0);
+    ASSERT_EQ(Exec(c.centres), 0);
+    ASSERT_EQ(Exec(c.distances), 0);
+    moves.clear();
+    ASSERT_EQ(Exec(c.arc), 0);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].kind, 2);
+    EXPECT_EQ(moves[0].centre[0], -40.0);
+    EXPECT_EQ(moves[0].centre[1], -50.0);
+    EXPECT_EQ(moves[0].targets[0], -30.0);
+    EXPECT_EQ(moves[0].targets[1], -50.0);
+  }
+}
+
 TEST_F(MotionWords, ArcDirectionUnderMirrorAndToolAxisSign) {
   StandAt(0.0, 0.0);
   ch->SetMirror(X, Y, 0.0, 0.0, 1, 0);
@@ -157,8 +187,8 @@ TEST_F(MotionWords, ArcDirectionUnderMirrorAndToolAxisSign) {
   EXPECT_EQ(moves[0].targets[0], -10.0);
   EXPECT_EQ(moves[0].centre[0], -5.0);
   // A plane with the tool axis reverses it once more.
-  ch->m_MirrorState[0] = 0;
-  ch->m_ToolAxisSign = -1;
+  IsoChannelProbe::MirrorRotation(*ch).m_MirrorState[0] = 0;
+  IsoChannelProbe::Axes(*ch).m_ToolAxisSign = -1;
   Do([&] { ch->MoveArc(X, Z, 500.0, 100.0, 10.0, 0.0, 5.0, 0.0, 1, -1, 0.0); });
   EXPECT_EQ(moves.back().clockwise, -1);
 }
@@ -170,17 +200,17 @@ TEST_F(MotionWords, RapidArcIsLimitedByThePlaneAxes) {
   Do([&] { ch->MoveArc(X, Y, 6000.0, 100.0, 10.0, 0.0, 5.0, 0.0, 1, Z, 1.0); });
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].feed, 3000.0);
-  EXPECT_EQ(ch->m_DisplayedFeedPerMinute, 3000.0);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_DisplayedFeedPerMinute, 3000.0);
 }
 
 TEST_F(MotionWords, ArcInBlockSearchOnlyRecords) {
-  ch->m_ExecutionActive = 0;
+  IsoChannelProbe::Run(*ch).m_ExecutionActive = 0;
   ch->MoveArc(X, Y, 500.0, 100.0, 10.0, 2.0, 5.0, 0.0, 1, Z, 3.0);
   EXPECT_TRUE(moves.empty());
-  EXPECT_EQ(ch->m_SearchPosition[X], 10.0);
-  EXPECT_EQ(ch->m_SearchPosition[Y], 2.0);
-  EXPECT_EQ(ch->m_SearchPosition[Z], 3.0);
-  EXPECT_EQ(ch->m_SearchPending[Z], 1);
+  EXPECT_EQ(IsoChannelProbe::Search(*ch).m_SearchPosition[X], 10.0);
+  EXPECT_EQ(IsoChannelProbe::Search(*ch).m_SearchPosition[Y], 2.0);
+  EXPECT_EQ(IsoChannelProbe::Search(*ch).m_SearchPosition[Z], 3.0);
+  EXPECT_EQ(IsoChannelProbe::Search(*ch).m_SearchPending[Z], 1);
   EXPECT_EQ(ch->GetAxisPosition(X), 0.0);  // idle: the axes' position
 }
 
@@ -190,16 +220,16 @@ TEST_F(MotionWords, RefusedArcShowsW035) {
   ch->MoveArc(X, Y, 500.0, 100.0, 10.0, 0.0, 5.0, 0.0, 1, -1, 0.0);
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(g_MainFrame.m_Shown.back(), "W34 ");
-  EXPECT_EQ(ch->m_AbortRequest, 1);
+  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
 }
 
 TEST_F(MotionWords, ProfileCollectionTakesTheArc) {
   StandAt(0.0, 0.0);
-  ch->m_ProfileCollection = 1;
+  IsoChannelProbe::RadiusComp(*ch).m_ProfileCollection = 1;
   ch->MoveArc(X, Y, 500.0, 100.0, 10.0, 0.0, 5.0, 0.0, -1, -1, 0.0);
   EXPECT_TRUE(moves.empty());
   ContourElement e;
-  ASSERT_EQ(ch->m_Profile.Get(0, &e), 1);
+  ASSERT_EQ(IsoChannelProbe::RadiusComp(*ch).m_Profile.Get(0, &e), 1);
   EXPECT_EQ(e.kind, 3);
   EXPECT_EQ(e.end[X], 10.0);
   EXPECT_EQ(e.centre[X], 5.0);
@@ -209,13 +239,13 @@ TEST_F(MotionWords, ProfileCollectionTakesTheArc) {
 TEST_F(MotionWords, GraphicArcRecord) {
   IsoChannel& g = Open(3, 1);
   g.ResetState(-1, 0, 1, 0);
-  g.m_CurrentPathRecord.planeAxis1 = 7;
-  g.m_CurrentPathRecord.planeAxis2 = 6;
-  g.m_CurrentPathRecord.toolAxis = 5;
+  IsoChannelProbe::Path(g).m_CurrentPathRecord.planeAxis1 = 7;
+  IsoChannelProbe::Path(g).m_CurrentPathRecord.planeAxis2 = 6;
+  IsoChannelProbe::Path(g).m_CurrentPathRecord.toolAxis = 5;
   g.SetMirror(X, Y, 0.0, 0.0, 1, 0);
   g.MoveArc(X, Y, 500.0, 100.0, 10.0, 0.0, 5.0, 0.0, 1, Z, 2.0);
   EXPECT_TRUE(moves.empty());
-  const auto& records = g.m_PathRecords.GetRecords();
+  const auto& records = IsoChannelProbe::Path(g).m_PathRecords.GetRecords();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records.back().motionKind, 3);
   EXPECT_EQ(records.back().planeAxis1, X);
@@ -223,10 +253,30 @@ TEST_F(MotionWords, GraphicArcRecord) {
   EXPECT_EQ(records.back().end[X], -10.0);
   EXPECT_EQ(records.back().end[Z], 2.0);
   EXPECT_EQ(records.back().centre[X], -5.0);
-  EXPECT_EQ(g.m_CurrentPathRecord.planeAxis1, 7);
-  EXPECT_EQ(g.m_CurrentPathRecord.planeAxis2, 6);
-  EXPECT_EQ(g.m_CurrentPathRecord.toolAxis, 5);
-  EXPECT_EQ(g.m_CurrentPathRecord.motionKind, 3);
+  EXPECT_EQ(IsoChannelProbe::Path(g).m_CurrentPathRecord.planeAxis1, 7);
+  EXPECT_EQ(IsoChannelProbe::Path(g).m_CurrentPathRecord.planeAxis2, 6);
+  EXPECT_EQ(IsoChannelProbe::Path(g).m_CurrentPathRecord.toolAxis, 5);
+  EXPECT_EQ(IsoChannelProbe::Path(g).m_CurrentPathRecord.motionKind, 3);
+}
+
+// The graphic view is fitted to the extent of the path: full circles reach beyond their end
+// points by their radius on both axes of their plane.
+TEST_F(MotionWords, PathExtentOfFullCircles) {
+  IsoChannel& g = Open(3, 1);
+  g.ResetState(-1, 0, 1, 0);
+  for (int a = 0; a < CHANNEL_AXES; ++a) {
+    IsoChannelProbe::Path(g).m_PathRecords.m_Minimum[a] = 1000000.0;
+    IsoChannelProbe::Path(g).m_PathRecords.m_Maximum[a] = -1000000.0;
+  }
+  g.MoveAxes2(X, Y, 6000.0, 100.0, 30.0, 0.0);
+  g.MoveArc(X, Y, 500.0, 100.0, 30.0, 0.0, 0.0, 0.0, 1, -1, 0.0);  // radius 30 about (0, 0)
+  g.MoveAxes2(X, Y, 6000.0, 100.0, 100.0, 20.0);
+  g.MoveArc(X, Y, 500.0, 100.0, 100.0, 20.0, 100.0, 10.0, -1, -1, 0.0);  // radius 10
+  EXPECT_EQ(IsoChannelProbe::Path(g).m_PathRecords.GetRecords().size(), 4u);
+  EXPECT_NEAR(IsoChannelProbe::Path(g).m_PathRecords.m_Minimum[X], -30.0, 1e-9);
+  EXPECT_NEAR(IsoChannelProbe::Path(g).m_PathRecords.m_Maximum[X], 110.0, 1e-9);
+  EXPECT_NEAR(IsoChannelProbe::Path(g).m_PathRecords.m_Minimum[Y], -30.0, 1e-9);
+  EXPECT_NEAR(IsoChannelProbe::Path(g).m_PathRecords.m_Maximum[Y], 30.0, 1e-9);
 }
 
 }  // namespace

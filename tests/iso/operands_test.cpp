@@ -1,5 +1,7 @@
 // Reading and writing operands of the language at run time.
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -23,11 +25,11 @@ TEST_F(Operands, InputBitsCountFromOne) {
     int n, byte, bit;
   } cases[] = {{1, 0, 0}, {8, 0, 7}, {9, 1, 0}, {192, 23, 7}};
   for (const auto& c : cases) {
-    plc().m_Input[c.byte] = static_cast<uint8_t>(1 << c.bit);
+    PlcProbe::Input()[c.byte] = static_cast<uint8_t>(1 << c.bit);
     double v = 0;
     ASSERT_EQ(Read('I', c.n, &v), 0) << c.n;
     EXPECT_EQ(v, 1.0) << c.n;
-    plc().m_Input[c.byte] = 0;
+    PlcProbe::Input()[c.byte] = 0;
     Read('I', c.n, &v);
     EXPECT_EQ(v, 0.0);
   }
@@ -45,10 +47,10 @@ TEST_F(Operands, SpecialReadingsAndLettersBeforeAxes) {
   ch->SetActiveOrigin(7);
   ASSERT_EQ(Read('O', 0, &v), 0);
   EXPECT_EQ(v, 7.0);
-  ch->m_ProgrammedFeed = 123.0;
+  IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed = 123.0;
   ASSERT_EQ(Read('F', -1, &v), 0);
   EXPECT_EQ(v, 123.0);
-  plc().m_Temporary[1] = 42;
+  PlcProbe::Temporary()[1] = 42;
   ASSERT_EQ(Read('U', 1, &v), 0);
   EXPECT_EQ(v, 42.0);  // U is the PLC word, not the U axis
   g_CNC.Axes().SetAxisActualPosition(7, 12.5);
@@ -117,8 +119,8 @@ TEST_F(Operands, SimulationWritesOnlyChannelVariables) {
 }
 
 TEST_F(Operands, EdgeReadingsForPtAndNt) {
-  ch->m_PlcImage.inputRising[0] = 1;
-  ch->m_PlcImage.flagFalling[1] = 2;
+  IsoChannelProbe::PlcDebug(*ch).m_PlcImage.inputRising[0] = 1;
+  IsoChannelProbe::PlcDebug(*ch).m_PlcImage.flagFalling[1] = 2;
   double v = 0;
   ASSERT_EQ(Read('I', 1, &v, false, ST_PT), 0);
   EXPECT_EQ(v, 1.0);

@@ -1,5 +1,6 @@
 // The tool-radius offsets of the plane axes that a channel reports: the direct controller's in
 // direct mode, none in channel mode.
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 
 namespace {
@@ -8,12 +9,12 @@ class PlaneOffsets : public PositioningFixture {
  protected:
   // Plane X/Y, G42 with corrector 1 of radius 4.
   void Compensate(IsoChannel& c) {
-    c.m_PlaneAxis1 = X;
-    c.m_PlaneAxis2 = Y;
-    c.m_Corrector = 1;
-    c.m_CorrectorBase = 1;
-    c.m_CorrectorRadius[0] = 4.0;  // the radius of corrector record 1
-    c.m_RadiusCompCode = 42;
+    IsoChannelProbe::Axes(c).m_PlaneAxis1 = X;
+    IsoChannelProbe::Axes(c).m_PlaneAxis2 = Y;
+    IsoChannelProbe::Tools(c).m_Corrector = 1;
+    IsoChannelProbe::Tools(c).m_CorrectorBase = 1;
+    IsoChannelProbe::Tools(c).m_CorrectorRadius[0] = 4.0;  // the radius of corrector record 1
+    IsoChannelProbe::RadiusComp(c).m_RadiusCompCode = 42;
     ASSERT_EQ(c.GetRadiusCompensation(X), 4.0);
   }
 };
@@ -38,7 +39,7 @@ TEST_F(PlaneOffsets, DirectModeReportsTheControllersOffsets) {
   EXPECT_EQ(ch->GetCompensatedPlanePosition(Z), 0.0);
   EXPECT_EQ(ch->GetCompensatedPlanePosition(-1), 0.0);
   // G40 clears them.
-  ch->m_RadiusCompCode = 40;
+  IsoChannelProbe::RadiusComp(*ch).m_RadiusCompCode = 40;
   EXPECT_EQ(ch->GetCompensatedPlanePosition(X), 0.0);
   EXPECT_EQ(ch->GetCompensatedPlanePosition(Y), 0.0);
 }

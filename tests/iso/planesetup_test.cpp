@@ -4,7 +4,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -14,20 +16,20 @@ class PlaneSetup : public BlockFixture {
     BlockFixture::SetUp();
     ASSERT_EQ(g_CNC.Axes().Init_Module(1, 1.0), 1);
     // The axes' cycle answers the frame requests: the ticks only count, Drive runs the cycle.
-    g_CNC.m_CycleEnable = 1;
+    CncProbe::CycleEnable() = 1;
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CountTick, nullptr, 1);
     _mkdir("C:\\TEMP");
     ch->SetActiveOrigin(1);
   }
   static int CountTick(void*, void*) {
-    ++g_CNC.m_TickCount;
+    ++CncProbe::TickCount();
     return 1;
   }
   int Now(const std::string& line) {
     EXPECT_EQ(CompileOne(*ch, line), 0) << line;
     EXPECT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0) << line;
-    ch->m_ExecPos.slot = SLOT_IMMEDIATE;
-    ch->m_ExecPos.block = 0;
+    IsoChannelProbe::Position(*ch).m_ExecPos.slot = SLOT_IMMEDIATE;
+    IsoChannelProbe::Position(*ch).m_ExecPos.block = 0;
     return ch->ExecuteStatement();
   }
   std::string Read(const char* path) {
@@ -78,21 +80,21 @@ TEST_F(PlaneSetup, RotationFileIgnoresOriginsOutsideTheTable) {
 // ---- Tilted plane file --------------------------------------------------------------------------
 
 TEST_F(PlaneSetup, MissingPlaneFileKeepsThePlane) {
-  ch->m_Plane3D[14] = 7.0;
+  IsoChannelProbe::Frames(*ch).m_Plane3D[14] = 7.0;
   EXPECT_EQ(ch->LoadPlane3D(), 0);
-  EXPECT_EQ(ch->m_Plane3D[14], 7.0);
+  EXPECT_EQ(IsoChannelProbe::Frames(*ch).m_Plane3D[14], 7.0);
 }
 
 TEST_F(PlaneSetup, PlaneFileStartsFromTheFlatPlane) {
-  ch->m_Plane3D[3] = 9.0;
+  IsoChannelProbe::Frames(*ch).m_Plane3D[3] = 9.0;
   WriteFile(TempFile("APP-PLANE3D", 1).c_str(), "#VERTEX_Z = 10\n");
   ASSERT_EQ(ch->LoadPlane3D(), 1);
   const double want[15] = {0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10};
-  for (int k = 0; k < 15; ++k) EXPECT_EQ(ch->m_Plane3D[k], want[k]) << k;
+  for (int k = 0; k < 15; ++k) EXPECT_EQ(IsoChannelProbe::Frames(*ch).m_Plane3D[k], want[k]) << k;
   WriteFile(TempFile("APP-PLANE3D", 1).c_str(), "#NORM_X = 0.5\n#ROT_Y 3\n#VERTEX_X = 2\n");
   EXPECT_EQ(ch->LoadPlane3D(), 0);
-  EXPECT_EQ(ch->m_Plane3D[0], 0.5);
-  EXPECT_EQ(ch->m_Plane3D[12], 0.0);
+  EXPECT_EQ(IsoChannelProbe::Frames(*ch).m_Plane3D[0], 0.5);
+  EXPECT_EQ(IsoChannelProbe::Frames(*ch).m_Plane3D[12], 0.0);
 }
 
 // ---- Frame chains ---------------------------------------------------------------------------------
@@ -124,16 +126,16 @@ TEST_F(PlaneSetup, ListOneTransformRewritesOnlyTheProgramFrames) {
 TEST_F(PlaneSetup, GraphicChannelKeepsItsOwnFramesAndSnapshots) {
   IsoChannel& g = Open(3);
   ASSERT_EQ(g.AddFrameTransform(0, 0, 0, 0, 0, 0, 90.0), 1);
-  EXPECT_EQ(g.m_FrameSnapshots, 1);
+  EXPECT_EQ(IsoChannelProbe::Frames(g).m_FrameSnapshots, 1);
   double x = 1.0, y = 0.0, z = 0.0;
   g.TransformPointForDisplay(&x, &y, &z, -1);
   EXPECT_EQ(x, 1.0);
   g.InverseTransformPointForDisplay(&x, &y, &z);
   EXPECT_NEAR(y, -1.0, 1e-6);
   ASSERT_EQ(g.ClearFrames(), 1);
-  EXPECT_EQ(g.m_FrameSnapshots, 2);
+  EXPECT_EQ(IsoChannelProbe::Frames(g).m_FrameSnapshots, 2);
   g.FreeFrameSnapshots();
-  EXPECT_EQ(g.m_FrameSnapshots, 0);
+  EXPECT_EQ(IsoChannelProbe::Frames(g).m_FrameSnapshots, 0);
 }
 
 // ---- Set-up statements -----------------------------------------------------------------------------

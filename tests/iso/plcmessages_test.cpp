@@ -1,7 +1,9 @@
 // The PLC message table: SYS-MSG-<kind> in 8-bit or UTF-16 text, and the posting of its
 // active entries.
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 #include "ui/frame/MainFrame.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -54,7 +56,11 @@ TEST_F(PlcMessages, Utf16FileIsReadAsWideTexts) {
 
 TEST_F(PlcMessages, AtMostNinetyNineMessages) {
   std::string text;
-  for (int k = 0; k < 120; ++k) text += "[" + std::to_string(1 + k % 99) + "]=M\n";
+  for (int k = 0; k < 120; ++k) {
+    text += '[';
+    text += std::to_string(1 + k % 99);
+    text += "]=M\n";
+  }
   WriteFile("C:\\PLC\\SYS-MSG-0", text);
   IsoChannel& ch = Open(0);
   ch.LoadPlcMessages();
@@ -68,7 +74,7 @@ TEST_F(PlcMessages, FallbackNameOnTheFirstIsoChannelOnly) {
   EXPECT_EQ(iso1.GetMessageCount(), 1);
   IsoChannel& iso2 = Open(2);
   iso2.Message(0).id = 44;
-  iso2.m_MessageCount = 1;
+  IsoChannelProbe::Messages(iso2).m_MessageCount = 1;
   iso2.LoadPlcMessages();
   EXPECT_EQ(iso2.GetMessageCount(), 1);  // no file: the table keeps what it held
   EXPECT_EQ(iso2.Message(0).id, 44);
@@ -90,7 +96,7 @@ TEST_F(PlcMessages, PostingTakesOneActiveEntryPerCall) {
   ASSERT_EQ(g_MainFrame.m_Shown.size(), 2u);
   EXPECT_NE(g_MainFrame.m_Shown[0].find("SECOND"), std::string::npos);
   EXPECT_NE(g_MainFrame.m_Shown[1].find("THIRD"), std::string::npos);
-  EXPECT_EQ(g_CNC.m_MessageShown, 1);
+  EXPECT_EQ(CncProbe::MessageShown(), 1);
   ch.ClearMessageStates();
   EXPECT_EQ(ch.Message(1).active, 0);
   EXPECT_EQ(ch.Message(1).shownAsMessage, 0);

@@ -1,6 +1,7 @@
 // Straight-line positioning commands of a channel against a recording axes object.
 #include <cmath>
 
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 
 namespace {
@@ -17,8 +18,8 @@ TEST_F(Positioning, LinearMoveIsOneInterpolatedRequest) {
   EXPECT_EQ(r.targets[0], 10.0);
   EXPECT_EQ(r.targets[1], 20.0);
   EXPECT_EQ(r.feed, 500.0);
-  EXPECT_EQ(r.accRamp, ch->m_WorkRampValue);
-  EXPECT_EQ(ch->m_AbortRequest, 0);
+  EXPECT_EQ(r.accRamp, IsoChannelProbe::Feeds(*ch).m_WorkRampValue);
+  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 0);
   EXPECT_EQ(ch->GetAxisRecords()[X].end, 10.0);
   EXPECT_EQ(ch->GetAxisRecords()[Y].end, 20.0);
 }
@@ -29,14 +30,14 @@ TEST_F(Positioning, RapidMoveIsLimitedByTheSlowestAxis) {
   ASSERT_EQ(Exec("G0 X10 Y20"), 0);
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].feed, 3000.0);
-  EXPECT_EQ(moves[0].accRamp, ch->m_RampValue);
-  EXPECT_EQ(ch->m_CurrentPathRecord.motionKind, 0);
-  EXPECT_EQ(ch->m_DisplayedFeedPerMinute, 3000.0);
+  EXPECT_EQ(moves[0].accRamp, IsoChannelProbe::Feeds(*ch).m_RampValue);
+  EXPECT_EQ(IsoChannelProbe::Path(*ch).m_CurrentPathRecord.motionKind, 0);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_DisplayedFeedPerMinute, 3000.0);
   // Any other feed, however high, is a work move.
-  ch->m_ProgrammedFeed = 5999.0;
+  IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed = 5999.0;
   ASSERT_EQ(Exec("G1 X0"), 0);
   EXPECT_EQ(moves.back().feed, 5999.0);
-  EXPECT_EQ(ch->m_CurrentPathRecord.motionKind, 1);
+  EXPECT_EQ(IsoChannelProbe::Path(*ch).m_CurrentPathRecord.motionKind, 1);
 }
 
 TEST_F(Positioning, RapidModes) {
@@ -49,7 +50,7 @@ TEST_F(Positioning, RapidModes) {
   for (const auto& c : cases) {
     moves.clear();
     SetGen(42, c.gen42);
-    ch->m_RapidMode = c.mode;
+    IsoChannelProbe::Feeds(*ch).m_RapidMode = c.mode;
     ASSERT_EQ(Exec("G0 X5"), 0);
     ASSERT_EQ(moves.size(), 1u) << c.mode;
     EXPECT_EQ(moves[0].feed, c.feed) << c.mode << " " << c.gen42;
@@ -63,25 +64,25 @@ TEST_F(Positioning, RapidModes) {
 TEST_F(Positioning, RapidModeOneRestoresTheOverrideSelector) {
   SetAxis(0, 0, 1.0);
   g_CNC.Axes().SetAxisParam(0, 18, 7.0);
-  ch->m_RapidMode = 1;
+  IsoChannelProbe::Feeds(*ch).m_RapidMode = 1;
   ASSERT_EQ(Exec("G0 X5"), 0);
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(g_CNC.Axes().GetAxisParam(0, 18), 1.0);
 }
 
 TEST_F(Positioning, FeedPerRevolution) {
-  ch->m_FeedPerRevMode = 1;
-  ch->m_SpindleSpeed = 1000;
+  IsoChannelProbe::Feeds(*ch).m_FeedPerRevMode = 1;
+  IsoChannelProbe::Feeds(*ch).m_SpindleSpeed = 1000;
   ASSERT_EQ(Exec("F0.2"), 0);
   ASSERT_EQ(Exec("G1 X10"), 0);
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_DOUBLE_EQ(moves[0].feed, 200.0);
-  EXPECT_EQ(ch->m_ProgrammedFeedPerRev, 0.2);
-  EXPECT_EQ(ch->m_FeedPerRevActive, 1);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_ProgrammedFeedPerRev, 0.2);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_FeedPerRevActive, 1);
   // A rapid move switches feed per revolution off for itself.
   ASSERT_EQ(Exec("G0 X0"), 0);
   EXPECT_EQ(moves.back().feed, 6000.0);
-  EXPECT_EQ(ch->m_FeedPerRevActive, 0);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_FeedPerRevActive, 0);
 }
 
 TEST_F(Positioning, MirrorTakesThePartnerAxisAlong) {
@@ -113,8 +114,8 @@ TEST_F(Positioning, MirrorTakesThePartnerAxisAlong) {
 
 TEST_F(Positioning, RotationAndScaleApplyToTheTargets) {
   ch->SetRotation(X, Y, 0.0, 0.0, 90.0, 0.0, 0.0);
-  ch->m_AxisScale[X] = ch->m_AxisScale[Y] = 2.0;
-  ch->m_AxisOffset[Y] = 1.0;
+  IsoChannelProbe::Modal(*ch).m_AxisScale[X] = IsoChannelProbe::Modal(*ch).m_AxisScale[Y] = 2.0;
+  IsoChannelProbe::Modal(*ch).m_AxisOffset[Y] = 1.0;
   ASSERT_EQ(Exec("G1 X10 Y0"), 0);
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_NEAR(moves[0].targets[0], 0.0, 1e-5);
@@ -143,7 +144,7 @@ TEST_F(Positioning, AxisAfterAxisWithGeneralParameter160) {
   EXPECT_EQ(moves[0].targets[0], 10.0);
   EXPECT_EQ(moves[1].axes[0], Y);
   EXPECT_EQ(moves[1].targets[0], 20.0);
-  EXPECT_EQ(ch->m_AbortRequest, 0);
+  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 0);
   // A single axis never takes this way, and other bits leave the axes together.
   SetGen(160, 15);
   ASSERT_EQ(Exec("G1 X0 Y0"), 0);
@@ -157,16 +158,16 @@ TEST_F(Positioning, RefusedMoveShowsW035AndAborts) {
   ASSERT_EQ(moves.size(), 1u);
   ASSERT_FALSE(g_MainFrame.m_Shown.empty());
   EXPECT_EQ(g_MainFrame.m_Shown.back(), "W34 ");
-  EXPECT_EQ(ch->m_AbortRequest, 1);
-  EXPECT_EQ(ch->m_CycleStarted, 0);
+  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
+  EXPECT_EQ(ch->IsCycleStarted(), 0);
   // The axis after axis variant too.
-  ch->m_AbortRequest = 0;
+  IsoChannelProbe::Run(*ch).m_AbortRequest = 0;
   g_MainFrame.m_Shown.clear();
   SetGen(160, 16);
   ch->MoveAxes2(X, Y, 500.0, 100.0, 1.0, 2.0);
   EXPECT_EQ(moves.size(), 2u);  // the second axis is not tried
   EXPECT_EQ(g_MainFrame.m_Shown.size(), 1u);
-  EXPECT_EQ(ch->m_AbortRequest, 1);
+  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
 }
 
 // Under active kinematics outside planner mode a rotary move is cut into steps of at most 15,
@@ -196,37 +197,37 @@ TEST_F(Positioning, RotaryStepsUnderKinematics) {
     EXPECT_DOUBLE_EQ(moves[i].targets[0], c[i]) << i;
     EXPECT_DOUBLE_EQ(moves[i].targets[1], x[i]) << i;
   }
-  EXPECT_EQ(ch->m_WaitMode, 0);  // back after the steps
-  EXPECT_EQ(ch->m_AbortRequest, 0);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_WaitMode, 0);  // back after the steps
+  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 0);
 }
 
 TEST_F(Positioning, BlockSearchOnlyRecordsTargets) {
-  ch->m_ExecutionActive = 0;
+  IsoChannelProbe::Run(*ch).m_ExecutionActive = 0;
   double before = ch->GetAxisRecords()[X].end;
-  ch->m_DisplayedFeedPerMinute = 77.0;
+  IsoChannelProbe::Feeds(*ch).m_DisplayedFeedPerMinute = 77.0;
   ch->MoveAxes3(X, Y, Z, 500.0, 100.0, 1.0, 2.0, 3.0);
   EXPECT_TRUE(moves.empty());
-  EXPECT_EQ(ch->m_SearchPosition[Z], 3.0);
-  EXPECT_EQ(ch->m_SearchPending[Z], 1);
-  EXPECT_EQ(ch->m_SearchPending[C], 0);
+  EXPECT_EQ(IsoChannelProbe::Search(*ch).m_SearchPosition[Z], 3.0);
+  EXPECT_EQ(IsoChannelProbe::Search(*ch).m_SearchPending[Z], 1);
+  EXPECT_EQ(IsoChannelProbe::Search(*ch).m_SearchPending[C], 0);
   EXPECT_EQ(ch->GetAxisRecords()[X].end, before);
-  EXPECT_EQ(ch->m_DisplayedFeedPerMinute, 77.0);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_DisplayedFeedPerMinute, 77.0);
 }
 
 TEST_F(Positioning, ProfileCollectionAddsOneElementAndMovesNothing) {
-  ch->m_ProfileCollection = 1;
+  IsoChannelProbe::RadiusComp(*ch).m_ProfileCollection = 1;
   ch->SetMirror(X, Y, 0.0, 0.0, 1, 1);
   ch->MoveAxes2(X, Y, 500.0, 100.0, 3.0, 4.0);
   ch->MoveAxes2(X, Y, 6000.0, 100.0, 5.0, 6.0);
   EXPECT_TRUE(moves.empty());
-  ASSERT_EQ(ch->m_Profile.Count(), 2);
+  ASSERT_EQ(IsoChannelProbe::RadiusComp(*ch).m_Profile.Count(), 2);
   ContourElement e;
-  ASSERT_EQ(ch->m_Profile.Get(0, &e), 1);
+  ASSERT_EQ(IsoChannelProbe::RadiusComp(*ch).m_Profile.Get(0, &e), 1);
   EXPECT_EQ(e.kind, 1);
   EXPECT_EQ(e.end[X], 3.0);  // programmed, not mirrored
-  ASSERT_EQ(ch->m_Profile.Get(1, &e), 1);
+  ASSERT_EQ(IsoChannelProbe::RadiusComp(*ch).m_Profile.Get(1, &e), 1);
   EXPECT_EQ(e.kind, 0);
-  EXPECT_TRUE(ch->m_PathRecords.GetRecords().empty());
+  EXPECT_TRUE(IsoChannelProbe::Path(*ch).m_PathRecords.GetRecords().empty());
 }
 
 TEST_F(Positioning, NonFiniteOrBadAxisNeverMoves) {
@@ -235,7 +236,7 @@ TEST_F(Positioning, NonFiniteOrBadAxisNeverMoves) {
   ch->MoveAxes2(X, Y, 500.0, 100.0, NAN, 2.0);
   ch->MoveAxis(X, INFINITY, 100.0, 100.0, 1.0);
   EXPECT_TRUE(moves.empty());
-  EXPECT_EQ(ch->m_AbortRequest, 0);
+  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 0);
 }
 
 // The graphic channel moves nothing: a path record per move (per axis with GEN 160 bit 4),
@@ -246,23 +247,23 @@ class GraphicPositioning : public PositioningFixture {
     PositioningFixture::SetUp();
     g = &Open(3, 1);
     g->ResetState(-1, 0, 1, 0);
-    g->m_RapidFeed = 6000.0;
+    IsoChannelProbe::Feeds(*g).m_RapidFeed = 6000.0;
   }
   IsoChannel* g = nullptr;
 };
 
 TEST_F(GraphicPositioning, PathRecordsInsteadOfMoves) {
-  g->m_AxisScale[X] = 2.0;
-  g->m_CurrentPathRecord.flags2 = 3;
+  IsoChannelProbe::Modal(*g).m_AxisScale[X] = 2.0;
+  IsoChannelProbe::Path(*g).m_CurrentPathRecord.flags2 = 3;
   g->MoveAxes2(X, Y, 500.0, 100.0, 3.0, 4.0);
   EXPECT_TRUE(moves.empty());
-  const auto& records = g->m_PathRecords.GetRecords();
+  const auto& records = IsoChannelProbe::Path(*g).m_PathRecords.GetRecords();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records.back().end[X], 6.0);
   EXPECT_EQ(records.back().end[Y], 4.0);
   EXPECT_EQ(records.back().moveValue, 500.0);
   EXPECT_EQ(records.back().motionKind, 1);
-  EXPECT_EQ(g->m_CurrentPathRecord.flags2, 2);
+  EXPECT_EQ(IsoChannelProbe::Path(*g).m_CurrentPathRecord.flags2, 2);
   // In channel mode a rapid record keeps the programmed rapid feed.
   SetAxis(0, 58, 1000.0);
   g->MoveAxes2(X, Y, 6000.0, 100.0, 0.0, 0.0);

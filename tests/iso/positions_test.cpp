@@ -1,6 +1,7 @@
 // Programmed and machine coordinates of a channel and the position queries.
 #include <cmath>
 
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 
 namespace {
@@ -20,38 +21,38 @@ TEST_F(Positions, OriginsAreAddedOnlyWhenOneIsActive) {
 
 // Half the circumference of a 50 diameter is half a turn.
 TEST_F(Positions, RotaryAxisProgrammedOnItsDiameter) {
-  ch->m_RotaryDiameter[C] = -50.0;
+  IsoChannelProbe::Feeds(*ch).m_RotaryDiameter[C] = -50.0;
   EXPECT_NEAR(ch->ProgramToMachinePosition(C, 78.5398), 180.0, 1e-4);
   EXPECT_NEAR(ch->MachineToProgramPosition(C, 180.0), 78.5398, 1e-4);
   g_CNC.SetParam(PAR_ORIGIN, 0, C, 10.0);
   ch->SetActiveOrigin(1);
   EXPECT_NEAR(ch->ProgramToMachinePosition(C, 78.5398), 190.0, 1e-4);
   EXPECT_NEAR(ch->MachineToProgramPosition(C, 190.0), 78.5398, 1e-4);
-  ch->m_RotaryDiameter[C] = 50.0;  // only a negative diameter converts here
+  IsoChannelProbe::Feeds(*ch).m_RotaryDiameter[C] = 50.0;  // only a negative diameter converts here
   EXPECT_EQ(ch->ProgramToMachinePosition(C, 78.0), 88.0);
 }
 
 TEST_F(Positions, ToolAxisSign) {
   ch->SetActiveOrigin(0);
-  ch->m_ToolAxisSign = -1;
+  IsoChannelProbe::Axes(*ch).m_ToolAxisSign = -1;
   EXPECT_EQ(ch->ProgramToMachinePosition(Z, 10.0), -10.0);
   EXPECT_EQ(ch->MachineToProgramPosition(Z, -10.0), 10.0);
   EXPECT_EQ(ch->MachineToViewPosition(Z, -10.0), 10.0);
   // An unset sign keeps the axis as it is instead of collapsing it to 0.
-  ch->m_ToolAxisSign = 0;
+  IsoChannelProbe::Axes(*ch).m_ToolAxisSign = 0;
   EXPECT_EQ(ch->ProgramToMachinePosition(Z, 10.0), 10.0);
 }
 
 // The tool length of the active H goes onto the tool axis.
 TEST_F(Positions, ToolLengthOnTheToolAxis) {
   ch->SetActiveOrigin(0);
-  ch->m_ToolAxisSign = 1;
-  ch->m_CorrectorLength1[4] = 25.0;
-  ch->m_LengthCorrector = 5;
+  IsoChannelProbe::Axes(*ch).m_ToolAxisSign = 1;
+  IsoChannelProbe::Tools(*ch).m_CorrectorLength1[4] = 25.0;
+  IsoChannelProbe::Tools(*ch).m_LengthCorrector = 5;
   EXPECT_EQ(ch->ProgramToMachinePosition(Z, 10.0), 35.0);
   EXPECT_EQ(ch->MachineToProgramPosition(Z, 35.0), 10.0);
   EXPECT_EQ(ch->ProgramToMachinePosition(X, 10.0), 10.0);
-  ch->m_LengthCompOn = 0;
+  IsoChannelProbe::Axes(*ch).m_LengthCompOn = 0;
   EXPECT_EQ(ch->ProgramToMachinePosition(Z, 10.0), 10.0);
 }
 
@@ -81,8 +82,8 @@ TEST_F(Positions, KinematicsOffsetOnlyForXYZ) {
 // The target position leaves the scale in and takes the offset out.
 TEST_F(Positions, TargetPositionAndScale) {
   ch->SetActiveOrigin(0);
-  ch->m_AxisScale[X] = 2.0;
-  ch->m_AxisOffset[X] = 5.0;
+  IsoChannelProbe::Modal(*ch).m_AxisScale[X] = 2.0;
+  IsoChannelProbe::Modal(*ch).m_AxisOffset[X] = 5.0;
   Do([&] { ch->MoveAxis(X, 500.0, 100.0, 100.0, 10.0); });
   Do([&] { ch->WaitAxisMotionEnd(X, 1); });
   EXPECT_NEAR(g_CNC.Axes().GetAxisTargetPosition(0), 25.0, 1e-9);
@@ -95,22 +96,22 @@ TEST_F(Positions, TargetPositionAndScale) {
 }
 
 TEST_F(Positions, AxisPositionDuringARun) {
-  ch->m_ProgramActive = 1;
+  IsoChannelProbe::Run(*ch).m_ProgramActive = 1;
   ch->GetAxisRecords()[X].end = 4.0;
   EXPECT_EQ(ch->GetAxisPosition(X), 4.0);
-  ch->m_ExecutionActive = 0;
+  IsoChannelProbe::Run(*ch).m_ExecutionActive = 0;
   EXPECT_EQ(ch->GetAxisPosition(X), 4.0);
-  ch->m_SearchPosition[X] = 9.0;
-  ch->m_SearchPending[X] = 1;
+  IsoChannelProbe::Search(*ch).m_SearchPosition[X] = 9.0;
+  IsoChannelProbe::Search(*ch).m_SearchPending[X] = 1;
   EXPECT_EQ(ch->GetAxisPosition(X), 9.0);
   EXPECT_EQ(ch->GetAxisPosition(8), 0.0);
 }
 
 TEST_F(Positions, DisplayFeed) {
-  ch->m_DisplayedFeedPerMinute = 300.0;
-  ch->m_ProgrammedFeedPerRev = 0.3;
+  IsoChannelProbe::Feeds(*ch).m_DisplayedFeedPerMinute = 300.0;
+  IsoChannelProbe::Feeds(*ch).m_ProgrammedFeedPerRev = 0.3;
   EXPECT_EQ(ch->GetDisplayFeed(), 300.0);
-  ch->m_FeedPerRevMode = ch->m_FeedPerRevActive = 1;
+  IsoChannelProbe::Feeds(*ch).m_FeedPerRevMode = IsoChannelProbe::Feeds(*ch).m_FeedPerRevActive = 1;
   EXPECT_EQ(ch->GetDisplayFeed(), 0.3);
 }
 
@@ -119,14 +120,14 @@ TEST_F(Positions, SmallQueries) {
   EXPECT_EQ(ch->GetGenParam108(), 7);
   EXPECT_EQ(Open(2).GetGenParam108(), 0);
   EXPECT_EQ(ch->GetLoopRemaining(), 0);
-  ch->m_LoopCount = 1;
-  ch->m_LoopEntries[0][0] = 1;
-  ch->m_LoopEntries[0][2] = 5;
-  ch->m_LoopEntries[0][3] = 2;
+  IsoChannelProbe::Stacks(*ch).m_LoopCount = 1;
+  IsoChannelProbe::Stacks(*ch).m_LoopEntries[0][0] = 1;
+  IsoChannelProbe::Stacks(*ch).m_LoopEntries[0][2] = 5;
+  IsoChannelProbe::Stacks(*ch).m_LoopEntries[0][3] = 2;
   EXPECT_EQ(ch->GetLoopRemaining(), 3);
-  ch->m_LoopEntries[0][0] = 0;
+  IsoChannelProbe::Stacks(*ch).m_LoopEntries[0][0] = 0;
   EXPECT_EQ(ch->GetLoopRemaining(), 0);
-  ch->m_CycleScratch = 2.5;
+  IsoChannelProbe::Feeds(*ch).m_CycleScratch = 2.5;
   EXPECT_EQ(ch->GetCycleScratchValue(), 2.5);
 }
 

@@ -2,7 +2,9 @@
 // correction, scale and origin codes.
 #include <cmath>
 
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -18,9 +20,9 @@ class RadiusComp : public PositioningFixture {
     SetGen(88, 0x10000);  // no look-ahead program mode: each move waits for the last
     // No drive feeds the position back: no in-position band to wait for.
     for (int a = 0; a < 8; ++a) SetAxis(a, 37, 0.0);
-    g_CNC.m_Tools[0].R = 1.0;  // corrector 1: radius 1
-    ch->m_Corrector = 1;
-    ch->m_CorrectorBase = 1;
+    CncProbe::Tools()[0].R = 1.0;  // corrector 1: radius 1
+    IsoChannelProbe::Tools(*ch).m_Corrector = 1;
+    IsoChannelProbe::Tools(*ch).m_CorrectorBase = 1;
   }
   // Compiles and runs the program. No drive feeds the axes back in this harness: the moves
   // are handed over without waiting for each to end, and once the expected number of moves
@@ -34,11 +36,11 @@ class RadiusComp : public PositioningFixture {
     size_t before = moveCount;
     c.SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
     c.ResetState(-1, 0, 1, 0);
-    c.m_WaitMode = 0;
+    IsoChannelProbe::Modal(c).m_WaitMode = 0;
     int r = -1;
     Drive([&] { r = c.RunPartProgram(); },
           [&] {
-            return c.m_CycleStarted == 0 ||
+            return c.IsCycleStarted() == 0 ||
                    (expectedMoves > 0 && moveCount - before >= expectedMoves);
           },
           [&] { c.Abort(); });
@@ -79,10 +81,12 @@ TEST_F(RadiusComp, SquareProfileRunsOnTheInnerCorners) {
   ASSERT_EQ(Run(*ch, kSquare, 5), 0);
   // The first end is offset by the normal of the second move, the last by its own.
   ExpectPath(Path(), {{0, 1}, {9, 1}, {9, 9}, {1, 9}, {1, 0}});
-  EXPECT_EQ(ch->m_RadiusCompCode, 40);
+  EXPECT_EQ(IsoChannelProbe::RadiusComp(*ch).m_RadiusCompCode, 40);
   // The rewritten records carry bit 7.
   for (const Rec& r : Records(*ch, SLOT_MAIN, 1))
-    if (r.code == 'X') EXPECT_EQ(r.flags & CS_REWRITTEN, CS_REWRITTEN);
+    if (r.code == 'X') {
+      EXPECT_EQ(r.flags & CS_REWRITTEN, CS_REWRITTEN);
+    }
 }
 
 TEST_F(RadiusComp, ToolOnTheRightRunsOutside) {
@@ -126,7 +130,7 @@ TEST_F(RadiusComp, ArcSmallerThanTheToolOnTheInsideFailsWithItsLine) {
   EXPECT_EQ(r, 1);  // contour error
   EXPECT_EQ(ch->GetVariable(9), 2.0);  // line 2, one-based
   EXPECT_TRUE(moves.empty());
-  EXPECT_EQ(ch->m_RadiusCompCode, 40);
+  EXPECT_EQ(IsoChannelProbe::RadiusComp(*ch).m_RadiusCompCode, 40);
 }
 
 TEST_F(RadiusComp, FailureOnTheFirstLineIsNotTakenForSuccess) {
@@ -191,11 +195,11 @@ TEST_F(RadiusComp, LineIntoAnArcItCannotMeetGetsAConnectingMove) {
 TEST_F(RadiusComp, ProgramRunLineByLineIsNotCompensated) {
   Load(*ch, SLOT_MAIN, {"G41 G1 X0 Y0"});
   ASSERT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
-  ch->m_StreamedMode = 1;
-  ch->m_RadiusCompCode = 40;
-  ch->m_ExecPos = ExecutionPosition{};
+  IsoChannelProbe::Run(*ch).m_StreamedMode = 1;
+  IsoChannelProbe::RadiusComp(*ch).m_RadiusCompCode = 40;
+  IsoChannelProbe::Position(*ch).m_ExecPos = ExecutionPosition{};
   EXPECT_EQ(ch->ProcessContour(0), -1);  // line 0 must not read as success
-  ch->m_StreamedMode = 0;
+  IsoChannelProbe::Run(*ch).m_StreamedMode = 0;
 }
 
 // ---- Single groups -----------------------------------------------------------------------------
@@ -203,33 +207,34 @@ TEST_F(RadiusComp, ProgramRunLineByLineIsNotCompensated) {
 class CompCodes : public RadiusComp {};
 
 TEST_F(CompCodes, CompensationShapes) {
-  ch->m_RadiusCompCode = 42;
+  IsoChannelProbe::RadiusComp(*ch).m_RadiusCompCode = 42;
   EXPECT_EQ(Exec("G41"), 0);
-  EXPECT_EQ(ch->m_RadiusCompCode, 42);  // G41 while G42 is active changes nothing
+  // G41 while G42 is active changes nothing
+  EXPECT_EQ(IsoChannelProbe::RadiusComp(*ch).m_RadiusCompCode, 42);
   EXPECT_EQ(Exec("G40"), 0);
-  EXPECT_EQ(ch->m_RadiusCompCode, 40);
+  EXPECT_EQ(IsoChannelProbe::RadiusComp(*ch).m_RadiusCompCode, 40);
   EXPECT_EQ(Exec("G40", 1), 3);  // not in immediate mode
-  ch->m_ProfileCollection = 1;
+  IsoChannelProbe::RadiusComp(*ch).m_ProfileCollection = 1;
   EXPECT_EQ(Exec("G40"), 3);
-  ch->m_ProfileCollection = 0;
+  IsoChannelProbe::RadiusComp(*ch).m_ProfileCollection = 0;
 }
 
 TEST_F(CompCodes, CorrectorValues) {
-  ch->m_Corrector = 0;
+  IsoChannelProbe::Tools(*ch).m_Corrector = 0;
   EXPECT_EQ(Exec("G47 R2.5"), 3);
-  ch->m_Corrector = 3;
+  IsoChannelProbe::Tools(*ch).m_Corrector = 3;
   EXPECT_EQ(Exec("G47 R2.5"), 0);
   EXPECT_EQ(ch->GetCorrectorRadius(3), 2.5);
-  EXPECT_EQ(ch->m_CurrentPathRecord.toolDiameter, 5.0);
-  EXPECT_EQ(g_CNC.m_Tools[2].R, 0.0);  // the tool table itself is not changed
+  EXPECT_EQ(IsoChannelProbe::Path(*ch).m_CurrentPathRecord.toolDiameter, 5.0);
+  EXPECT_EQ(CncProbe::Tools()[2].R, 0.0);  // the tool table itself is not changed
 
-  ch->m_LengthCorrector = 0;
+  IsoChannelProbe::Tools(*ch).m_LengthCorrector = 0;
   double before = ch->GetCorrectorLength1(3);
   EXPECT_EQ(Exec("G47 X0.01 Z-0.02 R0.005"), 0);
   EXPECT_EQ(ch->GetCorrectorLength1(3), before);
   EXPECT_EQ(ch->GetCorrectorRadius(3), 2.5);
 
-  ch->m_LengthCorrector = 3;
+  IsoChannelProbe::Tools(*ch).m_LengthCorrector = 3;
   EXPECT_EQ(Exec("G47 L100"), 0);
   EXPECT_EQ(ch->GetCorrectorLength1(3), 100.0);
   EXPECT_EQ(Exec("G47 X0.5 Z-0.25 R0.125"), 0);
@@ -238,34 +243,34 @@ TEST_F(CompCodes, CorrectorValues) {
   EXPECT_EQ(ch->GetCorrectorRadius(3), 2.625);
 
   // A corrector beyond the table is refused instead of written past it.
-  ch->m_Corrector = 250;
-  ch->m_CorrectorBase = 5;
+  IsoChannelProbe::Tools(*ch).m_Corrector = 250;
+  IsoChannelProbe::Tools(*ch).m_CorrectorBase = 5;
   EXPECT_EQ(Exec("G47 R1"), 3);
 }
 
 TEST_F(CompCodes, StoreCorrectorIntoTheToolTable) {
-  g_CNC.m_Tools[3].OR = 0.25;
-  ch->m_Corrector = 4;
+  CncProbe::Tools()[3].OR = 0.25;
+  IsoChannelProbe::Tools(*ch).m_Corrector = 4;
   ASSERT_EQ(Exec("G47 R3"), 0);
   ASSERT_EQ(Exec("G49 N4"), 0);
-  EXPECT_EQ(g_CNC.m_Tools[3].R, 2.75);
+  EXPECT_EQ(CncProbe::Tools()[3].R, 2.75);
   ch->StoreCorrectorTables(251);  // out of range: nothing
-  EXPECT_EQ(g_CNC.m_Tools[3].R, 2.75);
+  EXPECT_EQ(CncProbe::Tools()[3].R, 2.75);
 }
 
 TEST_F(CompCodes, ScaleAndOffsets) {
   SetAxis(0, 56, 1.0);
   EXPECT_EQ(Exec("G51 X2 Y3"), 0);
   // The word of a diameter axis is read halved and doubled back: the factor as programmed.
-  EXPECT_EQ(ch->m_AxisScale[0], 2.0);
-  EXPECT_EQ(ch->m_AxisScale[1], 3.0);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_AxisScale[0], 2.0);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_AxisScale[1], 3.0);
   EXPECT_EQ(Exec("G50"), 0);
-  EXPECT_EQ(ch->m_AxisScale[0], 1.0);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_AxisScale[0], 1.0);
   EXPECT_EQ(Exec("G58 Y2"), 0);
   EXPECT_EQ(Exec("G58 Y0.5"), 0);
-  EXPECT_EQ(ch->m_AxisOffset[1], 2.5);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_AxisOffset[1], 2.5);
   EXPECT_EQ(Exec("G58"), 0);
-  EXPECT_EQ(ch->m_AxisOffset[1], 0.0);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_AxisOffset[1], 0.0);
   EXPECT_EQ(Exec("G51 X2", 1), 3);
 }
 
@@ -288,16 +293,16 @@ TEST_F(CompCodes, Origins) {
 }
 
 TEST_F(CompCodes, LengthCompensation) {
-  ch->m_LengthCompOn = 0;
+  IsoChannelProbe::Axes(*ch).m_LengthCompOn = 0;
   EXPECT_EQ(Exec("G44"), 0);
-  EXPECT_EQ(ch->m_LengthCompOn, 1);
-  EXPECT_EQ(ch->m_ToolAxisSign, -1);
+  EXPECT_EQ(IsoChannelProbe::Axes(*ch).m_LengthCompOn, 1);
+  EXPECT_EQ(ch->GetToolAxisDirection(), -1);
   EXPECT_EQ(Exec("G45"), 0);
-  EXPECT_EQ(ch->m_LengthCompOn, 0);
+  EXPECT_EQ(IsoChannelProbe::Axes(*ch).m_LengthCompOn, 0);
   EXPECT_EQ(Exec("G43"), 0);
-  EXPECT_EQ(ch->m_ToolAxisSign, 1);
+  EXPECT_EQ(ch->GetToolAxisDirection(), 1);
   EXPECT_EQ(Exec("G49"), 0);
-  EXPECT_EQ(ch->m_LengthCompOn, 0);
+  EXPECT_EQ(IsoChannelProbe::Axes(*ch).m_LengthCompOn, 0);
 }
 
 }  // namespace
@@ -310,13 +315,13 @@ class GraphicProfile : public RunFixture {};
 
 TEST_F(GraphicProfile, DrawsTheProgrammedThenTheCompensatedProfile) {
   SetGen(102, 0.1);
-  g_CNC.m_Tools[0].R = 1.0;
+  CncProbe::Tools()[0].R = 1.0;
   IsoChannel& g = Open(3, 1);
-  g.m_Corrector = 1;
+  IsoChannelProbe::Tools(g).m_Corrector = 1;
   ASSERT_EQ(Run(g, kSquare), 0);
   std::vector<XY> ends;
   bool repositioned = false;
-  for (const PathRecord& r : g.m_PathRecords.GetRecords()) {
+  for (const PathRecord& r : IsoChannelProbe::Path(g).m_PathRecords.GetRecords()) {
     ends.push_back({r.end[0], r.end[1]});
     if (r.motionKind == 0 && (r.flags2 & 1) && ends.size() > 1) repositioned = true;
   }
@@ -327,8 +332,8 @@ TEST_F(GraphicProfile, DrawsTheProgrammedThenTheCompensatedProfile) {
   bool programmedCorner = false;
   for (const XY& p : ends) programmedCorner = programmedCorner || (p.x == 10.0 && p.y == 0.0);
   EXPECT_TRUE(programmedCorner);  // the first pass
-  EXPECT_EQ(g.m_RadiusCompCode, 40);
-  EXPECT_EQ(g.m_ModalWords[0], -1);
+  EXPECT_EQ(IsoChannelProbe::RadiusComp(g).m_RadiusCompCode, 40);
+  EXPECT_EQ(IsoChannelProbe::Modal(g).m_ModalWords[0], -1);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // axes object.
 #include <map>
 
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -25,18 +27,18 @@ class RefMoves : public PositioningFixture {
 TEST_F(RefMoves, G28GoesToTheFirstReferencePointWhateverTheScale) {
   SetAxis(0, 76, 120.0);
   SetAxis(2, 76, -40.0);
-  ch->m_AxisScale[0] = 2.0;
-  ch->m_AxisOffset[0] = 5.0;
-  ch->m_MirrorState[0] = 1;
+  IsoChannelProbe::Modal(*ch).m_AxisScale[0] = 2.0;
+  IsoChannelProbe::Modal(*ch).m_AxisOffset[0] = 5.0;
+  IsoChannelProbe::MirrorRotation(*ch).m_MirrorState[0] = 1;
   ASSERT_EQ(Exec("G28 X0 Z0"), 0);
   std::map<int, double> targets = Targets();
   ASSERT_EQ(targets.size(), 2u);
   EXPECT_DOUBLE_EQ(targets[0], 120.0);
   EXPECT_DOUBLE_EQ(targets[2], -40.0);
   // Scale, offset and mirror come back.
-  EXPECT_EQ(ch->m_AxisScale[0], 2.0);
-  EXPECT_EQ(ch->m_AxisOffset[0], 5.0);
-  EXPECT_EQ(ch->m_MirrorState[0], 1);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_AxisScale[0], 2.0);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_AxisOffset[0], 5.0);
+  EXPECT_EQ(IsoChannelProbe::MirrorRotation(*ch).m_MirrorState[0], 1);
 }
 
 TEST_F(RefMoves, ValueIsAddedToTheReferencePoint) {
@@ -67,10 +69,10 @@ TEST_F(RefMoves, BadBlocksMoveNothing) {
 
 TEST_F(RefMoves, SkippedDuringASearchButRunAsAnImmediateCommand) {
   SetAxis(1, 76, 50.0);
-  ch->m_ExecutionActive = 0;
+  IsoChannelProbe::Run(*ch).m_ExecutionActive = 0;
   ASSERT_EQ(Exec("G28 Y0"), 0);
   EXPECT_TRUE(moves.empty());
-  ch->m_ExecutionActive = 1;  // the immediate line runs outside the search
+  IsoChannelProbe::Run(*ch).m_ExecutionActive = 1;  // the immediate line runs outside the search
   EXPECT_EQ(G28(ch->GetBlockWords(), 28, 0), 0);
   EXPECT_DOUBLE_EQ(Targets()[1], 50.0);
 }
@@ -78,8 +80,8 @@ TEST_F(RefMoves, SkippedDuringASearchButRunAsAnImmediateCommand) {
 TEST_F(RefMoves, FrameIsResetForTheMoveAndSetUpAgain) {
   // Frame requests are answered by the real-time cycle that the test drives; the tick itself
   // only counts time.
-  g_CNC.m_CycleEnable = 1;
-  g_CNC.m_MLinkFlags = 1;
+  CncProbe::CycleEnable() = 1;
+  CncProbe::MLinkFlags() = 1;
   SetAxis(0, 76, 10.0);
   ASSERT_EQ(g_CNC.Axes().AddFrameTransform(0, 2, 100.0, 0.0, 0.0, 0.0, 0.0, 0.0), 1);
   int applied = 0;

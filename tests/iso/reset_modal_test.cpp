@@ -1,7 +1,9 @@
 // The reset of the modal state at a program end, and the source line a channel shows while its
 // axes run the moves of earlier blocks.
 #include "motion/AXES_Module.h"
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -10,28 +12,29 @@ class ResetModal : public PositioningFixture {
   // Modal state as a program leaves it: a drilling cycle, compensation, mirror, rotation,
   // scales, offsets and a rotary axis on a diameter.
   void DirtyModalState() {
-    ch->m_ActiveCycle = 191;
-    ch->m_RadiusCompCode = 41;
-    ch->m_ModalWords[0] = 4;
-    ch->m_ProfileCollection = 1;
-    ch->m_MirrorState[0] = ch->m_RotationState[0] = 1;
+    IsoChannelProbe::Modal(*ch).m_ActiveCycle = 191;
+    IsoChannelProbe::RadiusComp(*ch).m_RadiusCompCode = 41;
+    IsoChannelProbe::Modal(*ch).m_ModalWords[0] = 4;
+    IsoChannelProbe::RadiusComp(*ch).m_ProfileCollection = 1;
+    IsoChannelProbe::MirrorRotation(*ch).m_MirrorState[0] =
+        IsoChannelProbe::MirrorRotation(*ch).m_RotationState[0] = 1;
     for (int a = 0; a < CHANNEL_AXES; ++a) {
-      ch->m_AxisScale[a] = 2.0;
-      ch->m_AxisOffset[a] = 5.0;
+      IsoChannelProbe::Modal(*ch).m_AxisScale[a] = 2.0;
+      IsoChannelProbe::Modal(*ch).m_AxisOffset[a] = 5.0;
     }
     ch->SetRotaryAxisDiameter(C, 50.0);
   }
   void ExpectModalDefaults(IsoChannel& c) {
-    EXPECT_EQ(c.m_ActiveCycle, 80);
-    EXPECT_EQ(c.m_RadiusCompCode, 40);
-    EXPECT_EQ(c.m_ModalWords[0], -1);
-    EXPECT_EQ(c.m_ProfileCollection, 0);
-    EXPECT_EQ(c.m_MirrorState[0], 0);
-    EXPECT_EQ(c.m_RotationState[0], 0);
+    EXPECT_EQ(IsoChannelProbe::Modal(c).m_ActiveCycle, 80);
+    EXPECT_EQ(IsoChannelProbe::RadiusComp(c).m_RadiusCompCode, 40);
+    EXPECT_EQ(IsoChannelProbe::Modal(c).m_ModalWords[0], -1);
+    EXPECT_EQ(IsoChannelProbe::RadiusComp(c).m_ProfileCollection, 0);
+    EXPECT_EQ(IsoChannelProbe::MirrorRotation(c).m_MirrorState[0], 0);
+    EXPECT_EQ(IsoChannelProbe::MirrorRotation(c).m_RotationState[0], 0);
     for (int a = 0; a < CHANNEL_AXES; ++a) {
-      EXPECT_EQ(c.m_AxisScale[a], 1.0) << a;
-      EXPECT_EQ(c.m_AxisOffset[a], 0.0) << a;
-      EXPECT_EQ(c.m_RotaryDiameter[a], 0.0) << a;
+      EXPECT_EQ(IsoChannelProbe::Modal(c).m_AxisScale[a], 1.0) << a;
+      EXPECT_EQ(IsoChannelProbe::Modal(c).m_AxisOffset[a], 0.0) << a;
+      EXPECT_EQ(IsoChannelProbe::Feeds(c).m_RotaryDiameter[a], 0.0) << a;
     }
   }
 };
@@ -41,8 +44,8 @@ class ResetModal : public PositioningFixture {
 TEST_F(ResetModal, IsoChannelResetsTheAxesToo) {
   AXES_Module& axes = g_CNC.Axes();
   // Frame requests are answered by the real-time cycle that the test drives.
-  g_CNC.m_CycleEnable = 1;
-  g_CNC.m_MLinkFlags = 1;
+  CncProbe::CycleEnable() = 1;
+  CncProbe::MLinkFlags() = 1;
   SetGen(35, 0.02);
   DirtyModalState();
   ASSERT_EQ(axes.GetAxisParam(C, 33), 50.0);
@@ -74,7 +77,7 @@ TEST_F(ResetModal, IsoChannelResetsTheAxesToo) {
 // M30 of the block executor ends the program with this reset.
 TEST_F(ResetModal, M30ResetsTheModalState) {
   DirtyModalState();
-  ch->m_CycleStarted = 1;
+  IsoChannelProbe::Run(*ch).m_CycleStarted = 1;
   ASSERT_EQ(Exec("M30"), 0);
   ExpectModalDefaults(*ch);
   EXPECT_EQ(g_CNC.Axes().GetAxisParam(C, 33), 0.0);
@@ -97,20 +100,21 @@ TEST_F(ResetModal, GraphicChannelReloadsThePlaneInsideACall) {
   const double diameter = g_CNC.Axes().GetAxisParam(C, 33);
   for (const Case& c : cases) {
     IsoChannel& g = Open(CH_GRAPHIC, c.iso);
-    g.m_ToolAxis = g.m_SecondLengthAxis = g.m_ToolAxisSign = g.m_PlaneAxis1 =
-        g.m_PlaneAxis2 = 6;
-    g.m_CallDepth = c.depth;
-    g.m_ActiveCycle = 191;
+    IsoChannelProbe::Axes(g).m_ToolAxis = IsoChannelProbe::Axes(g).m_SecondLengthAxis =
+        IsoChannelProbe::Axes(g).m_ToolAxisSign = IsoChannelProbe::Axes(g).m_PlaneAxis1 =
+            IsoChannelProbe::Axes(g).m_PlaneAxis2 = 6;
+    IsoChannelProbe::Position(g).m_CallDepth = c.depth;
+    IsoChannelProbe::Modal(g).m_ActiveCycle = 191;
     g.SetRotaryAxisDiameter(C, 50.0);
     g.ResetModalState();
-    g.m_CallDepth = 0;
-    EXPECT_EQ(g.m_ActiveCycle, 80);
-    EXPECT_EQ(g.m_RotaryDiameter[C], 0.0);
-    EXPECT_EQ(g.m_ToolAxis, c.tool) << c.iso << "/" << c.depth;
-    EXPECT_EQ(g.m_SecondLengthAxis, c.fourth) << c.iso << "/" << c.depth;
-    EXPECT_EQ(g.m_ToolAxisSign, c.sign) << c.iso << "/" << c.depth;
-    EXPECT_EQ(g.m_PlaneAxis1, c.plane1) << c.iso << "/" << c.depth;
-    EXPECT_EQ(g.m_PlaneAxis2, c.plane2) << c.iso << "/" << c.depth;
+    IsoChannelProbe::Position(g).m_CallDepth = 0;
+    EXPECT_EQ(IsoChannelProbe::Modal(g).m_ActiveCycle, 80);
+    EXPECT_EQ(IsoChannelProbe::Feeds(g).m_RotaryDiameter[C], 0.0);
+    EXPECT_EQ(g.GetThirdAxis(), c.tool) << c.iso << "/" << c.depth;
+    EXPECT_EQ(g.GetFourthAxis(), c.fourth) << c.iso << "/" << c.depth;
+    EXPECT_EQ(g.GetToolAxisDirection(), c.sign) << c.iso << "/" << c.depth;
+    EXPECT_EQ(g.GetPlaneAxis1(), c.plane1) << c.iso << "/" << c.depth;
+    EXPECT_EQ(g.GetPlaneAxis2(), c.plane2) << c.iso << "/" << c.depth;
   }
   EXPECT_EQ(g_CNC.Axes().GetAxisParam(C, 33), diameter);  // the graphic channel moves no axis
 }
@@ -129,7 +133,8 @@ TEST_F(ResetModal, CurrentSourceLineFollowsTheMovingAxis) {
   ch->SetExecutionPosition(3, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
   graphic.SetExecutionPosition(2, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
   EXPECT_EQ(ch->GetCurrentSourceLine(), 3);
-  ch->m_CurrentPathRecord.sourceLine = 1;  // the line the move is tagged with
+  // The line the move is tagged with
+  IsoChannelProbe::Path(*ch).m_CurrentPathRecord.sourceLine = 1;
   int seen = -1, graphicSeen = -1;
   Do([&] {
     ch->MoveAxis(0, 500.0, 100.0, 100.0, 20.0);

@@ -1,5 +1,6 @@
 // The reset of a channel's run state takes its rapid feed and its first programmed feed from
 // the axes' rapid speeds (AXIS 58).
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 
 namespace {
@@ -24,15 +25,15 @@ TEST_F(ResetStateFeeds, RapidFromTheFastestAxisProgrammedFromATenthOfTheSlowest)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (int a = 0; a < 8; ++a) SetAxis(a, 58, c.rapid[a]);  // over the fixture's
-    ch.m_RapidFeed = ch.m_ProgrammedFeed = -1.0;
+    IsoChannelProbe::Feeds(ch).m_RapidFeed = IsoChannelProbe::Feeds(ch).m_ProgrammedFeed = -1.0;
     ch.ResetState(-1, 0, 0, 0);
-    EXPECT_EQ(ch.m_RapidFeed, c.expectRapid);
-    EXPECT_EQ(ch.m_ProgrammedFeed, c.expectProgrammed);
+    EXPECT_EQ(IsoChannelProbe::Feeds(ch).m_RapidFeed, c.expectRapid);
+    EXPECT_EQ(IsoChannelProbe::Feeds(ch).m_ProgrammedFeed, c.expectProgrammed);
   }
   // A reset that keeps the modes keeps the feeds.
-  ch.m_RapidFeed = 77.0;
+  IsoChannelProbe::Feeds(ch).m_RapidFeed = 77.0;
   ch.ResetState(-1, 0, 0, 1);
-  EXPECT_EQ(ch.m_RapidFeed, 77.0);
+  EXPECT_EQ(IsoChannelProbe::Feeds(ch).m_RapidFeed, 77.0);
 }
 
 }  // namespace

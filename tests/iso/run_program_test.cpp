@@ -1,4 +1,5 @@
 // The program run: results, the display line, block search and line-by-line runs from a file.
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
 namespace {
@@ -17,10 +18,10 @@ class RunProgram : public RunFixture {
     EXPECT_NE(f, nullptr);
     ch->ResetState(-1, 0, 1, 0);
     ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, f, fileSize, 0);
-    ch->m_StreamedMode = 1;
+    IsoChannelProbe::Run(*ch).m_StreamedMode = 1;
     int r = -1;
     Drive([&] { r = ch->RunPartProgram(); });
-    ch->m_StreamedMode = 0;
+    IsoChannelProbe::Run(*ch).m_StreamedMode = 0;
     return r;
   }
   IsoChannel* ch = nullptr;
@@ -65,15 +66,16 @@ TEST_F(RunProgram, SingleBlockWaitsForOneStepPerBlock) {
   ASSERT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
   ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
   ch->ResetState(-1, 0, 0, 0);
-  ch->m_CycleStarted = 1;
-  ch->m_StepRequest = 1;
-  ch->m_SearchD = 0;
+  IsoChannelProbe::Run(*ch).m_CycleStarted = 1;
+  IsoChannelProbe::Run(*ch).m_StepRequest = 1;
+  IsoChannelProbe::Search(*ch).m_SearchD = 0;
   int r = -1;
-  Drive([&] { r = ch->RunPartProgram(); }, [&] { return ch->m_SearchD == 2; },
-        [&] { ch->Abort(); });
+  Drive([&] { r = ch->RunPartProgram(); },
+        [&] { return IsoChannelProbe::Search(*ch).m_SearchD == 2; }, [&] { ch->Abort(); });
   EXPECT_EQ(r, 0);
-  EXPECT_EQ(ch->m_ProgrammedFeed, 50.0);
-  EXPECT_EQ(ch->m_SearchD, 2);  // both groups of the first block ran on one step
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed, 50.0);
+  // Both groups of the first block ran on one step
+  EXPECT_EQ(IsoChannelProbe::Search(*ch).m_SearchD, 2);
   EXPECT_EQ(ch->GetVariable(3), 0.0);
 }
 

@@ -3,7 +3,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -13,8 +16,8 @@ class SetGet : public BlockFixture {
   int Now(const std::string& line) {
     EXPECT_EQ(CompileOne(*ch, line), 0) << line;
     EXPECT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0) << line;
-    ch->m_ExecPos.slot = SLOT_IMMEDIATE;
-    ch->m_ExecPos.block = 0;
+    IsoChannelProbe::Position(*ch).m_ExecPos.slot = SLOT_IMMEDIATE;
+    IsoChannelProbe::Position(*ch).m_ExecPos.block = 0;
     return ch->ExecuteStatement();
   }
   double P(int n) { return ch->GetVariable(n); }
@@ -35,7 +38,7 @@ TEST_F(SetGet, OutputPulseSetsTheOutputForItsTime) {
   int32_t start = g_CNC.GetTimeMs();
   EXPECT_EQ(CompileOne(*ch, "[P1]=SET0,5,200"), 0);
   ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords());
-  ch->m_ExecPos.slot = SLOT_IMMEDIATE;
+  IsoChannelProbe::Position(*ch).m_ExecPos.slot = SLOT_IMMEDIATE;
   Drive([&] { r = ch->ExecuteStatement(); }, [&] { seen |= plc.GetOutputBit(0, 4) != 0; return false; });
   EXPECT_EQ(r, 0);
   EXPECT_TRUE(seen);
@@ -72,7 +75,7 @@ TEST_F(SetGet, ToolFieldsAndParametersByIndex) {
   SetP(10, 5.0);
   SetP(11, 2.0);
   ASSERT_EQ(Now("[P1]=SET43,10,25.0"), 0);
-  EXPECT_EQ(g_CNC.m_Tools[4].LEN1, 25.0);
+  EXPECT_EQ(CncProbe::Tools()[4].LEN1, 25.0);
   EXPECT_EQ(P(1), 0.0);
   ASSERT_EQ(Now("[P1]=GET43,10,[P2]"), 0);
   EXPECT_EQ(P(2), 25.0);
@@ -108,18 +111,19 @@ TEST_F(SetGet, ToolFieldsAndParametersByIndex) {
 
 // SET42: the length corrector's tool gets the length at which the tool axis's target reads v.
 TEST_F(SetGet, ToolLengthFromThePosition) {
-  ch->m_LengthCorrector = 3;
-  g_CNC.m_Tools[2].LEN1 = 100.0;
-  g_CNC.m_Tools[2].LEN2 = 50.0;
-  double target = ch->GetTargetPosition(ch->m_ToolAxis);
+  IsoChannelProbe::Tools(*ch).m_LengthCorrector = 3;
+  CncProbe::Tools()[2].LEN1 = 100.0;
+  CncProbe::Tools()[2].LEN2 = 50.0;
+  double target = ch->GetTargetPosition(ch->GetThirdAxis());
   ASSERT_EQ(Now("[P1]=SET42,1,5.0"), 0);
-  EXPECT_DOUBLE_EQ(g_CNC.m_Tools[2].LEN1, 100.0 + target - 5.0);
-  EXPECT_DOUBLE_EQ(ch->m_CorrectorLength1[2], g_CNC.m_Tools[2].LEN1 + g_CNC.m_Tools[2].OLEN1);
+  EXPECT_DOUBLE_EQ(CncProbe::Tools()[2].LEN1, 100.0 + target - 5.0);
+  EXPECT_DOUBLE_EQ(IsoChannelProbe::Tools(*ch).m_CorrectorLength1[2],
+                   CncProbe::Tools()[2].LEN1 + CncProbe::Tools()[2].OLEN1);
   ASSERT_EQ(Now("[P1]=SET42,3,5.0"), 0);  // neither length
-  ch->m_LengthCorrector = 0;  // no length corrector: nothing changes
+  IsoChannelProbe::Tools(*ch).m_LengthCorrector = 0;  // no length corrector: nothing changes
   ASSERT_EQ(Now("[P1]=SET42,1,7.0"), 0);
-  EXPECT_DOUBLE_EQ(g_CNC.m_Tools[2].LEN1, 100.0 + target - 5.0);
-  EXPECT_EQ(g_CNC.m_Tools[2].LEN2, 50.0);
+  EXPECT_DOUBLE_EQ(CncProbe::Tools()[2].LEN1, 100.0 + target - 5.0);
+  EXPECT_EQ(CncProbe::Tools()[2].LEN2, 50.0);
 }
 
 TEST_F(SetGet, GetReportsUnknownSelectorsInItsFlag) {
@@ -128,7 +132,7 @@ TEST_F(SetGet, GetReportsUnknownSelectorsInItsFlag) {
   EXPECT_EQ(P(1), 1.0);
   EXPECT_EQ(P(2), 0.0);
   EXPECT_EQ(Now("[P1]=GET10,0,[P2]"), 3);
-  g_CNC.Plc().m_Input[3] = 0xA5;
+  PlcProbe::Input()[3] = 0xA5;
   ASSERT_EQ(Now("[P1]=GET17,3,[P2]"), 0);
   EXPECT_EQ(P(2), 165.0);
   EXPECT_EQ(P(1), 0.0);
@@ -160,7 +164,7 @@ TEST_F(SetGet, NotGraphicSelectorsOnlySetTheFlagOnTheGraphicChannel) {
     EXPECT_EQ(CompileOne(*ch, line), 0);
     EXPECT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0);
     std::memcpy(g.GetBlockWords(), ch->GetBlockWords(), sizeof(BlockWord) * BLOCK_WORDS);
-    g.m_ExecPos.slot = SLOT_IMMEDIATE;
+    IsoChannelProbe::Position(g).m_ExecPos.slot = SLOT_IMMEDIATE;
     return g.ExecuteStatement();
   };
   ASSERT_EQ(onGraphic("[P1]=SET0,5,0"), 0);
@@ -172,7 +176,7 @@ TEST_F(SetGet, NotGraphicSelectorsOnlySetTheFlagOnTheGraphicChannel) {
   EXPECT_EQ(g.GetVariable(2), 2.5);
   ASSERT_EQ(onGraphic("[P1]=GET46,5,[P2]"), 0);
   EXPECT_EQ(g.GetVariable(1), 1.0);
-  EXPECT_EQ(ch->m_CycleScratch, 0.0);
+  EXPECT_EQ(ch->GetCycleScratchValue(), 0.0);
 }
 
 // ---- User files ------------------------------------------------------------------------------------
@@ -183,11 +187,14 @@ class UserFiles : public SetGet {
     SetGet::SetUp();
     for (const char* d : {"C:\\ISO", "C:\\PAR", "C:\\PLC", "C:\\SYS", "C:\\TEMP", "C:\\PARBAK"})
       _mkdir(d);
-    std::snprintf(ch->m_ProgramNames[SLOT_MAIN], 256, "%s", "C:\\ISO\\MAIN");
+    std::snprintf(IsoChannelProbe::Programs(*ch).m_ProgramNames[SLOT_MAIN], 256, "%s",
+                  "C:\\ISO\\MAIN");
   }
   void Text(const std::string& s) {
     ASSERT_EQ(Now("TEXT\"\""), 0);
-    if (!s.empty()) ASSERT_EQ(Now("TEXT\"" + s + "\""), 0);
+    if (!s.empty()) {
+      ASSERT_EQ(Now("TEXT\"" + s + "\""), 0);
+    }
   }
 };
 
@@ -236,7 +243,7 @@ TEST_F(UserFiles, SystemFoldersAndEscapesAreRefused) {
   EXPECT_EQ(P(1), 0.0);
   EXPECT_TRUE(Exists("C:\\TEMP\\REPORT.TXT"));
   // A bare name needs the main program's folder.
-  ch->m_ProgramNames[SLOT_MAIN][0] = 0;
+  IsoChannelProbe::Programs(*ch).m_ProgramNames[SLOT_MAIN][0] = 0;
   Text("LOG.TXT");
   ASSERT_EQ(Now("[P1]=SET60,4,0"), 0);
   EXPECT_EQ(P(1), 1.0);
@@ -251,8 +258,8 @@ class PlaneAxisMoves : public SetGet {
     ASSERT_EQ(g_CNC.Axes().Init_Module(1, 1.0), 1);
     for (int a = 0; a < 8; ++a) SetAxis(a, 58, 8000.0);
     g_CNC.Axes().SetMoveObserver(&Record, this);
-    ch->m_RapidFeed = 6000.0;
-    ch->m_WaitMode = 0;
+    IsoChannelProbe::Feeds(*ch).m_RapidFeed = 6000.0;
+    IsoChannelProbe::Modal(*ch).m_WaitMode = 0;
   }
   void TearDown() override {
     g_CNC.Axes().SetMoveObserver(nullptr, nullptr);
@@ -265,8 +272,8 @@ class PlaneAxisMoves : public SetGet {
 };
 
 TEST_F(PlaneAxisMoves, IncrementalMoveOfPlaneAxisOneAtRapid) {
-  ch->m_AbsoluteMode = 0;
-  ch->m_AxisRecords[0].end = 0.0;
+  IsoChannelProbe::Modal(*ch).m_AbsoluteMode = 0;
+  IsoChannelProbe::Modal(*ch).m_AxisRecords[0].end = 0.0;
   ASSERT_EQ(Exec("[P1]=SET53,0,10"), 0);
   ASSERT_FALSE(moves.empty());
   EXPECT_EQ(moves.back().axes[0], 0);

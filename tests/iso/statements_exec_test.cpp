@@ -2,7 +2,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -16,8 +19,8 @@ class Statements : public IsoFixture {
   int Exec(const std::string& line) {
     EXPECT_EQ(CompileOne(*ch, line), 0) << line;
     EXPECT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0) << line;
-    ch->m_ExecPos.slot = SLOT_IMMEDIATE;
-    ch->m_ExecPos.block = 0;
+    IsoChannelProbe::Position(*ch).m_ExecPos.slot = SLOT_IMMEDIATE;
+    IsoChannelProbe::Position(*ch).m_ExecPos.block = 0;
     return ch->ExecuteStatement();
   }
   IsoChannel* ch = nullptr;
@@ -92,7 +95,7 @@ TEST_F(Statements, OutOfDomainEndsWithThreeAndKeepsTheTarget) {
 }
 
 TEST_F(Statements, TimeStampsAndElapsedTime) {
-  g_CNC.m_TickPeriod = 1.0;
+  CncProbe::TickPeriod() = 1.0;
   ch->SetVariable(2, 0.0);
   ASSERT_EQ(Exec("[P5]=TIM0"), 0);
   double now = g_CNC.GetTimeMs() / 1000.0;
@@ -106,15 +109,15 @@ TEST_F(Statements, TimeStampsAndElapsedTime) {
 TEST_F(Statements, LatchesWriteOnlyWhenTriggered) {
   PLC_Module& plc = g_CNC.Plc();
   plc.SetFlagBit(1, 1, 0);  // F10
-  plc.m_Input[0] = 0;
+  PlcProbe::Input(plc)[0] = 0;
   ASSERT_EQ(Exec("[F10]=SET[I3]"), 0);
   EXPECT_EQ(plc.GetFlagBit(1, 1), 0);
-  plc.m_Input[0] = 1 << 2;  // I3 on
+  PlcProbe::Input(plc)[0] = 1 << 2;  // I3 on
   ASSERT_EQ(Exec("[F10]=SET[I3]"), 0);
   EXPECT_EQ(plc.GetFlagBit(1, 1), 1);
   ASSERT_EQ(Exec("[F10]=RESET[I4]"), 0);
   EXPECT_EQ(plc.GetFlagBit(1, 1), 1);
-  plc.m_Input[0] = 1 << 3;  // I4 on
+  PlcProbe::Input(plc)[0] = 1 << 3;  // I4 on
   ASSERT_EQ(Exec("[F10]=RESET[I4]"), 0);
   EXPECT_EQ(plc.GetFlagBit(1, 1), 0);
 }
@@ -137,8 +140,8 @@ TEST_F(Statements, CountOnTheGraphicChannelGivesThree) {
 
 // ---- Messages, alarms and the engraving text -------------------------------------------------------
 
-std::string PendingMessage() { return g_CNC.m_PendingMessage; }
-std::string EmergencyText() { return g_CNC.m_EmergencyText; }
+std::string PendingMessage() { return CncProbe::PendingMessage(); }
+std::string EmergencyText() { return CncProbe::EmergencyText(); }
 
 TEST_F(Statements, DisplayFormatsTheValueAfterTheText) {
   ch->SetVariable(5, 3.14159);
@@ -178,7 +181,7 @@ TEST_F(Statements, AlarmSetsCauseFourAndTheEmergencyFlagThenDisplayReplacesItsTe
 }
 
 TEST_F(Statements, MessageNumbersSelectTheirTableEntry) {
-  ch->m_MessageCount = 1;
+  IsoChannelProbe::Messages(*ch).m_MessageCount = 1;
   ch->Message(0).id = 12;
   ASSERT_EQ(Exec("ALARM\"MSG#12\""), 0);
   EXPECT_EQ(ch->Message(0).active, 1);
@@ -201,13 +204,13 @@ TEST_F(Statements, TextBuildsTheEngravingString) {
 
 TEST_F(Statements, TextSetsFontAxesAndScales) {
   ASSERT_EQ(Exec("TEXT\"ABC\",\"ROMAN\",X1,Y1,Z-1"), 0);
-  EXPECT_STREQ(ch->m_FontName, "ROMAN");
-  EXPECT_EQ(ch->m_TextPlaneAxes[0], ch->GetAxisIndexOfLetter('X'));
-  EXPECT_EQ(ch->m_TextPlaneAxes[2], ch->GetAxisIndexOfLetter('Z'));
-  EXPECT_EQ(ch->m_TextScales[2], -1.0);
+  EXPECT_STREQ(IsoChannelProbe::Operands(*ch).m_FontName, "ROMAN");
+  EXPECT_EQ(IsoChannelProbe::Operands(*ch).m_TextPlaneAxes[0], ch->GetAxisIndexOfLetter('X'));
+  EXPECT_EQ(IsoChannelProbe::Operands(*ch).m_TextPlaneAxes[2], ch->GetAxisIndexOfLetter('Z'));
+  EXPECT_EQ(IsoChannelProbe::Operands(*ch).m_TextScales[2], -1.0);
   ch->SetVariable(4, 2.0);
   ASSERT_EQ(Exec("TEXT\"ABC\",\"ROMAN\",X[P4],Y1,Z1"), 0);
-  EXPECT_EQ(ch->m_TextScales[0], 2.0);
+  EXPECT_EQ(IsoChannelProbe::Operands(*ch).m_TextScales[0], 2.0);
 }
 
 // The text operand holds 300 characters: a long text is cut, never overrun.
@@ -228,8 +231,8 @@ TEST_F(Statements, MessagesDoNothingOnTheGraphicChannel) {
     g.ClearSlot(SLOT_IMMEDIATE);
     g.Source(SLOT_IMMEDIATE).AddLine(line.c_str());
     std::memcpy(g.GetBlockWords(), iso.GetBlockWords(), sizeof(BlockWord) * BLOCK_WORDS);
-    g.m_ExecPos.slot = SLOT_IMMEDIATE;
-    g.m_ExecPos.block = 0;
+    IsoChannelProbe::Position(g).m_ExecPos.slot = SLOT_IMMEDIATE;
+    IsoChannelProbe::Position(g).m_ExecPos.block = 0;
     return g.ExecuteStatement();
   };
   g_CNC.SetPendingMessage("");

@@ -1,4 +1,5 @@
 // Sub-program calls, returns and chaining, and the call stack they use.
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
 namespace {
@@ -14,7 +15,8 @@ class SubPrograms : public RunFixture {
   }
   // The main program as if loaded from C:\ISO\JOB\MAIN.
   int RunMain(const std::vector<std::string>& lines) {
-    std::snprintf(ch->m_ProgramNames[SLOT_MAIN], 256, "%s", "C:\\ISO\\JOB\\MAIN");
+    std::snprintf(IsoChannelProbe::Programs(*ch).m_ProgramNames[SLOT_MAIN], 256, "%s",
+                  "C:\\ISO\\JOB\\MAIN");
     return Run(*ch, lines);
   }
   IsoChannel* ch = nullptr;
@@ -42,7 +44,7 @@ TEST_F(SubPrograms, NestedCallLooksInItsCallersFolder) {
   // Not found anywhere: the call is refused and the run ends with a program error.
   EXPECT_EQ(RunMain({"M98 P404"}), 4);
   // A main program without a folder calls only from C:\ISO\TORCALL.
-  ch->m_ProgramNames[SLOT_MAIN][0] = 0;
+  IsoChannelProbe::Programs(*ch).m_ProgramNames[SLOT_MAIN][0] = 0;
   EXPECT_EQ(Run(*ch, {"M98 P11"}), 4);
 }
 
@@ -51,39 +53,42 @@ TEST_F(SubPrograms, FortyFirstNestedCallIsRefused) {
   EXPECT_EQ(RunMain({"M98 P1"}), 4);
   EXPECT_EQ(ch->GetVariable(1), 40.0);
 
-  ch->m_CallDepth = 0;
+  IsoChannelProbe::Position(*ch).m_CallDepth = 0;
   ExecutionPosition target;
   for (int k = 0; k < CALL_STACK; ++k) EXPECT_EQ(ch->PushCallFrame(target, 0), 1);
   EXPECT_EQ(ch->PushCallFrame(target, 0), 0);
-  EXPECT_EQ(ch->m_CallDepth, CALL_STACK);
+  EXPECT_EQ(IsoChannelProbe::Position(*ch).m_CallDepth, CALL_STACK);
 }
 
 TEST_F(SubPrograms, PushWithAdvanceReturnsToTheNextBlock) {
-  ch->m_CallDepth = 0;
+  IsoChannelProbe::Position(*ch).m_CallDepth = 0;
   ch->SetExecutionPosition(7, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
   ExecutionPosition target;
   target.slot = SLOT_FIRST_CALL;
   ASSERT_EQ(ch->PushCallFrame(target, 1), 1);
-  EXPECT_EQ(ch->m_ExecPos.slot, SLOT_FIRST_CALL);
+  EXPECT_EQ(IsoChannelProbe::Position(*ch).m_ExecPos.slot, SLOT_FIRST_CALL);
   ASSERT_EQ(ch->PopCallFrame(), 1);
-  EXPECT_EQ(ch->m_ExecPos.block, 8);
-  EXPECT_EQ(ch->m_ExecPos.slot, SLOT_MAIN);
+  EXPECT_EQ(IsoChannelProbe::Position(*ch).m_ExecPos.block, 8);
+  EXPECT_EQ(IsoChannelProbe::Position(*ch).m_ExecPos.slot, SLOT_MAIN);
   EXPECT_EQ(ch->PopCallFrame(), 0);
 }
 
 TEST_F(SubPrograms, ProgramZeroIsNamedByTheText) {
   WriteFile("C:\\ISO\\TORCALL\\CONTOUR1", "[P5]=1\n");
-  std::snprintf(ch->m_TextOperand, sizeof ch->m_TextOperand, "%s", "CONTOUR1");  // TEXT's string
+  // TEXT's string
+  auto& text = IsoChannelProbe::Operands(*ch).m_TextOperand;
+  std::snprintf(text, sizeof text, "%s", "CONTOUR1");
   EXPECT_EQ(RunMain({"M98 P0"}), 0);
   EXPECT_EQ(ch->GetVariable(5), 1.0);
   // A text is a name, never a pattern or a way out of the folders.
   WriteFile("C:\\ISO\\OTHER\\P3", "[P5]=3\n");
   for (const char* text : {"CONTOUR*", "..\\OTHER\\P3", "P?"}) {
-    std::snprintf(ch->m_TextOperand, sizeof ch->m_TextOperand, "%s", text);
+    std::snprintf(IsoChannelProbe::Operands(*ch).m_TextOperand,
+                  sizeof IsoChannelProbe::Operands(*ch).m_TextOperand, "%s", text);
     ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
     EXPECT_EQ(ch->CallSubProgram(0, 1), 3) << text;
   }
-  EXPECT_EQ(ch->m_CallDepth, 0);
+  EXPECT_EQ(IsoChannelProbe::Position(*ch).m_CallDepth, 0);
 }
 
 TEST_F(SubPrograms, ChainingByParameterOrNumber) {
@@ -92,7 +97,7 @@ TEST_F(SubPrograms, ChainingByParameterOrNumber) {
   SetGen(184, 15);
   EXPECT_EQ(RunMain({"M97 P0", "[P1]=99"}), 0);
   EXPECT_EQ(ch->GetVariable(1), 15.0);
-  EXPECT_EQ(ch->m_CallDepth, 0);
+  EXPECT_EQ(IsoChannelProbe::Position(*ch).m_CallDepth, 0);
   SetGen(184, 0);  // nothing to chain to: the program goes on
   EXPECT_EQ(RunMain({"M97 P0", "[P1]=99"}), 0);
   EXPECT_EQ(ch->GetVariable(1), 99.0);
@@ -110,28 +115,29 @@ TEST_F(SubPrograms, CalledProgramReadLineByLine) {
   WriteFile("C:\\ISO\\MAIN.ISO", text);
   FILE* f = krn::fopen("C:\\ISO\\MAIN.ISO", "r");
   ASSERT_NE(f, nullptr);
-  std::snprintf(ch->m_ProgramNames[SLOT_MAIN], 256, "%s", "C:\\ISO\\MAIN.ISO");
+  std::snprintf(IsoChannelProbe::Programs(*ch).m_ProgramNames[SLOT_MAIN], 256, "%s",
+                "C:\\ISO\\MAIN.ISO");
   ch->ResetState(-1, 0, 1, 0);
   ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, f, static_cast<int>(text.size()), 0);
-  ch->m_StreamedMode = 1;
+  IsoChannelProbe::Run(*ch).m_StreamedMode = 1;
   int r = -1;
   Drive([&] { r = ch->RunPartProgram(); });
-  ch->m_StreamedMode = 0;
+  IsoChannelProbe::Run(*ch).m_StreamedMode = 0;
   EXPECT_EQ(r, 0);
   EXPECT_EQ(ch->GetVariable(2), 8.0);  // the called file ends with an implied M99
 }
 
 TEST_F(SubPrograms, M98RefusedWhileFedByDnc) {
   WriteFile("C:\\ISO\\TORCALL\\P7", "[P1]=1\n");
-  ch->m_DncMode = 1;
+  IsoChannelProbe::Run(*ch).m_DncMode = 1;
   EXPECT_EQ(ch->CallSubProgram(7, 1), 3);
-  ch->m_DncMode = 0;
+  IsoChannelProbe::Run(*ch).m_DncMode = 0;
   ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
-  ch->m_CallDepth = 0;
+  IsoChannelProbe::Position(*ch).m_CallDepth = 0;
   EXPECT_EQ(ch->CallSubProgram(7, 1), 0);
-  EXPECT_EQ(ch->m_ExecPos.slot, SLOT_FIRST_CALL);
-  EXPECT_EQ(ch->m_ExecPos.callKind, 1);
-  EXPECT_EQ(ch->m_CallStack[0].block, 1);
+  EXPECT_EQ(IsoChannelProbe::Position(*ch).m_ExecPos.slot, SLOT_FIRST_CALL);
+  EXPECT_EQ(IsoChannelProbe::Position(*ch).m_ExecPos.callKind, 1);
+  EXPECT_EQ(IsoChannelProbe::Position(*ch).m_CallStack[0].block, 1);
 }
 
 }  // namespace

@@ -3,29 +3,32 @@
 #include <atomic>
 #include <thread>
 
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
 class SyncPlcFault : public RunFixture {};
 
 TEST_F(SyncPlcFault, WatchdogTakesNoLockThatAnotherThreadHolds) {
-  g_CNC.m_SyncPlcMode = 1;
+  CncProbe::SyncPlcMode() = 1;
   SetGen(100, 10);
   IsoChannel& plc = g_CNC.Iso().Channel(CH_PLC);
   ASSERT_EQ(plc.Init(CH_PLC, 0, 0), 1);
   PLC_Module& image = g_CNC.Plc();
   image.SetTemporary(PLC_U_ALARM, 0);
   // A scan that did not start within two periods.
-  plc.m_PlcState = 1;
-  plc.m_PlcPrevScanStart = 1000;
-  g_CNC.m_TickCount = 1030;
+  IsoChannelProbe::PlcScan(plc).m_PlcState = 1;
+  IsoChannelProbe::PlcScan(plc).m_PlcPrevScanStart = 1000;
+  CncProbe::TickCount() = 1030;
   std::atomic<int> stage{0};
   std::thread holder([&] {
-    EnterCriticalSection(&image.m_IoLock);
+    EnterCriticalSection(&PlcProbe::IoLock(image));
     stage = 1;
     while (stage != 2) std::this_thread::yield();
-    LeaveCriticalSection(&image.m_IoLock);
+    LeaveCriticalSection(&PlcProbe::IoLock(image));
   });
   while (stage != 1) std::this_thread::yield();
   plc.ResumeSyncPlcThread();  // blocks here if the watchdog waits for the image lock
@@ -34,7 +37,7 @@ TEST_F(SyncPlcFault, WatchdogTakesNoLockThatAnotherThreadHolds) {
   EXPECT_EQ(image.GetTemporary(PLC_U_ALARM), 0x10003);
   EXPECT_EQ(image.GetFlagBit(0, 7), 1);
   EXPECT_EQ(image.GetFlagBit(40, 0), 1);
-  plc.m_PlcState = 0;
+  IsoChannelProbe::PlcScan(plc).m_PlcState = 0;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Loading of the PLC program and the M-function macros, and the start of a main run.
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 
 namespace {
@@ -89,8 +90,8 @@ TEST_F(SystemPrograms, RunningScanPreventsTheLoading) {
   std::thread loader([&] { result = ch.LoadPlcPrograms(&failed); });
   // The debug states turn to "stop" between the loader's two waits: a scan starts there.
   for (bool started = false; result == -1;) {
-    if (!started && ch.m_DebugState[0] == 3) {
-      ch.m_PlcState = 2;
+    if (!started && IsoChannelProbe::PlcDebug(ch).m_DebugState[0] == 3) {
+      IsoChannelProbe::PlcScan(ch).m_PlcState = 2;
       started = true;
     }
     krn::AdvanceTicks(1);
@@ -112,14 +113,14 @@ TEST_F(SystemPrograms, RunStartPreparesTheMainProgramOnce) {
   EXPECT_EQ(pos.block, 0);
   EXPECT_EQ(pos.fileSize, 100);
   EXPECT_EQ(pos.bytesRead, 2);
-  EXPECT_EQ(ch.m_SearchLine, 12);
-  EXPECT_EQ(ch.m_CalledSearchLine, 3);
-  EXPECT_EQ(ch.m_ExecutionActive, 0);
-  EXPECT_EQ(ch.m_DirectStart, 1);
-  EXPECT_EQ(ch.m_StartOption, 7);
+  EXPECT_EQ(IsoChannelProbe::Run(ch).m_SearchLine, 12);
+  EXPECT_EQ(IsoChannelProbe::Run(ch).m_CalledSearchLine, 3);
+  EXPECT_EQ(IsoChannelProbe::Run(ch).m_ExecutionActive, 0);
+  EXPECT_EQ(IsoChannelProbe::Run(ch).m_DirectStart, 1);
+  EXPECT_EQ(IsoChannelProbe::Run(ch).m_StartOption, 7);
   ch.StartRun(-1, 0, 0, 0, 0, 0, 5, nullptr);
-  EXPECT_EQ(ch.m_SearchLine, 12);
-  EXPECT_EQ(ch.m_StartOption, 7);
+  EXPECT_EQ(IsoChannelProbe::Run(ch).m_SearchLine, 12);
+  EXPECT_EQ(IsoChannelProbe::Run(ch).m_StartOption, 7);
 }
 
 }  // namespace

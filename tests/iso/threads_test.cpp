@@ -1,14 +1,16 @@
 // The ISO module and its channel threads: run control, the synchronous PLC mode's watchdog, the
 // channel loop's end of a run and the module's stop.
 #include "core/GENM_Module.h"
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
 class ChannelThreads : public RunFixture {
  protected:
   static PLC_Module& Plc() { return g_CNC.Plc(); }
-  static void SetTimeMs(uint32_t ms) { g_CNC.m_TickCount = ms; }
+  static void SetTimeMs(uint32_t ms) { CncProbe::TickCount() = ms; }
 };
 
 // ---- Synchronous PLC mode -------------------------------------------------------------------------
@@ -31,45 +33,45 @@ TEST_F(ChannelThreads, SynchronousPlcWatchdogAtTenMilliseconds) {
       {"resume 20 ms after the previous start", 1, 1000, 1000, 1020, false, -1},
       {"first scan after start-up", 1, 0, 0, 5000, false, -1},
   };
-  g_CNC.m_SyncPlcMode = 1;
+  CncProbe::SyncPlcMode() = 1;
   SetGen(100, 10);
   IsoChannel& plc = g_CNC.Iso().Channel(CH_PLC);
   ASSERT_EQ(plc.Init(CH_PLC, 0, 0), 1);
   ASSERT_TRUE(plc.HasThread());
-  EXPECT_EQ(plc.m_PlcPeriod, 10);
+  EXPECT_EQ(plc.GetPlcPeriod(), 10);
   for (const WatchdogCase& c : cases) {
     SCOPED_TRACE(c.what);
     Plc().SetTemporary(PLC_U_ALARM, 0);
     Plc().SetFlagBit(0, 7, 0);
     Plc().SetFlagBit(40, 0, 0);
     // Slot 90 holds no program: a resumed scan ends at once and leaves the state as it was.
-    plc.m_PlcState = c.state;
-    plc.m_PlcScanStart = c.scanStart;
-    plc.m_PlcPrevScanStart = c.prevStart;
-    plc.m_PlcLateness = -1;
+    IsoChannelProbe::PlcScan(plc).m_PlcState = c.state;
+    IsoChannelProbe::PlcScan(plc).m_PlcScanStart = c.scanStart;
+    IsoChannelProbe::PlcScan(plc).m_PlcPrevScanStart = c.prevStart;
+    IsoChannelProbe::PlcScan(plc).m_PlcLateness = -1;
     SetTimeMs(c.now);
     plc.ResumeSyncPlcThread();
     EXPECT_EQ(Plc().GetTemporary(PLC_U_ALARM), c.fault ? 0x10003 : 0);
     EXPECT_EQ(Plc().GetFlagBit(0, 7), c.fault ? 1 : 0);
     EXPECT_EQ(Plc().GetFlagBit(40, 0), c.fault ? 1 : 0);
-    EXPECT_EQ(plc.m_PlcLateness, c.lateness);
+    EXPECT_EQ(plc.GetPlcLatency(), c.lateness);
   }
   // An earlier emergency cause stays, and a raised fault is raised again on every tick.
   Plc().SetTemporary(PLC_U_ALARM, 7);
   Plc().SetFlagBit(0, 7, 0);
   Plc().SetFlagBit(40, 0, 1);
-  plc.m_PlcState = 1;
+  IsoChannelProbe::PlcScan(plc).m_PlcState = 1;
   plc.ResumeSyncPlcThread();
   EXPECT_EQ(Plc().GetTemporary(PLC_U_ALARM), 7);
   EXPECT_EQ(Plc().GetFlagBit(0, 7), 1);
-  plc.m_PlcState = 0;
+  IsoChannelProbe::PlcScan(plc).m_PlcState = 0;
 }
 
 // Free mode: the watchdog belongs to the synchronous mode only.
 TEST_F(ChannelThreads, FreePlcModeHasNoWatchdog) {
   IsoChannel& plc = Open(CH_PLC);
-  plc.m_PlcState = 2;
-  plc.m_PlcScanStart = 1000;
+  IsoChannelProbe::PlcScan(plc).m_PlcState = 2;
+  IsoChannelProbe::PlcScan(plc).m_PlcScanStart = 1000;
   SetTimeMs(2000);
   plc.ResumeSyncPlcThread();
   EXPECT_EQ(Plc().GetTemporary(PLC_U_ALARM), 0);
@@ -79,7 +81,7 @@ TEST_F(ChannelThreads, FreePlcModeHasNoWatchdog) {
 TEST_F(ChannelThreads, ModuleStopReturnsInBothPlcModes) {
   for (int sync : {0, 1}) {
     SCOPED_TRACE(sync);
-    g_CNC.m_SyncPlcMode = sync;
+    CncProbe::SyncPlcMode() = sync;
     ASSERT_EQ(g_CNC.Iso().Init_Module(), 1);
     for (int k : {0, 1, 3}) EXPECT_TRUE(g_CNC.Iso().Channel(k).HasThread()) << k;
     g_CNC.Iso().Stop();
@@ -105,10 +107,10 @@ TEST_F(ChannelThreads, HoldOrStepFirstHaltsThenStepsOneBlock) {
   EXPECT_EQ(Plc().GetFlagBit(3, 4), 1);
   ch.HoldOrStep();
   EXPECT_EQ(ch.IsContinuous(), 0);
-  EXPECT_EQ(ch.m_StepRequest, 0);
+  EXPECT_EQ(IsoChannelProbe::Run(ch).m_StepRequest, 0);
   EXPECT_EQ(Plc().GetFlagBit(3, 4), 0);
   ch.HoldOrStep();
-  EXPECT_EQ(ch.m_StepRequest, 1);
+  EXPECT_EQ(IsoChannelProbe::Run(ch).m_StepRequest, 1);
   ch.CycleStop();
   EXPECT_EQ(ch.IsCycleStarted(), 0);
   EXPECT_EQ(Plc().GetFlagBit(3, 3), 0);
@@ -117,22 +119,22 @@ TEST_F(ChannelThreads, HoldOrStepFirstHaltsThenStepsOneBlock) {
 TEST_F(ChannelThreads, CycleStartAtTheProgramStartRecordsTheRunStart) {
   IsoChannel& ch = Open(CH_ISO1);
   ch.SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
-  ch.m_RunEndTime = 55;
+  IsoChannelProbe::Run(ch).m_RunEndTime = 55;
   ch.CycleStart();
-  EXPECT_EQ(ch.m_RunStartTime, g_CNC.GetTimeSeconds());
-  EXPECT_EQ(ch.m_RunEndTime, 0);
+  EXPECT_EQ(IsoChannelProbe::Run(ch).m_RunStartTime, g_CNC.GetTimeSeconds());
+  EXPECT_EQ(IsoChannelProbe::Run(ch).m_RunEndTime, 0);
   // Within the program a cycle start resumes: the start time stays.
   ch.SetExecutionPosition(4, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
-  ch.m_RunStartTime = 12;
+  IsoChannelProbe::Run(ch).m_RunStartTime = 12;
   ch.CycleStart();
-  EXPECT_EQ(ch.m_RunStartTime, 12);
+  EXPECT_EQ(IsoChannelProbe::Run(ch).m_RunStartTime, 12);
 }
 
 TEST_F(ChannelThreads, AbortStopsTheCycleAndMarksIt) {
   IsoChannel& ch = Open(CH_ISO1);
   ch.CycleStart();
   g_CNC.Iso().AbortIsoChannels();
-  EXPECT_EQ(ch.m_AbortRequest, 1);
+  EXPECT_EQ(IsoChannelProbe::Run(ch).m_AbortRequest, 1);
   EXPECT_EQ(ch.IsCycleStarted(), 0);
   EXPECT_EQ(Plc().GetFlagBit(4, 6), 1);
 }
@@ -153,7 +155,7 @@ TEST_F(ChannelThreads, RunEndsWithResultAndPositionBackAtTheProgramStart) {
   ASSERT_EQ(ch.Init(CH_ISO1, 1, 0), 1);
   Load(ch, SLOT_MAIN, {"[P1]=7", "M30"});
   ASSERT_EQ(ch.CompileProgram(SLOT_MAIN, 0, 0), 0);
-  ch.m_CurrentLine[0] = 0;
+  IsoChannelProbe::Compile(ch).m_CurrentLine[0] = 0;
   ch.StartRun(-1, 0, 0, 0, 0, 0, 0, nullptr);
   ch.CycleStart();
   Drive([&] {
@@ -166,9 +168,9 @@ TEST_F(ChannelThreads, RunEndsWithResultAndPositionBackAtTheProgramStart) {
   EXPECT_EQ(pos.slot, SLOT_MAIN);
   EXPECT_EQ(pos.inMacro, 0);
   EXPECT_EQ(pos.callKind, 0);
-  EXPECT_EQ(ch.m_CallDepth, 0);
-  EXPECT_EQ(ch.m_StreamedMode, 0);
-  EXPECT_EQ(ch.m_DncMode, 0);
+  EXPECT_EQ(IsoChannelProbe::Position(ch).m_CallDepth, 0);
+  EXPECT_EQ(IsoChannelProbe::Run(ch).m_StreamedMode, 0);
+  EXPECT_EQ(IsoChannelProbe::Run(ch).m_DncMode, 0);
   // "Free Memory" frees the finished main program.
   ch.WaitFreeMemory();
   EXPECT_EQ(ch.Source(SLOT_MAIN).GetLineCount(), 0);
@@ -182,14 +184,14 @@ TEST_F(ChannelThreads, RunRequestWaitsForTheMainLevel) {
   ASSERT_EQ(ch.Init(CH_ISO1, 1, 0), 1);
   Load(ch, SLOT_MAIN, {"[P1]=7"});
   ASSERT_EQ(ch.CompileProgram(SLOT_MAIN, 0, 0), 0);
-  ch.m_CurrentLine[0] = 0;
+  IsoChannelProbe::Compile(ch).m_CurrentLine[0] = 0;
   // Request and level set together, as the channel loop reads them.
-  EnterCriticalSection(&ch.m_ExecuteLock);
-  EnterCriticalSection(&ch.m_PositionLock);
+  EnterCriticalSection(&IsoChannelProbe::PlcScan(ch).m_ExecuteLock);
+  EnterCriticalSection(&IsoChannelProbe::Position(ch).m_PositionLock);
   ch.StartRun(-1, 0, 0, 0, 0, 0, 0, nullptr);
   ch.SetExecutionPosition(0, SLOT_MAIN, 0, 1, 0, nullptr, 0, 0);
-  LeaveCriticalSection(&ch.m_PositionLock);
-  LeaveCriticalSection(&ch.m_ExecuteLock);
+  LeaveCriticalSection(&IsoChannelProbe::Position(ch).m_PositionLock);
+  LeaveCriticalSection(&IsoChannelProbe::PlcScan(ch).m_ExecuteLock);
   ch.CycleStart();
   for (int i = 0; i < 2000; ++i) Sleep(0);
   EXPECT_EQ(ch.IsProgramActive(), 1);
@@ -200,7 +202,7 @@ TEST_F(ChannelThreads, RunRequestWaitsForTheMainLevel) {
 TEST_F(ChannelThreads, ToolTimerAddsTheMinutesWorked) {
   IsoChannel& ch = Open(CH_ISO1);
   ch.SetToolNumber(3);
-  ToolRecord& t = g_CNC.m_Tools[2];
+  ToolRecord& t = CncProbe::Tools()[2];
   t.TWORK = 1.0;
   t.WorkStart = 0;
   g_CNC.Iso().StopToolTimer(CH_ISO1);  // never started: nothing added

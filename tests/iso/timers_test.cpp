@@ -1,5 +1,8 @@
 // Statement timers, bit filters and the pulse counter, driven scan by scan on the program clock.
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -8,14 +11,14 @@ class TimerStatements : public IsoFixture {
   void SetUp() override {
     IsoFixture::SetUp();
     ch = &Open(1);
-    g_CNC.m_TickPeriod = 1.0;
-    g_CNC.m_TickCount = 100000;
+    CncProbe::TickPeriod() = 1.0;
+    CncProbe::TickCount() = 100000;
   }
   int Exec(const std::string& line) {
     EXPECT_EQ(CompileOne(*ch, line), 0) << line;
     EXPECT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0) << line;
-    ch->m_ExecPos.slot = SLOT_IMMEDIATE;
-    ch->m_ExecPos.block = 0;
+    IsoChannelProbe::Position(*ch).m_ExecPos.slot = SLOT_IMMEDIATE;
+    IsoChannelProbe::Position(*ch).m_ExecPos.block = 0;
     return ch->ExecuteStatement();
   }
   double Get(const std::string& line) {
@@ -25,11 +28,11 @@ class TimerStatements : public IsoFixture {
   }
   // The image update that runs before each scan of the channel's PLC program.
   void Scan(int ms = 0) {
-    g_CNC.m_TickCount += ms;
+    CncProbe::TickCount() += ms;
     ch->UpdateStatementTimers();
     ch->UpdateBitFilters();
   }
-  void SetI3(int on) { g_CNC.Plc().m_Input[0] = on ? (1 << 2) : 0; }
+  void SetI3(int on) { PlcProbe::Input()[0] = on ? (1 << 2) : 0; }
   IsoChannel* ch = nullptr;
 };
 
@@ -56,7 +59,7 @@ TEST_F(TimerStatements, HoldFreezesTheTimeAndResetEndsWithoutAnEnd) {
   ASSERT_EQ(Exec("TIMSET5,0,0,0"), 0);  // hold released, no restart
   Scan(1000);
   EXPECT_EQ(Get("[P1]=TIMGET5"), 1.0);
-  EXPECT_NEAR(ch->m_Timers[4].remaining, 0.5, 1e-9);
+  EXPECT_NEAR(IsoChannelProbe::Timers(*ch).m_Timers[4].remaining, 0.5, 1e-9);
   ASSERT_EQ(Exec("TIMRES5,1"), 0);
   Scan(10);
   EXPECT_EQ(Get("[P1]=TIMGET5"), 0.0);

@@ -2,8 +2,10 @@
 #include <cmath>
 
 #include "core/GENM_Module.h"
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 #include "ui/frame/MainFrame.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -11,14 +13,14 @@ class Tools : public BlockFixture {
  protected:
   void SetUp() override {
     BlockFixture::SetUp();
-    for (ToolRecord& t : g_CNC.m_Tools) {
+    for (ToolRecord& t : CncProbe::Tools()) {
       t.STATUS = 0;
       t.TLIFE = 0;
       t.TWORK = 0.0;
       t.TWINFAM = 0;
     }
   }
-  static ToolRecord& Tool(int n) { return g_CNC.m_Tools[n - 1]; }
+  static ToolRecord& Tool(int n) { return CncProbe::Tools()[n - 1]; }
   int Change(int tool, int next = 0) {
     int r = -1;
     Drive([&] { r = ch->ToolChange(tool, next); });
@@ -30,10 +32,10 @@ class Tools : public BlockFixture {
 class DiameterAxes : public PositioningFixture {};
 
 TEST_F(Tools, ToolOutsideTheTableDoesNothing) {
-  ch->m_RequestedTool = 7;
+  IsoChannelProbe::Tools(*ch).m_RequestedTool = 7;
   for (int t : {251, -1}) {
     EXPECT_EQ(Change(t), 0);
-    EXPECT_EQ(ch->m_RequestedTool, 7) << t;
+    EXPECT_EQ(IsoChannelProbe::Tools(*ch).m_RequestedTool, 7) << t;
   }
 }
 
@@ -41,7 +43,7 @@ TEST_F(Tools, UnusableToolShowsW036AndAbandonsTheRun) {
   Tool(5).STATUS = 0x20 | 0x10;  // worn out, no twin
   g_MainFrame.m_Shown.clear();
   Change(5);
-  EXPECT_EQ(ch->m_AbortRequest, 1);
+  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
   // Warning 35 is the text "W036 - Tool not available !".
   ASSERT_FALSE(g_MainFrame.m_Shown.empty());
   EXPECT_EQ(g_MainFrame.m_Shown.back(), "W35 ");
@@ -111,15 +113,15 @@ TEST_F(Tools, NextToolIsTheToolOfTheNextToolChangeLine) {
 TEST_F(Tools, SpindleAndCoolantAreRecordedOutsideSystemPrograms) {
   IsoChannel& g = Open(CH_GRAPHIC, 1);
   EXPECT_EQ(g.SpindleStart(1), 0);
-  EXPECT_EQ(g.m_SpindleRecord, 0);
-  ch->m_ExecPos.inMacro = 1;
+  EXPECT_EQ(IsoChannelProbe::Search(g).m_SpindleRecord, 0);
+  IsoChannelProbe::Position(*ch).m_ExecPos.inMacro = 1;
   g_CNC.Genm().SpindleStart(CH_ISO1, 1);
   int r = -1;
   Drive([&] { r = ch->CoolantOn(8); });
-  EXPECT_EQ(ch->m_CoolantRecord, 0);
-  ch->m_ExecPos.inMacro = 0;
+  EXPECT_EQ(IsoChannelProbe::Search(*ch).m_CoolantRecord, 0);
+  IsoChannelProbe::Position(*ch).m_ExecPos.inMacro = 0;
   Drive([&] { r = ch->CoolantOn(8); });
-  EXPECT_EQ(ch->m_CoolantRecord, 8);
+  EXPECT_EQ(IsoChannelProbe::Search(*ch).m_CoolantRecord, 8);
 }
 
 TEST_F(Tools, FeedPerRevolutionFlags) {
@@ -129,18 +131,18 @@ TEST_F(Tools, FeedPerRevolutionFlags) {
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(6, 3), 1);
   ch->SetFeedPerRevActive(0);
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(6, 3), 0);
-  EXPECT_EQ(ch->m_FeedPerRevActive, 0);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_FeedPerRevActive, 0);
   ch->RecordCommandedFeed(321.0);
-  EXPECT_EQ(ch->m_LastMoveFeed, 321.0);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_LastMoveFeed, 321.0);
 }
 
 TEST_F(DiameterAxes, RotaryDiameterConversions) {
-  ch->m_RotaryDiameter[3] = -100.0;
+  IsoChannelProbe::Feeds(*ch).m_RotaryDiameter[3] = -100.0;
   EXPECT_NEAR(ch->RotaryToLinear(3, 360.0), 314.159, 1e-3);
   EXPECT_NEAR(ch->LinearToRotary(3, 314.15927410125732), 360.0, 1e-9);
-  ch->m_RotaryDiameter[3] = 0.0;
+  IsoChannelProbe::Feeds(*ch).m_RotaryDiameter[3] = 0.0;
   EXPECT_EQ(ch->RotaryToLinear(3, 360.0), 360.0);
-  ch->m_RotaryDiameter[4] = -50.0;
+  IsoChannelProbe::Feeds(*ch).m_RotaryDiameter[4] = -50.0;
   EXPECT_NEAR(ch->LinearToRotary(4, 78.5398), 180.0, 1e-3);
 }
 
@@ -148,14 +150,14 @@ TEST_F(DiameterAxes, RotaryDiameterConversions) {
 TEST_F(DiameterAxes, WorkFeedOverDiameterAxes) {
   double x = ch->GetAxisPosition(0), c = ch->GetAxisPosition(3);
   EXPECT_EQ(ch->ConvertWorkFeed2(0, 3, 500.0, x + 10.0, c + 90.0), 500.0);  // no diameter
-  ch->m_RotaryDiameter[3] = 40.0;  // degrees, fed as length on 40 mm
+  IsoChannelProbe::Feeds(*ch).m_RotaryDiameter[3] = 40.0;  // degrees, fed as length on 40 mm
   double length = 90.0 * 3.1415927410125732 * 40.0 / 360.0;
   EXPECT_NEAR(ch->ConvertWorkFeed2(0, 3, 500.0, x + 10.0, c + 90.0),
               500.0 * 10.0 / std::sqrt(100.0 + length * length), 1e-9);
   // Only the rotary axis moves: the feed is taken as a length per minute on the diameter.
   EXPECT_NEAR(ch->ConvertWorkFeed1(3, 500.0, c + 90.0), 500.0 * 90.0 / length, 1e-9);
   IsoChannel& g = Open(CH_GRAPHIC, 1);
-  g.m_RotaryDiameter[3] = 40.0;
+  IsoChannelProbe::Feeds(g).m_RotaryDiameter[3] = 40.0;
   EXPECT_EQ(g.ConvertWorkFeed1(3, 500.0, 90.0), 500.0);
 }
 
@@ -165,13 +167,13 @@ TEST_F(Tools, ConstantSurfaceSpeedWithCuttingSpeed) {
   int m = ch->GetMachineAxis(ch->GetSpindleAxis());
   ASSERT_GE(m, 0);
   SetAxis(m, 14, 5000);
-  ch->m_ExecutionActive = 0;  // block search: the speed is only recorded
+  IsoChannelProbe::Run(*ch).m_ExecutionActive = 0;  // block search: the speed is only recorded
   ch->SetConstantSurfaceSpeed(200, 0, 0.0, 0.0, 2000);
-  EXPECT_EQ(ch->m_SpindleSpeed, 2000);
-  EXPECT_EQ(ch->m_CssActive, 1);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_SpindleSpeed, 2000);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_CssActive, 1);
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(2, 2), 1);
   ch->SetConstantSurfaceSpeed(0, 0, 0.0, 0.0, 0);
-  EXPECT_EQ(ch->m_CssActive, 0);
+  EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_CssActive, 0);
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(2, 2), 0);
 }
 

@@ -1,6 +1,8 @@
 // Channel waits: the dwell, the cycle-start wait, the spindle wait, and how they end.
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 #include "ui/frame/MainFrame.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -27,24 +29,24 @@ TEST_F(Waits, DwellRunsOnTheTimeBase) {
 }
 
 TEST_F(Waits, AbortEndsWaitsOutsideSystemProgramsOnly) {
-  ch->m_AbortRequest = 1;
+  IsoChannelProbe::Run(*ch).m_AbortRequest = 1;
   EXPECT_EQ(Dwell(20), 1);
   ch->SetExecutionPosition(0, 6, 1, 2, 0, nullptr, 0, 0);
   EXPECT_EQ(Dwell(20), 0);
   g_CNC.SetEmergency(1);
   EXPECT_EQ(Dwell(20), 1);
-  EXPECT_EQ(ch->m_CycleStarted, 0);
+  EXPECT_EQ(ch->IsCycleStarted(), 0);
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(4, 6), 1);
 }
 
 TEST_F(Waits, CycleStartWait) {
-  ch->m_CycleStarted = 1;
+  IsoChannelProbe::Run(*ch).m_CycleStarted = 1;
   EXPECT_EQ(ch->WaitCycleStart(), 0);
-  ch->m_CycleStarted = 0;
-  ch->m_StepRequest = 1;
+  IsoChannelProbe::Run(*ch).m_CycleStarted = 0;
+  IsoChannelProbe::Run(*ch).m_StepRequest = 1;
   EXPECT_EQ(ch->WaitCycleStart(), 0);
-  EXPECT_EQ(ch->m_StepRequest, 0);
-  ch->m_AbortRequest = 1;
+  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_StepRequest, 0);
+  IsoChannelProbe::Run(*ch).m_AbortRequest = 1;
   EXPECT_EQ(ch->WaitCycleStart(), 1);
 }
 
@@ -66,7 +68,7 @@ class SpindleWait : public Waits {
     plc.SetFlagBit(0, 2, 0);
     plc.SetOutputBit(0, 0, 1);
     plc.SetTemporary(5, 1000);
-    ch->m_RapidFeed = 5000;
+    IsoChannelProbe::Feeds(*ch).m_RapidFeed = 5000;
     ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
   }
   PLC_Module& plc = g_CNC.Plc();
@@ -81,7 +83,7 @@ TEST_F(SpindleWait, AcceptsTwentyPercentOfTheCommandedSpeed) {
   for (const auto& c : cases) {
     plc.SetTemporary(153, c.measured);
     EXPECT_EQ(ch->WaitSpindleAtSpeed(100), c.result) << c.measured;
-    EXPECT_EQ(ch->m_WaitingForSpindle, 0);
+    EXPECT_EQ(ch->IsWaitingSpindleAtSpeed(), 0);
   }
 }
 
@@ -89,12 +91,12 @@ TEST_F(SpindleWait, WaitsUntilTheSpindleIsAtSpeed) {
   plc.SetTemporary(153, 300);
   std::atomic<int> result{-1};
   std::thread worker([&] { result = ch->WaitSpindleAtSpeed(100); });
-  while (ch->m_WaitingForSpindle == 0) std::this_thread::yield();
+  while (ch->IsWaitingSpindleAtSpeed() == 0) std::this_thread::yield();
   EXPECT_EQ(result, -1);
   plc.SetTemporary(153, 950);
   worker.join();
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(ch->m_WaitingForSpindle, 0);
+  EXPECT_EQ(ch->IsWaitingSpindleAtSpeed(), 0);
 }
 
 TEST_F(SpindleWait, NoWaitWhenNotAsked) {
@@ -102,13 +104,13 @@ TEST_F(SpindleWait, NoWaitWhenNotAsked) {
   plc.SetTemporary(153, 0);
   g_CNC.SetEmergency(1);
   const std::function<void()> setups[] = {
-      [&] { ch->m_RapidFeed = 100; },                       // a rapid move
-      [&] { plc.SetFlagBit(1, 7, 0); },                      // flag 1.7 clear
-      [&] { SetGen(88, 0); },                                // neither option bit
-      [&] { SetAxis(3, 16, 0.0); },                          // not a spindle
-      [&] { g_CNC.Axes().SetAxisParam(3, 35, 5.0); },        // position-controlled
-      [&] { plc.SetOutputBit(0, 0, 0); },                    // spindle not commanded
-      [&] { plc.SetFlagBit(0, 2, 1); },                      // flag 0.2
+      [&] { IsoChannelProbe::Feeds(*ch).m_RapidFeed = 100; },           // a rapid move
+      [&] { plc.SetFlagBit(1, 7, 0); },                                 // flag 1.7 clear
+      [&] { SetGen(88, 0); },                                           // neither option bit
+      [&] { SetAxis(3, 16, 0.0); },                                     // not a spindle
+      [&] { g_CNC.Axes().SetAxisParam(3, 35, 5.0); },                   // position-controlled
+      [&] { plc.SetOutputBit(0, 0, 0); },                               // spindle not commanded
+      [&] { plc.SetFlagBit(0, 2, 1); },                                 // flag 0.2
       [&] { ch->SetExecutionPosition(0, 6, 1, 2, 0, nullptr, 0, 0); },  // inside a macro
   };
   Ready();
@@ -141,7 +143,7 @@ class MotionWaits : public Waits {
 
   void SetUp() override {
     Waits::SetUp();
-    g_CNC.m_TickPeriod = 1.0;
+    CncProbe::TickPeriod() = 1.0;
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
   }
 
@@ -195,24 +197,26 @@ TEST_F(MotionWaits, StandingAxesEndTheWait) {
 // While a program stands interrupted the wait holds until the return, an M function or an
 // immediate line, or an emergency lets it go.
 TEST_F(MotionWaits, InterruptionPointHoldsTheWait) {
-  ch->m_InterruptionSaved = 1;
+  IsoChannelProbe::Interruption(*ch).m_InterruptionSaved = 1;
   Outcome o = Run([&] { return ch->WaitAxisMotionEnd(0, 1); },
-                  [&] { ch->m_InterruptionSaved = 0; });
+                  [&] { IsoChannelProbe::Interruption(*ch).m_InterruptionSaved = 0; });
   EXPECT_TRUE(o.held);
   EXPECT_EQ(o.result, 0);
-  ch->m_InterruptionSaved = 1;
+  IsoChannelProbe::Interruption(*ch).m_InterruptionSaved = 1;
   o = Run([&] { return ch->WaitAxisMotionEnd(0, 1); }, [&] { g_CNC.SetEmergency(1); });
   EXPECT_TRUE(o.held);
   EXPECT_EQ(o.result, 1);
   g_CNC.SetEmergency(0);
   const std::function<void()> busy[] = {
-      [&] { ch->m_ReturnRequested = 1; },
-      [&] { ch->m_MRequestCode = 6; },
-      [&] { ch->m_ImmediateLineState = 1; },
+      [&] { IsoChannelProbe::Interruption(*ch).m_ReturnRequested = 1; },
+      [&] { IsoChannelProbe::Immediate(*ch).m_MRequestCode = 6; },
+      [&] { IsoChannelProbe::Immediate(*ch).m_ImmediateLineState = 1; },
   };
   for (const auto& set : busy) {
-    ch->m_ReturnRequested = ch->m_MRequestCode = ch->m_ImmediateLineState = 0;
-    ch->m_AbortRequest = 0;
+    IsoChannelProbe::Interruption(*ch).m_ReturnRequested =
+        IsoChannelProbe::Immediate(*ch).m_MRequestCode =
+            IsoChannelProbe::Immediate(*ch).m_ImmediateLineState = 0;
+    IsoChannelProbe::Run(*ch).m_AbortRequest = 0;
     set();
     o = Run([&] { return ch->WaitAxisMotionEnd(0, 1); }, [&] { g_CNC.SetEmergency(1); });
     EXPECT_FALSE(o.held);
@@ -237,9 +241,9 @@ TEST_F(MotionWaits, GroupWaitTakesTheAxesOfItsGroup) {
     SetAxis(5, 71, c.group5);
     SetGen(186, 2);
     g_CNC.Plc().SetFlagBit(13, 0, c.exempt2 ? 1 : 0);
-    ch->m_InterruptionSaved = 1;
+    IsoChannelProbe::Interruption(*ch).m_InterruptionSaved = 1;
     Outcome o = Run([&] { return ch->WaitAxisMotionEnd(-3, 1); },
-                    [&] { ch->m_InterruptionSaved = 0; });
+                    [&] { IsoChannelProbe::Interruption(*ch).m_InterruptionSaved = 0; });
     EXPECT_EQ(o.held, c.held) << c.group2 << " " << c.group5 << " " << c.exempt2;
     EXPECT_EQ(o.result, 0);
   }
@@ -248,10 +252,10 @@ TEST_F(MotionWaits, GroupWaitTakesTheAxesOfItsGroup) {
 TEST_F(MotionWaits, WaitModesOfTheSingleAxisWait) {
   // Outside wait mode 2 a wait with flag 0 looks at the one axis alone, without the axes' step.
   for (int mode : {0, 1, 3}) {
-    ch->m_WaitMode = mode;
+    IsoChannelProbe::Modal(*ch).m_WaitMode = mode;
     EXPECT_EQ(ch->WaitAxisMotionEnd(0, 0), 0) << mode;
   }
-  ch->m_WaitMode = 2;
+  IsoChannelProbe::Modal(*ch).m_WaitMode = 2;
   EXPECT_EQ(Run([&] { return ch->WaitAxisMotionEnd(0, 0); }).result, 0);
 }
 
@@ -275,10 +279,10 @@ TEST_F(MotionWaits, ProgramModeIsEnteredAndSuspended) {
   EXPECT_EQ(enter(0), 1);  // inside a macro it stays suspended
   EXPECT_EQ(axes.IsProgramModeSuspended(0), 1);
   ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
-  ch->m_PatternWords[0] = 1;  // G163 running
+  IsoChannelProbe::Modal(*ch).m_PatternWords[0] = 1;  // G163 running
   EXPECT_EQ(enter(0), 1);
   EXPECT_EQ(axes.IsProgramModeSuspended(0), 1);
-  ch->m_PatternWords[0] = 0;
+  IsoChannelProbe::Modal(*ch).m_PatternWords[0] = 0;
   EXPECT_EQ(enter(0), 1);
   EXPECT_EQ(axes.IsProgramModeSuspended(0), 0);
   EXPECT_EQ(axes.IsProgramMode(0), 1);

@@ -1,5 +1,6 @@
 // Word groups of compiled blocks and the arc-block analyser.
 #include "iso/ArcBlockAnalyzer.h"
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 
 namespace {
@@ -221,7 +222,7 @@ TEST_F(ArcAnalyser, PlcChannelAndUndefinedPlane) {
   BlockWord b[2] = {{0, 'G', 2.0}, {0, 'X', 1.0}};
   SetWordCount(b, 2);
   EXPECT_EQ(plc.Analyse(b, 1, ch->GetAxisRecords()), 0);
-  ch->m_PlaneAxis1 = -1;
+  IsoChannelProbe::Axes(*ch).m_PlaneAxis1 = -1;
   EXPECT_EQ(Analyse({{G, 2}, {X, 1}}, 1, &out), -1);
 }
 

@@ -10,6 +10,7 @@
 #include "motion/channel/CompensationFile.h"
 #include "platform/kernel/files.h"
 #include "tests/motion/axes_driver.h"
+#include "tests/core/CncProbe.h"
 
 namespace axes_test {
 namespace {
@@ -109,7 +110,7 @@ TEST_F(CompensationTableTest, ValueThatIsNotANumberIsAnErrorForItsLineAndIsRepor
   EXPECT_NE(StartUpLog().find("C:\\PAR\\1AXEPERR.TXT: line 2 is not two numbers"),
             std::string::npos)
       << StartUpLog();
-  EXPECT_STREQ(g_CNC.m_PendingMessage, "Compensation file error: 1AXEPERR.TXT");
+  EXPECT_STREQ(CncProbe::PendingMessage(), "Compensation file error: 1AXEPERR.TXT");
 
   // The channel's reader tells the line; text after a number is no number either.
   WriteText("C:\\PAR\\1AXEPERR.TXT", "0;0.01\n5x;0.02\n");
@@ -127,7 +128,7 @@ TEST_F(CompensationTableTest, MissingFileIsReportedWhenItsTableIsSwitchedOn) {
   ApplyMask(2, 2);  // thermal table on
   EXPECT_NE(StartUpLog().find("C:\\PAR\\2AXETCMP.TXT not found"), std::string::npos);
   EXPECT_EQ(StartUpLog().find("2AXEPERR"), std::string::npos);
-  EXPECT_STREQ(g_CNC.m_PendingMessage, "Compensation file error: 2AXETCMP.TXT");
+  EXPECT_STREQ(CncProbe::PendingMessage(), "Compensation file error: 2AXETCMP.TXT");
 }
 
 // Ascending points 0, 100, 200 with errors 0, 0.01, 0.03.

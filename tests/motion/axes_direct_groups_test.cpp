@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "tests/motion/axes_direct_rig.h"
+#include "tests/core/CncProbe.h"
 
 namespace axes_test {
 namespace {
@@ -172,7 +173,7 @@ TEST_F(DirectGroupTest, ArcAnglesAndPath) {
 // Two threads request moves of one group while the cycle runs: every request is taken over in
 // turn and no definition mixes two requests.
 TEST_F(DirectGroupTest, RequestsOfTwoThreadsAreSerialised) {
-  g_CNC.m_CycleEnable = 1;
+  CncProbe::CycleEnable() = 1;
   std::atomic<bool> done{false};
   std::thread cycle([&] {
     while (!done.load()) Cycle();
@@ -191,7 +192,7 @@ TEST_F(DirectGroupTest, RequestsOfTwoThreadsAreSerialised) {
     std::this_thread::yield();
   done = true;
   cycle.join();
-  g_CNC.m_CycleEnable = 0;
+  CncProbe::CycleEnable() = 0;
   EXPECT_EQ(ctl.GetLastTarget(1), 2.0 * ctl.GetLastTarget(0));
   EXPECT_NEAR(ctl.GetCommandPosition(0), ctl.GetLastTarget(0), 1e-9);
   EXPECT_NEAR(ctl.GetCommandPosition(1), ctl.GetLastTarget(1), 1e-9);

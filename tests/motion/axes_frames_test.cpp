@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/motion/axes_driver.h"
+#include "tests/core/CncProbe.h"
 
 namespace axes_test {
 namespace {
@@ -75,7 +76,7 @@ TEST_F(AxesFramesTest, KinematicsVectorsArriveInMachineCoordinates) {
 
 // The vectors are stored without switching the table on: only the tick's activation does.
 TEST_F(AxesFramesTest, ActivationWithVectorKeepsTheTableOffWhenRefused) {
-  g_CNC.m_CycleEnable = 0;
+  CncProbe::CycleEnable() = 0;
   EXPECT_EQ(axes().ActivateKinematicsWithVector(0, 0, 1.0, 2.0, 3.0), 0);
   EXPECT_EQ(channel().Kinematics(0)->GetState(), 0);
   double x, y, z;

@@ -15,6 +15,8 @@
 #include "motion/AxisHoming.h"
 #include "tests/motion/axes_driver.h"
 #include "ui/frame/MainFrame.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace axes_test {
 namespace {
@@ -40,8 +42,8 @@ class HomingTest : public AxesDriver {
     AxesDriver::SetUp();
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &AxesDriver::OnTick, this, 0);
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &HomingTest::OnMachineTick, this, 1);
-    g_CNC.m_TickPeriod = 4.0;
-    g_CNC.m_CycleEnable = 1;
+    CncProbe::TickPeriod() = 4.0;
+    CncProbe::CycleEnable() = 1;
     for (int32_t a = 0; a < 8; ++a) {
       SetAxisParameter(a, 36, -1.0);  // no switch
       SetAxisParameter(a, 46, 0.0);   // no marker search
@@ -54,7 +56,7 @@ class HomingTest : public AxesDriver {
       RunUntil([&] { return !HomingRunning(); });
     }
     // Without the cycle no stop waits for a tick: the abort only ends a search thread left.
-    g_CNC.m_CycleEnable = 0;
+    CncProbe::CycleEnable() = 0;
     AxeReferenceAbort(0);
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &HomingTest::OnMachineTick, this, 0);
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &AxesDriver::OnTick, this, 1);
@@ -75,7 +77,7 @@ class HomingTest : public AxesDriver {
 
   // Switches and markers from the drives' positions, then the real-time cycle's capture.
   void Sense() {
-    std::atomic_ref<uint32_t>(g_CNC.m_TickCount).fetch_add(1);
+    std::atomic_ref<uint32_t>(CncProbe::TickCount()).fetch_add(1);
     PLC_Module& plc = g_CNC.Plc();
     for (int32_t a = 0; a < 8; ++a) {
       const double p = counts[a] / kCountsPerMm;
@@ -83,21 +85,21 @@ class HomingTest : public AxesDriver {
       if (s.switchByte >= 0) {
         const uint8_t m = static_cast<uint8_t>(1u << s.switchBit);
         const bool on = p >= s.switchLow && p <= s.switchHigh;
-        uint8_t& b = plc.m_Input[s.switchByte];
+        uint8_t& b = PlcProbe::Input(plc)[s.switchByte];
         b = static_cast<uint8_t>(on ? (b | m) : (b & ~m));
       }
       const uint8_t bit = static_cast<uint8_t>(1u << a);
-      if ((g_CNC.m_RemoteOutput.commandBits & bit) == 0) {
-        g_CNC.m_RemoteInput.statusBits &= static_cast<uint8_t>(~bit);
-      } else if ((g_CNC.m_RemoteInput.statusBits & bit) == 0) {
+      if ((g_CNC.RemoteOutput().commandBits & bit) == 0) {
+        g_CNC.RemoteInput().statusBits &= static_cast<uint8_t>(~bit);
+      } else if ((g_CNC.RemoteInput().statusBits & bit) == 0) {
         for (double mark : s.marks)
           if ((previous[a] < mark && mark <= p) || (p <= mark && mark < previous[a])) {
-            g_CNC.m_LatchCounter = Raw(mark * kCountsPerMm);
-            g_CNC.m_RemoteInput.statusBits |= bit;
+            CncProbe::LatchCounter() = Raw(mark * kCountsPerMm);
+            g_CNC.RemoteInput().statusBits |= bit;
           }
       }
-      g_CNC.m_Encoder[a].raw = Raw(counts[a]);
-      g_CNC.m_Encoder[a].positionCounts = counts[a];
+      CncProbe::Encoder()[a].raw = Raw(counts[a]);
+      CncProbe::Encoder()[a].positionCounts = counts[a];
       previous[a] = p;
     }
     g_CNC.CaptureReferenceMarker();
@@ -284,7 +286,7 @@ TEST_F(HomingTest, SlaveMarkerAgainstTheNominalDistance) {
       EXPECT_NEAR(axes().GetAxisParam(1, 88), -0.3, kOnMarker);
     } else {
       EXPECT_EQ(g_CNC.Reference().warningAxis, 1);
-      g_CNC.m_AxisLetter[1] = 'Y';
+      CncProbe::AxisLetter()[1] = 'Y';
       g_MainFrame.m_Shown.clear();
       g_CNC.SuperviseWarnings();
       EXPECT_NE(std::find(g_MainFrame.m_Shown.begin(), g_MainFrame.m_Shown.end(), "W21 Y"),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/motion/axes_driver.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace axes_test {
 namespace {
@@ -12,7 +13,7 @@ class AxesModuleTest : public AxesDriver {};
 TEST_F(AxesModuleTest, UnroutedAxesShareChannelZeroSlotZero) {
   ASSERT_EQ(axes().Init_Module(1, 4.0), 1);
   g_CNC.Plc().SetFlagBit(5, 0, 1);  // slot 0 outputs its PLC analogue word
-  g_CNC.Plc().m_SetPointValue[0] = 1234;
+  PlcProbe::SetPointValue()[0] = 1234;
   counts[3] = 300.0;
   counts[7] = 700.0;
   Tick();

@@ -96,9 +96,13 @@ TEST_F(AxesSoftLimitTest, SingleAxisMoveBeyondTheLimitIsClampedOrRefusedByThePlc
     g_CNC.Plc().SetFlagBit(1, 7, c.flag17);
     g_CNC.Plc().SetFlagBit(1, 6, c.flag16);
     EXPECT_EQ(axes().MoveAxis(0, 3000.0, 0.0, 0.0, 80.0, -1, 0), c.accepted);
-    if (c.accepted) EXPECT_EQ(axes().GetAxisCommandPosition(0), 50.0);
+    if (c.accepted) {
+      EXPECT_EQ(axes().GetAxisCommandPosition(0), 50.0);
+    }
     RunToStandstill(0);
-    if (c.accepted) EXPECT_NEAR(axes().GetAxisPosition(0), 50.0, 1e-6);
+    if (c.accepted) {
+      EXPECT_NEAR(axes().GetAxisPosition(0), 50.0, 1e-6);
+    }
     EXPECT_LE(axes().GetAxisPosition(0), 50.0 + 1e-9);
     ASSERT_EQ(axes().MoveAxis(0, 3000.0, 0.0, 0.0, 0.0, -1, 0), 1);  // away from the limit
     RunToStandstill(0);

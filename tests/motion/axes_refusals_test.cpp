@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/motion/axes_driver.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace axes_test {
 namespace {
@@ -13,7 +14,7 @@ class AxesRefusalTest : public AxesDriver {
  protected:
   void SetGeneral(int32_t n, double v) { g_CNC.SetParam(PAR_GENERAL, 0, n, v); }
   void SetInput(int32_t byte, int32_t bit, bool on) {
-    uint8_t& b = g_CNC.Plc().m_Input[byte];
+    uint8_t& b = PlcProbe::Input()[byte];
     b = static_cast<uint8_t>(on ? (b | (1u << bit)) : (b & ~(1u << bit)));
   }
   // The pre-move macro SYS-M16 of the channel that owns axis 0, answering #100.

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "tests/motion/axes_driver.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace axes_test {
 namespace {
@@ -303,9 +305,9 @@ TEST_F(SpecialMoveTest, HandwheelDisplacementBySelector) {
   EXPECT_EQ(axes().GetHandwheelDisplacement(0), 2.0);
   g_CNC.SetParam(PAR_AXIS, 0, 63, 0.0);
   EXPECT_EQ(axes().GetHandwheelDisplacement(0), 0.0);
-  g_CNC.Plc().m_ModeWord = 9;
+  PlcProbe::ModeWord() = 9;
   EXPECT_EQ(axes().IsHandwheelEnabled(0), 1);
-  g_CNC.Plc().m_ModeWord = 1;
+  PlcProbe::ModeWord() = 1;
   EXPECT_EQ(axes().IsHandwheelEnabled(0), 0);
 }
 
@@ -313,13 +315,13 @@ TEST_F(SpecialMoveTest, SharedHandwheelFollowsTheOperatorsAxisChoice) {
   g_CNC.SetParam(PAR_GENERAL, 0, 54, 1.0);
   g_CNC.SetParam(PAR_GENERAL, 0, 55, 1.0);
   g_CNC.SetParam(PAR_GENERAL, 0, 56, 1.0);
-  g_CNC.Plc().m_ModeWord = 9;
+  PlcProbe::ModeWord() = 9;
   const int32_t y = 1;
-  g_CNC.m_AxisLetter[y] = 'Y';
+  CncProbe::AxisLetter()[y] = 'Y';
   EXPECT_EQ(axes().IsHandwheelEnabled(y), 0);
   g_CNC.Plc().SetFlagBit(42, 1, 1);
   EXPECT_EQ(axes().IsHandwheelEnabled(y), 1);
-  g_CNC.Plc().m_ModeWord = 0;
+  PlcProbe::ModeWord() = 0;
   EXPECT_EQ(axes().IsHandwheelEnabled(y), 0);
 }
 

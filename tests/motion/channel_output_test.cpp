@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/motion/axes_driver.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace axes_test {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 class OutputTest : public AxesDriver {};
 
 TEST_F(OutputTest, AnalogueLoopOutputIsClampedToFullScale) {
-  g_CNC.Plc().m_AnalogDrive[0] = 1;  // analogue set-point
+  PlcProbe::AnalogDrive()[0] = 1;  // analogue set-point
   SetAxisParameter(0, 17, 1000.0);     // following-error limit out of the way
   SetAxisParameter(0, 20, 100000.0);   // proportional gain
   SetAxisParameter(0, 52, 5000.0);     // output offset
@@ -130,7 +131,7 @@ class HardLimitTest : public AxesDriver {
     Start();
     Free();
   }
-  PlcAxisRecord& Record() { return g_CNC.Plc().m_AxisRecord[0]; }
+  PlcAxisRecord& Record() { return PlcProbe::AxisRecord()[0]; }
   // The PLC runtime has taken the last request: the record is free again.
   void Free() {
     Record().stopRequest = 0;

@@ -344,7 +344,9 @@ TEST_F(PlannerTest, LimitSwitchEndsTheRunOnlyWhenItsCheckIsEnabled) {
       zeros += p.Step(&input, &out) == 0;
     }
     EXPECT_EQ(zeros, enabled);
-    if (enabled) EXPECT_LT(out.Position[0], 15.0);
+    if (enabled) {
+      EXPECT_LT(out.Position[0], 15.0);
+    }
     else EXPECT_EQ(out.Position[0], 50.0);
   }
 }

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "platform/gui/gui.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
@@ -26,7 +27,7 @@ HANDLE StartGuiKit() {
   g_GuiThread = gui::StartGuiThread(nullptr, nullptr, true);
   if (g_ExitRequested) gui::EndGuiLoop();
   if (g_GuiThread && !gui::OpenDisplay(g_Display)) {
-    krn::Console("\nDisplay \"%s\" not available: running without a window", g_Display.c_str());
+    krn::Console("\nno display: running headless");
     gui::OpenDisplay("none");
   }
   return g_GuiThread;
@@ -39,7 +40,7 @@ void* GetPresentationManager() { return PegThing::Presentation(); }
 void GUI_StartUp(void* presentationManager) {
   auto* pm = static_cast<PegPresentationManager*>(presentationManager);
   if (!g_DataFolder.empty()) gui::InstallTextTables(g_DataFolder);
-  int32_t language = static_cast<int32_t>(g_CNC.GetParam(PAR_GENERAL, 0, 48));
+  int32_t language = gen::Int(gen::LANGUAGE);
   PegTextThing::SetLanguage(language >= 0 && language <= 10 ? language : 0);
   MainFrame::InstallPocketProgress();
   pm->Add(new MainWindow());

@@ -12,14 +12,28 @@ MainFrame g_MainFrame;
 
 bool MainFrame::IsMainWindowReady() { return m_MainWindowReady; }
 
+namespace {
+
+// "A12 text": the letter, the number, a blank and the text (appended piece by piece: GCC 12
+// reports a false overlap on the concatenation of a literal and a string).
+std::string NumberedLine(char letter, int32_t number, const char* text) {
+  std::string line(1, letter);
+  line += std::to_string(number);
+  line += ' ';
+  if (text) line += text;
+  return line;
+}
+
+}  // namespace
+
 void MainFrame::ShowAlarm(int32_t number, const char* text) {
-  PutAlarm("A" + std::to_string(number) + " " + (text ? text : ""));
+  PutAlarm(NumberedLine('A', number, text));
 }
 
 void MainFrame::ShowAlarmText(const wchar_t*) { PutAlarm("A"); }
 
 void MainFrame::ShowWarning(int32_t number, const char* text) {
-  PutWarning("W" + std::to_string(number) + " " + (text ? text : ""));
+  PutWarning(NumberedLine('W', number, text));
 }
 
 void MainFrame::ShowWarningText(const wchar_t*) { PutWarning("W"); }

@@ -1,6 +1,7 @@
 // The SDL2 back end: an 800 x 600 window that shows the frame buffer through the palette, and
 // whose keys reach the kernel layer as PC set-1 scan codes. It runs on its own thread, which
 // owns every SDL call.
+#include <cstdlib>
 #include <SDL.h>
 
 #include <atomic>
@@ -130,8 +131,14 @@ void SdlThread() {
 
 }  // namespace
 
+// Without a display to talk to, SDL is not asked at all (it would only print its own error).
+bool HasDisplayToOpen() {
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+}
+
 bool OpenSdlDisplay() {
   if (g_sdl.thread.joinable()) return g_sdl.opened == 1;
+  if (!HasDisplayToOpen()) return false;
   g_sdl.stop = false;
   g_sdl.opened = 0;
   g_sdl.thread = std::thread(SdlThread);

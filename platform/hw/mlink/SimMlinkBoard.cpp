@@ -18,9 +18,6 @@ constexpr uint16_t kEvtSystem = 0x0400, kEvtComm = 0x0004, kEvtCycle = 0x0040;
 constexpr uint16_t kErrParam = 0x0004;
 constexpr uint16_t kAddressMask = SimMlinkBoard::kBufferWords - 1;
 
-// How long the chip waits for the host to hand the buffers back before it skips a cycle.
-constexpr auto kHostHoldLimit = std::chrono::milliseconds(100);
-
 }  // namespace
 
 SimMlinkBoard::~SimMlinkBoard() { Remove(); }
@@ -57,12 +54,19 @@ void SimMlinkBoard::RunCycle() {
   {
     std::unique_lock<std::mutex> lock(m_Lock);
     if (!m_Running) return;
-    m_Released.wait_for(lock, kHostHoldLimit, [this] { return !m_HostHolds; });
-    if (!m_HostHolds)
+    m_Released.wait_for(lock, m_HostHoldLimit, [this] { return !m_HostHolds; });
+    bool exchanged = !m_HostHolds;
+    if (exchanged)
       for (int n = 1; n <= std::min<int>(m_Comm[1], kMaxStations); ++n) ExchangeStation(n);
     int64_t period = m_System[0] & 1 ? m_Comm[2] / 2 : m_Comm[2];
     for (SimServoDrive* drive : m_Drives)
       if (drive) drive->Advance(period);
+    // A missed cycle refreshed no slot: an interrupt now would have the host read slots it has
+    // already taken, as stations that did not answer.
+    if (!exchanged) {
+      ++m_Missed;
+      return;
+    }
     m_Events |= kEvtCycle;
     ++m_Cycles;
   }
@@ -120,6 +124,16 @@ void SimMlinkBoard::ExchangeStation(int n) {
 void SimMlinkBoard::SetFaults(uint32_t faults) {
   std::lock_guard<std::mutex> lock(m_Lock);
   m_Faults = faults;
+}
+
+void SimMlinkBoard::SetHostHoldLimit(std::chrono::milliseconds limit) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_HostHoldLimit = limit;
+}
+
+uint32_t SimMlinkBoard::MissedCycles() const {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  return m_Missed;
 }
 
 void SimMlinkBoard::SetStuckWord(int address, uint16_t value) {

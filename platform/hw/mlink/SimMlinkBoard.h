@@ -20,6 +20,7 @@
 // Any thread may call; register accesses and the cycle are atomic against each other.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -62,7 +63,9 @@ class SimMlinkBoard : public krn::IoDevice {
   void Detach(SimServoDrive* drive);
 
   // One network cycle once started: every station slot exchanged with its drive, the drives
-  // moved by one cycle, then the interrupt raised (in the calling thread).
+  // moved by one cycle, then the interrupt raised (in the calling thread). While the host holds
+  // the buffers the cycle waits for them, up to the hold limit; past it the chip misses the
+  // cycle: no exchange, no cycle event, no interrupt, and the drives still move on.
   void RunCycle();
   bool IsRunning() const;
   int64_t CyclePeriodUs() const;
@@ -70,6 +73,8 @@ class SimMlinkBoard : public krn::IoDevice {
 
   // ---- Faults and inspection (tests) ----
   void SetFaults(uint32_t faults);
+  void SetHostHoldLimit(std::chrono::milliseconds limit);
+  uint32_t MissedCycles() const;
   // A buffer word that reads back this value whatever was written.
   void SetStuckWord(int address, uint16_t value);
   // Error bits reported at once, or once the host hands the buffers back.
@@ -118,6 +123,9 @@ class SimMlinkBoard : public krn::IoDevice {
   bool m_CommTaken = false;
   bool m_Running = false;
   uint32_t m_Cycles = 0;
+  uint32_t m_Missed = 0;
+  // How long the chip waits for the host to hand the buffers back before it misses a cycle.
+  std::chrono::milliseconds m_HostHoldLimit{100};
   SimServoDrive* m_Drives[kMaxStations] = {};
 };
 

@@ -138,18 +138,16 @@ TEST_F(GraphTest, TheLinkFlagRecordFillsOnlyWhileSwitchedOnWithOne) {
   BoolGraph* graph = Chain({{0, 0}, {10, 0}, {10, 10}});
   BoolLink* link = graph->GetFirstLink();
   link->SetRightB(true);
+  LinkFlagRecord& record = engine.GetLinkFlagRecord();
   for (uint8_t mode : {0, 2, 1}) {
-    g_RecordedRightA = g_RecordedRightB = g_RecordedLeftA = 0;
-    g_RecordedLeftB = 1;
-    g_LinkFlagRecording = mode;
+    record.rightA = record.rightB = record.leftA = 0;
+    record.leftB = 1;
+    record.recording = mode;
     link->SetLineTypes();
-    EXPECT_EQ(g_RecordedRightB, mode == 1 ? 1 : 0);
-    EXPECT_EQ(g_RecordedLeftB, 1);  // never cleared by the engine
-    EXPECT_EQ(g_RecordedRightA, 0);
+    EXPECT_EQ(record.rightB, mode == 1 ? 1 : 0);
+    EXPECT_EQ(record.leftB, 1);  // never cleared by the engine
+    EXPECT_EQ(record.rightA, 0);
   }
-  g_LinkFlagRecording = 0;
-  g_RecordedLeftB = 0;
-  g_RecordedRightB = 0;
 }
 
 TEST_F(GraphTest, LinkDirectionHelpers) {
@@ -214,8 +212,9 @@ TEST_F(GraphTest, MakeClockWiseReversesOnlyACounterClockwiseChain) {
   BoolGraph* counter = Chain({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
   EXPECT_TRUE(counter->MakeClockWise());
   for (BoolLink* link : *counter->GetLinkList()) {
-    if (link->GetBeginNode()->GetY() == 10 && link->GetEndNode()->GetY() == 10)
+    if (link->GetBeginNode()->GetY() == 10 && link->GetEndNode()->GetY() == 10) {
       EXPECT_LT(link->GetBeginNode()->GetX(), link->GetEndNode()->GetX());
+    }
   }
 }
 

@@ -50,12 +50,15 @@ bool SameRing(const TestRing& ring, const TestRing& expected) {
 
 }  // namespace
 
-TEST_F(PocketEngine, CoordinatesRoundTripOnTheGridCuttingTowardZero) {
+// 260.566 x 1000 is 260565.99999999997 in binary: cut toward zero it became 260.565.
+TEST_F(PocketEngine, CoordinatesRoundTripAtTheNearestGridPoint) {
   struct Case {
     double in;
     double out;
   };
-  for (Case c : {Case{0.0015, 0.001}, Case{-0.0015, -0.001}, Case{12.3456, 12.345}}) {
+  for (Case c : {Case{260.566, 260.566}, Case{-260.566, -260.566}, Case{0.0015, 0.002},
+                 Case{-0.0015, -0.002}, Case{0.0014, 0.001}, Case{12.3456, 12.346},
+                 Case{0.29, 0.29}, Case{-0.0004, 0.0}}) {
     Bool_Engine e;
     ApplyPocketSettings(e);
     AddRing(e, {{c.in, c.in}, {c.in + 1, c.in}, {c.in, c.in + 1}}, GROUP_A);
@@ -65,6 +68,21 @@ TEST_F(PocketEngine, CoordinatesRoundTripOnTheGridCuttingTowardZero) {
     EXPECT_DOUBLE_EQ(e.GetPolygonYPoint(), c.out) << c.in;
   }
   EXPECT_EQ(engine.GetInternalMarge(), 10000);
+}
+
+// The edge y = 3x - 2 leaves the unit square at x = 2/3: read back as 0.667, not 0.666.
+TEST_F(PocketEngine, CrossingPointsReadBackAtTheNearestGridPoint) {
+  AddRing(engine, Rectangle(0, 0, 1, 1), GROUP_A);
+  AddRing(engine, {{0, -2}, {1, 1}, {1, -2}}, GROUP_B);
+  engine.Do_Operation(OP_AND);
+  std::vector<TestRing> result = ReadResult(engine);
+  ASSERT_EQ(result.size(), 1u);
+  std::vector<double> xs;
+  for (const TestPoint& p : result[0]) xs.push_back(p.x);
+  std::sort(xs.begin(), xs.end());
+  ASSERT_EQ(xs.size(), 3u);
+  EXPECT_DOUBLE_EQ(xs[0], 0.667);
+  EXPECT_DOUBLE_EQ(xs[1], 1.0);
 }
 
 TEST_F(PocketEngine, InputPolygonStoresEachTagOnTheLinkEndingAtItsPoint) {
@@ -163,7 +181,9 @@ TEST_F(PocketEngine, CorrectionShrinksAndGrowsASquare) {
       ASSERT_EQ(rings.size(), 1u);
       EXPECT_TRUE(SameRing(rings[0], {{1, 1}, {1, 9}, {9, 9}, {9, 1}}));
     }
-    if (c.area == 0.0) EXPECT_TRUE(rings.empty());
+    if (c.area == 0.0) {
+      EXPECT_TRUE(rings.empty());
+    }
   }
 }
 

@@ -2,10 +2,14 @@
 // shrinking random simple polygons gives the same area within the chord tolerance.
 #include <gtest/gtest.h>
 
+// The reference library's buffer strategy trips GCC 12's uninitialised-use analysis at -O3.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/multi_polygon.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
+#pragma GCC diagnostic pop
 #include <algorithm>
 #include <cmath>
 #include <random>

@@ -23,7 +23,6 @@ class PocketLogFile : public ::testing::Test {
     krn::SetRoot(root.string());
   }
   void TearDown() override {
-    PocketLogEnabled = 0;
     std::filesystem::remove_all(root);
   }
   std::string Read() {
@@ -40,25 +39,33 @@ class PocketLogFile : public ::testing::Test {
 }  // namespace
 
 TEST_F(PocketLogFile, WritesNothingWhileTheSwitchIsOff) {
-  PocketLogEnabled = 0;
   {
     PocketLog log("c:\\temp\\logFilePocket.txt", 1);
+    EXPECT_FALSE(log.Enabled());
+    log.WriteFeedXY(10, -2.5);
+    // Switched on after the start of the run: still no file to write to.
+    log.SetEnabled(true);
     log.WriteFeedXY(10, -2.5);
   }
   EXPECT_FALSE(Exists());
+  {
+    PocketLog log("c:\\temp\\logFilePocket.txt", 1, true);
+    log.SetEnabled(false);
+    log.WriteFeedXY(10, -2.5);
+  }
+  EXPECT_EQ(Read(), "");
 }
 
 TEST_F(PocketLogFile, WritesOneLinePerMove) {
-  PocketLogEnabled = 1;
   {
-    PocketLog log("c:\\temp\\logFilePocket.txt", 1);
+    PocketLog log("c:\\temp\\logFilePocket.txt", 1, true);
     log.WriteFeedXY(10, -2.5);
     log.WriteArcCw(1, 2, 3, 4);
   }
   EXPECT_EQ(Read(),
             "G1X+00010.000Y-00002.500\r\nG2X+00001.000Y+00002.000I+00003.000J+00004.000\r\n");
   {
-    PocketLog log("c:\\temp\\logFilePocket.txt", 0);
+    PocketLog log("c:\\temp\\logFilePocket.txt", 0, true);
     log.WriteRapidZ(5);
     log.WriteArcCcw(1.5, 0, -1, 0);
   }

@@ -9,7 +9,6 @@
 #include "geometry/boolean/BoolGraphList.h"
 #include "geometry/boolean/BoolLink.h"
 #include "geometry/boolean/Bool_Engine.h"
-#include "geometry/boolean/LinkFlagRecord.h"
 #include "geometry/boolean/Node.h"
 #include "geometry/pocket/PocketSpanBuilder.h"
 
@@ -202,7 +201,6 @@ TEST(PocketUnion, FlagsTestIsTrueOnlyForCrossingSets) {
     EXPECT_EQ(set[0].size(), 5u);
     EXPECT_EQ(set[0][2].end.x, 10);
     EXPECT_EQ(other[0][0].end.x, c.other[0].end.x);
-    EXPECT_EQ(g_LinkFlagRecording, 0);
     EXPECT_EQ(PocketRoundFactor, 1.5);
   }
 }

@@ -14,6 +14,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/hardware.h"
 #include "tests/core/CncFixture.h"
+#include "tests/core/CncProbe.h"
 
 // Moves the manual clock from a helper thread while the test's thread waits on it: whole ticks
 // for CNC::WaitMs (the tick hook counts the CNC's time), microseconds for the busy-waits on the
@@ -46,7 +47,7 @@ class CanRig : public CncFixture {
   void SetUp() override {
     CncFixture::SetUp();
     _mkdir("C:\\SYS");
-    g_CNC.m_TickPeriod = 1.0;
+    CncProbe::TickPeriod() = 1.0;
     g_CNC.SetParam(PAR_GENERAL, 0, 21, 1.0);
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
     g_CNC.SetDefaultParams(PAR_CAN);
@@ -62,13 +63,13 @@ class CanRig : public CncFixture {
   }
 
   CAN_Module& can() { return g_CNC.Can(); }
-  RemoteInputRecord& in() { return g_CNC.m_RemoteInput; }
-  RemoteOutputRecord& out() { return g_CNC.m_RemoteOutput; }
+  RemoteInputRecord& in() { return g_CNC.RemoteInput(); }
+  RemoteOutputRecord& out() { return g_CNC.RemoteOutput(); }
   void SetCan(int32_t number, double value) { g_CNC.SetParam(PAR_CAN, 0, number, value); }
 
   int32_t Configure(int32_t cardType, int32_t serialPort = 0) {
     ClockPump pump(ClockPump::kTicks);
-    return Config_Remote_Data(cardType, serialPort, g_CNC.m_TickPeriod);
+    return Config_Remote_Data(cardType, serialPort, CncProbe::TickPeriod());
   }
   int32_t InitModule() {
     ClockPump pump(ClockPump::kTicks);

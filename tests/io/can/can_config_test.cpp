@@ -5,6 +5,8 @@
 #include "platform/hw/SimSmallIoCard.h"
 #include "tests/io/can/CanRig.h"
 #include "tests/platform/hw/SimTestNodes.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -35,8 +37,8 @@ TEST_F(CanConfig, DefaultParametersConfigureThePanelWithItsBuiltInCard) {
   EXPECT_EQ(card.Controller(0).Read(10), 0x03);
   EXPECT_EQ(card.Controller(0).Read(11), 0xE8);
   EXPECT_TRUE(ConfigFrames(bus1).empty());
-  EXPECT_EQ(g_CNC.m_RemoteExpected[0], 5);
-  EXPECT_EQ(g_CNC.m_RemoteExpected[1], 0);
+  EXPECT_EQ(CncProbe::RemoteExpected()[0], 5);
+  EXPECT_EQ(CncProbe::RemoteExpected()[1], 0);
   const CanNode* n = can().m_Nodes;
   EXPECT_EQ(n[0].unitFlag, 1u);
   EXPECT_EQ(n[0].linkedFlag, 0u);
@@ -52,7 +54,7 @@ TEST_F(CanConfig, DefaultParametersConfigureThePanelWithItsBuiltInCard) {
   EXPECT_EQ(n[3].kind, 0);
   EXPECT_EQ(n[2].digitalInputOffset, 4);  // the offsets stay
   EXPECT_EQ(g_CNC.Plc().GetTemporary(17), 42);
-  EXPECT_EQ(g_CNC.Plc().m_Input[20], 0x99);
+  EXPECT_EQ(PlcProbe::Input()[20], 0x99);
   EXPECT_EQ(can().GetBusErrorBits(0) & 0x3F00, 0);
   EXPECT_EQ(g_CNC.GetParam(PAR_CAN, 0, 1), 1000.0);  // put back after the 500 kbit/s set-up
   EXPECT_EQ(Log().find("CAN Init_Module"), std::string::npos);
@@ -68,7 +70,7 @@ TEST_F(CanConfig, ASmallCardOnCan2GetsTwoByteConfigurationAndItsCyclicFrames) {
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_EQ(frames[0].id, 47);
   EXPECT_EQ(frames[0].length, 2);
-  EXPECT_EQ(g_CNC.m_RemoteExpected[1], 2);
+  EXPECT_EQ(CncProbe::RemoteExpected()[1], 2);
   EXPECT_EQ(can().m_Nodes[2].kind, 11);
   EXPECT_EQ(can().m_Nodes[2].rxCount, 2);
   EXPECT_EQ(can().ConfigMissing[1], 0u);
@@ -100,7 +102,7 @@ TEST_F(CanConfig, TwoRepliesForThreeFramesLogAMissingConfiguration) {
   hw::SimIoCard card3(card.Bus(1), 48, hw::UnitWiring{}, io);
   card3.Faults().silent = true;
   ASSERT_EQ(Configure(1), 0);
-  EXPECT_EQ(g_CNC.m_RemoteExpected[1], 6);
+  EXPECT_EQ(CncProbe::RemoteExpected()[1], 6);
   EXPECT_NE(Log().find("ERROR: CAN Init_Module: Config Missing"), std::string::npos);
   EXPECT_EQ(can().ConfigMissing[0], 0u);
   EXPECT_EQ(can().ConfigMissing[1], 1u);
@@ -135,10 +137,10 @@ TEST_F(CanConfig, AControllerThatFailsToInitialiseLeavesNoCardAndAnInitAlarm) {
 TEST_F(CanConfig, EncoderSetUpLooksUpOnlyTheAxesThatExist) {
   SetCan(52, 6);  // card No. 1's encoders start at axis 6
   PLC_Module& plc = g_CNC.Plc();
-  plc.m_AnalogDrive[6] = 2;
-  plc.m_AxisGain[6] = 33;
-  plc.m_AnalogDrive[7] = 0;
-  plc.m_AxisGain[7] = 44;
+  PlcProbe::AnalogDrive(plc)[6] = 2;
+  PlcProbe::AxisGain(plc)[6] = 33;
+  PlcProbe::AnalogDrive(plc)[7] = 0;
+  PlcProbe::AxisGain(plc)[7] = 44;
   ProbeNode bus0(card.Bus(0), 500'000);
   ASSERT_EQ(Configure(1), 0);
   std::vector<hw::CanFrame> frames = ConfigFrames(bus0);
@@ -153,8 +155,8 @@ TEST_F(CanConfig, EncoderModesDecideWhatEachChannelGets) {
   PLC_Module& plc = g_CNC.Plc();
   int32_t modes[3] = {1, 2, 3};
   for (int c = 0; c < 3; ++c) {
-    plc.m_AnalogDrive[5 + c] = modes[c];
-    plc.m_AxisGain[5 + c] = 10 + c;
+    PlcProbe::AnalogDrive(plc)[5 + c] = modes[c];
+    PlcProbe::AxisGain(plc)[5 + c] = 10 + c;
   }
   ProbeNode bus1(card.Bus(1), 500'000);
   ASSERT_EQ(Configure(1), 0);

@@ -4,6 +4,7 @@
 #include "platform/hw/SimIoCard.h"
 #include "tests/io/can/CanRig.h"
 #include "tests/platform/hw/SimTestNodes.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ TEST_F(CanCycle, TheDefaultUnitsExchangeTheRecordsEveryCycle) {
   out().commandBits = 0x02;
   Exchange();
   Exchange();
-  EXPECT_EQ(g_CNC.m_RemoteReceived[0], 5);
-  EXPECT_EQ(g_CNC.m_RemoteReceived[1], 0);
+  EXPECT_EQ(CncProbe::RemoteReceived()[0], 5);
+  EXPECT_EQ(CncProbe::RemoteReceived()[1], 0);
   EXPECT_EQ(in().panel[0], 5);
   EXPECT_EQ(in().panel[1], 0x18);
   EXPECT_EQ(in().potentiometer1, 128);
@@ -64,14 +65,14 @@ TEST_F(CanCycle, PanelFramesAreDecodedOnlyAtTheirExactLengths) {
   };
   for (const Case& c : cases) {
     in().panelPercent = in().panel4 = in().panelExtension[0] = 77;
-    int32_t before = g_CNC.m_RemoteReceived[0];
+    int32_t before = CncProbe::RemoteReceived()[0];
     hw::CanFrame f;
     f.id = c.id;
     f.length = static_cast<uint8_t>(c.data.size());
     std::copy(c.data.begin(), c.data.end(), f.data);
     card.Bus(0).Send(&unit, f);
     can().CycleStart(&in(), &out());
-    EXPECT_EQ(g_CNC.m_RemoteReceived[0], before + 1);
+    EXPECT_EQ(CncProbe::RemoteReceived()[0], before + 1);
     EXPECT_EQ(in().panelPercent, c.percent < 0 ? 77 : c.percent) << c.id << "/" << c.data.size();
     EXPECT_EQ(in().panel4, c.panel4 < 0 ? 77 : c.panel4);
     EXPECT_EQ(in().panelExtension[0], c.extension0 < 0 ? 77 : c.extension0);

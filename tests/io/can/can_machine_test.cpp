@@ -4,6 +4,7 @@
 
 #include "platform/hw/SimAxes.h"
 #include "tests/io/can/CanRig.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -11,10 +12,10 @@ class CanMachine : public CanRig {
  protected:
   void SetUp() override {
     CanRig::SetUp();
-    g_CNC.m_Params.appliedGeneral[21] = 1.0;
+    CncProbe::Params().appliedGeneral[21] = 1.0;
     StartCan();
     g_CNC.Plc().Init_Module();
-    g_CNC.m_CycleEnable = 1;
+    CncProbe::CycleEnable() = 1;
   }
   PLC_Module& plc() { return g_CNC.Plc(); }
   // Cycles until the condition holds; the number of cycles it took, or -1.
@@ -67,7 +68,7 @@ TEST_F(CanMachine, AnAxisOnItsLimitSwitchSetsTheInputBit) {
 TEST_F(CanMachine, ASilentPanelRaisesTheReceiveTimeOutAfterMoreThan100Milliseconds) {
   g_CNC.RealTimeCycle();
   g_CNC.RealTimeCycle();
-  EXPECT_EQ(g_CNC.m_RemoteReceived[0], 0);  // a complete exchange resets the count
+  EXPECT_EQ(CncProbe::RemoteReceived()[0], 0);  // a complete exchange resets the count
   panel.Faults().silent = true;
   g_CNC.RealTimeCycle();  // the frames of the last cycle still arrive
   for (int ms = 1; ms <= 100; ++ms) g_CNC.RealTimeCycle();

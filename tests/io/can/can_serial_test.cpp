@@ -4,6 +4,8 @@
 #include "platform/hw/SimSerialPanel.h"
 #include "tests/io/can/CanRig.h"
 #include "tests/io/can/SerialTestUnit.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -44,9 +46,9 @@ TEST_F(CanSerial, ConfigurationFrameAndNodeEntriesWithTheBuiltInCard) {
   EXPECT_EQ(n[0].swVersion, 20);
   EXPECT_EQ(n[1].linkedFlag, 1u);
   EXPECT_EQ(n[1].txCount, 0);
-  EXPECT_EQ(g_CNC.m_RemoteExpected[0], 23);
+  EXPECT_EQ(CncProbe::RemoteExpected()[0], 23);
   EXPECT_EQ(g_CNC.Plc().GetTemporary(17), 9);
-  EXPECT_EQ(g_CNC.Plc().m_Input[19], 2);
+  EXPECT_EQ(PlcProbe::Input()[19], 2);
   EXPECT_EQ(can().UnitRxTimeout[0], 1u);
   EXPECT_EQ(can().GetBusErrorBits(0) & 0x1C00, 0x1000);
 }
@@ -78,7 +80,7 @@ TEST_F(CanSerial, ConfigurationRepliesThatAreMissingOrWrong) {
 
 TEST_F(CanSerial, OutputFrameOfThePanelAloneWithTheLedBarByte) {
   PanelAlone();
-  g_CNC.m_TickPeriod = 5.0;
+  CncProbe::TickPeriod() = 5.0;
   unit.configReply = ConfigReply(1, 20);
   ASSERT_EQ(Configure(0, 2), 0);
   out().panelOutput0 = 0x11;
@@ -95,7 +97,7 @@ TEST_F(CanSerial, OutputFrameOfThePanelAloneWithTheLedBarByte) {
 }
 
 TEST_F(CanSerial, OutputFrameWithTheBuiltInCardAndAnOlderPanel) {
-  g_CNC.m_TickPeriod = 5.0;
+  CncProbe::TickPeriod() = 5.0;
   unit.configReply = ConfigReply(1, 5);
   ASSERT_EQ(Configure(0, 2), 0);
   out().analogOutput[4] = 0x1234;
@@ -135,11 +137,11 @@ TEST_F(CanSerial, RepliesOfTheWrongLengthOrChecksumAreIgnored) {
                 false, false}};
   for (const Case& c : cases) {
     in() = RemoteInputRecord{};
-    int32_t before = g_CNC.m_RemoteReceived[0];
+    int32_t before = CncProbe::RemoteReceived()[0];
     can().m_Serial.ResetRx();
     unit.Reply(c.reply);
     can().CycleStart(&in(), &out());
-    EXPECT_EQ(g_CNC.m_RemoteReceived[0] - before, c.taken ? 13 : 0) << c.name;
+    EXPECT_EQ(CncProbe::RemoteReceived()[0] - before, c.taken ? 13 : 0) << c.name;
     EXPECT_EQ(in().digitalInput[3], c.taken ? 0xD9 : 0) << c.name;
     EXPECT_EQ(in().analogInput[1], c.taken ? 0xA1 : 0) << c.name;
     EXPECT_EQ(in().panel[0], c.panel ? 7 : 0) << c.name;
@@ -154,7 +156,7 @@ TEST_F(CanSerial, TheUnitIsServedEvery4MillisecondsOfTickTime) {
   } cases[] = {{1.0, 3}, {2.0, 6}, {5.0, 12}};
   for (const Case& c : cases) {
     can().m_SerialTime = 0.0;
-    g_CNC.m_TickPeriod = c.tickMs;
+    CncProbe::TickPeriod() = c.tickMs;
     unit.configReply = ConfigReply(1, 1);
     ASSERT_EQ(Configure(0, 2), 0);
     unit.writes.clear();

@@ -21,6 +21,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/hardware.h"
 #include "tests/core/CncFixture.h"
+#include "tests/core/CncProbe.h"
 
 class MLinkRig : public CncFixture {
  protected:
@@ -28,9 +29,9 @@ class MLinkRig : public CncFixture {
     CncFixture::SetUp();
     krn::ResetInterrupts();
     _mkdir("C:\\Temp");
-    cnc().m_TickPeriod = 1.0;
+    CncProbe::TickPeriod() = 1.0;
     cnc().SetParam(PAR_GENERAL, 0, 21, 1.0);
-    cnc().m_Params.appliedGeneral[21] = 1.0;
+    CncProbe::Params().appliedGeneral[21] = 1.0;
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
     ASSERT_TRUE(board.Install());
   }
@@ -55,9 +56,9 @@ class MLinkRig : public CncFixture {
   // station, at address 0x40 + station number.
   void Network(uint32_t flags, std::initializer_list<uint32_t> words,
                hw::DriveFamily family = hw::DriveFamily::SGDV) {
-    cnc().m_MLinkFlags = flags;
+    CncProbe::MLinkFlags() = flags;
     int axis = 0;
-    for (uint32_t word : words) cnc().m_StationWord[axis++] = word;
+    for (uint32_t word : words) CncProbe::StationWord()[axis++] = word;
     mlink().ApplyConfig(1);
     for (int n = 1; n <= mlink().stationCount; ++n) {
       drives.push_back(std::make_unique<hw::SimServoDrive>(family, static_cast<uint8_t>(0x40 + n)));
@@ -72,7 +73,7 @@ class MLinkRig : public CncFixture {
   void EnableMachineCycle() {
     cnc().Plc().Init_Module();
     cnc().Plc().ForceInputBit(1, 22, 4, 1);
-    cnc().m_CycleEnable = 1;
+    CncProbe::CycleEnable() = 1;
   }
 
   // One network cycle and the driver cycle it clocks, both on this thread.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tests/io/mlink/MLinkRig.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ TEST_F(MLinkConfig, ConfigurationWordChoosesProtocolAndFrames) {
       {kMl2 | kWide, 2, 0x21, 6, 4000, 360, 32, 1, 16},
   };
   for (const Case& c : cases) {
-    cnc().m_MLinkFlags = c.flags;
-    cnc().m_StationWord[0] = 1;
+    CncProbe::MLinkFlags() = c.flags;
+    CncProbe::StationWord()[0] = 1;
     mlink().ApplyConfig(c.cycleMs);
     EXPECT_EQ(mlink().connectVersion, c.version) << c.flags;
     EXPECT_EQ(mlink().connectMode, c.mode) << c.flags;
@@ -45,14 +46,14 @@ TEST_F(MLinkConfig, ConfigurationWordChoosesProtocolAndFrames) {
 }
 
 TEST_F(MLinkConfig, AxisWordsGiveStationsAndFollowers) {
-  cnc().m_MLinkFlags = kMl2;
+  CncProbe::MLinkFlags() = kMl2;
   uint32_t words[8] = {1 | (1u << 6),
                        2 | kFollower,
                        3 | (1u << 11) | (1u << 5) | (1u << 8),
                        0,
                        31,
                        4 | kFollower | kReversed | (1u << 7)};
-  for (int a = 0; a < 8; ++a) cnc().m_StationWord[a] = words[a];
+  for (int a = 0; a < 8; ++a) CncProbe::StationWord()[a] = words[a];
   mlink().ApplyConfig(1);
   EXPECT_EQ(mlink().axisStationCount, 4);
   EXPECT_EQ(mlink().stationCount, 6);
@@ -240,7 +241,9 @@ TEST_F(MLinkFrames, PostedRequestGoesToTheAxisFirstStation) {
   MLinkPostAxisRequest(mlink(), MLINK_SV_ON, 30);
   MLinkPostAxisRequest(mlink(), MLINK_SV_ON, -1);
   for (int i = 0; i < MLINK_MAX_STATIONS; ++i)
-    if (i != 1) EXPECT_EQ(data.station[i].requestFlag, 0) << i;
+    if (i != 1) {
+      EXPECT_EQ(data.station[i].requestFlag, 0) << i;
+    }
 }
 
 class MLinkResponses : public MLinkRig {

@@ -1,8 +1,11 @@
 // The driver module's thread, the start of the network with its log, and the driver thread
 // clocking the real-time cycle once per board interrupt.
+#include <chrono>
 #include <string>
 
 #include "tests/io/mlink/MLinkRig.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -21,8 +24,8 @@ class MLinkStartUp : public MLinkRig {
       cnc().SetParam(PAR_AXIS, a, 26, 1000.0);
       cnc().SetParam(PAR_AXIS, a, 84, 1000.0);
       cnc().SetParam(PAR_AXIS, a, 58, 4800.0);
-      cnc().Plc().m_AnalogDrive[a] = 0;
-      cnc().Plc().m_AxisDirection[a] = 1;
+      PlcProbe::AnalogDrive(cnc().Plc())[a] = 0;
+      PlcProbe::AxisDirection(cnc().Plc())[a] = 1;
     }
     for (int32_t u = 0; u < 4; ++u) cnc().Plc().SetTemporary(PLC_U_FORCED_SELECTOR + u, 100);
     cnc().SetRapidRampStep();
@@ -40,10 +43,10 @@ class MLinkStartUp : public MLinkRig {
 };
 
 TEST_F(MLinkStartUp, InitWithoutNetworkMakesNoThread) {
-  cnc().m_MLinkFlags = 0;
+  CncProbe::MLinkFlags() = 0;
   EXPECT_EQ(mlink().Init_Module(), -1);
   EXPECT_EQ(mlink().threadHandle, 0u);
-  cnc().m_MLinkFlags = 4;  // bit 2 alone is no network
+  CncProbe::MLinkFlags() = 4;  // bit 2 alone is no network
   EXPECT_EQ(mlink().Init_Module(), -1);
   EXPECT_EQ(mlink().threadHandle, 0u);
 }
@@ -69,9 +72,9 @@ TEST_F(MLinkStartUp, StartConnectsEveryStationAndLogsEachStep) {
     EXPECT_EQ(seq(i).started, 1) << i;
     EXPECT_TRUE(drive(i).IsSensorOn()) << i;
   }
-  EXPECT_EQ(cnc().m_MLinkFlags, kMl2);
+  EXPECT_EQ(CncProbe::MLinkFlags(), kMl2);
   EXPECT_EQ(cnc().IsEmergency(), 0);
-  EXPECT_EQ(cnc().m_MLinkStarted, 1);
+  EXPECT_EQ(CncProbe::MLinkStarted(), 1);
 }
 
 TEST_F(MLinkStartUp, FirstProtocolStartsAsWell) {
@@ -90,8 +93,8 @@ TEST_F(MLinkStartUp, RamMismatchFailsTheStartAndTheKernelSetsTheEmergency) {
   EXPECT_EQ(MLinkStart(1), -11);
   EXPECT_EQ(ReadLog(kLog), "CHECK INIT MLINK OK\nMES: = -11\n");
   EXPECT_EQ(cnc().StartMLink(), 1);
-  EXPECT_EQ(cnc().m_MLinkState, -11);
-  EXPECT_EQ(cnc().m_MLinkFlags, 0u);
+  EXPECT_EQ(CncProbe::MLinkState(), -11);
+  EXPECT_EQ(CncProbe::MLinkFlags(), 0u);
   EXPECT_EQ(cnc().IsEmergency(), 1);
 }
 
@@ -123,20 +126,20 @@ TEST_F(MLinkStartUp, StationThatNeverAnswersFailsTheConnection) {
   drive(1).SetSilent(true);
   ASSERT_EQ(mlink().Init_Module(), 0);
   EXPECT_EQ(StartNetwork(), 1);
-  EXPECT_EQ(cnc().m_MLinkState, -1);
+  EXPECT_EQ(CncProbe::MLinkState(), -1);
   std::string log = ReadLog(kLog);
   EXPECT_NE(log.find("CHECK INIT IRQ OK\nERROR CONNECT ALL AXIS\nMES: = -1\n"), std::string::npos);
-  EXPECT_EQ(cnc().m_MLinkFlags, 0u);
+  EXPECT_EQ(CncProbe::MLinkFlags(), 0u);
 }
 
 TEST_F(MLinkStartUp, EachInterruptRunsOneRealTimeCycleOnTheDriverThread) {
   Network(kMl2, {1, 2, 3});
   EnableMachineCycle();
   StartAxes();
-  cnc().m_CycleEnable = 0;
+  CncProbe::CycleEnable() = 0;
   ASSERT_EQ(mlink().Init_Module(), 0);
   ASSERT_EQ(StartNetwork(), 0);
-  cnc().m_CycleEnable = 1;
+  CncProbe::CycleEnable() = 1;
   NetworkCycle();  // the first cycle after the start only takes the feedback
   int32_t cycles = cnc().Axes().GetCycleCount();
   uint32_t exchanges = drive(0).ExchangeCount();
@@ -152,15 +155,42 @@ TEST_F(MLinkStartUp, EachInterruptRunsOneRealTimeCycleOnTheDriverThread) {
   EXPECT_GT(mlink().status.periodMax, 0);
 }
 
+// Guards the fault where a cycle the chip missed (the host held the buffers past the chip's
+// limit, as a loaded host can) still interrupted: the driver read the slots it had already taken
+// and stopped the machine on a station that "did not answer".
+TEST_F(MLinkStartUp, ACycleMissedWhileTheHostHoldsTheBuffersDoesNotInterrupt) {
+  Network(kMl2, {1, 2, 3});
+  EnableMachineCycle();
+  StartAxes();
+  CncProbe::CycleEnable() = 0;
+  ASSERT_EQ(mlink().Init_Module(), 0);
+  ASSERT_EQ(StartNetwork(), 0);
+  CncProbe::CycleEnable() = 1;
+  for (int k = 0; k < 3; ++k) NetworkCycle();
+  int32_t cycles = cnc().Axes().GetCycleCount();
+  board.SetHostHoldLimit(std::chrono::milliseconds(0));
+  MLinkBoardBeginTransfer(&mlink().board);
+  board.RunCycle();
+  MLinkBoardEndTransfer(&mlink().board);
+  ASSERT_TRUE(DriverParked());
+  EXPECT_EQ(board.MissedCycles(), 1u);
+  EXPECT_EQ(cnc().Axes().GetCycleCount(), cycles);
+  EXPECT_EQ(mlink().faultCode, 0);
+  NetworkCycle();
+  EXPECT_EQ(cnc().Axes().GetCycleCount(), cycles + 1);
+  EXPECT_EQ(mlink().faultCode, 0);
+  EXPECT_EQ(mlink().faultedStation, -1);
+}
+
 TEST_F(MLinkStartUp, DrivesFollowTheSetPointsOfTheAxes) {
   Network(kMl2, {1, 2, 3});
   drive(1).SetPosition(250000);  // a drive that stands elsewhere keeps its position
   EnableMachineCycle();
   StartAxes();
-  cnc().m_CycleEnable = 0;
+  CncProbe::CycleEnable() = 0;
   ASSERT_EQ(mlink().Init_Module(), 0);
   ASSERT_EQ(StartNetwork(), 0);
-  cnc().m_CycleEnable = 1;
+  CncProbe::CycleEnable() = 1;
   for (int i = 0; i < 3; ++i) mlink().SetStationWord(i, 1);
   for (int k = 0; k < 400 && !(drive(0).IsServoOn() && drive(2).IsServoOn()); ++k) NetworkCycle();
   for (int k = 0; k < 150; ++k) NetworkCycle();
@@ -193,12 +223,12 @@ TEST_F(MLinkStartUp, StartUpWithNetworkClocksTheCycleFromTheDriverThread) {
     board.Attach(drives.back().get());
   }
   ASSERT_EQ(cnc().CNC_StartUp(), 0u);
-  ASSERT_EQ(cnc().m_MLinkFlags & 3, 1u);
+  ASSERT_EQ(CncProbe::MLinkFlags() & 3, 1u);
   ASSERT_NE(mlink().threadHandle, 0u);
   EXPECT_EQ(GetThreadPriority(mlink().threadHandle), 115);
   EXPECT_EQ(StartNetwork(), 0);
   EXPECT_EQ(mlink().stationCount, 3);
-  cnc().m_CycleEnable = 1;
+  CncProbe::CycleEnable() = 1;
   NetworkCycle();
   int32_t cycles = cnc().Axes().GetCycleCount();
   uint32_t ticks = cnc().GetTickCount();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/io/mlink/MLinkRig.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -26,11 +27,11 @@ TEST_F(MLinkStatus, FreshRecordsHoldTheirInitialValues) {
 
 TEST_F(MLinkStatus, NetWordOnlyWithANetwork) {
   uint32_t word = 77;
-  cnc().m_MLinkFlags = 0;
+  CncProbe::MLinkFlags() = 0;
   cnc().MLinkStatus().faultWord = 4;
   EXPECT_FALSE(mlink().GetNetWord(&word));
   EXPECT_EQ(word, 77u);
-  cnc().m_MLinkFlags = 1;
+  CncProbe::MLinkFlags() = 1;
   EXPECT_TRUE(mlink().GetNetWord(&word));
   EXPECT_EQ(word, 4u);
   cnc().MLinkStatus().faultWord = 0;

@@ -9,6 +9,8 @@
 
 #include "io/plc/PLC_Module.h"
 #include "tests/core/CncFixture.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 // The axes as the PLC runtime sees them; every call the runtime makes is recorded.
 class FakeAxes : public PlcAxesAccess {
@@ -125,18 +127,18 @@ class PlcRig : public CncFixture {
   // Cycle time (GEN 21) and tick period; the runtime takes it at initialisation.
   void SetCycleTime(double ms) {
     Gen(21, ms);
-    g_CNC.m_TickPeriod = ms;
+    CncProbe::TickPeriod() = ms;
     plc().Init_Module();
   }
 
-  void Gen(int32_t n, double v) { g_CNC.m_Params.appliedGeneral[n] = v; }
-  void Axis(int32_t a, int32_t n, double v) { g_CNC.m_Params.appliedAxis[a][n] = v; }
+  void Gen(int32_t n, double v) { CncProbe::Params().appliedGeneral[n] = v; }
+  void Axis(int32_t a, int32_t n, double v) { CncProbe::Params().appliedAxis[a][n] = v; }
 
   // One tick: the raw inputs reach the image, the PLC cycle runs, time moves on.
   void Tick() {
-    std::memcpy(plc().m_HardwareInput, raw, sizeof raw);
+    std::memcpy(PlcProbe::HardwareInput(), raw, sizeof raw);
     plc().Cycle();
-    ++g_CNC.m_TickCount;
+    ++CncProbe::TickCount();
   }
   void Ticks(int n) {
     for (int i = 0; i < n; ++i) Tick();
@@ -152,7 +154,7 @@ class PlcRig : public CncFixture {
   int32_t PO(int32_t byte, int32_t bit) { return plc().GetPhysicalOutputBit(byte, bit); }
   int32_t F(int32_t byte, int32_t bit) { return plc().GetFlagBit(byte, bit); }
   int32_t M(int32_t byte, int32_t bit) { return plc().GetFmdBit(byte, bit); }
-  int32_t& U(int32_t n) { return plc().m_Temporary[n]; }
+  int32_t& U(int32_t n) { return PlcProbe::Temporary()[n]; }
   void SetF(int32_t byte, int32_t bit, int32_t v = 1) { plc().SetFlagBit(byte, bit, v); }
   void SetO(int32_t byte, int32_t bit, int32_t v = 1) { plc().SetOutputBit(byte, bit, v); }
   void SetM(int32_t byte, int32_t bit, int32_t v = 1) { plc().SetFmdBit(byte, bit, v); }

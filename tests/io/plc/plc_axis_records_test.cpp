@@ -1,12 +1,13 @@
 // Per-axis PLC records: the status refresh of every cycle, move and stop requests, and their
 // execution by the PLC channel's thread.
 #include "tests/io/plc/PlcRig.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
 class AxisRecords : public PlcRig {
  protected:
-  uint8_t Status(int32_t axis) { return plc().m_AxisRecord[axis].status; }
+  uint8_t Status(int32_t axis) { return PlcProbe::AxisRecord()[axis].status; }
 };
 
 TEST_F(AxisRecords, RefreshCarriesTheAxisStateAndItsEdges) {
@@ -17,15 +18,15 @@ TEST_F(AxisRecords, RefreshCarriesTheAxisStateAndItsEdges) {
   Tick();
   EXPECT_EQ(Status(3), PLC_AXIS_MOVING | PLC_AXIS_STARTED | PLC_AXIS_IN_QUEUE |
                            PLC_AXIS_QUEUE_STARTED | PLC_AXIS_FREE);
-  EXPECT_EQ(plc().m_AxisRecord[3].position, 12.5);
-  EXPECT_EQ(plc().m_AxisRecord[3].followingError, 0.25);
+  EXPECT_EQ(PlcProbe::AxisRecord()[3].position, 12.5);
+  EXPECT_EQ(PlcProbe::AxisRecord()[3].followingError, 0.25);
   Tick();
   EXPECT_EQ(Status(3), PLC_AXIS_MOVING | PLC_AXIS_IN_QUEUE | PLC_AXIS_FREE);
   axes.moving[3] = 0;
   axes.inQueue[3] = 0;
   Tick();
   EXPECT_EQ(Status(3), PLC_AXIS_STOPPED | PLC_AXIS_QUEUE_ENDED | PLC_AXIS_FREE);
-  EXPECT_EQ(plc().m_AxisRecordPrevious[3].status, Status(3));
+  EXPECT_EQ(PlcProbe::AxisRecordPrevious()[3].status, Status(3));
   Tick();
   EXPECT_EQ(Status(3), PLC_AXIS_FREE);
   EXPECT_EQ(F(15, 3), 0);

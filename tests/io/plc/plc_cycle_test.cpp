@@ -1,6 +1,8 @@
 // The PLC cycle on the manual clock: input conditioning and filtering, timers, edges,
 // M-function requests, output forcing, the axis standstill watch, and the synchronous PLC.
 #include "tests/io/plc/PlcRig.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -69,8 +71,8 @@ TEST_F(PlcCycle, ArmedProbeByteFollowsAtOnceWhateverTheFilter) {
   Raw(2, 1, false);
   Raw(3, 1, false);
   Tick();
-  EXPECT_EQ(plc().m_HardwareInput[2] & 0x02, 0);
-  EXPECT_EQ(plc().m_HardwareInput[3] & 0x02, 0x02);  // other bytes still filtered
+  EXPECT_EQ(PlcProbe::HardwareInput()[2] & 0x02, 0);
+  EXPECT_EQ(PlcProbe::HardwareInput()[3] & 0x02, 0x02);  // other bytes still filtered
 }
 
 // A window shortened while samples are collected starts again instead of running past it.
@@ -89,17 +91,17 @@ TEST_F(PlcCycle, ThousandMillisecondTimerAtTwoMillisecondsRunsFiveHundredCycles)
   SetCycleTime(2.0);
   plc().StartTimer(4, 1000);
   Tick();
-  EXPECT_EQ(plc().m_Timer[4].status & PLC_STARTED, PLC_STARTED);
+  EXPECT_EQ(PlcProbe::Timer()[4].status & PLC_STARTED, PLC_STARTED);
   EXPECT_EQ(plc().GetTimerValue(4), 998);
   Ticks(498);
   EXPECT_EQ(plc().GetTimerStatus(4), 1);
-  EXPECT_EQ(plc().m_Timer[4].status & PLC_ENDED, 0);
+  EXPECT_EQ(PlcProbe::Timer()[4].status & PLC_ENDED, 0);
   Tick();  // the 500th cycle
   EXPECT_EQ(plc().GetTimerStatus(4), 0);
   EXPECT_EQ(plc().GetTimerValue(4), 0);
-  EXPECT_EQ(plc().m_Timer[4].status & PLC_ENDED, PLC_ENDED);
+  EXPECT_EQ(PlcProbe::Timer()[4].status & PLC_ENDED, PLC_ENDED);
   Tick();
-  EXPECT_EQ(plc().m_Timer[4].status & PLC_ENDED, 0);
+  EXPECT_EQ(PlcProbe::Timer()[4].status & PLC_ENDED, 0);
 }
 
 // Regression: a timer started between cycles has no running bit in its previous-cycle copy,
@@ -109,12 +111,12 @@ TEST_F(PlcCycle, TimerStartedWithZeroExpiresInTheNextCycle) {
   EXPECT_EQ(plc().GetTimerStatus(6), 1);
   Tick();
   EXPECT_EQ(plc().GetTimerStatus(6), 0);
-  EXPECT_EQ(plc().m_Timer[6].status & (PLC_STARTED | PLC_ENDED), PLC_ENDED);
+  EXPECT_EQ(PlcProbe::Timer()[6].status & (PLC_STARTED | PLC_ENDED), PLC_ENDED);
   Tick();
-  EXPECT_EQ(plc().m_Timer[6].status & PLC_ENDED, 0);
+  EXPECT_EQ(PlcProbe::Timer()[6].status & PLC_ENDED, 0);
   plc().StartTimer(6, 1);  // runs out in its first cycle as well
   Tick();
-  EXPECT_EQ(plc().m_Timer[6].status & (PLC_STARTED | PLC_ENDED), PLC_ENDED);
+  EXPECT_EQ(PlcProbe::Timer()[6].status & (PLC_STARTED | PLC_ENDED), PLC_ENDED);
 }
 
 // A flag set between cycles shows its rising edge for one cycle, the cycle after the next.
@@ -122,15 +124,15 @@ TEST_F(PlcCycle, FlagEdgesDescribeTheLastCompleteCycle) {
   Tick();
   SetF(30, 6);
   Tick();
-  EXPECT_EQ(plc().m_FlagSnapshotA[30] & 0x40, 0x40);
-  EXPECT_EQ(plc().m_FlagRising[30] & 0x40, 0);
+  EXPECT_EQ(PlcProbe::FlagSnapshotA()[30] & 0x40, 0x40);
+  EXPECT_EQ(PlcProbe::FlagRising()[30] & 0x40, 0);
   Tick();
-  EXPECT_EQ(plc().m_FlagRising[30] & 0x40, 0x40);
+  EXPECT_EQ(PlcProbe::FlagRising()[30] & 0x40, 0x40);
   Tick();
-  EXPECT_EQ(plc().m_FlagRising[30] & 0x40, 0);
+  EXPECT_EQ(PlcProbe::FlagRising()[30] & 0x40, 0);
   SetF(30, 6, 0);
   Ticks(2);
-  EXPECT_EQ(plc().m_FlagFalling[30] & 0x40, 0x40);
+  EXPECT_EQ(PlcProbe::FlagFalling()[30] & 0x40, 0x40);
 }
 
 TEST_F(PlcCycle, MFunctionRequestBecomesActiveWithItsEdges) {
@@ -138,27 +140,27 @@ TEST_F(PlcCycle, MFunctionRequestBecomesActiveWithItsEdges) {
   EXPECT_EQ(plc().GetMFunctionStatus(4), 0);
   Tick();
   EXPECT_EQ(plc().GetMFunctionStatus(4), 1);
-  EXPECT_EQ(plc().m_MFunction[4].request, 0u);
-  EXPECT_EQ(plc().m_MFunction[4].status & PLC_STARTED, PLC_STARTED);
+  EXPECT_EQ(PlcProbe::MFunction()[4].request, 0u);
+  EXPECT_EQ(PlcProbe::MFunction()[4].status & PLC_STARTED, PLC_STARTED);
   Tick();
-  EXPECT_EQ(plc().m_MFunction[4].status & PLC_STARTED, 0);
+  EXPECT_EQ(PlcProbe::MFunction()[4].status & PLC_STARTED, 0);
   plc().SetMFunctionStatus(4, 0);
   Tick();
-  EXPECT_EQ(plc().m_MFunction[4].status & PLC_ENDED, PLC_ENDED);
+  EXPECT_EQ(PlcProbe::MFunction()[4].status & PLC_ENDED, PLC_ENDED);
 }
 
 TEST_F(PlcCycle, HardwareAndOutputEdges) {
   Raw(12, 3, true);
   SetO(9, 1);
   Tick();
-  EXPECT_EQ(plc().m_HardwareInputRising[12], 0x08);
-  EXPECT_EQ(plc().m_LogicalOutputRising[9], 0x02);
+  EXPECT_EQ(PlcProbe::HardwareInputRising()[12], 0x08);
+  EXPECT_EQ(PlcProbe::LogicalOutputRising()[9], 0x02);
   Tick();
-  EXPECT_EQ(plc().m_HardwareInputRising[12], 0);
-  EXPECT_EQ(plc().m_PhysicalOutputRising[9], 0x02);  // the copy of the previous cycle
+  EXPECT_EQ(PlcProbe::HardwareInputRising()[12], 0);
+  EXPECT_EQ(PlcProbe::PhysicalOutputRising()[9], 0x02);  // the copy of the previous cycle
   Raw(12, 3, false);
   Tick();
-  EXPECT_EQ(plc().m_HardwareInputFalling[12], 0x08);
+  EXPECT_EQ(PlcProbe::HardwareInputFalling()[12], 0x08);
 }
 
 // ---- Outputs ------------------------------------------------------------------------------------
@@ -207,8 +209,8 @@ TEST_F(PlcCycle, RefusedAddressesChangeNothingInTheCycle) {
   plc().ForceOutputBit(1, 20, 0, 1);
   Ticks(2);
   for (int32_t n = 0; n < 20; ++n) {
-    EXPECT_EQ(plc().m_PhysicalOutput[n], 0) << n;
-    EXPECT_EQ(plc().m_OutputEnable[n], 0) << n;
+    EXPECT_EQ(PlcProbe::PhysicalOutput()[n], 0) << n;
+    EXPECT_EQ(PlcProbe::OutputEnable()[n], 0) << n;
   }
   for (int32_t n = 0; n < 24; ++n) EXPECT_EQ(plc().GetInputByte(n), 0) << n;
 }
@@ -299,7 +301,7 @@ TEST_F(StandstillWatch, AxisWithAZeroCountRatioIsNotWatched) {
 TEST_F(PlcCycle, SynchronousPlcChannelIsResumedEveryCycle) {
   Ticks(3);
   EXPECT_EQ(channel.resumes, 0);
-  g_CNC.m_SyncPlcMode = 1;
+  CncProbe::SyncPlcMode() = 1;
   Ticks(3);
   EXPECT_EQ(channel.resumes, 3);
 }
@@ -307,7 +309,7 @@ TEST_F(PlcCycle, SynchronousPlcChannelIsResumedEveryCycle) {
 // The kernel's real-time cycle runs the PLC cycle on every tick but its first.
 TEST_F(PlcCycle, KernelTickRunsTheCycle) {
   SetCycleTime(2.0);
-  g_CNC.m_CycleEnable = 1;
+  CncProbe::CycleEnable() = 1;
   krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
   krn::AdvanceTicks(1);
   plc().StartTimer(2, 1000);
@@ -315,7 +317,7 @@ TEST_F(PlcCycle, KernelTickRunsTheCycle) {
   EXPECT_EQ(plc().GetTimerStatus(2), 1);
   krn::AdvanceTicks(1);
   EXPECT_EQ(plc().GetTimerStatus(2), 0);
-  EXPECT_DOUBLE_EQ(plc().m_ElapsedTime, 1000.0);
+  EXPECT_DOUBLE_EQ(PlcProbe::ElapsedTime(), 1000.0);
 }
 
 }  // namespace

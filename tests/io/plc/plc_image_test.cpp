@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "tests/core/CncFixture.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ const BitAccess kBitAccesses[] = {
     {"output", &PLC_Module::SetOutputBit, &PLC_Module::GetOutputBit, 20},
     {"physical output", &PLC_Module::SetPhysicalOutputBit, &PLC_Module::GetPhysicalOutputBit, 20},
     {"flag", &PLC_Module::SetFlagBit, &PLC_Module::GetFlagBit, 50},
+    {"flag from the cycle", &PLC_Module::PutFlagBit, &PLC_Module::GetFlagBit, 50},
     {"FMD", &PLC_Module::SetFmdBit, &PLC_Module::GetFmdBit, 3},
 };
 
@@ -58,10 +61,10 @@ TEST_F(PlcImage, BitSettersSetAndClearByBitZeroOfTheValue) {
 // Addresses come from programs and the network: outside the image a read gives 0 and a write
 // changes nothing.
 TEST_F(PlcImage, BitAccessOutsideTheImageReadsZeroAndWritesNothing) {
-  std::memset(plc->m_LogicalOutput, 0xFF, sizeof plc->m_LogicalOutput);
-  std::memset(plc->m_PhysicalOutput, 0xFF, sizeof plc->m_PhysicalOutput);
-  std::memset(plc->m_Flag, 0xFF, sizeof plc->m_Flag);
-  std::memset(plc->m_Fmd, 0xFF, sizeof plc->m_Fmd);
+  std::memset(PlcProbe::LogicalOutput(*plc), 0xFF, sizeof PlcProbe::LogicalOutput(*plc));
+  std::memset(PlcProbe::PhysicalOutput(*plc), 0xFF, sizeof PlcProbe::PhysicalOutput(*plc));
+  std::memset(PlcProbe::Flag(*plc), 0xFF, sizeof PlcProbe::Flag(*plc));
+  std::memset(PlcProbe::Fmd(*plc), 0xFF, sizeof PlcProbe::Fmd(*plc));
   for (const BitAccess& a : kBitAccesses) {
     const int32_t addresses[][2] = {{-1, 0}, {a.bytes, 0}, {0, 8}, {0, -1}, {INT32_MAX, 0}};
     for (const auto& at : addresses) {
@@ -92,8 +95,8 @@ TEST_F(PlcImage, ByteAndWordAccessOutsideTheImage) {
   plc->SetOutputEnableMask(20, 0xFF);
   plc->SetInputInversion(-1, 0xFF);
   EXPECT_TRUE(Unchanged(before));
-  plc->m_Input[23] = 0xFF;
-  plc->m_Temporary[399] = 9;
+  PlcProbe::Input(*plc)[23] = 0xFF;
+  PlcProbe::Temporary(*plc)[399] = 9;
   EXPECT_EQ(plc->GetInputByte(24), 0);
   EXPECT_EQ(plc->GetInputByte(23), 0xFF);
   EXPECT_EQ(plc->GetInputBit(24, 0), 0);
@@ -109,18 +112,51 @@ TEST_F(PlcImage, ByteAndWordAccessOutsideTheImage) {
   EXPECT_EQ(plc->IsInputForced(0, 8), 0);
 }
 
+// Whole bytes as the kernel's cycle and the channels read and write them; outside the image a
+// read gives 0 and a write changes nothing.
+TEST_F(PlcImage, WholeBytesOfTheImage) {
+  plc->SetHardwareInputByte(23, 0x1A5);
+  plc->SetInputByte(18, 0x3C);
+  PlcProbe::LogicalOutput(*plc)[19] = 0x11;
+  PlcProbe::PhysicalOutput(*plc)[19] = 0x22;
+  PlcProbe::Fmd(*plc)[2] = 0x33;
+  EXPECT_EQ(plc->GetHardwareInputByte(23), 0xA5);
+  EXPECT_EQ(plc->GetInputByte(18), 0x3C);
+  EXPECT_EQ(plc->GetOutputByte(19), 0x11);
+  EXPECT_EQ(plc->GetPhysicalOutputByte(19), 0x22);
+  EXPECT_EQ(plc->GetFmdByte(2), 0x33);
+  auto before = Snapshot();
+  for (int32_t byte : {-1, 24, INT32_MIN}) {
+    plc->SetHardwareInputByte(byte, 0xFF);
+    plc->SetInputByte(byte, 0xFF);
+  }
+  EXPECT_TRUE(Unchanged(before));
+  const struct {
+    const char* what;
+    int32_t (PLC_Module::*get)(int32_t) const;
+    int32_t bytes;
+  } reads[] = {
+      {"hardware input", &PLC_Module::GetHardwareInputByte, 24},
+      {"output", &PLC_Module::GetOutputByte, 20},
+      {"physical output", &PLC_Module::GetPhysicalOutputByte, 20},
+      {"FMD", &PLC_Module::GetFmdByte, 3},
+  };
+  for (const auto& r : reads)
+    for (int32_t byte : {-1, r.bytes, INT32_MAX}) EXPECT_EQ((plc.get()->*r.get)(byte), 0) << r.what;
+}
+
 TEST_F(PlcImage, OutputByteAndInputReads) {
   plc->SetOutputByte(19, 0x1A5);
-  EXPECT_EQ(plc->m_LogicalOutput[19], 0xA5);
-  plc->m_Input[4] = 0x40;
+  EXPECT_EQ(PlcProbe::LogicalOutput(*plc)[19], 0xA5);
+  PlcProbe::Input(*plc)[4] = 0x40;
   EXPECT_EQ(plc->GetInputByte(4), 0x40);
   EXPECT_EQ(plc->GetInputBit(4, 6), 1);
   EXPECT_EQ(plc->GetInputBit(4, 5), 0);
 }
 
 TEST_F(PlcImage, ForcingAnOutputActsOnThePhysicalImageAtOnce) {
-  plc->m_PhysicalOutput[3] = 0x04;
-  plc->m_LogicalOutput[3] = 0x04;
+  PlcProbe::PhysicalOutput(*plc)[3] = 0x04;
+  PlcProbe::LogicalOutput(*plc)[3] = 0x04;
   plc->ForceOutputBit(1, 3, 2, 0);
   EXPECT_EQ(plc->GetPhysicalOutputBit(3, 2), 0);
   EXPECT_EQ(plc->GetOutputForce(3, 2), -1);
@@ -130,7 +166,7 @@ TEST_F(PlcImage, ForcingAnOutputActsOnThePhysicalImageAtOnce) {
   plc->ForceOutputBit(1, 3, 5, 7);
   EXPECT_EQ(plc->GetPhysicalOutputBit(3, 5), 1);
   EXPECT_EQ(plc->GetOutputForce(3, 5), 1);
-  plc->m_OutputForceOff[3] |= 0x20;  // in both masks: on wins in the report
+  PlcProbe::OutputForceOff(*plc)[3] |= 0x20;  // in both masks: on wins in the report
   EXPECT_EQ(plc->GetOutputForce(3, 5), 1);
 }
 
@@ -157,7 +193,7 @@ TEST_F(PlcImage, EmergencyLimitsForcingOnByTheEnableMask) {
 }
 
 TEST_F(PlcImage, InputForcingAndInversionOnTheLiveHardwareBit) {
-  plc->m_HardwareInput[5] = 0b0000'0011;
+  PlcProbe::HardwareInput(*plc)[5] = 0b0000'0011;
   plc->SetInputInversion(5, 0b0000'0110);
   EXPECT_EQ(plc->GetHardwareInputBit(5, 0), 1);
   EXPECT_EQ(plc->GetHardwareInputBit(5, 1), 0);
@@ -168,7 +204,7 @@ TEST_F(PlcImage, InputForcingAndInversionOnTheLiveHardwareBit) {
   EXPECT_EQ(plc->GetHardwareInputBit(5, 1), 1);
   EXPECT_EQ(plc->IsInputForced(5, 0), 1);
   EXPECT_EQ(plc->IsInputForced(5, 2), 0);
-  EXPECT_EQ(plc->m_HardwareInput[5], 0b0000'0011);  // read without storing
+  EXPECT_EQ(PlcProbe::HardwareInput(*plc)[5], 0b0000'0011);  // read without storing
   plc->ForceInputBit(0, 5, 0, 0);
   EXPECT_EQ(plc->IsInputForced(5, 0), 0);
   EXPECT_EQ(plc->GetHardwareInputBit(5, 0), 1);
@@ -180,25 +216,25 @@ TEST_F(PlcImage, TimersStartAndReset) {
   EXPECT_EQ(plc->GetTimerValue(3), 0);
   plc->StartTimer(4, 1500);
   EXPECT_EQ(plc->GetTimerValue(4), 1500);
-  EXPECT_EQ(plc->m_TimerPrevious[4].status, 0);  // a restart counts as a start
-  plc->m_Timer[4].remainingMs = 10.9;
+  EXPECT_EQ(PlcProbe::TimerPrevious(*plc)[4].status, 0);  // a restart counts as a start
+  PlcProbe::Timer(*plc)[4].remainingMs = 10.9;
   EXPECT_EQ(plc->GetTimerValue(4), 10);
-  plc->m_Timer[4].status |= PLC_STARTED | PLC_ENDED | 0x80;
+  PlcProbe::Timer(*plc)[4].status |= PLC_STARTED | PLC_ENDED | 0x80;
   plc->ResetTimer(4);
   EXPECT_EQ(plc->GetTimerStatus(4), 0);
-  EXPECT_EQ(plc->m_Timer[4].status, 0x80);
-  EXPECT_EQ(plc->m_TimerPrevious[4].status, 0x80);
-  EXPECT_EQ(plc->m_Timer[4].remainingMs, 0.0);
+  EXPECT_EQ(PlcProbe::Timer(*plc)[4].status, 0x80);
+  EXPECT_EQ(PlcProbe::TimerPrevious(*plc)[4].status, 0x80);
+  EXPECT_EQ(PlcProbe::Timer(*plc)[4].remainingMs, 0.0);
 }
 
 TEST_F(PlcImage, MFunctionRecords) {
   plc->PresetMFunction(2, 42);
   EXPECT_EQ(plc->GetMFunctionValue(2), 42u);
-  EXPECT_EQ(plc->m_MFunction[2].request, 42u);
+  EXPECT_EQ(PlcProbe::MFunction(*plc)[2].request, 42u);
   EXPECT_EQ(plc->GetMFunctionStatus(2), 0);
   plc->SetMFunction(2, 7);
   EXPECT_EQ(plc->GetMFunctionValue(2), 7u);
-  EXPECT_EQ(plc->m_MFunction[2].request, 7u);
+  EXPECT_EQ(PlcProbe::MFunction(*plc)[2].request, 7u);
   EXPECT_EQ(plc->GetMFunctionStatus(2), 1);
   plc->SetMFunctionStatus(2, 2);
   EXPECT_EQ(plc->GetMFunctionStatus(2), 0);
@@ -206,7 +242,7 @@ TEST_F(PlcImage, MFunctionRecords) {
   plc->ResetMFunction(2);
   EXPECT_EQ(plc->GetMFunctionValue(2), 0u);
   EXPECT_EQ(plc->GetMFunctionStatus(2), 0);
-  EXPECT_EQ(plc->m_MFunctionPrevious[2].status, 0);
+  EXPECT_EQ(PlcProbe::MFunctionPrevious(*plc)[2].status, 0);
 }
 
 TEST_F(PlcImage, SettingsFromTheParameters) {
@@ -214,14 +250,14 @@ TEST_F(PlcImage, SettingsFromTheParameters) {
   plc->SetOutputEnableMask(19, 7);
   plc->SetLogicOption50(0);
   plc->SetLogicOption51(2);
-  EXPECT_EQ(plc->m_InputInversion[23], 0x80);
-  EXPECT_EQ(plc->m_OutputEnable[19], 7);
+  EXPECT_EQ(PlcProbe::InputInversion(*plc)[23], 0x80);
+  EXPECT_EQ(PlcProbe::OutputEnable(*plc)[19], 7);
   EXPECT_EQ(plc->GetLogicOption50(), 0u);
   EXPECT_EQ(plc->GetLogicOption51(), 2u);
   const int32_t samples[][2] = {{3, 3}, {100, 100}, {250, 100}, {-4, 0}};
   for (const auto& s : samples) {
     plc->SetInputFilterSamples(s[0]);
-    EXPECT_EQ(plc->m_FilterSamples, static_cast<uint32_t>(s[1]));
+    EXPECT_EQ(PlcProbe::FilterSamples(*plc), static_cast<uint32_t>(s[1]));
   }
 }
 
@@ -247,47 +283,48 @@ TEST_F(PlcImage, EventRingHoldsFifteenUnreadCodes) {
 }
 
 TEST_F(PlcImage, InitialisationClearsTheImageAndMarksWhatIsUnforced) {
-  plc->m_Temporary[5] = 9;
-  plc->m_Flag[49] = 1;
-  plc->m_HardwareInputPrevious[3] = 1;
-  plc->m_OutputForceOn[2] = 1;
-  plc->m_InputInversion[1] = 1;
-  plc->m_ForcedAnalog[1] = 4;
-  plc->m_AxisRecord[6].setPoint = 3;
-  plc->m_MFunction[4].value = 8;
+  PlcProbe::Temporary(*plc)[5] = 9;
+  PlcProbe::Flag(*plc)[49] = 1;
+  PlcProbe::HardwareInputPrevious(*plc)[3] = 1;
+  PlcProbe::OutputForceOn(*plc)[2] = 1;
+  PlcProbe::InputInversion(*plc)[1] = 1;
+  PlcProbe::ForcedAnalog(*plc)[1] = 4;
+  PlcProbe::AxisRecord(*plc)[6].setPoint = 3;
+  PlcProbe::MFunction(*plc)[4].value = 8;
   plc->PushEvent(3);
-  plc->m_Sizes = PlcImageSizes{};
-  g_CNC.m_Params.appliedGeneral[21] = 2.0;
+  PlcProbe::Sizes(*plc) = PlcImageSizes{};
+  CncProbe::Params().appliedGeneral[21] = 2.0;
   EXPECT_EQ(plc->Init_Module(), 1);
-  EXPECT_EQ(plc->m_Temporary[5], 0);
-  EXPECT_EQ(plc->m_Flag[49], 0);
-  EXPECT_EQ(plc->m_HardwareInputPrevious[3], 0);
-  EXPECT_EQ(plc->m_OutputForceOn[2], 0);
-  EXPECT_EQ(plc->m_InputInversion[1], 0);
-  EXPECT_EQ(plc->m_MFunction[4].value, 0u);
+  EXPECT_EQ(PlcProbe::Temporary(*plc)[5], 0);
+  EXPECT_EQ(PlcProbe::Flag(*plc)[49], 0);
+  EXPECT_EQ(PlcProbe::HardwareInputPrevious(*plc)[3], 0);
+  EXPECT_EQ(PlcProbe::OutputForceOn(*plc)[2], 0);
+  EXPECT_EQ(PlcProbe::InputInversion(*plc)[1], 0);
+  EXPECT_EQ(PlcProbe::MFunction(*plc)[4].value, 0u);
   EXPECT_EQ(plc->PopEvent(), 0);
-  for (int32_t s = 0; s < 4; ++s) EXPECT_EQ(plc->m_Temporary[PLC_U_FORCED_SELECTOR + s], -1);
-  EXPECT_EQ(plc->m_ForcedAnalog[0], -1);
-  EXPECT_EQ(plc->m_ForcedAnalog[1], -1);
-  for (const PlcAxisRecord& rec : plc->m_AxisRecord) {
+  for (int32_t s = 0; s < 4; ++s)
+    EXPECT_EQ(PlcProbe::Temporary(*plc)[PLC_U_FORCED_SELECTOR + s], -1);
+  EXPECT_EQ(PlcProbe::ForcedAnalog(*plc)[0], -1);
+  EXPECT_EQ(PlcProbe::ForcedAnalog(*plc)[1], -1);
+  for (const PlcAxisRecord& rec : PlcProbe::AxisRecord(*plc)) {
     EXPECT_EQ(rec.status, PLC_AXIS_FREE);
     EXPECT_EQ(rec.setPoint, 0);
   }
-  EXPECT_EQ(plc->m_AxisRecordPrevious[6].status, PLC_AXIS_FREE);
-  EXPECT_EQ(plc->m_FirstCycle, 1u);
-  EXPECT_EQ(plc->m_CycleTime, 2.0);
-  EXPECT_EQ(plc->m_Sizes.hardwareInputs, 24);
-  EXPECT_EQ(plc->m_Sizes.flags, 50);
-  EXPECT_EQ(plc->m_Sizes.temporaries, 400);
+  EXPECT_EQ(PlcProbe::AxisRecordPrevious(*plc)[6].status, PLC_AXIS_FREE);
+  EXPECT_EQ(PlcProbe::FirstCycle(*plc), 1u);
+  EXPECT_EQ(PlcProbe::CycleTime(*plc), 2.0);
+  EXPECT_EQ(PlcProbe::Sizes(*plc).hardwareInputs, 24);
+  EXPECT_EQ(PlcProbe::Sizes(*plc).flags, 50);
+  EXPECT_EQ(PlcProbe::Sizes(*plc).temporaries, 400);
 }
 
 TEST_F(PlcImage, ConstructionDefaults) {
   PLC_Module& fresh = g_CNC.Plc();
-  EXPECT_EQ(fresh.m_LogicOption50, 1u);
-  EXPECT_EQ(fresh.m_LogicOption51, 1u);
-  EXPECT_EQ(fresh.m_FilterSamples, 0u);
-  EXPECT_EQ(fresh.m_ForcedAnalog[0], -1);
-  EXPECT_EQ(fresh.m_Standstill[7].position, 0.0);
+  EXPECT_EQ(PlcProbe::LogicOption50(fresh), 1u);
+  EXPECT_EQ(PlcProbe::LogicOption51(fresh), 1u);
+  EXPECT_EQ(PlcProbe::FilterSamples(fresh), 0u);
+  EXPECT_EQ(PlcProbe::ForcedAnalog(fresh)[0], -1);
+  EXPECT_EQ(PlcProbe::Standstill(fresh)[7].position, 0.0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tests/io/plc/PlcRig.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class PanelKeys : public PlcRig {
   }
   std::vector<int32_t> PopAll() {
     std::vector<int32_t> codes;
-    while (plc().m_EventRead % 16 != plc().m_EventWrite) codes.push_back(plc().PopEvent());
+    while (PlcProbe::EventRead() % 16 != PlcProbe::EventWrite()) codes.push_back(plc().PopEvent());
     return codes;
   }
   using Codes = std::vector<int32_t>;
@@ -120,9 +121,9 @@ TEST_F(PanelKeys, KeyTableOfEachLayout) {
   for (const LayoutCase& c : cases) {
     Layout(c.layout);
     if (c.shifted) Press(c.layout == 3 ? 56 : 63);
-    int32_t written = plc().m_EventWrite;
+    int32_t written = PlcProbe::EventWrite();
     Codes codes = Press(c.key);
-    EXPECT_EQ(plc().m_EventWrite, (written + 1) % 16) << c.layout << "/" << c.key;
+    EXPECT_EQ(PlcProbe::EventWrite(), (written + 1) % 16) << c.layout << "/" << c.key;
     EXPECT_EQ(codes, Codes{c.code}) << "layout " << c.layout << " key " << c.key;
   }
 }
@@ -130,9 +131,9 @@ TEST_F(PanelKeys, KeyTableOfEachLayout) {
 TEST_F(PanelKeys, Layout2PushesZeroForEveryKey) {
   Layout(2);
   for (int32_t key : {21, 50, 59, 130}) {
-    int32_t written = plc().m_EventWrite;
+    int32_t written = PlcProbe::EventWrite();
     EXPECT_EQ(Press(key), Codes{0});
-    EXPECT_EQ(plc().m_EventWrite, (written + 1) % 16);
+    EXPECT_EQ(PlcProbe::EventWrite(), (written + 1) % 16);
   }
 }
 
@@ -194,7 +195,7 @@ TEST_F(PanelKeys, Layout3SwitchKeys) {
   EXPECT_EQ(PopAll(), Codes{});
   U(17) = 45;  // becomes input 18.6, which reads as key 45 from the next cycle
   Tick();
-  EXPECT_EQ(plc().m_HardwareInput[18] & 0x40, 0x40);
+  EXPECT_EQ(PlcProbe::HardwareInput()[18] & 0x40, 0x40);
   Tick();
   EXPECT_EQ(PopAll(), Codes{10021});
 }

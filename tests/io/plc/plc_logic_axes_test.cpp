@@ -1,6 +1,7 @@
 // Built-in machine logic, axes: the analogue positioning of axes without a position-controlled
 // drive, and the oscillating axis with and without a servo.
 #include "tests/io/plc/PlcRig.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ class AnaloguePositioning : public PlcRig {
     Analogue(0, 1);
   }
   void Analogue(int32_t axis, uint32_t mode) {
-    PlcAxisRecord& rec = plc().m_AxisRecord[axis];
+    PlcAxisRecord& rec = PlcProbe::AxisRecord()[axis];
     rec.positioningMode = mode;
     rec.minimumSetPoint = 100;
     rec.slowDownDistance = 1.0;
@@ -25,7 +26,7 @@ class AnaloguePositioning : public PlcRig {
     axes.commandPosition[axis] = 100.0;
     axes.actualPosition[axis] = 50.0;
   }
-  int32_t SetPoint(int32_t axis = 0) { return plc().m_AxisRecord[axis].setPoint; }
+  int32_t SetPoint(int32_t axis = 0) { return PlcProbe::AxisRecord()[axis].setPoint; }
 };
 
 struct AnalogueCase {
@@ -57,7 +58,7 @@ TEST_F(AnaloguePositioning, SetPoints) {
       {"no direction", 1, 0, 10.0, 20.0, 50.0, 105, 0},
   };
   for (const AnalogueCase& c : cases) {
-    plc().m_AxisRecord[0].positioningMode = c.mode;
+    PlcProbe::AxisRecord()[0].positioningMode = c.mode;
     U(110) = c.direction;
     axes.settings[0][39] = c.gain;
     axes.followingError[0] = c.error;
@@ -69,7 +70,7 @@ TEST_F(AnaloguePositioning, SetPoints) {
 }
 
 TEST_F(AnaloguePositioning, DirectionFromTheQueuedSegmentAndItsOutputs) {
-  plc().m_AxisRecord[0].positioningMode = 1 | 4;
+  PlcProbe::AxisRecord()[0].positioningMode = 1 | 4;
   axes.inQueue[0] = 1;
   axes.direction[0] = -1;
   axes.actualPosition[0] = 150.0;

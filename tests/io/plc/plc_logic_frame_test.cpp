@@ -2,6 +2,8 @@
 // codes in U3, selector decoding, the panel input remap, standard outputs and lamps, status
 // flags, hardware-limit words and the idle timer.
 #include "tests/io/plc/PlcRig.h"
+#include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -81,7 +83,7 @@ TEST_F(LogicFrame, EmergencyMasksOutputsAndStopsTheUnits) {
   plc().SetOutputByte(3, 0x06);
   plc().SetOutputByte(0, 0x40);
   plc().SetOutputByte(12, 0xFF);
-  plc().m_Flag[17] = 0xFF;
+  PlcProbe::Flag()[17] = 0xFF;
   SetF(2, 4);
   plc().SetMFunction(2, 1);
   U(31) = U(40) = U(105) = 5;
@@ -90,10 +92,10 @@ TEST_F(LogicFrame, EmergencyMasksOutputsAndStopsTheUnits) {
   SetM(0, 1);
   g_CNC.SetEmergency(1);
   Tick();
-  EXPECT_EQ(plc().m_LogicalOutput[3], 0x04);
-  EXPECT_EQ(plc().m_PhysicalOutput[3], 0x04);
-  EXPECT_EQ(plc().m_LogicalOutput[0] & 0x40, 0x40);
-  EXPECT_EQ(plc().m_LogicalOutput[12], 0);
+  EXPECT_EQ(PlcProbe::LogicalOutput()[3], 0x04);
+  EXPECT_EQ(PlcProbe::PhysicalOutput()[3], 0x04);
+  EXPECT_EQ(PlcProbe::LogicalOutput()[0] & 0x40, 0x40);
+  EXPECT_EQ(PlcProbe::LogicalOutput()[12], 0);
   EXPECT_EQ(plc().GetFlagByte(17), 0);
   EXPECT_EQ(F(2, 4), 0);
   EXPECT_EQ(F(0, 7), 1);
@@ -107,11 +109,11 @@ TEST_F(LogicFrame, WithoutOption50NorF40_0NoChainAndNoMasking) {
   Raw(22, 4, false);
   g_CNC.SetEmergency(1);
   Tick();
-  EXPECT_EQ(plc().m_LogicalOutput[3], 0xFF);
+  EXPECT_EQ(PlcProbe::LogicalOutput()[3], 0xFF);
   EXPECT_EQ(U(3), 0);
   SetF(40, 0);
   Tick();
-  EXPECT_EQ(plc().m_LogicalOutput[3], 0);
+  EXPECT_EQ(PlcProbe::LogicalOutput()[3], 0);
   EXPECT_EQ(U(3), 1);
 }
 
@@ -297,11 +299,11 @@ TEST_F(LogicFrame, CycleLampsSurviveTheEmergencyMasking) {
   g_CNC.SetEmergency(1);
   Tick();
   EXPECT_EQ(O(2, 6), 1);
-  EXPECT_EQ(plc().m_OutputEnable[2], 0);
+  EXPECT_EQ(PlcProbe::OutputEnable()[2], 0);
 }
 
 TEST_F(LogicFrame, StatusFlags) {
-  g_CNC.m_MessageShown = 3;
+  CncProbe::MessageShown() = 3;
   Raw(22, 2, true);
   U(15) = 101;
   Gen(45, 100);
@@ -349,8 +351,8 @@ TEST_F(LogicFrame, HardwareLimitWords) {
   EXPECT_EQ(plc().GetNegativeLimitWord(0), 1u);
   EXPECT_EQ(plc().GetNegativeLimitWord(4), 1u);
   SetF(19, 4);
-  plc().m_Flag[20] = 0x02;  // axis 0 negative
-  plc().m_Flag[21] = 0x04;  // axis 5 positive
+  PlcProbe::Flag()[20] = 0x02;  // axis 0 negative
+  PlcProbe::Flag()[21] = 0x04;  // axis 5 positive
   Tick();
   EXPECT_EQ(plc().GetPositiveLimitWord(0), 0u);
   EXPECT_EQ(plc().GetNegativeLimitWord(0), 1u);

@@ -1,6 +1,7 @@
 // Built-in machine logic, spindle: gear, override and limits, the ramp and the analogue
 // set-point, the speed ratio, the supervision (deviation, load, overspeed) and the alarm reset.
 #include "tests/io/plc/PlcRig.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ class Spindle : public PlcRig {
     Axis(4, 15, 800);            // second gear
     Tick();                      // start-up values: U4 = 600, U13 = 3000
   }
-  int32_t SetPoint() { return plc().m_AxisRecord[4].setPoint; }
+  int32_t SetPoint() { return PlcProbe::AxisRecord()[4].setPoint; }
 };
 
 TEST_F(Spindle, FirstCycleTakesAFifthOfTheFirstGear) {
@@ -282,9 +283,9 @@ TEST_F(Spindle, AlarmResetByMFunctionRecord0) {
   SetF(40, 2);
   plc().SetMFunction(0, 1);
   Tick();
-  EXPECT_EQ(plc().m_Fmd[0], 0);
-  EXPECT_EQ(plc().m_Fmd[1], 0);
-  EXPECT_EQ(plc().m_Fmd[2], 0x01);
+  EXPECT_EQ(PlcProbe::Fmd()[0], 0);
+  EXPECT_EQ(PlcProbe::Fmd()[1], 0);
+  EXPECT_EQ(PlcProbe::Fmd()[2], 0x01);
   EXPECT_EQ(F(40, 2), 0);
   EXPECT_EQ(plc().GetMFunctionStatus(0), 0);
 }
@@ -316,7 +317,7 @@ TEST_F(Spindle, NoSpindleTouchesNoAxisMinusOne) {
     EXPECT_EQ(U(149), 4242);
     EXPECT_EQ(U(169), 4242);
     EXPECT_EQ(U(49), 0);
-    for (const PlcAxisRecord& rec : plc().m_AxisRecord) EXPECT_EQ(rec.setPoint, 0);
+    for (const PlcAxisRecord& rec : PlcProbe::AxisRecord()) EXPECT_EQ(rec.setPoint, 0);
     EXPECT_EQ(U(3), 0);
   }
 }

@@ -1,6 +1,7 @@
 // Built-in machine logic, units with their own state: touch probe, counting units,
 // lubrication, blink clock and absolute encoder.
 #include "tests/io/plc/PlcRig.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST_F(LogicUnits, PulsesDuringTheAfterRunAreNotCounted) {
 // Input and output numbers come from PLC programs: outside the image the input reads 0 and
 // no output is touched, and the unit still ends.
 TEST_F(LogicUnits, CountingUnitNumbersOutsideTheImage) {
-  std::memset(plc().m_LogicalOutput, 0xFF, sizeof plc().m_LogicalOutput);
+  std::memset(PlcProbe::LogicalOutput(), 0xFF, sizeof PlcProbe::LogicalOutput());
   std::memset(raw, 0xFF, sizeof raw);
   U(31) = 1;
   U(33) = 193;  // past I 192
@@ -143,7 +144,7 @@ TEST_F(LogicUnits, CountingUnitNumbersOutsideTheImage) {
   Tick();
   EXPECT_EQ(plc().GetMFunctionStatus(1), 0);
   // Bytes 0-3 carry the standard outputs of the logic; the rest is the program's alone.
-  for (int32_t n = 4; n < 20; ++n) EXPECT_EQ(plc().m_LogicalOutput[n], 0xFF) << n;
+  for (int32_t n = 4; n < 20; ++n) EXPECT_EQ(PlcProbe::LogicalOutput()[n], 0xFF) << n;
 }
 
 // ---- Lubrication --------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "core/CNC.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
+#include "tests/iso/IsoChannelProbe.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void ReadBack(IsoChannel& ch, int slot) {
   int blocks = ch.Program(slot).GetBlockCount();
   for (int b = 0; b < blocks; ++b) {
     for (int first = 0, r, turns = 0; turns < 64; first = r, ++turns) {
-      r = ch.ReadBlockWords(slot, b, first, words, ch.m_ModalMotion, ch.GetAxisRecords(), 0);
+      r = ch.ReadBlockWords(slot, b, first, words, IsoChannelProbe::Modal(ch).m_MotionCode, ch.GetAxisRecords(), 0);
       if (r <= 0) break;
     }
     for (int first = 0, r, turns = 0; turns < 64; first = r, ++turns) {
@@ -61,8 +62,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   IsoChannel& ch = *g_Channel;
   // Rapid moves would wait for the axes' real-time cycle, which does not run here.
-  ch.m_ProgramModeCode = 24;
-  ch.m_ModalMotion = 1;
+  IsoChannelProbe::Modal(ch).m_ProgramModeCode = 24;
+  IsoChannelProbe::Modal(ch).m_MotionCode = 1;
   ch.GetBlockContext()->Reset();
   std::vector<std::string> lines = SplitLines(data, size);
   for (int slot : {SLOT_MAIN, 5}) {

@@ -1,5 +1,7 @@
 // Text mode (CR LF on disk, LF in memory) and binary mode through krn::fopen.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "tests/platform/kernel/test_root.h"
 
@@ -69,6 +71,68 @@ TEST_F(TextModeTest, FgetsReadsLinesWithoutCr) {
   ASSERT_EQ(std::fscanf(in, "%ld = %lf", &number, &value), 2);
   EXPECT_EQ(number, 32);
   EXPECT_EQ(value, 1.0);
+  std::fclose(in);
+}
+
+// Files whose lines end or cross the layer's read-ahead (64 KiB) at every kind of place.
+std::vector<std::string> BulkReadCases() {
+  std::vector<std::string> cases = {"", "a", "a\r\n", "ab\r\ncd\r\n", "lone\rcr\r\n", "\r\n\r\n",
+                                    "cr at the end\r", "lf only\nx\n", "\r\r\n\n\r", "no end"};
+  cases.push_back(std::string(298, 'a') + "\r\n" + std::string(299, 'b') + "\r\n" +
+                  std::string(300, 'c') + "\r\n" + std::string(301, 'd') + "\r\nx\r\n");
+  for (size_t before : {65534u, 65535u, 65536u, 65537u}) {
+    cases.push_back(std::string(before, 'x') + "\r\nyz\r\n");
+    cases.push_back(std::string(before, 'x') + "\ryz\r\n");
+  }
+  std::string lines;
+  for (int i = 0; lines.size() < 200000; ++i)
+    lines += std::string(static_cast<size_t>(i % 401), static_cast<char>('A' + i % 26)) +
+             (i % 7 == 0 ? "\n" : i % 11 == 0 ? "\r" : "\r\n");
+  cases.push_back(lines);
+  return cases;
+}
+
+// krn::fgets reads what fgets reads on the same kind of stream, line for line, whatever the
+// buffer size, also when the two are mixed on one stream, and ftell agrees after every line.
+TEST_F(TextModeTest, BulkLinesReadAsFgetsReads) {
+  enum Way { STDIO, BULK, MIXED };
+  auto readAll = [](Way way, int size, bool tell) {
+    FILE* in = krn::fopen("C:\\bulk.txt", "r");
+    std::vector<std::string> out;
+    if (in == nullptr) return out;
+    std::vector<char> line(static_cast<size_t>(size));
+    for (int k = 0;; ++k) {
+      bool bulk = way == BULK || (way == MIXED && k % 3 != 0);
+      char* got = bulk ? krn::fgets(line.data(), size, in) : std::fgets(line.data(), size, in);
+      if (got == nullptr) break;
+      out.push_back(got);
+      if (tell) out.push_back(std::to_string(std::ftell(in)));
+    }
+    std::fclose(in);
+    return out;
+  };
+  for (const std::string& raw : BulkReadCases()) {
+    WriteHostFile(root_.host("C/bulk.txt"), raw);
+    // Lines of one or two characters are read from the small files only: stdio reads byte by byte.
+    std::vector<int> sizes = {300, 301, 4096};
+    if (raw.size() < 4096) sizes.insert(sizes.end(), {2, 3});
+    for (int size : sizes) {
+      for (bool tell : {false, true}) {
+        std::vector<std::string> expected = readAll(STDIO, size, tell);
+        EXPECT_EQ(readAll(BULK, size, tell), expected) << raw.size() << " bytes, size " << size;
+        EXPECT_EQ(readAll(MIXED, size, tell), expected) << raw.size() << " bytes, size " << size;
+      }
+    }
+  }
+}
+
+TEST_F(TextModeTest, BulkLinesOfABinaryStreamAreTheHostsOwn) {
+  WriteHostFile(root_.host("C/b.bin"), "a\r\nb\r\n");
+  FILE* in = krn::fopen("C:\\b.bin", "rb");
+  ASSERT_NE(in, nullptr);
+  char line[16];
+  ASSERT_NE(krn::fgets(line, sizeof line, in), nullptr);
+  EXPECT_STREQ(line, "a\r\n");
   std::fclose(in);
 }
 

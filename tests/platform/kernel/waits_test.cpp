@@ -202,7 +202,9 @@ TEST_F(WaitsTest, HostThreadNamesFollowTheKernelNames) {
     Parked parked;
     HANDLE thread = krn::CreateNamedThread(c.createdAs, 0, 0, Park, &parked, false);
     ASSERT_NE(thread, 0u);
-    if (c.namedAs) EXPECT_TRUE(krn::SetThreadName(thread, c.namedAs));
+    if (c.namedAs) {
+      EXPECT_TRUE(krn::SetThreadName(thread, c.namedAs));
+    }
     char kernel[40];
     ASSERT_TRUE(krn::GetThreadName(thread, kernel, sizeof kernel));
     EXPECT_STREQ(kernel, c.namedAs ? c.namedAs : c.createdAs);

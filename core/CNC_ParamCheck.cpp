@@ -1,0 +1,59 @@
+// Range checks of the loaded parameters that the code converts or uses as a period, count,
+// index or divisor: a value outside its range becomes its default (or the limit it passed),
+// with one start-up log line naming the file, the parameter and the value.
+#include <cmath>
+#include <cstdio>
+
+#include "core/CNC.h"
+#include "core/ParamValue.h"
+#include "core/TextLines.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
+
+namespace {
+
+bool InRange(const ParamRange& r, double v) {
+  return std::isfinite(v) && v >= r.min && v <= r.max && !(r.nonZero && v == 0.0);
+}
+
+double Replacement(const ParamRange& r, double v, double fallback) {
+  if (std::isfinite(v) && v < r.min && r.below == OutOfRange::NearestLimit) return r.min;
+  if (std::isfinite(v) && v > r.max && r.above == OutOfRange::NearestLimit) return r.max;
+  return fallback;
+}
+
+// The number of values replaced.
+template <size_t N>
+int32_t CheckRanges(CNC& cnc, int32_t file, int32_t index, const ParamRange (&ranges)[N],
+                    const char* path) {
+  int32_t replaced = 0;
+  for (const ParamRange& r : ranges) {
+    double v = cnc.GetParam(file, index, r.number);
+    if (InRange(r, v)) continue;
+    double taken = Replacement(r, v, CNC::DefaultParamValue(file, index, r.number));
+    cnc.SetParam(file, index, r.number, taken);
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "CNC_StartUp: %s parameter %03ld = %s is out of range (%s to %s), %s is used",
+                  path, static_cast<long>(r.number), ShortestText(v).c_str(),
+                  ShortestText(r.min).c_str(), ShortestText(r.max).c_str(),
+                  ShortestText(taken).c_str());
+    cnc.WriteStartUpLog(3, text);
+    ++replaced;
+  }
+  return replaced;
+}
+
+}  // namespace
+
+// A file holding a value out of range counts as damaged.
+void CNC::CheckParamRanges(int32_t file) {
+  if (file == PAR_GENERAL && CheckRanges(*this, file, 0, gen::kRanges, "C:\\PAR\\GENPAR.TXT"))
+    ++m_DamagedFiles;
+  if (file != PAR_AXIS) return;
+  for (int32_t axis = 0; axis < CNC_AXES; ++axis) {
+    char path[32];
+    std::snprintf(path, sizeof path, "C:\\PAR\\%ldAXEPAR.TXT", static_cast<long>(axis));
+    if (CheckRanges(*this, file, axis, axp::kRanges, path)) ++m_DamagedFiles;
+  }
+}

@@ -1,0 +1,109 @@
+// What the start-up found in the parameter, tool and maintenance files: missing files (written
+// at the end of the start-up), files that cannot be read, damaged files, and saves that failed.
+// Every finding is one line of the start-up log; the console gets one line pointing to it.
+#include <cstdio>
+#include <cstring>
+
+#include "core/CNC.h"
+#include "core/ReplacementFile.h"
+#include "core/TextLines.h"
+#include "platform/kernel/files.h"
+
+namespace {
+
+const char kLogPath[] = "C:\\SYS\\CNC_STARTUP.LOG";
+
+const char* FileName(const char* path) {
+  const char* slash = std::strrchr(path, '\\');
+  return slash ? slash + 1 : path;
+}
+
+}  // namespace
+
+void CNC::ClearStartUpFindings() {
+  m_MissingFiles.clear();
+  m_DamagedFiles = 0;
+  m_FailedSaves = 0;
+}
+
+// A file that could not be opened: missing (written later from the store), or there but not
+// readable (a folder in its place, no permission), which is left as it is.
+void CNC::NoteUnreadFile(const char* path, int32_t code, int32_t index) {
+  if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
+    MissingFile missing{code, index, {}};
+    std::snprintf(missing.path, sizeof missing.path, "%s", path);
+    m_MissingFiles.push_back(missing);
+    return;
+  }
+  char text[160];
+  std::snprintf(text, sizeof text, "CNC_StartUp: %s cannot be read, the defaults are used", path);
+  WriteStartUpLog(3, text);
+  ++m_DamagedFiles;
+}
+
+// One line per damaged file: an empty file, lines not of the file's form (the first named), a
+// last line cut short in a file that is not complete.
+void CNC::ReportFileFindings(const char* path, const TextFileFindings& found, int32_t fullLines,
+                             const char* form) {
+  char text[200];
+  bool onlyLastLineBad = found.badLines == 1 && found.firstBadLine == found.lines;
+  bool incomplete = found.badLines == 0 && found.values < fullLines;
+  if (found.lines == found.blankLines) {
+    std::snprintf(text, sizeof text, "CNC_StartUp: %s is empty, the defaults are used", path);
+  } else if (found.lastLineCut && (onlyLastLineBad || incomplete)) {
+    std::snprintf(text, sizeof text, "CNC_StartUp: %s damaged: cut short at line %ld", path,
+                  static_cast<long>(found.lines));
+  } else if (found.badLines > 0) {
+    std::snprintf(text, sizeof text,
+                  "CNC_StartUp: %s damaged: %ld line(s) skipped that are not %s, the first at "
+                  "line %ld",
+                  path, static_cast<long>(found.badLines), form,
+                  static_cast<long>(found.firstBadLine));
+  } else {
+    return;
+  }
+  WriteStartUpLog(3, text);
+  ++m_DamagedFiles;
+}
+
+// The missing files of every code but MAINTENANCE (whose load creates its own), each from the
+// store; the files that exist are not touched.
+int32_t CNC::WriteMissingParamFiles() {
+  int32_t failed = 0;
+  EnterCriticalSection(&m_ParamLock);
+  for (const MissingFile& m : m_MissingFiles) {
+    if (m.code == PAR_MAINTENANCE) continue;
+    char text[160];
+    if (SaveOneParamFile(m.code, m.index)) {
+      std::snprintf(text, sizeof text, "CNC_StartUp: %s was missing, written from the defaults",
+                    m.path);
+      WriteStartUpLog(1, text);
+    } else {
+      ++failed;  // logged by the save itself
+    }
+  }
+  LeaveCriticalSection(&m_ParamLock);
+  return failed;
+}
+
+// A save that failed: one line in the start-up log, and a message for the operator.
+void CNC::ReportSaveFailure(const char* path) {
+  char text[160];
+  std::snprintf(text, sizeof text, "CNC: %s could not be saved, the file on disk is unchanged",
+                path);
+  WriteStartUpLog(3, text);
+  char message[60];
+  std::snprintf(message, sizeof message, "Not saved: %s", FileName(path));
+  SetPendingMessage(message);
+  ++m_FailedSaves;
+}
+
+// One console line when the start-up found damaged, unreadable or missing files, or could not
+// save one.
+void CNC::PrintStartUpFindings() const {
+  int32_t missing = static_cast<int32_t>(m_MissingFiles.size());
+  if (missing == 0 && m_DamagedFiles == 0 && m_FailedSaves == 0) return;
+  krn::Console("\nStart-up found %ld damaged and %ld missing file(s), %ld not saved: see %s",
+               static_cast<long>(m_DamagedFiles), static_cast<long>(missing),
+               static_cast<long>(m_FailedSaves), kLogPath);
+}

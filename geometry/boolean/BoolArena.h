@@ -1,0 +1,53 @@
+// Storage of one engine's graph elements (nodes, links, list nodes). An operation makes and drops
+// millions of them: they come from large blocks of the engine that runs on this thread, are kept
+// for reuse when dropped and are given back with the engine. Elements made while no engine runs
+// (or under the address sanitizer, which must see every element) come from the heap.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class BoolArena {
+ public:
+  BoolArena() = default;
+  ~BoolArena();
+  BoolArena(const BoolArena&) = delete;
+  BoolArena& operator=(const BoolArena&) = delete;
+
+  static void* Allocate(std::size_t size);
+  static void Release(void* p) noexcept;
+
+  // Makes an arena the one that serves this thread for its lifetime.
+  class Scope {
+   public:
+    explicit Scope(BoolArena* arena);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    BoolArena* m_previous;
+  };
+
+ private:
+  struct Free {
+    Free* next;
+  };
+  void* Take(std::size_t units);
+
+  // Sizes in steps of one word, header included, up to 256 bytes.
+  static constexpr std::size_t kUnit = 8;
+  static constexpr std::size_t kClasses = 32;
+  static constexpr std::size_t kBlock = 1 << 20;
+
+  Free* m_free[kClasses] = {};
+  std::vector<char*> m_blocks;
+  char* m_cursor = nullptr;
+  char* m_end = nullptr;
+};
+
+// The class operators of an element kept in the arena.
+#define BOOL_ARENA_ELEMENT                                                                \
+  static void* operator new(std::size_t size) { return BoolArena::Allocate(size); }       \
+  static void operator delete(void* p) noexcept { BoolArena::Release(p); }

@@ -1,0 +1,32 @@
+// Compile threads: the program compiled, its options, progress and stop request.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "iso/IsoTypes.h"
+
+struct ChannelCompileState {
+  char m_CurrentLine[301] = {};
+  void* m_ProgressWindow = nullptr;
+  std::atomic<int32_t> m_ProgressStage{0};
+  std::atomic<int32_t> m_ProgressPercent{0};
+  int32_t m_EstimateFlag = 0;  // graphic channel: 1 = the simulation times a program for execution
+  std::atomic<int32_t> m_CompileStopRequest{0};
+  std::atomic<int32_t> m_ProgramCompileRunning{0};
+  std::atomic<int32_t> m_GraphCompileRunning{0};
+  int32_t m_CompileState = 0;
+  int32_t m_Precompiled = 1;
+  char m_ProgramPath[256] = {};
+  std::vector<std::string> m_SourceList;
+  int32_t m_HasSourceList = 0;
+  int32_t m_BlockSearch = 0;
+  int32_t m_CycleResume = 0;
+  int32_t m_StartLine = 0;
+  int32_t m_EndLine = 0;
+  int32_t m_DisplayLine = 0;
+  ExecutionPosition m_DisplayPosition;
+  int32_t m_CompileCompensation = 0;
+};

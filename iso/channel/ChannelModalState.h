@@ -1,0 +1,29 @@
+// Modal state: G codes in force, look-ahead settings, axis records, scales and offsets.
+#pragma once
+
+#include <cstdint>
+
+#include "iso/IsoTypes.h"
+
+struct ChannelModalState {
+  int32_t m_ModalWords[16];
+  int32_t m_LookAheadCode = 0;
+  int32_t m_LookAheadLevel = 0;
+  int32_t m_LookAheadParameter = 0;
+  double m_LookAheadTolerance = 0.01;
+  int32_t m_LookAheadMode = 0;
+  int32_t m_SimulationWord = 0;
+  int32_t m_PlaneCode = 17;
+  int32_t m_MotionCode = 1;
+  int32_t m_ProgramModeCode = 24;
+  int32_t m_ActiveCycle = 80;
+  int32_t m_IncrementalCentres = 0;
+  int32_t m_PatternWords[7] = {};  // word 0: G163 running
+  AxisRecord m_AxisRecords[CHANNEL_AXES];
+  int32_t m_Gen88Bit80 = 0;
+  int32_t m_WaitMode = 2;
+  int32_t m_AbsoluteMode = 1;  // 1 = G90, 0 = G91
+  int32_t m_ExecutorWord = 1;
+  double m_AxisScale[CHANNEL_AXES];
+  double m_AxisOffset[CHANNEL_AXES] = {};
+};

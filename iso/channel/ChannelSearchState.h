@@ -1,0 +1,17 @@
+// Machine state recorded during a block search, applied when the run goes on.
+#pragma once
+
+#include <cstdint>
+
+#include "iso/IsoTypes.h"
+
+struct ChannelSearchState {
+  int32_t m_SearchTool = 0;
+  int32_t m_SearchD = 0;
+  int32_t m_SearchH = 0;
+  int32_t m_SpindleRecord = 0;
+  int32_t m_CoolantRecord = 0;
+  int32_t m_ClampRecords[2] = {};
+  double m_SearchPosition[CHANNEL_AXES] = {};
+  int32_t m_SearchPending[CHANNEL_AXES] = {};
+};

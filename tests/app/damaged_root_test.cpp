@@ -1,0 +1,286 @@
+// The program started on machine roots damaged one way each: it starts within seconds (or
+// refuses with a message), logs what it found, stops on SIGINT, and no file that existed is lost
+// or rewritten with defaults. Each case runs the cnc program as a process on a root of its own.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <semaphore>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/machine_root.h"
+
+namespace fs = std::filesystem;
+extern char** environ;
+
+namespace {
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// How the root's disk is set up around the program.
+enum class Disk {
+  Normal,
+  ReadOnlyC,      // drive C read-only (permissions, or a read-only bind mount as root)
+  FullInjected,   // the simulated machine's disk reports no free space: every write fails
+  FullTmpfs,      // drive C on a small tmpfs filled up (where a mount namespace is allowed)
+};
+
+struct DamageCase {
+  const char* name;
+  std::function<void(const fs::path& c)> damage;
+  const char* logged;  // a line of the start-up log, or of the console when the log cannot be
+                       // written
+  Disk disk = Disk::Normal;
+  bool signalDuringStart = false;  // SIGINT as soon as the start-up begins
+};
+
+// Rewrites one numbered line of a parameter file.
+void SetLine(const fs::path& file, int number, const std::string& value) {
+  std::string text = ReadAll(file);
+  char key[16];
+  std::snprintf(key, sizeof key, "%03d = ", number);
+  size_t at = text.find(key);
+  ASSERT_NE(at, std::string::npos) << file;
+  size_t end = text.find('\n', at);
+  text.replace(at, end + 1 - at, std::string(key) + value + "\r\n");
+  WriteAll(file, text);
+}
+
+bool CanUseMountNamespace() {
+  return std::system("unshare -rm true >/dev/null 2>&1") == 0;
+}
+
+class DamagedRoot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "cnc-damaged-XXXXXX").string();
+    base_ = mkdtemp(pattern.data());
+  }
+  void TearDown() override {
+    std::system(("chmod -R u+w " + base_.string() + " 2>/dev/null").c_str());
+    std::error_code ignored;
+    fs::remove_all(base_, ignored);
+  }
+
+  // A root filled from the shipped data, with an output file beside it.
+  fs::path FreshRoot(const std::string& name) {
+    fs::path root = base_ / name;
+    std::string error;
+    EXPECT_TRUE(app::PrepareMachineRoot(root.string(), CNC_TEST_DATA_DIR, &error)) << error;
+    return root;
+  }
+
+  // Every file under C:\PAR with its bytes.
+  static std::map<fs::path, std::string> ParameterFiles(const fs::path& root) {
+    std::map<fs::path, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root / "C/PAR"))
+      if (entry.is_regular_file()) files[entry.path()] = ReadAll(entry.path());
+    return files;
+  }
+
+  // The shell command that runs the program on the root (exec keeps one process id).
+  static std::string Command(const fs::path& root, const fs::path& out, Disk disk) {
+    std::ostringstream run;
+    run << "exec " << CNC_PROGRAM << " --root '" << root.string() << "' --display none >'"
+        << out.string() << "' 2>&1";
+    const std::string c = (root / "C").string();
+    std::ostringstream command;
+    if (disk == Disk::ReadOnlyC && geteuid() == 0) {
+      command << "exec unshare -rm sh -c \"mount --bind '" << c << "' '" << c
+              << "' && mount -o remount,bind,ro '" << c << "' '" << c << "' && " << run.str()
+              << "\"";
+    } else if (disk == Disk::FullTmpfs) {
+      command << "exec unshare -rm sh -c \"cp -a '" << c << "' '" << c << ".copy' && mount -t tmpfs "
+              << "-o size=4m tmpfs '" << c << "' && cp -a '" << c << ".copy/.' '" << c
+              << "/' && rm -rf '" << c << ".copy' && (dd if=/dev/zero of='" << c
+              << "/FILL' bs=4k >/dev/null 2>&1; true) && " << run.str() << "\"";
+    } else {
+      command << run.str();
+    }
+    return command.str();
+  }
+
+  struct Run {
+    bool started = false;     // "CNC ready" on the console
+    bool exited = false;      // ended by itself (a refused start)
+    int status = -1;          // exit status after it ended
+    double startSeconds = 0;  // until ready or refused
+    std::string console;
+  };
+
+  // Starts the program, waits until it is ready or has ended, then stops it with SIGINT.
+  Run StartAndStop(const fs::path& root, Disk disk, bool signalDuringStart) {
+    Run run;
+    fs::path out = root.string() + ".out";
+    std::string command = Command(root, out, disk);
+    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+      ADD_FAILURE() << "cannot start " << command;
+      return run;
+    }
+    auto start = std::chrono::steady_clock::now();
+    auto seconds = [&] {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    int status = 0;
+    const char* awaited = signalDuringStart ? "CNC Initializing" : "CNC ready";
+    while (seconds() < 60.0) {
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        run.exited = true;
+        break;
+      }
+      if (ReadAll(out).find(awaited) != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    run.startSeconds = seconds();
+    run.started = ReadAll(out).find("CNC ready") != std::string::npos;
+    if (!run.exited) {
+      kill(pid, SIGINT);
+      auto signalled = std::chrono::steady_clock::now();
+      while (waitpid(pid, &status, WNOHANG) != pid) {
+        if (std::chrono::steady_clock::now() - signalled > std::chrono::seconds(30)) {
+          kill(pid, SIGKILL);
+          waitpid(pid, &status, 0);
+          ADD_FAILURE() << "no stop 30 s after SIGINT";
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.console = ReadAll(out);
+    return run;
+  }
+
+  fs::path base_;
+};
+
+TEST_F(DamagedRoot, StartsOrRefusesLogsWhatItFoundStopsOnSigintAndLosesNoFile) {
+  std::string random;
+  for (int i = 0; i < 4000; ++i) random += static_cast<char>((i * 7919 + 13) % 256);
+  const DamageCase cases[] = {
+      {"truncated", [](const fs::path& c) {
+         std::string t = ReadAll(c / "PAR/GENPAR.TXT");
+         WriteAll(c / "PAR/GENPAR.TXT", t.substr(0, t.size() / 2 + 3));
+       }, "C:\\PAR\\GENPAR.TXT damaged: cut short"},
+      {"empty", [](const fs::path& c) { WriteAll(c / "PAR/CANPAR.TXT", ""); },
+       "C:\\PAR\\CANPAR.TXT is empty"},
+      {"random bytes", [&](const fs::path& c) { WriteAll(c / "PAR/1AXEPAR.TXT", random); },
+       "C:\\PAR\\1AXEPAR.TXT damaged"},
+      {"a folder in place of a file", [](const fs::path& c) {
+         fs::remove(c / "PAR/INPPAR.TXT");
+         fs::create_directory(c / "PAR/INPPAR.TXT");
+       }, "C:\\PAR\\INPPAR.TXT cannot be read"},
+      {"a 10 MB line", [](const fs::path& c) {
+         WriteAll(c / "PAR/USRPAR.TXT", "0001 = 1\r\n" + std::string(10'000'000, '5') + "\r\n");
+       }, "C:\\PAR\\USRPAR.TXT damaged: 1 line(s) skipped"},
+      {"021 = 1e300", [](const fs::path& c) { SetLine(c / "PAR/GENPAR.TXT", 21, "1e300"); },
+       "GENPAR.TXT parameter 021 = 1e+300 is out of range"},
+      {"021 = 1e300, SIGINT during the start-up",
+       [](const fs::path& c) { SetLine(c / "PAR/GENPAR.TXT", 21, "1e300"); },
+       "GENPAR.TXT parameter 021 = 1e+300 is out of range", Disk::Normal, true},
+      {"020 = 1e12 in an axis file",
+       [](const fs::path& c) { SetLine(c / "PAR/0AXEPAR.TXT", 20, "1e12"); },
+       "0AXEPAR.TXT parameter 020 = 1000000000000 is out of range"},
+      {"a garbage line among good ones", [](const fs::path& c) {
+         std::string t = ReadAll(c / "PAR/GENPAR.TXT");
+         size_t fifth = 0;
+         for (int i = 0; i < 5; ++i) fifth = t.find('\n', fifth) + 1;
+         WriteAll(c / "PAR/GENPAR.TXT", t.substr(0, fifth) + "not a parameter\r\n" + t.substr(fifth));
+       }, "C:\\PAR\\GENPAR.TXT damaged: 1 line(s) skipped that are not \"NNN = value\", the first at "
+          "line 6"},
+      {"a missing file beside a damaged one", [](const fs::path& c) {
+         fs::remove(c / "PAR/2AXEPAR.TXT");
+         WriteAll(c / "PAR/GENPAR.TXT", ReadAll(c / "PAR/GENPAR.TXT") + "#garbage\r\n");
+       }, "C:\\PAR\\2AXEPAR.TXT was missing, written from the defaults"},
+      {"a read-only C folder", [](const fs::path& c) { fs::remove(c / "PAR/2AXEPAR.TXT"); },
+       "1 missing file(s), 2 not saved", Disk::ReadOnlyC},
+      {"a full disk (injected)", [](const fs::path& c) {
+         fs::remove(c / "PAR/2AXEPAR.TXT");
+         WriteAll(c.parent_path() / "SIMMACHINE.TXT",
+                  ReadAll(c.parent_path() / "SIMMACHINE.TXT") + "DISK_FREE_C = 0\n");
+       }, "1 missing file(s), 2 not saved", Disk::FullInjected},
+      {"a full disk (tmpfs)", [](const fs::path& c) { fs::remove(c / "PAR/2AXEPAR.TXT"); },
+       "1 missing file(s), 2 not saved", Disk::FullTmpfs},
+  };
+  const bool namespaces = CanUseMountNamespace();
+  struct Prepared {
+    const DamageCase* c;
+    fs::path root;
+    std::map<fs::path, std::string> before;
+    Run run;
+  };
+  std::vector<Prepared> runs;
+  for (const DamageCase& c : cases) {
+    bool needsNamespace = c.disk == Disk::FullTmpfs || (c.disk == Disk::ReadOnlyC && geteuid() == 0);
+    if (needsNamespace && !namespaces) {
+      std::printf("[ NOTE ] %s: no mount namespace here, not run\n", c.name);
+      continue;
+    }
+    fs::path root = FreshRoot("root" + std::to_string(runs.size()));
+    c.damage(root / "C");
+    runs.push_back({&c, root, ParameterFiles(root), {}});
+    if (c.disk == Disk::ReadOnlyC && geteuid() != 0)
+      std::system(("chmod -R a-w '" + (root / "C").string() + "'").c_str());
+  }
+  // A few programs at a time: each start takes seconds under the sanitizers.
+  std::counting_semaphore<4> slots(4);
+  std::vector<std::thread> threads;
+  for (Prepared& p : runs) {
+    threads.emplace_back([&] {
+      slots.acquire();
+      p.run = StartAndStop(p.root, p.c->disk, p.c->signalDuringStart);
+      slots.release();
+    });
+  }
+  for (std::thread& t : threads) t.join();
+
+  for (Prepared& p : runs) {
+    const DamageCase& c = *p.c;
+    const Run& run = p.run;
+    SCOPED_TRACE(c.name);
+    std::printf("[ INFO ] %s: %s after %.1f s\n", c.name, run.started ? "ready" : "stopped",
+                run.startSeconds);
+    std::system(("chmod -R u+w '" + (p.root / "C").string() + "' 2>/dev/null").c_str());
+    EXPECT_TRUE(run.started || c.signalDuringStart || (run.exited && run.status != 0))
+        << "neither started nor refused\n" << run.console;
+    EXPECT_EQ(run.status, 0) << run.console;
+    std::string log = ReadAll(p.root / "C/SYS/CNC_STARTUP.LOG");
+    if (c.disk != Disk::Normal) {
+      EXPECT_NE(run.console.find(c.logged), std::string::npos) << run.console;
+    } else {
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+      EXPECT_NE(run.console.find("see C:\\SYS\\CNC_STARTUP.LOG"), std::string::npos)
+          << run.console;
+    }
+    // Every file that was there is there with the same bytes (a tmpfs run leaves its files in
+    // its own namespace: nothing to compare).
+    if (c.disk == Disk::FullTmpfs) continue;
+    for (const auto& [path, bytes] : p.before) {
+      ASSERT_TRUE(fs::exists(path)) << path << " lost";
+      EXPECT_TRUE(ReadAll(path) == bytes) << path << " rewritten";
+    }
+  }
+}
+
+}  // namespace

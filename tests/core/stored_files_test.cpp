@@ -1,0 +1,218 @@
+// The stored configuration files: damaged files are read as far as they hold and reported once
+// each; saves keep every digit, write the file in one piece, never touch a file that would not
+// change, and never fail silently.
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+#include "core/Maintenance.h"
+#include "core/ReplacementFile.h"
+#include "tests/core/CncProbe.h"
+#include "tests/core/params_helpers.h"
+
+namespace {
+
+class StoredFiles : public ParamFixture {
+ protected:
+  void Fresh() {
+    g_CNC.~CNC();
+    new (&g_CNC) CNC();
+  }
+  void ClearLog() { std::remove(Host("C:\\SYS\\CNC_STARTUP.LOG").c_str()); }
+  int LogLinesWith(const std::string& text) {
+    int n = 0;
+    for (const std::string& line : Lines(StartUpLog()))
+      if (line.find(text) != std::string::npos) ++n;
+    return n;
+  }
+  double Gen(int32_t n) { return g_CNC.GetParam(PAR_GENERAL, 0, n); }
+  static bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+  ino_t Inode(const char* path) {
+    struct stat info {};
+    ::stat(Host(path).c_str(), &info);
+    return info.st_ino;
+  }
+};
+
+// ---- Damaged files -------------------------------------------------------------------------
+
+struct DamagedCase {
+  const char* name;
+  std::string text;
+  const char* logged;  // the start-up log line's text after the path, "" for none
+  std::vector<std::pair<int32_t, double>> expected;
+};
+
+TEST_F(StoredFiles, DamagedGeneralFileIsReadAsFarAsItHoldsAndReportedOnce) {
+  std::string random;
+  for (int i = 0; i < 3000; ++i) random += static_cast<char>((i * 7919 + 13) % 256);
+  const DamagedCase cases[] = {
+      {"good file", "021 = 3\n022 = 2\n", "", {{21, 3}, {22, 2}}},
+      {"good file ended by a DOS end-of-file mark", "021 = 3\n\x1a", "", {{21, 3}}},
+      {"empty", "", " is empty, the defaults are used", {{21, 4}}},
+      {"only blank lines", "\n  \n\t\n", " is empty, the defaults are used", {{21, 4}}},
+      {"a garbage line among good ones", "021 = 3\nsome words = 7\n022 = 2\n023 2\n",
+       " damaged: 2 line(s) skipped that are not \"NNN = value\", the first at line 2",
+       {{21, 3}, {22, 2}, {0, 0}}},
+      {"a value with text after it", "021 = 3 ms\n", " damaged: 1 line(s) skipped", {{21, 4}}},
+      {"a 10 MB line", "021 = 3\n" + std::string(10'000'000, '7') + "\n022 = 2\n",
+       " damaged: 1 line(s) skipped", {{21, 3}, {22, 2}}},
+      {"random bytes", random, " damaged:", {{21, 4}, {93, 1024}}},
+      {"cut short inside a line", "021 = 3\n022 = 2\n023 = 1.", " damaged: cut short at line 3",
+       {{21, 3}, {23, 1}}},
+  };
+  for (const DamagedCase& c : cases) {
+    WriteText("C:\\PAR\\GENPAR.TXT", c.text);
+    ClearLog();
+    Fresh();
+    EXPECT_EQ(g_CNC.LoadParamFile(PAR_GENERAL), 1) << c.name;
+    for (auto [n, v] : c.expected) EXPECT_EQ(Gen(n), v) << c.name << ": " << n;
+    std::string prefix = "ERROR: CNC_StartUp: C:\\PAR\\GENPAR.TXT";
+    EXPECT_EQ(LogLinesWith(prefix), *c.logged ? 1 : 0) << c.name << "\n" << StartUpLog();
+    if (*c.logged) {
+      EXPECT_EQ(LogLinesWith(prefix + c.logged), 1) << c.name << "\n" << StartUpLog();
+    }
+    EXPECT_EQ(g_CNC.GetDamagedFileCount(), *c.logged ? 1 : 0) << c.name;
+  }
+}
+
+TEST_F(StoredFiles, FolderInPlaceOfAFileCannotBeReadAndIsNotMissing) {
+  _mkdir("C:\\PAR\\GENPAR.TXT");
+  EXPECT_EQ(g_CNC.LoadParamFile(PAR_GENERAL), 0);
+  EXPECT_EQ(Gen(21), 4.0);
+  EXPECT_EQ(LogLinesWith("ERROR: CNC_StartUp: C:\\PAR\\GENPAR.TXT cannot be read"), 1);
+  EXPECT_TRUE(g_CNC.GetMissingFiles().empty());
+  // A save never replaces the folder.
+  EXPECT_EQ(g_CNC.SaveParamFile(PAR_GENERAL), 0);
+  EXPECT_NE(GetFileAttributesA("C:\\PAR\\GENPAR.TXT") & FILE_ATTRIBUTE_DIRECTORY, 0u);
+}
+
+TEST_F(StoredFiles, DamagedToolMaintenanceAndMachineTimeFilesAreReported) {
+  WriteText("C:\\PAR\\001TLPAR.TXT", "DESC     =drill\nNPOS     =4\n\x01\x02garbage\n");
+  WriteText("C:\\PAR\\MAINTENANCEPAR.TXT", "005 = -800\n006 = 1,5\n");
+  WriteText("C:\\SYS\\MACHINE_TIME.TXT", "#CNC_TIME_ON = 60\nnonsense\n");
+  ASSERT_EQ(g_CNC.LoadToolFile(0), 1);
+  EXPECT_STREQ(g_CNC.GetToolRecord(0)->DESC, "drill");
+  EXPECT_EQ(g_CNC.GetToolRecord(0)->NPOS, 4);
+  ASSERT_EQ(g_CNC.GetMaintenance()->ReadFile(), 1);
+  EXPECT_EQ(g_CNC.GetMaintenance()->GetValue(5), -800.0);
+  EXPECT_EQ(g_CNC.GetMaintenance()->GetValue(6), 0.0);
+  ASSERT_EQ(g_CNC.Time().Load(), 1);
+  EXPECT_EQ(g_CNC.Time().m_CncTimeOn, 60);
+  for (const char* path :
+       {"C:\\PAR\\001TLPAR.TXT damaged", "C:\\PAR\\MAINTENANCEPAR.TXT damaged",
+        "C:\\SYS\\MACHINE_TIME.TXT damaged"})
+    EXPECT_EQ(LogLinesWith(path), 1) << path << "\n" << StartUpLog();
+}
+
+// Guards the fault where a value right after the "=" lost its first digit.
+TEST_F(StoredFiles, MaintenanceValueWithoutItsBlankKeepsEveryDigit) {
+  WriteText("C:\\PAR\\MAINTENANCEPAR.TXT", "007 =123.5\n");
+  ASSERT_EQ(g_CNC.GetMaintenance()->ReadFile(), 1);
+  EXPECT_EQ(g_CNC.GetMaintenance()->GetValue(7), 123.5);
+}
+
+// ---- Saves keep every digit ------------------------------------------------------------------
+
+TEST_F(StoredFiles, SaveAndReloadGiveTheSameDoubles) {
+  const double values[] = {0.00000015, 1e-300, 123456789.123456789, -0.0, 0.1, 1.5,
+                           -2.0000000000000004, 5e-324, 1.7976931348623157e308, 2147483648.0};
+  for (double v : values) {
+    g_CNC.SetParam(PAR_GENERAL, 0, 500, v);
+    g_CNC.SetParam(PAR_USER, 0, 7, v);
+    g_CNC.GetToolRecord(3)->LEN1 = v;
+    g_CNC.GetMaintenance()->SetValue(v, 9);
+    ASSERT_EQ(g_CNC.SaveParamFile(PAR_GENERAL), 1);
+    ASSERT_EQ(g_CNC.SaveParamFile(PAR_USER), 1);
+    ASSERT_EQ(g_CNC.SaveToolFile(3), 1);
+    ASSERT_EQ(g_CNC.SaveParamFile(PAR_MAINTENANCE), 1);
+    Fresh();
+    g_CNC.LoadParamFile(PAR_GENERAL);
+    g_CNC.LoadParamFile(PAR_USER);
+    g_CNC.LoadToolFile(3);
+    g_CNC.LoadParamFile(PAR_MAINTENANCE);
+    EXPECT_TRUE(SameBits(Gen(500), v)) << v << " read " << Gen(500);
+    EXPECT_TRUE(SameBits(g_CNC.GetParam(PAR_USER, 0, 7), v)) << v;
+    EXPECT_TRUE(SameBits(g_CNC.GetToolRecord(3)->LEN1, v)) << v;
+    EXPECT_TRUE(SameBits(g_CNC.GetMaintenance()->GetValue(9), v)) << v;
+  }
+}
+
+// Values that six decimals hold exactly keep the form the files have always had.
+TEST_F(StoredFiles, ValuesThatSixDecimalsHoldKeepTheirForm) {
+  g_CNC.GetToolRecord(0)->R = 1.5;
+  g_CNC.GetToolRecord(0)->LEN1 = 0.123456789;
+  ASSERT_EQ(g_CNC.SaveToolFile(0), 1);
+  std::vector<std::string> lines = Lines(ReadText("C:\\PAR\\001TLPAR.TXT"));
+  EXPECT_EQ(lines[2], "LEN1     =0.123456789");
+  EXPECT_EQ(lines[4], "R        =1.500000");
+}
+
+// ---- Saves write whole files, and only when they change ------------------------------------------
+
+// Guards the fault where the stream stayed unbuffered and a 9 KB file took ~6,000 writes.
+TEST_F(StoredFiles, SaveWritesTheFileInAFewCalls) {
+  auto writes = [] {
+    std::ifstream io("/proc/self/io");
+    for (std::string key; io >> key;) {
+      long long value = 0;
+      io >> value;
+      if (key == "syscw:") return value;
+    }
+    return -1LL;
+  };
+  for (int32_t n = 0; n < 1000; ++n) g_CNC.SetParam(PAR_GENERAL, 0, n, n + 0.5);
+  long long before = writes();
+  ASSERT_GE(before, 0) << "no /proc/self/io";
+  ASSERT_EQ(g_CNC.SaveParamFile(PAR_GENERAL), 1);
+  EXPECT_LE(writes() - before, 4);
+}
+
+TEST_F(StoredFiles, SaveThatChangesNothingLeavesTheFileAlone) {
+  ASSERT_EQ(g_CNC.SaveParamFile(PAR_GENERAL), 1);
+  ino_t first = Inode("C:\\PAR\\GENPAR.TXT");
+  ASSERT_EQ(g_CNC.SaveParamFile(PAR_GENERAL), 1);
+  EXPECT_EQ(Inode("C:\\PAR\\GENPAR.TXT"), first);
+  g_CNC.SetParam(PAR_GENERAL, 0, 21, 2.0);
+  ASSERT_EQ(g_CNC.SaveParamFile(PAR_GENERAL), 1);
+  EXPECT_NE(Inode("C:\\PAR\\GENPAR.TXT"), first);
+  EXPECT_FALSE(Exists("C:\\PAR\\GENPAR.BAK"));
+}
+
+TEST_F(StoredFiles, StartUpSavesKeepThePreviousVersionAsBackup) {
+  WriteText("C:\\PAR\\GENPAR.TXT", "021 = 3\n");
+  ReplacementFile::SetKeepBackups(true);
+  int32_t saved = g_CNC.SaveParamFile(PAR_GENERAL);
+  ReplacementFile::SetKeepBackups(false);
+  ASSERT_EQ(saved, 1);
+  EXPECT_EQ(ReadText("C:\\PAR\\GENPAR.BAK"), "021 = 3\n");
+  EXPECT_EQ(Lines(ReadText("C:\\PAR\\GENPAR.TXT")).size(), 1000u);
+}
+
+// Guards the fault where the result of a failed save was ignored.
+TEST_F(StoredFiles, FailedSaveIsLoggedAndShown) {
+  WriteText("C:\\PAR\\OUTPAR.TXT", "003 = 1\n");
+  _mkdir("C:\\PAR\\OUTPAR.TMP");  // the new file cannot be written
+  g_CNC.SetParam(PAR_OUTPUT, 0, 3, 2.0);
+  EXPECT_EQ(g_CNC.SaveParamFile(PAR_OUTPUT), 0);
+  EXPECT_EQ(ReadText("C:\\PAR\\OUTPAR.TXT"), "003 = 1\n");
+  EXPECT_EQ(LogLinesWith("ERROR: CNC: C:\\PAR\\OUTPAR.TXT could not be saved"), 1);
+  EXPECT_STREQ(CncProbe::PendingMessage(), "Not saved: OUTPAR.TXT");
+  EXPECT_EQ(g_CNC.GetFailedSaveCount(), 1);
+}
+
+TEST_F(StoredFiles, SaveOnAFullDiskFailsAndKeepsTheOldFile) {
+  WriteText("C:\\PAR\\OUTPAR.TXT", "003 = 1\n");
+  krn::SetFreeSpaceOverride('C', 0);
+  g_CNC.SetParam(PAR_OUTPUT, 0, 3, 2.0);
+  int32_t saved = g_CNC.SaveParamFile(PAR_OUTPUT);
+  krn::SetFreeSpaceOverride('C', -1);
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(ReadText("C:\\PAR\\OUTPAR.TXT"), "003 = 1\n");
+  EXPECT_FALSE(Exists("C:\\PAR\\OUTPAR.TMP"));
+  EXPECT_EQ(g_CNC.GetFailedSaveCount(), 1);
+}
+
+}  // namespace

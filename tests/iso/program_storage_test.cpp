@@ -1,0 +1,146 @@
+// The storage of a program slot (source lines, block table, statement list) as the compiler and
+// the screens use it, and the give-way of long loops on the kernel clock.
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "iso/YieldPacer.h"
+#include "tests/iso/IsoFixture.h"
+
+namespace {
+
+class ProgramStorage : public IsoFixture {};
+
+std::string Stored(std::string line) {
+  for (char& c : line)
+    if (c == '\t') c = ' ';
+  return line;
+}
+
+// Lines keep their text and their place however many there are: the copies lie in blocks of
+// text, a very long line in one of its own, and a clear starts afresh.
+TEST_F(ProgramStorage, LinesKeepTheirTextAcrossTextBlocks) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 20000; ++i)
+    lines.push_back(std::string(static_cast<size_t>(i % 97), static_cast<char>('A' + i % 26)) +
+                    "\t" + std::to_string(i));
+  lines.insert(lines.begin() + 7000, std::string(100000, 'L'));
+  lines.push_back("");
+  ProgramSource src;
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      ASSERT_EQ(i % 2 ? src.AddLine(lines[i].c_str())
+                      : src.AddLine(lines[i].c_str(), lines[i].size()),
+                1);
+    ASSERT_EQ(src.GetLineCount(), static_cast<int>(lines.size()));
+    for (size_t i = 0; i < lines.size(); ++i)
+      ASSERT_EQ(src.GetLine(static_cast<int>(i)), Stored(lines[i])) << i;
+    EXPECT_EQ(src.GetLine(src.GetLineCount()), nullptr);
+    src.Clear();
+    EXPECT_EQ(src.GetLineCount(), 0);
+    EXPECT_EQ(src.GetLine(0), nullptr);
+  }
+}
+
+// Records inserted anywhere (at the ends and the edges of the storage's segments) keep the
+// list in order and shift the later blocks, as a plain list would.
+TEST_F(ProgramStorage, InsertedStatementsKeepTheListInOrder) {
+  CompiledProgram p;
+  std::vector<CompiledStatement> list;
+  std::vector<BlockEntry> blocks;
+  for (int b = 0; b < 4000; ++b) {
+    int n = b % 8;
+    std::vector<CompiledStatement> records;
+    for (int k = 0; k < n; ++k)
+      records.push_back(
+          {static_cast<uint8_t>(k == 0), static_cast<uint8_t>('A' + k), b + k * 0.25});
+    blocks.push_back({b, n, static_cast<int32_t>(list.size()), 0});
+    list.insert(list.end(), records.begin(), records.end());
+    ASSERT_EQ(p.AddLineBlock(b, records.data(), n, true), 1);
+  }
+  for (int position : {0, 4095, 4096, 4097, 12287, 12288, 6000, static_cast<int>(list.size())}) {
+    int block = 0;
+    while (block + 1 < static_cast<int>(blocks.size()) &&
+           blocks[block + 1].firstStatement <= position)
+      ++block;
+    CompiledStatement r{2, 'Q', -position - 0.5};
+    ASSERT_EQ(p.InsertStatement(position, r, block), 1) << position;
+    list.insert(list.begin() + position, r);
+    blocks[block].statementCount += 1;
+    for (size_t b = block + 1; b < blocks.size(); ++b) blocks[b].firstStatement += 1;
+  }
+  ASSERT_EQ(p.GetStatementCount(), static_cast<int>(list.size()));
+  for (size_t i = 0; i < list.size(); ++i) {
+    CompiledStatement s;
+    ASSERT_EQ(p.GetStatement(static_cast<int>(i), &s), 1);
+    ASSERT_EQ(Rec({s.flags, s.code, s.value}), Rec({list[i].flags, list[i].code, list[i].value}))
+        << i;
+  }
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    BlockEntry e = p.GetBlock(static_cast<int>(b));
+    ASSERT_EQ(e.statementCount, blocks[b].statementCount) << b;
+    ASSERT_EQ(e.firstStatement, blocks[b].firstStatement) << b;
+  }
+  p.ClearStatements();
+  p.ClearBlocks();
+  EXPECT_EQ(p.GetStatementCount(), 0);
+  EXPECT_EQ(p.GetBlockCount(), 0);
+}
+
+// A screen reads a slot while the compile thread fills it: every line and block it can count is
+// there in full.
+TEST_F(ProgramStorage, SlotReadWhileItIsFilled) {
+  constexpr int kLines = 30000;
+  ProgramSource src;
+  CompiledProgram p;
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int i = 0; i < kLines; ++i) {
+      src.AddLine(("N" + std::to_string(i)).c_str());
+      CompiledStatement r{0, 'N', static_cast<double>(i)};
+      p.AddLineBlock(i, &r, 1, true);
+    }
+    done = true;
+  });
+  int lines = 0, blocks = 0;
+  std::string fault;
+  while (fault.empty()) {
+    bool finished = done;
+    for (int n = src.GetLineCount(); lines < n && fault.empty(); ++lines)
+      if (src.GetLine(lines) != "N" + std::to_string(lines))
+        fault = "line " + std::to_string(lines);
+    for (int n = p.GetBlockCount(); blocks < n && fault.empty(); ++blocks) {
+      BlockEntry e = p.GetBlock(blocks);
+      CompiledStatement s;
+      if (e.sourceLine != blocks || !p.GetStatement(e.firstStatement, &s) || s.value != blocks)
+        fault = "block " + std::to_string(blocks);
+    }
+    if (finished) break;
+  }
+  writer.join();
+  EXPECT_EQ(fault, "");
+  EXPECT_EQ(lines, kLines);
+  EXPECT_EQ(blocks, kLines);
+}
+
+// Loading, compiling and clearing a long program give the processor away once an interval of
+// the kernel clock has passed, not after every line.
+TEST_F(ProgramStorage, LongLoopsGiveWayOncePerIntervalOfTheKernelClock) {
+  YieldPacer pacer;
+  auto yields = [&](int steps) {
+    int due = 0;
+    for (int i = 0; i < steps; ++i) due += pacer.Due() ? 1 : 0;
+    return due;
+  };
+  EXPECT_EQ(yields(100000), 0);
+  krn::AdvanceTimeUs(YieldPacer::kIntervalUs - 1);
+  EXPECT_EQ(yields(1000), 0);
+  krn::AdvanceTimeUs(1);
+  EXPECT_EQ(yields(1000), 1);
+  krn::AdvanceTimeUs(10 * YieldPacer::kIntervalUs);
+  EXPECT_EQ(yields(1000), 1);
+  EXPECT_EQ(yields(1000), 0);
+}
+
+}  // namespace
