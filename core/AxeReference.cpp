@@ -31,7 +31,8 @@ void SetState(AxisReferenceRecord& ref, int32_t state) {
 }
 
 void ClearLatchRequests(CNC& cnc) {
-  std::atomic_ref<uint8_t>(cnc.RemoteOutput().commandBits).store(0, std::memory_order_relaxed);
+  krn::SchedulerGuard rt;  // read by the cycle
+  cnc.RemoteOutput().commandBits = 0;
 }
 
 bool StopRequested(AxisReferenceRecord& ref) {

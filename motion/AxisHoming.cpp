@@ -32,8 +32,10 @@ void SetStopRequest(int32_t v) {
   Word(g_CNC.Reference().stopRequest).store(v, std::memory_order_release);
 }
 
+// The cycle reads the selection (and the reference record) under the scheduler lock.
 void SetMarkerSelect(uint8_t bits) {
-  std::atomic_ref<uint8_t>(g_CNC.RemoteOutput().commandBits).store(bits, std::memory_order_relaxed);
+  krn::SchedulerGuard rt;
+  g_CNC.RemoteOutput().commandBits = bits;
 }
 
 // A drive on the field bus drives the axis.
@@ -158,13 +160,16 @@ int32_t AxeReference(int32_t axis, double feed, double ramp, double distance) {
   if (!IsAxis(moving)) return 0;
   AxisReferenceRecord& ref = g_CNC.Reference();
   SetState(kStarting);
-  ref.axis = axis;
-  ref.movingAxis = moving;
-  ref.searchSpeed = feed;
-  ref.moveValue = ramp;
-  ref.tolerance = distance;
-  ref.finalMoveMode = g_Phase.load();
-  ref.markerPosition = 0.0;
+  {
+    krn::SchedulerGuard rt;
+    ref.axis = axis;
+    ref.movingAxis = moving;
+    ref.searchSpeed = feed;
+    ref.moveValue = ramp;
+    ref.tolerance = distance;
+    ref.finalMoveMode = g_Phase.load();
+    ref.markerPosition = 0.0;
+  }
   ArmMarkerLatch(axis);
   SetStopRequest(0);
   const uint32_t h = _beginthreadex(nullptr, 32768, AxeReferenceThreadEntry, &g_CNC, 0, nullptr);
