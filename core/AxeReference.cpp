@@ -32,7 +32,8 @@ void SetState(AxisReferenceRecord& ref, int32_t state) {
 }
 
 void ClearLatchRequests(CNC& cnc) {
-  std::atomic_ref<uint8_t>(cnc.RemoteOutput().commandBits).store(0, std::memory_order_relaxed);
+  krn::SchedulerGuard rt;  // read by the cycle
+  cnc.RemoteOutput().commandBits = 0;
 }
 
 bool StopRequested(AxisReferenceRecord& ref) {
@@ -43,7 +44,7 @@ bool StopRequested(AxisReferenceRecord& ref) {
 // come to a stop.
 void WaitStandstill(AXES_Module& axes, int32_t axis) {
   AxisReferenceRecord& ref = g_CNC.Reference();
-  while (axes.IsAxisMoving(axis) && !StopRequested(ref)) Sleep(0);
+  while (axes.IsAxisMoving(axis) && !StopRequested(ref)) krn::WaitForTicks(1);
 }
 
 // A station on the field bus that gives the axis's feedback, or whose marker the axis uses,
@@ -148,7 +149,7 @@ int32_t AxeReferenceBody(CNC& cnc) {
   int32_t p75 = IsAxis(ref.axis) ? AppliedAxisInt(cnc, ref.axis, axp::FUNCTIONS) : 0;
   while (Shared(ref.stopRequest).load(std::memory_order_acquire) == 0) {
     AxeReferenceTurn(cnc, p75);
-    Sleep(0);
+    krn::WaitForTicks(1);  // the capture comes with a real-time cycle
   }
   ClearLatchRequests(cnc);
   return 0;

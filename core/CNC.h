@@ -153,7 +153,7 @@ class CNC {
   void WaitMs(int32_t ms);
   // Waits for one more axes cycle; ends early once *stop is set (a thread being closed while the
   // real-time cycle is already off).
-  void WaitAxesCycle(const volatile int32_t* stop = nullptr);
+  void WaitAxesCycle(const std::atomic<int32_t>* stop = nullptr);
   int32_t GetCycleExecTime();
   int32_t GetCycleExecTimeMax();
   void ResetCycleExecTimeMax();
@@ -402,8 +402,8 @@ class CNC {
   RemoteOutputRecord m_RemoteOutput;
   AxesInputRecord m_AxesInput;
   int32_t m_SetPoints[CNC_AXES];
-  int32_t m_UsbInserted;
-  int32_t m_UsbRemoved;
+  std::atomic<int32_t> m_UsbInserted;  // written by the storage hook
+  std::atomic<int32_t> m_UsbRemoved;
   int32_t m_FirstCycle;
   int32_t m_RemoteReceived[2];
   int32_t m_RemoteExpected[2];
@@ -411,18 +411,18 @@ class CNC {
   uint8_t m_AxisLetter[256];
   char m_EmergencyText[60];
   char m_PendingMessage[60];
-  int32_t m_CanAlarmLatch;
-  int32_t m_MessageShown;
-  uint32_t m_MLinkFlags;
+  std::atomic<int32_t> m_CanAlarmLatch;
+  std::atomic<int32_t> m_MessageShown;  // set and cleared from any thread
+  std::atomic<uint32_t> m_MLinkFlags;  // also decides which thread runs the real-time cycle
   uint32_t m_StationWord[CNC_AXES];
   MLINK_Module m_MLinkModule;
-  int32_t m_MLinkAlarmLatch;
+  std::atomic<int32_t> m_MLinkAlarmLatch;
   MLINK_NetStatus m_MLinkNetStatus;
   MLINK_StationData m_MLinkStationData;
-  int32_t m_MLinkState;
+  std::atomic<int32_t> m_MLinkState;  // the real-time cycle writes a network error
   int32_t m_DrivePositionOffset[CNC_AXES];
-  int32_t m_MLinkStarted;
-  int32_t m_MLinkRestarted;
+  std::atomic<int32_t> m_MLinkStarted;  // set by a (re)start, cleared by the next cycle
+  std::atomic<int32_t> m_MLinkRestarted;
   MachineTime m_MachineTime;
   PRODUCTION_Module m_Production;
   RGB_LED_BAR m_LedBar;
@@ -435,7 +435,7 @@ class CNC {
   uint32_t m_BiosThread;
   std::atomic<int32_t> m_BiosStopRequest;
   std::atomic<int32_t> m_SupervisionEnable;
-  int32_t m_ParamsReset;
+  std::atomic<int32_t> m_ParamsReset;
   // Latches of the supervision: keep a warning or a panel function from repeating every turn.
   int32_t m_ToolClampLatch = 0;
   int32_t m_DroLatch = 1;

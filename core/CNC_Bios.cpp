@@ -76,15 +76,20 @@ int32_t CNC::IsUsbKeyInserted() {
   return m_UsbInserted;
 }
 
+// One event per turn; while events wait the next turn comes at once, otherwise after a few
+// ticks: the alarms, the machine time and the LED bar need no more, and the thread idles.
 uint32_t CNC::BiosThread() {
+  constexpr uint32_t kTurnTicks = 10;
   while (!m_BiosStopRequest) {
+    int32_t code = 0;
     if (m_SupervisionEnable == 1) {
       SuperviseMachine();
       m_MachineTime.Update();
       m_LedBar.Update();
-      DispatchBiosEvent(m_PlcModule.PopEvent());
+      code = m_PlcModule.PopEvent();
+      DispatchBiosEvent(code);
     }
-    Sleep(0);
+    if (code == 0) krn::WaitForTicks(kTurnTicks);
   }
   return 0;
 }

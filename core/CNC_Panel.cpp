@@ -221,8 +221,11 @@ void CNC::WriteAnalogOutputs() {
 }
 
 // ---- Overrides ----------------------------------------------------------------------------------
+// Read by the cycle and by the screens; the cycle writes the words they come from under the
+// scheduler lock, so the screens read them under it too, and the setters write under it.
 
 double CNC::GetOverrideFromSelector(int32_t selector) {
+  krn::SchedulerGuard rt;
   PLC_Module& plc = m_PlcModule;
   auto u = [&plc](int32_t n) { return plc.GetTemporary(n); };
   auto forced = [&plc](int32_t s) { return plc.GetTemporary(PLC_U_FORCED_SELECTOR + s); };
@@ -240,6 +243,7 @@ double CNC::GetOverrideFromSelector(int32_t selector) {
 // is set.
 double CNC::GetOverride(int32_t i) {
   if (i < 0 || i >= 6) return 0.0;
+  krn::SchedulerGuard rt;
   if (i == 1 && m_PlcModule.GetFlagBit(41, 3)) {
     double pieceTest = GetParam(PAR_GENERAL, 0, gen::PIECE_TEST_OVERRIDE);
     if (pieceTest > 0.0) return pieceTest;
@@ -259,6 +263,7 @@ double CNC::GetAxisOverride(int32_t axis) {
 double CNC::GetSpindleOverride() { return GetOverrideFromSelector(2) * GetOverride(2) / 100.0; }
 
 void CNC::SetOverride(int32_t i, double percent) {
+  krn::SchedulerGuard rt;
   if (i >= 0 && i < 6) m_AxesInput.overrideMax[i] = percent;
 }
 
@@ -267,6 +272,7 @@ void CNC::SetOverride(int32_t i, double percent) {
 namespace {
 
 void StepSoftPot(CNC& cnc, int32_t& percent, int32_t step) {
+  krn::SchedulerGuard rt;  // the cycle reads the percentage
   if (AppliedGeneralInt(cnc, gen::MASK_GENERIC_INPUTS) & 4)
     percent = Clamp(static_cast<int64_t>(percent) + step, 0, 100);
 }

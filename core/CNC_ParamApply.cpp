@@ -174,8 +174,10 @@ void ApplyGeneral(CNC& cnc) {
 
 void CNC::ApplyParamFile(int32_t file) {
   switch (file) {
-    case PAR_GENERAL:
+    case PAR_GENERAL: {
+      krn::SchedulerGuard rt;  // the cycle reads the applied copy
       std::memcpy(m_Params.appliedGeneral, m_Params.general, sizeof m_Params.general);
+    }
       ApplyGeneral(*this);
       break;
     case PAR_AXIS:
@@ -199,7 +201,10 @@ void CNC::ApplyParamFile(int32_t file) {
 void CNC::ApplyAxisParams(int32_t axis) {
   if (axis < 0 || axis >= CNC_AXES) return;
   // The applied copy is taken before the corrections, as the real-time side expects it.
-  std::memcpy(m_Params.appliedAxis[axis], m_Params.axis[axis], sizeof m_Params.axis[axis]);
+  {
+    krn::SchedulerGuard rt;
+    std::memcpy(m_Params.appliedAxis[axis], m_Params.axis[axis], sizeof m_Params.axis[axis]);
+  }
   for (const AxisSetting& s : kAxisSettings)
     m_AxesModule.SetAxisParam(axis, s.id, SettingValue(*this, axis, s));
   FillPlcAxisRecord(*this, axis);

@@ -67,12 +67,14 @@ FlatEntry FlatLookup(ParamTables& p, ToolRecord* tools, int32_t n) {
 }  // namespace
 
 double CNC::GetParam(int32_t file, int32_t index, int32_t number) {
+  krn::SchedulerGuard rt;  // the real-time cycle reads the store
   if (file == PAR_MAINTENANCE) return m_Maintenance ? m_Maintenance->GetValue(number) : 0.0;
   const double* entry = StoreEntry(m_Params, file, index, number);
   return entry ? *entry : 0.0;
 }
 
 void CNC::SetParam(int32_t file, int32_t index, int32_t number, double value) {
+  krn::SchedulerGuard rt;  // the real-time cycle reads the store
   if (file == PAR_MAINTENANCE) {
     if (m_Maintenance) m_Maintenance->SetValue(value, number);
     return;
@@ -81,6 +83,7 @@ void CNC::SetParam(int32_t file, int32_t index, int32_t number, double value) {
 }
 
 double CNC::GetAppliedParam(int32_t file, int32_t index, int32_t number) {
+  krn::SchedulerGuard rt;  // the real-time cycle reads the store
   if (file == PAR_GENERAL && InRange(number, 1000)) return m_Params.appliedGeneral[number];
   if (file == PAR_AXIS && InRange(index, CNC_AXES) && InRange(number, 150))
     return m_Params.appliedAxis[index][number];
@@ -88,6 +91,7 @@ double CNC::GetAppliedParam(int32_t file, int32_t index, int32_t number) {
 }
 
 double CNC::GetParamByNumber(int32_t n) {
+  krn::SchedulerGuard rt;  // the real-time cycle reads the store
   FlatEntry entry = FlatLookup(m_Params, m_Tools, n);
   if (entry.value) return *entry.value;
   if (entry.integer) return static_cast<double>(*entry.integer);
@@ -95,6 +99,7 @@ double CNC::GetParamByNumber(int32_t n) {
 }
 
 void CNC::SetParamByNumber(int32_t n, double value) {
+  krn::SchedulerGuard rt;  // the real-time cycle reads the store
   FlatEntry entry = FlatLookup(m_Params, m_Tools, n);
   if (entry.value) *entry.value = value;
   if (entry.integer) *entry.integer = TruncToInt32(value);

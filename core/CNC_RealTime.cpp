@@ -96,9 +96,10 @@ void CNC::WaitMs(int32_t ms) {
     Sleep(0);
 }
 
-void CNC::WaitAxesCycle(const volatile int32_t* stop) {
+void CNC::WaitAxesCycle(const std::atomic<int32_t>* stop) {
   int32_t count = m_AxesModule.GetCycleCount();
-  while (m_AxesModule.GetCycleCount() == count && (stop == nullptr || *stop == 0)) Sleep(0);
+  while (m_AxesModule.GetCycleCount() == count && (stop == nullptr || *stop == 0))
+    krn::WaitForTicks(1);
 }
 
 // ---- Tick ---------------------------------------------------------------------------------------

@@ -20,6 +20,9 @@ constexpr int32_t kPhaseAlarmAxisWord = 188;  // U188: axis of the last phase (s
 constexpr int32_t kWarnLimitSwitch = 23;
 constexpr int32_t kAlarmParamsDeleted = 18;
 constexpr int32_t kAlarmFollowingError = 10;
+// Added to the axis letter of a following-error alarm whose fault is a set-point step the
+// drive's count word could not hold.
+constexpr char kDriveStepText[] = " - Drive step out of range";
 
 // CAN error bits in the order they are judged: bus, bit, alarm, raised on every turn.
 struct CanAlarmRow {
@@ -123,14 +126,14 @@ void CNC::SuperviseSpindleRequest() {
   SetU(kSpindleRequestWord, 0);
 }
 
-// The thread yields while it waits, and an emergency, the operator's abort (input 19.2, flag
+// The thread waits a tick between its looks, and an emergency, the operator's abort (input 19.2, flag
 // 23.7), the end of the supervision or the stop of the thread end the wait: the alarms, the LED
 // bar and the event dispatch of this thread must not stop behind a button held down.
 bool CNC::WaitButtonReleased(int32_t byte, int32_t bit) {
   while (In(byte, bit)) {
     if (IsEmergency() || OperatorAbort() || m_BiosStopRequest || m_SupervisionEnable != 1)
       return false;
-    Sleep(0);
+    krn::WaitForTicks(1);
   }
   return true;
 }
@@ -276,6 +279,12 @@ void CNC::SuperviseEmergency() {
     axisFault = true;
     m_AxisLetterText[0] = GetAxisLetter(a);
     m_AxisLetterText[1] = 0;
+    if (m_AxesModule.IsAxisStepFault(a)) {
+      char text[sizeof kDriveStepText + 1];
+      std::snprintf(text, sizeof text, "%c%s", m_AxisLetterText[0], kDriveStepText);
+      GetOperatorDisplay().ShowAlarm(kAlarmFollowingError, text);
+      continue;
+    }
     GetOperatorDisplay().ShowAlarm(kAlarmFollowingError, m_AxisLetterText);
   }
   if (axisFault) return;

@@ -3,7 +3,26 @@
 
 #include "core/CNC.h"
 
+namespace {
+
+// Threads register and leave from several threads at once (channel threads start "Free Memory",
+// the GUI thread its workers); a leaf lock: nothing else is taken under it.
+CRITICAL_SECTION g_RegistryLock;  // zeroed: set up on first use
+
+class RegistryLock {
+ public:
+  RegistryLock() { EnterCriticalSection(&g_RegistryLock); }
+  ~RegistryLock() { LeaveCriticalSection(&g_RegistryLock); }
+};
+
+}  // namespace
+
+// A thread started without a name takes the registry's, down to the host's thread list.
 void CNC::RegisterThread(uint32_t handle, const char* name) {
+  char kernelName[CNC_THREAD_NAME] = "";
+  if (krn::GetThreadName(handle, kernelName, sizeof kernelName) && kernelName[0] == 0 && name)
+    krn::SetThreadName(handle, name);
+  RegistryLock lock;
   for (uint32_t h : m_ThreadHandles)
     if (h == handle) return;
   for (int32_t slot = 0; slot < CNC_THREAD_SLOTS; ++slot) {
@@ -16,6 +35,7 @@ void CNC::RegisterThread(uint32_t handle, const char* name) {
 }
 
 void CNC::UnregisterThread(uint32_t handle) {
+  RegistryLock lock;
   for (uint32_t& h : m_ThreadHandles) {
     if (h == handle) {
       h = 0;
@@ -26,6 +46,7 @@ void CNC::UnregisterThread(uint32_t handle) {
 
 uint32_t CNC::GetRegisteredThreadId(int32_t slot) const {
   if (slot < 0 || slot >= CNC_THREAD_SLOTS) return 0;
+  RegistryLock lock;
   return m_ThreadHandles[slot];
 }
 

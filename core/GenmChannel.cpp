@@ -14,6 +14,7 @@ bool HasToolTimer(int32_t channel) { return channel == CH_ISO1 || channel == CH_
 
 }  // namespace
 
+// Through the channel's own request, which checks and posts under its event lock and wakes it.
 bool RequestM95(IsoChannel& ch) { return ch.RequestM95() != 0; }
 
 void SetChannelTool(IsoChannel& ch, int32_t tool) { ch.SetToolAndCorrectors(tool); }

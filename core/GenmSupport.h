@@ -88,11 +88,12 @@ class GenmLockGuard {
   CRITICAL_SECTION* m_Cs;
 };
 
-// The polls of the sequences: one reading of the time base and the PLC image, then a yield.
+// The polls of the sequences: one reading of the time base and the PLC image, then the wait
+// for the next tick (both change only with the real-time cycle).
 struct GenmWait {
   static void Yield() {
     GENM_Module::s_Polls.fetch_add(1);
-    Sleep(0);
+    krn::WaitForTicks(1);
   }
   // Until done() holds (WAIT_DONE), an emergency, or more than timeoutMs (none when 0 or less).
   template <typename Done>
@@ -103,7 +104,7 @@ struct GenmWait {
       if (done()) return genm::WAIT_DONE;
       if (endOnEmergency && genm::IsEmergency()) return genm::WAIT_EMERGENCY;
       if (timeoutMs > 0 && genm::Since(start) > timeoutMs) return genm::WAIT_TIMEOUT;
-      Sleep(0);
+      krn::WaitForTicks(1);
     }
   }
   // Waits ms milliseconds: WAIT_DONE, or WAIT_EMERGENCY when an emergency ended it early.

@@ -60,6 +60,7 @@ IsoChannel::IsoChannel() {
   InitializeCriticalSection(&m_ExecuteLock);
   InitializeCriticalSection(&m_EventLock);
   InitializeCriticalSection(&m_ThreadLock);
+  m_WorkEvent = CreateEventA(nullptr, FALSE, FALSE, "channel work");
   FillLimits(m_GWordLimits, kGWordLimits);
   FillLimits(m_MWordLimits, kMWordLimits);
   m_PathRecords.SetSnapshotCounter(
@@ -72,6 +73,7 @@ IsoChannel::~IsoChannel() {
   DeleteCriticalSection(&m_ExecuteLock);
   DeleteCriticalSection(&m_EventLock);
   DeleteCriticalSection(&m_ThreadLock);
+  if (m_WorkEvent != 0) CloseHandle(m_WorkEvent);
   delete m_BlockContext;
 }
 
@@ -205,13 +207,15 @@ uint32_t IsoChannel::ChannelLoop() {
 
 void IsoChannel::Close() {
   m_StopRequest = 1;
+  SignalWork();
   if (m_ThreadHandle != 0) {
     // A suspended synchronous PLC thread must run once more to see the stop request; the
     // real-time cycle that resumes it is already off at shut-down.
     DWORD code = 0;
     while (GetExitCodeThread(m_ThreadHandle, &code) && code == STILL_ACTIVE) {
       ResumeThread(m_ThreadHandle);
-      Sleep(0);
+      SignalWork();
+      krn::WaitForTicks(1);
     }
     WaitForSingleObject(m_ThreadHandle, INFINITE);
     g_CNC.UnregisterThread(m_ThreadHandle);
@@ -228,6 +232,7 @@ int32_t IsoChannel::PostEvent(int32_t code) {
   int32_t full = m_EventCount >= CHANNEL_EVENTS ? 1 : 0;
   if (!full) m_Events[m_EventCount++] = code;
   LeaveCriticalSection(&m_EventLock);
+  if (!full) SignalWork();
   return full;
 }
 
@@ -252,7 +257,7 @@ void IsoChannel::ClearEvents() {
 }
 
 double IsoChannel::GetVariable(int32_t n) const {
-  return (n >= 0 && n < CHANNEL_VARIABLES) ? m_Variables[n] : 0.0;
+  return (n >= 0 && n < CHANNEL_VARIABLES) ? m_Variables[n].load() : 0.0;
 }
 
 void IsoChannel::SetVariable(int32_t n, double value) {
@@ -266,6 +271,7 @@ void IsoChannel::CycleStart() {
   m_CycleStarted = 1;
   m_Continuous = 1;
   m_StepRequest = 0;
+  SignalWork();
   if (m_Kind == CH_GRAPHIC) return;
   PLC_Module& plc = g_CNC.Plc();
   plc.SetFlagBit(0, 5, 0);
@@ -292,6 +298,7 @@ void IsoChannel::CycleStop() {
 void IsoChannel::HoldOrStep() {
   if (m_Continuous) m_Continuous = 0;
   else m_StepRequest = 1;
+  SignalWork();
   if (m_Kind == CH_GRAPHIC) return;
   g_CNC.Plc().SetFlagBit(3, 4, 0);
   int32_t m0 = GetMachineAxis(0);
@@ -306,11 +313,13 @@ void IsoChannel::HoldOrStep() {
 
 void IsoChannel::Abort() {
   m_AbortRequest = 1;
+  SignalWork();
   CycleStop();
   if (m_Kind != CH_GRAPHIC) g_CNC.Plc().SetFlagBit(4, 6, 1);
 }
 
-// One turn of a waiting channel: its PLC program when due, its requests, one event, a yield.
+// One turn of a waiting channel: its PLC program when due, its requests, one event. The wait
+// between two turns is the caller's (a tick, or the channel's work).
 // The channel's own PLC program and macros call it from their waits: then it does nothing.
 void IsoChannel::Service() {
   if (m_Kind == CH_GRAPHIC || m_ExecPos.inMacro) return;
@@ -328,8 +337,13 @@ void IsoChannel::Service() {
   }
   if (m_Kind == CH_PLC) g_CNC.Plc().ExecuteAxisCommands();
   g_CNC.ExecChannelEvent(m_Kind, TakeEvent());
-  Sleep(0);
 }
+
+void IsoChannel::SignalWork() {
+  if (m_WorkEvent != 0) SetEvent(m_WorkEvent);
+}
+
+void IsoChannel::WaitForWork(uint32_t ticks) { krn::WaitForTicks(ticks, m_WorkEvent); }
 
 // Without a window only the percentage of stage 1 is kept, as the channel's progress value.
 void IsoChannel::ReportCompileProgress(int32_t stage, int32_t percent, void* window) {

@@ -6,6 +6,7 @@
 // system program run by the execute lock; the flags are single words polled by the channel.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -146,6 +147,12 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   void Abort();
   void ServiceStep() { Service(); }
   void Service();
+  // Wakes the channel's thread from its wait for work.
+  void SignalWork();
+  // Blocks the channel's thread for at most `ticks` ticks, less when work is signalled.
+  void WaitForWork(uint32_t ticks);
+  uint32_t IdleTicks();
+  static const uint32_t kOperatorWaitTicks;
   int32_t IsProgramActive() const { return m_ProgramActive; }
   void ReportCompileProgress(int32_t stage, int32_t percent, void* window);
   void* GetProgressWindow() const { return m_ProgressWindow; }

@@ -76,30 +76,36 @@ int32_t IsoChannel::GetBreakpointCount(int32_t p) const {
 }
 
 void IsoChannel::DebugStep(int32_t p) {
-  if (ValidProgram(p)) m_DebugState[p + 1] = 2;
+  if (!ValidProgram(p)) return;
+  m_DebugState[p + 1] = 2;
+  SignalWork();
 }
 
 void IsoChannel::DebugRun(int32_t p) {
-  if (ValidProgram(p)) m_DebugState[p + 1] = 0;
+  if (!ValidProgram(p)) return;
+  m_DebugState[p + 1] = 0;
+  SignalWork();
 }
 
 void IsoChannel::DebugStop(int32_t p) {
-  if (ValidProgram(p)) m_DebugState[p + 1] = 3;
+  if (!ValidProgram(p)) return;
+  m_DebugState[p + 1] = 3;
+  SignalWork();
 }
 
 int32_t IsoChannel::GetDebugState(int32_t p) const {
-  return ValidProgram(p) ? m_DebugState[p + 1] : 1;
+  return ValidProgram(p) ? m_DebugState[p + 1].load() : 1;
 }
 
 // Before a word group of system program `system` (index 0..90): 0 to execute it, 1 to end the
 // program. A halted program waits for the debugger; the channel's stop request also ends it so
 // that a shut-down never waits for a screen.
 int32_t IsoChannel::WaitAtBreakpoint(int32_t system, int32_t line) {
-  volatile int32_t& state = m_DebugState[system];
+  std::atomic<int32_t>& state = m_DebugState[system];
   // A breakpoint halts a running program; a step the debugger asked for meanwhile still runs.
   if (state == 0 && m_BreakpointCount[system] > 0 && IsBreakpoint(system - 1, line)) state = 1;
   if (state == 0) return 0;
-  while (state == 1 && !m_StopRequest) Sleep(0);
+  while (state == 1 && !m_StopRequest) WaitForWork(kOperatorWaitTicks);
   if (state == 2) {
     state = 1;
     return 0;
@@ -111,16 +117,20 @@ int32_t IsoChannel::WaitAtBreakpoint(int32_t system, int32_t line) {
 
 // ---- PLC image -------------------------------------------------------------------------------------
 
+// The image is copied under the scheduler lock: the bytes of one real-time cycle, never a mix.
 void IsoChannel::InitPlcImage() {
   PLC_Module& plc = g_CNC.Plc();
   ChannelPlcImage& e = m_PlcImage;
   e = ChannelPlcImage{};
-  for (int32_t k = 0; k < 24; ++k)
-    e.input[k] = e.inputPrevious[k] = static_cast<uint8_t>(plc.GetInputByte(k));
-  for (int32_t k = 0; k < 20; ++k)
-    e.output[k] = e.outputPrevious[k] = static_cast<uint8_t>(plc.GetOutputByte(k));
-  for (int32_t k = 0; k < 50; ++k)
-    e.flag[k] = e.flagPrevious[k] = static_cast<uint8_t>(plc.GetFlagByte(k));
+  {
+    krn::SchedulerGuard rt;
+    for (int32_t k = 0; k < 24; ++k)
+      e.input[k] = e.inputPrevious[k] = static_cast<uint8_t>(plc.GetInputByte(k));
+    for (int32_t k = 0; k < 20; ++k)
+      e.output[k] = e.outputPrevious[k] = static_cast<uint8_t>(plc.GetOutputByte(k));
+    for (int32_t k = 0; k < 50; ++k)
+      e.flag[k] = e.flagPrevious[k] = static_cast<uint8_t>(plc.GetFlagByte(k));
+  }
   ResetTimersAndFilters();
 }
 
@@ -128,12 +138,16 @@ void IsoChannel::UpdatePlcImage() {
   PLC_Module& plc = g_CNC.Plc();
   ChannelPlcImage& e = m_PlcImage;
   uint8_t flagBefore1 = e.flag[1], flagBefore3 = e.flag[3];
-  UpdateEdges(24, [&plc](int32_t k) { return plc.GetInputByte(k); }, e.input, e.inputPrevious,
-              e.inputRising, e.inputFalling);
-  UpdateEdges(20, [&plc](int32_t k) { return plc.GetPhysicalOutputByte(k); }, e.output,
-              e.outputPrevious, e.outputRising, e.outputFalling);
-  UpdateEdges(50, [&plc](int32_t k) { return plc.GetFlagByte(k); }, e.flag, e.flagPrevious,
-              e.flagRising, e.flagFalling);
+  {
+    // One cycle's image: 24 inputs, 20 outputs and 50 flag bytes that belong together.
+    krn::SchedulerGuard rt;
+    UpdateEdges(24, [&plc](int32_t k) { return plc.GetInputByte(k); }, e.input, e.inputPrevious,
+                e.inputRising, e.inputFalling);
+    UpdateEdges(20, [&plc](int32_t k) { return plc.GetPhysicalOutputByte(k); }, e.output,
+                e.outputPrevious, e.outputRising, e.outputFalling);
+    UpdateEdges(50, [&plc](int32_t k) { return plc.GetFlagByte(k); }, e.flag, e.flagPrevious,
+                e.flagRising, e.flagFalling);
+  }
 
   UpdateStatementTimers();
   UpdateBitFilters();

@@ -229,7 +229,9 @@ bool IsoChannel::WaitStatementTurn() {
   }
   // Unlike the other waits, this one also ends on an abort inside an M macro or a PLC program:
   // a macro waiting for a machine input must never hold its thread for ever.
-  return !m_AbortRequest;
+  if (m_AbortRequest) return false;
+  WaitForWork(1);
+  return true;
 }
 
 int32_t IsoChannel::ExecuteWait(int32_t count) {

@@ -100,6 +100,7 @@ int32_t IsoChannel::ExecuteG36G37(int32_t code) {
       return EXEC_OK;
     }
     if (m_AbortRequest && !m_ExecPos.inMacro) return EXEC_OK;
+    WaitForWork(1);
   }
 }
 

@@ -28,6 +28,7 @@ void IsoChannel::PostImmediateLine(const char* text) {
     m_ImmediateLineState = 1;
   }
   LeaveCriticalSection(&m_EventLock);
+  SignalWork();
 }
 
 // A line is posted or running.
@@ -37,12 +38,14 @@ int32_t IsoChannel::RequestM95() {
   EnterCriticalSection(&m_EventLock);
   int32_t posted = 0;
   if (m_MRequestCode == 0) {
-    m_MRequestCode = 95;
-    m_MRequestState = 1;
+    // The code goes last: the channel reads the value and the state once it sees the code.
     m_MRequestValue = 0.0;
+    m_MRequestState = 1;
+    m_MRequestCode = 95;
     posted = 1;
   }
   LeaveCriticalSection(&m_EventLock);
+  if (posted) SignalWork();
   return posted;
 }
 
@@ -184,11 +187,12 @@ int32_t IsoChannel::ExecuteImmediateM(const BlockWord* block) {
   EnterCriticalSection(&m_EventLock);
   bool free = m_MRequestCode == 0;
   if (free) {
-    m_MRequestCode = code;
-    m_MRequestState = state;
     m_MRequestValue = value;
+    m_MRequestState = state;
+    m_MRequestCode = code;
   }
   LeaveCriticalSection(&m_EventLock);
+  if (free) SignalWork();
   return free ? 0 : 3;
 }
 

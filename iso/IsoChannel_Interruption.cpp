@@ -180,7 +180,7 @@ void IsoChannel::ReturnToInterruptionPoint() {
       Plc().SetFlagBit(3, 0, 1);
       // The PLC program clears U59; an emergency or an abort does not wait for it.
       while (Plc().GetTemporary(kReturnTimer) != 0 && !g_CNC.IsEmergency() && !m_AbortRequest)
-        Sleep(0);
+        krn::WaitForTicks(1);
       g_CNC.WaitMs(100);
       CycleStop();
     }

@@ -55,7 +55,7 @@ int32_t IsoChannel::WaitBeforeGroup(int32_t group) {
       m_StepRequest = 0;
       return 0;
     }
-    Sleep(0);
+    WaitForWork(kOperatorWaitTicks);
   }
 }
 

@@ -181,7 +181,7 @@ int32_t IsoChannel::SetWaitSelector(int32_t s, int32_t i, double v, int32_t* fla
   int32_t vi = TruncInt(v);
   int32_t start = g_CNC.GetTimeMs();
   auto dwell = [&](int32_t ms) {
-    while (Since(start) < ms && !StatementWaitEnds()) Sleep(0);
+    while (Since(start) < ms && !StatementWaitEnds()) krn::WaitForTicks(1);
   };
   if (s == 0) {
     if (i < 1 || (i - 1) / 8 > 19) return EXEC_INVALID;
@@ -201,7 +201,7 @@ int32_t IsoChannel::SetWaitSelector(int32_t s, int32_t i, double v, int32_t* fla
         Plc().SetFlagBit(7, 5, 1);
         break;
       }
-      Sleep(0);
+      krn::WaitForTicks(1);
     }
     return 0;
   }
@@ -223,7 +223,7 @@ int32_t IsoChannel::SetWaitSelector(int32_t s, int32_t i, double v, int32_t* fla
       Plc().SetFlagBit(7, 6, 1);
       break;
     }
-    Sleep(0);
+    krn::WaitForTicks(1);
   }
   return 0;
 }

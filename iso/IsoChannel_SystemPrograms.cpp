@@ -37,7 +37,7 @@ int32_t IsoChannel::LoadPlcPrograms(int32_t* failedSlot) {
   LeaveCriticalSection(&m_ExecuteLock);
   // Lets a scan that is running end before its slots are cleared.
   g_CNC.WaitMs(50);
-  for (int32_t& s : m_DebugState) s = 3;
+  for (std::atomic<int32_t>& s : m_DebugState) s = 3;
   g_CNC.WaitMs(100);
   *failedSlot = -1;
   if (m_PlcState == 2) return 0;
@@ -92,7 +92,9 @@ void IsoChannel::StartRun(int32_t searchLine, int32_t calledSearchLine, int32_t 
     m_RunStartTime = g_CNC.GetTimeSeconds();
     m_RunEndTime = 0;
   }
-  m_LastResult = m_FaultyParameter = 0;
+  m_LastResult = 0;
+  m_FaultyParameter = 0;
   m_ProgramActive = 1;
   LeaveCriticalSection(&m_ExecuteLock);
+  SignalWork();
 }

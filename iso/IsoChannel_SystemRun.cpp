@@ -91,15 +91,15 @@ int32_t IsoChannel::RunSystemBlocks(int32_t slot, int32_t* failedBlock) {
 void IsoChannel::EndPlcScan() {
   if (m_Variables[0] == 0.0) {
     m_Variables[0] = 1.0;
-    m_PlcPrevScanStart = m_PlcScanStart;
+    m_PlcPrevScanStart = m_PlcScanStart.load();
   }
   m_ScanToggle = !m_ScanToggle;
   int32_t now = g_CNC.GetTimeMs();
   m_ScanTime = now - m_PlcScanStart;
   if (m_ScanTime > m_LongestScanTime) m_LongestScanTime = m_ScanTime;
   m_PlcLateness = m_PlcScanStart - m_PlcPrevScanStart;
-  if (m_PlcLateness > m_PlcMaxLateness) m_PlcMaxLateness = m_PlcLateness;
-  m_PlcPrevScanStart = m_PlcScanStart;
+  if (m_PlcLateness > m_PlcMaxLateness) m_PlcMaxLateness = m_PlcLateness.load();
+  m_PlcPrevScanStart = m_PlcScanStart.load();
 }
 
 // A failing system program is reported once, until the messages are cleared.

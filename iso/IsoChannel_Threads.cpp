@@ -1,6 +1,9 @@
 // The channel threads: the loop that runs a requested program and stores its result, the
 // "Free Memory" thread that frees the finished main program, and the synchronous PLC mode in
 // which the real-time cycle clocks one PLC scan per period on the PLC channel's thread.
+#include <algorithm>
+#include <cmath>
+
 #include "core/CNC.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
@@ -8,6 +11,9 @@
 namespace {
 
 constexpr int32_t kPlcFaultCause = 0x10003;
+// Longest wait of an idle channel between two service turns: what no one signals (a cycle
+// start by PLC flag, a request written by another module) is seen within it.
+constexpr int32_t kIdleTurnMs = 50;
 
 // Final progress stage of a graphic run, by its result.
 CompileStage GraphicEndStage(int32_t result) {
@@ -59,6 +65,20 @@ unsigned IsoChannel::ThreadEntry(void* arg) { return PlcChanThread(arg); }
 
 // ---- The channel loop -----------------------------------------------------------------------------
 
+// Ticks to the next service turn of an idle channel: its PLC program's next scan, or the idle
+// turn (also for a channel without a PLC program, whose scan is due on every turn and does
+// nothing); work signalled meanwhile ends the wait at once.
+uint32_t IsoChannel::IdleTicks() {
+  int32_t ms = kIdleTurnMs;
+  if (m_PlcState == 1 && IsMacroLoaded(-1)) {
+    int32_t since = Diff(g_CNC.GetTimeMs(), m_PlcPrevScanStart);
+    ms = std::clamp(m_PlcPeriod - since, 1, kIdleTurnMs);
+  }
+  double period = g_CNC.GetTickPeriod();
+  int32_t ticks = period >= 1.0 ? static_cast<int32_t>(std::ceil(ms / period)) : ms;
+  return static_cast<uint32_t>(std::max(ticks, 1));
+}
+
 int32_t IsoChannel::ThreadLoop() {
   while (!m_StopRequest) {
     // The run request and the level it starts at are read together.
@@ -66,8 +86,11 @@ int32_t IsoChannel::ThreadLoop() {
     bool startable = m_ProgramActive == 1 && m_ExecPos.callKind == 0;
     LeaveCriticalSection(&m_PositionLock);
     if (!startable) {
+      // A run start (another thread, under this lock) never lands halfway through a turn.
+      EnterCriticalSection(&m_ExecuteLock);
       Service();
-      Sleep(0);
+      LeaveCriticalSection(&m_ExecuteLock);
+      WaitForWork(IdleTicks());
       continue;
     }
     int32_t r = RunProgram();
@@ -99,7 +122,6 @@ int32_t IsoChannel::ThreadLoop() {
       LeaveCriticalSection(&m_ThreadLock);
       m_ProgramActive = 0;
     }
-    Sleep(0);
   }
   return 0;
 }
@@ -167,7 +189,7 @@ void IsoChannel::ResumeSyncPlcThread() {
     RaisePlcFault();
     plc.PutFlagBit(40, 0, 1);
     m_PlcLateness = Diff(now, m_PlcPrevScanStart);
-    if (m_PlcLateness > m_PlcMaxLateness) m_PlcMaxLateness = m_PlcLateness;
+    if (m_PlcLateness > m_PlcMaxLateness) m_PlcMaxLateness = m_PlcLateness.load();
   }
   if (state == 1 && !plcbit::Flag(plc, plcbit::kPlcHalted) &&
       Diff(now, m_PlcPrevScanStart) >= m_PlcPeriod)

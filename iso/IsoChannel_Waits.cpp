@@ -1,6 +1,7 @@
 // Channel waits: every wait runs the channel's service step on each turn and ends early on an
 // emergency, an axis on a travel limit or an abort; and the switching of look-ahead program
-// mode. On the graphic channel nothing waits.
+// mode. On the graphic channel nothing waits. Between two turns a wait on the machine blocks
+// until the next tick; a wait for the operator until the channel is signalled, or a few ticks.
 #include <cstdlib>
 
 #include "core/CNC.h"
@@ -13,6 +14,14 @@
 namespace {
 
 AXES_Module& Axes() { return g_CNC.Axes(); }
+
+}  // namespace
+
+// Ticks between two turns of a wait for the operator (cycle start, step): cycle start, hold,
+// step and abort signal the channel; emergency and travel limits are seen within them.
+const uint32_t IsoChannel::kOperatorWaitTicks = 10;
+
+namespace {
 
 int32_t Elapsed(int32_t start) {
   return static_cast<int32_t>(static_cast<uint32_t>(g_CNC.GetTimeMs()) -
@@ -34,9 +43,12 @@ int32_t IsoChannel::AbortTest() {
   return (m_AbortRequest && !m_ExecPos.inMacro) ? 1 : 0;
 }
 
+// The caller's condition did not hold: a turn, then the next tick.
 int32_t IsoChannel::WaitTurn() {
   ServiceStep();
-  return AbortTest();
+  if (AbortTest()) return 1;
+  WaitForWork(1);
+  return 0;
 }
 
 int32_t IsoChannel::WaitCycleStart() {
@@ -52,6 +64,7 @@ int32_t IsoChannel::WaitCycleStart() {
       m_StepRequest = 0;
       return 0;
     }
+    WaitForWork(kOperatorWaitTicks);
   }
 }
 

@@ -146,6 +146,12 @@ int32_t AXES_Module::IsAxisFault(int32_t axis) {
   return ChannelOf(axis).IsAxisFault(SlotOf(axis));
 }
 
+int32_t AXES_Module::IsAxisStepFault(int32_t axis) {
+  if (!IsAxis(axis)) return 0;
+  if (!m_ChannelMode) return (m_Direct.GetAxisStatus(axis) & DIRECT_STEP_FAULT) ? 1 : 0;
+  return ChannelOf(axis).IsAxisStepFault(SlotOf(axis));
+}
+
 void AXES_Module::SetAxisFault(int32_t axis) {
   if (!IsAxis(axis)) return;
   if (!m_ChannelMode)

@@ -106,6 +106,8 @@ class AXES_Module {
   void EnableSoftLimits(int32_t on);
   int32_t AreSoftLimitsEnabled();
   int32_t IsAxisFault(int32_t axis);
+  // The axis's fault is a set-point step too large for its drive's count word.
+  int32_t IsAxisStepFault(int32_t axis);
   void SetAxisFault(int32_t axis);
   void ResetAxisFault(int32_t axis);
   int32_t IsAxisAtPositiveLimit(int32_t axis);

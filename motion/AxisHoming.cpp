@@ -33,8 +33,10 @@ void SetStopRequest(int32_t v) {
   Word(g_CNC.Reference().stopRequest).store(v, std::memory_order_release);
 }
 
+// The cycle reads the selection (and the reference record) under the scheduler lock.
 void SetMarkerSelect(uint8_t bits) {
-  std::atomic_ref<uint8_t>(g_CNC.RemoteOutput().commandBits).store(bits, std::memory_order_relaxed);
+  krn::SchedulerGuard rt;
+  g_CNC.RemoteOutput().commandBits = bits;
 }
 
 // A drive on the field bus drives the axis.
@@ -87,7 +89,7 @@ void WaitSearchMoveStarted(int32_t moving, double start) {
   AXES_Module& axes = Axes();
   while (!axes.IsAxisMoving(moving) && axes.GetAxisPosition(moving) == start &&
          !MachineStopped())
-    Sleep(0);
+    krn::WaitForTicks(1);
 }
 
 // n whole spacings with the sign of d.
@@ -162,13 +164,16 @@ int32_t AxeReference(int32_t axis, double feed, double ramp, double distance) {
   if (!IsAxis(moving)) return 0;
   AxisReferenceRecord& ref = g_CNC.Reference();
   SetState(kStarting);
-  ref.axis = axis;
-  ref.movingAxis = moving;
-  ref.searchSpeed = feed;
-  ref.moveValue = ramp;
-  ref.tolerance = distance;
-  ref.finalMoveMode = g_Phase.load();
-  ref.markerPosition = 0.0;
+  {
+    krn::SchedulerGuard rt;
+    ref.axis = axis;
+    ref.movingAxis = moving;
+    ref.searchSpeed = feed;
+    ref.moveValue = ramp;
+    ref.tolerance = distance;
+    ref.finalMoveMode = g_Phase.load();
+    ref.markerPosition = 0.0;
+  }
   ArmMarkerLatch(axis);
   SetStopRequest(0);
   const uint32_t h = _beginthreadex(nullptr, 32768, AxeReferenceThreadEntry, &g_CNC, 0, nullptr);
@@ -197,7 +202,7 @@ int32_t AxeReferenceWait(int32_t axis, int32_t* found) {
   const int32_t byte = axp::Int(axis, axp::HOME_SWITCH_BYTE),
                 bit = axp::Int(axis, axp::HOME_SWITCH_BIT),
                 source = axp::Int(axis, axp::HOME_SWITCH_SOURCE);
-  for (;; Sleep(0)) {
+  for (;; krn::WaitForTicks(1)) {
     if (MachineStopped() || OperatorAbort()) {
       AxeReferenceAbort(axis);
       return 0;

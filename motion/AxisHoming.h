@@ -1,8 +1,8 @@
 // Homing of the machine axes: the all-axes sequence and the single-axis marker search.
 //
 // The single-axis search shares the CNC's reference record with the "AxeReference" thread and
-// the real-time cycle's marker capture (core/AxeReference.cpp). The homing threads poll with
-// Sleep(0) and the CNC's millisecond time base.
+// the real-time cycle's marker capture (core/AxeReference.cpp). The homing threads poll once
+// per tick (the kernel's tick wait) and time on the CNC's millisecond time base.
 #pragma once
 
 #include <cstdint>

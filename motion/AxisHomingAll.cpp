@@ -49,7 +49,7 @@ class AllAxesRun {
   // with abortInputs, the operator's abort (false).
   template <typename Cond>
   bool WaitFor(Cond done, bool abortInputs = true) {
-    for (;; Sleep(0)) {
+    for (;; krn::WaitForTicks(1)) {
       if (MachineStopped() || (abortInputs && OperatorAbort())) return false;
       if (done()) return true;
     }

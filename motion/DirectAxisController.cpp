@@ -74,6 +74,7 @@ int32_t DirectAxisController::Init(double cycleMs) {
 }
 
 void DirectAxisController::SetParam(int32_t axis, int32_t n, double value) {
+  krn::SchedulerGuard rt;
   if (!IsAxis(axis) || IsIgnored(n)) return;
   if (IsDenominator(n) && (value == 0.0 || !std::isfinite(value))) return;
   DirectAxisRecord& r = m_Axes[axis];
@@ -92,6 +93,7 @@ void DirectAxisController::SetParam(int32_t axis, int32_t n, double value) {
 }
 
 double DirectAxisController::GetParam(int32_t axis, int32_t n) const {
+  krn::SchedulerGuard rt;
   if (!IsAxis(axis) || IsIgnored(n) || n == 26 || n == 28 || n == 29) return 0.0;
   return m_Axes[axis].Setting[n];
 }
@@ -319,8 +321,15 @@ void DirectAxisController::OutputStage(int32_t a) {
     } else {
       const int32_t c = PositionToDriveCounts(a, r.CommandPosition);
       const int64_t d = (static_cast<int64_t>(c) - r.PrevCounts) * static_cast<int64_t>(s[42]);
-      r.CountIncrement = static_cast<uint16_t>(static_cast<uint64_t>(d) & 0xFFFFu);
-      r.PrevCounts = c;
+      if (d < INT16_MIN || d > INT16_MAX) {
+        // Never wrapped into the drive's signed 16-bit count word: the axis's step fault.
+        r.CountIncrement = 0;
+        r.Status.fetch_or(1 | DIRECT_STEP_FAULT);
+        m_Emergency = 1;
+      } else {
+        r.CountIncrement = static_cast<uint16_t>(static_cast<int16_t>(d));
+        r.PrevCounts = c;
+      }
     }
     r.SetPoint = r.CountIncrement;
     return;
@@ -398,6 +407,7 @@ void DirectAxisController::SetTargets(int32_t axis, double value) {
 }
 
 int32_t DirectAxisController::IsAxisAtPositiveLimit(int32_t axis) const {
+  krn::SchedulerGuard rt;
   if (!IsAxis(axis)) return 0;
   const DirectAxisRecord& r = m_Axes[axis];
   return ((r.Setting[30] != 0 && r.PositiveLimitInput) ||
@@ -405,34 +415,43 @@ int32_t DirectAxisController::IsAxisAtPositiveLimit(int32_t axis) const {
 }
 
 int32_t DirectAxisController::IsAxisAtNegativeLimit(int32_t axis) const {
+  krn::SchedulerGuard rt;
   if (!IsAxis(axis)) return 0;
   const DirectAxisRecord& r = m_Axes[axis];
   return ((r.Setting[31] != 0 && r.NegativeLimitInput) ||
           (r.Setting[33] != 0 && r.SoftLimitReachedNeg)) ? 1 : 0;
 }
 
+// The drive stands at the new position already: its count steps go on from there.
 void DirectAxisController::SetPosition(int32_t axis, double value) {
+  krn::SchedulerGuard rt;
   if (!IsAxis(axis)) return;
   m_Axes[axis].CommandPosition = m_Axes[axis].LastTarget = m_Axes[axis].CurrentTarget = value;
+  m_Axes[axis].PrevCounts = PositionToDriveCounts(axis, value);
 }
 
 void DirectAxisController::SetCommandPosition(int32_t axis, double value) {
+  krn::SchedulerGuard rt;
   if (IsAxis(axis)) m_Axes[axis].CommandPosition = value;
 }
 
 double DirectAxisController::GetCommandPosition(int32_t axis) const {
+  krn::SchedulerGuard rt;
   return IsAxis(axis) ? m_Axes[axis].CommandPosition : 0.0;
 }
 
 double DirectAxisController::GetLastTarget(int32_t axis) const {
+  krn::SchedulerGuard rt;
   return IsAxis(axis) ? m_Axes[axis].LastTarget : 0.0;
 }
 
 double DirectAxisController::GetCurrentTarget(int32_t axis) const {
+  krn::SchedulerGuard rt;
   return IsAxis(axis) ? m_Axes[axis].CurrentTarget : 0.0;
 }
 
 double DirectAxisController::GetMeasuredPosition(int32_t axis) const {
+  krn::SchedulerGuard rt;
   return IsAxis(axis) ? m_Axes[axis].MeasuredPosition : 0.0;
 }
 
@@ -441,22 +460,26 @@ double DirectAxisController::GetAxisRecordDouble4(int32_t axis) const {
 }
 
 void DirectAxisController::ResetAxis(int32_t axis) {
+  krn::SchedulerGuard rt;
   if (!IsAxis(axis)) return;
   DirectAxisRecord& r = m_Axes[axis];
   r.CommandPosition = r.LastTarget = r.CurrentTarget = r.MeasuredPosition;
   r.PrevFollowingError = 0.0;
   r.Integral = 0.0;
-  r.Status.fetch_and(0xFFFE);
+  r.Status.fetch_and(~(1 | DIRECT_STEP_FAULT));
 }
 
 double DirectAxisController::GetFollowingError(int32_t axis) const {
+  krn::SchedulerGuard rt;
   return IsAxis(axis) ? m_Axes[axis].CommandPosition - m_Axes[axis].MeasuredPosition : 0.0;
 }
 
 int32_t DirectAxisController::GetAxisStatus(int32_t axis) const {
+  krn::SchedulerGuard rt;
   return IsAxis(axis) ? m_Axes[axis].Status.load() : 0;
 }
 
 void DirectAxisController::SetAxisStatus(int32_t axis, int32_t status) {
+  krn::SchedulerGuard rt;
   if (IsAxis(axis)) m_Axes[axis].Status = status;
 }

@@ -3,10 +3,12 @@
 // couplings and special moves, slave axes and backlash, checks the travel limits and writes one
 // set-point per axis (an analogue value from the position loop, or an increment of drive counts).
 //
-// Contexts: Cycle runs on the real-time tick. Move requests run on the callers' threads: they
-// write a pending definition of their group, which the cycle takes over when the group is free;
-// the requests for one group are serialised by the group's lock. The other setters are single
-// stores that the cycle reads at its next tick.
+// Contexts: Cycle runs on the real-time tick, under the scheduler lock. Move requests run on the
+// callers' threads: they write a pending definition of their group, which the cycle takes over
+// when the group is free; the requests for one group are serialised by the group's lock, and
+// write under the scheduler lock once the previous definition is taken. The other setters and
+// the getters take the scheduler lock too: the cycle sees whole requests, the callers whole
+// ticks.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,10 @@
 
 constexpr int32_t DIRECT_SETTINGS = 51;
 constexpr int32_t DIRECT_GROUPS = 4;
+
+// Axis status bit: the fault came from a set-point step too large for the drive's 16-bit count
+// word.
+constexpr int32_t DIRECT_STEP_FAULT = 0x10;
 
 struct DirectAxisRecord {
   double Setting[DIRECT_SETTINGS] = {};  // by setting number
@@ -36,7 +42,7 @@ struct DirectAxisRecord {
   int32_t PrevCounts = 0;
   uint16_t CountIncrement = 0;
   int32_t SetPoint = 0;
-  SharedWord<int32_t> Status{0};  // bit 0 following-error fault
+  SharedWord<int32_t> Status{0};  // bit 0 fault; DIRECT_STEP_FAULT with it for a step fault
   double FollowingError = 0.0, PrevFollowingError = 0.0;
   double Integral = 0.0;
   double BacklashRamp = 0.0;  // open loop: +1.0 / -1.0, the side of the band
@@ -286,7 +292,10 @@ class DirectAxisController {
   void RunArc(int32_t g);
   void RecomputeRadiusOffsets(int32_t g);
   void BeginRequest(int32_t g);
-  void EndRequest(int32_t g) { LeaveCriticalSection(&m_GroupLock[g]); }
+  void EndRequest(int32_t g) {
+    krn::UnlockScheduler();
+    LeaveCriticalSection(&m_GroupLock[g]);
+  }
   void MoveLinear(int32_t n, const int32_t axes[], double feed, int32_t rampTime,
                   const double targets[]);
   void DefineRamp(int32_t g, int32_t mode, double feed, int32_t rampTime);

@@ -25,7 +25,8 @@ double SignOf(double v) { return v < 0.0 ? -1.0 : 1.0; }
 // pending definition. Without a running cycle nobody would take it: the new request replaces it.
 void DirectAxisController::BeginRequest(int32_t g) {
   EnterCriticalSection(&m_GroupLock[g]);
-  while (m_PendingMode[g].load() != 0 && AxesCycleRunning()) Sleep(0);
+  while (m_PendingMode[g].load() != 0 && AxesCycleRunning()) krn::WaitForTicks(1);
+  krn::LockScheduler();  // released by EndRequest
 }
 
 void DirectAxisController::MarkBusy(int32_t g, int32_t mode, bool pending) {
@@ -353,6 +354,7 @@ bool DirectAxisController::Blends(int32_t g, int32_t mode) const {
 // A group that is idle once its pending definition is dropped shows no busy axis any more.
 void DirectAxisController::RequestGroupStop(int32_t axis) {
   if (!IsAxis(axis)) return;
+  krn::SchedulerGuard rt;
   const int32_t g = GroupOf(axis);
   const int32_t mode = m_Mode[g].load();
   if (mode == 0 && m_PendingMode[g].load() == 0) return;
@@ -374,7 +376,8 @@ void DirectAxisController::StopAxis(int32_t axis) {
   if (!IsAxis(axis)) return;
   const int32_t g = GroupOf(axis);
   RequestGroupStop(axis);
-  while (m_Mode[g].load() != 0 && AxesCycleRunning()) Sleep(0);
+  while (m_Mode[g].load() != 0 && AxesCycleRunning()) krn::WaitForTicks(1);
+  krn::SchedulerGuard rt;
   for (DirectAxisRecord& r : m_Axes) {
     if (GroupOfRecord(r) != g) continue;
     r.GroupBusy = r.AxisMoving = 0;
@@ -399,6 +402,7 @@ int32_t DirectAxisController::GetGroupMode(int32_t axis) const {
 }
 
 int32_t DirectAxisController::GetMoveDirection(int32_t axis) const {
+  krn::SchedulerGuard rt;
   return IsAxis(axis) ? m_Axes[axis].MoveDirection : 0;
 }
 
@@ -421,6 +425,7 @@ double DirectAxisController::SignedModulo(double value, double period) {
 void DirectAxisController::SetRadiusCompensation(int32_t a1, int32_t a2, int32_t kind,
                                                  double radius, double& offset1,
                                                  double& offset2) {
+  krn::SchedulerGuard rt;
   offset1 = offset2 = 0.0;
   if (!IsAxis(a1) || !IsAxis(a2)) return;
   const int32_t g1 = GroupOf(a1), g2 = GroupOf(a2);

@@ -19,6 +19,7 @@ double DirectAxisController::GetCouplingSource(int32_t source) const {
 
 int32_t DirectAxisController::StartCoupling(int32_t slot, int32_t slave, int32_t source,
                                             double num, double den) {
+  krn::SchedulerGuard rt;
   if (slot < 0 || slot > 3 || !IsAxis(slave) || den == 0.0 || !AllFinite({num, den})) return 0;
   DirectCouplingSlot& c = m_Couplings[slot];
   c.Active = 0;
@@ -34,10 +35,12 @@ int32_t DirectAxisController::StartCoupling(int32_t slot, int32_t slave, int32_t
 }
 
 void DirectAxisController::StopCoupling(int32_t slot, int32_t) {
+  krn::SchedulerGuard rt;
   if (slot >= 0 && slot < 4) m_Couplings[slot].Active = 0;
 }
 
 int32_t DirectAxisController::IsAxisCoupled(int32_t axis) const {
+  krn::SchedulerGuard rt;
   for (const DirectCouplingSlot& c : m_Couplings)
     if (c.Active && c.Slave == axis) return 1;
   return 0;
@@ -50,6 +53,7 @@ int32_t DirectAxisController::StartTurningThread(int32_t spindle, int32_t thread
                                                  double offset2, double threadFinal,
                                                  double threadEnd, double infeedTarget,
                                                  const double ratios[4], const double runOut[4]) {
+  krn::SchedulerGuard rt;
   if (!IsAxis(spindle) || !IsAxis(threadAxis) || !IsAxis(infeedAxis)) return 0;
   if (!AllFinite({offset1, offset2}) ||
       !TurningThread::Defines(period, direction, threadFinal, threadEnd, infeedTarget, ratios,
@@ -65,12 +69,14 @@ int32_t DirectAxisController::StartTurningThread(int32_t spindle, int32_t thread
 }
 
 int32_t DirectAxisController::IsTurningThreadActive(int32_t axis) const {
+  krn::SchedulerGuard rt;
   return m_Thread.Drives(axis) ? 1 : 0;
 }
 
 int32_t DirectAxisController::StartThreadMilling(int32_t a1, int32_t a2, int32_t axial, double c1,
                                                  double c2, double startRadius, double radiusNum,
                                                  double radiusDen, double pitch) {
+  krn::SchedulerGuard rt;
   if (!IsAxis(a1) || !IsAxis(a2) || !IsAxis(axial)) return 0;
   if (pitch == 0.0 || radiusDen == 0.0 ||
       !AllFinite({c1, c2, startRadius, radiusNum, radiusDen, pitch}))
@@ -94,11 +100,13 @@ int32_t DirectAxisController::StartThreadMilling(int32_t a1, int32_t a2, int32_t
 }
 
 int32_t DirectAxisController::IsThreadMillingActive(int32_t axis) const {
+  krn::SchedulerGuard rt;
   return (m_Milling.Active && (m_Milling.First == axis || m_Milling.Second == axis)) ? 1 : 0;
 }
 
 int32_t DirectAxisController::StartLevelling(int32_t rotary, int32_t levelled, double first,
                                              double angle, double start, double lever) {
+  krn::SchedulerGuard rt;
   if (!IsAxis(rotary) || !IsAxis(levelled) || !AllFinite({first, angle, start, lever})) return 0;
   DirectLevelling& b = m_Levelling;
   b.Active = 0;
@@ -113,6 +121,7 @@ int32_t DirectAxisController::StartLevelling(int32_t rotary, int32_t levelled, d
 }
 
 int32_t DirectAxisController::IsLevellingActive(int32_t axis) const {
+  krn::SchedulerGuard rt;
   return (m_Levelling.Active && m_Levelling.Levelled == axis) ? 1 : 0;
 }
 

@@ -90,7 +90,12 @@ int32_t MLINK_Module::PostDriverAlarm(int32_t code) {
   bool known = false;
   int32_t number = AlarmOfCode(code, &known);
   if (code == 0) return 0;
-  const MLINK_NetStatus& st = g_CNC.MLinkStatus();
+  // The cycle's copy of the status record, read whole between two cycles.
+  MLINK_NetStatus st;
+  {
+    krn::SchedulerGuard rt;
+    st = g_CNC.MLinkStatus();
+  }
   char text[64] = "";
   if (st.faultedStation >= 0 && st.faultedStation < MLINK_MAX_STATIONS) {
     number = StationAlarmText(*this, st.station[st.faultedStation], number, text, sizeof text);
@@ -102,6 +107,7 @@ int32_t MLINK_Module::PostDriverAlarm(int32_t code) {
   } else {
     GetOperatorDisplay().ShowAlarm(number, nullptr);
   }
+  krn::SchedulerGuard rt;
   alarmPosted = 1;
   return 1;
 }

@@ -88,6 +88,8 @@ int32_t MLinkBoardRamTest(uint32_t registers, uint16_t start, uint16_t count, ui
 int32_t MLinkBoardBeginTransfer(MLINK_BoardHandle* handle);
 int32_t MLinkBoardEndTransfer(MLINK_BoardHandle* handle);
 uint16_t MLinkBoardReadErrors(MLINK_BoardHandle* handle);
+// True when the chip has run a network cycle since the last transfer acknowledged one.
+bool MLinkBoardCyclePending(MLINK_BoardHandle* handle);
 // station 1..n; returns the words written.
 int32_t MLinkWriteStationCommand(MLINK_BoardHandle* handle, int32_t station, const uint16_t* words,
                                  int32_t count);

@@ -32,6 +32,10 @@ uint16_t MLinkBoardReadErrors(MLINK_BoardHandle* handle) {
   return errors & MLINK_ERR_MASK;
 }
 
+bool MLinkBoardCyclePending(MLINK_BoardHandle* handle) {
+  return (MLinkRegRead(handle->registers, MLINK_REG_EVENT) & MLINK_EVT_CYCLE) != 0;
+}
+
 int32_t MLinkWriteStationCommand(MLINK_BoardHandle* handle, int32_t station, const uint16_t* words,
                                  int32_t count) {
   int32_t n = SlotCount(handle, count);

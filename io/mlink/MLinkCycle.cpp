@@ -23,13 +23,11 @@ bool AllConnected(const MLINK_Module& m) {
   return true;
 }
 
-// The real-time cycle holds the scheduler lock while it runs, as it does on the kernel's tick.
+// The real-time cycle runs inside the driver cycle, under its scheduler lock, as it does on the
+// kernel's tick; the driver knows it only as the hook installed at the start.
 void RunRealTimeCycle(MLINK_Module& m) {
   krn::EventHook hook = m.realTimeHook.load(std::memory_order_acquire);
-  if (hook == nullptr) return;
-  krn::LockScheduler();
-  hook(nullptr, m.realTimeContext.load(std::memory_order_relaxed));
-  krn::UnlockScheduler();
+  if (hook != nullptr) hook(nullptr, m.realTimeContext.load(std::memory_order_relaxed));
 }
 
 // A follower starts from where it and its master stand once both report a position.
@@ -117,14 +115,27 @@ int32_t MLinkExchange(MLINK_Module& m) {
 }
 
 // Set-points of this cycle's real-time cycle go into the frames built now, and reach the drives
-// with the next interrupt's exchange.
+// with the next interrupt's exchange. The exchange comes first and at once: the answers are in
+// the board's slots only until its next network cycle, and the exchange touches only the
+// driver's own frame buffers. The rest holds the scheduler lock: the driver's frames, sequences
+// and status record are the real-time side's, and the services of other threads read and write
+// them under the same lock, between two cycles.
+//
+// An interrupt held while the previous cycle ran (a thread held the scheduler lock, which keeps
+// interrupts out too) can resume the thread after that cycle has already taken the board's
+// answers: without a new network cycle there is nothing to exchange, and the resume is dropped
+// as one that came while the cycle ran (reading the emptied slots would be a missing answer).
 void MLinkCycle(MLINK_Module& m) {
+  const bool network = g_CNC.IsMLinkConfigured();
+  if (network && !MLinkBoardCyclePending(&m.board)) return;
   int64_t t0 = ReadCounter();
   MeasureLatency(m, t0);
+  int32_t exchanged = network ? MLinkExchange(m) : 0;
+  krn::SchedulerGuard rt;
   bool allConnected = false;
-  if (g_CNC.IsMLinkConfigured()) {
+  if (network) {
     allConnected = AllConnected(m);
-    m.faultCode = MLinkExchange(m);
+    m.faultCode = exchanged;
     RunRealTimeCycle(m);
     if (allConnected) MLinkApplyStationRequests(m);
     for (int32_t i = 0; i < m.stationCount; ++i) PrepareStation(m, i);

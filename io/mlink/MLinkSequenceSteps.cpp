@@ -30,12 +30,12 @@ void Step(MLinkStationSequence& s, int32_t sequence, int32_t phase) {
   s.wait[sequence] = MLinkWait{};
 }
 
-// The end is published last: the starting thread watches the sequence word.
+// The starting thread watches the sequence word, under the scheduler lock the cycle holds.
 void Finish(MLinkStationSequence& s, int32_t sequence) {
   s.phase = 1;
   s.stamp[sequence] = MLinkNow();
   s.wait[sequence] = MLinkWait{};
-  std::atomic_ref<int32_t>(s.sequence).store(MLINK_SEQ_NONE, std::memory_order_release);
+  s.sequence = MLINK_SEQ_NONE;
 }
 
 // True once ms have passed since the first acknowledgement of this step.
@@ -132,12 +132,15 @@ void StepServoOff(MLINK_Module& m, int32_t i) {
   if (OverLimit(s, kSeq, kServoLimit)) m.faultCode = 4;
 }
 
+// A drive keeps its latch-completed bit until a new LATCH command reaches it: until the
+// response acknowledges the command, the bit is the previous latch's and is not taken (a second
+// homing would capture the first one's marker).
 void StepLatch(MLINK_Module& m, int32_t i) {
   MLinkStationSequence& s = m.seq[i];
   const MLinkStationFrame& f = m.frame[i];
-  if (m.config[i].axis != m.latchAxis) return;
+  if (m.config[i].axis != m.latchAxis || !Acked(f, MLINK_LATCH)) return;
   if (f.statusFlags.latchDone) s.latchDone = 1;
-  if (Acked(f, MLINK_LATCH) && s.latchDone) Finish(s, MLINK_SEQ_LATCH);
+  if (s.latchDone) Finish(s, MLINK_SEQ_LATCH);
 }
 
 void StepAlarmClear(MLINK_Module& m, int32_t i) {

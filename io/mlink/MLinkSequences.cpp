@@ -16,22 +16,20 @@ bool Tolerated(const MLINK_Module& m, int32_t i) {
   return m.optionalTolerance == 1 && m.config[i].optional;
 }
 
-// Read from the starting thread while the driver thread advances the sequences: the driver
-// publishes the end of a sequence after the state it leaves behind.
-int32_t Watch(const int32_t& word) {
-  return std::atomic_ref<const int32_t>(word).load(std::memory_order_acquire);
-}
-
+// Read from the starting thread while the driver thread advances the sequences: under the
+// scheduler lock, which the driver cycle holds, so a sequence is seen between two cycles.
 bool ConnectPending(const MLINK_Module& m) {
+  krn::SchedulerGuard rt;
   for (int32_t i = 0; i < m.stationCount; ++i)
-    if (Watch(m.seq[i].sequence) == MLINK_SEQ_CONNECT && !Tolerated(m, i)) return true;
+    if (m.seq[i].sequence == MLINK_SEQ_CONNECT && !Tolerated(m, i)) return true;
   return false;
 }
 
 // A sequence time-out resets every station to sequence 0: those stations never started.
 bool AllStarted(const MLINK_Module& m) {
+  krn::SchedulerGuard rt;
   for (int32_t i = 0; i < m.stationCount; ++i)
-    if (!Watch(m.seq[i].started) && !Tolerated(m, i)) return false;
+    if (!m.seq[i].started && !Tolerated(m, i)) return false;
   return true;
 }
 
@@ -197,19 +195,23 @@ void MLinkResetAllStations(MLINK_Module& m) {
   }
 }
 
-// The sequences advance in the driver cycles meanwhile; this thread only watches.
+// The sequences advance in the driver cycles meanwhile; this thread only watches, once a tick.
 int32_t MLinkConnectAll(MLINK_Module& m) {
-  for (int32_t i = 0; i < m.stationCount; ++i) {
-    MLinkStationSequence& s = m.seq[i];
-    s.phase = 1;
-    s.connected = 0;
-    s.started = 0;
-    std::atomic_ref<int32_t>(s.sequence).store(MLINK_SEQ_CONNECT, std::memory_order_release);
+  {
+    // A driver cycle sees every station's connect sequence whole.
+    krn::SchedulerGuard rt;
+    for (int32_t i = 0; i < m.stationCount; ++i) {
+      MLinkStationSequence& s = m.seq[i];
+      s.phase = 1;
+      s.connected = 0;
+      s.started = 0;
+      s.sequence = MLINK_SEQ_CONNECT;
+    }
   }
   int32_t begin = MLinkNow();
   while (ConnectPending(m)) {
     if (MLinkElapsed(begin) > kConnectAllLimitMs) return -1;
-    Sleep(0);
+    krn::WaitForTicks(1);
   }
   // A sequence time-out ends the connection by resetting every station: that is a failure.
   if (!AllStarted(m)) return -1;

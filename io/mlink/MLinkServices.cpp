@@ -1,5 +1,6 @@
 // Services of the driver for the homing, the screens and the kernel. They run on their callers'
-// threads and only write single words of the driver's station data or the CNC's station record.
+// threads and write the driver's station data or the CNC's station record under the scheduler
+// lock, which the driver cycle holds: a cycle sees a request whole or not at all.
 #include "core/CNC.h"
 #include "io/mlink/MLinkDriver.h"
 
@@ -12,6 +13,7 @@ void ForAxisStations(MLINK_Module& m, int32_t axis, Each each) {
 }
 
 void StartAlarmClear(MLINK_Module& m, int32_t axis, uint8_t thenSense) {
+  krn::SchedulerGuard rt;
   ForAxisStations(m, axis, [&](int32_t i) {
     MLinkStationSequence& s = m.seq[i];
     if (!s.connected) return;
@@ -24,6 +26,7 @@ void StartAlarmClear(MLINK_Module& m, int32_t axis, uint8_t thenSense) {
 
 // The limit of a parameter sequence counts from its start: with wide frames it takes no step.
 void StartParamSequence(MLINK_Module& m, int32_t axis, int32_t sequence) {
+  krn::SchedulerGuard rt;
   ForAxisStations(m, axis, [&](int32_t i) {
     MLinkStationSequence& s = m.seq[i];
     if (!s.started) return;
@@ -36,11 +39,15 @@ void StartParamSequence(MLINK_Module& m, int32_t axis, int32_t sequence) {
 }  // namespace
 
 int32_t MLINK_Module::ReinitStations() {
-  optionalTolerance = 0;
+  {
+    krn::SchedulerGuard rt;
+    optionalTolerance = 0;
+  }
   return MLinkConnectAll(*this);
 }
 
 void MLINK_Module::SendLatch(int32_t axis) {
+  krn::SchedulerGuard rt;
   MLinkPostAxisRequest(*this, MLINK_LATCH, axis);
   latchAxis = axis;
   ForAxisStations(*this, axis, [&](int32_t i) {
@@ -50,6 +57,7 @@ void MLINK_Module::SendLatch(int32_t axis) {
 }
 
 void MLINK_Module::RestartAxisStations(int32_t axis) {
+  krn::SchedulerGuard rt;
   ForAxisStations(*this, axis, [&](int32_t i) {
     MLinkPostAxisRequest(*this, config[i].standardCommand, axis);
     seq[i].phase = 1;
@@ -61,6 +69,7 @@ void MLINK_Module::RestartAxisStations(int32_t axis) {
 void MLINK_Module::RestartAxis(int32_t axis) { RestartAxisStations(axis); }
 
 void MLINK_Module::DisconnectAll() {
+  krn::SchedulerGuard rt;
   for (int32_t i = 0; i < stationCount; ++i) MLinkQueueCommand(*this, MLINK_DISCONNECT, i);
 }
 
@@ -70,6 +79,7 @@ void MLINK_Module::ClearAxisAlarmThenSense(int32_t axis) { StartAlarmClear(*this
 
 // A follower of the station follows its servo request.
 void MLINK_Module::SetStationWord(int32_t station, int32_t value) {
+  krn::SchedulerGuard rt;
   if (station < 0 || station >= MLINK_MAX_STATIONS) return;
   MLINK_StationData& data = g_CNC.MLinkStations();
   data.station[station].servoRequest = value;
@@ -89,6 +99,7 @@ void MLINK_Module::WriteAxisDriveParams(int32_t axis) {
 }
 
 void MLINK_Module::ReadStationIds() {
+  krn::SchedulerGuard rt;
   for (int32_t i = 0; i < stationCount; ++i) {
     MLinkStationSequence& s = seq[i];
     if (!s.connected || s.idDone != 0) continue;

@@ -105,7 +105,11 @@ void MLinkUpdateNetStatus(MLINK_Module& m) {
   m.faultedStation = -1;
 }
 
-void MLINK_Module::GetNetStatus(MLINK_NetStatus* out) { *out = status; }
+// The record of one driver cycle (the cycle writes it under the scheduler lock).
+void MLINK_Module::GetNetStatus(MLINK_NetStatus* out) {
+  krn::SchedulerGuard rt;
+  *out = status;
+}
 
 bool MLINK_Module::GetNetWord(uint32_t* out) {
   if (!g_CNC.IsMLinkConfigured()) return false;

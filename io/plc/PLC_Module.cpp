@@ -36,7 +36,10 @@ void WriteForce(uint8_t* off, uint8_t* on, int32_t enable, int32_t byte, int32_t
 }
 
 // The setters' locks: the I/O lock serialises the setters, the real-time lock keeps the cycle
-// out between their read and write.
+// out between their read and write. Lock order: the I/O lock, then the scheduler lock (the
+// cycle holds the scheduler lock and never takes the I/O lock). The getters and the word
+// setters take the scheduler lock alone: the cycle writes the image under it, so a reader sees
+// the bytes of one cycle, and the cycle never sees half a record.
 class ImageWriteLock {
  public:
   explicit ImageWriteLock(CRITICAL_SECTION* io) : m_Io(io) {
@@ -142,10 +145,12 @@ void PLC_Module::UnlockImage() {
 // ---- Inputs -------------------------------------------------------------------------------------
 
 int32_t PLC_Module::GetInputBit(int32_t byte, int32_t bit) {
+  krn::SchedulerGuard rt;
   return ReadBit(m_Input, PLC_INPUT_BYTES, byte, bit);
 }
 
 int32_t PLC_Module::GetInputByte(int32_t byte) {
+  krn::SchedulerGuard rt;
   return InRange(byte, PLC_INPUT_BYTES) ? m_Input[byte] : 0;
 }
 
@@ -156,6 +161,7 @@ uint8_t PLC_Module::ConditionInput(int32_t byte) {
 }
 
 int32_t PLC_Module::GetHardwareInputBit(int32_t byte, int32_t bit) {
+  krn::SchedulerGuard rt;
   if (!ValidBit(byte, PLC_INPUT_BYTES, bit)) return 0;
   return (ConditionInput(byte) >> bit) & 1;
 }
@@ -167,6 +173,7 @@ void PLC_Module::ForceInputBit(int32_t enable, int32_t byte, int32_t bit, int32_
 }
 
 int32_t PLC_Module::IsInputForced(int32_t byte, int32_t bit) {
+  krn::SchedulerGuard rt;
   return ReadBit(m_InputForceOff, PLC_INPUT_BYTES, byte, bit) |
          ReadBit(m_InputForceOn, PLC_INPUT_BYTES, byte, bit);
 }
@@ -186,6 +193,7 @@ void PLC_Module::SetOutputByte(int32_t byte, int32_t value) {
 }
 
 int32_t PLC_Module::GetOutputBit(int32_t byte, int32_t bit) {
+  krn::SchedulerGuard rt;
   return ReadBit(m_LogicalOutput, PLC_OUTPUT_BYTES, byte, bit);
 }
 
@@ -196,6 +204,7 @@ void PLC_Module::SetPhysicalOutputBit(int32_t byte, int32_t bit, int32_t value) 
 }
 
 int32_t PLC_Module::GetPhysicalOutputBit(int32_t byte, int32_t bit) {
+  krn::SchedulerGuard rt;
   return ReadBit(m_PhysicalOutput, PLC_OUTPUT_BYTES, byte, bit);
 }
 
@@ -217,6 +226,7 @@ void PLC_Module::MergeOutputForcing(int32_t byte) {
 }
 
 int32_t PLC_Module::GetOutputForce(int32_t byte, int32_t bit) {
+  krn::SchedulerGuard rt;
   if (ReadBit(m_OutputForceOn, PLC_OUTPUT_BYTES, byte, bit)) return 1;
   if (ReadBit(m_OutputForceOff, PLC_OUTPUT_BYTES, byte, bit)) return -1;
   return 0;
@@ -235,10 +245,12 @@ void PLC_Module::PutFlagBit(int32_t byte, int32_t bit, int32_t value) {
 }
 
 int32_t PLC_Module::GetFlagBit(int32_t byte, int32_t bit) {
+  krn::SchedulerGuard rt;
   return ReadBit(m_Flag, PLC_FLAG_BYTES, byte, bit);
 }
 
 int32_t PLC_Module::GetFlagByte(int32_t byte) {
+  krn::SchedulerGuard rt;
   return InRange(byte, PLC_FLAG_BYTES) ? m_Flag[byte] : 0;
 }
 
@@ -249,20 +261,24 @@ void PLC_Module::SetFmdBit(int32_t byte, int32_t bit, int32_t value) {
 }
 
 int32_t PLC_Module::GetFmdBit(int32_t byte, int32_t bit) {
+  krn::SchedulerGuard rt;
   return ReadBit(m_Fmd, PLC_FMD_BYTES, byte, bit);
 }
 
 void PLC_Module::SetTemporary(int32_t index, int32_t value) {
+  krn::SchedulerGuard rt;
   if (InRange(index, PLC_TEMPORARIES)) m_Temporary[index] = value;
 }
 
 int32_t PLC_Module::GetTemporary(int32_t index) {
+  krn::SchedulerGuard rt;
   return InRange(index, PLC_TEMPORARIES) ? m_Temporary[index] : 0;
 }
 
 // ---- Timers -------------------------------------------------------------------------------------
 
 void PLC_Module::StartTimer(int32_t index, int32_t ms) {
+  krn::SchedulerGuard rt;
   if (!InRange(index, PLC_TIMERS)) return;
   ResetTimer(index);
   m_Timer[index].remainingMs = ms;
@@ -270,6 +286,7 @@ void PLC_Module::StartTimer(int32_t index, int32_t ms) {
 }
 
 void PLC_Module::ResetTimer(int32_t index) {
+  krn::SchedulerGuard rt;
   if (!InRange(index, PLC_TIMERS)) return;
   m_Timer[index].remainingMs = 0.0;
   m_Timer[index].status &= static_cast<uint8_t>(~(PLC_RUNNING | PLC_STARTED | PLC_ENDED));
@@ -277,10 +294,12 @@ void PLC_Module::ResetTimer(int32_t index) {
 }
 
 int32_t PLC_Module::GetTimerValue(int32_t index) {
+  krn::SchedulerGuard rt;
   return InRange(index, PLC_TIMERS) ? static_cast<int32_t>(m_Timer[index].remainingMs) : 0;
 }
 
 int32_t PLC_Module::GetTimerStatus(int32_t index) {
+  krn::SchedulerGuard rt;
   return InRange(index, PLC_TIMERS) ? (m_Timer[index].status & PLC_RUNNING) : 0;
 }
 
@@ -300,12 +319,14 @@ void PLC_Module::SetMFunctionStatus(int32_t index, int32_t value) {
 }
 
 void PLC_Module::PresetMFunction(int32_t index, int32_t value) {
+  krn::SchedulerGuard rt;
   if (!InRange(index, PLC_MFUNCTIONS)) return;
   ResetMFunction(index);
   m_MFunction[index].value = m_MFunction[index].request = static_cast<uint32_t>(value);
 }
 
 void PLC_Module::ResetMFunction(int32_t index) {
+  krn::SchedulerGuard rt;
   if (!InRange(index, PLC_MFUNCTIONS)) return;
   m_MFunction[index].value = 0;
   m_MFunction[index].request = 0;
@@ -314,10 +335,12 @@ void PLC_Module::ResetMFunction(int32_t index) {
 }
 
 uint32_t PLC_Module::GetMFunctionValue(int32_t index) {
+  krn::SchedulerGuard rt;
   return InRange(index, PLC_MFUNCTIONS) ? m_MFunction[index].value : 0;
 }
 
 int32_t PLC_Module::GetMFunctionStatus(int32_t index) {
+  krn::SchedulerGuard rt;
   return InRange(index, PLC_MFUNCTIONS) ? (m_MFunction[index].status & PLC_RUNNING) : 0;
 }
 
@@ -325,16 +348,19 @@ int32_t PLC_Module::GetMFunctionStatus(int32_t index) {
 
 // The filter keeps 100 samples per byte; a longer window would run past them.
 void PLC_Module::SetInputFilterSamples(int32_t n) {
+  krn::SchedulerGuard rt;
   if (n < 0) n = 0;
   if (n > PLC_FILTER_SAMPLES) n = PLC_FILTER_SAMPLES;
   m_FilterSamples = static_cast<uint32_t>(n);
 }
 
 void PLC_Module::SetInputInversion(int32_t byte, int32_t mask) {
+  krn::SchedulerGuard rt;
   if (InRange(byte, PLC_INPUT_BYTES)) m_InputInversion[byte] = static_cast<uint8_t>(mask);
 }
 
 void PLC_Module::SetOutputEnableMask(int32_t byte, int32_t mask) {
+  krn::SchedulerGuard rt;
   if (InRange(byte, PLC_OUTPUT_BYTES)) m_OutputEnable[byte] = static_cast<uint8_t>(mask);
 }
 

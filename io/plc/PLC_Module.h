@@ -205,8 +205,15 @@ class PLC_Module {
   void SetInputFilterSamples(int32_t n);
   void SetInputInversion(int32_t byte, int32_t mask);
   void SetOutputEnableMask(int32_t byte, int32_t mask);
-  void SetLogicOption50(int32_t value) { m_LogicOption50 = static_cast<uint32_t>(value); }
-  void SetLogicOption51(int32_t value) { m_LogicOption51 = static_cast<uint32_t>(value); }
+  // The cycle's logic reads the options: set between two cycles.
+  void SetLogicOption50(int32_t value) {
+    krn::SchedulerGuard rt;
+    m_LogicOption50 = static_cast<uint32_t>(value);
+  }
+  void SetLogicOption51(int32_t value) {
+    krn::SchedulerGuard rt;
+    m_LogicOption51 = static_cast<uint32_t>(value);
+  }
   uint32_t GetLogicOption50() const { return m_LogicOption50; }
   uint32_t GetLogicOption51() const { return m_LogicOption51; }
 

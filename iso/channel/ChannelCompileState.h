@@ -1,6 +1,7 @@
 // Compile threads: the program compiled, its options, progress and stop request.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,12 +11,12 @@
 struct ChannelCompileState {
   char m_CurrentLine[301] = {};
   void* m_ProgressWindow = nullptr;
-  int32_t m_ProgressStage = 0;
-  int32_t m_ProgressPercent = 0;
+  std::atomic<int32_t> m_ProgressStage{0};
+  std::atomic<int32_t> m_ProgressPercent{0};
   int32_t m_EstimateFlag = 0;  // graphic channel: 1 = the simulation times a program for execution
-  volatile int32_t m_CompileStopRequest = 0;
-  volatile int32_t m_ProgramCompileRunning = 0;
-  volatile int32_t m_GraphCompileRunning = 0;
+  std::atomic<int32_t> m_CompileStopRequest{0};
+  std::atomic<int32_t> m_ProgramCompileRunning{0};
+  std::atomic<int32_t> m_GraphCompileRunning{0};
   int32_t m_CompileState = 0;
   int32_t m_Precompiled = 1;
   char m_ProgramPath[256] = {};

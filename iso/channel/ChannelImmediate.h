@@ -1,17 +1,18 @@
 // Immediate commands: the posted line and the pending M-function request.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // Used by IsoChannel.cpp, IsoChannel_Immediate.cpp and _Waits.cpp.
 struct ChannelImmediate {
-  int32_t m_ImmediateLineState = 0;
+  std::atomic<int32_t> m_ImmediateLineState{0};
   int32_t m_ImmediateWord = 0;
   int32_t m_MServiceWord = 0;
   char m_ImmediateLineText[304] = {};
   // The pending M-function request: code (0 none), state (1 plain, 2 with a value), busy.
-  int32_t m_MRequestCode = 0;
-  int32_t m_MRequestState = 0;
-  int32_t m_MRequestBusy = 0;
+  std::atomic<int32_t> m_MRequestCode{0};
+  std::atomic<int32_t> m_MRequestState{0};
+  std::atomic<int32_t> m_MRequestBusy{0};
   double m_MRequestValue = 0.0;
 };

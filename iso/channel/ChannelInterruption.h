@@ -1,6 +1,7 @@
 // Interruption point: cycle stop, manual moves, return before the run goes on.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "iso/IsoTypes.h"
@@ -23,6 +24,6 @@ struct ChannelInterruption {
     int32_t wasSuspended = 0;
   };
   InterruptionPoint m_Interruption;  // saved / requested: m_InterruptionSaved, m_ReturnRequested
-  int32_t m_InterruptionSaved = 0;
+  std::atomic<int32_t> m_InterruptionSaved{0};  // read by the cycle
   int32_t m_ReturnRequested = 0;
 };

@@ -1,6 +1,7 @@
 // PLC debugger of the system programs and the channel's image of the PLC bits.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "iso/IsoTypes.h"
@@ -19,6 +20,6 @@ struct ChannelPlcImage {
 struct ChannelPlcDebug {
   int32_t m_Breakpoints[SYSTEM_SLOTS][10];
   int32_t m_BreakpointCount[SYSTEM_SLOTS] = {};
-  int32_t m_DebugState[SYSTEM_SLOTS] = {};
+  std::atomic<int32_t> m_DebugState[SYSTEM_SLOTS] = {};
   ChannelPlcImage m_PlcImage;
 };

@@ -1,23 +1,24 @@
 // Execution state of a run: its start, its flags and its result.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 struct ChannelRunState {
-  int32_t m_LastResult = 0;
+  std::atomic<int32_t> m_LastResult{0};
   int32_t m_FaultyParameter = 0;
   int32_t m_SearchLine = 0;
   int32_t m_CalledSearchLine = 0;
   int32_t m_DirectStart = 0;
   int32_t m_StartOption = 0;
-  volatile int32_t m_ProgramActive = 0;
+  std::atomic<int32_t> m_ProgramActive{0};
   int32_t m_ExecutionActive = 0;
-  volatile int32_t m_CycleStarted = 1;
-  volatile int32_t m_Continuous = 0;
-  volatile int32_t m_AbortRequest = 0;
-  volatile int32_t m_StepRequest = 0;
-  int32_t m_StreamedMode = 0;
-  int32_t m_DncMode = 0;
+  std::atomic<int32_t> m_CycleStarted{1};
+  std::atomic<int32_t> m_Continuous{0};
+  std::atomic<int32_t> m_AbortRequest{0};
+  std::atomic<int32_t> m_StepRequest{0};
+  std::atomic<int32_t> m_StreamedMode{0};
+  std::atomic<int32_t> m_DncMode{0};
   int32_t m_RunWord = 0;
   int32_t m_RunStartTime = 0;
   int32_t m_RunEndTime = 0;

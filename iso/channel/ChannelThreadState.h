@@ -1,6 +1,8 @@
-// The channel thread, the "Free Memory" and compile thread handles and the stop request.
+// The channel thread, the "Free Memory" and compile thread handles, the stop request and the
+// work event.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/kernel/kernel.h"
@@ -10,6 +12,9 @@ struct ChannelThreadState {
   HANDLE m_ThreadHandle = 0;
   HANDLE m_CompileThreadHandle = 0;
   HANDLE m_FreeMemoryHandle = 0;
-  volatile int32_t m_StopRequest = 0;
+  std::atomic<int32_t> m_StopRequest{0};
   CRITICAL_SECTION m_ThreadLock;  // the handles of the "Free Memory" and compile threads
+  // Set when the channel thread has something to do (a run, an event, an immediate line, an M
+  // request, a run-control change, the stop): an idle channel blocks on it between its polls.
+  HANDLE m_WorkEvent = 0;
 };

@@ -1,6 +1,7 @@
 // Tool state: origin, tool, correctors and the corrector tables.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 constexpr int32_t CORRECTORS = 250;
@@ -8,7 +9,7 @@ constexpr int32_t CORRECTORS = 250;
 struct ChannelToolState {
   int32_t m_ActiveOrigin = 1;
   int32_t m_ToolNumber = 1;
-  int32_t m_Corrector = 1;
+  std::atomic<int32_t> m_Corrector{1};  // read by the cycle's spindle watch
   int32_t m_LengthCorrector = 1;
   int32_t m_CorrectorBase = 1;
   // Per tool record: LEN1 + OLEN1, LEN2 + OLEN2, R + OR.

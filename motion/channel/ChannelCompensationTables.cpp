@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "motion/channel/CompensationFile.h"
 #include "motion/channel/MotionChannel.h"
@@ -31,10 +32,10 @@ bool ParseField(const char* s, const char* end, double& v) {
 }
 
 // Reads up to `limit` points; stops at the first line without a semicolon. A line whose numbers
-// cannot be read is left out. The count is published last, so a table is never seen half read
-// as a longer one.
+// cannot be read is left out. The table is read aside and put in place between two ticks, so
+// the tick never reads one half read.
 template <int N>
-int32_t ReadTable(const char* path, double shift, int32_t limit, CompensationTable<N>& t) {
+int32_t ReadTableAside(const char* path, double shift, int32_t limit, CompensationTable<N>& t) {
   t.Count = 0;
   t.Direction = 0;
   FILE* f = krn::fopen(path, "r");
@@ -63,6 +64,15 @@ int32_t ReadTable(const char* path, double shift, int32_t limit, CompensationTab
   return firstBad;
 }
 
+template <int N>
+int32_t ReadTable(const char* path, double shift, int32_t limit, CompensationTable<N>& into) {
+  auto t = std::make_unique<CompensationTable<N>>();
+  const int32_t result = ReadTableAside(path, shift, limit, *t);
+  krn::SchedulerGuard rt;
+  into = *t;
+  return result;
+}
+
 }  // namespace
 
 int32_t MotionChannel::ReadPitchErrorFile(int32_t slot, const char* path, double shift) {
@@ -79,32 +89,41 @@ int32_t MotionChannel::ReadMapFile(int32_t slot, int32_t map, int32_t source, co
                                    double shift) {
   if (!IsMotionSlot(slot) || map < 0 || map > 4) return COMP_FILE_MISSING;
   MotionAxisRecord& r = m_Axes[slot];
-  r.MapSource[map] = 0;
-  if (source < 1 || source > MOTION_AXES) {
-    r.Map[map].Count = r.Map[map].Direction = 0;
-    return COMP_FILE_READ;
+  {
+    krn::SchedulerGuard rt;
+    r.MapSource[map] = 0;
+    if (source < 1 || source > MOTION_AXES) {
+      r.Map[map].Count = r.Map[map].Direction = 0;
+      return COMP_FILE_READ;
+    }
   }
   const int32_t result = ReadTable(path, shift, 10, r.Map[map]);
+  krn::SchedulerGuard rt;
   if (r.Map[map].Count >= 2) r.MapSource[map] = source;
   return result;
 }
 
 int32_t MotionChannel::GetPitchErrorPointCount(int32_t slot) const {
+  krn::SchedulerGuard rt;
   return IsMotionSlot(slot) ? m_Axes[slot].Pitch.Count : 0;
 }
 
 double MotionChannel::GetPitchErrorCorrection(int32_t slot) const {
+  krn::SchedulerGuard rt;
   return IsMotionSlot(slot) ? -m_Axes[slot].PitchTerm : 0.0;
 }
 
 double MotionChannel::GetMapCompensationTerm(int32_t slot, int32_t map) const {
+  krn::SchedulerGuard rt;
   return (IsMotionSlot(slot) && map >= 0 && map < 5) ? -m_Axes[slot].MapTerm[map] : 0.0;
 }
 
 double MotionChannel::GetThermalCompensation(int32_t slot) const {
+  krn::SchedulerGuard rt;
   return IsMotionSlot(slot) ? -m_Axes[slot].ThermalTerm : 0.0;
 }
 
 double MotionChannel::GetCompensationTerm4(int32_t slot) const {
+  krn::SchedulerGuard rt;
   return IsMotionSlot(slot) ? -m_Axes[slot].DeviationTerm : 0.0;
 }

@@ -14,6 +14,9 @@ int32_t MotionChannel::EnterPlannerMode(int32_t axisCount, double workAccel, dou
     for (int32_t t = 0; t < 2; ++t) active[t] = GetKinematicsState(t) == 2;
     if (active[0] || active[1]) DeactivateAllKinematics();
     Sleep(kModeSettleMs);
+    // The planner is not stepped before planner mode is on: only the queue's position and the
+    // planner's inputs need the tick kept out.
+    krn::SchedulerGuard rt;
     for (int32_t i = 0; i < MOTION_AXES; ++i) {
       m_Planner.LoadAxisPosition(i, m_QueueArea->Queue.Current[i], m_PresetOffsets[i]);
       // The corner speeds keep each axis within its acceleration after its smoother.
@@ -24,10 +27,11 @@ int32_t MotionChannel::EnterPlannerMode(int32_t axisCount, double workAccel, dou
                          &m_Kinematics[0], &m_Kinematics[1], IsFrameActive() ? &m_Frames : nullptr))
       return 0;
   }
-  m_ModeChange = 1;
-  m_PlannerMode = 1;
-  m_Suspended = 0;
-  m_ModeChange = 0;
+  {
+    krn::SchedulerGuard rt;
+    m_PlannerMode = 1;
+    m_Suspended = 0;
+  }
   Sleep(kModeSettleMs);
   for (int32_t t = 0; t < 2; ++t)
     if (active[t]) m_Planner.ActivateKinematics(t);
@@ -45,11 +49,12 @@ int32_t MotionChannel::LeavePlannerMode() {
   StopAxis(0);
   if (active[0] || active[1]) DeactivateAllKinematics();
   Sleep(kModeSettleMs);
-  m_ModeChange = 1;
-  RestartQueueFromPlanner();
-  m_PlannerMode = 0;
-  m_Suspended = 0;
-  m_ModeChange = 0;
+  {
+    krn::SchedulerGuard rt;
+    RestartQueueFromPlanner();
+    m_PlannerMode = 0;
+    m_Suspended = 0;
+  }
   for (int32_t t = 0; t < 2; ++t)
     if (active[t]) ActivateKinematics(t);
   return 1;
@@ -58,15 +63,15 @@ int32_t MotionChannel::LeavePlannerMode() {
 void MotionChannel::SuspendPlanner() {
   if (!IsPlannerMode()) return;
   Sleep(kModeSettleMs);
-  m_ModeChange = 1;
+  krn::SchedulerGuard rt;
   RestartQueueFromPlanner();
   m_PlannerMode = 0;
   m_Suspended = 1;
-  m_ModeChange = 0;
 }
 
 void MotionChannel::ResumePlanner() {
   if (!IsPlannerSuspended() || (m_Status->Status.load() & CHANNEL_STOPPED)) return;
+  krn::SchedulerGuard rt;
   m_Suspended = 0;
   m_PlannerMode = 1;
   for (MotionAxisRecord& r : m_Axes) r.Status.fetch_and(static_cast<uint16_t>(~AXIS_LIMIT_BITS));
@@ -99,17 +104,15 @@ void MotionChannel::SetEmergency(int32_t flag) {
     m_Status->Status.fetch_and(static_cast<uint16_t>(~CHANNEL_STOPPED));
     return;
   }
-  m_ModeChange = 1;
+  krn::SchedulerGuard rt;
   m_PlannerMode = 0;
   m_Suspended = 0;
-  EditQueue();
   SegmentQueue_Reset(&m_QueueArea->Queue, m_Status.get());
-  EndEditQueue();
   m_Status->Status.fetch_or(CHANNEL_STOPPED);
-  m_ModeChange = 0;
 }
 
 void MotionChannel::SetSmoothingKind(uint32_t flag) {
+  krn::SchedulerGuard rt;
   m_SmoothingKind = flag;
   m_Control->InterpolationKind = flag ? 2 : 1;
 }

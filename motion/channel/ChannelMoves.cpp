@@ -19,11 +19,20 @@ bool ValidAxes(int32_t n, const int32_t axes[]) {
   return true;
 }
 
-// Holds the channel lock for a move start.
+// Holds the channel lock, then the scheduler lock, for a move start: the callers take turns,
+// and the tick never sees the queue's end or the control record half written.
 class ChannelLock {
  public:
-  explicit ChannelLock(CRITICAL_SECTION* cs) : m_Cs(cs) { EnterCriticalSection(m_Cs); }
-  ~ChannelLock() { LeaveCriticalSection(m_Cs); }
+  explicit ChannelLock(CRITICAL_SECTION* cs) : m_Cs(cs) {
+    EnterCriticalSection(m_Cs);
+    krn::LockScheduler();
+  }
+  ~ChannelLock() {
+    krn::UnlockScheduler();
+    LeaveCriticalSection(m_Cs);
+  }
+  ChannelLock(const ChannelLock&) = delete;
+  ChannelLock& operator=(const ChannelLock&) = delete;
 
  private:
   CRITICAL_SECTION* m_Cs;
@@ -107,7 +116,6 @@ int32_t MotionChannel::QueueLine(int32_t n, const int32_t axes[], double speed, 
                                  const double targets[], int32_t block, int32_t interp,
                                  bool single) {
   ChannelLock lock(&m_Lock);
-  EditQueue();
   ChannelControlRecord& c = *m_Control;
   const PositionVector p = m_QueueArea->Queue.End;
   PositionVector t = p;
@@ -136,7 +144,6 @@ int32_t MotionChannel::QueueLine(int32_t n, const int32_t axes[], double speed, 
     for (int32_t k = 0; k < MOTION_AXES; ++k) moves |= std::fabs(t[k] - p[k]) > kSamePosition;
     if (moves) result = SubmitRequest(2, 220, t);
   }
-  EndEditQueue();
   return result;
 }
 
@@ -270,7 +277,6 @@ int32_t MotionChannel::QueueArc(int32_t a1, int32_t a2, double speed, double acc
     if (pl.a1 == a1 && pl.a2 == a2) plane = &pl;
   if (plane == nullptr || third >= MOTION_AXES) return 0;
   ChannelLock lock(&m_Lock);
-  EditQueue();
   ChannelControlRecord& c = *m_Control;
   double v = speed / 60.0;
   BeginLimits(speed, block, interp);
@@ -303,9 +309,7 @@ int32_t MotionChannel::QueueArc(int32_t a1, int32_t a2, double speed, double acc
   StoreMovingAxes(third >= 0 ? 3 : 2, axes, t, p);
   bool moves = false;
   for (int32_t k = 0; k < MOTION_AXES; ++k) moves |= std::fabs(t[k] - p[k]) > kSamePosition;
-  int32_t result = moves ? SubmitRequest(3, 221, t) : 1;
-  EndEditQueue();
-  return result;
+  return moves ? SubmitRequest(3, 221, t) : 1;
 }
 
 // ---- Stops, reset, presets --------------------------------------------------------------------
@@ -361,10 +365,11 @@ bool MotionChannel::WithdrawRequest(SharedWord<int32_t>& word, int32_t pending) 
   return word.compare_exchange(expected, -1);
 }
 
+// Also called by the real-time cycle (a field-bus start): it takes the scheduler lock alone,
+// never the channel lock, which a move start holds while it waits for the scheduler lock.
 void MotionChannel::SetAxisActualPosition(int32_t axis, double x) {
   if (IsPlannerMode() || axis < 0 || axis >= MOTION_AXES) return;
-  ChannelLock lock(&m_Lock);
-  EditQueue();
+  krn::SchedulerGuard rt;
   SegmentQueue_SetAxisPosition(&m_QueueArea->Queue, axis, x, 1);
   MotionAxisRecord& r = m_Axes[axis];
   r.Commanded = r.PrevCommanded = r.SetPoint = r.PrevSetPoint = x;
@@ -376,7 +381,7 @@ void MotionChannel::SetAxisActualPosition(int32_t axis, double x) {
   m_Frames.Disable();
   r.FrameCorrection = 0.0;
   RefillSmoother(r, r.SetPoint);
-  EndEditQueue();
+  SyncDriveCounts(axis);
   if (r.GantryLink < 0) {
     const double link = r.GantryLink;
     SetParam(axis, 86, 0.0);
@@ -386,6 +391,7 @@ void MotionChannel::SetAxisActualPosition(int32_t axis, double x) {
 
 void MotionChannel::SaveChannelState() {
   if (IsPlannerMode()) return;
+  krn::SchedulerGuard rt;
   *m_ControlBackup = *m_Control;
   *m_StatusBackup = *m_Status;
   *m_TimingBackup = *m_Timing;
@@ -394,12 +400,11 @@ void MotionChannel::SaveChannelState() {
 
 void MotionChannel::RestoreChannelState() {
   if (IsPlannerMode() || (m_Status->Status.load() & CHANNEL_STOPPED)) return;
-  m_ModeChange = 1;
+  krn::SchedulerGuard rt;
   *m_Control = *m_ControlBackup;
   *m_Status = *m_StatusBackup;
   *m_Timing = *m_TimingBackup;
   *m_QueueArea = *m_QueueAreaBackup;
   m_QueueArea->Queue.Buffer = m_QueueArea->Slots;
   for (MotionAxisRecord& r : m_Axes) r.Status.fetch_and(static_cast<uint16_t>(~AXIS_LIMIT_BITS));
-  m_ModeChange = 0;
 }

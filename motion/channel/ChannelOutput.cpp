@@ -80,8 +80,10 @@ void MotionChannel::AnalogPositionLoop(MotionAxisRecord& r, int32_t axis, double
   r.OutputValue = ClampOutput(u / 10.0 * kFullScale + r.OutputOffset);
 }
 
-// The increment since the last tick, in 16 bits; counts held back by the deadband go out at once
-// when the error leaves it.
+// The increment since the last tick, in the drive's signed 16-bit count word; counts held back by
+// the deadband go out at once when the error leaves it. A step the word cannot hold is never
+// wrapped (the drive would jump and lose the axis's position): it is the axis's step fault,
+// and the channel stops.
 void MotionChannel::DriveCountOutput(MotionAxisRecord& r, int32_t axis) {
   if (std::fabs(r.FollowingError) < r.Deadband) {
     r.CountIncrement = 0;
@@ -92,10 +94,24 @@ void MotionChannel::DriveCountOutput(MotionAxisRecord& r, int32_t axis) {
   } else {
     const int64_t c = PositionToDriveCounts(axis, r.SetPoint);
     const int64_t d = (c - r.LastDriveCounts) * r.CountDirection;
-    r.LastDriveCounts = static_cast<int32_t>(c);
-    r.CountIncrement = static_cast<uint16_t>(static_cast<uint64_t>(d) & 0xFFFFu);
+    if (d < INT16_MIN || d > INT16_MAX) {
+      r.CountIncrement = 0;
+      r.Status.fetch_or(AXIS_STEP_FAULT);
+      SetAxisFault(axis);
+    } else {
+      r.LastDriveCounts = static_cast<int32_t>(c);
+      r.CountIncrement = static_cast<uint16_t>(static_cast<int16_t>(d));
+    }
   }
   r.OutputValue = r.CountIncrement;
+}
+
+// The set-point was moved to where the drive stands (a preset, a reset to the measured
+// position): the drive's count steps go on from the new set-point, not from the old one.
+void MotionChannel::SyncDriveCounts(int32_t axis) {
+  MotionAxisRecord& r = m_Axes[axis];
+  const int64_t c = PositionToDriveCounts(axis, r.SetPoint);
+  r.LastDriveCounts = static_cast<int32_t>(std::clamp<int64_t>(c, INT32_MIN, INT32_MAX));
 }
 
 int32_t MotionChannel::IsGantryErrorExceeded(const MotionAxisRecord& r) const {

@@ -74,10 +74,9 @@ double MotionChannel::SegmentFactor(const SegmentQueue* q, const Segment& s) con
   return q->RapidFactor * q->KinFactor * q->ProgrammedFactor;
 }
 
-// The queue is left standing where the axes are. It rewrites the queue's end, so it waits for a
-// tick on which no move start is building on it.
+// The queue is left standing where the axes are (a move start never builds on its end
+// meanwhile: it holds the scheduler lock).
 void MotionChannel::IdleReset(SegmentQueue* q, bool keepSpeeds) {
-  if (!TryEditQueue()) return;
   SegmentQueue_EmptyRing(q);
   q->End = q->Current;
   if (!keepSpeeds) {
@@ -92,7 +91,6 @@ void MotionChannel::IdleReset(SegmentQueue* q, bool keepSpeeds) {
   ProfileState& p = q->Profile;
   p.RampActive = p.BrakeActive = p.KeepSpeed = p.AtLimit = 0;
   SegmentQueue_ClearHold(q);
-  EndEditQueue();
 }
 
 // A tick passes at most ten further segments shorter than what is left of its travel.

@@ -28,6 +28,8 @@ constexpr uint16_t AXIS_SOFT_LIMIT_NEG = 0x0020;
 constexpr uint16_t AXIS_HARD_LIMIT_POS = 0x0040;
 constexpr uint16_t AXIS_HARD_LIMIT_NEG = 0x0080;
 constexpr uint16_t AXIS_FAULT_LATCHED = 0x1000;
+// The fault came from a set-point step too large for the drive's 16-bit count word.
+constexpr uint16_t AXIS_STEP_FAULT = 0x2000;
 constexpr uint16_t AXIS_LIMIT_BITS = 0x00F0;
 
 // Channel status word bits.

@@ -4,13 +4,12 @@
 #include "motion/channel/MotionChannel.h"
 
 void MotionChannel::ServiceRealTimeRequests() {
-  if (IsPlannerMode() || !TryEditQueue()) return;  // the words wait for the next tick
+  if (IsPlannerMode()) return;  // the words wait for queue mode
   if (m_AxisResetRequest.load() >= 0) ServiceAxisReset();
   if (m_FrameSetUpRequest.load() == 1) ServiceFrameSetUp();
   if (m_FrameResetRequest.load() == 1) ServiceFrameReset();
   if (m_KinActivateRequest.load() == 1) ServiceKinematicsActivation();
   if (m_KinDeactivateRequest.load() == 1) ServiceKinematicsDeactivation();
-  EndEditQueue();
 }
 
 void MotionChannel::PublishQueueVector() { m_Status->Current = m_QueueArea->Queue.Current; }
@@ -39,6 +38,7 @@ void MotionChannel::ServiceAxisReset() {
       r.FrameCorrection = 0.0;
     }
     RefillSmoother(r, r.SetPoint);
+    SyncDriveCounts(a);
   }
   m_AxisResetRequest = -1;
 }

@@ -135,8 +135,11 @@ bool MotionChannel::GetLimitOrZone(const MotionAxisRecord& r, int32_t id, double
   return false;
 }
 
+// Between two ticks: the tick never reads a half-applied set (a ratio whose numerator is new and
+// whose denominator is old, a smoother being refilled).
 void MotionChannel::SetParam(int32_t axis, int32_t id, double value) {
   if (axis < 0 || axis >= MOTION_AXES) return;
+  krn::SchedulerGuard rt;
   MotionAxisRecord& r = m_Axes[axis];
   for (const DoubleSetting& s : kDoubles) {
     if (s.id != id) continue;
@@ -219,6 +222,7 @@ void MotionChannel::SetParam(int32_t axis, int32_t id, double value) {
 
 double MotionChannel::GetParam(int32_t axis, int32_t id) const {
   if (axis < 0 || axis >= MOTION_AXES) return 0.0;
+  krn::SchedulerGuard rt;
   const MotionAxisRecord& r = m_Axes[axis];
   for (const DoubleSetting& s : kDoubles)
     if (s.id == id) return Load(s.conv, r.*s.field);

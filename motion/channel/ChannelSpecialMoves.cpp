@@ -9,12 +9,14 @@
 #include "motion/channel/MotionChannel.h"
 
 int32_t MotionChannel::IsAxisCoupled(int32_t axis) const {
+  krn::SchedulerGuard rt;
   for (const CouplingSlot& s : m_Couplings)
     if (s.Active && static_cast<int32_t>(s.SlaveAxis) == axis) return 1;
   return 0;
 }
 
 double MotionChannel::GetMasterValue(int32_t source) const {
+  krn::SchedulerGuard rt;
   if (m_Input == nullptr) return 0.0;
   if (source >= 1 && source <= 4) return m_Input->handwheelCounts[source - 1];
   if (source <= -1 && source >= -MOTION_AXES) return m_Input->feedback[-source - 1];
@@ -23,6 +25,7 @@ double MotionChannel::GetMasterValue(int32_t source) const {
 
 int32_t MotionChannel::StartAxisCoupling(int32_t slot, int32_t slave, int32_t source, double num,
                                          double den) {
+  krn::SchedulerGuard rt;
   if (IsPlannerMode() || slot < 0 || slot > 3 || !IsMotionSlot(slave)) return 0;
   if (den == 0.0 || !AllFinite({num, den})) return 0;
   CouplingSlot& c = m_Couplings[slot];
@@ -38,12 +41,14 @@ int32_t MotionChannel::StartAxisCoupling(int32_t slot, int32_t slave, int32_t so
 }
 
 void MotionChannel::StopAxisCoupling(int32_t slot, int32_t) {
+  krn::SchedulerGuard rt;
   if (slot >= 0 && slot < 4) m_Couplings[slot].Active = 0;
 }
 
 int32_t MotionChannel::StartThreadMillingMove(int32_t a1, int32_t a2, int32_t axial, double c1,
                                               double c2, double startRadius, double radiusNum,
                                               double radiusDen, double pitch) {
+  krn::SchedulerGuard rt;
   if (IsPlannerMode() || !IsMotionSlot(a1) || !IsMotionSlot(a2) || !IsMotionSlot(axial)) return 0;
   if (pitch == 0.0 || radiusDen == 0.0 ||
       !AllFinite({c1, c2, startRadius, radiusNum, radiusDen, pitch}))
@@ -65,9 +70,13 @@ int32_t MotionChannel::StartThreadMillingMove(int32_t a1, int32_t a2, int32_t ax
   return 1;
 }
 
-void MotionChannel::StopThreadMillingMove() { m_ThreadMilling.Active = 0; }
+void MotionChannel::StopThreadMillingMove() {
+  krn::SchedulerGuard rt;
+  m_ThreadMilling.Active = 0;
+}
 
 int32_t MotionChannel::IsThreadMillingMoveActive(int32_t axis) const {
+  krn::SchedulerGuard rt;
   const ThreadMillingBlock& b = m_ThreadMilling;
   return (b.Active && (static_cast<int32_t>(b.FirstAxis) == axis ||
                        static_cast<int32_t>(b.SecondAxis) == axis)) ? 1 : 0;
@@ -76,6 +85,7 @@ int32_t MotionChannel::IsThreadMillingMoveActive(int32_t axis) const {
 // u runs from q0 to q1 and its logarithm is taken: both must be above 0.
 int32_t MotionChannel::StartTimedTwoAxisMove(int32_t leading, int32_t following, double travel,
                                              double q0, double q1, double f1, double f2) {
+  krn::SchedulerGuard rt;
   if (IsPlannerMode() || m_TimedMove.Active || !IsMotionSlot(leading) || !IsMotionSlot(following)) return 0;
   if (q0 == 0.0 || q1 == 0.0 || f1 == 0.0 || f2 == 0.0 || travel == 0.0) return 0;
   if (q0 < 0.0 || q1 < 0.0 || !AllFinite({travel, q0, q1, f1, f2})) return 0;
@@ -95,9 +105,13 @@ int32_t MotionChannel::StartTimedTwoAxisMove(int32_t leading, int32_t following,
   return 1;
 }
 
-void MotionChannel::StopTimedTwoAxisMove() { m_TimedMove.Active = 0; }
+void MotionChannel::StopTimedTwoAxisMove() {
+  krn::SchedulerGuard rt;
+  m_TimedMove.Active = 0;
+}
 
 int32_t MotionChannel::IsTimedTwoAxisMoveActive(int32_t axis) const {
+  krn::SchedulerGuard rt;
   const TimedTwoAxisBlock& b = m_TimedMove;
   return (b.Active && (static_cast<int32_t>(b.LeadingAxis) == axis ||
                        static_cast<int32_t>(b.FollowingAxis) == axis)) ? 1 : 0;
@@ -110,6 +124,7 @@ int32_t MotionChannel::StartTurningThreadMove(int32_t master, int32_t first, int
                                               double firstFinal, double firstEnd,
                                               double infeedTarget, const double ratios[4],
                                               const double runOut[4]) {
+  krn::SchedulerGuard rt;
   if (IsPlannerMode() || !IsMotionSlot(master) || !IsMotionSlot(first) || !IsMotionSlot(infeed)) return 0;
   if (!AllFinite({masterStart, threadValue}) ||
       !TurningThread::Defines(turn, direction, firstFinal, firstEnd, infeedTarget, ratios, runOut))
@@ -123,14 +138,19 @@ int32_t MotionChannel::StartTurningThreadMove(int32_t master, int32_t first, int
   return 1;
 }
 
-void MotionChannel::StopTurningThreadMove() { m_TurningThread.Phase = 0; }
+void MotionChannel::StopTurningThreadMove() {
+  krn::SchedulerGuard rt;
+  m_TurningThread.Phase = 0;
+}
 
 int32_t MotionChannel::IsTurningThreadMoveActive(int32_t axis) const {
+  krn::SchedulerGuard rt;
   return m_TurningThread.Drives(axis) ? 1 : 0;
 }
 
 int32_t MotionChannel::StartLevellingMove(int32_t rotary, int32_t levelled, double first,
                                           double angle, double start, double lever) {
+  krn::SchedulerGuard rt;
   if (IsPlannerMode() || !IsMotionSlot(rotary) || !IsMotionSlot(levelled)) return 0;
   if (!AllFinite({first, angle, start, lever})) return 0;
   LevellingBlock& b = m_Levelling;
@@ -145,13 +165,18 @@ int32_t MotionChannel::StartLevellingMove(int32_t rotary, int32_t levelled, doub
   return 1;
 }
 
-void MotionChannel::StopLevellingMove() { m_Levelling.Active = 0; }
+void MotionChannel::StopLevellingMove() {
+  krn::SchedulerGuard rt;
+  m_Levelling.Active = 0;
+}
 
 int32_t MotionChannel::IsLevellingMoveActive(int32_t axis) const {
+  krn::SchedulerGuard rt;
   return (m_Levelling.Active && static_cast<int32_t>(m_Levelling.LevelledAxis) == axis) ? 1 : 0;
 }
 
 void MotionChannel::ClearSpecialMoves() {
+  krn::SchedulerGuard rt;
   for (CouplingSlot& s : m_Couplings) s.Active = 0;
   m_TurningThread.Phase = 0;
   m_ThreadMilling.Active = 0;

@@ -23,7 +23,6 @@ void MotionChannel::InterpolationTick(double T) {
 }
 
 void MotionChannel::TrajectoryStep(double T) {
-  if (m_ModeChange.load()) return;
   if (IsPlannerMode())
     PlannerTrajectory(T);
   else
@@ -187,12 +186,9 @@ void MotionChannel::HoldOnEmergency() {
   for (int32_t a = 0; a < MOTION_AXES; ++a) s.Copy[a] = m_Axes[a].MeasuredMachine;
   s.Copy[8] = 0.0;
   s.Current = s.Copy;
-  if (TryEditQueue()) {
-    SegmentQueue& q = m_QueueArea->Queue;
-    SegmentQueue_Reset(&q, &s);
-    SegmentQueue_SetVectors(&q, s.Current);
-    EndEditQueue();
-  }
+  SegmentQueue& q = m_QueueArea->Queue;
+  SegmentQueue_Reset(&q, &s);
+  SegmentQueue_SetVectors(&q, s.Current);
   m_Kinematics[0].Off();
   m_Kinematics[1].Off();
   m_Frames.Disable();

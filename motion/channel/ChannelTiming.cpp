@@ -12,6 +12,7 @@ int32_t StepsFor(double smoothingTime, double T) {
 }  // namespace
 
 void MotionChannel::ApplyTiming() {
+  krn::SchedulerGuard rt;
   SetSamplePeriod(m_CycleTime);
   SetInterpolationPeriod(m_CycleTime);
 }
@@ -47,10 +48,11 @@ void MotionChannel::ApplySmoothingSteps(double T) {
 }
 
 // A new smoothing time: every axis takes the largest step count and restarts from where its
-// machine set-point stands, so the set-point does not jump.
+// machine set-point stands, so the set-point does not jump. Between two ticks: a tick that read
+// a smoother halfway through its reset would put out 0 for one tick.
 void MotionChannel::ResetSmoothing(double T) {
   if (T <= 0.0) return;
-  m_ModeChange = 1;
+  krn::SchedulerGuard rt;
   int32_t steps = 1;
   for (const MotionAxisRecord& r : m_Axes) steps = std::max(steps, StepsFor(r.SmoothingTime, T));
   for (MotionAxisRecord& r : m_Axes) {
@@ -60,7 +62,6 @@ void MotionChannel::ResetSmoothing(double T) {
     SplineInterp_SetPeriod(&r.Smoother, steps * T);
     RefillSmoother(r, r.MachineSetPoint);
   }
-  m_ModeChange = 0;
 }
 
 // Fills the smoother with the value until it stands there.

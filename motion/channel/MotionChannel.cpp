@@ -136,16 +136,4 @@ int32_t MotionChannel::IsAxisEnabled(int32_t axis) const {
   return (axis >= 0 && axis < MOTION_AXES && m_AxisEnabled[axis] > 0) ? 1 : 0;
 }
 
-// The tick may rewrite the queue's ends only while no move start is building on them.
-bool MotionChannel::TryEditQueue() {
-  uint32_t free = 0;
-  return m_QueueEdit.compare_exchange(free, 2);
-}
 
-void MotionChannel::EditQueue() {
-  for (;;) {
-    uint32_t free = 0;
-    if (m_QueueEdit.compare_exchange(free, 1)) return;
-    Sleep(0);
-  }
-}

@@ -2,9 +2,13 @@
 // segment queue (queue mode: positioning, jog and PLC moves) or from its motion planner (planner
 // mode: a running part program), turned into set-points on every real-time tick.
 //
-// Contexts: Cycle and everything it calls run on the real-time tick and take no lock; the move
-// starts and the stop request run on the caller's thread under the channel lock; the request
-// words (axis reset, frames, kinematics) are written by one caller and answered by the tick.
+// Contexts: Cycle and everything it calls run on the real-time tick, under the scheduler lock
+// the cycle holds, and take no lock. Every other thread reads and writes what the tick uses
+// under that lock too (krn::SchedulerGuard), so it sees the records of a whole tick and its
+// changes land between two ticks; the move starts and the stop request also hold the channel
+// lock first, which orders the callers among themselves. The request words (axis reset, frames,
+// kinematics) are written by one caller and answered by the tick; a caller waits for them, and
+// for the motion to end, on the kernel's tick wait, never under a lock.
 #pragma once
 
 #include <cstdint>
@@ -97,7 +101,10 @@ class MotionChannel {
                             double rz);
   int32_t ReadFrameFile(int32_t list, const char* path);
   int32_t WriteFrameFile(int32_t list, const char* path);
-  int32_t IsFrameActive() const { return m_Frames.Data().enabled; }
+  int32_t IsFrameActive() const {
+    krn::SchedulerGuard rt;
+    return m_Frames.Data().enabled;
+  }
   FramePoint FrameToMachine(double x, double y, double z) const;
   FramePoint MachineToFrame(double a, double b, double c) const;
   FramePoint GetFrameToolVector() const;
@@ -163,6 +170,8 @@ class MotionChannel {
   int32_t IsAxisFault(int32_t axis) const;
   void SetAxisFault(int32_t axis);
   void ResetAxisFault(int32_t axis);
+  // The axis's fault is a set-point step its drive's count word could not hold.
+  int32_t IsAxisStepFault(int32_t axis) const;
   int32_t IsAxisCoupled(int32_t axis) const;
 
   // ---- Couplings and special moves (refused in planner mode) -------------------------------
@@ -319,6 +328,7 @@ class MotionChannel {
   void OutputSetPoints(double T);
   void AnalogPositionLoop(MotionAxisRecord& r, int32_t axis, double T, double invT);
   void DriveCountOutput(MotionAxisRecord& r, int32_t axis);
+  void SyncDriveCounts(int32_t axis);
   void BalanceCoupledOutputs(MotionAxisRecord& r);
   int32_t IsGantryErrorExceeded(const MotionAxisRecord& r) const;
   double FollowingErrorLimit(const MotionAxisRecord& r) const;
@@ -374,7 +384,6 @@ class MotionChannel {
   std::unique_ptr<SegmentQueueArea> m_QueueArea;
   std::unique_ptr<ChannelControlRecord> m_Control;
   std::unique_ptr<ChannelTimingRecord> m_Timing;
-  SharedWord<uint32_t> m_ModeChange;
   std::unique_ptr<ChannelStatusRecord> m_StatusBackup;
   std::unique_ptr<SegmentQueueArea> m_QueueAreaBackup;
   std::unique_ptr<ChannelControlRecord> m_ControlBackup;
@@ -387,20 +396,19 @@ class MotionChannel {
   HeadTableKinematics m_Kinematics[2];
   int32_t m_KinematicAxes[MOTION_AXES];
   double m_PresetOffsets[MOTION_AXES] = {};
-  // Held while a move start builds on the queue's end vector, taken by the tick (never
-  // waiting) before it rewrites that vector: the two never edit the queue's ends together.
-  SharedWord<uint32_t> m_QueueEdit;
-  bool TryEditQueue();
   void StoreActivationVectors(int32_t table, const double vectorB[3], const double* offset);
-  void EndEditQueue() { m_QueueEdit = 0; }
-  void EditQueue();
 };
 
+// The condition is read under the scheduler lock (a whole tick's state), the wait is outside it.
 template <typename Done>
 bool MotionChannel::WaitForTick(Done done) const {
-  while (!done()) {
-    if (!AxesCycleRunning()) return done();
-    Sleep(0);
+  auto holds = [&] {
+    krn::SchedulerGuard rt;
+    return done();
+  };
+  while (!holds()) {
+    if (!AxesCycleRunning()) return holds();
+    krn::WaitForTicks(1);
   }
   return true;
 }

@@ -29,11 +29,13 @@ void BlockRing::CommitWrite() {
 }
 
 void BlockRing::AdvancePlan() {
+  m_PlanLeft = m_Blocks[m_PlanIndex];
   m_PlanIndex = Next(m_PlanIndex);
   m_PlanCount.fetch_sub(1);
 }
 
 void BlockRing::AdvanceOut() {
+  m_OutLeft = m_Blocks[m_OutIndex];
   m_OutIndex = Next(m_OutIndex);
   m_OutCount.fetch_sub(1);
 }

@@ -37,10 +37,16 @@ class BlockRing {
   PreparedBlock& WriteSlot() { return m_Blocks[m_WriteIndex]; }
   void AdvanceWrite() { m_WriteIndex = Next(m_WriteIndex); }
   void CommitWrite();
-  PreparedBlock& PlanBlock() { return m_Blocks[m_PlanIndex]; }
-  PreparedBlock& OutBlock() { return m_Blocks[m_OutIndex]; }
-  const PreparedBlock& PlanBlock() const { return m_Blocks[m_PlanIndex]; }
-  const PreparedBlock& OutBlock() const { return m_Blocks[m_OutIndex]; }
+  // The consumer's block at its cursor: the slot while it holds a committed block, else the
+  // block the cursor last left, since the producer may be writing the slot.
+  PreparedBlock& PlanBlock() { return m_PlanCount.load() > 0 ? m_Blocks[m_PlanIndex] : m_PlanLeft; }
+  PreparedBlock& OutBlock() { return m_OutCount.load() > 0 ? m_Blocks[m_OutIndex] : m_OutLeft; }
+  const PreparedBlock& PlanBlock() const {
+    return m_PlanCount.load() > 0 ? m_Blocks[m_PlanIndex] : m_PlanLeft;
+  }
+  const PreparedBlock& OutBlock() const {
+    return m_OutCount.load() > 0 ? m_Blocks[m_OutIndex] : m_OutLeft;
+  }
   const PreparedBlock& BlockAt(int32_t index) const { return m_Blocks[index]; }
   void AdvancePlan();
   void AdvanceOut();
@@ -97,6 +103,8 @@ class BlockRing {
   std::atomic<uint32_t> m_ActiveBlockId{0};
   int32_t m_FilterConfig[8] = {};
   std::vector<PreparedBlock> m_Blocks;
+  PreparedBlock m_PlanLeft;  // consumer's: the block the cursors last left
+  PreparedBlock m_OutLeft;
   int32_t m_PlanIndex = 0;
   int32_t m_WriteIndex = 0;
   int32_t m_OutIndex = 0;

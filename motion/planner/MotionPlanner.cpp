@@ -418,7 +418,7 @@ int32_t MotionPlanner::Step(const PlannerTickInput* input, PlannerTickOutput* ou
 
 void MotionPlanner::StopAndWait() {
   RequestStop();
-  while (IsBusy() && !Blocked()) Sleep(0);
+  while (IsBusy() && !Blocked()) krn::WaitForTicks(1);
 }
 
 int32_t MotionPlanner::IsBusy() const {
@@ -467,7 +467,7 @@ bool MotionPlanner::WaitFor(Done done) {
   int32_t state = m_Preparation.Status().State;
   while (!done(state)) {
     if (state == 4) return false;
-    Sleep(0);
+    krn::WaitForTicks(1);
     if (Blocked()) return false;
     state = Poll().State;
   }

@@ -1,5 +1,6 @@
 #include "platform/hw/SimMachine.h"
 
+#include <pthread.h>
 #include <strings.h>
 
 #include <chrono>
@@ -232,7 +233,10 @@ bool SimMachine::Install(const SimMachineSettings& settings, std::string* error)
   if (settings.drivesReadyInput >= 0)
     hw::Machine().SetInput(settings.drivesReadyInput / 8, settings.drivesReadyInput % 8, true);
   m_Stop = false;
-  m_AxesThread = std::thread([this] { RunAxes(); });
+  m_AxesThread = std::thread([this] {
+    pthread_setname_np(pthread_self(), "Sim Axes");
+    RunAxes();
+  });
   return true;
 }
 

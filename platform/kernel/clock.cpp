@@ -28,6 +28,7 @@ struct ClockState {
   std::atomic<int> timerPeriodMs{1};
   std::atomic<int> timeSliceMs{0};
   std::atomic<uint64_t> ticks{0};
+  std::atomic<uint64_t> ticksDone{0};  // ticks whose hook has returned
   std::atomic<uint64_t> overruns{0};
   std::atomic<bool> stopTick{false};
   std::thread tickThread;
@@ -149,7 +150,11 @@ void RunTick(int64_t deadlineUs, int64_t durationUs) {
     slot.hook(&event, slot.context);
   }
   UnlockScheduler();
+  s.ticksDone.fetch_add(1);
+  WakeTickWaiters();
 }
+
+uint64_t TicksDone() { return State().ticksDone.load(); }
 
 }  // namespace detail
 
@@ -164,6 +169,7 @@ void Start(const Options& options) {
   s.timerPeriodMs = 1;
   s.timeSliceMs = 0;
   s.ticks = 0;
+  s.ticksDone = 0;
   s.overruns = 0;
   s.stopTick = false;
   detail::ResetStorageWatch();

@@ -82,9 +82,11 @@ bool StoragePresentOnHost() {
 }  // namespace
 
 // ---- Scheduler lock ---------------------------------------------------------------------------
+// The mutex is taken once per outermost LockScheduler of a thread: the many short sections
+// nested in the cycle (which already holds it) cost a thread-local count, not a lock.
 void LockScheduler() {
   SchedulerState& s = Scheduler();
-  s.mutex.lock();
+  if (t_schedulerDepth == 0) s.mutex.lock();
   ++t_schedulerDepth;
   s.lockCount.store(t_schedulerDepth, std::memory_order_relaxed);
 }
@@ -94,7 +96,7 @@ void UnlockScheduler() {
   SchedulerState& s = Scheduler();
   --t_schedulerDepth;
   s.lockCount.store(t_schedulerDepth, std::memory_order_relaxed);
-  s.mutex.unlock();
+  if (t_schedulerDepth == 0) s.mutex.unlock();
 }
 
 int SchedulerLockCount() { return Scheduler().lockCount.load(std::memory_order_relaxed); }

@@ -52,8 +52,14 @@ TickHookSlot& TickHook();
 void ClearEventHooks();
 
 // ---- Tick work shared by the tick thread and the manual clock ------------------------------------
-// Runs one tick: counts it and calls the tick hook under the scheduler lock.
+// Runs one tick: counts it, calls the tick hook under the scheduler lock, counts it done and
+// wakes the threads waiting for it.
 void RunTick(int64_t deadlineUs, int64_t durationUs);
+// Ticks whose hook has returned since Start.
+uint64_t TicksDone();
+// Wakes the threads in WaitForTicks whose tick has come (any thread; takes g_kernelMutex only
+// when one waits).
+void WakeTickWaiters();
 // The storage watch of the real-clock mode: fires NotifyStorage when <root>/D comes or goes.
 void PollStorage();
 void ResetStorageWatch();

@@ -82,7 +82,8 @@ int GetThreadPriority(HANDLE thread);
 // The calling thread's handle (threads not started by the layer get one on first use).
 HANDLE GetCurrentThread();
 DWORD GetCurrentThreadId();
-// Waits for a thread to end; the time-out runs on the kernel clock (manual in tests).
+// Waits for a thread to end or an event to be set; the time-out runs on the kernel clock
+// (manual in tests).
 DWORD WaitForSingleObject(HANDLE object, DWORD timeout_ms);
 // The result of an ended thread, or STILL_ACTIVE while it runs.
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exit_code);
@@ -90,6 +91,13 @@ BOOL CloseHandle(HANDLE object);
 // Sleep(0) yields; otherwise sleeps on the kernel clock.
 void Sleep(DWORD ms);
 DWORD GetLastError();
+
+// ---- Events (any thread; SetEvent also from the tick) --------------------------------------------
+// A manual-reset event stays set until ResetEvent and lets every waiter through; an auto-reset
+// event lets one waiter through and clears itself. The name is recorded only.
+HANDLE CreateEventA(void* security, BOOL manualReset, BOOL initialState, const char* name);
+BOOL SetEvent(HANDLE event);
+BOOL ResetEvent(HANDLE event);
 
 // ---- Critical sections (recursive) ------------------------------------------------------------
 struct CRITICAL_SECTION {
@@ -149,12 +157,33 @@ bool WaitForClockWaiters(int count, int timeout_ms = 5000);
 // Real clock: ticks whose deadline had passed by more than a period and were dropped.
 uint64_t TickOverruns();
 
+// The wait of a thread that polls machine state (any thread but the tick's): blocks until
+// `ticks` more ticks have run (their hook returned) or `event` (0: none) is set. Returns
+// WAIT_OBJECT_0 for the event (an auto-reset event is taken), WAIT_TIMEOUT for the ticks,
+// WAIT_FAILED for a bad event handle. The wait also ends after `ticks` timer periods of host
+// time (a tenth of that on the manual clock), so that a poller whose tick does not come (the
+// layer stopped, or a test that changes state without moving the manual clock) never hangs:
+// the caller re-reads its condition after every return. A pending suspend takes effect here.
+DWORD WaitForTicks(uint32_t ticks, HANDLE event = 0);
+// For tests: the number of threads inside WaitForTicks.
+int TickWaiterCount();
+
 // ---- Scheduler lock and interrupts ----------------------------------------------------------
 // The tick thread holds the scheduler lock while the tick hook runs; a thread holding it keeps
 // the real-time cycle out. Recursive; keep the section short.
 void LockScheduler();
 void UnlockScheduler();
 int SchedulerLockCount();
+// Holds the scheduler lock for a scope: the real-time cycle does not run inside it, so what
+// the cycle writes is read whole and what the scope writes lands between two ticks. Nothing
+// that waits (Sleep, a wait, a critical section) belongs inside.
+class SchedulerGuard {
+ public:
+  SchedulerGuard() { LockScheduler(); }
+  ~SchedulerGuard() { UnlockScheduler(); }
+  SchedulerGuard(const SchedulerGuard&) = delete;
+  SchedulerGuard& operator=(const SchedulerGuard&) = delete;
+};
 void DisableInterrupts();
 void EnableInterrupts();
 
@@ -244,8 +273,12 @@ constexpr char STACK_FILL[4] = {'S', 'T', 'A', 'K'};
 // Smallest real stack of a layer thread: host code (the C library, sanitizers) needs far more
 // than the 32 KiB the controller's threads ask for; a larger request is honoured. GetThreadStack reports the real size.
 constexpr uint32_t MIN_THREAD_STACK = 1u << 20;
-// The thread's name as given at creation ("" for _beginthreadex threads); false on a bad handle.
+// The thread's name as given at creation or by SetThreadName ("" for an unnamed
+// _beginthreadex thread); false on a bad handle.
 bool GetThreadName(HANDLE thread, char* name, size_t size);
+// Names a thread after its start (the thread registry names the _beginthreadex threads). The
+// host's name of the thread, shown by top -H and debuggers, is the first 15 characters.
+bool SetThreadName(HANDLE thread, const char* name);
 
 // ---- Console -----------------------------------------------------------------------------------
 // The kernel console (standard output by default); a test may capture it.

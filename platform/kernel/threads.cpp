@@ -36,10 +36,12 @@ struct ThreadRecord : Object {
   bool resultSet = false;
   DWORD result = 0;
   int64_t deadlineUs = -1;  // while in a wait with a time-out
+  uint64_t tickTarget = 0;  // while in WaitForTicks: the done-tick count it waits for
   std::condition_variable wake;  // this thread's waits
   std::vector<ThreadRecord*> endWaiters;
   bool adopted = false;  // a host thread the layer did not start
   pthread_t pthread{};
+  bool hostNamed = false;  // pthread is set: the host thread can be named
   void* mapping = nullptr;
   size_t mappingSize = 0;
   uintptr_t stackBase = 0;
@@ -51,8 +53,23 @@ struct ThreadRecord : Object {
 struct Registry {
   std::vector<std::shared_ptr<ThreadRecord>> layerThreads;  // started and not yet reaped
   std::vector<ThreadRecord*> waiting;                       // threads inside a kernel wait
+  std::vector<ThreadRecord*> tickWaiters;                   // threads inside WaitForTicks
+  std::atomic<int> tickWaiterCount{0};
+  // The earliest done-tick count a waiter waits for (none: the largest value), read by the tick
+  // without g_kernelMutex: the tick raises the done count and then reads this, a waiter lowers
+  // this and then reads the done count (both sequentially consistent), so one of the two always
+  // sees the other. Most ticks wake nobody and take no lock.
+  std::atomic<uint64_t> nextTickTarget{UINT64_MAX};
   std::condition_variable waitersChanged;
   std::atomic<DWORD> nextId{1};
+};
+
+// An event: its state and waiters are guarded by g_kernelMutex.
+struct EventRecord : Object {
+  bool manualReset = false;
+  bool set = false;
+  std::string name;
+  std::vector<ThreadRecord*> waiters;
 };
 
 Registry& Reg() {
@@ -65,6 +82,13 @@ void MarkEnded(ThreadRecord* rec, DWORD defaultResult) {
   rec->ended = true;
   if (!rec->resultSet) rec->result = defaultResult;
   for (ThreadRecord* waiter : rec->endWaiters) waiter->wake.notify_all();
+}
+
+// The host's thread name holds 15 characters.
+void NameHostThread(pthread_t thread, const char* name) {
+  char shortName[16];
+  std::snprintf(shortName, sizeof shortName, "%s", name);
+  pthread_setname_np(thread, shortName);
 }
 
 // The calling thread's record; host threads get one (and a handle) on first use.
@@ -80,6 +104,8 @@ ThreadRecord* Self() {
   if (!t_self.rec) {
     auto rec = std::make_shared<ThreadRecord>();
     rec->adopted = true;
+    rec->pthread = pthread_self();
+    rec->hostNamed = true;
     rec->id = Reg().nextId++;
     rec->handle = AddObject(rec);
     t_self.rec = rec;
@@ -91,6 +117,24 @@ std::shared_ptr<ThreadRecord> FindThread(HANDLE handle) {
   auto rec = std::dynamic_pointer_cast<ThreadRecord>(FindObject(handle));
   if (!rec) SetLastError(ERROR_INVALID_HANDLE);
   return rec;
+}
+
+std::shared_ptr<EventRecord> FindEvent(HANDLE handle) {
+  auto rec = std::dynamic_pointer_cast<EventRecord>(FindObject(handle));
+  if (!rec) SetLastError(ERROR_INVALID_HANDLE);
+  return rec;
+}
+
+// A set event lets the waiter through; an auto-reset one is cleared by it (g_kernelMutex held).
+bool TakeEvent(EventRecord& event) {
+  if (!event.set) return false;
+  if (!event.manualReset) event.set = false;
+  return true;
+}
+
+void RemoveWaiter(std::vector<ThreadRecord*>& list, ThreadRecord* self) {
+  auto it = std::find(list.begin(), list.end(), self);
+  if (it != list.end()) list.erase(it);
 }
 
 // A pending suspend takes effect here: the thread waits until it is resumed.
@@ -139,9 +183,10 @@ void* Trampoline(void* arg) {
   std::shared_ptr<ThreadRecord> rec = *holder;
   delete holder;
   t_self.rec = rec;
-  char shortName[16];
-  std::snprintf(shortName, sizeof shortName, "%s", rec->name.empty() ? "krn thread" : rec->name.c_str());
-  pthread_setname_np(pthread_self(), shortName);
+  {
+    std::lock_guard<std::mutex> lock(g_kernelMutex);
+    NameHostThread(pthread_self(), rec->name.empty() ? "krn thread" : rec->name.c_str());
+  }
   // Runs on a normal return and on _endthreadex's unwind alike.
   struct EndGuard {
     ThreadRecord* rec;
@@ -183,8 +228,13 @@ bool Launch(const std::shared_ptr<ThreadRecord>& rec) {
   auto* holder = new std::shared_ptr<ThreadRecord>(rec);
   int rc = pthread_create(&rec->pthread, &attr, Trampoline, holder);
   pthread_attr_destroy(&attr);
-  if (rc != 0) delete holder;
-  return rc == 0;
+  if (rc != 0) {
+    delete holder;
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(g_kernelMutex);
+  rec->hostNamed = true;
+  return true;
 }
 
 std::atomic<krn::ThreadCreateFilter> g_createFilter{nullptr};
@@ -243,6 +293,16 @@ void WakeClockWaitersLocked() {
 void WakeAllWaiters() {
   std::lock_guard<std::mutex> lock(g_kernelMutex);
   for (ThreadRecord* rec : Reg().waiting) rec->wake.notify_all();
+  for (ThreadRecord* rec : Reg().tickWaiters) rec->wake.notify_all();
+}
+
+void WakeTickWaiters() {
+  Registry& reg = Reg();
+  uint64_t done = TicksDone();
+  if (done < reg.nextTickTarget.load()) return;
+  std::lock_guard<std::mutex> lock(g_kernelMutex);
+  for (ThreadRecord* rec : reg.tickWaiters)
+    if (rec->tickTarget <= done) rec->wake.notify_all();
 }
 
 void ReapThreads() {
@@ -339,9 +399,34 @@ HANDLE GetCurrentThread() {
 
 DWORD GetCurrentThreadId() { return Self()->id; }
 
+namespace {
+
+DWORD WaitForEvent(const std::shared_ptr<krn::detail::EventRecord>& event, DWORD timeout_ms) {
+  ThreadRecord* self = Self();
+  std::unique_lock<std::mutex> lock(g_kernelMutex);
+  krn::detail::StopWhileSuspended(lock, self);
+  if (krn::detail::TakeEvent(*event)) return WAIT_OBJECT_0;
+  if (timeout_ms == 0) return WAIT_TIMEOUT;
+  int64_t deadline = timeout_ms == INFINITE ? -1 : krn::NowUs() + int64_t{timeout_ms} * 1000;
+  event->waiters.push_back(self);
+  bool taken =
+      krn::detail::KernelWait(lock, self, deadline, [&] { return krn::detail::TakeEvent(*event); });
+  krn::detail::RemoveWaiter(event->waiters, self);
+  krn::detail::StopWhileSuspended(lock, self);
+  return taken ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+}
+
+}  // namespace
+
 DWORD WaitForSingleObject(HANDLE object, DWORD timeout_ms) {
-  auto rec = FindThread(object);
-  if (!rec) return WAIT_FAILED;
+  std::shared_ptr<krn::detail::Object> found = krn::detail::FindObject(object);
+  if (auto event = std::dynamic_pointer_cast<krn::detail::EventRecord>(found))
+    return WaitForEvent(event, timeout_ms);
+  auto rec = std::dynamic_pointer_cast<ThreadRecord>(found);
+  if (!rec) {
+    krn::detail::SetLastError(ERROR_INVALID_HANDLE);
+    return WAIT_FAILED;
+  }
   ThreadRecord* self = Self();
   std::unique_lock<std::mutex> lock(g_kernelMutex);
   krn::detail::StopWhileSuspended(lock, self);
@@ -397,7 +482,78 @@ void Sleep(DWORD ms) {
   krn::detail::StopWhileSuspended(lock, self);
 }
 
+// ---- Events ------------------------------------------------------------------------------------
+
+HANDLE CreateEventA(void*, BOOL manualReset, BOOL initialState, const char* name) {
+  auto event = std::make_shared<krn::detail::EventRecord>();
+  event->manualReset = manualReset != FALSE;
+  event->set = initialState != FALSE;
+  event->name = name ? name : "";
+  HANDLE handle = krn::detail::AddObject(event);
+  if (handle == 0) krn::detail::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  return handle;
+}
+
+BOOL SetEvent(HANDLE handle) {
+  auto event = krn::detail::FindEvent(handle);
+  if (!event) return FALSE;
+  std::lock_guard<std::mutex> lock(g_kernelMutex);
+  event->set = true;
+  for (ThreadRecord* waiter : event->waiters) waiter->wake.notify_all();
+  return TRUE;
+}
+
+BOOL ResetEvent(HANDLE handle) {
+  auto event = krn::detail::FindEvent(handle);
+  if (!event) return FALSE;
+  std::lock_guard<std::mutex> lock(g_kernelMutex);
+  event->set = false;
+  return TRUE;
+}
+
 namespace krn {
+
+DWORD WaitForTicks(uint32_t ticks, HANDLE event) {
+  std::shared_ptr<detail::EventRecord> ev;
+  if (event != 0 && !(ev = detail::FindEvent(event))) return WAIT_FAILED;
+  if (ticks == 0) ticks = 1;
+  // The manual clock's poller looks again after a tenth of the host time: a test that moves the
+  // clock in step with it keeps its pace.
+  int64_t boundUs = int64_t{ticks} * GetTimerPeriod() * (IsManualClock() ? 100 : 1000);
+  auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(boundUs);
+  detail::Registry& reg = detail::Reg();
+  ThreadRecord* self = Self();
+  std::unique_lock<std::mutex> lock(g_kernelMutex);
+  detail::StopWhileSuspended(lock, self);
+  reg.tickWaiters.push_back(self);
+  reg.tickWaiterCount.fetch_add(1);
+  self->tickTarget = detail::TicksDone() + ticks;
+  if (self->tickTarget < reg.nextTickTarget.load()) reg.nextTickTarget.store(self->tickTarget);
+  if (ev) ev->waiters.push_back(self);
+  DWORD result = WAIT_TIMEOUT;
+  while (true) {
+    if (ev && detail::TakeEvent(*ev)) {
+      result = WAIT_OBJECT_0;
+      break;
+    }
+    if (detail::TicksDone() >= self->tickTarget) break;
+    if (self->wake.wait_until(lock, until) == std::cv_status::timeout) {
+      if (ev && detail::TakeEvent(*ev)) result = WAIT_OBJECT_0;
+      break;
+    }
+  }
+  if (ev) detail::RemoveWaiter(ev->waiters, self);
+  detail::RemoveWaiter(reg.tickWaiters, self);
+  reg.tickWaiterCount.fetch_sub(1);
+  self->tickTarget = 0;
+  uint64_t next = UINT64_MAX;
+  for (ThreadRecord* rec : reg.tickWaiters) next = std::min(next, rec->tickTarget);
+  reg.nextTickTarget.store(next);
+  detail::StopWhileSuspended(lock, self);
+  return result;
+}
+
+int TickWaiterCount() { return detail::Reg().tickWaiterCount.load(); }
 
 HANDLE CreateNamedThread(const char* name, int priority, unsigned stackSize, ThreadStart start,
                          void* arg, bool suspended) {
@@ -417,6 +573,17 @@ bool GetThreadName(HANDLE thread, char* name, size_t size) {
   if (!rec) return false;
   std::lock_guard<std::mutex> lock(g_kernelMutex);
   if (name && size) std::snprintf(name, size, "%s", rec->name.c_str());
+  return true;
+}
+
+bool SetThreadName(HANDLE thread, const char* name) {
+  auto rec = FindThread(thread);
+  if (!rec || !name) return false;
+  // The thread cannot pass its end (MarkEnded) while the lock is held, so its host thread
+  // still exists when it is named.
+  std::lock_guard<std::mutex> lock(g_kernelMutex);
+  rec->name = name;
+  if (!rec->ended && rec->hostNamed) detail::NameHostThread(rec->pthread, name);
   return true;
 }
 

@@ -101,11 +101,16 @@ class RunningMachine : public ::testing::Environment {
   // ---- Operator panel -------------------------------------------------------------------------
   // Holds the key until the PLC's key handling has taken it, then releases it and waits until
   // the PLC has seen the release. False when the PLC never took it.
+  // The key state is the cycle's: read under the scheduler lock, as the machine's threads do.
+  static int32_t HeldKey() {
+    krn::SchedulerGuard rt;
+    return PlcProbe::KeyState().held;
+  }
   static bool PressKey(uint8_t key) {
     hw::Machine().SetPanelKey(key);
-    bool taken = WaitFor([&] { return PlcProbe::KeyState().held == key; }, 10.0);
+    bool taken = WaitFor([&] { return HeldKey() == key; }, 10.0);
     hw::Machine().SetPanelKey(0);
-    bool released = WaitFor([] { return PlcProbe::KeyState().held == 0; }, 10.0);
+    bool released = WaitFor([] { return HeldKey() == 0; }, 10.0);
     return taken && released;
   }
   static bool CycleStart() { return PressKey(kKeyCycleStart); }
@@ -120,6 +125,7 @@ class RunningMachine : public ::testing::Environment {
     return WaitFor([] { return PlcOutput(1, 4) && PlcOutput(1, 0) && DrivesReady(); }, seconds);
   }
   static bool DrivesReady() {
+    krn::SchedulerGuard rt;  // the driver's records are the cycle's
     MLINK_Module& m = g_CNC.MLink();
     for (int32_t i = 0; i < m.stationCount; ++i)
       if (!m.frame[i].statusFlags.servoOn || m.seq[i].sequence != MLINK_SEQ_NONE) return false;

@@ -1,9 +1,6 @@
 // The reset after an emergency against the real-time cycle running on its own thread.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "tests/core/genm_rig.h"
 
 namespace {
@@ -26,12 +23,17 @@ TEST_F(GenmResetCycleTest, ACycleDuringTheResetDoesNotRaiseTheEmergencyAgain) {
     return 0;
   });
   ASSERT_TRUE(RunUntil([this] { return plc().GetMFunctionStatus(0) != 0; }));
-  // The real-time cycle is held off while the reset goes on past the PLC's acknowledgement.
-  krn::LockScheduler();
   AckResetRequests();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the reset reaches its last step
-  plc().RunBuiltinLogic();  // one cycle of the machine logic in the middle of it
-  krn::UnlockScheduler();
+  // The machine logic runs over and over while the reset goes on past the acknowledgement,
+  // under the scheduler lock as the cycle runs it (the setters' lock order: I/O lock, then
+  // scheduler lock), so it lands between any two of the reset's steps.
+  for (int t = 0; t < 100000 && !Done(); ++t) {
+    {
+      krn::SchedulerGuard rt;
+      plc().RunBuiltinLogic();
+    }
+    krn::AdvanceTicks(1);
+  }
   Finish();
   EXPECT_EQ(g_CNC.IsEmergency(), 0);
   EXPECT_FALSE(Flag(0, 7));

@@ -40,7 +40,9 @@ class GenmRig : public CncFixture {
 
   void Gen(int n, double v) { g_CNC.SetParam(PAR_GENERAL, 0, n, v); }
   void Axis(int a, int n, double v) { g_CNC.SetParam(PAR_AXIS, a, n, v); }
+  // The test plays the cycle's inputs: written under the scheduler lock, as the cycle writes them.
   void In(int byte, int bit, int v = 1) {
+    krn::SchedulerGuard rt;
     uint8_t m = static_cast<uint8_t>(1u << bit);
     PlcProbe::Input()[byte] =
         static_cast<uint8_t>(v ? (PlcProbe::Input()[byte] | m) : (PlcProbe::Input()[byte] & ~m));

@@ -148,7 +148,7 @@ TEST_F(RealTimeTimeBase, WaitAxesCycleReturnsAfterOneMoreAxesStep) {
 // A channel closed while the real-time cycle is already off does not wait for a cycle that
 // never comes.
 TEST_F(RealTimeTimeBase, WaitAxesCycleEndsOnTheStopRequestWithoutACycle) {
-  volatile int32_t stop = 0;
+  std::atomic<int32_t> stop{0};
   std::atomic<bool> done{false};
   std::thread waiter([&] {
     cnc().WaitAxesCycle(&stop);

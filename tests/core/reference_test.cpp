@@ -171,7 +171,8 @@ TEST_F(Reference, ThreadTurnAfterTheCaptureOrTheEndOfTheSearch) {
       done = true;
     });
     while (!done) {
-      if (axes().IsAxisMoving(0)) ref().stopRequest = 1;
+      if (axes().IsAxisMoving(0))
+        std::atomic_ref<int32_t>(ref().stopRequest).store(1, std::memory_order_release);
       std::this_thread::yield();
     }
     turn.join();

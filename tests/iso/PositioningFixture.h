@@ -70,7 +70,7 @@ class PositioningFixture : public BlockFixture {
         input.positionCounts[a] = counts[a];
       }
       krn::AdvanceTicks(1);
-      g_CNC.Axes().Cycle(&input, setPoints);
+      PlayAxesCycle(&input, setPoints);
       std::this_thread::yield();
     }
     worker.join();

@@ -27,6 +27,14 @@ class PlayedCycle {
   std::chrono::steady_clock::time_point m_Start = std::chrono::steady_clock::now();
 };
 
+// One step of the axes' cycle played by the test thread, under the scheduler lock as the
+// machine's real-time cycle runs: the worker's reads and changes of the motion records fall
+// between two steps.
+inline void PlayAxesCycle(const AxesInputRecord* input, int32_t setPoints[8]) {
+  krn::SchedulerGuard rt;
+  g_CNC.Axes().Cycle(input, setPoints);
+}
+
 class RunFixture : public IsoFixture {
  protected:
   void SetUp() override {
@@ -53,7 +61,7 @@ class RunFixture : public IsoFixture {
       AxesInputRecord input{};
       int32_t setPoints[8] = {};
       krn::AdvanceTicks(1);
-      g_CNC.Axes().Cycle(&input, setPoints);
+      PlayAxesCycle(&input, setPoints);
       std::this_thread::yield();
     }
     worker.join();

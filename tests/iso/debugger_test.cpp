@@ -38,7 +38,7 @@ class Debugger : public RunFixture {
     AxesInputRecord input{};
     int32_t setPoints[8] = {};
     krn::AdvanceTicks(1);
-    g_CNC.Axes().Cycle(&input, setPoints);
+    PlayAxesCycle(&input, setPoints);
     std::this_thread::yield();
   }
   static bool Until(const std::function<bool()>& cond) {

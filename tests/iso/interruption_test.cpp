@@ -65,7 +65,7 @@ class Interruption : public BlockFixture {
       }
       int32_t setPoints[8] = {};
       krn::AdvanceTicks(1);
-      axes().Cycle(&input, setPoints);
+      PlayAxesCycle(&input, setPoints);
       std::this_thread::yield();
     }
     worker.join();

@@ -152,7 +152,10 @@ class MotionWaits : public Waits {
     AxesInputRecord input{};
     int32_t setPoints[8] = {};
     krn::AdvanceTicks(1);
-    g_CNC.Axes().Cycle(&input, setPoints);
+    {
+      krn::SchedulerGuard rt;  // as the machine's cycle runs: the waits read whole ticks
+      g_CNC.Axes().Cycle(&input, setPoints);
+    }
     std::this_thread::yield();
   }
 

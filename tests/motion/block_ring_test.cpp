@@ -27,6 +27,24 @@ TEST(BlockRing, RoomEndsAtFourThousandBlocksBetweenOutputAndWriter) {
   EXPECT_TRUE(r->HasRoom());
 }
 
+// Run dry, the consumer keeps the block it left: the slot at its cursor is the producer's until
+// committed, and a block being written there is never read half-written.
+TEST(BlockRing, ConsumerReadsNoSlotThatIsNotCommitted) {
+  auto r = std::make_unique<BlockRing>();
+  Queue(*r, 7);
+  EXPECT_EQ(r->PlanBlock().Sequence, 7u);
+  r->AdvancePlan();
+  r->AdvanceOut();
+  PreparedBlock next;
+  next.Sequence = 8;
+  r->Write(next);  // written, not yet committed
+  EXPECT_EQ(r->PlanBlock().Sequence, 7u);
+  EXPECT_EQ(r->OutBlock().Sequence, 7u);
+  r->CommitWrite();
+  EXPECT_EQ(r->PlanBlock().Sequence, 8u);
+  EXPECT_EQ(r->OutBlock().Sequence, 8u);
+}
+
 TEST(BlockRing, CursorsWrapAtTheCapacityNotAtAPowerOfTwo) {
   auto r = std::make_unique<BlockRing>();
   for (uint32_t i = 1; i <= BlockRing::kCapacity; ++i) {

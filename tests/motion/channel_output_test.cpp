@@ -1,6 +1,6 @@
 // The output stage on the headless machine: the analogue loop's clamps, the following-error
-// fault with the emergency hold of the same tick, count increments, count conversions and the
-// hardware-limit edge.
+// fault with the emergency hold of the same tick, count increments and the drive-step fault,
+// count conversions and the hardware-limit edge.
 #include <gtest/gtest.h>
 
 #include "tests/motion/axes_driver.h"
@@ -60,18 +60,42 @@ TEST_F(OutputTest, FollowingErrorFaultHoldsTheChannelInTheSameTick) {
   EXPECT_EQ(setPoints[1], 0);
 }
 
-TEST_F(OutputTest, CountIncrementIsTruncatedToSixteenBits) {
+// The step leaves as the drive's signed 16-bit count word (set-point 0: the step is minus the
+// last counts).
+TEST_F(OutputTest, CountIncrementIsTheSignedSixteenBitStep) {
   Start();
   struct Case {
     int32_t lastCounts;
     int32_t output;
   };
-  for (const Case& c : {Case{1, 65535}, Case{-70000, 4464}, Case{0, 0}, Case{-1, 1}}) {
+  for (const Case& c : {Case{1, 65535}, Case{-32767, 32767}, Case{32768, 32768}, Case{0, 0},
+                        Case{-1, 1}}) {
     channel().Axis(0).LastDriveCounts = c.lastCounts;
     Tick();
     EXPECT_EQ(setPoints[0], c.output) << "from " << c.lastCounts;
+    EXPECT_EQ(axes().IsAxisFault(0), 0) << "from " << c.lastCounts;
     counts[0] = 0.0;  // the drive stays where it is
     setPoints[0] = 0;
+  }
+}
+
+// Regression: a step beyond the count word was wrapped (70000 counts went out as 4464), so the
+// drive jumped by a wrong amount and the axis lost its position. Now the axis faults, the
+// channel is held and nothing is sent.
+TEST_F(OutputTest, OverRangeStepIsADriveStepFault) {
+  for (int32_t last : {-32768, 32769, -70000, 70000}) {
+    SCOPED_TRACE(last);
+    Start();
+    channel().Axis(0).LastDriveCounts = last;
+    Tick();
+    EXPECT_EQ(axes().IsAxisFault(0), 1);
+    EXPECT_EQ(axes().IsAxisStepFault(0), 1);
+    EXPECT_EQ(axes().IsEmergency(), 1);
+    EXPECT_EQ(axes().IsAxisStepFault(1), 0);
+    for (int32_t a = 0; a < 8; ++a) EXPECT_EQ(setPoints[a], 0) << "axis " << a;
+    axes().ResetAxisFault(0);
+    axes().SetEmergency(0);
+    EXPECT_EQ(axes().IsAxisStepFault(0), 0);
   }
 }
 

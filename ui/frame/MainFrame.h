@@ -1,6 +1,7 @@
 // The main frame: soft keys, open screens, message boxes, alarms and warnings.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -63,7 +64,7 @@ class MainFrame : public OperatorDisplay {
   std::vector<std::string> m_Shown;
   int32_t m_Screenshots = 0;
   // Set once the main window exists and the GUI has started.
-  bool m_MainWindowReady = false;
+  std::atomic<bool> m_MainWindowReady{false};  // set by the GUI thread, read by "Bios"
   int32_t m_LinesCleared = 0;
 
  private:

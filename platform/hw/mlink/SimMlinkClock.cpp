@@ -1,6 +1,8 @@
 // The host-time pacing of the simulated network cycle.
 #include "platform/hw/mlink/SimMlinkClock.h"
 
+#include <pthread.h>
+
 #include <chrono>
 
 namespace hw {
@@ -10,7 +12,10 @@ SimMlinkClock::~SimMlinkClock() { Stop(); }
 void SimMlinkClock::Start() {
   if (m_Thread.joinable()) return;
   m_Stop = false;
-  m_Thread = std::thread([this] { Run(); });
+  m_Thread = std::thread([this] {
+    pthread_setname_np(pthread_self(), "Sim Net Clock");
+    Run();
+  });
 }
 
 void SimMlinkClock::Stop() {

@@ -1,5 +1,7 @@
 // Station sequences and fault supervision against the simulated drives: connection, servo on
 // and off, alarms, warnings and the emergency.
+#include <atomic>
+
 #include "tests/io/mlink/MLinkRig.h"
 
 namespace {
@@ -256,10 +258,10 @@ TEST_F(MLinkSequences, DisconnectAllDropsTheConnections) {
   EXPECT_FALSE(drive(0).IsConnected());
   EXPECT_FALSE(drive(1).IsConnected());
   // The restart connects them again, now without tolerance for optional stations.
-  int32_t result = -5;
+  std::atomic<int32_t> result{-5};
   mlink().optionalTolerance = 1;
   std::thread starter([&] { result = mlink().ReinitStations(); });
-  for (int k = 0; k < 3000 && result == -5; ++k) {
+  for (int k = 0; k < 3000 && result.load() == -5; ++k) {
     if (k % 20 == 0) std::this_thread::yield();
     Cycle();
   }

@@ -282,4 +282,35 @@ TEST_F(MLinkParams, LatchCapturesTheMarkerOfTheAxis) {
   ASSERT_GE(CyclesUntil([&] { return drive(0).CurrentCode() == MLINK_INTERPOLATE; }), 0);
 }
 
+// Regression: the drive still reports the first latch as completed until the second LATCH
+// command reaches it; the driver took that bit and finished the second latch at once, with the
+// first latch's position, so a second homing captured a marker the axis had long left (the
+// reference anomaly of a second homing in one run). Only a response to the new command counts.
+TEST_F(MLinkParams, SecondLatchWaitsForItsOwnMarker) {
+  Network(kMl2, {1});
+  StartServosOn();
+  drive(0).SetMarker(1000, 500);
+  mlink().SendLatch(0);
+  ASSERT_GE(CyclesUntil([&] { return drive(0).CurrentCode() == MLINK_LATCH; }), 0);
+  drive(0).SetPosition(600);
+  ASSERT_GE(CyclesUntil([&] { return seq(0).sequence == MLINK_SEQ_NONE; }, 200), 0);
+  const int32_t first = drive(0).LatchedPosition();
+  ASSERT_EQ(first % 1000, 500);
+  mlink().RestartAxis(0);
+  ASSERT_GE(CyclesUntil([&] { return drive(0).CurrentCode() == MLINK_INTERPOLATE; }), 0);
+  ASSERT_TRUE(drive(0).IsLatched());  // the drive keeps the completed bit meanwhile
+
+  mlink().SendLatch(0);
+  ASSERT_GE(CyclesUntil([&] { return drive(0).CurrentCode() == MLINK_LATCH; }), 0);
+  Cycles(20);  // standing still: no marker passes
+  EXPECT_EQ(seq(0).latchDone, 0);
+  EXPECT_EQ(seq(0).sequence, MLINK_SEQ_LATCH);
+  EXPECT_EQ(mlink().status.station[0].latchStatus, 0);
+  drive(0).SetPosition(-600);  // runs back over the marker at -500
+  ASSERT_GE(CyclesUntil([&] { return seq(0).sequence == MLINK_SEQ_NONE; }, 200), 0);
+  EXPECT_EQ(seq(0).latchDone, 1);
+  EXPECT_NE(drive(0).LatchedPosition(), first);
+  EXPECT_EQ(mlink().status.station[0].latchedPosition, drive(0).LatchedPosition());
+}
+
 }  // namespace
