@@ -1,15 +1,57 @@
 // The scheduler lock, the event hooks and the delivery of keyboard and storage events.
 #include <sys/stat.h>
 
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
 #include "platform/kernel/internal.h"
 
 namespace krn {
 namespace {
 
-// One recursive mutex is the scheduler lock; DisableInterrupts takes the same mutex (counted
-// apart), so LockRealTime's pair can never deadlock against the tick in either order.
+// A recursive lock that is handed over in the order it was asked for. The real-time cycle takes
+// it once per tick, and a test bench plays ticks back to back: with a plain mutex the cycle's
+// thread took it again before a waiting thread woke, and a thread reading parameters one by one
+// waited through thousands of cycles. First come, first served, a waiter has it at the next
+// release.
+class FairRecursiveLock {
+ public:
+  void lock() {
+    const std::thread::id me = std::this_thread::get_id();
+    std::unique_lock<std::mutex> guard(m_Mutex);
+    if (m_Depth > 0 && m_Owner == me) {
+      ++m_Depth;
+      return;
+    }
+    const uint64_t ticket = m_Next++;
+    m_Turn.wait(guard, [&] { return m_Depth == 0 && m_Serving == ticket; });
+    m_Owner = me;
+    m_Depth = 1;
+  }
+  void unlock() {
+    std::unique_lock<std::mutex> guard(m_Mutex);
+    if (m_Depth == 0 || --m_Depth > 0) return;
+    m_Owner = std::thread::id();
+    ++m_Serving;
+    guard.unlock();
+    m_Turn.notify_all();
+  }
+
+ private:
+  std::mutex m_Mutex;
+  std::condition_variable m_Turn;
+  uint64_t m_Next = 0;
+  uint64_t m_Serving = 0;
+  std::thread::id m_Owner;
+  int m_Depth = 0;
+};
+
+// The scheduler lock; DisableInterrupts takes the same lock (counted apart), so LockRealTime's
+// pair can never deadlock against the tick in either order.
 struct SchedulerState {
-  std::recursive_mutex mutex;
+  FairRecursiveLock mutex;
   std::atomic<int> lockCount{0};       // LockScheduler depth of the holder
   std::atomic<int> interruptsOff{0};   // DisableInterrupts depth of the holder
 };
