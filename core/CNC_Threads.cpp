@@ -57,8 +57,9 @@ const char* CNC::GetRegisteredThreadName(int32_t slot) const {
 
 namespace {
 
-// Reads another thread's live stack, whose frames the sanitizer may have poisoned.
-__attribute__((no_sanitize("address"))) const char* FirstTouched(const char* p, const char* end) {
+// Reads another thread's live stack, whose frames the sanitizers may have poisoned or watch: it
+// only compares the words with the fill pattern the layer wrote when it made the thread.
+__attribute__((no_sanitize("address", "thread"))) const char* FirstTouched(const char* p, const char* end) {
   while (p + 4 <= end && p[0] == krn::STACK_FILL[0] && p[1] == krn::STACK_FILL[1] &&
          p[2] == krn::STACK_FILL[2] && p[3] == krn::STACK_FILL[3])
     p += 4;

@@ -311,8 +311,10 @@ class PLC_Module {
   // Tests reach the state that no accessor offers through this one friend.
   friend struct PlcProbe;
 
+  // A whole byte as one cycle left it: other threads read it between two cycles.
   template <int32_t N>
   static int32_t ByteOf(const uint8_t (&image)[N], int32_t byte) {
+    krn::SchedulerGuard rt;
     return byte >= 0 && byte < N ? image[byte] : 0;
   }
   template <int32_t N>

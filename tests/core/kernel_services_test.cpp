@@ -42,7 +42,9 @@ TEST_F(KernelServices, StackUseOfALayerThreadIsMeasured) {
   EXPECT_NE(base, 0u);
   // Before it runs only the host's thread record at the top of the stack is in use.
   uint32_t before = used;
+#if !defined(__SANITIZE_THREAD__)  // ThreadSanitizer keeps large per-thread state of its own there
   EXPECT_LT(before, 64u * 1024u);
+#endif
   ResumeThread(t);
   WaitForSingleObject(t, INFINITE);
   ASSERT_EQ(g_CNC.GetThreadStackUse(t, &base, &size, &used), 1);

@@ -22,10 +22,11 @@ class DirectRig : public CncFixture {
     in.feedScale = 100.0;
   }
 
-  // One cycle; then the following drives take up their command (counts of 0.001 mm: the
+  // One cycle, under the scheduler lock as on the machine; then the following drives take up their command (counts of 0.001 mm: the
   // controller divides the converted counts by 4 for an encoder without a station word).
   void Cycle(int32_t n = 1) {
     for (int32_t i = 0; i < n; ++i) {
+      krn::SchedulerGuard rt;  // as the machine's cycle runs
       ctl.Cycle(&in, out);
       for (int32_t a = 0; a < 8; ++a)
         if (!(manual & (1u << a))) in.feedback[a] = ctl.GetCommandPosition(a) * 1000.0;
