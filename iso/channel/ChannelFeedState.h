@@ -1,6 +1,7 @@
 // Feeds, ramps, spindle speed and the rotary axes fed on a diameter.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "iso/IsoTypes.h"
@@ -22,7 +23,7 @@ struct ChannelFeedState {
   int32_t m_FeedPerRevMode = 0;
   int32_t m_FeedPerRevActive = 0;
   double m_RotaryDiameter[CHANNEL_AXES] = {};
-  int32_t m_WaitingForSpindle = 0;
+  std::atomic<int32_t> m_WaitingForSpindle{0};  // read by other threads for display
   // 0..5: how rapid moves are fed (1: override selector off around each move).
   int32_t m_RapidMode = 0;
 };

@@ -50,7 +50,16 @@ class GenmRig : public CncFixture {
   bool Out(int byte, int bit) { return plc().GetOutputBit(byte, bit) != 0; }
   bool Flag(int byte, int bit) { return plc().GetFlagBit(byte, bit) != 0; }
   bool Fmd(int byte, int bit) { return plc().GetFmdBit(byte, bit) != 0; }
-  int32_t& U(int n) { return PlcProbe::Temporary()[n]; }
+  // A temporary word, read and written between two cycles as the machine's threads do.
+  struct TempWord {
+    int n;
+    operator int32_t() const { return g_CNC.Plc().GetTemporary(n); }
+    TempWord& operator=(int32_t v) {
+      g_CNC.Plc().SetTemporary(n, v);
+      return *this;
+    }
+  };
+  TempWord U(int n) { return TempWord{n}; }
   int32_t Now() { return g_CNC.GetTimeMs(); }
 
   // A macro SYS-M<slot> compiled into its slot as the loader does; its run answers #100.
