@@ -233,7 +233,11 @@ int32_t IsoChannel::RunOneGroup(int32_t* group) {
   } else if (used) {
     *group = 0;
     // The wait placeholder of a drip feed keeps the run at its line.
-    if (!(dnc && m_DncPlaceholder)) ++m_ExecPos.block;
+    if (!(dnc && m_DncPlaceholder)) {
+      EnterCriticalSection(&m_PositionLock);  // a cycle start reads the position
+      ++m_ExecPos.block;
+      LeaveCriticalSection(&m_PositionLock);
+    }
   } else {
     *group = next;
   }
@@ -257,9 +261,11 @@ void IsoChannel::EndRun() {
   m_LengthCompOn = 1;
   SetLengthCorrector(m_LengthCorrector);
   m_InterruptionSaved = m_ReturnRequested = 0;
+  EnterCriticalSection(&m_PositionLock);  // a cycle start reads the position
   if (m_ExecPos.file != nullptr && (m_ExecPos.slot == SLOT_MAIN || m_ExecPos.slot >= SLOT_FIRST_CALL))
     std::fclose(m_ExecPos.file);
   m_ExecPos.file = nullptr;
+  LeaveCriticalSection(&m_PositionLock);
   if (m_DncMode) CloseDncTransfer();
   for (int32_t k = 0; k < m_CallDepth; ++k) {
     ExecutionPosition& e = m_CallStack[k];
