@@ -20,6 +20,7 @@ struct ChannelRunState {
   std::atomic<int32_t> m_StreamedMode{0};
   std::atomic<int32_t> m_DncMode{0};
   int32_t m_RunWord = 0;
-  int32_t m_RunStartTime = 0;
-  int32_t m_RunEndTime = 0;
+  // Set by a cycle start from the panel's thread, read and ended by the channel thread.
+  std::atomic<int32_t> m_RunStartTime{0};
+  std::atomic<int32_t> m_RunEndTime{0};
 };
