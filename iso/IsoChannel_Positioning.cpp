@@ -355,17 +355,9 @@ int32_t IsoChannel::StartMoveN(int32_t n, const int32_t* axes, double feed, doub
 // The ISO side's decisions (owner channel, guard feed, M16 macro) travel in the request.
 int32_t IsoChannel::SendMove(int32_t n, const int32_t* k, double feed, double acc, double dec,
                              const double* t) {
-  AxesMoveRequest r;
-  r.n = n;
-  for (int32_t i = 0; i < n && i < 5; ++i) {
-    r.axes[i] = k[i];
-    r.targets[i] = t[i];
-  }
-  r.feed = feed;
-  r.accRamp = acc;
+  AxesMoveRequest r = AxesMoveRequest::Line(n, k, t, feed, acc, m_CurrentPathRecord.sourceLine,
+                                             m_CurrentPathRecord.motionKind != 0 ? 1 : 0);
   r.decRamp = dec;
-  r.block = m_CurrentPathRecord.sourceLine;
-  r.interp = m_CurrentPathRecord.motionKind != 0 ? 1 : 0;
   IsoModule::PrepareAxesMove(r);
   return Axes().Move(r);
 }
