@@ -34,7 +34,16 @@ function(cnc_test name)
   if(T_MACHINE)
     cnc_link_machine(${name})
   endif()
-  target_compile_definitions(${name} PRIVATE CNC_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+  # Only the files that name the data folder get its path, so that the other objects do not
+  # depend on where the tree is checked out.
+  foreach(src ${T_SOURCES})
+    get_filename_component(abs "${src}" ABSOLUTE)
+    file(READ "${abs}" text)
+    if(text MATCHES "CNC_TEST_DATA_DIR|RunningMachine.h")
+      set_property(SOURCE "${src}" APPEND PROPERTY COMPILE_DEFINITIONS
+                   CNC_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+    endif()
+  endforeach()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()

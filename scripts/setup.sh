@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build googletest libgtest-dev libgmock-dev
           libbenchmark-dev libfreetype-dev fonts-dejavu-core
           libboost-dev libpolyclipping-dev libsdl2-dev
+          ccache  # objects shared between clones of the tree
           util-linux mount)  # unshare and mount: the damaged-root test's read-only and full disks
 missing=()
 for p in "${packages[@]}"; do
