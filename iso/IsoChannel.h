@@ -1053,6 +1053,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   // Run state and modes.
   int32_t GetRunResult() const { return m_LastResult; }
   int32_t GetCycleErrorParameter() const { return m_FaultyParameter; }
+  // The parameter word a cycle found faulty (0: the word count, a sub-code or a missing axis).
+  void SetCycleErrorParameter(int32_t k) { m_FaultyParameter = k; }
   int32_t IsCalledProgramActive() const { return m_CallDepth > 0 ? 1 : 0; }
   int32_t IsWaitingSpindleAtSpeed() const { return m_WaitingForSpindle; }
   int32_t GetRapidMode() const { return m_RapidMode; }
