@@ -103,7 +103,7 @@ TEST_F(CycleSteps, StepsAndMovesOnTheMachine) {
   ASSERT_GE(events.size(), 2u);
   EXPECT_EQ(events[0].what, "M8");
   EXPECT_EQ(events[1].what, "M3");
-  EXPECT_EQ(events[1].movesBefore, 0u);
+  EXPECT_TRUE(moveStates[0].cw && moveStates[0].m8);
   EXPECT_EQ(ch->GetCycleScratchValue(), 0.0);
   EXPECT_EQ(ch->IsAbortRequested(), 0);
   // Every move ended where it was sent before the next one started: the hole's bottom reached.
