@@ -10,7 +10,6 @@
 
 int32_t IsoChannel::Cycle_G182_Threading() { return 4; }
 int32_t IsoChannel::Cycle_G184_Tapping(int32_t /*shortForm*/) { return 4; }
-int32_t IsoChannel::Cycle_G188_SpiralCircularPocket() { return 4; }
 int32_t IsoChannel::Cycle_G191_CenteringDrilling() { return 4; }
 int32_t IsoChannel::Cycle_G193_DeepDrilling() { return 4; }
 int32_t IsoChannel::Cycle_G194_Tapping() { return 4; }
