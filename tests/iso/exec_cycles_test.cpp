@@ -72,7 +72,8 @@ TEST_F(CycleDispatch, CyclesRunThroughTheTableTheirLibrariesFill) {
   InstallMachiningCycles();
   EXPECT_NE(GetCycleRun(181), nullptr);
   EXPECT_NE(GetCycleRun(278), nullptr);
-  EXPECT_EQ(Exec("G181 Z-2"), 4);
+  EXPECT_EQ(Exec("G181 Z-2"), 3);  // the drilling cycle itself: one word is not its form
+  EXPECT_EQ(ch->GetCycleErrorParameter(), 0);
   EXPECT_EQ(runs, 1);
 }
 
