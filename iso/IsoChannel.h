@@ -530,6 +530,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t GetLoopRemaining() const;
   int32_t GetGenParam108() const;
   double GetCycleScratchValue() const { return m_CycleScratch; }
+  // The canned cycles set the feed of a lone F and the distance mode of G90/G91 in their block.
+  void SetProgrammedFeed(double feed) { m_ProgrammedFeed = feed; }
+  void SetIncrementalMode(int32_t on) { m_AbsoluteMode = on ? 0 : 1; }
   int32_t IsAxisOutOfPosition(int32_t axis);
   void StopAxis(int32_t axis);
   void ApplyAxisScale(int32_t axis, double* v) const;
