@@ -508,10 +508,17 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
                    int32_t a4, double* v4, int32_t a5, double* v5, int32_t* sense);
   void ApplyRotation(int32_t a1, double* v1, int32_t a2, double* v2, int32_t a3, double* v3,
                      int32_t a4, double* v4, int32_t a5, double* v5);
+  // `mode` is what switched the state on: 77/177 (mirror), 78/178 (rotation), 1 for others.
   void SetMirror(int32_t axisA, int32_t axisB, double positionA, double positionB,
-                 int32_t reverseA, int32_t reverseB);
+                 int32_t reverseA, int32_t reverseB, int32_t mode = 1);
   void SetRotation(int32_t axisA, int32_t axisB, double offsetA, double offsetB, double angle,
-                   double centreA, double centreB);
+                   double centreA, double centreB, int32_t mode = 1);
+  // Switched off, the other fields kept.
+  void SetMirrorOff() { m_MirrorState[0] = 0; }
+  void SetRotationOff() { m_RotationState[0] = 0; }
+  int32_t GetMirrorMode() const { return m_MirrorState[0]; }
+  int32_t GetRotationMode() const { return m_RotationState[0]; }
+  double GetRotationAngle() const { return m_RotationAngle; }
   int32_t IsAxisLetter(uint8_t letter) const;
   static int32_t IsCentreLetter(uint8_t letter);
 
@@ -876,12 +883,28 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   void SetFeedPerRevolution(int32_t on);
   void SetFeedPerRevActive(int32_t on);
   void SetRotaryAxisDiameter(int32_t axis, double d);
+  double GetRotaryAxisDiameter(int32_t axis) const { return m_RotaryDiameter[axis]; }
   double RotaryToLinear(int32_t axis, double v);
   double LinearToRotary(int32_t axis, double v);
   double GetProgrammedAxisValue(int32_t axis);
 
   // Run control and status.
   int32_t IsCycleStarted() const { return m_CycleStarted; }
+  // Cycles run over several executions of their block: the hole patterns' call-in-progress
+  // flags (k = 0 to 3 for G169 to G172) and records, G163's active flag and record; the state
+  // reset clears the flags.
+  int32_t GetPatternCallFlag(int32_t k) const { return m_PatternWords[1 + k]; }
+  void SetPatternCallFlag(int32_t k, int32_t on) { m_PatternWords[1 + k] = on; }
+  HolePatternRecord& GetPatternRecord(int32_t k) { return m_HolePatterns[k]; }
+  int32_t IsProfileContourActive() const { return m_PatternWords[0]; }
+  void SetProfileContourActive(int32_t on) { m_PatternWords[0] = on; }
+  ProfileContourRecord& GetProfileContourRecord() { return m_ProfileContour; }
+  // The block that runs next (a cycle's jump to a labelled line).
+  void SetNextBlock(int32_t block) {
+    EnterCriticalSection(&m_PositionLock);
+    m_ExecPos.block = block;
+    LeaveCriticalSection(&m_PositionLock);
+  }
   int32_t IsContinuous() const { return m_Continuous; }
   bool IsLineByLineRun() const { return m_StreamedMode == 1 || m_DncMode == 1; }
   int32_t IsProgramExecuting(int32_t slot) const;
@@ -1066,6 +1089,21 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   // Tool number and both correctors at once, as a tool change by the machine functions leaves
   // them; nothing is applied to the axes.
   void SetToolAndCorrectors(int32_t tool) { m_ToolNumber = m_Corrector = m_LengthCorrector = tool; }
+
+  // ---- What the machining cycles read and set (cycles/common/CycleSteps.h) --------------------
+  int32_t IsExecutionActive() const { return m_ExecutionActive; }
+  // 1 after G91, 0 after G90.
+  int32_t IsIncrementalMode() const { return m_AbsoluteMode == 0 ? 1 : 0; }
+  double GetRapidFeed() const { return m_RapidFeed; }
+  double GetProgrammedFeed() const { return m_ProgrammedFeed; }
+  int32_t GetProgrammedSpindleSpeed() const { return m_SpindleSpeed; }
+  int32_t GetRapidRamp() const { return m_RampValue; }
+  int32_t GetWorkRamp() const { return m_WorkRampValue; }
+  // How far a wait with flag 0 waits (0 to 3); a cycle sets 3 around a closed contour.
+  int32_t GetMotionMode() const { return m_WaitMode; }
+  void SetMotionMode(int32_t mode) { m_WaitMode = mode; }
+  // The value shown as "SV": work left while a cycle runs, 0.0 when it ends.
+  void SetCycleScratchValue(double v) { m_CycleScratch = v; }
 
  private:
   friend struct IsoChannelProbe;

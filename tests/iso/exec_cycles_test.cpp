@@ -43,8 +43,14 @@ TEST_F(CycleDispatch, BlockSearchRecordsModalCyclesButRunsOnlyMirrorAndRotation)
   EXPECT_EQ(Exec("G81 Z-5"), 0);
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_ActiveCycle, 191);
   EXPECT_EQ(Exec("G102"), 0);
-  EXPECT_EQ(Exec("G77"), 4);  // ran
-  EXPECT_EQ(Exec("G78"), 4);
+  // Mirror and rotation run: alone they switch their state off.
+  InstallMachiningCycles();
+  IsoChannelProbe::MirrorRotation(*ch).m_MirrorState[0] = 77;
+  IsoChannelProbe::MirrorRotation(*ch).m_RotationState[0] = 78;
+  EXPECT_EQ(Exec("G77"), 0);
+  EXPECT_EQ(Exec("G78"), 0);
+  EXPECT_EQ(ch->GetMirrorMode(), 0);
+  EXPECT_EQ(ch->GetRotationMode(), 0);
 }
 
 TEST_F(CycleDispatch, ProfileCyclesNeedAProfileProgram) {
