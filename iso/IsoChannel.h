@@ -899,6 +899,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t IsProfileContourActive() const { return m_PatternWords[0]; }
   void SetProfileContourActive(int32_t on) { m_PatternWords[0] = on; }
   ProfileContourRecord& GetProfileContourRecord() { return m_ProfileContour; }
+  // The coolant code (8, 7 or 0) and spindle direction (1, -1 or 0) the program left on.
+  int32_t GetRecordedCoolant() const { return m_CoolantRecord; }
+  int32_t GetRecordedSpindleDirection() const { return m_SpindleRecord; }
   // The block that runs next (a cycle's jump to a labelled line).
   void SetNextBlock(int32_t block) {
     EnterCriticalSection(&m_PositionLock);
@@ -1094,6 +1097,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t IsExecutionActive() const { return m_ExecutionActive; }
   // 1 after G91, 0 after G90.
   int32_t IsIncrementalMode() const { return m_AbsoluteMode == 0 ? 1 : 0; }
+  int32_t IsAbortRequested() const { return m_AbortRequest; }
+  // The modal cycle in force, 80 when none.
+  int32_t GetActiveCycle() const { return m_ActiveCycle; }
   double GetRapidFeed() const { return m_RapidFeed; }
   double GetProgrammedFeed() const { return m_ProgrammedFeed; }
   int32_t GetProgrammedSpindleSpeed() const { return m_SpindleSpeed; }
@@ -1104,6 +1110,21 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   void SetMotionMode(int32_t mode) { m_WaitMode = mode; }
   // The value shown as "SV": work left while a cycle runs, 0.0 when it ends.
   void SetCycleScratchValue(double v) { m_CycleScratch = v; }
+  // A record of the cycle's own into the graphic channel's queue; 0 when the pool is exhausted.
+  int32_t AddPathRecord(const PathRecord& r) { return m_PathRecords.Add(r); }
+  int32_t GetDrillingMarks() const { return m_DrillingMarks; }
+  void AddDrillingMark() { ++m_DrillingMarks; }
+  // Holes made by the modal cycles, shown by the simulation view.
+  int32_t GetOperationCount(CycleOperation op) const { return m_OperationCounts[op]; }
+  void CountOperation(CycleOperation op) { ++m_OperationCounts[op]; }
+  void ClearOperationCounts() {
+    for (int32_t& c : m_OperationCounts) c = 0;
+  }
+  // A run restarted inside an interrupted cycle: the level (and hole and row of a pattern) at
+  // which the cycle takes its work up; the cycle that honours it clears the flag.
+  const ResumeRequest& GetResumeRequest() const { return m_Resume; }
+  void SetResumeRequest(const ResumeRequest& r) { m_Resume = r; }
+  void ClearResumeFlag() { m_Resume.flag = 0; }
 
  private:
   friend struct IsoChannelProbe;

@@ -30,8 +30,13 @@ int32_t HolesBefore(Kind kind, const HolePatternRecord& r, int32_t row) {
 }
 
 // The run's resume request for a pattern: the hole and row from 1, taken once.
-bool TakeResume(IsoChannel& /*ch*/, int32_t* /*hole*/, int32_t* /*row*/) {
-  return false;
+bool TakeResume(IsoChannel& ch, int32_t* hole, int32_t* row) {
+  const ResumeRequest& r = ch.GetResumeRequest();
+  if (r.flag != 1) return false;
+  *hole = r.hole;
+  *row = r.row;
+  ch.ClearResumeFlag();
+  return true;
 }
 
 void CopyWord(BlockWord* out, int32_t* n, const BlockWord* in, int32_t k) {

@@ -8,13 +8,14 @@ namespace {
 
 class CycleDispatch : public BlockFixture {};
 
-// The cycles themselves are not there yet: a known cycle answers 4, an unknown number 3.
+// A cycle not there yet answers 4, an unknown number 3; G102 alone lacks its words (3).
 TEST_F(CycleDispatch, NumbersOutsideTheTableGiveThree) {
   const struct {
     const char* line;
     int result;
   } cases[] = {{"G101", 3}, {"G82", 3},  {"G70", 3},   {"G149", 3},  {"G1100", 3},
-               {"G102", 4}, {"G272", 4}, {"G299", 4},  {"G500", 4},  {"G1099", 4}};
+               {"G102", 3}, {"G272", 4}, {"G299", 4},  {"G500", 4},  {"G1099", 4}};
+  InstallMachiningCycles();
   for (const auto& c : cases) {
     IsoChannelProbe::RadiusComp(*ch).m_ProfileCollection = 1;  // second pass of G164/G272
     EXPECT_EQ(Exec(c.line), c.result) << c.line;
@@ -78,7 +79,8 @@ TEST_F(CycleDispatch, CyclesRunThroughTheTableTheirLibrariesFill) {
   InstallMachiningCycles();
   EXPECT_NE(GetCycleRun(181), nullptr);
   EXPECT_NE(GetCycleRun(278), nullptr);
-  EXPECT_EQ(Exec("G181 Z-2"), 4);
+  EXPECT_EQ(Exec("G181 Z-2"), 3);  // the drilling cycle itself: one word is not its form
+  EXPECT_EQ(ch->GetCycleErrorParameter(), 0);
   EXPECT_EQ(runs, 1);
 }
 
