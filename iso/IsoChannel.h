@@ -508,10 +508,17 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
                    int32_t a4, double* v4, int32_t a5, double* v5, int32_t* sense);
   void ApplyRotation(int32_t a1, double* v1, int32_t a2, double* v2, int32_t a3, double* v3,
                      int32_t a4, double* v4, int32_t a5, double* v5);
+  // `mode` is what switched the state on: 77/177 (mirror), 78/178 (rotation), 1 for others.
   void SetMirror(int32_t axisA, int32_t axisB, double positionA, double positionB,
-                 int32_t reverseA, int32_t reverseB);
+                 int32_t reverseA, int32_t reverseB, int32_t mode = 1);
   void SetRotation(int32_t axisA, int32_t axisB, double offsetA, double offsetB, double angle,
-                   double centreA, double centreB);
+                   double centreA, double centreB, int32_t mode = 1);
+  // Switched off, the other fields kept.
+  void SetMirrorOff() { m_MirrorState[0] = 0; }
+  void SetRotationOff() { m_RotationState[0] = 0; }
+  int32_t GetMirrorMode() const { return m_MirrorState[0]; }
+  int32_t GetRotationMode() const { return m_RotationState[0]; }
+  double GetRotationAngle() const { return m_RotationAngle; }
   int32_t IsAxisLetter(uint8_t letter) const;
   static int32_t IsCentreLetter(uint8_t letter);
 
@@ -879,12 +886,31 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   void SetFeedPerRevolution(int32_t on);
   void SetFeedPerRevActive(int32_t on);
   void SetRotaryAxisDiameter(int32_t axis, double d);
+  double GetRotaryAxisDiameter(int32_t axis) const { return m_RotaryDiameter[axis]; }
   double RotaryToLinear(int32_t axis, double v);
   double LinearToRotary(int32_t axis, double v);
   double GetProgrammedAxisValue(int32_t axis);
 
   // Run control and status.
   int32_t IsCycleStarted() const { return m_CycleStarted; }
+  // Cycles run over several executions of their block: the hole patterns' call-in-progress
+  // flags (k = 0 to 3 for G169 to G172) and records, G163's active flag and record; the state
+  // reset clears the flags.
+  int32_t GetPatternCallFlag(int32_t k) const { return m_PatternWords[1 + k]; }
+  void SetPatternCallFlag(int32_t k, int32_t on) { m_PatternWords[1 + k] = on; }
+  HolePatternRecord& GetPatternRecord(int32_t k) { return m_HolePatterns[k]; }
+  int32_t IsProfileContourActive() const { return m_PatternWords[0]; }
+  void SetProfileContourActive(int32_t on) { m_PatternWords[0] = on; }
+  ProfileContourRecord& GetProfileContourRecord() { return m_ProfileContour; }
+  // The coolant code (8, 7 or 0) and spindle direction (1, -1 or 0) the program left on.
+  int32_t GetRecordedCoolant() const { return m_CoolantRecord; }
+  int32_t GetRecordedSpindleDirection() const { return m_SpindleRecord; }
+  // The block that runs next (a cycle's jump to a labelled line).
+  void SetNextBlock(int32_t block) {
+    EnterCriticalSection(&m_PositionLock);
+    m_ExecPos.block = block;
+    LeaveCriticalSection(&m_PositionLock);
+  }
   int32_t IsContinuous() const { return m_Continuous; }
   bool IsLineByLineRun() const { return m_StreamedMode == 1 || m_DncMode == 1; }
   int32_t IsProgramExecuting(int32_t slot) const;

@@ -8,13 +8,14 @@ namespace {
 
 class CycleDispatch : public BlockFixture {};
 
-// The cycles themselves are not there yet: a known cycle answers 4, an unknown number 3.
+// A cycle not there yet answers 4, an unknown number 3; G102 alone lacks its words (3).
 TEST_F(CycleDispatch, NumbersOutsideTheTableGiveThree) {
   const struct {
     const char* line;
     int result;
   } cases[] = {{"G101", 3}, {"G82", 3},  {"G70", 3},   {"G149", 3},  {"G1100", 3},
-               {"G102", 4}, {"G272", 4}, {"G299", 4},  {"G500", 4},  {"G1099", 4}};
+               {"G102", 3}, {"G272", 4}, {"G299", 4},  {"G500", 4},  {"G1099", 4}};
+  InstallMachiningCycles();
   for (const auto& c : cases) {
     IsoChannelProbe::RadiusComp(*ch).m_ProfileCollection = 1;  // second pass of G164/G272
     EXPECT_EQ(Exec(c.line), c.result) << c.line;
@@ -43,8 +44,14 @@ TEST_F(CycleDispatch, BlockSearchRecordsModalCyclesButRunsOnlyMirrorAndRotation)
   EXPECT_EQ(Exec("G81 Z-5"), 0);
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_ActiveCycle, 191);
   EXPECT_EQ(Exec("G102"), 0);
-  EXPECT_EQ(Exec("G77"), 4);  // ran
-  EXPECT_EQ(Exec("G78"), 4);
+  // Mirror and rotation run: alone they switch their state off.
+  InstallMachiningCycles();
+  IsoChannelProbe::MirrorRotation(*ch).m_MirrorState[0] = 77;
+  IsoChannelProbe::MirrorRotation(*ch).m_RotationState[0] = 78;
+  EXPECT_EQ(Exec("G77"), 0);
+  EXPECT_EQ(Exec("G78"), 0);
+  EXPECT_EQ(ch->GetMirrorMode(), 0);
+  EXPECT_EQ(ch->GetRotationMode(), 0);
 }
 
 TEST_F(CycleDispatch, ProfileCyclesNeedAProfileProgram) {
