@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "geometry/pocket/PocketContour.h"
 #include "iso/BlockContext.h"
 #include "iso/CompiledProgram.h"
 #include "core/math/FrameSet.h"
@@ -56,6 +57,9 @@ enum ChannelKind : int32_t { CH_PLC = 0, CH_ISO1 = 1, CH_ISO2 = 2, CH_GRAPHIC = 
 // The channel's state is kept in the groups of iso/channel/, one header each. The member
 // functions use the fields by name; code outside the class goes through the accessors below,
 // tests through IsoChannelProbe.
+struct PocketParams;
+struct PocketRunContext;
+
 class IsoChannel : private ChannelIdentity,          // kind, number, event list
                    private ChannelProgramStore,      // program slots, sources, programs
                    private ChannelThreadState,       // channel and helper threads, stop request
@@ -460,6 +464,39 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t Cycle_G295_ReamingLateral();
   int32_t Cycle_G296_BoringLateral();
   int32_t Cycle_G299_LevellingLateral();
+
+  // Pocket path engine of G164: rings by inward offsets, machined level by level. The areas
+  // the tool would sweep are checked against the profile program's sub-paths.
+  bool PocketPathGenerator(const PocketProfileSet& whole, PocketParams& params);
+  void PocketBuildRings();
+  static void PocketReverseRing(PocketProfileSet& ring);
+  void PocketAddLeadArcs(PocketProfileSet& ring, PocketParams& params);
+  bool PocketRingLevel(const PocketProfileSet& ring, double z, PocketParams& params);
+  static void PocketLinkSlot(PocketProfileSet& out, const PocketPoint& from, const PocketPoint& to,
+                             const PocketParams& params);
+  static void PocketEntryCircle(PocketProfileSet& out, const PocketPoint& centre,
+                                const PocketParams& params);
+  static void PocketHalfTurnArea(PocketProfileSet& out, const PocketPoint& p1,
+                                 const PocketPoint& p2, const PocketPoint& centre,
+                                 const PocketParams& params);
+  // Entries: POCKET_ENTRY_DONE, POCKET_ENTRY_NO_ROOM (helix only) or POCKET_ENTRY_STOPPED.
+  static constexpr int32_t POCKET_ENTRY_DONE = 1;
+  static constexpr int32_t POCKET_ENTRY_NO_ROOM = 0;
+  static constexpr int32_t POCKET_ENTRY_STOPPED = -1;
+  int32_t PocketHelixEntry(const PocketPoint& from, double fromZ, const PocketPoint& to,
+                           double toZ, PocketParams& params);
+  int32_t PocketRampEntry(const PocketPoint& from, double fromZ, const PocketPoint& to,
+                          double toZ, const PocketPoint& centre, int32_t kind,
+                          PocketParams& params);
+  // Whether an area crosses one of the sub-path sets; with no sub-path set every area does.
+  static bool PocketCrosses(const PocketProfileSet& area, const PocketParams& params);
+  // The run of PocketPathGenerator in progress, null outside one.
+  PocketRunContext* GetPocketRun() const { return m_PocketRun; }
+
+ private:
+  PocketRunContext* m_PocketRun = nullptr;
+
+ public:
 
  private:
   int32_t DispatchProfileCycle(int32_t (*run)(IsoChannel&));
@@ -1058,6 +1095,10 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t IsCalledProgramActive() const { return m_CallDepth > 0 ? 1 : 0; }
   int32_t IsWaitingSpindleAtSpeed() const { return m_WaitingForSpindle; }
   int32_t GetRapidMode() const { return m_RapidMode; }
+  // The feed of rapid moves and the ramp values a cycle passes with rapid and working moves.
+  double GetRapidFeed() const { return m_RapidFeed; }
+  int32_t GetRapidRampValue() const { return m_RampValue; }
+  int32_t GetWorkRampValue() const { return m_WorkRampValue; }
   void SetRapidMode(int32_t mode) { m_RapidMode = mode; }
   // G43 (+1) or G44 (-1); the same word gives the tool axis's direction of a G16 plane.
   int32_t GetLengthCompensationSign() const { return m_ToolAxisSign; }
