@@ -143,6 +143,13 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   double GetCurrentToolWidth() const;
   void LoadCorrectorTables();
   const char* GetTextOperand() const { return m_TextOperand; }
+  // The TEXT statement's font name, engraving axes (channel axes: two plane axes, then the
+  // depth axis) and their scale factors.
+  const char* GetFontName() const { return m_FontName; }
+  int32_t GetTextAxis(int32_t k) const { return m_TextPlaneAxes[k]; }
+  double GetTextScale(int32_t k) const { return m_TextScales[k]; }
+  // The elements a profile program's moves left for G164 and G272.
+  const ProfileElementList& GetProfileElements() const { return m_Profile; }
 
   // ---- Channel control ---------------------------------------------------------------------------
   void CycleStart();
@@ -1095,10 +1102,6 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t IsCalledProgramActive() const { return m_CallDepth > 0 ? 1 : 0; }
   int32_t IsWaitingSpindleAtSpeed() const { return m_WaitingForSpindle; }
   int32_t GetRapidMode() const { return m_RapidMode; }
-  // The feed of rapid moves and the ramp values a cycle passes with rapid and working moves.
-  double GetRapidFeed() const { return m_RapidFeed; }
-  int32_t GetRapidRampValue() const { return m_RampValue; }
-  int32_t GetWorkRampValue() const { return m_WorkRampValue; }
   void SetRapidMode(int32_t mode) { m_RapidMode = mode; }
   // G43 (+1) or G44 (-1); the same word gives the tool axis's direction of a G16 plane.
   int32_t GetLengthCompensationSign() const { return m_ToolAxisSign; }
@@ -1107,6 +1110,39 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   // Tool number and both correctors at once, as a tool change by the machine functions leaves
   // them; nothing is applied to the axes.
   void SetToolAndCorrectors(int32_t tool) { m_ToolNumber = m_Corrector = m_LengthCorrector = tool; }
+
+  // ---- What the machining cycles read and set (cycles/common/CycleSteps.h) --------------------
+  int32_t IsExecutionActive() const { return m_ExecutionActive; }
+  // 1 after G91, 0 after G90.
+  int32_t IsIncrementalMode() const { return m_AbsoluteMode == 0 ? 1 : 0; }
+  int32_t IsAbortRequested() const { return m_AbortRequest; }
+  // The modal cycle in force, 80 when none.
+  int32_t GetActiveCycle() const { return m_ActiveCycle; }
+  double GetRapidFeed() const { return m_RapidFeed; }
+  double GetProgrammedFeed() const { return m_ProgrammedFeed; }
+  int32_t GetProgrammedSpindleSpeed() const { return m_SpindleSpeed; }
+  int32_t GetRapidRamp() const { return m_RampValue; }
+  int32_t GetWorkRamp() const { return m_WorkRampValue; }
+  // How far a wait with flag 0 waits (0 to 3); a cycle sets 3 around a closed contour.
+  int32_t GetMotionMode() const { return m_WaitMode; }
+  void SetMotionMode(int32_t mode) { m_WaitMode = mode; }
+  // The value shown as "SV": work left while a cycle runs, 0.0 when it ends.
+  void SetCycleScratchValue(double v) { m_CycleScratch = v; }
+  // A record of the cycle's own into the graphic channel's queue; 0 when the pool is exhausted.
+  int32_t AddPathRecord(const PathRecord& r) { return m_PathRecords.Add(r); }
+  int32_t GetDrillingMarks() const { return m_DrillingMarks; }
+  void AddDrillingMark() { ++m_DrillingMarks; }
+  // Holes made by the modal cycles, shown by the simulation view.
+  int32_t GetOperationCount(CycleOperation op) const { return m_OperationCounts[op]; }
+  void CountOperation(CycleOperation op) { ++m_OperationCounts[op]; }
+  void ClearOperationCounts() {
+    for (int32_t& c : m_OperationCounts) c = 0;
+  }
+  // A run restarted inside an interrupted cycle: the level (and hole and row of a pattern) at
+  // which the cycle takes its work up; the cycle that honours it clears the flag.
+  const ResumeRequest& GetResumeRequest() const { return m_Resume; }
+  void SetResumeRequest(const ResumeRequest& r) { m_Resume = r; }
+  void ClearResumeFlag() { m_Resume.flag = 0; }
 
  private:
   friend struct IsoChannelProbe;

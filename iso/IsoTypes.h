@@ -135,6 +135,25 @@ struct ExecutionPosition {
   int32_t bytesRead = 0;
 };
 
+// Holes that the modal cycles count, one counter each (the simulation view shows them).
+enum CycleOperation : int32_t {
+  OP_DRILLING = 0,
+  OP_TAPPING = 1,
+  OP_REAMING = 2,
+  OP_BORING = 3,
+  OP_THREADING = 4,
+  CYCLE_OPERATIONS = 5
+};
+
+// A run restarted inside an interrupted cycle: flag 1 while the request stands; the level at
+// which a cycle in depth passes takes up its work; the hole and row (from 1) of a hole pattern.
+struct ResumeRequest {
+  int32_t flag = 0;
+  double depth = 0.0;
+  int32_t hole = 1;
+  int32_t row = 1;
+};
+
 // A double truncated toward zero to an int, without undefined behaviour on NaN or on values
 // beyond the int range (program text can hold any number).
 inline int32_t TruncInt(double v) {

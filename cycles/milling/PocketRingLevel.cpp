@@ -32,29 +32,29 @@ class PocketMoves {
 
   // Tool axis at rapid, then waited for and a step boundary.
   bool RapidZ(double z) {
-    m_Ch.MoveAxis(m_P.toolAxis, m_Ch.GetRapidFeed(), m_Ch.GetRapidRampValue(),
-                  m_Ch.GetRapidRampValue(), z);
+    m_Ch.MoveAxis(m_P.toolAxis, m_Ch.GetRapidFeed(), m_Ch.GetRapidRamp(),
+                  m_Ch.GetRapidRamp(), z);
     return Wait(m_P.toolAxis, 1) && Start();
   }
   bool FeedZ(double z) {
-    m_Ch.MoveAxis(m_P.toolAxis, m_P.plungeFeed, m_Ch.GetWorkRampValue(), m_Ch.GetWorkRampValue(),
+    m_Ch.MoveAxis(m_P.toolAxis, m_P.plungeFeed, m_Ch.GetWorkRamp(), m_Ch.GetWorkRamp(),
                   z);
     return Wait(m_P.toolAxis, 0) && Start();
   }
   bool RapidXY(const PocketPoint& p) {
     m_Ch.MoveAxes2(m_P.firstPlaneAxis, m_P.secondPlaneAxis, m_Ch.GetRapidFeed(),
-                   m_Ch.GetRapidRampValue(), p.x, p.y);
+                   m_Ch.GetRapidRamp(), p.x, p.y);
     return PlaneWaits(1) && Start();
   }
   bool FeedXY(const PocketPoint& p) {
     m_Ch.MoveAxes2(m_P.firstPlaneAxis, m_P.secondPlaneAxis, m_P.planeFeed,
-                   m_Ch.GetWorkRampValue(), p.x, p.y);
+                   m_Ch.GetWorkRamp(), p.x, p.y);
     return PlaneWaits(0) && Start();
   }
   // An arc in the plane; with a tool-axis target it is a helix ending there.
   void Arc(double feed, const PocketPoint& end, const PocketPoint& centre, int32_t direction,
            bool helix, double z) {
-    m_Ch.MoveArc(m_P.firstPlaneAxis, m_P.secondPlaneAxis, feed, m_Ch.GetWorkRampValue(), end.x,
+    m_Ch.MoveArc(m_P.firstPlaneAxis, m_P.secondPlaneAxis, feed, m_Ch.GetWorkRamp(), end.x,
                  end.y, centre.x, centre.y, direction, helix ? m_P.toolAxis : -1, z);
   }
 
@@ -179,11 +179,11 @@ int32_t IsoChannel::PocketRampEntry(const PocketPoint& from, double fromZ, const
     while (h < height) {
       h = std::min(h + perLeg, height);
       MoveAxes3(params.firstPlaneAxis, params.secondPlaneAxis, params.toolAxis, params.plungeFeed,
-                GetWorkRampValue(), leg.x, leg.y, fromZ + h * dir);
+                GetWorkRamp(), leg.x, leg.y, fromZ + h * dir);
       if (!mv.ArcWaits()) return POCKET_ENTRY_STOPPED;
       h = std::min(h + perLeg, height);
       MoveAxes3(params.firstPlaneAxis, params.secondPlaneAxis, params.toolAxis, params.plungeFeed,
-                GetWorkRampValue(), from.x, from.y, fromZ + h * dir);
+                GetWorkRamp(), from.x, from.y, fromZ + h * dir);
       if (!mv.ArcWaits()) return POCKET_ENTRY_STOPPED;
     }
     return POCKET_ENTRY_DONE;
@@ -284,7 +284,7 @@ bool IsoChannel::PocketRingLevel(const PocketProfileSet& ring, double z, PocketP
       }
       if (v.kind == 0) {
         MoveAxes2(params.firstPlaneAxis, params.secondPlaneAxis, params.planeFeed,
-                  GetWorkRampValue(), v.end.x, v.end.y);
+                  GetWorkRamp(), v.end.x, v.end.y);
       } else {
         mv.Arc(params.planeFeed, v.end, v.centre, ArcDirection(v.kind), false, 0.0);
       }

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "iso/IsoTypes.h"
+
 struct ChannelRunState {
   std::atomic<int32_t> m_LastResult{0};
   int32_t m_FaultyParameter = 0;
@@ -23,4 +25,5 @@ struct ChannelRunState {
   // Set by a cycle start from the panel's thread, read and ended by the channel thread.
   std::atomic<int32_t> m_RunStartTime{0};
   std::atomic<int32_t> m_RunEndTime{0};
+  ResumeRequest m_Resume;
 };
