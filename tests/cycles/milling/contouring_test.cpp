@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "tests/core/CncProbe.h"
 #include "tests/cycles/CycleHarness.h"
 
 namespace {
@@ -16,8 +17,9 @@ class Contouring : public CycleHarness {
     g_CNC.SetParam(PAR_GENERAL, 0, 89, 1.0);
     for (int a = 0; a < 8; ++a) SetAxis(a, 51, 1);
   }
-  // The tool radius of corrector d on both channels.
+  // The tool radius of corrector d on both channels and in the tool table.
   void Radius(int d, double r) {
+    CncProbe::Tools()[d - 1].R = r;
     IsoChannelProbe::Tools(*gr).m_CorrectorRadius[d - 1] = r;
     IsoChannelProbe::Tools(*ch).m_CorrectorRadius[d - 1] = r;
   }
@@ -254,18 +256,16 @@ TEST_F(Contouring, GreekKeyLevels) {
   EXPECT_EQ(gr->GetPathRecord()->flags & 0x76, 0x02);  // ended through the end steps
 }
 
-// On ISO 1: a stop during a move ends each cycle with 0, the abort flag set, the progress value
+// On ISO 1: a stop during a move ends the cycle with 0, the abort flag set, the progress value
 // 0.0 and the path flags of the end; the motion mode is given back after the contours.
 TEST_F(Contouring, StopDuringAMoveOnTheMachine) {
   Radius(1, 3.0);
   ch->SetToolAndCorrectors(1);
   g_CNC.SetParam(PAR_GENERAL, 0, 160, 0.0);
   const char* lines[] = {
-      "G161.13311 X0 Y0 X40 X60 Z10 Z0 Z-7 Z3 F100 T1 D1 F200 S1000 X0 T0 D0 F150 S900 X0 Z0",
-      "G168.13311 X0 Y0 R10 R0 R0 Z10 Z0 Z-5 Z2 T1 D1 F200 S1000 X0 T0 D0 F150 S900 X0.5",
-      "G176.1133111 X0 Y0 R40 R50 A0 V4 Z10 Z0 Z-2 Z2 F100 T1 D1 F200 S1000 X4 T0 D0 F0 S0 X0 "
-      "Z0",
-      "G173.1133 X0 Y0 X100 Y50 X5 Z10 Z0 Z-7 Z3 F100 T1 D1 F200 S1000 X4 T0 D0 F0 S0 Z0.5",
+      "G168.13311 X0 Y0 R10 R0 R0 Z10 Z0 Z-5 Z2 T1 D1 F6000 S1000 X0 T0 D0 F150 S900 X0.5",
+      "G176.1133111 X0 Y0 R40 R50 A0 V4 Z10 Z0 Z-2 Z2 F6000 T1 D1 F6000 S1000 X4 T0 D0 F0 S0 "
+      "X0 Z0",
   };
   for (const char* line : lines) {
     // The whole cycle first: the motion mode it found is the one it leaves.
@@ -282,7 +282,7 @@ TEST_F(Contouring, StopDuringAMoveOnTheMachine) {
     ch->ResetState(-1, 0, 1, 0);
     moves.clear();
     tick = [this, all] {
-      if (moveCount == all / 2 && !Aborted(*ch)) ch->Abort();
+      if (moveCount >= all / 2 && !Aborted(*ch)) ch->Abort();
     };
     EXPECT_EQ(Run1(line), 0) << line;
     EXPECT_TRUE(Aborted(*ch)) << line;

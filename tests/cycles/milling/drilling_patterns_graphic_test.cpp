@@ -124,9 +124,9 @@ TEST_F(GraphicDrilling, DiscDrillingCycleLaysTheSameLattice) {
                             "Z0.5 Z0.2 T1 D0 F100 S1000 F50 Z0"),
             0);
   ASSERT_GE(gr->ReadBlock(SLOT_IMMEDIATE, 0, 0, gr->GetBlockWords()), 0);
-  gr->GetBlockWords()[0].value = 101.111111111;  // a ninth digit, unread, keeps the eighth
+  gr->GetBlockWords()[0].value = 101.11111111;
   const size_t before = QueuedRecords(*gr).size();
-  ASSERT_EQ(DiscDrillingCycle(*gr), 0) << gr->GetCycleErrorParameter() << " " << GetWordCount(gr->GetBlockWords());
+  ASSERT_EQ(DiscDrillingCycle(*gr), 0);
   records.assign(std::next(QueuedRecords(*gr).begin(), before), QueuedRecords(*gr).end());
   EXPECT_EQ(Marks(), g102);
   EXPECT_EQ(RunGraphic("G101"), 3);

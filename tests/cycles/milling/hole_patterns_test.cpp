@@ -19,6 +19,7 @@ struct DrillCall {
   double g;
   int count;
   std::vector<BlockWord> words;
+  double progress;
 };
 
 std::vector<DrillCall> g_Calls;
@@ -28,7 +29,7 @@ int g_DrillResult = 0;
 // the position in G91 and goes there.
 int32_t RecordingDrill(IsoChannel& c) {
   BlockWord* w = c.GetBlockWords();
-  DrillCall call{w[0].value, GetWordCount(w), {}};
+  DrillCall call{w[0].value, GetWordCount(w), {}, c.GetCycleScratchValue()};
   for (int k = 0; k < GetWordCount(w); ++k) call.words.push_back(w[k]);
   double x = w[1].value, y = w[2].value;
   if (c.IsIncrementalMode()) {
@@ -288,6 +289,27 @@ TEST_F(HolePatterns, CallModeRunsTheLabelledLineAtEachHole) {
   EXPECT_EQ(ch->GetCycleErrorParameter(), 0);
   ASSERT_FALSE(moves.empty());
   EXPECT_EQ(moves.back().targets[0], 7.0);
+}
+
+// A run restarted inside a pattern starts at the hole and row asked for, limited to the row.
+TEST_F(HolePatterns, ResumeAtAHoleAndRow) {
+  ch->SetResumeRequest(ResumeRequest{1, 0.0, 5, 2});
+  ASSERT_EQ(Exec(BeeNest("11112", "X0 Y0 X40 Y20 X10 Y10 A0")), 0);
+  ASSERT_FALSE(g_Calls.empty());
+  EXPECT_NEAR(Holes()[0].x, 35.0, 1e-5);  // the fourth and last hole of the staggered row
+  EXPECT_NEAR(Holes()[0].y, 5.0, 1e-5);
+  EXPECT_EQ(g_Calls[0].progress, 14.0);
+  EXPECT_EQ(ch->GetResumeRequest().flag, 0);
+  g_Calls.clear();
+  ch->SetResumeRequest(ResumeRequest{1, 0.0, 2, 3});
+  ASSERT_EQ(Exec("G171.2112 X0 Y0 X30 Y20 V4 V3 A0 " + Drill() + " Z6"), 0);
+  ExpectHoles(Holes(), {{10, 20}, {20, 20}, {30, 20}});
+  EXPECT_EQ(g_Calls[0].progress, 2.0);
+  // A hole number of 0 starts at the first hole.
+  g_Calls.clear();
+  ch->SetResumeRequest(ResumeRequest{1, 0.0, 0, 1});
+  ASSERT_EQ(Exec("G170.4112 X0 Y0 A0 X20 V3 " + Drill() + " Z6"), 0);
+  EXPECT_EQ(Holes().size(), 3u);
 }
 
 }  // namespace
