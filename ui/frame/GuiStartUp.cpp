@@ -48,6 +48,9 @@ void GUI_StartUp(void* presentationManager) {
   int32_t language = gen::Int(gen::LANGUAGE);
   PegTextThing::SetLanguage(language >= 0 && language <= 10 ? language : 0);
   MainFrame::InstallPocketProgress();
+  // The frame's files, read once the machine's drives are known.
+  g_MainFrame.LoadLastOpenFile();
+  g_MainFrame.LoadToolColorTable();
   pm->Add(new MainWindow());
   ResumeThread(g_GuiThread);
 }

@@ -92,8 +92,6 @@ int32_t MainFrame::GetEditorCount() { return 0; }
 
 void MainFrame::PostKey(int32_t key, int32_t data) { m_PostedKeys.push_back({key, data}); }
 
-void MainFrame::SaveScreenshot() { ++m_Screenshots; }
-
 void MainFrame::PostUserMessage401D(int32_t word, int32_t data, PegThing* window) {
   if (!window) return;
   PegMessage m(0x401D, window, static_cast<int16_t>(word), data);
