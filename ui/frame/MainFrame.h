@@ -182,6 +182,8 @@ class MainFrame : public OperatorDisplay {
   // The last message box asked for by these parts (title, text), until the frame's message
   // boxes take them over.
   std::pair<int32_t, int32_t> m_LastFileBox{0, 0};
+  // Modal dialogs shown (each blanks the soft keys), until the frame's soft keys take them over.
+  std::atomic<int32_t> m_SoftKeysBlanked{0};
 
  private:
   friend class MainFrameProbe;
