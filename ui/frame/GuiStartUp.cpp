@@ -55,7 +55,11 @@ void GUI_StartUp(void* presentationManager) {
   ResumeThread(g_GuiThread);
 }
 
-void CloseGuiKit() { gui::CloseDisplay(); }
+// The frame's release jobs end with the GUI, while the CNC object still lives.
+void CloseGuiKit() {
+  g_MainFrame.StopReleaseJobs();
+  gui::CloseDisplay();
+}
 
 void RequestGuiExit() {
   g_ExitRequested = 1;
