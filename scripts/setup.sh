@@ -6,7 +6,9 @@ packages=(build-essential cmake ninja-build googletest libgtest-dev libgmock-dev
           libbenchmark-dev libfreetype-dev fonts-dejavu-core
           libboost-dev libpolyclipping-dev libsdl2-dev
           ccache  # objects shared between clones of the tree
-          util-linux mount)  # unshare and mount: the damaged-root test's read-only and full disks
+          util-linux mount  # unshare and mount: the damaged-root test's read-only and full disks
+          # the screen tests: a virtual X server and its keys, picture checks, file kinds
+          xvfb xauth xdotool imagemagick python3 python3-pil file libc-bin)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

@@ -18,6 +18,13 @@ volatile sig_atomic_t g_ExitRequested = 0;
 
 }  // namespace
 
+int32_t CurrentLanguage = 0;
+
+int32_t SelectLanguage() {
+  int32_t language = static_cast<int32_t>(g_CNC.GetParam(PAR_GENERAL, 0, 48));
+  return language >= 0 && language <= 10 ? language : 0;
+}
+
 void ConfigureGui(const std::string& display, const std::string& dataFolder) {
   g_Display = display;
   g_DataFolder = dataFolder;
@@ -44,15 +51,18 @@ void* GetPresentationManager() { return PegThing::Presentation(); }
 // needs no lock.
 void GUI_StartUp(void* presentationManager) {
   auto* pm = static_cast<PegPresentationManager*>(presentationManager);
+  for (int i = 0; i < gui::DEFAULT_FONT_COUNT; ++i) PegTextThing::SetDefaultFont(i, &Font19);
+  CurrentLanguage = SelectLanguage();
   if (!g_DataFolder.empty()) gui::InstallTextTables(g_DataFolder);
-  int32_t language = gen::Int(gen::LANGUAGE);
-  PegTextThing::SetLanguage(language >= 0 && language <= 10 ? language : 0);
+  PegTextThing::SetLanguage(CurrentLanguage);
   MainFrame::InstallPocketProgress();
   // The frame's files, read once the machine's drives are known.
   g_MainFrame.LoadLastOpenFile();
   g_MainFrame.LoadToolColorTable();
-  pm->Add(new MainWindow());
-  ResumeThread(g_GuiThread);
+  auto* window = new MainWindow(0, 0);
+  pm->Center(window);
+  pm->Add(window);
+  if (g_GuiThread) ResumeThread(g_GuiThread);
 }
 
 // The frame's release jobs end with the GUI, while the CNC object still lives.

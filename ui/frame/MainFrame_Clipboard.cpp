@@ -72,6 +72,7 @@ void MainFrame::CopyProgramLines(PegThing* returnTo) {
 
 void MainFrame::StartDeleteIsoProgramMemory() {
   if (m_ReleaseThread != 0) return;
+  m_ReleaseRun = 1;
   if (!m_ReleaseWake) m_ReleaseWake = CreateEventA(nullptr, FALSE, FALSE, "Del. mem. wake");
   m_ReleaseThread = _beginthreadex(nullptr, kJobStack, ReleaseJobEntry, this, 0, nullptr);
   if (m_ReleaseThread) g_CNC.RegisterThread(m_ReleaseThread, "Del. mem. prog. ISO");

@@ -122,7 +122,6 @@ bool MainFrame::SaveScreenBitmap(const char* path) {
 // PLC event 613 on the "Bios" thread: a numbered screenshot when bit 1 of general parameter 199
 // allows them.
 void MainFrame::SaveScreenshot() {
-  ++m_Screenshots;
   if (!gen::Bit(gen::SCREENSHOT_OPTIONS, gen::kScreenshotsOn)) return;
   char path[64];
   std::snprintf(path, sizeof path, "C:\\TEMP\\IMG%ld.BMP", static_cast<long>(m_ScreenshotCounter.fetch_add(1)));

@@ -10,6 +10,7 @@
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/dialogs/TwoFieldInputDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/frame/MainWindow.h"
 #include "ui/widgets/EditField.h"
 
 using namespace gui;
@@ -21,11 +22,16 @@ class EntryDialogsTest : public WidgetFixture {
   void SetUp() override {
     WidgetFixture::SetUp();
     g_CNC.SetParam(PAR_GENERAL, 0, 88, 0);
+    root = new MainWindow(0, 0);  // its soft keys, not shown
+    g_MainFrame.SetMainWindow(root);
   }
   void TearDown() override {
+    g_MainFrame.SetMainWindow(nullptr);
+    delete root;
     g_CNC.SetParam(PAR_GENERAL, 0, 88, 0);
     WidgetFixture::TearDown();
   }
+  MainWindow* root = nullptr;
   static void Queue(const std::vector<int>& keys) {
     for (int k : keys) PegThing::MessageQueue()->Push(PegMessage(MSG_KEY, nullptr, int16_t(k)));
   }
@@ -63,11 +69,12 @@ TEST_F(EntryDialogsTest, TextEntryStoresWhatTheBufferHoldsOnlyOnConfirmation) {
     char buffer[11] = {};
     std::strcpy(buffer, c.initial);
     auto* dialog = new TextEntryDialog(200, 175, buffer, nullptr, nullptr, 1066, 11);
-    int blanked = g_MainFrame.m_SoftKeysBlanked;
+    for (int k = 0; k < 8; ++k) root->SetSoftKeyText(165 + k, k);
     Queue(c.keys);
     EXPECT_EQ(dialog->Execute(), c.result) << c.what;
     EXPECT_STREQ(buffer, c.stored) << c.what;
-    EXPECT_EQ(g_MainFrame.m_SoftKeysBlanked, blanked + 1) << c.what;
+    for (int k = 0; k < 8; ++k)  // blank until the caller restores its own
+      EXPECT_STREQ(root->SoftKey(k)->DataGet(), PegTextThing::LookupString(651)) << c.what << k;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/gui/gui.h"
 #include "tests/core/CncFixture.h"
 
 class FrameFilesFixture : public CncFixture {
@@ -19,6 +20,17 @@ class FrameFilesFixture : public CncFixture {
     CncFixture::SetUp();
     for (const char* folder : {"C/TEMP", "C/SYS/IMGBIN", "C/PAR", "C/PLC/IMGBIN"})
       std::filesystem::create_directories(root_ + "/" + folder);
+    gui::BuildFonts();
+    PegThing::Presentation()->Reset();
+  }
+  void TearDown() override {
+    PegThing::Presentation()->Reset();
+    CncFixture::TearDown();
+  }
+
+  // The operator's answer to the message box that the next operation shows (run modally).
+  static void AnswerNextBoxWithEsc() {
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, gui::KEY_ESC));
   }
 
   std::string Read(const char* path) {

@@ -77,6 +77,7 @@ TEST_F(ClipboardTest, FailedCopyForgetsTheEditorsLinesAndKeepsTheCopiesMade) {
   for (const char* line : {"AAAA", "BB", "C"}) frame.AppendProgramLine(line, nullptr);
   std::deque<char*> editor(frame.ProgramLines().begin(), frame.ProgramLines().end());
   MainFrameProbe::FailLineAllocationsAfter(frame, 1);
+  AnswerNextBoxWithEsc();
   frame.CopyProgramLines(nullptr);
   MainFrameProbe::FailLineAllocationsAfter(frame, -1);
   ASSERT_EQ(frame.GetProgramLineCount(), 1);

@@ -190,6 +190,7 @@ TEST_F(SharedFilesTest, MachineSetsWriteTheirParametersAndReportAFailedSave) {
   EXPECT_EQ(frame.m_LastFileBox, std::make_pair(0, 0));
 
   krn::SetFreeSpaceOverride('C', 0);
+  AnswerNextBoxWithEsc();
   EXPECT_FALSE(frame.SetLatheDefaults(nullptr));
   krn::SetFreeSpaceOverride('C', -1);
   EXPECT_EQ(frame.m_LastFileBox, std::make_pair(1098, 482));
