@@ -19,7 +19,11 @@ IsoEditorScreen::IsoEditorScreen(int x, int y, PegThing* owner, const char* path
   ++s_Instances;
 }
 
-IsoEditorScreen::~IsoEditorScreen() { --s_Instances; }
+// The frame's slot is free again once the editor is gone.
+IsoEditorScreen::~IsoEditorScreen() {
+  --s_Instances;
+  g_MainFrame.ReleaseEditorSlot(m_Slot);
+}
 
 SIGNED IsoEditorScreen::Message(const PegMessage& mesg) {
   switch (mesg.wType) {
