@@ -19,7 +19,9 @@ void LoadChannelPlcPrograms() {
 }
 
 ServiceScreen::ServiceScreen(int x, int y, PegThing* parent)
-    : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE), m_Parent(parent) {}
+    : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE), m_Parent(parent) {
+  g_MainFrame.StartDeleteIsoProgramMemory();
+}
 
 void ServiceScreen::ResetMenu() { m_Page = m_PreviousPage = 0; }
 

@@ -56,13 +56,20 @@ void GUI_StartUp(void* presentationManager) {
   if (!g_DataFolder.empty()) gui::InstallTextTables(g_DataFolder);
   PegTextThing::SetLanguage(CurrentLanguage);
   MainFrame::InstallPocketProgress();
+  // The frame's files, read once the machine's drives are known.
+  g_MainFrame.LoadLastOpenFile();
+  g_MainFrame.LoadToolColorTable();
   auto* window = new MainWindow(0, 0);
   pm->Center(window);
   pm->Add(window);
   if (g_GuiThread) ResumeThread(g_GuiThread);
 }
 
-void CloseGuiKit() { gui::CloseDisplay(); }
+// The frame's release jobs end with the GUI, while the CNC object still lives.
+void CloseGuiKit() {
+  g_MainFrame.StopReleaseJobs();
+  gui::CloseDisplay();
+}
 
 void RequestGuiExit() {
   g_ExitRequested = 1;

@@ -263,9 +263,6 @@ bool MainFrame::FileExists(const char* path) {
 
 void MainFrame::WriteStartUpLog(int32_t level, const char* text) { g_CNC.WriteStartUpLog(level, text); }
 
-// The picture files' part of the frame saves the screen; until it exists nothing is saved.
-void MainFrame::SaveScreenshot() {}
-
 // The pocketing engine reports its sweeps on the graphic channel's progress window, in the CNC
 // object's time base.
 void MainFrame::InstallPocketProgress() {

@@ -133,6 +133,8 @@ void MainWindow::StartUpTasks() {
     if (m_HistoryList.size() > 1000) SaveAlarmHistory();
     FreeHistoryList();
   }
+  g_MainFrame.LoadSysTags();
+  g_MainFrame.GetMdiHistory().Load();
   for (int32_t k = 0; k < 8; ++k) DrawSoftKeyLabel(k);
 }
 
