@@ -1,6 +1,6 @@
 // The main menu screen. Until the main menu's pages exist it is the least the frame needs: a
-// screen of 800 x 495 under the top band that registers the top menu, puts itself back on its
-// first page, and runs the start-up's PLC-program load once.
+// screen of 800 x 495 under the top band that starts the release job of program memory, registers
+// the top menu, puts itself back on its first page, and runs the start-up's PLC-program load once.
 #pragma once
 
 #include <cstdint>

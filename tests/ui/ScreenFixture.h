@@ -92,6 +92,13 @@ class ScreenFixture : public IsoFixture {
     return t && t->DataGet() ? std::wstring(t->DataGet()) : std::wstring();
   }
   static std::wstring LS(int id) { return PegTextThing::LookupString(id); }
+  // Pixels of a palette colour inside a rectangle of the frame buffer.
+  static int CountColor(const PegRect& r, UCHAR color) {
+    int n = 0;
+    for (int y = r.wTop; y <= r.wBottom; ++y)
+      for (int x = r.wLeft; x <= r.wRight; ++x) n += gui::Screen()->GetPixel(x, y) == color;
+    return n;
+  }
   // The bytes of a machine file.
   std::string Bytes(const char* path) {
     FILE* f = krn::fopen(path, "rb");

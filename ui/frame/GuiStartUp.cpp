@@ -38,7 +38,10 @@ void MainFrame::RunGui() { GUI_StartUp(GetPresentationManager()); }
 HANDLE StartGuiKit() {
   g_GuiThread = gui::StartGuiThread(nullptr, nullptr, true);
   if (g_ExitRequested) gui::EndGuiLoop();
-  if (g_GuiThread && !gui::OpenDisplay(g_Display)) {
+  if (g_GuiThread && g_Display == "none") {
+    gui::OpenDisplay("none");
+    krn::Console("\nrunning headless: no window");
+  } else if (g_GuiThread && !gui::OpenDisplay(g_Display)) {
     krn::Console("\nno display: running headless");
     gui::OpenDisplay("none");
   }

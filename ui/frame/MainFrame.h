@@ -23,6 +23,10 @@
 #include "ui/frame/MdiHistory.h"
 
 class PegThing;
+class PegPrompt;
+class IsoEditorScreen;
+class CadEditorWindow;
+struct PegBitmap;
 class PegWindow;
 class PegProgressBar;
 class PegProgressWindow;
@@ -30,10 +34,6 @@ struct PegMessage;
 class MainWindow;
 class ServiceScreen;
 class MessageBox;
-class PegPrompt;
-class IsoEditorScreen;
-class CadEditorWindow;
-struct PegBitmap;
 
 class MainFrame : public OperatorDisplay {
  public:
@@ -320,8 +320,7 @@ class MainFrame : public OperatorDisplay {
       frame->ClearManualList();
     }
   } m_JobsGuard{this};
-  // ==== end of clipboard, editor slots, MDI history, shared files, pictures ====================
- public:
+  // ==== end of clipboard, editor slots, MDI history, shared files, pictures ============= public:
   // END widgets block
 
  private:
