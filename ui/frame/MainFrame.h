@@ -320,7 +320,8 @@ class MainFrame : public OperatorDisplay {
       frame->ClearManualList();
     }
   } m_JobsGuard{this};
-  // ==== end of clipboard, editor slots, MDI history, shared files, pictures ============= public:
+  // ==== end of clipboard, editor slots, MDI history, shared files, pictures ====================
+ public:
   // END widgets block
 
  private:
