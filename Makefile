@@ -4,7 +4,8 @@
 # make bench : build and run the benchmarks (Release)
 JOBS ?= $(shell nproc)
 ROOT ?= $(CURDIR)/machine
-DISPLAY_BACKEND ?= none
+# The window where a display is available, else headless; DISPLAY_BACKEND=none forces headless.
+DISPLAY_BACKEND ?= $(if $(DISPLAY)$(WAYLAND_DISPLAY),sdl,none)
 
 .PHONY: setup run build test tsan bench clean
 

@@ -39,7 +39,7 @@ function(cnc_test name)
   foreach(src ${T_SOURCES})
     get_filename_component(abs "${src}" ABSOLUTE)
     file(READ "${abs}" text)
-    if(text MATCHES "CNC_TEST_DATA_DIR|RunningMachine.h")
+    if(text MATCHES "CNC_TEST_DATA_DIR|RunningMachine.h|ScreenFixture.h")
       set_property(SOURCE "${src}" APPEND PROPERTY COMPILE_DEFINITIONS
                    CNC_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
     endif()

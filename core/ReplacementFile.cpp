@@ -29,7 +29,7 @@ bool IsFolder(const char* path) {
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(const char* path) {
+ReplacementFile::ReplacementFile(const char* path, bool binary) : m_Binary(binary) {
   std::snprintf(m_Path, sizeof m_Path, "%s", path);
   SiblingPath(m_Path, ".TMP", m_TempPath, sizeof m_TempPath);
   SiblingPath(m_Path, ".BAK", m_BackupPath, sizeof m_BackupPath);
@@ -67,11 +67,20 @@ void ReplacementFile::Printf(const char* format, ...) {
   }
 }
 
-// A failed save is never silent: the start-up log and the operator hear of it.
-int32_t ReplacementFile::Commit() {
+void ReplacementFile::Write(const void* data, size_t size) {
+  if (!m_Open || m_Failed) {
+    m_Failed = true;
+    return;
+  }
+  m_Content.append(static_cast<const char*>(data), size);
+}
+
+// A failed save of the machine's files is never silent: the start-up log and the operator hear
+// of it.
+int32_t ReplacementFile::Commit(bool report) {
   bool ok = m_Open && !m_Failed && Replace();
   m_Open = false;
-  if (!ok) g_CNC.ReportSaveFailure(m_Path);
+  if (!ok && report) g_CNC.ReportSaveFailure(m_Path);
   return ok ? 1 : 0;
 }
 
@@ -93,7 +102,7 @@ bool ReplacementFile::Replace() {
 
 // The file holds exactly the new content (compared as text, as it would be read back).
 bool ReplacementFile::SameAsFile() const {
-  FILE* in = krn::fopen(m_Path, "r");
+  FILE* in = krn::fopen(m_Path, m_Binary ? "rb" : "r");
   if (!in) return false;
   char buffer[8192];
   std::setvbuf(in, buffer, _IOFBF, sizeof buffer);
@@ -113,7 +122,7 @@ bool ReplacementFile::SameAsFile() const {
 
 // The whole content in one write, flushed to the disk when asked.
 bool ReplacementFile::WriteTemporary(bool sync) {
-  FILE* out = krn::fopen(m_TempPath, "w");
+  FILE* out = krn::fopen(m_TempPath, m_Binary ? "wb" : "w");
   if (!out) return false;
   bool ok = std::fwrite(m_Content.data(), 1, m_Content.size(), out) == m_Content.size();
   ok = std::fflush(out) == 0 && !std::ferror(out) && ok;
@@ -135,11 +144,11 @@ bool ReplacementFile::PutInPlace(bool* hadOld) {
   return true;
 }
 
-FILE* ReplacementFile::OpenRead(const char* path) {
+FILE* ReplacementFile::OpenRead(const char* path, bool binary) {
   if (!Exists(path)) {
     char backup[264];
     SiblingPath(path, ".BAK", backup, sizeof backup);
     if (Exists(backup) && !IsFolder(backup)) krn::rename(backup, path);
   }
-  return krn::fopen(path, "r");
+  return krn::fopen(path, binary ? "rb" : "r");
 }

@@ -17,7 +17,8 @@
 class ReplacementFile {
  public:
   // path: the machine path of the file to replace ("C:\PAR\GENPAR.TXT").
-  explicit ReplacementFile(const char* path);
+  // binary: the content is written untranslated (no CR before a line feed).
+  explicit ReplacementFile(const char* path, bool binary = false);
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
@@ -25,13 +26,16 @@ class ReplacementFile {
   bool Open();
   // Formatted text appended to the content (in text mode: each line feed is stored as CR LF).
   void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Bytes appended to the content as they are.
+  void Write(const void* data, size_t size);
   // 1 when the file holds the content afterwards (saved, or already the same); otherwise 0 and
   // the old file stays as it was.
-  int32_t Commit();
+  // report: a failure is logged and shown (the files of the operator interface fail quietly).
+  int32_t Commit(bool report = true);
 
   // Opens a file saved this way for reading in text mode, first restoring the old file when a
   // save was interrupted between its renames.
-  static FILE* OpenRead(const char* path);
+  static FILE* OpenRead(const char* path, bool binary = false);
 
   // While set (the start-up), a save that replaces a file keeps the previous version as its
   // ".BAK" instead of dropping it.
@@ -47,6 +51,7 @@ class ReplacementFile {
   char m_TempPath[264];
   char m_BackupPath[264];
   std::string m_Content;
+  bool m_Binary = false;
   bool m_Open = false;
   bool m_Failed = false;
 };

@@ -174,6 +174,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   // ---- Program slots and files -----------------------------------------------------------------
   ProgramSource& Source(int32_t slot) { return m_Sources[slot]; }
   CompiledProgram& Program(int32_t slot) { return m_Programs[slot]; }
+  // The tool-path records of the last run (the graphic channel's drawing).
+  PathRecordQueue& PathRecords() { return m_PathRecords; }
   const char* GetProgramName(int32_t slot) const;
   static char* GetFolderOfPath(char* out, const char* path);
   int32_t FindProgramFile(char* out, const char* folder, const char* name);

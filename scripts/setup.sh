@@ -7,7 +7,9 @@ packages=(build-essential cmake ninja-build googletest libgtest-dev libgmock-dev
           libboost-dev libpolyclipping-dev libsdl2-dev
           ccache  # objects shared between clones of the tree
           clang libclang-rt-dev  # the fuzz targets' libFuzzer builds (tests/iso/fuzz/run.sh)
-          util-linux mount)  # unshare and mount: the damaged-root test's read-only and full disks
+          util-linux mount  # unshare and mount: the damaged-root test's read-only and full disks
+          # the screen tests: a virtual X server and its keys, picture checks, file kinds
+          xvfb xauth xdotool imagemagick python3 python3-pil file libc-bin)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

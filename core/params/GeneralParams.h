@@ -117,6 +117,7 @@ enum Number : int32_t {
   OSCILLATION_AXIS = 186,        // machine axis of the oscillating axis
   CHANNEL1_AXES = 190,           // number of axes of ISO 1, 0-8
   CHANNEL1_AXIS_FIRST = 191,     // 191-198 machine axis of channel axes 0-7 of ISO 1
+  SCREENSHOT_OPTIONS = 199,      // bit 1 (kScreenshotsOn): PLC event 613 saves a screenshot
   CYCLE_KEY_FIRST = 201,         // 201-210 G number of cycle keys 1-10 (0: the default)
   SPINDLE_MIN_OVERRIDE = 211,    // smallest spindle override, % (0-100)
   SPINDLE_SPEED_TOLERANCE = 212,   // spindle speed deviation allowed, % (0 or less: no watch)
@@ -158,6 +159,9 @@ inline constexpr int32_t kIsoFromTarget = 0x2;      // G15 and surface speed use
 inline constexpr int32_t kIsoKeepCase = 0x800;      // program lines are not upper-cased
 inline constexpr int32_t kIsoRadiusOnlyD = 0x2000;  // D sets the radius corrector only
 inline constexpr int32_t kIsoNoPrecompile = 0x20000;  // programs are never compiled whole
+
+// Bits of SCREENSHOT_OPTIONS.
+inline constexpr int32_t kScreenshotsOn = 0x2;
 
 // The n-th of a run of parameters (axis types, channel axes, homing order, ...).
 constexpr Number At(Number first, int32_t n) { return static_cast<Number>(first + n); }

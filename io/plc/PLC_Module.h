@@ -7,6 +7,7 @@
 // real-time lock so that no cycle runs between their read and write.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "io/plc/PlcAxesAccess.h"
@@ -217,6 +218,14 @@ class PLC_Module {
   uint32_t GetLogicOption50() const { return m_LogicOption50; }
   uint32_t GetLogicOption51() const { return m_LogicOption51; }
 
+  // ---- Values the PLC program publishes for the operator's top band (read by the GUI thread) ---
+  // Temperature of the cabinet in degrees C.
+  int32_t GetTemperature() const { return m_Temperature.load(std::memory_order_relaxed); }
+  void SetTemperature(int32_t celsius) { m_Temperature.store(celsius, std::memory_order_relaxed); }
+  // Index of the selected axis in the axis letter table.
+  int32_t GetSelectedAxis() const { return m_SelectedAxis.load(std::memory_order_relaxed); }
+  void SetSelectedAxis(int32_t axis) { m_SelectedAxis.store(axis, std::memory_order_relaxed); }
+
   // ---- Event ring: the cycle pushes, the "Bios" thread pops -------------------------------------
   int32_t PopEvent();
   void PushEvent(int32_t code);
@@ -349,6 +358,8 @@ class PLC_Module {
   PlcMFunction m_MFunction[PLC_MFUNCTIONS];
   PlcMFunction m_MFunctionPrevious[PLC_MFUNCTIONS];
   uint8_t m_Flag[PLC_FLAG_BYTES] = {};
+  std::atomic<int32_t> m_Temperature{0};
+  std::atomic<int32_t> m_SelectedAxis{0};
   uint8_t m_FlagSnapshotA[PLC_FLAG_BYTES] = {};
   uint8_t m_FlagSnapshotB[PLC_FLAG_BYTES] = {};
   uint8_t m_FlagRising[PLC_FLAG_BYTES] = {};

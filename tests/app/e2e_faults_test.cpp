@@ -113,7 +113,7 @@ TEST_F(E2eFaults, LimitSwitchHitDuringAMoveStopsTheAxisAndShowsTheWarning) {
   EXPECT_GE(Machine().SimPosition(kAxisX), start + 3.0);
   EXPECT_LT(Machine().SimPosition(kAxisX), start + 10.0 - 1.0);
   EXPECT_TRUE(g_CNC.Axes().IsAnyAxisOnLimit());
-  EXPECT_TRUE(LineShows("W23 ")) << g_MainFrame.GetMessageLine();
+  EXPECT_TRUE(LineShows("W024 - Limit Switch active")) << g_MainFrame.GetMessageLine();
 
   Machine().Sim().Axes().SetLimitSwitches(kAxisX, x.negativeLimit, x.positiveLimit);
   EXPECT_TRUE(RunningMachine::WaitFor([] { return g_CNC.Axes().IsAnyAxisOnLimit() == 0; }));
@@ -133,7 +133,7 @@ TEST_F(E2eFaults, EmergencyInputStopsTheRunWithResult9) {
   EXPECT_TRUE(RunningMachine::Emergency());
   EXPECT_TRUE(StandsStill(kAxisX));
   EXPECT_LT(Machine().SimPosition(kAxisX), start + 15.0 - 1.0);
-  EXPECT_TRUE(LineShows("A8 ")) << g_MainFrame.GetMessageLine();
+  EXPECT_TRUE(LineShows("A009 - General Emergency")) << g_MainFrame.GetMessageLine();
 
   RecoverFromEmergency();
   ExpectNextProgramRuns(kAxisX, 'X', -5.0);
@@ -150,7 +150,7 @@ TEST_F(E2eFaults, DriveAlarmShowsItsAlarmWithTheAxisLetter) {
   WriteProgram("DRIVE.ISO", RelativeMove('Y', 15.0, 600));
   ASSERT_TRUE(StartAndWaitMoving("DRIVE.ISO", kAxisY));
   drive->RaiseAlarm(0x10);
-  EXPECT_TRUE(LineShows("A87 Y (A.10)")) << g_MainFrame.GetMessageLine();
+  EXPECT_TRUE(LineShows("Y (A.10): ML - Overcurrent")) << g_MainFrame.GetMessageLine();
   EXPECT_EQ(RunningMachine::WaitRunEnd(60.0), e2e::kResultEmergency);
   EXPECT_FALSE(drive->IsServoOn());
   EXPECT_TRUE(StandsStill(kAxisY));

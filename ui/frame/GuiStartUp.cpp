@@ -18,6 +18,13 @@ volatile sig_atomic_t g_ExitRequested = 0;
 
 }  // namespace
 
+int32_t CurrentLanguage = 0;
+
+int32_t SelectLanguage() {
+  int32_t language = static_cast<int32_t>(g_CNC.GetParam(PAR_GENERAL, 0, 48));
+  return language >= 0 && language <= 10 ? language : 0;
+}
+
 void ConfigureGui(const std::string& display, const std::string& dataFolder) {
   g_Display = display;
   g_DataFolder = dataFolder;
@@ -31,7 +38,10 @@ void MainFrame::RunGui() { GUI_StartUp(GetPresentationManager()); }
 HANDLE StartGuiKit() {
   g_GuiThread = gui::StartGuiThread(nullptr, nullptr, true);
   if (g_ExitRequested) gui::EndGuiLoop();
-  if (g_GuiThread && !gui::OpenDisplay(g_Display)) {
+  if (g_GuiThread && g_Display == "none") {
+    gui::OpenDisplay("none");
+    krn::Console("\nrunning headless: no window");
+  } else if (g_GuiThread && !gui::OpenDisplay(g_Display)) {
     krn::Console("\nno display: running headless");
     gui::OpenDisplay("none");
   }
@@ -44,15 +54,25 @@ void* GetPresentationManager() { return PegThing::Presentation(); }
 // needs no lock.
 void GUI_StartUp(void* presentationManager) {
   auto* pm = static_cast<PegPresentationManager*>(presentationManager);
+  for (int i = 0; i < gui::DEFAULT_FONT_COUNT; ++i) PegTextThing::SetDefaultFont(i, &Font19);
+  CurrentLanguage = SelectLanguage();
   if (!g_DataFolder.empty()) gui::InstallTextTables(g_DataFolder);
-  int32_t language = gen::Int(gen::LANGUAGE);
-  PegTextThing::SetLanguage(language >= 0 && language <= 10 ? language : 0);
+  PegTextThing::SetLanguage(CurrentLanguage);
   MainFrame::InstallPocketProgress();
-  pm->Add(new MainWindow());
-  ResumeThread(g_GuiThread);
+  // The frame's files, read once the machine's drives are known.
+  g_MainFrame.LoadLastOpenFile();
+  g_MainFrame.LoadToolColorTable();
+  auto* window = new MainWindow(0, 0);
+  pm->Center(window);
+  pm->Add(window);
+  if (g_GuiThread) ResumeThread(g_GuiThread);
 }
 
-void CloseGuiKit() { gui::CloseDisplay(); }
+// The frame's release jobs end with the GUI, while the CNC object still lives.
+void CloseGuiKit() {
+  g_MainFrame.StopReleaseJobs();
+  gui::CloseDisplay();
+}
 
 void RequestGuiExit() {
   g_ExitRequested = 1;

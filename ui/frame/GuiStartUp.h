@@ -1,6 +1,7 @@
 // Start of the operator interface: the GUI thread and the root window.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/kernel/kernel.h"
@@ -16,6 +17,8 @@ void* GetPresentationManager();
 // Sets the fonts and the language and creates the root window, whose first showing starts the
 // machine cycle; then lets the GUI thread run.
 void GUI_StartUp(void* presentationManager);
+// General parameter 48 as a language index; outside 0..10 English (0).
+int32_t SelectLanguage();
 // Closes the display back end once the GUI thread has ended.
 void CloseGuiKit();
 // Asks the GUI thread to end (operator shut-down, SIGINT/SIGTERM); safe in a signal handler.

@@ -1,104 +1,268 @@
 #include "ui/frame/MainFrame.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "geometry/boolean/BoolProgress.h"
-#include "platform/gui/PegMessageQueue.h"
-#include "platform/gui/PegThing.h"
+#include "platform/gui/gui.h"
+#include "platform/kernel/files.h"
+#include "ui/ServiceScreen.h"
+#include "ui/frame/MainWindow.h"
+#include "ui/program/IsoEditorScreen.h"
 
 MainFrame g_MainFrame;
 
-bool MainFrame::IsMainWindowReady() { return m_MainWindowReady; }
-
 namespace {
 
-// "A12 text": the letter, the number, a blank and the text (appended piece by piece: GCC 12
-// reports a false overlap on the concatenation of a literal and a string).
-std::string NumberedLine(char letter, int32_t number, const char* text) {
-  std::string line(1, letter);
-  line += std::to_string(number);
-  line += ' ';
-  if (text) line += text;
-  return line;
-}
+constexpr int32_t kBlank = 651;
+constexpr int32_t kFirstWarningId = 3718;
+
+uint16_t UserType(uint16_t type) { return type; }
 
 }  // namespace
 
-void MainFrame::ShowAlarm(int32_t number, const char* text) {
-  PutAlarm(NumberedLine('A', number, text));
+MainFrame::MainFrame() {
+  for (int32_t k = 0; k < kWarningCount; ++k) m_WarningTextIds[k] = kFirstWarningId + k;
 }
 
-void MainFrame::ShowAlarmText(const wchar_t*) { PutAlarm("A"); }
+MainFrame::~MainFrame() = default;
 
-void MainFrame::ShowWarning(int32_t number, const char* text) {
-  PutWarning(NumberedLine('W', number, text));
-}
-
-void MainFrame::ShowWarningText(const wchar_t*) { PutWarning("W"); }
-
-void MainFrame::ClearMessageLine() {
-  std::lock_guard<std::mutex> lock(m_LineLock);
-  ++m_LinesCleared;
-  m_Line.clear();
-  m_AlarmShown = m_WarningShown = false;
+void MainFrame::ResetForTest() {
+  StopReleaseJobs();
+  for (ScreenEntry& e : m_Screens) e = ScreenEntry{};
+  m_CycleIndex = 0;
+  m_ScreenCount = 0;
+  m_ScreenOrder.clear();
+  m_CurrentScreen = nullptr;
+  m_MainWindow = nullptr;
+  m_MainMenuScreen = nullptr;
+  m_MessageBox = nullptr;
+  m_BusyWindow = nullptr;
+  m_BusyBar = nullptr;
+  m_Busy = false;
+  m_GuiStarted = false;
+  m_MessageShown = m_AlarmShown = m_WarningShown = 0;
+  m_ProgressTarget = nullptr;
+  m_MachineKind = 0;
+  std::lock_guard<std::mutex> lock(m_MessageLock);
   m_ActiveMessages.clear();
+  m_ShownMessageIndex = 0;
+  m_PendingLines.clear();
+  m_AlarmsWritten.clear();
 }
 
-int32_t MainFrame::GetWarningState() {
-  std::lock_guard<std::mutex> lock(m_LineLock);
-  if (m_AlarmShown == m_WarningShown) return 0;
-  return m_AlarmShown ? 2 : 1;
-}
+// ---- Registry ---------------------------------------------------------------------------------
 
-std::string MainFrame::GetMessageLine() {
-  std::lock_guard<std::mutex> lock(m_LineLock);
-  return m_Line;
-}
-
-void MainFrame::Record(std::string message) {
-  if (m_Shown.size() >= kShownLimit)
-    m_Shown.erase(m_Shown.begin(), m_Shown.begin() + kShownLimit / 2);
-  m_Shown.push_back(std::move(message));
-}
-
-// Only the root window shows an alarm; while one is on show the next is dropped.
-void MainFrame::PutAlarm(std::string line) {
-  std::lock_guard<std::mutex> lock(m_LineLock);
-  if (!m_AlarmShown && IsMainWindowReady()) {
-    m_Line = line;
-    m_AlarmShown = true;
-    m_WarningShown = false;
+void MainFrame::RegisterScreen(PegThing* screen, int32_t title, int32_t key0, int32_t key1,
+                               int32_t key2, int32_t key3, int32_t key4, int32_t key5,
+                               int32_t key6, int32_t key7) {
+  const int32_t keys[8] = {key0, key1, key2, key3, key4, key5, key6, key7};
+  int32_t at = -1;
+  for (int32_t i = 0; i < kScreenTableSize && at < 0; ++i)
+    if (m_Screens[i].screen == screen) at = i;
+  if (at < 0) {
+    // A full table refuses a new screen only: a registered one still updates its captions, so a
+    // page change never leaves stale keys on show.
+    if (m_ScreenCount >= kScreenLimit) return;
+    for (int32_t i = 0; i < kScreenTableSize && at < 0; ++i)
+      if (!m_Screens[i].screen) at = i;
+    if (at < 0) return;
+    ++m_ScreenCount;
+    m_ScreenOrder.insert(m_ScreenOrder.begin(), screen);
+    m_CurrentScreen = screen;
+    m_Screens[at].screen = screen;
   }
-  Record(std::move(line));
+  m_Screens[at].title = title;
+  std::copy(keys, keys + 8, m_Screens[at].keys);
+  if (MainWindow* w = m_MainWindow) w->SetTitleAndSoftKeys(keys, title);
+  m_CycleIndex = 0;
 }
 
-void MainFrame::PutWarning(std::string line) {
-  std::lock_guard<std::mutex> lock(m_LineLock);
-  bool known = false;
-  for (const std::string& m : m_ActiveMessages) known |= m == line;
-  if (!known) {
-    m_ActiveMessages.push_back(line);
-    if (!m_AlarmShown && !m_WarningShown && IsMainWindowReady()) {
-      m_Line = line;
-      m_WarningShown = true;
+void MainFrame::Reactivate(PegThing* screen) {
+  screen->Invalidate();
+  SetCurrentScreen(screen);
+  ApplySoftKeys(screen);
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CURRENT, screen));
+}
+
+void MainFrame::UnregisterScreen(PegThing* screen, int32_t flag) {
+  auto it = std::find(m_ScreenOrder.begin(), m_ScreenOrder.end(), screen);
+  if (it != m_ScreenOrder.end()) m_ScreenOrder.erase(it);
+  bool found = false;
+  for (int32_t i = 0; i < kScreenTableSize; ++i) {
+    if (screen && m_Screens[i].screen == screen) {
+      m_Screens[i] = ScreenEntry{};
+      if (m_ScreenCount > 0) --m_ScreenCount;
+      m_CycleIndex = i;
+      found = true;
+      break;
     }
   }
-  Record(std::move(line));
+  if (!found) m_CycleIndex = 0;
+  if (m_CurrentScreen == screen) m_CurrentScreen = nullptr;
+  bool reactivated = false;
+  if (!m_ScreenOrder.empty()) {
+    PegThing* front = m_ScreenOrder.front();
+    for (const ScreenEntry& e : m_Screens)
+      if (e.screen == front) {
+        Reactivate(front);
+        reactivated = true;
+        break;
+      }
+  }
+  if (!reactivated && flag == 1) SwitchToNextScreen(nullptr);
 }
 
-int32_t MainFrame::GetEditorCount() { return 0; }
+bool MainFrame::IsScreenRegistered(PegThing* screen) {
+  for (int32_t i = 0; i < kScreenTableSize; ++i)
+    if (m_Screens[i].screen == screen && screen) {
+      m_CycleIndex = i;
+      return true;
+    }
+  m_CycleIndex = 0;
+  return false;
+}
 
-void MainFrame::PostKey(int32_t key, int32_t data) { m_PostedKeys.push_back({key, data}); }
+void MainFrame::SwitchToNextScreen(PegThing* skip) {
+  const int32_t start = m_CycleIndex;
+  do {
+    PegThing* s = m_Screens[m_CycleIndex].screen;
+    if (s && s != skip) {
+      Reactivate(s);
+      break;
+    }
+    m_CycleIndex = (m_CycleIndex + 1) % kScreenTableSize;
+  } while (m_CycleIndex != start);
+  m_CycleIndex = (m_CycleIndex + 1) % kScreenTableSize;
+}
 
-void MainFrame::SaveScreenshot() { ++m_Screenshots; }
+void MainFrame::ApplySoftKeys(PegThing* screen) {
+  if (!screen) return;
+  for (const ScreenEntry& e : m_Screens)
+    if (e.screen == screen) {
+      if (MainWindow* w = m_MainWindow) w->SetTitleAndSoftKeys(e.keys, e.title);
+      return;
+    }
+}
+
+void MainFrame::ShowScreen(PegThing* screen) {
+  ApplySoftKeys(screen);
+  SetCurrentScreen(screen);
+}
+
+void MainFrame::SetCurrentScreen(PegThing* screen) {
+  if (screen) PegThing::Presentation()->MoveFocusTree(screen);
+  m_CurrentScreen = screen;
+}
+
+void MainFrame::FocusObject(PegThing* object) {
+  if (object) PegThing::Presentation()->MoveFocusTree(object);
+}
+
+bool MainFrame::CheckWindowLimit(PegThing* returnTo) {
+  if (m_ScreenCount < kScreenLimit) return false;
+  ShowMessageBox(1060, 421, returnTo, PegTextThing::LookupString(kBlank));
+  return true;
+}
+
+void MainFrame::SetMainMenuSoftKeys() {
+  const int32_t product = static_cast<int32_t>(g_CNC.GetParam(PAR_GENERAL, 0, 217)) & 1 ? 170 : kBlank;
+  const int32_t power = static_cast<int32_t>(g_CNC.GetParam(PAR_GENERAL, 0, 93)) & 1 ? 171 : kBlank;
+  PegThing* menu = static_cast<PegThing*>(m_MainMenuScreen);
+  if (!menu) return;
+  RegisterScreen(menu, 644, 165, 166, 167, 168, 169, product, power, 172);
+  ResetMainMenu();
+  SetCurrentScreen(menu);
+}
+
+void MainFrame::ResetMainMenu() {
+  if (m_MainMenuScreen) m_MainMenuScreen->ResetMenu();
+}
+
+void MainFrame::SetMainMenuValue(int32_t value) {
+  if (m_MainMenuScreen) m_MainMenuScreen->SetValue(value);
+}
+
+void MainFrame::SetSoftKeyText(int32_t textId, int32_t index) {
+  if (MainWindow* w = m_MainWindow) w->SetSoftKeyText(textId, index);
+}
+
+void MainFrame::SetSoftKeyString(const wchar_t* text, int32_t index) {
+  if (MainWindow* w = m_MainWindow) w->SetSoftKeyString(text, index);
+}
+
+void MainFrame::ForwardToMainWindow(int32_t titleId, const wchar_t* text) {
+  if (MainWindow* w = m_MainWindow) w->SetTitleWithText(titleId, text);
+}
+
+// ---- Posts ------------------------------------------------------------------------------------
+
+void MainFrame::PostKey(int32_t key, int32_t data) {
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, static_cast<int16_t>(key), data));
+  if (key == 13) {
+    g_CNC.WaitMs(100);
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY_RELEASE, nullptr, 13, 0));
+  }
+}
+
+void MainFrame::PostPegMessage(PegMessage message) { PegThing::MessageQueue()->Push(message); }
 
 void MainFrame::PostUserMessage401D(int32_t word, int32_t data, PegThing* window) {
   if (!window) return;
-  PegMessage m(0x401D, window, static_cast<int16_t>(word), data);
-  PegThing::MessageQueue()->Push(m);
+  PegThing::MessageQueue()->Push(PegMessage(0x401D, window, static_cast<int16_t>(word), data));
 }
+
+void MainFrame::PostMainMenuMessage402D() {
+  if (PegThing* menu = static_cast<PegThing*>(m_MainMenuScreen))
+    PegThing::MessageQueue()->Push(PegMessage(UserType(0x402D), menu));
+}
+
+void MainFrame::PostMainMenuMessage404F() {
+  if (PegThing* menu = static_cast<PegThing*>(m_MainMenuScreen))
+    PegThing::MessageQueue()->Push(PegMessage(UserType(0x404F), menu));
+}
+
+// ---- Small queries ----------------------------------------------------------------------------
+
+double MainFrame::GetMachineType() {
+  double kind = g_CNC.GetParam(PAR_GENERAL, 0, 49);
+  switch (static_cast<int32_t>(kind)) {
+    case 3: case 5: case 7: case 9:
+      if (kind == static_cast<int32_t>(kind)) kind = 0;
+      break;
+    case 6: case 8: case 10:
+      if (kind == static_cast<int32_t>(kind)) kind = 1;
+      break;
+    default:
+      break;
+  }
+  m_MachineKind = kind;
+  return kind;
+}
+
+bool MainFrame::IsCannedCycleG(int32_t g) { return g == 73 || g == 74 || g == 76 || (g >= 81 && g <= 89); }
+
+bool MainFrame::IsIoImageBit0() { return g_CNC.Plc().GetFlagBit(43, 0) != 0; }
+bool MainFrame::IsIoImageBit1() { return g_CNC.Plc().GetFlagBit(43, 1) != 0; }
+bool MainFrame::IsIoImageBit2() { return g_CNC.Plc().GetFlagBit(43, 2) != 0; }
+bool MainFrame::IsAnyIoImageBit0to2() { return IsIoImageBit0() || IsIoImageBit1() || IsIoImageBit2(); }
+
+int32_t MainFrame::GetEditorCount() { return IsoEditorScreen::GetInstanceCount(); }
+
+bool MainFrame::IsUsbDiskInserted() { return g_CNC.IsUsbKeyInserted() != 0; }
+
+bool MainFrame::FileExists(const char* path) {
+  FILE* f = krn::fopen(path, "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+void MainFrame::WriteStartUpLog(int32_t level, const char* text) { g_CNC.WriteStartUpLog(level, text); }
 
 // The pocketing engine reports its sweeps on the graphic channel's progress window, in the CNC
 // object's time base.

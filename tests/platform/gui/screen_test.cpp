@@ -92,7 +92,8 @@ TEST_F(ScreenTest, CaptureIsAnEightBitBmpWithThePalette) {
 // A standard reader opens the capture; ImageMagick is a manual tool here, so the test is skipped
 // where it is not installed.
 TEST_F(ScreenTest, CaptureOpensInAStandardReader) {
-  if (std::system("command -v identify > /dev/null 2>&1") != 0) GTEST_SKIP() << "identify not installed";
+  // scripts/setup.sh installs it: a missing tool is a failure, never a skip.
+  ASSERT_EQ(std::system("command -v identify > /dev/null 2>&1"), 0) << "identify not installed";
   Scr()->Rectangle(nullptr, PegRect(0, 0, 799, 599), PegColor(195, 195, CF_FILL), 0);
   std::vector<uint8_t> bmp = Scr()->CaptureBmp(PegRect(0, 0, 799, 599));
   std::string path = ::testing::TempDir() + "gui_capture.bmp";

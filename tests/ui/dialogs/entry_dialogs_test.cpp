@@ -1,0 +1,153 @@
+// The text entry and two-field input dialogs, run modally with the keys queued before the run
+// as the keyboard would send them. The fixture reads the language tables from
+// CNC_TEST_DATA_DIR.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/CNC.h"
+#include "tests/ui/widgets/WidgetFixture.h"
+#include "ui/dialogs/TextEntryDialog.h"
+#include "ui/dialogs/TwoFieldInputDialog.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/MainWindow.h"
+#include "ui/widgets/EditField.h"
+
+using namespace gui;
+
+namespace {
+
+class EntryDialogsTest : public WidgetFixture {
+ protected:
+  void SetUp() override {
+    WidgetFixture::SetUp();
+    g_CNC.SetParam(PAR_GENERAL, 0, 88, 0);
+    root = new MainWindow(0, 0);  // its soft keys, not shown
+    g_MainFrame.SetMainWindow(root);
+  }
+  void TearDown() override {
+    g_MainFrame.SetMainWindow(nullptr);
+    delete root;
+    g_CNC.SetParam(PAR_GENERAL, 0, 88, 0);
+    WidgetFixture::TearDown();
+  }
+  MainWindow* root = nullptr;
+  static void Queue(const std::vector<int>& keys) {
+    for (int k : keys) PegThing::MessageQueue()->Push(PegMessage(MSG_KEY, nullptr, int16_t(k)));
+  }
+  static std::vector<int> Text(const char* text) {
+    std::vector<int> keys;
+    for (; *text; ++text) keys.push_back(*text);
+    return keys;
+  }
+  static std::vector<int> Then(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+};
+
+TEST_F(EntryDialogsTest, TextEntryStoresWhatTheBufferHoldsOnlyOnConfirmation) {
+  struct Case {
+    const char* what;
+    const char* initial;
+    std::vector<int> keys;
+    int32_t keepCase;
+    SIGNED result;
+    const char* stored;
+  } cases[] = {
+      {"15 typed into 11", "", Then(Text("0123456789ABCDE"), {KEY_F9}), 0, ID_OK, "0123456789"},
+      {"upper case", "", Then(Text("abc1"), {KEY_F9}), 0, ID_OK, "ABC1"},
+      {"lower case kept", "", Then(Text("abc1"), {KEY_F9}), 0x800, ID_OK, "abc1"},
+      {"empty entry", "OLD", {KEY_BACKSPACE, KEY_BACKSPACE, KEY_BACKSPACE, KEY_F9}, 0, ID_OK, "OLD"},
+      {"one blank", "OLD", {KEY_BACKSPACE, KEY_BACKSPACE, KEY_BACKSPACE, ' ', KEY_F9}, 0, ID_OK, "OLD"},
+      {"escape", "OLD", Then(Text("xyz"), {KEY_ESC}), 0, ID_CANCEL, "OLD"},
+      {"enter does not confirm", "OLD", Then(Text("1"), {KEY_ENTER, KEY_ESC}), 0, ID_CANCEL, "OLD"},
+      {"initial text edited", "G1", Then(Text("2"), {KEY_F9}), 0, ID_OK, "G12"},
+  };
+  for (const Case& c : cases) {
+    g_CNC.SetParam(PAR_GENERAL, 0, 88, c.keepCase);
+    char buffer[11] = {};
+    std::strcpy(buffer, c.initial);
+    auto* dialog = new TextEntryDialog(200, 175, buffer, nullptr, nullptr, 1066, 11);
+    for (int k = 0; k < 8; ++k) root->SetSoftKeyText(165 + k, k);
+    Queue(c.keys);
+    EXPECT_EQ(dialog->Execute(), c.result) << c.what;
+    EXPECT_STREQ(buffer, c.stored) << c.what;
+    for (int k = 0; k < 8; ++k)  // blank until the caller restores its own
+      EXPECT_STREQ(root->SoftKey(k)->DataGet(), PegTextThing::LookupString(651)) << c.what << k;
+  }
+}
+
+// Regression: with the maximum length -1 the dialog wrote up to 301 bytes whatever the caller's
+// buffer held.
+TEST_F(EntryDialogsTest, TextEntryNeverWritesBeyondTheCallersBuffer) {
+  struct {
+    char buffer[8];
+    char after[8];
+  } memory;
+  std::memset(&memory, 'Z', sizeof memory);
+  memory.buffer[0] = '\0';
+  auto* dialog = new TextEntryDialog(200, 175, memory.buffer, sizeof memory.buffer, nullptr, nullptr, 1066);
+  Queue(Then(Text("ABCDEFGHIJKLMNOPQRST"), {KEY_F9}));
+  EXPECT_EQ(dialog->Execute(), ID_OK);
+  EXPECT_STREQ(memory.buffer, "ABCDEFG");
+  EXPECT_EQ(std::string(memory.after, 8), "ZZZZZZZZ");
+
+  char large[301] = {};
+  auto* full = new TextEntryDialog(200, 175, large, nullptr, nullptr, 1066);
+  Queue(Then(std::vector<int>(310, 'w'), {KEY_F9}));
+  EXPECT_EQ(full->Execute(), ID_OK);
+  EXPECT_EQ(std::strlen(large), 300u);
+}
+
+TEST_F(EntryDialogsTest, TextEntryTitles) {
+  char buffer[11] = {};
+  auto* blank = new TextEntryDialog(200, 175, buffer, nullptr, nullptr, L"", 11);
+  EXPECT_STREQ(blank->Title()->DataGet(), L" ");
+  auto* none = new TextEntryDialog(200, 175, buffer, nullptr, nullptr, static_cast<const PEGCHAR*>(nullptr), 11);
+  EXPECT_EQ(none->Title()->DataGet(), nullptr);
+  auto* byId = new TextEntryDialog(200, 175, buffer, nullptr, nullptr, 1066, 11);
+  EXPECT_STREQ(byId->Title()->DataGet(), PegTextThing::LookupString(1066));
+  EXPECT_EQ(byId->mReal, PegRect(200, 175, 599, 374));
+  EXPECT_EQ(byId->Field()->mReal, PegRect(224, 260, 577, 289));
+  delete blank;
+  delete none;
+  delete byId;
+}
+
+TEST_F(EntryDialogsTest, TwoFieldsReadWholeNumbers) {
+  struct Case {
+    std::vector<int> keys;
+    SIGNED result;
+    int32_t t, n;
+  } cases[] = {
+      {Then(Text("12"), {KEY_F9}), ID_OK, 12, 0},
+      {Then(Then(Text("7x"), {KEY_ENTER}), Then(Text("x7"), {KEY_F9})), ID_OK, 7, 0},
+      {Then(Then(Text("-5"), {KEY_ENTER}), Then(Text(" 30"), {KEY_F9})), ID_OK, -5, 30},
+      {Then(Text("44"), {KEY_ESC}), ID_CANCEL, 99, 98},
+  };
+  for (const Case& c : cases) {
+    int32_t t = 99, n = 98;
+    auto* dialog = new TwoFieldInputDialog(200, 175, nullptr, &t, &n, 1105);
+    Queue(c.keys);
+    EXPECT_EQ(dialog->Execute(), c.result);
+    EXPECT_EQ(t, c.t);
+    EXPECT_EQ(n, c.n);
+  }
+}
+
+TEST_F(EntryDialogsTest, TwoFieldsShowTheFocusInDarkCyan) {
+  int32_t t = 0, n = 0;
+  auto* dialog = new TwoFieldInputDialog(200, 175, nullptr, &t, &n, 1105);
+  Pm()->Add(dialog);
+  RunPending();
+  ASSERT_EQ(Pm()->GetInputFocus(), dialog->FieldT());
+  Key(KEY_ENTER);
+  EXPECT_EQ(Pm()->GetInputFocus(), dialog->FieldN());
+  EXPECT_EQ(dialog->FieldT()->GetColor(0), PegColorWhite);
+  EXPECT_EQ(dialog->FieldN()->GetColor(0), PegColorDarkCyan);
+  Key(KEY_ESC);
+  EXPECT_TRUE(Pm()->Children().empty() || Pm()->First() != dialog);
+}
+
+}  // namespace

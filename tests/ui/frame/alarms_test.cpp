@@ -1,0 +1,168 @@
+// Alarms and warnings: the frame's entries (any thread) queue the line for the root window,
+// warnings collect in the active message list, both reach the history file once.
+#include <thread>
+
+#include "tests/ui/ScreenFixture.h"
+
+namespace {
+
+class Alarms : public ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    ASSERT_NE(StartGui(), nullptr);
+  }
+  std::wstring Line() { return Root()->GetShownLine(); }
+  UCHAR LineColor() { return Root()->MessageLineField()->GetColor(0); }
+  // The history's lines without their date and time ("A#text").
+  std::vector<std::wstring> History() {
+    std::string bytes = Bytes(kAlarmHistoryPath);
+    std::vector<std::wstring> lines;
+    std::wstring cur;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+      wchar_t c = wchar_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8));
+      cur += c;
+      if (c == L'\n') {
+        std::wstring kind = cur.substr(0, 1);
+        size_t third = cur.find(L'#', cur.find(L'#', cur.find(L'#') + 1) + 1);
+        lines.push_back(kind + L"#" + cur.substr(third + 1, cur.size() - third - 3));
+        cur.clear();
+      }
+    }
+    return lines;
+  }
+};
+
+TEST_F(Alarms, ARepeatedWarningIsListedWrittenAndShownOnce) {
+  g_MainFrame.ShowWarning(3, nullptr);
+  g_MainFrame.ShowWarning(3, nullptr);
+  Run();
+  EXPECT_EQ(g_MainFrame.GetActiveMessageCount(), 1);
+  EXPECT_EQ(g_MainFrame.GetActiveMessage(0), LS(3721));
+  EXPECT_EQ(Line(), LS(3721));
+  EXPECT_EQ(LineColor(), 51);
+  EXPECT_EQ(g_MainFrame.GetWarningState(), 1);
+  EXPECT_EQ(History(), std::vector<std::wstring>{L"W#" + LS(3721)});
+
+  g_MainFrame.ShowWarning(3, "T");
+  Run();
+  EXPECT_EQ(g_MainFrame.GetActiveMessageCount(), 2);
+  EXPECT_EQ(g_MainFrame.GetActiveMessage(1), L"T: " + LS(3721));
+  EXPECT_EQ(History().size(), 2u);
+  // The second warning is listed but the first stays on the line, now with its place.
+  EXPECT_EQ(Line().rfind(LS(3721), 0), 0u);
+}
+
+TEST_F(Alarms, AlarmCodesOfTheTableAndOutOfIt) {
+  g_MainFrame.ShowAlarm(131, nullptr);
+  Run();
+  EXPECT_TRUE(Root()->IsMessageLineShown());
+  EXPECT_EQ(Line(), LS(651));
+  EXPECT_EQ(LineColor(), PegColorRed);
+  EXPECT_EQ(g_MainFrame.GetWarningState(), 2);
+  g_MainFrame.ClearMessageLine();
+  Run();
+  EXPECT_FALSE(Root()->IsMessageLineShown());
+  EXPECT_EQ(Line(), L"");
+  EXPECT_EQ(g_MainFrame.GetWarningState(), 0);
+
+  g_MainFrame.ShowAlarm(572, nullptr);
+  Run();
+  EXPECT_FALSE(Root()->IsMessageLineShown());
+  EXPECT_EQ(Line(), L"");
+  EXPECT_EQ(History(), std::vector<std::wstring>{L"A#" + LS(651)});
+}
+
+TEST_F(Alarms, ActiveMessageRefusesACodeOutOfRange) {
+  EXPECT_EQ(g_MainFrame.AddActiveMessage(nullptr, 50, nullptr), 1);
+  EXPECT_EQ(g_MainFrame.AddActiveMessage(nullptr, -2, nullptr), 1);
+  EXPECT_EQ(g_MainFrame.AddActiveMessage("X", -1, nullptr), 0);
+  EXPECT_EQ(g_MainFrame.AddActiveMessage(nullptr, 50, L"wide"), 0);
+  EXPECT_EQ(g_MainFrame.GetActiveMessageCount(), 2);
+}
+
+TEST_F(Alarms, TheLineCountsTheActiveMessagesAndBlinks) {
+  g_MainFrame.ShowWarning(1, nullptr);
+  g_MainFrame.ShowWarning(2, nullptr);
+  Run();
+  g_MainFrame.ShowWarning(4, nullptr);
+  EXPECT_EQ(g_MainFrame.GetActiveMessage(1), LS(3720));
+  Root()->ShowMessageText(g_MainFrame.GetActiveMessage(1).c_str());
+  EXPECT_EQ(Line(), LS(3720) + L" (2-3)");
+
+  // The half-second timer alternates yellow and light grey.
+  std::vector<UCHAR> colors;
+  for (int i = 0; i < 4; ++i) {
+    HalfSeconds();
+    colors.push_back(LineColor());
+  }
+  EXPECT_NE(colors[0], colors[1]);
+  EXPECT_EQ(colors[0], colors[2]);
+  EXPECT_EQ(colors[1], colors[3]);
+  for (UCHAR c : colors) EXPECT_TRUE(c == 51 || c == PegColorLightGray) << int(c);
+
+  g_MainFrame.ClearMessageLine();
+  Run();
+  EXPECT_EQ(g_MainFrame.GetActiveMessageCount(), 0);
+}
+
+TEST_F(Alarms, AWarningUnderAnAlarmIsListedAndWrittenButTheAlarmStays) {
+  g_MainFrame.ShowAlarm(8, nullptr);
+  g_MainFrame.ShowWarning(5, nullptr);
+  Run();
+  EXPECT_EQ(Line(), LS(8));
+  EXPECT_EQ(g_MainFrame.GetActiveMessageCount(), 1);
+  EXPECT_EQ(History(), (std::vector<std::wstring>{L"W#" + LS(3723), L"A#" + LS(8)}));
+}
+
+// An alarm behind the one on show is not shown but reaches the history, once per text while
+// the first stays (the supervision repeats its alarms every turn).
+TEST_F(Alarms, AlarmsBehindTheShownOneAreWrittenOncePerText) {
+  g_MainFrame.ShowAlarm(87, "Y (A.10)");
+  Run();
+  for (int i = 0; i < 5; ++i) {
+    g_MainFrame.ShowAlarm(87, "Y (A.10)");
+    g_MainFrame.ShowAlarm(8, nullptr);
+    g_MainFrame.ShowAlarmText(L"free");
+  }
+  Run();
+  EXPECT_EQ(Line(), L"Y (A.10): " + LS(589));
+  EXPECT_EQ(History(), (std::vector<std::wstring>{L"A#Y (A.10): " + LS(589), L"A#" + LS(8), L"A#free"}));
+  g_MainFrame.ClearMessageLine();
+  Run();
+  g_MainFrame.ShowAlarm(9, nullptr);
+  g_MainFrame.ShowAlarm(8, nullptr);
+  Run();
+  EXPECT_EQ(Line(), LS(9));
+  EXPECT_EQ(History().size(), 5u);
+}
+
+TEST_F(Alarms, AlarmsAndWarningsFromWorkerThreadsAreShownByTheGuiThread) {
+  std::thread a([] { g_MainFrame.ShowAlarm(-1, "STOP"); });
+  std::thread w([] {
+    for (int k = 0; k < 20; ++k) g_MainFrame.ShowWarningText((L"w" + std::to_wstring(k)).c_str());
+  });
+  a.join();
+  w.join();
+  Run();
+  EXPECT_EQ(g_MainFrame.GetActiveMessageCount(), 20);
+  EXPECT_EQ(History().size(), 21u);
+  EXPECT_TRUE(Line() == L"STOP" || Line().find(L"(1-20)") != std::wstring::npos) << Line();
+}
+
+class AlarmsBeforeTheFirstShow : public ScreenFixture {};
+
+TEST_F(AlarmsBeforeTheFirstShow, AlarmsAreDroppedWarningsListedAndWritten) {
+  MainWindow* root = new MainWindow(0, 0);  // built, not shown yet
+  g_MainFrame.ShowAlarm(8, nullptr);
+  g_MainFrame.ShowWarning(6, nullptr);
+  Run();
+  EXPECT_EQ(g_MainFrame.GetActiveMessageCount(), 1);
+  EXPECT_EQ(g_MainFrame.GetWarningState(), 0);
+  EXPECT_EQ(root->GetShownLine(), L"");
+  std::string bytes = Bytes(kAlarmHistoryPath);
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\xFF\xFEW\0", 4));
+  delete root;
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// Message boxes, the confirmation dialog and the busy window, driven by key messages while
+// their modal runs go.
+#include <memory>
+
+#include "tests/ui/ScreenFixture.h"
+
+namespace {
+
+class Boxes : public ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    ASSERT_NE(StartGui(), nullptr);
+    menu = g_MainFrame.GetMainMenuScreen();
+  }
+  // 1 a message box in front, 2 a confirmation, 0 anything else.
+  static int KindOfFront() {
+    if (dynamic_cast<MessageBox*>(FrontWindow())) return 1;
+    if (dynamic_cast<ConfirmDialog*>(FrontWindow())) return 2;
+    return 0;
+  }
+  // Runs `run` (a modal run) while `keys` are pressed one by one; `seen` gets the kind of the front
+  // window before each key.
+  template <typename F>
+  int32_t WithKeys(std::vector<int> keys, F run, std::vector<int>* seen = nullptr) {
+    // Each probe presses its key and queues the next probe: the keys reach the box one by one.
+    std::vector<std::unique_ptr<Probe>> probes(keys.size());
+    for (size_t i = keys.size(); i-- > 0;) {
+      Probe* next = i + 1 < keys.size() ? probes[i + 1].get() : nullptr;
+      int k = keys[i];
+      probes[i] = std::make_unique<Probe>([k, seen, next] {
+        if (seen) seen->push_back(KindOfFront());
+        QueueKey(k);
+        if (next) next->Queue();
+      });
+    }
+    probes.front()->Queue();
+    return run();
+  }
+  ServiceScreen* menu = nullptr;
+};
+
+TEST_F(Boxes, MessageBoxShowsItsTextAndABlankAndEndsOnlyOnEscOrConfirm) {
+  std::vector<int> seen;
+  std::wstring text;
+  Probe look([&] { text = static_cast<MessageBox*>(FrontWindow())->GetText(); });
+  look.Queue();
+  int32_t result = WithKeys({13, 'a', 604, 605, 650, 27}, [&] {
+    return g_MainFrame.ShowMessageBox(1123, 437, menu, nullptr);
+  }, &seen);
+  EXPECT_EQ(result, 1003);
+  EXPECT_EQ(text, LS(437) + L" ");
+  ASSERT_EQ(seen.size(), 6u);
+  for (int kind : seen) EXPECT_EQ(kind, 1);
+  // The menu's keys are back.
+  EXPECT_EQ(Text(Root()->SoftKey(0)), LS(165));
+  EXPECT_EQ(WithKeys({658}, [&] { return g_MainFrame.ShowMessageBoxNoReturn(1123, 437, L"x"); }), 1002);
+}
+
+TEST_F(Boxes, MessageBoxBlanksTheSoftKeysWhileItIsOpen) {
+  std::wstring key0 = L"?";
+  Probe look([&] { key0 = Text(Root()->SoftKey(0)); });
+  look.Queue();
+  WithKeys({27}, [&] { return g_MainFrame.ShowMessageBoxTitled(L"Title", 437, nullptr); });
+  EXPECT_EQ(key0, LS(651));
+}
+
+TEST_F(Boxes, StartUpReportListsTheFirst51ErrorPiecesOfTheLog) {
+  std::string log;
+  for (int i = 0; i < 60; ++i) log += "ERROR: line " + std::to_string(i) + "\n";
+  log.insert(0, "INFO: start\nWARNS: x\nsomething FAULT: here\n");
+  std::string longLine = std::string(10, 'x') + "ERROR: " + std::string(433, 'y') + "\n";
+  log.insert(0, longLine);
+  WriteBytes("C:\\SYS\\CNC_STARTUP.LOG", log);
+  std::wstring text;
+  Probe look([&] { text = static_cast<MessageBox*>(FrontWindow())->GetText(); });
+  look.Queue();
+  WithKeys({27}, [&] { return g_MainFrame.ShowStartupErrorReport(1123, menu); });
+  // The long line's first 300 characters, then the middle FAULT line, then 49 ERROR lines.
+  std::wstring first(longLine.begin(), longLine.begin() + 300);
+  EXPECT_EQ(text.substr(0, 300), first);
+  EXPECT_NE(text.find(L"something FAULT: here\n"), std::wstring::npos);
+  EXPECT_EQ(text.find(L"INFO"), std::wstring::npos);
+  EXPECT_NE(text.find(L"ERROR: line 48\n"), std::wstring::npos);
+  EXPECT_EQ(text.find(L"ERROR: line 49\n"), std::wstring::npos);
+}
+
+TEST_F(Boxes, ConfirmDialogGives1002Or1003AndIgnoresEnter) {
+  EXPECT_EQ(WithKeys({13, 658}, [&] {
+              auto* d = new ConfirmDialog(100, 175, 1123, 328, nullptr, menu);
+              return d->Execute();
+            }),
+            1002);
+  std::vector<int> seen;
+  EXPECT_FALSE(WithKeys({13, 'y', 27}, [&] { return int32_t(g_MainFrame.ConfirmAction(1123, menu)); }, &seen));
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[2], 2);
+  EXPECT_TRUE(WithKeys({658}, [&] { return int32_t(g_MainFrame.ConfirmAction(1123, menu)); }));
+}
+
+TEST_F(Boxes, ConfirmDialogAppendsTheExtraTextWithoutASeparator) {
+  ConfirmDialog d(100, 175, 1123, 468, L"FILE.ISO", menu);
+  EXPECT_EQ(d.GetText(), LS(468) + L"FILE.ISO");
+  ConfirmDialog plain(100, 175, 1123, 468, nullptr, menu);
+  EXPECT_EQ(plain.GetText(), LS(468));
+}
+
+TEST_F(Boxes, OneBusyWindowAtATime) {
+  size_t before = Pm()->Children().size();
+  g_MainFrame.ShowBusyWindow(437);
+  g_MainFrame.ShowBusyWindow(294);
+  EXPECT_EQ(Pm()->Children().size(), before + 1);
+  auto* busy = dynamic_cast<PegProgressWindow*>(FrontWindow());
+  ASSERT_NE(busy, nullptr);
+  EXPECT_EQ(Text(busy->MessagePrompt()), LS(437));
+  g_MainFrame.UpdateBusyWindow(40);
+  EXPECT_EQ(busy->ProgressBar()->Value(), 40);
+  g_MainFrame.CloseBusyWindow(menu);
+  Run();
+  EXPECT_FALSE(g_MainFrame.IsBusy());
+  EXPECT_EQ(Pm()->Children().size(), before);
+  g_MainFrame.UpdateBusyWindow(50);  // nothing open: nothing happens
+  g_MainFrame.CloseBusyWindow(menu);
+  Run();
+  EXPECT_EQ(Pm()->Children().size(), before);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// The alarm and warning history screen: the history file's entries, newest first, in red (alarms)
+// and yellow (warnings) rows, with views of all entries, of the alarms and of the warnings, the
+// total of the rows shown and a text search that does not wrap. It reads the file once, when it
+// is shown; Esc or the confirm key closes it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "platform/gui/gui.h"
+
+class AlarmHistoryRow;
+
+class AlarmHistoryScreen : public PegWindow {
+ public:
+  AlarmHistoryScreen(int x, int y, PegThing* parent);
+  ~AlarmHistoryScreen() override;
+  SIGNED Message(const PegMessage& mesg) override;
+
+  static int32_t GetInstanceCount() { return s_InstanceCount; }
+
+  void ReadHistoryFile();
+  // Filter 0 all entries, 1 alarms, 2 warnings.
+  void FillList(int32_t filter);
+  void AddEntry(const std::wstring& line, int32_t filter);
+  void ShowAll();
+  void ShowAlarms();
+  void ShowWarnings();
+  void Search();
+  void SetTotal(int32_t count);
+
+  // For the tests: what is shown.
+  int32_t GetRowCount() const { return static_cast<int32_t>(m_Rows.size()); }
+  AlarmHistoryRow* GetRow(int32_t index) const;
+  std::wstring GetTotalText() const;
+  int32_t GetSelectedIndex() const;
+  int32_t GetLastFound() const { return m_LastFound; }
+  const char* GetSearchText() const { return m_SearchText; }
+
+ private:
+  void RebuildList();
+  void ChangeView(int32_t filter);
+
+  static std::atomic<int32_t> s_InstanceCount;
+  std::deque<std::wstring> m_Lines;
+  std::deque<AlarmHistoryRow*> m_Rows;
+  PegVertList* m_List = nullptr;
+  PegPrompt* m_Total = nullptr;
+  bool m_View[3] = {false, false, false};
+  char m_SearchText[302] = {};
+  int32_t m_LastFound = -1;
+  PegThing* m_Parent;
+  std::wstring m_TotalText = L"0";
+};

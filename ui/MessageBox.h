@@ -1,0 +1,33 @@
+// The modal message window: a title bar and a scrolling text, no buttons. Esc ends it with 1003,
+// the confirm key (658) with 1002; page up and down scroll; every other key is swallowed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/gui/gui.h"
+
+class MessageBox : public PegDecoratedWindow {
+ public:
+  static constexpr int kTextLimit = 4095;
+  static constexpr int kReportLines = 51;
+
+  // The text id's text, one blank, then the extra text.
+  MessageBox(int x, int y, int32_t titleId, int32_t textId, const wchar_t* extra);
+  // The same with the title given as text.
+  MessageBox(int x, int y, const wchar_t* title, int32_t textId, const wchar_t* extra);
+  // The error report: the "ERROR: " and "FAULT: " lines of the start-up log.
+  MessageBox(int x, int y, int32_t titleId);
+  SIGNED Message(const PegMessage& mesg) override;
+
+  const std::wstring& GetText() const { return m_Text; }
+  PegTextBox* GetTextBox() const { return m_Box; }
+
+ private:
+  void Build(int x, int y, const wchar_t* title);
+  void Compose(int32_t textId, const wchar_t* extra);
+
+  PegTextBox* m_Box = nullptr;
+  std::wstring m_Title;
+  std::wstring m_Text;
+};

@@ -1,0 +1,78 @@
+#include "ui/dialogs/TextEntryDialog.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+#include "core/params/GeneralParams.h"
+#include "platform/gui/PegMessageQueue.h"
+#include "ui/dialogs/ModalDialog.h"
+#include "ui/widgets/EditField.h"
+
+using namespace gui;
+
+TextEntryDialog::TextEntryDialog(int x, int y, char* buffer, size_t bufferSize, PegThing* related,
+                                 PegThing* owner, int titleId, int32_t maxLength)
+    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED),
+      m_Related(related), m_Owner(owner), m_Buffer(buffer), m_BufferSize(bufferSize), m_MaxLength(maxLength) {
+  Build(x, y);
+  Add(new PegTitle(PegTextThing::LookupString(titleId)), false);
+}
+
+TextEntryDialog::TextEntryDialog(int x, int y, char* buffer, size_t bufferSize, PegThing* related,
+                                 PegThing* owner, const PEGCHAR* title, int32_t maxLength)
+    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED),
+      m_Related(related), m_Owner(owner), m_Buffer(buffer), m_BufferSize(bufferSize), m_MaxLength(maxLength) {
+  Build(x, y);
+  Add(new PegTitle(title ? (*title ? title : L" ") : nullptr), false);
+}
+
+void TextEntryDialog::Build(int x, int y) {
+  m_Field = new EditField(PegRect(x + 24, y + 85, x + 377, y + 114), nullptr, 1, this);
+  Add(m_Field, false);
+  if (m_Buffer && m_BufferSize > 0 && m_Buffer[0]) {
+    size_t n = strnlen(m_Buffer, std::min<size_t>(m_BufferSize, 301));
+    for (size_t i = 0; i < n; ++i) m_Shown[i] = PEGCHAR(static_cast<unsigned char>(m_Buffer[i]));
+    m_Shown[n] = 0;
+    m_Field->DataSet(m_Shown);
+  }
+}
+
+SIGNED TextEntryDialog::Message(const PegMessage& mesg) {
+  switch (mesg.wType) {
+    case MSG_SHOW:
+      BlankSoftKeys();
+      return PegDecoratedWindow::Message(mesg);
+    case MSG_KEY:
+      if (mesg.iData == KEY_F9) {
+        StoreText();
+        MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+      } else if (mesg.iData == KEY_TAB) {
+        return PegDecoratedWindow::Message(mesg);  // Enter in the field moves the focus
+      }
+      return 0;
+    case MSG_CHILD_ESC:
+      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+      return 0;
+    default:
+      return PegDecoratedWindow::Message(mesg);
+  }
+}
+
+// Cut to the caller's length and, whatever that length says, to the caller's buffer.
+void TextEntryDialog::StoreText() {
+  const PEGCHAR* text = m_Field->DataGet();
+  if (!text || !*text || !m_Buffer || m_BufferSize == 0) return;
+  std::wstring copy(text);
+  size_t limit = m_MaxLength == -1 ? 301 : m_MaxLength > 0 ? size_t(m_MaxLength) : 1;
+  limit = std::min(limit, m_BufferSize);
+  if (copy.size() >= limit) copy.resize(limit - 1);
+  char work[304] = {};
+  for (size_t i = 0; i < copy.size() && i < 303; ++i) work[i] = char(copy[i] & 0xFF);
+  if (!gen::Bit(gen::ISO_OPTIONS, gen::kIsoKeepCase))
+    for (char* c = work; *c; ++c)
+      if (*c >= 'a' && *c <= 'z') *c = char(*c - 'a' + 'A');
+  if (work[0] == '\0' || std::strcmp(work, " ") == 0) return;
+  std::memcpy(m_Buffer, work, std::strlen(work) + 1);
+}

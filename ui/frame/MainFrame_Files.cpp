@@ -1,0 +1,242 @@
+// The frame's shared small files: PLC tags, the active macro list, the tool colour table, the
+// last open program, number-pair files and the two machine parameter sets.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/CNC.h"
+#include "core/ReplacementFile.h"
+#include "platform/gui/PegPrompt.h"
+#include "platform/gui/PegTextThing.h"
+#include "platform/kernel/files.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/SharedFiles.h"
+
+namespace {
+
+constexpr const char* kLastOpenPath = "C:\\SYS\\CNC_DATA.TXT";
+constexpr const char* kToolColorPath = "C:\\PAR\\TABLE_TOOL_COLOR.TXT";
+constexpr int32_t kFixedToolColors[MainFrame::kToolColors] = {12, 38, 44, 185, 76, 92, 108, 140, 156};
+
+// A wide path narrowed to 8 bits into a buffer of 256; false (nothing stored) when it has 256
+// characters or more.
+bool NarrowPath(const wchar_t* path, char* out) {
+  if (!path || std::wcslen(path) >= 256) return false;
+  size_t i = 0;
+  for (; path[i]; ++i) out[i] = static_cast<char>(path[i] & 0xFF);
+  out[i] = '\0';
+  return true;
+}
+
+bool ReadAll(FILE* in, void* data, size_t size) { return std::fread(data, 1, size, in) == size; }
+
+}  // namespace
+
+// ---- Last open program -------------------------------------------------------------------------
+
+void MainFrame::SetLastOpenFile(const wchar_t* path) {
+  if (!NarrowPath(path, m_LastOpenFile)) return;
+  SaveLastOpenFile();
+}
+
+void MainFrame::SaveLastOpenFile() {
+  ReplacementFile file(kLastOpenPath);
+  file.Open();
+  file.Printf("Last_open_file=%s\n", m_LastOpenFile);
+  file.Commit(false);
+}
+
+// Only the line end is dropped: a path written without a final line feed keeps its last
+// character.
+void MainFrame::LoadLastOpenFile() {
+  m_LastOpenFile[0] = '\0';
+  FILE* in = ReplacementFile::OpenRead(kLastOpenPath);
+  if (!in) return;
+  char line[557] = {};
+  bool read = krn::fgets(line, sizeof line, in) != nullptr;
+  std::fclose(in);
+  if (!read) return;
+  char* value = std::strchr(line, '=');
+  if (!value) return;
+  ++value;
+  size_t n = std::strlen(value);
+  if (n > 0 && value[n - 1] == '\n') value[--n] = '\0';
+  if (n > 0 && value[n - 1] == '\r') value[--n] = '\0';
+  if (n >= sizeof m_LastOpenFile) return;
+  std::memcpy(m_LastOpenFile, value, n + 1);
+}
+
+// ---- PLC tags ----------------------------------------------------------------------------------
+
+void MainFrame::LoadSysTags() {
+  char path[64];
+  std::snprintf(path, sizeof path, "%s\\%s", "C:\\PLC", "SYS-TAG");
+  FILE* in = krn::fopen(path, "r");
+  if (!in) return;
+  char line[301];
+  while (krn::fgets(line, sizeof line, in)) {
+    // A tag has at most five characters; a shorter line keeps its line feed.
+    if (std::strlen(line) > 5) line[5] = '\0';
+    m_SysTags.emplace_back(line);
+  }
+  std::fclose(in);
+}
+
+const char* MainFrame::GetSysTag(int32_t n) const {
+  if (n <= 0 || n > static_cast<int32_t>(m_SysTags.size())) return nullptr;
+  return m_SysTags[static_cast<size_t>(n - 1)].c_str();
+}
+
+// ---- Active macro list -------------------------------------------------------------------------
+
+void MainFrame::SaveManualListActive() {
+  char path[256];
+  if (std::snprintf(path, sizeof path, "%s%s", "C:\\PAR", "\\MANUAL_LIST_ACTIVE.BIN") >= 256) return;
+  ReplacementFile file(path, true);
+  file.Open();
+  auto put32 = [&file](int32_t v) {
+    uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    file.Write(b, 4);
+  };
+  put32(0);
+  put32(static_cast<int32_t>(m_ManualList.size()));
+  for (const ManualListRecord& r : m_ManualList) {
+    put32(r.id);
+    file.Write(&r.flag, 1);
+    size_t captionLength = std::wcslen(r.caption) + 1;
+    put32(static_cast<int32_t>(captionLength));
+    for (size_t i = 0; i < captionLength; ++i) {
+      uint8_t c[2] = {uint8_t(r.caption[i]), uint8_t(uint32_t(r.caption[i]) >> 8)};
+      file.Write(c, 2);
+    }
+    size_t textLength = std::strlen(r.text) + 1;
+    put32(static_cast<int32_t>(textLength));
+    file.Write(r.text, textLength);
+  }
+  file.Commit(false);
+}
+
+// Every caption and text read is terminated, whatever length the file gives (at most 301
+// units, the buffers' size).
+void MainFrame::LoadManualListActive() {
+  char path[256];
+  if (std::snprintf(path, sizeof path, "%s%s", "C:\\PAR", "\\MANUAL_LIST_ACTIVE.BIN") >= 256) return;
+  FILE* in = ReplacementFile::OpenRead(path, true);
+  if (!in) return;
+  auto get32 = [in](int32_t* v) {
+    uint8_t b[4];
+    if (!ReadAll(in, b, 4)) return false;
+    *v = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    return true;
+  };
+  int32_t reserved = 0, count = 0;
+  if (get32(&reserved) && get32(&count)) {
+    for (int32_t k = 0; k < count; ++k) {
+      ManualListRecord r;
+      int32_t captionLength = 0, textLength = 0;
+      if (!get32(&r.id) || !ReadAll(in, &r.flag, 1) || !get32(&captionLength)) break;
+      if (captionLength < 0 || captionLength > 301) break;
+      bool ok = true;
+      for (int32_t i = 0; i < captionLength && ok; ++i) {
+        uint8_t c[2];
+        ok = ReadAll(in, c, 2);
+        r.caption[i] = static_cast<wchar_t>(c[0] | c[1] << 8);
+      }
+      if (!ok || !get32(&textLength) || textLength < 0 || textLength > 301) break;
+      if (!ReadAll(in, r.text, static_cast<size_t>(textLength))) break;
+      r.caption[300] = L'\0';
+      r.text[300] = '\0';
+      r.item = new PegPrompt(0, 0, r.caption, static_cast<uint16_t>(r.id), 0xa041);
+      m_ManualList.push_back(r);
+    }
+  }
+  std::fclose(in);
+}
+
+// Items that no screen has taken die with their records.
+void MainFrame::ClearManualList() {
+  for (ManualListRecord& r : m_ManualList)
+    if (r.item && !r.item->Parent()) delete r.item;
+  m_ManualList.clear();
+}
+
+// ---- Tool colour table -------------------------------------------------------------------------
+
+void MainFrame::LoadToolColorTable() {
+  m_ToolColors = ToolColorTable();
+  for (int k = 0; k < kToolColors; ++k) m_ToolColors.color[k] = kFixedToolColors[k];
+  FILE* in = ReplacementFile::OpenRead(kToolColorPath);
+  if (!in) return;
+  char line[254];
+  if (krn::fgets(line, sizeof line, in)) {
+    m_ToolColors.enabled = std::strtol(line, nullptr, 10) == 1 ? 1 : 0;
+    for (int k = 0; k < kToolColors && krn::fgets(line, sizeof line, in); ++k)
+      m_ToolColors.tool[k] = static_cast<int32_t>(std::strtol(line, nullptr, 10));
+  }
+  std::fclose(in);
+}
+
+void MainFrame::SaveToolColorTable() {
+  ReplacementFile file(kToolColorPath);
+  file.Open();
+  file.Printf("%d\n", m_ToolColors.enabled ? 1 : 0);
+  for (int k = 0; k < kToolColors; ++k) file.Printf("%ld\n", static_cast<long>(m_ToolColors.tool[k]));
+  file.Commit(false);
+}
+
+// ---- Number pairs ------------------------------------------------------------------------------
+
+bool LoadNumberPairsFile(const char* path, std::vector<std::pair<double, double>>* pairs) {
+  FILE* in = krn::fopen(path, "r");
+  if (!in) return false;
+  char line[300];
+  while (krn::fgets(line, sizeof line, in)) {
+    char* semicolon = std::strchr(line, ';');
+    if (!semicolon) break;
+    *semicolon = '\0';
+    pairs->emplace_back(std::strtod(line, nullptr), std::strtod(semicolon + 1, nullptr));
+  }
+  std::fclose(in);
+  return true;
+}
+
+// ---- Machine parameter sets --------------------------------------------------------------------
+
+bool MainFrame::SetMillingDefaults(PegThing* returnTo) { return SetMachineSet(false, returnTo); }
+
+bool MainFrame::SetLatheDefaults(PegThing* returnTo) { return SetMachineSet(true, returnTo); }
+
+// General parameters first (saved), then axis parameter 56 of axis 0 (saved); nothing is applied.
+bool MainFrame::SetMachineSet(bool lathe, PegThing* returnTo) {
+  struct Value {
+    int32_t number;
+    double milling;
+    double lathe;
+    bool inLathe;
+  };
+  static constexpr Value kSet[] = {
+      {49, 0, 1, true},  {59, 4, 2, true},   {65, 2, 0, true},  {66, 1, 1, true},
+      {67, 0, 1, true},  {68, 1, 0, true},   {69, -1, 1, true}, {190, 5, 3, true},
+      {191, 0, 0, true}, {192, 1, 2, true},  {193, 2, 4, true}, {194, 3, 0, false},
+      {195, 4, 0, false},
+  };
+  for (const Value& v : kSet) {
+    if (lathe && !v.inLathe) continue;
+    g_CNC.SetParam(PAR_GENERAL, 0, v.number, lathe ? v.lathe : v.milling);
+  }
+  if (g_CNC.SaveParamFile(PAR_GENERAL) != 1) {
+    ShowFileBox(1098, 482, returnTo);
+    return false;
+  }
+  g_CNC.SetParam(PAR_AXIS, 0, 56, lathe ? 1 : 0);
+  if (g_CNC.SaveParamFile(PAR_AXIS) != 1) {
+    ShowFileBox(1098, 482, returnTo);
+    return false;
+  }
+  return true;
+}
+
+void MainFrame::ShowFileBox(int32_t title, int32_t text, PegThing* returnTo) {
+  m_LastFileBox = {title, text};
+  ShowMessageBox(title, text, returnTo, PegTextThing::LookupString(651));
+}

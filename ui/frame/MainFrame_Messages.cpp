@@ -1,0 +1,308 @@
+// The frame's message boxes, busy window and confirmation (GUI thread), and its alarm and warning
+// entries with the active message list (any thread).
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/gui/gui.h"
+#include "ui/MessageBox.h"
+#include "ui/dialogs/ConfirmDialog.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/MainWindow.h"
+
+namespace {
+
+constexpr int kBoxX = 100;
+constexpr int kBoxY = 175;
+constexpr size_t kTextLimit = 300;
+
+std::wstring Widen(const char* text) {
+  std::wstring out;
+  for (const char* c = text; c && *c; ++c) out += wchar_t(static_cast<unsigned char>(*c));
+  return out;
+}
+
+// An 8-bit text of a caller, cut at 300 characters.
+std::string Cut(const char* text) {
+  std::string out(text);
+  if (out.size() > kTextLimit) out.resize(kTextLimit);
+  return out;
+}
+
+}  // namespace
+
+// ---- Message boxes ----------------------------------------------------------------------------
+
+int32_t MainFrame::RunMessageBox(MessageBox* box, PegThing* returnTo) {
+  m_MessageBox = box;
+  PegThing::Presentation()->Add(box);
+  int32_t result = box->Execute();
+  m_MessageBox = nullptr;
+  if (returnTo) ShowScreen(returnTo);
+  return result;
+}
+
+int32_t MainFrame::ShowMessageBox(int32_t titleId, int32_t textId, PegThing* returnTo,
+                                  const wchar_t* extra) {
+  return RunMessageBox(new MessageBox(kBoxX, kBoxY, titleId, textId, extra), returnTo);
+}
+
+int32_t MainFrame::ShowMessageBoxNoReturn(int32_t titleId, int32_t textId, const wchar_t* extra) {
+  return RunMessageBox(new MessageBox(kBoxX, kBoxY, titleId, textId, extra), nullptr);
+}
+
+int32_t MainFrame::ShowMessageBoxTitled(const wchar_t* title, int32_t textId, const wchar_t* extra) {
+  return RunMessageBox(new MessageBox(kBoxX, kBoxY, title, textId, extra), nullptr);
+}
+
+int32_t MainFrame::ShowMessageBoxTitledReturn(const wchar_t* title, int32_t textId,
+                                              PegThing* returnTo, const wchar_t* extra) {
+  return RunMessageBox(new MessageBox(kBoxX, kBoxY, title, textId, extra), returnTo);
+}
+
+int32_t MainFrame::ShowStartupErrorReport(int32_t titleId, PegThing* returnTo) {
+  return RunMessageBox(new MessageBox(kBoxX, kBoxY, titleId), returnTo);
+}
+
+// ---- Busy window ------------------------------------------------------------------------------
+
+void MainFrame::ShowBusyWindow(int32_t textId) {
+  if (m_Busy) return;
+  m_Busy = true;
+  auto* window = new PegProgressWindow(PegRect(0, 0, 450, 100), PegTextThing::LookupString(981),
+                                       PegTextThing::LookupString(textId), 4, 0x400, 0, 100);
+  PegPresentationManager* pm = PegThing::Presentation();
+  pm->Center(window);
+  pm->Add(window);
+  m_BusyWindow = window;
+  m_BusyBar = window->ProgressBar();
+  m_BusyBar->SetColor(0, PegColorRed);
+  m_BusyBar->SetColor(1, 82);
+}
+
+void MainFrame::UpdateBusyWindow(int32_t value) {
+  if (!m_Busy || !m_BusyBar) return;
+  m_BusyBar->Update(value);
+  PegThing::Presentation()->MoveFocusTree(m_BusyWindow);
+}
+
+void MainFrame::CloseBusyWindow(PegThing* screen) {
+  if (!m_Busy) return;
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, m_BusyWindow, 1003));
+  m_Busy = false;
+  m_BusyWindow = nullptr;
+  m_BusyBar = nullptr;
+  SetCurrentScreen(screen);
+}
+
+void MainFrame::CloseBusyWindowFocus(PegThing* object) {
+  if (!m_Busy) return;
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, m_BusyWindow, 1003));
+  m_Busy = false;
+  m_BusyWindow = nullptr;
+  m_BusyBar = nullptr;
+  FocusObject(object);
+}
+
+// ---- Confirmation -----------------------------------------------------------------------------
+
+bool MainFrame::ConfirmAction(int32_t titleId, PegThing* returnTo) {
+  auto* dialog = new ConfirmDialog(kBoxX, kBoxY, titleId, 328, nullptr, returnTo);
+  int32_t result = dialog->Execute();
+  if (returnTo) ShowScreen(returnTo);
+  return result == 1002;
+}
+
+// ---- Alarms and warnings ----------------------------------------------------------------------
+
+const wchar_t* MainFrame::WarningText(int32_t code) const {
+  if (code < 0 || code >= kWarningCount) return L"";
+  return PegTextThing::LookupString(m_WarningTextIds[code]);
+}
+
+std::wstring MainFrame::BuildWarning(const char* text, int32_t code) const {
+  if (code == -1) return Widen(text ? Cut(text).c_str() : "");
+  if (!text) return WarningText(code);
+  return Widen(Cut(text).c_str()) + L": " + WarningText(code);
+}
+
+void MainFrame::PostToMainWindow(uint16_t type, int16_t word, PendingLine line) {
+  MainWindow* window = m_MainWindow;
+  if (!window) return;
+  {
+    std::lock_guard<std::mutex> lock(m_MessageLock);
+    m_PendingLines.push_back(std::move(line));
+  }
+  PegThing::MessageQueue()->Push(PegMessage(type, window, word));
+}
+
+bool MainFrame::TakePendingLine(PendingLine* out) {
+  std::lock_guard<std::mutex> lock(m_MessageLock);
+  if (m_PendingLines.empty()) return false;
+  *out = std::move(m_PendingLines.front());
+  m_PendingLines.pop_front();
+  return true;
+}
+
+void MainFrame::ShowAlarm(int32_t number, const char* text) {
+  PendingLine line;
+  line.code = number;
+  line.hasText = text != nullptr;
+  if (text) line.text = Cut(text);
+  MainWindow* window = m_MainWindow;
+  if (!m_AlarmShown && window && m_GuiStarted) {
+    m_MessageShown = 1;
+    m_AlarmShown = 1;
+    m_WarningShown = 0;
+    {
+      std::lock_guard<std::mutex> lock(m_MessageLock);
+      m_AlarmsWritten.clear();
+      m_AlarmsWritten.push_back(MainWindow::AlarmLineText(number, text, nullptr));
+    }
+    PostToMainWindow(ui::MSG_ALARM, static_cast<int16_t>(number), std::move(line));
+    return;
+  }
+  // An alarm behind the one on show is not shown, but the history keeps it (once per text).
+  if (!m_AlarmShown || !window || !m_GuiStarted) return;
+  std::wstring shown = MainWindow::AlarmLineText(number, text, nullptr);
+  if (shown.empty()) return;
+  {
+    std::lock_guard<std::mutex> lock(m_MessageLock);
+    if (std::find(m_AlarmsWritten.begin(), m_AlarmsWritten.end(), shown) != m_AlarmsWritten.end())
+      return;
+    m_AlarmsWritten.push_back(shown);
+  }
+  window->WriteAlarmHistory(shown.c_str(), 0);
+}
+
+void MainFrame::ShowAlarmText(const wchar_t* text) {
+  MainWindow* window = m_MainWindow;
+  if (!m_AlarmShown && window && m_GuiStarted) {
+    m_MessageShown = 1;
+    m_AlarmShown = 1;
+    m_WarningShown = 0;
+    PendingLine line;
+    line.code = -1;
+    line.hasWide = text != nullptr;
+    if (text) line.wide = text;
+    {
+      std::lock_guard<std::mutex> lock(m_MessageLock);
+      m_AlarmsWritten.clear();
+      if (text) m_AlarmsWritten.push_back(text);
+    }
+    PostToMainWindow(ui::MSG_ALARM_TEXT, -1, std::move(line));
+    return;
+  }
+  if (!m_AlarmShown || !window || !m_GuiStarted || !text || !*text) return;
+  {
+    std::lock_guard<std::mutex> lock(m_MessageLock);
+    if (std::find(m_AlarmsWritten.begin(), m_AlarmsWritten.end(), text) != m_AlarmsWritten.end())
+      return;
+    m_AlarmsWritten.push_back(text);
+  }
+  window->WriteAlarmHistory(text, 0);
+}
+
+void MainFrame::ShowWarning(int32_t number, const char* text) {
+  {
+    std::lock_guard<std::mutex> lock(m_MessageLock);
+    if (m_ActiveMessages.empty()) m_ShownMessageIndex = 0;
+  }
+  if (AddActiveMessage(text, number, nullptr) != 0) return;
+  if (m_WarningShown || m_AlarmShown || !m_MainWindow || !m_GuiStarted) return;
+  m_MessageShown = 1;
+  m_WarningShown = 1;
+  m_AlarmShown = 0;
+  PendingLine line;
+  line.code = number;
+  line.hasText = text != nullptr;
+  if (text) line.text = Cut(text);
+  PostToMainWindow(ui::MSG_WARNING, static_cast<int16_t>(number), std::move(line));
+}
+
+void MainFrame::ShowWarningText(const wchar_t* text) {
+  {
+    std::lock_guard<std::mutex> lock(m_MessageLock);
+    if (m_ActiveMessages.empty()) m_ShownMessageIndex = 0;
+  }
+  if (AddActiveMessage(nullptr, -1, text) != 0) return;
+  if (m_WarningShown || m_AlarmShown || !m_MainWindow || !m_GuiStarted) return;
+  m_MessageShown = 1;
+  m_WarningShown = 1;
+  m_AlarmShown = 0;
+  PendingLine line;
+  line.code = -1;
+  line.hasWide = text != nullptr;
+  if (text) line.wide = text;
+  PostToMainWindow(ui::MSG_WARNING_TEXT, -1, std::move(line));
+}
+
+void MainFrame::ClearMessageLine() {
+  if (!m_MessageShown) return;
+  m_MessageShown = m_AlarmShown = m_WarningShown = 0;
+  if (MainWindow* window = m_MainWindow)
+    PegThing::MessageQueue()->Push(PegMessage(ui::MSG_CLEAR_LINE, window));
+}
+
+int32_t MainFrame::GetWarningState() {
+  const bool alarm = m_AlarmShown, warning = m_WarningShown;
+  if (alarm == warning) return 0;
+  return alarm ? 2 : 1;
+}
+
+int32_t MainFrame::AddActiveMessage(const char* text, int32_t code, const wchar_t* wide) {
+  std::wstring message;
+  if (!wide) {
+    if (code < -1 || code >= kWarningCount) return 1;
+    message = BuildWarning(text, code);
+  } else {
+    message = wide;
+  }
+  std::lock_guard<std::mutex> lock(m_MessageLock);
+  if (std::find(m_ActiveMessages.begin(), m_ActiveMessages.end(), message) != m_ActiveMessages.end())
+    return 1;
+  m_ActiveMessages.push_back(message);
+  // The history line is written under the message lock (message lock, then history lock).
+  if (MainWindow* window = m_MainWindow) window->WriteAlarmHistory(message.c_str(), 1);
+  return 0;
+}
+
+std::wstring MainFrame::GetActiveMessage(int32_t index) {
+  std::lock_guard<std::mutex> lock(m_MessageLock);
+  if (index < 0 || index >= static_cast<int32_t>(m_ActiveMessages.size())) return {};
+  m_ShownMessageIndex = index;
+  return m_ActiveMessages[size_t(index)];
+}
+
+int32_t MainFrame::GetActiveMessageCount() {
+  std::lock_guard<std::mutex> lock(m_MessageLock);
+  return static_cast<int32_t>(m_ActiveMessages.size());
+}
+
+void MainFrame::ClearActiveMessages() {
+  std::lock_guard<std::mutex> lock(m_MessageLock);
+  m_ActiveMessages.clear();
+}
+
+const wchar_t* MainFrame::AlarmText(int32_t code) { return MainWindow::AlarmTextOf(code); }
+
+std::string MainFrame::GetMessageLine() {
+  MainWindow* window = m_MainWindow;
+  if (!window) return {};
+  std::wstring line = window->GetShownLine();
+  std::string out;
+  for (wchar_t c : line) {
+    auto u = static_cast<uint32_t>(c);
+    if (u < 0x80) {
+      out += char(u);
+    } else if (u < 0x800) {
+      out += char(0xC0 | (u >> 6));
+      out += char(0x80 | (u & 0x3F));
+    } else {
+      out += char(0xE0 | (u >> 12));
+      out += char(0x80 | ((u >> 6) & 0x3F));
+      out += char(0x80 | (u & 0x3F));
+    }
+  }
+  return out;
+}

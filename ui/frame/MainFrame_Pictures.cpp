@@ -1,0 +1,129 @@
+// Picture files of the macro screens (C:\SYS\IMGBIN, C:\PLC\IMGBIN) and screenshots.
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/CNC.h"
+#include "core/params/GeneralParams.h"
+#include "platform/gui/PegScreen.h"
+#include "platform/gui/PegTypes.h"
+#include "platform/kernel/files.h"
+#include "ui/frame/MainFrame.h"
+
+namespace {
+
+// Field sizes of a picture file, in file order.
+constexpr size_t kHeader = 8;
+constexpr size_t kPalette = 768;
+constexpr size_t kSkipBeforeFlags = 28;
+constexpr size_t kSkipAfterSize = 10;
+
+// The built-in substitutes: a 430 x 300 help drawing and a 32 x 32 icon, a frame with a cross.
+struct Substitute {
+  Substitute(int width, int height) : pixels(size_t(width) * size_t(height), PegColorWhite) {
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        bool frame = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+        bool cross = x * (height - 1) == y * (width - 1) || x * (height - 1) == (height - 1 - y) * (width - 1);
+        if (frame || cross) pixels[size_t(y) * size_t(width) + size_t(x)] = PegColorDarkGray;
+      }
+    }
+    bitmap.uFlags = BMF_RAW;
+    bitmap.uBitsPix = 8;
+    bitmap.wWidth = uint16_t(width);
+    bitmap.wHeight = uint16_t(height);
+    bitmap.dTransColor = 0;
+    bitmap.pStart = pixels.data();
+  }
+  std::vector<UCHAR> pixels;
+  PegBitmap bitmap;
+};
+
+const Substitute& Drawing() {
+  static const Substitute picture(430, 300);
+  return picture;
+}
+
+const Substitute& Icon() {
+  static const Substitute picture(32, 32);
+  return picture;
+}
+
+bool IsSubstitutePixels(const UCHAR* pixels) {
+  return pixels == Drawing().bitmap.pStart || pixels == Icon().bitmap.pStart;
+}
+
+// A missing or damaged file: the substitute of the kind (a copy of its record), null for kind 2.
+PegBitmap* SubstituteOf(int32_t kind) {
+  if (kind == 2) return nullptr;
+  return new PegBitmap((kind == 0 ? Drawing() : Icon()).bitmap);
+}
+
+}  // namespace
+
+// The file's sizes are checked against what it holds: a file shorter than its fields, or with
+// fewer pixel bytes than width x height, is taken as missing; nothing is allocated from a size
+// that was not checked, and every pixel of a picture returned is read from the file.
+PegBitmap* MainFrame::LoadImageBin(const char* name, int32_t defaultKind, int32_t gNumber) {
+  const char* folder;
+  if (gNumber == -1 || (gNumber >= 500 && gNumber <= 1099))
+    folder = "C:\\PLC\\IMGBIN";
+  else if (gNumber >= 0 && gNumber <= 499)
+    folder = "C:\\SYS\\IMGBIN";
+  else
+    return nullptr;
+  char path[300];
+  std::snprintf(path, sizeof path, "%s\\%s.bin", folder, name ? name : "");
+  FILE* in = krn::fopen(path, "rb");
+  if (!in) return SubstituteOf(defaultKind);
+  std::vector<UCHAR> data;
+  UCHAR chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) data.insert(data.end(), chunk, chunk + n);
+  std::fclose(in);
+
+  size_t at = kHeader;
+  if (data.size() < at) return SubstituteOf(defaultKind);
+  if (data[5] != 0) at += kPalette;
+  at += kSkipBeforeFlags;
+  if (data.size() < at + 6 + kSkipAfterSize) return SubstituteOf(defaultKind);
+  auto* bitmap = new PegBitmap();
+  bitmap->uFlags = data[at];
+  bitmap->uBitsPix = data[at + 1];
+  bitmap->wWidth = uint16_t(data[at + 2] << 8 | data[at + 3]);
+  bitmap->wHeight = uint16_t(data[at + 4] << 8 | data[at + 5]);
+  bitmap->dTransColor = 0;
+  at += 6 + kSkipAfterSize;
+  size_t pixels = size_t(bitmap->wWidth) * size_t(bitmap->wHeight);
+  if (data.size() - at < pixels) {
+    delete bitmap;
+    return SubstituteOf(defaultKind);
+  }
+  bitmap->pStart = pixels ? new UCHAR[pixels] : nullptr;
+  if (pixels) std::memcpy(bitmap->pStart, data.data() + at, pixels);
+  return bitmap;
+}
+
+void MainFrame::FreeImageBin(PegBitmap* bitmap) {
+  if (!bitmap) return;
+  if (!IsSubstitutePixels(bitmap->pStart)) delete[] bitmap->pStart;
+  delete bitmap;
+}
+
+bool MainFrame::SaveScreenBitmap(const char* path) {
+  // The kit's capture copies the frame buffer under the drawing lock.
+  std::vector<uint8_t> bmp = gui::Screen()->CaptureBmp(PegRect(0, 0, 799, 599));
+  FILE* out = krn::fopen(path, "wb");
+  if (!out) return false;
+  bool ok = std::fwrite(bmp.data(), 1, bmp.size(), out) == bmp.size();
+  ok = std::fclose(out) == 0 && ok;
+  return ok;
+}
+
+// PLC event 613 on the "Bios" thread: a numbered screenshot when bit 1 of general parameter 199
+// allows them.
+void MainFrame::SaveScreenshot() {
+  if (!gen::Bit(gen::SCREENSHOT_OPTIONS, gen::kScreenshotsOn)) return;
+  char path[64];
+  std::snprintf(path, sizeof path, "C:\\TEMP\\IMG%ld.BMP", static_cast<long>(m_ScreenshotCounter.fetch_add(1)));
+  SaveScreenBitmap(path);
+}

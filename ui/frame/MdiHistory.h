@@ -1,0 +1,53 @@
+// The MDI command history: the last 50 commands run by hand, newest first, kept in
+// C:\TEMP\MDI.TXT across restarts. One instance, a member of the main frame; the MDI list screen
+// edits it and the manual screen records each command it runs. GUI thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class MdiHistory {
+ public:
+  static constexpr int32_t kMaxEntries = 50;
+  static constexpr size_t kMaxLength = 298;
+
+  MdiHistory();
+  virtual ~MdiHistory() = default;
+
+  void Add(const char* command);
+  void AddLoaded(const char* command);
+  void Load();
+  void Save();
+  void Remove(int32_t index);
+  void Select(int32_t index);
+  void SetSelected(int32_t index) { Select(index); }
+  int32_t GetSelected() const { return m_Selected; }
+  const wchar_t* Get(int32_t index) const;
+  const wchar_t* GetEntry(int32_t index) const { return Get(index); }
+  int32_t GetCount() const { return static_cast<int32_t>(m_Entries.size()); }
+  void Insert(const char* command, int32_t index);
+  void InsertAt(const char* command, int32_t index) { Insert(command, index); }
+  // Records the command about to run (null or empty: none; index -1: a new command) and queues
+  // a non-empty one on ISO channel 1.
+  void SetPending(const char* command, int32_t index);
+  void SetPendingCommand(const char* command, int32_t index) { SetPending(command, index); }
+  void CommitPending();
+  // A pending command that failed: forgotten (text empty, index -1).
+  void DropPending();
+  void Clear();
+
+  const char* GetPendingText() const { return m_PendingText.c_str(); }
+  int32_t GetPendingIndex() const { return m_PendingIndex; }
+  const char* GetPath() const { return m_Path; }
+
+ private:
+  static std::wstring Widen(const char* command);
+
+  int32_t m_Selected = -1;
+  std::vector<std::wstring> m_Entries;
+  uint8_t m_PendingFlag = 0;
+  std::string m_PendingText;
+  int8_t m_PendingIndex = -1;
+  char m_Path[64];
+};

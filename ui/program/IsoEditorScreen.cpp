@@ -1,0 +1,47 @@
+#include "ui/program/IsoEditorScreen.h"
+
+#include "ui/frame/MainFrame.h"
+
+std::atomic<int32_t> IsoEditorScreen::s_Instances{0};
+
+namespace {
+constexpr int32_t kTitleEditor = 637;  // "Editor"
+constexpr int32_t kBlank = 651;
+}  // namespace
+
+IsoEditorScreen::IsoEditorScreen(int x, int y, PegThing* owner, const char* path, int32_t slot,
+                                 int32_t mode)
+    : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE),
+      m_Owner(owner),
+      m_Path(path ? path : ""),
+      m_Slot(slot),
+      m_Mode(mode) {
+  ++s_Instances;
+}
+
+// The frame's slot is free again once the editor is gone.
+IsoEditorScreen::~IsoEditorScreen() {
+  --s_Instances;
+  g_MainFrame.ReleaseEditorSlot(m_Slot);
+}
+
+SIGNED IsoEditorScreen::Message(const PegMessage& mesg) {
+  switch (mesg.wType) {
+    case gui::MSG_SHOW:
+      PegWindow::Message(mesg);
+      g_MainFrame.RegisterScreen(this, kTitleEditor, kBlank, kBlank, kBlank, kBlank, kBlank, kBlank,
+                                 kBlank, kBlank);
+      return 0;
+    case gui::MSG_CLOSE:
+      g_MainFrame.UnregisterScreen(this, 1);
+      return PegWindow::Message(mesg);
+    case gui::MSG_KEY:
+      if (mesg.iData == 27) {
+        MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this));
+        return 0;
+      }
+      return 0;
+    default:
+      return PegWindow::Message(mesg);
+  }
+}

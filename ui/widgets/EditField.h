@@ -1,0 +1,36 @@
+// The operator interface's text-entry field: a PEG string whose Esc goes to its owner (user
+// message 0x400B), whose Enter moves the focus as Tab or cursor-down (or does nothing), and
+// which switches between editable (white) and read-only (light grey). GUI thread.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gui/PegString.h"
+
+// User message that a field, radio button or check box queues to its owner on Esc.
+constexpr uint16_t MSG_CHILD_ESC = 0x400B;
+
+class EditField : public PegString {
+ public:
+  // Enter modes: 0 acts as Tab, 3 is ignored, any other value acts as cursor-down.
+  static constexpr int32_t kEnterTab = 0;
+  static constexpr int32_t kEnterIgnored = 3;
+  enum class UpDown : uint8_t { Swallow = 0, Pass = 1 };
+
+  EditField(const PegRect& rect, const PEGCHAR* text, uint16_t id, PegThing* owner);
+  EditField(const PegRect& rect, const PEGCHAR* text, uint16_t id, int32_t enterMode, PegThing* owner);
+  EditField(const PegRect& rect, const PEGCHAR* text, uint16_t id, UpDown upDown, PegThing* owner);
+
+  SIGNED Message(const PegMessage& mesg) override;
+  void EnableEdit();
+  void DisableEdit();
+  // Background only (editability unchanged), drawn at once.
+  void SetBackColor(UCHAR color);
+
+  int32_t GetEnterMode() const { return m_EnterMode; }
+
+ private:
+  PegThing* m_Owner;
+  uint8_t m_PassUpDown;
+  int32_t m_EnterMode;
+};

@@ -1,0 +1,46 @@
+#include "ui/widgets/TextReadout.h"
+
+#include <cwchar>
+
+#include "platform/gui/PegScreen.h"
+
+using namespace gui;
+
+TextReadout::TextReadout(PegRect rect, const PEGCHAR* text, uint16_t id, PegFont* font)
+    : PegThing(rect, id, FF_NONE), m_Font(font) {
+  RemoveStatus(PS_MOVEABLE | PS_SIZEABLE);
+  mClient = mReal;
+  SetText(text);
+  int h = Screen()->TextHeight(L"A", font);
+  m_TextX = rect.wLeft;
+  m_TextY = int16_t(rect.wTop + (rect.wBottom - rect.wTop - h) / 2 + 1);
+}
+
+// A longer text is cut to the 300 characters the readout holds.
+void TextReadout::SetText(const PEGCHAR* text) {
+  size_t n = text ? std::wcslen(text) : 0;
+  if (n > 300) n = 300;
+  if (n) std::wmemcpy(m_Text, text, n);
+  m_Text[n] = L'\0';
+}
+
+void TextReadout::SetTextColor(int index, UCHAR color) {
+  if (index == 0) m_Color.uBackground = color;
+  if (index == 2) m_Color.uForeground = color;
+  m_Color.uFlags = CF_FILL;
+}
+
+void TextReadout::Draw() {
+  BeginDraw();
+  Rectangle(mReal, PegColor(PegColorBlack, PegColorBlack, CF_FILL), 0);
+  DrawChildren();
+  DrawText(PegPoint{m_TextX, m_TextY}, m_Text, m_Color, m_Font);
+  EndDraw();
+}
+
+// Only the text: what a longer previous text left to its right stays unless the box covers it.
+void TextReadout::Redraw() {
+  BeginDraw();
+  DrawText(PegPoint{m_TextX, m_TextY}, m_Text, m_Color, m_Font);
+  EndDraw();
+}
