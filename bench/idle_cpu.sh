@@ -1,10 +1,11 @@
 #!/bin/bash
 # CPU of the idle controller: starts `cnc --display none` on a fresh machine root (as make run
-# does, the simulated machine included), lets it start up, then reads its CPU time from /proc
-# over a measuring window and prints the average in percent of one core, with the share of each
-# thread by its name.
+# does, the simulated machine included), waits for the end of its start-up ("CNC ready" on its
+# console, at most a minute: a loaded host starts slowly) and the settling time after it, then
+# reads its CPU time from /proc over a measuring window and prints the average in percent of one
+# core, with the share of each thread by its name.
 #
-#   bench/idle_cpu.sh [path/to/cnc] [window seconds, default 30] [start-up seconds, default 5]
+#   bench/idle_cpu.sh [path/to/cnc] [window seconds, default 30] [settling seconds, default 5]
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -36,6 +37,11 @@ trap cleanup EXIT
 
 "$cnc" --root "$root/machine" --display none >"$log" 2>&1 &
 pid=$!
+for _ in $(seq 600); do
+  grep -q "CNC ready" "$log" 2>/dev/null && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
 sleep "$settle"
 if ! kill -0 "$pid" 2>/dev/null; then
   echo "idle_cpu: the controller ended during its start-up:" >&2
@@ -60,7 +66,7 @@ t1="$(date +%s.%N)"
 
 elapsed="$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')"
 percent() { awk -v u="$1" -v t="$ticks" -v e="$elapsed" 'BEGIN { printf "%.2f", 100 * u / t / e }'; }
-echo "Idle controller CPU over ${window} s after ${settle} s of start-up: $(percent "$((total_end - total_start))") % of one core"
+echo "Idle controller CPU over ${window} s, ${settle} s after its start-up: $(percent "$((total_end - total_start))") % of one core"
 for task in /proc/"$pid"/task/*; do
   id="${task##*/}"
   [ -n "${start_task[$id]:-}" ] || continue

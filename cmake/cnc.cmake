@@ -45,7 +45,13 @@ function(cnc_test name)
     endif()
   endforeach()
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  # The time-out only catches a hang: ThreadSanitizer runs the code several times slower, and
+  # the largest folder's tests (tests/iso) take more than 300 s under it on a busy host.
+  if(CNC_TSAN)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1200)
+  else()
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()
 
 # Sources of a folder and its sub-folders, less the sub-folders that are libraries of their own.

@@ -65,7 +65,9 @@ int32_t IsoChannel::FindMatchingElseOrEndif(int32_t slot, int32_t from, bool end
 int32_t IsoChannel::JumpToLine(int32_t line) {
   int32_t block = line < 0 ? -1 : FindBlockOfLine(m_ExecPos.slot, line);
   if (block < 0) return EXEC_INVALID;
+  EnterCriticalSection(&m_PositionLock);  // read by screens and a cycle start
   m_ExecPos.block = block;
+  LeaveCriticalSection(&m_PositionLock);
   return 0;
 }
 
@@ -90,7 +92,9 @@ int32_t IsoChannel::ExecuteIf(uint8_t code) {
     if (!holds) return EXEC_OK;
     const BlockWord& resolved = m_BlockWords[5];
     if (GetWordCount(m_BlockWords) >= 6 && resolved.letter == 'N' && resolved.value >= 0.0) {
+      EnterCriticalSection(&m_PositionLock);  // read by screens and a cycle start
       m_ExecPos.block = TruncInt(resolved.value);
+      LeaveCriticalSection(&m_PositionLock);
       return EXEC_OK;
     }
     return JumpToLine(FindLineByNumber(m_ExecPos.slot, TruncInt(target)));
@@ -143,7 +147,9 @@ int32_t IsoChannel::JumpTarget(int32_t* block) {
 // The simulation jumps only forward, so that its loops end.
 void IsoChannel::JumpTo(int32_t block) {
   if (m_Kind == CH_GRAPHIC && block <= m_ExecPos.block) return;
+  EnterCriticalSection(&m_PositionLock);  // read by screens and a cycle start
   m_ExecPos.block = block;
+  LeaveCriticalSection(&m_PositionLock);
 }
 
 int32_t IsoChannel::ExecuteFlow(uint8_t code, int32_t immediate) {
@@ -171,7 +177,9 @@ int32_t IsoChannel::ExecuteFlow(uint8_t code, int32_t immediate) {
       if (count != 1) return EXEC_INVALID;
       int32_t back = PopValue();
       if (back < 0) return EXEC_INVALID;
+      EnterCriticalSection(&m_PositionLock);  // read by screens and a cycle start
       m_ExecPos.block = back;
+      LeaveCriticalSection(&m_PositionLock);
       return EXEC_OK;
     }
     case ST_FOR: return ExecuteFor(count);
@@ -209,7 +217,9 @@ int32_t IsoChannel::ExecuteNext(int32_t count) {
   if (count != 1 || m_LoopCount <= 0) return EXEC_INVALID;
   int32_t* e = m_LoopEntries[m_LoopCount - 1];
   if (e[3] < e[2]) {
+    EnterCriticalSection(&m_PositionLock);  // read by screens and a cycle start
     m_ExecPos.block = e[1];
+    LeaveCriticalSection(&m_PositionLock);
     ++e[3];
     return EXEC_OK;
   }

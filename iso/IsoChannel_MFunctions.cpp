@@ -65,7 +65,9 @@ int32_t IsoChannel::ExecuteM30() {
   if (CoolantOff()) Abort();
   if (SpindleStop()) Abort();
   CycleStop();
+  EnterCriticalSection(&m_PositionLock);  // read by screens and a cycle start
   m_ExecPos.block = 0;
+  LeaveCriticalSection(&m_PositionLock);
   m_PathRecords.m_SimulationWords[0] = -1;
   m_PathRecords.m_SimulationWords[1] = m_PathRecords.m_SimulationWords[2] = 0;
   ResetModalStateAtEnd();

@@ -85,7 +85,11 @@ int32_t IsoChannel::CompensationOn(double g, int32_t /*count*/) {
   m_RadiusCompCode = code;
   int32_t r = ProcessContour(m_ExecPos.block);
   if (r != 0) {
-    if (r > 0) m_ExecPos.block = r;
+    if (r > 0) {
+      EnterCriticalSection(&m_PositionLock);  // read by screens and a cycle start
+      m_ExecPos.block = r;
+      LeaveCriticalSection(&m_PositionLock);
+    }
     m_RadiusCompCode = 40;
     return 2;
   }
@@ -104,7 +108,9 @@ int32_t IsoChannel::CompensationOff() {
     m_FirstPassEnd[0] = GetAxisPosition(a1);
     m_FirstPassEnd[1] = GetAxisPosition(a2);
     m_FirstPassEnd[2] = m_CurrentPathRecord.motionKind;
+    EnterCriticalSection(&m_PositionLock);  // read by screens and a cycle start
     m_ExecPos.block = startBlock;
+    LeaveCriticalSection(&m_PositionLock);
     m_AxisRecords[a1].end = m_CurrentPathRecord.end[a1] = m_ProfileStartPosition[0];
     m_AxisRecords[a2].end = m_CurrentPathRecord.end[a2] = m_ProfileStartPosition[1];
     if (tool >= 0) m_AxisRecords[tool & 7].end = m_CurrentPathRecord.end[tool & 7] =

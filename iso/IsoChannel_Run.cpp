@@ -303,14 +303,18 @@ void IsoChannel::EndRunOnMachine() {
 int32_t IsoChannel::RunPartProgram() {
   SetUpRun();
   int32_t result = 0;
+  EnterCriticalSection(&m_PositionLock);  // read by screens and a cycle start
   m_ExecPos.block = 0;
+  LeaveCriticalSection(&m_PositionLock);
   if (m_DirectStart && m_ExecPos.file == nullptr) {
     int32_t b = FindBlockOfLine(m_ExecPos.slot, m_SearchLine);
     if (b < 0) {
       EndRun();
       return 3;
     }
+    EnterCriticalSection(&m_PositionLock);  // read by screens and a cycle start
     m_ExecPos.block = b;
+    LeaveCriticalSection(&m_PositionLock);
   }
   int32_t group = 0;
   m_DncReadNext = m_DncPlaceholder = 0;

@@ -110,7 +110,10 @@ PositionVector MotionChannel::SetPointVector() const {
   return p;
 }
 
+// Asked by the channel thread before a move and by the cycle: the set-points are the cycle's,
+// read under the scheduler lock (one cycle's values).
 int32_t MotionChannel::IsAxisAtPositiveLimit(int32_t axis) const {
+  krn::SchedulerGuard rt;
   const MotionAxisRecord& r = m_Axes[axis];
   if (r.Status.load() & (AXIS_SOFT_LIMIT_POS | AXIS_HARD_LIMIT_POS)) return 1;
   if (!r.SwLimitEnablePos || !(m_Status->Status.load() & CHANNEL_SOFT_LIMITS)) return 0;
@@ -118,6 +121,7 @@ int32_t MotionChannel::IsAxisAtPositiveLimit(int32_t axis) const {
 }
 
 int32_t MotionChannel::IsAxisAtNegativeLimit(int32_t axis) const {
+  krn::SchedulerGuard rt;
   const MotionAxisRecord& r = m_Axes[axis];
   if (r.Status.load() & (AXIS_SOFT_LIMIT_NEG | AXIS_HARD_LIMIT_NEG)) return 1;
   if (!r.SwLimitEnableNeg || !(m_Status->Status.load() & CHANNEL_SOFT_LIMITS)) return 0;

@@ -20,10 +20,18 @@ struct GuiThreadState {
 };
 GuiThreadState g_gui;
 
+// The loop sleeps until a message, a redraw request or the next timer; a stop asked for by a
+// signal handler cannot wake it, so no sleep is longer than this. On the manual clock (tests)
+// timers fall due as the test moves the clock: the loop looks every few milliseconds.
+constexpr int kLongestWaitMs = 50;
+constexpr int kManualClockWaitMs = 5;
+
 unsigned GuiThreadMain(void*) {
   g_gui.threadId = GetCurrentThreadId();
   if (g_gui.start) g_gui.start(g_gui.arg);
-  while (!g_gui.stop) RunOnce(5);
+  PegMessageQueue* queue = PegThing::MessageQueue();
+  while (!g_gui.stop)
+    RunOnce(krn::IsManualClock() ? kManualClockWaitMs : queue->MsToNextTimer(kLongestWaitMs));
   return 0;
 }
 

@@ -24,7 +24,7 @@ HANDLE StartGuiThread(GuiStartRoutine start, void* arg, bool suspended = false);
 // Ends the loop and waits for the GUI thread.
 void StopGuiThread();
 // Asks the loop to end without waiting (from the GUI thread itself or a signal handler: it only
-// sets a flag, which the loop sees within a few milliseconds).
+// sets a flag, which the loop sees within 50 milliseconds).
 void EndGuiLoop();
 bool IsGuiThread();
 

@@ -23,8 +23,10 @@ void PegMessageQueue::MarkDelivered(const PegMessage& message) {
 
 bool PegMessageQueue::Pop(PegMessage& out, int waitMs) {
   std::unique_lock<std::mutex> lock(m_mutex);
-  if (m_queue.empty() && waitMs > 0)
-    m_ready.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return !m_queue.empty(); });
+  if (m_queue.empty() && waitMs > 0 && !m_woken)
+    m_ready.wait_for(lock, std::chrono::milliseconds(waitMs),
+                     [this] { return !m_queue.empty() || m_woken; });
+  m_woken = false;
   if (m_queue.empty()) return false;
   out = m_queue.front();
   m_queue.pop_front();
@@ -51,14 +53,33 @@ void PegMessageQueue::Clear() {
   m_timers.clear();
 }
 
-void PegMessageQueue::Wake() { m_ready.notify_all(); }
+void PegMessageQueue::Wake() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_woken = true;
+  }
+  m_ready.notify_all();
+}
+
+int PegMessageQueue::MsToNextTimer(int limitMs) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  int64_t waitUs = int64_t(limitMs) * 1000;
+  int64_t now = krn::NowUs();
+  for (const Timer& t : m_timers)
+    waitUs = std::min(waitUs, int64_t(t.due) * TIMER_PERIOD_MS * 1000 - now);
+  return waitUs <= 0 ? 0 : int((waitUs + 999) / 1000);
+}
 
 uint64_t PegMessageQueue::CurrentTick() { return uint64_t(krn::NowUs()) / (TIMER_PERIOD_MS * 1000ull); }
 
 void PegMessageQueue::SetTimer(PegThing* target, uint16_t id, int32_t count, int32_t reload) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  std::erase_if(m_timers, [&](const Timer& t) { return t.target == target && t.id == id; });
-  m_timers.push_back({target, id, CurrentTick() + uint64_t(std::max(count, 1)), std::max(reload, 0), false});
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::erase_if(m_timers, [&](const Timer& t) { return t.target == target && t.id == id; });
+    m_timers.push_back({target, id, CurrentTick() + uint64_t(std::max(count, 1)), std::max(reload, 0), false});
+    m_woken = true;  // the loop may sleep past the new timer's time: it looks again
+  }
+  m_ready.notify_all();
 }
 
 void PegMessageQueue::KillTimer(PegThing* target, uint16_t id) {

@@ -23,8 +23,11 @@ class PegMessageQueue {
   // Drops every queued message to `target` and every timer of it (the object is going away).
   void Purge(PegThing* target);
   void Clear();
-  // Wakes a waiting Pop.
+  // Wakes a waiting Pop (it then returns without a message).
   void Wake();
+  // Host milliseconds until the earliest timer is due on the kernel clock (0 when one is due),
+  // at most limitMs.
+  int MsToNextTimer(int limitMs);
 
   // Any thread.
   void SetTimer(PegThing* target, uint16_t id, int32_t count, int32_t reload);
@@ -48,4 +51,5 @@ class PegMessageQueue {
   std::condition_variable m_ready;
   std::deque<PegMessage> m_queue;
   std::vector<Timer> m_timers;
+  bool m_woken = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gui/GuiThread.h"
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/gui/PegScreen.h"
 
@@ -150,8 +151,13 @@ SIGNED PegPresentationManager::DispatchMessage(const PegMessage& mesg) {
 }
 
 void PegPresentationManager::InvalidateArea(const PegRect& area) {
-  std::lock_guard<std::mutex> lock(m_invalidLock);
-  m_invalid = m_invalid | (area & mReal);
+  {
+    std::lock_guard<std::mutex> lock(m_invalidLock);
+    m_invalid = m_invalid | (area & mReal);
+  }
+  // The GUI thread sleeps until its next message or timer: a change from another thread
+  // wakes it to redraw.
+  if (!gui::IsGuiThread()) MessageQueue()->Wake();
 }
 
 void PegPresentationManager::Redraw() {

@@ -26,17 +26,38 @@ void SimAxes::Configure(int axis, const SimAxisConfig& config) {
   m_NegativeLimit[axis].store(config.negativeLimit);
   m_PositiveLimit[axis].store(config.positiveLimit);
   UpdateSignals(axis);
+  NoteChange();
 }
 
 void SimAxes::SetLimitSwitches(int axis, double negative, double positive) {
   if (!ValidAxis(axis)) return;
   m_NegativeLimit[axis].store(negative);
   m_PositiveLimit[axis].store(positive);
+  NoteChange();
 }
 
 void SimAxes::SetPosition(int axis, double position) {
   if (!ValidAxis(axis) || !std::isfinite(position)) return;
-  m_Position[axis].store(position);
+  if (m_Position[axis].exchange(position) != position) NoteChange();
+}
+
+bool SimAxes::CanRest() const {
+  for (const SimAxisConfig& c : m_Config)
+    if (c.used && c.analogOutput >= 0) return false;
+  return true;
+}
+
+void SimAxes::NoteChange() {
+  {
+    std::lock_guard<std::mutex> lock(m_ChangeLock);
+    m_Changes.fetch_add(1);
+  }
+  m_Changed.notify_all();
+}
+
+void SimAxes::WaitForChange(uint64_t seen) {
+  std::unique_lock<std::mutex> lock(m_ChangeLock);
+  m_Changed.wait(lock, [&] { return m_Changes.load() != seen; });
 }
 
 double SimAxes::GetPosition(int axis) const {

@@ -5,10 +5,17 @@
 //
 // Step runs on one thread (the machine's clock); SetPosition, SetLimitSwitches and the reads may
 // come from any.
+//
+// Changes are counted: a position that moves, a limit switch moved, or a change noted from
+// outside (a drive that moved). While no analogue axis is configured and the count stands, a
+// step repeats the switches it already set, so the machine's clock may wait for the next change
+// instead of stepping.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "platform/hw/MachineIo.h"
 
@@ -50,6 +57,15 @@ class SimAxes {
   // encoders of every configured axis from its position.
   void Step(double milliseconds);
 
+  // True when the axes move only when set from outside (no analogue axis in use): then a step
+  // changes nothing until the change count moves.
+  bool CanRest() const;
+  uint64_t ChangeCount() const { return m_Changes.load(); }
+  // Counts a change and wakes WaitForChange (a drive moved, or the machine stops).
+  void NoteChange();
+  // Blocks until the change count differs from `seen`.
+  void WaitForChange(uint64_t seen);
+
  private:
   void UpdateSignals(int axis);
   void SetSwitch(int signal, bool on);
@@ -59,6 +75,9 @@ class SimAxes {
   std::atomic<double> m_Position[SIM_AXES] = {};
   std::atomic<double> m_NegativeLimit[SIM_AXES] = {};
   std::atomic<double> m_PositiveLimit[SIM_AXES] = {};
+  std::atomic<uint64_t> m_Changes{0};
+  std::mutex m_ChangeLock;
+  std::condition_variable m_Changed;
 };
 
 }  // namespace hw

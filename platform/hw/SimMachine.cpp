@@ -285,12 +285,26 @@ bool SimMachine::InstallFieldBus() {
     m_Board.Attach(drive.get());
     m_Drives.push_back(std::move(drive));
   }
+  m_WatchedPositions.assign(m_Drives.size(), 0);
+  m_Clock.SetCycleObserver([this] { WatchDrives(); });
   m_Clock.Start();
   return true;
 }
 
+// A drive that moved in this network cycle wakes the axes model if it rests.
+void SimMachine::WatchDrives() {
+  bool moved = false;
+  for (size_t k = 0; k < m_Drives.size(); ++k) {
+    int64_t p = m_Drives[k]->Position();
+    moved = moved || p != m_WatchedPositions[k];
+    m_WatchedPositions[k] = p;
+  }
+  if (moved) m_Axes.NoteChange();
+}
+
 void SimMachine::Remove() {
   m_Stop = true;
+  m_Axes.NoteChange();  // wakes the model if it rests
   if (m_AxesThread.joinable()) m_AxesThread.join();
   m_Clock.Stop();
   for (auto& d : m_Drives) m_Board.Detach(d.get());
@@ -326,14 +340,27 @@ void SimMachine::FollowDrives() {
   }
 }
 
-// The axes model on the host's clock: positions from the drives, then the switches.
+// The axes model on the host's clock: positions from the drives, then the switches. A step
+// after which nothing changed (no drive moved, no switch moved, no analogue axis) would set the
+// same switches again: the model then rests until the next change (a drive that moves in a
+// network cycle, a position or a switch set from outside) and steps on its period from there.
 void SimMachine::RunAxes() {
   using Clock = std::chrono::steady_clock;
   const auto period = std::chrono::microseconds(static_cast<int64_t>(m_Settings.axesStepMs * 1000));
+  const bool canRest = m_Axes.CanRest();
   Clock::time_point next = Clock::now();
+  uint64_t seen = m_Axes.ChangeCount();
   while (!m_Stop) {
     FollowDrives();
     m_Axes.Step(m_Settings.axesStepMs);
+    uint64_t changes = m_Axes.ChangeCount();
+    bool quiet = changes == seen;
+    seen = changes;
+    if (canRest && quiet) {
+      m_Axes.WaitForChange(seen);
+      next = Clock::now();
+      continue;
+    }
     next += period;
     if (Clock::now() > next + period) next = Clock::now();
     std::this_thread::sleep_until(next);

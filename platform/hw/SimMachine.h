@@ -101,6 +101,7 @@ class SimMachine {
   bool InstallFieldBus();
   void RunAxes();
   void FollowDrives();
+  void WatchDrives();
 
   SimMachineSettings m_Settings;
   hw::SimCanCard m_CanCard;
@@ -111,6 +112,8 @@ class SimMachine {
   hw::SimAxes m_Axes;
   std::thread m_AxesThread;
   std::atomic<bool> m_Stop{false};
+  // The drives' positions at the last network cycle (the clock's thread's own).
+  std::vector<int64_t> m_WatchedPositions;
   bool m_CanInstalled = false;
   bool m_BoardInstalled = false;
   bool m_Powered = false;  // the machine's signals are this machine's

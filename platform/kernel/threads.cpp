@@ -355,9 +355,16 @@ void _endthreadex(unsigned result) {
 DWORD ResumeThread(HANDLE thread) {
   auto rec = FindThread(thread);
   if (!rec) return 0xFFFFFFFFu;
-  std::lock_guard<std::mutex> lock(g_kernelMutex);
-  DWORD previous = rec->suspendCount.load();
-  if (previous > 0 && --rec->suspendCount == 0) rec->wake.notify_all();
+  DWORD previous;
+  bool resumed;
+  {
+    std::lock_guard<std::mutex> lock(g_kernelMutex);
+    previous = rec->suspendCount.load();
+    resumed = previous > 0 && --rec->suspendCount == 0;
+  }
+  // Woken after the lock is left, so that the thread takes the lock at once rather than wake
+  // only to wait for it (the field-bus driver thread is resumed once per network cycle).
+  if (resumed) rec->wake.notify_all();
   return previous;
 }
 

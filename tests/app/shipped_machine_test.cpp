@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -346,6 +347,38 @@ TEST(SimMachineDevices, InstallTakesTheWindowsAndRemoveFreesThem) {
   EXPECT_EQ(machine.Drive(1), nullptr);
   EXPECT_TRUE(card.Install());
   card.Remove();
+}
+
+// The axes model rests while nothing moves: a drive that moves afterwards (here set by hand, as
+// the board's cycle does) wakes it, and the axis and its home switch follow the drive.
+TEST(SimMachineDevices, TheRestingAxesModelFollowsADriveThatMoves) {
+  hw::SimMachineSettings settings = hw::DefaultSimMachineSettings();
+  hw::SimMachine machine;
+  std::string error;
+  ASSERT_TRUE(machine.Install(settings, &error)) << error;
+  const hw::SimAxisSettings& x = settings.axis[0];
+  const uint8_t home = 1u << (x.homeInput % 8);
+  auto waitFor = [&](double position) {
+    // Real time bounds the wait only so that a model that never wakes fails instead of hanging.
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::fabs(machine.Axes().GetPosition(0) - position) > 1e-6 &&
+           std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return machine.Axes().GetPosition(0);
+  };
+  EXPECT_EQ(hw::Machine().GetInputByte(x.homeInput / 8) & home, 0);
+  for (double target : {x.homePosition, x.startPosition, x.homePosition}) {
+    machine.Drive(x.station)->SetPosition(std::llround((target - x.startPosition) * x.countsPerUnit));
+    EXPECT_NEAR(waitFor(target), target, 1e-6);
+    // The home switch follows in the step that takes the position.
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool on = target == x.homePosition;
+    while (((hw::Machine().GetInputByte(x.homeInput / 8) & home) != 0) != on &&
+           std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ((hw::Machine().GetInputByte(x.homeInput / 8) & home) != 0, on) << target;
+  }
+  machine.Remove();
 }
 
 }  // namespace

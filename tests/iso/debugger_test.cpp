@@ -50,6 +50,11 @@ class Debugger : public RunFixture {
     return cond();
   }
   bool Halted() { return ch->GetDebugState(6) == 1 && ch->IsProgramExecuting(6) == 1; }
+  // The state reads 1 as soon as a step begins, while the step's word group still runs: the
+  // step is done once the macro's thread (the only one waiting on ticks here) waits again.
+  // The wait count is an atomic the thread raises after the group, so the group's writes
+  // are seen by the reads that follow.
+  bool Parked() { return Halted() && krn::TickWaiterCount() > 0; }
 
   IsoChannel* ch = nullptr;
   std::thread worker;
@@ -107,14 +112,14 @@ TEST_F(Debugger, StepRunsExactlyOneWordGroup) {
   IsoChannelProbe::Modal(*ch).m_AbsoluteMode = 1;
   ch->AddBreakpoint(6, 1);
   StartMacro();
-  EXPECT_TRUE(Until([&] { return Halted() && ch->GetVariable(30) == 1.0; }));
+  EXPECT_TRUE(Until([&] { return Parked() && ch->GetVariable(30) == 1.0; }));
   EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed, 10.0);
   ch->DebugStep(6);  // F50; the breakpoint halts again before G91 of the same line
   EXPECT_TRUE(
-      Until([&] { return Halted() && IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed == 50.0; }));
+      Until([&] { return Parked() && IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed == 50.0; }));
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_AbsoluteMode, 1);
   ch->DebugStep(6);  // G91, then halted before the next line
-  EXPECT_TRUE(Until([&] { return Halted() && IsoChannelProbe::Modal(*ch).m_AbsoluteMode == 0; }));
+  EXPECT_TRUE(Until([&] { return Parked() && IsoChannelProbe::Modal(*ch).m_AbsoluteMode == 0; }));
   EXPECT_EQ(ch->GetVariable(31), 0.0);
   EXPECT_EQ(FinishMacro(), 0);
   EXPECT_EQ(ch->GetVariable(32), 1.0);

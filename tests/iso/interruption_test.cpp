@@ -1,5 +1,6 @@
 // The interruption point of ISO 1: saving it at a cycle stop, and the return of the axes to it
 // that a cycle start performs first, against a recording axes object.
+#include <atomic>
 #include <vector>
 
 #include "motion/AXES_Module.h"
@@ -37,8 +38,10 @@ class Interruption : public BlockFixture {
     axes().SetMoveObserver(nullptr, nullptr);
     BlockFixture::TearDown();
   }
+  // As the machine's tick does: the worker's waits read the count while the test thread
+  // advances it.
   static int CountTick(void*, void*) {
-    ++CncProbe::TickCount();
+    std::atomic_ref<uint32_t>(CncProbe::TickCount()).fetch_add(1, std::memory_order_relaxed);
     return 1;
   }
   static void Record(void* context, const AxesMoveRequest& r) {

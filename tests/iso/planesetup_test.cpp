@@ -1,5 +1,6 @@
 // Origin rotations, tilted planes and frame chains in C:\TEMP, and the set-up statements that
 // compute them from probed points.
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -21,8 +22,10 @@ class PlaneSetup : public BlockFixture {
     _mkdir("C:\\TEMP");
     ch->SetActiveOrigin(1);
   }
+  // As the machine's tick does: the worker's waits read the count while the test thread
+  // advances it.
   static int CountTick(void*, void*) {
-    ++CncProbe::TickCount();
+    std::atomic_ref<uint32_t>(CncProbe::TickCount()).fetch_add(1, std::memory_order_relaxed);
     return 1;
   }
   int Now(const std::string& line) {

@@ -1,4 +1,6 @@
 // Program flow in a running program: loops, jumps, sub-routines and block IFs.
+#include <algorithm>
+
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
@@ -23,6 +25,30 @@ TEST_F(RunFlow, ForRunsItsBodyCountTimesAndAtLeastOnce) {
     ASSERT_EQ(Run(*ch, {"[P1]=0", "FOR " + std::to_string(c.count), "[P1]=[P1]+1", "NEXT"}), 0);
     EXPECT_EQ(P(1), c.passes) << c.count;
   }
+}
+
+// A screen or a cycle start reads the position while the run jumps back through its loop: the
+// run moves it under the position lock the reader takes (ThreadSanitizer reports a jump made
+// outside it).
+TEST_F(RunFlow, ThePositionIsReadWhileTheRunLoops) {
+  Load(*ch, SLOT_MAIN, {"[P1]=0", "FOR 500", "[P1]=[P1]+1", "NEXT", "[P2]=1"});
+  ASSERT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
+  ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+  ch->ResetState(-1, 0, 1, 0);
+  ch->SetVariable(2, 0);
+  int32_t furthest = 0;
+  auto watch = [&] {
+    ExecutionPosition p;
+    ch->GetExecutionPosition(&p);
+    furthest = std::max(furthest, p.block);
+    return ch->IsCycleStarted() == 0;  // the program's end waits for the next cycle start
+  };
+  int r = -1;
+  Drive([&] { r = ch->RunPartProgram(); }, watch, [&] { ch->Abort(); });
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(P(1), 500);
+  EXPECT_EQ(P(2), 1);
+  EXPECT_GT(furthest, 0);  // the reads saw the run move
 }
 
 TEST_F(RunFlow, NestedForLoopsAndTheTwentiethFails) {

@@ -70,8 +70,14 @@ TEST_F(RunProgram, SingleBlockWaitsForOneStepPerBlock) {
   IsoChannelProbe::Run(*ch).m_StepRequest = 1;
   IsoChannelProbe::Search(*ch).m_SearchD = 0;
   int r = -1;
-  Drive([&] { r = ch->RunPartProgram(); },
-        [&] { return IsoChannelProbe::Search(*ch).m_SearchD == 2; }, [&] { ch->Abort(); });
+  // The run has used up the first block once its position, read under the channel's
+  // position lock, moves to the second; the single block then waits there for a step.
+  auto secondBlock = [&] {
+    ExecutionPosition p;
+    ch->GetExecutionPosition(&p);
+    return p.block == 1;
+  };
+  Drive([&] { r = ch->RunPartProgram(); }, secondBlock, [&] { ch->Abort(); });
   EXPECT_EQ(r, 0);
   EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed, 50.0);
   // Both groups of the first block ran on one step

@@ -1,6 +1,10 @@
 // Software limits of a channel axis: the limit zones and when the limit bits hold.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "tests/motion/axes_driver.h"
 
 namespace axes_test {
@@ -71,6 +75,32 @@ TEST_F(ChannelLimitTest, SoftLimitBitLatchesOnlyUnderThePlcOutsideManualMode) {
     channel().ResumePlanner();  // not suspended: nothing
     channel().Axis(0).Status.fetch_and(static_cast<uint16_t>(~AXIS_LIMIT_BITS));
   }
+}
+
+// The channel thread asks whether an axis stands on its limit before it starts a move, while
+// the real-time cycle moves the axis on another thread: the answer comes from one cycle's
+// set-points (ThreadSanitizer reports a read between two of the cycle's writes).
+TEST_F(ChannelLimitTest, LimitQueryFromAnotherThreadWhileTheCycleMovesTheAxis) {
+  axes().SetAxisParam(0, 52, 1.0);
+  axes().EnableSoftLimits(1);
+  axes().SetAxisParam(0, 54, 20.0);
+  ASSERT_EQ(channel().MoveAxis(0, 3000.0, 0.0, 0.0, 20.0, -1, 0), 1);
+  std::atomic<bool> stop{false};
+  std::thread tick([&] {
+    while (!stop) krn::AdvanceTicks(1);
+  });
+  // The wall clock only ends a run that never gets there, so that a failing test does not hang.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int32_t queries = 0;
+  while (axes().GetAxisSetPosition(0) < 20.0 - 1e-6 && std::chrono::steady_clock::now() < limit) {
+    channel().IsAxisAtPositiveLimit(0);
+    ++queries;
+  }
+  stop = true;
+  tick.join();
+  EXPECT_GT(queries, 0);
+  EXPECT_NEAR(axes().GetAxisSetPosition(0), 20.0, 1e-6);
+  EXPECT_EQ(channel().IsAxisAtPositiveLimit(0), 1);
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ void SimMlinkClock::Run() {
     if (m_Wake.wait_until(lock, next, [this] { return m_Stop; })) break;
     lock.unlock();
     m_Board.RunCycle();
+    if (m_Observer) m_Observer();
     lock.lock();
   }
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -18,6 +19,8 @@ class SimMlinkClock {
   SimMlinkClock(const SimMlinkClock&) = delete;
   SimMlinkClock& operator=(const SimMlinkClock&) = delete;
 
+  // Called on the clock's thread after each network cycle; set it before Start.
+  void SetCycleObserver(std::function<void()> observer) { m_Observer = std::move(observer); }
   void Start();
   void Stop();
 
@@ -29,6 +32,7 @@ class SimMlinkClock {
   std::mutex m_Lock;
   std::condition_variable m_Wake;
   bool m_Stop = false;
+  std::function<void()> m_Observer;
 };
 
 }  // namespace hw

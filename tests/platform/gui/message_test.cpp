@@ -80,6 +80,33 @@ TEST_F(MessageTest, TimerOfCount25FiresEveryHalfSecond) {
   EXPECT_EQ(w.Count(MSG_TIMER), 5);
 }
 
+// The GUI thread sleeps until its earliest timer; a wake (a stop, a redraw asked for by another
+// thread, a new timer) ends the sleep at once, however long it was to be.
+TEST_F(MessageTest, TheLoopSleepsUntilTheNextTimerOrAWake) {
+  PegMessageQueue* queue = PegThing::MessageQueue();
+  RunPending();
+  EXPECT_EQ(queue->MsToNextTimer(50), 50);  // no timer
+  RecordingWindow w(PegRect(0, 0, 10, 10));
+  w.SetTimer(4, 3, 0);  // due 60 ms on
+  EXPECT_EQ(queue->MsToNextTimer(500), 60);
+  EXPECT_EQ(queue->MsToNextTimer(50), 50);
+  krn::AdvanceTimeUs(45500);
+  EXPECT_EQ(queue->MsToNextTimer(500), 15);  // 14.5 ms: not woken before it is due
+  krn::AdvanceTimeUs(14500);
+  EXPECT_EQ(queue->MsToNextTimer(500), 0);
+  RunPending();
+  EXPECT_EQ(w.Count(MSG_TIMER), 1);
+  PegMessage message;
+  queue->Wake();
+  EXPECT_FALSE(queue->Pop(message, 600000));  // returns at once, without a message
+  w.SetTimer(5, 1, 0);
+  EXPECT_FALSE(queue->Pop(message, 600000));
+  std::thread other([] { PegThing::Presentation()->InvalidateArea(PegRect(0, 0, 5, 5)); });
+  other.join();
+  EXPECT_FALSE(queue->Pop(message, 600000));
+  w.KillTimer(5);
+}
+
 TEST_F(MessageTest, OneShotTimerFiresOnceAndALateLoopGetsOneMessage) {
   RecordingWindow once(PegRect(0, 0, 10, 10)), late(PegRect(0, 0, 10, 10));
   once.SetTimer(1, 2, 0);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <thread>
 
 #include "platform/hw/MachineIo.h"
 #include "platform/hw/SimAxes.h"
@@ -112,6 +114,44 @@ TEST_F(SimAxesTest, MovedTripPointsWorkTheSwitchesFromTheNextStep) {
   axes.SetPosition(0, 300.0);
   axes.Step(1.0);
   EXPECT_EQ(io.GetInputByte(2), 0x02);
+}
+
+// The machine's clock rests the model while the change count stands: every change that a step
+// would turn into new switches moves the count, and a change from another thread ends the wait.
+TEST_F(SimAxesTest, ChangesAreCountedAndEndTheWaitForOne) {
+  axes.Configure(0, LinearAxis());
+  EXPECT_TRUE(axes.CanRest());
+  uint64_t seen = axes.ChangeCount();
+  axes.SetPosition(0, 0.0);  // where it stands: no change
+  axes.Step(1.0);
+  EXPECT_EQ(axes.ChangeCount(), seen);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"position", [&] { axes.SetPosition(0, 0.25); }},
+      {"trip points", [&] { axes.SetLimitSwitches(0, -5.0, 300.0); }},
+      {"noted", [&] { axes.NoteChange(); }},
+  };
+  for (const Case& c : cases) {
+    seen = axes.ChangeCount();
+    std::thread other(c.change);
+    axes.WaitForChange(seen);  // returns whether the change came before or during the wait
+    other.join();
+    EXPECT_NE(axes.ChangeCount(), seen) << c.what;
+  }
+  axes.SetPosition(8, 5.0);  // ignored: no change
+  seen = axes.ChangeCount();
+  axes.SetPosition(0, 0.25);
+  EXPECT_EQ(axes.ChangeCount(), seen);
+  // An analogue axis moves on its own set-point: the model never rests.
+  hw::SimAxisConfig analogue = LinearAxis();
+  analogue.analogOutput = 1;
+  axes.Configure(1, analogue);
+  EXPECT_FALSE(axes.CanRest());
+  analogue.used = false;
+  axes.Configure(1, analogue);
+  EXPECT_TRUE(axes.CanRest());
 }
 
 }  // namespace
