@@ -8,7 +8,6 @@
 #include "iso/CycleTable.h"
 #include "iso/IsoChannel.h"
 
-int32_t IsoChannel::Cycle_G182_Threading() { return 4; }
 int32_t IsoChannel::Cycle_G191_CenteringDrilling() { return 4; }
 int32_t IsoChannel::Cycle_G193_DeepDrilling() { return 4; }
 int32_t IsoChannel::Cycle_G194_Tapping() { return 4; }
