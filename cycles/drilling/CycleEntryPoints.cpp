@@ -8,11 +8,6 @@
 #include "iso/CycleTable.h"
 #include "iso/IsoChannel.h"
 
-int32_t IsoChannel::Cycle_G191_CenteringDrilling() { return 4; }
-int32_t IsoChannel::Cycle_G193_DeepDrilling() { return 4; }
-int32_t IsoChannel::Cycle_G194_Tapping() { return 4; }
-int32_t IsoChannel::Cycle_G195_Reaming() { return 4; }
-int32_t IsoChannel::Cycle_G196_Boring() { return 4; }
 int32_t IsoChannel::Cycle_G281_DrillingFront() { return 4; }
 int32_t IsoChannel::Cycle_G282_Unsupported() { return 4; }
 int32_t IsoChannel::Cycle_G283_DeepDrillingFront() { return 4; }
