@@ -8,8 +8,6 @@
 #include "iso/CycleTable.h"
 #include "iso/IsoChannel.h"
 
-int32_t IsoChannel::Cycle_G182_Threading() { return 4; }
-int32_t IsoChannel::Cycle_G184_Tapping(int32_t /*shortForm*/) { return 4; }
 int32_t IsoChannel::Cycle_G281_DrillingFront() { return 4; }
 int32_t IsoChannel::Cycle_G282_Unsupported() { return 4; }
 int32_t IsoChannel::Cycle_G283_DeepDrillingFront() { return 4; }

@@ -60,6 +60,10 @@ TEST_F(CycleDispatch, ProfileCyclesNeedAProfileProgram) {
   IsoChannelProbe::Run(*ch).m_StreamedMode = 1;
   EXPECT_EQ(Exec("G164 P12"), 3);
   IsoChannelProbe::Run(*ch).m_StreamedMode = 0;
+  // Not from a called program's level.
+  IsoChannelProbe::Position(*ch).m_CallDepth = 1;
+  EXPECT_EQ(Exec("G164 P12"), 3);
+  IsoChannelProbe::Position(*ch).m_CallDepth = 0;
 }
 
 // The dispatcher runs a cycle through the table the cycle libraries fill: its own entry when
