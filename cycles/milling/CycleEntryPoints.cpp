@@ -13,7 +13,6 @@ int32_t IsoChannel::Cycle_G151_WritingText() { return 4; }
 int32_t IsoChannel::Cycle_G161_CircumferenceContouring() { return 4; }
 int32_t IsoChannel::Cycle_G162_ThreadingWithRotaryTable() { return 4; }
 int32_t IsoChannel::Cycle_G163_ProfileContouring() { return 4; }
-int32_t IsoChannel::Cycle_G164_PocketOnProfile() { return 4; }
 int32_t IsoChannel::Cycle_G168_RoundMarkHelical() { return 4; }
 int32_t IsoChannel::Cycle_G169_DrillingBeeNest() { return 4; }
 int32_t IsoChannel::Cycle_G170_DrillingOnLine() { return 4; }
