@@ -19,8 +19,6 @@ int32_t IsoChannel::Cycle_G170_DrillingOnLine() { return 4; }
 int32_t IsoChannel::Cycle_G171_DrillingGrid() { return 4; }
 int32_t IsoChannel::Cycle_G172_DrillingOnCircumference() { return 4; }
 int32_t IsoChannel::Cycle_G173_GreekLevelling() { return 4; }
-int32_t IsoChannel::Cycle_G174_LinearEyeType() { return 4; }
-int32_t IsoChannel::Cycle_G175_CircularEyeType() { return 4; }
 int32_t IsoChannel::Cycle_G176_RegularPolygon() { return 4; }
 int32_t IsoChannel::Cycle_G177_SpecularContour() { return 4; }
 int32_t IsoChannel::Cycle_G178_ProfileRotation() { return 4; }
