@@ -126,9 +126,10 @@ int32_t IsoChannel::DispatchCycle() {
 }
 
 // Cycles on a profile: the first pass collects the profile program's elements, the second
-// runs the cycle on them. Calling the profile program comes with the sub-program calls.
+// runs the cycle on them. Calling the profile program comes with the sub-program calls. Not
+// from a called program's level.
 int32_t IsoChannel::DispatchProfileCycle(int32_t (*run)(IsoChannel&)) {
-  if (RunsLineByLine()) return EXEC_INVALID;
+  if (m_CallDepth > 0 || RunsLineByLine()) return EXEC_INVALID;
   if (m_ExecutionActive == 0) return EXEC_OK;
   if (m_ProfileCollection == 0) {
     if (GetWordCount(m_BlockWords) < 2 || m_BlockWords[1].letter != 'P') return EXEC_INVALID;

@@ -99,6 +99,8 @@ int32_t IsoChannel::RepeatModalCycle() {
   if (m_ExecPos.inMacro) return 0;
   std::memcpy(m_BlockWords, m_ModalBlockWords, sizeof m_BlockWords);
   if (m_ExecutionActive != 1) return 0;
+  // As the dispatcher does: the cycle starts from where the positioning has brought the axes.
+  if (WaitChannelMotionEnd()) return EXEC_STOPPED;
   for (int32_t number : kModalCycles) {
     if (number != m_ActiveCycle) continue;
     CycleRun run = GetCycleRun(number);

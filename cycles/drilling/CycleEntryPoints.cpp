@@ -8,14 +8,6 @@
 #include "iso/CycleTable.h"
 #include "iso/IsoChannel.h"
 
-int32_t IsoChannel::Cycle_G181_CenteringDrilling(int32_t /*shortForm*/) { return 4; }
-int32_t IsoChannel::Cycle_G182_Threading() { return 4; }
-int32_t IsoChannel::Cycle_G183_DeepDrilling(int32_t /*shortForm*/) { return 4; }
-int32_t IsoChannel::Cycle_G184_Tapping(int32_t /*shortForm*/) { return 4; }
-int32_t IsoChannel::Cycle_G185_Reaming(int32_t /*shortForm*/) { return 4; }
-int32_t IsoChannel::Cycle_G186_Boring(int32_t /*shortForm*/, double /*feed*/) { return 4; }
-int32_t IsoChannel::Cycle_G187_SpiralRectangularPocket() { return 4; }
-int32_t IsoChannel::Cycle_G188_SpiralCircularPocket() { return 4; }
 int32_t IsoChannel::Cycle_G191_CenteringDrilling() { return 4; }
 int32_t IsoChannel::Cycle_G193_DeepDrilling() { return 4; }
 int32_t IsoChannel::Cycle_G194_Tapping() { return 4; }

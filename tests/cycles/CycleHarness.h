@@ -23,12 +23,30 @@ class CycleHarness : public PositioningFixture {
     gr->ResetState(-1, 0, 1, 0);
     IsoChannelProbe::Feeds(*gr).m_RapidFeed = 6000.0;
     IsoChannelProbe::Feeds(*gr).m_ProgrammedFeed = 500.0;
+    g_CNC.Axes().SetMoveObserver(&RecordWithState, this);
   }
 
-  // What the machine did besides moving, in order, with the number of moves made before it.
+  // The machine's state when a move was requested (on the channel's thread, with the request).
+  struct MoveState {
+    bool cw, ccw, m8, m7, flag02;
+    double v105;  // the last value the machine functions handed to a macro
+    int32_t motionMode;
+  };
+  static void RecordWithState(void* context, const AxesMoveRequest& r) {
+    auto* self = static_cast<CycleHarness*>(context);
+    PLC_Module& plc = g_CNC.Plc();
+    self->moveStates.push_back({plc.GetOutputBit(1, 6) != 0, plc.GetOutputBit(1, 7) != 0,
+                                plc.GetOutputBit(1, 5) != 0, plc.GetOutputBit(1, 3) != 0,
+                                plc.GetFlagBit(0, 2) != 0, self->ch->GetVariable(105),
+                                self->ch->GetMotionMode()});
+    Record(context, r);
+  }
+
+  // What the machine did besides moving, in order, sampled once a tick: a change that a move
+  // follows within the same tick may be seen after it, so the state at each move is in
+  // moveStates, taken with the request.
   struct Event {
-    std::string what;  // "M3", "M4", "M5", "M8", "M7", "M9", "F0.2+", "F0.2-", "S<speed>"
-    size_t movesBefore;
+    std::string what;  // "M3", "M4", "M5", "M8", "M7", "M9", "F0.2+", "F0.2-"
   };
 
   // One line's first word group through ISO 1's block executor (immediate 1: as the immediate
@@ -98,14 +116,13 @@ class CycleHarness : public PositioningFixture {
     bool cw = plc.GetOutputBit(1, 6), ccw = plc.GetOutputBit(1, 7);
     bool m8 = plc.GetOutputBit(1, 5), m7 = plc.GetOutputBit(1, 3);
     bool f02 = plc.GetFlagBit(0, 2);
-    size_t n = moveCount;
-    if (cw != lastCw && cw) events.push_back({"M3", n});
-    if (ccw != lastCcw && ccw) events.push_back({"M4", n});
-    if ((lastCw || lastCcw) && !cw && !ccw) events.push_back({"M5", n});
-    if (m8 != lastM8 && m8) events.push_back({"M8", n});
-    if (m7 != lastM7 && m7) events.push_back({"M7", n});
-    if ((lastM8 || lastM7) && !m8 && !m7) events.push_back({"M9", n});
-    if (f02 != lastF02) events.push_back({f02 ? "F0.2+" : "F0.2-", n});
+    if (cw != lastCw && cw) events.push_back({"M3"});
+    if (ccw != lastCcw && ccw) events.push_back({"M4"});
+    if ((lastCw || lastCcw) && !cw && !ccw) events.push_back({"M5"});
+    if (m8 != lastM8 && m8) events.push_back({"M8"});
+    if (m7 != lastM7 && m7) events.push_back({"M7"});
+    if ((lastM8 || lastM7) && !m8 && !m7) events.push_back({"M9"});
+    if (f02 != lastF02) events.push_back({f02 ? "F0.2+" : "F0.2-"});
     lastCw = cw;
     lastCcw = ccw;
     lastM8 = m8;
@@ -126,6 +143,7 @@ class CycleHarness : public PositioningFixture {
 
   IsoChannel* gr = nullptr;
   std::vector<PathRecord> records;
+  std::vector<MoveState> moveStates;
   std::vector<Event> events;
   std::function<void()> tick;
   bool lastCw = false, lastCcw = false, lastM8 = false, lastM7 = false, lastF02 = false;

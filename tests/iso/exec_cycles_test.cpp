@@ -53,6 +53,10 @@ TEST_F(CycleDispatch, ProfileCyclesNeedAProfileProgram) {
   IsoChannelProbe::Run(*ch).m_StreamedMode = 1;
   EXPECT_EQ(Exec("G164 P12"), 3);
   IsoChannelProbe::Run(*ch).m_StreamedMode = 0;
+  // Not from a called program's level.
+  IsoChannelProbe::Position(*ch).m_CallDepth = 1;
+  EXPECT_EQ(Exec("G164 P12"), 3);
+  IsoChannelProbe::Position(*ch).m_CallDepth = 0;
 }
 
 // The dispatcher runs a cycle through the table the cycle libraries fill: its own entry when
@@ -72,7 +76,8 @@ TEST_F(CycleDispatch, CyclesRunThroughTheTableTheirLibrariesFill) {
   InstallMachiningCycles();
   EXPECT_NE(GetCycleRun(181), nullptr);
   EXPECT_NE(GetCycleRun(278), nullptr);
-  EXPECT_EQ(Exec("G181 Z-2"), 4);
+  EXPECT_EQ(Exec("G181 Z-2"), 3);  // the drilling cycle itself: one word is not its form
+  EXPECT_EQ(ch->GetCycleErrorParameter(), 0);
   EXPECT_EQ(runs, 1);
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "iso/CycleTable.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 
@@ -28,7 +29,10 @@ class MotionWords : public PositioningFixture {
     ch->GetAxisRecords()[Z].end = z;
   }
   // A modal G181 as the cycle dispatcher leaves it.
+  // G181 active with a stand-in entry answering 4: the cycle table is shared by the whole
+  // program, and another test may have filled it with the real cycles.
   void DefineModalCycle() {
+    SetCycleRun(181, [](IsoChannel&) { return 4; });
     IsoChannelProbe::Modal(*ch).m_ActiveCycle = 181;
     BlockWord* m = IsoChannelProbe::Block(*ch).m_ModalBlockWords;
     m[0] = W('G', 181);
@@ -74,7 +78,7 @@ TEST_F(MotionWords, ModalCycleRunsAfterPositioning) {
   EXPECT_EQ(moves[0].n, 1);
   EXPECT_EQ(moves[0].axes[0], X);
   EXPECT_EQ(moves[0].targets[0], 10.0);
-  EXPECT_EQ(r, 4);  // the cycle's own result (its entry point is not built yet)
+  EXPECT_EQ(r, 4);  // the stand-in cycle's result
   EXPECT_EQ(ch->GetBlockWords()[0].value, 181.0);
   EXPECT_EQ(GetWordCount(ch->GetBlockWords()), 2);
   // The tool axis alone moves without the cycle; no axis word runs the cycle where it stands.

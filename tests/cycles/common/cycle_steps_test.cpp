@@ -103,7 +103,7 @@ TEST_F(CycleSteps, StepsAndMovesOnTheMachine) {
   ASSERT_GE(events.size(), 2u);
   EXPECT_EQ(events[0].what, "M8");
   EXPECT_EQ(events[1].what, "M3");
-  EXPECT_EQ(events[1].movesBefore, 0u);
+  EXPECT_TRUE(moveStates[0].cw && moveStates[0].m8);
   EXPECT_EQ(ch->GetCycleScratchValue(), 0.0);
   EXPECT_EQ(ch->IsAbortRequested(), 0);
   // Every move ended where it was sent before the next one started: the hole's bottom reached.
@@ -198,7 +198,10 @@ TEST_F(CycleSteps, ContourModeIsSetAndGivenBack) {
   cyc::CycleSteps s(*gr);
   s.BeginContour();
   EXPECT_EQ(gr->GetMotionMode(), 1);
-  EXPECT_FALSE(s.InContour());
+  EXPECT_TRUE(s.InContour());
+  gr->SetMotionMode(2);
+  s.EndContour();
+  EXPECT_EQ(gr->GetMotionMode(), 2);
 }
 
 // The dispatcher's side: never from the immediate line, not during a block search.

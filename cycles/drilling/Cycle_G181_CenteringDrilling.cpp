@@ -1,0 +1,28 @@
+// G181: centering and drilling, one hole in a single pass.
+#include "cycles/drilling/ModalCycleFrame.h"
+
+int32_t IsoChannel::Cycle_G181_CenteringDrilling(int32_t shortForm) {
+  ModalCycleFrame f(*this, 181);
+  if (int32_t r = f.CheckCount({11})) return r;
+  if (int32_t r = f.CheckLetters("*****KTDFS")) return r;
+  if (f.CheckDigit(1, {1}) || f.CheckDigit(2, {1, 2, 3}) || f.CheckDigit(3, {1, 2, 3}))
+    return cyc::kFormatError;
+  if (f.SkipsOwnBlock(f.Digit(4))) return cyc::kDone;
+  CountOperation(OP_DRILLING);
+  if (int32_t r = f.CheckAxes()) return r;
+  int32_t dwell = 0;
+  if (!f.ReadDwell(6, &dwell)) return cyc::kBadValue;
+  if (int32_t r = f.ReadToolAndCorrector(7)) return r;
+  f.feed = f.FeedOr(f.Value(9));
+  f.speed = f.SpeedOr(f.Value(10));
+  f.PlaceHole(shortForm);
+  f.DrawHole();
+  f.MarkPathStart(false);
+  f.TakeRestartHeight();
+  int32_t z = f.ToolAxis();
+  if (f.ToolAndSpindle(f.Digit(2), f.Digit(3)) || f.Approach()) return f.Finish();
+  if (f.Work(z, f.feed, f.zstart) || f.Work(z, f.feed, f.zf)) return f.Finish();
+  f.Dwell(dwell);
+  f.Rapid(z, f.zs);
+  return f.Finish();
+}

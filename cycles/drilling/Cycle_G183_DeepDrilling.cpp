@@ -1,0 +1,76 @@
+// G183: deep drilling in pecks, with chip discharge and passes that shrink to a minimum.
+#include <algorithm>
+#include <cmath>
+
+#include "cycles/drilling/ModalCycleFrame.h"
+
+namespace {
+
+// The values of the pecks: first pass, discharge, rapid re-approach, reduction, minimum pass,
+// and the height that discharges never pass.
+struct Pecks {
+  double pass, discharge, swarf, factor, minimum, returnHeight;
+};
+
+// The value checks in word order; 0, or 4 with the faulty word recorded.
+int32_t ReadPecks(ModalCycleFrame& f, Pecks* p, int32_t* dwell) {
+  p->pass = f.Value(6);
+  p->discharge = f.Value(7);
+  p->swarf = f.Value(8);
+  p->factor = f.Value(10);
+  p->minimum = f.Value(11);
+  if (p->pass < 0.0) return f.Fail(6, cyc::kBadValue);
+  if (p->discharge < 0.0) return f.Fail(7, cyc::kBadValue);
+  if (p->swarf < 0.0) return f.Fail(8, cyc::kBadValue);
+  if (!f.ReadDwell(9, dwell)) return cyc::kBadValue;
+  if (p->factor < 0.0 || p->factor > 1.0) return f.Fail(10, cyc::kBadValue);
+  if (p->factor == 0.0) p->factor = 1.0;
+  if (p->factor < 1.0 && p->minimum <= 0.0) return f.Fail(11, cyc::kBadValue);
+  return 0;
+}
+
+}  // namespace
+
+int32_t IsoChannel::Cycle_G183_DeepDrilling(int32_t shortForm) {
+  ModalCycleFrame f(*this, 183);
+  if (int32_t r = f.CheckCount({16, 17})) return r;
+  if (int32_t r = f.CheckLetters(f.WordCount() == 17 ? "********K**TDFS*" : "********K**TDFS"))
+    return r;
+  if (f.CheckDigit(1, {1}) || f.CheckDigit(2, {1, 2, 3}) || f.CheckDigit(3, {1, 2, 3}))
+    return cyc::kFormatError;
+  if (f.SkipsOwnBlock(f.Digit(4))) return cyc::kDone;
+  CountOperation(OP_DRILLING);
+  if (int32_t r = f.CheckAxes()) return r;
+  Pecks p{};
+  int32_t dwell = 0;
+  if (int32_t r = ReadPecks(f, &p, &dwell)) return r;
+  if (int32_t r = f.ReadToolAndCorrector(12)) return r;
+  f.feed = f.FeedOr(f.Value(14));
+  f.speed = f.SpeedOr(f.Value(15));
+  f.PlaceHole(shortForm);
+  p.returnHeight = f.WordCount() == 17 ? f.Value(16) : f.zi;
+  f.DrawHole();
+  f.MarkPathStart(false);
+  f.TakeRestartHeight();
+  int32_t z = f.ToolAxis();
+  if (f.ToolAndSpindle(f.Digit(2), f.Digit(3)) || f.Approach()) return f.Finish();
+  if (f.Work(z, f.feed, f.zstart)) return f.Finish();
+  double pass = p.pass == 0.0 ? std::fabs(f.zf - f.zstart) : p.pass;
+  double depth = f.zstart;
+  for (;;) {
+    depth += f.dir * pass;
+    if (f.dir < 0 ? depth < f.zf : depth > f.zf) depth = f.zf;
+    if (f.Work(z, f.feed, depth)) return f.Finish();
+    if (depth == f.zf) {
+      f.Dwell(dwell);
+      break;
+    }
+    double r = depth - f.dir * p.discharge;
+    r = f.dir < 0 ? std::min(r, p.returnHeight) : std::max(r, p.returnHeight);
+    r = f.dir < 0 ? std::max(r, depth) : std::min(r, depth);
+    if (f.Rapid(z, r) || f.Rapid(z, depth - f.dir * p.swarf)) return f.Finish();
+    if (p.factor > 0.0 && p.factor < 1.0) pass = std::max(pass * p.factor, p.minimum);
+  }
+  f.Rapid(z, f.zs);
+  return f.Finish();
+}

@@ -1,0 +1,332 @@
+// G184: tapping, the tool axis kept in step with the spindle by electronic gearing, by a rigid
+// two-axis move with the spindle as a positioned axis, or by a compensating chuck.
+#include <cmath>
+
+#include "core/CNC.h"
+#include "core/GENM_Module.h"
+#include "cycles/drilling/ModalCycleFrame.h"
+
+namespace {
+
+constexpr int32_t kSpindleGearing = 8;
+constexpr int32_t kSpindleRigid = 4;
+// Axis settings of the axes module the cycle changes and gives back.
+constexpr int32_t kSetInterpolator = 0;
+constexpr int32_t kSetOverride = 18;
+
+// What the cycle changes on the machine and gives back on every way out.
+struct TapState {
+  int32_t kind = 0;
+  int32_t toolMachine = -1, spindleAxis = -1, spindleMachine = -1;
+  int32_t slot = 0;
+  int32_t savedFeedMode = 0;
+  double savedInterpolator = 0.0;
+  double pitch = 0, zm5 = 0, za = 0, a16 = 0;
+  int32_t dwell = 0, runUp = 0, s = 0, s2 = 0, hand = 1;
+  bool machine = true;
+};
+
+double AxisParam(int32_t machineAxis, int32_t n) {
+  return machineAxis < 0 ? 0.0 : g_CNC.GetParam(PAR_AXIS, machineAxis, n);
+}
+
+void SetFlag(const TapState& t, int32_t byte, int32_t bit, int32_t v) {
+  if (t.machine) g_CNC.Plc().SetFlagBit(byte, bit, v);
+}
+
+// The restorations that end every path: feed mode, spindle stopped, coupling released,
+// override sources and the spindle's interpolator back, flag 0.2 off; then the frame's end.
+int32_t Finish(ModalCycleFrame& f, const TapState& t) {
+  IsoChannel& ch = f.Channel();
+  ch.SetFeedPerRevolution(t.savedFeedMode);
+  if (t.machine) {
+    g_CNC.Genm().SpindleStop(t.kind);
+    AXES_Module& axes = g_CNC.Axes();
+    if (t.toolMachine >= 0) {
+      axes.StopAxisCoupling(t.slot, t.toolMachine);
+      axes.SetAxisParam(t.toolMachine, kSetOverride, AxisParam(t.toolMachine, 0));
+    }
+    if (t.spindleMachine >= 0) {
+      axes.SetAxisParam(t.spindleMachine, kSetOverride, AxisParam(t.spindleMachine, 0));
+      axes.SetAxisParam(t.spindleMachine, kSetInterpolator, t.savedInterpolator);
+    }
+    g_CNC.Plc().SetFlagBit(0, 2, 0);
+  }
+  return f.End();
+}
+
+// A tapping step that ended the cycle (its end steps have run).
+int32_t Stopped(ModalCycleFrame& f, const TapState& t) {
+  Finish(f, t);
+  return cyc::STEP_STOPPED;
+}
+
+// A stop found by the cycle: abort, then the end.
+int32_t Aborted(ModalCycleFrame& f, const TapState& t) {
+  f.Channel().Abort();
+  return Stopped(f, t);
+}
+
+// A way out that leaves the hole untapped (no spindle, a refused coupling or sequence): the
+// run must stop, not go on to the next block as if the hole were tapped.
+int32_t Refuse(ModalCycleFrame& f, const TapState& t) { return Aborted(f, t); }
+
+// The spindle's interpolator and override source shared with the tool axis.
+void ShareSpindleSettings(const TapState& t) {
+  if (!t.machine || t.spindleMachine < 0 || t.toolMachine < 0) return;
+  AXES_Module& axes = g_CNC.Axes();
+  axes.SetAxisParam(t.spindleMachine, kSetInterpolator,
+                    axes.GetAxisParam(t.toolMachine, kSetInterpolator));
+  axes.SetAxisParam(t.toolMachine, kSetOverride,
+                    axes.GetAxisParam(t.spindleMachine, kSetOverride));
+}
+
+// Waits, a turn of the service step at a time, until `reached` holds; false after a stop.
+template <typename Reached>
+bool PollUntil(IsoChannel& ch, Reached reached) {
+  while (!reached()) {
+    if (g_CNC.IsEmergency() || g_CNC.Axes().IsAnyAxisOnLimit()) {
+      ch.Abort();
+      return false;
+    }
+    if (ch.IsAbortRequested() || ch.Dwell(1)) return false;
+  }
+  return !ch.IsAbortRequested();
+}
+
+// Within `margin` of `target`, or past it, moving in `direction`.
+bool Near(double position, double target, double margin, double direction) {
+  return std::fabs(position - target) <= margin || (position - target) * direction > 0.0;
+}
+
+// The seven records of a tapped hole on the graphic channel.
+void DrawTappedHole(ModalCycleFrame& f) {
+  if (!f.IsGraphic()) return;
+  IsoChannel& ch = f.Channel();
+  int32_t a1 = f.PlaneAxis1(), a2 = f.PlaneAxis2(), z = f.ToolAxis();
+  constexpr uint8_t kBit7 = 1u << 7;
+  int32_t activeTool = ch.GetActiveTool();
+  ch.SelectCorrector(f.corrector);
+  PathRecord saved = *ch.GetPathRecord();
+  double diameter = 2.0 * ch.GetRadiusCompensation(a1);
+  PathRecord r = saved;
+  r.flags = static_cast<uint8_t>((r.flags | cyc::kPathInCycle | cyc::kPathMark) &
+                                 ~(cyc::kPathEndOfCycle | cyc::kPathBit2 | cyc::kPathMarkDepth));
+  r.end[a1] = f.xc;
+  r.end[a2] = f.yc;
+  auto add = [&](bool noDraw, double zValue, double dia, uint8_t set, uint8_t clear) {
+    r.flags2 = static_cast<uint8_t>(noDraw ? (r.flags2 | cyc::kPathNoDraw)
+                                           : (r.flags2 & ~cyc::kPathNoDraw));
+    r.flags = static_cast<uint8_t>((r.flags | set) & ~clear);
+    r.toolDiameter = dia;
+    r.end[z] = zValue;
+    f.AddOwnRecord(r, {a1, a2, z});
+  };
+  add(true, f.zi, 0.0, 0, 0);
+  r.motionKind = 1;
+  r.moveValue = ch.GetProgrammedFeed();
+  add(false, f.zf, diameter, 0, 0);
+  add(true, f.zi, diameter, 0, 0);
+  add(false, f.zf, diameter, cyc::kPathMarkDepth | kBit7, 0);
+  add(true, f.zi, diameter, 0, kBit7);
+  add(false, f.zf, 0.800000011920929 * diameter, cyc::kPathMarkDepth, kBit7);
+  saved.flags = static_cast<uint8_t>(saved.flags & ~kBit7);
+  f.AddRestoredRecord(saved);
+  ch.SelectCorrector(activeTool);
+}
+
+// In and out with a compensating chuck: spindle and tool axis started on their own.
+int32_t TapWithChuck(ModalCycleFrame& f, TapState& t) {
+  IsoChannel& ch = f.Channel();
+  GENM_Module& genm = g_CNC.Genm();
+  int32_t z = f.ToolAxis();
+  double ramp = ch.GetWorkRamp();
+  if (t.machine) {
+    ShareSpindleSettings(t);
+    if (genm.SpindleStart(t.kind, t.hand)) return Refuse(f, t);
+    ch.Dwell(t.runUp);
+    SetFlag(t, 6, 3, 0);
+  }
+  ch.MoveAxis(z, std::fabs(t.s * t.pitch), ramp, ramp, f.zf);
+  if (t.machine) {
+    SetFlag(t, 6, 3, 0);
+    if (t.zm5 == 0.0) {
+      if (ch.WaitAxisMotionEnd(z, 1)) return Aborted(f, t);
+      if (genm.SpindleStop(t.kind)) return Refuse(f, t);
+    } else {
+      bool ok = PollUntil(ch, [&] {
+        return !g_CNC.Axes().IsAxisMoving(t.toolMachine) ||
+               std::fabs(ch.GetTargetPosition(z) - f.zf) <= t.zm5;
+      });
+      if (!ok) return Stopped(f, t);
+      if (genm.SpindleStop(t.kind)) return Refuse(f, t);
+      if (ch.WaitAxisMotionEnd(z, 1)) return Aborted(f, t);
+    }
+    ch.Dwell(t.dwell);
+  }
+  if (f.Hold()) return Stopped(f, t);
+  ch.SetSpindleSpeed(t.s2);
+  if (f.Hold()) return Stopped(f, t);
+  if (t.machine) {
+    if (genm.SpindleStart(t.kind, -t.hand)) return Refuse(f, t);
+    ch.Dwell(t.runUp);
+    SetFlag(t, 6, 3, 0);
+  }
+  ch.MoveAxis(z, std::fabs(t.s2 * t.pitch), ramp, ramp, t.za);
+  if (t.machine) {
+    SetFlag(t, 6, 3, 0);
+    if (ch.WaitAxisMotionEnd(z, 1)) return Aborted(f, t);
+    if (genm.SpindleStop(t.kind)) return Refuse(f, t);
+  }
+  return cyc::STEP_OK;
+}
+
+// Rigid tapping: the tool axis and the positioned spindle in one interpolated move each way.
+int32_t TapRigid(ModalCycleFrame& f, TapState& t) {
+  IsoChannel& ch = f.Channel();
+  int32_t z = f.ToolAxis(), sp = t.spindleAxis;
+  if (t.spindleMachine < 0 || t.a16 == 0.0) return Refuse(f, t);
+  if (t.machine) {
+    ShareSpindleSettings(t);
+    if (!g_CNC.Plc().GetFlagBit(2, 4) &&
+        ch.ApplyTappingAxisParams(t.kind, t.toolMachine, t.spindleMachine) == 0)
+      return Aborted(f, t);
+    SetFlag(t, 6, 3, 0);
+  }
+  double a29 = AxisParam(t.spindleMachine, 29), a31 = AxisParam(t.spindleMachine, 31);
+  if (a29 > 0.0) {
+    ch.MoveAxis(sp, a29, a31, a31 + 1.0, 0.0);
+    f.UseAxis(sp);
+    if (f.WaitAxes({sp}, 1)) return Stopped(f, t);
+  }
+  double travel = std::fabs(t.za - f.zf);
+  double angle = travel * t.a16 / t.pitch;
+  if (t.hand < 0) angle = -angle;
+  if (angle == 0.0) return Refuse(f, t);
+  double rin = std::fabs(t.s * t.a16), rout = std::fabs(t.s2 * t.a16);
+  double fin = std::fabs(travel * rin / angle), fout = std::fabs(travel * rout / angle);
+  if (!g_CNC.Axes().IsChannelMode()) {
+    fin = std::sqrt(rin * rin + fin * fin);
+    fout = std::sqrt(rout * rout + fout * fout);
+  }
+  double ramp = AxisParam(t.spindleMachine, 30);
+  SetFlag(t, 6, 3, 0);
+  if (t.machine) g_CNC.Iso().StartToolTimer(t.kind);
+  ch.MoveAxes2(z, sp, fin, ramp, f.zf, angle);
+  f.UseAxis(sp);
+  if (f.WaitAxes({z}, 1)) return Stopped(f, t);
+  if (t.machine) ch.Dwell(t.dwell);
+  if (f.Hold()) return Stopped(f, t);
+  SetFlag(t, 6, 3, 0);
+  ch.MoveAxes2(z, sp, fout, ramp, t.za, 0.0);
+  if (ch.WaitAxisMotionEnd(z, 1)) return Aborted(f, t);
+  if (t.machine) g_CNC.Iso().StopToolTimer(t.kind);
+  return cyc::STEP_OK;
+}
+
+// Electronic gearing: the tool axis follows the spindle's encoder while the spindle runs.
+int32_t TapWithGearing(ModalCycleFrame& f, TapState& t) {
+  IsoChannel& ch = f.Channel();
+  GENM_Module& genm = g_CNC.Genm();
+  if (t.spindleMachine < 0 || t.a16 == 0.0) return Refuse(f, t);
+  if (t.machine) {
+    if (ch.SpindleStop()) return Aborted(f, t);
+    if (f.Hold()) return Stopped(f, t);
+    AXES_Module& axes = g_CNC.Axes();
+    int32_t sm = t.spindleMachine;
+    double num = -t.pitch * axes.GetAxisParam(sm, 20) * axes.GetAxisParam(sm, 26);
+    double den = 4.0 * t.a16 * axes.GetAxisParam(sm, 21) * axes.GetAxisParam(sm, 27);
+    if (t.hand < 0) num = -num;
+    if (f.dir > 0) num = -num;
+    if (axes.StartAxisCoupling(t.slot, t.toolMachine, -1 - sm, num, den) == 0)
+      return Refuse(f, t);
+    if (genm.SpindleStart(t.kind, t.hand)) return Refuse(f, t);
+    int32_t z = f.ToolAxis();
+    if (!PollUntil(ch, [&] { return Near(ch.GetTargetPosition(z), f.zf, t.zm5, f.dir); }))
+      return Stopped(f, t);
+    if (genm.SpindleStop(t.kind)) return Refuse(f, t);
+    ch.Dwell(t.dwell);
+  }
+  ch.SetSpindleSpeed(t.s2);
+  if (f.Hold()) return Stopped(f, t);
+  if (t.machine) {
+    if (genm.SpindleStart(t.kind, -t.hand)) return Refuse(f, t);
+    int32_t z = f.ToolAxis();
+    if (!PollUntil(ch, [&] { return Near(ch.GetTargetPosition(z), t.za, t.zm5, -f.dir); }))
+      return Stopped(f, t);
+    if (genm.SpindleStop(t.kind)) return Refuse(f, t);
+  }
+  return cyc::STEP_OK;
+}
+
+}  // namespace
+
+int32_t IsoChannel::Cycle_G184_Tapping(int32_t shortForm) {
+  ModalCycleFrame f(*this, 184);
+  if (int32_t r = f.CheckCount({13, 14})) return r;
+  if (int32_t r = f.CheckLetters(f.WordCount() == 14 ? "******K*KTDSS" : "******K*KTDS"))
+    return r;
+  if (f.CheckDigit(1, {1}) || f.CheckDigit(2, {1, 2}) || f.CheckDigit(3, {1, 2, 3}))
+    return cyc::kFormatError;
+  if (f.SkipsOwnBlock(f.Digit(4))) return cyc::kDone;
+  CountOperation(OP_TAPPING);
+  if (int32_t r = f.CheckAxes()) return r;
+  TapState t;
+  t.kind = GetKind();
+  t.machine = !f.IsGraphic();
+  t.savedFeedMode = GetFeedPerRevolution();
+  t.toolMachine = GetMachineAxis(f.ToolAxis());
+  t.spindleAxis = GetSpindleAxis();
+  t.spindleMachine = t.spindleAxis >= 0 ? GetMachineAxis(t.spindleAxis) : -1;
+  if (t.spindleMachine >= 0)
+    t.savedInterpolator = g_CNC.Axes().GetAxisParam(t.spindleMachine, kSetInterpolator);
+  t.slot = TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 53));
+  t.a16 = AxisParam(t.spindleMachine, 16);
+  if (f.Value(5) == f.Value(4)) return f.Fail(5, cyc::kBadValue);
+  t.pitch = f.Value(6);
+  if (t.pitch <= 0.0) return f.Fail(6, cyc::kBadValue);
+  if (!f.ReadDwell(7, &t.dwell)) return cyc::kBadValue;
+  t.zm5 = f.Value(8);
+  if (t.zm5 < 0.0) return f.Fail(8, cyc::kBadValue);
+  if (!f.ReadDwell(9, &t.runUp)) return cyc::kBadValue;
+  f.tool = f.IntValue(10);
+  f.corrector = f.IntValue(11) <= 0 ? f.tool : f.IntValue(11);
+  if (f.tool <= 0) f.Fail(10, cyc::kBadValue);
+  if (f.corrector <= 0) f.Fail(11, cyc::kBadValue);
+  if (f.tool <= 0 || f.corrector <= 0) return cyc::kBadValue;
+  t.s = f.SpeedOr(f.Value(12));
+  t.s2 = f.WordCount() == 14 && f.Value(13) > 0.0 ? TruncInt(f.Value(13)) : t.s;
+  t.hand = f.Digit(2) == 1 ? 1 : -1;
+  f.PlaceHole(shortForm);
+  t.za = f.zi - f.dir * f.approach;
+  DrawTappedHole(f);
+  f.MarkPathStart(false);
+  GetPathRecord()->flags &= static_cast<uint8_t>(~(1u << 7));
+
+  SetFeedPerRevolution(0);
+  if (f.ChangeTool(f.tool, 0)) return Finish(f, t);
+  f.SelectCorrector(f.corrector);
+  if (t.machine && g_CNC.Genm().ExecM11(t.kind, t.s)) return Refuse(f, t), cyc::kDone;
+  if (f.SpindleSpeed(t.s) || f.Coolant(f.Digit(3))) return Finish(f, t);
+  int32_t z = f.ToolAxis();
+  if (f.Rapid(z, f.zs) || f.Rapid2(f.PlaneAxis1(), f.PlaneAxis2(), f.xc, f.yc) ||
+      f.Rapid(z, t.za))
+    return Finish(f, t);
+  SetFlag(t, 0, 2, 1);
+  SetFlag(t, 0, 5, 0);
+
+  int32_t options = GetSpindleOptions();
+  int32_t stop = (options & kSpindleGearing) ? TapWithGearing(f, t)
+                 : (options & kSpindleRigid) ? TapRigid(f, t)
+                                             : TapWithChuck(f, t);
+  if (stop) return cyc::kDone;  // the step has run the end
+  if (t.machine) {
+    g_CNC.Axes().StopAxisCoupling(t.slot, t.toolMachine);
+    g_CNC.Axes().SetAxisParam(t.toolMachine, kSetOverride, AxisParam(t.toolMachine, 0));
+    if (t.spindleMachine >= 0)
+      g_CNC.Axes().SetAxisParam(t.spindleMachine, kSetOverride, AxisParam(t.spindleMachine, 0));
+  }
+  if (f.Hold()) return Finish(f, t);
+  f.Rapid(z, f.zs);
+  return Finish(f, t);
+}

@@ -1,0 +1,55 @@
+// G186: boring with a single-point bar: spindle stopped and oriented at the bottom, the bar
+// moved off the wall before it is withdrawn.
+#include "core/CNC.h"
+#include "cycles/drilling/ModalCycleFrame.h"
+
+namespace {
+
+// Oriented spindle stop (1) and its release (2); a refusal is a stop.
+bool Orient(ModalCycleFrame& f, int32_t m) {
+  if (g_CNC.Genm().ExecMFunction(f.Channel().GetKind(), m) == 0) return true;
+  f.Channel().Abort();
+  return false;
+}
+
+}  // namespace
+
+int32_t IsoChannel::Cycle_G186_Boring(int32_t shortForm, double feed) {
+  ModalCycleFrame f(*this, 186);
+  if (int32_t r = f.CheckCount({12})) return r;
+  if (int32_t r = f.CheckLetters("*****K*TDFS")) return r;
+  if (f.CheckDigit(1, {1}) || f.CheckDigit(2, {1, 2}) || f.CheckDigit(3, {1, 2, 3}) ||
+      f.CheckDigit(4, {1, 2, 3}))
+    return cyc::kFormatError;
+  if (f.SkipsOwnBlock(f.Digit(5))) return cyc::kDone;
+  CountOperation(OP_BORING);
+  if (int32_t r = f.CheckAxes()) return r;
+  int32_t dwell = 0;
+  if (!f.ReadDwell(6, &dwell)) return cyc::kBadValue;
+  double shift = f.Value(7);
+  if (int32_t r = f.ReadToolAndCorrector(8)) return r;
+  f.feed = f.FeedOr(f.Value(10));
+  f.speed = f.SpeedOr(f.Value(11));
+  f.PlaceHole(shortForm);
+  f.DrawHole();
+  f.MarkPathStart(false);
+  f.TakeRestartHeight();
+  int32_t z = f.ToolAxis(), a1 = f.PlaneAxis1(), a2 = f.PlaneAxis2();
+  if (f.ToolAndSpindle(f.Digit(3), f.Digit(4)) || f.Approach()) return f.Finish();
+  if (f.Work(z, f.feed, f.zstart) || f.Work(z, f.feed, f.zf)) return f.Finish();
+  bool machine = !f.IsGraphic();
+  if (machine) {
+    f.Dwell(dwell);
+    if (SpindleStop() != 0) return f.Abort();
+    if (f.Hold()) return f.Finish();
+    if (shift != 0.0 && !Orient(f, 1)) return f.Finish();
+  }
+  int32_t stop = f.Digit(2) == 1 ? f.Rapid(a1, f.xc + shift) : f.Rapid(a2, f.yc + shift);
+  if (stop) return f.Finish();
+  if (feed == 0.0 ? f.Rapid(z, f.zs) : f.Work(z, feed, f.zs)) return f.Finish();
+  if (machine && shift != 0.0 && !Orient(f, 2)) return f.Finish();
+  if (f.Rapid2(a1, a2, f.xc, f.yc)) return f.Finish();
+  if (shortForm == 1 && cyc::SpindleDirectionOfDigit(f.Digit(3)) != 0 && f.Spindle(f.Digit(3)))
+    return f.Finish();
+  return f.Finish();
+}

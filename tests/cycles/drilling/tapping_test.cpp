@@ -1,0 +1,129 @@
+// G184, tapping: the compensating chuck on the simulated spindle, the rigid variant's spindle
+// angles, the graphic channel's seven records, and the early ends that stop the run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/cycles/CycleHarness.h"
+
+namespace {
+
+class Tapping : public CycleHarness {
+ protected:
+  void SetUp() override {
+    CycleHarness::SetUp();
+    for (IsoChannel* c : {ch, gr}) {
+      IsoChannelProbe::Tools(*c).m_ToolNumber = 1;
+      IsoChannelProbe::Tools(*c).m_CorrectorRadius[0] = 3.0;
+      // The spindle is channel axis 3 (letter C) on machine axis 3.
+      IsoChannelProbe::Axes(*c).m_AxisLetters[3] = 'C';
+      IsoChannelProbe::Axes(*c).m_MachineAxisByLetter['C'] = 3;
+      IsoChannelProbe::Axes(*c).m_SpindleAxis = 3;
+    }
+    SetAxis(3, 16, 360.0);
+    SetAxis(3, 29, 0.0);
+  }
+  void Options(int32_t v) {
+    IsoChannelProbe::Axes(*ch).m_SpindleOptions = v;
+    IsoChannelProbe::Axes(*gr).m_SpindleOptions = v;
+  }
+  double Setting(int axis, int id) { return g_CNC.Axes().GetAxisParam(axis, id); }
+};
+
+// Right-hand thread on a compensating chuck, Zm5 = 0: M3, feed S x P in, M5, M4 at S2, feed
+// S2 x P out, M5, rapid to Zs; flag 0.2 while tapping; the feed mode given back.
+TEST_F(Tapping, CompensatingChuckSequence) {
+  Options(0);
+  ch->SetFeedPerRevolution(1);
+  double override0 = Setting(Z, 18);
+  ASSERT_EQ(Run1("G184.1131 X0 Y0 Z50 Z0 Z-10 Z1.25 K0.1 Z0 K0.05 T1 D1 S400 S200"), 0);
+  EXPECT_EQ(ch->IsAbortRequested(), 0);
+  ASSERT_EQ(moves.size(), 6u);
+  EXPECT_EQ(TargetsOf(Z), (std::vector<double>{50, 2, -10, 2, 50}));
+  EXPECT_EQ(moves[3].feed, 500.0);
+  EXPECT_TRUE(moveStates[3].cw && !moveStates[3].ccw && moveStates[3].flag02);
+  EXPECT_EQ(moves[4].feed, 250.0);
+  EXPECT_TRUE(moveStates[4].ccw && !moveStates[4].cw && moveStates[4].flag02);
+  EXPECT_FALSE(moveStates[5].cw || moveStates[5].ccw);
+  // The spindle's commands, each separated from the next by moves or dwells.
+  std::vector<std::string> want = {"M3", "M5", "M4", "M5"};
+  std::vector<std::string> got;
+  for (const Event& e : events)
+    if (e.what[0] == 'M') got.push_back(e.what);
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0);
+  EXPECT_EQ(ch->GetFeedPerRevolution(), 1);
+  EXPECT_EQ(Setting(Z, 18), override0);
+  EXPECT_EQ(ch->GetOperationCount(OP_TAPPING), 1);
+}
+
+TEST_F(Tapping, ValueChecks) {
+  const struct {
+    const char* line;
+    int parameter;
+  } cases[] = {
+      {"G184.1131 X0 Y0 Z50 Z0 Z0 Z1.25 K0 Z0 K0 T1 D1 S400", 5},
+      {"G184.1131 X0 Y0 Z50 Z0 Z-10 Z0 K0 Z0 K0 T1 D1 S400", 6},
+      {"G184.1131 X0 Y0 Z50 Z0 Z-10 Z1 K0 Z-1 K0 T1 D1 S400", 8},
+      {"G184.1131 X0 Y0 Z50 Z0 Z-10 Z1 K0 Z0 K0 T0 D0 S400", 11},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run1(c.line), 4) << c.line;
+    EXPECT_EQ(ch->GetCycleErrorParameter(), c.parameter) << c.line;
+  }
+  EXPECT_EQ(Run1("G184.1331 X0 Y0 Z50 Z0 Z-10 Z1 K0 Z0 K0 T1 D1 S400"), 3);
+  EXPECT_TRUE(moves.empty());
+}
+
+// Rigid tapping, P 1.25 over 20: the spindle turns 5760 degrees in and back to 0; the tapped
+// hole is drawn by seven records before the moves.
+TEST_F(Tapping, RigidSpindleAnglesOnTheGraphicChannel) {
+  Options(4);
+  ASSERT_EQ(RunGraphic("G184.1131 X0 Y0 Z50 Z0 Z-18 Z1.25 K0 Z0 K0 T1 D1 S400"), 0);
+  ASSERT_GE(records.size(), 7u);
+  EXPECT_EQ(records[1].end[Z], -18.0);
+  EXPECT_EQ(records[1].toolDiameter, 6.0);
+  EXPECT_EQ(records[3].flags & 0xC0, 0xC0);
+  EXPECT_NEAR(records[5].toolDiameter, 6.0 * 0.800000011920929, 1e-12);
+  EXPECT_EQ(records[6].flags2 & 1, 1);
+  bool in = false, out = false;
+  for (size_t i = 7; i < records.size(); ++i) {
+    if (records[i].end[Z] == -18.0 && records[i].end[C] == 5760.0) in = true;
+    if (in && records[i].end[Z] == 2.0 && records[i].end[C] == 0.0) out = true;
+  }
+  EXPECT_TRUE(in);
+  EXPECT_TRUE(out);
+  // A left-hand thread turns the other way.
+  ASSERT_EQ(RunGraphic("G184.1231 X0 Y0 Z50 Z0 Z-18 Z1.25 K0 Z0 K0 T1 D1 S400"), 0);
+  bool left = false;
+  for (const PathRecord& p : records) left = left || p.end[C] == -5760.0;
+  EXPECT_TRUE(left);
+}
+
+// A spindle whose degrees per turn are 0 leaves the hole untapped: the cycle used to answer 0
+// and the program went on; now the run stops, with the settings given back.
+TEST_F(Tapping, UntappedHoleStopsTheRun) {
+  Options(4);
+  SetAxis(3, 16, 0.0);
+  double interpolator = Setting(3, 0);
+  ASSERT_EQ(Run1("G184.1131 X0 Y0 Z50 Z0 Z-18 Z1.25 K0 Z0 K0 T1 D1 S400"), 0);
+  EXPECT_TRUE(Aborted(*ch));
+  EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0);
+  EXPECT_EQ(Setting(3, 0), interpolator);
+  EXPECT_EQ(TargetsOf(Z), (std::vector<double>{50, 2}));
+}
+
+// A spindle on channel axis 0 is a spindle too (it used to count as missing).
+TEST_F(Tapping, SpindleOnChannelAxisZeroIsASpindle) {
+  Options(4);
+  IsoChannelProbe::Axes(*gr).m_SpindleAxis = 0;
+  SetAxis(0, 16, 360.0);
+  SetAxis(0, 29, 0.0);
+  ASSERT_EQ(RunGraphic("G184.1131 X0 Y0 Z50 Z0 Z-18 Z1.25 K0 Z0 K0 T1 D1 S400"), 0);
+  bool in = false;
+  for (const PathRecord& p : records) in = in || (p.end[Z] == -18.0 && p.end[X] == 5760.0);
+  EXPECT_TRUE(in);
+  EXPECT_EQ(gr->IsAbortRequested(), 0);
+}
+
+}  // namespace
