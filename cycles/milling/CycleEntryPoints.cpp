@@ -7,7 +7,6 @@
 #include "iso/IsoChannel.h"
 
 int32_t IsoChannel::Cycle_G102_ShapedDiscDrilling() { return 4; }
-int32_t IsoChannel::Cycle_G150_TiltedPocket() { return 4; }
 int32_t IsoChannel::Cycle_G161_CircumferenceContouring() { return 4; }
 int32_t IsoChannel::Cycle_G162_ThreadingWithRotaryTable() { return 4; }
 int32_t IsoChannel::Cycle_G163_ProfileContouring() { return 4; }
