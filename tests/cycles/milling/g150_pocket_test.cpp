@@ -208,4 +208,63 @@ TEST_F(G150, FinishingToolChangeStartsAtTheSafetyLevel) {
   EXPECT_EQ(lowest, -10.0);
 }
 
+// Every tool-centre point of a rough and finish run with rounded corners and vertical walls
+// stays inside the pocket by the tool radius, also inside each corner's arc, and the finishing
+// reaches the walls and the floor.
+TEST_F(G150, ToolCentreStaysInsideThePocketWithRoundedCorners) {
+  Block b;
+  b.sub = "1211211";
+  b.t2 = 2;
+  b.d2 = 2;
+  b.dz2 = 5;
+  b.xe = 0.5;
+  b.ze = 0.5;
+  ASSERT_EQ(RunGraphic(b.Text()), 0);
+  ASSERT_GT(records.size(), 36u);
+  double maxX = -1e9, lowest = 0;
+  for (size_t i = 36; i < records.size(); ++i) {
+    const PathRecord& r = records[i];
+    if (r.end[Z] > b.zi) continue;  // above the work: approach and retract
+    const double rad = r.tool == 2 ? 3.0 : 5.0;
+    const double x = r.end[X], y = r.end[Y];
+    EXPECT_LE(std::fabs(x), 50.0 - rad + 1e-6) << i;
+    EXPECT_LE(std::fabs(y), 30.0 - rad + 1e-6) << i;
+    // Inside the corner arcs of radius 10.
+    const double cx = 40.0, cy = 20.0;
+    if (std::fabs(x) > cx && std::fabs(y) > cy) {
+      EXPECT_LE(std::hypot(std::fabs(x) - cx, std::fabs(y) - cy), 10.0 - rad + 1e-6) << i;
+    }
+    if (r.tool == 2) maxX = std::max(maxX, x);
+    lowest = std::min(lowest, r.end[Z]);
+  }
+  EXPECT_NEAR(maxX, 47.0, 1e-6);
+  EXPECT_EQ(lowest, -10.0);
+}
+
+// The modal re-run after a positioning block machines the pocket around the point reached.
+TEST_F(G150, RerunAfterPositioningIsCentredOnThePointReached) {
+  Block b;
+  b.len = 20;
+  b.wid = 16;
+  b.zf = -2;
+  b.dz1 = 2;
+  b.dx1 = 3;
+  ASSERT_EQ(Run1(b.Text()), 0);
+  moves.clear();
+  ASSERT_EQ(Run1("G0 X30 Y40"), 0);
+  bool centred = false;
+  for (const AxesMoveRequest& m : moves)
+    if (m.n == 2 && m.axes[0] == X && m.axes[1] == Y && m.targets[0] == 30.0 &&
+        m.targets[1] == 40.0)
+      centred = true;
+  EXPECT_TRUE(centred);
+  double minX = 1e9, maxX = -1e9;
+  for (double x : TargetsOf(X)) {
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+  }
+  EXPECT_NEAR(minX, 25.0, 1e-6);  // 30 - 10 + 5
+  EXPECT_NEAR(maxX, 35.0, 1e-6);
+}
+
 }  // namespace
