@@ -118,18 +118,22 @@ class ProfileCollection : public RunFixture {
 // program; the block runs again when the program ends, and its second pass runs the cycle on
 // what the program's moves collected.
 TEST_F(ProfileCollection, G164CollectsItsProfileThenRunsOnIt) {
-  WriteFile("C:\\ISO\\TORCALL\\P12", "G1 X10 Y0 F100\nG1 X10 Y10\nG1 X0 Y10\nG1 X0 Y0\nM99\n");
+  WriteFile("C:\\ISO\\TORCALL\\P12", "G1 X10 Y0 F30\nG1 X10 Y10\nG1 X0 Y10\nG1 X0 Y0\nM99\n");
   SetCycleRun(164, [](IsoChannel& c) {
     collected.push_back(IsoChannelProbe::RadiusComp(c).m_Profile.Count());
     collected.push_back(IsoChannelProbe::RadiusComp(c).m_ProfileCollection);
+    ContourElement second;
+    IsoChannelProbe::RadiusComp(c).m_Profile.Get(1, &second);
+    collected.push_back(second.kind);
     return 0;
   });
   ContourElement stale{};
   IsoChannelProbe::RadiusComp(*ch).m_Profile.Add(stale);
   EXPECT_EQ(Run(*ch, {"G164 P12", "[P3]=1"}), 0);
-  ASSERT_EQ(collected.size(), 2u);
+  ASSERT_EQ(collected.size(), 3u);
   EXPECT_EQ(collected[0], 4);
   EXPECT_EQ(collected[1], 0);
+  EXPECT_EQ(collected[2], 1);  // a feed move: a span of the profile
   EXPECT_EQ(ch->GetVariable(3), 1.0);
   EXPECT_EQ(IsoChannelProbe::RadiusComp(*ch).m_ProfileCollection, 0);
 }

@@ -1,0 +1,248 @@
+// G164, pocket on profile: the area inside the first sub-path of a profile program, less the
+// islands of its further sub-paths, roughed in depth levels and finished at the final depth by
+// the pocket path engine. The block runs twice: its first pass collects the profile program's
+// moves (the dispatcher), the second runs this cycle on them.
+#include <cmath>
+
+#include "cycles/common/CycleSteps.h"
+#include "cycles/milling/PocketEngine.h"
+#include "geometry/pocket/PocketSpanBuilder.h"
+#include "iso/IsoChannel.h"
+#include "ui/frame/MainFrame.h"
+
+namespace {
+
+// Words: P Zs Zi Zf dZ Fz T D F S dX T D F S Xe Ze [Xi Yi R].
+enum : int32_t {
+  kProgram = 1, kSafety, kStart, kFinal, kStep, kDescentFeed,
+  kRoughTool, kRoughCorrector, kRoughFeed, kRoughSpeed, kStepOver,
+  kFinishTool, kFinishCorrector, kFinishFeed, kFinishSpeed,
+  kWallAllowance, kFloorAllowance, kStartX, kStartY, kAttackRadius
+};
+
+struct Group {
+  int32_t tool, corrector;
+  double feed, speed;
+  bool Usable() const { return tool >= 1 && corrector >= 1; }
+};
+
+// No usable group: every tool or corrector word below 1 is named in turn, the last one stays.
+int32_t FailGroups(cyc::CycleSteps& st, const Group& rough, const Group& finish) {
+  if (rough.tool < 1) st.Fail(kRoughTool, cyc::kBadValue);
+  if (rough.corrector < 1) st.Fail(kRoughCorrector, cyc::kBadValue);
+  if (finish.tool < 1) st.Fail(kFinishTool, cyc::kBadValue);
+  if (finish.corrector < 1) st.Fail(kFinishCorrector, cyc::kBadValue);
+  return cyc::kBadValue;
+}
+
+// The whole set (every sub-path a profile of it) and one set per sub-path: a rapid move starts
+// the next sub-path, the first element only fixes the start point.
+bool BuildProfileSets(const ProfileElementList& elements, int32_t a1, int32_t a2,
+                      PocketProfileSet* whole, std::vector<PocketProfileSet>* subPaths) {
+  PocketProfileSet current;
+  PocketSpanBuilder wholeBuilder(whole), subBuilder(&current);
+  PocketPoint at;
+  for (int32_t i = 0; i < elements.Count(); ++i) {
+    ContourElement e;
+    if (!elements.Get(i, &e)) return false;
+    PocketPoint end{e.end[a1], e.end[a2]};
+    if (i == 0 || e.kind == 0) {
+      if (!current.empty()) subPaths->push_back(current);
+      current.clear();
+    } else if (e.kind == 1) {
+      wholeBuilder.AddLine(at, end);
+      subBuilder.AddLine(at, end);
+    } else {
+      PocketPoint centre{e.centre[a1], e.centre[a2]};
+      wholeBuilder.AddArc(at, end, centre, e.kind == 3);
+      subBuilder.AddArc(at, end, centre, e.kind == 3);
+    }
+    at = end;
+  }
+  if (!current.empty()) subPaths->push_back(current);
+  return true;
+}
+
+}  // namespace
+
+int32_t IsoChannel::Cycle_G164_PocketOnProfile() {
+  cyc::CycleSteps st(*this);
+  if (int32_t r = st.CheckCount({18, 21})) return r;
+  const bool full = st.WordCount() == 21;
+  if (int32_t r = st.CheckLetters(full ? "P****FTDFS*TDFS*****R" : "P****FTDFS*TDFS**")) return r;
+  if (int32_t r = st.CheckDigit(1, {1})) return r;
+  if (int32_t r = st.CheckDigit(2, {1, 2, 3})) return r;
+  if (int32_t r = st.CheckDigit(3, {1, 2, 3})) return r;
+  if (int32_t r = st.CheckDigit(4, {1, 2})) return r;
+  const int32_t entryMode = st.Digit(4);
+  const int32_t directionMode = st.Digit(5) == 2 ? 2 : 1;
+  const int32_t startMode = st.Digit(6) == 2 ? 2 : 1;
+  if (int32_t r = st.CheckAxes()) return r;
+  const int32_t a1 = st.PlaneAxis1(), a2 = st.PlaneAxis2(), z = st.ToolAxis();
+
+  const double zs = st.Value(kSafety), zi = st.Value(kStart), zf = st.Value(kFinal);
+  const double levelDepth = st.Value(kStep);
+  const double wallAllowance = st.Value(kWallAllowance);
+  const double floorAllowance = st.Value(kFloorAllowance);
+  const double attackRadius = full ? st.Value(kAttackRadius) : 0.0;
+  // Levels and approach heights go downwards: a final depth above the start is refused too.
+  if (zi <= zf) return st.Fail(kFinal, cyc::kBadValue);
+  if (levelDepth <= 0.0) return st.Fail(kStep, cyc::kBadValue);
+  if (st.Value(kStepOver) < 0.0) return st.Fail(kStepOver, cyc::kBadValue);
+  if (wallAllowance < 0.0) return st.Fail(kWallAllowance, cyc::kBadValue);
+  if (floorAllowance < 0.0) return st.Fail(kFloorAllowance, cyc::kBadValue);
+  if (full && entryMode == 2 && attackRadius < 0.0) return st.Fail(kAttackRadius, cyc::kBadValue);
+
+  Group groups[2];
+  groups[0].tool = st.IntValue(kRoughTool);
+  groups[0].corrector = cyc::CycleSteps::CorrectorOr(st.IntValue(kRoughCorrector), groups[0].tool);
+  groups[0].feed = st.Value(kRoughFeed);
+  groups[0].speed = st.Value(kRoughSpeed);
+  groups[1].tool = st.IntValue(kFinishTool);
+  groups[1].corrector =
+      cyc::CycleSteps::CorrectorOr(st.IntValue(kFinishCorrector), groups[1].tool);
+  groups[1].feed = st.Value(kFinishFeed);
+  groups[1].speed = st.Value(kFinishSpeed);
+  if (!groups[0].Usable() && !groups[1].Usable()) return FailGroups(st, groups[0], groups[1]);
+
+  const ProfileElementList& elements = GetProfileElements();
+  ContourElement first, last;
+  if (elements.Count() < 2 || !elements.Get(0, &first)) return st.Fail(kProgram, cyc::kFormatError);
+
+  g_MainFrame.SetPocketChannelType(GetKind());
+  for (int32_t a : {a1, a2, z}) st.UseAxis(a);
+  if (st.IsGraphic()) {
+    // The profile's outline at the start depth, drawn before the passes.
+    PathRecord saved = *GetPathRecord();
+    PathRecord r = saved;
+    r.flags = static_cast<uint8_t>((r.flags | cyc::kPathInCycle | cyc::kPathMark) &
+                                   ~(cyc::kPathEndOfCycle | cyc::kPathBit2 | cyc::kPathMarkDepth));
+    r.toolDiameter = 0.0;
+    r.flags2 = static_cast<uint8_t>(r.flags2 | cyc::kPathNoDraw);
+    r.moveValue = GetProgrammedFeed();
+    r.planeAxis1 = a1;
+    r.planeAxis2 = a2;
+    r.toolAxis = -1;
+    for (int32_t i = 0; i < elements.Count(); ++i) {
+      ContourElement e;
+      elements.Get(i, &e);
+      r.motionKind = e.kind;
+      for (int32_t k = 0; k < CHANNEL_AXES; ++k) {
+        r.end[k] = e.end[k];
+        r.centre[k] = e.centre[k];
+      }
+      ApplyMirror(a1, &r.end[a1], a2, &r.end[a2], -1, nullptr, -1, nullptr, -1, nullptr, nullptr);
+      ApplyRotation(a1, &r.end[a1], a2, &r.end[a2], -1, nullptr, -1, nullptr, -1, nullptr);
+      if (e.kind == 2 || e.kind == 3) {
+        ApplyMirror(a1, &r.centre[a1], a2, &r.centre[a2], -1, nullptr, -1, nullptr, -1, nullptr,
+                    nullptr);
+        ApplyRotation(a1, &r.centre[a1], a2, &r.centre[a2], -1, nullptr, -1, nullptr, -1,
+                      nullptr);
+      }
+      for (int32_t k = 0; k < CHANNEL_AXES; ++k) {
+        ApplyAxisScale(k, &r.end[k]);
+        ApplyAxisScale(k, &r.centre[k]);
+      }
+      r.end[z] = r.centre[z] = zi;
+      AddPathRecord(r);
+      r.flags2 = static_cast<uint8_t>(r.flags2 & ~cyc::kPathNoDraw);
+    }
+    st.AddRestoredRecord(saved);
+    st.MarkPathStart(false);
+  }
+  if (!elements.Get(elements.Count() - 1, &last) || !elements.Get(0, &first))
+    return st.Fail(kProgram, cyc::kFormatError);
+
+  const double dir = -1.0;
+  const double safety = std::trunc(st.SafetyDistance());
+  int32_t phase = groups[0].Usable() ? 1 : 2;
+  while (phase <= 2) {
+    const Group& g = groups[phase - 1];
+    if (!g.Usable()) break;
+    double top = zi;
+    const double lowest = phase == 1 ? zf - floorAllowance * dir : zf;
+    ResumeRequest resume = GetResumeRequest();
+    if (resume.flag) {
+      if (phase == 1) {
+        top = resume.depth;
+        if ((resume.depth - lowest) * dir > 0.0) {
+          phase = 2;
+          continue;
+        }
+      }
+      ClearResumeFlag();
+    }
+    int32_t next = 0;
+    if (phase == 1 && groups[1].tool != 0 && groups[1].tool != g.tool) next = groups[1].tool;
+    if (st.ChangeTool(g.tool, next)) return st.End();
+    st.SelectCorrector(g.corrector);
+    const double radius = GetRadiusCompensation(a1);
+    // Found after the tool change: the end steps run before the refusal.
+    if (radius <= 0.0) {
+      st.End();
+      return FailGroups(st, groups[0], groups[1]);
+    }
+    double stepOver = st.Value(kStepOver);
+    if (radius < stepOver) {
+      st.End();
+      return st.Fail(kStepOver, cyc::kBadValue);
+    }
+    if (stepOver == 0.0) stepOver = radius;
+    if (entryMode == 2 && attackRadius < radius) {
+      st.End();
+      return st.Fail(kAttackRadius, cyc::kBadValue);
+    }
+    double descentFeed = st.Value(kDescentFeed);
+    if (descentFeed < 0.0) {
+      st.End();
+      return st.Fail(kDescentFeed, cyc::kBadValue);
+    }
+    if (descentFeed == 0.0 || descentFeed > GetRapidFeed()) descentFeed = GetRapidFeed();
+    const double feed = st.FeedOr(g.feed);
+    if (st.SpindleSpeed(st.SpeedOr(g.speed)) || st.Coolant(st.Digit(3)) ||
+        st.Spindle(st.Digit(2)))
+      return st.End();
+    if (st.Rapid(z, zs)) return st.End();
+
+    PocketParams p;
+    p.levelsInnerFirst = 1;
+    p.roundFactor = 1.0;
+    p.sideAllowance = phase == 1 ? wallAllowance : 0.0;
+    p.stepOver = stepOver;
+    p.safetyZ = zs;
+    p.firstZ = top;
+    p.zStep = levelDepth;
+    p.lastZ = lowest;
+    p.toolDiameter = 2.0 * radius;
+    p.plungeFeed = descentFeed;
+    p.planeFeed = feed;
+    p.approachDistance = safety;
+    p.firstPlaneAxis = a1;
+    p.secondPlaneAxis = a2;
+    p.toolAxis = z;
+    p.workingDirection = dir;
+    p.option4 = entryMode;
+    p.option5 = directionMode;
+    p.option6 = startMode;
+    p.wallsOnly = phase == 2 && wallAllowance > 0.0 && floorAllowance == 0.0 ? 1 : 0;
+    p.attackRadius = attackRadius;
+    p.startX = full ? st.Value(kStartX) : 0.0;
+    p.startY = full ? st.Value(kStartY) : 0.0;
+    p.passKind = phase;
+    PocketProfileSet whole;
+    std::vector<PocketProfileSet> subPaths;
+    if (!BuildProfileSets(elements, a1, a2, &whole, &subPaths)) {
+      st.End();
+      return st.Fail(kProgram, cyc::kFormatError);
+    }
+    p.profiles = &subPaths;
+
+    st.BeginContour();
+    bool done = PocketPathGenerator(whole, p);
+    st.EndContour();
+    if (!done) return st.End();
+    if (st.Rapid(z, zs)) return st.End();
+    ++phase;
+  }
+  return st.End();
+}

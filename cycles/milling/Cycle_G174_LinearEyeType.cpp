@@ -1,0 +1,198 @@
+// G174, linear eye-type slot: a straight slot of width W with half-circle ends, roughed and
+// finished in depth levels of concentric rings that each start and end at the centre of the
+// first end, so the tool never leaves the slot between rings.
+#include <cmath>
+
+#include "core/MATH_Module.h"
+#include "cycles/common/CycleSteps.h"
+#include "cycles/milling/EyeSlot.h"
+#include "iso/IsoChannel.h"
+
+namespace {
+
+// Words: Xi Yi L W A Zs Zi Zf dZ Fz T D F S dX T D F S Xe Ze.
+enum : int32_t {
+  kXi = 1, kYi, kLength, kWidth, kAngle, kSafety, kStart, kFinal, kStep, kDescentFeed,
+  kRoughTool, kRoughCorrector, kRoughFeed, kRoughSpeed, kRingStep,
+  kFinishTool, kFinishCorrector, kFinishFeed, kFinishSpeed, kWallAllowance, kFloorAllowance
+};
+
+// The slot frame: u along the slot from the first end's centre, v across it.
+struct SlotFrame {
+  double x0, y0, angle;
+  void Point(double u, double v, double* x, double* y) const {
+    double rx = 0.0, ry = 0.0;
+    MATH_Module::RotatePoint2D(u, v, angle, rx, ry);
+    *x = x0 + rx;
+    *y = y0 + ry;
+  }
+};
+
+class StraightSlot : public EyeSlotGeometry {
+ public:
+  StraightSlot(IsoChannel& ch, const SlotFrame& frame, double length, int32_t sense)
+      : m_Ch(ch), m_Frame(frame), m_Length(length), m_Sense(sense) {}
+  void FirstEnd(double* x, double* y) const override { m_Frame.Point(0.0, 0.0, x, y); }
+  int32_t CentreLine(cyc::CycleSteps& st, double feed, bool descend, double level) override {
+    double ex = 0.0, ey = 0.0, fx = 0.0, fy = 0.0;
+    FirstEnd(&ex, &ey);
+    m_Frame.Point(m_Length, 0.0, &fx, &fy);
+    const int32_t a1 = st.PlaneAxis1(), a2 = st.PlaneAxis2();
+    bool atFar = m_Ch.GetAxisPosition(a1) == fx && m_Ch.GetAxisPosition(a2) == fy;
+    if (descend) {
+      m_Ch.MoveAxes3(a1, a2, st.ToolAxis(), feed, m_Ch.GetWorkRamp(), atFar ? ex : fx,
+                     atFar ? ey : fy, level);
+      return st.WaitAxes({a1, a2, st.ToolAxis()}, 1);
+    }
+    return st.Work2(a1, a2, feed, atFar ? ex : fx, atFar ? ey : fy);
+  }
+  // Entry half circle to the +v or -v side, along it, around the far end, back, around the
+  // first end and the exit half circle back to the first end's centre.
+  int32_t Ring(cyc::CycleSteps& st, double o, double feed, double entryFeed, bool entryDescends,
+               double level) override {
+    const int32_t a1 = st.PlaneAxis1(), a2 = st.PlaneAxis2(), s = m_Sense;
+    const double so = s * o;
+    double ex = 0.0, ey = 0.0, px = 0.0, py = 0.0, cx = 0.0, cy = 0.0;
+    FirstEnd(&ex, &ey);
+    m_Frame.Point(0.0, so, &px, &py);
+    m_Frame.Point(0.0, so / 2, &cx, &cy);
+    if (entryDescends ? st.Arc(a1, a2, entryFeed, px, py, cx, cy, s, st.ToolAxis(), level)
+                      : st.Arc(a1, a2, entryFeed, px, py, cx, cy, s))
+      return cyc::STEP_STOPPED;
+    m_Frame.Point(m_Length, so, &px, &py);
+    if (st.Work2(a1, a2, feed, px, py)) return cyc::STEP_STOPPED;
+    m_Frame.Point(m_Length, -so, &px, &py);
+    m_Frame.Point(m_Length, 0.0, &cx, &cy);
+    if (st.Arc(a1, a2, feed, px, py, cx, cy, s)) return cyc::STEP_STOPPED;
+    m_Frame.Point(0.0, -so, &px, &py);
+    if (st.Work2(a1, a2, feed, px, py)) return cyc::STEP_STOPPED;
+    m_Frame.Point(0.0, so, &px, &py);
+    if (st.Arc(a1, a2, feed, px, py, ex, ey, s)) return cyc::STEP_STOPPED;
+    m_Frame.Point(0.0, so / 2, &cx, &cy);
+    return st.Arc(a1, a2, feed, ex, ey, cx, cy, s);
+  }
+
+ private:
+  IsoChannel& m_Ch;
+  SlotFrame m_Frame;
+  double m_Length;
+  int32_t m_Sense;
+};
+
+}  // namespace
+
+int32_t IsoChannel::Cycle_G174_LinearEyeType() {
+  cyc::CycleSteps st(*this);
+  if (int32_t r = st.CheckCount({22})) return r;
+  if (int32_t r = st.CheckLetters("****A****FTDFS*TDFS**")) return r;
+  if (int32_t r = st.CheckDigit(1, {1})) return r;
+  if (int32_t r = st.CheckDigit(2, {1, 2, 3})) return r;
+  if (int32_t r = st.CheckDigit(3, {1, 2, 3})) return r;
+  if (int32_t r = st.CheckDigit(4, {1, 2})) return r;
+  if (int32_t r = st.CheckDigit(5, {1, 2})) return r;
+  if (int32_t r = st.CheckAxes()) return r;
+  const int32_t a1 = st.PlaneAxis1(), a2 = st.PlaneAxis2(), z = st.ToolAxis();
+  const double length = st.Value(kLength), width = st.Value(kWidth), step = st.Value(kStep);
+  const double ringStep = st.Value(kRingStep);
+  const double xe = st.Value(kWallAllowance), ze = st.Value(kFloorAllowance);
+  if (length <= 0.0) return st.Fail(kLength, cyc::kBadValue);
+  if (width <= 0.0) return st.Fail(kWidth, cyc::kBadValue);
+  if (step <= 0.0) return st.Fail(kStep, cyc::kBadValue);
+  if (ringStep < 0.0) return st.Fail(kRingStep, cyc::kBadValue);
+  if (xe < 0.0) return st.Fail(kWallAllowance, cyc::kBadValue);
+  if (ze < 0.0) return st.Fail(kFloorAllowance, cyc::kBadValue);
+  EyeSlotGroup groups[2];
+  for (int32_t g = 0; g < 2; ++g) {
+    int32_t base = g == 0 ? kRoughTool : kFinishTool;
+    groups[g].tool = st.IntValue(base);
+    groups[g].corrector = cyc::CycleSteps::CorrectorOr(st.IntValue(base + 1), groups[g].tool);
+    groups[g].feed = st.Value(base + 2);
+    groups[g].speed = st.Value(base + 3);
+  }
+  if (!groups[0].Usable() && !groups[1].Usable()) {
+    if (groups[0].tool < 1) st.Fail(kRoughTool, cyc::kBadValue);
+    if (groups[0].corrector < 1) st.Fail(kRoughCorrector, cyc::kBadValue);
+    if (groups[1].tool < 1) st.Fail(kFinishTool, cyc::kBadValue);
+    if (groups[1].corrector < 1) st.Fail(kFinishCorrector, cyc::kBadValue);
+    return cyc::kBadValue;
+  }
+
+  double xi = st.Value(kXi), yi = st.Value(kYi);
+  st.AddIncremental(&xi, &yi);
+  const double zs = st.Value(kSafety), zi = st.Value(kStart), zf = st.Value(kFinal);
+  int32_t sense = st.Digit(4) == 1 ? -1 : 1;
+  double angle = st.Value(kAngle);
+  int32_t reversed = 0, unused = 0;
+  AdjustAngleToAxisDirections(&reversed, &unused, &angle);
+  if (reversed) sense = -sense;
+  const SlotFrame frame{xi, yi, angle * 6.2831854820251465 / 360.0};
+  const double descentFeed = st.FeedOr(st.Value(kDescentFeed));
+  for (int32_t a : {a1, a2, z}) st.UseAxis(a);
+
+  if (st.IsGraphic()) {
+    // The slot's outline at Zi, clockwise in the slot frame.
+    PathRecord saved = *GetPathRecord();
+    PathRecord r = saved;
+    r.flags = static_cast<uint8_t>((r.flags | cyc::kPathInCycle | cyc::kPathMark) &
+                                   ~(cyc::kPathEndOfCycle | cyc::kPathBit2 | cyc::kPathMarkDepth));
+    r.toolDiameter = 0.0;
+    int32_t arcSense = 1;
+    double mx = 0.0, my = 0.0;
+    ApplyMirror(a1, &mx, a2, &my, -1, nullptr, -1, nullptr, -1, nullptr, &arcSense);
+    const int32_t arcKind = arcSense == 1 ? 2 : 3;
+    auto add = [&](double u, double v, int32_t kind, bool centre, double cu) {
+      frame.Point(u, v, &r.end[a1], &r.end[a2]);
+      r.end[z] = zi;
+      if (centre) {
+        frame.Point(cu, 0.0, &r.centre[a1], &r.centre[a2]);
+        r.planeAxis1 = a1;
+        r.planeAxis2 = a2;
+        r.toolAxis = -1;
+      }
+      r.motionKind = kind;
+      PathRecord q = r;
+      ApplyMirror(a1, &q.end[a1], a2, &q.end[a2], -1, nullptr, -1, nullptr, -1, nullptr, nullptr);
+      ApplyRotation(a1, &q.end[a1], a2, &q.end[a2], -1, nullptr, -1, nullptr, -1, nullptr);
+      if (centre) {
+        ApplyMirror(a1, &q.centre[a1], a2, &q.centre[a2], -1, nullptr, -1, nullptr, -1, nullptr,
+                    nullptr);
+        ApplyRotation(a1, &q.centre[a1], a2, &q.centre[a2], -1, nullptr, -1, nullptr, -1,
+                      nullptr);
+        ApplyAxisScale(a1, &q.centre[a1]);
+        ApplyAxisScale(a2, &q.centre[a2]);
+      }
+      for (int32_t a : {a1, a2, z}) ApplyAxisScale(a, &q.end[a]);
+      AddPathRecord(q);
+    };
+    r.flags2 = static_cast<uint8_t>(r.flags2 | cyc::kPathNoDraw);
+    add(0.0, width / 2, r.motionKind, false, 0.0);
+    r.flags2 = static_cast<uint8_t>(r.flags2 & ~cyc::kPathNoDraw);
+    r.moveValue = GetProgrammedFeed();
+    add(length, width / 2, 1, false, 0.0);
+    add(length, -width / 2, arcKind, true, length);
+    add(0.0, -width / 2, 1, false, 0.0);
+    add(0.0, width / 2, arcKind, true, 0.0);
+    st.AddRestoredRecord(saved);
+  }
+  st.MarkPathStart(false);
+
+  EyeSlotJob job;
+  job.groups[0] = groups[0];
+  job.groups[1] = groups[1];
+  job.width = width;
+  job.zs = zs;
+  job.zi = zi;
+  job.zf = zf;
+  job.step = step;
+  job.ringStep = ringStep;
+  job.wallAllowance = xe;
+  job.floorAllowance = ze;
+  job.descentFeed = descentFeed;
+  job.entryDigit = st.Digit(5);
+  job.spindleDigit = st.Digit(2);
+  job.coolantDigit = st.Digit(3);
+  job.widthWord = kRoughTool;  // the tool is wider than the slot
+  job.ringStepWord = kRingStep;
+  StraightSlot slot(*this, frame, length, sense);
+  return RunEyeSlot(st, job, slot);
+}

@@ -1,0 +1,109 @@
+#include "cycles/milling/EyeSlot.h"
+
+#include <cmath>
+
+#include "iso/IsoChannel.h"
+
+namespace {
+
+// The first fault among the checks of the selected tool, 0 when it fits.
+int32_t ToolFault(const EyeSlotJob& job, double r, double w, double p) {
+  if (job.widthFirst && w < 0.0) return job.widthWord;
+  if (2.0 * r < job.ringStep) return job.ringStepWord;
+  if (w < 0.0) return job.widthWord;
+  if (p <= 0.0) return job.ringStepWord;
+  return 0;
+}
+
+}  // namespace
+
+int32_t RunEyeSlot(cyc::CycleSteps& st, const EyeSlotJob& job, EyeSlotGeometry& geometry) {
+  IsoChannel& ch = st.Channel();
+  const int32_t a1 = st.PlaneAxis1(), a2 = st.PlaneAxis2(), z = st.ToolAxis();
+  const double d = job.zi < job.zf ? 1.0 : -1.0;
+  const double c = st.SafetyDistance();
+  const double zs = job.zs, zf = job.zf, ze = job.floorAllowance;
+  int32_t phase = job.groups[0].Usable() ? 1 : 2;
+  while (phase <= 2) {
+    const EyeSlotGroup& g = job.groups[phase - 1];
+    if (!g.Usable()) return st.End();
+    const double phaseWidth = phase == 1 ? job.width - 2.0 * job.wallAllowance : job.width;
+    double z0 = job.zi;
+    if (phase == 2) z0 = ze == 0.0 && job.finishFromOneStepAbove ? zf - d * job.step : zf - d * ze;
+    const double z1 = phase == 1 ? zf - d * ze : zf;
+    ResumeRequest resume = ch.GetResumeRequest();
+    if (resume.flag) {
+      z0 = resume.depth;
+      if (phase == 1 && (resume.depth - z1) * d > 0.0) {
+        phase = 2;
+        continue;
+      }
+      if (phase == 2 && (z0 - zf) * d > 0.0) z0 = zf;
+      ch.ClearResumeFlag();
+    }
+    const EyeSlotGroup& finish = job.groups[1];
+    int32_t next = finish.tool != 0 && finish.tool != g.tool ? finish.tool : 0;
+    // A tool change down in the slot could drag the tool through its wall: up to Zs first.
+    if (g.tool != ch.GetActiveTool() && (ch.GetAxisPosition(z) - zs) * d > 0.0 &&
+        st.Rapid(z, zs))
+      return st.End();
+    if (st.ChangeTool(g.tool, next)) return st.End();
+    st.SelectCorrector(g.corrector);
+    const double r = ch.GetRadiusCompensation(a1);
+    const double w = phaseWidth - 2.0 * r;
+    const double p = job.ringStep == 0.0 ? 0.8 * r + 0.8 * r : job.ringStep;
+    // Found once the tool is selected, maybe after a whole roughing: the end steps run first.
+    if (int32_t faulty = ToolFault(job, r, w, p)) {
+      st.End();
+      return st.Fail(faulty, cyc::kBadValue);
+    }
+    const double feed = st.FeedOr(g.feed);
+    if (st.SpindleSpeed(st.SpeedOr(g.speed)) || st.Coolant(job.coolantDigit) ||
+        st.Spindle(job.spindleDigit))
+      return st.End();
+    double ex = 0.0, ey = 0.0;
+    geometry.FirstEnd(&ex, &ey);
+    if (st.Rapid(z, zs) || st.Rapid2(a1, a2, ex, ey) || st.Rapid(z, z0 - d * c) ||
+        st.Work(z, job.descentFeed, z0))
+      return st.End();
+
+    double level = z0;
+    do {
+      level += d * job.step;
+      if ((level - z1) * d > 0.0) level = z1;
+      st.SetProgress(std::fabs(level - z1));
+      const bool vertical = (job.entryDigit == 1 || w == 0.0) && (phase == 1 || ze != 0.0);
+      if (vertical && st.Work(z, job.descentFeed, level)) return st.End();
+      bool firstArc = true;
+      bool firstRing = true;
+      double o = 0.0;
+      do {
+        o = firstRing ? 0.8 * r : o + p;
+        firstRing = false;
+        if (o > w / 2) o = w / 2;
+        if (phase == 2 && ze == 0.0) o = w / 2;
+        if (w == 0.0) {
+          // Not lowered by the descent rule (a finishing that starts a step above the floor):
+          // the pass takes the tool axis down with it.
+          bool descend = !vertical && ch.GetAxisPosition(z) != level;
+          if (geometry.CentreLine(st, feed, descend, level)) return st.End();
+          continue;
+        }
+        st.BeginContour();
+        int32_t stop = geometry.Ring(st, o, feed, vertical || !firstArc ? feed : job.descentFeed,
+                                     !vertical, level);
+        firstArc = false;
+        if (stop) return st.End();
+        st.EndContour();
+      } while (o != w / 2);
+    } while (level != z1);
+
+    if (phase == 2 || !finish.Usable()) {
+      if (st.WaitAxes({z}, 1)) return st.End();
+      st.Rapid(z, zs);
+      return st.End();
+    }
+    phase = 2;
+  }
+  return st.End();
+}

@@ -1,0 +1,144 @@
+// G164, pocket on profile, through the dispatcher's second pass on a collected profile: the
+// checks, the phases and their rings on the graphic channel and on ISO 1.
+#include <gtest/gtest.h>
+
+#include "tests/cycles/CycleHarness.h"
+#include "ui/frame/MainFrame.h"
+
+namespace {
+
+class G164 : public CycleHarness {
+ protected:
+  void SetUp() override {
+    CycleHarness::SetUp();
+    for (IsoChannel* c : {ch, gr}) {
+      IsoChannelProbe::Tools(*c).m_CorrectorRadius[0] = 5.0;  // corrector 1: diameter 10
+      IsoChannelProbe::Tools(*c).m_CorrectorRadius[1] = 4.0;  // corrector 2
+      IsoChannelProbe::Tools(*c).m_ToolNumber = 1;
+    }
+  }
+  // The profile program's moves as the first pass collects them: a rapid to the start, then
+  // the rectangle; each island a rapid and its own rectangle.
+  static void Collect(IsoChannel& c, const std::vector<std::vector<double>>& rects) {
+    ProfileElementList& list = IsoChannelProbe::RadiusComp(c).m_Profile;
+    list.Clear();
+    for (const auto& r : rects) {
+      const double pts[5][2] = {{r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}, {r[0], r[3]}, {r[0], r[1]}};
+      for (int k = 0; k < 5; ++k) {
+        ContourElement e;
+        e.kind = k == 0 ? 0 : 1;
+        e.end[X] = pts[k][0];
+        e.end[Y] = pts[k][1];
+        list.Add(e);
+      }
+    }
+    IsoChannelProbe::RadiusComp(c).m_ProfileCollection = 1;
+  }
+  int Graphic(const std::string& line) {
+    IsoChannelProbe::RadiusComp(*gr).m_ProfileCollection = 1;
+    return RunGraphic(line);
+  }
+  int Iso1(const std::string& line) {
+    IsoChannelProbe::RadiusComp(*ch).m_ProfileCollection = 1;
+    return Run1(line);
+  }
+};
+
+// Zs 10, Zi 0, Zf -10, dZ 3; rough T1 D1 stepover 5; finish T2 D2; Xe, Ze.
+const char* kBlock =
+    "G164.1111 P1 Z10 Z0 Z-10 Z3 F100 T1 D1 F500 S1000 X4 T2 D2 F300 S1200 X0 Z0";
+
+TEST_F(G164, ChecksRefuseBeforeAnythingMoves) {
+  Collect(*gr, {{0, 0, 40, 20}});
+  const struct {
+    const char* line;
+    int result, parameter;
+  } cases[] = {
+      {"G164.1111 P1 Z10 Z0 Z-10 Z3 F100 T1 D1 F500 S1000 X5 T2 D2 F300 S1200 X0", 3, 0},
+      {"G164.1111 P1 Z10 Z0 Z-10 Z3 F100 T1 D1 F500 S1000 X5 T2 D2 F300 F1200 X0 Z0", 3, 15},
+      {"G164.1141 P1 Z10 Z0 Z-10 Z3 F100 T1 D1 F500 S1000 X4 T2 D2 F300 S1200 X0 Z0", 3, 0},
+      {"G164.1113 P1 Z10 Z0 Z-10 Z3 F100 T1 D1 F500 S1000 X4 T2 D2 F300 S1200 X0 Z0", 3, 0},
+      {"G164.1111 P1 Z10 Z0 Z0 Z3 F100 T1 D1 F500 S1000 X4 T2 D2 F300 S1200 X0 Z0", 4, 4},
+      // The final depth above the start: refused, levels only go downwards.
+      {"G164.1111 P1 Z10 Z0 Z5 Z3 F100 T1 D1 F500 S1000 X4 T2 D2 F300 S1200 X0 Z0", 4, 4},
+      {"G164.1111 P1 Z10 Z0 Z-10 Z0 F100 T1 D1 F500 S1000 X4 T2 D2 F300 S1200 X0 Z0", 4, 5},
+      {"G164.1111 P1 Z10 Z0 Z-10 Z3 F100 T1 D1 F500 S1000 X-1 T2 D2 F300 S1200 X0 Z0", 4, 11},
+      {"G164.1111 P1 Z10 Z0 Z-10 Z3 F100 T1 D1 F500 S1000 X5 T2 D2 F300 S1200 X-1 Z0", 4, 16},
+      {"G164.1111 P1 Z10 Z0 Z-10 Z3 F100 T0 D1 F500 S1000 X5 T0 D0 F300 S1200 X0 Z0", 4, 13},
+  };
+  for (const auto& c : cases) {
+    gr->SetCycleErrorParameter(-1);
+    EXPECT_EQ(Graphic(c.line), c.result) << c.line;
+    EXPECT_EQ(gr->GetCycleErrorParameter(), c.parameter) << c.line;
+    EXPECT_TRUE(records.empty()) << c.line;
+  }
+  // A profile of one element.
+  IsoChannelProbe::RadiusComp(*gr).m_Profile.Clear();
+  IsoChannelProbe::RadiusComp(*gr).m_Profile.Add(ContourElement{});
+  EXPECT_EQ(Graphic(kBlock), 3);
+  EXPECT_EQ(gr->GetCycleErrorParameter(), 1);
+}
+
+// Found once the corrector is selected: the tool has changed, the end steps have run.
+TEST_F(G164, ValuesOfTheSelectedToolAreCheckedAfterTheToolChange) {
+  Collect(*gr, {{0, 0, 40, 20}});
+  // Stepover 6 with a tool radius of 5.
+  EXPECT_EQ(Graphic("G164.1111 P1 Z10 Z0 Z-10 Z3 F100 T3 D1 F500 S1000 X6 T2 D2 F300 S1200 X0 Z0"),
+            4);
+  EXPECT_EQ(gr->GetCycleErrorParameter(), 11);
+  EXPECT_EQ(gr->GetActiveTool(), 3);
+  EXPECT_EQ(gr->GetPathRecord()->flags & 0x76, 0x02);
+  // 18 words with entry mode 2: the attack radius is 0, smaller than the tool radius.
+  EXPECT_EQ(Graphic("G164.1112 P1 Z10 Z0 Z-10 Z3 F100 T1 D1 F500 S1000 X4 T2 D2 F300 S1200 X0 Z0"),
+            4);
+  EXPECT_EQ(gr->GetCycleErrorParameter(), 20);
+}
+
+// The 40 x 20 rectangle with a tool of diameter 10: the roughing's one ring 30 x 10 at every
+// level -3, -6, -9, -10, then the finishing tool's ring (diameter 8: 32 x 12) at -10; the main
+// frame knows the simulation's channel type meanwhile.
+TEST_F(G164, GraphicChannelRoughsLevelByLevelThenFinishes) {
+  Collect(*gr, {{0, 0, 40, 20}});
+  g_MainFrame.SetPocketChannelType(0);
+  ASSERT_EQ(Graphic(kBlock), 0);
+  EXPECT_EQ(g_MainFrame.GetPocketChannel(), 3);
+  EXPECT_EQ(gr->GetActiveTool(), 2);
+  std::vector<double> levels;
+  double minX = 1e9, maxX = -1e9;
+  for (const PathRecord& r : records) {
+    if (r.motionKind != 1 || (r.flags & 0x20) != 0) continue;  // outline records
+    if (levels.empty() || levels.back() != r.end[Z]) levels.push_back(r.end[Z]);
+    if (r.end[Z] == -10.0) {
+      minX = std::min(minX, r.end[X]);
+      maxX = std::max(maxX, r.end[X]);
+    }
+  }
+  EXPECT_EQ(levels, (std::vector<double>{-3, -6, -9, -10}));
+  EXPECT_NEAR(minX, 4.0, 1e-6);  // the finishing ring, radius 4
+  EXPECT_NEAR(maxX, 36.0, 1e-6);
+  // The outline first, at the start depth, then the end steps' flags.
+  ASSERT_GT(records.size(), 5u);
+  EXPECT_EQ(records[0].end[Z], 0.0);
+  EXPECT_EQ(records[0].flags & 0x30, 0x30);
+  EXPECT_EQ(records[0].flags2 & 1, 1);
+  EXPECT_EQ(records[1].flags2 & 1, 0);
+  EXPECT_EQ(gr->GetPathRecord()->flags & 0x76, 0x02);
+  EXPECT_EQ(records.back().end[Z], 10.0);
+}
+
+// On ISO 1 the pocket moves the axes: the roughing's plunges reach each level.
+TEST_F(G164, MachiningChannelCutsTheSameLevels) {
+  Collect(*ch, {{0, 0, 40, 20}});
+  ASSERT_EQ(Iso1("G164.1331 P1 Z10 Z0 Z-6 Z3 F100 T1 D1 F500 S1000 X5 T0 D0 F300 S1200 X0 Z0"),
+            0);
+  EXPECT_FALSE(Aborted(*ch));
+  std::vector<double> z = TargetsOf(Z);
+  std::vector<double> levels;
+  for (double v : z)
+    if (v < 0 && std::find(levels.begin(), levels.end(), v) == levels.end()) levels.push_back(v);
+  // Each level reached over the top: the approach height (level + dZ + 2) and the plunge.
+  EXPECT_EQ(levels, (std::vector<double>{-3, -1, -6}));
+  EXPECT_EQ(z.back(), 10.0);
+}
+
+}  // namespace
