@@ -5,7 +5,6 @@
 #include "iso/CycleTable.h"
 #include "iso/IsoChannel.h"
 
-int32_t IsoChannel::Cycle_G266_GroovingRace() { return 4; }
 int32_t IsoChannel::Cycle_G267_Threading() { return 4; }
 int32_t IsoChannel::Cycle_G269_Tapping() { return 4; }
 int32_t IsoChannel::Cycle_G272_GrindingTurningContour() { return 4; }

@@ -164,9 +164,9 @@ bool TurningFrame::Work(int32_t axis, double target, double feed, int32_t exact)
   return Wait(axis, exact) && WaitStart();
 }
 
-bool TurningFrame::Work2(double z, double x, double feed) {
+bool TurningFrame::Work2(double z, double x, double feed, int32_t exact) {
   m_Ch.MoveAxes2(m_Z, m_X, feed, m_Ch.GetWorkRamp(), z, x);
-  return Wait(m_Z, 0) && Wait(m_X, 0) && WaitStart();
+  return Wait(m_Z, exact) && Wait(m_X, exact) && WaitStart();
 }
 
 bool TurningFrame::RetractToSafety(double xs, double zs, int32_t order) {

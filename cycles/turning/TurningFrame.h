@@ -105,7 +105,7 @@ class TurningFrame {
   bool Rapid(int32_t axis, double target);
   bool Work(int32_t axis, double target, double feed, int32_t exact);
   // Z and X together to (z, x), then the waits of both with exact = 0.
-  bool Work2(double z, double x, double feed);
+  bool Work2(double z, double x, double feed, int32_t exact = 0);
   bool Wait(int32_t axis, int32_t exact);
   bool WaitStart() { return m_Ch.WaitCycleStart() == 0; }
   // Rapid to the safety point, X first (order 1) or Z first (order 2).
