@@ -301,3 +301,16 @@ TEST_F(Shoulder, SingleBlockWaitsAfterEveryMove) {
 }
 
 }  // namespace
+
+namespace {
+
+// The trapezoidal swell machines nothing: any block answers -1, which ends the run.
+TEST_F(TurningFixture, TrapezoidalSwellAnswersMinusOne) {
+  for (const char* line : {"G278", "G278.1 X1 Z2"}) {
+    moves.clear();
+    EXPECT_EQ(On(*iso1, line), -1) << line;
+    EXPECT_TRUE(moves.empty()) << line;
+  }
+}
+
+}  // namespace
