@@ -150,6 +150,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   double GetTextScale(int32_t k) const { return m_TextScales[k]; }
   // The elements a profile program's moves left for G164 and G272.
   const ProfileElementList& GetProfileElements() const { return m_Profile; }
+  // G272 drops the profile's leading rapids before it offsets the profile.
+  ProfileElementList& GetProfileElements() { return m_Profile; }
 
   // ---- Channel control ---------------------------------------------------------------------------
   void CycleStart();
@@ -421,7 +423,7 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t Cycle_G150_TiltedPocket();
   int32_t Cycle_G151_WritingText();
   int32_t Cycle_G161_CircumferenceContouring();
-  int32_t Cycle_G162_ThreadingWithRotaryTable();
+  int32_t Cycle_G162_RectangleContouring();
   int32_t Cycle_G163_ProfileContouring();
   int32_t Cycle_G164_PocketOnProfile();
   int32_t Cycle_G168_RoundMarkHelical();
@@ -1130,6 +1132,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t GetCycleErrorParameter() const { return m_FaultyParameter; }
   // The parameter word a cycle found faulty (0: the word count, a sub-code or a missing axis).
   void SetCycleErrorParameter(int32_t k) { m_FaultyParameter = k; }
+  // The contour built from the profile a contour cycle collected.
+  ProfileElementList& GetContourList() { return m_CompensatedContour; }
   int32_t IsCalledProgramActive() const { return m_CallDepth > 0 ? 1 : 0; }
   int32_t IsWaitingSpindleAtSpeed() const { return m_WaitingForSpindle; }
   int32_t GetRapidMode() const { return m_RapidMode; }

@@ -6,7 +6,6 @@
 #include "iso/CycleTable.h"
 #include "iso/IsoChannel.h"
 
-int32_t IsoChannel::Cycle_G162_ThreadingWithRotaryTable() { return 4; }
 int32_t IsoChannel::Cycle_G163_ProfileContouring() { return 4; }
 
 void InstallMillingCycles() {
@@ -15,7 +14,7 @@ void InstallMillingCycles() {
   SetCycleRun(150, [](IsoChannel& c) { return c.Cycle_G150_TiltedPocket(); });
   SetCycleRun(151, [](IsoChannel& c) { return c.Cycle_G151_WritingText(); });
   SetCycleRun(161, [](IsoChannel& c) { return c.Cycle_G161_CircumferenceContouring(); });
-  SetCycleRun(162, [](IsoChannel& c) { return c.Cycle_G162_ThreadingWithRotaryTable(); });
+  SetCycleRun(162, [](IsoChannel& c) { return c.Cycle_G162_RectangleContouring(); });
   SetCycleRun(163, [](IsoChannel& c) { return c.Cycle_G163_ProfileContouring(); });
   SetCycleRun(164, [](IsoChannel& c) { return c.Cycle_G164_PocketOnProfile(); });
   SetCycleRun(168, [](IsoChannel& c) { return c.Cycle_G168_RoundMarkHelical(); });

@@ -158,6 +158,11 @@ TEST_F(IsoChannelObject, CycleCodes) {
   EXPECT_EQ(IsoModule::IsNearlyEqual(1.0, 1.0091), 0);
   EXPECT_EQ(IsoModule::GetFractionDigit(12.345, 2), 4);
   EXPECT_EQ(IsoModule::GetFractionDigit(12.0, 1), 0);
+  // Nine sub-code digits read as written (scaling the binary fraction lost the last one).
+  EXPECT_EQ(IsoModule::GetFractionDigit(262.211111331, 9), 1);
+  EXPECT_EQ(IsoModule::GetFractionDigit(262.211111335, 9), 5);
+  EXPECT_EQ(IsoModule::GetFractionDigit(-260.11213, 5), 3);
+  EXPECT_EQ(IsoModule::GetFractionDigit(260.11213, 6), 0);
   // Sub-code digits deep in the fraction, where the binary value lies just below the decimal.
   EXPECT_EQ(IsoModule::GetFractionDigit(187.121121, 6), 1);
   EXPECT_EQ(IsoModule::GetFractionDigit(186.12131, 5), 1);

@@ -1,0 +1,141 @@
+// What the turning cycles share: the cycle block's words and sub-code digits, fault reporting,
+// the lathe plane, the tool groups, the auxiliary-function sequence, moves each followed by
+// their waits and the cycle-start wait, the outline on the graphic channel and the end
+// sequence. A cycle makes one frame on its channel for its whole run; the frame keeps no state
+// between calls and reaches the channel only through its accessors.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "core/params/GeneralParams.h"
+#include "iso/IsoChannel.h"
+
+// Bits of the current path record's first flag byte that the cycles set and clear.
+inline constexpr uint8_t kPathCycleEnded = 0x02;
+inline constexpr uint8_t kPathBit04 = 0x04;
+inline constexpr uint8_t kPathInCycle = 0x10;
+inline constexpr uint8_t kPathOutline = 0x20;
+inline constexpr uint8_t kPathBit40 = 0x40;
+
+// One machining phase's tool: T, D (0 = T), F (<= 0 modal feed), S (<= 0 modal speed).
+struct ToolGroup {
+  int32_t T = 0;
+  int32_t D = 0;
+  double F = 0.0;
+  double S = 0.0;
+  bool Usable() const { return T >= 1 && D >= 1; }
+};
+
+// A point of an outline, (Z, X) on a lathe; kind 1 a line to it, 2 or 3 an arc by direction.
+struct OutlinePoint {
+  double z = 0.0;
+  double x = 0.0;
+  int32_t kind = 1;
+  double cz = 0.0;
+  double cx = 0.0;
+};
+
+class TurningFrame {
+ public:
+  explicit TurningFrame(IsoChannel& ch);
+
+  IsoChannel& Channel() { return m_Ch; }
+  bool IsGraphic() const { return m_Ch.GetKind() == CH_GRAPHIC; }
+
+  // ---- The block -------------------------------------------------------------------------------
+  int32_t WordCount() const { return GetWordCount(m_Words); }
+  double Value(int32_t k) const { return k < WordCount() ? m_Words[k].value : 0.0; }
+  int32_t Int(int32_t k) const { return static_cast<int32_t>(Value(k)); }
+  int32_t Digit(int32_t k) const;
+  // Parameter k's expected letter: 'a' any axis letter of the channel, else that letter. The
+  // first parameter word of the block whose letter is wrong, 0 when all are right.
+  int32_t WrongLetter(const char* form) const;
+  // First digit (1-based) outside its allowed values, 0 when all are allowed; `allowed` holds
+  // one string of allowed digits per digit.
+  int32_t WrongDigit(std::initializer_list<const char*> allowed) const;
+  // Stores the fault parameter index and gives the result back.
+  int32_t Fail(int32_t index, int32_t result);
+
+  // ---- Plane and general values ----------------------------------------------------------------
+  // First plane axis (Z on a lathe) and second (X); both must exist.
+  bool HasPlaneAxes();
+  bool HasToolAxis() const { return m_Ch.GetToolAxis() >= 0; }
+  int32_t Z() const { return m_Z; }
+  int32_t X() const { return m_X; }
+  // GEN 88 as a bit set and the safety distance |GEN 89|.
+  void ReadGeneral();
+  int32_t Gen88() const { return m_Gen88; }
+  double Safety() const { return m_Safety; }
+  bool SafetyMoves() const { return (m_Gen88 & gen::kIsoNoCycleSafetyMoves) == 0; }
+  // AXIS 56 (diameter axis) of the machine axis of a channel axis.
+  bool IsDiameterAxis(int32_t axis) const;
+  // Pass depth doubled for a diameter axis when GEN 88 asks for it.
+  double PassDepth(int32_t axis, double depth) const;
+
+  // ---- Tool groups -----------------------------------------------------------------------------
+  // The group whose T is word k (D, F, S follow), with D = 0 taken as T.
+  ToolGroup ReadGroup(int32_t k) const;
+  double FeedOf(const ToolGroup& g) const { return g.F <= 0.0 ? m_Ch.GetProgrammedFeed() : g.F; }
+  int32_t SpeedOf(const ToolGroup& g) const;
+  // When neither group is usable: reports each failing member (rough T, D, finish T, D) and
+  // answers 4; else 0.
+  int32_t CheckGroups(const ToolGroup& rough, int32_t roughWord, const ToolGroup& finish,
+                      int32_t finishWord);
+
+  // ---- Auxiliary functions ---------------------------------------------------------------------
+  // The cycle-start M function; false when refused (the channel is then aborted).
+  bool RequestCycleStart();
+  // Tool change to the group's tool when another is active (safety positioning first unless
+  // GEN 88 says otherwise), then the group's corrector. False: the cycle ends.
+  bool ChangeTool(const ToolGroup& g, int32_t next, double xs, double zs);
+  // Speed (constant surface speed when sMax > 0), coolant and spindle by their digits.
+  bool SpindleAndCoolant(int32_t speed, double sMax, double reference, int32_t coolantDigit,
+                         int32_t spindleDigit);
+  // Spindle speed with constant surface speed off, coolant and spindle.
+  bool SpindleAndCoolant(int32_t speed, int32_t coolantDigit, int32_t spindleDigit) {
+    return SpindleAndCoolant(speed, 0.0, 0.0, coolantDigit, spindleDigit);
+  }
+  // Coolant by its digit (1 code 8, 2 code 7), then the spindle (1 clockwise, 2 counter).
+  bool CoolantAndSpindle(int32_t coolantDigit, int32_t spindleDigit);
+
+  // ---- Moves -----------------------------------------------------------------------------------
+  // Each move is followed by its wait and the cycle-start wait; false: the cycle ends (the
+  // channel aborted where the wait says so).
+  bool Rapid(int32_t axis, double target);
+  bool Work(int32_t axis, double target, double feed, int32_t exact);
+  // Z and X together to (z, x), then the waits of both with exact = 0.
+  bool Work2(double z, double x, double feed, int32_t exact = 0);
+  bool Wait(int32_t axis, int32_t exact);
+  bool WaitStart() { return m_Ch.WaitCycleStart() == 0; }
+  // Rapid to the safety point, X first (order 1) or Z first (order 2).
+  bool RetractToSafety(double xs, double zs, int32_t order);
+  // Approach to the safety point: X out first when the tool stands inside Xs.
+  bool ApproachSafety(double xs, double zs);
+  // Motion mode 3 around a pass when GEN 160's low bits are 0.
+  void BeginPass();
+  void EndPass();
+  void SetRemaining(double v) { m_Ch.SetCycleScratchValue(v); }
+
+  // ---- Path records ----------------------------------------------------------------------------
+  // After validation: the in-cycle flags, and on the graphic channel the outline first.
+  void MarkCycleStart(std::initializer_list<OutlinePoint> outline);
+  // The in-cycle flags of the current path record alone.
+  void SetCycleFlags();
+  // A milling cycle's tool axis, stopped by the end sequence too.
+  void SetToolAxis(int32_t axis) { m_T = axis; }
+  // The end sequence: plane axes stopped, path flags, remaining stock 0.0; result 0.
+  int32_t End();
+
+ private:
+  void QueueOutline(std::initializer_list<OutlinePoint> outline);
+
+  IsoChannel& m_Ch;
+  const BlockWord* m_Words;
+  int32_t m_Z = -1;
+  int32_t m_X = -1;
+  int32_t m_T = -1;
+  int32_t m_Gen88 = 0;
+  double m_Safety = 0.0;
+  int32_t m_SavedMotionMode = -1;
+};

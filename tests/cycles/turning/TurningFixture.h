@@ -1,0 +1,84 @@
+// A lathe for the turning cycles: ISO 1 on the recording axes object of the positioning tests
+// and the graphic channel, both on the plane Z, X without a tool axis, with the machining
+// cycles installed. Cycle blocks run through the block executor on a worker while the test
+// thread drives the manual clock.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cycles/MachiningCycles.h"
+#include "cycles/turning/TurningFrame.h"
+#include "tests/iso/IsoChannelProbe.h"
+#include "tests/iso/PositioningFixture.h"
+
+class TurningFixture : public PositioningFixture {
+ protected:
+  void SetUp() override {
+    PositioningFixture::SetUp();
+    InstallMachiningCycles();
+    ASSERT_EQ(Exec("G16"), 0);
+    iso1 = ch;
+    graphic = &Open(CH_GRAPHIC, 1);
+    graphic->ResetState(-1, 0, 1, 0);
+    ASSERT_EQ(On(*graphic, "G16"), 0);
+    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    moves.clear();
+  }
+
+  // One block on the given channel.
+  int On(IsoChannel& c, const std::string& line) {
+    IsoChannel* keep = ch;
+    ch = &c;
+    int r = Exec(line);
+    ch = keep;
+    return r;
+  }
+
+  // The ISO 1 move requests as "Z-20@100" (machine axis letter, target, feed; rapid feed
+  // written as "R").
+  std::vector<std::string> Moves() const {
+    std::vector<std::string> out;
+    for (const AxesMoveRequest& r : moves) {
+      std::ostringstream s;
+      for (int i = 0; i < r.n; ++i) s << "XYZCABUW"[r.axes[i]] << r.targets[i];
+      if (r.feed == iso1->GetRapidFeed() || r.interp == 0) s << "@R";
+      else s << "@" << r.feed;
+      out.push_back(s.str());
+    }
+    return out;
+  }
+
+  // The graphic channel's path records: "Z-20" for a record whose Z end differs from the one
+  // before, "X.." likewise, "Z.. X.." for both, "=" for a record that moves nowhere; outline
+  // records are prefixed "o" and the record drawn to without a line "m".
+  std::vector<std::string> Path() const {
+    std::vector<std::string> out;
+    double z = 0.0, x = 0.0;
+    for (const PathRecord& p : IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords()) {
+      std::ostringstream s;
+      if (p.flags & kPathOutline) s << "o";
+      if (p.flags2 & 1) s << "m";
+      bool dz = p.end[Zc] != z, dx = p.end[Xc] != x;
+      if (dz) s << "Z" << p.end[Zc];
+      if (dz && dx) s << " ";
+      if (dx) s << "X" << p.end[Xc];
+      if (!dz && !dx) s << "=";
+      z = p.end[Zc];
+      x = p.end[Xc];
+      out.push_back(s.str());
+    }
+    return out;
+  }
+
+  // The channel's refused cycle-start M function: the machine's SYS-M01 answers -1.
+  void RefuseMFunctions(IsoChannel& c) {
+    Load(c, 1, {"[P100]=-1"});
+    ASSERT_EQ(c.CompileProgram(1, 2, 1), 0);
+  }
+
+  static constexpr int Zc = 2, Xc = 0;
+  IsoChannel* iso1 = nullptr;
+  IsoChannel* graphic = nullptr;
+};
