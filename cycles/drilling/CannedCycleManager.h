@@ -112,6 +112,8 @@ class CannedCycleManager : public CannedCycles {
   int32_t Cycle_G81();
   int32_t Cycle_G82();
   int32_t Cycle_G85();
+  int32_t Cycle_G86();
+  int32_t Cycle_G89();
   int32_t Cycle_G73();
   int32_t Cycle_G83();
 
@@ -135,6 +137,7 @@ class CannedCycleManager : public CannedCycles {
   int32_t DrillHole(const Variant& v, int32_t tool, double direction, double backOff,
                     bool* resume, double start);
   int32_t AuxFunctions(const Variant& v, int32_t* refused);
+  int32_t StopSpindleAtBottom();
   void EndCycle();
   int32_t AbortEnd(int32_t p1, int32_t p2, int32_t tool);
   int32_t Rapid(int32_t axis, double target);

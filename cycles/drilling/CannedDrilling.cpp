@@ -104,6 +104,12 @@ int32_t CannedCycleManager::Cycle_G82() {
 int32_t CannedCycleManager::Cycle_G85() {
   return RunDrilling({85, false, false, false, true, false, false, 0});
 }
+int32_t CannedCycleManager::Cycle_G86() {
+  return RunDrilling({86, false, false, false, false, false, false, 0});
+}
+int32_t CannedCycleManager::Cycle_G89() {
+  return RunDrilling({89, true, false, false, true, false, false, 0});
+}
 int32_t CannedCycleManager::Cycle_G73() {
   return RunDrilling({73, false, true, false, false, true, true, 73});
 }
@@ -203,8 +209,20 @@ int32_t CannedCycleManager::RunDrilling(const Variant& v) {
   int32_t refused = 0;
   if (AuxFunctions(v, &refused) != 0) return refused ? 1 : AbortEnd(p1, p2, tool);
   g_CNC.WaitAxesCycle();
-  if (!IsGraphic() && (v.checkAlways || ch.IsExecutionActive() == 1) && !SpindleRunning())
-    return 1;
+  // G86 restarts the spindle after the hole the way it turned before it.
+  int32_t restart = 0;
+  if (!IsGraphic() && (v.checkAlways || ch.IsExecutionActive() == 1)) {
+    if (!SpindleRunning()) return 1;
+    if (v.code == 86) restart = (g_CNC.Plc().GetOutputByte(0) & 0x10) ? 1 : -1;
+  }
+  auto restartSpindle = [&] {
+    if (restart == 0) return 0;
+    if (ch.SpindleStart(restart) != 0) {
+      ch.Abort();
+      return 1;
+    }
+    return ch.WaitCycleStart() != 0 ? 1 : 0;
+  };
 
   double start = m_Work.rLevel;
   bool resume = false;
@@ -229,6 +247,7 @@ int32_t CannedCycleManager::RunDrilling(const Variant& v) {
     if (!hasL || count >= TruncInt(absL - 1.0)) break;
     if (m_ReturnMode == 98 && Rapid(tool, m_Work.initialLevel) != 0)
       return AbortEnd(p1, p2, tool);
+    if (restartSpindle() != 0) return AbortEnd(p1, p2, tool);
     if (incremental) {
       x = ch.GetAxisPosition(p1) + m_Params.planeValue1;
       y = ch.GetAxisPosition(p2) + m_Params.planeValue2;
@@ -247,7 +266,28 @@ int32_t CannedCycleManager::RunDrilling(const Variant& v) {
   }
   if (m_ReturnMode == 98 && Rapid(tool, m_Work.initialLevel) != 0)
     return AbortEnd(p1, p2, tool);
+  if (restartSpindle() != 0) return AbortEnd(p1, p2, tool);
   EndCycle();
+  return 0;
+}
+
+// G86 at the bottom: the spindle stopped, and the tool held there until it stands still. Only
+// a spindle on a machine axis 0 to 7 has a speed to poll; without one the stop sequence alone
+// ends the wait. 1 when the cycle is to end by the abort end.
+int32_t CannedCycleManager::StopSpindleAtBottom() {
+  IsoChannel& ch = *m_Channel;
+  const int32_t spindle = ch.GetSpindleAxis();
+  const int32_t machine = spindle >= 0 ? ch.GetMachineAxis(spindle) : -1;
+  if (ch.SpindleStop() != 0) {
+    ch.Abort();
+    return 1;
+  }
+  if (ch.WaitCycleStart() != 0) return 1;
+  if (machine < 0 || machine > 7) return 0;
+  while (g_CNC.GetAxisRpm(machine) != 0) {
+    if (ch.WaitCycleStart() != 0) return 1;
+    Sleep(0);
+  }
   return 0;
 }
 
@@ -259,6 +299,7 @@ int32_t CannedCycleManager::DrillHole(const Variant& v, int32_t tool, double dir
   if (v.peck == 0) {
     if (Feed(tool, m_Work.bottomLevel, m_Work.feed) != 0) return 1;
     if (v.allowP && !IsGraphic() && m_Work.dwellMs > 0.0) ch.Dwell(TruncInt(m_Work.dwellMs));
+    if (v.code == 86 && !IsGraphic() && StopSpindleAtBottom() != 0) return 1;
     if (v.feedBack && Feed(tool, m_Work.rLevel, m_Work.feed) != 0) return 1;
     return 0;
   }

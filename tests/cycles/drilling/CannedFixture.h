@@ -31,9 +31,12 @@ class CannedFixture : public PositioningFixture {
     auto* self = static_cast<CannedFixture*>(context);
     self->moves.push_back(r);
     self->moveTimes.push_back(g_CNC.GetTimeMs());
+    self->spindleAtMove.push_back(IsoChannelProbe::Search(*self->ch).m_SpindleRecord);
     ++self->moveCount;
   }
   std::vector<int32_t> moveTimes;
+  // The channel's spindle command (1 M3, -1 M4, 0 stopped) when each move was asked for.
+  std::vector<int32_t> spindleAtMove;
 
   // Runs the lines as the main program of `c` up to their M30 (or their end).
   int RunLines(IsoChannel& c, const std::vector<std::string>& lines) {
