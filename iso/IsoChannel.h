@@ -126,6 +126,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   uint8_t GetCentreLetter(int32_t axis) const;
   int32_t GetPlaneAxis1() const { return m_PlaneAxis1; }
   int32_t GetPlaneAxis2() const { return m_PlaneAxis2; }
+  // 16 to 19: the plane selected by G16 to G19.
+  int32_t GetPlaneCode() const { return m_PlaneCode; }
   int32_t GetToolAxis() const;
   int32_t GetSpindleSelect() const { return m_SpindleSelect; }
   int32_t GetSpindleAxis() const { return m_SpindleAxis; }

@@ -375,6 +375,8 @@ int32_t CannedCycleDispatch(CannedCycleManager* m) {
       case 85: r = m->Cycle_G85(); break;
       case 86: r = m->Cycle_G86(); break;
       case 89: r = m->Cycle_G89(); break;
+      case 76: r = m->Cycle_G76(); break;
+      case 88: r = m->Cycle_G88(); break;
       default: return 3;
     }
     if (r != 0) return 3;

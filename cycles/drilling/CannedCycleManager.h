@@ -114,6 +114,8 @@ class CannedCycleManager : public CannedCycles {
   int32_t Cycle_G85();
   int32_t Cycle_G86();
   int32_t Cycle_G89();
+  int32_t Cycle_G76();
+  int32_t Cycle_G88();
   int32_t Cycle_G73();
   int32_t Cycle_G83();
 
@@ -132,12 +134,17 @@ class CannedCycleManager : public CannedCycles {
     bool restartApproach; // G81, G82, G73, G83
     bool displayAlways;   // G82, G73, G83
     int32_t peck;         // 0 none, 73 or 83
+    bool shift = false;   // G76, G88: the tool leaves the wall along a plane axis
+    bool hold = false;    // G88: a cycle stop at the bottom instead of the orientation
   };
   int32_t RunDrilling(const Variant& v);
   int32_t DrillHole(const Variant& v, int32_t tool, double direction, double backOff,
                     bool* resume, double start);
   int32_t AuxFunctions(const Variant& v, int32_t* refused);
   int32_t StopSpindleAtBottom();
+  int32_t ChooseShift(const Variant& v);
+  int32_t ShiftMove(int32_t tool, double sign);
+  int32_t BottomOfShiftCycle(const Variant& v);
   void EndCycle();
   int32_t AbortEnd(int32_t p1, int32_t p2, int32_t tool);
   int32_t Rapid(int32_t axis, double target);

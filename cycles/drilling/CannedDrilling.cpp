@@ -110,6 +110,12 @@ int32_t CannedCycleManager::Cycle_G86() {
 int32_t CannedCycleManager::Cycle_G89() {
   return RunDrilling({89, true, false, false, true, false, false, 0});
 }
+int32_t CannedCycleManager::Cycle_G76() {
+  return RunDrilling({76, true, true, false, false, false, true, 0, true, false});
+}
+int32_t CannedCycleManager::Cycle_G88() {
+  return RunDrilling({88, true, true, false, false, false, true, 0, true, true});
+}
 int32_t CannedCycleManager::Cycle_G73() {
   return RunDrilling({73, false, true, false, false, true, true, 73});
 }
@@ -136,9 +142,16 @@ int32_t CannedCycleManager::RunDrilling(const Variant& v) {
   CannedMoveRecord move = m_Params.move;
   if (!m_Saved.p[CP_TOOL].present || !m_Saved.p[CP_R].present) return 1;
   if ((p[CP_P].present && !v.allowP) || (p[CP_Q].present && !v.allowQ)) return 1;
-  if (p[CP_I].present || p[CP_J].present || p[CP_K].present || p[CP_V].present ||
-      p[CP_E].present)
+  if (v.shift) {
+    const int32_t shifts = m_Saved.p[CP_Q].present + m_Saved.p[CP_I].present +
+                           m_Saved.p[CP_J].present + m_Saved.p[CP_K].present;
+    if (shifts > 1 || (p[CP_Q].present && ch.GetPlaneCode() != 17)) return 1;
+    if (p[CP_V].present || p[CP_E].present) return 1;
+    if (ChooseShift(v) != 0) return 1;
+  } else if (p[CP_I].present || p[CP_J].present || p[CP_K].present || p[CP_V].present ||
+             p[CP_E].present) {
     return 1;
+  }
 
   const bool first = m_ExecutedCode == 80;
   const bool again = m_ExecutedCode == v.code;
@@ -213,8 +226,17 @@ int32_t CannedCycleManager::RunDrilling(const Variant& v) {
   int32_t restart = 0;
   if (!IsGraphic() && (v.checkAlways || ch.IsExecutionActive() == 1)) {
     if (!SpindleRunning()) return 1;
-    if (v.code == 86) restart = (g_CNC.Plc().GetOutputByte(0) & 0x10) ? 1 : -1;
+    if (v.code == 86 || v.shift) restart = (g_CNC.Plc().GetOutputByte(0) & 0x10) ? 1 : -1;
   }
+  // Back onto the bore axis, then the orientation released (only a shift needed it).
+  auto ShiftBack = [&] {
+    if (ShiftMove(tool, -1.0) != 0) return 1;
+    if (!IsGraphic() && m_Work.shiftAmount != 0.0 && g_CNC.Genm().ExecMFunction(m_Kind, 2) != 0) {
+      ch.Abort();
+      return 1;
+    }
+    return 0;
+  };
   auto restartSpindle = [&] {
     if (restart == 0) return 0;
     if (ch.SpindleStart(restart) != 0) {
@@ -247,6 +269,7 @@ int32_t CannedCycleManager::RunDrilling(const Variant& v) {
     if (!hasL || count >= TruncInt(absL - 1.0)) break;
     if (m_ReturnMode == 98 && Rapid(tool, m_Work.initialLevel) != 0)
       return AbortEnd(p1, p2, tool);
+    if (v.shift && ShiftBack() != 0) return AbortEnd(p1, p2, tool);
     if (restartSpindle() != 0) return AbortEnd(p1, p2, tool);
     if (incremental) {
       x = ch.GetAxisPosition(p1) + m_Params.planeValue1;
@@ -266,6 +289,7 @@ int32_t CannedCycleManager::RunDrilling(const Variant& v) {
   }
   if (m_ReturnMode == 98 && Rapid(tool, m_Work.initialLevel) != 0)
     return AbortEnd(p1, p2, tool);
+  if (v.shift && ShiftBack() != 0) return AbortEnd(p1, p2, tool);
   if (restartSpindle() != 0) return AbortEnd(p1, p2, tool);
   EndCycle();
   return 0;
@@ -291,6 +315,72 @@ int32_t CannedCycleManager::StopSpindleAtBottom() {
   return 0;
 }
 
+// G76 and G88: the plane axis and the distance by which the tool leaves the wall. Q along the
+// first plane axis; I, J or K along the plane axis whose centre letter it is; a repeat without
+// one keeps the shift of the hole before. 1 when the word names neither plane axis.
+int32_t CannedCycleManager::ChooseShift(const Variant& v) {
+  IsoChannel& ch = *m_Channel;
+  const CannedParam* p = m_Params.p;
+  const int32_t p1 = ch.GetPlaneAxis1(), p2 = ch.GetPlaneAxis2();
+  if (m_ExecutedCode == 80) {
+    m_Work.shiftAxis = p1;
+    m_Work.shiftAmount = v.hold ? p[CP_Q].value : 0.0;
+  }
+  if (p[CP_Q].present) {
+    m_Work.shiftAxis = p1;
+    m_Work.shiftAmount = p[CP_Q].value;
+    return 0;
+  }
+  const struct {
+    int32_t index;
+    uint8_t letter;
+  } centres[] = {{CP_I, 'I'}, {CP_J, 'J'}, {CP_K, 'K'}};
+  for (const auto& c : centres) {
+    if (!p[c.index].present) continue;
+    m_Work.shiftAmount = p[c.index].value;
+    if (ch.GetCentreLetter(p1) == c.letter) m_Work.shiftAxis = p1;
+    else if (ch.GetCentreLetter(p2) == c.letter) m_Work.shiftAxis = p2;
+    else return 1;
+    return 0;
+  }
+  return 0;
+}
+
+// The shift axis at rapid by the shift (sign +1) or back (sign -1); the wait is the tool axis's.
+int32_t CannedCycleManager::ShiftMove(int32_t tool, double sign) {
+  IsoChannel& ch = *m_Channel;
+  const int32_t axis = m_Work.shiftAxis;
+  const double ramp = static_cast<double>(ch.GetRapidRamp());
+  ch.MoveAxis(axis, ch.GetRapidFeed(), ramp, ramp,
+              ch.GetAxisPosition(axis) + sign * m_Work.shiftAmount);
+  return WaitStep(tool);
+}
+
+// At the bottom of G76 and G88 on the machine: the dwell, the spindle stopped, then the
+// oriented stop (G76, when there is a shift) or the cycle stop that holds G88 there until the
+// operator's cycle start. 1 when the cycle is to end by the abort end.
+int32_t CannedCycleManager::BottomOfShiftCycle(const Variant& v) {
+  if (IsGraphic()) return 0;
+  IsoChannel& ch = *m_Channel;
+  if (m_Work.dwellMs > 0.0) ch.Dwell(TruncInt(m_Work.dwellMs));
+  for (int32_t stops = v.hold ? 2 : 1; stops > 0; --stops) {
+    if (ch.SpindleStop() != 0) {
+      ch.Abort();
+      return 1;
+    }
+    if (ch.WaitCycleStart() != 0) return 1;
+  }
+  if (v.hold) {
+    g_CNC.PostCycleStop(m_Kind);
+    return 0;
+  }
+  if (m_Work.shiftAmount != 0.0 && g_CNC.Genm().ExecMFunction(m_Kind, 1) != 0) {
+    ch.Abort();
+    return 1;
+  }
+  return 0;
+}
+
 // One hole from the approach level to the bottom: a single feed (with G82's dwell and G85's
 // way back at the feed), or pecks. 1 when the cycle is to end by the abort end.
 int32_t CannedCycleManager::DrillHole(const Variant& v, int32_t tool, double direction,
@@ -298,8 +388,10 @@ int32_t CannedCycleManager::DrillHole(const Variant& v, int32_t tool, double dir
   IsoChannel& ch = *m_Channel;
   if (v.peck == 0) {
     if (Feed(tool, m_Work.bottomLevel, m_Work.feed) != 0) return 1;
-    if (v.allowP && !IsGraphic() && m_Work.dwellMs > 0.0) ch.Dwell(TruncInt(m_Work.dwellMs));
+    if (v.allowP && !v.shift && !IsGraphic() && m_Work.dwellMs > 0.0)
+      ch.Dwell(TruncInt(m_Work.dwellMs));
     if (v.code == 86 && !IsGraphic() && StopSpindleAtBottom() != 0) return 1;
+    if (v.shift && (BottomOfShiftCycle(v) != 0 || ShiftMove(tool, 1.0) != 0)) return 1;
     if (v.feedBack && Feed(tool, m_Work.rLevel, m_Work.feed) != 0) return 1;
     return 0;
   }
