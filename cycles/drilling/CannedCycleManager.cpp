@@ -377,6 +377,7 @@ int32_t CannedCycleDispatch(CannedCycleManager* m) {
       case 89: r = m->Cycle_G89(); break;
       case 76: r = m->Cycle_G76(); break;
       case 88: r = m->Cycle_G88(); break;
+      case 87: r = m->Cycle_G87(); break;
       default: return 3;
     }
     if (r != 0) return 3;

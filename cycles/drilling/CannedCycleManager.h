@@ -116,6 +116,7 @@ class CannedCycleManager : public CannedCycles {
   int32_t Cycle_G89();
   int32_t Cycle_G76();
   int32_t Cycle_G88();
+  int32_t Cycle_G87();
   int32_t Cycle_G73();
   int32_t Cycle_G83();
 
@@ -136,6 +137,7 @@ class CannedCycleManager : public CannedCycles {
     int32_t peck;         // 0 none, 73 or 83
     bool shift = false;   // G76, G88: the tool leaves the wall along a plane axis
     bool hold = false;    // G88: a cycle stop at the bottom instead of the orientation
+    bool back = false;    // G87: back boring
   };
   int32_t RunDrilling(const Variant& v);
   int32_t DrillHole(const Variant& v, int32_t tool, double direction, double backOff,
@@ -145,6 +147,8 @@ class CannedCycleManager : public CannedCycles {
   int32_t ChooseShift(const Variant& v);
   int32_t ShiftMove(int32_t tool, double sign);
   int32_t BottomOfShiftCycle(const Variant& v);
+  int32_t BackBoring(int32_t p1, int32_t p2, int32_t tool, double x, double y, double direction,
+                     CannedMoveRecord move, bool incremental);
   void EndCycle();
   int32_t AbortEnd(int32_t p1, int32_t p2, int32_t tool);
   int32_t Rapid(int32_t axis, double target);

@@ -116,6 +116,11 @@ int32_t CannedCycleManager::Cycle_G76() {
 int32_t CannedCycleManager::Cycle_G88() {
   return RunDrilling({88, true, true, false, false, false, true, 0, true, true});
 }
+int32_t CannedCycleManager::Cycle_G87() {
+  Variant v{87, true, true, false, false, false, true, 0, true, false};
+  v.back = true;
+  return RunDrilling(v);
+}
 int32_t CannedCycleManager::Cycle_G73() {
   return RunDrilling({73, false, true, false, false, true, true, 73});
 }
@@ -142,12 +147,16 @@ int32_t CannedCycleManager::RunDrilling(const Variant& v) {
   CannedMoveRecord move = m_Params.move;
   if (!m_Saved.p[CP_TOOL].present || !m_Saved.p[CP_R].present) return 1;
   if ((p[CP_P].present && !v.allowP) || (p[CP_Q].present && !v.allowQ)) return 1;
+  if (v.back && m_ExecutedCode == 80 && !m_Saved.p[CP_Q].present && !m_Saved.p[CP_I].present &&
+      !m_Saved.p[CP_J].present && !m_Saved.p[CP_K].present)
+    return 1;  // back boring cannot pass the bore without a shift
   if (v.shift) {
     const int32_t shifts = m_Saved.p[CP_Q].present + m_Saved.p[CP_I].present +
                            m_Saved.p[CP_J].present + m_Saved.p[CP_K].present;
     if (shifts > 1 || (p[CP_Q].present && ch.GetPlaneCode() != 17)) return 1;
     if (p[CP_V].present || p[CP_E].present) return 1;
     if (ChooseShift(v) != 0) return 1;
+    if (v.back && m_Work.shiftAmount == 0.0) return 1;
   } else if (p[CP_I].present || p[CP_J].present || p[CP_K].present || p[CP_V].present ||
              p[CP_E].present) {
     return 1;
@@ -214,6 +223,7 @@ int32_t CannedCycleManager::RunDrilling(const Variant& v) {
     for (int32_t i = 0; i < move.count; ++i) move.value[i] = ch.GetAxisPosition(move.axis[i]);
   }
 
+  if (v.back) return BackBoring(p1, p2, tool, x, y, direction, move, incremental);
   QueueBlock(x, y, p1, p2, tool, direction, 0);
   if (QueueMove(move, ch.GetRapidFeed(), static_cast<double>(ch.GetRapidRamp())) != 0)
     return AbortEnd(p1, p2, tool);
@@ -322,7 +332,7 @@ int32_t CannedCycleManager::ChooseShift(const Variant& v) {
   IsoChannel& ch = *m_Channel;
   const CannedParam* p = m_Params.p;
   const int32_t p1 = ch.GetPlaneAxis1(), p2 = ch.GetPlaneAxis2();
-  if (m_ExecutedCode == 80) {
+  if (m_ExecutedCode == 80 && !v.back) {
     m_Work.shiftAxis = p1;
     m_Work.shiftAmount = v.hold ? p[CP_Q].value : 0.0;
   }
@@ -411,5 +421,100 @@ int32_t CannedCycleManager::DrillHole(const Variant& v, int32_t tool, double dir
     if (Rapid(tool, target - backOff * direction) != 0) return 1;
     Sleep(0);
   }
+  return 0;
+}
+
+// G87, back boring: with the spindle oriented and the tool shifted off the bore axis it passes
+// the bore to the R level below the work, shifts back, starts the spindle and cuts towards the
+// bottom level; then oriented and shifted again it returns to the initial level, shifts back
+// and starts the spindle. The return mode plays no part.
+int32_t CannedCycleManager::BackBoring(int32_t p1, int32_t p2, int32_t tool, double x, double y,
+                                       double direction, CannedMoveRecord move,
+                                       bool incremental) {
+  IsoChannel& ch = *m_Channel;
+  const CannedParam* p = m_Params.p;
+  if (m_SpindleCode == 5) return 1;
+  // The direction to start the spindle in: the outputs, M3 or M4 of the block, or the hole
+  // before; the machine refuses a hole with none.
+  int32_t memory = m_ExecutedCode == 87 ? m_Work.spindleMemory : 0;
+  g_CNC.WaitAxesCycle();
+  if (!IsGraphic()) {
+    const int32_t outputs = g_CNC.Plc().GetOutputByte(0);
+    if (outputs & 0x10) memory = 3;
+    else if (outputs & 0x01) memory = 4;
+  }
+  if (m_SpindleCode == 3) memory = 3;
+  if (m_SpindleCode == 4) memory = 4;
+  if (!IsGraphic() && memory == 0) return 1;
+  m_Work.spindleMemory = memory;
+
+  QueueBlock(x, y, p1, p2, tool, direction, 0);
+  if (QueueMove(move, ch.GetRapidFeed(), static_cast<double>(ch.GetRapidRamp())) != 0)
+    return AbortEnd(p1, p2, tool);
+  if (ch.WaitCycleStart() != 0) return AbortEnd(p1, p2, tool);
+  if (m_CoolantCode == 7 || m_CoolantCode == 8 || m_CoolantCode == 9) {
+    if ((m_CoolantCode == 9 ? ch.CoolantOff() : ch.CoolantOn(m_CoolantCode)) != 0) {
+      ch.Abort();
+      return AbortEnd(p1, p2, tool);
+    }
+    if (ch.WaitCycleStart() != 0) return AbortEnd(p1, p2, tool);
+  }
+  if (p[CP_S].present) {
+    ch.SetSpindleSpeed(TruncInt(p[CP_S].value));
+    if (ch.WaitCycleStart() != 0) return AbortEnd(p1, p2, tool);
+  }
+  if (p[CP_L].present && p[CP_L].value == 0.0) {
+    EndCycle();
+    return 0;
+  }
+
+  auto fail = [&] {
+    ch.Abort();
+    return 1;
+  };
+  // Spindle stopped and, for a shift, oriented; on the graphic channel nothing of it.
+  auto stopAndOrient = [&] {
+    if (IsGraphic()) return 0;
+    if (ch.SpindleStop() != 0) return fail();
+    if (ch.WaitCycleStart() != 0) return 1;
+    if (m_Work.shiftAmount != 0.0 && g_CNC.Genm().ExecMFunction(m_Kind, 1) != 0) return fail();
+    return 0;
+  };
+  auto releaseAndStart = [&] {
+    if (!IsGraphic() && m_Work.shiftAmount != 0.0 && g_CNC.Genm().ExecMFunction(m_Kind, 2) != 0)
+      return fail();
+    if (memory == 3 || memory == 4) {
+      if (ch.SpindleStart(memory == 3 ? 1 : -1) != 0) return fail();
+      if (ch.WaitCycleStart() != 0) return 1;
+    }
+    return 0;
+  };
+  const double absL = std::fabs(p[CP_L].value);
+  for (int32_t count = 0;; ++count) {
+    ch.SetCycleScratchValue(absL - count);
+    if (stopAndOrient() || ShiftMove(tool, 1.0) || Rapid(tool, m_Work.rLevel) ||
+        ShiftMove(tool, -1.0) || releaseAndStart() || Feed(tool, m_Work.bottomLevel, m_Work.feed))
+      return AbortEnd(p1, p2, tool);
+    if (!IsGraphic() && m_Work.dwellMs > 0.0) ch.Dwell(TruncInt(m_Work.dwellMs));
+    if (stopAndOrient() || ShiftMove(tool, 1.0) || Rapid(tool, m_Work.initialLevel) ||
+        ShiftMove(tool, -1.0) || releaseAndStart())
+      return AbortEnd(p1, p2, tool);
+    if (!p[CP_L].present || count >= TruncInt(absL - 1.0)) break;
+    if (incremental) {
+      x = ch.GetAxisPosition(p1) + m_Params.planeValue1;
+      y = ch.GetAxisPosition(p2) + m_Params.planeValue2;
+      QueueBlock(x, y, p1, p2, tool, direction, 0);
+      if (m_Params.move.count > 0) {
+        CannedMoveRecord next = m_Params.move;
+        for (int32_t i = 0; i < next.count; ++i)
+          next.value[i] = ch.GetAxisPosition(next.axis[i]) + next.value[i];
+        if (QueueMove(next, ch.GetRapidFeed(), static_cast<double>(ch.GetRapidRamp())) != 0)
+          return AbortEnd(p1, p2, tool);
+        if (ch.WaitCycleStart() != 0) return AbortEnd(p1, p2, tool);
+      }
+    }
+    Sleep(0);
+  }
+  EndCycle();
   return 0;
 }

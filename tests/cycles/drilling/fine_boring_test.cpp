@@ -123,4 +123,28 @@ TEST_F(FineBoring, G88DoesNotHoldOnTheGraphicChannel) {
   EXPECT_EQ(Bores(g).size(), 1u);
 }
 
+// The example of back boring: shifted off the axis it passes the bore to R below the work,
+// cuts up to the bottom level, shifts off again and leaves at rapid.
+TEST_F(FineBoring, BackBoringPassesTheBoreShifted) {
+  IsoChannel& g = Graphic();
+  ASSERT_EQ(RunLines(g, {"G0 X0 Y0 Z10", "G87 X0 Y0 Z-5 R-30 Q1 F80 M3", "M30"}), 0);
+  auto m = GraphicMoves(g);
+  const std::vector<std::pair<int, double>> want = {{X, 1.0}, {Z, -30.0}, {X, 0.0}, {Z, -5.0},
+                                                    {X, 1.0}, {Z, 10.0},  {X, 0.0}};
+  ASSERT_GE(m.size(), want.size());
+  using Moves = std::vector<std::pair<int, double>>;
+  const Moves last(m.end() - want.size(), m.end());
+  EXPECT_EQ(last, want);
+}
+
+TEST_F(FineBoring, BackBoringRefusals) {
+  PlcProbe::LogicalOutput()[0] = 0;  // the spindle stands
+  for (const char* block : {"G87 X0 Z-5 R-30 F80 M3", "G87 X0 Z-5 R-30 Q0 F80 M3",
+                            "G87 X0 Z-5 R-30 Q1 F80 M5", "G87 X0 Z-5 R-30 Q1 F80"}) {
+    moves.clear();
+    EXPECT_EQ(RunLines(*ch, {"G0 X0 Y0 Z10", block, "M30"}), 4) << block;
+    for (const AxesMoveRequest& mv : moves) EXPECT_NE(mv.n, 1) << block;
+  }
+}
+
 }  // namespace
