@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "geometry/pocket/PocketContour.h"
 #include "iso/BlockContext.h"
 #include "iso/CompiledProgram.h"
 #include "core/math/FrameSet.h"
@@ -56,6 +57,9 @@ enum ChannelKind : int32_t { CH_PLC = 0, CH_ISO1 = 1, CH_ISO2 = 2, CH_GRAPHIC = 
 // The channel's state is kept in the groups of iso/channel/, one header each. The member
 // functions use the fields by name; code outside the class goes through the accessors below,
 // tests through IsoChannelProbe.
+struct PocketParams;
+struct PocketRunContext;
+
 class IsoChannel : private ChannelIdentity,          // kind, number, event list
                    private ChannelProgramStore,      // program slots, sources, programs
                    private ChannelThreadState,       // channel and helper threads, stop request
@@ -141,6 +145,13 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   double GetCurrentToolWidth() const;
   void LoadCorrectorTables();
   const char* GetTextOperand() const { return m_TextOperand; }
+  // The TEXT statement's font name, engraving axes (channel axes: two plane axes, then the
+  // depth axis) and their scale factors.
+  const char* GetFontName() const { return m_FontName; }
+  int32_t GetTextAxis(int32_t k) const { return m_TextPlaneAxes[k]; }
+  double GetTextScale(int32_t k) const { return m_TextScales[k]; }
+  // The elements a profile program's moves left for G164 and G272.
+  const ProfileElementList& GetProfileElements() const { return m_Profile; }
 
   // ---- Channel control ---------------------------------------------------------------------------
   void CycleStart();
@@ -463,6 +474,39 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t Cycle_G296_BoringLateral();
   int32_t Cycle_G299_LevellingLateral();
 
+  // Pocket path engine of G164: rings by inward offsets, machined level by level. The areas
+  // the tool would sweep are checked against the profile program's sub-paths.
+  bool PocketPathGenerator(const PocketProfileSet& whole, PocketParams& params);
+  void PocketBuildRings();
+  static void PocketReverseRing(PocketProfileSet& ring);
+  void PocketAddLeadArcs(PocketProfileSet& ring, PocketParams& params);
+  bool PocketRingLevel(const PocketProfileSet& ring, double z, PocketParams& params);
+  static void PocketLinkSlot(PocketProfileSet& out, const PocketPoint& from, const PocketPoint& to,
+                             const PocketParams& params);
+  static void PocketEntryCircle(PocketProfileSet& out, const PocketPoint& centre,
+                                const PocketParams& params);
+  static void PocketHalfTurnArea(PocketProfileSet& out, const PocketPoint& p1,
+                                 const PocketPoint& p2, const PocketPoint& centre,
+                                 const PocketParams& params);
+  // Entries: POCKET_ENTRY_DONE, POCKET_ENTRY_NO_ROOM (helix only) or POCKET_ENTRY_STOPPED.
+  static constexpr int32_t POCKET_ENTRY_DONE = 1;
+  static constexpr int32_t POCKET_ENTRY_NO_ROOM = 0;
+  static constexpr int32_t POCKET_ENTRY_STOPPED = -1;
+  int32_t PocketHelixEntry(const PocketPoint& from, double fromZ, const PocketPoint& to,
+                           double toZ, PocketParams& params);
+  int32_t PocketRampEntry(const PocketPoint& from, double fromZ, const PocketPoint& to,
+                          double toZ, const PocketPoint& centre, int32_t kind,
+                          PocketParams& params);
+  // Whether an area crosses one of the sub-path sets; with no sub-path set every area does.
+  static bool PocketCrosses(const PocketProfileSet& area, const PocketParams& params);
+  // The run of PocketPathGenerator in progress, null outside one.
+  PocketRunContext* GetPocketRun() const { return m_PocketRun; }
+
+ private:
+  PocketRunContext* m_PocketRun = nullptr;
+
+ public:
+
  private:
   int32_t DispatchProfileCycle(int32_t (*run)(IsoChannel&));
   int32_t ExecuteModeCode(double g);
@@ -510,10 +554,17 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
                    int32_t a4, double* v4, int32_t a5, double* v5, int32_t* sense);
   void ApplyRotation(int32_t a1, double* v1, int32_t a2, double* v2, int32_t a3, double* v3,
                      int32_t a4, double* v4, int32_t a5, double* v5);
+  // `mode` is what switched the state on: 77/177 (mirror), 78/178 (rotation), 1 for others.
   void SetMirror(int32_t axisA, int32_t axisB, double positionA, double positionB,
-                 int32_t reverseA, int32_t reverseB);
+                 int32_t reverseA, int32_t reverseB, int32_t mode = 1);
   void SetRotation(int32_t axisA, int32_t axisB, double offsetA, double offsetB, double angle,
-                   double centreA, double centreB);
+                   double centreA, double centreB, int32_t mode = 1);
+  // Switched off, the other fields kept.
+  void SetMirrorOff() { m_MirrorState[0] = 0; }
+  void SetRotationOff() { m_RotationState[0] = 0; }
+  int32_t GetMirrorMode() const { return m_MirrorState[0]; }
+  int32_t GetRotationMode() const { return m_RotationState[0]; }
+  double GetRotationAngle() const { return m_RotationAngle; }
   int32_t IsAxisLetter(uint8_t letter) const;
   static int32_t IsCentreLetter(uint8_t letter);
 
@@ -881,12 +932,31 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   void SetFeedPerRevolution(int32_t on);
   void SetFeedPerRevActive(int32_t on);
   void SetRotaryAxisDiameter(int32_t axis, double d);
+  double GetRotaryAxisDiameter(int32_t axis) const { return m_RotaryDiameter[axis]; }
   double RotaryToLinear(int32_t axis, double v);
   double LinearToRotary(int32_t axis, double v);
   double GetProgrammedAxisValue(int32_t axis);
 
   // Run control and status.
   int32_t IsCycleStarted() const { return m_CycleStarted; }
+  // Cycles run over several executions of their block: the hole patterns' call-in-progress
+  // flags (k = 0 to 3 for G169 to G172) and records, G163's active flag and record; the state
+  // reset clears the flags.
+  int32_t GetPatternCallFlag(int32_t k) const { return m_PatternWords[1 + k]; }
+  void SetPatternCallFlag(int32_t k, int32_t on) { m_PatternWords[1 + k] = on; }
+  HolePatternRecord& GetPatternRecord(int32_t k) { return m_HolePatterns[k]; }
+  int32_t IsProfileContourActive() const { return m_PatternWords[0]; }
+  void SetProfileContourActive(int32_t on) { m_PatternWords[0] = on; }
+  ProfileContourRecord& GetProfileContourRecord() { return m_ProfileContour; }
+  // The coolant code (8, 7 or 0) and spindle direction (1, -1 or 0) the program left on.
+  int32_t GetRecordedCoolant() const { return m_CoolantRecord; }
+  int32_t GetRecordedSpindleDirection() const { return m_SpindleRecord; }
+  // The block that runs next (a cycle's jump to a labelled line).
+  void SetNextBlock(int32_t block) {
+    EnterCriticalSection(&m_PositionLock);
+    m_ExecPos.block = block;
+    LeaveCriticalSection(&m_PositionLock);
+  }
   int32_t IsContinuous() const { return m_Continuous; }
   bool IsLineByLineRun() const { return m_StreamedMode == 1 || m_DncMode == 1; }
   int32_t IsProgramExecuting(int32_t slot) const;

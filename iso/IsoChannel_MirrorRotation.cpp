@@ -22,17 +22,17 @@ double* FindValue(const Pair* pairs, int32_t axis) {
 }  // namespace
 
 void IsoChannel::SetMirror(int32_t axisA, int32_t axisB, double positionA, double positionB,
-                           int32_t reverseA, int32_t reverseB) {
+                           int32_t reverseA, int32_t reverseB, int32_t mode) {
   m_MirrorState[1] = axisA;
   m_MirrorState[2] = axisB;
   m_MirrorState[3] = (reverseA ? 1 : 0) | (reverseB ? 2 : 0);
   m_MirrorPosition[0] = positionA;
   m_MirrorPosition[1] = positionB;
-  m_MirrorState[0] = 1;
+  m_MirrorState[0] = mode;
 }
 
 void IsoChannel::SetRotation(int32_t axisA, int32_t axisB, double offsetA, double offsetB,
-                             double angle, double centreA, double centreB) {
+                             double angle, double centreA, double centreB, int32_t mode) {
   m_RotationState[1] = axisA;
   m_RotationState[2] = axisB;
   m_RotationOffset[0] = offsetA;
@@ -40,7 +40,7 @@ void IsoChannel::SetRotation(int32_t axisA, int32_t axisB, double offsetA, doubl
   m_RotationAngle = angle;
   m_RotationCentre[0] = centreA;
   m_RotationCentre[1] = centreB;
-  m_RotationState[0] = 1;
+  m_RotationState[0] = mode;
 }
 
 // A mirror axis that no pair names counts as 0.0 and is not written; the sense turns over when

@@ -10,8 +10,6 @@
 
 int32_t IsoChannel::Cycle_G182_Threading() { return 4; }
 int32_t IsoChannel::Cycle_G184_Tapping(int32_t /*shortForm*/) { return 4; }
-int32_t IsoChannel::Cycle_G187_SpiralRectangularPocket() { return 4; }
-int32_t IsoChannel::Cycle_G188_SpiralCircularPocket() { return 4; }
 int32_t IsoChannel::Cycle_G281_DrillingFront() { return 4; }
 // G282 and G292 name no cycle: -1, a G number without a cycle behind it.
 int32_t IsoChannel::Cycle_G282_Unsupported() { return -1; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "iso/IsoTypes.h"
+#include "iso/channel/ChannelCycleRecords.h"
 
 struct ChannelModalState {
   int32_t m_ModalWords[16];
@@ -18,7 +19,10 @@ struct ChannelModalState {
   int32_t m_ProgramModeCode = 24;
   int32_t m_ActiveCycle = 80;
   int32_t m_IncrementalCentres = 0;
-  int32_t m_PatternWords[7] = {};  // word 0: G163 running
+  // Word 0: G163 running; words 1 to 4: G169 to G172 in call mode between two executions.
+  int32_t m_PatternWords[7] = {};
+  HolePatternRecord m_HolePatterns[4];
+  ProfileContourRecord m_ProfileContour;
   AxisRecord m_AxisRecords[CHANNEL_AXES];
   int32_t m_Gen88Bit80 = 0;
   int32_t m_WaitMode = 2;

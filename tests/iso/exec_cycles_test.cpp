@@ -8,13 +8,14 @@ namespace {
 
 class CycleDispatch : public BlockFixture {};
 
-// The cycles themselves are not there yet: a known cycle answers 4, an unknown number 3.
+// A cycle not there yet answers 4, an unknown number 3; G102 alone lacks its words (3).
 TEST_F(CycleDispatch, NumbersOutsideTheTableGiveThree) {
   const struct {
     const char* line;
     int result;
   } cases[] = {{"G101", 3}, {"G82", 3},  {"G70", 3},   {"G149", 3},  {"G1100", 3},
-               {"G102", 4}, {"G272", 4}, {"G299", 4},  {"G500", 4},  {"G1099", 4}};
+               {"G102", 3}, {"G272", 4}, {"G299", 4},  {"G500", 4},  {"G1099", 4}};
+  InstallMachiningCycles();
   for (const auto& c : cases) {
     IsoChannelProbe::RadiusComp(*ch).m_ProfileCollection = 1;  // second pass of G164/G272
     EXPECT_EQ(Exec(c.line), c.result) << c.line;
@@ -43,8 +44,14 @@ TEST_F(CycleDispatch, BlockSearchRecordsModalCyclesButRunsOnlyMirrorAndRotation)
   EXPECT_EQ(Exec("G81 Z-5"), 0);
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_ActiveCycle, 191);
   EXPECT_EQ(Exec("G102"), 0);
-  EXPECT_EQ(Exec("G77"), 4);  // ran
-  EXPECT_EQ(Exec("G78"), 4);
+  // Mirror and rotation run: alone they switch their state off.
+  InstallMachiningCycles();
+  IsoChannelProbe::MirrorRotation(*ch).m_MirrorState[0] = 77;
+  IsoChannelProbe::MirrorRotation(*ch).m_RotationState[0] = 78;
+  EXPECT_EQ(Exec("G77"), 0);
+  EXPECT_EQ(Exec("G78"), 0);
+  EXPECT_EQ(ch->GetMirrorMode(), 0);
+  EXPECT_EQ(ch->GetRotationMode(), 0);
 }
 
 TEST_F(CycleDispatch, ProfileCyclesNeedAProfileProgram) {
@@ -75,6 +82,63 @@ TEST_F(CycleDispatch, CyclesRunThroughTheTableTheirLibrariesFill) {
   EXPECT_EQ(Exec("G181 Z-2"), 3);  // the drilling cycle itself: one word is not its form
   EXPECT_EQ(ch->GetCycleErrorParameter(), 0);
   EXPECT_EQ(runs, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class ProfileCollection : public RunFixture {
+ protected:
+  void SetUp() override {
+    RunFixture::SetUp();
+    ch = &Open(1);
+    for (const char* d : {"C:\\ISO", "C:\\ISO\\TORCALL"}) _mkdir(d);
+    collected.clear();
+  }
+  void TearDown() override {
+    InstallMachiningCycles();
+    RunFixture::TearDown();
+  }
+  static void WriteFile(const char* path, const char* text) {
+    FILE* f = krn::fopen(path, "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text, f);
+    std::fclose(f);
+  }
+  IsoChannel* ch = nullptr;
+  static inline std::vector<int> collected;
+};
+
+// The first pass empties the element list, sets the collection flag and calls the profile
+// program; the block runs again when the program ends, and its second pass runs the cycle on
+// what the program's moves collected.
+TEST_F(ProfileCollection, G164CollectsItsProfileThenRunsOnIt) {
+  WriteFile("C:\\ISO\\TORCALL\\P12", "G1 X10 Y0 F100\nG1 X10 Y10\nG1 X0 Y10\nG1 X0 Y0\nM99\n");
+  SetCycleRun(164, [](IsoChannel& c) {
+    collected.push_back(IsoChannelProbe::RadiusComp(c).m_Profile.Count());
+    collected.push_back(IsoChannelProbe::RadiusComp(c).m_ProfileCollection);
+    return 0;
+  });
+  ContourElement stale{};
+  IsoChannelProbe::RadiusComp(*ch).m_Profile.Add(stale);
+  EXPECT_EQ(Run(*ch, {"G164 P12", "[P3]=1"}), 0);
+  ASSERT_EQ(collected.size(), 2u);
+  EXPECT_EQ(collected[0], 4);
+  EXPECT_EQ(collected[1], 0);
+  EXPECT_EQ(ch->GetVariable(3), 1.0);
+  EXPECT_EQ(IsoChannelProbe::RadiusComp(*ch).m_ProfileCollection, 0);
+}
+
+// A profile program that is not there fails the block and leaves the moves moving.
+TEST_F(ProfileCollection, MissingProfileProgramClearsTheFlag) {
+  SetCycleRun(164, [](IsoChannel&) {
+    collected.push_back(1);
+    return 0;
+  });
+  EXPECT_NE(Run(*ch, {"G164 P404"}), 0);
+  EXPECT_TRUE(collected.empty());
+  EXPECT_EQ(IsoChannelProbe::RadiusComp(*ch).m_ProfileCollection, 0);
 }
 
 }  // namespace

@@ -1,0 +1,116 @@
+#include "cycles/milling/MillingShared.h"
+
+#include "core/CNC.h"
+#include "core/params/AxisParams.h"
+
+namespace mill {
+
+namespace {
+
+// The outline records are previews: drawn, but not cut.
+void BeginOutline(cyc::CycleSteps& st, PathRecord* r) {
+  r->flags = static_cast<uint8_t>((r->flags | cyc::kPathInCycle | cyc::kPathMark) &
+                                  ~(cyc::kPathEndOfCycle | cyc::kPathBit2 | cyc::kPathMarkDepth));
+  r->toolDiameter = 0.0;
+  (void)st;
+}
+
+}  // namespace
+
+ToolPair ReadPair(const cyc::CycleSteps& st, int32_t t, int32_t d, int32_t f, int32_t s) {
+  ToolPair p;
+  p.tool = st.IntValue(t);
+  p.corrector = cyc::CycleSteps::CorrectorOr(st.IntValue(d), p.tool);
+  p.feed = st.Value(f);
+  p.speed = st.Value(s);
+  return p;
+}
+
+int32_t CheckPairs(cyc::CycleSteps& st, const ToolPair& a, int32_t ta, int32_t da,
+                   const ToolPair& b, int32_t tb, int32_t db, bool firstWins) {
+  if (a.Usable() || b.Usable()) return 0;
+  const bool faults[] = {a.tool <= 0, a.corrector <= 0, b.tool <= 0, b.corrector <= 0};
+  const int32_t words[] = {ta, da, tb, db};
+  int32_t k = 0;
+  for (int32_t i = 0; i < 4; ++i) {
+    if (!faults[i] || (firstWins && k != 0)) continue;
+    k = words[i];
+  }
+  return st.Fail(k, cyc::kBadValue);
+}
+
+CircleSense CircleSenseOf(IsoChannel& ch, int32_t senseDigit) {
+  CircleSense s{senseDigit == 1 ? -1 : 1, 1, 0.0};
+  int32_t reversed = 0, unused = 0;
+  ch.AdjustAngleToAxisDirections(&reversed, &unused, &s.startAngle);
+  if (reversed) s.rotation = -s.rotation;
+  const int32_t q = ch.GetMachineAxis(ch.GetPlaneAxis2());
+  if (TruncInt(g_CNC.GetParam(PAR_AXIS, q, axp::DIRECTION)) != 1) {
+    s.rotation = -s.rotation;
+    s.side = -1;
+  }
+  return s;
+}
+
+void CircleOutline(cyc::CycleSteps& st, double xc, double yc, double radius, double z) {
+  if (!st.IsGraphic()) return;
+  IsoChannel& ch = st.Channel();
+  const int32_t P = st.PlaneAxis1(), Q = st.PlaneAxis2(), Z = st.ToolAxis();
+  const PathRecord saved = *ch.GetPathRecord();
+  PathRecord r = saved;
+  BeginOutline(st, &r);
+  r.flags2 = static_cast<uint8_t>(r.flags2 | cyc::kPathNoDraw);
+  r.end[P] = xc + radius;
+  r.end[Q] = yc;
+  r.end[Z] = z;
+  st.AddOwnRecord(r, {P, Q, Z});
+  r.flags2 = static_cast<uint8_t>(r.flags2 & ~cyc::kPathNoDraw);
+  r.planeAxis1 = P;
+  r.planeAxis2 = Q;
+  r.planeExtraAxis = -1;
+  r.moveValue = ch.GetProgrammedFeed();
+  r.motionKind = 2;
+  // The centre goes through mirror, rotation and scale as the ends do.
+  double cx = xc, cy = yc;
+  int32_t sense = 1;
+  ch.ApplyMirror(P, &cx, Q, &cy, -1, nullptr, -1, nullptr, -1, nullptr, &sense);
+  ch.ApplyRotation(P, &cx, Q, &cy, -1, nullptr, -1, nullptr, -1, nullptr);
+  ch.ApplyAxisScale(P, &cx);
+  ch.ApplyAxisScale(Q, &cy);
+  r.centre[P] = cx;
+  r.centre[Q] = cy;
+  r.end[Z] = z;
+  r.end[P] = xc - radius;
+  r.end[Q] = yc;
+  st.AddOwnRecord(r, {P, Q, Z});
+  r.end[Z] = z;
+  r.end[P] = xc + radius;
+  r.end[Q] = yc;
+  st.AddOwnRecord(r, {P, Q, Z});
+  st.AddRestoredRecord(saved);
+}
+
+void PolygonOutline(cyc::CycleSteps& st, const double* xs, const double* ys, int32_t n,
+                    double z) {
+  if (!st.IsGraphic() || n < 1) return;
+  IsoChannel& ch = st.Channel();
+  const int32_t P = st.PlaneAxis1(), Q = st.PlaneAxis2(), Z = st.ToolAxis();
+  PathRecord r = *ch.GetPathRecord();
+  BeginOutline(st, &r);
+  r.flags2 = static_cast<uint8_t>(r.flags2 | cyc::kPathNoDraw);
+  r.end[P] = xs[0];
+  r.end[Q] = ys[0];
+  r.end[Z] = z;
+  st.AddOwnRecord(r, {P, Q, Z});
+  r.flags2 = static_cast<uint8_t>(r.flags2 & ~cyc::kPathNoDraw);
+  r.motionKind = 1;
+  r.moveValue = ch.GetProgrammedFeed();
+  for (int32_t k = 1; k <= n; ++k) {
+    r.end[P] = xs[k % n];
+    r.end[Q] = ys[k % n];
+    r.end[Z] = z;
+    st.AddOwnRecord(r, {P, Q, Z});
+  }
+}
+
+}  // namespace mill

@@ -1,0 +1,168 @@
+// G177/G77 and G178/G78: the mirror and rotation states they leave, and the moves after them.
+#include "cycles/MachiningCycles.h"
+#include "tests/iso/PositioningFixture.h"
+
+namespace {
+
+class MirrorRotationCycles : public PositioningFixture {
+ protected:
+  void SetUp() override {
+    PositioningFixture::SetUp();
+    InstallMachiningCycles();
+  }
+  ChannelMirrorRotation& State() { return IsoChannelProbe::MirrorRotation(*ch); }
+  static constexpr int X = 0, Y = 1, Z = 2;
+};
+
+TEST_F(MirrorRotationCycles, MirrorAppliesToLaterMovesUntilSwitchedOff) {
+  ASSERT_EQ(Exec("G177.12 X10 Y0"), 0);
+  EXPECT_EQ(ch->GetMirrorMode(), 177);
+  ASSERT_EQ(Exec("G1 X4 Y3"), 0);
+  EXPECT_EQ(moves.back().targets[0], 16.0);
+  EXPECT_EQ(moves.back().targets[1], 3.0);
+  ASSERT_EQ(Exec("G177"), 0);
+  EXPECT_EQ(ch->GetMirrorMode(), 0);
+  ASSERT_EQ(Exec("G1 X5 Y3"), 0);
+  EXPECT_EQ(moves.back().targets[0], 5.0);
+}
+
+TEST_F(MirrorRotationCycles, MirrorDigitsAndTheLetterForm) {
+  const struct {
+    const char* line;
+    int mode, first, second, reversal;
+  } cases[] = {{"G177.11 X1 Y2", 177, X, Y, 0}, {"G177.12 X1 Y2", 177, X, Y, 1},
+               {"G177.13 X1 Y2", 177, X, Y, 3}, {"G177.14 X1 Y2", 177, X, Y, 2},
+               {"G77 X10 Y20 V1 V0", 77, X, Y, 1}, {"G77 Z10 X20 V0 V1", 77, Z, X, 2}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(Exec(c.line), 0) << c.line;
+    EXPECT_EQ(State().m_MirrorState[0], c.mode) << c.line;
+    EXPECT_EQ(State().m_MirrorState[1], c.first) << c.line;
+    EXPECT_EQ(State().m_MirrorState[2], c.second) << c.line;
+    EXPECT_EQ(State().m_MirrorState[3], c.reversal) << c.line;
+  }
+  EXPECT_EQ(State().m_MirrorPosition[0], 10.0);
+  EXPECT_EQ(State().m_MirrorPosition[1], 20.0);
+  ASSERT_EQ(Exec("G77 X10 Y20 V1 V0"), 0);
+  ASSERT_EQ(Exec("G1 X4 Y7"), 0);
+  EXPECT_EQ(moves.back().targets[0], 16.0);
+  EXPECT_EQ(moves.back().targets[1], 7.0);
+}
+
+// Faults are reported in the fixed order and leave the states as they were.
+TEST_F(MirrorRotationCycles, RefusedBlocksKeepTheStates) {
+  const struct {
+    const char* line;
+    int result, parameter;
+  } cases[] = {{"G177.12 X1", 3, 0},          {"G177.12 X1 Y2 Z3", 3, 0},
+               {"G177.12 X1 F2", 3, 2},       {"G177.15 X1 Y2", 3, 0},
+               {"G177.22 X1 Y2", 3, 0},       {"G77 X1 Y2 V1", 3, 0},
+               {"G77 X1 Y2 A1 V0", 3, 3},     {"G77 F1 Y2 V1 V0", 3, 1},
+               {"G178.1 X0 Y0", 3, 0},        {"G178.1 X0 Y0 B30", 3, 3},
+               {"G78 X0 Y0 B30 X0 Y0", 4, 3}, {"G78 X0 Y0 A30 X0 F0", 4, 5},
+               {"G78 X0 Y0 A30", 3, 0}};
+  for (const auto& c : cases) {
+    ch->SetCycleErrorParameter(-1);
+    EXPECT_EQ(Exec(c.line), c.result) << c.line;
+    EXPECT_EQ(ch->GetCycleErrorParameter(), c.parameter) << c.line;
+    EXPECT_EQ(ch->GetMirrorMode(), 0) << c.line;
+    EXPECT_EQ(ch->GetRotationMode(), 0) << c.line;
+  }
+  // A rotation digit other than 1 stores no error parameter.
+  ch->SetCycleErrorParameter(-1);
+  EXPECT_EQ(Exec("G178.2 X0 Y0 A30"), 3);
+  EXPECT_EQ(ch->GetCycleErrorParameter(), -1);
+}
+
+TEST_F(MirrorRotationCycles, RotationAnglesAddUpAndRestartFromZero) {
+  ASSERT_EQ(Exec("G178.1 X0 Y0 A30"), 0);
+  ASSERT_EQ(Exec("G178.1 X1 Y2 A15"), 0);
+  EXPECT_EQ(ch->GetRotationMode(), 178);
+  EXPECT_DOUBLE_EQ(ch->GetRotationAngle(), 45.0);
+  EXPECT_EQ(State().m_RotationCentre[0], 1.0);
+  EXPECT_EQ(State().m_RotationCentre[1], 2.0);
+  ASSERT_EQ(Exec("G1 X11 Y2"), 0);
+  EXPECT_NEAR(moves.back().targets[0], 1.0 + 10.0 * std::sqrt(0.5), 1e-4);
+  EXPECT_NEAR(moves.back().targets[1], 2.0 + 10.0 * std::sqrt(0.5), 1e-4);
+  ASSERT_EQ(Exec("G178"), 0);
+  EXPECT_EQ(ch->GetRotationMode(), 0);
+  ASSERT_EQ(Exec("G178.1 X0 Y0 A10"), 0);
+  EXPECT_DOUBLE_EQ(ch->GetRotationAngle(), 10.0);
+  // The letter form: translations from words 1 and 2, centre from words 4 and 5.
+  ASSERT_EQ(Exec("G78 X3 Y4 A5 X6 Y7"), 0);
+  EXPECT_EQ(ch->GetRotationMode(), 78);
+  EXPECT_DOUBLE_EQ(ch->GetRotationAngle(), 15.0);
+  EXPECT_EQ(State().m_RotationOffset[0], 3.0);
+  EXPECT_EQ(State().m_RotationOffset[1], 4.0);
+  EXPECT_EQ(State().m_RotationCentre[0], 6.0);
+  EXPECT_EQ(State().m_RotationCentre[1], 7.0);
+}
+
+TEST_F(MirrorRotationCycles, ReversedPlaneAxisTurnsTheAngle) {
+  SetAxis(0, 51, -1);
+  SetAxis(1, 51, 1);
+  ASSERT_EQ(Exec("G178.1 X0 Y0 A30"), 0);
+  EXPECT_DOUBLE_EQ(ch->GetRotationAngle(), -30.0);
+  ASSERT_EQ(Exec("G178"), 0);
+  SetAxis(0, 51, -1);
+  SetAxis(1, 51, -1);
+  ASSERT_EQ(Exec("G178.1 X0 Y0 A30"), 0);
+  EXPECT_DOUBLE_EQ(ch->GetRotationAngle(), 30.0);
+}
+
+TEST_F(MirrorRotationCycles, NoCentreAndNoAngleTakeTheOriginsAngle) {
+  ch->SetActiveOrigin(5);
+  ch->SetCycleErrorParameter(-1);
+  EXPECT_EQ(Exec("G178.1 X0 Y0 A0"), 4);
+  EXPECT_EQ(ch->GetCycleErrorParameter(), -1);
+  EXPECT_EQ(ch->GetRotationMode(), 0);
+  _mkdir("C:\\TEMP");
+  WriteFile("C:\\TEMP\\APP-ROT2D-1.TXT", "#ROT_ORG005 = 12.500000\n");
+  ASSERT_EQ(Exec("G178.1 X0 Y0 A0"), 0);
+  EXPECT_DOUBLE_EQ(ch->GetRotationAngle(), 12.5);
+  ASSERT_EQ(Exec("G178"), 0);
+  ch->SetActiveOrigin(0);
+  EXPECT_EQ(Exec("G178.1 X0 Y0 A0"), 4);
+  // The file's angle is not turned by a reversed axis.
+  ch->SetActiveOrigin(5);
+  SetAxis(0, 51, -1);
+  SetAxis(1, 51, 1);
+  ASSERT_EQ(Exec("G78 X0 Y0 A0 X0 Y0"), 0);
+  EXPECT_DOUBLE_EQ(ch->GetRotationAngle(), 12.5);
+}
+
+TEST_F(MirrorRotationCycles, IncrementalCentresStartFromThePosition) {
+  ASSERT_EQ(Exec("G1 X5 Y5"), 0);
+  ASSERT_EQ(Exec("G91"), 0);
+  ASSERT_EQ(Exec("G178.1 X5 Y5 A90"), 0);
+  EXPECT_EQ(State().m_RotationCentre[0], 10.0);
+  EXPECT_EQ(State().m_RotationCentre[1], 10.0);
+  ASSERT_EQ(Exec("G177.13 X1 Y2"), 0);
+  EXPECT_EQ(State().m_MirrorPosition[0], 6.0);
+  EXPECT_EQ(State().m_MirrorPosition[1], 7.0);
+}
+
+// A rotary axis fed on a reference diameter and a mirror or rotation never meet: each side
+// refuses the other with 3, the cycles without an error parameter.
+TEST_F(MirrorRotationCycles, ReferenceDiameterRefusesBoth) {
+  ASSERT_EQ(Exec("G7 C50"), 0);
+  ch->SetCycleErrorParameter(-1);
+  EXPECT_EQ(Exec("G177.12 X10 Y0"), 3);
+  EXPECT_EQ(Exec("G178.1 X0 Y0 A30"), 3);
+  EXPECT_EQ(Exec("G177"), 3);
+  EXPECT_EQ(ch->GetCycleErrorParameter(), -1);
+  ASSERT_EQ(Exec("G7 C0"), 0);
+  ASSERT_EQ(Exec("G177.12 X10 Y0"), 0);
+  EXPECT_EQ(Exec("G7 C50"), 3);
+}
+
+// A block search runs both cycles: the states at the start line are those the skipped blocks
+// set.
+TEST_F(MirrorRotationCycles, BlockSearchChangesTheStates) {
+  ch->ResetState(20, 0, 1, 0);
+  ASSERT_EQ(Exec("G177.12 X10 Y0"), 0);
+  ASSERT_EQ(Exec("G178.1 X0 Y0 A30"), 0);
+  EXPECT_EQ(ch->GetMirrorMode(), 177);
+  EXPECT_EQ(ch->GetRotationMode(), 178);
+}
+
+}  // namespace
