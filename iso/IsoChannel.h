@@ -930,6 +930,7 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
                           double t1, double t2, double t3, double t4, double t5);
   void RecordCommandedFeed(double feed);
   void SetFeedPerRevolution(int32_t on);
+  int32_t GetFeedPerRevolution() const { return m_FeedPerRevMode; }  // G95 1, G94 0
   void SetFeedPerRevActive(int32_t on);
   void SetRotaryAxisDiameter(int32_t axis, double d);
   double GetRotaryAxisDiameter(int32_t axis) const { return m_RotaryDiameter[axis]; }

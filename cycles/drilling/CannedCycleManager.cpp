@@ -378,6 +378,8 @@ int32_t CannedCycleDispatch(CannedCycleManager* m) {
       case 76: r = m->Cycle_G76(); break;
       case 88: r = m->Cycle_G88(); break;
       case 87: r = m->Cycle_G87(); break;
+      case 74: r = m->Cycle_G74(); break;
+      case 84: r = m->Cycle_G84(); break;
       default: return 3;
     }
     if (r != 0) return 3;
