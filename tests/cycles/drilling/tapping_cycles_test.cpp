@@ -54,8 +54,8 @@ TEST_F(TappingCycles, OpenLoopStrokesTurnTheSpindleEachWay) {
   }
 }
 
-// Interpolated tapping: one two-axis move, the spindle to +w for G84 and -w for G74 (a 7 mm
-// hole at pitch 2 on a 360-degree spindle is 1260 degrees), and back to R and 0 together.
+// Interpolated tapping: one two-axis move, the spindle to +w for G84 and -w for G74 (a 1 mm
+// hole at pitch 10 on a 360-degree spindle is 36 degrees), and back to R and 0 together.
 TEST_F(TappingCycles, InterpolatedStrokeMovesTheSpindleByTheThreadsHand) {
   for (int code : {84, 74}) {
     moves.clear();
@@ -63,14 +63,14 @@ TEST_F(TappingCycles, InterpolatedStrokeMovesTheSpindleByTheThreadsHand) {
     IsoChannelProbe::Axes(*ch).m_SpindleOptions = 4;
     IsoChannelProbe::Axes(*ch).m_SpindleAxis = C;
     SetAxis(ch->GetMachineAxis(C), 16, 360.0);
-    const std::string block = "G" + std::to_string(code) + " X10 Y0 Z-5 R2 F1000 S500";
+    const std::string block = "G" + std::to_string(code) + " X10 Y0 Z1 R2 F5000 S500";
     EXPECT_EQ(RunLines(*ch, {"G0 X0 Y0 Z50", block, "G80", "M30"}), 0) << code;
     std::vector<std::pair<double, double>> pairs;
     for (const AxesMoveRequest& m : moves)
       if (m.n == 2 && m.axes[0] == Z && m.axes[1] == C) pairs.push_back({m.targets[0], m.targets[1]});
-    const double w = code == 84 ? 1260.0 : -1260.0;
+    const double w = code == 84 ? 36.0 : -36.0;
     ASSERT_EQ(pairs.size(), 2u) << code;
-    EXPECT_EQ(pairs[0], std::make_pair(-5.0, w)) << code;
+    EXPECT_EQ(pairs[0], std::make_pair(1.0, w)) << code;
     EXPECT_EQ(pairs[1], std::make_pair(2.0, 0.0)) << code;
     EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0) << code;
   }
