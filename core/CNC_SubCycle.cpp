@@ -199,4 +199,8 @@ void CNC::EstimateSpeeds() {
   sp.lastTimeMs = now;
 }
 
-int32_t CNC::GetAxisRpm(int32_t axis) const { return SaturateInt(m_Speed.speed[axis]); }
+// Machine axes 0 to 7 only: a channel without a spindle asks for axis -1.
+int32_t CNC::GetAxisRpm(int32_t axis) const {
+  if (axis < 0 || axis >= 8) return 0;
+  return SaturateInt(m_Speed.speed[axis]);
+}

@@ -130,6 +130,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   uint8_t GetCentreLetter(int32_t axis) const;
   int32_t GetPlaneAxis1() const { return m_PlaneAxis1; }
   int32_t GetPlaneAxis2() const { return m_PlaneAxis2; }
+  // 16 to 19: the plane selected by G16 to G19.
+  int32_t GetPlaneCode() const { return m_PlaneCode; }
   int32_t GetToolAxis() const;
   int32_t GetSpindleSelect() const { return m_SpindleSelect; }
   int32_t GetSpindleAxis() const { return m_SpindleAxis; }
@@ -932,6 +934,7 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
                           double t1, double t2, double t3, double t4, double t5);
   void RecordCommandedFeed(double feed);
   void SetFeedPerRevolution(int32_t on);
+  int32_t GetFeedPerRevolution() const { return m_FeedPerRevMode; }  // G95 1, G94 0
   void SetFeedPerRevActive(int32_t on);
   void SetRotaryAxisDiameter(int32_t axis, double d);
   double GetRotaryAxisDiameter(int32_t axis) const { return m_RotaryDiameter[axis]; }

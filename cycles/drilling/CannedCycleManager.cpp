@@ -373,6 +373,13 @@ int32_t CannedCycleDispatch(CannedCycleManager* m) {
       case 81: r = m->Cycle_G81(); break;
       case 82: r = m->Cycle_G82(); break;
       case 85: r = m->Cycle_G85(); break;
+      case 86: r = m->Cycle_G86(); break;
+      case 89: r = m->Cycle_G89(); break;
+      case 76: r = m->Cycle_G76(); break;
+      case 88: r = m->Cycle_G88(); break;
+      case 87: r = m->Cycle_G87(); break;
+      case 74: r = m->Cycle_G74(); break;
+      case 84: r = m->Cycle_G84(); break;
       default: return 3;
     }
     if (r != 0) return 3;

@@ -112,8 +112,15 @@ class CannedCycleManager : public CannedCycles {
   int32_t Cycle_G81();
   int32_t Cycle_G82();
   int32_t Cycle_G85();
+  int32_t Cycle_G86();
+  int32_t Cycle_G89();
+  int32_t Cycle_G76();
+  int32_t Cycle_G88();
+  int32_t Cycle_G87();
   int32_t Cycle_G73();
   int32_t Cycle_G83();
+  int32_t Cycle_G74();
+  int32_t Cycle_G84();
 
  private:
   friend int32_t CannedCycleScanBlock(CannedCycleManager*, CompiledProgram*, int32_t, int32_t,
@@ -130,12 +137,38 @@ class CannedCycleManager : public CannedCycles {
     bool restartApproach; // G81, G82, G73, G83
     bool displayAlways;   // G82, G73, G83
     int32_t peck;         // 0 none, 73 or 83
+    bool shift = false;   // G76, G88: the tool leaves the wall along a plane axis
+    bool hold = false;    // G88: a cycle stop at the bottom instead of the orientation
+    bool back = false;    // G87: back boring
   };
   int32_t RunDrilling(const Variant& v);
   int32_t DrillHole(const Variant& v, int32_t tool, double direction, double backOff,
                     bool* resume, double start);
   int32_t AuxFunctions(const Variant& v, int32_t* refused);
+  int32_t StopSpindleAtBottom();
+  int32_t ChooseShift(const Variant& v);
+  int32_t ShiftMove(int32_t tool, double sign);
+  int32_t BottomOfShiftCycle(const Variant& v);
+  int32_t BackBoring(int32_t p1, int32_t p2, int32_t tool, double x, double y, double direction,
+                     CannedMoveRecord move, bool incremental);
   void EndCycle();
+  // G74 and G84: what one call keeps from its preparation to its end.
+  struct TapState {
+    int32_t code = 84;
+    int32_t p1 = -1, p2 = -1, tool = -1, tm = -1, sp = -1, sm = -1;
+    int32_t feedMode = 0;
+    int32_t tmSetting0 = 0, smSetting0 = 0, smSetting18 = 0;
+    double d = -1.0, speed = 0.0, retractSpeed = 0.0, pitch = 0.0;
+    double shortMode = 0.0, shortLength = 0.0;
+  };
+  int32_t RunTapping(int32_t code);
+  int32_t TapCoupled(const TapState& s, double t);
+  int32_t TapInterpolated(const TapState& s, int32_t n, double t);
+  int32_t TapOpenLoop(const TapState& s);
+  void WatchCoupled(const TapState& s, double level, double pastSign);
+  void ReleaseTappingAxes(const TapState& s);
+  void TappingEnd(const TapState& s);
+  int32_t TappingAbort(const TapState& s);
   int32_t AbortEnd(int32_t p1, int32_t p2, int32_t tool);
   int32_t Rapid(int32_t axis, double target);
   int32_t Feed(int32_t axis, double target, double feed);

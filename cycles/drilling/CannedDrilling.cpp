@@ -104,6 +104,23 @@ int32_t CannedCycleManager::Cycle_G82() {
 int32_t CannedCycleManager::Cycle_G85() {
   return RunDrilling({85, false, false, false, true, false, false, 0});
 }
+int32_t CannedCycleManager::Cycle_G86() {
+  return RunDrilling({86, false, false, false, false, false, false, 0});
+}
+int32_t CannedCycleManager::Cycle_G89() {
+  return RunDrilling({89, true, false, false, true, false, false, 0});
+}
+int32_t CannedCycleManager::Cycle_G76() {
+  return RunDrilling({76, true, true, false, false, false, true, 0, true, false});
+}
+int32_t CannedCycleManager::Cycle_G88() {
+  return RunDrilling({88, true, true, false, false, false, true, 0, true, true});
+}
+int32_t CannedCycleManager::Cycle_G87() {
+  Variant v{87, true, true, false, false, false, true, 0, true, false};
+  v.back = true;
+  return RunDrilling(v);
+}
 int32_t CannedCycleManager::Cycle_G73() {
   return RunDrilling({73, false, true, false, false, true, true, 73});
 }
@@ -130,9 +147,20 @@ int32_t CannedCycleManager::RunDrilling(const Variant& v) {
   CannedMoveRecord move = m_Params.move;
   if (!m_Saved.p[CP_TOOL].present || !m_Saved.p[CP_R].present) return 1;
   if ((p[CP_P].present && !v.allowP) || (p[CP_Q].present && !v.allowQ)) return 1;
-  if (p[CP_I].present || p[CP_J].present || p[CP_K].present || p[CP_V].present ||
-      p[CP_E].present)
+  if (v.back && m_ExecutedCode == 80 && !m_Saved.p[CP_Q].present && !m_Saved.p[CP_I].present &&
+      !m_Saved.p[CP_J].present && !m_Saved.p[CP_K].present)
+    return 1;  // back boring cannot pass the bore without a shift
+  if (v.shift) {
+    const int32_t shifts = m_Saved.p[CP_Q].present + m_Saved.p[CP_I].present +
+                           m_Saved.p[CP_J].present + m_Saved.p[CP_K].present;
+    if (shifts > 1 || (p[CP_Q].present && ch.GetPlaneCode() != 17)) return 1;
+    if (p[CP_V].present || p[CP_E].present) return 1;
+    if (ChooseShift(v) != 0) return 1;
+    if (v.back && m_Work.shiftAmount == 0.0) return 1;
+  } else if (p[CP_I].present || p[CP_J].present || p[CP_K].present || p[CP_V].present ||
+             p[CP_E].present) {
     return 1;
+  }
 
   const bool first = m_ExecutedCode == 80;
   const bool again = m_ExecutedCode == v.code;
@@ -195,6 +223,7 @@ int32_t CannedCycleManager::RunDrilling(const Variant& v) {
     for (int32_t i = 0; i < move.count; ++i) move.value[i] = ch.GetAxisPosition(move.axis[i]);
   }
 
+  if (v.back) return BackBoring(p1, p2, tool, x, y, direction, move, incremental);
   QueueBlock(x, y, p1, p2, tool, direction, 0);
   if (QueueMove(move, ch.GetRapidFeed(), static_cast<double>(ch.GetRapidRamp())) != 0)
     return AbortEnd(p1, p2, tool);
@@ -203,8 +232,29 @@ int32_t CannedCycleManager::RunDrilling(const Variant& v) {
   int32_t refused = 0;
   if (AuxFunctions(v, &refused) != 0) return refused ? 1 : AbortEnd(p1, p2, tool);
   g_CNC.WaitAxesCycle();
-  if (!IsGraphic() && (v.checkAlways || ch.IsExecutionActive() == 1) && !SpindleRunning())
-    return 1;
+  // G86 restarts the spindle after the hole the way it turned before it.
+  int32_t restart = 0;
+  if (!IsGraphic() && (v.checkAlways || ch.IsExecutionActive() == 1)) {
+    if (!SpindleRunning()) return 1;
+    if (v.code == 86 || v.shift) restart = (g_CNC.Plc().GetOutputByte(0) & 0x10) ? 1 : -1;
+  }
+  // Back onto the bore axis, then the orientation released (only a shift needed it).
+  auto ShiftBack = [&] {
+    if (ShiftMove(tool, -1.0) != 0) return 1;
+    if (!IsGraphic() && m_Work.shiftAmount != 0.0 && g_CNC.Genm().ExecMFunction(m_Kind, 2) != 0) {
+      ch.Abort();
+      return 1;
+    }
+    return 0;
+  };
+  auto restartSpindle = [&] {
+    if (restart == 0) return 0;
+    if (ch.SpindleStart(restart) != 0) {
+      ch.Abort();
+      return 1;
+    }
+    return ch.WaitCycleStart() != 0 ? 1 : 0;
+  };
 
   double start = m_Work.rLevel;
   bool resume = false;
@@ -229,6 +279,8 @@ int32_t CannedCycleManager::RunDrilling(const Variant& v) {
     if (!hasL || count >= TruncInt(absL - 1.0)) break;
     if (m_ReturnMode == 98 && Rapid(tool, m_Work.initialLevel) != 0)
       return AbortEnd(p1, p2, tool);
+    if (v.shift && ShiftBack() != 0) return AbortEnd(p1, p2, tool);
+    if (restartSpindle() != 0) return AbortEnd(p1, p2, tool);
     if (incremental) {
       x = ch.GetAxisPosition(p1) + m_Params.planeValue1;
       y = ch.GetAxisPosition(p2) + m_Params.planeValue2;
@@ -247,7 +299,95 @@ int32_t CannedCycleManager::RunDrilling(const Variant& v) {
   }
   if (m_ReturnMode == 98 && Rapid(tool, m_Work.initialLevel) != 0)
     return AbortEnd(p1, p2, tool);
+  if (v.shift && ShiftBack() != 0) return AbortEnd(p1, p2, tool);
+  if (restartSpindle() != 0) return AbortEnd(p1, p2, tool);
   EndCycle();
+  return 0;
+}
+
+// G86 at the bottom: the spindle stopped, and the tool held there until it stands still. Only
+// a spindle on a machine axis 0 to 7 has a speed to poll; without one the stop sequence alone
+// ends the wait. 1 when the cycle is to end by the abort end.
+int32_t CannedCycleManager::StopSpindleAtBottom() {
+  IsoChannel& ch = *m_Channel;
+  const int32_t spindle = ch.GetSpindleAxis();
+  const int32_t machine = spindle >= 0 ? ch.GetMachineAxis(spindle) : -1;
+  if (ch.SpindleStop() != 0) {
+    ch.Abort();
+    return 1;
+  }
+  if (ch.WaitCycleStart() != 0) return 1;
+  if (machine < 0 || machine > 7) return 0;
+  while (g_CNC.GetAxisRpm(machine) != 0) {
+    if (ch.WaitCycleStart() != 0) return 1;
+    Sleep(0);
+  }
+  return 0;
+}
+
+// G76 and G88: the plane axis and the distance by which the tool leaves the wall. Q along the
+// first plane axis; I, J or K along the plane axis whose centre letter it is; a repeat without
+// one keeps the shift of the hole before. 1 when the word names neither plane axis.
+int32_t CannedCycleManager::ChooseShift(const Variant& v) {
+  IsoChannel& ch = *m_Channel;
+  const CannedParam* p = m_Params.p;
+  const int32_t p1 = ch.GetPlaneAxis1(), p2 = ch.GetPlaneAxis2();
+  if (m_ExecutedCode == 80 && !v.back) {
+    m_Work.shiftAxis = p1;
+    m_Work.shiftAmount = v.hold ? p[CP_Q].value : 0.0;
+  }
+  if (p[CP_Q].present) {
+    m_Work.shiftAxis = p1;
+    m_Work.shiftAmount = p[CP_Q].value;
+    return 0;
+  }
+  const struct {
+    int32_t index;
+    uint8_t letter;
+  } centres[] = {{CP_I, 'I'}, {CP_J, 'J'}, {CP_K, 'K'}};
+  for (const auto& c : centres) {
+    if (!p[c.index].present) continue;
+    m_Work.shiftAmount = p[c.index].value;
+    if (ch.GetCentreLetter(p1) == c.letter) m_Work.shiftAxis = p1;
+    else if (ch.GetCentreLetter(p2) == c.letter) m_Work.shiftAxis = p2;
+    else return 1;
+    return 0;
+  }
+  return 0;
+}
+
+// The shift axis at rapid by the shift (sign +1) or back (sign -1); the wait is the tool axis's.
+int32_t CannedCycleManager::ShiftMove(int32_t tool, double sign) {
+  IsoChannel& ch = *m_Channel;
+  const int32_t axis = m_Work.shiftAxis;
+  const double ramp = static_cast<double>(ch.GetRapidRamp());
+  ch.MoveAxis(axis, ch.GetRapidFeed(), ramp, ramp,
+              ch.GetAxisPosition(axis) + sign * m_Work.shiftAmount);
+  return WaitStep(tool);
+}
+
+// At the bottom of G76 and G88 on the machine: the dwell, the spindle stopped, then the
+// oriented stop (G76, when there is a shift) or the cycle stop that holds G88 there until the
+// operator's cycle start. 1 when the cycle is to end by the abort end.
+int32_t CannedCycleManager::BottomOfShiftCycle(const Variant& v) {
+  if (IsGraphic()) return 0;
+  IsoChannel& ch = *m_Channel;
+  if (m_Work.dwellMs > 0.0) ch.Dwell(TruncInt(m_Work.dwellMs));
+  for (int32_t stops = v.hold ? 2 : 1; stops > 0; --stops) {
+    if (ch.SpindleStop() != 0) {
+      ch.Abort();
+      return 1;
+    }
+    if (ch.WaitCycleStart() != 0) return 1;
+  }
+  if (v.hold) {
+    g_CNC.PostCycleStop(m_Kind);
+    return 0;
+  }
+  if (m_Work.shiftAmount != 0.0 && g_CNC.Genm().ExecMFunction(m_Kind, 1) != 0) {
+    ch.Abort();
+    return 1;
+  }
   return 0;
 }
 
@@ -258,7 +398,10 @@ int32_t CannedCycleManager::DrillHole(const Variant& v, int32_t tool, double dir
   IsoChannel& ch = *m_Channel;
   if (v.peck == 0) {
     if (Feed(tool, m_Work.bottomLevel, m_Work.feed) != 0) return 1;
-    if (v.allowP && !IsGraphic() && m_Work.dwellMs > 0.0) ch.Dwell(TruncInt(m_Work.dwellMs));
+    if (v.allowP && !v.shift && !IsGraphic() && m_Work.dwellMs > 0.0)
+      ch.Dwell(TruncInt(m_Work.dwellMs));
+    if (v.code == 86 && !IsGraphic() && StopSpindleAtBottom() != 0) return 1;
+    if (v.shift && (BottomOfShiftCycle(v) != 0 || ShiftMove(tool, 1.0) != 0)) return 1;
     if (v.feedBack && Feed(tool, m_Work.rLevel, m_Work.feed) != 0) return 1;
     return 0;
   }
@@ -278,5 +421,100 @@ int32_t CannedCycleManager::DrillHole(const Variant& v, int32_t tool, double dir
     if (Rapid(tool, target - backOff * direction) != 0) return 1;
     Sleep(0);
   }
+  return 0;
+}
+
+// G87, back boring: with the spindle oriented and the tool shifted off the bore axis it passes
+// the bore to the R level below the work, shifts back, starts the spindle and cuts towards the
+// bottom level; then oriented and shifted again it returns to the initial level, shifts back
+// and starts the spindle. The return mode plays no part.
+int32_t CannedCycleManager::BackBoring(int32_t p1, int32_t p2, int32_t tool, double x, double y,
+                                       double direction, CannedMoveRecord move,
+                                       bool incremental) {
+  IsoChannel& ch = *m_Channel;
+  const CannedParam* p = m_Params.p;
+  if (m_SpindleCode == 5) return 1;
+  // The direction to start the spindle in: the outputs, M3 or M4 of the block, or the hole
+  // before; the machine refuses a hole with none.
+  int32_t memory = m_ExecutedCode == 87 ? m_Work.spindleMemory : 0;
+  g_CNC.WaitAxesCycle();
+  if (!IsGraphic()) {
+    const int32_t outputs = g_CNC.Plc().GetOutputByte(0);
+    if (outputs & 0x10) memory = 3;
+    else if (outputs & 0x01) memory = 4;
+  }
+  if (m_SpindleCode == 3) memory = 3;
+  if (m_SpindleCode == 4) memory = 4;
+  if (!IsGraphic() && memory == 0) return 1;
+  m_Work.spindleMemory = memory;
+
+  QueueBlock(x, y, p1, p2, tool, direction, 0);
+  if (QueueMove(move, ch.GetRapidFeed(), static_cast<double>(ch.GetRapidRamp())) != 0)
+    return AbortEnd(p1, p2, tool);
+  if (ch.WaitCycleStart() != 0) return AbortEnd(p1, p2, tool);
+  if (m_CoolantCode == 7 || m_CoolantCode == 8 || m_CoolantCode == 9) {
+    if ((m_CoolantCode == 9 ? ch.CoolantOff() : ch.CoolantOn(m_CoolantCode)) != 0) {
+      ch.Abort();
+      return AbortEnd(p1, p2, tool);
+    }
+    if (ch.WaitCycleStart() != 0) return AbortEnd(p1, p2, tool);
+  }
+  if (p[CP_S].present) {
+    ch.SetSpindleSpeed(TruncInt(p[CP_S].value));
+    if (ch.WaitCycleStart() != 0) return AbortEnd(p1, p2, tool);
+  }
+  if (p[CP_L].present && p[CP_L].value == 0.0) {
+    EndCycle();
+    return 0;
+  }
+
+  auto fail = [&] {
+    ch.Abort();
+    return 1;
+  };
+  // Spindle stopped and, for a shift, oriented; on the graphic channel nothing of it.
+  auto stopAndOrient = [&] {
+    if (IsGraphic()) return 0;
+    if (ch.SpindleStop() != 0) return fail();
+    if (ch.WaitCycleStart() != 0) return 1;
+    if (m_Work.shiftAmount != 0.0 && g_CNC.Genm().ExecMFunction(m_Kind, 1) != 0) return fail();
+    return 0;
+  };
+  auto releaseAndStart = [&] {
+    if (!IsGraphic() && m_Work.shiftAmount != 0.0 && g_CNC.Genm().ExecMFunction(m_Kind, 2) != 0)
+      return fail();
+    if (memory == 3 || memory == 4) {
+      if (ch.SpindleStart(memory == 3 ? 1 : -1) != 0) return fail();
+      if (ch.WaitCycleStart() != 0) return 1;
+    }
+    return 0;
+  };
+  const double absL = std::fabs(p[CP_L].value);
+  for (int32_t count = 0;; ++count) {
+    ch.SetCycleScratchValue(absL - count);
+    if (stopAndOrient() || ShiftMove(tool, 1.0) || Rapid(tool, m_Work.rLevel) ||
+        ShiftMove(tool, -1.0) || releaseAndStart() || Feed(tool, m_Work.bottomLevel, m_Work.feed))
+      return AbortEnd(p1, p2, tool);
+    if (!IsGraphic() && m_Work.dwellMs > 0.0) ch.Dwell(TruncInt(m_Work.dwellMs));
+    if (stopAndOrient() || ShiftMove(tool, 1.0) || Rapid(tool, m_Work.initialLevel) ||
+        ShiftMove(tool, -1.0) || releaseAndStart())
+      return AbortEnd(p1, p2, tool);
+    if (!p[CP_L].present || count >= TruncInt(absL - 1.0)) break;
+    if (incremental) {
+      x = ch.GetAxisPosition(p1) + m_Params.planeValue1;
+      y = ch.GetAxisPosition(p2) + m_Params.planeValue2;
+      QueueBlock(x, y, p1, p2, tool, direction, 0);
+      if (m_Params.move.count > 0) {
+        CannedMoveRecord next = m_Params.move;
+        for (int32_t i = 0; i < next.count; ++i)
+          next.value[i] = ch.GetAxisPosition(next.axis[i]) + next.value[i];
+        if (QueueMove(next, ch.GetRapidFeed(), static_cast<double>(ch.GetRapidRamp())) != 0)
+          return AbortEnd(p1, p2, tool);
+        if (ch.WaitCycleStart() != 0) return AbortEnd(p1, p2, tool);
+      }
+    }
+    Sleep(0);
+  }
+  EndCycle();
   return 0;
 }

@@ -31,9 +31,14 @@ class CannedFixture : public PositioningFixture {
     auto* self = static_cast<CannedFixture*>(context);
     self->moves.push_back(r);
     self->moveTimes.push_back(g_CNC.GetTimeMs());
+    self->spindleAtMove.push_back(IsoChannelProbe::Search(*self->ch).m_SpindleRecord);
     ++self->moveCount;
   }
   std::vector<int32_t> moveTimes;
+  int releases = 0;
+  std::vector<int32_t> releaseTimes;
+  // The channel's spindle command (1 M3, -1 M4, 0 stopped) when each move was asked for.
+  std::vector<int32_t> spindleAtMove;
 
   // Runs the lines as the main program of `c` up to their M30 (or their end).
   int RunLines(IsoChannel& c, const std::vector<std::string>& lines) {
@@ -46,14 +51,29 @@ class CannedFixture : public PositioningFixture {
     int r = -1;
     std::atomic<bool> done{false};
     PlayedCycle cycle;
+    // A program run as the channel's run starts it (the cycle stop acts on an active program).
+    IsoChannelProbe::Run(c).m_ProgramActive = 1;
     std::thread worker([&] {
       r = c.RunPartProgram();
+      IsoChannelProbe::Run(c).m_ProgramActive = 0;
       done = true;
     });
-    // M30 waits for the next cycle start: the run is ended there.
-    int stopAt = -1;
+    // M30 waits for the next cycle start: the run is ended there. A hold that the test means
+    // to release (`releases`) gets the operator's cycle start 50 ticks after it began.
+    int stopAt = -1, heldSince = -1;
     for (int t = 0; !done; ++t) {
-      if (stopAt < 0 && (c.IsCycleStarted() == 0 || cycle.RunAway())) stopAt = t + 100;
+      if (releases > 0 && c.IsCycleStarted() == 0 && !cycle.RunAway()) {
+        if (heldSince < 0) heldSince = t;
+        if (t - heldSince == 50) {
+          releaseTimes.push_back(g_CNC.GetTimeMs());
+          g_CNC.PostCycleStart(c.GetKind());
+          --releases;
+          heldSince = -1;
+        }
+      } else if (stopAt < 0 && (c.IsCycleStarted() == 0 || cycle.RunAway())) {
+        stopAt = t + 100;
+      }
+      if (c.IsCycleStarted() != 0) heldSince = -1;
       if (t == stopAt) c.Abort();
       for (int a = 0; a < 8; ++a) {
         counts[a] += static_cast<int16_t>(setPoints[a]);

@@ -112,3 +112,14 @@ TEST_F(ShortForms, PlaneWithoutToolAxisIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+class UnsupportedNumbers : public CycleHarness {};
+
+TEST_F(UnsupportedNumbers, G282AndG292NameNoCycle) {
+  EXPECT_EQ(gr->Cycle_G282_Unsupported(), -1);
+  EXPECT_EQ(gr->Cycle_G292_Unsupported(), -1);
+}
+
+}  // namespace

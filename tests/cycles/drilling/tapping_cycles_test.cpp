@@ -1,0 +1,107 @@
+// G74 and G84 on ISO 1: the open-loop strokes at S x pitch with the spindle turned each way,
+// the interpolated stroke of the tool axis with the spindle as a positioned axis, and the ends
+// that tap nothing, which stop the run and restore the channel.
+#include "tests/cycles/drilling/CannedFixture.h"
+
+namespace {
+
+class TappingCycles : public CannedFixture {
+ protected:
+  using Targets = std::vector<double>;
+  void SetUp() override {
+    CannedFixture::SetUp();
+    g_CNC.Axes().SetMoveObserver(&RecordWithOutputs, this);
+  }
+  // The spindle's direction outputs (M3 on bit 6, M4 on bit 7 of output byte 1) at each move.
+  static void RecordWithOutputs(void* context, const AxesMoveRequest& r) {
+    auto* self = static_cast<TappingCycles*>(context);
+    RecordTimed(context, r);
+    const int32_t out = g_CNC.Plc().GetOutputByte(1);
+    self->directions.push_back((out & 0x40) ? 1 : (out & 0x80) ? -1 : 0);
+  }
+  std::vector<int32_t> directions;
+  // The feed and the spindle direction of each single move of the tool axis.
+  std::vector<std::pair<double, int32_t>> ToolStrokes() const {
+    std::vector<std::pair<double, int32_t>> out;
+    for (size_t i = 0; i < moves.size(); ++i)
+      if (moves[i].n == 1 && moves[i].axes[0] == Z) out.push_back({moves[i].feed, directions[i]});
+    return out;
+  }
+};
+
+// S500 F1000 is a pitch of 2: in at 1000 with the spindle turning into the thread's hand, out
+// at twice that with GEN 226 = 2 and the spindle reversed; the feed mode and flag 0.2 as before.
+TEST_F(TappingCycles, OpenLoopStrokesTurnTheSpindleEachWay) {
+  SetGen(226, 2.0);
+  for (int code : {84, 74}) {
+    moves.clear();
+    spindleAtMove.clear();
+    directions.clear();
+    IsoChannelProbe::Axes(*ch).m_SpindleOptions = 0;
+    const std::string block = "G" + std::to_string(code) + " X10 Y0 Z-5 R2 F1000 S500";
+    EXPECT_EQ(RunLines(*ch, {"G0 X0 Y0 Z50", block, "G80", "M30"}), 0) << code;
+    EXPECT_EQ(AxisTargets(Z), (Targets{2, -5, 2, 50})) << code;
+    const auto strokes = ToolStrokes();
+    ASSERT_EQ(strokes.size(), 4u) << code;
+    const int in = code == 84 ? 1 : -1;
+    EXPECT_EQ(strokes[1].first, 1000.0) << code;
+    EXPECT_EQ(strokes[1].second, in) << code;
+    EXPECT_EQ(strokes[2].first, 2000.0) << code;
+    EXPECT_EQ(strokes[2].second, -in) << code;
+    EXPECT_EQ(ch->GetProgrammedSpindleSpeed(), 500) << code;
+    EXPECT_EQ(ch->GetFeedPerRevolution(), 0) << code;
+    EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0) << code;
+  }
+}
+
+// Interpolated tapping: one two-axis move, the spindle to +w for G84 and -w for G74 (a 1 mm
+// hole at pitch 10 on a 360-degree spindle is 36 degrees), and back to R and 0 together.
+TEST_F(TappingCycles, InterpolatedStrokeMovesTheSpindleByTheThreadsHand) {
+  for (int code : {84, 74}) {
+    moves.clear();
+    directions.clear();
+    IsoChannelProbe::Axes(*ch).m_SpindleOptions = 4;
+    IsoChannelProbe::Axes(*ch).m_SpindleAxis = C;
+    SetAxis(ch->GetMachineAxis(C), 16, 360.0);
+    const std::string block = "G" + std::to_string(code) + " X10 Y0 Z1 R2 F5000 S500";
+    EXPECT_EQ(RunLines(*ch, {"G0 X0 Y0 Z50", block, "G80", "M30"}), 0) << code;
+    std::vector<std::pair<double, double>> pairs;
+    for (const AxesMoveRequest& m : moves)
+      if (m.n == 2 && m.axes[0] == Z && m.axes[1] == C) pairs.push_back({m.targets[0], m.targets[1]});
+    const double w = code == 84 ? 36.0 : -36.0;
+    ASSERT_EQ(pairs.size(), 2u) << code;
+    EXPECT_EQ(pairs[0], std::make_pair(1.0, w)) << code;
+    EXPECT_EQ(pairs[1], std::make_pair(2.0, 0.0)) << code;
+    EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0) << code;
+  }
+}
+
+// Settings that make tapping impossible leave the hole untapped: the run stops there (the
+// next block is never executed), and the end still restores the feed mode and flag 0.2.
+TEST_F(TappingCycles, ImpossibleTappingStopsTheRun) {
+  const struct {
+    const char* block;
+    int options;
+    int spindleAxis;
+  } cases[] = {
+      {"G84 X10 Y0 Z-5 R2 F1000 S0", 0, C},  // no spindle speed
+      {"G84 X10 Y0 Z-5 R2 F0 S500", 0, C},   // no pitch
+      {"G84 X10 Y0 Z-5 R2 F1000 S500", 8, -1},  // master-slave without a spindle axis
+  };
+  for (const auto& c : cases) {
+    moves.clear();
+    directions.clear();
+    IsoChannelProbe::Axes(*ch).m_SpindleOptions = c.options;
+    IsoChannelProbe::Axes(*ch).m_SpindleAxis = c.spindleAxis;
+    IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed = 0.0;
+    RunLines(*ch, {"G0 X0 Y0 Z50", c.block, "G80", "G0 X99", "M30"});
+    EXPECT_EQ(AxisTargets(Z), (Targets{2})) << c.block;
+    for (const AxesMoveRequest& m : moves)
+      for (int a = 0; a < m.n; ++a)
+        EXPECT_FALSE(m.axes[a] == X && m.targets[a] == 99.0) << c.block;
+    EXPECT_EQ(ch->GetFeedPerRevolution(), 0) << c.block;
+    EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0) << c.block;
+  }
+}
+
+}  // namespace
