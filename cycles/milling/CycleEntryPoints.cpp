@@ -10,7 +10,6 @@ int32_t IsoChannel::Cycle_G103_RadiusedGroove() { return 4; }
 int32_t IsoChannel::Cycle_G150_TiltedPocket() { return 4; }
 int32_t IsoChannel::Cycle_G151_WritingText() { return 4; }
 int32_t IsoChannel::Cycle_G162_ThreadingWithRotaryTable() { return 4; }
-int32_t IsoChannel::Cycle_G163_ProfileContouring() { return 4; }
 int32_t IsoChannel::Cycle_G164_PocketOnProfile() { return 4; }
 int32_t IsoChannel::Cycle_G174_LinearEyeType() { return 4; }
 int32_t IsoChannel::Cycle_G175_CircularEyeType() { return 4; }
