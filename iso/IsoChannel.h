@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "geometry/pocket/PocketContour.h"
 #include "iso/BlockContext.h"
 #include "iso/CompiledProgram.h"
 #include "core/math/FrameSet.h"
@@ -56,6 +57,9 @@ enum ChannelKind : int32_t { CH_PLC = 0, CH_ISO1 = 1, CH_ISO2 = 2, CH_GRAPHIC = 
 // The channel's state is kept in the groups of iso/channel/, one header each. The member
 // functions use the fields by name; code outside the class goes through the accessors below,
 // tests through IsoChannelProbe.
+struct PocketParams;
+struct PocketRunContext;
+
 class IsoChannel : private ChannelIdentity,          // kind, number, event list
                    private ChannelProgramStore,      // program slots, sources, programs
                    private ChannelThreadState,       // channel and helper threads, stop request
@@ -139,6 +143,13 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   double GetCurrentToolWidth() const;
   void LoadCorrectorTables();
   const char* GetTextOperand() const { return m_TextOperand; }
+  // The TEXT statement's font name, engraving axes (channel axes: two plane axes, then the
+  // depth axis) and their scale factors.
+  const char* GetFontName() const { return m_FontName; }
+  int32_t GetTextAxis(int32_t k) const { return m_TextPlaneAxes[k]; }
+  double GetTextScale(int32_t k) const { return m_TextScales[k]; }
+  // The elements a profile program's moves left for G164 and G272.
+  const ProfileElementList& GetProfileElements() const { return m_Profile; }
 
   // ---- Channel control ---------------------------------------------------------------------------
   void CycleStart();
@@ -461,6 +472,39 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t Cycle_G296_BoringLateral();
   int32_t Cycle_G299_LevellingLateral();
 
+  // Pocket path engine of G164: rings by inward offsets, machined level by level. The areas
+  // the tool would sweep are checked against the profile program's sub-paths.
+  bool PocketPathGenerator(const PocketProfileSet& whole, PocketParams& params);
+  void PocketBuildRings();
+  static void PocketReverseRing(PocketProfileSet& ring);
+  void PocketAddLeadArcs(PocketProfileSet& ring, PocketParams& params);
+  bool PocketRingLevel(const PocketProfileSet& ring, double z, PocketParams& params);
+  static void PocketLinkSlot(PocketProfileSet& out, const PocketPoint& from, const PocketPoint& to,
+                             const PocketParams& params);
+  static void PocketEntryCircle(PocketProfileSet& out, const PocketPoint& centre,
+                                const PocketParams& params);
+  static void PocketHalfTurnArea(PocketProfileSet& out, const PocketPoint& p1,
+                                 const PocketPoint& p2, const PocketPoint& centre,
+                                 const PocketParams& params);
+  // Entries: POCKET_ENTRY_DONE, POCKET_ENTRY_NO_ROOM (helix only) or POCKET_ENTRY_STOPPED.
+  static constexpr int32_t POCKET_ENTRY_DONE = 1;
+  static constexpr int32_t POCKET_ENTRY_NO_ROOM = 0;
+  static constexpr int32_t POCKET_ENTRY_STOPPED = -1;
+  int32_t PocketHelixEntry(const PocketPoint& from, double fromZ, const PocketPoint& to,
+                           double toZ, PocketParams& params);
+  int32_t PocketRampEntry(const PocketPoint& from, double fromZ, const PocketPoint& to,
+                          double toZ, const PocketPoint& centre, int32_t kind,
+                          PocketParams& params);
+  // Whether an area crosses one of the sub-path sets; with no sub-path set every area does.
+  static bool PocketCrosses(const PocketProfileSet& area, const PocketParams& params);
+  // The run of PocketPathGenerator in progress, null outside one.
+  PocketRunContext* GetPocketRun() const { return m_PocketRun; }
+
+ private:
+  PocketRunContext* m_PocketRun = nullptr;
+
+ public:
+
  private:
   int32_t DispatchProfileCycle(int32_t (*run)(IsoChannel&));
   int32_t ExecuteModeCode(double g);
@@ -537,6 +581,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t GetLoopRemaining() const;
   int32_t GetGenParam108() const;
   double GetCycleScratchValue() const { return m_CycleScratch; }
+  // The canned cycles set the feed of a lone F and the distance mode of G90/G91 in their block.
+  void SetProgrammedFeed(double feed) { m_ProgrammedFeed = feed; }
+  void SetIncrementalMode(int32_t on) { m_AbsoluteMode = on ? 0 : 1; }
   int32_t IsAxisOutOfPosition(int32_t axis);
   void StopAxis(int32_t axis);
   void ApplyAxisScale(int32_t axis, double* v) const;
@@ -905,7 +952,6 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
     const int32_t n = m_Corrector + m_CorrectorBase - 1;
     if (n >= 1 && n <= CORRECTORS) m_CorrectorRadius[n - 1] = r;
   }
-  void SetProgrammedFeed(double f) { m_ProgrammedFeed = f; }
   int32_t GetCallDepth() const { return m_CallDepth; }
   // The coolant code (8, 7 or 0) and spindle direction (1, -1 or 0) the program left on.
   int32_t GetRecordedCoolant() const { return m_CoolantRecord; }

@@ -132,7 +132,13 @@ int32_t IsoChannel::DispatchProfileCycle(int32_t (*run)(IsoChannel&)) {
   if (m_ExecutionActive == 0) return EXEC_OK;
   if (m_ProfileCollection == 0) {
     if (GetWordCount(m_BlockWords) < 2 || m_BlockWords[1].letter != 'P') return EXEC_INVALID;
-    return EXEC_NOT_AVAILABLE;
+    // The call returns to this block, which then runs again on the collected elements.
+    m_Profile.Clear();
+    m_ProfileCollection = 1;
+    int32_t r = CallSubProgram(TruncInt(m_BlockWords[1].value), 0);
+    // A profile program that could not be called collects nothing: later moves must move.
+    if (r != 0) m_ProfileCollection = 0;
+    return r;
   }
   m_ProfileCollection = 0;
   return run(*this);

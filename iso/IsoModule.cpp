@@ -110,13 +110,13 @@ int32_t IsoModule::GetCycleGNumberForKey(int32_t key) {
 
 int32_t IsoModule::IsNearlyEqual(double a, double b) { return std::fabs(a - b) < 0.009 ? 1 : 0; }
 
-// The digit as the number is printed with 13 decimals: scaling the binary fraction instead
-// loses the last digits of a long sub-code (161.13311 has its fifth digit 1, not 0).
+// The digit as the value prints with 13 decimals: 187.121121 keeps its sixth digit, which a
+// product with 10^6 loses to the binary representation (121120.99999...).
 int32_t IsoModule::GetFractionDigit(double value, int32_t k) {
-  if (k < 1 || k > 13 || !std::isfinite(value)) return 0;
+  if (k < 1 || !std::isfinite(value)) return 0;
   char text[400];
   std::snprintf(text, sizeof text, "%.13f", value);
   const char* point = std::strchr(text, '.');
-  if (point == nullptr) return 0;
+  if (point == nullptr || static_cast<size_t>(k) > std::strlen(point + 1)) return 0;
   return point[k] - '0';
 }

@@ -187,26 +187,28 @@ int32_t CycleSteps::Arc(int32_t a1, int32_t a2, double feed, double e1, double e
 void CycleSteps::Dwell(int32_t ms) { m_Ch.Dwell(ms); }
 
 void CycleSteps::BeginContour() {
-  if (m_InContour || !ContourModeWanted()) return;
+  if (m_InContour) return;
+  m_InContour = true;
+  if (!ContourModeWanted()) return;
   if (!m_ModeSaved) {
     m_SavedMode = m_Ch.GetMotionMode();
     m_ModeSaved = true;
   }
+  m_ModeChanged = true;
   m_Ch.SetMotionMode(3);
-  m_InContour = true;
 }
 
 void CycleSteps::EndContour() {
   if (!m_InContour) return;
-  m_Ch.SetMotionMode(m_SavedMode);
-  m_InContour = false;
+  if (m_ModeChanged) m_Ch.SetMotionMode(m_SavedMode);
+  m_InContour = m_ModeChanged = false;
 }
 
 int32_t CycleSteps::End() {
   for (int32_t a = 0; a < 32; ++a)
     if (m_UsedAxes & (1u << a)) m_Ch.StopAxis(a);
   if (m_ModeSaved) m_Ch.SetMotionMode(m_SavedMode);
-  m_InContour = false;
+  m_InContour = m_ModeChanged = false;
   PathRecord* p = m_Ch.GetPathRecord();
   p->flags = static_cast<uint8_t>((p->flags | kPathEndOfCycle) &
                                   ~(kPathBit2 | kPathInCycle | kPathMark | kPathMarkDepth));

@@ -115,7 +115,7 @@ class CycleSteps {
   void UseAxis(int32_t axis);
 
   // ---- Closed contours: motion mode 3 around each one when GEN 160 asks for it ----
-  // Inside a contour the moves wait with flag 0.
+  // Inside a contour the moves wait with flag 0, whatever the motion mode.
   void BeginContour();
   void EndContour();
   bool InContour() const { return m_InContour; }
@@ -151,6 +151,7 @@ class CycleSteps {
   uint32_t m_UsedAxes = 0;
   bool m_InContour = false;
   bool m_ModeSaved = false;
+  bool m_ModeChanged = false;
   int32_t m_SavedMode = 0;
 };
 

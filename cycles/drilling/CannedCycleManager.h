@@ -1,5 +1,6 @@
 // The modal canned cycles of a channel (G73, G74, G76, G81 to G89): the manager that the
-// channel's block context owns, its block scan and its dispatch.
+// channel's block context owns, its block scan, its dispatch, its positioning move and the
+// cycle routines that read its parameter record.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,68 @@
 
 class CompiledProgram;
 class IsoChannel;
+
+// Axes moved together at rapid to the position of a repeated hole.
+struct CannedMoveRecord {
+  int32_t count = 0;
+  int32_t axis[8] = {};
+  double value[8] = {};
+};
+
+// One parameter word of a canned block: whether this block programmed it, and its last value.
+struct CannedParam {
+  uint8_t present = 0;
+  double value = 0.0;
+};
+
+// Indices of the sixteen parameters of a canned cycle.
+enum CannedParamIndex : int32_t {
+  CP_PLANE1 = 0,
+  CP_PLANE2,
+  CP_TOOL,
+  CP_I,
+  CP_J,
+  CP_K,
+  CP_R,
+  CP_Q,
+  CP_F,
+  CP_S,
+  CP_L,
+  CP_P,
+  CP_E,
+  CP_V,
+  CP_SPINDLE,
+  CP_COOLANT,
+  CANNED_PARAMS
+};
+
+struct CannedCycleParams {
+  double planeValue1 = 0.0;
+  double planeValue2 = 0.0;
+  CannedMoveRecord move;
+  uint8_t initialTaken = 0;
+  double initialLevel = 0.0;
+  CannedParam p[CANNED_PARAMS];
+};
+
+// The working values of the running cycle; they persist from hole to hole.
+struct CannedWork {
+  double initialLevel = 0.0;
+  double rLevel = 0.0;
+  double bottomLevel = 0.0;
+  double feed = 0.0;
+  double spindleSpeed = 0.0;   // G73
+  double peckDepth = 0.0;      // G73, G83, G74, G84
+  double dwellMs = 0.0;        // G82, G89, G76, G87, G88, G74, G84
+  int32_t shiftAxis = 0;       // G76, G87, G88
+  double shiftAmount = 0.0;    // G76, G87, G88
+  double stopDistance = 0.0;   // E of G74, G84
+  double dwellV = 0.0;         // V of G74, G84
+  double incrementalDepth = 0.0;
+  int32_t spindleMemory = 0;   // G87
+};
+
+constexpr int32_t CANNED_WORDS = 40;
 
 class CannedCycleManager : public CannedCycles {
  public:
@@ -19,6 +82,7 @@ class CannedCycleManager : public CannedCycles {
   void ResetParams() override;
   void ResetStatus() override;
   void ResetMotion() override;
+  void ClearBlockFlags();
   int32_t ScanBlock(CompiledProgram* programs, int32_t slot, int32_t block, int32_t mode,
                     BlockWordEntry* entries) override;
   int32_t Dispatch() override;
@@ -26,13 +90,89 @@ class CannedCycleManager : public CannedCycles {
   IsoChannel* GetChannel() const override { return m_Channel; }
   int32_t GetKind() const override { return m_Kind; }
 
+  // 0 done (also when the record is empty), 1 aborted, 2 a record it cannot move (more than five
+  // axes, or one axis twice).
+  int32_t QueueMove(const CannedMoveRecord& record, double feed, double ramp);
+  // The path records that draw one hole on the graphic channel (mode 1: a tapped hole), and the
+  // drawing flags of the current path record on every channel.
+  void QueueBlock(double x, double y, int32_t plane1, int32_t plane2, int32_t tool,
+                  double direction, uint8_t mode);
+  void AddWord(uint8_t letter, double value);
+
+  // What the tests and the cycles look at.
+  int32_t GetScanStatus() const { return m_ScanStatus; }
+  int32_t GetCycleInForce() const { return m_CycleInForce; }
+  int32_t GetExecutedCode() const { return m_ExecutedCode; }
+  int32_t GetReturnMode() const { return m_ReturnMode; }
+  const CannedCycleParams& GetParams() const { return m_Params; }
+  const CannedWork& GetWork() const { return m_Work; }
+  CannedWork& GetWork() { return m_Work; }
+
+  // The cycle routines: 0 ended (also by an abort), 1 the block is refused.
+  int32_t Cycle_G81();
+  int32_t Cycle_G82();
+  int32_t Cycle_G85();
+  int32_t Cycle_G73();
+  int32_t Cycle_G83();
+
  private:
+  friend int32_t CannedCycleScanBlock(CannedCycleManager*, CompiledProgram*, int32_t, int32_t,
+                                      int32_t, BlockWordEntry*);
+  friend int32_t CannedCycleDispatch(CannedCycleManager*);
+
+  // G81 and its relatives share one skeleton; the differences are these.
+  struct Variant {
+    int32_t code;
+    bool allowP;          // G82: the dwell
+    bool allowQ;          // G73, G83: the peck depth
+    bool checkAlways;     // G82: the spindle check whatever the execution-active flag
+    bool feedBack;        // G85: back to R at the feed
+    bool restartApproach; // G81, G82, G73, G83
+    bool displayAlways;   // G82, G73, G83
+    int32_t peck;         // 0 none, 73 or 83
+  };
+  int32_t RunDrilling(const Variant& v);
+  int32_t DrillHole(const Variant& v, int32_t tool, double direction, double backOff,
+                    bool* resume, double start);
+  int32_t AuxFunctions(const Variant& v, int32_t* refused);
+  void EndCycle();
+  int32_t AbortEnd(int32_t p1, int32_t p2, int32_t tool);
+  int32_t Rapid(int32_t axis, double target);
+  int32_t Feed(int32_t axis, double target, double feed);
+  int32_t WaitStep(int32_t axis);
+  bool IsGraphic() const;
+
   IsoChannel* m_Channel;
   int32_t m_Kind;
+  int32_t m_ScanStatus = 0;
+  int32_t m_DispatchMark = 0;
+  int32_t m_LastSlot = -1;
+  int32_t m_LastBlock = -1;
+  int32_t m_LastStamp = -1;
+  uint8_t m_CancelRequest = 0;
+  uint8_t m_CancelByMotion = 0;
+  int32_t m_CoolantCode = 0;
+  int32_t m_SpindleCode = 0;
+  int32_t m_DistanceWord = 0;
+  int32_t m_ExecutedCode = 80;
+  int32_t m_ReturnMode = 98;
+  struct Word {
+    uint8_t letter = 0;
+    double value = 0.0;
+  } m_Words[CANNED_WORDS];
+  int32_t m_WordCount = 0;
+  int32_t m_CycleInForce = 0;
+  CannedCycleParams m_Params;
+  CannedCycleParams m_Saved;
+  CannedWork m_Work;
 };
 
-// 1 when the manager takes the block over, 3 on error, anything else: the block runs normally.
+// 1 the block belongs to the canned cycle, 3 it is wrong, 0 the channel executes it.
 int32_t CannedCycleScanBlock(CannedCycleManager* manager, CompiledProgram* programs, int32_t slot,
                              int32_t block, int32_t mode, BlockWordEntry* entries);
-// 1 when the cycle in force ran, 3 on error, anything else: the channel executes the block.
+// 1 the block is done, 3 error, 0 the channel executes the block.
 int32_t CannedCycleDispatch(CannedCycleManager* manager);
+// The canned code of a block: the first G word that is one, 90 for two, 0 for none.
+int32_t CannedCycleCodeOfBlock(const CompiledProgram& program, int32_t firstStatement,
+                               int32_t count);
+int32_t IsCannedCycleCode(int32_t g);

@@ -10,13 +10,6 @@
 
 int32_t IsoChannel::Cycle_G182_Threading() { return 4; }
 int32_t IsoChannel::Cycle_G184_Tapping(int32_t /*shortForm*/) { return 4; }
-int32_t IsoChannel::Cycle_G187_SpiralRectangularPocket() { return 4; }
-int32_t IsoChannel::Cycle_G188_SpiralCircularPocket() { return 4; }
-int32_t IsoChannel::Cycle_G191_CenteringDrilling() { return 4; }
-int32_t IsoChannel::Cycle_G193_DeepDrilling() { return 4; }
-int32_t IsoChannel::Cycle_G194_Tapping() { return 4; }
-int32_t IsoChannel::Cycle_G195_Reaming() { return 4; }
-int32_t IsoChannel::Cycle_G196_Boring() { return 4; }
 int32_t IsoChannel::Cycle_G281_DrillingFront() { return 4; }
 int32_t IsoChannel::Cycle_G282_Unsupported() { return 4; }
 int32_t IsoChannel::Cycle_G283_DeepDrillingFront() { return 4; }

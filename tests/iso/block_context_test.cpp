@@ -107,14 +107,26 @@ TEST_F(BlockContextTest, WithoutManagerBlocksRunNormally) {
   EXPECT_NE(ch->GetBlockContext()->AnalyseArc(arc, 1, ch->GetAxisRecords()), 0);
 }
 
-// The channel's manager leaves every block to the channel until the canned cycles come.
-TEST_F(BlockContextTest, ChannelManagerLeavesBlocksToTheChannel) {
+// The channel's manager leaves a block without a canned cycle to the channel and takes a block
+// that programs one (its record then holds one empty word and the toggle flips).
+TEST_F(BlockContextTest, ChannelManagerTakesOnlyCannedBlocks) {
   MakeBlock(2);
   BlockContext* context = ch->GetBlockContext();
   context->Reset();
   int toggle = 0;
   EXPECT_EQ(context->ScanCannedCycle(SLOT_MAIN, 0, 0, &toggle, programs, w), 1);
   EXPECT_EQ(context->RunCannedCycle(), 1);
+  EXPECT_EQ(toggle, 0);
+  CompiledProgram& p = ch->Program(SLOT_MAIN);
+  p.ClearBlocks();
+  p.ClearStatements();
+  p.AddStatement(CompiledStatement{CS_GROUP, 'G', 81.0});
+  p.AddStatement(CompiledStatement{0, 'Z', -5.0});
+  p.AddStatement(CompiledStatement{0, 'R', 2.0});
+  p.AddBlock(3, 3, 0, 0);
+  EXPECT_EQ(context->ScanCannedCycle(SLOT_MAIN, 0, 1, &toggle, programs, w), 0);
+  EXPECT_EQ(toggle, 1);
+  EXPECT_EQ(w[0].letter, 0);
 }
 
 // A second Create replaces (and frees: the leak checker watches) the manager and the analyser.

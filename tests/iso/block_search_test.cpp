@@ -1,5 +1,6 @@
 // Block search: the blocks before the chosen line run without moving the machine, and the axes
 // are brought to the positions the search recorded before the line runs.
+#include "cycles/MachiningCycles.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 
@@ -54,21 +55,25 @@ TEST_F(BlockSearch, ToolChangeDuringTheSearchChangesNoTool) {
   EXPECT_EQ(ch->GetVariable(1), 7.0);  // statements run during the search
 }
 
-// G81 met during the search is noted as the cycle in force without drilling; the first
-// positioning after the search line runs it, which reaches the drilling cycle's entry point
-// (not available yet: the run ends there with "function not available").
-TEST_F(BlockSearch, CannedCycleIsRecordedAndDrillsAfterTheSearch) {
+// G81 met during the search is drilled in the search's positions only: nothing moves, and the
+// axes are brought to where the cycle left them (above the hole, at the initial level) before
+// the search line runs; the G0 after it cancels the cycle and moves on its own.
+TEST_F(BlockSearch, CannedCycleDuringTheSearchOnlyRecordsItsPositions) {
+  InstallMachiningCycles();
+  ch->Init(CH_ISO1, 1, 0);  // a manager from the drilling cycles' factory
+  ch->Close();
+  IsoChannelProbe::Run(*ch).m_ProgramActive = 1;  // positions are the search's, as in a run
   int r = RunFrom({"G0 X5 Y6 Z10", "G81 X10 Y10 Z-3 R1 F100", "[P1]=1", "G0 X20 Y20", "M2"}, 2);
-  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_ActiveCycle, 191);
-  EXPECT_EQ(r, 5);  // the block executor's "function not available"
-  EXPECT_EQ(ch->GetVariable(9), 4.0);  // ended on the positioning line
-  // The search moved the axes only to the positions of the G0 before the cycle, one by one.
+  IsoChannelProbe::Run(*ch).m_ProgramActive = 0;
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_ActiveCycle, 80);
+  // One axis at a time to the recorded positions, then the G0 of the program.
   ASSERT_EQ(moves.size(), 4u);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(moves[k].n, 1) << k;
   EXPECT_EQ(TargetsOf(Z), (std::vector<double>{10.0}));
   EXPECT_EQ(moves[3].n, 2);
-  EXPECT_EQ(TargetsOf(X), (std::vector<double>{5.0, 20.0}));
-  EXPECT_EQ(TargetsOf(Y), (std::vector<double>{6.0, 20.0}));
+  EXPECT_EQ(TargetsOf(X), (std::vector<double>{10.0, 20.0}));
+  EXPECT_EQ(TargetsOf(Y), (std::vector<double>{10.0, 20.0}));
 }
 
 }  // namespace

@@ -158,6 +158,11 @@ TEST_F(IsoChannelObject, CycleCodes) {
   EXPECT_EQ(IsoModule::IsNearlyEqual(1.0, 1.0091), 0);
   EXPECT_EQ(IsoModule::GetFractionDigit(12.345, 2), 4);
   EXPECT_EQ(IsoModule::GetFractionDigit(12.0, 1), 0);
+  // Sub-code digits deep in the fraction, where the binary value lies just below the decimal.
+  EXPECT_EQ(IsoModule::GetFractionDigit(187.121121, 6), 1);
+  EXPECT_EQ(IsoModule::GetFractionDigit(186.12131, 5), 1);
+  EXPECT_EQ(IsoModule::GetFractionDigit(-181.1132, 4), 2);
+  EXPECT_EQ(IsoModule::GetFractionDigit(181.1, 14), 0);
   // Long sub-codes keep their last digits.
   const struct {
     double value;

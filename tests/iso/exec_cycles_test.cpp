@@ -85,3 +85,60 @@ TEST_F(CycleDispatch, CyclesRunThroughTheTableTheirLibrariesFill) {
 }
 
 }  // namespace
+
+namespace {
+
+class ProfileCollection : public RunFixture {
+ protected:
+  void SetUp() override {
+    RunFixture::SetUp();
+    ch = &Open(1);
+    for (const char* d : {"C:\\ISO", "C:\\ISO\\TORCALL"}) _mkdir(d);
+    collected.clear();
+  }
+  void TearDown() override {
+    InstallMachiningCycles();
+    RunFixture::TearDown();
+  }
+  static void WriteFile(const char* path, const char* text) {
+    FILE* f = krn::fopen(path, "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text, f);
+    std::fclose(f);
+  }
+  IsoChannel* ch = nullptr;
+  static inline std::vector<int> collected;
+};
+
+// The first pass empties the element list, sets the collection flag and calls the profile
+// program; the block runs again when the program ends, and its second pass runs the cycle on
+// what the program's moves collected.
+TEST_F(ProfileCollection, G164CollectsItsProfileThenRunsOnIt) {
+  WriteFile("C:\\ISO\\TORCALL\\P12", "G1 X10 Y0 F100\nG1 X10 Y10\nG1 X0 Y10\nG1 X0 Y0\nM99\n");
+  SetCycleRun(164, [](IsoChannel& c) {
+    collected.push_back(IsoChannelProbe::RadiusComp(c).m_Profile.Count());
+    collected.push_back(IsoChannelProbe::RadiusComp(c).m_ProfileCollection);
+    return 0;
+  });
+  ContourElement stale{};
+  IsoChannelProbe::RadiusComp(*ch).m_Profile.Add(stale);
+  EXPECT_EQ(Run(*ch, {"G164 P12", "[P3]=1"}), 0);
+  ASSERT_EQ(collected.size(), 2u);
+  EXPECT_EQ(collected[0], 4);
+  EXPECT_EQ(collected[1], 0);
+  EXPECT_EQ(ch->GetVariable(3), 1.0);
+  EXPECT_EQ(IsoChannelProbe::RadiusComp(*ch).m_ProfileCollection, 0);
+}
+
+// A profile program that is not there fails the block and leaves the moves moving.
+TEST_F(ProfileCollection, MissingProfileProgramClearsTheFlag) {
+  SetCycleRun(164, [](IsoChannel&) {
+    collected.push_back(1);
+    return 0;
+  });
+  EXPECT_NE(Run(*ch, {"G164 P404"}), 0);
+  EXPECT_TRUE(collected.empty());
+  EXPECT_EQ(IsoChannelProbe::RadiusComp(*ch).m_ProfileCollection, 0);
+}
+
+}  // namespace

@@ -44,8 +44,11 @@ class MainFrame : public OperatorDisplay {
   void PostMainMenuMessage402D() override { ++m_MainMenu402D; }
   int32_t m_MainMenu402D = 0;
   // Type of the channel running the current pocket-on-profile cycle (3 = graphic).
-  int32_t GetPocketChannel() const { return m_PocketChannel; }
-  void SetPocketChannel(int32_t type) { m_PocketChannel = type; }
+  // Set by the channel thread that runs the cycle, read by the boolean engine on any channel's.
+  int32_t GetPocketChannel() const { return m_PocketChannel.load(std::memory_order_relaxed); }
+  void SetPocketChannelType(int32_t type) {
+    m_PocketChannel.store(type, std::memory_order_relaxed);
+  }
   // The GUI kit's thread and root window (GuiStartUp).
   HANDLE StartGui() override;
   void RunGui() override;
@@ -72,7 +75,7 @@ class MainFrame : public OperatorDisplay {
   void PutAlarm(std::string line);
   void PutWarning(std::string line);
 
-  int32_t m_PocketChannel = 0;
+  std::atomic<int32_t> m_PocketChannel{0};
   // The message line: the first alarm stays until the line is cleared; a warning enters the
   // active list once and is shown when nothing else is. Callers run on any thread.
   std::mutex m_LineLock;

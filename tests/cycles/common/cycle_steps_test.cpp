@@ -198,7 +198,10 @@ TEST_F(CycleSteps, ContourModeIsSetAndGivenBack) {
   cyc::CycleSteps s(*gr);
   s.BeginContour();
   EXPECT_EQ(gr->GetMotionMode(), 1);
-  EXPECT_FALSE(s.InContour());
+  EXPECT_TRUE(s.InContour());
+  gr->SetMotionMode(2);
+  s.EndContour();
+  EXPECT_EQ(gr->GetMotionMode(), 2);
 }
 
 // The dispatcher's side: never from the immediate line, not during a block search.

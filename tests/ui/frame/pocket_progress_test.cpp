@@ -13,9 +13,9 @@ TEST(PocketProgress, HooksFollowTheMainFrameRecordAndPostToTheProgressWindow) {
   MainFrame::InstallPocketProgress();
   const BoolProgressHooks& hooks = GetBoolProgressHooks();
   ASSERT_TRUE(hooks.pocketChannel && hooks.postProgress && hooks.timeMs);
-  g_MainFrame.SetPocketChannel(3);
+  g_MainFrame.SetPocketChannelType(3);
   EXPECT_EQ(BoolProgressPocketChannel(hooks), 3);
-  g_MainFrame.SetPocketChannel(1);
+  g_MainFrame.SetPocketChannelType(1);
   EXPECT_EQ(BoolProgressPocketChannel(hooks), 1);
 
   PegMessageQueue* queue = PegThing::MessageQueue();

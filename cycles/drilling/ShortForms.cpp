@@ -1,0 +1,151 @@
+// The short standard forms G191, G193, G194, G195 and G196: a few words drilled, pecked,
+// tapped, reamed or bored where the axes stand. Each checks its words, rewrites the block in
+// place into the full block of G181, G183, G184, G185 or G186 and runs that cycle as a short
+// form. The block keeps the spindle and coolant the program set before (digits 3: no command).
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/CNC.h"
+#include "cycles/common/CycleSteps.h"
+#include "iso/IsoChannel.h"
+
+namespace {
+
+struct OutWord {
+  uint8_t letter;
+  double value;
+};
+
+// The G value of the macro cycle with its option digits, as the compiler would read it.
+double GValue(const char* text) { return std::strtod(text, nullptr); }
+
+void Rewrite(IsoChannel& ch, double g, std::initializer_list<OutWord> words) {
+  BlockWord* w = ch.GetBlockWords();
+  w[0].letter = 'G';
+  w[0].value = g;
+  int32_t k = 1;
+  for (const OutWord& o : words) {
+    w[k].flags = 0;
+    w[k].letter = o.letter;
+    w[k].value = o.value;
+    ++k;
+  }
+  SetWordCount(w, k);
+}
+
+// The checks every form starts with: its record count, its letters, the axes. 0 when passed.
+int32_t CheckForm(cyc::CycleSteps& s, int32_t count, const char* letters) {
+  if (int32_t r = s.CheckCount({count})) return r;
+  if (int32_t r = s.CheckLetters(letters)) return r;
+  return 0;
+}
+
+}  // namespace
+
+int32_t IsoChannel::Cycle_G191_CenteringDrilling() {
+  cyc::CycleSteps s(*this);
+  if (int32_t r = CheckForm(s, 6, "**FSK")) return r;
+  if (int32_t r = s.CheckAxes()) return r;
+  const double xc = GetAxisPosition(s.PlaneAxis1()), yc = GetAxisPosition(s.PlaneAxis2());
+  const double zs = GetAxisPosition(s.ToolAxis());
+  const double fz = s.FeedOr(s.Value(3));
+  const int32_t speed = s.SpeedOr(s.Value(4));
+  if (s.Value(5) < 0.0) return s.Fail(5, cyc::kBadValue);
+  const double zi = s.Value(1), zf = s.Value(2), t = s.Value(5);
+  Rewrite(*this, GValue("181.133"),
+          {{'X', xc}, {'Y', yc}, {'Z', zs}, {'Z', zi}, {'Z', zf}, {'K', t},
+           {'T', double(GetActiveTool())}, {'D', double(GetCorrector())}, {'F', fz},
+           {'S', double(speed)}});
+  return Cycle_G181_CenteringDrilling(1);
+}
+
+int32_t IsoChannel::Cycle_G193_DeepDrilling() {
+  cyc::CycleSteps s(*this);
+  if (int32_t r = CheckForm(s, 11, "**FSK*****")) return r;
+  if (int32_t r = s.CheckAxes()) return r;
+  const double xc = GetAxisPosition(s.PlaneAxis1()), yc = GetAxisPosition(s.PlaneAxis2());
+  const double zs = GetAxisPosition(s.ToolAxis());
+  const double fz = s.FeedOr(s.Value(3));
+  const int32_t speed = s.SpeedOr(s.Value(4));
+  if (s.Value(5) < 0.0) return s.Fail(5, cyc::kBadValue);
+  if (s.Value(6) < 0.0) return s.Fail(6, cyc::kBadValue);
+  if (s.Value(7) < 0.0) return s.Fail(7, cyc::kBadValue);
+  if (s.Value(8) < 0.0) return s.Fail(8, cyc::kBadValue);
+  double factor = s.Value(9);
+  if (factor < 0.0 || factor > 1.0) return s.Fail(9, cyc::kBadValue);
+  if (factor == 0.0) factor = 1.0;
+  if (s.Value(10) <= 0.0 && factor < 1.0) return s.Fail(10, cyc::kBadValue);
+  const double zi = s.Value(1), zf = s.Value(2), t = s.Value(5), dz = s.Value(6);
+  const double zu = s.Value(7), sm = s.Value(8), minimum = s.Value(10);
+  Rewrite(*this, GValue("183.1331"),
+          {{'X', xc}, {'Y', yc}, {'Z', zs}, {'Z', zi}, {'Z', zf}, {'Z', dz}, {'Z', zu},
+           {'Z', sm}, {'K', t}, {'Z', factor}, {'Z', minimum}, {'T', double(GetActiveTool())},
+           {'D', double(GetCorrector())}, {'F', fz}, {'S', double(speed)}, {'Z', 0.0}});
+  return Cycle_G183_DeepDrilling(1);
+}
+
+int32_t IsoChannel::Cycle_G194_Tapping() {
+  cyc::CycleSteps s(*this);
+  if (int32_t r = CheckForm(s, 8, "***SK*K")) return r;
+  if (int32_t r = s.CheckAxes()) return r;
+  const double xc = GetAxisPosition(s.PlaneAxis1()), yc = GetAxisPosition(s.PlaneAxis2());
+  const double zs = GetAxisPosition(s.ToolAxis());
+  if (s.Value(2) == s.Value(1)) return s.Fail(2, cyc::kBadValue);
+  const double pitch = s.Value(3);
+  if (pitch == 0.0) return s.Fail(3, cyc::kBadValue);
+  const int32_t speed = s.SpeedOr(s.Value(4));
+  if (s.Value(5) < 0.0) return s.Fail(5, cyc::kBadValue);
+  if (s.Value(6) < 0.0) return s.Fail(6, cyc::kBadValue);
+  if (s.Value(7) < 0.0) return s.Fail(7, cyc::kBadValue);
+  const double zi = s.Value(1), zf = s.Value(2), t = s.Value(5), zm5 = s.Value(6);
+  const double tm4 = s.Value(7);
+  Rewrite(*this, GValue(pitch > 0.0 ? "184.1131" : "184.1231"),
+          {{'X', xc}, {'Y', yc}, {'Z', zs}, {'Z', zi}, {'Z', zf}, {'Z', pitch < 0 ? -pitch : pitch},
+           {'K', t}, {'Z', zm5}, {'K', tm4}, {'T', double(GetActiveTool())},
+           {'D', double(GetCorrector())}, {'S', double(speed)}});
+  return Cycle_G184_Tapping(1);
+}
+
+int32_t IsoChannel::Cycle_G195_Reaming() {
+  cyc::CycleSteps s(*this);
+  if (int32_t r = CheckForm(s, 7, "**FSKF")) return r;
+  if (int32_t r = s.CheckAxes()) return r;
+  const double xc = GetAxisPosition(s.PlaneAxis1()), yc = GetAxisPosition(s.PlaneAxis2());
+  const double zs = GetAxisPosition(s.ToolAxis());
+  const double fz = s.FeedOr(s.Value(3));
+  const int32_t speed = s.SpeedOr(s.Value(4));
+  if (s.Value(5) < 0.0) return s.Fail(5, cyc::kBadValue);
+  if (s.Value(6) <= 0.0) return s.Fail(6, cyc::kBadValue);
+  const double zi = s.Value(1), zf = s.Value(2), t = s.Value(5), fu = s.Value(6);
+  Rewrite(*this, GValue("185.1331"),
+          {{'X', xc}, {'Y', yc}, {'Z', zs}, {'Z', zi}, {'Z', zf}, {'K', t}, {'F', fu},
+           {'T', double(GetActiveTool())}, {'D', double(GetCorrector())}, {'F', fz},
+           {'S', double(speed)}});
+  return Cycle_G185_Reaming(1);
+}
+
+int32_t IsoChannel::Cycle_G196_Boring() {
+  cyc::CycleSteps s(*this);
+  if (int32_t r = CheckForm(s, 8, "**FSK*F")) return r;
+  if (s.CheckDigit(1, {1}) || s.CheckDigit(2, {1, 2})) return cyc::kFormatError;
+  const int32_t d = s.Digit(2);
+  if (int32_t r = s.CheckAxes()) return r;
+  const double xc = GetAxisPosition(s.PlaneAxis1()), yc = GetAxisPosition(s.PlaneAxis2());
+  const double zs = GetAxisPosition(s.ToolAxis());
+  double fz = s.FeedOr(s.Value(3));
+  if (fz < 0.0) fz = 0.0;
+  const int32_t speed = s.SpeedOr(s.Value(4));
+  if (s.Value(5) < 0.0) return s.Fail(5, cyc::kBadValue);
+  const double zi = s.Value(1), zf = s.Value(2), t = s.Value(5), dx = s.Value(6);
+  const double fu = s.Value(7);
+  // The spindle restarts the way its outputs show it turning: M3 on bit 4, M4 on bit 0.
+  const int32_t outputs = g_CNC.Plc().GetOutputByte(0);
+  const int32_t spindle = (outputs & 0x10) ? 1 : ((outputs & 0x01) ? 2 : 3);
+  char text[32];
+  std::snprintf(text, sizeof text, "186.1%d%d31", d, spindle);
+  Rewrite(*this, GValue(text),
+          {{'X', xc}, {'Y', yc}, {'Z', zs}, {'Z', zi}, {'Z', zf}, {'K', t}, {'X', dx},
+           {'T', double(GetActiveTool())}, {'D', double(GetCorrector())}, {'F', fz},
+           {'S', double(speed)}});
+  return Cycle_G186_Boring(1, fu);
+}

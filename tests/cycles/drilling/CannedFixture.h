@@ -1,0 +1,98 @@
+// Canned cycles run as programs: on the graphic channel, whose moves and hole drawings become
+// path records, and on ISO 1 over an axes object in channel mode whose move requests are
+// recorded, on the manual clock.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "cycles/MachiningCycles.h"
+#include "cycles/drilling/CannedCycleManager.h"
+#include "tests/io/plc/PlcProbe.h"
+#include "tests/iso/PositioningFixture.h"
+
+class CannedFixture : public PositioningFixture {
+ protected:
+  void SetUp() override {
+    InstallMachiningCycles();
+    PositioningFixture::SetUp();
+    // The spindle turns clockwise.
+    PlcProbe::LogicalOutput()[0] = 0x10;
+    // Peck back-off and re-approach clearance at their defaults.
+    SetGen(224, 0.5);
+    SetGen(225, 0.1);
+    g_CNC.Axes().SetMoveObserver(&RecordTimed, this);
+  }
+
+  // The move requests with the kernel time at which each was asked for.
+  static void RecordTimed(void* context, const AxesMoveRequest& r) {
+    auto* self = static_cast<CannedFixture*>(context);
+    self->moves.push_back(r);
+    self->moveTimes.push_back(g_CNC.GetTimeMs());
+    ++self->moveCount;
+  }
+  std::vector<int32_t> moveTimes;
+
+  // Runs the lines as the main program of `c` up to their M30 (or their end).
+  int RunLines(IsoChannel& c, const std::vector<std::string>& lines) {
+    Load(c, SLOT_MAIN, lines);
+    EXPECT_EQ(c.CompileProgram(SLOT_MAIN, 0, 0), 0);
+    c.SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+    c.ResetState(-1, 0, 1, 0);
+    IsoChannelProbe::Feeds(c).m_RapidFeed = 6000.0;
+    IsoChannelProbe::Modal(c).m_WaitMode = 0;
+    int r = -1;
+    std::atomic<bool> done{false};
+    PlayedCycle cycle;
+    std::thread worker([&] {
+      r = c.RunPartProgram();
+      done = true;
+    });
+    // M30 waits for the next cycle start: the run is ended there.
+    int stopAt = -1;
+    for (int t = 0; !done; ++t) {
+      if (stopAt < 0 && (c.IsCycleStarted() == 0 || cycle.RunAway())) stopAt = t + 100;
+      if (t == stopAt) c.Abort();
+      for (int a = 0; a < 8; ++a) {
+        counts[a] += static_cast<int16_t>(setPoints[a]);
+        input.positionCounts[a] = counts[a];
+      }
+      krn::AdvanceTicks(1);
+      PlayAxesCycle(&input, setPoints);
+      std::this_thread::yield();
+    }
+    worker.join();
+    return r;
+  }
+
+  IsoChannel& Graphic() {
+    IsoChannel& g = Open(3, 1);
+    g.ResetState(-1, 0, 1, 0);
+    return g;
+  }
+
+  // Targets of the single-axis moves of `axis` that ISO 1 asked for, in order.
+  std::vector<double> AxisTargets(int axis) const {
+    std::vector<double> out;
+    for (const AxesMoveRequest& m : moves)
+      if (m.n == 1 && m.axes[0] == axis) out.push_back(m.targets[0]);
+    return out;
+  }
+
+  static const std::list<PathRecord>& PathOf(IsoChannel& c) {
+    return IsoChannelProbe::Path(c).m_PathRecords.GetRecords();
+  }
+  // The bores drawn on the graphic channel: feed records with the hole flag.
+  static std::vector<PathRecord> Bores(IsoChannel& c) {
+    std::vector<PathRecord> out;
+    for (const PathRecord& r : PathOf(c))
+      if (r.motionKind == 1 && (r.flags & 0x40) && (r.flags & 0x20)) out.push_back(r);
+    return out;
+  }
+  static CannedCycleManager& Manager(IsoChannel& c) {
+    return *static_cast<CannedCycleManager*>(
+        IsoChannelProbe::Block(c).m_BlockContext->GetCycleManager());
+  }
+};

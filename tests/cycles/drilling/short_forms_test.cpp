@@ -1,0 +1,114 @@
+// The short forms G191, G193-G196: their checks, and the full block of the macro cycle they
+// write where the axes stand.
+#include <cstdio>
+
+#include "tests/cycles/CycleHarness.h"
+#include "tests/io/plc/PlcProbe.h"
+
+namespace {
+
+class ShortForms : public CycleHarness {
+ protected:
+  void SetUp() override {
+    CycleHarness::SetUp();
+    ASSERT_EQ(RunGraphic("G0 X10 Y20 Z50"), 0);
+    gr->SetToolAndCorrectors(3);
+    IsoChannelProbe::Feeds(*gr).m_SpindleSpeed = 800;
+  }
+  // The block as the macro cycle got it: "G181.133 X10 ..." with values as %g.
+  std::string Block() {
+    BlockWord* w = gr->GetBlockWords();
+    char text[64];
+    std::snprintf(text, sizeof text, "G%.10g", w[0].value);
+    std::string out = text;
+    for (int k = 1; k < GetWordCount(w); ++k) {
+      std::snprintf(text, sizeof text, " %c%g", w[k].letter, w[k].value);
+      out += text;
+    }
+    return out;
+  }
+};
+
+TEST_F(ShortForms, RewriteIntoTheMacroBlock) {
+  const struct {
+    const char* line;
+    const char* block;
+  } cases[] = {
+      {"G191 Z2 Z-10 F0 S0 K0", "G181.133 X10 Y20 Z50 Z2 Z-10 K0 T3 D3 F500 S800"},
+      {"G191.5 Z2 Z-10 F200 S100 K1", "G181.133 X10 Y20 Z50 Z2 Z-10 K1 T3 D3 F200 S100"},
+      {"G193 Z2 Z-10 F0 S0 K0 Z2 Z1 Z0.5 Z0 Z0",
+       "G183.1331 X10 Y20 Z50 Z2 Z-10 Z2 Z1 Z0.5 K0 Z1 Z0 T3 D3 F500 S800 Z0"},
+      {"G194 Z2 Z-10 Z-1.25 S0 K0 Z0 K0",
+       "G184.1231 X10 Y20 Z50 Z2 Z-10 Z1.25 K0 Z0 K0 T3 D3 S800"},
+      {"G194 Z2 Z-10 Z1.5 S300 K0 Z0 K0",
+       "G184.1131 X10 Y20 Z50 Z2 Z-10 Z1.5 K0 Z0 K0 T3 D3 S300"},
+      {"G195 Z2 Z-10 F0 S0 K0 F50", "G185.1331 X10 Y20 Z50 Z2 Z-10 K0 F50 T3 D3 F500 S800"},
+  };
+  for (const auto& c : cases) {
+    IsoChannelProbe::Feeds(*gr).m_SpindleSpeed = 800;  // a cycle's S stays in force
+    RunGraphic(c.line);
+    EXPECT_EQ(Block(), c.block) << c.line;
+  }
+}
+
+// G196 restarts the spindle the way its outputs show it turning; digit 2 picks the axis.
+TEST_F(ShortForms, BoringTakesTheSpindleDirectionFromTheOutputs) {
+  const struct {
+    uint8_t outputs;
+    const char* line;
+    const char* g;
+  } cases[] = {{0x10, "G196.11", "G186.11131"}, {0x01, "G196.12", "G186.12231"},
+               {0x00, "G196.11", "G186.11331"}, {0x11, "G196.12", "G186.12131"}};
+  for (const auto& c : cases) {
+    PlcProbe::LogicalOutput()[0] = c.outputs;
+    RunGraphic(std::string(c.line) + " Z2 Z-10 F0 S0 K0 X1 F50");
+    EXPECT_EQ(Block(), std::string(c.g) + " X10 Y20 Z50 Z2 Z-10 K0 X1 T3 D3 F500 S800")
+        << int(c.outputs);
+  }
+}
+
+// Refusals: the result and the faulty record, before anything is rewritten or moved.
+TEST_F(ShortForms, RefusalsNameTheirRecord) {
+  const struct {
+    const char* line;
+    int result, record;
+  } cases[] = {
+      {"G191 Z2 Z-10 F0 S0", 3, 0},
+      {"G191 Z2 Z-10 S0 F0 K0", 3, 3},
+      {"G191 Z2 Z-10 F0 S0 K-1", 4, 5},
+      {"G193 Z2 Z-10 F0 S0 K0 Z2 Z1 Z0.5 Z1.2 Z0", 4, 9},
+      {"G193 Z2 Z-10 F0 S0 K0 Z2 Z1 Z0.5 Z0.5 Z0", 4, 10},
+      {"G193 Z2 Z-10 F0 S0 K0 Z-2 Z1 Z0.5 Z1 Z0", 4, 6},
+      {"G194 Z2 Z2 Z1 S0 K0 Z0 K0", 4, 2},
+      {"G194 Z2 Z-10 Z0 S0 K0 Z0 K0", 4, 3},
+      {"G194 Z2 Z-10 Z1 S0 K0 Z-1 K0", 4, 6},
+      {"G195 Z2 Z-10 F0 S0 K0 F0", 4, 6},
+      {"G195 Z2 Z-10 F0 S0 K-1 F10", 4, 5},
+      {"G196.1 Z2 Z-10 F0 S0 K0 X1 F50", 3, 0},
+      {"G196.13 Z2 Z-10 F0 S0 K0 X1 F50", 3, 0},
+      {"G196.21 Z2 Z-10 F0 S0 K0 X1 F50", 3, 0},
+  };
+  for (const auto& c : cases) {
+    size_t before = QueuedRecords(*gr).size();
+    gr->SetCycleErrorParameter(-1);
+    EXPECT_EQ(RunGraphic(c.line), c.result) << c.line;
+    EXPECT_EQ(gr->GetCycleErrorParameter(), c.record) << c.line;
+    EXPECT_EQ(QueuedRecords(*gr).size(), before) << c.line;
+  }
+}
+
+// A tool axis that is one of the plane axes leaves no tool axis: every form refuses.
+TEST_F(ShortForms, PlaneWithoutToolAxisIsRefused) {
+  SetGen(65, 0);  // tool axis X, as the first plane axis
+  IsoChannel& g = Open(3, 1);
+  g.ResetState(-1, 0, 1, 0);
+  ASSERT_LT(g.GetToolAxis(), 0);
+  gr = &g;
+  for (const char* line : {"G191 Z2 Z-10 F0 S0 K0", "G195 Z2 Z-10 F0 S0 K0 F50",
+                           "G196.11 Z2 Z-10 F0 S0 K0 X1 F50"}) {
+    EXPECT_EQ(RunGraphic(line), 3) << line;
+    EXPECT_EQ(g.GetCycleErrorParameter(), 0) << line;
+  }
+}
+
+}  // namespace
