@@ -953,6 +953,13 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t IsProfileContourActive() const { return m_PatternWords[0]; }
   void SetProfileContourActive(int32_t on) { m_PatternWords[0] = on; }
   ProfileContourRecord& GetProfileContourRecord() { return m_ProfileContour; }
+  // G163 runs its profile program at the corrector radius of each cut: the current corrector's
+  // entry of the radius table (reloaded from the tool table when a run starts).
+  void SetCurrentCorrectorRadius(double r) {
+    const int32_t n = m_Corrector + m_CorrectorBase - 1;
+    if (n >= 1 && n <= CORRECTORS) m_CorrectorRadius[n - 1] = r;
+  }
+  int32_t GetCallDepth() const { return m_CallDepth; }
   // The coolant code (8, 7 or 0) and spindle direction (1, -1 or 0) the program left on.
   int32_t GetRecordedCoolant() const { return m_CoolantRecord; }
   int32_t GetRecordedSpindleDirection() const { return m_SpindleRecord; }

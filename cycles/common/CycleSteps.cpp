@@ -251,6 +251,12 @@ void CycleSteps::AddRestoredRecord(const PathRecord& saved) {
   p->flags2 = static_cast<uint8_t>((p->flags2 & ~kPathNoDraw) | (saved.flags2 & kPathNoDraw));
 }
 
+void CycleSteps::AddMarkDescent(const PathRecord& r, std::initializer_list<int32_t> axes) {
+  if (!IsGraphic()) return;
+  AddOwnRecord(r, axes);
+  m_Ch.AddDrillingMark();
+}
+
 void CycleSteps::AddDrillingMark(double x, double y, double bottom, double feed) {
   if (!IsGraphic()) return;
   int32_t a1 = m_Ch.GetPlaneAxis1(), a2 = m_Ch.GetPlaneAxis2(), t = m_Ch.GetToolAxis();
@@ -265,9 +271,8 @@ void CycleSteps::AddDrillingMark(double x, double y, double bottom, double feed)
   r.end[a1] = x;
   r.end[a2] = y;
   r.end[t] = bottom;
-  AddOwnRecord(r, {a1, a2, t});
+  AddMarkDescent(r, {a1, a2, t});
   AddRestoredRecord(saved);
-  m_Ch.AddDrillingMark();
 }
 
 }  // namespace cyc

@@ -138,8 +138,11 @@ class CycleSteps {
   void AddOwnRecord(PathRecord r, std::initializer_list<int32_t> axes);
   // The saved record queued again as a move without drawing, the current record restored.
   void AddRestoredRecord(const PathRecord& saved);
+  // The descent record of a drilling mark, queued as an own record: the one place where the
+  // channel's drilling-mark counter goes up (one per mark). Graphic channel only.
+  void AddMarkDescent(const PathRecord& r, std::initializer_list<int32_t> axes);
   // The drilling mark of one hole: its descent record to `bottom` on the tool axis at `feed`
-  // with the corrector's diameter, then the restored record. Counts one drilling mark.
+  // with the corrector's diameter, then the restored record.
   void AddDrillingMark(double x, double y, double bottom, double feed);
 
  private:

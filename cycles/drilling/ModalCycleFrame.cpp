@@ -72,7 +72,7 @@ void ModalCycleFrame::DrawHole() {
   bottom.motionKind = 1;
   bottom.moveValue = ch.GetProgrammedFeed();
   bottom.end[t] = zf;
-  AddOwnRecord(bottom, {a1, a2, t});
+  AddMarkDescent(bottom, {a1, a2, t});
   AddRestoredRecord(saved);
   ch.SelectCorrector(activeTool);
 }

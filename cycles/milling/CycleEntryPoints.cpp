@@ -6,7 +6,6 @@
 #include "iso/CycleTable.h"
 #include "iso/IsoChannel.h"
 
-int32_t IsoChannel::Cycle_G163_ProfileContouring() { return 4; }
 
 void InstallMillingCycles() {
   SetCycleRun(102, [](IsoChannel& c) { return c.Cycle_G102_ShapedDiscDrilling(); });

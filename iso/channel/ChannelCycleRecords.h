@@ -28,12 +28,18 @@ struct HolePatternRecord {
   BlockWord drillBlock[40];
 };
 
-// G163: the working values of the cut in progress, kept while its profile program runs.
+// G163: its words and the working values of the cut in progress, kept while the profile
+// program runs between two executions of the block.
 struct ProfileContourRecord {
-  int32_t cut = 0;
-  int32_t level = 0;
-  int32_t phase = 0;
-  int32_t corrector = 0;
-  double savedRadius = 0.0;
-  double values[24] = {};
+  int32_t p = 0, q = 0, z = 0;  // plane axes and tool axis
+  double xi = 0.0, yi = 0.0, stock = 0.0, zs = 0.0, zi = 0.0, zf = 0.0, dz = 0.0;
+  double fzWord = 0.0, dx = 0.0, xe = 0.0, ze = 0.0;
+  int32_t t1 = 0, d1 = 0, t2 = 0, d2 = 0;
+  double f1 = 0.0, s1 = 0.0, f2 = 0.0, s2 = 0.0;
+  int32_t spindleDigit = 3, coolantDigit = 3;
+  double c = 0.0, sZ = 1.0;  // approach distance, working direction of the tool axis
+  int32_t phase = 1, tool = 0, corrector = 0;
+  double step = 0.0, zE = 0.0, z0 = 0.0, fz = 0.0, feed = 0.0;
+  double level = 0.0, r0 = 0.0, finalRadius = 0.0, radius = 0.0;
+  char path[260] = {};  // the profile program's file
 };

@@ -125,10 +125,12 @@ TEST_F(ModalDrilling, RestartHeightIsTakenOnceAndOnlyWithinTheHole) {
   EXPECT_EQ(ch->GetResumeRequest().flag, 0);
 }
 
-// On the graphic channel the hole's three records come before the moves.
+// On the graphic channel the hole's three records come before the moves; its mark is counted.
 TEST_F(ModalDrilling, GraphicHoleRecordsBeforeTheMoves) {
   IsoChannelProbe::Tools(*gr).m_CorrectorRadius[1] = 2.5;  // corrector 2
+  const int marks = gr->GetDrillingMarks();
   ASSERT_EQ(RunGraphic("G181.1131 X10 Y20 Z50 Z0 Z-8 K0 T1 D2 F100 S10"), 0);
+  EXPECT_EQ(gr->GetDrillingMarks(), marks + 1);  // the one hole's mark counted
   ASSERT_GE(records.size(), 8u);
   EXPECT_EQ(records[0].end[Z], 0.0);
   EXPECT_EQ(records[0].flags & 0x76, 0x30);

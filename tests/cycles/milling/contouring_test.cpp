@@ -258,6 +258,9 @@ TEST_F(Contouring, GreekKeyLevels) {
 
 // On ISO 1: a stop during a move ends the cycle with 0, the abort flag set, the progress value
 // 0.0 and the path flags of the end; the motion mode is given back after the contours.
+// The feeds are rapid: at F100-F200 these paths take minutes of machine time, which the rig's
+// guard cuts off after 60 s of real time (in motion mode 3 the moves are queued in batches, so
+// the move count stands still meanwhile, as if a wait had hung).
 TEST_F(Contouring, StopDuringAMoveOnTheMachine) {
   Radius(1, 3.0);
   ch->SetToolAndCorrectors(1);
@@ -266,6 +269,9 @@ TEST_F(Contouring, StopDuringAMoveOnTheMachine) {
       "G168.13311 X0 Y0 R10 R0 R0 Z10 Z0 Z-5 Z2 T1 D1 F6000 S1000 X0 T0 D0 F150 S900 X0.5",
       "G176.1133111 X0 Y0 R40 R50 A0 V4 Z10 Z0 Z-2 Z2 F6000 T1 D1 F6000 S1000 X4 T0 D0 F0 S0 "
       "X0 Z0",
+      // Straight entries, then single-axis moves in the plane back to the start between levels.
+      "G161.13311 X0 Y0 X40 X60 Z10 Z0 Z-7 Z3 F6000 T1 D1 F6000 S1000 X0 T0 D0 F150 S900 X0 Z0",
+      "G173.1133 X0 Y0 X100 Y50 X5 Z10 Z0 Z-4 Z2 F6000 T1 D1 F6000 S1000 X5 T0 D0 F0 S0 Z0",
   };
   for (const char* line : lines) {
     // The whole cycle first: the motion mode it found is the one it leaves.

@@ -43,8 +43,11 @@ TEST_F(GraphicDrilling, PatternsMarkOneHoleEach) {
       {"G172.1112 X0 Y0 A0 A90 R10 V4 " + Drill() + " Z6", 4},
   };
   for (const auto& c : cases) {
+    const int before = gr->GetDrillingMarks();
     ASSERT_EQ(RunGraphic(c.line), 0) << c.line;
     EXPECT_EQ(Marks().size(), c.holes) << c.line;
+    // Each mark that the drilling cycle queues adds one to the channel's counter.
+    EXPECT_EQ(gr->GetDrillingMarks() - before, static_cast<int>(c.holes)) << c.line;
   }
 }
 
