@@ -267,4 +267,21 @@ TEST_F(G150, RerunAfterPositioningIsCentredOnThePointReached) {
   EXPECT_NEAR(maxX, 35.0, 1e-6);
 }
 
+// Walls 1 and 3 at 45 degrees with a wall allowance of 14: the levels narrow until, at the
+// floor, the entry no longer fits (22). The error comes after two levels were cut: the end
+// steps run (path flags ended, progress value 0) before the cycle answers 4.
+TEST_F(G150, LevelErrorAfterMachiningRunsTheEndSteps) {
+  Block b;
+  b.ang[0] = 45;
+  b.ang[2] = 45;
+  b.xe = 14;
+  ASSERT_EQ(RunGraphic(b.Text()), 4);
+  EXPECT_EQ(gr->GetCycleErrorParameter(), 22);
+  double lowest = 0;
+  for (size_t i = 28; i < records.size(); ++i) lowest = std::min(lowest, records[i].end[Z]);
+  EXPECT_EQ(lowest, -8.0);
+  EXPECT_EQ(gr->GetPathRecord()->flags & 0x76, 0x02);
+  EXPECT_EQ(gr->GetCycleScratchValue(), 0.0);
+}
+
 }  // namespace
