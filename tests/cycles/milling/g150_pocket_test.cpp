@@ -284,4 +284,24 @@ TEST_F(G150, LevelErrorAfterMachiningRunsTheEndSteps) {
   EXPECT_EQ(gr->GetCycleScratchValue(), 0.0);
 }
 
+// Helical entry: each roughing level starts with two half-turns at the level centre, the first
+// ending midway between the previous and the new level; the lead-out arc rises by the safety
+// distance (GEN 89 = 2).
+TEST_F(G150, HelicalEntryDescendsInTwoHalfTurns) {
+  Block b;
+  b.sub = "1111121";
+  b.zf = -8;
+  ASSERT_EQ(RunGraphic(b.Text()), 0);
+  std::vector<double> arcZ;
+  for (size_t i = 28; i < records.size(); ++i)
+    if (records[i].motionKind >= 2) arcZ.push_back(records[i].end[Z]);
+  ASSERT_GE(arcZ.size(), 6u);
+  EXPECT_EQ(arcZ[0], -2.0);
+  EXPECT_EQ(arcZ[1], -4.0);
+  EXPECT_EQ(arcZ[2], -2.0);  // lead-out of level -4
+  EXPECT_EQ(arcZ[3], -6.0);
+  EXPECT_EQ(arcZ[4], -8.0);
+  EXPECT_EQ(arcZ[5], -6.0);
+}
+
 }  // namespace
