@@ -304,4 +304,22 @@ TEST_F(G150, HelicalEntryDescendsInTwoHalfTurns) {
   EXPECT_EQ(arcZ[5], -6.0);
 }
 
+// A resume depth below the roughing's floor skips the roughing: without a finishing tool the
+// call ends with 0 and no move; with one, only the finishing tool cuts.
+TEST_F(G150, ResumeBelowTheRoughingFloorSkipsTheRoughing) {
+  Block b;
+  b.ze = 0.5;
+  gr->SetResumeRequest({1, -9.8, 1, 1});
+  EXPECT_EQ(RunGraphic(b.Text()), 0);
+  EXPECT_TRUE(records.empty());
+  b.t2 = 2;
+  b.d2 = 2;
+  b.dz2 = 5;
+  gr->SetResumeRequest({1, -9.8, 1, 1});
+  ASSERT_EQ(RunGraphic(b.Text()), 0);
+  EXPECT_EQ(gr->GetResumeRequest().flag, 0);
+  ASSERT_GT(records.size(), 28u);
+  for (size_t i = 28; i < records.size(); ++i) EXPECT_EQ(records[i].tool, 2) << i;
+}
+
 }  // namespace
