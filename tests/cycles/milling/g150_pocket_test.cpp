@@ -267,4 +267,59 @@ TEST_F(G150, RerunAfterPositioningIsCentredOnThePointReached) {
   EXPECT_NEAR(maxX, 35.0, 1e-6);
 }
 
+// Walls 1 and 3 at 45 degrees with a wall allowance of 14: the levels narrow until, at the
+// floor, the entry no longer fits (22). The error comes after two levels were cut: the end
+// steps run (path flags ended, progress value 0) before the cycle answers 4.
+TEST_F(G150, LevelErrorAfterMachiningRunsTheEndSteps) {
+  Block b;
+  b.ang[0] = 45;
+  b.ang[2] = 45;
+  b.xe = 14;
+  ASSERT_EQ(RunGraphic(b.Text()), 4);
+  EXPECT_EQ(gr->GetCycleErrorParameter(), 22);
+  double lowest = 0;
+  for (size_t i = 28; i < records.size(); ++i) lowest = std::min(lowest, records[i].end[Z]);
+  EXPECT_EQ(lowest, -8.0);
+  EXPECT_EQ(gr->GetPathRecord()->flags & 0x76, 0x02);
+  EXPECT_EQ(gr->GetCycleScratchValue(), 0.0);
+}
+
+// Helical entry: each roughing level starts with two half-turns at the level centre, the first
+// ending midway between the previous and the new level; the lead-out arc rises by the safety
+// distance (GEN 89 = 2).
+TEST_F(G150, HelicalEntryDescendsInTwoHalfTurns) {
+  Block b;
+  b.sub = "1111121";
+  b.zf = -8;
+  ASSERT_EQ(RunGraphic(b.Text()), 0);
+  std::vector<double> arcZ;
+  for (size_t i = 28; i < records.size(); ++i)
+    if (records[i].motionKind >= 2) arcZ.push_back(records[i].end[Z]);
+  ASSERT_GE(arcZ.size(), 6u);
+  EXPECT_EQ(arcZ[0], -2.0);
+  EXPECT_EQ(arcZ[1], -4.0);
+  EXPECT_EQ(arcZ[2], -2.0);  // lead-out of level -4
+  EXPECT_EQ(arcZ[3], -6.0);
+  EXPECT_EQ(arcZ[4], -8.0);
+  EXPECT_EQ(arcZ[5], -6.0);
+}
+
+// A resume depth below the roughing's floor skips the roughing: without a finishing tool the
+// call ends with 0 and no move; with one, only the finishing tool cuts.
+TEST_F(G150, ResumeBelowTheRoughingFloorSkipsTheRoughing) {
+  Block b;
+  b.ze = 0.5;
+  gr->SetResumeRequest({1, -9.8, 1, 1});
+  EXPECT_EQ(RunGraphic(b.Text()), 0);
+  EXPECT_TRUE(records.empty());
+  b.t2 = 2;
+  b.d2 = 2;
+  b.dz2 = 5;
+  gr->SetResumeRequest({1, -9.8, 1, 1});
+  ASSERT_EQ(RunGraphic(b.Text()), 0);
+  EXPECT_EQ(gr->GetResumeRequest().flag, 0);
+  ASSERT_GT(records.size(), 28u);
+  for (size_t i = 28; i < records.size(); ++i) EXPECT_EQ(records[i].tool, 2) << i;
+}
+
 }  // namespace
