@@ -32,6 +32,7 @@ struct ThreadRecord : Object {
   std::string name;
   int priority = 0;
   std::atomic<DWORD> suspendCount{0};
+  bool parked = false;  // stopped in its suspend (g_kernelMutex held)
   bool ended = false;
   bool resultSet = false;
   DWORD result = 0;
@@ -139,7 +140,11 @@ void RemoveWaiter(std::vector<ThreadRecord*>& list, ThreadRecord* self) {
 
 // A pending suspend takes effect here: the thread waits until it is resumed.
 void StopWhileSuspended(std::unique_lock<std::mutex>& lock, ThreadRecord* self) {
+  if (self->suspendCount.load() == 0) return;
+  self->parked = true;
+  Reg().waitersChanged.notify_all();
   while (self->suspendCount.load() > 0) self->wake.wait(lock);
+  self->parked = false;
 }
 
 std::chrono::steady_clock::time_point SteadyAt(int64_t programUs) {
@@ -594,6 +599,14 @@ bool SetThreadName(HANDLE thread, const char* name) {
   return true;
 }
 
+bool WaitForSuspended(HANDLE thread, int timeout_ms) {
+  auto rec = FindThread(thread);
+  if (!rec) return false;
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  std::unique_lock<std::mutex> lock(g_kernelMutex);
+  return detail::Reg().waitersChanged.wait_until(lock, until, [&] { return rec->parked; });
+}
+
 int ClockWaiterCount() {
   std::lock_guard<std::mutex> lock(g_kernelMutex);
   int count = 0;
@@ -635,9 +648,12 @@ CriticalSectionImpl* Impl(CRITICAL_SECTION* cs) {
   return static_cast<CriticalSectionImpl*>(expected);
 }
 
+// The load is sequentially consistent: SuspendThread's increment and the caller's reads of the
+// thread's work are then ordered, so the thread runs at most to its next kernel call after
+// SuspendThread returned (a relaxed load may read a stale 0 for any number of rounds).
 void PendingSuspend() {
   auto& rec = krn::detail::t_self.rec;
-  if (!rec || rec->suspendCount.load(std::memory_order_relaxed) == 0) return;
+  if (!rec || rec->suspendCount.load() == 0) return;
   std::unique_lock<std::mutex> lock(g_kernelMutex);
   krn::detail::StopWhileSuspended(lock, rec.get());
 }

@@ -225,7 +225,8 @@ TEST_F(SupervisionTest, HeldClampButtonWaitEndsOnEmergencyAndAbort) {
       Turn();
       return 0;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // proves it does not end
+    // In the wait on the held button (its only tick wait): it does not end by itself.
+    while (krn::TickWaiterCount() < 1 && !Done()) std::this_thread::yield();
     EXPECT_FALSE(Done());
     c.end();
     Finish(10);
@@ -247,12 +248,12 @@ TEST_F(SupervisionTest, HeldClampButtonWaitYields) {
   In(2, 7);
   std::atomic<bool> ended{false};
   HANDLE t = krn::CreateNamedThread("Bios", 0, 0, &BiosTurn::Run, &ended, false);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  while (krn::TickWaiterCount() < 1 && !ended.load()) std::this_thread::yield();  // in the wait
+  ASSERT_FALSE(ended.load());
   SuspendThread(t);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the next yield suspends it
+  ASSERT_TRUE(krn::WaitForSuspended(t));  // the next yield stops it
   In(2, 7, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // proves it stays suspended
-  EXPECT_FALSE(ended.load());
+  EXPECT_FALSE(ended.load());  // stopped: it cannot see the release until resumed
   ResumeThread(t);
   EXPECT_EQ(WaitForSingleObject(t, INFINITE), WAIT_OBJECT_0);
   EXPECT_TRUE(ended.load());

@@ -92,13 +92,19 @@ TEST(CriticalSectionTest, PendingSuspendTakesEffectAtEnter) {
   InitializeCriticalSection(&looper.cs);
   HANDLE thread = krn::CreateNamedThread("Looper", 0, 0, LoopInSection, &looper, false);
   while (looper.count.load() < 10) sched_yield();
+  EXPECT_FALSE(krn::WaitForSuspended(thread, 0));  // running: not parked
   SuspendThread(thread);
   long atSuspend = looper.count.load();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_LE(looper.count.load(), atSuspend + 1);
-  // Suspended outside the section: another thread can enter it.
+  // The looper may be anywhere in its round (even preempted inside the section) when
+  // SuspendThread returns; it stops at its next EnterCriticalSection, having finished at most
+  // the round it was in.
+  ASSERT_TRUE(krn::WaitForSuspended(thread));
+  long parkedAt = looper.count.load();
+  EXPECT_LE(parkedAt, atSuspend + 1);
+  // Stopped at Enter, outside the section: another thread can enter it.
   EXPECT_TRUE(TryEnterCriticalSection(&looper.cs));
   LeaveCriticalSection(&looper.cs);
+  EXPECT_EQ(looper.count.load(), parkedAt);
   looper.stop = true;
   ResumeThread(thread);
   EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);

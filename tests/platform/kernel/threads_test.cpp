@@ -150,7 +150,7 @@ TEST_F(ThreadsTest, SuspendOfAnotherThreadTakesEffectAtItsNextKernelCall) {
   ASSERT_TRUE(Eventually([&] { return counter.count.load() > 10; }));
   EXPECT_EQ(SuspendThread(thread), 0u);
   long atSuspend = counter.count.load();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // host time for it to run on
+  ASSERT_TRUE(krn::WaitForSuspended(thread));  // stopped in its next Sleep
   EXPECT_LE(counter.count.load(), atSuspend + 1);
   EXPECT_EQ(SuspendThread(thread), 1u);
   EXPECT_EQ(ResumeThread(thread), 2u);
