@@ -92,8 +92,9 @@ void CNC::WaitMs(int32_t ms) {
   constexpr int64_t kSlackUs = 10'000'000;
   int32_t start = GetTimeMs();
   int64_t limitUs = ReadCounter() + static_cast<int64_t>(ms < 0 ? 0 : ms) * 10'000 + kSlackUs;
+  // The time base moves with the tick: the wait looks again after each one.
   while (ElapsedMs(start, GetTimeMs()) < ms && !IsStopRequested() && ReadCounter() < limitUs)
-    Sleep(0);
+    krn::WaitForTicks(1);
 }
 
 void CNC::WaitAxesCycle(const std::atomic<int32_t>* stop) {

@@ -170,6 +170,10 @@ uint64_t TickOverruns();
 DWORD WaitForTicks(uint32_t ticks, HANDLE event = 0);
 // For tests: the number of threads inside WaitForTicks.
 int TickWaiterCount();
+// For tests on the manual clock, the handshake of a test that moves the clock in step with a
+// polling thread: true when the thread is back inside WaitForTicks after a poll that began once
+// `tick` ticks were done, or has ended (a closed handle counts as ended).
+bool PolledSinceTick(HANDLE thread, uint64_t tick);
 
 // ---- Scheduler lock and interrupts ----------------------------------------------------------
 // The tick thread holds the scheduler lock while the tick hook runs; a thread holding it keeps

@@ -38,6 +38,10 @@ struct ThreadRecord : Object {
   DWORD result = 0;
   int64_t deadlineUs = -1;  // while in a wait with a time-out
   uint64_t tickTarget = 0;  // while in WaitForTicks: the done-tick count it waits for
+  // The done-tick count when the thread last left WaitForTicks: what it read since then comes
+  // from that tick or later.
+  uint64_t pollFromTick = 0;
+  bool inTickWait = false;
   std::condition_variable wake;  // this thread's waits
   std::vector<ThreadRecord*> endWaiters;
   bool adopted = false;  // a host thread the layer did not start
@@ -539,6 +543,7 @@ DWORD WaitForTicks(uint32_t ticks, HANDLE event) {
   detail::StopWhileSuspended(lock, self);
   reg.tickWaiters.push_back(self);
   reg.tickWaiterCount.fetch_add(1);
+  self->inTickWait = true;
   self->tickTarget = detail::TicksDone() + ticks;
   if (self->tickTarget < reg.nextTickTarget.load()) reg.nextTickTarget.store(self->tickTarget);
   if (ev) ev->waiters.push_back(self);
@@ -558,6 +563,8 @@ DWORD WaitForTicks(uint32_t ticks, HANDLE event) {
   detail::RemoveWaiter(reg.tickWaiters, self);
   reg.tickWaiterCount.fetch_sub(1);
   self->tickTarget = 0;
+  self->inTickWait = false;
+  self->pollFromTick = detail::TicksDone();
   uint64_t next = UINT64_MAX;
   for (ThreadRecord* rec : reg.tickWaiters) next = std::min(next, rec->tickTarget);
   reg.nextTickTarget.store(next);
@@ -566,6 +573,13 @@ DWORD WaitForTicks(uint32_t ticks, HANDLE event) {
 }
 
 int TickWaiterCount() { return detail::Reg().tickWaiterCount.load(); }
+
+bool PolledSinceTick(HANDLE thread, uint64_t tick) {
+  auto rec = FindThread(thread);
+  if (!rec) return true;
+  std::lock_guard<std::mutex> lock(g_kernelMutex);
+  return rec->ended || (rec->inTickWait && rec->pollFromTick >= tick);
+}
 
 HANDLE CreateNamedThread(const char* name, int priority, unsigned stackSize, ThreadStart start,
                          void* arg, bool suspended) {

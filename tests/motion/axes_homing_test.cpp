@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -105,14 +106,46 @@ class HomingTest : public AxesDriver {
     g_CNC.CaptureReferenceMarker();
   }
 
+  // The test is the machine's clock: each tick waits until every homing thread (and a worker
+  // running a single-axis search) has polled the machine after it and waits for the next, as
+  // the real clock's 4 ms leave it time to. Without the handshake a thread the host kept off
+  // the CPU missed ticks while the axis ran on: the marker search stopped far past the marker
+  // and failed as an anomaly.
   bool RunUntil(const std::function<bool()>& done, int32_t maxTicks = 100000) {
     for (int32_t i = 0; i < maxTicks; ++i) {
       if (done()) return true;
       Tick();
-      // Lets the homing threads see the tick before the next one.
-      for (int32_t k = 0; k < 100; ++k) std::this_thread::yield();
+      if (!AwaitPollers()) return false;
     }
     return done();
+  }
+
+  // Waits on the host's time only as a guard against a thread that hangs.
+  bool AwaitPollers() {
+    const uint64_t tick = krn::TickCount();
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!PolledSince(tick)) {
+      if (std::chrono::steady_clock::now() > guard) {
+        ADD_FAILURE() << "a homing thread did not come back to its tick wait";
+        return false;
+      }
+      std::this_thread::yield();
+    }
+    return true;
+  }
+
+  bool PolledSince(uint64_t tick) {
+    // The kernel's copy of the name: the registry's may be rewritten meanwhile.
+    char name[32];
+    for (int32_t s = 0; s < CNC_THREAD_SLOTS; ++s) {
+      const uint32_t h = g_CNC.GetRegisteredThreadId(s);
+      if (h != 0 && krn::GetThreadName(h, name, sizeof name) &&
+          (std::strcmp(name, "AllAxeReference") == 0 || std::strcmp(name, "AxeReference") == 0) &&
+          !krn::PolledSinceTick(h, tick))
+        return false;
+    }
+    const uint32_t w = worker.load();
+    return w == 0 || krn::PolledSinceTick(w, tick);
   }
 
   static bool HomingRunning() {
@@ -132,15 +165,20 @@ class HomingTest : public AxesDriver {
   // A single-axis call on a worker thread while the clock runs.
   int32_t OnWorker(const std::function<int32_t()>& body) {
     std::atomic<bool> finished{false};
+    std::atomic<bool> named{false};
     int32_t result = -1;
-    std::thread worker([&] {
+    std::thread thread([&] {
+      worker = GetCurrentThread();
+      named = true;
       result = body();
+      worker = 0;
       finished = true;
     });
+    while (!named) std::this_thread::yield();
     RunUntil([&] { return finished.load(); });
     if (!finished) axes().SetEmergency(1);
     RunUntil([&] { return finished.load(); }, 1000);
-    worker.join();
+    thread.join();
     return result;
   }
 
@@ -164,6 +202,7 @@ class HomingTest : public AxesDriver {
 
   SimAxis sim[8];
   double previous[8] = {};
+  std::atomic<uint32_t> worker{0};  // the kernel's handle of OnWorker's thread while it runs
 };
 
 void RecordMove(void* context, const AxesMoveRequest& r) {

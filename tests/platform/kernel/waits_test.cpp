@@ -173,6 +173,45 @@ TEST_F(WaitsTest, TickWaitersAreAllReleased) {
   for (const TickWaiter& x : w) EXPECT_EQ(x.result.load(), static_cast<DWORD>(WAIT_TIMEOUT));
 }
 
+// A poller that looks once (its wait ends in host time: the clock stands), runs its poll until
+// the gate opens, then waits for ticks until its event.
+struct GatedPoller {
+  std::atomic<bool> polling{false};
+  std::atomic<bool> gate{false};
+  HANDLE event = 0;
+};
+
+unsigned PollThenWait(void* arg) {
+  auto* p = static_cast<GatedPoller*>(arg);
+  krn::WaitForTicks(1);
+  p->polling = true;
+  while (!p->gate.load()) sched_yield();
+  krn::WaitForTicks(1000000, p->event);
+  return 0;
+}
+
+// The handshake of a test that moves the clock in step with a poller: a poll counts for a tick
+// only when it began after that tick, and the poller has to be back in its wait. A poller that
+// read the machine before the tick and only then went to wait has not seen the tick.
+TEST_F(WaitsTest, PolledSinceTickCountsOnlyAPollBegunAfterTheTick) {
+  GatedPoller p;
+  p.event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  HANDLE thread = krn::CreateNamedThread("Poller", 0, 0, PollThenWait, &p, false);
+  ASSERT_TRUE(Eventually([&] { return p.polling.load(); }));
+  EXPECT_FALSE(krn::PolledSinceTick(thread, 0));  // still polling
+  krn::AdvanceTicks(1);
+  p.gate = true;
+  ASSERT_TRUE(Eventually([] { return krn::TickWaiterCount() == 1; }));
+  EXPECT_TRUE(krn::PolledSinceTick(thread, 0));
+  EXPECT_FALSE(krn::PolledSinceTick(thread, 1));  // its poll began before tick 1
+  SetEvent(p.event);
+  EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  EXPECT_TRUE(krn::PolledSinceTick(thread, 1));  // ended: nothing to wait for
+  CloseHandle(thread);
+  EXPECT_TRUE(krn::PolledSinceTick(thread, 1));
+  CloseHandle(p.event);
+}
+
 struct Parked {
   std::atomic<bool> gate{false};
   char hostName[16] = "";
