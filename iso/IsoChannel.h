@@ -1168,8 +1168,6 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t GetProgrammedSpindleSpeed() const { return m_SpindleSpeed; }
   int32_t GetRapidRamp() const { return m_RampValue; }
   int32_t GetWorkRamp() const { return m_WorkRampValue; }
-  // 1 while feeds are per revolution (G95), as SetFeedPerRevolution leaves it.
-  int32_t GetFeedPerRevolution() const { return m_FeedPerRevMode; }
   // How far a wait with flag 0 waits (0 to 3); a cycle sets 3 around a closed contour.
   int32_t GetMotionMode() const { return m_WaitMode; }
   void SetMotionMode(int32_t mode) { m_WaitMode = mode; }
