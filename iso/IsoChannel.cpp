@@ -322,7 +322,11 @@ void IsoChannel::Abort() {
 // between two turns is the caller's (a tick, or the channel's work).
 // The channel's own PLC program and macros call it from their waits: then it does nothing.
 void IsoChannel::Service() {
-  if (m_Kind == CH_GRAPHIC || m_ExecPos.inMacro) return;
+  if (m_Kind == CH_GRAPHIC) return;
+  // Homing runs its macro on this channel from its own thread: read the position under its lock.
+  ExecutionPosition pos;
+  GetExecutionPosition(&pos);
+  if (pos.inMacro) return;
   int32_t sinceScan = static_cast<int32_t>(static_cast<uint32_t>(g_CNC.GetTimeMs()) -
                                            static_cast<uint32_t>(m_PlcPrevScanStart));
   if (m_PlcState == 1 && sinceScan >= m_PlcPeriod) {
