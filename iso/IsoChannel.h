@@ -814,6 +814,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
 
   // Immediate commands: one posted line, M-function requests.
   void PostImmediateLine(const char* text);
+  // The screens' name for the same: a command line queued for the channel to run.
+  void QueueCommandLine(const char* text) { PostImmediateLine(text); }
   void ExecuteImmediateLine();
   uint32_t ExecuteImmediateWord(const BlockWord* block);
   int32_t RequestM95();
