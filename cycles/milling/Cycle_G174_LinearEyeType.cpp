@@ -6,6 +6,7 @@
 #include "core/MATH_Module.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/milling/EyeSlot.h"
+#include "cycles/milling/MillingShared.h"
 #include "iso/IsoChannel.h"
 
 namespace {
@@ -85,12 +86,7 @@ int32_t IsoChannel::Cycle_G174_LinearEyeType() {
   cyc::CycleSteps st(*this);
   if (int32_t r = st.CheckCount({22})) return r;
   if (int32_t r = st.CheckLetters("****A****FTDFS*TDFS**")) return r;
-  if (int32_t r = st.CheckDigit(1, {1})) return r;
-  if (int32_t r = st.CheckDigit(2, {1, 2, 3})) return r;
-  if (int32_t r = st.CheckDigit(3, {1, 2, 3})) return r;
-  if (int32_t r = st.CheckDigit(4, {1, 2})) return r;
-  if (int32_t r = st.CheckDigit(5, {1, 2})) return r;
-  if (int32_t r = st.CheckAxes()) return r;
+  if (int32_t r = mill::CheckSenseDigitsAndAxes(st)) return r;
   const int32_t a1 = st.PlaneAxis1(), a2 = st.PlaneAxis2(), z = st.ToolAxis();
   const double length = st.Value(kLength), width = st.Value(kWidth), step = st.Value(kStep);
   const double ringStep = st.Value(kRingStep);

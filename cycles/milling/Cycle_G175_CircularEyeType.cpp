@@ -5,6 +5,7 @@
 #include "core/MATH_Module.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/milling/EyeSlot.h"
+#include "cycles/milling/MillingShared.h"
 #include "iso/IsoChannel.h"
 
 namespace {
@@ -81,12 +82,7 @@ int32_t IsoChannel::Cycle_G175_CircularEyeType() {
   cyc::CycleSteps st(*this);
   if (int32_t r = st.CheckCount({23})) return r;
   if (int32_t r = st.CheckLetters("**R*AA****FTDFS*TDFS**")) return r;
-  if (int32_t r = st.CheckDigit(1, {1})) return r;
-  if (int32_t r = st.CheckDigit(2, {1, 2, 3})) return r;
-  if (int32_t r = st.CheckDigit(3, {1, 2, 3})) return r;
-  if (int32_t r = st.CheckDigit(4, {1, 2})) return r;
-  if (int32_t r = st.CheckDigit(5, {1, 2})) return r;
-  if (int32_t r = st.CheckAxes()) return r;
+  if (int32_t r = mill::CheckSenseDigitsAndAxes(st)) return r;
   const int32_t a1 = st.PlaneAxis1(), a2 = st.PlaneAxis2(), z = st.ToolAxis();
   const double radius = st.Value(kRadius), width = st.Value(kWidth), step = st.Value(kStep);
   double ai = st.Value(kStartAngle), af = st.Value(kEndAngle);
