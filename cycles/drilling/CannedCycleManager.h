@@ -142,6 +142,10 @@ class CannedCycleManager : public CannedCycles {
     bool back = false;    // G87: back boring
   };
   int32_t RunDrilling(const Variant& v);
+  // R and the depth word of the block into the work levels, in incremental mode R from the
+  // initial level and the depth from R; when the same cycle runs `again`, a new R alone moves
+  // the bottom by the last incremental depth.
+  void ReadLevels(bool incremental, bool again);
   int32_t DrillHole(const Variant& v, int32_t tool, double direction, double backOff,
                     bool* resume, double start);
   int32_t AuxFunctions(const Variant& v, int32_t* refused);

@@ -191,20 +191,7 @@ int32_t CannedCycleManager::RunDrilling(const Variant& v) {
   }
 
   const bool incremental = ch.IsIncrementalMode() != 0;
-  if (p[CP_R].present) {
-    m_Work.rLevel = p[CP_R].value;
-    if (incremental) {
-      m_Work.rLevel = m_Work.initialLevel + p[CP_R].value;
-      if (again) m_Work.bottomLevel = m_Work.rLevel + m_Work.incrementalDepth;
-    }
-  }
-  if (p[CP_TOOL].present) {
-    m_Work.bottomLevel = p[CP_TOOL].value;
-    if (incremental) {
-      m_Work.incrementalDepth = p[CP_TOOL].value;
-      m_Work.bottomLevel = m_Work.rLevel + p[CP_TOOL].value;
-    }
-  }
+  ReadLevels(incremental, again);
   const double direction = m_Work.bottomLevel > m_Work.rLevel ? 1.0 : -1.0;
   if (v.peck != 0) {
     if (p[CP_Q].present) m_Work.peckDepth = std::fabs(p[CP_Q].value);
@@ -308,6 +295,24 @@ int32_t CannedCycleManager::RunDrilling(const Variant& v) {
 // G86 at the bottom: the spindle stopped, and the tool held there until it stands still. Only
 // a spindle on a machine axis 0 to 7 has a speed to poll; without one the stop sequence alone
 // ends the wait. 1 when the cycle is to end by the abort end.
+void CannedCycleManager::ReadLevels(bool incremental, bool again) {
+  const CannedParam* p = m_Params.p;
+  if (p[CP_R].present) {
+    m_Work.rLevel = p[CP_R].value;
+    if (incremental) {
+      m_Work.rLevel = m_Work.initialLevel + p[CP_R].value;
+      if (again) m_Work.bottomLevel = m_Work.rLevel + m_Work.incrementalDepth;
+    }
+  }
+  if (p[CP_TOOL].present) {
+    m_Work.bottomLevel = p[CP_TOOL].value;
+    if (incremental) {
+      m_Work.incrementalDepth = p[CP_TOOL].value;
+      m_Work.bottomLevel = m_Work.rLevel + p[CP_TOOL].value;
+    }
+  }
+}
+
 int32_t CannedCycleManager::StopSpindleAtBottom() {
   IsoChannel& ch = *m_Channel;
   const int32_t spindle = ch.GetSpindleAxis();

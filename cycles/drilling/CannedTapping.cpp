@@ -114,20 +114,7 @@ int32_t CannedCycleManager::RunTapping(int32_t code) {
     ch.SetProgrammedFeed(p[CP_F].value);
   }
   const bool incremental = ch.IsIncrementalMode() != 0;
-  if (p[CP_R].present) {
-    m_Work.rLevel = p[CP_R].value;
-    if (incremental) {
-      m_Work.rLevel = m_Work.initialLevel + p[CP_R].value;
-      if (again) m_Work.bottomLevel = m_Work.rLevel + m_Work.incrementalDepth;
-    }
-  }
-  if (p[CP_TOOL].present) {
-    m_Work.bottomLevel = p[CP_TOOL].value;
-    if (incremental) {
-      m_Work.incrementalDepth = p[CP_TOOL].value;
-      m_Work.bottomLevel = m_Work.rLevel + p[CP_TOOL].value;
-    }
-  }
+  ReadLevels(incremental, again);
   if (incremental) {
     x = ch.GetAxisPosition(s.p1) + m_Params.planeValue1;
     y = ch.GetAxisPosition(s.p2) + m_Params.planeValue2;

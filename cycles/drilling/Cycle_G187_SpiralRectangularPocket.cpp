@@ -3,21 +3,13 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "cycles/drilling/PocketTools.h"
 #include "cycles/drilling/RectPocketPath.h"
 
 namespace {
 
-struct Tools {
-  int32_t t, d, s;
-  double f;
-  bool Usable() const { return t > 0 && d > 0; }
-};
-
-Tools ToolsAt(const cyc::CycleSteps& s, int32_t k) {
-  int32_t t = s.IntValue(k);
-  return {t, cyc::CycleSteps::CorrectorOr(s.IntValue(k + 1), t), s.SpeedOr(s.Value(k + 3)),
-          s.FeedOr(s.Value(k + 2))};
-}
+using pocket::Tools;
+using pocket::ToolsAt;
 
 // Value checks of the block, in the form's order; 0 or 4 with the field number recorded.
 int32_t CheckValues(cyc::CycleSteps& s, const RectPocket& p) {

@@ -4,20 +4,12 @@
 
 #include "core/CNC.h"
 #include "cycles/drilling/CircPocketPath.h"
+#include "cycles/drilling/PocketTools.h"
 
 namespace {
 
-struct Tools {
-  int32_t t, d, s;
-  double f;
-  bool Usable() const { return t > 0 && d > 0; }
-};
-
-Tools ToolsAt(const cyc::CycleSteps& s, int32_t k) {
-  int32_t t = s.IntValue(k);
-  return {t, cyc::CycleSteps::CorrectorOr(s.IntValue(k + 1), t), s.SpeedOr(s.Value(k + 3)),
-          s.FeedOr(s.Value(k + 2))};
-}
+using pocket::Tools;
+using pocket::ToolsAt;
 
 int32_t CheckValues(cyc::CycleSteps& s, const CircPocket& p) {
   if (p.radius <= 0.0) return s.Fail(3, cyc::kBadValue);

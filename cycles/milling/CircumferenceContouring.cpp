@@ -12,12 +12,7 @@ int32_t IsoChannel::Cycle_G161_CircumferenceContouring() {
   cyc::CycleSteps st(*this);
   if (int32_t r = st.CheckCount({21})) return r;
   if (int32_t r = st.CheckLetters("********FTDFS*TDFS**")) return r;
-  if (int32_t r = st.CheckDigit(1, {1})) return r;
-  if (int32_t r = st.CheckDigit(2, {1, 2, 3})) return r;
-  if (int32_t r = st.CheckDigit(3, {1, 2, 3})) return r;
-  if (int32_t r = st.CheckDigit(4, {1, 2})) return r;
-  if (int32_t r = st.CheckDigit(5, {1, 2})) return r;
-  if (int32_t r = st.CheckAxes()) return r;
+  if (int32_t r = mill::CheckSenseDigitsAndAxes(st)) return r;
   const int32_t P = st.PlaneAxis1(), Q = st.PlaneAxis2(), Z = st.ToolAxis();
   double xc = st.Value(1), yc = st.Value(2);
   const double df = st.Value(3), di = st.Value(4), zs = st.Value(5), zi = st.Value(6);

@@ -5,6 +5,7 @@
 #include "core/MATH_Module.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/milling/EyeSlot.h"
+#include "cycles/milling/MillingShared.h"
 #include "iso/IsoChannel.h"
 
 namespace {
@@ -81,12 +82,7 @@ int32_t IsoChannel::Cycle_G175_CircularEyeType() {
   cyc::CycleSteps st(*this);
   if (int32_t r = st.CheckCount({23})) return r;
   if (int32_t r = st.CheckLetters("**R*AA****FTDFS*TDFS**")) return r;
-  if (int32_t r = st.CheckDigit(1, {1})) return r;
-  if (int32_t r = st.CheckDigit(2, {1, 2, 3})) return r;
-  if (int32_t r = st.CheckDigit(3, {1, 2, 3})) return r;
-  if (int32_t r = st.CheckDigit(4, {1, 2})) return r;
-  if (int32_t r = st.CheckDigit(5, {1, 2})) return r;
-  if (int32_t r = st.CheckAxes()) return r;
+  if (int32_t r = mill::CheckSenseDigitsAndAxes(st)) return r;
   const int32_t a1 = st.PlaneAxis1(), a2 = st.PlaneAxis2(), z = st.ToolAxis();
   const double radius = st.Value(kRadius), width = st.Value(kWidth), step = st.Value(kStep);
   double ai = st.Value(kStartAngle), af = st.Value(kEndAngle);
@@ -101,20 +97,7 @@ int32_t IsoChannel::Cycle_G175_CircularEyeType() {
   if (xe < 0.0) return st.Fail(kWallAllowance, cyc::kBadValue);
   if (ze < 0.0) return st.Fail(kFloorAllowance, cyc::kBadValue);
   EyeSlotGroup groups[2];
-  for (int32_t g = 0; g < 2; ++g) {
-    int32_t base = g == 0 ? kRoughTool : kFinishTool;
-    groups[g].tool = st.IntValue(base);
-    groups[g].corrector = cyc::CycleSteps::CorrectorOr(st.IntValue(base + 1), groups[g].tool);
-    groups[g].feed = st.Value(base + 2);
-    groups[g].speed = st.Value(base + 3);
-  }
-  if (!groups[0].Usable() && !groups[1].Usable()) {
-    if (groups[0].tool < 1) st.Fail(kRoughTool, cyc::kBadValue);
-    if (groups[0].corrector < 1) st.Fail(kRoughCorrector, cyc::kBadValue);
-    if (groups[1].tool < 1) st.Fail(kFinishTool, cyc::kBadValue);
-    if (groups[1].corrector < 1) st.Fail(kFinishCorrector, cyc::kBadValue);
-    return cyc::kBadValue;
-  }
+  if (int32_t r = ReadEyeSlotGroups(st, kRoughTool, kFinishTool, groups)) return r;
 
   double cx = st.Value(kXc), cy = st.Value(kYc);
   st.AddIncremental(&cx, &cy);

@@ -17,6 +17,23 @@ int32_t ToolFault(const EyeSlotJob& job, double r, double w, double p) {
 
 }  // namespace
 
+int32_t ReadEyeSlotGroups(cyc::CycleSteps& st, int32_t roughTool, int32_t finishTool,
+                          EyeSlotGroup groups[2]) {
+  for (int32_t g = 0; g < 2; ++g) {
+    const int32_t base = g == 0 ? roughTool : finishTool;
+    groups[g].tool = st.IntValue(base);
+    groups[g].corrector = cyc::CycleSteps::CorrectorOr(st.IntValue(base + 1), groups[g].tool);
+    groups[g].feed = st.Value(base + 2);
+    groups[g].speed = st.Value(base + 3);
+  }
+  if (groups[0].Usable() || groups[1].Usable()) return 0;
+  if (groups[0].tool < 1) st.Fail(roughTool, cyc::kBadValue);
+  if (groups[0].corrector < 1) st.Fail(roughTool + 1, cyc::kBadValue);
+  if (groups[1].tool < 1) st.Fail(finishTool, cyc::kBadValue);
+  if (groups[1].corrector < 1) st.Fail(finishTool + 1, cyc::kBadValue);
+  return cyc::kBadValue;
+}
+
 int32_t RunEyeSlot(cyc::CycleSteps& st, const EyeSlotJob& job, EyeSlotGeometry& geometry) {
   IsoChannel& ch = st.Channel();
   const int32_t a1 = st.PlaneAxis1(), a2 = st.PlaneAxis2(), z = st.ToolAxis();

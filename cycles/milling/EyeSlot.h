@@ -14,6 +14,12 @@ struct EyeSlotGroup {
   bool Usable() const { return tool >= 1 && corrector >= 1; }
 };
 
+// Reads the roughing and finishing groups, each from its tool word on (tool, corrector, feed,
+// speed). When neither is usable the faults that apply are recorded in turn, the last one
+// staying, and the result is 4; else 0.
+int32_t ReadEyeSlotGroups(cyc::CycleSteps& st, int32_t roughTool, int32_t finishTool,
+                          EyeSlotGroup groups[2]);
+
 class EyeSlotGeometry {
  public:
   virtual ~EyeSlotGeometry() = default;

@@ -17,6 +17,15 @@ void BeginOutline(cyc::CycleSteps& st, PathRecord* r) {
 
 }  // namespace
 
+int32_t CheckSenseDigitsAndAxes(cyc::CycleSteps& st) {
+  if (int32_t r = st.CheckDigit(1, {1})) return r;
+  if (int32_t r = st.CheckDigit(2, {1, 2, 3})) return r;
+  if (int32_t r = st.CheckDigit(3, {1, 2, 3})) return r;
+  if (int32_t r = st.CheckDigit(4, {1, 2})) return r;
+  if (int32_t r = st.CheckDigit(5, {1, 2})) return r;
+  return st.CheckAxes();
+}
+
 ToolPair ReadPair(const cyc::CycleSteps& st, int32_t t, int32_t d, int32_t f, int32_t s) {
   ToolPair p;
   p.tool = st.IntValue(t);

@@ -155,11 +155,7 @@ int32_t Grooving::CheckValues() {
   if (m_Chip == 2 && m_C <= 0.0) return m_F.Fail(9, 4);
   m_DwellMs = static_cast<int32_t>(f.Value(10) * 1000.0);
   if (m_DwellMs < 0) return m_F.Fail(10, 4);
-  m_SMax = f.Value(11);
-  if (m_SMax < 0.0) return m_F.Fail(11, 4);
-  m_Reference = f.Value(12);
-  if (m_SMax > 0.0 && (f.Gen88() & gen::kIsoFromTarget) == 0 && m_Reference <= 0.0)
-    return m_F.Fail(12, 4);
+  if (int32_t r = m_F.ReadSpeedLimit(11, &m_SMax, &m_Reference)) return r;
   m_Rough = f.ReadGroup(13);
   m_Pass = f.Value(17);
   if (m_Pass < 0.0) return m_F.Fail(17, 4);

@@ -84,11 +84,7 @@ int32_t ProfileContour::Validate() {
   m_Zs = f.Value(5);
   if (m_Type == 2 && m_Xi < 0.0) return m_F.Fail(2, 4);
   if (m_Type == 2 && m_Zi < 0.0) return m_F.Fail(3, 4);
-  m_SMax = f.Value(6);
-  if (m_SMax < 0.0) return m_F.Fail(6, 4);
-  m_Reference = f.Value(7);
-  if (m_SMax > 0.0 && (f.Gen88() & gen::kIsoFromTarget) == 0 && m_Reference <= 0.0)
-    return m_F.Fail(7, 4);
+  if (int32_t r = m_F.ReadSpeedLimit(6, &m_SMax, &m_Reference)) return r;
   m_Rough = f.ReadGroup(8);
   m_Step = f.Value(12);
   if (m_Step <= 0.0) return m_F.Fail(12, 4);

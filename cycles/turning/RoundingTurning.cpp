@@ -140,11 +140,7 @@ int32_t Rounding::CheckValues() {
   if (f.Digit(7) == 2 && m_Chip <= 0.0) return m_F.Fail(7, 4);
   m_R = f.Value(8);
   if (m_R <= 0.0) return m_F.Fail(8, 4);
-  m_SMax = f.Value(9);
-  if (m_SMax < 0.0) return m_F.Fail(9, 4);
-  m_Reference = f.Value(10);
-  if (m_SMax > 0.0 && (f.Gen88() & gen::kIsoFromTarget) == 0 && m_Reference <= 0.0)
-    return m_F.Fail(10, 4);
+  if (int32_t r = m_F.ReadSpeedLimit(9, &m_SMax, &m_Reference)) return r;
   m_Depth = f.Value(15);
   if (m_Depth <= 0.0) return m_F.Fail(15, 4);
   m_Xe = f.Value(20);

@@ -63,11 +63,7 @@ int32_t ShoulderTurning::CheckValues() {
   if (f.Value(4) == f.Value(2)) return m_F.Fail(2, 4);
   m_Chip = f.Value(7);
   if (f.Digit(3) == 2 && m_Chip <= 0.0) return m_F.Fail(7, 4);
-  m_SMax = f.Value(8);
-  if (m_SMax < 0.0) return m_F.Fail(8, 4);
-  m_Reference = f.Value(9);
-  if (m_SMax > 0.0 && (f.Gen88() & gen::kIsoFromTarget) == 0 && m_Reference <= 0.0)
-    return m_F.Fail(9, 4);
+  if (int32_t r = m_F.ReadSpeedLimit(8, &m_SMax, &m_Reference)) return r;
   m_Depth = f.Value(14);
   if (m_Depth <= 0.0) return m_F.Fail(14, 4);
   m_AllowP = f.Value(19);

@@ -45,6 +45,15 @@ int32_t TurningFrame::Fail(int32_t index, int32_t result) {
 
 // ---- Plane and general values -------------------------------------------------------------------
 
+int32_t TurningFrame::ReadSpeedLimit(int32_t k, double* sMax, double* reference) {
+  *sMax = Value(k);
+  if (*sMax < 0.0) return Fail(k, 4);
+  *reference = Value(k + 1);
+  if (*sMax > 0.0 && (m_Gen88 & gen::kIsoFromTarget) == 0 && *reference <= 0.0)
+    return Fail(k + 1, 4);
+  return 0;
+}
+
 bool TurningFrame::HasPlaneAxes() {
   m_Z = m_Ch.GetPlaneAxis1();
   m_X = m_Ch.GetPlaneAxis2();

@@ -72,6 +72,10 @@ class TurningFrame {
   bool IsDiameterAxis(int32_t axis) const;
   // Pass depth doubled for a diameter axis when GEN 88 asks for it.
   double PassDepth(int32_t axis, double depth) const;
+  // SMAX from word k and the reference diameter from word k+1: 4 with the word recorded when
+  // SMAX is negative, or when it is set and no reference is given unless GEN 88 takes the
+  // diameter from the target; else 0.
+  int32_t ReadSpeedLimit(int32_t k, double* sMax, double* reference);
 
   // ---- Tool groups -----------------------------------------------------------------------------
   // The group whose T is word k (D, F, S follow), with D = 0 taken as T.
