@@ -7,6 +7,7 @@
 #include "core/CNC.h"
 #include "core/ReplacementFile.h"
 #include "platform/gui/PegPrompt.h"
+#include "platform/gui/PegTextThing.h"
 #include "platform/kernel/files.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/SharedFiles.h"
@@ -235,4 +236,8 @@ bool MainFrame::SetMachineSet(bool lathe, PegThing* returnTo) {
   return true;
 }
 
-void MainFrame::ShowFileBox(int32_t title, int32_t text, PegThing*) { m_LastFileBox = {title, text}; }
+// Recorded for the frame's own tests, shown once the GUI runs.
+void MainFrame::ShowFileBox(int32_t title, int32_t text, PegThing* returnTo) {
+  m_LastFileBox = {title, text};
+  if (m_MainWindow && m_GuiStarted) ShowMessageBox(title, text, returnTo, PegTextThing::LookupString(651));
+}
