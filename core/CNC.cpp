@@ -79,7 +79,7 @@ CNC::CNC() {
   std::memset(m_ThreadHandles, 0, sizeof m_ThreadHandles);
   std::memset(m_ThreadNames, 0, sizeof m_ThreadNames);
   m_TickPeriod = 0.0;
-  m_TickCount = 0;
+  m_TickCount.store(0);
   m_Stats = TickStatistics{};
   m_BiosThread = 0;
   m_BiosStopRequest = 0;

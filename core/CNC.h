@@ -164,7 +164,7 @@ class CNC {
   void ResetTickLatencyMin();
   int32_t GetTickEventAverage();
   double GetTickPeriod() const { return m_TickPeriod; }
-  uint32_t GetTickCount() const { return m_TickCount; }
+  uint32_t GetTickCount() const { return m_TickCount.load(std::memory_order_relaxed); }
   // Steps of one cycle, in the order RealTimeCycle runs them.
   void StartRemoteExchange();
   void UpdateRemoteSilence();
@@ -465,7 +465,7 @@ class CNC {
   CRITICAL_SECTION m_PendingMessageLock;
   int32_t m_SyncPlcMode;
   double m_TickPeriod;
-  uint32_t m_TickCount;
+  std::atomic<uint32_t> m_TickCount{0};  // written by the tick, read by every thread that waits
   TickStatistics m_Stats;
   // Parameter tables.
   ParamTables m_Params;

@@ -16,11 +16,6 @@ namespace {
 constexpr int32_t kRemoteEncoderRange = 1 << 15;
 constexpr int32_t kStationEncoderRange = 1 << 30;
 
-// The tick count is written by the tick and read by every thread that waits.
-std::atomic_ref<uint32_t> TickCounter(const uint32_t& count) {
-  return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(count));
-}
-
 int64_t ReadCounter() {
   LARGE_INTEGER count;
   QueryPerformanceCounter(&count);
@@ -80,7 +75,7 @@ int32_t CNC::CountEncoderWrap(int32_t axis, int32_t previous, int32_t current) {
 // Tick count × tick period, kept in 32 bits: it wraps after 2^32 ms (negative from ~24.8 days
 // on at 1 ms) by modular arithmetic, never by signed overflow.
 int32_t CNC::GetTimeMs() const {
-  uint32_t ticks = TickCounter(m_TickCount).load(std::memory_order_relaxed);
+  uint32_t ticks = m_TickCount.load(std::memory_order_relaxed);
   return LowWord(std::floor(static_cast<double>(ticks) * m_TickPeriod));
 }
 
@@ -109,7 +104,7 @@ void CNC::OnRealTimeTick(const krn::TickEvent& event) {
   int64_t t0 = ReadCounter();
   if ((m_MLinkFlags & 3) == 0) RealTimeCycle();
   int64_t t1 = ReadCounter();
-  TickCounter(m_TickCount).fetch_add(1, std::memory_order_relaxed);
+  m_TickCount.fetch_add(1, std::memory_order_relaxed);
   UpdateTickStatistics(event, t0, t1);
 }
 
@@ -180,7 +175,7 @@ void CNC::ResetTickLatencyMin() {
 // over the tick count, in 64 bits so that the product does not wrap after 71 minutes.
 int32_t CNC::GetTickEventAverage() {
   return UnderLock(&m_StatsLock, [this] {
-    uint32_t ticks = TickCounter(m_TickCount).load(std::memory_order_relaxed);
+    uint32_t ticks = m_TickCount.load(std::memory_order_relaxed);
     if (ticks == 0) return 0;
     uint64_t average = static_cast<uint64_t>(m_Stats.eventSumHigh) * 1000u / ticks;
     return average > INT32_MAX ? INT32_MAX : static_cast<int32_t>(average);

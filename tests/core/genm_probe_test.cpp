@@ -44,7 +44,7 @@ class GenmProbeTest : public GenmRig {
       t->input_.positionCounts[a] = t->counts_[a];
     }
     g_CNC.Axes().Cycle(&t->input_, t->setPoints_);
-    std::atomic_ref<uint32_t>(CncProbe::TickCount()).fetch_add(1);
+    CncProbe::TickCount().fetch_add(1);
     return 1;
   }
 

@@ -25,7 +25,7 @@ class PlaneSetup : public BlockFixture {
   // As the machine's tick does: the worker's waits read the count while the test thread
   // advances it.
   static int CountTick(void*, void*) {
-    std::atomic_ref<uint32_t>(CncProbe::TickCount()).fetch_add(1, std::memory_order_relaxed);
+    CncProbe::TickCount().fetch_add(1, std::memory_order_relaxed);
     return 1;
   }
   int Now(const std::string& line) {

@@ -78,7 +78,7 @@ class HomingTest : public AxesDriver {
 
   // Switches and markers from the drives' positions, then the real-time cycle's capture.
   void Sense() {
-    std::atomic_ref<uint32_t>(CncProbe::TickCount()).fetch_add(1);
+    CncProbe::TickCount().fetch_add(1);
     PLC_Module& plc = g_CNC.Plc();
     for (int32_t a = 0; a < 8; ++a) {
       const double p = counts[a] / kCountsPerMm;

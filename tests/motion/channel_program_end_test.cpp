@@ -75,7 +75,9 @@ TEST_F(ProgramEndTest, PlannerResetAgainstARunningTickNeverMovesTheSetPoint) {
   krn::SetEventHook(krn::EVENT_TIMER_TICK, &ProgramEndTest::WatchTick, this, 0);
   krn::SetEventHook(krn::EVENT_TIMER_TICK, &AxesDriver::OnTick, this, 1);
 
-  EXPECT_GT(ticks.load(), 10u);
+  // How many ticks fall among the resets depends on the host's load; the last reset is
+  // followed by ten at least.
+  EXPECT_GE(ticks.load(), 10u);
   EXPECT_LT(largestStep.load(), 1e-9);
   for (int32_t a = 0; a < 3; ++a) {
     EXPECT_EQ(axes().IsAxisFault(a), 0) << "axis " << a;
