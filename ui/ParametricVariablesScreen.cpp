@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/DecimalText.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
@@ -197,4 +198,6 @@ void ParametricVariablesScreen::RebuildList() {
   m_List->SetScrollMode(1);
   FillList();
   Add(m_List);
+  // The old list took the focus with it: the arrows go on moving the selection.
+  if (HasFocus()) Presentation()->SetFocus(Presentation()->FocusTarget(m_List));
 }
