@@ -72,6 +72,13 @@ TEST_F(VariablesScreens, ParametricRangesOfTheTwoOpenersAndTheClose) {
   EXPECT_EQ(Number(s->GetRow(89)), L"99");
   EXPECT_EQ(s->GetSelectedIndex(), 0);
   EXPECT_STREQ(s->GetChannelText(), L"0");
+  Key(659);  // the main menu's keys; the screen stays open behind it
+  EXPECT_EQ(Text(Root()->TitleField()), LS(644));
+  EXPECT_EQ(ParametricVariablesScreen::GetInstanceCount(), 1);
+  g_MainFrame.ShowScreen(s);
+  Key(660);  // the next open screen
+  EXPECT_NE(g_MainFrame.GetCurrentScreen(), s);
+  g_MainFrame.ShowScreen(s);
   Key(gui::KEY_ESC);
   EXPECT_EQ(ParametricVariablesScreen::GetInstanceCount(), 0);
   EXPECT_EQ(flag, 0);
