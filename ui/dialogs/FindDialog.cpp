@@ -107,7 +107,7 @@ void FindDialog::ReadSearchText() {
 void FindDialog::ReadLineNumber() {
   std::string text = Narrow(m_LineField);
   if (text.empty() || !m_LineNumber) return;
-  double value = std::trunc(ReadDecimal(text.c_str()));
+  double value = std::trunc(ReadEnteredNumber(text.c_str()));
   value = std::clamp(value, double(std::numeric_limits<int32_t>::min()), double(std::numeric_limits<int32_t>::max()));
   *m_LineNumber = static_cast<int32_t>(value);
 }

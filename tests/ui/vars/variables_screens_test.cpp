@@ -175,7 +175,7 @@ TEST_F(VariablesScreens, ValueCellsFitSixteenCharacters) {
     std::wstring text = ParametricVariablesScreen::FormatValue(v);
     EXPECT_LE(text.size(), 16u) << v;
     std::string narrow(text.begin(), text.end());
-    EXPECT_NEAR(ReadDecimal(narrow.c_str()), v, std::abs(v) * 1e-8 + 1e-6) << narrow;
+    EXPECT_NEAR(ReadEnteredNumber(narrow.c_str()), v, std::abs(v) * 1e-8 + 1e-6) << narrow;
   }
   EXPECT_EQ(ParametricVariablesScreen::FormatValue(-3.5), L"-3.500000");
   EXPECT_EQ(ParametricVariablesScreen::FormatValue(1e9), L"1.000000000e+09");
