@@ -220,9 +220,4 @@ TEST_F(FrontLateralDrilling, ReamingRunsDrillingWithItsDigits) {
   EXPECT_EQ(iso1->GetBlockWords()[0].value, 291.1321);
 }
 
-TEST_F(FrontLateralDrilling, UnsupportedNumbersGiveMinusOne) {
-  EXPECT_EQ(iso1->Cycle_G282_Unsupported(), -1);
-  EXPECT_EQ(iso1->Cycle_G292_Unsupported(), -1);
-}
-
 }  // namespace

@@ -141,6 +141,20 @@ TEST_F(FrontLateralTapping, SpindleWithoutDegreesStopsTheRun) {
   EXPECT_NE(g_CNC.Axes().GetAxisParam(X, 18), 0.0);
 }
 
+// A refused range change for the tapping speed stops the run before the stroke, with the feed
+// mode and flag 0.2 put back.
+TEST_F(FrontLateralTapping, RefusedRangeChangeStopsTheRun) {
+  Interpolated(false);
+  iso1->SetFeedPerRevolution(1);
+  Load(*iso1, 11, {"[P100]=-1"});
+  ASSERT_EQ(iso1->CompileProgram(11, 2, 1), 0);
+  EXPECT_EQ(On(*iso1, TapFace("1131", kHole)), 0);
+  EXPECT_NE(iso1->IsAbortRequested(), 0);
+  EXPECT_LT(FirstAt(2, 750.0), 0);
+  EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0);
+  EXPECT_EQ(iso1->GetFeedPerRevolution(), 1);
+}
+
 // The side twin taps along X.
 TEST_F(FrontLateralTapping, SideTappingAlongADiameterAxis) {
   Interpolated(false);
