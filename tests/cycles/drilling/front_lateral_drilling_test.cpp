@@ -152,6 +152,17 @@ TEST_F(FrontLateralDrilling, IncrementalStartAddsTheCrossAxisAndSpindle) {
   EXPECT_EQ(m[m.size() - 3], "Z-10 X50@6000");
 }
 
+// A drill axis programmed in diameter: the block's Z words arrive halved, and the depth is
+// doubled back, so the hole is as deep as programmed; the approach distance is not doubled.
+TEST_F(FrontLateralDrilling, DiameterDrillAxisKeepsTheDepth) {
+  SetGen(89, 3.0);
+  SetAxis(Z, 56, 1.0);
+  ASSERT_EQ(On(*iso1, "G281.1331 X40 Z2 X60 Z10 Z-5 A0 A0 K0 T1 D1 F6000 S500 F0"), 0);
+  const std::vector<std::string> m = Moves();
+  EXPECT_EQ(m[m.size() - 4], "Z4@R");          // Zi 1 + 3
+  EXPECT_EQ(m[m.size() - 3], "Z-4 X40@6000");  // Zi 1 - 5
+}
+
 // Defaults: F 0 the programmed feed, S 0 the programmed speed, Fo 0 the rapid feed, D 0 the
 // corrector numbered like T.
 TEST_F(FrontLateralDrilling, DefaultsOfFeedsSpeedAndCorrector) {
