@@ -1165,6 +1165,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t IsAbortRequested() const { return m_AbortRequest; }
   // The modal cycle in force, 80 when none.
   int32_t GetActiveCycle() const { return m_ActiveCycle; }
+  // A reaming cycle of the lathe family hands its modal repetition to the drilling cycle.
+  void SetActiveCycle(int32_t n) { m_ActiveCycle = n; }
   double GetRapidFeed() const { return m_RapidFeed; }
   double GetProgrammedFeed() const { return m_ProgrammedFeed; }
   int32_t GetProgrammedSpindleSpeed() const { return m_SpindleSpeed; }
@@ -1175,6 +1177,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   void SetMotionMode(int32_t mode) { m_WaitMode = mode; }
   // The value shown as "SV": work left while a cycle runs, 0.0 when it ends.
   void SetCycleScratchValue(double v) { m_CycleScratch = v; }
+  // The feed shown for the move in progress when the axes give no segment feed: a cycle whose
+  // move mixes a rotary axis sets the feed of the linear axes.
+  void SetCurrentFeed(double f) { m_DisplayedFeedPerMinute = f; }
   // A record of the cycle's own into the graphic channel's queue; 0 when the pool is exhausted.
   int32_t AddPathRecord(const PathRecord& r) { return m_PathRecords.Add(r); }
   int32_t GetDrillingMarks() const { return m_DrillingMarks; }

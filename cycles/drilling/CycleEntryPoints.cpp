@@ -8,21 +8,9 @@
 #include "iso/CycleTable.h"
 #include "iso/IsoChannel.h"
 
-int32_t IsoChannel::Cycle_G281_DrillingFront() { return 4; }
 // G282 and G292 name no cycle: -1, a G number without a cycle behind it.
 int32_t IsoChannel::Cycle_G282_Unsupported() { return -1; }
-int32_t IsoChannel::Cycle_G283_DeepDrillingFront() { return 4; }
-int32_t IsoChannel::Cycle_G284_TappingFront() { return 4; }
-int32_t IsoChannel::Cycle_G285_ReamingFront() { return 4; }
-int32_t IsoChannel::Cycle_G286_BoringFront() { return 4; }
-int32_t IsoChannel::Cycle_G289_LevellingFront() { return 4; }
-int32_t IsoChannel::Cycle_G291_DrillingLateral() { return 4; }
 int32_t IsoChannel::Cycle_G292_Unsupported() { return -1; }
-int32_t IsoChannel::Cycle_G293_DeepDrillingLateral() { return 4; }
-int32_t IsoChannel::Cycle_G294_TappingLateral() { return 4; }
-int32_t IsoChannel::Cycle_G295_ReamingLateral() { return 4; }
-int32_t IsoChannel::Cycle_G296_BoringLateral() { return 4; }
-int32_t IsoChannel::Cycle_G299_LevellingLateral() { return 4; }
 
 void InstallDrillingCycles() {
   SetCycleRun(181, [](IsoChannel& c) { return c.Cycle_G181_CenteringDrilling(0); });

@@ -1,0 +1,87 @@
+// G283 and G293: deep holes on the face and the side in pecks. After each peck the tool backs
+// out by the discharge retract, comes back at rapid to the allowance short of the depth reached,
+// and the next peck shrinks by the decrease factor down to the minimum peck.
+#include <algorithm>
+#include <cmath>
+
+#include "cycles/drilling/FrontLateralFrame.h"
+
+namespace {
+
+int32_t DeepDrill(IsoChannel& ch, int32_t number, bool lateral) {
+  FrontLateralFrame f(ch, number, lateral);
+  if (int32_t r = f.CheckBlock(19, "******AAK****TDFSF", 4)) return r;
+  if (!f.MFunction(4)) return f.Finish();
+  if (int32_t r = f.CheckSpindleAndToolAxis()) return r;
+  f.xi = f.Value(1);
+  f.zi = f.Value(2);
+  f.xs = f.Value(3);
+  f.zs = f.Value(4);
+  f.depth = f.Value(5);
+  double peck = f.Value(6);
+  f.aa = f.Value(7);
+  f.incl = f.Value(8);
+  f.dwellMs = TruncInt(f.Value(9) * 1000.0);
+  double retract = f.Value(10), allowance = f.Value(11), factor = f.Value(12);
+  double minimum = f.Value(13);
+  if (f.depth == 0.0) return f.Fail(5, cyc::kBadValue);
+  if (peck < 0.0) return f.Fail(6, cyc::kBadValue);
+  if (!(std::fabs(f.incl) < 90.0)) return f.Fail(8, cyc::kBadValue);
+  if (f.dwellMs < 0) return f.Fail(9, cyc::kBadValue);
+  if (retract < 0.0) return f.Fail(10, cyc::kBadValue);
+  if (allowance < 0.0) return f.Fail(11, cyc::kBadValue);
+  if (factor < 0.0 || factor > 1.0) return f.Fail(12, cyc::kBadValue);
+  if (factor == 0.0) factor = 1.0;
+  if (factor < 1.0 && minimum <= 0.0) return f.Fail(13, cyc::kBadValue);
+  f.tool = f.IntValue(14);
+  f.corrector = cyc::CycleSteps::CorrectorOr(f.IntValue(15), f.tool);
+  if (peck == 0.0) peck = std::fabs(f.depth);
+  if (f.InDiameter(true)) {
+    f.depth *= 2.0;
+    peck *= 2.0;
+    retract *= 2.0;
+    allowance *= 2.0;
+    minimum *= 2.0;
+  }
+  f.AdjustAngle(&f.incl);
+  f.TakeStart(lateral ? &f.zi : &f.xi, &f.aa);
+  if (int32_t r = f.CheckToolAndCorrector(14)) return r;
+  f.approach = f.SafetyDistance();
+  ch.GetPathRecord()->flags |= cyc::kPathInCycle;
+  f.DrawOutline();
+  f.MarkPathStart(false);
+
+  if (f.Retract() || f.ChangeToolHere()) return f.Finish();
+  f.SelectCorrector(f.corrector);
+  f.feed = f.FeedOr(f.Value(16));
+  f.speed = f.SpeedOr(f.Value(17));
+  f.exitFeed = f.Value(18) <= 0.0 ? ch.GetRapidFeed() : f.Value(18);
+  if (f.SafetyPositions(false) || f.SpeedCoolantSpindle(f.Digit(2), f.Digit(3)) ||
+      f.PositionOver(f.aa))
+    return f.Finish();
+  if (!f.HoleMFunction()) return f.Finish();
+  if (f.Approach()) return f.Finish();
+
+  // The pecks: d the depth reached from the hole start, p the next peck.
+  const double total = std::fabs(f.depth), sign = f.depth < 0.0 ? -1.0 : 1.0;
+  double d = 0.0, p = peck;
+  for (;;) {
+    d = std::min(d + p, total);
+    if (f.Cut(f.feed, f.PointAt(sign * d))) return f.Finish();
+    if (d == total) {
+      if (!f.IsGraphic()) f.Dwell(f.dwellMs);
+      break;
+    }
+    if (retract == 0.0) continue;
+    if (f.RapidCut(f.PointAt(sign * std::max(d - retract, 0.0)))) return f.Finish();
+    if (allowance > 0.0 && f.RapidCut(f.PointAt(sign * (d - allowance)))) return f.Finish();
+    if (factor > 0.0 && factor < 1.0) p = std::max(p * factor, minimum);
+  }
+  if (f.Cut(f.exitFeed, f.ApproachPoint()) || f.ToDrillSafety()) return f.Finish();
+  return f.Finish();
+}
+
+}  // namespace
+
+int32_t IsoChannel::Cycle_G283_DeepDrillingFront() { return DeepDrill(*this, 283, false); }
+int32_t IsoChannel::Cycle_G293_DeepDrillingLateral() { return DeepDrill(*this, 293, true); }

@@ -1,0 +1,219 @@
+// G284 and G294: a thread tapped with a driven tool into the face or the side of a turned part.
+// Interpolated tapping (axis parameter 75 bit 2 of the driven-tool spindle) moves the spindle as
+// a positioned axis in one line with X and Z, so that its angle follows the pitch; open-loop
+// tapping starts the spindle, feeds at S x P, stops the spindle a set distance before the bottom
+// and comes out with the spindle reversed. Every failure after the checks stops the run: a hole
+// half tapped must not let the program go on.
+#include <cmath>
+
+#include "core/CNC.h"
+#include "cycles/drilling/FrontLateralFrame.h"
+#include "iso/IsoModule.h"
+
+namespace {
+
+struct Tapping {
+  FrontLateralFrame& f;
+  int32_t tapSpindle = -1;  // the driven-tool spindle, once known (machine channels only)
+  int32_t feedMode = 0;     // G94 / G95 on entry
+
+  IsoChannel& Ch() const { return f.Channel(); }
+  bool Machine() const { return !f.IsGraphic(); }
+
+  // The override potentiometers of X, Z and the driven-tool spindle: 0 (always 100 %) for the
+  // strokes, or each axis's own from its parameter 0.
+  void Overrides(bool own) {
+    AXES_Module& axes = g_CNC.Axes();
+    for (int32_t a : {f.xAxis, f.zAxis, tapSpindle}) {
+      if (a < 0) continue;
+      int32_t m = Ch().GetMachineAxis(a);
+      axes.SetAxisParam(m, 18, own ? g_CNC.GetParam(PAR_AXIS, m, 0) : 0.0);
+    }
+  }
+  void Flag(int32_t byte, int32_t bit, int32_t v) {
+    if (Machine()) g_CNC.Plc().SetFlagBit(byte, bit, v);
+  }
+
+  int32_t End() {
+    IsoChannel& ch = Ch();
+    for (int32_t a : {f.zAxis, f.xAxis, f.spindle})
+      if (a >= 0) ch.StopAxis(a);
+    if (Machine() && tapSpindle >= 0) ch.StopAxis(tapSpindle);
+    ch.SetFeedPerRevolution(feedMode);
+    if (Machine()) {
+      g_CNC.Genm().SpindleStop(ch.GetKind());
+      Overrides(true);
+      Flag(0, 2, 0);
+    }
+    return f.Finish();
+  }
+  int32_t AbortAndEnd() {
+    Ch().Abort();
+    return End();
+  }
+  // A wait for the drill axis alone; a failure has aborted the channel.
+  bool WaitDrill() { return Ch().WaitAxisMotionEnd(f.drill, 1) == 0; }
+};
+
+int32_t Tap(IsoChannel& ch, int32_t number, bool lateral) {
+  FrontLateralFrame f(ch, number, lateral);
+  Tapping t{f};
+  t.feedMode = ch.GetFeedPerRevolution();
+  if (int32_t r = f.CheckBlock(15, "******K*KAATDS", 4)) return r;
+  if (!f.MFunction(4)) return t.End();
+  if (int32_t r = f.CheckSpindleAndToolAxis()) return r;
+  bool interpolated = false;
+  if (t.Machine()) {
+    t.tapSpindle = ch.GetSpindleSelect();
+    interpolated = TruncInt(g_CNC.GetParam(PAR_AXIS, ch.GetMachineAxis(t.tapSpindle), 75)) & 2;
+  }
+  f.xs = f.Value(1);
+  f.zs = f.Value(2);
+  f.xi = f.Value(3);
+  f.zi = f.Value(4);
+  f.depth = f.Value(5);
+  double pitch = f.Value(6);
+  f.dwellMs = TruncInt(f.Value(7) * 1000.0);
+  double advance = f.Value(8);
+  const int32_t startWaitMs = TruncInt(f.Value(9) * 1000.0);
+  f.aa = f.Value(10);
+  f.incl = f.Value(11);
+  if (f.depth == 0.0) return f.Fail(5, cyc::kBadValue);
+  if (pitch <= 0.0) return f.Fail(6, cyc::kBadValue);
+  if (f.dwellMs < 0) return f.Fail(7, cyc::kBadValue);
+  if (advance < 0.0) return f.Fail(8, cyc::kBadValue);
+  if (startWaitMs < 0) return f.Fail(9, cyc::kBadValue);
+  if (!(std::fabs(f.incl) < 90.0)) return f.Fail(11, cyc::kBadValue);
+  f.tool = f.IntValue(12);
+  f.corrector = cyc::CycleSteps::CorrectorOr(f.IntValue(13), f.tool);
+  if (f.InDiameter(true)) {
+    f.depth *= 2.0;
+    pitch *= 2.0;
+    advance *= 2.0;
+  }
+  f.AdjustAngle(&f.incl);
+  f.TakeStart(lateral ? &f.zi : &f.xi, &f.aa);
+  if (int32_t r = f.CheckToolAndCorrector(12)) return r;
+  // A speed of 0 would command the strokes at feed 0.
+  f.speed = f.SpeedOr(f.Value(14));
+  if (f.speed == 0) return f.Fail(14, cyc::kBadValue);
+  f.approach = f.SafetyDistance();
+  ch.GetPathRecord()->flags |= cyc::kPathInCycle;
+  f.DrawOutline();
+  f.MarkPathStart(false);
+  ch.SetFeedPerRevolution(0);
+  CyclePoint approachPoint{f.xi, f.zi};
+  const double approachLength = Cycle_InclinedPoint(f.approach, f.incl, f.xi, f.zi, f.depth,
+                                                    &approachPoint.x, &approachPoint.z,
+                                                    lateral ? 2 : 1);
+
+  // Positioning: the frame's steps with the range change for the speed and no spindle start.
+  if (f.Retract() || f.ChangeToolHere()) return t.End();
+  f.SelectCorrector(f.corrector);
+  if (g_CNC.Genm().ExecM11(ch.GetKind(), f.speed) != 0) return t.AbortAndEnd();
+  if (f.SpindleSpeed(f.speed)) return t.End();
+  if (f.SafetyPositions(true) || f.Speed(f.speed) || f.Coolant(f.Digit(3)) ||
+      f.PositionOver(f.aa))
+    return t.End();
+  if (!f.HoleMFunction()) return t.End();
+  if (f.Approach()) return t.End();
+
+  // The stroke in. Option digit 2 is the left hand; 3 has none of its own and taps right-hand.
+  const bool leftHand = f.Digit(2) == 2;
+  const CyclePoint bottom = f.EndPoint();
+  t.Flag(0, 2, 1);
+  t.Flag(0, 5, 0);
+  double feed = 0.0, lineFeed = 0.0, ramp = 0.0, theta = 0.0;
+  if (interpolated) {
+    if (!f.MFunction(7)) return t.End();
+    const int32_t sm = ch.GetMachineAxis(t.tapSpindle);
+    const double k = t.tapSpindle >= 0 ? g_CNC.GetParam(PAR_AXIS, sm, 16) : 0.0;
+    if (k == 0.0) return t.AbortAndEnd();
+    t.Overrides(false);
+    const double travel = std::fabs(f.depth) + approachLength;
+    theta = travel * k / pitch;
+    if (theta == 0.0) return t.AbortAndEnd();
+    if (leftHand) theta = -theta;
+    const double vs = std::fabs(f.speed * k);
+    lineFeed = std::fabs(travel * vs / theta);
+    feed = g_CNC.Axes().IsChannelMode() ? lineFeed : std::sqrt(vs * vs + lineFeed * lineFeed);
+    ramp = g_CNC.GetParam(PAR_AXIS, sm, 30);
+    t.Flag(6, 3, 0);
+    g_CNC.Iso().StartToolTimer(ch.GetKind());
+    ch.MoveAxes3(f.xAxis, f.zAxis, t.tapSpindle, feed, ramp, bottom.x, bottom.z, theta);
+    ch.SetCurrentFeed(lineFeed);
+    if (!t.WaitDrill()) return t.AbortAndEnd();
+    if (f.Hold()) return t.End();
+  } else {
+    feed = std::fabs(f.speed * pitch);
+    if (t.Machine()) {
+      t.Overrides(false);
+      if (g_CNC.Genm().SpindleStart(ch.GetKind(), leftHand ? -1 : 1) != 0) return t.AbortAndEnd();
+      ch.Dwell(startWaitMs);
+      t.Flag(6, 3, 0);
+    }
+    ch.MoveAxes2(f.xAxis, f.zAxis, feed, ch.GetWorkRamp(), bottom.x, bottom.z);
+    if (t.Machine()) {
+      t.Flag(6, 3, 0);
+      if (advance == 0.0) {
+        if (!t.WaitDrill()) return t.AbortAndEnd();
+      } else {
+        // The spindle stops the advance before the bottom: the holder takes up the overrun.
+        AXES_Module& axes = g_CNC.Axes();
+        const int32_t md = ch.GetMachineAxis(f.drill);
+        for (;;) {
+          if (!axes.IsAxisMoving(md)) break;
+          if (Cycle_PointDistance(ch.GetTargetPosition(f.xAxis), ch.GetTargetPosition(f.zAxis),
+                                  bottom.x, bottom.z) <= advance)
+            break;
+          ch.ServiceStep();
+          if (g_CNC.IsEmergency() || axes.IsAnyAxisOnLimit()) {
+            ch.Abort();
+            break;
+          }
+          if (ch.IsAbortRequested()) break;
+          Sleep(0);
+        }
+      }
+      if (g_CNC.Genm().SpindleStop(ch.GetKind()) != 0) return t.AbortAndEnd();
+      if (advance != 0.0 && !t.WaitDrill()) return t.AbortAndEnd();
+    }
+  }
+  if (t.Machine()) ch.Dwell(f.dwellMs);
+
+  // The stroke out.
+  if (f.Hold()) return t.End();
+  if (interpolated) {
+    t.Flag(6, 3, 0);
+    ch.MoveAxes3(f.xAxis, f.zAxis, t.tapSpindle, feed, ramp, approachPoint.x, approachPoint.z,
+                 0.0);
+    ch.SetCurrentFeed(lineFeed);
+    if (!t.WaitDrill()) return t.AbortAndEnd();
+    if (f.Hold()) return t.End();
+    g_CNC.Iso().StopToolTimer(ch.GetKind());
+    if (!f.MFunction(9)) return t.End();
+  } else {
+    if (t.Machine()) {
+      if (g_CNC.Genm().SpindleStart(ch.GetKind(), leftHand ? 1 : -1) != 0) return t.AbortAndEnd();
+      ch.Dwell(startWaitMs);
+      t.Flag(6, 3, 0);
+    }
+    ch.MoveAxes2(f.xAxis, f.zAxis, feed, ch.GetWorkRamp(), approachPoint.x, approachPoint.z);
+    if (t.Machine()) {
+      t.Flag(6, 3, 0);
+      if (!t.WaitDrill()) return t.End();
+      if (g_CNC.Genm().SpindleStop(ch.GetKind()) != 0) return t.AbortAndEnd();
+    }
+  }
+
+  // Retract with the operator's overrides back.
+  if (f.Hold()) return t.End();
+  if (t.Machine()) t.Overrides(true);
+  if (f.ToDrillSafety()) return t.End();
+  return t.End();
+}
+
+}  // namespace
+
+int32_t IsoChannel::Cycle_G284_TappingFront() { return Tap(*this, 284, false); }
+int32_t IsoChannel::Cycle_G294_TappingLateral() { return Tap(*this, 294, true); }

@@ -1,0 +1,27 @@
+// G285 and G295: reaming on the face and the side is drilling with its own G number: the block
+// becomes a G281 or G291 block with the same option digits, and the modal repetition goes to
+// the drilling cycle.
+#include <cstdio>
+#include <cstdlib>
+
+#include "cycles/common/CycleSteps.h"
+
+namespace {
+
+int32_t Ream(IsoChannel& ch, int32_t own, int32_t drilling) {
+  cyc::CycleSteps s(ch);
+  if (s.CheckDigit(1, {1}) || s.CheckDigit(2, {1, 2, 3}) || s.CheckDigit(3, {1, 2, 3}) ||
+      s.CheckDigit(4, {1, 2}))
+    return cyc::kFormatError;
+  // Written as text and read back, so that the drilling cycle reads exactly these digits.
+  char text[32];
+  std::snprintf(text, sizeof text, "%d.1%d%d%d", drilling, s.Digit(2), s.Digit(3), s.Digit(4));
+  ch.GetBlockWords()[0].value = std::strtod(text, nullptr);
+  if (ch.GetActiveCycle() == own) ch.SetActiveCycle(drilling);
+  return drilling == 281 ? ch.Cycle_G281_DrillingFront() : ch.Cycle_G291_DrillingLateral();
+}
+
+}  // namespace
+
+int32_t IsoChannel::Cycle_G285_ReamingFront() { return Ream(*this, 285, 281); }
+int32_t IsoChannel::Cycle_G295_ReamingLateral() { return Ream(*this, 295, 291); }

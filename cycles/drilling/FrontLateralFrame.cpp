@@ -1,0 +1,185 @@
+#include "cycles/drilling/FrontLateralFrame.h"
+
+#include <cmath>
+
+#include "core/CNC.h"
+#include "core/params/GeneralParams.h"
+
+namespace {
+// GEN 88 bit 8: the tool changes where the axes stand, without retracting first.
+constexpr int32_t kNoRetract = 256;
+}  // namespace
+
+FrontLateralFrame::FrontLateralFrame(IsoChannel& ch, int32_t number, bool side)
+    : CycleSteps(ch), repeatNumber(number), lateral(side) {}
+
+int32_t FrontLateralFrame::CheckBlock(int32_t count, const char* letters, int32_t digits) {
+  gen88 = TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, gen::ISO_OPTIONS));
+  if (int32_t r = CheckCount({count})) return r;
+  if (int32_t r = CheckLetters(letters)) return r;
+  if (CheckDigit(1, {1}) || CheckDigit(2, {1, 2, 3}) || CheckDigit(3, {1, 2, 3}) ||
+      (digits >= 4 && CheckDigit(4, {1, 2})))
+    return cyc::kFormatError;
+  IsoChannel& ch = Channel();
+  cross = ch.GetPlaneAxis1();
+  drill = ch.GetPlaneAxis2();
+  spindle = ch.GetPlaneExtraAxis();
+  if (cross < 0 || drill < 0 || spindle < 0) return Fail(0, cyc::kFormatError);
+  xAxis = lateral ? drill : cross;
+  zAxis = lateral ? cross : drill;
+  repeat = ch.GetActiveCycle() == repeatNumber;
+  return 0;
+}
+
+bool FrontLateralFrame::MFunction(int32_t code) {
+  if (g_CNC.Genm().ExecMFunction(Channel().GetKind(), code) == 0) return true;
+  Channel().Abort();
+  return false;
+}
+
+int32_t FrontLateralFrame::CheckSpindleAndToolAxis() {
+  if (!IsGraphic() && Channel().GetSpindleSelect() < 0) return Fail(0, cyc::kFormatError);
+  if (Channel().GetToolAxis() != -1) return Fail(0, cyc::kFormatError);
+  return 0;
+}
+
+void FrontLateralFrame::AdjustAngle(double* angle) {
+  int32_t a = 0, b = 0;
+  Channel().AdjustAngleToAxisDirections(&a, &b, angle);
+}
+
+void FrontLateralFrame::TakeStart(double* crossStart, double* angle) {
+  IsoChannel& ch = Channel();
+  if (ch.IsIncrementalMode()) {
+    *crossStart += ch.GetAxisPosition(cross);
+    *angle += ch.GetAxisPosition(spindle);
+  }
+  if (repeat) {
+    *crossStart = ch.GetAxisPosition(cross);
+    *angle = ch.GetAxisPosition(spindle);
+  }
+}
+
+bool FrontLateralFrame::InDiameter(bool drillSide) const {
+  int32_t m = Channel().GetMachineAxis(drillSide ? drill : cross);
+  return g_CNC.GetParam(PAR_AXIS, m, 56) != 0.0;
+}
+
+int32_t FrontLateralFrame::CheckToolAndCorrector(int32_t kt) {
+  int32_t r = 0;
+  if (tool <= 0) r = Fail(kt, cyc::kBadValue);
+  if (corrector <= 0) r = Fail(kt + 1, cyc::kBadValue);
+  return r;
+}
+
+CyclePoint FrontLateralFrame::ApproachPoint() const {
+  CyclePoint p{xi, zi};
+  Cycle_InclinedPoint(approach, incl, xi, zi, depth, &p.x, &p.z, lateral ? 2 : 1);
+  return p;
+}
+
+CyclePoint FrontLateralFrame::PointAt(double u) const {
+  CyclePoint p{xi, zi};
+  Cycle_PolarPoint(AxisAngle(), u, xi, zi, &p.x, &p.z, 1);
+  return p;
+}
+
+void FrontLateralFrame::DrawOutline() {
+  if (!IsGraphic()) return;
+  IsoChannel& ch = Channel();
+  const int32_t active = ch.GetActiveTool();
+  ch.SelectCorrector(corrector);
+  const double radius = ch.GetRadiusCompensation(zAxis);
+  CyclePoint p[6];
+  p[0] = p[5] = {xi, zi};
+  Cycle_RectangleCorners(radius, AxisAngle(), depth, xi, zi, &p[1], &p[2], &p[3], &p[4]);
+  PathRecord* cur = ch.GetPathRecord();
+  const PathRecord saved = *cur;
+  cur->flags = static_cast<uint8_t>(
+      (cur->flags & ~(cyc::kPathEndOfCycle | cyc::kPathBit2 | cyc::kPathMarkDepth)) |
+      cyc::kPathInCycle | cyc::kPathMark);
+  cur->toolDiameter = 0.0;
+  cur->flags2 = static_cast<uint8_t>(cur->flags2 | cyc::kPathNoDraw);
+  for (int32_t i = 0; i < 6; ++i) {
+    cur->motionKind = 1;
+    cur->moveValue = ch.GetProgrammedFeed();
+    cur->end[xAxis] = p[i].x;
+    cur->end[zAxis] = p[i].z;
+    PathRecord r = *cur;
+    ch.ApplyAxisScale(zAxis, &r.end[zAxis]);
+    ch.ApplyAxisScale(xAxis, &r.end[xAxis]);
+    ch.AddPathRecord(r);
+    // The first record only places the pen; the outline is drawn from there.
+    if (i == 0) cur->flags2 = static_cast<uint8_t>(cur->flags2 & ~cyc::kPathNoDraw);
+  }
+  AddRestoredRecord(saved);
+  ch.SelectCorrector(active);
+}
+
+int32_t FrontLateralFrame::Retract() {
+  if (gen88 & kNoRetract) return cyc::STEP_OK;
+  if (ToDrillSafety()) return cyc::STEP_STOPPED;
+  return repeat ? cyc::STEP_OK : ToCrossSafety();
+}
+
+int32_t FrontLateralFrame::ChangeToolHere() {
+  if (tool == Channel().GetActiveTool()) return cyc::STEP_OK;
+  if (!(gen88 & kNoRetract) && (Rapid(xAxis, xs) || Rapid(zAxis, zs))) return cyc::STEP_STOPPED;
+  return ChangeTool(tool);
+}
+
+int32_t FrontLateralFrame::SafetyPositions(bool firstOnlyOnce) {
+  const bool xIsCross = !lateral;
+  const bool skipFirst = repeat && (xIsCross || firstOnlyOnce);
+  if (!skipFirst && Channel().GetTargetPosition(xAxis) < xs && Rapid(xAxis, xs))
+    return cyc::STEP_STOPPED;
+  if (!(repeat && !xIsCross) && Rapid(zAxis, zs)) return cyc::STEP_STOPPED;
+  if (!(repeat && xIsCross) && Rapid(xAxis, xs)) return cyc::STEP_STOPPED;
+  return cyc::STEP_OK;
+}
+
+int32_t FrontLateralFrame::Speed(int32_t s) {
+  Channel().SetConstantSurfaceSpeed(0, 0, 0.0, 0.0, 0);
+  return SpindleSpeed(s);
+}
+
+int32_t FrontLateralFrame::SpeedCoolantSpindle(int32_t spindleDigit, int32_t coolantDigit) {
+  if (Speed(speed) || Coolant(coolantDigit)) return cyc::STEP_STOPPED;
+  return Spindle(spindleDigit);
+}
+
+int32_t FrontLateralFrame::PositionOver(double angle) {
+  if (!repeat && ToCrossSafety()) return cyc::STEP_STOPPED;
+  if (ToDrillSafety()) return cyc::STEP_STOPPED;
+  if (!repeat && Rapid(spindle, angle)) return cyc::STEP_STOPPED;
+  return cyc::STEP_OK;
+}
+
+bool FrontLateralFrame::HoleMFunction() { return MFunction(Digit(4) == 1 ? 6 : 5); }
+
+int32_t FrontLateralFrame::Approach() {
+  const CyclePoint p = ApproachPoint();
+  if (Rapid(cross, lateral ? p.z : p.x)) return cyc::STEP_STOPPED;
+  return Rapid(drill, lateral ? p.x : p.z);
+}
+
+int32_t FrontLateralFrame::Cut(double f, CyclePoint p) { return Work2(zAxis, xAxis, f, p.z, p.x); }
+
+int32_t FrontLateralFrame::RapidCut(CyclePoint p) { return Rapid2(zAxis, xAxis, p.z, p.x); }
+
+int32_t FrontLateralFrame::Finish() {
+  IsoChannel& ch = Channel();
+  for (int32_t a : {zAxis, xAxis, spindle})
+    if (a >= 0) ch.StopAxis(a);
+  PathRecord* p = ch.GetPathRecord();
+  p->flags = static_cast<uint8_t>((p->flags | cyc::kPathEndOfCycle) &
+                                  ~(cyc::kPathBit2 | cyc::kPathInCycle | cyc::kPathMark |
+                                    cyc::kPathMarkDepth));
+  ch.SetCycleScratchValue(0.0);
+  return cyc::kDone;
+}
+
+int32_t FrontLateralFrame::AbortAndFinish() {
+  Channel().Abort();
+  return Finish();
+}

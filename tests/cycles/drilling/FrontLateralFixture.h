@@ -1,0 +1,109 @@
+// A lathe with a driven tool for the face and side cycles: ISO 1 on the recording axes object in
+// channel mode and the graphic channel. The face plane is X, Z (cross axis X, drill axis Z), the
+// side plane Z, X; both have the main spindle C as the plane's extra axis and no tool axis of
+// their own. The driven-tool spindle is B. Blocks run through the block executor on a worker
+// while the test thread drives the manual clock.
+#pragma once
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cycles/MachiningCycles.h"
+#include "tests/iso/IsoChannelProbe.h"
+#include "tests/iso/PositioningFixture.h"
+
+class FrontLateralFixture : public PositioningFixture {
+ protected:
+  void SetUp() override {
+    PositioningFixture::SetUp();
+    InstallMachiningCycles();
+    SetGen(89, 2.0);
+    // Quick axes, so that the holes take few ticks.
+    for (int a = 0; a < 8; ++a) {
+      SetAxis(a, 58, 60000.0);
+      g_CNC.ApplyAxisParams(a);
+    }
+    IsoChannelProbe::Feeds(*ch).m_RapidFeed = 60000.0;
+    iso1 = ch;
+    graphic = &Open(CH_GRAPHIC, 1);
+    graphic->ResetState(-1, 0, 1, 0);
+    IsoChannelProbe::Feeds(*graphic).m_RapidFeed = 60000.0;
+    IsoChannelProbe::Feeds(*graphic).m_ProgrammedFeed = 500.0;
+    Face(*iso1);
+    Face(*graphic);
+    IsoChannelProbe::Axes(*iso1).m_SpindleSelect = B;
+    iso1->SetToolAndCorrectors(1);
+    graphic->SetToolAndCorrectors(1);
+    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    moves.clear();
+  }
+
+  // The plane of the face cycles: X, Z with C; of the side cycles: Z, X with C.
+  static void Face(IsoChannel& c) { Plane(c, X, Z); }
+  static void Side(IsoChannel& c) { Plane(c, Z, X); }
+  static void Plane(IsoChannel& c, int a1, int a2) {
+    ChannelAxisConfig& a = IsoChannelProbe::Axes(c);
+    a.m_PlaneAxis1 = a1;
+    a.m_PlaneAxis2 = a2;
+    a.m_ToolAxis = a2;
+    a.m_PlaneExtraAxis = C;
+  }
+
+  // One block on the given channel (the graphic one runs on the test thread).
+  int On(IsoChannel& c, const std::string& line) {
+    if (&c == graphic) {
+      EXPECT_EQ(CompileOne(c, line), 0) << line;
+      IsoChannelProbe::Position(c).m_ExecPos.slot = SLOT_IMMEDIATE;
+      IsoChannelProbe::Position(c).m_ExecPos.block = 0;
+      EXPECT_GE(c.ReadBlock(SLOT_IMMEDIATE, 0, 0, c.GetBlockWords()), 0) << line;
+      return c.ExecuteBlock(0);
+    }
+    return Exec(line);
+  }
+
+  // The machine functions of the channel answer `answer` in #100; #105 keeps the last code.
+  static void LoadMFunctions(IsoChannel& c, int answer) {
+    Load(c, 1, {"[P100]=" + std::to_string(answer)});
+    ASSERT_EQ(c.CompileProgram(1, 2, 1), 0);
+  }
+
+  // The ISO 1 move requests as "Z-10 X40@100" (letters of the machine axes, targets rounded to
+  // 0.001, "@R" for the rapid feed).
+  std::vector<std::string> Moves() const {
+    std::vector<std::string> out;
+    for (const AxesMoveRequest& r : moves) {
+      std::ostringstream s;
+      for (int i = 0; i < r.n; ++i) {
+        if (i) s << " ";
+        s << "XYZCABUW"[r.axes[i]] << Round(r.targets[i]);
+      }
+      if (r.feed == iso1->GetRapidFeed()) s << "@R";
+      else s << "@" << Round(r.feed);
+      out.push_back(s.str());
+    }
+    return out;
+  }
+  static double Round(double v) {
+    double r = std::round(v * 1000.0) / 1000.0;
+    return r == 0.0 ? 0.0 : r;
+  }
+
+  // The requests that move `axis`, with its target.
+  std::vector<double> TargetsOf(int axis) const {
+    std::vector<double> out;
+    for (const AxesMoveRequest& r : moves)
+      for (int i = 0; i < r.n; ++i)
+        if (r.axes[i] == axis) out.push_back(r.targets[i]);
+    return out;
+  }
+
+  const std::list<PathRecord>& Path() const {
+    return IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords();
+  }
+
+  static constexpr int B = 5;
+  IsoChannel* iso1 = nullptr;
+  IsoChannel* graphic = nullptr;
+};

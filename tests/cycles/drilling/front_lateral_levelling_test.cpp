@@ -1,0 +1,131 @@
+// G289/G299: flats milled on the circumference of a turned part, the spindle axis sweeping the
+// arc of each cut while the levelling move holds X on the flat's line.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/cycles/drilling/FrontLateralFixture.h"
+
+namespace {
+
+class FrontLateralLevelling : public FrontLateralFixture {
+ protected:
+  void SetUp() override {
+    FrontLateralFixture::SetUp();
+    IsoChannelProbe::Tools(*iso1).m_CorrectorRadius[0] = 5.0;
+    IsoChannelProbe::Tools(*graphic).m_CorrectorRadius[0] = 5.0;
+  }
+  // The moves from the first one that turns the spindle axis C with X.
+  std::vector<const AxesMoveRequest*> FromFirstCut() const {
+    std::vector<const AxesMoveRequest*> out;
+    for (const AxesMoveRequest& r : moves)
+      if (!out.empty() || (r.n == 2 && r.axes[0] == X && r.axes[1] == C)) out.push_back(&r);
+    return out;
+  }
+  bool LevellingActive() { return g_CNC.Axes().IsLevellingMoveActive(C) != 0; }
+};
+
+// Xi Xf Zi Zf Xs Zs Ac dX dZ T D F S (F 100 times the worked example's, for quick sweeps)
+const char* kFlat = "X50 X40 Z0 Z-20 X60 Z5 A0 X5 Z0 T1 D1 F10000 S500";
+
+// The worked example from the side: X follows the tool's end face to the cut's start, the
+// spindle sweeps at the feed that makes the chord take as long as at F.
+TEST_F(FrontLateralLevelling, SideCutsStartWhereTheEndFaceTouches) {
+  Side(*iso1);
+  ASSERT_EQ(On(*iso1, std::string("G299.133 ") + kFlat), 0);
+  std::vector<const AxesMoveRequest*> m = FromFirstCut();
+  ASSERT_GE(m.size(), 4u);
+  EXPECT_NEAR(m[0]->targets[0], 52.422, 5e-4);
+  EXPECT_NEAR(m[0]->targets[1], 25.842, 5e-4);
+  EXPECT_EQ(m[0]->feed, 10000.0);
+  ASSERT_EQ(m[1]->n, 1);
+  EXPECT_EQ(m[1]->axes[0], C);
+  EXPECT_NEAR(m[1]->targets[0], -25.842, 5e-4);
+  EXPECT_NEAR(m[1]->feed, 11857.1, 0.05);
+  // Cut 2, the last of the pass: the other way round.
+  EXPECT_NEAR(m[2]->targets[0], 53.75, 5e-4);
+  EXPECT_NEAR(m[2]->targets[1], -36.870, 5e-4);
+  EXPECT_NEAR(m[3]->targets[0], 36.870, 5e-4);
+  EXPECT_NEAR(m[3]->feed, 2.0 * 36.8699 * 10000.0 / 60.0, 0.1);
+  // The passes lie one radius inside both ends: Z -5, -9, -13, -15.
+  std::vector<double> zs;
+  for (double z : TargetsOf(Z)) zs.push_back(Round(z));
+  EXPECT_EQ(zs, (std::vector<double>{5, 5, 5, -5, -9, -13, -15}));
+  EXPECT_FALSE(LevellingActive());
+  EXPECT_EQ(Moves().back(), "X60@R");
+}
+
+// From the face the sweep starts one radius outside the surface, at rapid.
+TEST_F(FrontLateralLevelling, FaceCutsStartOneRadiusOutside) {
+  ASSERT_EQ(On(*iso1, std::string("G289.133 ") + kFlat), 0);
+  std::vector<const AxesMoveRequest*> m = FromFirstCut();
+  ASSERT_GE(m.size(), 2u);
+  EXPECT_NEAR(m[0]->targets[0], 55.0, 1e-9);
+  EXPECT_NEAR(m[0]->targets[1], 25.842, 5e-4);
+  EXPECT_EQ(m[0]->feed, iso1->GetRapidFeed());
+  EXPECT_NEAR(m[1]->feed, 10779.2, 0.05);
+  // Passes from one dZ (0.8 R = 4) beyond Zi to Zf.
+  std::vector<double> zs;
+  for (double z : TargetsOf(Z)) zs.push_back(Round(z));
+  EXPECT_EQ(zs, (std::vector<double>{5, 5, 5, 0, -4, -8, -12, -16, -20}));
+  EXPECT_FALSE(LevellingActive());
+}
+
+TEST_F(FrontLateralLevelling, RefusedBlocksMoveNothing) {
+  const struct {
+    std::string line;
+    int result, index;
+  } cases[] = {
+      {"G299.133 X50 X40 Z0 Z-20 X60 Z5 A0 X5 Z0 T1 D1 F10000", 3, 0},
+      {"G299.143 X50 X40 Z0 Z-20 X60 Z5 A0 X5 Z0 T1 D1 F10000 S500", 3, 0},
+      {"G299.133 X50 X40 Z0 Z-20 X60 Z5 K0 X5 Z0 T1 D1 F10000 S500", 3, 7},
+      {"G299.133 X40 X50 Z0 Z-20 X60 Z5 A0 X5 Z0 T1 D1 F10000 S500", 4, 2},
+      {"G299.133 X50 X0 Z0 Z-20 X60 Z5 A0 X5 Z0 T1 D1 F10000 S500", 4, 2},
+      {"G299.133 X50 X40 Z0 Z0 X60 Z5 A0 X5 Z0 T1 D1 F10000 S500", 4, 4},
+      {"G299.133 X50 X40 Z0 Z-20 X60 Z5 A0 X0 Z0 T1 D1 F10000 S500", 4, 8},
+      {"G299.133 X50 X40 Z0 Z-20 X60 Z5 A0 X5 Z-1 T1 D1 F10000 S500", 4, 9},
+      {"G299.133 X50 X40 Z0 Z-20 X60 Z5 A0 X5 Z0 T0 D1 F10000 S500", 4, 10},
+      {"G299.133 X50 X40 Z0 Z-20 X60 Z5 A0 X5 Z0 T0 D0 F10000 S500", 4, 11},
+  };
+  Side(*iso1);
+  for (const auto& c : cases) {
+    moves.clear();
+    EXPECT_EQ(On(*iso1, c.line), c.result) << c.line;
+    EXPECT_EQ(iso1->GetCycleErrorParameter(), c.index) << c.line;
+    EXPECT_TRUE(moves.empty()) << c.line;
+  }
+}
+
+// A fault found after the first moves ends the cycle in order: axes stopped, path flags and
+// display value as at every end, then the error.
+TEST_F(FrontLateralLevelling, FaultsAfterTheFirstMovesRunTheEnd) {
+  const struct {
+    bool side;
+    const char* line;
+  } cases[] = {
+      {true, "G299.133 X50 X40 Z0 Z-8 X60 Z5 A0 X5 Z0 T1 D1 F10000 S500"},  // narrower than 2R
+      {false, "G289.133 X50 X40 Z0 Z-20 X60 Z5 A0 X5 Z0 T1 D2 F10000 S500"},  // radius 0
+  };
+  for (const auto& c : cases) {
+    moves.clear();
+    if (c.side) Side(*iso1);
+    else Face(*iso1);
+    iso1->SetCycleScratchValue(3.0);
+    EXPECT_EQ(On(*iso1, c.line), 4) << c.line;
+    EXPECT_EQ(iso1->GetCycleErrorParameter(), 10) << c.line;
+    EXPECT_FALSE(moves.empty()) << c.line;
+    EXPECT_EQ(iso1->GetPathRecord()->flags & 0x12, 0x02) << c.line;
+    EXPECT_EQ(iso1->GetCycleScratchValue(), 0.0) << c.line;
+    EXPECT_FALSE(LevellingActive()) << c.line;
+  }
+}
+
+// The graphic channel turns the spindle axis alone in each sweep.
+TEST_F(FrontLateralLevelling, GraphicChannelSweepsWithoutTheLevellingMove) {
+  Side(*graphic);
+  ASSERT_EQ(On(*graphic, std::string("G299.133 ") + kFlat), 0);
+  EXPECT_FALSE(Path().empty());
+  EXPECT_FALSE(LevellingActive());
+}
+
+}  // namespace
