@@ -246,7 +246,9 @@ void MainWindow::DrawSoftKeyLabel(int32_t index) {
   wchar_t label[4];
   std::swprintf(label, 4, L"F%d", int(index + 1));
   BeginDraw();
-  DrawText(PegPoint(mReal.wLeft + 40 + 100 * index, mReal.wTop + 527 - 16), label,
+  DrawText(PegPoint{static_cast<int16_t>(mReal.wLeft + 40 + 100 * index),
+                    static_cast<int16_t>(mReal.wTop + 527 - 16)},
+           label,
            PegColor(PegColorRed, 1, 0), &Font16);
   EndDraw();
 }
