@@ -32,6 +32,7 @@ class MacroGuiFile {
   void ReadHeader(MacroForm* form);
   void ReadElements(MacroForm* form, MacroVarMap* map);
   bool ReadEditField(MacroForm* form, MacroVarMap* map);
+  void PlaceElement(MacroForm* form, int32_t type);
   void ApplyTemplate(MacroForm* form);
   bool ReadLineElement(MacroForm* form);
   bool ReadIcon(MacroForm* form, MacroVarMap* map);
@@ -40,6 +41,7 @@ class MacroGuiFile {
   bool ReadBigImage(MacroForm* form);
   int32_t SortFreeLabels(MacroForm* form);
   void ReadMacroTexts(int32_t g, MacroForm* form, int32_t freeLabels, const MacroVarMap* map);
+  void ApplyText(const PEGCHAR* line, MacroForm* form, int32_t freeLabels, const MacroVarMap* map);
 
   FILE* File = nullptr;
   int32_t FieldIndex = 0;

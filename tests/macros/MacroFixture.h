@@ -40,3 +40,8 @@ class MacroFixture : public IsoFixture {
 
   static std::wstring Text(int id) { return PegTextThing::LookupString(id); }
 };
+
+// The fixtures' folder (tests/macros/files).
+std::string MacroFixtureFile(const std::string& name);
+// Runs iconv on a fixture (UTF-8) and returns its output; fails the test when iconv fails.
+std::string Iconv(const std::string& fixture, const char* to, bool crlf);
