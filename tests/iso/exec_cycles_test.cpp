@@ -8,13 +8,14 @@ namespace {
 
 class CycleDispatch : public BlockFixture {};
 
-// A cycle not there yet answers 4, an unknown number 3; G102 and G272 alone lack their words (3).
+// A cycle not there yet answers 4, an unknown number 3; G102 and G272 alone lack their words (3);
+// a user macro without its files in C:\PLC is not executed (3).
 TEST_F(CycleDispatch, NumbersOutsideTheTableGiveThree) {
   const struct {
     const char* line;
     int result;
   } cases[] = {{"G101", 3}, {"G82", 3},  {"G70", 3},   {"G149", 3},  {"G1100", 3},
-               {"G102", 3}, {"G272", 3}, {"G299", 4},  {"G500", 4},  {"G1099", 4}};
+               {"G102", 3}, {"G272", 3}, {"G299", 4},  {"G500", 3},  {"G1099", 3}};
   InstallMachiningCycles();
   for (const auto& c : cases) {
     IsoChannelProbe::RadiusComp(*ch).m_ProfileCollection = 1;  // second pass of G164/G272
