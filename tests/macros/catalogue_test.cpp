@@ -1,5 +1,6 @@
 // The catalogue: title tables, the search through the groups, the selection lists and the
 // user macros found in C:\PLC.
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,6 +90,34 @@ TEST_F(CatalogueTest, UserListsWalkTheirRangeAndShowTheWholeFileName) {
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0].second, 1100);
   }
+}
+
+TEST_F(CatalogueTest, GroupListsInGOrderWithTheirTitles) {
+  PegVertList turning(PegRect(0, 0, 300, 300));
+  g_MacroFormCatalogue.ListTurningMacros(&turning);
+  auto e = Entries(turning);
+  const int expected[] = {260, 261, 262, 264, 266, 267, 268, 269, 272, 277};
+  ASSERT_EQ(e.size(), std::size(expected));
+  for (size_t i = 0; i < e.size(); ++i) {
+    EXPECT_EQ(e[i].second, expected[i]);
+    EXPECT_EQ(e[i].first, Text(g_MacroFormCatalogue.GetTitleTextId(expected[i])));
+  }
+  EXPECT_EQ(e[0].first, L"G260: Cylindrical turning cycle");
+  PegVertList drilling(PegRect(0, 0, 300, 300));
+  g_MacroFormCatalogue.ListLatheDrillingMacros(&drilling);
+  EXPECT_EQ(drilling.Count(), 12);
+  // The milling, drilling and grinding groups have no forms yet: the one "not activated" entry.
+  PegVertList milling(PegRect(0, 0, 300, 300));
+  g_MacroFormCatalogue.ListMillingMacros(&milling);
+  ASSERT_EQ(Entries(milling).size(), 1u);
+  EXPECT_EQ(Entries(milling)[0].second, 1100);
+}
+
+TEST_F(CatalogueTest, LatheDrillingGroupAnswersAfterTheTurningGroup) {
+  auto form = Form(281);
+  ASSERT_NE(form, nullptr);
+  EXPECT_STREQ(form->name, "G281");
+  EXPECT_FALSE(g_MacroFormCatalogue.IsTurningForm(281));
 }
 
 TEST_F(CatalogueTest, MacroUsable) {
