@@ -1,6 +1,8 @@
 // User macro description files (C:\PLC\SYS-GUI-G<n>) and their texts files (SYS-G<n>-STR) read
 // into a form and a variable map, with everything a file declares kept within the record.
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "tests/macros/MacroFixture.h"
 #include "ui/frame/MainFrame.h"
@@ -256,6 +258,44 @@ TEST_F(UserFormsTest, CountsAndSizesAreClampedToTheRecord) {
   // Pages beyond 0 and elements beyond the record stay as the reset left them.
   EXPECT_EQ(form->editCount[1], -1);
   EXPECT_EQ(form->letters[1][0][0], 0);
+}
+
+// Regression: the screens' reads (GUI thread) and the macro calls' reads (channel threads) went
+// through the one reader with no lock and mixed each other's fields and variable map.
+TEST_F(UserFormsTest, ReadsFromSeveralThreadsDoNotMix) {
+  auto describe = [&](int g, int fields, int firstVar) {
+    std::string body = "#ELEMENT#\n#TYPE_ELEMENT#=1\n";
+    for (int i = 0; i < fields; ++i)
+      body += "#EDT#\n#CMD_ISO#=X\n#VAR_PAR_EDT#=P" + std::to_string(firstVar + i) + "\n#END_EDT#\n";
+    Describe(g, Header(fields), body + "#END_FILE#\n");
+  };
+  describe(600, 30, 20);
+  describe(700, 5, 150);
+  std::atomic<int> wrong{0};
+  std::thread screens([&] {
+    auto form = NewMacroForm();
+    for (int k = 0; k < 40; ++k) {
+      ResetMacroForm(form.get());
+      if (!g_MacroFormCatalogue.GetForm(form.get(), 600) || form->editCount[0] != 30 ||
+          form->edits[0][29].resultVar != 49)
+        ++wrong;
+    }
+  });
+  std::thread channel([&] {
+    for (int k = 0; k < 40; ++k) {
+      int r = g_MacroFormCatalogue.ReadForCall(700, [&](const MacroVarMap& map) {
+        if (map.FieldCount != 5 || map.FieldVariable[0] != 150 || map.FieldVariable[4] != 154) ++wrong;
+      });
+      if (r != 0) ++wrong;
+    }
+  });
+  for (int k = 0; k < 40; ++k) {
+    auto form = NewMacroForm();
+    if (Read(700, form.get(), map_.get()) != 0 || map_->FieldCount != 5) ++wrong;
+  }
+  screens.join();
+  channel.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace
