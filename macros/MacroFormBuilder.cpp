@@ -63,15 +63,25 @@ MacroFormTag GridTag(int32_t field, int32_t picture, bool vertical) {
 
 bool VerticalDrawings() { return g_CNC.GetParam(PAR_GENERAL, 0, 49) == 4.0; }
 
+namespace {
+std::mutex g_ImagesLock;
+// Kept for the whole run, past the statics' destruction: forms may still point at them.
+auto* g_Images = new std::map<std::string, PegBitmap*>;
+}  // namespace
+
 PegBitmap* BuiltInImage(const char* name, int32_t kind) {
-  static std::mutex lock;
-  // Kept for the whole run, past the statics' destruction: forms may still point at them.
-  static auto* images = new std::map<std::string, PegBitmap*>;
-  std::lock_guard<std::mutex> guard(lock);
-  PegBitmap*& image = (*images)[name];
+  std::lock_guard<std::mutex> guard(g_ImagesLock);
+  PegBitmap*& image = (*g_Images)[name];
   // Any G below 500 reads the program's own folder C:\SYS\IMGBIN.
   if (image == nullptr) image = g_MainFrame.LoadImageBin(name, kind, 0);
   return image;
+}
+
+std::string BuiltInImageName(const PegBitmap* image) {
+  std::lock_guard<std::mutex> guard(g_ImagesLock);
+  for (const auto& [name, loaded] : *g_Images)
+    if (loaded == image) return name;
+  return "";
 }
 
 void BeginForm(MacroForm* form, int32_t g, int32_t pages) {
@@ -105,7 +115,9 @@ void WritePage(MacroForm* form, int32_t p, const PageSpec& spec) {
     MacroFormPicture& pic = form->pictures[p][k];
     pic.x = 5;
     pic.y = 90;
+    // Two pictures of a page are the external and the internal profile.
     std::string name = spec.pictures[k];
+    if (spec.pictures.size() == 2) name += k == 0 ? "E" : "I";
     if (vertical) name += "V";
     pic.image = BuiltInImage(name.c_str(), 0);
   }

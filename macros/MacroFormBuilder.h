@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "macros/MacroForm.h"
@@ -73,5 +74,7 @@ void WriteTitle(MacroForm* form, int32_t g, int32_t p, int32_t pages);
 
 // A program image by name (C:\SYS\IMGBIN\<name>), loaded once and kept for the run.
 PegBitmap* BuiltInImage(const char* name, int32_t kind);
+// The name of a program image that BuiltInImage gave, "" for any other.
+std::string BuiltInImageName(const PegBitmap* image);
 
 }  // namespace macroforms

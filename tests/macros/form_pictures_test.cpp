@@ -1,0 +1,72 @@
+// The pictures and dial images of the built-in forms are program assets in C:\SYS\IMGBIN
+// (data/C/SYS/IMGBIN): every one a form names is shipped, help pictures 430 x 300 and dial
+// images 32 x 32 at 8 bits per pixel. With FORM_TAGS=<file> the test also writes where the forms
+// put each field's letter: scripts/form_pictures.py draws the pictures from that list.
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "macros/MacroFormBuilder.h"
+#include "tests/macros/FormChecks.h"
+#include "tests/macros/MacroFixture.h"
+
+namespace {
+
+class FormPictures : public MacroFixture {
+ protected:
+  // Width and height of a picture file of the data folder, (0, 0) when it is no picture.
+  static std::pair<int, int> SizeOf(const std::string& name) {
+    std::ifstream in(std::string(MacroTestDataDir()) + "/C/SYS/IMGBIN/" + name + ".bin", std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (data.size() < 8) return {0, 0};
+    size_t at = 8 + (data[5] ? 768 : 0) + 28;
+    if (data.size() < at + 16) return {0, 0};
+    auto byte = [&](size_t k) { return int(static_cast<unsigned char>(data[at + k])); };
+    int w = byte(2) << 8 | byte(3), h = byte(4) << 8 | byte(5);
+    if (byte(1) != 8 || data.size() < at + 16 + size_t(w) * size_t(h)) return {0, 0};
+    return {w, h};
+  }
+  // The caption of field i: the i-th 50-wide caption of the page.
+  static std::string FieldCaption(const MacroForm& f, int p, int i) {
+    for (int c = 0, k = 0; c < f.captionCount[p]; ++c) {
+      if (f.captions[p][c].w != 50) continue;
+      if (k++ != i) continue;
+      std::string s;
+      for (const PEGCHAR* t = f.captions[p][c].text; *t; ++t) s += char(*t);
+      return s;
+    }
+    return "?";
+  }
+};
+
+TEST_F(FormPictures, EveryPictureAndDialImageIsShipped) {
+  std::ofstream tags;
+  if (const char* path = std::getenv("FORM_TAGS")) tags.open(path);
+  std::map<std::string, std::pair<int, int>> images;  // name and size expected
+  for (double type : {0.0, 4.0}) {
+    SetMachineType(type);
+    for (int g : LatheForms()) {
+      auto f = Form(g);
+      ASSERT_NE(f, nullptr);
+      for (int p = 0; p < f->pageCount; ++p) {
+        for (int k = 0; k < kMacroElements && f->pictures[p][k].image; ++k) {
+          std::string name = macroforms::BuiltInImageName(f->pictures[p][k].image);
+          ASSERT_FALSE(name.empty());
+          images[name] = {430, 300};
+          for (int i = 0; tags.is_open() && i < f->editCount[p]; ++i) {
+            const MacroFormTag& t = f->tags[p][k][i];
+            if (t.x >= 0) tags << name << '\t' << t.x << '\t' << t.y << '\t' << FieldCaption(*f, p, i) << '\n';
+          }
+        }
+        for (int d = 0; d < f->dialCount[p]; ++d)
+          for (int s = 0; s < f->dials[p][d].stateCount; ++s)
+            images[macroforms::BuiltInImageName(f->dials[p][d].images[s])] = {32, 32};
+      }
+    }
+  }
+  for (const auto& [name, size] : images) EXPECT_EQ(SizeOf(name), size) << name;
+}
+
+}  // namespace
