@@ -1,5 +1,5 @@
-// The forms of the drilling and hole-pattern cycles (G101 to G196). They come with their own builders; until then
-// the group has no form.
+// The forms of the drilling and hole-pattern cycles on a mill: the single holes at the current
+// position (G191 to G196) and the disc drilling cycles (G101, G102).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,14 @@ struct MacroForm;
 class MacroFormsDrilling {
  public:
   virtual ~MacroFormsDrilling() = default;
-  bool BuildForm(MacroForm* /*form*/, int32_t /*g*/) const { return false; }
-  bool HasForm(int32_t /*g*/) const { return false; }
+  bool BuildForm(MacroForm* form, int32_t g) const;
+  bool HasForm(int32_t g) const;
+
+  static void BuildG101(MacroForm* form);
+  static void BuildG102(MacroForm* form);
+  static void BuildG191(MacroForm* form);
+  static void BuildG193(MacroForm* form);
+  static void BuildG194(MacroForm* form);
+  static void BuildG195(MacroForm* form);
+  static void BuildG196(MacroForm* form);
 };

@@ -46,6 +46,9 @@ def part_outline(d, name, vertical):
 
     internal = name.rstrip("V").endswith("I")
     g = int(name[1:4])
+    if g < 200:                                     # a mill: the part in section, Z up
+        mill_outline(d, g)
+        return
     line([(10, 290), (420, 290)], GRAY, 1)          # Z axis
     line([(20, 10), (20, 295)], GRAY, 1)            # X axis
     if g >= 281:                                    # face or side drilling: part and hole
@@ -72,6 +75,19 @@ def part_outline(d, name, vertical):
         line([(260, 110), (270, 160), (320, 160), (330, 110)], RED)
 
 
+def mill_outline(d, g):
+    """The hole drilled into a block seen in section, the disc from above for the disc cycles."""
+    d.line([(10, 120), (10, 295)], fill=GRAY, width=1)           # Z axis
+    d.line([(40, 180), (280, 180), (280, 290), (40, 290), (40, 180)], fill=BLACK, width=2)
+    d.line([(145, 180), (145, 260), (160, 275), (175, 260), (175, 180)], fill=BLUE, width=2)
+    d.line([(150, 40), (150, 170)], fill=BLACK, width=2)          # the tool
+    d.line([(170, 40), (170, 170)], fill=BLACK, width=2)
+    d.line([(20, 150), (300, 150)], fill=RED, width=1)            # the safety level
+    if g in (101, 102):
+        d.ellipse([300, 20, 420, 140], outline=BLACK, width=2)
+        d.ellipse([345, 65, 375, 95], outline=BLUE, width=2)
+
+
 def draw_picture(name, tags):
     image = blank(430, 300)
     d = ImageDraw.Draw(image)
@@ -90,6 +106,8 @@ ICONS = {
     "ICO_FACE_GROOVE": 3, "ICO_PASS_DEPTH": 2, "ICO_INFEED": 3, "ICO_INFEED_FLANKS": 4,
     "ICO_ZDIR_272": 2, "ICO_ZDIR_277": 2, "ICO_ROUGHING": 2, "ICO_FINISHING": 2,
     "ICO_PASS_LINK": 2, "ICO_SWELL": 2, "ICO_CLAMP": 2,
+    "ICO_AXIS_XY": 2, "ICO_NEW_DISC": 2, "ICO_HALF": 2, "ICO_CENTRE": 2, "ICO_HOLES": 2,
+    "ICO_DASHED": 2, "ICO_SPOKES": 3, "ICO_SLOTS": 3, "ICO_ENTRY": 4,
 }
 
 
@@ -116,6 +134,30 @@ def draw_icon(name, state):
         d.ellipse([11, 11, 21, 21], outline=BLACK)
         d.rectangle([11 - gap - 4, 12, 11 - gap, 20], fill=GRAY)
         d.rectangle([21 + gap, 12, 21 + gap + 4, 20], fill=GRAY)
+    elif kind == "AXIS_XY":
+        d.text((16, 16), "XY"[state], fill=BLACK, font=ImageFont.load_default(), anchor="mm")
+    elif kind in ("NEW_DISC", "HALF", "CENTRE", "HOLES", "DASHED", "SPOKES", "SLOTS"):
+        d.ellipse([4, 4, 28, 28], outline=BLACK, width=2)
+        if kind == "HALF":
+            d.pieslice([4, 4, 28, 28], 90 if state == 0 else 270, 270 if state == 0 else 90, fill=GRAY)
+        elif kind == "CENTRE":
+            d.regular_polygon((16, 16, 6), 6 if state == 0 else 30, outline=BLUE)
+        elif kind == "DASHED":
+            for y in ([16] if state == 0 else [12, 20]):
+                d.line([(2, y), (30, y)], fill=BLUE, width=1)
+        else:
+            for k in range(state + 1):
+                d.point((10 + 6 * k, 16 + (k % 2) * 4), fill=BLUE)
+        if state == 2:
+            d.line([(4, 28), (28, 4)], fill=RED, width=2)
+    elif kind == "ENTRY":
+        d.text((8, 16), "F", fill=BLACK, font=ImageFont.load_default(), anchor="mm")
+        if state == 0:
+            d.line([(2, 28), (14, 4)], fill=RED, width=2)
+        else:
+            d.line([(22, 4), (22, 28)], fill=BLACK, width=1)
+            for y in [(4, 16), (16, 28), (4, 28)][state - 1]:
+                d.polygon([(19, y - 3), (25, y - 3), (22, y + 1)], fill=BLACK)
     elif kind == "PROFILE":
         if state == 0:
             d.line([(4, 26), (4, 14), (16, 14), (16, 8), (28, 8), (28, 26)], fill=BLACK, width=2)

@@ -1,4 +1,4 @@
-// Helpers of the form tests: the forms of the turning and lathe drilling groups, the machine
+// Helpers of the form tests: the built-in forms by group, the machine
 // type, and the cycle call that the macro screens compose from a form.
 #pragma once
 
@@ -11,6 +11,19 @@
 inline const std::vector<int>& LatheForms() {
   static const std::vector<int> forms = {260, 261, 262, 264, 266, 267, 268, 269, 272, 277, 281, 283,
                                          284, 285, 286, 289, 291, 293, 294, 295, 296, 299};
+  return forms;
+}
+
+// The forms of the mill's drilling, milling and grinding groups.
+inline const std::vector<int>& MillForms() {
+  static const std::vector<int> forms = {101, 102, 191, 193, 194, 195, 196};
+  return forms;
+}
+
+// Every built-in form.
+inline std::vector<int> BuiltInForms() {
+  std::vector<int> forms = LatheForms();
+  forms.insert(forms.end(), MillForms().begin(), MillForms().end());
   return forms;
 }
 

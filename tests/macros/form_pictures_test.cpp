@@ -47,7 +47,7 @@ TEST_F(FormPictures, EveryPictureAndDialImageIsShipped) {
   std::map<std::string, std::pair<int, int>> images;  // name and size expected
   for (double type : {0.0, 4.0}) {
     SetMachineType(type);
-    for (int g : LatheForms()) {
+    for (int g : BuiltInForms()) {
       auto f = Form(g);
       ASSERT_NE(f, nullptr);
       for (int p = 0; p < f->pageCount; ++p) {

@@ -1,4 +1,4 @@
-// What every built-in form of the turning and lathe drilling groups shares, checked over all of
+// What every built-in form shares, checked over all of
 // them in both drawings: counts within the record, boxes on the grid, tags, dial ids, field
 // lists, and nothing written beyond the counts.
 #include <set>
@@ -31,7 +31,7 @@ void CheckPage(const MacroForm& f, int p, const std::string& where) {
     const MacroFormCaption& cap = f.captions[p][c];
     EXPECT_EQ(cap.h, 20);
     if (cap.w == 50) fieldCaptions.push_back(&cap);
-    else EXPECT_EQ(cap.w, 220) << c;
+    else EXPECT_TRUE(cap.w == 220 || cap.w == 80) << c << ": " << cap.w;  // 80: a dial's heading
     EXPECT_NE(cap.text[0], 0) << c;
   }
   ASSERT_EQ(int(fieldCaptions.size()), edits);
@@ -133,7 +133,7 @@ void CheckPage(const MacroForm& f, int p, const std::string& where) {
 TEST_F(FormTable, EveryFormKeepsToTheRecord) {
   for (double type : {0.0, 4.0}) {
     SetMachineType(type);
-    for (int g : LatheForms()) {
+    for (int g : BuiltInForms()) {
       auto f = Form(g);
       ASSERT_NE(f, nullptr) << g;
       std::string where = "G" + std::to_string(g) + " type " + std::to_string(type);
