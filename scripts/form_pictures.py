@@ -107,16 +107,38 @@ ICONS = {
     "ICO_ZDIR_272": 2, "ICO_ZDIR_277": 2, "ICO_ROUGHING": 2, "ICO_FINISHING": 2,
     "ICO_PASS_LINK": 2, "ICO_SWELL": 2, "ICO_CLAMP": 2,
     "ICO_AXIS_XY": 2, "ICO_NEW_DISC": 2, "ICO_HALF": 2, "ICO_CENTRE": 2, "ICO_HOLES": 2,
-    "ICO_DASHED": 2, "ICO_SPOKES": 3, "ICO_SLOTS": 3, "ICO_ENTRY": 4,
+    "ICO_DASHED": 2, "ICO_SPOKES": 3, "ICO_SLOTS": 3, "ICO_ENTRY": 4, "ICO_HOLE": 2,
+    "ICO_DIRECTION": 2, "ICO_THREAD_PASSES": 2, "ICO_THREAD_SIDE": 2,
 }
+# The sets of the large dials and their image sizes; all others are 32 x 32.
+SIZES = {"ICO_THREAD_PASSES": (48, 48), "ICO_THREAD_SIDE": (48, 48)}
 
 
 def draw_icon(name, state):
-    image = blank(32, 32)
+    w, h = SIZES.get(name, (32, 32))
+    image = blank(w, h)
     d = ImageDraw.Draw(image)
-    d.rectangle([0, 0, 31, 31], outline=GRAY)
+    d.rectangle([0, 0, w - 1, h - 1], outline=GRAY)
     kind = name[4:]
-    if kind == "SPINDLE":
+    if kind in ("THREAD_PASSES", "THREAD_SIDE"):
+        d.line([(6, 40), (24, 8), (42, 40)], fill=BLACK, width=2)   # a thread flank
+        if kind == "THREAD_PASSES":
+            ys = [16, 26, 36] if state == 0 else [14, 24, 31, 36, 39]
+            for y in ys:
+                d.line([(4, y), (44, y)], fill=BLUE, width=1)
+        else:
+            d.rectangle([14, 4, 34, 44], outline=BLUE, width=2)
+            if state == 0:
+                d.line([(4, 4), (4, 44)], fill=GRAY, width=3)
+    elif kind == "HOLE":
+        for k, (x, y) in enumerate([(9, 22), (16, 10), (23, 22)]):
+            d.ellipse([x - 4, y - 4, x + 4, y + 4], outline=BLACK, fill=BLACK if k == 0 else None)
+        if state == 1:
+            d.line([(3, 28), (15, 16)], fill=RED, width=2)
+    elif kind == "DIRECTION":
+        d.arc([6, 6, 26, 26], 0, 300, fill=BLUE, width=2)
+        d.polygon([(26, 12), (22, 4), (30, 6)] if state == 1 else [(6, 12), (2, 6), (10, 4)], fill=BLUE)
+    elif kind == "SPINDLE":
         d.arc([6, 6, 26, 26], 30, 330, fill=BLUE, width=2)
         d.polygon([(26, 12), (22, 4), (30, 6)] if state == 0 else [(6, 12), (2, 6), (10, 4)], fill=BLUE)
         if state == 2:

@@ -1,6 +1,6 @@
 // The pictures and dial images of the built-in forms are program assets in C:\SYS\IMGBIN
 // (data/C/SYS/IMGBIN): every one a form names is shipped, help pictures 430 x 300 and dial
-// images 32 x 32 at 8 bits per pixel. With FORM_TAGS=<file> the test also writes where the forms
+// images 32 x 32 (larger in the large dials) at 8 bits per pixel. With FORM_TAGS=<file> the test also writes where the forms
 // put each field's letter: scripts/form_pictures.py draws the pictures from that list.
 #include <cstdlib>
 #include <fstream>
@@ -27,6 +27,15 @@ class FormPictures : public MacroFixture {
     int w = byte(2) << 8 | byte(3), h = byte(4) << 8 | byte(5);
     if (byte(1) != 8 || data.size() < at + 16 + size_t(w) * size_t(h)) return {0, 0};
     return {w, h};
+  }
+  // The state images' size by the dial's: 32 x 32 in the usual 50 x 40 dial.
+  static std::pair<int, int> DialImageSize(const MacroFormDial& d) {
+    switch (d.w) {
+      case 70: return {48, 48};
+      case 140: return {140, 100};
+      case 160: return {120, 100};
+      default: return {32, 32};
+    }
   }
   // The caption of field i: the i-th 50-wide caption of the page.
   static std::string FieldCaption(const MacroForm& f, int p, int i) {
@@ -62,7 +71,7 @@ TEST_F(FormPictures, EveryPictureAndDialImageIsShipped) {
         }
         for (int d = 0; d < f->dialCount[p]; ++d)
           for (int s = 0; s < f->dials[p][d].stateCount; ++s)
-            images[macroforms::BuiltInImageName(f->dials[p][d].images[s])] = {32, 32};
+            images[macroforms::BuiltInImageName(f->dials[p][d].images[s])] = DialImageSize(f->dials[p][d]);
       }
     }
   }

@@ -84,8 +84,14 @@ void CheckPage(const MacroForm& f, int p, const std::string& where) {
     const MacroFormDial& dial = f.dials[p][d];
     EXPECT_GE(dial.stateCount, 1);
     EXPECT_LE(dial.stateCount, kMacroDialStates);
-    EXPECT_EQ(dial.w, 50);
-    EXPECT_EQ(dial.h, 40);
+    // The large dials: G182's thread dials, the pattern forms' cycle dials, G177's corner dial.
+    std::pair<int, int> size = {dial.w, dial.h};
+    const std::string g = f.name;
+    if (g == "G182" && d < 2) EXPECT_EQ(size, std::make_pair(70, 60));
+    else if (dial.selector == 1 && (g == "G169" || g == "G170" || g == "G171" || g == "G172"))
+      EXPECT_EQ(size, std::make_pair(140, 100));
+    else if (g == "G177") EXPECT_EQ(size, std::make_pair(160, 110));
+    else EXPECT_EQ(size, std::make_pair(50, 40)) << d;
     ids.insert(dial.id);
     for (int s = 0; s < dial.stateCount; ++s) EXPECT_NE(dial.images[s], nullptr) << d << "/" << s;
     if (dial.selector != 1) {

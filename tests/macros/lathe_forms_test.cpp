@@ -157,8 +157,8 @@ TEST_F(LatheForms, BuildingOverAnotherFormWritesEveryTag) {
 TEST_F(LatheForms, CatalogueGroupsAndLists) {
   EXPECT_TRUE(g_MacroFormCatalogue.IsTurningForm(272));
   EXPECT_FALSE(g_MacroFormCatalogue.IsTurningForm(281));
-  EXPECT_FALSE(g_MacroFormCatalogue.IsMillingForm(150));
-  EXPECT_FALSE(g_MacroFormCatalogue.IsDrillingForm(181));
+  EXPECT_FALSE(g_MacroFormCatalogue.IsMillingForm(272));
+  EXPECT_FALSE(g_MacroFormCatalogue.IsDrillingForm(281));
   EXPECT_TRUE(g_MacroFormCatalogue.IsMacroUsable(281));
   EXPECT_FALSE(g_MacroFormCatalogue.IsMacroUsable(282));
   EXPECT_EQ(Form(282), nullptr);

@@ -133,3 +133,71 @@ TEST_F(MillDrillingForms, DiscFormsHoldTheirDialsOutOfIdOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MillDrillingForms, ModalDrillingForms) {
+  struct Case {
+    int g, fields, captions;
+    const char* letters;
+    std::vector<int> spindleStates;  // by dial: the states of each
+  } cases[] = {
+      {181, 10, 10, "XYZZZKTDFS", {3, 3, 2}},
+      {182, 15, 15, "XYRRRRZZZZXTDFS", {2, 2, 3, 3, 2, 2}},
+      {183, 16, 16, "XYZZZZZZKZZTDFSZ", {3, 3, 2}},
+      {184, 13, 13, "XYZZZZKZKTDSS", {2, 3, 2}},
+      {185, 11, 11, "XYZZZKFTDFS", {3, 3, 2}},
+      {186, 11, 12, "XYZZZKXTDFS", {2, 3, 3, 2}},
+  };
+  for (double type : {0.0, 4.0}) {
+    SetMachineType(type);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.g);
+      auto f = Form(c.g);
+      ASSERT_NE(f, nullptr);
+      EXPECT_EQ(f->pageCount, 1);
+      EXPECT_NE(f->pictures[0][0].image, nullptr);
+      EXPECT_EQ(f->pictures[0][1].image, nullptr);
+      EXPECT_EQ(f->editCount[0], c.fields);
+      EXPECT_EQ(f->captionCount[0], c.captions);
+      EXPECT_EQ(f->lineCount[0], 0);
+      EXPECT_EQ(Letters(*f, 0), c.letters);
+      ASSERT_EQ(f->dialCount[0], int(c.spindleStates.size()));
+      for (int d = 0; d < f->dialCount[0]; ++d) {
+        EXPECT_EQ(f->dials[0][d].id, d + 1);
+        EXPECT_EQ(f->dials[0][d].stateCount, c.spindleStates[size_t(d)]) << d;
+        EXPECT_EQ(f->dials[0][d].selector, 0);
+      }
+      // Centre and tool fields are never marked.
+      EXPECT_EQ(Tag(*f, 0, 0, 0).first, -1);
+      EXPECT_EQ(Tag(*f, 0, 0, 1).first, -1);
+    }
+  }
+  SetMachineType(0.0);
+  // The modal forms draw on their single-hole twins' pictures.
+  for (int g : {181, 183, 184, 185, 186})
+    EXPECT_EQ(Form(g)->pictures[0][0].image, Form(g + 10)->pictures[0][0].image) << g;
+  auto g182 = Form(182);
+  for (int d = 0; d < 2; ++d) {
+    const MacroFormDial& dial = g182->dials[0][d];
+    EXPECT_EQ(std::make_tuple(dial.w, dial.h), std::make_tuple(70, 60));
+  }
+  EXPECT_EQ(std::wstring(g182->edits[0][10].description), L"dX = working decrease ");
+  EXPECT_EQ(Tag(*g182, 0, 0, 10), std::make_pair(372, 179));
+  auto g183 = Form(183);
+  EXPECT_EQ(Caption(*g183, 0, 15), L"Zr");
+  EXPECT_EQ(Caption(*g183, 0, 10), L"l K-Z");
+  EXPECT_EQ(std::make_pair(g183->edits[0][15].x, g183->edits[0][15].y), std::make_pair(660, 192));
+  std::string call = ComposeCall(*g183, 0, {0, 0, 0});
+  EXPECT_EQ(call.substr(call.size() - 6), " S0 Z0");
+  auto g186 = Form(186);
+  const MacroFormCaption& axis = g186->captions[0][11];
+  EXPECT_EQ(std::wstring(axis.text), L"Axis");
+  EXPECT_EQ(std::make_tuple(axis.x, axis.y, axis.w), std::make_tuple(695, 256, 80));
+  EXPECT_EQ(std::make_pair(g186->dials[0][0].x, g186->dials[0][0].y), std::make_pair(710, 288));
+  auto g184 = Form(184);
+  for (int i = 0; i < g184->editCount[0]; ++i) EXPECT_NE(g184->letters[0][i][0], 'F') << i;
+  EXPECT_EQ(std::make_pair(g184->edits[0][12].x, g184->edits[0][12].y), std::make_pair(575, 470));
+}
+
+}  // namespace
