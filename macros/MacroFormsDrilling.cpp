@@ -4,6 +4,7 @@
 #include "macros/MacroFormsDrilling.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "macros/MacroForm.h"
 #include "macros/MacroFormBuilder.h"
@@ -98,11 +99,112 @@ std::vector<OwnDial> HoleDials(int16_t x, int16_t y, int32_t id, int8_t spindleS
 // The reaming and boring column: rows 32 apart from y 96 to 320, then 354, 386 and 418.
 int16_t ReamRow(int row) { return int16_t(row <= 7 ? 96 + 32 * row : 354 + 32 * (row - 8)); }
 
+// The hole patterns (G169 to G172): the pattern fields and GOSUB, the tool row, the cycle block
+// of Z fields and the cycle dial that picks the work at each hole and the picture shown.
+struct Pattern {
+  std::vector<FieldSpec> fields;  // pattern fields and GOSUB
+  std::vector<TagSpec> marks;     // their marks on picture 0, repeated on pictures 1 to 3
+  const char* picture;
+};
+
+// The tool row at y and y + 30.
+void AddToolRow(std::vector<FieldSpec>& f, int16_t y) {
+  f.push_back(At('T', L"T", 866, 440, y, 0));
+  f.push_back(At('D', L"D", 808, 610, y, 0));
+  f.push_back(At('F', L"F", 819, 440, int16_t(y + 30), 0));
+  f.push_back(At('S', L"S", 857, 610, int16_t(y + 30), 0));
+}
+
+// The cycle block from Zs to Z-M5.
+void AddCycleBlock(std::vector<FieldSpec>& f) {
+  for (FieldSpec z : {At('Z', L"Zs", 927, 270, 410, 0), At('Z', L"Zi", 924, 440, 410, 0),
+                      At('Z', L"Zf", 923, 610, 410, 0), At('Z', L"dZ", 941, 270, 440, 0),
+                      At('Z', L"Zu", 928, 440, 440, 0), At('Z', L"Sm", 865, 610, 440, 0),
+                      At('K', L"t", 943, 610, 470, 0),  At('Z', L"P", 842, 270, 500, 0),
+                      At('K', L"t-M4", 944, 440, 500, 0), At('Z', L"Z-M5", 920, 610, 500, 0)})
+    f.push_back(z);
+}
+
+// The marks of the cycle block (offsets from Zs) on the drilling, deep-drilling and tapping
+// pictures.
+constexpr TagSpec kCycleMarks[] = {
+    {0, 1, 288, 143}, {1, 1, 89, 165},  {2, 1, 406, 178},
+    {0, 2, 283, 110}, {1, 2, 84, 135},  {2, 2, 407, 206}, {3, 2, 20, 200}, {4, 2, 366, 177},
+    {5, 2, 331, 211}, {6, 2, 160, 272},
+    {0, 3, 302, 124}, {1, 3, 104, 148}, {2, 3, 390, 191}, {6, 3, 185, 269}, {7, 3, 321, 68},
+    {8, 3, 48, 219},  {9, 3, 346, 227}};
+
+struct CycleDial {
+  int32_t first, last;
+  std::vector<std::vector<int32_t>> lists;  // states 0 to 3
+};
+
+// Writes page p of a pattern form. `dials` are the small dials before the cycle dial (`cycleAt`
+// their count) and after it; the cycle dial's field lists come from `cycle`.
+void WritePatternPage(MacroForm* form, int32_t g, int32_t p, int32_t pages, const Pattern& pattern,
+                      std::vector<FieldSpec> rest, int32_t block, const std::vector<OwnDial>& dials,
+                      size_t cycleAt, const CycleDial& cycle) {
+  PageSpec s;
+  s.fields = pattern.fields;
+  s.fields.insert(s.fields.end(), rest.begin(), rest.end());
+  s.pictures = {pattern.picture, "G191", "G193", "G194"};
+  for (size_t k = 0; k <= dials.size(); ++k) {
+    if (k == cycleAt) s.dials.push_back({0, 5, 410, I::Profile, 1});
+    if (k < dials.size()) s.dials.push_back({int8_t(dials[k].images ? 0 : dials[k].states), dials[k].x, dials[k].y, dials[k].common, 0});
+  }
+  WriteTitle(form, g, p, pages);
+  WritePage(form, p, s);
+
+  for (size_t k = 0; k < s.dials.size(); ++k) {
+    MacroFormDial& d = form->dials[p][k];
+    if (k == cycleAt) {
+      d.w = 180, d.h = 110;
+      d.stateCount = 4;
+      for (int32_t st = 0; st < 4; ++st) {
+        char name[32];
+        std::snprintf(name, sizeof name, "ICO_DRILL_CYCLE%d", static_cast<int>(st));
+        d.images[st] = BuiltInImage(name, 1);
+        for (size_t i = 0; i < cycle.lists[size_t(st)].size(); ++i) d.fieldLists[st][i] = cycle.lists[size_t(st)][i];
+      }
+      d.firstField = cycle.first;
+      d.lastField = cycle.last;
+      continue;
+    }
+    const OwnDial& own = dials[k < cycleAt ? k : k - 1];
+    if (own.images == nullptr) continue;
+    d.stateCount = own.states;
+    for (int32_t st = 0; st < own.states; ++st) {
+      char name[40];
+      std::snprintf(name, sizeof name, "%s%d", own.images, static_cast<int>(st));
+      d.images[st] = BuiltInImage(name, 1);
+    }
+  }
+
+  // The pattern marks stand on all four pictures: the focus circle follows the picture that the
+  // cycle dial picks, whatever field has the focus.
+  for (const TagSpec& m : pattern.marks)
+    for (int32_t k = 0; k < 4; ++k) form->tags[p][k][m.field] = MacroFormTag{m.x, m.y, kMacroTagSize};
+  for (const TagSpec& m : kCycleMarks)
+    form->tags[p][m.picture][block + m.field] = MacroFormTag{m.x, m.y, kMacroTagSize};
+}
+
+// Spindle and coolant dials at height y.
+std::vector<OwnDial> PatternDials(int16_t y) {
+  return {{3, 485, y, nullptr, I::Spindle, 0}, {3, 550, y, nullptr, I::Coolant, 0}};
+}
+
+// The cycle dial of G170 and G171: the block from `b`, Zr at b + 10 and S 2 at b + 11.
+CycleDial WithReturnAndExitSpeed(int32_t b) {
+  return {b, b + 11,
+          {{}, {b, b + 1, b + 2, b + 6}, {b, b + 1, b + 2, b + 3, b + 4, b + 5, b + 6, b + 10},
+           {b, b + 1, b + 2, b + 6, b + 7, b + 8, b + 9, b + 11}}};
+}
+
 }  // namespace
 
 bool MacroFormsDrilling::HasForm(int32_t g) const {
   switch (g) {
-    case 101: case 102: case 181: case 182: case 183: case 184: case 185: case 186: case 191: case 193: case 194: case 195: case 196:
+    case 101: case 102: case 169: case 170: case 171: case 172: case 181: case 182: case 183: case 184: case 185: case 186: case 191: case 193: case 194: case 195: case 196:
       return true;
     default:
       return false;
@@ -113,6 +215,10 @@ bool MacroFormsDrilling::BuildForm(MacroForm* form, int32_t g) const {
   switch (g) {
     case 101: BuildG101(form); return true;
     case 102: BuildG102(form); return true;
+    case 169: BuildG169(form); return true;
+    case 170: BuildG170(form); return true;
+    case 171: BuildG171(form); return true;
+    case 172: BuildG172(form); return true;
     case 181: BuildG181(form); return true;
     case 182: BuildG182(form); return true;
     case 183: BuildG183(form); return true;
@@ -305,4 +411,114 @@ void MacroFormsDrilling::BuildG186(MacroForm* form) {
   for (const OwnDial& d : HoleDials(520, 450, 2)) dials.push_back(d);
   Build(form, 186, s, dials);
   form->captions[0][11].w = 80;  // the dial's heading is narrower than a section heading
+}
+
+void MacroFormsDrilling::BuildG169(MacroForm* form) {
+  Pattern pattern;
+  pattern.fields = {At('X', L"Xi", 893, 440, 116, 0), At('Y', L"Yi", 915, 610, 116, 0),
+                    At('X', L"L", 828, 440, 148, 0),  At('Y', L"W", 869, 610, 148, 0),
+                    At('X', L"dX", 937, 440, 180, 0), At('Y', L"dY", 939, 610, 180, 0),
+                    At('A', L"A", 796, 440, 212, 0),  At('N', L"GOSUB", 822, 440, 244, 0)};
+  pattern.marks = {{0, 0, 85, 214}, {1, 0, 41, 149}, {2, 0, 230, 262}, {3, 0, 372, 120},
+                   {4, 0, 150, 40},  {5, 0, 24, 60},  {6, 0, 403, 210}};
+  pattern.picture = "G169";
+  std::vector<FieldSpec> rest;
+  AddToolRow(rest, 326);
+  AddCycleBlock(rest);
+  std::vector<OwnDial> dials = PatternDials(276);
+  dials.push_back({2, 625, 276, "ICO_STAGGER", I::Profile, 0});
+  CycleDial cycle = {12, 21, {{}, {12, 13, 14, 18}, {12, 13, 14, 15, 16, 17, 18}, {12, 13, 14, 18, 19, 20, 21}}};
+  BeginForm(form, 169, 1);
+  WritePatternPage(form, 169, 0, 1, pattern, rest, 12, dials, 3, cycle);
+}
+
+void MacroFormsDrilling::BuildG170(MacroForm* form) {
+  struct Type {
+    FieldSpec f2, f3, f4;
+    std::vector<TagSpec> marks;  // fields 2 to 4 that the picture marks
+  };
+  const FieldSpec xf = At('X', L"Xf", 891, 440, 158, 0), yf = At('Y', L"Yf", 914, 610, 158, 0);
+  const FieldSpec a = At('A', L"A", 795, 440, 158, 0), l = At('X', L"L", 827, 610, 158, 0);
+  const Type types[] = {
+      {xf, yf, At('X', L"dX", 934, 440, 190, 0), {{2, 0, 319, 43}, {3, 0, 372, 70}, {4, 0, 230, 120}}},
+      {xf, yf, At('V', L"N", 835, 440, 190, 0), {{2, 0, 319, 43}, {3, 0, 372, 70}}},
+      {a, l, At('X', L"dX", 936, 440, 190, 0), {{2, 0, 330, 230}, {3, 0, 260, 80}, {4, 0, 200, 150}}},
+      {a, l, At('V', L"N", 835, 440, 190, 0), {{2, 0, 330, 230}, {3, 0, 260, 80}}},
+      {a, At('V', L"N", 835, 610, 158, 0), At('X', L"dX", 936, 440, 190, 0), {{2, 0, 330, 230}, {4, 0, 200, 150}}},
+  };
+  std::vector<FieldSpec> rest;
+  AddToolRow(rest, 316);
+  AddCycleBlock(rest);
+  rest.push_back(At('Z', L"Zr", 926, 440, 470, 0));
+  rest.push_back(At('S', L"S 2", 775, 270, 470, 0));
+  BeginForm(form, 170, 5);
+  const char* pictures[] = {"G170A", "G170B", "G170C", "G170D", "G170E"};
+  for (int32_t p = 0; p < 5; ++p) {
+    const Type& t = types[p];
+    Pattern pattern;
+    pattern.fields = {At('X', L"Xi", 893, 440, 126, 0), At('Y', L"Yi", 915, 610, 126, 0), t.f2, t.f3, t.f4,
+                      At('N', L"GOSUB", 822, 440, 222, 0)};
+    pattern.marks = {{0, 0, 141, 253}, {1, 0, 40, 200}};
+    pattern.marks.insert(pattern.marks.end(), t.marks.begin(), t.marks.end());
+    pattern.picture = pictures[p];
+    WritePatternPage(form, 170, p, 5, pattern, rest, 10, PatternDials(257), 2, WithReturnAndExitSpeed(10));
+  }
+}
+
+void MacroFormsDrilling::BuildG171(MacroForm* form) {
+  struct Type {
+    FieldSpec f2, f3, f4, f5;
+    std::vector<TagSpec> marks;  // fields 2 to 5 that the picture marks
+  };
+  const FieldSpec dx = At('X', L"dX", 937, 440, 180, 0), dy = At('Y', L"dY", 939, 610, 180, 0);
+  const FieldSpec nx = At('V', L"NX", 832, 440, 180, 0), ny = At('V', L"NY", 833, 610, 180, 0);
+  const Type types[] = {
+      {At('X', L"Xf", 891, 440, 148, 0), At('Y', L"Yf", 914, 610, 148, 0), dx, dy,
+       {{2, 0, 330, 40}, {3, 0, 380, 90}, {4, 0, 150, 270}, {5, 0, 24, 120}}},
+      {At('X', L"L", 828, 440, 148, 0), At('Y', L"W", 869, 610, 148, 0), nx, ny, {{2, 0, 200, 275}, {3, 0, 24, 120}}},
+      {At('X', L"dX", 937, 440, 148, 0), At('Y', L"dY", 939, 610, 148, 0), nx, ny, {{2, 0, 150, 270}, {3, 0, 24, 120}}},
+  };
+  std::vector<FieldSpec> rest;
+  AddToolRow(rest, 326);
+  AddCycleBlock(rest);
+  rest.push_back(At('Z', L"Zr", 926, 440, 470, 0));
+  rest.push_back(At('S', L"S 2", 775, 270, 470, 0));
+  BeginForm(form, 171, 3);
+  const char* pictures[] = {"G171A", "G171B", "G171C"};
+  for (int32_t p = 0; p < 3; ++p) {
+    const Type& t = types[p];
+    Pattern pattern;
+    pattern.fields = {At('X', L"Xi", 893, 440, 116, 0), At('Y', L"Yi", 915, 610, 116, 0), t.f2, t.f3, t.f4, t.f5,
+                      At('A', L"A", 796, 440, 212, 0), At('N', L"GOSUB", 822, 440, 244, 0)};
+    pattern.marks = {{0, 0, 64, 249}, {1, 0, 40, 190}, {6, 0, 410, 242}};
+    pattern.marks.insert(pattern.marks.end(), t.marks.begin(), t.marks.end());
+    pattern.picture = pictures[p];
+    WritePatternPage(form, 171, p, 3, pattern, rest, 12, PatternDials(276), 2, WithReturnAndExitSpeed(12));
+  }
+}
+
+void MacroFormsDrilling::BuildG172(MacroForm* form) {
+  std::vector<FieldSpec> rest;
+  AddToolRow(rest, 326);
+  AddCycleBlock(rest);
+  rest.push_back(At('Z', L"Zr", 926, 440, 470, 0));
+  rest.push_back(At('F', L"F X-Y", 815, 610, 212, 0));
+  rest.push_back(At('S', L"S 2", 775, 270, 470, 0));
+  std::vector<OwnDial> dials = PatternDials(276);
+  dials.push_back({2, 615, 276, "ICO_PATH", I::Profile, 0});
+  const CycleDial cycle = {11, 23, {{22}, {11, 12, 13, 17, 22}, {11, 12, 13, 14, 15, 16, 17, 21, 22},
+                                    {11, 12, 13, 17, 18, 19, 20, 22, 23}}};
+  BeginForm(form, 172, 2);
+  for (int32_t p = 0; p < 2; ++p) {
+    Pattern pattern;
+    pattern.fields = {At('X', L"Xc", 883, 440, 116, 0), At('Y', L"Yc", 907, 610, 116, 0),
+                      At('A', L"Ai", 805, 440, 148, 0),
+                      p == 0 ? At('A', L"dA", 931, 610, 148, 0) : At('A', L"Af", 803, 610, 148, 0),
+                      At('R', L"R", 846, 440, 180, 0),  At('V', L"N", 835, 610, 180, 0),
+                      At('N', L"GOSUB", 822, 440, 212, 0)};
+    pattern.marks = {{0, 0, 239, 22}, {1, 0, 66, 144}, {2, 0, 355, 113},
+                     p == 0 ? TagSpec{3, 0, 301, 53} : TagSpec{3, 0, 235, 83}, {4, 0, 172, 188}};
+    pattern.picture = p == 0 ? "G172A" : "G172B";
+    WritePatternPage(form, 172, p, 2, pattern, rest, 11, dials, 2, cycle);
+  }
 }

@@ -83,6 +83,10 @@ def mill_outline(d, g):
     d.line([(150, 40), (150, 170)], fill=BLACK, width=2)          # the tool
     d.line([(170, 40), (170, 170)], fill=BLACK, width=2)
     d.line([(20, 150), (300, 150)], fill=RED, width=1)            # the safety level
+    if 169 <= g <= 172:                             # the pattern seen from above
+        d.rectangle([20, 20, 410, 120], fill=WHITE)
+        for x in range(60, 400, 50):
+            d.ellipse([x - 6, 60 - 6, x + 6, 60 + 6], outline=BLUE, width=2)
     if g in (101, 102):
         d.ellipse([300, 20, 420, 140], outline=BLACK, width=2)
         d.ellipse([345, 65, 375, 95], outline=BLUE, width=2)
@@ -108,10 +112,11 @@ ICONS = {
     "ICO_PASS_LINK": 2, "ICO_SWELL": 2, "ICO_CLAMP": 2,
     "ICO_AXIS_XY": 2, "ICO_NEW_DISC": 2, "ICO_HALF": 2, "ICO_CENTRE": 2, "ICO_HOLES": 2,
     "ICO_DASHED": 2, "ICO_SPOKES": 3, "ICO_SLOTS": 3, "ICO_ENTRY": 4, "ICO_HOLE": 2,
-    "ICO_DIRECTION": 2, "ICO_THREAD_PASSES": 2, "ICO_THREAD_SIDE": 2,
+    "ICO_DIRECTION": 2, "ICO_THREAD_PASSES": 2, "ICO_THREAD_SIDE": 2, "ICO_STAGGER": 2,
+    "ICO_PATH": 2, "ICO_DRILL_CYCLE": 4,
 }
 # The sets of the large dials and their image sizes; all others are 32 x 32.
-SIZES = {"ICO_THREAD_PASSES": (48, 48), "ICO_THREAD_SIDE": (48, 48)}
+SIZES = {"ICO_THREAD_PASSES": (48, 48), "ICO_THREAD_SIDE": (48, 48), "ICO_DRILL_CYCLE": (140, 100)}
 
 
 def draw_icon(name, state):
@@ -120,7 +125,32 @@ def draw_icon(name, state):
     d = ImageDraw.Draw(image)
     d.rectangle([0, 0, w - 1, h - 1], outline=GRAY)
     kind = name[4:]
-    if kind in ("THREAD_PASSES", "THREAD_SIDE"):
+    if kind == "DRILL_CYCLE":
+        d.rectangle([10, 60, 130, 95], outline=BLACK, width=2)     # the workpiece in section
+        if state == 0:
+            d.line([(10, 95), (130, 60)], fill=RED, width=3)
+        else:
+            d.rectangle([62, 10, 78, 55], outline=BLACK, width=2)  # the tool
+            depth = [0, 70, 92, 85][state]
+            d.rectangle([62, 60, 78, depth], fill=GRAY)
+            if state == 3:
+                for y in range(62, 85, 6):
+                    d.line([(58, y), (82, y + 3)], fill=BLUE, width=1)
+    elif kind in ("STAGGER", "PATH"):
+        if kind == "STAGGER":
+            rows = [[6, 16, 26], [11, 21]] if state == 0 else [[11, 21], [6, 16, 26]]
+            for r, xs in enumerate(rows):
+                for x in xs:
+                    d.rectangle([x - 2, 8 + 12 * r, x + 2, 12 + 12 * r], fill=BLACK)
+        else:
+            pts = [(6, 24), (11, 12), (21, 12), (26, 24)]
+            for x, y in pts:
+                d.ellipse([x - 2, y - 2, x + 2, y + 2], fill=BLACK)
+            if state == 0:
+                d.line(pts, fill=BLUE, width=1)
+            else:
+                d.arc([4, 4, 28, 44], 200, 340, fill=BLUE, width=1)
+    elif kind in ("THREAD_PASSES", "THREAD_SIDE"):
         d.line([(6, 40), (24, 8), (42, 40)], fill=BLACK, width=2)   # a thread flank
         if kind == "THREAD_PASSES":
             ys = [16, 26, 36] if state == 0 else [14, 24, 31, 36, 39]

@@ -32,7 +32,7 @@ class FormPictures : public MacroFixture {
   static std::pair<int, int> DialImageSize(const MacroFormDial& d) {
     switch (d.w) {
       case 70: return {48, 48};
-      case 140: return {140, 100};
+      case 180: return {140, 100};
       case 160: return {120, 100};
       default: return {32, 32};
     }
@@ -66,6 +66,9 @@ TEST_F(FormPictures, EveryPictureAndDialImageIsShipped) {
           images[name] = {430, 300};
           for (int i = 0; tags.is_open() && i < f->editCount[p]; ++i) {
             const MacroFormTag& t = f->tags[p][k][i];
+            // A pattern form repeats its pattern marks on the cycle pictures: drawn on its own only.
+            const MacroFormTag& own = f->tags[p][0][i];
+            if (k > 0 && t.x == own.x && t.y == own.y) continue;
             if (t.x >= 0) tags << name << '\t' << t.x << '\t' << t.y << '\t' << FieldCaption(*f, p, i) << '\n';
           }
         }

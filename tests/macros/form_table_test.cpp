@@ -89,7 +89,7 @@ void CheckPage(const MacroForm& f, int p, const std::string& where) {
     const std::string g = f.name;
     if (g == "G182" && d < 2) EXPECT_EQ(size, std::make_pair(70, 60));
     else if (dial.selector == 1 && (g == "G169" || g == "G170" || g == "G171" || g == "G172"))
-      EXPECT_EQ(size, std::make_pair(140, 100));
+      EXPECT_EQ(size, std::make_pair(180, 110));
     else if (g == "G177") EXPECT_EQ(size, std::make_pair(160, 110));
     else EXPECT_EQ(size, std::make_pair(50, 40)) << d;
     ids.insert(dial.id);
@@ -101,15 +101,26 @@ void CheckPage(const MacroForm& f, int p, const std::string& where) {
     }
     ++selectors;
     EXPECT_EQ(dial.stateCount, pictures);
-    EXPECT_EQ(dial.firstField, 0);
-    EXPECT_EQ(dial.lastField, edits - 1);
+    // A lathe form's selector shows every field in every state; the mill's pattern forms show
+    // a part of their cycle block by state.
+    const bool allFields = g[1] == '2';
+    EXPECT_EQ(dial.firstField, allFields ? 0 : dial.firstField);
+    EXPECT_GE(dial.firstField, 0);
+    EXPECT_LE(dial.firstField, dial.lastField);
+    EXPECT_EQ(dial.lastField, allFields ? edits - 1 : dial.lastField);
+    EXPECT_LT(dial.lastField, edits);
     for (int s = 0; s < kMacroDialStates; ++s) {
       int n = 0;
       while (n < kMacroElements && dial.fieldLists[s][n] != -1) {
         EXPECT_LT(dial.fieldLists[s][n], edits);
+        if (n > 0) {
+          EXPECT_GT(dial.fieldLists[s][n], dial.fieldLists[s][n - 1]);
+        }
         ++n;
       }
-      EXPECT_EQ(n, s < dial.stateCount ? edits : 0) << s;
+      if (allFields || s >= dial.stateCount) {
+        EXPECT_EQ(n, s < dial.stateCount ? edits : 0) << s;
+      }
       for (int k = n; k < kMacroElements; ++k) EXPECT_EQ(dial.fieldLists[s][k], -1);
     }
   }

@@ -1,6 +1,7 @@
 // The drilling forms of a mill: the single holes at the current position and the disc drilling
 // forms, with what sets each apart, and the drilling selection list.
 #include <algorithm>
+#include <cstring>
 #include <tuple>
 
 #include "tests/macros/FormChecks.h"
@@ -198,6 +199,105 @@ TEST_F(MillDrillingForms, ModalDrillingForms) {
   auto g184 = Form(184);
   for (int i = 0; i < g184->editCount[0]; ++i) EXPECT_NE(g184->letters[0][i][0], 'F') << i;
   EXPECT_EQ(std::make_pair(g184->edits[0][12].x, g184->edits[0][12].y), std::make_pair(575, 470));
+}
+
+}  // namespace
+
+namespace {
+
+// The cycle dial's field list of a state, up to its end.
+std::vector<int> List(const MacroFormDial& d, int state) {
+  std::vector<int> out;
+  for (int i = 0; i < kMacroElements && d.fieldLists[state][i] != -1; ++i) out.push_back(d.fieldLists[state][i]);
+  return out;
+}
+
+TEST_F(MillDrillingForms, PatternFormsPickTheirCycleBlockByTheCycleDial) {
+  struct Case {
+    int g, pages, fields, dials, cycleDial;
+    std::vector<std::vector<int>> lists;
+  } cases[] = {
+      {169, 1, 22, 4, 3, {{}, {12, 13, 14, 18}, {12, 13, 14, 15, 16, 17, 18}, {12, 13, 14, 18, 19, 20, 21}}},
+      {170, 5, 22, 3, 2,
+       {{}, {10, 11, 12, 16}, {10, 11, 12, 13, 14, 15, 16, 20}, {10, 11, 12, 16, 17, 18, 19, 21}}},
+      {171, 3, 24, 3, 2,
+       {{}, {12, 13, 14, 18}, {12, 13, 14, 15, 16, 17, 18, 22}, {12, 13, 14, 18, 19, 20, 21, 23}}},
+      {172, 2, 24, 4, 2,
+       {{22}, {11, 12, 13, 17, 22}, {11, 12, 13, 14, 15, 16, 17, 21, 22}, {11, 12, 13, 17, 18, 19, 20, 22, 23}}},
+  };
+  auto g191 = Form(191), g193 = Form(193), g194 = Form(194);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.g);
+    auto f = Form(c.g);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->pageCount, c.pages);
+    for (int p = 0; p < c.pages; ++p) {
+      SCOPED_TRACE(p);
+      EXPECT_EQ(f->editCount[p], c.fields);
+      EXPECT_EQ(f->captionCount[p], c.fields);
+      EXPECT_EQ(f->lineCount[p], 0);
+      ASSERT_EQ(f->dialCount[p], c.dials);
+      EXPECT_EQ(f->pictures[p][1].image, g191->pictures[0][0].image);
+      EXPECT_EQ(f->pictures[p][2].image, g193->pictures[0][0].image);
+      EXPECT_EQ(f->pictures[p][3].image, g194->pictures[0][0].image);
+      EXPECT_EQ(f->pictures[p][4].image, nullptr);
+      const MacroFormDial& cycle = f->dials[p][c.cycleDial];
+      EXPECT_EQ(cycle.selector, 1);
+      EXPECT_EQ(cycle.stateCount, 4);
+      EXPECT_EQ(cycle.id, c.cycleDial + 1);
+      EXPECT_EQ(std::make_tuple(cycle.x, cycle.y, cycle.w, cycle.h), std::make_tuple(5, 410, 180, 110));
+      EXPECT_EQ(cycle.firstField, c.lists[1][0]);
+      for (int s = 0; s < kMacroDialStates; ++s)
+        EXPECT_EQ(List(cycle, s), s < 4 ? c.lists[size_t(s)] : std::vector<int>{}) << s;
+      // Every further page's dials equal the first page's, field lists included.
+      for (int d = 0; d < c.dials; ++d)
+        EXPECT_EQ(std::memcmp(&f->dials[p][d], &f->dials[0][d], sizeof(MacroFormDial)), 0) << d;
+      // The pattern's marks stand alike on the four pictures; t is not marked on picture 1.
+      for (int i = 0; i < 5; ++i)
+        for (int k = 1; k < 4; ++k) EXPECT_EQ(Tag(*f, p, k, i), Tag(*f, p, 0, i)) << i << "/" << k;
+      const int t = c.lists[1][3];
+      EXPECT_EQ(Tag(*f, p, 1, t).first, -1);
+      EXPECT_NE(Tag(*f, p, 2, t).first, -1);
+      EXPECT_NE(Tag(*f, p, 3, t).first, -1);
+    }
+  }
+  auto g170 = Form(170);
+  EXPECT_EQ(std::wstring(g170->titles[4]), L"G170: Drilling on line : Type 5");
+  EXPECT_EQ(Caption(*g170, 4, 3), L"N");
+  EXPECT_EQ(g170->letters[4][3][0], 'V');
+  EXPECT_EQ(std::wstring(g170->edits[4][3].description), L"N = number of holes");
+  EXPECT_EQ(Caption(*g170, 4, 4), L"dX");
+  EXPECT_EQ(g170->letters[4][4][0], 'X');
+  EXPECT_EQ(std::wstring(g170->edits[4][4].description), L"dX = pitch between holes");
+  EXPECT_EQ(Tag(*g170, 0, 0, 0), std::make_pair(141, 253));
+  EXPECT_EQ(Tag(*g170, 0, 0, 2), std::make_pair(319, 43));
+  EXPECT_EQ(Tag(*Form(171), 0, 0, 6), std::make_pair(410, 242));
+  EXPECT_EQ(Tag(*Form(169), 0, 3, 6), std::make_pair(403, 210));
+}
+
+// G172's Type 2 is Type 1 but for field 3, picture 0 and the title.
+TEST_F(MillDrillingForms, CircleType2DiffersFromType1InTheFinalAngleOnly) {
+  auto f = Form(172);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(std::wstring(f->titles[0]), L"G172: Drilling on circumference : Type 1");
+  EXPECT_EQ(std::wstring(f->titles[1]), L"G172: Drilling on circumference : Type 2");
+  EXPECT_EQ(Caption(*f, 1, 3), L"Af");
+  EXPECT_EQ(std::wstring(f->edits[1][3].description), Text(803));
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(Tag(*f, 1, k, 3), std::make_pair(235, 83));
+  EXPECT_NE(f->pictures[1][0].image, f->pictures[0][0].image);
+  // Make Type 2 Type 1 where they may differ; the pages must then be equal.
+  std::memcpy(&f->captions[1][3], &f->captions[0][3], sizeof(MacroFormCaption));
+  std::memcpy(&f->edits[1][3], &f->edits[0][3], sizeof(MacroFormEdit));
+  for (int k = 0; k < 4; ++k) f->tags[1][k][3] = f->tags[0][k][3];
+  f->pictures[1][0] = f->pictures[0][0];
+  EXPECT_EQ(std::memcmp(f->edits[1], f->edits[0], sizeof f->edits[0]), 0);
+  EXPECT_EQ(std::memcmp(f->captions[1], f->captions[0], sizeof f->captions[0]), 0);
+  EXPECT_EQ(std::memcmp(f->tags[1], f->tags[0], sizeof f->tags[0]), 0);
+  EXPECT_EQ(std::memcmp(f->letters[1], f->letters[0], sizeof f->letters[0]), 0);
+  EXPECT_EQ(std::memcmp(f->pictures[1], f->pictures[0], sizeof f->pictures[0]), 0);
+  // Zr, F X-Y and S 2 are marked nowhere.
+  for (int i : {5, 6, 21, 22, 23})
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(Tag(*f, 0, k, i).first, -1) << i;
 }
 
 }  // namespace
