@@ -4,10 +4,10 @@
 #include "macros/MacroFormsDrilling.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "macros/MacroForm.h"
 #include "macros/MacroFormBuilder.h"
+#include "macros/MacroFormsMillPage.h"
 
 using namespace macroforms;
 
@@ -27,40 +27,12 @@ std::vector<FieldSpec> HoleFields(int16_t top, bool pitch) {
           Row('S', L"S", 857, top, 3, 0), Row('K', L"t", 943, top, 4, 1)};
 }
 
-// A dial whose states come from an image set of this group ("<set><state>").
-struct OwnDial {
-  int8_t states;
-  int16_t x, y;
-  const char* images;  // nullptr: the spindle or coolant set of the builder
-  Images common;
-  int32_t id;
-  int16_t w = 50, h = 40;
-};
-
 // The modal cycles G181 and G183 to G186 share the pictures of their single-hole twins.
 void Build(MacroForm* form, int32_t g, PageSpec s, const std::vector<OwnDial>& dials = {}) {
   char picture[8];
   int32_t drawn = g >= 181 && g <= 186 && g != 182 ? g + 10 : g;
   std::snprintf(picture, sizeof picture, "G%d", static_cast<int>(drawn));
-  s.pictures = {picture};
-  // A dial of our own image sets is written with no state and given its images below.
-  for (const OwnDial& d : dials) s.dials.push_back({int8_t(d.images ? 0 : d.states), d.x, d.y, d.common, 0});
-  BeginForm(form, g, 1);
-  WriteTitle(form, g, 0, 1);
-  WritePage(form, 0, s);
-  for (size_t k = 0; k < dials.size(); ++k) {
-    MacroFormDial& d = form->dials[0][k];
-    d.id = dials[k].id;
-    d.w = dials[k].w;
-    d.h = dials[k].h;
-    if (dials[k].images == nullptr) continue;
-    d.stateCount = dials[k].states;
-    for (int32_t st = 0; st < d.stateCount; ++st) {
-      char name[40];
-      std::snprintf(name, sizeof name, "%s%d", dials[k].images, static_cast<int>(st));
-      d.images[st] = BuiltInImage(name, 1);
-    }
-  }
+  BuildOnePage(form, g, s, picture, dials);
 }
 
 // The double column of the disc forms: rows 25 apart from y 160, left at x 440, right at 610.
@@ -76,11 +48,6 @@ void ToolAndEntryRows(std::vector<FieldSpec>& f) {
   f.push_back({'S', L"S", 857, 610, 440, 0, 0});
   f.push_back({'F', L"F ing", 786, 440, 480, 0, 0});
   f.push_back({'Z', L"Z ing", 948, 610, 480, 0, 0});
-}
-
-// A field at its own place.
-FieldSpec At(char letter, const wchar_t* caption, int16_t text, int16_t x, int16_t y, int8_t marked) {
-  return {letter, caption, text, x, y, int8_t(letter == 'T' || letter == 'D'), marked};
 }
 
 // The hole centre of the modal cycles: Xc and Yc, described by the cycle's own texts.
@@ -148,37 +115,28 @@ void WritePatternPage(MacroForm* form, int32_t g, int32_t p, int32_t pages, cons
   s.fields = pattern.fields;
   s.fields.insert(s.fields.end(), rest.begin(), rest.end());
   s.pictures = {pattern.picture, "G191", "G193", "G194"};
-  for (size_t k = 0; k <= dials.size(); ++k) {
-    if (k == cycleAt) s.dials.push_back({0, 5, 410, I::Profile, 1});
-    if (k < dials.size()) s.dials.push_back({int8_t(dials[k].images ? 0 : dials[k].states), dials[k].x, dials[k].y, dials[k].common, 0});
-  }
+  std::vector<OwnDial> before(dials.begin(), dials.begin() + long(cycleAt));
+  std::vector<OwnDial> after(dials.begin() + long(cycleAt), dials.end());
+  AddOwnDials(s, before);
+  s.dials.push_back({0, 5, 410, I::Profile, 1});
+  AddOwnDials(s, after);
   WriteTitle(form, g, p, pages);
   WritePage(form, p, s);
+  SetOwnDials(form, p, before);
+  SetOwnDials(form, p, after, cycleAt + 1);
 
-  for (size_t k = 0; k < s.dials.size(); ++k) {
-    MacroFormDial& d = form->dials[p][k];
-    if (k == cycleAt) {
-      d.w = 180, d.h = 110;
-      d.stateCount = 4;
-      for (int32_t st = 0; st < 4; ++st) {
-        char name[32];
-        std::snprintf(name, sizeof name, "ICO_DRILL_CYCLE%d", static_cast<int>(st));
-        d.images[st] = BuiltInImage(name, 1);
-        for (size_t i = 0; i < cycle.lists[size_t(st)].size(); ++i) d.fieldLists[st][i] = cycle.lists[size_t(st)][i];
-      }
-      d.firstField = cycle.first;
-      d.lastField = cycle.last;
-      continue;
-    }
-    const OwnDial& own = dials[k < cycleAt ? k : k - 1];
-    if (own.images == nullptr) continue;
-    d.stateCount = own.states;
-    for (int32_t st = 0; st < own.states; ++st) {
-      char name[40];
-      std::snprintf(name, sizeof name, "%s%d", own.images, static_cast<int>(st));
-      d.images[st] = BuiltInImage(name, 1);
-    }
+  MacroFormDial& d = form->dials[p][cycleAt];
+  d.w = 180, d.h = 110;
+  d.stateCount = 4;
+  d.id = static_cast<int32_t>(cycleAt) + 1;
+  for (int32_t st = 0; st < 4; ++st) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ICO_DRILL_CYCLE%d", static_cast<int>(st));
+    d.images[st] = BuiltInImage(name, 1);
+    for (size_t i = 0; i < cycle.lists[size_t(st)].size(); ++i) d.fieldLists[st][i] = cycle.lists[size_t(st)][i];
   }
+  d.firstField = cycle.first;
+  d.lastField = cycle.last;
 
   // The pattern marks stand on all four pictures: the focus circle follows the picture that the
   // cycle dial picks, whatever field has the focus.
@@ -190,7 +148,7 @@ void WritePatternPage(MacroForm* form, int32_t g, int32_t p, int32_t pages, cons
 
 // Spindle and coolant dials at height y.
 std::vector<OwnDial> PatternDials(int16_t y) {
-  return {{3, 485, y, nullptr, I::Spindle, 0}, {3, 550, y, nullptr, I::Coolant, 0}};
+  return {{3, 485, y, nullptr, I::Spindle, 1}, {3, 550, y, nullptr, I::Coolant, 2}};
 }
 
 // The cycle dial of G170 and G171: the block from `b`, Zr at b + 10 and S 2 at b + 11.
@@ -426,7 +384,7 @@ void MacroFormsDrilling::BuildG169(MacroForm* form) {
   AddToolRow(rest, 326);
   AddCycleBlock(rest);
   std::vector<OwnDial> dials = PatternDials(276);
-  dials.push_back({2, 625, 276, "ICO_STAGGER", I::Profile, 0});
+  dials.push_back({2, 625, 276, "ICO_STAGGER", I::Profile, 3});
   CycleDial cycle = {12, 21, {{}, {12, 13, 14, 18}, {12, 13, 14, 15, 16, 17, 18}, {12, 13, 14, 18, 19, 20, 21}}};
   BeginForm(form, 169, 1);
   WritePatternPage(form, 169, 0, 1, pattern, rest, 12, dials, 3, cycle);
@@ -505,7 +463,7 @@ void MacroFormsDrilling::BuildG172(MacroForm* form) {
   rest.push_back(At('F', L"F X-Y", 815, 610, 212, 0));
   rest.push_back(At('S', L"S 2", 775, 270, 470, 0));
   std::vector<OwnDial> dials = PatternDials(276);
-  dials.push_back({2, 615, 276, "ICO_PATH", I::Profile, 0});
+  dials.push_back({2, 615, 276, "ICO_PATH", I::Profile, 4});
   const CycleDial cycle = {11, 23, {{22}, {11, 12, 13, 17, 22}, {11, 12, 13, 14, 15, 16, 17, 21, 22},
                                     {11, 12, 13, 17, 18, 19, 20, 22, 23}}};
   BeginForm(form, 172, 2);
