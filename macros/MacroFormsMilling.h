@@ -1,5 +1,5 @@
-// The forms of the milling, pocket, text and contouring cycles (G103 to G188). They come with their own builders; until then
-// the group has no form.
+// The forms of the milling, pocket, text and contouring cycles: the radiused groove G103, the
+// tilted pocket G150, text G151 and the contouring and profile pocket forms G161 to G164.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,14 @@ struct MacroForm;
 class MacroFormsMilling {
  public:
   virtual ~MacroFormsMilling() = default;
-  bool BuildForm(MacroForm* /*form*/, int32_t /*g*/) const { return false; }
-  bool HasForm(int32_t /*g*/) const { return false; }
+  bool BuildForm(MacroForm* form, int32_t g) const;
+  bool HasForm(int32_t g) const;
+
+  static void BuildG103(MacroForm* form);
+  static void BuildG150(MacroForm* form);
+  static void BuildG151(MacroForm* form);
+  static void BuildG161(MacroForm* form);
+  static void BuildG162(MacroForm* form);
+  static void BuildG163(MacroForm* form);
+  static void BuildG164(MacroForm* form);
 };

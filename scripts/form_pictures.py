@@ -76,7 +76,13 @@ def part_outline(d, name, vertical):
 
 
 def mill_outline(d, g):
-    """The hole drilled into a block seen in section, the disc from above for the disc cycles."""
+    """The hole drilled into a block seen in section, the disc from above for the disc cycles;
+    the milled outline from above and the Z section for the milling cycles."""
+    if g in (103, 150, 151) or 161 <= g <= 168 or 173 <= g <= 178 or g in (187, 188):
+        d.rounded_rectangle([60, 30, 380, 170], radius=20, outline=BLACK, width=2)
+        d.rectangle([60, 200, 380, 290], outline=BLACK, width=2)
+        d.line([(120, 200), (140, 250), (300, 250), (320, 200)], fill=BLUE, width=2)
+        return
     d.line([(10, 120), (10, 295)], fill=GRAY, width=1)           # Z axis
     d.line([(40, 180), (280, 180), (280, 290), (40, 290), (40, 180)], fill=BLACK, width=2)
     d.line([(145, 180), (145, 260), (160, 275), (175, 260), (175, 180)], fill=BLUE, width=2)
@@ -113,7 +119,9 @@ ICONS = {
     "ICO_AXIS_XY": 2, "ICO_NEW_DISC": 2, "ICO_HALF": 2, "ICO_CENTRE": 2, "ICO_HOLES": 2,
     "ICO_DASHED": 2, "ICO_SPOKES": 3, "ICO_SLOTS": 3, "ICO_ENTRY": 4, "ICO_HOLE": 2,
     "ICO_DIRECTION": 2, "ICO_THREAD_PASSES": 2, "ICO_THREAD_SIDE": 2, "ICO_STAGGER": 2,
-    "ICO_PATH": 2, "ICO_DRILL_CYCLE": 4,
+    "ICO_PATH": 2, "ICO_DRILL_CYCLE": 4, "ICO_CORNER": 3, "ICO_DESCENT": 2, "ICO_WALL": 2,
+    "ICO_PASSES_X": 2, "ICO_ALIGN": 3, "ICO_MIRROR_H": 2, "ICO_MIRROR_V": 2, "ICO_TEXT_PATH": 2,
+    "ICO_TOOL_SIDE": 3, "ICO_START_POINT": 2,
 }
 # The sets of the large dials and their image sizes; all others are 32 x 32.
 SIZES = {"ICO_THREAD_PASSES": (48, 48), "ICO_THREAD_SIDE": (48, 48), "ICO_DRILL_CYCLE": (140, 100)}

@@ -106,11 +106,22 @@ TEST_F(CatalogueTest, GroupListsInGOrderWithTheirTitles) {
   PegVertList drilling(PegRect(0, 0, 300, 300));
   g_MacroFormCatalogue.ListLatheDrillingMacros(&drilling);
   EXPECT_EQ(drilling.Count(), 12);
-  // The milling, drilling and grinding groups have no forms yet: the one "not activated" entry.
+  // The mill's drilling list by G number with the titles as texts.
+  PegVertList mill(PegRect(0, 0, 300, 300));
+  g_MacroFormCatalogue.ListDrillingMacros(&mill);
+  auto d = Entries(mill);
+  const int drillingForms[] = {101, 102, 169, 170, 171, 172, 181, 182, 183, 184, 185, 186, 191, 193, 194, 195, 196};
+  ASSERT_EQ(d.size(), std::size(drillingForms));
+  for (size_t i = 0; i < d.size(); ++i) {
+    EXPECT_EQ(d[i].second, drillingForms[i]);
+    EXPECT_EQ(d[i].first, Text(g_MacroFormCatalogue.GetTitleTextId(drillingForms[i])));
+  }
   PegVertList milling(PegRect(0, 0, 300, 300));
   g_MacroFormCatalogue.ListMillingMacros(&milling);
-  ASSERT_EQ(Entries(milling).size(), 1u);
-  EXPECT_EQ(Entries(milling)[0].second, 1100);
+  auto m = Entries(milling);
+  ASSERT_GE(m.size(), 7u);
+  EXPECT_EQ(m[0].second, 103);
+  EXPECT_EQ(m[0].first, L" ");  // G103's English title is blank
 }
 
 TEST_F(CatalogueTest, LatheDrillingGroupAnswersAfterTheTurningGroup) {

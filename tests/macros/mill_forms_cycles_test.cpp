@@ -12,7 +12,27 @@
 
 namespace {
 
-class MillFormsAgainstCycles : public CycleHarness {};
+class MillFormsAgainstCycles : public CycleHarness {
+ protected:
+  // G163 and G164 run on a collected profile: a 40 x 30 rectangle.
+  int Call(const std::string& call, int g) {
+    gr->ResetState(-1, 0, 1, 0);
+    if (g == 163 || g == 164) {
+      ProfileElementList& list = IsoChannelProbe::RadiusComp(*gr).m_Profile;
+      list.Clear();
+      const double pts[5][2] = {{0, 0}, {40, 0}, {40, 30}, {0, 30}, {0, 0}};
+      for (int k = 0; k < 5; ++k) {
+        ContourElement e;
+        e.kind = k == 0 ? 0 : 1;
+        e.end[X] = pts[k][0];
+        e.end[Y] = pts[k][1];
+        list.Add(e);
+      }
+      IsoChannelProbe::RadiusComp(*gr).m_ProfileCollection = 1;
+    }
+    return RunGraphic(call);
+  }
+};
 
 TEST_F(MillFormsAgainstCycles, EveryComposedCallPassesItsCyclesBlockChecks) {
   ASSERT_EQ(RunGraphic("G17"), 0);
@@ -32,8 +52,7 @@ TEST_F(MillFormsAgainstCycles, EveryComposedCallPassesItsCyclesBlockChecks) {
         }
       for (const std::vector<int>& states : settings) {
         std::string call = ComposeCall(*form, p, ByIds(*form, p, states));
-        gr->ResetState(-1, 0, 1, 0);
-        EXPECT_NE(RunGraphic(call), 3) << call;
+        EXPECT_NE(Call(call, g), 3) << call;
       }
     }
   }
@@ -56,6 +75,20 @@ TEST_F(MillFormsAgainstCycles, AMisshapenCallIsRefused) {
   gr->ResetState(-1, 0, 1, 0);
   std::string shorter = call.substr(0, call.rfind(' '));
   EXPECT_EQ(RunGraphic(shorter.substr(0, shorter.rfind(' '))), 3) << shorter;
+}
+
+}  // namespace
+
+namespace {
+
+// G164 with its start point and attack radius (the form's 20 fields) passes the block checks:
+// the letter check of the long block once wanted a 21st word.
+TEST_F(MillFormsAgainstCycles, ProfilePocketWithStartPointAndAttackRadiusPassesTheChecks) {
+  ASSERT_EQ(RunGraphic("G17"), 0);
+  IsoChannelProbe::Tools(*gr).m_CorrectorRadius[0] = 2.0;
+  IsoChannelProbe::Tools(*gr).m_CorrectorRadius[1] = 2.0;
+  EXPECT_NE(Call("G164.111112 P1 Z10 Z0 Z-10 Z3 F100 T1 D1 F500 S1000 X2 T2 D2 F300 S1200 X0 Z0 X20 Y15 R0", 164), 3);
+  EXPECT_EQ(Call("G164.111112 P1 Z10 Z0 Z-10 Z3 F100 T1 D1 F500 S1000 X2 T2 D2 F300 S1200 X0 Z0 X20 Y15 Q0", 164), 3);
 }
 
 }  // namespace
