@@ -15,37 +15,44 @@ using I = Images;
 
 constexpr int16_t kRoughing = 489, kFinishing = 391;
 
-// The Z block from y: Zs and Zi, Zf and dZ, Fz.
+// The Z block from y: Zs and Zi, Zf and dZ, Fz (fzMarked -1: no Fz).
 void AddZBlock(std::vector<FieldSpec>& f, int16_t y, int8_t fzMarked = 1) {
   f.push_back(At('Z', L"Zs", 927, 440, y, 1));
   f.push_back(At('Z', L"Zi", 924, 610, y, 1));
   f.push_back(At('Z', L"Zf", 923, 440, int16_t(y + 32), 1));
   f.push_back(At('Z', L"dZ", 941, 610, int16_t(y + 32), 1));
-  f.push_back(At('F', L"Fz", 819, 440, int16_t(y + 64), fzMarked));
+  if (fzMarked >= 0) f.push_back(At('F', L"Fz", 819, 440, int16_t(y + 64), fzMarked));
 }
 
-void AddToolRow(std::vector<FieldSpec>& f, int16_t y) {
+void AddToolRow(std::vector<FieldSpec>& f, int16_t y, int16_t feedText) {
   f.push_back(At('T', L"T", 866, 230, y, 0));
   f.push_back(At('D', L"D", 808, 335, y, 0));
-  f.push_back(At('F', L"F", 815, 440, y, 0));
+  f.push_back(At('F', L"F", feedText, 440, y, 0));
   f.push_back(At('S', L"S", 857, 610, y, 0));
 }
 
-// The machining block after the fields already in s; `finishingCut` adds the finishing dX and
-// dZ of G150.
-void AddMachining(PageSpec& s, bool finishingCut = false) {
+// How the finishing row ends: Xe and Ze, Xe alone or Ze alone (in the right column), or G150's
+// finishing dX and dZ before Xe and Ze.
+enum class Stock { Both, XOnly, ZOnly, WithCut };
+
+// The machining block after the fields already in s.
+void AddMachining(PageSpec& s, Stock stock = Stock::Both, int16_t feedText = 815) {
   std::vector<FieldSpec>& f = s.fields;
   const int16_t rough = int16_t(f.size());
-  AddToolRow(f, 410);
+  AddToolRow(f, 410, feedText);
   f.push_back(At('X', L"dX", 934, 610, 440, 1));
   const int16_t finish = int16_t(f.size());
-  AddToolRow(f, 475);
-  if (finishingCut) {
+  AddToolRow(f, 475, feedText);
+  if (stock == Stock::WithCut) {
     f.push_back(At('X', L"dX", 934, 100, 505, 1));
     f.push_back(At('Z', L"dZ", 941, 270, 505, 1));
   }
-  f.push_back(At('X', L"Xe", 890, 440, 505, 1));
-  f.push_back(At('Z', L"Ze", 922, 610, 505, 1));
+  if (stock == Stock::XOnly) f.push_back(At('X', L"Xe", 890, 610, 505, 1));
+  if (stock == Stock::ZOnly) f.push_back(At('Z', L"Ze", 922, 610, 505, 1));
+  if (stock == Stock::Both || stock == Stock::WithCut) {
+    f.push_back(At('X', L"Xe", 890, 440, 505, 1));
+    f.push_back(At('Z', L"Ze", 922, 610, 505, 1));
+  }
   s.labels = {{kRoughing, 5, 410, rough}, {kFinishing, 5, 475, int16_t(finish + 1)}};
   s.lines = true;
 }
@@ -62,7 +69,8 @@ OwnDial Descent(int16_t x, int16_t y, int32_t id) { return {2, x, y, "ICO_DESCEN
 
 bool MacroFormsMilling::HasForm(int32_t g) const {
   switch (g) {
-    case 103: case 150: case 151: case 161: case 162: case 163: case 164:
+    case 103: case 150: case 151: case 161: case 162: case 163: case 164: case 168: case 173:
+    case 174: case 175: case 176: case 177: case 178: case 187: case 188:
       return true;
     default:
       return false;
@@ -78,6 +86,15 @@ bool MacroFormsMilling::BuildForm(MacroForm* form, int32_t g) const {
     case 162: BuildG162(form); return true;
     case 163: BuildG163(form); return true;
     case 164: BuildG164(form); return true;
+    case 168: BuildG168(form); return true;
+    case 173: BuildG173(form); return true;
+    case 174: BuildG174(form); return true;
+    case 175: BuildG175(form); return true;
+    case 176: BuildG176(form); return true;
+    case 177: BuildG177(form); return true;
+    case 178: BuildG178(form); return true;
+    case 187: BuildG187(form); return true;
+    case 188: BuildG188(form); return true;
     default: return false;
   }
 }
@@ -113,7 +130,7 @@ void MacroFormsMilling::BuildG150(MacroForm* form) {
   s.fields.push_back(At('Z', L"Zf", 923, 440, row(9), 1));
   s.fields.push_back(At('Z', L"dZ", 941, 610, row(9), 1));
   s.fields.push_back(At('F', L"Fz", 819, 440, row(10), 0));
-  AddMachining(s, true);
+  AddMachining(s, Stock::WithCut);
   // The finishing fields past the letters' grid: placed by the drawing's bottom edge.
   s.tags = {{4, 0, 131, 44}, {30, 0, 60, 280}, {31, 0, 130, 280}, {32, 0, 200, 280}, {33, 0, 270, 280}};
   BuildOnePage(form, 150, s, "G150",
@@ -186,4 +203,99 @@ void MacroFormsMilling::BuildG164(MacroForm* form) {
   BuildOnePage(form, 164, s, "G164",
                {Spindle(455, 316, 1), Coolant(520, 316, 2), Descent(585, 316, 3), Direction(650, 316, 4, true),
                 {2, 715, 316, "ICO_START_POINT", I::Profile, 5}});
+}
+
+void MacroFormsMilling::BuildG168(MacroForm* form) {
+  PageSpec s;
+  s.fields = {At('X', L"Xc", 889, 525, 96, 1), At('Y', L"Yc", 913, 525, 128, 1), At('R', L"R", 843, 525, 160, 1),
+              At('R', L"Ri", 852, 525, 192, 1), At('R', L"Rs", 856, 525, 224, 1)};
+  AddZBlock(s.fields, 262, -1);
+  AddMachining(s, Stock::XOnly);
+  s.tags = {{0, 0, 191, 21}};
+  BuildOnePage(form, 168, s, "G168",
+               {Spindle(485, 346, 1), Coolant(550, 346, 2), Direction(615, 346, 3),
+                {2, 680, 346, "ICO_MARK_ENTRY", I::Profile, 4}});
+}
+
+void MacroFormsMilling::BuildG173(MacroForm* form) {
+  PageSpec s;
+  s.fields = {At('X', L"Xi", 893, 440, 96, 1), At('Y', L"Yi", 915, 610, 96, 1), At('X', L"L", 830, 440, 128, 1),
+              At('Y', L"W", 870, 610, 128, 1), At('X', L"E", 812, 440, 160, 1)};
+  AddZBlock(s.fields, 230, 0);
+  AddMachining(s, Stock::ZOnly);
+  BuildOnePage(form, 173, s, "G173",
+               {{4, 610, 160, "ICO_LEVEL_PASSES", I::Profile, 1}, Spindle(485, 346, 2), Coolant(550, 346, 3)});
+}
+
+void MacroFormsMilling::BuildG174(MacroForm* form) {
+  PageSpec s;
+  s.fields = {At('X', L"Xi", 893, 440, 96, 1), At('Y', L"Yi", 915, 610, 96, 1), At('X', L"L", 825, 440, 128, 1),
+              At('Y', L"W", 867, 610, 128, 1), At('A', L"A", 791, 440, 160, 1)};
+  AddZBlock(s.fields, 230);
+  AddMachining(s);
+  BuildOnePage(form, 174, s, "G174",
+               {Spindle(485, 346, 1), Coolant(550, 346, 2), Direction(615, 346, 3), Descent(680, 346, 4)});
+}
+
+void MacroFormsMilling::BuildG175(MacroForm* form) {
+  PageSpec s;
+  s.fields = {At('X', L"Xc", 878, 440, 96, 1),  At('Y', L"Yc", 902, 610, 96, 1),  At('R', L"R", 845, 440, 128, 1),
+              At('Y', L"W", 867, 610, 128, 1),  At('A', L"Ai", 804, 440, 160, 1), At('A', L"Af", 802, 610, 160, 1)};
+  AddZBlock(s.fields, 230);
+  AddMachining(s);
+  BuildOnePage(form, 175, s, "G175",
+               {Spindle(485, 346, 1), Coolant(550, 346, 2), Direction(615, 346, 3), Descent(680, 346, 4)});
+}
+
+void MacroFormsMilling::BuildG176(MacroForm* form) {
+  PageSpec s;
+  s.fields = {At('X', L"Xc", 885, 440, 96, 1), At('Y', L"Yc", 909, 610, 96, 1), At('R', L"R", 847, 440, 128, 1),
+              At('R', L"Ri", 853, 610, 128, 1), At('A', L"A", 797, 440, 160, 1), At('V', L"Nr. P", 837, 610, 160, 0)};
+  AddZBlock(s.fields, 230);
+  AddMachining(s, Stock::Both, 813);
+  s.tags = {{4, 0, 300, 95}};
+  // The middle dials close up from their 70-apart bases by a gap of 15 per step.
+  const double gap = 15.0;
+  int16_t x[4];
+  for (int k = 1; k <= 4; ++k) x[k - 1] = int16_t(443 + 70 * k - static_cast<int>(k * gap));
+  BuildOnePage(form, 176, s, "G176",
+               {{2, 443, 346, "ICO_POLYGON", I::Profile, 1}, Spindle(x[0], 346, 2), Coolant(x[1], 346, 3),
+                Direction(x[2], 346, 4), Descent(x[3], 346, 5), {2, 719, 346, "ICO_POLYGON_RADIUS", I::Profile, 6}});
+}
+
+void MacroFormsMilling::BuildG177(MacroForm* form) {
+  PageSpec s;
+  s.fields = {At('X', L"Xc", 887, 525, 146, 1), At('Y', L"Yc", 911, 525, 178, 1)};
+  BuildOnePage(form, 177, s, "G177", {{4, 527, 251, "ICO_MIRROR", I::Profile, 1, 160, 110}});
+}
+
+void MacroFormsMilling::BuildG178(MacroForm* form) {
+  PageSpec s;
+  s.fields = {At('X', L"Xc", 886, 525, 146, 1), At('Y', L"Yc", 910, 525, 178, 1), At('A', L"A", 798, 525, 210, 1)};
+  s.tags = {{2, 0, 237, 93}};
+  BuildOnePage(form, 178, s, "G178", {});
+}
+
+void MacroFormsMilling::BuildG187(MacroForm* form) {
+  PageSpec s;
+  s.fields = {At('X', L"Xc", 888, 440, 96, 1), At('Y', L"Yc", 912, 610, 96, 1), At('X', L"L", 831, 440, 128, 1),
+              At('Y', L"W", 871, 610, 128, 1), At('R', L"R", 849, 610, 197, 1)};
+  AddZBlock(s.fields, 252);
+  AddMachining(s);
+  // The roughing start radius comes last although it stands in the upper block.
+  s.fields.push_back(At('R', L"Ri", 855, 440, 160, 0));
+  BuildOnePage(form, 187, s, "G187",
+               {{3, 555, 197, "ICO_CORNER", I::Profile, 1}, Spindle(485, 346, 2), Coolant(550, 346, 3),
+                Direction(615, 346, 4), Descent(680, 346, 5)});
+}
+
+void MacroFormsMilling::BuildG188(MacroForm* form) {
+  PageSpec s;
+  s.fields = {At('X', L"Xc", 888, 525, 96, 1), At('Y', L"Yc", 912, 525, 128, 1), At('R', L"R", 848, 525, 160, 1)};
+  AddZBlock(s.fields, 230);
+  AddMachining(s);
+  s.fields.push_back(At('R', L"Ri", 854, 525, 192, 1));
+  BuildOnePage(form, 188, s, "G188",
+               {Spindle(460, 346, 1), Coolant(525, 346, 2), Direction(590, 346, 3), Descent(655, 346, 4),
+                {2, 720, 346, "ICO_POCKET_ENTRY", I::Profile, 5}});
 }

@@ -16,8 +16,10 @@ class MillingForms : public MacroFixture {
 TEST_F(MillingForms, CountsHeadingsAndLines) {
   struct Case {
     int g, fields, dials, rough;  // rough: caption index of "Rough machining", -1 none
-  } cases[] = {{103, 22, 2, -1}, {150, 34, 6, 21}, {151, 17, 6, -1}, {161, 20, 4, 9},
-               {162, 23, 5, 12}, {163, 20, 3, 9},  {164, 20, 5, 6}};
+  } cases[] = {{103, 22, 2, -1}, {150, 34, 6, 21}, {151, 17, 6, -1}, {161, 20, 4, 9}, {162, 23, 5, 12},
+               {163, 20, 3, 9},  {164, 20, 5, 6},   {168, 19, 4, 9},  {173, 20, 3, 10}, {174, 21, 4, 10},
+               {175, 22, 4, 11}, {176, 22, 6, 11},  {177, 2, 1, -1},  {178, 3, 0, -1},  {187, 22, 5, 10},
+               {188, 20, 5, 8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.g);
     auto f = Form(c.g);
@@ -72,6 +74,41 @@ TEST_F(MillingForms, RadiusedGrooveTextsAreItalianOnly) {
   auto italian = Form(103);
   EXPECT_EQ(std::wstring(italian->titles[0]), L"G103: Gola raggiata");
   EXPECT_EQ(std::wstring(italian->edits[0][7].description), L"R L = raggio lavorazione asse X (+/ -)");
+}
+
+TEST_F(MillingForms, MarkLevellingPolygonMirrorAndSpiralPockets) {
+  // G168 ends the finishing row with Xe alone and has no Fz; G173 with Ze alone, its Fz hidden.
+  auto g168 = Form(168);
+  EXPECT_EQ(Caption(*g168, 20), L"Xe");
+  EXPECT_EQ(g168->edits[0][18].x, 660);
+  for (int i = 0; i < g168->editCount[0]; ++i) EXPECT_NE(std::wstring(g168->edits[0][i].description), Text(819)) << i;
+  EXPECT_EQ(Tag(*g168, 0), std::make_pair(191, 21));
+  auto g173 = Form(173);
+  EXPECT_EQ(Caption(*g173, 21), L"Ze");
+  EXPECT_EQ(Tag(*g173, 9), std::make_pair(-1, -1));
+  EXPECT_EQ(g173->dials[0][0].stateCount, 4);
+  // G176: the dial row closed up to 55 apart, both feeds "F = X - Z axis feed", the side count hidden.
+  auto g176 = Form(176);
+  const int xs[] = {443, 498, 553, 608, 663, 719};
+  for (int d = 0; d < 6; ++d) EXPECT_EQ(g176->dials[0][d].x, xs[d]) << d;
+  EXPECT_EQ(std::wstring(g176->edits[0][13].description), L"F = X - Z axis feed");
+  EXPECT_EQ(std::wstring(g176->edits[0][18].description), L"F = X - Z axis feed");
+  EXPECT_EQ(Tag(*g176, 5), std::make_pair(-1, -1));
+  // G177: one large 4-state dial, no line; G178: no dial.
+  auto g177 = Form(177);
+  const MacroFormDial& mirror = g177->dials[0][0];
+  EXPECT_EQ(std::make_tuple(mirror.stateCount, mirror.x, mirror.y, mirror.w, mirror.h),
+            std::make_tuple(4, 527, 251, 160, 110));
+  EXPECT_EQ(Tag(*Form(178), 2), std::make_pair(237, 93));
+  // The spiral pockets: titles with a trailing blank; Ri last, hidden in G187, shown in G188.
+  auto g187 = Form(187), g188 = Form(188);
+  EXPECT_EQ(std::wstring(g187->titles[0]), L"G187: Spiral rectangular pocket ");
+  EXPECT_EQ(std::wstring(g188->titles[0]), L"G188: Spiral circular pocket ");
+  EXPECT_EQ(Caption(*g187, 23), L"Ri");
+  EXPECT_EQ(Tag(*g187, 21), std::make_pair(-1, -1));
+  EXPECT_EQ(Caption(*g188, 21), L"Ri");
+  EXPECT_NE(Tag(*g188, 19).first, -1);
+  EXPECT_EQ(std::make_pair(g187->dials[0][0].x, g187->dials[0][0].y), std::make_pair(555, 197));
 }
 
 }  // namespace
