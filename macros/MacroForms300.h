@@ -1,5 +1,4 @@
-// The forms of the grinding cycle G371. They come with their own builders; until then
-// the group has no form.
+// The form of the grinding cycle G371, the one cycle of the G300 family.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +8,8 @@ struct MacroForm;
 class MacroForms300 {
  public:
   virtual ~MacroForms300() = default;
-  bool BuildForm(MacroForm* /*form*/, int32_t /*g*/) const { return false; }
-  bool HasForm(int32_t /*g*/) const { return false; }
+  bool BuildForm(MacroForm* form, int32_t g) const;
+  bool HasForm(int32_t g) const { return g == 371; }
+
+  static void BuildG371(MacroForm* form);
 };

@@ -123,6 +123,7 @@ ICONS = {
     "ICO_PASSES_X": 2, "ICO_ALIGN": 3, "ICO_MIRROR_H": 2, "ICO_MIRROR_V": 2, "ICO_TEXT_PATH": 2,
     "ICO_TOOL_SIDE": 3, "ICO_START_POINT": 2, "ICO_MARK_ENTRY": 2, "ICO_LEVEL_PASSES": 4,
     "ICO_POLYGON": 2, "ICO_POLYGON_RADIUS": 2, "ICO_MIRROR": 4, "ICO_POCKET_ENTRY": 2,
+    "ICO_GRIND_TOOL": 3, "ICO_GRIND_POINTS": 2, "ICO_GRIND_DIAMETER": 2,
 }
 # The sets of the large dials and their image sizes; all others are 32 x 32.
 SIZES = {"ICO_THREAD_PASSES": (48, 48), "ICO_THREAD_SIDE": (48, 48), "ICO_DRILL_CYCLE": (140, 100),
@@ -241,8 +242,9 @@ def main():
     with open(sys.argv[1]) as f:
         for line in f:
             name, x, y, caption = line.rstrip("\n").split("\t")
-            if (int(x), int(y), caption) not in tags[name]:
-                tags[name].append((int(x), int(y), caption))
+            marks = tags[name]                      # a picture with no mark: "-1 -1"
+            if int(x) >= 0 and (int(x), int(y), caption) not in marks:
+                marks.append((int(x), int(y), caption))
     os.makedirs(OUT, exist_ok=True)
     for name, marks in sorted(tags.items()):
         draw_picture(name, marks)

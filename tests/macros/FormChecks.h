@@ -18,7 +18,7 @@ inline const std::vector<int>& LatheForms() {
 inline const std::vector<int>& MillForms() {
   static const std::vector<int> forms = {101, 102, 103, 150, 151, 161, 162, 163, 164, 168, 169,
                                          170, 171, 172, 173, 174, 175, 176, 177, 178, 181, 182,
-                                         183, 184, 185, 186, 187, 188, 191, 193, 194, 195, 196};
+                                         183, 184, 185, 186, 187, 188, 191, 193, 194, 195, 196, 371};
   return forms;
 }
 

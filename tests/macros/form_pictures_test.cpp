@@ -64,6 +64,8 @@ TEST_F(FormPictures, EveryPictureAndDialImageIsShipped) {
           std::string name = macroforms::BuiltInImageName(f->pictures[p][k].image);
           ASSERT_FALSE(name.empty());
           images[name] = {430, 300};
+          // Every picture is listed, with or without marks: G371's has none.
+          if (tags.is_open()) tags << name << "\t-1\t-1\t\n";
           for (int i = 0; tags.is_open() && i < f->editCount[p]; ++i) {
             const MacroFormTag& t = f->tags[p][k][i];
             // A pattern form repeats its pattern marks on the cycle pictures: drawn on its own only.

@@ -43,10 +43,17 @@ void CheckPage(const MacroForm& f, int p, const std::string& where) {
     std::string letter = f.letters[p][i];
     EXPECT_EQ(letter.size(), 1u) << i;
     std::wstring caption = fieldCaptions[size_t(i)]->text;
-    // T and D boxes are 50 wide, all others 115; G277's SPF box is 50 wide as its table gives.
-    bool narrow = caption == L"T" || caption == L"D" || (std::string(f.name) == "G277" && caption == L"SPF");
+    // T and D boxes are 50 wide, all others 115; G277's SPF and G371's N boxes are 50 wide as
+    // their tables give.
+    bool narrow = caption == L"T" || caption == L"D" || (std::string(f.name) == "G277" && caption == L"SPF") ||
+                  (std::string(f.name) == "G371" && caption == L"N");
     EXPECT_EQ(e.w, narrow ? 50 : 115) << i;
-    EXPECT_NE(e.description[0], 0) << i;
+    // G371 describes every field by text 651, which the English table leaves empty.
+    if (std::string(f.name) == "G371") {
+      EXPECT_EQ(std::wstring(e.description), std::wstring(PegTextThing::LookupString(651))) << i;
+    } else {
+      EXPECT_NE(e.description[0], 0) << i;
+    }
   }
   for (int i = edits; i < kMacroElements; ++i) {
     EXPECT_EQ(f.edits[p][i].x, -1) << i;
@@ -60,7 +67,10 @@ void CheckPage(const MacroForm& f, int p, const std::string& where) {
   for (int k = 0; k < kMacroElements; ++k) {
     for (int i = 0; i < kMacroElements; ++i) {
       const MacroFormTag& t = f.tags[p][k][i];
-      if (k < pictures && i < edits) {
+      if (k < pictures && i < edits && std::string(f.name) == "G371") {
+        // The grinding form writes no tag: its picture marks nothing.
+        EXPECT_EQ(t.x, -1) << i;
+      } else if (k < pictures && i < edits) {
         EXPECT_EQ(t.size, 18) << k << "/" << i;
         bool hidden = t.x == -1 && t.y == -1;
         bool inside = t.x >= 0 && t.x < 430 && t.y >= 0 && t.y < 300;
@@ -100,14 +110,16 @@ void CheckPage(const MacroForm& f, int p, const std::string& where) {
       continue;
     }
     ++selectors;
-    EXPECT_EQ(dial.stateCount, pictures);
+    // G371's profile dial has two states over its one picture, and hides fields 0 to 14 only.
+    const bool grinding = std::string(f.name) == "G371";
+    EXPECT_EQ(dial.stateCount, grinding ? 2 : pictures);
     // A lathe form's selector shows every field in every state; the mill's pattern forms show
     // a part of their cycle block by state.
-    const bool allFields = g[1] == '2';
+    const bool allFields = g[1] == '2' || grinding;
     EXPECT_EQ(dial.firstField, allFields ? 0 : dial.firstField);
     EXPECT_GE(dial.firstField, 0);
     EXPECT_LE(dial.firstField, dial.lastField);
-    EXPECT_EQ(dial.lastField, allFields ? edits - 1 : dial.lastField);
+    EXPECT_EQ(dial.lastField, grinding ? 14 : allFields ? edits - 1 : dial.lastField);
     EXPECT_LT(dial.lastField, edits);
     for (int s = 0; s < kMacroDialStates; ++s) {
       int n = 0;
