@@ -103,27 +103,27 @@ void WriteTitle(MacroForm* form, int32_t g, int32_t p, int32_t pages) {
                 PegTextThing::LookupString(kTypeText), static_cast<int>(p + 1));
 }
 
-void WritePage(MacroForm* form, int32_t p, const PageSpec& spec) {
-  const int32_t fields = static_cast<int32_t>(spec.fields.size());
+void WritePage(MacroForm* form, int32_t p, const PageTable& page) {
+  const int32_t fields = static_cast<int32_t>(page.fields.size());
   form->editCount[p] = fields;
-  form->captionCount[p] = fields + static_cast<int32_t>(spec.labels.size());
-  form->dialCount[p] = static_cast<int32_t>(spec.dials.size());
-  form->lineCount[p] = spec.lines ? 2 : 0;
+  form->captionCount[p] = fields + static_cast<int32_t>(page.labels.size());
+  form->dialCount[p] = static_cast<int32_t>(page.dials.size());
+  form->lineCount[p] = page.lines ? 2 : 0;
 
-  bool vertical = spec.byMachineType && VerticalDrawings();
-  for (size_t k = 0; k < spec.pictures.size(); ++k) {
+  bool vertical = page.byMachineType && VerticalDrawings();
+  for (size_t k = 0; k < page.pictures.size(); ++k) {
     MacroFormPicture& pic = form->pictures[p][k];
     pic.x = 5;
     pic.y = 90;
     // Two pictures of a page are the external and the internal profile.
-    std::string name = spec.pictures[k];
-    if (spec.pictures.size() == 2) name += k == 0 ? "E" : "I";
+    std::string name = page.pictures[k];
+    if (page.pictures.size() == 2) name += k == 0 ? "E" : "I";
     if (vertical) name += "V";
     pic.image = BuiltInImage(name.c_str(), 0);
   }
 
   for (int32_t i = 0; i < fields; ++i) {
-    const FieldSpec& f = spec.fields[size_t(i)];
+    const FieldRow& f = page.fields[size_t(i)];
     form->letters[p][i][0] = f.letter;
     form->letters[p][i][1] = 0;
     MacroFormEdit& e = form->edits[p][i];
@@ -139,19 +139,19 @@ void WritePage(MacroForm* form, int32_t p, const PageSpec& spec) {
   size_t label = 0;
   for (int32_t c = 0; c < form->captionCount[p]; ++c) {
     MacroFormCaption& cap = form->captions[p][c];
-    if (label < spec.labels.size() && spec.labels[label].before == c) {
-      const LabelSpec& l = spec.labels[label++];
+    if (label < page.labels.size() && page.labels[label].before == c) {
+      const LabelRow& l = page.labels[label++];
       CopyText(cap.text, kMacroCaptionSize, PegTextThing::LookupString(l.text));
       cap.x = l.x, cap.y = l.y, cap.w = 220, cap.h = 20;
       continue;
     }
-    const FieldSpec& f = spec.fields[size_t(field++)];
+    const FieldRow& f = page.fields[size_t(field++)];
     CopyText(cap.text, kMacroCaptionSize, f.caption);
     cap.x = f.x, cap.y = f.y, cap.w = 50, cap.h = 20;
   }
 
-  for (size_t k = 0; k < spec.dials.size(); ++k) {
-    const DialSpec& s = spec.dials[k];
+  for (size_t k = 0; k < page.dials.size(); ++k) {
+    const DialRow& s = page.dials[k];
     MacroFormDial& d = form->dials[p][k];
     d.stateCount = s.states;
     d.x = s.x, d.y = s.y, d.w = 50, d.h = 40;
@@ -172,19 +172,19 @@ void WritePage(MacroForm* form, int32_t p, const PageSpec& spec) {
     }
   }
 
-  const std::vector<TagSpec>& given = vertical ? spec.verticalTags : spec.tags;
-  for (size_t k = 0; k < spec.pictures.size(); ++k) {
+  const std::vector<TagRow>& given = vertical ? page.verticalTags : page.tags;
+  for (size_t k = 0; k < page.pictures.size(); ++k) {
     int32_t picture = static_cast<int32_t>(k);
     for (int32_t i = 0; i < fields; ++i) {
       MacroFormTag& t = form->tags[p][picture][i];
-      int8_t marked = spec.fields[size_t(i)].marked;
+      int8_t marked = page.fields[size_t(i)].marked;
       t = (marked == 1 || (marked == 2 && !vertical)) ? GridTag(i, picture, vertical) : MacroFormTag{-1, -1, kMacroTagSize};
-      for (const TagSpec& g : given)
+      for (const TagRow& g : given)
         if (g.field == i && g.picture == picture) t = MacroFormTag{g.x, g.y, kMacroTagSize};
     }
   }
 
-  if (spec.lines) {
+  if (page.lines) {
     for (int32_t k = 0; k < 2; ++k) {
       MacroFormLine& l = form->lines[p][k];
       l.x1 = 5, l.x2 = 794;

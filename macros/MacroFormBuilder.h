@@ -14,7 +14,7 @@ namespace macroforms {
 
 // One edit field: letter, caption text, description text id, caption position; the entry box
 // stands at the caption's x + 50. `narrow` 1 gives a 50-wide box (T, D and the like).
-struct FieldSpec {
+struct FieldRow {
   char letter;
   const wchar_t* caption;
   int16_t text;
@@ -24,7 +24,7 @@ struct FieldSpec {
 };
 
 // A free label: a section heading by text id, 220 x 20.
-struct LabelSpec {
+struct LabelRow {
   int16_t text;
   int16_t x, y;
   int16_t before;  // caption index it takes; the field captions from there on move one up
@@ -37,7 +37,7 @@ enum class Images {
   Roughing, Finishing, PassLinking, SwellShape, Clamp, SpindleTwoWays
 };
 
-struct DialSpec {
+struct DialRow {
   int8_t states;
   int16_t x, y;
   Images images;
@@ -45,21 +45,21 @@ struct DialSpec {
 };
 
 // A tag position given for one field on one picture in one drawing.
-struct TagSpec {
+struct TagRow {
   int8_t field;
   int8_t picture;
   int16_t x, y;
 };
 
-struct PageSpec {
-  std::vector<FieldSpec> fields;
-  std::vector<LabelSpec> labels;
-  std::vector<DialSpec> dials;
+struct PageTable {
+  std::vector<FieldRow> fields;
+  std::vector<LabelRow> labels;
+  std::vector<DialRow> dials;
   bool lines = false;  // the two separator lines of the machining block
   std::vector<const char*> pictures;  // image names, per picture; the vertical drawing adds "V"
   bool byMachineType = false;         // two drawings, chosen by general parameter 49
-  std::vector<TagSpec> tags;          // given positions, standard drawing
-  std::vector<TagSpec> verticalTags;  // given positions, machine type 4
+  std::vector<TagRow> tags;          // given positions, standard drawing
+  std::vector<TagRow> verticalTags;  // given positions, machine type 4
 };
 
 // General parameter 49 equal to 4.0: the lathe drawn with the Z axis vertical.
@@ -68,7 +68,7 @@ bool VerticalDrawings();
 // Starts a fill: descriptions of all pages emptied, page count, name.
 void BeginForm(MacroForm* form, int32_t g, int32_t pages);
 // Writes page p from its table; `title` is the page title already formatted.
-void WritePage(MacroForm* form, int32_t p, const PageSpec& spec);
+void WritePage(MacroForm* form, int32_t p, const PageTable& page);
 // The title of a one-page form, or of page p of a form of several pages ("%Ls : %Ls n").
 void WriteTitle(MacroForm* form, int32_t g, int32_t p, int32_t pages);
 

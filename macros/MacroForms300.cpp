@@ -16,7 +16,7 @@ namespace {
 
 constexpr int16_t kBlank = 651;
 
-FieldSpec Grind(char letter, const wchar_t* caption, int16_t x, int16_t y, bool narrow = false) {
+FieldRow Grind(char letter, const wchar_t* caption, int16_t x, int16_t y, bool narrow = false) {
   return {letter, caption, kBlank, x, y, int8_t(narrow), 0};
 }
 
@@ -29,7 +29,7 @@ bool MacroForms300::BuildForm(MacroForm* form, int32_t g) const {
 }
 
 void MacroForms300::BuildG371(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = {Grind('X', L"X1", 440, 170),  Grind('Z', L"Z1", 610, 170),  Grind('X', L"X2", 440, 210),
               Grind('Z', L"Z2", 610, 210),  Grind('X', L"Xt", 440, 250),  Grind('F', L"Fx", 610, 250),
               Grind('X', L"XtD", 440, 290), Grind('X', L"rXD", 610, 290), Grind('x', L"Xs", 440, 330),

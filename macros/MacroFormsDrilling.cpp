@@ -16,19 +16,19 @@ namespace {
 using I = Images;
 
 // A field of the single column at row `row` (rows 32 apart from `top`).
-FieldSpec Row(char letter, const wchar_t* caption, int16_t text, int16_t top, int row, int8_t marked) {
+FieldRow Row(char letter, const wchar_t* caption, int16_t text, int16_t top, int row, int8_t marked) {
   return {letter, caption, text, 525, int16_t(top + 32 * row), 0, marked};
 }
 
 // Zi, Zf, F (P in tapping), S and t: the fields every single-hole form opens with.
-std::vector<FieldSpec> HoleFields(int16_t top, bool pitch) {
+std::vector<FieldRow> HoleFields(int16_t top, bool pitch) {
   return {Row('Z', L"Zi", 924, top, 0, 1), Row('Z', L"Zf", 923, top, 1, 1),
           pitch ? Row('Z', L"P", 842, top, 2, 1) : Row('F', L"F", 819, top, 2, 0),
           Row('S', L"S", 857, top, 3, 0), Row('K', L"t", 943, top, 4, 1)};
 }
 
 // The modal cycles G181 and G183 to G186 share the pictures of their single-hole twins.
-void Build(MacroForm* form, int32_t g, PageSpec s, const std::vector<OwnDial>& dials = {}) {
+void Build(MacroForm* form, int32_t g, PageTable s, const std::vector<OwnDial>& dials = {}) {
   char picture[8];
   int32_t drawn = g >= 181 && g <= 186 && g != 182 ? g + 10 : g;
   std::snprintf(picture, sizeof picture, "G%d", static_cast<int>(drawn));
@@ -36,12 +36,12 @@ void Build(MacroForm* form, int32_t g, PageSpec s, const std::vector<OwnDial>& d
 }
 
 // The double column of the disc forms: rows 25 apart from y 160, left at x 440, right at 610.
-FieldSpec Disc(char letter, const wchar_t* caption, int16_t text, int index, int8_t marked) {
+FieldRow Disc(char letter, const wchar_t* caption, int16_t text, int index, int8_t marked) {
   return {letter, caption, text, int16_t(index % 2 ? 610 : 440), int16_t(160 + 25 * (index / 2)), 0, marked};
 }
 
 // The tool row at y 440 and the entry row at y 480.
-void ToolAndEntryRows(std::vector<FieldSpec>& f) {
+void ToolAndEntryRows(std::vector<FieldRow>& f) {
   f.push_back({'T', L"T", 866, 230, 440, 1, 0});
   f.push_back({'D', L"D", 808, 335, 440, 1, 0});
   f.push_back({'F', L"F", 819, 440, 440, 0, 0});
@@ -51,7 +51,7 @@ void ToolAndEntryRows(std::vector<FieldSpec>& f) {
 }
 
 // The hole centre of the modal cycles: Xc and Yc, described by the cycle's own texts.
-std::vector<FieldSpec> Centre(int16_t xText, int16_t yText, bool twoColumns) {
+std::vector<FieldRow> Centre(int16_t xText, int16_t yText, bool twoColumns) {
   if (twoColumns) return {At('X', L"Xc", xText, 440, 96, 0), At('Y', L"Yc", yText, 610, 96, 0)};
   return {At('X', L"Xc", xText, 525, 96, 0), At('Y', L"Yc", yText, 525, 128, 0)};
 }
@@ -69,13 +69,13 @@ int16_t ReamRow(int row) { return int16_t(row <= 7 ? 96 + 32 * row : 354 + 32 * 
 // The hole patterns (G169 to G172): the pattern fields and GOSUB, the tool row, the cycle block
 // of Z fields and the cycle dial that picks the work at each hole and the picture shown.
 struct Pattern {
-  std::vector<FieldSpec> fields;  // pattern fields and GOSUB
-  std::vector<TagSpec> marks;     // their marks on picture 0, repeated on pictures 1 to 3
+  std::vector<FieldRow> fields;  // pattern fields and GOSUB
+  std::vector<TagRow> marks;     // their marks on picture 0, repeated on pictures 1 to 3
   const char* picture;
 };
 
 // The tool row at y and y + 30.
-void AddToolRow(std::vector<FieldSpec>& f, int16_t y) {
+void AddToolRow(std::vector<FieldRow>& f, int16_t y) {
   f.push_back(At('T', L"T", 866, 440, y, 0));
   f.push_back(At('D', L"D", 808, 610, y, 0));
   f.push_back(At('F', L"F", 819, 440, int16_t(y + 30), 0));
@@ -83,8 +83,8 @@ void AddToolRow(std::vector<FieldSpec>& f, int16_t y) {
 }
 
 // The cycle block from Zs to Z-M5.
-void AddCycleBlock(std::vector<FieldSpec>& f) {
-  for (FieldSpec z : {At('Z', L"Zs", 927, 270, 410, 0), At('Z', L"Zi", 924, 440, 410, 0),
+void AddCycleBlock(std::vector<FieldRow>& f) {
+  for (FieldRow z : {At('Z', L"Zs", 927, 270, 410, 0), At('Z', L"Zi", 924, 440, 410, 0),
                       At('Z', L"Zf", 923, 610, 410, 0), At('Z', L"dZ", 941, 270, 440, 0),
                       At('Z', L"Zu", 928, 440, 440, 0), At('Z', L"Sm", 865, 610, 440, 0),
                       At('K', L"t", 943, 610, 470, 0),  At('Z', L"P", 842, 270, 500, 0),
@@ -94,7 +94,7 @@ void AddCycleBlock(std::vector<FieldSpec>& f) {
 
 // The marks of the cycle block (offsets from Zs) on the drilling, deep-drilling and tapping
 // pictures.
-constexpr TagSpec kCycleMarks[] = {
+constexpr TagRow kCycleMarks[] = {
     {0, 1, 288, 143}, {1, 1, 89, 165},  {2, 1, 406, 178},
     {0, 2, 283, 110}, {1, 2, 84, 135},  {2, 2, 407, 206}, {3, 2, 20, 200}, {4, 2, 366, 177},
     {5, 2, 331, 211}, {6, 2, 160, 272},
@@ -109,9 +109,9 @@ struct CycleDial {
 // Writes page p of a pattern form. `dials` are the small dials before the cycle dial (`cycleAt`
 // their count) and after it; the cycle dial's field lists come from `cycle`.
 void WritePatternPage(MacroForm* form, int32_t g, int32_t p, int32_t pages, const Pattern& pattern,
-                      std::vector<FieldSpec> rest, int32_t block, const std::vector<OwnDial>& dials,
+                      std::vector<FieldRow> rest, int32_t block, const std::vector<OwnDial>& dials,
                       size_t cycleAt, const CycleDial& cycle) {
-  PageSpec s;
+  PageTable s;
   s.fields = pattern.fields;
   s.fields.insert(s.fields.end(), rest.begin(), rest.end());
   s.pictures = {pattern.picture, "G191", "G193", "G194"};
@@ -140,9 +140,9 @@ void WritePatternPage(MacroForm* form, int32_t g, int32_t p, int32_t pages, cons
 
   // The pattern marks stand on all four pictures: the focus circle follows the picture that the
   // cycle dial picks, whatever field has the focus.
-  for (const TagSpec& m : pattern.marks)
+  for (const TagRow& m : pattern.marks)
     for (int32_t k = 0; k < 4; ++k) form->tags[p][k][m.field] = MacroFormTag{m.x, m.y, kMacroTagSize};
-  for (const TagSpec& m : kCycleMarks)
+  for (const TagRow& m : kCycleMarks)
     form->tags[p][m.picture][block + m.field] = MacroFormTag{m.x, m.y, kMacroTagSize};
 }
 
@@ -193,14 +193,14 @@ bool MacroFormsDrilling::BuildForm(MacroForm* form, int32_t g) const {
 }
 
 void MacroFormsDrilling::BuildG191(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = HoleFields(192, false);
   s.tags = {{0, 0, 90, 165}, {1, 0, 408, 174}, {4, 0, 187, 232}};
   Build(form, 191, s);
 }
 
 void MacroFormsDrilling::BuildG193(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = HoleFields(118, false);
   s.fields.push_back(Row('Z', L"dZ", 941, 118, 5, 1));
   s.fields.push_back(Row('Z', L"Zu", 928, 118, 6, 1));
@@ -212,7 +212,7 @@ void MacroFormsDrilling::BuildG193(MacroForm* form) {
 }
 
 void MacroFormsDrilling::BuildG194(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = HoleFields(192, true);
   s.fields.push_back(Row('Z', L"Z-M5", 920, 192, 5, 1));
   s.fields.push_back(Row('K', L"t-M4", 944, 192, 6, 1));
@@ -221,14 +221,14 @@ void MacroFormsDrilling::BuildG194(MacroForm* form) {
 }
 
 void MacroFormsDrilling::BuildG195(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = HoleFields(192, false);
   s.fields.push_back(Row('F', L"Fu", 817, 192, 5, 0));
   Build(form, 195, s);
 }
 
 void MacroFormsDrilling::BuildG196(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = HoleFields(192, false);
   s.fields.push_back(Row('X', L"dX", 933, 192, 5, 1));
   s.fields.push_back(Row('F', L"Fu", 818, 192, 6, 0));
@@ -239,7 +239,7 @@ void MacroFormsDrilling::BuildG196(MacroForm* form) {
 }
 
 void MacroFormsDrilling::BuildG101(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = {Disc('X', L"Xc", 946, 0, 0),  Disc('Y', L"Yc", 947, 1, 0),  Disc('X', L"DI", 784, 2, 1),
               Disc('X', L"L", 787, 3, 1),   Disc('Y', L"dY", 785, 4, 1),  Disc('V', L"NFT", 945, 5, 0),
               Disc('Z', L"Zs", 927, 6, 1),  Disc('Z', L"Zi", 924, 7, 1),  Disc('Z', L"Zf", 923, 8, 1),
@@ -258,7 +258,7 @@ void MacroFormsDrilling::BuildG101(MacroForm* form) {
 }
 
 void MacroFormsDrilling::BuildG102(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = {Disc('X', L"Xc", 946, 0, 0),     Disc('Y', L"Yc", 947, 1, 0),     Disc('X', L"DE", 776, 2, 1),
               Disc('X', L"DI", 777, 3, 1),     Disc('X', L"L", 779, 4, 1),      Disc('Y', L"H", 778, 5, 1),
               Disc('X', L"LI", 780, 6, 1),     Disc('Y', L"dY", 785, 7, 1),     Disc('V', L"NFT", 945, 8, 0),
@@ -281,9 +281,9 @@ void MacroFormsDrilling::BuildG102(MacroForm* form) {
 }
 
 void MacroFormsDrilling::BuildG181(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = Centre(882, 906, false);
-  for (FieldSpec f : {At('Z', L"Zs", 927, 525, 160, 1), At('Z', L"Zi", 924, 525, 192, 1),
+  for (FieldRow f : {At('Z', L"Zs", 927, 525, 160, 1), At('Z', L"Zi", 924, 525, 192, 1),
                       At('Z', L"Zf", 923, 525, 224, 1), At('K', L"t", 943, 525, 256, 1),
                       At('T', L"T", 866, 525, 288, 0), At('D', L"D", 808, 525, 320, 0),
                       At('F', L"F", 819, 525, 352, 0), At('S', L"S", 857, 525, 384, 0)})
@@ -293,7 +293,7 @@ void MacroFormsDrilling::BuildG181(MacroForm* form) {
 }
 
 void MacroFormsDrilling::BuildG182(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = {At('X', L"Xc", 881, 440, 96, 0),  At('Y', L"Yc", 905, 610, 96, 0),  At('R', L"Ri", 851, 440, 128, 1),
               At('R', L"Rf", 850, 610, 128, 1), At('R', L"Rs", 856, 440, 230, 1), At('R', L"dR", 932, 610, 230, 1),
               At('Z', L"Zs", 927, 440, 262, 1), At('Z', L"Zi", 924, 610, 262, 1), At('Z', L"Zf", 923, 440, 294, 1),
@@ -310,10 +310,10 @@ void MacroFormsDrilling::BuildG182(MacroForm* form) {
 }
 
 void MacroFormsDrilling::BuildG183(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = Centre(882, 906, true);
   // Zr stands beside Zu but is the last field: its word follows S in the call.
-  for (FieldSpec f : {At('Z', L"Zs", 927, 440, 128, 1), At('Z', L"Zi", 924, 610, 128, 1),
+  for (FieldRow f : {At('Z', L"Zs", 927, 440, 128, 1), At('Z', L"Zi", 924, 610, 128, 1),
                       At('Z', L"Zf", 923, 440, 160, 1), At('Z', L"dZ", 941, 610, 160, 1),
                       At('Z', L"Zu", 928, 440, 192, 1), At('Z', L"Sm", 865, 440, 224, 1),
                       At('K', L"t", 943, 440, 256, 1),  At('Z', L"K 0-1", 824, 440, 288, 0),
@@ -328,9 +328,9 @@ void MacroFormsDrilling::BuildG183(MacroForm* form) {
 }
 
 void MacroFormsDrilling::BuildG184(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = Centre(884, 908, false);
-  for (FieldSpec f : {At('Z', L"Zs", 927, 525, 160, 1), At('Z', L"Zi", 924, 525, 192, 1),
+  for (FieldRow f : {At('Z', L"Zs", 927, 525, 160, 1), At('Z', L"Zi", 924, 525, 192, 1),
                       At('Z', L"Zf", 923, 525, 224, 1), At('Z', L"P", 842, 525, 256, 1),
                       At('K', L"t", 943, 525, 288, 1),  At('Z', L"Z-M5", 920, 525, 320, 1),
                       At('K', L"t-M4", 944, 525, 352, 1), At('T', L"T", 866, 230, 440, 0),
@@ -342,9 +342,9 @@ void MacroFormsDrilling::BuildG184(MacroForm* form) {
 }
 
 void MacroFormsDrilling::BuildG185(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = Centre(877, 901, false);
-  for (FieldSpec f : {At('Z', L"Zs", 927, 525, ReamRow(2), 1), At('Z', L"Zi", 924, 525, ReamRow(3), 1),
+  for (FieldRow f : {At('Z', L"Zs", 927, 525, ReamRow(2), 1), At('Z', L"Zi", 924, 525, ReamRow(3), 1),
                       At('Z', L"Zf", 923, 525, ReamRow(4), 1), At('K', L"t", 943, 525, ReamRow(5), 1),
                       At('F', L"Fu", 817, 525, ReamRow(6), 0), At('T', L"T", 866, 525, ReamRow(7), 0),
                       At('D', L"D", 808, 525, ReamRow(8), 0),  At('F', L"F", 819, 525, ReamRow(9), 0),
@@ -355,9 +355,9 @@ void MacroFormsDrilling::BuildG185(MacroForm* form) {
 }
 
 void MacroFormsDrilling::BuildG186(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = Centre(879, 903, false);
-  for (FieldSpec f : {At('Z', L"Zs", 927, 525, ReamRow(2), 1), At('Z', L"Zi", 924, 525, ReamRow(3), 1),
+  for (FieldRow f : {At('Z', L"Zs", 927, 525, ReamRow(2), 1), At('Z', L"Zi", 924, 525, ReamRow(3), 1),
                       At('Z', L"Zf", 923, 525, ReamRow(4), 1), At('K', L"t", 943, 525, ReamRow(5), 1),
                       At('X', L"dX", 933, 525, ReamRow(6), 1), At('T', L"T", 866, 525, ReamRow(7), 0),
                       At('D', L"D", 808, 525, ReamRow(8), 0),  At('F', L"F", 819, 525, ReamRow(9), 0),
@@ -380,7 +380,7 @@ void MacroFormsDrilling::BuildG169(MacroForm* form) {
   pattern.marks = {{0, 0, 85, 214}, {1, 0, 41, 149}, {2, 0, 230, 262}, {3, 0, 372, 120},
                    {4, 0, 150, 40},  {5, 0, 24, 60},  {6, 0, 403, 210}};
   pattern.picture = "G169";
-  std::vector<FieldSpec> rest;
+  std::vector<FieldRow> rest;
   AddToolRow(rest, 326);
   AddCycleBlock(rest);
   std::vector<OwnDial> dials = PatternDials(276);
@@ -392,11 +392,11 @@ void MacroFormsDrilling::BuildG169(MacroForm* form) {
 
 void MacroFormsDrilling::BuildG170(MacroForm* form) {
   struct Type {
-    FieldSpec f2, f3, f4;
-    std::vector<TagSpec> marks;  // fields 2 to 4 that the picture marks
+    FieldRow f2, f3, f4;
+    std::vector<TagRow> marks;  // fields 2 to 4 that the picture marks
   };
-  const FieldSpec xf = At('X', L"Xf", 891, 440, 158, 0), yf = At('Y', L"Yf", 914, 610, 158, 0);
-  const FieldSpec a = At('A', L"A", 795, 440, 158, 0), l = At('X', L"L", 827, 610, 158, 0);
+  const FieldRow xf = At('X', L"Xf", 891, 440, 158, 0), yf = At('Y', L"Yf", 914, 610, 158, 0);
+  const FieldRow a = At('A', L"A", 795, 440, 158, 0), l = At('X', L"L", 827, 610, 158, 0);
   const Type types[] = {
       {xf, yf, At('X', L"dX", 934, 440, 190, 0), {{2, 0, 319, 43}, {3, 0, 372, 70}, {4, 0, 230, 120}}},
       {xf, yf, At('V', L"N", 835, 440, 190, 0), {{2, 0, 319, 43}, {3, 0, 372, 70}}},
@@ -404,7 +404,7 @@ void MacroFormsDrilling::BuildG170(MacroForm* form) {
       {a, l, At('V', L"N", 835, 440, 190, 0), {{2, 0, 330, 230}, {3, 0, 260, 80}}},
       {a, At('V', L"N", 835, 610, 158, 0), At('X', L"dX", 936, 440, 190, 0), {{2, 0, 330, 230}, {4, 0, 200, 150}}},
   };
-  std::vector<FieldSpec> rest;
+  std::vector<FieldRow> rest;
   AddToolRow(rest, 316);
   AddCycleBlock(rest);
   rest.push_back(At('Z', L"Zr", 926, 440, 470, 0));
@@ -425,18 +425,18 @@ void MacroFormsDrilling::BuildG170(MacroForm* form) {
 
 void MacroFormsDrilling::BuildG171(MacroForm* form) {
   struct Type {
-    FieldSpec f2, f3, f4, f5;
-    std::vector<TagSpec> marks;  // fields 2 to 5 that the picture marks
+    FieldRow f2, f3, f4, f5;
+    std::vector<TagRow> marks;  // fields 2 to 5 that the picture marks
   };
-  const FieldSpec dx = At('X', L"dX", 937, 440, 180, 0), dy = At('Y', L"dY", 939, 610, 180, 0);
-  const FieldSpec nx = At('V', L"NX", 832, 440, 180, 0), ny = At('V', L"NY", 833, 610, 180, 0);
+  const FieldRow dx = At('X', L"dX", 937, 440, 180, 0), dy = At('Y', L"dY", 939, 610, 180, 0);
+  const FieldRow nx = At('V', L"NX", 832, 440, 180, 0), ny = At('V', L"NY", 833, 610, 180, 0);
   const Type types[] = {
       {At('X', L"Xf", 891, 440, 148, 0), At('Y', L"Yf", 914, 610, 148, 0), dx, dy,
        {{2, 0, 330, 40}, {3, 0, 380, 90}, {4, 0, 150, 270}, {5, 0, 24, 120}}},
       {At('X', L"L", 828, 440, 148, 0), At('Y', L"W", 869, 610, 148, 0), nx, ny, {{2, 0, 200, 275}, {3, 0, 24, 120}}},
       {At('X', L"dX", 937, 440, 148, 0), At('Y', L"dY", 939, 610, 148, 0), nx, ny, {{2, 0, 150, 270}, {3, 0, 24, 120}}},
   };
-  std::vector<FieldSpec> rest;
+  std::vector<FieldRow> rest;
   AddToolRow(rest, 326);
   AddCycleBlock(rest);
   rest.push_back(At('Z', L"Zr", 926, 440, 470, 0));
@@ -456,7 +456,7 @@ void MacroFormsDrilling::BuildG171(MacroForm* form) {
 }
 
 void MacroFormsDrilling::BuildG172(MacroForm* form) {
-  std::vector<FieldSpec> rest;
+  std::vector<FieldRow> rest;
   AddToolRow(rest, 326);
   AddCycleBlock(rest);
   rest.push_back(At('Z', L"Zr", 926, 440, 470, 0));
@@ -475,7 +475,7 @@ void MacroFormsDrilling::BuildG172(MacroForm* form) {
                       At('R', L"R", 846, 440, 180, 0),  At('V', L"N", 835, 610, 180, 0),
                       At('N', L"GOSUB", 822, 440, 212, 0)};
     pattern.marks = {{0, 0, 239, 22}, {1, 0, 66, 144}, {2, 0, 355, 113},
-                     p == 0 ? TagSpec{3, 0, 301, 53} : TagSpec{3, 0, 235, 83}, {4, 0, 172, 188}};
+                     p == 0 ? TagRow{3, 0, 301, 53} : TagRow{3, 0, 235, 83}, {4, 0, 172, 188}};
     pattern.picture = p == 0 ? "G172A" : "G172B";
     WritePatternPage(form, 172, p, 2, pattern, rest, 11, dials, 2, cycle);
   }

@@ -15,24 +15,24 @@ using I = Images;
 // A column field at row `row` of a column starting at `top` (rows 32 apart); `right` puts it in
 // the right half of a double column, `single` in the single column.
 enum Col { kSingle, kLeft, kRight };
-FieldSpec Column(char letter, const wchar_t* caption, int16_t text, Col col, int16_t top, int row, int8_t marked = 1) {
+FieldRow Column(char letter, const wchar_t* caption, int16_t text, Col col, int16_t top, int row, int8_t marked = 1) {
   int16_t x = col == kSingle ? 525 : col == kLeft ? 440 : 610;
   return {letter, caption, text, x, int16_t(top + 32 * row), 0, marked};
 }
 
 // T, D, F, S at y 410 and Fo at y 442; `fo` false leaves Fo out.
-std::vector<FieldSpec> Bottom(bool fo) {
-  std::vector<FieldSpec> f = {{'T', L"T", 866, 230, 410, 1, 0}, {'D', L"D", 808, 335, 410, 1, 0},
+std::vector<FieldRow> Bottom(bool fo) {
+  std::vector<FieldRow> f = {{'T', L"T", 866, 230, 410, 1, 0}, {'D', L"D", 808, 335, 410, 1, 0},
                               {'F', L"F", 813, 440, 410, 0, 0}, {'S', L"S", 864, 610, 410, 0, 0}};
   if (fo) f.push_back({'F', L"Fo", 816, 610, 442, 0, 0});
   return f;
 }
 
-std::vector<DialSpec> Dials(int16_t y) {
+std::vector<DialRow> Dials(int16_t y) {
   return {{3, 485, y, I::Spindle, 0}, {3, 585, y, I::Coolant, 0}, {2, 685, y, I::Clamp, 0}};
 }
 
-void Build(MacroForm* form, int32_t g, PageSpec s, const char* picture) {
+void Build(MacroForm* form, int32_t g, PageTable s, const char* picture) {
   s.pictures = {picture};
   BeginForm(form, g, 1);
   WriteTitle(form, g, 0, 1);
@@ -40,15 +40,15 @@ void Build(MacroForm* form, int32_t g, PageSpec s, const char* picture) {
 }
 
 // G281 and its twins: eight fields in the single column from y 126.
-PageSpec Drilling(bool lateral) {
+PageTable Drilling(bool lateral) {
   char axis = lateral ? 'X' : 'Z';
-  PageSpec s;
+  PageTable s;
   s.fields = {Column('X', L"Xi", 894, kSingle, 126, 0), Column('Z', L"Zi", 924, kSingle, 126, 1),
               Column('X', L"Xs", 899, kSingle, 126, 2), Column('Z', L"Zs", 927, kSingle, 126, 3),
               Column(axis, L"L", 829, kSingle, 126, 4), Column('A', L"Aa", 800, kSingle, 126, 5),
               lateral ? Column('A', L"Ax", 806, kSingle, 126, 6) : Column('A', L"Az", 807, kSingle, 126, 6),
               Column('K', L"t", 943, kSingle, 126, 7)};
-  for (const FieldSpec& f : Bottom(true)) s.fields.push_back(f);
+  for (const FieldRow& f : Bottom(true)) s.fields.push_back(f);
   s.dials = Dials(487);
   if (lateral)
     s.tags = {{0, 0, 146, 191}};
@@ -57,9 +57,9 @@ PageSpec Drilling(bool lateral) {
   return s;
 }
 
-PageSpec DeepDrilling(bool lateral) {
+PageTable DeepDrilling(bool lateral) {
   char a = lateral ? 'X' : 'Z';
-  PageSpec s;
+  PageTable s;
   s.fields = {Column('X', L"Xi", 894, kLeft, 126, 0),
               Column('Z', L"Zi", 924, kRight, 126, 0),
               Column('X', L"Xs", 899, kLeft, 126, 1),
@@ -73,7 +73,7 @@ PageSpec DeepDrilling(bool lateral) {
               Column(a, L"Sm", 865, kRight, 126, 5),
               Column(a, L"K 0-1", 824, kLeft, 126, 6, 0),
               lateral ? Column('X', L"l K-X", 788, kRight, 126, 6, 0) : Column('Z', L"l K-Z", 789, kRight, 126, 6, 0)};
-  for (const FieldSpec& f : Bottom(true)) s.fields.push_back(f);
+  for (const FieldRow& f : Bottom(true)) s.fields.push_back(f);
   s.dials = Dials(487);
   if (lateral)
     s.tags = {{0, 0, 76, 185}};
@@ -82,9 +82,9 @@ PageSpec DeepDrilling(bool lateral) {
   return s;
 }
 
-PageSpec Tapping(bool lateral) {
+PageTable Tapping(bool lateral) {
   char a = lateral ? 'X' : 'Z';
-  PageSpec s;
+  PageTable s;
   s.fields = {Column('X', L"Xs", 899, kLeft, 126, 0),
               Column('Z', L"Zs", 927, kRight, 126, 0),
               Column('X', L"Xi", 894, kLeft, 126, 1),
@@ -104,11 +104,11 @@ PageSpec Tapping(bool lateral) {
   return s;
 }
 
-PageSpec Boring(bool lateral) {
-  PageSpec s = Drilling(lateral);
-  for (FieldSpec& f : s.fields)
+PageTable Boring(bool lateral) {
+  PageTable s = Drilling(lateral);
+  for (FieldRow& f : s.fields)
     if (f.x == 525) f.y = int16_t(f.y - 30);
-  FieldSpec exit = lateral ? Column('Z', L"dZ", 940, kSingle, 96, 8) : Column('X', L"dX", 933, kSingle, 96, 8);
+  FieldRow exit = lateral ? Column('Z', L"dZ", 940, kSingle, 96, 8) : Column('X', L"dX", 933, kSingle, 96, 8);
   s.fields.insert(s.fields.begin() + 8, exit);
   if (lateral)
     s.tags = {{0, 0, 146, 191}, {6, 0, 228, 124}, {8, 0, 254, 151}};
@@ -117,14 +117,14 @@ PageSpec Boring(bool lateral) {
   return s;
 }
 
-PageSpec Levelling() {
-  PageSpec s;
+PageTable Levelling() {
+  PageTable s;
   s.fields = {Column('X', L"Xi", 894, kSingle, 96, 0), Column('X', L"Xf", 892, kSingle, 96, 1),
               Column('Z', L"Zi", 924, kSingle, 96, 2), Column('Z', L"Zf", 923, kSingle, 96, 3),
               Column('X', L"Xs", 899, kSingle, 96, 4), Column('Z', L"Zs", 927, kSingle, 96, 5),
               Column('A', L"Ac", 801, kSingle, 96, 6), Column('X', L"dX", 934, kSingle, 96, 7, 0),
               Column('Z', L"dZ", 941, kSingle, 96, 8, 0)};
-  for (const FieldSpec& f : Bottom(false)) s.fields.push_back(f);
+  for (const FieldRow& f : Bottom(false)) s.fields.push_back(f);
   s.dials = {{3, 525, 487, I::Spindle, 0}, {3, 625, 487, I::Coolant, 0}};
   s.tags = {{0, 0, 166, 252}};
   return s;

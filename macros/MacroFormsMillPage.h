@@ -11,7 +11,7 @@
 namespace macroforms {
 
 // A field at its own place; T and D get the 50-wide box.
-inline FieldSpec At(char letter, const wchar_t* caption, int16_t text, int16_t x, int16_t y, int8_t marked) {
+inline FieldRow At(char letter, const wchar_t* caption, int16_t text, int16_t x, int16_t y, int8_t marked) {
   return {letter, caption, text, x, y, int8_t(letter == 'T' || letter == 'D'), marked};
 }
 
@@ -29,7 +29,7 @@ struct OwnDial {
 
 // The dial specs that WritePage takes: a dial of our own sets is written with no state and gets
 // its images from SetOwnDials.
-inline void AddOwnDials(PageSpec& s, const std::vector<OwnDial>& dials) {
+inline void AddOwnDials(PageTable& s, const std::vector<OwnDial>& dials) {
   for (const OwnDial& d : dials) s.dials.push_back({int8_t(d.images ? 0 : d.states), d.x, d.y, d.common, 0});
 }
 
@@ -52,7 +52,7 @@ inline void SetOwnDials(MacroForm* form, int32_t p, const std::vector<OwnDial>& 
 }
 
 // A one-page form with one picture.
-inline void BuildOnePage(MacroForm* form, int32_t g, PageSpec s, const char* picture, const std::vector<OwnDial>& dials) {
+inline void BuildOnePage(MacroForm* form, int32_t g, PageTable s, const char* picture, const std::vector<OwnDial>& dials) {
   s.pictures = {picture};
   AddOwnDials(s, dials);
   BeginForm(form, g, 1);

@@ -16,7 +16,7 @@ using I = Images;
 constexpr int16_t kRoughing = 489, kFinishing = 391;
 
 // The Z block from y: Zs and Zi, Zf and dZ, Fz (fzMarked -1: no Fz).
-void AddZBlock(std::vector<FieldSpec>& f, int16_t y, int8_t fzMarked = 1) {
+void AddZBlock(std::vector<FieldRow>& f, int16_t y, int8_t fzMarked = 1) {
   f.push_back(At('Z', L"Zs", 927, 440, y, 1));
   f.push_back(At('Z', L"Zi", 924, 610, y, 1));
   f.push_back(At('Z', L"Zf", 923, 440, int16_t(y + 32), 1));
@@ -24,7 +24,7 @@ void AddZBlock(std::vector<FieldSpec>& f, int16_t y, int8_t fzMarked = 1) {
   if (fzMarked >= 0) f.push_back(At('F', L"Fz", 819, 440, int16_t(y + 64), fzMarked));
 }
 
-void AddToolRow(std::vector<FieldSpec>& f, int16_t y, int16_t feedText) {
+void AddToolRow(std::vector<FieldRow>& f, int16_t y, int16_t feedText) {
   f.push_back(At('T', L"T", 866, 230, y, 0));
   f.push_back(At('D', L"D", 808, 335, y, 0));
   f.push_back(At('F', L"F", feedText, 440, y, 0));
@@ -36,8 +36,8 @@ void AddToolRow(std::vector<FieldSpec>& f, int16_t y, int16_t feedText) {
 enum class Stock { Both, XOnly, ZOnly, WithCut };
 
 // The machining block after the fields already in s.
-void AddMachining(PageSpec& s, Stock stock = Stock::Both, int16_t feedText = 815) {
-  std::vector<FieldSpec>& f = s.fields;
+void AddMachining(PageTable& s, Stock stock = Stock::Both, int16_t feedText = 815) {
+  std::vector<FieldRow>& f = s.fields;
   const int16_t rough = int16_t(f.size());
   AddToolRow(f, 410, feedText);
   f.push_back(At('X', L"dX", 934, 610, 440, 1));
@@ -100,7 +100,7 @@ bool MacroFormsMilling::BuildForm(MacroForm* form, int32_t g) const {
 }
 
 void MacroFormsMilling::BuildG103(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = {At('X', L"Xs", 898, 440, 96, 0),     At('Y', L"Ys", 3784, 610, 96, 0),   At('Z', L"Zs", 927, 440, 128, 0),
               At('X', L"Xc", 3769, 440, 160, 1),   At('Y', L"Yc", 3770, 610, 160, 1),  At('Z', L"Zd", 3771, 440, 192, 1),
               At('X', L"L", 3772, 440, 224, 1),    At('R', L"R L", 3773, 610, 224, 1), At('R', L"R1", 3774, 440, 256, 1),
@@ -116,7 +116,7 @@ void MacroFormsMilling::BuildG103(MacroForm* form) {
 }
 
 void MacroFormsMilling::BuildG150(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   auto row = [](int r) { return int16_t(86 + 22 * r); };
   s.fields = {At('X', L"Xc", 888, 440, row(0), 1), At('Y', L"Yc", 912, 610, row(0), 1),
               At('X', L"L", 831, 440, row(1), 1),  At('Y', L"W", 871, 610, row(1), 1)};
@@ -139,13 +139,13 @@ void MacroFormsMilling::BuildG150(MacroForm* form) {
 }
 
 void MacroFormsMilling::BuildG151(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = {At('X', L"Xi/Xc", 893, 440, 96, 1), At('Y', L"Yi/Yc", 915, 610, 96, 1)};
   s.fields.push_back(At('Z', L"Zs", 927, 440, 128, 1));
   s.fields.push_back(At('Z', L"Zi", 924, 610, 128, 1));
   s.fields.push_back(At('Z', L"Zf", 923, 440, 160, 1));
   s.fields.push_back(At('Z', L"dZ", 941, 610, 160, 1));
-  for (FieldSpec f : {At('F', L"F", 815, 440, 192, 0),     At('F', L"Fz", 819, 610, 192, 1),
+  for (FieldRow f : {At('F', L"F", 815, 440, 192, 0),     At('F', L"Fz", 819, 610, 192, 1),
                       At('V', L"FONT", 814, 440, 224, 1),  At('A', L"A", 790, 610, 224, 1),
                       At('V', L"SC-X", 859, 440, 256, 0),  At('V', L"SC-Y", 860, 610, 256, 0),
                       At('T', L"T", 866, 230, 410, 0),     At('D', L"D", 808, 335, 410, 0),
@@ -159,7 +159,7 @@ void MacroFormsMilling::BuildG151(MacroForm* form) {
 }
 
 void MacroFormsMilling::BuildG161(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = {At('X', L"Xc", 880, 440, 96, 1), At('Y', L"Yc", 904, 610, 96, 1), At('X', L"Df", 810, 440, 128, 1),
               At('X', L"Di", 811, 610, 128, 1)};
   AddZBlock(s.fields, 230);
@@ -169,7 +169,7 @@ void MacroFormsMilling::BuildG161(MacroForm* form) {
 }
 
 void MacroFormsMilling::BuildG162(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = {At('X', L"Xc", 880, 440, 96, 1),   At('Y', L"Yc", 904, 610, 96, 1),   At('X', L"L", 3786, 440, 128, 1),
               At('Y', L"W", 3787, 610, 128, 1),  At('X', L"Xem", 3788, 440, 160, 1), At('Y', L"Yem", 3789, 610, 160, 1),
               At('R', L"R", 849, 610, 192, 0)};
@@ -181,7 +181,7 @@ void MacroFormsMilling::BuildG162(MacroForm* form) {
 }
 
 void MacroFormsMilling::BuildG163(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = {At('X', L"Xi", 893, 440, 96, 1), At('Y', L"Yi", 915, 610, 96, 1), At('X', L"Sm", 861, 440, 128, 1),
               At('P', L"P", 836, 610, 128, 0)};
   AddZBlock(s.fields, 230);
@@ -191,7 +191,7 @@ void MacroFormsMilling::BuildG163(MacroForm* form) {
 }
 
 void MacroFormsMilling::BuildG164(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = {At('P', L"P", 836, 525, 106, 0)};
   AddZBlock(s.fields, 190);
   AddMachining(s);
@@ -206,7 +206,7 @@ void MacroFormsMilling::BuildG164(MacroForm* form) {
 }
 
 void MacroFormsMilling::BuildG168(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = {At('X', L"Xc", 889, 525, 96, 1), At('Y', L"Yc", 913, 525, 128, 1), At('R', L"R", 843, 525, 160, 1),
               At('R', L"Ri", 852, 525, 192, 1), At('R', L"Rs", 856, 525, 224, 1)};
   AddZBlock(s.fields, 262, -1);
@@ -218,7 +218,7 @@ void MacroFormsMilling::BuildG168(MacroForm* form) {
 }
 
 void MacroFormsMilling::BuildG173(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = {At('X', L"Xi", 893, 440, 96, 1), At('Y', L"Yi", 915, 610, 96, 1), At('X', L"L", 830, 440, 128, 1),
               At('Y', L"W", 870, 610, 128, 1), At('X', L"E", 812, 440, 160, 1)};
   AddZBlock(s.fields, 230, 0);
@@ -228,7 +228,7 @@ void MacroFormsMilling::BuildG173(MacroForm* form) {
 }
 
 void MacroFormsMilling::BuildG174(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = {At('X', L"Xi", 893, 440, 96, 1), At('Y', L"Yi", 915, 610, 96, 1), At('X', L"L", 825, 440, 128, 1),
               At('Y', L"W", 867, 610, 128, 1), At('A', L"A", 791, 440, 160, 1)};
   AddZBlock(s.fields, 230);
@@ -238,7 +238,7 @@ void MacroFormsMilling::BuildG174(MacroForm* form) {
 }
 
 void MacroFormsMilling::BuildG175(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = {At('X', L"Xc", 878, 440, 96, 1),  At('Y', L"Yc", 902, 610, 96, 1),  At('R', L"R", 845, 440, 128, 1),
               At('Y', L"W", 867, 610, 128, 1),  At('A', L"Ai", 804, 440, 160, 1), At('A', L"Af", 802, 610, 160, 1)};
   AddZBlock(s.fields, 230);
@@ -248,7 +248,7 @@ void MacroFormsMilling::BuildG175(MacroForm* form) {
 }
 
 void MacroFormsMilling::BuildG176(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = {At('X', L"Xc", 885, 440, 96, 1), At('Y', L"Yc", 909, 610, 96, 1), At('R', L"R", 847, 440, 128, 1),
               At('R', L"Ri", 853, 610, 128, 1), At('A', L"A", 797, 440, 160, 1), At('V', L"Nr. P", 837, 610, 160, 0)};
   AddZBlock(s.fields, 230);
@@ -264,20 +264,20 @@ void MacroFormsMilling::BuildG176(MacroForm* form) {
 }
 
 void MacroFormsMilling::BuildG177(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = {At('X', L"Xc", 887, 525, 146, 1), At('Y', L"Yc", 911, 525, 178, 1)};
   BuildOnePage(form, 177, s, "G177", {{4, 527, 251, "ICO_MIRROR", I::Profile, 1, 160, 110}});
 }
 
 void MacroFormsMilling::BuildG178(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = {At('X', L"Xc", 886, 525, 146, 1), At('Y', L"Yc", 910, 525, 178, 1), At('A', L"A", 798, 525, 210, 1)};
   s.tags = {{2, 0, 237, 93}};
   BuildOnePage(form, 178, s, "G178", {});
 }
 
 void MacroFormsMilling::BuildG187(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = {At('X', L"Xc", 888, 440, 96, 1), At('Y', L"Yc", 912, 610, 96, 1), At('X', L"L", 831, 440, 128, 1),
               At('Y', L"W", 871, 610, 128, 1), At('R', L"R", 849, 610, 197, 1)};
   AddZBlock(s.fields, 252);
@@ -290,7 +290,7 @@ void MacroFormsMilling::BuildG187(MacroForm* form) {
 }
 
 void MacroFormsMilling::BuildG188(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = {At('X', L"Xc", 888, 525, 96, 1), At('Y', L"Yc", 912, 525, 128, 1), At('R', L"R", 848, 525, 160, 1)};
   AddZBlock(s.fields, 230);
   AddMachining(s);

@@ -11,31 +11,31 @@ namespace {
 using I = Images;
 
 // The roughing and finishing rows of the machining block: T, D, F, S at y.
-std::vector<FieldSpec> ToolRow(int16_t y) {
+std::vector<FieldRow> ToolRow(int16_t y) {
   return {{'T', L"T", 866, 230, y, 1, 0}, {'D', L"D", 808, 335, y, 1, 0},
           {'F', L"F", 813, 440, y, 0, 0}, {'S', L"S", 857, 610, y, 0, 0}};
 }
 
-std::vector<FieldSpec> Join(std::initializer_list<std::vector<FieldSpec>> parts) {
-  std::vector<FieldSpec> out;
+std::vector<FieldRow> Join(std::initializer_list<std::vector<FieldRow>> parts) {
+  std::vector<FieldRow> out;
   for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
 }
 
 // The section headings "Rough machining" and "Finishing" at caption index `at` and `at` + 1.
-std::vector<LabelSpec> Headings(int16_t at) { return {{489, 5, 410, at}, {391, 5, 475, int16_t(at + 1)}}; }
+std::vector<LabelRow> Headings(int16_t at) { return {{489, 5, 410, at}, {391, 5, 475, int16_t(at + 1)}}; }
 
-const FieldSpec kSMax{'S', L"S MAX", 863, 440, 0, 0, 0};
-const FieldSpec kXSc{'X', L"X-Sc", 875, 610, 0, 0, 0};
-FieldSpec At(FieldSpec f, int16_t y) {
+const FieldRow kSMax{'S', L"S MAX", 863, 440, 0, 0, 0};
+const FieldRow kXSc{'X', L"X-Sc", 875, 610, 0, 0, 0};
+FieldRow At(FieldRow f, int16_t y) {
   f.y = y;
   return f;
 }
 
 // G260 and G261: one page, 20 fields; the rows where X and Z change roles come as arguments.
-PageSpec CylinderPage(const char* picture, FieldSpec chip, FieldSpec increment, FieldSpec left,
-                      FieldSpec right) {
-  PageSpec s;
+PageTable CylinderPage(const char* picture, FieldRow chip, FieldRow increment, FieldRow left,
+                      FieldRow right) {
+  PageTable s;
   s.fields = Join({{{'X', L"Xi", 894, 440, 160, 0, 1},
                     {'Z', L"Zi", 924, 610, 160, 0, 1},
                     {'X', L"Xf", 892, 440, 200, 0, 1},
@@ -59,8 +59,8 @@ PageSpec CylinderPage(const char* picture, FieldSpec chip, FieldSpec increment, 
 }
 
 // The upper block of G262 and G264: rows 30 apart from y 230.
-std::vector<FieldSpec> TaperUpper(bool angle) {
-  std::vector<FieldSpec> f = {{'X', L"Xi", 894, 440, 230, 0, 1}, {'Z', L"Zi", 924, 610, 230, 0, 1}};
+std::vector<FieldRow> TaperUpper(bool angle) {
+  std::vector<FieldRow> f = {{'X', L"Xi", 894, 440, 230, 0, 1}, {'Z', L"Zi", 924, 610, 230, 0, 1}};
   if (angle)
     f.insert(f.end(), {{'L', L"X/Zf", 876, 440, 260, 0, 1}, {'A', L"A", 792, 610, 260, 0, 1}});
   else
@@ -93,7 +93,7 @@ bool MacroFormsTurning::BuildForm(MacroForm* form, int32_t g) const {
 }
 
 void MacroFormsTurning::BuildG260(MacroForm* form) {
-  PageSpec s = CylinderPage("G260", {'Z', L"dZ", 942, 440, 280, 0, 1}, {'X', L"dX", 934, 610, 440, 0, 1},
+  PageTable s = CylinderPage("G260", {'Z', L"dZ", 942, 440, 280, 0, 1}, {'X', L"dX", 934, 610, 440, 0, 1},
                             {'X', L"Xe", 890, 440, 505, 0, 1}, {'Z', L"Ze", 922, 610, 505, 0, 2});
   s.tags = {{0, 0, 379, 201}, {0, 1, 375, 228}, {19, 0, 72, 120}, {19, 1, 54, 282}};
   s.verticalTags = {{0, 0, 172, 38}, {0, 1, 173, 41}, {18, 0, 156, 66}, {18, 1, 216, 65}};
@@ -103,7 +103,7 @@ void MacroFormsTurning::BuildG260(MacroForm* form) {
 }
 
 void MacroFormsTurning::BuildG261(MacroForm* form) {
-  PageSpec s = CylinderPage("G261", {'X', L"dX", 938, 440, 280, 0, 1}, {'Z', L"dZ", 941, 610, 440, 0, 1},
+  PageTable s = CylinderPage("G261", {'X', L"dX", 938, 440, 280, 0, 1}, {'Z', L"dZ", 941, 610, 440, 0, 1},
                             {'Z', L"Ze", 922, 440, 505, 0, 1}, {'X', L"Xe", 890, 610, 505, 0, 2});
   s.tags = {{6, 0, 326, 193}, {6, 1, 271, 193}, {19, 0, 66, 213}, {19, 1, 62, 148}};
   s.verticalTags = {{6, 0, 172, 63}, {6, 1, 179, 97}, {18, 0, 247, 199}, {18, 1, 254, 202}};
@@ -115,7 +115,7 @@ void MacroFormsTurning::BuildG261(MacroForm* form) {
 void MacroFormsTurning::BuildG262(MacroForm* form) {
   BeginForm(form, 262, 2);
   for (int32_t p = 0; p < 2; ++p) {
-    PageSpec s;
+    PageTable s;
     s.fields = Join({TaperUpper(p == 1), {At(kSMax, 350), At(kXSc, 350)}, ToolRow(410),
                      {{'X', L"dX", 934, 610, 440, 0, 1}}, ToolRow(475), {{'X', L"Xe", 890, 610, 505, 0, 1}}});
     s.labels = Headings(19);
@@ -141,7 +141,7 @@ void MacroFormsTurning::BuildG262(MacroForm* form) {
 }
 
 void MacroFormsTurning::BuildG264(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = Join({TaperUpper(false),
                    {{'R', L"R", 843, 610, 320, 0, 1}, At(kSMax, 350), At(kXSc, 350)},
                    ToolRow(410),
@@ -166,24 +166,24 @@ void MacroFormsTurning::BuildG266(MacroForm* form) {
   BeginForm(form, 266, 2);
   for (int32_t p = 0; p < 2; ++p) {
     bool face = p == 1;
-    PageSpec s;
+    PageTable s;
     s.fields = Join({{{'X', L"Xi", 894, 440, 185, 0, 1},
                       {'Z', L"Zi", 924, 610, 185, 0, 1},
                       {'X', L"Xf", 892, 440, 215, 0, 1},
                       {'Z', L"Zf", 923, 610, 215, 0, 1},
                       {'X', L"Xs", 899, 440, 245, 0, 1},
                       {'Z', L"Zs", 927, 610, 245, 0, 1}},
-                     face ? std::vector<FieldSpec>{{'X', L"X1", 872, 440, 275, 0, 1},
+                     face ? std::vector<FieldRow>{{'X', L"X1", 872, 440, 275, 0, 1},
                                                    {'X', L"X2", 873, 610, 275, 0, 1},
                                                    {'Z', L"dZ", 942, 440, 305, 0, 1}}
-                          : std::vector<FieldSpec>{{'Z', L"Z1", 916, 440, 275, 0, 1},
+                          : std::vector<FieldRow>{{'Z', L"Z1", 916, 440, 275, 0, 1},
                                                    {'Z', L"Z2", 918, 610, 275, 0, 1},
                                                    {'X', L"dX", 938, 440, 305, 0, 1}},
                      {{'K', L"t", 943, 610, 305, 0, 1}, At(kSMax, 335), At(kXSc, 335)},
                      ToolRow(410),
-                     {face ? FieldSpec{'X', L"dX", 934, 610, 440, 0, 1} : FieldSpec{'Z', L"dZ", 941, 610, 440, 0, 1}},
+                     {face ? FieldRow{'X', L"dX", 934, 610, 440, 0, 1} : FieldRow{'Z', L"dZ", 941, 610, 440, 0, 1}},
                      ToolRow(475),
-                     {face ? FieldSpec{'Z', L"Ze", 922, 610, 505, 0, 1} : FieldSpec{'X', L"Xe", 890, 610, 505, 0, 1}}});
+                     {face ? FieldRow{'Z', L"Ze", 922, 610, 505, 0, 1} : FieldRow{'X', L"Xe", 890, 610, 505, 0, 1}}});
     s.labels = Headings(22);
     if (!face) {
       s.dials = {{2, 440, 115, I::Profile, 1}, {2, 511, 115, I::Pass, 0}, {3, 582, 115, I::Spindle, 0},
@@ -206,7 +206,7 @@ void MacroFormsTurning::BuildG266(MacroForm* form) {
 }
 
 void MacroFormsTurning::BuildG267(MacroForm* form) {
-  static const std::vector<FieldSpec> kType1 = {
+  static const std::vector<FieldRow> kType1 = {
       {'X', L"Xi", 894, 440, 155, 0, 1},    {'Z', L"Zi", 924, 610, 155, 0, 1},   {'Z', L"Zf", 923, 440, 235, 0, 1},
       {'A', L"A", 794, 610, 235, 0, 1},     {'X', L"Xs", 899, 440, 275, 0, 1},   {'Z', L"Zs", 927, 610, 275, 0, 1},
       {'X', L"H", 823, 440, 315, 0, 1},     {'Z', L"Zu", 929, 610, 315, 0, 1},   {'Z', L"P", 839, 440, 355, 0, 1},
@@ -214,7 +214,7 @@ void MacroFormsTurning::BuildG267(MacroForm* form) {
       {'T', L"T", 866, 335, 435, 1, 0},     {'D', L"D", 808, 440, 435, 1, 0},    {'S', L"S", 857, 610, 435, 0, 0},
       {'N', L"N", 834, 440, 470, 0, 0},     {'X', L"Xr", 897, 440, 195, 0, 0},   {'A', L"Sa", 858, 610, 470, 0, 0},
       {'N', L"NP", 821, 440, 505, 0, 0}};
-  static const std::vector<FieldSpec> kType2 = {
+  static const std::vector<FieldRow> kType2 = {
       {'X', L"Xi", 894, 440, 165, 0, 1},    {'Z', L"Zi", 924, 610, 165, 0, 1},   {'X', L"Xf", 892, 440, 225, 0, 1},
       {'Z', L"Zf", 923, 610, 225, 0, 1},    {'X', L"Xs", 899, 440, 255, 0, 1},   {'Z', L"Zs", 927, 610, 255, 0, 1},
       {'X', L"H", 823, 440, 285, 0, 1},     {'Z', L"Zu", 929, 610, 285, 0, 1},   {'Z', L"P", 839, 440, 315, 0, 1},
@@ -222,7 +222,7 @@ void MacroFormsTurning::BuildG267(MacroForm* form) {
       {'X', L"X-Sc", 875, 610, 375, 0, 0},  {'T', L"T", 866, 335, 420, 1, 0},    {'D', L"D", 808, 440, 420, 1, 0},
       {'S', L"S", 857, 610, 420, 0, 0},     {'N', L"N", 834, 440, 450, 0, 0},    {'X', L"Xr", 897, 440, 195, 0, 0},
       {'A', L"Sa", 858, 610, 450, 0, 0},    {'N', L"NP", 821, 440, 480, 0, 0}};
-  static const std::vector<FieldSpec> kType3 = {
+  static const std::vector<FieldRow> kType3 = {
       {'X', L"Xi", 894, 440, 165, 0, 1},    {'Z', L"Zi", 924, 610, 165, 0, 1},   {'X', L"Xf", 892, 440, 195, 0, 1},
       {'Z', L"Zf", 923, 610, 195, 0, 1},    {'X', L"Xs", 899, 440, 225, 0, 1},   {'Z', L"Zs", 927, 610, 225, 0, 1},
       {'X', L"H", 823, 440, 255, 0, 1},     {'Z', L"Zu", 929, 610, 255, 0, 1},   {'Z', L"P", 839, 440, 285, 0, 1},
@@ -232,10 +232,10 @@ void MacroFormsTurning::BuildG267(MacroForm* form) {
       {'Z', L"lZ", 826, 440, 375, 0, 1},    {'A', L"A SX", 799, 440, 345, 0, 1}, {'A', L"A DX", 793, 610, 345, 0, 1},
       {'X', L"dX KX", 809, 610, 315, 0, 0}, {'A', L"Sa", 858, 610, 480, 0, 0},   {'N', L"NP", 821, 440, 510, 0, 0}};
   BeginForm(form, 267, 3);
-  const std::vector<FieldSpec>* pages[] = {&kType1, &kType2, &kType3};
+  const std::vector<FieldRow>* pages[] = {&kType1, &kType2, &kType3};
   const char* pictures[] = {"G267A", "G267B", "G267C"};
   for (int32_t p = 0; p < 3; ++p) {
-    PageSpec s;
+    PageTable s;
     s.fields = *pages[p];
     int16_t y = p == 0 ? 100 : 105;
     s.dials = {{2, 440, y, I::Profile, 1},
@@ -256,7 +256,7 @@ void MacroFormsTurning::BuildG267(MacroForm* form) {
 }
 
 void MacroFormsTurning::BuildG268(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = {{'Z', L"Zi", 924, 440, 115, 0, 1},    {'Z', L"Zf", 923, 610, 115, 0, 1},
               {'X', L"Xs", 899, 440, 155, 0, 1},    {'Z', L"Zs", 927, 610, 155, 0, 1},
               {'Z', L"P", 841, 440, 195, 0, 1},     {'Z', L"Zu", 928, 610, 195, 0, 1},
@@ -276,7 +276,7 @@ void MacroFormsTurning::BuildG268(MacroForm* form) {
 }
 
 void MacroFormsTurning::BuildG269(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = {{'Z', L"Zi", 924, 440, 140, 0, 1},   {'Z', L"Zf", 923, 610, 140, 0, 1},
               {'X', L"Xs", 899, 440, 180, 0, 1},   {'Z', L"Zs", 927, 610, 180, 0, 1},
               {'Z', L"P", 842, 440, 220, 0, 1},    {'K', L"t", 943, 610, 220, 0, 1},
@@ -296,7 +296,7 @@ void MacroFormsTurning::BuildG269(MacroForm* form) {
 void MacroFormsTurning::BuildG272(MacroForm* form) {
   BeginForm(form, 272, 2);
   for (int32_t p = 0; p < 2; ++p) {
-    PageSpec s;
+    PageTable s;
     s.fields = Join({{{'P', L"Nr.P", 836, 525, 215, 0, 0},
                       {'X', L"Xi", int16_t(p == 0 ? 894 : 895), 440, 255, 0, 1},
                       {'Z', L"Zi", int16_t(p == 0 ? 924 : 925), 610, 255, 0, 1},
@@ -331,7 +331,7 @@ void MacroFormsTurning::BuildG272(MacroForm* form) {
 }
 
 void MacroFormsTurning::BuildG277(MacroForm* form) {
-  PageSpec s;
+  PageTable s;
   s.fields = Join({{{'X', L"Xi", 894, 440, 150, 0, 1},
                     {'X', L"Xp", 896, 610, 150, 0, 1},
                     {'Z', L"Zc", 921, 440, 190, 0, 1},

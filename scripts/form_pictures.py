@@ -9,8 +9,8 @@ letter written where the form puts its tag. The tag list comes from the form tes
     /usr/bin/python3 scripts/form_pictures.py /tmp/tags.txt   (Debian's python3-pil)
 
 Picture file format (MainFrame::LoadImageBin): 8 header bytes (byte 5: a palette follows),
-28 bytes, flags, bits per pixel, big-endian width and height, 10 bytes, the pixels (palette
-indexes of the GUI's 16 colours).
+28 bytes, flags (run-length), bits per pixel, big-endian width and height, 10 bytes, then each
+row's run-length records (platform/gui/Bitmap.h) of palette indexes of the GUI's 16 colours.
 """
 import collections
 import os
@@ -22,13 +22,34 @@ from PIL import Image, ImageDraw, ImageFont
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "data", "C", "SYS", "IMGBIN")
 WHITE, BLACK, GRAY, BLUE, RED = 15, 0, 8, 12, 9
-RAW = 0x01
+RLE = 0x02
+
+
+def rle_row(row):
+    """One row as run-length records: a run (0x80 | n-1, byte) or a literal (n-1, bytes)."""
+    out, i = bytearray(), 0
+    while i < len(row):
+        n = 1
+        while i + n < len(row) and row[i + n] == row[i] and n < 128:
+            n += 1
+        if n >= 3:
+            out += bytes([0x80 | (n - 1), row[i]])
+            i += n
+            continue
+        j = i
+        while j < len(row) and j - i < 128 and not (j + 2 < len(row) and row[j] == row[j + 1] == row[j + 2]):
+            j += 1
+        out += bytes([j - i - 1]) + row[i:j]
+        i = j
+    return bytes(out)
 
 
 def write_bin(name, image):
+    w, h = image.size
     pixels = image.tobytes()
+    data = b"".join(rle_row(pixels[y * w:(y + 1) * w]) for y in range(h))
     header = bytes([0, 0, 0, 0, 0, 0, 0, 0]) + bytes(28)
-    body = struct.pack(">BBHH", RAW, 8, image.width, image.height) + bytes(10) + pixels
+    body = struct.pack(">BBHH", RLE, 8, w, h) + bytes(10) + data
     with open(os.path.join(OUT, name + ".bin"), "wb") as f:
         f.write(header + body)
 

@@ -1,14 +1,17 @@
 // The pictures and dial images of the built-in forms are program assets in C:\SYS\IMGBIN
-// (data/C/SYS/IMGBIN): every one a form names is shipped, help pictures 430 x 300 and dial
-// images 32 x 32 (larger in the large dials) at 8 bits per pixel. With FORM_TAGS=<file> the test also writes where the forms
+// (data/C/SYS/IMGBIN): every one a form names is shipped, run-length coded, help pictures
+// 430 x 300 and dial images 32 x 32 (larger in the large dials) at 8 bits per pixel. With
+// FORM_TAGS=<file> the test also writes where the forms
 // put each field's letter: scripts/form_pictures.py draws the pictures from that list.
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "macros/MacroFormBuilder.h"
+#include "ui/frame/MainFrame.h"
 #include "tests/macros/FormChecks.h"
 #include "tests/macros/MacroFixture.h"
 
@@ -25,7 +28,19 @@ class FormPictures : public MacroFixture {
     if (data.size() < at + 16) return {0, 0};
     auto byte = [&](size_t k) { return int(static_cast<unsigned char>(data[at + k])); };
     int w = byte(2) << 8 | byte(3), h = byte(4) << 8 | byte(5);
-    if (byte(1) != 8 || data.size() < at + 16 + size_t(w) * size_t(h)) return {0, 0};
+    if (byte(1) != 8) return {0, 0};
+    // Run-length records, row by row, covering every pixel.
+    size_t k = at + 16;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w;) {
+        if (k >= data.size()) return {0, 0};
+        int c = static_cast<unsigned char>(data[k++]);
+        int n = (c & 0x7F) + 1;
+        k += (c & 0x80) ? 1 : size_t(n);
+        x += n;
+        if (x > w || k > data.size()) return {0, 0};
+      }
+    }
     return {w, h};
   }
   // The state images' size by the dial's: 32 x 32 in the usual 50 x 40 dial.
@@ -81,6 +96,35 @@ TEST_F(FormPictures, EveryPictureAndDialImageIsShipped) {
     }
   }
   for (const auto& [name, size] : images) EXPECT_EQ(SizeOf(name), size) << name;
+}
+
+// The frame's loader hands a run-length picture out decoded; records that run past the file or
+// leave pixels unset make it a damaged file (the built-in substitute).
+TEST_F(FormPictures, RunLengthPicturesAreDecodedOnLoad) {
+  auto file = [&](const std::string& records) {
+    std::string header(8, '\0');
+    header += std::string(28, '\0');
+    header += std::string("\x02\x08\x00\x03\x00\x02", 6) + std::string(10, '\0');
+    WriteFile("C:\\SYS\\IMGBIN\\R.bin", header + records);
+  };
+  CreateDirectoryA("C:\\SYS\\IMGBIN", nullptr);
+  file(std::string("\x82\x07\x02\x01\x02\x03", 6));  // a run of three 7s, a literal 1 2 3
+  PegBitmap* b = g_MainFrame.LoadImageBin("R", 1, 100);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->uFlags & BMF_RLE, 0);
+  ASSERT_EQ(b->wWidth, 3);
+  ASSERT_EQ(b->wHeight, 2);
+  std::vector<int> pixels(b->pStart, b->pStart + 6);
+  EXPECT_EQ(pixels, (std::vector<int>{7, 7, 7, 1, 2, 3}));
+  MainFrame::FreeImageBin(b);
+  for (std::string damaged : {std::string("\x82\x07\x05\x01", 4), std::string("\x82\x07", 2),
+                              std::string("\x86\x07", 2)}) {
+    file(damaged);
+    b = g_MainFrame.LoadImageBin("R", 1, 100);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->wWidth, 32) << damaged.size();  // the substitute icon
+    MainFrame::FreeImageBin(b);
+  }
 }
 
 }  // namespace
