@@ -21,11 +21,17 @@ int32_t PRODUCTION_Module::Init(const char* folder, const char* archive) {
 }
 
 int32_t PRODUCTION_Module::LogEvent(int32_t event, const char*) {
-  return (event >= 0 && event <= 15) ? 1 : 0;
+  if (event < 0 || event > 15) return 0;
+  if (event == 1) m_Started = 1;
+  if (event == 2) m_Started = 0;
+  return 1;
 }
 
 int32_t PRODUCTION_Module::GetAbsTime() { return g_CNC.GetTimeSeconds(); }
 
 int32_t PRODUCTION_Module::LogEvent(int32_t event, int32_t /*value*/) {
-  return (event >= 0 && event <= 15) ? 1 : 0;
+  if (event < 0 || event > 15) return 0;
+  if (event == 1) m_Started = 1;
+  if (event == 2) m_Started = 0;
+  return 1;
 }

@@ -1,6 +1,7 @@
 // Production records: the state file and the CSV event log in C:\PROD.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 class PRODUCTION_Module {
@@ -13,4 +14,9 @@ class PRODUCTION_Module {
   // An event with a value (14: end of a machining macro); 1 accepted, 0 refused.
   int32_t LogEvent(int32_t event, int32_t value);
   int32_t GetAbsTime();
+  // 1 while a production is started (event 1 started it, event 2 ended it).
+  int32_t IsProdStarted() const { return m_Started.load(); }
+
+ private:
+  std::atomic<int32_t> m_Started{0};
 };
