@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-inline double ReadDecimal(const char* text) {
+inline double ReadEnteredNumber(const char* text) {
   if (!text) return 0.0;
   const char* p = text;
   while (*p == ' ' || *p == '\t') ++p;

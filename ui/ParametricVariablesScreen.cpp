@@ -172,7 +172,7 @@ void ParametricVariablesScreen::EditSelected() {
 void ParametricVariablesScreen::ApplyValue() {
   int32_t selected = m_List->GetSelectedIndex();
   if (selected < 0) return;
-  g_CNC.Iso().Channel(m_Channel).SetVariable(selected + m_First, ReadDecimal(m_ValueText));
+  g_CNC.Iso().Channel(m_Channel).SetVariable(selected + m_First, ReadEnteredNumber(m_ValueText));
 }
 
 void ParametricVariablesScreen::SelectChannel(int32_t channel) {

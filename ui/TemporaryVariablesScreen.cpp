@@ -144,7 +144,7 @@ void TemporaryVariablesScreen::EditSelected() {
 void TemporaryVariablesScreen::ApplyValue() {
   int32_t selected = m_List->GetSelectedIndex();
   if (selected < 0 || selected >= kWordCount) return;
-  double value = std::trunc(ReadDecimal(m_ValueText));
+  double value = std::trunc(ReadEnteredNumber(m_ValueText));
   if (value < double(std::numeric_limits<int32_t>::min()) || value > double(std::numeric_limits<int32_t>::max()))
     return;
   g_CNC.Plc().SetTemporary(selected, static_cast<int32_t>(value));

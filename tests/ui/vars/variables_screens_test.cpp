@@ -72,6 +72,13 @@ TEST_F(VariablesScreens, ParametricRangesOfTheTwoOpenersAndTheClose) {
   EXPECT_EQ(Number(s->GetRow(89)), L"99");
   EXPECT_EQ(s->GetSelectedIndex(), 0);
   EXPECT_STREQ(s->GetChannelText(), L"0");
+  Key(659);  // the main menu's keys; the screen stays open behind it
+  EXPECT_EQ(Text(Root()->TitleField()), LS(644));
+  EXPECT_EQ(ParametricVariablesScreen::GetInstanceCount(), 1);
+  g_MainFrame.ShowScreen(s);
+  Key(660);  // the next open screen
+  EXPECT_NE(g_MainFrame.GetCurrentScreen(), s);
+  g_MainFrame.ShowScreen(s);
   Key(gui::KEY_ESC);
   EXPECT_EQ(ParametricVariablesScreen::GetInstanceCount(), 0);
   EXPECT_EQ(flag, 0);
@@ -168,7 +175,7 @@ TEST_F(VariablesScreens, ValueCellsFitSixteenCharacters) {
     std::wstring text = ParametricVariablesScreen::FormatValue(v);
     EXPECT_LE(text.size(), 16u) << v;
     std::string narrow(text.begin(), text.end());
-    EXPECT_NEAR(ReadDecimal(narrow.c_str()), v, std::abs(v) * 1e-8 + 1e-6) << narrow;
+    EXPECT_NEAR(ReadEnteredNumber(narrow.c_str()), v, std::abs(v) * 1e-8 + 1e-6) << narrow;
   }
   EXPECT_EQ(ParametricVariablesScreen::FormatValue(-3.5), L"-3.500000");
   EXPECT_EQ(ParametricVariablesScreen::FormatValue(1e9), L"1.000000000e+09");

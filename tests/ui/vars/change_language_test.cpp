@@ -1,0 +1,130 @@
+// The language window: the button general parameter 48 selects, what the confirm key switches
+// and stores, Esc, the arrows between the languages, and the layout with its flags.
+#include "tests/ui/ScreenFixture.h"
+#include "ui/ChangeLanguageScreen.h"
+#include "ui/widgets/ChoiceItems.h"
+
+namespace {
+
+constexpr const char* kGenPar = "C:\\PAR\\GENPAR.TXT";
+
+class ChangeLanguage : public ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    ASSERT_NE(StartGui(), nullptr);
+  }
+  void TearDown() override {
+    PegTextThing::SetLanguage(0);
+    CurrentLanguage = 0;
+    g_CNC.SetParam(PAR_GENERAL, 0, 48, 0);
+    ScreenFixture::TearDown();
+  }
+  static int SelectedRow(ChangeLanguageScreen* w) {
+    int found = -1;
+    for (int r = 0; r < ChangeLanguageScreen::kRows; ++r)
+      if (w->GetButton(r)->IsSelected()) found = found < 0 ? r : -2;
+    return found;
+  }
+  // Runs the window: `inside` looks at it while it is open and queues the keys that end it.
+  static SIGNED RunWindow(ChangeLanguageScreen* w, std::function<void()> inside) {
+    Probe look(std::move(inside));
+    look.Queue();
+    return w->Execute();
+  }
+};
+
+TEST_F(ChangeLanguage, OpensOnTheLanguageOfGeneralParameter48) {
+  const struct {
+    double gen48;
+    int row;
+  } cases[] = {{1, 0}, {0, 1}, {2, 2}, {3, 3}, {4, 4}, {6, 5}, {10, 6}, {8, 7},
+               {5, -1}, {7, -1}, {9, -1}, {11, -1}, {-1, -1}, {6.7, 5}};
+  for (const auto& c : cases) {
+    g_CNC.SetParam(PAR_GENERAL, 0, 48, c.gen48);
+    ChangeLanguageScreen w(200, 90, nullptr, nullptr);
+    EXPECT_EQ(SelectedRow(&w), c.row) << c.gen48;
+  }
+}
+
+TEST_F(ChangeLanguage, ConfirmWithoutASelectionChangesNothing) {
+  for (double gen48 : {5.0, 7.0, 9.0, 11.0}) {
+    g_CNC.SetParam(PAR_GENERAL, 0, 48, gen48);
+    krn::remove(kGenPar);
+    auto* w = new ChangeLanguageScreen(200, 90, nullptr, nullptr);
+    EXPECT_EQ(RunWindow(w, [] { QueueKey(gui::KEY_F9); }), gui::ID_OK);
+    EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 48), gen48);
+    EXPECT_EQ(PegTextThing::GetLanguage(), 0);
+    EXPECT_EQ(CurrentLanguage, 0);
+    EXPECT_EQ(Bytes(kGenPar), "") << gen48;
+  }
+}
+
+TEST_F(ChangeLanguage, PortugueseIsSwitchedStoredAndWritten) {
+  g_CNC.SetParam(PAR_GENERAL, 0, 48, 1);
+  krn::remove(kGenPar);
+  auto* w = new ChangeLanguageScreen(200, 90, nullptr, nullptr);
+  SIGNED r = RunWindow(w, [] {
+    for (int i = 0; i < 7; ++i) QueueKey(gui::KEY_DOWN);  // from Italian down to Português
+    QueueKey(gui::KEY_SPACE);
+    QueueKey(gui::KEY_F9);
+  });
+  EXPECT_EQ(r, gui::ID_OK);
+  EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 48), 8.0);
+  EXPECT_EQ(CurrentLanguage, 8);
+  EXPECT_EQ(PegTextThing::GetLanguage(), 8);
+  EXPECT_EQ(LS(312), L"Italiano");  // the Portuguese table's text
+  EXPECT_NE(Bytes(kGenPar).find("048 = 8"), std::string::npos);
+  // The main menu shows itself again in the new language.
+  g_MainFrame.SetMainMenuSoftKeys();
+  EXPECT_EQ(Text(Root()->TitleField()), std::wstring(LanguageTables[8][644]));
+
+  // The language already active: the file is written again with the same value.
+  krn::remove(kGenPar);
+  w = new ChangeLanguageScreen(200, 90, nullptr, nullptr);
+  EXPECT_EQ(RunWindow(w, [] { QueueKey(gui::KEY_F9); }), gui::ID_OK);
+  EXPECT_NE(Bytes(kGenPar).find("048 = 8"), std::string::npos);
+}
+
+TEST_F(ChangeLanguage, EscChangesNothingWhateverWasSelected) {
+  g_CNC.SetParam(PAR_GENERAL, 0, 48, 0);
+  krn::remove(kGenPar);
+  auto* w = new ChangeLanguageScreen(200, 90, nullptr, nullptr);
+  SIGNED r = RunWindow(w, [] {
+    QueueKey(gui::KEY_ENTER);  // Italian selected
+    QueueKey(gui::KEY_ESC);
+  });
+  EXPECT_EQ(r, gui::ID_CANCEL);
+  EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 48), 0.0);
+  EXPECT_EQ(PegTextThing::GetLanguage(), 0);
+  EXPECT_EQ(Bytes(kGenPar), "");
+}
+
+TEST_F(ChangeLanguage, LayoutOfTheRowsAndTheirFlags) {
+  ChangeLanguageScreen w(200, 90, nullptr, nullptr);
+  EXPECT_EQ(w.mReal, PegRect(200, 90, 599, 509));
+  EXPECT_EQ(Text(w.Title()), LS(963));
+  EXPECT_EQ(w.GetGroup()->mReal, PegRect(275, 115, 529, 494));
+  const struct {
+    int row;
+    uint16_t id;
+    int textId;
+    PegRect button;
+    int flagTop;
+  } rows[] = {{0, 5, 312, PegRect(364, 140, 483, 169), 135},
+              {4, 16, 308, PegRect(364, 320, 523, 349), 315},
+              {7, 18, 313, PegRect(364, 450, 483, 479), 450}};
+  for (const auto& r : rows) {
+    RadioButtonItem* b = w.GetButton(r.row);
+    EXPECT_EQ(b->Id(), r.id);
+    EXPECT_EQ(Text(b), LS(r.textId));
+    EXPECT_EQ(b->mReal, r.button);
+    EXPECT_EQ(b->Parent(), w.GetGroup());
+    PegPicture* flag = w.GetFlag(r.row);
+    EXPECT_EQ(flag->mReal, PegRect(289, r.flagTop, 348, r.flagTop + 39));
+    EXPECT_EQ(flag->Parent(), w.GetGroup());
+  }
+  EXPECT_EQ(ChangeLanguageScreen::LanguageOfRow(6), 10);
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+// The find dialog and the date and time dialog, run modally with the keys queued before the run
+// as the keyboard would send them. The fixture reads the language tables from CNC_TEST_DATA_DIR.
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/CNC.h"
+#include "tests/ui/widgets/WidgetFixture.h"
+#include "ui/MessageBox.h"
+#include "ui/dialogs/DateTimeDialog.h"
+#include "ui/dialogs/FindDialog.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/MainWindow.h"
+#include "ui/widgets/EditField.h"
+
+using namespace gui;
+
+namespace {
+
+class UtilityDialogs : public WidgetFixture {
+ protected:
+  void SetUp() override {
+    WidgetFixture::SetUp();
+    g_CNC.SetParam(PAR_GENERAL, 0, 88, 0);
+    root = new MainWindow(0, 0);
+    g_MainFrame.SetMainWindow(root);
+  }
+  void TearDown() override {
+    g_MainFrame.SetMainWindow(nullptr);
+    delete root;
+    g_CNC.SetParam(PAR_GENERAL, 0, 88, 0);
+    WidgetFixture::TearDown();
+  }
+  static void Queue(const std::vector<int>& keys) {
+    for (int k : keys) PegThing::MessageQueue()->Push(PegMessage(MSG_KEY, nullptr, int16_t(k)));
+  }
+  // Keys that empty the field with the focus and type the text; null leaves the field as it is.
+  static std::vector<int> Retype(const char* text) {
+    std::vector<int> keys;
+    if (!text) return keys;
+    keys.assign(24, KEY_BACKSPACE);
+    for (; *text; ++text) keys.push_back(*text);
+    return keys;
+  }
+  // The three fields from the top, each retyped (null: kept), Enter between them, then confirm.
+  static std::vector<int> Fields(const char* top, const char* middle, const char* bottom) {
+    std::vector<int> keys;
+    for (const char* t : {top, middle, bottom}) {
+      std::vector<int> k = Retype(t);
+      keys.insert(keys.end(), k.begin(), k.end());
+      keys.push_back(KEY_ENTER);
+    }
+    keys.back() = KEY_F9;
+    return keys;
+  }
+  static std::wstring Shown(const PegTextThing* t) {
+    return t->DataGet() ? std::wstring(t->DataGet()) : std::wstring();
+  }
+  static SYSTEMTIME Now() {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    return t;
+  }
+  static void SetNow(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
+    SYSTEMTIME t{year, month, 0, day, hour, minute, second, 0};
+    ASSERT_TRUE(SetLocalTime(&t));
+  }
+  // A probe for the message box that a confirmation may open: notes its text and closes it.
+  class BoxWatch : public PegThing {
+   public:
+    SIGNED Message(const PegMessage& mesg) override {
+      if (mesg.wType != 0x7100) return PegThing::Message(mesg);
+      if (auto* box = dynamic_cast<MessageBox*>(Presentation()->First())) {
+        text = box->GetText();
+        title = box->Title() ? box->Title()->DataGet() : L"";
+        PegThing::MessageQueue()->Push(PegMessage(MSG_KEY, nullptr, KEY_F9));
+      }
+      return 0;
+    }
+    void Queue() { PegThing::MessageQueue()->Push(PegMessage(0x7100, this)); }
+    std::wstring text, title;
+  };
+  MainWindow* root = nullptr;
+};
+
+TEST_F(UtilityDialogs, FindReturnsTheTextAndTheLine) {
+  const struct {
+    const char* what;
+    const char* before;
+    std::vector<int> keys;
+    int32_t keepCase;
+    SIGNED result;
+    const char* text;
+    int32_t line;
+  } cases[] = {
+      {"unchanged", "FOR", {KEY_F9}, 0, ID_OK, "FOR", 77},
+      {"line only", "FOR", [] { auto k = Retype(""); k.push_back(KEY_ENTER); for (int c : {'1', '2', '0'}) k.push_back(c); k.push_back(KEY_F9); return k; }(), 0, ID_OK, "", 120},
+      {"capitals", "", [] { auto k = Retype("abc"); k.push_back(KEY_F9); return k; }(), 0, ID_OK, "ABC", 77},
+      {"case kept", "", [] { auto k = Retype("abc"); k.push_back(KEY_F9); return k; }(), 0x800, ID_OK, "abc", 77},
+      {"one blank", "OLD", [] { auto k = Retype(" "); k.push_back(KEY_F9); return k; }(), 0, ID_OK, "OLD", 77},
+      {"12.9", "OLD", {KEY_ENTER, '1', '2', '.', '9', KEY_F9}, 0, ID_OK, "OLD", 12},
+      {"-12.9", "OLD", {KEY_ENTER, ' ', '-', '1', '2', '.', '9', KEY_F9}, 0, ID_OK, "OLD", -12},
+      {"x5", "OLD", {KEY_ENTER, 'x', '5', KEY_F9}, 0, ID_OK, "OLD", 0},
+      {"huge", "OLD", {KEY_ENTER, '9', '9', '9', '9', '9', '9', '9', '9', '9', '9', '9', KEY_F9}, 0, ID_OK, "OLD", 2147483647},
+      {"Esc in String", "OLD", [] { auto k = Retype("new"); k.push_back(KEY_ESC); return k; }(), 0, ID_CANCEL, "OLD", 77},
+      {"Esc in Line", "OLD", {KEY_ENTER, '5', KEY_ESC}, 0, ID_CANCEL, "OLD", 77},
+  };
+  for (const auto& c : cases) {
+    g_CNC.SetParam(PAR_GENERAL, 0, 88, c.keepCase);
+    char text[301] = {};
+    std::strcpy(text, c.before);
+    int32_t line = 77;
+    auto* dialog = new FindDialog(200, 175, nullptr, text, &line, 1104);
+    Queue(c.keys);
+    EXPECT_EQ(dialog->Execute(), c.result) << c.what;
+    EXPECT_STREQ(text, c.text) << c.what;
+    EXPECT_EQ(line, c.line) << c.what;
+  }
+}
+
+TEST_F(UtilityDialogs, FindLayoutAndTheFocusColours) {
+  char text[301] = "FOR";
+  int32_t line = 0;
+  auto* dialog = new FindDialog(200, 175, nullptr, text, &line, 1104);
+  EXPECT_STREQ(dialog->Title()->DataGet(), PegTextThing::LookupString(1104));
+  EXPECT_EQ(dialog->mReal, PegRect(200, 175, 599, 374));
+  EXPECT_EQ(dialog->GetStringField()->mReal, PegRect(345, 238, 544, 267));
+  EXPECT_EQ(dialog->GetLineField()->mReal, PegRect(345, 295, 544, 324));
+  EXPECT_STREQ(dialog->GetStringField()->DataGet(), L"FOR");
+  EXPECT_EQ(Shown(dialog->GetLineField()), L"");
+  Pm()->Add(dialog);
+  RunPending();
+  ASSERT_EQ(Pm()->GetInputFocus(), dialog->GetStringField());
+  EXPECT_EQ(dialog->GetStringField()->GetColor(0), PegColorDarkCyan);
+  for (int k = 0; k < 8; ++k) EXPECT_STREQ(root->SoftKey(k)->DataGet(), PegTextThing::LookupString(651));
+  Key(KEY_ENTER);
+  EXPECT_EQ(Pm()->GetInputFocus(), dialog->GetLineField());
+  EXPECT_EQ(dialog->GetStringField()->GetColor(0), PegColorWhite);
+  EXPECT_EQ(dialog->GetLineField()->GetColor(0), PegColorDarkCyan);
+  Key(KEY_ESC);
+}
+
+TEST_F(UtilityDialogs, DateFieldsTakeOnlyWhatLiesInRange) {
+  const struct {
+    const char *day, *month, *year;
+    SIGNED result;
+    WORD y, m, d;
+  } cases[] = {
+      {"20", "7", "2031", ID_OK, 2031, 7, 20},
+      {nullptr, nullptr, nullptr, ID_OK, 2030, 6, 15},
+      {"31", "12", "2006", ID_OK, 2030, 12, 31},   // 2006 ignored
+      {"1", "13", "2101", ID_OK, 2030, 6, 1},      // month 13 and 2101 ignored
+      {"3", "1", "2007", ID_OK, 2007, 1, 3},
+      {"3", "1", "2100", ID_OK, 2100, 1, 3},
+      {"65537", "65538", "67546", ID_OK, 2010, 2, 1},  // low 16 bits
+      {"-1", "", "99999999999", ID_OK, 2030, 6, 15},   // 65535, 0, 65535: all ignored
+      {"29", "2", "2032", ID_OK, 2032, 2, 29},
+      // Regression: day 31 was taken in any month.
+      {"31", "4", nullptr, ID_CANCEL, 2030, 6, 15},
+      {"29", "2", "2031", ID_CANCEL, 2030, 6, 15},
+  };
+  for (const auto& c : cases) {
+    SetNow(2030, 6, 15, 12, 34, 56);
+    auto* dialog = new DateTimeDialog(200, 175, 0, nullptr);
+    EXPECT_STREQ(dialog->GetTopField()->DataGet(), L"15");
+    EXPECT_STREQ(dialog->GetBottomField()->DataGet(), L"2030");
+    BoxWatch box;
+    Queue(Fields(c.day, c.month, c.year));
+    box.Queue();
+    EXPECT_EQ(dialog->Execute(), c.result) << c.day;
+    SYSTEMTIME t = Now();
+    EXPECT_EQ(t.wYear, c.y) << c.day;
+    EXPECT_EQ(t.wMonth, c.m) << c.day;
+    EXPECT_EQ(t.wDay, c.d) << c.day;
+    EXPECT_EQ(t.wHour, 12);
+    EXPECT_EQ(t.wMinute, 34);
+    EXPECT_EQ(box.text.empty(), c.result == ID_OK) << c.day;
+    if (c.result == ID_CANCEL) {
+      EXPECT_EQ(box.title, PegTextThing::LookupString(1123));
+      EXPECT_NE(box.text.find(PegTextThing::LookupString(374)), std::wstring::npos);
+    }
+  }
+}
+
+TEST_F(UtilityDialogs, TimeFieldsTakeOnlyWhatLiesInRange) {
+  const struct {
+    const char *hour, *minute, *second;
+    WORD h, m, s;
+  } cases[] = {
+      {"8", "5", "7", 8, 5, 7},
+      {"", "", "", 0, 0, 0},  // an empty field reads 0, which is in range
+      {"24", "60", "60", 12, 34, 56},
+      {"-1", "65596", "65537", 12, 34, 1},  // 65535 ignored; 65596 reads 60, ignored
+      {"23", "59", "59", 23, 59, 59},
+  };
+  for (const auto& c : cases) {
+    SetNow(2030, 6, 15, 12, 34, 56);
+    auto* dialog = new DateTimeDialog(200, 175, 1, nullptr);
+    EXPECT_STREQ(dialog->Title()->DataGet(), PegTextThing::LookupString(3586));
+    EXPECT_STREQ(dialog->GetTopLabel()->DataGet(), PegTextThing::LookupString(3158));
+    EXPECT_STREQ(dialog->GetTopField()->DataGet(), L"12");
+    Queue(Fields(c.hour, c.minute, c.second));
+    EXPECT_EQ(dialog->Execute(), ID_OK) << c.hour;
+    SYSTEMTIME t = Now();
+    EXPECT_EQ(t.wHour, c.h) << c.hour;
+    EXPECT_EQ(t.wMinute, c.m) << c.hour;
+    EXPECT_EQ(t.wSecond, c.s) << c.hour;
+    EXPECT_EQ(t.wDay, 15);
+  }
+}
+
+// Regression: confirming the date set the time of day back to when the dialog opened, and the
+// time dialog the date likewise.
+TEST_F(UtilityDialogs, ConfirmationChangesOnlyTheEditedHalfOfTheClock) {
+  SetNow(2030, 6, 15, 12, 34, 56);
+  auto* date = new DateTimeDialog(200, 175, 0, nullptr);
+  krn::AdvanceTimeUs(3ull * 3600 * 1'000'000);  // three hours with the dialog open
+  Queue(Fields("16", nullptr, nullptr));
+  EXPECT_EQ(date->Execute(), ID_OK);
+  SYSTEMTIME t = Now();
+  EXPECT_EQ(t.wDay, 16);
+  EXPECT_EQ(t.wHour, 15);
+  EXPECT_EQ(t.wMinute, 34);
+
+  SetNow(2030, 6, 15, 23, 59, 50);
+  auto* time = new DateTimeDialog(200, 175, 1, nullptr);
+  krn::AdvanceTimeUs(20'000'000);  // past midnight
+  Queue(Fields("8", nullptr, nullptr));
+  EXPECT_EQ(time->Execute(), ID_OK);
+  t = Now();
+  EXPECT_EQ(t.wDay, 16);
+  EXPECT_EQ(t.wHour, 8);
+  EXPECT_EQ(t.wMinute, 59);
+  EXPECT_EQ(t.wSecond, 50);
+}
+
+TEST_F(UtilityDialogs, DateEscAndOtherModesLeaveTheClock) {
+  SetNow(2030, 6, 15, 12, 34, 56);
+  auto* dialog = new DateTimeDialog(200, 175, 0, nullptr);
+  EXPECT_STREQ(dialog->Title()->DataGet(), PegTextThing::LookupString(3581));
+  Queue({KEY_BACKSPACE, KEY_BACKSPACE, '1', KEY_ENTER, KEY_ESC});
+  EXPECT_EQ(dialog->Execute(), ID_CANCEL);
+  EXPECT_EQ(Now().wDay, 15);
+
+  auto* none = new DateTimeDialog(200, 175, 2, nullptr);
+  EXPECT_EQ(Shown(none->GetTopField()), L"");
+  EXPECT_EQ(Shown(none->GetTopLabel()), L"");
+  Queue({KEY_F9});
+  EXPECT_EQ(none->Execute(), ID_OK);
+  EXPECT_EQ(Now().wDay, 15);
+  EXPECT_EQ(Now().wMinute, 34);
+}
+
+}  // namespace

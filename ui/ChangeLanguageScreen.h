@@ -1,0 +1,53 @@
+// The modal "Change language" window of the main menu's utility page: eight of the eleven
+// interface languages as radio buttons with their flags. It opens on the language of general
+// parameter 48; the confirm key switches every later text lookup to the chosen language, stores
+// it in general parameter 48 and writes the GENERAL file (1002); Esc on a button changes nothing
+// (1003). GUI thread.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gui/PegGroup.h"
+#include "platform/gui/PegPictures.h"
+#include "platform/gui/PegWindow.h"
+
+class RadioButtonItem;
+
+class ChangeLanguageScreen : public PegDecoratedWindow {
+ public:
+  ChangeLanguageScreen(int x, int y, PegThing* owner, PegThing* related);
+  ~ChangeLanguageScreen() override;
+
+  SIGNED Message(const PegMessage& mesg) override;
+  // Switches to the first selected language (nothing when none is selected).
+  void ApplyLanguage();
+
+  static constexpr int kRows = 8;
+  // The button of a row (0 Italian, 1 English, 2 Deutsch, 3 Français, 4 Czech, 5 Russian,
+  // 6 Chinese, 7 Portuguese) and the language index it stands for.
+  RadioButtonItem* GetButton(int row) const;
+  PegPicture* GetFlag(int row) const;
+  static int32_t LanguageOfRow(int row);
+  PegGroup* GetGroup() const { return m_Group; }
+
+ private:
+  PegPicture* m_PortugueseFlag = nullptr;
+  RadioButtonItem* m_PortugueseButton = nullptr;
+  PegPicture* m_CzechFlag = nullptr;
+  RadioButtonItem* m_CzechButton = nullptr;
+  RadioButtonItem* m_ChineseButton = nullptr;
+  PegPicture* m_ChineseFlag = nullptr;
+  RadioButtonItem* m_RussianButton = nullptr;
+  PegPicture* m_RussianFlag = nullptr;
+  PegPicture* m_FrenchFlag = nullptr;
+  PegPicture* m_GermanFlag = nullptr;
+  PegPicture* m_EnglishFlag = nullptr;
+  PegPicture* m_ItalianFlag = nullptr;
+  RadioButtonItem* m_FrenchButton = nullptr;
+  PegGroup* m_Group = nullptr;
+  RadioButtonItem* m_GermanButton = nullptr;
+  RadioButtonItem* m_EnglishButton = nullptr;
+  RadioButtonItem* m_ItalianButton = nullptr;
+  PegThing* m_Related;
+  PegThing* m_Owner;
+};

@@ -1,0 +1,180 @@
+#include "ui/dialogs/DateTimeDialog.h"
+
+#include <cwchar>
+#include <cwctype>
+#include <string>
+
+#include "platform/gui/PegMessageQueue.h"
+#include "ui/dialogs/ModalDialog.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/widgets/EditField.h"
+
+using namespace gui;
+
+namespace {
+
+constexpr uint16_t kBottomId = 2;
+constexpr uint16_t kMiddleId = 3;
+constexpr uint16_t kTopId = 4;
+constexpr UCHAR kPaleYellow = 195;
+
+bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int month, int year) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
+}
+
+// A value typed into a field replaces a part of the record when it lies in the part's range.
+void Take(WORD& part, uint16_t value, int low, int high) {
+  if (value >= low && value <= high) part = value;
+}
+
+}  // namespace
+
+DateTimeDialog::DateTimeDialog(int x, int y, int32_t mode, PegThing* owner)
+    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED), m_Owner(owner) {
+  Add(new PegTitle(nullptr, 0), false);
+  m_BottomField = new EditField(PegRect(x + 235, y + 125, x + 324, y + 154), nullptr, kBottomId, this);
+  m_MiddleField = new EditField(PegRect(x + 235, y + 90, x + 324, y + 119), nullptr, kMiddleId, this);
+  m_TopField = new EditField(PegRect(x + 235, y + 55, x + 324, y + 84), nullptr, kTopId, this);
+  m_BottomLabel = new PegPrompt(PegRect(x + 75, y + 125, x + 234, y + 154), nullptr, 5, 0x81);
+  m_MiddleLabel = new PegPrompt(PegRect(x + 75, y + 90, x + 234, y + 119), nullptr, 6, 0x81);
+  m_TopLabel = new PegPrompt(PegRect(x + 75, y + 55, x + 234, y + 84), nullptr, 7, 0x81);
+  // Each added in front of the ones before: the top field takes the focus first, and Enter moves
+  // from the top field down.
+  for (PegThing* child : {static_cast<PegThing*>(m_BottomField), static_cast<PegThing*>(m_MiddleField),
+                          static_cast<PegThing*>(m_TopField), static_cast<PegThing*>(m_BottomLabel),
+                          static_cast<PegThing*>(m_MiddleLabel), static_cast<PegThing*>(m_TopLabel)}) {
+    if (child->Type() == TYPE_PROMPT) child->SetColor(0, kPaleYellow);
+    Add(child, false);
+  }
+  SetMode(mode);
+}
+
+DateTimeDialog::~DateTimeDialog() = default;
+
+void DateTimeDialog::SetTexts(int titleId, int topId, int middleId, int bottomId) {
+  Title()->DataSet(PegTextThing::LookupString(titleId));
+  m_TopLabel->DataSet(PegTextThing::LookupString(topId));
+  m_MiddleLabel->DataSet(PegTextThing::LookupString(middleId));
+  m_BottomLabel->DataSet(PegTextThing::LookupString(bottomId));
+}
+
+void DateTimeDialog::SetMode(int32_t mode) {
+  if (mode == 0) {
+    m_Mode = mode;
+    SetTexts(3581, 3105, 3106, 3107);
+    ReadDate();
+  } else if (mode == 1) {
+    m_Mode = mode;
+    SetTexts(3586, 3158, 3120, 3121);
+    ReadTime();
+  }
+}
+
+void DateTimeDialog::ShowFields(int32_t top, int32_t middle, int32_t bottom) {
+  EditField* fields[3] = {m_TopField, m_MiddleField, m_BottomField};
+  const int32_t values[3] = {top, middle, bottom};
+  for (int i = 0; i < 3; ++i) {
+    fields[i]->DataSet(std::to_wstring(values[i]).c_str());
+    if (fields[i]->IsVisible()) fields[i]->Draw();
+  }
+}
+
+void DateTimeDialog::ReadDate() {
+  GetLocalTime(&m_Record);
+  ShowFields(m_Record.wDay, m_Record.wMonth, m_Record.wYear);
+}
+
+void DateTimeDialog::ReadTime() {
+  GetLocalTime(&m_Record);
+  ShowFields(m_Record.wHour, m_Record.wMinute, m_Record.wSecond);
+}
+
+uint16_t DateTimeDialog::ReadField(const PEGCHAR* text) {
+  if (!text) return 0;
+  while (*text == L' ' || *text == L'\t') ++text;
+  bool negative = false;
+  if (*text == L'+' || *text == L'-') negative = *text++ == L'-';
+  uint64_t value = 0;
+  bool overflow = false;
+  for (; *text >= L'0' && *text <= L'9'; ++text) {
+    value = value * 10 + uint64_t(*text - L'0');
+    if (value > 0xFFFFFFFFull) overflow = true, value = 0xFFFFFFFFull;
+  }
+  uint32_t result = overflow ? 0xFFFFFFFFu : uint32_t(value);
+  if (negative && !overflow) result = 0u - result;
+  return uint16_t(result & 0xFFFF);
+}
+
+// The date the operator saw, with the fields that lie in range, and the time of day as it is now.
+bool DateTimeDialog::ApplyDate() {
+  SYSTEMTIME wanted;
+  GetLocalTime(&wanted);
+  wanted.wYear = m_Record.wYear;
+  wanted.wMonth = m_Record.wMonth;
+  wanted.wDay = m_Record.wDay;
+  Take(wanted.wDay, ReadField(m_TopField->DataGet()), 1, 31);
+  Take(wanted.wMonth, ReadField(m_MiddleField->DataGet()), 1, 12);
+  Take(wanted.wYear, ReadField(m_BottomField->DataGet()), 2007, 2100);
+  if (wanted.wDay > DaysInMonth(wanted.wMonth, wanted.wYear)) return false;
+  return SetClock(wanted);
+}
+
+// The time the operator typed, on today's date as it is now.
+bool DateTimeDialog::ApplyTime() {
+  SYSTEMTIME wanted;
+  GetLocalTime(&wanted);
+  wanted.wHour = m_Record.wHour;
+  wanted.wMinute = m_Record.wMinute;
+  wanted.wSecond = m_Record.wSecond;
+  Take(wanted.wHour, ReadField(m_TopField->DataGet()), 0, 23);
+  Take(wanted.wMinute, ReadField(m_MiddleField->DataGet()), 0, 59);
+  Take(wanted.wSecond, ReadField(m_BottomField->DataGet()), 0, 59);
+  wanted.wMilliseconds = 0;
+  return SetClock(wanted);
+}
+
+bool DateTimeDialog::SetClock(const SYSTEMTIME& wanted) {
+  if (!SetLocalTime(&wanted)) return false;
+  m_Record = wanted;
+  return true;
+}
+
+void DateTimeDialog::Highlight(EditField* field, UCHAR color) {
+  field->SetColor(0, color);
+  if (field->IsVisible()) field->Draw();
+}
+
+SIGNED DateTimeDialog::Message(const PegMessage& mesg) {
+  switch (mesg.wType) {
+    case MSG_SHOW:
+      BlankSoftKeys();
+      return PegDecoratedWindow::Message(mesg);
+    case SignalType(kBottomId, SIGNAL_FOCUS): Highlight(m_BottomField, PegColorDarkCyan); return 0;
+    case SignalType(kBottomId, SIGNAL_FOCUS_LOST): Highlight(m_BottomField, PegColorWhite); return 0;
+    case SignalType(kMiddleId, SIGNAL_FOCUS): Highlight(m_MiddleField, PegColorDarkCyan); return 0;
+    case SignalType(kMiddleId, SIGNAL_FOCUS_LOST): Highlight(m_MiddleField, PegColorWhite); return 0;
+    case SignalType(kTopId, SIGNAL_FOCUS): Highlight(m_TopField, PegColorDarkCyan); return 0;
+    case SignalType(kTopId, SIGNAL_FOCUS_LOST): Highlight(m_TopField, PegColorWhite); return 0;
+    case MSG_KEY:
+      if (mesg.iData == KEY_F9) {
+        bool set = m_Mode == 0 ? ApplyDate() : m_Mode == 1 ? ApplyTime() : true;
+        if (set) {
+          MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+        } else {
+          g_MainFrame.ShowMessageBoxNoReturn(1123, 374, PegTextThing::LookupString(651));
+          MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+        }
+      } else if (mesg.iData == KEY_TAB) {
+        return PegDecoratedWindow::Message(mesg);  // Enter in a field moves to the next one
+      }
+      return 0;
+    case MSG_CHILD_ESC:
+      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+      return 0;
+    default:
+      return PegDecoratedWindow::Message(mesg);
+  }
+}

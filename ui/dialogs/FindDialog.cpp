@@ -1,0 +1,113 @@
+#include "ui/dialogs/FindDialog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "core/params/GeneralParams.h"
+#include "platform/gui/PegMessageQueue.h"
+#include "ui/DecimalText.h"
+#include "ui/dialogs/ModalDialog.h"
+#include "ui/widgets/EditField.h"
+
+using namespace gui;
+
+namespace {
+
+constexpr uint16_t kLineId = 2;
+constexpr uint16_t kStringId = 3;
+constexpr UCHAR kPaleYellow = 195;
+constexpr size_t kTextChars = 300;
+
+// The field's text, at most 300 characters, narrowed to 8 bits.
+std::string Narrow(const EditField* field) {
+  const PEGCHAR* text = field->DataGet();
+  std::string out;
+  for (; text && *text && out.size() < kTextChars; ++text) out += char(*text & 0xFF);
+  return out;
+}
+
+}  // namespace
+
+FindDialog::FindDialog(int x, int y, PegThing* owner, char* searchText, int32_t* lineNumber, int titleId,
+                       size_t bufferSize)
+    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED),
+      m_SearchText(searchText), m_BufferSize(bufferSize), m_LineNumber(lineNumber), m_Owner(owner) {
+  Add(new PegTitle(PegTextThing::LookupString(titleId)), false);
+  m_StringLabel = new PegPrompt(PegRect(x + 55, y + 63, x + 144, y + 92), PegTextThing::LookupString(487), 5, 0x81);
+  m_LineLabel = new PegPrompt(PegRect(x + 55, y + 120, x + 144, y + 149), PegTextThing::LookupString(486), 4, 0x81);
+  m_StringLabel->SetColor(0, kPaleYellow);
+  m_LineLabel->SetColor(0, kPaleYellow);
+  m_LineField = new EditField(PegRect(x + 145, y + 120, x + 344, y + 149), nullptr, kLineId, this);
+  m_StringField = new EditField(PegRect(x + 145, y + 63, x + 344, y + 92), nullptr, kStringId, this);
+  if (m_SearchText && m_BufferSize > 0 && m_SearchText[0]) {
+    size_t n = strnlen(m_SearchText, std::min(m_BufferSize, kTextChars + 1));
+    n = std::min(n, kTextChars);
+    for (size_t i = 0; i < n; ++i) m_Shown[i] = PEGCHAR(static_cast<unsigned char>(m_SearchText[i]));
+    m_Shown[n] = 0;
+    m_StringField->DataSet(m_Shown);
+  }
+  // Added to the front one after the other: the String field comes first and takes the focus.
+  for (PegThing* child : {static_cast<PegThing*>(m_LineLabel), static_cast<PegThing*>(m_StringLabel),
+                          static_cast<PegThing*>(m_LineField), static_cast<PegThing*>(m_StringField)})
+    Add(child, false);
+}
+
+FindDialog::~FindDialog() = default;
+
+void FindDialog::Highlight(EditField* field, UCHAR color) {
+  field->SetColor(0, color);
+  if (field->IsVisible()) field->Draw();
+}
+
+SIGNED FindDialog::Message(const PegMessage& mesg) {
+  switch (mesg.wType) {
+    case MSG_SHOW:
+      BlankSoftKeys();
+      return PegDecoratedWindow::Message(mesg);
+    case SignalType(kLineId, SIGNAL_FOCUS): Highlight(m_LineField, PegColorDarkCyan); return 0;
+    case SignalType(kLineId, SIGNAL_FOCUS_LOST): Highlight(m_LineField, PegColorWhite); return 0;
+    case SignalType(kStringId, SIGNAL_FOCUS): Highlight(m_StringField, PegColorDarkCyan); return 0;
+    case SignalType(kStringId, SIGNAL_FOCUS_LOST): Highlight(m_StringField, PegColorWhite); return 0;
+    case MSG_KEY:
+      if (mesg.iData == KEY_F9) {
+        ReadSearchText();
+        ReadLineNumber();
+        MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+      } else if (mesg.iData == KEY_TAB) {
+        return PegDecoratedWindow::Message(mesg);  // Enter in a field moves to the other one
+      }
+      return 0;
+    case MSG_CHILD_ESC:
+      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+      return 0;
+    default:
+      return PegDecoratedWindow::Message(mesg);
+  }
+}
+
+void FindDialog::ReadSearchText() {
+  if (!m_SearchText || m_BufferSize == 0) return;
+  std::string text = Narrow(m_StringField);
+  if (text.empty()) {
+    m_SearchText[0] = '\0';
+    return;
+  }
+  if (!gen::Bit(gen::ISO_OPTIONS, gen::kIsoKeepCase))
+    for (char& c : text)
+      if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  if (text == " ") return;
+  text.resize(std::min(text.size(), m_BufferSize - 1));
+  std::memcpy(m_SearchText, text.c_str(), text.size() + 1);
+}
+
+// The leading number toward zero; a number beyond the integers stops at their ends.
+void FindDialog::ReadLineNumber() {
+  std::string text = Narrow(m_LineField);
+  if (text.empty() || !m_LineNumber) return;
+  double value = std::trunc(ReadEnteredNumber(text.c_str()));
+  value = std::clamp(value, double(std::numeric_limits<int32_t>::min()), double(std::numeric_limits<int32_t>::max()));
+  *m_LineNumber = static_cast<int32_t>(value);
+}
