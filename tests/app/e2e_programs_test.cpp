@@ -12,6 +12,9 @@
 
 #include "motion/AxisHoming.h"
 #include "tests/app/RunningMachine.h"
+#include "ui/ServiceScreen.h"
+#include "ui/dialogs/ConfirmDialog.h"
+#include "ui/manual/ManualScreen.h"
 
 namespace {
 
@@ -135,10 +138,21 @@ class E2ePrograms : public ::testing::Test {
   }
 };
 
-// The homing of all axes, as the main menu's "Reset Axes" starts it: M18 on ISO 1 for each axis
-// of GEN 72 ff., the home cam, the marker, and the preset to the reference value (AXIS 48).
+// The homing of all axes from the main menu's key 1 "Reset|Axes|(Home)", confirmed with the
+// confirm key (F9): M18 on ISO 1 for each axis of GEN 72 ff., the home cam, the marker, and the
+// preset to the reference value (AXIS 48).
 TEST_F(E2ePrograms, HomingReferencesEveryAxis) {
-  ASSERT_EQ(AllAxeReference(), 1);
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ServiceScreen>(); }, 10.0));
+  RunningMachine::SoftKey(1);
+  ASSERT_TRUE(RunningMachine::WaitFor(
+      [] {
+        bool asking = false;
+        RunningMachine::OnGuiThread([&] { asking = dynamic_cast<ConfirmDialog*>(PegThing::Presentation()->First()); });
+        return asking;
+      },
+      10.0));
+  krn::InjectKey(0x43, true, 0);  // F9: the confirm key
+  krn::InjectKey(0x43, false, 0);
   ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::PlcFlag(3, 5); }, 10.0));
   ASSERT_TRUE(RunningMachine::WaitFor([] { return !RunningMachine::PlcFlag(3, 5); }, 90.0))
       << "the homing did not end";
@@ -152,6 +166,13 @@ TEST_F(E2ePrograms, HomingReferencesEveryAxis) {
     EXPECT_NEAR(RunningMachine::Position(a), Axis(a, 48), kInPosition);
     EXPECT_NEAR(Machine().SimPosition(a), Axis(a, 48), kInPosition);
   }
+  // The end of the homing brings the manual screen up over the main menu; closed again here.
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return ManualScreen::GetInstanceCount() == 1; }, 10.0));
+  RunningMachine::OnGuiThread([] {
+    if (auto* s = dynamic_cast<ManualScreen*>(g_MainFrame.GetCurrentScreen()))
+      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, s));
+  });
+  EXPECT_TRUE(RunningMachine::WaitFor([] { return ManualScreen::GetInstanceCount() == 0; }, 10.0));
 }
 
 // Each demo program runs from a panel cycle start to its M30, where the run stands rewound with
