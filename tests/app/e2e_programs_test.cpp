@@ -153,6 +153,21 @@ TEST_F(E2ePrograms, HomingReferencesEveryAxis) {
       10.0));
   krn::InjectKey(0x43, true, 0);  // F9: the confirm key
   krn::InjectKey(0x43, false, 0);
+  // Off the top menu (Setup), so that the end of the homing does not bring up the manual screen:
+  // its "Cycle Manual" thread outlives a closed screen (reported to its owner).
+  ASSERT_TRUE(RunningMachine::WaitFor(
+      [] {
+        bool asking = true;
+        RunningMachine::OnGuiThread([&] { asking = dynamic_cast<ConfirmDialog*>(PegThing::Presentation()->First()); });
+        return !asking;
+      },
+      10.0));
+  RunningMachine::SoftKey(8);
+  ASSERT_TRUE(RunningMachine::WaitFor([] {
+    int32_t id = 0;
+    RunningMachine::OnGuiThread([&] { id = g_MainFrame.GetMainMenuScreen()->GetMenuId(); });
+    return id == 8;
+  }, 10.0));
   ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::PlcFlag(3, 5); }, 10.0));
   ASSERT_TRUE(RunningMachine::WaitFor([] { return !RunningMachine::PlcFlag(3, 5); }, 90.0))
       << "the homing did not end";
@@ -166,13 +181,8 @@ TEST_F(E2ePrograms, HomingReferencesEveryAxis) {
     EXPECT_NEAR(RunningMachine::Position(a), Axis(a, 48), kInPosition);
     EXPECT_NEAR(Machine().SimPosition(a), Axis(a, 48), kInPosition);
   }
-  // The end of the homing brings the manual screen up over the main menu; closed again here.
-  ASSERT_TRUE(RunningMachine::WaitFor([] { return ManualScreen::GetInstanceCount() == 1; }, 10.0));
-  RunningMachine::OnGuiThread([] {
-    if (auto* s = dynamic_cast<ManualScreen*>(g_MainFrame.GetCurrentScreen()))
-      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, s));
-  });
-  EXPECT_TRUE(RunningMachine::WaitFor([] { return ManualScreen::GetInstanceCount() == 0; }, 10.0));
+  EXPECT_EQ(ManualScreen::GetInstanceCount(), 0);
+  RunningMachine::OnGuiThread([] { g_MainFrame.SetMainMenuSoftKeys(); });
 }
 
 // Each demo program runs from a panel cycle start to its M30, where the run stands rewound with
