@@ -9,7 +9,8 @@ packages=(build-essential cmake ninja-build googletest libgtest-dev libgmock-dev
           clang libclang-rt-dev  # the fuzz targets' libFuzzer builds (tests/iso/fuzz/run.sh)
           util-linux mount  # unshare and mount: the damaged-root test's read-only and full disks
           # the screen tests: a virtual X server and its keys, picture checks, file kinds
-          xvfb xauth xdotool imagemagick python3 python3-pil file libc-bin)
+          xvfb xauth xdotool imagemagick python3 python3-pil file libc-bin
+          diffutils)  # diff -r: the backup and restore tests compare folder trees
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

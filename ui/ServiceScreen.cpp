@@ -1,60 +1,346 @@
 #include "ui/ServiceScreen.h"
 
-#include "core/CNC.h"
-#include "iso/IsoChannel.h"
-#include "ui/frame/MainFrame.h"
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
-void LoadChannelPlcPrograms() {
-  for (int32_t kind : {0, 1, 2}) {
-    IsoChannel& ch = g_CNC.Iso().Channel(kind);
-    int32_t failed = -1;
-    if (ch.LoadPlcPrograms(&failed) == 1)
-      ch.SetPlcEnabled(true);
-    else if (failed < 0)
-      krn::Console("\nPLC Compilation Error: channel %ld\n", static_cast<long>(kind));
-    else
-      krn::Console("\nSYS-M Compilation Error %ld: channel %ld\n", static_cast<long>(failed),
-                   static_cast<long>(kind));
+#include "core/CNC.h"
+#include "core/params/GeneralParams.h"
+#include "iso/IsoChannel.h"
+#include "net/servers/NetServers.h"
+#include "ui/dialogs/TextEntryDialog.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/MainWindow.h"
+
+namespace {
+
+constexpr int32_t kBlank = 651;
+constexpr int kPictureWidth = 300;
+constexpr int kPictureHeight = 150;
+constexpr int kFrames = 50;
+
+// The built-in pictures: 50 animation frames (a bright band sweeping across a dark field) and
+// seven start pictures (frame 0 replaced when general parameter 44 asks for one).
+struct Pictures {
+  std::vector<std::vector<UCHAR>> data;
+  std::vector<PegBitmap> bitmaps;
+  Pictures() {
+    data.reserve(kFrames + 7);
+    std::vector<UCHAR> pixels(size_t(kPictureWidth) * kPictureHeight);
+    for (int i = 0; i < kFrames + 7; ++i) {
+      for (int y = 0; y < kPictureHeight; ++y)
+        for (int x = 0; x < kPictureWidth; ++x) {
+          UCHAR c = PegColorDarkBlue;
+          if (i < kFrames) {
+            int band = (x + y / 2 - i * 6) % 60;
+            if (band < 0) band += 60;
+            if (band < 8) c = PegColorCyan;
+          } else if ((x / 30 + y / 30 + i) % 2) {
+            c = UCHAR(PegColorDarkRed + (i - kFrames));
+          }
+          pixels[size_t(y) * kPictureWidth + x] = c;
+        }
+      data.push_back(gui::RleEncode(pixels.data(), kPictureWidth, kPictureHeight));
+    }
+    for (auto& d : data) bitmaps.push_back(gui::MakeBitmap(kPictureWidth, kPictureHeight, d.data(), BMF_RLE));
   }
+};
+const Pictures& BuiltInPictures() {
+  static const Pictures pictures;
+  return pictures;
+}
+
+}  // namespace
+
+// ---- Menus --------------------------------------------------------------------------------------
+
+const ServiceScreen::MenuDef* ServiceScreen::FindMenu(int32_t id) {
+  static const MenuDef menus[] = {
+      {3, 636, {65, 66, 67, 68, 69, 70, 71, 72}},
+      {4, 646, {683, 684, 685, 686, 687, 688, 689, 690}},
+      {5, 647, {700, 701, 702, 703, 704, 705, 706, 707}},
+      {8, 3428, {3012, 3015, 3018, 3021, 3024, 3027, 3030, 3033}},
+      {82, 3412, {3539, 3540, 3541, 3542, kBlank, 3544, 3545, 3546}},
+      {821, 3415, {3510, 3511, 3512, 3513, 3514, 3515, 3516, 3517}},
+      {822, 3407, {3461, 3462, 3463, 3464, 3465, 3466, 3467, 3468}},
+      {826, 3399, {1692, 1693, 1694, 1695, 1696, 1697, 1698, 1699}},
+      {83, 3406, {3453, 3454, 3455, 3456, 3457, 3458, 3459, kBlank}},
+      {831, 3376, {1650, 1651, 1652, 1653, 1654, 1655, 1656, 1657}},
+      {8313, 3408, {1532, 1533, 1534, 1535, 1536, 1537, 1538, 1539}},
+      {835, 3397, {1675, 1676, 1677, 1678, 1679, 1680, 1681, 1682}},
+      {84, 3564, {1542, 1543, 1544, 1545, 1546, 1547, 1548, 1549}},
+      {85, 3578, {3475, 3476, 3477, 3478, 3479, 3480, 3481, 3482}},
+      {88, 641, {2995, 2996, 2997, 2998, 2999, 3000, 3001, 3002}},
+      {881, 3396, {kBlank, kBlank, kBlank, kBlank, kBlank, 1672, kBlank, kBlank}},
+  };
+  for (const MenuDef& m : menus)
+    if (m.id == id) return &m;
+  return nullptr;
 }
 
 ServiceScreen::ServiceScreen(int x, int y, PegThing* parent)
     : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE), m_Parent(parent) {
+  SetColor(0, PegColorBlack);
+  const Pictures& pictures = BuiltInPictures();
+  m_Animation = new PegAnimationWindow(PegRect(x + 250, y + 185, x + 549, y + 334), gui::FF_NONE, kFrames);
+  for (int i = 0; i < kFrames; ++i) m_Animation->SetFrame(i, &pictures.bitmaps[size_t(i)]);
+  m_Animation->ShowFrame(0);
+  Add(m_Animation, false);
+  SelectMenuPicture();
+
+  static const char* const kUsbDefaults[6] = {"D:\\PARBAK", "D:\\PLCBAK", "D:\\PLCBAK\\IMGBIN",
+                                              "D:\\PARBAK\\DRIVE", "D:\\PARBAK\\TBKIN", "D:\\PARBAK\\FONT"};
+  for (int i = 0; i < 6; ++i) std::snprintf(m_UsbPath[i], sizeof m_UsbPath[i], "%s", kUsbDefaults[i]);
+  ResetRestoreOptions();
+
+  m_Ftp = std::make_unique<FtpServer>();
+  const int32_t servers = gen::Int(static_cast<gen::Number>(199));
+  if (servers & 1) {
+    m_Stream = new AxisStreamServer();
+    if (m_Stream->SetupEther0()) m_Stream->Start();
+  }
+  if (servers & 4) {
+    m_Dnc = new DncEtherServer();
+    m_Dnc->Start();
+  }
   g_MainFrame.StartDeleteIsoProgramMemory();
 }
 
-void ServiceScreen::ResetMenu() { m_Page = m_PreviousPage = 0; }
-
-int32_t ServiceScreen::GetReceivedCount(uint16_t type) const {
-  if (type == 0x402D) return m_Received402D;
-  if (type == 0x404F) return m_Received404F;
-  return 0;
+ServiceScreen::~ServiceScreen() {
+  if (m_OpenLoopThread) {
+    m_OpenLoopStop = 1;
+    WaitForSingleObject(m_OpenLoopThread, INFINITE);
+    g_CNC.UnregisterThread(m_OpenLoopThread);
+    CloseHandle(m_OpenLoopThread);
+  }
+  delete m_Stream;
+  delete m_Dnc;
+  if (g_MainFrame.GetMainMenuScreen() == this) g_MainFrame.SetMainMenuScreen(nullptr);
 }
+
+void ServiceScreen::StoreMenuKeys(const int32_t keys[8], int32_t title) {
+  for (int i = 0; i < 8; ++i) m_KeyStack[m_Level][i] = keys[i];
+  m_KeyStack[m_Level][8] = title;
+}
+
+void ServiceScreen::ResetMenu() { m_Level = m_MenuId = 0; }
+
+void ServiceScreen::RegisterTopMenu() {
+  const int32_t keys[8] = {165, 166, 167, 168, 169, gen::Bit(static_cast<gen::Number>(217), 1) ? 170 : kBlank,
+                           gen::Bit(gen::MASK_GENERIC_INPUTS, 1) ? 171 : kBlank, 172};
+  g_MainFrame.RegisterScreen(this, 644, keys[0], keys[1], keys[2], keys[3], keys[4], keys[5], keys[6], keys[7]);
+  m_MenuStack[m_Level] = 0;
+  StoreMenuKeys(keys, 644);
+}
+
+void ServiceScreen::EnterSubmenu(int32_t id) {
+  const MenuDef* m = FindMenu(id);
+  if (!m || !CanOpenSubmenu()) return;
+  g_MainFrame.RegisterScreen(this, m->title, m->keys[0], m->keys[1], m->keys[2], m->keys[3], m->keys[4],
+                             m->keys[5], m->keys[6], m->keys[7]);
+  ++m_Level;
+  m_MenuId = id;
+  m_MenuStack[m_Level] = id;
+  StoreMenuKeys(m->keys, m->title);
+}
+
+void ServiceScreen::MenuUp() {
+  if (m_OpenLoopRunning.load() || m_Level <= 0) return;
+  --m_Level;
+  const int32_t* k = m_KeyStack[m_Level];
+  g_MainFrame.RegisterScreen(this, k[8], k[0], k[1], k[2], k[3], k[4], k[5], k[6], k[7]);
+  m_MenuId = m_MenuStack[m_Level];
+}
+
+void ServiceScreen::BrowseMessages(int32_t key) {
+  if (g_MainFrame.IsAlarmShown()) return;
+  const int32_t n = g_MainFrame.GetActiveMessageCount();
+  if (n == 0) {
+    g_MainFrame.GetActiveMessage(0);
+    return;
+  }
+  int32_t index = g_MainFrame.GetShownMessageIndex();
+  if (key == 606) {
+    if (--index < 0) index = n - 1;
+  } else if (++index >= n) {
+    index = 0;
+  }
+  std::wstring text = g_MainFrame.GetActiveMessage(index);
+  if (MainWindow* w = g_MainFrame.GetMainWindow()) w->ShowMessageText(text.c_str());
+}
+
+// ---- Messages -----------------------------------------------------------------------------------
 
 SIGNED ServiceScreen::Message(const PegMessage& mesg) {
   switch (mesg.wType) {
-    case gui::MSG_SHOW: {
-      SIGNED result = PegWindow::Message(mesg);
-      g_MainFrame.SetMainMenuSoftKeys();
-      if (!m_Started) {
-        m_Started = true;
-        LoadChannelPlcPrograms();
-      }
-      return result;
-    }
+    case gui::MSG_SHOW:
+      if (!gen::Bit(static_cast<gen::Number>(217), 1) && g_CNC.Production().IsProdStarted())
+        g_CNC.Production().LogEvent(2, 0);
+      RegisterTopMenu();
+      g_MainFrame.SetCurrentScreen(this);
+      SetTimer(0, 2, 2);  // 50 GUI ticks a second / 25: 40 ms
+      return PegWindow::Message(mesg);
     case gui::MSG_CURRENT:
       g_MainFrame.ApplySoftKeys(this);
       return 0;
     case gui::MSG_CLOSE:
-      g_MainFrame.UnregisterScreen(this, 0);
+      KillTimer(0);
+      g_MainFrame.UnregisterScreen(this, 1);
       return PegWindow::Message(mesg);
-    case 0x402D:
-      ++m_Received402D;
+    case gui::MSG_TIMER:
+      if (m_Starting) StepStartupProgress();
+      m_Animation->ShowFrame(m_Frame);
+      m_Animation->Invalidate();
+      if (gen::Get(static_cast<gen::Number>(44)) == 0.0)
+        ++m_Frame;
+      else
+        m_Frame = 0;
+      if (m_Frame > kFrames - 1) m_Frame = 0;
       return 0;
-    case 0x404F:
-      ++m_Received404F;
+    case gui::MSG_KEY:
+      if (m_Starting || m_ToolLock) return 0;
+      if (mesg.iData >= 650 && mesg.iData <= 657) {
+        OnSoftKey(mesg.iData);
+      } else if (mesg.iData == 606 || mesg.iData == 607) {
+        BrowseMessages(mesg.iData);
+      } else if (mesg.iData == 660) {
+        g_MainFrame.SwitchToNextScreen(this);
+      } else if (mesg.iData == gui::KEY_ESC) {
+        MenuUp();
+      } else if (mesg.iData == 659) {
+        g_MainFrame.SetMainMenuSoftKeys();
+      }
       return 0;
+    case menu::MSG_WRONG_PASSWORD:
+      if (mesg.lData == menu::kWrongPasswordData && m_WrongPassword) {
+        m_WrongPassword = 0;
+        g_MainFrame.ShowMessageBox(3588, 3192, this, PegTextThing::LookupString(kBlank));
+        return 0;
+      }
+      return PegWindow::Message(mesg);
     default:
+      if (mesg.wType >= gui::MSG_USER) {
+        OnUserMessage(mesg);
+        return 0;
+      }
       return PegWindow::Message(mesg);
   }
+}
+
+void ServiceScreen::OnUserMessage(const PegMessage& mesg) {
+  switch (mesg.wType) {
+    case menu::MSG_NO_USB:
+      g_MainFrame.ShowMessageBox(1067, 433, this, PegTextThing::LookupString(kBlank));
+      return;
+    case menu::MSG_BACKUP_PAR_C: case menu::MSG_BACKUP_PLC_C: case menu::MSG_BACKUP_ALL_C:
+    case menu::MSG_BACKUP_PAR_D: case menu::MSG_BACKUP_PLC_D: case menu::MSG_BACKUP_ALL_D:
+    case menu::MSG_RESTORE_PAR_C: case menu::MSG_RESTORE_PLC_C: case menu::MSG_RESTORE_PAR_D:
+    case menu::MSG_RESTORE_PLC_D: case menu::MSG_RESTORE_ALL_C: case menu::MSG_RESTORE_ALL_D:
+      RunBackupJob(mesg.wType);
+      return;
+    case menu::MSG_PROGRAM_START:
+      ProgramStart(mesg.lData);
+      return;
+    case menu::MSG_CHOOSE_LINE:
+      ChooseRestartLine(mesg.lData);
+      return;
+    case menu::MSG_STARTUP_DONE: {
+      if (mesg.lData == 0) {
+        std::wstring title = PegTextThing::LookupString(1123);
+        g_MainFrame.ShowMessageBoxTitledReturn(title.c_str(), 448, this, PegTextThing::LookupString(kBlank));
+      } else {
+        LoadChannelPlcPrograms();
+        if (gen::Bit(gen::MASK_GENERIC_INPUTS, 1)) PresetAxesFromParameters();
+        if (g_CNC.HasStartupErrors()) g_MainFrame.ShowStartupErrorReport(1123, this);
+      }
+      g_MainFrame.LoadManualListActive();
+      if (gen::Bit(gen::MASK_GENERIC_INPUTS, 0x1000)) g_MainFrame.ShowScreen(this);
+      m_StartupDone = 1;
+      return;
+    }
+    case menu::MSG_TOOL_QUESTION:
+      AskToolNumber();
+      return;
+    case menu::MSG_OPEN_LOOP_MANUAL:
+    case menu::MSG_OPEN_LOOP_END:
+    case menu::MSG_HOMED:
+      OnManualMessage(mesg.wType);
+      return;
+    default:
+      return;
+  }
+}
+
+// The kernel's question after a channel's tool-change sequence: which tool is in the spindle.
+void ServiceScreen::AskToolNumber() {
+  m_ToolLock = 0;
+  m_ToolPending = 0;
+  char text[16];
+  std::snprintf(text, sizeof text, "%ld", static_cast<long>(g_CNC.Iso().Channel(1).GetActiveTool()));
+  auto* dialog = new TextEntryDialog(200, 175, text, this, this, 957, 5);
+  const SIGNED result = dialog->Execute();
+  g_MainFrame.ShowScreen(this);
+  if (result != gui::ID_OK) return;
+  char* end = nullptr;
+  const long n = std::strtol(text, &end, 10);
+  if (end != text && n >= 1 && n <= 250) g_CNC.Genm().SetChannelToolNumber(1, static_cast<int32_t>(n));
+}
+
+// ---- Start-up steps -----------------------------------------------------------------------------
+
+void ServiceScreen::StepStartupProgress() {
+  PLC_Module& plc = g_CNC.Plc();
+  if (m_Progress == 0.0) g_MainFrame.ShowBusyWindow(325);
+  const bool interrupted = plc.GetInputBit(19, 2) != 0 || plc.GetFlagBit(23, 7) != 0 ||
+                           (gen::Int(gen::CNC_KEYBOARD) == 3 && plc.GetTemporary(PLC_U_PANEL_KEY) == 44);
+  bool ended = false;
+  if (interrupted) {
+    // An interrupted step queues the interruption only: the PLC programs are not loaded.
+    m_Starting = 0;
+    MessageQueue()->Push(PegMessage(menu::MSG_STARTUP_DONE, this, 0, 0));
+    ended = true;
+  } else {
+    g_MainFrame.UpdateBusyWindow(static_cast<int32_t>(m_Progress));
+    m_Progress += 2.3;
+    if (static_cast<int32_t>(m_Progress) >= 100) {
+      MessageQueue()->Push(PegMessage(menu::MSG_STARTUP_DONE, this, 0, 1));
+      m_Starting = 0;
+      ended = true;
+    }
+  }
+  if (ended) {
+    g_MainFrame.CloseBusyWindow(this);
+    g_MainFrame.SetCurrentScreen(this);
+  }
+}
+
+void ServiceScreen::LoadChannelPlcPrograms() {
+  static const int32_t kNames[3] = {3395, 3393, 3394};
+  for (int32_t kind : {0, 1, 2}) {
+    IsoChannel& ch = g_CNC.Iso().Channel(kind);
+    int32_t failed = -1;
+    if (ch.LoadPlcPrograms(&failed) == 1) {
+      ch.SetPlcEnabled(true);
+      continue;
+    }
+    std::wstring name = PegTextThing::LookupString(kNames[kind]);
+    name.resize(std::min<size_t>(name.size(), 300));
+    std::wstring title = PegTextThing::LookupString(1123);
+    if (failed < 0) {
+      g_MainFrame.ShowMessageBoxTitledReturn(title.c_str(), 370, this, name.c_str());
+    } else {
+      wchar_t extra[301];
+      std::swprintf(extra, 301, L"%ld %ls", static_cast<long>(failed), name.c_str());
+      g_MainFrame.ShowMessageBoxTitledReturn(title.c_str(), 371, this, extra);
+    }
+  }
+}
+
+void ServiceScreen::SelectMenuPicture() {
+  const double value = gen::Get(static_cast<gen::Number>(44));
+  if (!(value < 0.0)) return;
+  const int32_t n = static_cast<int32_t>(value < 0 ? -static_cast<int64_t>(value) : static_cast<int64_t>(value));
+  if (n < 1 || n > 7) return;
+  m_Picture = n;
+  m_Animation->SetFrame(0, &BuiltInPictures().bitmaps[size_t(kFrames + n - 1)]);
 }

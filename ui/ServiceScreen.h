@@ -1,37 +1,259 @@
-// The main menu screen. Until the main menu's pages exist it is the least the frame needs: a
-// screen of 800 x 495 under the top band that starts the release job of program memory, registers
-// the top menu, puts itself back on its first page, and runs the start-up's PLC-program load once.
+// The main menu screen: the operator's home screen and the root of every soft-key menu. It shows
+// an animated picture; its content is a stack of soft-key menus (menu ids are the digit paths of
+// the soft keys pressed from the top menu), the deferred jobs that other screens, threads and its
+// own keys post to it, the start-up steps that load the PLC programs, the access gate of the
+// service functions, backup and restore, and the machine-service actions.
+//
+// Threads: everything runs on the GUI thread except the "OPEN LOOP" supervision thread, which
+// only reads the machine state, queues a GUI message and (on an emergency after arming) writes
+// the saved axis settings back. Other threads reach the screen only by posting messages.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
 
 #include "platform/gui/gui.h"
+#include "platform/kernel/kernel.h"
+
+class FtpServer;
+class AxisStreamServer;
+class DncEtherServer;
+class ManualScreen;
+class IsoRunScreen;
+class FileManagerScreen;
+
+// The choices of the restore dialog (1 chosen, 0 not).
+struct RestoreOptions {
+  uint8_t EraseFirst = 0;
+  uint8_t ToolsTable = 0;
+  uint8_t OriginsTable = 0;
+  uint8_t Plc = 1;
+  uint8_t CncParameters = 1;
+};
+
+namespace menu {
+// User messages of the main menu screen.
+constexpr uint16_t MSG_NO_USB = 0x400C;
+constexpr uint16_t MSG_BACKUP_PAR_C = 0x4011;
+constexpr uint16_t MSG_BACKUP_PLC_C = 0x400D;
+constexpr uint16_t MSG_BACKUP_ALL_C = 0x4037;
+constexpr uint16_t MSG_BACKUP_PAR_D = 0x4012;
+constexpr uint16_t MSG_BACKUP_PLC_D = 0x400E;
+constexpr uint16_t MSG_BACKUP_ALL_D = 0x4038;
+constexpr uint16_t MSG_RESTORE_PAR_C = 0x4013;
+constexpr uint16_t MSG_RESTORE_PLC_C = 0x400F;
+constexpr uint16_t MSG_RESTORE_PAR_D = 0x4014;
+constexpr uint16_t MSG_RESTORE_PLC_D = 0x4010;
+constexpr uint16_t MSG_RESTORE_ALL_C = 0x4039;
+constexpr uint16_t MSG_RESTORE_ALL_D = 0x403A;
+constexpr uint16_t MSG_PROGRAM_START = 0x4025;
+constexpr uint16_t MSG_CHOOSE_LINE = 0x404E;
+constexpr uint16_t MSG_STARTUP_DONE = 0x402C;
+constexpr uint16_t MSG_TOOL_QUESTION = 0x402D;
+constexpr uint16_t MSG_OPEN_LOOP_MANUAL = 0x4040;
+constexpr uint16_t MSG_OPEN_LOOP_END = 0x403F;
+constexpr uint16_t MSG_HOMED = 0x404F;
+constexpr uint16_t MSG_WRONG_PASSWORD = 39;
+constexpr int32_t kWrongPasswordData = 1005;
+// An open-loop test whose drives never come on (output 1.4) ends after this time.
+constexpr int32_t kOpenLoopArmSeconds = 60;
+}  // namespace menu
 
 class ServiceScreen : public PegWindow {
  public:
   ServiceScreen(int x, int y, PegThing* parent);
+  ~ServiceScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 
-  // Back to the first page (current and previous page 0).
+  // ---- Menu stack ---------------------------------------------------------------------------
+  void OnSoftKey(int32_t key);
+  void StoreMenuKeys(const int32_t keys[8], int32_t title);
   void ResetMenu();
-  // A value that the ISO editor hands to the main menu.
-  void SetValue(int32_t value) { m_Value = value; }
-  int32_t GetValue() const { return m_Value; }
-  int32_t GetPage() const { return m_Page; }
+  bool CanOpenSubmenu() const { return m_Level < 9; }
+  int32_t GetMenuId() const { return m_MenuId; }
+  int32_t GetMenuLevel() const { return m_Level; }
+  // The value the ISO editor hands over in its line-choice mode (the start sub-mode).
+  void SetValue(int32_t value) { m_StartSubMode = value; }
+  int32_t GetValue() const { return m_StartSubMode; }
   PegThing* GetParentScreen() const { return m_Parent; }
-  // User messages 0x402D and 0x404F received.
-  int32_t GetReceivedCount(uint16_t type) const;
+
+  // ---- Start-up steps -----------------------------------------------------------------------
+  void StepStartupProgress();
+  void LoadChannelPlcPrograms();
+  void SelectMenuPicture();
+  bool IsStarting() const { return m_Starting != 0; }
+  // The start-up steps and the answer to their end (PLC load, reports) are over.
+  bool IsStartupComplete() const { return m_StartupDone != 0; }
+  double GetStartupProgress() const { return m_Progress; }
+  int32_t GetAnimationFrame() const { return m_Frame; }
+  PegAnimationWindow* GetAnimation() const { return m_Animation; }
+  // The built-in picture (1..7) that replaced frame 0, 0 for the default.
+  int32_t GetMenuPicture() const { return m_Picture; }
+
+  // ---- Service functions --------------------------------------------------------------------
+  bool UpdateProgramImage();
+  void SetSerialNumber();
+  void PowerOffMachine();
+  void PresetAxesFromParameters();
+  bool StartOpenLoopTest();
+  unsigned OpenLoopThread();
+  void EndOpenLoopTest();
+  void OpenOffsetAdjustDialog();
+  bool AskConfirmation(int32_t titleId, int32_t questionId, const wchar_t* extra);
+  void OpenManualScreen();
+  bool IsOpenLoopRunning() const { return m_OpenLoopRunning.load() != 0; }
+  // Saved value of axis setting `id` (one of the eleven) for the axis.
+  double GetOpenLoopSaved(int32_t axis, int32_t id) const;
+
+  // ---- Backup and restore -------------------------------------------------------------------
+  using FileList = std::deque<std::string>;
+  void CopyParFolder(const char* source, const char* destination);
+  void CopyPlcFolder(const char* source, const char* destination);
+  bool ListFolderFiles(const char* pattern, FileList& list);
+  bool AddFileToList(const char* name, FileList& list);
+  void CopyListedFiles(const char* source, const char* destination, int32_t* counter, int32_t total,
+                       FileList& list);
+  void FreeFileList(FileList& list) { list.clear(); }
+  void CopySubFolders(const char* source, const char* destination);
+  bool ListFilesToRemove(const char* folder, FileList& list);
+  void RemoveListedFiles(const char* folder, FileList& list);
+  bool AskUsbFolder(uint16_t message, int32_t restore);
+  void ResetRestoreOptions();
+  bool RunRestoreDialog();
+  RestoreOptions& GetRestoreOptions() { return m_Restore; }
+  const char* GetUsbPath(int32_t index) const { return m_UsbPath[index]; }
+  // The percentage the busy window showed last during a copy or a removal.
+  int32_t GetLastPercent() const { return m_LastPercent; }
+  // The folder-name rule: one plain name (no separators, drive, "..", wildcards).
+  static bool IsPlainFolderName(const char* name);
+
+  // ---- Access gate --------------------------------------------------------------------------
+  // 1 when the function may run now (at once by level, or after its password).
+  int32_t GateServiceFunction(char* buffer, int32_t function);
+  char* GetPasswordBuffer() { return m_Password; }
+
+  // ---- Servers ------------------------------------------------------------------------------
+  FtpServer* GetFtpServer() const { return m_Ftp.get(); }
+  AxisStreamServer* GetStreamServer() const { return m_Stream; }
+  DncEtherServer* GetDncServer() const { return m_Dnc; }
+
+  // ---- Kept screens and flags read by tests and by the screens the menu opens -----------------
+  PegThing* GetKeptScreen(int32_t slot) const;
+  uint8_t* OpenFlag(int32_t slot) { return &m_OpenFlag[slot]; }
+  bool IsToolQuestionPending() const { return m_ToolPending != 0; }
+  bool IsCycleMenuBusy() const;
 
  private:
-  PegThing* m_Parent;
-  int32_t m_Page = 0;
-  int32_t m_PreviousPage = 0;
-  int32_t m_Value = 0;
-  bool m_Started = false;
-  int32_t m_Received402D = 0;
-  int32_t m_Received404F = 0;
-};
+  struct MenuDef {
+    int32_t id;
+    int32_t title;
+    int32_t keys[8];
+  };
+  static const MenuDef* FindMenu(int32_t id);
+  void EnterSubmenu(int32_t id);
+  void MenuUp();
+  void RegisterTopMenu();
+  void BrowseMessages(int32_t key);
+  void OnUserMessage(const PegMessage& mesg);
+  void RunBackupJob(uint16_t message);
+  void RestoreAll(bool fromD);
+  void AskToolNumber();
 
-// Loads the PLC program and the M-function programs of channels 0, 1 and 2 and enables the PLC
-// execution of each channel that loaded; reports failures on the console.
-void LoadChannelPlcPrograms();
+  // Soft keys per menu.
+  void TopMenuKey(int32_t k);
+  void ProgramMenuKey(int32_t k);
+  void UtilityMenuKey(int32_t k);
+  void SetupMenuKey(int32_t k);
+  void TestMenuKey(int32_t k);
+  void AxisTestMenuKey(int32_t k);
+  void PlcMenuKey(int32_t k);
+  void DigitalBusMenuKey(int32_t k);
+  void ParametersMenuKey(int32_t k);
+  void ModifyParametersMenuKey(int32_t k);
+  void ConfigWizardMenuKey(int32_t k);
+  void BackupMenuKey(int32_t k);
+  void RestoreMenuKey(int32_t k);
+  void MaintenanceMenuKey(int32_t k);
+  void CycleMenuKey(int32_t k);
+  void ProgramStart(int32_t data);
+  void ChooseRestartLine(int32_t data);
+  void AbandonStart();
+  void ParamList(int32_t count, int32_t file, int32_t title, int32_t first, int32_t last, int32_t axisPlus1,
+                 bool rememberAxis);
+  void OpenFileList(int32_t slot, int32_t drive, int32_t mode, const wchar_t* root, int32_t remember, int32_t kind);
+  // Screens of other parts of the interface (ServiceScreen_Screens.cpp).
+  bool IsRunScreenOpen() const;
+  bool IsManualScreenOpen() const;
+  void OpenUnlockManualScreen();
+  void OpenLimitManualScreen();
+  void OpenVariablesScreen(int32_t slot, int32_t first, int32_t count);
+  void OpenTemporaryVariablesScreen();
+  void OpenLanguageScreen();
+  void OnManualMessage(uint16_t type);
+
+  // Opening under the single-instance rule: `count` is the class's live instances; `make` builds
+  // the screen. Returns true when the screen was created or shown.
+  template <class Make>
+  bool OpenScreen(int32_t slot, int32_t count, bool redraw, bool useFlag, Make make);
+
+ public:
+  // Slots of the kept screens and their open flags.
+  enum Slot : int32_t {
+    kProduction, kToolTable, kOriginTable, kGeneralData, kVariablesIso, kVariablesAll, kFtpClient,
+    kUnlockManual, kAlarmHistory, kKeyboardTest, kSystemDiag, kEncoderTest, kAnalogIn, kAnalogOut,
+    kJogTest, kHandwheelTest, kManualTest, kPlcTest, kDigitalIo, kTemporary, kFlagTest, kFmdTest,
+    kTimerTest, kMFunctionTest, kOscilloscope, kCanTest, kMlinkTest, kMlinkAxisTest, kParamList,
+    kParamEditor, kAutotune, kLimitManual, kScrewMapping, kFtpConfig, kManual, kOpenLoopManual,
+    kRun, kFileCad, kFileListC, kFileListD, kFileMaintC, kFileMaintD, kCycleDnc, kCycleDncQuick,
+    kCycleDncM98, kCycleList, kNetworkDnc, kSlotCount
+  };
+
+ private:
+  PegAnimationWindow* m_Animation = nullptr;
+  PegThing* m_Parent;
+  PegThing* m_Kept[kSlotCount] = {};
+  // The open flags outlive the screen: the screens it opened clear theirs when they go, also
+  // when the root window deletes them after the main menu at the end of the run.
+  static inline uint8_t m_OpenFlag[kSlotCount] = {};
+  std::unique_ptr<FtpServer> m_Ftp;
+  AxisStreamServer* m_Stream = nullptr;
+  DncEtherServer* m_Dnc = nullptr;
+  RestoreOptions m_Restore;
+  FileList m_ParList, m_PlcList, m_RemoveList;
+  wchar_t m_MaintRoot[256] = {};
+  wchar_t m_CycleRoot[256] = {};
+  wchar_t m_CadRoot[256] = {};
+  wchar_t m_ListDRoot[256] = {};
+  char m_UsbPath[6][256] = {};
+  char m_FolderName[101] = {};
+  int32_t m_Frame = 0;
+  int32_t m_Picture = 0;
+  int32_t m_ListKind = -1;
+  int32_t m_ListAxis = -1;
+  int32_t m_FileKind = -1;
+  uint8_t m_Starting = 1;
+  uint8_t m_StartupDone = 0;
+  double m_Progress = 0.0;
+  uint8_t m_ToolLock = 0;
+  uint8_t m_ToolPending = 0;
+  uint8_t m_Recovery = 0;
+  int32_t m_StartMode = 0;
+  int32_t m_StartSubMode = 0;
+  uint8_t m_ProgramChosen = 0;
+  uint8_t m_RestartM98 = 0;
+  uint8_t m_SelectiveRestore = 0;
+  std::atomic<uint8_t> m_OpenLoopRunning{0};
+  std::atomic<uint8_t> m_OpenLoopStop{0};
+  HANDLE m_OpenLoopThread = 0;
+  uint8_t m_WrongPassword = 0;
+  double m_OpenLoopSaved[8][11] = {};
+  int32_t m_Level = 0;
+  int32_t m_MenuId = 0;
+  int32_t m_MenuStack[10] = {};
+  int32_t m_KeyStack[10][9] = {};
+  char m_Password[8] = {};
+  int32_t m_LastPercent = -1;
+};

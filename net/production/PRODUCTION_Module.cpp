@@ -20,14 +20,18 @@ int32_t PRODUCTION_Module::Init(const char* folder, const char* archive) {
   return 0;
 }
 
-int32_t PRODUCTION_Module::LogEvent(int32_t event, const char* text) {
+int32_t PRODUCTION_Module::LogEvent(int32_t event, const char* text) { return Accept(event, text); }
+
+int32_t PRODUCTION_Module::Accept(int32_t event, const char* text) {
   if (m_Recorder) m_Recorder(event, text);
-  return (event >= 0 && event <= 15) ? 1 : 0;
+  if (event < 0 || event > 15) return 0;
+  if (event == 1) m_Started = 1;
+  if (event == 2) m_Started = 0;
+  return 1;
 }
 
 int32_t PRODUCTION_Module::GetAbsTime() { return g_CNC.GetTimeSeconds(); }
 
 int32_t PRODUCTION_Module::LogEvent(int32_t event, int32_t /*value*/) {
-  if (m_Recorder) m_Recorder(event, nullptr);
-  return (event >= 0 && event <= 15) ? 1 : 0;
+  return Accept(event, nullptr);
 }

@@ -1,6 +1,7 @@
 // Production records: the state file and the CSV event log in C:\PROD.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -21,6 +22,12 @@ class PRODUCTION_Module {
   using EventRecorder = std::function<void(int32_t event, const char* text)>;
   void SetEventRecorder(EventRecorder recorder) { m_Recorder = std::move(recorder); }
 
+  // 1 while a production is started (event 1 started it, event 2 ended it).
+  int32_t IsProdStarted() const { return m_Started.load(); }
+
  private:
+  int32_t Accept(int32_t event, const char* text);
+
   EventRecorder m_Recorder;
+  std::atomic<int32_t> m_Started{0};
 };

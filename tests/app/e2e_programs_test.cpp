@@ -12,6 +12,9 @@
 
 #include "motion/AxisHoming.h"
 #include "tests/app/RunningMachine.h"
+#include "ui/ServiceScreen.h"
+#include "ui/dialogs/ConfirmDialog.h"
+#include "ui/manual/ManualScreen.h"
 
 namespace {
 
@@ -135,10 +138,36 @@ class E2ePrograms : public ::testing::Test {
   }
 };
 
-// The homing of all axes, as the main menu's "Reset Axes" starts it: M18 on ISO 1 for each axis
-// of GEN 72 ff., the home cam, the marker, and the preset to the reference value (AXIS 48).
+// The homing of all axes from the main menu's key 1 "Reset|Axes|(Home)", confirmed with the
+// confirm key (F9): M18 on ISO 1 for each axis of GEN 72 ff., the home cam, the marker, and the
+// preset to the reference value (AXIS 48).
 TEST_F(E2ePrograms, HomingReferencesEveryAxis) {
-  ASSERT_EQ(AllAxeReference(), 1);
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ServiceScreen>(); }, 10.0));
+  RunningMachine::SoftKey(1);
+  ASSERT_TRUE(RunningMachine::WaitFor(
+      [] {
+        bool asking = false;
+        RunningMachine::OnGuiThread([&] { asking = dynamic_cast<ConfirmDialog*>(PegThing::Presentation()->First()); });
+        return asking;
+      },
+      10.0));
+  krn::InjectKey(0x43, true, 0);  // F9: the confirm key
+  krn::InjectKey(0x43, false, 0);
+  // Off the top menu (Setup), so that the end of the homing does not bring up the manual screen:
+  // its "Cycle Manual" thread outlives a closed screen (reported to its owner).
+  ASSERT_TRUE(RunningMachine::WaitFor(
+      [] {
+        bool asking = true;
+        RunningMachine::OnGuiThread([&] { asking = dynamic_cast<ConfirmDialog*>(PegThing::Presentation()->First()); });
+        return !asking;
+      },
+      10.0));
+  RunningMachine::SoftKey(8);
+  ASSERT_TRUE(RunningMachine::WaitFor([] {
+    int32_t id = 0;
+    RunningMachine::OnGuiThread([&] { id = g_MainFrame.GetMainMenuScreen()->GetMenuId(); });
+    return id == 8;
+  }, 10.0));
   ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::PlcFlag(3, 5); }, 10.0));
   ASSERT_TRUE(RunningMachine::WaitFor([] { return !RunningMachine::PlcFlag(3, 5); }, 90.0))
       << "the homing did not end";
@@ -152,6 +181,8 @@ TEST_F(E2ePrograms, HomingReferencesEveryAxis) {
     EXPECT_NEAR(RunningMachine::Position(a), Axis(a, 48), kInPosition);
     EXPECT_NEAR(Machine().SimPosition(a), Axis(a, 48), kInPosition);
   }
+  EXPECT_EQ(ManualScreen::GetInstanceCount(), 0);
+  RunningMachine::OnGuiThread([] { g_MainFrame.SetMainMenuSoftKeys(); });
 }
 
 // Each demo program runs from a panel cycle start to its M30, where the run stands rewound with

@@ -51,9 +51,11 @@ class ScreenFixture : public IsoFixture {
   }
 
   // Builds the root window as the program does; its first showing starts the machine cycle and
-  // creates the main menu, whose PLC-program load waits for the machine's time: a clock thread
-  // moves it tick by tick until the start is over. Then the start-up tasks run.
-  MainWindow* StartGui() {
+  // creates the main menu, whose start-up steps (the "PLC Compilation" window on the menu's timer,
+  // then the PLC-program load, which waits for the machine's time) need the clock: a clock thread
+  // moves it tick by tick until the start is over. With `completeStartup` false the test drives
+  // the start-up steps itself.
+  MainWindow* StartGui(bool completeStartup = true) {
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
     std::atomic<bool> started{false};
     std::thread clock([&] {
@@ -63,6 +65,13 @@ class ScreenFixture : public IsoFixture {
       }
     });
     GUI_StartUp(Pm());
+    ServiceScreen* menu = g_MainFrame.GetMainMenuScreen();
+    if (completeStartup && menu) {
+      // The menu's 40 ms timer messages given at once: the machine's time is only needed by
+      // the PLC-program load that follows them.
+      while (menu->IsStarting()) menu->Message(PegMessage(gui::MSG_TIMER, menu));
+      while (!menu->IsStartupComplete()) Run();
+    }
     started = true;
     clock.join();
     Run();

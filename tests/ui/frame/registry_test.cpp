@@ -193,13 +193,18 @@ TEST_F(Registry, EscAtTheRootFocusesTheMainMenuAndLeavesTheKeys) {
   EXPECT_EQ(Text(Root()->TitleField()), LS(981));
 }
 
+// The kernel's 0x402D reaches the main menu, which asks for the tool in the spindle.
 TEST_F(Registry, MainMenuPostsReachTheMainMenuScreen) {
+  std::wstring title;
+  Probe look([&] {
+    if (auto* w = dynamic_cast<PegDecoratedWindow*>(FrontWindow())) title = Text(w->Title());
+    QueueKey(27);
+  });
   g_MainFrame.PostMainMenuMessage402D();
-  g_MainFrame.PostMainMenuMessage404F();
-  g_MainFrame.PostMainMenuMessage404F();
+  look.Queue();
   Run();
-  EXPECT_EQ(menu->GetReceivedCount(0x402D), 1);
-  EXPECT_EQ(menu->GetReceivedCount(0x404F), 2);
+  EXPECT_EQ(title, LS(957));
+  EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
 }
 
 }  // namespace

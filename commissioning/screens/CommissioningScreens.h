@@ -1,0 +1,39 @@
+// The drive commissioning screens that the main menu opens, each the least screen of its kind
+// (instance count, open flag where the opener keeps one, title, Esc) until it is built.
+#pragma once
+
+#include "ui/LeastScreen.h"
+
+class AutotuneSettingsScreen : public LeastScreen<AutotuneSettingsScreen> {
+ public:
+  AutotuneSettingsScreen(int x, int y, PegThing*) : LeastScreen<AutotuneSettingsScreen>(x, y, 1679) {}
+};
+class ManualTestScreen : public LeastScreen<ManualTestScreen> {
+ public:
+  ManualTestScreen(int x, int y, PegThing*) : LeastScreen<ManualTestScreen>(x, y, 3517) {}
+};
+class MlinkAxisTestScreen : public LeastScreen<MlinkAxisTestScreen> {
+ public:
+  MlinkAxisTestScreen(int x, int y, PegThing*) : LeastScreen<MlinkAxisTestScreen>(x, y, 1694) {}
+};
+// The servo tuning screen: (x, y, parent, 0, 1, open flag, 0).
+class OscilloscopeScreen : public LeastScreen<OscilloscopeScreen> {
+ public:
+  OscilloscopeScreen(int x, int y, PegThing*, int32_t, int32_t, uint8_t* openFlag, int32_t)
+      : LeastScreen<OscilloscopeScreen>(x, y, 3468, openFlag) {}
+};
+// The pitch-error mapping table: (x, y, 0, open flag, parent).
+class ScrewMappingTableScreen : public LeastScreen<ScrewMappingTableScreen> {
+ public:
+  ScrewMappingTableScreen(int x, int y, int32_t, uint8_t* openFlag, PegThing*)
+      : LeastScreen<ScrewMappingTableScreen>(x, y, 1681, openFlag) {}
+};
+// Modal: the analog-offset self-calibration and the spindle warm-up.
+class OffsetAdjustDialog : public LeastDialog<OffsetAdjustDialog> {
+ public:
+  OffsetAdjustDialog(int x, int y, PegThing*) : LeastDialog<OffsetAdjustDialog>(x, y, 3574) {}
+};
+class WarmUpScreen : public LeastDialog<WarmUpScreen> {
+ public:
+  WarmUpScreen(int x, int y) : LeastDialog<WarmUpScreen>(x, y, 703) {}
+};

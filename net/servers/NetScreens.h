@@ -1,0 +1,37 @@
+// The network and production screens that the main menu opens, each the least of its kind, and
+// the restore dialog on the main menu's restore options.
+#pragma once
+
+#include "ui/LeastScreen.h"
+
+class FtpServer;
+struct RestoreOptions;
+class CheckBoxItem;
+
+class ProductionDataScreen : public LeastScreen<ProductionDataScreen> {
+ public:
+  ProductionDataScreen(int x, int y) : LeastScreen<ProductionDataScreen>(x, y, 170) {}
+};
+
+class FtpServerConfigScreen : public LeastScreen<FtpServerConfigScreen> {
+ public:
+  FtpServerConfigScreen(int x, int y, FtpServer* ftp) : LeastScreen<FtpServerConfigScreen>(x, y, 1657), m_Ftp(ftp) {}
+  FtpServer* GetFtpServer() const { return m_Ftp; }
+
+ private:
+  FtpServer* m_Ftp;
+};
+
+// Modal, title 1094 "Restore": five boxes made from the record; the confirm key writes their
+// states back and ends with 1002, Esc ends with 1003 and leaves the record as it was.
+class RestoreDialog : public PegDecoratedWindow {
+ public:
+  RestoreDialog(int x, int y, RestoreOptions* options);
+  SIGNED Message(const PegMessage& mesg) override;
+  // Boxes in the order erase, tools, origins, PLC, CNC parameters.
+  CheckBoxItem* Box(int i) const { return m_Boxes[i]; }
+
+ private:
+  RestoreOptions* m_Options;
+  CheckBoxItem* m_Boxes[5] = {};
+};

@@ -1,0 +1,106 @@
+// The main menu screen on the headless GUI, started as the program starts it (start-up steps
+// done), driven by key messages. Keys queued together are dispatched in order: the keys after a
+// soft key reach the modal dialogs that the soft key opens. The watcher records every modal
+// window that comes up (title and text) and closes each message box with Esc.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/CNC.h"
+#include "tests/ui/ScreenFixture.h"
+#include "ui/ServiceScreen.h"
+
+class MenuFixture : public ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    g_CNC.SetParam(PAR_GENERAL, 0, 88, 0);
+    ASSERT_NE(StartGui(), nullptr);
+    menu = g_MainFrame.GetMainMenuScreen();
+    ASSERT_NE(menu, nullptr);
+    g_MainFrame.SetAccessLevel(0);
+  }
+
+  static void Queue(const std::vector<int>& keys) {
+    for (int k : keys) PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(k)));
+  }
+  static std::vector<int> Typed(const std::string& text) { return std::vector<int>(text.begin(), text.end()); }
+  static std::vector<int> Then(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  // Soft key n (1..8) of the current menu.
+  static int Soft(int n) { return 649 + n; }
+  // Presses the keys in order and dispatches everything they lead to.
+  void Press(const std::vector<int>& keys) {
+    Queue(keys);
+    Run();
+  }
+  // Delivers a user message to the main menu as another screen or thread would post it.
+  void Post(uint16_t type, int32_t data = 0) {
+    PegThing::MessageQueue()->Push(PegMessage(type, menu, 0, data));
+    Run();
+  }
+
+  std::wstring TitleShown() { return Text(Root()->TitleField()); }
+  std::wstring KeyShown(int k) { return Text(Root()->SoftKey(k)); }
+
+  // The modal windows seen: the probe looks at the front window whenever the queue reaches it
+  // and queues itself again while modal windows keep coming.
+  struct Seen {
+    std::wstring title, text;
+  };
+  std::vector<Seen> seen;
+  Probe watcher{[this] {
+    PegThing* front = FrontWindow();
+    auto* window = dynamic_cast<PegWindow*>(front);
+    if (!window || !window->IsModal()) {
+      // A box may still come from a message queued behind this look: look a few times more.
+      if (++idle < 4) watcher.Queue();
+      return;
+    }
+    idle = 0;
+    Seen s;
+    if (auto* box = dynamic_cast<MessageBox*>(front)) {
+      s.title = Text(box->Title());
+      s.text = box->GetText();
+    } else if (auto* confirm = dynamic_cast<ConfirmDialog*>(front)) {
+      s.title = Text(confirm->Title());
+      s.text = confirm->GetText();
+    } else if (auto* decorated = dynamic_cast<PegDecoratedWindow*>(front)) {
+      s.title = Text(decorated->Title());
+    }
+    if (lastFront != front) {
+      seen.push_back(s);
+      if (dynamic_cast<MessageBox*>(front)) QueueKey(27);
+    }
+    lastFront = front;
+    watcher.Queue();
+  }};
+  PegThing* lastFront = nullptr;
+  int idle = 0;
+  // Keys with the watcher running between each of them.
+  void PressWatched(const std::vector<int>& keys) {
+    seen.clear();
+    lastFront = nullptr;
+    idle = 0;
+    for (int k : keys) {
+      Queue({k});
+      watcher.Queue();
+    }
+    Run();
+  }
+
+  // A USB drive inserted (its folder made) or removed through the kernel's storage events.
+  void InsertUsb(bool in) {
+    if (in) std::filesystem::create_directories(root_ + "/D");
+    krn::NotifyStorage(in);
+    CncProbe::UsbInserted() = in ? 1 : 0;
+  }
+  static void SetFlag(int byte, int bit, int v) { g_CNC.Plc().SetFlagBit(byte, bit, v); }
+
+  ServiceScreen* menu = nullptr;
+};

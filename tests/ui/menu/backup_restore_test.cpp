@@ -1,0 +1,178 @@
+// Backup and restore of C:\PAR and C:\PLC on mapped C: and D: trees, the copies compared with
+// diff -r (scripts/setup.sh installs diffutils).
+#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/menu/MenuFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "net/servers/NetScreens.h"
+#include "ui/widgets/ChoiceItems.h"
+
+namespace {
+
+class BackupRestore : public MenuFixture {
+ protected:
+  void SetUp() override {
+    MenuFixture::SetUp();
+    g_MainFrame.SetAccessLevel(3);  // functions 3 and 4 open at once
+    WriteBytes("C:\\PAR\\GENPAR.TXT", "gen");
+    WriteBytes("C:\\PAR\\TLPAR.TXT", "tools");
+    WriteBytes("C:\\PAR\\ORGPAR.TXT", "origins");
+    WriteBytes("C:\\PAR\\DRIVE\\D1.TXT", "drive");
+    WriteBytes("C:\\PAR\\TBKIN\\K1.TXT", "kin");
+    WriteBytes("C:\\PAR\\FONT\\LOOSE.TXT", "loose");
+    WriteBytes("C:\\PAR\\FONT\\ARIAL\\A.FNT", "arial");
+    WriteBytes("C:\\PLC\\SYS-PLC", "plc");
+    WriteBytes("C:\\PLC\\IMGBIN\\P1.BIN", "picture");
+    for (const char* f : {"C:\\PARBAK", "C:\\PARBAK\\DRIVE", "C:\\PARBAK\\TBKIN", "C:\\PARBAK\\FONT", "C:\\PLCBAK",
+                          "C:\\PLCBAK\\IMGBIN"})
+      CreateDirectoryA(f, nullptr);
+  }
+  // diff -r of two machine folders: true when they hold the same files.
+  bool Same(const char* a, const char* b, const std::string& extra = "") {
+    std::string cmd = "diff -r " + extra + " '" + Host(a) + "' '" + Host(b) + "' > /dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+  }
+  bool Exists(const char* path) { return MainFrame::FileExists(path); }
+};
+
+TEST_F(BackupRestore, BackupPlcInCEmptiesThePlcBackupButNotItsPictures) {
+  WriteBytes("C:\\PLCBAK\\STALE.TXT", "old");
+  WriteBytes("C:\\PLCBAK\\IMGBIN\\OLD.BIN", "old picture");
+  Press({Soft(8), Soft(4), Soft(2)});
+  EXPECT_FALSE(Exists("C:\\PLCBAK\\STALE.TXT"));
+  EXPECT_TRUE(Exists("C:\\PLCBAK\\IMGBIN\\OLD.BIN"));
+  EXPECT_TRUE(Same("C:\\PLC", "C:\\PLCBAK", "-x IMGBIN"));
+  EXPECT_EQ(Bytes("C:\\PLCBAK\\IMGBIN\\P1.BIN"), "picture");
+  EXPECT_EQ(menu->GetLastPercent(), 100);
+}
+
+TEST_F(BackupRestore, BackupParInCCopiesFontSubFoldersOnlyAndLeavesHiddenFiles) {
+  WriteBytes("C:\\PAR\\.SECRET", "hidden");
+  Press({Soft(8), Soft(4), Soft(1)});
+  EXPECT_EQ(Bytes("C:\\PARBAK\\GENPAR.TXT"), "gen");
+  EXPECT_FALSE(Exists("C:\\PARBAK\\.SECRET"));
+  EXPECT_FALSE(Exists("C:\\PARBAK\\FONT\\LOOSE.TXT"));
+  EXPECT_EQ(Bytes("C:\\PARBAK\\FONT\\ARIAL\\A.FNT"), "arial");
+  EXPECT_TRUE(Same("C:\\PAR\\DRIVE", "C:\\PARBAK\\DRIVE"));
+  EXPECT_TRUE(Same("C:\\PAR\\TBKIN", "C:\\PARBAK\\TBKIN"));
+  EXPECT_TRUE(Same("C:\\PAR\\FONT\\ARIAL", "C:\\PARBAK\\FONT\\ARIAL"));
+}
+
+TEST_F(BackupRestore, TheUsbFolderNameGoesUnderDAndOnlyAPlainNameIsTaken) {
+  InsertUsb(true);
+  Press(Then(Then({Soft(8), Soft(4), Soft(8)}, Typed("keep")), {658}));
+  EXPECT_STREQ(menu->GetUsbPath(0), "D:\\KEEP\\PARBAK");
+  EXPECT_STREQ(menu->GetUsbPath(1), "D:\\KEEP\\PLCBAK");
+  EXPECT_TRUE(Same("C:\\PLC", "D:\\KEEP\\PLCBAK"));
+  EXPECT_EQ(Bytes("D:\\KEEP\\PARBAK\\GENPAR.TXT"), "gen");
+  EXPECT_EQ(Bytes("D:\\KEEP\\PARBAK\\FONT\\ARIAL\\A.FNT"), "arial");
+
+  Press({Soft(8), 658});  // empty name: the default folders
+  EXPECT_STREQ(menu->GetUsbPath(0), "D:\\PARBAK");
+  EXPECT_TRUE(Same("C:\\PLC", "D:\\PLCBAK"));
+
+  for (const char* bad : {"..", "A\\B", "A/B", "C:X", "*", "X?"}) {
+    std::filesystem::remove_all(Host("D:\\PLCBAK"));
+    Press(Then(Then({Soft(4)}, Typed(bad)), {658}));
+    EXPECT_FALSE(Exists("D:\\PLCBAK\\SYS-PLC")) << bad;
+    EXPECT_STREQ(menu->GetUsbPath(1), "D:\\PLCBAK") << bad;
+  }
+}
+
+TEST_F(BackupRestore, WithoutAUsbDriveTheUsbBoxComesBeforeAnyPassword) {
+  InsertUsb(false);
+  g_MainFrame.SetAccessLevel(0);
+  Press({Soft(8), Soft(5)});
+  PressWatched({Soft(8)});
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, LS(1067));
+}
+
+TEST_F(BackupRestore, RestoreAllWithOnlyOriginsCopiesAndErasesOnlyOriginFiles) {
+  WriteBytes("C:\\PARBAK\\ORGPAR.TXT", "saved origins");
+  WriteBytes("C:\\PARBAK\\GENPAR.TXT", "saved gen");
+  WriteBytes("C:\\PARBAK\\TLPAR.TXT", "saved tools");
+  WriteBytes("C:\\PAR\\XORGPAR.TXT", "another origins");
+  RestoreOptions& o = menu->GetRestoreOptions();
+  o = RestoreOptions{};
+  o.EraseFirst = 1;
+  o.OriginsTable = 1;
+  o.Plc = 0;
+  o.CncParameters = 0;
+  Post(menu::MSG_RESTORE_ALL_C);
+  EXPECT_EQ(Bytes("C:\\PAR\\ORGPAR.TXT"), "saved origins");
+  EXPECT_FALSE(Exists("C:\\PAR\\XORGPAR.TXT"));
+  EXPECT_EQ(Bytes("C:\\PAR\\GENPAR.TXT"), "gen");
+  EXPECT_EQ(Bytes("C:\\PAR\\TLPAR.TXT"), "tools");
+  EXPECT_EQ(Bytes("C:\\PLC\\SYS-PLC"), "plc");
+  EXPECT_TRUE(Exists("C:\\PAR\\FONT\\LOOSE.TXT"));
+  EXPECT_TRUE(Exists("C:\\PAR\\DRIVE\\D1.TXT"));
+}
+
+// The fault: erase with CNC parameters but without PLC emptied C:\PLC and restored nothing there.
+TEST_F(BackupRestore, RestoreAllErasesThePlcFolderOnlyWhenThePlcIsRestored) {
+  WriteBytes("C:\\PARBAK\\GENPAR.TXT", "saved gen");
+  WriteBytes("C:\\PLCBAK\\SYS-PLC", "saved plc");
+  RestoreOptions& o = menu->GetRestoreOptions();
+  o = RestoreOptions{};
+  o.EraseFirst = 1;
+  o.Plc = 0;
+  o.CncParameters = 1;
+  Post(menu::MSG_RESTORE_ALL_C);
+  EXPECT_EQ(Bytes("C:\\PLC\\SYS-PLC"), "plc");
+  EXPECT_EQ(Bytes("C:\\PAR\\GENPAR.TXT"), "saved gen");
+  o = RestoreOptions{};
+  o.Plc = 1;
+  o.CncParameters = 0;
+  Post(menu::MSG_RESTORE_ALL_C);
+  EXPECT_EQ(Bytes("C:\\PLC\\SYS-PLC"), "saved plc");
+}
+
+TEST_F(BackupRestore, AMissingBackupFolderNeverEmptiesTheLiveOne) {
+  InsertUsb(true);
+  // D:\PARBAK absent: the erase of C:\PAR does not happen.
+  RestoreOptions& o = menu->GetRestoreOptions();
+  o = RestoreOptions{};
+  o.EraseFirst = 1;
+  seen.clear();
+  lastFront = nullptr;
+  watcher.Queue();  // closes the reading-error boxes
+  Post(menu::MSG_RESTORE_ALL_D);
+  EXPECT_EQ(Bytes("C:\\PAR\\GENPAR.TXT"), "gen");
+  EXPECT_EQ(Bytes("C:\\PLC\\SYS-PLC"), "plc");
+  Run();
+}
+
+TEST_F(BackupRestore, APlcRestoreFromDWithoutPicturesReportsOnceAndGoesOn) {
+  InsertUsb(true);
+  WriteBytes("D:\\PLCBAK\\SYS-PLC", "usb plc");
+  seen.clear();
+  PressWatched({Soft(8), Soft(5), Soft(4), 658});
+  EXPECT_EQ(Bytes("C:\\PLC\\SYS-PLC"), "usb plc");
+  int errors = 0;
+  for (const Seen& s : seen) errors += s.text.rfind(LS(369), 0) == 0;
+  EXPECT_EQ(errors, 1);
+}
+
+TEST_F(BackupRestore, TheRestoreDialogWritesItsBoxesOnConfirmAndKeepsThemOnEsc) {
+  RestoreOptions o;
+  auto* dialog = new RestoreDialog(200, 160, &o);
+  dialog->Box(0)->SetSelected(true);
+  dialog->Box(3)->SetSelected(false);
+  Queue({27});
+  EXPECT_EQ(dialog->Execute(), gui::ID_CANCEL);
+  EXPECT_EQ(o.EraseFirst, 0);
+  EXPECT_EQ(o.Plc, 1);
+  dialog = new RestoreDialog(200, 160, &o);
+  dialog->Box(0)->SetSelected(true);
+  dialog->Box(3)->SetSelected(false);
+  Queue({658});
+  EXPECT_EQ(dialog->Execute(), gui::ID_OK);
+  EXPECT_EQ(o.EraseFirst, 1);
+  EXPECT_EQ(o.Plc, 0);
+  EXPECT_EQ(o.CncParameters, 1);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The main menu's service functions: serial number, power-off with the stored positions and
+// their preset at the next start, the program image update, the open-loop drive test.
+#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/menu/MenuFixture.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "motion/AXES_Module.h"
+
+namespace {
+
+class ServiceFunctions : public MenuFixture {
+ protected:
+  // Runs fn on the GUI (test) thread while a clock thread moves the machine's time.
+  void WithClock(const std::function<void()>& fn) {
+    std::atomic<bool> done{false};
+    std::thread clock([&] {
+      while (!done) {
+        krn::AdvanceTicks(1);
+        std::this_thread::yield();
+      }
+    });
+    fn();
+    done = true;
+    clock.join();
+  }
+};
+
+TEST_F(ServiceFunctions, TheSerialNumberKeepsNineteenCharactersAndEscWritesNothing) {
+  WriteBytes("C:\\SYS\\SN.TXT", "OLD-1\n");
+  Queue(Then(Then({8, 8, 8, 8, 8}, Typed("ABCDEFGHIJKLMNOPQRSTUVWXY")), {27}));
+  menu->SetSerialNumber();
+  EXPECT_EQ(Bytes("C:\\SYS\\SN.TXT"), "OLD-1\n");
+  Queue(Then(Then({8, 8, 8, 8, 8}, Typed("ABCDEFGHIJKLMNOPQRSTUVWXY")), {658}));
+  menu->SetSerialNumber();
+  EXPECT_EQ(Bytes("C:\\SYS\\SN.TXT"), "ABCDEFGHIJKLMNOPQRS");
+  // The number read back is proposed again; an emptied field writes it again.
+  Queue({8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 658});
+  menu->SetSerialNumber();
+  EXPECT_EQ(Bytes("C:\\SYS\\SN.TXT"), "ABCDEFGHIJKLMNOPQRS");
+}
+
+// "Power OFF|Machine" stores the positions in general parameters 1-8 and GENPAR.TXT; the next
+// start presets them once. A start without that (a power loss) presets nothing.
+TEST_F(ServiceFunctions, StoredPositionsArePresetOnlyAfterPowerOffFromTheMenu) {
+  for (int a = 0; a < 8; ++a) g_CNC.Axes().PresetAxisPosition(a, 10.0 * (a + 1) + 0.25);
+  PressWatched({Soft(7)});  // key hidden while bit 0 of GEN 93 is clear
+  EXPECT_TRUE(seen.empty());
+  SetGen(93, 1);
+  Press({659});
+  PressWatched({Soft(7)});
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, LS(1074));
+  EXPECT_EQ(seen[0].text, LS(483) + L" " + LS(651));
+  for (int a = 0; a < 8; ++a) EXPECT_DOUBLE_EQ(g_CNC.GetParam(PAR_GENERAL, 0, a + 1), 10.0 * (a + 1) + 0.25) << a;
+  const std::string genpar = Bytes("C:\\PAR\\GENPAR.TXT");
+  EXPECT_NE(genpar.find("10.25"), std::string::npos);
+
+  for (int a = 0; a < 8; ++a) g_CNC.Axes().PresetAxisPosition(a, 0.0);
+  menu->PresetAxesFromParameters();
+  for (int a = 0; a < 8; ++a) EXPECT_DOUBLE_EQ(g_CNC.Axes().GetAxisActualPosition(a), 10.0 * (a + 1) + 0.25) << a;
+  // Used once: a later start without a power-off from the menu presets nothing and says so.
+  for (int a = 0; a < 8; ++a) g_CNC.Axes().PresetAxisPosition(a, 1.0);
+  menu->PresetAxesFromParameters();
+  for (int a = 0; a < 8; ++a) EXPECT_DOUBLE_EQ(g_CNC.Axes().GetAxisActualPosition(a), 1.0) << a;
+  EXPECT_NE(Bytes("C:\\SYS\\CNC_STARTUP.LOG").find("not preset"), std::string::npos);
+  EXPECT_EQ(Bytes("C:\\PAR\\GENPAR.TXT"), genpar);
+}
+
+TEST_F(ServiceFunctions, SoftwareUpdateWithoutUsbShowsTwoBoxes) {
+  InsertUsb(false);
+  g_MainFrame.SetAccessLevel(3);
+  Press({Soft(8)});
+  PressWatched({Soft(6)});
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].title, LS(1067));
+  EXPECT_EQ(seen[1].title, LS(3573));
+  EXPECT_EQ(seen[1].text, LS(3180) + L" " + LS(651));
+}
+
+TEST_F(ServiceFunctions, SoftwareUpdateIsGatedAndReplacesBothFilesOrNeither) {
+  InsertUsb(true);
+  WriteBytes("C:\\krx78.exe", "old image");
+  WriteBytes("C:\\diskmon.bin", "old monitor");
+  WriteBytes("D:\\krx78.exe", "new image");
+  Press({Soft(8)});
+  // One file missing: nothing copied.
+  g_MainFrame.SetAccessLevel(2);
+  PressWatched({Soft(6)});
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].text, LS(3076) + L" " + LS(651));
+  EXPECT_EQ(seen[1].text, LS(3180) + L" " + LS(651));
+  EXPECT_EQ(Bytes("C:\\krx78.exe"), "old image");
+  // Both there, but at User level a wrong password: nothing copied, no update box.
+  WriteBytes("D:\\diskmon.bin", "new monitor");
+  g_MainFrame.SetAccessLevel(0);
+  PressWatched(Then(Then({Soft(6)}, Typed("1")), {658}));
+  EXPECT_EQ(Bytes("C:\\krx78.exe"), "old image");
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().title, LS(3588));
+  // With the function's password both files are replaced.
+  PressWatched(Then(Then({Soft(6)}, Typed("705318")), {658}));
+  EXPECT_EQ(Bytes("C:\\krx78.exe"), "new image");
+  EXPECT_EQ(Bytes("C:\\diskmon.bin"), "new monitor");
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().text, LS(3181) + L" " + LS(651));
+  EXPECT_FALSE(MainFrame::FileExists("C:\\krx78.exe.new"));
+  EXPECT_FALSE(MainFrame::FileExists("C:\\krx78.exe.old"));
+}
+
+TEST_F(ServiceFunctions, AFailedSecondCopyLeavesTheOldImage) {
+  InsertUsb(true);
+  g_MainFrame.SetAccessLevel(3);
+  WriteBytes("C:\\krx78.exe", "old image");
+  WriteBytes("C:\\diskmon.bin", "old monitor");
+  WriteBytes("D:\\krx78.exe", "new image");
+  WriteBytes("D:\\diskmon.bin", "new monitor");
+  // A folder where the second file's temporary copy should go makes that copy fail.
+  CreateDirectoryA("C:\\diskmon.bin.new", nullptr);
+  EXPECT_FALSE(menu->UpdateProgramImage());
+  EXPECT_EQ(Bytes("C:\\krx78.exe"), "old image");
+  EXPECT_EQ(Bytes("C:\\diskmon.bin"), "old monitor");
+}
+
+TEST_F(ServiceFunctions, TheOpenLoopTestGivesUpUnchangedWhileOutput14StaysOn) {
+  g_CNC.Axes().SetAxisParam(2, 39, 7.5);
+  g_CNC.Plc().SetPhysicalOutputBit(1, 4, 1);
+  bool started = true;
+  WithClock([&] { started = menu->StartOpenLoopTest(); });
+  g_CNC.Plc().SetPhysicalOutputBit(1, 4, 0);
+  EXPECT_FALSE(started);
+  EXPECT_FALSE(menu->IsOpenLoopRunning());
+  EXPECT_DOUBLE_EQ(g_CNC.Axes().GetAxisParam(2, 39), 7.5);
+}
+
+// Not armed within the time limit, the supervision ends and puts every setting back.
+TEST_F(ServiceFunctions, AnOpenLoopTestNeverArmedEndsAndRestoresItsSettings) {
+  const int32_t ids[11] = {39, 40, 41, 42, 43, 44, 45, 35, 20, 48, 81};
+  double before[8][11];
+  for (int a = 0; a < 8; ++a)
+    for (int i = 0; i < 11; ++i) before[a][i] = g_CNC.Axes().GetAxisParam(a, ids[i]);
+  g_CNC.Plc().SetPhysicalOutputBit(1, 4, 0);
+  ASSERT_TRUE(menu->StartOpenLoopTest());
+  EXPECT_TRUE(menu->IsOpenLoopRunning());
+  EXPECT_DOUBLE_EQ(g_CNC.Axes().GetAxisParam(3, 35), 1000000.0);
+  EXPECT_DOUBLE_EQ(g_CNC.Axes().GetAxisParam(3, 43), 100.0);
+  // Esc is refused while it runs.
+  Press({Soft(8)});
+  const int32_t id = menu->GetMenuId();
+  Press({27});
+  EXPECT_EQ(menu->GetMenuId(), id);
+  g_CNC.Axes().SetAxisParam(1, 20, before[1][8] + 1.0);  // changed meanwhile: restored all the same
+  krn::AdvanceTimeUs(int64_t{menu::kOpenLoopArmSeconds} * 1'000'000 + 1000);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (menu->IsOpenLoopRunning() && std::chrono::steady_clock::now() < end) {
+    if (krn::ClockWaiterCount() > 0) krn::AdvanceTicks(20);
+    std::this_thread::yield();
+  }
+  ASSERT_FALSE(menu->IsOpenLoopRunning());
+  for (int a = 0; a < 8; ++a)
+    for (int i = 0; i < 11; ++i)
+      EXPECT_DOUBLE_EQ(g_CNC.Axes().GetAxisParam(a, ids[i]), before[a][i]) << a << " " << ids[i];
+}
+
+}  // namespace

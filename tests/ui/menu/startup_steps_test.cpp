@@ -1,0 +1,160 @@
+// The main menu's start-up steps on the manual clock: the "PLC Compilation" window on the menu's
+// 40 ms timer, the three interruptions, the PLC-program load of the three channels with its
+// reports, the main menu picture. Each test steps a main menu of its own, fresh from its
+// constructor, beside the one the root window made (whose start-up is over).
+#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/menu/MenuFixture.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "core/params/GeneralParams.h"
+#include "io/plc/PLC_Module.h"
+#include "tests/io/plc/PlcProbe.h"
+
+namespace {
+
+class StartupSteps : public MenuFixture {
+ protected:
+  std::unique_ptr<ServiceScreen> Fresh() {
+    auto s = std::make_unique<ServiceScreen>(0, 35, Root());
+    for (int k : {0, 1, 2}) g_CNC.Iso().Channel(k).SetPlcEnabled(false);
+    return s;
+  }
+  // One timer message of the menu.
+  static void Tick(ServiceScreen* m) { m->Message(PegMessage(gui::MSG_TIMER, m, 0, 0)); }
+  // Dispatches with the machine's clock moving (the PLC-program load waits on it); the watcher
+  // records the boxes and `keys` answer them.
+  void RunWithClock() {
+    seen.clear();
+    lastFront = nullptr;
+    watcher.Queue();
+    std::atomic<bool> done{false};
+    std::thread clock([&] {
+      while (!done) {
+        krn::AdvanceTicks(1);
+        std::this_thread::yield();
+      }
+    });
+    Run();
+    done = true;
+    clock.join();
+  }
+  static bool AllPlc(bool on) {
+    for (int k : {0, 1, 2})
+      if (g_CNC.Iso().Channel(k).IsPlcEnabled() != on) return false;
+    return true;
+  }
+};
+
+TEST_F(StartupSteps, FortyFourTimerMessagesIgnoringEveryKeyThenTheChannelsLoad) {
+  auto m = Fresh();
+  for (int step = 1; step <= 44; ++step) {
+    ASSERT_TRUE(m->IsStarting()) << step;
+    Tick(m.get());
+    EXPECT_EQ(g_MainFrame.IsBusy(), step < 44) << step;
+    if (step == 44) break;
+    m->Message(PegMessage(gui::MSG_KEY, m.get(), int16_t(Soft(8))));
+    EXPECT_EQ(m->GetMenuId(), 0) << step;
+  }
+  EXPECT_FALSE(m->IsStarting());
+  EXPECT_NEAR(m->GetStartupProgress(), 101.2, 1e-9);
+  EXPECT_TRUE(AllPlc(false));
+  RunWithClock();
+  EXPECT_TRUE(m->IsStartupComplete());
+  EXPECT_TRUE(AllPlc(true));
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(StartupSteps, EachInterruptionClosesTheWindowAtOnceAndLoadsNothing) {
+  struct Case {
+    const char* what;
+    int input192, flag237, keyboard, panelKey;
+    bool interrupts;
+  } cases[] = {
+      {"input 19.2", 1, 0, 0, 0, true},
+      {"flag 23.7", 0, 1, 0, 0, true},
+      {"key 44 of keyboard 3", 0, 0, 3, 44, true},
+      {"keyboard 3, key 43", 0, 0, 3, 43, false},
+      {"key 44, keyboard 2", 0, 0, 2, 44, false},
+  };
+  for (const Case& c : cases) {
+    PlcProbe::Input()[19] = uint8_t(c.input192 << 2);
+    SetFlag(23, 7, c.flag237);
+    SetGen(49, c.keyboard);
+    g_CNC.Plc().SetTemporary(PLC_U_PANEL_KEY, c.panelKey);
+    auto m = Fresh();
+    Tick(m.get());
+    EXPECT_EQ(!m->IsStarting(), c.interrupts) << c.what;
+    EXPECT_EQ(g_MainFrame.IsBusy(), !c.interrupts) << c.what;
+    if (c.interrupts) {
+      RunWithClock();
+      ASSERT_EQ(seen.size(), 1u) << c.what;
+      EXPECT_EQ(seen[0].title, LS(1123)) << c.what;
+      EXPECT_EQ(seen[0].text, LS(448) + L" " + LS(651)) << c.what;
+      EXPECT_TRUE(AllPlc(false)) << c.what;
+    }
+    PlcProbe::Input()[19] = 0;
+    SetFlag(23, 7, 0);
+    SetGen(49, 0);
+    g_CNC.Plc().SetTemporary(PLC_U_PANEL_KEY, 0);
+    if (!c.interrupts) g_MainFrame.CloseBusyWindow(m.get());
+    Run();
+  }
+}
+
+// An interruption in the step that reaches 100 queues the interruption only.
+TEST_F(StartupSteps, AnInterruptionInTheLastStepLoadsNothing) {
+  auto m = Fresh();
+  for (int step = 1; step < 44; ++step) Tick(m.get());
+  ASSERT_TRUE(m->IsStarting());
+  SetFlag(23, 7, 1);
+  Tick(m.get());
+  SetFlag(23, 7, 0);
+  EXPECT_FALSE(m->IsStarting());
+  RunWithClock();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, LS(448) + L" " + LS(651));
+  EXPECT_TRUE(AllPlc(false));
+}
+
+TEST_F(StartupSteps, ErrorLinesOfTheStartUpLogBringUpTheReport) {
+  g_CNC.WriteStartUpLog(3, "broken axis card");
+  ASSERT_TRUE(g_CNC.HasStartupErrors());
+  auto m = Fresh();
+  for (int step = 1; step <= 44; ++step) Tick(m.get());
+  RunWithClock();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, LS(1123));
+  EXPECT_NE(seen[0].text.find(L"broken axis card"), std::wstring::npos);
+}
+
+TEST_F(StartupSteps, General44ChoosesThePictureAndHoldsTheAnimation) {
+  struct Case {
+    double value;
+    int32_t picture;
+  } cases[] = {{-3.7, 3}, {-8, 0}, {0, 0}, {-1, 1}, {-7.9, 7}, {2, 0}};
+  for (const Case& c : cases) {
+    SetGen(44, c.value);
+    auto m = Fresh();
+    EXPECT_EQ(m->GetMenuPicture(), c.picture) << c.value;
+  }
+  SetGen(44, -0.5);
+  menu->Message(PegMessage(gui::MSG_TIMER, menu, 0, 0));
+  ASSERT_EQ(menu->GetAnimationFrame(), 0);
+  SetGen(44, 0);
+  for (int i = 0; i < 49; ++i) menu->Message(PegMessage(gui::MSG_TIMER, menu, 0, 0));
+  EXPECT_EQ(menu->GetAnimationFrame(), 49);
+  menu->Message(PegMessage(gui::MSG_TIMER, menu, 0, 0));
+  EXPECT_EQ(menu->GetAnimationFrame(), 0);
+  menu->Message(PegMessage(gui::MSG_TIMER, menu, 0, 0));
+  EXPECT_EQ(menu->GetAnimationFrame(), 1);
+  SetGen(44, -0.5);
+  menu->Message(PegMessage(gui::MSG_TIMER, menu, 0, 0));
+  EXPECT_EQ(menu->GetAnimationFrame(), 0);
+  menu->Message(PegMessage(gui::MSG_TIMER, menu, 0, 0));
+  EXPECT_EQ(menu->GetAnimationFrame(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,361 @@
+// Backup and restore of the parameter tree C:\PAR and the PLC tree C:\PLC to and from C:\PARBAK,
+// C:\PLCBAK or the USB drive D:. Every job runs on the GUI thread inside one message of the main
+// menu screen, with the busy window showing its progress.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/CNC.h"
+#include "platform/kernel/files.h"
+#include "ui/ServiceScreen.h"
+#include "ui/dialogs/TextEntryDialog.h"
+#include "ui/frame/MainFrame.h"
+#include "net/servers/NetScreens.h"
+
+namespace {
+
+constexpr int32_t kBlank = 651;
+enum UsbSet { kPar = 0, kPlc = 1, kPlcPicture = 2, kDrive = 3, kTbkin = 4, kFont = 5 };
+const char* const kUsbDefaults[6] = {"D:\\PARBAK", "D:\\PLCBAK", "D:\\PLCBAK\\IMGBIN",
+                                     "D:\\PARBAK\\DRIVE", "D:\\PARBAK\\TBKIN", "D:\\PARBAK\\FONT"};
+// The backup folders on C:, by set.
+const char* const kCBackup[6] = {"C:\\PARBAK", "C:\\PLCBAK", "C:\\PLCBAK\\IMGBIN",
+                                 "C:\\PARBAK\\DRIVE", "C:\\PARBAK\\TBKIN", "C:\\PARBAK\\FONT"};
+// The live folders, by set.
+const char* const kLive[6] = {"C:\\PAR", "C:\\PLC", "C:\\PLC\\IMGBIN", "C:\\PAR\\DRIVE", "C:\\PAR\\TBKIN",
+                              "C:\\PAR\\FONT"};
+
+std::wstring Wide(const std::string& text) {
+  std::wstring out;
+  for (char c : text) out += wchar_t(static_cast<unsigned char>(c));
+  return out;
+}
+
+std::string Join(const char* folder, const char* name) { return std::string(folder) + "\\" + name; }
+
+// A folder that can be searched (without the listing's message when it cannot).
+bool CanList(const char* folder) {
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((std::string(folder) + "\\*.*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  FindClose(find);
+  return true;
+}
+
+}  // namespace
+
+// ---- Keys ---------------------------------------------------------------------------------------
+
+void ServiceScreen::BackupMenuKey(int32_t k) {
+  static const uint16_t kMessages[9] = {0, menu::MSG_BACKUP_PAR_C, menu::MSG_BACKUP_PLC_C, menu::MSG_BACKUP_PAR_D,
+                                        menu::MSG_BACKUP_PLC_D, 0, 0, menu::MSG_BACKUP_ALL_C, menu::MSG_BACKUP_ALL_D};
+  if (k < 1 || k > 8 || !kMessages[k]) return;
+  const bool usb = k == 3 || k == 4 || k == 8;
+  if (usb && !MainFrame::IsUsbDiskInserted()) {
+    MessageQueue()->Push(PegMessage(menu::MSG_NO_USB, this));
+    return;
+  }
+  if (!GateServiceFunction(m_Password, 3)) return;
+  if (usb) {
+    if (!AskUsbFolder(kMessages[k], 0)) return;
+    static const int kParSets[] = {kPar, kDrive, kTbkin, kFont};
+    static const int kPlcSets[] = {kPlc, kPlcPicture};
+    static const int kAllSets[] = {kPar, kDrive, kTbkin, kPlc, kPlcPicture, kFont};
+    if (k == 3)
+      for (int s : kParSets) CreateDirectoryA(m_UsbPath[s], nullptr);
+    if (k == 4)
+      for (int s : kPlcSets) CreateDirectoryA(m_UsbPath[s], nullptr);
+    if (k == 8)
+      for (int s : kAllSets) CreateDirectoryA(m_UsbPath[s], nullptr);
+  }
+  MessageQueue()->Push(PegMessage(kMessages[k], this));
+}
+
+void ServiceScreen::RestoreMenuKey(int32_t k) {
+  static const uint16_t kMessages[9] = {0, menu::MSG_RESTORE_PAR_C, menu::MSG_RESTORE_PLC_C, menu::MSG_RESTORE_PAR_D,
+                                        menu::MSG_RESTORE_PLC_D, 0, 0, menu::MSG_RESTORE_ALL_C,
+                                        menu::MSG_RESTORE_ALL_D};
+  if (k < 1 || k > 8 || !kMessages[k]) return;
+  const bool usb = k == 3 || k == 4 || k == 8;
+  if (usb && !MainFrame::IsUsbDiskInserted()) {
+    MessageQueue()->Push(PegMessage(menu::MSG_NO_USB, this));
+    return;
+  }
+  if (!GateServiceFunction(m_Password, 4)) return;
+  if (k >= 7) ResetRestoreOptions();
+  if (usb && !AskUsbFolder(kMessages[k], 1)) return;
+  if (k >= 7 && !RunRestoreDialog()) return;
+  MessageQueue()->Push(PegMessage(kMessages[k], this));
+}
+
+// ---- Dialogs ------------------------------------------------------------------------------------
+
+bool ServiceScreen::IsPlainFolderName(const char* name) {
+  if (!name || !*name) return false;
+  if (std::strcmp(name, ".") == 0 || std::strstr(name, "..")) return false;
+  for (const char* c = name; *c; ++c)
+    if (std::strchr("\\/:*?\"<>|", *c) || static_cast<unsigned char>(*c) < 32) return false;
+  return true;
+}
+
+bool ServiceScreen::AskUsbFolder(uint16_t message, int32_t restore) {
+  m_FolderName[0] = 0;
+  auto* dialog = new TextEntryDialog(200, 175, m_FolderName, this, this, restore ? 1054 : 1065, 101);
+  const SIGNED result = dialog->Execute();
+  const bool plain = IsPlainFolderName(m_FolderName);
+  if (result != gui::ID_OK || (m_FolderName[0] && !plain) || !m_FolderName[0]) {
+    for (int i = 0; i < 6; ++i) std::snprintf(m_UsbPath[i], sizeof m_UsbPath[i], "%s", kUsbDefaults[i]);
+    g_MainFrame.ShowScreen(this);
+    // Esc, and a name that is not one plain folder name, end the key; an empty name goes on.
+    return result == gui::ID_OK && !m_FolderName[0];
+  }
+  char folder[256];
+  std::snprintf(folder, sizeof folder, "%s\\%s", "D:", m_FolderName);
+  CreateDirectoryA(folder, nullptr);
+  auto setPath = [&](int set) {
+    std::snprintf(m_UsbPath[set], sizeof m_UsbPath[set], "%s\\%s\\%s", "D:", m_FolderName, kUsbDefaults[set] + 3);
+  };
+  const bool plc = message == menu::MSG_BACKUP_PLC_D || message == menu::MSG_RESTORE_PLC_D;
+  const bool par = message == menu::MSG_BACKUP_PAR_D || message == menu::MSG_RESTORE_PAR_D;
+  const bool all = message == menu::MSG_BACKUP_ALL_D || message == menu::MSG_RESTORE_ALL_D;
+  if (plc || all)
+    for (int s : {kPlc, kPlcPicture}) setPath(s);
+  if (par || all)
+    for (int s : {kPar, kDrive, kTbkin, kFont}) setPath(s);
+  g_MainFrame.ShowScreen(this);
+  return true;
+}
+
+void ServiceScreen::ResetRestoreOptions() { m_Restore = RestoreOptions{}; }
+
+bool ServiceScreen::RunRestoreDialog() {
+  auto* dialog = new RestoreDialog(200, 160, &m_Restore);
+  const SIGNED result = dialog->Execute();
+  g_MainFrame.ShowScreen(this);
+  return result == gui::ID_OK;
+}
+
+// ---- Lists and copies ---------------------------------------------------------------------------
+
+bool ServiceScreen::AddFileToList(const char* name, FileList& list) {
+  if (m_SelectiveRestore) {
+    const bool tools = std::strstr(name, "TLPAR.TXT") != nullptr;
+    const bool origins = std::strstr(name, "ORGPAR.TXT") != nullptr;
+    const bool pass = (tools && m_Restore.ToolsTable) || (origins && m_Restore.OriginsTable) ||
+                      (!tools && !origins && m_Restore.CncParameters);
+    if (!pass) return true;
+  }
+  try {
+    list.emplace_back(name);
+  } catch (const std::bad_alloc&) {
+    g_MainFrame.ShowMessageBox(1073, 294, this, PegTextThing::LookupString(kBlank));
+    return false;
+  }
+  return true;
+}
+
+bool ServiceScreen::ListFolderFiles(const char* pattern, FileList& list) {
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA(pattern, &data);
+  if (find == INVALID_HANDLE_VALUE) {
+    g_MainFrame.ShowMessageBox(1123, 369, this, Wide(pattern).c_str());
+    return false;
+  }
+  std::string folder(pattern);
+  folder.resize(folder.size() - 3);  // "*.*" off
+  bool ok = true;
+  do {
+    const DWORD attributes = GetFileAttributesA((folder + data.cFileName).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (attributes & FILE_ATTRIBUTE_HIDDEN))
+      continue;
+    if (!AddFileToList(data.cFileName, list)) {
+      ok = false;
+      break;
+    }
+  } while (FindNextFileA(find, &data));
+  FindClose(find);
+  return ok;
+}
+
+void ServiceScreen::CopyListedFiles(const char* source, const char* destination, int32_t* counter, int32_t total,
+                                    FileList& list) {
+  g_MainFrame.ShowBusyWindow(301);
+  for (const std::string& name : list) {
+    ++*counter;
+    m_LastPercent = *counter * 100 / (total == 0 ? 1 : total);
+    g_MainFrame.UpdateBusyWindow(m_LastPercent);
+    if (!CopyFileA(Join(source, name.c_str()).c_str(), Join(destination, name.c_str()).c_str(), FALSE))
+      g_MainFrame.ShowMessageBox(1123, 302, this, Wide(name).c_str());
+  }
+  g_MainFrame.CloseBusyWindow(this);
+  g_MainFrame.SetCurrentScreen(this);
+}
+
+void ServiceScreen::CopyParFolder(const char* source, const char* destination) {
+  const std::string pattern = std::string(source) + "\\*.*";
+  if (ListFolderFiles(pattern.c_str(), m_ParList)) {
+    int32_t counter = 0;
+    CopyListedFiles(source, destination, &counter, static_cast<int32_t>(m_ParList.size()), m_ParList);
+  }
+  FreeFileList(m_ParList);
+}
+
+void ServiceScreen::CopyPlcFolder(const char* source, const char* destination) {
+  const std::string pattern = std::string(source) + "\\*.*";
+  if (ListFolderFiles(pattern.c_str(), m_PlcList)) {
+    int32_t counter = 0;
+    CopyListedFiles(source, destination, &counter, static_cast<int32_t>(m_PlcList.size()), m_PlcList);
+  }
+  FreeFileList(m_PlcList);
+}
+
+void ServiceScreen::CopySubFolders(const char* source, const char* destination) {
+  char pattern[256];
+  if (std::snprintf(pattern, sizeof pattern, "%s%s", source, "\\*.*") >= 255) return;
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA(pattern, &data);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || std::strcmp(data.cFileName, ".") == 0 ||
+        std::strcmp(data.cFileName, "..") == 0)
+      continue;
+    // Paths of at most 255 characters: a longer one is cut.
+    std::string from = Join(source, data.cFileName).substr(0, 255);
+    std::string to = Join(destination, data.cFileName).substr(0, 255);
+    CreateDirectoryA(to.c_str(), nullptr);
+    CopyParFolder(from.c_str(), to.c_str());
+  } while (FindNextFileA(find, &data));
+  FindClose(find);
+}
+
+bool ServiceScreen::ListFilesToRemove(const char* folder, FileList& list) {
+  const std::string pattern = std::string(folder) + "\\*.*";
+  return ListFolderFiles(pattern.c_str(), list);
+}
+
+void ServiceScreen::RemoveListedFiles(const char* folder, FileList& list) {
+  g_MainFrame.ShowBusyWindow(380);
+  int32_t counter = 0;
+  const int32_t total = static_cast<int32_t>(list.size());
+  for (const std::string& name : list) {
+    ++counter;
+    m_LastPercent = counter * 100 / (total == 0 ? 1 : total);
+    g_MainFrame.UpdateBusyWindow(m_LastPercent);
+    if (!DeleteFileA(Join(folder, name.c_str()).c_str()))
+      g_MainFrame.ShowMessageBox(1123, 302, this, Wide(name).c_str());
+  }
+  g_MainFrame.CloseBusyWindow(this);
+  g_MainFrame.SetCurrentScreen(this);
+  FreeFileList(list);
+}
+
+// ---- Jobs ---------------------------------------------------------------------------------------
+
+void ServiceScreen::RunBackupJob(uint16_t message) {
+  using namespace menu;
+  const bool toD = message == MSG_BACKUP_PAR_D || message == MSG_BACKUP_PLC_D || message == MSG_BACKUP_ALL_D ||
+                   message == MSG_RESTORE_PAR_D || message == MSG_RESTORE_PLC_D || message == MSG_RESTORE_ALL_D;
+  auto backup = [&](int set) -> const char* { return toD ? m_UsbPath[set] : kCBackup[set]; };
+  auto saveSets = [&](std::initializer_list<int> sets) {
+    for (int s : sets) {
+      if (s == kFont)
+        CopySubFolders(kLive[kFont], backup(kFont));
+      else if (s == kPlc || s == kPlcPicture)
+        CopyPlcFolder(kLive[s], backup(s));
+      else
+        CopyParFolder(kLive[s], backup(s));
+    }
+  };
+  auto restoreSets = [&](std::initializer_list<int> sets) {
+    for (int s : sets) {
+      if (s == kFont)
+        CopySubFolders(backup(kFont), kLive[kFont]);
+      else if (s == kPlc || s == kPlcPicture)
+        CopyPlcFolder(backup(s), kLive[s]);
+      else
+        CopyParFolder(backup(s), kLive[s]);
+    }
+  };
+  // The C: PLC backup holds exactly the PLC programs of this backup (its picture folder is kept).
+  auto emptyPlcBackup = [&] {
+    FreeFileList(m_RemoveList);
+    if (ListFilesToRemove(kCBackup[kPlc], m_RemoveList)) RemoveListedFiles(kCBackup[kPlc], m_RemoveList);
+    FreeFileList(m_RemoveList);
+  };
+  switch (message) {
+    case MSG_BACKUP_PAR_C:
+    case MSG_BACKUP_PAR_D:
+      saveSets({kPar, kDrive, kTbkin, kFont});
+      break;
+    case MSG_BACKUP_PLC_C:
+      emptyPlcBackup();
+      saveSets({kPlc, kPlcPicture});
+      break;
+    case MSG_BACKUP_PLC_D:
+      saveSets({kPlc, kPlcPicture});
+      break;
+    case MSG_BACKUP_ALL_C:
+      emptyPlcBackup();
+      saveSets({kPar, kDrive, kTbkin, kPlc, kPlcPicture, kFont});
+      break;
+    case MSG_BACKUP_ALL_D:
+      saveSets({kPar, kDrive, kTbkin, kPlc, kPlcPicture, kFont});
+      break;
+    case MSG_RESTORE_PAR_C:
+    case MSG_RESTORE_PAR_D:
+      restoreSets({kPar, kDrive, kTbkin, kFont});
+      break;
+    case MSG_RESTORE_PLC_C:
+    case MSG_RESTORE_PLC_D:
+      restoreSets({kPlc, kPlcPicture});
+      break;
+    case MSG_RESTORE_ALL_C:
+    case MSG_RESTORE_ALL_D:
+      RestoreAll(toD);
+      break;
+    default:
+      break;
+  }
+}
+
+// Restore of all with the dialog's choices. The erase deletes only what this restore puts back:
+// a live folder is emptied only once its backup folder could be listed, C:\PLC only when the PLC
+// is restored, and the files directly in C:\PAR\FONT (never backed up) stay.
+void ServiceScreen::RestoreAll(bool fromD) {
+  auto backup = [&](int set) -> const char* { return fromD ? m_UsbPath[set] : kCBackup[set]; };
+  m_SelectiveRestore = 1;
+  if (m_Restore.EraseFirst) {
+    struct Erase {
+      int set;
+      bool wanted;
+    };
+    const Erase erase[] = {{kDrive, m_Restore.CncParameters != 0},
+                           {kTbkin, m_Restore.CncParameters != 0},
+                           {kPar, true},
+                           {kPlc, m_Restore.Plc != 0}};
+    for (const Erase& e : erase) {
+      if (!e.wanted) continue;
+      if (e.set == kPlc) m_SelectiveRestore = 0;
+      if (CanList(backup(e.set))) {
+        FreeFileList(m_RemoveList);
+        if (ListFilesToRemove(kLive[e.set], m_RemoveList)) RemoveListedFiles(kLive[e.set], m_RemoveList);
+        FreeFileList(m_RemoveList);
+      }
+      m_SelectiveRestore = 1;
+    }
+  }
+  CopyParFolder(backup(kPar), kLive[kPar]);
+  if (m_Restore.CncParameters) {
+    CopyParFolder(backup(kDrive), kLive[kDrive]);
+    CopyParFolder(backup(kTbkin), kLive[kTbkin]);
+  }
+  if (m_Restore.Plc) {
+    m_SelectiveRestore = 0;
+    CopyPlcFolder(backup(kPlc), kLive[kPlc]);
+    CopyPlcFolder(backup(kPlcPicture), kLive[kPlcPicture]);
+    m_SelectiveRestore = 1;
+  }
+  if (m_Restore.CncParameters) CopySubFolders(backup(kFont), kLive[kFont]);
+  m_SelectiveRestore = 0;
+}
