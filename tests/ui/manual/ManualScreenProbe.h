@@ -100,23 +100,33 @@ class ManualFixture : public ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
-    for (int a = 0; a < 3; ++a) {
-      SetAxis(a, 92, 1);   // shown in its own row
-      SetAxis(a, 28, 1000);  // jog feed
-      SetAxis(a, 29, 3000);  // rapid
-      SetAxis(a, 30, 0.01);
-      SetAxis(a, 31, 0.01);
-      SetAxis(a, 59, 0.01);
-    }
     StartGui();
+    for (int k = 0; k < 3; ++k) g_CNC.Iso().Channel(k).SetPlcEnabled(false);
     // No emergency chain on the bench: the machine stays out of emergency unless a test says so.
     g_CNC.Plc().SetLogicOption50(0);
     krn::AdvanceTicks(2);
     g_CNC.Plc().SetFlagBit(40, 0, 0);
     g_CNC.Plc().SetFlagBit(0, 7, 0);
+    for (int a = 0; a < 8; ++a) {
+      SetAxis(a, 92, a < 3 ? 1 : 0);  // X, Y, Z shown in their own rows
+      SetAxis(a, 28, 1000);           // jog feed
+      SetAxis(a, 29, 3000);           // rapid
+      SetAxis(a, 30, 0.01);
+      SetAxis(a, 31, 0.01);
+      SetAxis(a, 59, 0.01);
+      // Nothing follows the set-points on the bench: the axes run on their commanded
+      // positions, so the following-error alarm is out of reach.
+      SetAxis(a, 17, 1e6);
+      g_CNC.ApplyAxisParams(a);
+    }
+    // The panel's keys and selectors come from the PLC flags that the tests set.
+    SetGen(93, kP93);
+    g_CNC.ApplyParamFile(PAR_GENERAL);
     g_CNC.SetEmergency(0);
     krn::AdvanceTicks(2);
   }
+  // General parameter 93 of the bench: flags 23, 24 and byte 10 are not decoded from inputs.
+  static constexpr int kP93 = 0x8800;
 
   void TearDown() override {
     if (m_Screen) Close();
