@@ -10,6 +10,7 @@
 
 #include "tests/ui/ScreenFixture.h"
 #include "ui/manual/ManualScreen.h"
+#include "ui/widgets/TextReadout.h"
 
 class ManualScreenProbe {
  public:
