@@ -49,6 +49,7 @@ class ManualScreenProbe {
   static TextReadout* AxisValue(ManualScreen* s, int row) { return s->m_AxisValues[row]; }
   static PegPrompt* AxisLabel(ManualScreen* s, int row) { return s->m_AxisLabels[row]; }
   static std::wstring StepText(ManualScreen* s) { return s->m_StepText; }
+  static double MoveFeed(ManualScreen* s) { return s->m_MoveFeed; }
   static int32_t WorkerBox(ManualScreen* s, int32_t title, int32_t text) {
     return s->RunBoxOnGuiThread(title, text);
   }
@@ -102,6 +103,11 @@ class ManualFixture : public ScreenFixture {
   void SetUp() override {
     ScreenFixture::SetUp();
     StartGui();
+    // ISO 1 on the machine axes X Y Z C A B U W again (the start-up read the shipped files).
+    g_CNC.SetAxisLetters();
+    SetGen(190, 8);
+    for (int i = 0; i < 8; ++i) SetGen(191 + i, i);
+    IsoFixture::Open(1);
     for (int k = 0; k < 3; ++k) g_CNC.Iso().Channel(k).SetPlcEnabled(false);
     // No emergency chain on the bench: the machine stays out of emergency unless a test says so.
     g_CNC.Plc().SetLogicOption50(0);

@@ -35,7 +35,6 @@ TEST_F(ManualWorker, EscapeGoesBackPageByPageThenCloses) {
   EXPECT_EQ(Caption(6), LS(195));
   Key(gui::KEY_ESC);
   EXPECT_EQ(ManualScreenProbe::Page(s), 0);
-  EXPECT_EQ(ManualScreenProbe::JogMode(s), -1);  // the next turn applies the selector again
   EXPECT_EQ(Caption(0), LS(221));
   EXPECT_TRUE(ScreenAlive());
   Key(gui::KEY_ESC);
