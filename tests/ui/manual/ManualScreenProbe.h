@@ -114,6 +114,7 @@ class ManualFixture : public ScreenFixture {
     krn::AdvanceTicks(2);
     g_CNC.Plc().SetFlagBit(40, 0, 0);
     g_CNC.Plc().SetFlagBit(0, 7, 0);
+    for (int b = 0; b < 8; ++b) g_CNC.Plc().SetFlagBit(10, b, 0);  // no handwheel selection
     for (int a = 0; a < 8; ++a) {
       SetAxis(a, 92, a < 3 ? 1 : 0);  // X, Y, Z shown in their own rows
       SetAxis(a, 28, 1000);           // jog feed
