@@ -1146,9 +1146,17 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   void SetCycleErrorParameter(int32_t k) { m_FaultyParameter = k; }
   // The contour built from the profile a contour cycle collected.
   ProfileElementList& GetContourList() { return m_CompensatedContour; }
-  int32_t IsCalledProgramActive() const { return m_CallDepth > 0 ? 1 : 0; }
+  // Read by the screens on their threads: under the position lock, as the calls change it.
+  int32_t IsCalledProgramActive() {
+    EnterCriticalSection(&m_PositionLock);
+    const int32_t active = m_CallDepth > 0 ? 1 : 0;
+    LeaveCriticalSection(&m_PositionLock);
+    return active;
+  }
   int32_t IsWaitingSpindleAtSpeed() const { return m_WaitingForSpindle; }
   int32_t GetRapidMode() const { return m_RapidMode; }
+  // Records in the graphic channel's path record queue (the path a simulation can reuse).
+  static int32_t GetGraphPathRecordCount();
   void SetRapidMode(int32_t mode) { m_RapidMode = mode; }
   // G43 (+1) or G44 (-1); the same word gives the tool axis's direction of a G16 plane.
   int32_t GetLengthCompensationSign() const { return m_ToolAxisSign; }

@@ -371,3 +371,5 @@ int32_t IsoChannel::GraphCompileThread() {
   m_GraphCompileRunning = 0;
   return 0;
 }
+
+int32_t IsoChannel::GetGraphPathRecordCount() { return Graphic().m_PathRecords.Count(); }

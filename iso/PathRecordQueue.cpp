@@ -74,6 +74,13 @@ int32_t PathRecordQueue::Add(PathRecord record) {
   return ok;
 }
 
+int32_t PathRecordQueue::Count() {
+  EnterCriticalSection(&m_Lock);
+  const size_t n = m_Records.size();
+  LeaveCriticalSection(&m_Lock);
+  return static_cast<int32_t>(n);
+}
+
 void PathRecordQueue::Clear() {
   EnterCriticalSection(&m_Lock);
   YieldPacer pacer;

@@ -43,6 +43,8 @@ class PathRecordQueue {
   int32_t Add(PathRecord record);
   void Clear();
   const std::list<PathRecord>& GetRecords() const { return m_Records; }
+  // The number of records, read under the queue's lock (any thread).
+  int32_t Count();
 
   double m_Minimum[CHANNEL_AXES] = {};
   double m_Maximum[CHANNEL_AXES] = {};

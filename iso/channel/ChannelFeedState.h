@@ -25,5 +25,5 @@ struct ChannelFeedState {
   double m_RotaryDiameter[CHANNEL_AXES] = {};
   std::atomic<int32_t> m_WaitingForSpindle{0};  // read by other threads for display
   // 0..5: how rapid moves are fed (1: override selector off around each move).
-  int32_t m_RapidMode = 0;
+  std::atomic<int32_t> m_RapidMode{0};  // set by the automatic screen, read by the channel
 };

@@ -34,6 +34,11 @@
 //   program, which starts again at the next cycle start; the run stays active. AtProgramEnd()
 //   tells that state as the operator's screen shows it; EndRun() is the operator's abort that then
 //   ends the run (result 11; the end of the run clears flag 0.6). A cycle start clears flag 0.6.
+// Screens: SoftKey(n) presses soft key n (1..8) as F1..F8 on the keyboard, through the kernel's
+//   key injection, so that it reaches the screen that holds the focus as the operator's key does.
+//   OnGuiThread(fn) runs fn on the GUI thread between two of its messages (also while a modal box
+//   runs) and waits for it; CurrentScreen() and CurrentScreenIs<T>() read the frame's current
+//   screen there.
 // Holds: M6 to another tool is a manual change (the shipped SYS-M06 moves Z up and leaves the
 //   change to the control, which stops the cycle). HeldBeforeEnd() tells a run held with its cycle
 //   stopped short of its end; Restart() is the operator's cycle start after the change.
@@ -46,6 +51,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -58,6 +65,7 @@
 #include "iso/IsoChannel.h"
 #include "platform/hw/MachineIo.h"
 #include "platform/kernel/files.h"
+#include "platform/gui/gui.h"
 #include "platform/kernel/kernel.h"
 #include "ui/frame/GuiStartUp.h"
 #include "ui/frame/MainFrame.h"
@@ -65,6 +73,37 @@
 #include "tests/io/plc/PlcProbe.h"
 
 namespace e2e {
+
+namespace detail {
+// A call for the GUI thread, carried by a message to the one probe object. A caller that gives
+// up cancels it under its lock, so that a late run never touches the caller's gone locals.
+struct GuiJob {
+  std::mutex lock;
+  std::function<void()> fn;
+  bool done = false;
+  bool cancelled = false;
+};
+class GuiProbe : public PegThing {
+ public:
+  static constexpr uint16_t kCall = 0x7001;
+  SIGNED Message(const PegMessage& mesg) override {
+    if (mesg.wType != kCall) return PegThing::Message(mesg);
+    auto* job = static_cast<std::shared_ptr<GuiJob>*>(mesg.pData);
+    {
+      std::lock_guard<std::mutex> guard((*job)->lock);
+      if (!(*job)->cancelled) (*job)->fn();
+      (*job)->done = true;
+    }
+    delete job;
+    return 0;
+  }
+  // Lives as long as the program: messages to it may still be queued at the end.
+  static GuiProbe* Instance() {
+    static GuiProbe* const probe = new GuiProbe;
+    return probe;
+  }
+};
+}  // namespace detail
 
 // Panel keys of the shipped layout (GEN 49 = 0).
 constexpr uint8_t kKeyCycleStart = 138;  // event 10021
@@ -135,6 +174,43 @@ class RunningMachine : public ::testing::Environment {
   static bool ResetAndWait(double seconds = 30.0) {
     if (!Reset()) return false;
     return WaitFor([] { return g_CNC.IsEmergency() == 0; }, seconds);
+  }
+
+  // ---- Screens ---------------------------------------------------------------------------------
+  // Soft key n (1..8): F1..F8 (scan codes 0x3B..0x42) pressed and released on the keyboard.
+  static void SoftKey(int n) {
+    const uint16_t scan = static_cast<uint16_t>(0x3B + n - 1);
+    krn::InjectKey(scan, true, 0);
+    krn::InjectKey(scan, false, 0);
+  }
+  // Runs fn on the GUI thread and waits for it; false when the GUI thread did not get to it.
+  static bool OnGuiThread(const std::function<void()>& fn, double seconds = 10.0) {
+    auto job = std::make_shared<detail::GuiJob>();
+    job->fn = fn;
+    PegMessage m(detail::GuiProbe::kCall, detail::GuiProbe::Instance());
+    m.pData = new std::shared_ptr<detail::GuiJob>(job);
+    PegThing::MessageQueue()->Push(m);
+    bool done = WaitFor([&] {
+      std::lock_guard<std::mutex> guard(job->lock);
+      return job->done;
+    }, seconds);
+    std::lock_guard<std::mutex> guard(job->lock);
+    job->cancelled = true;
+    return done;
+  }
+  // The frame's current screen (null when none, or when the GUI thread did not answer); only
+  // for comparing: the screen may be gone by the time the caller looks.
+  static PegThing* CurrentScreen() {
+    PegThing* screen = nullptr;
+    OnGuiThread([&] { screen = g_MainFrame.GetCurrentScreen(); });
+    return screen;
+  }
+  // Whether the frame's current screen is a T.
+  template <class T>
+  static bool CurrentScreenIs() {
+    bool is = false;
+    OnGuiThread([&] { is = dynamic_cast<T*>(g_MainFrame.GetCurrentScreen()) != nullptr; });
+    return is;
   }
 
   // ---- Machine state ---------------------------------------------------------------------------

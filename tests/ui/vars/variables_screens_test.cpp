@@ -1,0 +1,264 @@
+// The parametric and temporary variables screens: their rows, the channel keys, the edit through
+// the text entry dialog (what a typed text stores), the value cells that never overrun, and the
+// 40 ms refresh while other threads write the values.
+#include <atomic>
+#include <climits>
+#include <thread>
+
+#include "tests/ui/ScreenFixture.h"
+#include "ui/DecimalText.h"
+#include "ui/ParametricVariablesScreen.h"
+#include "ui/TemporaryVariablesScreen.h"
+#include "ui/widgets/TableRows.h"
+
+namespace {
+
+class VariablesScreens : public ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    ASSERT_NE(StartGui(), nullptr);
+    g_CNC.SetParam(PAR_GENERAL, 0, 88, 0);
+  }
+  template <class Screen>
+  Screen* Show(Screen* screen) {
+    Root()->Add(screen);
+    g_MainFrame.SetCurrentScreen(screen);  // as the main menu does
+    Run();
+    return screen;
+  }
+  ParametricVariablesScreen* OpenParametric(int32_t first, int32_t end) {
+    auto* s = Show(new ParametricVariablesScreen(0, 35, Root(), first, end));
+    flag = 1;
+    s->SetOpenFlag(&flag);
+    return s;
+  }
+  // Soft key 1 with the entry typed over the prefilled text (null: Esc in the field).
+  static void Edit(const char* typed, bool clear = true) {
+    Probe type([typed, clear] {
+      if (clear)
+        for (int i = 0; i < 30; ++i) QueueKey(gui::KEY_BACKSPACE);
+      if (!typed) {
+        QueueKey(gui::KEY_ESC);
+        return;
+      }
+      for (const char* c = typed; *c; ++c) QueueKey(*c);
+      QueueKey(gui::KEY_F9);
+    });
+    type.Queue();
+    Key(gui::KEY_F1);
+  }
+  static std::wstring Value(VariableRow* row) { return row ? row->GetStored(1) : L"<none>"; }
+  static std::wstring Number(VariableRow* row) { return row ? row->GetStored(0) : L"<none>"; }
+  // One period of the 40 ms refresh.
+  static void Refresh() {
+    krn::AdvanceTimeUs(40'000);
+    Run();
+  }
+  uint8_t flag = 0;
+};
+
+TEST_F(VariablesScreens, ParametricRangesOfTheTwoOpenersAndTheClose) {
+  IsoChannel& plc = g_CNC.Iso().Channel(0);
+  plc.SetVariable(10, 2.5);
+  ParametricVariablesScreen* s = OpenParametric(10, 100);
+  EXPECT_EQ(ParametricVariablesScreen::GetInstanceCount(), 1);
+  EXPECT_EQ(Text(Root()->TitleField()), LS(3405));
+  EXPECT_EQ(Text(Root()->SoftKey(0)), LS(3642));
+  EXPECT_EQ(Text(Root()->SoftKey(4)), LS(3646));
+  ASSERT_EQ(s->GetRowCount(), 90);
+  EXPECT_EQ(Number(s->GetRow(0)), L"10");
+  EXPECT_EQ(Value(s->GetRow(0)), L"2.500000");
+  EXPECT_EQ(Number(s->GetRow(89)), L"99");
+  EXPECT_EQ(s->GetSelectedIndex(), 0);
+  EXPECT_STREQ(s->GetChannelText(), L"0");
+  Key(gui::KEY_ESC);
+  EXPECT_EQ(ParametricVariablesScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(flag, 0);
+
+  ParametricVariablesScreen* all = OpenParametric(0, 500);
+  ASSERT_EQ(all->GetRowCount(), 500);
+  EXPECT_EQ(Number(all->GetRow(499)), L"499");
+  Key(gui::KEY_F9);
+  EXPECT_EQ(ParametricVariablesScreen::GetInstanceCount(), 0);
+}
+
+TEST_F(VariablesScreens, ParametricChannelKeys) {
+  g_CNC.Iso().Channel(2).SetVariable(10, -4.0);
+  ParametricVariablesScreen* s = OpenParametric(10, 100);
+  Key(gui::KEY_DOWN);
+  Key(gui::KEY_DOWN);
+  ASSERT_EQ(s->GetSelectedIndex(), 2);
+  Key(651);  // the channel shown: nothing, not even the selection
+  EXPECT_EQ(s->GetSelectedIndex(), 2);
+  EXPECT_EQ(s->GetChannel(), 0);
+  const struct {
+    int key;
+    int32_t channel;
+    const wchar_t* text;
+  } keys[] = {{653, 2, L"2"}, {654, 3, L"3"}, {652, 1, L"1"}, {651, 0, L"0"}};
+  for (const auto& k : keys) {
+    Key(gui::KEY_DOWN);
+    Key(k.key);
+    EXPECT_EQ(s->GetChannel(), k.channel);
+    EXPECT_STREQ(s->GetChannelText(), k.text);
+    EXPECT_EQ(s->GetSelectedIndex(), 0);
+    EXPECT_EQ(s->GetRowCount(), 90);
+    EXPECT_EQ(Value(s->GetRow(0)), k.channel == 2 ? L"-4.000000" : L"0.000000");
+  }
+  // Regression: the rebuilt list lost the focus and the arrows no longer moved the selection.
+  Key(gui::KEY_DOWN);
+  EXPECT_EQ(s->GetSelectedIndex(), 1);
+}
+
+TEST_F(VariablesScreens, ParametricEditStoresTheLeadingNumberOfTheEntry) {
+  IsoChannel& iso1 = g_CNC.Iso().Channel(1);
+  ParametricVariablesScreen* s = OpenParametric(10, 100);
+  Key(652);
+  Key(gui::KEY_DOWN);  // #11
+  const struct {
+    const char* typed;
+    bool clear;
+    double stored;
+  } cases[] = {
+      {"12abc", true, 12.0},
+      {"1,5", true, 1.0},
+      {"-0.25e2x", true, -25.0},
+      {"abc", true, 0.0},
+      {"0x10", true, 0.0},
+      {"", true, 7.123457},      // empty: the prefilled "%f" text
+      {" ", true, 7.123457},     // one blank likewise
+      {"", false, 7.123457},     // confirmed unchanged
+      {"1234567890123456789012345", true, 1234567890123456789012.0},  // cut to 22
+      {nullptr, true, 7.1234567},  // Esc
+  };
+  for (const auto& c : cases) {
+    iso1.SetVariable(11, 7.1234567);
+    Edit(c.typed, c.clear);
+    EXPECT_DOUBLE_EQ(iso1.GetVariable(11), c.stored) << (c.typed ? c.typed : "Esc");
+    EXPECT_EQ(g_MainFrame.GetCurrentScreen(), s);
+  }
+  EXPECT_EQ(g_CNC.Iso().Channel(0).GetVariable(11), 0.0);
+  EXPECT_EQ(iso1.GetVariable(10), 0.0);
+}
+
+// Regression: with no row selected the edit reached the variable before the first.
+TEST_F(VariablesScreens, AnEditWithNoSelectedRowChangesNothing) {
+  IsoChannel& plc = g_CNC.Iso().Channel(0);
+  plc.SetVariable(9, 3.0);
+  ParametricVariablesScreen* s = OpenParametric(10, 100);
+  s->GetList()->SetSelected(-1);
+  Edit("5");
+  EXPECT_EQ(plc.GetVariable(9), 3.0);
+  EXPECT_EQ(plc.GetVariable(10), 0.0);
+  EXPECT_EQ(FrontWindow(), Root());
+
+  auto* t = Show(new TemporaryVariablesScreen(0, 35, Root()));
+  t->GetList()->SetSelected(-1);
+  g_CNC.Plc().SetTemporary(0, 8);
+  Edit("5");
+  EXPECT_EQ(g_CNC.Plc().GetTemporary(0), 8);
+}
+
+// Regression: a value of 10^9 or more (or -10^8 or less) ran past the value cell's 16 characters.
+TEST_F(VariablesScreens, ValueCellsFitSixteenCharacters) {
+  const double values[] = {0.0, -3.5, 123456789.125, 999999999.0, 1e9, -99999999.0, -1e8,
+                           -123456789012.0, 1e300, -1e-300, 6.02214076e23};
+  for (double v : values) {
+    std::wstring text = ParametricVariablesScreen::FormatValue(v);
+    EXPECT_LE(text.size(), 16u) << v;
+    std::string narrow(text.begin(), text.end());
+    EXPECT_NEAR(ReadDecimal(narrow.c_str()), v, std::abs(v) * 1e-8 + 1e-6) << narrow;
+  }
+  EXPECT_EQ(ParametricVariablesScreen::FormatValue(-3.5), L"-3.500000");
+  EXPECT_EQ(ParametricVariablesScreen::FormatValue(1e9), L"1.000000000e+09");
+  EXPECT_EQ(ParametricVariablesScreen::FormatValue(-1e8), L"-1.000000000e+08");
+
+  g_CNC.Iso().Channel(0).SetVariable(20, 1e300);
+  ParametricVariablesScreen* s = OpenParametric(10, 100);
+  EXPECT_EQ(Value(s->GetRow(10)), L"1.000000000e+300");
+  Key(gui::KEY_DOWN);
+  for (int i = 0; i < 9; ++i) Key(gui::KEY_DOWN);
+  ASSERT_EQ(s->GetSelectedIndex(), 10);
+  Edit("", false);  // the prefill of 1e300 survives the dialog's 22 characters
+  EXPECT_DOUBLE_EQ(g_CNC.Iso().Channel(0).GetVariable(20), 1e300);
+}
+
+TEST_F(VariablesScreens, TemporaryWordsAndTheirEdit) {
+  PLC_Module& plc = g_CNC.Plc();
+  plc.SetTemporary(399, -17);
+  auto* s = Show(new TemporaryVariablesScreen(0, 35, Root()));
+  EXPECT_EQ(TemporaryVariablesScreen::GetInstanceCount(), 1);
+  EXPECT_EQ(Text(Root()->TitleField()), LS(3429));
+  EXPECT_EQ(Text(Root()->SoftKey(0)), LS(3650));
+  ASSERT_EQ(s->GetRowCount(), 400);
+  EXPECT_EQ(Number(s->GetRow(399)), L"399");
+  EXPECT_EQ(Value(s->GetRow(399)), L"-17");
+  EXPECT_EQ(s->GetSelectedIndex(), 0);
+  Key(gui::KEY_DOWN);  // U1
+  const struct {
+    const char* typed;
+    int32_t stored;
+  } cases[] = {
+      {"12.7", 12},
+      {"-12.7", -12},
+      {"12abc", 12},
+      {"abc", 0},
+      {"-2147483648", INT_MIN},   // 11 characters
+      {"2147483647", INT_MAX},
+      {"2147483648", 55},         // outside the range: unchanged
+      {"9999999999", 55},
+      {"-2147483649", 55},
+      {"", 55},
+      {" ", 55},
+      {nullptr, 55},
+  };
+  for (const auto& c : cases) {
+    plc.SetTemporary(1, 55);
+    Edit(c.typed);
+    EXPECT_EQ(plc.GetTemporary(1), c.stored) << (c.typed ? c.typed : "Esc");
+  }
+  EXPECT_EQ(plc.GetTemporary(0), 0);
+  EXPECT_EQ(plc.GetTemporary(2), 0);
+  for (int key = 651; key <= 657; ++key) Key(key);  // blank keys: nothing
+  EXPECT_EQ(TemporaryVariablesScreen::GetInstanceCount(), 1);
+  EXPECT_EQ(FrontWindow(), Root());
+  Key(gui::KEY_ESC);
+  EXPECT_EQ(TemporaryVariablesScreen::GetInstanceCount(), 0);
+}
+
+// Both screens rewrite every row each 40 ms while other threads write the values; the rows show
+// the values of the last refresh, scrolled out of sight or not.
+TEST_F(VariablesScreens, EveryRowFollowsTheValuesEvery40Ms) {
+  ParametricVariablesScreen* p = OpenParametric(0, 500);
+  auto* t = Show(new TemporaryVariablesScreen(0, 35, Root()));
+  std::atomic<bool> stop{false};
+  std::atomic<int> turns{0};
+  std::thread writer([&] {
+    for (int k = 1; !stop; ++k) {
+      for (int n = 0; n < 500; ++n) g_CNC.Iso().Channel(0).SetVariable(n, k + n);
+      for (int n = 0; n < 400; ++n) g_CNC.Plc().SetTemporary(n, -k - n);
+      ++turns;
+    }
+  });
+  while (turns < 3) Refresh();
+  for (int i = 0; i < 3; ++i) Refresh();
+  stop = true;
+  writer.join();
+  for (int n = 0; n < 500; ++n) g_CNC.Iso().Channel(0).SetVariable(n, n * 0.5);
+  for (int n = 0; n < 400; ++n) g_CNC.Plc().SetTemporary(n, n * 3);
+  Refresh();
+  for (int n : {0, 1, 250, 499})
+    EXPECT_EQ(Value(p->GetRow(n)), ParametricVariablesScreen::FormatValue(n * 0.5)) << n;
+  for (int n : {0, 1, 200, 399}) EXPECT_EQ(Value(t->GetRow(n)), std::to_wstring(n * 3)) << n;
+  // Nothing moves between two periods.
+  g_CNC.Plc().SetTemporary(0, 1);
+  krn::AdvanceTimeUs(19'000);
+  Run();
+  EXPECT_EQ(Value(t->GetRow(0)), L"0");
+  krn::AdvanceTimeUs(21'000);
+  Run();
+  EXPECT_EQ(Value(t->GetRow(0)), L"1");
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include "ui/ParametricVariablesScreen.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/CNC.h"
+#include "platform/gui/PegPresentationManager.h"
+#include "ui/DecimalText.h"
+#include "ui/dialogs/TextEntryDialog.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/widgets/TableRows.h"
+
+using namespace gui;
+
+std::atomic<int32_t> ParametricVariablesScreen::s_InstanceCount{0};
+
+namespace {
+
+constexpr uint16_t kEditResult = 0x4007;
+constexpr UCHAR kGreen = 82;
+constexpr UCHAR kPaleYellow = 195;
+constexpr uint16_t kHeading = FF_THIN | TJ_CENTER;
+constexpr size_t kCellChars = 16;
+// The text entry dialog's maximum length: it keeps 22 characters of a typed value.
+constexpr int32_t kEntryLength = 23;
+
+std::wstring Widen(const char* text) { return std::wstring(text, text + std::strlen(text)); }
+
+PegPrompt* Heading(int x, int y, const PegRect& r, const PEGCHAR* text, uint16_t id, UCHAR fill) {
+  auto* p = new PegPrompt(PegRect(x + r.wLeft, y + r.wTop, x + r.wRight, y + r.wBottom), text, id, kHeading);
+  p->SetColor(0, fill);
+  return p;
+}
+
+// The value as the edit starts with it: "%f" when the dialog can take all of it, else an
+// exponent form that survives a confirmation unchanged.
+void PrefillText(double value, char* out, size_t size) {
+  int n = std::snprintf(out, size, "%f", value);
+  if (n < 0 || n >= kEntryLength) std::snprintf(out, size, "%.14e", value);
+}
+
+}  // namespace
+
+ParametricVariablesScreen::ParametricVariablesScreen(int x, int y, PegThing* parent, int32_t first, int32_t end)
+    : PegWindow(PegRect(x, y, x + 799, y + 494), FF_NONE), m_First(first), m_End(end), m_Parent(parent),
+      m_ListRect(x + 284, y + 80, x + 512, y + 414) {
+  SetColor(0, PegColorLightGray);
+  RemoveStatus(PS_MOVEABLE | PS_SIZEABLE);
+  std::wcscpy(m_ChannelText, L"0");
+  m_ChannelNumber = Heading(x, y, PegRect(445, 20, 494, 49), m_ChannelText, 2, kGreen);
+  m_List = new PegVertList(m_ListRect, 3, FF_THIN);
+  m_List->SetScrollMode(1);
+  m_ValueHeader = Heading(x, y, PegRect(335, 50, 494, 79), PegTextThing::LookupString(451), 4, kPaleYellow);
+  m_PHeader = Heading(x, y, PegRect(285, 50, 334, 79), m_PText, 5, kPaleYellow);
+  m_ChannelLabel = Heading(x, y, PegRect(285, 20, 444, 49), PegTextThing::LookupString(317), 6, kGreen);
+  for (PegThing* child : {static_cast<PegThing*>(m_ChannelNumber), static_cast<PegThing*>(m_List),
+                          static_cast<PegThing*>(m_ValueHeader), static_cast<PegThing*>(m_PHeader),
+                          static_cast<PegThing*>(m_ChannelLabel)})
+    Add(child, false);
+  FillList();
+  ++s_InstanceCount;
+}
+
+ParametricVariablesScreen::~ParametricVariablesScreen() {
+  --s_InstanceCount;
+  if (m_OpenFlag) *m_OpenFlag = 0;
+  m_Rows.clear();
+}
+
+VariableRow* ParametricVariablesScreen::GetRow(int32_t index) const {
+  return index >= 0 && index < GetRowCount() ? m_Rows[size_t(index)] : nullptr;
+}
+
+int32_t ParametricVariablesScreen::GetSelectedIndex() const { return m_List->GetSelectedIndex(); }
+
+SIGNED ParametricVariablesScreen::Message(const PegMessage& mesg) {
+  switch (mesg.wType) {
+    case MSG_SHOW:
+      g_MainFrame.RegisterScreen(this, 3405, 3642, 3643, 3644, 3645, 3646, 3647, 3648, 3649);
+      SetTimer(kTimerId, TICKS_PER_SECOND / 20, TICKS_PER_SECOND / 20);
+      return PegWindow::Message(mesg);
+    case MSG_CLOSE:
+      KillTimer(kTimerId);
+      g_MainFrame.UnregisterScreen(this, 1);
+      return PegWindow::Message(mesg);
+    case MSG_TIMER:
+      RefreshValues();
+      return 0;
+    case kEditResult:
+      if (mesg.iData == ID_OK) ApplyValue();
+      return 0;
+    case MSG_KEY:
+      switch (mesg.iData) {
+        case KEY_F1:
+        case KEY_ENTER:
+          EditSelected();
+          break;
+        case KEY_F1 + 1: SelectChannel(0); break;
+        case KEY_F1 + 2: SelectChannel(1); break;
+        case KEY_F1 + 3: SelectChannel(2); break;
+        case KEY_F1 + 4: SelectChannel(3); break;
+        case KEY_F9:
+        case KEY_ESC:
+          MessageQueue()->Push(PegMessage(MSG_CLOSE, this));
+          break;
+        case KEY_F1 + 9:
+          g_MainFrame.SetMainMenuSoftKeys();
+          break;
+        case KEY_F1 + 10:
+          g_MainFrame.SwitchToNextScreen(this);
+          break;
+        default:
+          break;
+      }
+      return 0;
+    default:
+      return PegWindow::Message(mesg);
+  }
+}
+
+std::wstring ParametricVariablesScreen::FormatValue(double value) {
+  char text[400];
+  int n = std::snprintf(text, sizeof text, "%f", value);
+  // The largest precision whose exponent form still fits the cell.
+  for (int digits = 9; (n < 0 || size_t(n) > kCellChars) && digits >= 0; --digits)
+    n = std::snprintf(text, sizeof text, "%.*e", digits, value);
+  return Widen(text);
+}
+
+double ParametricVariablesScreen::ReadVariable(int32_t n) const {
+  return g_CNC.Iso().Channel(m_Channel).GetVariable(n);
+}
+
+void ParametricVariablesScreen::FillList() {
+  for (int32_t n = m_First; n < m_End; ++n) {
+    m_NewRow = new VariableRow(uint16_t(n));
+    m_NewRow->SetNumberText(std::to_wstring(n).c_str());
+    m_NewRow->SetValueText(FormatValue(ReadVariable(n)).c_str());
+    m_Rows.push_back(m_NewRow);
+    m_List->AddToEnd(m_NewRow, false);
+  }
+  m_NewRow = nullptr;
+  m_List->SetSelected(0);
+}
+
+// Every row, shown or scrolled away, gets the value of this moment. The row is drawn at once
+// (clipped to where it shows), so nothing is left to invalidate.
+void ParametricVariablesScreen::RefreshValues() {
+  int32_t n = m_First;
+  for (m_Cursor = m_Rows.begin(); m_Cursor != m_Rows.end(); ++m_Cursor, ++n) {
+    (*m_Cursor)->SetValueText(FormatValue(ReadVariable(n)).c_str());
+    if ((*m_Cursor)->IsVisible()) (*m_Cursor)->Draw();
+  }
+}
+
+bool ParametricVariablesScreen::PrepareValueText() {
+  int32_t selected = m_List->GetSelectedIndex();
+  if (selected < 0) return false;
+  PrefillText(ReadVariable(selected + m_First), m_ValueText, sizeof m_ValueText);
+  return true;
+}
+
+void ParametricVariablesScreen::EditSelected() {
+  if (!PrepareValueText()) return;
+  m_Dialog = new TextEntryDialog(200, 175, m_ValueText, m_Parent, this, 967, kEntryLength);
+  SIGNED result = m_Dialog->Execute();
+  m_Dialog = nullptr;
+  g_MainFrame.ShowScreen(this);
+  MessageQueue()->Push(PegMessage(kEditResult, this, int16_t(result)));
+}
+
+void ParametricVariablesScreen::ApplyValue() {
+  int32_t selected = m_List->GetSelectedIndex();
+  if (selected < 0) return;
+  g_CNC.Iso().Channel(m_Channel).SetVariable(selected + m_First, ReadDecimal(m_ValueText));
+}
+
+void ParametricVariablesScreen::SelectChannel(int32_t channel) {
+  if (channel == m_Channel) return;
+  KillTimer(kTimerId);
+  m_Channel = channel;
+  ShowChannel();
+  RebuildList();
+  SetTimer(kTimerId, TICKS_PER_SECOND / 20, TICKS_PER_SECOND / 20);
+}
+
+void ParametricVariablesScreen::ShowChannel() {
+  std::swprintf(m_ChannelText, 301, L"%ld", static_cast<long>(m_Channel));
+  m_ChannelNumber->DataSet(m_ChannelText);
+  if (m_ChannelNumber->IsVisible()) m_ChannelNumber->Draw();
+}
+
+void ParametricVariablesScreen::RebuildList() {
+  Remove(m_List, false);
+  delete m_List;
+  m_Rows.clear();
+  m_List = new PegVertList(m_ListRect, 3, FF_THIN);
+  m_List->SetScrollMode(1);
+  FillList();
+  Add(m_List);
+  // The old list took the focus with it: the arrows go on moving the selection.
+  if (HasFocus()) Presentation()->SetFocus(Presentation()->FocusTarget(m_List));
+}

@@ -1,0 +1,151 @@
+#include "ui/TemporaryVariablesScreen.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "core/CNC.h"
+#include "ui/DecimalText.h"
+#include "ui/dialogs/TextEntryDialog.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/widgets/TableRows.h"
+
+using namespace gui;
+
+std::atomic<int32_t> TemporaryVariablesScreen::s_InstanceCount{0};
+
+namespace {
+
+constexpr uint16_t kEditResult = 0x4007;
+constexpr UCHAR kGreen = 82;
+constexpr UCHAR kPaleYellow = 195;
+constexpr uint16_t kHeading = FF_THIN | TJ_CENTER;
+// The text entry dialog's maximum length: 11 characters, room for -2147483648.
+constexpr int32_t kEntryLength = 12;
+
+PegPrompt* Heading(int x, int y, const PegRect& r, int textId, uint16_t id, UCHAR fill) {
+  auto* p = new PegPrompt(PegRect(x + r.wLeft, y + r.wTop, x + r.wRight, y + r.wBottom),
+                          PegTextThing::LookupString(textId), id, kHeading);
+  p->SetColor(0, fill);
+  return p;
+}
+
+int32_t ReadWord(int32_t n) { return g_CNC.Plc().GetTemporary(n); }
+
+}  // namespace
+
+TemporaryVariablesScreen::TemporaryVariablesScreen(int x, int y, PegThing* parent)
+    : PegWindow(PegRect(x, y, x + 799, y + 494), FF_NONE), m_Parent(parent) {
+  SetColor(0, PegColorLightGray);
+  RemoveStatus(PS_MOVEABLE | PS_SIZEABLE);
+  m_Title = Heading(x, y, PegRect(286, 50, 495, 79), 571, 2, kGreen);
+  m_ValueHeader = Heading(x, y, PegRect(336, 80, 495, 109), 451, 3, kPaleYellow);
+  m_NumberHeader = Heading(x, y, PegRect(286, 80, 335, 109), 3567, 4, kPaleYellow);
+  m_List = new PegVertList(PegRect(x + 285, y + 110, x + 513, y + 444), 5, FF_THIN);
+  m_List->SetScrollMode(1);
+  for (PegThing* child : {static_cast<PegThing*>(m_Title), static_cast<PegThing*>(m_ValueHeader),
+                          static_cast<PegThing*>(m_NumberHeader), static_cast<PegThing*>(m_List)})
+    Add(child, false);
+  FillList();
+  ++s_InstanceCount;
+}
+
+TemporaryVariablesScreen::~TemporaryVariablesScreen() {
+  --s_InstanceCount;
+  m_Rows.clear();
+}
+
+VariableRow* TemporaryVariablesScreen::GetRow(int32_t index) const {
+  return index >= 0 && index < GetRowCount() ? m_Rows[size_t(index)] : nullptr;
+}
+
+int32_t TemporaryVariablesScreen::GetSelectedIndex() const { return m_List->GetSelectedIndex(); }
+
+SIGNED TemporaryVariablesScreen::Message(const PegMessage& mesg) {
+  switch (mesg.wType) {
+    case MSG_SHOW:
+      g_MainFrame.RegisterScreen(this, 3429, 3650, 3651, 3652, 3653, 3654, 3655, 3656, 3657);
+      SetTimer(kTimerId, TICKS_PER_SECOND / 20, TICKS_PER_SECOND / 20);
+      return PegWindow::Message(mesg);
+    case MSG_CLOSE:
+      KillTimer(kTimerId);
+      g_MainFrame.UnregisterScreen(this, 1);
+      return PegWindow::Message(mesg);
+    case MSG_TIMER:
+      RefreshValues();
+      return 0;
+    case kEditResult:
+      if (mesg.iData == ID_OK) ApplyValue();
+      return 0;
+    case MSG_KEY:
+      switch (mesg.iData) {
+        case KEY_F1:
+        case KEY_ENTER:
+          EditSelected();
+          break;
+        case KEY_F9:
+        case KEY_ESC:
+          MessageQueue()->Push(PegMessage(MSG_CLOSE, this));
+          break;
+        case KEY_F1 + 9:
+          g_MainFrame.SetMainMenuSoftKeys();
+          break;
+        case KEY_F1 + 10:
+          g_MainFrame.SwitchToNextScreen(this);
+          break;
+        default:
+          break;
+      }
+      return 0;
+    default:
+      return PegWindow::Message(mesg);
+  }
+}
+
+void TemporaryVariablesScreen::FillList() {
+  for (int32_t n = 0; n < kWordCount; ++n) {
+    m_NewRow = new VariableRow(uint16_t(n));
+    m_NewRow->SetNumberText(std::to_wstring(n).c_str());
+    m_NewRow->SetValueText(std::to_wstring(ReadWord(n)).c_str());
+    m_Rows.push_back(m_NewRow);
+    m_List->AddToEnd(m_NewRow, false);
+  }
+  m_NewRow = nullptr;
+  m_List->SetSelected(0);
+}
+
+// Every row gets the word's value of this moment, drawn at once where it shows.
+void TemporaryVariablesScreen::RefreshValues() {
+  int32_t n = 0;
+  for (m_Cursor = m_Rows.begin(); m_Cursor != m_Rows.end(); ++m_Cursor, ++n) {
+    (*m_Cursor)->SetValueText(std::to_wstring(ReadWord(n)).c_str());
+    if ((*m_Cursor)->IsVisible()) (*m_Cursor)->Draw();
+  }
+}
+
+bool TemporaryVariablesScreen::PrepareValueText() {
+  int32_t selected = m_List->GetSelectedIndex();
+  if (selected < 0 || selected >= kWordCount) return false;
+  std::snprintf(m_ValueText, sizeof m_ValueText, "%ld", static_cast<long>(ReadWord(selected)));
+  return true;
+}
+
+void TemporaryVariablesScreen::EditSelected() {
+  if (!PrepareValueText()) return;
+  m_Dialog = new TextEntryDialog(200, 175, m_ValueText, m_Parent, this, 967, kEntryLength);
+  SIGNED result = m_Dialog->Execute();
+  m_Dialog = nullptr;
+  g_MainFrame.ShowScreen(this);
+  MessageQueue()->Push(PegMessage(kEditResult, this, int16_t(result)));
+}
+
+// The typed number toward zero; a value outside the signed 32-bit range changes nothing.
+void TemporaryVariablesScreen::ApplyValue() {
+  int32_t selected = m_List->GetSelectedIndex();
+  if (selected < 0 || selected >= kWordCount) return;
+  double value = std::trunc(ReadDecimal(m_ValueText));
+  if (value < double(std::numeric_limits<int32_t>::min()) || value > double(std::numeric_limits<int32_t>::max()))
+    return;
+  g_CNC.Plc().SetTemporary(selected, static_cast<int32_t>(value));
+}

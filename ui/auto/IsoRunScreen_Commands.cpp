@@ -1,0 +1,214 @@
+// The automatic execution screen's messages, keys and soft keys, and the start of the program.
+#include <cstdio>
+
+#include "core/CNC.h"
+#include "iso/IsoChannel.h"
+#include "motion/AXES_Module.h"
+#include "ui/auto/IsoRunScreen.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/MainWindow.h"
+#include "ui/manual/ManualScreen.h"
+#include "ui/program/SimulationScreen.h"
+
+namespace {
+
+constexpr int32_t kTitleCycle = 635;
+constexpr int32_t kKeyStart = 52, kKeyStop = 53, kKeyStep = 54, kKeyRapid = 55;
+constexpr int32_t kKeyInspection = 61, kKeyGraphic = 84, kKeyEnd = 64, kBlank = 651;
+constexpr uint16_t kTimerRefresh = 19;
+
+IsoChannel& Channel(int32_t k) { return g_CNC.Iso().Channel(k); }
+
+}  // namespace
+
+SIGNED IsoRunScreen::Message(const PegMessage& mesg) {
+  const int32_t options = static_cast<int32_t>(g_CNC.GetParam(2, 0, 93));
+  const bool softPots = (options & 4) != 0;
+  switch (mesg.wType) {
+    case gui::MSG_SHOW:
+      OnShow();
+      return PegWindow::Message(mesg);
+    case gui::MSG_CLOSE:
+      KillTimer(kTimerRefresh);
+      g_MainFrame.UnregisterScreen(this, 1);
+      g_MainFrame.QueueLinesForRelease(m_ProgramLines);
+      return PegWindow::Message(mesg);
+    case gui::MSG_CURRENT:
+      OnShownAgain();
+      return 0;
+    case gui::MSG_TIMER:
+      return 0;
+    case kMsgCompileProgress:
+      OnCompileProgress(mesg);
+      return 0;
+    case kMsgStartCompile:
+      StartCompile();
+      return 0;
+    case kMsgRefreshEnded:
+      if (m_InspectionActive == 0) QueueToSelf(gui::MSG_CLOSE);
+      return 0;
+    case kMsgInspectionReturn:
+      ReturnFromInspection();
+      return 0;
+    case kMsgShowRunResult:
+      ShowRunResult(mesg.lData);
+      SetEvent(m_ResultBoxClosed);
+      return 0;
+    case gui::MSG_KEY:
+      break;
+    default:
+      return PegWindow::Message(mesg);
+  }
+  switch (mesg.iData) {
+    case 650: g_CNC.PostCycleStart(1); break;
+    case 651: g_CNC.PostCycleStop(1); break;
+    case 652: g_CNC.PostCycleHold(1); break;
+    case 653: NextRapidMode(); break;
+    case 654: StartToolInspection(); break;
+    case 655: OpenOverrideLimits(); break;
+    case 656: OpenSimulation(); break;
+    case 657: EndCycle(); break;
+    case 659:
+      if (m_FromManual == 0) {
+        m_Suspended = 1;
+        g_MainFrame.SetMainMenuSoftKeys();
+      }
+      break;
+    case 660:
+      if (m_FromManual == 0) {
+        m_Suspended = 1;
+        g_MainFrame.SwitchToNextScreen(this);
+      }
+      break;
+    case gui::KEY_PAGE_UP: if (softPots) g_CNC.IncreaseSoftPot1(); break;
+    case gui::KEY_PAGE_DOWN: if (softPots) g_CNC.DecreaseSoftPot1(); break;
+    case gui::KEY_RIGHT: if (softPots) g_CNC.IncreaseSoftPot2(); break;
+    case gui::KEY_LEFT: if (softPots) g_CNC.DecreaseSoftPot2(); break;
+    default: break;
+  }
+  return 0;
+}
+
+// Registers the title and soft keys, repaints, and asks for the compile start.
+void IsoRunScreen::OnShow() {
+  const int32_t key7 = m_StartLineMode == 1 ? kBlank : kKeyGraphic;
+  const int32_t key5 =
+      g_CNC.Axes().IsChannelMode() == 1 && m_FromManual == 0 ? kKeyInspection : kBlank;
+  g_MainFrame.RegisterScreen(this, kTitleCycle, kKeyStart, kKeyStop, kKeyStep, kKeyRapid, key5,
+                             kBlank, key7, kKeyEnd);
+  {
+    DrawLock lock;
+    RepaintPanels();
+  }
+  QueueToSelf(kMsgStartCompile);
+}
+
+// Shows the compile progress and starts the compile on channel 1; a refusal comes back as a
+// progress message.
+void IsoRunScreen::StartCompile() {
+  {
+    DrawLock lock;
+    RepaintPanels();
+    Add(m_CompileProgress);
+  }
+  int32_t stream = 0, dnc = 0;
+  if (m_StartLineMode == 1 && m_DncNetworkMode == 0) stream = 1;
+  if (m_StartLineMode == 1 && m_DncNetworkMode == 1) dnc = 1;
+  Channel(m_Channel).StartProgramCompile(m_ProgramPath, this, m_StartLine, m_SubProgramLine,
+                                         m_ResumeA, m_ResumeB, stream, dnc);
+  ShowOverrideKey();
+}
+
+void IsoRunScreen::NextRapidMode() {
+  IsoChannel& ch = Channel(m_Channel);
+  int32_t mode = ch.GetRapidMode() + 1;
+  if (mode >= 6) mode = 0;
+  ch.SetRapidMode(mode);
+}
+
+// Saves the interruption point and opens the manual screen in its repositioning mode; every
+// refusal is silent.
+void IsoRunScreen::StartToolInspection() {
+  if (ManualScreen::GetInstanceCount() != 0) return;
+  if (g_CNC.Axes().IsChannelMode() != 1) return;
+  if (Channel(m_Channel).SaveInterruptionPoint() != 1) return;
+  m_InspectionActive = 1;
+  if (ManualScreen::GetInstanceCount() == 0 && m_ManualOpen == 0) {
+    m_ManualOpen = 1;
+    m_ManualScreen = new ManualScreen(0, 35, dynamic_cast<MainWindow*>(m_Parent), 0, 0, m_Channel,
+                                      &m_ManualOpen, this, 0);
+    m_ManualScreen->SetReturnScreen(this);
+    m_Parent->Add(m_ManualScreen);
+  } else if (m_ManualOpen == 1) {
+    g_MainFrame.ShowScreen(m_ManualScreen);
+    MessageQueue()->Push(PegMessage(gui::MSG_CURRENT, m_ManualScreen));
+  }
+}
+
+void IsoRunScreen::ReturnFromInspection() {
+  g_MainFrame.ShowScreen(this);
+  ShowOverrideKey();
+  Channel(m_Channel).RequestReturnToInterruption();
+  m_InspectionActive = 0;
+}
+
+// Opens the simulation screen, or shows again the one this screen opened; refusals are silent.
+void IsoRunScreen::OpenSimulation() {
+  IsoChannel& ch = Channel(m_Channel);
+  IsoChannel& graphic = Channel(CH_GRAPHIC);
+  if (ch.IsCalledProgramActive() == 1) return;
+  if (ch.IsProgramCompileRunning() == 1) return;
+  if (graphic.IsGraphCompileRunning() == 1 || graphic.IsProgramActive() == 1) return;
+  if (g_MainFrame.CheckWindowLimit(this)) return;
+  if (SimulationScreen::GetInstanceCount() != 0) {
+    if (m_SimulationOpen == 1) g_MainFrame.ShowScreen(m_SimulationScreen);
+    return;
+  }
+  SimulationScreen* sim;
+  if (ch.IsProgramPrecompiled() != 0 && IsoChannel::GetGraphPathRecordCount() >= 1) {
+    SetSimulationPathDrawn(0);
+    sim = new SimulationScreen(0, 35, m_Parent, this, nullptr, -1, -1, m_ProgramPath,
+                               m_ProgramPath, 2);
+    sim->SetReusePath(1);
+  } else {
+    if (m_ListingLoaded == 0) {
+      LoadListing(1);
+      SetSimulationPathDrawn(0);
+    }
+    sim = new SimulationScreen(0, 35, m_Parent, this, &m_ProgramLines, -1, -1, m_ProgramPath,
+                               m_ProgramPath, 2);
+    sim->SetReusePath(m_ListingLoaded);
+  }
+  m_SimulationScreen = sim;
+  m_SimulationOpen = 1;
+  m_Parent->Add(sim);
+}
+
+// "Cycle|End": stops the compiles and the run, then closes the screen (at once, or through the
+// refresh thread's end when it runs). Refused silently while a child screen, a macro or the
+// estimate is under way.
+void IsoRunScreen::EndCycle() {
+  if (m_ManualOpen == 1 || m_SimulationOpen == 1) return;
+  ExecutionPosition pos;
+  Channel(m_Channel).GetExecutionPosition(&pos);
+  if (pos.inMacro == 1) return;
+  if (m_GraphPending == 1) return;
+  m_Ending = 1;
+  Channel(m_Channel).StopProgramCompile();
+  Channel(CH_GRAPHIC).StopGraphCompile();
+  // The refresh thread, when it runs, ends without a result box and asks for the close itself.
+  uint8_t running = 1;
+  if (m_RefreshRunning.compare_exchange_strong(running, 0)) SetEvent(m_WakeEvent);
+  else QueueToSelf(gui::MSG_CLOSE);
+}
+
+void IsoRunScreen::OnShownAgain() {
+  {
+    DrawLock lock;
+    RepaintPanels();
+  }
+  ShowOverrideKey();
+  m_Suspended = 0;
+  m_RedrawAll = 1;
+  m_RapidModeShown = -1;
+}

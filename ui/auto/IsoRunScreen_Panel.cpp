@@ -1,0 +1,303 @@
+// The automatic execution screen's axis table and its feed, spindle, user value and tool panel.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/CNC.h"
+#include "io/plc/PLC_Module.h"
+#include "iso/IsoChannel.h"
+#include "motion/AXES_Module.h"
+#include "ui/auto/IsoRunScreen.h"
+#include "ui/frame/MainFrame.h"
+
+namespace {
+
+constexpr int32_t kBlank = 651;
+constexpr int32_t kPlcWords = 400;
+constexpr int32_t kNoValue = -1000000000;
+constexpr int32_t kShowUncompensated = 0x4000;
+
+IsoChannel& Channel(int32_t k) { return g_CNC.Iso().Channel(k); }
+
+std::wstring Format(const wchar_t* format, double v) {
+  wchar_t text[64];
+  std::swprintf(text, 64, format, v);
+  return text;
+}
+
+// A PLC temporary word, 0 outside the 400 words.
+int32_t PlcWord(int32_t k) {
+  return k >= 0 && k < kPlcWords ? g_CNC.Plc().GetTemporary(k) : 0;
+}
+
+}  // namespace
+
+void IsoRunScreen::InitDisplays() {
+  IsoChannel& ch = Channel(m_Channel);
+  m_AxisRowCount = std::min<int32_t>(ch.GetAxisCount(), 6);
+  for (int i = 0; i < 8; ++i) {
+    const uint8_t letter = ch.GetAxisLetter(i);
+    m_RowLetterText[i] = std::wstring(1, wchar_t(letter)) + L":";
+    m_RowMachineAxis[i] = ch.GetMachineAxisOfLetter(letter);
+    m_RowDisplay[i] = static_cast<int32_t>(g_CNC.GetParam(3, m_RowMachineAxis[i], 92));
+    m_RowDecimals[i] = static_cast<int32_t>(g_CNC.GetParam(3, m_RowMachineAxis[i], 91));
+    m_RowPositionText[i].clear();
+    m_RowDistanceText[i].clear();
+  }
+  for (PegPrompt* p : m_CoordinateFields) SetFieldText(p, L"");
+  ShowAxisLetters();
+  for (PegPrompt* p : {m_QLine, m_LLine, m_RLine, m_LengthCorrField, m_TimeToEndLine,
+                       m_TotalTimeLine, m_ModalCell3, m_ModalCell2, m_ModalCell1, m_PathFeedField,
+                       m_MLine2, m_MLine1, m_UserValue2Field, m_UserValue1Field,
+                       m_SpindleLoadField, m_FeedLoadField, m_UsedTimeLine, m_ModalLine4,
+                       m_LineNumberField, m_RadiusCorrField, m_ProgramNameLine, m_FnField,
+                       m_WaitField, m_CpField, m_SvField, m_RunStateField, m_ModalLine3,
+                       m_ModalLine2, m_ModalLine1, m_OriginField, m_ToolField,
+                       m_SpindleOverrideField, m_SpindleSpeedField, m_FeedOverrideField,
+                       m_FeedField})
+    p->DataSet(L"");
+  ShowLabels();
+  ShowField(m_WaitField, false);
+  ResetToolLineCache();
+}
+
+void IsoRunScreen::ShowLabels() {
+  SetFieldText(m_FeedLabel, L"F:");
+  SetFieldText(m_SpindleLabel, L"S:");
+  SetFieldText(m_ToolLabel, L"T");
+  SetFieldText(m_OriginLabel, L"O");
+  SetFieldText(m_RadiusCorrLabel, L"D");
+  SetFieldText(m_LengthCorrLabel, L"H");
+  SetFieldText(m_Hold1Field, L"HOLD");
+  SetFieldText(m_Hold2Field, L"HOLD");
+}
+
+// AXIS parameter 92 of the row's axis: 0 hides it, 1 its own row, -1..-6 rows 0..5 (below -6
+// row 5), 2 and above hide it.
+int32_t IsoRunScreen::TableRowOf(int32_t row) const {
+  const int32_t d = m_RowDisplay[row];
+  if (d == 1) return row < 6 ? row : -1;
+  if (d < 0) return d < -6 ? 5 : -1 - d;
+  return -1;
+}
+
+void IsoRunScreen::ShowAxisLetters() {
+  for (int32_t i = 0; i < m_AxisRowCount; ++i)
+    if (int32_t t = TableRowOf(i); t >= 0) SetFieldText(m_CoordinateFields[t], m_RowLetterText[i]);
+}
+
+void IsoRunScreen::FormatAxisValue(int32_t decimals, double value, std::wstring& out) {
+  static const wchar_t* const kFormats[5] = {L"%10.1f", L"%10.2f", L"%10.3f", L"%10.4f",
+                                             L"%10.5f"};
+  const int32_t d = decimals < 1 ? 1 : decimals > 5 ? 5 : decimals;
+  out = Format(kFormats[d - 1], value);
+}
+
+double IsoRunScreen::GetDisplayedPosition(int32_t row) {
+  IsoChannel& ch = Channel(m_Channel);
+  const int32_t m = m_RowMachineAxis[row];
+  double p = ch.GetTargetPosition(row);
+  if (static_cast<int32_t>(g_CNC.GetParam(2, 0, 88)) & kShowUncompensated)
+    p -= ch.GetCompensatedPlanePosition(row);
+  double e = g_CNC.Axes().GetFollowingError(m);
+  if (g_CNC.GetParam(3, m, 56) != 0.0) p *= 2.0, e *= 2.0;
+  m_RowMode[row] = static_cast<int32_t>(g_CNC.GetParam(3, m, 93));
+  return m_RowMode[row] == 1 || m_RowMode[row] == 3 ? p : p - e;
+}
+
+double IsoRunScreen::GetDisplayedDistanceToGo(int32_t row) {
+  const int32_t m = m_RowMachineAxis[row];
+  double d = Channel(m_Channel).GetAxisDeviation(row);
+  double e = g_CNC.Axes().GetFollowingError(m);
+  if (g_CNC.GetParam(3, m, 56) != 0.0) d *= 2.0, e *= 2.0;
+  m_RowMode[row] = static_cast<int32_t>(g_CNC.GetParam(3, m, 93));
+  return m_RowMode[row] == 0 || m_RowMode[row] == 1 ? d : d - e;
+}
+
+void IsoRunScreen::ShowAxisPosition(int32_t row) {
+  FormatAxisValue(m_RowDecimals[row], GetDisplayedPosition(row), m_RowPositionText[row]);
+  if (int32_t t = TableRowOf(row); t >= 0)
+    SetFieldText(m_CoordinateFields[6 + t], m_RowPositionText[row]);
+}
+
+void IsoRunScreen::ShowAxisDistanceToGo(int32_t row) {
+  FormatAxisValue(m_RowDecimals[row], GetDisplayedDistanceToGo(row), m_RowDistanceText[row]);
+  if (int32_t t = TableRowOf(row); t >= 0)
+    SetFieldText(m_CoordinateFields[12 + t], m_RowDistanceText[row]);
+}
+
+void IsoRunScreen::ShowAxisPositions() {
+  for (int32_t i = 0; i < m_AxisRowCount; ++i) ShowAxisPosition(i);
+}
+
+void IsoRunScreen::ShowAxisDistancesToGo() {
+  for (int32_t i = 0; i < m_AxisRowCount; ++i) ShowAxisDistanceToGo(i);
+}
+
+void IsoRunScreen::ShowFeeds() {
+  IsoChannel& ch = Channel(m_Channel);
+  SetFieldText(m_FeedField, Format(L"%5.2f", ch.GetDisplayFeed()));
+  SetFieldText(m_PathFeedField, Format(L"%5.2f", ch.GetPathFeedPerMinute()));
+}
+
+void IsoRunScreen::ShowSpindleSpeed() {
+  SetFieldText(m_SpindleSpeedField, Format(L"%5.2f", Channel(m_Channel).GetSpindleSpeedWord()));
+}
+
+void IsoRunScreen::ShowFeedOverride() {
+  const double v = g_CNC.GetAxisOverride(Channel(m_Channel).GetMachineAxis(0));
+  SetFieldText(m_FeedOverrideField, Format(L"%.0f", v) + L"%");
+}
+
+void IsoRunScreen::ShowSpindleOverride() {
+  wchar_t text[32];
+  std::swprintf(text, 32, L"%u%%", static_cast<unsigned>(g_CNC.GetSpindleOverride()));
+  SetFieldText(m_SpindleOverrideField, text);
+}
+
+void IsoRunScreen::ShowTool() {
+  SetFieldText(m_ToolField, Format(L"%03.0f", Channel(m_Channel).GetActiveTool()));
+}
+
+void IsoRunScreen::ShowOrigin() {
+  SetFieldText(m_OriginField, Format(L"%03.0f", Channel(m_Channel).GetActiveOrigin()));
+}
+
+void IsoRunScreen::ShowRadiusCorrector() {
+  SetFieldText(m_RadiusCorrField, Format(L"%03.0f", Channel(m_Channel).GetCorrector()));
+}
+
+void IsoRunScreen::ShowLengthCorrector() {
+  SetFieldText(m_LengthCorrField, Format(L"%03.0f", Channel(m_Channel).GetLengthCorrector()));
+}
+
+// The value of a bar whose source is GEN 82 or 83: 0 none, above 0 the analog word against the
+// parameter's full scale, below 0 the PLC word it names (in the 400 words).
+int32_t IsoRunScreen::LoadBarValue(double source, int32_t directWord, bool limitNegative) const {
+  if (source == 0.0) return 0;
+  if (source > 0.0) {
+    const int32_t w = std::abs(PlcWord(directWord));
+    const double v = std::trunc(w * 10000.0 / (127.0 * source)) * 100.0;
+    return v >= 100.0 ? 100 : static_cast<int32_t>(v);
+  }
+  const int32_t k = std::abs(static_cast<int32_t>(source));
+  int32_t v = k < kPlcWords ? std::abs(PlcWord(k)) : 0;
+  return limitNegative ? std::min(v, 100) : v;
+}
+
+namespace {
+void ShowBar(PegBitmapScale* bar, const PegBitmap* pictures, int32_t v) {
+  if (v < 0 || v > 100) return;
+  bar->SetBitmap(&pictures[v / 10]);
+}
+}  // namespace
+
+void IsoRunScreen::DrawLoadBar1() {
+  const int32_t m = m_RowMachineAxis[0];
+  const int32_t s = static_cast<int32_t>(g_CNC.Axes().GetAxisParam(m, 18));
+  const int32_t r = static_cast<int32_t>(g_CNC.Axes().GetAxisParam(m, 19));
+  int32_t v;
+  if (r != 0 && r != s) v = static_cast<int32_t>(g_CNC.GetOverrideFromSelector(r));
+  else v = LoadBarValue(m_BarParams[3], 29, false);
+  ShowBar(m_LoadBar1, m_BarPictures, v);
+}
+
+void IsoRunScreen::DrawLoadBar2() {
+  ShowBar(m_LoadBar2, m_BarPictures, LoadBarValue(m_BarParams[0], 28, true));
+}
+
+// A negative source names a pair of PLC words: k the percentage, k + 1 the axis (1..8) whose
+// letter labels the bar.
+void IsoRunScreen::ShowLoadLabel(double source, PegPrompt* field) {
+  if (source < 0.0) {
+    const int32_t k = std::abs(static_cast<int32_t>(source));
+    if (k + 1 < kPlcWords) {
+      const int32_t a = PlcWord(k + 1);
+      if (a >= 1 && a <= 8) {
+        wchar_t text[40];
+        const long percent = std::min<long>(std::labs(PlcWord(k)), 100);
+        std::swprintf(text, 40, L"(%lc:%3ld%%)", wchar_t(static_cast<unsigned char>(g_CNC.GetAxisLetter(a - 1))),
+                      percent);
+        SetFieldText(field, text);
+        return;
+      }
+    }
+  }
+  SetFieldText(field, PegTextThing::LookupString(kBlank));
+}
+
+void IsoRunScreen::ShowLoadLabel1() { ShowLoadLabel(m_BarParams[3], m_FeedLoadField); }
+void IsoRunScreen::ShowLoadLabel2() { ShowLoadLabel(m_BarParams[0], m_SpindleLoadField); }
+
+// A line names its value word and its tag word by GEN 84/85 (86/87); a word of 400 or more is
+// outside the PLC's words and shows the blank text. Rewritten only when value or tag changes.
+void IsoRunScreen::ShowUserValue(int line, double valueParam, double tagParam, PegPrompt* field) {
+  const int32_t vk = std::abs(static_cast<int32_t>(valueParam));
+  const int32_t tk = std::abs(static_cast<int32_t>(tagParam));
+  if (valueParam == 0.0 || vk >= kPlcWords || tk >= kPlcWords) {
+    SetFieldText(field, PegTextThing::LookupString(kBlank));
+    return;
+  }
+  const int32_t v = PlcWord(vk), t = PlcWord(tk);
+  if (v == m_UserValueShown[line] && t == m_UserTagShown[line]) return;
+  m_UserValueShown[line] = v;
+  m_UserTagShown[line] = t;
+  std::wstring tag;
+  bool tagged = false;
+  if (tagParam > 0.0) {
+    if (const char* name = g_MainFrame.GetSysTag(t)) {
+      tagged = true;
+      for (const char* c = name; *c; ++c) tag += wchar_t(static_cast<unsigned char>(*c));
+    }
+  }
+  wchar_t text[400];
+  if (!tagged) {
+    if (valueParam > 0.0) std::swprintf(text, 400, L"%9ld", long(v));
+    else std::swprintf(text, 400, L"%9.3f", v / 1000.0);
+  } else {
+    if (valueParam > 0.0) std::swprintf(text, 400, L"%ls %9ld", tag.c_str(), long(v));
+    else std::swprintf(text, 400, L"%ls %9.3f", tag.c_str(), v / 1000.0);
+  }
+  SetFieldText(field, text);
+}
+
+void IsoRunScreen::ShowUserValue1() { ShowUserValue(0, m_BarParams[1], m_BarParams[2], m_UserValue1Field); }
+void IsoRunScreen::ShowUserValue2() { ShowUserValue(1, m_BarParams[4], m_BarParams[5], m_UserValue2Field); }
+
+void IsoRunScreen::ShowToolLine() {
+  IsoChannel& ch = Channel(m_Channel);
+  const int32_t d = std::max(ch.GetCorrector(), 0);
+  const int32_t h = std::max(ch.GetLengthCorrector(), 0);
+  const double r = ch.GetCorrectorRadius(d);
+  const double l = ch.GetCorrectorLength1(h);
+  double q = 0.0;
+  if (h >= 1)
+    if (const ToolRecord* tool = g_CNC.GetToolRecord(h - 1)) q = tool->FORM_Q;
+  if (r != m_ToolLineShown[0]) SetFieldText(m_RLine, Format(L"R%10.5f", r));
+  if (l != m_ToolLineShown[1]) SetFieldText(m_LLine, Format(L"L%10.5f", l));
+  if ((m_MachineType == 1 || m_MachineType == 4) && q != m_ToolLineShown[2])
+    SetFieldText(m_QLine, Format(L"Q%02.0f", q));
+  m_ToolLineShown[0] = r;
+  m_ToolLineShown[1] = l;
+  m_ToolLineShown[2] = q;
+}
+
+void IsoRunScreen::ResetToolLineCache() {
+  m_ToolLineShown[0] = -4000000000.0;
+  m_ToolLineShown[1] = -4000000000.0;
+  m_ToolLineShown[2] = -1.0;
+}
+
+// Paints both panels over, so that the fields written only on a change are written again.
+void IsoRunScreen::RepaintPanels() {
+  BeginDraw();
+  Rectangle(PegRect(mReal.wLeft + 405, mReal.wTop + 5, mReal.wLeft + 567, mReal.wTop + 239),
+            PegColor(236, 236, CF_FILL), 0);
+  Rectangle(PegRect(mReal.wLeft + 573, mReal.wTop + 5, mReal.wLeft + 795, mReal.wTop + 490),
+            PegColor(236, 236, CF_FILL), 0);
+  EndDraw();
+  ShowLabels();
+  ShowMFunctions(1);
+  m_UserValueShown[0] = m_UserValueShown[1] = kNoValue;
+  ResetToolLineCache();
+}

@@ -1,0 +1,50 @@
+// The graphic simulation screen. Until the simulation itself exists, the least screen of its
+// kind: it counts its instances, registers its title with the main frame when shown, closes on
+// Esc, and tells the automatic screen that opened it when it goes. The two drawing marks that
+// the automatic screen clears live here.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "platform/gui/gui.h"
+
+class IsoRunScreen;
+
+// 1 once the simulation has drawn the program path; the automatic screen clears it before it
+// opens the simulation on a new path and when it starts the graphic estimate.
+extern std::atomic<uint8_t> SimulationPathDrawn;
+// 1 after a drawing pass in mode 2, which later passes then skip.
+extern std::atomic<uint8_t> SimulationMode2Drawn;
+inline void SetSimulationPathDrawn(uint8_t v) { SimulationPathDrawn = v; }
+inline void ClearSimulationMode2Drawn() { SimulationMode2Drawn = 0; }
+
+class SimulationScreen : public PegWindow {
+ public:
+  // lines: the program's lines or null; first and last line -1, -1 take the whole program.
+  SimulationScreen(int x, int y, PegThing* parent, IsoRunScreen* opener,
+                   const std::deque<char*>* lines, int32_t firstLine, int32_t lastLine,
+                   const char* name, const char* path, int32_t mode);
+  ~SimulationScreen() override;
+  SIGNED Message(const PegMessage& mesg) override;
+
+  static int32_t GetInstanceCount() { return s_Instances; }
+  // 1: draw the path already recorded on the graphic channel and keep the drawing memory.
+  void SetReusePath(uint8_t flag) { m_ReusePath = flag; }
+  uint8_t GetReusePath() const { return m_ReusePath; }
+  const std::deque<char*>* GetLines() const { return m_Lines; }
+  const std::string& GetPath() const { return m_Path; }
+  int32_t GetMode() const { return m_Mode; }
+
+ private:
+  static std::atomic<int32_t> s_Instances;
+  PegThing* m_Parent;
+  IsoRunScreen* m_Opener;
+  const std::deque<char*>* m_Lines;
+  int32_t m_FirstLine, m_LastLine;
+  std::string m_Name, m_Path;
+  int32_t m_Mode;
+  uint8_t m_ReusePath = 0;
+};
