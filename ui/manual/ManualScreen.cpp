@@ -7,6 +7,7 @@
 
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
+#include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/widgets/TextReadout.h"
@@ -130,7 +131,7 @@ ManualScreen::~ManualScreen() {
   g_CNC.Genm().ExecM16FromManual(m_Channel);
   SetFlag(1, 6, 0);
   if (IsoRunScreen* run = m_ReturnScreen.load())
-    PostTo(reinterpret_cast<PegThing*>(run), MSG_REPOSITIONING_DONE);
+    PostTo(run, MSG_REPOSITIONING_DONE);
   if (m_OpenedForOpenLoop == 1) PostTo(m_Opener, MSG_OPEN_LOOP_DONE);
   if (m_BoxDone) CloseHandle(m_BoxDone);
   // The widgets taken off the screen at construction are not deleted with it.

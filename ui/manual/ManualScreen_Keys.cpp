@@ -8,6 +8,7 @@
 
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
+#include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/manual/ManualScreen.h"
@@ -551,8 +552,13 @@ void ManualScreen::ShowPageSoftKeys() {
   if (memo) g_MainFrame.ForwardToMainWindow(1059, L" ");
 }
 
-// Until the automatic screen can be built from here, a program of manual mode opens nothing.
+// The automatic screen runs the program; the worker keeps the screen alive until it returns
+// (0x4033).
 bool ManualScreen::OpenRunScreen(const char* path) {
-  (void)path;
-  return false;
+  if (IsoRunScreen::GetInstanceCount() != 0 || !m_MainWindow) return false;
+  m_ModalChildOpen = 1;
+  m_RunScreen = new IsoRunScreen(0, 35, m_MainWindow, this, path, 0, 0, 0, 1);
+  m_MainWindow->Add(m_RunScreen);
+  g_MainFrame.SetCurrentScreen(m_RunScreen);
+  return true;
 }

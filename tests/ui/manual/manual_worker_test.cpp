@@ -5,6 +5,7 @@
 
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/manual/ManualScreenProbe.h"
+#include "ui/auto/IsoRunScreen.h"
 
 namespace {
 
@@ -187,6 +188,21 @@ TEST_F(ManualWorker, OverTravelSelectorsOneToSevenDoNothingAndNineIsTheHandwheel
   EXPECT_EQ(ManualScreenProbe::Command(s), 2);
   ManualScreenProbe::SetJogSelector(s, 9);
   EXPECT_TRUE(Until([&] { return ManualScreenProbe::Command(s) == 4; }));
+}
+
+TEST_F(ManualWorker, RepositioningShowsItsFourKeysRefusesF10F11AndSends4035) {
+  auto* run = new IsoRunScreen(0, 35, Root(), nullptr, " ", 0, 0, 0, 0);  // not shown
+  ManualScreen* s = Open(0, 0, 0, [&](ManualScreen* m) { m->SetReturnScreen(run); });
+  const int32_t keys[8] = {651, 651, 651, 651, 228, 231, 234, 235};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Caption(i), LS(keys[i])) << i;
+  Key(659);
+  Key(660);
+  EXPECT_EQ(g_MainFrame.GetCurrentScreen(), s);
+  Close();
+  Run();
+  // The automatic screen took over again on 0x4035.
+  EXPECT_EQ(g_MainFrame.GetCurrentScreen(), run);
+  delete run;
 }
 
 }  // namespace
