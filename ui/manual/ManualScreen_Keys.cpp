@@ -100,8 +100,15 @@ void ManualScreen::OnStartRequest() {
   StartCycleThread();
 }
 
+// The ended worker is waited for and its handle closed here, so that no finished thread is left
+// behind the last manual screen of the program.
 void ManualScreen::OnThreadEnded() {
-  if (s_CycleThread) WaitForSingleObject(s_CycleThread, INFINITE);
+  if (s_CycleThread) {
+    WaitForSingleObject(s_CycleThread, INFINITE);
+    g_CNC.UnregisterThread(s_CycleThread);
+    CloseHandle(s_CycleThread);
+    s_CycleThread = 0;
+  }
   LeaveHandwheel();
   PostToSelf(gui::MSG_CLOSE);
 }

@@ -32,7 +32,9 @@ class ManualScreenProbe {
     std::lock_guard<std::recursive_mutex> lock(s->m_HandwheelLock);
     return s->m_CouplingActive;
   }
-  static void SetLimitsChanged(ManualScreen* s) { s->m_LimitsChanged = 1; }
+  static void SetLimitsChanged(ManualScreen* s, bool changed = true) {
+    s->m_LimitsChanged = changed ? 1 : 0;
+  }
   static void SetIsoLinesMemorised(ManualScreen* s) { s->m_IsoLinesMemorised = 1; }
   static void SetPreset(ManualScreen* s, double value, double feed, int32_t mode, int32_t command) {
     s->m_PresetValue = value;

@@ -129,11 +129,14 @@ TEST_F(ManualWorker, IncrementalPresetEndsAtTargetPlusValueAndStopKeyEndsIt) {
 TEST_F(ManualWorker, ReopenedScreenStartsItsWorkerAfterTheOldOneIsGone) {
   ManualScreen* s = Open();
   ASSERT_TRUE(Until([&] { return ManualScreenProbe::Running(s); }));
-  const HANDLE first = ManualScreenProbe::Worker();
+  EXPECT_EQ(CycleManualThreads(), 1);
   Close();
+  // The ended worker was waited for, unregistered and its handle closed.
+  EXPECT_EQ(ManualScreenProbe::Worker(), 0u);
+  EXPECT_EQ(CycleManualThreads(), 0);
   s = Open();
   ASSERT_TRUE(Until([&] { return ManualScreenProbe::Running(s); }));
-  EXPECT_NE(ManualScreenProbe::Worker(), first);
+  EXPECT_NE(ManualScreenProbe::Worker(), 0u);
   EXPECT_EQ(CycleManualThreads(), 1);
 }
 
@@ -188,6 +191,40 @@ TEST_F(ManualWorker, OverTravelSelectorsOneToSevenDoNothingAndNineIsTheHandwheel
   EXPECT_EQ(ManualScreenProbe::Command(s), 2);
   ManualScreenProbe::SetJogSelector(s, 9);
   EXPECT_TRUE(Until([&] { return ManualScreenProbe::Command(s) == 4; }));
+}
+
+// Regression: a close whose safety limits could not be saved used to leave the screen without its
+// worker, jogging nothing and impossible to close.
+TEST_F(ManualWorker, UnsavedSafetyLimitsKeepTheScreenOpenWithItsWorker) {
+  ManualScreen* s = Open();
+  ASSERT_TRUE(Until([&] { return ManualScreenProbe::Command(s) == 2; }));
+  ManualScreenProbe::SetLimitsChanged(s);
+  // Follows the close on the GUI thread: the worker stops, the close is refused (its failure
+  // box, when one comes up, closed by the operator) and the worker runs again.
+  bool stopped = false, refused = false;
+  Probe watch([&] {
+    if (!ScreenAlive()) return;
+    if (dynamic_cast<MessageBox*>(FrontWindow())) QueueKey(gui::KEY_ESC);
+    if (!ManualScreenProbe::Running(s)) stopped = true;
+    if (stopped && ManualScreenProbe::Running(s)) {
+      refused = true;
+      return;
+    }
+    watch.Queue();
+  });
+  watch.Queue();
+  Key(gui::KEY_ESC);
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(ScreenAlive());
+  // Still usable: a step jog moves the axis.
+  ManualScreenProbe::SetJogSelector(s, 4);
+  ASSERT_TRUE(Until([&] { return ManualScreenProbe::Command(s) == 1; }));
+  const double before = Target(0);
+  SetFlagBit(23, 0, 1);
+  EXPECT_TRUE(Until([&] { return Target(0) == before + 1.0 && !g_CNC.Axes().IsAxisMoving(0); }));
+  SetFlagBit(23, 0, 0);
+  for (int i = 0; i < 5; ++i) Tick();
+  ManualScreenProbe::SetLimitsChanged(s, false);
 }
 
 TEST_F(ManualWorker, RepositioningShowsItsFourKeysRefusesF10F11AndSends4035) {
