@@ -122,6 +122,16 @@ void ManualScreen::SwitchFeedModeForOverTravel() {
 }
 
 ManualScreen::~ManualScreen() {
+  // Destroyed with its parent (the program's end) while the worker still runs: the worker ends
+  // before the object it works on goes.
+  if (s_CycleThread != 0 && m_CycleThreadRunning) {
+    m_CycleThreadRunning = 0;
+    m_ModalChildOpen = 0;
+    WaitForSingleObject(s_CycleThread, INFINITE);
+    g_CNC.UnregisterThread(s_CycleThread);
+    CloseHandle(s_CycleThread);
+    s_CycleThread = 0;
+  }
   RestoreOverrideSelectors();
   DeleteCriticalSection(&m_Lock);
   if (m_OpenFlag) *m_OpenFlag = 0;

@@ -90,6 +90,7 @@ SIGNED ManualScreen::OnShow(const PegMessage& mesg) {
 
 // A jog key held while the screen comes up would start a move the operator did not ask for.
 void ManualScreen::OnStartRequest() {
+  if (m_CycleThreadRunning) return;  // shown again while its worker runs
   if (IsJogKeyPressed()) {
     m_ModalChildOpen = 1;
     g_MainFrame.ShowMessageBox(1123, 305, this, nullptr);

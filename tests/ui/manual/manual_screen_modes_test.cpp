@@ -155,4 +155,16 @@ TEST_F(ManualModes, CaptureShowsReadoutsInYellowOnBlackAndThePanelIn168) {
   EXPECT_GT(CountColor(panel, 168), 30000);
 }
 
+// Regression: a screen destroyed with its parent while its worker ran left the worker working on
+// a deleted object.
+TEST_F(ManualModes, DestroyedWithItsParentTheScreenEndsItsWorkerFirst) {
+  ManualScreen* s = Open();
+  ASSERT_TRUE(Until([&] { return ManualScreenProbe::Running(s); }));
+  Root()->Remove(s, false);
+  delete s;
+  m_Screen = nullptr;
+  EXPECT_EQ(ManualScreenProbe::Worker(), 0u);
+  EXPECT_FALSE(ScreenAlive());
+}
+
 }  // namespace
