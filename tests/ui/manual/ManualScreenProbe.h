@@ -1,0 +1,172 @@
+// Tests' view of the manual-mode screen's private state, and the rig that runs its worker in
+// step with the manual clock.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "tests/ui/ScreenFixture.h"
+#include "ui/manual/ManualScreen.h"
+
+class ManualScreenProbe {
+ public:
+  static HANDLE Worker() { return ManualScreen::s_CycleThread; }
+  static int32_t Page(ManualScreen* s) { return s->m_Page; }
+  static int32_t Command(ManualScreen* s) { return s->GetManualCommand(); }
+  static void SetCommand(ManualScreen* s, int32_t c) { s->SetManualCommand(c); }
+  static bool Running(ManualScreen* s) { return s->m_CycleThreadRunning != 0; }
+  static void SetModalChildOpen(ManualScreen* s, bool open) { s->m_ModalChildOpen = open ? 1 : 0; }
+  static int32_t JogSelector(ManualScreen* s) { return s->m_JogSelector; }
+  static void SetJogSelector(ManualScreen* s, int32_t v) { s->m_JogSelector = v; }
+  static int32_t JogMode(ManualScreen* s) { return s->m_JogMode; }
+  static double JogStep(ManualScreen* s) { return s->m_JogStep; }
+  static int32_t JogInhibit(ManualScreen* s) { return s->m_JogInhibit; }
+  static int32_t JogAxis(ManualScreen* s) { return s->m_JogAxis; }
+  static int32_t HandwheelAxis(ManualScreen* s) { return s->m_HandwheelAxis; }
+  static bool NoJogAxis(ManualScreen* s) { return s->m_NoJogAxis != 0; }
+  static bool CouplingActive(ManualScreen* s) {
+    std::lock_guard<std::recursive_mutex> lock(s->m_HandwheelLock);
+    return s->m_CouplingActive;
+  }
+  static void SetLimitsChanged(ManualScreen* s) { s->m_LimitsChanged = 1; }
+  static void SetIsoLinesMemorised(ManualScreen* s) { s->m_IsoLinesMemorised = 1; }
+  static void SetPreset(ManualScreen* s, double value, double feed, int32_t mode, int32_t command) {
+    s->m_PresetValue = value;
+    s->m_PresetFeed = feed;
+    s->m_PresetMoveMode = mode;
+    s->SetManualCommand(command);
+  }
+  static int32_t JogKeyAxis(ManualScreen* s, int i) { return s->m_JogKeyAxis[i]; }
+  static bool FeedModeSwitched(ManualScreen* s) { return s->m_FeedModeSwitched != 0; }
+  static int32_t OtUnlockMode(ManualScreen* s) { return s->m_OtUnlockMode; }
+  static PegPrompt* GearText(ManualScreen* s) { return s->m_GearText; }
+  static PegPrompt* OrientationText(ManualScreen* s) { return s->m_ToolOrientationText; }
+  static PegWindow* RightPanel(ManualScreen* s) { return s->m_RightPanel; }
+  static TextReadout* AxisValue(ManualScreen* s, int row) { return s->m_AxisValues[row]; }
+  static PegPrompt* AxisLabel(ManualScreen* s, int row) { return s->m_AxisLabels[row]; }
+  static std::wstring StepText(ManualScreen* s) { return s->m_StepText; }
+  static int32_t WorkerBox(ManualScreen* s, int32_t title, int32_t text) {
+    return s->RunBoxOnGuiThread(title, text);
+  }
+  static void DrawGuarded(ManualScreen* s, const std::function<void()>& fn) {
+    ManualScreen::DrawGuard guard(s);
+    fn();
+  }
+};
+
+// A coupling seam that records every call.
+class RecordingCouplings : public HandwheelCouplings {
+ public:
+  struct Call {
+    bool start;
+    int32_t slot, axis, master;
+    double num, den;
+  };
+  int32_t Start(int32_t slot, int32_t slave, int32_t master, double num, double den) override {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Calls.push_back({true, slot, slave, master, num, den});
+    return 1;
+  }
+  void Stop(int32_t slot, int32_t axis) override {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Calls.push_back({false, slot, axis, 0, 0, 0});
+  }
+  std::vector<Call> Calls() {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_Calls;
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Calls.clear();
+  }
+
+ private:
+  std::mutex m_Lock;
+  std::vector<Call> m_Calls;
+};
+
+// The opener of the screen: records the user messages it receives.
+class OpenerScreen : public TestScreen {
+ public:
+  OpenerScreen() : TestScreen(644) {}
+  uint8_t openFlag = 1;
+};
+
+// The machine on the manual clock with the GUI, and a manual screen driven in step with it.
+class ManualFixture : public ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    for (int a = 0; a < 3; ++a) {
+      SetAxis(a, 92, 1);   // shown in its own row
+      SetAxis(a, 28, 1000);  // jog feed
+      SetAxis(a, 29, 3000);  // rapid
+      SetAxis(a, 30, 0.01);
+      SetAxis(a, 31, 0.01);
+      SetAxis(a, 59, 0.01);
+    }
+    StartGui();
+    // No emergency chain on the bench: the machine stays out of emergency unless a test says so.
+    g_CNC.Plc().SetLogicOption50(0);
+    krn::AdvanceTicks(2);
+    g_CNC.Plc().SetFlagBit(40, 0, 0);
+    g_CNC.Plc().SetFlagBit(0, 7, 0);
+    g_CNC.SetEmergency(0);
+    krn::AdvanceTicks(2);
+  }
+
+  void TearDown() override {
+    if (m_Screen) Close();
+    ManualScreen::SetCouplings(nullptr);
+    ScreenFixture::TearDown();
+  }
+
+  ManualScreen* Open(int32_t isoMemo = 0, int32_t ot = 0, uint8_t openLoop = 0,
+                     const std::function<void(ManualScreen*)>& before = nullptr) {
+    m_Opener = new OpenerScreen();
+    Root()->Add(m_Opener);
+    Run();
+    m_Opener->openFlag = 1;
+    m_Screen = new ManualScreen(0, 35, Root(), isoMemo, ot, 1, &m_Opener->openFlag, m_Opener, openLoop);
+    if (before) before(m_Screen);
+    Root()->Add(m_Screen);
+    g_MainFrame.SetCurrentScreen(m_Screen);  // as its openers do
+    Run();
+    return m_Screen;
+  }
+
+  // One tick of the machine, then the worker's next full turn, then the GUI's queue.
+  void Tick() {
+    krn::AdvanceTicks(1);
+    const uint64_t t = krn::TickCount();
+    const HANDLE h = ManualScreenProbe::Worker();
+    for (int i = 0; h && i < 5'000'000 && !krn::PolledSinceTick(h, t); ++i) std::this_thread::yield();
+    Run();
+  }
+  // Ticks until the condition holds (at most `limit` ticks).
+  bool Until(const std::function<bool()>& cond, int limit = 20000) {
+    for (int i = 0; i < limit; ++i) {
+      if (cond()) return true;
+      Tick();
+    }
+    return cond();
+  }
+  bool ScreenAlive() { return ManualScreen::GetInstanceCount() > 0; }
+  // Closes the screen through Esc on its first page.
+  void Close() {
+    SetFlagBit(0, 0, 0);
+    for (int i = 0; i < 10 && ScreenAlive(); ++i) {
+      Key(gui::KEY_ESC);
+      Until([&] { return !ScreenAlive(); }, 2000);
+    }
+    m_Screen = nullptr;
+  }
+  static void SetFlagBit(int byte, int bit, int v) { g_CNC.Plc().SetFlagBit(byte, bit, v); }
+  static double Target(int axis) { return g_CNC.Iso().Channel(1).GetTargetPosition(axis); }
+
+  OpenerScreen* m_Opener = nullptr;
+  ManualScreen* m_Screen = nullptr;
+};

@@ -1,0 +1,329 @@
+// The manual-mode screen's object: construction and destruction sequences, the widget layout and
+// the shown-axis table.
+#include "ui/manual/ManualScreen.h"
+
+#include <cstring>
+#include <cwchar>
+
+#include "core/CNC.h"
+#include "iso/IsoChannel.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/MainWindow.h"
+#include "ui/widgets/TextReadout.h"
+
+char g_ManualMacroText[kManualMacroTextSize] = {};
+int32_t g_ManualMacroGNumber = 10;
+int32_t g_RememberedTool = -1;
+int32_t g_RememberedToolType = -1;
+
+std::atomic<int32_t> ManualScreen::s_InstanceCount{0};
+std::atomic<double> ManualScreen::s_ManualFeed{0.0};
+HANDLE ManualScreen::s_CycleThread = 0;
+
+namespace {
+
+constexpr uint16_t kLeft = gui::FF_NONE | gui::TJ_LEFT | gui::TT_COPY;      // 0x41
+constexpr uint16_t kCentre = gui::FF_NONE | gui::TJ_CENTER | gui::TT_COPY;  // 0x81
+constexpr uint16_t kRight = gui::FF_NONE | gui::TJ_RIGHT | gui::TT_COPY;    // 0x21
+constexpr UCHAR kRowCellColour = 44;
+constexpr UCHAR kPanelColour = 74;
+
+// One axis row: label cell, value readout, radius cell and limit cell, with their ids.
+struct RowLayout {
+  uint16_t labelId, valueId, radiusId, limitId;
+  int16_t top;
+};
+// Rows 1 to 6 from the top.
+constexpr RowLayout kRowLayout[ManualScreen::kRows] = {
+    {40, 35, 30, 29, 15}, {39, 34, 28, 27, 90},  {38, 33, 26, 25, 165},
+    {37, 32, 23, 24, 240}, {36, 31, 22, 3, 315}, {6, 5, 4, 2, 390},
+};
+
+}  // namespace
+
+double ManualScreen::Gen(int32_t n) { return g_CNC.GetParam(PAR_GENERAL, 0, n); }
+int32_t ManualScreen::GenInt(int32_t n) { return static_cast<int32_t>(Gen(n)); }
+double ManualScreen::AxisParam(int32_t machineAxis, int32_t n) {
+  return machineAxis >= 0 && machineAxis < 8 ? g_CNC.GetParam(PAR_AXIS, machineAxis, n) : 0.0;
+}
+int32_t ManualScreen::Input(int32_t byte, int32_t bit) { return g_CNC.Plc().GetInputBit(byte, bit); }
+int32_t ManualScreen::Flag(int32_t byte, int32_t bit) { return g_CNC.Plc().GetFlagBit(byte, bit); }
+void ManualScreen::SetFlag(int32_t byte, int32_t bit, int32_t value) {
+  g_CNC.Plc().SetFlagBit(byte, bit, value);
+}
+
+void ManualScreen::PostTo(PegThing* target, uint16_t type) {
+  PegMessage m(type, target);
+  PegThing::MessageQueue()->Push(m);
+}
+
+void ManualScreen::PostToSelf(uint16_t type) { PostTo(m_Screen, type); }
+
+ManualScreen::ManualScreen(int32_t x, int32_t y, MainWindow* mainWindow, int32_t isoMemo,
+                           int32_t otUnlock, int32_t channel, uint8_t* openFlag, PegThing* opener,
+                           uint8_t openLoop)
+    : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE) {
+  SetColor(0, 63);
+  RemoveStatus(0x18);
+  CreateWidgets();
+  std::memset(static_cast<void*>(m_ToolTableCopy), 0, sizeof m_ToolTableCopy);
+  InitializeCriticalSection(&m_Lock);
+  m_BoxDone = CreateEventA(nullptr, FALSE, FALSE, "manual box");
+  m_Channel = channel;
+  m_IsoMemoMode = isoMemo;
+  m_OtUnlockMode = otUnlock;
+  m_MainWindow = mainWindow;
+  m_OpenFlag = openFlag;
+  m_Opener = opener;
+  m_OpenedForOpenLoop = openLoop;
+  m_Screen = this;
+  ResetCorrectorDisplay();
+  ReadStartParameters();
+  SetFlag(1, 6, 1);
+  m_MachineType = static_cast<int32_t>(g_MainFrame.GetMachineType());
+  // The gear line shows only on machines whose PLC announces gears.
+  if (Flag(4, 7) == 0) Remove(m_GearText, false);
+  InitDisplays();
+  IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
+  if (m_MachineType == 1 || m_MachineType == 4)
+    UpdateRadiusModeFromTool(g_RememberedTool == -1 || g_RememberedTool != ch.GetActiveTool());
+  else
+    m_RightPanel->Remove(m_ToolOrientationText, false);
+  if (m_OpenedForOpenLoop == 1) m_OtUnlockMode = 1;
+  SwitchFeedModeForOverTravel();
+  if (m_IsoMemoMode == 1) g_MainFrame.ClearProgramLines();
+  for (int32_t i = 0; i < 8; ++i) {
+    const int32_t k = GenInt(240 + i);
+    m_JogKeyAxis[i] = k > 0 ? k : 0;
+  }
+  ++s_InstanceCount;
+}
+
+void ManualScreen::ReadStartParameters() {
+  m_RecallProgramNumber = GenInt(105);
+  m_TouchProbeEnabled = GenInt(175);
+  m_MaxJogStep = GenInt(214);
+  ComputeJogInhibit();
+  const int32_t bars[6] = {82, 84, 85, 83, 86, 87};
+  for (int i = 0; i < 6; ++i) m_BarParams[i] = Gen(bars[i]);
+  m_PendingMFunction = g_CNC.Iso().Channel(m_Channel).GetPendingMFunction();
+  m_MFunctionPending = m_PendingMFunction != 0.0 ? 1 : 0;
+}
+
+// In over-travel mode the axes jog in feed per minute: G94 now, G95 again at closing.
+void ManualScreen::SwitchFeedModeForOverTravel() {
+  if (m_OtUnlockMode != 1) return;
+  IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
+  if ((ch.GetStatusBits(nullptr) & 2u) == 0) return;
+  ch.QueueCommandLine("G94");
+  m_FeedModeSwitched = 1;
+  s_ManualFeed = 0.0;
+}
+
+ManualScreen::~ManualScreen() {
+  RestoreOverrideSelectors();
+  DeleteCriticalSection(&m_Lock);
+  if (m_OpenFlag) *m_OpenFlag = 0;
+  if (m_OtUnlockMode == 1 && m_FeedModeSwitched == 1)
+    g_CNC.Iso().Channel(m_Channel).QueueCommandLine("G95");
+  if (m_IsoLinesMemorised == 1 && m_IsoMemoMode == 1) PostTo(m_Opener, MSG_LINES_MEMORISED);
+  g_CNC.Genm().ExecM16FromManual(m_Channel);
+  SetFlag(1, 6, 0);
+  if (IsoRunScreen* run = m_ReturnScreen.load())
+    PostTo(reinterpret_cast<PegThing*>(run), MSG_REPOSITIONING_DONE);
+  if (m_OpenedForOpenLoop == 1) PostTo(m_Opener, MSG_OPEN_LOOP_DONE);
+  if (m_BoxDone) CloseHandle(m_BoxDone);
+  // The widgets taken off the screen at construction are not deleted with it.
+  if (!m_GearText->Parent()) delete m_GearText;
+  if (!m_ToolOrientationText->Parent()) delete m_ToolOrientationText;
+  --s_InstanceCount;
+}
+
+void ManualScreen::RestoreOverrideSelectors() {
+  for (int32_t a = 0; a < 8; ++a) g_CNC.Axes().SetAxisParam(a, 18, AxisParam(a, 0));
+}
+
+// ---- Layout -------------------------------------------------------------------------------------
+
+void ManualScreen::CreateWidgets() {
+  const int x = mReal.wLeft, y = mReal.wTop;
+  auto at = [x, y](int l, int t, int r, int b) { return PegRect(x + l, y + t, x + r, y + b); };
+  auto cell = [&](PegThing* parent, int l, int t, int r, int b, uint16_t id, uint16_t style,
+                  UCHAR colour) {
+    PegPrompt* p = new PegPrompt(at(l, t, r, b), nullptr, id, style);
+    p->SetColor(0, colour);
+    parent->Add(p, false);
+    return p;
+  };
+  m_GearText = cell(this, 5, 453, 531, 492, 46, kLeft, 145);
+  // Limit cells and radius cells of rows 6 and 5 and the lower readouts come first, as the
+  // screen has always built them; the rest of the rows follow the panel.
+  m_AxisLimitCells[5] = cell(this, 492, 420, 531, 449, 2, kLeft, PegColorLightGray);
+  m_AxisLimitCells[4] = cell(this, 492, 345, 531, 374, 3, kLeft, PegColorLightGray);
+  m_AxisRadiusCells[5] = cell(this, 492, 390, 531, 419, 4, kLeft, kRowCellColour);
+  m_AxisValues[5] = new TextReadout(at(90, 390, 489, 449), nullptr, 5, &Font74);
+  m_AxisValues[5]->SetColor(0, PegColorLightGray);
+  Add(m_AxisValues[5], false);
+  m_AxisLabels[5] = cell(this, 5, 390, 84, 449, 6, kCentre, PegColorLightGray);
+  CreateRightPanel();
+  CreateAxisRows();
+}
+
+void ManualScreen::CreateRightPanel() {
+  const int x = mReal.wLeft, y = mReal.wTop;
+  auto at = [x, y](int l, int t, int r, int b) { return PegRect(x + l, y + t, x + r, y + b); };
+  m_RightPanel = new PegWindow(at(537, 0, 799, 494), gui::FF_THICK);
+  m_RightPanel->Id(7);
+  m_RightPanel->SetColor(0, kPanelColour);
+  PegWindow* panel = m_RightPanel;
+  auto cell = [&](int l, int t, int r, int b, uint16_t id, uint16_t style, UCHAR colour) {
+    PegPrompt* p = new PegPrompt(at(l, t, r, b), nullptr, id, style);
+    p->SetColor(0, colour);
+    panel->Add(p, false);
+    return p;
+  };
+  m_ToolOrientationText = cell(745, 333, 789, 352, 58, kCentre, 84);
+  m_ToolLengthText = cell(549, 353, 690, 372, 56, kCentre, 84);
+  m_ToolRadiusText = cell(549, 333, 690, 352, 57, kCentre, 84);
+  m_HCorrectorText = cell(690, 296, 789, 330, 55, kLeft, 44);
+  m_StatusText3 = cell(745, 404, 789, 423, 54, kCentre, 84);
+  m_StatusText2 = cell(700, 404, 744, 423, 52, kCentre, 84);
+  m_StatusText1 = cell(700, 378, 744, 397, 53, kCentre, 84);
+  m_MLineText1 = cell(700, 428, 789, 447, 49, kLeft, 44);
+  m_MLineText2 = cell(700, 447, 789, 466, 50, kLeft, 44);
+  m_MLineText3 = cell(700, 467, 789, 486, 51, kLeft, 44);
+  m_LoadAxisText2 = cell(549, 173, 688, 212, 47, kLeft, 44);
+  m_LoadAxisText1 = cell(549, 45, 688, 84, 48, kLeft, 44);
+  m_PendingMText = cell(745, 378, 789, 397, 45, kCentre, 84);
+  m_DCorrectorText = cell(549, 296, 648, 330, 44, kLeft, 44);
+  m_PlcText1 = cell(549, 233, 783, 252, 41, kRight, 44);
+  m_PlcText2 = cell(549, 105, 783, 124, 9, kRight, 44);
+  m_ModalText3 = cell(544, 467, 686, 486, 42, kLeft, 44);
+  m_ModalText2 = cell(544, 447, 686, 466, 43, kLeft, 44);
+  m_JogModeBox = cell(549, 378, 691, 423, 10, kRight, 44);
+  m_JogModeLight = new PegLight(at(552, 381, 583, 412), 4);
+  m_JogModeBox->Add(m_JogModeLight, false);
+  m_LoadBar2 = new PegBitmapScale(at(557, 213, 776, 227), 0, 100, 10, 10, 0x0B60);
+  panel->Add(m_LoadBar2, false);
+  m_LoadBar1 = new PegBitmapScale(at(557, 85, 776, 99), 0, 100, 10, 10, 0x0B60);
+  panel->Add(m_LoadBar1, false);
+  m_ModalText1 = cell(544, 428, 686, 447, 14, kLeft, 44);
+  m_OriginText = cell(690, 259, 789, 293, 15, kLeft, 44);
+  m_ToolText = cell(549, 259, 648, 293, 16, kLeft, 44);
+  m_SpindleOverrideText = cell(689, 173, 783, 212, 8, kRight, 145);
+  m_SpindleSpeedText = cell(604, 133, 783, 172, 17, kRight, 44);
+  m_SpindleLabel = cell(549, 133, 603, 172, 18, kLeft, 145);
+  m_FeedOverrideText = cell(689, 45, 783, 84, 19, kRight, 145);
+  m_FeedText = cell(604, 5, 783, 44, 20, kRight, 44);
+  m_FeedLabel = cell(549, 5, 603, 44, 21, kLeft, 145);
+  Add(m_RightPanel, false);
+}
+
+void ManualScreen::CreateAxisRows() {
+  const int x = mReal.wLeft, y = mReal.wTop;
+  auto at = [x, y](int l, int t, int r, int b) { return PegRect(x + l, y + t, x + r, y + b); };
+  auto prompt = [&](int l, int t, int r, int b, uint16_t id, uint16_t style, UCHAR colour) {
+    PegPrompt* p = new PegPrompt(at(l, t, r, b), nullptr, id, style);
+    p->SetColor(0, colour);
+    Add(p, false);
+    return p;
+  };
+  // Radius and limit cells of rows 5 to 1 (ids 22 to 30).
+  for (int row = 4; row >= 0; --row) {
+    const RowLayout& r = kRowLayout[row];
+    m_AxisRadiusCells[row] = prompt(492, r.top, 531, r.top + 29, r.radiusId, kLeft, kRowCellColour);
+    if (row < 4)
+      m_AxisLimitCells[row] =
+          prompt(492, r.top + 30, 531, r.top + 59, r.limitId, kLeft, PegColorLightGray);
+  }
+  for (int row = 4; row >= 0; --row) {
+    const RowLayout& r = kRowLayout[row];
+    m_AxisValues[row] = new TextReadout(at(90, r.top, 489, r.top + 59), nullptr, r.valueId, &Font74);
+    m_AxisValues[row]->SetColor(0, PegColorLightGray);
+    Add(m_AxisValues[row], false);
+  }
+  for (int row = 4; row >= 0; --row) {
+    const RowLayout& r = kRowLayout[row];
+    m_AxisLabels[row] = prompt(5, r.top, 84, r.top + 59, r.labelId, kCentre, PegColorLightGray);
+  }
+}
+
+void ManualScreen::InitDisplays() {
+  SetFontsAndColours();
+  CollectAxisWidgets();
+  LoadBarPictures();
+  InitAxisTables();
+  InitJogRedirect();
+  ClearTexts();
+  InitHandwheelAxes();
+}
+
+void ManualScreen::SetFontsAndColours() {
+  SetColor(0, PegColorBlack);
+  m_RightPanel->SetColor(0, 168);
+  m_RightPanel->RemoveStatus(0x40);
+  for (int row = 0; row < kRows; ++row) {
+    m_AxisValues[row]->SetTextColor(0, PegColorBlack);
+    m_AxisValues[row]->SetTextColor(2, 51);
+    m_AxisLabels[row]->SetFont(&Font74);
+    m_AxisLabels[row]->SetColor(0, PegColorBlack);
+    m_AxisLabels[row]->SetColor(2, 51);
+    m_AxisLimitCells[row]->SetFont(&Font23);
+    m_AxisLimitCells[row]->SetColor(0, PegColorBlack);
+    m_AxisLimitCells[row]->SetColor(2, 9);
+    m_AxisRadiusCells[row]->SetFont(&Font23);
+    m_AxisRadiusCells[row]->SetColor(0, PegColorBlack);
+    m_AxisRadiusCells[row]->SetColor(2, 51);
+  }
+  m_GearText->SetFont(&Font45);
+  m_GearText->SetColor(0, PegColorBlack);
+  m_GearText->SetColor(2, 82);
+  for (PegPrompt* p : {m_ModalText1, m_ModalText2, m_ModalText3, m_StatusText1, m_StatusText2,
+                       m_StatusText3, m_MLineText1, m_MLineText2, m_MLineText3, m_LoadAxisText1,
+                       m_LoadAxisText2, m_PlcText1, m_PlcText2, m_ToolRadiusText,
+                       m_ToolLengthText, m_ToolOrientationText}) {
+    p->SetFont(&Font23);
+    p->SetColor(0, 168);
+    p->SetColor(2, 51);
+  }
+  m_PendingMText->SetFont(&Font23);
+  m_PendingMText->SetColor(0, 168);
+  for (PegPrompt* p : {m_OriginText, m_ToolText, m_DCorrectorText, m_HCorrectorText,
+                       m_SpindleSpeedText, m_SpindleLabel, m_SpindleOverrideText,
+                       m_FeedOverrideText, m_FeedText, m_FeedLabel}) {
+    p->SetFont(&Font45);
+    p->SetColor(0, 168);
+    p->SetColor(2, 51);
+  }
+  m_JogModeBox->SetFont(&Font45);
+  m_JogModeBox->SetColor(0, 51);
+  m_JogModeBox->SetColor(2, PegColorBlack);
+}
+
+// The row arrays are filled by creation, row 1 at the top; nothing is left to collect but the
+// check that every row has its four widgets.
+void ManualScreen::CollectAxisWidgets() {
+  for (int row = 0; row < kRows; ++row) {
+    if (!m_AxisLabels[row] || !m_AxisValues[row] || !m_AxisLimitCells[row] ||
+        !m_AxisRadiusCells[row])
+      MainFrame::WriteStartUpLog(1, "ERROR: manual screen row widgets missing");
+  }
+}
+
+void ManualScreen::InitAxisTables() {
+  IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
+  m_AxisCount = ch.GetAxisCount();
+  if (m_AxisCount > kRows) m_AxisCount = kRows;
+  if (m_AxisCount < 0) m_AxisCount = 0;
+  for (int row = 0; row < m_AxisCount; ++row) {
+    const uint8_t letter = ch.GetAxisLetter(row);
+    std::swprintf(m_AxisLabelTexts[row], kTextSize, L"%lc:", static_cast<wchar_t>(letter));
+    std::swprintf(m_AxisLetterTexts[row], kTextSize, L"%lc", static_cast<wchar_t>(letter));
+    m_AxisChannel[row] = ch.GetAxisIndexOfLetter(letter);
+    m_AxisMachine[row] = ch.GetMachineAxisOfLetter(letter);
+    const int32_t machine = m_AxisMachine[row] >= 0 ? m_AxisMachine[row] : 0;
+    m_AxisVisible[row] = static_cast<int32_t>(AxisParam(machine, 92));
+    m_AxisDecimals[row] = static_cast<int32_t>(AxisParam(machine, 91));
+    m_AxisDisplayMode[row] = static_cast<int32_t>(AxisParam(machine, 93));
+  }
+}

@@ -1,0 +1,454 @@
+// The manual-mode screen: six axis readouts on the left, feed, spindle, tool and status fields on
+// the right panel, and the eight soft keys through the main frame. One class serves five ways of
+// opening it (normal, ISO memo, over-travel unlock, repositioning for the automatic screen,
+// safety limits), chosen by the constructor's arguments and the opener's setters.
+//
+// Threads: the constructor, the destructor and the message handler run on the GUI thread; the
+// "Cycle Manual" worker runs every motion of manual mode (jog keys, handwheel, preset and point
+// moves) and refreshes the readouts, from the screen's first showing until shortly before its
+// destruction. The two talk through the manual command and two dirty flags under `m_Lock`; the
+// other shared flags are atomics written by one side and polled by the other. The worker changes
+// widgets only inside the GUI kit's drawing lock (DrawGuard), has its message boxes shown by the
+// GUI thread (RunBoxOnGuiThread), and the handwheel couplings of both threads are serialised by
+// `m_HandwheelLock`.
+//
+// Files: ManualScreen.cpp (object, layout, shown-axis tables), ManualScreen_Keys.cpp (message
+// handler, soft-key pages), ManualScreen_Cycle.cpp (the worker), ManualScreen_Jog.cpp (jog keys
+// and moves), ManualScreen_Handwheel.cpp (handwheel and axis by letter); the readouts, entries,
+// pages, programs and measuring are in the files of the block at the end of the class.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "core/ToolRecord.h"
+#include "platform/gui/gui.h"
+#include "platform/kernel/kernel.h"
+
+class MainWindow;
+class IsoRunScreen;
+class MoveToPointDialog;
+class TextEntryDialog;
+class MdiListScreen;
+class ProgramMacroScreen;
+class MacroSelectionScreen;
+class TextReadout;
+class ManualScreenProbe;
+
+// A flag with the time it was set (ms of the machine's time base).
+struct TimedFlag {
+  uint8_t set = 0;
+  uint32_t startMs = 0;
+};
+
+// The macro block composed for manual mode, written as the first line of MACRO_MANUAL.TXT.
+constexpr size_t kManualMacroTextSize = 2048;
+extern char g_ManualMacroText[kManualMacroTextSize];
+// G number of the macro last opened from manual mode (10 at start).
+extern int32_t g_ManualMacroGNumber;
+// Tool and tool-type class remembered across manual screens (-1 at start).
+extern int32_t g_RememberedTool;
+extern int32_t g_RememberedToolType;
+
+// The handwheel's couplings of the axes module, behind a seam that tests replace to watch them.
+class HandwheelCouplings {
+ public:
+  virtual ~HandwheelCouplings() = default;
+  virtual int32_t Start(int32_t slot, int32_t slave, int32_t master, double num, double den);
+  virtual void Stop(int32_t slot, int32_t axis);
+};
+
+class ManualScreen : public PegWindow {
+ public:
+  // User messages of the screen.
+  static constexpr uint16_t MSG_THREAD_ENDED = 0x4029;   // from the worker, to the screen
+  static constexpr uint16_t MSG_START_REQUEST = 0x402E;  // to itself, at each showing
+  static constexpr uint16_t MSG_LINES_MEMORISED = 0x4030;  // to the opener (ISO memo)
+  static constexpr uint16_t MSG_RUN_SCREEN_CLOSED = 0x4033;  // from the automatic screen
+  static constexpr uint16_t MSG_REPOSITIONING_DONE = 0x4035;  // to the automatic screen
+  static constexpr uint16_t MSG_RUN_MACRO_PROGRAM = 0x4036;   // from the macro selection screen
+  static constexpr uint16_t MSG_OPEN_LOOP_DONE = 0x403F;      // to the open-loop drive test
+  static constexpr uint16_t MSG_RUN_MACRO = 0x4009;           // from the macro window
+  static constexpr uint16_t MSG_CHILD_CLOSED = 0x400B;        // from child dialogs and screens
+  // Private to the screen: the worker asks the GUI thread to show a message box, and to show
+  // the soft keys again.
+  static constexpr uint16_t MSG_WORKER_BOX = 0x4080;
+  static constexpr uint16_t MSG_WORKER_SOFT_KEYS = 0x4081;
+
+  static constexpr int kRows = 6;
+  static constexpr int kTextSize = 31;
+
+  // x, y: top-left corner; isoMemo, otUnlock: 1 selects the mode; channel: ISO channel 1 or 2;
+  // openFlag: the opener's flag, written 0 by the destructor; opener: receives 0x4030 and
+  // 0x403F; openLoop: 1 when the open-loop drive test opens the screen.
+  ManualScreen(int32_t x, int32_t y, MainWindow* mainWindow, int32_t isoMemo, int32_t otUnlock,
+               int32_t channel, uint8_t* openFlag, PegThing* opener, uint8_t openLoop);
+  ~ManualScreen() override;
+  SIGNED Message(const PegMessage& mesg) override;
+
+  static int32_t GetInstanceCount() { return s_InstanceCount.load(); }
+  // The automatic screen opens this one for repositioning; it receives 0x4035 at destruction.
+  void SetReturnScreen(IsoRunScreen* screen) { m_ReturnScreen = screen; }
+  void SetOwnerRunScreen(IsoRunScreen* screen) { SetReturnScreen(screen); }
+  // Opened by the safety-limit service function: soft-key page 8.
+  void ShowSafetyLimitPage() { m_Page = 8; }
+
+  // The manual command and the two refresh flags, each under `m_Lock` for one read or write.
+  void SetManualCommand(int32_t command);
+  int32_t GetManualCommand();
+  void SetAxisLabelsDirty(bool dirty);
+  bool AreAxisLabelsDirty();
+  void SetJogModeDirty(bool dirty);
+  bool IsJogModeDirty();
+
+  // Shared by all instances: the jog feed entered with F (0: not set).
+  static std::atomic<double> s_ManualFeed;
+  // Null puts the axes module's couplings back.
+  static void SetCouplings(HandwheelCouplings* couplings);
+
+ private:
+  friend class ManualScreenProbe;
+
+  // The kit's drawing lock over the screen for one scope: the worker changes widgets inside it,
+  // so its writes never meet the GUI thread's drawing.
+  class DrawGuard {
+   public:
+    explicit DrawGuard(PegThing* screen) : m_Screen(screen) { m_Screen->BeginDraw(); }
+    ~DrawGuard() { m_Screen->EndDraw(); }
+    DrawGuard(const DrawGuard&) = delete;
+    DrawGuard& operator=(const DrawGuard&) = delete;
+
+   private:
+    PegThing* m_Screen;
+  };
+
+  // ---- Object and layout (ManualScreen.cpp) ----------------------------------------------------
+  void CreateWidgets();
+  void CreateAxisRows();
+  void CreateRightPanel();
+  void InitDisplays();
+  void SetFontsAndColours();
+  void CollectAxisWidgets();
+  void InitAxisTables();
+  void ReadStartParameters();
+  void SwitchFeedModeForOverTravel();
+  // Axis setting 18 of the eight axes back from AXIS parameter 0.
+  void RestoreOverrideSelectors();
+  void PostToSelf(uint16_t type);
+  static void PostTo(PegThing* target, uint16_t type);
+  static double Gen(int32_t n);
+  static int32_t GenInt(int32_t n);
+  static double AxisParam(int32_t machineAxis, int32_t n);
+  static int32_t Input(int32_t byte, int32_t bit);
+  static int32_t Flag(int32_t byte, int32_t bit);
+  static void SetFlag(int32_t byte, int32_t bit, int32_t value);
+
+  // ---- Messages, keys and soft-key pages (ManualScreen_Keys.cpp) -------------------------------
+  SIGNED OnShow(const PegMessage& mesg);
+  void OnStartRequest();
+  void OnThreadEnded();
+  // False when the close is refused (safety limits that could not be saved).
+  bool OnClose();
+  void OnMadeCurrent();
+  void OnChildClosed();
+  void OnRunScreenClosed();
+  void OnRunMacro();
+  void OnRunMacroProgram();
+  void OnWorkerBox();
+  SIGNED OnKey(const PegMessage& mesg);
+  bool HandleSoftPotKey(int32_t key, int32_t p93);
+  bool HandleEscape();
+  bool HandlePageKey(const PegMessage& mesg);
+  bool HandleTab(const PegMessage& mesg, int32_t p93);
+  bool HandleCycleKeys(int32_t key);
+  bool HandleEntryLetter(int32_t key);
+  bool HandleMultiplierKey();
+  bool HandleSoftKey(int32_t key);
+  bool HandleRepositioningKey(int32_t key);
+  void RunRecall();
+  void RunTouchProbe();
+  // Builds the automatic screen on a program of manual mode (none when one is open).
+  bool OpenRunScreen(const char* path);
+  void CloseSequence();
+  // Ends the handwheel and sets the command of an operation of the handler.
+  void LeaveHandwheelForOperation(int32_t command);
+  void ForgetJogSelection();
+  void ShowPageSoftKeys();
+  void SkipDisabledJogSteps(bool up);
+  void RegisterWithFrame();
+
+  // ---- The "Cycle Manual" worker (ManualScreen_Cycle.cpp) --------------------------------------
+  void StartCycleThread();
+  int32_t CycleThreadLoop();
+  static unsigned CycleThreadEntry(void* screen);
+  void CycleTurn();
+  void ComputeJogInhibit();
+  bool IsHeld();
+  void DispatchCommand(int32_t command);
+  void RunPresetMoveAbsolute();
+  void RunPresetMoveIncremental();
+  void RunPresetMove(int32_t index, double target);
+  void MovePointFirstAxis();
+  void MovePointSecondAxis();
+  void MovePoint(int32_t index, int32_t shownAxis, int32_t channelAxis, double target, int32_t next);
+  // The worker's refresh of every display, inside the drawing lock.
+  void RefreshUnderLock();
+  // Waits for the next kernel tick (the polling loops' pause).
+  static void WaitNextTick();
+  // Worker: the GUI thread shows the box while the worker waits for it; returns its result.
+  int32_t RunBoxOnGuiThread(int32_t titleId, int32_t textId);
+
+  // ---- Jog keys, jog modes and jog moves (ManualScreen_Jog.cpp) --------------------------------
+  void SelectJogMode();
+  int32_t ReadSelector();
+  void ApplySelector(int32_t selector);
+  void ServiceJogKeys(int32_t command);
+  void ServiceKeypad(int32_t command, const int32_t* direction);
+  void ServiceJogButtons(int32_t command, int32_t jogChannelAxis);
+  int32_t KeyAxis(int32_t slot, int32_t defaultAxis) const;
+  void JogAxis(int32_t command, uint32_t keyMask, int32_t channelAxis, int32_t direction,
+               int32_t keyId);
+  void SuperviseJog(int32_t command, uint32_t keyMask, int32_t machineAxis);
+  bool FindShownAxis(int32_t channelAxis, int32_t* shownIndex) const;
+  bool IsChannelMoving();
+  void StartJogMove(int32_t command, int32_t keyId, int32_t direction);
+  void StartStepMove();
+  void StartFeedJog(int32_t keyId, int32_t direction);
+  void StartRapidJog(int32_t keyId, int32_t direction);
+  void StartImpulseJog(int32_t keyId, int32_t direction, int32_t mode);
+  void EnterRapid();
+  void LeaveRapid(int32_t command);
+  void StopStepOnStopKey(int32_t machineAxis);
+  void StepTargetPlus(double* out, double step);
+  void StepTargetMinus(double* out, double step);
+  int32_t WaitJogKeyHeld(int32_t keyId, double impulse);
+  void InitJogRedirect();
+  uint32_t GetJogKeyMask();
+  bool IsJogKeyPressed();
+  bool IsJogKeyIdPressed(int32_t keyId);
+  bool IsRapidKeyPressed();
+  static bool IsStopKeyPressed();
+  int32_t JogMachineAxis() const;
+  int32_t ChannelAxisOfShown(int32_t shownIndex) const;
+  int32_t MachineAxisOfShown(int32_t shownIndex) const;
+  void SetStepText(const wchar_t* text);
+
+  // ---- Handwheel and axis by letter (ManualScreen_Handwheel.cpp) -------------------------------
+  void ServiceHandwheel(int32_t command);
+  void ServiceHandwheelOnScreen(int32_t axisParam27, double setting35);
+  void ServiceHandwheelFromPlc();
+  bool IsHandwheelSelectedOnScreen();
+  void LeaveHandwheel();
+  void EnterHandwheelMode();
+  void StartHandwheel(int32_t shownAxis);
+  void StopHandwheel(int32_t shownAxis);
+  void SoftenAxis(int32_t machineAxis, int32_t paramAxis, double factor);
+  void RestoreAxisDynamics(int32_t machineAxis);
+  void SelectHandwheelAxisFromFlags();
+  void SelectHandwheelFactorFromFlags();
+  void InitHandwheelAxes();
+  bool SelectAxisByKey(wchar_t letter);
+  // The PLC's handwheel selection (flag byte 10); true when it changed.
+  bool ReadPanelSelector();
+  bool HasPlcHandwheelRequest();
+
+  // ---- Statics ----------------------------------------------------------------------------------
+  static std::atomic<int32_t> s_InstanceCount;
+  static HANDLE s_CycleThread;
+  static HandwheelCouplings* s_Couplings;
+
+  // ---- Links and arguments ---------------------------------------------------------------------
+  TimedFlag m_PlcMemoRequest1;
+  TimedFlag m_PlcMemoRequest2;
+  ManualScreen* m_Screen = nullptr;
+  MoveToPointDialog* m_MoveDialog = nullptr;
+  std::atomic<IsoRunScreen*> m_ReturnScreen{nullptr};
+  MainWindow* m_MainWindow = nullptr;
+  TextEntryDialog* m_EntryDialog = nullptr;
+  MdiListScreen* m_MdiScreen = nullptr;
+  ProgramMacroScreen* m_MacroScreen = nullptr;
+  MacroSelectionScreen* m_MacroSelectionScreen = nullptr;
+  IsoRunScreen* m_RunScreen = nullptr;
+  PegThing* m_Opener = nullptr;
+  int32_t m_Channel = 1;
+  int32_t m_IsoMemoMode = 0;
+  int32_t m_OtUnlockMode = 0;
+  uint8_t m_OpenedForOpenLoop = 0;
+  uint8_t* m_OpenFlag = nullptr;
+  int32_t m_MachineType = 0;
+
+  // ---- Settings read at construction ------------------------------------------------------------
+  int32_t m_JogKeyAxis[8] = {};
+  int32_t m_MaxJogStep = 0;
+  int32_t m_RecallProgramNumber = 0;
+  int32_t m_TouchProbeEnabled = 0;
+  double m_BarParams[6] = {};
+  double m_PendingMFunction = 0.0;
+
+  // ---- Page, command and the flags shared with the worker --------------------------------------
+  std::atomic<int32_t> m_Page{0};
+  CRITICAL_SECTION m_Lock;
+  int32_t m_ManualCommand = 0;  // under m_Lock
+  bool m_AxisLabelsDirty = true;  // under m_Lock
+  bool m_JogModeDirty = true;     // under m_Lock
+  std::atomic<int32_t> m_JogInhibit{0};
+  std::atomic<uint8_t> m_CycleThreadRunning{0};
+  std::atomic<uint8_t> m_ModalChildOpen{0};
+  std::atomic<uint8_t> m_SlowLoop{0};
+  std::atomic<uint8_t> m_EntryBusy{0};
+  std::atomic<uint8_t> m_NoJogAxis{0};
+  std::atomic<uint8_t> m_MFunctionPending{0};
+  uint8_t m_MacroScreenOpen = 0;
+  uint8_t m_FeedModeSwitched = 0;
+  uint8_t m_LimitsChanged = 0;
+  uint8_t m_IsoLinesMemorised = 0;
+  int32_t m_ThirdAxis = -1;
+  int32_t m_FourthAxis = -1;
+  char m_RecallFileName[260] = {};
+  double m_MeasurePoints[18] = {};
+  ToolRecord m_ToolTableCopy[TOOL_RECORDS];
+
+  // ---- Preset and point moves (written on the GUI thread before the command, under m_Lock) ---
+  bool m_PresetPending[2] = {true, true};
+  bool m_PointMovePending[2] = {true, true};
+  double m_PresetValue = 0.0;
+  double m_PresetFeed = 0.0;
+  int32_t m_PresetMoveMode = 0;
+  double m_MoveFeed = 0.0;
+  double m_MoveRamp1 = 0.0;
+  double m_MoveRamp2 = 0.0;
+  double m_MoveTarget = 0.0;
+
+  // ---- Shown-axis table (row i is channel axis i) ----------------------------------------------
+  int32_t m_AxisCount = 0;
+  wchar_t m_AxisLabelTexts[kRows][kTextSize] = {};
+  wchar_t m_AxisLetterTexts[kRows][kTextSize] = {};
+  int32_t m_AxisChannel[kRows] = {};
+  int32_t m_AxisMachine[kRows] = {};
+  int32_t m_AxisVisible[kRows] = {};
+  int32_t m_AxisDecimals[kRows] = {};
+  int32_t m_AxisDisplayMode[kRows] = {};
+  std::atomic<int32_t> m_RadiusDisplay[kRows] = {};
+
+  // ---- Jog -------------------------------------------------------------------------------------
+  int32_t m_JogTarget[kRows] = {};
+  std::atomic<int32_t> m_JogSelector{8};
+  std::atomic<int32_t> m_JogMode{0};
+  std::atomic<double> m_JogStep{0.0};
+  std::atomic<int32_t> m_JogKind{0};
+  wchar_t m_StepText[kTextSize] = {};  // worker; shown inside the drawing lock
+  std::atomic<int32_t> m_JogAxis{0};
+  std::atomic<int32_t> m_HandwheelAxis{0};
+  bool m_ContinuousMove = false;
+  bool m_RapidSwitched = false;
+  double m_LastFeedShown = -1.0;
+
+  // ---- Handwheel (couplings under m_HandwheelLock) ---------------------------------------------
+  std::recursive_mutex m_HandwheelLock;
+  std::atomic<int32_t> m_HandwheelMultiplierIndex{0};
+  std::atomic<double> m_HandwheelMultiplier{1.0};
+  std::atomic<uint8_t> m_HandwheelChanged{1};
+  bool m_HandwheelRestart = true;
+  bool m_CouplingActive = false;
+  std::atomic<int32_t> m_HandwheelAxisSelect{-1};
+  std::atomic<int32_t> m_HandwheelMultiplierSelect{-1};
+  int32_t m_LastHandwheelFlags[2] = {};
+  int32_t m_HandwheelAxisTable[7] = {-1, -1, -1, -1, -1, -1, -1};
+  bool m_RecoupleDue = false;
+
+  // ---- The box the worker asks the GUI thread to show ------------------------------------------
+  HANDLE m_BoxDone = 0;
+  std::atomic<int32_t> m_BoxTitle{0};
+  std::atomic<int32_t> m_BoxText{0};
+  std::atomic<int32_t> m_BoxResult{0};
+
+  // ---- Widgets (owned by their GUI-kit parents) ------------------------------------------------
+  PegPrompt* m_AxisLabels[kRows] = {};
+  TextReadout* m_AxisValues[kRows] = {};
+  PegPrompt* m_AxisLimitCells[kRows] = {};
+  PegPrompt* m_AxisRadiusCells[kRows] = {};
+  PegPrompt* m_GearText = nullptr;
+  PegWindow* m_RightPanel = nullptr;
+  PegPrompt* m_FeedLabel = nullptr;
+  PegPrompt* m_FeedText = nullptr;
+  PegPrompt* m_LoadAxisText1 = nullptr;
+  PegPrompt* m_FeedOverrideText = nullptr;
+  PegBitmapScale* m_LoadBar1 = nullptr;
+  PegPrompt* m_PlcText2 = nullptr;
+  PegPrompt* m_SpindleLabel = nullptr;
+  PegPrompt* m_SpindleSpeedText = nullptr;
+  PegPrompt* m_LoadAxisText2 = nullptr;
+  PegPrompt* m_SpindleOverrideText = nullptr;
+  PegBitmapScale* m_LoadBar2 = nullptr;
+  PegPrompt* m_PlcText1 = nullptr;
+  PegPrompt* m_ToolText = nullptr;
+  PegPrompt* m_OriginText = nullptr;
+  PegPrompt* m_DCorrectorText = nullptr;
+  PegPrompt* m_HCorrectorText = nullptr;
+  PegPrompt* m_ToolRadiusText = nullptr;
+  PegPrompt* m_ToolOrientationText = nullptr;
+  PegPrompt* m_ToolLengthText = nullptr;
+  PegPrompt* m_JogModeBox = nullptr;
+  PegLight* m_JogModeLight = nullptr;
+  PegPrompt* m_StatusText1 = nullptr;
+  PegPrompt* m_PendingMText = nullptr;
+  PegPrompt* m_StatusText2 = nullptr;
+  PegPrompt* m_StatusText3 = nullptr;
+  PegPrompt* m_ModalText1 = nullptr;
+  PegPrompt* m_MLineText1 = nullptr;
+  PegPrompt* m_ModalText2 = nullptr;
+  PegPrompt* m_MLineText2 = nullptr;
+  PegPrompt* m_ModalText3 = nullptr;
+  PegPrompt* m_MLineText3 = nullptr;
+
+  // Readouts, entries, pages, programs, measuring
+  // (ManualScreen_Readouts.cpp, ManualScreen_Entries.cpp, ManualScreen_Pages.cpp,
+  // ManualScreen_Programs.cpp, ManualScreen_Measure.cpp). Until those files exist,
+  // ManualScreen_Pending.cpp holds placeholders of the members below that the other half calls.
+  // BEGIN readouts block
+  // One refresh of every display; the worker calls it inside the drawing lock.
+  void RefreshReadouts();
+  void LoadBarPictures();
+  void ClearTexts();
+  void ResetCorrectorDisplay();
+  void UpdateRadiusModeFromTool(int32_t flag);
+  // The pending M function and the queued one-line commands of the channel.
+  void MonitorChannelRequests();
+  void ServicePlcMemoRequest();
+  void ServicePlcMLineRequest();
+  void TakeIsoMemoSnapshot();
+  // Page handlers (pages 1, 3, 8, 2, 4, 5, 7, 9).
+  SIGNED OnPresetPageKey(const PegMessage& mesg);
+  SIGNED OnLearnPageKey(const PegMessage& mesg);
+  SIGNED OnSafetyLimitPageKey(const PegMessage& mesg);
+  SIGNED OnToolMemoPageKey(const PegMessage& mesg);
+  SIGNED OnRectangle4PKey(const PegMessage& mesg);
+  SIGNED OnCircle3PKey(const PegMessage& mesg);
+  SIGNED OnRectangle3PKey(const PegMessage& mesg);
+  SIGNED OnPlane7PKey(const PegMessage& mesg);
+  // False when the AXIS file could not be saved (the box was shown).
+  bool SaveAxisParams();
+  void SelectPreviousAxis();
+  void SelectNextAxis();
+  bool WriteManualCallFile();
+  bool WriteManualMacroFile();
+  void OpenMdiList();
+  // Code 1..4: a G0..G3 line from the positions memorised at showing.
+  void AppendIsoMemoLine(int32_t code);
+  bool AskArcRadius();
+  void CycleRadiusDisplay();
+  void EnterFeed();
+  void EnterSpindleSpeed();
+  void EnterTool();
+  void EnterCorrector(int32_t kind);
+  void EnterOrigin();
+  void ResetOrigin();
+  // Cycle key 10001..10010: the macro window of that cycle.
+  void OpenCycleMacro(int32_t key);
+  // F12: the macro selection screen, then the macro window of the chosen macro.
+  void OpenMacroSelection();
+  // F7: the touch-probe dialog, modally.
+  void OpenTouchProbe();
+  // END readouts block
+};

@@ -1,0 +1,337 @@
+// The handwheel of the manual-mode screen: the current axis is coupled to the shared handwheel
+// (and axes with a handwheel of their own to theirs) through the axes module's coupling slots,
+// with the axis and the multiplier chosen on the screen or by the PLC's flag byte 10; and the
+// selection of the current axis by its letter key.
+//
+// The worker's service and the GUI thread's stops and starts run under m_HandwheelLock, so a
+// coupling is never started by one thread while the other takes it down.
+#include <cmath>
+#include <cwctype>
+
+#include "core/CNC.h"
+#include "iso/IsoChannel.h"
+#include "motion/AXES_Module.h"
+#include "ui/manual/ManualScreen.h"
+
+HandwheelCouplings* ManualScreen::s_Couplings = nullptr;
+
+int32_t HandwheelCouplings::Start(int32_t slot, int32_t slave, int32_t master, double num,
+                                  double den) {
+  return g_CNC.Axes().StartAxisCoupling(slot, slave, master, num, den);
+}
+
+void HandwheelCouplings::Stop(int32_t slot, int32_t axis) {
+  g_CNC.Axes().StopAxisCoupling(slot, axis);
+}
+
+namespace {
+
+HandwheelCouplings& Couplings(HandwheelCouplings* chosen) {
+  static HandwheelCouplings axesModule;
+  return chosen ? *chosen : axesModule;
+}
+
+// Axes settings 39, 35, 43, 40 follow axis parameters 20, 17, 24, 21 outside the handwheel.
+constexpr int32_t kDynamicSettings[4][2] = {{39, 20}, {35, 17}, {43, 24}, {40, 21}};
+
+}  // namespace
+
+void ManualScreen::SetCouplings(HandwheelCouplings* couplings) { s_Couplings = couplings; }
+
+bool ManualScreen::IsHandwheelSelectedOnScreen() {
+  return !(GetManualCommand() == 4 && (GenInt(93) & 0x2000) == 0);
+}
+
+bool ManualScreen::HasPlcHandwheelRequest() {
+  const int32_t byte10 = g_CNC.Plc().GetFlagByte(10);
+  return ((byte10 & 0x1F) && (byte10 & 0xE0)) || Flag(11, 4);
+}
+
+void ManualScreen::ServiceHandwheel(int32_t command) {
+  if (m_JogInhibit == 1 || IsChannelMoving() || command != 4) return;
+  if (IsHandwheelSelectedOnScreen()) {
+    if (!m_HandwheelChanged) return;
+    std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
+    const int32_t machine = MachineAxisOfShown(m_HandwheelAxis);
+    if (machine < 0) return;
+    ServiceHandwheelOnScreen(static_cast<int32_t>(AxisParam(machine, 27)),
+                             g_CNC.Axes().GetAxisParam(machine, 35));
+    return;
+  }
+  ServiceHandwheelFromPlc();
+}
+
+void ManualScreen::ServiceHandwheelOnScreen(int32_t axisParam27, double setting35) {
+  StopHandwheel(m_HandwheelAxis);
+  if (axisParam27 == 1)
+    m_JogStep = m_HandwheelMultiplier.load();
+  else if (axisParam27 == 10)
+    m_JogStep = 1.0;
+  else if (axisParam27 == 100 && m_JogStep == 100.0)
+    m_JogStep = 10.0;
+  const double step = m_JogStep;
+  if (step == 1.0) SetStepText(L"1");
+  if (step == 10.0) SetStepText(L"10");
+  if (step == 100.0) SetStepText(L"100");
+  SetJogModeDirty(true);
+  m_HandwheelChanged = 0;
+  if (setting35 != 0.0) StartHandwheel(m_HandwheelAxis);
+}
+
+void ManualScreen::ServiceHandwheelFromPlc() {
+  if (!HasPlcHandwheelRequest()) {
+    std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
+    m_NoJogAxis = 1;
+    if (!m_HandwheelRestart) return;
+    StopHandwheel(m_HandwheelAxis);
+    m_LastHandwheelFlags[0] = m_LastHandwheelFlags[1] = 0;
+    m_HandwheelAxisSelect = -1;
+    m_HandwheelMultiplierSelect = -1;
+    SetStepText(L" ");
+    StartHandwheel(-1);
+    SetAxisLabelsDirty(true);
+    SetJogModeDirty(true);
+    m_HandwheelRestart = false;
+    return;
+  }
+  bool recouple = false;
+  if (Flag(11, 4)) {
+    SetFlag(11, 4, 0);
+    std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
+    StopHandwheel(-1);
+    recouple = true;
+  }
+  if (ReadPanelSelector()) {
+    // The selector's contacts settle before the new selection is taken.
+    g_CNC.WaitMs(30);
+    std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
+    StopHandwheel(m_HandwheelAxis);
+    SelectHandwheelAxisFromFlags();
+    const int32_t machine = MachineAxisOfShown(m_HandwheelAxis);
+    const double setting35 = machine >= 0 ? g_CNC.Axes().GetAxisParam(machine, 35) : 0.0;
+    SelectHandwheelFactorFromFlags();
+    StartHandwheel(setting35 != 0.0 && !m_NoJogAxis ? m_HandwheelAxis.load() : -1);
+    m_HandwheelRestart = true;
+  } else if (recouple) {
+    std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
+    StartHandwheel(-1);
+  }
+}
+
+bool ManualScreen::ReadPanelSelector() {
+  const int32_t byte10 = g_CNC.Plc().GetFlagByte(10);
+  int32_t axisCode = 0, factorCode = 0;
+  for (int b = 4; b >= 0 && !axisCode; --b)
+    if (byte10 & (1 << b)) axisCode = 1 << b;
+  for (int b = 7; b >= 5 && !factorCode; --b)
+    if (byte10 & (1 << b)) factorCode = 1 << b;
+  const bool changed = axisCode != m_LastHandwheelFlags[0] || factorCode != m_LastHandwheelFlags[1];
+  m_LastHandwheelFlags[0] = axisCode;
+  m_LastHandwheelFlags[1] = factorCode;
+  if (changed) {
+    m_HandwheelAxisSelect = -1;
+    m_HandwheelMultiplierSelect = -1;
+  }
+  return changed;
+}
+
+void ManualScreen::SelectHandwheelAxisFromFlags() {
+  if (m_MachineType != 0 && m_MachineType != 1 && m_MachineType != 2 && m_MachineType != 4) return;
+  const int32_t byte10 = g_CNC.Plc().GetFlagByte(10);
+  if ((byte10 & 0xE0) == 0) return;
+  for (int32_t k = 0; k <= 4; ++k) {
+    if ((byte10 & (1 << k)) == 0 || m_HandwheelAxisSelect == k) continue;
+    m_HandwheelAxisSelect = k;
+    int32_t shown = -1;
+    if (!FindShownAxis(m_HandwheelAxisTable[k], &shown)) {
+      m_NoJogAxis = 1;
+      SetAxisLabelsDirty(true);
+      return;
+    }
+    m_NoJogAxis = 0;
+    m_HandwheelAxis = shown;
+    m_JogAxis = shown;
+    SetAxisLabelsDirty(true);
+    if (k >= 1) return;
+  }
+}
+
+void ManualScreen::SelectHandwheelFactorFromFlags() {
+  const int32_t machine = MachineAxisOfShown(m_HandwheelAxis);
+  const int32_t h = machine >= 0 ? static_cast<int32_t>(AxisParam(machine, 27)) : 0;
+  struct Line {
+    int bit, select;
+    double step;
+    const wchar_t* text;
+  };
+  const Line lines[3] = {
+      {5, 1, 1.0, L"1"},
+      {6, 2, (h == 1 || h == 100) ? 10.0 : 1.0, (h == 1 || h == 100) ? L"10" : L"1"},
+      {7, 3, h == 1 ? 100.0 : 1.0, h == 1 ? L"100" : L"1"},
+  };
+  for (const Line& l : lines) {
+    if (!Flag(10, l.bit)) continue;
+    if (m_HandwheelMultiplierSelect != l.select) {
+      m_HandwheelMultiplierSelect = l.select;
+      m_JogStep = l.step;
+      SetStepText(l.text);
+      SetJogModeDirty(true);
+    }
+    return;
+  }
+}
+
+void ManualScreen::InitHandwheelAxes() {
+  IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
+  for (int32_t& e : m_HandwheelAxisTable) e = -1;
+  m_HandwheelAxisTable[0] = ch.GetAxisIndexOfLetter('X');
+  m_HandwheelAxisTable[1] = ch.GetAxisIndexOfLetter('Y');
+  m_HandwheelAxisTable[2] = ch.GetAxisIndexOfLetter('Z');
+  int32_t next = 3;
+  for (int32_t i = 0; i < ch.GetAxisCount() && next < 7; ++i) {
+    const uint8_t letter = ch.GetAxisLetter(i);
+    if (letter == 'X' || letter == 'Y' || letter == 'Z') continue;
+    m_HandwheelAxisTable[next++] = i;
+  }
+}
+
+void ManualScreen::EnterHandwheelMode() {
+  std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
+  if (!m_CouplingActive) SetStepText(L" ");
+  m_JogKind = 3;
+  const bool onScreen = IsHandwheelSelectedOnScreen();
+  if (onScreen && m_OtUnlockMode == 0) {
+    const int32_t index = m_HandwheelMultiplierIndex;
+    m_HandwheelMultiplier = index == 0 ? 1.0 : index == 1 ? 10.0 : 100.0;
+  }
+  if (!onScreen && m_LastHandwheelFlags[0] == 0) m_NoJogAxis = 1;
+  m_LastHandwheelFlags[0] = m_LastHandwheelFlags[1] = 0;
+  m_HandwheelRestart = true;
+  m_HandwheelChanged = 1;
+  SetAxisLabelsDirty(true);
+}
+
+void ManualScreen::LeaveHandwheel() {
+  std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
+  StopHandwheel(m_HandwheelAxis);
+  m_HandwheelMultiplierSelect = -1;
+  m_HandwheelAxisSelect = -1;
+  m_HandwheelRestart = true;
+}
+
+// In direct axes mode a coupled axis runs with its acceleration softened by axis parameter 57.
+void ManualScreen::SoftenAxis(int32_t machineAxis, int32_t paramAxis, double factor) {
+  AXES_Module& axes = g_CNC.Axes();
+  if (factor != 1.0) {
+    axes.SetAxisParam(machineAxis, 39, AxisParam(paramAxis, 20) / factor);
+    axes.SetAxisParam(machineAxis, 35, AxisParam(paramAxis, 17) * factor);
+  }
+  axes.SetAxisParam(machineAxis, 43, 0.0);
+  axes.SetAxisParam(machineAxis, 40, 0.0);
+}
+
+void ManualScreen::RestoreAxisDynamics(int32_t machineAxis) {
+  for (const auto& s : kDynamicSettings)
+    g_CNC.Axes().SetAxisParam(machineAxis, s[0], AxisParam(machineAxis, s[1]));
+}
+
+// A reduction factor below 1 (0 included) would speed the axis up or divide by zero: such a
+// factor counts as 1.
+static double ReductionFactor(double f) {
+  f = std::fabs(f);
+  return f < 1.0 ? 1.0 : f;
+}
+
+void ManualScreen::StartHandwheel(int32_t shownAxis) {
+  std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
+  AXES_Module& axes = g_CNC.Axes();
+  const double m = m_JogStep;
+  m_HandwheelAxisSelect = -1;
+  const int32_t machine = shownAxis >= 0 ? MachineAxisOfShown(shownAxis) : -1;
+  if (shownAxis >= 0 && (machine < 0 || axes.IsAxisMoving(machine))) return;
+  if (machine >= 0 && m_ReturnScreen.load() && (GenInt(43) & (1 << machine))) return;
+  if (GetManualCommand() != 4 || m_MFunctionPending) return;
+  const bool direct = !axes.IsChannelMode();
+  HandwheelCouplings& couplings = Couplings(s_Couplings);
+  if (machine >= 0 && AxisParam(machine, 27) != 0.0 && Gen(54) != 0.0) {
+    SetFlag(0, 3, 1);
+    if (direct) {
+      const double f = m != 1.0 ? ReductionFactor(AxisParam(machine, 57)) : 1.0;
+      SoftenAxis(machine, machine, f);
+      for (int32_t j = 0; j < 8; ++j)
+        if (AxisParam(j, 71) == -machine - 1.0)
+          SoftenAxis(j, machine, m != 1.0 ? ReductionFactor(AxisParam(j, 57)) : 1.0);
+    }
+    double numerator = Gen(55) * m;
+    if (AxisParam(machine, 56) == 1.0) numerator /= 2.0;
+    couplings.Start(GenInt(53), machine, GenInt(54), numerator, Gen(56));
+    m_CouplingActive = true;
+  }
+  for (int32_t j = 0; j < 8; ++j) {
+    if (AxisParam(j, 27) == 0.0 || AxisParam(j, 61) == 0.0 || axes.IsAxisMoving(j)) continue;
+    SetFlag(0, 3, 1);
+    double multiplier = m;
+    if (j == 1 || j == 2) {
+      if (Flag(11, 5))
+        multiplier = 1.0;
+      else if (Flag(11, 6))
+        multiplier = 10.0;
+      else if (Flag(11, 7))
+        multiplier = 100.0;
+    }
+    if (direct) SoftenAxis(j, j, multiplier != 1.0 ? ReductionFactor(AxisParam(j, 57)) : 1.0);
+    couplings.Start(static_cast<int32_t>(AxisParam(j, 60)), j, static_cast<int32_t>(AxisParam(j, 61)),
+                    AxisParam(j, 62) * multiplier, AxisParam(j, 63));
+    m_CouplingActive = true;
+  }
+}
+
+void ManualScreen::StopHandwheel(int32_t shownAxis) {
+  std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
+  if (!m_CouplingActive) return;
+  const bool direct = !g_CNC.Axes().IsChannelMode();
+  HandwheelCouplings& couplings = Couplings(s_Couplings);
+  const int32_t machine = shownAxis >= 0 ? MachineAxisOfShown(shownAxis) : -1;
+  if (machine >= 0 && Gen(54) != 0.0) {
+    couplings.Stop(GenInt(53), machine);
+    m_CouplingActive = false;
+    if (direct) {
+      RestoreAxisDynamics(machine);
+      for (int32_t j = 0; j < 8; ++j)
+        if (AxisParam(j, 71) == -machine - 1.0) RestoreAxisDynamics(j);
+    }
+  }
+  for (int32_t j = 0; j < 8; ++j) {
+    if (AxisParam(j, 61) != 0.0) {
+      couplings.Stop(static_cast<int32_t>(AxisParam(j, 60)), j);
+      m_CouplingActive = false;
+    }
+    if (direct && AxisParam(j, 61) != 0.0) RestoreAxisDynamics(j);
+  }
+  SetFlag(0, 3, 0);
+}
+
+bool ManualScreen::SelectAxisByKey(wchar_t letter) {
+  std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
+  if (m_EntryBusy) return false;
+  const bool handwheel = GetManualCommand() == 4;
+  if (handwheel && !IsHandwheelSelectedOnScreen()) return false;
+  const wchar_t key = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(letter)));
+  int32_t row = -1;
+  for (int32_t r = 0; r < m_AxisCount && row < 0; ++r)
+    if (m_AxisVisible[r] != 0 && m_AxisLetterTexts[r][0] == key && m_AxisLetterTexts[r][1] == 0)
+      row = r;
+  if (row < 0) return false;
+  m_NoJogAxis = 0;
+  if (handwheel) StopHandwheel(m_HandwheelAxis);
+  m_JogAxis = row;
+  m_HandwheelAxis = row;
+  SetAxisLabelsDirty(true);
+  if (handwheel) {
+    const double setting35 = g_CNC.Axes().GetAxisParam(m_AxisMachine[row], 35);
+    StartHandwheel(!m_NoJogAxis && setting35 != 0.0 ? row : -1);
+  }
+  m_JogMode = -1;
+  m_HandwheelMultiplierSelect = -1;
+  return true;
+}

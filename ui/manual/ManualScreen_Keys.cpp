@@ -1,0 +1,558 @@
+// The manual-mode screen's message handler: showing and closing, the user messages between the
+// screen, its worker and its children, the keys and the soft-key pages.
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <algorithm>
+#include <cwchar>
+
+#include "core/CNC.h"
+#include "iso/IsoChannel.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/MainWindow.h"
+#include "ui/manual/ManualScreen.h"
+
+namespace {
+
+constexpr int32_t kBlank = 651;
+constexpr int32_t kTitleManual = 642;
+constexpr int32_t kTitleOtUnlock = 643;
+constexpr int32_t kMdi = 235;
+
+bool IsTurning(int32_t kind) { return kind == 1 || kind == 4; }
+
+}  // namespace
+
+SIGNED ManualScreen::Message(const PegMessage& mesg) {
+  switch (mesg.wType) {
+    case gui::MSG_SHOW:
+      return OnShow(mesg);
+    case gui::MSG_CLOSE:
+      if (!OnClose()) return 0;
+      return PegWindow::Message(mesg);
+    case gui::MSG_CURRENT:
+      OnMadeCurrent();
+      return 0;
+    case gui::MSG_KEY:
+      return OnKey(mesg);
+    case MSG_START_REQUEST:
+      OnStartRequest();
+      return 0;
+    case MSG_THREAD_ENDED:
+      OnThreadEnded();
+      return 0;
+    case MSG_CHILD_CLOSED:
+      OnChildClosed();
+      return 0;
+    case MSG_RUN_SCREEN_CLOSED:
+      OnRunScreenClosed();
+      return 0;
+    case MSG_RUN_MACRO:
+      OnRunMacro();
+      return 0;
+    case MSG_RUN_MACRO_PROGRAM:
+      OnRunMacroProgram();
+      return 0;
+    case MSG_WORKER_BOX:
+      OnWorkerBox();
+      return 0;
+    case MSG_WORKER_SOFT_KEYS:
+      ShowPageSoftKeys();
+      return 0;
+    default:
+      return PegWindow::Message(mesg);
+  }
+}
+
+void ManualScreen::RegisterWithFrame() {
+  if (m_OtUnlockMode == 0) {
+    if (m_Page == 0)
+      g_MainFrame.RegisterScreen(this, kTitleManual, 221, 222, 223, 224, 226, kBlank, kBlank, kMdi);
+    else
+      g_MainFrame.RegisterScreen(this, kTitleManual, kBlank, kBlank, kBlank, kBlank, kBlank,
+                                 kBlank, kBlank, kMdi);
+    return;
+  }
+  g_MainFrame.RegisterScreen(this, kTitleOtUnlock, kBlank, kBlank, kBlank, kBlank, kBlank, kBlank,
+                             kBlank, kMdi);
+  if (m_Page != 8) m_Page = 6;
+}
+
+SIGNED ManualScreen::OnShow(const PegMessage& mesg) {
+  RegisterWithFrame();
+  ShowPageSoftKeys();
+  if (m_IsoMemoMode == 1) TakeIsoMemoSnapshot();
+  g_CNC.Iso().Channel(m_Channel).LoadCorrectorTables();
+  PostToSelf(MSG_START_REQUEST);
+  return PegWindow::Message(mesg);
+}
+
+// A jog key held while the screen comes up would start a move the operator did not ask for.
+void ManualScreen::OnStartRequest() {
+  if (IsJogKeyPressed()) {
+    m_ModalChildOpen = 1;
+    g_MainFrame.ShowMessageBox(1123, 305, this, nullptr);
+    m_ModalChildOpen = 0;
+    PostToSelf(gui::MSG_CLOSE);
+    return;
+  }
+  StartCycleThread();
+}
+
+void ManualScreen::OnThreadEnded() {
+  if (s_CycleThread) WaitForSingleObject(s_CycleThread, INFINITE);
+  LeaveHandwheel();
+  PostToSelf(gui::MSG_CLOSE);
+}
+
+// Changed safety limits are saved before the screen goes; when the AXIS file cannot be written
+// the screen stays, its worker running again, so that the operator can retry or go on jogging.
+bool ManualScreen::OnClose() {
+  if (m_LimitsChanged == 1 && !SaveAxisParams()) {
+    if (!m_CycleThreadRunning) StartCycleThread();
+    return false;
+  }
+  g_MainFrame.UnregisterScreen(this, 1);
+  return true;
+}
+
+void ManualScreen::OnMadeCurrent() {
+  ShowPageSoftKeys();
+  g_CNC.Iso().Channel(m_Channel).LoadCorrectorTables();
+  ForgetJogSelection();
+  SetJogModeDirty(true);
+}
+
+void ManualScreen::OnChildClosed() {
+  m_MacroScreenOpen = 0;
+  if (!m_CycleThreadRunning) return;
+  g_MainFrame.SetCurrentScreen(this);
+  ShowPageSoftKeys();
+  SetManualCommand(0);
+  ForgetJogSelection();
+}
+
+void ManualScreen::OnRunScreenClosed() {
+  g_MainFrame.SetCurrentScreen(this);
+  ShowPageSoftKeys();
+  SetManualCommand(0);
+  ForgetJogSelection();
+  m_ModalChildOpen = 0;
+}
+
+void ManualScreen::OnRunMacro() {
+  m_MacroScreenOpen = 0;
+  if (Gen(70) != 0.0 && Flag(1, 0) == 0) {
+    m_ModalChildOpen = 1;
+    g_MainFrame.ShowMessageBox(1123, 438, this, nullptr);
+    m_ModalChildOpen = 0;
+    ForgetJogSelection();
+    return;
+  }
+  if (!WriteManualMacroFile() || !OpenRunScreen("C:\\TEMP\\MACRO_MANUAL.TXT")) ForgetJogSelection();
+}
+
+void ManualScreen::OnRunMacroProgram() {
+  if (!OpenRunScreen("C:\\TEMP\\MACRO_MANUAL.TXT")) ForgetJogSelection();
+}
+
+// The box a worker asked for: shown here, on the GUI thread, while the worker waits.
+void ManualScreen::OnWorkerBox() {
+  m_BoxResult = g_MainFrame.ShowMessageBox(m_BoxTitle, m_BoxText, this, nullptr);
+  SetEvent(m_BoxDone);
+}
+
+void ManualScreen::CloseSequence() {
+  if (m_CycleThreadRunning) {
+    m_CycleThreadRunning = 0;
+    return;
+  }
+  LeaveHandwheel();
+  PostToSelf(gui::MSG_CLOSE);
+}
+
+// The handwheel stops and the new command stands before the worker's service can couple again.
+void ManualScreen::LeaveHandwheelForOperation(int32_t command) {
+  std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
+  if (GetManualCommand() == 4) StopHandwheel(m_HandwheelAxis);
+  SetManualCommand(command);
+}
+
+void ManualScreen::ForgetJogSelection() {
+  m_JogMode = -1;
+  m_HandwheelMultiplierSelect = -1;
+}
+
+// ---- Keys ---------------------------------------------------------------------------------------
+
+SIGNED ManualScreen::OnKey(const PegMessage& mesg) {
+  const int32_t key = mesg.iData;
+  const int32_t p93 = GenInt(93);
+  if (key == 660 && m_IsoMemoMode != 1) {
+    if (!m_ReturnScreen.load()) g_MainFrame.SwitchToNextScreen(this);
+    return 0;
+  }
+  if (HandleSoftPotKey(key, p93)) return 0;
+  if (IsChannelMoving()) return 0;
+  if (key == 659 && m_IsoMemoMode != 1) {
+    if (!m_ReturnScreen.load()) g_MainFrame.SetMainMenuSoftKeys();
+    return 0;
+  }
+  if (m_MFunctionPending) return 0;
+  if (key == gui::KEY_ESC) {
+    HandleEscape();
+    return 0;
+  }
+  if (!m_ReturnScreen.load() && HandlePageKey(mesg)) return 0;
+  if (key > 0 && key < 256 && SelectAxisByKey(static_cast<wchar_t>(key))) return 0;
+  if (m_Page == 8) {
+    OnSafetyLimitPageKey(mesg);
+    return 0;
+  }
+  if (HandleTab(mesg, p93)) return 0;
+  if (!m_ReturnScreen.load() && (HandleCycleKeys(key) || HandleEntryLetter(key))) return 0;
+  if (key == '1') {
+    HandleMultiplierKey();
+    return 0;
+  }
+  if (!m_ReturnScreen.load() ? HandleSoftKey(key) : HandleRepositioningKey(key)) return 0;
+  if (key == 657) {
+    if (!m_EntryBusy) {
+      LeaveHandwheelForOperation(42);
+      OpenMdiList();
+    }
+    return 0;
+  }
+  if (key == gui::KEY_F9) {
+    if (m_Page == 0 || m_Page == 8) CloseSequence();
+    return 0;
+  }
+  if (key == gui::KEY_UP) SelectPreviousAxis();
+  if (key == gui::KEY_DOWN) SelectNextAxis();
+  return 0;
+}
+
+bool ManualScreen::HandleSoftPotKey(int32_t key, int32_t p93) {
+  if ((p93 & 4) == 0) return false;
+  switch (key) {
+    case gui::KEY_PAGE_UP: g_CNC.IncreaseSoftPot1(); return true;
+    case gui::KEY_PAGE_DOWN: g_CNC.DecreaseSoftPot1(); return true;
+    case gui::KEY_RIGHT: g_CNC.IncreaseSoftPot2(); return true;
+    case gui::KEY_LEFT: g_CNC.DecreaseSoftPot2(); return true;
+    default: return false;
+  }
+}
+
+bool ManualScreen::HandleEscape() {
+  if (m_MacroScreenOpen == 1) return true;
+  const int32_t page = m_Page;
+  if (page == 0 || page == 6 || page == 8) {
+    CloseSequence();
+    return true;
+  }
+  m_Page = (page == 1 || page == 2 || page == 3) ? 0 : 3;
+  ShowPageSoftKeys();
+  if (m_Page == 0) {
+    SetManualCommand(0);
+    ForgetJogSelection();
+  }
+  return true;
+}
+
+bool ManualScreen::HandlePageKey(const PegMessage& mesg) {
+  switch (m_Page.load()) {
+    case 1: OnPresetPageKey(mesg); return true;
+    case 2: OnToolMemoPageKey(mesg); return true;
+    case 3: OnLearnPageKey(mesg); return true;
+    case 4: OnRectangle4PKey(mesg); return true;
+    case 5: OnCircle3PKey(mesg); return true;
+    case 7: OnRectangle3PKey(mesg); return true;
+    case 9: OnPlane7PKey(mesg); return true;
+    default: return false;
+  }
+}
+
+bool ManualScreen::HandleTab(const PegMessage& mesg, int32_t p93) {
+  if (mesg.iData != gui::KEY_TAB) return false;
+  if (p93 & 0x400) return true;
+  const int32_t selector = m_JogSelector;
+  if ((mesg.lData & gui::KEY_SHIFT_FLAG) == 0) {
+    if (selector + 1 <= 9) {
+      m_JogSelector = selector + 1;
+      SkipDisabledJogSteps(true);
+    }
+  } else if (selector - 1 >= (m_OtUnlockMode == 1 ? 8 : 0)) {
+    m_JogSelector = selector - 1;
+    SkipDisabledJogSteps(false);
+  }
+  return true;
+}
+
+// General parameter 214 takes the largest steps out of the selector's round.
+void ManualScreen::SkipDisabledJogSteps(bool up) {
+  int32_t first = 0;
+  switch (m_MaxJogStep) {
+    case 1: first = 4; break;
+    case 10: first = 5; break;
+    case 100: first = 6; break;
+    default: return;
+  }
+  const int32_t s = m_JogSelector;
+  if (s >= first && s <= 6) m_JogSelector = up ? 7 : first - 1;
+}
+
+bool ManualScreen::HandleCycleKeys(int32_t key) {
+  const bool allowed = m_OtUnlockMode == 0 && m_JogInhibit == 0 && m_IsoMemoMode == 0;
+  if (key >= 10001 && key <= 10010) {
+    if (allowed) OpenCycleMacro(key);
+    return true;
+  }
+  if (key == gui::KEY_F12) {
+    if (allowed) {
+      LeaveHandwheelForOperation(44);
+      OpenMacroSelection();
+    }
+    return true;
+  }
+  return false;
+}
+
+bool ManualScreen::HandleEntryLetter(int32_t key) {
+  if (key != 'F' && key != 'S' && key != 'T' && key != 'D' && key != 'O' && key != 'H') return false;
+  if (key == 'H' && (GenInt(88) & 0x2000) == 0) return false;
+  if (m_OtUnlockMode != 0) return false;
+  if (m_EntryBusy) return true;
+  switch (key) {
+    case 'F': LeaveHandwheelForOperation(40); break;
+    case 'S': LeaveHandwheelForOperation(41); break;
+    case 'T': LeaveHandwheelForOperation(37); break;
+    case 'D': case 'H': LeaveHandwheelForOperation(46); break;
+    default: LeaveHandwheelForOperation(38); break;
+  }
+  m_EntryBusy = 1;
+  switch (key) {
+    case 'F': EnterFeed(); break;
+    case 'S': EnterSpindleSpeed(); break;
+    case 'T': EnterTool(); break;
+    case 'D': EnterCorrector(0); break;
+    case 'H': EnterCorrector(1); break;
+    default: EnterOrigin(); break;
+  }
+  return true;
+}
+
+bool ManualScreen::HandleMultiplierKey() {
+  if (m_JogInhibit != 0 || m_EntryBusy) return true;
+  if (GetManualCommand() == 4 && IsHandwheelSelectedOnScreen()) {
+    const int32_t index = (m_HandwheelMultiplierIndex + 1) % 3;
+    m_HandwheelMultiplierIndex = index;
+    m_HandwheelMultiplier = index == 0 ? 1.0 : index == 1 ? 10.0 : 100.0;
+    m_HandwheelChanged = 1;
+  }
+  return true;
+}
+
+bool ManualScreen::HandleSoftKey(int32_t key) {
+  if (key < 650 || key > 656) return false;
+  if (m_EntryBusy && key != 653) return true;
+  const bool ot = m_OtUnlockMode != 0;
+  const bool memo = m_IsoMemoMode == 1;
+  const bool inhibit = m_JogInhibit != 0;
+  switch (key) {
+    case 650:
+      if (ot || m_NoJogAxis) return true;
+      LeaveHandwheelForOperation(39);
+      m_EntryBusy = 1;
+      ResetOrigin();
+      return true;
+    case 651:
+      if (ot || inhibit || m_NoJogAxis) return true;
+      if (g_CNC.Axes().GetAxisParam(MachineAxisOfShown(m_HandwheelAxis), 35) == 0.0) return true;
+      if (m_Page == 0) {
+        m_Page = 1;
+        LeaveHandwheelForOperation(30);
+      }
+      ShowPageSoftKeys();
+      return true;
+    case 652:
+      if (ot) return true;
+      if (m_Page == 0) {
+        m_Page = 2;
+        LeaveHandwheelForOperation(33);
+      }
+      ShowPageSoftKeys();
+      return true;
+    case 653:
+      if (ot && !memo) return true;
+      if (memo) {
+        AppendIsoMemoLine(1);
+        CloseSequence();
+      } else if (!m_NoJogAxis && !IsTurning(m_MachineType)) {
+        CycleRadiusDisplay();
+      }
+      return true;
+    case 654:
+      if ((ot && !memo) || (inhibit && !memo)) return true;
+      if (memo) {
+        AppendIsoMemoLine(2);
+        CloseSequence();
+        return true;
+      }
+      if (m_Page == 0) {
+        LeaveHandwheelForOperation(25);
+        m_Page = 3;
+      }
+      ShowPageSoftKeys();
+      return true;
+    case 655:
+      if (ot || (m_RecallProgramNumber == 0 && !memo) || (inhibit && !memo)) return true;
+      if (memo) {
+        if (AskArcRadius()) {
+          AppendIsoMemoLine(3);
+          CloseSequence();
+        }
+        return true;
+      }
+      RunRecall();
+      return true;
+    default:  // 656
+      if (ot || (m_TouchProbeEnabled == 0 && !memo) || (inhibit && !memo)) return true;
+      if (memo) {
+        if (AskArcRadius()) {
+          AppendIsoMemoLine(4);
+          CloseSequence();
+        }
+        return true;
+      }
+      RunTouchProbe();
+      return true;
+  }
+}
+
+void ManualScreen::RunRecall() {
+  LeaveHandwheelForOperation(45);
+  if (!WriteManualCallFile()) {
+    SetManualCommand(0);
+    ForgetJogSelection();
+    return;
+  }
+  OpenRunScreen(m_RecallFileName);
+}
+
+void ManualScreen::RunTouchProbe() {
+  LeaveHandwheelForOperation(43);
+  m_ModalChildOpen = 1;
+  OpenTouchProbe();
+  g_MainFrame.SetCurrentScreen(this);
+  ShowPageSoftKeys();
+  m_ModalChildOpen = 0;
+  ForgetJogSelection();
+  SetManualCommand(0);
+}
+
+bool ManualScreen::HandleRepositioningKey(int32_t key) {
+  if (key < 650 || key > 656) return false;
+  if (m_EntryBusy || m_NoJogAxis) return true;
+  const int32_t axis = MachineAxisOfShown(m_HandwheelAxis);
+  IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
+  switch (key) {
+    case 654: ch.PrepareAxisReturn(axis); break;
+    case 655: ch.RestoreAxisReturnSettings(axis); break;
+    case 656:
+      LeaveHandwheelForOperation(34);
+      if (ch.IsInterruptionSaved() == 1) ch.ReturnAxisToInterruption(axis);
+      break;
+    default: break;
+  }
+  return true;
+}
+
+// ---- Soft-key pages -----------------------------------------------------------------------------
+
+void ManualScreen::ShowPageSoftKeys() {
+  IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
+  const int32_t count = ch.GetAxisCount();
+  m_ThirdAxis = count > 2 ? 2 : -1;
+  m_FourthAxis = count > 3 ? 3 : -1;
+  const int32_t title = m_OtUnlockMode == 1 ? kTitleOtUnlock : kTitleManual;
+  int32_t keys[8] = {kBlank, kBlank, kBlank, kBlank, kBlank, kBlank, kBlank, kBlank};
+  std::wstring strings[8];
+  const bool memo = m_IsoMemoMode == 1;
+  auto letter = [&](int32_t axis) { return static_cast<wchar_t>(ch.GetAxisLetter(axis)); };
+  auto memoOf = [&](int32_t textId, int32_t axis, int n) {
+    wchar_t buffer[64];
+    std::swprintf(buffer, 64, L"%ls|%lc%d", PegTextThing::LookupString(textId), letter(axis), n);
+    return std::wstring(buffer);
+  };
+  if (m_ReturnScreen.load()) {
+    const int32_t rep[8] = {kBlank, kBlank, kBlank, kBlank, 228, 231, 234, kMdi};
+    std::copy(rep, rep + 8, keys);
+  } else {
+    switch (m_Page.load()) {
+      case 0: {
+        const bool turning = IsTurning(m_MachineType);
+        const bool ot = m_OtUnlockMode != 0;
+        const int32_t k[8] = {
+            221, 222, 223, memo ? 225 : (turning ? kBlank : 224),
+            memo ? 227 : ((!ot && m_JogInhibit == 0) ? 226 : kBlank),
+            memo ? 230 : (m_RecallProgramNumber != 0 ? 229 : kBlank),
+            memo ? 233 : (m_TouchProbeEnabled != 0 ? 232 : kBlank), kMdi};
+        std::copy(k, k + 8, keys);
+        break;
+      }
+      case 1: keys[0] = 236; keys[1] = 237; break;
+      case 2:
+        if (m_ThirdAxis >= 0) strings[0] = std::wstring(L"L") + letter(m_ThirdAxis);
+        if (m_FourthAxis >= 0) strings[1] = std::wstring(L"L") + letter(m_FourthAxis);
+        strings[2] = L"R";
+        keys[3] = 685;
+        break;
+      case 3:
+        if (ch.GetToolAxis() != -1) {
+          keys[0] = 189;
+          keys[1] = 190;
+          keys[2] = 191;
+        }
+        keys[3] = 192;
+        keys[6] = 195;
+        keys[7] = 196;
+        break;
+      case 4:
+        strings[0] = memoOf(197, 0, 1);
+        strings[1] = memoOf(198, 0, 2);
+        strings[2] = memoOf(199, 1, 1);
+        strings[3] = memoOf(200, 1, 2);
+        keys[4] = 201;
+        break;
+      case 5: keys[0] = 181; keys[1] = 182; keys[2] = 183; keys[3] = 184; break;
+      case 6: keys[7] = kMdi; break;
+      case 7: keys[0] = 205; keys[1] = 206; keys[2] = 207; keys[3] = 208; keys[4] = 209; break;
+      case 8: keys[0] = 213; keys[1] = 214; keys[2] = 215; keys[3] = 216; break;
+      case 9:
+        keys[0] = 173; keys[1] = 174; keys[2] = 175; keys[3] = 176;
+        strings[4] = memoOf(197, 0, 1);
+        strings[5] = memoOf(198, 0, 2);
+        strings[6] = memoOf(199, 1, 1);
+        keys[7] = 180;
+        break;
+      default: break;
+    }
+  }
+  g_MainFrame.RegisterScreen(this, title, keys[0], keys[1], keys[2], keys[3], keys[4], keys[5],
+                             keys[6], keys[7]);
+  for (int i = 0; i < 8; ++i)
+    if (!strings[i].empty()) g_MainFrame.SetSoftKeyString(strings[i].c_str(), i);
+  if (m_Page == 8 && !m_ReturnScreen.load() && m_MainWindow) {
+    // A software limit that is on shows its key in the colour of "OK".
+    const int32_t axis = MachineAxisOfShown(m_HandwheelAxis);
+    for (int i = 0; i < 2; ++i)
+      if (AxisParam(axis, 8 + i) == 1.0) m_MainWindow->SetSoftKeyColorForId(i, 653);
+  }
+  if (memo) g_MainFrame.ForwardToMainWindow(1059, L" ");
+}
+
+// Until the automatic screen can be built from here, a program of manual mode opens nothing.
+bool ManualScreen::OpenRunScreen(const char* path) {
+  (void)path;
+  return false;
+}
