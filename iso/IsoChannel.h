@@ -691,6 +691,13 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   void SaveActiveOrigin(int32_t n);
   // Origin n (1..250) set so that the axis's present position reads the value.
   void SetOriginFromPosition(int32_t origin, int32_t axis, double value);
+  // The manual screen's origin keys: the origin made active and kept as the start origin; an
+  // axis set to read a value in an origin.
+  void SelectAndSaveOrigin(int32_t n) {
+    SetActiveOrigin(n);
+    SaveActiveOrigin(n);
+  }
+  void SetOriginToValue(int32_t origin, int32_t axis, double value) { SetOriginFromPosition(origin, axis, value); }
   void WriteOriginAxis(int32_t origin, int32_t axis, double value, int32_t frameFlag);
   // Source line index of a block; -1 when the block or its line does not exist.
   int32_t GetSourceLineOfBlock(ExecutionPosition p) const;

@@ -222,6 +222,10 @@ class PLC_Module {
   // Temperature of the cabinet in degrees C.
   int32_t GetTemperature() const { return m_Temperature.load(std::memory_order_relaxed); }
   void SetTemperature(int32_t celsius) { m_Temperature.store(celsius, std::memory_order_relaxed); }
+  // The two analogue load words the PLC program publishes (k 0 or 1), shown as the manual
+  // screen's load bars.
+  int32_t GetLoadWord(int32_t k) const { return m_LoadWords[k & 1].load(std::memory_order_relaxed); }
+  void SetLoadWord(int32_t k, int32_t value) { m_LoadWords[k & 1].store(value, std::memory_order_relaxed); }
   // Index of the selected axis in the axis letter table.
   int32_t GetSelectedAxis() const { return m_SelectedAxis.load(std::memory_order_relaxed); }
   void SetSelectedAxis(int32_t axis) { m_SelectedAxis.store(axis, std::memory_order_relaxed); }
@@ -359,6 +363,7 @@ class PLC_Module {
   PlcMFunction m_MFunctionPrevious[PLC_MFUNCTIONS];
   uint8_t m_Flag[PLC_FLAG_BYTES] = {};
   std::atomic<int32_t> m_Temperature{0};
+  std::atomic<int32_t> m_LoadWords[2] = {};
   std::atomic<int32_t> m_SelectedAxis{0};
   uint8_t m_FlagSnapshotA[PLC_FLAG_BYTES] = {};
   uint8_t m_FlagSnapshotB[PLC_FLAG_BYTES] = {};

@@ -7,6 +7,7 @@
 
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
+#include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/widgets/TextReadout.h"
@@ -121,6 +122,16 @@ void ManualScreen::SwitchFeedModeForOverTravel() {
 }
 
 ManualScreen::~ManualScreen() {
+  // Destroyed with its parent (the program's end) while the worker still runs: the worker ends
+  // before the object it works on goes.
+  if (s_CycleThread != 0 && m_CycleThreadRunning) {
+    m_CycleThreadRunning = 0;
+    m_ModalChildOpen = 0;
+    WaitForSingleObject(s_CycleThread, INFINITE);
+    g_CNC.UnregisterThread(s_CycleThread);
+    CloseHandle(s_CycleThread);
+    s_CycleThread = 0;
+  }
   RestoreOverrideSelectors();
   DeleteCriticalSection(&m_Lock);
   if (m_OpenFlag) *m_OpenFlag = 0;
@@ -130,7 +141,7 @@ ManualScreen::~ManualScreen() {
   g_CNC.Genm().ExecM16FromManual(m_Channel);
   SetFlag(1, 6, 0);
   if (IsoRunScreen* run = m_ReturnScreen.load())
-    PostTo(reinterpret_cast<PegThing*>(run), MSG_REPOSITIONING_DONE);
+    PostTo(run, MSG_REPOSITIONING_DONE);
   if (m_OpenedForOpenLoop == 1) PostTo(m_Opener, MSG_OPEN_LOOP_DONE);
   if (m_BoxDone) CloseHandle(m_BoxDone);
   // The widgets taken off the screen at construction are not deleted with it.

@@ -35,6 +35,7 @@ class ProgramMacroScreen;
 class MacroSelectionScreen;
 class TextReadout;
 class ManualScreenProbe;
+class ManualScreenBench;
 
 // A flag with the time it was set (ms of the machine's time base).
 struct TimedFlag {
@@ -109,6 +110,7 @@ class ManualScreen : public PegWindow {
 
  private:
   friend class ManualScreenProbe;
+  friend class ManualScreenBench;
 
   // The kit's drawing lock over the screen for one scope: the worker changes widgets inside it,
   // so its writes never meet the GUI thread's drawing.
@@ -183,6 +185,7 @@ class ManualScreen : public PegWindow {
   int32_t CycleThreadLoop();
   static unsigned CycleThreadEntry(void* screen);
   void CycleTurn();
+  bool CycleTurnServices();
   void ComputeJogInhibit();
   bool IsHeld();
   void DispatchCommand(int32_t command);

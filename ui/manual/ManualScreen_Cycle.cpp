@@ -77,25 +77,28 @@ int32_t ManualScreen::CycleThreadLoop() {
 }
 
 void ManualScreen::CycleTurn() {
+  const bool held = CycleTurnServices();
+  if (held || m_SlowLoop)
+    Sleep(50);
+  else
+    WaitNextTick();
+  RefreshUnderLock();
+}
+
+// The turn's work without its pause; true when the machine holds the manual service.
+bool ManualScreen::CycleTurnServices() {
   ComputeJogInhibit();
   MonitorChannelRequests();
   if (m_IsoMemoMode == 1) {
     ServicePlcMemoRequest();
     ServicePlcMLineRequest();
   }
-  if (IsHeld()) {
-    Sleep(50);
-  } else {
-    SelectJogMode();
-    const int32_t command = GetManualCommand();
-    ServiceHandwheel(command);
-    DispatchCommand(command);
-    if (m_SlowLoop)
-      Sleep(50);
-    else
-      WaitNextTick();
-  }
-  RefreshUnderLock();
+  if (IsHeld()) return true;
+  SelectJogMode();
+  const int32_t command = GetManualCommand();
+  ServiceHandwheel(command);
+  DispatchCommand(command);
+  return false;
 }
 
 void ManualScreen::ComputeJogInhibit() {

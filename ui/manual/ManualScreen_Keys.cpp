@@ -8,6 +8,7 @@
 
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
+#include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/manual/ManualScreen.h"
@@ -89,6 +90,7 @@ SIGNED ManualScreen::OnShow(const PegMessage& mesg) {
 
 // A jog key held while the screen comes up would start a move the operator did not ask for.
 void ManualScreen::OnStartRequest() {
+  if (m_CycleThreadRunning) return;  // shown again while its worker runs
   if (IsJogKeyPressed()) {
     m_ModalChildOpen = 1;
     g_MainFrame.ShowMessageBox(1123, 305, this, nullptr);
@@ -99,8 +101,15 @@ void ManualScreen::OnStartRequest() {
   StartCycleThread();
 }
 
+// The ended worker is waited for and its handle closed here, so that no finished thread is left
+// behind the last manual screen of the program.
 void ManualScreen::OnThreadEnded() {
-  if (s_CycleThread) WaitForSingleObject(s_CycleThread, INFINITE);
+  if (s_CycleThread) {
+    WaitForSingleObject(s_CycleThread, INFINITE);
+    g_CNC.UnregisterThread(s_CycleThread);
+    CloseHandle(s_CycleThread);
+    s_CycleThread = 0;
+  }
   LeaveHandwheel();
   PostToSelf(gui::MSG_CLOSE);
 }
@@ -551,8 +560,13 @@ void ManualScreen::ShowPageSoftKeys() {
   if (memo) g_MainFrame.ForwardToMainWindow(1059, L" ");
 }
 
-// Until the automatic screen can be built from here, a program of manual mode opens nothing.
+// The automatic screen runs the program; the worker keeps the screen alive until it returns
+// (0x4033).
 bool ManualScreen::OpenRunScreen(const char* path) {
-  (void)path;
-  return false;
+  if (IsoRunScreen::GetInstanceCount() != 0 || !m_MainWindow) return false;
+  m_ModalChildOpen = 1;
+  m_RunScreen = new IsoRunScreen(0, 35, m_MainWindow, this, path, 0, 0, 0, 1);
+  m_MainWindow->Add(m_RunScreen);
+  g_MainFrame.SetCurrentScreen(m_RunScreen);
+  return true;
 }

@@ -10,6 +10,7 @@
 
 #include "tests/ui/ScreenFixture.h"
 #include "ui/manual/ManualScreen.h"
+#include "ui/widgets/TextReadout.h"
 
 class ManualScreenProbe {
  public:
@@ -31,7 +32,9 @@ class ManualScreenProbe {
     std::lock_guard<std::recursive_mutex> lock(s->m_HandwheelLock);
     return s->m_CouplingActive;
   }
-  static void SetLimitsChanged(ManualScreen* s) { s->m_LimitsChanged = 1; }
+  static void SetLimitsChanged(ManualScreen* s, bool changed = true) {
+    s->m_LimitsChanged = changed ? 1 : 0;
+  }
   static void SetIsoLinesMemorised(ManualScreen* s) { s->m_IsoLinesMemorised = 1; }
   static void SetPreset(ManualScreen* s, double value, double feed, int32_t mode, int32_t command) {
     s->m_PresetValue = value;
@@ -48,6 +51,7 @@ class ManualScreenProbe {
   static TextReadout* AxisValue(ManualScreen* s, int row) { return s->m_AxisValues[row]; }
   static PegPrompt* AxisLabel(ManualScreen* s, int row) { return s->m_AxisLabels[row]; }
   static std::wstring StepText(ManualScreen* s) { return s->m_StepText; }
+  static double MoveFeed(ManualScreen* s) { return s->m_MoveFeed; }
   static int32_t WorkerBox(ManualScreen* s, int32_t title, int32_t text) {
     return s->RunBoxOnGuiThread(title, text);
   }
@@ -100,23 +104,39 @@ class ManualFixture : public ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
-    for (int a = 0; a < 3; ++a) {
-      SetAxis(a, 92, 1);   // shown in its own row
-      SetAxis(a, 28, 1000);  // jog feed
-      SetAxis(a, 29, 3000);  // rapid
-      SetAxis(a, 30, 0.01);
-      SetAxis(a, 31, 0.01);
-      SetAxis(a, 59, 0.01);
-    }
     StartGui();
+    // ISO 1 on the machine axes X Y Z C A B U W again (the start-up read the shipped files).
+    g_CNC.SetAxisLetters();
+    SetGen(190, 8);
+    for (int i = 0; i < 8; ++i) SetGen(191 + i, i);
+    IsoFixture::Open(1);
+    for (int k = 0; k < 3; ++k) g_CNC.Iso().Channel(k).SetPlcEnabled(false);
     // No emergency chain on the bench: the machine stays out of emergency unless a test says so.
     g_CNC.Plc().SetLogicOption50(0);
     krn::AdvanceTicks(2);
     g_CNC.Plc().SetFlagBit(40, 0, 0);
     g_CNC.Plc().SetFlagBit(0, 7, 0);
+    for (int b = 0; b < 8; ++b) g_CNC.Plc().SetFlagBit(10, b, 0);  // no handwheel selection
+    for (int a = 0; a < 8; ++a) {
+      SetAxis(a, 92, a < 3 ? 1 : 0);  // X, Y, Z shown in their own rows
+      SetAxis(a, 28, 1000);           // jog feed
+      SetAxis(a, 29, 3000);           // rapid
+      SetAxis(a, 30, 0.01);
+      SetAxis(a, 31, 0.01);
+      SetAxis(a, 59, 0.01);
+      // Nothing follows the set-points on the bench: the axes run on their commanded
+      // positions, so the following-error alarm is out of reach.
+      SetAxis(a, 17, 1e6);
+      g_CNC.ApplyAxisParams(a);
+    }
+    // The panel's keys and selectors come from the PLC flags that the tests set.
+    SetGen(93, kP93);
+    g_CNC.ApplyParamFile(PAR_GENERAL);
     g_CNC.SetEmergency(0);
     krn::AdvanceTicks(2);
   }
+  // General parameter 93 of the bench: flags 23, 24 and byte 10 are not decoded from inputs.
+  static constexpr int kP93 = 0x8800;
 
   void TearDown() override {
     if (m_Screen) Close();

@@ -3,6 +3,7 @@
 // layout.
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/manual/ManualScreenProbe.h"
+#include "tests/iso/IsoChannelProbe.h"
 
 namespace {
 
@@ -21,6 +22,149 @@ TEST_F(ManualModes, FlagCountAndOpenFlagComeBackAfterClose) {
   EXPECT_EQ(m_Opener->openFlag, 0);
   EXPECT_EQ(m_Opener->Count(ManualScreen::MSG_OPEN_LOOP_DONE), 0);
   EXPECT_EQ(m_Opener->Count(ManualScreen::MSG_LINES_MEMORISED), 0);
+}
+
+
+class ManualModeLines : public ManualModes {
+ protected:
+  IsoChannel& ch = g_CNC.Iso().Channel(1);
+  std::string Queued() { return IsoChannelProbe::Immediate(ch).m_ImmediateLineText; }
+  void ForgetQueued() {
+    IsoChannelProbe::Immediate(ch).m_ImmediateLineState = 0;
+    IsoChannelProbe::Immediate(ch).m_ImmediateLineText[0] = 0;
+  }
+};
+
+TEST_F(ManualModeLines, OverTravelWithFeedPerRevolutionQueuesG94ThenG95) {
+  ch.SetFeedPerRevActive(1);
+  ForgetQueued();
+  ManualScreen* s = Open(0, 1);
+  EXPECT_EQ(Queued(), "G94");
+  EXPECT_TRUE(ManualScreenProbe::FeedModeSwitched(s));
+  ForgetQueued();
+  Close();
+  EXPECT_EQ(Queued(), "G95");
+}
+
+TEST_F(ManualModeLines, OverTravelWithFeedPerMinuteQueuesNothing) {
+  ch.SetFeedPerRevActive(0);
+  ForgetQueued();
+  Open(0, 1);
+  EXPECT_EQ(Queued(), "");
+  Close();
+  EXPECT_EQ(Queued(), "");
+  EXPECT_EQ(IsoChannelProbe::Immediate(ch).m_ImmediateLineState.load(), 0);
+}
+
+TEST_F(ManualModes, OpenLoopFormIsOverTravelModeAndSends403F) {
+  ManualScreen* s = Open(0, 0, 1);
+  EXPECT_EQ(ManualScreenProbe::OtUnlockMode(s), 1);
+  EXPECT_EQ(Text(Root()->TitleField()), LS(643));
+  Close();
+  Run();
+  EXPECT_EQ(m_Opener->Count(ManualScreen::MSG_OPEN_LOOP_DONE), 1);
+}
+
+TEST_F(ManualModes, IsoMemoEmptiesTheClipboardAndSends4030OnlyAfterAMemorisedLine) {
+  ASSERT_TRUE(g_MainFrame.AppendProgramLine("G0 X1", nullptr));
+  Open(1);
+  EXPECT_EQ(g_MainFrame.GetProgramLineCount(), 0);
+  Key(659);  // F10 refused in this mode
+  Key(660);  // F11 too
+  EXPECT_EQ(g_MainFrame.GetCurrentScreen(), m_Screen);
+  Close();
+  Run();
+  EXPECT_EQ(m_Opener->Count(ManualScreen::MSG_LINES_MEMORISED), 0);
+  ManualScreen* s = Open(1);
+  ManualScreenProbe::SetIsoLinesMemorised(s);
+  Close();
+  Run();
+  EXPECT_EQ(m_Opener->Count(ManualScreen::MSG_LINES_MEMORISED), 1);
+}
+
+TEST_F(ManualModes, JogKeyHeldAtFirstShowGivesBox305AndClosesWithoutWorker) {
+  SetFlagBit(23, 0, 1);  // X+ held
+  const HANDLE before = ManualScreenProbe::Worker();
+  std::wstring boxText;
+  Probe inBox([&] {
+    if (auto* box = dynamic_cast<MessageBox*>(FrontWindow())) boxText = box->GetText();
+    QueueKey(gui::KEY_ESC);
+  });
+  // Queued after construction, it runs before the start request and queues the probe behind it.
+  Probe first([&] { inBox.Queue(); });
+  Open(0, 0, 0, [&](ManualScreen*) { first.Queue(); });
+  Run();
+  SetFlagBit(23, 0, 0);
+  EXPECT_NE(boxText.find(LS(305)), std::wstring::npos);
+  EXPECT_FALSE(ScreenAlive());
+  EXPECT_EQ(ManualScreenProbe::Worker(), before);
+  m_Screen = nullptr;
+}
+
+TEST_F(ManualModes, GearLineOnlyWithFlag4_7AndOrientationOnlyForTurning) {
+  struct Case {
+    int flag47, kind;
+    bool gear, orientation;
+  };
+  for (const Case& c : {Case{0, 0, false, false}, Case{1, 1, true, true}, Case{0, 4, false, true},
+                        Case{1, 2, true, false}}) {
+    SetFlagBit(4, 7, c.flag47);
+    SetGen(49, c.kind);
+    ManualScreen* s = Open();
+    EXPECT_EQ(ManualScreenProbe::GearText(s)->Parent() == s, c.gear) << c.kind;
+    EXPECT_EQ(ManualScreenProbe::OrientationText(s)->Parent() != nullptr, c.orientation) << c.kind;
+    Close();
+  }
+  SetFlagBit(4, 7, 0);
+  SetGen(49, 0);
+}
+
+TEST_F(ManualModes, JogKeyParametersBelowOneGiveZero) {
+  const double values[8] = {0, -3, 2, 4.9, 1, 0.5, 8, -1};
+  for (int i = 0; i < 8; ++i) SetGen(240 + i, values[i]);
+  ManualScreen* s = Open();
+  const int expected[8] = {0, 0, 2, 4, 1, 0, 8, 0};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(ManualScreenProbe::JogKeyAxis(s, i), expected[i]) << i;
+  Close();
+  for (int i = 0; i < 8; ++i) SetGen(240 + i, 0);
+}
+
+// The capture shows the axis readouts in colour 51 on black at their rectangles and the right
+// panel on colour 168.
+TEST_F(ManualModes, CaptureShowsReadoutsInYellowOnBlackAndThePanelIn168) {
+  ManualScreen* s = Open();
+  ManualScreenProbe::DrawGuarded(s, [&] {
+    for (int row = 0; row < ManualScreen::kRows; ++row)
+      ManualScreenProbe::AxisValue(s, row)->SetText(L"-123.456");
+  });
+  s->Invalidate();
+  Run();
+  const std::vector<uint8_t> bmp = gui::Screen()->CaptureBmp(PegRect(0, 0, 799, 599));
+  ASSERT_GT(bmp.size(), 54u);
+  EXPECT_EQ(bmp[0], 'B');
+  EXPECT_EQ(bmp[1], 'M');
+  const int tops[6] = {15, 90, 165, 240, 315, 390};
+  for (int row = 0; row < 6; ++row) {
+    const PegRect r(90, 35 + tops[row], 489, 35 + tops[row] + 59);
+    EXPECT_EQ(ManualScreenProbe::AxisValue(s, row)->mReal, r) << row;
+    EXPECT_GT(CountColor(r, 51), 200) << row;
+    EXPECT_GT(CountColor(r, PegColorBlack), 10000) << row;
+  }
+  const PegRect panel(537 + 4, 35 + 4, 799 - 4, 35 + 494 - 4);
+  EXPECT_EQ(ManualScreenProbe::RightPanel(s)->mReal, PegRect(537, 35, 799, 529));
+  EXPECT_GT(CountColor(panel, 168), 30000);
+}
+
+// Regression: a screen destroyed with its parent while its worker ran left the worker working on
+// a deleted object.
+TEST_F(ManualModes, DestroyedWithItsParentTheScreenEndsItsWorkerFirst) {
+  ManualScreen* s = Open();
+  ASSERT_TRUE(Until([&] { return ManualScreenProbe::Running(s); }));
+  Root()->Remove(s, false);
+  delete s;
+  m_Screen = nullptr;
+  EXPECT_EQ(ManualScreenProbe::Worker(), 0u);
+  EXPECT_FALSE(ScreenAlive());
 }
 
 }  // namespace

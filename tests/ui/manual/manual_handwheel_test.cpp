@@ -1,0 +1,126 @@
+// The manual screen's handwheel: couplings recorded through the screen's coupling seam, the axis
+// and multiplier chosen on the screen or by the PLC's flag byte 10, the softened dynamics of
+// direct axes mode, flag 0.3, and the axis chosen by its letter.
+#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/manual/ManualScreenProbe.h"
+
+namespace {
+
+class ManualHandwheel : public ManualFixture {
+ protected:
+  void SetUp() override {
+    ManualFixture::SetUp();
+    ManualScreen::SetCouplings(&couplings);
+    SetGen(53, 1);
+    SetGen(54, 2);
+    SetGen(55, 1);
+    SetGen(56, 1);
+    for (int a = 0; a < 3; ++a) SetAxis(a, 27, 1);
+  }
+  void TearDown() override {
+    ManualFixture::TearDown();
+    for (int a = 0; a < 8; ++a) SetAxis(a, 27, 0);
+  }
+  ManualScreen* OpenInHandwheelMode(bool onScreen) {
+    SetGen(93, kP93 | (onScreen ? 0x2000 : 0));
+    ManualScreen* s = Open();
+    ManualScreenProbe::SetJogSelector(s, 9);
+    EXPECT_TRUE(Until([&] { return ManualScreenProbe::Command(s) == 4; }));
+    return s;
+  }
+  // The last start recorded.
+  bool LastStart(RecordingCouplings::Call* out) {
+    for (const auto& c : couplings.Calls())
+      if (c.start) *out = c;
+    for (const auto& c : couplings.Calls())
+      if (c.start) return true;
+    return false;
+  }
+  RecordingCouplings couplings;
+};
+
+TEST_F(ManualHandwheel, ScreenMultiplierTenCouplesSharedHandwheelAtTenToOne) {
+  for (double diameter : {0.0, 1.0}) {
+    SetAxis(0, 56, diameter);
+    couplings.Clear();
+    ManualScreen* s = OpenInHandwheelMode(true);
+    Key('1');  // x10
+    RecordingCouplings::Call c{};
+    ASSERT_TRUE(Until([&] { return LastStart(&c) && c.num != (diameter == 1.0 ? 0.5 : 1.0); }));
+    EXPECT_EQ(c.slot, 1);
+    EXPECT_EQ(c.axis, 0);
+    EXPECT_EQ(c.master, 2);
+    EXPECT_EQ(c.num, diameter == 1.0 ? 5.0 : 10.0);
+    EXPECT_EQ(c.den, 1.0);
+    EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 3), 1);
+    EXPECT_EQ(ManualScreenProbe::StepText(s), L"10");
+    Close();
+    EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 3), 0);
+  }
+  SetAxis(0, 56, 0);
+}
+
+TEST_F(ManualHandwheel, DirectModeSoftensTheCoupledAxisAndRestoresItAfter) {
+  ASSERT_FALSE(g_CNC.Axes().IsChannelMode());
+  SetAxis(0, 57, 2);
+  SetAxis(0, 20, 40);
+  g_CNC.ApplyAxisParams(0);
+  ManualScreen* s = OpenInHandwheelMode(true);
+  Key('1');
+  RecordingCouplings::Call c{};
+  ASSERT_TRUE(Until([&] { return LastStart(&c) && c.num == 10.0; }));
+  EXPECT_EQ(g_CNC.Axes().GetAxisParam(0, 39), 20.0);
+  EXPECT_EQ(g_CNC.Axes().GetAxisParam(0, 35), 2e6);
+  ManualScreenProbe::SetJogSelector(s, 8);  // leave the handwheel
+  ASSERT_TRUE(Until([&] { return ManualScreenProbe::Command(s) == 2; }));
+  EXPECT_FALSE(ManualScreenProbe::CouplingActive(s));
+  EXPECT_EQ(g_CNC.Axes().GetAxisParam(0, 39), 40.0);
+  EXPECT_EQ(g_CNC.Axes().GetAxisParam(0, 35), 1e6);
+  EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 3), 0);
+  SetAxis(0, 57, 0);
+}
+
+TEST_F(ManualHandwheel, PlcSelectionAxisParameter27TenKeepsMultiplierOne) {
+  SetAxis(0, 27, 10);
+  ManualScreen* s = OpenInHandwheelMode(false);
+  SetFlagBit(10, 0, 1);  // X
+  SetFlagBit(10, 7, 1);  // x100
+  ASSERT_TRUE(Until([&] { return ManualScreenProbe::CouplingActive(s); }));
+  RecordingCouplings::Call c{};
+  ASSERT_TRUE(LastStart(&c));
+  EXPECT_EQ(c.axis, 0);
+  EXPECT_EQ(c.num, 1.0);
+  EXPECT_EQ(ManualScreenProbe::JogStep(s), 1.0);
+  for (int b = 0; b < 8; ++b) SetFlagBit(10, b, 0);
+}
+
+TEST_F(ManualHandwheel, PlcFlagsPutYAtTimesTenAndClearingByte10Uncouples) {
+  ManualScreen* s = OpenInHandwheelMode(false);
+  SetFlagBit(10, 1, 1);  // Y
+  SetFlagBit(10, 6, 1);  // x10
+  ASSERT_TRUE(Until([&] { return ManualScreenProbe::CouplingActive(s); }));
+  RecordingCouplings::Call c{};
+  ASSERT_TRUE(LastStart(&c));
+  EXPECT_EQ(c.axis, 1);
+  EXPECT_EQ(c.num, 10.0);
+  EXPECT_EQ(ManualScreenProbe::HandwheelAxis(s), 1);
+  couplings.Clear();
+  for (int b = 0; b < 8; ++b) SetFlagBit(10, b, 0);
+  ASSERT_TRUE(Until([&] { return !ManualScreenProbe::CouplingActive(s); }));
+  bool stopped = false;
+  for (const auto& call : couplings.Calls()) stopped |= !call.start && call.slot == 1 && call.axis == 1;
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 3), 0);
+}
+
+TEST_F(ManualHandwheel, LetterOfAHiddenAxisSelectsNothing) {
+  ManualScreen* s = OpenInHandwheelMode(true);
+  Key('Y');
+  EXPECT_EQ(ManualScreenProbe::JogAxis(s), 1);
+  EXPECT_EQ(ManualScreenProbe::HandwheelAxis(s), 1);
+  Key('C');  // channel axis 3, hidden (axis parameter 92 = 0)
+  EXPECT_EQ(ManualScreenProbe::JogAxis(s), 1);
+  EXPECT_EQ(ManualScreenProbe::HandwheelAxis(s), 1);
+}
+
+}  // namespace

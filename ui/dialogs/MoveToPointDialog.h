@@ -1,0 +1,35 @@
+// The question after a learning or measuring computation: shows the target point (and a radius
+// or an angle) beside the channel's axis letters and asks "Move Axis to point?". The confirm key
+// ends it with 1002, Esc with 1003; the caller moves. Texts are fixed at construction. GUI thread.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gui/PegPrompt.h"
+#include "platform/gui/PegWindow.h"
+
+class MoveToPointDialog : public PegDecoratedWindow {
+ public:
+  // Mode 0: a point of the first two axes; 1: with a radius "R"; 2: with an angle "A";
+  // 3: two values labelled "A1" and "A2".
+  MoveToPointDialog(int x, int y, double value1, double value2, double value3, PegThing* owner, int32_t mode,
+                    int32_t channel);
+  ~MoveToPointDialog() override;
+
+  SIGNED Message(const PegMessage& mesg) override;
+  void ShowValues();
+
+  PegPrompt* ValuePrompt(int row) const { return m_Value[row]; }
+  PegPrompt* LabelPrompt(int row) const { return m_Label[row]; }
+  PegPrompt* QuestionPrompt() const { return m_Question; }
+  PegThing* GetOwner() const { return m_Owner; }
+
+ private:
+  PegPrompt* m_Value[3] = {};
+  PegPrompt* m_Label[3] = {};
+  PegPrompt* m_Question = nullptr;
+  PEGCHAR m_ValueText[3][301] = {};
+  PEGCHAR m_LabelText[3][301] = {};
+  int32_t m_Mode;
+  PegThing* m_Owner;
+};

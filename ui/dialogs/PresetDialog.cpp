@@ -1,0 +1,103 @@
+#include "ui/dialogs/PresetDialog.h"
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+#include "platform/gui/PegMessageQueue.h"
+#include "platform/gui/PegTextThing.h"
+#include "ui/dialogs/ModalDialog.h"
+#include "ui/widgets/EditField.h"
+
+using namespace gui;
+
+namespace {
+
+constexpr uint16_t kIdLower = 2;
+constexpr uint16_t kIdUpper = 3;
+constexpr uint16_t kIdLowerLabel = 4;
+constexpr uint16_t kIdUpperLabel = 5;
+constexpr UCHAR kPaleYellow = 195;
+constexpr size_t kTitleLimit = 300;
+
+std::wstring Format(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return std::wstring(text, text + std::strlen(text));
+}
+
+}  // namespace
+
+PresetDialog::PresetDialog(int x, int y, double* value, double* speed, const wchar_t* titleSuffix)
+    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED), m_First(value), m_Second(speed) {
+  m_TitleText = PegTextThing::LookupString(1076);
+  if (titleSuffix) m_TitleText += titleSuffix;
+  if (m_TitleText.size() > kTitleLimit) m_TitleText.resize(kTitleLimit);
+  Build(x, y, PegTextThing::LookupString(451), PegTextThing::LookupString(3177), "%0.5f");
+}
+
+PresetDialog::PresetDialog(int x, int y, double* first, double* second, int number, const wchar_t* title,
+                           const wchar_t* upperLabel, const wchar_t* lowerLabel)
+    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED), m_First(first), m_Second(second) {
+  wchar_t text[kTitleLimit + 1];
+  std::swprintf(text, kTitleLimit + 1, L"%ls %d", title ? title : L"", number);
+  m_TitleText = text;
+  Build(x, y, upperLabel, lowerLabel, "%0.6f");
+}
+
+void PresetDialog::Build(int x, int y, const wchar_t* upperLabel, const wchar_t* lowerLabel, const char* format) {
+  Add(new PegTitle(m_TitleText.c_str()), false);
+  m_UpperText = Format(format, *m_First);
+  m_LowerText = Format(format, *m_Second);
+  m_UpperLabel = new PegPrompt(PegRect(x + 52, y + 72, x + 187, y + 101), upperLabel, kIdUpperLabel, 33 | TT_COPY);
+  m_UpperField = new EditField(PegRect(x + 188, y + 72, x + 371, y + 101), m_UpperText.c_str(), kIdUpper, this);
+  m_LowerLabel = new PegPrompt(PegRect(x + 52, y + 107, x + 187, y + 136), lowerLabel, kIdLowerLabel, 33 | TT_COPY);
+  m_LowerField = new EditField(PegRect(x + 188, y + 107, x + 371, y + 136), m_LowerText.c_str(), kIdLower, this);
+  m_UpperLabel->SetColor(0, kPaleYellow);
+  m_LowerLabel->SetColor(0, kPaleYellow);
+  // The kit puts each added child first: the value field leads the focus and tab order.
+  Add(m_LowerField, false);
+  Add(m_LowerLabel, false);
+  Add(m_UpperField, false);
+  Add(m_UpperLabel, false);
+}
+
+void PresetDialog::Highlight(EditField* field, UCHAR color) {
+  field->SetColor(0, color);
+  if (field->IsVisible()) field->Draw();
+}
+
+double PresetDialog::ReadField(const EditField* field) {
+  const PEGCHAR* text = field->DataGet();
+  return text && *text ? std::wcstod(text, nullptr) : 0.0;
+}
+
+void PresetDialog::StoreValues() {
+  *m_First = ReadField(m_UpperField);
+  *m_Second = ReadField(m_LowerField);
+}
+
+SIGNED PresetDialog::Message(const PegMessage& mesg) {
+  switch (mesg.wType) {
+    case SignalType(kIdLower, SIGNAL_FOCUS): Highlight(m_LowerField, PegColorDarkCyan); return 0;
+    case SignalType(kIdLower, SIGNAL_FOCUS_LOST): Highlight(m_LowerField, PegColorWhite); return 0;
+    case SignalType(kIdUpper, SIGNAL_FOCUS): Highlight(m_UpperField, PegColorDarkCyan); return 0;
+    case SignalType(kIdUpper, SIGNAL_FOCUS_LOST): Highlight(m_UpperField, PegColorWhite); return 0;
+    case MSG_CHILD_ESC:
+      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+      return 0;
+    case MSG_SHOW:
+      BlankSoftKeys();
+      return PegDecoratedWindow::Message(mesg);
+    case MSG_KEY:
+      if (mesg.iData == KEY_F9) {
+        StoreValues();
+        MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+      } else if (mesg.iData == KEY_TAB) {
+        return PegDecoratedWindow::Message(mesg);  // Enter in a field moves to the other one
+      }
+      return 0;
+    default:
+      return PegDecoratedWindow::Message(mesg);
+  }
+}

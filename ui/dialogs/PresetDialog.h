@@ -1,0 +1,43 @@
+// The two-number dialog of the manual screen: a preset move (value and speed, title "Preset G90"
+// or "Preset G91") or a tool corrector (radius and offset). It shows the caller's two doubles and
+// writes the typed values back only on the confirm key (1002); Esc in a field leaves them (1003).
+// An emptied field gives 0.0. GUI thread; run with Execute.
+#pragma once
+
+#include <string>
+
+#include "platform/gui/PegPrompt.h"
+#include "platform/gui/PegWindow.h"
+
+class EditField;
+
+class PresetDialog : public PegDecoratedWindow {
+ public:
+  // Preset form: fields "%0.5f", title text 1076 followed by the suffix.
+  PresetDialog(int x, int y, double* value, double* speed, const wchar_t* titleSuffix);
+  // Corrector form: fields "%0.6f", title "<title> <number>".
+  PresetDialog(int x, int y, double* first, double* second, int number, const wchar_t* title,
+               const wchar_t* upperLabel, const wchar_t* lowerLabel);
+
+  SIGNED Message(const PegMessage& mesg) override;
+
+  EditField* UpperField() const { return m_UpperField; }
+  EditField* LowerField() const { return m_LowerField; }
+  const std::wstring& GetTitleText() const { return m_TitleText; }
+
+ private:
+  void Build(int x, int y, const wchar_t* upperLabel, const wchar_t* lowerLabel, const char* format);
+  void StoreValues();
+  static double ReadField(const EditField* field);
+  static void Highlight(EditField* field, UCHAR color);
+
+  EditField* m_UpperField = nullptr;
+  EditField* m_LowerField = nullptr;
+  PegPrompt* m_UpperLabel = nullptr;
+  PegPrompt* m_LowerLabel = nullptr;
+  double* m_First;
+  double* m_Second;
+  std::wstring m_UpperText;
+  std::wstring m_LowerText;
+  std::wstring m_TitleText;
+};

@@ -1,0 +1,3 @@
+#include "ui/program/ToolTableShown.h"
+
+uint8_t ToolTableShown = 1;
