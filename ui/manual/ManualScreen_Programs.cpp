@@ -231,7 +231,7 @@ bool ManualScreen::ExecuteWordNow(const char* line) {
   std::snprintf(m_LastWordLine, sizeof m_LastWordLine, "%s", line);
   IsoChannel& graphic = Channel(3);
   graphic.Close();
-  bool done = graphic.Init(3, m_Channel, 0) == 0;
+  bool done = graphic.Init(3, m_Channel, 0) == 1;
   if (done) {
     graphic.ClearSlot(SLOT_IMMEDIATE);
     graphic.Source(SLOT_IMMEDIATE).AddLine(line);
