@@ -72,9 +72,21 @@ double PresetDialog::ReadField(const EditField* field) {
   return text && *text ? std::wcstod(text, nullptr) : 0.0;
 }
 
+namespace {
+
+bool TextWithoutDigit(const PEGCHAR* text) {
+  if (!text || !*text) return false;
+  for (; *text; ++text)
+    if (*text >= L'0' && *text <= L'9') return false;
+  return true;
+}
+
+}  // namespace
+
 void PresetDialog::StoreValues() {
   *m_First = ReadField(m_UpperField);
   *m_Second = ReadField(m_LowerField);
+  if (m_NoDigit) *m_NoDigit = TextWithoutDigit(m_UpperField->DataGet()) || TextWithoutDigit(m_LowerField->DataGet());
 }
 
 SIGNED PresetDialog::Message(const PegMessage& mesg) {

@@ -20,6 +20,8 @@ class PresetDialog : public PegDecoratedWindow {
                const wchar_t* upperLabel, const wchar_t* lowerLabel);
 
   SIGNED Message(const PegMessage& mesg) override;
+  // On confirmation *flag tells whether a field held text without any digit (read as 0.0).
+  void SetNoDigitFlag(bool* flag) { m_NoDigit = flag; }
 
   EditField* UpperField() const { return m_UpperField; }
   EditField* LowerField() const { return m_LowerField; }
@@ -35,6 +37,7 @@ class PresetDialog : public PegDecoratedWindow {
   EditField* m_LowerField = nullptr;
   PegPrompt* m_UpperLabel = nullptr;
   PegPrompt* m_LowerLabel = nullptr;
+  bool* m_NoDigit = nullptr;
   double* m_First;
   double* m_Second;
   std::wstring m_UpperText;

@@ -21,6 +21,8 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "core/ToolRecord.h"
 #include "platform/gui/gui.h"
@@ -407,51 +409,209 @@ class ManualScreen : public PegWindow {
 
   // Readouts, entries, pages, programs, measuring
   // (ManualScreen_Readouts.cpp, ManualScreen_Entries.cpp, ManualScreen_Pages.cpp,
-  // ManualScreen_Programs.cpp, ManualScreen_Measure.cpp). Until those files exist,
-  // ManualScreen_Pending.cpp holds placeholders of the members below that the other half calls.
+  // ManualScreen_Programs.cpp, ManualScreen_Measure.cpp).
   // BEGIN readouts block
-  // One refresh of every display; the worker calls it inside the drawing lock.
+  friend class ManualScreenReadoutsProbe;
+
+ public:
+  // Worker to GUI thread: an MDI line's outcome to file, PLC memo lines to append.
+  static constexpr uint16_t MSG_MDI_OUTCOME = 0x4082;
+  static constexpr uint16_t MSG_PLC_LINES = 0x4083;
+  // Shows the radius mark of a row (0 none, 1 "R+", 2 "R-"); GUI thread or worker.
+  void SetRadiusDisplay(int32_t row, int32_t mode);
+
+ private:
+  static constexpr int kTextRows = 8;
+  static constexpr int kLongText = 301;
+
+  // Readouts (ManualScreen_Readouts.cpp). One refresh of every display; the worker calls it
+  // inside the drawing lock.
   void RefreshReadouts();
   void LoadBarPictures();
   void ClearTexts();
-  void ResetCorrectorDisplay();
-  void UpdateRadiusModeFromTool(int32_t flag);
-  // The pending M function and the queued one-line commands of the channel.
-  void MonitorChannelRequests();
-  void ServicePlcMemoRequest();
-  void ServicePlcMLineRequest();
-  void TakeIsoMemoSnapshot();
-  // Page handlers (pages 1, 3, 8, 2, 4, 5, 7, 9).
-  SIGNED OnPresetPageKey(const PegMessage& mesg);
-  SIGNED OnLearnPageKey(const PegMessage& mesg);
-  SIGNED OnSafetyLimitPageKey(const PegMessage& mesg);
-  SIGNED OnToolMemoPageKey(const PegMessage& mesg);
-  SIGNED OnRectangle4PKey(const PegMessage& mesg);
-  SIGNED OnCircle3PKey(const PegMessage& mesg);
-  SIGNED OnRectangle3PKey(const PegMessage& mesg);
-  SIGNED OnPlane7PKey(const PegMessage& mesg);
-  // False when the AXIS file could not be saved (the box was shown).
-  bool SaveAxisParams();
-  void SelectPreviousAxis();
-  void SelectNextAxis();
-  bool WriteManualCallFile();
-  bool WriteManualMacroFile();
-  void OpenMdiList();
-  // Code 1..4: a G0..G3 line from the positions memorised at showing.
-  void AppendIsoMemoLine(int32_t code);
-  bool AskArcRadius();
+  void DrawAllPositions();
+  bool IsRowShown(int row) const;
+  int DisplayRowOf(int row) const;
+  void DrawPosition(int row);
+  double GetDisplayedPosition(int row);
+  static void FormatPosition(int32_t decimals, double value, wchar_t* out);
+  void DrawAxisLabels();
+  void DrawJogMode();
+  void DrawLimitMarks();
   void CycleRadiusDisplay();
+  static int32_t LoadPercent(double param, int32_t word);
+  void ShowBar(PegBitmapScale* bar, int32_t percent);
+  void DrawLoadBar1();
+  void DrawLoadBar2();
+  int32_t CurrentMachineAxis() const;
+  void DrawAxisOverride();
+  void DrawSpindleOverride();
+  void DrawSpindleSpeed();
+  void ShowNumber(PegPrompt* prompt, wchar_t* buffer, const wchar_t* format, int32_t value, int32_t* last);
+  void DrawTool();
+  void DrawCorrector();
+  void DrawLengthCorrector();
+  void DrawOrigin();
+  double ChooseFeed();
+  void DrawFeed();
+  char AxisLetterOrBlank(int32_t axis) const;
+  void BuildMotionModalText(char* out, size_t size);
+  void BuildCompensationModalText(char* out, size_t size);
+  void BuildPlaneText(char* out, size_t size);
+  void DrawModalTexts();
+  static bool ReadTemporary(double param, int32_t* value);
+  void ShowUserLine(int line, double valueParam, double tagParam, PegPrompt* prompt);
+  void ShowUserLine1();
+  void ShowUserLine2();
+  void ShowGear();
+  void ShowLoadLine(double param, PegPrompt* prompt, wchar_t* buffer);
+  void ShowAxisLoad();
+  void ShowSpindleLoad();
+  void ShowMFunctionLabels();
+  void ShowMark(PegPrompt* prompt, const wchar_t* text);
+  uint32_t StatusBits();
+  void ShowModeG68G98();
+  void ShowModeG69G99();
+  void ShowModeG61();
+  void ResetCorrectorDisplay();
+  void ShowCorrectors();
+
+  // Value entries (ManualScreen_Entries.cpp).
+  int32_t RunEntryDialog(char* text, size_t size, int32_t titleId, const wchar_t* title, int32_t capacity);
+  void EndEntry(bool showKeys);
+  bool EnterIndex(int32_t titleId, const wchar_t* title, int32_t current, int32_t* value, int32_t* result);
   void EnterFeed();
   void EnterSpindleSpeed();
   void EnterTool();
   void EnterCorrector(int32_t kind);
   void EnterOrigin();
   void ResetOrigin();
+
+  // Page operations (ManualScreen_Pages.cpp); the handlers of pages 1, 3, 8.
+  void BackToPageZero();
+  SIGNED OnPresetPageKey(const PegMessage& mesg);
+  SIGNED OnLearnPageKey(const PegMessage& mesg);
+  SIGNED OnSafetyLimitPageKey(const PegMessage& mesg);
+  void PresetMoveG90();
+  void PresetMoveG91();
+  void PresetMove(bool incremental);
+  void MemoReferencePositions(int32_t code);
+  void ToggleSoftwareLimit(int32_t param, int32_t key, int32_t textId);
+  void MemoSoftwareLimit(int32_t param);
+  // False when the AXIS file could not be saved (the box was shown).
+  bool SaveAxisParams();
+  void SelectPreviousAxis();
+  void SelectNextAxis();
+  void StepAxis(int32_t step);
+
+  // Programs and ISO lines (ManualScreen_Programs.cpp).
+  bool LoadCycleForm(int32_t g);
   // Cycle key 10001..10010: the macro window of that cycle.
   void OpenCycleMacro(int32_t key);
-  // F12: the macro selection screen, then the macro window of the chosen macro.
+  // F12: the macro selection screen.
   void OpenMacroSelection();
   // F7: the touch-probe dialog, modally.
   void OpenTouchProbe();
+  std::string BuildReturnLines();
+  bool WriteManualMacroFile();
+  bool WriteManualCallFile();
+  void OpenMdiList();
+  void ShowChannelState(const wchar_t* text, UCHAR back, UCHAR fore);
+  // The pending M function and the posted one-line commands of the channel (worker).
+  void MonitorChannelRequests();
+  void OnMdiOutcome();
+  bool ExecuteWordNow(const char* line);
+  void TakeIsoMemoSnapshot();
+  double Snapshot(int32_t axis);
+  bool BuildIsoMemoLine(int32_t kind, char* out, size_t size);
+  // Kind 1..4: a G0..G3 line from the positions memorised at showing (0: the moved axes alone).
+  void AppendIsoMemoLine(int32_t kind);
+  bool AskArcRadius();
+  void QueuePlcLine(const char* line);
+  void FlushPlcLines();
+  void AppendMLine();
+  bool ServiceHandshake(TimedFlag& flag, int32_t requestBit, int32_t ackBit);
+  void ServicePlcMemoRequest();
+  void ServicePlcMLineRequest();
+  bool OnSecondHalfMessage(const PegMessage& mesg);
+
+  // Measuring and tool learning (ManualScreen_Measure.cpp); the handlers of pages 2, 4, 5, 7, 9.
+  double ActualPosition(int32_t channelAxis);
+  void MemoPlanePoint(double* x, double* y);
+  void AskMoveToResult(int32_t mode, bool cancelClears);
+  void AskPlaneConfirmation(int32_t mode, int32_t v);
+  bool CalcInclination();
+  SIGNED OnToolMemoPageKey(const PegMessage& mesg);
+  SIGNED OnRectangle4PKey(const PegMessage& mesg);
+  SIGNED OnCircle3PKey(const PegMessage& mesg);
+  SIGNED OnRectangle3PKey(const PegMessage& mesg);
+  SIGNED OnPlane7PKey(const PegMessage& mesg);
+  bool SaveToolsAndReload(int32_t record);
+  void EndLearning();
+  void LearnToolLength();
+  void EditRadiusCorrector();
+  void OpenToolData();
+  void UpdateRadiusModeFromTool(int32_t takeFromTool);
+  void RememberRadiusMode(int32_t channelAxis, int32_t mode);
+
+  // Readout texts and the values last shown (worker, inside the drawing lock).
+  wchar_t m_AxisValueTexts[kTextRows][kTextSize] = {};
+  wchar_t m_AxisLimitTexts[kTextRows][kTextSize] = {};
+  wchar_t m_AxisRadiusTexts[kTextRows][kTextSize] = {};
+  uint8_t m_AxisAtLimit[kTextRows] = {};
+  std::vector<UCHAR> m_BarPixels[11];
+  PegBitmap m_BarPictures[11] = {};
+  std::vector<UCHAR> m_JogIconPixels[4];
+  PegBitmap m_JogIcons[4] = {};
+  wchar_t m_ModalTexts[3][kLongText] = {};
+  wchar_t m_LastModalTexts[3][kLongText] = {};
+  double m_LastAxisOverride = -1.0;
+  int32_t m_LastSpindleOverride = -1;
+  double m_LastSpindleSpeed = -1.0;
+  int32_t m_LastToolShown = -1;
+  int32_t m_LastDShown = -1;
+  int32_t m_LastHShown = -1;
+  int32_t m_LastOriginShown = -1;
+  wchar_t m_AxisOverrideText[kTextSize] = {};
+  wchar_t m_SpindleOverrideBuf[kTextSize] = {};
+  wchar_t m_SpindleSpeedBuf[kTextSize] = {};
+  wchar_t m_FeedBuf[kTextSize] = {};
+  wchar_t m_ToolBuf[kTextSize] = {};
+  wchar_t m_DBuf[kTextSize] = {};
+  wchar_t m_HBuf[kTextSize] = {};
+  wchar_t m_OriginBuf[kTextSize] = {};
+  int32_t m_LastUserValue[2] = {-1000000000, -1000000000};
+  int32_t m_LastUserTag[2] = {-1, -1};
+  wchar_t m_UserLineTexts[2][kLongText] = {};
+  wchar_t m_LastGearText[kLongText] = {};
+  wchar_t m_AxisLoadBuf[kTextSize] = {};
+  wchar_t m_SpindleLoadBuf[kTextSize] = {};
+  wchar_t m_MLabelLines[3][kTextSize] = {};
+  double m_LastR = -4000000000.0;
+  double m_LastL = -4000000000.0;
+  double m_LastQ = -1.0;
+  wchar_t m_RBuf[kTextSize] = {};
+  wchar_t m_LBuf[kTextSize] = {};
+  wchar_t m_QBuf[kTextSize] = {};
+
+  // Channel requests (worker) and their outcome for the GUI thread.
+  bool m_RequestBusy = false;
+  bool m_IdleShown = true;
+  double m_LastMShown = 0.0;
+  std::atomic<bool> m_MdiCommit{false};
+  std::atomic<bool> m_MdiDrop{false};
+  char m_LastWordLine[64] = {};
+
+  // ISO memo: the snapshot and the PLC's lines waiting for the GUI thread, under m_MemoLock.
+  std::mutex m_MemoLock;
+  double m_MemoSnapshot[8] = {};
+  char m_MemoLetters[8] = {};
+  std::vector<std::string> m_PlcLines;
+
+  // Tool learning and the tool data editor's copy.
+  int32_t m_LearnAxes[2] = {-1, -1};
+  bool m_LearnFlags[2] = {};
+  char m_LearnLetter = ' ';
+  bool m_ToolChanged[TOOL_RECORDS] = {};
   // END readouts block
 };

@@ -61,6 +61,7 @@ SIGNED ManualScreen::Message(const PegMessage& mesg) {
       ShowPageSoftKeys();
       return 0;
     default:
+      if (OnSecondHalfMessage(mesg)) return 0;
       return PegWindow::Message(mesg);
   }
 }

@@ -1,0 +1,177 @@
+// The manual screen's value entries: feed (F), spindle speed (S), tool (T), radius and length
+// correctors (D, H), origin (O) and the origin reset of the current axis. Each runs a text entry
+// dialog on the GUI thread while the worker sees the entry's busy command, then applies the value.
+// A confirmed text holding no digit at all is refused like an out-of-range value.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+
+#include "core/CNC.h"
+#include "iso/IsoChannel.h"
+#include "motion/AXES_Module.h"
+#include "platform/gui/PegPresentationManager.h"
+#include "ui/dialogs/TextEntryDialog.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/MainWindow.h"
+#include "ui/manual/ManualScreen.h"
+
+namespace {
+
+constexpr int kEntryX = 200;
+constexpr int kEntryY = 175;
+
+IsoChannel& Channel(int32_t n) { return g_CNC.Iso().Channel(n); }
+
+bool HasDigit(const char* text) {
+  for (; *text; ++text)
+    if (std::isdigit(static_cast<unsigned char>(*text))) return true;
+  return false;
+}
+
+}  // namespace
+
+// Runs the entry dialog modally on the text; the worker keeps the screen while it is open.
+int32_t ManualScreen::RunEntryDialog(char* text, size_t size, int32_t titleId, const wchar_t* title,
+                                     int32_t capacity) {
+  m_ModalChildOpen = 1;
+  auto* dialog = title ? new TextEntryDialog(kEntryX, kEntryY, text, size, m_MainWindow, this, title, capacity)
+                       : new TextEntryDialog(kEntryX, kEntryY, text, size, m_MainWindow, this, titleId, capacity);
+  m_EntryDialog = dialog;
+  PegThing::Presentation()->Add(dialog);
+  const int32_t result = dialog->Execute();
+  m_EntryDialog = nullptr;
+  g_MainFrame.ShowScreen(this);
+  m_ModalChildOpen = 0;
+  return result;
+}
+
+// What every entry does at its end: the worker applies the jog selector again, no command.
+void ManualScreen::EndEntry(bool showKeys) {
+  m_JogMode = -1;
+  m_HandwheelMultiplierSelect = -1;
+  SetManualCommand(0);
+  if (showKeys) ShowPageSoftKeys();
+  m_EntryBusy = 0;
+}
+
+// A confirmed whole number 0..250 (tool, corrector, origin); false when refused.
+bool ManualScreen::EnterIndex(int32_t titleId, const wchar_t* title, int32_t current, int32_t* value,
+                              int32_t* result) {
+  char text[301];
+  std::snprintf(text, sizeof text, "%ld", long(current));
+  *result = RunEntryDialog(text, sizeof text, titleId, title, 4);
+  if (!m_CycleThreadRunning) return false;
+  const long n = std::strtol(text, nullptr, 10);
+  if (!HasDigit(text) || n < 0 || n > 250) {
+    EndEntry(false);
+    return false;
+  }
+  *value = int32_t(n);
+  return true;
+}
+
+void ManualScreen::EnterFeed() {
+  char text[301];
+  std::snprintf(text, sizeof text, "%.2f", s_ManualFeed.load());
+  const int32_t result = RunEntryDialog(text, sizeof text, 1112, nullptr, 13);
+  if (!m_CycleThreadRunning) return;
+  const double feed = std::strtod(text, nullptr);
+  if (!HasDigit(text) || feed <= 0.0 || feed > AxisParam(CurrentMachineAxis(), 29)) {
+    EndEntry(false);
+    return;
+  }
+  if (result == gui::ID_OK) s_ManualFeed = feed;
+  EndEntry(true);
+}
+
+void ManualScreen::EnterSpindleSpeed() {
+  IsoChannel& ch = Channel(m_Channel);
+  int32_t spindle = ch.GetSpindleAxis();
+  if (ch.GetSpindleSelect() >= 0) spindle = ch.GetSpindleSelect();
+  const int32_t machine = spindle >= 0 ? ch.GetMachineAxis(spindle) : -1;
+  const double maximum = AxisParam(machine, 14);
+  char text[301];
+  std::snprintf(text, sizeof text, "%.2f", maximum);
+  const int32_t result = RunEntryDialog(text, sizeof text, 1114, nullptr, 13);
+  if (!m_CycleThreadRunning) return;
+  if (!HasDigit(text)) {
+    EndEntry(false);
+    return;
+  }
+  double speed = std::strtod(text, nullptr);
+  if (speed < 0.0) speed = 0.0;
+  if (speed > maximum) speed = maximum;
+  if (result == gui::ID_OK) {
+    char line[64];
+    std::snprintf(line, sizeof line, "M%ld V%ld", 11L, long(speed));
+    ExecuteWordNow(line);
+  }
+  EndEntry(true);
+}
+
+void ManualScreen::EnterTool() {
+  int32_t tool = 0, result = 0;
+  if (!EnterIndex(966, nullptr, Channel(m_Channel).GetActiveTool(), &tool, &result)) return;
+  if (result == gui::ID_OK) {
+    char line[64];
+    std::snprintf(line, sizeof line, "M%ld V%ld", 96L, long(tool));
+    ExecuteWordNow(line);
+  }
+  EndEntry(true);
+}
+
+void ManualScreen::EnterCorrector(int32_t length) {
+  IsoChannel& ch = Channel(m_Channel);
+  wchar_t title[301];
+  std::swprintf(title, 301, length ? L"H %ls" : L"D %ls", PegTextThing::LookupString(962));
+  int32_t n = 0, result = 0;
+  if (!EnterIndex(0, title, length ? ch.GetLengthCorrector() : ch.GetCorrector(), &n, &result)) return;
+  if (result == gui::ID_OK) {
+    if (length)
+      ch.SetLengthCorrector(n);
+    else
+      ch.SetCorrector(n);
+  }
+  EndEntry(true);
+}
+
+void ManualScreen::EnterOrigin() {
+  IsoChannel& ch = Channel(m_Channel);
+  int32_t n = 0, result = 0;
+  if (!EnterIndex(964, nullptr, ch.GetActiveOrigin(), &n, &result)) return;
+  if (result == gui::ID_OK) ch.SelectAndSaveOrigin(n);
+  EndEntry(true);
+}
+
+// The current axis made to read the typed value in the active origin (diameter and radius marks
+// taken into account, as the readout shows it).
+void ManualScreen::ResetOrigin() {
+  IsoChannel& ch = Channel(m_Channel);
+  const int32_t axis = m_HandwheelAxis;
+  const int32_t machine = CurrentMachineAxis();
+  AXES_Module& axes = g_CNC.Axes();
+  if (machine >= 0 && axes.GetAxisParam(machine, 35) != 0.0) axes.ResetAxis(machine);
+  wchar_t title[301];
+  std::swprintf(title, 301, L"%ls %03.0f (%ls)", PegTextThing::LookupString(1090), double(ch.GetActiveOrigin()),
+                axis >= 0 && axis < kRows ? m_AxisLetterTexts[axis] : L"");
+  char text[301] = "0";
+  const int32_t result = RunEntryDialog(text, sizeof text, 0, title, 23);
+  ShowPageSoftKeys();
+  if (!m_CycleThreadRunning) return;
+  if (!HasDigit(text) || axis < 0 || axis >= kRows) {
+    EndEntry(false);
+    return;
+  }
+  double v = std::strtod(text, nullptr);
+  const int32_t radiusMode = m_RadiusDisplay[axis];
+  const double r = radiusMode != 0 ? ch.GetRadiusCompensation(axis) : 0.0;
+  if (AxisParam(machine, 56) != 0.0) v /= 2.0;
+  if (radiusMode == 1) v += r;
+  if (radiusMode == 2) v -= r;
+  if (result == gui::ID_OK) {
+    if (m_JogInhibit != 0 && machine >= 0) v += axes.GetFollowingError(machine);
+    ch.SetOriginToValue(ch.GetActiveOrigin(), axis, v);
+  }
+  EndEntry(false);
+}

@@ -1,0 +1,190 @@
+// The manual screen's page operations: preset moves (G90, G91), the reference positions G28 and
+// G29, the software-limit page, and the selection of the current axis. Nothing moves here: the
+// operation leaves its data and a command for the "Cycle Manual" worker.
+#include <cwchar>
+
+#include "core/CNC.h"
+#include "core/GENM_Module.h"
+#include "iso/IsoChannel.h"
+#include "motion/AXES_Module.h"
+#include "platform/gui/PegPresentationManager.h"
+#include "ui/dialogs/PresetDialog.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/MainWindow.h"
+#include "ui/manual/ManualScreen.h"
+
+namespace {
+
+constexpr int32_t kAxisFile = PAR_AXIS;
+
+// The last preset values of every channel and axis, and the two speeds, for the whole run.
+double s_PresetG90[4][8] = {};
+double s_PresetG91[4][8] = {};
+double s_PresetG90Speed = 0.0;
+double s_PresetG91Speed = 0.0;
+
+IsoChannel& Channel(int32_t n) { return g_CNC.Iso().Channel(n); }
+
+}  // namespace
+
+void ManualScreen::BackToPageZero() {
+  m_Page = 0;
+  ShowPageSoftKeys();
+  SetManualCommand(0);
+  ForgetJogSelection();
+}
+
+SIGNED ManualScreen::OnPresetPageKey(const PegMessage& mesg) {
+  if (mesg.iData == gui::KEY_F1) PresetMoveG90();
+  if (mesg.iData == gui::KEY_F1 + 1) PresetMoveG91();
+  return 0;
+}
+
+SIGNED ManualScreen::OnLearnPageKey(const PegMessage& mesg) {
+  const int32_t key = mesg.iData - gui::KEY_F1;
+  if (key >= 0 && key <= 3) {
+    if (Channel(m_Channel).GetToolAxis() == -1) return 0;
+    static const int32_t kPages[4] = {4, 5, 7, 9};
+    m_Page = kPages[key];
+    ShowPageSoftKeys();
+  } else if (key == 6 || key == 7) {
+    MemoReferencePositions(key == 6 ? 28 : 29);
+  }
+  return 0;
+}
+
+SIGNED ManualScreen::OnSafetyLimitPageKey(const PegMessage& mesg) {
+  switch (mesg.iData) {
+    case gui::KEY_F1: ToggleSoftwareLimit(8, 0, 213); break;
+    case gui::KEY_F1 + 1: ToggleSoftwareLimit(9, 1, 214); break;
+    case gui::KEY_F1 + 2: MemoSoftwareLimit(6); break;
+    case gui::KEY_F1 + 3: MemoSoftwareLimit(7); break;
+    case gui::KEY_UP: SelectPreviousAxis(); break;
+    case gui::KEY_DOWN: SelectNextAxis(); break;
+    default: break;
+  }
+  return 0;
+}
+
+void ManualScreen::PresetMoveG90() { PresetMove(false); }
+void ManualScreen::PresetMoveG91() { PresetMove(true); }
+
+// One axis to a value (G90) or by an amount (G91): the preset dialog on the kept value, shown as a
+// diameter on a diameter axis; the worker moves on command 31 or 32.
+void ManualScreen::PresetMove(bool incremental) {
+  const int32_t axis = m_HandwheelAxis;
+  const int32_t channel = m_Channel & 3;
+  const int32_t machine = CurrentMachineAxis();
+  if (axis < 0 || axis >= 8) return;
+  double& stored = (incremental ? s_PresetG91 : s_PresetG90)[channel][axis];
+  double& storedSpeed = incremental ? s_PresetG91Speed : s_PresetG90Speed;
+  m_PresetValue = 0.0;
+  m_PresetFeed = 0.0;
+  const bool diameter = AxisParam(machine, 56) != 0.0;
+  double value = diameter ? 2.0 * stored : stored;
+  double speed = storedSpeed;
+  m_ModalChildOpen = 1;
+  auto* dialog = new PresetDialog(200, 200, &value, &speed, incremental ? L" G91" : L" G90");
+  bool noDigit = false;
+  dialog->SetNoDigitFlag(&noDigit);
+  PegThing::Presentation()->Add(dialog);
+  const SIGNED result = dialog->Execute();
+  g_MainFrame.ShowScreen(this);
+  ShowPageSoftKeys();
+  m_ModalChildOpen = 0;
+  if (!m_CycleThreadRunning) return;
+  // A field holding text but no digit is refused (an emptied field is 0).
+  if (result == gui::ID_OK && !noDigit) {
+    double feed = speed;
+    if (speed == 0.0) {
+      feed = AxisParam(machine, 29);
+      m_PresetMoveMode = 1;
+    } else {
+      m_PresetMoveMode = 0;
+      if (feed > AxisParam(machine, 58)) feed = AxisParam(machine, 58);
+      storedSpeed = feed;
+    }
+    stored = diameter ? value / 2.0 : value;
+    m_JogAxis = axis;
+    m_PresetValue = stored;
+    m_PresetFeed = feed;
+    SetManualCommand(incremental ? 32 : 31);
+    m_Page = 0;
+    ShowPageSoftKeys();
+    ForgetJogSelection();
+    return;
+  }
+  BackToPageZero();
+}
+
+// G28 (AXIS 76) or G29 (AXIS 77) of every channel axis: where the axis stands now.
+void ManualScreen::MemoReferencePositions(int32_t code) {
+  if (code != 28 && code != 29) return;
+  IsoChannel& ch = Channel(m_Channel);
+  for (int32_t a = 0; a < ch.GetAxisCount() && a < 8; ++a) {
+    const int32_t machine = ch.GetMachineAxisOfLetter(ch.GetAxisLetter(a));
+    if (machine < 0 || machine >= 8) continue;
+    g_CNC.SetParam(PAR_AXIS, machine, code == 28 ? 76 : 77, g_CNC.Axes().GetAxisPosition(machine));
+  }
+  g_CNC.SaveParamFile(kAxisFile);
+  BackToPageZero();
+}
+
+// Only exactly 1.0 counts as on: the key is marked green ("OK" colour) while it is.
+void ManualScreen::ToggleSoftwareLimit(int32_t param, int32_t key, int32_t textId) {
+  if (m_NoJogAxis) return;
+  const int32_t machine = CurrentMachineAxis();
+  if (machine < 0) return;
+  const bool on = AxisParam(machine, param) == 1.0;
+  g_CNC.SetParam(PAR_AXIS, machine, param, on ? 0.0 : 1.0);
+  g_MainFrame.SetSoftKeyText(textId, key);
+  if (!on && m_MainWindow) m_MainWindow->SetSoftKeyColorForId(key, 653);
+  g_CNC.ApplyParamFile(kAxisFile);
+  m_LimitsChanged = 1;
+}
+
+void ManualScreen::MemoSoftwareLimit(int32_t param) {
+  if (m_NoJogAxis) return;
+  const int32_t machine = CurrentMachineAxis();
+  if (machine < 0) return;
+  g_CNC.SetParam(PAR_AXIS, machine, param, g_CNC.Axes().GetAxisPosition(machine));
+  g_CNC.ApplyParamFile(kAxisFile);
+  m_LimitsChanged = 1;
+}
+
+bool ManualScreen::SaveAxisParams() {
+  GENM_Module& genm = g_CNC.Genm();
+  genm.StopAllSpindles();
+  g_CNC.ApplyParamFile(kAxisFile);
+  genm.StopAllSpindles();
+  if (g_CNC.SaveParamFile(kAxisFile) == 0) {
+    g_MainFrame.ShowMessageBox(1098, 482, this, nullptr);
+    return false;
+  }
+  return true;
+}
+
+void ManualScreen::SelectPreviousAxis() { StepAxis(-1); }
+void ManualScreen::SelectNextAxis() { StepAxis(+1); }
+
+// The current axis one shown axis further; a running jog goes on with the new axis.
+void ManualScreen::StepAxis(int32_t step) {
+  if (m_EntryBusy || m_NoJogAxis || AreAxisLabelsDirty() || m_AxisCount <= 0) return;
+  std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
+  const int32_t command = GetManualCommand();
+  if (!(command != 4 || (GenInt(93) & 8192) || m_OtUnlockMode != 0)) return;
+  if (command == 4) StopHandwheel(m_HandwheelAxis);
+  int32_t axis = m_HandwheelAxis;
+  for (int32_t n = 0; n < m_AxisCount; ++n) {
+    axis = (axis + step + m_AxisCount) % m_AxisCount;
+    if (m_AxisVisible[axis] != 0 && m_AxisVisible[axis] <= 1) break;
+  }
+  m_HandwheelAxis = axis;
+  m_JogAxis = axis;
+  SetAxisLabelsDirty(true);
+  if (command == 4) {
+    const bool usable = g_CNC.Axes().GetAxisParam(m_AxisMachine[axis], 35) != 0.0 && !m_NoJogAxis;
+    StartHandwheel(usable ? axis : -1);
+  }
+  ForgetJogSelection();
+}

@@ -1,0 +1,386 @@
+// What the manual screen builds or runs as ISO text: the machining macro of a cycle key with its
+// return to the start position (MACRO_MANUAL.TXT), the recall of a fixed sub-program
+// (MANUAL_PNNNN.ISO), MDI lines and their outcome, single words executed at once, and the ISO
+// memo lines the program editor takes (memo keys and the PLC's memo requests).
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "commissioning/touchprobe/TouchProbeScreen.h"
+#include "core/CNC.h"
+#include "io/plc/PLC_Module.h"
+#include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
+#include "macros/MacroForm.h"
+#include "macros/MacroFormCatalogue.h"
+#include "motion/AXES_Module.h"
+#include "platform/gui/PegPresentationManager.h"
+#include "platform/kernel/files.h"
+#include "ui/dialogs/MdiListScreen.h"
+#include "ui/dialogs/TextEntryDialog.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/MainWindow.h"
+#include "ui/manual/ManualScreen.h"
+#include "ui/program/MacroSelectionScreen.h"
+#include "ui/program/ProgramMacroScreen.h"
+
+namespace {
+
+constexpr const char* kMacroFile = "C:\\TEMP\\MACRO_MANUAL.TXT";
+constexpr UCHAR kYellow = 51;
+constexpr UCHAR kPanel = 168;
+constexpr uint32_t kHandshakeMs = 500;
+
+// The parameter form of the macro last chosen with a cycle key (one manual screen at a time).
+std::unique_ptr<MacroForm> s_MacroForm;
+// The radius typed for G2/G3 memo lines, kept between lines.
+char s_ArcRadiusText[18] = {};
+
+IsoChannel& Channel(int32_t n) { return g_CNC.Iso().Channel(n); }
+
+// Writes the lines into a new file; false when it cannot be opened or a write fails.
+bool WriteLines(const char* path, const std::string& text) {
+  FILE* f = krn::fopen(path, "w");
+  if (!f) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  const bool closed = std::fclose(f) == 0;
+  return written && closed;
+}
+
+}  // namespace
+
+// ---- Machining macro from a cycle key -----------------------------------------------------------
+
+bool ManualScreen::LoadCycleForm(int32_t g) {
+  if (!s_MacroForm) s_MacroForm = NewMacroForm();
+  ResetMacroForm(s_MacroForm.get());
+  return g_MainFrame.GetMacroForms().GetForm(s_MacroForm.get(), g);
+}
+
+void ManualScreen::OpenCycleMacro(int32_t key) {
+  if (m_MacroScreenOpen) {
+    g_MainFrame.ShowMessageBox(1072, 417, this, nullptr);
+    return;
+  }
+  const int32_t g = IsoModule::GetCycleGNumberForKey(key);
+  if (g == 0 || !LoadCycleForm(g)) return;
+  LeaveHandwheelForOperation(44);
+  if (ProgramMacroScreen::GetInstanceCount() != 0) {
+    SetManualCommand(0);
+    ForgetJogSelection();
+    return;
+  }
+  if (g_ManualMacroGNumber != g) {
+    g_ManualMacroGNumber = g;
+    g_ManualMacroText[0] = '\0';
+  }
+  auto* window = new ProgramMacroScreen(0, 35, 0, g_ManualMacroText, this, m_MainWindow, s_MacroForm.get());
+  m_MacroScreen = window;
+  if (m_MainWindow)
+    m_MainWindow->Add(window);
+  else
+    PegThing::Presentation()->Add(window);
+  m_MacroScreenOpen = 1;
+}
+
+void ManualScreen::OpenMacroSelection() {
+  m_SlowLoop = 1;
+  m_ModalChildOpen = 1;
+  MacroChoice choice;
+  auto* screen = new MacroSelectionScreen(0, 35, m_MainWindow, this, &choice);
+  m_MacroSelectionScreen = screen;
+  PegThing::Presentation()->Add(screen);
+  screen->Execute();
+  m_MacroSelectionScreen = nullptr;
+  m_ModalChildOpen = 0;
+  m_SlowLoop = 0;
+  if (!m_CycleThreadRunning) return;
+  g_MainFrame.ShowScreen(this);
+  ShowPageSoftKeys();
+  SetManualCommand(0);
+  ForgetJogSelection();
+}
+
+// The homing order's return lines: "G0 <letter><position>" of each axis of the order that the
+// channel has and that is in use, an empty line for any other.
+std::string ManualScreen::BuildReturnLines() {
+  IsoChannel& ch = Channel(m_Channel);
+  int32_t n = GenInt(71);
+  if (n > 8) n = 8;
+  std::string out;
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t m = GenInt(72 + i);
+    char line[301] = "\n";
+    for (int32_t a = 0; a < ch.GetAxisCount() && a < 8; ++a) {
+      const uint8_t letter = ch.GetAxisLetter(a);
+      if (ch.GetMachineAxisOfLetter(letter) != m || g_CNC.Axes().GetAxisParam(m, 35) == 0.0) continue;
+      double p = ch.GetTargetPosition(a);
+      if (AxisParam(m, 56) != 0.0) p *= 2.0;
+      std::snprintf(line, sizeof line, "G0 %c%f\n", char(letter), p);
+      break;
+    }
+    out += line;
+  }
+  return out;
+}
+
+bool ManualScreen::WriteManualMacroFile() {
+  const std::string lines = BuildReturnLines();
+  return WriteLines(kMacroFile, std::string(g_ManualMacroText) + "G80\n" + lines);
+}
+
+bool ManualScreen::WriteManualCallFile() {
+  std::snprintf(m_RecallFileName, sizeof m_RecallFileName, "%s%s", "C:\\ISO\\TORCALL", "\\MANUAL_PNNNN.ISO");
+  char text[64];
+  std::snprintf(text, sizeof text, "M98 P%ld\nM30\n", long(m_RecallProgramNumber));
+  return WriteLines(m_RecallFileName, text);
+}
+
+void ManualScreen::OpenTouchProbe() {
+  auto* probe = new TouchProbeScreen(200, 175, this, m_Channel);
+  PegThing::Presentation()->Add(probe);
+  probe->Execute();
+}
+
+// ---- MDI ------------------------------------------------------------------------------------------
+
+void ManualScreen::OpenMdiList() {
+  m_ModalChildOpen = 1;
+  auto* dialog = new MdiListScreen(100, 130, m_MainWindow);
+  m_MdiScreen = dialog;
+  PegThing::Presentation()->Add(dialog);
+  dialog->Execute();
+  m_MdiScreen = nullptr;
+  g_MainFrame.ShowScreen(this);
+  ShowPageSoftKeys();
+  m_ModalChildOpen = 0;
+  if (!m_CycleThreadRunning) return;
+  ForgetJogSelection();
+  SetManualCommand(0);
+  ShowPageSoftKeys();
+}
+
+void ManualScreen::ShowChannelState(const wchar_t* text, UCHAR back, UCHAR fore) {
+  if (!m_PendingMText) return;
+  DrawGuard guard(this);
+  m_PendingMText->SetColor(0, back);
+  m_PendingMText->SetColor(2, fore);
+  m_PendingMText->DataSet(text);
+  if (m_PendingMText->IsVisible()) m_PendingMText->Draw();
+}
+
+// Each worker turn: a pending M function or a posted line blocks the keys and is shown; when both
+// are over, an MDI line that ran is filed in the history, one that failed is reported once.
+void ManualScreen::MonitorChannelRequests() {
+  IsoChannel& ch = Channel(m_Channel);
+  const int32_t m = ch.GetPendingMFunction();
+  int32_t state = ch.GetImmediateLineState();
+  if (m == 0 && state != 0) {
+    m_RequestBusy = true;
+    m_MFunctionPending = 1;
+    m_IdleShown = false;
+    ShowChannelState(L"MDI", kYellow, PegColorBlack);
+    if (IsStopKeyPressed())
+      for (int32_t a = 0; a < ch.GetAxisCount() && a < 8; ++a)
+        if (ch.GetMachineAxis(a) >= 0) g_CNC.Axes().StopAxis(ch.GetMachineAxis(a));
+  }
+  if (m != 0 && (m_IdleShown || double(m) != m_LastMShown)) {
+    m_RequestBusy = true;
+    m_MFunctionPending = 1;
+    m_IdleShown = false;
+    m_LastMShown = m;
+    if (GetManualCommand() == 4) LeaveHandwheelForOperation(4);
+    wchar_t text[kTextSize];
+    std::swprintf(text, kTextSize, L"M%02.0f", double(m));
+    ShowChannelState(text, kYellow, PegColorBlack);
+  }
+  state = ch.GetImmediateLineState();
+  if (m != 0 || state >= 1 || !m_RequestBusy) return;
+  m_RequestBusy = false;
+  m_MFunctionPending = 0;
+  m_IdleShown = true;
+  SetManualCommand(0);
+  ForgetJogSelection();
+  ShowChannelState(L" ", kPanel, kYellow);
+  if (state == 0) {
+    m_MdiCommit = true;
+  } else {
+    ch.ClearImmediateLineState();
+    m_MdiDrop = true;
+    RunBoxOnGuiThread(1123, 424);
+  }
+  // The history belongs to the GUI thread: it files or drops the line there.
+  PostToSelf(MSG_MDI_OUTCOME);
+}
+
+// GUI thread: the outcome the worker saw.
+void ManualScreen::OnMdiOutcome() {
+  MdiHistory& history = g_MainFrame.GetMdiHistory();
+  if (m_MdiCommit.exchange(false)) history.CommitPending();
+  if (m_MdiDrop.exchange(false)) history.DropPending();
+}
+
+// ---- One word at once -------------------------------------------------------------------------------
+
+// The line is compiled on the graphic channel as a copy of this one, and its first word is carried
+// out on this channel (the spindle speed and tool keys).
+bool ManualScreen::ExecuteWordNow(const char* line) {
+  std::snprintf(m_LastWordLine, sizeof m_LastWordLine, "%s", line);
+  IsoChannel& graphic = Channel(3);
+  graphic.Close();
+  bool done = graphic.Init(3, m_Channel, 0) == 1;
+  if (done) {
+    graphic.ClearSlot(SLOT_IMMEDIATE);
+    graphic.Source(SLOT_IMMEDIATE).AddLine(line);
+    int32_t comp = 0;
+    done = graphic.CompileLine(SLOT_IMMEDIATE, line, 0, -1, comp) == 0;
+  }
+  BlockWord words[BLOCK_WORDS];
+  if (done) done = graphic.ReadBlock(SLOT_IMMEDIATE, 0, 0, words) >= 0;
+  if (done) done = Channel(m_Channel).ExecuteImmediateWord(words) == 0;
+  if (!done) {
+    m_ModalChildOpen = 1;
+    g_MainFrame.ShowMessageBox(1123, 424, this, nullptr);
+    m_ModalChildOpen = 0;
+    return false;
+  }
+  ForgetJogSelection();
+  SetManualCommand(0);
+  return true;
+}
+
+// ---- ISO memo -----------------------------------------------------------------------------------
+
+void ManualScreen::TakeIsoMemoSnapshot() {
+  IsoChannel& ch = Channel(m_Channel);
+  std::lock_guard<std::mutex> lock(m_MemoLock);
+  for (int32_t a = 0; a < 8; ++a) {
+    m_MemoSnapshot[a] = a < ch.GetAxisCount() ? ActualPosition(a) : 0.0;
+    m_MemoLetters[a] = char(ch.GetAxisLetter(a));
+  }
+}
+
+// Kind 0: the moved axes; 1, 2: the same after "G0 " or "G1 "; 3, 4: "G2 "/"G3 " with the first
+// two axes under the plane's letters and the typed radius.
+bool ManualScreen::BuildIsoMemoLine(int32_t kind, char* out, size_t size) {
+  static const char* const kPrefix[5] = {"", "G0 ", "G1 ", "G2 ", "G3 "};
+  IsoChannel& ch = Channel(m_Channel);
+  const bool arc = kind == 3 || kind == 4;
+  const int32_t count = arc ? 2 : (ch.GetAxisCount() < 8 ? ch.GetAxisCount() : 8);
+  std::string line;
+  for (int32_t a = 0; a < count; ++a) {
+    const int32_t machine = ch.GetMachineAxis(a);
+    const bool shown = a < kRows && a < m_AxisCount && m_AxisVisible[a] != 0 && m_AxisVisible[a] <= 1;
+    if (!shown || machine < 0 || g_CNC.Axes().GetAxisParam(machine, 35) == 0.0) continue;
+    const double p = ActualPosition(a);
+    if (!arc && p == Snapshot(a)) continue;
+    char letter = char(ch.GetAxisLetter(a));
+    if (arc) letter = AxisLetterOrBlank(a == 0 ? ch.GetPlaneAxis1() : ch.GetPlaneAxis2());
+    char word[64];
+    std::snprintf(word, sizeof word, "%s%c%.6f", line.empty() ? kPrefix[kind] : " ", letter,
+                  AxisParam(machine, 56) != 0.0 ? 2.0 * p : p);
+    line += word;
+  }
+  if (line.empty()) return false;
+  if (arc) line += std::string(" R") + s_ArcRadiusText;
+  line += "\n";
+  std::snprintf(out, size, "%s", line.c_str());
+  return true;
+}
+
+void ManualScreen::AppendIsoMemoLine(int32_t kind) {
+  char line[301];
+  if (kind < 0 || kind > 4 || !BuildIsoMemoLine(kind, line, sizeof line)) return;
+  g_MainFrame.AppendProgramLine(line, this);
+  m_IsoLinesMemorised = 1;
+}
+
+bool ManualScreen::AskArcRadius() {
+  m_ModalChildOpen = 1;
+  auto* dialog = new TextEntryDialog(200, 175, s_ArcRadiusText, sizeof s_ArcRadiusText, m_MainWindow, this, 1086, 17);
+  PegThing::Presentation()->Add(dialog);
+  const SIGNED result = dialog->Execute();
+  g_MainFrame.ShowScreen(this);
+  ShowPageSoftKeys();
+  m_ModalChildOpen = 0;
+  return result == gui::ID_OK && m_CycleThreadRunning;
+}
+
+double ManualScreen::Snapshot(int32_t axis) {
+  std::lock_guard<std::mutex> lock(m_MemoLock);
+  return m_MemoSnapshot[axis];
+}
+
+// Worker: a line for the program-line list, handed to the GUI thread, which owns the list.
+void ManualScreen::QueuePlcLine(const char* line) {
+  {
+    std::lock_guard<std::mutex> lock(m_MemoLock);
+    m_PlcLines.emplace_back(line);
+  }
+  PostToSelf(MSG_PLC_LINES);
+}
+
+void ManualScreen::FlushPlcLines() {
+  std::vector<std::string> lines;
+  {
+    std::lock_guard<std::mutex> lock(m_MemoLock);
+    lines.swap(m_PlcLines);
+  }
+  for (const std::string& line : lines) {
+    g_MainFrame.AppendProgramLine(line.c_str(), this);
+    m_IsoLinesMemorised = 1;
+  }
+}
+
+void ManualScreen::AppendMLine() {
+  char line[301];
+  std::snprintf(line, sizeof line, "M1 V%ld\n", long(g_CNC.Plc().GetTemporary(46)));
+  QueuePlcLine(line);
+}
+
+// One PLC handshake on flag byte 22: the request's rising edge acts once and is acknowledged; the
+// acknowledge falls with the request once the request has been answered for 500 ms.
+bool ManualScreen::ServiceHandshake(TimedFlag& flag, int32_t requestBit, int32_t ackBit) {
+  const uint32_t now = uint32_t(g_CNC.GetTimeMs());
+  if (!flag.set) {
+    if (!Flag(22, requestBit)) return false;
+    flag.set = 1;
+    flag.startMs = now;
+    SetFlag(22, ackBit, 1);
+    return true;
+  }
+  if (now - flag.startMs > kHandshakeMs && !Flag(22, requestBit)) {
+    flag.set = 0;
+    flag.startMs = 0;
+    SetFlag(22, requestBit, 0);
+    SetFlag(22, ackBit, 0);
+  }
+  return false;
+}
+
+void ManualScreen::ServicePlcMemoRequest() {
+  if (m_PlcMemoRequest2.set) return;
+  const bool wasSet = m_PlcMemoRequest1.set;
+  if (ServiceHandshake(m_PlcMemoRequest1, 0, 2)) {
+    char line[301];
+    if (BuildIsoMemoLine(0, line, sizeof line)) QueuePlcLine(line);
+  }
+  if (wasSet && !m_PlcMemoRequest1.set) TakeIsoMemoSnapshot();
+}
+
+void ManualScreen::ServicePlcMLineRequest() {
+  if (m_PlcMemoRequest1.set) return;
+  if (ServiceHandshake(m_PlcMemoRequest2, 1, 3)) AppendMLine();
+}
+
+// The messages of this half that the screen's handler hands on; false for any other.
+bool ManualScreen::OnSecondHalfMessage(const PegMessage& mesg) {
+  switch (mesg.wType) {
+    case MSG_MDI_OUTCOME: OnMdiOutcome(); return true;
+    case MSG_PLC_LINES: FlushPlcLines(); return true;
+    default: return false;
+  }
+}
