@@ -127,6 +127,11 @@ TEST_F(RunScreenRefresh, LargeFileIsReadOnlyWhenForced) {
   EXPECT_TRUE(s->IsListingLoaded());
   EXPECT_GT(s->GetProgramLines().size(), 20000u);
   EXPECT_STREQ(s->GetProgramLines().front(), "G0 X1\n");
+  // The streamed run holds its file; no channel thread runs it to its end here.
+  ExecutionPosition p;
+  Iso1().GetExecutionPosition(&p);
+  if (p.file) std::fclose(p.file);
+  Iso1().SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
   IsoChannelProbe::Run(Iso1()).m_ProgramActive = 0;
   ASSERT_TRUE(Turn(s));
   RunWithClock();
