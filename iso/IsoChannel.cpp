@@ -140,7 +140,8 @@ void IsoChannel::InitAxisRoles() {
   m_LengthCompOn = 1;
   m_ToolAxis = AxisIndexParam(first ? gen::TOOL_AXIS_ISO1 : gen::TOOL_AXIS_ISO2);
   m_SecondLengthAxis = AxisIndexParam(first ? gen::LENGTH_AXIS2_ISO1 : gen::LENGTH_AXIS2_ISO2);
-  m_ToolAxisSign = gen::Int(first ? gen::TOOL_AXIS_SIGN_ISO1 : gen::TOOL_AXIS_SIGN_ISO2);
+  // -1 only for a negative parameter: an unset one (0) must not zero the tool lengths.
+  m_ToolAxisSign = gen::Int(first ? gen::TOOL_AXIS_SIGN_ISO1 : gen::TOOL_AXIS_SIGN_ISO2) < 0 ? -1 : 1;
   m_PlaneAxis1 = AxisIndexParam(first ? gen::PLANE_AXIS1_ISO1 : gen::PLANE_AXIS1_ISO2);
   m_PlaneAxis2 = AxisIndexParam(first ? gen::PLANE_AXIS2_ISO1 : gen::PLANE_AXIS2_ISO2);
   m_AltPlaneAxis1 = AxisIndexParam(first ? gen::ROTARY_AXIS_ISO1 : gen::ROTARY_AXIS_ISO2);

@@ -48,7 +48,7 @@ void IsoChannel::ResetModalState() {
     }
     m_ToolAxis = GenAxis(iso1 ? gen::TOOL_AXIS_ISO1 : gen::TOOL_AXIS_ISO2);
     m_SecondLengthAxis = GenAxis(iso1 ? gen::LENGTH_AXIS2_ISO1 : gen::LENGTH_AXIS2_ISO2);
-    m_ToolAxisSign = gen::Int(iso1 ? gen::TOOL_AXIS_SIGN_ISO1 : gen::TOOL_AXIS_SIGN_ISO2);
+    m_ToolAxisSign = gen::Int(iso1 ? gen::TOOL_AXIS_SIGN_ISO1 : gen::TOOL_AXIS_SIGN_ISO2) < 0 ? -1 : 1;
     m_PlaneAxis1 = GenAxis(iso1 ? gen::PLANE_AXIS1_ISO1 : gen::PLANE_AXIS1_ISO2);
     m_PlaneAxis2 = GenAxis(iso1 ? gen::PLANE_AXIS2_ISO1 : gen::PLANE_AXIS2_ISO2);
   }

@@ -152,4 +152,32 @@ TEST_F(Dnc, TransferEndedBeforeItsFirstLineStartsNothing) {
   if (!nothingStarted) GTEST_SKIP() << "the end never came before the first take";
 }
 
+// Regression: the compile of a DNC network run that has received no line yet ends at once (the
+// mailbox has none, the channel takes its wait block), reports its end and requests the run of
+// that block; the screen's "Cycle|End" then stops the compile and aborts the run without waiting
+// for a line that never comes.
+TEST_F(Dnc, CompileWithNoLineEndsWithTheWaitBlockAndStopsOnRequest) {
+  IsoChannel& ch = Open(CH_ISO1);
+  char window = 0;
+  RecordingDisplay::Installed().TakePosts();
+  ASSERT_EQ(ch.StartProgramCompile("DNC", &window, 0, 0, 0, 0, 0, 1), 1);
+  ch.WaitCompileThread();
+  EXPECT_EQ(ch.IsProgramCompileRunning(), 0);
+  std::vector<std::pair<int, int>> stages;
+  for (const RecordingDisplay::Post& p : RecordingDisplay::Installed().TakePosts())
+    if (p.window == &window) stages.push_back({p.word, p.data});
+  const std::vector<std::pair<int, int>> expected = {{1, 33}, {1, 66}, {1, 99}, {0, 0}};
+  EXPECT_EQ(stages, expected);
+  EXPECT_EQ(ch.IsProgramActive(), 1);
+  EXPECT_EQ(ch.IsProgramPrecompiled(), 0);
+  ASSERT_EQ(ch.Source(SLOT_MAIN).GetLineCount(), 1);
+  EXPECT_STREQ(ch.Source(SLOT_MAIN).GetLine(0), "N0 (DNC-WAIT)");
+  g_CNC.Plc().SetFlagBit(4, 6, 0);
+  ch.StopProgramCompile();
+  EXPECT_EQ(ch.IsAbortRequested(), 1);
+  EXPECT_EQ(g_CNC.Plc().GetFlagBit(4, 6), 1);
+  IsoChannelProbe::Run(ch).m_ProgramActive = 0;
+  ch.CloseDncTransfer();
+}
+
 }  // namespace

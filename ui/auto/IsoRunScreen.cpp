@@ -261,10 +261,12 @@ IsoRunScreen::~IsoRunScreen() {
   if (m_ResultBoxClosed) SetEvent(m_ResultBoxClosed);
   if (m_WakeEvent) SetEvent(m_WakeEvent);
   ReleaseRefreshThread();
+  // A simulation screen that outlives this one must not call back into it.
+  if (m_SimulationOpen == 1 && m_SimulationScreen) m_SimulationScreen->ForgetOpener();
   if (m_FromManual == 1 && m_NotifyWindow)
     MessageQueue()->Push(PegMessage(kMsgRunScreenGone, m_NotifyWindow));
-  if (!m_CompileProgress->Parent()) delete m_CompileProgress;
-  else Remove(m_CompileProgress, false), delete m_CompileProgress;
+  if (PegThing* holder = m_CompileProgress->Parent()) holder->Remove(m_CompileProgress, false);
+  delete m_CompileProgress;
   m_CompileProgress = nullptr;
   for (PegPrompt* p : {m_WaitField, m_Hold1Field, m_Hold2Field, m_QLine})
     if (!p->Parent()) delete p;

@@ -139,6 +139,7 @@ void IsoRunScreen::StartToolInspection() {
                                       &m_ManualOpen, this, 0);
     m_ManualScreen->SetReturnScreen(this);
     m_Parent->Add(m_ManualScreen);
+    g_MainFrame.SetCurrentScreen(m_ManualScreen);
   } else if (m_ManualOpen == 1) {
     g_MainFrame.ShowScreen(m_ManualScreen);
     MessageQueue()->Push(PegMessage(gui::MSG_CURRENT, m_ManualScreen));
@@ -182,6 +183,7 @@ void IsoRunScreen::OpenSimulation() {
   m_SimulationScreen = sim;
   m_SimulationOpen = 1;
   m_Parent->Add(sim);
+  g_MainFrame.SetCurrentScreen(sim);
 }
 
 // "Cycle|End": stops the compiles and the run, then closes the screen (at once, or through the

@@ -91,7 +91,8 @@ bool IsoRunScreen::OnCompileDone() {
     DrawLock lock;
     Remove(m_CompileProgress);
   }
-  if (ch.IsCalledProgramActive() == 0 && m_ListingLoaded == 0) {
+  // A DNC network run has no file to estimate: its lines arrive one by one.
+  if (ch.IsCalledProgramActive() == 0 && m_ListingLoaded == 0 && m_DncNetworkMode == 0) {
     m_GraphPending = 1;
     if (ch.IsProgramPrecompiled() == 0 && LoadListing(0) == 1) {
       SetSimulationPathDrawn(0);

@@ -34,6 +34,8 @@ class SimulationScreen : public PegWindow {
   // 1: draw the path already recorded on the graphic channel and keep the drawing memory.
   void SetReusePath(uint8_t flag) { m_ReusePath = flag; }
   uint8_t GetReusePath() const { return m_ReusePath; }
+  // The opener goes first: this screen then tells nobody when it goes.
+  void ForgetOpener() { m_Opener = nullptr; }
   const std::deque<char*>* GetLines() const { return m_Lines; }
   const std::string& GetPath() const { return m_Path; }
   int32_t GetMode() const { return m_Mode; }

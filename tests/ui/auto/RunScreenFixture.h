@@ -1,0 +1,110 @@
+// The automatic execution screen on the headless GUI with the root window built as at start, ISO
+// channel 1 and the graphic channel without their threads: a run that the compile requests stays
+// pending, and the tests script the channel's state. The refresh thread runs for real; the test
+// thread steps it one turn at a time by moving the manual clock to the end of its rest.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "iso/IsoChannel.h"
+#include "tests/iso/IsoChannelProbe.h"
+#include "tests/ui/ScreenFixture.h"
+#include "ui/auto/IsoRunScreen.h"
+#include "ui/program/SimulationScreen.h"
+
+class RunScreenFixture : public ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    ASSERT_NE(StartGui(), nullptr);
+    Open(CH_GRAPHIC);
+    Open(CH_ISO1);
+  }
+  void TearDown() override {
+    Iso1().WaitCompileThread();
+    Graphic().WaitCompileThread();
+    ScreenFixture::TearDown();
+  }
+
+  static IsoChannel& Iso1() { return g_CNC.Iso().Channel(CH_ISO1); }
+  static IsoChannel& Graphic() { return g_CNC.Iso().Channel(CH_GRAPHIC); }
+
+  // A screen as the main menu opens it (not yet shown).
+  static IsoRunScreen* NewScreen(const char* path, uint8_t fromManual = 0, PegThing* notify = nullptr) {
+    return new IsoRunScreen(0, 35, Root(), notify, path, 0, 0, 0, fromManual);
+  }
+  // Adds it to the root window (the show starts the compile) and runs the compile to its end:
+  // the screen then follows the run with its refresh thread.
+  IsoRunScreen* OpenAndCompile(const char* path) {
+    IsoRunScreen* s = NewScreen(path);
+    Root()->Add(s);
+    Compile();
+    // The first turn runs at once: the test scripts the channel once the thread rests.
+    if (s->IsRefreshRunning()) {
+      EXPECT_TRUE(WaitUntil([&] { return s->GetRefreshRests() >= 1; }));
+    }
+    return s;
+  }
+  // The queued compile start, the compile threads, and the progress messages they sent.
+  void Compile() {
+    Run();
+    Iso1().WaitCompileThread();
+    Graphic().WaitCompileThread();
+    Run();
+  }
+  void WriteProgram(const char* path, const std::string& text) { WriteBytes(path, text); }
+
+  // Bounded wait (host time) for another thread; the manual clock does not move.
+  static bool WaitUntil(const std::function<bool()>& condition) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > end) return condition();
+      std::this_thread::yield();
+    }
+    return true;
+  }
+  // One turn of the refresh thread, which rests: moves the clock to the end of the rest and waits
+  // until the turn is done (it rests again, it asked the GUI thread for its result box, or it has
+  // left its loop).
+  static bool Turn(IsoRunScreen* s) {
+    const uint32_t rests = s->GetRefreshRests();
+    const int64_t end = s->GetRestEndUs();
+    while (krn::NowUs() < end) krn::AdvanceTicks(1);
+    return WaitUntil([&] {
+      return s->GetRefreshRests() != rests || Ended() || !PegThing::MessageQueue()->IsEmpty();
+    });
+  }
+  // The last refresh thread has ended.
+  static bool Ended() {
+    HANDLE t = IsoRunScreen::GetRefreshThread();
+    DWORD code = 0;
+    return t == 0 || (GetExitCodeThread(t, &code) && code != STILL_ACTIVE);
+  }
+  // Waits until the refresh thread has asked something of the GUI thread.
+  static bool Posted() {
+    return WaitUntil([] { return !PegThing::MessageQueue()->IsEmpty(); });
+  }
+  // Runs the queue while a second thread moves the clock: for the close, whose hand-over of the
+  // program lines sleeps on the clock.
+  static void RunWithClock() {
+    std::atomic<bool> done{false};
+    std::thread clock([&] {
+      while (!done) {
+        krn::AdvanceTimeUs(10'000);
+        std::this_thread::yield();
+      }
+    });
+    Run();
+    done = true;
+    clock.join();
+  }
+  // The run ends with a result: the next turn finds the program inactive.
+  static void EndRun(int32_t result) {
+    IsoChannelProbe::Run(Iso1()).m_LastResult = result;
+    IsoChannelProbe::Run(Iso1()).m_ProgramActive = 0;
+  }
+  static std::wstring KeyShown(int k) { return Text(Root()->SoftKey(k)); }
+  static std::wstring TitleShown() { return Text(Root()->TitleField()); }
+};

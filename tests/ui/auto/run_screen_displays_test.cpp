@@ -1,0 +1,185 @@
+// The automatic execution screen's displays against a scripted channel: axis rows, bars, user
+// values, the wait and HOLD indicators, modal lines and cells, M functions and times. The screen
+// is built but not shown; each display is run as the refresh thread runs it.
+#include <string>
+
+#include "io/plc/PLC_Module.h"
+#include "motion/AXES_Module.h"
+#include "tests/ui/auto/RunScreenFixture.h"
+
+namespace {
+
+class RunScreenDisplays : public RunScreenFixture {
+ protected:
+  // The command position and the measured one of a machine axis in direct mode.
+  static void AxisAt(int m, double command, double measured) {
+    auto& r = const_cast<DirectAxisRecord&>(g_CNC.Axes().Direct().Axis(m));
+    r.CommandPosition = command;
+    r.MeasuredPosition = measured;
+  }
+  static void Word(int k, int32_t v) { g_CNC.Plc().SetTemporary(k, v); }
+  IsoRunScreen* Screen() {
+    s = NewScreen("C:\\ISO\\NONE.ISO");
+    return s;
+  }
+  void TearDown() override {
+    delete s;
+    RunScreenFixture::TearDown();
+  }
+  IsoRunScreen* s = nullptr;
+};
+
+// A diameter axis at radius 10 with following error 0.01 and two decimals: target less the
+// error in mode 0, the target in mode 1, both doubled.
+TEST_F(RunScreenDisplays, DiameterAxisPositionByDisplayMode) {
+  struct Case {
+    int mode, decimals;
+    const wchar_t* text;
+  } cases[] = {
+      {0, 2, L"     19.98"}, {1, 2, L"     20.00"}, {2, 2, L"     19.98"},
+      {3, 2, L"     20.00"}, {1, 0, L"      20.0"}, {1, 7, L"  20.00000"},
+  };
+  for (const Case& c : cases) {
+    SetAxis(0, 56, 1);
+    SetAxis(0, 91, c.decimals);
+    SetAxis(0, 92, 1);
+    SetAxis(0, 93, c.mode);
+    AxisAt(0, 10.0, 9.99);
+    Screen();
+    s->ShowAxisPositions();
+    EXPECT_EQ(Text(s->m_CoordinateFields[6]), c.text) << c.mode << "/" << c.decimals;
+    EXPECT_EQ(Text(s->m_CoordinateFields[0]), L"X:");
+    delete s;
+    s = nullptr;
+  }
+}
+
+// AXIS 92 places a row: -2 in table row 1 whatever the axis, 0 nowhere; at most six rows.
+TEST_F(RunScreenDisplays, AxisRowsFollowTheirDisplaySetting) {
+  for (int a = 0; a < 8; ++a) SetAxis(a, 92, 1);
+  SetAxis(2, 92, -2);  // Z in row 1
+  SetAxis(1, 92, 0);   // Y hidden
+  Screen();
+  EXPECT_EQ(Text(s->m_CoordinateFields[0]), L"X:");
+  EXPECT_EQ(Text(s->m_CoordinateFields[1]), L"Z:");
+  EXPECT_EQ(Text(s->m_CoordinateFields[2]), L"");
+  EXPECT_EQ(Text(s->m_CoordinateFields[5]), L"B:");  // axis 5 of 8: six rows only
+  s->ShowAxisPositions();
+  EXPECT_EQ(Text(s->m_CoordinateFields[8]), L"");
+}
+
+TEST_F(RunScreenDisplays, LoadBarsAndTheirLabels) {
+  SetGen(83, 2000);
+  SetGen(82, -10);
+  Word(29, 127);
+  Word(10, 45);
+  Word(11, 2);
+  Screen();
+  s->DrawLoadBar1();
+  const PegBitmap* full = s->m_LoadBar1->GetBitmap();
+  s->DrawLoadBar2();
+  const PegBitmap* half = s->m_LoadBar2->GetBitmap();
+  ASSERT_NE(full, nullptr);
+  ASSERT_NE(half, nullptr);
+  EXPECT_EQ(half + 6, full);  // 45 % is picture 4, 100 % picture 10
+  s->ShowLoadLabel2();
+  EXPECT_EQ(Text(s->m_SpindleLoadField), L"(Y: 45%)");
+  s->ShowLoadLabel1();
+  EXPECT_EQ(Text(s->m_FeedLoadField), LS(651));
+}
+
+// User value lines: a negative source shows thousandths; a word of 400 or more is outside the
+// PLC's words and shows the blank text.
+TEST_F(RunScreenDisplays, UserValueLines) {
+  SetGen(84, -5);
+  SetGen(85, 0);
+  SetGen(86, 450);
+  SetGen(87, 0);
+  Word(5, 12345);
+  Screen();
+  s->ShowUserValue1();
+  EXPECT_EQ(Text(s->m_UserValue1Field), L"   12.345");
+  s->ShowUserValue2();
+  EXPECT_EQ(Text(s->m_UserValue2Field), LS(651));
+  // Rewritten only on a change (or after a repaint).
+  s->m_UserValue1Field->DataSet(L"x");
+  s->ShowUserValue1();
+  EXPECT_EQ(Text(s->m_UserValue1Field), L"x");
+  s->RepaintPanels();
+  s->ShowUserValue1();
+  EXPECT_EQ(Text(s->m_UserValue1Field), L"   12.345");
+}
+
+// The wait indicator comes after more than 3 s of a wait and goes at the first turn without.
+TEST_F(RunScreenDisplays, WaitIndicatorAfterThreeSeconds) {
+  Screen();
+  s->ShowWaitIndicator();  // no wait: the clear time is now
+  IsoChannelProbe::Feeds(Iso1()).m_WaitingForSpindle = 1;
+  krn::AdvanceTicks(2900);
+  s->ShowWaitIndicator();
+  EXPECT_EQ(s->m_WaitField->Parent(), nullptr);
+  krn::AdvanceTicks(101);
+  s->ShowWaitIndicator();
+  EXPECT_EQ(s->m_WaitField->Parent(), s);
+  EXPECT_EQ(Text(s->m_WaitField), L"RPM");
+  IsoChannelProbe::Feeds(Iso1()).m_WaitingForSpindle = 0;
+  s->ShowWaitIndicator();
+  EXPECT_EQ(s->m_WaitField->Parent(), nullptr);
+}
+
+TEST_F(RunScreenDisplays, HoldFieldsFollowFlagByteThree) {
+  Screen();
+  g_CNC.Plc().SetFlagBit(3, 0, 1);
+  g_CNC.Plc().SetFlagBit(3, 1, 1);
+  s->ShowHoldIndicators();
+  EXPECT_EQ(s->m_Hold1Field->Parent(), s);
+  EXPECT_EQ(s->m_Hold2Field->Parent(), s);
+  EXPECT_EQ(Text(s->m_Hold1Field), L"HOLD");
+  g_CNC.Plc().SetFlagBit(3, 1, 0);
+  s->ShowHoldIndicators();
+  EXPECT_EQ(s->m_Hold1Field->Parent(), s);
+  EXPECT_EQ(s->m_Hold2Field->Parent(), nullptr);
+  g_CNC.Plc().SetFlagBit(3, 0, 0);
+}
+
+TEST_F(RunScreenDisplays, ModalLinesAndCells) {
+  Screen();
+  std::wstring line;
+  s->FormatModalLine1(0x4 | 0x1, line);
+  EXPECT_EQ(line, L"G00 G91 G94");
+  s->FormatModalLine2(0x2000 | 0x4000 | 0x10, line);
+  EXPECT_EQ(line, L"G43 G41 G21");
+  s->FormatModalLine3(0x400000 | 0x20000, 54, line);
+  EXPECT_EQ(line, L"G15 G78 G54");
+  s->FormatModalLine3(0, 154, line);
+  EXPECT_EQ(line, L"        G154");  // 12 characters: not cut
+  s->FormatModalLine3(0x400000 | 0x10000, 1234, line);
+  EXPECT_EQ(line, L"G15 G77 G1234");  // 13 characters: not cut
+  s->FormatModalLine3(0x400000 | 0x10000, 12345, line);
+  EXPECT_EQ(line, L"G15 G77 G...");
+  IsoChannelProbe::Axes(Iso1()).m_ToolAxisSign = -1;
+  IsoChannelProbe::Axes(Iso1()).m_PlaneAxis1 = 0;
+  IsoChannelProbe::Axes(Iso1()).m_PlaneAxis2 = 1;
+  IsoChannelProbe::Axes(Iso1()).m_ToolAxis = 2;
+  s->FormatModalLine4(0x40000, line);
+  EXPECT_EQ(line.substr(0, 7), L"G16-XYZ");
+  s->FormatModalLine2(0x2000, line);
+  EXPECT_EQ(line, L"G44        ");
+  IsoChannelProbe::Axes(Iso1()).m_ToolAxisSign = 1;
+}
+
+TEST_F(RunScreenDisplays, MFunctionLinesAndTimes) {
+  Screen();
+  Iso1().SetVariable(203, 8.0);
+  s->ShowMFunctions(0);
+  EXPECT_EQ(Text(s->m_MLine2), L"M08        ");
+  EXPECT_EQ(Text(s->m_MLine1), L"           ");
+  std::wstring t;
+  EXPECT_TRUE(IsoRunScreen::FormatTime(L"USED   %02.0f:%02.0f:%02.0f", 3725, t));
+  EXPECT_EQ(t, L"USED   01:02:05");
+  EXPECT_TRUE(IsoRunScreen::FormatTime(L"USED   %02.0f:%02.0f:%02.0f", 360000, t));
+  EXPECT_EQ(t, L"USED   100:00:00");
+  EXPECT_FALSE(IsoRunScreen::FormatTime(L"USED   %02.0f:%02.0f:%02.0f", 0, t));
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// The automatic execution screen's program listing: the current line on the third row, the
+// syntax colours, the cut of long lines and the line number.
+#include <string>
+#include <vector>
+
+#include "tests/ui/auto/RunScreenFixture.h"
+
+namespace {
+
+class RunScreenListing : public RunScreenFixture {
+ protected:
+  // A shown screen (its compile start is left queued) over a program compiled into ISO 1's main
+  // slot, executing block `block`.
+  IsoRunScreen* Listing(const std::vector<std::string>& lines, int block) {
+    Load(Iso1(), SLOT_MAIN, lines);
+    EXPECT_EQ(Iso1().CompileProgram(SLOT_MAIN, 0, 0), 0);
+    std::snprintf(IsoChannelProbe::Programs(Iso1()).m_ProgramNames[SLOT_MAIN], 64, "%s", "C:\\ISO\\L.ISO");
+    Iso1().SetExecutionPosition(block, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+    IsoRunScreen* s = NewScreen("C:\\ISO\\L.ISO");
+    Root()->Add(s);
+    return s;
+  }
+  static constexpr int kTop = 35 + 245;
+  // Pixels of a colour in character cell `col` of listing row `row`.
+  static int Cell(int row, int col, UCHAR colour) {
+    const int x = 10 + 13 * col, y = kTop + 25 * row;
+    return CountColor(PegRect(x, y, x + 12, y + 24), colour);
+  }
+};
+
+TEST_F(RunScreenListing, FirstLineOnTheThirdRowWithTheRowsAboveBlack) {
+  IsoRunScreen* s = Listing({"G0 X10", "G1 X20 F100", "M2"}, 0);
+  s->ShowListing();
+  EXPECT_EQ(Text(s->m_LineNumberField), L"NR: 1");
+  EXPECT_EQ(Text(s->m_ProgramNameLine), L"C:\\ISO\\L.ISO");
+  EXPECT_EQ(CountColor(PegRect(5, kTop, 550, kTop + 49), PegColorBlack), 546 * 50);
+  EXPECT_GT(Cell(2, 0, 87), 100);  // the current row's background
+  EXPECT_EQ(Cell(3, 0, 87), 0);
+  EXPECT_GT(Cell(3, 0, 199), 0);   // "G" of the next line
+  EXPECT_EQ(s->m_ListingScroll->GetScrollInfo().wMax, Iso1().Source(SLOT_MAIN).GetLineCount());
+  EXPECT_EQ(s->m_ListingScroll->GetScrollInfo().wCurrent, 0);
+}
+
+// The comment is green from "(" to ")", a lone axis letter red, a lone G purple, digits grey.
+TEST_F(RunScreenListing, SyntaxColours) {
+  IsoRunScreen* s = Listing({"G1 X10 (X CUT)"}, 0);
+  s->ShowListing();
+  EXPECT_GT(Cell(2, 0, 199), 0);              // G
+  EXPECT_GT(Cell(2, 1, PegColorLightGray), 0);  // 1
+  EXPECT_GT(Cell(2, 3, 9), 0);                // X
+  EXPECT_GT(Cell(2, 4, PegColorLightGray), 0);  // 1
+  EXPECT_GT(Cell(2, 7, 82), 0);               // (
+  EXPECT_GT(Cell(2, 8, 82), 0);               // X inside the comment
+  EXPECT_EQ(Cell(2, 8, 9), 0);
+  EXPECT_GT(Cell(2, 13, 82), 0);              // )
+  EXPECT_GT(Cell(2, 14, PegColorLightGray), 0);  // the ";" appended
+}
+
+TEST_F(RunScreenListing, LongLinesAreCutWithDots) {
+  IsoRunScreen* s = NewScreen("C:\\ISO\\NONE.ISO");
+  std::wstring out;
+  const std::string line42(42, 'A');
+  s->FitListingLine(line42.c_str(), out);
+  EXPECT_EQ(out, std::wstring(37, L'A') + L"...");
+  s->FitListingLine(std::string(41, 'B').c_str(), out);
+  EXPECT_EQ(out, std::wstring(41, L'B'));
+  delete s;
+}
+
+// The window is redrawn only when the line changes or a redraw is asked for.
+TEST_F(RunScreenListing, RedrawnOnlyOnAChangeOfLine) {
+  IsoRunScreen* s = Listing({"G0 X10", "G1 X20 F100", "M2"}, 0);
+  s->ShowListing();
+  s->ClearListing();
+  s->ShowListing();
+  EXPECT_EQ(Cell(2, 0, 87), 0);
+  Iso1().SetExecutionPosition(1, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+  s->ShowListing();
+  EXPECT_GT(Cell(2, 0, 87), 100);
+  EXPECT_EQ(Text(s->m_LineNumberField), L"NR: 2");
+  EXPECT_GT(Cell(1, 0, 199), 0);  // the first line above it
+}
+
+}  // namespace

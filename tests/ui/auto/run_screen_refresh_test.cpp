@@ -1,0 +1,150 @@
+// The automatic execution screen from the compile to the end of the run: progress and error
+// boxes, the graphic estimate, the "ISO GUI" thread, the result box shown by the GUI thread while
+// the thread waits, and the close.
+#include <string>
+
+#include "tests/ui/auto/RunScreenFixture.h"
+#include "ui/MessageBox.h"
+
+namespace {
+
+class RunScreenRefresh : public RunScreenFixture {
+ protected:
+  // Runs the queue with a probe behind what is queued now: it reads the front box and closes it.
+  struct Box {
+    bool shown = false;
+    std::wstring title, text;
+  };
+  Box RunWithBox() {
+    Box box;
+    Probe probe([&] {
+      if (auto* b = dynamic_cast<MessageBox*>(FrontWindow())) {
+        box.shown = true;
+        box.title = Text(b->Title());
+        box.text = b->GetText();
+      }
+      QueueKey(gui::KEY_ESC);
+    });
+    probe.Queue();
+    Run();
+    return box;
+  }
+  // A compile notification handled at once, with the probe queued for its box.
+  Box SendWithBox(IsoRunScreen* s, int stage) {
+    Box box;
+    Probe probe([&] {
+      if (auto* b = dynamic_cast<MessageBox*>(FrontWindow())) {
+        box.shown = true;
+        box.title = Text(b->Title());
+        box.text = b->GetText();
+      }
+      QueueKey(gui::KEY_ESC);
+    });
+    probe.Queue();
+    s->Message(PegMessage(IsoRunScreen::kMsgCompileProgress, s, int16_t(stage), 0));
+    Run();
+    return box;
+  }
+  // A compile progress message as the compile threads post it.
+  static void Progress(IsoRunScreen* s, int stage, int value) {
+    g_MainFrame.PostUserMessage401D(stage, value, static_cast<PegThing*>(s));
+  }
+};
+
+TEST_F(RunScreenRefresh, ProgressStageOneMovesTheBar) {
+  IsoRunScreen* s = NewScreen("C:\\ISO\\NONE.ISO");
+  s->Message(PegMessage(IsoRunScreen::kMsgCompileProgress, s, 1, 40));
+  EXPECT_EQ(s->m_CompileProgress->Value(), 40);
+  delete s;
+}
+
+// Each error stage shows its box and starts no run.
+TEST_F(RunScreenRefresh, ErrorStagesShowTheirBoxAndStartNoRun) {
+  struct Case {
+    int stage;
+    int text;
+  } cases[] = {{-7, 359}, {-9, 396}, {7, 396}, {-1, 351}, {-3, 294}, {-8, 374}};
+  IsoRunScreen* s = NewScreen("C:\\ISO\\NONE.ISO");
+  for (const Case& c : cases) {
+    Box box = SendWithBox(s, c.stage);
+    EXPECT_TRUE(box.shown) << c.stage;
+    EXPECT_EQ(box.title, LS(1123)) << c.stage;
+    EXPECT_EQ(box.text, LS(c.text) + L" " + LS(651)) << c.stage;
+    EXPECT_FALSE(s->IsRefreshRunning()) << c.stage;
+  }
+  delete s;
+}
+
+// A syntax error names the program and the line in a titled box.
+TEST_F(RunScreenRefresh, SyntaxErrorBoxNamesProgramAndLine) {
+  IsoRunScreen* s = NewScreen("C:\\ISO\\NONE.ISO");
+  std::snprintf(IsoChannelProbe::Programs(Iso1()).m_ProgramNames[SLOT_MAIN], 64, "%s", "C:\\ISO\\BAD.ISO");
+  ExecutionPosition p;
+  p.slot = SLOT_MAIN;
+  p.block = 0;
+  IsoChannelProbe::Compile(Iso1()).m_DisplayPosition = p;
+  IsoChannelProbe::Compile(Iso1()).m_DisplayLine = 6;
+  Box box = SendWithBox(s, -5);
+  EXPECT_TRUE(box.shown);
+  EXPECT_EQ(box.title, LS(458) + L" C:\\ISO\\BAD.ISO");
+  EXPECT_EQ(box.text, LS(502) + L" " + LS(409) + L" 7");
+  EXPECT_FALSE(s->IsRefreshRunning());
+  delete s;
+}
+
+// A program compiled whole starts the run display at stage 0 without reading its text.
+TEST_F(RunScreenRefresh, WholeCompiledProgramStartsTheRunDisplayWithoutEstimate) {
+  WriteProgram("C:\\ISO\\P1.ISO", "G0 X10\nG1 X20 F100\nM2\n");
+  IsoRunScreen* s = OpenAndCompile("C:\\ISO\\P1.ISO");
+  EXPECT_EQ(Iso1().IsProgramPrecompiled(), 1);
+  EXPECT_TRUE(s->IsRefreshRunning());
+  EXPECT_FALSE(s->IsListingLoaded());
+  EXPECT_FALSE(s->IsGraphPending());
+  EXPECT_EQ(s->m_CompileProgress->Parent(), nullptr);
+  EXPECT_EQ(KeyShown(5), L"F 100%|S 100%");
+  EndRun(0);
+  ASSERT_TRUE(Turn(s));
+  RunWithClock();
+}
+
+// A streamed file of 1,000,000 bytes is not read for the estimate (the run display starts at
+// once); forced, the same file is read.
+TEST_F(RunScreenRefresh, LargeFileIsReadOnlyWhenForced) {
+  std::string text = "G0 X1\n";
+  while (text.size() < 1000000) text += "G1 X2 F100 (A COMMENT TO FILL THE LINE UP)\n";
+  text.resize(1000000 - 3);
+  text += "M2\n";
+  WriteProgram("C:\\ISO\\BIG.ISO", text);
+  IsoRunScreen* s = NewScreen("C:\\ISO\\BIG.ISO");
+  s->SetStartLineMode();
+  s->SetStartLine(0);
+  Root()->Add(s);
+  Compile();
+  EXPECT_EQ(Iso1().IsProgramPrecompiled(), 0);
+  EXPECT_FALSE(s->IsListingLoaded());
+  EXPECT_TRUE(s->IsRefreshRunning());
+  EXPECT_EQ(s->LoadListing(1), 1);
+  EXPECT_TRUE(s->IsListingLoaded());
+  EXPECT_GT(s->GetProgramLines().size(), 20000u);
+  EXPECT_STREQ(s->GetProgramLines().front(), "G0 X1\n");
+  // The streamed run holds its file; no channel thread runs it to its end here.
+  ExecutionPosition p;
+  Iso1().GetExecutionPosition(&p);
+  if (p.file) std::fclose(p.file);
+  Iso1().SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+  IsoChannelProbe::Run(Iso1()).m_ProgramActive = 0;
+  ASSERT_TRUE(Turn(s));
+  RunWithClock();
+}
+
+TEST_F(RunScreenRefresh, LowerCaseKeptWithItsParameterBit) {
+  SetGen(88, 0x800);
+  WriteProgram("C:\\ISO\\L.ISO", "g0 x1\n");
+  IsoRunScreen* s = NewScreen("C:\\ISO\\L.ISO");
+  EXPECT_EQ(s->LoadListing(1), 1);
+  ASSERT_EQ(s->GetProgramLines().size(), 1u);
+  EXPECT_STREQ(s->GetProgramLines().front(), "g0 x1\n");
+  delete s;
+}
+
+}  // namespace
