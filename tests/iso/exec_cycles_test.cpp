@@ -8,14 +8,14 @@ namespace {
 
 class CycleDispatch : public BlockFixture {};
 
-// A cycle not there yet answers 4, an unknown number 3; G102, G269 and G272 alone lack their
-// words (3).
+// A cycle not there yet answers 4, an unknown number 3; G102, G267, G269 and G272 alone lack
+// their words (3).
 TEST_F(CycleDispatch, NumbersOutsideTheTableGiveThree) {
   const struct {
     const char* line;
     int result;
   } cases[] = {{"G101", 3}, {"G82", 3},  {"G70", 3},   {"G149", 3},  {"G1100", 3},
-               {"G102", 3}, {"G269", 3}, {"G272", 3}, {"G299", 4}, {"G500", 4},
+               {"G102", 3}, {"G267", 3}, {"G269", 3}, {"G272", 3}, {"G299", 4}, {"G500", 4},
                {"G1099", 4}};
   InstallMachiningCycles();
   for (const auto& c : cases) {
