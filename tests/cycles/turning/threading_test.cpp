@@ -1,7 +1,10 @@
 // G267 threading on a lathe: the pass depths by their law, the spacing of multiple starts, the
 // block and value checks, the faults found after the tool has moved (the ending runs first),
 // and passes cut by the axes' thread move with the spindle turning under the machine channel.
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,9 @@ class LatheThreading : public TurningFixture {
       IsoChannelProbe::Axes(*c).m_SpindleAxis = 3;
     }
     SetAxis(3, 16, 360.0);
+    // The spindle turns on its own drive, away from its set-point: a dead band wider than any
+    // turn keeps its count output quiet instead of faulting the axis.
+    g_CNC.Axes().SetAxisParam(3, 38, 1e12);
   }
 
   // Depths of the passes on the graphic channel, read from the infeed moves below Xi (20).
@@ -32,6 +38,44 @@ class LatheThreading : public TurningFixture {
       if (!(p.flags & kPathOutline) && p.end[Xc] < 20.0 && p.end[Xc] > 15.0) out.push_back(20.0 - p.end[Xc]);
     return out;
   }
+
+  // One block on ISO 1 while the spindle, once started, turns `step` units a tick,
+  // the other axes following their set-points; `each` runs on the test thread every tick.
+  int Spinning(const std::string& line, double step, const std::function<void()>& each = {}) {
+    EXPECT_EQ(CompileOne(*iso1, line), 0) << line;
+    IsoChannelProbe::Position(*iso1).m_ExecPos.slot = SLOT_IMMEDIATE;
+    IsoChannelProbe::Position(*iso1).m_ExecPos.block = 0;
+    EXPECT_GE(iso1->ReadBlock(SLOT_IMMEDIATE, 0, 0, iso1->GetBlockWords()), 0) << line;
+    int r = -1;
+    std::atomic<bool> done{false};
+    PlayedCycle cycle;
+    InRun run(*iso1, true);
+    std::thread worker([&] {
+      r = iso1->ExecuteBlock(0);
+      done = true;
+    });
+    bool aborted = false;
+    while (!done) {
+      if (!aborted && cycle.RunAway()) {
+        iso1->Abort();
+        aborted = true;
+      }
+      for (int a = 0; a < 8; ++a) {
+        counts[a] += static_cast<int16_t>(setPoints[a]);
+        // The spindle turns while one of its direction outputs is on.
+        if (a == C && (g_CNC.Plc().GetOutputByte(1) & 0xC0) != 0)
+          counts[a] = spindleCounts += step * 1000.0;
+        input.positionCounts[a] = counts[a];
+      }
+      if (each) each();
+      krn::AdvanceTicks(1);
+      PlayAxesCycle(&input, setPoints);
+      std::this_thread::yield();
+    }
+    worker.join();
+    return r;
+  }
+  double spindleCounts = 0.0;
 };
 
 // Xi 20 Zi 0 Zf -10 A 60 Xs 30 Zs 5 H 1 Zu 0 P 1.5 dX 0.2 SMAX 0 XSc 0 T1 D1 S500 N0.
@@ -127,6 +171,35 @@ TEST_F(LatheThreading, LateFaultsRunTheEnding) {
     EXPECT_NE(iso1->GetPathRecord()->flags & kPathCycleEnded, 0) << c.u;
     EXPECT_EQ(g_CNC.Axes().IsTurningThreadMoveActive(2), 0) << c.u;
   }
+}
+
+// On the machine channel each pass is a thread move that follows the spindle: a standing
+// spindle is taken over (started forward) and stopped at the end, every start cuts its passes,
+// and the ending leaves no thread move active, flag 0.2 clear and the stock value 0.0.
+TEST_F(LatheThreading, PassesFollowTheTurningSpindle) {
+  g_CNC.Plc().SetOutputBit(1, 6, 0);
+  g_CNC.Plc().SetOutputBit(1, 7, 0);
+  bool sawMove = false, sawFlag = false;
+  const std::string line =
+      "G267.111113 X20 Z0 Z-3 A60 X30 Z5 X1 Z0 Z1.5 X0.5 S0 X0 T1 D1 S500 N0 X25 A0 N2";
+  int r = Spinning(line, 1.0, [&] {
+    sawMove = sawMove || g_CNC.Axes().IsTurningThreadMoveActive(Z) != 0;
+    sawFlag = sawFlag || g_CNC.Plc().GetFlagBit(0, 2) != 0;
+  });
+  EXPECT_EQ(r, 0);
+  EXPECT_FALSE(iso1->IsAbortRequested());
+  EXPECT_TRUE(sawMove);
+  EXPECT_TRUE(sawFlag);
+  EXPECT_EQ(g_CNC.Axes().IsTurningThreadMoveActive(Z), 0);
+  EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0);
+  EXPECT_EQ(g_CNC.Plc().GetOutputByte(1) & 0xC0, 0);
+  EXPECT_EQ(iso1->GetCycleScratchValue(), 0.0);
+  // Two starts of two passes: infeed to 19.5 and 19, each retracted to Xr 25.
+  std::vector<std::string> infeeds;
+  for (const std::string& m : Moves())
+    if (m.rfind("X19", 0) == 0) infeeds.push_back(m);
+  EXPECT_EQ(infeeds, (std::vector<std::string>{"X19.5@500", "X19@500", "X19.5@500", "X19@500"}));
+  EXPECT_EQ(Moves().back(), "Z5@R");
 }
 
 }  // namespace
