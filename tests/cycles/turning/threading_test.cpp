@@ -63,7 +63,7 @@ class LatheThreading : public TurningFixture {
       for (int a = 0; a < 8; ++a) {
         counts[a] += static_cast<int16_t>(setPoints[a]);
         // The spindle turns while one of its direction outputs is on.
-        if (a == C && (g_CNC.Plc().GetOutputByte(1) & 0xC0) != 0)
+        if (a == C && !holdSpindle && (g_CNC.Plc().GetOutputByte(1) & 0xC0) != 0)
           counts[a] = spindleCounts += step * 1000.0;
         input.positionCounts[a] = counts[a];
       }
@@ -76,6 +76,7 @@ class LatheThreading : public TurningFixture {
     return r;
   }
   double spindleCounts = 0.0;
+  bool holdSpindle = false;  // set from `each`: the spindle stands for that tick
 };
 
 // Xi 20 Zi 0 Zf -10 A 60 Xs 30 Zs 5 H 1 Zu 0 P 1.5 dX 0.2 SMAX 0 XSc 0 T1 D1 S500 N0.
@@ -200,6 +201,40 @@ TEST_F(LatheThreading, PassesFollowTheTurningSpindle) {
     if (m.rfind("X19", 0) == 0) infeeds.push_back(m);
   EXPECT_EQ(infeeds, (std::vector<std::string>{"X19.5@500", "X19@500", "X19.5@500", "X19@500"}));
   EXPECT_EQ(Moves().back(), "Z5@R");
+}
+
+// With flag 41.4 set, handwheels turned while the first pass runs: Z shifts the master offset by
+// -U x dZ / P, X the slave offset, and the X correction carries into every later pass.
+TEST_F(LatheThreading, HandwheelsCorrectTheRunningPass) {
+  g_CNC.Plc().SetOutputBit(1, 6, 0);
+  g_CNC.Plc().SetOutputBit(1, 7, 0);
+  for (int a : {X, Z}) {
+    g_CNC.SetParam(PAR_AXIS, a, 61, a == X ? 1.0 : 2.0);
+    g_CNC.SetParam(PAR_AXIS, a, 62, 1.0);
+    g_CNC.SetParam(PAR_AXIS, a, 63, 1000.0);
+  }
+  PlcProbe::ModeWord() = 9;
+  g_CNC.Plc().SetFlagBit(41, 4, 1);
+  const std::string line =
+      "G267.111113 X20 Z0 Z-3 A60 X30 Z5 X1 Z0 Z1.5 X0.5 S0 X0 T1 D1 S500 N0 X25";
+  bool turned = false;
+  int r = Spinning(line, 1.0, [&] {
+    if (!turned && g_CNC.Axes().IsTurningThreadMoveActive(Z) != 0) {
+      input.handwheel[0] = 200;  // X 0.2
+      input.handwheel[1] = 300;  // Z 0.3
+      turned = true;
+    }
+    // The pass waits, spindle held, until the cycle has seen the handwheels (the Z correction
+    // first, the X one in the same turn of its loop), however late its thread runs.
+    holdSpindle = turned && g_CNC.Axes().GetThreadMasterOffset(C) == 0.0;
+  });
+  EXPECT_EQ(r, 0);
+  EXPECT_FALSE(iso1->IsAbortRequested());
+  EXPECT_NEAR(g_CNC.Axes().GetThreadMasterOffset(C), -360.0 * 0.3 / 1.5, 1e-9);
+  std::vector<std::string> infeeds;
+  for (const std::string& m : Moves())
+    if (m.find("@500") != std::string::npos) infeeds.push_back(m);
+  EXPECT_EQ(infeeds, (std::vector<std::string>{"X19.5@500", "X19.2@500"}));
 }
 
 }  // namespace
