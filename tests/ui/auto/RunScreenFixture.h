@@ -4,6 +4,7 @@
 // thread steps it one turn at a time by moving the manual clock to the end of its rest.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -87,11 +88,14 @@ class RunScreenFixture : public ScreenFixture {
     return WaitUntil([] { return !PegThing::MessageQueue()->IsEmpty(); });
   }
   // Runs the queue while a second thread moves the clock: for the close, whose hand-over of the
-  // program lines sleeps on the clock.
+  // program lines sleeps on the clock. The clock moves only until the run screens are gone (or
+  // 20 s of host time have passed): the main menu's 40 ms timer fires as long as time moves, so a
+  // clock left running would keep the queue from ever running empty.
   static void RunWithClock() {
     std::atomic<bool> done{false};
     std::thread clock([&] {
-      while (!done) {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!done && IsoRunScreen::GetInstanceCount() > 0 && std::chrono::steady_clock::now() < end) {
         krn::AdvanceTimeUs(10'000);
         std::this_thread::yield();
       }
@@ -99,6 +103,7 @@ class RunScreenFixture : public ScreenFixture {
     Run();
     done = true;
     clock.join();
+    Run();  // a timer that fell due with the clock's last step
   }
   // The run ends with a result: the next turn finds the program inactive.
   static void EndRun(int32_t result) {
