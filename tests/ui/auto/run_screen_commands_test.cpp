@@ -129,7 +129,9 @@ TEST_F(RunScreenCommands, CycleEndRefusalsThenTheEndOfTheRun) {
   EXPECT_TRUE(s->IsRefreshRunning());
   Key(gui::KEY_ESC);
   EXPECT_FALSE(s->IsSimulationOpen());
-  Key(657);
+  // Straight to the screen, not through the queue: the refresh thread's end may queue the close
+  // at once, and the close's hand-over sleeps on the clock, which only RunWithClock moves.
+  s->Message(PegMessage(gui::MSG_KEY, s, 657, 0));
   EXPECT_FALSE(s->IsRefreshRunning());
   EXPECT_EQ(Iso1().IsAbortRequested(), 1);
   ASSERT_TRUE(WaitUntil([] { return Ended(); }));
@@ -153,7 +155,7 @@ TEST_F(RunScreenCommands, CycleEndDuringADncCompileWithNoLine) {
   EXPECT_FALSE(s->IsGraphPending());
   ASSERT_TRUE(s->IsRefreshRunning());
   EXPECT_EQ(dynamic_cast<MessageBox*>(FrontWindow()), nullptr);
-  Key(657);
+  s->Message(PegMessage(gui::MSG_KEY, s, 657, 0));  // not through the queue, as above
   EXPECT_EQ(Iso1().IsAbortRequested(), 1);
   EXPECT_FALSE(s->IsRefreshRunning());
   ASSERT_TRUE(WaitUntil([] { return Ended(); }));
