@@ -201,6 +201,8 @@ class ManualScreen : public PegWindow {
   void RefreshUnderLock();
   // Waits for the next kernel tick (the polling loops' pause).
   static void WaitNextTick();
+  // A held or slow turn's pause: 50 ms on the kernel clock, in tick waits.
+  static void PauseTurn();
   // Worker: the GUI thread shows the box while the worker waits for it; returns its result.
   int32_t RunBoxOnGuiThread(int32_t titleId, int32_t textId);
 

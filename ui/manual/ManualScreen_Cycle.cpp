@@ -79,7 +79,7 @@ int32_t ManualScreen::CycleThreadLoop() {
 void ManualScreen::CycleTurn() {
   const bool held = CycleTurnServices();
   if (held || m_SlowLoop)
-    Sleep(50);
+    PauseTurn();
   else
     WaitNextTick();
   RefreshUnderLock();
@@ -206,6 +206,13 @@ void ManualScreen::RefreshUnderLock() {
 }
 
 void ManualScreen::WaitNextTick() { krn::WaitForTicks(1); }
+
+// The slow turn's 50 ms, spent in tick waits as every poller of the machine waits, so the worker
+// stays a tick waiter (suspension, the tests' tick-by-tick handshake) through the pause.
+void ManualScreen::PauseTurn() {
+  const int64_t until = krn::NowUs() + 50'000;
+  while (krn::NowUs() < until) WaitNextTick();
+}
 
 // The box is the GUI thread's to show; the worker waits for the operator's answer, keeping the
 // screen alive meanwhile as any open dialog does.
