@@ -566,6 +566,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   // Switched off, the other fields kept.
   void SetMirrorOff() { m_MirrorState[0] = 0; }
   void SetRotationOff() { m_RotationState[0] = 0; }
+  // Back on as a mode read before it was switched off (0 leaves it off).
+  void SetMirrorMode(int32_t mode) { m_MirrorState[0] = mode; }
+  void SetRotationMode(int32_t mode) { m_RotationState[0] = mode; }
   int32_t GetMirrorMode() const { return m_MirrorState[0]; }
   int32_t GetRotationMode() const { return m_RotationState[0]; }
   double GetRotationAngle() const { return m_RotationAngle; }

@@ -321,6 +321,8 @@ int32_t IsoChannel::GraphCompileThread() {
     m_PathRecords.m_LastPosition[a] = 0.0;
     m_SimPrevPosition[a] = 0.0;
   }
+  // The hole counts that the simulation view shows are the new program's.
+  ClearOperationCounts();
   ReportCompileProgress(STAGE_PERCENT, 99, m_ProgressWindow);
   if (m_HasSourceList) {
     int64_t n = static_cast<int64_t>(m_SourceList.size());

@@ -116,7 +116,16 @@ int32_t Exit(ModalCycleFrame& f, const Thread& t, double cx, double cy) {
   }
   double a = std::atan2(y - cy, x - cx);
   double ex = cx + t.ds / 2.0 * std::cos(a), ey = cy + t.ds / 2.0 * std::sin(a);
-  return f.Arc(a1, a2, t.feed, ex, ey, (x + ex) / 2.0, (y + ey) / 2.0, t.arcDirection);
+  if (!t.machine)
+    return f.Arc(a1, a2, t.feed, ex, ey, (x + ex) / 2.0, (y + ey) / 2.0, t.arcDirection);
+  // The points are mirrored and rotated already: the arc runs with both switched off.
+  const int32_t mirror = ch.GetMirrorMode(), rotation = ch.GetRotationMode();
+  ch.SetMirrorOff();
+  ch.SetRotationOff();
+  int32_t r = f.Arc(a1, a2, t.feed, ex, ey, (x + ex) / 2.0, (y + ey) / 2.0, t.arcDirection);
+  ch.SetMirrorMode(mirror);
+  ch.SetRotationMode(rotation);
+  return r;
 }
 
 // One pass at radial depth d. STEP_STOPPED after a stop (the end not yet run).

@@ -24,6 +24,7 @@ class CycleHarness : public PositioningFixture {
     IsoChannelProbe::Feeds(*gr).m_RapidFeed = 6000.0;
     IsoChannelProbe::Feeds(*gr).m_ProgrammedFeed = 500.0;
     g_CNC.Axes().SetMoveObserver(&RecordWithState, this);
+    asInRun = true;
   }
 
   // The machine's state when a move was requested (on the channel's thread, with the request).
@@ -85,6 +86,7 @@ class CycleHarness : public PositioningFixture {
   void Play(const std::function<void()>& fn) {
     std::atomic<bool> done{false};
     PlayedCycle cycle;
+    InRun run(*ch, asInRun);
     Sample();
     std::thread worker([&] {
       fn();

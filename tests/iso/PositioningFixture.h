@@ -54,6 +54,7 @@ class PositioningFixture : public BlockFixture {
   void Do(const std::function<void()>& fn) {
     std::atomic<bool> done{false};
     PlayedCycle cycle;
+    InRun run(*ch, asInRun);
     std::thread worker([&] {
       fn();
       done = true;
@@ -86,6 +87,37 @@ class PositioningFixture : public BlockFixture {
     Do([&] { r = ch->ExecuteBlock(immediate); });
     return r;
   }
+
+  // While set, blocks run as a program's blocks, as machining cycles always do: a move then
+  // starts where the run's previous move ends. Outside a run the channel takes a move's start
+  // from the axes' set-point, which is the same on the machine only because there every move
+  // waits for its stop; the blocks here queue their moves without waiting (wait mode 0), and
+  // the set-point lags behind them by as many moves as the load on the test machine allows.
+  bool asInRun = false;
+  // Marks a machine channel as running a program for one played run (set before the worker
+  // starts, restored after it ends); the graphic channel always takes the run's positions.
+  class InRun {
+   public:
+    InRun(IsoChannel& c, bool on) : m_Ch(c), m_Was(IsoChannelProbe::Run(c).m_ProgramActive) {
+      if (!on || c.GetKind() == CH_GRAPHIC) return;
+      m_Set = true;
+      IsoChannelProbe::Run(c).m_ProgramActive = 1;
+      // As a run starts: the abort flag of an earlier abort is cleared, or the running channel
+      // would abort again at its first wait.
+      g_CNC.Plc().SetFlagBit(4, 6, 0);
+    }
+    // Only a mark of its own is taken back: a run that the played code started stays.
+    ~InRun() {
+      if (m_Set) IsoChannelProbe::Run(m_Ch).m_ProgramActive = m_Was;
+    }
+    InRun(const InRun&) = delete;
+    InRun& operator=(const InRun&) = delete;
+
+   private:
+    IsoChannel& m_Ch;
+    int32_t m_Was;
+    bool m_Set = false;
+  };
 
   AxesInputRecord input = [] {
     AxesInputRecord in{};

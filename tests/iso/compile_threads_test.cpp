@@ -245,6 +245,20 @@ TEST_F(CompileThreads, GraphCompileOfALineListStartsTheSimulation) {
   EXPECT_EQ(Stages(), Then(kPrepared, {0, 0}));
 }
 
+// The simulation view's hole counts start from 0 with every program compiled for it.
+TEST_F(CompileThreads, GraphCompileClearsTheHoleCounts) {
+  IsoChannel& g = Open(CH_GRAPHIC, 1);
+  for (int op = 0; op < CYCLE_OPERATIONS; ++op)
+    for (int k = 0; k <= op; ++k) g.CountOperation(static_cast<CycleOperation>(op));
+  std::vector<std::string> lines = {"G1 X1 F100"};
+  ASSERT_EQ(g.StartGraphCompile(nullptr, 1, &window, &lines, 0), 1);
+  g.WaitCompileThread();
+  for (int i = 0; i < 2000000 && g.IsProgramActive(); ++i) Sleep(0);
+  ASSERT_EQ(g.IsProgramActive(), 0);
+  for (int op = 0; op < CYCLE_OPERATIONS; ++op)
+    EXPECT_EQ(g.GetOperationCount(static_cast<CycleOperation>(op)), 0) << op;
+}
+
 TEST_F(CompileThreads, ProgramPathsResolveInTheMainProgramsFolder) {
   IsoChannel& ch = Open(CH_ISO1);
   char out[MAX_PATH];

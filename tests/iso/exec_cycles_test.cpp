@@ -8,14 +8,15 @@ namespace {
 
 class CycleDispatch : public BlockFixture {};
 
-// The machine builder's macros answer 4 here, an unknown number 3; G102, G272 and G299 alone
-// lack their words (3).
+// An unknown number gives 3; G102, G267, G269, G272 and G299 alone lack their words (3); a user
+// macro without its files in C:\PLC is not executed (3).
 TEST_F(CycleDispatch, NumbersOutsideTheTableGiveThree) {
   const struct {
     const char* line;
     int result;
   } cases[] = {{"G101", 3}, {"G82", 3},  {"G70", 3},   {"G149", 3},  {"G1100", 3},
-               {"G102", 3}, {"G272", 3}, {"G299", 3},  {"G500", 4},  {"G1099", 4}};
+               {"G102", 3}, {"G267", 3}, {"G269", 3}, {"G272", 3}, {"G299", 3},
+               {"G500", 3}, {"G1099", 3}};
   InstallMachiningCycles();
   for (const auto& c : cases) {
     IsoChannelProbe::RadiusComp(*ch).m_ProfileCollection = 1;  // second pass of G164/G272

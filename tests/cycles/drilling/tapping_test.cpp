@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "tests/cycles/CycleHarness.h"
 
@@ -55,6 +57,45 @@ TEST_F(Tapping, CompensatingChuckSequence) {
   EXPECT_EQ(ch->GetFeedPerRevolution(), 1);
   EXPECT_EQ(Setting(Z, 18), override0);
   EXPECT_EQ(ch->GetOperationCount(OP_TAPPING), 1);
+}
+
+// Zm5 = 1.5: the spindle stop is given as soon as the tool axis's target is within 1.5 of Zf,
+// not once the feed has ended. The feed is held from the first tick within 1.5 until the stop
+// comes, so the axis cannot reach Zf first however slowly the cycle's thread runs.
+TEST_F(Tapping, SpindleStopsZm5BeforeTheEnd) {
+  Options(0);
+  bool turning = false, held = false, done = false;
+  double stoppedAt = 1e9;
+  auto hold = [this](double percent) {
+    for (double& o : input.overrideSelector) o = percent;
+  };
+  // The cycle's thread may see the axis within 1.5 in the same tick as this hook, and stop the
+  // spindle before it runs: the hold starts on the position alone.
+  tick = [&] {
+    bool cw = g_CNC.Plc().GetOutputBit(1, 6) != 0;
+    double z = ch->GetTargetPosition(Z);
+    turning = turning || cw;
+    if (!done && !held && turning && z + 10.0 <= 1.5) {
+      held = true;
+      hold(0.0);
+    }
+    if (held && !cw) {
+      stoppedAt = z;
+      held = false;
+      done = true;
+      hold(100.0);
+    }
+  };
+  ASSERT_EQ(Run1("G184.1131 X0 Y0 Z50 Z0 Z-10 Z1.25 K0.1 Z1.5 K0.05 T1 D1 S400 S200"), 0);
+  tick = nullptr;
+  EXPECT_EQ(ch->IsAbortRequested(), 0);
+  EXPECT_LE(stoppedAt + 10.0, 1.5);
+  EXPECT_GT(stoppedAt, -10.0);  // the stop came while the axis was held short of Zf
+  EXPECT_EQ(TargetsOf(Z), (std::vector<double>{50, 2, -10, 2, 50}));
+  std::vector<std::string> got;
+  for (const Event& e : events)
+    if (e.what[0] == 'M') got.push_back(e.what);
+  EXPECT_EQ(got, (std::vector<std::string>{"M3", "M5", "M4", "M5"}));
 }
 
 TEST_F(Tapping, ValueChecks) {

@@ -105,4 +105,46 @@ TEST_F(Threading, AbortDuringTheAxialMove) {
   EXPECT_EQ(g_CNC.Axes().GetAxisParam(3, 0), spare0);
 }
 
+// With a mirror or a rotation in force the exit arc is computed from the transformed centre and
+// the commanded positions, so it runs with both switched off: it ends on the safety circle
+// about the centre the machine turned about, and both come back after it.
+TEST_F(Threading, ExitArcRunsUntransformed) {
+  const struct {
+    const char* what;
+    bool mirror;
+  } cases[] = {{"mirror", true}, {"rotation", false}};
+  for (const auto& c : cases) {
+    ch->ResetState(-1, 0, 1, 0);
+    IsoChannelProbe::Modal(*ch).m_ActiveCycle = 80;
+    ch->SetMirrorOff();
+    ch->SetRotationOff();
+    if (c.mirror) ch->SetMirror(X, Y, 0.0, 0.0, 1, 0, 177);
+    else ch->SetRotation(X, Y, 0.0, 0.0, 90.0, 0.0, 0.0, 178);
+    double cx = 100.0, cy = 50.0;
+    ch->ApplyMirror(X, &cx, Y, &cy, -1, nullptr, -1, nullptr, -1, nullptr, nullptr);
+    ch->ApplyRotation(X, &cx, Y, &cy, -1, nullptr, -1, nullptr, -1, nullptr);
+    moves.clear();
+    // A short thread, one pass (dX larger than dR).
+    ASSERT_EQ(Run1("G182.1113311 X100 Y50 R10 R10 R6 R3 Z50 Z0 Z-2 Z1.5 X5 T1 D1 F6000 S100"), 0)
+        << c.what;
+    EXPECT_FALSE(Aborted(*ch)) << c.what;
+    // The pass starts on the safety circle (the plane rapid before the entry arc).
+    std::vector<AxesMoveRequest> exits;
+    double safety = -1.0;
+    for (const AxesMoveRequest& m : moves) {
+      if (m.kind == 1 && m.n == 2 && exits.empty())
+        safety = std::hypot(m.targets[0] - cx, m.targets[1] - cy);
+      if (m.kind == 2 && m.third < 0) exits.push_back(m);
+    }
+    ASSERT_EQ(exits.size(), 1u) << c.what;
+    ASSERT_GT(safety, 0.0) << c.what;
+    EXPECT_NEAR(std::hypot(exits[0].targets[0] - cx, exits[0].targets[1] - cy), safety, 1e-6)
+        << c.what;
+    EXPECT_EQ(ch->GetMirrorMode(), c.mirror ? 177 : 0) << c.what;
+    EXPECT_EQ(ch->GetRotationMode(), c.mirror ? 0 : 178) << c.what;
+  }
+  ch->SetMirrorOff();
+  ch->SetRotationOff();
+}
+
 }  // namespace

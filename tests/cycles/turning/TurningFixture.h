@@ -17,6 +17,7 @@ class TurningFixture : public PositioningFixture {
  protected:
   void SetUp() override {
     PositioningFixture::SetUp();
+    asInRun = true;
     InstallMachiningCycles();
     ASSERT_EQ(Exec("G16"), 0);
     iso1 = ch;

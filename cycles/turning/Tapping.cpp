@@ -1,0 +1,320 @@
+// G269 tapping on the lathe's axis: Z kept in step with the spindle by an axis coupling, by
+// two-axis moves with the spindle as a positioned axis, or by a floating chuck at S x P.
+#include <cmath>
+
+#include "core/CNC.h"
+#include "core/GENM_Module.h"
+#include "cycles/turning/TurningFrame.h"
+
+namespace {
+
+// Zi Zf Xs Zs P | t | t M4 | Z-M5 | T D S
+constexpr const char* kForm = "aaaaaKKaTDS";
+constexpr int32_t kCoupled = 0x8;
+constexpr int32_t kInterpolated = 0x4;
+// Axis settings the cycle changes and gives back.
+constexpr int32_t kSetRouting = 0;
+constexpr int32_t kSetOverride = 18;
+
+double AxisParam(int32_t machineAxis, int32_t n) {
+  return machineAxis < 0 ? 0.0 : g_CNC.GetParam(PAR_AXIS, machineAxis, n);
+}
+
+// The block's values and what the cycle changes on the machine.
+struct Tap {
+  double zi = 0, zf = 0, xs = 0, zs = 0, pitch = 0, zm5 = 0, zr = 0, g = 1;
+  int32_t dwell = 0, runUp = 0, s = 0, hand = 1;
+  ToolGroup tool;
+  int32_t kind = 0, slot = 0;
+  int32_t spindleAxis = -1, spindleMachine = -1, zMachine = -1;
+  double savedSpindleRouting = 0.0, savedZRouting = 0.0, u = 0.0;
+  int32_t savedFeedMode = 0;
+  bool machine = true, spindleWasRunning = false;
+};
+
+void Flag(const Tap& t, int32_t byte, int32_t bit, int32_t v) {
+  if (t.machine) g_CNC.Plc().SetFlagBit(byte, bit, v);
+}
+
+// Every way out once the block has passed its checks: the feed mode, the spindle (unless it was
+// found turning), the coupling slot, the override sources and the spindle's routing given
+// back, flag 0.2 off; then the frame's end.
+int32_t Ending(TurningFrame& f, const Tap& t) {
+  IsoChannel& ch = f.Channel();
+  ch.StopAxis(f.Z());
+  ch.StopAxis(f.X());
+  ch.SetFeedPerRevolution(t.savedFeedMode);
+  if (t.machine) {
+    GENM_Module& genm = g_CNC.Genm();
+    if (!t.spindleWasRunning) {
+      genm.SpindleStop(t.kind);
+      genm.ResetSpindle(t.kind, 1);
+    }
+    AXES_Module& axes = g_CNC.Axes();
+    if (t.zMachine >= 0) {
+      axes.StopAxisCoupling(t.slot, t.zMachine);
+      axes.SetAxisParam(t.zMachine, kSetOverride, AxisParam(t.zMachine, 0));
+    }
+    if (t.spindleMachine >= 0) {
+      axes.SetAxisParam(t.spindleMachine, kSetOverride, AxisParam(t.spindleMachine, 0));
+      axes.SetAxisParam(t.spindleMachine, kSetRouting, t.savedSpindleRouting);
+    }
+    g_CNC.Plc().SetFlagBit(0, 2, 0);
+  }
+  return f.End();
+}
+
+// A way out that leaves the hole untapped: the run stops there instead of going on as if the
+// hole were tapped.
+int32_t Untapped(TurningFrame& f, const Tap& t) {
+  f.Channel().Abort();
+  return Ending(f, t);
+}
+
+// Turns of the service step until `reached` holds; false after an abort (emergency and travel
+// limits abort the channel).
+template <typename Reached>
+bool PollUntil(IsoChannel& ch, Reached reached) {
+  while (!reached()) {
+    if (g_CNC.IsEmergency() || g_CNC.Axes().IsAnyAxisOnLimit()) {
+      ch.Abort();
+      return false;
+    }
+    if (ch.IsAbortRequested() || ch.Dwell(1)) return false;
+  }
+  return !ch.IsAbortRequested();
+}
+
+// Within `margin` of `target`, or past it moving in `direction`.
+bool Near(double position, double target, double margin, double direction) {
+  return std::fabs(position - target) <= margin || (position - target) * direction > 0.0;
+}
+
+// The spindle needs a channel axis and position units per turn for the coupled and the
+// interpolated ways.
+bool HasPositionedSpindle(const Tap& t) { return t.spindleMachine >= 0 && t.u != 0.0; }
+
+// false: the cycle has ended (Ending run).
+bool TapCoupled(TurningFrame& f, Tap& t, int32_t* result) {
+  IsoChannel& ch = f.Channel();
+  GENM_Module& genm = g_CNC.Genm();
+  if (!HasPositionedSpindle(t)) return *result = Untapped(f, t), false;
+  if (!t.machine) return true;
+  if (ch.SpindleStop() != 0) return *result = Untapped(f, t), false;
+  if (!f.WaitStart()) return *result = Ending(f, t), false;
+  AXES_Module& axes = g_CNC.Axes();
+  axes.SetAxisParam(t.zMachine, kSetOverride, 0.0);
+  axes.SetAxisParam(t.spindleMachine, kSetOverride, 0.0);
+  int32_t sm = t.spindleMachine;
+  double num = axes.GetAxisParam(sm, 26) * axes.GetAxisParam(sm, 20) * -t.pitch;
+  double den = axes.GetAxisParam(sm, 27) * axes.GetAxisParam(sm, 21) * t.u * 4.0;
+  if (t.hand < 0) num = -num;
+  if (t.g > 0) num = -num;
+  if (axes.StartAxisCoupling(t.slot, t.zMachine, -1 - sm, num, den) == 0 ||
+      genm.SpindleStart(t.kind, t.hand) != 0)
+    return *result = Untapped(f, t), false;
+  int32_t z = f.Z();
+  if (!PollUntil(ch, [&] { return Near(ch.GetTargetPosition(z), t.zf, t.zm5, t.g); }))
+    return *result = Ending(f, t), false;
+  if (genm.SpindleStop(t.kind) != 0) return *result = Untapped(f, t), false;
+  ch.Dwell(t.dwell);
+  if (genm.SpindleStart(t.kind, -t.hand) != 0) return *result = Untapped(f, t), false;
+  if (!PollUntil(ch, [&] { return Near(ch.GetTargetPosition(z), t.zr, t.zm5, -t.g); }))
+    return *result = Ending(f, t), false;
+  if (genm.SpindleStop(t.kind) != 0) return *result = Untapped(f, t), false;
+  return true;
+}
+
+bool TapInterpolated(TurningFrame& f, Tap& t, int32_t* result) {
+  IsoChannel& ch = f.Channel();
+  if (!HasPositionedSpindle(t)) return *result = Untapped(f, t), false;
+  if (t.machine && ch.SpindleStop() != 0) return *result = Untapped(f, t), false;
+  if (!f.WaitStart()) return *result = Ending(f, t), false;
+  int32_t sp = t.spindleAxis, z = f.Z();
+  if (t.machine) {
+    AXES_Module& axes = g_CNC.Axes();
+    axes.SetAxisParam(t.spindleMachine, kSetRouting, t.savedZRouting);
+    axes.SetAxisParam(t.zMachine, kSetOverride, 0.0);
+    axes.SetAxisParam(t.spindleMachine, kSetOverride, 0.0);
+    g_CNC.Genm().ResetSpindle(t.kind, 0);
+    Flag(t, 6, 3, 0);
+  }
+  double a31 = AxisParam(t.spindleMachine, 31);
+  ch.MoveAxis(sp, AxisParam(t.spindleMachine, 29), a31, a31 + 1.0, 0.0);
+  if (!f.Wait(sp, 1) || !f.WaitStart()) return *result = Ending(f, t), false;
+  double travel = std::fabs(t.zr - t.zf);
+  double angle = travel * t.u / t.pitch;
+  if (angle == 0.0) return *result = Untapped(f, t), false;
+  if (t.hand < 0) angle = -angle;
+  double ramp = AxisParam(t.spindleMachine, 30);
+  double spindleRate = std::fabs(t.s * t.u);
+  double fz = std::fabs(travel * spindleRate / angle);
+  double path = g_CNC.Axes().IsChannelMode() ? fz : std::sqrt(spindleRate * spindleRate + fz * fz);
+  Flag(t, 6, 3, 0);
+  ch.MoveAxes2(z, sp, path, ramp, t.zf, angle);
+  ch.RecordCommandedFeed(fz);
+  if (!f.Wait(z, 1) || !f.WaitStart()) return *result = Ending(f, t), false;
+  if (t.machine) ch.Dwell(t.dwell);
+  if (!f.WaitStart()) return *result = Ending(f, t), false;
+  Flag(t, 6, 3, 0);
+  ch.MoveAxes2(z, sp, path, ramp, t.zr, 0.0);
+  ch.RecordCommandedFeed(fz);
+  if (!f.Wait(z, 1)) return *result = Ending(f, t), false;
+  return true;
+}
+
+bool TapFloating(TurningFrame& f, Tap& t, int32_t* result) {
+  IsoChannel& ch = f.Channel();
+  GENM_Module& genm = g_CNC.Genm();
+  int32_t z = f.Z();
+  double fz = std::fabs(t.s * t.pitch);
+  double ramp = ch.GetWorkRamp();
+  if (t.machine) {
+    AXES_Module& axes = g_CNC.Axes();
+    if (t.spindleMachine >= 0) {
+      axes.SetAxisParam(t.spindleMachine, kSetRouting, t.savedZRouting);
+      axes.SetAxisParam(t.spindleMachine, kSetOverride, 0.0);
+    }
+    axes.SetAxisParam(t.zMachine, kSetOverride, 0.0);
+    t.spindleWasRunning = g_CNC.Plc().GetOutputBit(1, t.hand > 0 ? 6 : 7) != 0;
+    if (!t.spindleWasRunning) {
+      if (genm.SpindleStart(t.kind, t.hand) != 0) return *result = Untapped(f, t), false;
+      ch.Dwell(t.runUp);
+    }
+    Flag(t, 6, 3, 0);
+  }
+  ch.MoveAxis(z, fz, ramp, ramp, t.zf);
+  if (t.machine) {
+    Flag(t, 6, 3, 0);
+    if (t.zm5 == 0.0) {
+      if (!f.Wait(z, 1)) return *result = Ending(f, t), false;
+      if (genm.SpindleStop(t.kind) != 0) return *result = Untapped(f, t), false;
+    } else {
+      bool ok = PollUntil(ch, [&] {
+        return !g_CNC.Axes().IsAxisMoving(t.zMachine) ||
+               std::fabs(t.zf - ch.GetTargetPosition(z)) <= t.zm5;
+      });
+      if (!ok) return *result = Ending(f, t), false;
+      if (genm.SpindleStop(t.kind) != 0) return *result = Untapped(f, t), false;
+      if (!f.Wait(z, 1)) return *result = Ending(f, t), false;
+    }
+    ch.Dwell(t.dwell);
+  }
+  if (!f.WaitStart()) return *result = Ending(f, t), false;
+  if (t.machine) {
+    if (genm.SpindleStart(t.kind, -t.hand) != 0) return *result = Untapped(f, t), false;
+    ch.Dwell(t.runUp);
+    Flag(t, 6, 3, 0);
+  }
+  ch.MoveAxis(z, fz, ramp, ramp, t.zr);
+  if (t.machine) {
+    Flag(t, 6, 3, 0);
+    if (ch.WaitAxisMotionEnd(z, 1) != 0) return *result = Ending(f, t), false;
+    if (!t.spindleWasRunning && genm.SpindleStop(t.kind) != 0)
+      return *result = Untapped(f, t), false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int32_t IsoChannel::Cycle_G269_Tapping() {
+  TurningFrame f(*this);
+  Tap t;
+  t.savedFeedMode = GetFeedPerRevolution();
+  f.ReadGeneral();
+  if (f.WordCount() != 12) return f.Fail(0, 3);
+  if (int32_t k = f.WrongLetter(kForm)) return f.Fail(k, 3);
+  if (f.WrongDigit({"1", "123", "12"})) return f.Fail(0, 3);
+  if (!f.HasPlaneAxes() || f.HasToolAxis()) return f.Fail(0, 3);
+  t.kind = GetKind();
+  t.machine = !f.IsGraphic();
+  t.spindleAxis = GetSpindleAxis();
+  // Any channel axis, 0 included, can be the spindle.
+  t.spindleMachine = t.spindleAxis >= 0 ? GetMachineAxis(t.spindleAxis) : -1;
+  t.zMachine = GetMachineAxis(f.Z());
+  AXES_Module& axes = g_CNC.Axes();
+  if (t.spindleMachine >= 0)
+    t.savedSpindleRouting = TruncInt(axes.GetAxisParam(t.spindleMachine, kSetRouting));
+  if (t.zMachine >= 0) t.savedZRouting = TruncInt(axes.GetAxisParam(t.zMachine, kSetRouting));
+  if (!f.RequestCycleStart()) return f.End();
+
+  t.zi = f.Value(1);
+  t.zf = f.Value(2);
+  if (t.zi == t.zf) return f.Fail(1, 4);
+  t.pitch = f.Value(5);
+  // A pitch of 0 would feed at 0, turn the spindle without end or couple by 0.
+  if (t.pitch <= 0.0) return f.Fail(5, 4);
+  t.dwell = static_cast<int32_t>(f.Value(6) * 1000.0);
+  if (t.dwell < 0) return f.Fail(6, 4);
+  t.runUp = static_cast<int32_t>(f.Value(7) * 1000.0);
+  if (t.runUp < 0) return f.Fail(7, 4);
+  t.zm5 = f.Value(8);
+  if (t.zm5 < 0.0) return f.Fail(8, 4);
+  t.xs = f.Value(3);
+  t.zs = f.Value(4);
+  // T, D and S without a feed word: the group's F is the block's S.
+  t.tool = f.ReadGroup(9);
+  t.tool.S = t.tool.F;
+  t.tool.F = 0.0;
+  if (t.tool.D <= 0) t.tool.D = t.tool.T;
+  t.g = t.zi > t.zf ? -1.0 : 1.0;
+  if (t.tool.T < 1) f.Fail(9, 4);
+  if (t.tool.D < 1) f.Fail(10, 4);
+  if (!t.tool.Usable()) return 4;
+  if (IsIncrementalMode()) {
+    double pz = GetAxisPosition(f.Z());
+    t.zi += pz;
+    t.zf += pz;
+  }
+  t.zr = t.zi - t.g * f.Safety();
+  t.hand = f.Digit(3) == 1 ? 1 : -1;
+  t.slot = TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 53));
+  t.u = AxisParam(t.spindleMachine, 16);
+  CountOperation(OP_TAPPING);
+
+  double r = 0.0;
+  if (f.IsGraphic()) {
+    SelectCorrector(t.tool.D);
+    r = GetRadiusCompensation(f.X());
+  }
+  f.MarkCycleStart({{t.zi, 0.0},
+                    {t.zf, 0.0},
+                    {t.zf, r},
+                    {t.zi, r},
+                    {t.zi, 0.0},
+                    {t.zi, 0.800000011920929 * r},
+                    {t.zf, 0.800000011920929 * r}});
+  if (f.IsGraphic()) SelectCorrector(GetActiveTool());
+  GetPathRecord()->flags &= static_cast<uint8_t>(~0x80u);
+
+  SetFeedPerRevolution(0);
+  if (f.SafetyMoves() && !(f.Rapid(f.Z(), t.zs) && f.Rapid(f.X(), t.xs))) return Ending(f, t);
+  if (!f.ChangeTool(t.tool, 0, t.xs, t.zs)) return Ending(f, t);
+  t.s = f.SpeedOf(t.tool);
+  if (!f.ApproachSafety(t.xs, t.zs)) return Ending(f, t);
+  if (t.machine && g_CNC.Genm().ExecM11(t.kind, t.s) != 0) return Untapped(f, t);
+  if (!f.CoolantAndSpindle(f.Digit(2), 0)) return Ending(f, t);
+  SetSpindleSpeed(t.s);
+  if (!f.WaitStart()) return Ending(f, t);
+  if (!f.Rapid(f.X(), t.xs) || !f.Rapid(f.Z(), t.zs) || !f.Rapid(f.X(), 0.0) ||
+      !f.Rapid(f.Z(), t.zr))
+    return Ending(f, t);
+  Flag(t, 0, 2, 1);
+  Flag(t, 0, 5, 0);
+
+  int32_t options = GetSpindleOptions();
+  int32_t result = 0;
+  bool tapped = (options & kCoupled)        ? TapCoupled(f, t, &result)
+                : (options & kInterpolated) ? TapInterpolated(f, t, &result)
+                                            : TapFloating(f, t, &result);
+  if (!tapped) return result;
+  if (t.machine) {
+    axes.StopAxisCoupling(t.slot, t.zMachine);
+    axes.SetAxisParam(t.zMachine, kSetOverride, AxisParam(t.zMachine, 0));
+    if (t.spindleMachine >= 0)
+      axes.SetAxisParam(t.spindleMachine, kSetOverride, AxisParam(t.spindleMachine, 0));
+  }
+  f.Rapid(f.Z(), t.zs);
+  return Ending(f, t);
+}

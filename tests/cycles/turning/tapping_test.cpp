@@ -1,0 +1,149 @@
+// G269 tapping on the lathe's axis: floating tapping at S x P with the spindle's own functions,
+// the interpolated stroke with the spindle as a positioned axis, the ends that tap nothing, and
+// what every ending gives back.
+#include <string>
+#include <vector>
+
+#include "tests/cycles/turning/TurningFixture.h"
+
+namespace {
+
+class LatheTapping : public TurningFixture {
+ protected:
+  void SetUp() override {
+    TurningFixture::SetUp();
+    iso1->SetToolAndCorrectors(1);
+    SetGen(89, 2.0);
+    // The spindle is channel axis 3 (letter C) on machine axis 3.
+    for (IsoChannel* c : {iso1, graphic}) {
+      IsoChannelProbe::Axes(*c).m_AxisLetters[3] = 'C';
+      IsoChannelProbe::Axes(*c).m_MachineAxisByLetter['C'] = 3;
+      IsoChannelProbe::Axes(*c).m_SpindleAxis = 3;
+    }
+    SetAxis(3, 16, 360.0);
+    SetAxis(3, 29, 6000.0);
+    g_CNC.Axes().SetMoveObserver(&RecordWithOutputs, this);
+  }
+  void Options(int32_t v) { IsoChannelProbe::Axes(*iso1).m_SpindleOptions = v; }
+  // The spindle's direction outputs (M3 bit 6, M4 bit 7 of output byte 1) at each move.
+  static void RecordWithOutputs(void* context, const AxesMoveRequest& r) {
+    auto* self = static_cast<LatheTapping*>(context);
+    Record(context, r);
+    const int32_t out = g_CNC.Plc().GetOutputByte(1);
+    self->directions.push_back((out & 0x40) ? 1 : (out & 0x80) ? -1 : 0);
+  }
+  double Setting(int axis, int id) { return g_CNC.Axes().GetAxisParam(axis, id); }
+  // What every ending gives back, taken before the block.
+  struct Kept {
+    double zRouting, spindleRouting, zOverride, spindleOverride;
+    int32_t feedMode;
+  };
+  Kept Keep() {
+    return {Setting(2, 0), Setting(3, 0), Setting(2, 18), Setting(3, 18),
+            iso1->GetFeedPerRevolution()};
+  }
+  void ExpectGivenBack(const Kept& k, const std::string& what) {
+    EXPECT_EQ(Setting(2, 0), k.zRouting) << what;
+    EXPECT_EQ(Setting(3, 0), k.spindleRouting) << what;
+    EXPECT_EQ(Setting(2, 18), k.zOverride) << what;
+    EXPECT_EQ(Setting(3, 18), k.spindleOverride) << what;
+    EXPECT_EQ(iso1->GetFeedPerRevolution(), k.feedMode) << what;
+    EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0) << what;
+    EXPECT_EQ(iso1->GetCycleScratchValue(), 0.0) << what;
+  }
+  std::vector<int32_t> directions;
+};
+
+// Zi 0 Zf -10 Xs 50 Zs 5 P 1.25 t 0 t M4 0 Z-M5 0 | T1 D1 S400; no coolant, forward going in.
+const char* kFloating = "G269.131 Z0 Z-10 X50 Z5 Z1.25 K0 K0 Z0 T1 D1 S400";
+
+// Floating tapping at S x P = 500: in to Zf with M3, out to Zi + 2 with M4, the spindle stopped
+// after each stroke; a spindle already turning forward is neither started nor stopped (it
+// keeps turning the way the return stroke left it).
+TEST_F(LatheTapping, FloatingStrokesAndASpindleFoundTurning) {
+  Options(0);
+  for (bool turning : {false, true}) {
+    const std::string what = turning ? "turning" : "standing";
+    moves.clear();
+    directions.clear();
+    g_CNC.Plc().SetOutputBit(1, 6, turning ? 1 : 0);
+    iso1->SetFeedPerRevolution(1);
+    const Kept kept = Keep();
+    ASSERT_EQ(On(*iso1, kFloating), 0) << what;
+    EXPECT_FALSE(iso1->IsAbortRequested()) << what;
+    std::vector<std::pair<std::string, int32_t>> strokes;
+    for (size_t i = 0; i < moves.size(); ++i)
+      if (moves[i].feed == 500.0) strokes.push_back({Moves()[i], directions[i]});
+    ASSERT_EQ(strokes.size(), 2u) << what;
+    EXPECT_EQ(strokes[0], std::make_pair(std::string("Z-10@500"), 1)) << what;
+    EXPECT_EQ(strokes[1], std::make_pair(std::string("Z2@500"), -1)) << what;
+    EXPECT_EQ(Moves().back(), "Z5@R") << what;
+    // The reversed spindle of the return is stopped only when the cycle started the spindle.
+    EXPECT_EQ((g_CNC.Plc().GetOutputByte(1) & 0xC0) != 0, turning) << what;
+    ExpectGivenBack(kept, what);
+  }
+  EXPECT_EQ(iso1->GetOperationCount(OP_TAPPING), 2);
+}
+
+// Interpolated tapping in channel mode: one two-axis stroke each way at S x P, the spindle
+// turning 12 mm / 1.25 turns (of 1 unit here, to keep the stroke short) and back to 0.
+TEST_F(LatheTapping, InterpolatedStrokeAtSTimesP) {
+  Options(4);
+  SetAxis(3, 16, 1.0);
+  const Kept kept = Keep();
+  ASSERT_EQ(On(*iso1, kFloating), 0);
+  EXPECT_FALSE(iso1->IsAbortRequested());
+  std::vector<AxesMoveRequest> strokes;
+  for (const AxesMoveRequest& m : moves)
+    if (m.n == 2 && m.axes[0] == Zc && m.axes[1] == 3) strokes.push_back(m);
+  ASSERT_EQ(strokes.size(), 2u);
+  EXPECT_EQ(strokes[0].targets[0], -10.0);
+  EXPECT_NEAR(strokes[0].targets[1], 9.6, 1e-9);
+  EXPECT_NEAR(strokes[0].feed, 500.0, 1e-9);
+  EXPECT_EQ(strokes[1].targets[0], 2.0);
+  EXPECT_EQ(strokes[1].targets[1], 0.0);
+  ExpectGivenBack(kept, "interpolated");
+}
+
+// Ends that leave the hole untapped stop the run (they used to answer 0 and let the program
+// go on): a spindle without position units in the coupled and the interpolated ways. Only the
+// approach has moved, and everything is given back.
+TEST_F(LatheTapping, UntappedHoleStopsTheRun) {
+  SetAxis(3, 16, 0.0);
+  for (int32_t options : {8, 4}) {
+    const std::string what = "options " + std::to_string(options);
+    iso1->ResetState(-1, 0, 1, 0);
+    Options(options);
+    moves.clear();
+    const Kept kept = Keep();
+    ASSERT_EQ(On(*iso1, kFloating), 0) << what;
+    EXPECT_TRUE(iso1->IsAbortRequested()) << what;
+    for (const std::string& m : Moves()) EXPECT_NE(m.find("@R"), std::string::npos) << m;
+    ExpectGivenBack(kept, what);
+  }
+}
+
+// Checks before anything moves: a pitch of 0 (it would feed at 0 or turn the spindle without
+// end), a negative dwell, a negative Z-M5, a milling plane word count.
+TEST_F(LatheTapping, ValueChecks) {
+  const struct {
+    const char* line;
+    int result, index;
+  } cases[] = {
+      {"G269.131 Z0 Z-10 X50 Z5 Z0 K0 K0 Z0 T1 D1 S400", 4, 5},
+      {"G269.131 Z0 Z0 X50 Z5 Z1.25 K0 K0 Z0 T1 D1 S400", 4, 1},
+      {"G269.131 Z0 Z-10 X50 Z5 Z1.25 K-0.5 K0 Z0 T1 D1 S400", 4, 6},
+      {"G269.131 Z0 Z-10 X50 Z5 Z1.25 K0 K0 Z-1 T1 D1 S400", 4, 8},
+      {"G269.131 Z0 Z-10 X50 Z5 Z1.25 K0 K0 Z0 T0 D0 S400", 4, 10},
+      {"G269.131 Z0 Z-10 X50 Z5 Z1.25 K0 K0 Z0 T1 D1", 3, 0},
+      {"G269.141 Z0 Z-10 X50 Z5 Z1.25 K0 K0 Z0 T1 D1 S400", 3, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(On(*iso1, c.line), c.result) << c.line;
+    EXPECT_EQ(iso1->GetCycleErrorParameter(), c.index) << c.line;
+  }
+  EXPECT_TRUE(moves.empty());
+  EXPECT_EQ(iso1->GetOperationCount(OP_TAPPING), 0);
+}
+
+}  // namespace
