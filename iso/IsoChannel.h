@@ -57,6 +57,7 @@ enum ChannelKind : int32_t { CH_PLC = 0, CH_ISO1 = 1, CH_ISO2 = 2, CH_GRAPHIC = 
 // The channel's state is kept in the groups of iso/channel/, one header each. The member
 // functions use the fields by name; code outside the class goes through the accessors below,
 // tests through IsoChannelProbe.
+struct MacroVarMap;
 struct PocketParams;
 struct PocketRunContext;
 
@@ -106,6 +107,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t GetPendingMFunction() const { return m_MRequestCode; }
   int32_t IsInterruptionSaved() const { return m_InterruptionSaved; }
   int32_t IsInMacroCall() const { return m_ExecPos.inMacro; }
+  // The user macro (G500..G1099) whose program the channel runs, 0 none.
+  int32_t GetActiveMacroNumber() const { return m_MacroActive.load(std::memory_order_relaxed); }
   int32_t GetKind() const { return m_Kind; }
   int32_t GetIndex() const { return m_Kind; }
   int32_t GetIsoNumber() const { return m_IsoNumber; }
@@ -420,6 +423,7 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   // Machining cycles, dispatched by G number; their entry points live in the cycles' folders.
  public:
   int32_t CallMacroGCode(int32_t n);
+  void SetMacroVariables(const MacroVarMap& map);
   int32_t Cycle_G102_ShapedDiscDrilling();
   int32_t Cycle_G103_RadiusedGroove();
   int32_t Cycle_G150_TiltedPocket();

@@ -1,9 +1,15 @@
 // The machining-cycle dispatcher: G codes of the cycles turned into calls of their cycles, with
 // the modal copy of the drilling cycles.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "core/CNC.h"
 #include "iso/CycleTable.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
+#include "iso/UserMacroForms.h"
+#include "platform/kernel/files.h"
 
 namespace {
 
@@ -98,8 +104,61 @@ const Renumbering kRenumbering[] = {{77, 177, 77.0},  {78, 178, 78.0},  {81, 191
 
 }  // namespace
 
-// G500 to G1099 are the machine builder's macros, run by the macro screens' runner.
-int32_t IsoChannel::CallMacroGCode(int32_t /*n*/) { return EXEC_NOT_AVAILABLE; }
+// A user macro G500..G1099: the block's words go into the channel variables that the macro's
+// description file (C:\PLC\SYS-GUI-G<n>) names, then its program C:\PLC\SYS-EXE-G<n> runs as a
+// called program, one slot per call level, and the run goes on after the calling block.
+int32_t IsoChannel::CallMacroGCode(int32_t n) {
+  char name[32], program[MAX_PATH], description[MAX_PATH];
+  std::snprintf(name, sizeof name, "SYS-EXE-G%ld", static_cast<long>(n));
+  if (!FindProgramFile(program, "C:\\PLC", name)) return EXEC_INVALID;
+  std::snprintf(name, sizeof name, "SYS-GUI-G%ld", static_cast<long>(n));
+  if (!FindProgramFile(description, "C:\\PLC", name)) return EXEC_INVALID;
+  if (n < 500 || n > 1099) return EXEC_INVALID;
+  UserMacroForms* forms = GetUserMacroForms();
+  if (forms == nullptr) return EXEC_INVALID;
+  // The read and the copy into the variables under the forms' one lock.
+  auto apply = [this](const MacroVarMap& map) { SetMacroVariables(map); };
+  if (forms->ReadForCall(n, apply) != 0) return EXEC_INVALID;
+
+  if (m_CallDepth >= CALL_STACK) return EXEC_INVALID;
+  int32_t slot = SLOT_FIRST_CALL + m_CallDepth;
+  if (!LoadProgramFile(slot, program) || CompileProgram(slot, 2, 3) != 0) return EXEC_INVALID;
+  ExecutionPosition pos;
+  pos.block = 0;
+  pos.slot = slot;
+  pos.inMacro = m_ExecPos.inMacro;
+  pos.callKind = 1;
+  if (!PushCallFrame(pos, 1)) return EXEC_INVALID;
+  EnterCriticalSection(&m_PositionLock);
+  m_MacroSlot = slot;
+  m_MacroActive = n;
+  LeaveCriticalSection(&m_PositionLock);
+  if (m_Kind == CH_ISO1) g_CNC.Production().LogEvent(13, program);
+  return EXEC_OK;
+}
+
+// The dials' digits of the G word, then the fields from the block's words in order: a word on
+// a lathe axis (axis parameter 56 = 1) or on its arc centre is a diameter and counts twice; a
+// field without a word gets 0, as an empty entry box of the form does.
+void IsoChannel::SetMacroVariables(const MacroVarMap& map) {
+  for (int32_t i = 0; i < map.IconCount && i < kMacroVarEntries; ++i)
+    SetVariable(map.IconVariable[i], IsoModule::GetFractionDigit(m_BlockWords[0].value, map.IconDigit[i] + 1));
+  int32_t words = std::min(GetWordCount(m_BlockWords), BLOCK_WORDS);
+  for (int32_t i = 0; i < map.FieldCount && i < kMacroVarEntries; ++i) {
+    double v = 0.0;
+    if (i + 1 < words) {
+      const BlockWord& w = m_BlockWords[i + 1];
+      v = w.value;
+      for (int32_t j = 0; j < GetAxisCount(); ++j) {
+        if (w.letter != GetAxisLetter(j) && w.letter != GetCentreLetter(j)) continue;
+        if (g_CNC.GetParam(PAR_AXIS, GetMachineAxis(j), 56) != 1.0) continue;
+        v *= 2.0;
+        break;
+      }
+    }
+    SetVariable(map.FieldVariable[i], v);
+  }
+}
 
 int32_t IsoChannel::DispatchCycle() {
   if (WaitChannelMotionEnd()) return EXEC_STOPPED;

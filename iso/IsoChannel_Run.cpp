@@ -61,6 +61,7 @@ int32_t IsoChannel::WaitBeforeGroup(int32_t group) {
 
 void IsoChannel::SetUpRun() {
   m_BlockContext->Reset();
+  m_MacroSlot = m_MacroActive = 0;
   if (m_Kind != CH_GRAPHIC) {
     g_CNC.SetOverride(1, gen::Get(gen::AXIS_OVERRIDE_MAX));
     g_CNC.SetOverride(2, gen::Get(gen::SPINDLE_OVERRIDE_MAX));

@@ -69,7 +69,7 @@ int32_t IsoChannel::Cycle_G164_PocketOnProfile() {
   cyc::CycleSteps st(*this);
   if (int32_t r = st.CheckCount({18, 21})) return r;
   const bool full = st.WordCount() == 21;
-  if (int32_t r = st.CheckLetters(full ? "P****FTDFS*TDFS*****R" : "P****FTDFS*TDFS**")) return r;
+  if (int32_t r = st.CheckLetters(full ? "P****FTDFS*TDFS****R" : "P****FTDFS*TDFS**")) return r;
   if (int32_t r = st.CheckDigit(1, {1})) return r;
   if (int32_t r = st.CheckDigit(2, {1, 2, 3})) return r;
   if (int32_t r = st.CheckDigit(3, {1, 2, 3})) return r;

@@ -1,6 +1,7 @@
 // Program position: the block executed, the call stack and the running macro.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "iso/IsoTypes.h"
@@ -13,6 +14,7 @@ struct ChannelPosition {
   int32_t m_CallDepth = 0;
   ExecutionPosition m_CallStack[CALL_STACK];
   CRITICAL_SECTION m_PositionLock;
-  int32_t m_MacroSlot = 0;    // slot of the machining macro being run
-  int32_t m_MacroActive = 0;  // 1 while it runs
+  int32_t m_MacroSlot = 0;  // slot of the machining macro being run
+  // G number of the user macro being run (500..1099), 0 none; the screens read it.
+  std::atomic<int32_t> m_MacroActive{0};
 };

@@ -20,12 +20,14 @@ int32_t PRODUCTION_Module::Init(const char* folder, const char* archive) {
   return 0;
 }
 
-int32_t PRODUCTION_Module::LogEvent(int32_t event, const char*) {
+int32_t PRODUCTION_Module::LogEvent(int32_t event, const char* text) {
+  if (m_Recorder) m_Recorder(event, text);
   return (event >= 0 && event <= 15) ? 1 : 0;
 }
 
 int32_t PRODUCTION_Module::GetAbsTime() { return g_CNC.GetTimeSeconds(); }
 
 int32_t PRODUCTION_Module::LogEvent(int32_t event, int32_t /*value*/) {
+  if (m_Recorder) m_Recorder(event, nullptr);
   return (event >= 0 && event <= 15) ? 1 : 0;
 }

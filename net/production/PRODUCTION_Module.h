@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 class PRODUCTION_Module {
  public:
@@ -13,4 +15,12 @@ class PRODUCTION_Module {
   // An event with a value (14: end of a machining macro); 1 accepted, 0 refused.
   int32_t LogEvent(int32_t event, int32_t value);
   int32_t GetAbsTime();
+
+  // Sees every event logged (text, or null for an event with a value); for tests. Set it while
+  // no channel runs.
+  using EventRecorder = std::function<void(int32_t event, const char* text)>;
+  void SetEventRecorder(EventRecorder recorder) { m_Recorder = std::move(recorder); }
+
+ private:
+  EventRecorder m_Recorder;
 };

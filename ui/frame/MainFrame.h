@@ -117,7 +117,7 @@ class MainFrame : public OperatorDisplay {
   void SetProgressTarget(PegThing* target) { m_ProgressTarget = target; }
   uint8_t GetMappingFlag() const { return m_MappingFlag; }
   void SetMappingFlag(uint8_t flag) { m_MappingFlag = flag; }
-  MacroFormCatalogue& GetMacroForms() { return m_MacroForms; }
+  constexpr MacroFormCatalogue& GetMacroForms() { return m_MacroForms; }
 
   // ---- Message boxes, busy window, confirmation (GUI thread) -----------------------------------
   // Each runs the box modally and returns its result once the operator has closed it.

@@ -1,6 +1,7 @@
 // Picture files of the macro screens (C:\SYS\IMGBIN, C:\PLC\IMGBIN) and screenshots.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/CNC.h"
@@ -59,6 +60,28 @@ PegBitmap* SubstituteOf(int32_t kind) {
   return new PegBitmap((kind == 0 ? Drawing() : Icon()).bitmap);
 }
 
+// Run-length records (Bitmap.h) decoded into `out` (width x height bytes); false when the
+// records run past the data or leave pixels unset.
+bool DecodeRle(const UCHAR* data, size_t size, UCHAR* out, size_t pixels) {
+  size_t at = 0, done = 0;
+  while (done < pixels) {
+    if (at >= size) return false;
+    UCHAR c = data[at++];
+    size_t n = size_t(c & 0x7F) + 1;
+    if (n > pixels - done) return false;
+    if (c & 0x80) {
+      if (at >= size) return false;
+      std::memset(out + done, data[at++], n);
+    } else {
+      if (size - at < n) return false;
+      std::memcpy(out + done, data + at, n);
+      at += n;
+    }
+    done += n;
+  }
+  return true;
+}
+
 }  // namespace
 
 // The file's sizes are checked against what it holds: a file shorter than its fields, or with
@@ -94,6 +117,17 @@ PegBitmap* MainFrame::LoadImageBin(const char* name, int32_t defaultKind, int32_
   bitmap->dTransColor = 0;
   at += 6 + kSkipAfterSize;
   size_t pixels = size_t(bitmap->wWidth) * size_t(bitmap->wHeight);
+  // A run-length file (the run-length flag without the raw one) is handed out decoded.
+  if ((bitmap->uFlags & BMF_RLE) && !(bitmap->uFlags & BMF_RAW)) {
+    auto raw = std::make_unique<UCHAR[]>(pixels ? pixels : 1);
+    if (!DecodeRle(data.data() + at, data.size() - at, raw.get(), pixels)) {
+      delete bitmap;
+      return SubstituteOf(defaultKind);
+    }
+    bitmap->uFlags = UCHAR((bitmap->uFlags & ~BMF_RLE) | BMF_RAW);
+    bitmap->pStart = pixels ? raw.release() : nullptr;
+    return bitmap;
+  }
   if (data.size() - at < pixels) {
     delete bitmap;
     return SubstituteOf(defaultKind);

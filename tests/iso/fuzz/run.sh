@@ -3,8 +3,8 @@
 # UndefinedBehaviorSanitizer) and runs it for a bounded time, starting from its seed corpus:
 #   run.sh [target, default compiler] [seconds, default 60]
 # Targets: compiler, frames (tests/iso/fuzz), param_files (tests/core/fuzz), tables
-# (tests/motion/fuzz), glyphs (tests/cycles/milling/fuzz). The normal test build runs each
-# target's seeds once (ctest fuzz_*).
+# (tests/motion/fuzz), glyphs (tests/cycles/milling/fuzz), user_forms (tests/macros/fuzz). The
+# normal test build runs each target's seeds once (ctest fuzz_*).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../../.." && pwd)
 BUILD=${FUZZ_BUILD:-$ROOT/build/fuzz}
@@ -16,6 +16,7 @@ case "$TARGET" in
   param_files) SOURCE=tests/core/fuzz/param_files_fuzz.cc; SEEDS=tests/core/fuzz/corpus ;;
   tables) SOURCE=tests/motion/fuzz/tables_fuzz.cc; SEEDS=tests/motion/fuzz/corpus ;;
   glyphs) SOURCE=tests/cycles/milling/fuzz/glyph_files_fuzz.cc; SEEDS=tests/cycles/milling/fuzz/corpus ;;
+  user_forms) SOURCE=tests/macros/fuzz/user_forms_fuzz.cc; SEEDS=tests/macros/fuzz/corpus ;;
   *) echo "unknown target $TARGET"; exit 2 ;;
 esac
 FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer -fno-sanitize-recover=undefined"

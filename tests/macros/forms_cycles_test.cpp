@@ -1,0 +1,79 @@
+// Every call a form can compose passes its cycle's checks of the block: on a graphic channel set
+// up as a lathe, each page with each state of each dial, every field written with 0, the cycle
+// never answers 3 (a wrong number of words, a letter out of place or an unknown sub-code); a
+// refusal of the values (4) may come.
+#include <set>
+#include <string>
+
+#include "tests/cycles/turning/TurningFixture.h"
+#include "tests/macros/FormChecks.h"
+#include "macros/MacroFormCatalogue.h"
+
+namespace {
+
+class FormsAgainstCycles : public TurningFixture {
+ protected:
+  // G272 runs on a collected profile: a shoulder and a taper.
+  int Call(const std::string& call, int g) {
+    if (g == 272) {
+      ProfileElementList& list = graphic->GetProfileElements();
+      list.Clear();
+      for (auto [kind, z, x] : {std::tuple{0, 0.0, 41.5}, {1, 10.0, 41.5}, {1, 20.0, 50.0}}) {
+        ContourElement e;
+        e.kind = kind;
+        e.end[Zc] = z;
+        e.end[Xc] = x;
+        list.Add(e);
+      }
+      IsoChannelProbe::RadiusComp(*graphic).m_ProfileCollection = 1;
+    }
+    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->ResetState(-1, 0, 1, 0);
+    return On(*graphic, call);
+  }
+};
+
+// Cycles still to come on the main line (they answer 4 for every block): the front and lateral
+// drilling cycles. Their forms are checked the same way once the cycles land.
+const std::set<int> kStubCycles = {281, 283, 284, 285, 286, 289, 291, 293, 294, 295, 296, 299};
+
+TEST_F(FormsAgainstCycles, EveryComposedCallPassesItsCyclesBlockChecks) {
+  auto form = NewMacroForm();
+  for (int g : LatheForms()) {
+    ResetMacroForm(form.get());
+    ASSERT_TRUE(g_MacroFormCatalogue.GetForm(form.get(), g)) << g;
+    for (int p = 0; p < form->pageCount; ++p) {
+      const int dials = form->dialCount[p];
+      // Each dial through each of its states, the others at state 0.
+      std::vector<std::vector<int>> settings = {std::vector<int>(size_t(dials), 0)};
+      for (int d = 0; d < dials; ++d)
+        for (int s = 1; s < form->dials[p][d].stateCount; ++s) {
+          std::vector<int> states(size_t(dials), 0);
+          states[size_t(d)] = s;
+          settings.push_back(states);
+        }
+      for (const std::vector<int>& states : settings) {
+        std::string call = ComposeCall(*form, p, ByIds(*form, p, states));
+        int r = Call(call, g);
+        EXPECT_NE(r, 3) << call;
+        if (kStubCycles.count(g)) {
+          EXPECT_EQ(r, 4) << call << ": the cycle has landed, take it off the stub list";
+        }
+      }
+    }
+  }
+}
+
+// The check tells: a letter out of place or a call short of fields is refused with 3.
+TEST_F(FormsAgainstCycles, AMisshapenCallIsRefused) {
+  auto form = NewMacroForm();
+  ASSERT_TRUE(g_MacroFormCatalogue.GetForm(form.get(), 260));
+  std::string call = ComposeCall(*form, 0, ByIds(*form, 0, {0, 0, 0, 0}));
+  std::string wrongLetter = call;
+  wrongLetter.replace(wrongLetter.find(" X0"), 3, " Q0");
+  EXPECT_EQ(Call(wrongLetter, 260), 3);
+  std::string shorter = call.substr(0, call.rfind(' '));
+  EXPECT_EQ(Call(shorter.substr(0, shorter.rfind(' ')), 260), 3);
+}
+
+}  // namespace

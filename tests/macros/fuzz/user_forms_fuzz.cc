@@ -1,0 +1,59 @@
+// libFuzzer target: arbitrary bytes as a user macro's description file and texts file (the first
+// two bytes give the description's length, the rest after it is the texts file), read for the
+// screens (with pictures, then released) and for the call.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "core/CNC.h"
+#include "macros/MacroFormCatalogue.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/kernel.h"
+#include "ui/frame/MainFrame.h"
+
+namespace {
+
+void WriteFile(const char* path, const uint8_t* data, size_t size) {
+  FILE* f = krn::fopen(path, "wb");
+  if (!f) std::abort();
+  if (size) std::fwrite(data, 1, size, f);
+  std::fclose(f);
+}
+
+void FreeImages(MacroForm* form) {
+  MainFrame::FreeImageBin(form->pictures[0][0].image);
+  for (MacroFormDial& d : form->dials[0])
+    for (PegBitmap*& image : d.images) {
+      MainFrame::FreeImageBin(image);
+      image = nullptr;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  krn::Start({.manualClock = true});
+  char tmpl[] = "/tmp/cnc-fuzz-forms-XXXXXX";
+  krn::SetRoot(mkdtemp(tmpl));
+  _mkdir("C:\\PLC");
+  g_CNC.SetAxisLetters();
+  IsoChannel& ch = g_CNC.Iso().Channel(1);
+  ch.Init(1, 1, 0);
+  ch.Close();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  size_t split = std::min<size_t>(size - 2, size_t(data[0] | data[1] << 8));
+  WriteFile("C:\\PLC\\SYS-GUI-G500", data + 2, split);
+  WriteFile("C:\\PLC\\SYS-G500-STR", data + 2 + split, size - 2 - split);
+  static std::unique_ptr<MacroForm> form = NewMacroForm();
+  static auto map = std::make_unique<MacroVarMap>();
+  ResetMacroForm(form.get());
+  if (g_MacroFormCatalogue.GetForm(form.get(), 500)) FreeImages(form.get());
+  ResetMacroForm(form.get());
+  g_MacroFormCatalogue.ReadUserForm(500, form.get(), map.get());
+  return 0;
+}

@@ -1,0 +1,94 @@
+// The mill's forms against their cycles: on the graphic channel of a mill (plane G17), every
+// page of every form with each state of each dial, every field written with 0, composes a call
+// that its cycle never refuses with 3 (a wrong number of words, a letter out of place or an
+// unknown sub-code); a refusal of the values (4) may come. G101's block reaches no cycle and
+// G371 has none: their forms are not run.
+#include <string>
+#include <vector>
+
+#include "macros/MacroFormCatalogue.h"
+#include "tests/cycles/CycleHarness.h"
+#include "tests/macros/FormChecks.h"
+
+namespace {
+
+class MillFormsAgainstCycles : public CycleHarness {
+ protected:
+  // G163 and G164 run on a collected profile: a 40 x 30 rectangle.
+  int Call(const std::string& call, int g) {
+    gr->ResetState(-1, 0, 1, 0);
+    if (g == 163 || g == 164) {
+      ProfileElementList& list = IsoChannelProbe::RadiusComp(*gr).m_Profile;
+      list.Clear();
+      const double pts[5][2] = {{0, 0}, {40, 0}, {40, 30}, {0, 30}, {0, 0}};
+      for (int k = 0; k < 5; ++k) {
+        ContourElement e;
+        e.kind = k == 0 ? 0 : 1;
+        e.end[X] = pts[k][0];
+        e.end[Y] = pts[k][1];
+        list.Add(e);
+      }
+      IsoChannelProbe::RadiusComp(*gr).m_ProfileCollection = 1;
+    }
+    return RunGraphic(call);
+  }
+};
+
+TEST_F(MillFormsAgainstCycles, EveryComposedCallPassesItsCyclesBlockChecks) {
+  ASSERT_EQ(RunGraphic("G17"), 0);
+  auto form = NewMacroForm();
+  for (int g : MillForms()) {
+    if (g == 101 || g == 371) continue;
+    ResetMacroForm(form.get());
+    ASSERT_TRUE(g_MacroFormCatalogue.GetForm(form.get(), g)) << g;
+    for (int p = 0; p < form->pageCount; ++p) {
+      const int dials = form->dialCount[p];
+      std::vector<std::vector<int>> settings = {std::vector<int>(size_t(dials), 0)};
+      for (int d = 0; d < dials; ++d)
+        for (int s = 1; s < form->dials[p][d].stateCount; ++s) {
+          std::vector<int> states(size_t(dials), 0);
+          states[size_t(d)] = s;
+          settings.push_back(states);
+        }
+      for (const std::vector<int>& states : settings) {
+        std::string call = ComposeCall(*form, p, ByIds(*form, p, states));
+        EXPECT_NE(Call(call, g), 3) << call;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The check tells: on the same channel a letter out of place or a call short of fields is
+// refused with 3.
+TEST_F(MillFormsAgainstCycles, AMisshapenCallIsRefused) {
+  ASSERT_EQ(RunGraphic("G17"), 0);
+  auto form = NewMacroForm();
+  ASSERT_TRUE(g_MacroFormCatalogue.GetForm(form.get(), 193));
+  std::string call = ComposeCall(*form, 0, {});
+  std::string wrongLetter = call;
+  wrongLetter.replace(wrongLetter.find(" S0"), 3, " Q0");
+  EXPECT_EQ(RunGraphic(wrongLetter), 3) << wrongLetter;
+  gr->ResetState(-1, 0, 1, 0);
+  std::string shorter = call.substr(0, call.rfind(' '));
+  EXPECT_EQ(RunGraphic(shorter.substr(0, shorter.rfind(' '))), 3) << shorter;
+}
+
+}  // namespace
+
+namespace {
+
+// G164 with its start point and attack radius (the form's 20 fields) passes the block checks:
+// the letter check of the long block once wanted a 21st word.
+TEST_F(MillFormsAgainstCycles, ProfilePocketWithStartPointAndAttackRadiusPassesTheChecks) {
+  ASSERT_EQ(RunGraphic("G17"), 0);
+  IsoChannelProbe::Tools(*gr).m_CorrectorRadius[0] = 2.0;
+  IsoChannelProbe::Tools(*gr).m_CorrectorRadius[1] = 2.0;
+  EXPECT_NE(Call("G164.111112 P1 Z10 Z0 Z-10 Z3 F100 T1 D1 F500 S1000 X2 T2 D2 F300 S1200 X0 Z0 X20 Y15 R0", 164), 3);
+  EXPECT_EQ(Call("G164.111112 P1 Z10 Z0 Z-10 Z3 F100 T1 D1 F500 S1000 X2 T2 D2 F300 S1200 X0 Z0 X20 Y15 Q0", 164), 3);
+}
+
+}  // namespace
