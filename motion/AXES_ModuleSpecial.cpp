@@ -46,8 +46,11 @@ void AXES_Module::StopAxisCoupling(int32_t slot, int32_t axis) {
 
 // ---- Handwheel -----------------------------------------------------------------------------------
 
+// The handwheel counts and the thread move's offsets belong to the tick: a channel thread reads
+// and writes them between two ticks, never during one.
 double AXES_Module::GetHandwheelDisplacement(int32_t axis) {
   if (!IsAxis(axis)) return 0.0;
+  krn::SchedulerGuard rt;
   int32_t s = TruncToInt32(axp::Get(axis, axp::HANDWHEEL_SOURCE));
   double num = axp::Get(axis, axp::HANDWHEEL_MULTIPLIER),
          den = axp::Get(axis, axp::HANDWHEEL_DIVISOR);
@@ -126,15 +129,18 @@ int32_t AXES_Module::IsTurningThreadMoveActive(int32_t axis) {
 }
 
 double AXES_Module::GetThreadMasterOffset(int32_t axis) {
+  krn::SchedulerGuard rt;
   return (IsAxis(axis) && m_ChannelMode) ? ChannelOf(axis).m_TurningThread.MasterOffset : 0.0;
 }
 
 void AXES_Module::SetThreadMasterOffset(int32_t axis, double value) {
+  krn::SchedulerGuard rt;
   if (IsAxis(axis) && m_ChannelMode && std::isfinite(value))
     ChannelOf(axis).m_TurningThread.MasterOffset = value;
 }
 
 void AXES_Module::SetThreadSlaveOffset(int32_t axis, double value) {
+  krn::SchedulerGuard rt;
   if (IsAxis(axis) && m_ChannelMode && std::isfinite(value))
     ChannelOf(axis).m_TurningThread.InfeedOffset = value;
 }

@@ -5,7 +5,6 @@
 #include "iso/CycleTable.h"
 #include "iso/IsoChannel.h"
 
-int32_t IsoChannel::Cycle_G267_Threading() { return 4; }
 // The trapezoidal swell machines nothing: the run ends without an error code of its own.
 int32_t IsoChannel::Cycle_G278_TrapezoidalSwell() { return -1; }
 

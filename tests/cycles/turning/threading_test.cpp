@@ -1,0 +1,240 @@
+// G267 threading on a lathe: the pass depths by their law, the spacing of multiple starts, the
+// block and value checks, the faults found after the tool has moved (the ending runs first),
+// and passes cut by the axes' thread move with the spindle turning under the machine channel.
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "cycles/turning/Threading.h"
+#include "tests/cycles/turning/TurningFixture.h"
+
+namespace {
+
+class LatheThreading : public TurningFixture {
+ protected:
+  void SetUp() override {
+    TurningFixture::SetUp();
+    iso1->SetToolAndCorrectors(1);
+    SetGen(89, 2.0);
+    // The spindle is channel axis 3 (letter C) on machine axis 3, 360 units a turn.
+    for (IsoChannel* c : {iso1, graphic}) {
+      IsoChannelProbe::Axes(*c).m_AxisLetters[3] = 'C';
+      IsoChannelProbe::Axes(*c).m_MachineAxisByLetter['C'] = 3;
+      IsoChannelProbe::Axes(*c).m_SpindleAxis = 3;
+    }
+    SetAxis(3, 16, 360.0);
+    // The spindle turns on its own drive, away from its set-point: a dead band wider than any
+    // turn keeps its count output quiet instead of faulting the axis.
+    g_CNC.Axes().SetAxisParam(3, 38, 1e12);
+  }
+
+  // Depths of the passes on the graphic channel, read from the infeed moves below Xi (20).
+  std::vector<double> GraphicDepths() const {
+    std::vector<double> out;
+    for (const PathRecord& p : IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords())
+      if (!(p.flags & kPathOutline) && p.end[Xc] < 20.0 && p.end[Xc] > 15.0) out.push_back(20.0 - p.end[Xc]);
+    return out;
+  }
+
+  // One block on ISO 1 while the spindle, once started, turns `step` units a tick,
+  // the other axes following their set-points; `each` runs on the test thread every tick.
+  int Spinning(const std::string& line, double step, const std::function<void()>& each = {}) {
+    EXPECT_EQ(CompileOne(*iso1, line), 0) << line;
+    IsoChannelProbe::Position(*iso1).m_ExecPos.slot = SLOT_IMMEDIATE;
+    IsoChannelProbe::Position(*iso1).m_ExecPos.block = 0;
+    EXPECT_GE(iso1->ReadBlock(SLOT_IMMEDIATE, 0, 0, iso1->GetBlockWords()), 0) << line;
+    int r = -1;
+    std::atomic<bool> done{false};
+    PlayedCycle cycle;
+    InRun run(*iso1, true);
+    std::thread worker([&] {
+      r = iso1->ExecuteBlock(0);
+      done = true;
+    });
+    bool aborted = false;
+    while (!done) {
+      if (!aborted && cycle.RunAway()) {
+        iso1->Abort();
+        aborted = true;
+      }
+      for (int a = 0; a < 8; ++a) {
+        counts[a] += static_cast<int16_t>(setPoints[a]);
+        // The spindle turns while one of its direction outputs is on.
+        if (a == C && !holdSpindle && (g_CNC.Plc().GetOutputByte(1) & 0xC0) != 0)
+          counts[a] = spindleCounts += step * 1000.0;
+        input.positionCounts[a] = counts[a];
+      }
+      if (each) each();
+      krn::AdvanceTicks(1);
+      PlayAxesCycle(&input, setPoints);
+      std::this_thread::yield();
+    }
+    worker.join();
+    return r;
+  }
+  double spindleCounts = 0.0;
+  bool holdSpindle = false;  // set from `each`: the spindle stands for that tick
+};
+
+// Xi 20 Zi 0 Zf -10 A 60 Xs 30 Zs 5 H 1 Zu 0 P 1.5 dX 0.2 SMAX 0 XSc 0 T1 D1 S500 N0.
+const std::string kBody = " X20 Z0 Z-10 A60 X30 Z5 X1 Z0 Z1.5 X0.2 S0 X0 T1 D1 S500 N0";
+
+// Constant depth gives k x dX, constant chip section sqrt(k) x dX, both clamped to H; N spring
+// passes repeat the full depth.
+TEST_F(LatheThreading, PassDepthsByTheirLaw) {
+  struct Case {
+    const char* g;
+    const char* tail;
+    std::vector<double> depths;
+  };
+  std::vector<double> root;
+  for (int k = 1; k <= 25; ++k) root.push_back(std::sqrt(static_cast<double>(k)) * 0.2);
+  const Case cases[] = {
+      {"G267.111113", "", {0.2, 0.4, 0.6, 0.8, 1.0}},
+      {"G267.111113", " X50 A0 N1", {0.2, 0.4, 0.6, 0.8, 1.0}},
+      {"G267.112113", "", root},
+  };
+  for (const Case& c : cases) {
+    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    std::string line = std::string(c.g) + kBody + c.tail;
+    ASSERT_EQ(On(*graphic, line), 0) << line;
+    std::vector<double> got = GraphicDepths();
+    ASSERT_EQ(got.size(), c.depths.size()) << line;
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.depths[i], 1e-9) << line << " " << i;
+    EXPECT_EQ(graphic->GetCycleScratchValue(), 0.0);
+  }
+  // Two spring passes at full depth after the first one.
+  IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+  std::string spring = "G267.111113 X20 Z0 Z-10 A60 X30 Z5 X1 Z0 Z1.5 X0.5 S0 X0 T1 D1 S500 N2";
+  ASSERT_EQ(On(*graphic, spring), 0);
+  std::vector<double> got = GraphicDepths();
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_NEAR(got[0], 0.5, 1e-12);
+  for (int i = 1; i < 4; ++i) EXPECT_NEAR(got[i], 1.0, 1e-12) << i;
+}
+
+// Start i of NP begins i turns / NP after Sa, in the spindle's own units: 4 starts of a 360-unit
+// turn are 90 apart, 7 starts share the turn evenly instead of being 51 apart.
+TEST(ThreadStarts, SpreadEvenlyOverOneTurn) {
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(ThreadStartAngle(10.0, i, 360.0, 4), 10.0 + 90.0 * i);
+  EXPECT_NEAR(ThreadStartAngle(0.0, 6, 360.0, 7), 6.0 * 360.0 / 7.0, 1e-12);
+  EXPECT_EQ(ThreadStartAngle(0.0, 1, 1000.0, 4), 250.0);
+  EXPECT_EQ(ThreadStartAngle(5.0, 0, 1000.0, 1), 5.0);
+}
+
+// The block checks before anything moves: sub-code, record count, letters, values.
+TEST_F(LatheThreading, BlockAndValueChecks) {
+  const struct {
+    std::string line;
+    int result, index;
+  } cases[] = {
+      {"G267.411113" + kBody, 3, 0},
+      {"G267.111113" + kBody + " X50 A0 N1 N1", 3, 0},
+      {"G267.111113 X20 Z0 Z-10 A60 X30 Z5 X1 Z0 Z1.5 X0.2 S0 X0 T1 D1 S500", 3, 0},
+      {"G267.111113 X20 Z0 Z-10 K60 X30 Z5 X1 Z0 Z1.5 X0.2 S0 X0 T1 D1 S500 N0", 3, 4},
+      {"G267.111113 X20 Z0 Z0 A60 X30 Z5 X1 Z0 Z1.5 X0.2 S0 X0 T1 D1 S500 N0", 4, 2},
+      {"G267.111213 X20 Z0 Z-10 A0 X30 Z5 X1 Z0 Z1.5 X0.2 S0 X0 T1 D1 S500 N0", 4, 4},
+      {"G267.111113 X20 Z0 Z-10 A0 X30 Z5 X0 Z0 Z1.5 X0.2 S0 X0 T1 D1 S500 N0", 4, 7},
+      {"G267.111113 X20 Z0 Z-10 A0 X30 Z5 X1 Z0 Z0 X0.2 S0 X0 T1 D1 S500 N0", 4, 9},
+      {"G267.111113 X20 Z0 Z-10 A0 X30 Z5 X1 Z0 Z1.5 X0.2 S100 X0 T1 D1 S500 N0", 4, 12},
+      {"G267.111113" + kBody + " X50 A-1", 4, 18},
+      {"G267.111113 X20 Z0 Z-10 A0 X30 Z5 X1 Z0 Z1.5 X0.2 S0 X0 T0 D0 S500 N0", 4, 14},
+      {"G267.211113 X20 Z0 X20 Z-10 X30 Z5 X1 Z0 Z1.5 X0.2 A0 S0 X0 T1 D1 S500 N0", 4, 1},
+      {"G267.212213 X20 Z0 X18 Z-10 X30 Z5 X1 Z0 Z1.5 X0.2 A0 S0 X0 T1 D1 S500 N0", 4, 11},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(On(*iso1, c.line), c.result) << c.line;
+    EXPECT_EQ(iso1->GetCycleErrorParameter(), c.index) << c.line;
+  }
+  EXPECT_TRUE(moves.empty());
+}
+
+// A spindle without position units per turn (result 1) and a thread feed above the Z axis's
+// cycle speed (9 and 4) are found after the positioning moves: the ending runs before the
+// result, so the remaining-stock value is 0.0 and the path record shows the cycle ended.
+TEST_F(LatheThreading, LateFaultsRunTheEnding) {
+  const struct {
+    double u, zLimit;
+    int result, index;
+  } cases[] = {{0.0, 8000.0, 1, 0}, {360.0, 700.0, 4, 9}};
+  for (const auto& c : cases) {
+    SetAxis(3, 16, c.u);
+    SetAxis(2, 58, c.zLimit);
+    moves.clear();
+    iso1->SetCycleScratchValue(3.0);
+    EXPECT_EQ(On(*iso1, "G267.111113" + kBody), c.result) << c.u;
+    EXPECT_EQ(iso1->GetCycleErrorParameter(), c.index) << c.u;
+    EXPECT_FALSE(moves.empty()) << c.u;
+    EXPECT_EQ(iso1->GetCycleScratchValue(), 0.0) << c.u;
+    EXPECT_NE(iso1->GetPathRecord()->flags & kPathCycleEnded, 0) << c.u;
+    EXPECT_EQ(g_CNC.Axes().IsTurningThreadMoveActive(2), 0) << c.u;
+  }
+}
+
+// On the machine channel each pass is a thread move that follows the spindle: a standing
+// spindle is taken over (started forward) and stopped at the end, every start cuts its passes,
+// and the ending leaves no thread move active, flag 0.2 clear and the stock value 0.0.
+TEST_F(LatheThreading, PassesFollowTheTurningSpindle) {
+  g_CNC.Plc().SetOutputBit(1, 6, 0);
+  g_CNC.Plc().SetOutputBit(1, 7, 0);
+  bool sawMove = false, sawFlag = false;
+  const std::string line =
+      "G267.111113 X20 Z0 Z-3 A60 X30 Z5 X1 Z0 Z1.5 X0.5 S0 X0 T1 D1 S500 N0 X25 A0 N2";
+  int r = Spinning(line, 1.0, [&] {
+    sawMove = sawMove || g_CNC.Axes().IsTurningThreadMoveActive(Z) != 0;
+    sawFlag = sawFlag || g_CNC.Plc().GetFlagBit(0, 2) != 0;
+  });
+  EXPECT_EQ(r, 0);
+  EXPECT_FALSE(iso1->IsAbortRequested());
+  EXPECT_TRUE(sawMove);
+  EXPECT_TRUE(sawFlag);
+  EXPECT_EQ(g_CNC.Axes().IsTurningThreadMoveActive(Z), 0);
+  EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0);
+  EXPECT_EQ(g_CNC.Plc().GetOutputByte(1) & 0xC0, 0);
+  EXPECT_EQ(iso1->GetCycleScratchValue(), 0.0);
+  // Two starts of two passes: infeed to 19.5 and 19, each retracted to Xr 25.
+  std::vector<std::string> infeeds;
+  for (const std::string& m : Moves())
+    if (m.rfind("X19", 0) == 0) infeeds.push_back(m);
+  EXPECT_EQ(infeeds, (std::vector<std::string>{"X19.5@500", "X19@500", "X19.5@500", "X19@500"}));
+  EXPECT_EQ(Moves().back(), "Z5@R");
+}
+
+// With flag 41.4 set, handwheels turned while the first pass runs: Z shifts the master offset by
+// -U x dZ / P, X the slave offset, and the X correction carries into every later pass.
+TEST_F(LatheThreading, HandwheelsCorrectTheRunningPass) {
+  g_CNC.Plc().SetOutputBit(1, 6, 0);
+  g_CNC.Plc().SetOutputBit(1, 7, 0);
+  for (int a : {X, Z}) {
+    g_CNC.SetParam(PAR_AXIS, a, 61, a == X ? 1.0 : 2.0);
+    g_CNC.SetParam(PAR_AXIS, a, 62, 1.0);
+    g_CNC.SetParam(PAR_AXIS, a, 63, 1000.0);
+  }
+  PlcProbe::ModeWord() = 9;
+  g_CNC.Plc().SetFlagBit(41, 4, 1);
+  const std::string line =
+      "G267.111113 X20 Z0 Z-3 A60 X30 Z5 X1 Z0 Z1.5 X0.5 S0 X0 T1 D1 S500 N0 X25";
+  bool turned = false;
+  int r = Spinning(line, 1.0, [&] {
+    if (!turned && g_CNC.Axes().IsTurningThreadMoveActive(Z) != 0) {
+      input.handwheel[0] = 200;  // X 0.2
+      input.handwheel[1] = 300;  // Z 0.3
+      turned = true;
+    }
+    // The pass waits, spindle held, until the cycle has seen the handwheels (the Z correction
+    // first, the X one in the same turn of its loop), however late its thread runs.
+    holdSpindle = turned && g_CNC.Axes().GetThreadMasterOffset(C) == 0.0;
+  });
+  EXPECT_EQ(r, 0);
+  EXPECT_FALSE(iso1->IsAbortRequested());
+  EXPECT_NEAR(g_CNC.Axes().GetThreadMasterOffset(C), -360.0 * 0.3 / 1.5, 1e-9);
+  std::vector<std::string> infeeds;
+  for (const std::string& m : Moves())
+    if (m.find("@500") != std::string::npos) infeeds.push_back(m);
+  EXPECT_EQ(infeeds, (std::vector<std::string>{"X19.5@500", "X19.2@500"}));
+}
+
+}  // namespace
