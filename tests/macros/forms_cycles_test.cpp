@@ -1,8 +1,7 @@
 // Every call a form can compose passes its cycle's checks of the block: on a graphic channel set
-// up as a lathe, each page with each state of each dial, every field written with 0, the cycle
-// never answers 3 (a wrong number of words, a letter out of place or an unknown sub-code); a
-// refusal of the values (4) may come.
-#include <set>
+// up as a lathe with a driven-tool spindle, each page with each state of each dial, every field
+// written with 0, the cycle never answers 3 (a wrong number of words, a letter out of place or an
+// unknown sub-code); a refusal of the values (4) may come.
 #include <string>
 
 #include "tests/cycles/turning/TurningFixture.h"
@@ -13,6 +12,16 @@ namespace {
 
 class FormsAgainstCycles : public TurningFixture {
  protected:
+  // The face and side drilling cycles position the main spindle C as the plane's extra axis and
+  // drive the tool on spindle B; without them they refuse the block's axis set-up with 3.
+  void SetUp() override {
+    TurningFixture::SetUp();
+    ChannelAxisConfig& a = IsoChannelProbe::Axes(*graphic);
+    a.m_PlaneExtraAxis = C;
+    a.m_SpindleSelect = kDrivenToolSpindle;
+  }
+  static constexpr int kDrivenToolSpindle = 5;
+
   // G272 runs on a collected profile: a shoulder and a taper.
   int Call(const std::string& call, int g) {
     if (g == 272) {
@@ -33,10 +42,6 @@ class FormsAgainstCycles : public TurningFixture {
   }
 };
 
-// Cycles still to come on the main line (they answer 4 for every block): the front and lateral
-// drilling cycles. Their forms are checked the same way once the cycles land.
-const std::set<int> kStubCycles = {281, 283, 284, 285, 286, 289, 291, 293, 294, 295, 296, 299};
-
 TEST_F(FormsAgainstCycles, EveryComposedCallPassesItsCyclesBlockChecks) {
   auto form = NewMacroForm();
   for (int g : LatheForms()) {
@@ -56,9 +61,6 @@ TEST_F(FormsAgainstCycles, EveryComposedCallPassesItsCyclesBlockChecks) {
         std::string call = ComposeCall(*form, p, ByIds(*form, p, states));
         int r = Call(call, g);
         EXPECT_NE(r, 3) << call;
-        if (kStubCycles.count(g)) {
-          EXPECT_EQ(r, 4) << call << ": the cycle has landed, take it off the stub list";
-        }
       }
     }
   }
