@@ -53,8 +53,20 @@ int RunOnce(int waitMs) {
 }
 
 int RunPending() {
+  // Timers fall due once a call: with a clock that moves while the messages are dispatched (a
+  // test's clock thread), a periodic timer would otherwise keep the queue from ever emptying.
+  PegMessageQueue* queue = PegThing::MessageQueue();
+  PegPresentationManager* pm = PegThing::Presentation();
+  queue->TimerTick();
+  PegMessage message;
   int count = 0;
-  while (RunOnce(0)) ++count;
+  while (queue->Pop(message, 0)) {
+    pm->DispatchMessage(message);
+    pm->FlushDestroyed();
+    ++count;
+  }
+  pm->FlushDestroyed();
+  pm->Redraw();
   return count;
 }
 

@@ -15,7 +15,8 @@ typedef void (*GuiStartRoutine)(void* arg);
 // deferred deletions, and the redraw of invalid areas when the queue is empty. Returns the number
 // of messages dispatched (0 or 1).
 int RunOnce(int waitMs);
-// Dispatches until the queue is empty; returns the number of messages dispatched.
+// Due timers once, then dispatches until the queue is empty and redraws; returns the number of
+// messages dispatched.
 int RunPending();
 
 // Any thread (once): builds the fonts, connects the keyboard and starts the GUI thread "Main".

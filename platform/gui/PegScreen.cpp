@@ -50,6 +50,18 @@ PegScreen::PegScreen() : m_buffer(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT, 0) {}
 
 void PegScreen::PushClip(PegThing* who, const PegRect* area) {
   std::vector<PegRect> clip;
+  const bool nested = m_clips.size() > 1;
+  if (nested && (m_clips.back().empty() || (who && m_owners.back() == who))) {
+    // Inside a bracket that draws nothing, nothing is drawn; inside a bracket of the same object
+    // (its border, its text) the region is the one already worked out.
+    if (area)
+      for (const PegRect& r : m_clips.back())
+        if (!(r & *area).IsEmpty()) clip.push_back(r & *area);
+    if (!area) clip = m_clips.back();
+    m_clips.push_back(std::move(clip));
+    m_owners.push_back(who);
+    return;
+  }
   if (who) {
     who->VisibleRegion(clip);
   } else {
@@ -68,22 +80,32 @@ void PegScreen::PushClip(PegThing* who, const PegRect* area) {
   }
   std::erase_if(clip, [](const PegRect& r) { return r.IsEmpty(); });
   m_clips.push_back(std::move(clip));
+  m_owners.push_back(who);
 }
 
 void PegScreen::BeginDraw(PegThing* who) {
   m_lock.lock();
-  if (m_clips.empty()) m_clips.push_back({kScreenRect});
+  if (m_clips.empty()) {
+    m_clips.push_back({kScreenRect});
+    m_owners.push_back(nullptr);
+  }
   PushClip(who, nullptr);
 }
 
 void PegScreen::BeginDraw(PegThing* who, const PegRect& area) {
   m_lock.lock();
-  if (m_clips.empty()) m_clips.push_back({kScreenRect});
+  if (m_clips.empty()) {
+    m_clips.push_back({kScreenRect});
+    m_owners.push_back(nullptr);
+  }
   PushClip(who, &area);
 }
 
 void PegScreen::EndDraw() {
-  if (m_clips.size() > 1) m_clips.pop_back();
+  if (m_clips.size() > 1) {
+    m_clips.pop_back();
+    m_owners.pop_back();
+  }
   if (m_clips.size() == 1) m_generation++;
   m_lock.unlock();
 }
@@ -196,6 +218,7 @@ void PegScreen::SetPixel(PegThing* who, int x, int y, const PegColor& color) {
 
 void PegScreen::Glyphs(PegPoint where, const PEGCHAR* text, int count, const PegColor& color,
                        PegFont* font) {
+  if (Clip().empty()) return;
   bool xorMode = color.uFlags & CF_XOR;
   bool fill = (color.uFlags & CF_FILL) && color.uBackground != PegColorNone;
   int pen = where.x;
@@ -228,15 +251,30 @@ int PegScreen::TextHeight(const PEGCHAR* text, PegFont* font) { return font ? fo
 
 void PegScreen::Bitmap(PegThing* who, PegPoint where, const PegBitmap* bitmap) {
   if (!bitmap || !bitmap->pStart) return;
-  std::vector<UCHAR> pixels = gui::BitmapPixels(*bitmap);
   BeginDraw(who);
-  bool transparent = bitmap->uFlags & BMF_HAS_TRANS;
-  for (int y = 0; y < bitmap->wHeight; ++y)
-    for (int x = 0; x < bitmap->wWidth; ++x) {
-      UCHAR c = pixels[size_t(y) * bitmap->wWidth + x];
-      if (!transparent || c != bitmap->dTransColor) Plot(where.x + x, where.y + y, c, false);
+  if (!Clip().empty()) {
+    const std::vector<UCHAR> pixels = gui::BitmapPixels(*bitmap);
+    const bool transparent = bitmap->uFlags & BMF_HAS_TRANS;
+    const PegRect whole(where.x, where.y, where.x + bitmap->wWidth - 1, where.y + bitmap->wHeight - 1);
+    // Only the part of the bitmap inside each clip rectangle is decoded into the buffer.
+    for (const PegRect& clip : Clip()) {
+      const PegRect r = whole & clip;
+      for (int y = r.wTop; y <= r.wBottom; ++y)
+        for (int x = r.wLeft; x <= r.wRight; ++x) {
+          const UCHAR c = pixels[size_t(y - where.y) * bitmap->wWidth + size_t(x - where.x)];
+          if (!transparent || c != bitmap->dTransColor) m_buffer[size_t(y) * SCREEN_WIDTH + x] = c;
+        }
     }
+  }
   EndDraw();
+}
+
+bool PegScreen::IsClippedOut(const PegRect& r) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  if (m_clips.size() <= 1) return false;
+  for (const PegRect& clip : m_clips.back())
+    if (clip.Overlap(r)) return false;
+  return true;
 }
 
 UCHAR PegScreen::GetPixel(int x, int y) {

@@ -45,6 +45,10 @@ class PegScreen {
   int TextWidth(const PEGCHAR* text, PegFont* font, int count = -1);
   int TextHeight(const PEGCHAR* text, PegFont* font);
 
+  // Inside a drawing bracket: whether nothing of `r` can be drawn (a child wholly outside its
+  // parent's clip is skipped). Outside any bracket: false.
+  bool IsClippedOut(const PegRect& r);
+
   UCHAR GetPixel(int x, int y);
   // The whole frame buffer, copied under the lock.
   void CopyFrameBuffer(UCHAR* dst);
@@ -70,6 +74,7 @@ class PegScreen {
 
   std::recursive_mutex m_lock;
   std::vector<std::vector<PegRect>> m_clips;
+  std::vector<PegThing*> m_owners;  // the object of each bracket (null: the whole screen)
   std::vector<UCHAR> m_buffer;
   std::atomic<uint64_t> m_generation{0};
 };

@@ -73,7 +73,7 @@ void PegThing::Draw() {
 
 void PegThing::DrawChildren() {
   for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
-    if ((*it)->IsVisible()) (*it)->Draw();
+    if ((*it)->IsVisible() && !Screen()->IsClippedOut((*it)->mReal)) (*it)->Draw();
 }
 
 void PegThing::Insert(PegThing* what, bool atFront, bool draw) {

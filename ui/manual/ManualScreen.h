@@ -415,6 +415,16 @@ class ManualScreen : public PegWindow {
   // BEGIN readouts block
   friend class ManualScreenReadoutsProbe;
 
+  // A prompt's text set and drawn unless it already shows that text in its colours: the worker
+  // refreshes every turn, and a refresh that changes nothing draws nothing.
+  void Show(PegPrompt* prompt, const wchar_t* text);
+  struct ShownText {
+    std::wstring text;
+    UCHAR back = 0, fore = 0;
+  };
+  std::mutex m_ShownLock;
+  std::vector<std::pair<const PegPrompt*, ShownText>> m_Shown;
+
  public:
   // Worker to GUI thread: an MDI line's outcome to file, PLC memo lines to append.
   static constexpr uint16_t MSG_MDI_OUTCOME = 0x4082;

@@ -2,6 +2,7 @@
 // feed, spindle, overrides, tool, correctors and origin, the modal-code lines, the two load bars,
 // the user value lines, gear, load lines, M labels and modal marks. The worker refreshes them
 // each turn inside the kit's drawing lock; each field is drawn only when its value changed.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,13 +32,6 @@ void Widen(wchar_t* out, size_t size, const char* text) {
   out[i] = 0;
 }
 
-// A prompt's text set and drawn; a widget that is not on the screen keeps the text only.
-void Show(PegPrompt* prompt, const wchar_t* text) {
-  if (!prompt) return;
-  prompt->DataSet(text);
-  if (prompt->IsVisible()) prompt->Draw();
-}
-
 void Colours(PegPrompt* prompt, UCHAR back, UCHAR text) {
   if (!prompt) return;
   prompt->SetColor(0, back);
@@ -47,6 +41,27 @@ void Colours(PegPrompt* prompt, UCHAR back, UCHAR text) {
 bool IsTurning(int32_t machineType) { return machineType == 1 || machineType == 4; }
 
 }  // namespace
+
+// A widget that is not on the screen keeps the text only (the GUI draws it when it shows it).
+void ManualScreen::Show(PegPrompt* prompt, const wchar_t* text) {
+  if (!prompt) return;
+  const wchar_t* shownText = prompt->DataGet();
+  const bool same = shownText && text && std::wcscmp(shownText, text) == 0;
+  prompt->DataSet(text);
+  if (!prompt->IsVisible()) return;
+  {
+    std::lock_guard<std::mutex> lock(m_ShownLock);
+    auto it = std::find_if(m_Shown.begin(), m_Shown.end(), [&](const auto& e) { return e.first == prompt; });
+    if (it == m_Shown.end()) it = m_Shown.insert(m_Shown.end(), {prompt, ShownText{}});
+    ShownText& shown = it->second;
+    const UCHAR back = prompt->GetColor(0), fore = prompt->GetColor(2);
+    if (same && text && shown.text == text && shown.back == back && shown.fore == fore) return;
+    shown.text = text ? text : L"";
+    shown.back = back;
+    shown.fore = fore;
+  }
+  prompt->Draw();
+}
 
 // ---- Start-up -------------------------------------------------------------------------------------
 
@@ -257,6 +272,7 @@ int32_t ManualScreen::LoadPercent(double param, int32_t word) {
 
 void ManualScreen::ShowBar(PegBitmapScale* bar, int32_t percent) {
   if (!bar || percent < 0 || percent > 100) return;
+  if (bar->GetBitmap() == &m_BarPictures[percent / 10]) return;  // already shows that tenth
   bar->Invalidate();
   bar->SetBitmap(&m_BarPictures[percent / 10]);
   if (bar->IsVisible()) bar->Draw();
@@ -527,11 +543,8 @@ void ManualScreen::ShowMFunctionLabels() {
   for (int k = 0; k < 3; ++k) {
     wchar_t line[kTextSize];
     std::swprintf(line, kTextSize, L"%ls %ls", labels[2 * k], labels[2 * k + 1]);
-    if (std::wcscmp(line, m_MLabelLines[k]) != 0) {
-      std::wcscpy(m_MLabelLines[k], line);
-      if (widgets[k]) widgets[k]->DataSet(m_MLabelLines[k]);
-    }
-    if (widgets[k] && widgets[k]->IsVisible()) widgets[k]->Draw();
+    if (std::wcscmp(line, m_MLabelLines[k]) != 0) std::wcscpy(m_MLabelLines[k], line);
+    Show(widgets[k], m_MLabelLines[k]);
   }
 }
 

@@ -35,12 +35,26 @@ void TextReadout::Draw() {
   Rectangle(mReal, PegColor(PegColorBlack, PegColorBlack, CF_FILL), 0);
   DrawChildren();
   DrawText(PegPoint{m_TextX, m_TextY}, m_Text, m_Color, m_Font);
+  NoteDrawn();
   EndDraw();
 }
 
 // Only the text: what a longer previous text left to its right stays unless the box covers it.
+// The text drawn last in the same colours would give the same pixels: a refresh that changes
+// nothing draws nothing (a worker refreshes every turn).
 void TextReadout::Redraw() {
   BeginDraw();
-  DrawText(PegPoint{m_TextX, m_TextY}, m_Text, m_Color, m_Font);
+  if (!m_DrawnValid || std::wcscmp(m_Drawn, m_Text) != 0 || m_DrawnColor.uForeground != m_Color.uForeground ||
+      m_DrawnColor.uBackground != m_Color.uBackground || m_DrawnColor.uFlags != m_Color.uFlags) {
+    DrawText(PegPoint{m_TextX, m_TextY}, m_Text, m_Color, m_Font);
+    NoteDrawn();
+  }
   EndDraw();
+}
+
+// Inside the drawing bracket, whose lock also guards this record.
+void TextReadout::NoteDrawn() {
+  std::wmemcpy(m_Drawn, m_Text, std::wcslen(m_Text) + 1);
+  m_DrawnColor = m_Color;
+  m_DrawnValid = true;
 }

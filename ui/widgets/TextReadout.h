@@ -26,4 +26,9 @@ class TextReadout : public PegThing {
   int16_t m_TextY;
   PegColor m_Color{PegColorBlack, PegColorBlack, CF_NONE};
   PegFont* m_Font;
+  // What the last drawing showed.
+  void NoteDrawn();
+  PEGCHAR m_Drawn[301] = {};
+  PegColor m_DrawnColor;
+  bool m_DrawnValid = false;
 };

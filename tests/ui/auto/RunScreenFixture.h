@@ -87,20 +87,22 @@ class RunScreenFixture : public ScreenFixture {
   static bool Posted() {
     return WaitUntil([] { return !PegThing::MessageQueue()->IsEmpty(); });
   }
-  // Runs the queue while a second thread moves the clock: for the close, whose hand-over of the
-  // program lines sleeps on the clock. The clock moves only until the run screens are gone (or
-  // 20 s of host time have passed): the main menu's 40 ms timer fires as long as time moves, so a
-  // clock left running would keep the queue from ever running empty.
+  // Runs the queue while a second thread moves the clock, until the run screens are gone (or
+  // 20 s of host time have passed): for the close, which the refresh thread's end may queue a
+  // little later, and whose hand-over of the program lines sleeps on the clock.
   static void RunWithClock() {
     std::atomic<bool> done{false};
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     std::thread clock([&] {
-      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
       while (!done && IsoRunScreen::GetInstanceCount() > 0 && std::chrono::steady_clock::now() < end) {
         krn::AdvanceTimeUs(10'000);
         std::this_thread::yield();
       }
     });
-    Run();
+    do {
+      Run();
+      std::this_thread::yield();
+    } while (IsoRunScreen::GetInstanceCount() > 0 && std::chrono::steady_clock::now() < end);
     done = true;
     clock.join();
     Run();  // a timer that fell due with the clock's last step

@@ -199,12 +199,21 @@ TEST_F(ManualWorker, UnsavedSafetyLimitsKeepTheScreenOpenWithItsWorker) {
   ManualScreen* s = Open();
   ASSERT_TRUE(Until([&] { return ManualScreenProbe::Command(s) == 2; }));
   ManualScreenProbe::SetLimitsChanged(s);
+  // The AXIS file of axis 0 cannot be replaced: a folder stands in its place.
+  const char* kBlocked = "C:\\PAR\\0AXEPAR.TXT";
+  DeleteFileA(kBlocked);
+  ASSERT_TRUE(CreateDirectoryA(kBlocked, nullptr));
   // Follows the close on the GUI thread: the worker stops, the close is refused (its failure
   // box, when one comes up, closed by the operator) and the worker runs again.
   bool stopped = false, refused = false;
+  PegThing* answered = nullptr;
   Probe watch([&] {
     if (!ScreenAlive()) return;
-    if (dynamic_cast<MessageBox*>(FrontWindow())) QueueKey(gui::KEY_ESC);
+    // One Esc for the box: a second one would reach the screen and close it again.
+    if (auto* box = dynamic_cast<MessageBox*>(FrontWindow()); box && box != answered) {
+      answered = box;
+      QueueKey(gui::KEY_ESC);
+    }
     if (!ManualScreenProbe::Running(s)) stopped = true;
     if (stopped && ManualScreenProbe::Running(s)) {
       refused = true;
@@ -214,8 +223,9 @@ TEST_F(ManualWorker, UnsavedSafetyLimitsKeepTheScreenOpenWithItsWorker) {
   });
   watch.Queue();
   Key(gui::KEY_ESC);
+  RemoveDirectoryA(kBlocked);
+  ASSERT_TRUE(ScreenAlive());
   EXPECT_TRUE(refused);
-  EXPECT_TRUE(ScreenAlive());
   // Still usable: a step jog moves the axis.
   ManualScreenProbe::SetJogSelector(s, 4);
   ASSERT_TRUE(Until([&] { return ManualScreenProbe::Command(s) == 1; }));
