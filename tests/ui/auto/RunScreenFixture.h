@@ -66,16 +66,24 @@ class RunScreenFixture : public ScreenFixture {
     }
     return true;
   }
-  // One turn of the refresh thread, which rests: moves the clock to the end of the rest and waits
-  // until the turn is done (it rests again, it asked the GUI thread for its result box, or it has
-  // left its loop).
+  // One turn of the refresh thread, which rests: moves the clock tick by tick, at least to the end
+  // of the rest, until the turn is done (it rests again, it asked the GUI thread for its result
+  // box, or it has left its loop). The clock goes on moving while someone waits on it: the rest
+  // read here may be one the thread was just leaving.
   static bool Turn(IsoRunScreen* s) {
     const uint32_t rests = s->GetRefreshRests();
     const int64_t end = s->GetRestEndUs();
     while (krn::NowUs() < end) krn::AdvanceTicks(1);
-    return WaitUntil([&] {
+    auto done = [&] {
       return s->GetRefreshRests() != rests || Ended() || !PegThing::MessageQueue()->IsEmpty();
-    });
+    };
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > limit) return done();
+      if (krn::ClockWaiterCount() > 0) krn::AdvanceTicks(1);
+      std::this_thread::yield();
+    }
+    return true;
   }
   // The last refresh thread has ended.
   static bool Ended() {
