@@ -48,6 +48,7 @@ void MainFrame::ResetForTest() {
   m_MessageShown = m_AlarmShown = m_WarningShown = 0;
   m_ProgressTarget = nullptr;
   m_MachineKind = 0;
+  m_ScreenshotCounter = 0;  // a fresh program numbers its screenshots from 0
   std::lock_guard<std::mutex> lock(m_MessageLock);
   m_ActiveMessages.clear();
   m_ShownMessageIndex = 0;
