@@ -1,6 +1,7 @@
 // The tool path of a run, one record per executed move, with its extent per axis.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 
@@ -50,7 +51,7 @@ class PathRecordQueue {
   double m_Maximum[CHANNEL_AXES] = {};
   // End of the last record added: where an arc added next starts. A run clears it.
   double m_LastPosition[CHANNEL_AXES] = {};
-  double m_SimulatedTime = 0.0;
+  std::atomic<double> m_SimulatedTime{0.0};  // the estimate, read by the run screen's worker
   int32_t m_SimulationWords[4] = {};
 
  private:

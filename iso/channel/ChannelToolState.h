@@ -7,7 +7,7 @@
 constexpr int32_t CORRECTORS = 250;
 
 struct ChannelToolState {
-  int32_t m_ActiveOrigin = 1;
+  std::atomic<int32_t> m_ActiveOrigin{1};  // shown by the screens' workers
   int32_t m_ToolNumber = 1;
   std::atomic<int32_t> m_Corrector{1};  // read by the cycle's spindle watch
   int32_t m_LengthCorrector = 1;

@@ -10,6 +10,7 @@
 // GUI thread, unless an operation says otherwise.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "platform/gui/PegTypes.h"
@@ -124,7 +125,8 @@ class PegThing {
   uint16_t m_id;
   UCHAR m_type = gui::TYPE_THING;
   uint16_t m_style;
-  uint16_t m_status = 0;
+  // The visibility a worker that draws reads while the GUI thread shows or hides a window.
+  std::atomic<uint16_t> m_status{0};
   uint16_t m_signals = 0;
   UCHAR m_colors[4] = {PegColorLightGray, PegColorDarkBlue, PegColorBlack, PegColorWhite};
   PegThing* m_parent = nullptr;
