@@ -73,14 +73,21 @@ class MenuFixture : public ScreenFixture {
     } else if (auto* decorated = dynamic_cast<PegDecoratedWindow*>(front)) {
       s.title = Text(decorated->Title());
     }
-    if (lastFront != front) {
+    // The Esc queued at the last look came before this look: a box in front now is another one,
+    // even where it took the closed one's memory.
+    const bool box = dynamic_cast<MessageBox*>(front) != nullptr;
+    if (lastFront != front || (box && escQueued)) {
       seen.push_back(s);
-      if (dynamic_cast<MessageBox*>(front)) QueueKey(27);
+      if (box) QueueKey(27);
+      escQueued = box;
+    } else {
+      escQueued = false;
     }
     lastFront = front;
     watcher.Queue();
   }};
   PegThing* lastFront = nullptr;
+  bool escQueued = false;
   int idle = 0;
   // Keys with the watcher running between each of them.
   void PressWatched(const std::vector<int>& keys) {
