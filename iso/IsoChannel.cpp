@@ -79,8 +79,9 @@ IsoChannel::~IsoChannel() {
 
 // ---- Initialisation ------------------------------------------------------------------------------
 
+// A channel's kind never changes: a new compile's initialisation leaves it as the screens read it.
 void IsoChannel::InitIdentity(int32_t kind, int32_t isoNumber, int32_t pathFlag) {
-  m_Kind = kind;
+  if (m_Kind != kind) m_Kind = kind;
   m_IsoNumber = isoNumber;
   m_PathRecordsOff = pathFlag;
   m_BlockContext->Create(this, kind);

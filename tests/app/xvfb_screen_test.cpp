@@ -54,7 +54,7 @@ TEST_F(XvfbScreen, TheWindowShowsTheHeadlessFrameBufferAndTakesKeys) {
       // The X libraries' own allocations (D-Bus) outlive the program: no leak check here; the
       // program's own are checked by the headless program tests. The window's set-up loads the
       // GL driver, whose threads no sanitizer sees into: its own locks are not ours to check.
-      "printf 'called_from_lib:swrast_dri.so\\n' >\"$T/tsan.supp\"\n"
+      "printf 'race:swrast_dri.so\\n' >\"$T/tsan.supp\"\n"
       "TSAN_OPTIONS=\"$TSAN_OPTIONS suppressions=$T/tsan.supp\" "
       "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 '" CNC_PROGRAM "' --root \"$T/machine\" --display sdl >\"$T/out\" 2>&1 &\n"
       "cpid=$!\n"

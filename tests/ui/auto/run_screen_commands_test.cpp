@@ -98,18 +98,17 @@ TEST_F(RunScreenCommands, PageKeysMoveTheSoftPotentiometersOnlyWithTheirBit) {
 }
 
 // Refused in direct mode and while the cycle runs: nothing opens and the inspection stays off.
+// The motion mode is chosen before the screen starts the channels' threads, as at start-up.
 TEST_F(RunScreenCommands, ToolInspectionRefusals) {
-  g_CNC.Axes().Init_Module(0, 1.0);
-  IsoRunScreen* s = Running();
-  Key(654);
-  EXPECT_FALSE(s->IsInspectionActive());
-  EXPECT_EQ(ManualScreen::GetInstanceCount(), 0);
-  ChannelMode();
-  IsoChannelProbe::Run(Iso1()).m_CycleStarted = 1;
-  Key(654);
-  EXPECT_FALSE(s->IsInspectionActive());
-  EXPECT_EQ(ManualScreen::GetInstanceCount(), 0);
-  Finish(s);
+  for (const int32_t mode : {0, 1}) {
+    ASSERT_EQ(g_CNC.Axes().Init_Module(mode, 1.0), 1);
+    IsoRunScreen* s = Running();
+    if (mode == 1) IsoChannelProbe::Run(Iso1()).m_CycleStarted = 1;
+    Key(654);
+    EXPECT_FALSE(s->IsInspectionActive()) << mode;
+    EXPECT_EQ(ManualScreen::GetInstanceCount(), 0) << mode;
+    Finish(s);
+  }
 }
 
 // "Cycle|End" is refused while an M-function macro runs, while this screen's simulation is open

@@ -73,21 +73,39 @@ class MenuFixture : public ScreenFixture {
     } else if (auto* decorated = dynamic_cast<PegDecoratedWindow*>(front)) {
       s.title = Text(decorated->Title());
     }
-    // The Esc queued at the last look came before this look: a box in front now is another one,
-    // even where it took the closed one's memory.
     const bool box = dynamic_cast<MessageBox*>(front) != nullptr;
-    if (lastFront != front || (box && escQueued)) {
+    if (box && escPending) {
+      // Its Esc is still on its way (other looks were queued before it).
+      watcher.Queue();
+      return;
+    }
+    // Once the Esc has reached the box that was answered, a box in front is another one, even
+    // where it took the closed one's memory.
+    if (lastFront != front || (box && escAnswered)) {
       seen.push_back(s);
-      if (box) QueueKey(27);
-      escQueued = box;
-    } else {
-      escQueued = false;
+      escAnswered = false;
+      if (box) {
+        QueueKey(27);
+        escPending = true;
+        escDone.Queue();
+      }
     }
     lastFront = front;
     watcher.Queue();
   }};
+  // Runs after the Esc, then once more after the cancel that the Esc queued for the box.
+  Probe escDone{[this] {
+    if (++escSteps < 2) {
+      escDone.Queue();
+      return;
+    }
+    escSteps = 0;
+    escPending = false;
+    escAnswered = true;
+  }};
+  int escSteps = 0;
   PegThing* lastFront = nullptr;
-  bool escQueued = false;
+  bool escPending = false, escAnswered = false;
   int idle = 0;
   // Keys with the watcher running between each of them.
   void PressWatched(const std::vector<int>& keys) {
