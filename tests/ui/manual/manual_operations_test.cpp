@@ -379,4 +379,37 @@ TEST_F(ManualOperations, PlcMemoRequestHeldTwoSecondsAppendsOneLine) {
   EXPECT_EQ(NoCr(g_MainFrame.GetProgramLine(0)), "X10.000000\n");  // the moved axes alone
 }
 
+TEST_F(ManualOperations, IsoMemoArcAsksItsRadiusAndACancelMemorisesNothing) {
+  struct Case {
+    int key;
+    int end;
+    const char* line;  // "" when nothing is memorised
+  } cases[] = {{655, KEY_F9, "G2 X10.000000 Y0.000000 R5\n"},
+               {656, KEY_F9, "G3 X10.000000 Y0.000000 R5\n"},
+               {655, KEY_ESC, ""}};
+  for (const Case& c : cases) {
+    ManualScreen* s = Open(1);
+    ASSERT_TRUE(Until([&] { return ManualScreenProbe::Running(s); }));
+    g_CNC.Axes().PresetAxisPosition(0, 0.0);
+    g_CNC.Axes().PresetAxisPosition(1, 0.0);
+    Tick();
+    P::Snapshot(s);
+    g_CNC.Axes().PresetAxisPosition(0, 10.0);
+    QueueKey(c.key);
+    QueueRetyped("5");
+    QueueKey(c.end);
+    Run();
+    if (*c.line) {
+      EXPECT_TRUE(Until([&] { return !ScreenAlive(); }, 2000));  // memorised: the screen closes
+      m_Screen = nullptr;
+      ASSERT_EQ(g_MainFrame.GetProgramLineCount(), 1) << c.key;
+      EXPECT_EQ(NoCr(g_MainFrame.GetProgramLine(0)), c.line);
+    } else {
+      EXPECT_TRUE(ScreenAlive());
+      EXPECT_EQ(g_MainFrame.GetProgramLineCount(), 0);
+      Close();
+    }
+  }
+}
+
 }  // namespace
