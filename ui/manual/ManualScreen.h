@@ -572,6 +572,7 @@ class ManualScreen : public PegWindow {
   SIGNED OnRectangle3PKey(const PegMessage& mesg);
   SIGNED OnPlane7PKey(const PegMessage& mesg);
   bool SaveToolsAndReload(int32_t record);
+  void ReloadCorrectors();
   void EndLearning();
   void LearnToolLength();
   void EditRadiusCorrector();

@@ -84,7 +84,7 @@ SIGNED ManualScreen::OnShow(const PegMessage& mesg) {
   RegisterWithFrame();
   ShowPageSoftKeys();
   if (m_IsoMemoMode == 1) TakeIsoMemoSnapshot();
-  g_CNC.Iso().Channel(m_Channel).LoadCorrectorTables();
+  ReloadCorrectors();
   PostToSelf(MSG_START_REQUEST);
   return PegWindow::Message(mesg);
 }
@@ -128,7 +128,7 @@ bool ManualScreen::OnClose() {
 
 void ManualScreen::OnMadeCurrent() {
   ShowPageSoftKeys();
-  g_CNC.Iso().Channel(m_Channel).LoadCorrectorTables();
+  ReloadCorrectors();
   ForgetJogSelection();
   SetJogModeDirty(true);
 }

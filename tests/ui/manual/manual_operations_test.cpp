@@ -88,7 +88,7 @@ TEST_F(ManualOperations, FeedEntryKeepsOnlyValuesUpToTheRapidSpeed) {
 // selected); such an entry is now refused like an out-of-range one.
 TEST_F(ManualOperations, EntriesWithoutADigitOrOutOfRangeChangeNothing) {
   ManualScreen* s = OpenRunning();
-  Ch().SetActiveOrigin(4);
+  Locked([&] { Ch().SetActiveOrigin(4); });
   Entry('T', "251");
   EXPECT_STREQ(P::LastWordLine(s), "");
   Entry('T', "abc");
@@ -102,7 +102,7 @@ TEST_F(ManualOperations, EntriesWithoutADigitOrOutOfRangeChangeNothing) {
 TEST_F(ManualOperations, OriginResetOnADiameterAxisReadsHalfTheValue) {
   SetAxis(0, 56, 1);
   ManualScreen* s = OpenRunning();
-  Ch().SetActiveOrigin(1);
+  Locked([&] { Ch().SetActiveOrigin(1); });
   P::SetHandwheelAxis(s, 0);
   WithClock([&] {
     QueueKey(KEY_F1);
@@ -173,7 +173,7 @@ TEST_F(ManualOperations, RecallFileCallsTheSubProgram) {
 
 TEST_F(ManualOperations, CancelledToolDataWritesNoFile) {
   ManualScreen* s = OpenRunning();
-  Ch().SetToolNumber(1);
+  Locked([&] { Ch().SetToolNumber(1); });
   const std::string before = Bytes("C:\\PAR\\001TLPAR.TXT");
   Key(KEY_F1 + 2);
   QueueKey(KEY_F1 + 3);
@@ -286,7 +286,7 @@ TEST_F(ManualOperations, InclinedRectangleAngleIsBroughtIntoTheHalfTurn) {
     double stored;
   } cases[] = {{10.0, 3, -80.0}, {100.0, 3, 10.0}, {100.0, 4, -80.0}, {10.0, 4, 10.0}};
   ManualScreen* s = OpenRunning();
-  Ch().SetActiveOrigin(1);
+  Locked([&] { Ch().SetActiveOrigin(1); });
   const int32_t mx = Ch().GetMachineAxis(Ch().GetPlaneAxis1());
   const int32_t my = Ch().GetMachineAxis(Ch().GetPlaneAxis2());
   for (const Case& c : cases) {
@@ -321,7 +321,7 @@ TEST_F(ManualOperations, ToolLengthLearning) {
   SetAxis(machine, 56, 1);  // learnt on the diameter
   g_CNC.Axes().PresetAxisPosition(machine, 5.0);
   ToolRecord* record = g_CNC.GetToolRecord(0);
-  record->LEN1 = 100.0;
+  Locked([&] { record->LEN1 = 100.0; });
   ToolTableShown = 1;
   auto learn = [&](const char* typed) {
     P::SetPage(s, 2);
@@ -332,11 +332,11 @@ TEST_F(ManualOperations, ToolLengthLearning) {
     EXPECT_EQ(P::Page(s), 0);
   };
   // No length corrector: nothing learnt.
-  Ch().SetLengthCorrector(0);
+  Locked([&] { Ch().SetLengthCorrector(0); });
   learn("40");
   EXPECT_DOUBLE_EQ(record->LEN1, 100.0);
   // Corrector 1: 40 on the diameter is 20, 15 beyond the axis at 5: the length loses 15.
-  Ch().SetLengthCorrector(1);
+  Locked([&] { Ch().SetLengthCorrector(1); });
   learn("40");
   EXPECT_DOUBLE_EQ(record->LEN1, 85.0);
   EXPECT_NE(Bytes("C:\\PAR\\001TLPAR.TXT").find("85"), std::string::npos);
