@@ -164,6 +164,16 @@ class ManualScreen : public PegWindow {
   bool HandleSoftPotKey(int32_t key, int32_t p93);
   bool HandleEscape();
   bool HandlePageKey(const PegMessage& mesg);
+  // The page handlers of the message handler: each takes the soft keys its page lists to the
+  // page's operation (On...Key); any other key of the page does nothing.
+  void HandlePresetPageKey(const PegMessage& mesg);
+  void HandleToolMemoPageKey(const PegMessage& mesg);
+  void HandleLearnPageKey(const PegMessage& mesg);
+  void HandleRectanglePageKey(const PegMessage& mesg);
+  void HandleCirclePageKey(const PegMessage& mesg);
+  void HandleInclinedRectanglePageKey(const PegMessage& mesg);
+  void HandleSafetyLimitPageKey(const PegMessage& mesg);
+  void HandlePlanePageKey(const PegMessage& mesg);
   bool HandleTab(const PegMessage& mesg, int32_t p93);
   bool HandleCycleKeys(int32_t key);
   bool HandleEntryLetter(int32_t key);
@@ -538,6 +548,9 @@ class ManualScreen : public PegWindow {
   bool BuildIsoMemoLine(int32_t kind, char* out, size_t size);
   // Kind 1..4: a G0..G3 line from the positions memorised at showing (0: the moved axes alone).
   void AppendIsoMemoLine(int32_t kind);
+  // The radius of a G2/G3 memo line: AskMemoRadius runs the dialog (true when confirmed),
+  // AskArcRadius also wants the worker still alive.
+  bool AskMemoRadius();
   bool AskArcRadius();
   void QueuePlcLine(const char* line);
   void FlushPlcLines();
@@ -559,6 +572,7 @@ class ManualScreen : public PegWindow {
   SIGNED OnRectangle3PKey(const PegMessage& mesg);
   SIGNED OnPlane7PKey(const PegMessage& mesg);
   bool SaveToolsAndReload(int32_t record);
+  void ReloadCorrectors();
   void EndLearning();
   void LearnToolLength();
   void EditRadiusCorrector();

@@ -84,7 +84,7 @@ SIGNED ManualScreen::OnShow(const PegMessage& mesg) {
   RegisterWithFrame();
   ShowPageSoftKeys();
   if (m_IsoMemoMode == 1) TakeIsoMemoSnapshot();
-  g_CNC.Iso().Channel(m_Channel).LoadCorrectorTables();
+  ReloadCorrectors();
   PostToSelf(MSG_START_REQUEST);
   return PegWindow::Message(mesg);
 }
@@ -128,7 +128,7 @@ bool ManualScreen::OnClose() {
 
 void ManualScreen::OnMadeCurrent() {
   ShowPageSoftKeys();
-  g_CNC.Iso().Channel(m_Channel).LoadCorrectorTables();
+  ReloadCorrectors();
   ForgetJogSelection();
   SetJogModeDirty(true);
 }
@@ -216,7 +216,7 @@ SIGNED ManualScreen::OnKey(const PegMessage& mesg) {
   if (!m_ReturnScreen.load() && HandlePageKey(mesg)) return 0;
   if (key > 0 && key < 256 && SelectAxisByKey(static_cast<wchar_t>(key))) return 0;
   if (m_Page == 8) {
-    OnSafetyLimitPageKey(mesg);
+    HandleSafetyLimitPageKey(mesg);
     return 0;
   }
   if (HandleTab(mesg, p93)) return 0;
@@ -271,15 +271,59 @@ bool ManualScreen::HandleEscape() {
 
 bool ManualScreen::HandlePageKey(const PegMessage& mesg) {
   switch (m_Page.load()) {
-    case 1: OnPresetPageKey(mesg); return true;
-    case 2: OnToolMemoPageKey(mesg); return true;
-    case 3: OnLearnPageKey(mesg); return true;
-    case 4: OnRectangle4PKey(mesg); return true;
-    case 5: OnCircle3PKey(mesg); return true;
-    case 7: OnRectangle3PKey(mesg); return true;
-    case 9: OnPlane7PKey(mesg); return true;
+    case 1: HandlePresetPageKey(mesg); return true;
+    case 2: HandleToolMemoPageKey(mesg); return true;
+    case 3: HandleLearnPageKey(mesg); return true;
+    case 4: HandleRectanglePageKey(mesg); return true;
+    case 5: HandleCirclePageKey(mesg); return true;
+    case 7: HandleInclinedRectanglePageKey(mesg); return true;
+    case 9: HandlePlanePageKey(mesg); return true;
     default: return false;
   }
+}
+
+namespace {
+
+// Soft key first..last of a page (0 is F1).
+bool IsPageKey(const PegMessage& mesg, int32_t first, int32_t last) {
+  return mesg.iData >= gui::KEY_F1 + first && mesg.iData <= gui::KEY_F1 + last;
+}
+
+}  // namespace
+
+void ManualScreen::HandlePresetPageKey(const PegMessage& mesg) {
+  if (IsPageKey(mesg, 0, 1)) OnPresetPageKey(mesg);
+}
+
+void ManualScreen::HandleToolMemoPageKey(const PegMessage& mesg) {
+  if (IsPageKey(mesg, 0, 3)) OnToolMemoPageKey(mesg);
+}
+
+// Keys 1-4 lead to the measuring pages, 7 and 8 memorise G28 and G29.
+void ManualScreen::HandleLearnPageKey(const PegMessage& mesg) {
+  if (IsPageKey(mesg, 0, 3) || IsPageKey(mesg, 6, 7)) OnLearnPageKey(mesg);
+}
+
+void ManualScreen::HandleRectanglePageKey(const PegMessage& mesg) {
+  if (IsPageKey(mesg, 0, 4)) OnRectangle4PKey(mesg);
+}
+
+void ManualScreen::HandleCirclePageKey(const PegMessage& mesg) {
+  if (IsPageKey(mesg, 0, 3)) OnCircle3PKey(mesg);
+}
+
+void ManualScreen::HandleInclinedRectanglePageKey(const PegMessage& mesg) {
+  if (IsPageKey(mesg, 0, 4)) OnRectangle3PKey(mesg);
+}
+
+// The four limit keys, and Up and Down for the axis.
+void ManualScreen::HandleSafetyLimitPageKey(const PegMessage& mesg) {
+  if (IsPageKey(mesg, 0, 3) || mesg.iData == gui::KEY_UP || mesg.iData == gui::KEY_DOWN)
+    OnSafetyLimitPageKey(mesg);
+}
+
+void ManualScreen::HandlePlanePageKey(const PegMessage& mesg) {
+  if (IsPageKey(mesg, 0, 7)) OnPlane7PKey(mesg);
 }
 
 bool ManualScreen::HandleTab(const PegMessage& mesg, int32_t p93) {

@@ -262,8 +262,15 @@ SIGNED ManualScreen::OnToolMemoPageKey(const PegMessage& mesg) {
 bool ManualScreen::SaveToolsAndReload(int32_t record) {
   const bool saved = record < 0 ? g_CNC.SaveParamFile(PAR_TOOLS) != 0 : g_CNC.SaveToolFile(record) != 0;
   if (!saved) g_MainFrame.ShowMessageBox(1068, 436, this, nullptr);
-  Channel(m_Channel).LoadCorrectorTables();
+  ReloadCorrectors();
   return saved;
+}
+
+// The worker reads the tool records and the channel's corrector tables in its refresh, inside
+// the drawing lock: the GUI thread changes them under the same lock.
+void ManualScreen::ReloadCorrectors() {
+  DrawGuard guard(this);
+  Channel(m_Channel).LoadCorrectorTables();
 }
 
 void ManualScreen::EndLearning() {
@@ -295,10 +302,13 @@ void ManualScreen::LearnToolLength() {
     double d = mode == 1 ? v - p + r : (mode == 2 ? v - p - r : v - p);
     if (m_JogInhibit == 1 && machine >= 0) d += g_CNC.Axes().GetFollowingError(machine);
     ToolRecord* record = g_CNC.GetToolRecord(h - 1);
-    if (index == 0)
-      record->LEN1 -= d;
-    else
-      record->LEN2 -= d;
+    {
+      DrawGuard guard(this);
+      if (index == 0)
+        record->LEN1 -= d;
+      else
+        record->LEN2 -= d;
+    }
     if (!SaveToolsAndReload(h - 1) && !m_CycleThreadRunning) return;
   }
   EndLearning();
@@ -321,8 +331,11 @@ void ManualScreen::EditRadiusCorrector() {
   m_ModalChildOpen = 0;
   if (!m_CycleThreadRunning) return;
   if (result == gui::ID_OK && record && !noDigit) {
-    record->R = radius;
-    record->OR = offset;
+    {
+      DrawGuard guard(this);
+      record->R = radius;
+      record->OR = offset;
+    }
     SaveToolsAndReload(d - 1);
   }
   BackToPageZero();
@@ -346,13 +359,16 @@ void ManualScreen::OpenToolData() {
   if (result == gui::ID_OK && changed) {
     for (int32_t k = 0; k < TOOL_RECORDS; ++k) {
       if (!m_ToolChanged[k]) continue;
-      *g_CNC.GetToolRecord(k) = m_ToolTableCopy[k];
+      {
+        DrawGuard guard(this);
+        *g_CNC.GetToolRecord(k) = m_ToolTableCopy[k];
+      }
       if (g_CNC.SaveToolFile(k) == 0) {
         g_MainFrame.ShowMessageBox(1068, 436, this, nullptr);
         break;
       }
     }
-    Channel(m_Channel).LoadCorrectorTables();
+    ReloadCorrectors();
   }
   BackToPageZero();
 }

@@ -298,7 +298,7 @@ void ManualScreen::AppendIsoMemoLine(int32_t kind) {
   m_IsoLinesMemorised = 1;
 }
 
-bool ManualScreen::AskArcRadius() {
+bool ManualScreen::AskMemoRadius() {
   m_ModalChildOpen = 1;
   auto* dialog = new TextEntryDialog(200, 175, s_ArcRadiusText, sizeof s_ArcRadiusText, m_MainWindow, this, 1086, 17);
   PegThing::Presentation()->Add(dialog);
@@ -306,8 +306,11 @@ bool ManualScreen::AskArcRadius() {
   g_MainFrame.ShowScreen(this);
   ShowPageSoftKeys();
   m_ModalChildOpen = 0;
-  return result == gui::ID_OK && m_CycleThreadRunning;
+  return result == gui::ID_OK;
 }
+
+// A screen whose worker ended while the radius was asked is closing: no line then.
+bool ManualScreen::AskArcRadius() { return AskMemoRadius() && m_CycleThreadRunning; }
 
 double ManualScreen::Snapshot(int32_t axis) {
   std::lock_guard<std::mutex> lock(m_MemoLock);

@@ -37,6 +37,7 @@ class ManualScreenReadoutsProbe {
   static double ManualFeed() { return ManualScreen::s_ManualFeed.load(); }
   static void SetManualFeed(double f) { ManualScreen::s_ManualFeed = f; }
   static const char* LastWordLine(ManualScreen* s) { return s->m_LastWordLine; }
+  static void ClearLastWordLine(ManualScreen* s) { s->m_LastWordLine[0] = '\0'; }
   static double PresetValue(ManualScreen* s) { return s->m_PresetValue; }
   static double PresetFeed(ManualScreen* s) { return s->m_PresetFeed; }
   static int32_t PresetMode(ManualScreen* s) { return s->m_PresetMoveMode; }

@@ -184,6 +184,9 @@ class ManualFixture : public ScreenFixture {
     }
     m_Screen = nullptr;
   }
+  // Channel and tool-table state that the worker's readouts read, changed by the test while the
+  // worker runs: under the drawing lock, as the screen's own writers do.
+  void Locked(const std::function<void()>& fn) { ManualScreenProbe::DrawGuarded(m_Screen, fn); }
   static void SetFlagBit(int byte, int bit, int v) { g_CNC.Plc().SetFlagBit(byte, bit, v); }
   static double Target(int axis) { return g_CNC.Iso().Channel(1).GetTargetPosition(axis); }
 

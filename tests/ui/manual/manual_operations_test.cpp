@@ -16,6 +16,7 @@
 #include "ui/dialogs/MoveToPointDialog.h"
 #include "ui/dialogs/PresetDialog.h"
 #include "ui/frame/MainWindow.h"
+#include "ui/program/ToolTableShown.h"
 #include "ui/widgets/EditField.h"
 
 namespace {
@@ -87,7 +88,7 @@ TEST_F(ManualOperations, FeedEntryKeepsOnlyValuesUpToTheRapidSpeed) {
 // selected); such an entry is now refused like an out-of-range one.
 TEST_F(ManualOperations, EntriesWithoutADigitOrOutOfRangeChangeNothing) {
   ManualScreen* s = OpenRunning();
-  Ch().SetActiveOrigin(4);
+  Locked([&] { Ch().SetActiveOrigin(4); });
   Entry('T', "251");
   EXPECT_STREQ(P::LastWordLine(s), "");
   Entry('T', "abc");
@@ -101,7 +102,7 @@ TEST_F(ManualOperations, EntriesWithoutADigitOrOutOfRangeChangeNothing) {
 TEST_F(ManualOperations, OriginResetOnADiameterAxisReadsHalfTheValue) {
   SetAxis(0, 56, 1);
   ManualScreen* s = OpenRunning();
-  Ch().SetActiveOrigin(1);
+  Locked([&] { Ch().SetActiveOrigin(1); });
   P::SetHandwheelAxis(s, 0);
   WithClock([&] {
     QueueKey(KEY_F1);
@@ -172,7 +173,7 @@ TEST_F(ManualOperations, RecallFileCallsTheSubProgram) {
 
 TEST_F(ManualOperations, CancelledToolDataWritesNoFile) {
   ManualScreen* s = OpenRunning();
-  Ch().SetToolNumber(1);
+  Locked([&] { Ch().SetToolNumber(1); });
   const std::string before = Bytes("C:\\PAR\\001TLPAR.TXT");
   Key(KEY_F1 + 2);
   QueueKey(KEY_F1 + 3);
@@ -180,6 +181,236 @@ TEST_F(ManualOperations, CancelledToolDataWritesNoFile) {
   Run();
   EXPECT_EQ(Bytes("C:\\PAR\\001TLPAR.TXT"), before);
   EXPECT_EQ(P::Page(s), 0);
+}
+
+TEST_F(ManualOperations, SpindleAndToolEntriesRunTheirMFunctionLines) {
+  ManualScreen* s = OpenRunning();
+  const int32_t spindle = Ch().GetSpindleAxis();
+  ASSERT_GE(spindle, 0);
+  const int32_t machine = Ch().GetMachineAxis(spindle);
+  ASSERT_GE(machine, 0);
+  SetAxis(machine, 14, 6000);
+  struct Case {
+    int key;
+    const char* typed;
+    const char* line;  // "" when nothing runs
+  } cases[] = {{'S', "99999", "M11 V6000"}, {'T', "12", "M96 V12"}, {'T', "251", ""}};
+  for (const Case& c : cases) {
+    P::ClearLastWordLine(s);
+    // A failed line would show its 424 box modally: answered here, and counted.
+    bool box = false;
+    Probe watch([&] {
+      if (dynamic_cast<MessageBox*>(FrontWindow())) {
+        box = true;
+        QueueKey(KEY_ESC);
+      }
+    });
+    QueueKey(c.key);
+    QueueRetyped(c.typed);
+    QueueKey(KEY_F9);
+    watch.Queue();
+    Run();
+    EXPECT_STREQ(P::LastWordLine(s), c.line) << c.typed;
+    EXPECT_FALSE(box) << c.typed;
+    // The channel's turn (no channel thread on the bench) takes the request; the screen's keys
+    // come back.
+    WithClock([&] { Ch().ServiceStep(); });
+    EXPECT_TRUE(Until([&] { return Ch().GetPendingMFunction() == 0 && !P::MFunctionPending(s); }, 2000))
+        << c.typed;
+    EXPECT_EQ(P::EntryBusy(s), 0) << c.typed;
+  }
+}
+
+TEST_F(ManualOperations, PresetOnADiameterAxisShowsTheDiameterAndStoresTheRadius) {
+  SetAxis(0, 56, 1);
+  g_CNC.Axes().PresetAxisPosition(0, 24.9);  // a short move
+  ManualScreen* s = OpenRunning();
+  P::SetHandwheelAxis(s, 0);
+  // Page 1, G90: 50 typed on the diameter axis is 25 kept and moved to.
+  Key(651);
+  ASSERT_EQ(P::Page(s), 1);
+  QueueKey(KEY_F1);
+  QueueRetyped("50");
+  QueueKey(KEY_F9);
+  Run();
+  EXPECT_DOUBLE_EQ(P::PresetValue(s), 25.0);
+  EXPECT_TRUE(Until([&] { return Target(0) == 25.0 && !g_CNC.Axes().IsAxisMoving(0); }));
+  // The move is over: the command leaves 31 (0, then the forgotten jog selector applied again).
+  EXPECT_TRUE(Until([&] { return ManualScreenProbe::Command(s) != 31; }));
+  // Opened again, the dialog shows the kept value as the diameter.
+  Key(651);
+  std::wstring shown;
+  Probe look([&] {
+    if (auto* d = dynamic_cast<PresetDialog*>(FrontWindow())) shown = P::Text(d->UpperField());
+    QueueKey(KEY_ESC);
+  });
+  QueueKey(KEY_F1);
+  look.Queue();
+  Run();
+  EXPECT_EQ(shown, L"50.00000");
+  EXPECT_EQ(P::Page(s), 0);
+}
+
+TEST_F(ManualOperations, CircleFromCollinearPointsOpensNoDialog) {
+  ManualScreen* s = OpenRunning();
+  const double xs[3] = {0.0, 1.0, 2.0};
+  for (int k = 0; k < 3; ++k) {
+    g_CNC.Axes().PresetAxisPosition(Ch().GetMachineAxis(Ch().GetPlaneAxis1()), xs[k]);
+    g_CNC.Axes().PresetAxisPosition(Ch().GetMachineAxis(Ch().GetPlaneAxis2()), 2.0 * xs[k]);
+    P::SetPage(s, 5);
+    Key(KEY_F1 + k);
+    EXPECT_EQ(P::Page(s), 0);
+  }
+  bool dialog = false;
+  Probe look([&] {
+    if (dynamic_cast<MoveToPointDialog*>(FrontWindow())) {
+      dialog = true;
+      QueueKey(KEY_ESC);
+    }
+  });
+  P::SetPage(s, 5);
+  QueueKey(KEY_F1 + 3);
+  look.Queue();
+  Run();
+  EXPECT_FALSE(dialog);
+  EXPECT_EQ(P::Page(s), 0);
+  EXPECT_NE(ManualScreenProbe::Command(s), 35);
+}
+
+TEST_F(ManualOperations, InclinedRectangleAngleIsBroughtIntoTheHalfTurn) {
+  // P1 -> P2 along a direction, P3 off the line; F4 (Y1-Y2-X3) and F5 (X1-X2-Y3, 90 more).
+  // The calculation gives the direction less 90 degrees; the positions are stored to the micron.
+  struct Case {
+    double direction;
+    int key;
+    double stored;
+  } cases[] = {{10.0, 3, -80.0}, {100.0, 3, 10.0}, {100.0, 4, -80.0}, {10.0, 4, 10.0}};
+  ManualScreen* s = OpenRunning();
+  Locked([&] { Ch().SetActiveOrigin(1); });
+  const int32_t mx = Ch().GetMachineAxis(Ch().GetPlaneAxis1());
+  const int32_t my = Ch().GetMachineAxis(Ch().GetPlaneAxis2());
+  for (const Case& c : cases) {
+    const double a = c.direction * M_PI / 180.0;
+    const double pts[3][2] = {{0.0, 0.0}, {10.0 * std::cos(a), 10.0 * std::sin(a)}, {-5.0, 7.0}};
+    for (int k = 0; k < 3; ++k) {
+      g_CNC.Axes().PresetAxisPosition(mx, pts[k][0]);
+      g_CNC.Axes().PresetAxisPosition(my, pts[k][1]);
+      P::SetPage(s, 7);
+      Key(KEY_F1 + k);
+    }
+    bool dialog = false;
+    Probe cancel([&] {
+      dialog = dynamic_cast<MoveToPointDialog*>(FrontWindow()) != nullptr;
+      QueueKey(KEY_ESC);
+    });
+    P::SetPage(s, 7);
+    QueueKey(KEY_F1 + c.key);
+    cancel.Queue();
+    Run();
+    EXPECT_TRUE(dialog) << c.direction << " key " << c.key;
+    EXPECT_NEAR(Ch().GetOriginRotation(1), c.stored, 1e-4) << c.direction << " key " << c.key;
+    EXPECT_EQ(P::Page(s), 0);
+  }
+}
+
+TEST_F(ManualOperations, ToolLengthLearning) {
+  ManualScreen* s = OpenRunning();
+  const int32_t axis = Ch().GetThirdAxis();
+  ASSERT_GE(axis, 0);
+  const int32_t machine = Ch().GetMachineAxis(axis);
+  SetAxis(machine, 56, 1);  // learnt on the diameter
+  g_CNC.Axes().PresetAxisPosition(machine, 5.0);
+  ToolRecord* record = g_CNC.GetToolRecord(0);
+  Locked([&] { record->LEN1 = 100.0; });
+  ToolTableShown = 1;
+  auto learn = [&](const char* typed) {
+    P::SetPage(s, 2);
+    QueueKey(KEY_F1);
+    QueueRetyped(typed);
+    QueueKey(KEY_F9);
+    Run();
+    EXPECT_EQ(P::Page(s), 0);
+  };
+  // No length corrector: nothing learnt.
+  Locked([&] { Ch().SetLengthCorrector(0); });
+  learn("40");
+  EXPECT_DOUBLE_EQ(record->LEN1, 100.0);
+  // Corrector 1: 40 on the diameter is 20, 15 beyond the axis at 5: the length loses 15.
+  Locked([&] { Ch().SetLengthCorrector(1); });
+  learn("40");
+  EXPECT_DOUBLE_EQ(record->LEN1, 85.0);
+  EXPECT_NE(Bytes("C:\\PAR\\001TLPAR.TXT").find("85"), std::string::npos);
+}
+
+TEST_F(ManualOperations, IsoMemoG1AppendsOnlyTheMovedAxes) {
+  for (int moved = 1; moved >= 0; --moved) {
+    ManualScreen* s = Open(1);
+    ASSERT_TRUE(Until([&] { return ManualScreenProbe::Running(s); }));
+    Tick();
+    if (moved) g_CNC.Axes().PresetAxisPosition(0, 10.0);
+    Key(654);  // G1, then the screen closes
+    EXPECT_TRUE(Until([&] { return !ScreenAlive(); }, 2000));
+    m_Screen = nullptr;
+    Run();
+    if (moved) {
+      ASSERT_EQ(g_MainFrame.GetProgramLineCount(), 1);
+      EXPECT_EQ(NoCr(g_MainFrame.GetProgramLine(0)), "G1 X10.000000\n");
+      EXPECT_EQ(m_Opener->Count(ManualScreen::MSG_LINES_MEMORISED), 1);
+    } else {
+      EXPECT_EQ(g_MainFrame.GetProgramLineCount(), 0);
+      EXPECT_EQ(m_Opener->Count(ManualScreen::MSG_LINES_MEMORISED), 0);
+    }
+  }
+}
+
+TEST_F(ManualOperations, PlcMemoRequestHeldTwoSecondsAppendsOneLine) {
+  ManualScreen* s = Open(1);
+  ASSERT_TRUE(Until([&] { return ManualScreenProbe::Running(s); }));
+  Tick();
+  g_CNC.Axes().PresetAxisPosition(0, 10.0);
+  SetFlagBit(22, 0, 1);  // the PLC asks for a memo line
+  const double start = g_CNC.GetTimeMs();
+  ASSERT_TRUE(Until([&] { return g_CNC.GetTimeMs() - start >= 2000.0; }));
+  EXPECT_EQ(g_CNC.Plc().GetFlagBit(22, 2), 1);  // acknowledged while held
+  EXPECT_EQ(g_MainFrame.GetProgramLineCount(), 1);
+  SetFlagBit(22, 0, 0);
+  EXPECT_TRUE(Until([&] { return g_CNC.Plc().GetFlagBit(22, 2) == 0; }, 50));
+  for (int i = 0; i < 10; ++i) Tick();
+  ASSERT_EQ(g_MainFrame.GetProgramLineCount(), 1);
+  EXPECT_EQ(NoCr(g_MainFrame.GetProgramLine(0)), "X10.000000\n");  // the moved axes alone
+}
+
+TEST_F(ManualOperations, IsoMemoArcAsksItsRadiusAndACancelMemorisesNothing) {
+  struct Case {
+    int key;
+    int end;
+    const char* line;  // "" when nothing is memorised
+  } cases[] = {{655, KEY_F9, "G2 X10.000000 Y0.000000 R5\n"},
+               {656, KEY_F9, "G3 X10.000000 Y0.000000 R5\n"},
+               {655, KEY_ESC, ""}};
+  for (const Case& c : cases) {
+    ManualScreen* s = Open(1);
+    ASSERT_TRUE(Until([&] { return ManualScreenProbe::Running(s); }));
+    g_CNC.Axes().PresetAxisPosition(0, 0.0);
+    g_CNC.Axes().PresetAxisPosition(1, 0.0);
+    Tick();
+    P::Snapshot(s);
+    g_CNC.Axes().PresetAxisPosition(0, 10.0);
+    QueueKey(c.key);
+    QueueRetyped("5");
+    QueueKey(c.end);
+    Run();
+    if (*c.line) {
+      EXPECT_TRUE(Until([&] { return !ScreenAlive(); }, 2000));  // memorised: the screen closes
+      m_Screen = nullptr;
+      ASSERT_EQ(g_MainFrame.GetProgramLineCount(), 1) << c.key;
+      EXPECT_EQ(NoCr(g_MainFrame.GetProgramLine(0)), c.line);
+    } else {
+      EXPECT_TRUE(ScreenAlive());
+      EXPECT_EQ(g_MainFrame.GetProgramLineCount(), 0);
+      Close();
+    }
+  }
 }
 
 }  // namespace

@@ -40,9 +40,11 @@ TEST_F(ManualReadouts, PositionsFollowDecimalsDiameterAndRadiusMark) {
   EXPECT_EQ(P::AxisValue(s, 0), L"      25.0");
   // Radius mark R+ with a tool radius of 2 (doubled on the diameter): 25 - 4 = 21.
   ToolRecord* tool = g_CNC.GetToolRecord(0);
-  tool->R = 2.0;
-  Ch().SetCorrector(1);
-  Ch().LoadCorrectorTables();
+  Locked([&] {
+    tool->R = 2.0;
+    Ch().SetCorrector(1);
+    Ch().LoadCorrectorTables();
+  });
   if (Ch().GetRadiusCompensation(0) == 2.0) {
     P::SetRadiusDisplay(s, 0, 1);
     Tick();
@@ -52,12 +54,14 @@ TEST_F(ManualReadouts, PositionsFollowDecimalsDiameterAndRadiusMark) {
 
 TEST_F(ManualReadouts, PanelValuesToolOriginAndLimitMark) {
   ManualScreen* s = OpenRunning();
-  Ch().SetActiveOrigin(0);
-  Ch().SetToolNumber(7);
+  Locked([&] {
+    Ch().SetActiveOrigin(0);
+    Ch().SetToolNumber(7);
+  });
   Tick();
   EXPECT_EQ(P::Prompt(s, P::Origin), L"ABS");
   EXPECT_EQ(P::Prompt(s, P::Tool), L"T007");
-  Ch().SetActiveOrigin(3);
+  Locked([&] { Ch().SetActiveOrigin(3); });
   Tick();
   EXPECT_EQ(P::Prompt(s, P::Origin), L"O003");
 }
@@ -92,16 +96,18 @@ TEST_F(ManualReadouts, MLabelsAndCorrectorLines) {
 
   ToolRecord* t1 = g_CNC.GetToolRecord(0);
   ToolRecord* t2 = g_CNC.GetToolRecord(1);
-  t1->R = 3.0;
-  t1->OR = 0.5;
-  t2->R = 3.25;
-  t2->OR = 0.25;
-  Ch().SetCorrector(1);
+  Locked([&] {
+    t1->R = 3.0;
+    t1->OR = 0.5;
+    t2->R = 3.25;
+    t2->OR = 0.25;
+    Ch().SetCorrector(1);
+  });
   Tick();
   EXPECT_EQ(P::Prompt(s, P::ToolRadius), L"R   3.50000");
   // Another tool with the same R + OR: the line is not written again.
-  P::Widget(s, P::ToolRadius)->DataSet(L"marker");
-  Ch().SetCorrector(2);
+  Locked([&] { P::Widget(s, P::ToolRadius)->DataSet(L"marker"); });
+  Locked([&] { Ch().SetCorrector(2); });
   Tick();
   EXPECT_EQ(P::Prompt(s, P::ToolRadius), L"marker");
 }
