@@ -1,6 +1,8 @@
 // G74 and G84 on ISO 1: the open-loop strokes at S x pitch with the spindle turned each way,
 // the interpolated stroke of the tool axis with the spindle as a positioned axis, and the ends
 // that tap nothing, which stop the run and restore the channel.
+#include <algorithm>
+
 #include "tests/cycles/drilling/CannedFixture.h"
 
 namespace {
@@ -73,6 +75,75 @@ TEST_F(TappingCycles, InterpolatedStrokeMovesTheSpindleByTheThreadsHand) {
     EXPECT_EQ(pairs[0], std::make_pair(1.0, w)) << code;
     EXPECT_EQ(pairs[1], std::make_pair(2.0, 0.0)) << code;
     EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0) << code;
+  }
+}
+
+// Master-slave: the tool axis is coupled to the spindle's encoder. Into a hole below R, G84
+// starts the spindle forward (M3) and G74 backward (M4), each with the coupling's sign that
+// takes the tool down with the counts; reversed, the spindle brings it back up to R. Afterwards
+// the coupling is released and the settings are as before.
+TEST_F(TappingCycles, MasterSlaveToolFollowsTheSpindlesCounts) {
+  const int sm = ch->GetMachineAxis(C), tm = ch->GetMachineAxis(Z);
+  IsoChannelProbe::Axes(*ch).m_SpindleOptions = 8;
+  IsoChannelProbe::Axes(*ch).m_SpindleAxis = C;
+  SetAxis(sm, 16, 360.0);
+  // The encoder sits on the spindle 1:1.
+  SetAxis(sm, 87, 1.0);
+  SetAxis(sm, 88, 1.0);
+  g_CNC.ApplyAxisParams(sm);
+  // The spindle turns on its own drive, away from its set-point: a dead band wider than any
+  // turn keeps its count output quiet instead of faulting the axis, and an in-position window
+  // as wide lets the block's end find it standing once it has stopped.
+  g_CNC.Axes().SetAxisParam(sm, 38, 1e12);
+  g_CNC.Axes().SetAxisParam(sm, 37, 1e12);
+  spindleMachineAxis = sm;
+  // A pitch of 2 over 4 x 1000 counts and 360 units a turn: the 7 mm from R to the bottom are
+  // 5.04e6 counts, 252 ticks at 20000 a tick (1680 mm/min, well within the tool axis's speed).
+  spindleStep = 20000.0;
+  const double setting0 = g_CNC.Axes().GetAxisParam(tm, 0);
+  const double setting18 = g_CNC.Axes().GetAxisParam(tm, 18);
+  // The tool's commanded position while coupled, with the spindle's direction output.
+  struct Sample {
+    int dir;
+    double z;
+  };
+  std::vector<Sample> coupled;
+  eachTick = [&] {
+    if (g_CNC.Axes().IsAxisCoupled(tm) == 0) return;
+    const int32_t out = g_CNC.Plc().GetOutputByte(1);
+    coupled.push_back({(out & 0x40) ? 1 : (out & 0x80) ? -1 : 0,
+                       g_CNC.Axes().GetAxisTargetPosition(tm)});
+  };
+  for (int code : {84, 74}) {
+    coupled.clear();
+    moves.clear();
+    const std::string block = "G" + std::to_string(code) + " X10 Y0 Z-5 R2 F1000 S500";
+    EXPECT_EQ(RunLines(*ch, {"G0 X0 Y0 Z50", block, "G80", "M30"}), 0) << code;
+    EXPECT_EQ(ch->IsAbortRequested(), 0) << code;
+    // Forward the tool only goes down, to the bottom; reversed it only goes up, back to R.
+    const int in = code == 84 ? 1 : -1;
+    double lowest = 2.0, highestAfter = -1e9;
+    bool reversed = false;
+    for (const Sample& s : coupled) {
+      if (s.dir == -in) reversed = true;
+      if (s.dir == in) {
+        EXPECT_FALSE(reversed) << code;
+        EXPECT_LE(s.z, 2.0 + 1e-9) << code;
+        lowest = std::min(lowest, s.z);
+      }
+      if (reversed) highestAfter = std::max(highestAfter, s.z);
+    }
+    EXPECT_LE(lowest, -5.0 + 1e-9) << code;
+    EXPECT_TRUE(reversed) << code;
+    EXPECT_GE(highestAfter, 2.0 - 1e-9) << code;
+    // The way back to the initial level is a move of its own, after the coupling.
+    EXPECT_EQ(AxisTargets(Z), (Targets{2, 50})) << code;
+    EXPECT_EQ(g_CNC.Axes().IsAxisCoupled(tm), 0) << code;
+    EXPECT_EQ(g_CNC.Plc().GetOutputByte(1) & 0xC0, 0) << code;
+    EXPECT_EQ(g_CNC.Axes().GetAxisParam(tm, 0), setting0) << code;
+    EXPECT_EQ(g_CNC.Axes().GetAxisParam(tm, 18), setting18) << code;
+    EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0) << code;
+    EXPECT_EQ(ch->GetFeedPerRevolution(), 0) << code;
   }
 }
 
