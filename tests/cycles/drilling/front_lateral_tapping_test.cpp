@@ -1,5 +1,6 @@
 // G284/G294: tapping on the face and the side with a driven tool, interpolated (the spindle B as
 // a positioned axis in one line with X and Z) or open loop (spindle started, stopped, reversed).
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,27 @@ TEST_F(FrontLateralTapping, SideTappingAlongADiameterAxis) {
   ASSERT_GE(in, 0);
   EXPECT_EQ(Moves()[in], "X30 Z-20@500");
   EXPECT_EQ(Moves()[in + 1], "X42 Z-20@500");
+}
+
+// A repetition taps where Z and the spindle stand. With GEN 88 bit 8 (no retract) X may stand
+// below Xs there: G291 would bring it up first and again with Z; G294 leaves that first move
+// out too and goes to Xs once, before positioning over the hole.
+TEST_F(FrontLateralTapping, SideRepetitionLeavesTheFirstSafetyMoveOut) {
+  Interpolated(false);
+  Side(*iso1);
+  SetGen(88, 256.0);
+  const std::string block = "G294.1131 X60 Z10 X40 Z-20 X-10 X1 K0 X0 K0 A0 A0 T1 D1 S500";
+  ASSERT_EQ(On(*iso1, block), 0);
+  ASSERT_EQ(iso1->GetActiveCycle(), 294);
+  moves.clear();
+  ASSERT_EQ(On(*iso1, "G0 X30 Z-25 C45"), 0);
+  const std::vector<std::string> m = Moves();
+  ASSERT_FALSE(m.empty());
+  EXPECT_EQ(m[0], "X30 Z-25 C45@R");
+  // Then X to Xs once for the safety positions and once over the hole, Z and C left where they
+  // stand, and the approach: Z to the hole's start, X to 42.
+  const std::vector<std::string> head(m.begin() + 1, m.begin() + std::min<size_t>(m.size(), 5));
+  EXPECT_EQ(head, (std::vector<std::string>{"X60@R", "X60@R", "Z-25@R", "X42@R"}));
 }
 
 // The graphic channel draws the open-loop path whatever the spindle's setting, with no flag,
