@@ -2,6 +2,7 @@
 // a positioned axis in one line with X and Z) or open loop (spindle started, stopped, reversed).
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/cycles/drilling/FrontLateralFixture.h"
@@ -128,6 +129,26 @@ TEST_F(FrontLateralTapping, RefusedBlocksMoveNothing) {
   Interpolated(false);
   ASSERT_EQ(On(*iso1, TapFace("1131", "Z-12 Z1.5 K0 Z0 K0 A0 A0 T1 D1 S0")), 0);
   EXPECT_GE(FirstAt(2, 600.0), 0);
+}
+
+// A driven-tool spindle on channel axis 0 is a spindle like any other: the channel here names
+// B as its axis 0 and X as its axis 5, and the interpolated stroke turns B with X and Z.
+TEST_F(FrontLateralTapping, SpindleOnChannelAxisZeroTaps) {
+  ChannelAxisConfig& a = IsoChannelProbe::Axes(*iso1);
+  std::swap(a.m_AxisLetters[0], a.m_AxisLetters[B]);
+  a.m_AxisIndexByLetter[static_cast<uint8_t>('B')] = 0;
+  a.m_AxisIndexByLetter[static_cast<uint8_t>('X')] = B;
+  ASSERT_EQ(iso1->GetMachineAxis(0), B);
+  ASSERT_EQ(iso1->GetMachineAxis(B), X);
+  Plane(*iso1, B, Z);
+  a.m_SpindleSelect = 0;
+  Interpolated(true);
+  ASSERT_EQ(On(*iso1, TapFace("1131", kHole)), 0);
+  EXPECT_EQ(iso1->IsAbortRequested(), 0);
+  const int in = FirstAt(3, 750.0);
+  ASSERT_GE(in, 0) << ::testing::PrintToString(Moves());
+  EXPECT_EQ(Moves()[in], "X40 Z-10 B3360@750");
+  EXPECT_EQ(Moves()[in + 1], "X40 Z4 B0@750");
 }
 
 // A driven-tool spindle that cannot be positioned (no degrees per turn) ends the cycle with the
