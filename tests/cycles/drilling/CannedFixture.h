@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -103,8 +102,6 @@ class CannedFixture : public PositioningFixture {
   double spindleStep = 0.0;
   double spindleCounts = 0.0;
   int spindleMachineAxis = 3;
-  // Runs on the test thread every tick of RunLines, after the drives have moved.
-  std::function<void()> eachTick;
 
   IsoChannel& Graphic() {
     IsoChannel& g = Open(3, 1);

@@ -5,12 +5,9 @@
 // while the test thread drives the manual clock.
 #pragma once
 
-#include <atomic>
 #include <cmath>
-#include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cycles/MachiningCycles.h"
@@ -64,40 +61,6 @@ class FrontLateralFixture : public PositioningFixture {
       return c.ExecuteBlock(0);
     }
     return Exec(line);
-  }
-
-  // One block on ISO 1 as `On` runs it, with `each` called on the test thread every tick after
-  // the drives have followed their set-points.
-  int Ticking(const std::string& line, const std::function<void()>& each) {
-    EXPECT_EQ(CompileOne(*iso1, line), 0) << line;
-    IsoChannelProbe::Position(*iso1).m_ExecPos.slot = SLOT_IMMEDIATE;
-    IsoChannelProbe::Position(*iso1).m_ExecPos.block = 0;
-    EXPECT_GE(iso1->ReadBlock(SLOT_IMMEDIATE, 0, 0, iso1->GetBlockWords()), 0) << line;
-    int r = -1;
-    std::atomic<bool> done{false};
-    PlayedCycle cycle;
-    InRun run(*iso1, asInRun);
-    std::thread worker([&] {
-      r = iso1->ExecuteBlock(0);
-      done = true;
-    });
-    bool aborted = false;
-    while (!done) {
-      if (!aborted && cycle.RunAway()) {
-        iso1->Abort();
-        aborted = true;
-      }
-      for (int a = 0; a < 8; ++a) {
-        counts[a] += static_cast<int16_t>(setPoints[a]);
-        input.positionCounts[a] = counts[a];
-      }
-      each();
-      krn::AdvanceTicks(1);
-      PlayAxesCycle(&input, setPoints);
-      std::this_thread::yield();
-    }
-    worker.join();
-    return r;
   }
 
   // The machine functions of the channel answer `answer` in #100; #105 keeps the last code.

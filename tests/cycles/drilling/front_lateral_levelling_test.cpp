@@ -154,7 +154,7 @@ TEST_F(FrontLateralSpindleAtSpeed, FaceSweepWaitsForTheDrivenTool) {
   size_t atWait = 0;
   int waited = 0;
   bool levelled = false;
-  const int r = Ticking(std::string("G289.133 ") + kFlat, [&] {
+  eachTick = [&] {
     levelled = levelled || LevellingActive();
     if (iso1->IsWaitingSpindleAtSpeed() == 0) return;
     if (waited == 0) atWait = moveCount;
@@ -164,8 +164,8 @@ TEST_F(FrontLateralSpindleAtSpeed, FaceSweepWaitsForTheDrivenTool) {
       EXPECT_FALSE(LevellingActive());
       g_CNC.Plc().SetTemporary(PLC_U_AXIS_RPM + B, 400);
     }
-  });
-  EXPECT_EQ(r, 0);
+  };
+  EXPECT_EQ(On(*iso1, std::string("G289.133 ") + kFlat), 0);
   EXPECT_EQ(iso1->IsAbortRequested(), 0);
   EXPECT_GE(waited, 200);
   // It held with the tool at the first cut's start, before the sweep.
@@ -184,12 +184,12 @@ TEST_F(FrontLateralSpindleAtSpeed, AbortWhileWaitingRunsTheEnd) {
   iso1->SetCycleScratchValue(3.0);
   size_t atWait = 0;
   int waited = 0;
-  const int r = Ticking(std::string("G289.133 ") + kFlat, [&] {
+  eachTick = [&] {
     if (iso1->IsWaitingSpindleAtSpeed() == 0) return;
     if (waited == 0) atWait = moveCount;
     if (++waited == 50) iso1->Abort();
-  });
-  EXPECT_EQ(r, 0);
+  };
+  EXPECT_EQ(On(*iso1, std::string("G289.133 ") + kFlat), 0);
   EXPECT_NE(iso1->IsAbortRequested(), 0);
   EXPECT_GE(waited, 50);
   EXPECT_EQ(moveCount, atWait);
