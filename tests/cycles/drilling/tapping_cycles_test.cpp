@@ -2,6 +2,7 @@
 // the interpolated stroke of the tool axis with the spindle as a positioned axis, and the ends
 // that tap nothing, which stop the run and restore the channel.
 #include <algorithm>
+#include <cmath>
 
 #include "tests/cycles/drilling/CannedFixture.h"
 
@@ -78,10 +79,10 @@ TEST_F(TappingCycles, InterpolatedStrokeMovesTheSpindleByTheThreadsHand) {
   }
 }
 
-// Master-slave: the tool axis is coupled to the spindle's encoder. Into a hole below R, G84
-// starts the spindle forward (M3) and G74 backward (M4), each with the coupling's sign that
-// takes the tool down with the counts; reversed, the spindle brings it back up to R. Afterwards
-// the coupling is released and the settings are as before.
+// Master-slave: the tool axis is coupled to the spindle's encoder. G84 starts the spindle
+// forward (M3) and G74 backward (M4), each with the coupling's sign that takes the tool towards
+// the bottom with the counts, below R or above it; reversed, the spindle brings the tool back to
+// R. Afterwards the coupling is released and the settings are as before.
 TEST_F(TappingCycles, MasterSlaveToolFollowsTheSpindlesCounts) {
   const int sm = ch->GetMachineAxis(C), tm = ch->GetMachineAxis(Z);
   IsoChannelProbe::Axes(*ch).m_SpindleOptions = 8;
@@ -114,36 +115,43 @@ TEST_F(TappingCycles, MasterSlaveToolFollowsTheSpindlesCounts) {
     coupled.push_back({(out & 0x40) ? 1 : (out & 0x80) ? -1 : 0,
                        g_CNC.Axes().GetAxisTargetPosition(tm)});
   };
-  for (int code : {84, 74}) {
+  const struct {
+    int code;
+    double bottom;
+  } cases[] = {{84, -5.0}, {74, -5.0}, {84, 9.0}};
+  for (const auto& c : cases) {
     coupled.clear();
     moves.clear();
-    const std::string block = "G" + std::to_string(code) + " X10 Y0 Z-5 R2 F1000 S500";
-    EXPECT_EQ(RunLines(*ch, {"G0 X0 Y0 Z50", block, "G80", "M30"}), 0) << code;
-    EXPECT_EQ(ch->IsAbortRequested(), 0) << code;
-    // Forward the tool only goes down, to the bottom; reversed it only goes up, back to R.
-    const int in = code == 84 ? 1 : -1;
-    double lowest = 2.0, highestAfter = -1e9;
+    const std::string block =
+        "G" + std::to_string(c.code) + " X10 Y0 Z" + std::to_string(c.bottom) + " R2 F1000 S500";
+    EXPECT_EQ(RunLines(*ch, {"G0 X0 Y0 Z50", block, "G80", "M30"}), 0) << block;
+    EXPECT_EQ(ch->IsAbortRequested(), 0) << block;
+    // Forward the tool only goes towards the bottom, and gets there; reversed it only comes
+    // back, to R.
+    const int in = c.code == 84 ? 1 : -1;
+    const double d = c.bottom < 2.0 ? -1.0 : 1.0;
+    double deepest = 0.0, back = 1e9;
     bool reversed = false;
     for (const Sample& s : coupled) {
       if (s.dir == -in) reversed = true;
       if (s.dir == in) {
-        EXPECT_FALSE(reversed) << code;
-        EXPECT_LE(s.z, 2.0 + 1e-9) << code;
-        lowest = std::min(lowest, s.z);
+        EXPECT_FALSE(reversed) << block;
+        EXPECT_GE(d * (s.z - 2.0), -1e-9) << block;
+        deepest = std::max(deepest, d * (s.z - 2.0));
       }
-      if (reversed) highestAfter = std::max(highestAfter, s.z);
+      if (reversed) back = std::min(back, d * (s.z - 2.0));
     }
-    EXPECT_LE(lowest, -5.0 + 1e-9) << code;
-    EXPECT_TRUE(reversed) << code;
-    EXPECT_GE(highestAfter, 2.0 - 1e-9) << code;
+    EXPECT_GE(deepest, std::fabs(c.bottom - 2.0) - 1e-9) << block;
+    EXPECT_TRUE(reversed) << block;
+    EXPECT_LE(back, 1e-9) << block;
     // The way back to the initial level is a move of its own, after the coupling.
-    EXPECT_EQ(AxisTargets(Z), (Targets{2, 50})) << code;
-    EXPECT_EQ(g_CNC.Axes().IsAxisCoupled(tm), 0) << code;
-    EXPECT_EQ(g_CNC.Plc().GetOutputByte(1) & 0xC0, 0) << code;
-    EXPECT_EQ(g_CNC.Axes().GetAxisParam(tm, 0), setting0) << code;
-    EXPECT_EQ(g_CNC.Axes().GetAxisParam(tm, 18), setting18) << code;
-    EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0) << code;
-    EXPECT_EQ(ch->GetFeedPerRevolution(), 0) << code;
+    EXPECT_EQ(AxisTargets(Z), (Targets{2, 50})) << block;
+    EXPECT_EQ(g_CNC.Axes().IsAxisCoupled(tm), 0) << block;
+    EXPECT_EQ(g_CNC.Plc().GetOutputByte(1) & 0xC0, 0) << block;
+    EXPECT_EQ(g_CNC.Axes().GetAxisParam(tm, 0), setting0) << block;
+    EXPECT_EQ(g_CNC.Axes().GetAxisParam(tm, 18), setting18) << block;
+    EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0) << block;
+    EXPECT_EQ(ch->GetFeedPerRevolution(), 0) << block;
   }
 }
 
