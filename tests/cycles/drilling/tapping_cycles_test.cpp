@@ -126,8 +126,11 @@ TEST_F(TappingCycles, MasterSlaveToolFollowsTheSpindlesCounts) {
         "G" + std::to_string(c.code) + " X10 Y0 Z" + std::to_string(c.bottom) + " R2 F1000 S500";
     EXPECT_EQ(RunLines(*ch, {"G0 X0 Y0 Z50", block, "G80", "M30"}), 0) << block;
     EXPECT_EQ(ch->IsAbortRequested(), 0) << block;
-    // Forward the tool only goes towards the bottom, and gets there; reversed it only comes
-    // back, to R.
+    // Forward the tool only goes towards the bottom, and gets past it before the spindle turns
+    // back (the watch stops the spindle once it is there; the tool, coupled still, is sampled
+    // there at the next tick). Reversed it comes back to R: the coupling may be released within
+    // the tick that takes it past R, so the last sample is at most one tick short of it (the
+    // tool axis's 8000 mm/min are 0.134 mm a tick).
     const int in = c.code == 84 ? 1 : -1;
     const double d = c.bottom < 2.0 ? -1.0 : 1.0;
     double deepest = 0.0, back = 1e9;
@@ -137,13 +140,13 @@ TEST_F(TappingCycles, MasterSlaveToolFollowsTheSpindlesCounts) {
       if (s.dir == in) {
         EXPECT_FALSE(reversed) << block;
         EXPECT_GE(d * (s.z - 2.0), -1e-9) << block;
-        deepest = std::max(deepest, d * (s.z - 2.0));
       }
+      deepest = std::max(deepest, d * (s.z - 2.0));
       if (reversed) back = std::min(back, d * (s.z - 2.0));
     }
     EXPECT_GE(deepest, std::fabs(c.bottom - 2.0) - 1e-9) << block;
     EXPECT_TRUE(reversed) << block;
-    EXPECT_LE(back, 1e-9) << block;
+    EXPECT_LE(back, 0.14) << block;
     // The way back to the initial level is a move of its own, after the coupling.
     EXPECT_EQ(AxisTargets(Z), (Targets{2, 50})) << block;
     EXPECT_EQ(g_CNC.Axes().IsAxisCoupled(tm), 0) << block;
