@@ -237,4 +237,34 @@ TEST_F(LatheThreading, HandwheelsCorrectTheRunningPass) {
   EXPECT_EQ(infeeds, (std::vector<std::string>{"X19.5@500", "X19.2@500"}));
 }
 
+// A spindle already turning forward is the thread's master as it is: neither stopped, reset nor
+// restarted, flag 0.2 left alone, and still turning after the ending. It turns in speed mode,
+// where the machine's start-up and every spindle reset leave it (no in-position band, and M3
+// is refused in position mode): a spindle turning with its band set would never stand in
+// position, and the block would wait for it before the cycle starts.
+TEST_F(LatheThreading, SpindleFoundTurningIsLeftTurning) {
+  g_CNC.Axes().SetAxisParam(C, 35, 0.0);
+  g_CNC.Axes().SetAxisParam(C, 37, 0.0);
+  g_CNC.Plc().SetOutputBit(1, 6, 1);
+  g_CNC.Plc().SetOutputBit(1, 7, 0);
+  bool sawMove = false, sawFlag = false, stopped = false;
+  const std::string line =
+      "G267.111113 X20 Z0 Z-3 A60 X30 Z5 X1 Z0 Z1.5 X0.5 S0 X0 T1 D1 S500 N0 X25";
+  int r = Spinning(line, 1.0, [&] {
+    sawMove = sawMove || g_CNC.Axes().IsTurningThreadMoveActive(Z) != 0;
+    sawFlag = sawFlag || g_CNC.Plc().GetFlagBit(0, 2) != 0;
+    stopped = stopped || g_CNC.Plc().GetOutputBit(1, 6) == 0;
+  });
+  EXPECT_EQ(r, 0);
+  EXPECT_FALSE(iso1->IsAbortRequested());
+  EXPECT_TRUE(sawMove);
+  EXPECT_FALSE(sawFlag);
+  EXPECT_FALSE(stopped);
+  EXPECT_EQ(g_CNC.Axes().IsTurningThreadMoveActive(Z), 0);
+  std::vector<std::string> infeeds;
+  for (const std::string& m : Moves())
+    if (m.find("@500") != std::string::npos) infeeds.push_back(m);
+  EXPECT_EQ(infeeds, (std::vector<std::string>{"X19.5@500", "X19@500"}));
+}
+
 }  // namespace
