@@ -278,13 +278,16 @@ int32_t IsoChannel::Cycle_G269_Tapping() {
     SelectCorrector(t.tool.D);
     r = GetRadiusCompensation(f.X());
   }
+  // The hole drawn as wide as the tool, and the thread's line apart from its outline.
+  const double thread = 0.800000011920929 * r;
   f.MarkCycleStart({{t.zi, 0.0},
                     {t.zf, 0.0},
                     {t.zf, r},
                     {t.zi, r},
                     {t.zi, 0.0},
-                    {t.zi, 0.800000011920929 * r},
-                    {t.zf, 0.800000011920929 * r}});
+                    {t.zi, thread, 1, 0.0, 0.0, true},
+                    {t.zf, thread}},
+                   2.0 * r);
   if (f.IsGraphic()) SelectCorrector(GetActiveTool());
   GetPathRecord()->flags &= static_cast<uint8_t>(~0x80u);
 

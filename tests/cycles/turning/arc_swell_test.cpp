@@ -191,4 +191,44 @@ TEST_F(ArcSwell, CompensatedProfiles) {
   }
 }
 
+// The outline is the finished profile before any move of the cycle, whatever side the cycle
+// machines from: Z1 beside the swell's Z+ end, Z2 beside its Z- end, the arc through the apex
+// Xp from Xi towards the centre for an outside swell into the material (and the mirror of that
+// for the others), drawn as wide as the tool from its second point on; then the drawing goes
+// back to the tool.
+TEST_F(ArcSwell, OutlinesComeFirst) {
+  const struct {
+    const char* g;
+    int kind;
+    double cx;
+  } cases[] = {
+      {"G277.1111111", 2, 40 - 2.5 + 6.25}, {"G277.1112111", 3, 40 + 2.5 - 6.25},
+      {"G277.1211111", 3, 40 + 2.5 - 6.25}, {"G277.1212111", 2, 40 - 2.5 + 6.25},
+      {"G277.1111112", 2, 40 - 2.5 + 6.25}, {"G277.1212112", 2, 40 - 2.5 + 6.25},
+  };
+  Tool(0.4, 0.0);
+  graphic->SetToolAndCorrectors(1);
+  for (const auto& c : cases) {
+    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    const std::string line = std::string(c.g) +
+                             " X40 X2.5 Z-20 Z10 X60 Z5 Z5 Z3 F77 S0 X0 T1 D1 F100 S500 X1 T0 D0"
+                             " F50 S500 X0";
+    ASSERT_EQ(On(*graphic, line), 0) << c.g;
+    const std::vector<std::string> path = Path();
+    ASSERT_GT(path.size(), 5u) << c.g;
+    EXPECT_EQ(std::vector<std::string>(path.begin(), path.begin() + 4),
+              (std::vector<std::string>{"omZ-10 X40", "oZ-15", "oZ-25", "oZ-28"}))
+        << c.g;
+    EXPECT_EQ(path[4][0], 'm') << c.g;
+    const auto queued = IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords();
+    const std::vector<PathRecord> recs(queued.begin(), queued.end());
+    EXPECT_EQ(recs[2].motionKind, c.kind) << c.g;
+    EXPECT_NEAR(recs[2].centre[Zc], -20.0, 1e-9) << c.g;
+    EXPECT_NEAR(recs[2].centre[Xc], c.cx, 1e-9) << c.g;
+    EXPECT_EQ(recs[0].toolDiameter, 0.0) << c.g;
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(recs[i].toolDiameter, 0.8) << c.g << " " << i;
+    for (size_t i = 5; i < recs.size(); ++i) EXPECT_FALSE(recs[i].flags & kPathOutline) << c.g;
+  }
+}
+
 }  // namespace

@@ -123,6 +123,22 @@ TEST_F(LatheTapping, UntappedHoleStopsTheRun) {
   }
 }
 
+// On the graphic channel the hole comes first, drawn as wide as the tool after its first point,
+// with the thread's line 0.8 of the radius off the axis, reached without a line.
+TEST_F(LatheTapping, OutlineOfTheHole) {
+  for (int k = 0; k < 3; ++k) IsoChannelProbe::Tools(*graphic).m_CorrectorRadius[k] = 0.5;
+  ASSERT_EQ(On(*graphic, kFloating), 0);
+  const std::vector<std::string> path = Path();
+  ASSERT_GT(path.size(), 8u);
+  EXPECT_EQ(std::vector<std::string>(path.begin(), path.begin() + 7),
+            (std::vector<std::string>{"om=", "oZ-10", "oX0.5", "oZ0", "oX0", "omX0.4", "oZ-10"}));
+  EXPECT_EQ(path[7][0], 'm');
+  const auto queued = IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords();
+  const std::vector<PathRecord> recs(queued.begin(), queued.end());
+  EXPECT_EQ(recs[0].toolDiameter, 0.0);
+  for (int i = 1; i < 7; ++i) EXPECT_EQ(recs[i].toolDiameter, 1.0) << i;
+}
+
 // Checks before anything moves: a pitch of 0 (it would feed at 0 or turn the spindle without
 // end), a negative dwell, a negative Z-M5, a milling plane word count.
 TEST_F(LatheTapping, ValueChecks) {
