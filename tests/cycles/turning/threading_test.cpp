@@ -116,6 +116,44 @@ TEST_F(LatheThreading, PassDepthsByTheirLaw) {
   for (int i = 1; i < 4; ++i) EXPECT_NEAR(got[i], 1.0, 1e-12) << i;
 }
 
+// Alternating flanks cut each depth twice, once on each flank, the depth growing after each
+// pair; the first pass at full depth still ends the start. Type 3 sweeps the bottom width: the
+// lateral step dZ (its last step clamped) repeats each depth until the width lZ less the tool's
+// width is covered, alternating right and left flanks sweep half that width twice per position,
+// and the constant-section law goes over to steps of dX KX once its own step is smaller.
+TEST_F(LatheThreading, PassesOfAlternatingFlanksAndOfTheWideBottom) {
+  for (int k = 0; k < 3; ++k) CncProbe::Tools()[k].WIDTH = 1.0;
+  // Xi 20 Zi 0 Xf 20 Zf -10 Xs 30 Zs 5 H 1 Zu 0 P 1.5 dX | SMAX 0 XSc 0 T1 D1 S500 N0 Xr 25 |
+  // dZ lZ A SX A DX dX KX
+  const std::string type3 = " X20 Z0 X20 Z-10 X30 Z5 X1 Z0 Z1.5 ";
+  const std::string tool3 = " S0 X0 T1 D1 S500 N0 X25 ";
+  const struct {
+    std::string line;
+    std::vector<double> depths;
+  } cases[] = {
+      {"G267.111313 X20 Z0 Z-10 A60 X30 Z5 X1 Z0 Z1.5 X0.25 S0 X0 T1 D1 S500 N0",
+       {0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1.0}},
+      {"G267.111213 X20 Z0 Z-10 A60 X30 Z5 X1 Z0 Z1.5 X0.25 S0 X0 T1 D1 S500 N0",
+       {0.25, 0.5, 0.75, 1.0}},
+      // Bottom 2 wide, tool 1: lateral positions 0, 0.4, 0.8, 1.0 at each depth.
+      {"G267.311213" + type3 + "X0.5" + tool3 + "Z0.4 Z2 A30 A30 X0",
+       {0.5, 0.5, 0.5, 0.5, 1.0, 1.0, 1.0, 1.0}},
+      // Both flanks: half the width, positions 0, 0.4, 0.5, each cut on the right then the left.
+      {"G267.311413" + type3 + "X0.5" + tool3 + "Z0.4 Z2 A30 A30 X0",
+       {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0}},
+      // sqrt(2) x 0.25 grows by less than 0.125: from there on 0.125 a pass.
+      {"G267.312213" + type3 + "X0.25" + tool3 + "Z0 Z0 A30 A30 X0.125",
+       {0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 1.0}},
+  };
+  for (const auto& c : cases) {
+    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    ASSERT_EQ(On(*graphic, c.line), 0) << c.line;
+    std::vector<double> got = GraphicDepths();
+    ASSERT_EQ(got.size(), c.depths.size()) << c.line;
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.depths[i], 1e-12) << c.line << " " << i;
+  }
+}
+
 // Start i of NP begins i turns / NP after Sa, in the spindle's own units: 4 starts of a 360-unit
 // turn are 90 apart, 7 starts share the turn evenly instead of being 51 apart.
 TEST(ThreadStarts, SpreadEvenlyOverOneTurn) {
