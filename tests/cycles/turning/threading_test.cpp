@@ -1,6 +1,7 @@
 // G267 threading on a lathe: the pass depths by their law, the spacing of multiple starts, the
 // block and value checks, the faults found after the tool has moved (the ending runs first),
 // and passes cut by the axes' thread move with the spindle turning under the machine channel.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -239,6 +240,81 @@ TEST_F(LatheThreading, PassesFollowTheTurningSpindle) {
     if (m.rfind("X19", 0) == 0) infeeds.push_back(m);
   EXPECT_EQ(infeeds, (std::vector<std::string>{"X19.5@500", "X19@500", "X19.5@500", "X19@500"}));
   EXPECT_EQ(Moves().back(), "Z5@R");
+}
+
+// The run-out pulls X out by H over the last Zu of the thread at S x U x kXr = 750 here; an X
+// axis whose cycle speed is below that cuts the thread to its end without the run-out.
+TEST_F(LatheThreading, RunOutDroppedWhenTooFastForX) {
+  for (double xLimit : {8000.0, 700.0}) {
+    g_CNC.Plc().SetOutputBit(1, 6, 0);
+    SetAxis(X, 58, xLimit);
+    moves.clear();
+    double last = 0.0;
+    const std::string line =
+        "G267.111113 X20 Z0 Z-3 A60 X30 Z5 X1 Z1 Z1.5 X1 S0 X0 T1 D1 S500 N0 X25";
+    int r = Spinning(line, 1.0, [&] {
+      if (g_CNC.Axes().IsTurningThreadMoveActive(Z) != 0)
+        last = g_CNC.Axes().GetAxisCommandPosition(X);
+    });
+    EXPECT_EQ(r, 0) << xLimit;
+    EXPECT_FALSE(iso1->IsAbortRequested()) << xLimit;
+    // X's command as the thread move ends: at the crest with the run-out, still at the depth
+    // without.
+    if (xLimit > 750.0)
+      EXPECT_GT(last, 19.95) << xLimit;
+    else
+      EXPECT_NEAR(last, 19.0, 1e-9) << xLimit;
+  }
+}
+
+// Flank infeed starts each pass at a spindle angle shifted by tan(A / 2) x (H - d) x U / P, here
+// 69.28 units at depth 0.5 and 0 at full depth: alternating flanks shift the two passes of a
+// depth to either side, one flank shifts every pass the same way, radial infeed not at all. Seen
+// as the spindle position at which Z leaves Zi, pass after pass.
+TEST_F(LatheThreading, FlankInfeedShiftsTheStartOfEachPass) {
+  const double shift = std::tan(30.0 * 3.1415927410125732 / 180.0) * 0.5 * 360.0 / 1.5;
+  const struct {
+    char flank;
+    std::vector<double> steps;  // spindle travel, modulo a turn, between two passes' starts
+  } cases[] = {
+      {'3', {2.0 * shift, 360.0 - shift}},
+      {'2', {360.0 - shift}},
+      {'1', {0.0}},
+  };
+  for (const auto& c : cases) {
+    g_CNC.Plc().SetOutputBit(1, 6, 0);
+    std::string line =
+        "G267.111x13 X20 Z0 Z-1.5 A60 X30 Z5 X1 Z0 Z1.5 X0.5 S0 X0 T1 D1 S500 N0 X25";
+    line[8] = c.flank;
+    std::vector<double> starts;
+    bool armed = false, seen = false;
+    double z0 = 0.0;
+    int r = Spinning(line, 1.0, [&] {
+      const double z = g_CNC.Axes().GetAxisCommandPosition(Z);
+      if (g_CNC.Axes().IsTurningThreadMoveActive(Z) == 0) {
+        armed = seen = false;
+        return;
+      }
+      // Z's command stands still from the arming of the move to the mark.
+      if (!armed) {
+        armed = true;
+        z0 = z;
+      }
+      if (!seen && z != z0) {
+        starts.push_back(spindleCounts / 1000.0);
+        seen = true;
+      }
+    });
+    EXPECT_EQ(r, 0) << line;
+    ASSERT_EQ(starts.size(), c.steps.size() + 1) << line;
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      double step = std::fmod(starts[i + 1] - starts[i], 360.0);
+      if (step < 0.0) step += 360.0;
+      // One unit a tick: the mark is seen within a tick of its place.
+      double off = std::fabs(step - c.steps[i]);
+      EXPECT_LE(std::min(off, 360.0 - off), 1.5) << line << " pass " << i + 1 << " " << step;
+    }
+  }
 }
 
 // With flag 41.4 set, handwheels turned while the first pass runs: Z shifts the master offset by
