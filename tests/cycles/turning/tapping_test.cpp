@@ -1,7 +1,10 @@
 // G269 tapping on the lathe's axis: floating tapping at S x P with the spindle's own functions,
 // the interpolated stroke with the spindle as a positioned axis, the ends that tap nothing, and
 // what every ending gives back.
+#include <atomic>
+#include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/cycles/turning/TurningFixture.h"
@@ -51,7 +54,48 @@ class LatheTapping : public TurningFixture {
     EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0) << what;
     EXPECT_EQ(iso1->GetCycleScratchValue(), 0.0) << what;
   }
+  // One block on ISO 1 while the spindle turns `step` units a tick forward (output 1.6) or in
+  // reverse (1.7), the other axes following their set-points. Each change of the spindle's
+  // direction is noted with Z's target at that tick.
+  int Turning(const std::string& line, double step) {
+    EXPECT_EQ(CompileOne(*iso1, line), 0) << line;
+    IsoChannelProbe::Position(*iso1).m_ExecPos.slot = SLOT_IMMEDIATE;
+    IsoChannelProbe::Position(*iso1).m_ExecPos.block = 0;
+    EXPECT_GE(iso1->ReadBlock(SLOT_IMMEDIATE, 0, 0, iso1->GetBlockWords()), 0) << line;
+    int r = -1;
+    std::atomic<bool> done{false};
+    PlayedCycle cycle;
+    InRun run(*iso1, true);
+    std::thread worker([&] {
+      r = iso1->ExecuteBlock(0);
+      done = true;
+    });
+    bool aborted = false;
+    int32_t turning = 0;
+    while (!done) {
+      if (!aborted && cycle.RunAway()) {
+        iso1->Abort();
+        aborted = true;
+      }
+      const int32_t out = g_CNC.Plc().GetOutputByte(1);
+      const int32_t now = (out & 0x40) ? 1 : (out & 0x80) ? -1 : 0;
+      if (now != turning) turns.push_back({now, g_CNC.Axes().GetAxisTargetPosition(Zc)});
+      turning = now;
+      for (int a = 0; a < 8; ++a) {
+        counts[a] += static_cast<int16_t>(setPoints[a]);
+        if (a == C) counts[a] = spindleCounts += now * step * 1000.0;
+        input.positionCounts[a] = counts[a];
+      }
+      krn::AdvanceTicks(1);
+      PlayAxesCycle(&input, setPoints);
+      std::this_thread::yield();
+    }
+    worker.join();
+    return r;
+  }
   std::vector<int32_t> directions;
+  std::vector<std::pair<int32_t, double>> turns;
+  double spindleCounts = 0.0;
 };
 
 // Zi 0 Zf -10 Xs 50 Zs 5 P 1.25 t 0 t M4 0 Z-M5 0 | T1 D1 S400; no coolant, forward going in.
@@ -103,6 +147,64 @@ TEST_F(LatheTapping, InterpolatedStrokeAtSTimesP) {
   EXPECT_EQ(strokes[1].targets[0], 2.0);
   EXPECT_EQ(strokes[1].targets[1], 0.0);
   ExpectGivenBack(kept, "interpolated");
+}
+
+// Coupled tapping: Z follows the spindle through the coupling slot, in towards Zf while the
+// spindle turns forward, out to Zi + 2 while it turns in reverse; the spindle is stopped once Z
+// has reached each end (Z-M5 0), then Z goes back to Zs and everything is given back.
+TEST_F(LatheTapping, CoupledRunFollowsTheSpindle) {
+  Options(8);
+  // The spindle in speed mode, as the start-up leaves it: no following-error alarm, no
+  // in-position band, and a dead band that keeps its own output quiet while it turns.
+  for (int id : {35, 37}) g_CNC.Axes().SetAxisParam(C, id, 0.0);
+  g_CNC.Axes().SetAxisParam(C, 38, 1e12);
+  g_CNC.Plc().SetOutputBit(1, 6, 0);
+  g_CNC.Plc().SetOutputBit(1, 7, 0);
+  const Kept kept = Keep();
+  ASSERT_EQ(Turning(kFloating, 20.0), 0);
+  EXPECT_FALSE(iso1->IsAbortRequested());
+  ASSERT_EQ(turns.size(), 4u);
+  EXPECT_EQ(turns[0].first, 1);
+  EXPECT_NEAR(turns[0].second, 2.0, 1e-9);
+  EXPECT_EQ(turns[1].first, 0);
+  EXPECT_LE(turns[1].second, -10.0);
+  EXPECT_EQ(turns[2].first, -1);
+  EXPECT_EQ(turns[3].first, 0);
+  EXPECT_GE(turns[3].second, 2.0);
+  EXPECT_EQ(Moves().back(), "Z5@R");
+  // No move of Z between the approach and the return: the coupling alone tapped.
+  for (const std::string& m : Moves()) EXPECT_EQ(m.find("@500"), std::string::npos) << m;
+  ExpectGivenBack(kept, "coupled");
+}
+
+// The interpolated stroke's path feed: S x P along Z in channel mode, where Z alone sets the
+// pace; in direct mode the feed is shared with the spindle's travel, so the path feed is
+// sqrt((S x U)^2 + (S x P)^2) for the same Z feed.
+TEST_F(LatheTapping, InterpolatedPathFeedByAxesMode) {
+  IsoChannelProbe::Axes(*graphic).m_SpindleOptions = 4;
+  SetAxis(3, 16, 1.0);
+  const struct {
+    int mode;
+    double path;
+  } cases[] = {{1, 500.0}, {0, std::sqrt(400.0 * 400.0 + 500.0 * 500.0)}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(g_CNC.Axes().Init_Module(c.mode, 1.0), 1);
+    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    ASSERT_EQ(On(*graphic, kFloating), 0) << c.mode;
+    // The strokes: in to Zf turning the spindle 12 / 1.25 turns, out to Zi + 2 turning it back.
+    std::vector<std::string> strokes;
+    double z = 0.0;
+    for (const PathRecord& p : IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords()) {
+      const bool move = p.moveValue != 0.0 && p.moveValue != graphic->GetRapidFeed();
+      if (!(p.flags & kPathOutline) && move && p.end[Zc] != z) {
+        EXPECT_NEAR(p.moveValue, c.path, 1e-9) << c.mode;
+        strokes.push_back("Z" + std::to_string(p.end[Zc]) + " C" + std::to_string(p.end[3]));
+      }
+      z = p.end[Zc];
+    }
+    EXPECT_EQ(strokes, (std::vector<std::string>{"Z-10.000000 C9.600000", "Z2.000000 C0.000000"}))
+        << c.mode;
+  }
 }
 
 // Ends that leave the hole untapped stop the run (they used to answer 0 and let the program

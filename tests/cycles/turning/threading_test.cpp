@@ -151,7 +151,8 @@ TEST_F(LatheThreading, PassesOfAlternatingFlanksAndOfTheWideBottom) {
     ASSERT_EQ(On(*graphic, c.line), 0) << c.line;
     std::vector<double> got = GraphicDepths();
     ASSERT_EQ(got.size(), c.depths.size()) << c.line;
-    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.depths[i], 1e-12) << c.line << " " << i;
+    for (size_t i = 0; i < got.size(); ++i)
+      EXPECT_NEAR(got[i], c.depths[i], 1e-12) << c.line << " " << i;
   }
 }
 
