@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include "motion/AXES_Module.h"
@@ -70,6 +71,7 @@ class PositioningFixture : public BlockFixture {
         counts[a] += static_cast<int16_t>(setPoints[a]);
         input.positionCounts[a] = counts[a];
       }
+      if (beforeTick) beforeTick();
       krn::AdvanceTicks(1);
       PlayAxesCycle(&input, setPoints);
       std::this_thread::yield();
@@ -94,6 +96,9 @@ class PositioningFixture : public BlockFixture {
   // waits for its stop; the blocks here queue their moves without waiting (wait mode 0), and
   // the set-point lags behind them by as many moves as the load on the test machine allows.
   bool asInRun = false;
+  // Run by Do on the test thread before each tick, after the drives have followed: a test's own
+  // drive (a spindle turning on its own) or its look at the axes.
+  std::function<void()> beforeTick;
   // Marks a machine channel as running a program for one played run (set before the worker
   // starts, restored after it ends); the graphic channel always takes the run's positions.
   class InRun {

@@ -1,10 +1,8 @@
 // G269 tapping on the lathe's axis: floating tapping at S x P with the spindle's own functions,
 // the interpolated stroke with the spindle as a positioned axis, the ends that tap nothing, and
 // what every ending gives back.
-#include <atomic>
 #include <cmath>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/cycles/turning/TurningFixture.h"
@@ -55,47 +53,19 @@ class LatheTapping : public TurningFixture {
     EXPECT_EQ(iso1->GetCycleScratchValue(), 0.0) << what;
   }
   // One block on ISO 1 while the spindle turns `step` units a tick forward (output 1.6) or in
-  // reverse (1.7), the other axes following their set-points. Each change of the spindle's
-  // direction is noted with Z's target at that tick.
+  // reverse (1.7). Each change of the spindle's direction is noted with Z's target at that tick.
   int Turning(const std::string& line, double step) {
-    EXPECT_EQ(CompileOne(*iso1, line), 0) << line;
-    IsoChannelProbe::Position(*iso1).m_ExecPos.slot = SLOT_IMMEDIATE;
-    IsoChannelProbe::Position(*iso1).m_ExecPos.block = 0;
-    EXPECT_GE(iso1->ReadBlock(SLOT_IMMEDIATE, 0, 0, iso1->GetBlockWords()), 0) << line;
-    int r = -1;
-    std::atomic<bool> done{false};
-    PlayedCycle cycle;
-    InRun run(*iso1, true);
-    std::thread worker([&] {
-      r = iso1->ExecuteBlock(0);
-      done = true;
-    });
-    bool aborted = false;
     int32_t turning = 0;
-    while (!done) {
-      if (!aborted && cycle.RunAway()) {
-        iso1->Abort();
-        aborted = true;
-      }
+    return WithSpindle(line, [&] {
       const int32_t out = g_CNC.Plc().GetOutputByte(1);
       const int32_t now = (out & 0x40) ? 1 : (out & 0x80) ? -1 : 0;
       if (now != turning) turns.push_back({now, g_CNC.Axes().GetAxisTargetPosition(Zc)});
       turning = now;
-      for (int a = 0; a < 8; ++a) {
-        counts[a] += static_cast<int16_t>(setPoints[a]);
-        if (a == C) counts[a] = spindleCounts += now * step * 1000.0;
-        input.positionCounts[a] = counts[a];
-      }
-      krn::AdvanceTicks(1);
-      PlayAxesCycle(&input, setPoints);
-      std::this_thread::yield();
-    }
-    worker.join();
-    return r;
+      return now * step;
+    });
   }
   std::vector<int32_t> directions;
   std::vector<std::pair<int32_t, double>> turns;
-  double spindleCounts = 0.0;
 };
 
 // Zi 0 Zf -10 Xs 50 Zs 5 P 1.25 t 0 t M4 0 Z-M5 0 | T1 D1 S400; no coolant, forward going in.

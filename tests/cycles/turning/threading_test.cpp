@@ -2,10 +2,8 @@
 // block and value checks, the faults found after the tool has moved (the ending runs first),
 // and passes cut by the axes' thread move with the spindle turning under the machine channel.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <functional>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -40,43 +38,17 @@ class LatheThreading : public TurningFixture {
     return out;
   }
 
-  // One block on ISO 1 while the spindle, once started, turns `step` units a tick,
-  // the other axes following their set-points; `each` runs on the test thread every tick.
+  // One block on ISO 1 while the spindle, once started, turns `step` units a tick, the other
+  // axes following their set-points; `each` runs on the test thread every tick.
   int Spinning(const std::string& line, double step, const std::function<void()>& each = {}) {
-    EXPECT_EQ(CompileOne(*iso1, line), 0) << line;
-    IsoChannelProbe::Position(*iso1).m_ExecPos.slot = SLOT_IMMEDIATE;
-    IsoChannelProbe::Position(*iso1).m_ExecPos.block = 0;
-    EXPECT_GE(iso1->ReadBlock(SLOT_IMMEDIATE, 0, 0, iso1->GetBlockWords()), 0) << line;
-    int r = -1;
-    std::atomic<bool> done{false};
-    PlayedCycle cycle;
-    InRun run(*iso1, true);
-    std::thread worker([&] {
-      r = iso1->ExecuteBlock(0);
-      done = true;
-    });
-    bool aborted = false;
-    while (!done) {
-      if (!aborted && cycle.RunAway()) {
-        iso1->Abort();
-        aborted = true;
-      }
-      for (int a = 0; a < 8; ++a) {
-        counts[a] += static_cast<int16_t>(setPoints[a]);
-        // The spindle turns while one of its direction outputs is on.
-        if (a == C && !holdSpindle && (g_CNC.Plc().GetOutputByte(1) & 0xC0) != 0)
-          counts[a] = spindleCounts += step * 1000.0;
-        input.positionCounts[a] = counts[a];
-      }
-      if (each) each();
-      krn::AdvanceTicks(1);
-      PlayAxesCycle(&input, setPoints);
-      std::this_thread::yield();
-    }
-    worker.join();
-    return r;
+    return WithSpindle(
+        line,
+        [this, step] {
+          // The spindle turns while one of its direction outputs is on.
+          return !holdSpindle && (g_CNC.Plc().GetOutputByte(1) & 0xC0) != 0 ? step : 0.0;
+        },
+        each);
   }
-  double spindleCounts = 0.0;
   bool holdSpindle = false;  // set from `each`: the spindle stands for that tick
 };
 
