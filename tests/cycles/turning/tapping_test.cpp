@@ -133,14 +133,18 @@ TEST_F(LatheTapping, CoupledRunFollowsTheSpindle) {
   const Kept kept = Keep();
   ASSERT_EQ(Turning(kFloating, 20.0), 0);
   EXPECT_FALSE(iso1->IsAbortRequested());
-  ASSERT_EQ(turns.size(), 4u);
+  // Forward from Zr, reversed once Z has reached Zf (the stop between may fall within one tick
+  // when there is no dwell), stopped once Z is back at Zr.
+  std::vector<int32_t> ways;
+  for (const auto& t : turns)
+    if (t.first != 0) ways.push_back(t.first);
+  EXPECT_EQ(ways, (std::vector<int32_t>{1, -1}));
+  ASSERT_GE(turns.size(), 3u);
   EXPECT_EQ(turns[0].first, 1);
   EXPECT_NEAR(turns[0].second, 2.0, 1e-9);
-  EXPECT_EQ(turns[1].first, 0);
   EXPECT_LE(turns[1].second, -10.0);
-  EXPECT_EQ(turns[2].first, -1);
-  EXPECT_EQ(turns[3].first, 0);
-  EXPECT_GE(turns[3].second, 2.0);
+  EXPECT_EQ(turns.back().first, 0);
+  EXPECT_GE(turns.back().second, 2.0);
   EXPECT_EQ(Moves().back(), "Z5@R");
   // No move of Z between the approach and the return: the coupling alone tapped.
   for (const std::string& m : Moves()) EXPECT_EQ(m.find("@500"), std::string::npos) << m;
