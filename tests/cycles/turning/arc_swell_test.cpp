@@ -191,6 +191,33 @@ TEST_F(ArcSwell, CompensatedProfiles) {
   }
 }
 
+// A corrector with a negative nose radius or width is found after the tool has come to the
+// safety point with spindle and coolant on: the cycle ends there (end sequence: stock value
+// 0.0, path record marked ended), then reports word 12.
+TEST_F(ArcSwell, NegativeToolEndsTheCycleFirst) {
+  iso1->SetToolAndCorrectors(1);
+  for (IsoChannel* c : {iso1, graphic}) {
+    for (const auto& rw : {std::pair{-0.5, 0.0}, std::pair{0.5, -1.0}}) {
+      for (int k = 0; k < 3; ++k) {
+        IsoChannelProbe::Tools(*c).m_CorrectorRadius[k] = rw.first;
+        CncProbe::Tools()[k].WIDTH = rw.second;
+      }
+      moves.clear();
+      c->SetCycleScratchValue(3.0);
+      const std::string what = (c == iso1 ? "iso1 " : "graphic ") + std::to_string(rw.first) +
+                               " " + std::to_string(rw.second);
+      EXPECT_EQ(On(*c, OnePass("G277.1111111")), 4) << what;
+      EXPECT_EQ(c->GetCycleErrorParameter(), 12) << what;
+      EXPECT_EQ(c->GetCycleScratchValue(), 0.0) << what;
+      EXPECT_EQ(c->GetPathRecord()->flags & 0x7e, kPathCycleEnded) << what;
+      if (c == iso1) {
+        ASSERT_FALSE(moves.empty()) << what;
+        EXPECT_EQ(Moves().back(), "Z5@R") << what;
+      }
+    }
+  }
+}
+
 // The outline is the finished profile before any move of the cycle, whatever side the cycle
 // machines from: Z1 beside the swell's Z+ end, Z2 beside its Z- end, the arc through the apex
 // Xp from Xi towards the centre for an outside swell into the material (and the mirror of that
