@@ -79,7 +79,8 @@ class PositioningFixture : public BlockFixture {
     }
     worker.join();
   }
-  // Runs on the test thread at every tick that Do plays, after the drives have moved.
+  // Runs on the test thread at every tick that Do plays, after the drives have moved: a test's
+  // own drive (a spindle turning on its own) or its look at the axes.
   std::function<void()> eachTick;
 
   // One line's first word group through the block executor.
