@@ -52,8 +52,9 @@ int32_t CannedCycleManager::TappingAbort(const TapState& s) {
   return 0;
 }
 
-// Watches the coupled tool axis until it is within E of `level` or past it; an emergency or an
-// axis on a limit aborts the run, which the next start check reports.
+// Watches the coupled tool axis until it is within E of `level` or past it (`pastSign` is the
+// direction the tool travels: -1 going down); an emergency or an axis on a limit aborts the
+// run, which the next start check reports.
 void CannedCycleManager::WatchCoupled(const TapState& s, double level, double pastSign) {
   IsoChannel& ch = *m_Channel;
   for (;;) {
@@ -236,13 +237,13 @@ int32_t CannedCycleManager::TapCoupled(const TapState& s, double t) {
   if (s.d > 0.0) num = -num;
   if (axes.StartAxisCoupling(TruncInt(GenParam(53)), s.tm, -(s.sm + 1), num, den) == 0) return 1;
   if (g_CNC.Genm().SpindleStart(m_Kind, s.code == 74 ? -1 : 1) != 0) return 1;
-  WatchCoupled(s, m_Work.bottomLevel, -s.d);
+  WatchCoupled(s, m_Work.bottomLevel, s.d);
   if (g_CNC.Genm().SpindleStop(m_Kind) != 0) return 1;
   if (t == m_Work.bottomLevel && m_Work.dwellMs > 0.0) ch.Dwell(TruncInt(m_Work.dwellMs));
   ch.SetSpindleSpeed(TruncInt(s.retractSpeed));
   if (ch.WaitCycleStart() != 0) return 1;
   if (g_CNC.Genm().SpindleStart(m_Kind, s.code == 74 ? 1 : -1) != 0) return 1;
-  WatchCoupled(s, m_Work.rLevel, s.d);
+  WatchCoupled(s, m_Work.rLevel, -s.d);
   if (g_CNC.Genm().SpindleStop(m_Kind) != 0) return 1;
   ch.SetSpindleSpeed(TruncInt(s.speed));
   return 0;

@@ -5,6 +5,7 @@
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
 #include "cycles/drilling/ModalCycleFrame.h"
+#include "cycles/turning/TappingAxes.h"
 
 namespace {
 
@@ -41,16 +42,7 @@ int32_t Finish(ModalCycleFrame& f, const TapState& t) {
   ch.SetFeedPerRevolution(t.savedFeedMode);
   if (t.machine) {
     g_CNC.Genm().SpindleStop(t.kind);
-    AXES_Module& axes = g_CNC.Axes();
-    if (t.toolMachine >= 0) {
-      axes.StopAxisCoupling(t.slot, t.toolMachine);
-      axes.SetAxisParam(t.toolMachine, kSetOverride, AxisParam(t.toolMachine, 0));
-    }
-    if (t.spindleMachine >= 0) {
-      axes.SetAxisParam(t.spindleMachine, kSetOverride, AxisParam(t.spindleMachine, 0));
-      axes.SetAxisParam(t.spindleMachine, kSetInterpolator, t.savedInterpolator);
-    }
-    g_CNC.Plc().SetFlagBit(0, 2, 0);
+    tapping::GiveBackAxes(t.slot, t.toolMachine, t.spindleMachine, t.savedInterpolator);
   }
   return f.End();
 }
@@ -79,24 +71,6 @@ void ShareSpindleSettings(const TapState& t) {
                     axes.GetAxisParam(t.toolMachine, kSetInterpolator));
   axes.SetAxisParam(t.toolMachine, kSetOverride,
                     axes.GetAxisParam(t.spindleMachine, kSetOverride));
-}
-
-// Waits, a turn of the service step at a time, until `reached` holds; false after a stop.
-template <typename Reached>
-bool PollUntil(IsoChannel& ch, Reached reached) {
-  while (!reached()) {
-    if (g_CNC.IsEmergency() || g_CNC.Axes().IsAnyAxisOnLimit()) {
-      ch.Abort();
-      return false;
-    }
-    if (ch.IsAbortRequested() || ch.Dwell(1)) return false;
-  }
-  return !ch.IsAbortRequested();
-}
-
-// Within `margin` of `target`, or past it, moving in `direction`.
-bool Near(double position, double target, double margin, double direction) {
-  return std::fabs(position - target) <= margin || (position - target) * direction > 0.0;
 }
 
 // The seven records of a tapped hole on the graphic channel.
@@ -154,7 +128,7 @@ int32_t TapWithChuck(ModalCycleFrame& f, TapState& t) {
       if (ch.WaitAxisMotionEnd(z, 1)) return Aborted(f, t);
       if (genm.SpindleStop(t.kind)) return Refuse(f, t);
     } else {
-      bool ok = PollUntil(ch, [&] {
+      bool ok = tapping::PollUntil(ch, [&] {
         return !g_CNC.Axes().IsAxisMoving(t.toolMachine) ||
                std::fabs(ch.GetTargetPosition(z) - f.zf) <= t.zm5;
       });
@@ -232,17 +206,12 @@ int32_t TapWithGearing(ModalCycleFrame& f, TapState& t) {
   if (t.machine) {
     if (ch.SpindleStop()) return Aborted(f, t);
     if (f.Hold()) return Stopped(f, t);
-    AXES_Module& axes = g_CNC.Axes();
-    int32_t sm = t.spindleMachine;
-    double num = -t.pitch * axes.GetAxisParam(sm, 20) * axes.GetAxisParam(sm, 26);
-    double den = 4.0 * t.a16 * axes.GetAxisParam(sm, 21) * axes.GetAxisParam(sm, 27);
-    if (t.hand < 0) num = -num;
-    if (f.dir > 0) num = -num;
-    if (axes.StartAxisCoupling(t.slot, t.toolMachine, -1 - sm, num, den) == 0)
+    if (tapping::CoupleToSpindle(t.slot, t.toolMachine, t.spindleMachine, t.pitch, t.a16,
+                                 t.hand, f.dir) == 0)
       return Refuse(f, t);
     if (genm.SpindleStart(t.kind, t.hand)) return Refuse(f, t);
     int32_t z = f.ToolAxis();
-    if (!PollUntil(ch, [&] { return Near(ch.GetTargetPosition(z), f.zf, t.zm5, f.dir); }))
+    if (!tapping::PollUntil(ch, [&] { return tapping::Near(ch.GetTargetPosition(z), f.zf, t.zm5, f.dir); }))
       return Stopped(f, t);
     if (genm.SpindleStop(t.kind)) return Refuse(f, t);
     ch.Dwell(t.dwell);
@@ -252,7 +221,7 @@ int32_t TapWithGearing(ModalCycleFrame& f, TapState& t) {
   if (t.machine) {
     if (genm.SpindleStart(t.kind, -t.hand)) return Refuse(f, t);
     int32_t z = f.ToolAxis();
-    if (!PollUntil(ch, [&] { return Near(ch.GetTargetPosition(z), t.za, t.zm5, -f.dir); }))
+    if (!tapping::PollUntil(ch, [&] { return tapping::Near(ch.GetTargetPosition(z), t.za, t.zm5, -f.dir); }))
       return Stopped(f, t);
     if (genm.SpindleStop(t.kind)) return Refuse(f, t);
   }
@@ -320,12 +289,7 @@ int32_t IsoChannel::Cycle_G184_Tapping(int32_t shortForm) {
                  : (options & kSpindleRigid) ? TapRigid(f, t)
                                              : TapWithChuck(f, t);
   if (stop) return cyc::kDone;  // the step has run the end
-  if (t.machine) {
-    g_CNC.Axes().StopAxisCoupling(t.slot, t.toolMachine);
-    g_CNC.Axes().SetAxisParam(t.toolMachine, kSetOverride, AxisParam(t.toolMachine, 0));
-    if (t.spindleMachine >= 0)
-      g_CNC.Axes().SetAxisParam(t.spindleMachine, kSetOverride, AxisParam(t.spindleMachine, 0));
-  }
+  if (t.machine) tapping::ReleaseCoupling(t.slot, t.toolMachine, t.spindleMachine);
   if (f.Hold()) return Finish(f, t);
   f.Rapid(z, f.zs);
   return Finish(f, t);

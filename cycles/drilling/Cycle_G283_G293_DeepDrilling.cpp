@@ -13,28 +13,19 @@ int32_t DeepDrill(IsoChannel& ch, int32_t number, bool lateral) {
   if (int32_t r = f.CheckBlock(19, "******AAK****TDFSF", 4)) return r;
   if (!f.MFunction(4)) return f.Finish();
   if (int32_t r = f.CheckSpindleAndToolAxis()) return r;
-  f.xi = f.Value(1);
-  f.zi = f.Value(2);
-  f.xs = f.Value(3);
-  f.zs = f.Value(4);
-  f.depth = f.Value(5);
+  f.ReadHole(7);
   double peck = f.Value(6);
-  f.aa = f.Value(7);
-  f.incl = f.Value(8);
-  f.dwellMs = TruncInt(f.Value(9) * 1000.0);
   double retract = f.Value(10), allowance = f.Value(11), factor = f.Value(12);
   double minimum = f.Value(13);
   if (f.depth == 0.0) return f.Fail(5, cyc::kBadValue);
   if (peck < 0.0) return f.Fail(6, cyc::kBadValue);
-  if (!(std::fabs(f.incl) < 90.0)) return f.Fail(8, cyc::kBadValue);
-  if (f.dwellMs < 0) return f.Fail(9, cyc::kBadValue);
+  if (int32_t r = f.CheckAngleAndDwell(8, 9)) return r;
   if (retract < 0.0) return f.Fail(10, cyc::kBadValue);
   if (allowance < 0.0) return f.Fail(11, cyc::kBadValue);
   if (factor < 0.0 || factor > 1.0) return f.Fail(12, cyc::kBadValue);
   if (factor == 0.0) factor = 1.0;
   if (factor < 1.0 && minimum <= 0.0) return f.Fail(13, cyc::kBadValue);
-  f.tool = f.IntValue(14);
-  f.corrector = cyc::CycleSteps::CorrectorOr(f.IntValue(15), f.tool);
+  f.ReadToolAndCorrector(14);
   if (peck == 0.0) peck = std::fabs(f.depth);
   if (f.InDiameter(true)) {
     f.depth *= 2.0;
@@ -43,24 +34,12 @@ int32_t DeepDrill(IsoChannel& ch, int32_t number, bool lateral) {
     allowance *= 2.0;
     minimum *= 2.0;
   }
-  f.AdjustAngle(&f.incl);
-  f.TakeStart(lateral ? &f.zi : &f.xi, &f.aa);
-  if (int32_t r = f.CheckToolAndCorrector(14)) return r;
-  f.approach = f.SafetyDistance();
-  ch.GetPathRecord()->flags |= cyc::kPathInCycle;
-  f.DrawOutline();
-  f.MarkPathStart(false);
+  if (int32_t r = f.TakeHole(14)) return r;
+  f.StartPath(true);
 
-  if (f.Retract() || f.ChangeToolHere()) return f.Finish();
-  f.SelectCorrector(f.corrector);
-  f.feed = f.FeedOr(f.Value(16));
-  f.speed = f.SpeedOr(f.Value(17));
-  f.exitFeed = f.Value(18) <= 0.0 ? ch.GetRapidFeed() : f.Value(18);
-  if (f.SafetyPositions(false) || f.SpeedCoolantSpindle(f.Digit(2), f.Digit(3)) ||
-      f.PositionOver(f.aa))
-    return f.Finish();
-  if (!f.HoleMFunction()) return f.Finish();
-  if (f.Approach()) return f.Finish();
+  if (f.ToTool()) return f.Finish();
+  f.TakeFeeds(16);
+  if (f.OverTheHole(false)) return f.Finish();
 
   // The pecks: d the depth reached from the hole start, p the next peck.
   const double total = std::fabs(f.depth), sign = f.depth < 0.0 ? -1.0 : 1.0;
@@ -77,8 +56,7 @@ int32_t DeepDrill(IsoChannel& ch, int32_t number, bool lateral) {
     if (allowance > 0.0 && f.RapidCut(f.PointAt(sign * (d - allowance)))) return f.Finish();
     if (factor > 0.0 && factor < 1.0) p = std::max(p * factor, minimum);
   }
-  if (f.Cut(f.exitFeed, f.ApproachPoint()) || f.ToDrillSafety()) return f.Finish();
-  return f.Finish();
+  return f.LeaveAndFinish();
 }
 
 }  // namespace

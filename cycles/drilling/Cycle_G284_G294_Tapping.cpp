@@ -84,23 +84,17 @@ int32_t Tap(IsoChannel& ch, int32_t number, bool lateral) {
   if (advance < 0.0) return f.Fail(8, cyc::kBadValue);
   if (startWaitMs < 0) return f.Fail(9, cyc::kBadValue);
   if (!(std::fabs(f.incl) < 90.0)) return f.Fail(11, cyc::kBadValue);
-  f.tool = f.IntValue(12);
-  f.corrector = cyc::CycleSteps::CorrectorOr(f.IntValue(13), f.tool);
+  f.ReadToolAndCorrector(12);
   if (f.InDiameter(true)) {
     f.depth *= 2.0;
     pitch *= 2.0;
     advance *= 2.0;
   }
-  f.AdjustAngle(&f.incl);
-  f.TakeStart(lateral ? &f.zi : &f.xi, &f.aa);
-  if (int32_t r = f.CheckToolAndCorrector(12)) return r;
+  if (int32_t r = f.TakeHole(12)) return r;
   // A speed of 0 would command the strokes at feed 0.
   f.speed = f.SpeedOr(f.Value(14));
   if (f.speed == 0) return f.Fail(14, cyc::kBadValue);
-  f.approach = f.SafetyDistance();
-  ch.GetPathRecord()->flags |= cyc::kPathInCycle;
-  f.DrawOutline();
-  f.MarkPathStart(false);
+  f.StartPath(true);
   ch.SetFeedPerRevolution(0);
   CyclePoint approachPoint{f.xi, f.zi};
   const double approachLength = Cycle_InclinedPoint(f.approach, f.incl, f.xi, f.zi, f.depth,
@@ -108,15 +102,9 @@ int32_t Tap(IsoChannel& ch, int32_t number, bool lateral) {
                                                     lateral ? 2 : 1);
 
   // Positioning: the frame's steps with the range change for the speed and no spindle start.
-  if (f.Retract() || f.ChangeToolHere()) return t.End();
-  f.SelectCorrector(f.corrector);
+  if (f.ToTool()) return t.End();
   if (g_CNC.Genm().ExecM11(ch.GetKind(), f.speed) != 0) return t.AbortAndEnd();
-  if (f.SpindleSpeed(f.speed)) return t.End();
-  if (f.SafetyPositions(true) || f.Speed(f.speed) || f.Coolant(f.Digit(3)) ||
-      f.PositionOver(f.aa))
-    return t.End();
-  if (!f.HoleMFunction()) return t.End();
-  if (f.Approach()) return t.End();
+  if (f.SpindleSpeed(f.speed) || f.OverTheHole(true)) return t.End();
 
   // The stroke in. Option digit 2 is the left hand; 3 has none of its own and taps right-hand.
   const bool leftHand = f.Digit(2) == 2;

@@ -14,42 +14,22 @@ int32_t Bore(IsoChannel& ch, int32_t number, bool lateral) {
   if (int32_t r = f.CheckBlock(15, "*****AAK*TDFSF", 4)) return r;
   if (!f.MFunction(4)) return f.Finish();
   if (int32_t r = f.CheckSpindleAndToolAxis()) return r;
-  f.xi = f.Value(1);
-  f.zi = f.Value(2);
-  f.xs = f.Value(3);
-  f.zs = f.Value(4);
-  f.depth = f.Value(5);
-  f.aa = f.Value(6);
-  f.incl = f.Value(7);
-  f.dwellMs = TruncInt(f.Value(8) * 1000.0);
+  f.ReadHole(6);
   double offset = f.Value(9);
   if (f.depth == 0.0) return f.Fail(5, cyc::kBadValue);
-  if (!(std::fabs(f.incl) < 90.0)) return f.Fail(7, cyc::kBadValue);
-  if (f.dwellMs < 0) return f.Fail(8, cyc::kBadValue);
-  f.tool = f.IntValue(10);
-  f.corrector = cyc::CycleSteps::CorrectorOr(f.IntValue(11), f.tool);
+  if (int32_t r = f.CheckAngleAndDwell(7, 8)) return r;
+  f.ReadToolAndCorrector(10);
   if (f.InDiameter(true)) f.depth *= 2.0;
   if (f.InDiameter(false)) offset *= 2.0;
-  f.AdjustAngle(&f.incl);
-  double& crossStart = lateral ? f.zi : f.xi;
-  f.TakeStart(&crossStart, &f.aa);
-  if (int32_t r = f.CheckToolAndCorrector(10)) return r;
-  f.approach = f.SafetyDistance();
-  ch.GetPathRecord()->flags |= cyc::kPathInCycle;
-  f.DrawOutline();
-  f.MarkPathStart(false);
+  if (int32_t r = f.TakeHole(10)) return r;
+  // The cross start as taken for G91 or a repetition: where the cross axis goes at the end.
+  const double crossStart = lateral ? f.zi : f.xi;
+  f.StartPath(true);
 
-  if (f.Retract() || f.ChangeToolHere()) return f.Finish();
-  f.SelectCorrector(f.corrector);
-  f.feed = f.FeedOr(f.Value(12));
-  f.speed = f.SpeedOr(f.Value(13));
-  f.exitFeed = f.Value(14) <= 0.0 ? ch.GetRapidFeed() : f.Value(14);
-  if (f.SafetyPositions(false) || f.SpeedCoolantSpindle(f.Digit(2), f.Digit(3)) ||
-      f.PositionOver(f.aa))
-    return f.Finish();
-  if (!f.HoleMFunction()) return f.Finish();
+  if (f.ToTool()) return f.Finish();
+  f.TakeFeeds(12);
   const CyclePoint bottom = f.EndPoint();
-  if (f.Approach() || f.Cut(f.feed, bottom)) return f.Finish();
+  if (f.OverTheHole(false) || f.Cut(f.feed, bottom)) return f.Finish();
   const bool machine = !f.IsGraphic();
   if (machine) {
     f.Dwell(f.dwellMs);

@@ -122,8 +122,7 @@ int32_t Level(IsoChannel& ch, int32_t number, bool side) {
   if (f.zi == l.zf) return f.Fail(4, cyc::kBadValue);
   if (l.dx <= 0.0) return f.Fail(8, cyc::kBadValue);
   if (l.dz < 0.0) return f.Fail(9, cyc::kBadValue);
-  f.tool = f.IntValue(10);
-  f.corrector = cyc::CycleSteps::CorrectorOr(f.IntValue(11), f.tool);
+  f.ReadToolAndCorrector(10);
   f.AdjustAngle(&l.ac);
   l.sz = l.zf < f.zi ? -1.0 : 1.0;
   // G91 and a repetition: G289 takes only the spindle angle from the axes, G299 the Z start too.
@@ -131,9 +130,7 @@ int32_t Level(IsoChannel& ch, int32_t number, bool side) {
   f.TakeStart(&zStart, &l.ac);
   if (side) f.zi = zStart;
   if (int32_t r = f.CheckToolAndCorrector(10)) return r;
-  f.approach = f.SafetyDistance();
-  ch.GetPathRecord()->flags |= cyc::kPathInCycle;
-  f.MarkPathStart(false);
+  f.StartPath(false);
 
   // Retract as the side cycles do, for both.
   if (!(f.gen88 & 256) && (f.Rapid(f.xAxis, f.xs) || (!f.repeat && f.Rapid(f.zAxis, f.zs))))

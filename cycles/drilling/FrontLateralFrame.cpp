@@ -72,6 +72,41 @@ int32_t FrontLateralFrame::CheckToolAndCorrector(int32_t kt) {
   return r;
 }
 
+void FrontLateralFrame::ReadHole(int32_t kAngle) {
+  xi = Value(1);
+  zi = Value(2);
+  xs = Value(3);
+  zs = Value(4);
+  depth = Value(5);
+  aa = Value(kAngle);
+  incl = Value(kAngle + 1);
+  dwellMs = TruncInt(Value(kAngle + 2) * 1000.0);
+}
+
+int32_t FrontLateralFrame::CheckAngleAndDwell(int32_t kIncl, int32_t kDwell) {
+  if (!(std::fabs(incl) < 90.0)) return Fail(kIncl, cyc::kBadValue);
+  if (dwellMs < 0) return Fail(kDwell, cyc::kBadValue);
+  return 0;
+}
+
+void FrontLateralFrame::ReadToolAndCorrector(int32_t kt) {
+  tool = IntValue(kt);
+  corrector = CorrectorOr(IntValue(kt + 1), tool);
+}
+
+int32_t FrontLateralFrame::TakeHole(int32_t kt) {
+  AdjustAngle(&incl);
+  TakeStart(lateral ? &zi : &xi, &aa);
+  return CheckToolAndCorrector(kt);
+}
+
+void FrontLateralFrame::StartPath(bool outline) {
+  approach = SafetyDistance();
+  Channel().GetPathRecord()->flags |= cyc::kPathInCycle;
+  if (outline) DrawOutline();
+  MarkPathStart(false);
+}
+
 CyclePoint FrontLateralFrame::ApproachPoint() const {
   CyclePoint p{xi, zi};
   Cycle_InclinedPoint(approach, incl, xi, zi, depth, &p.x, &p.z, lateral ? 2 : 1);
@@ -161,6 +196,30 @@ int32_t FrontLateralFrame::Approach() {
   const CyclePoint p = ApproachPoint();
   if (Rapid(cross, lateral ? p.z : p.x)) return cyc::STEP_STOPPED;
   return Rapid(drill, lateral ? p.x : p.z);
+}
+
+int32_t FrontLateralFrame::ToTool() {
+  if (Retract() || ChangeToolHere()) return cyc::STEP_STOPPED;
+  SelectCorrector(corrector);
+  return cyc::STEP_OK;
+}
+
+void FrontLateralFrame::TakeFeeds(int32_t kf) {
+  feed = FeedOr(Value(kf));
+  speed = SpeedOr(Value(kf + 1));
+  exitFeed = Value(kf + 2) <= 0.0 ? Channel().GetRapidFeed() : Value(kf + 2);
+}
+
+int32_t FrontLateralFrame::OverTheHole(bool tapping) {
+  if (SafetyPositions(tapping) || Speed(speed) || Coolant(Digit(3)) ||
+      (!tapping && Spindle(Digit(2))) || PositionOver(aa) || !HoleMFunction())
+    return cyc::STEP_STOPPED;
+  return Approach();
+}
+
+int32_t FrontLateralFrame::LeaveAndFinish() {
+  if (Cut(exitFeed, ApproachPoint()) == cyc::STEP_OK) ToDrillSafety();
+  return Finish();
 }
 
 int32_t FrontLateralFrame::Cut(double f, CyclePoint p) { return Work2(zAxis, xAxis, f, p.z, p.x); }

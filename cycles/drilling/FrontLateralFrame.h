@@ -37,6 +37,21 @@ class FrontLateralFrame : public cyc::CycleSteps {
   // D = 0 takes T; then T and D must be positive: 0, or 4 with T's index, then D's.
   int32_t CheckToolAndCorrector(int32_t kt);
 
+  // ---- The words of a hole and the steps before its first move ----
+  // Xi, Zi, Xs, Zs and L from words 1 to 5; Aa, the inclination and the dwell (seconds, kept
+  // in whole milliseconds) from words kAngle to kAngle + 2.
+  void ReadHole(int32_t kAngle);
+  // The inclination below 90 degrees (4 with kIncl), then the dwell not negative (kDwell).
+  int32_t CheckAngleAndDwell(int32_t kIncl, int32_t kDwell);
+  // T from word kt and D from the next one, D = 0 taking T.
+  void ReadToolAndCorrector(int32_t kt);
+  // The inclination adjusted, the cross start and Aa taken for G91 and a repetition, then the
+  // check of T and D (kt): 0 or the cycle's result.
+  int32_t TakeHole(int32_t kt);
+  // The approach distance, the path flags of a cycle under way and, with `outline`, the hole's
+  // outline on the graphic channel.
+  void StartPath(bool outline);
+
   // ---- The hole: start (xi, zi), signed depth, inclination incl ----
   CyclePoint ApproachPoint() const;
   // The point at signed distance u from the start along the hole's axis.
@@ -65,12 +80,23 @@ class FrontLateralFrame : public cyc::CycleSteps {
   bool HoleMFunction();
   // The cross axis, then the drill axis, to the approach point at rapid.
   int32_t Approach();
+  // Retract, a new tool where it is needed, then the corrector D.
+  int32_t ToTool();
+  // F, S and the exit feed from words kf to kf + 2, each with its default.
+  void TakeFeeds(int32_t kf);
+  // The safety positions, the speed, the coolant, the spindle (not when `tapping`: the tap's
+  // strokes start it), over the hole, the hole's machine function and the approach. Tapping
+  // also leaves the first safety move out on every repetition.
+  int32_t OverTheHole(bool tapping);
   // A working move of the Z and X axes together to `p`.
   int32_t Cut(double f, CyclePoint p);
   int32_t RapidCut(CyclePoint p);
   int32_t ToCrossSafety() { return Rapid(cross, lateral ? zs : xs); }
   int32_t ToDrillSafety() { return Rapid(drill, lateral ? xs : zs); }
 
+  // Out of the hole to the approach point at the exit feed, the drill axis to its safety value,
+  // then the end.
+  int32_t LeaveAndFinish();
   // The end: the Z, X and spindle axes stopped, the path flags, display value 0.0; answers 0.
   int32_t Finish();
   int32_t AbortAndFinish();

@@ -67,7 +67,8 @@ int32_t ArcSwell::Run() {
   m_F.MarkCycleStart({{m_Zc + half + m_Z1, m_Xi},
                       {m_Zc + half, m_Xi},
                       {m_Zc - half, m_Xi, m_K * m_S == 1.0 ? 2 : 3, c.z, c.x},
-                      {m_Zc - half - m_Z2, m_Xi}});
+                      {m_Zc - half - m_Z2, m_Xi}},
+                     2.0 * m_Ch.GetRadiusCompensation(m_F.X()));
   if (m_Rough.Usable()) {
     if (int32_t p = Phase(false)) return p == -1 ? m_F.End() : p;
   }

@@ -4,6 +4,7 @@
 
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
+#include "cycles/turning/TappingAxes.h"
 #include "cycles/turning/TurningFrame.h"
 
 namespace {
@@ -50,16 +51,7 @@ int32_t Ending(TurningFrame& f, const Tap& t) {
       genm.SpindleStop(t.kind);
       genm.ResetSpindle(t.kind, 1);
     }
-    AXES_Module& axes = g_CNC.Axes();
-    if (t.zMachine >= 0) {
-      axes.StopAxisCoupling(t.slot, t.zMachine);
-      axes.SetAxisParam(t.zMachine, kSetOverride, AxisParam(t.zMachine, 0));
-    }
-    if (t.spindleMachine >= 0) {
-      axes.SetAxisParam(t.spindleMachine, kSetOverride, AxisParam(t.spindleMachine, 0));
-      axes.SetAxisParam(t.spindleMachine, kSetRouting, t.savedSpindleRouting);
-    }
-    g_CNC.Plc().SetFlagBit(0, 2, 0);
+    tapping::GiveBackAxes(t.slot, t.zMachine, t.spindleMachine, t.savedSpindleRouting);
   }
   return f.End();
 }
@@ -69,25 +61,6 @@ int32_t Ending(TurningFrame& f, const Tap& t) {
 int32_t Untapped(TurningFrame& f, const Tap& t) {
   f.Channel().Abort();
   return Ending(f, t);
-}
-
-// Turns of the service step until `reached` holds; false after an abort (emergency and travel
-// limits abort the channel).
-template <typename Reached>
-bool PollUntil(IsoChannel& ch, Reached reached) {
-  while (!reached()) {
-    if (g_CNC.IsEmergency() || g_CNC.Axes().IsAnyAxisOnLimit()) {
-      ch.Abort();
-      return false;
-    }
-    if (ch.IsAbortRequested() || ch.Dwell(1)) return false;
-  }
-  return !ch.IsAbortRequested();
-}
-
-// Within `margin` of `target`, or past it moving in `direction`.
-bool Near(double position, double target, double margin, double direction) {
-  return std::fabs(position - target) <= margin || (position - target) * direction > 0.0;
 }
 
 // The spindle needs a channel axis and position units per turn for the coupled and the
@@ -105,21 +78,17 @@ bool TapCoupled(TurningFrame& f, Tap& t, int32_t* result) {
   AXES_Module& axes = g_CNC.Axes();
   axes.SetAxisParam(t.zMachine, kSetOverride, 0.0);
   axes.SetAxisParam(t.spindleMachine, kSetOverride, 0.0);
-  int32_t sm = t.spindleMachine;
-  double num = axes.GetAxisParam(sm, 26) * axes.GetAxisParam(sm, 20) * -t.pitch;
-  double den = axes.GetAxisParam(sm, 27) * axes.GetAxisParam(sm, 21) * t.u * 4.0;
-  if (t.hand < 0) num = -num;
-  if (t.g > 0) num = -num;
-  if (axes.StartAxisCoupling(t.slot, t.zMachine, -1 - sm, num, den) == 0 ||
+  if (tapping::CoupleToSpindle(t.slot, t.zMachine, t.spindleMachine, t.pitch, t.u, t.hand,
+                              t.g) == 0 ||
       genm.SpindleStart(t.kind, t.hand) != 0)
     return *result = Untapped(f, t), false;
   int32_t z = f.Z();
-  if (!PollUntil(ch, [&] { return Near(ch.GetTargetPosition(z), t.zf, t.zm5, t.g); }))
+  if (!tapping::PollUntil(ch, [&] { return tapping::Near(ch.GetTargetPosition(z), t.zf, t.zm5, t.g); }))
     return *result = Ending(f, t), false;
   if (genm.SpindleStop(t.kind) != 0) return *result = Untapped(f, t), false;
   ch.Dwell(t.dwell);
   if (genm.SpindleStart(t.kind, -t.hand) != 0) return *result = Untapped(f, t), false;
-  if (!PollUntil(ch, [&] { return Near(ch.GetTargetPosition(z), t.zr, t.zm5, -t.g); }))
+  if (!tapping::PollUntil(ch, [&] { return tapping::Near(ch.GetTargetPosition(z), t.zr, t.zm5, -t.g); }))
     return *result = Ending(f, t), false;
   if (genm.SpindleStop(t.kind) != 0) return *result = Untapped(f, t), false;
   return true;
@@ -190,7 +159,7 @@ bool TapFloating(TurningFrame& f, Tap& t, int32_t* result) {
       if (!f.Wait(z, 1)) return *result = Ending(f, t), false;
       if (genm.SpindleStop(t.kind) != 0) return *result = Untapped(f, t), false;
     } else {
-      bool ok = PollUntil(ch, [&] {
+      bool ok = tapping::PollUntil(ch, [&] {
         return !g_CNC.Axes().IsAxisMoving(t.zMachine) ||
                std::fabs(t.zf - ch.GetTargetPosition(z)) <= t.zm5;
       });
@@ -278,13 +247,16 @@ int32_t IsoChannel::Cycle_G269_Tapping() {
     SelectCorrector(t.tool.D);
     r = GetRadiusCompensation(f.X());
   }
+  // The hole drawn as wide as the tool, and the thread's line apart from its outline.
+  const double thread = 0.800000011920929 * r;
   f.MarkCycleStart({{t.zi, 0.0},
                     {t.zf, 0.0},
                     {t.zf, r},
                     {t.zi, r},
                     {t.zi, 0.0},
-                    {t.zi, 0.800000011920929 * r},
-                    {t.zf, 0.800000011920929 * r}});
+                    {t.zi, thread, 1, 0.0, 0.0, true},
+                    {t.zf, thread}},
+                   2.0 * r);
   if (f.IsGraphic()) SelectCorrector(GetActiveTool());
   GetPathRecord()->flags &= static_cast<uint8_t>(~0x80u);
 
@@ -309,12 +281,7 @@ int32_t IsoChannel::Cycle_G269_Tapping() {
                 : (options & kInterpolated) ? TapInterpolated(f, t, &result)
                                             : TapFloating(f, t, &result);
   if (!tapped) return result;
-  if (t.machine) {
-    axes.StopAxisCoupling(t.slot, t.zMachine);
-    axes.SetAxisParam(t.zMachine, kSetOverride, AxisParam(t.zMachine, 0));
-    if (t.spindleMachine >= 0)
-      axes.SetAxisParam(t.spindleMachine, kSetOverride, AxisParam(t.spindleMachine, 0));
-  }
+  if (t.machine) tapping::ReleaseCoupling(t.slot, t.zMachine, t.spindleMachine);
   f.Rapid(f.Z(), t.zs);
   return Ending(f, t);
 }

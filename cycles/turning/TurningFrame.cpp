@@ -202,10 +202,11 @@ void TurningFrame::EndPass() {
 
 // ---- Path records ---------------------------------------------------------------------------------
 
-void TurningFrame::MarkCycleStart(std::initializer_list<OutlinePoint> outline) {
+void TurningFrame::MarkCycleStart(std::initializer_list<OutlinePoint> outline,
+                                  double drawnDiameter) {
   PathRecord* rec = m_Ch.GetPathRecord();
   rec->flags |= kPathInCycle;
-  if (IsGraphic()) QueueOutline(outline);
+  if (IsGraphic()) QueueOutline(outline, drawnDiameter);
   SetCycleFlags();
 }
 
@@ -216,7 +217,8 @@ void TurningFrame::SetCycleFlags() {
 }
 
 // The finished shape, drawn before the moves; the drawing then goes back to the tool.
-void TurningFrame::QueueOutline(std::initializer_list<OutlinePoint> outline) {
+void TurningFrame::QueueOutline(std::initializer_list<OutlinePoint> outline,
+                                double drawnDiameter) {
   PathRecord* rec = m_Ch.GetPathRecord();
   const PathRecord saved = *rec;
   rec->flags = static_cast<uint8_t>(
@@ -232,7 +234,11 @@ void TurningFrame::QueueOutline(std::initializer_list<OutlinePoint> outline) {
     if (first) {
       rec->flags2 |= 1;
     } else {
-      rec->flags2 &= static_cast<uint8_t>(~1);
+      rec->toolDiameter = drawnDiameter;
+      if (p.penUp)
+        rec->flags2 |= 1;
+      else
+        rec->flags2 &= static_cast<uint8_t>(~1);
       rec->motionKind = p.kind;
       rec->moveValue = m_Ch.GetProgrammedFeed();
       if (p.kind == 2 || p.kind == 3) {

@@ -27,13 +27,15 @@ struct ToolGroup {
   bool Usable() const { return T >= 1 && D >= 1; }
 };
 
-// A point of an outline, (Z, X) on a lathe; kind 1 a line to it, 2 or 3 an arc by direction.
+// A point of an outline, (Z, X) on a lathe; kind 1 a line to it, 2 or 3 an arc by direction;
+// penUp: the drawing moves there without a line (always so for the first point).
 struct OutlinePoint {
   double z = 0.0;
   double x = 0.0;
   int32_t kind = 1;
   double cz = 0.0;
   double cx = 0.0;
+  bool penUp = false;
 };
 
 class TurningFrame {
@@ -122,8 +124,9 @@ class TurningFrame {
   void SetRemaining(double v) { m_Ch.SetCycleScratchValue(v); }
 
   // ---- Path records ----------------------------------------------------------------------------
-  // After validation: the in-cycle flags, and on the graphic channel the outline first.
-  void MarkCycleStart(std::initializer_list<OutlinePoint> outline);
+  // After validation: the in-cycle flags, and on the graphic channel the outline first. The
+  // outline is drawn with a tool of drawnDiameter from its second point on (0.0: a thin line).
+  void MarkCycleStart(std::initializer_list<OutlinePoint> outline, double drawnDiameter = 0.0);
   // The in-cycle flags of the current path record alone.
   void SetCycleFlags();
   // A milling cycle's tool axis, stopped by the end sequence too.
@@ -132,7 +135,7 @@ class TurningFrame {
   int32_t End();
 
  private:
-  void QueueOutline(std::initializer_list<OutlinePoint> outline);
+  void QueueOutline(std::initializer_list<OutlinePoint> outline, double drawnDiameter);
 
   IsoChannel& m_Ch;
   const BlockWord* m_Words;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include "motion/AXES_Module.h"
@@ -39,6 +40,7 @@ class PositioningFixture : public BlockFixture {
     RecordingDisplay::Installed().m_Shown.clear();
   }
   void TearDown() override {
+    eachTick = nullptr;  // it may hold the test body's locals
     g_CNC.Axes().SetMoveObserver(nullptr, nullptr);
     BlockFixture::TearDown();
   }
@@ -70,12 +72,16 @@ class PositioningFixture : public BlockFixture {
         counts[a] += static_cast<int16_t>(setPoints[a]);
         input.positionCounts[a] = counts[a];
       }
+      if (eachTick) eachTick();
       krn::AdvanceTicks(1);
       PlayAxesCycle(&input, setPoints);
       std::this_thread::yield();
     }
     worker.join();
   }
+  // Runs on the test thread at every tick that Do plays, after the drives have moved: a test's
+  // own drive (a spindle turning on its own) or its look at the axes.
+  std::function<void()> eachTick;
 
   // One line's first word group through the block executor.
   int Exec(const std::string& line, int immediate = 0) {

@@ -79,6 +79,8 @@ class CannedFixture : public PositioningFixture {
         counts[a] += static_cast<int16_t>(setPoints[a]);
         input.positionCounts[a] = counts[a];
       }
+      TurnSpindle();
+      if (eachTick) eachTick();
       krn::AdvanceTicks(1);
       PlayAxesCycle(&input, setPoints);
       std::this_thread::yield();
@@ -86,6 +88,20 @@ class CannedFixture : public PositioningFixture {
     worker.join();
     return r;
   }
+
+  // A spindle that turns on its own drive: while the channel's spindle outputs are on (M3 on
+  // bit 6, M4 on bit 7 of output byte 1) its encoder counts `spindleStep` a tick forward or
+  // back, whatever its set-point says. 0 leaves the spindle to its set-point.
+  void TurnSpindle() {
+    if (spindleStep == 0.0) return;
+    const int32_t out = g_CNC.Plc().GetOutputByte(1);
+    const double dir = (out & 0x40) ? 1.0 : (out & 0x80) ? -1.0 : 0.0;
+    spindleCounts += dir * spindleStep;
+    input.positionCounts[spindleMachineAxis] = spindleCounts;
+  }
+  double spindleStep = 0.0;
+  double spindleCounts = 0.0;
+  int spindleMachineAxis = 3;
 
   IsoChannel& Graphic() {
     IsoChannel& g = Open(3, 1);

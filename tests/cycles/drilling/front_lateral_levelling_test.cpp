@@ -22,7 +22,8 @@ class FrontLateralLevelling : public FrontLateralFixture {
       if (!out.empty() || (r.n == 2 && r.axes[0] == X && r.axes[1] == C)) out.push_back(&r);
     return out;
   }
-  bool LevellingActive() { return g_CNC.Axes().IsLevellingMoveActive(C) != 0; }
+  // The levelling move is known by the axis it holds on the line, X.
+  bool LevellingActive() { return g_CNC.Axes().IsLevellingMoveActive(X) != 0; }
 };
 
 // Xi Xf Zi Zf Xs Zs Ac dX dZ T D F S (F 100 times the worked example's, for quick sweeps)
@@ -118,6 +119,84 @@ TEST_F(FrontLateralLevelling, FaultsAfterTheFirstMovesRunTheEnd) {
     EXPECT_EQ(iso1->GetCycleScratchValue(), 0.0) << c.line;
     EXPECT_FALSE(LevellingActive()) << c.line;
   }
+}
+
+// The driven tool's speed is checked before each sweep from the face (GEN 88 bit 16, a rotary
+// driven-tool spindle running in automatic): the cycle holds with the tool positioned, before
+// the levelling move takes X, until the measured speed is within 20 % of the commanded one.
+class FrontLateralSpindleAtSpeed : public FrontLateralLevelling {
+ protected:
+  void SetUp() override {
+    FrontLateralLevelling::SetUp();
+    SetGen(88, 16.0);
+    SetAxis(B, 16, 360.0);
+    g_CNC.ApplyAxisParams(B);
+    g_CNC.Axes().SetAxisParam(B, 35, 0.0);
+    g_CNC.Plc().SetFlagBit(1, 7, 1);
+    PlcProbe::LogicalOutput()[0] = 0x10;
+    g_CNC.Plc().SetTemporary(5, 500);
+    g_CNC.Plc().SetTemporary(PLC_U_AXIS_RPM + B, 0);
+  }
+  void TearDown() override {
+    g_CNC.Plc().SetFlagBit(1, 7, 0);
+    FrontLateralLevelling::TearDown();
+  }
+  // The index of the first sweep: the spindle axis C moved alone at feed.
+  int FirstSweep() const {
+    for (size_t i = 0; i < moves.size(); ++i)
+      if (moves[i].n == 1 && moves[i].axes[0] == C && moves[i].feed != iso1->GetRapidFeed())
+        return static_cast<int>(i);
+    return -1;
+  }
+};
+
+TEST_F(FrontLateralSpindleAtSpeed, FaceSweepWaitsForTheDrivenTool) {
+  size_t atWait = 0;
+  int waited = 0;
+  bool levelled = false;
+  eachTick = [&] {
+    levelled = levelled || LevellingActive();
+    if (iso1->IsWaitingSpindleAtSpeed() == 0) return;
+    if (waited == 0) atWait = moveCount;
+    // Held: nothing more is asked of the axes until the tool turns at 400 (500 less 20 %).
+    if (++waited == 200) {
+      EXPECT_EQ(moveCount, atWait);
+      EXPECT_FALSE(LevellingActive());
+      g_CNC.Plc().SetTemporary(PLC_U_AXIS_RPM + B, 400);
+    }
+  };
+  EXPECT_EQ(On(*iso1, std::string("G289.133 ") + kFlat), 0);
+  EXPECT_EQ(iso1->IsAbortRequested(), 0);
+  EXPECT_GE(waited, 200);
+  // It held with the tool at the first cut's start, before the sweep.
+  ASSERT_GT(atWait, 0u);
+  EXPECT_EQ(FirstSweep(), static_cast<int>(atWait));
+  EXPECT_EQ(moves[atWait - 1].n, 2);
+  EXPECT_NEAR(moves[atWait - 1].targets[0], 55.0, 1e-9);
+  // Then the sweeps ran under the levelling move, which the end has stopped.
+  EXPECT_TRUE(levelled);
+  EXPECT_FALSE(LevellingActive());
+}
+
+// An abort while the cycle waits for the speed ends it in order: no sweep, the levelling move
+// stopped, the path flags and the display value as at every end.
+TEST_F(FrontLateralSpindleAtSpeed, AbortWhileWaitingRunsTheEnd) {
+  iso1->SetCycleScratchValue(3.0);
+  size_t atWait = 0;
+  int waited = 0;
+  eachTick = [&] {
+    if (iso1->IsWaitingSpindleAtSpeed() == 0) return;
+    if (waited == 0) atWait = moveCount;
+    if (++waited == 50) iso1->Abort();
+  };
+  EXPECT_EQ(On(*iso1, std::string("G289.133 ") + kFlat), 0);
+  EXPECT_NE(iso1->IsAbortRequested(), 0);
+  EXPECT_GE(waited, 50);
+  EXPECT_EQ(moveCount, atWait);
+  EXPECT_LT(FirstSweep(), 0);
+  EXPECT_FALSE(LevellingActive());
+  EXPECT_EQ(iso1->GetPathRecord()->flags & 0x12, 0x02);
+  EXPECT_EQ(iso1->GetCycleScratchValue(), 0.0);
 }
 
 // The graphic channel turns the spindle axis alone in each sweep.

@@ -1,6 +1,8 @@
 // G284/G294: tapping on the face and the side with a driven tool, interpolated (the spindle B as
 // a positioned axis in one line with X and Z) or open loop (spindle started, stopped, reversed).
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/cycles/drilling/FrontLateralFixture.h"
@@ -129,6 +131,26 @@ TEST_F(FrontLateralTapping, RefusedBlocksMoveNothing) {
   EXPECT_GE(FirstAt(2, 600.0), 0);
 }
 
+// A driven-tool spindle on channel axis 0 is a spindle like any other: the channel here names
+// B as its axis 0 and X as its axis 5, and the interpolated stroke turns B with X and Z.
+TEST_F(FrontLateralTapping, SpindleOnChannelAxisZeroTaps) {
+  ChannelAxisConfig& a = IsoChannelProbe::Axes(*iso1);
+  std::swap(a.m_AxisLetters[0], a.m_AxisLetters[B]);
+  a.m_AxisIndexByLetter[static_cast<uint8_t>('B')] = 0;
+  a.m_AxisIndexByLetter[static_cast<uint8_t>('X')] = B;
+  ASSERT_EQ(iso1->GetMachineAxis(0), B);
+  ASSERT_EQ(iso1->GetMachineAxis(B), X);
+  Plane(*iso1, B, Z);
+  a.m_SpindleSelect = 0;
+  Interpolated(true);
+  ASSERT_EQ(On(*iso1, TapFace("1131", kHole)), 0);
+  EXPECT_EQ(iso1->IsAbortRequested(), 0);
+  const int in = FirstAt(3, 750.0);
+  ASSERT_GE(in, 0) << ::testing::PrintToString(Moves());
+  EXPECT_EQ(Moves()[in], "X40 Z-10 B3360@750");
+  EXPECT_EQ(Moves()[in + 1], "X40 Z4 B0@750");
+}
+
 // A driven-tool spindle that cannot be positioned (no degrees per turn) ends the cycle with the
 // machine put back, and stops the run: nothing was tapped.
 TEST_F(FrontLateralTapping, SpindleWithoutDegreesStopsTheRun) {
@@ -166,6 +188,27 @@ TEST_F(FrontLateralTapping, SideTappingAlongADiameterAxis) {
   ASSERT_GE(in, 0);
   EXPECT_EQ(Moves()[in], "X30 Z-20@500");
   EXPECT_EQ(Moves()[in + 1], "X42 Z-20@500");
+}
+
+// A repetition taps where Z and the spindle stand. With GEN 88 bit 8 (no retract) X may stand
+// below Xs there: G291 would bring it up first and again with Z; G294 leaves that first move
+// out too and goes to Xs once, before positioning over the hole.
+TEST_F(FrontLateralTapping, SideRepetitionLeavesTheFirstSafetyMoveOut) {
+  Interpolated(false);
+  Side(*iso1);
+  SetGen(88, 256.0);
+  const std::string block = "G294.1131 X60 Z10 X40 Z-20 X-10 X1 K0 X0 K0 A0 A0 T1 D1 S500";
+  ASSERT_EQ(On(*iso1, block), 0);
+  ASSERT_EQ(iso1->GetActiveCycle(), 294);
+  moves.clear();
+  ASSERT_EQ(On(*iso1, "G0 X30 Z-25 C45"), 0);
+  const std::vector<std::string> m = Moves();
+  ASSERT_FALSE(m.empty());
+  EXPECT_EQ(m[0], "X30 Z-25 C45@R");
+  // Then X to Xs once for the safety positions and once over the hole, Z and C left where they
+  // stand, and the approach: Z to the hole's start, X to 42.
+  const std::vector<std::string> head(m.begin() + 1, m.begin() + std::min<size_t>(m.size(), 5));
+  EXPECT_EQ(head, (std::vector<std::string>{"X60@R", "X60@R", "Z-25@R", "X42@R"}));
 }
 
 // The graphic channel draws the open-loop path whatever the spindle's setting, with no flag,

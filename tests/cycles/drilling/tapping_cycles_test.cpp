@@ -1,6 +1,9 @@
 // G74 and G84 on ISO 1: the open-loop strokes at S x pitch with the spindle turned each way,
 // the interpolated stroke of the tool axis with the spindle as a positioned axis, and the ends
 // that tap nothing, which stop the run and restore the channel.
+#include <algorithm>
+#include <cmath>
+
 #include "tests/cycles/drilling/CannedFixture.h"
 
 namespace {
@@ -73,6 +76,85 @@ TEST_F(TappingCycles, InterpolatedStrokeMovesTheSpindleByTheThreadsHand) {
     EXPECT_EQ(pairs[0], std::make_pair(1.0, w)) << code;
     EXPECT_EQ(pairs[1], std::make_pair(2.0, 0.0)) << code;
     EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0) << code;
+  }
+}
+
+// Master-slave: the tool axis is coupled to the spindle's encoder. G84 starts the spindle
+// forward (M3) and G74 backward (M4), each with the coupling's sign that takes the tool towards
+// the bottom with the counts, below R or above it; reversed, the spindle brings the tool back to
+// R. Afterwards the coupling is released and the settings are as before.
+TEST_F(TappingCycles, MasterSlaveToolFollowsTheSpindlesCounts) {
+  const int sm = ch->GetMachineAxis(C), tm = ch->GetMachineAxis(Z);
+  IsoChannelProbe::Axes(*ch).m_SpindleOptions = 8;
+  IsoChannelProbe::Axes(*ch).m_SpindleAxis = C;
+  SetAxis(sm, 16, 360.0);
+  // The encoder sits on the spindle 1:1.
+  SetAxis(sm, 87, 1.0);
+  SetAxis(sm, 88, 1.0);
+  g_CNC.ApplyAxisParams(sm);
+  // The spindle turns on its own drive, away from its set-point: a dead band wider than any
+  // turn keeps its count output quiet instead of faulting the axis, and an in-position window
+  // as wide lets the block's end find it standing once it has stopped.
+  g_CNC.Axes().SetAxisParam(sm, 38, 1e12);
+  g_CNC.Axes().SetAxisParam(sm, 37, 1e12);
+  spindleMachineAxis = sm;
+  // A pitch of 2 over 4 x 1000 counts and 360 units a turn: the 7 mm from R to the bottom are
+  // 5.04e6 counts, 252 ticks at 20000 a tick (1680 mm/min, well within the tool axis's speed).
+  spindleStep = 20000.0;
+  const double setting0 = g_CNC.Axes().GetAxisParam(tm, 0);
+  const double setting18 = g_CNC.Axes().GetAxisParam(tm, 18);
+  // The tool's commanded position while coupled, with the spindle's direction output.
+  struct Sample {
+    int dir;
+    double z;
+  };
+  std::vector<Sample> coupled;
+  eachTick = [&] {
+    if (g_CNC.Axes().IsAxisCoupled(tm) == 0) return;
+    const int32_t out = g_CNC.Plc().GetOutputByte(1);
+    coupled.push_back({(out & 0x40) ? 1 : (out & 0x80) ? -1 : 0,
+                       g_CNC.Axes().GetAxisTargetPosition(tm)});
+  };
+  const struct {
+    int code;
+    double bottom;
+  } cases[] = {{84, -5.0}, {74, -5.0}, {84, 9.0}};
+  for (const auto& c : cases) {
+    coupled.clear();
+    moves.clear();
+    const std::string block =
+        "G" + std::to_string(c.code) + " X10 Y0 Z" + std::to_string(c.bottom) + " R2 F1000 S500";
+    EXPECT_EQ(RunLines(*ch, {"G0 X0 Y0 Z50", block, "G80", "M30"}), 0) << block;
+    EXPECT_EQ(ch->IsAbortRequested(), 0) << block;
+    // Forward the tool only goes towards the bottom, and gets past it before the spindle turns
+    // back (the watch stops the spindle once it is there; the tool, coupled still, is sampled
+    // there at the next tick). Reversed it comes back to R: the coupling may be released within
+    // the tick that takes it past R, so the last sample is at most one tick short of it (the
+    // tool axis's 8000 mm/min are 0.134 mm a tick).
+    const int in = c.code == 84 ? 1 : -1;
+    const double d = c.bottom < 2.0 ? -1.0 : 1.0;
+    double deepest = 0.0, back = 1e9;
+    bool reversed = false;
+    for (const Sample& s : coupled) {
+      if (s.dir == -in) reversed = true;
+      if (s.dir == in) {
+        EXPECT_FALSE(reversed) << block;
+        EXPECT_GE(d * (s.z - 2.0), -1e-9) << block;
+      }
+      deepest = std::max(deepest, d * (s.z - 2.0));
+      if (reversed) back = std::min(back, d * (s.z - 2.0));
+    }
+    EXPECT_GE(deepest, std::fabs(c.bottom - 2.0) - 1e-9) << block;
+    EXPECT_TRUE(reversed) << block;
+    EXPECT_LE(back, 0.14) << block;
+    // The way back to the initial level is a move of its own, after the coupling.
+    EXPECT_EQ(AxisTargets(Z), (Targets{2, 50})) << block;
+    EXPECT_EQ(g_CNC.Axes().IsAxisCoupled(tm), 0) << block;
+    EXPECT_EQ(g_CNC.Plc().GetOutputByte(1) & 0xC0, 0) << block;
+    EXPECT_EQ(g_CNC.Axes().GetAxisParam(tm, 0), setting0) << block;
+    EXPECT_EQ(g_CNC.Axes().GetAxisParam(tm, 18), setting18) << block;
+    EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0) << block;
+    EXPECT_EQ(ch->GetFeedPerRevolution(), 0) << block;
   }
 }
 

@@ -4,6 +4,7 @@
 // thread drives the manual clock.
 #pragma once
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,6 +73,24 @@ class TurningFixture : public PositioningFixture {
     }
     return out;
   }
+
+  // One block on ISO 1 while the spindle (C) turns by turn() units each tick, on its own drive
+  // (0: it follows its set-point like the other axes); each() runs on the test thread at every
+  // tick after that.
+  int WithSpindle(const std::string& line, const std::function<double()>& turn,
+                  const std::function<void()>& each = {}) {
+    eachTick = [&] {
+      if (const double u = turn(); u != 0.0) {
+        counts[C] = spindleCounts += u * 1000.0;
+        input.positionCounts[C] = counts[C];
+      }
+      if (each) each();
+    };
+    const int r = On(*iso1, line);
+    eachTick = nullptr;
+    return r;
+  }
+  double spindleCounts = 0.0;
 
   // The channel's refused cycle-start M function: the machine's SYS-M01 answers -1.
   void RefuseMFunctions(IsoChannel& c) {

@@ -1,6 +1,7 @@
 // G269 tapping on the lathe's axis: floating tapping at S x P with the spindle's own functions,
 // the interpolated stroke with the spindle as a positioned axis, the ends that tap nothing, and
 // what every ending gives back.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,20 @@ class LatheTapping : public TurningFixture {
     EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0) << what;
     EXPECT_EQ(iso1->GetCycleScratchValue(), 0.0) << what;
   }
+  // One block on ISO 1 while the spindle turns `step` units a tick forward (output 1.6) or in
+  // reverse (1.7). Each change of the spindle's direction is noted with Z's target at that tick.
+  int Turning(const std::string& line, double step) {
+    int32_t turning = 0;
+    return WithSpindle(line, [&] {
+      const int32_t out = g_CNC.Plc().GetOutputByte(1);
+      const int32_t now = (out & 0x40) ? 1 : (out & 0x80) ? -1 : 0;
+      if (now != turning) turns.push_back({now, g_CNC.Axes().GetAxisTargetPosition(Zc)});
+      turning = now;
+      return now * step;
+    });
+  }
   std::vector<int32_t> directions;
+  std::vector<std::pair<int32_t, double>> turns;
 };
 
 // Zi 0 Zf -10 Xs 50 Zs 5 P 1.25 t 0 t M4 0 Z-M5 0 | T1 D1 S400; no coolant, forward going in.
@@ -105,6 +119,68 @@ TEST_F(LatheTapping, InterpolatedStrokeAtSTimesP) {
   ExpectGivenBack(kept, "interpolated");
 }
 
+// Coupled tapping: Z follows the spindle through the coupling slot, in towards Zf while the
+// spindle turns forward, out to Zi + 2 while it turns in reverse; the spindle is stopped once Z
+// has reached each end (Z-M5 0), then Z goes back to Zs and everything is given back.
+TEST_F(LatheTapping, CoupledRunFollowsTheSpindle) {
+  Options(8);
+  // The spindle in speed mode, as the start-up leaves it: no following-error alarm, no
+  // in-position band, and a dead band that keeps its own output quiet while it turns.
+  for (int id : {35, 37}) g_CNC.Axes().SetAxisParam(C, id, 0.0);
+  g_CNC.Axes().SetAxisParam(C, 38, 1e12);
+  g_CNC.Plc().SetOutputBit(1, 6, 0);
+  g_CNC.Plc().SetOutputBit(1, 7, 0);
+  const Kept kept = Keep();
+  ASSERT_EQ(Turning(kFloating, 20.0), 0);
+  EXPECT_FALSE(iso1->IsAbortRequested());
+  // Forward from Zr, reversed once Z has reached Zf (the stop between may fall within one tick
+  // when there is no dwell), stopped once Z is back at Zr.
+  std::vector<int32_t> ways;
+  for (const auto& t : turns)
+    if (t.first != 0) ways.push_back(t.first);
+  EXPECT_EQ(ways, (std::vector<int32_t>{1, -1}));
+  ASSERT_GE(turns.size(), 3u);
+  EXPECT_EQ(turns[0].first, 1);
+  EXPECT_NEAR(turns[0].second, 2.0, 1e-9);
+  EXPECT_LE(turns[1].second, -10.0);
+  EXPECT_EQ(turns.back().first, 0);
+  EXPECT_GE(turns.back().second, 2.0);
+  EXPECT_EQ(Moves().back(), "Z5@R");
+  // No move of Z between the approach and the return: the coupling alone tapped.
+  for (const std::string& m : Moves()) EXPECT_EQ(m.find("@500"), std::string::npos) << m;
+  ExpectGivenBack(kept, "coupled");
+}
+
+// The interpolated stroke's path feed: S x P along Z in channel mode, where Z alone sets the
+// pace; in direct mode the feed is shared with the spindle's travel, so the path feed is
+// sqrt((S x U)^2 + (S x P)^2) for the same Z feed.
+TEST_F(LatheTapping, InterpolatedPathFeedByAxesMode) {
+  IsoChannelProbe::Axes(*graphic).m_SpindleOptions = 4;
+  SetAxis(3, 16, 1.0);
+  const struct {
+    int mode;
+    double path;
+  } cases[] = {{1, 500.0}, {0, std::sqrt(400.0 * 400.0 + 500.0 * 500.0)}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(g_CNC.Axes().Init_Module(c.mode, 1.0), 1);
+    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    ASSERT_EQ(On(*graphic, kFloating), 0) << c.mode;
+    // The strokes: in to Zf turning the spindle 12 / 1.25 turns, out to Zi + 2 turning it back.
+    std::vector<std::string> strokes;
+    double z = 0.0;
+    for (const PathRecord& p : IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords()) {
+      const bool move = p.moveValue != 0.0 && p.moveValue != graphic->GetRapidFeed();
+      if (!(p.flags & kPathOutline) && move && p.end[Zc] != z) {
+        EXPECT_NEAR(p.moveValue, c.path, 1e-9) << c.mode;
+        strokes.push_back("Z" + std::to_string(p.end[Zc]) + " C" + std::to_string(p.end[3]));
+      }
+      z = p.end[Zc];
+    }
+    EXPECT_EQ(strokes, (std::vector<std::string>{"Z-10.000000 C9.600000", "Z2.000000 C0.000000"}))
+        << c.mode;
+  }
+}
+
 // Ends that leave the hole untapped stop the run (they used to answer 0 and let the program
 // go on): a spindle without position units in the coupled and the interpolated ways. Only the
 // approach has moved, and everything is given back.
@@ -121,6 +197,22 @@ TEST_F(LatheTapping, UntappedHoleStopsTheRun) {
     for (const std::string& m : Moves()) EXPECT_NE(m.find("@R"), std::string::npos) << m;
     ExpectGivenBack(kept, what);
   }
+}
+
+// On the graphic channel the hole comes first, drawn as wide as the tool after its first point,
+// with the thread's line 0.8 of the radius off the axis, reached without a line.
+TEST_F(LatheTapping, OutlineOfTheHole) {
+  for (int k = 0; k < 3; ++k) IsoChannelProbe::Tools(*graphic).m_CorrectorRadius[k] = 0.5;
+  ASSERT_EQ(On(*graphic, kFloating), 0);
+  const std::vector<std::string> path = Path();
+  ASSERT_GT(path.size(), 8u);
+  EXPECT_EQ(std::vector<std::string>(path.begin(), path.begin() + 7),
+            (std::vector<std::string>{"om=", "oZ-10", "oX0.5", "oZ0", "oX0", "omX0.4", "oZ-10"}));
+  EXPECT_EQ(path[7][0], 'm');
+  const auto queued = IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords();
+  const std::vector<PathRecord> recs(queued.begin(), queued.end());
+  EXPECT_EQ(recs[0].toolDiameter, 0.0);
+  for (int i = 1; i < 7; ++i) EXPECT_EQ(recs[i].toolDiameter, 1.0) << i;
 }
 
 // Checks before anything moves: a pitch of 0 (it would feed at 0 or turn the spindle without

@@ -1,10 +1,9 @@
 // G267 threading on a lathe: the pass depths by their law, the spacing of multiple starts, the
 // block and value checks, the faults found after the tool has moved (the ending runs first),
 // and passes cut by the axes' thread move with the spindle turning under the machine channel.
-#include <atomic>
+#include <algorithm>
 #include <cmath>
 #include <functional>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -39,43 +38,17 @@ class LatheThreading : public TurningFixture {
     return out;
   }
 
-  // One block on ISO 1 while the spindle, once started, turns `step` units a tick,
-  // the other axes following their set-points; `each` runs on the test thread every tick.
+  // One block on ISO 1 while the spindle, once started, turns `step` units a tick, the other
+  // axes following their set-points; `each` runs on the test thread every tick.
   int Spinning(const std::string& line, double step, const std::function<void()>& each = {}) {
-    EXPECT_EQ(CompileOne(*iso1, line), 0) << line;
-    IsoChannelProbe::Position(*iso1).m_ExecPos.slot = SLOT_IMMEDIATE;
-    IsoChannelProbe::Position(*iso1).m_ExecPos.block = 0;
-    EXPECT_GE(iso1->ReadBlock(SLOT_IMMEDIATE, 0, 0, iso1->GetBlockWords()), 0) << line;
-    int r = -1;
-    std::atomic<bool> done{false};
-    PlayedCycle cycle;
-    InRun run(*iso1, true);
-    std::thread worker([&] {
-      r = iso1->ExecuteBlock(0);
-      done = true;
-    });
-    bool aborted = false;
-    while (!done) {
-      if (!aborted && cycle.RunAway()) {
-        iso1->Abort();
-        aborted = true;
-      }
-      for (int a = 0; a < 8; ++a) {
-        counts[a] += static_cast<int16_t>(setPoints[a]);
-        // The spindle turns while one of its direction outputs is on.
-        if (a == C && !holdSpindle && (g_CNC.Plc().GetOutputByte(1) & 0xC0) != 0)
-          counts[a] = spindleCounts += step * 1000.0;
-        input.positionCounts[a] = counts[a];
-      }
-      if (each) each();
-      krn::AdvanceTicks(1);
-      PlayAxesCycle(&input, setPoints);
-      std::this_thread::yield();
-    }
-    worker.join();
-    return r;
+    return WithSpindle(
+        line,
+        [this, step] {
+          // The spindle turns while one of its direction outputs is on.
+          return !holdSpindle && (g_CNC.Plc().GetOutputByte(1) & 0xC0) != 0 ? step : 0.0;
+        },
+        each);
   }
-  double spindleCounts = 0.0;
   bool holdSpindle = false;  // set from `each`: the spindle stands for that tick
 };
 
@@ -114,6 +87,45 @@ TEST_F(LatheThreading, PassDepthsByTheirLaw) {
   ASSERT_EQ(got.size(), 4u);
   EXPECT_NEAR(got[0], 0.5, 1e-12);
   for (int i = 1; i < 4; ++i) EXPECT_NEAR(got[i], 1.0, 1e-12) << i;
+}
+
+// Alternating flanks cut each depth twice, once on each flank, the depth growing after each
+// pair; the first pass at full depth still ends the start. Type 3 sweeps the bottom width: the
+// lateral step dZ (its last step clamped) repeats each depth until the width lZ less the tool's
+// width is covered, alternating right and left flanks sweep half that width twice per position,
+// and the constant-section law goes over to steps of dX KX once its own step is smaller.
+TEST_F(LatheThreading, PassesOfAlternatingFlanksAndOfTheWideBottom) {
+  for (int k = 0; k < 3; ++k) CncProbe::Tools()[k].WIDTH = 1.0;
+  // Xi 20 Zi 0 Xf 20 Zf -10 Xs 30 Zs 5 H 1 Zu 0 P 1.5 dX | SMAX 0 XSc 0 T1 D1 S500 N0 Xr 25 |
+  // dZ lZ A SX A DX dX KX
+  const std::string type3 = " X20 Z0 X20 Z-10 X30 Z5 X1 Z0 Z1.5 ";
+  const std::string tool3 = " S0 X0 T1 D1 S500 N0 X25 ";
+  const struct {
+    std::string line;
+    std::vector<double> depths;
+  } cases[] = {
+      {"G267.111313 X20 Z0 Z-10 A60 X30 Z5 X1 Z0 Z1.5 X0.25 S0 X0 T1 D1 S500 N0",
+       {0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1.0}},
+      {"G267.111213 X20 Z0 Z-10 A60 X30 Z5 X1 Z0 Z1.5 X0.25 S0 X0 T1 D1 S500 N0",
+       {0.25, 0.5, 0.75, 1.0}},
+      // Bottom 2 wide, tool 1: lateral positions 0, 0.4, 0.8, 1.0 at each depth.
+      {"G267.311213" + type3 + "X0.5" + tool3 + "Z0.4 Z2 A30 A30 X0",
+       {0.5, 0.5, 0.5, 0.5, 1.0, 1.0, 1.0, 1.0}},
+      // Both flanks: half the width, positions 0, 0.4, 0.5, each cut on the right then the left.
+      {"G267.311413" + type3 + "X0.5" + tool3 + "Z0.4 Z2 A30 A30 X0",
+       {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0}},
+      // sqrt(2) x 0.25 grows by less than 0.125: from there on 0.125 a pass.
+      {"G267.312213" + type3 + "X0.25" + tool3 + "Z0 Z0 A30 A30 X0.125",
+       {0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 1.0}},
+  };
+  for (const auto& c : cases) {
+    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    ASSERT_EQ(On(*graphic, c.line), 0) << c.line;
+    std::vector<double> got = GraphicDepths();
+    ASSERT_EQ(got.size(), c.depths.size()) << c.line;
+    for (size_t i = 0; i < got.size(); ++i)
+      EXPECT_NEAR(got[i], c.depths[i], 1e-12) << c.line << " " << i;
+  }
 }
 
 // Start i of NP begins i turns / NP after Sa, in the spindle's own units: 4 starts of a 360-unit
@@ -203,6 +215,81 @@ TEST_F(LatheThreading, PassesFollowTheTurningSpindle) {
   EXPECT_EQ(Moves().back(), "Z5@R");
 }
 
+// The run-out pulls X out by H over the last Zu of the thread at S x U x kXr = 750 here; an X
+// axis whose cycle speed is below that cuts the thread to its end without the run-out.
+TEST_F(LatheThreading, RunOutDroppedWhenTooFastForX) {
+  for (double xLimit : {8000.0, 700.0}) {
+    g_CNC.Plc().SetOutputBit(1, 6, 0);
+    SetAxis(X, 58, xLimit);
+    moves.clear();
+    double last = 0.0;
+    const std::string line =
+        "G267.111113 X20 Z0 Z-3 A60 X30 Z5 X1 Z1 Z1.5 X1 S0 X0 T1 D1 S500 N0 X25";
+    int r = Spinning(line, 1.0, [&] {
+      if (g_CNC.Axes().IsTurningThreadMoveActive(Z) != 0)
+        last = g_CNC.Axes().GetAxisCommandPosition(X);
+    });
+    EXPECT_EQ(r, 0) << xLimit;
+    EXPECT_FALSE(iso1->IsAbortRequested()) << xLimit;
+    // X's command as the thread move ends: at the crest with the run-out, still at the depth
+    // without.
+    if (xLimit > 750.0)
+      EXPECT_GT(last, 19.95) << xLimit;
+    else
+      EXPECT_NEAR(last, 19.0, 1e-9) << xLimit;
+  }
+}
+
+// Flank infeed starts each pass at a spindle angle shifted by tan(A / 2) x (H - d) x U / P, here
+// 69.28 units at depth 0.5 and 0 at full depth: alternating flanks shift the two passes of a
+// depth to either side, one flank shifts every pass the same way, radial infeed not at all. Seen
+// as the spindle position at which Z leaves Zi, pass after pass.
+TEST_F(LatheThreading, FlankInfeedShiftsTheStartOfEachPass) {
+  const double shift = std::tan(30.0 * 3.1415927410125732 / 180.0) * 0.5 * 360.0 / 1.5;
+  const struct {
+    char flank;
+    std::vector<double> steps;  // spindle travel, modulo a turn, between two passes' starts
+  } cases[] = {
+      {'3', {2.0 * shift, 360.0 - shift}},
+      {'2', {360.0 - shift}},
+      {'1', {0.0}},
+  };
+  for (const auto& c : cases) {
+    g_CNC.Plc().SetOutputBit(1, 6, 0);
+    std::string line =
+        "G267.111x13 X20 Z0 Z-1.5 A60 X30 Z5 X1 Z0 Z1.5 X0.5 S0 X0 T1 D1 S500 N0 X25";
+    line[8] = c.flank;
+    std::vector<double> starts;
+    bool armed = false, seen = false;
+    double z0 = 0.0;
+    int r = Spinning(line, 1.0, [&] {
+      const double z = g_CNC.Axes().GetAxisCommandPosition(Z);
+      if (g_CNC.Axes().IsTurningThreadMoveActive(Z) == 0) {
+        armed = seen = false;
+        return;
+      }
+      // Z's command stands still from the arming of the move to the mark.
+      if (!armed) {
+        armed = true;
+        z0 = z;
+      }
+      if (!seen && z != z0) {
+        starts.push_back(spindleCounts / 1000.0);
+        seen = true;
+      }
+    });
+    EXPECT_EQ(r, 0) << line;
+    ASSERT_EQ(starts.size(), c.steps.size() + 1) << line;
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      double step = std::fmod(starts[i + 1] - starts[i], 360.0);
+      if (step < 0.0) step += 360.0;
+      // One unit a tick: the mark is seen within a tick of its place.
+      double off = std::fabs(step - c.steps[i]);
+      EXPECT_LE(std::min(off, 360.0 - off), 1.5) << line << " pass " << i + 1 << " " << step;
+    }
+  }
+}
+
 // With flag 41.4 set, handwheels turned while the first pass runs: Z shifts the master offset by
 // -U x dZ / P, X the slave offset, and the X correction carries into every later pass.
 TEST_F(LatheThreading, HandwheelsCorrectTheRunningPass) {
@@ -235,6 +322,36 @@ TEST_F(LatheThreading, HandwheelsCorrectTheRunningPass) {
   for (const std::string& m : Moves())
     if (m.find("@500") != std::string::npos) infeeds.push_back(m);
   EXPECT_EQ(infeeds, (std::vector<std::string>{"X19.5@500", "X19.2@500"}));
+}
+
+// A spindle already turning forward is the thread's master as it is: neither stopped, reset nor
+// restarted, flag 0.2 left alone, and still turning after the ending. It turns in speed mode,
+// where the machine's start-up and every spindle reset leave it (no in-position band, and M3
+// is refused in position mode): a spindle turning with its band set would never stand in
+// position, and the block would wait for it before the cycle starts.
+TEST_F(LatheThreading, SpindleFoundTurningIsLeftTurning) {
+  g_CNC.Axes().SetAxisParam(C, 35, 0.0);
+  g_CNC.Axes().SetAxisParam(C, 37, 0.0);
+  g_CNC.Plc().SetOutputBit(1, 6, 1);
+  g_CNC.Plc().SetOutputBit(1, 7, 0);
+  bool sawMove = false, sawFlag = false, stopped = false;
+  const std::string line =
+      "G267.111113 X20 Z0 Z-3 A60 X30 Z5 X1 Z0 Z1.5 X0.5 S0 X0 T1 D1 S500 N0 X25";
+  int r = Spinning(line, 1.0, [&] {
+    sawMove = sawMove || g_CNC.Axes().IsTurningThreadMoveActive(Z) != 0;
+    sawFlag = sawFlag || g_CNC.Plc().GetFlagBit(0, 2) != 0;
+    stopped = stopped || g_CNC.Plc().GetOutputBit(1, 6) == 0;
+  });
+  EXPECT_EQ(r, 0);
+  EXPECT_FALSE(iso1->IsAbortRequested());
+  EXPECT_TRUE(sawMove);
+  EXPECT_FALSE(sawFlag);
+  EXPECT_FALSE(stopped);
+  EXPECT_EQ(g_CNC.Axes().IsTurningThreadMoveActive(Z), 0);
+  std::vector<std::string> infeeds;
+  for (const std::string& m : Moves())
+    if (m.find("@500") != std::string::npos) infeeds.push_back(m);
+  EXPECT_EQ(infeeds, (std::vector<std::string>{"X19.5@500", "X19@500"}));
 }
 
 }  // namespace
