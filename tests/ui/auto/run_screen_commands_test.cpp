@@ -104,7 +104,10 @@ TEST_F(RunScreenCommands, ToolInspectionRefusals) {
   Key(654);
   EXPECT_FALSE(s->IsInspectionActive());
   EXPECT_EQ(ManualScreen::GetInstanceCount(), 0);
+  Finish(s);
+  // The motion mode changes only while no run reads the axes.
   ChannelMode();
+  s = Running();
   IsoChannelProbe::Run(Iso1()).m_CycleStarted = 1;
   Key(654);
   EXPECT_FALSE(s->IsInspectionActive());
