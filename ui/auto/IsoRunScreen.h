@@ -81,6 +81,8 @@ class IsoRunScreen : public PegWindow {
   // one in progress ends. A test steps the thread one turn by moving the clock to that time.
   uint32_t GetRefreshRests() const { return m_Rests.load(); }
   int64_t GetRestEndUs() const { return m_RestEndUs.load(); }
+  // How many result boxes the refresh thread has asked the GUI thread for (counted once asked).
+  uint32_t GetResultRequests() const { return m_ResultRequests.load(); }
 
   // ---- Commands and program start (IsoRunScreen_Commands.cpp) ---------------------------------
   void OnShow();
@@ -166,6 +168,7 @@ class IsoRunScreen : public PegWindow {
   void FormatModalLine3(uint32_t bits, int32_t g, std::wstring& out) const;
   void FormatModalLine4(uint32_t bits, std::wstring& out) const;
   uint8_t PlaneAxisLetter(int32_t axis) const;
+  static const wchar_t* ModalCellCode(int32_t cell, uint32_t bits);
   void ShowModalCell(PegPrompt* cell, const wchar_t* code);
   void ShowModalCell1();
   void ShowModalCell2();
@@ -318,6 +321,7 @@ class IsoRunScreen : public PegWindow {
   HANDLE m_WakeEvent = 0;
   std::atomic<uint32_t> m_Rests{0};
   std::atomic<int64_t> m_RestEndUs{0};
+  std::atomic<uint32_t> m_ResultRequests{0};
   // Set by the destructor: every wait of the refresh thread ends and it touches nothing more.
   std::atomic<uint8_t> m_Closing{0};
 };

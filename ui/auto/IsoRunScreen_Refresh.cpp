@@ -150,6 +150,7 @@ uint32_t IsoRunScreen::RefreshLoop() {
       // The box is the GUI thread's; the end is not reported before it has closed.
       if (result != 0) {
         MessageQueue()->Push(PegMessage(kMsgShowRunResult, this, 0, result));
+        ++m_ResultRequests;
         WaitForSingleObject(m_ResultBoxClosed, INFINITE);
       }
       m_RefreshRunning = 0;

@@ -196,23 +196,32 @@ void IsoRunScreen::ShowModalCell(PegPrompt* cell, const wchar_t* code) {
   SetFieldText(cell, code ? code : L" ");
 }
 
+// The code a modal cell (1 to 3) shows for the channel's status bits, null for none.
+const wchar_t* IsoRunScreen::ModalCellCode(int32_t cell, uint32_t bits) {
+  switch (cell) {
+    case 1: return bits & 0x1000000 ? L"G68" : bits & 0x4000000 ? L"G98" : nullptr;
+    case 2: return bits & 0x2000000 ? L"G69" : bits & 0x8000000 ? L"G99" : nullptr;
+    case 3: {
+      const bool frame = bits & 0x10000000, hsc = bits & 0x20000000;
+      return frame && hsc ? L"H61" : frame ? L"G61" : hsc ? L"HSC" : nullptr;
+    }
+    default: return nullptr;
+  }
+}
+
 void IsoRunScreen::ShowModalCell1() {
   int32_t g = 0;
-  const uint32_t bits = Channel(m_Channel).GetStatusBits(&g);
-  ShowModalCell(m_ModalCell1, bits & 0x1000000 ? L"G68" : bits & 0x4000000 ? L"G98" : nullptr);
+  ShowModalCell(m_ModalCell1, ModalCellCode(1, Channel(m_Channel).GetStatusBits(&g)));
 }
 
 void IsoRunScreen::ShowModalCell2() {
   int32_t g = 0;
-  const uint32_t bits = Channel(m_Channel).GetStatusBits(&g);
-  ShowModalCell(m_ModalCell2, bits & 0x2000000 ? L"G69" : bits & 0x8000000 ? L"G99" : nullptr);
+  ShowModalCell(m_ModalCell2, ModalCellCode(2, Channel(m_Channel).GetStatusBits(&g)));
 }
 
 void IsoRunScreen::ShowModalCell3() {
   int32_t g = 0;
-  const uint32_t bits = Channel(m_Channel).GetStatusBits(&g);
-  const bool frame = bits & 0x10000000, hsc = bits & 0x20000000;
-  ShowModalCell(m_ModalCell3, frame && hsc ? L"H61" : frame ? L"G61" : hsc ? L"HSC" : nullptr);
+  ShowModalCell(m_ModalCell3, ModalCellCode(3, Channel(m_Channel).GetStatusBits(&g)));
 }
 
 // #200..#202 on the first line, #203..#205 on the second; a line is set when it changed (or

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -114,6 +115,31 @@ class RunScreenFixture : public ScreenFixture {
     done = true;
     clock.join();
     Run();  // a timer that fell due with the clock's last step
+  }
+  // Runs the queue while a second thread moves the clock tick by tick (the machine's cycle runs
+  // with it) until `done` (read on this thread) holds, or 20 s of host time have passed; `each`
+  // runs before every pass of the queue. The clock stops with it: a clock left moving keeps the
+  // menu's timer firing.
+  static bool RunWithClockUntil(const std::function<bool()>& done,
+                                const std::function<void()>& each = nullptr) {
+    std::atomic<bool> stop{false};
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::thread clock([&] {
+      while (!stop && std::chrono::steady_clock::now() < end) {
+        krn::AdvanceTicks(1);
+        std::this_thread::yield();
+      }
+    });
+    bool reached = false;
+    while (!reached && std::chrono::steady_clock::now() < end) {
+      if (each) each();
+      Run();
+      reached = done();
+      std::this_thread::yield();
+    }
+    stop = true;
+    clock.join();
+    return reached;
   }
   // The run ends with a result: the next turn finds the program inactive.
   static void EndRun(int32_t result) {

@@ -142,6 +142,55 @@ TEST_F(RunScreenDisplays, HoldFieldsFollowFlagByteThree) {
   g_CNC.Plc().SetFlagBit(3, 0, 0);
 }
 
+// Each change of either HOLD flag repaints the panels once (the labels are written again); a
+// turn without a change repaints nothing.
+TEST_F(RunScreenDisplays, HoldChangeRepaintsThePanelsOnce) {
+  struct Step {
+    int hold1, hold2;
+    bool repainted;
+  } steps[] = {
+      {0, 0, false}, {1, 0, true}, {1, 0, false}, {1, 1, true},
+      {1, 1, false}, {0, 1, true}, {0, 0, true},  {0, 0, false},
+  };
+  Screen();
+  for (const Step& st : steps) {
+    g_CNC.Plc().SetFlagBit(3, 0, st.hold1);
+    g_CNC.Plc().SetFlagBit(3, 1, st.hold2);
+    s->m_FeedLabel->DataSet(L"");
+    s->ShowHoldIndicators();
+    EXPECT_EQ(Text(s->m_FeedLabel), st.repainted ? L"F:" : L"") << st.hold1 << st.hold2;
+    EXPECT_EQ(s->m_Hold1Field->Parent() == s, st.hold1 == 1);
+    EXPECT_EQ(s->m_Hold2Field->Parent() == s, st.hold2 == 1);
+  }
+}
+
+// The three modal cells: a code on yellow, none as a blank on the panel's colour; the frame and
+// the program mode together show "H61".
+TEST_F(RunScreenDisplays, ModalCellCodes) {
+  struct Case {
+    int cell;
+    uint32_t bits;
+    const wchar_t* code;
+  } cases[] = {
+      {1, 0x1000000, L"G68"}, {1, 0x4000000, L"G98"}, {1, 0x5000000, L"G68"}, {1, 0, nullptr},
+      {2, 0x2000000, L"G69"}, {2, 0x8000000, L"G99"}, {2, 0x1000000, nullptr},
+      {3, 0x10000000, L"G61"}, {3, 0x20000000, L"HSC"}, {3, 0x30000000, L"H61"},
+      {3, 0x0F000000, nullptr},
+  };
+  for (const Case& c : cases) {
+    const wchar_t* code = IsoRunScreen::ModalCellCode(c.cell, c.bits);
+    EXPECT_EQ(std::wstring(code ? code : L"-"), std::wstring(c.code ? c.code : L"-"))
+        << c.cell << " " << std::hex << c.bits;
+  }
+  Screen();
+  s->ShowModalCell(s->m_ModalCell3, L"H61");
+  EXPECT_EQ(Text(s->m_ModalCell3), L"H61");
+  EXPECT_EQ(s->m_ModalCell3->GetColor(0), 51);
+  s->ShowModalCell(s->m_ModalCell3, nullptr);
+  EXPECT_EQ(Text(s->m_ModalCell3), L" ");
+  EXPECT_EQ(s->m_ModalCell3->GetColor(0), 236);
+}
+
 TEST_F(RunScreenDisplays, ModalLinesAndCells) {
   Screen();
   std::wstring line;

@@ -1,0 +1,269 @@
+// The end of a run on the automatic screen: the result box shown by the GUI thread while the
+// "ISO GUI" thread waits, the close, the pause behind another screen, the simulation screen that
+// holds the close, the graphic estimate started once, and the tool inspection that keeps the
+// screen open.
+#include <string>
+
+#include "motion/AXES_Module.h"
+#include "tests/ui/auto/RunScreenFixture.h"
+#include "ui/MessageBox.h"
+#include "ui/manual/ManualScreen.h"
+
+namespace {
+
+class RunScreenEnd : public RunScreenFixture {
+ protected:
+  struct Box {
+    bool shown = false;
+    std::wstring title, text;
+    PegThing* currentAfter = nullptr;
+    std::wstring runState;
+  };
+  IsoRunScreen* Running() {
+    WriteProgram("C:\\ISO\\P1.ISO", "G0 X10\nG1 X20 F100\nM2\n");
+    return OpenAndCompile("C:\\ISO\\P1.ISO");
+  }
+  // The error place the result box names: line 7 of the main program.
+  static void PlaceAtLine7() {
+    std::snprintf(IsoChannelProbe::Programs(Iso1()).m_ProgramNames[SLOT_MAIN], 64, "%s",
+                  "C:\\ISO\\P1.ISO");
+    ExecutionPosition p;
+    p.slot = SLOT_MAIN;
+    p.block = 0;
+    IsoChannelProbe::Compile(Iso1()).m_DisplayPosition = p;
+    IsoChannelProbe::Compile(Iso1()).m_DisplayLine = 6;
+  }
+  // The turn that finds the run ended has asked the GUI thread for its box: runs the queue with a
+  // probe behind the request, which reads the box (and the run state of `s` while the thread
+  // waits) and closes it, and a second probe that notes the screen made current after it. The
+  // clock moves meanwhile: the thread, once the box has closed, may end and close the screen.
+  Box ShowPostedBox(IsoRunScreen* s) {
+    Box box;
+    bool after = false;
+    Probe last([&] {
+      box.currentAfter = g_MainFrame.GetCurrentScreen();
+      after = true;
+    });
+    Probe probe([&] {
+      if (auto* b = dynamic_cast<MessageBox*>(FrontWindow())) {
+        box.shown = true;
+        box.title = Text(b->Title());
+        box.text = b->GetText();
+        box.runState = Text(s->m_RunStateField);
+      }
+      QueueKey(gui::KEY_ESC);
+      last.Queue();
+    });
+    probe.Queue();
+    EXPECT_TRUE(RunWithClockUntil([&] { return after; }));
+    return box;
+  }
+  static std::wstring CycleFinishedText() { return LS(373) + L" " + LS(409) + L" 7"; }
+  // One whole turn of the thread, whatever else the queue holds: Turn ends early when something
+  // is queued, but it has moved the clock past the rest, so the turn comes.
+  static bool FullTurn(IsoRunScreen* s) {
+    const uint32_t rests = s->GetRefreshRests();
+    return Turn(s) && WaitUntil([&] { return s->GetRefreshRests() != rests || Ended(); });
+  }
+  // The turn that finds the run ended, up to its request for the result box.
+  static bool TurnToBox(IsoRunScreen* s) {
+    const uint32_t asked = s->GetResultRequests();
+    return Turn(s) && WaitUntil([&] { return s->GetResultRequests() != asked; });
+  }
+  // Runs fn on this thread while a second one moves the clock tick by tick: for the calls that
+  // wait for the machine's cycle.
+  static void WithClock(const std::function<void()>& fn) {
+    std::atomic<bool> done{false};
+    std::thread clock([&] {
+      while (!done) {
+        krn::AdvanceTicks(1);
+        std::this_thread::yield();
+      }
+    });
+    fn();
+    done = true;
+    clock.join();
+  }
+  static void Press(IsoRunScreen* s, int key) { s->Message(PegMessage(gui::MSG_KEY, s, int16_t(key), 0)); }
+};
+
+// Result 0: no box, the thread ends and the screen closes on its 0x402F.
+TEST_F(RunScreenEnd, ResultZeroClosesTheScreenWithoutABox) {
+  IsoRunScreen* s = Running();
+  ASSERT_TRUE(s->IsRefreshRunning());
+  EndRun(0);
+  ASSERT_TRUE(Turn(s));
+  ASSERT_TRUE(WaitUntil([] { return Ended(); }));
+  EXPECT_FALSE(s->IsRefreshRunning());
+  bool boxSeen = false;
+  EXPECT_TRUE(RunWithClockUntil([] { return IsoRunScreen::GetInstanceCount() == 0; },
+                                [&] { boxSeen |= dynamic_cast<MessageBox*>(FrontWindow()) != nullptr; }));
+  EXPECT_FALSE(boxSeen);
+}
+
+// Result 12: "Cycle Finished!" with the line, returning to the screen; the thread has waited for
+// the box before it ends, and the screen closes after it.
+TEST_F(RunScreenEnd, ResultTwelveShowsCycleFinishedWithTheLine) {
+  IsoRunScreen* s = Running();
+  PlaceAtLine7();
+  EndRun(12);
+  ASSERT_TRUE(TurnToBox(s));
+  EXPECT_FALSE(Ended());  // waiting for the box
+  Box box = ShowPostedBox(s);
+  EXPECT_TRUE(box.shown);
+  EXPECT_EQ(box.title, LS(1123));
+  EXPECT_EQ(box.text, CycleFinishedText());
+  EXPECT_EQ(box.currentAfter, s);
+  ASSERT_TRUE(WaitUntil([] { return Ended(); }));
+  RunWithClock();
+  EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 0);
+}
+
+// F10 pauses the displays; message 14 resumes them. The end of the run is still found and
+// reported while the screen is behind the menu.
+TEST_F(RunScreenEnd, F10PausesTheDisplaysButNotTheEndOfTheRun) {
+  IsoRunScreen* s = Running();
+  IsoChannelProbe::Run(Iso1()).m_CycleStarted = 0;
+  ASSERT_TRUE(FullTurn(s));
+  EXPECT_EQ(Text(s->m_RunStateField), L"STOP");
+  Press(s, 659);
+  EXPECT_TRUE(s->IsSuspended());
+  IsoChannelProbe::Run(Iso1()).m_CycleStarted = 1;
+  ASSERT_TRUE(FullTurn(s));
+  ASSERT_TRUE(FullTurn(s));
+  EXPECT_EQ(Text(s->m_RunStateField), L"STOP");
+  s->Message(PegMessage(gui::MSG_CURRENT, s));
+  EXPECT_FALSE(s->IsSuspended());
+  ASSERT_TRUE(FullTurn(s));
+  EXPECT_NE(Text(s->m_RunStateField), L"STOP");
+  Press(s, 659);
+  IsoChannelProbe::Run(Iso1()).m_CycleStarted = 0;
+  PlaceAtLine7();
+  EndRun(12);
+  ASSERT_TRUE(TurnToBox(s));
+  Box box = ShowPostedBox(s);
+  EXPECT_TRUE(box.shown);
+  EXPECT_EQ(box.text, CycleFinishedText());
+  EXPECT_NE(box.runState, L"STOP");  // still paused: the last turn drew nothing
+  ASSERT_TRUE(WaitUntil([] { return Ended(); }));
+  RunWithClock();
+  EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 0);
+}
+
+// With the simulation screen open the box returns to no screen, and the thread posts 0x402F only
+// once the simulation screen has closed.
+TEST_F(RunScreenEnd, OpenSimulationScreenHoldsTheClose) {
+  IsoRunScreen* s = Running();
+  IsoChannelProbe::Run(Graphic()).m_ProgramActive = 0;
+  Key(656);
+  ASSERT_TRUE(s->IsSimulationOpen());
+  PegThing* sim = g_MainFrame.GetCurrentScreen();
+  ASSERT_NE(sim, s);
+  PlaceAtLine7();
+  EndRun(12);
+  ASSERT_TRUE(TurnToBox(s));
+  Box box = ShowPostedBox(s);
+  EXPECT_TRUE(box.shown);
+  EXPECT_EQ(box.text, CycleFinishedText());
+  EXPECT_EQ(box.currentAfter, sim);
+  // The thread rests while the simulation screen is open, and asks for nothing.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(FullTurn(s));
+  EXPECT_EQ(s->GetResultRequests(), 1u);
+  EXPECT_FALSE(Ended());
+  EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 1);
+  Key(gui::KEY_ESC);  // closes the simulation screen, which has the focus
+  EXPECT_FALSE(s->IsSimulationOpen());
+  RunWithClock();
+  EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 0);
+  EXPECT_TRUE(Ended());
+}
+
+// A streamed program is estimated on the graphic channel first; the estimate's stage 0 starts the
+// run display, and a later stage 0 starts neither a second estimate nor a second thread.
+TEST_F(RunScreenEnd, TheEstimateRunsOnceAndTheDisplayStartsOnce) {
+  WriteProgram("C:\\ISO\\S.ISO", "G0 X1\nG1 X2 F100\nG1 X3\nM2\n");
+  IsoRunScreen* s = NewScreen("C:\\ISO\\S.ISO");
+  s->SetStartLineMode();
+  s->SetStartLine(0);
+  Root()->Add(s);
+  Compile();
+  EXPECT_EQ(Iso1().IsProgramPrecompiled(), 0);
+  EXPECT_TRUE(s->IsListingLoaded());
+  ASSERT_EQ(s->GetProgramLines().size(), 4u);
+  // The estimate runs as a simulation on the graphic channel, which reports stage 0 at its end.
+  Graphic().WaitCompileThread();
+  ASSERT_TRUE(WaitUntil([] { return Graphic().IsProgramActive() == 0; }));
+  Run();
+  ASSERT_TRUE(s->IsRefreshRunning());
+  EXPECT_FALSE(s->IsGraphPending());
+  EXPECT_EQ(s->m_CompileProgress->Parent(), nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return s->GetRefreshRests() >= 1; }));
+  const HANDLE thread = IsoRunScreen::GetRefreshThread();
+  ASSERT_NE(thread, HANDLE(0));
+  s->Message(PegMessage(IsoRunScreen::kMsgCompileProgress, s, 0, 0));
+  Run();
+  EXPECT_EQ(Graphic().IsGraphCompileRunning(), 0);
+  EXPECT_EQ(IsoRunScreen::GetRefreshThread(), thread);
+  EXPECT_EQ(s->GetProgramLines().size(), 4u);
+  EXPECT_FALSE(s->IsGraphPending());
+  EXPECT_EQ(s->m_CompileProgress->Parent(), nullptr);
+  // The streamed run holds its file; no channel thread runs it to its end here.
+  ExecutionPosition p;
+  Iso1().GetExecutionPosition(&p);
+  if (p.file) std::fclose(p.file);
+  Iso1().SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+  EndRun(0);
+  ASSERT_TRUE(Turn(s));
+  RunWithClock();
+  EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 0);
+}
+
+// Accepted, the inspection opens the manual screen in its repositioning mode; the run ending
+// meanwhile leaves the screen open; the manual screen's going requests the return to the
+// interruption point, and the screen stays until "Cycle|End". The manual screen is taken away
+// as its close does, without its worker ever running.
+TEST_F(RunScreenEnd, AcceptedToolInspectionKeepsTheScreenUntilCycleEnd) {
+  ASSERT_EQ(g_CNC.Axes().Init_Module(1, 1.0), 1);
+  IsoRunScreen* s = Running();
+  g_CNC.Plc().SetFlagBit(3, 0, 1);  // stopped: the interruption point can be saved
+  g_CNC.Plc().SetFlagBit(0, 2, 0);
+  IsoChannelProbe::Run(Iso1()).m_CycleStarted = 0;
+  // Saving the point stops the axes and waits for them on the machine's clock.
+  WithClock([&] { Press(s, 654); });
+  ASSERT_TRUE(s->IsInspectionActive());
+  EXPECT_EQ(Iso1().IsInterruptionSaved(), 1);
+  EXPECT_TRUE(s->IsManualOpen());
+  ASSERT_EQ(ManualScreen::GetInstanceCount(), 1);
+  auto* manual = dynamic_cast<ManualScreen*>(g_MainFrame.GetCurrentScreen());
+  ASSERT_NE(manual, nullptr);
+  EXPECT_EQ(manual->Parent(), Root());
+  // A second inspection is refused while the manual screen exists.
+  Press(s, 654);
+  EXPECT_EQ(ManualScreen::GetInstanceCount(), 1);
+  PegThing::MessageQueue()->Purge(manual);
+  // The run ends: its 0x402F does not close the screen.
+  EndRun(0);
+  ASSERT_TRUE(Turn(s));
+  ASSERT_TRUE(WaitUntil([] { return Ended(); }));
+  PegThing::MessageQueue()->Purge(manual);
+  Run();
+  EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 1);
+  EXPECT_TRUE(s->IsInspectionActive());
+  // The manual screen goes: 0x4035 brings this screen back and asks for the return.
+  g_MainFrame.UnregisterScreen(manual, 1);
+  Root()->Remove(manual);
+  PegThing::MessageQueue()->Purge(manual);
+  WithClock([&] { delete manual; });  // its M16 clears the frames, waiting on the clock
+  Run();
+  EXPECT_EQ(ManualScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 1);
+  EXPECT_FALSE(s->IsInspectionActive());
+  EXPECT_FALSE(s->IsManualOpen());
+  EXPECT_EQ(Iso1().IsReturnToInterruptionRequested(), 1);
+  EXPECT_EQ(g_MainFrame.GetCurrentScreen(), s);
+  Press(s, 657);
+  RunWithClock();
+  EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 0);
+}
+
+}  // namespace
