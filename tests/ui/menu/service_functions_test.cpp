@@ -199,6 +199,10 @@ TEST_F(ServiceFunctions, OutputOneZeroOpensTheOpenLoopManualScreenWhoseCloseRest
   EXPECT_EQ(ManualScreen::GetInstanceCount(), 1);
   auto* manual = dynamic_cast<ManualScreen*>(menu->GetKeptScreen(ServiceScreen::kOpenLoopManual));
   ASSERT_NE(manual, nullptr);
+  // In front with the input focus: the operator's keys reach it, not the main menu behind it.
+  bool focused = false;
+  for (PegThing* t = PegThing::Presentation()->GetInputFocus(); t; t = t->Parent()) focused |= t == manual;
+  EXPECT_TRUE(focused);
   EXPECT_EQ(*menu->OpenFlag(ServiceScreen::kOpenLoopManual), 1);
   EXPECT_DOUBLE_EQ(g_CNC.Axes().GetAxisParam(0, 35), 1000000.0);
   EXPECT_DOUBLE_EQ(g_CNC.Axes().GetAxisParam(0, 43), 100.0);
