@@ -6,6 +6,7 @@
 #include <atomic>
 #include <thread>
 
+#include "ui/MessageBox.h"
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/program/IsoEditorScreen.h"
@@ -43,18 +44,32 @@ class CycleMenu : public MenuFixture {
     g_MainFrame.ShowScreen(menu);
     Run();
   }
-  // A new execution screen has started its compile: waits for the compile threads, then takes
-  // the answers they sent (a box among them is closed by the watcher).
+  // Runs the queue until a new execution screen has compiled: the compile answers from its
+  // threads at any time, and a box it brings up would wait for a key. A probe looks at every
+  // turn of the queue: it closes each box with Esc, and once a shown execution screen has had
+  // its compile start dispatched (queued at its show, so before the probe's next look) it waits
+  // for the compile threads; their answers are then queued ahead of its further looks.
   void SettleRunScreen() {
-    seen.clear();
-    for (int pass = 0; pass < 2; ++pass) {
-      lastFront = nullptr;
-      idle = 0;
-      watcher.Queue();
-      Run();
-      g_CNC.Iso().Channel(CH_ISO1).WaitCompileThread();
-      g_CNC.Iso().Channel(CH_GRAPHIC).WaitCompileThread();
-    }
+    bool armed = false, waited = false;
+    int after = 0, looks = 0;
+    PegThing* lastBox = nullptr;
+    Probe settle([&] {
+      PegThing* front = FrontWindow();
+      if (dynamic_cast<MessageBox*>(front) && front != lastBox) {
+        lastBox = front;
+        QueueKey(27);
+      }
+      IsoRunScreen* run = RunScreen();
+      if (!waited && armed) {
+        g_CNC.Iso().Channel(CH_ISO1).WaitCompileThread();
+        g_CNC.Iso().Channel(CH_GRAPHIC).WaitCompileThread();
+        waited = true;
+      }
+      if (run && run->IsVisible()) armed = true;
+      if (++looks < 100000 && (!waited || ++after < 8)) settle.Queue();
+    });
+    settle.Queue();
+    Run();
   }
   // Keys to the main menu whatever screen is in front, as its soft keys reach it.
   void MenuKeys(const std::vector<int>& keys) {
