@@ -131,11 +131,21 @@ TEST_F(AccessGate, AWrongLevelPasswordShowsItsBoxAndUnlocksNothing) {
   for (char c : std::string("705319")) dialog->Field()->Message(PegMessage(gui::MSG_KEY, nullptr, int16_t(c)));
   seen.clear();
   lastFront = nullptr;
-  Queue({658});
+  idle = 0;
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, dialog, int16_t(658)));
   watcher.Queue();
   Probe kept([&] { EXPECT_EQ(dialog->Field()->Secret(), "705319"); });
   kept.Queue();
-  Queue({27});
+  // Then, once the box has gone, the operator leaves the dialog.
+  int looks = 0;
+  Probe leave([&] {
+    if (FrontWindow() != dialog && ++looks < 1000) {
+      leave.Queue();
+      return;
+    }
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, dialog, gui::ID_CANCEL));
+  });
+  leave.Queue();
   EXPECT_EQ(dialog->Execute(), gui::ID_CANCEL);
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen[0].title, LS(3588));
