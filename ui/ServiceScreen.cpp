@@ -189,8 +189,8 @@ SIGNED ServiceScreen::Message(const PegMessage& mesg) {
       return PegWindow::Message(mesg);
     case gui::MSG_TIMER:
       if (m_Starting) StepStartupProgress();
+      // ShowFrame draws the frame when the picture is on show: one drawing per tick.
       m_Animation->ShowFrame(m_Frame);
-      m_Animation->Invalidate();
       if (gen::Get(static_cast<gen::Number>(44)) == 0.0)
         ++m_Frame;
       else

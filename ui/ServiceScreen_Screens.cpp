@@ -39,6 +39,7 @@ void ServiceScreen::OpenManualScreen() {
     auto* s = new ManualScreen(0, 35, Root(), 0, 0, 1, &m_OpenFlag[kManual], this, 0);
     m_Kept[kManual] = s;
     m_Parent->Add(s);
+    g_MainFrame.SetCurrentScreen(s);  // the operator's keys go to it
   } else if (m_OpenFlag[kManual] == 1 && m_Kept[kManual]) {
     ShowAgain(m_Kept[kManual]);
   }
@@ -51,6 +52,7 @@ void ServiceScreen::OpenUnlockManualScreen() {
     auto* s = new ManualScreen(0, 35, Root(), 0, 1, 1, &m_OpenFlag[kUnlockManual], this, 0);
     m_Kept[kUnlockManual] = s;
     m_Parent->Add(s);
+    g_MainFrame.SetCurrentScreen(s);  // the operator's keys go to it
   } else if (m_OpenFlag[kUnlockManual] == 1 && m_Kept[kUnlockManual]) {
     ShowAgain(m_Kept[kUnlockManual]);
   }
@@ -109,6 +111,7 @@ void ServiceScreen::OnManualMessage(uint16_t type) {
         auto* s = new ManualScreen(0, 35, Root(), 0, 0, 1, &m_OpenFlag[kOpenLoopManual], this, 1);
         m_Kept[kOpenLoopManual] = s;
         m_Parent->Add(s);
+        g_MainFrame.SetCurrentScreen(s);  // the operator's keys go to it
       }
       return;
     case menu::MSG_OPEN_LOOP_END:

@@ -139,8 +139,9 @@ class E2ePrograms : public ::testing::Test {
 };
 
 // The homing of all axes from the main menu's key 1 "Reset|Axes|(Home)", confirmed with the
-// confirm key (F9): M18 on ISO 1 for each axis of GEN 72 ff., the home cam, the marker, and the
-// preset to the reference value (AXIS 48).
+// confirm key (F9), staying on the top menu as an operator does: M18 on ISO 1 for each axis of
+// GEN 72 ff., the home cam, the marker, the preset to the reference value (AXIS 48), and then the
+// manual screen.
 TEST_F(E2ePrograms, HomingReferencesEveryAxis) {
   ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ServiceScreen>(); }, 10.0));
   RunningMachine::SoftKey(1);
@@ -153,8 +154,6 @@ TEST_F(E2ePrograms, HomingReferencesEveryAxis) {
       10.0));
   krn::InjectKey(0x43, true, 0);  // F9: the confirm key
   krn::InjectKey(0x43, false, 0);
-  // Off the top menu (Setup), so that the end of the homing does not bring up the manual screen:
-  // its "Cycle Manual" thread outlives a closed screen (reported to its owner).
   ASSERT_TRUE(RunningMachine::WaitFor(
       [] {
         bool asking = true;
@@ -162,12 +161,6 @@ TEST_F(E2ePrograms, HomingReferencesEveryAxis) {
         return !asking;
       },
       10.0));
-  RunningMachine::SoftKey(8);
-  ASSERT_TRUE(RunningMachine::WaitFor([] {
-    int32_t id = 0;
-    RunningMachine::OnGuiThread([&] { id = g_MainFrame.GetMainMenuScreen()->GetMenuId(); });
-    return id == 8;
-  }, 10.0));
   ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::PlcFlag(3, 5); }, 10.0));
   ASSERT_TRUE(RunningMachine::WaitFor([] { return !RunningMachine::PlcFlag(3, 5); }, 90.0))
       << "the homing did not end";
@@ -181,7 +174,18 @@ TEST_F(E2ePrograms, HomingReferencesEveryAxis) {
     EXPECT_NEAR(RunningMachine::Position(a), Axis(a, 48), kInPosition);
     EXPECT_NEAR(Machine().SimPosition(a), Axis(a, 48), kInPosition);
   }
-  EXPECT_EQ(ManualScreen::GetInstanceCount(), 0);
+  // Homed from the top menu, the main menu brings up the manual screen; the operator leaves it
+  // with Esc and is back at the main menu.
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ManualScreen>(); }, 10.0));
+  EXPECT_EQ(ManualScreen::GetInstanceCount(), 1);
+  // Esc again while the screen is still busy with what it was doing.
+  for (int i = 0; i < 5 && ManualScreen::GetInstanceCount() > 0; ++i) {
+    krn::InjectKey(0x01, true, 0);  // Esc
+    krn::InjectKey(0x01, false, 0);
+    RunningMachine::WaitFor([] { return ManualScreen::GetInstanceCount() == 0; }, 3.0);
+  }
+  ASSERT_EQ(ManualScreen::GetInstanceCount(), 0);
+  EXPECT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ServiceScreen>(); }, 10.0));
   RunningMachine::OnGuiThread([] { g_MainFrame.SetMainMenuSoftKeys(); });
 }
 

@@ -1,5 +1,6 @@
 #include "ui/program/IsoEditorScreen.h"
 
+#include "ui/ServiceScreen.h"
 #include "ui/frame/MainFrame.h"
 
 std::atomic<int32_t> IsoEditorScreen::s_Instances{0};
@@ -7,6 +8,7 @@ std::atomic<int32_t> IsoEditorScreen::s_Instances{0};
 namespace {
 constexpr int32_t kTitleEditor = 637;  // "Editor"
 constexpr int32_t kBlank = 651;
+constexpr int32_t kLineChoice = 11;
 }  // namespace
 
 IsoEditorScreen::IsoEditorScreen(int x, int y, PegThing* owner, const char* path, int32_t slot,
@@ -23,6 +25,15 @@ IsoEditorScreen::IsoEditorScreen(int x, int y, PegThing* owner, const char* path
 IsoEditorScreen::~IsoEditorScreen() {
   --s_Instances;
   g_MainFrame.ReleaseEditorSlot(m_Slot);
+  if (m_Mode != kLineChoice) return;
+  if (PegThing* menu = static_cast<PegThing*>(g_MainFrame.GetMainMenuScreen()))
+    MessageQueue()->Push(PegMessage(menu::MSG_PROGRAM_START, menu, 0, m_ChosenLine));
+}
+
+void IsoEditorScreen::ChooseLine(int32_t line) {
+  if (m_Mode != kLineChoice || line < 0) return;
+  m_ChosenLine = line;
+  MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this));
 }
 
 SIGNED IsoEditorScreen::Message(const PegMessage& mesg) {

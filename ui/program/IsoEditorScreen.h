@@ -1,5 +1,7 @@
 // The ISO program editor screen: until the editor itself exists, the least screen of its kind:
 // it counts its instances, registers its title with the main frame when shown and closes on Esc.
+// Opened in line-choice mode (11) it hands the chosen line to the main menu when it closes:
+// 0x4025 with the line, or -1 when it was left without a choice.
 #pragma once
 
 #include <atomic>
@@ -22,6 +24,8 @@ class IsoEditorScreen : public PegWindow {
   const std::string& GetPath() const { return m_Path; }
   int32_t GetSlot() const { return m_Slot; }
   int32_t GetMode() const { return m_Mode; }
+  // Line-choice mode: takes line `line` (0 the first) and closes.
+  void ChooseLine(int32_t line);
 
  private:
   static std::atomic<int32_t> s_Instances;
@@ -30,4 +34,5 @@ class IsoEditorScreen : public PegWindow {
   int32_t m_Slot;
   int32_t m_Mode;
   uint8_t m_OpenFlag = 0;
+  int32_t m_ChosenLine = -1;
 };

@@ -122,4 +122,38 @@ TEST_F(AccessGate, TheLevelDialogShowsTheLevelInForceAndMasksThePassword) {
   EXPECT_EQ(g_MainFrame.GetAccessLevel(), 3);
 }
 
+// A wrong level password: the box over the dialog, which stays open with its entry; nothing is
+// unlocked, and the typed text is written nowhere.
+TEST_F(AccessGate, AWrongLevelPasswordShowsItsBoxAndUnlocksNothing) {
+  g_MainFrame.SetAccessLevel(0);
+  auto* dialog = new AccessLevelDialog(290, 160);
+  dialog->Button(2)->SetSelected(true);
+  for (char c : std::string("705319")) dialog->Field()->Message(PegMessage(gui::MSG_KEY, nullptr, int16_t(c)));
+  seen.clear();
+  lastFront = nullptr;
+  idle = 0;
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, dialog, int16_t(658)));
+  watcher.Queue();
+  Probe kept([&] { EXPECT_EQ(dialog->Field()->Secret(), "705319"); });
+  kept.Queue();
+  // Then, once the box has gone, the operator leaves the dialog.
+  int looks = 0;
+  Probe leave([&] {
+    if (FrontWindow() != dialog && ++looks < 1000) {
+      leave.Queue();
+      return;
+    }
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, dialog, gui::ID_CANCEL));
+  });
+  leave.Queue();
+  EXPECT_EQ(dialog->Execute(), gui::ID_CANCEL);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen[0].title, LS(3588));
+  EXPECT_EQ(seen[0].text.rfind(LS(3192), 0), 0u);
+  EXPECT_EQ(g_MainFrame.GetAccessLevel(), 0);
+  for (int f = 1; f <= 14; ++f) EXPECT_EQ(IsServiceFunctionAllowed(f), 0) << f;
+  EXPECT_EQ(Bytes("C:\\SYS\\CNC_STARTUP.LOG").find("705319"), std::string::npos);
+  EXPECT_EQ(Bytes("C:\\SYS\\PASSWORDS.TXT").find("705319"), std::string::npos);
+}
+
 }  // namespace

@@ -3,11 +3,13 @@
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "motion/AXES_Module.h"
+#include "ui/manual/ManualScreen.h"
 
 namespace {
 
@@ -25,6 +27,23 @@ class ServiceFunctions : public MenuFixture {
     fn();
     done = true;
     clock.join();
+  }
+  // The eleven settings the open-loop test replaces, of every axis.
+  static constexpr int32_t kIds[11] = {39, 40, 41, 42, 43, 44, 45, 35, 20, 48, 81};
+  using Settings = std::array<std::array<double, 11>, 8>;
+  static Settings ReadSettings() {
+    Settings s{};
+    for (int a = 0; a < 8; ++a)
+      for (int i = 0; i < 11; ++i) s[a][i] = g_CNC.Axes().GetAxisParam(a, kIds[i]);
+    return s;
+  }
+  // Moves the machine's time while the supervision thread waits on it, until it has ended.
+  void AwaitOpenLoopEnd() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (menu->IsOpenLoopRunning() && std::chrono::steady_clock::now() < end) {
+      if (krn::ClockWaiterCount() > 0) krn::AdvanceTicks(1);
+      std::this_thread::yield();
+    }
   }
 };
 
@@ -162,6 +181,68 @@ TEST_F(ServiceFunctions, AnOpenLoopTestNeverArmedEndsAndRestoresItsSettings) {
   for (int a = 0; a < 8; ++a)
     for (int i = 0; i < 11; ++i)
       EXPECT_DOUBLE_EQ(g_CNC.Axes().GetAxisParam(a, ids[i]), before[a][i]) << a << " " << ids[i];
+}
+
+// Output 1.0 (the drives' open-loop jog) opens the manual screen in its open-loop form; the
+// settings stay the open-loop ones until that screen closes, which puts every one back.
+TEST_F(ServiceFunctions, OutputOneZeroOpensTheOpenLoopManualScreenWhoseCloseRestores) {
+  g_CNC.Axes().SetAxisParam(1, 20, 12.5);
+  g_CNC.Axes().SetAxisParam(1, 48, -3.25);
+  const Settings before = ReadSettings();
+  g_CNC.Plc().SetPhysicalOutputBit(1, 4, 0);
+  ASSERT_TRUE(menu->StartOpenLoopTest());
+  g_CNC.Plc().SetOutputBit(1, 4, 1);
+  g_CNC.Plc().SetOutputBit(1, 0, 1);
+  AwaitOpenLoopEnd();
+  ASSERT_FALSE(menu->IsOpenLoopRunning());
+  Run();
+  EXPECT_EQ(ManualScreen::GetInstanceCount(), 1);
+  auto* manual = dynamic_cast<ManualScreen*>(menu->GetKeptScreen(ServiceScreen::kOpenLoopManual));
+  ASSERT_NE(manual, nullptr);
+  // In front with the input focus: the operator's keys reach it, not the main menu behind it.
+  bool focused = false;
+  for (PegThing* t = PegThing::Presentation()->GetInputFocus(); t; t = t->Parent()) focused |= t == manual;
+  EXPECT_TRUE(focused);
+  EXPECT_EQ(*menu->OpenFlag(ServiceScreen::kOpenLoopManual), 1);
+  EXPECT_DOUBLE_EQ(g_CNC.Axes().GetAxisParam(0, 35), 1000000.0);
+  EXPECT_DOUBLE_EQ(g_CNC.Axes().GetAxisParam(0, 43), 100.0);
+  g_CNC.Plc().SetOutputBit(1, 0, 0);
+  g_CNC.Plc().SetOutputBit(1, 4, 0);
+  // The operator closes the screen with Esc.
+  WithClock([&] {
+    for (int i = 0; i < 2000 && ManualScreen::GetInstanceCount() > 0; ++i) {
+      if (i % 200 == 0) Queue({27});
+      Run();
+      std::this_thread::yield();
+    }
+    Run();
+  });
+  ASSERT_EQ(ManualScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(*menu->OpenFlag(ServiceScreen::kOpenLoopManual), 0);
+  const Settings after = ReadSettings();
+  for (int a = 0; a < 8; ++a)
+    for (int i = 0; i < 11; ++i) EXPECT_DOUBLE_EQ(after[a][i], before[a][i]) << a << " " << kIds[i];
+}
+
+// An emergency before output 1.4 has come on keeps the test going; one after it ends the test
+// and puts every setting back, without a manual screen.
+TEST_F(ServiceFunctions, AnEmergencyAfterOutputOneFourEndsTheOpenLoopTestAndRestores) {
+  const Settings before = ReadSettings();
+  g_CNC.Plc().SetPhysicalOutputBit(1, 4, 0);
+  ASSERT_TRUE(menu->StartOpenLoopTest());
+  ASSERT_TRUE(g_CNC.IsEmergency());  // the test's own internal emergency
+  for (int i = 0; i < 50; ++i) krn::AdvanceTicks(1);
+  EXPECT_TRUE(menu->IsOpenLoopRunning());
+  EXPECT_DOUBLE_EQ(g_CNC.Axes().GetAxisParam(2, 35), 1000000.0);
+  g_CNC.Plc().SetOutputBit(1, 4, 1);
+  AwaitOpenLoopEnd();
+  g_CNC.Plc().SetOutputBit(1, 4, 0);
+  ASSERT_FALSE(menu->IsOpenLoopRunning());
+  Run();
+  EXPECT_EQ(ManualScreen::GetInstanceCount(), 0);
+  const Settings after = ReadSettings();
+  for (int a = 0; a < 8; ++a)
+    for (int i = 0; i < 11; ++i) EXPECT_DOUBLE_EQ(after[a][i], before[a][i]) << a << " " << kIds[i];
 }
 
 }  // namespace

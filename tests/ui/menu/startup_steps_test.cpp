@@ -157,4 +157,37 @@ TEST_F(StartupSteps, General44ChoosesThePictureAndHoldsTheAnimation) {
   EXPECT_EQ(menu->GetAnimationFrame(), 0);
 }
 
+// An M-function program of ISO 2 that does not compile: channels 0 and 1 load and run their
+// PLC, channel 2 stays off and its box names the program and the channel.
+TEST_F(StartupSteps, AnIso2MFunctionProgramThatDoesNotCompileGetsItsBox) {
+  WriteBytes("C:\\PLC\\SYS-M5-2", "G1 X1\n[P1\n");
+  Open(CH_ISO2);  // the machine of these tests has one ISO channel: ISO 2 is set up here
+  auto m = Fresh();
+  for (int step = 1; step <= 44; ++step) Tick(m.get());
+  RunWithClock();
+  DeleteFileA("C:\\PLC\\SYS-M5-2");
+  EXPECT_TRUE(g_CNC.Iso().Channel(0).IsPlcEnabled());
+  EXPECT_TRUE(g_CNC.Iso().Channel(1).IsPlcEnabled());
+  EXPECT_FALSE(g_CNC.Iso().Channel(2).IsPlcEnabled());
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, LS(1123));
+  EXPECT_EQ(LS(371), L"SYS-M Compilation Error ");
+  EXPECT_EQ(seen[0].text, LS(371) + L" 5 " + LS(3394));
+}
+
+// The picture is drawn once a tick: the tick leaves nothing for the next redraw to paint over.
+TEST_F(StartupSteps, EachTimerTickDrawsThePictureOnce) {
+  Run();
+  PegAnimationWindow* picture = menu->GetAnimation();
+  ASSERT_TRUE(picture->IsVisible());
+  const PegRect r = picture->mReal;
+  menu->Message(PegMessage(gui::MSG_TIMER, menu, 0, 0));
+  EXPECT_GT(CountColor(r, PegColorCyan), 0);  // the frame is on the screen
+  const int x = r.wLeft + 5, y = r.wTop + 5;
+  gui::Screen()->SetPixel(picture, x, y, PegColor(PegColorRed, PegColorRed, 0));
+  ASSERT_EQ(gui::Screen()->GetPixel(x, y), PegColorRed);
+  PegThing::Presentation()->Redraw();
+  EXPECT_EQ(gui::Screen()->GetPixel(x, y), PegColorRed);
+}
+
 }  // namespace

@@ -1,0 +1,117 @@
+// The program start from the main menu end to end: "Cycle" then "Start" opens the automatic
+// screen on the last open program, and the program runs from a panel cycle start. Without the
+// homing the start is refused with its box. The tests run in the order written.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/kernel/files.h"
+#include "tests/app/RunningMachine.h"
+#include "ui/MessageBox.h"
+#include "ui/ServiceScreen.h"
+#include "ui/auto/IsoRunScreen.h"
+#include "ui/dialogs/ConfirmDialog.h"
+#include "ui/manual/ManualScreen.h"
+
+namespace {
+
+using e2e::Machine;
+using e2e::RunningMachine;
+
+constexpr double kInPosition = 0.05;  // the drives' in-position band (AXIS 18), mm
+
+template <class T>
+bool InFront() {
+  bool is = false;
+  RunningMachine::OnGuiThread([&] { is = dynamic_cast<T*>(PegThing::Presentation()->First()) != nullptr; });
+  return is;
+}
+void Key(uint8_t scan) {
+  krn::InjectKey(scan, true, 0);
+  krn::InjectKey(scan, false, 0);
+}
+constexpr uint8_t kEsc = 0x01, kConfirm = 0x43;  // Esc, F9
+
+int32_t MenuId() {
+  int32_t id = -1;
+  RunningMachine::OnGuiThread([&] { id = g_MainFrame.GetMainMenuScreen()->GetMenuId(); });
+  return id;
+}
+
+class E2eStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Machine().IsUp());
+    ASSERT_FALSE(RunningMachine::Emergency()) << RunningMachine::EmergencyState();
+    ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ServiceScreen>(); }, 10.0));
+  }
+  // The cycle menu from the top menu.
+  static void ToCycleMenu() {
+    RunningMachine::OnGuiThread([] { g_MainFrame.SetMainMenuSoftKeys(); });
+    RunningMachine::SoftKey(3);
+    ASSERT_TRUE(RunningMachine::WaitFor([] { return MenuId() == 3; }, 10.0));
+  }
+};
+
+// A short program of its own as the last open program.
+TEST_F(E2eStart, WithoutHomingStartShowsItsBoxAndStartsNothing) {
+  FILE* f = krn::fopen("C:\\ISO\\START.ISO", "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("G90 G0 X80 Y80\nG0 X90\nM30\n", f);
+  std::fclose(f);
+  RunningMachine::OnGuiThread([] { g_MainFrame.SetLastOpenFile(L"C:\\ISO\\START.ISO"); });
+  ASSERT_FALSE(RunningMachine::AxesHomed());
+  ToCycleMenu();
+  RunningMachine::SoftKey(1);
+  ASSERT_TRUE(RunningMachine::WaitFor(InFront<MessageBox>, 10.0));
+  std::wstring text;
+  RunningMachine::OnGuiThread([&] {
+    if (auto* box = dynamic_cast<MessageBox*>(PegThing::Presentation()->First())) text = box->GetText();
+  });
+  EXPECT_NE(text.find(PegTextThing::LookupString(438)), std::wstring::npos);
+  Key(kEsc);
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return !InFront<MessageBox>(); }, 10.0));
+  EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 0);
+  bool busy = true;
+  RunningMachine::OnGuiThread([&] { busy = g_MainFrame.GetMainMenuScreen()->IsCycleMenuBusy(); });
+  EXPECT_FALSE(busy);
+}
+
+// Homed from the top menu (the manual screen that follows left with Esc), then "Cycle", "Start":
+// the automatic screen compiles the last open program, and a panel cycle start runs it to its end.
+TEST_F(E2eStart, StartRunsTheLastOpenProgram) {
+  RunningMachine::OnGuiThread([] { g_MainFrame.SetMainMenuSoftKeys(); });
+  RunningMachine::SoftKey(1);
+  ASSERT_TRUE(RunningMachine::WaitFor(InFront<ConfirmDialog>, 10.0));
+  Key(kConfirm);
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::AxesHomed(); }, 90.0))
+      << RunningMachine::EmergencyState();
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ManualScreen>(); }, 10.0));
+  // Esc again while the screen is still busy with what it was doing.
+  for (int i = 0; i < 5 && ManualScreen::GetInstanceCount() > 0; ++i) {
+    Key(kEsc);
+    RunningMachine::WaitFor([] { return ManualScreen::GetInstanceCount() == 0; }, 3.0);
+  }
+  ASSERT_EQ(ManualScreen::GetInstanceCount(), 0);
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ServiceScreen>(); }, 10.0));
+
+  ToCycleMenu();
+  RunningMachine::SoftKey(1);
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<IsoRunScreen>(); }, 10.0));
+  std::string path;
+  RunningMachine::OnGuiThread([&] {
+    if (auto* s = dynamic_cast<IsoRunScreen*>(g_MainFrame.GetCurrentScreen())) path = s->GetProgramPath();
+  });
+  EXPECT_EQ(path, "C:\\ISO\\START.ISO");
+  IsoChannel& ch = RunningMachine::Iso1();
+  ASSERT_TRUE(RunningMachine::WaitFor(
+      [&] { return ch.IsProgramActive() == 1 && ch.IsProgramCompileRunning() == 0; }, 60.0));
+  ASSERT_TRUE(RunningMachine::CycleStart());
+  ASSERT_TRUE(RunningMachine::WaitFor(RunningMachine::AtProgramEnd, 60.0)) << RunningMachine::EmergencyState();
+  EXPECT_NEAR(Machine().SimPosition(0), 90.0, kInPosition);
+  EXPECT_NEAR(Machine().SimPosition(1), 80.0, kInPosition);
+  EXPECT_EQ(RunningMachine::EndRun(), e2e::kResultEnded);
+}
+
+}  // namespace
