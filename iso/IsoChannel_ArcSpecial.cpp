@@ -1,6 +1,7 @@
 // Arcs that the axes cannot take as one circular move: an arc on a rotary axis fed on its
 // reference diameter, and a quarter of an ellipse. Both run as a series of short straight moves
 // whose points lie on the curve.
+#include <atomic>
 #include <cmath>
 
 #include "core/CNC.h"
@@ -42,7 +43,7 @@ bool RunsTheShortWay(int32_t way, int32_t direction) { return way != 0 && way ==
 // wait in mode 3 returns as soon as the queue has room, also after an abort: the walk itself
 // stops once the run is abandoned, so that a refused or aborted arc sends no further moves.
 template <class Step, class Move, class Abandoned>
-void WalkArc(IsoChannel& ch, int32_t& waitMode, Abandoned abandoned, int32_t a, double a0,
+void WalkArc(IsoChannel& ch, std::atomic<int32_t>& waitMode, Abandoned abandoned, int32_t a, double a0,
              double a1, int32_t way, Step step, Move move) {
   int32_t savedWaitMode = waitMode;
   waitMode = 3;

@@ -193,8 +193,12 @@ int32_t IsoChannel::GetSourceLineOfBlock(ExecutionPosition p) const {
 }
 
 // In a line-by-line run the running slot holds only the line being executed.
+// The position is read under its lock: the screens ask while the channel runs.
 const char* IsoChannel::GetSourceLine(int32_t slot, int32_t line, int32_t flag) {
-  if (slot == m_ExecPos.slot && flag == 0 && m_ExecPos.inMacro == 0 &&
+  EnterCriticalSection(&m_PositionLock);
+  const ExecutionPosition at = m_ExecPos;
+  LeaveCriticalSection(&m_PositionLock);
+  if (slot == at.slot && flag == 0 && at.inMacro == 0 &&
       (m_StreamedMode != 0 || m_DncMode != 0))
     return m_CurrentLine;
   if (slot < 0 || slot >= PROGRAM_SLOTS) return nullptr;

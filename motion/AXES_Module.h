@@ -8,6 +8,7 @@
 // preset offset.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 
@@ -340,7 +341,7 @@ class AXES_Module {
   AxesCycleInput m_ChannelInput[AXES_CHANNELS];
   int32_t m_ChannelOutput[AXES_CHANNELS][8] = {};
   AxesCycleInput m_DirectInput;
-  double m_PresetOffset[8] = {};
+  std::atomic<double> m_PresetOffset[8] = {};  // set by homing, read by the PLC cycle and the screens
   int32_t m_AxisChannel[8] = {};
   int32_t m_AxisSlot[8] = {};
   int32_t m_FeedbackAxis[8] = {};

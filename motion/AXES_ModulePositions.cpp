@@ -2,7 +2,7 @@
 // hand-over of program mode, frames and kinematics to the axis's channel.
 #include "motion/AXES_Module.h"
 
-double AXES_Module::GetPresetOffset(int32_t axis) { return IsAxis(axis) ? m_PresetOffset[axis] : 0.0; }
+double AXES_Module::GetPresetOffset(int32_t axis) { return IsAxis(axis) ? m_PresetOffset[axis].load() : 0.0; }
 
 void AXES_Module::ClearPresetOffset(int32_t axis) {
   if (IsAxis(axis)) m_PresetOffset[axis] = 0.0;

@@ -1,6 +1,7 @@
 // Axis configuration: plane and tool axes, spindle, letters and the axis count.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 struct ChannelAxisConfig {
@@ -8,7 +9,7 @@ struct ChannelAxisConfig {
   int32_t m_SecondLengthAxis = -1;
   int32_t m_ToolAxisSign = 1;
   int32_t m_SecondLengthSign = 1;
-  int32_t m_LengthCompOn = 0;
+  std::atomic<int32_t> m_LengthCompOn{0};
   int32_t m_PlaneAxis1 = -1;
   int32_t m_PlaneAxis2 = -1;
   int32_t m_AltPlaneAxis1 = -1;

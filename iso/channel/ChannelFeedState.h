@@ -19,9 +19,9 @@ struct ChannelFeedState {
   int32_t m_AuxStopIndex = -1;
   double m_DisplayedFeedPerMinute = 0.0;
   double m_ProgrammedFeedPerRev = 0.0;
-  int32_t m_CssActive = 0;
+  std::atomic<int32_t> m_CssActive{0};
   int32_t m_FeedPerRevMode = 0;
-  int32_t m_FeedPerRevActive = 0;
+  std::atomic<int32_t> m_FeedPerRevActive{0};
   double m_RotaryDiameter[CHANNEL_AXES] = {};
   std::atomic<int32_t> m_WaitingForSpindle{0};  // read by other threads for display
   // 0..5: how rapid moves are fed (1: override selector off around each move).

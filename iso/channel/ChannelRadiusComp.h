@@ -1,6 +1,7 @@
 // Radius compensation: the code in force, the profile, the contour and G8 corners.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "iso/ProfileElementList.h"
@@ -13,7 +14,7 @@ struct CornerElement {
 };
 
 struct ChannelRadiusComp {
-  int32_t m_RadiusCompCode = 40;
+  std::atomic<int32_t> m_RadiusCompCode{40};
   ProfileElementList m_Profile;
   ProfileElementList m_CompensatedContour;
   ContourElement m_ContourElement;

@@ -3,14 +3,26 @@
 
 #include <string>
 
+#include "platform/gui/PegScreen.h"
 #include "tests/ui/manual/ManualScreenProbe.h"
 #include "ui/manual/ManualScreen.h"
 #include "ui/widgets/TextReadout.h"
 
 class ManualScreenReadoutsProbe {
  public:
-  static std::wstring Text(const PegTextThing* t) { return t && t->DataGet() ? t->DataGet() : L""; }
-  static std::wstring AxisValue(ManualScreen* s, int row) { return s->m_AxisValues[row]->GetText(); }
+  // Read inside the drawing lock, under which the worker refreshes the readouts.
+  static std::wstring Text(const PegTextThing* t) {
+    gui::Screen()->BeginDraw(nullptr);
+    std::wstring text = t && t->DataGet() ? t->DataGet() : L"";
+    gui::Screen()->EndDraw();
+    return text;
+  }
+  static std::wstring AxisValue(ManualScreen* s, int row) {
+    gui::Screen()->BeginDraw(nullptr);
+    std::wstring text = s->m_AxisValues[row]->GetText();
+    gui::Screen()->EndDraw();
+    return text;
+  }
   enum Field { Origin, Tool, UserLine1, UserLine2, AxisLoad, MLine1, ToolRadius, Feed, ChannelState, Modal1 };
   static PegPrompt* Widget(ManualScreen* s, Field f) {
     switch (f) {
