@@ -160,6 +160,7 @@ class ServiceScreen : public PegWindow {
   void OnUserMessage(const PegMessage& mesg);
   void RunBackupJob(uint16_t message);
   void RestoreAll(bool fromD);
+  std::wstring MissingFromBackup(uint16_t message, bool fromD);
   void AskToolNumber();
 
   // Soft keys per menu.

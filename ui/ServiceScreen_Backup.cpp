@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/CNC.h"
 #include "platform/kernel/files.h"
@@ -33,14 +34,25 @@ std::wstring Wide(const std::string& text) {
 
 std::string Join(const char* folder, const char* name) { return std::string(folder) + "\\" + name; }
 
-// A folder that can be searched (without the listing's message when it cannot).
-bool CanList(const char* folder) {
+// The visible files directly in a folder (none when it cannot be searched), without any message.
+std::vector<std::string> VisibleFiles(const char* folder) {
+  std::vector<std::string> names;
   WIN32_FIND_DATAA data;
   HANDLE find = FindFirstFileA((std::string(folder) + "\\*.*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return false;
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    const DWORD attributes = GetFileAttributesA(Join(folder, data.cFileName).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (attributes & FILE_ATTRIBUTE_HIDDEN))
+      continue;
+    names.emplace_back(data.cFileName);
+  } while (FindNextFileA(find, &data));
   FindClose(find);
-  return true;
+  return names;
 }
+
+bool IsToolsFile(const std::string& name) { return name.find("TLPAR.TXT") != std::string::npos; }
+bool IsOriginsFile(const std::string& name) { return name.find("ORGPAR.TXT") != std::string::npos; }
 
 }  // namespace
 
@@ -139,8 +151,8 @@ bool ServiceScreen::RunRestoreDialog() {
 
 bool ServiceScreen::AddFileToList(const char* name, FileList& list) {
   if (m_SelectiveRestore) {
-    const bool tools = std::strstr(name, "TLPAR.TXT") != nullptr;
-    const bool origins = std::strstr(name, "ORGPAR.TXT") != nullptr;
+    const bool tools = IsToolsFile(name);
+    const bool origins = IsOriginsFile(name);
     const bool pass = (tools && m_Restore.ToolsTable) || (origins && m_Restore.OriginsTable) ||
                       (!tools && !origins && m_Restore.CncParameters);
     if (!pass) return true;
@@ -283,6 +295,15 @@ void ServiceScreen::RunBackupJob(uint16_t message) {
     if (ListFilesToRemove(kCBackup[kPlc], m_RemoveList)) RemoveListedFiles(kCBackup[kPlc], m_RemoveList);
     FreeFileList(m_RemoveList);
   };
+  const bool restore = message == MSG_RESTORE_PAR_C || message == MSG_RESTORE_PAR_D || message == MSG_RESTORE_PLC_C ||
+                       message == MSG_RESTORE_PLC_D || message == MSG_RESTORE_ALL_C || message == MSG_RESTORE_ALL_D;
+  if (restore) {
+    const std::wstring missing = MissingFromBackup(message, toD);
+    if (!missing.empty()) {
+      g_MainFrame.ShowMessageBox(1123, 1102, this, missing.c_str());
+      return;
+    }
+  }
   switch (message) {
     case MSG_BACKUP_PAR_C:
     case MSG_BACKUP_PAR_D:
@@ -319,9 +340,38 @@ void ServiceScreen::RunBackupJob(uint16_t message) {
   }
 }
 
-// Restore of all with the dialog's choices. The erase deletes only what this restore puts back:
-// a live folder is emptied only once its backup folder could be listed, C:\PLC only when the PLC
-// is restored, and the files directly in C:\PAR\FONT (never backed up) stay.
+// What a restore needs and its backup lacks, as the message names it (empty when the backup holds
+// everything). Every part the restore puts back must have at least one file in the backup: a
+// restore from an empty or partial backup would otherwise leave the machine without its files.
+std::wstring ServiceScreen::MissingFromBackup(uint16_t message, bool fromD) {
+  using namespace menu;
+  auto backup = [&](int set) -> const char* { return fromD ? m_UsbPath[set] : kCBackup[set]; };
+  std::string missing;
+  auto lacks = [&](const std::string& what) { missing += (missing.empty() ? "" : ", ") + what; };
+  const std::vector<std::string> par = VisibleFiles(backup(kPar));
+  if (message == MSG_RESTORE_PAR_C || message == MSG_RESTORE_PAR_D) {
+    if (par.empty()) lacks(backup(kPar));
+  } else if (message == MSG_RESTORE_PLC_C || message == MSG_RESTORE_PLC_D) {
+    if (VisibleFiles(backup(kPlc)).empty()) lacks(backup(kPlc));
+  } else {
+    auto any = [&](auto&& test) {
+      for (const std::string& name : par)
+        if (test(name)) return true;
+      return false;
+    };
+    if (m_Restore.CncParameters && !any([](const std::string& n) { return !IsToolsFile(n) && !IsOriginsFile(n); }))
+      lacks(backup(kPar));
+    if (m_Restore.ToolsTable && !any(IsToolsFile)) lacks(Join(backup(kPar), "TLPAR.TXT"));
+    if (m_Restore.OriginsTable && !any(IsOriginsFile)) lacks(Join(backup(kPar), "ORGPAR.TXT"));
+    if (m_Restore.Plc && VisibleFiles(backup(kPlc)).empty()) lacks(backup(kPlc));
+  }
+  return Wide(missing);
+}
+
+// Restore of all with the dialog's choices, once the backup has been found to hold every chosen
+// part. The erase deletes only what this restore puts back: C:\PAR's files that the choices
+// cover, C:\PAR\DRIVE and C:\PAR\TBKIN only when their backup holds files, C:\PLC only when the
+// PLC is restored, and the files directly in C:\PAR\FONT (never backed up) stay.
 void ServiceScreen::RestoreAll(bool fromD) {
   auto backup = [&](int set) -> const char* { return fromD ? m_UsbPath[set] : kCBackup[set]; };
   m_SelectiveRestore = 1;
@@ -337,7 +387,7 @@ void ServiceScreen::RestoreAll(bool fromD) {
     for (const Erase& e : erase) {
       if (!e.wanted) continue;
       if (e.set == kPlc) m_SelectiveRestore = 0;
-      if (CanList(backup(e.set))) {
+      if (!VisibleFiles(backup(e.set)).empty()) {
         FreeFileList(m_RemoveList);
         if (ListFilesToRemove(kLive[e.set], m_RemoveList)) RemoveListedFiles(kLive[e.set], m_RemoveList);
         FreeFileList(m_RemoveList);

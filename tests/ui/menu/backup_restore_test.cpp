@@ -4,7 +4,10 @@
 #include "tests/ui/menu/MenuFixture.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "net/servers/NetScreens.h"
 #include "ui/widgets/ChoiceItems.h"
@@ -123,11 +126,59 @@ TEST_F(BackupRestore, RestoreAllErasesThePlcFolderOnlyWhenThePlcIsRestored) {
   Post(menu::MSG_RESTORE_ALL_C);
   EXPECT_EQ(Bytes("C:\\PLC\\SYS-PLC"), "plc");
   EXPECT_EQ(Bytes("C:\\PAR\\GENPAR.TXT"), "saved gen");
+  EXPECT_EQ(Bytes("C:\\PAR\\DRIVE\\D1.TXT"), "drive");  // its backup holds nothing to put back
   o = RestoreOptions{};
   o.Plc = 1;
   o.CncParameters = 0;
   Post(menu::MSG_RESTORE_ALL_C);
   EXPECT_EQ(Bytes("C:\\PLC\\SYS-PLC"), "saved plc");
+}
+
+// The fault: "Erase first" on the empty backup folders that start-up creates deleted GENPAR.TXT and
+// the PLC program and restored nothing. A backup that lacks a part the restore puts back is
+// refused with a box naming what is missing, and nothing on C: changes.
+TEST_F(BackupRestore, AnEmptyOrIncompleteBackupIsRefusedAndChangesNothing) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> backup;
+    uint16_t message;
+    RestoreOptions options;
+    const char* missing;
+  };
+  const RestoreOptions all{1, 0, 0, 1, 1};  // erase first, PLC and CNC parameters
+  const RestoreOptions tools{1, 1, 0, 0, 0};
+  const Case cases[] = {
+      {"empty, restore all", {}, menu::MSG_RESTORE_ALL_C, all, "C:\\PARBAK, C:\\PLCBAK"},
+      {"no PLC program", {{"C:\\PARBAK\\GENPAR.TXT", "saved"}}, menu::MSG_RESTORE_ALL_C, all, "C:\\PLCBAK"},
+      {"only tools and origins", {{"C:\\PARBAK\\TLPAR.TXT", "t"}, {"C:\\PARBAK\\ORGPAR.TXT", "o"},
+                                  {"C:\\PLCBAK\\SYS-PLC", "p"}}, menu::MSG_RESTORE_ALL_C, all, "C:\\PARBAK"},
+      {"no tools table", {{"C:\\PARBAK\\GENPAR.TXT", "saved"}}, menu::MSG_RESTORE_ALL_C, tools,
+       "C:\\PARBAK\\TLPAR.TXT"},
+      {"empty, restore PAR", {}, menu::MSG_RESTORE_PAR_C, all, "C:\\PARBAK"},
+      {"empty, restore PLC", {}, menu::MSG_RESTORE_PLC_C, all, "C:\\PLCBAK"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* f : {"C:\\PARBAK", "C:\\PLCBAK"}) {
+      std::filesystem::remove_all(Host(f));
+      CreateDirectoryA(f, nullptr);
+    }
+    for (const auto& [path, bytes] : c.backup) WriteBytes(path, bytes);
+    menu->GetRestoreOptions() = c.options;
+    seen.clear();
+    lastFront = nullptr;
+    idle = 0;
+    watcher.Queue();
+    Post(c.message);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, LS(1123));
+    EXPECT_EQ(seen[0].text, LS(1102) + L" " + std::wstring(c.missing, c.missing + std::strlen(c.missing)));
+    EXPECT_EQ(Bytes("C:\\PAR\\GENPAR.TXT"), "gen");
+    EXPECT_EQ(Bytes("C:\\PAR\\TLPAR.TXT"), "tools");
+    EXPECT_EQ(Bytes("C:\\PAR\\ORGPAR.TXT"), "origins");
+    EXPECT_EQ(Bytes("C:\\PAR\\DRIVE\\D1.TXT"), "drive");
+    EXPECT_EQ(Bytes("C:\\PLC\\SYS-PLC"), "plc");
+  }
 }
 
 TEST_F(BackupRestore, AMissingBackupFolderNeverEmptiesTheLiveOne) {
