@@ -3,8 +3,12 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <string>
+
+#include "core/TextLines.h"
 
 #include "platform/gui/PegMessageQueue.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegTextThing.h"
 #include "ui/dialogs/ModalDialog.h"
 #include "ui/widgets/EditField.h"
@@ -29,7 +33,10 @@ std::wstring Format(const char* format, double value) {
 }  // namespace
 
 PresetDialog::PresetDialog(int x, int y, double* value, double* speed, const wchar_t* titleSuffix)
-    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED), m_First(value), m_Second(speed) {
+    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED),
+      m_First(value),
+      m_Second(speed),
+      m_SpeedForm(true) {
   m_TitleText = PegTextThing::LookupString(1076);
   if (titleSuffix) m_TitleText += titleSuffix;
   if (m_TitleText.size() > kTitleLimit) m_TitleText.resize(kTitleLimit);
@@ -67,26 +74,36 @@ void PresetDialog::Highlight(EditField* field, UCHAR color) {
   if (field->IsVisible()) field->Draw();
 }
 
-double PresetDialog::ReadField(const EditField* field) {
+// The field's number: the whole text one decimal number (blanks around it allowed), an emptied
+// field 0. False for anything else ("4abc", "1,5"), which is never taken for its leading digits.
+bool PresetDialog::ReadField(const EditField* field, double* value) {
   const PEGCHAR* text = field->DataGet();
-  return text && *text ? std::wcstod(text, nullptr) : 0.0;
+  std::string narrow;
+  for (; text && *text; ++text) {
+    if (*text > 0x7E) return false;
+    narrow += static_cast<char>(*text);
+  }
+  *value = 0.0;
+  bool blank = true;
+  for (char c : narrow) blank = blank && (c == ' ' || c == '\t');
+  return blank || ParseDecimal(narrow.c_str(), value);
 }
 
-namespace {
-
-bool TextWithoutDigit(const PEGCHAR* text) {
-  if (!text || !*text) return false;
-  for (; *text; ++text)
-    if (*text >= L'0' && *text <= L'9') return false;
+// Both fields to the caller's values when both hold numbers (and the preset's speed is not
+// negative); otherwise nothing is written and the focus goes to the field to correct.
+bool PresetDialog::StoreValues() {
+  double first = 0.0, second = 0.0;
+  if (!ReadField(m_UpperField, &first)) {
+    Presentation()->SetFocus(m_UpperField);
+    return false;
+  }
+  if (!ReadField(m_LowerField, &second) || (m_SpeedForm && second < 0.0)) {
+    Presentation()->SetFocus(m_LowerField);
+    return false;
+  }
+  *m_First = first;
+  *m_Second = second;
   return true;
-}
-
-}  // namespace
-
-void PresetDialog::StoreValues() {
-  *m_First = ReadField(m_UpperField);
-  *m_Second = ReadField(m_LowerField);
-  if (m_NoDigit) *m_NoDigit = TextWithoutDigit(m_UpperField->DataGet()) || TextWithoutDigit(m_LowerField->DataGet());
 }
 
 SIGNED PresetDialog::Message(const PegMessage& mesg) {
@@ -103,8 +120,7 @@ SIGNED PresetDialog::Message(const PegMessage& mesg) {
       return PegDecoratedWindow::Message(mesg);
     case MSG_KEY:
       if (mesg.iData == KEY_F9) {
-        StoreValues();
-        MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+        if (StoreValues()) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
       } else if (mesg.iData == KEY_TAB) {
         return PegDecoratedWindow::Message(mesg);  // Enter in a field moves to the other one
       }

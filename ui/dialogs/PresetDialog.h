@@ -1,7 +1,8 @@
 // The two-number dialog of the manual screen: a preset move (value and speed, title "Preset G90"
 // or "Preset G91") or a tool corrector (radius and offset). It shows the caller's two doubles and
 // writes the typed values back only on the confirm key (1002); Esc in a field leaves them (1003).
-// An emptied field gives 0.0. GUI thread; run with Execute.
+// An emptied field gives 0.0; the confirm key is refused while a field holds anything but one
+// number, or the preset's speed is negative. GUI thread; run with Execute.
 #pragma once
 
 #include <string>
@@ -20,26 +21,23 @@ class PresetDialog : public PegDecoratedWindow {
                const wchar_t* upperLabel, const wchar_t* lowerLabel);
 
   SIGNED Message(const PegMessage& mesg) override;
-  // On confirmation *flag tells whether a field held text without any digit (read as 0.0).
-  void SetNoDigitFlag(bool* flag) { m_NoDigit = flag; }
-
   EditField* UpperField() const { return m_UpperField; }
   EditField* LowerField() const { return m_LowerField; }
   const std::wstring& GetTitleText() const { return m_TitleText; }
 
  private:
   void Build(int x, int y, const wchar_t* upperLabel, const wchar_t* lowerLabel, const char* format);
-  void StoreValues();
-  static double ReadField(const EditField* field);
+  bool StoreValues();
+  static bool ReadField(const EditField* field, double* value);
   static void Highlight(EditField* field, UCHAR color);
 
   EditField* m_UpperField = nullptr;
   EditField* m_LowerField = nullptr;
   PegPrompt* m_UpperLabel = nullptr;
   PegPrompt* m_LowerLabel = nullptr;
-  bool* m_NoDigit = nullptr;
   double* m_First;
   double* m_Second;
+  bool m_SpeedForm = false;  // the second value is a speed: never negative
   std::wstring m_UpperText;
   std::wstring m_LowerText;
   std::wstring m_TitleText;

@@ -323,14 +323,12 @@ void ManualScreen::EditRadiusCorrector() {
   m_ModalChildOpen = 1;
   auto* dialog = new PresetDialog(200, 200, &radius, &offset, d, PegTextThing::LookupString(965),
                                   PegTextThing::LookupString(545), PegTextThing::LookupString(543));
-  bool noDigit = false;
-  dialog->SetNoDigitFlag(&noDigit);
   PegThing::Presentation()->Add(dialog);
   const SIGNED result = dialog->Execute();
   g_MainFrame.ShowScreen(this);
   m_ModalChildOpen = 0;
   if (!m_CycleThreadRunning) return;
-  if (result == gui::ID_OK && record && !noDigit) {
+  if (result == gui::ID_OK && record) {
     {
       DrawGuard guard(this);
       record->R = radius;

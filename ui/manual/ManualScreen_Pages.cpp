@@ -85,16 +85,14 @@ void ManualScreen::PresetMove(bool incremental) {
   double speed = storedSpeed;
   m_ModalChildOpen = 1;
   auto* dialog = new PresetDialog(200, 200, &value, &speed, incremental ? L" G91" : L" G90");
-  bool noDigit = false;
-  dialog->SetNoDigitFlag(&noDigit);
   PegThing::Presentation()->Add(dialog);
   const SIGNED result = dialog->Execute();
   g_MainFrame.ShowScreen(this);
   ShowPageSoftKeys();
   m_ModalChildOpen = 0;
   if (!m_CycleThreadRunning) return;
-  // A field holding text but no digit is refused (an emptied field is 0).
-  if (result == gui::ID_OK && !noDigit) {
+  // The dialog confirms only numbers (an emptied field is 0) and no negative speed.
+  if (result == gui::ID_OK) {
     double feed = speed;
     if (speed == 0.0) {
       feed = AxisParam(machine, 29);

@@ -71,7 +71,15 @@ TEST_F(ManualDialogsTest, PresetWritesBackOnlyOnConfirmation) {
   } cases[] = {
       {"both typed", Then(Then(Retype("10"), {KEY_ENTER}), Then(Retype("250.5"), {KEY_F9})), ID_OK, 10, 250.5},
       {"both emptied", Then(Then(Retype(""), {KEY_ENTER}), Then(Retype(""), {KEY_F9})), ID_OK, 0, 0},
-      {"not a number", Then(Retype("4abc"), {KEY_F9}), ID_OK, 4, 100},
+      // Refused confirmations leave the dialog open on the field to correct.
+      {"not a number", Then(Retype("4abc"), {KEY_F9, KEY_ESC}), ID_CANCEL, 5, 100},
+      {"not a number, corrected", Then(Then(Retype("4abc"), {KEY_F9}), Then(Retype("4"), {KEY_F9})), ID_OK, 4, 100},
+      {"a speed not a number", Then(Then(Retype("7"), {KEY_ENTER}), Then(Retype("1e"), {KEY_F9, KEY_ESC})),
+       ID_CANCEL, 5, 100},
+      {"a negative speed", Then(Then(Retype("7"), {KEY_ENTER}), Then(Retype("-5"), {KEY_F9, KEY_ESC})), ID_CANCEL,
+       5, 100},
+      {"blanks around numbers", Then(Then(Retype(" -7 "), {KEY_ENTER}), Then(Retype("2.5e2"), {KEY_F9})), ID_OK,
+       -7, 250},
       {"escape in the first field", Then(Retype("77"), {KEY_ESC}), ID_CANCEL, 5, 100},
       {"escape in the second field", Then(Then(Retype("77"), {KEY_ENTER}), Then(Retype("1"), {KEY_ESC})),
        ID_CANCEL, 5, 100},
