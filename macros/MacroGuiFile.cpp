@@ -16,6 +16,7 @@
 #include "core/CNC.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/PegTextThing.h"
+#include "platform/gui/PegTypes.h"
 #include "platform/gui/TextTables.h"
 #include "platform/kernel/files.h"
 #include "ui/frame/MainFrame.h"
@@ -44,6 +45,10 @@ int32_t IntOf(const char* line) {
   long n = std::strtol(v, nullptr, 10);
   return static_cast<int32_t>(std::clamp<long>(n, INT32_MIN, INT32_MAX));
 }
+
+// Positions lie on the screen: the element offsets added to them then stay small.
+int32_t ScreenX(const char* line) { return std::clamp(IntOf(line), 0, gui::SCREEN_WIDTH - 1); }
+int32_t ScreenY(const char* line) { return std::clamp(IntOf(line), 0, gui::SCREEN_HEIGHT - 1); }
 
 // The text value up to the line feed; false when empty or missing.
 bool TextOf(const char* line, char* out, size_t size) {
@@ -201,10 +206,10 @@ void MacroGuiFile::ReadElements(MacroForm* form, MacroVarMap* map) {
     if (Has(line, "#ELEMENT#")) {
       for (;;) {
         if (!ReadLine(line)) return;
-        if (Has(line, "#POS_X#")) m_PosX = IntOf(line);
-        else if (Has(line, "#POS_Y#")) m_PosY = IntOf(line);
-        else if (Has(line, "#POS_CIR_X#")) m_CirX = IntOf(line);
-        else if (Has(line, "#POS_CIR_Y#")) m_CirY = IntOf(line);
+        if (Has(line, "#POS_X#")) m_PosX = ScreenX(line);
+        else if (Has(line, "#POS_Y#")) m_PosY = ScreenY(line);
+        else if (Has(line, "#POS_CIR_X#")) m_CirX = ScreenX(line);
+        else if (Has(line, "#POS_CIR_Y#")) m_CirY = ScreenY(line);
         else if (Has(line, "#TYPE_ELEMENT#")) PlaceElement(form, IntOf(line));
         else break;
       }

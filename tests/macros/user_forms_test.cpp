@@ -194,6 +194,32 @@ TEST_F(UserFormsTest, BlockCutOffByTheEndOfTheFileIsNotCounted) {
   EXPECT_STREQ(form->letters[0][1], "Y");  // read, but its block was never completed
 }
 
+// Guards the signed overflow of a position at the integer limit (the edit box lies 50 to its
+// right; found by fuzzing): positions are clamped to the screen.
+TEST_F(UserFormsTest, PositionsAreClampedToTheScreen) {
+  struct Case {
+    const char* x;
+    const char* y;
+    int caption, edit, top;  // caption and edit box left, their top (35 below the title bar)
+  } cases[] = {
+      {"2147483647", "2147483647", 799, 849, 599 + 35},
+      {"-2147483648", "-99999999999", 0, 50, 35},
+      {"120", "40", 120, 170, 75},
+  };
+  for (const Case& c : cases) {
+    Describe(600, Header(1, 1),
+             std::string("#ELEMENT#\n#POS_X#=") + c.x + "\n#POS_Y#=" + c.y + "\n#POS_CIR_X#=" + c.x +
+                 "\n#POS_CIR_Y#=" + c.y + "\n#TYPE_ELEMENT#=1\n#EDT#\n#CMD_ISO#=X\n#END_EDT#\n#END_FILE#\n");
+    auto form = NewMacroForm();
+    ASSERT_EQ(Read(600, form.get(), map_.get()), 0) << c.x;
+    EXPECT_EQ(form->captions[0][0].x, c.caption) << c.x;
+    EXPECT_EQ(form->edits[0][0].x, c.edit) << c.x;
+    EXPECT_EQ(form->edits[0][0].y, c.top) << c.y;
+    EXPECT_EQ(form->tags[0][0][0].x, c.caption) << c.x;
+    EXPECT_EQ(form->tags[0][0][0].y, c.top - 35) << c.y;
+  }
+}
+
 TEST_F(UserFormsTest, ExplicitIndexMovesTheRestOfTheBlock) {
   Describe(600, Header(2),
            "#ELEMENT#\n#TYPE_ELEMENT#=1\n#EDT#\n#CMD_ISO#=X\n#INDEX_EDT#=3\n#CMD_ISO#=Y\n#END_EDT#\n"
