@@ -22,7 +22,8 @@ class Grooving {
   int32_t Validate();
   int32_t CheckValues();
   void Profile(bool finishing);
-  // 0 go on, 2 the cycle ends, 4 no pass step (index 17).
+  // 0 go on, 2 the cycle ends, 4 no pass step (index 17), 5 the tool is wider than the groove's
+  // bottom (index of the phase's tool word).
   int32_t Prepare(bool finishing);
   // 0 done, 2 the cycle ends, 3 a wall line not met.
   int32_t RoughFromTheMiddle();
@@ -78,10 +79,11 @@ int32_t Grooving::Run() {
   for (bool finishing : {false, true}) {
     if (!(finishing ? m_Finish : m_Rough).Usable()) continue;
     int32_t p = Prepare(finishing);
-    if (p == 4) {
-      // No pass step: the cycle ends cleanly before it reports the word.
+    if (p == 4 || p == 5) {
+      // No pass step, or a tool that cannot reach the bottom between the walls: the cycle ends
+      // cleanly before it reports the word.
       m_F.End();
-      return m_F.Fail(17, 4);
+      return m_F.Fail(p == 4 ? 17 : finishing ? 18 : 13, 4);
     }
     if (p != 0) return m_F.End();
     m_F.BeginPass();
@@ -205,9 +207,13 @@ int32_t Grooving::Prepare(bool finishing) {
   if (m_F.SafetyMoves() && ownTool && !m_F.RetractToSafety(m_Xs, m_Zs, m_SafetyOrder)) return 2;
   int32_t next = !finishing && m_Finish.T != 0 && m_Finish.T != m_Rough.T ? m_Finish.T : 0;
   if (!m_F.ChangeTool(g, next, m_Xs, m_Zs)) return 2;
+  m_W = m_Ch.GetCurrentToolWidth() / 2.0;
+  // The tool centre stands between the two corners shifted by half the width: corners that
+  // cross mean a tool wider than the bottom (less the allowance), whose plunges would cut both
+  // walls. Refused before the tool approaches.
+  if ((m_K2 - m_U * m_W - (m_K1 + m_U * m_W)) * m_U < 0.0) return 5;
   m_Feed = m_F.FeedOf(g);
   if (!m_F.ApproachSafety(m_Xs, m_Zs)) return 2;
-  m_W = m_Ch.GetCurrentToolWidth() / 2.0;
   m_Step = m_Pass != 0.0 ? m_Pass : 0.8 * m_Ch.GetRadiusCompensation(m_F.X());
   if (m_Step == 0.0) return 4;
   // A resumed run cuts the groove from its start: the level is read and the flag cleared.

@@ -1,6 +1,7 @@
 // G266 grooving: plunge positions across the groove, the pass step from the tool radius, and the
 // checks.
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "tests/cycles/turning/TurningFixture.h"
@@ -59,6 +60,57 @@ TEST_F(Grooving, ZeroStepWithoutRadiusEndsCleanly) {
   EXPECT_EQ(graphic->GetCycleErrorParameter(), 17);
   EXPECT_EQ(graphic->GetCycleScratchValue(), 0.0);
   EXPECT_EQ(graphic->GetPathRecord()->flags & 0x7e, kPathCycleEnded);
+}
+
+// A groove 10 wide whose walls lean inward by Z1 and Z2, cut by a tool of the given width: a
+// tool wider than the bottom (less the allowance when roughing) is refused with its tool word
+// before it approaches; a tool that fits never plunges past a wall at the bottom.
+TEST_F(Grooving, AToolWiderThanTheBottomIsRefused) {
+  struct Case {
+    const char* what;
+    double width, z1, z2, allowance;
+    bool finishing;  // the finishing tool alone
+    int result, index;
+  } cases[] = {
+      {"bottom 6, tool 7", 7.0, 2.0, 2.0, 0.0, false, 4, 13},
+      {"bottom 6, tool 6", 6.0, 2.0, 2.0, 0.0, false, 0, -1},
+      {"bottom 6, tool 5", 5.0, 2.0, 2.0, 0.0, false, 0, -1},
+      {"one wall leaning, bottom 7, tool 7.5", 7.5, 3.0, 0.0, 0.0, false, 4, 13},
+      {"straight walls, tool 11", 11.0, 0.0, 0.0, 0.0, false, 4, 13},
+      {"allowance 0.5, tool 5.5", 5.5, 2.0, 2.0, 0.5, false, 4, 13},
+      {"allowance 0.5, tool 4", 4.0, 2.0, 2.0, 0.5, false, 0, -1},
+      {"finishing, tool 7", 7.0, 2.0, 2.0, 0.0, true, 4, 18},
+      {"finishing, tool 6", 6.0, 2.0, 2.0, 0.0, true, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int k = 0; k < 3; ++k) {
+      CncProbe::Tools()[k].WIDTH = c.width;
+      IsoChannelProbe::Tools(*graphic).m_CorrectorRadius[k] = 0.5;
+    }
+    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->SetCycleErrorParameter(-1);
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "G266.111331 X40 Z0 X30 Z-10 X50 Z5 Z%g Z%g X0 K0 S0 X0 %s Z1 %s X%g", c.z1, c.z2,
+                  c.finishing ? "T0 D0 F0 S0" : "T1 D1 F100 S500", c.finishing ? "T1 D1 F100 S500" : "T0 D0 F0 S0",
+                  c.allowance);
+    EXPECT_EQ(On(*graphic, line), c.result);
+    EXPECT_EQ(graphic->GetCycleErrorParameter(), c.index);
+    const std::vector<double> plunges = PlungesAt(c.finishing ? 30.0 : 30.0 + c.allowance);
+    if (c.result != 0) {
+      EXPECT_TRUE(plunges.empty());
+      EXPECT_EQ(graphic->GetPathRecord()->flags & 0x7e, kPathCycleEnded);
+      continue;
+    }
+    ASSERT_FALSE(plunges.empty());
+    // The tool's edges at the bottom stay between the walls' feet.
+    const double half = c.width / 2.0;
+    for (double z : plunges) {
+      EXPECT_LE(z + half, 0.0 - c.z1 + 1e-9) << z;
+      EXPECT_GE(z - half, -10.0 + c.z2 - 1e-9) << z;
+    }
+  }
 }
 
 TEST_F(Grooving, RefusedBlocks) {
