@@ -306,7 +306,7 @@ void ManualScreen::StopHandwheel(int32_t shownAxis) {
       couplings.Stop(static_cast<int32_t>(AxisParam(j, 60)), j);
       m_CouplingActive = false;
     }
-    if (direct && AxisParam(j, 61) != 0.0) RestoreAxisDynamics(j);
+    if (direct) RestoreAxisDynamics(j);
   }
   SetFlag(0, 3, 0);
 }

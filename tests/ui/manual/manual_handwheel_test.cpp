@@ -80,6 +80,32 @@ TEST_F(ManualHandwheel, DirectModeSoftensTheCoupledAxisAndRestoresItAfter) {
   SetAxis(0, 57, 0);
 }
 
+// Ending the handwheel in direct axes mode puts settings 39, 35, 43, 40 of every axis back to
+// axis parameters 20, 17, 24, 21: also an axis without a handwheel of its own (Z, left softened),
+// and the coupled axis when the shared handwheel was unconfigured meanwhile (GEN 54 = 0).
+TEST_F(ManualHandwheel, EndingTheHandwheelRestoresTheDynamicsOfEveryAxis) {
+  ASSERT_FALSE(g_CNC.Axes().IsChannelMode());
+  SetAxis(0, 57, 2);
+  SetAxis(0, 20, 40);
+  g_CNC.ApplyAxisParams(0);
+  ManualScreen* s = OpenInHandwheelMode(true);
+  Key('1');
+  RecordingCouplings::Call c{};
+  ASSERT_TRUE(Until([&] { return LastStart(&c) && c.num == 10.0; }));
+  ASSERT_NE(g_CNC.Axes().GetAxisParam(0, 39), g_CNC.GetParam(PAR_AXIS, 0, 20));
+  for (int setting : {39, 35, 43, 40}) g_CNC.Axes().SetAxisParam(2, setting, 0.125);
+  SetGen(54, 0);
+  ManualScreenProbe::SetJogSelector(s, 8);  // leave the handwheel
+  ASSERT_TRUE(Until([&] { return ManualScreenProbe::Command(s) == 2; }));
+  const int settings[4][2] = {{39, 20}, {35, 17}, {43, 24}, {40, 21}};
+  for (int axis = 0; axis < 8; ++axis)
+    for (const auto& [setting, param] : settings)
+      EXPECT_EQ(g_CNC.Axes().GetAxisParam(axis, setting), g_CNC.GetParam(PAR_AXIS, axis, param))
+          << "axis " << axis << " setting " << setting;
+  SetGen(54, 2);
+  SetAxis(0, 57, 0);
+}
+
 TEST_F(ManualHandwheel, PlcSelectionAxisParameter27TenKeepsMultiplierOne) {
   SetAxis(0, 27, 10);
   ManualScreen* s = OpenInHandwheelMode(false);
