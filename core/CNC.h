@@ -39,6 +39,7 @@ enum ParamFileCode : int32_t {
   PAR_USER = 8,
   PAR_MAINTENANCE = 9,
   PAR_ORIGIN_OFFSET = 10,
+  PAR_PASSWORDS = 11,  // not a parameter file: the passwords' settings file, checked at start-up
 };
 
 // Bits of the start-up result.
@@ -116,10 +117,15 @@ class CNC {
   };
   void ClearStartUpFindings();
   void NoteUnreadFile(const char* path, int32_t code, int32_t index);
-  void ReportFileFindings(const char* path, const TextFileFindings& found, int32_t fullLines,
+  // True when the file was found damaged (and counted).
+  bool ReportFileFindings(const char* path, const TextFileFindings& found, int32_t fullLines,
                           const char* form = "\"NNN = value\"");
+  void ReportMissingParams(const char* path, const char* numbers);
   int32_t WriteMissingParamFiles();
   void ReportSaveFailure(const char* path);
+  // The passwords' settings file: a damaged one is reported, a missing one noted (and written
+  // with the factory passwords with the other missing files).
+  void CheckPasswordFile();
   void PrintStartUpFindings() const;
   const std::vector<MissingFile>& GetMissingFiles() const { return m_MissingFiles; }
   int32_t GetDamagedFileCount() const { return m_DamagedFiles; }
@@ -133,6 +139,8 @@ class CNC {
   int32_t FileExists(const char* path);
   // Non-zero once the log received a line of level 3 or 4.
   int32_t HasStartupErrors() const { return m_LogErrorFlag; }
+  // Drive C: refused the start-up log as read-only (a read-only mount or no write permission).
+  bool IsDriveCReadOnly() const { return m_DriveCReadOnly; }
 
   // ---- Thread registry ------------------------------------------------------------------------
   void RegisterThread(uint32_t handle, const char* name);
@@ -430,6 +438,7 @@ class CNC {
   std::atomic<int32_t> m_CycleEnable;
   std::atomic<int32_t> m_EmergencyFlag;
   int32_t m_LogErrorFlag;
+  bool m_DriveCReadOnly = false;
   uint32_t m_ThreadHandles[CNC_THREAD_SLOTS];
   char m_ThreadNames[CNC_THREAD_SLOTS][CNC_THREAD_NAME];
   uint32_t m_BiosThread;

@@ -43,6 +43,8 @@ int CNC_Main() {
     // Only the files that were missing: a file that exists, damaged or not, stays as it is.
     krn::Console("\nParameters RESET !");
     g_CNC.WriteMissingParamFiles();
+  } else if (r == 0 && !g_CNC.GetMissingFiles().empty()) {
+    g_CNC.WriteMissingParamFiles();  // settings files that are not parameters (passwords)
   }
   g_CNC.PrintStartUpFindings();
   if (r != 0 && r != STARTUP_PARAM_FILE) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/CNC.h"
 #include "core/Maintenance.h"
@@ -57,9 +59,9 @@ void StoreAddress(int32_t code, int32_t axis, int32_t n, int32_t* index, int32_t
 
 // Reads the lines of one open file over the defaults already laid down. A number out of range
 // is logged and ends the file, keeping what was read before it; a line of any other form is
-// skipped and counted.
+// skipped and counted. `read` marks each number taken.
 void ReadNumberedLines(CNC& cnc, const NumberedFile& f, int32_t axis, FILE* in,
-                       TextFileFindings* found) {
+                       TextFileFindings* found, std::vector<bool>* read) {
   TextLineReader reader(in);
   while (reader.Next()) {
     ++found->lines;
@@ -82,8 +84,27 @@ void ReadNumberedLines(CNC& cnc, const NumberedFile& f, int32_t axis, FILE* in,
     int32_t index, number;
     StoreAddress(f.code, axis, static_cast<int32_t>(n), &index, &number);
     cnc.SetParam(f.code, index, number, value);
+    (*read)[static_cast<size_t>(n)] = true;
     ++found->values;
   }
+}
+
+// The numbers not read, as ranges ("492-999", "5, 7-9"); empty when every number was read.
+std::string NumbersNotRead(const std::vector<bool>& read) {
+  std::string out;
+  for (size_t n = 0; n < read.size();) {
+    if (read[n]) {
+      ++n;
+      continue;
+    }
+    size_t last = n;
+    while (last + 1 < read.size() && !read[last + 1]) ++last;
+    if (!out.empty()) out += ", ";
+    out += std::to_string(n);
+    if (last > n) out += "-" + std::to_string(last);
+    n = last + 1;
+  }
+  return out;
 }
 
 // 1 when the file was read (whatever it held), 0 when it is missing or cannot be read.
@@ -96,9 +117,15 @@ int32_t ReadNumberedFile(CNC& cnc, const NumberedFile& f, int32_t axis) {
     return 0;
   }
   TextFileFindings found;
-  ReadNumberedLines(cnc, f, axis, in, &found);
+  std::vector<bool> read(static_cast<size_t>(f.count), false);
+  ReadNumberedLines(cnc, f, axis, in, &found, &read);
   std::fclose(in);
-  cnc.ReportFileFindings(path, found, f.count);
+  // A file cut at a line end reads as sound: the parameters it lacks are reported by number
+  // (one line per file: a file already found damaged is not reported twice).
+  if (!cnc.ReportFileFindings(path, found, f.count)) {
+    const std::string missing = NumbersNotRead(read);
+    if (!missing.empty()) cnc.ReportMissingParams(path, missing.c_str());
+  }
   return 1;
 }
 

@@ -3,8 +3,10 @@
 // Every finding is one line of the start-up log; the console gets one line pointing to it.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/CNC.h"
+#include "core/PasswordFile.h"
 #include "core/ReplacementFile.h"
 #include "core/TextLines.h"
 #include "platform/kernel/files.h"
@@ -43,7 +45,7 @@ void CNC::NoteUnreadFile(const char* path, int32_t code, int32_t index) {
 
 // One line per damaged file: an empty file, lines not of the file's form (the first named), a
 // last line cut short in a file that is not complete.
-void CNC::ReportFileFindings(const char* path, const TextFileFindings& found, int32_t fullLines,
+bool CNC::ReportFileFindings(const char* path, const TextFileFindings& found, int32_t fullLines,
                              const char* form) {
   char text[200];
   bool onlyLastLineBad = found.badLines == 1 && found.firstBadLine == found.lines;
@@ -60,8 +62,26 @@ void CNC::ReportFileFindings(const char* path, const TextFileFindings& found, in
                   path, static_cast<long>(found.badLines), form,
                   static_cast<long>(found.firstBadLine));
   } else {
-    return;
+    return false;
   }
+  WriteStartUpLog(3, text);
+  ++m_DamagedFiles;
+  return true;
+}
+
+// A parameter file without some of the numbers the machine reads: one line naming them (cut to
+// the log line's length), counted as damaged.
+void CNC::ReportMissingParams(const char* path, const char* numbers) {
+  constexpr size_t kShown = 120;
+  std::string shown(numbers);
+  if (shown.size() > kShown) {
+    const size_t cut = shown.rfind(", ", kShown);
+    shown.resize(cut == std::string::npos ? kShown : cut);
+    shown += ", ...";
+  }
+  char text[260];
+  std::snprintf(text, sizeof text, "CNC_StartUp: %s damaged: parameter(s) %s missing, the defaults are used",
+                path, shown.c_str());
   WriteStartUpLog(3, text);
   ++m_DamagedFiles;
 }
@@ -74,7 +94,9 @@ int32_t CNC::WriteMissingParamFiles() {
   for (const MissingFile& m : m_MissingFiles) {
     if (m.code == PAR_MAINTENANCE) continue;
     char text[160];
-    if (SaveOneParamFile(m.code, m.index)) {
+    const bool saved = m.code == PAR_PASSWORDS ? passwords::Save(passwords::FactoryEntries())
+                                               : SaveOneParamFile(m.code, m.index) != 0;
+    if (saved) {
       std::snprintf(text, sizeof text, "CNC_StartUp: %s was missing, written from the defaults",
                     m.path);
       WriteStartUpLog(1, text);
@@ -84,6 +106,16 @@ int32_t CNC::WriteMissingParamFiles() {
   }
   LeaveCriticalSection(&m_ParamLock);
   return failed;
+}
+
+void CNC::CheckPasswordFile() {
+  passwords::Entries entries;
+  TextFileFindings found;
+  if (!passwords::Load(&entries, &found)) {
+    NoteUnreadFile(passwords::kPath, PAR_PASSWORDS, 0);
+    return;
+  }
+  ReportFileFindings(passwords::kPath, found, 0, "\"name salt hash\"");
 }
 
 // A save that failed: one line in the start-up log, and a message for the operator.
@@ -101,6 +133,10 @@ void CNC::ReportSaveFailure(const char* path) {
 // One console line when the start-up found damaged, unreadable or missing files, or could not
 // save one.
 void CNC::PrintStartUpFindings() const {
+  // Nothing of this session can be saved: the operator learns it now, not at the first save.
+  if (m_DriveCReadOnly)
+    krn::Console("\nDrive C: is read-only: no file can be saved (start-up log, parameters, "
+                 "programs)");
   int32_t missing = static_cast<int32_t>(m_MissingFiles.size());
   if (missing == 0 && m_DamagedFiles == 0 && m_FailedSaves == 0) return;
   krn::Console("\nStart-up found %ld damaged and %ld missing file(s), %ld not saved: see %s",

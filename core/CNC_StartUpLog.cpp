@@ -1,4 +1,5 @@
 // The start-up log C:\SYS\CNC_STARTUP.LOG: created anew at every start, older copy kept once.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -52,9 +53,12 @@ void CNC::CreateStartUpLog() {
   if (FileExists(kLogPath)) CopyFileA(kLogPath, kOldLogPath, TRUE);
   // On a new disk the folder does not exist yet; without it the header line would be lost.
   _mkdir("C:\\SYS");
+  m_DriveCReadOnly = false;
   if (FILE* f = krn::fopen(kLogPath, "w")) {
     std::fprintf(f, "File LOG Created: %s - %s\n", dmy, time);
     fclose(f);
+  } else {
+    m_DriveCReadOnly = errno == EROFS || errno == EACCES || errno == EPERM;
   }
   m_LogLineCount = 0;
 }

@@ -1,7 +1,6 @@
 // The passwords of the access levels and of the service functions. They are settings kept in
-// C:\SYS\PASSWORDS.TXT as salted SHA-256 hashes, one "name salt hash" line each (names LEVEL1 to
-// LEVEL3 and FUNC1 to FUNC14); a setting missing from the file (or the whole file) has its
-// factory value. A typed password is only compared, never stored in clear or logged; an empty
+// C:\SYS\PASSWORDS.TXT as salted SHA-256 hashes (core/PasswordFile.h); a setting missing from the
+// file (or the whole file) has its factory value. A typed password is only compared, never stored in clear or logged; an empty
 // expected password never matches.
 #pragma once
 

@@ -51,6 +51,7 @@ struct DamageCase {
                        // written
   Disk disk = Disk::Normal;
   bool signalDuringStart = false;  // SIGINT as soon as the start-up begins
+  const char* console = nullptr;   // also said on the console
 };
 
 // Rewrites one numbered line of a parameter file.
@@ -214,7 +215,18 @@ TEST_F(DamagedRoot, StartsOrRefusesLogsWhatItFoundStopsOnSigintAndLosesNoFile) {
          WriteAll(c / "PAR/GENPAR.TXT", ReadAll(c / "PAR/GENPAR.TXT") + "#garbage\r\n");
        }, "C:\\PAR\\2AXEPAR.TXT was missing, written from the defaults"},
       {"a read-only C folder", [](const fs::path& c) { fs::remove(c / "PAR/2AXEPAR.TXT"); },
-       "1 missing file(s), 2 not saved", Disk::ReadOnlyC},
+       "1 missing file(s), 2 not saved", Disk::ReadOnlyC, false, "Drive C: is read-only"},
+      {"a damaged passwords file", [](const fs::path& c) {
+         std::string t = ReadAll(c / "SYS/PASSWORDS.TXT");
+         WriteAll(c / "SYS/PASSWORDS.TXT", t.substr(0, t.size() - 30));
+       }, "C:\\SYS\\PASSWORDS.TXT damaged: cut short", Disk::Normal, false, "1 damaged"},
+      {"GENPAR.TXT cut at a line end", [](const fs::path& c) {
+         std::string t = ReadAll(c / "PAR/GENPAR.TXT");
+         size_t at = 0;
+         for (int i = 0; i < 492; ++i) at = t.find('\n', at) + 1;
+         WriteAll(c / "PAR/GENPAR.TXT", t.substr(0, at));
+       }, "C:\\PAR\\GENPAR.TXT damaged: parameter(s) 492-999 missing, the defaults are used",
+       Disk::Normal, false, "1 damaged"},
       {"a full disk (injected)", [](const fs::path& c) {
          fs::remove(c / "PAR/2AXEPAR.TXT");
          WriteAll(c.parent_path() / "SIMMACHINE.TXT",
@@ -265,6 +277,9 @@ TEST_F(DamagedRoot, StartsOrRefusesLogsWhatItFoundStopsOnSigintAndLosesNoFile) {
     EXPECT_TRUE(run.started || c.signalDuringStart || (run.exited && run.status != 0))
         << "neither started nor refused\n" << run.console;
     EXPECT_EQ(run.status, 0) << run.console;
+    if (c.console) {
+      EXPECT_NE(run.console.find(c.console), std::string::npos) << run.console;
+    }
     std::string log = ReadAll(p.root / "C/SYS/CNC_STARTUP.LOG");
     if (c.disk != Disk::Normal) {
       EXPECT_NE(run.console.find(c.logged), std::string::npos) << run.console;

@@ -281,7 +281,9 @@ TEST_F(ParamFiles, FirstNumberOutOfRangeOfEachFileIsLoggedWithItsText) {
     Reload(c.code);
     std::string expected =
         std::string("ERROR: CNC_StartUp: ") + c.log + " Param File out of Range\n";
-    EXPECT_EQ(StartUpLog(), expected) << c.path;
+    // Then the numbers the file did not give (those below the one out of range, here).
+    expected += std::string("ERROR: CNC_StartUp: ") + c.path + " damaged: parameter(s) 0-";
+    EXPECT_EQ(StartUpLog().substr(0, expected.size()), expected) << c.path;
     EXPECT_EQ(g_CNC.GetParam(c.code, c.index, c.number), 2.0) << c.path;
   }
 }

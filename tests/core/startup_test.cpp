@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/OperatorDisplay.h"
+#include "core/PasswordFile.h"
 #include "tests/core/CncFixture.h"
 #include "ui/frame/GuiStartUp.h"
 #include "tests/core/CncProbe.h"
@@ -171,7 +172,7 @@ TEST_F(StartUp, MainRunsUntilTheGuiEndsThenStops) {
   // Whether the machine cycle started before the GUI ended (and the console said so) depends
   // on the GUI thread: only the start-up's lines and the last line are fixed.
   const std::string start =
-      "\nCNC Initializing ...\nParameters RESET !\nStart-up found 0 damaged and 265 missing "
+      "\nCNC Initializing ...\nParameters RESET !\nStart-up found 0 damaged and 266 missing "
       "file(s), 0 not saved: see C:\\SYS\\CNC_STARTUP.LOG";
   EXPECT_EQ(out.substr(0, start.size()), start);
   EXPECT_EQ(out.substr(out.size() - 13), "\nCNC stopped\n");
@@ -199,6 +200,50 @@ class StartUpFiles : public StartUp {
     std::ofstream(Host(path), std::ios::binary) << text;
   }
 };
+
+// The passwords' settings file: missing, it is written with the factory passwords like any missing
+// file; damaged, it is reported and counted like any damaged file, and left as it is.
+TEST_F(StartUpFiles, AMissingOrDamagedPasswordFileIsReported) {
+  FirstStart();
+  EXPECT_NE(Log().find("INFO: CNC_StartUp: C:\\SYS\\PASSWORDS.TXT was missing, written from the defaults"),
+            std::string::npos);
+  passwords::Entries written;
+  ASSERT_TRUE(passwords::Load(&written));
+  ASSERT_EQ(written.count("LEVEL3"), 1u);
+  EXPECT_EQ(written["LEVEL3"].hash, passwords::Sha256Hex(written["LEVEL3"].salt + "826094"));
+  EXPECT_EQ(written.count("FUNC9"), 0u);  // no factory password
+
+  const std::string good = ReadAll(Host("C:\\SYS\\PASSWORDS.TXT"));
+  const std::string firstLine = good.substr(0, good.find('\n') + 1);
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* logged;
+  } cases[] = {
+      {"empty", "", " is empty, the defaults are used"},
+      {"cut inside its last line", good.substr(0, good.size() - 20), " damaged: cut short at line"},
+      {"a garbage line", firstLine + "LEVEL1 not-a-hash\r\n",
+       " damaged: 1 line(s) skipped that are not \"name salt hash\", the first at line 2"},
+      {"an unknown setting", "ROOT 00 " + std::string(64, 'a') + "\r\n" + firstLine,
+       " damaged: 1 line(s) skipped that are not \"name salt hash\", the first at line 1"},
+  };
+  for (const Case& c : cases) {
+    Write("C:\\SYS\\PASSWORDS.TXT", c.text);
+    std::string out;
+    krn::SetConsoleSink(Capture, &out);
+    EXPECT_EQ(g_CNC.CNC_StartUp(), 0u) << c.name;
+    g_CNC.PrintStartUpFindings();
+    krn::SetConsoleSink(nullptr, nullptr);
+    EXPECT_NE(Log().find(std::string("ERROR: CNC_StartUp: C:\\SYS\\PASSWORDS.TXT") + c.logged),
+              std::string::npos)
+        << c.name << "\n" << Log();
+    EXPECT_EQ(g_CNC.GetDamagedFileCount(), 1) << c.name;
+    EXPECT_NE(out.find("Start-up found 1 damaged and 0 missing file(s)"), std::string::npos) << c.name << out;
+    EXPECT_EQ(ReadAll(Host("C:\\SYS\\PASSWORDS.TXT")), c.text) << c.name;
+    g_CNC.Stop();
+    Fresh();
+  }
+}
 
 // Guards the fault where one missing file made the start write every parameter file over the
 // others, a damaged one among them.

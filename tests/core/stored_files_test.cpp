@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -48,9 +49,22 @@ struct DamagedCase {
 TEST_F(StoredFiles, DamagedGeneralFileIsReadAsFarAsItHoldsAndReportedOnce) {
   std::string random;
   for (int i = 0; i < 3000; ++i) random += static_cast<char>((i * 7919 + 13) % 256);
+  std::string full, first492;
+  for (int n = 0; n < 1000; ++n) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%03d = %d\n", n, n == 21 ? 3 : 0);
+    full += line;
+    if (n < 492) first492 += line;
+  }
   const DamagedCase cases[] = {
-      {"good file", "021 = 3\n022 = 2\n", "", {{21, 3}, {22, 2}}},
-      {"good file ended by a DOS end-of-file mark", "021 = 3\n\x1a", "", {{21, 3}}},
+      {"every parameter", full, "", {{21, 3}, {93, 0}}},
+      {"every parameter, ended by a DOS end-of-file mark", full + "\x1a", "", {{21, 3}}},
+      // Guards the fault where a file cut at a line end read as sound and 508 values silently
+      // took their defaults.
+      {"cut at a line end", first492, " damaged: parameter(s) 492-999 missing, the defaults are used",
+       {{21, 3}, {93, 0}}},
+      {"two parameters", "021 = 3\n022 = 2\n", " damaged: parameter(s) 0-20, 23-999 missing",
+       {{21, 3}, {22, 2}}},
       {"empty", "", " is empty, the defaults are used", {{21, 4}}},
       {"only blank lines", "\n  \n\t\n", " is empty, the defaults are used", {{21, 4}}},
       {"a garbage line among good ones", "021 = 3\nsome words = 7\n022 = 2\n023 2\n",
