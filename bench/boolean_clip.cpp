@@ -23,6 +23,7 @@
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -236,16 +237,16 @@ int64_t StatusKb(const char* key) {
   return kb;
 }
 
-// Peak memory of one engine run above the process's memory before it, in bytes: the run is
-// made in a child process, whose high-water mark is its own.
-double EnginePeakBytes(const Ring& a, const Ring& b) {
+// Peak memory of one run above the process's memory before it, in bytes: the run is made in a
+// child process, whose high-water mark is its own.
+double PeakBytes(const std::function<void()>& run) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return 0;
   pid_t child = fork();
   if (child == 0) {
     close(pipeEnds[0]);
     int64_t before = StatusKb("VmRSS:");
-    EngineIntersection(a, b);
+    run();
     int64_t bytes = (StatusKb("VmHWM:") - before) * 1024;
     ssize_t written = write(pipeEnds[1], &bytes, sizeof(bytes));
     _exit(written == sizeof(bytes) ? 0 : 1);
@@ -274,7 +275,22 @@ double Time(const std::function<double()>& run, double& result) {
 
 }  // namespace
 
-int main() {
+// Arguments, all optional: the kinds to run ("stars", "self") and the sizes, e.g. `self 4000`;
+// "noboost" leaves Boost.Geometry out.
+int main(int argc, char** argv) {
+  std::vector<std::string> kinds;
+  std::vector<int> sizes;
+  bool withBoost = true;
+  for (int i = 1; i < argc; i++) {
+    if (std::string(argv[i]) == "noboost")
+      withBoost = false;
+    else if (std::isdigit(static_cast<unsigned char>(argv[i][0])))
+      sizes.push_back(std::atoi(argv[i]));
+    else
+      kinds.emplace_back(argv[i]);
+  }
+  if (kinds.empty()) kinds = {"stars", "self"};
+  if (sizes.empty()) sizes.assign(std::begin(kSizes), std::end(kSizes));
   std::map<std::string, double> figures;
   std::vector<std::string> keys;
   auto figure = [&](const std::string& key, double value) {
@@ -286,12 +302,12 @@ int main() {
   std::printf("%-6s %6s %10s %12s %12s %12s %9s %9s %14s %10s\n", "kind", "edges", "crossings",
               "engine ms", "Boost ms", "Clipper ms", "eng/Boost", "eng/Clip", "engine area",
               "bytes/item");
-  for (const char* kind : {"stars", "self"}) {
+  for (const std::string& kind : kinds) {
     double lastEngine = 0.0;
     double lastBoost = 0.0;
     int lastSize = 0;
-    for (int n : kSizes) {
-      bool stars = std::string(kind) == "stars";
+    for (int n : sizes) {
+      bool stars = kind == "stars";
       Ring a = stars ? StarRing(n, 1) : SelfCrossingRing(n, 1);
       Ring b = stars ? StarRing(n, 2) : SelfCrossingRing(n, 2);
       int64_t crossings = CountCrossings(a, b);
@@ -299,7 +315,7 @@ int main() {
       if (lastSize > 0) {
         double grow = static_cast<double>(n) / lastSize;
         if (lastEngine * grow * grow * 1.25 > kSkipSeconds) {
-          std::printf("%-6s %6d skipped: the engine would take longer than %.0f s\n", kind, n,
+          std::printf("%-6s %6d skipped: the engine would take longer than %.0f s\n", kind.c_str(), n,
                       kSkipSeconds);
           continue;
         }
@@ -308,19 +324,20 @@ int main() {
       BMulti ba = ToBoost(a), bb = ToBoost(b);
       double engineArea = 0, clipperArea = 0, boostArea = 0;
       double engine = Time([&] { return EngineIntersection(a, b); }, engineArea);
-      double peakBytes = EnginePeakBytes(a, b);
+      double peakBytes = PeakBytes([&] { EngineIntersection(a, b); });
       double clipper = Time([&] { return ClipperIntersection(ca, cb); }, clipperArea);
+      double clipperPeakBytes = PeakBytes([&] { ClipperIntersection(ca, cb); });
       // Boost.Geometry is the slowest on the self-crossing inputs: its own skip, by the same rule.
       double grow = lastSize > 0 ? static_cast<double>(n) / lastSize : 1.0;
-      bool boostRuns = lastBoost * grow * grow * 1.25 <= kSkipSeconds;
+      bool boostRuns = withBoost && lastBoost * grow * grow * 1.25 <= kSkipSeconds;
       double boost = boostRuns ? Time([&] { return BoostIntersection(ba, bb); }, boostArea) : 0.0;
       double perItem = peakBytes / static_cast<double>(2 * n + crossings);
       if (engineArea < 0) {
-        std::printf("%-6s %6d the engine failed after %.3f ms: %s\n", kind, n, engine * 1e3,
+        std::printf("%-6s %6d the engine failed after %.3f ms: %s\n", kind.c_str(), n, engine * 1e3,
                     g_engineError.c_str());
         figure(std::string(kind) + "_engine_failed_" + std::to_string(n), 1);
       }
-      std::printf("%-6s %6d %10lld %12.3f %12.3f %12.3f %9.2f %9.2f %14.3f %10.0f\n", kind, n,
+      std::printf("%-6s %6d %10lld %12.3f %12.3f %12.3f %9.2f %9.2f %14.3f %10.0f\n", kind.c_str(), n,
                   static_cast<long long>(crossings), engine * 1e3, boost * 1e3, clipper * 1e3,
                   boostRuns ? engine / boost : 0.0, engine / clipper, engineArea, perItem);
       std::printf("%-6s %6s   areas: Clipper %.3f, Boost %.3f (grid tolerance %.3f)%s\n", "", "",
@@ -340,6 +357,10 @@ int main() {
       if (boostRuns) figure(std::string(kind) + "_engine_to_boost" + suffix, engine / boost);
       figure(std::string(kind) + "_engine_ms" + suffix, engine * 1e3);
       figure(std::string(kind) + "_engine_bytes_per_item" + suffix, perItem);
+      figure(std::string(kind) + "_engine_peak_bytes" + suffix, peakBytes);
+      figure(std::string(kind) + "_clipper_peak_bytes" + suffix, clipperPeakBytes);
+      figure(std::string(kind) + "_engine_to_clipper_peak" + suffix,
+             clipperPeakBytes > 0 ? peakBytes / clipperPeakBytes : 0.0);
       lastEngine = engine;
       lastBoost = boost;
       lastSize = n;

@@ -9,30 +9,121 @@
 #include "geometry/boolean/Bool_Engine.h"
 #include "geometry/boolean/Node.h"
 
-IScanBeam::IScanBeam(Bool_Engine* engine) : m_engine(engine), m_position(this) {}
+IScanBeam::IScanBeam(Bool_Engine* engine) : m_engine(engine), m_position(this) {
+  m_indexHead.level = BeamIndexLinks::kLevels;
+}
 
 IScanBeam::~IScanBeam() {
   m_position.Detach();
-  for (ScanRecord* record : *this) delete record;
+  for (ScanRecord* record : *this) record->~ScanRecord();
   UnlinkAll(false);
-  for (void* spare : m_spareRecords) ::operator delete(spare);
 }
 
-// Records are made and dropped at every scan step: their storage is used again.
+// Records are made and dropped at every scan step: their slots are used again.
 ScanRecord* IScanBeam::MakeRecord(BoolLink* link) {
-  if (m_spareRecords.empty()) return new ScanRecord(link, m_engine);
-  void* storage = m_spareRecords.back();
-  m_spareRecords.pop_back();
-  return new (storage) ScanRecord(link, m_engine);
+  RecordSlot* slot;
+  if (m_freeSlots.empty()) {
+    slot = &m_slots.emplace_back();
+  } else {
+    slot = m_freeSlots.back();
+    m_freeSlots.pop_back();
+  }
+  return new (slot->storage) ScanRecord(link, m_engine);
 }
 
 void IScanBeam::Dispose(ScanRecord* record) {
-  if (m_spareRecords.size() >= 64) {
-    delete record;
-    return;
-  }
+  IndexRemove(record);
   record->~ScanRecord();
-  m_spareRecords.push_back(record);
+  RecordSlot* slot = SlotOf(record);
+  slot->generation++;
+  m_freeSlots.push_back(slot);
+}
+
+// ---- Search index ----
+
+int IScanBeam::RandomLevel() {
+  // One level in four reaches the next (xorshift, seeded per beam: runs are reproducible).
+  m_random ^= m_random << 13;
+  m_random ^= m_random >> 7;
+  m_random ^= m_random << 17;
+  int level = 0;
+  uint64_t bits = m_random;
+  while (level < BeamIndexLinks::kLevels && (bits & 3) == 0) {
+    level++;
+    bits >>= 2;
+  }
+  return level;
+}
+
+void IScanBeam::IndexInsert(ScanRecord* record) {
+  BeamIndexLinks& links = record->Index();
+  links.owner = record;
+  links.level = RandomLevel();
+  if (links.level == 0) return;
+  DL_Node<ScanRecord*>* p = record->BeamNode()->prev;
+  while (p != m_root && p->item->Index().level < 1) p = p->prev;
+  BeamIndexLinks* before = p == m_root ? &m_indexHead : &p->item->Index();
+  for (int k = 0; k < links.level; k++) {
+    while (before->level < k + 1) before = before->prev[k - 1];
+    links.prev[k] = before;
+    links.next[k] = before->next[k];
+    if (links.next[k] != nullptr) links.next[k]->prev[k] = &links;
+    before->next[k] = &links;
+  }
+}
+
+void IScanBeam::IndexRemove(ScanRecord* record) {
+  BeamIndexLinks& links = record->Index();
+  for (int k = 0; k < links.level; k++) {
+    links.prev[k]->next[k] = links.next[k];
+    if (links.next[k] != nullptr) links.next[k]->prev[k] = links.prev[k];
+  }
+  links.level = 0;
+}
+
+void IScanBeam::IndexSwap(ScanRecord* upper, ScanRecord* lower) {
+  BeamIndexLinks& u = upper->Index();
+  BeamIndexLinks& l = lower->Index();
+  // Neighbours in the beam are neighbours on every level both reach; above that neither moves.
+  int levels = u.level < l.level ? u.level : l.level;
+  for (int k = 0; k < levels; k++) {
+    BeamIndexLinks* before = u.prev[k];
+    BeamIndexLinks* after = l.next[k];
+    before->next[k] = &l;
+    l.prev[k] = before;
+    l.next[k] = &u;
+    u.prev[k] = &l;
+    u.next[k] = after;
+    if (after != nullptr) after->prev[k] = &u;
+  }
+}
+
+// After a sort that moved many records.
+void IScanBeam::IndexRebuild() {
+  BeamIndexLinks* last[BeamIndexLinks::kLevels];
+  for (int k = 0; k < BeamIndexLinks::kLevels; k++) {
+    m_indexHead.next[k] = nullptr;
+    last[k] = &m_indexHead;
+  }
+  for (ScanRecord* record : *this) {
+    BeamIndexLinks& links = record->Index();
+    for (int k = 0; k < links.level; k++) {
+      last[k]->next[k] = &links;
+      links.prev[k] = last[k];
+      links.next[k] = nullptr;
+      last[k] = &links;
+    }
+  }
+}
+
+template <class Above>
+DL_Node<ScanRecord*>* IScanBeam::FirstNotAbove(Above above) {
+  BeamIndexLinks* at = &m_indexHead;
+  for (int k = BeamIndexLinks::kLevels - 1; k >= 0; k--)
+    while (at->next[k] != nullptr && above(at->next[k]->owner)) at = at->next[k];
+  DL_Node<ScanRecord*>* n = at == &m_indexHead ? m_root->next : at->owner->BeamNode()->next;
+  while (n != m_root && above(n->item)) n = n->next;
+  return n;
 }
 
 void IScanBeam::SetType(const Node* low, const Node* next) {
@@ -57,7 +148,10 @@ int IScanBeam::BehindOrder(ScanRecord* a, ScanRecord* b) {
   return Compare(a->LeftHandY(), b->LeftHandY());
 }
 
-void IScanBeam::SortBeam(bool behind) { m_position.mergesort(behind ? BehindOrder : AheadOrder); }
+void IScanBeam::SortBeam(bool behind) {
+  m_position.mergesort(behind ? BehindOrder : AheadOrder);
+  IndexRebuild();
+}
 
 bool IScanBeam::IsSorted() {
   ScanRecord* prev = nullptr;
@@ -86,6 +180,7 @@ ScanRecord* IScanBeam::NewRecord(BoolLink* link) {
 
 void IScanBeam::InsertAtPosition(ScanRecord* record) {
   record->Enter(&m_scanLine, m_position.insbefore(record));
+  IndexInsert(record);
   m_position--;
 }
 
@@ -99,6 +194,7 @@ void IScanBeam::DeleteAtPosition(ScanRecord* record) {
 
 bool IScanBeam::InsertNew(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter, bool& holes) {
   bool found = false;
+  m_sweepKind = kind;
   m_low = linkiter->item()->GetBeginNode();
   // Steepest upward link first, so the links of one node stand in the beam from top to bottom.
   for (BoolLink* link = m_low->GetBinHighest(false); link != nullptr;
@@ -160,6 +256,13 @@ bool IScanBeam::InsertRecord(SCANTYPE kind, BoolLink* link, DL_Iter<BoolLink*>* 
     default:
       break;
   }
+  if (kind == NODE_ON_LINK || kind == LINK_CROSS_LINK) {
+    if (m_watched && !Exact(record)) {
+      m_watched = false;
+      m_changes.clear();
+    }
+    WatchAround(record->BeamNode());
+  }
   m_position++;
   return found;
 }
@@ -167,6 +270,7 @@ bool IScanBeam::InsertRecord(SCANTYPE kind, BoolLink* link, DL_Iter<BoolLink*>* 
 // ---- Removal of the links that end at the scan position ----
 
 bool IScanBeam::RemoveOld(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter, bool& holes) {
+  m_sweepKind = kind;
   m_low = linkiter->item()->GetBeginNode();
   bool linksEndHere = false;
   for (BoolLink* link : *m_low->GetLinkList()) linksEndHere |= link->BeenHere();
@@ -230,7 +334,9 @@ bool IScanBeam::RemoveOldCrossings(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter,
                                    bool linksEndHere) {
   bool found = false;
   if (m_type == NORMAL_BEAM) {
-    if (kind == LINK_CROSS_LINK)
+    if (m_watched)
+      found = ApplyOrderChanges(kind == LINK_CROSS_LINK) > 0;
+    else if (kind == LINK_CROSS_LINK)
       found = LinkToLinkCrossings() > 0;
     else
       SortBeam(false);
@@ -259,6 +365,8 @@ bool IScanBeam::RemoveOldCrossings(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter,
       record->GetLine()->ProcessCrossings(linkiter);
       Dispose(record);
       m_position.remove();
+      if (!m_position.hitroot() && m_position.node()->prev != m_root)
+        WatchPair(m_position.node()->prev);
     } else if (record->GetYsp() >= m_low->GetY()) {
       m_position++;
     } else {
@@ -271,8 +379,8 @@ bool IScanBeam::RemoveOldCrossings(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter,
 // Leaves the position at the first record below the scan node: where its new links go.
 void IScanBeam::PositionBelowLow(bool recalculate) {
   if (recalculate) CalcYsp();
-  m_position.tohead();
-  while (!m_position.hitroot() && m_position.item()->GetYsp() >= m_low->GetY()) m_position++;
+  int64_t y = m_low->GetY();
+  m_position.tonode(FirstNotAbove([y](ScanRecord* record) { return record->GetYsp() >= y; }));
 }
 
 void IScanBeam::RemoveTouchingFlat() {
@@ -391,8 +499,117 @@ bool CrossOnSwap(ScanRecord* a, ScanRecord* b) {
 
 }  // namespace
 
+// ---- Order changes of neighbours ----
+
+namespace {
+
+// Grid coordinates up to this size keep the order tests below exact in 128 bits.
+constexpr int64_t kExactLimit = int64_t{1} << 40;
+
+bool Within(int64_t v) { return v < kExactLimit && v > -kExactLimit; }
+
+// (Y of upper - Y of lower) at x, times both links' X extents: coef * x + k.
+void Difference(const ScanRecord* upper, const ScanRecord* lower, __int128& coef, __int128& k) {
+  __int128 dxu = upper->RightX() - upper->LeftX();
+  __int128 dyu = upper->RightY() - upper->LeftY();
+  __int128 dxl = lower->RightX() - lower->LeftX();
+  __int128 dyl = lower->RightY() - lower->LeftY();
+  coef = dyu * dxl - dyl * dxu;
+  k = (static_cast<__int128>(upper->LeftY()) * dxu - static_cast<__int128>(upper->LeftX()) * dyu) *
+          dxl -
+      (static_cast<__int128>(lower->LeftY()) * dxl - static_cast<__int128>(lower->LeftX()) * dyl) *
+          dxu;
+}
+
+}  // namespace
+
+bool IScanBeam::LaterChange(const OrderChange& a, const OrderChange& b) {
+  return a.x > b.x || (a.x == b.x && a.serial > b.serial);
+}
+
+bool IScanBeam::Exact(const ScanRecord* record) const {
+  return Within(record->LeftX()) && Within(record->LeftY()) && Within(record->RightX()) &&
+         Within(record->RightY());
+}
+
+// Whether lower has come above upper at x; atMeeting: already where the two meet (the node sweep
+// orders by where links go, the crossing sweep by where they come from).
+bool IScanBeam::ChangesBy(ScanRecord* upper, ScanRecord* lower, int64_t x, bool atMeeting) const {
+  __int128 coef, k;
+  Difference(upper, lower, coef, k);
+  if (coef >= 0) return false;
+  __int128 f = coef * x + k;
+  return f < 0 || (f == 0 && atMeeting);
+}
+
+void IScanBeam::WatchPair(DL_Node<ScanRecord*>* upperNode) {
+  if (!m_watched || upperNode == m_root || upperNode->next == m_root) return;
+  ScanRecord* upper = upperNode->item;
+  ScanRecord* lower = upperNode->next->item;
+  if (upper->LeftX() == upper->RightX() || lower->LeftX() == lower->RightX()) return;
+  __int128 coef, k;
+  Difference(upper, lower, coef, k);
+  if (coef >= 0) return;
+  // Only a change before one of the two leaves the beam.
+  int64_t end = upper->RightX() < lower->RightX() ? upper->RightX() : lower->RightX();
+  bool atMeeting = m_sweepKind == NODE_ON_LINK;
+  if (!ChangesBy(upper, lower, end, atMeeting)) return;
+  OrderChange change{static_cast<double>(k) / static_cast<double>(-coef), m_changeSerial++, upper,
+                     lower, SlotOf(upper)->generation, SlotOf(lower)->generation};
+  m_changes.push_back(change);
+  std::push_heap(m_changes.begin(), m_changes.end(), LaterChange);
+}
+
+void IScanBeam::WatchAround(DL_Node<ScanRecord*>* node) {
+  if (node->prev != m_root) WatchPair(node->prev);
+  WatchPair(node);
+}
+
+// Lets every pair of neighbours whose order has changed by the scan node change places; in the
+// crossing sweep each such pair crosses (unless they share a node) and gets its crossing node.
+// Returns the number of crossings made.
+int IScanBeam::ApplyOrderChanges(bool crossings) {
+  int made = 0;
+  int64_t x = m_low->GetX();
+  m_notYet.clear();
+  while (!m_changes.empty() && m_changes.front().x <= static_cast<double>(x) + 1.0) {
+    std::pop_heap(m_changes.begin(), m_changes.end(), LaterChange);
+    OrderChange change = m_changes.back();
+    m_changes.pop_back();
+    ScanRecord* upper = change.upper;
+    ScanRecord* lower = change.lower;
+    if (SlotOf(upper)->generation != change.upperGeneration ||
+        SlotOf(lower)->generation != change.lowerGeneration)
+      continue;
+    DL_Node<ScanRecord*>* upperNode = upper->BeamNode();
+    DL_Node<ScanRecord*>* lowerNode = lower->BeamNode();
+    if (upperNode->next != lowerNode) continue;
+    if (!ChangesBy(upper, lower, x, !crossings)) {
+      m_notYet.push_back(change);
+      continue;
+    }
+    if (crossings) {
+      if (CrossOnSwap(upper, lower)) made++;
+    } else {
+      ScanRecord::SwapBeamNodes(upper, lower);
+    }
+    upperNode->item = lower;
+    lowerNode->item = upper;
+    IndexSwap(upper, lower);
+    WatchPair(upperNode->prev);
+    WatchPair(lowerNode);
+  }
+  for (const OrderChange& change : m_notYet) {
+    m_changes.push_back(change);
+    std::push_heap(m_changes.begin(), m_changes.end(), LaterChange);
+  }
+  return made;
+}
+
 int IScanBeam::LinkToLinkCrossings() {
-  return m_position.cocktailsort(BehindOrder, CrossOnSwap);
+  int found = m_position.cocktailsort(BehindOrder, CrossOnSwap);
+  IndexRebuild();
+  return found;
 }
 
 int IScanBeam::FlatLinkCrossings(BoolLine* vertical) {
@@ -402,7 +619,11 @@ int IScanBeam::FlatLinkCrossings(BoolLine* vertical) {
   double lowY = static_cast<double>(Bool_Engine::bmin(a->GetY(), b->GetY()));
   double highY = static_cast<double>(Bool_Engine::bmax(a->GetY(), b->GetY()));
   int found = 0;
-  for (ScanRecord* record : *this) {
+  // The records above the vertical link's reach are passed by the index.
+  DL_Node<ScanRecord*>* first = FirstNotAbove(
+      [&](ScanRecord* record) { return static_cast<double>(record->GetYsp()) >= highY + margin; });
+  for (DL_Node<ScanRecord*>* n = first; n != m_root; n = n->next) {
+    ScanRecord* record = n->item;
     double y = static_cast<double>(record->GetYsp());
     if (y < lowY - margin) break;
     if (y <= lowY - margin || y >= highY + margin) continue;

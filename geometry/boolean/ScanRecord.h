@@ -22,6 +22,18 @@ struct ScanLine {
   const Node* node = nullptr;
 };
 
+class ScanRecord;
+
+// A record's place in the beam's search index: the levels above the beam's own list, each a
+// doubly linked list of the records of at least that level, in beam order.
+struct BeamIndexLinks {
+  static constexpr int kLevels = 12;
+  int level = 0;
+  BeamIndexLinks* next[kLevels] = {};
+  BeamIndexLinks* prev[kLevels] = {};
+  ScanRecord* owner = nullptr;
+};
+
 class ScanRecord {
  public:
   ScanRecord(BoolLink* link, Bool_Engine* engine);
@@ -71,6 +83,14 @@ class ScanRecord {
   bool Touches(const Node* node) const { return m_begin == node || m_end == node; }
   // The link's nodes were changed while the record stands in the beam.
   void NodesChanged();
+  BeamIndexLinks& Index() { return m_index; }
+  // The link's two nodes from left to right (for a link that is not vertical).
+  int64_t LeftX() const { return m_bx < m_ex ? m_bx : m_ex; }
+  int64_t LeftY() const { return m_bx < m_ex ? m_by : m_ey; }
+  int64_t RightX() const { return m_bx < m_ex ? m_ex : m_bx; }
+  int64_t RightY() const { return m_bx < m_ex ? m_ey : m_by; }
+  const Node* BeginNode() const { return m_begin; }
+  const Node* EndNode() const { return m_end; }
 
  private:
   int32_t Toggle(int32_t count, bool increasing) const;
@@ -110,4 +130,5 @@ class ScanRecord {
   DIRECTION m_dir = DIRECTION_RIGHT;
   int32_t m_countA = 0;
   int32_t m_countB = 0;
+  BeamIndexLinks m_index;
 };

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <polyclipping/clipper.hpp>
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 #include <random>
 
 #include "EngineTestHelpers.h"
@@ -39,7 +42,73 @@ TestRing RandomRing(std::mt19937& rng, int points) {
   return ring;
 }
 
+// A star-shaped ring around (cx, cy): sorted random angles, random radii; its spikes cross the
+// other ring's many times at every scan position.
+TestRing StarRing(std::mt19937& rng, int points, double cx, double cy) {
+  std::uniform_real_distribution<double> angle(0.0, 2 * M_PI), radius(5.0, 90.0);
+  std::vector<double> angles(points);
+  for (double& a : angles) a = angle(rng);
+  std::sort(angles.begin(), angles.end());
+  TestRing ring;
+  for (double a : angles) {
+    double r = radius(rng);
+    ring.push_back({std::round((cx + r * std::cos(a)) * 1000) / 1000,
+                    std::round((cy + r * std::sin(a)) * 1000) / 1000});
+  }
+  return ring;
+}
+
+// The regular star polygon {points/step} on a circle: every edge passes close to the centre, so
+// many links cross at nearly one point.
+TestRing StarPolygon(int points, int step, double cx, double cy, double r, double turn) {
+  TestRing ring;
+  for (int i = 0; i < points; i++) {
+    double a = turn + 2 * M_PI * static_cast<double>((i * step) % points) / points;
+    ring.push_back({std::round((cx + r * std::cos(a)) * 1000) / 1000,
+                    std::round((cy + r * std::sin(a)) * 1000) / 1000});
+  }
+  return ring;
+}
+
+TestRing Shifted(const TestRing& ring, double dx) {
+  TestRing out = ring;
+  for (TestPoint& p : out) p.x += dx;
+  return out;
+}
+
 }  // namespace
+
+// Inputs where the sweep changes the order of many neighbouring links between two scan positions,
+// and the same inputs moved so far out that the grid coordinates leave the range of the exact
+// order tests (the beam is then sorted at every step): both agree with the reference.
+TEST(SelfCrossingReference, CrowdedCrossingsAndFarCoordinatesMatchTheReference) {
+  struct Case {
+    const char* name;
+    TestRing a;
+    TestRing b;
+  };
+  std::mt19937 rng(11);
+  std::vector<Case> cases;
+  cases.push_back({"stars", StarRing(rng, 150, 100, 100), StarRing(rng, 150, 100, 100)});
+  cases.push_back({"random", RandomRing(rng, 40), RandomRing(rng, 40)});
+  cases.push_back({"star polygons", StarPolygon(41, 20, 100, 100, 80, 0.0),
+                   StarPolygon(37, 18, 100, 100, 70, 0.3)});
+  // Far out: 150,000 x 10,000,000 grid units lies beyond 2^40.
+  for (double shift : {0.0, 150000.0}) {
+    for (const Case& c : cases) {
+      for (BOOL_OP operation : {OP_AND, OP_OR, OP_A_SUB_B}) {
+        SCOPED_TRACE(std::string(c.name) + " shift " + std::to_string(shift) + " op " +
+                     std::to_string(operation));
+        std::vector<TestRing> result;
+        ASSERT_NO_THROW(result = RunOperation({Shifted(c.a, shift)}, {Shifted(c.b, shift)},
+                                              operation));
+        for (TestRing& ring : result) ring = Shifted(ring, -shift);
+        EXPECT_NEAR(-TotalArea(result), ClipperArea(c.a, c.b, operation),
+                    0.001 * (Perimeter(c.a) + Perimeter(c.b)));
+      }
+    }
+  }
+}
 
 TEST(SelfCrossingReference, RandomPointPolygonsMatchTheNonZeroReference) {
   std::mt19937 rng(3);
