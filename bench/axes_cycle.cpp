@@ -1,10 +1,14 @@
 // Cost of one axes-object cycle in channel mode with all eight axes moving from their segment
 // queues: four channels of two axes each (one in the first group, one in the second), each
 // playing a two-axis move back and forth, with count drives that echo their set-points. The
-// counter "tick_fraction" is the cycle's time over 1 ms (0.01 = 1 % of the tick).
+// counter "tick_fraction" is the cycle's time over 1 ms (0.01 = 1 % of the tick). The cycle runs
+// inside the scheduler lock, as the tick runs it (the tick's own taking of the lock is not the
+// axes' cost and stays outside the time).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <new>
 
@@ -12,6 +16,9 @@
 #include "platform/kernel/kernel.h"
 
 namespace {
+
+// The last run's figure, printed at the end as "key: value".
+double g_TickFraction = 0.0;
 
 constexpr int32_t kSlots[2] = {0, 3};
 
@@ -63,15 +70,18 @@ void BM_AxesCycle(benchmark::State& state) {
       input.positionCounts[a] = counts[a];
     }
     state.ResumeTiming();
-    auto start = std::chrono::steady_clock::now();
-    axes.Cycle(&input, setPoints);
-    spent += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                 .count();
+    {
+      krn::SchedulerGuard tick;
+      auto start = std::chrono::steady_clock::now();
+      axes.Cycle(&input, setPoints);
+      spent += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                   .count();
+    }
     benchmark::DoNotOptimize(setPoints);
-
   }
   if (state.iterations() > 0)
     state.counters["tick_fraction"] = spent / static_cast<double>(state.iterations());
+  g_TickFraction = spent / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   // A held channel would measure the emergency hold instead of the motion.
   state.counters["held"] = axes.IsEmergency();
   int32_t faults = 0;
@@ -83,4 +93,10 @@ void BM_AxesCycle(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_AxesCycle);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::printf("axes_cycle_tick_fraction: %.5f\n", g_TickFraction);
+  return 0;
+}

@@ -9,7 +9,14 @@
 // machine do not count; the wall-clock figures are printed beside them. Peak memory is the
 // process's high-water mark above the empty process, per line. A mixed program of the language's
 // other statements is compiled as well, for its own speed.
+// The whole process is timed too, as an operator would time it against `wc -l`: this program
+// started again on the file (machine start, load, compile, exit) and `wc -l` on the same file,
+// each five times; the medians of their processor times (user and system, from wait4) are
+// compared, and the wall-clock medians printed beside.
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <malloc.h>
 #include <time.h>
 #include <stdlib.h>
@@ -179,14 +186,8 @@ double MixedCompile(IsoChannel& ch, int lines) {
   return lines / seconds;
 }
 
-}  // namespace
-
-int main() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "cnc-iso-compile-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return 1;
-  const std::string root = pattern;
-  std::filesystem::create_directories(root + "/C/ISO");
+// The machine as the measured process starts it: ISO channel 1 on eight axes.
+IsoChannel& StartMachine(const std::string& root) {
   krn::SetRoot(root);
   krn::Start({.manualClock = true});
   g_CNC.SetAxisLetters();
@@ -195,6 +196,99 @@ int main() {
   IsoChannel& ch = g_CNC.Iso().Channel(CH_ISO1);
   ch.Init(CH_ISO1, 1, 0);
   ch.Close();
+  return ch;
+}
+
+// The measured process: start, load, compile, exit; 0 when the program compiled.
+int CompileProcess(const char* root, const char* path) {
+  IsoChannel& ch = StartMachine(root);
+  int result = ch.LoadProgramFile(SLOT_MAIN, path) ? ch.CompileProgram(SLOT_MAIN, 0, 0) : -9;
+  krn::Shutdown();
+  return result == 0 ? 0 : 1;
+}
+
+struct ProcessTimes {
+  double cpu = 0.0, wall = 0.0;
+  int status = -1;
+};
+
+// Runs argv to its end; its processor time (user and system) and wall-clock time.
+ProcessTimes RunProcess(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  ProcessTimes t;
+  Stopwatch watch;
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    rusage usage{};
+    if (wait4(pid, &t.status, 0, &usage) == pid) {
+      t.wall = watch.Wall();
+      t.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    }
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return t;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n == 0 ? 0.0 : (n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]));
+}
+
+// The whole compile process over `wc -l` on the same file: processor times' medians, and the
+// wall clock's in *wallRatio.
+double ProcessRatio(const std::string& self, const std::string& root, int lines,
+                    double* wallRatio) {
+  std::string name = "PROC" + std::to_string(lines) + ".TXT";
+  std::string hostPath = root + "/C/ISO/" + name;
+  WriteCamProgram(hostPath, lines);
+  long counted = 0;
+  PlainRead(hostPath, &counted);  // into the page cache
+  std::vector<double> cpu, wall, wcCpu, wcWall;
+  int failed = 0;
+  for (int k = 0; k < 5; ++k) {
+    ProcessTimes p = RunProcess({self, "--process", root, "C:\\ISO\\" + name});
+    ProcessTimes w = RunProcess({"wc", "-l", hostPath});
+    failed += p.status != 0 || w.status != 0;
+    cpu.push_back(p.cpu);
+    wall.push_back(p.wall);
+    wcCpu.push_back(w.cpu);
+    wcWall.push_back(w.wall);
+  }
+  std::remove(hostPath.c_str());
+  double ratio = Median(cpu) / std::max(Median(wcCpu), 1e-6);
+  *wallRatio = Median(wall) / std::max(Median(wcWall), 1e-6);
+  std::printf("%7d lines, whole process (medians of 5%s): compile process %.3f s processor time "
+              "(%.3f s wall), wc -l %.4f s (%.4f s wall): %.1f x (wall clock %.1f x)\n",
+              lines, failed ? ", SOME FAILED" : "", Median(cpu), Median(wall), Median(wcCpu),
+              Median(wcWall), ratio, *wallRatio);
+  std::fflush(stdout);
+  return ratio;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--process") == 0) return CompileProcess(argv[2], argv[3]);
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "cnc-iso-compile-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return 1;
+  const std::string root = pattern;
+  std::filesystem::create_directories(root + "/C/ISO");
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::vector<std::pair<int, std::pair<double, double>>> processRatios;
+  for (int lines : {100'000, 1'000'000}) {
+    double wallRatio = 0.0;
+    double ratio = ProcessRatio(self, root, lines, &wallRatio);
+    processRatios.push_back({lines, {ratio, wallRatio}});
+  }
+  IsoChannel& ch = StartMachine(root);
   malloc_trim(0);
   long emptyKb = StatusKb("VmRSS");
 
@@ -220,5 +314,9 @@ int main() {
     std::printf("compile_bytes_per_line_%d: %.1f\n", f.lines, f.bytesPerLine);
   std::printf("compile_cost_per_line_1000000_to_100000: %.2f\n", linearity);
   std::printf("compile_mixed_lines_per_s_300000: %.0f\n", mixed);
+  for (const auto& [lines, ratios] : processRatios) {
+    std::printf("compile_process_to_wc_ratio_%d: %.1f\n", lines, ratios.first);
+    std::printf("compile_process_to_wc_wall_ratio_%d: %.1f\n", lines, ratios.second);
+  }
   return 0;
 }

@@ -3,16 +3,23 @@
 // Every step of the cycle has work: eight axes on field-bus stations (feedback, latches,
 // commands with torque requests), analogue set-point selection and outputs for all eight, a
 // reference search, the three-axis trace recorder and the I/O analyser on ten channels. The
-// counter "tick_fraction" is the cycle's time over 1 ms (0.01 = 1 % of the tick).
+// counter "tick_fraction" is the cycle's time over 1 ms (0.01 = 1 % of the tick). The cycle runs
+// as the tick runs it, inside the scheduler lock taken once per tick, so that the sections it
+// nests cost what they cost on the machine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include "core/CNC.h"
 #include "platform/kernel/kernel.h"
 #include "tests/core/CncProbe.h"
 
 namespace {
+
+// The last run's figure, printed at the end as "key: value".
+double g_TickFraction = 0.0;
 
 void ConfigureEightAxes(CNC& cnc) {
   CncProbe::TickPeriod(cnc) = 1.0;
@@ -49,12 +56,14 @@ void BM_RealTimeCycle(benchmark::State& state) {
   auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     g_CNC.MLinkStatus().station[0].feedbackPosition = ++feedback;
+    krn::SchedulerGuard tick;
     g_CNC.RealTimeCycle();
     benchmark::DoNotOptimize(g_CNC.MLinkStations());
   }
   std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
   if (state.iterations() > 0)
     state.counters["tick_fraction"] = spent.count() / static_cast<double>(state.iterations());
+  g_TickFraction = spent.count() / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   CncProbe::CycleEnable() = 0;
   krn::Shutdown();
 }
@@ -63,4 +72,10 @@ BENCHMARK(BM_RealTimeCycle);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::printf("realtime_cycle_tick_fraction: %.5f\n", g_TickFraction);
+  return 0;
+}

@@ -236,10 +236,15 @@ int32_t IsoChannel::CompileWordLine(int32_t slot, const char* text, bool inPlace
     }
     if (n0 == o0 && o0 == p) return 0;
     if (n0 == o0) return -1;
-    // The operand on its own, terminated, as the number scanner reads up to the end.
+    // The operand on its own, terminated, as the number scanner reads up to the end. A number
+    // after a one-letter name is read where it stands: the scanner stops at the capital that
+    // ends the operand, unless an E there would make it an exponent.
     size_t length = static_cast<size_t>(p - o0);
     const char* operand = shortOperand;
-    if (length < sizeof shortOperand) {
+    if (n0 + 1 == o0 && o0 < p && *p != 'E' &&
+        (isolex::IsDigit(*o0) || *o0 == '.' || *o0 == '-' || *o0 == '+')) {
+      operand = o0;
+    } else if (length < sizeof shortOperand) {
       std::memcpy(shortOperand, o0, length);
       shortOperand[length] = 0;
     } else {

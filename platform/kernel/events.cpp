@@ -124,11 +124,18 @@ bool StoragePresentOnHost() {
 }  // namespace
 
 // ---- Scheduler lock ---------------------------------------------------------------------------
-// The mutex is taken once per outermost LockScheduler of a thread: the many short sections
-// nested in the cycle (which already holds it) cost a thread-local count, not a lock.
+// The lock is taken once per thread, by its outermost LockScheduler or DisableInterrupts: the
+// many short sections nested in the cycle (which already holds it) cost a thread-local count,
+// not a lock.
+namespace {
+
+bool HoldsScheduler() { return t_schedulerDepth > 0 || t_interruptDepth > 0; }
+
+}  // namespace
+
 void LockScheduler() {
   SchedulerState& s = Scheduler();
-  if (t_schedulerDepth == 0) s.mutex.lock();
+  if (!HoldsScheduler()) s.mutex.lock();
   ++t_schedulerDepth;
   s.lockCount.store(t_schedulerDepth, std::memory_order_relaxed);
 }
@@ -138,14 +145,14 @@ void UnlockScheduler() {
   SchedulerState& s = Scheduler();
   --t_schedulerDepth;
   s.lockCount.store(t_schedulerDepth, std::memory_order_relaxed);
-  if (t_schedulerDepth == 0) s.mutex.unlock();
+  if (!HoldsScheduler()) s.mutex.unlock();
 }
 
 int SchedulerLockCount() { return Scheduler().lockCount.load(std::memory_order_relaxed); }
 
 void DisableInterrupts() {
   SchedulerState& s = Scheduler();
-  s.mutex.lock();
+  if (!HoldsScheduler()) s.mutex.lock();
   ++t_interruptDepth;
   s.interruptsOff.store(t_interruptDepth, std::memory_order_relaxed);
 }
@@ -155,7 +162,7 @@ void EnableInterrupts() {
   SchedulerState& s = Scheduler();
   --t_interruptDepth;
   s.interruptsOff.store(t_interruptDepth, std::memory_order_relaxed);
-  s.mutex.unlock();
+  if (!HoldsScheduler()) s.mutex.unlock();
 }
 
 // ---- Hooks ------------------------------------------------------------------------------------

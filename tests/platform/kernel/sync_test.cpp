@@ -147,6 +147,29 @@ TEST(SchedulerLockTest, LockRealTimePairNestsInEitherOrder) {
   EXPECT_TRUE(locked);
 }
 
+// The thread holds the lock while either count is up, whichever ends first.
+TEST(SchedulerLockTest, HeldUntilBothCountsHaveEnded) {
+  for (bool schedulerFirst : {true, false}) {
+    krn::LockScheduler();
+    krn::DisableInterrupts();
+    if (schedulerFirst) krn::UnlockScheduler();
+    else krn::EnableInterrupts();
+    std::atomic<bool> entered{false};
+    std::thread other([&] {
+      krn::LockScheduler();
+      entered = true;
+      krn::UnlockScheduler();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(entered.load()) << schedulerFirst;
+    if (schedulerFirst) krn::EnableInterrupts();
+    else krn::UnlockScheduler();
+    other.join();
+    EXPECT_TRUE(entered.load()) << schedulerFirst;
+    EXPECT_EQ(krn::SchedulerLockCount(), 0);
+  }
+}
+
 TEST(SchedulerLockTest, DisabledInterruptsKeepOtherThreadsOut) {
   krn::DisableInterrupts();
   std::atomic<bool> entered{false};

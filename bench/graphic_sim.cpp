@@ -1,0 +1,136 @@
+// Graphic simulation of a program: the graphic channel's own compile thread is started with a
+// line list, as the run screen starts it (IsoChannel::StartGraphCompile), compiles the lines and
+// starts the run that queues the path records and computes the time estimate; the figure is the
+// time from the start until the run has ended. Programs of 100,000 and 1,000,000 straight moves
+// (G1 X.. Y.. Z.. F..), estimated plainly and in the look-ahead mode (G27 L1 before the moves).
+// Rates are blocks per second of the process's processor time, so that other processes on a
+// shared machine do not count (the compile thread and the channel's thread are both counted);
+// the wall clock is printed beside. The path records' heap per block is what the queue holds at
+// the end of the run, measured by giving it back.
+// The run ends by printing its figures one per line as "key: value".
+#include <malloc.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/CNC.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/kernel.h"
+#include "tests/core/CncProbe.h"
+#include "tests/iso/IsoChannelProbe.h"
+
+namespace {
+
+std::vector<std::pair<std::string, double>> g_Figures;
+
+double ProcessSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A CAM-style tool path: a slowly descending spiral of varying radius, 0.001 mm.
+std::vector<std::string> Program(int moves, bool lookAhead) {
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<size_t>(moves) + 4);
+  lines.emplace_back("G90 G17");
+  if (lookAhead) lines.emplace_back("G27 L1");
+  char buf[96];
+  for (int i = 0; i < moves; ++i) {
+    double t = i * 0.001;
+    double r = 40.0 + 30.0 * std::sin(t * 0.37);
+    std::snprintf(buf, sizeof buf, "G1 X%.3f Y%.3f Z%.3f F%d", r * std::cos(t), r * std::sin(t),
+                  -5.0 * std::fmod(t, 1.0), 800 + (i % 7) * 100);
+    lines.emplace_back(buf);
+  }
+  if (lookAhead) lines.emplace_back("G27");
+  lines.emplace_back("M30");
+  return lines;
+}
+
+void SetUpMachine() {
+  // The modules reach the CNC object through g_CNC: it is built afresh on the started kernel.
+  g_CNC.~CNC();
+  new (&g_CNC) CNC();
+  g_CNC.SetAxisLetters();
+  g_CNC.SetParam(PAR_GENERAL, 0, 190, 8);
+  for (int i = 0; i < 8; ++i) g_CNC.SetParam(PAR_GENERAL, 0, 191 + i, i);
+  g_CNC.SetParam(PAR_GENERAL, 0, 67, 0);  // plane X/Y, tool axis Z
+  g_CNC.SetParam(PAR_GENERAL, 0, 68, 1);
+  g_CNC.SetParam(PAR_GENERAL, 0, 65, 2);
+  CncProbe::TickPeriod() = 1.0;  // ms, as the start-up sets it from the parameters
+  g_CNC.Axes().Init_Module(1, 1.0);
+  for (int a = 0; a < 8; ++a) {
+    g_CNC.SetParam(PAR_AXIS, a, 58, 30000.0);  // rapid feed
+    g_CNC.Axes().SetAxisParam(a, 5, 1000.0);   // acceleration, mm/s^2
+    g_CNC.Axes().SetAxisParam(a, 31, 30000.0);
+    g_CNC.Axes().SetAxisParam(a, 32, 30000.0);
+  }
+  IsoChannel& g = g_CNC.Iso().Channel(CH_GRAPHIC);
+  g.Init(CH_GRAPHIC, 1, 0);
+  g.Close();
+}
+
+void Simulate(int moves, bool lookAhead) {
+  IsoChannel& g = g_CNC.Iso().Channel(CH_GRAPHIC);
+  std::vector<std::string> lines = Program(moves, lookAhead);
+  IsoChannelProbe::Path(g).m_PathRecords.Clear();
+  malloc_trim(0);
+  double cpu0 = ProcessSeconds(), wall0 = WallSeconds();
+  if (g.StartGraphCompile(nullptr, 1, nullptr, &lines, 1) != 1) {
+    std::printf("graphic compile did not start\n");
+    return;
+  }
+  g.WaitCompileThread();
+  // The kernel's clock is the manual one: the wait is the host's.
+  while (g.IsProgramActive() == 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  double cpu = ProcessSeconds() - cpu0, wall = WallSeconds() - wall0;
+  int32_t records = g.GetGraphPathRecordCount();
+  std::string key = std::string(lookAhead ? "graph_lookahead_blocks_per_s_" : "graph_blocks_per_s_") +
+                    std::to_string(moves);
+  std::printf("%s: %d blocks, %d path records, estimate %d s, result %d: %.3f s processor time "
+              "(%.0f blocks/s), wall clock %.3f s (%.0f blocks/s)\n",
+              lookAhead ? "look-ahead estimate" : "plain estimate", moves, records,
+              g.GetSimulatedTime(), g.GetResult(), cpu, moves / cpu, wall, moves / wall);
+  g_Figures.emplace_back(key, moves / cpu);
+  if (!lookAhead && moves == 1'000'000) {
+    // The heap the queued records hold, given back.
+    size_t held = mallinfo2().uordblks;
+    IsoChannelProbe::Path(g).m_PathRecords.Clear();
+    size_t freed = held - mallinfo2().uordblks;
+    g_Figures.emplace_back("path_record_bytes_per_block", static_cast<double>(freed) / moves);
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main() {
+  std::string root = (std::filesystem::temp_directory_path() / "cnc-graphic-sim-XXXXXX").string();
+  if (mkdtemp(root.data()) == nullptr) return 1;
+  krn::Start({.manualClock = true});
+  krn::SetRoot(root);
+  SetUpMachine();
+  for (bool lookAhead : {false, true})
+    for (int moves : {100'000, 1'000'000}) Simulate(moves, lookAhead);
+  g_CNC.Iso().Channel(CH_GRAPHIC).Close();
+  g_CNC.Stop();
+  krn::Shutdown();
+  std::filesystem::remove_all(root);
+  for (const auto& [key, value] : g_Figures) std::printf("%s: %.1f\n", key.c_str(), value);
+  return 0;
+}
