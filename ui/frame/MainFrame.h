@@ -139,6 +139,7 @@ class MainFrame : public OperatorDisplay {
   void ShowAlarmText(const wchar_t* text) override;
   void ShowWarning(int32_t number, const char* text) override;
   void ShowWarningText(const wchar_t* text) override;
+  std::string AlarmLine(int32_t number, const char* text) override;
   void ClearMessageLine() override;
   // 0 nothing on show, 1 a warning, 2 an alarm.
   int32_t GetWarningState() override;
@@ -154,6 +155,8 @@ class MainFrame : public OperatorDisplay {
   void ClearActiveMessages();
   // The text of a warning code 0..49 or an alarm code 0..571 (LS of its text id).
   const wchar_t* WarningText(int32_t code) const;
+  // The text id of a warning (the blank text 651 for a number without one).
+  int32_t WarningTextId(int32_t code) const;
   static const wchar_t* AlarmText(int32_t code);
   // The message line as shown (with its index suffix), as UTF-8; any thread.
   std::string GetMessageLine();

@@ -624,8 +624,9 @@ class ManualScreen : public PegWindow {
   bool m_RequestBusy = false;
   bool m_IdleShown = true;
   double m_LastMShown = 0.0;
-  std::atomic<bool> m_MdiCommit{false};
-  std::atomic<bool> m_MdiDrop{false};
+  // The channel's last line end the worker has seen, and the one it told the GUI thread.
+  int32_t m_LineEndSeen = 0;
+  std::atomic<int32_t> m_LineEnd{0};
   char m_LastWordLine[64] = {};
 
   // ISO memo: the snapshot and the PLC's lines waiting for the GUI thread, under m_MemoLock.

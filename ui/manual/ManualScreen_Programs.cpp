@@ -173,9 +173,17 @@ void ManualScreen::ShowChannelState(const wchar_t* text, UCHAR back, UCHAR fore)
 }
 
 // Each worker turn: a pending M function or a posted line blocks the keys and is shown; when both
-// are over, an MDI line that ran is filed in the history, one that failed is reported once.
+// are over, a line that failed is reported once. Every line that ends is told to the GUI thread,
+// which files the MDI history's pending line by its end: a line that ran between two turns is
+// filed too.
 void ManualScreen::MonitorChannelRequests() {
   IsoChannel& ch = Channel(m_Channel);
+  const int32_t end = ch.GetImmediateLineEnd();
+  if (end != m_LineEndSeen) {
+    m_LineEndSeen = end;
+    m_LineEnd = end;
+    PostToSelf(MSG_MDI_OUTCOME);
+  }
   const int32_t m = ch.GetPendingMFunction();
   int32_t state = ch.GetImmediateLineState();
   if (m == 0 && state != 0) {
@@ -205,23 +213,14 @@ void ManualScreen::MonitorChannelRequests() {
   SetManualCommand(0);
   ForgetJogSelection();
   ShowChannelState(L" ", kPanel, kYellow);
-  if (state == 0) {
-    m_MdiCommit = true;
-  } else {
+  if (state != 0) {
     ch.ClearImmediateLineState();
-    m_MdiDrop = true;
     RunBoxOnGuiThread(1123, 424);
   }
-  // The history belongs to the GUI thread: it files or drops the line there.
-  PostToSelf(MSG_MDI_OUTCOME);
 }
 
-// GUI thread: the outcome the worker saw.
-void ManualScreen::OnMdiOutcome() {
-  MdiHistory& history = g_MainFrame.GetMdiHistory();
-  if (m_MdiCommit.exchange(false)) history.CommitPending();
-  if (m_MdiDrop.exchange(false)) history.DropPending();
-}
+// GUI thread: the history files or drops its pending line when the line that ended is its own.
+void ManualScreen::OnMdiOutcome() { g_MainFrame.GetMdiHistory().FileLineEnd(m_LineEnd); }
 
 // ---- One word at once -------------------------------------------------------------------------------
 

@@ -420,7 +420,7 @@ void ManualScreen::BuildMotionModalText(char* out, size_t size) {
   const uint32_t s = Channel(m_Channel).GetStatusBits(&cycle);
   std::snprintf(out, size, "%s %s %s",
                 FirstSet(s, {{2, "G00"}, {8, "G01"}, {9, "G02"}, {10, "G03"}, {11, "G04"}, {12, "G05"}}),
-                (s & 1u) ? "G91" : "G90", (s & 2u) ? "G95" : "G94");
+                (s & 1u) ? "G90" : "G91", (s & 2u) ? "G95" : "G94");
 }
 
 void ManualScreen::BuildCompensationModalText(char* out, size_t size) {

@@ -66,6 +66,21 @@ TEST_F(ManualReadouts, PanelValuesToolOriginAndLimitMark) {
   EXPECT_EQ(P::Prompt(s, P::Origin), L"O003");
 }
 
+// The motion modal text follows the channel: G90 while it is absolute, G91 while incremental.
+TEST_F(ManualReadouts, ModalTextShowsTheChannelsDistanceMode) {
+  ManualScreen* s = OpenRunning();
+  struct Case {
+    int32_t incremental;
+    const wchar_t* code;
+  } cases[] = {{0, L"G90"}, {1, L"G91"}, {0, L"G90"}};
+  for (const Case& c : cases) {
+    Locked([&] { Ch().SetIncrementalMode(c.incremental); });
+    Tick();
+    const std::wstring text = P::Prompt(s, P::Modal1);
+    EXPECT_NE(text.find(c.code), std::wstring::npos) << text << " incremental " << c.incremental;
+  }
+}
+
 TEST_F(ManualReadouts, LoadBarFromThePlcLoadWord) {
   SetGen(82, 100000);  // percent = |word| x 10000 / (127 x 100000) x 100
   ManualScreen* s = OpenRunning();
