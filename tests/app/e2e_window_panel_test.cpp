@@ -1,5 +1,5 @@
 // The simulated operator panel from the program's real window, under a virtual X server: the
-// operator opens the manual screen with F2 of the main menu and jogs an axis with the panel's
+// operator homes from the main menu (the manual screen follows) and jogs axes with the panel's
 // Ctrl+Alt keys, typed through the X server as a keyboard types them.
 #include <gtest/gtest.h>
 
@@ -89,7 +89,7 @@ TEST_F(E2eWindowPanel, TheManualScreenJogsTheChosenAxisWithThePanelKeys) {
     EXPECT_GT((seen - start) * j.sign, kJogged);
     EXPECT_NEAR(Machine().SimPosition(1), other, 0.001);
   }
-  // The keys never reached the screen: it is still the manual screen, and plain keys still do.
+  // The panel's keys never reached the screen: it is still the manual screen.
   EXPECT_TRUE(RunningMachine::CurrentScreenIs<ManualScreen>());
 }
 
