@@ -245,6 +245,8 @@ bool SimMachine::InstallCan() {
   m_CanInstalled = true;
   // CAN bus 1 is the card's first controller; the panel carries the remote card No. 1.
   m_Panel = std::make_unique<hw::SimCanPanel>(m_CanCard.Bus(0), hw::UnitWiring{});
+  m_PanelKeys = std::make_unique<hw::SimPanelKeys>(hw::Machine(), m_Settings.panelEmergencyBit);
+  m_PanelKeys->Install();
   return true;
 }
 
@@ -311,6 +313,7 @@ void SimMachine::Remove() {
   m_Drives.clear();
   if (m_BoardInstalled) m_Board.Remove();
   m_BoardInstalled = false;
+  m_PanelKeys.reset();
   m_Panel.reset();
   if (m_CanInstalled) m_CanCard.Remove();
   m_CanInstalled = false;

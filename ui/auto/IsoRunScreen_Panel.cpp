@@ -291,6 +291,9 @@ void IsoRunScreen::ResetToolLineCache() {
 // Paints both panels over, so that the fields written only on a change are written again.
 void IsoRunScreen::RepaintPanels() {
   BeginDraw();
+  // The whole screen is drawn again after the fill (on the GUI thread): the fields' own colours
+  // and the separators between them come back, not only the texts the next turn writes.
+  Invalidate();
   Rectangle(PegRect(mReal.wLeft + 405, mReal.wTop + 5, mReal.wLeft + 567, mReal.wTop + 239),
             PegColor(236, 236, CF_FILL), 0);
   Rectangle(PegRect(mReal.wLeft + 573, mReal.wTop + 5, mReal.wLeft + 795, mReal.wTop + 490),

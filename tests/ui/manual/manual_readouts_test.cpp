@@ -127,4 +127,24 @@ TEST_F(ManualReadouts, MLabelsAndCorrectorLines) {
   EXPECT_EQ(P::Prompt(s, P::ToolRadius), L"marker");
 }
 
+// Regression: "100%" was wider than the override cells and lost the left of its "1" ("L00%").
+TEST_F(ManualReadouts, AFullOverrideFitsItsCells) {
+  for (int k = 0; k < 4; ++k) SetTemporary(PLC_U_FORCED_SELECTOR + k, 100);
+  ManualScreen* s = OpenRunning();
+  for (P::Field f : {P::FeedOverride, P::SpindleOverride}) {
+    SCOPED_TRACE(f);
+    PegPrompt* cell = P::Widget(s, f);
+    ASSERT_TRUE(Until([&] { return P::Text(cell) == L"100%"; }, 200)) << "shows " << std::string(P::Text(cell).begin(), P::Text(cell).end());
+    Tick();
+    gui::Screen()->BeginDraw(nullptr);
+    const PegRect c = cell->mClient;
+    const UCHAR ink = cell->GetColor(2);
+    const int all = CountColor(c, ink);
+    const int cut = CountColor(PegRect(c.wLeft, c.wTop, c.wLeft, c.wBottom), ink);
+    gui::Screen()->EndDraw();
+    EXPECT_GT(all, 100);
+    EXPECT_EQ(cut, 0) << "a glyph cut at the left edge";
+  }
+}
+
 }  // namespace
