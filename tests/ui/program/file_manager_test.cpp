@@ -163,8 +163,13 @@ TEST_F(FileManager, ListsFoldersThenFilesInCodeOrderAndCountsFilesOnly) {
 
 TEST_F(FileManager, TheSecondRememberingManagerOpensWhereTheFirstWasClosed) {
   CreateDirectoryA("C:\\ISO\\KEEP", nullptr);
-  // The first one after start-up may have gone in another test: open one to use that up.
-  Open(FM::EditProgram, L"C:\\ISO", FM::CncDisk, 1);
+  // The first one after start-up may have gone in another test, which may also have left its
+  // folder to remember: one opening uses that up and is closed at home.
+  FM* first = Open(FM::EditProgram, L"C:\\ISO", FM::CncDisk, 1);
+  for (int up = 0; up < 8 && first->GetFolder() != L"C:\\ISO"; ++up) {
+    Select(first, L"..");
+    Keys({13});
+  }
   Keys({27});
   FM* fm = Open(FM::EditProgram, L"C:\\ISO", FM::CncDisk, 1);
   Select(fm, L"KEEP");
@@ -235,7 +240,9 @@ TEST_F(FileManager, WithACadOwnerEscAndTheFirstChoiceGoToTheOwner) {
   FM* fm = Open(FM::Drawing, L"C:\\ISO\\TORCAD");
   fm->SetCadOwner(&owner);
   QueueKey(27);
-  EXPECT_EQ(RunHolding(&owner).size(), 1u);
+  std::vector<PegMessage> esc = RunHolding(&owner);
+  ASSERT_EQ(esc.size(), 1u);
+  EXPECT_EQ(esc[0].wType, cad::MSG_FILE_CANCELLED);
   EXPECT_EQ(FM::GetInstanceCount(), 1);  // the owner closes it
   Select(fm, L"D.KRX");
   QueueKey(13);
@@ -379,6 +386,18 @@ TEST_F(FileManager, CopyToTheUsbDriveAsksBeforeOverwritingAndReturns) {
     EXPECT_EQ(Bytes("D:\\F3"), c.f3);
     Keys({27});
   }
+  // Esc in the paste mode gives up the copy and goes back; a second Esc closes.
+  FM* fm = Open(FM::EditProgram, L"C:\\ISO");
+  Select(fm, L"F1");
+  Keys({653});
+  ASSERT_EQ(fm->GetFolder(), L"D:");
+  Keys({27});
+  EXPECT_FALSE(fm->IsPastePending());
+  EXPECT_EQ(fm->GetFolder(), L"C:\\ISO");
+  EXPECT_EQ(Text(Root()->SoftKey(3)), LS(113));
+  EXPECT_EQ(FM::GetInstanceCount(), 1);
+  Keys({27});
+  EXPECT_EQ(FM::GetInstanceCount(), 0);
 }
 
 TEST_F(FileManager, AMarkedFolderIsRecreatedWithoutItsHiddenFiles) {
