@@ -110,7 +110,7 @@ void ServiceScreen::CycleMenuKey(int32_t k) {
       m_OpenFlag[slot] = 1;
       auto* s = new FileManagerScreen(0, 35, m_Parent, kind, 10, m_CycleRoot, &m_OpenFlag[slot], 1);
       m_Kept[slot] = s;
-      if (k == 6) s->SetChooseLineMode();
+      if (k == 6) s->SetEditAfterChoice();
       m_Parent->Add(s);
       if (k == 8) {
         m_FileKind = 0;

@@ -154,7 +154,9 @@ TEST_F(CycleMenu, CancellingTheStartLineQuestionClearsEveryStartFlag) {
       answer.Queue();
     }
   });
-  fm->ChooseFile("C:\\ISO\\P2.ISO");
+  fm->Refresh();
+  ASSERT_TRUE(fm->SelectEntry(L"P2.ISO"));
+  fm->OpenSelected();
   answer.Queue();
   Run();
   EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 0);
@@ -253,7 +255,12 @@ TEST_F(CycleMenu, TheTypedStartLineCountsFromOneAndNeverGoesBelowZero) {
         answer.Queue();
       }
     });
-    fm->ChooseFile("C:\\ISO\\P3.ISO");
+    // Listed, chosen once gone from the disk.
+    WriteBytes("C:\\ISO\\P3.ISO", "M30\n");
+    fm->Refresh();
+    ASSERT_TRUE(fm->SelectEntry(L"P3.ISO"));
+    krn::remove("C:\\ISO\\P3.ISO");
+    fm->OpenSelected();
     answer.Queue();
     SettleRunScreen();
     ASSERT_EQ(IsoRunScreen::GetInstanceCount(), 1);
