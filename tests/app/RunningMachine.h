@@ -60,6 +60,7 @@
 #include "app/machine_root.h"
 #include "platform/hw/SimMachine.h"
 #include "core/CNC.h"
+#include "app/OperatorScreens.h"
 #include "cycles/MachiningCycles.h"
 #include "io/mlink/MLinkDriver.h"
 #include "iso/IsoChannel.h"
@@ -294,6 +295,7 @@ class RunningMachine : public ::testing::Environment {
     krn::SetRoot(m_Root);
     ConfigureGui("none", CNC_TEST_DATA_DIR);
     InstallMachiningCycles();
+    InstallOperatorScreens();
     app::EnsureLongProgram(m_Root);
     ASSERT_TRUE(hw::InstallSimMachine(m_Root, &m_Sim));
     krn::Start();

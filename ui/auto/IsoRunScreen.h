@@ -16,12 +16,13 @@
 
 #include "core/MemPool.h"
 #include "platform/gui/gui.h"
+#include "ui/program/SimulationOpener.h"
 
 class ManualScreen;
 class SimulationScreen;
 struct ExecutionPosition;
 
-class IsoRunScreen : public PegWindow {
+class IsoRunScreen : public PegWindow, public SimulationOpener {
  public:
   // x, y: top-left corner (openers pass 0, 35); parent: the window the screens this one opens are
   // added to; notify: receives 0x4033 on destruction when fromManual is 1 (may be null); path:
@@ -42,7 +43,7 @@ class IsoRunScreen : public PegWindow {
   void SetDncNetworkMode() { m_DncNetworkMode = 1; }
   void SetOpenerFlag(uint8_t* flag) { m_OpenerFlag = flag; }
   // The simulation screen this screen opened calls it from its destructor.
-  void ForgetSimulationScreen() {
+  void ForgetSimulationScreen() override {
     m_SimulationScreen = nullptr;
     m_SimulationOpen = 0;
   }

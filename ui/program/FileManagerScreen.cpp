@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "ui/ServiceScreen.h"
+#include "ui/menu/MenuMessages.h"
 
 FileManagerScreen::FileManagerScreen(int x, int y, PegThing*, int32_t drive, int32_t mode, const wchar_t* root,
                                      uint8_t* openFlag, int32_t)
@@ -12,7 +12,7 @@ FileManagerScreen::FileManagerScreen(int x, int y, PegThing*, int32_t drive, int
 // The choice goes to the main menu once the screen is gone (open flag already cleared).
 FileManagerScreen::~FileManagerScreen() {
   if (m_Mode != 10) return;
-  if (PegThing* menu = static_cast<PegThing*>(g_MainFrame.GetMainMenuScreen()))
+  if (PegThing* menu = g_MainFrame.GetMainMenuWindow())
     MessageQueue()->Push(PegMessage(m_ChooseLine ? menu::MSG_CHOOSE_LINE : menu::MSG_PROGRAM_START, menu,
                                     0, m_Result));
 }

@@ -11,7 +11,7 @@
 
 #include "platform/gui/gui.h"
 
-class IsoRunScreen;
+class SimulationOpener;
 
 // 1 once the simulation has drawn the program path; the automatic screen clears it before it
 // opens the simulation on a new path and when it starts the graphic estimate.
@@ -24,7 +24,7 @@ inline void ClearSimulationMode2Drawn() { SimulationMode2Drawn = 0; }
 class SimulationScreen : public PegWindow {
  public:
   // lines: the program's lines or null; first and last line -1, -1 take the whole program.
-  SimulationScreen(int x, int y, PegThing* parent, IsoRunScreen* opener,
+  SimulationScreen(int x, int y, PegThing* parent, SimulationOpener* opener,
                    const std::deque<char*>* lines, int32_t firstLine, int32_t lastLine,
                    const char* name, const char* path, int32_t mode);
   ~SimulationScreen() override;
@@ -43,7 +43,7 @@ class SimulationScreen : public PegWindow {
  private:
   static std::atomic<int32_t> s_Instances;
   PegThing* m_Parent;
-  IsoRunScreen* m_Opener;
+  SimulationOpener* m_Opener;
   const std::deque<char*>* m_Lines;
   int32_t m_FirstLine, m_LastLine;
   std::string m_Name, m_Path;
