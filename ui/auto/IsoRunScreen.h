@@ -19,7 +19,6 @@
 #include "ui/program/SimulationOpener.h"
 
 class ManualScreen;
-class SimulationScreen;
 struct ExecutionPosition;
 
 class IsoRunScreen : public PegWindow, public SimulationOpener {
@@ -258,7 +257,7 @@ class IsoRunScreen : public PegWindow, public SimulationOpener {
   static uint32_t s_WaitClearTime;
 
   IsoRunScreen* m_Self = nullptr;
-  SimulationScreen* m_SimulationScreen = nullptr;
+  PegThing* m_SimulationScreen = nullptr;  // the simulation screen this one opened
   std::atomic<uint8_t> m_SimulationOpen{0};
   PegThing* m_NotifyWindow = nullptr;
   ManualScreen* m_ManualScreen = nullptr;

@@ -14,7 +14,7 @@
 #include "ui/OverrideLimitsScreen.h"
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"
-#include "ui/program/SimulationScreen.h"
+#include "ui/program/SimulationOpener.h"
 
 namespace {
 
