@@ -54,6 +54,7 @@ AlarmHistoryScreen::AlarmHistoryScreen(int x, int y, PegThing* parent)
 AlarmHistoryScreen::~AlarmHistoryScreen() {
   m_Lines.clear();
   --s_InstanceCount;
+  if (m_OpenFlag) *m_OpenFlag = 0;
 }
 
 AlarmHistoryRow* AlarmHistoryScreen::GetRow(int32_t index) const {

@@ -8,8 +8,8 @@
 
 #include "platform/kernel/files.h"
 #include "tests/app/RunningMachine.h"
-#include "ui/MessageBox.h"
-#include "ui/ServiceScreen.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/menu/ServiceScreen.h"
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/manual/ManualScreen.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "tests/app/RunningMachine.h"
-#include "ui/ServiceScreen.h"
+#include "ui/menu/ServiceScreen.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/manual/ManualScreen.h"
 

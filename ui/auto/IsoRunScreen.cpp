@@ -7,7 +7,7 @@
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
 #include "ui/frame/MainFrame.h"
-#include "ui/program/SimulationScreen.h"
+#include "ui/frame/ScreenRegistry.h"
 
 std::atomic<int32_t> IsoRunScreen::s_InstanceCount{0};
 HANDLE IsoRunScreen::s_RefreshThread = 0;
@@ -262,7 +262,8 @@ IsoRunScreen::~IsoRunScreen() {
   if (m_WakeEvent) SetEvent(m_WakeEvent);
   ReleaseRefreshThread();
   // A simulation screen that outlives this one must not call back into it.
-  if (m_SimulationOpen == 1 && m_SimulationScreen) m_SimulationScreen->ForgetOpener();
+  if (m_SimulationOpen == 1 && m_SimulationScreen)
+    if (auto* link = dynamic_cast<SimulationLink*>(m_SimulationScreen)) link->ForgetOpener();
   if (m_FromManual == 1 && m_NotifyWindow)
     MessageQueue()->Push(PegMessage(kMsgRunScreenGone, m_NotifyWindow));
   if (PegThing* holder = m_CompileProgress->Parent()) holder->Remove(m_CompileProgress, false);
@@ -270,7 +271,7 @@ IsoRunScreen::~IsoRunScreen() {
   m_CompileProgress = nullptr;
   for (PegPrompt* p : {m_WaitField, m_Hold1Field, m_Hold2Field, m_QLine})
     if (!p->Parent()) delete p;
-  if (SimulationScreen::GetInstanceCount() == 0) g_MainFrame.StartDeleteDrawMemory();
+  if (screens::LiveCount("program.simulation") == 0) g_MainFrame.StartDeleteDrawMemory();
   ClearSimulationMode2Drawn();
   --s_InstanceCount;
   if (m_FromManual == 0) {

@@ -15,7 +15,7 @@
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
-#include "ui/program/SimulationScreen.h"
+#include "ui/program/SimulationOpener.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "geometry/boolean/BoolProgress.h"
 #include "platform/gui/gui.h"
 #include "platform/kernel/files.h"
-#include "ui/ServiceScreen.h"
+#include "ui/frame/MainMenuAccess.h"
 #include "ui/frame/MainWindow.h"
-#include "ui/program/IsoEditorScreen.h"
+#include "ui/frame/ScreenRegistry.h"
 
 MainFrame g_MainFrame;
 
@@ -40,6 +40,8 @@ void MainFrame::ResetForTest() {
   m_CurrentScreen = nullptr;
   m_MainWindow = nullptr;
   m_MainMenuScreen = nullptr;
+  m_MainMenuWindow = nullptr;
+  m_MainMenuAccess = nullptr;
   m_MessageBox = nullptr;
   m_BusyWindow = nullptr;
   m_BusyBar = nullptr;
@@ -173,19 +175,25 @@ bool MainFrame::CheckWindowLimit(PegThing* returnTo) {
 void MainFrame::SetMainMenuSoftKeys() {
   const int32_t product = static_cast<int32_t>(g_CNC.GetParam(PAR_GENERAL, 0, 217)) & 1 ? 170 : kBlank;
   const int32_t power = static_cast<int32_t>(g_CNC.GetParam(PAR_GENERAL, 0, 93)) & 1 ? 171 : kBlank;
-  PegThing* menu = static_cast<PegThing*>(m_MainMenuScreen);
+  PegThing* menu = m_MainMenuWindow;
   if (!menu) return;
   RegisterScreen(menu, 644, 165, 166, 167, 168, 169, product, power, 172);
   ResetMainMenu();
   SetCurrentScreen(menu);
 }
 
+void MainFrame::SetMainMenu(ServiceScreen* screen, PegThing* window, MainMenuAccess* access) {
+  m_MainMenuScreen = screen;
+  m_MainMenuWindow = window;
+  m_MainMenuAccess = access;
+}
+
 void MainFrame::ResetMainMenu() {
-  if (m_MainMenuScreen) m_MainMenuScreen->ResetMenu();
+  if (m_MainMenuAccess) m_MainMenuAccess->ResetMenu();
 }
 
 void MainFrame::SetMainMenuValue(int32_t value) {
-  if (m_MainMenuScreen) m_MainMenuScreen->SetValue(value);
+  if (m_MainMenuAccess) m_MainMenuAccess->SetValue(value);
 }
 
 void MainFrame::SetSoftKeyText(int32_t textId, int32_t index) {
@@ -218,12 +226,12 @@ void MainFrame::PostUserMessage401D(int32_t word, int32_t data, PegThing* window
 }
 
 void MainFrame::PostMainMenuMessage402D() {
-  if (PegThing* menu = static_cast<PegThing*>(m_MainMenuScreen))
+  if (PegThing* menu = m_MainMenuWindow)
     PegThing::MessageQueue()->Push(PegMessage(UserType(0x402D), menu));
 }
 
 void MainFrame::PostMainMenuMessage404F() {
-  if (PegThing* menu = static_cast<PegThing*>(m_MainMenuScreen))
+  if (PegThing* menu = m_MainMenuWindow)
     PegThing::MessageQueue()->Push(PegMessage(UserType(0x404F), menu));
 }
 
@@ -252,7 +260,7 @@ bool MainFrame::IsIoImageBit1() { return g_CNC.Plc().GetFlagBit(43, 1) != 0; }
 bool MainFrame::IsIoImageBit2() { return g_CNC.Plc().GetFlagBit(43, 2) != 0; }
 bool MainFrame::IsAnyIoImageBit0to2() { return IsIoImageBit0() || IsIoImageBit1() || IsIoImageBit2(); }
 
-int32_t MainFrame::GetEditorCount() { return IsoEditorScreen::GetInstanceCount(); }
+int32_t MainFrame::GetEditorCount() { return screens::LiveCount("program.editor"); }
 
 bool MainFrame::IsUsbDiskInserted() { return g_CNC.IsUsbKeyInserted() != 0; }
 

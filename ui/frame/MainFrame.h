@@ -24,8 +24,6 @@
 
 class PegThing;
 class PegPrompt;
-class IsoEditorScreen;
-class CadEditorWindow;
 struct PegBitmap;
 class PegWindow;
 class PegProgressBar;
@@ -34,6 +32,7 @@ struct PegMessage;
 class MainWindow;
 class ServiceScreen;
 class MessageBox;
+class MainMenuAccess;
 
 class MainFrame : public OperatorDisplay {
  public:
@@ -74,8 +73,12 @@ class MainFrame : public OperatorDisplay {
   void SetGuiStarted(bool started) { m_GuiStarted = started; }
   bool IsGuiStarted() const { return m_GuiStarted; }
   bool IsMainWindowReady() override { return m_GuiStarted; }
-  void SetMainMenuScreen(ServiceScreen* screen) { m_MainMenuScreen = screen; }
+  // The main menu sets itself as it is built (null when it goes): the screen, its window and
+  // what the frame asks of it.
+  void SetMainMenu(ServiceScreen* screen, PegThing* window, MainMenuAccess* access);
   ServiceScreen* GetMainMenuScreen() const { return m_MainMenuScreen; }
+  // The main menu as a window, for the screens that post it their answers.
+  PegThing* GetMainMenuWindow() const { return m_MainMenuWindow; }
   void ResetMainMenu();
   void SetMainMenuValue(int32_t value);
   void SetSoftKeyText(int32_t textId, int32_t index);
@@ -235,10 +238,11 @@ class MainFrame : public OperatorDisplay {
   void SetEditorLocked(uint8_t flag) { m_EditorOpenFlag = flag; }
   void SaveLastOpenFile();
   void LoadLastOpenFile();
-  IsoEditorScreen* GetEditorSlot(int32_t slot) const {
+  // The editor screens (ui/program/IsoEditorScreen.h, cad/CadEditorWindow.h).
+  PegThing* GetEditorSlot(int32_t slot) const {
     return slot == 1 || slot == 2 ? m_EditorSlot[slot - 1] : nullptr;
   }
-  CadEditorWindow* GetCadEditor() const { return m_CadEditor; }
+  PegThing* GetCadEditor() const { return m_CadEditor; }
 
   // MDI command history (C:\TEMP\MDI.TXT).
   MdiHistory& GetMdiHistory() { return m_MdiHistory; }
@@ -305,8 +309,8 @@ class MainFrame : public OperatorDisplay {
   HANDLE m_DrawReleaseThread = 0;
   std::atomic<int32_t> m_DrawReleases{0};
 
-  IsoEditorScreen* m_EditorSlot[2] = {nullptr, nullptr};
-  CadEditorWindow* m_CadEditor = nullptr;
+  PegThing* m_EditorSlot[2] = {nullptr, nullptr};
+  PegThing* m_CadEditor = nullptr;
   char m_EditName[256] = {};
   std::wstring m_EditSuffix = L"\\UNTITLED.TXT";
   char m_LastOpenFile[256] = {};
@@ -347,6 +351,8 @@ class MainFrame : public OperatorDisplay {
   int32_t m_CycleIndex = 0;
   std::atomic<MainWindow*> m_MainWindow{nullptr};
   ServiceScreen* m_MainMenuScreen = nullptr;
+  PegThing* m_MainMenuWindow = nullptr;
+  MainMenuAccess* m_MainMenuAccess = nullptr;
   int32_t m_ScreenCount = 0;
   MessageBox* m_MessageBox = nullptr;
   PegProgressWindow* m_BusyWindow = nullptr;

@@ -10,7 +10,7 @@
 #include "iso/IsoChannel.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/memory_status.h"
-#include "ui/ServiceScreen.h"
+#include "ui/frame/ScreenRegistry.h"
 #include "ui/frame/MainFrame.h"
 
 namespace {
@@ -108,7 +108,7 @@ MainWindow::~MainWindow() {
   if (g_MainFrame.GetMainWindow() == this) {
     g_MainFrame.SetGuiStarted(false);
     g_MainFrame.SetMainWindow(nullptr);
-    g_MainFrame.SetMainMenuScreen(nullptr);
+    g_MainFrame.SetMainMenu(nullptr, nullptr, nullptr);
   }
   // Children out of the window are ours to delete.
   if (m_MessageLine->Parent() != this) delete m_MessageLine;
@@ -119,9 +119,10 @@ MainWindow::~MainWindow() {
 
 void MainWindow::FirstShow() {
   g_CNC.StartMachineCycle();
-  m_MainMenu = new ServiceScreen(0, 35, this);
-  g_MainFrame.SetMainMenuScreen(m_MainMenu);
-  Add(m_MainMenu);
+  // The main menu sets itself on the frame as it is built.
+  ScreenArgs args;
+  args.parent = this;
+  m_MainMenu = screens::Open("menu.main", args);
   SetTimer(ui::kHalfSecondTimer, 25, 25);
   g_MainFrame.SetGuiStarted(true);
   MessageQueue()->Push(PegMessage(ui::MSG_STARTUP_TASKS, this));

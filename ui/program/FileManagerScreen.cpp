@@ -12,7 +12,7 @@
 #include "cad/CadMessages.h"
 #include "net/FileCopyList.h"
 #include "platform/kernel/files.h"
-#include "ui/ServiceScreen.h"
+#include "ui/menu/MenuMessages.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
@@ -97,7 +97,7 @@ FileManagerScreen::~FileManagerScreen() {
   if (m_OpenerFlag) *m_OpenerFlag = 0;
   if (m_Remember) s_LastFolder = m_Folder;
   if (m_Purpose == ChooseProgram) {
-    if (PegThing* menu = static_cast<PegThing*>(g_MainFrame.GetMainMenuScreen()))
+    if (PegThing* menu = g_MainFrame.GetMainMenuWindow())
       MessageQueue()->Push(PegMessage(m_EditAfterChoice ? menu::MSG_CHOOSE_LINE : menu::MSG_PROGRAM_START, menu,
                                       0, m_LeftWithEsc ? -1 : 0));
   }

@@ -1,6 +1,6 @@
 #include "ui/program/IsoEditorScreen.h"
 
-#include "ui/ServiceScreen.h"
+#include "ui/menu/MenuMessages.h"
 #include "ui/frame/MainFrame.h"
 
 std::atomic<int32_t> IsoEditorScreen::s_Instances{0};
@@ -26,7 +26,7 @@ IsoEditorScreen::~IsoEditorScreen() {
   --s_Instances;
   g_MainFrame.ReleaseEditorSlot(m_Slot);
   if (m_Mode != kLineChoice) return;
-  if (PegThing* menu = static_cast<PegThing*>(g_MainFrame.GetMainMenuScreen()))
+  if (PegThing* menu = g_MainFrame.GetMainMenuWindow())
     MessageQueue()->Push(PegMessage(menu::MSG_PROGRAM_START, menu, 0, m_ChosenLine));
 }
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/LeastScreen.h"
+#include "ui/frame/LeastScreen.h"
 #include "ui/program/FileManagerScreen.h"
 
 class ToolTableScreen : public LeastScreen<ToolTableScreen> {

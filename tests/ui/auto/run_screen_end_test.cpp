@@ -6,7 +6,7 @@
 
 #include "motion/AXES_Module.h"
 #include "tests/ui/auto/RunScreenFixture.h"
-#include "ui/MessageBox.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/manual/ManualScreen.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "ui/MessageBox.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/program/IsoEditorScreen.h"
@@ -201,7 +201,7 @@ TEST_F(CycleMenu, RecoveryStartsTheScreenAtTheLineChosenInTheEditor) {
     ToCycleMenu();
     MenuKeys({Soft(key)});
     ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 1);
-    IsoEditorScreen* editor = g_MainFrame.GetEditorSlot(1);
+    auto* editor = dynamic_cast<IsoEditorScreen*>(g_MainFrame.GetEditorSlot(1));
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->GetMode(), 11);
     EXPECT_EQ(editor->GetPath(), "C:\\ISO\\REC.ISO");
@@ -223,7 +223,7 @@ TEST_F(CycleMenu, RecoveryStartsTheScreenAtTheLineChosenInTheEditor) {
   // Esc in the editor: 0x4025 with -1.
   ToCycleMenu();
   MenuKeys({Soft(2)});
-  IsoEditorScreen* editor = g_MainFrame.GetEditorSlot(1);
+  auto* editor = dynamic_cast<IsoEditorScreen*>(g_MainFrame.GetEditorSlot(1));
   ASSERT_NE(editor, nullptr);
   g_MainFrame.ShowScreen(editor);
   Press({27});

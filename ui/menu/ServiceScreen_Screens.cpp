@@ -2,22 +2,31 @@
 // three forms, the automatic screen, the variables and language screens.
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
-#include "ui/ChangeLanguageScreen.h"
-#include "ui/ParametricVariablesScreen.h"
-#include "ui/ServiceScreen.h"
-#include "ui/TemporaryVariablesScreen.h"
-#include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
-#include "ui/manual/ManualScreen.h"
+#include "ui/menu/ServiceScreen.h"
 
 namespace {
 constexpr int32_t kBlank = 651;
-MainWindow* Root() { return g_MainFrame.GetMainWindow(); }
 }  // namespace
 
-bool ServiceScreen::IsRunScreenOpen() const { return IsoRunScreen::GetInstanceCount() > 0; }
-bool ServiceScreen::IsManualScreenOpen() const { return ManualScreen::GetInstanceCount() > 0; }
+bool ServiceScreen::IsRunScreenOpen() const { return screens::LiveCount("auto.run") > 0; }
+bool ServiceScreen::IsManualScreenOpen() const { return screens::LiveCount("manual.screen") > 0; }
+
+// The manual screen in one of its forms (values of its registration), kept in `slot`.
+PegThing* ServiceScreen::NewManualScreen(int32_t slot, int32_t unlock, int32_t openLoop, int32_t safetyPage) {
+  m_OpenFlag[slot] = 1;
+  ScreenArgs args;
+  args.parent = m_Parent;
+  args.opener = this;
+  args.openFlag = &m_OpenFlag[slot];
+  args.values[1] = unlock;
+  args.values[2] = 1;
+  args.values[3] = openLoop;
+  args.values[4] = safetyPage;
+  m_Kept[slot] = screens::Open("manual.screen", args);
+  return m_Kept[slot];
+}
 
 // Shows a kept screen again with the redraw message.
 static void ShowAgain(PegThing* screen) {
@@ -34,12 +43,8 @@ void ServiceScreen::OpenManualScreen() {
     return;
   }
   if (g_MainFrame.CheckWindowLimit(this) || m_ToolPending) return;
-  if (ManualScreen::GetInstanceCount() == 0 && m_OpenFlag[kManual] == 0) {
-    m_OpenFlag[kManual] = 1;
-    auto* s = new ManualScreen(0, 35, Root(), 0, 0, 1, &m_OpenFlag[kManual], this, 0);
-    m_Kept[kManual] = s;
-    m_Parent->Add(s);
-    g_MainFrame.SetCurrentScreen(s);  // the operator's keys go to it
+  if (!IsManualScreenOpen() && m_OpenFlag[kManual] == 0) {
+    NewManualScreen(kManual, 0, 0, 0);
   } else if (m_OpenFlag[kManual] == 1 && m_Kept[kManual]) {
     ShowAgain(m_Kept[kManual]);
   }
@@ -47,12 +52,8 @@ void ServiceScreen::OpenManualScreen() {
 
 void ServiceScreen::OpenUnlockManualScreen() {
   if (g_CNC.IsEmergency() || IsRunScreenOpen() || g_MainFrame.CheckWindowLimit(this) || m_ToolPending) return;
-  if (ManualScreen::GetInstanceCount() == 0 && m_OpenFlag[kUnlockManual] == 0) {
-    m_OpenFlag[kUnlockManual] = 1;
-    auto* s = new ManualScreen(0, 35, Root(), 0, 1, 1, &m_OpenFlag[kUnlockManual], this, 0);
-    m_Kept[kUnlockManual] = s;
-    m_Parent->Add(s);
-    g_MainFrame.SetCurrentScreen(s);  // the operator's keys go to it
+  if (!IsManualScreenOpen() && m_OpenFlag[kUnlockManual] == 0) {
+    NewManualScreen(kUnlockManual, 1, 0, 0);
   } else if (m_OpenFlag[kUnlockManual] == 1 && m_Kept[kUnlockManual]) {
     ShowAgain(m_Kept[kUnlockManual]);
   }
@@ -65,12 +66,8 @@ void ServiceScreen::OpenLimitManualScreen() {
     return;
   }
   if (!GateServiceFunction(m_Password, 1)) return;
-  if (ManualScreen::GetInstanceCount() == 0 && m_OpenFlag[kLimitManual] == 0) {
-    m_OpenFlag[kLimitManual] = 1;
-    auto* s = new ManualScreen(0, 35, Root(), 0, 0, 1, &m_OpenFlag[kLimitManual], this, 0);
-    s->ShowSafetyLimitPage();
-    m_Kept[kLimitManual] = s;
-    m_Parent->Add(s);
+  if (!IsManualScreenOpen() && m_OpenFlag[kLimitManual] == 0) {
+    NewManualScreen(kLimitManual, 0, 0, 1);
   } else if (m_OpenFlag[kLimitManual] == 1 && m_Kept[kLimitManual]) {
     ShowAgain(m_Kept[kLimitManual]);
   }
@@ -78,12 +75,15 @@ void ServiceScreen::OpenLimitManualScreen() {
 
 void ServiceScreen::OpenVariablesScreen(int32_t slot, int32_t first, int32_t end) {
   if (g_MainFrame.CheckWindowLimit(this)) return;
-  if (ParametricVariablesScreen::GetInstanceCount() == 0 && m_OpenFlag[slot] == 0) {
+  if (screens::LiveCount("ui.variables") == 0 && m_OpenFlag[slot] == 0) {
     m_OpenFlag[slot] = 1;
-    auto* s = new ParametricVariablesScreen(0, 35, m_Parent, first, end);
-    s->SetOpenFlag(&m_OpenFlag[slot]);
-    m_Kept[slot] = s;
-    m_Parent->Add(s);
+    ScreenArgs args;
+    args.parent = m_Parent;
+    args.opener = this;
+    args.openFlag = &m_OpenFlag[slot];
+    args.values[0] = first;
+    args.values[1] = end;
+    m_Kept[slot] = screens::Open("ui.variables", args);
   } else if (m_OpenFlag[slot] == 1 && m_Kept[slot]) {
     g_MainFrame.ShowScreen(m_Kept[slot]);
   }
@@ -91,28 +91,25 @@ void ServiceScreen::OpenVariablesScreen(int32_t slot, int32_t first, int32_t end
 
 void ServiceScreen::OpenTemporaryVariablesScreen() {
   if (g_MainFrame.CheckWindowLimit(this)) return;
-  if (TemporaryVariablesScreen::GetInstanceCount() == 0) {
-    auto* s = new TemporaryVariablesScreen(0, 35, m_Parent);
-    m_Parent->Add(s);
+  if (screens::LiveCount("ui.temporary_variables") == 0) {
+    ScreenArgs args;
+    args.parent = m_Parent;
+    args.opener = this;
+    screens::Open("ui.temporary_variables", args);
   }
 }
 
 void ServiceScreen::OpenLanguageScreen() {
-  auto* dialog = new ChangeLanguageScreen(200, 90, this, m_Parent);
-  dialog->Execute();
-  g_MainFrame.ShowScreen(this);
+  ScreenArgs args;
+  args.parent = m_Parent;
+  args.opener = this;
+  screens::Run("ui.language", args, this);
 }
 
 void ServiceScreen::OnManualMessage(uint16_t type) {
   switch (type) {
     case menu::MSG_OPEN_LOOP_MANUAL:
-      if (ManualScreen::GetInstanceCount() == 0 && m_OpenFlag[kOpenLoopManual] == 0) {
-        m_OpenFlag[kOpenLoopManual] = 1;
-        auto* s = new ManualScreen(0, 35, Root(), 0, 0, 1, &m_OpenFlag[kOpenLoopManual], this, 1);
-        m_Kept[kOpenLoopManual] = s;
-        m_Parent->Add(s);
-        g_MainFrame.SetCurrentScreen(s);  // the operator's keys go to it
-      }
+      if (!IsManualScreenOpen() && m_OpenFlag[kOpenLoopManual] == 0) NewManualScreen(kOpenLoopManual, 0, 1, 0);
       return;
     case menu::MSG_OPEN_LOOP_END:
       EndOpenLoopTest();

@@ -4,13 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "commissioning/screens/CommissioningScreens.h"
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
 #include "motion/AXES_Module.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
-#include "ui/ServiceScreen.h"
+#include "ui/menu/ServiceScreen.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
@@ -47,9 +46,9 @@ bool ServiceScreen::AskConfirmation(int32_t titleId, int32_t questionId, const w
 }
 
 void ServiceScreen::OpenOffsetAdjustDialog() {
-  auto* dialog = new OffsetAdjustDialog(200, 175, this);
-  dialog->Execute();
-  g_MainFrame.ShowScreen(this);
+  ScreenArgs args;
+  args.opener = this;
+  screens::Run("commissioning.offset_adjust", args, this);
 }
 
 // ---- Program image -------------------------------------------------------------------------------

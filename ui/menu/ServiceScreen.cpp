@@ -1,4 +1,4 @@
-#include "ui/ServiceScreen.h"
+#include "ui/menu/ServiceScreen.h"
 
 #include <cstdio>
 #include <cstring>
@@ -115,7 +115,7 @@ ServiceScreen::~ServiceScreen() {
   }
   delete m_Stream;
   delete m_Dnc;
-  if (g_MainFrame.GetMainMenuScreen() == this) g_MainFrame.SetMainMenuScreen(nullptr);
+  if (g_MainFrame.GetMainMenuScreen() == this) g_MainFrame.SetMainMenu(nullptr, nullptr, nullptr);
 }
 
 void ServiceScreen::StoreMenuKeys(const int32_t keys[8], int32_t title) {
