@@ -8,7 +8,7 @@
 #include <cwchar>
 #include <cwctype>
 
-#include "cad/CadEditorWindow.h"
+#include "ui/frame/ScreenRegistry.h"
 #include "cad/CadMessages.h"
 #include "net/FileCopyList.h"
 #include "platform/kernel/files.h"
@@ -486,7 +486,7 @@ void FileManagerScreen::OpenSelected() {
           m_OwnerNotified = 1;
           MessageQueue()->Push(PegMessage(cad::MSG_FILE_CHOSEN, m_CadOwner));
         }
-      } else if (CadEditorWindow::GetInstanceCount() == 0) {
+      } else if (screens::LiveCount("cad.editor") == 0) {
         g_MainFrame.OpenEditor(9);
       }
       break;
@@ -572,7 +572,7 @@ void FileManagerScreen::NewFile() {
   if (m_Purpose == EditProgram || m_Purpose == EditFile) {
     if (IsoEditorScreen::GetInstanceCount() < 2) g_MainFrame.OpenEditor(3);
   } else if (m_Purpose == Drawing) {
-    if (CadEditorWindow::GetInstanceCount() == 0) g_MainFrame.OpenEditor(8);
+    if (screens::LiveCount("cad.editor") == 0) g_MainFrame.OpenEditor(8);
   }
 }
 
