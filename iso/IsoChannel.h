@@ -703,7 +703,7 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   void WriteOriginAxis(int32_t origin, int32_t axis, double value, int32_t frameFlag);
   // Source line index of a block; -1 when the block or its line does not exist.
   int32_t GetSourceLineOfBlock(ExecutionPosition p) const;
-  const char* GetSourceLine(int32_t slot, int32_t line, int32_t flag);
+  bool GetSourceLine(int32_t slot, int32_t line, int32_t flag, std::string& text);
   uint32_t GetStatusBits(int32_t* cycle);
 
  private:

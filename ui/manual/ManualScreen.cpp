@@ -122,9 +122,10 @@ void ManualScreen::SwitchFeedModeForOverTravel() {
 }
 
 ManualScreen::~ManualScreen() {
-  // Destroyed with its parent (the program's end) while the worker still runs: the worker ends
-  // before the object it works on goes.
-  if (s_CycleThread != 0 && m_CycleThreadRunning) {
+  // The worker ends before the object it works on goes: one that still runs (destroyed with its
+  // parent at the program's end), and one that has left its loop but not yet posted its end to
+  // this screen (an emergency ends it at once, and the screen may be closed meanwhile).
+  if (s_CycleThread != 0) {
     m_CycleThreadRunning = 0;
     m_ModalChildOpen = 0;
     WaitForSingleObject(s_CycleThread, INFINITE);
