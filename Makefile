@@ -2,7 +2,7 @@
 # make test  : set up, build with sanitizers (warnings are errors) and run every test
 # make tsan  : build with ThreadSanitizer and run every test (before landing thread changes)
 # make bench : build and run the benchmarks (Release)
-# make release-check : the Release build of the program with warnings as errors (CI)
+# make release-check : the Release build of the program with warnings as errors
 JOBS ?= $(shell nproc)
 ROOT ?= $(CURDIR)/machine
 # The window where a display is available, else headless; DISPLAY_BACKEND=none forces headless.
