@@ -101,4 +101,46 @@ TEST_F(SymbolsTest, TheOriginMarkerStandsAtTheModelZeroForOriginsOutsideTheTable
   }
 }
 
+TEST_F(SymbolsTest, FiguresAreCutAsDrawnAndTheTriadFollowsTheMirror) {
+  const ViewTransform vt = Identity(400, 300);
+  struct Case {
+    const char* name;
+    void (*draw)(GraphicViewport&, const ViewTransform&);
+    uint64_t lines;
+  } cases[] = {
+      {"triad", [](GraphicViewport& v, const ViewTransform& t) { v.DrawAxisTriad(t); }, 27},
+      {"square", [](GraphicViewport& v, const ViewTransform& t) { v.DrawPointSquare(1, 2, 3, 0, t); },
+       4},
+      {"cross", [](GraphicViewport& v, const ViewTransform& t) { v.DrawPointCross(1, 2, 3, 0, t); },
+       2},
+      {"bar", [](GraphicViewport& v, const ViewTransform& t) { v.DrawMarkerBar(1, 2, 3, 0, t); }, 4},
+      // Two circles of 73 points joined into one run, then four lines along the axis; with
+      // both ends at one height the circle is drawn twice and the lines have no length.
+      {"cylinder Z",
+       [](GraphicViewport& v, const ViewTransform& t) { v.DrawCylinderZ(0, 0, 5, 10, 5, t, 0); },
+       145 + 4},
+      {"cylinder X",
+       [](GraphicViewport& v, const ViewTransform& t) { v.DrawCylinderX(0, 0, 0, 10, 20, t, 0); },
+       145 + 4},
+  };
+  for (const Case& c : cases) {
+    GraphicViewport vp(nullptr, 800, 495);
+    c.draw(vp, vt);
+    EXPECT_EQ(GraphicViewportProbe::LinesAsked(vp), c.lines) << c.name;
+  }
+  // The X arrow's base stands at x 45: right of the origin, left of it when X is mirrored.
+  for (bool mirrored : {false, true}) {
+    gui::Screen()->Clear();
+    GraphicViewport vp(nullptr, 800, 495);
+    if (mirrored) {
+      vp.SelectAxisX();
+      vp.ToggleMirrorOfSelectedAxis();
+    }
+    vp.DrawAxisTriad(vt);
+    const std::vector<UCHAR> f = Frame();
+    EXPECT_EQ(At(f, 445, 298) == 82, !mirrored);
+    EXPECT_EQ(At(f, 355, 298) == 82, mirrored);
+  }
+}
+
 }  // namespace
