@@ -269,6 +269,9 @@ class MainFrame : public OperatorDisplay {
     int32_t color[kToolColors] = {};
   };
   ToolColorTable& GetToolColors() { return m_ToolColors; }
+  // The names the graphics use: the viewport reads the table in place, the dialog copies it.
+  ToolColorTable& GetToolColorTable() { return m_ToolColors; }
+  void SetToolColorTable(const ToolColorTable& table) { m_ToolColors = table; }
   void LoadToolColorTable();
   void SaveToolColorTable();
   bool SetMillingDefaults(PegThing* returnTo);

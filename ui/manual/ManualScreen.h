@@ -27,6 +27,7 @@
 #include "core/ToolRecord.h"
 #include "platform/gui/gui.h"
 #include "platform/kernel/kernel.h"
+#include "ui/widgets/DrawGuard.h"
 
 class MainWindow;
 class IsoRunScreen;
@@ -113,19 +114,6 @@ class ManualScreen : public PegWindow {
  private:
   friend class ManualScreenProbe;
   friend class ManualScreenBench;
-
-  // The kit's drawing lock over the screen for one scope: the worker changes widgets inside it,
-  // so its writes never meet the GUI thread's drawing.
-  class DrawGuard {
-   public:
-    explicit DrawGuard(PegThing* screen) : m_Screen(screen) { m_Screen->BeginDraw(); }
-    ~DrawGuard() { m_Screen->EndDraw(); }
-    DrawGuard(const DrawGuard&) = delete;
-    DrawGuard& operator=(const DrawGuard&) = delete;
-
-   private:
-    PegThing* m_Screen;
-  };
 
   // ---- Object and layout (ManualScreen.cpp) ----------------------------------------------------
   void CreateWidgets();
