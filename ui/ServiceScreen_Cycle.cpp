@@ -4,6 +4,7 @@
 
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "ui/ServiceScreen.h"
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/dialogs/TextEntryDialog.h"
@@ -34,7 +35,7 @@ void ServiceScreen::CycleMenuKey(int32_t k) {
     return SimulationScreen::GetInstanceCount() == 0 && g_MainFrame.GetLastOpenFile()[0] != 0;
   };
   auto homed = [this] {
-    if (gen::Int(static_cast<gen::Number>(70)) != 0 && !g_CNC.Plc().GetFlagBit(1, 0)) {
+    if (gen::Int(gen::HOMING_BEFORE_CYCLE) != 0 && !plcbit::Flag(g_CNC.Plc(), plcbit::kAxesHomed)) {
       g_MainFrame.ShowMessageBox(1123, 438, this, PegTextThing::LookupString(kBlank));
       return false;
     }
@@ -142,7 +143,7 @@ void ServiceScreen::ProgramStart(int32_t data) {
     AbandonStart();
     return;
   }
-  if (gen::Int(static_cast<gen::Number>(70)) != 0 && !g_CNC.Plc().GetFlagBit(1, 0)) {
+  if (gen::Int(gen::HOMING_BEFORE_CYCLE) != 0 && !plcbit::Flag(g_CNC.Plc(), plcbit::kAxesHomed)) {
     m_Recovery = 0;
     g_MainFrame.ShowMessageBox(1123, 438, this, PegTextThing::LookupString(kBlank));
     AbandonStart();

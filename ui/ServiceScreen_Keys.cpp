@@ -26,7 +26,7 @@ namespace {
 constexpr int32_t kBlank = 651;
 
 bool AnyLock() { return MainFrame::IsAnyIoImageBit0to2(); }
-bool Gen217(int32_t mask) { return gen::Bit(static_cast<gen::Number>(217), mask); }
+bool Production(int32_t mask) { return gen::Bit(gen::PRODUCTION_OPTIONS, mask); }
 int32_t MlinkWord() { return gen::Int(gen::MLINK_CONFIG); }
 bool MlinkPresent() { return (MlinkWord() & 3) != 0; }
 
@@ -120,7 +120,9 @@ void ServiceScreen::TopMenuKey(int32_t k) {
       OpenManualScreen();
       break;
     case 3:
-      if (Gen217(1) && Gen217(2) && !g_CNC.Production().IsProdStarted()) return;
+      if (Production(gen::kProductionData) && Production(gen::kProductionRequired) &&
+          !g_CNC.Production().IsProdStarted())
+        return;
       if (m_ToolPending) return;
       if (WarmUpCycle* w = g_CNC.GetWarmUpCycle(); w && w->CheckDue(1)) return;
       EnterSubmenu(3);
@@ -133,7 +135,7 @@ void ServiceScreen::TopMenuKey(int32_t k) {
         EnterSubmenu(5);
       break;
     case 6:
-      if (AnyLock() || !Gen217(1)) return;
+      if (AnyLock() || !Production(gen::kProductionData)) return;
       OpenScreen(kProduction, ProductionDataScreen::GetInstanceCount(), true, true, [&](uint8_t* flag) {
         auto* s = new ProductionDataScreen(0, 35);
         s->SetOpenFlag(flag);
