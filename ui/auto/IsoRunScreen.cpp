@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ScreenRegistry.h"
@@ -158,8 +159,10 @@ IsoRunScreen::IsoRunScreen(int x, int y, PegThing* parent, PegThing* notify, con
   IsoChannel& ch = g_CNC.Iso().Channel(1);
   for (int i = 0; i < 8; ++i) m_AxisLetters[i] = ch.GetAxisLetter(i);
   for (int i = 0; i < 8; ++i) m_CentreLetters[i] = ch.GetCentreLetter(i);
-  const int32_t barParams[6] = {82, 84, 85, 83, 86, 87};
-  for (int i = 0; i < 6; ++i) m_BarParams[i] = g_CNC.GetParam(2, 0, barParams[i]);
+  const gen::Number barParams[6] = {gen::SPINDLE_LOAD_SOURCE, gen::USER_LINE1_VALUE,
+                                    gen::USER_LINE1_TAG,      gen::AXIS_LOAD_SOURCE,
+                                    gen::USER_LINE2_VALUE,    gen::USER_LINE2_TAG};
+  for (int i = 0; i < 6; ++i) m_BarParams[i] = gen::Get(barParams[i]);
   m_NotifyWindow = notify;
   InitDisplays();
   m_Parent = parent;

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "motion/AXES_Module.h"
 #include "ui/auto/IsoRunScreen.h"
@@ -23,7 +24,7 @@ IsoChannel& Channel(int32_t k) { return g_CNC.Iso().Channel(k); }
 }  // namespace
 
 SIGNED IsoRunScreen::Message(const PegMessage& mesg) {
-  const int32_t options = static_cast<int32_t>(g_CNC.GetParam(2, 0, 93));
+  const int32_t options = static_cast<int32_t>(gen::Get(gen::MASK_GENERIC_INPUTS));
   const bool softPots = (options & 4) != 0;
   switch (mesg.wType) {
     case gui::MSG_SHOW:

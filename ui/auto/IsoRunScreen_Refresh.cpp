@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "platform/kernel/files.h"
 #include "ui/OverrideLimitsScreen.h"
@@ -292,7 +293,7 @@ int32_t IsoRunScreen::LoadListing(uint8_t force) {
   g_MainFrame.UpdateBusyWindow(0);
   if (FILE* file = krn::fopen(m_ProgramPath, "r")) {
     const bool keepCase =
-        (static_cast<int32_t>(g_CNC.GetParam(2, 0, 88)) & kKeepLowerCase) != 0;
+        (static_cast<int32_t>(gen::Get(gen::ISO_OPTIONS)) & kKeepLowerCase) != 0;
     char piece[301];
     uint64_t total = 0;
     while (krn::fgets(piece, sizeof piece, file)) {

@@ -8,6 +8,7 @@
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
 #include "geometry/boolean/BoolProgress.h"
+#include "io/plc/PlcBits.h"
 #include "platform/gui/gui.h"
 #include "platform/kernel/files.h"
 #include "ui/frame/MainMenuAccess.h"
@@ -173,8 +174,9 @@ bool MainFrame::CheckWindowLimit(PegThing* returnTo) {
 }
 
 void MainFrame::SetMainMenuSoftKeys() {
-  const int32_t product = static_cast<int32_t>(g_CNC.GetParam(PAR_GENERAL, 0, 217)) & 1 ? 170 : kBlank;
-  const int32_t power = static_cast<int32_t>(g_CNC.GetParam(PAR_GENERAL, 0, 93)) & 1 ? 171 : kBlank;
+  const int32_t product =
+      static_cast<int32_t>(gen::Get(gen::PRODUCTION_OPTIONS)) & gen::kProductionData ? 170 : kBlank;
+  const int32_t power = static_cast<int32_t>(gen::Get(gen::MASK_GENERIC_INPUTS)) & 1 ? 171 : kBlank;
   PegThing* menu = m_MainMenuWindow;
   if (!menu) return;
   RegisterScreen(menu, 644, 165, 166, 167, 168, 169, product, power, 172);
@@ -238,7 +240,7 @@ void MainFrame::PostMainMenuMessage404F() {
 // ---- Small queries ----------------------------------------------------------------------------
 
 double MainFrame::GetMachineType() {
-  double kind = g_CNC.GetParam(PAR_GENERAL, 0, 49);
+  double kind = gen::Get(gen::CNC_KEYBOARD);
   switch (static_cast<int32_t>(kind)) {
     case 3: case 5: case 7: case 9:
       if (kind == static_cast<int32_t>(kind)) kind = 0;
@@ -255,9 +257,9 @@ double MainFrame::GetMachineType() {
 
 bool MainFrame::IsCannedCycleG(int32_t g) { return g == 73 || g == 74 || g == 76 || (g >= 81 && g <= 89); }
 
-bool MainFrame::IsIoImageBit0() { return g_CNC.Plc().GetFlagBit(43, 0) != 0; }
-bool MainFrame::IsIoImageBit1() { return g_CNC.Plc().GetFlagBit(43, 1) != 0; }
-bool MainFrame::IsIoImageBit2() { return g_CNC.Plc().GetFlagBit(43, 2) != 0; }
+bool MainFrame::IsIoImageBit0() { return plcbit::Flag(g_CNC.Plc(), plcbit::kMenuLock0) != 0; }
+bool MainFrame::IsIoImageBit1() { return plcbit::Flag(g_CNC.Plc(), plcbit::kMenuLock1) != 0; }
+bool MainFrame::IsIoImageBit2() { return plcbit::Flag(g_CNC.Plc(), plcbit::kMenuLock2) != 0; }
 bool MainFrame::IsAnyIoImageBit0to2() { return IsIoImageBit0() || IsIoImageBit1() || IsIoImageBit2(); }
 
 int32_t MainFrame::GetEditorCount() { return screens::LiveCount("program.editor"); }

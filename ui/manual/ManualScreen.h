@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "core/ToolRecord.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "platform/gui/gui.h"
 #include "platform/kernel/kernel.h"
 #include "ui/widgets/DrawGuard.h"
@@ -39,6 +41,7 @@ class MacroSelectionScreen;
 class TextReadout;
 class ManualScreenProbe;
 class ManualScreenBench;
+struct PlcBit;
 
 // A flag with the time it was set (ms of the machine's time base).
 struct TimedFlag {
@@ -129,11 +132,13 @@ class ManualScreen : public PegWindow {
   void RestoreOverrideSelectors();
   void PostToSelf(uint16_t type);
   static void PostTo(PegThing* target, uint16_t type);
-  static double Gen(int32_t n);
-  static int32_t GenInt(int32_t n);
-  static double AxisParam(int32_t machineAxis, int32_t n);
+  static double Gen(gen::Number n);
+  static int32_t GenInt(gen::Number n);
+  static double AxisParam(int32_t machineAxis, axp::Number n);
   static int32_t Input(int32_t byte, int32_t bit);
   static int32_t Flag(int32_t byte, int32_t bit);
+  static int32_t Input(const PlcBit& b);
+  static int32_t Flag(const PlcBit& b);
   static void SetFlag(int32_t byte, int32_t bit, int32_t value);
 
   // ---- Messages, keys and soft-key pages (ManualScreen_Keys.cpp) -------------------------------
@@ -506,8 +511,8 @@ class ManualScreen : public PegWindow {
   void PresetMoveG91();
   void PresetMove(bool incremental);
   void MemoReferencePositions(int32_t code);
-  void ToggleSoftwareLimit(int32_t param, int32_t key, int32_t textId);
-  void MemoSoftwareLimit(int32_t param);
+  void ToggleSoftwareLimit(axp::Number param, int32_t key, int32_t textId);
+  void MemoSoftwareLimit(axp::Number param);
   // False when the AXIS file could not be saved (the box was shown).
   bool SaveAxisParams();
   void SelectPreviousAxis();

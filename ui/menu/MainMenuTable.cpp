@@ -17,7 +17,7 @@ namespace {
 constexpr int32_t kBlank = 651;
 
 bool AnyLock() { return MainFrame::IsAnyIoImageBit0to2(); }
-bool Gen217(int32_t mask) { return gen::Bit(static_cast<gen::Number>(217), mask); }
+bool Production(int32_t mask) { return gen::Bit(gen::PRODUCTION_OPTIONS, mask); }
 int32_t MlinkWord() { return gen::Int(gen::MLINK_CONFIG); }
 bool MlinkPresent() { return (MlinkWord() & 3) != 0; }
 
@@ -48,7 +48,9 @@ const std::vector<ServiceScreen::MenuRow>& ServiceScreen::MenuTable() {
       {0, 2, nullptr, [](M& m, int32_t) { m.OpenManualScreen(); }},
       {0, 3,
        [](M& m, int32_t) {
-         if (Gen217(1) && Gen217(2) && !g_CNC.Production().IsProdStarted()) return false;
+         if (Production(gen::kProductionData) && Production(gen::kProductionRequired) &&
+             !g_CNC.Production().IsProdStarted())
+           return false;
          if (m.m_ToolPending) return false;
          if (WarmUpCycle* w = g_CNC.GetWarmUpCycle(); w && w->CheckDue(1)) return false;
          return true;
@@ -57,7 +59,7 @@ const std::vector<ServiceScreen::MenuRow>& ServiceScreen::MenuTable() {
       {0, 4, NoLock, [](M& m, int32_t) { m.EnterSubmenu(4); }},
       {0, 5, [](M&, int32_t) { return !(MainFrame::IsIoImageBit0() && !MainFrame::IsIoImageBit1() && !MainFrame::IsIoImageBit2()); },
        [](M& m, int32_t) { m.EnterSubmenu(5); }},
-      {0, 6, [](M&, int32_t) { return !AnyLock() && Gen217(1); },
+      {0, 6, [](M&, int32_t) { return !AnyLock() && Production(gen::kProductionData); },
        [](M& m, int32_t) { m.OpenKept(kProduction, "net.production", true); }},
       {0, 7, [](M&, int32_t) { return !AnyLock() && gen::Bit(gen::MASK_GENERIC_INPUTS, 1); },
        [](M& m, int32_t) { m.PowerOffMachine(); }},

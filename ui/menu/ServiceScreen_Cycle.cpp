@@ -4,6 +4,7 @@
 
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/menu/ServiceScreen.h"
@@ -33,7 +34,7 @@ bool RunOpen() { return screens::LiveCount("auto.run") > 0; }
 
 // The machine must be homed first where general parameter 70 asks for it.
 bool ServiceScreen::HomedForCycle() {
-  if (gen::Int(static_cast<gen::Number>(70)) != 0 && !g_CNC.Plc().GetFlagBit(1, 0)) {
+  if (gen::Int(gen::HOMING_BEFORE_CYCLE) != 0 && !plcbit::Flag(g_CNC.Plc(), plcbit::kAxesHomed)) {
     g_MainFrame.ShowMessageBox(1123, 438, this, PegTextThing::LookupString(kBlank));
     return false;
   }
@@ -140,7 +141,7 @@ void ServiceScreen::ProgramStart(int32_t data) {
     AbandonStart();
     return;
   }
-  if (gen::Int(static_cast<gen::Number>(70)) != 0 && !g_CNC.Plc().GetFlagBit(1, 0)) {
+  if (gen::Int(gen::HOMING_BEFORE_CYCLE) != 0 && !plcbit::Flag(g_CNC.Plc(), plcbit::kAxesHomed)) {
     m_Recovery = 0;
     g_MainFrame.ShowMessageBox(1123, 438, this, PegTextThing::LookupString(kBlank));
     AbandonStart();

@@ -2,6 +2,7 @@
 // three forms, the automatic screen, the variables and language screens.
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/menu/ServiceScreen.h"
@@ -38,7 +39,7 @@ void ServiceScreen::OpenManualScreen() {
   if (g_CNC.IsEmergency()) return;
   if (MainFrame::IsAnyIoImageBit0to2() && !MainFrame::IsIoImageBit2()) return;
   if (IsRunScreenOpen()) return;
-  if (gen::Int(static_cast<gen::Number>(80)) != 0 && !g_CNC.Plc().GetFlagBit(1, 0)) {
+  if (gen::Int(gen::HOMING_BEFORE_MANUAL) != 0 && !plcbit::Flag(g_CNC.Plc(), plcbit::kAxesHomed)) {
     g_MainFrame.ShowMessageBox(1123, 438, this, PegTextThing::LookupString(kBlank));
     return;
   }
@@ -61,7 +62,7 @@ void ServiceScreen::OpenUnlockManualScreen() {
 
 void ServiceScreen::OpenLimitManualScreen() {
   if (IsRunScreenOpen() || g_MainFrame.CheckWindowLimit(this) || m_ToolPending) return;
-  if (gen::Int(static_cast<gen::Number>(80)) != 0 && !g_CNC.Plc().GetFlagBit(1, 0)) {
+  if (gen::Int(gen::HOMING_BEFORE_MANUAL) != 0 && !plcbit::Flag(g_CNC.Plc(), plcbit::kAxesHomed)) {
     g_MainFrame.ShowMessageBox(1123, 438, this, PegTextThing::LookupString(kBlank));
     return;
   }
@@ -115,7 +116,8 @@ void ServiceScreen::OnManualMessage(uint16_t type) {
       EndOpenLoopTest();
       return;
     case menu::MSG_HOMED:
-      if (m_MenuId == 0 && g_CNC.Plc().GetFlagBit(1, 0) && g_MainFrame.GetCurrentScreen() == this)
+      if (m_MenuId == 0 && plcbit::Flag(g_CNC.Plc(), plcbit::kAxesHomed) &&
+          g_MainFrame.GetCurrentScreen() == this)
         OpenManualScreen();
       return;
     default:
