@@ -143,12 +143,36 @@ def tests_are_compiled(tree):
             yield (path, f"{path}: tests/{owner} has sources and no CMakeLists.txt: nothing compiles "
                    f"them")
 
+# Parameters, PLC bits and axis settings are read by name (core/params, io/plc/PlcBits.h,
+# motion/AxisSettings.h) outside the engine; a literal number in one of these reads is a fault.
+NAMED_FOLDERS = ["ui", "cycles", "macros", "commissioning", "net", "cad", "app"]
+LITERAL_NUMBER = re.compile(
+    r"static_cast<(gen|axp|canp)::Number>\( *[0-9]"
+    r"|(GetParam|GetAppliedParam)\((PAR_[A-Z]+|[0-9]+), *[^,]+, *[0-9]+ *\)"
+    r"|SetParam\(PAR_[A-Z]+, *[^,]+, *[0-9]+ *,"
+    r"|(Set|Get)AxisParam\([^,]+, *[0-9]+ *[,)]"
+    r"|(gen|canp)::(Get|Int|Bit|Applied|AppliedInt)\( *[0-9]"
+    r"|axp::(Get|Int|Bit|Applied|AppliedInt)\([^,()]+, *[0-9]"
+    r"|Get(Flag|Input|Output|PhysicalOutput)Bit\( *[0-9]+, *[0-9]+ *\)")
+
+
+def no_literal_parameter_numbers(tree):
+    for folder in NAMED_FOLDERS:
+        for path in tree.files(folder):
+            with open(os.path.join(tree.root, path), encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    if LITERAL_NUMBER.search(line):
+                        yield (f"{path}:{number}", f"{path}:{number}: a parameter, PLC bit or axis setting "
+                               f"read by its number: name it (core/params, io/plc/PlcBits.h, "
+                               f"motion/AxisSettings.h)")
+
 
 RULES = [
     engine_includes_no_feature,
     kit_includes_no_feature,
     features_include_no_other_screens,
     tests_are_compiled,
+    no_literal_parameter_numbers,
 ]
 
 
