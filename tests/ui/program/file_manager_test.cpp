@@ -225,7 +225,7 @@ TEST_F(FileManager, ChoosingByPurposeOpensTheEditorOrRefusesWithItsMessage) {
   Keys({13});
   ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 1);
   ASSERT_NE(g_MainFrame.GetEditorSlot(1), nullptr);
-  EXPECT_EQ(g_MainFrame.GetEditorSlot(1)->GetMode(), 5);
+  EXPECT_EQ(static_cast<IsoEditorScreen*>(g_MainFrame.GetEditorSlot(1))->GetMode(), 5);
   EXPECT_STREQ(g_MainFrame.GetFilePath(), "C:\\ISO\\P1.ISO");
   g_MainFrame.ShowScreen(fm);
   Keys({13});  // the same file again: it is open in an editor slot
@@ -302,7 +302,7 @@ TEST_F(FileManager, NewFileProposesUntitledAndOpensTheEditorOnTheNameInCapitals)
   EXPECT_EQ(dialogs.proposed[0], L"UNTITLED.TXT");
   ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 1);
   ASSERT_NE(g_MainFrame.GetEditorSlot(1), nullptr);
-  EXPECT_EQ(g_MainFrame.GetEditorSlot(1)->GetMode(), 3);
+  EXPECT_EQ(static_cast<IsoEditorScreen*>(g_MainFrame.GetEditorSlot(1))->GetMode(), 3);
   EXPECT_STREQ(g_MainFrame.GetFilePath(), "C:\\ISO\\NEW1.ISO");
 }
 
