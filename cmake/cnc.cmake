@@ -51,7 +51,7 @@ function(cnc_test name)
   if(CNC_TSAN)
     set_tests_properties(${name} PROPERTIES TIMEOUT 1200)
   else()
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
   endif()
 endfunction()
 

@@ -141,7 +141,15 @@ TEST_F(RunScreenLayout, HoldAndResumeLeaveThePanelsAsTheyWere) {
   }
   const std::vector<UCHAR> after = Pixels(panels);
   size_t differing = 0;
-  for (size_t i = 0; i < before.size(); ++i) differing += before[i] != after[i];
+  // The time lines (total and to the end) show the graphic channel's estimate, which its own
+  // thread may finish between the two reads: they are left out.
+  const PegRect times(575, 450, 794, 525);
+  const int w = panels.wRight - panels.wLeft + 1;
+  for (size_t i = 0; i < before.size(); ++i) {
+    const int x = panels.wLeft + int(i) % w, y = panels.wTop + int(i) / w;
+    if (x >= times.wLeft && x <= times.wRight && y >= times.wTop && y <= times.wBottom) continue;
+    differing += before[i] != after[i];
+  }
   EXPECT_EQ(differing, 0u);
   EndRun(0);
   ASSERT_TRUE(Turn(s));
