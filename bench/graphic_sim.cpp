@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/BenchMachine.h"
 #include "core/CNC.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
@@ -66,12 +67,7 @@ void SetUpMachine() {
   // The modules reach the CNC object through g_CNC: it is built afresh on the started kernel.
   g_CNC.~CNC();
   new (&g_CNC) CNC();
-  g_CNC.SetAxisLetters();
-  g_CNC.SetParam(PAR_GENERAL, 0, 190, 8);
-  for (int i = 0; i < 8; ++i) g_CNC.SetParam(PAR_GENERAL, 0, 191 + i, i);
-  g_CNC.SetParam(PAR_GENERAL, 0, 67, 0);  // plane X/Y, tool axis Z
-  g_CNC.SetParam(PAR_GENERAL, 0, 68, 1);
-  g_CNC.SetParam(PAR_GENERAL, 0, 65, 2);
+  SetUpMillAxes();
   CncProbe::TickPeriod() = 1.0;  // ms, as the start-up sets it from the parameters
   g_CNC.Axes().Init_Module(1, 1.0);
   for (int a = 0; a < 8; ++a) {
