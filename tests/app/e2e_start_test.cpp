@@ -112,6 +112,12 @@ TEST_F(E2eStart, StartRunsTheLastOpenProgram) {
   EXPECT_NEAR(Machine().SimPosition(0), 90.0, kInPosition);
   EXPECT_NEAR(Machine().SimPosition(1), 80.0, kInPosition);
   EXPECT_EQ(RunningMachine::EndRun(), e2e::kResultEnded);
+  // The operator closes what the run left (its result box, then the screen by "Cycle|End"), so
+  // that the next test finds the main menu in front.
+  if (RunningMachine::WaitFor(InFront<MessageBox>, 5.0)) Key(kEsc);
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return !InFront<MessageBox>(); }, 10.0));
+  if (!RunningMachine::CurrentScreenIs<ServiceScreen>()) RunningMachine::SoftKey(8);
+  EXPECT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ServiceScreen>(); }, 10.0));
 }
 
 }  // namespace
