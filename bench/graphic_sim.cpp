@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/BenchClock.h"
 #include "bench/BenchMachine.h"
 #include "core/CNC.h"
 #include "platform/kernel/files.h"
@@ -32,17 +33,6 @@
 namespace {
 
 std::vector<std::pair<std::string, double>> g_Figures;
-
-double ProcessSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
-
-double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 // A CAM-style tool path: a slowly descending spiral of varying radius, 0.001 mm.
 std::vector<std::string> Program(int moves, bool lookAhead) {
