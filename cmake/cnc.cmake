@@ -26,12 +26,27 @@ function(cnc_link_machine target)
   target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${joined}>")
 endfunction()
 
+# The test programs' common headers, compiled once for them all (a per-program copy cost each
+# program half a minute of a cold build). The flags that reach the header match every test's:
+# the same global flags, GoogleTest and the thread flag.
+function(cnc_test_pch)
+  if(TARGET cnc_test_pch)
+    return()
+  endif()
+  set(src "${CMAKE_BINARY_DIR}/cnc_test_pch.cpp")
+  file(WRITE "${src}" "")
+  add_library(cnc_test_pch STATIC "${src}")
+  target_link_libraries(cnc_test_pch PRIVATE Threads::Threads GTest::gmock GTest::gtest)
+  target_precompile_headers(cnc_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/tests/TestPch.h)
+endfunction()
+
 # cnc_test(NAME SOURCES... [LIBS libs...] [MACHINE]): one GoogleTest program, one CTest test.
 function(cnc_test name)
   cmake_parse_arguments(T "MACHINE" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
-  target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/TestPch.h)
+  cnc_test_pch()
+  target_precompile_headers(${name} REUSE_FROM cnc_test_pch)
   if(T_MACHINE)
     cnc_link_machine(${name})
   endif()
