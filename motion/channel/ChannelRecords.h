@@ -59,6 +59,7 @@ struct MotionAxisRecord {
   double PositiveSoftLimit = 99999999.0;
   double NegativeSoftLimit = -99999999.0;
   uint32_t PrevPositiveHwInput = 0, PrevNegativeHwInput = 0;
+  int32_t SoftLimitsBeyond = 0;  // the software limits the set-point stood beyond last tick
   LimitZone Zones[2];
   double SecondSpeed = 100.0;
   double MaxSpeed = 100.0;

@@ -155,15 +155,20 @@ bool MotionChannel::IsOnHardLimit(int32_t a) const {
 // The enabled software limits the set-point has reached (1 the positive one, 2 the negative
 // one): beyond a limit, or on it while its last move went into it. An axis that leaves its
 // limit, or that only rests on it, has reached none: the channel sees no limit reached.
-int32_t MotionChannel::SoftLimitSides(int32_t a, const PositionVector& p) const {
+// `beyond` gets the limits the set-point has passed, not merely reached.
+int32_t MotionChannel::SoftLimitSides(int32_t a, const PositionVector& p, int32_t* beyond) const {
+  if (beyond) *beyond = 0;
   if (!(m_Status->Status.load() & CHANNEL_SOFT_LIMITS)) return 0;
   const MotionAxisRecord& r = m_Axes[a];
-  int32_t sides = 0;
+  int32_t sides = 0, passed = 0;
   const double P = GetPositiveLimit(p, a), N = GetNegativeLimit(p, a), x = r.SetPoint;
-  if (r.SwLimitEnablePos && x >= P - kOnLimit && (x > P + kOnLimit || r.MoveDirection > 0))
+  if (r.SwLimitEnablePos && x > P + kOnLimit) passed |= 1;
+  if (r.SwLimitEnableNeg && x < N - kOnLimit) passed |= 2;
+  if (r.SwLimitEnablePos && x >= P - kOnLimit && ((passed & 1) || r.MoveDirection > 0))
     sides |= 1;
-  if (r.SwLimitEnableNeg && x <= N + kOnLimit && (x < N - kOnLimit || r.MoveDirection < 0))
+  if (r.SwLimitEnableNeg && x <= N + kOnLimit && ((passed & 2) || r.MoveDirection < 0))
     sides |= 2;
+  if (beyond) *beyond = passed;
   return sides;
 }
 
@@ -192,24 +197,20 @@ bool MotionChannel::CheckHardLimits(int32_t a) {
 
 // The software-limit bits latch only while the machine's PLC program is in charge outside
 // manual mode; otherwise they hold only while the set-point stands beyond the limit.
+// The queue stops when the set-point passes a limit, not when a move ends exactly on it (its
+// target was clamped there and accepted): that stop would halt the next queued move.
 bool MotionChannel::CheckSoftLimits(int32_t a, const PositionVector& p, bool& onLimit) {
   MotionAxisRecord& r = m_Axes[a];
-  const uint16_t before = r.Status.load();
   PLC_Module& plc = g_CNC.Plc();
   if (!(plcbit::Flag(plc, plcbit::kAutoMode) && !plcbit::Flag(plc, plcbit::kManualMode)))
     r.Status.fetch_and(static_cast<uint16_t>(~(AXIS_SOFT_LIMIT_POS | AXIS_SOFT_LIMIT_NEG)));
-  const int32_t sides = SoftLimitSides(a, p);
-  bool stop = false;
-  if (sides & 1) {
-    r.Status.fetch_or(AXIS_SOFT_LIMIT_POS);
-    onLimit = true;
-    stop |= !(before & AXIS_SOFT_LIMIT_POS);
-  }
-  if (sides & 2) {
-    r.Status.fetch_or(AXIS_SOFT_LIMIT_NEG);
-    onLimit = true;
-    stop |= !(before & AXIS_SOFT_LIMIT_NEG);
-  }
+  int32_t beyond = 0;
+  const int32_t sides = SoftLimitSides(a, p, &beyond);
+  if (sides & 1) r.Status.fetch_or(AXIS_SOFT_LIMIT_POS);
+  if (sides & 2) r.Status.fetch_or(AXIS_SOFT_LIMIT_NEG);
+  onLimit |= sides != 0;
+  const bool stop = (beyond & ~r.SoftLimitsBeyond) != 0;
+  r.SoftLimitsBeyond = beyond;
   return stop;
 }
 

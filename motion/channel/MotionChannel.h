@@ -318,7 +318,7 @@ class MotionChannel {
   bool CheckHardLimits(int32_t axis);
   bool CheckSoftLimits(int32_t axis, const PositionVector& p, bool& onLimit);
   bool IsOnHardLimit(int32_t axis) const;
-  int32_t SoftLimitSides(int32_t axis, const PositionVector& p) const;
+  int32_t SoftLimitSides(int32_t axis, const PositionVector& p, int32_t* beyond = nullptr) const;
   void RefreshLimitFlag();
   PositionVector SetPointVector() const;
   void ServiceRealTimeRequests();

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/kernel/hw_ranges.h"
+#include "platform/kernel/internal.h"
 
 namespace krn {
 namespace {
@@ -76,8 +77,18 @@ InterruptHandler Acknowledge(InterruptState& s, int irq) {
   return handler;
 }
 
+// True when nothing can be delivered; then this thread no longer delivers.
+bool DispatchDone(InterruptState& s) {
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (NextDeliverable(s) >= 0) return false;
+  s.dispatching = false;
+  return true;
+}
+
 // One thread at a time delivers; others leave their request pending for it. Handlers run with
-// interrupts off, as the processor enters an interrupt gate.
+// interrupts off, as the processor enters an interrupt gate; interrupts are turned off only for
+// a request to deliver, and a request is taken only with them off (it may have gone meanwhile).
+// Threads the handlers resume run once the delivery is over.
 void Dispatch() {
   InterruptState& s = State();
   {
@@ -85,22 +96,19 @@ void Dispatch() {
     if (s.dispatching) return;
     s.dispatching = true;
   }
-  for (;;) {
+  detail::BeginDeferredWakes();
+  while (!DispatchDone(s)) {
     DisableInterrupts();
     InterruptHandler handler = nullptr;
     {
       std::lock_guard<std::mutex> lock(s.mutex);
       int irq = NextDeliverable(s);
-      if (irq < 0) {
-        s.dispatching = false;
-        EnableInterrupts();
-        return;
-      }
-      handler = Acknowledge(s, irq);
+      if (irq >= 0) handler = Acknowledge(s, irq);
     }
     if (handler) handler();
     EnableInterrupts();
   }
+  detail::EndDeferredWakes();
 }
 
 // OCW2: 0x20 clears the highest-priority bit in service, 0x60 + level that level's bit.
@@ -201,10 +209,15 @@ void UnmaskIrq(int irq) {
   OutPortByte(port, static_cast<uint8_t>(InPortByte(port) & ~Bit(irq & 7)));
 }
 
-void EnterInterrupt() { ++t_interruptFrame; }
+void EnterInterrupt() {
+  ++t_interruptFrame;
+  detail::BeginDeferredWakes();
+}
 
 void LeaveInterrupt() {
-  if (t_interruptFrame > 0) --t_interruptFrame;
+  if (t_interruptFrame == 0) return;
+  --t_interruptFrame;
+  detail::EndDeferredWakes();
 }
 
 bool InInterrupt() { return t_interruptFrame > 0; }

@@ -35,6 +35,11 @@ void WakeClockWaitersLocked();
 void WakeAllWaiters();
 // Stops threads whose handles were closed after they ended (joins them, frees their stacks).
 void ReapThreads();
+// Threads resumed inside an interrupt (a handler's frame, or a dispatch with interrupts off)
+// run when it returns, as on the processor: a resumed thread woken at once would only wait for
+// the scheduler lock the handler still holds. Nested; the outermost end wakes them.
+void BeginDeferredWakes();
+void EndDeferredWakes();
 
 // ---- Clock -------------------------------------------------------------------------------------
 // Host monotonic time in microseconds (CLOCK_MONOTONIC).

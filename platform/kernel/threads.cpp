@@ -314,6 +314,29 @@ void WakeTickWaiters() {
     if (rec->tickTarget <= done) rec->wake.notify_all();
 }
 
+namespace {
+
+thread_local int t_deferDepth = 0;
+thread_local std::vector<std::shared_ptr<ThreadRecord>> t_deferredWakes;
+
+}  // namespace
+
+void BeginDeferredWakes() { ++t_deferDepth; }
+
+void EndDeferredWakes() {
+  if (t_deferDepth == 0 || --t_deferDepth > 0) return;
+  for (auto& rec : t_deferredWakes) rec->wake.notify_all();
+  t_deferredWakes.clear();
+}
+
+// The resumed thread's wake: now, or at the end of the interrupt it was resumed in.
+void WakeResumed(const std::shared_ptr<ThreadRecord>& rec) {
+  if (t_deferDepth > 0)
+    t_deferredWakes.push_back(rec);
+  else
+    rec->wake.notify_all();
+}
+
 void ReapThreads() {
   std::vector<std::shared_ptr<ThreadRecord>> done;
   {
@@ -373,7 +396,7 @@ DWORD ResumeThread(HANDLE thread) {
   }
   // Woken after the lock is left, so that the thread takes the lock at once rather than wake
   // only to wait for it (the field-bus driver thread is resumed once per network cycle).
-  if (resumed) rec->wake.notify_all();
+  if (resumed) krn::detail::WakeResumed(rec);
   return previous;
 }
 

@@ -76,7 +76,8 @@ class HomingTest : public AxesDriver {
                                 32768);
   }
 
-  // Switches and markers from the drives' positions, then the real-time cycle's capture.
+  // Switches and markers from the drives' positions, then the real-time cycle's input stop and
+  // marker capture.
   void Sense() {
     CncProbe::TickCount().fetch_add(1);
     PLC_Module& plc = g_CNC.Plc();
@@ -103,6 +104,7 @@ class HomingTest : public AxesDriver {
       CncProbe::Encoder()[a].positionCounts = counts[a];
       previous[a] = p;
     }
+    PlcProbe::WatchInputStop(plc);
     g_CNC.CaptureReferenceMarker();
   }
 
@@ -146,6 +148,27 @@ class HomingTest : public AxesDriver {
     }
     const uint32_t w = worker.load();
     return w == 0 || krn::PolledSinceTick(w, tick);
+  }
+
+  // The all-axes homing thread's kernel handle, 0 when none runs.
+  static uint32_t HomingThread() {
+    for (int32_t s = 0; s < CNC_THREAD_SLOTS; ++s)
+      if (g_CNC.GetRegisteredThreadId(s) != 0 &&
+          std::strcmp(g_CNC.GetRegisteredThreadName(s), "AllAxeReference") == 0)
+        return g_CNC.GetRegisteredThreadId(s);
+    return 0;
+  }
+
+  // A host that looks late: once `when` holds, the homing thread is held off for `ticks` ticks
+  // while the cycle runs on (it stops at its next kernel call, as a thread the host keeps off
+  // the processor would).
+  bool LookLate(const std::function<bool()>& when, int32_t ticks) {
+    if (!RunUntil([&] { return when() || !HomingRunning(); }) || !HomingRunning()) return false;
+    const uint32_t thread = HomingThread();
+    SuspendThread(thread);
+    Ticks(ticks);
+    ResumeThread(thread);
+    return true;
   }
 
   static bool HomingRunning() {
@@ -249,6 +272,36 @@ TEST_F(HomingTest, AllAxesHomesTheListedAxesInOrderAndReferencesTheMachine) {
 
 // Regression: the switch search waited for the switch alone, so a search that ran its whole
 // distance without meeting it never ended.
+// Regression: the homing took the switch and the marker when its thread got round to looking.
+// On a loaded host the axis ran at the search feed past a narrow home cam meanwhile, so the
+// search went on to its end (or to the next cam) and the machine was referenced far off. The
+// cycle that sees the switch stops the axis, and the marker comes from the latch, however late
+// the thread looks.
+TEST_F(HomingTest, ALateLookAtTheSwitchAndTheMarkerTakesTheSameReference) {
+  SwitchAndMarkerAxis(0);
+  sim[0].switchLow = -24.5;  // a cam of 5 mm, crossed in 63 ticks at the search feed
+  SetGeneral(71, 1);
+  SetGeneral(72, 0);
+  Start();
+  ASSERT_EQ(AllAxeReference(), 1);
+  auto at = [&] { return counts[0] / kCountsPerMm; };
+  bool metSwitch = false;
+  // Held off from just before the cam until the axis would have crossed it twice over.
+  ASSERT_TRUE(LookLate([&] { return at() <= -19.3; }, 150));
+  // Held off again as the marker search reaches the marker.
+  ASSERT_TRUE(LookLate([&] {
+    metSwitch = metSwitch || at() <= -19.5;
+    return metSwitch && at() >= -15.1;
+  }, 150)) << "the homing ended before its marker search";
+  ASSERT_TRUE(RunUntil([&] { return !HomingRunning(); }));
+  EXPECT_FALSE(Fmd(2, 6));  // "W023 - Reference Point not Found"
+  EXPECT_FALSE(Fmd(2, 5));
+  EXPECT_TRUE(Flag(1, 0));
+  EXPECT_NEAR(axes().GetAxisSetPosition(0), -5.0, kOnMarker);
+  EXPECT_NEAR(axes().GetAxisPosition(0), 100.0, 1e-9);
+  EXPECT_NEAR(axes().GetPresetOffset(0), 105.0, kOnMarker);
+}
+
 TEST_F(HomingTest, SwitchSearchThatRunsOutFailsAndTheLimitsComeBack) {
   SwitchAndMarkerAxis(0);
   sim[0].switchByte = -1;  // the switch never comes

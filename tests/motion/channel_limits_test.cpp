@@ -103,5 +103,30 @@ TEST_F(ChannelLimitTest, LimitQueryFromAnotherThreadWhileTheCycleMovesTheAxis) {
   EXPECT_EQ(channel().IsAxisAtPositiveLimit(0), 1);
 }
 
+// Regression: a single-axis move that ended exactly on its software limit was taken for a limit
+// reached and stopped the queue, so the next queued move (another axis) never ran. Going beyond
+// the limit (a zone narrowing it under the set-point) still stops the queue.
+TEST_F(ChannelLimitTest, AMoveEndingOnItsLimitLetsTheNextQueuedMoveRun) {
+  axes().SetAxisParam(0, 52, 1.0);
+  axes().SetAxisParam(0, 54, 20.0);
+  axes().EnableSoftLimits(1);
+  ASSERT_EQ(channel().MoveAxis(0, 3000.0, 0.0, 0.0, 20.0, -1, 0), 1);
+  ASSERT_EQ(channel().MoveAxis(1, 3000.0, 0.0, 0.0, 15.0, -1, 0), 1);
+  RunToStandstill(0);
+  RunToStandstill(1);
+  EXPECT_NEAR(axes().GetAxisSetPosition(0), 20.0, 1e-6);
+  EXPECT_NEAR(axes().GetAxisSetPosition(1), 15.0, 1e-6);
+  EXPECT_EQ(channel().IsAxisAtPositiveLimit(0), 1);
+
+  // Y's next move runs while a zone pulls X's limit under it: that one stops.
+  channel().SetParam(0, 56, 2);  // zone A on Y in [20, 40]: X limit 10
+  channel().SetParam(0, 57, 20.0);
+  channel().SetParam(0, 58, 40.0);
+  channel().SetParam(0, 61, 10.0);
+  ASSERT_EQ(channel().MoveAxis(1, 3000.0, 0.0, 0.0, 60.0, -1, 0), 1);
+  RunToStandstill(1);
+  EXPECT_LT(axes().GetAxisSetPosition(1), 30.0);
+}
+
 }  // namespace
 }  // namespace axes_test

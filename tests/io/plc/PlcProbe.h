@@ -17,6 +17,8 @@ struct PlcProbe {
     return p.m_HardwareInputFalling;
   }
   static auto& Input(PLC_Module& p = g_CNC.Plc()) { return p.m_Input; }
+  // The cycle's input-stop stage, for rigs that play the real-time cycle's stages themselves.
+  static void WatchInputStop(PLC_Module& p = g_CNC.Plc()) { p.WatchInputStop(); }
   static auto& InputInversion(PLC_Module& p = g_CNC.Plc()) { return p.m_InputInversion; }
   static auto& FilterSamples(PLC_Module& p = g_CNC.Plc()) { return p.m_FilterSamples; }
 

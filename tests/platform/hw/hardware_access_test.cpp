@@ -1,10 +1,14 @@
 // The kernel layer's hardware access: memory windows, I/O ports and interrupt delivery.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "platform/kernel/hardware.h"
+#include "platform/kernel/kernel.h"
 
 namespace {
 
@@ -198,6 +202,42 @@ TEST_F(Interrupts, PendingRequestsGoOutByPriorityAndAHandlerlessOneIsDropped) {
   EXPECT_EQ(krn::InPortByte(krn::PIC_MASTER), 0x00);  // IRQ 5's request was taken and dropped
   krn::OutPortByte(krn::PIC_MASTER, 0x0B);
   EXPECT_EQ(krn::InPortByte(krn::PIC_MASTER), 0x00);  // and never went in service
+}
+
+// A driver thread that the board's interrupt resumes runs once the handler has returned and
+// interrupts are on again, as on the processor: woken at once it would only wait for the lock
+// the handler still holds (two more thread switches per network cycle).
+std::atomic<bool> g_handlerReturned{false};
+std::atomic<bool> g_sawHandlerReturned{false};
+std::atomic<bool> g_resumedRan{false};
+HANDLE g_resumed = 0;
+
+unsigned ResumedBody(void*) {
+  g_sawHandlerReturned = g_handlerReturned.load();
+  g_resumedRan = true;
+  return 0;
+}
+
+void ResumingHandler() {
+  krn::EnterInterrupt();
+  ResumeThread(g_resumed);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // time to run, were it woken
+  g_handlerReturned = true;
+  krn::OutPortByte(krn::PIC_MASTER, 0x63);
+  krn::LeaveInterrupt();
+}
+
+TEST_F(Interrupts, AThreadResumedByAHandlerRunsWhenTheInterruptIsOver) {
+  g_resumed = krn::CreateNamedThread("Resumed", 0, 0, ResumedBody, nullptr, /*suspended=*/true);
+  ASSERT_NE(g_resumed, 0u);
+  ASSERT_TRUE(krn::WaitForSuspended(g_resumed));
+  krn::SetInterruptVector(krn::IrqVector(3), &ResumingHandler);
+  krn::UnmaskIrq(3);
+  krn::RaiseIrq(3);
+  EXPECT_EQ(WaitForSingleObject(g_resumed, 10000), WAIT_OBJECT_0);
+  EXPECT_TRUE(g_resumedRan);
+  EXPECT_TRUE(g_sawHandlerReturned);
+  CloseHandle(g_resumed);
 }
 
 }  // namespace
