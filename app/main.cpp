@@ -5,6 +5,7 @@
 
 #include "app/frame.h"
 #include "app/long_program.h"
+#include "app/MachineFeatures.h"
 #include "app/OperatorScreens.h"
 #include "platform/hw/SimMachine.h"
 #include "core/CNC.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   if (!frame.Open(argc, argv, &exitCode)) return exitCode;
   ConfigureGui(frame.options().display == app::Display::Sdl ? "sdl" : "none", app::DataDir());
   InstallMachiningCycles();
+  InstallMachineFeatures();
   InstallOperatorScreens();
   app::EnsureLongProgram(krn::Root());
   hw::SimMachine machine;

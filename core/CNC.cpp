@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "commissioning/warmup/WarmUpCycle.h"
 #include "core/Maintenance.h"
 #include "core/ParamValue.h"
 #include "core/ReplacementFile.h"
@@ -13,6 +12,23 @@
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "platform/kernel/files.h"
+
+namespace {
+
+// The production log of a machine without production records: nothing kept, every event refused.
+class NoProductionLog final : public ProductionLog {
+ public:
+  int32_t Init(const char*, const char*) override { return 1; }
+  int32_t LogEvent(int32_t, const char*) override { return 0; }
+  int32_t LogEvent(int32_t, int32_t) override { return 0; }
+  int32_t GetAbsTime() override { return g_CNC.GetTimeSeconds(); }
+  int32_t IsProdStarted() const override { return 0; }
+};
+
+// Defined before g_CNC, so that it outlives every thread that logs through the CNC object.
+NoProductionLog g_NoProductionLog;
+
+}  // namespace
 
 CNC g_CNC;
 
@@ -63,6 +79,11 @@ static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler"
 
 void CNC::RequestStop() { g_StopRequest.store(1, std::memory_order_relaxed); }
 
+ProductionLog& CNC::Production() {
+  ProductionLog* log = m_Production.load(std::memory_order_acquire);
+  return log != nullptr ? *log : g_NoProductionLog;
+}
+
 bool CNC::IsStopRequested() { return g_StopRequest.load(std::memory_order_relaxed) != 0; }
 
 CNC::CNC() {
@@ -70,7 +91,6 @@ CNC::CNC() {
   // The ISO side decides a move's owner channel, guard feed and M16 macro before the axes see it.
   m_AxesModule.SetMovePreparer(&IsoModule::PrepareAxesMove);
   m_Maintenance = new (std::nothrow) Maintenance();
-  m_WarmUpCycle = new (std::nothrow) WarmUpCycle();
   m_LogErrorFlag = 0;
   m_LogLineCount = 0;
   m_FirstCycle = 1;
@@ -138,9 +158,7 @@ CNC::~CNC() {
   DeleteCriticalSection(&m_EmergencyTextLock);
   DeleteCriticalSection(&m_PendingMessageLock);
   delete m_Maintenance;
-  delete m_WarmUpCycle;
   m_Maintenance = nullptr;
-  m_WarmUpCycle = nullptr;
 }
 
 // ---- Start-up --------------------------------------------------------------------------------
@@ -151,7 +169,7 @@ uint32_t CNC::CNC_StartUp() {
   ClearStartUpFindings();
   CreateStartUpLog();
   for (const char* dir : kWorkingDirectories) _mkdir(dir);
-  if (m_Production.Init("C:\\PROD", "C:\\PROD\\ARCHIVE") == 0)
+  if (Production().Init("C:\\PROD", "C:\\PROD\\ARCHIVE") == 0)
     WriteStartUpLog(3, "CNC_StartUp: PRODUCTION Init");
   SetParam(PAR_CAN, 0, canp::CARD_TYPE, 0.0);
   SetParam(PAR_CAN, 0, canp::PANEL_SERIAL_PORT, 0.0);

@@ -14,17 +14,17 @@
 #include "core/GENM_Module.h"
 #include "core/MATH_Module.h"
 #include "core/MachineTime.h"
+#include "core/ProductionLog.h"
 #include "core/RGB_LED_BAR.h"
 #include "core/ToolRecord.h"
+#include "core/WarmUpCheck.h"
 #include "io/can/CAN_Module.h"
 #include "io/mlink/MLINK_Module.h"
 #include "io/plc/PLC_Module.h"
 #include "iso/IsoModule.h"
 #include "motion/AXES_Module.h"
-#include "net/production/PRODUCTION_Module.h"
 
 class Maintenance;
-class WarmUpCycle;
 struct TextFileFindings;
 
 // Parameter file codes.
@@ -368,7 +368,9 @@ class CNC {
   int32_t ConvertOldParamFile();
   ToolRecord* GetToolRecord(int32_t record);
   Maintenance* GetMaintenance() { return m_Maintenance; }
-  WarmUpCycle* GetWarmUpCycle() { return m_WarmUpCycle; }
+  // The spindle warm-up the features installed (null: none, never due).
+  WarmUpCheck* GetWarmUpCheck() { return m_WarmUp.load(std::memory_order_acquire); }
+  void SetWarmUpCheck(WarmUpCheck* check) { m_WarmUp.store(check, std::memory_order_release); }
 
   // ---- Axis reference ---------------------------------------------------------------------------
   AxisReferenceRecord& Reference() { return m_Reference; }
@@ -384,7 +386,9 @@ class CNC {
   MLINK_NetStatus& MLinkStatus() { return m_MLinkNetStatus; }
   MLINK_StationData& MLinkStations() { return m_MLinkStationData; }
   MachineTime& Time() { return m_MachineTime; }
-  PRODUCTION_Module& Production() { return m_Production; }
+  // The production records the features installed; without them, a log that refuses every event.
+  ProductionLog& Production();
+  void SetProductionLog(ProductionLog* log) { m_Production.store(log, std::memory_order_release); }
   RGB_LED_BAR& LedBar() { return m_LedBar; }
   RemoteInputRecord& RemoteInput() { return m_RemoteInput; }
   RemoteOutputRecord& RemoteOutput() { return m_RemoteOutput; }
@@ -398,7 +402,7 @@ class CNC {
   }
 
   Maintenance* m_Maintenance = nullptr;
-  WarmUpCycle* m_WarmUpCycle = nullptr;
+  std::atomic<WarmUpCheck*> m_WarmUp{nullptr};
   IsoModule m_IsoModule;
   CAN_Module m_CanModule;
   AXES_Module m_AxesModule;
@@ -432,7 +436,7 @@ class CNC {
   std::atomic<int32_t> m_MLinkStarted;  // set by a (re)start, cleared by the next cycle
   std::atomic<int32_t> m_MLinkRestarted;
   MachineTime m_MachineTime;
-  PRODUCTION_Module m_Production;
+  std::atomic<ProductionLog*> m_Production{nullptr};
   RGB_LED_BAR m_LedBar;
   int32_t m_LogLineCount;
   std::atomic<int32_t> m_CycleEnable;

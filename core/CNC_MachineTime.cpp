@@ -1,5 +1,4 @@
 // The time base in seconds and the machine-time services of the CNC object.
-#include "commissioning/warmup/WarmUpCycle.h"
 #include "core/CNC.h"
 
 namespace {
@@ -28,7 +27,11 @@ int32_t CNC::InitMachineTime() {
 int32_t CNC::IsWarmUpDue() {
   if (m_MachineTime.GetSpindleLastAbsStartTime() >= m_MachineTime.GetSpindleLastAbsStopTime())
     return 0;
-  return (m_WarmUpCycle && m_WarmUpCycle->CheckDue(1)) ? 1 : 0;
+  WarmUpCheck* warmUp = GetWarmUpCheck();
+  return (warmUp && warmUp->CheckDue(1)) ? 1 : 0;
 }
 
-int32_t CNC::IsWarmUpRunning() { return (m_WarmUpCycle && m_WarmUpCycle->IsRunning()) ? 1 : 0; }
+int32_t CNC::IsWarmUpRunning() {
+  WarmUpCheck* warmUp = GetWarmUpCheck();
+  return (warmUp && warmUp->IsRunning()) ? 1 : 0;
+}

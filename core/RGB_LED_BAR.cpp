@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "commissioning/warmup/WarmUpCycle.h"
 #include "core/CNC.h"
 #include "core/GenmSupport.h"
 #include "io/plc/PlcBits.h"
@@ -171,9 +170,9 @@ void RGB_LED_BAR::ReadState() {
   m_AxisLoad = 0;
   for (int32_t k = 0; k < 3; ++k)
     if (std::abs(U(kAxisLoadWord + k)) > m_AxisLoad) m_AxisLoad = std::abs(U(kAxisLoadWord + k));
-  if (m_WarmUpRunning && g_CNC.GetWarmUpCycle()) {
+  if (WarmUpCheck* warmUp = g_CNC.GetWarmUpCheck(); m_WarmUpRunning && warmUp) {
     int32_t status[10] = {};
-    g_CNC.GetWarmUpCycle()->GetStatus(status);
+    warmUp->GetStatus(status);
     uint32_t total = static_cast<uint32_t>(status[0]), done = static_cast<uint32_t>(status[1]);
     if (total != 0) m_WarmUpProgress = Clamp(static_cast<int32_t>(done * 100u / total), 0, 100);
   }

@@ -48,7 +48,7 @@
 #include "iso/channel/ChannelThreadState.h"
 #include "iso/channel/ChannelTimers.h"
 #include "iso/channel/ChannelToolState.h"
-#include "net/dnc/DncMailbox.h"
+#include "iso/DncMailbox.h"
 #include "platform/kernel/kernel.h"
 
 // Kinds of channel.

@@ -153,7 +153,7 @@ void IsoChannel::UpdatePlcImage() {
   UpdateBitFilters();
 
   if (m_Kind != CH_ISO1) return;
-  PRODUCTION_Module& production = g_CNC.Production();
+  ProductionLog& production = g_CNC.Production();
   bool inCycle = e.flag[1] & 0x80, wasInCycle = flagBefore1 & 0x80;
   if (inCycle && !wasInCycle) production.LogEvent(9, "CYCLE_ENTRY");
   if (!inCycle && wasInCycle) production.LogEvent(10, "CYCLE_EXIT");

@@ -3,11 +3,13 @@
 
 #include <cstdint>
 
-class WarmUpCycle {
+#include "core/WarmUpCheck.h"
+
+class WarmUpCycle : public WarmUpCheck {
  public:
   WarmUpCycle() = default;
-  virtual ~WarmUpCycle() = default;
-  bool CheckDue(int32_t tell);
-  bool IsRunning();
-  void GetStatus(int32_t out[10]);
+  ~WarmUpCycle() override = default;
+  bool CheckDue(int32_t tell) override;
+  bool IsRunning() override;
+  void GetStatus(int32_t out[10]) override;
 };

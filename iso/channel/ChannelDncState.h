@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "net/dnc/DncMailbox.h"
+#include "iso/DncMailbox.h"
 
 // Used only by IsoChannel_Dnc.cpp and IsoChannel_Run.cpp.
 struct ChannelDncState {

@@ -6,16 +6,18 @@
 #include <functional>
 #include <utility>
 
-class PRODUCTION_Module {
+#include "core/ProductionLog.h"
+
+class PRODUCTION_Module : public ProductionLog {
  public:
   PRODUCTION_Module() = default;
-  virtual ~PRODUCTION_Module() = default;
+  ~PRODUCTION_Module() override = default;
   // 1 when the state file was loaded, 0 when a fresh one was written.
-  int32_t Init(const char* folder, const char* archive);
-  int32_t LogEvent(int32_t event, const char* text);
+  int32_t Init(const char* folder, const char* archive) override;
+  int32_t LogEvent(int32_t event, const char* text) override;
   // An event with a value (14: end of a machining macro); 1 accepted, 0 refused.
-  int32_t LogEvent(int32_t event, int32_t value);
-  int32_t GetAbsTime();
+  int32_t LogEvent(int32_t event, int32_t value) override;
+  int32_t GetAbsTime() override;
 
   // Sees every event logged (text, or null for an event with a value); for tests. Set it while
   // no channel runs.
@@ -23,7 +25,7 @@ class PRODUCTION_Module {
   void SetEventRecorder(EventRecorder recorder) { m_Recorder = std::move(recorder); }
 
   // 1 while a production is started (event 1 started it, event 2 ended it).
-  int32_t IsProdStarted() const { return m_Started.load(); }
+  int32_t IsProdStarted() const override { return m_Started.load(); }
 
  private:
   int32_t Accept(int32_t event, const char* text);

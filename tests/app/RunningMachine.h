@@ -65,6 +65,7 @@
 #include "app/machine_root.h"
 #include "platform/hw/SimMachine.h"
 #include "core/CNC.h"
+#include "app/MachineFeatures.h"
 #include "app/OperatorScreens.h"
 #include "cycles/MachiningCycles.h"
 #include "io/mlink/MLinkDriver.h"
@@ -315,6 +316,7 @@ class RunningMachine : public ::testing::Environment {
     }
     ConfigureGui(WindowedMachine() ? "sdl" : "none", CNC_TEST_DATA_DIR);
     InstallMachiningCycles();
+    InstallMachineFeatures();
     InstallOperatorScreens();
     app::EnsureLongProgram(m_Root);
     ASSERT_TRUE(hw::InstallSimMachine(m_Root, &m_Sim));

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "net/dnc/DncMailbox.h"
+#include "iso/DncMailbox.h"
 #include "tests/core/RecordingDisplay.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/production/PRODUCTION_Module.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
@@ -17,9 +18,14 @@ class MacroCall : public RunFixture {
     ch = &Open(1);
     ch->ResetState(-1, 0, 1, 0);
     for (int v = 10; v <= 40; ++v) ch->SetVariable(v, -1.0);
-    g_CNC.Production().SetEventRecorder([this](int32_t e, const char* text) {
+    production.SetEventRecorder([this](int32_t e, const char* text) {
       events.emplace_back(e, text ? text : "");
     });
+    g_CNC.SetProductionLog(&production);
+  }
+  void TearDown() override {
+    g_CNC.SetProductionLog(nullptr);
+    RunFixture::TearDown();
   }
 
   // A description of G with fields (letter, variable) and dials (digit position, variable).
@@ -52,6 +58,7 @@ class MacroCall : public RunFixture {
     return r;
   }
   IsoChannel* ch = nullptr;
+  PRODUCTION_Module production;
   std::vector<std::pair<int, std::string>> events;
 };
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/MachineFeatures.h"
 #include "app/OperatorScreens.h"
 #include "platform/gui/gui.h"
 #include "tests/core/CncProbe.h"
@@ -39,6 +40,7 @@ class ScreenFixture : public IsoFixture {
     g_MainFrame.ResetForTest();
     InstallOperatorDisplay(&g_MainFrame);
     InstallOperatorScreens();
+    InstallMachineFeatures();
     for (const char* folder : {"C:\\SYS", "C:\\TEMP", "C:\\PLC", "C:\\PAR", "C:\\ISO"})
       CreateDirectoryA(folder, nullptr);
   }

@@ -4,8 +4,8 @@
 // ServiceScreen_Cycle.cpp, the service functions in ServiceScreen_Service.cpp.
 #include "core/CNC.h"
 #include "core/Maintenance.h"
+#include "core/WarmUpCheck.h"
 #include "core/params/GeneralParams.h"
-#include "commissioning/warmup/WarmUpCycle.h"
 #include "iso/IsoChannel.h"
 #include "motion/AxisHoming.h"
 #include "ui/frame/MainFrame.h"
@@ -52,7 +52,7 @@ const std::vector<ServiceScreen::MenuRow>& ServiceScreen::MenuTable() {
              !g_CNC.Production().IsProdStarted())
            return false;
          if (m.m_ToolPending) return false;
-         if (WarmUpCycle* w = g_CNC.GetWarmUpCycle(); w && w->CheckDue(1)) return false;
+         if (WarmUpCheck* w = g_CNC.GetWarmUpCheck(); w && w->CheckDue(1)) return false;
          return true;
        },
        [](M& m, int32_t) { m.EnterSubmenu(3); }},

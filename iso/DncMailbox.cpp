@@ -1,4 +1,4 @@
-#include "net/dnc/DncMailbox.h"
+#include "iso/DncMailbox.h"
 
 #include <cstring>
 
