@@ -25,6 +25,7 @@
 #include "bench/BenchClock.h"
 #include "bench/BenchMachine.h"
 #include "core/CNC.h"
+#include "motion/AxisSettings.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 #include "tests/core/CncProbe.h"
@@ -62,9 +63,9 @@ void SetUpMachine() {
   g_CNC.Axes().Init_Module(1, 1.0);
   for (int a = 0; a < 8; ++a) {
     g_CNC.SetParam(PAR_AXIS, a, 58, 30000.0);  // rapid feed
-    g_CNC.Axes().SetAxisParam(a, 5, 1000.0);   // acceleration, mm/s^2
-    g_CNC.Axes().SetAxisParam(a, 31, 30000.0);
-    g_CNC.Axes().SetAxisParam(a, 32, 30000.0);
+    g_CNC.Axes().SetAxisParam(a, axs::MAX_ACCEL, 1000.0);  // acceleration, mm/s^2
+    g_CNC.Axes().SetAxisParam(a, axs::MAX_SPEED, 30000.0);
+    g_CNC.Axes().SetAxisParam(a, axs::MAX_SPEED_KINEMATICS, 30000.0);
   }
   IsoChannel& g = g_CNC.Iso().Channel(CH_GRAPHIC);
   g.Init(CH_GRAPHIC, 1, 0);

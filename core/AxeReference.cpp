@@ -10,6 +10,7 @@
 #include "core/CNC.h"
 #include "core/RealTimeConvert.h"
 #include "core/params/AxisParams.h"
+#include "motion/AxisSettings.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ void CNC::CaptureReferenceMarker() {
   if (StateOf(ref) != kSearching || !IsAxis(ref.axis)) return;
   int32_t axis = ref.axis;
   int32_t p75 = AppliedAxisInt(*this, axis, axp::FUNCTIONS);
-  int32_t m = SaturateInt(m_AxesModule.GetAxisParam(axis, 3));
+  int32_t m = SaturateInt(m_AxesModule.GetAxisParam(axis, axs::FEEDBACK_AXIS));
   int32_t source = (m < 0 && (p75 & axp::kOwnLatch) == 0) ? -1 - m : axis;
   if (!IsAxis(source) || (m_RemoteInput.statusBits & (1u << source)) == 0) return;
   const EncoderState& counted = m_Encoder[m_AxesModule.IsChannelMode() ? axis : source];

@@ -9,6 +9,7 @@
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
+#include "motion/AxisSettings.h"
 
 namespace {
 
@@ -84,7 +85,8 @@ int32_t RoutedIndex(int32_t axis, double setting) {
 void CNC::MapRemoteEncoderWords() {
   bool channelMode = m_AxesModule.IsChannelMode() != 0;
   for (int32_t a = 0; a < CNC_AXES; ++a) {
-    int32_t source = channelMode ? RoutedIndex(a, m_AxesModule.GetAxisParam(a, 3)) : a;
+    int32_t source =
+        channelMode ? RoutedIndex(a, m_AxesModule.GetAxisParam(a, axs::FEEDBACK_AXIS)) : a;
     m_PlcModule.SetRemoteEncoder(a, IsAxis(source) ? m_RemoteInput.encoder[source] : 0);
   }
 }
@@ -194,8 +196,9 @@ void CNC::SelectAnalogSetPoints() {
     const PlcAxisRecord& record = plc.GetAxisRecord(a);
     if (plc.GetFlagBit(5, a)) {
       setPoint = plc.GetSetPointValue(a);
-    } else if (record.setPointEnable != 0 || (m_AxesModule.GetAxisParam(a, 35) == 0.0 &&
-                                              m_AxesModule.GetAxisParam(a, 86) <= 0.0)) {
+    } else if (record.setPointEnable != 0 ||
+               (m_AxesModule.GetAxisParam(a, axs::FOLLOWING_ALARM) == 0.0 &&
+                m_AxesModule.GetAxisParam(a, axs::GANTRY_LINK) <= 0.0)) {
       setPoint = record.setPoint;
     }
     if (m_StationWord[a] != 0 && (m_StationWord[a] & axp::kStationLoopSetPoint) == 0)
@@ -213,7 +216,7 @@ void CNC::WriteAnalogOutputs() {
       m_RemoteOutput.analogOutput[a] = static_cast<uint16_t>(setPoint);
       continue;
     }
-    int32_t index = RoutedIndex(a, m_AxesModule.GetAxisParam(a, 4));
+    int32_t index = RoutedIndex(a, m_AxesModule.GetAxisParam(a, axs::ANALOG_OUTPUT));
     if (!IsAxis(index)) continue;
     int32_t v = Clamp(-static_cast<int64_t>(setPoint), -32767, 32767);
     m_RemoteOutput.analogOutput[index] = static_cast<uint16_t>(v < 0 ? v - 1 : v);
@@ -254,7 +257,7 @@ double CNC::GetOverride(int32_t i) {
 // Selector reading times the selector's override; 0 % for an axis or selector out of range.
 double CNC::GetAxisOverride(int32_t axis) {
   if (axis < 0 || axis >= CNC_AXES) return 0.0;
-  double selector = m_AxesModule.GetAxisParam(axis, 18);
+  double selector = m_AxesModule.GetAxisParam(axis, axs::OVERRIDE);
   if (!(selector > -1.0 && selector < 6.0)) return 0.0;
   int32_t s = static_cast<int32_t>(selector);
   return GetOverrideFromSelector(s) * GetOverride(s) / 100.0;

@@ -10,6 +10,7 @@
 #include "core/RealTimeConvert.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "motion/AxisSettings.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ int32_t CNC::GetEncoderBits(int32_t axis) { return IsMLinkAxis(axis) ? 30 : 15; 
 int32_t CNC::GetEncoderRange(int32_t axis) {
   if (!IsMLinkAxis(axis)) return kRemoteEncoderRange;
   if (AppliedAxisInt(*this, axis, axp::FUNCTIONS) & axp::kMotorCounts) {
-    int32_t pulses = SaturateInt(m_AxesModule.GetAxisParam(axis, 23));
+    int32_t pulses = SaturateInt(m_AxesModule.GetAxisParam(axis, axs::POSITION_NUMERATOR));
     if (pulses >= 1) return pulses;
   }
   return kStationEncoderRange;

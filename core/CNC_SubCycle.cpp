@@ -9,6 +9,7 @@
 #include "core/CNC.h"
 #include "core/RealTimeConvert.h"
 #include "core/params/AxisParams.h"
+#include "motion/AxisSettings.h"
 
 namespace {
 
@@ -38,11 +39,11 @@ static TraceSample TraceSampleOf(CNC& cnc, int32_t axis) {
   sample.realPos = axes.GetAxisActualPosition(axis);
   sample.idealSpeed = axes.GetPathSpeed(axis);
   sample.realSpeed = axes.GetPathSegmentValue(axis);
-  sample.refSpeed = axes.GetAxisParam(axis, 30) * cnc.GetSetPoint(axis) / 32767.0;
-  if (axes.GetAxisParam(axis, 39) < 0.0) sample.refSpeed = -sample.refSpeed;
+  sample.refSpeed = axes.GetAxisParam(axis, axs::REFERENCE_SPEED) * cnc.GetSetPoint(axis) / 32767.0;
+  if (axes.GetAxisParam(axis, axs::PID_GAIN) < 0.0) sample.refSpeed = -sample.refSpeed;
   if (cnc.IsMLinkAxis(axis) && (cnc.GetStationWord(axis) & axp::kStationLoopSetPoint) == 0)
     sample.refSpeed = 0.0;
-  if (axes.GetAxisParam(axis, 92) != 1.0) sample.refSpeed = 0.0;
+  if (axes.GetAxisParam(axis, axs::DRIVE_TYPE) != 1.0) sample.refSpeed = 0.0;
   sample.driveMonitor = cnc.Plc().GetTemporary(PLC_U_DRIVE_MONITOR + axis);
   return sample;
 }
@@ -188,11 +189,12 @@ void CNC::EstimateSpeeds() {
     double p = m_AxesModule.GetAxisActualMachinePosition(a);
     double v = (p - sp.previousPosition[a]) * 60000.0 / elapsed;
     plc.SetTemporary(PLC_U_AXIS_SPEED + a, SaturateInt(v));
-    bool turns = m_AxesModule.GetAxisParam(a, 22) != 0.0 ||
+    bool turns = m_AxesModule.GetAxisParam(a, axs::DRIVE_CONSTANT) != 0.0 ||
                  GetAppliedParam(PAR_AXIS, a, axp::DEGREES_PER_REV) != 0.0;
-    double rpm = turns ? v / m_AxesModule.GetAxisParam(a, 20) : 0.0;
+    double rpm = turns ? v / m_AxesModule.GetAxisParam(a, axs::COUNTS_NUMERATOR) : 0.0;
     plc.SetTemporary(PLC_U_AXIS_RPM + a, SaturateInt(rpm));
-    sp.speed[a] = rpm * m_AxesModule.GetAxisParam(a, 25) / m_AxesModule.GetAxisParam(a, 24);
+    sp.speed[a] = rpm * m_AxesModule.GetAxisParam(a, axs::POSITION_NUMERATOR2) /
+                  m_AxesModule.GetAxisParam(a, axs::POSITION_DENOMINATOR2);
     plc.SetTemporary(PLC_U_MOTOR_SPEED + a, SaturateInt(sp.speed[a]));
     sp.previousPosition[a] = p;
   }

@@ -11,6 +11,7 @@
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
+#include "motion/AxisSettings.h"
 
 using namespace genm;
 
@@ -62,7 +63,8 @@ constexpr WarningRow kWarnings[] = {
 // Axes whose following-error alarm the manual DRO mode switches off.
 void DisableFollowingAlarms() {
   for (int32_t a = 0; a < CNC_AXES; ++a)
-    if (axp::Bit(a, axp::FUNCTIONS, axp::kFollowingAlarmOff)) Axes().SetAxisParam(a, 35, 0.0);
+    if (axp::Bit(a, axp::FUNCTIONS, axp::kFollowingAlarmOff))
+      Axes().SetAxisParam(a, axs::FOLLOWING_ALARM, 0.0);
 }
 
 class TextLock {
@@ -200,7 +202,7 @@ void CNC::SuperviseDroMode(int32_t g93) {
   }
   if (Fmd(1, 7)) m_GenmModule.ExecM17A(1);
   for (int32_t a = 0; a < CNC_AXES; ++a)
-    m_AxesModule.SetAxisParam(a, 35, axp::Get(a, axp::FOLLOWING_ALARM));
+    m_AxesModule.SetAxisParam(a, axs::FOLLOWING_ALARM, axp::Get(a, axp::FOLLOWING_ALARM));
   SetFmd(1, 7, 0);
 }
 

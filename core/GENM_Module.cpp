@@ -4,6 +4,7 @@
 
 #include "core/GenmSupport.h"
 #include "core/params/AxisParams.h"
+#include "motion/AxisSettings.h"
 
 using namespace genm;
 
@@ -88,8 +89,8 @@ int32_t GENM_Module::SpindleOrientation(int32_t channel) {
           result = 1;
           return true;
         }
-        return !Axes().IsAxisMoving(axis) &&
-               std::fabs(Axes().GetFollowingError(axis)) <= Axes().GetAxisParam(axis, 37);
+        return !Axes().IsAxisMoving(axis) && std::fabs(Axes().GetFollowingError(axis)) <=
+                                                 Axes().GetAxisParam(axis, axs::IN_POSITION);
       },
       0, false);
   GenmWait::Ms(500, false);

@@ -6,6 +6,7 @@
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
+#include "motion/AxisSettings.h"
 
 using namespace genm;
 
@@ -29,7 +30,7 @@ void ClampAllManagedAxes() {
 }
 
 bool InPosition(int32_t axis) {
-  return std::fabs(Axes().GetFollowingError(axis)) <= Axes().GetAxisParam(axis, 37);
+  return std::fabs(Axes().GetFollowingError(axis)) <= Axes().GetAxisParam(axis, axs::IN_POSITION);
 }
 
 }  // namespace
@@ -196,8 +197,8 @@ int32_t GENM_Module::StopAuxAxis(int32_t channel, int32_t unclamp) {
     if (GenmWait::Ms(gen::Int(gen::TABLE_LOCK_WAIT_MS)) != WAIT_DONE) result = 1;
   } else {
     SetOut(3, 0, 0);
-    Axes().SetAxisParam(gen::Int(gen::TABLE_AXIS), 35, 0.0);
-    Axes().SetAxisParam(gen::Int(gen::TABLE_AXIS), 37, 0.0);
+    Axes().SetAxisParam(gen::Int(gen::TABLE_AXIS), axs::FOLLOWING_ALARM, 0.0);
+    Axes().SetAxisParam(gen::Int(gen::TABLE_AXIS), axs::IN_POSITION, 0.0);
   }
   SetFmd(0, 4, result);
   return result;

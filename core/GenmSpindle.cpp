@@ -3,6 +3,7 @@
 #include "core/GenmSupport.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "motion/AxisSettings.h"
 
 using namespace genm;
 
@@ -119,16 +120,16 @@ void GENM_Module::ResetSpindle(int32_t channel, int32_t speedMode) {
   if (speedMode != 0) {
     SetSpindlePosition(axis, period);
     // Turning under a speed set-point: no following-error alarm, no in-position check.
-    Axes().SetAxisParam(axis, 35, 0.0);
-    Axes().SetAxisParam(axis, 37, 0.0);
+    Axes().SetAxisParam(axis, axs::FOLLOWING_ALARM, 0.0);
+    Axes().SetAxisParam(axis, axs::IN_POSITION, 0.0);
     SetSpeedModeWord(axis, 1);
     SetFlag(2, 4, 0);
   } else {
     if (Flag(0, 4)) SpindleStop(channel);
     SetSpindlePosition(axis, period);
     if (ch.GetSpindleOptions() & 4) {
-      Axes().SetAxisParam(axis, 35, axp::Get(axis, axp::FOLLOWING_ALARM));
-      Axes().SetAxisParam(axis, 37, axp::Get(axis, axp::IN_POSITION));
+      Axes().SetAxisParam(axis, axs::FOLLOWING_ALARM, axp::Get(axis, axp::FOLLOWING_ALARM));
+      Axes().SetAxisParam(axis, axs::IN_POSITION, axp::Get(axis, axp::IN_POSITION));
       SetSpeedModeWord(axis, 0);
       SetFlag(2, 4, 1);
     }

@@ -1,5 +1,7 @@
 // Tool change (M6) and the tool in the spindle, kept in GEN 112 (ISO 1) and GEN 542 (ISO 2) so
 // that it survives a restart.
+#include <optional>
+
 #include "core/GenmSupport.h"
 #include "core/params/GeneralParams.h"
 
@@ -39,11 +41,12 @@ struct ParkedTransforms {
   }
 };
 
-// The parameter of the tool in the spindle of a channel, 0 for the other channels.
-gen::Number ToolParamOf(int32_t channel) {
+// The parameter that keeps the tool in the spindle of a channel; the PLC and graphic channels
+// keep none.
+std::optional<gen::Number> ToolParamOf(int32_t channel) {
   if (channel == CH_ISO1) return gen::SPINDLE_TOOL_ISO1;
   if (channel == CH_ISO2) return gen::SPINDLE_TOOL_ISO2;
-  return static_cast<gen::Number>(0);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -89,16 +92,16 @@ int32_t GENM_Module::ToolChangeBuiltin(int32_t channel, int32_t tool) {
 void GENM_Module::SetChannelToolNumber(int32_t channel, int32_t tool) {
   IsoChannel& ch = Channel(channel);
   if (ValidTool(tool)) SetChannelTool(ch, tool);
-  gen::Number param = ToolParamOf(channel);
-  if (param == 0) return;
-  g_CNC.SetParam(PAR_GENERAL, 0, param, tool);
+  const std::optional<gen::Number> param = ToolParamOf(channel);
+  if (!param) return;
+  g_CNC.SetParam(PAR_GENERAL, 0, *param, tool);
   g_CNC.SaveParamFile(PAR_GENERAL);
   g_CNC.ApplyParamFile(PAR_GENERAL);
 }
 
 int32_t GENM_Module::GetChannelToolNumber(int32_t channel) {
-  gen::Number param = ToolParamOf(channel);
-  if (param == 0) return 0;
-  int32_t tool = gen::Int(param);
+  const std::optional<gen::Number> param = ToolParamOf(channel);
+  if (!param) return 0;
+  int32_t tool = gen::Int(*param);
   return ValidTool(tool) ? tool : 0;
 }

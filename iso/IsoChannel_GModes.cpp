@@ -7,6 +7,7 @@
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
+#include "motion/AxisSettings.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ void IsoChannel::SetLookAheadLevel(int32_t level, int32_t apply) {
   if (apply != 1 || m_Kind == CH_GRAPHIC) return;
   g_CNC.WaitMs(500);
   int32_t m0 = GetMachineAxis(0);
-  if (m0 >= 0) g_CNC.Axes().SetAxisParam(m0, 12, m_LookAheadTolerance);
+  if (m0 >= 0) g_CNC.Axes().SetAxisParam(m0, axs::TOLERANCE, m_LookAheadTolerance);
   SetSetting8OnAllAxes(kLevelSetting8[level - 1]);
   g_CNC.WaitMs(500);
 }
@@ -122,18 +123,18 @@ void IsoChannel::RestorePlannerDefaults() {
     int32_t m = GetMachineAxisOfLetter(GetAxisLetter(a));
     if (m < 0 || m >= CHANNEL_AXES) continue;
     AXES_Module& axes = g_CNC.Axes();
-    axes.SetAxisParam(m, 12, gen::Get(gen::BLEND_TOLERANCE));
-    axes.SetAxisParam(m, 13, gen::Get(gen::BLEND_ANGLE));
-    axes.SetAxisParam(m, 15, 1.0);
-    axes.SetAxisParam(m, 14, 1.0);
-    axes.SetAxisParam(m, 8, axp::Get(m, axp::S_CURVE_MS));
+    axes.SetAxisParam(m, axs::TOLERANCE, gen::Get(gen::BLEND_TOLERANCE));
+    axes.SetAxisParam(m, axs::CORNER_VALUE, gen::Get(gen::BLEND_ANGLE));
+    axes.SetAxisParam(m, axs::ACCEL_SCALE, 1.0);
+    axes.SetAxisParam(m, axs::CONTROL_FACTOR, 1.0);
+    axes.SetAxisParam(m, axs::SMOOTHING_MS, axp::Get(m, axp::S_CURVE_MS));
   }
 }
 
 void IsoChannel::SetSetting8OnAllAxes(double value) {
   for (int32_t a = 0; a < m_AxisCount; ++a) {
     int32_t m = GetMachineAxis(a);
-    if (m >= 0) g_CNC.Axes().SetAxisParam(m, 8, value);
+    if (m >= 0) g_CNC.Axes().SetAxisParam(m, axs::SMOOTHING_MS, value);
   }
 }
 
@@ -167,10 +168,10 @@ int32_t IsoChannel::ExecuteG26() {
     }
     int32_t m0 = GetMachineAxis(0);
     if (m0 >= 0) {
-      g_CNC.Axes().SetAxisParam(m0, 12, tolerance);
-      g_CNC.Axes().SetAxisParam(m0, 13, a);
-      g_CNC.Axes().SetAxisParam(m0, 15, k);
-      g_CNC.Axes().SetAxisParam(m0, 14, r);
+      g_CNC.Axes().SetAxisParam(m0, axs::TOLERANCE, tolerance);
+      g_CNC.Axes().SetAxisParam(m0, axs::CORNER_VALUE, a);
+      g_CNC.Axes().SetAxisParam(m0, axs::ACCEL_SCALE, k);
+      g_CNC.Axes().SetAxisParam(m0, axs::CONTROL_FACTOR, r);
     }
     if (j >= 0 || lValue > 0.0) SetSetting8OnAllAxes(j >= 0 ? kG26JSetting8[j] : lValue);
   }

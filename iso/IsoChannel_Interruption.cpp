@@ -9,6 +9,7 @@
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
+#include "motion/AxisSettings.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ int32_t IsoChannel::SaveInterruptionPoint() {
     }
     p.position[k] = Axes().GetAxisPosition(m);
     p.axisSaved[k] = 1;
-    p.setting54[k] = Axes().GetAxisParam(m, 54);
-    p.setting55[k] = Axes().GetAxisParam(m, 55);
+    p.setting54[k] = Axes().GetAxisParam(m, axs::SW_LIMIT_PLUS);
+    p.setting55[k] = Axes().GetAxisParam(m, axs::SW_LIMIT_MINUS);
   }
   m_InterruptionSaved = 1;
   int32_t m0 = GetMachineAxis(0);
@@ -68,8 +69,8 @@ int32_t IsoChannel::SaveInterruptionPoint() {
   for (int32_t k = 0; k < m_AxisCount && k < CHANNEL_AXES; ++k) {
     int32_t m = GetMachineAxis(k);
     if (m < 0) continue;
-    p.setting33[k] = Axes().GetAxisParam(m, 33);
-    Axes().SetAxisParam(m, 33, 0.0);
+    p.setting33[k] = Axes().GetAxisParam(m, axs::REFERENCE_DIAMETER);
+    Axes().SetAxisParam(m, axs::REFERENCE_DIAMETER, 0.0);
   }
   if (p.cycleStartBit) {
     Plc().SetFlagBit(3, 0, 0);
@@ -101,15 +102,17 @@ void IsoChannel::PrepareAxisReturn(int32_t a) {
   if (!m_InterruptionSaved || Excluded(a) || k < 0 || !m_Interruption.axisSaved[k]) return;
   double saved = m_Interruption.position[k];
   double now = Axes().GetAxisPosition(a);
-  if (now < saved) Axes().SetAxisParam(a, 54, saved);
-  else if (now > saved) Axes().SetAxisParam(a, 55, saved);
+  if (now < saved)
+    Axes().SetAxisParam(a, axs::SW_LIMIT_PLUS, saved);
+  else if (now > saved)
+    Axes().SetAxisParam(a, axs::SW_LIMIT_MINUS, saved);
 }
 
 void IsoChannel::RestoreAxisReturnSettings(int32_t a) {
   int32_t k = ChannelAxisOf(*this, a);
   if (!m_InterruptionSaved || Excluded(a) || k < 0 || !m_Interruption.axisSaved[k]) return;
-  Axes().SetAxisParam(a, 54, m_Interruption.setting54[k]);
-  Axes().SetAxisParam(a, 55, m_Interruption.setting55[k]);
+  Axes().SetAxisParam(a, axs::SW_LIMIT_PLUS, m_Interruption.setting54[k]);
+  Axes().SetAxisParam(a, axs::SW_LIMIT_MINUS, m_Interruption.setting55[k]);
 }
 
 // An axis farther than GEN 89 approaches at the speed of AXIS 29 first; the last stretch runs at
@@ -122,7 +125,7 @@ void IsoChannel::ReturnAxisToInterruption(int32_t a) {
   double saved = m_Interruption.position[k];
   double now = Axes().GetAxisPosition(a);
   if (MATH_Module::RoundDecimals(now, 5) == MATH_Module::RoundDecimals(saved, 5)) return;
-  if (Axes().GetAxisParam(a, 35) != 0.0) return;
+  if (Axes().GetAxisParam(a, axs::FOLLOWING_ALARM) != 0.0) return;
   double d = saved < now ? -1.0 : 1.0;
   m_FeedPerRevActive = 0;
   double approach = gen::Get(gen::RETURN_APPROACH);
@@ -170,7 +173,7 @@ void IsoChannel::ReturnToInterruptionPoint() {
     if (p.frameActive) LoadProgramFrames();
     for (int32_t k = 0; k < m_AxisCount && k < CHANNEL_AXES; ++k) {
       int32_t m = GetMachineAxis(k);
-      if (m >= 0) Axes().SetAxisParam(m, 33, p.setting33[k]);
+      if (m >= 0) Axes().SetAxisParam(m, axs::REFERENCE_DIAMETER, p.setting33[k]);
     }
     m_FeedPerRevActive = p.feedPerRev;
     m_ProgrammedFeed = p.programmedFeed;

@@ -9,6 +9,7 @@
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
+#include "motion/AxisSettings.h"
 
 namespace {
 
@@ -360,7 +361,7 @@ void IsoChannel::SetRotaryAxisDiameter(int32_t axis, double d) {
   if (axis < 0 || axis >= CHANNEL_AXES) return;
   m_RotaryDiameter[axis] = d;
   int32_t m = GetMachineAxis(axis);
-  if (m_Kind != CH_GRAPHIC && m >= 0) g_CNC.Axes().SetAxisParam(m, 33, d);
+  if (m_Kind != CH_GRAPHIC && m >= 0) g_CNC.Axes().SetAxisParam(m, axs::REFERENCE_DIAMETER, d);
 }
 
 double IsoChannel::RotaryToLinear(int32_t axis, double v) {

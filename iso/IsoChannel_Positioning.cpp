@@ -8,6 +8,7 @@
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
+#include "motion/AxisSettings.h"
 
 namespace {
 
@@ -252,7 +253,7 @@ double IsoChannel::GetRapidModeFeed(int32_t motionType, int32_t mode, int32_t ax
       int32_t m = GetMachineAxis(axis);
       if (m >= 0 && !Axes().IsProgramMode(m)) {
         WaitAxisMotionEnd(axis, 1);
-        Axes().SetAxisParam(m, 18, 0.0);
+        Axes().SetAxisParam(m, axs::OVERRIDE, 0.0);
       }
       return feed;
     }
@@ -272,7 +273,7 @@ void IsoChannel::RestoreRapidMode(int32_t motionType, int32_t mode, int32_t axis
   int32_t m = GetMachineAxis(axis);
   if (m < 0 || Axes().IsProgramMode(m)) return;
   WaitAxisMotionEnd(axis, 1);
-  Axes().SetAxisParam(m, 18, axp::Get(m, axp::POTENTIOMETER));
+  Axes().SetAxisParam(m, axs::OVERRIDE, axp::Get(m, axp::POTENTIOMETER));
 }
 
 // ---- Move starts ------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
+#include "motion/AxisSettings.h"
 
 namespace {
 
@@ -92,9 +93,11 @@ int32_t IsoChannel::ExecuteG28G29(BlockWord* block, int32_t code, int32_t wait) 
 // A listed axis takes part in the tool-change approach when it has a first reference point, is
 // supervised, linear, enabled and not in a gantry.
 bool IsoChannel::TakesToolChangeApproach(int32_t m) {
-  return axp::Get(m, axp::G28_POSITION) != 0.0 && g_CNC.Axes().GetAxisParam(m, 35) != 0.0 &&
-         g_CNC.Axes().GetAxisParam(m, 37) != 0.0 && axp::Get(m, axp::DEGREES_PER_REV) == 0.0 &&
-         axp::Get(m, axp::DISPLAY_ENABLE) != 0.0 && axp::Get(m, axp::GANTRY_MASTER) == 0.0;
+  return axp::Get(m, axp::G28_POSITION) != 0.0 &&
+         g_CNC.Axes().GetAxisParam(m, axs::FOLLOWING_ALARM) != 0.0 &&
+         g_CNC.Axes().GetAxisParam(m, axs::IN_POSITION) != 0.0 &&
+         axp::Get(m, axp::DEGREES_PER_REV) == 0.0 && axp::Get(m, axp::DISPLAY_ENABLE) != 0.0 &&
+         axp::Get(m, axp::GANTRY_MASTER) == 0.0;
 }
 
 // One axis to its first reference point with mirror, rotation and scale suspended.

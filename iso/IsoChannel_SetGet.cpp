@@ -12,6 +12,7 @@
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "motion/AxisHoming.h"
+#include "motion/AxisSettings.h"
 #include "platform/kernel/files.h"
 
 namespace {
@@ -210,7 +211,7 @@ int32_t IsoChannel::SetWaitSelector(int32_t s, int32_t i, double v, int32_t* fla
     return 0;
   }
   if (!IsMachineAxis(i)) return EXEC_INVALID;
-  double threshold = Axes().GetAxisParam(i, 37);
+  double threshold = Axes().GetAxisParam(i, axs::IN_POSITION);
   if (threshold == 0.0) vi = 0;
   Plc().SetFlagBit(7, 6, 0);
   for (;;) {
@@ -255,10 +256,18 @@ int32_t IsoChannel::SetAxisSelector(int32_t s, int32_t i, double v, int32_t* fla
   }
   if (!IsMachineAxis(i)) return EXEC_INVALID;
   switch (s) {
-    case 4: Axes().SetAxisParam(i, 52, vi); return 0;
-    case 5: Axes().SetAxisParam(i, 53, vi); return 0;
-    case 6: Axes().SetAxisParam(i, 54, v); return 0;
-    case 7: Axes().SetAxisParam(i, 55, v); return 0;
+    case 4:
+      Axes().SetAxisParam(i, axs::SW_LIMIT_PLUS_ON, vi);
+      return 0;
+    case 5:
+      Axes().SetAxisParam(i, axs::SW_LIMIT_MINUS_ON, vi);
+      return 0;
+    case 6:
+      Axes().SetAxisParam(i, axs::SW_LIMIT_PLUS, v);
+      return 0;
+    case 7:
+      Axes().SetAxisParam(i, axs::SW_LIMIT_MINUS, v);
+      return 0;
     case 12: Axes().ResetAxis(i); return 0;
     case 13: Axes().PresetAxisPosition(i, v); return 0;
     case 15:

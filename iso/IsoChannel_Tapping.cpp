@@ -4,11 +4,14 @@
 #include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"
 #include "iso/IsoChannel.h"
+#include "motion/AxisSettings.h"
 
 namespace {
 
 // Axis settings the tapping set replaces, and the parameters they normally come from.
-constexpr int32_t kSettings[8] = {35, 39, 40, 41, 42, 43, 44, 45};
+constexpr axs::Id kSettings[8] = {
+    axs::FOLLOWING_ALARM,    axs::PID_GAIN,     axs::PID_DERIVATIVE,     axs::PID_INTEGRAL,
+    axs::PID_INTEGRAL_LIMIT, axs::FEED_FORWARD, axs::SPEED_FEED_FORWARD, axs::ACCEL_FEED_FORWARD};
 constexpr axp::Number kNormalSet[8] = {
     axp::FOLLOWING_ALARM,    axp::PID_GAIN,     axp::PID_DERIVATIVE,     axp::PID_INTEGRAL,
     axp::PID_INTEGRAL_LIMIT, axp::FEED_FORWARD, axp::ACCEL_FEED_FORWARD, axp::JERK_FEED_FORWARD};

@@ -5,11 +5,12 @@
 #include <cstdlib>
 
 #include "core/CNC.h"
+#include "core/OperatorDisplay.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
-#include "core/OperatorDisplay.h"
+#include "motion/AxisSettings.h"
 
 namespace {
 
@@ -132,10 +133,10 @@ int32_t IsoChannel::WaitChannelMotionEnd() {
   }
   int32_t m0 = GetMachineAxis(0);
   if (m0 < 0) return 0;
-  double motionChannel = Axes().GetAxisParam(m0, 0);
+  double motionChannel = Axes().GetAxisParam(m0, axs::CHANNEL);
   for (int32_t a = 0; a < m_AxisCount; ++a) {
     int32_t m = GetMachineAxis(a);
-    if (m < 0 || Axes().GetAxisParam(m, 0) != motionChannel) continue;
+    if (m < 0 || Axes().GetAxisParam(m, axs::CHANNEL) != motionChannel) continue;
     if (WaitAxisMotionEnd(a, 1)) return 1;
   }
   SuspendProgramMode(m0);
@@ -199,7 +200,8 @@ int32_t IsoChannel::WaitSpindleAtSpeed(double feed) {
   if (!(gen88 & 0x10) && !(gen88 & 0x8000)) return 0;
   int32_t spindle = m_SpindleSelect >= 0 ? m_SpindleSelect : m_SpindleAxis;
   int32_t sm = GetMachineAxis(spindle);
-  if (sm < 0 || axp::Get(sm, axp::DEGREES_PER_REV) == 0.0 || Axes().GetAxisParam(sm, 35) != 0.0)
+  if (sm < 0 || axp::Get(sm, axp::DEGREES_PER_REV) == 0.0 ||
+      Axes().GetAxisParam(sm, axs::FOLLOWING_ALARM) != 0.0)
     return 0;
   bool commanded = ((gen88 & 0x8000) && plc.GetTemporary(5) != 0) || plc.GetOutputBit(0, 4) ||
                    plc.GetOutputBit(0, 0);

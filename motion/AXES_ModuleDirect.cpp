@@ -6,6 +6,7 @@
 #include "core/CNC.h"
 #include "core/math/Numbers.h"
 #include "motion/AXES_Module.h"
+#include "motion/AxisSettings.h"
 
 // Near an enabled software limit the feed is lowered so that a linear ramp of the acceleration
 // time stops the axis within half the distance left to the limit.
@@ -17,18 +18,20 @@ int32_t AXES_Module::StartDirectAxisMove(const AxesMoveRequest& r, double feed) 
   if (AreSoftLimitsEnabled() && accRamp != 0.0) {
     const double b = feed * accRamp / 120000.0;
     bool lowered = false;
-    if (d > 0.0 && GetAxisParam(axis, 52) != 0.0 && GetAxisParam(axis, 54) < c + 2.0 * b) {
-      feed = std::fabs(GetAxisParam(axis, 54) - c) / 2.0 * 120000.0 / accRamp;
+    if (d > 0.0 && GetAxisParam(axis, axs::SW_LIMIT_PLUS_ON) != 0.0 &&
+        GetAxisParam(axis, axs::SW_LIMIT_PLUS) < c + 2.0 * b) {
+      feed = std::fabs(GetAxisParam(axis, axs::SW_LIMIT_PLUS) - c) / 2.0 * 120000.0 / accRamp;
       lowered = true;
-    } else if (d < 0.0 && GetAxisParam(axis, 53) != 0.0 && GetAxisParam(axis, 55) > c - 2.0 * b) {
-      feed = std::fabs(GetAxisParam(axis, 55) - c) / 2.0 * 120000.0 / accRamp;
+    } else if (d < 0.0 && GetAxisParam(axis, axs::SW_LIMIT_MINUS_ON) != 0.0 &&
+               GetAxisParam(axis, axs::SW_LIMIT_MINUS) > c - 2.0 * b) {
+      feed = std::fabs(GetAxisParam(axis, axs::SW_LIMIT_MINUS) - c) / 2.0 * 120000.0 / accRamp;
       lowered = true;
     }
     if (lowered && feed < 1.0) feed = 1.0;
   }
   int32_t partner = axis;
   for (int32_t a = 0; a < 8; ++a)
-    if (a != axis && GetAxisParam(a, 0) == GetAxisParam(axis, 0)) {
+    if (a != axis && GetAxisParam(a, axs::CHANNEL) == GetAxisParam(axis, axs::CHANNEL)) {
       partner = a;
       break;
     }

@@ -8,6 +8,7 @@
 #include "core/MATH_Module.h"
 #include "core/params/AxisParams.h"
 #include "motion/AxisHomingSupport.h"
+#include "motion/AxisSettings.h"
 
 using namespace homing;
 
@@ -65,7 +66,7 @@ bool CloseOpenSearch(int32_t axis) {
 // The encoder whose marker references the axis: the one that feeds it, unless AXIS 75 bit 7
 // asks for the axis's own.
 int32_t MarkerEncoder(int32_t axis) {
-  const int32_t feedback = TruncToInt32(Axes().GetAxisParam(axis, 3));
+  const int32_t feedback = TruncToInt32(Axes().GetAxisParam(axis, axs::FEEDBACK_AXIS));
   if (feedback < 0 && !axp::Bit(axis, axp::FUNCTIONS, axp::kOwnLatch)) return -feedback - 1;
   return axis;
 }

@@ -7,12 +7,13 @@
 
 #include "core/AxeReference.h"
 #include "core/MATH_Module.h"
+#include "core/OperatorDisplay.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "motion/AxisHoming.h"
 #include "motion/AxisHomingSupport.h"
-#include "core/OperatorDisplay.h"
+#include "motion/AxisSettings.h"
 
 using namespace homing;
 
@@ -65,7 +66,7 @@ class AllAxesRun {
   bool WaitInPosition(int32_t a, int32_t b) {
     const int32_t start = g_CNC.GetTimeMs();
     auto inPosition = [](int32_t k) {
-      return std::fabs(Axes().GetFollowingError(k)) <= Axes().GetAxisParam(k, 37);
+      return std::fabs(Axes().GetFollowingError(k)) <= Axes().GetAxisParam(k, axs::IN_POSITION);
     };
     return WaitFor(
         [&] { return (inPosition(a) && inPosition(b)) || g_CNC.GetTimeMs() - start >= 3000; },
@@ -120,8 +121,8 @@ void AllAxesRun::Begin() {
     if (IsAxis(a)) m_Axes.push_back(a);
   }
   for (int32_t a : m_Axes) {
-    axes.SetAxisParam(a, 50, 0.0);
-    axes.SetAxisParam(a, 51, 0.0);
+    axes.SetAxisParam(a, axs::HW_LIMIT_PLUS_ON, 0.0);
+    axes.SetAxisParam(a, axs::HW_LIMIT_MINUS_ON, 0.0);
   }
   g_CNC.WaitMs(100);
 }
@@ -224,8 +225,8 @@ bool AllAxesRun::MarkerPhase(int32_t a) {
   AXES_Module& axes = Axes();
   const bool keepsPosition = axp::Bit(a, axp::FUNCTIONS, axp::kKeepsPosition);
   if (keepsPosition) {
-    const double counts =
-        MATH_Module::ModuloSigned(g_CNC.GetAxisPositionCounts(a), axes.GetAxisParam(a, 23));
+    const double counts = MATH_Module::ModuloSigned(g_CNC.GetAxisPositionCounts(a),
+                                                    axes.GetAxisParam(a, axs::POSITION_NUMERATOR));
     Preset(a, axes.DriveCountsToPosition(a, counts));
   }
   if (!HasCodedMarks(a)) {
@@ -278,7 +279,7 @@ bool AllAxesRun::HomeSlave(int32_t a, int32_t k, double start) {
     plcbit::SetFmd(Plc(), plcbit::kReferenceAnomaly, 1);
     return false;
   }
-  axes.SetAxisParam(k, 88, axes.GetAxisParam(k, 88) + e);
+  axes.SetAxisParam(k, axs::SLAVE_OFFSET, axes.GetAxisParam(k, axs::SLAVE_OFFSET) + e);
   if (!MoveAndWait(a, axp::Get(a, axp::HOME_SEARCH_FEED), axp::Get(a, axp::HOME_SEARCH_RAMP),
                    start))
     return false;
@@ -323,13 +324,14 @@ bool AllAxesRun::FinalPosition(int32_t a, int32_t mode) {
 void AllAxesRun::ApplyLimitSettings() {
   AXES_Module& axes = Axes();
   for (int32_t a : m_Axes) {
-    axes.SetAxisParam(a, 79, axp::Get(a, axp::COMPENSATIONS));
-    axes.SetAxisParam(a, 54, axp::Get(a, axp::SW_LIMIT_PLUS));
-    axes.SetAxisParam(a, 55, axp::Get(a, axp::SW_LIMIT_MINUS));
-    axes.SetAxisParam(a, 52, axp::Get(a, axp::SW_LIMIT_PLUS_ON));
-    axes.SetAxisParam(a, 53, axp::Get(a, axp::SW_LIMIT_MINUS_ON));
-    for (int32_t id = 56; id <= 73; ++id)
-      axes.SetAxisParam(a, id, axp::Get(a, axp::At(axp::ZONE_FIRST, kZoneOffsets[id - 56])));
+    axes.SetAxisParam(a, axs::COMPENSATIONS, axp::Get(a, axp::COMPENSATIONS));
+    axes.SetAxisParam(a, axs::SW_LIMIT_PLUS, axp::Get(a, axp::SW_LIMIT_PLUS));
+    axes.SetAxisParam(a, axs::SW_LIMIT_MINUS, axp::Get(a, axp::SW_LIMIT_MINUS));
+    axes.SetAxisParam(a, axs::SW_LIMIT_PLUS_ON, axp::Get(a, axp::SW_LIMIT_PLUS_ON));
+    axes.SetAxisParam(a, axs::SW_LIMIT_MINUS_ON, axp::Get(a, axp::SW_LIMIT_MINUS_ON));
+    for (int32_t id = axs::ZONE0_AXIS; id <= axs::ZONE1_FIRST + 7; ++id)
+      axes.SetAxisParam(a, id,
+                        axp::Get(a, axp::At(axp::ZONE_FIRST, kZoneOffsets[id - axs::ZONE0_AXIS])));
   }
 }
 
@@ -351,8 +353,8 @@ void AllAxesRun::End(bool ok) {
   }
   for (int32_t a : m_Axes) axes.StopAxis(a);
   for (int32_t a : m_Axes) {
-    axes.SetAxisParam(a, 50, axp::Get(a, axp::HW_LIMIT_PLUS));
-    axes.SetAxisParam(a, 51, axp::Get(a, axp::HW_LIMIT_MINUS));
+    axes.SetAxisParam(a, axs::HW_LIMIT_PLUS_ON, axp::Get(a, axp::HW_LIMIT_PLUS));
+    axes.SetAxisParam(a, axs::HW_LIMIT_MINUS_ON, axp::Get(a, axp::HW_LIMIT_MINUS));
   }
   g_CNC.Genm().ExecM16FromHoming(m_Channel);
   g_CNC.Genm().ResetSpindle(m_Channel, 1);

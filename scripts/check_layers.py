@@ -150,7 +150,6 @@ LITERAL_NUMBER = re.compile(
     r"static_cast<(gen|axp|canp)::Number>\( *[0-9]"
     r"|(GetParam|GetAppliedParam)\((PAR_[A-Z]+|[0-9]+), *[^,]+, *[0-9]+ *\)"
     r"|SetParam\(PAR_[A-Z]+, *[^,]+, *[0-9]+ *,"
-    r"|(Set|Get)AxisParam\([^,]+, *[0-9]+ *[,)]"
     r"|(gen|canp)::(Get|Int|Bit|Applied|AppliedInt)\( *[0-9]"
     r"|axp::(Get|Int|Bit|Applied|AppliedInt)\([^,()]+, *[0-9]"
     r"|Get(Flag|Input|Output|PhysicalOutput)Bit\( *[0-9]+, *[0-9]+ *\)")
@@ -167,12 +166,31 @@ def no_literal_parameter_numbers(tree):
                                f"motion/AxisSettings.h)")
 
 
+# Axis setting ids (motion/AxisSettings.h) are named everywhere but in motion/, which defines them:
+# the engine, the features, the tests and the benchmarks.
+AXIS_SETTING_FOLDERS = ENGINE + NAMED_FOLDERS + ["tests", "bench"]
+LITERAL_AXIS_SETTING = re.compile(r"\b(Set|Get)AxisParam\([^,()]*(\([^()]*\))?[^,()]*, *[0-9]+ *[,)]")
+
+
+def no_literal_axis_settings(tree):
+    for folder in AXIS_SETTING_FOLDERS:
+        if folder == "motion":
+            continue
+        for path in tree.files(folder):
+            with open(os.path.join(tree.root, path), encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    if LITERAL_AXIS_SETTING.search(line):
+                        yield (f"{path}:{number}", f"{path}:{number}: an axis setting addressed by its number: "
+                               f"name it (axs:: in motion/AxisSettings.h)")
+
+
 RULES = [
     engine_includes_no_feature,
     kit_includes_no_feature,
     features_include_no_other_screens,
     tests_are_compiled,
     no_literal_parameter_numbers,
+    no_literal_axis_settings,
 ]
 
 

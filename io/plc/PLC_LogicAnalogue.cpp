@@ -7,6 +7,7 @@
 #include "core/params/AxisParams.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcCycleMath.h"
+#include "motion/AxisSettings.h"
 
 using namespace plc;
 
@@ -33,7 +34,7 @@ void PLC_Module::PositionAnalogueAxes() {
 bool PLC_Module::PositionAnalogueAxis(int32_t axis) {
   PlcAxisRecord& rec = m_AxisRecord[axis];
   double error = m_Axes->GetFollowingError(axis);
-  double limit = m_Axes->GetAxisParam(axis, 35);
+  double limit = m_Axes->GetAxisParam(axis, axs::FOLLOWING_ALARM);
   if (limit != 0.0 && !FlagBit(5, axis) && std::fabs(error) >= limit) {
     m_Axes->SetAxisFault(axis);
     g_CNC.SetEmergency(1);
@@ -63,7 +64,7 @@ int32_t PLC_Module::AnalogueSetPoint(int32_t axis, double error, int32_t* direct
   int32_t d = *direction;
   if (d == 0) return 0;
   const PlcAxisRecord& rec = m_AxisRecord[axis];
-  double gain = m_Axes->GetAxisParam(axis, 39);
+  double gain = m_Axes->GetAxisParam(axis, axs::PID_GAIN);
   int32_t value = SaturateInt(gain * error);
   double c = m_Axes->GetAxisCommandPosition(axis);
   double p = m_Axes->GetAxisActualPosition(axis);
@@ -85,7 +86,7 @@ int32_t PLC_Module::ApplyOutputMode(int32_t axis, int32_t value, int32_t directi
   const PlcAxisRecord& rec = m_AxisRecord[axis];
   uint32_t mode = rec.positioningMode & 3;
   if (mode != 1 && mode != 2) return value;
-  double gain = m_Axes->GetAxisParam(axis, 39);
+  double gain = m_Axes->GetAxisParam(axis, axs::PID_GAIN);
   if (static_cast<int64_t>(value) * Polarity(gain) * direction < 0) value = 0;
   int64_t magnitude = std::llabs(static_cast<int64_t>(value));
   if (magnitude < rec.minimumSetPoint) magnitude = rec.minimumSetPoint;

@@ -7,6 +7,7 @@
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcCycleMath.h"
+#include "motion/AxisSettings.h"
 
 using namespace plc;
 
@@ -211,8 +212,10 @@ void PLC_Module::FeedHardwareLimits() {
   for (int32_t a = 0; a < (fromFlags ? PLC_AXES : 5); ++a) {
     bool positive = fromFlags ? FlagBit(20 + a / 4, 2 * (a % 4)) : InBit(2, 2 + a);
     bool negative = fromFlags ? FlagBit(20 + a / 4, 2 * (a % 4) + 1) : InBit(3, a);
-    m_PositiveLimit[a] = (m_Axes->GetAxisParam(a, 50) != 0.0 && positive) ? 1 : 0;
-    m_NegativeLimit[a] = (m_Axes->GetAxisParam(a, 51) != 0.0 && negative) ? 1 : 0;
+    m_PositiveLimit[a] =
+        (m_Axes->GetAxisParam(a, axs::HW_LIMIT_PLUS_ON) != 0.0 && positive) ? 1 : 0;
+    m_NegativeLimit[a] =
+        (m_Axes->GetAxisParam(a, axs::HW_LIMIT_MINUS_ON) != 0.0 && negative) ? 1 : 0;
   }
 }
 

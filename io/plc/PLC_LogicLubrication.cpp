@@ -4,6 +4,7 @@
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcCycleMath.h"
+#include "motion/AxisSettings.h"
 
 using namespace plc;
 
@@ -52,7 +53,8 @@ void PLC_Module::RunLubrication1(const PlcLogicContext& ctx) {
 bool PLC_Module::IsLubricationTravelDue() {
   int64_t limit = static_cast<int64_t>(gen::AppliedInt(gen::AXIS_LUBE_TRAVEL)) * 1000;
   for (int32_t a = 0; a < PLC_AXES; ++a) {
-    if (m_Axes->GetAxisParam(a, 35) == 0.0 || axp::AppliedInt(a, axp::DEGREES_PER_REV) != 0)
+    if (m_Axes->GetAxisParam(a, axs::FOLLOWING_ALARM) == 0.0 ||
+        axp::AppliedInt(a, axp::DEGREES_PER_REV) != 0)
       continue;
     int64_t travel = static_cast<int64_t>(U(PLC_U_TRAVEL + a)) - m_Logic.lubricationTravel[a];
     if (limit < Abs64(travel)) return true;

@@ -7,6 +7,7 @@
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcCycleMath.h"
+#include "motion/AxisSettings.h"
 
 using namespace plc;
 
@@ -39,8 +40,9 @@ void PLC_Module::RunOscillatingAxis() {
   if (FlagBit(12, 3)) StopOscillationAtEnd(axis, servo, feedback, false);
   WatchOscillationEndSwitches(axis, servo);
   if (m_LogicOption51 != 0) {
-    m_PositiveLimit[axis] = m_Axes->GetAxisParam(axis, 50) != 0.0 && InBit(5, 2);
-    m_NegativeLimit[axis] = m_Axes->GetAxisParam(axis, 51) != 0.0 && InBit(5, 3);
+    m_PositiveLimit[axis] = m_Axes->GetAxisParam(axis, axs::HW_LIMIT_PLUS_ON) != 0.0 && InBit(5, 2);
+    m_NegativeLimit[axis] =
+        m_Axes->GetAxisParam(axis, axs::HW_LIMIT_MINUS_ON) != 0.0 && InBit(5, 3);
   }
   if (g_CNC.IsEmergency()) StopOscillationOnEmergency(axis, servo);
 }

@@ -5,6 +5,7 @@
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcCycleMath.h"
+#include "motion/AxisSettings.h"
 
 using namespace plc;
 
@@ -84,7 +85,7 @@ void PLC_Module::RunIdleTimer(const PlcLogicContext& ctx) {
   idle = busy ? 0.0 : idle + m_CycleTime;
   if (idle >= 1000.0 || (InBit(3, 0) && InBit(3, 1))) PutFmd(0, 0, true);
   int32_t axis = gen::AppliedInt(gen::POT_STOP_AXIS);
-  if (FmdBit(0, 0) && IsRecordAxis(axis)) m_Axes->SetAxisParam(axis, 18, 5.0);
+  if (FmdBit(0, 0) && IsRecordAxis(axis)) m_Axes->SetAxisParam(axis, axs::OVERRIDE, 5.0);
 }
 
 // ---- Cycle lamps --------------------------------------------------------------------------------

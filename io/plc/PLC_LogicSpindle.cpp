@@ -7,6 +7,7 @@
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcCycleMath.h"
+#include "motion/AxisSettings.h"
 
 using namespace plc;
 
@@ -140,7 +141,8 @@ void PLC_Module::ResetSpindleAlarms() {
   PutFmd(1, 2, false);
   if (FmdBit(0, 0)) {
     int32_t axis = gen::AppliedInt(gen::POT_STOP_AXIS);
-    if (IsRecordAxis(axis)) m_Axes->SetAxisParam(axis, 18, axp::Applied(axis, axp::POTENTIOMETER));
+    if (IsRecordAxis(axis))
+      m_Axes->SetAxisParam(axis, axs::OVERRIDE, axp::Applied(axis, axp::POTENTIOMETER));
     PutFmd(0, 0, false);
   }
   for (int32_t bit : {5, 6, 7}) PutFmd(0, bit, false);

@@ -3,6 +3,7 @@
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcCycleMath.h"
+#include "motion/AxisSettings.h"
 
 using namespace plc;
 
@@ -36,8 +37,8 @@ void PLC_Module::WatchSpindleSpeed(const PlcLogicContext& ctx, uint32_t now) {
   int64_t tolerance = gen::AppliedInt(gen::SPINDLE_SPEED_TOLERANCE);
   int32_t s2 = ctx.spindleSelect;
   bool watched = tolerance > 0 && !FlagBit(40, 1) && IsRecordAxis(s2) &&
-                 m_Axes->GetAxisParam(s2, 35) == 0.0 && FlagBit(0, 4) && IsRampAtTarget() &&
-                 !m_Channel->IsProgramExecuting(kSpindleCheckSlot);
+                 m_Axes->GetAxisParam(s2, axs::FOLLOWING_ALARM) == 0.0 && FlagBit(0, 4) &&
+                 IsRampAtTarget() && !m_Channel->IsProgramExecuting(kSpindleCheckSlot);
   uint32_t& agreed = m_Logic.speedAgreementMs;
   if (!watched) {
     agreed = now;
@@ -97,7 +98,7 @@ bool PLC_Module::IsAxisOverspeed(const PlcLogicContext& ctx, int32_t axis, int32
     bool commanded = !FlagBit(2, 4) && (OutBit(0, 4) || OutBit(0, 0));
     return commanded && Abs64(U(5)) > limit1;
   }
-  if (m_Axes->GetAxisParam(axis, 35) == 0.0) return false;
+  if (m_Axes->GetAxisParam(axis, axs::FOLLOWING_ALARM) == 0.0) return false;
   if (m_Axes->IsAxisCoupled(axis)) {
     m_Logic.coupledMs[axis] = now;
     return false;

@@ -1,7 +1,8 @@
 // What the cycle sends to the panel and the remote cards: the status bits, the physical outputs
 // and the analogue set-points, with the choice of each analogue drive's set-point.
-#include "tests/core/realtime_rig.h"
+#include "motion/AxisSettings.h"
 #include "tests/core/CncProbe.h"
+#include "tests/core/realtime_rig.h"
 #include "tests/io/plc/PlcProbe.h"
 
 namespace {
@@ -83,8 +84,8 @@ TEST_F(PanelOutputs, EachAnalogueDriveTakesTheSetPointItsStateChooses) {
     PlcProbe::AxisRecord()[axis].setPoint = 2000;
     PlcProbe::SetPointValue()[axis] = 3000;
     PlcProbe::AlternativeSetPoint()[axis] = 4000;
-    axes().SetAxisParam(axis, 35, c.alarmThreshold);
-    axes().SetAxisParam(axis, 86, c.gantryMaster);
+    axes().SetAxisParam(axis, axs::FOLLOWING_ALARM, c.alarmThreshold);
+    axes().SetAxisParam(axis, axs::GANTRY_LINK, c.gantryMaster);
     CncProbe::StationWord()[axis] = c.station;
     CncProbe::SetPoints()[axis] = 1000;
     cnc().SelectAnalogSetPoints();
@@ -110,7 +111,7 @@ TEST_F(PanelOutputs, AnalogueOutputsAreNegatedLimitedAndRouted) {
     std::fill(std::begin(cnc().RemoteOutput().analogOutput),
               std::end(cnc().RemoteOutput().analogOutput), 0x1234);
     PlcProbe::AnalogDrive()[5] = c.analogDrive;
-    axes().SetAxisParam(5, 4, c.routing);
+    axes().SetAxisParam(5, axs::ANALOG_OUTPUT, c.routing);
     CncProbe::SetPoints()[5] = c.setPoint;
     cnc().WriteAnalogOutputs();
     EXPECT_EQ(cnc().RemoteOutput().analogOutput[c.index], c.word) << c.setPoint;
@@ -122,7 +123,7 @@ TEST_F(PanelOutputs, AnalogueOutputsAreNegatedLimitedAndRouted) {
 
 TEST_F(PanelOutputs, AnalogueOutputRoutedBeyondTheEightOutputsIsDropped) {
   PlcProbe::AnalogDrive()[0] = 1;
-  axes().SetAxisParam(0, 4, -9.0);
+  axes().SetAxisParam(0, axs::ANALOG_OUTPUT, -9.0);
   CncProbe::SetPoints()[0] = 500;
   cnc().RemoteOutput().analogOutput[0] = 0x1234;
   cnc().WriteAnalogOutputs();

@@ -2,8 +2,9 @@
 #include <vector>
 
 #include "core/Maintenance.h"
-#include "tests/core/params_helpers.h"
+#include "motion/AxisSettings.h"
 #include "tests/core/CncProbe.h"
+#include "tests/core/params_helpers.h"
 #include "tests/io/plc/PlcProbe.h"
 
 namespace {
@@ -116,8 +117,8 @@ TEST_F(ParamApply, GeneralApplySetsEveryAxisAndThePlcOptions) {
   const int32_t channel[8] = {0, 1, 1, 1, 2, 2, 2, 3};
   for (int32_t a = 0, slot = 0; a < 8; ++a) {
     slot = (a > 0 && channel[a] == channel[a - 1]) ? slot + 1 : 0;
-    g_CNC.Axes().SetAxisParam(a, 0, channel[a]);
-    g_CNC.Axes().SetAxisParam(a, 1, slot);
+    g_CNC.Axes().SetAxisParam(a, axs::CHANNEL, channel[a]);
+    g_CNC.Axes().SetAxisParam(a, axs::SLOT, slot);
   }
   g_CNC.SetParam(PAR_GENERAL, 0, 101, 0.25);
   g_CNC.SetParam(PAR_GENERAL, 0, 34, 40);

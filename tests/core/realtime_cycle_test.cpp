@@ -4,8 +4,9 @@
 #include <atomic>
 #include <thread>
 
-#include "tests/core/realtime_rig.h"
+#include "motion/AxisSettings.h"
 #include "tests/core/CncProbe.h"
+#include "tests/core/realtime_rig.h"
 #include "tests/io/plc/PlcProbe.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -246,8 +247,9 @@ TEST_F(RealTimeCycle, StationsGetPositionSetPointAndPlcRequests) {
   CncProbe::StationWord()[1] = 2 | 2048;
   CncProbe::StationWord()[4] = 3;
   for (int32_t a : {1, 4}) {
-    axes().SetAxisParam(a, 20, 2.0);     // units per revolution
-    axes().SetAxisParam(a, 23, 2000.0);  // motor counts per revolution: 1000 per unit
+    axes().SetAxisParam(a, axs::COUNTS_NUMERATOR, 2.0);  // units per revolution
+    axes().SetAxisParam(a, axs::POSITION_NUMERATOR,
+                        2000.0);  // motor counts per revolution: 1000 per unit
   }
   axes().SetAxisActualPosition(1, 1.5);
   axes().SetAxisActualPosition(4, -0.25);

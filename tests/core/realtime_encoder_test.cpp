@@ -1,6 +1,7 @@
 // Encoder ranges and wraps, and the unwrapping of remote and drive counters into position counts.
-#include "tests/core/realtime_rig.h"
+#include "motion/AxisSettings.h"
 #include "tests/core/CncProbe.h"
+#include "tests/core/realtime_rig.h"
 #include "tests/io/plc/PlcProbe.h"
 
 namespace {
@@ -46,7 +47,7 @@ TEST_F(RealTimeEncoder, RangeOfRemoteAndStationAxes) {
     CncProbe::MLinkFlags() = c.flags;
     CncProbe::StationWord()[5] = c.station;
     SetAppliedAxis(5, 75, c.p75);
-    axes().SetAxisParam(5, 23, c.pulses);
+    axes().SetAxisParam(5, axs::POSITION_NUMERATOR, c.pulses);
     EXPECT_EQ(cnc().GetEncoderRange(5), c.range) << c.flags << " " << c.station << " " << c.p75;
     EXPECT_EQ(cnc().GetEncoderBits(5), c.bits);
   }
@@ -76,8 +77,8 @@ TEST_F(RealTimeEncoder, ChannelModeRoutesAnAxisToAnotherRemoteEncoder) {
   axes().Init_Module(1, 1.0);
   unit().encoder[2] = 1234;
   unit().encoder[1] = 77;
-  axes().SetAxisParam(1, 3, -3.0);  // encoder 2
-  axes().SetAxisParam(4, 3, -9.0);  // encoder 8: none
+  axes().SetAxisParam(1, axs::FEEDBACK_AXIS, -3.0);  // encoder 2
+  axes().SetAxisParam(4, axs::FEEDBACK_AXIS, -9.0);  // encoder 8: none
   unit().encoder[4] = 55;
   Cycle();
   EXPECT_EQ(PlcProbe::RemoteEncoder()[1], 1234);
@@ -93,8 +94,8 @@ TEST_F(RealTimeEncoder, ChannelModeRoutesAnAxisToAnotherRemoteEncoder) {
 TEST_F(RealTimeEncoder, StationAxisContinuesFromTheDrivesPosition) {
   CncProbe::MLinkFlags() = 1;
   CncProbe::StationWord()[3] = 1;
-  axes().SetAxisParam(3, 20, 1.0);     // units per revolution
-  axes().SetAxisParam(3, 21, 1000.0);  // the drive's counts per revolution
+  axes().SetAxisParam(3, axs::COUNTS_NUMERATOR, 1.0);       // units per revolution
+  axes().SetAxisParam(3, axs::COUNTS_DENOMINATOR, 1000.0);  // the drive's counts per revolution
   MLINK_NetStatus& status = driverStatus();
   status.stationCount = 1;
   status.station[0].axis = 3;

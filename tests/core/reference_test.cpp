@@ -3,8 +3,9 @@
 #include <thread>
 
 #include "core/AxeReference.h"
-#include "tests/core/realtime_rig.h"
+#include "motion/AxisSettings.h"
 #include "tests/core/CncProbe.h"
+#include "tests/core/realtime_rig.h"
 #include "tests/io/plc/PlcProbe.h"
 
 namespace {
@@ -64,7 +65,7 @@ TEST_F(Reference, CaptureFollowsTheEncoderThatGivesTheMark) {
   };
   for (const CaptureCase& c : cases) {
     axes().Init_Module(c.mode, 1.0);
-    axes().SetAxisParam(1, 3, c.encoderSetting);
+    axes().SetAxisParam(1, axs::FEEDBACK_AXIS, c.encoderSetting);
     SetAppliedAxis(1, 75, c.p75);
     Search(1);
     CncProbe::Encoder()[1].raw = 11;

@@ -1,6 +1,7 @@
 // The real-time sub-cycle: trace recorder, I/O analyser and speed estimation.
-#include "tests/core/realtime_rig.h"
+#include "motion/AxisSettings.h"
 #include "tests/core/CncProbe.h"
+#include "tests/core/realtime_rig.h"
 #include "tests/io/plc/PlcProbe.h"
 
 namespace {
@@ -100,9 +101,9 @@ TEST_F(SubCycle, TraceSampleOfAnAxis) {
   CncProbe::SetPoints()[3] = 16383;
   U(PLC_U_DRIVE_MONITOR + 3) = -77;
   for (const RefSpeedCase& c : cases) {
-    axes().SetAxisParam(3, 30, c.fullSpeed);
-    axes().SetAxisParam(3, 39, c.gain);
-    axes().SetAxisParam(3, 92, c.analogDrive);
+    axes().SetAxisParam(3, axs::REFERENCE_SPEED, c.fullSpeed);
+    axes().SetAxisParam(3, axs::PID_GAIN, c.gain);
+    axes().SetAxisParam(3, axs::DRIVE_TYPE, c.analogDrive);
     CncProbe::MLinkFlags() = c.flags;
     CncProbe::StationWord()[3] = c.station;
     cnc().StartTrace(3);
@@ -238,12 +239,13 @@ TEST_F(SubCycle, AnalyserChannelsReadInputsOutputsAndFlags) {
 // ---- Speed estimation ---------------------------------------------------------------------------
 
 TEST_F(SubCycle, SpeedsEveryFiftyMilliseconds) {
-  axes().SetAxisParam(0, 20, 360.0);    // units per revolution
-  axes().SetAxisParam(0, 21, 90000.0);  // encoder lines per revolution: 1000 counts per unit
-  axes().SetAxisParam(0, 24, 1.0);
-  axes().SetAxisParam(0, 25, 2.0);
+  axes().SetAxisParam(0, axs::COUNTS_NUMERATOR, 360.0);  // units per revolution
+  axes().SetAxisParam(0, axs::COUNTS_DENOMINATOR,
+                      90000.0);  // encoder lines per revolution: 1000 counts per unit
+  axes().SetAxisParam(0, axs::POSITION_DENOMINATOR2, 1.0);
+  axes().SetAxisParam(0, axs::POSITION_NUMERATOR2, 2.0);
   SetAppliedAxis(0, 16, 360.0);         // rotary
-  axes().SetAxisParam(1, 22, 0.0);      // axis 1: linear, no motor
+  axes().SetAxisParam(1, axs::DRIVE_CONSTANT, 0.0);  // axis 1: linear, no motor
   Place(0, 1000.5, 1000.0);             // far from 0 at the start, lagging its command
   SetTimeMs(1000);
   cnc().RealTimeSubCycle();
@@ -268,11 +270,11 @@ TEST_F(SubCycle, SpeedsEveryFiftyMilliseconds) {
 }
 
 TEST_F(SubCycle, SpeedEstimateSpansTheWrapOfTheTimeBase) {
-  axes().SetAxisParam(5, 22, 3000.0);  // a motor: revolutions counted
-  axes().SetAxisParam(5, 20, 4.0);     // units per revolution
-  axes().SetAxisParam(5, 21, 4000.0);  // encoder lines per revolution
-  axes().SetAxisParam(5, 24, 2.0);     // gear 3:2
-  axes().SetAxisParam(5, 25, 3.0);
+  axes().SetAxisParam(5, axs::DRIVE_CONSTANT, 3000.0);      // a motor: revolutions counted
+  axes().SetAxisParam(5, axs::COUNTS_NUMERATOR, 4.0);       // units per revolution
+  axes().SetAxisParam(5, axs::COUNTS_DENOMINATOR, 4000.0);  // encoder lines per revolution
+  axes().SetAxisParam(5, axs::POSITION_DENOMINATOR2, 2.0);  // gear 3:2
+  axes().SetAxisParam(5, axs::POSITION_NUMERATOR2, 3.0);
   SetTimeMs(0x7FFFFFE0u);
   cnc().RealTimeSubCycle();
   StandAt(5, 5.0);

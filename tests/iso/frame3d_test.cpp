@@ -1,9 +1,10 @@
 // 3D frame and head/table kinematics codes against kinematics files in C:\PAR\TBKIN.
 #include <string>
 
+#include "motion/AxisSettings.h"
+#include "tests/core/CncProbe.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
-#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class Frame3D : public BlockFixture {
   void SetUp() override {
     BlockFixture::SetUp();
     ASSERT_EQ(axes().Init_Module(1, 1.0), 1);
-    for (int a = 0; a < 8; ++a) axes().SetAxisParam(a, 1, a);
+    for (int a = 0; a < 8; ++a) axes().SetAxisParam(a, axs::SLOT, a);
     // Kinematics on and off are answered by the real-time cycle, which the test drives.
     CncProbe::CycleEnable() = 1;
     CncProbe::MLinkFlags() = 1;  // the tick only counts time; the test steps the axes itself

@@ -1,5 +1,6 @@
 // Preparatory codes of modes, planner settings, planes, piece counter and time measurement, and
 // the tapping parameter sets.
+#include "motion/AxisSettings.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
@@ -10,7 +11,7 @@ class GCodes : public BlockFixture {
   void SetUp() override {
     BlockFixture::SetUp();
     ASSERT_EQ(axes().Init_Module(1, 1.0), 1);  // channel mode: all axes in motion channel 0
-    for (int a = 0; a < 8; ++a) axes().SetAxisParam(a, 1, a);
+    for (int a = 0; a < 8; ++a) axes().SetAxisParam(a, axs::SLOT, a);
     _mkdir("C:\\PAR");
   }
   // The spindle on channel axis 7 (W), switched to position mode for tapping.
@@ -29,17 +30,18 @@ class GCodes : public BlockFixture {
 TEST_F(GCodes, G26LevelSetsToleranceAndSmoothingOnAllAxes) {
   SetGen(35, 0.02);
   ASSERT_EQ(Exec("G26 L3"), 0);
-  EXPECT_DOUBLE_EQ(axes().GetAxisParam(0, 12), 0.025);
-  for (int a = 0; a < 8; ++a) EXPECT_NEAR(axes().GetAxisParam(a, 8), 40.0, 1e-9) << a;
+  EXPECT_DOUBLE_EQ(axes().GetAxisParam(0, axs::TOLERANCE), 0.025);
+  for (int a = 0; a < 8; ++a)
+    EXPECT_NEAR(axes().GetAxisParam(a, axs::SMOOTHING_MS), 40.0, 1e-9) << a;
   // L6 is not in the table: the tolerance falls back to GEN 35 and setting 8 is left alone.
   ASSERT_EQ(Exec("G26 L6"), 0);
-  EXPECT_DOUBLE_EQ(axes().GetAxisParam(0, 12), 0.02);
-  EXPECT_NEAR(axes().GetAxisParam(3, 8), 40.0, 1e-9);
+  EXPECT_DOUBLE_EQ(axes().GetAxisParam(0, axs::TOLERANCE), 0.02);
+  EXPECT_NEAR(axes().GetAxisParam(3, axs::SMOOTHING_MS), 40.0, 1e-9);
   // J7 counts as no J; J2 gives 30.
   ASSERT_EQ(Exec("G26 J7"), 0);
-  EXPECT_NEAR(axes().GetAxisParam(3, 8), 40.0, 1e-9);
+  EXPECT_NEAR(axes().GetAxisParam(3, axs::SMOOTHING_MS), 40.0, 1e-9);
   ASSERT_EQ(Exec("G26 J2"), 0);
-  EXPECT_NEAR(axes().GetAxisParam(3, 8), 30.0, 1e-9);
+  EXPECT_NEAR(axes().GetAxisParam(3, axs::SMOOTHING_MS), 30.0, 1e-9);
   EXPECT_EQ(Exec("G26 Q1"), 4);
 }
 
@@ -49,8 +51,8 @@ TEST_F(GCodes, G26AloneRestoresThePlannerDefaults) {
   ASSERT_EQ(Exec("G26 L5"), 0);
   ASSERT_EQ(Exec("G26"), 0);
   for (int a = 0; a < 8; ++a) {
-    EXPECT_DOUBLE_EQ(axes().GetAxisParam(a, 12), 0.03) << a;
-    EXPECT_NEAR(axes().GetAxisParam(a, 8), 20.0, 1e-9) << a;
+    EXPECT_DOUBLE_EQ(axes().GetAxisParam(a, axs::TOLERANCE), 0.03) << a;
+    EXPECT_NEAR(axes().GetAxisParam(a, axs::SMOOTHING_MS), 20.0, 1e-9) << a;
   }
 }
 
@@ -69,7 +71,7 @@ TEST_F(GCodes, G27SwitchesProgramModeOnAndOff) {
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_LookAheadParameter, 40);
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_ProgramModeCode, 25);
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_WaitMode, 3);
-  EXPECT_DOUBLE_EQ(axes().GetAxisParam(0, 12), 0.05);
+  EXPECT_DOUBLE_EQ(axes().GetAxisParam(0, axs::TOLERANCE), 0.05);
   // A level outside the table keeps the present tolerance.
   ASSERT_EQ(Exec("G27 L11"), 0);
   EXPECT_DOUBLE_EQ(IsoChannelProbe::Modal(*ch).m_LookAheadTolerance, 0.05);
@@ -233,17 +235,17 @@ TEST_F(GCodes, TappingSetKeepsZerosAndRestoreWritesTheNormalSet) {
   SetAxis(m, 142, 7.5);  // setting 39
   SetAxis(m, 17, 0.0);
   SetAxis(m, 20, 1.25);
-  axes().SetAxisParam(m, 35, 3.0);
+  axes().SetAxisParam(m, axs::FOLLOWING_ALARM, 3.0);
   TappingSpindle();
   EXPECT_EQ(Tap(m, -1), 0);
   EXPECT_EQ(IsoChannelProbe::Axes(*ch).m_TappingAxes[0], -1);
   ASSERT_EQ(Tap(m, 3), 1);
-  EXPECT_EQ(axes().GetAxisParam(m, 35), 3.0);
-  EXPECT_EQ(axes().GetAxisParam(m, 39), 7.5);
+  EXPECT_EQ(axes().GetAxisParam(m, axs::FOLLOWING_ALARM), 3.0);
+  EXPECT_EQ(axes().GetAxisParam(m, axs::PID_GAIN), 7.5);
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(2, 4), 1);  // spindle in position mode
   Drive([&] { ch->RestoreSpindleAxisParams(1); });
-  EXPECT_EQ(axes().GetAxisParam(m, 35), 0.0);  // the normal value, even 0
-  EXPECT_EQ(axes().GetAxisParam(m, 39), 1.25);
+  EXPECT_EQ(axes().GetAxisParam(m, axs::FOLLOWING_ALARM), 0.0);  // the normal value, even 0
+  EXPECT_EQ(axes().GetAxisParam(m, axs::PID_GAIN), 1.25);
   EXPECT_EQ(IsoChannelProbe::Axes(*ch).m_TappingAxes[0], m);  // the held axes stay
 }
 
@@ -255,7 +257,7 @@ TEST_F(GCodes, G80RestoresTheSpindleAfterTapping) {
   ASSERT_EQ(Tap(m, 3), 1);
   ASSERT_EQ(Exec("G80"), 0);
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_ActiveCycle, 80);
-  EXPECT_EQ(axes().GetAxisParam(m, 39), 1.25);
+  EXPECT_EQ(axes().GetAxisParam(m, axs::PID_GAIN), 1.25);
 }
 
 }  // namespace

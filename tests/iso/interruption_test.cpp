@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "motion/AXES_Module.h"
+#include "motion/AxisSettings.h"
+#include "tests/core/CncProbe.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
-#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -19,9 +20,10 @@ class Interruption : public BlockFixture {
     CncProbe::CycleEnable() = 1;
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CountTick, nullptr, 1);
     for (int a = 0; a < 8; ++a) {
-      axes().SetAxisParam(a, 1, a);   // one slot per axis
-      axes().SetAxisParam(a, 35, 0.0);  // no following-error alarm: the axis is returned
-      axes().SetAxisParam(a, 37, 0.0);  // no in-position test: the rig has no drives
+      axes().SetAxisParam(a, axs::SLOT, a);  // one slot per axis
+      axes().SetAxisParam(a, axs::FOLLOWING_ALARM,
+                          0.0);  // no following-error alarm: the axis is returned
+      axes().SetAxisParam(a, axs::IN_POSITION, 0.0);  // no in-position test: the rig has no drives
       SetAxis(a, 58, 8000.0);
       SetAxis(a, 28, 1000.0);
       SetAxis(a, 29, 3000.0);
@@ -101,9 +103,9 @@ class Interruption : public BlockFixture {
 
 TEST_F(Interruption, CycleStartReturnsToTheSavedPointFirst) {
   SetGen(43, 8.0);  // axis 3 stays where it is
-  axes().SetAxisParam(0, 33, 40.0);
+  axes().SetAxisParam(0, axs::REFERENCE_DIAMETER, 40.0);
   SaveAndMoveAway({50.0, 2.0, 0.000001, 30.0});
-  EXPECT_EQ(axes().GetAxisParam(0, 33), 0.0);
+  EXPECT_EQ(axes().GetAxisParam(0, axs::REFERENCE_DIAMETER), 0.0);
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(3, 0), 0);
   ch->RequestReturnToInterruption();
   ASSERT_EQ(Worker([] { return g_CNC.ExecChannelEvent(1, 10021); }), 1);
@@ -127,7 +129,7 @@ TEST_F(Interruption, CycleStartReturnsToTheSavedPointFirst) {
   EXPECT_EQ(ch->IsReturnToInterruptionRequested(), 0);
   EXPECT_EQ(ch->IsCycleStarted(), 0);  // the return does not start the cycle
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(3, 0), 1);
-  EXPECT_EQ(axes().GetAxisParam(0, 33), 40.0);
+  EXPECT_EQ(axes().GetAxisParam(0, axs::REFERENCE_DIAMETER), 40.0);
 }
 
 TEST_F(Interruption, CycleStartWithoutRequestLeavesThePoint) {
@@ -139,16 +141,16 @@ TEST_F(Interruption, CycleStartWithoutRequestLeavesThePoint) {
 }
 
 TEST_F(Interruption, ManualLimitsKeepTheAxisOnItsSide) {
-  axes().SetAxisParam(0, 55, -100.0);
-  axes().SetAxisParam(1, 54, 100.0);
+  axes().SetAxisParam(0, axs::SW_LIMIT_MINUS, -100.0);
+  axes().SetAxisParam(1, axs::SW_LIMIT_PLUS, 100.0);
   SetGen(43, 2.0);  // axis 1 excluded
   SaveAndMoveAway({10.0, 10.0});
   ch->PrepareAxisReturn(0);
-  EXPECT_EQ(axes().GetAxisParam(0, 55), 0.0);
+  EXPECT_EQ(axes().GetAxisParam(0, axs::SW_LIMIT_MINUS), 0.0);
   ch->PrepareAxisReturn(1);
-  EXPECT_EQ(axes().GetAxisParam(1, 54), 100.0);
+  EXPECT_EQ(axes().GetAxisParam(1, axs::SW_LIMIT_PLUS), 100.0);
   ch->RestoreAxisReturnSettings(0);
-  EXPECT_EQ(axes().GetAxisParam(0, 55), -100.0);
+  EXPECT_EQ(axes().GetAxisParam(0, axs::SW_LIMIT_MINUS), -100.0);
 }
 
 TEST_F(Interruption, SavingIsRefusedWhileTheStateDoesNotAllowAReturn) {

@@ -1,5 +1,6 @@
 // The graphic channel's time estimate in the look-ahead mode: moves are queued for its own block
 // preparation and timed in batches, and when the look-ahead mode ends.
+#include "motion/AxisSettings.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
@@ -13,9 +14,9 @@ class LookAheadEstimate : public RunFixture {
     RunFixture::SetUp();
     ASSERT_EQ(g_CNC.Axes().Init_Module(1, 1.0), 1);
     for (int a = 0; a < 8; ++a) {
-      g_CNC.Axes().SetAxisParam(a, 5, kAccel);
-      g_CNC.Axes().SetAxisParam(a, 31, 30000.0);
-      g_CNC.Axes().SetAxisParam(a, 32, 30000.0);
+      g_CNC.Axes().SetAxisParam(a, axs::MAX_ACCEL, kAccel);
+      g_CNC.Axes().SetAxisParam(a, axs::MAX_SPEED, 30000.0);
+      g_CNC.Axes().SetAxisParam(a, axs::MAX_SPEED_KINEMATICS, 30000.0);
       SetAxis(a, 58, 30000.0);  // the rapid feed a run starts with
     }
     g = &Open(CH_GRAPHIC, 1);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "motion/AxisSettings.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 
@@ -82,11 +83,11 @@ TEST_F(Positioning, RapidModes) {
 // Rapid mode 1 switches the override selector off around the move and back to AXIS parameter 0.
 TEST_F(Positioning, RapidModeOneRestoresTheOverrideSelector) {
   SetAxis(0, 0, 1.0);
-  g_CNC.Axes().SetAxisParam(0, 18, 7.0);
+  g_CNC.Axes().SetAxisParam(0, axs::OVERRIDE, 7.0);
   IsoChannelProbe::Feeds(*ch).m_RapidMode = 1;
   ASSERT_EQ(Exec("G0 X5"), 0);
   ASSERT_EQ(moves.size(), 1u);
-  EXPECT_EQ(g_CNC.Axes().GetAxisParam(0, 18), 1.0);
+  EXPECT_EQ(g_CNC.Axes().GetAxisParam(0, axs::OVERRIDE), 1.0);
 }
 
 TEST_F(Positioning, FeedPerRevolution) {
@@ -309,8 +310,8 @@ class SoftLimitCorner : public PositioningFixture {
   void SetUp() override {
     PositioningFixture::SetUp();
     for (int a : {X, Y}) {
-      g_CNC.Axes().SetAxisParam(a, 54, 200.0);
-      g_CNC.Axes().SetAxisParam(a, 55, 0.0);
+      g_CNC.Axes().SetAxisParam(a, axs::SW_LIMIT_PLUS, 200.0);
+      g_CNC.Axes().SetAxisParam(a, axs::SW_LIMIT_MINUS, 0.0);
     }
     g_CNC.Axes().EnableSoftLimits(1);
   }
@@ -331,8 +332,8 @@ class SoftLimitCorner : public PositioningFixture {
   }
   void SoftLimitsOn(bool on) {
     for (int a : {X, Y}) {
-      g_CNC.Axes().SetAxisParam(a, 52, on ? 1.0 : 0.0);
-      g_CNC.Axes().SetAxisParam(a, 53, on ? 1.0 : 0.0);
+      g_CNC.Axes().SetAxisParam(a, axs::SW_LIMIT_PLUS_ON, on ? 1.0 : 0.0);
+      g_CNC.Axes().SetAxisParam(a, axs::SW_LIMIT_MINUS_ON, on ? 1.0 : 0.0);
     }
   }
   void IntoTheCorner() {

@@ -2,9 +2,10 @@
 // axes object.
 #include <map>
 
+#include "motion/AxisSettings.h"
+#include "tests/core/CncProbe.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
-#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -102,8 +103,8 @@ TEST_F(RefMoves, ToolChangeApproachInHomingOrder) {
   SetGen(74, 3);
   for (int m : {0, 2, 3}) {
     SetAxis(m, 92, 1);
-    g_CNC.Axes().SetAxisParam(m, 35, 1.0);
-    g_CNC.Axes().SetAxisParam(m, 37, 0.01);
+    g_CNC.Axes().SetAxisParam(m, axs::FOLLOWING_ALARM, 1.0);
+    g_CNC.Axes().SetAxisParam(m, axs::IN_POSITION, 0.01);
   }
   SetAxis(2, 76, -5.0);
   SetAxis(0, 76, 0.0);   // no reference point: skipped

@@ -1,9 +1,10 @@
 // The reset of the modal state at a program end, and the source line a channel shows while its
 // axes run the moves of earlier blocks.
 #include "motion/AXES_Module.h"
+#include "motion/AxisSettings.h"
+#include "tests/core/CncProbe.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
-#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -48,13 +49,13 @@ TEST_F(ResetModal, IsoChannelResetsTheAxesToo) {
   CncProbe::MLinkFlags() = 1;
   SetGen(35, 0.02);
   DirtyModalState();
-  ASSERT_EQ(axes.GetAxisParam(C, 33), 50.0);
+  ASSERT_EQ(axes.GetAxisParam(C, axs::REFERENCE_DIAMETER), 50.0);
   ASSERT_EQ(axes.AddFrameTransform(X, 2, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0), 1);
   int entered = 0, applied = 0;
   Do([&] {
     applied = axes.ApplyFrame(X);
     entered = ch->EnterProgramMode(X, 0, 1);
-    axes.SetAxisParam(X, 12, 0.5);
+    axes.SetAxisParam(X, axs::TOLERANCE, 0.5);
   });
   ASSERT_EQ(applied, 1);
   ASSERT_EQ(entered, 1);
@@ -70,8 +71,8 @@ TEST_F(ResetModal, IsoChannelResetsTheAxesToo) {
   EXPECT_GE(end - start, 500);
   EXPECT_EQ(axes.IsProgramMode(X), 0);
   EXPECT_EQ(axes.IsFrameActive(X), 0);
-  EXPECT_EQ(axes.GetAxisParam(C, 33), 0.0);
-  EXPECT_DOUBLE_EQ(axes.GetAxisParam(X, 12), 0.02);
+  EXPECT_EQ(axes.GetAxisParam(C, axs::REFERENCE_DIAMETER), 0.0);
+  EXPECT_DOUBLE_EQ(axes.GetAxisParam(X, axs::TOLERANCE), 0.02);
 }
 
 // M30 of the block executor ends the program with this reset.
@@ -80,7 +81,7 @@ TEST_F(ResetModal, M30ResetsTheModalState) {
   IsoChannelProbe::Run(*ch).m_CycleStarted = 1;
   ASSERT_EQ(Exec("M30"), 0);
   ExpectModalDefaults(*ch);
-  EXPECT_EQ(g_CNC.Axes().GetAxisParam(C, 33), 0.0);
+  EXPECT_EQ(g_CNC.Axes().GetAxisParam(C, axs::REFERENCE_DIAMETER), 0.0);
 }
 
 // The graphic channel touches no axis; a program that ends inside a called program takes the
@@ -97,7 +98,7 @@ TEST_F(ResetModal, GraphicChannelReloadsThePlaneInsideACall) {
       {1, 1, 2, 5, -1, 3, 4},   {2, 2, 0, 5, -1, 3, 4},
       {3, 1, -1, -1, 1, -1, -1}, {1, 0, 6, 6, 6, 6, 6},  // no call open: unchanged
   };
-  const double diameter = g_CNC.Axes().GetAxisParam(C, 33);
+  const double diameter = g_CNC.Axes().GetAxisParam(C, axs::REFERENCE_DIAMETER);
   for (const Case& c : cases) {
     IsoChannel& g = Open(CH_GRAPHIC, c.iso);
     IsoChannelProbe::Axes(g).m_ToolAxis = IsoChannelProbe::Axes(g).m_SecondLengthAxis =
@@ -116,7 +117,8 @@ TEST_F(ResetModal, GraphicChannelReloadsThePlaneInsideACall) {
     EXPECT_EQ(g.GetPlaneAxis1(), c.plane1) << c.iso << "/" << c.depth;
     EXPECT_EQ(g.GetPlaneAxis2(), c.plane2) << c.iso << "/" << c.depth;
   }
-  EXPECT_EQ(g_CNC.Axes().GetAxisParam(C, 33), diameter);  // the graphic channel moves no axis
+  EXPECT_EQ(g_CNC.Axes().GetAxisParam(C, axs::REFERENCE_DIAMETER),
+            diameter);  // the graphic channel moves no axis
 }
 
 // While the first axis runs the segment of an earlier block, the channel shows that block's

@@ -3,10 +3,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/iso/IsoChannelProbe.h"
-#include "tests/iso/RunFixture.h"
+#include "motion/AxisSettings.h"
 #include "tests/core/CncProbe.h"
 #include "tests/io/plc/PlcProbe.h"
+#include "tests/iso/IsoChannelProbe.h"
+#include "tests/iso/RunFixture.h"
 
 namespace {
 
@@ -62,11 +63,11 @@ TEST_F(SetGet, InputWaitEndsOnItsTimeOutWithF62) {
 TEST_F(SetGet, SaveAndApplyOneAxisFileOnly) {
   g_CNC.SetParam(PAR_AXIS, 2, 6, 123.0);  // software limit + of axis 2
   g_CNC.SetParam(PAR_AXIS, 1, 6, 77.0);
-  g_CNC.Axes().SetAxisParam(1, 54, 5.0);
+  g_CNC.Axes().SetAxisParam(1, axs::SW_LIMIT_PLUS, 5.0);
   ASSERT_EQ(Now("[P1]=SET18,2,3"), 0);
   EXPECT_EQ(P(1), 0.0);
-  EXPECT_EQ(g_CNC.Axes().GetAxisParam(2, 54), 123.0);
-  EXPECT_EQ(g_CNC.Axes().GetAxisParam(1, 54), 5.0);
+  EXPECT_EQ(g_CNC.Axes().GetAxisParam(2, axs::SW_LIMIT_PLUS), 123.0);
+  EXPECT_EQ(g_CNC.Axes().GetAxisParam(1, axs::SW_LIMIT_PLUS), 5.0);
   ASSERT_EQ(Now("[P1]=SET18,9,0"), 0);
   EXPECT_EQ(P(1), 0.0);
 }

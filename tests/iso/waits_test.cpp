@@ -1,7 +1,8 @@
 // Channel waits: the dwell, the cycle-start wait, the spindle wait, and how they end.
+#include "motion/AxisSettings.h"
+#include "tests/core/CncProbe.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
-#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ class SpindleWait : public Waits {
   void Ready() {
     SetGen(88, 0x10);
     SetAxis(3, 16, 1.0);
-    g_CNC.Axes().SetAxisParam(3, 35, 0.0);
+    g_CNC.Axes().SetAxisParam(3, axs::FOLLOWING_ALARM, 0.0);
     plc.SetFlagBit(1, 7, 1);
     plc.SetFlagBit(0, 2, 0);
     plc.SetOutputBit(0, 0, 1);
@@ -103,14 +104,14 @@ TEST_F(SpindleWait, NoWaitWhenNotAsked) {
   plc.SetTemporary(153, 0);
   g_CNC.SetEmergency(1);
   const std::function<void()> setups[] = {
-      [&] { IsoChannelProbe::Feeds(*ch).m_RapidFeed = 100; },           // a rapid move
-      [&] { plc.SetFlagBit(1, 7, 0); },                                 // flag 1.7 clear
-      [&] { SetGen(88, 0); },                                           // neither option bit
-      [&] { SetAxis(3, 16, 0.0); },                                     // not a spindle
-      [&] { g_CNC.Axes().SetAxisParam(3, 35, 5.0); },                   // position-controlled
-      [&] { plc.SetOutputBit(0, 0, 0); },                               // spindle not commanded
-      [&] { plc.SetFlagBit(0, 2, 1); },                                 // flag 0.2
-      [&] { ch->SetExecutionPosition(0, 6, 1, 2, 0, nullptr, 0, 0); },  // inside a macro
+      [&] { IsoChannelProbe::Feeds(*ch).m_RapidFeed = 100; },            // a rapid move
+      [&] { plc.SetFlagBit(1, 7, 0); },                                  // flag 1.7 clear
+      [&] { SetGen(88, 0); },                                            // neither option bit
+      [&] { SetAxis(3, 16, 0.0); },                                      // not a spindle
+      [&] { g_CNC.Axes().SetAxisParam(3, axs::FOLLOWING_ALARM, 5.0); },  // position-controlled
+      [&] { plc.SetOutputBit(0, 0, 0); },                                // spindle not commanded
+      [&] { plc.SetFlagBit(0, 2, 1); },                                  // flag 0.2
+      [&] { ch->SetExecutionPosition(0, 6, 1, 2, 0, nullptr, 0, 0); },   // inside a macro
   };
   Ready();
   EXPECT_EQ(ch->WaitSpindleAtSpeed(100), 1);
@@ -263,7 +264,7 @@ TEST_F(MotionWaits, WaitModesOfTheSingleAxisWait) {
 TEST_F(MotionWaits, ProgramModeIsEnteredAndSuspended) {
   AXES_Module& axes = g_CNC.Axes();
   ASSERT_EQ(axes.Init_Module(1, 1.0), 1);  // channel mode: all axes in motion channel 0
-  for (int a = 0; a < 8; ++a) axes.SetAxisParam(a, 1, a);
+  for (int a = 0; a < 8; ++a) axes.SetAxisParam(a, axs::SLOT, a);
   // The axes take their time to switch: every switch runs on the worker.
   auto enter = [&](int force) {
     return Run([&] { return ch->EnterProgramMode(0, 0, force); }).result;

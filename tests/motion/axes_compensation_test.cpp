@@ -7,10 +7,11 @@
 #include <sstream>
 #include <string>
 
+#include "motion/AxisSettings.h"
 #include "motion/channel/CompensationFile.h"
 #include "platform/kernel/files.h"
-#include "tests/motion/axes_driver.h"
 #include "tests/core/CncProbe.h"
+#include "tests/motion/axes_driver.h"
 
 namespace axes_test {
 namespace {
@@ -40,7 +41,7 @@ class CompensationTableTest : public AxesDriver {
   // The compensation mask of the axis, as the AXIS parameters apply it: the tables are read first.
   void ApplyMask(int32_t axis, int32_t mask) {
     SetAxisParameter(axis, 49, mask);
-    axes().SetAxisParam(axis, 79, mask);
+    axes().SetAxisParam(axis, axs::COMPENSATIONS, mask);
   }
 
   const MotionAxisRecord& record(int32_t axis) { return channel().Axis(axes().GetAxisSlot(axis)); }

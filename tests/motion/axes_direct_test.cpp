@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "motion/AxisSettings.h"
 #include "tests/motion/axes_direct_rig.h"
 #include "tests/motion/axes_driver.h"
 
@@ -304,13 +305,13 @@ TEST_F(DirectModuleTest, FiveAxisMoveIsRefused) {
 // distance 10 twice reaches past the limit, so the feed becomes 10 / 2 * 120000 / 200 = 3000.
 TEST_F(DirectModuleTest, FeedIsLoweredNearASoftLimit) {
   axes().EnableSoftLimits(1);
-  axes().SetAxisParam(0, 52, 1.0);
-  axes().SetAxisParam(0, 54, 100.0);
+  axes().SetAxisParam(0, axs::SW_LIMIT_PLUS_ON, 1.0);
+  axes().SetAxisParam(0, axs::SW_LIMIT_PLUS, 100.0);
   axes().SetAxisActualPosition(0, 90.0);
   ASSERT_EQ(axes().MoveAxis(0, 6000.0, 200.0, 200.0, 95.0, -1, 0), 1);
   EXPECT_DOUBLE_EQ(direct().Axis(0).RequestedFeed * 60.0, 3000.0);
   // Far from the limit the feed stays.
-  axes().SetAxisParam(0, 54, 1000.0);
+  axes().SetAxisParam(0, axs::SW_LIMIT_PLUS, 1000.0);
   ASSERT_EQ(axes().MoveAxis(0, 6000.0, 200.0, 200.0, 96.0, -1, 0), 1);
   EXPECT_DOUBLE_EQ(direct().Axis(0).RequestedFeed * 60.0, 6000.0);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "motion/AxisSettings.h"
 #include "platform/kernel/kernel.h"
 #include "tests/core/CncFixture.h"
 #include "tests/io/plc/PlcProbe.h"
@@ -61,7 +62,7 @@ class AxesDriver : public CncFixture {
   static int OnTick(void*, void* context) {
     auto* d = static_cast<AxesDriver*>(context);
     for (int32_t a = 0; a < 8; ++a) {
-      if (d->axes().GetAxisParam(a, 92) != 1.0)
+      if (d->axes().GetAxisParam(a, axs::DRIVE_TYPE) != 1.0)
         d->counts[a] += static_cast<int16_t>(d->setPoints[a]);
       d->input.positionCounts[a] = d->counts[a] + d->slip[a];
     }

@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "motion/AxisHoming.h"
-#include "tests/motion/axes_driver.h"
-#include "tests/core/RecordingDisplay.h"
+#include "motion/AxisSettings.h"
 #include "tests/core/CncProbe.h"
+#include "tests/core/RecordingDisplay.h"
 #include "tests/io/plc/PlcProbe.h"
+#include "tests/motion/axes_driver.h"
 
 namespace axes_test {
 namespace {
@@ -256,8 +257,9 @@ TEST_F(HomingTest, AllAxesHomesTheListedAxesInOrderAndReferencesTheMachine) {
     EXPECT_NEAR(axes().GetAxisSetPosition(a), offset - 5.0, kOnMarker) << a;
     EXPECT_NEAR(axes().GetAxisPosition(a), 100.0, 1e-9) << a;
     EXPECT_NEAR(axes().GetPresetOffset(a), 105.0 - offset, kOnMarker) << a;
-    EXPECT_EQ(axes().GetAxisParam(a, 50), 1.0) << a;  // hardware limits checked again
-    EXPECT_EQ(axes().GetAxisParam(a, 51), 1.0) << a;
+    EXPECT_EQ(axes().GetAxisParam(a, axs::HW_LIMIT_PLUS_ON), 1.0)
+        << a;  // hardware limits checked again
+    EXPECT_EQ(axes().GetAxisParam(a, axs::HW_LIMIT_MINUS_ON), 1.0) << a;
   }
   EXPECT_TRUE(Flag(1, 0));
   EXPECT_FALSE(Flag(3, 5));
@@ -320,8 +322,8 @@ TEST_F(HomingTest, SwitchSearchThatRunsOutFailsAndTheLimitsComeBack) {
   EXPECT_FALSE(Flag(3, 5));
   // Regression: a failed run left the software limits off.
   EXPECT_EQ(axes().AreSoftLimitsEnabled(), 1);
-  EXPECT_NEAR(axes().GetAxisParam(0, 54), 500.0, 1e-9);
-  EXPECT_EQ(axes().GetAxisParam(0, 50), 1.0);
+  EXPECT_NEAR(axes().GetAxisParam(0, axs::SW_LIMIT_PLUS), 500.0, 1e-9);
+  EXPECT_EQ(axes().GetAxisParam(0, axs::HW_LIMIT_PLUS_ON), 1.0);
 }
 
 TEST_F(HomingTest, NoAxesListedEndsAtOnceWithoutTouchingAnySetting) {
@@ -329,7 +331,7 @@ TEST_F(HomingTest, NoAxesListedEndsAtOnceWithoutTouchingAnySetting) {
   SetGeneral(71, 0);
   Start();
   ASSERT_TRUE(HomeAll());
-  EXPECT_EQ(axes().GetAxisParam(0, 50), 1.0);
+  EXPECT_EQ(axes().GetAxisParam(0, axs::HW_LIMIT_PLUS_ON), 1.0);
   EXPECT_EQ(axes().AreSoftLimitsEnabled(), 0);
   EXPECT_FALSE(Flag(3, 5));
   EXPECT_FALSE(Flag(1, 0));
@@ -375,7 +377,7 @@ TEST_F(HomingTest, SlaveMarkerAgainstTheNominalDistance) {
     EXPECT_EQ(Fmd(2, 5), !c.passes) << c.tolerance;
     EXPECT_NEAR(g_CNC.Iso().Channel(0).GetVariable(9), -0.3, kOnMarker);
     if (c.passes) {
-      EXPECT_NEAR(axes().GetAxisParam(1, 88), -0.3, kOnMarker);
+      EXPECT_NEAR(axes().GetAxisParam(1, axs::SLAVE_OFFSET), -0.3, kOnMarker);
     } else {
       EXPECT_EQ(g_CNC.Reference().warningAxis, 1);
       CncProbe::AxisLetter()[1] = 'Y';

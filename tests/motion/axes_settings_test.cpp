@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/math/MathPi.h"
+#include "motion/AxisSettings.h"
 #include "platform/kernel/files.h"
 #include "tests/motion/axes_driver.h"
 
@@ -26,12 +27,13 @@ class AxesSettingsTest : public AxesDriver {
 TEST_F(AxesSettingsTest, ConvertedSettingsReadBackAsSet) {
   Start();
   AXES_Module& ax = axes();
-  ax.SetAxisParam(0, 13, 0.0);
+  ax.SetAxisParam(0, axs::CORNER_VALUE, 0.0);
   EXPECT_EQ(channel().Control().CornerValue, 0.002);
-  EXPECT_DOUBLE_EQ(ax.GetAxisParam(0, 13), 90.0 - std::acos(0.002) * 180.0 / MATH_PI);
-  ax.SetAxisParam(0, 13, 45.0);
+  EXPECT_DOUBLE_EQ(ax.GetAxisParam(0, axs::CORNER_VALUE),
+                   90.0 - std::acos(0.002) * 180.0 / MATH_PI);
+  ax.SetAxisParam(0, axs::CORNER_VALUE, 45.0);
   EXPECT_NEAR(channel().Control().CornerValue, std::cos(45.0 * MATH_PI / 180.0), 1e-12);
-  ax.SetAxisParam(0, 12, 0.0);
+  ax.SetAxisParam(0, axs::TOLERANCE, 0.0);
   EXPECT_EQ(channel().Control().Tolerance, 0.02);
 
   struct Case {
@@ -55,20 +57,20 @@ TEST_F(AxesSettingsTest, ConvertedSettingsReadBackAsSet) {
 
 TEST_F(AxesSettingsTest, ChannelSpeedIsTheLargestMaximumSpeed) {
   Start();
-  axes().SetAxisParam(3, 31, 12000.0);
+  axes().SetAxisParam(3, axs::MAX_SPEED, 12000.0);
   EXPECT_EQ(channel().Timing().ChannelMaxSpeed, 200.0);
-  axes().SetAxisParam(3, 31, 600.0);
+  axes().SetAxisParam(3, axs::MAX_SPEED, 600.0);
   EXPECT_EQ(channel().Timing().ChannelMaxSpeed, 80.0);  // the others' 4800 mm/min
   EXPECT_EQ(channel().Queue().SpeedCeiling, 80.0);
 }
 
 TEST_F(AxesSettingsTest, QueueJerkIsTheSmallestNonZeroQueueConstant) {
   Start();  // every axis 30000
-  axes().SetAxisParam(2, 9, 12000.0);
+  axes().SetAxisParam(2, axs::JERK, 12000.0);
   EXPECT_EQ(channel().Queue().Jerk, 12000.0);
-  axes().SetAxisParam(2, 9, 0.0);
+  axes().SetAxisParam(2, axs::JERK, 0.0);
   EXPECT_EQ(channel().Queue().Jerk, 30000.0);
-  for (int32_t a = 0; a < 8; ++a) axes().SetAxisParam(a, 9, 0.0);
+  for (int32_t a = 0; a < 8; ++a) axes().SetAxisParam(a, axs::JERK, 0.0);
   EXPECT_EQ(channel().Queue().Jerk, 0.0);
 }
 
@@ -77,12 +79,12 @@ TEST_F(AxesSettingsTest, SmoothingStepsFollowTheLongestSmoothingTime) {
   for (int32_t a = 0; a < 8; ++a) SetAxisParameter(a, 11, 1.0);  // 0.5 ms, shorter than a tick
   Start();
   EXPECT_EQ(channel().Axis(0).SmoothingSteps, 1);
-  axes().SetAxisParam(4, 8, 40.0);  // 20 ms: 5 ticks of 4 ms
+  axes().SetAxisParam(4, axs::SMOOTHING_MS, 40.0);  // 20 ms: 5 ticks of 4 ms
   for (int32_t a = 0; a < 8; ++a) EXPECT_EQ(channel().Axis(a).SmoothingSteps, 5) << a;
   ASSERT_EQ(axes().MoveAxis(0, 600.0, 0.0, 0.0, 50.0, -1, 0), 1);
   Tick();
-  axes().SetAxisParam(4, 8, 80.0);  // dropped while the channel moves
-  EXPECT_EQ(axes().GetAxisParam(4, 8), 40.0);
+  axes().SetAxisParam(4, axs::SMOOTHING_MS, 80.0);  // dropped while the channel moves
+  EXPECT_EQ(axes().GetAxisParam(4, axs::SMOOTHING_MS), 40.0);
 }
 
 TEST_F(AxesSettingsTest, RoutingIdsAreFrozenByTheLock) {
@@ -116,21 +118,22 @@ TEST_F(AxesSettingsTest, OutOfRangeRoutingAndZeroDenominatorsAreRefused) {
     EXPECT_EQ(axes().GetAxisParam(5, c.id), before) << "id " << c.id;
   }
   EXPECT_TRUE(std::isfinite(axes().DriveCountsToPosition(5, 1234.0)));
-  axes().SetAxisParam(5, 86, -12.0);  // slave of a channel axis 11 that does not exist
-  EXPECT_EQ(axes().GetAxisParam(5, 86), 0.0);
-  axes().SetAxisParam(5, 18, 9.0);  // override selector outside 0..5
-  EXPECT_EQ(axes().GetAxisParam(5, 18), 0.0);
+  axes().SetAxisParam(5, axs::GANTRY_LINK,
+                      -12.0);  // slave of a channel axis 11 that does not exist
+  EXPECT_EQ(axes().GetAxisParam(5, axs::GANTRY_LINK), 0.0);
+  axes().SetAxisParam(5, axs::OVERRIDE, 9.0);  // override selector outside 0..5
+  EXPECT_EQ(axes().GetAxisParam(5, axs::OVERRIDE), 0.0);
 }
 
 TEST_F(AxesSettingsTest, GantryLinkMeasuresTheOffsetOnce) {
   Start();
   Place(2, 5.0);
-  axes().SetAxisParam(2, 86, -1.0);  // slave of axis 0
+  axes().SetAxisParam(2, axs::GANTRY_LINK, -1.0);  // slave of axis 0
   EXPECT_EQ(channel().Axis(2).GantryOffset, 5.0);
   Place(0, 1.0);
-  axes().SetAxisParam(2, 86, -1.0);
+  axes().SetAxisParam(2, axs::GANTRY_LINK, -1.0);
   EXPECT_EQ(channel().Axis(2).GantryOffset, 5.0);
-  EXPECT_EQ(axes().GetAxisParam(2, 86), -1.0);
+  EXPECT_EQ(axes().GetAxisParam(2, axs::GANTRY_LINK), -1.0);
   // The slave follows its master at the measured distance.
   ASSERT_EQ(axes().MoveAxis(0, 3000.0, 0.0, 0.0, 11.0, -1, 0), 1);
   RunToStandstill(0);
@@ -144,17 +147,17 @@ TEST_F(AxesSettingsTest, PositionIdsCarryThePresetOffset) {
   EXPECT_EQ(axes().GetPresetOffset(0), 10.0);
   EXPECT_EQ(axes().GetAxisPosition(0), 10.0);
   EXPECT_EQ(axes().GetAxisSetPosition(0), 0.0);
-  axes().SetAxisParam(0, 54, 100.0);
+  axes().SetAxisParam(0, axs::SW_LIMIT_PLUS, 100.0);
   EXPECT_EQ(channel().Axis(0).PositiveSoftLimit, 90.0);
-  EXPECT_EQ(axes().GetAxisParam(0, 54), 100.0);
-  axes().SetAxisParam(0, 56, 3.0);  // zone 0 follows machine axis 2
-  axes().SetAxisParam(0, 57, 50.0);
+  EXPECT_EQ(axes().GetAxisParam(0, axs::SW_LIMIT_PLUS), 100.0);
+  axes().SetAxisParam(0, axs::ZONE0_AXIS, 3.0);  // zone 0 follows machine axis 2
+  axes().SetAxisParam(0, axs::ZONE0_FIRST, 50.0);
   EXPECT_EQ(channel().Axis(0).Zones[0].RangeALow, 47.0);
-  EXPECT_EQ(axes().GetAxisParam(0, 57), 50.0);
-  axes().SetAxisParam(0, 65, 9.0);  // no such axis: zone 1 coordinates are dropped
-  axes().SetAxisParam(0, 66, 50.0);
+  EXPECT_EQ(axes().GetAxisParam(0, axs::ZONE0_FIRST), 50.0);
+  axes().SetAxisParam(0, axs::ZONE1_AXIS, 9.0);  // no such axis: zone 1 coordinates are dropped
+  axes().SetAxisParam(0, axs::ZONE1_FIRST, 50.0);
   EXPECT_EQ(channel().Axis(0).Zones[1].RangeALow, 0.0);
-  EXPECT_EQ(axes().GetAxisParam(0, 66), 0.0);
+  EXPECT_EQ(axes().GetAxisParam(0, axs::ZONE1_FIRST), 0.0);
 }
 
 TEST_F(AxesSettingsTest, ModeIsChosenAtInit) {
@@ -170,14 +173,14 @@ TEST_F(AxesSettingsTest, ModeIsChosenAtInit) {
 
 TEST_F(AxesSettingsTest, DirectModeStoresSpeedsPerSecond) {
   ASSERT_EQ(axes().Init_Module(0, 4.0), 1);
-  axes().SetAxisParam(1, 29, 600.0);
+  axes().SetAxisParam(1, axs::MIN_SPEED, 600.0);
   EXPECT_EQ(axes().Direct().GetParam(1, 1), 10.0);
-  EXPECT_EQ(axes().GetAxisParam(1, 29), 600.0);
-  axes().SetAxisParam(1, 33, 12.0);
-  EXPECT_EQ(axes().GetAxisParam(1, 33), 0.0);
-  axes().SetAxisParam(1, 21, 1000.0);
-  axes().SetAxisParam(1, 21, 0.0);  // a zero denominator is refused here too
-  EXPECT_EQ(axes().GetAxisParam(1, 21), 1000.0);
+  EXPECT_EQ(axes().GetAxisParam(1, axs::MIN_SPEED), 600.0);
+  axes().SetAxisParam(1, axs::REFERENCE_DIAMETER, 12.0);
+  EXPECT_EQ(axes().GetAxisParam(1, axs::REFERENCE_DIAMETER), 0.0);
+  axes().SetAxisParam(1, axs::COUNTS_DENOMINATOR, 1000.0);
+  axes().SetAxisParam(1, axs::COUNTS_DENOMINATOR, 0.0);  // a zero denominator is refused here too
+  EXPECT_EQ(axes().GetAxisParam(1, axs::COUNTS_DENOMINATOR), 1000.0);
   double v[3];
   axes().GetFrameToolVector(v, 1);
   EXPECT_EQ(v[2], 1.0);
@@ -216,7 +219,7 @@ TEST_F(AxesCompensationTest, PitchErrorFilesLoadUpToTheirLimits) {
   };
   for (const Case& c : cases) {
     Write("C:\\PAR\\0AXEPERR.TXT", c.text);
-    axes().SetAxisParam(0, 79, 1.0);  // re-reads the files
+    axes().SetAxisParam(0, axs::COMPENSATIONS, 1.0);  // re-reads the files
     EXPECT_EQ(axes().GetPitchErrorCount(0), c.count) << c.text.substr(0, 30);
   }
   EXPECT_EQ(Rec(0).Pitch.Position[0], 5.0);  // the line "x;y" is left out, not read as 0
@@ -231,7 +234,7 @@ TEST_F(AxesCompensationTest, TablePositionsAreMachineCoordinates) {
   Write("C:\\PAR\\0AXEMAP1.TXT", "20;0.5\n10;0.6\n0;0.7\n");
   Write("C:\\PAR\\0AXETCMP.TXT", "30;1\n20;2\n");
   g_CNC.SetParam(PAR_AXIS, 0, 125, 3.0);  // map 1 follows machine axis 2
-  axes().SetAxisParam(0, 79, 19.0);
+  axes().SetAxisParam(0, axs::COMPENSATIONS, 19.0);
   EXPECT_EQ(Rec(0).Pitch.Position[0], -5.0);
   EXPECT_EQ(Rec(0).Pitch.Position[1], 5.0);
   EXPECT_EQ(Rec(0).Pitch.Direction, 1);
@@ -242,13 +245,13 @@ TEST_F(AxesCompensationTest, TablePositionsAreMachineCoordinates) {
   EXPECT_EQ(Rec(0).Map[1].Count, 0);  // no source axis
   EXPECT_EQ(Rec(0).Thermal.Count, 2);
   EXPECT_EQ(Rec(0).Thermal.Position[0], 30.0);
-  EXPECT_EQ(axes().GetAxisParam(0, 79), 19.0);
+  EXPECT_EQ(axes().GetAxisParam(0, axs::COMPENSATIONS), 19.0);
 }
 
 TEST_F(AxesCompensationTest, DirectModeReadsNoTable) {
   ASSERT_EQ(axes().Init_Module(0, 4.0), 1);
   Write("C:\\PAR\\0AXEPERR.TXT", "0;0.01\n10;0.02\n");
-  axes().SetAxisParam(0, 79, 1.0);
+  axes().SetAxisParam(0, axs::COMPENSATIONS, 1.0);
   EXPECT_EQ(axes().GetPitchErrorCount(0), 0);
   EXPECT_EQ(axes().GetPitchErrorCorrection(0), 0.0);
   EXPECT_EQ(axes().GetMapCorrection(0), 0.0);

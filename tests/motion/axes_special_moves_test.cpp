@@ -4,9 +4,10 @@
 
 #include <cmath>
 
-#include "tests/motion/axes_driver.h"
+#include "motion/AxisSettings.h"
 #include "tests/core/CncProbe.h"
 #include "tests/io/plc/PlcProbe.h"
+#include "tests/motion/axes_driver.h"
 
 namespace axes_test {
 namespace {
@@ -81,8 +82,8 @@ TEST_F(SpecialMoveTest, CouplingStopsAtTheSoftwareLimit) {
   r.MaxSpeed = 1000.0;
   r.MaxAccel = 1e6;
   r.TickConstant2 = 1e6;
-  axes().SetAxisParam(0, 54, 5.0);
-  axes().SetAxisParam(0, 52, 1.0);
+  axes().SetAxisParam(0, axs::SW_LIMIT_PLUS, 5.0);
+  axes().SetAxisParam(0, axs::SW_LIMIT_PLUS_ON, 1.0);
   axes().EnableSoftLimits(1);
   ASSERT_EQ(axes().StartAxisCoupling(0, 0, 1, 1.0, 10.0), 1);
   for (int32_t k = 1; k <= 100; ++k) {
@@ -284,7 +285,7 @@ TEST_F(SpecialMoveTest, EmergencySwitchesEveryBlockOff) {
 }
 
 TEST_F(SpecialMoveTest, SpecialMovesAreRefusedWhileAnAxisStandsOnALimit) {
-  axes().SetAxisParam(4, 50, 1.0);
+  axes().SetAxisParam(4, axs::HW_LIMIT_PLUS_ON, 1.0);
   input.positiveLimitInput[4] = 1;
   Tick();
   ASSERT_EQ(axes().IsAnyAxisOnLimit(), 1);

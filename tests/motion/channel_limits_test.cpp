@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "motion/AxisSettings.h"
 #include "tests/motion/axes_driver.h"
 
 namespace axes_test {
@@ -56,15 +57,15 @@ TEST_F(ChannelLimitTest, SoftLimitBitLatchesOnlyUnderThePlcOutsideManualMode) {
     int32_t flag17, flag16;
     bool latched;
   };
-  axes().SetAxisParam(0, 52, 1.0);
+  axes().SetAxisParam(0, axs::SW_LIMIT_PLUS_ON, 1.0);
   axes().EnableSoftLimits(1);
   for (const Case& k : {Case{1, 0, true}, Case{0, 0, false}, Case{1, 1, false}}) {
     g_CNC.Plc().SetFlagBit(1, 7, k.flag17);
     g_CNC.Plc().SetFlagBit(1, 6, k.flag16);
-    axes().SetAxisParam(0, 54, 100.0);
+    axes().SetAxisParam(0, axs::SW_LIMIT_PLUS, 100.0);
     ASSERT_EQ(channel().MoveAxis(0, 3000.0, 0.0, 0.0, 10.0, -1, 0), 1);
     RunToStandstill(0);
-    axes().SetAxisParam(0, 54, 5.0);  // the axis now stands beyond its limit
+    axes().SetAxisParam(0, axs::SW_LIMIT_PLUS, 5.0);  // the axis now stands beyond its limit
     Tick();
     ASSERT_TRUE(channel().Axis(0).Status.load() & AXIS_SOFT_LIMIT_POS);
     Tick();  // the limit's stop of the (empty) queue has been played
@@ -81,9 +82,9 @@ TEST_F(ChannelLimitTest, SoftLimitBitLatchesOnlyUnderThePlcOutsideManualMode) {
 // the real-time cycle moves the axis on another thread: the answer comes from one cycle's
 // set-points (ThreadSanitizer reports a read between two of the cycle's writes).
 TEST_F(ChannelLimitTest, LimitQueryFromAnotherThreadWhileTheCycleMovesTheAxis) {
-  axes().SetAxisParam(0, 52, 1.0);
+  axes().SetAxisParam(0, axs::SW_LIMIT_PLUS_ON, 1.0);
   axes().EnableSoftLimits(1);
-  axes().SetAxisParam(0, 54, 20.0);
+  axes().SetAxisParam(0, axs::SW_LIMIT_PLUS, 20.0);
   ASSERT_EQ(channel().MoveAxis(0, 3000.0, 0.0, 0.0, 20.0, -1, 0), 1);
   std::atomic<bool> stop{false};
   std::thread tick([&] {

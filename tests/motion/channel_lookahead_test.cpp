@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "motion/AxisSettings.h"
 #include "tests/motion/axes_driver.h"
 
 namespace axes_test {
@@ -88,8 +89,8 @@ TEST_F(LookAheadTest, ArcOfRadiusTwoRunsAtMostAtItsCentripetalSpeed) {
 
 // Each axis's share of the path speed stays within its own maximum.
 TEST_F(LookAheadTest, DiagonalMoveIsLimitedByEachAxisShare) {
-  axes().SetAxisParam(0, 31, 600.0);
-  axes().SetAxisParam(1, 31, 600.0);
+  axes().SetAxisParam(0, axs::MAX_SPEED, 600.0);
+  axes().SetAxisParam(1, axs::MAX_SPEED, 600.0);
   ASSERT_EQ(axes().MoveAxes2(0, 1, 1200.0, 0.0, 10.0, 10.0, 1, 0), 1);
   EXPECT_NEAR(Queued(0).Speed, 10.0 / std::sqrt(0.5), 1e-9);
 }

@@ -3,8 +3,9 @@
 // count conversions and the hardware-limit edge.
 #include <gtest/gtest.h>
 
-#include "tests/motion/axes_driver.h"
+#include "motion/AxisSettings.h"
 #include "tests/io/plc/PlcProbe.h"
+#include "tests/motion/axes_driver.h"
 
 namespace axes_test {
 namespace {
@@ -17,7 +18,7 @@ TEST_F(OutputTest, AnalogueLoopOutputIsClampedToFullScale) {
   SetAxisParameter(0, 20, 100000.0);   // proportional gain
   SetAxisParameter(0, 52, 5000.0);     // output offset
   Start();
-  ASSERT_EQ(axes().GetAxisParam(0, 92), 1.0);
+  ASSERT_EQ(axes().GetAxisParam(0, axs::DRIVE_TYPE), 1.0);
   struct Case {
     double slipCounts;
     int32_t output;
@@ -101,7 +102,7 @@ TEST_F(OutputTest, OverRangeStepIsADriveStepFault) {
 
 TEST_F(OutputTest, DriveCountsRoundHalfAwayFromZero) {
   Start();
-  axes().SetAxisParam(0, 23, 1.0);  // one count per mm
+  axes().SetAxisParam(0, axs::POSITION_NUMERATOR, 1.0);  // one count per mm
   struct Case {
     double position;
     int32_t counts;

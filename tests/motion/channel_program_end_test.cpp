@@ -12,6 +12,7 @@
 #include <cmath>
 #include <thread>
 
+#include "motion/AxisSettings.h"
 #include "tests/motion/axes_driver.h"
 
 namespace axes_test {
@@ -38,11 +39,11 @@ class ProgramEndTest : public AxesDriver {
   // The settings the program end restores, as the channel's reset sets them.
   void ResetPlannerSettings(int32_t round) {
     for (int32_t a = 0; a < 3; ++a) {
-      axes().SetAxisParam(a, 12, 0.01);
-      axes().SetAxisParam(a, 13, 5.0);
-      axes().SetAxisParam(a, 15, 1.0);
-      axes().SetAxisParam(a, 14, 1.0);
-      axes().SetAxisParam(a, 8, round % 2 ? 8.0 : 16.0);  // smoothing time, ms
+      axes().SetAxisParam(a, axs::TOLERANCE, 0.01);
+      axes().SetAxisParam(a, axs::CORNER_VALUE, 5.0);
+      axes().SetAxisParam(a, axs::ACCEL_SCALE, 1.0);
+      axes().SetAxisParam(a, axs::CONTROL_FACTOR, 1.0);
+      axes().SetAxisParam(a, axs::SMOOTHING_MS, round % 2 ? 8.0 : 16.0);  // smoothing time, ms
     }
   }
 

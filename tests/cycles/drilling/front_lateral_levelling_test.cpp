@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "motion/AxisSettings.h"
 #include "tests/cycles/drilling/FrontLateralFixture.h"
 
 namespace {
@@ -131,7 +132,7 @@ class FrontLateralSpindleAtSpeed : public FrontLateralLevelling {
     SetGen(88, 16.0);
     SetAxis(B, 16, 360.0);
     g_CNC.ApplyAxisParams(B);
-    g_CNC.Axes().SetAxisParam(B, 35, 0.0);
+    g_CNC.Axes().SetAxisParam(B, axs::FOLLOWING_ALARM, 0.0);
     g_CNC.Plc().SetFlagBit(1, 7, 1);
     PlcProbe::LogicalOutput()[0] = 0x10;
     g_CNC.Plc().SetTemporary(5, 500);

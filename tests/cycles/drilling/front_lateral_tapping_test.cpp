@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "motion/AxisSettings.h"
 #include "tests/cycles/drilling/FrontLateralFixture.h"
 
 namespace {
@@ -28,7 +29,8 @@ class FrontLateralTapping : public FrontLateralFixture {
     auto* self = static_cast<FrontLateralTapping*>(context);
     PLC_Module& plc = g_CNC.Plc();
     self->states.push_back({plc.GetFlagBit(0, 2) != 0, plc.GetOutputBit(1, 6) != 0,
-                            plc.GetOutputBit(1, 7) != 0, g_CNC.Axes().GetAxisParam(X, 18)});
+                            plc.GetOutputBit(1, 7) != 0,
+                            g_CNC.Axes().GetAxisParam(X, axs::OVERRIDE)});
     Record(context, r);
   }
   // The index of the first request of `n` axes at `feed`, -1 when none.
@@ -62,7 +64,7 @@ TEST_F(FrontLateralTapping, InterpolatedTappingFollowsThePitch) {
   EXPECT_TRUE(states[in].flag02);
   EXPECT_EQ(states[in].xPot, 0.0);
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0);
-  EXPECT_NE(g_CNC.Axes().GetAxisParam(X, 18), 0.0);
+  EXPECT_NE(g_CNC.Axes().GetAxisParam(X, axs::OVERRIDE), 0.0);
   EXPECT_EQ(iso1->GetFeedPerRevolution(), 1);
 }
 
@@ -160,7 +162,7 @@ TEST_F(FrontLateralTapping, SpindleWithoutDegreesStopsTheRun) {
   EXPECT_NE(iso1->IsAbortRequested(), 0);
   EXPECT_LT(FirstAt(3, 750.0), 0);
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0);
-  EXPECT_NE(g_CNC.Axes().GetAxisParam(X, 18), 0.0);
+  EXPECT_NE(g_CNC.Axes().GetAxisParam(X, axs::OVERRIDE), 0.0);
 }
 
 // A refused range change for the tapping speed stops the run before the stroke, with the feed

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "motion/AxisSettings.h"
 #include "tests/cycles/drilling/CannedFixture.h"
 
 namespace {
@@ -95,14 +96,14 @@ TEST_F(TappingCycles, MasterSlaveToolFollowsTheSpindlesCounts) {
   // The spindle turns on its own drive, away from its set-point: a dead band wider than any
   // turn keeps its count output quiet instead of faulting the axis, and an in-position window
   // as wide lets the block's end find it standing once it has stopped.
-  g_CNC.Axes().SetAxisParam(sm, 38, 1e12);
-  g_CNC.Axes().SetAxisParam(sm, 37, 1e12);
+  g_CNC.Axes().SetAxisParam(sm, axs::DEAD_BAND, 1e12);
+  g_CNC.Axes().SetAxisParam(sm, axs::IN_POSITION, 1e12);
   spindleMachineAxis = sm;
   // A pitch of 2 over 4 x 1000 counts and 360 units a turn: the 7 mm from R to the bottom are
   // 5.04e6 counts, 252 ticks at 20000 a tick (1680 mm/min, well within the tool axis's speed).
   spindleStep = 20000.0;
-  const double setting0 = g_CNC.Axes().GetAxisParam(tm, 0);
-  const double setting18 = g_CNC.Axes().GetAxisParam(tm, 18);
+  const double setting0 = g_CNC.Axes().GetAxisParam(tm, axs::CHANNEL);
+  const double setting18 = g_CNC.Axes().GetAxisParam(tm, axs::OVERRIDE);
   // The tool's commanded position while coupled, with the spindle's direction output.
   struct Sample {
     int dir;
@@ -151,8 +152,8 @@ TEST_F(TappingCycles, MasterSlaveToolFollowsTheSpindlesCounts) {
     EXPECT_EQ(AxisTargets(Z), (Targets{2, 50})) << block;
     EXPECT_EQ(g_CNC.Axes().IsAxisCoupled(tm), 0) << block;
     EXPECT_EQ(g_CNC.Plc().GetOutputByte(1) & 0xC0, 0) << block;
-    EXPECT_EQ(g_CNC.Axes().GetAxisParam(tm, 0), setting0) << block;
-    EXPECT_EQ(g_CNC.Axes().GetAxisParam(tm, 18), setting18) << block;
+    EXPECT_EQ(g_CNC.Axes().GetAxisParam(tm, axs::CHANNEL), setting0) << block;
+    EXPECT_EQ(g_CNC.Axes().GetAxisParam(tm, axs::OVERRIDE), setting18) << block;
     EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0) << block;
     EXPECT_EQ(ch->GetFeedPerRevolution(), 0) << block;
   }

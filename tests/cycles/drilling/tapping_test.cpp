@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "motion/AxisSettings.h"
 #include "tests/cycles/CycleHarness.h"
 
 namespace {
@@ -37,7 +38,7 @@ class Tapping : public CycleHarness {
 TEST_F(Tapping, CompensatingChuckSequence) {
   Options(0);
   ch->SetFeedPerRevolution(1);
-  double override0 = Setting(Z, 18);
+  double override0 = Setting(Z, axs::OVERRIDE);
   ASSERT_EQ(Run1("G184.1131 X0 Y0 Z50 Z0 Z-10 Z1.25 K0.1 Z0 K0.05 T1 D1 S400 S200"), 0);
   EXPECT_EQ(ch->IsAbortRequested(), 0);
   ASSERT_EQ(moves.size(), 6u);
@@ -55,7 +56,7 @@ TEST_F(Tapping, CompensatingChuckSequence) {
   EXPECT_EQ(got, want);
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0);
   EXPECT_EQ(ch->GetFeedPerRevolution(), 1);
-  EXPECT_EQ(Setting(Z, 18), override0);
+  EXPECT_EQ(Setting(Z, axs::OVERRIDE), override0);
   EXPECT_EQ(ch->GetOperationCount(OP_TAPPING), 1);
 }
 
@@ -146,11 +147,11 @@ TEST_F(Tapping, RigidSpindleAnglesOnTheGraphicChannel) {
 TEST_F(Tapping, UntappedHoleStopsTheRun) {
   Options(4);
   SetAxis(3, 16, 0.0);
-  double interpolator = Setting(3, 0);
+  double interpolator = Setting(3, axs::CHANNEL);
   ASSERT_EQ(Run1("G184.1131 X0 Y0 Z50 Z0 Z-18 Z1.25 K0 Z0 K0 T1 D1 S400"), 0);
   EXPECT_TRUE(Aborted(*ch));
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0);
-  EXPECT_EQ(Setting(3, 0), interpolator);
+  EXPECT_EQ(Setting(3, axs::CHANNEL), interpolator);
   EXPECT_EQ(TargetsOf(Z), (std::vector<double>{50, 2}));
 }
 

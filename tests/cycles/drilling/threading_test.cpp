@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "motion/AxisSettings.h"
 #include "tests/cycles/CycleHarness.h"
 
 namespace {
@@ -87,7 +88,8 @@ namespace {
 // An abort during the axial move: the coupling stops, flag 0.2 clears, the tool axis and the
 // spare axis get their routing back, and the cycle answers 0.
 TEST_F(Threading, AbortDuringTheAxialMove) {
-  double tool0 = g_CNC.Axes().GetAxisParam(2, 0), spare0 = g_CNC.Axes().GetAxisParam(3, 0);
+  double tool0 = g_CNC.Axes().GetAxisParam(2, axs::CHANNEL),
+         spare0 = g_CNC.Axes().GetAxisParam(3, axs::CHANNEL);
   bool flagWhileCutting = false;
   tick = [&] {
     if (moveCount == 6 && !Aborted(*ch)) {
@@ -101,8 +103,8 @@ TEST_F(Threading, AbortDuringTheAxialMove) {
   EXPECT_EQ(moves.size(), 6u);
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0);
   EXPECT_EQ(g_CNC.Axes().IsThreadMillingMoveActive(2), 0);
-  EXPECT_EQ(g_CNC.Axes().GetAxisParam(2, 0), tool0);
-  EXPECT_EQ(g_CNC.Axes().GetAxisParam(3, 0), spare0);
+  EXPECT_EQ(g_CNC.Axes().GetAxisParam(2, axs::CHANNEL), tool0);
+  EXPECT_EQ(g_CNC.Axes().GetAxisParam(3, axs::CHANNEL), spare0);
 }
 
 // With a mirror or a rotation in force the exit arc is computed from the transformed centre and

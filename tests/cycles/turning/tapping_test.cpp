@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "motion/AxisSettings.h"
 #include "tests/cycles/turning/TurningFixture.h"
 
 namespace {
@@ -40,14 +41,14 @@ class LatheTapping : public TurningFixture {
     int32_t feedMode;
   };
   Kept Keep() {
-    return {Setting(2, 0), Setting(3, 0), Setting(2, 18), Setting(3, 18),
-            iso1->GetFeedPerRevolution()};
+    return {Setting(2, axs::CHANNEL), Setting(3, axs::CHANNEL), Setting(2, axs::OVERRIDE),
+            Setting(3, axs::OVERRIDE), iso1->GetFeedPerRevolution()};
   }
   void ExpectGivenBack(const Kept& k, const std::string& what) {
-    EXPECT_EQ(Setting(2, 0), k.zRouting) << what;
-    EXPECT_EQ(Setting(3, 0), k.spindleRouting) << what;
-    EXPECT_EQ(Setting(2, 18), k.zOverride) << what;
-    EXPECT_EQ(Setting(3, 18), k.spindleOverride) << what;
+    EXPECT_EQ(Setting(2, axs::CHANNEL), k.zRouting) << what;
+    EXPECT_EQ(Setting(3, axs::CHANNEL), k.spindleRouting) << what;
+    EXPECT_EQ(Setting(2, axs::OVERRIDE), k.zOverride) << what;
+    EXPECT_EQ(Setting(3, axs::OVERRIDE), k.spindleOverride) << what;
     EXPECT_EQ(iso1->GetFeedPerRevolution(), k.feedMode) << what;
     EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0) << what;
     EXPECT_EQ(iso1->GetCycleScratchValue(), 0.0) << what;
@@ -126,8 +127,8 @@ TEST_F(LatheTapping, CoupledRunFollowsTheSpindle) {
   Options(8);
   // The spindle in speed mode, as the start-up leaves it: no following-error alarm, no
   // in-position band, and a dead band that keeps its own output quiet while it turns.
-  for (int id : {35, 37}) g_CNC.Axes().SetAxisParam(C, id, 0.0);
-  g_CNC.Axes().SetAxisParam(C, 38, 1e12);
+  for (int id : {axs::FOLLOWING_ALARM, axs::IN_POSITION}) g_CNC.Axes().SetAxisParam(C, id, 0.0);
+  g_CNC.Axes().SetAxisParam(C, axs::DEAD_BAND, 1e12);
   g_CNC.Plc().SetOutputBit(1, 6, 0);
   g_CNC.Plc().SetOutputBit(1, 7, 0);
   const Kept kept = Keep();

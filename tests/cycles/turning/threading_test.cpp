@@ -1,13 +1,15 @@
 // G267 threading on a lathe: the pass depths by their law, the spacing of multiple starts, the
 // block and value checks, the faults found after the tool has moved (the ending runs first),
 // and passes cut by the axes' thread move with the spindle turning under the machine channel.
+#include "cycles/turning/Threading.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "cycles/turning/Threading.h"
+#include "motion/AxisSettings.h"
 #include "tests/cycles/turning/TurningFixture.h"
 
 namespace {
@@ -27,7 +29,7 @@ class LatheThreading : public TurningFixture {
     SetAxis(3, 16, 360.0);
     // The spindle turns on its own drive, away from its set-point: a dead band wider than any
     // turn keeps its count output quiet instead of faulting the axis.
-    g_CNC.Axes().SetAxisParam(3, 38, 1e12);
+    g_CNC.Axes().SetAxisParam(3, axs::DEAD_BAND, 1e12);
   }
 
   // Depths of the passes on the graphic channel, read from the infeed moves below Xi (20).
@@ -330,8 +332,8 @@ TEST_F(LatheThreading, HandwheelsCorrectTheRunningPass) {
 // is refused in position mode): a spindle turning with its band set would never stand in
 // position, and the block would wait for it before the cycle starts.
 TEST_F(LatheThreading, SpindleFoundTurningIsLeftTurning) {
-  g_CNC.Axes().SetAxisParam(C, 35, 0.0);
-  g_CNC.Axes().SetAxisParam(C, 37, 0.0);
+  g_CNC.Axes().SetAxisParam(C, axs::FOLLOWING_ALARM, 0.0);
+  g_CNC.Axes().SetAxisParam(C, axs::IN_POSITION, 0.0);
   g_CNC.Plc().SetOutputBit(1, 6, 1);
   g_CNC.Plc().SetOutputBit(1, 7, 0);
   bool sawMove = false, sawFlag = false, stopped = false;

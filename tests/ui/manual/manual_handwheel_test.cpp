@@ -1,6 +1,7 @@
 // The manual screen's handwheel: couplings recorded through the screen's coupling seam, the axis
 // and multiplier chosen on the screen or by the PLC's flag byte 10, the softened dynamics of
 // direct axes mode, flag 0.3, and the axis chosen by its letter.
+#include "motion/AxisSettings.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/manual/ManualScreenProbe.h"
 
@@ -69,13 +70,13 @@ TEST_F(ManualHandwheel, DirectModeSoftensTheCoupledAxisAndRestoresItAfter) {
   Key('1');
   RecordingCouplings::Call c{};
   ASSERT_TRUE(Until([&] { return LastStart(&c) && c.num == 10.0; }));
-  EXPECT_EQ(g_CNC.Axes().GetAxisParam(0, 39), 20.0);
-  EXPECT_EQ(g_CNC.Axes().GetAxisParam(0, 35), 2e6);
+  EXPECT_EQ(g_CNC.Axes().GetAxisParam(0, axs::PID_GAIN), 20.0);
+  EXPECT_EQ(g_CNC.Axes().GetAxisParam(0, axs::FOLLOWING_ALARM), 2e6);
   ManualScreenProbe::SetJogSelector(s, 8);  // leave the handwheel
   ASSERT_TRUE(Until([&] { return ManualScreenProbe::Command(s) == 2; }));
   EXPECT_FALSE(ManualScreenProbe::CouplingActive(s));
-  EXPECT_EQ(g_CNC.Axes().GetAxisParam(0, 39), 40.0);
-  EXPECT_EQ(g_CNC.Axes().GetAxisParam(0, 35), 1e6);
+  EXPECT_EQ(g_CNC.Axes().GetAxisParam(0, axs::PID_GAIN), 40.0);
+  EXPECT_EQ(g_CNC.Axes().GetAxisParam(0, axs::FOLLOWING_ALARM), 1e6);
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 3), 0);
   SetAxis(0, 57, 0);
 }
@@ -92,12 +93,16 @@ TEST_F(ManualHandwheel, EndingTheHandwheelRestoresTheDynamicsOfEveryAxis) {
   Key('1');
   RecordingCouplings::Call c{};
   ASSERT_TRUE(Until([&] { return LastStart(&c) && c.num == 10.0; }));
-  ASSERT_NE(g_CNC.Axes().GetAxisParam(0, 39), g_CNC.GetParam(PAR_AXIS, 0, 20));
-  for (int setting : {39, 35, 43, 40}) g_CNC.Axes().SetAxisParam(2, setting, 0.125);
+  ASSERT_NE(g_CNC.Axes().GetAxisParam(0, axs::PID_GAIN), g_CNC.GetParam(PAR_AXIS, 0, 20));
+  for (int setting : {axs::PID_GAIN, axs::FOLLOWING_ALARM, axs::FEED_FORWARD, axs::PID_DERIVATIVE})
+    g_CNC.Axes().SetAxisParam(2, setting, 0.125);
   SetGen(54, 0);
   ManualScreenProbe::SetJogSelector(s, 8);  // leave the handwheel
   ASSERT_TRUE(Until([&] { return ManualScreenProbe::Command(s) == 2; }));
-  const int settings[4][2] = {{39, 20}, {35, 17}, {43, 24}, {40, 21}};
+  const int settings[4][2] = {{axs::PID_GAIN, 20},
+                              {axs::FOLLOWING_ALARM, 17},
+                              {axs::FEED_FORWARD, 24},
+                              {axs::PID_DERIVATIVE, 21}};
   for (int axis = 0; axis < 8; ++axis)
     for (const auto& [setting, param] : settings)
       EXPECT_EQ(g_CNC.Axes().GetAxisParam(axis, setting), g_CNC.GetParam(PAR_AXIS, axis, param))

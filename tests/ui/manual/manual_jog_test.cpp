@@ -1,5 +1,6 @@
 // Jog keys, jog modes and jog moves of the manual-mode screen, with the jog keys as PLC flags and
 // the axes moving on the manual clock.
+#include "motion/AxisSettings.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/manual/ManualScreenProbe.h"
 
@@ -92,16 +93,16 @@ TEST_F(ManualJog, RapidKeyRestartsAtRapidAndRestoresTheOverrideSelector) {
   SetAxis(0, 32, 0.0);
   SetAxis(0, 33, 100.0);
   ManualScreen* s = OpenWithSelector(8, 2);
-  g_CNC.Axes().SetAxisParam(0, 18, 7);
+  g_CNC.Axes().SetAxisParam(0, axs::OVERRIDE, 7);
   SetFlagBit(23, 0, 1);
   ASSERT_TRUE(Until([&] { return Moving(0); }, 10));
   EXPECT_EQ(ManualScreenProbe::MoveFeed(s), 1000.0);
   SetFlagBit(24, 2, 1);  // rapid
   EXPECT_TRUE(Until([&] { return ManualScreenProbe::MoveFeed(s) == 3000.0 && Moving(0); }));
-  EXPECT_EQ(g_CNC.Axes().GetAxisParam(0, 18), 0.0);
+  EXPECT_EQ(g_CNC.Axes().GetAxisParam(0, axs::OVERRIDE), 0.0);
   SetFlagBit(24, 2, 0);
   EXPECT_TRUE(Until([&] { return ManualScreenProbe::MoveFeed(s) == 1000.0 && Moving(0); }));
-  EXPECT_EQ(g_CNC.Axes().GetAxisParam(0, 18), g_CNC.GetParam(PAR_AXIS, 0, 0));
+  EXPECT_EQ(g_CNC.Axes().GetAxisParam(0, axs::OVERRIDE), g_CNC.GetParam(PAR_AXIS, 0, 0));
   SetFlagBit(23, 0, 0);
   EXPECT_TRUE(Until([&] { return !Moving(0); }));
 }

@@ -11,6 +11,7 @@
 #include "core/MATH_Module.h"
 #include "iso/IsoChannel.h"
 #include "motion/AXES_Module.h"
+#include "motion/AxisSettings.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/manual/ManualReadoutsProbe.h"
 #include "ui/dialogs/MoveToPointDialog.h"
@@ -28,7 +29,7 @@ class ManualOperations : public ManualFixture {
  protected:
   void SetUp() override {
     ManualFixture::SetUp();
-    for (int a = 0; a < 8; ++a) g_CNC.Axes().SetAxisParam(a, 35, 1.0);
+    for (int a = 0; a < 8; ++a) g_CNC.Axes().SetAxisParam(a, axs::FOLLOWING_ALARM, 1.0);
   }
   ManualScreen* OpenRunning(int32_t isoMemo = 0, const std::function<void(ManualScreen*)>& before = nullptr) {
     ManualScreen* s = Open(isoMemo, 0, 0, before);

@@ -1,14 +1,14 @@
 // The main menu's service functions: serial number, power-off with the stored positions and
 // their preset at the next start, the program image update, the open-loop drive test.
-#include "tests/ui/ScreenFixture.h"
-#include "tests/ui/menu/MenuFixture.h"
-
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "motion/AXES_Module.h"
+#include "motion/AxisSettings.h"
+#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/menu/MenuFixture.h"
 #include "ui/manual/ManualScreen.h"
 
 namespace {
@@ -29,7 +29,11 @@ class ServiceFunctions : public MenuFixture {
     clock.join();
   }
   // The eleven settings the open-loop test replaces, of every axis.
-  static constexpr int32_t kIds[11] = {39, 40, 41, 42, 43, 44, 45, 35, 20, 48, 81};
+  static constexpr int32_t kIds[11] = {
+      axs::PID_GAIN,           axs::PID_DERIVATIVE,  axs::PID_INTEGRAL,
+      axs::PID_INTEGRAL_LIMIT, axs::FEED_FORWARD,    axs::SPEED_FEED_FORWARD,
+      axs::ACCEL_FEED_FORWARD, axs::FOLLOWING_ALARM, axs::COUNTS_NUMERATOR,
+      axs::OUTPUT_OFFSET,      axs::BACKLASH};
   using Settings = std::array<std::array<double, 11>, 8>;
   static Settings ReadSettings() {
     Settings s{};
@@ -144,33 +148,37 @@ TEST_F(ServiceFunctions, AFailedSecondCopyLeavesTheOldImage) {
 }
 
 TEST_F(ServiceFunctions, TheOpenLoopTestGivesUpUnchangedWhileOutput14StaysOn) {
-  g_CNC.Axes().SetAxisParam(2, 39, 7.5);
+  g_CNC.Axes().SetAxisParam(2, axs::PID_GAIN, 7.5);
   g_CNC.Plc().SetPhysicalOutputBit(1, 4, 1);
   bool started = true;
   WithClock([&] { started = menu->StartOpenLoopTest(); });
   g_CNC.Plc().SetPhysicalOutputBit(1, 4, 0);
   EXPECT_FALSE(started);
   EXPECT_FALSE(menu->IsOpenLoopRunning());
-  EXPECT_DOUBLE_EQ(g_CNC.Axes().GetAxisParam(2, 39), 7.5);
+  EXPECT_DOUBLE_EQ(g_CNC.Axes().GetAxisParam(2, axs::PID_GAIN), 7.5);
 }
 
 // Not armed within the time limit, the supervision ends and puts every setting back.
 TEST_F(ServiceFunctions, AnOpenLoopTestNeverArmedEndsAndRestoresItsSettings) {
-  const int32_t ids[11] = {39, 40, 41, 42, 43, 44, 45, 35, 20, 48, 81};
+  const int32_t ids[11] = {axs::PID_GAIN,           axs::PID_DERIVATIVE,  axs::PID_INTEGRAL,
+                           axs::PID_INTEGRAL_LIMIT, axs::FEED_FORWARD,    axs::SPEED_FEED_FORWARD,
+                           axs::ACCEL_FEED_FORWARD, axs::FOLLOWING_ALARM, axs::COUNTS_NUMERATOR,
+                           axs::OUTPUT_OFFSET,      axs::BACKLASH};
   double before[8][11];
   for (int a = 0; a < 8; ++a)
     for (int i = 0; i < 11; ++i) before[a][i] = g_CNC.Axes().GetAxisParam(a, ids[i]);
   g_CNC.Plc().SetPhysicalOutputBit(1, 4, 0);
   ASSERT_TRUE(menu->StartOpenLoopTest());
   EXPECT_TRUE(menu->IsOpenLoopRunning());
-  EXPECT_DOUBLE_EQ(g_CNC.Axes().GetAxisParam(3, 35), 1000000.0);
-  EXPECT_DOUBLE_EQ(g_CNC.Axes().GetAxisParam(3, 43), 100.0);
+  EXPECT_DOUBLE_EQ(g_CNC.Axes().GetAxisParam(3, axs::FOLLOWING_ALARM), 1000000.0);
+  EXPECT_DOUBLE_EQ(g_CNC.Axes().GetAxisParam(3, axs::FEED_FORWARD), 100.0);
   // Esc is refused while it runs.
   Press({Soft(8)});
   const int32_t id = menu->GetMenuId();
   Press({27});
   EXPECT_EQ(menu->GetMenuId(), id);
-  g_CNC.Axes().SetAxisParam(1, 20, before[1][8] + 1.0);  // changed meanwhile: restored all the same
+  g_CNC.Axes().SetAxisParam(1, axs::COUNTS_NUMERATOR,
+                            before[1][8] + 1.0);  // changed meanwhile: restored all the same
   krn::AdvanceTimeUs(int64_t{menu::kOpenLoopArmSeconds} * 1'000'000 + 1000);
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (menu->IsOpenLoopRunning() && std::chrono::steady_clock::now() < end) {
@@ -190,8 +198,8 @@ TEST_F(ServiceFunctions, AnOpenLoopTestNeverArmedEndsAndRestoresItsSettings) {
 // only while the clock moves: the close waits half a second on the machine's time before the
 // settings go back.
 TEST_F(ServiceFunctions, OutputOneZeroOpensTheOpenLoopManualScreenWhoseCloseRestores) {
-  g_CNC.Axes().SetAxisParam(1, 20, 12.5);
-  g_CNC.Axes().SetAxisParam(1, 48, -3.25);
+  g_CNC.Axes().SetAxisParam(1, axs::COUNTS_NUMERATOR, 12.5);
+  g_CNC.Axes().SetAxisParam(1, axs::OUTPUT_OFFSET, -3.25);
   const Settings before = ReadSettings();
   g_CNC.Plc().SetPhysicalOutputBit(1, 4, 0);
   ASSERT_TRUE(menu->StartOpenLoopTest());
@@ -209,8 +217,8 @@ TEST_F(ServiceFunctions, OutputOneZeroOpensTheOpenLoopManualScreenWhoseCloseRest
   for (PegThing* t = PegThing::Presentation()->GetInputFocus(); t; t = t->Parent()) focused |= t == manual;
   EXPECT_TRUE(focused);
   EXPECT_EQ(*menu->OpenFlag(ServiceScreen::kOpenLoopManual), 1);
-  EXPECT_DOUBLE_EQ(g_CNC.Axes().GetAxisParam(0, 35), 1000000.0);
-  EXPECT_DOUBLE_EQ(g_CNC.Axes().GetAxisParam(0, 43), 100.0);
+  EXPECT_DOUBLE_EQ(g_CNC.Axes().GetAxisParam(0, axs::FOLLOWING_ALARM), 1000000.0);
+  EXPECT_DOUBLE_EQ(g_CNC.Axes().GetAxisParam(0, axs::FEED_FORWARD), 100.0);
   g_CNC.Plc().SetOutputBit(1, 0, 0);
   g_CNC.Plc().SetOutputBit(1, 4, 0);
   // The operator closes the screen with Esc; the wall clock only guards against a hang.
@@ -239,7 +247,7 @@ TEST_F(ServiceFunctions, AnEmergencyAfterOutputOneFourEndsTheOpenLoopTestAndRest
   ASSERT_TRUE(g_CNC.IsEmergency());  // the test's own internal emergency
   for (int i = 0; i < 50; ++i) krn::AdvanceTicks(1);
   EXPECT_TRUE(menu->IsOpenLoopRunning());
-  EXPECT_DOUBLE_EQ(g_CNC.Axes().GetAxisParam(2, 35), 1000000.0);
+  EXPECT_DOUBLE_EQ(g_CNC.Axes().GetAxisParam(2, axs::FOLLOWING_ALARM), 1000000.0);
   g_CNC.Plc().SetOutputBit(1, 4, 1);
   AwaitOpenLoopEnd();
   g_CNC.Plc().SetOutputBit(1, 4, 0);
