@@ -58,7 +58,7 @@ double ManualScreen::ActualPosition(int32_t channelAxis) {
   IsoChannel& ch = Channel(m_Channel);
   double p = ch.GetTargetPosition(channelAxis);
   const int32_t machine = ch.GetMachineAxis(channelAxis);
-  if (m_JogInhibit == 1 && machine >= 0) p -= g_CNC.Axes().GetFollowingError(machine);
+  if (m_Control.m_JogInhibit == 1 && machine >= 0) p -= g_CNC.Axes().GetFollowingError(machine);
   return p;
 }
 
@@ -79,10 +79,12 @@ void ManualScreen::AskMoveToResult(int32_t mode, bool cancelClears) {
   m_MoveDialog = nullptr;
   m_ModalChildOpen = 0;
   if (!m_CycleThreadRunning) return;
-  if (result == gui::ID_OK)
+  if (result == gui::ID_OK) {
+    m_Control.SetPointTargets(m_MeasurePoints[kResult], m_MeasurePoints[kResult + 1]);
     SetManualCommand(35);
-  else if (cancelClears)
+  } else if (cancelClears) {
     SetManualCommand(0);
+  }
   g_MainFrame.ShowScreen(this);
   m_Page = 0;
   ShowPageSoftKeys();
@@ -301,7 +303,7 @@ void ManualScreen::LearnToolLength() {
     const double r = mode != 0 ? ch.GetRadiusCompensation(axis) : 0.0;
     const double p = ch.GetTargetPosition(axis);
     double d = mode == 1 ? v - p + r : (mode == 2 ? v - p - r : v - p);
-    if (m_JogInhibit == 1 && machine >= 0) d += g_CNC.Axes().GetFollowingError(machine);
+    if (m_Control.m_JogInhibit == 1 && machine >= 0) d += g_CNC.Axes().GetFollowingError(machine);
     ToolRecord* record = g_CNC.GetToolRecord(h - 1);
     {
       DrawGuard guard(this);
