@@ -72,6 +72,8 @@ bool OpenLoopTest::Start(std::function<void()> onPowerOutput) {
   g_CNC.PostInternalEmergency();
   g_CNC.PostEvent10011(1);
   m_OnPowerOutput = std::move(onPowerOutput);
+  // The arming time counts from the start, not from the thread's first look, which may come late.
+  m_StartUs = krn::NowUs();
   m_Running = 1;
   m_Stop = 0;
   m_Thread = _beginthreadex(nullptr, 32768, &OpenLoopTest::Entry, this, 0, nullptr);
@@ -90,7 +92,7 @@ unsigned OpenLoopTest::Entry(void* test) { return static_cast<OpenLoopTest*>(tes
 
 unsigned OpenLoopTest::Supervise() {
   bool armed = false;
-  const int64_t start = krn::NowUs();
+  const int64_t start = m_StartUs;
   PLC_Module& plc = g_CNC.Plc();
   for (;;) {
     if (m_Stop.load()) break;

@@ -41,6 +41,7 @@ class OpenLoopTest {
   std::function<void()> m_OnPowerOutput;
   std::atomic<uint8_t> m_Running{0};
   std::atomic<uint8_t> m_Stop{0};
+  int64_t m_StartUs = 0;  // written before the thread starts
   HANDLE m_Thread = 0;
   double m_Saved[8][11] = {};
 };
