@@ -11,7 +11,6 @@
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "motion/AxisSettings.h"
-#include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/widgets/TextReadout.h"
@@ -129,7 +128,7 @@ ManualScreen::~ManualScreen() {
   if (m_IsoLinesMemorised == 1 && m_IsoMemoMode == 1) PostTo(m_Opener, MSG_LINES_MEMORISED);
   g_CNC.Genm().ExecM16FromManual(m_Channel);
   SetFlag(1, 6, 0);
-  if (IsoRunScreen* run = m_ReturnScreen.load())
+  if (PegThing* run = m_ReturnScreen.load())
     PostTo(run, MSG_REPOSITIONING_DONE);
   if (m_OpenedForOpenLoop == 1) PostTo(m_Opener, MSG_OPEN_LOOP_DONE);
   if (m_BoxDone) CloseHandle(m_BoxDone);

@@ -33,7 +33,6 @@
 #include "ui/widgets/DrawGuard.h"
 
 class MainWindow;
-class IsoRunScreen;
 class MoveToPointDialog;
 class TextEntryDialog;
 class MdiListScreen;
@@ -89,11 +88,11 @@ class ManualScreen : public PegWindow, private ManualControlView {
 
   static int32_t GetInstanceCount() { return s_InstanceCount.load(); }
   // The automatic screen opens this one for repositioning; it receives 0x4035 at destruction.
-  void SetReturnScreen(IsoRunScreen* screen) {
+  void SetReturnScreen(PegThing* screen) {
     m_ReturnScreen = screen;
     m_Control.SetRepositioning(screen != nullptr);
   }
-  void SetOwnerRunScreen(IsoRunScreen* screen) { SetReturnScreen(screen); }
+  void SetOwnerRunScreen(PegThing* screen) { SetReturnScreen(screen); }
   // Opened by the safety-limit service function: soft-key page 8.
   void ShowSafetyLimitPage() { m_Page = 8; }
 
@@ -213,13 +212,13 @@ class ManualScreen : public PegWindow, private ManualControlView {
   TimedFlag m_PlcMemoRequest2;
   ManualScreen* m_Screen = nullptr;
   MoveToPointDialog* m_MoveDialog = nullptr;
-  std::atomic<IsoRunScreen*> m_ReturnScreen{nullptr};
+  std::atomic<PegThing*> m_ReturnScreen{nullptr};
   MainWindow* m_MainWindow = nullptr;
   TextEntryDialog* m_EntryDialog = nullptr;
   MdiListScreen* m_MdiScreen = nullptr;
   ProgramMacroScreen* m_MacroScreen = nullptr;
   MacroSelectionScreen* m_MacroSelectionScreen = nullptr;
-  IsoRunScreen* m_RunScreen = nullptr;
+  PegThing* m_RunScreen = nullptr;
   PegThing* m_Opener = nullptr;
   int32_t m_Channel = 1;
   int32_t m_IsoMemoMode = 0;

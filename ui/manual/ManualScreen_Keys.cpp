@@ -12,9 +12,9 @@
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "motion/AxisSettings.h"
-#include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
+#include "ui/frame/ScreenRegistry.h"
 #include "ui/manual/ManualScreen.h"
 
 namespace {
@@ -614,12 +614,16 @@ void ManualScreen::ShowPageSoftKeys() {
 // The automatic screen runs the program; the worker keeps the screen alive until it returns
 // (0x4033).
 bool ManualScreen::OpenRunScreen(const char* path) {
-  if (IsoRunScreen::GetInstanceCount() != 0 || !m_MainWindow) return false;
+  if (screens::LiveCount("auto.run") != 0 || !m_MainWindow) return false;
+  ScreenArgs args;
+  args.parent = m_MainWindow;
+  args.opener = this;
+  args.path = path;
+  args.values[6] = 1;  // opened from the manual screen
   m_ModalChildOpen = 1;
-  m_RunScreen = new IsoRunScreen(0, 35, m_MainWindow, this, path, 0, 0, 0, 1);
-  m_MainWindow->Add(m_RunScreen);
-  g_MainFrame.SetCurrentScreen(m_RunScreen);
-  return true;
+  m_RunScreen = screens::Open("auto.run", args);
+  if (!m_RunScreen) m_ModalChildOpen = 0;
+  return m_RunScreen != nullptr;
 }
 
 bool ManualScreen::SelectAxisByKey(wchar_t letter) {

@@ -19,8 +19,9 @@
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
+#include "ui/frame/ScreenRegistry.h"
 #include "ui/manual/ManualScreen.h"
-#include "ui/program/ToolDataScreen.h"
+#include "ui/program/ToolDataEdit.h"
 #include "ui/program/ToolTableShown.h"
 
 namespace {
@@ -351,10 +352,12 @@ void ManualScreen::OpenToolData() {
   }
   bool changed = false;
   m_ModalChildOpen = 1;
-  auto* dialog = new ToolDataScreen(100, 100, m_MainWindow, m_ToolTableCopy, tool - 1, &changed, this, m_ToolChanged);
-  PegThing::Presentation()->Add(dialog);
-  const SIGNED result = dialog->Execute();
-  g_MainFrame.ShowScreen(this);
+  ToolDataEdit edit{m_ToolTableCopy, tool - 1, &changed, m_ToolChanged};
+  ScreenArgs args;
+  args.parent = m_MainWindow;
+  args.opener = this;
+  args.service = &edit;
+  const SIGNED result = screens::Run("program.tool_data", args, this);
   m_ModalChildOpen = 0;
   if (!m_CycleThreadRunning) return;
   if (result == gui::ID_OK && changed) {
