@@ -184,6 +184,20 @@ def no_literal_axis_settings(tree):
                                f"name it (axs:: in motion/AxisSettings.h)")
 
 
+# Machine-control modules of the screens: what a screen drives on the machine, without GUI types,
+# so that it runs and is tested without a window.
+CONTROL_MODULES = ["ui/manual/control", "commissioning/drivetest"]
+GUI = ["platform/gui", "ui/frame", "ui/widgets", "ui/dialogs"]
+
+
+def control_modules_have_no_gui(tree):
+    for path, line, inc in tree.includes():
+        if any(within(path, c) for c in CONTROL_MODULES) and (
+                any(within(inc, g) for g in GUI) or SCREEN_HEADER.search(inc)):
+            yield (f"{path} {inc}", f'{path}:{line}: includes "{inc}": a machine-control module '
+                   f'({", ".join(CONTROL_MODULES)}) uses no GUI type')
+
+
 RULES = [
     engine_includes_no_feature,
     kit_includes_no_feature,
@@ -191,6 +205,7 @@ RULES = [
     tests_are_compiled,
     no_literal_parameter_numbers,
     no_literal_axis_settings,
+    control_modules_have_no_gui,
 ]
 
 

@@ -54,7 +54,7 @@ def screens(root):
                 m = field.search(line)
                 if m:
                     var, name, value = m.groups()
-                    kind = kinds.setdefault(var, {"class": "", "access": "0", "modal": ""})
+                    kind = kinds.setdefault(var, {"class": "", "title": "", "access": "0", "modal": ""})
                     value = value.strip()
                     if name == "file":
                         value = k_file if value == "kFile" else value.strip('"')

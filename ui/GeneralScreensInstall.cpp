@@ -4,6 +4,7 @@
 
 #include "ui/AlarmHistoryScreen.h"
 #include "ui/ChangeLanguageScreen.h"
+#include "ui/OverrideLimitsScreen.h"
 #include "ui/ParametricVariablesScreen.h"
 #include "ui/TemporaryVariablesScreen.h"
 #include "ui/frame/ScreenRegistry.h"
@@ -49,4 +50,12 @@ void InstallGeneralScreens() {
   language.make = [](const ScreenArgs& a) -> PegThing* { return new ChangeLanguageScreen(200, 90, a.opener, a.parent); };
   language.file = "ui/ChangeLanguageScreen.h";
   Register(language);
+
+  ScreenKind limits;
+  limits.id = "ui.override_limits";
+  limits.title = 135;  // "Max|Feed"
+  limits.modal = true;
+  limits.make = [](const ScreenArgs&) -> PegThing* { return new OverrideLimitsScreen(150, 140); };
+  limits.file = "ui/OverrideLimitsScreen.h";
+  Register(limits);
 }

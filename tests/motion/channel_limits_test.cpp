@@ -108,8 +108,8 @@ TEST_F(ChannelLimitTest, LimitQueryFromAnotherThreadWhileTheCycleMovesTheAxis) {
 // reached and stopped the queue, so the next queued move (another axis) never ran. Going beyond
 // the limit (a zone narrowing it under the set-point) still stops the queue.
 TEST_F(ChannelLimitTest, AMoveEndingOnItsLimitLetsTheNextQueuedMoveRun) {
-  axes().SetAxisParam(0, 52, 1.0);
-  axes().SetAxisParam(0, 54, 20.0);
+  axes().SetAxisParam(0, axs::SW_LIMIT_PLUS_ON, 1.0);
+  axes().SetAxisParam(0, axs::SW_LIMIT_PLUS, 20.0);
   axes().EnableSoftLimits(1);
   ASSERT_EQ(channel().MoveAxis(0, 3000.0, 0.0, 0.0, 20.0, -1, 0), 1);
   ASSERT_EQ(channel().MoveAxis(1, 3000.0, 0.0, 0.0, 15.0, -1, 0), 1);

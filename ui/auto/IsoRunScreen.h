@@ -18,7 +18,6 @@
 #include "platform/gui/gui.h"
 #include "ui/program/SimulationOpener.h"
 
-class ManualScreen;
 struct ExecutionPosition;
 
 class IsoRunScreen : public PegWindow, public SimulationOpener {
@@ -260,7 +259,7 @@ class IsoRunScreen : public PegWindow, public SimulationOpener {
   PegThing* m_SimulationScreen = nullptr;  // the simulation screen this one opened
   std::atomic<uint8_t> m_SimulationOpen{0};
   PegThing* m_NotifyWindow = nullptr;
-  ManualScreen* m_ManualScreen = nullptr;
+  PegThing* m_ManualScreen = nullptr;
   uint8_t m_ManualOpen = 0;
   int32_t m_MachineType = 0;
   char m_DisplayName[301] = "DNC_Network";

@@ -8,7 +8,6 @@
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
-#include "ui/manual/ManualScreen.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/program/SimulationOpener.h"
 
@@ -131,17 +130,20 @@ void IsoRunScreen::NextRapidMode() {
 // Saves the interruption point and opens the manual screen in its repositioning mode; every
 // refusal is silent.
 void IsoRunScreen::StartToolInspection() {
-  if (ManualScreen::GetInstanceCount() != 0) return;
+  if (screens::LiveCount("manual.screen") != 0) return;
   if (g_CNC.Axes().IsChannelMode() != 1) return;
   if (Channel(m_Channel).SaveInterruptionPoint() != 1) return;
   m_InspectionActive = 1;
-  if (ManualScreen::GetInstanceCount() == 0 && m_ManualOpen == 0) {
+  if (screens::LiveCount("manual.screen") == 0 && m_ManualOpen == 0) {
     m_ManualOpen = 1;
-    m_ManualScreen = new ManualScreen(0, 35, dynamic_cast<MainWindow*>(m_Parent), 0, 0, m_Channel,
-                                      &m_ManualOpen, this, 0);
-    m_ManualScreen->SetReturnScreen(this);
-    m_Parent->Add(m_ManualScreen);
-    g_MainFrame.SetCurrentScreen(m_ManualScreen);
+    ScreenArgs args;
+    args.parent = m_Parent;
+    args.opener = this;
+    args.openFlag = &m_ManualOpen;
+    args.values[2] = m_Channel;
+    args.values[5] = 1;  // repositioning: this screen is told when it goes
+    m_ManualScreen = screens::Open("manual.screen", args);
+    if (!m_ManualScreen) m_ManualOpen = 0;
   } else if (m_ManualOpen == 1) {
     g_MainFrame.ShowScreen(m_ManualScreen);
     MessageQueue()->Push(PegMessage(gui::MSG_CURRENT, m_ManualScreen));

@@ -12,10 +12,10 @@
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "platform/kernel/files.h"
-#include "ui/OverrideLimitsScreen.h"
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
+#include "ui/frame/ScreenRegistry.h"
 #include "ui/program/SimulationOpener.h"
 
 namespace {
@@ -337,10 +337,7 @@ void IsoRunScreen::ShowOverrideKey() {
 }
 
 void IsoRunScreen::OpenOverrideLimits() {
-  auto* limits = new OverrideLimitsScreen(150, 140);
-  Presentation()->Add(limits);
-  limits->Execute();
-  g_MainFrame.ShowScreen(this);
+  screens::Run("ui.override_limits", ScreenArgs{}, this);
   ShowOverrideKey();
   {
     DrawLock lock;

@@ -11,7 +11,6 @@
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "motion/AxisSettings.h"
-#include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/widgets/TextReadout.h"
@@ -22,7 +21,6 @@ int32_t g_RememberedTool = -1;
 int32_t g_RememberedToolType = -1;
 
 std::atomic<int32_t> ManualScreen::s_InstanceCount{0};
-std::atomic<double> ManualScreen::s_ManualFeed{0.0};
 HANDLE ManualScreen::s_CycleThread = 0;
 
 namespace {
@@ -46,19 +44,6 @@ constexpr RowLayout kRowLayout[ManualScreen::kRows] = {
 
 }  // namespace
 
-double ManualScreen::Gen(gen::Number n) { return gen::Get(n); }
-int32_t ManualScreen::GenInt(gen::Number n) { return static_cast<int32_t>(Gen(n)); }
-double ManualScreen::AxisParam(int32_t machineAxis, axp::Number n) {
-  return machineAxis >= 0 && machineAxis < 8 ? axp::Get(machineAxis, n) : 0.0;
-}
-int32_t ManualScreen::Input(int32_t byte, int32_t bit) { return g_CNC.Plc().GetInputBit(byte, bit); }
-int32_t ManualScreen::Flag(int32_t byte, int32_t bit) { return g_CNC.Plc().GetFlagBit(byte, bit); }
-int32_t ManualScreen::Input(const PlcBit& b) { return Input(b.byte, b.bit); }
-int32_t ManualScreen::Flag(const PlcBit& b) { return Flag(b.byte, b.bit); }
-void ManualScreen::SetFlag(int32_t byte, int32_t bit, int32_t value) {
-  g_CNC.Plc().SetFlagBit(byte, bit, value);
-}
-
 void ManualScreen::PostTo(PegThing* target, uint16_t type) {
   PegMessage m(type, target);
   PegThing::MessageQueue()->Push(m);
@@ -74,7 +59,6 @@ ManualScreen::ManualScreen(int32_t x, int32_t y, MainWindow* mainWindow, int32_t
   RemoveStatus(0x18);
   CreateWidgets();
   std::memset(static_cast<void*>(m_ToolTableCopy), 0, sizeof m_ToolTableCopy);
-  InitializeCriticalSection(&m_Lock);
   m_BoxDone = CreateEventA(nullptr, FALSE, FALSE, "manual box");
   m_Channel = channel;
   m_IsoMemoMode = isoMemo;
@@ -99,10 +83,7 @@ ManualScreen::ManualScreen(int32_t x, int32_t y, MainWindow* mainWindow, int32_t
   if (m_OpenedForOpenLoop == 1) m_OtUnlockMode = 1;
   SwitchFeedModeForOverTravel();
   if (m_IsoMemoMode == 1) g_MainFrame.ClearProgramLines();
-  for (int32_t i = 0; i < 8; ++i) {
-    const int32_t k = GenInt(gen::At(gen::JOG_KEY_FIRST, i));
-    m_JogKeyAxis[i] = k > 0 ? k : 0;
-  }
+  m_Control.Configure(m_Channel, m_OtUnlockMode, m_MachineType);
   ++s_InstanceCount;
 }
 
@@ -110,12 +91,12 @@ void ManualScreen::ReadStartParameters() {
   m_RecallProgramNumber = GenInt(gen::RECALL_PROGRAM);
   m_TouchProbeEnabled = GenInt(gen::TOUCH_PROBE_TYPE);
   m_MaxJogStep = GenInt(gen::MAX_JOG_STEP);
-  ComputeJogInhibit();
+  m_Control.ComputeJogInhibit();
   const gen::Number bars[6] = {gen::SPINDLE_LOAD_SOURCE, gen::USER_LINE1_VALUE, gen::USER_LINE1_TAG,
                               gen::AXIS_LOAD_SOURCE,    gen::USER_LINE2_VALUE, gen::USER_LINE2_TAG};
   for (int i = 0; i < 6; ++i) m_BarParams[i] = Gen(bars[i]);
   m_PendingMFunction = g_CNC.Iso().Channel(m_Channel).GetPendingMFunction();
-  m_MFunctionPending = m_PendingMFunction != 0.0 ? 1 : 0;
+  m_Control.SetMFunctionPending(m_PendingMFunction != 0.0);
 }
 
 // In over-travel mode the axes jog in feed per minute: G94 now, G95 again at closing.
@@ -125,7 +106,7 @@ void ManualScreen::SwitchFeedModeForOverTravel() {
   if ((ch.GetStatusBits(nullptr) & 2u) == 0) return;
   ch.QueueCommandLine("G94");
   m_FeedModeSwitched = 1;
-  s_ManualFeed = 0.0;
+  ManualControl::s_ManualFeed = 0.0;
 }
 
 ManualScreen::~ManualScreen() {
@@ -141,14 +122,13 @@ ManualScreen::~ManualScreen() {
     s_CycleThread = 0;
   }
   RestoreOverrideSelectors();
-  DeleteCriticalSection(&m_Lock);
   if (m_OpenFlag) *m_OpenFlag = 0;
   if (m_OtUnlockMode == 1 && m_FeedModeSwitched == 1)
     g_CNC.Iso().Channel(m_Channel).QueueCommandLine("G95");
   if (m_IsoLinesMemorised == 1 && m_IsoMemoMode == 1) PostTo(m_Opener, MSG_LINES_MEMORISED);
   g_CNC.Genm().ExecM16FromManual(m_Channel);
   SetFlag(1, 6, 0);
-  if (IsoRunScreen* run = m_ReturnScreen.load())
+  if (PegThing* run = m_ReturnScreen.load())
     PostTo(run, MSG_REPOSITIONING_DONE);
   if (m_OpenedForOpenLoop == 1) PostTo(m_Opener, MSG_OPEN_LOOP_DONE);
   if (m_BoxDone) CloseHandle(m_BoxDone);
@@ -273,9 +253,8 @@ void ManualScreen::InitDisplays() {
   CollectAxisWidgets();
   LoadBarPictures();
   InitAxisTables();
-  InitJogRedirect();
+  m_Control.SetShownAxes(m_AxisCount, m_AxisChannel, m_AxisMachine, m_AxisVisible);
   ClearTexts();
-  InitHandwheelAxes();
 }
 
 void ManualScreen::SetFontsAndColours() {

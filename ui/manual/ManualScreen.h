@@ -6,16 +6,16 @@
 // Threads: the constructor, the destructor and the message handler run on the GUI thread; the
 // "Cycle Manual" worker runs every motion of manual mode (jog keys, handwheel, preset and point
 // moves) and refreshes the readouts, from the screen's first showing until shortly before its
-// destruction. The two talk through the manual command and two dirty flags under `m_Lock`; the
+// destruction. The two talk through the manual control's command and two dirty flags; the
 // other shared flags are atomics written by one side and polled by the other. The worker changes
 // widgets only inside the GUI kit's drawing lock (DrawGuard), has its message boxes shown by the
-// GUI thread (RunBoxOnGuiThread), and the handwheel couplings of both threads are serialised by
-// `m_HandwheelLock`.
+// GUI thread (RunBoxOnGuiThread). The machine side of manual mode (jog, handwheel couplings,
+// preset and point moves, the manual command) is the screen's `ManualControl`
+// (ui/manual/control), whose couplings both threads start and stop under its handwheel lock.
 //
 // Files: ManualScreen.cpp (object, layout, shown-axis tables), ManualScreen_Keys.cpp (message
-// handler, soft-key pages), ManualScreen_Cycle.cpp (the worker), ManualScreen_Jog.cpp (jog keys
-// and moves), ManualScreen_Handwheel.cpp (handwheel and axis by letter); the readouts, entries,
-// pages, programs and measuring are in the files of the block at the end of the class.
+// handler, soft-key pages, axis by letter), ManualScreen_Cycle.cpp (the worker); the readouts,
+// entries, pages, programs and measuring are in the files of the block at the end of the class.
 #pragma once
 
 #include <atomic>
@@ -29,10 +29,10 @@
 #include "core/params/GeneralParams.h"
 #include "platform/gui/gui.h"
 #include "platform/kernel/kernel.h"
+#include "ui/manual/control/ManualControl.h"
 #include "ui/widgets/DrawGuard.h"
 
 class MainWindow;
-class IsoRunScreen;
 class MoveToPointDialog;
 class TextEntryDialog;
 class MdiListScreen;
@@ -58,15 +58,7 @@ extern int32_t g_ManualMacroGNumber;
 extern int32_t g_RememberedTool;
 extern int32_t g_RememberedToolType;
 
-// The handwheel's couplings of the axes module, behind a seam that tests replace to watch them.
-class HandwheelCouplings {
- public:
-  virtual ~HandwheelCouplings() = default;
-  virtual int32_t Start(int32_t slot, int32_t slave, int32_t master, double num, double den);
-  virtual void Stop(int32_t slot, int32_t axis);
-};
-
-class ManualScreen : public PegWindow {
+class ManualScreen : public PegWindow, private ManualControlView {
  public:
   // User messages of the screen.
   static constexpr uint16_t MSG_THREAD_ENDED = 0x4029;   // from the worker, to the screen
@@ -96,23 +88,21 @@ class ManualScreen : public PegWindow {
 
   static int32_t GetInstanceCount() { return s_InstanceCount.load(); }
   // The automatic screen opens this one for repositioning; it receives 0x4035 at destruction.
-  void SetReturnScreen(IsoRunScreen* screen) { m_ReturnScreen = screen; }
-  void SetOwnerRunScreen(IsoRunScreen* screen) { SetReturnScreen(screen); }
+  void SetReturnScreen(PegThing* screen) {
+    m_ReturnScreen = screen;
+    m_Control.SetRepositioning(screen != nullptr);
+  }
+  void SetOwnerRunScreen(PegThing* screen) { SetReturnScreen(screen); }
   // Opened by the safety-limit service function: soft-key page 8.
   void ShowSafetyLimitPage() { m_Page = 8; }
 
-  // The manual command and the two refresh flags, each under `m_Lock` for one read or write.
-  void SetManualCommand(int32_t command);
-  int32_t GetManualCommand();
-  void SetAxisLabelsDirty(bool dirty);
-  bool AreAxisLabelsDirty();
-  void SetJogModeDirty(bool dirty);
-  bool IsJogModeDirty();
-
-  // Shared by all instances: the jog feed entered with F (0: not set).
-  static std::atomic<double> s_ManualFeed;
-  // Null puts the axes module's couplings back.
-  static void SetCouplings(HandwheelCouplings* couplings);
+  // The manual command and the two refresh flags of the manual control.
+  void SetManualCommand(int32_t command) { m_Control.SetManualCommand(command); }
+  int32_t GetManualCommand() { return m_Control.GetManualCommand(); }
+  void SetAxisLabelsDirty(bool dirty) { m_Control.SetAxisLabelsDirty(dirty); }
+  bool AreAxisLabelsDirty() { return m_Control.AreAxisLabelsDirty(); }
+  void SetJogModeDirty(bool dirty) { m_Control.SetJogModeDirty(dirty); }
+  bool IsJogModeDirty() { return m_Control.IsJogModeDirty(); }
 
  private:
   friend class ManualScreenProbe;
@@ -132,14 +122,19 @@ class ManualScreen : public PegWindow {
   void RestoreOverrideSelectors();
   void PostToSelf(uint16_t type);
   static void PostTo(PegThing* target, uint16_t type);
-  static double Gen(gen::Number n);
-  static int32_t GenInt(gen::Number n);
-  static double AxisParam(int32_t machineAxis, axp::Number n);
-  static int32_t Input(int32_t byte, int32_t bit);
-  static int32_t Flag(int32_t byte, int32_t bit);
-  static int32_t Input(const PlcBit& b);
-  static int32_t Flag(const PlcBit& b);
-  static void SetFlag(int32_t byte, int32_t bit, int32_t value);
+  static double Gen(gen::Number n) { return ManualControl::Gen(n); }
+  static int32_t GenInt(gen::Number n) { return ManualControl::GenInt(n); }
+  static double AxisParam(int32_t machineAxis, axp::Number n) {
+    return ManualControl::AxisParam(machineAxis, n);
+  }
+  static int32_t Input(int32_t byte, int32_t bit) { return ManualControl::Input(byte, bit); }
+  static int32_t Flag(int32_t byte, int32_t bit) { return ManualControl::Flag(byte, bit); }
+  static int32_t Input(const PlcBit& b) { return ManualControl::Input(b); }
+  static int32_t Flag(const PlcBit& b) { return ManualControl::Flag(b); }
+  static void SetFlag(int32_t byte, int32_t bit, int32_t value) {
+    ManualControl::SetFlag(byte, bit, value);
+  }
+  static bool IsStopKeyPressed() { return ManualControl::IsStopKeyPressed(); }
 
   // ---- Messages, keys and soft-key pages (ManualScreen_Keys.cpp) -------------------------------
   SIGNED OnShow(const PegMessage& mesg);
@@ -184,6 +179,8 @@ class ManualScreen : public PegWindow {
   void ShowPageSoftKeys();
   void SkipDisabledJogSteps(bool up);
   void RegisterWithFrame();
+  // The axis whose letter key was pressed becomes the jog and handwheel axis.
+  bool SelectAxisByKey(wchar_t letter);
 
   // ---- The "Cycle Manual" worker (ManualScreen_Cycle.cpp) --------------------------------------
   void StartCycleThread();
@@ -191,15 +188,6 @@ class ManualScreen : public PegWindow {
   static unsigned CycleThreadEntry(void* screen);
   void CycleTurn();
   bool CycleTurnServices();
-  void ComputeJogInhibit();
-  bool IsHeld();
-  void DispatchCommand(int32_t command);
-  void RunPresetMoveAbsolute();
-  void RunPresetMoveIncremental();
-  void RunPresetMove(int32_t index, double target);
-  void MovePointFirstAxis();
-  void MovePointSecondAxis();
-  void MovePoint(int32_t index, int32_t shownAxis, int32_t channelAxis, double target, int32_t next);
   // The worker's refresh of every display, inside the drawing lock.
   void RefreshUnderLock();
   // Waits for the next kernel tick (the polling loops' pause).
@@ -208,78 +196,29 @@ class ManualScreen : public PegWindow {
   static void PauseTurn();
   // Worker: the GUI thread shows the box while the worker waits for it; returns its result.
   int32_t RunBoxOnGuiThread(int32_t titleId, int32_t textId);
-
-  // ---- Jog keys, jog modes and jog moves (ManualScreen_Jog.cpp) --------------------------------
-  void SelectJogMode();
-  int32_t ReadSelector();
-  void ApplySelector(int32_t selector);
-  void ServiceJogKeys(int32_t command);
-  void ServiceKeypad(int32_t command, const int32_t* direction);
-  void ServiceJogButtons(int32_t command, int32_t jogChannelAxis);
-  int32_t KeyAxis(int32_t slot, int32_t defaultAxis) const;
-  void JogAxis(int32_t command, uint32_t keyMask, int32_t channelAxis, int32_t direction,
-               int32_t keyId);
-  void SuperviseJog(int32_t command, uint32_t keyMask, int32_t machineAxis);
-  bool FindShownAxis(int32_t channelAxis, int32_t* shownIndex) const;
-  bool IsChannelMoving();
-  void StartJogMove(int32_t command, int32_t keyId, int32_t direction);
-  void StartStepMove();
-  void StartFeedJog(int32_t keyId, int32_t direction);
-  void StartRapidJog(int32_t keyId, int32_t direction);
-  void StartImpulseJog(int32_t keyId, int32_t direction, int32_t mode);
-  void EnterRapid();
-  void LeaveRapid(int32_t command);
-  void StopStepOnStopKey(int32_t machineAxis);
-  void StepTargetPlus(double* out, double step);
-  void StepTargetMinus(double* out, double step);
-  int32_t WaitJogKeyHeld(int32_t keyId, double impulse);
-  void InitJogRedirect();
-  uint32_t GetJogKeyMask();
-  bool IsJogKeyPressed();
-  bool IsJogKeyIdPressed(int32_t keyId);
-  bool IsRapidKeyPressed();
-  static bool IsStopKeyPressed();
-  int32_t JogMachineAxis() const;
-  int32_t ChannelAxisOfShown(int32_t shownIndex) const;
-  int32_t MachineAxisOfShown(int32_t shownIndex) const;
-  void SetStepText(const wchar_t* text);
-
-  // ---- Handwheel and axis by letter (ManualScreen_Handwheel.cpp) -------------------------------
-  void ServiceHandwheel(int32_t command);
-  void ServiceHandwheelOnScreen(int32_t axisParam27, double setting35);
-  void ServiceHandwheelFromPlc();
-  bool IsHandwheelSelectedOnScreen();
-  void LeaveHandwheel();
-  void EnterHandwheelMode();
-  void StartHandwheel(int32_t shownAxis);
-  void StopHandwheel(int32_t shownAxis);
-  void SoftenAxis(int32_t machineAxis, int32_t paramAxis, double factor);
-  void RestoreAxisDynamics(int32_t machineAxis);
-  void SelectHandwheelAxisFromFlags();
-  void SelectHandwheelFactorFromFlags();
-  void InitHandwheelAxes();
-  bool SelectAxisByKey(wchar_t letter);
-  // The PLC's handwheel selection (flag byte 10); true when it changed.
-  bool ReadPanelSelector();
-  bool HasPlcHandwheelRequest();
+  // The manual control's view: the step text and a refresh while a jog holds the worker.
+  void SetStepText(const wchar_t* text) override;
+  void Refresh() override;
 
   // ---- Statics ----------------------------------------------------------------------------------
   static std::atomic<int32_t> s_InstanceCount;
   static HANDLE s_CycleThread;
-  static HandwheelCouplings* s_Couplings;
+
+  // ---- Machine control of manual mode ----------------------------------------------------------
+  ManualControl m_Control{*this};
 
   // ---- Links and arguments ---------------------------------------------------------------------
   TimedFlag m_PlcMemoRequest1;
   TimedFlag m_PlcMemoRequest2;
   ManualScreen* m_Screen = nullptr;
   MoveToPointDialog* m_MoveDialog = nullptr;
-  std::atomic<IsoRunScreen*> m_ReturnScreen{nullptr};
+  std::atomic<PegThing*> m_ReturnScreen{nullptr};
   MainWindow* m_MainWindow = nullptr;
   TextEntryDialog* m_EntryDialog = nullptr;
   MdiListScreen* m_MdiScreen = nullptr;
   ProgramMacroScreen* m_MacroScreen = nullptr;
   MacroSelectionScreen* m_MacroSelectionScreen = nullptr;
-  IsoRunScreen* m_RunScreen = nullptr;
+  PegThing* m_RunScreen = nullptr;
   PegThing* m_Opener = nullptr;
   int32_t m_Channel = 1;
   int32_t m_IsoMemoMode = 0;
@@ -289,7 +228,6 @@ class ManualScreen : public PegWindow {
   int32_t m_MachineType = 0;
 
   // ---- Settings read at construction ------------------------------------------------------------
-  int32_t m_JogKeyAxis[8] = {};
   int32_t m_MaxJogStep = 0;
   int32_t m_RecallProgramNumber = 0;
   int32_t m_TouchProbeEnabled = 0;
@@ -298,17 +236,10 @@ class ManualScreen : public PegWindow {
 
   // ---- Page, command and the flags shared with the worker --------------------------------------
   std::atomic<int32_t> m_Page{0};
-  CRITICAL_SECTION m_Lock;
-  int32_t m_ManualCommand = 0;  // under m_Lock
-  bool m_AxisLabelsDirty = true;  // under m_Lock
-  bool m_JogModeDirty = true;     // under m_Lock
-  std::atomic<int32_t> m_JogInhibit{0};
   std::atomic<uint8_t> m_CycleThreadRunning{0};
   std::atomic<uint8_t> m_ModalChildOpen{0};
   std::atomic<uint8_t> m_SlowLoop{0};
   std::atomic<uint8_t> m_EntryBusy{0};
-  std::atomic<uint8_t> m_NoJogAxis{0};
-  std::atomic<uint8_t> m_MFunctionPending{0};
   uint8_t m_MacroScreenOpen = 0;
   uint8_t m_FeedModeSwitched = 0;
   uint8_t m_LimitsChanged = 0;
@@ -318,17 +249,6 @@ class ManualScreen : public PegWindow {
   char m_RecallFileName[260] = {};
   double m_MeasurePoints[18] = {};
   ToolRecord m_ToolTableCopy[TOOL_RECORDS];
-
-  // ---- Preset and point moves (written on the GUI thread before the command, under m_Lock) ---
-  bool m_PresetPending[2] = {true, true};
-  bool m_PointMovePending[2] = {true, true};
-  double m_PresetValue = 0.0;
-  double m_PresetFeed = 0.0;
-  int32_t m_PresetMoveMode = 0;
-  double m_MoveFeed = 0.0;
-  double m_MoveRamp1 = 0.0;
-  double m_MoveRamp2 = 0.0;
-  double m_MoveTarget = 0.0;
 
   // ---- Shown-axis table (row i is channel axis i) ----------------------------------------------
   int32_t m_AxisCount = 0;
@@ -341,31 +261,8 @@ class ManualScreen : public PegWindow {
   int32_t m_AxisDisplayMode[kRows] = {};
   std::atomic<int32_t> m_RadiusDisplay[kRows] = {};
 
-  // ---- Jog -------------------------------------------------------------------------------------
-  int32_t m_JogTarget[kRows] = {};
-  std::atomic<int32_t> m_JogSelector{8};
-  std::atomic<int32_t> m_JogMode{0};
-  std::atomic<double> m_JogStep{0.0};
-  std::atomic<int32_t> m_JogKind{0};
+  // ---- Jog mode box ------------------------------------------------------------------------------
   wchar_t m_StepText[kTextSize] = {};  // worker; shown inside the drawing lock
-  std::atomic<int32_t> m_JogAxis{0};
-  std::atomic<int32_t> m_HandwheelAxis{0};
-  bool m_ContinuousMove = false;
-  bool m_RapidSwitched = false;
-  double m_LastFeedShown = -1.0;
-
-  // ---- Handwheel (couplings under m_HandwheelLock) ---------------------------------------------
-  std::recursive_mutex m_HandwheelLock;
-  std::atomic<int32_t> m_HandwheelMultiplierIndex{0};
-  std::atomic<double> m_HandwheelMultiplier{1.0};
-  std::atomic<uint8_t> m_HandwheelChanged{1};
-  bool m_HandwheelRestart = true;
-  bool m_CouplingActive = false;
-  std::atomic<int32_t> m_HandwheelAxisSelect{-1};
-  std::atomic<int32_t> m_HandwheelMultiplierSelect{-1};
-  int32_t m_LastHandwheelFlags[2] = {};
-  int32_t m_HandwheelAxisTable[7] = {-1, -1, -1, -1, -1, -1, -1};
-  bool m_RecoupleDue = false;
 
   // ---- The box the worker asks the GUI thread to show ------------------------------------------
   HANDLE m_BoxDone = 0;

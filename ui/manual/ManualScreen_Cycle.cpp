@@ -1,55 +1,14 @@
-// The "Cycle Manual" worker of the manual-mode screen: the manual command shared with the GUI
-// thread, the worker's start, turn and end, the preset moves and the move to a stored point.
+// The "Cycle Manual" worker of the manual-mode screen: its start, turn and end; the machine side
+// of a turn is the manual control's (ui/manual/control), the screen's side the channel's requests
+// and the readouts.
+#include <cwchar>
+
 #include "core/CNC.h"
-#include "core/params/AxisParams.h"
-#include "core/params/GeneralParams.h"
-#include "io/plc/PlcBits.h"
-#include "iso/IsoChannel.h"
-#include "motion/AXES_Module.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/manual/ManualScreen.h"
 
 namespace {
 constexpr unsigned kWorkerStack = 32768;
-}
-
-void ManualScreen::SetManualCommand(int32_t command) {
-  EnterCriticalSection(&m_Lock);
-  m_ManualCommand = command;
-  LeaveCriticalSection(&m_Lock);
-}
-
-int32_t ManualScreen::GetManualCommand() {
-  EnterCriticalSection(&m_Lock);
-  const int32_t command = m_ManualCommand;
-  LeaveCriticalSection(&m_Lock);
-  return command;
-}
-
-void ManualScreen::SetAxisLabelsDirty(bool dirty) {
-  EnterCriticalSection(&m_Lock);
-  m_AxisLabelsDirty = dirty;
-  LeaveCriticalSection(&m_Lock);
-}
-
-bool ManualScreen::AreAxisLabelsDirty() {
-  EnterCriticalSection(&m_Lock);
-  const bool dirty = m_AxisLabelsDirty;
-  LeaveCriticalSection(&m_Lock);
-  return dirty;
-}
-
-void ManualScreen::SetJogModeDirty(bool dirty) {
-  EnterCriticalSection(&m_Lock);
-  m_JogModeDirty = dirty;
-  LeaveCriticalSection(&m_Lock);
-}
-
-bool ManualScreen::IsJogModeDirty() {
-  EnterCriticalSection(&m_Lock);
-  const bool dirty = m_JogModeDirty;
-  LeaveCriticalSection(&m_Lock);
-  return dirty;
 }
 
 // One worker for the whole program: a new start first waits for the previous one to be gone.
@@ -90,123 +49,26 @@ void ManualScreen::CycleTurn() {
 
 // The turn's work without its pause; true when the machine holds the manual service.
 bool ManualScreen::CycleTurnServices() {
-  ComputeJogInhibit();
+  m_Control.ComputeJogInhibit();
   MonitorChannelRequests();
   if (m_IsoMemoMode == 1) {
     ServicePlcMemoRequest();
     ServicePlcMLineRequest();
   }
-  if (IsHeld()) return true;
-  SelectJogMode();
-  const int32_t command = GetManualCommand();
-  ServiceHandwheel(command);
-  DispatchCommand(command);
-  return false;
-}
-
-void ManualScreen::ComputeJogInhibit() {
-  const int32_t p93 = GenInt(gen::MASK_GENERIC_INPUTS);
-  if (p93 & 0x100)
-    m_JogInhibit = 1 - Input(plcbit::kStartPermitInput);
-  else if (p93 & 0x80)
-    m_JogInhibit = 1 - Flag(plcbit::kStartPermit);
-  else
-    m_JogInhibit = 0;
-}
-
-// An M function or a PLC hold stops the manual service, unless the channel keeps an interruption.
-bool ManualScreen::IsHeld() {
-  if (!m_MFunctionPending && Flag(plcbit::kManualHold) == 0 && Flag(plcbit::kAutoMode) == 0)
-    return false;
-  return g_CNC.Iso().Channel(m_Channel).IsInterruptionSaved() != 1;
-}
-
-void ManualScreen::DispatchCommand(int32_t command) {
-  switch (command) {
-    case 34:
-    case 25:
-      break;
-    case 35: MovePointFirstAxis(); break;
-    case 36: MovePointSecondAxis(); break;
-    case 31:
-      if (m_NoJogAxis)
-        SetManualCommand(0);
-      else
-        RunPresetMoveAbsolute();
-      break;
-    case 32:
-      if (m_NoJogAxis)
-        SetManualCommand(0);
-      else
-        RunPresetMoveIncremental();
-      break;
-    default: ServiceJogKeys(command); break;
-  }
-}
-
-void ManualScreen::RunPresetMoveAbsolute() { RunPresetMove(0, m_PresetValue); }
-
-void ManualScreen::RunPresetMoveIncremental() {
-  const int32_t axis = ChannelAxisOfShown(m_JogAxis);
-  if (!m_PresetPending[1]) {
-    RunPresetMove(1, 0.0);
-    return;
-  }
-  RunPresetMove(1, g_CNC.Iso().Channel(m_Channel).GetTargetPosition(axis) + m_PresetValue);
-}
-
-void ManualScreen::RunPresetMove(int32_t index, double target) {
-  const int32_t machine = JogMachineAxis();
-  m_MoveRamp1 = AxisParam(machine, axp::RAPID_JOG_RAMP);
-  m_MoveRamp2 = AxisParam(machine, axp::MANUAL_RAMP2);
-  if (m_PresetPending[index]) {
-    m_PresetPending[index] = false;
-    m_MoveFeed = m_PresetFeed;
-    m_MoveTarget = target;
-    g_CNC.Iso().Channel(m_Channel).ManualMoveAxis(m_PresetMoveMode, ChannelAxisOfShown(m_JogAxis),
-                                                  m_MoveFeed, m_MoveRamp1, m_MoveRamp2, target);
-    return;
-  }
-  AXES_Module& axes = g_CNC.Axes();
-  if (axes.IsAxisMoving(machine)) {
-    if (!IsStopKeyPressed()) return;
-    axes.StopAxis(machine);
-  }
-  m_PresetPending[index] = true;
-  SetManualCommand(0);
-}
-
-void ManualScreen::MovePointFirstAxis() {
-  const int32_t axis = g_CNC.Iso().Channel(m_Channel).GetPlaneAxis1();
-  MovePoint(0, 0, axis, m_MeasurePoints[6], 36);
-}
-
-void ManualScreen::MovePointSecondAxis() {
-  const int32_t axis = g_CNC.Iso().Channel(m_Channel).GetPlaneAxis2();
-  MovePoint(1, 1, axis, m_MeasurePoints[7], 0);
-}
-
-void ManualScreen::MovePoint(int32_t index, int32_t shownAxis, int32_t channelAxis, double target,
-                             int32_t next) {
-  const int32_t machine = MachineAxisOfShown(shownAxis);
-  m_MoveFeed = AxisParam(machine, axp::RAPID_JOG_SPEED);
-  m_MoveRamp1 = AxisParam(machine, axp::RAPID_JOG_RAMP);
-  m_MoveRamp2 = AxisParam(machine, axp::MANUAL_RAMP2);
-  if (m_PointMovePending[index]) {
-    m_PointMovePending[index] = false;
-    m_MoveTarget = target;
-    g_CNC.Iso().Channel(m_Channel).ManualMoveAxis(1, channelAxis, m_MoveFeed, m_MoveRamp1,
-                                                  m_MoveRamp2, target);
-    return;
-  }
-  if (IsChannelMoving()) return;
-  m_PointMovePending[index] = true;
-  SetManualCommand(next);
+  return !m_Control.Turn();
 }
 
 void ManualScreen::RefreshUnderLock() {
   DrawGuard guard(this);
   RefreshReadouts();
+}
+
+void ManualScreen::Refresh() { RefreshUnderLock(); }
+
+void ManualScreen::SetStepText(const wchar_t* text) {
+  DrawGuard guard(this);
+  std::wcsncpy(m_StepText, text, kTextSize - 1);
+  m_StepText[kTextSize - 1] = 0;
 }
 
 void ManualScreen::WaitNextTick() { krn::WaitForTicks(1); }

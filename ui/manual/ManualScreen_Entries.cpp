@@ -50,8 +50,8 @@ int32_t ManualScreen::RunEntryDialog(char* text, size_t size, int32_t titleId, c
 
 // What every entry does at its end: the worker applies the jog selector again, no command.
 void ManualScreen::EndEntry(bool showKeys) {
-  m_JogMode = -1;
-  m_HandwheelMultiplierSelect = -1;
+  m_Control.m_JogMode = -1;
+  m_Control.m_HandwheelMultiplierSelect = -1;
   SetManualCommand(0);
   if (showKeys) ShowPageSoftKeys();
   m_EntryBusy = 0;
@@ -75,7 +75,7 @@ bool ManualScreen::EnterIndex(int32_t titleId, const wchar_t* title, int32_t cur
 
 void ManualScreen::EnterFeed() {
   char text[301];
-  std::snprintf(text, sizeof text, "%.2f", s_ManualFeed.load());
+  std::snprintf(text, sizeof text, "%.2f", m_Control.s_ManualFeed.load());
   const int32_t result = RunEntryDialog(text, sizeof text, 1112, nullptr, 13);
   if (!m_CycleThreadRunning) return;
   const double feed = std::strtod(text, nullptr);
@@ -84,7 +84,7 @@ void ManualScreen::EnterFeed() {
     EndEntry(false);
     return;
   }
-  if (result == gui::ID_OK) s_ManualFeed = feed;
+  if (result == gui::ID_OK) m_Control.s_ManualFeed = feed;
   EndEntry(true);
 }
 
@@ -151,7 +151,7 @@ void ManualScreen::EnterOrigin() {
 // taken into account, as the readout shows it).
 void ManualScreen::ResetOrigin() {
   IsoChannel& ch = Channel(m_Channel);
-  const int32_t axis = m_HandwheelAxis;
+  const int32_t axis = m_Control.m_HandwheelAxis;
   const int32_t machine = CurrentMachineAxis();
   AXES_Module& axes = g_CNC.Axes();
   if (machine >= 0 && axes.GetAxisParam(machine, axs::FOLLOWING_ALARM) != 0.0)
@@ -174,7 +174,7 @@ void ManualScreen::ResetOrigin() {
   if (radiusMode == 1) v += r;
   if (radiusMode == 2) v -= r;
   if (result == gui::ID_OK) {
-    if (m_JogInhibit != 0 && machine >= 0) v += axes.GetFollowingError(machine);
+    if (m_Control.m_JogInhibit != 0 && machine >= 0) v += axes.GetFollowingError(machine);
     ch.SetOriginToValue(ch.GetActiveOrigin(), axis, v);
   }
   EndEntry(false);

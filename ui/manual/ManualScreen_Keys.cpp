@@ -5,15 +5,16 @@
 #include <string>
 #include <algorithm>
 #include <cwchar>
+#include <cwctype>
 
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "motion/AxisSettings.h"
-#include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
+#include "ui/frame/ScreenRegistry.h"
 #include "ui/manual/ManualScreen.h"
 
 namespace {
@@ -95,7 +96,7 @@ SIGNED ManualScreen::OnShow(const PegMessage& mesg) {
 // A jog key held while the screen comes up would start a move the operator did not ask for.
 void ManualScreen::OnStartRequest() {
   if (m_CycleThreadRunning) return;  // shown again while its worker runs
-  if (IsJogKeyPressed()) {
+  if (m_Control.IsJogKeyPressed()) {
     m_ModalChildOpen = 1;
     g_MainFrame.ShowMessageBox(1123, 305, this, nullptr);
     m_ModalChildOpen = 0;
@@ -114,7 +115,7 @@ void ManualScreen::OnThreadEnded() {
     CloseHandle(s_CycleThread);
     s_CycleThread = 0;
   }
-  LeaveHandwheel();
+  m_Control.LeaveHandwheel();
   PostToSelf(gui::MSG_CLOSE);
 }
 
@@ -180,20 +181,20 @@ void ManualScreen::CloseSequence() {
     m_CycleThreadRunning = 0;
     return;
   }
-  LeaveHandwheel();
+  m_Control.LeaveHandwheel();
   PostToSelf(gui::MSG_CLOSE);
 }
 
 // The handwheel stops and the new command stands before the worker's service can couple again.
 void ManualScreen::LeaveHandwheelForOperation(int32_t command) {
-  std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
-  if (GetManualCommand() == 4) StopHandwheel(m_HandwheelAxis);
+  std::lock_guard<std::recursive_mutex> lock(m_Control.m_HandwheelLock);
+  if (GetManualCommand() == 4) m_Control.StopHandwheel(m_Control.m_HandwheelAxis);
   SetManualCommand(command);
 }
 
 void ManualScreen::ForgetJogSelection() {
-  m_JogMode = -1;
-  m_HandwheelMultiplierSelect = -1;
+  m_Control.m_JogMode = -1;
+  m_Control.m_HandwheelMultiplierSelect = -1;
 }
 
 // ---- Keys ---------------------------------------------------------------------------------------
@@ -206,12 +207,12 @@ SIGNED ManualScreen::OnKey(const PegMessage& mesg) {
     return 0;
   }
   if (HandleSoftPotKey(key, p93)) return 0;
-  if (IsChannelMoving()) return 0;
+  if (m_Control.IsChannelMoving()) return 0;
   if (key == 659 && m_IsoMemoMode != 1) {
     if (!m_ReturnScreen.load()) g_MainFrame.SetMainMenuSoftKeys();
     return 0;
   }
-  if (m_MFunctionPending) return 0;
+  if (m_Control.m_MFunctionPending) return 0;
   if (key == gui::KEY_ESC) {
     HandleEscape();
     return 0;
@@ -332,14 +333,14 @@ void ManualScreen::HandlePlanePageKey(const PegMessage& mesg) {
 bool ManualScreen::HandleTab(const PegMessage& mesg, int32_t p93) {
   if (mesg.iData != gui::KEY_TAB) return false;
   if (p93 & 0x400) return true;
-  const int32_t selector = m_JogSelector;
+  const int32_t selector = m_Control.m_JogSelector;
   if ((mesg.lData & gui::KEY_SHIFT_FLAG) == 0) {
     if (selector + 1 <= 9) {
-      m_JogSelector = selector + 1;
+      m_Control.m_JogSelector = selector + 1;
       SkipDisabledJogSteps(true);
     }
   } else if (selector - 1 >= (m_OtUnlockMode == 1 ? 8 : 0)) {
-    m_JogSelector = selector - 1;
+    m_Control.m_JogSelector = selector - 1;
     SkipDisabledJogSteps(false);
   }
   return true;
@@ -354,12 +355,12 @@ void ManualScreen::SkipDisabledJogSteps(bool up) {
     case 100: first = 6; break;
     default: return;
   }
-  const int32_t s = m_JogSelector;
-  if (s >= first && s <= 6) m_JogSelector = up ? 7 : first - 1;
+  const int32_t s = m_Control.m_JogSelector;
+  if (s >= first && s <= 6) m_Control.m_JogSelector = up ? 7 : first - 1;
 }
 
 bool ManualScreen::HandleCycleKeys(int32_t key) {
-  const bool allowed = m_OtUnlockMode == 0 && m_JogInhibit == 0 && m_IsoMemoMode == 0;
+  const bool allowed = m_OtUnlockMode == 0 && m_Control.m_JogInhibit == 0 && m_IsoMemoMode == 0;
   if (key >= 10001 && key <= 10010) {
     if (allowed) OpenCycleMacro(key);
     return true;
@@ -399,12 +400,12 @@ bool ManualScreen::HandleEntryLetter(int32_t key) {
 }
 
 bool ManualScreen::HandleMultiplierKey() {
-  if (m_JogInhibit != 0 || m_EntryBusy) return true;
-  if (GetManualCommand() == 4 && IsHandwheelSelectedOnScreen()) {
-    const int32_t index = (m_HandwheelMultiplierIndex + 1) % 3;
-    m_HandwheelMultiplierIndex = index;
-    m_HandwheelMultiplier = index == 0 ? 1.0 : index == 1 ? 10.0 : 100.0;
-    m_HandwheelChanged = 1;
+  if (m_Control.m_JogInhibit != 0 || m_EntryBusy) return true;
+  if (GetManualCommand() == 4 && m_Control.IsHandwheelSelectedOnScreen()) {
+    const int32_t index = (m_Control.m_HandwheelMultiplierIndex + 1) % 3;
+    m_Control.m_HandwheelMultiplierIndex = index;
+    m_Control.m_HandwheelMultiplier = index == 0 ? 1.0 : index == 1 ? 10.0 : 100.0;
+    m_Control.m_HandwheelChanged = 1;
   }
   return true;
 }
@@ -414,17 +415,17 @@ bool ManualScreen::HandleSoftKey(int32_t key) {
   if (m_EntryBusy && key != 653) return true;
   const bool ot = m_OtUnlockMode != 0;
   const bool memo = m_IsoMemoMode == 1;
-  const bool inhibit = m_JogInhibit != 0;
+  const bool inhibit = m_Control.m_JogInhibit != 0;
   switch (key) {
     case 650:
-      if (ot || m_NoJogAxis) return true;
+      if (ot || m_Control.m_NoJogAxis) return true;
       LeaveHandwheelForOperation(39);
       m_EntryBusy = 1;
       ResetOrigin();
       return true;
     case 651:
-      if (ot || inhibit || m_NoJogAxis) return true;
-      if (g_CNC.Axes().GetAxisParam(MachineAxisOfShown(m_HandwheelAxis), axs::FOLLOWING_ALARM) ==
+      if (ot || inhibit || m_Control.m_NoJogAxis) return true;
+      if (g_CNC.Axes().GetAxisParam(m_Control.MachineAxisOfShown(m_Control.m_HandwheelAxis), axs::FOLLOWING_ALARM) ==
           0.0)
         return true;
       if (m_Page == 0) {
@@ -446,7 +447,7 @@ bool ManualScreen::HandleSoftKey(int32_t key) {
       if (memo) {
         AppendIsoMemoLine(1);
         CloseSequence();
-      } else if (!m_NoJogAxis && !IsTurning(m_MachineType)) {
+      } else if (!m_Control.m_NoJogAxis && !IsTurning(m_MachineType)) {
         CycleRadiusDisplay();
       }
       return true;
@@ -511,8 +512,8 @@ void ManualScreen::RunTouchProbe() {
 
 bool ManualScreen::HandleRepositioningKey(int32_t key) {
   if (key < 650 || key > 656) return false;
-  if (m_EntryBusy || m_NoJogAxis) return true;
-  const int32_t axis = MachineAxisOfShown(m_HandwheelAxis);
+  if (m_EntryBusy || m_Control.m_NoJogAxis) return true;
+  const int32_t axis = m_Control.MachineAxisOfShown(m_Control.m_HandwheelAxis);
   IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
   switch (key) {
     case 654: ch.PrepareAxisReturn(axis); break;
@@ -553,7 +554,7 @@ void ManualScreen::ShowPageSoftKeys() {
         const bool ot = m_OtUnlockMode != 0;
         const int32_t k[8] = {
             221, 222, 223, memo ? 225 : (turning ? kBlank : 224),
-            memo ? 227 : ((!ot && m_JogInhibit == 0) ? 226 : kBlank),
+            memo ? 227 : ((!ot && m_Control.m_JogInhibit == 0) ? 226 : kBlank),
             memo ? 230 : (m_RecallProgramNumber != 0 ? 229 : kBlank),
             memo ? 233 : (m_TouchProbeEnabled != 0 ? 232 : kBlank), kMdi};
         std::copy(k, k + 8, keys);
@@ -603,7 +604,7 @@ void ManualScreen::ShowPageSoftKeys() {
     if (!strings[i].empty()) g_MainFrame.SetSoftKeyString(strings[i].c_str(), i);
   if (m_Page == 8 && !m_ReturnScreen.load() && m_MainWindow) {
     // A software limit that is on shows its key in the colour of "OK".
-    const int32_t axis = MachineAxisOfShown(m_HandwheelAxis);
+    const int32_t axis = m_Control.MachineAxisOfShown(m_Control.m_HandwheelAxis);
     for (int i = 0; i < 2; ++i)
       if (AxisParam(axis, axp::At(axp::SW_LIMIT_PLUS_ON, i)) == 1.0) m_MainWindow->SetSoftKeyColorForId(i, 653);
   }
@@ -613,10 +614,29 @@ void ManualScreen::ShowPageSoftKeys() {
 // The automatic screen runs the program; the worker keeps the screen alive until it returns
 // (0x4033).
 bool ManualScreen::OpenRunScreen(const char* path) {
-  if (IsoRunScreen::GetInstanceCount() != 0 || !m_MainWindow) return false;
+  if (screens::LiveCount("auto.run") != 0 || !m_MainWindow) return false;
+  ScreenArgs args;
+  args.parent = m_MainWindow;
+  args.opener = this;
+  args.path = path;
+  args.values[6] = 1;  // opened from the manual screen
   m_ModalChildOpen = 1;
-  m_RunScreen = new IsoRunScreen(0, 35, m_MainWindow, this, path, 0, 0, 0, 1);
-  m_MainWindow->Add(m_RunScreen);
-  g_MainFrame.SetCurrentScreen(m_RunScreen);
+  m_RunScreen = screens::Open("auto.run", args);
+  if (!m_RunScreen) m_ModalChildOpen = 0;
+  return m_RunScreen != nullptr;
+}
+
+bool ManualScreen::SelectAxisByKey(wchar_t letter) {
+  std::lock_guard<std::recursive_mutex> lock(m_Control.HandwheelLock());
+  if (m_EntryBusy) return false;
+  const bool handwheel = GetManualCommand() == 4;
+  if (handwheel && !m_Control.IsHandwheelSelectedOnScreen()) return false;
+  const wchar_t key = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(letter)));
+  int32_t row = -1;
+  for (int32_t r = 0; r < m_AxisCount && row < 0; ++r)
+    if (m_AxisVisible[r] != 0 && m_AxisLetterTexts[r][0] == key && m_AxisLetterTexts[r][1] == 0)
+      row = r;
+  if (row < 0) return false;
+  m_Control.SelectShownAxis(row);
   return true;
 }

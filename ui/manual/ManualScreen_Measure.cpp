@@ -19,8 +19,9 @@
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
+#include "ui/frame/ScreenRegistry.h"
 #include "ui/manual/ManualScreen.h"
-#include "ui/program/ToolDataScreen.h"
+#include "ui/program/ToolDataEdit.h"
 #include "ui/program/ToolTableShown.h"
 
 namespace {
@@ -58,7 +59,7 @@ double ManualScreen::ActualPosition(int32_t channelAxis) {
   IsoChannel& ch = Channel(m_Channel);
   double p = ch.GetTargetPosition(channelAxis);
   const int32_t machine = ch.GetMachineAxis(channelAxis);
-  if (m_JogInhibit == 1 && machine >= 0) p -= g_CNC.Axes().GetFollowingError(machine);
+  if (m_Control.m_JogInhibit == 1 && machine >= 0) p -= g_CNC.Axes().GetFollowingError(machine);
   return p;
 }
 
@@ -79,10 +80,12 @@ void ManualScreen::AskMoveToResult(int32_t mode, bool cancelClears) {
   m_MoveDialog = nullptr;
   m_ModalChildOpen = 0;
   if (!m_CycleThreadRunning) return;
-  if (result == gui::ID_OK)
+  if (result == gui::ID_OK) {
+    m_Control.SetPointTargets(m_MeasurePoints[kResult], m_MeasurePoints[kResult + 1]);
     SetManualCommand(35);
-  else if (cancelClears)
+  } else if (cancelClears) {
     SetManualCommand(0);
+  }
   g_MainFrame.ShowScreen(this);
   m_Page = 0;
   ShowPageSoftKeys();
@@ -301,7 +304,7 @@ void ManualScreen::LearnToolLength() {
     const double r = mode != 0 ? ch.GetRadiusCompensation(axis) : 0.0;
     const double p = ch.GetTargetPosition(axis);
     double d = mode == 1 ? v - p + r : (mode == 2 ? v - p - r : v - p);
-    if (m_JogInhibit == 1 && machine >= 0) d += g_CNC.Axes().GetFollowingError(machine);
+    if (m_Control.m_JogInhibit == 1 && machine >= 0) d += g_CNC.Axes().GetFollowingError(machine);
     ToolRecord* record = g_CNC.GetToolRecord(h - 1);
     {
       DrawGuard guard(this);
@@ -349,10 +352,12 @@ void ManualScreen::OpenToolData() {
   }
   bool changed = false;
   m_ModalChildOpen = 1;
-  auto* dialog = new ToolDataScreen(100, 100, m_MainWindow, m_ToolTableCopy, tool - 1, &changed, this, m_ToolChanged);
-  PegThing::Presentation()->Add(dialog);
-  const SIGNED result = dialog->Execute();
-  g_MainFrame.ShowScreen(this);
+  ToolDataEdit edit{m_ToolTableCopy, tool - 1, &changed, m_ToolChanged};
+  ScreenArgs args;
+  args.parent = m_MainWindow;
+  args.opener = this;
+  args.service = &edit;
+  const SIGNED result = screens::Run("program.tool_data", args, this);
   m_ModalChildOpen = 0;
   if (!m_CycleThreadRunning) return;
   if (result == gui::ID_OK && changed) {

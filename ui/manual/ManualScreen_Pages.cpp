@@ -75,14 +75,14 @@ void ManualScreen::PresetMoveG91() { PresetMove(true); }
 // One axis to a value (G90) or by an amount (G91): the preset dialog on the kept value, shown as a
 // diameter on a diameter axis; the worker moves on command 31 or 32.
 void ManualScreen::PresetMove(bool incremental) {
-  const int32_t axis = m_HandwheelAxis;
+  const int32_t axis = m_Control.m_HandwheelAxis;
   const int32_t channel = m_Channel & 3;
   const int32_t machine = CurrentMachineAxis();
   if (axis < 0 || axis >= 8) return;
   double& stored = (incremental ? s_PresetG91 : s_PresetG90)[channel][axis];
   double& storedSpeed = incremental ? s_PresetG91Speed : s_PresetG90Speed;
-  m_PresetValue = 0.0;
-  m_PresetFeed = 0.0;
+  m_Control.m_PresetValue = 0.0;
+  m_Control.m_PresetFeed = 0.0;
   const bool diameter = AxisParam(machine, axp::DIAMETER) != 0.0;
   double value = diameter ? 2.0 * stored : stored;
   double speed = storedSpeed;
@@ -99,17 +99,17 @@ void ManualScreen::PresetMove(bool incremental) {
     double feed = speed;
     if (speed == 0.0) {
       feed = AxisParam(machine, axp::RAPID_JOG_SPEED);
-      m_PresetMoveMode = 1;
+      m_Control.m_PresetMoveMode = 1;
     } else {
-      m_PresetMoveMode = 0;
+      m_Control.m_PresetMoveMode = 0;
       if (feed > AxisParam(machine, axp::ISO_MAX_SPEED))
         feed = AxisParam(machine, axp::ISO_MAX_SPEED);
       storedSpeed = feed;
     }
     stored = diameter ? value / 2.0 : value;
-    m_JogAxis = axis;
-    m_PresetValue = stored;
-    m_PresetFeed = feed;
+    m_Control.m_JogAxis = axis;
+    m_Control.m_PresetValue = stored;
+    m_Control.m_PresetFeed = feed;
     SetManualCommand(incremental ? 32 : 31);
     m_Page = 0;
     ShowPageSoftKeys();
@@ -135,7 +135,7 @@ void ManualScreen::MemoReferencePositions(int32_t code) {
 
 // Only exactly 1.0 counts as on: the key is marked green ("OK" colour) while it is.
 void ManualScreen::ToggleSoftwareLimit(axp::Number param, int32_t key, int32_t textId) {
-  if (m_NoJogAxis) return;
+  if (m_Control.m_NoJogAxis) return;
   const int32_t machine = CurrentMachineAxis();
   if (machine < 0) return;
   const bool on = AxisParam(machine, param) == 1.0;
@@ -147,7 +147,7 @@ void ManualScreen::ToggleSoftwareLimit(axp::Number param, int32_t key, int32_t t
 }
 
 void ManualScreen::MemoSoftwareLimit(axp::Number param) {
-  if (m_NoJogAxis) return;
+  if (m_Control.m_NoJogAxis) return;
   const int32_t machine = CurrentMachineAxis();
   if (machine < 0) return;
   g_CNC.SetParam(PAR_AXIS, machine, param, g_CNC.Axes().GetAxisPosition(machine));
@@ -172,23 +172,23 @@ void ManualScreen::SelectNextAxis() { StepAxis(+1); }
 
 // The current axis one shown axis further; a running jog goes on with the new axis.
 void ManualScreen::StepAxis(int32_t step) {
-  if (m_EntryBusy || m_NoJogAxis || AreAxisLabelsDirty() || m_AxisCount <= 0) return;
-  std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
+  if (m_EntryBusy || m_Control.m_NoJogAxis || AreAxisLabelsDirty() || m_AxisCount <= 0) return;
+  std::lock_guard<std::recursive_mutex> lock(m_Control.m_HandwheelLock);
   const int32_t command = GetManualCommand();
   if (!(command != 4 || (GenInt(gen::MASK_GENERIC_INPUTS) & 8192) || m_OtUnlockMode != 0)) return;
-  if (command == 4) StopHandwheel(m_HandwheelAxis);
-  int32_t axis = m_HandwheelAxis;
+  if (command == 4) m_Control.StopHandwheel(m_Control.m_HandwheelAxis);
+  int32_t axis = m_Control.m_HandwheelAxis;
   for (int32_t n = 0; n < m_AxisCount; ++n) {
     axis = (axis + step + m_AxisCount) % m_AxisCount;
     if (m_AxisVisible[axis] != 0 && m_AxisVisible[axis] <= 1) break;
   }
-  m_HandwheelAxis = axis;
-  m_JogAxis = axis;
+  m_Control.m_HandwheelAxis = axis;
+  m_Control.m_JogAxis = axis;
   SetAxisLabelsDirty(true);
   if (command == 4) {
     const bool usable =
-        g_CNC.Axes().GetAxisParam(m_AxisMachine[axis], axs::FOLLOWING_ALARM) != 0.0 && !m_NoJogAxis;
-    StartHandwheel(usable ? axis : -1);
+        g_CNC.Axes().GetAxisParam(m_AxisMachine[axis], axs::FOLLOWING_ALARM) != 0.0 && !m_Control.m_NoJogAxis;
+    m_Control.StartHandwheel(usable ? axis : -1);
   }
   ForgetJogSelection();
 }

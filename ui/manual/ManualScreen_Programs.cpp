@@ -193,7 +193,7 @@ void ManualScreen::MonitorChannelRequests() {
   int32_t state = ch.GetImmediateLineState();
   if (m == 0 && state != 0) {
     m_RequestBusy = true;
-    m_MFunctionPending = 1;
+    m_Control.SetMFunctionPending(true);
     m_IdleShown = false;
     ShowChannelState(L"MDI", kYellow, PegColorBlack);
     if (IsStopKeyPressed())
@@ -202,7 +202,7 @@ void ManualScreen::MonitorChannelRequests() {
   }
   if (m != 0 && (m_IdleShown || double(m) != m_LastMShown)) {
     m_RequestBusy = true;
-    m_MFunctionPending = 1;
+    m_Control.SetMFunctionPending(true);
     m_IdleShown = false;
     m_LastMShown = m;
     if (GetManualCommand() == 4) LeaveHandwheelForOperation(4);
@@ -213,7 +213,7 @@ void ManualScreen::MonitorChannelRequests() {
   state = ch.GetImmediateLineState();
   if (m != 0 || state >= 1 || !m_RequestBusy) return;
   m_RequestBusy = false;
-  m_MFunctionPending = 0;
+  m_Control.SetMFunctionPending(false);
   m_IdleShown = true;
   SetManualCommand(0);
   ForgetJogSelection();

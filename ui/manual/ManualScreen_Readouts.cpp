@@ -196,12 +196,12 @@ void ManualScreen::FormatPosition(int32_t decimals, double value, wchar_t* out) 
 // ---- Labels, jog kind, limit and radius marks ------------------------------------------------------
 
 void ManualScreen::DrawAxisLabels() {
-  const bool inverted = m_NoJogAxis == 0 || IsHandwheelSelectedOnScreen();
+  const bool inverted = m_Control.m_NoJogAxis == 0 || m_Control.IsHandwheelSelectedOnScreen();
   for (int row = 0; row < m_AxisCount; ++row) {
     if (!IsRowShown(row)) continue;
     PegPrompt* label = m_AxisLabels[DisplayRowOf(row)];
     if (!label) continue;
-    if (row == m_HandwheelAxis && inverted)
+    if (row == m_Control.m_HandwheelAxis && inverted)
       Colours(label, kYellow, PegColorBlack);
     else
       Colours(label, PegColorBlack, kYellow);
@@ -211,7 +211,7 @@ void ManualScreen::DrawAxisLabels() {
 
 void ManualScreen::DrawJogMode() {
   if (m_JogModeLight) {
-    m_JogModeLight->SetState(m_JogKind);
+    m_JogModeLight->SetState(m_Control.m_JogKind);
     if (m_JogModeLight->IsVisible()) m_JogModeLight->Draw();
   }
   Show(m_JogModeBox, m_StepText);
@@ -252,7 +252,7 @@ void ManualScreen::SetRadiusDisplay(int32_t row, int32_t mode) {
 
 // The "R+|R-" key: none, R+, R- on the current axis, remembered for the lathe tool's type.
 void ManualScreen::CycleRadiusDisplay() {
-  const int32_t row = m_HandwheelAxis;
+  const int32_t row = m_Control.m_HandwheelAxis;
   if (row < 0 || row >= kRows) return;
   const int32_t mode = (m_RadiusDisplay[row] + 1) % 3;
   SetRadiusDisplay(row, mode);
@@ -303,7 +303,7 @@ void ManualScreen::DrawLoadBar1() {
 // ---- Single values ------------------------------------------------------------------------------
 
 int32_t ManualScreen::CurrentMachineAxis() const {
-  const int32_t row = m_HandwheelAxis;
+  const int32_t row = m_Control.m_HandwheelAxis;
   return row >= 0 && row < kRows ? m_AxisMachine[row] : -1;
 }
 
@@ -379,18 +379,18 @@ double ManualScreen::ChooseFeed() {
     f = AxisParam(machine, axp::RAPID_JOG_SPEED);
   } else if (command == 4 && Flag(plcbit::kHandwheelJogKeys) && Flag(plcbit::kHandwheelRapid)) {
     f = AxisParam(machine, axp::RAPID_JOG_SPEED);
-  } else if (s_ManualFeed.load() == 0.0) {
+  } else if (m_Control.s_ManualFeed.load() == 0.0) {
     f = AxisParam(machine, axp::SLOW_JOG_SPEED);
     int32_t cycle = 0;
     if ((ch.GetStatusBits(&cycle) & 2u) && !ot) {
       const double spindle = AxisParam(ch.GetSpindleAxis(), axp::SPINDLE_RPM_HIGH);
       if (spindle != 0.0) f /= spindle;
-      s_ManualFeed = f;
+      m_Control.s_ManualFeed = f;
     }
   } else {
-    f = s_ManualFeed.load();
+    f = m_Control.s_ManualFeed.load();
   }
-  if (command == 31 || command == 32) f = m_PresetFeed;
+  if (command == 31 || command == 32) f = m_Control.m_PresetFeed;
   return f;
 }
 
@@ -400,8 +400,8 @@ void ManualScreen::DrawFeed() {
   double o = machine >= 0 ? g_CNC.GetAxisOverride(machine) : 100.0;
   if (o > 100.0) o = 100.0;
   const double shown = o / 100.0 * f;
-  if (shown == m_LastFeedShown) return;
-  m_LastFeedShown = shown;
+  if (shown == m_Control.m_LastFeedShown) return;
+  m_Control.m_LastFeedShown = shown;
   std::swprintf(m_FeedBuf, kTextSize, L"%5.2f", shown);
   Show(m_FeedText, m_FeedBuf);
 }

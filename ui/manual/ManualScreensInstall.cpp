@@ -1,5 +1,6 @@
 // The manual screen reads values {ISO memo mode, unlocked travel, channel (1 when 0), open-loop
-// test, safety-limit page}; `opener` receives its messages, `openFlag` is the opener's flag.
+// test, safety-limit page, repositioning for the opener}; `opener` receives its messages (0x4035
+// at its end when it repositions for the opener), `openFlag` is the opener's flag.
 #include "ui/manual/ManualScreensInstall.h"
 
 #include "ui/frame/MainFrame.h"
@@ -15,6 +16,7 @@ void InstallManualScreens() {
                                a.values[2] ? a.values[2] : 1, a.openFlag, a.opener,
                                static_cast<uint8_t>(a.values[3]));
     if (a.values[4]) s->ShowSafetyLimitPage();
+    if (a.values[5]) s->SetReturnScreen(a.opener);
     return s;
   };
   manual.count = [] { return ManualScreen::GetInstanceCount(); };

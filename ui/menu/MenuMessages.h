@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "commissioning/drivetest/OpenLoopTest.h"
+
 // The choices of the restore dialog (1 chosen, 0 not).
 struct RestoreOptions {
   uint8_t EraseFirst = 0;
@@ -38,5 +40,5 @@ constexpr uint16_t MSG_HOMED = 0x404F;
 constexpr uint16_t MSG_WRONG_PASSWORD = 39;
 constexpr int32_t kWrongPasswordData = 1005;
 // An open-loop test whose drives never come on (output 1.4) ends after this time.
-constexpr int32_t kOpenLoopArmSeconds = 60;
+constexpr int32_t kOpenLoopArmSeconds = OpenLoopTest::kArmSeconds;
 }  // namespace menu

@@ -108,12 +108,7 @@ ServiceScreen::ServiceScreen(int x, int y, PegThing* parent)
 }
 
 ServiceScreen::~ServiceScreen() {
-  if (m_OpenLoopThread) {
-    m_OpenLoopStop = 1;
-    WaitForSingleObject(m_OpenLoopThread, INFINITE);
-    g_CNC.UnregisterThread(m_OpenLoopThread);
-    CloseHandle(m_OpenLoopThread);
-  }
+  m_OpenLoop.StopSupervision();
   delete m_Stream;
   delete m_Dnc;
   if (g_MainFrame.GetMainMenuScreen() == this) g_MainFrame.SetMainMenu(nullptr, nullptr, nullptr);
@@ -147,7 +142,7 @@ void ServiceScreen::EnterSubmenu(int32_t id) {
 }
 
 void ServiceScreen::MenuUp() {
-  if (m_OpenLoopRunning.load() || m_Level <= 0) return;
+  if (m_OpenLoop.IsRunning() || m_Level <= 0) return;
   --m_Level;
   const int32_t* k = m_KeyStack[m_Level];
   g_MainFrame.RegisterScreen(this, k[8], k[0], k[1], k[2], k[3], k[4], k[5], k[6], k[7]);

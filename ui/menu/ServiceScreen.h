@@ -4,9 +4,9 @@
 // own keys post to it, the start-up steps that load the PLC programs, the access gate of the
 // service functions, backup and restore, and the machine-service actions.
 //
-// Threads: everything runs on the GUI thread except the "OPEN LOOP" supervision thread, which
-// only reads the machine state, queues a GUI message and (on an emergency after arming) writes
-// the saved axis settings back. Other threads reach the screen only by posting messages.
+// Threads: everything runs on the GUI thread except the "OPEN LOOP" supervision thread of the
+// open-loop drive test (commissioning/drivetest), which only reads the machine state, queues a
+// GUI message and (on an emergency after arming) writes the saved axis settings back. Other threads reach the screen only by posting messages.
 #pragma once
 
 #include <atomic>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/gui/gui.h"
+#include "commissioning/drivetest/OpenLoopTest.h"
 #include "platform/kernel/kernel.h"
 #include "ui/frame/MainMenuAccess.h"
 #include "ui/frame/ScreenRegistry.h"
@@ -64,12 +65,11 @@ class ServiceScreen : public PegWindow, public MainMenuAccess {
   void PowerOffMachine();
   void PresetAxesFromParameters();
   bool StartOpenLoopTest();
-  unsigned OpenLoopThread();
   void EndOpenLoopTest();
   void OpenOffsetAdjustDialog();
   bool AskConfirmation(int32_t titleId, int32_t questionId, const wchar_t* extra);
   void OpenManualScreen();
-  bool IsOpenLoopRunning() const { return m_OpenLoopRunning.load() != 0; }
+  bool IsOpenLoopRunning() const { return m_OpenLoop.IsRunning(); }
   // Saved value of axis setting `id` (one of the eleven) for the axis.
   double GetOpenLoopSaved(int32_t axis, int32_t id) const;
 
@@ -215,11 +215,8 @@ class ServiceScreen : public PegWindow, public MainMenuAccess {
   uint8_t m_ProgramChosen = 0;
   uint8_t m_RestartM98 = 0;
   uint8_t m_SelectiveRestore = 0;
-  std::atomic<uint8_t> m_OpenLoopRunning{0};
-  std::atomic<uint8_t> m_OpenLoopStop{0};
-  HANDLE m_OpenLoopThread = 0;
+  OpenLoopTest m_OpenLoop;
   uint8_t m_WrongPassword = 0;
-  double m_OpenLoopSaved[8][11] = {};
   int32_t m_Level = 0;
   int32_t m_MenuId = 0;
   int32_t m_MenuStack[10] = {};

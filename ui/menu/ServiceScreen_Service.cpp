@@ -22,28 +22,7 @@ constexpr int32_t kBlank = 651;
 // Written by "Power OFF|Machine" next to the positions it stored; a start presets the axes only
 // while it is there, and removes it.
 constexpr const char* kPowerOffMark = "C:\\SYS\\POWEROFF.MRK";
-// The open-loop settings, in the order they are saved, and the order they are put back.
-constexpr axs::Id kOpenLoopIds[11] = {
-    axs::PID_GAIN,           axs::PID_DERIVATIVE,  axs::PID_INTEGRAL,
-    axs::PID_INTEGRAL_LIMIT, axs::FEED_FORWARD,    axs::SPEED_FEED_FORWARD,
-    axs::ACCEL_FEED_FORWARD, axs::FOLLOWING_ALARM, axs::COUNTS_NUMERATOR,
-    axs::OUTPUT_OFFSET,      axs::BACKLASH};
-constexpr axs::Id kRestoreOrder[11] = {
-    axs::FOLLOWING_ALARM, axs::ACCEL_FEED_FORWARD, axs::FEED_FORWARD,       axs::SPEED_FEED_FORWARD,
-    axs::PID_DERIVATIVE,  axs::PID_INTEGRAL,       axs::PID_INTEGRAL_LIMIT, axs::PID_GAIN,
-    axs::BACKLASH,        axs::COUNTS_NUMERATOR,   axs::OUTPUT_OFFSET};
-// A new test waits this long for an earlier supervision thread before it gives up.
-constexpr DWORD kPreviousTestWaitMs = 1000;
-
-int32_t SavedIndex(int32_t id) {
-  for (int32_t i = 0; i < 11; ++i)
-    if (kOpenLoopIds[i] == id) return i;
-  return -1;
-}
-
 bool Exists(const char* path) { return MainFrame::FileExists(path); }
-
-unsigned OpenLoopEntry(void* arg) { return static_cast<ServiceScreen*>(arg)->OpenLoopThread(); }
 
 }  // namespace
 
@@ -161,80 +140,13 @@ void ServiceScreen::PresetAxesFromParameters() {
 // ---- Open-loop drive test ---------------------------------------------------------------------------
 
 double ServiceScreen::GetOpenLoopSaved(int32_t axis, int32_t id) const {
-  const int32_t i = SavedIndex(id);
-  return axis >= 0 && axis < 8 && i >= 0 ? m_OpenLoopSaved[axis][i] : 0.0;
+  return m_OpenLoop.GetSaved(axis, id);
 }
 
+// Output 1.0 asks for the manual screen of the test, on the GUI thread.
 bool ServiceScreen::StartOpenLoopTest() {
-  g_CNC.PostEvent10012(1);
-  for (int32_t tries = 0; plcbit::PhysicalOutput(g_CNC.Plc(), plcbit::kMachineOnOutput);) {
-    Sleep(100);
-    if (++tries >= 20) return false;
-  }
-  // Only one supervision at a time; an earlier one that does not end soon refuses the start.
-  if (m_OpenLoopThread) {
-    if (WaitForSingleObject(m_OpenLoopThread, kPreviousTestWaitMs) != WAIT_OBJECT_0) return false;
-    g_CNC.UnregisterThread(m_OpenLoopThread);
-    CloseHandle(m_OpenLoopThread);
-    m_OpenLoopThread = 0;
-  }
-  AXES_Module& axes = g_CNC.Axes();
-  for (int32_t axis = 0; axis < 8; ++axis) {
-    for (int32_t i = 0; i < 11; ++i) m_OpenLoopSaved[axis][i] = axes.GetAxisParam(axis, kOpenLoopIds[i]);
-    axes.SetAxisParam(axis, axs::PID_GAIN, 0.0);
-    axes.SetAxisParam(axis, axs::FOLLOWING_ALARM, 1000000.0);
-    for (axs::Id id : {axs::PID_DERIVATIVE, axs::PID_INTEGRAL, axs::PID_INTEGRAL_LIMIT})
-      axes.SetAxisParam(axis, id, 0.0);
-    axes.SetAxisParam(axis, axs::FEED_FORWARD, 100.0);
-    for (axs::Id id : {axs::SPEED_FEED_FORWARD, axs::ACCEL_FEED_FORWARD, axs::BACKLASH})
-      axes.SetAxisParam(axis, id, 0.0);
-  }
-  g_CNC.PostInternalEmergency();
-  g_CNC.PostEvent10011(1);
-  m_OpenLoopRunning = 1;
-  m_OpenLoopStop = 0;
-  m_OpenLoopThread = _beginthreadex(nullptr, 32768, OpenLoopEntry, this, 0, nullptr);
-  if (!m_OpenLoopThread) {
-    EndOpenLoopTest();
-    m_OpenLoopRunning = 0;
-    return false;
-  }
-  g_CNC.RegisterThread(m_OpenLoopThread, "OPEN LOOP");
-  return true;
+  return m_OpenLoop.Start(
+      [this] { MessageQueue()->Push(PegMessage(menu::MSG_OPEN_LOOP_MANUAL, this)); });
 }
 
-// The supervision: one look per kernel tick. Not armed (output 1.4) within the time limit, the
-// test ends and the settings go back.
-unsigned ServiceScreen::OpenLoopThread() {
-  bool armed = false;
-  const int64_t start = krn::NowUs();
-  PLC_Module& plc = g_CNC.Plc();
-  for (;;) {
-    if (m_OpenLoopStop.load()) break;
-    if (g_CNC.IsEmergency() && armed) {
-      EndOpenLoopTest();
-      break;
-    }
-    if (plcbit::Output(plc, plcbit::kPowerOutput)) {
-      MessageQueue()->Push(PegMessage(menu::MSG_OPEN_LOOP_MANUAL, this));
-      break;
-    }
-    if (plcbit::Output(plc, plcbit::kMachineOnOutput)) armed = true;
-    if (!armed && krn::NowUs() - start >= int64_t{menu::kOpenLoopArmSeconds} * 1'000'000) {
-      EndOpenLoopTest();
-      break;
-    }
-    krn::WaitForTicks(1);
-  }
-  m_OpenLoopRunning = 0;
-  return 0;
-}
-
-void ServiceScreen::EndOpenLoopTest() {
-  g_CNC.PostEvent10012(1);
-  Sleep(500);
-  AXES_Module& axes = g_CNC.Axes();
-  for (int32_t axis = 0; axis < 8; ++axis)
-    for (axs::Id id : kRestoreOrder)
-      axes.SetAxisParam(axis, id, m_OpenLoopSaved[axis][SavedIndex(id)]);
-}
+void ServiceScreen::EndOpenLoopTest() { m_OpenLoop.End(); }

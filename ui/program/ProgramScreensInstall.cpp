@@ -2,7 +2,8 @@
 // its root folder from `text`; the editor values {slot, mode, locked} and its file from `path`;
 // the simulation values {first line, last line, mode, reuse the recorded path}, the program's
 // lines from `service` (none: the file), its program (name and file) from `path`, and tells the
-// automatic screen that opened it when it goes.
+// automatic screen that opened it when it goes; the tool data editor (modal) edits the
+// `ToolDataEdit` handed over as `service`.
 #include "ui/program/ProgramScreensInstall.h"
 
 #include "ui/frame/ScreenRegistry.h"
@@ -10,6 +11,8 @@
 #include "ui/program/ProgramScreens.h"
 #include "ui/program/SimulationOpener.h"
 #include "ui/program/SimulationScreen.h"
+#include "ui/program/ToolDataEdit.h"
+#include "ui/program/ToolDataScreen.h"
 
 void InstallProgramScreens() {
   using namespace screens;
@@ -67,4 +70,16 @@ void InstallProgramScreens() {
   simulation.count = [] { return SimulationScreen::GetInstanceCount(); };
   simulation.file = "ui/program/SimulationScreen.h";
   Register(simulation);
+
+  ScreenKind toolData;
+  toolData.id = "program.tool_data";
+  toolData.title = 685;
+  toolData.modal = true;
+  toolData.make = [](const ScreenArgs& a) -> PegThing* {
+    const auto* e = static_cast<const ToolDataEdit*>(a.service);
+    return new ToolDataScreen(100, 100, a.parent, e->tools, e->toolIndex, e->changed, a.opener,
+                              e->changedFlags);
+  };
+  toolData.file = "ui/program/ToolDataScreen.h";
+  Register(toolData);
 }

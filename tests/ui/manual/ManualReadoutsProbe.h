@@ -49,16 +49,16 @@ class ManualScreenReadoutsProbe {
   static const PegBitmap* BarPicture(ManualScreen* s, int n) { return &s->m_BarPictures[n]; }
   static void Format(int32_t decimals, double value, wchar_t* out) { ManualScreen::FormatPosition(decimals, value, out); }
   static void SetRadiusDisplay(ManualScreen* s, int row, int mode) { s->m_RadiusDisplay[row] = mode; }
-  static double ManualFeed() { return ManualScreen::s_ManualFeed.load(); }
-  static void SetManualFeed(double f) { ManualScreen::s_ManualFeed = f; }
+  static double ManualFeed() { return ManualControl::s_ManualFeed.load(); }
+  static void SetManualFeed(double f) { ManualControl::s_ManualFeed = f; }
   static const char* LastWordLine(ManualScreen* s) { return s->m_LastWordLine; }
   static void ClearLastWordLine(ManualScreen* s) { s->m_LastWordLine[0] = '\0'; }
-  static double PresetValue(ManualScreen* s) { return s->m_PresetValue; }
-  static double PresetFeed(ManualScreen* s) { return s->m_PresetFeed; }
-  static int32_t PresetMode(ManualScreen* s) { return s->m_PresetMoveMode; }
+  static double PresetValue(ManualScreen* s) { return s->m_Control.m_PresetValue; }
+  static double PresetFeed(ManualScreen* s) { return s->m_Control.m_PresetFeed; }
+  static int32_t PresetMode(ManualScreen* s) { return s->m_Control.m_PresetMoveMode; }
   static double* Points(ManualScreen* s) { return s->m_MeasurePoints; }
-  static void SetJogInhibitFlag(ManualScreen* s, int32_t v) { s->m_JogInhibit = v; }
-  static void SetHandwheelAxis(ManualScreen* s, int32_t a) { s->m_HandwheelAxis = a; }
+  static void SetJogInhibitFlag(ManualScreen* s, int32_t v) { s->m_Control.m_JogInhibit = v; }
+  static void SetHandwheelAxis(ManualScreen* s, int32_t a) { s->m_Control.m_HandwheelAxis = a; }
   static bool LimitsChanged(ManualScreen* s) { return s->m_LimitsChanged != 0; }
   static bool LinesMemorised(ManualScreen* s) { return s->m_IsoLinesMemorised != 0; }
   static bool WriteMacroFile(ManualScreen* s) { return s->WriteManualMacroFile(); }
@@ -70,5 +70,5 @@ class ManualScreenReadoutsProbe {
   static int32_t EntryBusy(ManualScreen* s) { return s->m_EntryBusy; }
   static int32_t Page(ManualScreen* s) { return s->m_Page; }
   static void SetPage(ManualScreen* s, int32_t p) { s->m_Page = p; }
-  static bool MFunctionPending(ManualScreen* s) { return s->m_MFunctionPending != 0; }
+  static bool MFunctionPending(ManualScreen* s) { return s->m_Control.m_MFunctionPending != 0; }
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/manual/control/RecordingCouplings.h"
 #include "ui/manual/ManualScreen.h"
 #include "ui/widgets/TextReadout.h"
 
@@ -20,29 +21,29 @@ class ManualScreenProbe {
   static void SetCommand(ManualScreen* s, int32_t c) { s->SetManualCommand(c); }
   static bool Running(ManualScreen* s) { return s->m_CycleThreadRunning != 0; }
   static void SetModalChildOpen(ManualScreen* s, bool open) { s->m_ModalChildOpen = open ? 1 : 0; }
-  static int32_t JogSelector(ManualScreen* s) { return s->m_JogSelector; }
-  static void SetJogSelector(ManualScreen* s, int32_t v) { s->m_JogSelector = v; }
-  static int32_t JogMode(ManualScreen* s) { return s->m_JogMode; }
-  static double JogStep(ManualScreen* s) { return s->m_JogStep; }
-  static int32_t JogInhibit(ManualScreen* s) { return s->m_JogInhibit; }
-  static int32_t JogAxis(ManualScreen* s) { return s->m_JogAxis; }
-  static int32_t HandwheelAxis(ManualScreen* s) { return s->m_HandwheelAxis; }
-  static bool NoJogAxis(ManualScreen* s) { return s->m_NoJogAxis != 0; }
+  static int32_t JogSelector(ManualScreen* s) { return s->m_Control.m_JogSelector; }
+  static void SetJogSelector(ManualScreen* s, int32_t v) { s->m_Control.m_JogSelector = v; }
+  static int32_t JogMode(ManualScreen* s) { return s->m_Control.m_JogMode; }
+  static double JogStep(ManualScreen* s) { return s->m_Control.m_JogStep; }
+  static int32_t JogInhibit(ManualScreen* s) { return s->m_Control.m_JogInhibit; }
+  static int32_t JogAxis(ManualScreen* s) { return s->m_Control.m_JogAxis; }
+  static int32_t HandwheelAxis(ManualScreen* s) { return s->m_Control.m_HandwheelAxis; }
+  static bool NoJogAxis(ManualScreen* s) { return s->m_Control.m_NoJogAxis != 0; }
   static bool CouplingActive(ManualScreen* s) {
-    std::lock_guard<std::recursive_mutex> lock(s->m_HandwheelLock);
-    return s->m_CouplingActive;
+    std::lock_guard<std::recursive_mutex> lock(s->m_Control.m_HandwheelLock);
+    return s->m_Control.m_CouplingActive;
   }
   static void SetLimitsChanged(ManualScreen* s, bool changed = true) {
     s->m_LimitsChanged = changed ? 1 : 0;
   }
   static void SetIsoLinesMemorised(ManualScreen* s) { s->m_IsoLinesMemorised = 1; }
   static void SetPreset(ManualScreen* s, double value, double feed, int32_t mode, int32_t command) {
-    s->m_PresetValue = value;
-    s->m_PresetFeed = feed;
-    s->m_PresetMoveMode = mode;
+    s->m_Control.m_PresetValue = value;
+    s->m_Control.m_PresetFeed = feed;
+    s->m_Control.m_PresetMoveMode = mode;
     s->SetManualCommand(command);
   }
-  static int32_t JogKeyAxis(ManualScreen* s, int i) { return s->m_JogKeyAxis[i]; }
+  static int32_t JogKeyAxis(ManualScreen* s, int i) { return s->m_Control.m_JogKeyAxis[i]; }
   static bool FeedModeSwitched(ManualScreen* s) { return s->m_FeedModeSwitched != 0; }
   static int32_t OtUnlockMode(ManualScreen* s) { return s->m_OtUnlockMode; }
   static PegPrompt* GearText(ManualScreen* s) { return s->m_GearText; }
@@ -51,7 +52,7 @@ class ManualScreenProbe {
   static TextReadout* AxisValue(ManualScreen* s, int row) { return s->m_AxisValues[row]; }
   static PegPrompt* AxisLabel(ManualScreen* s, int row) { return s->m_AxisLabels[row]; }
   static std::wstring StepText(ManualScreen* s) { return s->m_StepText; }
-  static double MoveFeed(ManualScreen* s) { return s->m_MoveFeed; }
+  static double MoveFeed(ManualScreen* s) { return s->m_Control.m_MoveFeed; }
   static int32_t WorkerBox(ManualScreen* s, int32_t title, int32_t text) {
     return s->RunBoxOnGuiThread(title, text);
   }
@@ -59,37 +60,6 @@ class ManualScreenProbe {
     DrawGuard guard(s);
     fn();
   }
-};
-
-// A coupling seam that records every call.
-class RecordingCouplings : public HandwheelCouplings {
- public:
-  struct Call {
-    bool start;
-    int32_t slot, axis, master;
-    double num, den;
-  };
-  int32_t Start(int32_t slot, int32_t slave, int32_t master, double num, double den) override {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    m_Calls.push_back({true, slot, slave, master, num, den});
-    return 1;
-  }
-  void Stop(int32_t slot, int32_t axis) override {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    m_Calls.push_back({false, slot, axis, 0, 0, 0});
-  }
-  std::vector<Call> Calls() {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    return m_Calls;
-  }
-  void Clear() {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    m_Calls.clear();
-  }
-
- private:
-  std::mutex m_Lock;
-  std::vector<Call> m_Calls;
 };
 
 // The opener of the screen: records the user messages it receives.
@@ -140,7 +110,7 @@ class ManualFixture : public ScreenFixture {
 
   void TearDown() override {
     if (m_Screen) Close();
-    ManualScreen::SetCouplings(nullptr);
+    ManualControl::SetCouplings(nullptr);
     ScreenFixture::TearDown();
   }
 

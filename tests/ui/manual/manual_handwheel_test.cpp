@@ -11,7 +11,7 @@ class ManualHandwheel : public ManualFixture {
  protected:
   void SetUp() override {
     ManualFixture::SetUp();
-    ManualScreen::SetCouplings(&couplings);
+    ManualControl::SetCouplings(&couplings);
     SetGen(53, 1);
     SetGen(54, 2);
     SetGen(55, 1);

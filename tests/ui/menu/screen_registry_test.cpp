@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/frame/ScreenRegistry.h"
+#include "ui/program/ToolDataEdit.h"
 
 namespace {
 
@@ -23,8 +24,13 @@ class ScreenRegistry : public MenuFixture {
     ScreenArgs a;
     a.opener = menu;
     if (std::string(kind.id) == "net.restore") a.service = &menu->GetRestoreOptions();
+    if (std::string(kind.id) == "program.tool_data") a.service = &toolEdit;
     return a;
   }
+  ToolRecord tools[TOOL_RECORDS] = {};
+  bool toolChanged = false;
+  bool toolsChanged[TOOL_RECORDS] = {};
+  ToolDataEdit toolEdit{tools, 0, &toolChanged, toolsChanged};
 };
 
 TEST_F(ScreenRegistry, EveryKindIsRegisteredOnceWithItsTitleAndFile) {

@@ -1,4 +1,4 @@
-// The jog engine of the manual-mode screen, on the "Cycle Manual" worker: the jog-mode selector,
+// Manual-mode jog, on the "Cycle Manual" worker: the jog-mode selector,
 // the jog keys of the operator panel and their PLC flags, and one jog per key press (a step, or
 // an impulse that becomes a continuous move while the key is held, switched to rapid by the
 // rapid key).
@@ -12,7 +12,7 @@
 #include "iso/IsoChannel.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
-#include "ui/manual/ManualScreen.h"
+#include "ui/manual/control/ManualControl.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ bool IsBusyForKeys(int32_t command) {
 
 // ---- Keys of the panel ----------------------------------------------------------------------------
 
-uint32_t ManualScreen::GetJogKeyMask() {
+uint32_t ManualControl::GetJogKeyMask() {
   uint32_t mask = 0;
   for (int i = 0; i < 8; ++i)
     if (Pressed(kMaskKeys[i])) mask |= 1u << i;
@@ -72,9 +72,9 @@ uint32_t ManualScreen::GetJogKeyMask() {
   return mask;
 }
 
-bool ManualScreen::IsJogKeyPressed() { return (GetJogKeyMask() & 0xFFFu) != 0; }
+bool ManualControl::IsJogKeyPressed() { return (GetJogKeyMask() & 0xFFFu) != 0; }
 
-bool ManualScreen::IsJogKeyIdPressed(int32_t keyId) {
+bool ManualControl::IsJogKeyIdPressed(int32_t keyId) {
   switch (keyId) {
     case 7: return Flag(plcbit::kKeyJogPlus);
     case 8: return Flag(plcbit::kKeyJogMinus);
@@ -93,30 +93,30 @@ bool ManualScreen::IsJogKeyIdPressed(int32_t keyId) {
   }
 }
 
-bool ManualScreen::IsRapidKeyPressed() {
+bool ManualControl::IsRapidKeyPressed() {
   if (Input(plcbit::kRapidInput) || Flag(plcbit::kRapidFlag) || Flag(plcbit::kKeyRapid))
     return true;
   return (GenInt(gen::MASK_GENERIC_INPUTS) & 2) &&
          (Flag(plcbit::kPanelRapid) || Flag(plcbit::kRemoteRapid));
 }
 
-bool ManualScreen::IsStopKeyPressed() {
+bool ManualControl::IsStopKeyPressed() {
   return Input(plcbit::kAbortInput) || Flag(plcbit::kAbortFlag);
 }
 
 // ---- Shown axes ----------------------------------------------------------------------------------
 
-int32_t ManualScreen::ChannelAxisOfShown(int32_t shownIndex) const {
+int32_t ManualControl::ChannelAxisOfShown(int32_t shownIndex) const {
   return shownIndex >= 0 && shownIndex < m_AxisCount ? m_AxisChannel[shownIndex] : -1;
 }
 
-int32_t ManualScreen::MachineAxisOfShown(int32_t shownIndex) const {
+int32_t ManualControl::MachineAxisOfShown(int32_t shownIndex) const {
   return shownIndex >= 0 && shownIndex < m_AxisCount ? m_AxisMachine[shownIndex] : -1;
 }
 
-int32_t ManualScreen::JogMachineAxis() const { return MachineAxisOfShown(m_JogAxis); }
+int32_t ManualControl::JogMachineAxis() const { return MachineAxisOfShown(m_JogAxis); }
 
-bool ManualScreen::FindShownAxis(int32_t channelAxis, int32_t* shownIndex) const {
+bool ManualControl::FindShownAxis(int32_t channelAxis, int32_t* shownIndex) const {
   for (int32_t row = 0; row < m_AxisCount; ++row)
     if (m_AxisChannel[row] == channelAxis) {
       *shownIndex = row;
@@ -126,7 +126,7 @@ bool ManualScreen::FindShownAxis(int32_t channelAxis, int32_t* shownIndex) const
 }
 
 // Axis parameter 94 sends the jog keys of a row to the channel axis of another machine axis.
-void ManualScreen::InitJogRedirect() {
+void ManualControl::InitJogRedirect() {
   IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
   for (int32_t row = 0; row < kRows; ++row) {
     m_JogTarget[row] = row;
@@ -139,7 +139,7 @@ void ManualScreen::InitJogRedirect() {
   }
 }
 
-bool ManualScreen::IsChannelMoving() {
+bool ManualControl::IsChannelMoving() {
   IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
   AXES_Module& axes = g_CNC.Axes();
   const int32_t count = ch.GetAxisCount();
@@ -162,7 +162,7 @@ bool ManualScreen::IsChannelMoving() {
 
 // ---- Jog mode ------------------------------------------------------------------------------------
 
-void ManualScreen::SelectJogMode() {
+void ManualControl::SelectJogMode() {
   if (m_JogInhibit == 1) {
     SetManualCommand(47);
     return;
@@ -175,12 +175,12 @@ void ManualScreen::SelectJogMode() {
   ApplySelector(selector);
 }
 
-int32_t ManualScreen::ReadSelector() {
+int32_t ManualControl::ReadSelector() {
   if (GenInt(gen::MASK_GENERIC_INPUTS) & 0x400) return g_CNC.Plc().GetModeWord();
   return m_JogSelector;
 }
 
-void ManualScreen::ApplySelector(int32_t selector) {
+void ManualControl::ApplySelector(int32_t selector) {
   struct Row {
     int32_t command;
     double step;  // < 0: unchanged
@@ -202,7 +202,7 @@ void ManualScreen::ApplySelector(int32_t selector) {
   }
   SetManualCommand(row.command);
   if (row.step > 0) m_JogStep = row.step;
-  if (selector != 9) SetStepText(row.text);
+  if (selector != 9) m_View.SetStepText(row.text);
   m_JogKind = row.kind;
   m_JogMode = selector;
   m_LastFeedShown = -1.0;
@@ -212,15 +212,9 @@ void ManualScreen::ApplySelector(int32_t selector) {
   if (selector == 9) EnterHandwheelMode();
 }
 
-void ManualScreen::SetStepText(const wchar_t* text) {
-  DrawGuard guard(this);
-  std::wcsncpy(m_StepText, text, kTextSize - 1);
-  m_StepText[kTextSize - 1] = 0;
-}
-
 // ---- Jog keys ------------------------------------------------------------------------------------
 
-void ManualScreen::ServiceJogKeys(int32_t command) {
+void ManualControl::ServiceJogKeys(int32_t command) {
   if (m_JogInhibit == 1) return;
   if (command == 4 && Flag(plcbit::kHandwheelJogKeys) == 0) return;
   if (IsBusyForKeys(command) || IsBusyForKeys(GetManualCommand())) return;
@@ -243,12 +237,12 @@ void ManualScreen::ServiceJogKeys(int32_t command) {
   ServiceJogButtons(command, jogChannelAxis);
 }
 
-int32_t ManualScreen::KeyAxis(int32_t slot, int32_t defaultAxis) const {
+int32_t ManualControl::KeyAxis(int32_t slot, int32_t defaultAxis) const {
   const int32_t k = m_JogKeyAxis[slot - 1];
   return k > 0 ? k - 1 : defaultAxis;
 }
 
-void ManualScreen::ServiceKeypad(int32_t command, const int32_t* direction) {
+void ManualControl::ServiceKeypad(int32_t command, const int32_t* direction) {
   IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
   auto jog = [&](int32_t slot, int32_t defaultAxis, int32_t sign, int32_t keyId) {
     const int32_t axis = KeyAxis(slot, defaultAxis);
@@ -295,7 +289,7 @@ void ManualScreen::ServiceKeypad(int32_t command, const int32_t* direction) {
     if (Flag(39, n)) jog(5 + n / 2, 4 + n / 2, (n & 1) ? -1 : +1, 48 + n);
 }
 
-void ManualScreen::ServiceJogButtons(int32_t command, int32_t jogChannelAxis) {
+void ManualControl::ServiceJogButtons(int32_t command, int32_t jogChannelAxis) {
   const int32_t machine = JogMachineAxis();
   if (m_NoJogAxis || machine < 0 || AxisParam(machine, axp::JOG_REDIRECT) != 0.0) return;
   const int32_t d = (machine <= 7 && Flag(16, machine)) ? -1 : 1;
@@ -311,13 +305,13 @@ void ManualScreen::ServiceJogButtons(int32_t command, int32_t jogChannelAxis) {
 
 // One jog, from the key press to the release of every jog key; the worker does nothing else
 // meanwhile but refresh the displays.
-void ManualScreen::JogAxis(int32_t command, uint32_t keyMask, int32_t channelAxis,
+void ManualControl::JogAxis(int32_t command, uint32_t keyMask, int32_t channelAxis,
                            int32_t direction, int32_t keyId) {
   IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
   AXES_Module& axes = g_CNC.Axes();
   const int32_t keyMachine = ch.GetMachineAxis(channelAxis);
   if (keyMachine < 0 || axes.IsAxisMoving(keyMachine)) return;
-  if (m_ReturnScreen.load() && (GenInt(gen::RETURN_EXCLUDED_AXES) & (1 << keyMachine))) return;
+  if (m_Repositioning.load() && (GenInt(gen::RETURN_EXCLUDED_AXES) & (1 << keyMachine))) return;
   const double setting35 = axes.GetAxisParam(keyMachine, axs::FOLLOWING_ALARM);
   int32_t shown = -1;
   const int32_t target = channelAxis < kRows ? m_JogTarget[channelAxis] : channelAxis;
@@ -333,7 +327,7 @@ void ManualScreen::JogAxis(int32_t command, uint32_t keyMask, int32_t channelAxi
   m_JogAxis = shown;
   m_HandwheelAxis = shown;
   SetAxisLabelsDirty(true);
-  RefreshUnderLock();
+  m_View.Refresh();
   if (command == 1) {
     double step = m_JogStep;
     if (AxisParam(JogMachineAxis(), axp::DIAMETER) != 0.0) step /= 2.0;
@@ -358,10 +352,10 @@ void ManualScreen::JogAxis(int32_t command, uint32_t keyMask, int32_t channelAxi
     SetJogModeDirty(true);
     m_HandwheelRestart = false;
   }
-  if (command == 4) RefreshUnderLock();
+  if (command == 4) m_View.Refresh();
 }
 
-void ManualScreen::SuperviseJog(int32_t command, uint32_t keyMask, int32_t machineAxis) {
+void ManualControl::SuperviseJog(int32_t command, uint32_t keyMask, int32_t machineAxis) {
   AXES_Module& axes = g_CNC.Axes();
   const bool latched = Flag(plcbit::kLatchedJog) && (command == 2 || command == 4);
   while (axes.IsAxisMoving(machineAxis) && g_CNC.IsEmergency() == 0) {
@@ -391,14 +385,14 @@ void ManualScreen::SuperviseJog(int32_t command, uint32_t keyMask, int32_t machi
       }
       if (command == 1) StopStepOnStopKey(machineAxis);
     }
-    RefreshUnderLock();
+    m_View.Refresh();
     WaitNextTick();
   }
 }
 
 // ---- Moves ---------------------------------------------------------------------------------------
 
-void ManualScreen::StartJogMove(int32_t command, int32_t keyId, int32_t direction) {
+void ManualControl::StartJogMove(int32_t command, int32_t keyId, int32_t direction) {
   switch (command) {
     case 1: StartStepMove(); break;
     case 2: StartFeedJog(keyId, direction); break;
@@ -413,7 +407,7 @@ void ManualScreen::StartJogMove(int32_t command, int32_t keyId, int32_t directio
   }
 }
 
-void ManualScreen::StartStepMove() {
+void ManualControl::StartStepMove() {
   const int32_t m = JogMachineAxis();
   m_MoveFeed = AxisParam(m, axp::RAPID_JOG_SPEED);
   m_MoveRamp1 = AxisParam(m, axp::RAPID_JOG_RAMP);
@@ -422,7 +416,7 @@ void ManualScreen::StartStepMove() {
                                                 m_MoveRamp1, m_MoveRamp2, m_MoveTarget);
 }
 
-void ManualScreen::StartRapidJog(int32_t keyId, int32_t direction) {
+void ManualControl::StartRapidJog(int32_t keyId, int32_t direction) {
   const int32_t m = JogMachineAxis();
   m_MoveFeed = AxisParam(m, axp::RAPID_JOG_SPEED);
   const bool ot = m_OtUnlockMode == 1;
@@ -431,7 +425,7 @@ void ManualScreen::StartRapidJog(int32_t keyId, int32_t direction) {
   StartImpulseJog(keyId, direction, 1);
 }
 
-void ManualScreen::StartFeedJog(int32_t keyId, int32_t direction) {
+void ManualControl::StartFeedJog(int32_t keyId, int32_t direction) {
   const int32_t m = JogMachineAxis();
   const double feed = s_ManualFeed;
   m_MoveFeed = feed > 0.0 ? feed : AxisParam(m, axp::SLOW_JOG_SPEED);
@@ -440,7 +434,7 @@ void ManualScreen::StartFeedJog(int32_t keyId, int32_t direction) {
 }
 
 // A tap moves the impulse distance; a key held past 200 ms runs on to the travel end.
-void ManualScreen::StartImpulseJog(int32_t keyId, int32_t direction, int32_t mode) {
+void ManualControl::StartImpulseJog(int32_t keyId, int32_t direction, int32_t mode) {
   IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
   const int32_t m = JogMachineAxis();
   const int32_t axis = ChannelAxisOfShown(m_JogAxis);
@@ -460,12 +454,12 @@ void ManualScreen::StartImpulseJog(int32_t keyId, int32_t direction, int32_t mod
   ch.ManualMoveAxis(mode, axis, m_MoveFeed, m_MoveRamp1, m_MoveRamp2, m_MoveTarget);
 }
 
-int32_t ManualScreen::WaitJogKeyHeld(int32_t keyId, double impulse) {
+int32_t ManualControl::WaitJogKeyHeld(int32_t keyId, double impulse) {
   if (impulse == 0.0) return 1;
   const int32_t start = g_CNC.GetTimeMs();
   while (ElapsedMs(start, g_CNC.GetTimeMs()) < 200) {
     if (!IsJogKeyIdPressed(keyId) || g_CNC.IsEmergency()) return 0;
-    RefreshUnderLock();
+    m_View.Refresh();
     WaitNextTick();
   }
   return IsJogKeyIdPressed(keyId) ? 1 : 0;
@@ -476,7 +470,7 @@ static void WaitAxisStands(int32_t machineAxis) {
   while (g_CNC.Axes().IsAxisMoving(machineAxis) && g_CNC.IsEmergency() == 0) krn::WaitForTicks(1);
 }
 
-void ManualScreen::EnterRapid() {
+void ManualControl::EnterRapid() {
   const int32_t m = JogMachineAxis();
   AXES_Module& axes = g_CNC.Axes();
   m_MoveFeed = AxisParam(m, axp::RAPID_JOG_SPEED);
@@ -489,7 +483,7 @@ void ManualScreen::EnterRapid() {
                                                 m_MoveRamp1, m_MoveRamp2, m_MoveTarget);
 }
 
-void ManualScreen::LeaveRapid(int32_t command) {
+void ManualControl::LeaveRapid(int32_t command) {
   const int32_t m = JogMachineAxis();
   AXES_Module& axes = g_CNC.Axes();
   if (command == 2) {
@@ -508,14 +502,14 @@ void ManualScreen::LeaveRapid(int32_t command) {
                                                 m_MoveRamp1, m_MoveRamp2, m_MoveTarget);
 }
 
-void ManualScreen::StopStepOnStopKey(int32_t machineAxis) {
+void ManualControl::StopStepOnStopKey(int32_t machineAxis) {
   if (IsStopKeyPressed()) g_CNC.Axes().StopAxis(machineAxis);
 }
 
-void ManualScreen::StepTargetPlus(double* out, double step) {
+void ManualControl::StepTargetPlus(double* out, double step) {
   *out = g_CNC.Iso().Channel(m_Channel).GetTargetPosition(ChannelAxisOfShown(m_JogAxis)) + step;
 }
 
-void ManualScreen::StepTargetMinus(double* out, double step) {
+void ManualControl::StepTargetMinus(double* out, double step) {
   *out = g_CNC.Iso().Channel(m_Channel).GetTargetPosition(ChannelAxisOfShown(m_JogAxis)) - step;
 }

@@ -1,12 +1,10 @@
-// The handwheel of the manual-mode screen: the current axis is coupled to the shared handwheel
+// The handwheel of manual mode: the current axis is coupled to the shared handwheel
 // (and axes with a handwheel of their own to theirs) through the axes module's coupling slots,
-// with the axis and the multiplier chosen on the screen or by the PLC's flag byte 10; and the
-// selection of the current axis by its letter key.
+// with the axis and the multiplier chosen on the screen or by the PLC's flag byte 10.
 //
 // The worker's service and the GUI thread's stops and starts run under m_HandwheelLock, so a
 // coupling is never started by one thread while the other takes it down.
 #include <cmath>
-#include <cwctype>
 
 #include "core/CNC.h"
 #include "core/params/AxisParams.h"
@@ -15,9 +13,9 @@
 #include "iso/IsoChannel.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
-#include "ui/manual/ManualScreen.h"
+#include "ui/manual/control/ManualControl.h"
 
-HandwheelCouplings* ManualScreen::s_Couplings = nullptr;
+HandwheelCouplings* ManualControl::s_Couplings = nullptr;
 
 int32_t HandwheelCouplings::Start(int32_t slot, int32_t slave, int32_t master, double num,
                                   double den) {
@@ -47,18 +45,18 @@ constexpr DynamicSetting kDynamicSettings[] = {{axs::PID_GAIN, axp::PID_GAIN},
 
 }  // namespace
 
-void ManualScreen::SetCouplings(HandwheelCouplings* couplings) { s_Couplings = couplings; }
+void ManualControl::SetCouplings(HandwheelCouplings* couplings) { s_Couplings = couplings; }
 
-bool ManualScreen::IsHandwheelSelectedOnScreen() {
+bool ManualControl::IsHandwheelSelectedOnScreen() {
   return !(GetManualCommand() == 4 && (GenInt(gen::MASK_GENERIC_INPUTS) & 0x2000) == 0);
 }
 
-bool ManualScreen::HasPlcHandwheelRequest() {
+bool ManualControl::HasPlcHandwheelRequest() {
   const int32_t byte10 = g_CNC.Plc().GetFlagByte(10);
   return ((byte10 & 0x1F) && (byte10 & 0xE0)) || Flag(plcbit::kHandwheelRequest);
 }
 
-void ManualScreen::ServiceHandwheel(int32_t command) {
+void ManualControl::ServiceHandwheel(int32_t command) {
   if (m_JogInhibit == 1 || IsChannelMoving() || command != 4) return;
   if (IsHandwheelSelectedOnScreen()) {
     if (!m_HandwheelChanged) return;
@@ -72,7 +70,7 @@ void ManualScreen::ServiceHandwheel(int32_t command) {
   ServiceHandwheelFromPlc();
 }
 
-void ManualScreen::ServiceHandwheelOnScreen(int32_t axisParam27, double setting35) {
+void ManualControl::ServiceHandwheelOnScreen(int32_t axisParam27, double setting35) {
   StopHandwheel(m_HandwheelAxis);
   if (axisParam27 == 1)
     m_JogStep = m_HandwheelMultiplier.load();
@@ -81,15 +79,15 @@ void ManualScreen::ServiceHandwheelOnScreen(int32_t axisParam27, double setting3
   else if (axisParam27 == 100 && m_JogStep == 100.0)
     m_JogStep = 10.0;
   const double step = m_JogStep;
-  if (step == 1.0) SetStepText(L"1");
-  if (step == 10.0) SetStepText(L"10");
-  if (step == 100.0) SetStepText(L"100");
+  if (step == 1.0) m_View.SetStepText(L"1");
+  if (step == 10.0) m_View.SetStepText(L"10");
+  if (step == 100.0) m_View.SetStepText(L"100");
   SetJogModeDirty(true);
   m_HandwheelChanged = 0;
   if (setting35 != 0.0) StartHandwheel(m_HandwheelAxis);
 }
 
-void ManualScreen::ServiceHandwheelFromPlc() {
+void ManualControl::ServiceHandwheelFromPlc() {
   if (!HasPlcHandwheelRequest()) {
     std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
     m_NoJogAxis = 1;
@@ -98,7 +96,7 @@ void ManualScreen::ServiceHandwheelFromPlc() {
     m_LastHandwheelFlags[0] = m_LastHandwheelFlags[1] = 0;
     m_HandwheelAxisSelect = -1;
     m_HandwheelMultiplierSelect = -1;
-    SetStepText(L" ");
+    m_View.SetStepText(L" ");
     StartHandwheel(-1);
     SetAxisLabelsDirty(true);
     SetJogModeDirty(true);
@@ -130,7 +128,7 @@ void ManualScreen::ServiceHandwheelFromPlc() {
   }
 }
 
-bool ManualScreen::ReadPanelSelector() {
+bool ManualControl::ReadPanelSelector() {
   const int32_t byte10 = g_CNC.Plc().GetFlagByte(10);
   int32_t axisCode = 0, factorCode = 0;
   for (int b = 4; b >= 0 && !axisCode; --b)
@@ -147,7 +145,7 @@ bool ManualScreen::ReadPanelSelector() {
   return changed;
 }
 
-void ManualScreen::SelectHandwheelAxisFromFlags() {
+void ManualControl::SelectHandwheelAxisFromFlags() {
   if (m_MachineType != 0 && m_MachineType != 1 && m_MachineType != 2 && m_MachineType != 4) return;
   const int32_t byte10 = g_CNC.Plc().GetFlagByte(10);
   if ((byte10 & 0xE0) == 0) return;
@@ -168,7 +166,7 @@ void ManualScreen::SelectHandwheelAxisFromFlags() {
   }
 }
 
-void ManualScreen::SelectHandwheelFactorFromFlags() {
+void ManualControl::SelectHandwheelFactorFromFlags() {
   const int32_t machine = MachineAxisOfShown(m_HandwheelAxis);
   const int32_t h =
       machine >= 0 ? static_cast<int32_t>(AxisParam(machine, axp::HANDWHEEL_RANGE)) : 0;
@@ -187,14 +185,14 @@ void ManualScreen::SelectHandwheelFactorFromFlags() {
     if (m_HandwheelMultiplierSelect != l.select) {
       m_HandwheelMultiplierSelect = l.select;
       m_JogStep = l.step;
-      SetStepText(l.text);
+      m_View.SetStepText(l.text);
       SetJogModeDirty(true);
     }
     return;
   }
 }
 
-void ManualScreen::InitHandwheelAxes() {
+void ManualControl::InitHandwheelAxes() {
   IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
   for (int32_t& e : m_HandwheelAxisTable) e = -1;
   m_HandwheelAxisTable[0] = ch.GetAxisIndexOfLetter('X');
@@ -208,9 +206,9 @@ void ManualScreen::InitHandwheelAxes() {
   }
 }
 
-void ManualScreen::EnterHandwheelMode() {
+void ManualControl::EnterHandwheelMode() {
   std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
-  if (!m_CouplingActive) SetStepText(L" ");
+  if (!m_CouplingActive) m_View.SetStepText(L" ");
   m_JogKind = 3;
   const bool onScreen = IsHandwheelSelectedOnScreen();
   if (onScreen && m_OtUnlockMode == 0) {
@@ -224,7 +222,7 @@ void ManualScreen::EnterHandwheelMode() {
   SetAxisLabelsDirty(true);
 }
 
-void ManualScreen::LeaveHandwheel() {
+void ManualControl::LeaveHandwheel() {
   std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
   StopHandwheel(m_HandwheelAxis);
   m_HandwheelMultiplierSelect = -1;
@@ -233,7 +231,7 @@ void ManualScreen::LeaveHandwheel() {
 }
 
 // In direct axes mode a coupled axis runs with its acceleration softened by axis parameter 57.
-void ManualScreen::SoftenAxis(int32_t machineAxis, int32_t paramAxis, double factor) {
+void ManualControl::SoftenAxis(int32_t machineAxis, int32_t paramAxis, double factor) {
   AXES_Module& axes = g_CNC.Axes();
   if (factor != 1.0) {
     axes.SetAxisParam(machineAxis, axs::PID_GAIN, AxisParam(paramAxis, axp::PID_GAIN) / factor);
@@ -244,7 +242,7 @@ void ManualScreen::SoftenAxis(int32_t machineAxis, int32_t paramAxis, double fac
   axes.SetAxisParam(machineAxis, axs::PID_DERIVATIVE, 0.0);
 }
 
-void ManualScreen::RestoreAxisDynamics(int32_t machineAxis) {
+void ManualControl::RestoreAxisDynamics(int32_t machineAxis) {
   for (const auto& s : kDynamicSettings)
     g_CNC.Axes().SetAxisParam(machineAxis, s.setting, AxisParam(machineAxis, s.param));
 }
@@ -256,14 +254,14 @@ static double ReductionFactor(double f) {
   return f < 1.0 ? 1.0 : f;
 }
 
-void ManualScreen::StartHandwheel(int32_t shownAxis) {
+void ManualControl::StartHandwheel(int32_t shownAxis) {
   std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
   AXES_Module& axes = g_CNC.Axes();
   const double m = m_JogStep;
   m_HandwheelAxisSelect = -1;
   const int32_t machine = shownAxis >= 0 ? MachineAxisOfShown(shownAxis) : -1;
   if (shownAxis >= 0 && (machine < 0 || axes.IsAxisMoving(machine))) return;
-  if (machine >= 0 && m_ReturnScreen.load() && (GenInt(gen::RETURN_EXCLUDED_AXES) & (1 << machine)))
+  if (machine >= 0 && m_Repositioning.load() && (GenInt(gen::RETURN_EXCLUDED_AXES) & (1 << machine)))
     return;
   if (GetManualCommand() != 4 || m_MFunctionPending) return;
   const bool direct = !axes.IsChannelMode();
@@ -310,7 +308,7 @@ void ManualScreen::StartHandwheel(int32_t shownAxis) {
   }
 }
 
-void ManualScreen::StopHandwheel(int32_t shownAxis) {
+void ManualControl::StopHandwheel(int32_t shownAxis) {
   std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
   if (!m_CouplingActive) return;
   const bool direct = !g_CNC.Axes().IsChannelMode();
@@ -335,17 +333,9 @@ void ManualScreen::StopHandwheel(int32_t shownAxis) {
   SetFlag(0, 3, 0);
 }
 
-bool ManualScreen::SelectAxisByKey(wchar_t letter) {
+void ManualControl::SelectShownAxis(int32_t row) {
   std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
-  if (m_EntryBusy) return false;
   const bool handwheel = GetManualCommand() == 4;
-  if (handwheel && !IsHandwheelSelectedOnScreen()) return false;
-  const wchar_t key = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(letter)));
-  int32_t row = -1;
-  for (int32_t r = 0; r < m_AxisCount && row < 0; ++r)
-    if (m_AxisVisible[r] != 0 && m_AxisLetterTexts[r][0] == key && m_AxisLetterTexts[r][1] == 0)
-      row = r;
-  if (row < 0) return false;
   m_NoJogAxis = 0;
   if (handwheel) StopHandwheel(m_HandwheelAxis);
   m_JogAxis = row;
@@ -357,5 +347,4 @@ bool ManualScreen::SelectAxisByKey(wchar_t letter) {
   }
   m_JogMode = -1;
   m_HandwheelMultiplierSelect = -1;
-  return true;
 }
