@@ -57,7 +57,7 @@ void MainFrame::OpenEditor(int32_t mode) {
     if (m_EditorSlot[slot - 1]) continue;
     auto* editor = new IsoEditorScreen(0, 35, root, m_EditName, slot, mode);
     m_EditorSlot[slot - 1] = editor;
-    if (m_EditorOpenFlag == 1) editor->SetOpenFlag(1);
+    if (m_EditorOpenFlag == 1) editor->SetSecondPass(1);
     std::memcpy(m_SlotFile[slot - 1], m_EditName, sizeof m_EditName);
     if (root) root->Add(editor);
     if (mode == 3 || mode == 5) {

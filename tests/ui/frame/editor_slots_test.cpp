@@ -73,14 +73,14 @@ TEST_F(EditorSlotsTest, ModesChooseTheFile) {
   g_MainFrame.OpenEditor(6);
   ASSERT_NE(Slot(2), nullptr);
   EXPECT_EQ(Slot(2)->GetPath(), "C:\\TEMP\\MDI.TXT");
-  EXPECT_EQ(Slot(2)->GetOpenFlag(), 0);
+  EXPECT_EQ(Slot(2)->GetSecondPass(), 0);
   delete Slot(2);
 
   g_MainFrame.SetEditorLocked(1);
   g_MainFrame.OpenEditor(11);
   ASSERT_NE(Slot(2), nullptr);
   EXPECT_EQ(Slot(2)->GetPath(), "C:\\ISO\\NEW\\UNTITLED.TXT");
-  EXPECT_EQ(Slot(2)->GetOpenFlag(), 1);
+  EXPECT_EQ(Slot(2)->GetSecondPass(), 1);
   delete Slot(2);
   delete Slot(1);
 

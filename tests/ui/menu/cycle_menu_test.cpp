@@ -205,7 +205,8 @@ TEST_F(CycleMenu, RecoveryStartsTheScreenAtTheLineChosenInTheEditor) {
     EXPECT_EQ(editor->GetPath(), "C:\\ISO\\REC.ISO");
     EXPECT_TRUE(menu->IsCycleMenuBusy());
     ExpectEveryKeyStartsNothing();
-    editor->ChooseLine(2);
+    g_MainFrame.ShowScreen(editor);
+    Press({607, 607, 658});  // down to the third line, and F9 takes it
     SettleRunScreen();
     EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
     ASSERT_EQ(IsoRunScreen::GetInstanceCount(), 1);

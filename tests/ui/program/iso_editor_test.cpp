@@ -1,0 +1,421 @@
+// The ISO program editor, driven by key messages on the headless screen: loading and saving,
+// the editing keys, the clipboard, search, the character grid and its colours, the cursor
+// blink on the kit's timer, and the ways out (save, cancel, overwrite, failures).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/params/GeneralParams.h"
+#include "platform/kernel/files.h"
+#include "tests/ui/ScreenFixture.h"
+#include "ui/dialogs/FindDialog.h"
+#include "ui/dialogs/TextEntryDialog.h"
+#include "ui/program/IsoEditorScreen.h"
+
+namespace {
+
+class IsoEditor : public ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    StartGui();
+  }
+  void TearDown() override {
+    IsoEditorScreen::FailAllocationsAfter(-1);
+    krn::SetFreeSpaceOverride('C', -1);
+    probes.clear();
+    ScreenFixture::TearDown();
+  }
+  static IsoEditorScreen* Editor() { return g_MainFrame.GetEditorSlot(1); }
+  IsoEditorScreen* Open(const wchar_t* path, int32_t mode = 5) {
+    g_MainFrame.SetEditFileName(path);
+    g_MainFrame.OpenEditor(mode);
+    Run();
+    if (Editor()) g_MainFrame.ShowScreen(Editor());  // as the opening screen hands it over
+    Run();
+    return Editor();
+  }
+  IsoEditorScreen* OpenWith(const char* path, const std::string& bytes) {
+    WriteBytes(path, bytes);
+    std::wstring wide(path, path + std::strlen(path));
+    return Open(wide.c_str());
+  }
+  static void Type(const std::string& text) {
+    for (char c : text) Key(static_cast<unsigned char>(c));
+  }
+  static std::vector<std::string> Lines(const IsoEditorScreen* e) {
+    std::vector<std::string> out;
+    for (int32_t k = 0; k < e->GetLineCount(); ++k) out.emplace_back(e->GetLine(k));
+    return out;
+  }
+  static void SetKeepCase(bool keep) {
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::ISO_OPTIONS, keep ? gen::kIsoKeepCase : 0);
+  }
+
+  // What a modal window showed: a message box or a question its text, an entry dialog "entry",
+  // the find dialog "find".
+  static std::wstring Describe(PegThing* w) {
+    if (auto* box = dynamic_cast<MessageBox*>(w)) return box->GetText();
+    if (auto* question = dynamic_cast<ConfirmDialog*>(w)) return question->GetText();
+    if (dynamic_cast<TextEntryDialog*>(w)) return L"entry";
+    if (dynamic_cast<FindDialog*>(w)) return L"find";
+    return L"?";
+  }
+  // Presses `key`; each modal window it leads to, in turn, is recorded and gets the next list of
+  // keys. A probe waits in the queue until its window is in front.
+  std::vector<std::wstring> Answering(int key, std::vector<std::vector<int>> answers) {
+    auto seen = std::make_shared<std::vector<std::wstring>>();
+    auto answered = std::make_shared<PegThing*>(nullptr);  // a closed window may still be in front
+    probes.clear();
+    probes.resize(answers.size());
+    for (size_t i = answers.size(); i-- > 0;) {
+      Probe* next = i + 1 < answers.size() ? probes[i + 1].get() : nullptr;
+      auto keys = answers[i];
+      auto waits = std::make_shared<int>(0);
+      Probe** self = new Probe*(nullptr);
+      probes[i] = std::make_unique<Probe>([=] {
+        PegThing* front = FrontWindow();
+        if ((front == Root() || !front || front == *answered) && ++*waits < 200) {
+          (*self)->Queue();
+          return;
+        }
+        seen->push_back(Describe(front));
+        *answered = front;
+        for (int k : keys) QueueKey(k);
+        if (next) next->Queue();
+      });
+      *self = probes[i].get();
+      selves.emplace_back(self);
+    }
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(key), 0));
+    if (!probes.empty()) probes.front()->Queue();
+    Run();
+    return *seen;
+  }
+  static std::vector<int> Keys(const std::string& text) { return std::vector<int>(text.begin(), text.end()); }
+  static std::vector<int> Then(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  static std::wstring Box(int textId) { return LS(textId) + L" "; }
+
+  // The pixels of one cell of the text area, as palette indexes.
+  static std::vector<UCHAR> Cell(const IsoEditorScreen* e, int c, int r) {
+    PegPoint p = e->CellOrigin(c, r);
+    std::vector<UCHAR> out;
+    for (int y = p.y; y < p.y + e->GetCellHeight(); ++y)
+      for (int x = p.x; x < p.x + e->GetCellWidth(); ++x) out.push_back(gui::Screen()->GetPixel(x, y));
+    return out;
+  }
+  static int Count(const std::vector<UCHAR>& cell, UCHAR color) {
+    int n = 0;
+    for (UCHAR u : cell) n += u == color;
+    return n;
+  }
+
+  std::vector<std::unique_ptr<Probe>> probes;
+  std::vector<std::unique_ptr<Probe*>> selves;
+};
+
+// A lower-case file without a final line end, one of its lines 350 characters long: shown in
+// capitals unless the machine keeps lower case, saved with CR LF after every line and every
+// character kept (the long line as two stored lines).
+TEST_F(IsoEditor, LoadsAndSavesEveryCharacterWithAFinalLineEnd) {
+  std::string longLine;
+  for (int k = 0; k < 350; ++k) longLine += static_cast<char>('a' + k % 26);
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    SetKeepCase(keep);
+    IsoEditorScreen* e = OpenWith("C:\\ISO\\low.iso", "g01 x10\r\n" + longLine + "\nm30");
+    ASSERT_NE(e, nullptr);
+    auto shown = [&](std::string s) {
+      if (!keep)
+        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      return s;
+    };
+    EXPECT_EQ(Lines(e), (std::vector<std::string>{shown("g01 x10\n"), shown(longLine.substr(0, 299)) + "\n",
+                                                  shown(longLine.substr(299)) + "\n", shown("m30\n")}));
+    EXPECT_EQ(e->GetByteCount(), 8 + 300 + 52 + 4);
+    Key(gui::KEY_END);
+    Type("1");
+    Key(gui::KEY_BACKSPACE);  // modified, the same text
+    EXPECT_TRUE(e->IsModified());
+    EXPECT_TRUE(Answering(gui::KEY_F9, {}).empty());
+    EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+    EXPECT_EQ(Bytes("C:\\ISO\\low.iso"), shown("g01 x10\r\n") + shown(longLine.substr(0, 299)) + "\r\n" +
+                                             shown(longLine.substr(299)) + "\r\n" + shown("m30\r\n"));
+  }
+}
+
+TEST_F(IsoEditor, TypedLetterAfterANumberStartsANewWord) {
+  struct Case {
+    bool keep;
+    std::string typed;
+    std::string line;
+  };
+  for (const Case& c : {Case{false, "X10Y20", "X10 Y20\n"}, Case{false, "x10y20", "X10 Y20\n"},
+                        Case{false, "[P1]X", "[P1] X\n"}, Case{true, "x10y20", "x10y20\n"},
+                        Case{true, "X10Y20", "X10 Y20\n"}}) {
+    SCOPED_TRACE(c.typed);
+    SetKeepCase(c.keep);
+    IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "");
+    ASSERT_NE(e, nullptr);
+    Type(c.typed);
+    EXPECT_EQ(Lines(e), std::vector<std::string>{c.line});
+    EXPECT_EQ(e->GetByteCount(), static_cast<int32_t>(c.line.size()) - 1);
+    Answering(gui::KEY_ESC, {{gui::KEY_ESC}});  // leave without saving
+    EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  }
+}
+
+TEST_F(IsoEditor, EnterNeverSplitsALineAndAtItsStartOpensOneAbove) {
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "G01 X10\nM30\n");
+  ASSERT_NE(e, nullptr);
+  for (int k = 0; k < 3; ++k) Key(gui::KEY_RIGHT);
+  Key(gui::KEY_ENTER);
+  EXPECT_EQ(Lines(e), (std::vector<std::string>{"G01 X10\n", "M30\n"}));
+  for (int k = 0; k < 3; ++k) Key(gui::KEY_LEFT);
+  Key(gui::KEY_ENTER);
+  EXPECT_EQ(Lines(e), (std::vector<std::string>{"\n", "G01 X10\n", "M30\n"}));
+  EXPECT_EQ(e->GetCursorLine(), 1);
+  EXPECT_FALSE(e->IsModified());
+  // Only empty lines added: Esc leaves without the save question.
+  EXPECT_TRUE(Answering(gui::KEY_ESC, {}).empty());
+  EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+}
+
+TEST_F(IsoEditor, DeleteKeysNeverLeaveTheTextEmpty) {
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "G01 X10\n");
+  ASSERT_NE(e, nullptr);
+  Key(gui::KEY_F1 + 4);
+  EXPECT_EQ(Lines(e), std::vector<std::string>{"\n"});
+  EXPECT_EQ(e->GetByteCount(), 1);
+  EXPECT_TRUE(e->IsModified());
+  Key(gui::KEY_DELETE);
+  Key(gui::KEY_BACKSPACE);
+  EXPECT_EQ(Lines(e), std::vector<std::string>{"\n"});
+  Type("AB");
+  Key(gui::KEY_DELETE);  // on the line end: the character before it goes
+  EXPECT_EQ(Lines(e), std::vector<std::string>{"A\n"});
+}
+
+TEST_F(IsoEditor, CopiedBlockPastesTwice) {
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "A1\nB2\nC3\n");
+  ASSERT_NE(e, nullptr);
+  Key(gui::KEY_F1);
+  Key(gui::KEY_DOWN);
+  Key(gui::KEY_F1);
+  Key(gui::KEY_F1 + 1);  // copy
+  EXPECT_EQ(g_MainFrame.GetProgramLineCount(), 2);
+  EXPECT_FALSE(e->IsModified());
+  Key(gui::KEY_DOWN);
+  Key(gui::KEY_F1 + 1);
+  Key(gui::KEY_F1 + 1);
+  EXPECT_EQ(Lines(e), (std::vector<std::string>{"A1\n", "B2\n", "A1\n", "B2\n", "A1\n", "B2\n", "C3\n"}));
+  EXPECT_EQ(e->GetByteCount(), 21);
+  EXPECT_EQ(e->GetCursorLine(), 2);
+  EXPECT_EQ(g_MainFrame.GetProgramLineCount(), 2);
+  EXPECT_TRUE(e->IsModified());
+}
+
+TEST_F(IsoEditor, PasteWithAnEmptyListSaysSo) {
+  ASSERT_NE(OpenWith("C:\\ISO\\T.ISO", "A1\n"), nullptr);
+  g_MainFrame.ClearProgramLines();
+  EXPECT_EQ(Answering(gui::KEY_F1 + 1, {{gui::KEY_ESC}}), std::vector<std::wstring>{Box(304)});
+  EXPECT_EQ(Lines(Editor()), std::vector<std::string>{"A1\n"});
+}
+
+// The search looks downwards only; a line number outside the text moves nothing.
+TEST_F(IsoEditor, SearchDoesNotWrapAndGoToOutsideTheTextDoesNothing) {
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "G1\nX5\nG2\nM30\n");
+  ASSERT_NE(e, nullptr);
+  const int kF3 = gui::KEY_F1 + 2;
+  const std::vector<int> clear(4, gui::KEY_BACKSPACE);
+  struct Step {
+    std::vector<int> keys;
+    int32_t line;
+  };
+  for (const Step& s : {Step{Then(Keys("X5"), {gui::KEY_F9}), 1}, Step{Then(Then(clear, Keys("G1")), {gui::KEY_F9}), 1},
+                        Step{Then(Then(clear, Keys("G2")), {gui::KEY_F9}), 2},
+                        Step{Then(Then(clear, {gui::KEY_ENTER}), Then(Keys("0"), {gui::KEY_F9})), 2},
+                        Step{Then(Then(clear, {gui::KEY_ENTER}), Then(Keys("5"), {gui::KEY_F9})), 2},
+                        Step{Then(Then(clear, {gui::KEY_ENTER}), Then(Keys("1"), {gui::KEY_F9})), 0},
+                        Step{Then(Then(clear, {gui::KEY_ENTER}), Then(Keys("4"), {gui::KEY_F9})), 3}}) {
+    EXPECT_EQ(Answering(kF3, {s.keys}), std::vector<std::wstring>{L"find"});
+    EXPECT_EQ(e->GetCursorLine(), s.line);
+  }
+}
+
+// 58 × 17 cells of 13 × 25 pixels; every line end drawn as ";"; G violet, X red, a comment
+// green, words black; a marked line black on green.
+TEST_F(IsoEditor, GridShowsLineEndsAndSyntaxColours) {
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "G01 X10 (X1)\nGOTO\nX;\nM30\n" + std::string(57, '1') + "\n");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->GetColumns(), 58);
+  EXPECT_EQ(e->GetRows(), 17);
+  EXPECT_EQ(e->GetCellWidth(), 13);
+  EXPECT_EQ(e->GetCellHeight(), 25);
+  Key(gui::KEY_DOWN);
+  Key(gui::KEY_DOWN);
+  Key(gui::KEY_DOWN);  // the cursor on M30, away from the cells looked at
+  Key(gui::KEY_F1);    // M30 marked
+  const std::vector<UCHAR> semicolon = Cell(e, 1, 2);  // a typed ";"
+  EXPECT_GT(Count(semicolon, PegColorBlack), 0);
+  for (auto [c, r] : {std::pair{12, 0}, {4, 1}, {2, 2}, {57, 4}}) EXPECT_EQ(Cell(e, c, r), semicolon) << c << "," << r;
+  struct Case {
+    int c, r;
+    UCHAR color;
+  };
+  for (const Case& k : {Case{0, 0, IsoEditorScreen::kAddressColor}, Case{4, 0, IsoEditorScreen::kAxisColor},
+                        Case{8, 0, IsoEditorScreen::kCommentColor}, Case{9, 0, IsoEditorScreen::kCommentColor},
+                        Case{11, 0, IsoEditorScreen::kCommentColor}, Case{1, 0, PegColorBlack},
+                        Case{0, 1, PegColorBlack}, Case{1, 3, PegColorBlack}}) {
+    std::vector<UCHAR> cell = Cell(e, k.c, k.r);
+    EXPECT_GT(Count(cell, k.color), 0) << k.c << "," << k.r;
+    for (UCHAR other : {IsoEditorScreen::kAddressColor, IsoEditorScreen::kAxisColor, IsoEditorScreen::kCommentColor}) {
+      if (other == k.color || (k.r == 3 && other == IsoEditorScreen::kMarkColor)) continue;
+      EXPECT_EQ(Count(cell, other), 0) << k.c << "," << k.r << " colour " << int(other);
+    }
+  }
+  // The marked line: black on green, no white.
+  std::vector<UCHAR> marked = Cell(e, 2, 3);
+  EXPECT_GT(Count(marked, IsoEditorScreen::kMarkColor), 0);
+  EXPECT_EQ(Count(marked, PegColorWhite), 0);
+  // Rows past the grid stay white.
+  PegPoint below = e->CellOrigin(0, 17);
+  EXPECT_EQ(CountColor(PegRect(below.x, below.y, below.x + 750, e->mReal.wTop + 484), PegColorBlack), 0);
+}
+
+// The cursor cell alternates between inverse and its own colours every quarter second of the
+// kit's timer.
+TEST_F(IsoEditor, CursorBlinksEachQuarterSecond) {
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "M30\n");
+  ASSERT_NE(e, nullptr);
+  auto inverse = [&] { return Count(Cell(e, 0, 0), PegColorBlack) > Count(Cell(e, 0, 0), PegColorWhite); };
+  EXPECT_TRUE(inverse());
+  const int64_t quarter = int64_t(gui::TICKS_PER_SECOND / 4) * gui::TIMER_PERIOD_MS * 1000;
+  std::vector<bool> phases;
+  for (int k = 0; k < 5; ++k) {
+    krn::AdvanceTimeUs(quarter);
+    Run();
+    phases.push_back(inverse());
+  }
+  EXPECT_EQ(phases, (std::vector<bool>{true, false, true, false, true}));
+}
+
+TEST_F(IsoEditor, NewFileOverAnExistingOneIsRefused) {
+  WriteBytes("C:\\ISO\\P1.ISO", "G1\n");
+  g_MainFrame.SetEditFileName(L"C:\\ISO\\P1");
+  g_MainFrame.SetEditSuffix(L".ISO");
+  Probe answer([] { QueueKey(gui::KEY_F9); });
+  std::wstring shown;
+  Probe look([&] { shown = Describe(FrontWindow()); });
+  look.Queue();
+  answer.Queue();
+  g_MainFrame.OpenEditor(3);
+  Run();
+  EXPECT_EQ(shown, Box(982));
+  EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(Bytes("C:\\ISO\\P1.ISO"), "G1\n");
+}
+
+// A failed write leaves the old file whole and the editor open with its text.
+TEST_F(IsoEditor, FailedSaveKeepsTheFileAndTheText) {
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "G1\r\n");
+  ASSERT_NE(e, nullptr);
+  Type("X");
+  krn::SetFreeSpaceOverride('C', 0);
+  EXPECT_EQ(Answering(gui::KEY_F9, {{gui::KEY_F9}}), std::vector<std::wstring>{Box(574)});
+  krn::SetFreeSpaceOverride('C', -1);
+  ASSERT_EQ(Editor(), e);
+  EXPECT_TRUE(e->IsModified());
+  EXPECT_EQ(Lines(e), std::vector<std::string>{"XG1\n"});
+  EXPECT_EQ(Bytes("C:\\ISO\\T.ISO"), "G1\r\n");
+  Answering(gui::KEY_F9, {});
+  EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(Bytes("C:\\ISO\\T.ISO"), "XG1\r\n");
+}
+
+TEST_F(IsoEditor, CancelledNameKeepsAnUntitledText) {
+  IsoEditorScreen* e = Open(L"C:\\ISO\\UNTITLED.TXT", 7);
+  ASSERT_NE(e, nullptr);
+  Type("G1");
+  EXPECT_EQ(Answering(gui::KEY_F9, {{gui::KEY_ESC}}), std::vector<std::wstring>{L"entry"});
+  ASSERT_EQ(Editor(), e);
+  EXPECT_EQ(Lines(e), std::vector<std::string>{"G1\n"});
+  EXPECT_TRUE(e->IsModified());
+  const std::vector<int> clear(12, gui::KEY_BACKSPACE);
+  EXPECT_EQ(Answering(gui::KEY_F9, {Then(Then(clear, Keys("NEW.ISO")), {gui::KEY_F9})}),
+            std::vector<std::wstring>{L"entry"});
+  EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(Bytes("C:\\ISO\\NEW.ISO"), "G1\r\n");
+}
+
+// "No" to the overwrite question keeps the text for another name; "yes" replaces the file.
+TEST_F(IsoEditor, OverwriteQuestionAnsweredNoKeepsTheEditorOpen) {
+  WriteBytes("C:\\ISO\\OTHER.ISO", "OLD\r\n");
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\A.ISO", "G1\r\n");
+  ASSERT_NE(e, nullptr);
+  Type("X");
+  const std::vector<int> name = Then(Then(std::vector<int>(5, gui::KEY_BACKSPACE), Keys("OTHER.ISO")), {gui::KEY_F9});
+  EXPECT_EQ(Answering(gui::KEY_ESC, {name, {gui::KEY_ESC}}), (std::vector<std::wstring>{L"entry", LS(384)}));
+  ASSERT_EQ(Editor(), e);
+  EXPECT_TRUE(e->IsModified());
+  EXPECT_EQ(Bytes("C:\\ISO\\OTHER.ISO"), "OLD\r\n");
+  EXPECT_EQ(Answering(gui::KEY_ESC, {{gui::KEY_F9}, {gui::KEY_F9}}), (std::vector<std::wstring>{L"entry", LS(384)}));
+  EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(Bytes("C:\\ISO\\OTHER.ISO"), "XG1\r\n");
+  EXPECT_EQ(Bytes("C:\\ISO\\A.ISO"), "G1\r\n");
+}
+
+// The name comes back from the dialog in capitals: still the edited file, saved without the
+// overwrite question.
+TEST_F(IsoEditor, SameFileInOtherLettersIsNotAnotherFile) {
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\low.iso", "G1\r\n");
+  ASSERT_NE(e, nullptr);
+  Type("X");
+  EXPECT_EQ(Answering(gui::KEY_ESC, {{gui::KEY_F9}}), std::vector<std::wstring>{L"entry"});
+  EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(Bytes("C:\\ISO\\low.iso"), "XG1\r\n");
+}
+
+TEST_F(IsoEditor, OutOfMemoryRefusesTheOneEdit) {
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "G1\n");
+  ASSERT_NE(e, nullptr);
+  IsoEditorScreen::FailAllocationsAfter(0);
+  EXPECT_EQ(Answering('X', {{gui::KEY_F9}}), std::vector<std::wstring>{Box(294)});
+  EXPECT_EQ(Answering(gui::KEY_ENTER, {{gui::KEY_F9}}), std::vector<std::wstring>{Box(294)});
+  IsoEditorScreen::FailAllocationsAfter(-1);
+  ASSERT_EQ(Editor(), e);
+  EXPECT_EQ(Lines(e), std::vector<std::string>{"G1\n"});
+  EXPECT_FALSE(e->IsModified());
+  Type("X");
+  EXPECT_EQ(Lines(e), std::vector<std::string>{"XG1\n"});
+}
+
+// Restart-line choice: only the moving keys act; a sub-program call asks for the line inside
+// it, and cancelling that question keeps the choice open.
+TEST_F(IsoEditor, RestartChoiceOnASubProgramCallAsksForItsLine) {
+  ServiceScreen* menu = g_MainFrame.GetMainMenuScreen();
+  g_MainFrame.SetMainMenuScreen(nullptr);  // the menu's part is the menu tests'
+  WriteBytes("C:\\ISO\\R.ISO", "G0 X0\nM98 P12\nM30\n");
+  g_MainFrame.SetLastOpenFile(L"C:\\ISO\\R.ISO");
+  g_MainFrame.SetRestartSubLine(3);
+  IsoEditorScreen* e = Open(L"", 11);
+  ASSERT_NE(e, nullptr);
+  Type("X1");
+  Key(gui::KEY_F1 + 4);
+  Key(gui::KEY_ENTER);
+  EXPECT_EQ(Lines(e), (std::vector<std::string>{"G0 X0\n", "M98 P12\n", "M30\n"}));
+  Key(gui::KEY_DOWN);
+  EXPECT_EQ(Answering(gui::KEY_F9, {{gui::KEY_ESC}}), std::vector<std::wstring>{L"entry"});
+  ASSERT_EQ(Editor(), e);
+  EXPECT_EQ(g_MainFrame.GetRestartSubLine(), 0);
+  EXPECT_EQ(Answering(gui::KEY_F9, {Then({gui::KEY_BACKSPACE}, Then(Keys("7"), {gui::KEY_F9}))}),
+            std::vector<std::wstring>{L"entry"});
+  EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(g_MainFrame.GetRestartSubLine(), 7);
+  g_MainFrame.SetMainMenuScreen(menu);
+}
+
+}  // namespace
