@@ -2,12 +2,13 @@
 # make test  : set up, build with sanitizers (warnings are errors) and run every test
 # make tsan  : build with ThreadSanitizer and run every test (before landing thread changes)
 # make bench : build and run the benchmarks (Release)
+# make release-check : the Release build of the program with warnings as errors
 JOBS ?= $(shell nproc)
 ROOT ?= $(CURDIR)/machine
 # The window where a display is available, else headless; DISPLAY_BACKEND=none forces headless.
 DISPLAY_BACKEND ?= $(if $(DISPLAY)$(WAYLAND_DISPLAY),sdl,none)
 
-.PHONY: setup run build test tsan bench clean
+.PHONY: setup run build test tsan bench release-check clean
 
 setup:
 	@bash scripts/setup.sh
@@ -33,6 +34,11 @@ bench: setup
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCNC_TESTS=OFF -DCNC_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	for b in build/bench/bench/*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
+
+# The optimiser's analyses find warnings that the Debug build of `make test` does not see.
+release-check: setup
+	cmake -S . -B build/release-check -G Ninja -DCMAKE_BUILD_TYPE=Release -DCNC_TESTS=OFF -DCNC_WERROR=ON
+	cmake --build build/release-check -j $(JOBS)
 
 clean:
 	rm -rf build

@@ -5,6 +5,7 @@
 
 #include "app/frame.h"
 #include "app/long_program.h"
+#include "app/OperatorScreens.h"
 #include "platform/hw/SimMachine.h"
 #include "core/CNC.h"
 #include "cycles/MachiningCycles.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   if (!frame.Open(argc, argv, &exitCode)) return exitCode;
   ConfigureGui(frame.options().display == app::Display::Sdl ? "sdl" : "none", app::DataDir());
   InstallMachiningCycles();
+  InstallOperatorScreens();
   app::EnsureLongProgram(krn::Root());
   hw::SimMachine machine;
   if (!hw::InstallSimMachine(krn::Root(), &machine)) return 1;

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "bench/BenchClock.h"
+#include "bench/BenchMachine.h"
 #include "core/CNC.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
@@ -31,17 +33,6 @@
 namespace {
 
 std::vector<std::pair<std::string, double>> g_Figures;
-
-double ProcessSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
-
-double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 // A CAM-style tool path: a slowly descending spiral of varying radius, 0.001 mm.
 std::vector<std::string> Program(int moves, bool lookAhead) {
@@ -66,12 +57,7 @@ void SetUpMachine() {
   // The modules reach the CNC object through g_CNC: it is built afresh on the started kernel.
   g_CNC.~CNC();
   new (&g_CNC) CNC();
-  g_CNC.SetAxisLetters();
-  g_CNC.SetParam(PAR_GENERAL, 0, 190, 8);
-  for (int i = 0; i < 8; ++i) g_CNC.SetParam(PAR_GENERAL, 0, 191 + i, i);
-  g_CNC.SetParam(PAR_GENERAL, 0, 67, 0);  // plane X/Y, tool axis Z
-  g_CNC.SetParam(PAR_GENERAL, 0, 68, 1);
-  g_CNC.SetParam(PAR_GENERAL, 0, 65, 2);
+  SetUpMillAxes();
   CncProbe::TickPeriod() = 1.0;  // ms, as the start-up sets it from the parameters
   g_CNC.Axes().Init_Module(1, 1.0);
   for (int a = 0; a < 8; ++a) {

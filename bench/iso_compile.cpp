@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchClock.h"
 #include "core/CNC.h"
 #include "platform/kernel/files.h"
 
@@ -40,12 +41,6 @@ namespace {
 // Seconds of processor time of this thread (reads and page faults included): engineers share
 // the machine, and its wall-clock time counts the other processes too. Wall time is printed
 // beside it.
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
-
 struct Stopwatch {
   using Clock = std::chrono::steady_clock;
   Clock::time_point wall0 = Clock::now();

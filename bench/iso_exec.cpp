@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/BenchMachine.h"
 #include "core/CNC.h"
 
 namespace {
@@ -30,12 +31,7 @@ std::string Line(int i) {
 
 void BM_RunHundredThousandBlocks(benchmark::State& state) {
   krn::Start({.manualClock = true});
-  g_CNC.SetAxisLetters();
-  g_CNC.SetParam(PAR_GENERAL, 0, 190, 8);
-  for (int i = 0; i < 8; ++i) g_CNC.SetParam(PAR_GENERAL, 0, 191 + i, i);
-  g_CNC.SetParam(PAR_GENERAL, 0, 67, 0);  // plane X/Y, tool axis Z
-  g_CNC.SetParam(PAR_GENERAL, 0, 68, 1);
-  g_CNC.SetParam(PAR_GENERAL, 0, 65, 2);
+  SetUpMillAxes();
   IsoChannel& ch = g_CNC.Iso().Channel(CH_GRAPHIC);
   ch.Init(CH_GRAPHIC, 1, 0);  // simulating ISO 1
   ch.Close();

@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/BenchClock.h"
 #include "core/math/SplineInterp.h"
 #include "motion/planner/BlockPipeline.h"
 #include "motion/planner/BlockPreparation.h"
@@ -73,17 +74,6 @@ const std::vector<std::array<double, 3>>& PolylinePoints() {
 MoveEntry PolylineMove(int i) {
   const std::array<double, 3>& p = PolylinePoints()[i - 1];
   return Line(p[0], p[1], p[2], kFeed, static_cast<uint32_t>(i));
-}
-
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
-
-double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
 }
 
 // A preparation with its pipeline, fed from a move generator as a motion planner feeds it.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchMachine.h"
 #include "core/CNC.h"
 #include "cycles/MachiningCycles.h"
 #include "geometry/pocket/PocketParams.h"
@@ -44,12 +45,7 @@ IsoChannel& Graphic() {
   krn::SetRoot(mkdtemp(tmpl));
   _mkdir("C:\\ISO");
   _mkdir("C:\\ISO\\TORCALL");
-  g_CNC.SetAxisLetters();
-  g_CNC.SetParam(PAR_GENERAL, 0, 190, 8);
-  for (int i = 0; i < 8; ++i) g_CNC.SetParam(PAR_GENERAL, 0, 191 + i, i);
-  g_CNC.SetParam(PAR_GENERAL, 0, 67, 0);  // plane X/Y, tool axis Z
-  g_CNC.SetParam(PAR_GENERAL, 0, 68, 1);
-  g_CNC.SetParam(PAR_GENERAL, 0, 65, 2);
+  SetUpMillAxes();
   g_CNC.SetParam(PAR_GENERAL, 0, 89, 2.0);
   for (int a = 0; a < 8; ++a) g_CNC.SetParam(PAR_AXIS, a, 58, 6000.0);  // rapid speed
   g_CNC.GetToolRecord(0)->R = 5.0;  // corrector 1: a tool of diameter 10

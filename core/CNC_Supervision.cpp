@@ -3,6 +3,7 @@
 // kernel's message functions.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/CNC.h"
 #include "core/GenmSupport.h"
@@ -332,9 +333,16 @@ void CNC::ReportEmergencyChange() {
   if (!on) {
     krn::Console("\nEmergency off");
   } else if (alarm > 0) {
-    char axis[8] = "";
-    if (letter) std::snprintf(axis, sizeof axis, " axis %c", letter);
-    krn::Console("\nEmergency on: alarm A%ld%s", static_cast<long>(alarm), axis);
+    // Named as on the message line ("A009 - General Emergency"; "X: A011 - Following Error").
+    const char axis[2] = {letter, 0};
+    std::string line = GetOperatorDisplay().AlarmLine(alarm, letter ? axis : nullptr);
+    if (line.empty()) {
+      char text[32];
+      std::snprintf(text, sizeof text, "A%03ld", static_cast<long>(alarm) + 1);
+      line = text;
+      if (letter) line += std::string(" axis ") + letter;
+    }
+    krn::Console("\nEmergency on: %s", line.c_str());
   } else {
     char text[sizeof m_EmergencyText];
     {

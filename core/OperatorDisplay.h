@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/kernel/kernel.h"
 
@@ -17,6 +18,8 @@ class OperatorDisplay {
   virtual void ShowAlarmText(const wchar_t* text) {}
   virtual void ShowWarning(int32_t number, const char* text) {}
   virtual void ShowWarningText(const wchar_t* text) {}
+  // The alarm as the message line reads it (UTF-8); empty when no operator interface knows it.
+  virtual std::string AlarmLine(int32_t number, const char* text) { return {}; }
   virtual void ClearMessageLine() {}
   // 0 nothing on show, 1 a warning, 2 an alarm.
   virtual int32_t GetWarningState() { return 0; }

@@ -12,9 +12,12 @@ int32_t CompiledProgram::AddBlock(int32_t sourceLine, int32_t count, int32_t fir
   return ok;
 }
 
+// Under the lock: the screens look up a block's line while "Free Memory" may clear the table.
 BlockEntry CompiledProgram::GetBlock(int32_t index) const {
-  if (index < 0 || index >= GetBlockCount()) return BlockEntry{};
-  return m_Blocks[index];
+  EnterCriticalSection(&m_Lock);
+  BlockEntry entry = index < 0 || index >= GetBlockCount() ? BlockEntry{} : m_Blocks[index];
+  LeaveCriticalSection(&m_Lock);
+  return entry;
 }
 
 void CompiledProgram::SetBlock(int32_t index, int32_t sourceLine, int32_t count, int32_t first,

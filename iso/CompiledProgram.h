@@ -57,7 +57,7 @@ class CompiledProgram {
     return r;
   }
 
-  CRITICAL_SECTION m_Lock;
+  mutable CRITICAL_SECTION m_Lock;
   SegmentedArray<BlockEntry> m_Blocks;
   SegmentedArray<Packed, 12> m_Statements;
 };

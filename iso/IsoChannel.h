@@ -614,6 +614,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t MoveAxisAfterAxis(int32_t n, const int32_t* axes, double feed, double acc,
                             const double* targets, int32_t motionType);
   void RefuseMove();
+  // Shows the warning of a refused block and abandons the run; the run's result names it.
+  void RefuseBlock(int32_t warning);
   double FeedPerRevolution(double feed);
   double WorkFeed(int32_t n, const int32_t* axes, double feed, const double* targets);
   void QueueLineRecords(int32_t n, const int32_t* axes, const double* targets, double feed,
@@ -701,7 +703,7 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   void WriteOriginAxis(int32_t origin, int32_t axis, double value, int32_t frameFlag);
   // Source line index of a block; -1 when the block or its line does not exist.
   int32_t GetSourceLineOfBlock(ExecutionPosition p) const;
-  const char* GetSourceLine(int32_t slot, int32_t line, int32_t flag);
+  bool GetSourceLine(int32_t slot, int32_t line, int32_t flag, std::string& text);
   uint32_t GetStatusBits(int32_t* cycle);
 
  private:
@@ -827,10 +829,15 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   void UpdatePlcImage();
 
   // Immediate commands: one posted line, M-function requests.
-  void PostImmediateLine(const char* text);
+  // The line's number (from 1) when it was taken, 0 when a line is already posted or running.
+  int32_t PostImmediateLine(const char* text);
   // The screens' name for the same: a command line queued for the channel to run.
-  void QueueCommandLine(const char* text) { PostImmediateLine(text); }
+  int32_t QueueCommandLine(const char* text) { return PostImmediateLine(text); }
+  // The end of the last line that finished: its number times 2, plus 1 when it failed (a
+  // refused block fails it too). A screen that missed the line's run still learns its end.
+  int32_t GetImmediateLineEnd() const { return m_ImmediateLineEnd; }
   void ExecuteImmediateLine();
+  int32_t RunImmediateLine(const char* line);
   uint32_t ExecuteImmediateWord(const BlockWord* block);
   int32_t RequestM95();
   int32_t ExecuteImmediateG15(const BlockWord* block);
@@ -1155,6 +1162,15 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
 
   // Run state and modes.
   int32_t GetRunResult() const { return m_LastResult; }
+  // The warning that refused a block of the last run (result 12), -1 none.
+  int32_t GetRunRefusalWarning() const { return m_RefusalWarning; }
+  // The alarm of the emergency that ended the last run (result 9), -1 when the emergency has
+  // no alarm of its own.
+  int32_t GetRunEmergencyAlarm() const { return m_RefusalAlarm; }
+  // The result the channel loop stores for a run that ended with `r`: an end without an error
+  // code becomes 9 (emergency), 12 (a block was refused with a warning), 10 (travel limit) or
+  // 11 (the program ended or was abandoned) on the machine channels.
+  int32_t FinalRunResult(int32_t r);
   int32_t GetCycleErrorParameter() const { return m_FaultyParameter; }
   // The parameter word a cycle found faulty (0: the word count, a sub-code or a missing axis).
   void SetCycleErrorParameter(int32_t k) { m_FaultyParameter = k; }

@@ -192,18 +192,18 @@ int32_t IsoChannel::GetSourceLineOfBlock(ExecutionPosition p) const {
   return line;
 }
 
-// In a line-by-line run the running slot holds only the line being executed.
-// The position is read under its lock: the screens ask while the channel runs.
-const char* IsoChannel::GetSourceLine(int32_t slot, int32_t line, int32_t flag) {
+// A copy of a source line, for the screens: the "Free Memory" thread may clear the main slot
+// at any time after a run, so no pointer into the slot's text leaves the channel. In a
+// line-by-line run the running slot holds only the line being executed.
+bool IsoChannel::GetSourceLine(int32_t slot, int32_t line, int32_t flag, std::string& text) {
   EnterCriticalSection(&m_PositionLock);
   const ExecutionPosition at = m_ExecPos;
   LeaveCriticalSection(&m_PositionLock);
+  if (slot < 0 || slot >= PROGRAM_SLOTS) return false;
   if (slot == at.slot && flag == 0 && at.inMacro == 0 &&
       (m_StreamedMode != 0 || m_DncMode != 0))
-    return m_CurrentLine;
-  if (slot < 0 || slot >= PROGRAM_SLOTS) return nullptr;
-  if (line < 0 || line >= m_Sources[slot].GetLineCount()) return nullptr;
-  return m_Sources[slot].GetLine(line);
+    line = 0;
+  return m_Sources[slot].CopyLine(line, text);
 }
 
 // ---- Status word ---------------------------------------------------------------------------------

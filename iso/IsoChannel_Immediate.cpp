@@ -21,14 +21,19 @@ struct BlockCopy {
 }  // namespace
 
 // A screen's line is taken only when no line is posted or running.
-void IsoChannel::PostImmediateLine(const char* text) {
+int32_t IsoChannel::PostImmediateLine(const char* text) {
+  int32_t number = 0;
   EnterCriticalSection(&m_EventLock);
   if (m_ImmediateLineState <= 0) {
     std::snprintf(m_ImmediateLineText, sizeof m_ImmediateLineText, "%s", text);
+    // Wraps before the end word (number times 2) would overflow.
+    m_ImmediateLineNumber = m_ImmediateLineNumber % 0x3FFFFFFF + 1;
+    number = m_ImmediateLineNumber;
     m_ImmediateLineState = 1;
   }
   LeaveCriticalSection(&m_EventLock);
   SignalWork();
+  return number;
 }
 
 // A line is posted or running.
@@ -50,18 +55,30 @@ int32_t IsoChannel::RequestM95() {
 }
 
 void IsoChannel::ExecuteImmediateLine() {
-  if (m_ImmediateLineState != 1) return;
-  m_ImmediateLineState = 2;
   char line[sizeof m_ImmediateLineText];
-  std::memcpy(line, m_ImmediateLineText, sizeof line);
+  int32_t number = 0;
+  EnterCriticalSection(&m_EventLock);
+  const bool posted = m_ImmediateLineState == 1;
+  if (posted) {
+    m_ImmediateLineState = 2;
+    std::memcpy(line, m_ImmediateLineText, sizeof line);
+    number = m_ImmediateLineNumber;
+  }
+  LeaveCriticalSection(&m_EventLock);
+  if (!posted) return;
   line[sizeof line - 1] = 0;
+  const int32_t state = RunImmediateLine(line);
+  m_ImmediateLineEnd = number * 2 + (state < 0 ? 1 : 0);
+  m_ImmediateLineState = state;
+}
+
+// 0 when every block of the line ran, -1 when it did not compile or a block failed or was
+// refused (the refusal abandons the run: its warning is on show).
+int32_t IsoChannel::RunImmediateLine(const char* line) {
   ClearSlot(SLOT_IMMEDIATE);
   m_Sources[SLOT_IMMEDIATE].AddLine(line);
   int32_t comp = 0;
-  if (CompileLine(SLOT_IMMEDIATE, line, 0, -1, comp) != 0) {
-    m_ImmediateLineState = -1;
-    return;
-  }
+  if (CompileLine(SLOT_IMMEDIATE, line, 0, -1, comp) != 0) return -1;
   if (!IsProgramActive()) ResetState(-1, 0, 1, 1);
   m_ProgramModeCode = 24;
   m_WaitMode = 2;
@@ -79,7 +96,7 @@ void IsoChannel::ExecuteImmediateLine() {
     }
     if (ExecuteImmediateWord(words) == 1) {
       std::memcpy(m_BlockWords, words, sizeof words);
-      if (ExecuteBlock(1) != 0) {
+      if (ExecuteBlock(1) != 0 || m_AbortRequest) {
         state = -1;
         break;
       }
@@ -92,7 +109,7 @@ void IsoChannel::ExecuteImmediateLine() {
     }
   }
   std::memcpy(m_BlockWords, saved, sizeof saved);
-  m_ImmediateLineState = state;
+  return state;
 }
 
 // 0 when the first word was carried out here, 1 when the block executor must take the block.

@@ -97,9 +97,7 @@ int32_t IsoChannel::ToolChange(int32_t tool, int32_t next) {
   if (next == 0) next = FindNextTool();
   if (next == tool) next = 0;
   if (!CheckToolUsable(&tool)) {
-    g_CNC.ClearMessages();
-    g_CNC.ShowMessage(35, nullptr);
-    Abort();
+    RefuseBlock(35);  // W036 "Tool not available !"
     return 0;
   }
   CheckToolUsable(&next);

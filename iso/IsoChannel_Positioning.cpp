@@ -233,9 +233,12 @@ int32_t IsoChannel::MoveAxisAfterAxis(int32_t n, const int32_t* axes, double fee
 }
 
 // Warning W035 "Axis Command Not Accepted" and the run is abandoned.
-void IsoChannel::RefuseMove() {
+void IsoChannel::RefuseMove() { RefuseBlock(34); }
+
+void IsoChannel::RefuseBlock(int32_t warning) {
   g_CNC.ClearMessages();
-  g_CNC.ShowMessage(34, nullptr);
+  g_CNC.ShowMessage(warning, nullptr);
+  m_RefusalWarning = warning;
   Abort();
 }
 

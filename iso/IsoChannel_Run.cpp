@@ -60,6 +60,8 @@ int32_t IsoChannel::WaitBeforeGroup(int32_t group) {
 }
 
 void IsoChannel::SetUpRun() {
+  m_RefusalWarning = -1;
+  m_RefusalAlarm = -1;
   m_BlockContext->Reset();
   m_MacroSlot = m_MacroActive = 0;
   if (m_Kind != CH_GRAPHIC) {

@@ -93,10 +93,8 @@ int32_t IsoChannel::ThreadLoop() {
       WaitForWork(IdleTicks());
       continue;
     }
-    int32_t r = RunProgram();
-    if (r == 0 && m_Kind != CH_GRAPHIC)
-      r = g_CNC.IsEmergency() ? 9 : (IsAxisLimitReached() ? 10 : 11);
-    m_LastResult = r;
+    m_LastResult = FinalRunResult(RunProgram());
+    const int32_t r = m_LastResult;
     m_StreamedMode = 0;
     m_DncMode = 0;
     EnterCriticalSection(&m_PositionLock);
@@ -124,6 +122,21 @@ int32_t IsoChannel::ThreadLoop() {
     }
   }
   return 0;
+}
+
+int32_t IsoChannel::FinalRunResult(int32_t r) {
+  if (m_Kind == CH_GRAPHIC) return r;
+  if (r == 0) {
+    if (g_CNC.IsEmergency()) r = 9;
+    else if (m_RefusalWarning >= 0) r = 12;
+    else r = IsAxisLimitReached() ? 10 : 11;
+  }
+  if (r == 9) {
+    char letter = 0;
+    const int32_t alarm = g_CNC.FindEmergencyAlarm(&letter);
+    m_RefusalAlarm = alarm > 0 ? alarm : -1;
+  }
+  return r;
 }
 
 int32_t IsoChannel::FreeMainProgram() {

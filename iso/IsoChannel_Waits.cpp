@@ -112,6 +112,7 @@ int32_t IsoChannel::WaitAxisMotionEndOne(int32_t axis, int32_t flag) {
   // The CNC's message line: warning 34 "Axis Command Not Accepted".
   GetOperatorDisplay().ShowWarning(34, nullptr);
   g_CNC.SetMessageShown(1);
+  m_RefusalWarning = 34;
   Abort();
   return 1;
 }

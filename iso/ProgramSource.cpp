@@ -79,3 +79,11 @@ const char* ProgramSource::GetLine(int32_t n) const {
   if (n < 0 || n >= GetLineCount()) return nullptr;
   return m_Lines[n];
 }
+
+bool ProgramSource::CopyLine(int32_t n, std::string& out) const {
+  EnterCriticalSection(&m_Lock);
+  const char* line = GetLine(n);
+  if (line != nullptr) out.assign(line);
+  LeaveCriticalSection(&m_Lock);
+  return line != nullptr;
+}

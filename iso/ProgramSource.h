@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "iso/SegmentedArray.h"
@@ -21,8 +22,11 @@ class ProgramSource {
   // Forgets every line and frees their memory.
   void Clear();
   int32_t GetLineCount() const { return m_Lines.Size(); }
-  // Line n, or null past the last line.
+  // Line n, or null past the last line; for the thread that fills and clears the slot.
   const char* GetLine(int32_t n) const;
+  // A copy of line n for another thread (a screen): taken under the lock that Clear holds while
+  // it frees the text. False past the last line.
+  bool CopyLine(int32_t n, std::string& out) const;
 
  private:
   char* Place(size_t bytes);
@@ -32,5 +36,5 @@ class ProgramSource {
   std::vector<char*> m_Blocks;
   char* m_Free = nullptr;
   size_t m_FreeBytes = 0;
-  CRITICAL_SECTION m_Lock;
+  mutable CRITICAL_SECTION m_Lock;
 };

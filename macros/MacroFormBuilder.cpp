@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "macros/MacroFormCatalogue.h"
 #include "platform/gui/PegTextThing.h"
 #include "ui/frame/MainFrame.h"
@@ -61,7 +62,7 @@ MacroFormTag GridTag(int32_t field, int32_t picture, bool vertical) {
 
 }  // namespace
 
-bool VerticalDrawings() { return g_CNC.GetParam(PAR_GENERAL, 0, 49) == 4.0; }
+bool VerticalDrawings() { return gen::Get(gen::CNC_KEYBOARD) == 4.0; }
 
 namespace {
 std::mutex g_ImagesLock;

@@ -315,7 +315,8 @@ class AXES_Module {
   void SetDirectParam(int32_t axis, int32_t id, double value);
   double GetDirectParam(int32_t axis, int32_t id);
   int32_t ZoneReferenceAxis(int32_t axis, int32_t id);
-  int32_t CheckMultiMove(int32_t n, const int32_t axes[]);
+  int32_t CheckMultiMove(int32_t n, const int32_t axes[], const double* targets);
+  int32_t IsAnyAxisOnHardLimit();
   AxesMoveRequest Prepared(AxesMoveRequest r) const;
   static double LimitFeed(const AxesMoveGate& g, double feed);
   static int32_t RunPreMoveMacro(const AxesMoveGate& g, int32_t a1, int32_t a2, int32_t a3,

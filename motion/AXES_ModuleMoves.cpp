@@ -127,16 +127,35 @@ int32_t AXES_Module::StartAxisMove(const AxesMoveRequest& r) {
   return ChannelOf(axis).MoveAxis(SlotOf(axis), feed, r.accRamp, r.decRamp, t, r.block, r.interp);
 }
 
-// Refusals shared by the moves of several axes: any axis of the machine on a limit refuses.
-int32_t AXES_Module::CheckMultiMove(int32_t n, const int32_t axes[]) {
+// Refusals shared by the moves of several axes. An arc (no targets given), or any move while an
+// axis of the machine stands on a hardware limit switch, is refused while any axis is on a limit.
+// A straight move is refused only when one of its axes stands on a limit and would go further
+// into it, as a single-axis move is: from a corner on two limits the move away runs. A target
+// that reaches a limit is refused by the channel.
+int32_t AXES_Module::CheckMultiMove(int32_t n, const int32_t axes[], const double* targets) {
   for (int32_t i = 0; i < n; ++i)
     if (!IsAxis(axes[i])) return 0;
-  return (IsEmergency() || IsAnyAxisOnLimit()) ? 0 : 1;
+  if (IsEmergency()) return 0;
+  if (targets == nullptr || !m_ChannelMode || IsAnyAxisOnHardLimit())
+    return IsAnyAxisOnLimit() ? 0 : 1;
+  for (int32_t i = 0; i < n; ++i) {
+    if (IsFrameActive(axes[i])) continue;
+    const double d = targets[i] - GetAxisCommandPosition(axes[i]);
+    if (IsAxisAtPositiveLimit(axes[i]) && d > 0.0) return 0;
+    if (IsAxisAtNegativeLimit(axes[i]) && d < 0.0) return 0;
+  }
+  return 1;
+}
+
+int32_t AXES_Module::IsAnyAxisOnHardLimit() {
+  for (MotionChannel& c : m_Channels)
+    if (c.IsAnyAxisOnHardLimit()) return 1;
+  return 0;
 }
 
 int32_t AXES_Module::MoveLine(const AxesMoveRequest& r) {
   const int32_t n = r.n;
-  if (n < 2 || n > 5 || !CheckMultiMove(n, r.axes)) return 0;
+  if (n < 2 || n > 5 || !CheckMultiMove(n, r.axes, r.targets)) return 0;
   const double feed = LimitFeed(r.gate, r.feed);
   const int32_t* m = r.axes;
   if (RunPreMoveMacro(r.gate, m[0], m[1], m[2], m[3], m[4], feed) != 0) return 0;
@@ -166,7 +185,7 @@ int32_t AXES_Module::MoveLine(const AxesMoveRequest& r) {
 // The third (helical) axis goes to the channel as its slot, like the plane axes.
 int32_t AXES_Module::MoveArc(const AxesMoveRequest& r) {
   const int32_t a1 = r.axes[0], a2 = r.axes[1], third = r.third;
-  if (!CheckMultiMove(2, r.axes) || third >= 8) return 0;
+  if (!CheckMultiMove(2, r.axes, nullptr) || third >= 8) return 0;
   const double feed = LimitFeed(r.gate, r.feed);
   if (RunPreMoveMacro(r.gate, a1, a2, third >= 0 ? third : -1, -1, -1, feed)) return 0;
   if (!m_ChannelMode) return MoveDirectArc(r, feed);

@@ -173,6 +173,16 @@ bool AllAxesRun::SwitchPhase(int32_t a, int32_t source, int32_t direction) {
   }
   axes.StopAxis(a);
   Preset(a, 0.0);
+  // An axis that ran past the whole cam stands off the switch on its far side: it comes back
+  // onto it first, or leaving it would end at once there and the marker search would start
+  // beyond the cam.
+  if (IsReferenceSwitchActive(a, byte, bit, source, direction) != source) {
+    if (!SwitchMove(a, axp::Get(a, axp::HOME_LEAVE_FEED), axp::Get(a, axp::HOME_LEAVE_RAMP),
+                    -axp::Get(a, axp::HOME_SEARCH), source, direction, true))
+      return false;
+    axes.StopAxis(a);
+    Preset(a, 0.0);
+  }
   if (!SwitchMove(a, axp::Get(a, axp::HOME_LEAVE_FEED), axp::Get(a, axp::HOME_LEAVE_RAMP),
                   -axp::Get(a, axp::HOME_SEARCH), source, direction, false))
     return false;
@@ -182,20 +192,25 @@ bool AllAxesRun::SwitchPhase(int32_t a, int32_t source, int32_t direction) {
 }
 
 // Moves until the switch reads `wanted`. The move running out first means the switch was not
-// met within the search distance: the axis fails with "reference point not found".
+// met within the search distance: the axis fails with "reference point not found". A switch on
+// the PLC inputs stops the axis in the real-time cycle that sees it: this thread may look much
+// later on a loaded host, and at the search feed the axis would run past the cam meanwhile.
 bool AllAxesRun::SwitchMove(int32_t a, double feed, double ramp, double target, int32_t source,
                             int32_t direction, bool wanted) {
   const int32_t byte = axp::Int(a, axp::HOME_SWITCH_BYTE), bit = axp::Int(a, axp::HOME_SWITCH_BIT);
   auto reached = [&] {
     return (IsReferenceSwitchActive(a, byte, bit, source, direction) == source) == wanted;
   };
+  const bool inCycle = source == 0 || source == 1;
+  if (inCycle) Plc().ArmInputStop(byte, bit, wanted ? source : 1 - source, a);
   Axes().MoveAxis(a, feed, ramp, ramp, target, -1, 0);
   bool runOut = false;
   const bool ok = WaitFor([&] {
-    if (reached()) return true;
+    if (reached() || (inCycle && Plc().GetInputStopState() == 2)) return true;
     runOut = Axes().IsAxisMoving(a) == 0 && !reached();
     return runOut;
   });
+  if (inCycle) Plc().DisarmInputStop();
   if (!ok) return false;
   if (runOut) {
     Axes().StopAxis(a);

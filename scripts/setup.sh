@@ -3,9 +3,10 @@
 # As root it installs them itself; as another user it runs the same apt-get through sudo.
 set -euo pipefail
 packages=(build-essential cmake ninja-build googletest libgtest-dev libgmock-dev
-          libbenchmark-dev libfreetype-dev fonts-dejavu-core
+          libbenchmark-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
           libboost-dev libpolyclipping-dev libsdl2-dev
           ccache  # objects shared between clones of the tree
+          lld  # links the large test programs fast
           clang libclang-rt-dev  # the fuzz targets' libFuzzer builds (tests/iso/fuzz/run.sh)
           util-linux mount  # unshare and mount: the damaged-root test's read-only and full disks
           # the screen tests: a virtual X server and its keys, picture checks, file kinds

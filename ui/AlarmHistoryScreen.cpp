@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
@@ -54,6 +55,7 @@ AlarmHistoryScreen::AlarmHistoryScreen(int x, int y, PegThing* parent)
 AlarmHistoryScreen::~AlarmHistoryScreen() {
   m_Lines.clear();
   --s_InstanceCount;
+  if (m_OpenFlag) *m_OpenFlag = 0;
 }
 
 AlarmHistoryRow* AlarmHistoryScreen::GetRow(int32_t index) const {
@@ -206,7 +208,7 @@ void AlarmHistoryScreen::Search() {
   if (dialog->Execute() == 1002 && entered[0] && std::strcmp(entered, " ") != 0)
     std::memcpy(m_SearchText, entered, sizeof entered);
   if (m_SearchText[0]) {
-    const bool keepCase = static_cast<int32_t>(g_CNC.GetParam(PAR_GENERAL, 0, 88)) & 0x800;
+    const bool keepCase = static_cast<int32_t>(gen::Get(gen::ISO_OPTIONS)) & 0x800;
     int32_t found = -1;
     for (int32_t i = 0; i < GetRowCount() && found < 0; ++i) {
       if (i <= m_LastFound) continue;

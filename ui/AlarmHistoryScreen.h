@@ -20,6 +20,8 @@ class AlarmHistoryScreen : public PegWindow {
   SIGNED Message(const PegMessage& mesg) override;
 
   static int32_t GetInstanceCount() { return s_InstanceCount; }
+  // The opener's flag, cleared when the screen goes (the opener then builds a new one).
+  void SetOpenFlag(uint8_t* flag) { m_OpenFlag = flag; }
 
   void ReadHistoryFile();
   // Filter 0 all entries, 1 alarms, 2 warnings.
@@ -52,5 +54,6 @@ class AlarmHistoryScreen : public PegWindow {
   char m_SearchText[302] = {};
   int32_t m_LastFound = -1;
   PegThing* m_Parent;
+  uint8_t* m_OpenFlag = nullptr;
   std::wstring m_TotalText = L"0";
 };

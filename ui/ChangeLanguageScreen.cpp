@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/gui/PegTextThing.h"
 #include "ui/dialogs/ModalDialog.h"
@@ -89,7 +90,7 @@ ChangeLanguageScreen::ChangeLanguageScreen(int x, int y, PegThing* owner, PegThi
     m_Group->AddToEnd(*buttons[r], false);
   }
   Add(m_Group, false);
-  int32_t language = static_cast<int32_t>(g_CNC.GetParam(PAR_GENERAL, 0, 48));
+  int32_t language = static_cast<int32_t>(gen::Get(gen::LANGUAGE));
   for (int r = 0; r < kRows; ++r) {
     if (kLanguageRows[r].language != language) continue;
     (*buttons[r])->SetSelected(true);
@@ -151,7 +152,7 @@ void ChangeLanguageScreen::ApplyLanguage() {
     const int32_t n = kLanguageRows[r].language;
     CurrentLanguage = n;
     PegTextThing::SetLanguage(n);
-    g_CNC.SetParam(PAR_GENERAL, 0, 48, n);
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::LANGUAGE, n);
     g_CNC.SaveParamFile(PAR_GENERAL);
     return;
   }

@@ -124,7 +124,10 @@ void ExportLanguageTable() {
   std::fprintf(out, "%s\n", header.c_str());
   ForEachName(list, "SID_", true, [out](const std::string& name, int id) {
     std::string row = CsvField(name);
-    for (int k = 0; k < gui::LANGUAGE_COUNT; ++k) row += ";" + CsvField(Narrow(TableText(k, id)));
+    for (int k = 0; k < gui::LANGUAGE_COUNT; ++k) {
+      row += ';';
+      row += CsvField(Narrow(TableText(k, id)));
+    }
     std::fprintf(out, "%s\n", row.c_str());
   });
   std::fclose(out);
@@ -145,7 +148,10 @@ void ExportLanguageTableUnicode() {
   PutUtf16(bytes, header + L"\r\n");
   ForEachName(list, "SID_", true, [&bytes](const std::string& name, int id) {
     std::wstring row = CsvField(Widen(name));
-    for (int k = 0; k < gui::LANGUAGE_COUNT; ++k) row += L";" + CsvField(std::wstring(TableText(k, id)));
+    for (int k = 0; k < gui::LANGUAGE_COUNT; ++k) {
+      row += L';';
+      row += CsvField(std::wstring(TableText(k, id)));
+    }
     PutUtf16(bytes, row + L"\r\n");
   });
   std::fwrite(bytes.data(), 1, bytes.size(), out);

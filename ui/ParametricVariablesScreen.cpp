@@ -5,7 +5,7 @@
 
 #include "core/CNC.h"
 #include "platform/gui/PegPresentationManager.h"
-#include "ui/DecimalText.h"
+#include "ui/widgets/DecimalText.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/TableRows.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/CNC.h"
-#include "ui/DecimalText.h"
+#include "ui/widgets/DecimalText.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/TableRows.h"

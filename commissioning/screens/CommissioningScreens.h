@@ -2,7 +2,7 @@
 // (instance count, open flag where the opener keeps one, title, Esc) until it is built.
 #pragma once
 
-#include "ui/LeastScreen.h"
+#include "ui/frame/LeastScreen.h"
 
 class AutotuneSettingsScreen : public LeastScreen<AutotuneSettingsScreen> {
  public:

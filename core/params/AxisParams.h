@@ -35,6 +35,7 @@ enum Number : int32_t {
   FEED_FORWARD = 24,            // velocity feed-forward
   UNITS_PER_REV = 25,           // user units per revolution, a divisor: not 0, -1e9 to 1e9
   ENCODER_PPR = 26,             // encoder pulses per revolution, 1 to 1e9
+  HANDWHEEL_RANGE = 27,         // 0 no handwheel; multipliers 1: 1/10/100, 10: 1, 100: 1 and 10
   SLOW_JOG_SPEED = 28,          // slow manual speed, mm/min
   RAPID_JOG_SPEED = 29,         // rapid manual speed, mm/min
   SLOW_JOG_RAMP = 30,           // ramp of slow manual and probing moves, ms
@@ -66,6 +67,7 @@ enum Number : int32_t {
   DIAMETER = 56,                // 1: diameter axis (positions shown and programmed doubled)
   HANDWHEEL_ACCEL = 57,         // acceleration reduction with the handwheel (1 when 0 or less)
   ISO_MAX_SPEED = 58,           // maximum speed in ISO cycles, mm/min
+  MANUAL_RAMP2 = 59,            // second ramp of manual and preset moves, ms
   HANDWHEEL = 60,               // handwheel of the axis
   HANDWHEEL_SOURCE = 61,        // handwheel counter of the axis, 1-4 (0: the shared one)
   HANDWHEEL_MULTIPLIER = 62,    // handwheel multiplication factor
@@ -99,6 +101,8 @@ enum Number : int32_t {
   AXIS_NAME = 90,             // letter of the axis as an ASCII code (65-90), else the default
   DISPLAY_DECIMALS = 91,      // decimals shown, 0-9
   DISPLAY_ENABLE = 92,        // non-zero: the axis is shown
+  DISPLAY_MODE = 93,          // 1 or 3: the commanded position is shown, else less the error
+  JOG_REDIRECT = 94,          // r 1-8 (sign ignored): jog keys move the axis of machine axis r-1
   FOLLOWING_TOLERANCE = 95,   // dynamic following-error tolerance
   MAX_JERK = 96,              // maximum jerk, mm/s3
   ANALOG_OUTPUT_NUMBER = 97,  // analogue reference number of the axis (0 standard)

@@ -9,6 +9,7 @@
 namespace gen {
 
 enum Number : int32_t {
+  POWER_OFF_POSITION_FIRST = 1,  // 1-8 position of machine axes 0-7 stored at the last power off
   CYCLE_TIME_MS = 21,            // period of the real-time cycle, ms, 1-100
   AXIS_TYPE_FIRST = 22,          // 22-29 type of axes 0-7: 0 pulse, 1 analogue, 2 pulse closed loop
   USER_PLC_PERIOD_ISO1 = 30,     // period of the user PLC of ISO 1, ms
@@ -25,6 +26,7 @@ enum Number : int32_t {
   DOOR_FEED_LIMIT = 41,          // feed limit with open doors, mm/min (2000 when not positive)
   RAPID_ISO_FEED = 42,           // feed of the rapid ISO cycle, mm/min (2000 when not positive)
   RETURN_EXCLUDED_AXES = 43,     // machine axes (bit n: axis n) the return to a stop point skips
+  MENU_PICTURE = 44,             // below 0: built-in picture 1-7 of the main menu; 0 animated
   FAN_TEMPERATURE = 45,          // temperature that starts the internal fan, degrees
   WARNING_TEMPERATURE = 46,      // warning temperature, degrees
   TEMPERATURE_HYSTERESIS = 47,   // hysteresis of the temperatures, degrees
@@ -49,9 +51,17 @@ enum Number : int32_t {
   PLANE_AXIS1_ISO1 = 67,         // first cartesian axis of the plane of ISO 1, 0-7
   PLANE_AXIS2_ISO1 = 68,         // second cartesian axis of the plane of ISO 1, 0-7
   LENGTH_AXIS2_ISO1 = 69,        // second tool length axis of ISO 1, -1 none
+  HOMING_BEFORE_CYCLE = 70,      // 1: a cycle start needs the axes homed
   HOMING_ORDER_COUNT = 71,       // axes in the homing and return order, 0-8
   HOMING_ORDER_FIRST = 72,       // 72-79 machine axes in the homing and return order
+  HOMING_BEFORE_MANUAL = 80,     // 1: manual moves need the axes homed
   ZERO_MOVES_AFTER_STOP = 81,    // 0: axes zeroed after an emergency of the shutdown
+  SPINDLE_LOAD_SOURCE = 82,      // below 0: -n, PLC word n the spindle load, n+1 its axis 1-8
+  AXIS_LOAD_SOURCE = 83,         // the same for the axis load
+  USER_LINE1_VALUE = 84,         // manual screen user line 1: PLC word of the value (< 0: / 1000)
+  USER_LINE1_TAG = 85,           // PLC word that holds the index of the line's tag name
+  USER_LINE2_VALUE = 86,         // user line 2, as 84
+  USER_LINE2_TAG = 87,           // user line 2, as 85
   ISO_OPTIONS = 88,              // option bits of the ISO language (kIso... below)
   RETURN_APPROACH = 89,          // approach distance of the return to a stop point, mm
   EMERGENCY1_TYPE = 90,          // emergency input: 1 active high, 2 active low
@@ -69,6 +79,7 @@ enum Number : int32_t {
   COMP_TOLERANCE = 102,          // tolerance of the radius correction, mm
   WORK_RAMP_MS = 103,            // ramp of work moves in ISO cycles, ms
   RAPID_RAMP_MS = 104,           // ramp of rapid moves in ISO cycles, ms
+  RECALL_PROGRAM = 105,          // sub-program the manual screen's "Recall" runs (M98 P)
   INPUT_FILTER_READINGS = 106,   // readings of the inputs for the noise filter, 0-100
   PIECE_LIMIT = 107,             // workpiece count that ends the counting of G38
   PIECE_COUNT = 108,             // current workpiece count
@@ -124,12 +135,18 @@ enum Number : int32_t {
   SPINDLE_SPEED_TIMEOUT_MS = 213,  // time the deviation is allowed, ms
   MAX_JOG_STEP = 214,              // largest jog step: 1, 10 or 100
   STREAM_PORT = 216,               // TCP port of the streaming and DNC servers, 0-65535
+  PRODUCTION_OPTIONS = 217,        // bit 0 (kProductionData): production data screen and key
   LED_BAR_TYPE = 218,              // RGB LED bar type, 0 none
   LED_BAR_PERIOD_MS = 219,         // refresh period of the RGB LED bar, ms
   AXIS_OVERRIDE_MAX = 220,         // largest default axis override, % (100, 120, 150 or 200)
   SPINDLE_OVERRIDE_MAX = 221,      // largest default spindle override, % (100, 120, 150 or 200)
   PIECE_TEST_OVERRIDE = 222,       // largest override of the piece test, % (0 none)
   PIECE_TEST_FEED = 223,           // largest feed of the piece test (0 none)
+  PECK_RETRACT_G73 = 224,          // G73: retract after each peck, tool axis unit
+  PECK_CLEARANCE_G83 = 225,        // G83: rapid re-approach stops this short of the last peck
+  TAP_RETRACT_FACTOR = 226,        // G74/G84: retract spindle speed = this x S (S when <= 0)
+  TAP_PECK_MODE = 227,             // G74/G84 pecking: 0 back to R after a pass, else short retract
+  TAP_PECK_RETRACT = 228,          // G74/G84: length of the short retract (absolute value)
   ACTIVE_ORIGIN_ISO1 = 239,        // active origin of ISO 1, 1-250
   JOG_KEY_FIRST = 240,             // 240-247 channel axis of jog keys 1-8 (0 standard, 1-8)
   CHANNEL2_AXES = 500,             // number of axes of ISO 2, 0-8
@@ -156,14 +173,20 @@ enum Number : int32_t {
 // Bits of ISO_OPTIONS.
 inline constexpr int32_t kIsoToolCuttingData = 0x1;  // T takes the tool table's cutting data
 inline constexpr int32_t kIsoFromTarget = 0x2;      // G15 and surface speed use the target position
+inline constexpr int32_t kIsoDiameterGraphics = 0x8;  // graphics show diameter axes doubled
 inline constexpr int32_t kIsoRadialPassDepth = 0x20;  // lathe cycles: X pass depths on the radius
 inline constexpr int32_t kIsoNoCycleSafetyMoves = 0x100;  // lathe cycles: tool change where it stands
+inline constexpr int32_t kIsoToolCylinder = 0x200;  // the tool marker draws the tool's length
 inline constexpr int32_t kIsoKeepCase = 0x800;      // program lines are not upper-cased
 inline constexpr int32_t kIsoRadiusOnlyD = 0x2000;  // D sets the radius corrector only
 inline constexpr int32_t kIsoNoPrecompile = 0x20000;  // programs are never compiled whole
 
 // Bits of SCREENSHOT_OPTIONS.
 inline constexpr int32_t kScreenshotsOn = 0x2;
+
+// Bits of PRODUCTION_OPTIONS.
+inline constexpr int32_t kProductionData = 0x1;      // the production data screen and its key
+inline constexpr int32_t kProductionRequired = 0x2;  // with it: no cycle without a production
 
 // The n-th of a run of parameters (axis types, channel axes, homing order, ...).
 constexpr Number At(Number first, int32_t n) { return static_cast<Number>(first + n); }

@@ -84,11 +84,11 @@ void CycleSteps::AddIncremental(double* p1, double* p2) {
 }
 
 double CycleSteps::SafetyDistance() const {
-  return std::fabs(g_CNC.GetParam(PAR_GENERAL, 0, gen::RETURN_APPROACH));
+  return std::fabs(gen::Get(gen::RETURN_APPROACH));
 }
 
 bool CycleSteps::ContourModeWanted() const {
-  return (TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, gen::AXIS_CLAMP_TYPE)) & 0xF) == 0;
+  return (TruncInt(gen::Get(gen::AXIS_CLAMP_TYPE)) & 0xF) == 0;
 }
 
 int32_t CycleSteps::Hold() { return m_Ch.WaitCycleStart() ? STEP_STOPPED : STEP_OK; }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "cycles/drilling/CannedCycleManager.h"
 #include "iso/IsoChannel.h"
 
@@ -133,7 +134,7 @@ int32_t CannedCycleManager::RunDrilling(const Variant& v) {
   CannedParam* p = m_Params.p;
   double backOff = 0.0;
   if (v.peck != 0) {
-    backOff = g_CNC.GetParam(PAR_GENERAL, 0, v.peck == 73 ? 224 : 225);
+    backOff = gen::Get(v.peck == 73 ? gen::PECK_RETRACT_G73 : gen::PECK_CLEARANCE_G83);
     if (backOff < 0.0) return 1;
   }
   const int32_t p1 = ch.GetPlaneAxis1(), p2 = ch.GetPlaneAxis2(), tool = ch.GetToolAxis();

@@ -6,13 +6,17 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "cycles/drilling/CannedCycleManager.h"
+#include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
+#include "motion/AxisSettings.h"
 
 namespace {
 
-double GenParam(int32_t n) { return g_CNC.GetParam(PAR_GENERAL, 0, n); }
-double AxisParam(int32_t machine, int32_t n) { return g_CNC.GetParam(PAR_AXIS, machine, n); }
+double GenParam(gen::Number n) { return gen::Get(n); }
+double AxisParam(int32_t machine, axp::Number n) { return axp::Get(machine, n); }
 
 }  // namespace
 
@@ -26,7 +30,7 @@ void CannedCycleManager::TappingEnd(const TapState& s) {
   if (!IsGraphic()) {
     g_CNC.Genm().SpindleStop(m_Kind);
     ReleaseTappingAxes(s);
-    if (s.sm >= 0) g_CNC.Axes().SetAxisParam(s.sm, 0, static_cast<double>(s.smSetting0));
+    if (s.sm >= 0) g_CNC.Axes().SetAxisParam(s.sm, axs::CHANNEL, static_cast<double>(s.smSetting0));
     g_CNC.Plc().SetFlagBit(0, 2, 0);
   }
   EndCycle();
@@ -34,10 +38,11 @@ void CannedCycleManager::TappingEnd(const TapState& s) {
 
 void CannedCycleManager::ReleaseTappingAxes(const TapState& s) {
   if (s.tm >= 0) {
-    g_CNC.Axes().StopAxisCoupling(TruncInt(GenParam(53)), s.tm);
-    g_CNC.Axes().SetAxisParam(s.tm, 18, AxisParam(s.tm, 0));
+    g_CNC.Axes().StopAxisCoupling(TruncInt(GenParam(gen::HANDWHEEL_SLOT)), s.tm);
+    g_CNC.Axes().SetAxisParam(s.tm, axs::OVERRIDE, AxisParam(s.tm, axp::POTENTIOMETER));
   }
-  if (s.sm >= 0) g_CNC.Axes().SetAxisParam(s.sm, 18, AxisParam(s.sm, 0));
+  if (s.sm >= 0)
+    g_CNC.Axes().SetAxisParam(s.sm, axs::OVERRIDE, AxisParam(s.sm, axp::POTENTIOMETER));
 }
 
 // A way out that taps nothing: the run stops (an operator must see that the hole was not
@@ -82,11 +87,11 @@ int32_t CannedCycleManager::RunTapping(int32_t code) {
   s.tm = ch.GetMachineAxis(s.tool);
   s.sp = ch.GetSpindleAxis();
   s.sm = s.sp >= 0 ? ch.GetMachineAxis(s.sp) : -1;
-  s.tmSetting0 = s.tm >= 0 ? TruncInt(g_CNC.Axes().GetAxisParam(s.tm, 0)) : 0;
-  s.smSetting0 = s.sm >= 0 ? TruncInt(g_CNC.Axes().GetAxisParam(s.sm, 0)) : 0;
-  s.smSetting18 = s.sm >= 0 ? TruncInt(g_CNC.Axes().GetAxisParam(s.sm, 18)) : 0;
-  const double shortMode = GenParam(227);
-  const double shortLength = std::fabs(GenParam(228));
+  s.tmSetting0 = s.tm >= 0 ? TruncInt(g_CNC.Axes().GetAxisParam(s.tm, axs::CHANNEL)) : 0;
+  s.smSetting0 = s.sm >= 0 ? TruncInt(g_CNC.Axes().GetAxisParam(s.sm, axs::CHANNEL)) : 0;
+  s.smSetting18 = s.sm >= 0 ? TruncInt(g_CNC.Axes().GetAxisParam(s.sm, axs::OVERRIDE)) : 0;
+  const double shortMode = GenParam(gen::TAP_PECK_MODE);
+  const double shortLength = std::fabs(GenParam(gen::TAP_PECK_RETRACT));
 
   if (!m_Params.initialTaken) {
     m_Params.initialLevel = ch.GetAxisPosition(s.tool);
@@ -149,7 +154,7 @@ int32_t CannedCycleManager::RunTapping(int32_t code) {
 
   const double feed = ch.GetProgrammedFeed();
   const double speed = static_cast<double>(ch.GetProgrammedSpindleSpeed());
-  double retractSpeed = GenParam(226) * speed;
+  double retractSpeed = GenParam(gen::TAP_RETRACT_FACTOR) * speed;
   if (retractSpeed <= 0.0) retractSpeed = speed;
   if (speed == 0.0) return TappingAbort(s);
   const double pitch = std::fabs(feed / speed);
@@ -225,17 +230,20 @@ int32_t CannedCycleManager::TapCoupled(const TapState& s, double t) {
   IsoChannel& ch = *m_Channel;
   // A spindle on channel axis 0 is a spindle too.
   if (s.sp < 0 || s.sm < 0) return 1;
-  const double a16 = AxisParam(s.sm, 16);
+  const double a16 = AxisParam(s.sm, axp::DEGREES_PER_REV);
   if (a16 == 0.0) return 1;
   if (IsGraphic()) return 0;
   if (ch.SpindleStop() != 0) return 1;
   if (ch.WaitCycleStart() != 0) return 1;
   AXES_Module& axes = g_CNC.Axes();
-  double num = s.pitch * axes.GetAxisParam(s.sm, 20) * axes.GetAxisParam(s.sm, 26);
-  const double den = axes.GetAxisParam(s.sm, 21) * a16 * axes.GetAxisParam(s.sm, 27) * 4.0;
+  double num = s.pitch * axes.GetAxisParam(s.sm, axs::COUNTS_NUMERATOR) *
+               axes.GetAxisParam(s.sm, axs::COUNTS_NUMERATOR2);
+  const double den = axes.GetAxisParam(s.sm, axs::COUNTS_DENOMINATOR) * a16 *
+                     axes.GetAxisParam(s.sm, axs::COUNTS_DENOMINATOR2) * 4.0;
   if (s.code == 84) num = -num;
   if (s.d > 0.0) num = -num;
-  if (axes.StartAxisCoupling(TruncInt(GenParam(53)), s.tm, -(s.sm + 1), num, den) == 0) return 1;
+  const int32_t slot = TruncInt(GenParam(gen::HANDWHEEL_SLOT));
+  if (axes.StartAxisCoupling(slot, s.tm, -(s.sm + 1), num, den) == 0) return 1;
   if (g_CNC.Genm().SpindleStart(m_Kind, s.code == 74 ? -1 : 1) != 0) return 1;
   WatchCoupled(s, m_Work.bottomLevel, s.d);
   if (g_CNC.Genm().SpindleStop(m_Kind) != 0) return 1;
@@ -253,7 +261,7 @@ int32_t CannedCycleManager::TapCoupled(const TapState& s, double t) {
 int32_t CannedCycleManager::TapInterpolated(const TapState& s, int32_t n, double t) {
   IsoChannel& ch = *m_Channel;
   if (s.sp < 0 || s.sm < 0) return 1;
-  const double a16 = AxisParam(s.sm, 16);
+  const double a16 = AxisParam(s.sm, axp::DEGREES_PER_REV);
   if (a16 == 0.0) return 1;
   AXES_Module& axes = g_CNC.Axes();
   if (!IsGraphic()) {
@@ -263,13 +271,16 @@ int32_t CannedCycleManager::TapInterpolated(const TapState& s, int32_t n, double
       if (ch.WaitCycleStart() != 0) return 1;
       Sleep(0);
     }
-    axes.SetAxisParam(s.sm, 0, static_cast<double>(s.tmSetting0));
-    axes.SetAxisParam(s.tm, 18, static_cast<double>(s.smSetting18));
-    if (g_CNC.Plc().GetFlagBit(2, 4) == 0 && ch.ApplyTappingAxisParams(m_Kind, s.tm, s.sm) == 0)
+    axes.SetAxisParam(s.sm, axs::CHANNEL, static_cast<double>(s.tmSetting0));
+    axes.SetAxisParam(s.tm, axs::OVERRIDE, static_cast<double>(s.smSetting18));
+    if (plcbit::Flag(g_CNC.Plc(), plcbit::kSpindlePositionMode) == 0 &&
+        ch.ApplyTappingAxisParams(m_Kind, s.tm, s.sm) == 0)
       return 1;
     g_CNC.Plc().SetFlagBit(6, 3, 0);
   }
-  const double a29 = AxisParam(s.sm, 29), a30 = AxisParam(s.sm, 30), a31 = AxisParam(s.sm, 31);
+  const double a29 = AxisParam(s.sm, axp::RAPID_JOG_SPEED);
+  const double a30 = AxisParam(s.sm, axp::SLOW_JOG_RAMP);
+  const double a31 = AxisParam(s.sm, axp::RAPID_JOG_RAMP);
   if (n == 1 && a29 > 0.0) {
     ch.MoveAxis(s.sp, a29, a31, a31 + 1.0, 0.0);
     if (WaitStep(s.sp) != 0) return 1;
@@ -327,8 +338,8 @@ int32_t CannedCycleManager::TapOpenLoop(const TapState& s) {
   if (!IsGraphic()) {
     if (ch.SpindleStop() != 0) return 1;
     if (ch.WaitCycleStart() != 0) return 1;
-    if (s.sm >= 0) axes.SetAxisParam(s.sm, 0, static_cast<double>(s.tmSetting0));
-    if (s.tm >= 0) axes.SetAxisParam(s.tm, 18, static_cast<double>(s.smSetting18));
+    if (s.sm >= 0) axes.SetAxisParam(s.sm, axs::CHANNEL, static_cast<double>(s.tmSetting0));
+    if (s.tm >= 0) axes.SetAxisParam(s.tm, axs::OVERRIDE, static_cast<double>(s.smSetting18));
     if (g_CNC.Genm().SpindleStart(m_Kind, s.code == 74 ? -1 : 1) != 0) return 1;
     ch.Dwell(v);
     g_CNC.Plc().SetFlagBit(6, 3, 0);

@@ -5,11 +5,11 @@
 
 #include "core/CNC.h"
 #include "cycles/drilling/ModalCycleFrame.h"
+#include "motion/AxisSettings.h"
 
 namespace {
 
 constexpr double kPi = 3.1415927410125732;
-constexpr int32_t kSetInterpolator = 0;
 constexpr uint8_t kBit7 = 1u << 7;
 
 struct Thread {
@@ -91,8 +91,8 @@ int32_t Finish(ModalCycleFrame& f, const Thread& t) {
     if (t.toolMachine >= 0) axes.StopThreadMillingMove(t.toolMachine);
     g_CNC.Plc().SetFlagBit(0, 2, 0);
     if (t.routed) {
-      axes.SetAxisParam(t.toolMachine, kSetInterpolator, t.keptTool);
-      axes.SetAxisParam(t.spare, kSetInterpolator, t.keptSpare);
+      axes.SetAxisParam(t.toolMachine, axs::CHANNEL, t.keptTool);
+      axes.SetAxisParam(t.spare, axs::CHANNEL, t.keptSpare);
     }
   }
   return f.End();
@@ -218,12 +218,12 @@ int32_t IsoChannel::Cycle_G182_Threading() {
   if (t.spare < 0) return f.End(), f.Fail(0, cyc::kFormatError);
   if (t.machine) {
     AXES_Module& axes = g_CNC.Axes();
-    t.keptTool = TruncInt(axes.GetAxisParam(t.toolMachine, kSetInterpolator));
-    t.keptSpare = TruncInt(axes.GetAxisParam(t.spare, kSetInterpolator));
+    t.keptTool = TruncInt(axes.GetAxisParam(t.toolMachine, axs::CHANNEL));
+    t.keptSpare = TruncInt(axes.GetAxisParam(t.spare, axs::CHANNEL));
     int32_t plane = GetMachineAxis(f.PlaneAxis1());
-    double routed = TruncInt(axes.GetAxisParam(plane, kSetInterpolator)) + 1;
-    axes.SetAxisParam(t.toolMachine, kSetInterpolator, routed);
-    axes.SetAxisParam(t.spare, kSetInterpolator, routed);
+    double routed = TruncInt(axes.GetAxisParam(plane, axs::CHANNEL)) + 1;
+    axes.SetAxisParam(t.toolMachine, axs::CHANNEL, routed);
+    axes.SetAxisParam(t.spare, axs::CHANNEL, routed);
     t.routed = true;
     g_CNC.Plc().SetFlagBit(0, 5, 0);
     g_CNC.Plc().SetFlagBit(0, 2, 1);

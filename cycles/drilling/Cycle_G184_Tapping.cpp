@@ -4,16 +4,17 @@
 
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "cycles/drilling/ModalCycleFrame.h"
 #include "cycles/turning/TappingAxes.h"
+#include "io/plc/PlcBits.h"
+#include "motion/AxisSettings.h"
 
 namespace {
 
 constexpr int32_t kSpindleGearing = 8;
 constexpr int32_t kSpindleRigid = 4;
-// Axis settings of the axes module the cycle changes and gives back.
-constexpr int32_t kSetInterpolator = 0;
-constexpr int32_t kSetOverride = 18;
 
 // What the cycle changes on the machine and gives back on every way out.
 struct TapState {
@@ -27,8 +28,8 @@ struct TapState {
   bool machine = true;
 };
 
-double AxisParam(int32_t machineAxis, int32_t n) {
-  return machineAxis < 0 ? 0.0 : g_CNC.GetParam(PAR_AXIS, machineAxis, n);
+double AxisParam(int32_t machineAxis, axp::Number n) {
+  return machineAxis < 0 ? 0.0 : axp::Get(machineAxis, n);
 }
 
 void SetFlag(const TapState& t, int32_t byte, int32_t bit, int32_t v) {
@@ -67,10 +68,10 @@ int32_t Refuse(ModalCycleFrame& f, const TapState& t) { return Aborted(f, t); }
 void ShareSpindleSettings(const TapState& t) {
   if (!t.machine || t.spindleMachine < 0 || t.toolMachine < 0) return;
   AXES_Module& axes = g_CNC.Axes();
-  axes.SetAxisParam(t.spindleMachine, kSetInterpolator,
-                    axes.GetAxisParam(t.toolMachine, kSetInterpolator));
-  axes.SetAxisParam(t.toolMachine, kSetOverride,
-                    axes.GetAxisParam(t.spindleMachine, kSetOverride));
+  axes.SetAxisParam(t.spindleMachine, axs::CHANNEL,
+                    axes.GetAxisParam(t.toolMachine, axs::CHANNEL));
+  axes.SetAxisParam(t.toolMachine, axs::OVERRIDE,
+                    axes.GetAxisParam(t.spindleMachine, axs::OVERRIDE));
 }
 
 // The seven records of a tapped hole on the graphic channel.
@@ -162,12 +163,13 @@ int32_t TapRigid(ModalCycleFrame& f, TapState& t) {
   if (t.spindleMachine < 0 || t.a16 == 0.0) return Refuse(f, t);
   if (t.machine) {
     ShareSpindleSettings(t);
-    if (!g_CNC.Plc().GetFlagBit(2, 4) &&
+    if (!plcbit::Flag(g_CNC.Plc(), plcbit::kSpindlePositionMode) &&
         ch.ApplyTappingAxisParams(t.kind, t.toolMachine, t.spindleMachine) == 0)
       return Aborted(f, t);
     SetFlag(t, 6, 3, 0);
   }
-  double a29 = AxisParam(t.spindleMachine, 29), a31 = AxisParam(t.spindleMachine, 31);
+  double a29 = AxisParam(t.spindleMachine, axp::RAPID_JOG_SPEED);
+  double a31 = AxisParam(t.spindleMachine, axp::RAPID_JOG_RAMP);
   if (a29 > 0.0) {
     ch.MoveAxis(sp, a29, a31, a31 + 1.0, 0.0);
     f.UseAxis(sp);
@@ -183,7 +185,7 @@ int32_t TapRigid(ModalCycleFrame& f, TapState& t) {
     fin = std::sqrt(rin * rin + fin * fin);
     fout = std::sqrt(rout * rout + fout * fout);
   }
-  double ramp = AxisParam(t.spindleMachine, 30);
+  double ramp = AxisParam(t.spindleMachine, axp::SLOW_JOG_RAMP);
   SetFlag(t, 6, 3, 0);
   if (t.machine) g_CNC.Iso().StartToolTimer(t.kind);
   ch.MoveAxes2(z, sp, fin, ramp, f.zf, angle);
@@ -248,9 +250,9 @@ int32_t IsoChannel::Cycle_G184_Tapping(int32_t shortForm) {
   t.spindleAxis = GetSpindleAxis();
   t.spindleMachine = t.spindleAxis >= 0 ? GetMachineAxis(t.spindleAxis) : -1;
   if (t.spindleMachine >= 0)
-    t.savedInterpolator = g_CNC.Axes().GetAxisParam(t.spindleMachine, kSetInterpolator);
-  t.slot = TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 53));
-  t.a16 = AxisParam(t.spindleMachine, 16);
+    t.savedInterpolator = g_CNC.Axes().GetAxisParam(t.spindleMachine, axs::CHANNEL);
+  t.slot = TruncInt(gen::Get(gen::HANDWHEEL_SLOT));
+  t.a16 = AxisParam(t.spindleMachine, axp::DEGREES_PER_REV);
   if (f.Value(5) == f.Value(4)) return f.Fail(5, cyc::kBadValue);
   t.pitch = f.Value(6);
   if (t.pitch <= 0.0) return f.Fail(6, cyc::kBadValue);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
 #include "cycles/drilling/PocketTools.h"
 #include "cycles/drilling/RectPocketPath.h"
 
@@ -45,7 +46,7 @@ void SetSigns(IsoChannel& ch, const cyc::CycleSteps& s, RectPocket* p) {
   ch.AdjustAngleToAxisDirections(&flagA, &flagB, &angle);
   if (flagA) p->sx = -p->sx;
   int32_t m2 = ch.GetMachineAxis(s.PlaneAxis2());
-  if (TruncInt(g_CNC.GetParam(PAR_AXIS, m2, 51)) != 1) {
+  if (TruncInt(axp::Get(m2, axp::DIRECTION)) != 1) {
     p->sx = -p->sx;
     p->sy = -p->sy;
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
 #include "cycles/drilling/CircPocketPath.h"
 #include "cycles/drilling/PocketTools.h"
 
@@ -36,7 +37,7 @@ void SetSigns(IsoChannel& ch, const cyc::CycleSteps& s, CircPocket* p) {
   ch.AdjustAngleToAxisDirections(&flagA, &flagB, &angle);
   if (flagA) p->sx = -p->sx;
   p->k = 1.0;
-  if (TruncInt(g_CNC.GetParam(PAR_AXIS, ch.GetMachineAxis(s.PlaneAxis2()), 51)) != 1) {
+  if (TruncInt(axp::Get(ch.GetMachineAxis(s.PlaneAxis2()), axp::DIRECTION)) != 1) {
     p->sx = -p->sx;
     p->k = -1.0;
   }

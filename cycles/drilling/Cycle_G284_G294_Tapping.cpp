@@ -7,8 +7,10 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
 #include "cycles/drilling/FrontLateralFrame.h"
 #include "iso/IsoModule.h"
+#include "motion/AxisSettings.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ struct Tapping {
     for (int32_t a : {f.xAxis, f.zAxis, tapSpindle}) {
       if (a < 0) continue;
       int32_t m = Ch().GetMachineAxis(a);
-      axes.SetAxisParam(m, 18, own ? g_CNC.GetParam(PAR_AXIS, m, 0) : 0.0);
+      axes.SetAxisParam(m, axs::OVERRIDE, own ? axp::Get(m, axp::POTENTIOMETER) : 0.0);
     }
   }
   void Flag(int32_t byte, int32_t bit, int32_t v) {
@@ -65,7 +67,7 @@ int32_t Tap(IsoChannel& ch, int32_t number, bool lateral) {
   bool interpolated = false;
   if (t.Machine()) {
     t.tapSpindle = ch.GetSpindleSelect();
-    interpolated = TruncInt(g_CNC.GetParam(PAR_AXIS, ch.GetMachineAxis(t.tapSpindle), 75)) & 2;
+    interpolated = TruncInt(axp::Get(ch.GetMachineAxis(t.tapSpindle), axp::FUNCTIONS)) & 2;
   }
   f.xs = f.Value(1);
   f.zs = f.Value(2);
@@ -115,7 +117,7 @@ int32_t Tap(IsoChannel& ch, int32_t number, bool lateral) {
   if (interpolated) {
     if (!f.MFunction(7)) return t.End();
     const int32_t sm = ch.GetMachineAxis(t.tapSpindle);
-    const double k = t.tapSpindle >= 0 ? g_CNC.GetParam(PAR_AXIS, sm, 16) : 0.0;
+    const double k = t.tapSpindle >= 0 ? axp::Get(sm, axp::DEGREES_PER_REV) : 0.0;
     if (k == 0.0) return t.AbortAndEnd();
     t.Overrides(false);
     const double travel = std::fabs(f.depth) + approachLength;
@@ -125,7 +127,7 @@ int32_t Tap(IsoChannel& ch, int32_t number, bool lateral) {
     const double vs = std::fabs(f.speed * k);
     lineFeed = std::fabs(travel * vs / theta);
     feed = g_CNC.Axes().IsChannelMode() ? lineFeed : std::sqrt(vs * vs + lineFeed * lineFeed);
-    ramp = g_CNC.GetParam(PAR_AXIS, sm, 30);
+    ramp = axp::Get(sm, axp::SLOW_JOG_RAMP);
     t.Flag(6, 3, 0);
     g_CNC.Iso().StartToolTimer(ch.GetKind());
     ch.MoveAxes3(f.xAxis, f.zAxis, t.tapSpindle, feed, ramp, bottom.x, bottom.z, theta);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 
 namespace {
@@ -14,7 +15,7 @@ FrontLateralFrame::FrontLateralFrame(IsoChannel& ch, int32_t number, bool side)
     : CycleSteps(ch), repeatNumber(number), lateral(side) {}
 
 int32_t FrontLateralFrame::CheckBlock(int32_t count, const char* letters, int32_t digits) {
-  gen88 = TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, gen::ISO_OPTIONS));
+  gen88 = TruncInt(gen::Get(gen::ISO_OPTIONS));
   if (int32_t r = CheckCount({count})) return r;
   if (int32_t r = CheckLetters(letters)) return r;
   if (CheckDigit(1, {1}) || CheckDigit(2, {1, 2, 3}) || CheckDigit(3, {1, 2, 3}) ||
@@ -62,7 +63,7 @@ void FrontLateralFrame::TakeStart(double* crossStart, double* angle) {
 
 bool FrontLateralFrame::InDiameter(bool drillSide) const {
   int32_t m = Channel().GetMachineAxis(drillSide ? drill : cross);
-  return g_CNC.GetParam(PAR_AXIS, m, 56) != 0.0;
+  return axp::Get(m, axp::DIAMETER) != 0.0;
 }
 
 int32_t FrontLateralFrame::CheckToolAndCorrector(int32_t kt) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/milling/EngraveFont.h"
 #include "iso/IsoChannel.h"
@@ -101,7 +102,7 @@ int32_t IsoChannel::Cycle_G151_WritingText() {
   const double w = zf > zi ? 1.0 : -1.0;
   auto axisSign = [&](int32_t axis) {
     int32_t m = GetMachineAxis(axis);
-    return m >= 0 ? g_CNC.GetParam(PAR_AXIS, m, 51) : 1.0;
+    return m >= 0 ? axp::Get(m, axp::DIRECTION) : 1.0;
   };
   const double hand = (axisSign(a1) < 0) != (axisSign(a2) < 0) ? -1.0 : 1.0;
   const double k = height / 10.0;

@@ -4,6 +4,7 @@
 
 #include "core/CNC.h"
 #include "core/MATH_Module.h"
+#include "core/params/AxisParams.h"
 #include "cycles/milling/HolePatternEngine.h"
 #include "iso/IsoChannel.h"
 
@@ -62,8 +63,8 @@ double AdjustedAngle(IsoChannel& ch, double a, int32_t* reversed = nullptr) {
 }
 
 double RowSign(IsoChannel& ch) {
-  const int32_t a = TruncInt(g_CNC.GetParam(PAR_AXIS, ch.GetMachineAxis(ch.GetPlaneAxis1()), 51));
-  const int32_t b = TruncInt(g_CNC.GetParam(PAR_AXIS, ch.GetMachineAxis(ch.GetPlaneAxis2()), 51));
+  const int32_t a = TruncInt(axp::Get(ch.GetMachineAxis(ch.GetPlaneAxis1()), axp::DIRECTION));
+  const int32_t b = TruncInt(axp::Get(ch.GetMachineAxis(ch.GetPlaneAxis2()), axp::DIRECTION));
   return ((a == 1) != (b == 1)) ? -1.0 : 1.0;
 }
 

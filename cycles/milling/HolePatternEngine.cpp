@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "iso/CycleTable.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
@@ -55,7 +57,7 @@ void BuildDrillBlock(IsoChannel& ch, const Pattern& p, HolePatternRecord& r) {
   // In the low approach of G172 the drilling cycle starts just above the hole.
   if (p.kind == CIRCLE && r.lowApproach) {
     out[n] = w[m.start];
-    out[n++].value = w[m.start].value + std::fabs(g_CNC.GetParam(PAR_GENERAL, 0, 89));
+    out[n++].value = w[m.start].value + std::fabs(gen::Get(gen::RETURN_APPROACH));
   } else {
     CopyWord(out, &n, w, m.safety);
   }
@@ -210,7 +212,8 @@ int32_t Run(IsoChannel& ch, Pattern& p) {
     ch.StopAxis(p1);
     ch.StopAxis(p2);
     ch.StopAxis(tz);
-    if (p.kind != BEE_NEST && g_CNC.Plc().GetFlagBit(2, 4)) ch.RestoreSpindleAxisParams(ch.GetKind());
+    if (p.kind != BEE_NEST && plcbit::Flag(g_CNC.Plc(), plcbit::kSpindlePositionMode))
+      ch.RestoreSpindleAxisParams(ch.GetKind());
     ch.SetCycleScratchValue(0.0);
     ch.SetPatternCallFlag(p.kind, 0);
     return 0;

@@ -54,7 +54,7 @@ CircleSense CircleSenseOf(IsoChannel& ch, int32_t senseDigit) {
   ch.AdjustAngleToAxisDirections(&reversed, &unused, &s.startAngle);
   if (reversed) s.rotation = -s.rotation;
   const int32_t q = ch.GetMachineAxis(ch.GetPlaneAxis2());
-  if (TruncInt(g_CNC.GetParam(PAR_AXIS, q, axp::DIRECTION)) != 1) {
+  if (TruncInt(axp::Get(q, axp::DIRECTION)) != 1) {
     s.rotation = -s.rotation;
     s.side = -1;
   }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/milling/MillingShared.h"
 #include "iso/IsoChannel.h"
@@ -180,7 +181,7 @@ int32_t IsoChannel::Cycle_G163_ProfileContouring() {
   g.t1 = rough.tool, g.d1 = rough.corrector, g.f1 = rough.feed, g.s1 = rough.speed;
   g.t2 = finish.tool, g.d2 = finish.corrector, g.f2 = finish.feed, g.s2 = finish.speed;
   g.spindleDigit = st.Digit(2), g.coolantDigit = st.Digit(3);
-  g.c = std::abs(TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 89)));
+  g.c = std::abs(TruncInt(gen::Get(gen::RETURN_APPROACH)));
   g.phase = rough.Usable() ? 1 : 2;
   st.MarkPathStart(false);
   return RunFrom(*this, st, g, From::PHASE);

@@ -4,8 +4,11 @@
 
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "cycles/turning/TappingAxes.h"
 #include "cycles/turning/TurningFrame.h"
+#include "motion/AxisSettings.h"
 
 namespace {
 
@@ -13,12 +16,8 @@ namespace {
 constexpr const char* kForm = "aaaaaKKaTDS";
 constexpr int32_t kCoupled = 0x8;
 constexpr int32_t kInterpolated = 0x4;
-// Axis settings the cycle changes and gives back.
-constexpr int32_t kSetRouting = 0;
-constexpr int32_t kSetOverride = 18;
-
-double AxisParam(int32_t machineAxis, int32_t n) {
-  return machineAxis < 0 ? 0.0 : g_CNC.GetParam(PAR_AXIS, machineAxis, n);
+double AxisParam(int32_t machineAxis, axp::Number n) {
+  return machineAxis < 0 ? 0.0 : axp::Get(machineAxis, n);
 }
 
 // The block's values and what the cycle changes on the machine.
@@ -76,8 +75,8 @@ bool TapCoupled(TurningFrame& f, Tap& t, int32_t* result) {
   if (ch.SpindleStop() != 0) return *result = Untapped(f, t), false;
   if (!f.WaitStart()) return *result = Ending(f, t), false;
   AXES_Module& axes = g_CNC.Axes();
-  axes.SetAxisParam(t.zMachine, kSetOverride, 0.0);
-  axes.SetAxisParam(t.spindleMachine, kSetOverride, 0.0);
+  axes.SetAxisParam(t.zMachine, axs::OVERRIDE, 0.0);
+  axes.SetAxisParam(t.spindleMachine, axs::OVERRIDE, 0.0);
   if (tapping::CoupleToSpindle(t.slot, t.zMachine, t.spindleMachine, t.pitch, t.u, t.hand,
                               t.g) == 0 ||
       genm.SpindleStart(t.kind, t.hand) != 0)
@@ -102,20 +101,20 @@ bool TapInterpolated(TurningFrame& f, Tap& t, int32_t* result) {
   int32_t sp = t.spindleAxis, z = f.Z();
   if (t.machine) {
     AXES_Module& axes = g_CNC.Axes();
-    axes.SetAxisParam(t.spindleMachine, kSetRouting, t.savedZRouting);
-    axes.SetAxisParam(t.zMachine, kSetOverride, 0.0);
-    axes.SetAxisParam(t.spindleMachine, kSetOverride, 0.0);
+    axes.SetAxisParam(t.spindleMachine, axs::CHANNEL, t.savedZRouting);
+    axes.SetAxisParam(t.zMachine, axs::OVERRIDE, 0.0);
+    axes.SetAxisParam(t.spindleMachine, axs::OVERRIDE, 0.0);
     g_CNC.Genm().ResetSpindle(t.kind, 0);
     Flag(t, 6, 3, 0);
   }
-  double a31 = AxisParam(t.spindleMachine, 31);
-  ch.MoveAxis(sp, AxisParam(t.spindleMachine, 29), a31, a31 + 1.0, 0.0);
+  double a31 = AxisParam(t.spindleMachine, axp::RAPID_JOG_RAMP);
+  ch.MoveAxis(sp, AxisParam(t.spindleMachine, axp::RAPID_JOG_SPEED), a31, a31 + 1.0, 0.0);
   if (!f.Wait(sp, 1) || !f.WaitStart()) return *result = Ending(f, t), false;
   double travel = std::fabs(t.zr - t.zf);
   double angle = travel * t.u / t.pitch;
   if (angle == 0.0) return *result = Untapped(f, t), false;
   if (t.hand < 0) angle = -angle;
-  double ramp = AxisParam(t.spindleMachine, 30);
+  double ramp = AxisParam(t.spindleMachine, axp::SLOW_JOG_RAMP);
   double spindleRate = std::fabs(t.s * t.u);
   double fz = std::fabs(travel * spindleRate / angle);
   double path = g_CNC.Axes().IsChannelMode() ? fz : std::sqrt(spindleRate * spindleRate + fz * fz);
@@ -141,10 +140,10 @@ bool TapFloating(TurningFrame& f, Tap& t, int32_t* result) {
   if (t.machine) {
     AXES_Module& axes = g_CNC.Axes();
     if (t.spindleMachine >= 0) {
-      axes.SetAxisParam(t.spindleMachine, kSetRouting, t.savedZRouting);
-      axes.SetAxisParam(t.spindleMachine, kSetOverride, 0.0);
+      axes.SetAxisParam(t.spindleMachine, axs::CHANNEL, t.savedZRouting);
+      axes.SetAxisParam(t.spindleMachine, axs::OVERRIDE, 0.0);
     }
-    axes.SetAxisParam(t.zMachine, kSetOverride, 0.0);
+    axes.SetAxisParam(t.zMachine, axs::OVERRIDE, 0.0);
     t.spindleWasRunning = g_CNC.Plc().GetOutputBit(1, t.hand > 0 ? 6 : 7) != 0;
     if (!t.spindleWasRunning) {
       if (genm.SpindleStart(t.kind, t.hand) != 0) return *result = Untapped(f, t), false;
@@ -204,8 +203,8 @@ int32_t IsoChannel::Cycle_G269_Tapping() {
   t.zMachine = GetMachineAxis(f.Z());
   AXES_Module& axes = g_CNC.Axes();
   if (t.spindleMachine >= 0)
-    t.savedSpindleRouting = TruncInt(axes.GetAxisParam(t.spindleMachine, kSetRouting));
-  if (t.zMachine >= 0) t.savedZRouting = TruncInt(axes.GetAxisParam(t.zMachine, kSetRouting));
+    t.savedSpindleRouting = TruncInt(axes.GetAxisParam(t.spindleMachine, axs::CHANNEL));
+  if (t.zMachine >= 0) t.savedZRouting = TruncInt(axes.GetAxisParam(t.zMachine, axs::CHANNEL));
   if (!f.RequestCycleStart()) return f.End();
 
   t.zi = f.Value(1);
@@ -238,8 +237,8 @@ int32_t IsoChannel::Cycle_G269_Tapping() {
   }
   t.zr = t.zi - t.g * f.Safety();
   t.hand = f.Digit(3) == 1 ? 1 : -1;
-  t.slot = TruncInt(g_CNC.GetParam(PAR_GENERAL, 0, 53));
-  t.u = AxisParam(t.spindleMachine, 16);
+  t.slot = TruncInt(gen::Get(gen::HANDWHEEL_SLOT));
+  t.u = AxisParam(t.spindleMachine, axp::DEGREES_PER_REV);
   CountOperation(OP_TAPPING);
 
   double r = 0.0;

@@ -10,7 +10,9 @@
 #include "core/GENM_Module.h"
 #include "core/MATH_Module.h"
 #include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "cycles/turning/TurningFrame.h"
+#include "io/plc/PlcBits.h"
 
 namespace {
 
@@ -277,7 +279,7 @@ int32_t IsoChannel::Cycle_G267_Threading() {
 
   // The law of the thread move.
   t.s = external ? 1.0 : -1.0;
-  t.u = t.spindleM >= 0 ? g_CNC.GetParam(PAR_AXIS, t.spindleM, 16) : 0.0;
+  t.u = t.spindleM >= 0 ? axp::Get(t.spindleM, axp::DEGREES_PER_REV) : 0.0;
   if (t.u == 0.0) return LateFault(f, t, 0, 1);
   t.sd = f.Digit(5) == 2 ? -1 : 1;
   t.fs0 = (t.flank == 3 || t.sd == -1) ? 1 : -1;
@@ -295,8 +297,8 @@ int32_t IsoChannel::Cycle_G267_Threading() {
   double kxr = t.zu != 0.0 ? (t.h + std::fabs(t.xf - t.xi) * t.zu / length) * lead / t.zu
                            : 2.0 * t.h / t.u;
   if (t.h == 0.0) kxr = 0.0;
-  const double zLimit = t.zM >= 0 ? g_CNC.GetParam(PAR_AXIS, t.zM, axp::ISO_MAX_SPEED) : 0.0;
-  const double xLimit = t.xM >= 0 ? g_CNC.GetParam(PAR_AXIS, t.xM, axp::ISO_MAX_SPEED) : 0.0;
+  const double zLimit = t.zM >= 0 ? axp::Get(t.zM, axp::ISO_MAX_SPEED) : 0.0;
+  const double xLimit = t.xM >= 0 ? axp::Get(t.xM, axp::ISO_MAX_SPEED) : 0.0;
   if (std::fabs(t.speed * t.u * kz) > zLimit) return LateFault(f, t, 9, 4);
   if (std::fabs(t.speed * t.u * kxr) > xLimit) {
     kzr = kxr = 0.0;
@@ -358,7 +360,7 @@ int32_t IsoChannel::Cycle_G267_Threading() {
         hx0 = axes.GetHandwheelDisplacement(t.xM);
         axes.SetThreadSlaveOffset(t.xM, 0.0);
         while (axes.IsTurningThreadMoveActive(t.zM)) {
-          if (plc.GetFlagBit(41, 4) != 0) {
+          if (plcbit::Flag(plc, plcbit::kThreadCorrection)) {
             if (axes.IsHandwheelEnabled(t.zM) == 1) {
               double dzh = axes.GetHandwheelDisplacement(t.zM) - hz0;
               axes.SetThreadMasterOffset(t.spindleM, master0 - t.u * dzh / t.p);

@@ -50,6 +50,7 @@ void PLC_Module::RunBuiltinLogic() {
     m_MFunction[0].status &= static_cast<uint8_t>(~PLC_RUNNING);
   }
   CaptureTouchProbe();
+  WatchInputStop();
   RunCountingUnits();
   UpdateStatusFlags();
   DecodeSelectors(ctx);

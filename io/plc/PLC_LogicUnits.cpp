@@ -59,6 +59,28 @@ void PLC_Module::CaptureTouchProbe() {
   U(323) = 2;
 }
 
+// ---- Stop on an input edge ------------------------------------------------------------------------
+
+// Set between two cycles, so that a cycle never reads half a setting.
+void PLC_Module::ArmInputStop(int32_t byte, int32_t bit, int32_t level, int32_t axis) {
+  krn::SchedulerGuard rt;
+  m_InputStopInput = byte * 8 + bit + 1;
+  m_InputStopLevel = level != 0 ? 1 : 0;
+  m_InputStopAxis = axis;
+  m_InputStopPosition = 0.0;
+  m_InputStopState.store(1, std::memory_order_release);
+}
+
+void PLC_Module::WatchInputStop() {
+  if (m_InputStopState.load(std::memory_order_acquire) != 1) return;
+  const int32_t input = m_InputStopInput, axis = m_InputStopAxis;
+  if (input < 1 || input > 8 * PLC_INPUT_BYTES || !IsRecordAxis(axis)) return;
+  if (NumberedBit(m_Input, PLC_INPUT_BYTES, input) != (m_InputStopLevel != 0)) return;
+  m_InputStopPosition = m_Axes->GetAxisActualPosition(axis);
+  m_Axes->StopAxisNoWait(axis);
+  m_InputStopState.store(2, std::memory_order_release);
+}
+
 // ---- Counting units -----------------------------------------------------------------------------
 
 void PLC_Module::RunCountingUnits() {

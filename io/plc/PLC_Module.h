@@ -230,6 +230,17 @@ class PLC_Module {
   int32_t GetSelectedAxis() const { return m_SelectedAxis.load(std::memory_order_relaxed); }
   void SetSelectedAxis(int32_t axis) { m_SelectedAxis.store(axis, std::memory_order_relaxed); }
 
+  // ---- Stop on an input edge (the homing's switch search) -------------------------------------
+  // Armed, the cycle that first sees input `byte.bit` at `level` stops the axis and keeps its
+  // measured position: the stop comes with the cycle that saw the switch, not when a waiting
+  // thread gets round to looking. Arm before the move starts, with the input not yet at the
+  // level; 0 idle, 1 armed, 2 stopped.
+  void ArmInputStop(int32_t byte, int32_t bit, int32_t level, int32_t axis);
+  void DisarmInputStop() { m_InputStopState.store(0, std::memory_order_release); }
+  int32_t GetInputStopState() const { return m_InputStopState.load(std::memory_order_acquire); }
+  // The axis's measured position in the cycle that stopped it (valid once the state is 2).
+  double GetInputStopPosition() const { return m_InputStopPosition; }
+
   // ---- Event ring: the cycle pushes, the "Bios" thread pops -------------------------------------
   int32_t PopEvent();
   void PushEvent(int32_t code);
@@ -365,6 +376,12 @@ class PLC_Module {
   std::atomic<int32_t> m_Temperature{0};
   std::atomic<int32_t> m_LoadWords[2] = {};
   std::atomic<int32_t> m_SelectedAxis{0};
+  // The input stop: written while idle by the arming thread, read by the cycle once armed.
+  std::atomic<int32_t> m_InputStopState{0};
+  int32_t m_InputStopInput = 0;  // numbered from 1
+  int32_t m_InputStopLevel = 0;
+  int32_t m_InputStopAxis = -1;
+  double m_InputStopPosition = 0.0;
   uint8_t m_FlagSnapshotA[PLC_FLAG_BYTES] = {};
   uint8_t m_FlagSnapshotB[PLC_FLAG_BYTES] = {};
   uint8_t m_FlagRising[PLC_FLAG_BYTES] = {};
@@ -509,6 +526,7 @@ class PLC_Module {
 
   // ---- Built-in logic: probe, counting units, lubrication, blink clock, encoder ------------------
   void CaptureTouchProbe();
+  void WatchInputStop();
   void RunCountingUnits();
   void RunCountingUnit(int32_t unit);
   void RunLubrication1(const PlcLogicContext& ctx);

@@ -7,6 +7,10 @@
 // Used by IsoChannel.cpp, IsoChannel_Immediate.cpp and _Waits.cpp.
 struct ChannelImmediate {
   std::atomic<int32_t> m_ImmediateLineState{0};
+  // The number of the last line taken, and how the last finished one ended: its number times 2,
+  // plus 1 when it failed (one word, read whole by a screen on another thread).
+  int32_t m_ImmediateLineNumber = 0;
+  std::atomic<int32_t> m_ImmediateLineEnd{0};
   int32_t m_ImmediateWord = 0;
   int32_t m_MServiceWord = 0;
   char m_ImmediateLineText[304] = {};

@@ -8,6 +8,10 @@
 
 struct ChannelRunState {
   std::atomic<int32_t> m_LastResult{0};
+  // What ended the last run when it was not its program: the warning of a refused block, the
+  // alarm of the emergency (-1 none). Written by the channel thread before the result.
+  std::atomic<int32_t> m_RefusalWarning{-1};
+  std::atomic<int32_t> m_RefusalAlarm{-1};
   int32_t m_FaultyParameter = 0;
   int32_t m_SearchLine = 0;
   int32_t m_CalledSearchLine = 0;

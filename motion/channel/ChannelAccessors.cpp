@@ -147,6 +147,13 @@ int32_t MotionChannel::IsAnyAxisOnLimit() const {
   return (m_Status->Status.load() & CHANNEL_ON_LIMIT) ? 1 : 0;
 }
 
+int32_t MotionChannel::IsAnyAxisOnHardLimit() const {
+  krn::SchedulerGuard rt;
+  for (int32_t a = 0; a < MOTION_AXES; ++a)
+    if (IsOnHardLimit(a)) return 1;
+  return 0;
+}
+
 int32_t MotionChannel::AreSoftLimitsEnabled() const {
   return (m_Status->Status.load() & CHANNEL_SOFT_LIMITS) ? 1 : 0;
 }

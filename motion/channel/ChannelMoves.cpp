@@ -131,6 +131,8 @@ int32_t MotionChannel::QueueLine(int32_t n, const int32_t axes[], double speed, 
   c.MoveSpeed = v;
   c.MoveAccel = m;
   bool clamped = false;
+  int32_t directions[MOTION_AXES];
+  for (int32_t k = 0; k < MOTION_AXES; ++k) directions[k] = m_Axes[k].MoveDirection;
   for (int32_t i = 0; i < n; ++i) {
     t[axes[i]] = targets[i];
     SetMoveDirection(axes[i], targets[i]);
@@ -138,11 +140,15 @@ int32_t MotionChannel::QueueLine(int32_t n, const int32_t axes[], double speed, 
   for (int32_t i = 0; i < n; ++i) clamped |= ClampTargetToLimits(axes[i], t[axes[i]], t);
   int32_t result = 1;
   if (clamped && (!single || IsClampRefused())) result = 0;
+  // A refused move leaves the axes as they were: on a limit they reached, they stay on it.
+  if (!result)
+    for (int32_t k = 0; k < MOTION_AXES; ++k) m_Axes[k].MoveDirection = directions[k];
   if (result) {
     StoreMovingAxes(n, axes, t, p);
     bool moves = false;
     for (int32_t k = 0; k < MOTION_AXES; ++k) moves |= std::fabs(t[k] - p[k]) > kSamePosition;
     if (moves) result = SubmitRequest(2, 220, t);
+    if (result) RefreshLimitFlag();
   }
   return result;
 }

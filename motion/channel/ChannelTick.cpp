@@ -8,6 +8,13 @@
 #include "motion/PlcAxisStop.h"
 #include "motion/channel/MotionChannel.h"
 
+namespace {
+
+// A set-point this close to a software limit stands on it.
+constexpr double kOnLimit = 1e-6;
+
+}  // namespace
+
 void MotionChannel::InterpolationTick(double T) {
   if (!m_Status || T == 0.0) return;
   ChannelStatusRecord& s = *m_Status;
@@ -123,10 +130,7 @@ void MotionChannel::CheckTravelLimits(double) {
   const PositionVector p = SetPointVector();
   for (int32_t a = 0; a < MOTION_AXES; ++a) {
     bool stop = CheckHardLimits(a);
-    if (m_Axes[a].HwLimitEnablePos && (m_Axes[a].Status.load() & AXIS_HARD_LIMIT_POS))
-      onLimit = true;
-    if (m_Axes[a].HwLimitEnableNeg && (m_Axes[a].Status.load() & AXIS_HARD_LIMIT_NEG))
-      onLimit = true;
+    onLimit |= IsOnHardLimit(a);
     stop |= CheckSoftLimits(a, p, onLimit);
     if (!stop) continue;
     if (IsPlannerMode())
@@ -135,6 +139,41 @@ void MotionChannel::CheckTravelLimits(double) {
       SegmentQueue_Stop(&m_QueueArea->Queue);
     RequestPlcAxisStop(a);
   }
+  if (onLimit)
+    m_Status->Status.fetch_or(CHANNEL_ON_LIMIT);
+  else
+    m_Status->Status.fetch_and(static_cast<uint16_t>(~CHANNEL_ON_LIMIT));
+}
+
+bool MotionChannel::IsOnHardLimit(int32_t a) const {
+  const MotionAxisRecord& r = m_Axes[a];
+  const uint16_t s = r.Status.load();
+  return (r.HwLimitEnablePos && (s & AXIS_HARD_LIMIT_POS)) ||
+         (r.HwLimitEnableNeg && (s & AXIS_HARD_LIMIT_NEG));
+}
+
+// The enabled software limits the set-point has reached (1 the positive one, 2 the negative
+// one): beyond a limit, or on it while its last move went into it. An axis that leaves its
+// limit, or that only rests on it, has reached none: the channel sees no limit reached.
+int32_t MotionChannel::SoftLimitSides(int32_t a, const PositionVector& p) const {
+  if (!(m_Status->Status.load() & CHANNEL_SOFT_LIMITS)) return 0;
+  const MotionAxisRecord& r = m_Axes[a];
+  int32_t sides = 0;
+  const double P = GetPositiveLimit(p, a), N = GetNegativeLimit(p, a), x = r.SetPoint;
+  if (r.SwLimitEnablePos && x >= P - kOnLimit && (x > P + kOnLimit || r.MoveDirection > 0))
+    sides |= 1;
+  if (r.SwLimitEnableNeg && x <= N + kOnLimit && (x < N - kOnLimit || r.MoveDirection < 0))
+    sides |= 2;
+  return sides;
+}
+
+// The channel's on-limit flag for the set-points as they stand: refreshed by a move start, so
+// that a move leaving a limit is not taken for a limit reached before the next tick.
+void MotionChannel::RefreshLimitFlag() {
+  const PositionVector p = SetPointVector();
+  bool onLimit = false;
+  for (int32_t a = 0; a < MOTION_AXES && !onLimit; ++a)
+    onLimit = IsOnHardLimit(a) || SoftLimitSides(a, p) != 0;
   if (onLimit)
     m_Status->Status.fetch_or(CHANNEL_ON_LIMIT);
   else
@@ -159,14 +198,14 @@ bool MotionChannel::CheckSoftLimits(int32_t a, const PositionVector& p, bool& on
   PLC_Module& plc = g_CNC.Plc();
   if (!(plcbit::Flag(plc, plcbit::kAutoMode) && !plcbit::Flag(plc, plcbit::kManualMode)))
     r.Status.fetch_and(static_cast<uint16_t>(~(AXIS_SOFT_LIMIT_POS | AXIS_SOFT_LIMIT_NEG)));
-  if (!(m_Status->Status.load() & CHANNEL_SOFT_LIMITS)) return false;
+  const int32_t sides = SoftLimitSides(a, p);
   bool stop = false;
-  if (r.SwLimitEnablePos && GetPositiveLimit(p, a) <= r.SetPoint) {
+  if (sides & 1) {
     r.Status.fetch_or(AXIS_SOFT_LIMIT_POS);
     onLimit = true;
     stop |= !(before & AXIS_SOFT_LIMIT_POS);
   }
-  if (r.SwLimitEnableNeg && GetNegativeLimit(p, a) >= r.SetPoint) {
+  if (sides & 2) {
     r.Status.fetch_or(AXIS_SOFT_LIMIT_NEG);
     onLimit = true;
     stop |= !(before & AXIS_SOFT_LIMIT_NEG);

@@ -165,6 +165,8 @@ class MotionChannel {
   double GetToolAxisThermalCompensation() const;
   int32_t IsEmergency() const;
   int32_t IsAnyAxisOnLimit() const;
+  // An enabled hardware limit switch of an axis of the channel is active.
+  int32_t IsAnyAxisOnHardLimit() const;
   int32_t AreSoftLimitsEnabled() const;
   void EnableSoftLimits(int32_t flag);
   int32_t IsAxisFault(int32_t axis) const;
@@ -315,6 +317,9 @@ class MotionChannel {
   void CheckTravelLimits(double T);
   bool CheckHardLimits(int32_t axis);
   bool CheckSoftLimits(int32_t axis, const PositionVector& p, bool& onLimit);
+  bool IsOnHardLimit(int32_t axis) const;
+  int32_t SoftLimitSides(int32_t axis, const PositionVector& p) const;
+  void RefreshLimitFlag();
   PositionVector SetPointVector() const;
   void ServiceRealTimeRequests();
   void ServiceAxisReset();

@@ -378,7 +378,8 @@ void HeadTableKinematics::UpdateDisplacement() {
 }
 
 void HeadTableKinematics::GetDisplacement(double& x, double& y, double& z) const {
-  bool on = m_State == 1 || m_State == 2;
+  const int32_t state = m_State;
+  bool on = state == 1 || state == 2;
   x = on ? m_Displacement[0] : 0.0;
   y = on ? m_Displacement[1] : 0.0;
   z = on ? m_Displacement[2] : 0.0;

@@ -4,6 +4,7 @@
 // decides when it is prepared, active or off.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 
@@ -110,7 +111,24 @@ class HeadTableKinematics {
   int32_t ToolAxisFromLetter() const;
 
   KinematicsFileData m_File;
-  int32_t m_State = 0;  // 0 off, 1 prepared, 2 active
+  // 0 off, 1 prepared, 2 active. The real-time cycle switches it off on an emergency while a
+  // channel thread asks for it, without a lock; a copy (a channel's working copy, made between
+  // two ticks) takes its value.
+  struct StateWord {
+    std::atomic<int32_t> value{0};
+    StateWord() = default;
+    StateWord(const StateWord& o) : value(o.value.load()) {}
+    StateWord& operator=(const StateWord& o) {
+      value.store(o.value.load());
+      return *this;
+    }
+    StateWord& operator=(int32_t v) {
+      value.store(v);
+      return *this;
+    }
+    operator int32_t() const { return value.load(); }
+  };
+  StateWord m_State;
   int32_t m_ToolAxisIndex = 0;
   double m_FixedLength = 0.0;
   double m_ToolLength = 0.0;

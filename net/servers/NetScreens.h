@@ -2,7 +2,7 @@
 // the restore dialog on the main menu's restore options.
 #pragma once
 
-#include "ui/LeastScreen.h"
+#include "ui/frame/LeastScreen.h"
 
 class FtpServer;
 struct RestoreOptions;

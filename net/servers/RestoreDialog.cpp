@@ -1,6 +1,6 @@
 #include "net/servers/NetScreens.h"
 
-#include "ui/ServiceScreen.h"
+#include "ui/menu/MenuMessages.h"
 #include "ui/widgets/ChoiceItems.h"
 
 RestoreDialog::RestoreDialog(int x, int y, RestoreOptions* options)

@@ -92,6 +92,8 @@ void StopGuiThread() {
 
 void EndGuiLoop() { g_gui.stop = true; }
 
+bool IsGuiLoopEnding() { return g_gui.stop && IsGuiThread(); }
+
 bool IsGuiThread() { return g_gui.threadId != 0 && g_gui.threadId == GetCurrentThreadId(); }
 
 }  // namespace gui

@@ -27,6 +27,10 @@ void StopGuiThread();
 // Asks the loop to end without waiting (from the GUI thread itself or a signal handler: it only
 // sets a flag, which the loop sees within 50 milliseconds).
 void EndGuiLoop();
+// On the GUI thread, once its loop has been asked to end: every modal loop (PegWindow::Execute)
+// ends too, so that a stop never waits for a box that no one will answer. Other threads (a test
+// that drives the kit itself) are never told to end.
+bool IsGuiLoopEnding();
 bool IsGuiThread();
 
 }  // namespace gui

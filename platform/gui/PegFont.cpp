@@ -34,7 +34,7 @@ struct SharedFace {
   FT_Face face = nullptr;
   bool tried = false;
 };
-SharedFace g_sans, g_mono, g_cjk;
+SharedFace g_sans, g_mono, g_condensed, g_cjk;
 
 const char* const kCjkFonts[] = {
     "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
@@ -54,6 +54,16 @@ FT_Face OpenFace(SharedFace& shared, const std::string& path) {
 
 FT_Face MainFace(PegFont::Face face) {
   if (face == PegFont::Face::Mono) return OpenFace(g_mono, g_folder + "/DejaVuSansMono.ttf");
+  if (face == PegFont::Face::SansCondensed) {
+    const bool first = !g_condensed.tried;
+    FT_Face f = OpenFace(g_condensed, g_folder + "/DejaVuSansCondensed.ttf");
+    // Squeezed a tenth more: "100%" in the 45-pixel font fits the manual screen's 95-pixel cell.
+    if (f && first) {
+      FT_Matrix squeeze{0xE666, 0, 0, 0x10000};
+      FT_Set_Transform(f, &squeeze, nullptr);
+    }
+    return f;
+  }
   return OpenFace(g_sans, g_folder + "/DejaVuSans.ttf");
 }
 
@@ -81,6 +91,8 @@ struct PegFont::Impl {
   int height;
   PegFont::Face face;
   std::once_flag built;
+  std::once_flag narrowed;
+  std::unique_ptr<PegFont> narrower;
   std::vector<PegGlyph> page;
   std::unordered_map<PEGCHAR, PegGlyph> extra;
   std::deque<std::vector<uint8_t>> store;
@@ -124,7 +136,7 @@ struct PegFont::Impl {
     PegGlyph g;
     if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return g;  // control characters take no room
     if (RenderFrom(MainFace(face), c, g) || RenderFrom(CjkFace(), c, g)) return g;
-    if (face == PegFont::Face::Mono && RenderFrom(MainFace(PegFont::Face::Sans), c, g)) return g;
+    if (face != PegFont::Face::Sans && RenderFrom(MainFace(PegFont::Face::Sans), c, g)) return g;
     return replacement;
   }
 
@@ -147,6 +159,13 @@ PegFont::~PegFont() = default;
 
 void PegFont::Build() {
   std::call_once(m_impl->built, [this] { m_impl->Build(); });
+}
+
+PegFont* PegFont::Narrower() {
+  if (m_impl->face != Face::Sans) return nullptr;
+  std::call_once(m_impl->narrowed,
+                 [this] { m_impl->narrower = std::make_unique<PegFont>(m_impl->height, Face::SansCondensed); });
+  return m_impl->narrower.get();
 }
 
 const PegGlyph& PegFont::Glyph(PEGCHAR c) {

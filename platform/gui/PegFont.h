@@ -20,7 +20,7 @@ struct PegGlyph {
 
 class PegFont {
  public:
-  enum class Face { Sans, Mono };
+  enum class Face { Sans, Mono, SansCondensed };
   PegFont(int pixelHeight, Face face);
   ~PegFont();
   PegFont(const PegFont&) = delete;
@@ -37,6 +37,9 @@ class PegFont {
   int CharWidth(PEGCHAR c) { return Glyph(c).advance; }
   // Renders the pre-built pages now (otherwise done on first use).
   void Build();
+  // The condensed face at the same height, for a line that does not fit its field (DejaVu's
+  // letters are wider than the fields were drawn for); null for the monospaced face.
+  PegFont* Narrower();
 
  private:
   struct Impl;

@@ -96,7 +96,8 @@ SIGNED PegWindow::Execute() {
   }
   PegPresentationManager::ModalRun run{this};
   pm->BeginModal(&run);
-  while (!run.done) RunOnce(10);
+  // A stop of the GUI loop ends the run unanswered (result 0): the window stays as it is.
+  while (!run.done && !IsGuiLoopEnding()) RunOnce(10);
   pm->EndModal(&run);
   return run.result;  // `this` may be gone: no member is touched after the run
 }

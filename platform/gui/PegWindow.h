@@ -16,7 +16,8 @@ class PegWindow : public PegThing {
   void Resize(const PegRect& rect) override;
   // Adds the window to the presentation manager when it is not there, gives it the focus and
   // dispatches messages until it ends; returns the value it ended with (1002, 1003, ...).
-  // The window no longer exists when Execute returns if it ended by the kit's handling.
+  // The window no longer exists when Execute returns if it ended by the kit's handling. A stop
+  // of the GUI loop (gui::IsGuiLoopEnding) ends it with 0 and leaves the window where it is.
   virtual SIGNED Execute();
   // Computes the client area from the rectangle and the frame.
   virtual void InitClient();

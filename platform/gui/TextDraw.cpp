@@ -11,6 +11,11 @@ void DrawAlignedText(PegThing* who, const PegRect& area, const PEGCHAR* text, Pe
   if (!text || !*text || !font) return;
   PegScreen* screen = Screen();
   int width = screen->TextWidth(text, font);
+  // Too wide for its field ("100%" in an override cell): the condensed letters of the same height.
+  if (PegFont* narrower = width > area.Width() ? font->Narrower() : nullptr) {
+    font = narrower;
+    width = screen->TextWidth(text, font);
+  }
   int x = area.wLeft + (area.Width() - width) / 2;
   if (style & TJ_LEFT) x = area.wLeft + 1;
   if (style & TJ_RIGHT) x = area.wRight - width;

@@ -74,6 +74,10 @@ bool ReadTable(const std::string& path, std::vector<std::wstring>& texts, std::v
   return true;
 }
 
+bool IsBlank(const std::wstring& text) {
+  return text.find_first_not_of(L" \t") == std::wstring::npos;
+}
+
 }  // namespace
 
 const char* LanguageFileName(int language) {
@@ -92,7 +96,9 @@ bool LoadTextTables(const std::string& dataFolder) {
   for (int lang = 0; lang < LANGUAGE_COUNT; ++lang) {
     set->pointers[lang].resize(TEXT_ID_COUNT);
     for (int id = 0; id < TEXT_ID_COUNT; ++id) {
-      bool own = lang == 0 || set->present[lang][id];
+      // A language's blank where English has a text is a text not yet translated.
+      bool own = lang == 0 || (set->present[lang][id] &&
+                               !(IsBlank(set->texts[lang][id]) && !IsBlank(set->texts[0][id])));
       set->pointers[lang][id] = (own ? set->texts[lang][id] : set->texts[0][id]).c_str();
     }
   }

@@ -3,8 +3,8 @@
 // (an axis moved by a servo drive). From the positions come the travel-limit and home switches on
 // the machine's inputs and, for analogue axes, the encoder counts.
 //
-// Step runs on one thread (the machine's clock); SetPosition, SetLimitSwitches and the reads may
-// come from any.
+// Step runs on one thread (the machine's clock); Step(0) (the switches and encoders from the
+// positions, nothing moved), SetPosition, SetLimitSwitches and the reads may come from any.
 //
 // Changes are counted: a position that moves, a limit switch moved, or a change noted from
 // outside (a drive that moved). While no analogue axis is configured and the count stands, a

@@ -245,6 +245,8 @@ bool SimMachine::InstallCan() {
   m_CanInstalled = true;
   // CAN bus 1 is the card's first controller; the panel carries the remote card No. 1.
   m_Panel = std::make_unique<hw::SimCanPanel>(m_CanCard.Bus(0), hw::UnitWiring{});
+  m_PanelKeys = std::make_unique<hw::SimPanelKeys>(hw::Machine(), m_Settings.panelEmergencyBit);
+  m_PanelKeys->Install();
   return true;
 }
 
@@ -291,7 +293,9 @@ bool SimMachine::InstallFieldBus() {
   return true;
 }
 
-// A drive that moved in this network cycle wakes the axes model if it rests.
+// A drive that moved in this network cycle carries its slide with it: the slide's limit and
+// home switches change in the same cycle, as cams on the slide do, however late the host runs
+// the axes model. A switch that lagged the drive would let a loaded host search past it.
 void SimMachine::WatchDrives() {
   bool moved = false;
   for (size_t k = 0; k < m_Drives.size(); ++k) {
@@ -299,7 +303,9 @@ void SimMachine::WatchDrives() {
     moved = moved || p != m_WatchedPositions[k];
     m_WatchedPositions[k] = p;
   }
-  if (moved) m_Axes.NoteChange();
+  if (!moved) return;
+  FollowDrives();
+  m_Axes.Step(0.0);
 }
 
 void SimMachine::Remove() {
@@ -311,6 +317,7 @@ void SimMachine::Remove() {
   m_Drives.clear();
   if (m_BoardInstalled) m_Board.Remove();
   m_BoardInstalled = false;
+  m_PanelKeys.reset();
   m_Panel.reset();
   if (m_CanInstalled) m_CanCard.Remove();
   m_CanInstalled = false;
@@ -350,8 +357,10 @@ void SimMachine::RunAxes() {
   const bool canRest = m_Axes.CanRest();
   Clock::time_point next = Clock::now();
   uint64_t seen = m_Axes.ChangeCount();
+  // The network cycle moves the drives' slides; the model would only set older positions.
+  const bool followDrives = !m_BoardInstalled;
   while (!m_Stop) {
-    FollowDrives();
+    if (followDrives) FollowDrives();
     m_Axes.Step(m_Settings.axesStepMs);
     uint64_t changes = m_Axes.ChangeCount();
     bool quiet = changes == seen;

@@ -15,6 +15,7 @@
 #include "platform/hw/SimAxes.h"
 #include "platform/hw/SimCanCard.h"
 #include "platform/hw/SimCanPanel.h"
+#include "platform/hw/SimPanelKeys.h"
 #include "platform/hw/mlink/SimMlinkBoard.h"
 #include "platform/hw/mlink/SimMlinkClock.h"
 #include "platform/hw/mlink/SimServoDrive.h"
@@ -94,6 +95,8 @@ class SimMachine {
   bool PanelConfigured() const { return m_Panel && m_Panel->IsConfigured(); }
   // The drive of a station, null when the station has none.
   hw::SimServoDrive* Drive(int station);
+  // The panel's keys on the PC keyboard (Ctrl+Alt combinations), null without the CAN card.
+  hw::SimPanelKeys* PanelKeys() { return m_PanelKeys.get(); }
 
  private:
   bool InstallCan();
@@ -106,6 +109,7 @@ class SimMachine {
   SimMachineSettings m_Settings;
   hw::SimCanCard m_CanCard;
   std::unique_ptr<hw::SimCanPanel> m_Panel;
+  std::unique_ptr<hw::SimPanelKeys> m_PanelKeys;
   hw::SimMlinkBoard m_Board;
   hw::SimMlinkClock m_Clock{m_Board};
   std::vector<std::unique_ptr<hw::SimServoDrive>> m_Drives;

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/kernel/hardware.h"
 #include "platform/kernel/internal.h"
 
 namespace krn {
@@ -78,6 +79,8 @@ struct EventState {
   HookSlot storage;
   KeySink sink = nullptr;
   void* sinkContext = nullptr;
+  KeyFilter filter = nullptr;
+  void* filterContext = nullptr;
   detail::TickHookSlot tick;
   bool storagePresent = false;
 };
@@ -186,6 +189,13 @@ void SetKeySink(KeySink sink, void* context) {
   e.sinkContext = context;
 }
 
+void SetKeyFilter(KeyFilter filter, void* context) {
+  EventState& e = Events();
+  std::lock_guard<std::recursive_mutex> lock(e.mutex);
+  e.filter = filter;
+  e.filterContext = context;
+}
+
 void InjectKey(uint16_t scanCode, bool down, uint32_t modifiers) {
   EventState& e = Events();
   KeyInput input;
@@ -193,6 +203,7 @@ void InjectKey(uint16_t scanCode, bool down, uint32_t modifiers) {
   void* sinkContext;
   {
     std::lock_guard<std::recursive_mutex> lock(e.mutex);
+    if (e.filter && e.filter(scanCode, down, modifiers, e.filterContext)) return;
     KeyEvent event{EVENT_KEY_SCAN, down ? 1u : 0u, scanCode, 0, modifiers};
     RunHook(e.keyScan, &event);
     // Characters come with presses; a release carries none.

@@ -14,6 +14,13 @@
 
 namespace krn {
 
+// ---- Devices on the keyboard ------------------------------------------------------------------
+// A device that takes some of the PC keyboard's keys (the simulated operator panel): asked first
+// with every key InjectKey delivers; true keeps the key from the hooks and the GUI.
+typedef bool (*KeyFilter)(uint16_t scanCode, bool down, uint32_t modifiers, void* context);
+// One filter; null removes it. A filter removed has finished running.
+void SetKeyFilter(KeyFilter filter, void* context);
+
 // ---- Devices on the memory and I/O buses ------------------------------------------------------
 // A device behind a memory window or a port range; offsets count from the start of its range.
 // Reads may have side effects (a data port that advances an address register), so a 16-bit

@@ -39,6 +39,10 @@
 //   OnGuiThread(fn) runs fn on the GUI thread between two of its messages (also while a modal box
 //   runs) and waits for it; CurrentScreen() and CurrentScreenIs<T>() read the frame's current
 //   screen there.
+// Window: a test program that sets WindowedMachine() to true before the start gets the real SDL
+//   window under a virtual X server that the start runs (Xvfb, 1024 x 768, its DISPLAY set for
+//   the whole program) and the stop ends; X() runs an xdotool command line on it (keys go to the
+//   window as the operator's keyboard gives them), false when xdotool failed.
 // Holds: M6 to another tool is a manual change (the shipped SYS-M06 moves Z up and leaves the
 //   change to the control, which stops the cycle). HeldBeforeEnd() tells a run held with its cycle
 //   stopped short of its end; Restart() is the operator's cycle start after the change.
@@ -50,6 +54,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -60,6 +65,7 @@
 #include "app/machine_root.h"
 #include "platform/hw/SimMachine.h"
 #include "core/CNC.h"
+#include "app/OperatorScreens.h"
 #include "cycles/MachiningCycles.h"
 #include "io/mlink/MLinkDriver.h"
 #include "iso/IsoChannel.h"
@@ -117,6 +123,12 @@ constexpr uint8_t kKeyReset = 59;  // with shift: event 612
 constexpr int kResultEnded = 11;
 constexpr int kResultEmergency = 9;
 constexpr int kResultLimit = 10;
+
+// Set before the start (a namespace-scope initialiser of the test program) for the real window.
+inline bool& WindowedMachine() {
+  static bool windowed = false;
+  return windowed;
+}
 
 class RunningMachine : public ::testing::Environment {
  public:
@@ -213,6 +225,12 @@ class RunningMachine : public ::testing::Environment {
     return is;
   }
 
+  // Runs "xdotool <args>" on the virtual X server of a windowed machine.
+  bool X(const std::string& args) const {
+    if (m_XvfbPid.empty()) return false;
+    return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
+  }
+
   // ---- Machine state ---------------------------------------------------------------------------
   hw::SimMachine& Sim() { return m_Sim; }
   const std::string& Root() const { return m_Root; }
@@ -292,8 +310,12 @@ class RunningMachine : public ::testing::Environment {
     std::string error;
     ASSERT_TRUE(app::PrepareMachineRoot(m_Root, CNC_TEST_DATA_DIR, &error)) << error;
     krn::SetRoot(m_Root);
-    ConfigureGui("none", CNC_TEST_DATA_DIR);
+    if (WindowedMachine()) {
+      ASSERT_TRUE(StartXvfb()) << "no virtual X server (scripts/setup.sh installs xvfb)";
+    }
+    ConfigureGui(WindowedMachine() ? "sdl" : "none", CNC_TEST_DATA_DIR);
     InstallMachiningCycles();
+    InstallOperatorScreens();
     app::EnsureLongProgram(m_Root);
     ASSERT_TRUE(hw::InstallSimMachine(m_Root, &m_Sim));
     krn::Start();
@@ -340,11 +362,36 @@ class RunningMachine : public ::testing::Environment {
     }
     m_Sim.Remove();
     if (m_KernelStarted) krn::Shutdown();
+    if (!m_XvfbPid.empty()) std::system(("kill " + m_XvfbPid + " 2>/dev/null").c_str());
     std::error_code ignored;
     if (!m_Base.empty()) std::filesystem::remove_all(m_Base, ignored);
   }
 
   bool IsUp() const { return m_Up; }
+
+  // Starts Xvfb on a free display and points DISPLAY at it.
+  bool StartXvfb() {
+    const std::string dpy = m_Base + "/dpy", pid = m_Base + "/xvfb.pid";
+    std::string cmd = "Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>'" + dpy + "' 2>'" +
+                      m_Base + "/xvfb.log' & echo $! >'" + pid + "'";
+    if (std::system(cmd.c_str()) != 0) return false;
+    std::string number;
+    WaitFor([&] {
+      number = ReadLine(dpy);
+      return !number.empty();
+    }, 30.0);
+    m_XvfbPid = ReadLine(pid);
+    if (number.empty()) return false;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    return true;
+  }
+  static std::string ReadLine(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+  }
 
   // The emergency's cause and the signals of the chain, for failure messages.
   static std::string EmergencyState() {
@@ -381,6 +428,7 @@ class RunningMachine : public ::testing::Environment {
   int m_ExitCode = 0;
   bool m_KernelStarted = false;
   bool m_Up = false;
+  std::string m_XvfbPid;
 };
 
 // The machine of this test program, started before the first test and stopped after the last.

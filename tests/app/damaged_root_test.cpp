@@ -1,6 +1,8 @@
 // The program started on machine roots damaged one way each: it starts within seconds (or
 // refuses with a message), logs what it found, stops on SIGINT, and no file that existed is lost
 // or rewritten with defaults. Each case runs the cnc program as a process on a root of its own.
+// On a damaged root the start-up report box waits for the operator: SIGINT still stops the
+// program cleanly while it is shown (its window under a virtual X server shows the box).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -173,6 +175,13 @@ class DamagedRoot : public ::testing::Test {
     return run;
   }
 
+  // The control-on seconds of C:\SYS\MACHINE_TIME.TXT (-1 when not there).
+  static long CncTimeOn(const fs::path& root) {
+    std::string text = ReadAll(root / "C/SYS/MACHINE_TIME.TXT");
+    size_t at = text.find("#CNC_TIME_ON = ");
+    return at == std::string::npos ? -1 : std::atol(text.c_str() + at + 15);
+  }
+
   fs::path base_;
 };
 
@@ -296,6 +305,76 @@ TEST_F(DamagedRoot, StartsOrRefusesLogsWhatItFoundStopsOnSigintAndLosesNoFile) {
       EXPECT_TRUE(ReadAll(path) == bytes) << path << " rewritten";
     }
   }
+}
+
+// The start-up report box runs its own modal loop on the GUI thread: SIGINT while it waits for
+// its key ends the box's loop too, and the program stops as from its main menu: "CNC stopped",
+// exit status 0, the session's machine time saved. It used to wait for the key until the stop's
+// time limit ended the process (exit 1, the shut-down skipped).
+TEST_F(DamagedRoot, SigintWhileTheStartUpReportBoxIsShownStopsCleanly) {
+  ASSERT_EQ(std::system("command -v Xvfb && command -v xdotool && command -v import && "
+                        "/usr/bin/python3 -c 'import PIL'"),
+            0)
+      << "Xvfb, xdotool, imagemagick and python3-pil are installed by scripts/setup.sh";
+  const fs::path root = FreshRoot("report");
+  {
+    std::string t = ReadAll(root / "C/PAR/GENPAR.TXT");
+    WriteAll(root / "C/PAR/GENPAR.TXT", t.substr(0, t.size() / 2 + 3));
+  }
+  const fs::path dir = base_ / "x";
+  fs::create_directories(dir);
+  // The box: its text field (x 106-693, y 221-343) filled in light yellow.
+  std::ofstream(dir / "box.py") <<
+      "import sys\n"
+      "from PIL import Image\n"
+      "a = Image.open(sys.argv[1]).convert('RGB')\n"
+      "n = sum(1 for y in range(221, 344) for x in range(106, 694) if a.getpixel((x, y)) == (255, 255, 204))\n"
+      "sys.exit(0 if 2 * n > 588 * 123 else 1)\n";
+  std::ofstream(dir / "run.sh") <<
+      "T='" << dir.string() << "'\n"
+      "Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>\"$T/dpy\" 2>\"$T/xvfb.log\" &\n"
+      "xpid=$!\n"
+      "trap 'kill $xpid 2>/dev/null; wait $xpid 2>/dev/null' EXIT\n"
+      "for i in $(seq 1 100); do [ -s \"$T/dpy\" ] && break; sleep 0.1; done\n"
+      "export DISPLAY=:$(cat \"$T/dpy\")\n"
+      // The X libraries' own allocations outlive the program: no leak check here.
+      "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 '" CNC_PROGRAM "' --root '" << root.string()
+   << "' --display sdl >\"$T/out\" 2>&1 &\n"
+      "cpid=$!\n"
+      "for i in $(seq 1 600); do grep -q 'CNC ready' \"$T/out\" && break; sleep 0.1; done\n"
+      "grep -q 'CNC ready' \"$T/out\" || { kill -KILL $cpid; exit 103; }\n"
+      "grep -q 'running headless' \"$T/out\" && { kill -KILL $cpid; exit 104; }\n"
+      "grep '#CNC_TIME_ON' '" << (root / "C/SYS/MACHINE_TIME.TXT").string() << "' >\"$T/time\"\n"
+      "wid=$(timeout 60 xdotool search --sync --name '^CNC$' | head -1)\n"
+      "[ -n \"$wid\" ] || { kill -KILL $cpid; exit 105; }\n"
+      "shown=1\n"
+      "for i in $(seq 1 240); do\n"
+      "  import -window \"$wid\" \"$T/window.png\" 2>/dev/null &&\n"
+      "    /usr/bin/python3 \"$T/box.py\" \"$T/window.png\" && { shown=0; break; }\n"
+      "  sleep 0.5\n"
+      "done\n"
+      "[ $shown -eq 0 ] || { kill -KILL $cpid; exit 106; }\n"
+      // At least two seconds of control-on time in the session, whatever the host's pace.
+      "sleep 2\n"
+      "kill -INT $cpid\n"
+      // A stop that hangs is ended by the program's own limit (exit 1); a guard beyond it.
+      "for i in $(seq 1 300); do kill -0 $cpid 2>/dev/null || break; sleep 0.1; done\n"
+      "kill -KILL $cpid 2>/dev/null\n"
+      "wait $cpid\n";
+  const int status = std::system(("bash '" + (dir / "run.sh").string() + "'").c_str());
+  const std::string console = ReadAll(dir / "out");
+  ASSERT_TRUE(WIFEXITED(status)) << console;
+  const int code = WEXITSTATUS(status);
+  ASSERT_NE(code, 103) << "never ready\n" << console;
+  ASSERT_NE(code, 104) << "no window\n" << console;
+  ASSERT_NE(code, 105) << "no window found on the X server\n" << console;
+  ASSERT_NE(code, 106) << "the report box never showed\n" << console;
+  EXPECT_EQ(code, 0) << console;
+  EXPECT_NE(console.find("CNC stopped"), std::string::npos) << console;
+  EXPECT_EQ(console.find("did not end in time"), std::string::npos) << console;
+  const std::string atReady = ReadAll(dir / "time");
+  ASSERT_EQ(atReady.rfind("#CNC_TIME_ON = ", 0), 0u) << atReady;
+  EXPECT_GT(CncTimeOn(root), std::atol(atReady.c_str() + 15)) << "the session's machine time was not saved";
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "tests/app/RunningMachine.h"
-#include "ui/MessageBox.h"
-#include "ui/ServiceScreen.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/menu/ServiceScreen.h"
 #include "ui/auto/IsoRunScreen.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "motion/AxisHoming.h"
 #include "tests/app/RunningMachine.h"
-#include "ui/ServiceScreen.h"
+#include "ui/menu/ServiceScreen.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/manual/ManualScreen.h"
 

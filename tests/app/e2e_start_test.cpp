@@ -8,8 +8,8 @@
 
 #include "platform/kernel/files.h"
 #include "tests/app/RunningMachine.h"
-#include "ui/MessageBox.h"
-#include "ui/ServiceScreen.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/menu/ServiceScreen.h"
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/manual/ManualScreen.h"
@@ -112,6 +112,12 @@ TEST_F(E2eStart, StartRunsTheLastOpenProgram) {
   EXPECT_NEAR(Machine().SimPosition(0), 90.0, kInPosition);
   EXPECT_NEAR(Machine().SimPosition(1), 80.0, kInPosition);
   EXPECT_EQ(RunningMachine::EndRun(), e2e::kResultEnded);
+  // The operator closes what the run left (its result box, then the screen by "Cycle|End"), so
+  // that the next test finds the main menu in front.
+  if (RunningMachine::WaitFor(InFront<MessageBox>, 5.0)) Key(kEsc);
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return !InFront<MessageBox>(); }, 10.0));
+  if (!RunningMachine::CurrentScreenIs<ServiceScreen>()) RunningMachine::SoftKey(8);
+  EXPECT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ServiceScreen>(); }, 10.0));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ struct CncProbe {
   // Messages and the supervision's latches.
   static auto& MessageShown(CNC& c = g_CNC) { return c.m_MessageShown; }
   static auto& EmergencyText(CNC& c = g_CNC) { return c.m_EmergencyText; }
+  static auto& ConsoleEmergency(CNC& c = g_CNC) { return c.m_ConsoleEmergency; }
   static auto& PendingMessage(CNC& c = g_CNC) { return c.m_PendingMessage; }
   static auto& CanAlarmLatch(CNC& c = g_CNC) { return c.m_CanAlarmLatch; }
   static auto& ProtectionWarningLatch(CNC& c = g_CNC) { return c.m_ProtectionWarningLatch; }

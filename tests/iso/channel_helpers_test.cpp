@@ -1,5 +1,8 @@
 // Small services of a channel: axis roles, correctors and tool offsets, origins, source lines
 // and the status word.
+#include <atomic>
+#include <thread>
+
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 #include "tests/core/CncProbe.h"
@@ -53,6 +56,29 @@ TEST_F(Helpers, CorrectorsAndToolWidth) {
   EXPECT_EQ(ch->GetRadiusCompensation(2), 0.0);  // not a plane axis
   IsoChannelProbe::Tools(*ch).m_Corrector = 0;
   EXPECT_EQ(ch->GetRadiusCompensation(ch->GetPlaneAxis1()), 0.0);
+}
+
+// The screens show the tool line while the channel reloads the tables at a reset or a run's
+// start: every read is a whole value (ThreadSanitizer sees a plain table rewritten under it).
+TEST_F(Helpers, CorrectorsAreReadWhileTheChannelReloadsThem) {
+  ToolRecord& t = CncProbe::Tools()[4];
+  t.LEN1 = 100;
+  t.OLEN1 = 0.5;
+  t.R = 4;
+  t.OR = 0.1;
+  ch->LoadCorrectorTables();
+  std::atomic<bool> done{false};
+  std::thread channel([&] {
+    for (int i = 0; i < 200; ++i) ch->LoadCorrectorTables();
+    done = true;
+  });
+  int wrong = 0;
+  while (!done) {
+    wrong += ch->GetCorrectorRadius(5) != 4.1;
+    wrong += ch->GetCorrectorLength1(5) != 100.5;
+  }
+  channel.join();
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(Helpers, StoreCorrectorsKeepsTheWearApart) {
@@ -134,9 +160,11 @@ TEST_F(Helpers, SourceLineOfBlock) {
   p.inMacro = 1;
   EXPECT_EQ(ch->GetSourceLineOfBlock(p), -1);
   IsoChannelProbe::Run(*ch).m_StreamedMode = 0;
-  EXPECT_STREQ(ch->GetSourceLine(SLOT_MAIN, 1, 0), "G1 X2");
-  EXPECT_EQ(ch->GetSourceLine(SLOT_MAIN, 99, 0), nullptr);
-  EXPECT_EQ(ch->GetSourceLine(-1, 0, 0), nullptr);
+  std::string line;
+  ASSERT_TRUE(ch->GetSourceLine(SLOT_MAIN, 1, 0, line));
+  EXPECT_EQ(line, "G1 X2");
+  EXPECT_FALSE(ch->GetSourceLine(SLOT_MAIN, 99, 0, line));
+  EXPECT_FALSE(ch->GetSourceLine(-1, 0, 0, line));
 }
 
 TEST_F(Helpers, StatusWord) {

@@ -141,4 +141,23 @@ TEST_F(Immediate, LengthCompensationAndFailedLines) {
   EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed, 50.0);
 }
 
+// Each line taken has its number; its end tells the number and whether it failed (a line that
+// does not compile fails); a line posted while another is pending is not taken.
+TEST_F(Immediate, EveryLineEndsWithItsNumberAndWhetherItRan) {
+  struct Case {
+    const char* line;
+    int state;
+    bool failed;
+  } cases[] = {{"G17", 0, false}, {"[P1", -1, true}, {"F50", 0, false}};
+  for (const Case& c : cases) {
+    ch->ClearImmediateLineState();
+    const int number = ch->PostImmediateLine(c.line);
+    ASSERT_GT(number, 0) << c.line;
+    EXPECT_EQ(ch->PostImmediateLine("G18"), 0) << c.line;  // one line at a time
+    Drive([&] { ch->ServiceStep(); });
+    EXPECT_EQ(ch->GetImmediateLineState(), c.state) << c.line;
+    EXPECT_EQ(ch->GetImmediateLineEnd(), number * 2 + (c.failed ? 1 : 0)) << c.line;
+  }
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 // Straight-line positioning commands of a channel against a recording axes object.
+#include <algorithm>
 #include <cmath>
 
 #include "tests/iso/IsoChannelProbe.h"
@@ -298,6 +299,109 @@ TEST_F(GraphicPositioning, PathRecordsInsteadOfMoves) {
   EXPECT_EQ(it->end[X], 2.0);
   EXPECT_EQ(it->end[Y], 0.0);  // the second axis not yet there
   EXPECT_TRUE(moves.empty());
+}
+
+// X and Y with software limits 0 and 200, run into their negative limits (the corner X0 Y0): a
+// two-axis move away from both is accepted and runs to its end; one that goes further into a
+// limit, or whose target reaches the other limit, is refused with W035 and fails the line.
+class SoftLimitCorner : public PositioningFixture {
+ protected:
+  void SetUp() override {
+    PositioningFixture::SetUp();
+    for (int a : {X, Y}) {
+      g_CNC.Axes().SetAxisParam(a, 54, 200.0);
+      g_CNC.Axes().SetAxisParam(a, 55, 0.0);
+    }
+    g_CNC.Axes().EnableSoftLimits(1);
+  }
+  // One axis on its own through the axes object, played to its end.
+  void MoveTo(int a, double x) {
+    ASSERT_EQ(g_CNC.Axes().MoveAxis(a, 6000.0, 100.0, 100.0, x, -1, 0), 1);
+    PlayToStandstill();
+  }
+  // Plays the cycle until X and Y stand (a move just started counts as moving), then while the
+  // set-points settle behind the smoothing: a limit they reach stops what is queued next.
+  void PlayToStandstill() {
+    AXES_Module& axes = g_CNC.Axes();
+    Do([&] {
+      for (int k = 0; k < 20000 && (k < 2 || axes.IsAxisMoving(X) || axes.IsAxisMoving(Y)); ++k)
+        g_CNC.WaitAxesCycle();
+      for (int k = 0; k < 500; ++k) g_CNC.WaitAxesCycle();
+    });
+  }
+  void SoftLimitsOn(bool on) {
+    for (int a : {X, Y}) {
+      g_CNC.Axes().SetAxisParam(a, 52, on ? 1.0 : 0.0);
+      g_CNC.Axes().SetAxisParam(a, 53, on ? 1.0 : 0.0);
+    }
+  }
+  void IntoTheCorner() {
+    SoftLimitsOn(false);
+    MoveTo(X, 50.0);
+    MoveTo(Y, 50.0);
+    SoftLimitsOn(true);
+    MoveTo(X, 0.0);
+    MoveTo(Y, 0.0);
+  }
+};
+
+TEST_F(SoftLimitCorner, AMoveAwayFromBothLimitsRunsOneFurtherInIsRefusedWithItsWarning) {
+  struct Case {
+    const char* line;
+    bool accepted;
+    double x, y;  // where the axes end
+  } cases[] = {
+      {"G0 X100 Y100", true, 100.0, 100.0},
+      {"G0 X-10 Y50", false, 0.0, 0.0},
+      {"G0 X250 Y50", false, 0.0, 0.0},
+      {"G0 X200 Y50", false, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    IntoTheCorner();
+    ASSERT_EQ(g_CNC.Axes().IsAxisAtNegativeLimit(X), 1);
+    ASSERT_EQ(g_CNC.Axes().IsAxisAtNegativeLimit(Y), 1);
+    ASSERT_EQ(g_CNC.Axes().IsAnyAxisOnLimit(), 1);
+    RecordingDisplay::Installed().m_Shown.clear();
+    // Typed as an MDI line: a refused block fails the line.
+    ch->ClearImmediateLineState();
+    const int number = ch->PostImmediateLine(c.line);
+    ASSERT_GT(number, 0);
+    Do([&] { ch->ServiceStep(); });
+    EXPECT_EQ(ch->GetImmediateLineState(), c.accepted ? 0 : -1);
+    EXPECT_EQ(ch->GetImmediateLineEnd(), number * 2 + (c.accepted ? 0 : 1));
+    const auto& shown = RecordingDisplay::Installed().m_Shown;
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), "W34 ") != shown.end(), !c.accepted);
+    PlayToStandstill();
+    EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), c.x, 1e-6);
+    EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(Y), c.y, 1e-6);
+  }
+}
+
+// A run whose block is refused ends as refused, naming the warning shown: the run's result is
+// no finished cycle.
+TEST_F(SoftLimitCorner, ARunWhoseMoveIsRefusedEndsNamingTheWarning) {
+  SoftLimitsOn(false);
+  MoveTo(X, 50.0);
+  MoveTo(Y, 50.0);
+  SoftLimitsOn(true);
+  struct Case {
+    const char* line;
+    int result;
+    int warning;
+  } cases[] = {{"G0 X250 Y60", 12, 34}, {"G0 X60 Y60", 11, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Load(*ch, SLOT_MAIN, {c.line});
+    ASSERT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
+    ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+    ch->ResetState(-1, 0, 1, 0);
+    int r = -1;
+    Do([&] { r = ch->RunPartProgram(); });
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(ch->FinalRunResult(r), c.result);
+    EXPECT_EQ(ch->GetRunRefusalWarning(), c.warning);
+  }
 }
 
 }  // namespace

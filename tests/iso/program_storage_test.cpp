@@ -124,6 +124,41 @@ TEST_F(ProgramStorage, SlotReadWhileItIsFilled) {
   EXPECT_EQ(blocks, kLines);
 }
 
+// The automatic screen reads the main slot while "Free Memory" clears it after a run: each read
+// is a whole line of the program or nothing, never text freed meanwhile (AddressSanitizer and
+// ThreadSanitizer see a read of a bare pointer into the slot).
+TEST_F(ProgramStorage, SlotReadWhileItIsCleared) {
+  constexpr int kLines = 4000, kRounds = 20;
+  ProgramSource src;
+  CompiledProgram p;
+  auto fill = [&] {
+    for (int i = 0; i < kLines; ++i) {
+      src.AddLine(("G1 X" + std::to_string(i)).c_str());
+      CompiledStatement r{0, 'X', static_cast<double>(i)};
+      p.AddLineBlock(i, &r, 1, true);
+    }
+  };
+  fill();
+  std::atomic<int> rounds{0};
+  std::thread freer([&] {
+    for (int k = 0; k < kRounds; ++k) {
+      src.Clear();
+      p.ClearStatements();
+      p.ClearBlocks();
+      fill();
+      rounds = k + 1;
+    }
+  });
+  std::string fault, line;
+  for (int i = 0; rounds < kRounds && fault.empty(); i = (i + 1) % kLines) {
+    if (src.CopyLine(i, line) && line != "G1 X" + std::to_string(i)) fault = "line " + line;
+    const BlockEntry e = p.GetBlock(i);
+    if (e.sourceLine != 0 && e.sourceLine != i) fault = "block " + std::to_string(i);
+  }
+  freer.join();
+  EXPECT_EQ(fault, "");
+}
+
 // Loading, compiling and clearing a long program give the processor away once an interval of
 // the kernel clock has passed, not after every line.
 TEST_F(ProgramStorage, LongLoopsGiveWayOncePerIntervalOfTheKernelClock) {

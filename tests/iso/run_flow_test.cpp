@@ -29,9 +29,11 @@ TEST_F(RunFlow, ForRunsItsBodyCountTimesAndAtLeastOnce) {
 
 // A screen or a cycle start reads the position while the run jumps back through its loop: the
 // run moves it under the position lock the reader takes (ThreadSanitizer reports a jump made
-// outside it).
+// outside it). The loop runs unpaced, racing the reads; the dwell after it holds the run on its
+// line until the test has moved the clock on, and the test reads before every tick, so at least
+// one read falls inside the dwell however the threads are scheduled.
 TEST_F(RunFlow, ThePositionIsReadWhileTheRunLoops) {
-  Load(*ch, SLOT_MAIN, {"[P1]=0", "FOR 500", "[P1]=[P1]+1", "NEXT", "[P2]=1"});
+  Load(*ch, SLOT_MAIN, {"[P1]=0", "FOR 500", "[P1]=[P1]+1", "NEXT", "G14 K5", "[P2]=1"});
   ASSERT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
   ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
   ch->ResetState(-1, 0, 1, 0);
@@ -48,7 +50,7 @@ TEST_F(RunFlow, ThePositionIsReadWhileTheRunLoops) {
   EXPECT_EQ(r, 0);
   EXPECT_EQ(P(1), 500);
   EXPECT_EQ(P(2), 1);
-  EXPECT_GT(furthest, 0);  // the reads saw the run move
+  EXPECT_GE(furthest, 4);  // a read saw the run past its loop, on the dwell or after it
 }
 
 TEST_F(RunFlow, NestedForLoopsAndTheTwentiethFails) {

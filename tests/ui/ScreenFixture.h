@@ -14,11 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/OperatorScreens.h"
 #include "platform/gui/gui.h"
 #include "tests/core/CncProbe.h"
 #include "tests/iso/IsoFixture.h"
-#include "ui/MessageBox.h"
-#include "ui/ServiceScreen.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/menu/ServiceScreen.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/frame/GuiStartUp.h"
 #include "ui/frame/MainFrame.h"
@@ -37,6 +38,7 @@ class ScreenFixture : public IsoFixture {
     Pm()->Reset();
     g_MainFrame.ResetForTest();
     InstallOperatorDisplay(&g_MainFrame);
+    InstallOperatorScreens();
     for (const char* folder : {"C:\\SYS", "C:\\TEMP", "C:\\PLC", "C:\\PAR", "C:\\ISO"})
       CreateDirectoryA(folder, nullptr);
   }

@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "ui/frame/MainFrame.h"
-#include "ui/program/SimulationScreen.h"
+#include "ui/frame/ScreenRegistry.h"
 
 std::atomic<int32_t> IsoRunScreen::s_InstanceCount{0};
 HANDLE IsoRunScreen::s_RefreshThread = 0;
@@ -158,8 +159,10 @@ IsoRunScreen::IsoRunScreen(int x, int y, PegThing* parent, PegThing* notify, con
   IsoChannel& ch = g_CNC.Iso().Channel(1);
   for (int i = 0; i < 8; ++i) m_AxisLetters[i] = ch.GetAxisLetter(i);
   for (int i = 0; i < 8; ++i) m_CentreLetters[i] = ch.GetCentreLetter(i);
-  const int32_t barParams[6] = {82, 84, 85, 83, 86, 87};
-  for (int i = 0; i < 6; ++i) m_BarParams[i] = g_CNC.GetParam(2, 0, barParams[i]);
+  const gen::Number barParams[6] = {gen::SPINDLE_LOAD_SOURCE, gen::USER_LINE1_VALUE,
+                                    gen::USER_LINE1_TAG,      gen::AXIS_LOAD_SOURCE,
+                                    gen::USER_LINE2_VALUE,    gen::USER_LINE2_TAG};
+  for (int i = 0; i < 6; ++i) m_BarParams[i] = gen::Get(barParams[i]);
   m_NotifyWindow = notify;
   InitDisplays();
   m_Parent = parent;
@@ -262,7 +265,8 @@ IsoRunScreen::~IsoRunScreen() {
   if (m_WakeEvent) SetEvent(m_WakeEvent);
   ReleaseRefreshThread();
   // A simulation screen that outlives this one must not call back into it.
-  if (m_SimulationOpen == 1 && m_SimulationScreen) m_SimulationScreen->ForgetOpener();
+  if (m_SimulationOpen == 1 && m_SimulationScreen)
+    if (auto* link = dynamic_cast<SimulationLink*>(m_SimulationScreen)) link->ForgetOpener();
   if (m_FromManual == 1 && m_NotifyWindow)
     MessageQueue()->Push(PegMessage(kMsgRunScreenGone, m_NotifyWindow));
   if (PegThing* holder = m_CompileProgress->Parent()) holder->Remove(m_CompileProgress, false);
@@ -270,7 +274,7 @@ IsoRunScreen::~IsoRunScreen() {
   m_CompileProgress = nullptr;
   for (PegPrompt* p : {m_WaitField, m_Hold1Field, m_Hold2Field, m_QLine})
     if (!p->Parent()) delete p;
-  if (SimulationScreen::GetInstanceCount() == 0) g_MainFrame.StartDeleteDrawMemory();
+  if (screens::LiveCount("program.simulation") == 0) g_MainFrame.StartDeleteDrawMemory();
   ClearSimulationMode2Drawn();
   --s_InstanceCount;
   if (m_FromManual == 0) {

@@ -16,12 +16,12 @@
 
 #include "core/MemPool.h"
 #include "platform/gui/gui.h"
+#include "ui/program/SimulationOpener.h"
 
 class ManualScreen;
-class SimulationScreen;
 struct ExecutionPosition;
 
-class IsoRunScreen : public PegWindow {
+class IsoRunScreen : public PegWindow, public SimulationOpener {
  public:
   // x, y: top-left corner (openers pass 0, 35); parent: the window the screens this one opens are
   // added to; notify: receives 0x4033 on destruction when fromManual is 1 (may be null); path:
@@ -42,7 +42,7 @@ class IsoRunScreen : public PegWindow {
   void SetDncNetworkMode() { m_DncNetworkMode = 1; }
   void SetOpenerFlag(uint8_t* flag) { m_OpenerFlag = flag; }
   // The simulation screen this screen opened calls it from its destructor.
-  void ForgetSimulationScreen() {
+  void ForgetSimulationScreen() override {
     m_SimulationScreen = nullptr;
     m_SimulationOpen = 0;
   }
@@ -257,7 +257,7 @@ class IsoRunScreen : public PegWindow {
   static uint32_t s_WaitClearTime;
 
   IsoRunScreen* m_Self = nullptr;
-  SimulationScreen* m_SimulationScreen = nullptr;
+  PegThing* m_SimulationScreen = nullptr;  // the simulation screen this one opened
   std::atomic<uint8_t> m_SimulationOpen{0};
   PegThing* m_NotifyWindow = nullptr;
   ManualScreen* m_ManualScreen = nullptr;

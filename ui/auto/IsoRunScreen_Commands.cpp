@@ -2,13 +2,15 @@
 #include <cstdio>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "motion/AXES_Module.h"
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/manual/ManualScreen.h"
-#include "ui/program/SimulationScreen.h"
+#include "ui/frame/ScreenRegistry.h"
+#include "ui/program/SimulationOpener.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ IsoChannel& Channel(int32_t k) { return g_CNC.Iso().Channel(k); }
 }  // namespace
 
 SIGNED IsoRunScreen::Message(const PegMessage& mesg) {
-  const int32_t options = static_cast<int32_t>(g_CNC.GetParam(2, 0, 93));
+  const int32_t options = static_cast<int32_t>(gen::Get(gen::MASK_GENERIC_INPUTS));
   const bool softPots = (options & 4) != 0;
   switch (mesg.wType) {
     case gui::MSG_SHOW:
@@ -161,29 +163,32 @@ void IsoRunScreen::OpenSimulation() {
   if (ch.IsProgramCompileRunning() == 1) return;
   if (graphic.IsGraphCompileRunning() == 1 || graphic.IsProgramActive() == 1) return;
   if (g_MainFrame.CheckWindowLimit(this)) return;
-  if (SimulationScreen::GetInstanceCount() != 0) {
+  if (screens::LiveCount("program.simulation") != 0) {
     if (m_SimulationOpen == 1) g_MainFrame.ShowScreen(m_SimulationScreen);
     return;
   }
-  SimulationScreen* sim;
+  // The whole program (lines -1, -1) in mode 2.
+  ScreenArgs args;
+  args.parent = m_Parent;
+  args.opener = this;
+  args.path = m_ProgramPath;
+  args.values[0] = -1;
+  args.values[1] = -1;
+  args.values[2] = 2;
   if (ch.IsProgramPrecompiled() != 0 && IsoChannel::GetGraphPathRecordCount() >= 1) {
     SetSimulationPathDrawn(0);
-    sim = new SimulationScreen(0, 35, m_Parent, this, nullptr, -1, -1, m_ProgramPath,
-                               m_ProgramPath, 2);
-    sim->SetReusePath(1);
+    args.values[3] = 1;  // draws the recorded path
   } else {
     if (m_ListingLoaded == 0) {
       LoadListing(1);
       SetSimulationPathDrawn(0);
     }
-    sim = new SimulationScreen(0, 35, m_Parent, this, &m_ProgramLines, -1, -1, m_ProgramPath,
-                               m_ProgramPath, 2);
-    sim->SetReusePath(m_ListingLoaded);
+    args.service = &m_ProgramLines;
+    args.values[3] = m_ListingLoaded;
   }
-  m_SimulationScreen = sim;
   m_SimulationOpen = 1;
-  m_Parent->Add(sim);
-  g_MainFrame.SetCurrentScreen(sim);
+  m_SimulationScreen = screens::Open("program.simulation", args);
+  if (!m_SimulationScreen) m_SimulationOpen = 0;
 }
 
 // "Cycle|End": stops the compiles and the run, then closes the screen (at once, or through the

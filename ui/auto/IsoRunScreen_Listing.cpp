@@ -58,10 +58,11 @@ void IsoRunScreen::ShowListing() {
   std::swprintf(number, 32, L"NR: %ld", long(c + 1));
   SetFieldText(m_LineNumberField, number);
   std::wstring text;
+  std::string line;
   if (called) {
     ClearListing();
-    if (const char* line = ch.GetSourceLine(pos.slot, 0, 0)) {
-      FitListingLine((std::string(line) + ";").c_str(), text);
+    if (ch.GetSourceLine(pos.slot, 0, 0, line)) {
+      FitListingLine((line + ";").c_str(), text);
       DrawListingLine(text, kTextX, kTop + m_CharHeight, PegColor(0, kCurrentRow, CF_FILL));
     }
     return;
@@ -72,9 +73,8 @@ void IsoRunScreen::ShowListing() {
   for (int32_t i = c - 2; i < c + m_ListingRows - 2; ++i, y += m_CharHeight) {
     if (i >= lines) break;
     if (i < 0) continue;
-    const char* line = ch.GetSourceLine(pos.slot, i, 0);
-    if (!line) continue;
-    FitListingLine((std::string(line) + ";").c_str(), text);
+    if (!ch.GetSourceLine(pos.slot, i, 0, line)) continue;
+    FitListingLine((line + ";").c_str(), text);
     const UCHAR back = i == c ? kCurrentRow : PegColorBlack;
     DrawListingLine(text, kTextX, y, PegColor(PegColorLightGray, back, CF_FILL));
   }

@@ -4,9 +4,12 @@
 #include <cstdlib>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
 #include "motion/AXES_Module.h"
+#include "motion/AxisSettings.h"
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"
 
@@ -39,8 +42,8 @@ void IsoRunScreen::InitDisplays() {
     const uint8_t letter = ch.GetAxisLetter(i);
     m_RowLetterText[i] = std::wstring(1, wchar_t(letter)) + L":";
     m_RowMachineAxis[i] = ch.GetMachineAxisOfLetter(letter);
-    m_RowDisplay[i] = static_cast<int32_t>(g_CNC.GetParam(3, m_RowMachineAxis[i], 92));
-    m_RowDecimals[i] = static_cast<int32_t>(g_CNC.GetParam(3, m_RowMachineAxis[i], 91));
+    m_RowDisplay[i] = static_cast<int32_t>(axp::Get(m_RowMachineAxis[i], axp::DISPLAY_ENABLE));
+    m_RowDecimals[i] = static_cast<int32_t>(axp::Get(m_RowMachineAxis[i], axp::DISPLAY_DECIMALS));
     m_RowPositionText[i].clear();
     m_RowDistanceText[i].clear();
   }
@@ -97,11 +100,11 @@ double IsoRunScreen::GetDisplayedPosition(int32_t row) {
   IsoChannel& ch = Channel(m_Channel);
   const int32_t m = m_RowMachineAxis[row];
   double p = ch.GetTargetPosition(row);
-  if (static_cast<int32_t>(g_CNC.GetParam(2, 0, 88)) & kShowUncompensated)
+  if (static_cast<int32_t>(gen::Get(gen::ISO_OPTIONS)) & kShowUncompensated)
     p -= ch.GetCompensatedPlanePosition(row);
   double e = g_CNC.Axes().GetFollowingError(m);
-  if (g_CNC.GetParam(3, m, 56) != 0.0) p *= 2.0, e *= 2.0;
-  m_RowMode[row] = static_cast<int32_t>(g_CNC.GetParam(3, m, 93));
+  if (axp::Get(m, axp::DIAMETER) != 0.0) p *= 2.0, e *= 2.0;
+  m_RowMode[row] = static_cast<int32_t>(axp::Get(m, axp::DISPLAY_MODE));
   return m_RowMode[row] == 1 || m_RowMode[row] == 3 ? p : p - e;
 }
 
@@ -109,8 +112,8 @@ double IsoRunScreen::GetDisplayedDistanceToGo(int32_t row) {
   const int32_t m = m_RowMachineAxis[row];
   double d = Channel(m_Channel).GetAxisDeviation(row);
   double e = g_CNC.Axes().GetFollowingError(m);
-  if (g_CNC.GetParam(3, m, 56) != 0.0) d *= 2.0, e *= 2.0;
-  m_RowMode[row] = static_cast<int32_t>(g_CNC.GetParam(3, m, 93));
+  if (axp::Get(m, axp::DIAMETER) != 0.0) d *= 2.0, e *= 2.0;
+  m_RowMode[row] = static_cast<int32_t>(axp::Get(m, axp::DISPLAY_MODE));
   return m_RowMode[row] == 0 || m_RowMode[row] == 1 ? d : d - e;
 }
 
@@ -194,8 +197,8 @@ void ShowBar(PegBitmapScale* bar, const PegBitmap* pictures, int32_t v) {
 
 void IsoRunScreen::DrawLoadBar1() {
   const int32_t m = m_RowMachineAxis[0];
-  const int32_t s = static_cast<int32_t>(g_CNC.Axes().GetAxisParam(m, 18));
-  const int32_t r = static_cast<int32_t>(g_CNC.Axes().GetAxisParam(m, 19));
+  const int32_t s = static_cast<int32_t>(g_CNC.Axes().GetAxisParam(m, axs::OVERRIDE));
+  const int32_t r = static_cast<int32_t>(g_CNC.Axes().GetAxisParam(m, axs::ALT_OVERRIDE));
   int32_t v;
   if (r != 0 && r != s) v = static_cast<int32_t>(g_CNC.GetOverrideFromSelector(r));
   else v = LoadBarValue(m_BarParams[3], 29, false);
@@ -291,6 +294,9 @@ void IsoRunScreen::ResetToolLineCache() {
 // Paints both panels over, so that the fields written only on a change are written again.
 void IsoRunScreen::RepaintPanels() {
   BeginDraw();
+  // The whole screen is drawn again after the fill (on the GUI thread): the fields' own colours
+  // and the separators between them come back, not only the texts the next turn writes.
+  Invalidate();
   Rectangle(PegRect(mReal.wLeft + 405, mReal.wTop + 5, mReal.wLeft + 567, mReal.wTop + 239),
             PegColor(236, 236, CF_FILL), 0);
   Rectangle(PegRect(mReal.wLeft + 573, mReal.wTop + 5, mReal.wLeft + 795, mReal.wTop + 490),

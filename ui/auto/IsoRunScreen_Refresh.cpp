@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "platform/kernel/files.h"
 #include "ui/OverrideLimitsScreen.h"
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"
-#include "ui/program/SimulationScreen.h"
+#include "ui/frame/MainWindow.h"
+#include "ui/program/SimulationOpener.h"
 
 namespace {
 
@@ -25,6 +27,8 @@ constexpr uint32_t kTurnMs = 50;
 constexpr uint32_t kStackSize = 32768;
 constexpr int32_t kListingLimit = 999999;
 constexpr int32_t kKeepLowerCase = 0x800;
+constexpr int32_t kGeneralEmergency = 8;  // "A009 - General Emergency"
+constexpr int32_t kWarnLimitSwitch = 23;  // "W024 - Limit Switch active"
 
 IsoChannel& Channel(int32_t k) { return g_CNC.Iso().Channel(k); }
 
@@ -215,22 +219,33 @@ void IsoRunScreen::RefreshDisplays() {
   ShowToolLine();
 }
 
-// GUI thread. Plain boxes have the title "Warning!"; titled ones the error place. With the
-// simulation screen open the box returns to no screen.
+// GUI thread. Plain boxes have the title "Warning!"; titled ones the error place: every end but
+// the program's own is a failure named with its line. With the simulation screen open the box
+// returns to no screen.
 void IsoRunScreen::ShowRunResult(int32_t code) {
-  int32_t text = 373;
-  bool titled = false;
+  IsoChannel& ch = Channel(m_Channel);
+  int32_t text = 365;  // an end the screen does not know is no finished cycle
+  bool titled = true;
   switch (code) {
     case 0: return;
-    case -1: text = 361; break;
-    case 1: text = 362, titled = true; break;
-    case 2: text = 363, titled = true; break;
-    case 3: text = 364, titled = true; break;
-    case 4: text = 365, titled = true; break;
-    case 5: text = 374; break;
-    case 6: text = 366, titled = true; break;
-    case 7: text = 367, titled = true; break;
-    case 8: text = 368, titled = true; break;
+    case -1: text = 361, titled = false; break;
+    case 1: text = 362; break;
+    case 2: text = 363; break;
+    case 3: text = 364; break;
+    case 4: text = 365; break;
+    case 5: text = 374, titled = false; break;
+    case 6: text = 366; break;
+    case 7: text = 367; break;
+    // A file that ends before the program's end is not a drip feed that ran dry.
+    case 8: text = m_DncNetworkMode ? 368 : 369; break;
+    case 9: {
+      const int32_t alarm = ch.GetRunEmergencyAlarm();
+      text = MainWindow::AlarmTextId(alarm >= 0 ? alarm : kGeneralEmergency);
+      break;
+    }
+    case 10: text = g_MainFrame.WarningTextId(kWarnLimitSwitch); break;
+    case 11: text = 373, titled = false; break;
+    case 12: text = g_MainFrame.WarningTextId(ch.GetRunRefusalWarning()); break;
     default: break;
   }
   const bool toScreen = m_SimulationOpen == 0;
@@ -278,7 +293,7 @@ int32_t IsoRunScreen::LoadListing(uint8_t force) {
   g_MainFrame.UpdateBusyWindow(0);
   if (FILE* file = krn::fopen(m_ProgramPath, "r")) {
     const bool keepCase =
-        (static_cast<int32_t>(g_CNC.GetParam(2, 0, 88)) & kKeepLowerCase) != 0;
+        (static_cast<int32_t>(gen::Get(gen::ISO_OPTIONS)) & kKeepLowerCase) != 0;
     char piece[301];
     uint64_t total = 0;
     while (krn::fgets(piece, sizeof piece, file)) {

@@ -133,7 +133,7 @@ void IsoRunScreen::ShowFnValue() {
 void IsoRunScreen::FormatModalLine1(uint32_t bits, std::wstring& out) const {
   static const Code kMotion[] = {{0x4, "G00"},   {0x100, "G01"}, {0x200, "G02"},
                                  {0x400, "G03"}, {0x800, "G04"}, {0x1000, "G05"}};
-  std::string line = FirstOf(bits, kMotion) + " " + ((bits & 0x1) ? "G91" : "G90") + " " +
+  std::string line = FirstOf(bits, kMotion) + " " + ((bits & 0x1) ? "G90" : "G91") + " " +
                      ((bits & 0x2) ? "G95" : "G94");
   out = Widen(Cut(line));
 }

@@ -8,7 +8,7 @@
 
 #include "core/params/GeneralParams.h"
 #include "platform/gui/PegMessageQueue.h"
-#include "ui/DecimalText.h"
+#include "ui/widgets/DecimalText.h"
 #include "ui/dialogs/ModalDialog.h"
 #include "ui/widgets/EditField.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/CNC.h"
 #include "io/plc/PLC_Module.h"
+#include "io/plc/PlcBits.h"
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegPrompt.h"
@@ -26,7 +27,7 @@ PegRect ListRect(int x, int y) { return PegRect(x + 25, y + 75, x + 574, y + 281
 // The START request of the operator panel: input 18.6 or flag 23.6.
 bool StartRequested() {
   PLC_Module& plc = g_CNC.Plc();
-  return plc.GetInputBit(18, 6) || plc.GetFlagBit(23, 6);
+  return plcbit::Input(plc, plcbit::kStartInput) || plcbit::Flag(plc, plcbit::kStartFlag);
 }
 
 }  // namespace

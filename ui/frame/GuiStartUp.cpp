@@ -21,7 +21,7 @@ volatile sig_atomic_t g_ExitRequested = 0;
 int32_t CurrentLanguage = 0;
 
 int32_t SelectLanguage() {
-  int32_t language = static_cast<int32_t>(g_CNC.GetParam(PAR_GENERAL, 0, 48));
+  int32_t language = static_cast<int32_t>(gen::Get(gen::LANGUAGE));
   return language >= 0 && language <= 10 ? language : 0;
 }
 

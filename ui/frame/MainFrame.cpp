@@ -8,11 +8,12 @@
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
 #include "geometry/boolean/BoolProgress.h"
+#include "io/plc/PlcBits.h"
 #include "platform/gui/gui.h"
 #include "platform/kernel/files.h"
-#include "ui/ServiceScreen.h"
+#include "ui/frame/MainMenuAccess.h"
 #include "ui/frame/MainWindow.h"
-#include "ui/program/IsoEditorScreen.h"
+#include "ui/frame/ScreenRegistry.h"
 
 MainFrame g_MainFrame;
 
@@ -36,11 +37,14 @@ void MainFrame::ResetForTest() {
   for (ScreenEntry& e : m_Screens) e = ScreenEntry{};
   m_CycleIndex = 0;
   m_RestartSubLine = 0;
+  m_EditorOpenFlag = 0;
   m_ScreenCount = 0;
   m_ScreenOrder.clear();
   m_CurrentScreen = nullptr;
   m_MainWindow = nullptr;
   m_MainMenuScreen = nullptr;
+  m_MainMenuWindow = nullptr;
+  m_MainMenuAccess = nullptr;
   m_MessageBox = nullptr;
   m_BusyWindow = nullptr;
   m_BusyBar = nullptr;
@@ -172,21 +176,28 @@ bool MainFrame::CheckWindowLimit(PegThing* returnTo) {
 }
 
 void MainFrame::SetMainMenuSoftKeys() {
-  const int32_t product = static_cast<int32_t>(g_CNC.GetParam(PAR_GENERAL, 0, 217)) & 1 ? 170 : kBlank;
-  const int32_t power = static_cast<int32_t>(g_CNC.GetParam(PAR_GENERAL, 0, 93)) & 1 ? 171 : kBlank;
-  PegThing* menu = static_cast<PegThing*>(m_MainMenuScreen);
+  const int32_t product =
+      static_cast<int32_t>(gen::Get(gen::PRODUCTION_OPTIONS)) & gen::kProductionData ? 170 : kBlank;
+  const int32_t power = static_cast<int32_t>(gen::Get(gen::MASK_GENERIC_INPUTS)) & 1 ? 171 : kBlank;
+  PegThing* menu = m_MainMenuWindow;
   if (!menu) return;
   RegisterScreen(menu, 644, 165, 166, 167, 168, 169, product, power, 172);
   ResetMainMenu();
   SetCurrentScreen(menu);
 }
 
+void MainFrame::SetMainMenu(ServiceScreen* screen, PegThing* window, MainMenuAccess* access) {
+  m_MainMenuScreen = screen;
+  m_MainMenuWindow = window;
+  m_MainMenuAccess = access;
+}
+
 void MainFrame::ResetMainMenu() {
-  if (m_MainMenuScreen) m_MainMenuScreen->ResetMenu();
+  if (m_MainMenuAccess) m_MainMenuAccess->ResetMenu();
 }
 
 void MainFrame::SetMainMenuValue(int32_t value) {
-  if (m_MainMenuScreen) m_MainMenuScreen->SetValue(value);
+  if (m_MainMenuAccess) m_MainMenuAccess->SetValue(value);
 }
 
 void MainFrame::SetSoftKeyText(int32_t textId, int32_t index) {
@@ -219,19 +230,19 @@ void MainFrame::PostUserMessage401D(int32_t word, int32_t data, PegThing* window
 }
 
 void MainFrame::PostMainMenuMessage402D() {
-  if (PegThing* menu = static_cast<PegThing*>(m_MainMenuScreen))
+  if (PegThing* menu = m_MainMenuWindow)
     PegThing::MessageQueue()->Push(PegMessage(UserType(0x402D), menu));
 }
 
 void MainFrame::PostMainMenuMessage404F() {
-  if (PegThing* menu = static_cast<PegThing*>(m_MainMenuScreen))
+  if (PegThing* menu = m_MainMenuWindow)
     PegThing::MessageQueue()->Push(PegMessage(UserType(0x404F), menu));
 }
 
 // ---- Small queries ----------------------------------------------------------------------------
 
 double MainFrame::GetMachineType() {
-  double kind = g_CNC.GetParam(PAR_GENERAL, 0, 49);
+  double kind = gen::Get(gen::CNC_KEYBOARD);
   switch (static_cast<int32_t>(kind)) {
     case 3: case 5: case 7: case 9:
       if (kind == static_cast<int32_t>(kind)) kind = 0;
@@ -248,12 +259,12 @@ double MainFrame::GetMachineType() {
 
 bool MainFrame::IsCannedCycleG(int32_t g) { return g == 73 || g == 74 || g == 76 || (g >= 81 && g <= 89); }
 
-bool MainFrame::IsIoImageBit0() { return g_CNC.Plc().GetFlagBit(43, 0) != 0; }
-bool MainFrame::IsIoImageBit1() { return g_CNC.Plc().GetFlagBit(43, 1) != 0; }
-bool MainFrame::IsIoImageBit2() { return g_CNC.Plc().GetFlagBit(43, 2) != 0; }
+bool MainFrame::IsIoImageBit0() { return plcbit::Flag(g_CNC.Plc(), plcbit::kMenuLock0) != 0; }
+bool MainFrame::IsIoImageBit1() { return plcbit::Flag(g_CNC.Plc(), plcbit::kMenuLock1) != 0; }
+bool MainFrame::IsIoImageBit2() { return plcbit::Flag(g_CNC.Plc(), plcbit::kMenuLock2) != 0; }
 bool MainFrame::IsAnyIoImageBit0to2() { return IsIoImageBit0() || IsIoImageBit1() || IsIoImageBit2(); }
 
-int32_t MainFrame::GetEditorCount() { return IsoEditorScreen::GetInstanceCount(); }
+int32_t MainFrame::GetEditorCount() { return screens::LiveCount("program.editor"); }
 
 bool MainFrame::IsUsbDiskInserted() { return g_CNC.IsUsbKeyInserted() != 0; }
 

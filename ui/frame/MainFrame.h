@@ -24,8 +24,6 @@
 
 class PegThing;
 class PegPrompt;
-class IsoEditorScreen;
-class CadEditorWindow;
 struct PegBitmap;
 class PegWindow;
 class PegProgressBar;
@@ -34,6 +32,7 @@ struct PegMessage;
 class MainWindow;
 class ServiceScreen;
 class MessageBox;
+class MainMenuAccess;
 
 class MainFrame : public OperatorDisplay {
  public:
@@ -74,8 +73,12 @@ class MainFrame : public OperatorDisplay {
   void SetGuiStarted(bool started) { m_GuiStarted = started; }
   bool IsGuiStarted() const { return m_GuiStarted; }
   bool IsMainWindowReady() override { return m_GuiStarted; }
-  void SetMainMenuScreen(ServiceScreen* screen) { m_MainMenuScreen = screen; }
+  // The main menu sets itself as it is built (null when it goes): the screen, its window and
+  // what the frame asks of it.
+  void SetMainMenu(ServiceScreen* screen, PegThing* window, MainMenuAccess* access);
   ServiceScreen* GetMainMenuScreen() const { return m_MainMenuScreen; }
+  // The main menu as a window, for the screens that post it their answers.
+  PegThing* GetMainMenuWindow() const { return m_MainMenuWindow; }
   void ResetMainMenu();
   void SetMainMenuValue(int32_t value);
   // The line inside the called sub-program ("M98P") from which a restart goes on; 0 none.
@@ -143,6 +146,7 @@ class MainFrame : public OperatorDisplay {
   void ShowAlarmText(const wchar_t* text) override;
   void ShowWarning(int32_t number, const char* text) override;
   void ShowWarningText(const wchar_t* text) override;
+  std::string AlarmLine(int32_t number, const char* text) override;
   void ClearMessageLine() override;
   // 0 nothing on show, 1 a warning, 2 an alarm.
   int32_t GetWarningState() override;
@@ -158,6 +162,8 @@ class MainFrame : public OperatorDisplay {
   void ClearActiveMessages();
   // The text of a warning code 0..49 or an alarm code 0..571 (LS of its text id).
   const wchar_t* WarningText(int32_t code) const;
+  // The text id of a warning (the blank text 651 for a number without one).
+  int32_t WarningTextId(int32_t code) const;
   static const wchar_t* AlarmText(int32_t code);
   // The message line as shown (with its index suffix), as UTF-8; any thread.
   std::string GetMessageLine();
@@ -236,10 +242,11 @@ class MainFrame : public OperatorDisplay {
   void SetEditorLocked(uint8_t flag) { m_EditorOpenFlag = flag; }
   void SaveLastOpenFile();
   void LoadLastOpenFile();
-  IsoEditorScreen* GetEditorSlot(int32_t slot) const {
+  // The editor screens (ui/program/IsoEditorScreen.h, cad/CadEditorWindow.h).
+  PegThing* GetEditorSlot(int32_t slot) const {
     return slot == 1 || slot == 2 ? m_EditorSlot[slot - 1] : nullptr;
   }
-  CadEditorWindow* GetCadEditor() const { return m_CadEditor; }
+  PegThing* GetCadEditor() const { return m_CadEditor; }
 
   // MDI command history (C:\TEMP\MDI.TXT).
   MdiHistory& GetMdiHistory() { return m_MdiHistory; }
@@ -266,6 +273,9 @@ class MainFrame : public OperatorDisplay {
     int32_t color[kToolColors] = {};
   };
   ToolColorTable& GetToolColors() { return m_ToolColors; }
+  // The names the graphics use: the viewport reads the table in place, the dialog copies it.
+  ToolColorTable& GetToolColorTable() { return m_ToolColors; }
+  void SetToolColorTable(const ToolColorTable& table) { m_ToolColors = table; }
   void LoadToolColorTable();
   void SaveToolColorTable();
   bool SetMillingDefaults(PegThing* returnTo);
@@ -306,8 +316,8 @@ class MainFrame : public OperatorDisplay {
   HANDLE m_DrawReleaseThread = 0;
   std::atomic<int32_t> m_DrawReleases{0};
 
-  IsoEditorScreen* m_EditorSlot[2] = {nullptr, nullptr};
-  CadEditorWindow* m_CadEditor = nullptr;
+  PegThing* m_EditorSlot[2] = {nullptr, nullptr};
+  PegThing* m_CadEditor = nullptr;
   char m_EditName[256] = {};
   std::wstring m_EditSuffix = L"\\UNTITLED.TXT";
   char m_LastOpenFile[256] = {};
@@ -349,6 +359,8 @@ class MainFrame : public OperatorDisplay {
   int32_t m_CycleIndex = 0;
   std::atomic<MainWindow*> m_MainWindow{nullptr};
   ServiceScreen* m_MainMenuScreen = nullptr;
+  PegThing* m_MainMenuWindow = nullptr;
+  MainMenuAccess* m_MainMenuAccess = nullptr;
   int32_t m_ScreenCount = 0;
   MessageBox* m_MessageBox = nullptr;
   PegProgressWindow* m_BusyWindow = nullptr;

@@ -73,16 +73,22 @@ void MainFrame::CopyProgramLines(PegThing* returnTo) {
 void MainFrame::StartDeleteIsoProgramMemory() {
   if (m_ReleaseThread != 0) return;
   m_ReleaseRun = 1;
-  if (!m_ReleaseWake) m_ReleaseWake = CreateEventA(nullptr, FALSE, FALSE, "Del. mem. wake");
+  {
+    std::lock_guard<std::mutex> lock(m_ReleaseLock);
+    if (!m_ReleaseWake) m_ReleaseWake = CreateEventA(nullptr, FALSE, FALSE, "Del. mem. wake");
+  }
   m_ReleaseThread = _beginthreadex(nullptr, kJobStack, ReleaseJobEntry, this, 0, nullptr);
   if (m_ReleaseThread) g_CNC.RegisterThread(m_ReleaseThread, "Del. mem. prog. ISO");
 }
 
 void MainFrame::QueueLinesForRelease(std::deque<char*>& lines) {
+  HANDLE wake;
   {
     std::lock_guard<std::mutex> lock(m_ReleaseLock);
     m_ReleaseQueue.swap(lines);
+    wake = m_ReleaseWake;
   }
+  if (wake) SetEvent(wake);
   Sleep(50);
 }
 
@@ -108,8 +114,8 @@ unsigned MainFrame::DeleteIsoProgramMemoryJob() {
       std::free(line);
       Sleep(0);
     }
-    // The frame's end wakes the job at once.
-    WaitForSingleObject(m_ReleaseWake, 10);
+    // Asleep until lines are handed over or the frame ends: an idle job costs nothing.
+    WaitForSingleObject(m_ReleaseWake, INFINITE);
   }
   return 0;
 }

@@ -5,10 +5,9 @@
 #include <cwchar>
 #include <string>
 
-#include "cad/CadEditorWindow.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
-#include "ui/program/IsoEditorScreen.h"
+#include "ui/frame/ScreenRegistry.h"
 
 void MainFrame::SetEditFileName(const wchar_t* path) {
   if (!path || std::wcslen(path) >= 256) return;
@@ -47,19 +46,21 @@ void MainFrame::OpenEditor(int32_t mode) {
   } else if (mode == 4 || mode == 11) {
     std::memcpy(m_EditName, m_LastOpenFile, sizeof m_EditName);
   }
-  PegThing* root = GetMainWindow();
+  ScreenArgs args;
+  args.parent = GetMainWindow();
+  args.path = m_EditName;
   if (mode == 8 || mode == 9) {
-    m_CadEditor = new CadEditorWindow(0, 35, root, m_EditName, mode);
-    if (root) root->Add(m_CadEditor);
+    args.values[0] = mode;
+    m_CadEditor = screens::Open("cad.editor", args);
     return;
   }
   for (int32_t slot = 1; slot <= 2; ++slot) {
     if (m_EditorSlot[slot - 1]) continue;
-    auto* editor = new IsoEditorScreen(0, 35, root, m_EditName, slot, mode);
-    m_EditorSlot[slot - 1] = editor;
-    if (m_EditorOpenFlag == 1) editor->SetSecondPass(1);
+    args.values[0] = slot;
+    args.values[1] = mode;
+    args.values[2] = m_EditorOpenFlag;
+    m_EditorSlot[slot - 1] = screens::Open("program.editor", args);
     std::memcpy(m_SlotFile[slot - 1], m_EditName, sizeof m_EditName);
-    if (root) root->Add(editor);
     if (mode == 3 || mode == 5) {
       std::memcpy(m_LastOpenFile, m_EditName, sizeof m_EditName);
       SaveLastOpenFile();

@@ -6,6 +6,7 @@
 
 #include "core/CNC.h"
 #include "core/ReplacementFile.h"
+#include "core/params/AxisParams.h"
 #include "platform/gui/PegPrompt.h"
 #include "platform/gui/PegTextThing.h"
 #include "platform/kernel/files.h"
@@ -228,7 +229,7 @@ bool MainFrame::SetMachineSet(bool lathe, PegThing* returnTo) {
     ShowFileBox(1098, 482, returnTo);
     return false;
   }
-  g_CNC.SetParam(PAR_AXIS, 0, 56, lathe ? 1 : 0);
+  g_CNC.SetParam(PAR_AXIS, 0, axp::DIAMETER, lathe ? 1 : 0);
   if (g_CNC.SaveParamFile(PAR_AXIS) != 1) {
     ShowFileBox(1098, 482, returnTo);
     return false;

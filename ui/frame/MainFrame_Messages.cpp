@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/gui/gui.h"
-#include "ui/MessageBox.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
@@ -26,6 +26,30 @@ std::wstring Widen(const char* text) {
 std::string Cut(const char* text) {
   std::string out(text);
   if (out.size() > kTextLimit) out.resize(kTextLimit);
+  return out;
+}
+
+// UTF-8 of a text of the tables, for the console.
+std::string Utf8(const std::wstring& text) {
+  std::string out;
+  for (wchar_t w : text) {
+    const uint32_t c = static_cast<uint32_t>(w);
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
   return out;
 }
 
@@ -120,6 +144,10 @@ const wchar_t* MainFrame::WarningText(int32_t code) const {
   return PegTextThing::LookupString(m_WarningTextIds[code]);
 }
 
+int32_t MainFrame::WarningTextId(int32_t code) const {
+  return code >= 0 && code < kWarningCount ? m_WarningTextIds[code] : 651;
+}
+
 std::wstring MainFrame::BuildWarning(const char* text, int32_t code) const {
   if (code == -1) return Widen(text ? Cut(text).c_str() : "");
   if (!text) return WarningText(code);
@@ -173,6 +201,10 @@ void MainFrame::ShowAlarm(int32_t number, const char* text) {
     m_AlarmsWritten.push_back(shown);
   }
   window->WriteAlarmHistory(shown.c_str(), 0);
+}
+
+std::string MainFrame::AlarmLine(int32_t number, const char* text) {
+  return Utf8(MainWindow::AlarmLineText(number, text, nullptr));
 }
 
 void MainFrame::ShowAlarmText(const wchar_t* text) {

@@ -7,10 +7,11 @@
 
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/memory_status.h"
-#include "ui/ServiceScreen.h"
+#include "ui/frame/ScreenRegistry.h"
 #include "ui/frame/MainFrame.h"
 
 namespace {
@@ -108,7 +109,7 @@ MainWindow::~MainWindow() {
   if (g_MainFrame.GetMainWindow() == this) {
     g_MainFrame.SetGuiStarted(false);
     g_MainFrame.SetMainWindow(nullptr);
-    g_MainFrame.SetMainMenuScreen(nullptr);
+    g_MainFrame.SetMainMenu(nullptr, nullptr, nullptr);
   }
   // Children out of the window are ours to delete.
   if (m_MessageLine->Parent() != this) delete m_MessageLine;
@@ -119,9 +120,10 @@ MainWindow::~MainWindow() {
 
 void MainWindow::FirstShow() {
   g_CNC.StartMachineCycle();
-  m_MainMenu = new ServiceScreen(0, 35, this);
-  g_MainFrame.SetMainMenuScreen(m_MainMenu);
-  Add(m_MainMenu);
+  // The main menu sets itself on the frame as it is built.
+  ScreenArgs args;
+  args.parent = this;
+  m_MainMenu = screens::Open("menu.main", args);
   SetTimer(ui::kHalfSecondTimer, 25, 25);
   g_MainFrame.SetGuiStarted(true);
   MessageQueue()->Push(PegMessage(ui::MSG_STARTUP_TASKS, this));
@@ -241,7 +243,7 @@ void MainWindow::SetTitleWithText(int32_t titleId, const wchar_t* text) {
 // "F1" ... "F8" just above the keys, only with bit 12 of general parameter 93.
 void MainWindow::DrawSoftKeyLabel(int32_t index) {
   if (index < 0 || index > 7) return;
-  if (!(static_cast<int32_t>(g_CNC.GetParam(PAR_GENERAL, 0, 93)) & 0x1000)) return;
+  if (!(static_cast<int32_t>(gen::Get(gen::MASK_GENERIC_INPUTS)) & 0x1000)) return;
   if (!IsVisible()) return;
   wchar_t label[4];
   std::swprintf(label, 4, L"F%d", int(index + 1));
@@ -398,7 +400,7 @@ void MainWindow::RefreshStatusFields() {
   std::snprintf(mb, sizeof mb, "%llu MB", static_cast<unsigned long long>(bytes / 1048576));
   std::wstring page = PegTextThing::LookupString(442);
   page += std::to_wstring(g_MainFrame.GetScreenCount());
-  const bool lower = g_CNC.Plc().GetFlagBit(19, 3) != 0;
+  const bool lower = plcbit::Flag(g_CNC.Plc(), plcbit::kPanelLowerCase) != 0;
   for (wchar_t& c : page) c = lower ? wchar_t(std::towlower(c)) : wchar_t(std::towupper(c));
   m_Date->DataSet(Widen(shownDate.c_str()).c_str());
   m_Time->DataSet(Widen(time).c_str());
@@ -412,8 +414,8 @@ void MainWindow::RefreshStatusFields() {
 
 void MainWindow::RefreshTemperature() {
   int32_t celsius = g_CNC.Plc().GetTemperature();
-  int32_t limit = static_cast<int32_t>(g_CNC.GetParam(PAR_GENERAL, 0, 46));
-  if (m_TemperatureAlarm) limit -= static_cast<int32_t>(g_CNC.GetParam(PAR_GENERAL, 0, 47));
+  int32_t limit = static_cast<int32_t>(gen::Get(gen::WARNING_TEMPERATURE));
+  if (m_TemperatureAlarm) limit -= static_cast<int32_t>(gen::Get(gen::TEMPERATURE_HYSTERESIS));
   if (celsius > limit) {
     m_Temperature->SetColor(0, kYellow);
     m_TemperatureAlarm = true;
@@ -429,7 +431,7 @@ void MainWindow::RefreshTemperature() {
 
 void MainWindow::RefreshPlcState() {
   PLC_Module& plc = g_CNC.Plc();
-  if (plc.GetFlagBit(3, 5)) {
+  if (plcbit::Flag(plc, plcbit::kHomingRunning)) {
     int32_t axis = plc.GetSelectedAxis();
     wchar_t letter[2] = {0, 0};
     if (axis >= 0 && axis <= 255) letter[0] = wchar_t(static_cast<unsigned char>(g_CNC.GetAxisLetter(axis)));
@@ -439,7 +441,7 @@ void MainWindow::RefreshPlcState() {
              !g_CNC.Iso().Channel(2).IsPlcEnabled()) {
     m_PlcState->DataSet(L"STOP");
     m_PlcState->SetColor(0, PegColorRed);
-  } else if (plc.GetFlagBit(3, 0) && !plc.GetFlagBit(1, 7)) {
+  } else if (plcbit::Flag(plc, plcbit::kCycleStop) && !plcbit::Flag(plc, plcbit::kAutoMode)) {
     m_PlcState->DataSet(L"HOLD");
     m_PlcState->SetColor(0, PegColorRed);
   } else {

@@ -95,7 +95,7 @@ class MainWindow : public PegWindow {
   PegPrompt* MemoryField() const { return m_Memory; }
   PegPrompt* TitleField() const { return m_Title; }
   PegTextButton* SoftKey(int32_t index) const { return index >= 0 && index < 8 ? m_Keys[index] : nullptr; }
-  ServiceScreen* MainMenu() const { return m_MainMenu; }
+  PegThing* MainMenu() const { return m_MainMenu; }
 
  private:
   void FirstShow();
@@ -123,7 +123,7 @@ class MainWindow : public PegWindow {
   bool m_BlinkPhase = false;
   UCHAR m_BlinkColor = PegColorLightGray;
   int32_t m_AlarmTextIds[572];
-  ServiceScreen* m_MainMenu = nullptr;
+  PegThing* m_MainMenu = nullptr;
   bool m_Shown = false;
   // Set by writers on any thread.
   std::atomic<bool> m_HistoryErrorLogged{false};

@@ -85,11 +85,28 @@ void MdiHistory::Insert(const char* command, int32_t index) {
   m_PendingIndex = -1;
 }
 
+// A command the channel does not take (a line is still queued or running) never runs: the line
+// already queued keeps its record.
 void MdiHistory::SetPending(const char* command, int32_t index) {
+  std::string text = command ? std::string(command).substr(0, 300) : std::string();
+  int32_t line = 0;
+  if (!text.empty()) {
+    line = g_CNC.Iso().Channel(1).PostImmediateLine(text.c_str());
+    if (line == 0) return;
+  }
   m_PendingFlag = 1;
-  m_PendingText = command ? std::string(command).substr(0, 300) : std::string();
+  m_PendingText = std::move(text);
   m_PendingIndex = static_cast<int8_t>(index);
-  if (!m_PendingText.empty()) g_CNC.Iso().Channel(1).PostImmediateLine(m_PendingText.c_str());
+  m_PendingLine = line;
+}
+
+void MdiHistory::FileLineEnd(int32_t end) {
+  if (m_PendingLine == 0 || end / 2 != m_PendingLine) return;
+  m_PendingLine = 0;
+  if (end % 2 == 0)
+    CommitPending();
+  else
+    DropPending();
 }
 
 void MdiHistory::CommitPending() {
@@ -112,4 +129,5 @@ void MdiHistory::Clear() {
   m_Entries.clear();
   m_PendingText.clear();
   m_PendingIndex = -1;
+  m_PendingLine = 0;
 }

@@ -29,12 +29,16 @@ class MdiHistory {
   void Insert(const char* command, int32_t index);
   void InsertAt(const char* command, int32_t index) { Insert(command, index); }
   // Records the command about to run (null or empty: none; index -1: a new command) and queues
-  // a non-empty one on ISO channel 1.
+  // a non-empty one on ISO channel 1. A command the channel does not take (a line is still
+  // queued or running) changes nothing: it never runs.
   void SetPending(const char* command, int32_t index);
   void SetPendingCommand(const char* command, int32_t index) { SetPending(command, index); }
   void CommitPending();
   // A pending command that failed: forgotten (text empty, index -1).
   void DropPending();
+  // The channel's end of a line (`IsoChannel::GetImmediateLineEnd`): when it is the pending
+  // command's, the command is filed when it ran and dropped when it failed or was refused.
+  void FileLineEnd(int32_t end);
   void Clear();
 
   const char* GetPendingText() const { return m_PendingText.c_str(); }
@@ -49,5 +53,6 @@ class MdiHistory {
   uint8_t m_PendingFlag = 0;
   std::string m_PendingText;
   int8_t m_PendingIndex = -1;
+  int32_t m_PendingLine = 0;  // the channel's number of the pending command's line, 0 none
   char m_Path[64];
 };

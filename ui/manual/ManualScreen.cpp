@@ -6,7 +6,11 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
+#include "motion/AxisSettings.h"
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
@@ -42,13 +46,15 @@ constexpr RowLayout kRowLayout[ManualScreen::kRows] = {
 
 }  // namespace
 
-double ManualScreen::Gen(int32_t n) { return g_CNC.GetParam(PAR_GENERAL, 0, n); }
-int32_t ManualScreen::GenInt(int32_t n) { return static_cast<int32_t>(Gen(n)); }
-double ManualScreen::AxisParam(int32_t machineAxis, int32_t n) {
-  return machineAxis >= 0 && machineAxis < 8 ? g_CNC.GetParam(PAR_AXIS, machineAxis, n) : 0.0;
+double ManualScreen::Gen(gen::Number n) { return gen::Get(n); }
+int32_t ManualScreen::GenInt(gen::Number n) { return static_cast<int32_t>(Gen(n)); }
+double ManualScreen::AxisParam(int32_t machineAxis, axp::Number n) {
+  return machineAxis >= 0 && machineAxis < 8 ? axp::Get(machineAxis, n) : 0.0;
 }
 int32_t ManualScreen::Input(int32_t byte, int32_t bit) { return g_CNC.Plc().GetInputBit(byte, bit); }
 int32_t ManualScreen::Flag(int32_t byte, int32_t bit) { return g_CNC.Plc().GetFlagBit(byte, bit); }
+int32_t ManualScreen::Input(const PlcBit& b) { return Input(b.byte, b.bit); }
+int32_t ManualScreen::Flag(const PlcBit& b) { return Flag(b.byte, b.bit); }
 void ManualScreen::SetFlag(int32_t byte, int32_t bit, int32_t value) {
   g_CNC.Plc().SetFlagBit(byte, bit, value);
 }
@@ -83,7 +89,7 @@ ManualScreen::ManualScreen(int32_t x, int32_t y, MainWindow* mainWindow, int32_t
   SetFlag(1, 6, 1);
   m_MachineType = static_cast<int32_t>(g_MainFrame.GetMachineType());
   // The gear line shows only on machines whose PLC announces gears.
-  if (Flag(4, 7) == 0) Remove(m_GearText, false);
+  if (Flag(plcbit::kGearShown) == 0) Remove(m_GearText, false);
   InitDisplays();
   IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
   if (m_MachineType == 1 || m_MachineType == 4)
@@ -94,18 +100,19 @@ ManualScreen::ManualScreen(int32_t x, int32_t y, MainWindow* mainWindow, int32_t
   SwitchFeedModeForOverTravel();
   if (m_IsoMemoMode == 1) g_MainFrame.ClearProgramLines();
   for (int32_t i = 0; i < 8; ++i) {
-    const int32_t k = GenInt(240 + i);
+    const int32_t k = GenInt(gen::At(gen::JOG_KEY_FIRST, i));
     m_JogKeyAxis[i] = k > 0 ? k : 0;
   }
   ++s_InstanceCount;
 }
 
 void ManualScreen::ReadStartParameters() {
-  m_RecallProgramNumber = GenInt(105);
-  m_TouchProbeEnabled = GenInt(175);
-  m_MaxJogStep = GenInt(214);
+  m_RecallProgramNumber = GenInt(gen::RECALL_PROGRAM);
+  m_TouchProbeEnabled = GenInt(gen::TOUCH_PROBE_TYPE);
+  m_MaxJogStep = GenInt(gen::MAX_JOG_STEP);
   ComputeJogInhibit();
-  const int32_t bars[6] = {82, 84, 85, 83, 86, 87};
+  const gen::Number bars[6] = {gen::SPINDLE_LOAD_SOURCE, gen::USER_LINE1_VALUE, gen::USER_LINE1_TAG,
+                              gen::AXIS_LOAD_SOURCE,    gen::USER_LINE2_VALUE, gen::USER_LINE2_TAG};
   for (int i = 0; i < 6; ++i) m_BarParams[i] = Gen(bars[i]);
   m_PendingMFunction = g_CNC.Iso().Channel(m_Channel).GetPendingMFunction();
   m_MFunctionPending = m_PendingMFunction != 0.0 ? 1 : 0;
@@ -122,9 +129,10 @@ void ManualScreen::SwitchFeedModeForOverTravel() {
 }
 
 ManualScreen::~ManualScreen() {
-  // Destroyed with its parent (the program's end) while the worker still runs: the worker ends
-  // before the object it works on goes.
-  if (s_CycleThread != 0 && m_CycleThreadRunning) {
+  // The worker ends before the object it works on goes: one that still runs (destroyed with its
+  // parent at the program's end), and one that has left its loop but not yet posted its end to
+  // this screen (an emergency ends it at once, and the screen may be closed meanwhile).
+  if (s_CycleThread != 0) {
     m_CycleThreadRunning = 0;
     m_ModalChildOpen = 0;
     WaitForSingleObject(s_CycleThread, INFINITE);
@@ -151,7 +159,8 @@ ManualScreen::~ManualScreen() {
 }
 
 void ManualScreen::RestoreOverrideSelectors() {
-  for (int32_t a = 0; a < 8; ++a) g_CNC.Axes().SetAxisParam(a, 18, AxisParam(a, 0));
+  for (int32_t a = 0; a < 8; ++a)
+    g_CNC.Axes().SetAxisParam(a, axs::OVERRIDE, AxisParam(a, axp::POTENTIOMETER));
 }
 
 // ---- Layout -------------------------------------------------------------------------------------
@@ -333,8 +342,8 @@ void ManualScreen::InitAxisTables() {
     m_AxisChannel[row] = ch.GetAxisIndexOfLetter(letter);
     m_AxisMachine[row] = ch.GetMachineAxisOfLetter(letter);
     const int32_t machine = m_AxisMachine[row] >= 0 ? m_AxisMachine[row] : 0;
-    m_AxisVisible[row] = static_cast<int32_t>(AxisParam(machine, 92));
-    m_AxisDecimals[row] = static_cast<int32_t>(AxisParam(machine, 91));
-    m_AxisDisplayMode[row] = static_cast<int32_t>(AxisParam(machine, 93));
+    m_AxisVisible[row] = static_cast<int32_t>(AxisParam(machine, axp::DISPLAY_ENABLE));
+    m_AxisDecimals[row] = static_cast<int32_t>(AxisParam(machine, axp::DISPLAY_DECIMALS));
+    m_AxisDisplayMode[row] = static_cast<int32_t>(AxisParam(machine, axp::DISPLAY_MODE));
   }
 }

@@ -25,8 +25,11 @@
 #include <vector>
 
 #include "core/ToolRecord.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "platform/gui/gui.h"
 #include "platform/kernel/kernel.h"
+#include "ui/widgets/DrawGuard.h"
 
 class MainWindow;
 class IsoRunScreen;
@@ -38,6 +41,7 @@ class MacroSelectionScreen;
 class TextReadout;
 class ManualScreenProbe;
 class ManualScreenBench;
+struct PlcBit;
 
 // A flag with the time it was set (ms of the machine's time base).
 struct TimedFlag {
@@ -114,19 +118,6 @@ class ManualScreen : public PegWindow {
   friend class ManualScreenProbe;
   friend class ManualScreenBench;
 
-  // The kit's drawing lock over the screen for one scope: the worker changes widgets inside it,
-  // so its writes never meet the GUI thread's drawing.
-  class DrawGuard {
-   public:
-    explicit DrawGuard(PegThing* screen) : m_Screen(screen) { m_Screen->BeginDraw(); }
-    ~DrawGuard() { m_Screen->EndDraw(); }
-    DrawGuard(const DrawGuard&) = delete;
-    DrawGuard& operator=(const DrawGuard&) = delete;
-
-   private:
-    PegThing* m_Screen;
-  };
-
   // ---- Object and layout (ManualScreen.cpp) ----------------------------------------------------
   void CreateWidgets();
   void CreateAxisRows();
@@ -141,11 +132,13 @@ class ManualScreen : public PegWindow {
   void RestoreOverrideSelectors();
   void PostToSelf(uint16_t type);
   static void PostTo(PegThing* target, uint16_t type);
-  static double Gen(int32_t n);
-  static int32_t GenInt(int32_t n);
-  static double AxisParam(int32_t machineAxis, int32_t n);
+  static double Gen(gen::Number n);
+  static int32_t GenInt(gen::Number n);
+  static double AxisParam(int32_t machineAxis, axp::Number n);
   static int32_t Input(int32_t byte, int32_t bit);
   static int32_t Flag(int32_t byte, int32_t bit);
+  static int32_t Input(const PlcBit& b);
+  static int32_t Flag(const PlcBit& b);
   static void SetFlag(int32_t byte, int32_t bit, int32_t value);
 
   // ---- Messages, keys and soft-key pages (ManualScreen_Keys.cpp) -------------------------------
@@ -518,8 +511,8 @@ class ManualScreen : public PegWindow {
   void PresetMoveG91();
   void PresetMove(bool incremental);
   void MemoReferencePositions(int32_t code);
-  void ToggleSoftwareLimit(int32_t param, int32_t key, int32_t textId);
-  void MemoSoftwareLimit(int32_t param);
+  void ToggleSoftwareLimit(axp::Number param, int32_t key, int32_t textId);
+  void MemoSoftwareLimit(axp::Number param);
   // False when the AXIS file could not be saved (the box was shown).
   bool SaveAxisParams();
   void SelectPreviousAxis();
@@ -624,8 +617,9 @@ class ManualScreen : public PegWindow {
   bool m_RequestBusy = false;
   bool m_IdleShown = true;
   double m_LastMShown = 0.0;
-  std::atomic<bool> m_MdiCommit{false};
-  std::atomic<bool> m_MdiDrop{false};
+  // The channel's last line end the worker has seen, and the one it told the GUI thread.
+  int32_t m_LineEndSeen = 0;
+  std::atomic<int32_t> m_LineEnd{0};
   char m_LastWordLine[64] = {};
 
   // ISO memo: the snapshot and the PLC's lines waiting for the GUI thread, under m_MemoLock.

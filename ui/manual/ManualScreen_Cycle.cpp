@@ -1,6 +1,9 @@
 // The "Cycle Manual" worker of the manual-mode screen: the manual command shared with the GUI
 // thread, the worker's start, turn and end, the preset moves and the move to a stored point.
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "motion/AXES_Module.h"
 #include "ui/frame/MainFrame.h"
@@ -102,18 +105,19 @@ bool ManualScreen::CycleTurnServices() {
 }
 
 void ManualScreen::ComputeJogInhibit() {
-  const int32_t p93 = GenInt(93);
+  const int32_t p93 = GenInt(gen::MASK_GENERIC_INPUTS);
   if (p93 & 0x100)
-    m_JogInhibit = 1 - Input(3, 0);
+    m_JogInhibit = 1 - Input(plcbit::kStartPermitInput);
   else if (p93 & 0x80)
-    m_JogInhibit = 1 - Flag(2, 7);
+    m_JogInhibit = 1 - Flag(plcbit::kStartPermit);
   else
     m_JogInhibit = 0;
 }
 
 // An M function or a PLC hold stops the manual service, unless the channel keeps an interruption.
 bool ManualScreen::IsHeld() {
-  if (!m_MFunctionPending && Flag(22, 5) == 0 && Flag(1, 7) == 0) return false;
+  if (!m_MFunctionPending && Flag(plcbit::kManualHold) == 0 && Flag(plcbit::kAutoMode) == 0)
+    return false;
   return g_CNC.Iso().Channel(m_Channel).IsInterruptionSaved() != 1;
 }
 
@@ -153,8 +157,8 @@ void ManualScreen::RunPresetMoveIncremental() {
 
 void ManualScreen::RunPresetMove(int32_t index, double target) {
   const int32_t machine = JogMachineAxis();
-  m_MoveRamp1 = AxisParam(machine, 31);
-  m_MoveRamp2 = AxisParam(machine, 59);
+  m_MoveRamp1 = AxisParam(machine, axp::RAPID_JOG_RAMP);
+  m_MoveRamp2 = AxisParam(machine, axp::MANUAL_RAMP2);
   if (m_PresetPending[index]) {
     m_PresetPending[index] = false;
     m_MoveFeed = m_PresetFeed;
@@ -185,9 +189,9 @@ void ManualScreen::MovePointSecondAxis() {
 void ManualScreen::MovePoint(int32_t index, int32_t shownAxis, int32_t channelAxis, double target,
                              int32_t next) {
   const int32_t machine = MachineAxisOfShown(shownAxis);
-  m_MoveFeed = AxisParam(machine, 29);
-  m_MoveRamp1 = AxisParam(machine, 31);
-  m_MoveRamp2 = AxisParam(machine, 59);
+  m_MoveFeed = AxisParam(machine, axp::RAPID_JOG_SPEED);
+  m_MoveRamp1 = AxisParam(machine, axp::RAPID_JOG_RAMP);
+  m_MoveRamp2 = AxisParam(machine, axp::MANUAL_RAMP2);
   if (m_PointMovePending[index]) {
     m_PointMovePending[index] = false;
     m_MoveTarget = target;

@@ -8,8 +8,10 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
 #include "iso/IsoChannel.h"
 #include "motion/AXES_Module.h"
+#include "motion/AxisSettings.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
@@ -77,7 +79,8 @@ void ManualScreen::EnterFeed() {
   const int32_t result = RunEntryDialog(text, sizeof text, 1112, nullptr, 13);
   if (!m_CycleThreadRunning) return;
   const double feed = std::strtod(text, nullptr);
-  if (!HasDigit(text) || feed <= 0.0 || feed > AxisParam(CurrentMachineAxis(), 29)) {
+  if (!HasDigit(text) || feed <= 0.0 ||
+      feed > AxisParam(CurrentMachineAxis(), axp::RAPID_JOG_SPEED)) {
     EndEntry(false);
     return;
   }
@@ -90,7 +93,7 @@ void ManualScreen::EnterSpindleSpeed() {
   int32_t spindle = ch.GetSpindleAxis();
   if (ch.GetSpindleSelect() >= 0) spindle = ch.GetSpindleSelect();
   const int32_t machine = spindle >= 0 ? ch.GetMachineAxis(spindle) : -1;
-  const double maximum = AxisParam(machine, 14);
+  const double maximum = AxisParam(machine, axp::SPINDLE_RPM_HIGH);
   char text[301];
   std::snprintf(text, sizeof text, "%.2f", maximum);
   const int32_t result = RunEntryDialog(text, sizeof text, 1114, nullptr, 13);
@@ -151,7 +154,8 @@ void ManualScreen::ResetOrigin() {
   const int32_t axis = m_HandwheelAxis;
   const int32_t machine = CurrentMachineAxis();
   AXES_Module& axes = g_CNC.Axes();
-  if (machine >= 0 && axes.GetAxisParam(machine, 35) != 0.0) axes.ResetAxis(machine);
+  if (machine >= 0 && axes.GetAxisParam(machine, axs::FOLLOWING_ALARM) != 0.0)
+    axes.ResetAxis(machine);
   wchar_t title[301];
   std::swprintf(title, 301, L"%ls %03.0f (%ls)", PegTextThing::LookupString(1090), double(ch.GetActiveOrigin()),
                 axis >= 0 && axis < kRows ? m_AxisLetterTexts[axis] : L"");
@@ -166,7 +170,7 @@ void ManualScreen::ResetOrigin() {
   double v = std::strtod(text, nullptr);
   const int32_t radiusMode = m_RadiusDisplay[axis];
   const double r = radiusMode != 0 ? ch.GetRadiusCompensation(axis) : 0.0;
-  if (AxisParam(machine, 56) != 0.0) v /= 2.0;
+  if (AxisParam(machine, axp::DIAMETER) != 0.0) v /= 2.0;
   if (radiusMode == 1) v += r;
   if (radiusMode == 2) v -= r;
   if (result == gui::ID_OK) {

@@ -9,8 +9,12 @@
 #include <cwctype>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "motion/AXES_Module.h"
+#include "motion/AxisSettings.h"
 #include "ui/manual/ManualScreen.h"
 
 HandwheelCouplings* ManualScreen::s_Couplings = nullptr;
@@ -31,20 +35,27 @@ HandwheelCouplings& Couplings(HandwheelCouplings* chosen) {
   return chosen ? *chosen : axesModule;
 }
 
-// Axes settings 39, 35, 43, 40 follow axis parameters 20, 17, 24, 21 outside the handwheel.
-constexpr int32_t kDynamicSettings[4][2] = {{39, 20}, {35, 17}, {43, 24}, {40, 21}};
+// Outside the handwheel these axis settings follow their axis parameters.
+struct DynamicSetting {
+  axs::Id setting;
+  axp::Number param;
+};
+constexpr DynamicSetting kDynamicSettings[] = {{axs::PID_GAIN, axp::PID_GAIN},
+                                               {axs::FOLLOWING_ALARM, axp::FOLLOWING_ALARM},
+                                               {axs::FEED_FORWARD, axp::FEED_FORWARD},
+                                               {axs::PID_DERIVATIVE, axp::PID_DERIVATIVE}};
 
 }  // namespace
 
 void ManualScreen::SetCouplings(HandwheelCouplings* couplings) { s_Couplings = couplings; }
 
 bool ManualScreen::IsHandwheelSelectedOnScreen() {
-  return !(GetManualCommand() == 4 && (GenInt(93) & 0x2000) == 0);
+  return !(GetManualCommand() == 4 && (GenInt(gen::MASK_GENERIC_INPUTS) & 0x2000) == 0);
 }
 
 bool ManualScreen::HasPlcHandwheelRequest() {
   const int32_t byte10 = g_CNC.Plc().GetFlagByte(10);
-  return ((byte10 & 0x1F) && (byte10 & 0xE0)) || Flag(11, 4);
+  return ((byte10 & 0x1F) && (byte10 & 0xE0)) || Flag(plcbit::kHandwheelRequest);
 }
 
 void ManualScreen::ServiceHandwheel(int32_t command) {
@@ -54,8 +65,8 @@ void ManualScreen::ServiceHandwheel(int32_t command) {
     std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
     const int32_t machine = MachineAxisOfShown(m_HandwheelAxis);
     if (machine < 0) return;
-    ServiceHandwheelOnScreen(static_cast<int32_t>(AxisParam(machine, 27)),
-                             g_CNC.Axes().GetAxisParam(machine, 35));
+    ServiceHandwheelOnScreen(static_cast<int32_t>(AxisParam(machine, axp::HANDWHEEL_RANGE)),
+                             g_CNC.Axes().GetAxisParam(machine, axs::FOLLOWING_ALARM));
     return;
   }
   ServiceHandwheelFromPlc();
@@ -95,7 +106,7 @@ void ManualScreen::ServiceHandwheelFromPlc() {
     return;
   }
   bool recouple = false;
-  if (Flag(11, 4)) {
+  if (Flag(plcbit::kHandwheelRequest)) {
     SetFlag(11, 4, 0);
     std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
     StopHandwheel(-1);
@@ -108,7 +119,8 @@ void ManualScreen::ServiceHandwheelFromPlc() {
     StopHandwheel(m_HandwheelAxis);
     SelectHandwheelAxisFromFlags();
     const int32_t machine = MachineAxisOfShown(m_HandwheelAxis);
-    const double setting35 = machine >= 0 ? g_CNC.Axes().GetAxisParam(machine, 35) : 0.0;
+    const double setting35 =
+        machine >= 0 ? g_CNC.Axes().GetAxisParam(machine, axs::FOLLOWING_ALARM) : 0.0;
     SelectHandwheelFactorFromFlags();
     StartHandwheel(setting35 != 0.0 && !m_NoJogAxis ? m_HandwheelAxis.load() : -1);
     m_HandwheelRestart = true;
@@ -158,7 +170,8 @@ void ManualScreen::SelectHandwheelAxisFromFlags() {
 
 void ManualScreen::SelectHandwheelFactorFromFlags() {
   const int32_t machine = MachineAxisOfShown(m_HandwheelAxis);
-  const int32_t h = machine >= 0 ? static_cast<int32_t>(AxisParam(machine, 27)) : 0;
+  const int32_t h =
+      machine >= 0 ? static_cast<int32_t>(AxisParam(machine, axp::HANDWHEEL_RANGE)) : 0;
   struct Line {
     int bit, select;
     double step;
@@ -223,16 +236,17 @@ void ManualScreen::LeaveHandwheel() {
 void ManualScreen::SoftenAxis(int32_t machineAxis, int32_t paramAxis, double factor) {
   AXES_Module& axes = g_CNC.Axes();
   if (factor != 1.0) {
-    axes.SetAxisParam(machineAxis, 39, AxisParam(paramAxis, 20) / factor);
-    axes.SetAxisParam(machineAxis, 35, AxisParam(paramAxis, 17) * factor);
+    axes.SetAxisParam(machineAxis, axs::PID_GAIN, AxisParam(paramAxis, axp::PID_GAIN) / factor);
+    axes.SetAxisParam(machineAxis, axs::FOLLOWING_ALARM,
+                      AxisParam(paramAxis, axp::FOLLOWING_ALARM) * factor);
   }
-  axes.SetAxisParam(machineAxis, 43, 0.0);
-  axes.SetAxisParam(machineAxis, 40, 0.0);
+  axes.SetAxisParam(machineAxis, axs::FEED_FORWARD, 0.0);
+  axes.SetAxisParam(machineAxis, axs::PID_DERIVATIVE, 0.0);
 }
 
 void ManualScreen::RestoreAxisDynamics(int32_t machineAxis) {
   for (const auto& s : kDynamicSettings)
-    g_CNC.Axes().SetAxisParam(machineAxis, s[0], AxisParam(machineAxis, s[1]));
+    g_CNC.Axes().SetAxisParam(machineAxis, s.setting, AxisParam(machineAxis, s.param));
 }
 
 // A reduction factor below 1 (0 included) would speed the axis up or divide by zero: such a
@@ -249,39 +263,49 @@ void ManualScreen::StartHandwheel(int32_t shownAxis) {
   m_HandwheelAxisSelect = -1;
   const int32_t machine = shownAxis >= 0 ? MachineAxisOfShown(shownAxis) : -1;
   if (shownAxis >= 0 && (machine < 0 || axes.IsAxisMoving(machine))) return;
-  if (machine >= 0 && m_ReturnScreen.load() && (GenInt(43) & (1 << machine))) return;
+  if (machine >= 0 && m_ReturnScreen.load() && (GenInt(gen::RETURN_EXCLUDED_AXES) & (1 << machine)))
+    return;
   if (GetManualCommand() != 4 || m_MFunctionPending) return;
   const bool direct = !axes.IsChannelMode();
   HandwheelCouplings& couplings = Couplings(s_Couplings);
-  if (machine >= 0 && AxisParam(machine, 27) != 0.0 && Gen(54) != 0.0) {
+  if (machine >= 0 && AxisParam(machine, axp::HANDWHEEL_RANGE) != 0.0 &&
+      Gen(gen::HANDWHEEL_SOURCE) != 0.0) {
     SetFlag(0, 3, 1);
     if (direct) {
-      const double f = m != 1.0 ? ReductionFactor(AxisParam(machine, 57)) : 1.0;
+      const double f = m != 1.0 ? ReductionFactor(AxisParam(machine, axp::HANDWHEEL_ACCEL)) : 1.0;
       SoftenAxis(machine, machine, f);
       for (int32_t j = 0; j < 8; ++j)
-        if (AxisParam(j, 71) == -machine - 1.0)
-          SoftenAxis(j, machine, m != 1.0 ? ReductionFactor(AxisParam(j, 57)) : 1.0);
+        if (AxisParam(j, axp::GANTRY_MASTER) == -machine - 1.0)
+          SoftenAxis(j, machine,
+                     m != 1.0 ? ReductionFactor(AxisParam(j, axp::HANDWHEEL_ACCEL)) : 1.0);
     }
-    double numerator = Gen(55) * m;
-    if (AxisParam(machine, 56) == 1.0) numerator /= 2.0;
-    couplings.Start(GenInt(53), machine, GenInt(54), numerator, Gen(56));
+    double numerator = Gen(gen::HANDWHEEL_MULTIPLIER) * m;
+    if (AxisParam(machine, axp::DIAMETER) == 1.0) numerator /= 2.0;
+    couplings.Start(GenInt(gen::HANDWHEEL_SLOT), machine, GenInt(gen::HANDWHEEL_SOURCE), numerator,
+                    Gen(gen::HANDWHEEL_DIVISOR));
     m_CouplingActive = true;
   }
   for (int32_t j = 0; j < 8; ++j) {
-    if (AxisParam(j, 27) == 0.0 || AxisParam(j, 61) == 0.0 || axes.IsAxisMoving(j)) continue;
+    if (AxisParam(j, axp::HANDWHEEL_RANGE) == 0.0 || AxisParam(j, axp::HANDWHEEL_SOURCE) == 0.0 ||
+        axes.IsAxisMoving(j))
+      continue;
     SetFlag(0, 3, 1);
     double multiplier = m;
     if (j == 1 || j == 2) {
-      if (Flag(11, 5))
+      if (Flag(plcbit::kHandwheelX1))
         multiplier = 1.0;
-      else if (Flag(11, 6))
+      else if (Flag(plcbit::kHandwheelX10))
         multiplier = 10.0;
-      else if (Flag(11, 7))
+      else if (Flag(plcbit::kHandwheelX100))
         multiplier = 100.0;
     }
-    if (direct) SoftenAxis(j, j, multiplier != 1.0 ? ReductionFactor(AxisParam(j, 57)) : 1.0);
-    couplings.Start(static_cast<int32_t>(AxisParam(j, 60)), j, static_cast<int32_t>(AxisParam(j, 61)),
-                    AxisParam(j, 62) * multiplier, AxisParam(j, 63));
+    if (direct)
+      SoftenAxis(j, j,
+                 multiplier != 1.0 ? ReductionFactor(AxisParam(j, axp::HANDWHEEL_ACCEL)) : 1.0);
+    couplings.Start(static_cast<int32_t>(AxisParam(j, axp::HANDWHEEL)), j,
+                    static_cast<int32_t>(AxisParam(j, axp::HANDWHEEL_SOURCE)),
+                    AxisParam(j, axp::HANDWHEEL_MULTIPLIER) * multiplier,
+                    AxisParam(j, axp::HANDWHEEL_DIVISOR));
     m_CouplingActive = true;
   }
 }
@@ -292,18 +316,18 @@ void ManualScreen::StopHandwheel(int32_t shownAxis) {
   const bool direct = !g_CNC.Axes().IsChannelMode();
   HandwheelCouplings& couplings = Couplings(s_Couplings);
   const int32_t machine = shownAxis >= 0 ? MachineAxisOfShown(shownAxis) : -1;
-  if (machine >= 0 && Gen(54) != 0.0) {
-    couplings.Stop(GenInt(53), machine);
+  if (machine >= 0 && Gen(gen::HANDWHEEL_SOURCE) != 0.0) {
+    couplings.Stop(GenInt(gen::HANDWHEEL_SLOT), machine);
     m_CouplingActive = false;
     if (direct) {
       RestoreAxisDynamics(machine);
       for (int32_t j = 0; j < 8; ++j)
-        if (AxisParam(j, 71) == -machine - 1.0) RestoreAxisDynamics(j);
+        if (AxisParam(j, axp::GANTRY_MASTER) == -machine - 1.0) RestoreAxisDynamics(j);
     }
   }
   for (int32_t j = 0; j < 8; ++j) {
-    if (AxisParam(j, 61) != 0.0) {
-      couplings.Stop(static_cast<int32_t>(AxisParam(j, 60)), j);
+    if (AxisParam(j, axp::HANDWHEEL_SOURCE) != 0.0) {
+      couplings.Stop(static_cast<int32_t>(AxisParam(j, axp::HANDWHEEL)), j);
       m_CouplingActive = false;
     }
     if (direct) RestoreAxisDynamics(j);
@@ -328,7 +352,7 @@ bool ManualScreen::SelectAxisByKey(wchar_t letter) {
   m_HandwheelAxis = row;
   SetAxisLabelsDirty(true);
   if (handwheel) {
-    const double setting35 = g_CNC.Axes().GetAxisParam(m_AxisMachine[row], 35);
+    const double setting35 = g_CNC.Axes().GetAxisParam(m_AxisMachine[row], axs::FOLLOWING_ALARM);
     StartHandwheel(!m_NoJogAxis && setting35 != 0.0 ? row : -1);
   }
   m_JogMode = -1;

@@ -6,8 +6,12 @@
 
 #include "core/CNC.h"
 #include "core/RealTimeConvert.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "motion/AXES_Module.h"
+#include "motion/AxisSettings.h"
 #include "ui/manual/ManualScreen.h"
 
 namespace {
@@ -57,12 +61,12 @@ uint32_t ManualScreen::GetJogKeyMask() {
   uint32_t mask = 0;
   for (int i = 0; i < 8; ++i)
     if (Pressed(kMaskKeys[i])) mask |= 1u << i;
-  if (GenInt(93) & 2) {
-    if (Flag(13, 7) || Flag(14, 1)) mask |= 1u << 8;
-    if (Flag(13, 6) || Flag(14, 0)) mask |= 1u << 9;
+  if (GenInt(gen::MASK_GENERIC_INPUTS) & 2) {
+    if (Flag(plcbit::kPanelJogPlus) || Flag(plcbit::kRemoteJogPlus)) mask |= 1u << 8;
+    if (Flag(plcbit::kPanelJogMinus) || Flag(plcbit::kRemoteJogMinus)) mask |= 1u << 9;
   }
-  if (Flag(19, 7)) mask |= 1u << 10;
-  if (Flag(19, 6)) mask |= 1u << 11;
+  if (Flag(plcbit::kKeyJogPlus)) mask |= 1u << 10;
+  if (Flag(plcbit::kKeyJogMinus)) mask |= 1u << 11;
   for (int b = 0; b < 8; ++b)
     if (Flag(39, b)) mask |= 1u << (12 + b);
   return mask;
@@ -72,10 +76,10 @@ bool ManualScreen::IsJogKeyPressed() { return (GetJogKeyMask() & 0xFFFu) != 0; }
 
 bool ManualScreen::IsJogKeyIdPressed(int32_t keyId) {
   switch (keyId) {
-    case 7: return Flag(19, 7);
-    case 8: return Flag(19, 6);
-    case 9: return Flag(13, 7) || Flag(14, 1);
-    case 10: return Flag(13, 6) || Flag(14, 0);
+    case 7: return Flag(plcbit::kKeyJogPlus);
+    case 8: return Flag(plcbit::kKeyJogMinus);
+    case 9: return Flag(plcbit::kPanelJogPlus) || Flag(plcbit::kRemoteJogPlus);
+    case 10: return Flag(plcbit::kPanelJogMinus) || Flag(plcbit::kRemoteJogMinus);
     case 11: return Pressed(kMaskKeys[0]);
     case 12: return Pressed(kMaskKeys[1]);
     case 14: return Pressed(kMaskKeys[2]);
@@ -90,11 +94,15 @@ bool ManualScreen::IsJogKeyIdPressed(int32_t keyId) {
 }
 
 bool ManualScreen::IsRapidKeyPressed() {
-  if (Input(20, 1) || Flag(24, 2) || Flag(19, 5)) return true;
-  return (GenInt(93) & 2) && (Flag(13, 5) || Flag(14, 2));
+  if (Input(plcbit::kRapidInput) || Flag(plcbit::kRapidFlag) || Flag(plcbit::kKeyRapid))
+    return true;
+  return (GenInt(gen::MASK_GENERIC_INPUTS) & 2) &&
+         (Flag(plcbit::kPanelRapid) || Flag(plcbit::kRemoteRapid));
 }
 
-bool ManualScreen::IsStopKeyPressed() { return Input(19, 2) || Flag(23, 7); }
+bool ManualScreen::IsStopKeyPressed() {
+  return Input(plcbit::kAbortInput) || Flag(plcbit::kAbortFlag);
+}
 
 // ---- Shown axes ----------------------------------------------------------------------------------
 
@@ -123,7 +131,8 @@ void ManualScreen::InitJogRedirect() {
   for (int32_t row = 0; row < kRows; ++row) {
     m_JogTarget[row] = row;
     if (row >= m_AxisCount) continue;
-    const int32_t r = static_cast<int32_t>(std::fabs(AxisParam(m_AxisMachine[row], 94)));
+    const int32_t r =
+        static_cast<int32_t>(std::fabs(AxisParam(m_AxisMachine[row], axp::JOG_REDIRECT)));
     if (r < 1 || r > 8) continue;
     const int32_t target = ch.GetAxisIndexOfLetter(static_cast<uint8_t>(g_CNC.GetAxisLetter(r - 1)));
     if (target >= 0) m_JogTarget[row] = target;
@@ -136,10 +145,11 @@ bool ManualScreen::IsChannelMoving() {
   const int32_t count = ch.GetAxisCount();
   if (count > 0) {
     const int32_t first = ch.GetMachineAxis(0);
-    const double owner = first >= 0 ? axes.GetAxisParam(first, 0) : -1.0;
+    const double owner = first >= 0 ? axes.GetAxisParam(first, axs::CHANNEL) : -1.0;
     for (int32_t i = 0; i < count; ++i) {
       const int32_t m = ch.GetMachineAxis(i);
-      if (m >= 0 && axes.GetAxisParam(m, 0) == owner && axes.IsAxisMoving(m)) return true;
+      if (m >= 0 && axes.GetAxisParam(m, axs::CHANNEL) == owner && axes.IsAxisMoving(m))
+        return true;
     }
   }
   if (GetManualCommand() == 34) {
@@ -166,7 +176,7 @@ void ManualScreen::SelectJogMode() {
 }
 
 int32_t ManualScreen::ReadSelector() {
-  if (GenInt(93) & 0x400) return g_CNC.Plc().GetModeWord();
+  if (GenInt(gen::MASK_GENERIC_INPUTS) & 0x400) return g_CNC.Plc().GetModeWord();
   return m_JogSelector;
 }
 
@@ -212,7 +222,7 @@ void ManualScreen::SetStepText(const wchar_t* text) {
 
 void ManualScreen::ServiceJogKeys(int32_t command) {
   if (m_JogInhibit == 1) return;
-  if (command == 4 && Flag(6, 6) == 0) return;
+  if (command == 4 && Flag(plcbit::kHandwheelJogKeys) == 0) return;
   if (IsBusyForKeys(command) || IsBusyForKeys(GetManualCommand())) return;
   IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
   int32_t direction[8];
@@ -254,7 +264,7 @@ void ManualScreen::ServiceKeypad(int32_t command, const int32_t* direction) {
     // On a lathe (type 1) the X keys move Z and the Z keys X, tested flag first, then input.
     const char xLetter = type == 1 ? 'Z' : 'X';
     const char zLetter = type == 1 ? 'X' : 'Z';
-    const char fourth = (GenInt(38) & 2) ? 'C' : 'A';
+    const char fourth = (GenInt(gen::PANEL_REMAP) & 2) ? 'C' : 'A';
     struct TurnKey {
       KeySource source;
       bool split;
@@ -287,13 +297,15 @@ void ManualScreen::ServiceKeypad(int32_t command, const int32_t* direction) {
 
 void ManualScreen::ServiceJogButtons(int32_t command, int32_t jogChannelAxis) {
   const int32_t machine = JogMachineAxis();
-  if (m_NoJogAxis || machine < 0 || AxisParam(machine, 94) != 0.0) return;
+  if (m_NoJogAxis || machine < 0 || AxisParam(machine, axp::JOG_REDIRECT) != 0.0) return;
   const int32_t d = (machine <= 7 && Flag(16, machine)) ? -1 : 1;
-  if (Flag(19, 7)) JogAxis(command, GetJogKeyMask(), jogChannelAxis, d, 7);
-  if (Flag(19, 6)) JogAxis(command, GetJogKeyMask(), jogChannelAxis, -d, 8);
-  if (GenInt(93) & 2) {
-    if (Flag(13, 7) || Flag(14, 1)) JogAxis(command, GetJogKeyMask(), jogChannelAxis, d, 9);
-    if (Flag(13, 6) || Flag(14, 0)) JogAxis(command, GetJogKeyMask(), jogChannelAxis, -d, 10);
+  if (Flag(plcbit::kKeyJogPlus)) JogAxis(command, GetJogKeyMask(), jogChannelAxis, d, 7);
+  if (Flag(plcbit::kKeyJogMinus)) JogAxis(command, GetJogKeyMask(), jogChannelAxis, -d, 8);
+  if (GenInt(gen::MASK_GENERIC_INPUTS) & 2) {
+    if (Flag(plcbit::kPanelJogPlus) || Flag(plcbit::kRemoteJogPlus))
+      JogAxis(command, GetJogKeyMask(), jogChannelAxis, d, 9);
+    if (Flag(plcbit::kPanelJogMinus) || Flag(plcbit::kRemoteJogMinus))
+      JogAxis(command, GetJogKeyMask(), jogChannelAxis, -d, 10);
   }
 }
 
@@ -305,8 +317,8 @@ void ManualScreen::JogAxis(int32_t command, uint32_t keyMask, int32_t channelAxi
   AXES_Module& axes = g_CNC.Axes();
   const int32_t keyMachine = ch.GetMachineAxis(channelAxis);
   if (keyMachine < 0 || axes.IsAxisMoving(keyMachine)) return;
-  if (m_ReturnScreen.load() && (GenInt(43) & (1 << keyMachine))) return;
-  const double setting35 = axes.GetAxisParam(keyMachine, 35);
+  if (m_ReturnScreen.load() && (GenInt(gen::RETURN_EXCLUDED_AXES) & (1 << keyMachine))) return;
+  const double setting35 = axes.GetAxisParam(keyMachine, axs::FOLLOWING_ALARM);
   int32_t shown = -1;
   const int32_t target = channelAxis < kRows ? m_JogTarget[channelAxis] : channelAxis;
   if (!FindShownAxis(target, &shown)) return;
@@ -324,7 +336,7 @@ void ManualScreen::JogAxis(int32_t command, uint32_t keyMask, int32_t channelAxi
   RefreshUnderLock();
   if (command == 1) {
     double step = m_JogStep;
-    if (AxisParam(JogMachineAxis(), 56) != 0.0) step /= 2.0;
+    if (AxisParam(JogMachineAxis(), axp::DIAMETER) != 0.0) step /= 2.0;
     if (direction == 1)
       StepTargetPlus(&m_MoveTarget, step);
     else
@@ -333,7 +345,9 @@ void ManualScreen::JogAxis(int32_t command, uint32_t keyMask, int32_t channelAxi
   m_RapidSwitched = false;
   StartJogMove(command, keyId, direction);
   SuperviseJog(command, keyMask, JogMachineAxis());
-  if (m_RapidSwitched) axes.SetAxisParam(JogMachineAxis(), 18, AxisParam(JogMachineAxis(), 0));
+  if (m_RapidSwitched)
+    axes.SetAxisParam(JogMachineAxis(), axs::OVERRIDE,
+                      AxisParam(JogMachineAxis(), axp::POTENTIOMETER));
   m_RapidSwitched = false;
   while (GetJogKeyMask() != 0 && g_CNC.IsEmergency() == 0) WaitNextTick();
   if (command == 4) {
@@ -349,7 +363,7 @@ void ManualScreen::JogAxis(int32_t command, uint32_t keyMask, int32_t channelAxi
 
 void ManualScreen::SuperviseJog(int32_t command, uint32_t keyMask, int32_t machineAxis) {
   AXES_Module& axes = g_CNC.Axes();
-  const bool latched = Flag(4, 5) && (command == 2 || command == 4);
+  const bool latched = Flag(plcbit::kLatchedJog) && (command == 2 || command == 4);
   while (axes.IsAxisMoving(machineAxis) && g_CNC.IsEmergency() == 0) {
     const uint32_t mask = GetJogKeyMask();
     const bool rapid = IsRapidKeyPressed();
@@ -370,7 +384,8 @@ void ManualScreen::SuperviseJog(int32_t command, uint32_t keyMask, int32_t machi
       }
       if (mask != keyMask && command != 1 && m_ContinuousMove) {
         axes.StopAxis(machineAxis);
-        if (m_RapidSwitched) axes.SetAxisParam(machineAxis, 18, AxisParam(machineAxis, 0));
+        if (m_RapidSwitched)
+          axes.SetAxisParam(machineAxis, axs::OVERRIDE, AxisParam(machineAxis, axp::POTENTIOMETER));
         m_RapidSwitched = false;
         m_ContinuousMove = false;
       }
@@ -389,7 +404,7 @@ void ManualScreen::StartJogMove(int32_t command, int32_t keyId, int32_t directio
     case 2: StartFeedJog(keyId, direction); break;
     case 3: StartRapidJog(keyId, direction); break;
     case 4:
-      if (Flag(6, 7))
+      if (Flag(plcbit::kHandwheelRapid))
         StartRapidJog(keyId, direction);
       else
         StartFeedJog(keyId, direction);
@@ -400,27 +415,27 @@ void ManualScreen::StartJogMove(int32_t command, int32_t keyId, int32_t directio
 
 void ManualScreen::StartStepMove() {
   const int32_t m = JogMachineAxis();
-  m_MoveFeed = AxisParam(m, 29);
-  m_MoveRamp1 = AxisParam(m, 31);
-  m_MoveRamp2 = AxisParam(m, 59);
+  m_MoveFeed = AxisParam(m, axp::RAPID_JOG_SPEED);
+  m_MoveRamp1 = AxisParam(m, axp::RAPID_JOG_RAMP);
+  m_MoveRamp2 = AxisParam(m, axp::MANUAL_RAMP2);
   g_CNC.Iso().Channel(m_Channel).ManualMoveAxis(1, ChannelAxisOfShown(m_JogAxis), m_MoveFeed,
                                                 m_MoveRamp1, m_MoveRamp2, m_MoveTarget);
 }
 
 void ManualScreen::StartRapidJog(int32_t keyId, int32_t direction) {
   const int32_t m = JogMachineAxis();
-  m_MoveFeed = AxisParam(m, 29);
+  m_MoveFeed = AxisParam(m, axp::RAPID_JOG_SPEED);
   const bool ot = m_OtUnlockMode == 1;
-  m_MoveRamp1 = AxisParam(m, ot ? 30 : 31);
-  m_MoveRamp2 = AxisParam(m, ot ? 30 : 59);
+  m_MoveRamp1 = AxisParam(m, ot ? axp::SLOW_JOG_RAMP : axp::RAPID_JOG_RAMP);
+  m_MoveRamp2 = AxisParam(m, ot ? axp::SLOW_JOG_RAMP : axp::MANUAL_RAMP2);
   StartImpulseJog(keyId, direction, 1);
 }
 
 void ManualScreen::StartFeedJog(int32_t keyId, int32_t direction) {
   const int32_t m = JogMachineAxis();
   const double feed = s_ManualFeed;
-  m_MoveFeed = feed > 0.0 ? feed : AxisParam(m, 28);
-  m_MoveRamp1 = m_MoveRamp2 = AxisParam(m, 30);
+  m_MoveFeed = feed > 0.0 ? feed : AxisParam(m, axp::SLOW_JOG_SPEED);
+  m_MoveRamp1 = m_MoveRamp2 = AxisParam(m, axp::SLOW_JOG_RAMP);
   StartImpulseJog(keyId, direction, 0);
 }
 
@@ -429,8 +444,8 @@ void ManualScreen::StartImpulseJog(int32_t keyId, int32_t direction, int32_t mod
   IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
   const int32_t m = JogMachineAxis();
   const int32_t axis = ChannelAxisOfShown(m_JogAxis);
-  const double impulse = AxisParam(m, 32);
-  const double travel = AxisParam(m, 33);
+  const double impulse = AxisParam(m, axp::JOG_STEP);
+  const double travel = AxisParam(m, axp::JOG_TRAVEL);
   if (impulse != 0.0) {
     const double from = ch.GetTargetPosition(axis);
     m_MoveTarget = direction == 1 ? from + impulse : from - impulse;
@@ -464,10 +479,10 @@ static void WaitAxisStands(int32_t machineAxis) {
 void ManualScreen::EnterRapid() {
   const int32_t m = JogMachineAxis();
   AXES_Module& axes = g_CNC.Axes();
-  m_MoveFeed = AxisParam(m, 29);
-  m_MoveRamp1 = AxisParam(m, 31);
-  m_MoveRamp2 = AxisParam(m, 59);
-  axes.SetAxisParam(m, 18, 0.0);
+  m_MoveFeed = AxisParam(m, axp::RAPID_JOG_SPEED);
+  m_MoveRamp1 = AxisParam(m, axp::RAPID_JOG_RAMP);
+  m_MoveRamp2 = AxisParam(m, axp::MANUAL_RAMP2);
+  axes.SetAxisParam(m, axs::OVERRIDE, 0.0);
   axes.StopAxis(m);
   WaitAxisStands(m);
   g_CNC.Iso().Channel(m_Channel).ManualMoveAxis(1, ChannelAxisOfShown(m_JogAxis), m_MoveFeed,
@@ -479,16 +494,16 @@ void ManualScreen::LeaveRapid(int32_t command) {
   AXES_Module& axes = g_CNC.Axes();
   if (command == 2) {
     const double feed = s_ManualFeed;
-    m_MoveFeed = feed > 0.0 ? feed : AxisParam(m, 28);
-    m_MoveRamp1 = m_MoveRamp2 = AxisParam(m, 30);
+    m_MoveFeed = feed > 0.0 ? feed : AxisParam(m, axp::SLOW_JOG_SPEED);
+    m_MoveRamp1 = m_MoveRamp2 = AxisParam(m, axp::SLOW_JOG_RAMP);
   } else {
-    m_MoveFeed = AxisParam(m, 29);
-    m_MoveRamp1 = AxisParam(m, 31);
-    m_MoveRamp2 = AxisParam(m, 59);
+    m_MoveFeed = AxisParam(m, axp::RAPID_JOG_SPEED);
+    m_MoveRamp1 = AxisParam(m, axp::RAPID_JOG_RAMP);
+    m_MoveRamp2 = AxisParam(m, axp::MANUAL_RAMP2);
   }
   axes.StopAxis(m);
   WaitAxisStands(m);
-  axes.SetAxisParam(m, 18, AxisParam(m, 0));
+  axes.SetAxisParam(m, axs::OVERRIDE, AxisParam(m, axp::POTENTIOMETER));
   g_CNC.Iso().Channel(m_Channel).ManualMoveAxis(0, ChannelAxisOfShown(m_JogAxis), m_MoveFeed,
                                                 m_MoveRamp1, m_MoveRamp2, m_MoveTarget);
 }

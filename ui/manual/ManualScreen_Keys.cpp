@@ -7,7 +7,10 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
+#include "motion/AxisSettings.h"
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
@@ -152,7 +155,7 @@ void ManualScreen::OnRunScreenClosed() {
 
 void ManualScreen::OnRunMacro() {
   m_MacroScreenOpen = 0;
-  if (Gen(70) != 0.0 && Flag(1, 0) == 0) {
+  if (Gen(gen::HOMING_BEFORE_CYCLE) != 0.0 && Flag(plcbit::kAxesHomed) == 0) {
     m_ModalChildOpen = 1;
     g_MainFrame.ShowMessageBox(1123, 438, this, nullptr);
     m_ModalChildOpen = 0;
@@ -197,7 +200,7 @@ void ManualScreen::ForgetJogSelection() {
 
 SIGNED ManualScreen::OnKey(const PegMessage& mesg) {
   const int32_t key = mesg.iData;
-  const int32_t p93 = GenInt(93);
+  const int32_t p93 = GenInt(gen::MASK_GENERIC_INPUTS);
   if (key == 660 && m_IsoMemoMode != 1) {
     if (!m_ReturnScreen.load()) g_MainFrame.SwitchToNextScreen(this);
     return 0;
@@ -373,7 +376,7 @@ bool ManualScreen::HandleCycleKeys(int32_t key) {
 
 bool ManualScreen::HandleEntryLetter(int32_t key) {
   if (key != 'F' && key != 'S' && key != 'T' && key != 'D' && key != 'O' && key != 'H') return false;
-  if (key == 'H' && (GenInt(88) & 0x2000) == 0) return false;
+  if (key == 'H' && (GenInt(gen::ISO_OPTIONS) & 0x2000) == 0) return false;
   if (m_OtUnlockMode != 0) return false;
   if (m_EntryBusy) return true;
   switch (key) {
@@ -421,7 +424,9 @@ bool ManualScreen::HandleSoftKey(int32_t key) {
       return true;
     case 651:
       if (ot || inhibit || m_NoJogAxis) return true;
-      if (g_CNC.Axes().GetAxisParam(MachineAxisOfShown(m_HandwheelAxis), 35) == 0.0) return true;
+      if (g_CNC.Axes().GetAxisParam(MachineAxisOfShown(m_HandwheelAxis), axs::FOLLOWING_ALARM) ==
+          0.0)
+        return true;
       if (m_Page == 0) {
         m_Page = 1;
         LeaveHandwheelForOperation(30);
@@ -600,7 +605,7 @@ void ManualScreen::ShowPageSoftKeys() {
     // A software limit that is on shows its key in the colour of "OK".
     const int32_t axis = MachineAxisOfShown(m_HandwheelAxis);
     for (int i = 0; i < 2; ++i)
-      if (AxisParam(axis, 8 + i) == 1.0) m_MainWindow->SetSoftKeyColorForId(i, 653);
+      if (AxisParam(axis, axp::At(axp::SW_LIMIT_PLUS_ON, i)) == 1.0) m_MainWindow->SetSoftKeyColorForId(i, 653);
   }
   if (memo) g_MainFrame.ForwardToMainWindow(1059, L" ");
 }

@@ -9,6 +9,7 @@
 
 #include "core/CNC.h"
 #include "core/MATH_Module.h"
+#include "core/params/AxisParams.h"
 #include "geometry/constructions/GeomHelper.h"
 #include "iso/IsoChannel.h"
 #include "motion/AXES_Module.h"
@@ -295,7 +296,7 @@ void ManualScreen::LearnToolLength() {
   if (result == gui::ID_OK && h >= 1 && h <= TOOL_RECORDS && axis >= 0 && HasNumber(text)) {
     const int32_t machine = ch.GetMachineAxis(axis);
     double v = std::strtod(text, nullptr);
-    if (AxisParam(machine, 56) != 0.0) v /= 2.0;
+    if (AxisParam(machine, axp::DIAMETER) != 0.0) v /= 2.0;
     const int32_t mode = axis < kRows ? m_RadiusDisplay[axis].load() : 0;
     const double r = mode != 0 ? ch.GetRadiusCompensation(axis) : 0.0;
     const double p = ch.GetTargetPosition(axis);
@@ -387,7 +388,7 @@ void ManualScreen::UpdateRadiusModeFromTool(int32_t takeFromTool) {
   for (int32_t planeAxis : {ch.GetPlaneAxis1(), ch.GetPlaneAxis2()}) {
     if (planeAxis < 0) continue;
     const int32_t machine = ch.GetMachineAxis(planeAxis);
-    if (AxisParam(machine, 56) == 0.0) continue;
+    if (AxisParam(machine, axp::DIAMETER) == 0.0) continue;
     for (int32_t a = 0; a < m_AxisCount; ++a)
       if (m_AxisMachine[a] == machine) SetRadiusDisplay(a, s_RememberedRadiusMode);
   }
@@ -397,9 +398,9 @@ void ManualScreen::RememberRadiusMode(int32_t channelAxis, int32_t mode) {
   IsoChannel& ch = Channel(m_Channel);
   const int32_t p1 = ch.GetPlaneAxis1(), p2 = ch.GetPlaneAxis2();
   int32_t diameterAxis = -1;
-  if (p1 >= 0 && AxisParam(ch.GetMachineAxis(p1), 56) != 0.0)
+  if (p1 >= 0 && AxisParam(ch.GetMachineAxis(p1), axp::DIAMETER) != 0.0)
     diameterAxis = p1;
-  else if (p2 >= 0 && AxisParam(ch.GetMachineAxis(p2), 56) != 0.0)
+  else if (p2 >= 0 && AxisParam(ch.GetMachineAxis(p2), axp::DIAMETER) != 0.0)
     diameterAxis = p2;
   if (channelAxis == diameterAxis) s_RememberedRadiusMode = mode;
 }

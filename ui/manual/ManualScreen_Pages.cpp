@@ -5,8 +5,11 @@
 
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "motion/AXES_Module.h"
+#include "motion/AxisSettings.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/PresetDialog.h"
 #include "ui/frame/MainFrame.h"
@@ -55,10 +58,10 @@ SIGNED ManualScreen::OnLearnPageKey(const PegMessage& mesg) {
 
 SIGNED ManualScreen::OnSafetyLimitPageKey(const PegMessage& mesg) {
   switch (mesg.iData) {
-    case gui::KEY_F1: ToggleSoftwareLimit(8, 0, 213); break;
-    case gui::KEY_F1 + 1: ToggleSoftwareLimit(9, 1, 214); break;
-    case gui::KEY_F1 + 2: MemoSoftwareLimit(6); break;
-    case gui::KEY_F1 + 3: MemoSoftwareLimit(7); break;
+    case gui::KEY_F1: ToggleSoftwareLimit(axp::SW_LIMIT_PLUS_ON, 0, 213); break;
+    case gui::KEY_F1 + 1: ToggleSoftwareLimit(axp::SW_LIMIT_MINUS_ON, 1, 214); break;
+    case gui::KEY_F1 + 2: MemoSoftwareLimit(axp::SW_LIMIT_PLUS); break;
+    case gui::KEY_F1 + 3: MemoSoftwareLimit(axp::SW_LIMIT_MINUS); break;
     case gui::KEY_UP: SelectPreviousAxis(); break;
     case gui::KEY_DOWN: SelectNextAxis(); break;
     default: break;
@@ -80,7 +83,7 @@ void ManualScreen::PresetMove(bool incremental) {
   double& storedSpeed = incremental ? s_PresetG91Speed : s_PresetG90Speed;
   m_PresetValue = 0.0;
   m_PresetFeed = 0.0;
-  const bool diameter = AxisParam(machine, 56) != 0.0;
+  const bool diameter = AxisParam(machine, axp::DIAMETER) != 0.0;
   double value = diameter ? 2.0 * stored : stored;
   double speed = storedSpeed;
   m_ModalChildOpen = 1;
@@ -95,11 +98,12 @@ void ManualScreen::PresetMove(bool incremental) {
   if (result == gui::ID_OK) {
     double feed = speed;
     if (speed == 0.0) {
-      feed = AxisParam(machine, 29);
+      feed = AxisParam(machine, axp::RAPID_JOG_SPEED);
       m_PresetMoveMode = 1;
     } else {
       m_PresetMoveMode = 0;
-      if (feed > AxisParam(machine, 58)) feed = AxisParam(machine, 58);
+      if (feed > AxisParam(machine, axp::ISO_MAX_SPEED))
+        feed = AxisParam(machine, axp::ISO_MAX_SPEED);
       storedSpeed = feed;
     }
     stored = diameter ? value / 2.0 : value;
@@ -122,14 +126,15 @@ void ManualScreen::MemoReferencePositions(int32_t code) {
   for (int32_t a = 0; a < ch.GetAxisCount() && a < 8; ++a) {
     const int32_t machine = ch.GetMachineAxisOfLetter(ch.GetAxisLetter(a));
     if (machine < 0 || machine >= 8) continue;
-    g_CNC.SetParam(PAR_AXIS, machine, code == 28 ? 76 : 77, g_CNC.Axes().GetAxisPosition(machine));
+    g_CNC.SetParam(PAR_AXIS, machine, code == 28 ? axp::G28_POSITION : axp::G29_POSITION,
+                   g_CNC.Axes().GetAxisPosition(machine));
   }
   g_CNC.SaveParamFile(kAxisFile);
   BackToPageZero();
 }
 
 // Only exactly 1.0 counts as on: the key is marked green ("OK" colour) while it is.
-void ManualScreen::ToggleSoftwareLimit(int32_t param, int32_t key, int32_t textId) {
+void ManualScreen::ToggleSoftwareLimit(axp::Number param, int32_t key, int32_t textId) {
   if (m_NoJogAxis) return;
   const int32_t machine = CurrentMachineAxis();
   if (machine < 0) return;
@@ -141,7 +146,7 @@ void ManualScreen::ToggleSoftwareLimit(int32_t param, int32_t key, int32_t textI
   m_LimitsChanged = 1;
 }
 
-void ManualScreen::MemoSoftwareLimit(int32_t param) {
+void ManualScreen::MemoSoftwareLimit(axp::Number param) {
   if (m_NoJogAxis) return;
   const int32_t machine = CurrentMachineAxis();
   if (machine < 0) return;
@@ -170,7 +175,7 @@ void ManualScreen::StepAxis(int32_t step) {
   if (m_EntryBusy || m_NoJogAxis || AreAxisLabelsDirty() || m_AxisCount <= 0) return;
   std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
   const int32_t command = GetManualCommand();
-  if (!(command != 4 || (GenInt(93) & 8192) || m_OtUnlockMode != 0)) return;
+  if (!(command != 4 || (GenInt(gen::MASK_GENERIC_INPUTS) & 8192) || m_OtUnlockMode != 0)) return;
   if (command == 4) StopHandwheel(m_HandwheelAxis);
   int32_t axis = m_HandwheelAxis;
   for (int32_t n = 0; n < m_AxisCount; ++n) {
@@ -181,7 +186,8 @@ void ManualScreen::StepAxis(int32_t step) {
   m_JogAxis = axis;
   SetAxisLabelsDirty(true);
   if (command == 4) {
-    const bool usable = g_CNC.Axes().GetAxisParam(m_AxisMachine[axis], 35) != 0.0 && !m_NoJogAxis;
+    const bool usable =
+        g_CNC.Axes().GetAxisParam(m_AxisMachine[axis], axs::FOLLOWING_ALARM) != 0.0 && !m_NoJogAxis;
     StartHandwheel(usable ? axis : -1);
   }
   ForgetJogSelection();

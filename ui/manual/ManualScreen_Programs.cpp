@@ -11,12 +11,15 @@
 
 #include "commissioning/touchprobe/TouchProbeScreen.h"
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "macros/MacroForm.h"
 #include "macros/MacroFormCatalogue.h"
 #include "motion/AXES_Module.h"
+#include "motion/AxisSettings.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/kernel/files.h"
 #include "ui/dialogs/MdiListScreen.h"
@@ -108,17 +111,19 @@ void ManualScreen::OpenMacroSelection() {
 // channel has and that is in use, an empty line for any other.
 std::string ManualScreen::BuildReturnLines() {
   IsoChannel& ch = Channel(m_Channel);
-  int32_t n = GenInt(71);
+  int32_t n = GenInt(gen::HOMING_ORDER_COUNT);
   if (n > 8) n = 8;
   std::string out;
   for (int32_t i = 0; i < n; ++i) {
-    const int32_t m = GenInt(72 + i);
+    const int32_t m = GenInt(gen::At(gen::HOMING_ORDER_FIRST, i));
     char line[301] = "\n";
     for (int32_t a = 0; a < ch.GetAxisCount() && a < 8; ++a) {
       const uint8_t letter = ch.GetAxisLetter(a);
-      if (ch.GetMachineAxisOfLetter(letter) != m || g_CNC.Axes().GetAxisParam(m, 35) == 0.0) continue;
+      if (ch.GetMachineAxisOfLetter(letter) != m ||
+          g_CNC.Axes().GetAxisParam(m, axs::FOLLOWING_ALARM) == 0.0)
+        continue;
       double p = ch.GetTargetPosition(a);
-      if (AxisParam(m, 56) != 0.0) p *= 2.0;
+      if (AxisParam(m, axp::DIAMETER) != 0.0) p *= 2.0;
       std::snprintf(line, sizeof line, "G0 %c%f\n", char(letter), p);
       break;
     }
@@ -173,9 +178,17 @@ void ManualScreen::ShowChannelState(const wchar_t* text, UCHAR back, UCHAR fore)
 }
 
 // Each worker turn: a pending M function or a posted line blocks the keys and is shown; when both
-// are over, an MDI line that ran is filed in the history, one that failed is reported once.
+// are over, a line that failed is reported once. Every line that ends is told to the GUI thread,
+// which files the MDI history's pending line by its end: a line that ran between two turns is
+// filed too.
 void ManualScreen::MonitorChannelRequests() {
   IsoChannel& ch = Channel(m_Channel);
+  const int32_t end = ch.GetImmediateLineEnd();
+  if (end != m_LineEndSeen) {
+    m_LineEndSeen = end;
+    m_LineEnd = end;
+    PostToSelf(MSG_MDI_OUTCOME);
+  }
   const int32_t m = ch.GetPendingMFunction();
   int32_t state = ch.GetImmediateLineState();
   if (m == 0 && state != 0) {
@@ -205,23 +218,14 @@ void ManualScreen::MonitorChannelRequests() {
   SetManualCommand(0);
   ForgetJogSelection();
   ShowChannelState(L" ", kPanel, kYellow);
-  if (state == 0) {
-    m_MdiCommit = true;
-  } else {
+  if (state != 0) {
     ch.ClearImmediateLineState();
-    m_MdiDrop = true;
     RunBoxOnGuiThread(1123, 424);
   }
-  // The history belongs to the GUI thread: it files or drops the line there.
-  PostToSelf(MSG_MDI_OUTCOME);
 }
 
-// GUI thread: the outcome the worker saw.
-void ManualScreen::OnMdiOutcome() {
-  MdiHistory& history = g_MainFrame.GetMdiHistory();
-  if (m_MdiCommit.exchange(false)) history.CommitPending();
-  if (m_MdiDrop.exchange(false)) history.DropPending();
-}
+// GUI thread: the history files or drops its pending line when the line that ended is its own.
+void ManualScreen::OnMdiOutcome() { g_MainFrame.GetMdiHistory().FileLineEnd(m_LineEnd); }
 
 // ---- One word at once -------------------------------------------------------------------------------
 
@@ -274,14 +278,15 @@ bool ManualScreen::BuildIsoMemoLine(int32_t kind, char* out, size_t size) {
   for (int32_t a = 0; a < count; ++a) {
     const int32_t machine = ch.GetMachineAxis(a);
     const bool shown = a < kRows && a < m_AxisCount && m_AxisVisible[a] != 0 && m_AxisVisible[a] <= 1;
-    if (!shown || machine < 0 || g_CNC.Axes().GetAxisParam(machine, 35) == 0.0) continue;
+    if (!shown || machine < 0 || g_CNC.Axes().GetAxisParam(machine, axs::FOLLOWING_ALARM) == 0.0)
+      continue;
     const double p = ActualPosition(a);
     if (!arc && p == Snapshot(a)) continue;
     char letter = char(ch.GetAxisLetter(a));
     if (arc) letter = AxisLetterOrBlank(a == 0 ? ch.GetPlaneAxis1() : ch.GetPlaneAxis2());
     char word[64];
     std::snprintf(word, sizeof word, "%s%c%.6f", line.empty() ? kPrefix[kind] : " ", letter,
-                  AxisParam(machine, 56) != 0.0 ? 2.0 * p : p);
+                  AxisParam(machine, axp::DIAMETER) != 0.0 ? 2.0 * p : p);
     line += word;
   }
   if (line.empty()) return false;

@@ -9,9 +9,13 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
+#include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "motion/AXES_Module.h"
+#include "motion/AxisSettings.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/manual/ManualScreen.h"
 #include "ui/widgets/TextReadout.h"
@@ -167,12 +171,12 @@ double ManualScreen::GetDisplayedPosition(int row) {
   const int32_t machine = m_AxisMachine[row];
   double p = ch.GetTargetPosition(row);
   double e = machine >= 0 ? g_CNC.Axes().GetFollowingError(machine) : 0.0;
-  const bool diameter = AxisParam(machine, 56) != 0.0;
+  const bool diameter = AxisParam(machine, axp::DIAMETER) != 0.0;
   if (diameter) {
     p *= 2.0;
     e *= 2.0;
   }
-  m_AxisDisplayMode[row] = static_cast<int32_t>(AxisParam(machine, 93));
+  m_AxisDisplayMode[row] = static_cast<int32_t>(AxisParam(machine, axp::DISPLAY_MODE));
   if (m_AxisDisplayMode[row] != 1 && m_AxisDisplayMode[row] != 3) p -= e;
   const int32_t radiusMode = m_RadiusDisplay[row];
   if (radiusMode != 0) {
@@ -278,18 +282,22 @@ void ManualScreen::ShowBar(PegBitmapScale* bar, int32_t percent) {
   if (bar->IsVisible()) bar->Draw();
 }
 
-void ManualScreen::DrawLoadBar2() { ShowBar(m_LoadBar2, LoadPercent(Gen(82), g_CNC.Plc().GetLoadWord(0))); }
+void ManualScreen::DrawLoadBar2() {
+  ShowBar(m_LoadBar2, LoadPercent(Gen(gen::SPINDLE_LOAD_SOURCE), g_CNC.Plc().GetLoadWord(0)));
+}
 
 void ManualScreen::DrawLoadBar1() {
   const int32_t machine = m_AxisMachine[0];
   AXES_Module& axes = g_CNC.Axes();
-  const int32_t s18 = machine >= 0 ? static_cast<int32_t>(axes.GetAxisParam(machine, 18)) : 0;
-  const int32_t s19 = machine >= 0 ? static_cast<int32_t>(axes.GetAxisParam(machine, 19)) : 0;
+  const int32_t s18 =
+      machine >= 0 ? static_cast<int32_t>(axes.GetAxisParam(machine, axs::OVERRIDE)) : 0;
+  const int32_t s19 =
+      machine >= 0 ? static_cast<int32_t>(axes.GetAxisParam(machine, axs::ALT_OVERRIDE)) : 0;
   if (s19 != 0 && s19 != s18) {
     ShowBar(m_LoadBar1, static_cast<int32_t>(g_CNC.GetOverrideFromSelector(s19)));
     return;
   }
-  ShowBar(m_LoadBar1, LoadPercent(Gen(83), g_CNC.Plc().GetLoadWord(1)));
+  ShowBar(m_LoadBar1, LoadPercent(Gen(gen::AXIS_LOAD_SOURCE), g_CNC.Plc().GetLoadWord(1)));
 }
 
 // ---- Single values ------------------------------------------------------------------------------
@@ -366,15 +374,16 @@ double ManualScreen::ChooseFeed() {
   double f;
   if (ch.IsCommandLineQueued()) {
     f = ch.GetDisplayFeed();
-  } else if (!ot && (command == 1 || command == 3 || (command == 4 && Flag(6, 6) == 0))) {
-    f = AxisParam(machine, 29);
-  } else if (command == 4 && Flag(6, 6) && Flag(6, 7)) {
-    f = AxisParam(machine, 29);
+  } else if (!ot && (command == 1 || command == 3 ||
+                     (command == 4 && Flag(plcbit::kHandwheelJogKeys) == 0))) {
+    f = AxisParam(machine, axp::RAPID_JOG_SPEED);
+  } else if (command == 4 && Flag(plcbit::kHandwheelJogKeys) && Flag(plcbit::kHandwheelRapid)) {
+    f = AxisParam(machine, axp::RAPID_JOG_SPEED);
   } else if (s_ManualFeed.load() == 0.0) {
-    f = AxisParam(machine, 28);
+    f = AxisParam(machine, axp::SLOW_JOG_SPEED);
     int32_t cycle = 0;
     if ((ch.GetStatusBits(&cycle) & 2u) && !ot) {
-      const double spindle = AxisParam(ch.GetSpindleAxis(), 14);
+      const double spindle = AxisParam(ch.GetSpindleAxis(), axp::SPINDLE_RPM_HIGH);
       if (spindle != 0.0) f /= spindle;
       s_ManualFeed = f;
     }
@@ -420,7 +429,7 @@ void ManualScreen::BuildMotionModalText(char* out, size_t size) {
   const uint32_t s = Channel(m_Channel).GetStatusBits(&cycle);
   std::snprintf(out, size, "%s %s %s",
                 FirstSet(s, {{2, "G00"}, {8, "G01"}, {9, "G02"}, {10, "G03"}, {11, "G04"}, {12, "G05"}}),
-                (s & 1u) ? "G91" : "G90", (s & 2u) ? "G95" : "G94");
+                (s & 1u) ? "G90" : "G91", (s & 2u) ? "G95" : "G94");
 }
 
 void ManualScreen::BuildCompensationModalText(char* out, size_t size) {
@@ -500,11 +509,15 @@ void ManualScreen::ShowUserLine(int line, double valueParam, double tagParam, Pe
   Show(prompt, text);
 }
 
-void ManualScreen::ShowUserLine1() { ShowUserLine(0, Gen(84), Gen(85), m_PlcText1); }
-void ManualScreen::ShowUserLine2() { ShowUserLine(1, Gen(86), Gen(87), m_PlcText2); }
+void ManualScreen::ShowUserLine1() {
+  ShowUserLine(0, Gen(gen::USER_LINE1_VALUE), Gen(gen::USER_LINE1_TAG), m_PlcText1);
+}
+void ManualScreen::ShowUserLine2() {
+  ShowUserLine(1, Gen(gen::USER_LINE2_VALUE), Gen(gen::USER_LINE2_TAG), m_PlcText2);
+}
 
 void ManualScreen::ShowGear() {
-  if (!Flag(4, 7)) return;
+  if (!Flag(plcbit::kGearShown)) return;
   wchar_t text[kLong];
   std::swprintf(text, kLong, L"%ls: %d", PegTextThing::LookupString(307), int(g_CNC.Plc().GetTemporary(37)));
   if (std::wcscmp(text, m_LastGearText) == 0) return;
@@ -524,8 +537,12 @@ void ManualScreen::ShowLoadLine(double param, PegPrompt* prompt, wchar_t* buffer
   Show(prompt, buffer);
 }
 
-void ManualScreen::ShowAxisLoad() { ShowLoadLine(Gen(83), m_LoadAxisText1, m_AxisLoadBuf); }
-void ManualScreen::ShowSpindleLoad() { ShowLoadLine(Gen(82), m_LoadAxisText2, m_SpindleLoadBuf); }
+void ManualScreen::ShowAxisLoad() {
+  ShowLoadLine(Gen(gen::AXIS_LOAD_SOURCE), m_LoadAxisText1, m_AxisLoadBuf);
+}
+void ManualScreen::ShowSpindleLoad() {
+  ShowLoadLine(Gen(gen::SPINDLE_LOAD_SOURCE), m_LoadAxisText2, m_SpindleLoadBuf);
+}
 
 // ---- M labels and modal marks ---------------------------------------------------------------------
 

@@ -2,7 +2,7 @@
 // parameter editor is built: the list of one parameter file and the configuration wizard.
 #pragma once
 
-#include "ui/LeastScreen.h"
+#include "ui/frame/LeastScreen.h"
 
 // (x, y, parent, parameter count, file code, title text id, first and last description ids,
 // axis + 1 or 0).

@@ -8,9 +8,9 @@
 
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
-#include "ui/ServiceScreen.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
+#include "ui/menu/MenuMessages.h"
 #include "ui/frame/MainFrame.h"
 
 std::atomic<int32_t> IsoEditorScreen::s_Instances{0};
@@ -114,7 +114,7 @@ IsoEditorScreen::~IsoEditorScreen() {
   for (char* line : m_Lines) std::free(line);
   m_Lines.clear();
   if (m_Mode != kLineChoice) return;
-  if (PegThing* menu = static_cast<PegThing*>(g_MainFrame.GetMainMenuScreen()))
+  if (PegThing* menu = g_MainFrame.GetMainMenuWindow())
     MessageQueue()->Push(PegMessage(menu::MSG_PROGRAM_START, menu, 0, m_CloseAfter ? -1 : m_CurLine));
 }
 

@@ -1,6 +1,6 @@
 #include "ui/program/SimulationScreen.h"
 
-#include "ui/auto/IsoRunScreen.h"
+#include "ui/program/SimulationOpener.h"
 #include "ui/frame/MainFrame.h"
 
 std::atomic<uint8_t> SimulationPathDrawn{0};
@@ -12,7 +12,7 @@ constexpr int32_t kTitleGraphics = 640;  // "Graphics "
 constexpr int32_t kBlank = 651;
 }  // namespace
 
-SimulationScreen::SimulationScreen(int x, int y, PegThing* parent, IsoRunScreen* opener,
+SimulationScreen::SimulationScreen(int x, int y, PegThing* parent, SimulationOpener* opener,
                                    const std::deque<char*>* lines, int32_t firstLine,
                                    int32_t lastLine, const char* name, const char* path,
                                    int32_t mode)

@@ -10,21 +10,12 @@
 #include <string>
 
 #include "platform/gui/gui.h"
+#include "ui/program/SimulationOpener.h"
 
-class IsoRunScreen;
-
-// 1 once the simulation has drawn the program path; the automatic screen clears it before it
-// opens the simulation on a new path and when it starts the graphic estimate.
-extern std::atomic<uint8_t> SimulationPathDrawn;
-// 1 after a drawing pass in mode 2, which later passes then skip.
-extern std::atomic<uint8_t> SimulationMode2Drawn;
-inline void SetSimulationPathDrawn(uint8_t v) { SimulationPathDrawn = v; }
-inline void ClearSimulationMode2Drawn() { SimulationMode2Drawn = 0; }
-
-class SimulationScreen : public PegWindow {
+class SimulationScreen : public PegWindow, public SimulationLink {
  public:
   // lines: the program's lines or null; first and last line -1, -1 take the whole program.
-  SimulationScreen(int x, int y, PegThing* parent, IsoRunScreen* opener,
+  SimulationScreen(int x, int y, PegThing* parent, SimulationOpener* opener,
                    const std::deque<char*>* lines, int32_t firstLine, int32_t lastLine,
                    const char* name, const char* path, int32_t mode);
   ~SimulationScreen() override;
@@ -35,7 +26,7 @@ class SimulationScreen : public PegWindow {
   void SetReusePath(uint8_t flag) { m_ReusePath = flag; }
   uint8_t GetReusePath() const { return m_ReusePath; }
   // The opener goes first: this screen then tells nobody when it goes.
-  void ForgetOpener() { m_Opener = nullptr; }
+  void ForgetOpener() override { m_Opener = nullptr; }
   const std::deque<char*>* GetLines() const { return m_Lines; }
   const std::string& GetPath() const { return m_Path; }
   int32_t GetMode() const { return m_Mode; }
@@ -43,7 +34,7 @@ class SimulationScreen : public PegWindow {
  private:
   static std::atomic<int32_t> s_Instances;
   PegThing* m_Parent;
-  IsoRunScreen* m_Opener;
+  SimulationOpener* m_Opener;
   const std::deque<char*>* m_Lines;
   int32_t m_FirstLine, m_LastLine;
   std::string m_Name, m_Path;

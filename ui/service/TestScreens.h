@@ -2,7 +2,7 @@
 // (instance count, title, Esc) until the screen itself is built.
 #pragma once
 
-#include "ui/LeastScreen.h"
+#include "ui/frame/LeastScreen.h"
 
 class FtpServer;
 

@@ -1,5 +1,6 @@
 #include "ui/widgets/TextReadout.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "platform/gui/PegScreen.h"
@@ -39,17 +40,26 @@ void TextReadout::Draw() {
   EndDraw();
 }
 
-// Only the text: what a longer previous text left to its right stays unless the box covers it.
-// The text drawn last in the same colours would give the same pixels: a refresh that changes
-// nothing draws nothing (a worker refreshes every turn).
+// Only the text, and the black ground where a wider previous text stood beyond it (a value that
+// gets shorter leaves no digits behind). The text drawn last in the same colours would give the
+// same pixels: a refresh that changes nothing draws nothing (a worker refreshes every turn).
 void TextReadout::Redraw() {
   BeginDraw();
   if (!m_DrawnValid || std::wcscmp(m_Drawn, m_Text) != 0 || m_DrawnColor.uForeground != m_Color.uForeground ||
       m_DrawnColor.uBackground != m_Color.uBackground || m_DrawnColor.uFlags != m_Color.uFlags) {
+    if (m_DrawnValid) ClearBeyond(TextWidth(m_Text, m_Font), TextWidth(m_Drawn, m_Font));
     DrawText(PegPoint{m_TextX, m_TextY}, m_Text, m_Color, m_Font);
     NoteDrawn();
   }
   EndDraw();
+}
+
+void TextReadout::ClearBeyond(int newWidth, int oldWidth) {
+  if (oldWidth <= newWidth) return;
+  PegRect strip = mReal;
+  strip.wLeft = int16_t(m_TextX + newWidth);
+  strip.wRight = int16_t(std::min<int>(mReal.wRight, m_TextX + oldWidth - 1));
+  if (strip.wLeft <= strip.wRight) Rectangle(strip, PegColor(PegColorBlack, PegColorBlack, CF_FILL), 0);
 }
 
 // Inside the drawing bracket, whose lock also guards this record.

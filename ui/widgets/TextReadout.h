@@ -26,6 +26,8 @@ class TextReadout : public PegThing {
   int16_t m_TextY;
   PegColor m_Color{PegColorBlack, PegColorBlack, CF_NONE};
   PegFont* m_Font;
+  // Blacks out what a text oldWidth wide left beyond one newWidth wide.
+  void ClearBeyond(int newWidth, int oldWidth);
   // What the last drawing showed.
   void NoteDrawn();
   PEGCHAR m_Drawn[301] = {};

@@ -1,6 +1,10 @@
 // The SDL2 back end: an 800 x 600 window that shows the frame buffer through the palette, and
 // whose keys reach the kernel layer as PC set-1 scan codes. It runs on its own thread, which
 // owns every SDL call.
+//
+// The window is shown through its own surface (the X server's shared image), with no renderer:
+// only the areas of the frame that changed since the last showing are converted and sent, and
+// nothing at all while the screen stays the same (an idle controller costs next to nothing).
 #include <cstdlib>
 #include <SDL.h>
 
@@ -9,6 +13,7 @@
 #include <vector>
 
 #include "platform/gui/Display.h"
+#include "platform/gui/FrameChanges.h"
 #include "platform/gui/GuiPalette.h"
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/gui/PegPresentationManager.h"
@@ -78,17 +83,74 @@ struct SdlState {
 };
 SdlState g_sdl;
 
-void Present(SDL_Renderer* renderer, SDL_Texture* texture, std::vector<UCHAR>& frame, std::vector<uint32_t>& argb) {
-  Screen()->CopyFrameBuffer(frame.data());
-  const PaletteEntry* pal = GuiPalette::Table();
-  for (size_t i = 0; i < frame.size(); ++i) {
-    const PaletteEntry& e = pal[frame[i]];
-    argb[i] = 0xFF000000u | uint32_t(e.r) << 16 | uint32_t(e.g) << 8 | e.b;
+// The frame on show and the window surface it went to.
+class Presenter {
+ public:
+  explicit Presenter(SDL_Window* window)
+      : m_window(window), m_shown(kPixels), m_frame(kPixels), m_argb(kPixels) {
+    const PaletteEntry* pal = GuiPalette::Table();
+    for (int i = 0; i < 256; ++i)
+      m_colors[i] = 0xFF000000u | uint32_t(pal[i].r) << 16 | uint32_t(pal[i].g) << 8 | pal[i].b;
   }
-  SDL_UpdateTexture(texture, nullptr, argb.data(), SCREEN_WIDTH * 4);
-  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-  SDL_RenderPresent(renderer);
-}
+  bool Open() { return (m_surface = SDL_GetWindowSurface(m_window)) != nullptr; }
+
+  // Shows what changed in the frame buffer since the last call (all of it the first time).
+  void Update() {
+    const uint64_t generation = Screen()->Generation();
+    if (!m_surface || (!m_whole && generation == m_generation)) return;
+    m_generation = generation;
+    Screen()->CopyFrameBuffer(m_frame.data());
+    std::vector<PegRect> areas;
+    if (m_whole) {
+      areas.push_back(PegRect(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1));
+    } else {
+      areas = ChangedAreas(m_shown.data(), m_frame.data());
+      if (areas.empty()) return;
+    }
+    m_whole = false;
+    m_shown.swap(m_frame);
+    std::vector<SDL_Rect> rects;
+    for (const PegRect& a : areas) rects.push_back(Convert(a));
+    SDL_UpdateWindowSurfaceRects(m_window, rects.data(), int(rects.size()));
+  }
+
+  // The window was uncovered: the X server asks for its picture again.
+  void Expose() { SDL_UpdateWindowSurface(m_window); }
+  // The window's surface was replaced (its size or state changed): everything goes again.
+  void Renew() {
+    m_surface = SDL_GetWindowSurface(m_window);
+    m_whole = m_surface != nullptr;
+  }
+
+ private:
+  static constexpr size_t kPixels = size_t(SCREEN_WIDTH) * SCREEN_HEIGHT;
+
+  // The palette indexes of one area of the frame on show, as window pixels.
+  SDL_Rect Convert(const PegRect& a) {
+    const int w = a.Width(), h = a.Height();
+    for (int y = a.wTop; y <= a.wBottom; ++y) {
+      const size_t row = size_t(y) * SCREEN_WIDTH;
+      for (int x = a.wLeft; x <= a.wRight; ++x) m_argb[row + size_t(x)] = m_colors[m_shown[row + size_t(x)]];
+    }
+    SDL_Rect rect{a.wLeft, a.wTop, w, h};
+    if (SDL_MUSTLOCK(m_surface)) SDL_LockSurface(m_surface);
+    auto* dst = static_cast<uint8_t*>(m_surface->pixels) + size_t(a.wTop) * m_surface->pitch +
+                size_t(a.wLeft) * m_surface->format->BytesPerPixel;
+    const uint32_t* src = m_argb.data() + size_t(a.wTop) * SCREEN_WIDTH + a.wLeft;
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, src, SCREEN_WIDTH * 4, m_surface->format->format, dst,
+                      m_surface->pitch);
+    if (SDL_MUSTLOCK(m_surface)) SDL_UnlockSurface(m_surface);
+    return rect;
+  }
+
+  SDL_Window* m_window;
+  SDL_Surface* m_surface = nullptr;
+  std::vector<UCHAR> m_shown, m_frame;
+  std::vector<uint32_t> m_argb;
+  uint32_t m_colors[256];
+  uint64_t m_generation = 0;
+  bool m_whole = true;
+};
 
 // Closing the window ends the operator interface as its close key would.
 void PostClose() {
@@ -104,27 +166,29 @@ void HandleEvent(const SDL_Event& e) {
 }
 
 void SdlThread() {
+  // The window's own surface, not a texture of the GL driver: the frame is drawn by the CPU, and a
+  // few changed rows sent as they are cost less than a texture upload of the whole frame.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return void(g_sdl.opened = -1);
   SDL_Window* window = SDL_CreateWindow("CNC", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH,
                                         SCREEN_HEIGHT, 0);
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
-  SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                                      SCREEN_WIDTH, SCREEN_HEIGHT) : nullptr;
-  g_sdl.opened = texture ? 1 : -1;
-  std::vector<UCHAR> frame(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT);
-  std::vector<uint32_t> argb(frame.size());
-  uint64_t shown = ~0ull;
-  while (texture && !g_sdl.stop) {
+  Presenter presenter(window);
+  const bool open = window && presenter.Open();
+  g_sdl.opened = open ? 1 : -1;
+  while (open && !g_sdl.stop) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(e);
-    if (Screen()->Generation() != shown) {
-      shown = Screen()->Generation();
-      Present(renderer, texture, frame, argb);
+    while (SDL_PollEvent(&e)) {
+      if (e.type != SDL_WINDOWEVENT) {
+        HandleEvent(e);
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        presenter.Expose();
+      } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+        presenter.Renew();
+      }
     }
+    presenter.Update();
     SDL_Delay(TIMER_PERIOD_MS);
   }
-  if (texture) SDL_DestroyTexture(texture);
-  if (renderer) SDL_DestroyRenderer(renderer);
   if (window) SDL_DestroyWindow(window);
   SDL_Quit();
 }

@@ -67,6 +67,45 @@ TEST_F(TouchProbe, NumbersOutsideTheMachineAreIgnored) {
   EXPECT_TRUE(axes.badAxes.empty());
 }
 
+// ---- Stop on an input edge ----------------------------------------------------------------------
+
+// The cycle that first sees the input at the level stops the axis and keeps where it was, once;
+// an input already at the level when armed, or a level never reached, stops nothing.
+TEST_F(LogicUnits, InputStopStopsTheAxisInTheCycleThatSeesTheLevel) {
+  const struct {
+    int32_t level;
+    bool before, after;  // the input when armed, and after the edge
+    bool trips;
+  } cases[] = {{1, false, true, true}, {0, true, false, true}, {1, false, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    axes.stops.clear();
+    Raw(5, 0, c.before);
+    Ticks(2);
+    axes.actualPosition[2] = 100.0;
+    plc().ArmInputStop(5, 0, c.level, 2);
+    Ticks(3);
+    EXPECT_EQ(plc().GetInputStopState(), 1);
+    EXPECT_TRUE(axes.stops.empty());
+    Raw(5, 0, c.after);
+    axes.actualPosition[2] = 485.25;
+    Tick();
+    axes.actualPosition[2] = 486.0;
+    Ticks(3);
+    EXPECT_EQ(plc().GetInputStopState(), c.trips ? 2 : 1);
+    if (c.trips) {
+      EXPECT_EQ(plc().GetInputStopPosition(), 485.25);
+      EXPECT_EQ(axes.stops, std::vector<int32_t>{2});
+    } else {
+      EXPECT_TRUE(axes.stops.empty());
+    }
+    plc().DisarmInputStop();
+    Raw(5, 0, !c.after);
+    Ticks(2);
+    EXPECT_EQ(plc().GetInputStopState(), 0);
+  }
+}
+
 // ---- Counting units -----------------------------------------------------------------------------
 
 struct CountingCase {

@@ -138,6 +138,46 @@ TEST_F(MessageTest, ModalDialogReturnsTheValueItEndsWithAndTheCallerResumes) {
   }
 }
 
+// A stop of the GUI loop (SIGINT, the operator's shut-down) while a box waits for its answer on
+// the GUI thread: the box's modal loop ends unanswered and the thread ends; it used to wait for a
+// key that no one would press.
+TEST_F(MessageTest, AStopOfTheGuiLoopEndsTheModalBoxItRuns) {
+  bool alive = false;
+  std::promise<void> entered;
+  std::promise<SIGNED> returned;
+  // Runs the box on the GUI thread, as a screen does from one of its messages.
+  class Opener : public PegThing {
+   public:
+    Opener(bool* alive, std::promise<void>* entered, std::promise<SIGNED>* returned)
+        : m_alive(alive), m_entered(entered), m_returned(returned) {}
+    SIGNED Message(const PegMessage& mesg) override {
+      if (mesg.wType != MSG_USER + 1) return 0;
+      auto* dialog = new Dialog(m_alive);
+      m_entered->set_value();
+      m_returned->set_value(dialog->Execute());
+      return 0;
+    }
+    bool* m_alive;
+    std::promise<void>* m_entered;
+    std::promise<SIGNED>* m_returned;
+  } opener(&alive, &entered, &returned);
+  std::future<SIGNED> result = returned.get_future();
+  ASSERT_NE(StartGuiThread(nullptr, nullptr), 0u);
+  PegThing::MessageQueue()->Push(PegMessage(MSG_USER + 1, &opener));
+  ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EndGuiLoop();
+  const bool ended = result.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  EXPECT_TRUE(ended) << "the box still waits for its answer";
+  if (!ended) PegThing::MessageQueue()->Push(PegMessage(MSG_KEY, nullptr, int16_t(KEY_ESC)));
+  StopGuiThread();
+  if (ended) {
+    EXPECT_EQ(result.get(), 0);  // unanswered: neither OK nor Cancel
+  }
+  EXPECT_TRUE(alive);  // left on the screen, as it was
+  Pm()->Reset();
+  EXPECT_FALSE(alive);
+}
+
 TEST_F(MessageTest, CloseMessageRemovesAndDeletesTheWindowAndItsPendingMessages) {
   bool alive = false;
   auto* dialog = new Dialog(&alive);

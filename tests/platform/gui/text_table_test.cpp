@@ -1,3 +1,8 @@
+#include <cstdlib>
+
+#include <filesystem>
+#include <fstream>
+
 #include "GuiTestFixture.h"
 
 using namespace gui;
@@ -33,6 +38,30 @@ TEST_F(TextTableTest, MissingFolderGivesEmptyTextsAndReportsIt) {
   EXPECT_TRUE(InstallTextTables(CNC_TEST_DATA_DIR));
   PegTextThing::SetLanguage(0);
   EXPECT_STREQ(PegTextThing::LookupString(644), L"Main menu");
+}
+
+// A language that holds no text, or only a blank, for an id shows the English text; a blank kept
+// in English stays blank everywhere.
+TEST_F(TextTableTest, MissingOrBlankTextFallsBackToEnglish) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "cnc-texts-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path root = pattern;
+  std::filesystem::create_directory(root / "texts");
+  std::ofstream(root / "texts" / "en.txt") << "10\tA011 - Following Error\n11\tWarning!\n12\t \n";
+  std::ofstream(root / "texts" / "it.txt") << "10\t \n11\tAttenzione!\n12\tVuoto\n";
+  ASSERT_TRUE(InstallTextTables(root.string()));
+  struct Case { int language; int id; const wchar_t* text; } cases[] = {
+      {LANG_ITALIAN, 10, L"A011 - Following Error"}, {LANG_ITALIAN, 11, L"Attenzione!"},
+      {LANG_GERMAN, 10, L"A011 - Following Error"},  {LANG_ITALIAN, 12, L"Vuoto"},
+      {LANG_ENGLISH, 12, L" "},
+  };
+  for (const Case& c : cases) {
+    PegTextThing::SetLanguage(c.language);
+    EXPECT_STREQ(PegTextThing::LookupString(c.id), c.text) << c.language << " " << c.id;
+  }
+  PegTextThing::SetLanguage(LANG_ENGLISH);
+  EXPECT_TRUE(InstallTextTables(CNC_TEST_DATA_DIR));
+  std::filesystem::remove_all(root);
 }
 
 TEST_F(TextTableTest, FontsMeasureTextsAtTheirPixelHeights) {

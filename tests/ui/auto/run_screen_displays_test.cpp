@@ -195,7 +195,7 @@ TEST_F(RunScreenDisplays, ModalLinesAndCells) {
   Screen();
   std::wstring line;
   s->FormatModalLine1(0x4 | 0x1, line);
-  EXPECT_EQ(line, L"G00 G91 G94");
+  EXPECT_EQ(line, L"G00 G90 G94");
   s->FormatModalLine2(0x2000 | 0x4000 | 0x10, line);
   EXPECT_EQ(line, L"G43 G41 G21");
   s->FormatModalLine3(0x400000 | 0x20000, 54, line);
@@ -229,6 +229,21 @@ TEST_F(RunScreenDisplays, MFunctionLinesAndTimes) {
   EXPECT_TRUE(IsoRunScreen::FormatTime(L"USED   %02.0f:%02.0f:%02.0f", 360000, t));
   EXPECT_EQ(t, L"USED   100:00:00");
   EXPECT_FALSE(IsoRunScreen::FormatTime(L"USED   %02.0f:%02.0f:%02.0f", 0, t));
+}
+
+// The first modal line follows the channel: G90 while it is absolute, G91 while incremental.
+TEST_F(RunScreenDisplays, ModalLineShowsTheChannelsDistanceMode) {
+  Screen();
+  struct Case {
+    int32_t incremental;
+    const wchar_t* code;
+  } cases[] = {{0, L"G90"}, {1, L"G91"}, {0, L"G90"}};
+  for (const Case& c : cases) {
+    Iso1().SetIncrementalMode(c.incremental);
+    s->ShowModalLines();
+    const std::wstring line = Text(s->m_ModalLine1);
+    EXPECT_NE(line.find(c.code), std::wstring::npos) << line << " incremental " << c.incremental;
+  }
 }
 
 }  // namespace

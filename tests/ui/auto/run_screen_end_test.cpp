@@ -6,7 +6,7 @@
 
 #include "motion/AXES_Module.h"
 #include "tests/ui/auto/RunScreenFixture.h"
-#include "ui/MessageBox.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/manual/ManualScreen.h"
 
 namespace {
@@ -101,12 +101,12 @@ TEST_F(RunScreenEnd, ResultZeroClosesTheScreenWithoutABox) {
   EXPECT_FALSE(boxSeen);
 }
 
-// Result 12: "Cycle Finished!" with the line, returning to the screen; the thread has waited for
-// the box before it ends, and the screen closes after it.
-TEST_F(RunScreenEnd, ResultTwelveShowsCycleFinishedWithTheLine) {
+// Result 11, the program's own end: "Cycle Finished!" with the line, returning to the screen; the
+// thread has waited for the box before it ends, and the screen closes after it.
+TEST_F(RunScreenEnd, NormalEndShowsCycleFinishedWithTheLine) {
   IsoRunScreen* s = Running();
   PlaceAtLine7();
-  EndRun(12);
+  EndRun(11);
   ASSERT_TRUE(TurnToBox(s));
   EXPECT_FALSE(Ended());  // waiting for the box
   Box box = ShowPostedBox(s);
@@ -117,6 +117,45 @@ TEST_F(RunScreenEnd, ResultTwelveShowsCycleFinishedWithTheLine) {
   ASSERT_TRUE(WaitUntil([] { return Ended(); }));
   RunWithClock();
   EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 0);
+}
+
+// Every result the channel stores for a run gets its own box: only the program's own end is a
+// finished cycle; every other end is a failure titled with the program and naming what ended the
+// run (the refused block's warning, the emergency's alarm, the limit) and the line.
+TEST_F(RunScreenEnd, EveryResultHasATruthfulBox) {
+  const std::wstring failure = LS(458) + L" C:\\ISO\\P1.ISO";
+  const std::wstring line = L" " + LS(409) + L" 7";
+  struct Case {
+    int32_t result, warning, alarm;
+    bool titled;
+    int32_t text;
+  } cases[] = {
+      {11, -1, -1, false, 373},  {12, 34, -1, true, 3752}, {12, 35, -1, true, 3753},
+      {9, -1, 8, true, 8},       {9, -1, 30, true, 30},    {9, -1, -1, true, 8},
+      {10, -1, -1, true, 3741},  {8, -1, -1, true, 369},   {1, -1, -1, true, 362},
+      {3, -1, -1, true, 364},    {4, -1, -1, true, 365},   {5, -1, -1, false, 374},
+      {99, -1, -1, true, 365},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    IsoRunScreen* s = Running();
+    PlaceAtLine7();
+    IsoChannelProbe::Run(Iso1()).m_RefusalWarning = c.warning;
+    IsoChannelProbe::Run(Iso1()).m_RefusalAlarm = c.alarm;
+    EndRun(c.result);
+    ASSERT_TRUE(TurnToBox(s));
+    Box box = ShowPostedBox(s);
+    EXPECT_TRUE(box.shown);
+    EXPECT_EQ(box.title, c.titled ? failure : LS(1123));
+    EXPECT_EQ(box.text, LS(c.text) + line);
+    EXPECT_FALSE(LS(c.text).find_first_not_of(L' ') == std::wstring::npos);
+    if (c.result != 11) {
+      EXPECT_EQ(box.text.find(LS(373)), std::wstring::npos);
+    }
+    ASSERT_TRUE(WaitUntil([] { return Ended(); }));
+    RunWithClock();
+    ASSERT_EQ(IsoRunScreen::GetInstanceCount(), 0);
+  }
 }
 
 // F10 pauses the displays; message 14 resumes them. The end of the run is still found and
@@ -139,7 +178,7 @@ TEST_F(RunScreenEnd, F10PausesTheDisplaysButNotTheEndOfTheRun) {
   Press(s, 659);
   IsoChannelProbe::Run(Iso1()).m_CycleStarted = 0;
   PlaceAtLine7();
-  EndRun(12);
+  EndRun(11);
   ASSERT_TRUE(TurnToBox(s));
   Box box = ShowPostedBox(s);
   EXPECT_TRUE(box.shown);
@@ -160,7 +199,7 @@ TEST_F(RunScreenEnd, OpenSimulationScreenHoldsTheClose) {
   PegThing* sim = g_MainFrame.GetCurrentScreen();
   ASSERT_NE(sim, s);
   PlaceAtLine7();
-  EndRun(12);
+  EndRun(11);
   ASSERT_TRUE(TurnToBox(s));
   Box box = ShowPostedBox(s);
   EXPECT_TRUE(box.shown);

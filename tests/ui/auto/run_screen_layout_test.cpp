@@ -2,7 +2,9 @@
 // the listing's size in characters, the machine kind's "Q" line, the editor's hand-over number,
 // and what the screen leaves behind when it goes.
 #include <algorithm>
+#include <vector>
 
+#include "io/plc/PLC_Module.h"
 #include "tests/ui/auto/RunScreenFixture.h"
 
 namespace {
@@ -110,6 +112,67 @@ TEST_F(RunScreenLayout, ShownScreenPaintsItsPanelsAndTheRunState) {
   ASSERT_GT(bmp.size(), 54u);
   EXPECT_EQ(bmp[0], 'B');
   EXPECT_EQ(bmp[1], 'M');
+  EndRun(0);
+  ASSERT_TRUE(Turn(s));
+  RunWithClock();
+}
+
+// The pixels of the frame buffer inside a rectangle, row by row.
+std::vector<UCHAR> Pixels(const PegRect& r) {
+  std::vector<UCHAR> p;
+  for (int y = r.wTop; y <= r.wBottom; ++y)
+    for (int x = r.wLeft; x <= r.wRight; ++x) p.push_back(gui::Screen()->GetPixel(x, y));
+  return p;
+}
+
+// Regression: after HOLD and resume the panels had lost the colours of their cells and the
+// separators between them (the repaint's fill stayed, only the texts came back).
+TEST_F(RunScreenLayout, HoldAndResumeLeaveThePanelsAsTheyWere) {
+  WriteProgram("C:\\ISO\\P1.ISO", "G0 X10\nG1 X20 F100\nM2\n");
+  IsoRunScreen* s = OpenAndCompile("C:\\ISO\\P1.ISO");
+  ASSERT_TRUE(Turn(s));
+  Run();
+  const PegRect panels(405, 40, 795, 525);
+  const std::vector<UCHAR> before = Pixels(panels);
+  for (int hold : {1, 0}) {
+    g_CNC.Plc().SetFlagBit(3, 0, hold);
+    ASSERT_TRUE(Turn(s));
+    Run();
+  }
+  const std::vector<UCHAR> after = Pixels(panels);
+  size_t differing = 0;
+  // The time lines (total and to the end) show the graphic channel's estimate, which its own
+  // thread may finish between the two reads: they are left out.
+  const PegRect times(575, 450, 794, 525);
+  const int w = panels.wRight - panels.wLeft + 1;
+  for (size_t i = 0; i < before.size(); ++i) {
+    const int x = panels.wLeft + int(i) % w, y = panels.wTop + int(i) / w;
+    if (x >= times.wLeft && x <= times.wRight && y >= times.wTop && y <= times.wBottom) continue;
+    differing += before[i] != after[i];
+  }
+  EXPECT_EQ(differing, 0u);
+  EndRun(0);
+  ASSERT_TRUE(Turn(s));
+  RunWithClock();
+}
+
+// Regression: "100%" was wider than the override cells and lost the left of its "1" ("L00%").
+TEST_F(RunScreenLayout, AFullOverrideFitsItsCells) {
+  WriteProgram("C:\\ISO\\P1.ISO", "G0 X10\nM2\n");
+  for (int k = 0; k < 4; ++k) g_CNC.Plc().SetTemporary(PLC_U_FORCED_SELECTOR + k, 100);
+  IsoRunScreen* s = OpenAndCompile("C:\\ISO\\P1.ISO");
+  ASSERT_TRUE(Turn(s));
+  s->ShowFeedOverride();
+  s->ShowSpindleOverride();
+  Run();
+  for (PegPrompt* cell : {s->m_FeedOverrideField, s->m_SpindleOverrideField}) {
+    SCOPED_TRACE(cell->Id());
+    ASSERT_EQ(Text(cell), L"100%");
+    const PegRect c = cell->mClient;
+    const UCHAR ink = cell->GetColor(2);
+    EXPECT_GT(CountColor(c, ink), 100);
+    EXPECT_EQ(CountColor(PegRect(c.wLeft, c.wTop, c.wLeft, c.wBottom), ink), 0) << "a glyph cut at the left edge";
+  }
   EndRun(0);
   ASSERT_TRUE(Turn(s));
   RunWithClock();

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tests/ui/auto/RunScreenFixture.h"
-#include "ui/MessageBox.h"
+#include "ui/dialogs/MessageBox.h"
 
 namespace {
 

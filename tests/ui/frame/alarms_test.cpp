@@ -1,8 +1,12 @@
 // Alarms and warnings: the frame's entries (any thread) queue the line for the root window,
 // warnings collect in the active message list, both reach the history file once.
+#include <cwchar>
 #include <thread>
+#include <vector>
 
+#include "platform/gui/TextTables.h"
 #include "tests/ui/ScreenFixture.h"
+#include "ui/frame/MainWindow.h"
 
 namespace {
 
@@ -163,6 +167,74 @@ TEST_F(AlarmsBeforeTheFirstShow, AlarmsAreDroppedWarningsListedAndWritten) {
   std::string bytes = Bytes(kAlarmHistoryPath);
   EXPECT_EQ(bytes.substr(0, 4), std::string("\xFF\xFEW\0", 4));
   delete root;
+}
+
+// Every warning and alarm number the machine raises reads a text on the message line, in every
+// language (a language without its own text shows the English one).
+TEST_F(Alarms, EveryRaisedNumberHasItsText) {
+  // Warnings: the FMD bits of the supervision (0-23, including FMD 2.0-2.2), gear change and
+  // tool clamp (31, 32), power start (33), a move the axes refuse (34), an unusable tool (35).
+  std::vector<int32_t> warnings;
+  for (int32_t w = 0; w <= 23; ++w) warnings.push_back(w);
+  for (int32_t w : {31, 32, 33, 34, 35}) warnings.push_back(w);
+  // Alarms: CAN buses and parameters deleted (0-20), emergency causes (8, 9, 11, 30-38),
+  // following error (10), the motion link's driver codes (50-74) and drive alarms (80-130).
+  std::vector<int32_t> alarms;
+  for (int32_t a = 0; a <= 20; ++a) alarms.push_back(a);
+  for (int32_t a = 30; a <= 38; ++a) alarms.push_back(a);
+  for (int32_t a = 50; a <= 74; ++a) alarms.push_back(a);
+  for (int32_t a = 80; a <= 130; ++a) alarms.push_back(a);
+  auto blank = [](const std::wstring& t) {
+    return t.find_first_not_of(L' ') == std::wstring::npos;
+  };
+  for (int lang = 0; lang < gui::LANGUAGE_COUNT; ++lang) {
+    PegTextThing::SetLanguage(lang);
+    for (int32_t w : warnings) {
+      const std::wstring text = g_MainFrame.WarningText(w);
+      EXPECT_FALSE(blank(text)) << "warning " << w << " language " << lang;
+      if (lang == gui::LANG_ENGLISH) {
+        wchar_t prefix[8];
+        std::swprintf(prefix, 8, L"W%03d", w + 1);
+        EXPECT_EQ(text.rfind(prefix, 0), 0u) << "warning " << w;
+      }
+    }
+    for (int32_t a : alarms) {
+      const std::wstring text = MainWindow::AlarmLineText(a, nullptr, nullptr);
+      EXPECT_FALSE(blank(text)) << "alarm " << a << " language " << lang;
+    }
+  }
+  PegTextThing::SetLanguage(gui::LANG_ENGLISH);
+  EXPECT_EQ(std::wstring(g_MainFrame.WarningText(33)), L"W034 - > Start Power: Wait ... <");
+  EXPECT_EQ(std::wstring(g_MainFrame.WarningText(34)), L"W035 - Axis Command Not Accepted !");
+  EXPECT_EQ(MainWindow::AlarmLineText(37, nullptr, nullptr),
+            L"A038 - Encoder/Linear Scale Phase Alarm");
+}
+
+void CaptureConsole(const char* text, void* out) { *static_cast<std::string*>(out) += text; }
+
+// The console names the emergency's alarm with the message line's own text.
+TEST_F(Alarms, TheConsoleNamesTheEmergencyAlarmAsTheMessageLine) {
+  struct Case {
+    int32_t cause;
+    const char* line;
+  } cases[] = {
+      {1, "\nEmergency on: A009 - General Emergency"},
+      {2, "\nEmergency on: A010 - Drive Emergency"},
+      {12, "\nEmergency on: Y: A012 - Drive Emergency"},
+      {0x100, "\nEmergency on: A031 - No air pressure Emergency"},
+  };
+  for (const Case& c : cases) {
+    CncProbe::ConsoleEmergency() = 0;
+    g_CNC.Plc().SetTemporary(3, c.cause);  // the emergency cause word
+    g_CNC.SetEmergency(1);
+    std::string out;
+    krn::SetConsoleSink(CaptureConsole, &out);
+    g_CNC.ReportEmergencyChange();
+    krn::SetConsoleSink(nullptr, nullptr);
+    EXPECT_EQ(out, c.line) << c.cause;
+    g_CNC.SetEmergency(0);
+    g_CNC.Plc().SetTemporary(3, 0);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The program-line clipboard and the background release jobs.
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -102,11 +103,42 @@ TEST_F(ClipboardTest, ReleaseJobStartsOnceAndReleasesEveryList) {
   EXPECT_EQ(frame.GetPendingReleaseCount(), 0u);
 }
 
+// The idle job sleeps until lines are handed over: it does not look every few milliseconds,
+// so the lines go without the clock moving (the caller's own 50 ms sleep waits for the clock).
+TEST_F(ClipboardTest, TheIdleJobWakesForLinesHandedOverAndNotForTheClock) {
+  MainFrame frame;
+  frame.StartDeleteIsoProgramMemory();
+  std::deque<char*> first = Lines(10);
+  ReleaseAll(frame, first);  // one turn done: the job is asleep or about to be
+  std::deque<char*> second = Lines(300);
+  std::atomic<bool> returned{false};
+  std::thread caller([&] {
+    frame.QueueLinesForRelease(second);
+    returned = true;
+  });
+  auto handedOver = [&] {
+    std::lock_guard<std::mutex> lock(MainFrameProbe::ReleaseLock(frame));
+    return second.empty();
+  };
+  // Bounded in host time only so that a job that never wakes fails rather than hangs.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!(handedOver() && frame.GetPendingReleaseCount() == 0) && std::chrono::steady_clock::now() < until)
+    std::this_thread::yield();
+  EXPECT_EQ(frame.GetPendingReleaseCount(), 0u);
+  while (!returned) {
+    krn::AdvanceTicks(1);
+    std::this_thread::yield();
+  }
+  caller.join();
+  EXPECT_TRUE(second.empty());
+}
+
 TEST_F(ClipboardTest, FrameDestructionStopsAndJoinsTheReleaseJob) {
   {
     MainFrame frame;
     frame.StartDeleteIsoProgramMemory();
-    ASSERT_TRUE(krn::WaitForClockWaiters(1));  // the job waits for its next turn
+    std::deque<char*> lines = Lines(10);
+    ReleaseAll(frame, lines);  // the job has had its turn and sleeps until woken
     EXPECT_EQ(Registered("Del. mem. prog. ISO"), 1);
   }
   EXPECT_EQ(Registered("Del. mem. prog. ISO"), 0);

@@ -1,6 +1,7 @@
 // The two editor slots, the edit name the file screens set, and the last open program.
 #include <string>
 
+#include "app/OperatorScreens.h"
 #include "cad/CadEditorWindow.h"
 #include "tests/ui/frame/FrameFilesFixture.h"
 #include "ui/frame/MainFrame.h"
@@ -13,6 +14,7 @@ class EditorSlotsTest : public FrameFilesFixture {
  protected:
   void SetUp() override {
     FrameFilesFixture::SetUp();
+    InstallOperatorScreens();  // the slots open their editors by id
     root = new MainWindow(0, 0);  // the editors' parent, not shown
     g_MainFrame.SetMainWindow(root);
     g_MainFrame.SetEditorLocked(0);
@@ -22,7 +24,7 @@ class EditorSlotsTest : public FrameFilesFixture {
     g_MainFrame.ResetForTest();
     FrameFilesFixture::TearDown();
   }
-  static IsoEditorScreen* Slot(int32_t k) { return g_MainFrame.GetEditorSlot(k); }
+  static IsoEditorScreen* Slot(int32_t k) { return dynamic_cast<IsoEditorScreen*>(g_MainFrame.GetEditorSlot(k)); }
   MainWindow* root = nullptr;
 };
 
@@ -90,9 +92,10 @@ TEST_F(EditorSlotsTest, ModesChooseTheFile) {
 
   g_MainFrame.SetEditFileName(L"C:\\CAD\\PART.DXF");
   g_MainFrame.OpenEditor(9);
-  ASSERT_NE(g_MainFrame.GetCadEditor(), nullptr);
-  EXPECT_EQ(g_MainFrame.GetCadEditor()->GetPath(), "C:\\CAD\\PART.DXF");
-  EXPECT_EQ(g_MainFrame.GetCadEditor()->GetMode(), 9);
+  auto* cad = dynamic_cast<CadEditorWindow*>(g_MainFrame.GetCadEditor());
+  ASSERT_NE(cad, nullptr);
+  EXPECT_EQ(cad->GetPath(), "C:\\CAD\\PART.DXF");
+  EXPECT_EQ(cad->GetMode(), 9);
   EXPECT_EQ(Slot(1), nullptr);
 }
 

@@ -2,6 +2,9 @@
 // time, read back after a restart.
 #include <string>
 
+#include "core/CNC.h"
+#include "iso/IsoChannel.h"
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/ui/frame/FrameFilesFixture.h"
 #include "ui/frame/MdiHistory.h"
 
@@ -14,6 +17,10 @@ class MdiHistoryTest : public FrameFilesFixture {
     for (; w && *w; ++w) s += static_cast<char>(*w);
     return s;
   }
+  // ISO 1 has run (or dropped) the line queued last: the next one is taken.
+  static void Ran() { g_CNC.Iso().Channel(1).ClearImmediateLineState(); }
+  // The end ISO 1 gives the line numbered n.
+  static int32_t End(int32_t n, bool failed) { return n * 2 + (failed ? 1 : 0); }
   int Lines(const std::string& text) {
     int n = 0;
     for (char c : text) n += c == '\n';
@@ -75,21 +82,61 @@ TEST_F(MdiHistoryTest, EmptyLinesAreSkippedAndAllEmptyLoadsNothing) {
 TEST_F(MdiHistoryTest, PendingRunsSelectAnOldEntryOrPutANewOneOnTop) {
   MdiHistory h;
   for (const char* c : {"A1", "A2", "A3", "A4"}) h.Add(c);
+  Ran();
   h.SetPending("A2", 2);
+  Ran();
   h.CommitPending();
   EXPECT_EQ(h.GetSelected(), 2);
   EXPECT_EQ(Narrow(h.Get(0)), "A4");  // not reordered
   h.SetPending("G0 Z5", -1);
+  Ran();
   h.CommitPending();
   EXPECT_EQ(Narrow(h.Get(0)), "G0 Z5");
   EXPECT_EQ(h.GetSelected(), 0);
   EXPECT_EQ(h.GetCount(), 5);
   h.SetPending("G0 Z6", -1);
+  Ran();
   h.DropPending();
   h.CommitPending();  // a dropped command is not filed
   EXPECT_EQ(h.GetCount(), 5);
   EXPECT_STREQ(h.GetPendingText(), "");
   EXPECT_EQ(h.GetPendingIndex(), -1);
+}
+
+// The channel's end of the pending line files it: a line that ran goes on top (or selects its
+// entry), one that failed or whose block was refused is dropped; the end of another line files
+// nothing, and a command the channel did not take (a line was still queued) changes nothing.
+TEST_F(MdiHistoryTest, TheEndOfThePendingLineFilesOrDropsIt) {
+  MdiHistory h;
+  IsoChannel& ch = g_CNC.Iso().Channel(1);
+  struct Case {
+    const char* command;
+    int32_t index;
+    bool failed;
+    int32_t count;
+    const char* top;
+    int32_t selected;
+  } cases[] = {
+      {"G0 X1", -1, false, 1, "G0 X1", 0}, {"G0 X-5 Y9", -1, true, 1, "G0 X1", 0},
+      {"G91", -1, false, 2, "G91", 0},     {"G0 X1", 1, false, 2, "G91", 1},
+      {"M3", -1, true, 2, "G91", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    Ran();
+    const int32_t before = h.GetCount();
+    h.SetPending(c.command, c.index);
+    h.SetPending("G4", -1);  // not taken: the command is queued
+    const int32_t number = IsoChannelProbe::Immediate(ch).m_ImmediateLineNumber;
+    h.FileLineEnd(End(number - 1, false));  // another line's end
+    EXPECT_EQ(h.GetCount(), before);
+    h.FileLineEnd(End(number, c.failed));
+    EXPECT_EQ(h.GetCount(), c.count);
+    EXPECT_EQ(Narrow(h.Get(0)), c.top);
+    EXPECT_EQ(h.GetSelected(), c.selected);
+  }
+  Ran();
+  h.Clear();
 }
 
 TEST_F(MdiHistoryTest, InsertInAFullHistoryDropsTheOldestAndRefusesTheEndIndex) {

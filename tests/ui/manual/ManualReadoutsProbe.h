@@ -23,7 +23,8 @@ class ManualScreenReadoutsProbe {
     gui::Screen()->EndDraw();
     return text;
   }
-  enum Field { Origin, Tool, UserLine1, UserLine2, AxisLoad, MLine1, ToolRadius, Feed, ChannelState, Modal1 };
+  enum Field { Origin, Tool, UserLine1, UserLine2, AxisLoad, MLine1, ToolRadius, Feed, ChannelState, Modal1,
+               FeedOverride, SpindleOverride };
   static PegPrompt* Widget(ManualScreen* s, Field f) {
     switch (f) {
       case Origin: return s->m_OriginText;
@@ -35,6 +36,8 @@ class ManualScreenReadoutsProbe {
       case ToolRadius: return s->m_ToolRadiusText;
       case Feed: return s->m_FeedText;
       case ChannelState: return s->m_PendingMText;
+      case FeedOverride: return s->m_FeedOverrideText;
+      case SpindleOverride: return s->m_SpindleOverrideText;
       default: return s->m_ModalText1;
     }
   }

@@ -56,7 +56,7 @@ class ManualScreenProbe {
     return s->RunBoxOnGuiThread(title, text);
   }
   static void DrawGuarded(ManualScreen* s, const std::function<void()>& fn) {
-    ManualScreen::DrawGuard guard(s);
+    DrawGuard guard(s);
     fn();
   }
 };

@@ -66,6 +66,21 @@ TEST_F(ManualReadouts, PanelValuesToolOriginAndLimitMark) {
   EXPECT_EQ(P::Prompt(s, P::Origin), L"O003");
 }
 
+// The motion modal text follows the channel: G90 while it is absolute, G91 while incremental.
+TEST_F(ManualReadouts, ModalTextShowsTheChannelsDistanceMode) {
+  ManualScreen* s = OpenRunning();
+  struct Case {
+    int32_t incremental;
+    const wchar_t* code;
+  } cases[] = {{0, L"G90"}, {1, L"G91"}, {0, L"G90"}};
+  for (const Case& c : cases) {
+    Locked([&] { Ch().SetIncrementalMode(c.incremental); });
+    Tick();
+    const std::wstring text = P::Prompt(s, P::Modal1);
+    EXPECT_NE(text.find(c.code), std::wstring::npos) << text << " incremental " << c.incremental;
+  }
+}
+
 TEST_F(ManualReadouts, LoadBarFromThePlcLoadWord) {
   SetGen(82, 100000);  // percent = |word| x 10000 / (127 x 100000) x 100
   ManualScreen* s = OpenRunning();
@@ -110,6 +125,26 @@ TEST_F(ManualReadouts, MLabelsAndCorrectorLines) {
   Locked([&] { Ch().SetCorrector(2); });
   Tick();
   EXPECT_EQ(P::Prompt(s, P::ToolRadius), L"marker");
+}
+
+// Regression: "100%" was wider than the override cells and lost the left of its "1" ("L00%").
+TEST_F(ManualReadouts, AFullOverrideFitsItsCells) {
+  for (int k = 0; k < 4; ++k) SetTemporary(PLC_U_FORCED_SELECTOR + k, 100);
+  ManualScreen* s = OpenRunning();
+  for (P::Field f : {P::FeedOverride, P::SpindleOverride}) {
+    SCOPED_TRACE(f);
+    PegPrompt* cell = P::Widget(s, f);
+    ASSERT_TRUE(Until([&] { return P::Text(cell) == L"100%"; }, 200)) << "shows " << std::string(P::Text(cell).begin(), P::Text(cell).end());
+    Tick();
+    gui::Screen()->BeginDraw(nullptr);
+    const PegRect c = cell->mClient;
+    const UCHAR ink = cell->GetColor(2);
+    const int all = CountColor(c, ink);
+    const int cut = CountColor(PegRect(c.wLeft, c.wTop, c.wLeft, c.wBottom), ink);
+    gui::Screen()->EndDraw();
+    EXPECT_GT(all, 100);
+    EXPECT_EQ(cut, 0) << "a glyph cut at the left edge";
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/manual/ManualScreenProbe.h"
 #include "tests/iso/IsoChannelProbe.h"
+#include "ui/frame/MdiHistory.h"
 
 namespace {
 
@@ -54,6 +55,27 @@ TEST_F(ManualModeLines, OverTravelWithFeedPerMinuteQueuesNothing) {
   Close();
   EXPECT_EQ(Queued(), "");
   EXPECT_EQ(IsoChannelProbe::Immediate(ch).m_ImmediateLineState.load(), 0);
+}
+
+// The MDI history keeps the lines that ran, including one that ran and ended between two turns
+// of the screen's worker, and never one that the channel did not take (another line was still
+// queued): that one never ran.
+TEST_F(ManualModeLines, HistoryKeepsTheLinesThatRanOnly) {
+  MdiHistory& history = g_MainFrame.GetMdiHistory();
+  history.Clear();
+  ForgetQueued();
+  ManualScreen* s = Open();
+  ASSERT_TRUE(Until([&] { return ManualScreenProbe::Running(s); }));
+  history.SetPending("G91", -1);
+  history.SetPending("G90", -1);  // not taken: G91 is still queued
+  Locked([&] { ch.ExecuteImmediateLine(); });
+  ASSERT_EQ(ch.GetImmediateLineState(), 0);
+  ASSERT_TRUE(Until([&] { return history.GetCount() > 0; }, 200));
+  Tick();
+  EXPECT_EQ(history.GetCount(), 1);
+  EXPECT_STREQ(history.Get(0), L"G91");
+  Locked([&] { ch.SetIncrementalMode(0); });
+  history.Clear();
 }
 
 TEST_F(ManualModes, OpenLoopFormIsOverTravelModeAndSends403F) {

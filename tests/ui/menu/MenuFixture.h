@@ -11,7 +11,7 @@
 
 #include "core/CNC.h"
 #include "tests/ui/ScreenFixture.h"
-#include "ui/ServiceScreen.h"
+#include "ui/menu/ServiceScreen.h"
 
 class MenuFixture : public ScreenFixture {
  protected:

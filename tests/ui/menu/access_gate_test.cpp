@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "ui/PasswordStore.h"
-#include "ui/dialogs/AccessLevelDialog.h"
+#include "ui/menu/PasswordStore.h"
+#include "ui/menu/AccessLevelDialog.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/MaskedField.h"
 

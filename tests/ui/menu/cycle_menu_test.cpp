@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "ui/MessageBox.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/program/IsoEditorScreen.h"
@@ -154,7 +154,9 @@ TEST_F(CycleMenu, CancellingTheStartLineQuestionClearsEveryStartFlag) {
       answer.Queue();
     }
   });
-  fm->ChooseFile("C:\\ISO\\P2.ISO");
+  fm->Refresh();
+  ASSERT_TRUE(fm->SelectEntry(L"P2.ISO"));
+  fm->OpenSelected();
   answer.Queue();
   Run();
   EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 0);
@@ -199,15 +201,15 @@ TEST_F(CycleMenu, RecoveryStartsTheScreenAtTheLineChosenInTheEditor) {
     ToCycleMenu();
     MenuKeys({Soft(key)});
     ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 1);
-    IsoEditorScreen* editor = g_MainFrame.GetEditorSlot(1);
+    auto* editor = dynamic_cast<IsoEditorScreen*>(g_MainFrame.GetEditorSlot(1));
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->GetMode(), 11);
     EXPECT_EQ(editor->GetPath(), "C:\\ISO\\REC.ISO");
     EXPECT_TRUE(menu->IsCycleMenuBusy());
     ExpectEveryKeyStartsNothing();
     g_MainFrame.ShowScreen(editor);
-    Press({607, 607, 658});  // down to the third line, and F9 takes it
-    SettleRunScreen();
+    Queue({607, 607, 658});  // down to the third line, and F9 takes it
+    SettleRunScreen();        // the run screen's boxes are answered as they come
     EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
     ASSERT_EQ(IsoRunScreen::GetInstanceCount(), 1);
     IsoRunScreen* run = RunScreen();
@@ -222,7 +224,7 @@ TEST_F(CycleMenu, RecoveryStartsTheScreenAtTheLineChosenInTheEditor) {
   // Esc in the editor: 0x4025 with -1.
   ToCycleMenu();
   MenuKeys({Soft(2)});
-  IsoEditorScreen* editor = g_MainFrame.GetEditorSlot(1);
+  auto* editor = dynamic_cast<IsoEditorScreen*>(g_MainFrame.GetEditorSlot(1));
   ASSERT_NE(editor, nullptr);
   g_MainFrame.ShowScreen(editor);
   Press({27});
@@ -254,7 +256,12 @@ TEST_F(CycleMenu, TheTypedStartLineCountsFromOneAndNeverGoesBelowZero) {
         answer.Queue();
       }
     });
-    fm->ChooseFile("C:\\ISO\\P3.ISO");
+    // Listed, chosen once gone from the disk.
+    WriteBytes("C:\\ISO\\P3.ISO", "M30\n");
+    fm->Refresh();
+    ASSERT_TRUE(fm->SelectEntry(L"P3.ISO"));
+    krn::remove("C:\\ISO\\P3.ISO");
+    fm->OpenSelected();
     answer.Queue();
     SettleRunScreen();
     ASSERT_EQ(IsoRunScreen::GetInstanceCount(), 1);

@@ -184,7 +184,11 @@ TEST_F(ServiceFunctions, AnOpenLoopTestNeverArmedEndsAndRestoresItsSettings) {
 }
 
 // Output 1.0 (the drives' open-loop jog) opens the manual screen in its open-loop form; the
-// settings stay the open-loop ones until that screen closes, which puts every one back.
+// settings stay the open-loop ones until that screen closes, which puts every one back. The
+// operator has ended the test's own emergency by then: a manual screen opened in an emergency
+// closes at once, its worker ending on it. From the screen's opening on, the GUI thread runs
+// only while the clock moves: the close waits half a second on the machine's time before the
+// settings go back.
 TEST_F(ServiceFunctions, OutputOneZeroOpensTheOpenLoopManualScreenWhoseCloseRestores) {
   g_CNC.Axes().SetAxisParam(1, 20, 12.5);
   g_CNC.Axes().SetAxisParam(1, 48, -3.25);
@@ -195,7 +199,8 @@ TEST_F(ServiceFunctions, OutputOneZeroOpensTheOpenLoopManualScreenWhoseCloseRest
   g_CNC.Plc().SetOutputBit(1, 0, 1);
   AwaitOpenLoopEnd();
   ASSERT_FALSE(menu->IsOpenLoopRunning());
-  Run();
+  g_CNC.SetEmergency(0);
+  Run();  // no tick meanwhile: the screen's worker waits for the first one
   EXPECT_EQ(ManualScreen::GetInstanceCount(), 1);
   auto* manual = dynamic_cast<ManualScreen*>(menu->GetKeptScreen(ServiceScreen::kOpenLoopManual));
   ASSERT_NE(manual, nullptr);
@@ -208,14 +213,15 @@ TEST_F(ServiceFunctions, OutputOneZeroOpensTheOpenLoopManualScreenWhoseCloseRest
   EXPECT_DOUBLE_EQ(g_CNC.Axes().GetAxisParam(0, 43), 100.0);
   g_CNC.Plc().SetOutputBit(1, 0, 0);
   g_CNC.Plc().SetOutputBit(1, 4, 0);
-  // The operator closes the screen with Esc.
+  // The operator closes the screen with Esc; the wall clock only guards against a hang.
   WithClock([&] {
-    for (int i = 0; i < 2000 && ManualScreen::GetInstanceCount() > 0; ++i) {
-      if (i % 200 == 0) Queue({27});
+    Queue({27});
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ManualScreen::GetInstanceCount() > 0 && std::chrono::steady_clock::now() < guard) {
       Run();
       std::this_thread::yield();
     }
-    Run();
+    Run();  // the screen's last message to the menu: the settings go back
   });
   ASSERT_EQ(ManualScreen::GetInstanceCount(), 0);
   EXPECT_EQ(*menu->OpenFlag(ServiceScreen::kOpenLoopManual), 0);

@@ -14,6 +14,17 @@
 
 namespace {
 
+// Takes the main menu's place for the answers the editor posts it (0x4025).
+struct MenuStandIn : PegThing {
+  MenuStandIn() : PegThing(PegRect(0, 0, 1, 1)) { g_MainFrame.SetMainMenu(nullptr, this, nullptr); }
+  ~MenuStandIn() override { g_MainFrame.SetMainMenu(nullptr, nullptr, nullptr); }
+  SIGNED Message(const PegMessage& m) override {
+    if (m.wType == 0x4025) answers.push_back(m.lData);
+    return 0;
+  }
+  std::vector<int32_t> answers;
+};
+
 class IsoEditor : public ScreenFixture {
  protected:
   void SetUp() override {
@@ -26,12 +37,10 @@ class IsoEditor : public ScreenFixture {
     probes.clear();
     ScreenFixture::TearDown();
   }
-  static IsoEditorScreen* Editor() { return g_MainFrame.GetEditorSlot(1); }
+  static IsoEditorScreen* Editor() { return dynamic_cast<IsoEditorScreen*>(g_MainFrame.GetEditorSlot(1)); }
   IsoEditorScreen* Open(const wchar_t* path, int32_t mode = 5) {
     g_MainFrame.SetEditFileName(path);
     g_MainFrame.OpenEditor(mode);
-    Run();
-    if (Editor()) g_MainFrame.ShowScreen(Editor());  // as the opening screen hands it over
     Run();
     return Editor();
   }
@@ -171,6 +180,9 @@ TEST_F(IsoEditor, TypedLetterAfterANumberStartsANewWord) {
 TEST_F(IsoEditor, EnterNeverSplitsALineAndAtItsStartOpensOneAbove) {
   IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "G01 X10\nM30\n");
   ASSERT_NE(e, nullptr);
+  // Opened through the frame, it holds the keys without being handed them.
+  PegThing* focus = Pm()->GetInputFocus();
+  EXPECT_TRUE(focus == e || e->IsAncestorOf(focus));
   for (int k = 0; k < 3; ++k) Key(gui::KEY_RIGHT);
   Key(gui::KEY_ENTER);
   EXPECT_EQ(Lines(e), (std::vector<std::string>{"G01 X10\n", "M30\n"}));
@@ -396,8 +408,7 @@ TEST_F(IsoEditor, OutOfMemoryRefusesTheOneEdit) {
 // Restart-line choice: only the moving keys act; a sub-program call asks for the line inside
 // it, and cancelling that question keeps the choice open.
 TEST_F(IsoEditor, RestartChoiceOnASubProgramCallAsksForItsLine) {
-  ServiceScreen* menu = g_MainFrame.GetMainMenuScreen();
-  g_MainFrame.SetMainMenuScreen(nullptr);  // the menu's part is the menu tests'
+  MenuStandIn menu;  // the menu's part is the menu tests'
   WriteBytes("C:\\ISO\\R.ISO", "G0 X0\nM98 P12\nM30\n");
   g_MainFrame.SetLastOpenFile(L"C:\\ISO\\R.ISO");
   g_MainFrame.SetRestartSubLine(3);
@@ -415,7 +426,8 @@ TEST_F(IsoEditor, RestartChoiceOnASubProgramCallAsksForItsLine) {
             std::vector<std::wstring>{L"entry"});
   EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
   EXPECT_EQ(g_MainFrame.GetRestartSubLine(), 7);
-  g_MainFrame.SetMainMenuScreen(menu);
+  Run();
+  EXPECT_EQ(menu.answers, std::vector<int32_t>{1});
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "core/CNC.h"
 #include "tests/ui/widgets/WidgetFixture.h"
-#include "ui/MessageBox.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/DateTimeDialog.h"
 #include "ui/dialogs/FindDialog.h"
 #include "ui/frame/MainFrame.h"

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "tests/ui/ScreenFixture.h"
-#include "ui/DecimalText.h"
+#include "ui/widgets/DecimalText.h"
 #include "ui/ParametricVariablesScreen.h"
 #include "ui/TemporaryVariablesScreen.h"
 #include "ui/widgets/TableRows.h"

@@ -1,7 +1,9 @@
 // The common widgets: the edit field, the radio button and check box items and the text
 // readout, driven by key messages as the keyboard sends them. The fixture reads the language
 // tables from CNC_TEST_DATA_DIR.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/widgets/ChoiceItems.h"
@@ -148,7 +150,7 @@ TEST_F(WidgetsTest, EscOnChoiceWidgetsReachesTheOwnerAndChangesNothing) {
   EXPECT_TRUE(radio->Style() & AF_ENABLED);
 }
 
-TEST_F(WidgetsTest, TextReadoutPlacesItsTextAndRedrawsOnlyTheText) {
+TEST_F(WidgetsTest, TextReadoutPlacesItsTextAndARefreshLeavesWhatAFullDrawLeaves) {
   PegRect rect(100, 100, 499, 159);
   auto* readout = new TextReadout(rect, nullptr, 5, &Font74);
   int h = PegThing::Screen()->TextHeight(L"A", &Font74);
@@ -159,24 +161,28 @@ TEST_F(WidgetsTest, TextReadoutPlacesItsTextAndRedrawsOnlyTheText) {
   w->Add(readout);
   Pm()->Add(w);
   RunPending();
-  auto count = [](const PegRect& r, UCHAR color) {
-    int n = 0;
-    for (int y = r.wTop; y <= r.wBottom; ++y)
-      for (int x = r.wLeft; x <= r.wRight; ++x) n += PegThing::Screen()->GetPixel(x, y) == color;
-    return n;
+  auto pixels = [&rect] {
+    std::vector<UCHAR> p;
+    for (int y = rect.wTop - 2; y <= rect.wBottom + 2; ++y)
+      for (int x = rect.wLeft - 2; x <= rect.wRight + 2; ++x) p.push_back(PegThing::Screen()->GetPixel(x, y));
+    return p;
   };
-  EXPECT_EQ(count(rect, PegColorBlack), rect.Width() * rect.Height());  // no text yet
+  auto count = [](const std::vector<UCHAR>& p, UCHAR color) { return std::count(p.begin(), p.end(), color); };
+  EXPECT_EQ(count(pixels(), PegColorBlack), rect.Width() * rect.Height());  // no text yet
   readout->SetTextColor(0, PegColorBlack);
   readout->SetTextColor(2, 51);
-  readout->SetText(L"-123.456");
-  readout->Redraw();
-  EXPECT_GT(count(rect, 51), 100);
-  readout->SetText(L"1");
-  readout->Redraw();
-  int stale = count(PegRect(200, 100, 499, 159), 51);
-  EXPECT_GT(stale, 0);  // the longer text's tail stays until a full draw
-  readout->Draw();
-  EXPECT_EQ(count(PegRect(200, 100, 499, 159), 51), 0);
+  // Regression: a value that got shorter kept the tail of the longer one ("10.0006" after 10.000).
+  const wchar_t* texts[] = {L"10.0006", L"10.000", L"   10.0006", L"    10.000", L"-123.456", L"1", L"",
+                            L"999.999", L"-0.001"};
+  for (const wchar_t* text : texts) {
+    SCOPED_TRACE(std::wstring(L"shown: ") + text);
+    readout->SetText(text);
+    readout->Redraw();
+    const std::vector<UCHAR> refreshed = pixels();
+    EXPECT_EQ(count(refreshed, 51) > 0, *text != 0);
+    readout->Draw();
+    EXPECT_TRUE(pixels() == refreshed) << "the refresh left other pixels than a full draw";
+  }
 }
 
 }  // namespace

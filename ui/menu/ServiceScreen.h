@@ -14,55 +14,20 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gui/gui.h"
 #include "platform/kernel/kernel.h"
+#include "ui/frame/MainMenuAccess.h"
+#include "ui/frame/ScreenRegistry.h"
+#include "ui/menu/MenuMessages.h"
 
 class FtpServer;
 class AxisStreamServer;
 class DncEtherServer;
-class ManualScreen;
-class IsoRunScreen;
-class FileManagerScreen;
 
-// The choices of the restore dialog (1 chosen, 0 not).
-struct RestoreOptions {
-  uint8_t EraseFirst = 0;
-  uint8_t ToolsTable = 0;
-  uint8_t OriginsTable = 0;
-  uint8_t Plc = 1;
-  uint8_t CncParameters = 1;
-};
 
-namespace menu {
-// User messages of the main menu screen.
-constexpr uint16_t MSG_NO_USB = 0x400C;
-constexpr uint16_t MSG_BACKUP_PAR_C = 0x4011;
-constexpr uint16_t MSG_BACKUP_PLC_C = 0x400D;
-constexpr uint16_t MSG_BACKUP_ALL_C = 0x4037;
-constexpr uint16_t MSG_BACKUP_PAR_D = 0x4012;
-constexpr uint16_t MSG_BACKUP_PLC_D = 0x400E;
-constexpr uint16_t MSG_BACKUP_ALL_D = 0x4038;
-constexpr uint16_t MSG_RESTORE_PAR_C = 0x4013;
-constexpr uint16_t MSG_RESTORE_PLC_C = 0x400F;
-constexpr uint16_t MSG_RESTORE_PAR_D = 0x4014;
-constexpr uint16_t MSG_RESTORE_PLC_D = 0x4010;
-constexpr uint16_t MSG_RESTORE_ALL_C = 0x4039;
-constexpr uint16_t MSG_RESTORE_ALL_D = 0x403A;
-constexpr uint16_t MSG_PROGRAM_START = 0x4025;
-constexpr uint16_t MSG_CHOOSE_LINE = 0x404E;
-constexpr uint16_t MSG_STARTUP_DONE = 0x402C;
-constexpr uint16_t MSG_TOOL_QUESTION = 0x402D;
-constexpr uint16_t MSG_OPEN_LOOP_MANUAL = 0x4040;
-constexpr uint16_t MSG_OPEN_LOOP_END = 0x403F;
-constexpr uint16_t MSG_HOMED = 0x404F;
-constexpr uint16_t MSG_WRONG_PASSWORD = 39;
-constexpr int32_t kWrongPasswordData = 1005;
-// An open-loop test whose drives never come on (output 1.4) ends after this time.
-constexpr int32_t kOpenLoopArmSeconds = 60;
-}  // namespace menu
-
-class ServiceScreen : public PegWindow {
+class ServiceScreen : public PegWindow, public MainMenuAccess {
  public:
   ServiceScreen(int x, int y, PegThing* parent);
   ~ServiceScreen() override;
@@ -71,12 +36,12 @@ class ServiceScreen : public PegWindow {
   // ---- Menu stack ---------------------------------------------------------------------------
   void OnSoftKey(int32_t key);
   void StoreMenuKeys(const int32_t keys[8], int32_t title);
-  void ResetMenu();
+  void ResetMenu() override;
   bool CanOpenSubmenu() const { return m_Level < 9; }
   int32_t GetMenuId() const { return m_MenuId; }
   int32_t GetMenuLevel() const { return m_Level; }
   // The value the ISO editor hands over in its line-choice mode (the start sub-mode).
-  void SetValue(int32_t value) { m_StartSubMode = value; }
+  void SetValue(int32_t value) override { m_StartSubMode = value; }
   int32_t GetValue() const { return m_StartSubMode; }
   PegThing* GetParentScreen() const { return m_Parent; }
 
@@ -163,22 +128,25 @@ class ServiceScreen : public PegWindow {
   std::wstring MissingFromBackup(uint16_t message, bool fromD);
   void AskToolNumber();
 
-  // Soft keys per menu.
-  void TopMenuKey(int32_t k);
-  void ProgramMenuKey(int32_t k);
-  void UtilityMenuKey(int32_t k);
-  void SetupMenuKey(int32_t k);
-  void TestMenuKey(int32_t k);
-  void AxisTestMenuKey(int32_t k);
-  void PlcMenuKey(int32_t k);
-  void DigitalBusMenuKey(int32_t k);
-  void ParametersMenuKey(int32_t k);
-  void ModifyParametersMenuKey(int32_t k);
-  void ConfigWizardMenuKey(int32_t k);
+  // One row of the main menu's table (MainMenuTable.cpp): soft key `key` (1..8, 0 every key)
+  // of menu `menu` runs `action` when `guard` (none: always) lets it; a guard may tell the
+  // operator why not.
+  struct MenuRow {
+    int32_t menu;
+    int32_t key;
+    bool (*guard)(ServiceScreen& m, int32_t key);
+    void (*action)(ServiceScreen& m, int32_t key);
+  };
+  static const std::vector<MenuRow>& MenuTable();
+  // The cycle menu's ways of starting a program (ServiceScreen_Cycle.cpp).
+  void StartRun(int32_t k);
+  bool HomedForCycle();
   void BackupMenuKey(int32_t k);
   void RestoreMenuKey(int32_t k);
-  void MaintenanceMenuKey(int32_t k);
-  void CycleMenuKey(int32_t k);
+  // The configuration wizard: a new configuration (default parameters first) or the present one.
+  void OpenParameterEditor(bool fresh);
+  void StartFromEditor(int32_t k);
+  void ChooseProgram(int32_t k);
   void ProgramStart(int32_t data);
   void ChooseRestartLine(int32_t data);
   void AbandonStart();
@@ -189,16 +157,17 @@ class ServiceScreen : public PegWindow {
   bool IsRunScreenOpen() const;
   bool IsManualScreenOpen() const;
   void OpenUnlockManualScreen();
+  PegThing* NewManualScreen(int32_t slot, int32_t unlock, int32_t openLoop, int32_t safetyPage);
   void OpenLimitManualScreen();
   void OpenVariablesScreen(int32_t slot, int32_t first, int32_t count);
   void OpenTemporaryVariablesScreen();
   void OpenLanguageScreen();
   void OnManualMessage(uint16_t type);
 
-  // Opening under the single-instance rule: `count` is the class's live instances; `make` builds
-  // the screen. Returns true when the screen was created or shown.
-  template <class Make>
-  bool OpenScreen(int32_t slot, int32_t count, bool redraw, bool useFlag, Make make);
+  // Opens a registered kind under the single-instance rule, kept in `slot` with its open flag,
+  // behind its access gate; a second press shows the kept screen again (and with `redraw` sends
+  // it the redraw message). True when the screen was created or shown.
+  bool OpenKept(int32_t slot, const char* id, bool redraw, ScreenArgs args = {});
 
  public:
   // Slots of the kept screens and their open flags.

@@ -4,13 +4,14 @@
 #include <cstring>
 #include <string>
 
-#include "commissioning/screens/CommissioningScreens.h"
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "motion/AXES_Module.h"
+#include "motion/AxisSettings.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
-#include "ui/ServiceScreen.h"
+#include "ui/menu/ServiceScreen.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
@@ -22,8 +23,15 @@ constexpr int32_t kBlank = 651;
 // while it is there, and removes it.
 constexpr const char* kPowerOffMark = "C:\\SYS\\POWEROFF.MRK";
 // The open-loop settings, in the order they are saved, and the order they are put back.
-constexpr int32_t kOpenLoopIds[11] = {39, 40, 41, 42, 43, 44, 45, 35, 20, 48, 81};
-constexpr int32_t kRestoreOrder[11] = {35, 45, 43, 44, 40, 41, 42, 39, 81, 20, 48};
+constexpr axs::Id kOpenLoopIds[11] = {
+    axs::PID_GAIN,           axs::PID_DERIVATIVE,  axs::PID_INTEGRAL,
+    axs::PID_INTEGRAL_LIMIT, axs::FEED_FORWARD,    axs::SPEED_FEED_FORWARD,
+    axs::ACCEL_FEED_FORWARD, axs::FOLLOWING_ALARM, axs::COUNTS_NUMERATOR,
+    axs::OUTPUT_OFFSET,      axs::BACKLASH};
+constexpr axs::Id kRestoreOrder[11] = {
+    axs::FOLLOWING_ALARM, axs::ACCEL_FEED_FORWARD, axs::FEED_FORWARD,       axs::SPEED_FEED_FORWARD,
+    axs::PID_DERIVATIVE,  axs::PID_INTEGRAL,       axs::PID_INTEGRAL_LIMIT, axs::PID_GAIN,
+    axs::BACKLASH,        axs::COUNTS_NUMERATOR,   axs::OUTPUT_OFFSET};
 // A new test waits this long for an earlier supervision thread before it gives up.
 constexpr DWORD kPreviousTestWaitMs = 1000;
 
@@ -47,9 +55,9 @@ bool ServiceScreen::AskConfirmation(int32_t titleId, int32_t questionId, const w
 }
 
 void ServiceScreen::OpenOffsetAdjustDialog() {
-  auto* dialog = new OffsetAdjustDialog(200, 175, this);
-  dialog->Execute();
-  g_MainFrame.ShowScreen(this);
+  ScreenArgs args;
+  args.opener = this;
+  screens::Run("commissioning.offset_adjust", args, this);
 }
 
 // ---- Program image -------------------------------------------------------------------------------
@@ -127,7 +135,8 @@ void ServiceScreen::SetSerialNumber() {
 
 void ServiceScreen::PowerOffMachine() {
   for (int32_t axis = 0; axis < 8; ++axis)
-    g_CNC.SetParam(PAR_GENERAL, 0, axis + 1, g_CNC.Axes().GetAxisActualPosition(axis));
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::At(gen::POWER_OFF_POSITION_FIRST, axis),
+                   g_CNC.Axes().GetAxisActualPosition(axis));
   bool saved = g_CNC.SaveParamFile(PAR_GENERAL) == 1;
   if (saved) {
     FILE* f = krn::fopen(kPowerOffMark, "w");
@@ -145,7 +154,7 @@ void ServiceScreen::PresetAxesFromParameters() {
     return;
   }
   for (int32_t axis = 0; axis < 8; ++axis)
-    g_CNC.Axes().PresetAxisPosition(axis, g_CNC.GetParam(PAR_GENERAL, 0, axis + 1));
+    g_CNC.Axes().PresetAxisPosition(axis, gen::Get(gen::At(gen::POWER_OFF_POSITION_FIRST, axis)));
   DeleteFileA(kPowerOffMark);
 }
 
@@ -158,7 +167,7 @@ double ServiceScreen::GetOpenLoopSaved(int32_t axis, int32_t id) const {
 
 bool ServiceScreen::StartOpenLoopTest() {
   g_CNC.PostEvent10012(1);
-  for (int32_t tries = 0; g_CNC.Plc().GetPhysicalOutputBit(1, 4);) {
+  for (int32_t tries = 0; plcbit::PhysicalOutput(g_CNC.Plc(), plcbit::kMachineOnOutput);) {
     Sleep(100);
     if (++tries >= 20) return false;
   }
@@ -172,11 +181,13 @@ bool ServiceScreen::StartOpenLoopTest() {
   AXES_Module& axes = g_CNC.Axes();
   for (int32_t axis = 0; axis < 8; ++axis) {
     for (int32_t i = 0; i < 11; ++i) m_OpenLoopSaved[axis][i] = axes.GetAxisParam(axis, kOpenLoopIds[i]);
-    axes.SetAxisParam(axis, 39, 0.0);
-    axes.SetAxisParam(axis, 35, 1000000.0);
-    for (int32_t id : {40, 41, 42}) axes.SetAxisParam(axis, id, 0.0);
-    axes.SetAxisParam(axis, 43, 100.0);
-    for (int32_t id : {44, 45, 81}) axes.SetAxisParam(axis, id, 0.0);
+    axes.SetAxisParam(axis, axs::PID_GAIN, 0.0);
+    axes.SetAxisParam(axis, axs::FOLLOWING_ALARM, 1000000.0);
+    for (axs::Id id : {axs::PID_DERIVATIVE, axs::PID_INTEGRAL, axs::PID_INTEGRAL_LIMIT})
+      axes.SetAxisParam(axis, id, 0.0);
+    axes.SetAxisParam(axis, axs::FEED_FORWARD, 100.0);
+    for (axs::Id id : {axs::SPEED_FEED_FORWARD, axs::ACCEL_FEED_FORWARD, axs::BACKLASH})
+      axes.SetAxisParam(axis, id, 0.0);
   }
   g_CNC.PostInternalEmergency();
   g_CNC.PostEvent10011(1);
@@ -204,11 +215,11 @@ unsigned ServiceScreen::OpenLoopThread() {
       EndOpenLoopTest();
       break;
     }
-    if (plc.GetOutputBit(1, 0)) {
+    if (plcbit::Output(plc, plcbit::kPowerOutput)) {
       MessageQueue()->Push(PegMessage(menu::MSG_OPEN_LOOP_MANUAL, this));
       break;
     }
-    if (plc.GetOutputBit(1, 4)) armed = true;
+    if (plcbit::Output(plc, plcbit::kMachineOnOutput)) armed = true;
     if (!armed && krn::NowUs() - start >= int64_t{menu::kOpenLoopArmSeconds} * 1'000'000) {
       EndOpenLoopTest();
       break;
@@ -224,5 +235,6 @@ void ServiceScreen::EndOpenLoopTest() {
   Sleep(500);
   AXES_Module& axes = g_CNC.Axes();
   for (int32_t axis = 0; axis < 8; ++axis)
-    for (int32_t id : kRestoreOrder) axes.SetAxisParam(axis, id, m_OpenLoopSaved[axis][SavedIndex(id)]);
+    for (axs::Id id : kRestoreOrder)
+      axes.SetAxisParam(axis, id, m_OpenLoopSaved[axis][SavedIndex(id)]);
 }

@@ -1,4 +1,4 @@
-#include "ui/ServiceScreen.h"
+#include "ui/menu/ServiceScreen.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,6 +6,7 @@
 
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "net/servers/NetServers.h"
 #include "ui/dialogs/TextEntryDialog.h"
@@ -94,7 +95,7 @@ ServiceScreen::ServiceScreen(int x, int y, PegThing* parent)
   ResetRestoreOptions();
 
   m_Ftp = std::make_unique<FtpServer>();
-  const int32_t servers = gen::Int(static_cast<gen::Number>(199));
+  const int32_t servers = gen::Int(gen::SCREENSHOT_OPTIONS);
   if (servers & 1) {
     m_Stream = new AxisStreamServer();
     if (m_Stream->SetupEther0()) m_Stream->Start();
@@ -115,7 +116,7 @@ ServiceScreen::~ServiceScreen() {
   }
   delete m_Stream;
   delete m_Dnc;
-  if (g_MainFrame.GetMainMenuScreen() == this) g_MainFrame.SetMainMenuScreen(nullptr);
+  if (g_MainFrame.GetMainMenuScreen() == this) g_MainFrame.SetMainMenu(nullptr, nullptr, nullptr);
 }
 
 void ServiceScreen::StoreMenuKeys(const int32_t keys[8], int32_t title) {
@@ -126,7 +127,8 @@ void ServiceScreen::StoreMenuKeys(const int32_t keys[8], int32_t title) {
 void ServiceScreen::ResetMenu() { m_Level = m_MenuId = 0; }
 
 void ServiceScreen::RegisterTopMenu() {
-  const int32_t keys[8] = {165, 166, 167, 168, 169, gen::Bit(static_cast<gen::Number>(217), 1) ? 170 : kBlank,
+  const bool production = gen::Bit(gen::PRODUCTION_OPTIONS, gen::kProductionData);
+  const int32_t keys[8] = {165, 166, 167, 168, 169, production ? 170 : kBlank,
                            gen::Bit(gen::MASK_GENERIC_INPUTS, 1) ? 171 : kBlank, 172};
   g_MainFrame.RegisterScreen(this, 644, keys[0], keys[1], keys[2], keys[3], keys[4], keys[5], keys[6], keys[7]);
   m_MenuStack[m_Level] = 0;
@@ -174,7 +176,8 @@ void ServiceScreen::BrowseMessages(int32_t key) {
 SIGNED ServiceScreen::Message(const PegMessage& mesg) {
   switch (mesg.wType) {
     case gui::MSG_SHOW:
-      if (!gen::Bit(static_cast<gen::Number>(217), 1) && g_CNC.Production().IsProdStarted())
+      if (!gen::Bit(gen::PRODUCTION_OPTIONS, gen::kProductionData) &&
+          g_CNC.Production().IsProdStarted())
         g_CNC.Production().LogEvent(2, 0);
       RegisterTopMenu();
       g_MainFrame.SetCurrentScreen(this);
@@ -191,7 +194,7 @@ SIGNED ServiceScreen::Message(const PegMessage& mesg) {
       if (m_Starting) StepStartupProgress();
       // ShowFrame draws the frame when the picture is on show: one drawing per tick.
       m_Animation->ShowFrame(m_Frame);
-      if (gen::Get(static_cast<gen::Number>(44)) == 0.0)
+      if (gen::Get(gen::MENU_PICTURE) == 0.0)
         ++m_Frame;
       else
         m_Frame = 0;
@@ -291,8 +294,9 @@ void ServiceScreen::AskToolNumber() {
 void ServiceScreen::StepStartupProgress() {
   PLC_Module& plc = g_CNC.Plc();
   if (m_Progress == 0.0) g_MainFrame.ShowBusyWindow(325);
-  const bool interrupted = plc.GetInputBit(19, 2) != 0 || plc.GetFlagBit(23, 7) != 0 ||
-                           (gen::Int(gen::CNC_KEYBOARD) == 3 && plc.GetTemporary(PLC_U_PANEL_KEY) == 44);
+  const bool interrupted =
+      plcbit::Input(plc, plcbit::kAbortInput) || plcbit::Flag(plc, plcbit::kAbortFlag) ||
+      (gen::Int(gen::CNC_KEYBOARD) == 3 && plc.GetTemporary(PLC_U_PANEL_KEY) == 44);
   bool ended = false;
   if (interrupted) {
     // An interrupted step queues the interruption only: the PLC programs are not loaded.
@@ -337,7 +341,7 @@ void ServiceScreen::LoadChannelPlcPrograms() {
 }
 
 void ServiceScreen::SelectMenuPicture() {
-  const double value = gen::Get(static_cast<gen::Number>(44));
+  const double value = gen::Get(gen::MENU_PICTURE);
   if (!(value < 0.0)) return;
   const int32_t n = static_cast<int32_t>(value < 0 ? -static_cast<int64_t>(value) : static_cast<int64_t>(value));
   if (n < 1 || n > 7) return;

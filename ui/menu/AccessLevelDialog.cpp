@@ -1,9 +1,9 @@
-#include "ui/dialogs/AccessLevelDialog.h"
+#include "ui/menu/AccessLevelDialog.h"
 
 #include <cstring>
 
 #include "core/params/GeneralParams.h"
-#include "ui/PasswordStore.h"
+#include "ui/menu/PasswordStore.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/MaskedField.h"

@@ -10,24 +10,27 @@
 
 inline double ReadEnteredNumber(const char* text) {
   if (!text) return 0.0;
-  const char* p = text;
-  while (*p == ' ' || *p == '\t') ++p;
-  std::string number;
-  if (*p == '+' || *p == '-') number += *p++;
+  const char* start = text;
+  while (*start == ' ' || *start == '\t') ++start;
+  // The number is one run of the text: sign, digits, point, digits, then an exponent only when
+  // digits follow its letter. It is copied in one piece for strtod, which must not read past it.
+  const char* p = start;
+  if (*p == '+' || *p == '-') ++p;
   size_t digits = 0;
-  while (std::isdigit(static_cast<unsigned char>(*p))) number += *p++, ++digits;
+  while (std::isdigit(static_cast<unsigned char>(*p))) ++p, ++digits;
   if (*p == '.') {
-    number += *p++;
-    while (std::isdigit(static_cast<unsigned char>(*p))) number += *p++, ++digits;
+    ++p;
+    while (std::isdigit(static_cast<unsigned char>(*p))) ++p, ++digits;
   }
   if (digits == 0) return 0.0;
   if (*p == 'e' || *p == 'E') {
     const char* e = p + 1;
     if (*e == '+' || *e == '-') ++e;
     if (std::isdigit(static_cast<unsigned char>(*e))) {
-      number.append(p, e);
-      while (std::isdigit(static_cast<unsigned char>(*e))) number += *e++;
+      while (std::isdigit(static_cast<unsigned char>(*e))) ++e;
+      p = e;
     }
   }
+  const std::string number(start, p);
   return std::strtod(number.c_str(), nullptr);
 }

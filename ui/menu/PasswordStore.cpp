@@ -1,4 +1,4 @@
-#include "ui/PasswordStore.h"
+#include "ui/menu/PasswordStore.h"
 
 #include <cstdint>
 

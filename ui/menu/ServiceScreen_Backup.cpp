@@ -8,10 +8,9 @@
 
 #include "core/CNC.h"
 #include "platform/kernel/files.h"
-#include "ui/ServiceScreen.h"
+#include "ui/menu/ServiceScreen.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
-#include "net/servers/NetScreens.h"
 
 namespace {
 
@@ -141,10 +140,9 @@ bool ServiceScreen::AskUsbFolder(uint16_t message, int32_t restore) {
 void ServiceScreen::ResetRestoreOptions() { m_Restore = RestoreOptions{}; }
 
 bool ServiceScreen::RunRestoreDialog() {
-  auto* dialog = new RestoreDialog(200, 160, &m_Restore);
-  const SIGNED result = dialog->Execute();
-  g_MainFrame.ShowScreen(this);
-  return result == gui::ID_OK;
+  ScreenArgs args;
+  args.service = &m_Restore;
+  return screens::Run("net.restore", args, this) == gui::ID_OK;
 }
 
 // ---- Lists and copies ---------------------------------------------------------------------------

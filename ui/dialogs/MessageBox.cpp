@@ -1,4 +1,4 @@
-#include "ui/MessageBox.h"
+#include "ui/dialogs/MessageBox.h"
 
 #include <cstdio>
 #include <cstring>

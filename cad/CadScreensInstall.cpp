@@ -1,0 +1,17 @@
+// The CAD editor reads values {mode} (8 a new drawing, 9 an existing one) and its file from `path`.
+#include "cad/CadScreensInstall.h"
+
+#include "cad/CadEditorWindow.h"
+#include "ui/frame/ScreenRegistry.h"
+
+void InstallCadScreens() {
+  ScreenKind editor;
+  editor.id = "cad.editor";
+  editor.title = 637;
+  editor.make = [](const ScreenArgs& a) -> PegThing* {
+    return new CadEditorWindow(0, 35, a.parent, a.path ? a.path : "", a.values[0] ? a.values[0] : 9);
+  };
+  editor.count = [] { return CadEditorWindow::GetInstanceCount(); };
+  editor.file = "cad/CadEditorWindow.h";
+  screens::Register(editor);
+}

@@ -1,0 +1,39 @@
+// Drive commissioning screens: the least screens take (parent) and the opener's flag.
+#include "commissioning/CommissioningScreensInstall.h"
+
+#include "commissioning/screens/CommissioningScreens.h"
+#include "ui/frame/ScreenRegistry.h"
+
+void InstallCommissioningScreens() {
+  using namespace screens;
+  constexpr const char* kFile = "commissioning/screens/CommissioningScreens.h";
+  RegisterLeast<AutotuneSettingsScreen>("commissioning.autotune", 1679, kFile, 1);
+  RegisterLeast<ManualTestScreen>("commissioning.manual_test", 3517, kFile, 5);
+  RegisterLeast<MlinkAxisTestScreen>("commissioning.mlink_axis", 1694, kFile);
+
+  ScreenKind scope;
+  scope.id = "commissioning.oscilloscope";
+  scope.title = 3468;
+  scope.make = [](const ScreenArgs& a) -> PegThing* { return new OscilloscopeScreen(0, 35, a.parent, 0, 1, a.openFlag, 0); };
+  scope.count = [] { return OscilloscopeScreen::GetInstanceCount(); };
+  scope.file = kFile;
+  Register(scope);
+
+  ScreenKind mapping;
+  mapping.id = "commissioning.screw_mapping";
+  mapping.title = 1681;
+  mapping.access = 1;
+  mapping.make = [](const ScreenArgs& a) -> PegThing* { return new ScrewMappingTableScreen(0, 35, 0, a.openFlag, a.parent); };
+  mapping.count = [] { return ScrewMappingTableScreen::GetInstanceCount(); };
+  mapping.file = kFile;
+  Register(mapping);
+
+  RegisterModal<OffsetAdjustDialog, 200, 175>("commissioning.offset_adjust", 3574, kFile);
+  ScreenKind warmUp;
+  warmUp.id = "commissioning.warm_up";
+  warmUp.title = 703;
+  warmUp.modal = true;
+  warmUp.make = [](const ScreenArgs&) -> PegThing* { return new WarmUpScreen(40, 40); };
+  warmUp.file = kFile;
+  Register(warmUp);
+}

@@ -1,0 +1,4 @@
+// The commissioning screens into the screen registry (start-up).
+#pragma once
+
+void InstallCommissioningScreens();

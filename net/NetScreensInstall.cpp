@@ -1,0 +1,45 @@
+// Network screens: the FTP configuration shows the server handed as `service`; the restore
+// dialog edits the options record handed as `service`.
+#include "net/NetScreensInstall.h"
+
+#include "net/servers/NetScreens.h"
+#include "ui/frame/ScreenRegistry.h"
+
+void InstallNetScreens() {
+  using namespace screens;
+  constexpr const char* kFile = "net/servers/NetScreens.h";
+  ScreenKind production;
+  production.id = "net.production";
+  production.title = 170;
+  production.make = [](const ScreenArgs& a) -> PegThing* {
+    auto* s = new ProductionDataScreen(0, 35);
+    s->SetOpenFlag(a.openFlag);
+    return s;
+  };
+  production.count = [] { return ProductionDataScreen::GetInstanceCount(); };
+  production.file = kFile;
+  Register(production);
+
+  ScreenKind ftp;
+  ftp.id = "net.ftp_config";
+  ftp.title = 1657;
+  ftp.access = 8;
+  ftp.make = [](const ScreenArgs& a) -> PegThing* {
+    auto* s = new FtpServerConfigScreen(0, 35, static_cast<FtpServer*>(a.service));
+    s->SetOpenFlag(a.openFlag);
+    return s;
+  };
+  ftp.count = [] { return FtpServerConfigScreen::GetInstanceCount(); };
+  ftp.file = kFile;
+  Register(ftp);
+
+  ScreenKind restore;
+  restore.id = "net.restore";
+  restore.title = 1094;
+  restore.modal = true;
+  restore.make = [](const ScreenArgs& a) -> PegThing* {
+    return new RestoreDialog(200, 160, static_cast<RestoreOptions*>(a.service));
+  };
+  restore.file = "net/servers/RestoreDialog.cpp";
+  Register(restore);
+}

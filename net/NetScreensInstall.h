@@ -1,0 +1,4 @@
+// The network and production screens into the screen registry (start-up).
+#pragma once
+
+void InstallNetScreens();

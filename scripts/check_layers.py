@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""The tree's structural rules, checked over the sources (a CTest test: check_layers).
+
+Each rule is a function that takes the tree and yields one (key, "file:line: what is wrong") per
+fault; add a rule by writing one more function and listing it in RULES. The faults the tree
+still has and that are being removed are listed by key in scripts/layers_known.txt: a listed
+fault is reported but passes, and a listed key that no longer occurs fails too, so the list only
+shrinks. Exit status 1 on any other fault.
+
+    scripts/check_layers.py [source root]
+"""
+import os
+import re
+import sys
+
+# The engine: it reports to the operator and calls the features only through interfaces of its
+# own that the features fill at start-up.
+ENGINE = ["core", "iso", "motion", "io", "geometry"]
+ENGINE_MAY_NOT_INCLUDE = ["ui", "cycles", "macros", "net", "commissioning", "cad", "app"]
+# The GUI kit: windows, widgets, dialogs and the frame that every screen stands on.
+KIT = ["ui/frame", "ui/widgets", "ui/dialogs", "platform/gui"]
+# Feature folders: each one's screens are opened by the others through the screen registry.
+# The files directly in ui/ form the feature "ui" (general screens).
+FEATURES = ["ui/menu", "ui/program", "ui/params", "ui/service", "ui/auto", "ui/manual", "ui",
+            "commissioning", "net", "cad", "macros", "cycles", "app"]
+# A header that declares a screen, window or dialog.
+SCREEN_HEADER = re.compile(r"(Screen|Screens|Window|Dialog)\.h$")
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+SOURCE_EXTENSIONS = (".h", ".cpp", ".cc")
+
+
+class Tree:
+    def __init__(self, root):
+        self.root = root
+        self._includes = None
+
+    def files(self, folder, extensions=SOURCE_EXTENSIONS):
+        base = os.path.join(self.root, folder)
+        for dirpath, dirnames, filenames in os.walk(base):
+            dirnames[:] = sorted(d for d in dirnames if not d.startswith(".") and d != "build")
+            for name in sorted(filenames):
+                if name.endswith(extensions):
+                    yield os.path.relpath(os.path.join(dirpath, name), self.root)
+
+    def includes(self):
+        """(file, line number, included path) of every project include outside tests/ and bench/."""
+        if self._includes is None:
+            self._includes = []
+            for top in sorted(os.listdir(self.root)):
+                if top in ("tests", "bench", "build", "docs", "data", "scripts") or top.startswith("."):
+                    continue
+                if not os.path.isdir(os.path.join(self.root, top)):
+                    continue
+                for path in self.files(top):
+                    with open(os.path.join(self.root, path), encoding="utf-8", errors="replace") as f:
+                        for number, line in enumerate(f, 1):
+                            m = INCLUDE.match(line)
+                            if m:
+                                self._includes.append((path, number, m.group(1)))
+        return self._includes
+
+    def source_dirs(self):
+        """CNC_SOURCE_DIRS of the root CMakeLists.txt."""
+        with open(os.path.join(self.root, "CMakeLists.txt"), encoding="utf-8") as f:
+            text = f.read()
+        m = re.search(r"set\(CNC_SOURCE_DIRS(.*?)\)", text, re.S)
+        return m.group(1).split() if m else []
+
+
+def within(path, folder):
+    return path == folder or path.startswith(folder + "/")
+
+
+def in_root_of(path, folder):
+    """A file directly in `folder` (not in a sub-folder)."""
+    return os.path.dirname(path) == folder
+
+
+def feature_of(path):
+    for f in FEATURES:
+        if f == "ui":
+            if in_root_of(path, "ui"):
+                return "ui"
+        elif within(path, f):
+            return f
+    return None
+
+
+def engine_includes_no_feature(tree):
+    for path, line, inc in tree.includes():
+        if any(within(path, e) for e in ENGINE):
+            top = inc.split("/")[0]
+            if top in ENGINE_MAY_NOT_INCLUDE:
+                yield (f"{path} {inc}", f'{path}:{line}: includes "{inc}": the engine ({", ".join(ENGINE)}) includes '
+                       f'nothing of {", ".join(d + "/" for d in ENGINE_MAY_NOT_INCLUDE)}')
+
+
+def kit_includes_no_feature(tree):
+    for path, line, inc in tree.includes():
+        if any(within(path, k) for k in KIT) and feature_of(inc):
+            yield (f"{path} {inc}", f'{path}:{line}: includes "{inc}": the kit ({", ".join(KIT)}) includes no '
+                   f'feature folder')
+
+
+def features_include_no_other_screens(tree):
+    for path, line, inc in tree.includes():
+        mine, theirs = feature_of(path), feature_of(inc)
+        if mine and theirs and mine != theirs and mine != "app" and SCREEN_HEADER.search(inc):
+            yield (f"{path} {inc}", f'{path}:{line}: includes "{inc}": a feature opens another\'s screens through '
+                   f'the screen registry (ui/frame/ScreenRegistry.h), never by their header')
+
+
+def tests_are_compiled(tree):
+    """Every test source is built: tests/CMakeLists.txt adds tests/<dir> for each source folder
+    that has a CMakeLists.txt there, and a folder's test program takes its sub-folders, less
+    those that are source folders of their own."""
+    dirs = tree.source_dirs()
+    for path in tree.files("tests", (".cpp", ".cc")):
+        folder = os.path.dirname(path)[len("tests/"):] if path.count("/") > 1 else ""
+        owners = [d for d in dirs if within(folder, d)]
+        if path.endswith(".cc") or not owners:
+            # Named one by one in a CMakeLists.txt of its folder or one above it, or in the
+            # helpers of cmake/.
+            name = os.path.basename(path)
+            parts = os.path.dirname(path).split("/")
+            named = False
+            for n in range(len(parts), 0, -1):
+                cmake = os.path.join(tree.root, *parts[:n], "CMakeLists.txt")
+                if os.path.exists(cmake):
+                    with open(cmake, encoding="utf-8") as f:
+                        if name in f.read():
+                            named = True
+                            break
+            if not named:
+                for helper in tree.files("cmake", (".cmake",)):
+                    with open(os.path.join(tree.root, helper), encoding="utf-8") as f:
+                        named = named or name in f.read()
+            if not named:
+                yield (path, f"{path}: no CMakeLists.txt names it: it is never compiled")
+            continue
+        owner = max(owners, key=len)
+        if not os.path.exists(os.path.join(tree.root, "tests", owner, "CMakeLists.txt")):
+            yield (path, f"{path}: tests/{owner} has sources and no CMakeLists.txt: nothing compiles "
+                   f"them")
+
+# Parameters, PLC bits and axis settings are read by name (core/params, io/plc/PlcBits.h,
+# motion/AxisSettings.h) outside the engine; a literal number in one of these reads is a fault.
+NAMED_FOLDERS = ["ui", "cycles", "macros", "commissioning", "net", "cad", "app"]
+LITERAL_NUMBER = re.compile(
+    r"static_cast<(gen|axp|canp)::Number>\( *[0-9]"
+    r"|(GetParam|GetAppliedParam)\((PAR_[A-Z]+|[0-9]+), *[^,]+, *[0-9]+ *\)"
+    r"|SetParam\(PAR_[A-Z]+, *[^,]+, *[0-9]+ *,"
+    r"|(Set|Get)AxisParam\([^,]+, *[0-9]+ *[,)]"
+    r"|(gen|canp)::(Get|Int|Bit|Applied|AppliedInt)\( *[0-9]"
+    r"|axp::(Get|Int|Bit|Applied|AppliedInt)\([^,()]+, *[0-9]"
+    r"|Get(Flag|Input|Output|PhysicalOutput)Bit\( *[0-9]+, *[0-9]+ *\)")
+
+
+def no_literal_parameter_numbers(tree):
+    for folder in NAMED_FOLDERS:
+        for path in tree.files(folder):
+            with open(os.path.join(tree.root, path), encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    if LITERAL_NUMBER.search(line):
+                        yield (f"{path}:{number}", f"{path}:{number}: a parameter, PLC bit or axis setting "
+                               f"read by its number: name it (core/params, io/plc/PlcBits.h, "
+                               f"motion/AxisSettings.h)")
+
+
+RULES = [
+    engine_includes_no_feature,
+    kit_includes_no_feature,
+    features_include_no_other_screens,
+    tests_are_compiled,
+    no_literal_parameter_numbers,
+]
+
+
+def known_faults(root):
+    path = os.path.join(root, "scripts", "layers_known.txt")
+    if not os.path.exists(path):
+        return set()
+    with open(path, encoding="utf-8") as f:
+        return {line.strip() for line in f if line.strip() and not line.startswith("#")}
+
+
+def main(argv):
+    root = os.path.abspath(argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+    tree = Tree(root)
+    known = known_faults(root)
+    seen = set()
+    failures = 0
+    for rule in RULES:
+        for key, message in rule(tree):
+            seen.add(key)
+            if key in known:
+                print(f"known: {message}")
+            else:
+                print(message)
+                failures += 1
+    for key in sorted(known - seen):
+        print(f"scripts/layers_known.txt: \"{key}\" no longer occurs: remove it from the list")
+        failures += 1
+    if failures:
+        print(f"check_layers: {failures} fault(s)")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,103 @@
+// The simulated operator panel from the program's real window, under a virtual X server: the
+// operator homes from the main menu (the manual screen follows) and jogs axes with the panel's
+// Ctrl+Alt keys, typed through the X server as a keyboard types them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/app/RunningMachine.h"
+#include "ui/menu/ServiceScreen.h"
+#include "ui/dialogs/ConfirmDialog.h"
+#include "ui/manual/ManualScreen.h"
+
+// The X libraries keep their allocations to the end, and the GL driver's threads run where no
+// sanitizer sees their locks: neither is the controller's to answer for.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __tsan_default_suppressions() { return "race:swrast_dri.so\n"; }
+
+namespace {
+
+using e2e::Machine;
+using e2e::RunningMachine;
+
+template <class T>
+bool InFront() {
+  bool is = false;
+  RunningMachine::OnGuiThread([&] { is = dynamic_cast<T*>(PegThing::Presentation()->First()) != nullptr; });
+  return is;
+}
+
+const bool kWindowed = (e2e::WindowedMachine() = true);
+
+constexpr double kJogged = 2.0;  // mm the test holds a jog key for
+
+class E2eWindowPanel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(kWindowed && Machine().IsUp());
+    ASSERT_FALSE(RunningMachine::Emergency()) << RunningMachine::EmergencyState();
+    ASSERT_TRUE(Machine().X("search --sync --name '^CNC$' windowfocus --sync")) << "no window";
+  }
+  // The axes' motion state is the real-time cycle's: read under the scheduler lock.
+  static bool AxisMoving(int axis) {
+    krn::SchedulerGuard rt;
+    return g_CNC.Axes().IsAxisMoving(axis) != 0;
+  }
+  // The keys to the window with the focus, as the X server's keyboard gives them.
+  static bool Keys(const std::string& args) { return Machine().X(args); }
+};
+
+// As the operator: F1 "Reset|Axes|(Home)" of the main menu, F9 to confirm; the manual screen
+// follows the homing.
+TEST_F(E2eWindowPanel, TheManualScreenJogsTheChosenAxisWithThePanelKeys) {
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ServiceScreen>(); }, 10.0));
+  RunningMachine::OnGuiThread([] { g_MainFrame.SetMainMenuSoftKeys(); });
+  ASSERT_TRUE(Keys("key F1"));
+  ASSERT_TRUE(RunningMachine::WaitFor(InFront<ConfirmDialog>, 10.0));
+  ASSERT_TRUE(Keys("key F9"));
+  ASSERT_TRUE(RunningMachine::WaitFor(RunningMachine::AxesHomed, 120.0)) << RunningMachine::EmergencyState();
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ManualScreen>(); }, 10.0));
+
+  struct Jog {
+    const char* choose;  // the axis key
+    const char* key;     // jog + or jog -
+    int axis;
+    double sign;
+  };
+  // Away from the travel limits of the homed machine (X 490, Y 390, Z -85 of -300 to 0).
+  const Jog jogs[] = {{"ctrl+alt+z", "ctrl+alt+equal", 2, 1.0}, {"ctrl+alt+x", "ctrl+alt+minus", 0, -1.0}};
+  for (const Jog& j : jogs) {
+    SCOPED_TRACE(j.key);
+    const double other = Machine().SimPosition(1);
+    const double start = Machine().SimPosition(j.axis);
+    ASSERT_TRUE(Keys(std::string("key ") + j.choose));
+    ASSERT_TRUE(Keys(std::string("keydown ") + j.key));
+    const bool moved = RunningMachine::WaitFor(
+        [&] { return (Machine().SimPosition(j.axis) - start) * j.sign > kJogged; }, 30.0);
+    ASSERT_TRUE(Keys(std::string("keyup ") + j.key));
+    ASSERT_TRUE(moved) << "axis " << j.axis << " stands at " << Machine().SimPosition(j.axis)
+                       << " from " << start << "; " << RunningMachine::EmergencyState();
+    // Released, the jog ends: the axis comes to rest (the drive settles after the command),
+    // in the key's direction, and the other axes stand where they were.
+    double seen = Machine().SimPosition(j.axis);
+    ASSERT_TRUE(RunningMachine::WaitFor([&] {
+      const double now = Machine().SimPosition(j.axis);
+      const bool rests = !AxisMoving(j.axis) && std::fabs(now - seen) < 1e-4;
+      seen = now;
+      return rests && RunningMachine::WaitCycles(20);
+    }, 30.0)) << "the jog did not end";
+    EXPECT_GT((seen - start) * j.sign, kJogged);
+    EXPECT_NEAR(Machine().SimPosition(1), other, 0.001);
+  }
+  // The panel's keys never reached the screen: it is still the manual screen.
+  EXPECT_TRUE(RunningMachine::CurrentScreenIs<ManualScreen>());
+}
+
+TEST_F(E2eWindowPanel, TheEmergencyKeyStopsTheMachineUntilReleasedAndReset) {
+  ASSERT_TRUE(Keys("key ctrl+alt+e"));
+  ASSERT_TRUE(RunningMachine::WaitFor(RunningMachine::Emergency, 10.0));
+  ASSERT_TRUE(Keys("key ctrl+alt+e"));
+  ASSERT_TRUE(RunningMachine::ResetAndWait()) << RunningMachine::EmergencyState();
+}
+
+}  // namespace

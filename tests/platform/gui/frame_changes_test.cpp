@@ -1,0 +1,66 @@
+// The areas a display sends again: only what differs from the frame on show.
+#include <vector>
+
+#include "GuiTestFixture.h"
+#include "platform/gui/FrameChanges.h"
+
+using namespace gui;
+
+namespace {
+
+std::vector<UCHAR> Frame() { return std::vector<UCHAR>(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT, 0); }
+
+}  // namespace
+
+using FrameChangesTest = GuiTest;
+
+TEST_F(FrameChangesTest, OneAreaPerRunOfChangedRowsAsWideAsItsChangedColumns) {
+  const int last = SCREEN_WIDTH - 1, bottom = SCREEN_HEIGHT - 1;
+  auto pixel = [](int x, int y) { return PegRect(x, y, x, y); };
+  struct Case {
+    const char* name;
+    std::vector<PegRect> changed;  // the pixels of these rectangles change
+    std::vector<PegRect> areas;
+  } cases[] = {
+      {"nothing changed", {}, {}},
+      {"one pixel", {pixel(10, 20)}, {pixel(10, 20)}},
+      {"the corners of the screen", {pixel(0, 0), pixel(last, 0), pixel(0, bottom), pixel(last, bottom)},
+       {PegRect(0, 0, last, 0), PegRect(0, bottom, last, bottom)}},
+      {"two neighbouring rows far apart in x", {pixel(700, 30), pixel(3, 31)}, {PegRect(3, 30, 700, 31)}},
+      {"two bands with an unchanged row between", {pixel(5, 5), pixel(6, 6), pixel(400, 8)},
+       {PegRect(5, 5, 6, 6), pixel(400, 8)}},
+      {"a block", {PegRect(100, 50, 199, 59)}, {PegRect(100, 50, 199, 59)}},
+      {"the whole screen", {PegRect(0, 0, last, bottom)}, {PegRect(0, 0, last, bottom)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<UCHAR> shown = Frame(), now = Frame();
+    for (const PegRect& r : c.changed)
+      for (int y = r.wTop; y <= r.wBottom; ++y)
+        for (int x = r.wLeft; x <= r.wRight; ++x) now[size_t(y) * SCREEN_WIDTH + size_t(x)] = 9;
+    EXPECT_EQ(ChangedAreas(shown.data(), now.data()), c.areas);
+  }
+}
+
+// A redraw that paints what is already there (a clock whose text did not change, an animation
+// held on one frame) counts as a drawing for the screen, yet leaves nothing to send.
+TEST_F(FrameChangesTest, ARedrawOfTheSamePixelsLeavesNothingToShowAndAChangeOnlyItsRows) {
+  auto* w = new PegWindow(PegRect(0, 0, 799, 599), FF_NONE);
+  Pm()->Add(w);
+  auto paint = [&](UCHAR color) {
+    w->BeginDraw();
+    w->Rectangle(PegRect(250, 220, 549, 369), PegColor(color, color, CF_FILL), 0);
+    w->EndDraw();
+  };
+  paint(PegColorRed);
+  std::vector<UCHAR> shown = Frame(), now = Frame();
+  Scr()->CopyFrameBuffer(shown.data());
+  const uint64_t before = Scr()->Generation();
+  paint(PegColorRed);
+  Scr()->CopyFrameBuffer(now.data());
+  EXPECT_GT(Scr()->Generation(), before);
+  EXPECT_TRUE(ChangedAreas(shown.data(), now.data()).empty());
+  paint(PegColorBlue);
+  Scr()->CopyFrameBuffer(now.data());
+  EXPECT_EQ(ChangedAreas(shown.data(), now.data()), std::vector<PegRect>{PegRect(250, 220, 549, 369)});
+}

@@ -1,0 +1,52 @@
+// The variables screen reads values {first, end} of the variables it lists; the language dialog
+// takes the opener as its owner and the parent as the window to redraw.
+#include "ui/GeneralScreensInstall.h"
+
+#include "ui/AlarmHistoryScreen.h"
+#include "ui/ChangeLanguageScreen.h"
+#include "ui/ParametricVariablesScreen.h"
+#include "ui/TemporaryVariablesScreen.h"
+#include "ui/frame/ScreenRegistry.h"
+
+void InstallGeneralScreens() {
+  using namespace screens;
+  ScreenKind history;
+  history.id = "ui.alarm_history";
+  history.title = 3410;
+  history.make = [](const ScreenArgs& a) -> PegThing* {
+    auto* s = new AlarmHistoryScreen(0, 35, a.parent);
+    s->SetOpenFlag(a.openFlag);
+    return s;
+  };
+  history.count = [] { return AlarmHistoryScreen::GetInstanceCount(); };
+  history.file = "ui/AlarmHistoryScreen.h";
+  Register(history);
+
+  ScreenKind variables;
+  variables.id = "ui.variables";
+  variables.title = 3405;
+  variables.make = [](const ScreenArgs& a) -> PegThing* {
+    auto* s = new ParametricVariablesScreen(0, 35, a.parent, a.values[0], a.values[1] ? a.values[1] : 100);
+    s->SetOpenFlag(a.openFlag);
+    return s;
+  };
+  variables.count = [] { return ParametricVariablesScreen::GetInstanceCount(); };
+  variables.file = "ui/ParametricVariablesScreen.h";
+  Register(variables);
+
+  ScreenKind temporary;
+  temporary.id = "ui.temporary_variables";
+  temporary.title = 3429;
+  temporary.make = [](const ScreenArgs& a) -> PegThing* { return new TemporaryVariablesScreen(0, 35, a.parent); };
+  temporary.count = [] { return TemporaryVariablesScreen::GetInstanceCount(); };
+  temporary.file = "ui/TemporaryVariablesScreen.h";
+  Register(temporary);
+
+  ScreenKind language;
+  language.id = "ui.language";
+  language.title = 963;
+  language.modal = true;
+  language.make = [](const ScreenArgs& a) -> PegThing* { return new ChangeLanguageScreen(200, 90, a.opener, a.parent); };
+  language.file = "ui/ChangeLanguageScreen.h";
+  Register(language);
+}

@@ -1,0 +1,67 @@
+#include "ui/frame/ScreenRegistry.h"
+
+#include <string>
+
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/MainWindow.h"
+
+namespace {
+
+// Filled at start-up before the GUI thread runs; read on the GUI thread only afterwards.
+std::vector<ScreenKind>& Kinds() {
+  static std::vector<ScreenKind> kinds;
+  return kinds;
+}
+
+}  // namespace
+
+namespace screens {
+
+void Register(const ScreenKind& kind) {
+  for (ScreenKind& k : Kinds())
+    if (std::string_view(k.id) == kind.id) {
+      k = kind;
+      return;
+    }
+  Kinds().push_back(kind);
+}
+
+const ScreenKind* Find(std::string_view id) {
+  for (const ScreenKind& k : Kinds())
+    if (id == k.id) return &k;
+  return nullptr;
+}
+
+const std::vector<ScreenKind>& All() { return Kinds(); }
+
+int32_t LiveCount(std::string_view id) {
+  const ScreenKind* k = Find(id);
+  return k && k->count ? k->count() : 0;
+}
+
+PegThing* Open(std::string_view id, const ScreenArgs& args) {
+  const ScreenKind* k = Find(id);
+  if (!k || k->modal || !k->make) return nullptr;
+  ScreenArgs a = args;
+  if (!a.parent) a.parent = g_MainFrame.GetMainWindow();
+  PegThing* screen = k->make(a);
+  if (!screen) return nullptr;
+  if (a.parent) {
+    a.parent->Add(screen);
+    // The operator's keys go to it; its close gives them back through the frame's registry.
+    g_MainFrame.SetCurrentScreen(screen);
+  }
+  return screen;
+}
+
+SIGNED Run(std::string_view id, const ScreenArgs& args, PegThing* returnTo) {
+  const ScreenKind* k = Find(id);
+  if (!k || !k->modal || !k->make) return 0;
+  auto* window = dynamic_cast<PegWindow*>(k->make(args));
+  if (!window) return 0;
+  const SIGNED result = window->Execute();
+  if (returnTo) g_MainFrame.ShowScreen(returnTo);
+  return result;
+}
+
+}  // namespace screens

@@ -1,0 +1,126 @@
+// The screens of other parts of the interface that the main menu opens: the manual screen in its
+// three forms, the automatic screen, the variables and language screens.
+#include "core/CNC.h"
+#include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/MainWindow.h"
+#include "ui/menu/ServiceScreen.h"
+
+namespace {
+constexpr int32_t kBlank = 651;
+}  // namespace
+
+bool ServiceScreen::IsRunScreenOpen() const { return screens::LiveCount("auto.run") > 0; }
+bool ServiceScreen::IsManualScreenOpen() const { return screens::LiveCount("manual.screen") > 0; }
+
+// The manual screen in one of its forms (values of its registration), kept in `slot`.
+PegThing* ServiceScreen::NewManualScreen(int32_t slot, int32_t unlock, int32_t openLoop, int32_t safetyPage) {
+  m_OpenFlag[slot] = 1;
+  ScreenArgs args;
+  args.parent = m_Parent;
+  args.opener = this;
+  args.openFlag = &m_OpenFlag[slot];
+  args.values[1] = unlock;
+  args.values[2] = 1;
+  args.values[3] = openLoop;
+  args.values[4] = safetyPage;
+  m_Kept[slot] = screens::Open("manual.screen", args);
+  return m_Kept[slot];
+}
+
+// Shows a kept screen again with the redraw message.
+static void ShowAgain(PegThing* screen) {
+  g_MainFrame.ShowScreen(screen);
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CURRENT, screen));
+}
+
+void ServiceScreen::OpenManualScreen() {
+  if (g_CNC.IsEmergency()) return;
+  if (MainFrame::IsAnyIoImageBit0to2() && !MainFrame::IsIoImageBit2()) return;
+  if (IsRunScreenOpen()) return;
+  if (gen::Int(gen::HOMING_BEFORE_MANUAL) != 0 && !plcbit::Flag(g_CNC.Plc(), plcbit::kAxesHomed)) {
+    g_MainFrame.ShowMessageBox(1123, 438, this, PegTextThing::LookupString(kBlank));
+    return;
+  }
+  if (g_MainFrame.CheckWindowLimit(this) || m_ToolPending) return;
+  if (!IsManualScreenOpen() && m_OpenFlag[kManual] == 0) {
+    NewManualScreen(kManual, 0, 0, 0);
+  } else if (m_OpenFlag[kManual] == 1 && m_Kept[kManual]) {
+    ShowAgain(m_Kept[kManual]);
+  }
+}
+
+void ServiceScreen::OpenUnlockManualScreen() {
+  if (g_CNC.IsEmergency() || IsRunScreenOpen() || g_MainFrame.CheckWindowLimit(this) || m_ToolPending) return;
+  if (!IsManualScreenOpen() && m_OpenFlag[kUnlockManual] == 0) {
+    NewManualScreen(kUnlockManual, 1, 0, 0);
+  } else if (m_OpenFlag[kUnlockManual] == 1 && m_Kept[kUnlockManual]) {
+    ShowAgain(m_Kept[kUnlockManual]);
+  }
+}
+
+void ServiceScreen::OpenLimitManualScreen() {
+  if (IsRunScreenOpen() || g_MainFrame.CheckWindowLimit(this) || m_ToolPending) return;
+  if (gen::Int(gen::HOMING_BEFORE_MANUAL) != 0 && !plcbit::Flag(g_CNC.Plc(), plcbit::kAxesHomed)) {
+    g_MainFrame.ShowMessageBox(1123, 438, this, PegTextThing::LookupString(kBlank));
+    return;
+  }
+  if (!GateServiceFunction(m_Password, 1)) return;
+  if (!IsManualScreenOpen() && m_OpenFlag[kLimitManual] == 0) {
+    NewManualScreen(kLimitManual, 0, 0, 1);
+  } else if (m_OpenFlag[kLimitManual] == 1 && m_Kept[kLimitManual]) {
+    ShowAgain(m_Kept[kLimitManual]);
+  }
+}
+
+void ServiceScreen::OpenVariablesScreen(int32_t slot, int32_t first, int32_t end) {
+  if (g_MainFrame.CheckWindowLimit(this)) return;
+  if (screens::LiveCount("ui.variables") == 0 && m_OpenFlag[slot] == 0) {
+    m_OpenFlag[slot] = 1;
+    ScreenArgs args;
+    args.parent = m_Parent;
+    args.opener = this;
+    args.openFlag = &m_OpenFlag[slot];
+    args.values[0] = first;
+    args.values[1] = end;
+    m_Kept[slot] = screens::Open("ui.variables", args);
+  } else if (m_OpenFlag[slot] == 1 && m_Kept[slot]) {
+    g_MainFrame.ShowScreen(m_Kept[slot]);
+  }
+}
+
+void ServiceScreen::OpenTemporaryVariablesScreen() {
+  if (g_MainFrame.CheckWindowLimit(this)) return;
+  if (screens::LiveCount("ui.temporary_variables") == 0) {
+    ScreenArgs args;
+    args.parent = m_Parent;
+    args.opener = this;
+    screens::Open("ui.temporary_variables", args);
+  }
+}
+
+void ServiceScreen::OpenLanguageScreen() {
+  ScreenArgs args;
+  args.parent = m_Parent;
+  args.opener = this;
+  screens::Run("ui.language", args, this);
+}
+
+void ServiceScreen::OnManualMessage(uint16_t type) {
+  switch (type) {
+    case menu::MSG_OPEN_LOOP_MANUAL:
+      if (!IsManualScreenOpen() && m_OpenFlag[kOpenLoopManual] == 0) NewManualScreen(kOpenLoopManual, 0, 1, 0);
+      return;
+    case menu::MSG_OPEN_LOOP_END:
+      EndOpenLoopTest();
+      return;
+    case menu::MSG_HOMED:
+      if (m_MenuId == 0 && plcbit::Flag(g_CNC.Plc(), plcbit::kAxesHomed) &&
+          g_MainFrame.GetCurrentScreen() == this)
+        OpenManualScreen();
+      return;
+    default:
+      return;
+  }
+}

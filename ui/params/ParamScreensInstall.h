@@ -1,0 +1,4 @@
+// The parameter screens into the screen registry (start-up).
+#pragma once
+
+void InstallParamScreens();

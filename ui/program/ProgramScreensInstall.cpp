@@ -1,0 +1,70 @@
+// Program screens. The file manager reads values {drive kind, mode, remember, choose-line} and
+// its root folder from `text`; the editor values {slot, mode, locked} and its file from `path`;
+// the simulation values {first line, last line, mode, reuse the recorded path}, the program's
+// lines from `service` (none: the file), its program (name and file) from `path`, and tells the
+// automatic screen that opened it when it goes.
+#include "ui/program/ProgramScreensInstall.h"
+
+#include "ui/frame/ScreenRegistry.h"
+#include "ui/program/IsoEditorScreen.h"
+#include "ui/program/ProgramScreens.h"
+#include "ui/program/SimulationOpener.h"
+#include "ui/program/SimulationScreen.h"
+
+void InstallProgramScreens() {
+  using namespace screens;
+  constexpr const char* kFile = "ui/program/ProgramScreens.h";
+  RegisterLeast<ToolTableScreen>("program.tool_table", 685, kFile);
+  RegisterLeast<OriginTableScreen>("program.origin_table", 686, kFile);
+
+  ScreenKind ftp;
+  ftp.id = "program.ftp_client";
+  ftp.title = 702;
+  ftp.make = [](const ScreenArgs& a) -> PegThing* {
+    auto* s = new FtpClientScreen(0, 35);
+    s->SetOpenFlag(a.openFlag);
+    return s;
+  };
+  ftp.count = [] { return FtpClientScreen::GetInstanceCount(); };
+  ftp.file = kFile;
+  Register(ftp);
+
+  ScreenKind files;
+  files.id = "program.file_manager";
+  files.title = 689;
+  files.make = [](const ScreenArgs& a) -> PegThing* {
+    auto* s = new FileManagerScreen(0, 35, a.parent, a.values[0], a.values[1], a.text,
+                                    a.openFlag, a.values[2]);
+    if (a.values[3]) s->SetEditAfterChoice();
+    return s;
+  };
+  files.count = [] { return FileManagerScreen::GetInstanceCount(); };
+  files.file = "ui/program/FileManagerScreen.cpp";
+  Register(files);
+
+  ScreenKind editor;
+  editor.id = "program.editor";
+  editor.title = 637;
+  editor.make = [](const ScreenArgs& a) -> PegThing* {
+    auto* s = new IsoEditorScreen(0, 35, a.parent, a.path ? a.path : "", a.values[0] ? a.values[0] : 1, a.values[1]);
+    if (a.values[2] == 1) s->SetSecondPass(1);
+    return s;
+  };
+  editor.count = [] { return IsoEditorScreen::GetInstanceCount(); };
+  editor.file = "ui/program/IsoEditorScreen.h";
+  Register(editor);
+
+  ScreenKind simulation;
+  simulation.id = "program.simulation";
+  simulation.title = 640;
+  simulation.make = [](const ScreenArgs& a) -> PegThing* {
+    auto* s = new SimulationScreen(0, 35, a.parent, dynamic_cast<SimulationOpener*>(a.opener),
+                                   static_cast<const std::deque<char*>*>(a.service), a.values[0], a.values[1],
+                                   a.path, a.path, a.values[2]);
+    s->SetReusePath(static_cast<uint8_t>(a.values[3]));
+    return s;
+  };
+  simulation.count = [] { return SimulationScreen::GetInstanceCount(); };
+  simulation.file = "ui/program/SimulationScreen.h";
+  Register(simulation);
+}

@@ -1,0 +1,4 @@
+// The program screens into the screen registry (start-up).
+#pragma once
+
+void InstallProgramScreens();

@@ -1,0 +1,3 @@
+#include "ui/program/graphics/GraphicOptions.h"
+
+GraphicOptions g_GraphicOptions;

@@ -1,0 +1,355 @@
+#include "ui/program/graphics/GraphicViewport.h"
+
+#include <cmath>
+#include <thread>
+
+#include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
+#include "platform/gui/PegScreen.h"
+#include "platform/gui/PegThing.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/program/graphics/ViewTransform.h"
+
+namespace {
+constexpr double kScreenWidth = 800.0;
+constexpr double kScreenHeight = 600.0;
+constexpr int32_t kTop = 35;  // the graphic windows begin below the title band
+
+bool Outside(double x1, double y1, double x2, double y2) {
+  return (x1 < 0 && x2 < 0) || (x1 > kScreenWidth && x2 > kScreenWidth) || (y1 < 0 && y2 < 0) ||
+         (y1 > kScreenHeight && y2 > kScreenHeight);
+}
+
+// Moves one end of a sloped line onto the screen's borders, left, top, right, bottom in turn.
+void ClipEnd(double& x, double& y, double m, double k) {
+  if (x < 0) {
+    y -= x * m;
+    x = 0;
+  }
+  if (y < 0) {
+    x -= y * k;
+    y = 0;
+  }
+  if (x > kScreenWidth) {
+    y -= (x - kScreenWidth) * m;
+    x = kScreenWidth;
+  }
+  if (y > kScreenHeight) {
+    x -= (y - kScreenHeight) * k;
+    y = kScreenHeight;
+  }
+}
+
+double Clamp(double v, double hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
+
+// Screen lines clipped in floating point; false when nothing of the line is on the screen.
+bool ClipToScreen(double& x1, double& y1, double& x2, double& y2) {
+  if (Outside(x1, y1, x2, y2)) return false;
+  const double dx = x2 - x1;
+  const double dy = y2 - y1;
+  if (dx != 0 && dy != 0) {
+    const double m = dy / dx;
+    const double k = dx / dy;
+    ClipEnd(x1, y1, m, k);
+    ClipEnd(x2, y2, m, k);
+  } else {
+    if (dx == 0) {
+      y1 = Clamp(y1, kScreenHeight);
+      y2 = Clamp(y2, kScreenHeight);
+    }
+    if (dy == 0) {
+      x1 = Clamp(x1, kScreenWidth);
+      x2 = Clamp(x2, kScreenWidth);
+    }
+  }
+  return !Outside(x1, y1, x2, y2);
+}
+}  // namespace
+
+GraphicViewport::GraphicViewport(PegThing* window, int32_t width, int32_t height)
+    : m_Window(window), m_Width(width), m_Height(height) {
+  for (int i = 0; i < 360; ++i) {
+    m_Cos[i] = std::cos(i * ViewTransform::kPi / 180.0);
+    m_Sin[i] = std::sin(i * ViewTransform::kPi / 180.0);
+  }
+}
+
+void GraphicViewport::Begin() {
+  gui::Screen()->BeginDraw(m_Window);
+  if (m_Window) m_Window->Invalidate();
+}
+
+void GraphicViewport::End() { gui::Screen()->EndDraw(); }
+
+void GraphicViewport::Clear() {
+  Begin();
+  gui::Screen()->Rectangle(m_Window, PegRect(0, kTop, m_Width, m_Height + kTop),
+                           PegColor(PegColorBlack, PegColorBlack, CF_FILL));
+  End();
+}
+
+void GraphicViewport::ClearRect(double left, double top, double right, double bottom) {
+  Begin();
+  gui::Screen()->Rectangle(m_Window,
+                           PegRect(static_cast<int>(left), static_cast<int>(top),
+                                   static_cast<int>(right), static_cast<int>(bottom)),
+                           PegColor(PegColorBlack, PegColorBlack, CF_FILL));
+  End();
+}
+
+void GraphicViewport::FillBox(double x1, double y1, double x2, double y2, const ViewTransform& vt,
+                              int32_t flag, int32_t mode) {
+  double z1 = 0, z2 = 0;
+  ApplyMirror(x1, y1, z1);
+  ApplyMirror(x2, y2, z2);
+  vt.TransformPoint(x1, y1, z1, true);
+  vt.TransformPoint(x2, y2, z2, true);
+  const double ox = vt.GetScreenOriginX();
+  // Without flag and mode the left edge is the transformed value itself, as the plots expect.
+  const int left = (flag != 0 || mode == 1) ? static_cast<int>(ox + x1 + 1) : static_cast<int>(x1);
+  const int right = static_cast<int>(ox + x2 + 1);
+  // The rectangle's rows are 16-bit: the bottom stops at the screen, which clips it anyway.
+  Begin();
+  gui::Screen()->Rectangle(m_Window, PegRect(left, kTop, right, static_cast<int>(kScreenHeight)),
+                           PegColor(PegColorBlack, PegColorBlack, CF_FILL));
+  End();
+}
+
+void GraphicViewport::DrawText(PegPoint where, const PEGCHAR* text, PegColor color, PegFont* font,
+                               int32_t count) {
+  Begin();
+  gui::Screen()->DrawText(m_Window, where, text, color, font, count);
+  End();
+}
+
+void GraphicViewport::DrawPlainLine(double x1, double y1, double x2, double y2,
+                                    const PegColor& color) {
+  if (!ClipToScreen(x1, y1, x2, y2)) return;
+  gui::Screen()->Line(m_Window, static_cast<int>(x1), static_cast<int>(y1),
+                      static_cast<int>(x2), static_cast<int>(y2), color,
+                      color.uFlags & CF_XOR ? 1 : m_LineWidth);
+}
+
+void GraphicViewport::DrawLine2D(double x1, double y1, double x2, double y2, int32_t motionType) {
+  m_LinesAsked.fetch_add(1, std::memory_order_relaxed);
+  if (!ClipToScreen(x1, y1, x2, y2)) return;
+  const UCHAR c = ColorOfMotionType(motionType);
+  Begin();
+  gui::Screen()->Line(m_Window, static_cast<int>(x1), static_cast<int>(y1),
+                      static_cast<int>(x2), static_cast<int>(y2), PegColor(c, c), m_LineWidth);
+  End();
+}
+
+void GraphicViewport::ToScreen(double x, double y, double z, const ViewTransform& vt, double& px,
+                               double& py) const {
+  ApplyMirror(x, y, z);
+  vt.TransformPoint(x, y, z, true);
+  px = vt.GetScreenOriginX() + x;
+  py = vt.GetScreenOriginY() - y;
+}
+
+void GraphicViewport::DrawSegment3D(double x1, double y1, double z1, double x2, double y2,
+                                    double z2, int32_t motionType, const ViewTransform& vt) {
+  double px1, py1, px2, py2;
+  ToScreen(x1, y1, z1, vt, px1, py1);
+  ToScreen(x2, y2, z2, vt, px2, py2);
+  DrawLine2D(px1, py1, px2, py2, motionType);
+}
+
+UCHAR GraphicViewport::ColorOfMotionType(int32_t motionType) const {
+  const bool toolColors = g_MainFrame.GetToolColorTable().enabled == 1;
+  switch (motionType) {
+    case 0:
+    case 19:
+      return PegColorWhite;
+    case 1:
+    case 12:
+    case 14:
+      return 9;
+    case 2:
+      return toolColors ? ToolColor() : 9;
+    case 3:
+      return PegColorDarkCyan;
+    case 4:
+    case 5:
+      return 87;
+    case 6:
+      return PegColorDarkBlue;
+    case 7:
+      return toolColors ? ToolColor() : PegColorDarkBlue;
+    case 8:
+      return 82;
+    case 9:
+      return PegColorYellow;
+    case 10:
+      return PegColorDarkMagenta;
+    case 11:
+    case 17:
+      return PegColorLightGray;
+    case 13:
+      return PegColorCyan;
+    case 15:
+      return 168;
+    case 16:
+    case 20:
+      return 51;
+    case 18:
+      return 195;
+    case 21:
+      return toolColors ? ToolColor() : 82;
+    case 22:
+      return PegColorDarkRed;
+    case 23:
+      return 75;
+    default:
+      return PegColorWhite;  // no colour of its own: drawn, and visible
+  }
+}
+
+UCHAR GraphicViewport::ToolColor() const {
+  int32_t t;
+  {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    t = m_T;
+  }
+  const MainFrame::ToolColorTable& table = g_MainFrame.GetToolColorTable();
+  for (int k = 0; k < MainFrame::kToolColors; ++k)
+    if (table.tool[k] == t) return static_cast<UCHAR>(table.color[k]);
+  return 9;
+}
+
+void GraphicViewport::ApplyMirror(double& x, double& y, double& z) const {
+  if (m_MirrorX) x = -x;
+  if (m_MirrorY) y = -y;
+  if (m_MirrorZ) z = -z;
+}
+
+void GraphicViewport::SelectAxisX() { m_SelectedX = 1, m_SelectedY = 0, m_SelectedZ = 0; }
+void GraphicViewport::SelectAxisY() { m_SelectedX = 0, m_SelectedY = 1, m_SelectedZ = 0; }
+void GraphicViewport::SelectAxisZ() { m_SelectedX = 0, m_SelectedY = 0, m_SelectedZ = 1; }
+
+void GraphicViewport::ToggleMirrorOfSelectedAxis() {
+  if (m_SelectedX)
+    m_MirrorX ^= 1;
+  else if (m_SelectedY)
+    m_MirrorY ^= 1;
+  else if (m_SelectedZ)
+    m_MirrorZ ^= 1;
+}
+
+void GraphicViewport::SetAnimationFeed(double feed, int32_t percent) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_AnimationFeed = feed;
+  m_AnimationPercent = percent;
+}
+double GraphicViewport::GetAnimationFeed() const {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  return m_AnimationFeed;
+}
+int32_t GraphicViewport::GetAnimationPercent() const {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  return m_AnimationPercent;
+}
+
+void GraphicViewport::SetAnimation(uint8_t on) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_AnimationOn = on;
+  if (on == 0)
+    m_Continue = 0;
+  else
+    m_MarkerReset = 1;
+}
+uint8_t GraphicViewport::IsAnimationOn() const {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  return m_AnimationOn;
+}
+void GraphicViewport::SetContinue(uint8_t value) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_Continue = value;
+}
+uint8_t GraphicViewport::GetContinue() const {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  return m_Continue;
+}
+void GraphicViewport::SetFinishedDrawingMode(uint8_t value) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_FinishedDrawingMode = value;
+}
+uint8_t GraphicViewport::GetFinishedDrawingMode() const {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  return m_FinishedDrawingMode;
+}
+void GraphicViewport::SetProgrammedProfileMode(uint8_t value) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_ProgrammedProfileMode = value;
+}
+uint8_t GraphicViewport::GetProgrammedProfileMode() const {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  return m_ProgrammedProfileMode;
+}
+
+bool GraphicViewport::IsAnimating() const {
+  return IsAnimationOn() == 1 && GetFinishedDrawingMode() == 0 && GetProgrammedProfileMode() == 0;
+}
+
+void GraphicViewport::SetCurrentPoint(double x, double y, double z) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_CurX = x;
+  m_CurY = y;
+  m_CurZ = z;
+}
+void GraphicViewport::SetToolNumber(int32_t t) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_T = t;
+}
+void GraphicViewport::SetRadiusCorrector(int32_t d) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_D = d;
+}
+void GraphicViewport::SetLengthCorrector(int32_t h) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_H = h;
+}
+void GraphicViewport::SetFeed(double f) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_F = f;
+}
+void GraphicViewport::SetSpindleSpeed(double s) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_S = s;
+}
+
+GraphicViewport::Status* GraphicViewport::GetStatus(Status* out) const {
+  // Diameter axes of the graphic channel's plane show doubled, as the panels do.
+  bool doubleX = false, doubleY = false;
+  if (gen::Bit(gen::ISO_OPTIONS, gen::kIsoDiameterGraphics)) {
+    IsoChannel& graph = g_CNC.Iso().Channel(3);
+    const int32_t mx = graph.GetMachineAxis(graph.GetPlaneAxis1());
+    const int32_t my = graph.GetMachineAxis(graph.GetPlaneAxis2());
+    doubleX = mx >= 0 && axp::Get(mx, axp::DIAMETER) != 0;
+    doubleY = my >= 0 && axp::Get(my, axp::DIAMETER) != 0;
+  }
+  std::lock_guard<std::mutex> lock(m_Lock);
+  out->x = doubleX ? 2 * m_CurX : m_CurX;
+  out->y = doubleY ? 2 * m_CurY : m_CurY;
+  out->z = m_CurZ;
+  out->percent = m_AnimationPercent;
+  out->t = m_T;
+  out->d = m_D;
+  out->h = m_H;
+  out->f = m_F;
+  out->s = m_S;
+  return out;
+}
+
+void GraphicViewport::WaitStep(int32_t ms) {
+  const int32_t start = g_CNC.GetTimeMs();
+  while (IsAnimationOn() != 0) {
+    // The low 32 bits as a signed difference: the wait survives the wrap of the time base.
+    const int32_t elapsed =
+        static_cast<int32_t>(static_cast<uint32_t>(g_CNC.GetTimeMs()) - static_cast<uint32_t>(start));
+    if (elapsed >= ms) break;
+    std::this_thread::yield();
+  }
+}

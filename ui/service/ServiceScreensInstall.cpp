@@ -1,0 +1,39 @@
+// Test screens: (parent) only; the system screen shows the FTP server handed as `service`.
+#include "ui/service/ServiceScreensInstall.h"
+
+#include "ui/frame/ScreenRegistry.h"
+#include "ui/service/TestScreens.h"
+
+void InstallServiceScreens() {
+  using namespace screens;
+  constexpr const char* kFile = "ui/service/TestScreens.h";
+  RegisterLeast<KeyboardTestScreen>("service.keyboard", 3402, kFile);
+  RegisterLeast<EncoderTestScreen>("service.encoder", 3418, kFile);
+  RegisterLeast<AnalogInputTestScreen>("service.analog_in", 3413, kFile);
+  RegisterLeast<AnalogOutputTestScreen>("service.analog_out", 3414, kFile, 1);
+  RegisterLeast<JogTestScreen>("service.jog", 3401, kFile);
+  RegisterLeast<HandwheelTestScreen>("service.handwheel", 3427, kFile);
+  RegisterLeast<PlcTestScreen>("service.plc", 3425, kFile);
+  RegisterLeast<DigitalIoTestScreen>("service.digital_io", 3422, kFile);
+  RegisterLeast<FlagTestScreen>("service.flag", 3419, kFile);
+  RegisterLeast<FmdTestScreen>("service.fmd", 3420, kFile);
+  RegisterLeast<TimerTestScreen>("service.timer", 3426, kFile);
+  RegisterLeast<MFunctionTestScreen>("service.m_functions", 3421, kFile);
+  RegisterLeast<CanDeviceTestScreen>("service.can", 3417, kFile);
+  RegisterLeast<MlinkTestScreen>("service.mlink", 3424, kFile);
+
+  ScreenKind system;
+  system.id = "service.system";
+  system.title = 3411;
+  system.make = [](const ScreenArgs& a) -> PegThing* {
+    auto* s = new SystemDiagnosticsScreen(0, 35, a.parent, static_cast<FtpServer*>(a.service));
+    s->SetOpenFlag(a.openFlag);
+    return s;
+  };
+  system.count = [] { return SystemDiagnosticsScreen::GetInstanceCount(); };
+  system.file = kFile;
+  Register(system);
+
+  RegisterModal<GeneralDataScreen, 100, 80>("service.general_data", 1053, kFile);
+  RegisterModal<VersionInfoScreen, 200, 140>("service.version", 1111, kFile);
+}
