@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/menu/MenuMessages.h"
@@ -22,11 +24,13 @@ constexpr uint16_t kMsgOverwrite = 0x27;
 constexpr uint16_t kMsgNameAnswer = 0x400A;
 constexpr uint16_t kMsgFindAnswer = 0x401E;
 constexpr uint16_t kMsgGotoLine = 0x4023;
+constexpr uint16_t kMsgCheckProgress = 0x401D;
 constexpr int32_t kConfirmed = 1002;
 constexpr int32_t kCancelled = 1003;
 constexpr int kF2 = gui::KEY_F1 + 1;
 constexpr int kF3 = gui::KEY_F1 + 2;
 constexpr int kF5 = gui::KEY_F1 + 4;
+constexpr int kF6 = gui::KEY_F1 + 5;
 constexpr int kF10 = gui::KEY_F1 + 9;
 constexpr int kF11 = gui::KEY_F1 + 10;
 constexpr const char* kUntitled = "\\UNTITLED.TXT";
@@ -37,26 +41,16 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// G numbers whose restart takes no quick macro window.
-bool RestartsWithoutMacroWindow(int32_t g) {
-  static constexpr int32_t kPlain[] = {74,  76,  84,  85,  86,  87,  88,  89,  101, 102, 151, 168,
-                                       177, 178, 182, 184, 194, 262, 264, 266, 267, 268, 269, 272,
-                                       277, 281, 283, 284, 285, 286, 291, 293, 294, 295, 296, 299};
-  if (g < 0 || g >= 500) return true;
-  for (int32_t p : kPlain)
-    if (p == g) return true;
-  return false;
-}
-
-// The first canned-cycle G word of a line without blanks, or -1.
-int32_t CannedCycleOf(const char* text) {
-  for (const char* p = std::strchr(text, 'G'); p; p = std::strchr(p + 1, 'G')) {
+// The G words of a line without blanks, left to right, each cut to a whole number (G81.1 is 81).
+std::vector<int32_t> GWords(const std::string& text) {
+  std::vector<int32_t> words;
+  for (size_t at = text.find('G'); at != std::string::npos; at = text.find('G', at + 1)) {
+    const char* start = text.c_str() + at + 1;
     char* end = nullptr;
-    double g = std::strtod(p + 1, &end);
-    if (end == p + 1) continue;
-    if (MainFrame::IsCannedCycleG(static_cast<int32_t>(g))) return static_cast<int32_t>(g);
+    double g = std::strtod(start, &end);
+    if (end != start) words.push_back(static_cast<int32_t>(g));
   }
-  return -1;
+  return words;
 }
 }  // namespace
 
@@ -99,6 +93,11 @@ IsoEditorScreen::IsoEditorScreen(int x, int y, PegThing* owner, const char* path
     Add(field);
   }
 
+  // Shown only while a syntax check runs.
+  m_ProgressBar = new PegProgressBar(PegRect(x + 200, y + 232, x + 599, y + 261), 0x1102, 0, 100, 10);
+  Add(m_ProgressBar);
+  Remove(m_ProgressBar, false);
+
   m_TimerId = static_cast<uint16_t>(++s_Instances);
   IsoChannel& channel = g_CNC.Iso().Channel(1);
   for (int32_t k = 0; k < 8; ++k) {
@@ -109,6 +108,13 @@ IsoEditorScreen::IsoEditorScreen(int x, int y, PegThing* owner, const char* path
 
 // The frame's slot is free again once the editor is gone; a line choice goes to the main menu.
 IsoEditorScreen::~IsoEditorScreen() {
+  if (m_CheckRequested) {
+    // The graphic channel reports to this window: it must be done before the window goes.
+    IsoChannel& graphic = g_CNC.Iso().Channel(CH_GRAPHIC);
+    graphic.StopGraphCompile();
+    for (int k = 0; k < 5000 && graphic.IsProgramActive(); ++k) Sleep(1);
+  }
+  if (m_ProgressBar && m_ProgressBar->Parent() != this) delete m_ProgressBar;
   --s_Instances;
   g_MainFrame.ReleaseEditorSlot(m_Slot);
   for (char* line : m_Lines) std::free(line);
@@ -163,6 +169,9 @@ SIGNED IsoEditorScreen::Message(const PegMessage& mesg) {
       }
       Redraw();
       break;
+    case kMsgCheckProgress:
+      OnCheckProgress(mesg.iData, mesg.lData);
+      break;
     case kMsgGotoLine:
       StopBlink();
       GotoLine();
@@ -213,6 +222,7 @@ void IsoEditorScreen::OnShow() {
 // ---- Keys ----------------------------------------------------------------------------------
 
 void IsoEditorScreen::OnKey(int key, int32_t modifiers) {
+  if (m_CheckRunning) return;
   if (key == kF11) {
     g_MainFrame.SwitchToNextScreen(this);
     return;
@@ -231,6 +241,10 @@ void IsoEditorScreen::OnKey(int key, int32_t modifiers) {
       break;
     case kF3: Search(); break;
     case kF5: DeleteLines(); break;
+    case kF6:
+      StartCheck();
+      if (m_CheckRunning) return;  // the cursor rests until the check ends
+      break;
     case gui::KEY_F9: SaveAndExit(); break;
     case kF10: g_MainFrame.SetMainMenuSoftKeys(); return;
     case gui::KEY_ESC: EscapeKey(); break;
@@ -293,8 +307,7 @@ void IsoEditorScreen::ChooseRestartLine() {
   CNC::RemoveBlanks(text);
   // The quick macro window of a machining-macro restart is not part of this editor yet: every
   // restart on a call line goes on without it.
-  if (!m_SecondPass && CannedCycleOf(text) >= 0) g_MainFrame.SetMainMenuValue(0);
-  (void)RestartsWithoutMacroWindow;
+  if (!m_SecondPass && IsMacroCallLine(text, true)) g_MainFrame.SetMainMenuValue(0);
   g_MainFrame.ResetRestartSubLine();
   if (std::strncmp(text, "M98P", 4) == 0) {
     char number[21] = "0";
@@ -307,6 +320,23 @@ void IsoEditorScreen::ChooseRestartLine() {
   }
   if (!std::strstr(text, "M98P") && m_SecondPass) return;
   Close();
+}
+
+bool IsoEditorScreen::IsMacroCallLine(const char* text, bool cannedFirst) {
+  std::string plain;
+  for (const char* c = text; c && *c; ++c)
+    if (*c != ' ') plain += *c;
+  const std::vector<int32_t> words = GWords(plain);
+  if (cannedFirst)
+    for (int32_t g : words)
+      if (MainFrame::IsCannedCycleG(g)) {
+        m_MacroG = g;
+        return true;
+      }
+  if (words.empty()) return false;
+  const bool usable = g_MainFrame.GetMacroForms().IsMacroUsable(words.front());
+  m_MacroG = usable ? words.front() : -1;
+  return usable;
 }
 
 void IsoEditorScreen::DeriveNamePart() {

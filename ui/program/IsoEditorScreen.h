@@ -14,6 +14,7 @@
 #include "platform/gui/gui.h"
 
 class PegPrompt;
+class PegProgressBar;
 class PegVScroll;
 
 class IsoEditorScreen : public PegWindow {
@@ -35,6 +36,12 @@ class IsoEditorScreen : public PegWindow {
   int32_t GetSlot() const { return m_Slot; }
   int32_t GetMode() const { return m_Mode; }
   void SetGotoLine(int32_t line) { m_GotoLine = line; }
+  // Whether a line calls a machining macro (or, with `cannedFirst`, a canned cycle, found
+  // anywhere in the line); keeps the G number found (GetMacroG), -1 when it has no form.
+  bool IsMacroCallLine(const char* text, bool cannedFirst);
+  int32_t GetMacroG() const { return m_MacroG; }
+  // The syntax check on the graphic channel has been started and has not ended.
+  bool IsChecking() const { return m_CheckRequested != 0; }
 
   // The text as it stands (tests and the screens that read it).
   int32_t GetLineCount() const { return static_cast<int32_t>(m_Lines.size()); }
@@ -111,6 +118,14 @@ class IsoEditorScreen : public PegWindow {
   void ShowStatus();
   void SoftKeys();
 
+  // ---- Syntax check (IsoEditorScreen_Check.cpp) ----
+  void StartCheck();
+  void OnCheckProgress(int32_t code, int32_t value);
+  std::wstring ErrorLineText();
+  void ShowProgressBar();
+  void HideProgressBar();
+  void EndCheckWithoutMove();
+
   // ---- Screen (IsoEditorScreen.cpp) ----
   void OnShow();
   void OnKey(int key, int32_t modifiers);
@@ -144,6 +159,11 @@ class IsoEditorScreen : public PegWindow {
   uint8_t m_BlinkPhase = 1;
   uint8_t m_Marking = 0;
   bool m_Shown = false;
+  uint8_t m_CheckRequested = 0;
+  uint8_t m_CheckRunning = 0;  // every key is ignored meanwhile
+  uint8_t m_ErrorHere = 0;     // the error lies in this text: the cursor goes to it
+  int32_t m_MacroG = -1;
+  PegProgressBar* m_ProgressBar = nullptr;
 
   std::deque<char*> m_Lines;
   int32_t m_CurLine = 0;

@@ -1,11 +1,14 @@
 // The ISO program editor, driven by key messages on the headless screen: loading and saving,
 // the editing keys, the clipboard, search, the character grid and its colours, the cursor
 // blink on the kit's timer, and the ways out (save, cancel, overwrite, failures).
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/params/GeneralParams.h"
+#include "cycles/MachiningCycles.h"
+#include "iso/IsoChannel.h"
 #include "platform/kernel/files.h"
 #include "tests/ui/ScreenFixture.h"
 #include "ui/dialogs/FindDialog.h"
@@ -51,6 +54,11 @@ class IsoEditor : public ScreenFixture {
   }
   static void Type(const std::string& text) {
     for (char c : text) Key(static_cast<unsigned char>(c));
+  }
+  static std::string GetLineOf(const std::string& text, int index) {
+    size_t at = 0;
+    for (int k = 0; k < index; ++k) at = text.find('\n', at) + 1;
+    return text.substr(at, text.find('\n', at) + 1 - at);
   }
   static std::vector<std::string> Lines(const IsoEditorScreen* e) {
     std::vector<std::string> out;
@@ -120,6 +128,35 @@ class IsoEditor : public ScreenFixture {
     int n = 0;
     for (UCHAR u : cell) n += u == color;
     return n;
+  }
+
+  // F6 with `during` queued behind it (they arrive while the check runs), then everything up to
+  // the check's end: the graphic channel's compile and run are waited for, each message box is
+  // recorded and closed.
+  std::vector<std::wstring> CheckSyntax(IsoEditorScreen* e, const std::vector<int>& during = {}) {
+    std::vector<std::wstring> boxes;
+    PegThing* last = nullptr;
+    int looks = 0;
+    IsoChannel& graphic = g_CNC.Iso().Channel(CH_GRAPHIC);
+    std::unique_ptr<Probe> probe;
+    probe = std::make_unique<Probe>([&] {
+      PegThing* front = FrontWindow();
+      if (dynamic_cast<MessageBox*>(front) && front != last) {
+        last = front;
+        boxes.push_back(Describe(front));
+        QueueKey(gui::KEY_ESC);
+      }
+      if (!e->IsChecking() || ++looks > 1000) return;
+      graphic.WaitCompileThread();
+      for (int k = 0; k < 100000 && graphic.IsProgramActive(); ++k) std::this_thread::sleep_for(std::chrono::microseconds(50));
+      probe->Queue();
+    });
+    QueueKey(gui::KEY_F1 + 5);
+    for (int k : during) QueueKey(k);
+    probe->Queue();
+    Run();
+    EXPECT_FALSE(e->IsChecking());
+    return boxes;
   }
 
   std::vector<std::unique_ptr<Probe>> probes;
@@ -428,6 +465,57 @@ TEST_F(IsoEditor, RestartChoiceOnASubProgramCallAsksForItsLine) {
   EXPECT_EQ(g_MainFrame.GetRestartSubLine(), 7);
   Run();
   EXPECT_EQ(menu.answers, std::vector<int32_t>{1});
+}
+
+// F6 checks the text as it stands on the graphic channel. A faulty line of the text is named
+// and the cursor goes to it, at the top of the area; one in a called program is only named; a
+// machining-macro call names its faulty parameter too. Keys wait for the check's end.
+TEST_F(IsoEditor, SyntaxCheckNamesTheFaultyLine) {
+  IsoFixture::Open(CH_GRAPHIC, 1);  // the graphic channel and the cycles as the machine sets them up
+  InstallMachiningCycles();
+  std::string eleven;
+  for (int k = 1; k <= 11; ++k) eleven += "G1 X" + std::to_string(k) + " F100\n";
+  WriteBytes("C:\\ISO\\TORCALL\\P7", "G1 X1 F100\nG1 X2\nM98 P404\nM99\n");
+  const std::string macro = "G175.11311 X0 Y0 R5 X10 A350 A10 Z5 Z0 Z-2 Z2 F50 T1 D1 F200 S100 X0 T0 D0 F0 S0 X0 Z0";
+  ASSERT_TRUE(g_MainFrame.GetMacroForms().IsMacroUsable(175));
+  struct Case {
+    std::string text;
+    std::wstring box;       // empty: no box
+    int32_t cursorLine;     // where the cursor stands afterwards
+  } cases[] = {
+      {eleven + "XX5\nM30\n", Box(502) + L"Line No.: 12", 11},
+      {"G1 X1 F100\nM98 P7\nM30\n", Box(502) + L"Line No.: 3", 1},
+      {"G1 X1 F100\nG1 X2\nG1 X3\nG1 X4\nG1 X5\nG1 X6\n" + macro + "\nM30\n", Box(374) + L"Line No.: 7PAR No. 3", 6},
+      {eleven + "M30\n", L"", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    IsoEditorScreen* e = OpenWith("C:\\ISO\\CHK.ISO", c.text);
+    ASSERT_NE(e, nullptr);
+    Key(gui::KEY_DOWN);
+    Type("Q");  // a change of the text, not of the file: the check reads the text
+    Key(gui::KEY_BACKSPACE);
+    const std::vector<std::wstring> boxes = CheckSyntax(e, {gui::KEY_ESC, gui::KEY_DOWN, 'X', gui::KEY_F1 + 5, gui::KEY_F1 + 10});
+    EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.box});
+    ASSERT_EQ(Editor(), e);  // Esc during the check did not close it
+    EXPECT_EQ(e->GetCursorLine(), c.cursorLine);
+    if (c.cursorLine != 1) {
+      EXPECT_EQ(e->GetCursorRow(), 0);
+    }
+    EXPECT_EQ(Lines(e)[1], std::string(GetLineOf(c.text, 1)));  // nothing typed during the check
+    PegThing* focus = Pm()->GetInputFocus();
+    EXPECT_TRUE(focus == e || e->IsAncestorOf(focus));
+    Answering(gui::KEY_ESC, {{gui::KEY_ESC}});
+    ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  }
+}
+
+// F6 on a new, empty text starts nothing.
+TEST_F(IsoEditor, SyntaxCheckOfAnEmptyTextDoesNothing) {
+  IsoEditorScreen* e = Open(L"C:\\ISO\\UNTITLED.TXT", 7);
+  ASSERT_NE(e, nullptr);
+  Key(gui::KEY_F1 + 5);
+  EXPECT_FALSE(e->IsChecking());
 }
 
 }  // namespace
