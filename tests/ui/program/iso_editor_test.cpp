@@ -116,12 +116,41 @@ class IsoEditor : public ScreenFixture {
   }
   static std::wstring Box(int textId) { return LS(textId) + L" "; }
 
+  // The screen as the frame's bitmap capture writes it (an 8-bit Windows bitmap, rows bottom
+  // up): its palette indexes by pixel.
+  struct Shot {
+    int width = 0, height = 0;
+    std::vector<UCHAR> pixels;  // top row first
+    UCHAR At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+  };
+  Shot Capture() {
+    EXPECT_TRUE(g_MainFrame.SaveScreenBitmap("C:\\TEMP\\EDITOR.BMP"));
+    const std::string b = Bytes("C:\\TEMP\\EDITOR.BMP");
+    auto u32 = [&](size_t at) {
+      return uint32_t(UCHAR(b[at])) | uint32_t(UCHAR(b[at + 1])) << 8 | uint32_t(UCHAR(b[at + 2])) << 16 |
+             uint32_t(UCHAR(b[at + 3])) << 24;
+    };
+    Shot shot;
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || UCHAR(b[28]) != 8) {
+      ADD_FAILURE() << "not an 8-bit bitmap";
+      return shot;
+    }
+    shot.width = int(u32(18));
+    shot.height = int(u32(22));
+    const size_t offset = u32(10), stride = (size_t(shot.width) + 3) / 4 * 4;
+    shot.pixels.resize(size_t(shot.width) * size_t(shot.height));
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x)
+        shot.pixels[size_t(y) * size_t(shot.width) + size_t(x)] =
+            UCHAR(b[offset + size_t(shot.height - 1 - y) * stride + size_t(x)]);
+    return shot;
+  }
   // The pixels of one cell of the text area, as palette indexes.
-  static std::vector<UCHAR> Cell(const IsoEditorScreen* e, int c, int r) {
+  static std::vector<UCHAR> Cell(const Shot& shot, const IsoEditorScreen* e, int c, int r) {
     PegPoint p = e->CellOrigin(c, r);
     std::vector<UCHAR> out;
     for (int y = p.y; y < p.y + e->GetCellHeight(); ++y)
-      for (int x = p.x; x < p.x + e->GetCellWidth(); ++x) out.push_back(gui::Screen()->GetPixel(x, y));
+      for (int x = p.x; x < p.x + e->GetCellWidth(); ++x) out.push_back(shot.At(x, y));
     return out;
   }
   static int Count(const std::vector<UCHAR>& cell, UCHAR color) {
@@ -308,6 +337,10 @@ TEST_F(IsoEditor, GridShowsLineEndsAndSyntaxColours) {
   Key(gui::KEY_DOWN);
   Key(gui::KEY_DOWN);  // the cursor on M30, away from the cells looked at
   Key(gui::KEY_F1);    // M30 marked
+  const Shot shot = Capture();
+  ASSERT_EQ(shot.width, 800);
+  ASSERT_EQ(shot.height, 600);
+  auto Cell = [&](const IsoEditorScreen* editor, int c, int r) { return IsoEditor::Cell(shot, editor, c, r); };
   const std::vector<UCHAR> semicolon = Cell(e, 1, 2);  // a typed ";"
   EXPECT_GT(Count(semicolon, PegColorBlack), 0);
   for (auto [c, r] : {std::pair{12, 0}, {4, 1}, {2, 2}, {57, 4}}) EXPECT_EQ(Cell(e, c, r), semicolon) << c << "," << r;
@@ -332,7 +365,10 @@ TEST_F(IsoEditor, GridShowsLineEndsAndSyntaxColours) {
   EXPECT_EQ(Count(marked, PegColorWhite), 0);
   // Rows past the grid stay white.
   PegPoint below = e->CellOrigin(0, 17);
-  EXPECT_EQ(CountColor(PegRect(below.x, below.y, below.x + 750, e->mReal.wTop + 484), PegColorBlack), 0);
+  int black = 0;
+  for (int y = below.y; y <= e->mReal.wTop + 484; ++y)
+    for (int x = below.x; x <= below.x + 750; ++x) black += shot.At(x, y) == PegColorBlack;
+  EXPECT_EQ(black, 0);
 }
 
 // The cursor cell alternates between inverse and its own colours every quarter second of the
@@ -340,7 +376,10 @@ TEST_F(IsoEditor, GridShowsLineEndsAndSyntaxColours) {
 TEST_F(IsoEditor, CursorBlinksEachQuarterSecond) {
   IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "M30\n");
   ASSERT_NE(e, nullptr);
-  auto inverse = [&] { return Count(Cell(e, 0, 0), PegColorBlack) > Count(Cell(e, 0, 0), PegColorWhite); };
+  auto inverse = [&] {
+    const std::vector<UCHAR> cell = Cell(Capture(), e, 0, 0);
+    return Count(cell, PegColorBlack) > Count(cell, PegColorWhite);
+  };
   EXPECT_TRUE(inverse());
   const int64_t quarter = int64_t(gui::TICKS_PER_SECOND / 4) * gui::TIMER_PERIOD_MS * 1000;
   std::vector<bool> phases;
@@ -465,6 +504,44 @@ TEST_F(IsoEditor, RestartChoiceOnASubProgramCallAsksForItsLine) {
   EXPECT_EQ(g_MainFrame.GetRestartSubLine(), 7);
   Run();
   EXPECT_EQ(menu.answers, std::vector<int32_t>{1});
+}
+
+// Restart-line choice: F9 hands the main menu the cursor's line, Esc -1. In the menu's second
+// pass only a sub-program call closes the choice: any other line keeps it open.
+TEST_F(IsoEditor, RestartChoicePostsTheLineToTheMainMenu) {
+  MenuStandIn menu;
+  WriteBytes("C:\\ISO\\R.ISO", "G0 X0\nG0 X1\nM30\n");
+  g_MainFrame.SetLastOpenFile(L"C:\\ISO\\R.ISO");
+  struct Case {
+    uint8_t secondPass;
+    std::vector<int> keys;
+    bool stays;
+    std::vector<int32_t> answers;
+  } cases[] = {
+      {0, {gui::KEY_DOWN, gui::KEY_F9}, false, {1}},
+      {0, {gui::KEY_DOWN, gui::KEY_DOWN, gui::KEY_F9}, false, {2}},
+      {0, {gui::KEY_DOWN, gui::KEY_ESC}, false, {-1}},
+      {1, {gui::KEY_DOWN, gui::KEY_F9}, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "second pass " << int(c.secondPass) << ", key " << c.keys.back());
+    menu.answers.clear();
+    g_MainFrame.SetEditorLocked(c.secondPass);
+    IsoEditorScreen* e = Open(L"", 11);
+    g_MainFrame.SetEditorLocked(0);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->GetSecondPass(), c.secondPass);
+    for (int k : c.keys) Key(k);
+    Run();
+    EXPECT_EQ(Editor() != nullptr, c.stays);
+    EXPECT_EQ(menu.answers, c.answers);
+    if (Editor()) {
+      Key(gui::KEY_ESC);
+      Run();
+      EXPECT_EQ(menu.answers, std::vector<int32_t>{-1});
+    }
+    ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  }
 }
 
 // F6 checks the text as it stands on the graphic channel. A faulty line of the text is named
