@@ -14,6 +14,7 @@
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/menu/MenuMessages.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/frame/ScreenRegistry.h"
 
 std::atomic<int32_t> IsoEditorScreen::s_Instances{0};
 int32_t IsoEditorScreen::s_AllocsLeft = -1;
@@ -31,6 +32,7 @@ constexpr int kF2 = gui::KEY_F1 + 1;
 constexpr int kF3 = gui::KEY_F1 + 2;
 constexpr int kF5 = gui::KEY_F1 + 4;
 constexpr int kF6 = gui::KEY_F1 + 5;
+constexpr int kF8 = gui::KEY_F1 + 7;
 constexpr int kF10 = gui::KEY_F1 + 9;
 constexpr int kF11 = gui::KEY_F1 + 10;
 constexpr const char* kUntitled = "\\UNTITLED.TXT";
@@ -115,6 +117,8 @@ IsoEditorScreen::~IsoEditorScreen() {
     for (int k = 0; k < 5000 && graphic.IsProgramActive(); ++k) Sleep(1);
   }
   if (m_ProgressBar && m_ProgressBar->Parent() != this) delete m_ProgressBar;
+  // A simulation still open on these lines must not tell a gone editor that it goes.
+  if (auto* simulation = dynamic_cast<SimulationLink*>(m_Simulation)) simulation->ForgetOpener();
   --s_Instances;
   g_MainFrame.ReleaseEditorSlot(m_Slot);
   for (char* line : m_Lines) std::free(line);
@@ -245,9 +249,17 @@ void IsoEditorScreen::OnKey(int key, int32_t modifiers) {
       StartCheck();
       if (m_CheckRunning) return;  // the cursor rests until the check ends
       break;
-    case gui::KEY_F9: SaveAndExit(); break;
+    case kF8:
+      OpenSimulation();
+      if (m_Simulation) return;  // in front now: the editor waits for its return (message 14)
+      break;
+    case gui::KEY_F9:
+      if (!m_OwnSimulation) SaveAndExit();  // its simulation still reads these lines
+      break;
     case kF10: g_MainFrame.SetMainMenuSoftKeys(); return;
-    case gui::KEY_ESC: EscapeKey(); break;
+    case gui::KEY_ESC:
+      if (!m_OwnSimulation) EscapeKey();
+      break;
     case 13: NewLineKey(); break;
     case 8: Backspace(); break;
     case gui::KEY_DELETE: DeleteChar(); break;
@@ -320,6 +332,34 @@ void IsoEditorScreen::ChooseRestartLine() {
   }
   if (!std::strstr(text, "M98P") && m_SecondPass) return;
   Close();
+}
+
+// F8: the simulation screen on this text (its marked block, when one is marked). One
+// simulation screen at most: the editor's own is shown again, another editor's left alone.
+void IsoEditorScreen::OpenSimulation() {
+  if (g_MainFrame.CheckWindowLimit(this)) return;
+  DeriveNamePart();
+  if (m_Simulation) {
+    g_MainFrame.ShowScreen(m_Simulation);
+    MessageQueue()->Push(PegMessage(gui::MSG_CURRENT, m_Simulation));
+    return;
+  }
+  if (screens::LiveCount("program.simulation") != 0) return;
+  ScreenArgs args;
+  args.parent = m_Owner;
+  args.opener = this;
+  args.service = &m_Lines;
+  args.values[0] = m_BlockStart;
+  args.values[1] = m_BlockEnd;
+  args.values[2] = 0;
+  args.path = m_Path.c_str();
+  m_Simulation = screens::Open("program.simulation", args);
+  m_OwnSimulation = m_Simulation ? 1 : 0;
+}
+
+void IsoEditorScreen::ForgetSimulationScreen() {
+  m_Simulation = nullptr;
+  m_OwnSimulation = 0;
 }
 
 bool IsoEditorScreen::IsMacroCallLine(const char* text, bool cannedFirst) {

@@ -12,12 +12,13 @@
 #include <string>
 
 #include "platform/gui/gui.h"
+#include "ui/program/SimulationOpener.h"
 
 class PegPrompt;
 class PegProgressBar;
 class PegVScroll;
 
-class IsoEditorScreen : public PegWindow {
+class IsoEditorScreen : public PegWindow, public SimulationOpener {
  public:
   static constexpr int32_t kMaxChars = 299;  // characters of a stored line before its line feed
 
@@ -40,6 +41,9 @@ class IsoEditorScreen : public PegWindow {
   // anywhere in the line); keeps the G number found (GetMacroG), -1 when it has no form.
   bool IsMacroCallLine(const char* text, bool cannedFirst);
   int32_t GetMacroG() const { return m_MacroG; }
+  // The simulation screen opened on this text (F8) is gone.
+  void ForgetSimulationScreen() override;
+  PegThing* GetSimulationScreen() const { return m_Simulation; }
   // The syntax check on the graphic channel has been started and has not ended.
   bool IsChecking() const { return m_CheckRequested != 0; }
 
@@ -139,6 +143,7 @@ class IsoEditorScreen : public PegWindow {
   void SaveNow();
   void Close();
   void DeriveNamePart();
+  void OpenSimulation();
 
   static std::atomic<int32_t> s_Instances;
   static int32_t s_AllocsLeft;
@@ -159,6 +164,8 @@ class IsoEditorScreen : public PegWindow {
   uint8_t m_BlinkPhase = 1;
   uint8_t m_Marking = 0;
   bool m_Shown = false;
+  PegThing* m_Simulation = nullptr;
+  uint8_t m_OwnSimulation = 0;  // the simulation screen opened here is still open
   uint8_t m_CheckRequested = 0;
   uint8_t m_CheckRunning = 0;  // every key is ignored meanwhile
   uint8_t m_ErrorHere = 0;     // the error lies in this text: the cursor goes to it

@@ -14,6 +14,7 @@
 #include "ui/dialogs/FindDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/program/IsoEditorScreen.h"
+#include "ui/program/SimulationScreen.h"
 
 namespace {
 
@@ -542,6 +543,31 @@ TEST_F(IsoEditor, RestartChoicePostsTheLineToTheMainMenu) {
     }
     ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
   }
+}
+
+// F8 opens the simulation screen on the editor's text, once; while it is open the editor's
+// lines stay (F9 and Esc do nothing), and its end frees the editor again.
+TEST_F(IsoEditor, SimulationFromTheEditorHoldsItsText) {
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\SIM.ISO", "G1 X1 F100\nM30\n");
+  ASSERT_NE(e, nullptr);
+  Key(gui::KEY_F1 + 7);
+  ASSERT_EQ(SimulationScreen::GetInstanceCount(), 1);
+  auto* simulation = dynamic_cast<SimulationScreen*>(e->GetSimulationScreen());
+  ASSERT_NE(simulation, nullptr);
+  Key(gui::KEY_F1 + 7);  // shown again, not a second one
+  EXPECT_EQ(SimulationScreen::GetInstanceCount(), 1);
+  for (int k : {gui::KEY_F9, gui::KEY_ESC}) {
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, e, int16_t(k), 0));
+    Run();
+    EXPECT_EQ(Editor(), e) << k;
+  }
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, simulation));
+  Run();
+  EXPECT_EQ(SimulationScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(e->GetSimulationScreen(), nullptr);
+  g_MainFrame.ShowScreen(e);
+  Key(gui::KEY_ESC);
+  EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
 }
 
 // F6 checks the text as it stands on the graphic channel. A faulty line of the text is named
