@@ -311,7 +311,11 @@ int32_t IsoChannel::GraphCompileThread() {
     Sleep(0);
   }
   ReportCompileProgress(STAGE_PERCENT, 33, m_ProgressWindow);
-  if (m_HasSourceList) m_Sources[SLOT_MAIN].Clear();
+  if (m_HasSourceList) {
+    m_Sources[SLOT_MAIN].Clear();
+    // The lines are the program at the path (an editor's text): its faults are named by it.
+    std::snprintf(m_ProgramNames[SLOT_MAIN], sizeof m_ProgramNames[SLOT_MAIN], "%s", m_ProgramPath);
+  }
   ReportCompileProgress(STAGE_PERCENT, 66, m_ProgressWindow);
   m_PathRecords.Clear();
   m_PathRecords.m_SimulatedTime = 0.0;

@@ -245,6 +245,17 @@ TEST_F(CompileThreads, GraphCompileOfALineListStartsTheSimulation) {
   EXPECT_EQ(Stages(), Then(kPrepared, {0, 0}));
 }
 
+// An editor's text compiled for its check: the main slot bears the edited file's name, by
+// which the editor tells its own faulty lines from those of called programs.
+TEST_F(CompileThreads, GraphCompileOfALineListNamesTheMainSlotByItsPath) {
+  IsoChannel& g = Open(CH_GRAPHIC, 1);
+  std::vector<std::string> lines = {"G1 X1 F100"};
+  ASSERT_EQ(g.StartGraphCompile("C:\\ISO\\EDITED.ISO", 1, &window, &lines, 0), 1);
+  g.WaitCompileThread();
+  for (int i = 0; i < 2000000 && g.IsProgramActive(); ++i) Sleep(0);
+  EXPECT_STREQ(g.GetProgramName(SLOT_MAIN), "C:\\ISO\\EDITED.ISO");
+}
+
 // The simulation view's hole counts start from 0 with every program compiled for it.
 TEST_F(CompileThreads, GraphCompileClearsTheHoleCounts) {
   IsoChannel& g = Open(CH_GRAPHIC, 1);

@@ -36,6 +36,8 @@ void MainFrame::ResetForTest() {
   StopReleaseJobs();
   for (ScreenEntry& e : m_Screens) e = ScreenEntry{};
   m_CycleIndex = 0;
+  m_RestartSubLine = 0;
+  m_EditorOpenFlag = 0;
   m_ScreenCount = 0;
   m_ScreenOrder.clear();
   m_CurrentScreen = nullptr;

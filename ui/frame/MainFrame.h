@@ -81,6 +81,10 @@ class MainFrame : public OperatorDisplay {
   PegThing* GetMainMenuWindow() const { return m_MainMenuWindow; }
   void ResetMainMenu();
   void SetMainMenuValue(int32_t value);
+  // The line inside the called sub-program ("M98P") from which a restart goes on; 0 none.
+  void SetRestartSubLine(int32_t line) { m_RestartSubLine = line; }
+  void ResetRestartSubLine() { m_RestartSubLine = 0; }
+  int32_t GetRestartSubLine() const { return m_RestartSubLine; }
   void SetSoftKeyText(int32_t textId, int32_t index);
   void SetSoftKeyString(const wchar_t* text, int32_t index);
   void ForwardToMainWindow(int32_t titleId, const wchar_t* text);
@@ -319,6 +323,7 @@ class MainFrame : public OperatorDisplay {
   char m_LastOpenFile[256] = {};
   char m_SlotFile[2][256] = {};
   uint8_t m_EditorOpenFlag = 0;
+  int32_t m_RestartSubLine = 0;
 
   MdiHistory m_MdiHistory;
   std::vector<std::string> m_SysTags;

@@ -1,58 +1,470 @@
 #include "ui/program/IsoEditorScreen.h"
 
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/CNC.h"
+#include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
+#include "ui/dialogs/ConfirmDialog.h"
+#include "ui/dialogs/TextEntryDialog.h"
 #include "ui/menu/MenuMessages.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/frame/ScreenRegistry.h"
 
 std::atomic<int32_t> IsoEditorScreen::s_Instances{0};
+int32_t IsoEditorScreen::s_AllocsLeft = -1;
 
 namespace {
-constexpr int32_t kTitleEditor = 637;  // "Editor"
-constexpr int32_t kBlank = 651;
 constexpr int32_t kLineChoice = 11;
+constexpr uint16_t kMsgOverwrite = 0x27;
+constexpr uint16_t kMsgNameAnswer = 0x400A;
+constexpr uint16_t kMsgFindAnswer = 0x401E;
+constexpr uint16_t kMsgGotoLine = 0x4023;
+constexpr uint16_t kMsgCheckProgress = 0x401D;
+constexpr int32_t kConfirmed = 1002;
+constexpr int32_t kCancelled = 1003;
+constexpr int kF2 = gui::KEY_F1 + 1;
+constexpr int kF3 = gui::KEY_F1 + 2;
+constexpr int kF5 = gui::KEY_F1 + 4;
+constexpr int kF6 = gui::KEY_F1 + 5;
+constexpr int kF8 = gui::KEY_F1 + 7;
+constexpr int kF10 = gui::KEY_F1 + 9;
+constexpr int kF11 = gui::KEY_F1 + 10;
+constexpr const char* kUntitled = "\\UNTITLED.TXT";
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+// The G words of a line without blanks, left to right, each cut to a whole number (G81.1 is 81).
+std::vector<int32_t> GWords(const std::string& text) {
+  std::vector<int32_t> words;
+  for (size_t at = text.find('G'); at != std::string::npos; at = text.find('G', at + 1)) {
+    const char* start = text.c_str() + at + 1;
+    char* end = nullptr;
+    double g = std::strtod(start, &end);
+    if (end != start) words.push_back(static_cast<int32_t>(g));
+  }
+  return words;
+}
 }  // namespace
 
 IsoEditorScreen::IsoEditorScreen(int x, int y, PegThing* owner, const char* path, int32_t slot,
                                  int32_t mode)
-    : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE),
+    : PegWindow(PegRect(x, y, x + 800, y + 494), gui::FF_NONE),
       m_Owner(owner),
-      m_Path(path ? path : ""),
       m_Slot(slot),
       m_Mode(mode) {
-  ++s_Instances;
+  SetColor(0, PegColorLightGray);
+  std::string given = path ? path : "";
+  m_UntitledPath = given;
+  if (size_t at = m_UntitledPath.find(kUntitled); at != std::string::npos) m_UntitledPath.erase(at, std::strlen(kUntitled));
+  m_UntitledPath = Upper(m_UntitledPath + kUntitled);
+  m_Path = given.empty() && mode != 4 && mode != kLineChoice ? m_UntitledPath : given;
+  m_LastSavedPath = m_Path;
+
+  m_CellWidth = TextWidth(L"A", &Font25);
+  m_CellHeight = TextHeight(L"A", &Font25);
+  if (m_CellWidth <= 0) m_CellWidth = 13;
+  if (m_CellHeight <= 0) m_CellHeight = 25;
+  m_Columns = 760 / m_CellWidth;
+  m_Rows = 449 / m_CellHeight;
+
+  PegScrollInfo info;
+  info.wMin = 0;
+  info.wMax = 0;
+  info.wCurrent = 0;
+  info.wStep = 1;
+  info.wVisible = 1;
+  m_ScrollBar = new PegVScroll(PegRect(x + 775, y + 35, x + 791, y + 483), &info, 0);
+  Add(m_ScrollBar);
+  constexpr uint16_t kFieldStyle = 0x4048 | gui::TT_COPY;
+  m_BytesField = new PegPrompt(PegRect(x + 506, y + 5, x + 660, y + 29), L"", 3, kFieldStyle);
+  m_LineField = new PegPrompt(PegRect(x + 662, y + 5, x + 725, y + 29), L"", 4, kFieldStyle);
+  m_CountField = new PegPrompt(PegRect(x + 727, y + 5, x + 790, y + 29), L"", 5, kFieldStyle);
+  m_PathField = new PegPrompt(PegRect(x + 5, y + 5, x + 504, y + 29), L"", 6, kFieldStyle);
+  for (PegPrompt* field : {m_BytesField, m_LineField, m_CountField, m_PathField}) {
+    field->SetFont(&Font16);
+    Add(field);
+  }
+
+  // Shown only while a syntax check runs.
+  m_ProgressBar = new PegProgressBar(PegRect(x + 200, y + 232, x + 599, y + 261), 0x1102, 0, 100, 10);
+  Add(m_ProgressBar);
+  Remove(m_ProgressBar, false);
+
+  m_TimerId = static_cast<uint16_t>(++s_Instances);
+  IsoChannel& channel = g_CNC.Iso().Channel(1);
+  for (int32_t k = 0; k < 8; ++k) {
+    m_AxisLetters[k] = static_cast<char>(channel.GetAxisLetter(k));
+    m_AxisLetters[8 + k] = static_cast<char>(channel.GetCentreLetter(k));
+  }
 }
 
-// The frame's slot is free again once the editor is gone.
+// The frame's slot is free again once the editor is gone; a line choice goes to the main menu.
 IsoEditorScreen::~IsoEditorScreen() {
+  if (m_CheckRequested) {
+    // The graphic channel reports to this window: it must be done before the window goes.
+    IsoChannel& graphic = g_CNC.Iso().Channel(CH_GRAPHIC);
+    graphic.StopGraphCompile();
+    for (int k = 0; k < 5000 && graphic.IsProgramActive(); ++k) Sleep(1);
+  }
+  if (m_ProgressBar && m_ProgressBar->Parent() != this) delete m_ProgressBar;
+  // A simulation still open on these lines must not tell a gone editor that it goes.
+  if (auto* simulation = dynamic_cast<SimulationLink*>(m_Simulation)) simulation->ForgetOpener();
   --s_Instances;
   g_MainFrame.ReleaseEditorSlot(m_Slot);
+  for (char* line : m_Lines) std::free(line);
+  m_Lines.clear();
   if (m_Mode != kLineChoice) return;
   if (PegThing* menu = g_MainFrame.GetMainMenuWindow())
-    MessageQueue()->Push(PegMessage(menu::MSG_PROGRAM_START, menu, 0, m_ChosenLine));
+    MessageQueue()->Push(PegMessage(menu::MSG_PROGRAM_START, menu, 0, m_CloseAfter ? -1 : m_CurLine));
 }
 
-void IsoEditorScreen::ChooseLine(int32_t line) {
-  if (m_Mode != kLineChoice || line < 0) return;
-  m_ChosenLine = line;
+void IsoEditorScreen::Close() {
+  if (m_Closing) return;
+  m_Closing = 1;
   MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this));
 }
 
 SIGNED IsoEditorScreen::Message(const PegMessage& mesg) {
   switch (mesg.wType) {
     case gui::MSG_SHOW:
-      PegWindow::Message(mesg);
-      g_MainFrame.RegisterScreen(this, kTitleEditor, kBlank, kBlank, kBlank, kBlank, kBlank, kBlank,
-                                 kBlank, kBlank);
+      OnShow();
       return 0;
-    case gui::MSG_CLOSE:
+    case gui::MSG_CLOSE: {
       g_MainFrame.UnregisterScreen(this, 1);
+      StopBlink();
+      if (m_Mode != kLineChoice && g_MainFrame.HasFreeEditorSlot()) g_MainFrame.ClearProgramLines();
       return PegWindow::Message(mesg);
-    case gui::MSG_KEY:
-      if (mesg.iData == 27) {
-        MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this));
-        return 0;
-      }
+    }
+    case gui::MSG_CURRENT:
+      StopBlink();
+      Redraw();
+      SoftKeys();
+      StartBlink();
+      break;
+    case gui::MSG_TIMER:
+      if (mesg.iData != m_TimerId) return PegWindow::Message(mesg);
+      if (m_Lines.empty()) return 0;
+      DrawCursorCell(m_BlinkPhase == 0);
+      m_BlinkPhase = m_BlinkPhase == 0 ? 1 : 0;
       return 0;
+    case gui::MSG_KEY:
+      OnKey(mesg.iData, mesg.lData);
+      break;
+    case kMsgOverwrite:
+      OnOverwriteAnswer(mesg.lData);
+      break;
+    case kMsgNameAnswer:
+      OnNameAnswer(mesg.lData);
+      break;
+    case kMsgFindAnswer:
+      if (mesg.lData == kConfirmed) {
+        if (m_FindText[0]) SearchString();
+        else GotoLine();
+      }
+      Redraw();
+      break;
+    case kMsgCheckProgress:
+      OnCheckProgress(mesg.iData, mesg.lData);
+      break;
+    case kMsgGotoLine:
+      StopBlink();
+      GotoLine();
+      Redraw();
+      StartBlink();
+      break;
     default:
       return PegWindow::Message(mesg);
   }
+  if (!m_Closing) ShowStatus();
+  return 0;
+}
+
+void IsoEditorScreen::SoftKeys() {
+  g_MainFrame.RegisterScreen(this, 637, m_Marking ? (m_BlockEnd >= 0 ? 76 : 75) : 74, m_Marking ? 78 : 77, 79,
+                             80, 81, 82, 83, 84);
+}
+
+void IsoEditorScreen::OnShow() {
+  PegWindow::Message(PegMessage(gui::MSG_SHOW, this));
+  SoftKeys();  // registered once shown: the editor takes the focus
+  m_Shown = true;
+  if (m_Mode == 3 && FileExists()) {
+    g_MainFrame.ShowMessageBox(1123, 982, this, nullptr);
+    Close();
+    return;
+  }
+  if (m_Mode != 3) LoadFile();
+  if (m_Closing) return;
+  if (m_Lines.empty()) {
+    // A new or unreadable text: one empty line to type into.
+    char* line = NewLine("\n");
+    if (!line) {
+      ShowOutOfMemory();
+      Close();
+      return;
+    }
+    m_Lines.push_back(line);
+  }
+  m_CurLine = 0;
+  m_RowInLine = m_Col = m_Row = 0;
+  m_TopLine = m_TopSkip = 0;
+  m_Modified = 0;
+  MessageQueue()->Push(PegMessage(gui::MSG_CURRENT, this));
+  StartBlink();
+}
+
+// ---- Keys ----------------------------------------------------------------------------------
+
+void IsoEditorScreen::OnKey(int key, int32_t modifiers) {
+  if (m_CheckRunning) return;
+  if (key == kF11) {
+    g_MainFrame.SwitchToNextScreen(this);
+    return;
+  }
+  if (m_Mode == kLineChoice) {
+    OnLineChoiceKey(key);
+    return;
+  }
+  bool shift = (modifiers & 0x10) != 0;
+  StopBlink();
+  DrawCursorCell(false);
+  switch (key) {
+    case gui::KEY_F1: MarkBlock(); break;
+    case kF2:
+      if (!shift) CopyOrPaste();  // Shift+F2 imports a program: not in this editor yet
+      break;
+    case kF3: Search(); break;
+    case kF5: DeleteLines(); break;
+    case kF6:
+      StartCheck();
+      if (m_CheckRunning) return;  // the cursor rests until the check ends
+      break;
+    case kF8:
+      OpenSimulation();
+      if (m_Simulation) return;  // in front now: the editor waits for its return (message 14)
+      break;
+    case gui::KEY_F9:
+      if (!m_OwnSimulation) SaveAndExit();  // its simulation still reads these lines
+      break;
+    case kF10: g_MainFrame.SetMainMenuSoftKeys(); return;
+    case gui::KEY_ESC:
+      if (!m_OwnSimulation) EscapeKey();
+      break;
+    case 13: NewLineKey(); break;
+    case 8: Backspace(); break;
+    case gui::KEY_DELETE: DeleteChar(); break;
+    case 9:
+      if (shift) PreviousWord();
+      else NextWord();
+      break;
+    case gui::KEY_UP:
+    case gui::KEY_DOWN:
+    case gui::KEY_LEFT:
+    case gui::KEY_RIGHT: MoveCursorKey(key); break;
+    case gui::KEY_PAGE_UP: PageUp(); break;
+    case gui::KEY_PAGE_DOWN: PageDown(); break;
+    case gui::KEY_HOME: GoHome(); break;
+    case gui::KEY_END: GoEnd(); break;
+    default:
+      if (key >= 32 && key <= 122) TypeChar(static_cast<char>(key));
+      break;
+  }
+  if (m_Closing) return;
+  KeepCursorVisible();
+  Redraw();
+  StartBlink();
+}
+
+void IsoEditorScreen::OnLineChoiceKey(int key) {
+  StopBlink();
+  DrawCursorCell(false);
+  switch (key) {
+    case kF3: Search(); break;
+    case gui::KEY_F9: ChooseRestartLine(); break;
+    case gui::KEY_ESC:
+      m_CloseAfter = 1;
+      Close();
+      return;
+    case gui::KEY_UP:
+    case gui::KEY_DOWN:
+    case gui::KEY_LEFT:
+    case gui::KEY_RIGHT: MoveCursorKey(key); break;
+    case gui::KEY_PAGE_UP: PageUp(); break;
+    case gui::KEY_PAGE_DOWN: PageDown(); break;
+    case gui::KEY_HOME: GoHome(); break;
+    case gui::KEY_END: GoEnd(); break;
+    default: break;
+  }
+  if (m_Closing) return;
+  KeepCursorVisible();
+  Redraw();
+  StartBlink();
+}
+
+// F9 in mode 11: the cursor line is the restart line. A call of a sub-program asks for the
+// line inside it.
+void IsoEditorScreen::ChooseRestartLine() {
+  char text[kMaxChars + 2];
+  std::snprintf(text, sizeof text, "%s", GetLine(m_CurLine));
+  CNC::RemoveBlanks(text);
+  // The quick macro window of a machining-macro restart is not part of this editor yet: every
+  // restart on a call line goes on without it.
+  if (!m_SecondPass && IsMacroCallLine(text, true)) g_MainFrame.SetMainMenuValue(0);
+  g_MainFrame.ResetRestartSubLine();
+  if (std::strncmp(text, "M98P", 4) == 0) {
+    char number[21] = "0";
+    auto* dialog = new TextEntryDialog(200, 175, number, m_Owner, this, 1117, 20);
+    int32_t answer = dialog->Execute();
+    g_MainFrame.ShowScreen(this);
+    if (answer != kConfirmed) return;
+    int32_t line = static_cast<int32_t>(std::strtol(number, nullptr, 10));
+    g_MainFrame.SetRestartSubLine(line < 0 ? 0 : line);
+  }
+  if (!std::strstr(text, "M98P") && m_SecondPass) return;
+  Close();
+}
+
+// F8: the simulation screen on this text (its marked block, when one is marked). One
+// simulation screen at most: the editor's own is shown again, another editor's left alone.
+void IsoEditorScreen::OpenSimulation() {
+  if (g_MainFrame.CheckWindowLimit(this)) return;
+  DeriveNamePart();
+  if (m_Simulation) {
+    g_MainFrame.ShowScreen(m_Simulation);
+    MessageQueue()->Push(PegMessage(gui::MSG_CURRENT, m_Simulation));
+    return;
+  }
+  if (screens::LiveCount("program.simulation") != 0) return;
+  ScreenArgs args;
+  args.parent = m_Owner;
+  args.opener = this;
+  args.service = &m_Lines;
+  args.values[0] = m_BlockStart;
+  args.values[1] = m_BlockEnd;
+  args.values[2] = 0;
+  args.path = m_Path.c_str();
+  m_Simulation = screens::Open("program.simulation", args);
+  m_OwnSimulation = m_Simulation ? 1 : 0;
+}
+
+void IsoEditorScreen::ForgetSimulationScreen() {
+  m_Simulation = nullptr;
+  m_OwnSimulation = 0;
+}
+
+bool IsoEditorScreen::IsMacroCallLine(const char* text, bool cannedFirst) {
+  std::string plain;
+  for (const char* c = text; c && *c; ++c)
+    if (*c != ' ') plain += *c;
+  const std::vector<int32_t> words = GWords(plain);
+  if (cannedFirst)
+    for (int32_t g : words)
+      if (MainFrame::IsCannedCycleG(g)) {
+        m_MacroG = g;
+        return true;
+      }
+  if (words.empty()) return false;
+  const bool usable = g_MainFrame.GetMacroForms().IsMacroUsable(words.front());
+  m_MacroG = usable ? words.front() : -1;
+  return usable;
+}
+
+void IsoEditorScreen::DeriveNamePart() {
+  size_t slash = m_Path.rfind('\\');
+  std::string name = slash == std::string::npos ? m_Path : m_Path.substr(slash + 1);
+  std::snprintf(m_NamePart, sizeof m_NamePart, "%s", name.c_str());
+}
+
+void IsoEditorScreen::SaveAndExit() {
+  m_CloseAfter = 1;
+  m_EscExit = 0;
+  DeriveNamePart();
+  if (std::strcmp(m_NamePart, "UNTITLED.TXT") == 0) {
+    AskName();
+    return;
+  }
+  MessageQueue()->Push(PegMessage(kMsgNameAnswer, this, 0, kConfirmed));
+}
+
+void IsoEditorScreen::EscapeKey() {
+  m_CloseAfter = 1;
+  m_EscExit = 1;
+  if (!m_Modified) {
+    Close();
+    return;
+  }
+  DeriveNamePart();
+  AskName();
+}
+
+// "Save file in...": the answer, with the folder of the path and the typed name, comes back
+// as 0x400A.
+void IsoEditorScreen::AskName() {
+  auto* dialog = new TextEntryDialog(200, 175, m_NamePart, m_Owner, this, 1096, 101);
+  int32_t answer = dialog->Execute();
+  g_MainFrame.ShowScreen(this);
+  size_t slash = m_Path.rfind('\\');
+  std::string name(m_NamePart);
+  if (name.size() > 100) name.resize(100);
+  m_Path = slash == std::string::npos ? name : m_Path.substr(0, slash + 1) + name;
+  MessageQueue()->Push(PegMessage(kMsgNameAnswer, this, 0, answer));
+}
+
+void IsoEditorScreen::OnNameAnswer(int32_t answer) {
+  if (answer == kCancelled) {
+    // Esc, then cancel, leaves without saving; a cancelled F9 keeps the text.
+    if (m_CloseAfter && m_EscExit) Close();
+    m_CloseAfter = m_EscExit = 0;
+    return;
+  }
+  // The drives ignore letter case: the same file under another case is the same file.
+  if (strcasecmp(m_Path.c_str(), m_LastSavedPath.c_str()) == 0) {
+    if (m_Modified && !SaveFile()) {
+      m_CloseAfter = m_EscExit = 0;
+      MessageQueue()->Push(PegMessage(gui::MSG_CURRENT, this));
+      return;
+    }
+    m_Modified = 0;
+    Close();
+    return;
+  }
+  if (FileExists()) {
+    m_ConfirmOpen = 1;
+    auto* dialog = new ConfirmDialog(100, 175, 982, 384, nullptr, this);
+    int32_t confirm = dialog->Execute();
+    g_MainFrame.ShowScreen(this);
+    MessageQueue()->Push(PegMessage(kMsgOverwrite, this, 0, confirm));
+    return;
+  }
+  SaveNow();
+}
+
+void IsoEditorScreen::OnOverwriteAnswer(int32_t answer) {
+  if (!m_ConfirmOpen) return;
+  m_ConfirmOpen = 0;
+  if (answer != kConfirmed) {
+    // The text stays for another name.
+    m_CloseAfter = m_EscExit = 0;
+    return;
+  }
+  SaveNow();
+}
+
+void IsoEditorScreen::SaveNow() {
+  if (!SaveFile()) {
+    m_CloseAfter = m_EscExit = 0;
+    return;
+  }
+  m_Modified = 0;
+  if (m_CloseAfter) Close();
 }

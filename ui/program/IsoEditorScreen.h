@@ -1,38 +1,199 @@
-// The ISO program editor screen: until the editor itself exists, the least screen of its kind:
-// it counts its instances, registers its title with the main frame when shown and closes on Esc.
-// Opened in line-choice mode (11) it hands the chosen line to the main menu when it closes:
-// 0x4025 with the line, or -1 when it was left without a choice.
+// The ISO program editor: one part-program file as wrapped lines of a fixed-pitch grid with
+// syntax colours, typed into, marked, copied and pasted line by line, searched, and saved in
+// one piece (the old file stays whole until the new one is complete). At most two run at once
+// (the frame's editor slots). Mode 11 is read-only: the operator chooses the line from which an
+// interrupted program restarts, and the editor hands it to the main menu when it closes:
+// 0x4025 with the 0-based line, or -1 when it was left without a choice.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "platform/gui/gui.h"
+#include "ui/program/SimulationOpener.h"
 
-class IsoEditorScreen : public PegWindow {
+class PegPrompt;
+class PegProgressBar;
+class PegVScroll;
+
+class IsoEditorScreen : public PegWindow, public SimulationOpener {
  public:
+  static constexpr int32_t kMaxChars = 299;  // characters of a stored line before its line feed
+
   // Slot 1 or 2 of the frame's editor slots; the open mode is the file manager's.
   IsoEditorScreen(int x, int y, PegThing* owner, const char* path, int32_t slot, int32_t mode);
   ~IsoEditorScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
+  void Draw() override;
 
   static int32_t GetInstanceCount() { return s_Instances; }
   PegThing* GetOwner() const { return m_Owner; }
-  void SetOpenFlag(uint8_t flag) { m_OpenFlag = flag; }
-  uint8_t GetOpenFlag() const { return m_OpenFlag; }
+  // Mode 11: the main menu's second pass of a restart (set by the frame before the first show).
+  void SetSecondPass(uint8_t flag) { m_SecondPass = flag; }
+  uint8_t GetSecondPass() const { return m_SecondPass; }
   const std::string& GetPath() const { return m_Path; }
   int32_t GetSlot() const { return m_Slot; }
   int32_t GetMode() const { return m_Mode; }
-  // Line-choice mode: takes line `line` (0 the first) and closes.
-  void ChooseLine(int32_t line);
+  void SetGotoLine(int32_t line) { m_GotoLine = line; }
+  // Whether a line calls a machining macro (or, with `cannedFirst`, a canned cycle, found
+  // anywhere in the line); keeps the G number found (GetMacroG), -1 when it has no form.
+  bool IsMacroCallLine(const char* text, bool cannedFirst);
+  int32_t GetMacroG() const { return m_MacroG; }
+  // The simulation screen opened on this text (F8) is gone.
+  void ForgetSimulationScreen() override;
+  PegThing* GetSimulationScreen() const { return m_Simulation; }
+  // The syntax check on the graphic channel has been started and has not ended.
+  bool IsChecking() const { return m_CheckRequested != 0; }
+
+  // The text as it stands (tests and the screens that read it).
+  int32_t GetLineCount() const { return static_cast<int32_t>(m_Lines.size()); }
+  const char* GetLine(int32_t index) const;
+  int32_t GetCursorLine() const { return m_CurLine; }
+  int32_t GetCursorColumn() const { return m_Col; }
+  int32_t GetCursorRow() const { return m_Row; }
+  int32_t GetByteCount() const { return m_ByteCount; }
+  bool IsModified() const { return m_Modified != 0; }
+  int32_t GetColumns() const { return m_Columns; }
+  int32_t GetRows() const { return m_Rows; }
+  int32_t GetCellWidth() const { return m_CellWidth; }
+  int32_t GetCellHeight() const { return m_CellHeight; }
+  // Top-left pixel of the cell of column c, row r of the text area.
+  PegPoint CellOrigin(int32_t c, int32_t r) const;
+
+  // Tests: line blocks that may still be taken before the editor runs out of memory (-1: no limit).
+  static void FailAllocationsAfter(int32_t n) { s_AllocsLeft = n; }
+
+  // Palette indexes of the syntax colours.
+  static constexpr UCHAR kAxisColor = 9;
+  static constexpr UCHAR kAddressColor = 199;
+  static constexpr UCHAR kCommentColor = 82;
+  static constexpr UCHAR kMarkColor = 82;
 
  private:
+  // ---- Text store and editing (IsoEditorScreen_Text.cpp) ----
+  char* NewLine(const char* text);
+  bool ReplaceLine(int32_t index, const char* text);
+  bool InsertLine(const char* text, int32_t index);
+  void EraseLine(int32_t index);
+  void EraseLines(int32_t first, int32_t last);
+  bool LoadFile();
+  bool SaveFile();
+  bool FileExists() const;
+  void ShowOutOfMemory();
+  char ToStored(char c) const;
+  void TypeChar(char c);
+  void NewLineKey();
+  void DeleteChar();
+  void Backspace();
+  void DeleteLines();
+  void MarkBlock();
+  void CopyOrPaste();
+  void CopyBlock();
+  void PasteLines();
+  void Search();
+  void SearchString();
+  void GotoLine();
+  int32_t Length(int32_t line) const;  // bytes with the line feed
+
+  // ---- Display and cursor (IsoEditorScreen_Display.cpp) ----
+  int32_t RowsOf(int32_t line) const;
+  int32_t Pos() const { return m_RowInLine * m_Columns + m_Col; }
+  void SetPos(int32_t pos);
+  void ClampColumn();
+  void MoveCursorKey(int key);
+  void PageUp();
+  void PageDown();
+  void GoHome();
+  void GoEnd();
+  void NextWord();
+  void PreviousWord();
+  void KeepCursorVisible();
+  void PlaceOnBottomRow();
+  void ComputeRow();
+  void Redraw();
+  void DrawTextArea();
+  void DrawCursorCell(bool inverse);
+  PegColor SelectColor(int32_t index, const char* text, int32_t line) const;
+  void CommentBounds(const char* text, int32_t* start, int32_t* end) const;
+  void StartBlink();
+  void StopBlink();
+  void ShowStatus();
+  void SoftKeys();
+
+  // ---- Syntax check (IsoEditorScreen_Check.cpp) ----
+  void StartCheck();
+  void OnCheckProgress(int32_t code, int32_t value);
+  std::wstring ErrorLineText();
+  void ShowProgressBar();
+  void HideProgressBar();
+  void EndCheckWithoutMove();
+
+  // ---- Screen (IsoEditorScreen.cpp) ----
+  void OnShow();
+  void OnKey(int key, int32_t modifiers);
+  void OnLineChoiceKey(int key);
+  void ChooseRestartLine();
+  void SaveAndExit();
+  void EscapeKey();
+  void AskName();
+  void OnNameAnswer(int32_t answer);
+  void OnOverwriteAnswer(int32_t answer);
+  void SaveNow();
+  void Close();
+  void DeriveNamePart();
+  void OpenSimulation();
+
   static std::atomic<int32_t> s_Instances;
+  static int32_t s_AllocsLeft;
   PegThing* m_Owner;
   std::string m_Path;
+  std::string m_LastSavedPath;
+  std::string m_UntitledPath;
+  char m_NamePart[256] = {};
   int32_t m_Slot;
   int32_t m_Mode;
-  uint8_t m_OpenFlag = 0;
-  int32_t m_ChosenLine = -1;
+  uint16_t m_TimerId = 0;
+  uint8_t m_SecondPass = 0;
+  uint8_t m_CloseAfter = 0;
+  uint8_t m_EscExit = 0;     // the pending save question came from Esc: its cancel closes
+  uint8_t m_ConfirmOpen = 0;
+  uint8_t m_Modified = 0;
+  uint8_t m_Closing = 0;
+  uint8_t m_BlinkPhase = 1;
+  uint8_t m_Marking = 0;
+  bool m_Shown = false;
+  PegThing* m_Simulation = nullptr;
+  uint8_t m_OwnSimulation = 0;  // the simulation screen opened here is still open
+  uint8_t m_CheckRequested = 0;
+  uint8_t m_CheckRunning = 0;  // every key is ignored meanwhile
+  uint8_t m_ErrorHere = 0;     // the error lies in this text: the cursor goes to it
+  int32_t m_MacroG = -1;
+  PegProgressBar* m_ProgressBar = nullptr;
+
+  std::deque<char*> m_Lines;
+  int32_t m_CurLine = 0;
+  int32_t m_ByteCount = 0;
+  int32_t m_BlockStart = -1;
+  int32_t m_BlockEnd = -1;
+  char m_FindText[301] = {};
+  int32_t m_GotoLine = 0;
+
+  int32_t m_CellWidth = 13;
+  int32_t m_CellHeight = 25;
+  int32_t m_Columns = 58;
+  int32_t m_Rows = 17;
+  int32_t m_RowInLine = 0;
+  int32_t m_Col = 0;
+  int32_t m_Row = 0;        // screen row of the cursor
+  int32_t m_TopLine = 0;    // first line of the view
+  int32_t m_TopSkip = 0;    // rows of the first line above the view
+  char m_AxisLetters[16] = {};
+
+  PegPrompt* m_BytesField = nullptr;
+  PegPrompt* m_LineField = nullptr;
+  PegPrompt* m_CountField = nullptr;
+  PegPrompt* m_PathField = nullptr;
+  PegVScroll* m_ScrollBar = nullptr;
 };

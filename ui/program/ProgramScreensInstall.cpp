@@ -50,7 +50,7 @@ void InstallProgramScreens() {
   editor.title = 637;
   editor.make = [](const ScreenArgs& a) -> PegThing* {
     auto* s = new IsoEditorScreen(0, 35, a.parent, a.path ? a.path : "", a.values[0] ? a.values[0] : 1, a.values[1]);
-    if (a.values[2] == 1) s->SetOpenFlag(1);
+    if (a.values[2] == 1) s->SetSecondPass(1);
     return s;
   };
   editor.count = [] { return IsoEditorScreen::GetInstanceCount(); };

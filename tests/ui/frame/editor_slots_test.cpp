@@ -1,6 +1,7 @@
 // The two editor slots, the edit name the file screens set, and the last open program.
 #include <string>
 
+#include "app/OperatorScreens.h"
 #include "cad/CadEditorWindow.h"
 #include "tests/ui/frame/FrameFilesFixture.h"
 #include "ui/frame/MainFrame.h"
@@ -13,6 +14,7 @@ class EditorSlotsTest : public FrameFilesFixture {
  protected:
   void SetUp() override {
     FrameFilesFixture::SetUp();
+    InstallOperatorScreens();  // the slots open their editors by id
     root = new MainWindow(0, 0);  // the editors' parent, not shown
     g_MainFrame.SetMainWindow(root);
     g_MainFrame.SetEditorLocked(0);
@@ -73,14 +75,14 @@ TEST_F(EditorSlotsTest, ModesChooseTheFile) {
   g_MainFrame.OpenEditor(6);
   ASSERT_NE(Slot(2), nullptr);
   EXPECT_EQ(Slot(2)->GetPath(), "C:\\TEMP\\MDI.TXT");
-  EXPECT_EQ(Slot(2)->GetOpenFlag(), 0);
+  EXPECT_EQ(Slot(2)->GetSecondPass(), 0);
   delete Slot(2);
 
   g_MainFrame.SetEditorLocked(1);
   g_MainFrame.OpenEditor(11);
   ASSERT_NE(Slot(2), nullptr);
   EXPECT_EQ(Slot(2)->GetPath(), "C:\\ISO\\NEW\\UNTITLED.TXT");
-  EXPECT_EQ(Slot(2)->GetOpenFlag(), 1);
+  EXPECT_EQ(Slot(2)->GetSecondPass(), 1);
   delete Slot(2);
   delete Slot(1);
 

@@ -207,8 +207,9 @@ TEST_F(CycleMenu, RecoveryStartsTheScreenAtTheLineChosenInTheEditor) {
     EXPECT_EQ(editor->GetPath(), "C:\\ISO\\REC.ISO");
     EXPECT_TRUE(menu->IsCycleMenuBusy());
     ExpectEveryKeyStartsNothing();
-    editor->ChooseLine(2);
-    SettleRunScreen();
+    g_MainFrame.ShowScreen(editor);
+    Queue({607, 607, 658});  // down to the third line, and F9 takes it
+    SettleRunScreen();        // the run screen's boxes are answered as they come
     EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
     ASSERT_EQ(IsoRunScreen::GetInstanceCount(), 1);
     IsoRunScreen* run = RunScreen();

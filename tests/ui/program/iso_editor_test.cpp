@@ -1,0 +1,624 @@
+// The ISO program editor, driven by key messages on the headless screen: loading and saving,
+// the editing keys, the clipboard, search, the character grid and its colours, the cursor
+// blink on the kit's timer, and the ways out (save, cancel, overwrite, failures).
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/params/GeneralParams.h"
+#include "cycles/MachiningCycles.h"
+#include "iso/IsoChannel.h"
+#include "platform/kernel/files.h"
+#include "tests/ui/ScreenFixture.h"
+#include "ui/dialogs/FindDialog.h"
+#include "ui/dialogs/TextEntryDialog.h"
+#include "ui/program/IsoEditorScreen.h"
+#include "ui/program/SimulationScreen.h"
+
+namespace {
+
+// Takes the main menu's place for the answers the editor posts it (0x4025).
+struct MenuStandIn : PegThing {
+  MenuStandIn() : PegThing(PegRect(0, 0, 1, 1)) { g_MainFrame.SetMainMenu(nullptr, this, nullptr); }
+  ~MenuStandIn() override { g_MainFrame.SetMainMenu(nullptr, nullptr, nullptr); }
+  SIGNED Message(const PegMessage& m) override {
+    if (m.wType == 0x4025) answers.push_back(m.lData);
+    return 0;
+  }
+  std::vector<int32_t> answers;
+};
+
+class IsoEditor : public ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    StartGui();
+  }
+  void TearDown() override {
+    IsoEditorScreen::FailAllocationsAfter(-1);
+    krn::SetFreeSpaceOverride('C', -1);
+    probes.clear();
+    ScreenFixture::TearDown();
+  }
+  static IsoEditorScreen* Editor() { return dynamic_cast<IsoEditorScreen*>(g_MainFrame.GetEditorSlot(1)); }
+  IsoEditorScreen* Open(const wchar_t* path, int32_t mode = 5) {
+    g_MainFrame.SetEditFileName(path);
+    g_MainFrame.OpenEditor(mode);
+    Run();
+    return Editor();
+  }
+  IsoEditorScreen* OpenWith(const char* path, const std::string& bytes) {
+    WriteBytes(path, bytes);
+    std::wstring wide(path, path + std::strlen(path));
+    return Open(wide.c_str());
+  }
+  static void Type(const std::string& text) {
+    for (char c : text) Key(static_cast<unsigned char>(c));
+  }
+  static std::string GetLineOf(const std::string& text, int index) {
+    size_t at = 0;
+    for (int k = 0; k < index; ++k) at = text.find('\n', at) + 1;
+    return text.substr(at, text.find('\n', at) + 1 - at);
+  }
+  static std::vector<std::string> Lines(const IsoEditorScreen* e) {
+    std::vector<std::string> out;
+    for (int32_t k = 0; k < e->GetLineCount(); ++k) out.emplace_back(e->GetLine(k));
+    return out;
+  }
+  static void SetKeepCase(bool keep) {
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::ISO_OPTIONS, keep ? gen::kIsoKeepCase : 0);
+  }
+
+  // What a modal window showed: a message box or a question its text, an entry dialog "entry",
+  // the find dialog "find".
+  static std::wstring Describe(PegThing* w) {
+    if (auto* box = dynamic_cast<MessageBox*>(w)) return box->GetText();
+    if (auto* question = dynamic_cast<ConfirmDialog*>(w)) return question->GetText();
+    if (dynamic_cast<TextEntryDialog*>(w)) return L"entry";
+    if (dynamic_cast<FindDialog*>(w)) return L"find";
+    return L"?";
+  }
+  // Presses `key`; each modal window it leads to, in turn, is recorded and gets the next list of
+  // keys. A probe waits in the queue until its window is in front.
+  std::vector<std::wstring> Answering(int key, std::vector<std::vector<int>> answers) {
+    auto seen = std::make_shared<std::vector<std::wstring>>();
+    auto answered = std::make_shared<PegThing*>(nullptr);  // a closed window may still be in front
+    probes.clear();
+    probes.resize(answers.size());
+    for (size_t i = answers.size(); i-- > 0;) {
+      Probe* next = i + 1 < answers.size() ? probes[i + 1].get() : nullptr;
+      auto keys = answers[i];
+      auto waits = std::make_shared<int>(0);
+      Probe** self = new Probe*(nullptr);
+      probes[i] = std::make_unique<Probe>([=] {
+        PegThing* front = FrontWindow();
+        if ((front == Root() || !front || front == *answered) && ++*waits < 200) {
+          (*self)->Queue();
+          return;
+        }
+        seen->push_back(Describe(front));
+        *answered = front;
+        for (int k : keys) QueueKey(k);
+        if (next) next->Queue();
+      });
+      *self = probes[i].get();
+      selves.emplace_back(self);
+    }
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(key), 0));
+    if (!probes.empty()) probes.front()->Queue();
+    Run();
+    return *seen;
+  }
+  static std::vector<int> Keys(const std::string& text) { return std::vector<int>(text.begin(), text.end()); }
+  static std::vector<int> Then(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  static std::wstring Box(int textId) { return LS(textId) + L" "; }
+
+  // The screen as the frame's bitmap capture writes it (an 8-bit Windows bitmap, rows bottom
+  // up): its palette indexes by pixel.
+  struct Shot {
+    int width = 0, height = 0;
+    std::vector<UCHAR> pixels;  // top row first
+    UCHAR At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+  };
+  Shot Capture() {
+    EXPECT_TRUE(g_MainFrame.SaveScreenBitmap("C:\\TEMP\\EDITOR.BMP"));
+    const std::string b = Bytes("C:\\TEMP\\EDITOR.BMP");
+    auto u32 = [&](size_t at) {
+      return uint32_t(UCHAR(b[at])) | uint32_t(UCHAR(b[at + 1])) << 8 | uint32_t(UCHAR(b[at + 2])) << 16 |
+             uint32_t(UCHAR(b[at + 3])) << 24;
+    };
+    Shot shot;
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || UCHAR(b[28]) != 8) {
+      ADD_FAILURE() << "not an 8-bit bitmap";
+      return shot;
+    }
+    shot.width = int(u32(18));
+    shot.height = int(u32(22));
+    const size_t offset = u32(10), stride = (size_t(shot.width) + 3) / 4 * 4;
+    shot.pixels.resize(size_t(shot.width) * size_t(shot.height));
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x)
+        shot.pixels[size_t(y) * size_t(shot.width) + size_t(x)] =
+            UCHAR(b[offset + size_t(shot.height - 1 - y) * stride + size_t(x)]);
+    return shot;
+  }
+  // The pixels of one cell of the text area, as palette indexes.
+  static std::vector<UCHAR> Cell(const Shot& shot, const IsoEditorScreen* e, int c, int r) {
+    PegPoint p = e->CellOrigin(c, r);
+    std::vector<UCHAR> out;
+    for (int y = p.y; y < p.y + e->GetCellHeight(); ++y)
+      for (int x = p.x; x < p.x + e->GetCellWidth(); ++x) out.push_back(shot.At(x, y));
+    return out;
+  }
+  static int Count(const std::vector<UCHAR>& cell, UCHAR color) {
+    int n = 0;
+    for (UCHAR u : cell) n += u == color;
+    return n;
+  }
+
+  // F6 with `during` queued behind it (they arrive while the check runs), then everything up to
+  // the check's end: the graphic channel's compile and run are waited for, each message box is
+  // recorded and closed.
+  std::vector<std::wstring> CheckSyntax(IsoEditorScreen* e, const std::vector<int>& during = {}) {
+    std::vector<std::wstring> boxes;
+    PegThing* last = nullptr;
+    int looks = 0;
+    IsoChannel& graphic = g_CNC.Iso().Channel(CH_GRAPHIC);
+    std::unique_ptr<Probe> probe;
+    probe = std::make_unique<Probe>([&] {
+      PegThing* front = FrontWindow();
+      if (dynamic_cast<MessageBox*>(front) && front != last) {
+        last = front;
+        boxes.push_back(Describe(front));
+        QueueKey(gui::KEY_ESC);
+      }
+      if (!e->IsChecking() || ++looks > 1000) return;
+      graphic.WaitCompileThread();
+      for (int k = 0; k < 100000 && graphic.IsProgramActive(); ++k) std::this_thread::sleep_for(std::chrono::microseconds(50));
+      probe->Queue();
+    });
+    QueueKey(gui::KEY_F1 + 5);
+    for (int k : during) QueueKey(k);
+    probe->Queue();
+    Run();
+    EXPECT_FALSE(e->IsChecking());
+    return boxes;
+  }
+
+  std::vector<std::unique_ptr<Probe>> probes;
+  std::vector<std::unique_ptr<Probe*>> selves;
+};
+
+// A lower-case file without a final line end, one of its lines 350 characters long: shown in
+// capitals unless the machine keeps lower case, saved with CR LF after every line and every
+// character kept (the long line as two stored lines).
+TEST_F(IsoEditor, LoadsAndSavesEveryCharacterWithAFinalLineEnd) {
+  std::string longLine;
+  for (int k = 0; k < 350; ++k) longLine += static_cast<char>('a' + k % 26);
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    SetKeepCase(keep);
+    IsoEditorScreen* e = OpenWith("C:\\ISO\\low.iso", "g01 x10\r\n" + longLine + "\nm30");
+    ASSERT_NE(e, nullptr);
+    auto shown = [&](std::string s) {
+      if (!keep)
+        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      return s;
+    };
+    EXPECT_EQ(Lines(e), (std::vector<std::string>{shown("g01 x10\n"), shown(longLine.substr(0, 299)) + "\n",
+                                                  shown(longLine.substr(299)) + "\n", shown("m30\n")}));
+    EXPECT_EQ(e->GetByteCount(), 8 + 300 + 52 + 4);
+    Key(gui::KEY_END);
+    Type("1");
+    Key(gui::KEY_BACKSPACE);  // modified, the same text
+    EXPECT_TRUE(e->IsModified());
+    EXPECT_TRUE(Answering(gui::KEY_F9, {}).empty());
+    EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+    EXPECT_EQ(Bytes("C:\\ISO\\low.iso"), shown("g01 x10\r\n") + shown(longLine.substr(0, 299)) + "\r\n" +
+                                             shown(longLine.substr(299)) + "\r\n" + shown("m30\r\n"));
+  }
+}
+
+TEST_F(IsoEditor, TypedLetterAfterANumberStartsANewWord) {
+  struct Case {
+    bool keep;
+    std::string typed;
+    std::string line;
+  };
+  for (const Case& c : {Case{false, "X10Y20", "X10 Y20\n"}, Case{false, "x10y20", "X10 Y20\n"},
+                        Case{false, "[P1]X", "[P1] X\n"}, Case{true, "x10y20", "x10y20\n"},
+                        Case{true, "X10Y20", "X10 Y20\n"}}) {
+    SCOPED_TRACE(c.typed);
+    SetKeepCase(c.keep);
+    IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "");
+    ASSERT_NE(e, nullptr);
+    Type(c.typed);
+    EXPECT_EQ(Lines(e), std::vector<std::string>{c.line});
+    EXPECT_EQ(e->GetByteCount(), static_cast<int32_t>(c.line.size()) - 1);
+    Answering(gui::KEY_ESC, {{gui::KEY_ESC}});  // leave without saving
+    EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  }
+}
+
+TEST_F(IsoEditor, EnterNeverSplitsALineAndAtItsStartOpensOneAbove) {
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "G01 X10\nM30\n");
+  ASSERT_NE(e, nullptr);
+  // Opened through the frame, it holds the keys without being handed them.
+  PegThing* focus = Pm()->GetInputFocus();
+  EXPECT_TRUE(focus == e || e->IsAncestorOf(focus));
+  for (int k = 0; k < 3; ++k) Key(gui::KEY_RIGHT);
+  Key(gui::KEY_ENTER);
+  EXPECT_EQ(Lines(e), (std::vector<std::string>{"G01 X10\n", "M30\n"}));
+  for (int k = 0; k < 3; ++k) Key(gui::KEY_LEFT);
+  Key(gui::KEY_ENTER);
+  EXPECT_EQ(Lines(e), (std::vector<std::string>{"\n", "G01 X10\n", "M30\n"}));
+  EXPECT_EQ(e->GetCursorLine(), 1);
+  EXPECT_FALSE(e->IsModified());
+  // Only empty lines added: Esc leaves without the save question.
+  EXPECT_TRUE(Answering(gui::KEY_ESC, {}).empty());
+  EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+}
+
+TEST_F(IsoEditor, DeleteKeysNeverLeaveTheTextEmpty) {
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "G01 X10\n");
+  ASSERT_NE(e, nullptr);
+  Key(gui::KEY_F1 + 4);
+  EXPECT_EQ(Lines(e), std::vector<std::string>{"\n"});
+  EXPECT_EQ(e->GetByteCount(), 1);
+  EXPECT_TRUE(e->IsModified());
+  Key(gui::KEY_DELETE);
+  Key(gui::KEY_BACKSPACE);
+  EXPECT_EQ(Lines(e), std::vector<std::string>{"\n"});
+  Type("AB");
+  Key(gui::KEY_DELETE);  // on the line end: the character before it goes
+  EXPECT_EQ(Lines(e), std::vector<std::string>{"A\n"});
+}
+
+TEST_F(IsoEditor, CopiedBlockPastesTwice) {
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "A1\nB2\nC3\n");
+  ASSERT_NE(e, nullptr);
+  Key(gui::KEY_F1);
+  Key(gui::KEY_DOWN);
+  Key(gui::KEY_F1);
+  Key(gui::KEY_F1 + 1);  // copy
+  EXPECT_EQ(g_MainFrame.GetProgramLineCount(), 2);
+  EXPECT_FALSE(e->IsModified());
+  Key(gui::KEY_DOWN);
+  Key(gui::KEY_F1 + 1);
+  Key(gui::KEY_F1 + 1);
+  EXPECT_EQ(Lines(e), (std::vector<std::string>{"A1\n", "B2\n", "A1\n", "B2\n", "A1\n", "B2\n", "C3\n"}));
+  EXPECT_EQ(e->GetByteCount(), 21);
+  EXPECT_EQ(e->GetCursorLine(), 2);
+  EXPECT_EQ(g_MainFrame.GetProgramLineCount(), 2);
+  EXPECT_TRUE(e->IsModified());
+}
+
+TEST_F(IsoEditor, PasteWithAnEmptyListSaysSo) {
+  ASSERT_NE(OpenWith("C:\\ISO\\T.ISO", "A1\n"), nullptr);
+  g_MainFrame.ClearProgramLines();
+  EXPECT_EQ(Answering(gui::KEY_F1 + 1, {{gui::KEY_ESC}}), std::vector<std::wstring>{Box(304)});
+  EXPECT_EQ(Lines(Editor()), std::vector<std::string>{"A1\n"});
+}
+
+// The search looks downwards only; a line number outside the text moves nothing.
+TEST_F(IsoEditor, SearchDoesNotWrapAndGoToOutsideTheTextDoesNothing) {
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "G1\nX5\nG2\nM30\n");
+  ASSERT_NE(e, nullptr);
+  const int kF3 = gui::KEY_F1 + 2;
+  const std::vector<int> clear(4, gui::KEY_BACKSPACE);
+  struct Step {
+    std::vector<int> keys;
+    int32_t line;
+  };
+  for (const Step& s : {Step{Then(Keys("X5"), {gui::KEY_F9}), 1}, Step{Then(Then(clear, Keys("G1")), {gui::KEY_F9}), 1},
+                        Step{Then(Then(clear, Keys("G2")), {gui::KEY_F9}), 2},
+                        Step{Then(Then(clear, {gui::KEY_ENTER}), Then(Keys("0"), {gui::KEY_F9})), 2},
+                        Step{Then(Then(clear, {gui::KEY_ENTER}), Then(Keys("5"), {gui::KEY_F9})), 2},
+                        Step{Then(Then(clear, {gui::KEY_ENTER}), Then(Keys("1"), {gui::KEY_F9})), 0},
+                        Step{Then(Then(clear, {gui::KEY_ENTER}), Then(Keys("4"), {gui::KEY_F9})), 3}}) {
+    EXPECT_EQ(Answering(kF3, {s.keys}), std::vector<std::wstring>{L"find"});
+    EXPECT_EQ(e->GetCursorLine(), s.line);
+  }
+}
+
+// 58 × 17 cells of 13 × 25 pixels; every line end drawn as ";"; G violet, X red, a comment
+// green, words black; a marked line black on green.
+TEST_F(IsoEditor, GridShowsLineEndsAndSyntaxColours) {
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "G01 X10 (X1)\nGOTO\nX;\nM30\n" + std::string(57, '1') + "\n");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->GetColumns(), 58);
+  EXPECT_EQ(e->GetRows(), 17);
+  EXPECT_EQ(e->GetCellWidth(), 13);
+  EXPECT_EQ(e->GetCellHeight(), 25);
+  Key(gui::KEY_DOWN);
+  Key(gui::KEY_DOWN);
+  Key(gui::KEY_DOWN);  // the cursor on M30, away from the cells looked at
+  Key(gui::KEY_F1);    // M30 marked
+  const Shot shot = Capture();
+  ASSERT_EQ(shot.width, 800);
+  ASSERT_EQ(shot.height, 600);
+  auto Cell = [&](const IsoEditorScreen* editor, int c, int r) { return IsoEditor::Cell(shot, editor, c, r); };
+  const std::vector<UCHAR> semicolon = Cell(e, 1, 2);  // a typed ";"
+  EXPECT_GT(Count(semicolon, PegColorBlack), 0);
+  for (auto [c, r] : {std::pair{12, 0}, {4, 1}, {2, 2}, {57, 4}}) EXPECT_EQ(Cell(e, c, r), semicolon) << c << "," << r;
+  struct Case {
+    int c, r;
+    UCHAR color;
+  };
+  for (const Case& k : {Case{0, 0, IsoEditorScreen::kAddressColor}, Case{4, 0, IsoEditorScreen::kAxisColor},
+                        Case{8, 0, IsoEditorScreen::kCommentColor}, Case{9, 0, IsoEditorScreen::kCommentColor},
+                        Case{11, 0, IsoEditorScreen::kCommentColor}, Case{1, 0, PegColorBlack},
+                        Case{0, 1, PegColorBlack}, Case{1, 3, PegColorBlack}}) {
+    std::vector<UCHAR> cell = Cell(e, k.c, k.r);
+    EXPECT_GT(Count(cell, k.color), 0) << k.c << "," << k.r;
+    for (UCHAR other : {IsoEditorScreen::kAddressColor, IsoEditorScreen::kAxisColor, IsoEditorScreen::kCommentColor}) {
+      if (other == k.color || (k.r == 3 && other == IsoEditorScreen::kMarkColor)) continue;
+      EXPECT_EQ(Count(cell, other), 0) << k.c << "," << k.r << " colour " << int(other);
+    }
+  }
+  // The marked line: black on green, no white.
+  std::vector<UCHAR> marked = Cell(e, 2, 3);
+  EXPECT_GT(Count(marked, IsoEditorScreen::kMarkColor), 0);
+  EXPECT_EQ(Count(marked, PegColorWhite), 0);
+  // Rows past the grid stay white.
+  PegPoint below = e->CellOrigin(0, 17);
+  int black = 0;
+  for (int y = below.y; y <= e->mReal.wTop + 484; ++y)
+    for (int x = below.x; x <= below.x + 750; ++x) black += shot.At(x, y) == PegColorBlack;
+  EXPECT_EQ(black, 0);
+}
+
+// The cursor cell alternates between inverse and its own colours every quarter second of the
+// kit's timer.
+TEST_F(IsoEditor, CursorBlinksEachQuarterSecond) {
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "M30\n");
+  ASSERT_NE(e, nullptr);
+  auto inverse = [&] {
+    const std::vector<UCHAR> cell = Cell(Capture(), e, 0, 0);
+    return Count(cell, PegColorBlack) > Count(cell, PegColorWhite);
+  };
+  EXPECT_TRUE(inverse());
+  const int64_t quarter = int64_t(gui::TICKS_PER_SECOND / 4) * gui::TIMER_PERIOD_MS * 1000;
+  std::vector<bool> phases;
+  for (int k = 0; k < 5; ++k) {
+    krn::AdvanceTimeUs(quarter);
+    Run();
+    phases.push_back(inverse());
+  }
+  EXPECT_EQ(phases, (std::vector<bool>{true, false, true, false, true}));
+}
+
+TEST_F(IsoEditor, NewFileOverAnExistingOneIsRefused) {
+  WriteBytes("C:\\ISO\\P1.ISO", "G1\n");
+  g_MainFrame.SetEditFileName(L"C:\\ISO\\P1");
+  g_MainFrame.SetEditSuffix(L".ISO");
+  Probe answer([] { QueueKey(gui::KEY_F9); });
+  std::wstring shown;
+  Probe look([&] { shown = Describe(FrontWindow()); });
+  look.Queue();
+  answer.Queue();
+  g_MainFrame.OpenEditor(3);
+  Run();
+  EXPECT_EQ(shown, Box(982));
+  EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(Bytes("C:\\ISO\\P1.ISO"), "G1\n");
+}
+
+// A failed write leaves the old file whole and the editor open with its text.
+TEST_F(IsoEditor, FailedSaveKeepsTheFileAndTheText) {
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "G1\r\n");
+  ASSERT_NE(e, nullptr);
+  Type("X");
+  krn::SetFreeSpaceOverride('C', 0);
+  EXPECT_EQ(Answering(gui::KEY_F9, {{gui::KEY_F9}}), std::vector<std::wstring>{Box(574)});
+  krn::SetFreeSpaceOverride('C', -1);
+  ASSERT_EQ(Editor(), e);
+  EXPECT_TRUE(e->IsModified());
+  EXPECT_EQ(Lines(e), std::vector<std::string>{"XG1\n"});
+  EXPECT_EQ(Bytes("C:\\ISO\\T.ISO"), "G1\r\n");
+  Answering(gui::KEY_F9, {});
+  EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(Bytes("C:\\ISO\\T.ISO"), "XG1\r\n");
+}
+
+TEST_F(IsoEditor, CancelledNameKeepsAnUntitledText) {
+  IsoEditorScreen* e = Open(L"C:\\ISO\\UNTITLED.TXT", 7);
+  ASSERT_NE(e, nullptr);
+  Type("G1");
+  EXPECT_EQ(Answering(gui::KEY_F9, {{gui::KEY_ESC}}), std::vector<std::wstring>{L"entry"});
+  ASSERT_EQ(Editor(), e);
+  EXPECT_EQ(Lines(e), std::vector<std::string>{"G1\n"});
+  EXPECT_TRUE(e->IsModified());
+  const std::vector<int> clear(12, gui::KEY_BACKSPACE);
+  EXPECT_EQ(Answering(gui::KEY_F9, {Then(Then(clear, Keys("NEW.ISO")), {gui::KEY_F9})}),
+            std::vector<std::wstring>{L"entry"});
+  EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(Bytes("C:\\ISO\\NEW.ISO"), "G1\r\n");
+}
+
+// "No" to the overwrite question keeps the text for another name; "yes" replaces the file.
+TEST_F(IsoEditor, OverwriteQuestionAnsweredNoKeepsTheEditorOpen) {
+  WriteBytes("C:\\ISO\\OTHER.ISO", "OLD\r\n");
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\A.ISO", "G1\r\n");
+  ASSERT_NE(e, nullptr);
+  Type("X");
+  const std::vector<int> name = Then(Then(std::vector<int>(5, gui::KEY_BACKSPACE), Keys("OTHER.ISO")), {gui::KEY_F9});
+  EXPECT_EQ(Answering(gui::KEY_ESC, {name, {gui::KEY_ESC}}), (std::vector<std::wstring>{L"entry", LS(384)}));
+  ASSERT_EQ(Editor(), e);
+  EXPECT_TRUE(e->IsModified());
+  EXPECT_EQ(Bytes("C:\\ISO\\OTHER.ISO"), "OLD\r\n");
+  EXPECT_EQ(Answering(gui::KEY_ESC, {{gui::KEY_F9}, {gui::KEY_F9}}), (std::vector<std::wstring>{L"entry", LS(384)}));
+  EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(Bytes("C:\\ISO\\OTHER.ISO"), "XG1\r\n");
+  EXPECT_EQ(Bytes("C:\\ISO\\A.ISO"), "G1\r\n");
+}
+
+// The name comes back from the dialog in capitals: still the edited file, saved without the
+// overwrite question.
+TEST_F(IsoEditor, SameFileInOtherLettersIsNotAnotherFile) {
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\low.iso", "G1\r\n");
+  ASSERT_NE(e, nullptr);
+  Type("X");
+  EXPECT_EQ(Answering(gui::KEY_ESC, {{gui::KEY_F9}}), std::vector<std::wstring>{L"entry"});
+  EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(Bytes("C:\\ISO\\low.iso"), "XG1\r\n");
+}
+
+TEST_F(IsoEditor, OutOfMemoryRefusesTheOneEdit) {
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "G1\n");
+  ASSERT_NE(e, nullptr);
+  IsoEditorScreen::FailAllocationsAfter(0);
+  EXPECT_EQ(Answering('X', {{gui::KEY_F9}}), std::vector<std::wstring>{Box(294)});
+  EXPECT_EQ(Answering(gui::KEY_ENTER, {{gui::KEY_F9}}), std::vector<std::wstring>{Box(294)});
+  IsoEditorScreen::FailAllocationsAfter(-1);
+  ASSERT_EQ(Editor(), e);
+  EXPECT_EQ(Lines(e), std::vector<std::string>{"G1\n"});
+  EXPECT_FALSE(e->IsModified());
+  Type("X");
+  EXPECT_EQ(Lines(e), std::vector<std::string>{"XG1\n"});
+}
+
+// Restart-line choice: only the moving keys act; a sub-program call asks for the line inside
+// it, and cancelling that question keeps the choice open.
+TEST_F(IsoEditor, RestartChoiceOnASubProgramCallAsksForItsLine) {
+  MenuStandIn menu;  // the menu's part is the menu tests'
+  WriteBytes("C:\\ISO\\R.ISO", "G0 X0\nM98 P12\nM30\n");
+  g_MainFrame.SetLastOpenFile(L"C:\\ISO\\R.ISO");
+  g_MainFrame.SetRestartSubLine(3);
+  IsoEditorScreen* e = Open(L"", 11);
+  ASSERT_NE(e, nullptr);
+  Type("X1");
+  Key(gui::KEY_F1 + 4);
+  Key(gui::KEY_ENTER);
+  EXPECT_EQ(Lines(e), (std::vector<std::string>{"G0 X0\n", "M98 P12\n", "M30\n"}));
+  Key(gui::KEY_DOWN);
+  EXPECT_EQ(Answering(gui::KEY_F9, {{gui::KEY_ESC}}), std::vector<std::wstring>{L"entry"});
+  ASSERT_EQ(Editor(), e);
+  EXPECT_EQ(g_MainFrame.GetRestartSubLine(), 0);
+  EXPECT_EQ(Answering(gui::KEY_F9, {Then({gui::KEY_BACKSPACE}, Then(Keys("7"), {gui::KEY_F9}))}),
+            std::vector<std::wstring>{L"entry"});
+  EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(g_MainFrame.GetRestartSubLine(), 7);
+  Run();
+  EXPECT_EQ(menu.answers, std::vector<int32_t>{1});
+}
+
+// Restart-line choice: F9 hands the main menu the cursor's line, Esc -1. In the menu's second
+// pass only a sub-program call closes the choice: any other line keeps it open.
+TEST_F(IsoEditor, RestartChoicePostsTheLineToTheMainMenu) {
+  MenuStandIn menu;
+  WriteBytes("C:\\ISO\\R.ISO", "G0 X0\nG0 X1\nM30\n");
+  g_MainFrame.SetLastOpenFile(L"C:\\ISO\\R.ISO");
+  struct Case {
+    uint8_t secondPass;
+    std::vector<int> keys;
+    bool stays;
+    std::vector<int32_t> answers;
+  } cases[] = {
+      {0, {gui::KEY_DOWN, gui::KEY_F9}, false, {1}},
+      {0, {gui::KEY_DOWN, gui::KEY_DOWN, gui::KEY_F9}, false, {2}},
+      {0, {gui::KEY_DOWN, gui::KEY_ESC}, false, {-1}},
+      {1, {gui::KEY_DOWN, gui::KEY_F9}, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "second pass " << int(c.secondPass) << ", key " << c.keys.back());
+    menu.answers.clear();
+    g_MainFrame.SetEditorLocked(c.secondPass);
+    IsoEditorScreen* e = Open(L"", 11);
+    g_MainFrame.SetEditorLocked(0);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->GetSecondPass(), c.secondPass);
+    for (int k : c.keys) Key(k);
+    Run();
+    EXPECT_EQ(Editor() != nullptr, c.stays);
+    EXPECT_EQ(menu.answers, c.answers);
+    if (Editor()) {
+      Key(gui::KEY_ESC);
+      Run();
+      EXPECT_EQ(menu.answers, std::vector<int32_t>{-1});
+    }
+    ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  }
+}
+
+// F8 opens the simulation screen on the editor's text, once; while it is open the editor's
+// lines stay (F9 and Esc do nothing), and its end frees the editor again.
+TEST_F(IsoEditor, SimulationFromTheEditorHoldsItsText) {
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\SIM.ISO", "G1 X1 F100\nM30\n");
+  ASSERT_NE(e, nullptr);
+  Key(gui::KEY_F1 + 7);
+  ASSERT_EQ(SimulationScreen::GetInstanceCount(), 1);
+  auto* simulation = dynamic_cast<SimulationScreen*>(e->GetSimulationScreen());
+  ASSERT_NE(simulation, nullptr);
+  Key(gui::KEY_F1 + 7);  // shown again, not a second one
+  EXPECT_EQ(SimulationScreen::GetInstanceCount(), 1);
+  for (int k : {gui::KEY_F9, gui::KEY_ESC}) {
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, e, int16_t(k), 0));
+    Run();
+    EXPECT_EQ(Editor(), e) << k;
+  }
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, simulation));
+  Run();
+  EXPECT_EQ(SimulationScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(e->GetSimulationScreen(), nullptr);
+  g_MainFrame.ShowScreen(e);
+  Key(gui::KEY_ESC);
+  EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+}
+
+// F6 checks the text as it stands on the graphic channel. A faulty line of the text is named
+// and the cursor goes to it, at the top of the area; one in a called program is only named; a
+// machining-macro call names its faulty parameter too. Keys wait for the check's end.
+TEST_F(IsoEditor, SyntaxCheckNamesTheFaultyLine) {
+  IsoFixture::Open(CH_GRAPHIC, 1);  // the graphic channel and the cycles as the machine sets them up
+  InstallMachiningCycles();
+  std::string eleven;
+  for (int k = 1; k <= 11; ++k) eleven += "G1 X" + std::to_string(k) + " F100\n";
+  WriteBytes("C:\\ISO\\TORCALL\\P7", "G1 X1 F100\nG1 X2\nM98 P404\nM99\n");
+  const std::string macro = "G175.11311 X0 Y0 R5 X10 A350 A10 Z5 Z0 Z-2 Z2 F50 T1 D1 F200 S100 X0 T0 D0 F0 S0 X0 Z0";
+  ASSERT_TRUE(g_MainFrame.GetMacroForms().IsMacroUsable(175));
+  struct Case {
+    std::string text;
+    std::wstring box;       // empty: no box
+    int32_t cursorLine;     // where the cursor stands afterwards
+  } cases[] = {
+      {eleven + "XX5\nM30\n", Box(502) + L"Line No.: 12", 11},
+      {"G1 X1 F100\nM98 P7\nM30\n", Box(502) + L"Line No.: 3", 1},
+      {"G1 X1 F100\nG1 X2\nG1 X3\nG1 X4\nG1 X5\nG1 X6\n" + macro + "\nM30\n", Box(374) + L"Line No.: 7PAR No. 3", 6},
+      {eleven + "M30\n", L"", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    IsoEditorScreen* e = OpenWith("C:\\ISO\\CHK.ISO", c.text);
+    ASSERT_NE(e, nullptr);
+    Key(gui::KEY_DOWN);
+    Type("Q");  // a change of the text, not of the file: the check reads the text
+    Key(gui::KEY_BACKSPACE);
+    const std::vector<std::wstring> boxes = CheckSyntax(e, {gui::KEY_ESC, gui::KEY_DOWN, 'X', gui::KEY_F1 + 5, gui::KEY_F1 + 10});
+    EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.box});
+    ASSERT_EQ(Editor(), e);  // Esc during the check did not close it
+    EXPECT_EQ(e->GetCursorLine(), c.cursorLine);
+    if (c.cursorLine != 1) {
+      EXPECT_EQ(e->GetCursorRow(), 0);
+    }
+    EXPECT_EQ(Lines(e)[1], std::string(GetLineOf(c.text, 1)));  // nothing typed during the check
+    PegThing* focus = Pm()->GetInputFocus();
+    EXPECT_TRUE(focus == e || e->IsAncestorOf(focus));
+    Answering(gui::KEY_ESC, {{gui::KEY_ESC}});
+    ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  }
+}
+
+// F6 on a new, empty text starts nothing.
+TEST_F(IsoEditor, SyntaxCheckOfAnEmptyTextDoesNothing) {
+  IsoEditorScreen* e = Open(L"C:\\ISO\\UNTITLED.TXT", 7);
+  ASSERT_NE(e, nullptr);
+  Key(gui::KEY_F1 + 5);
+  EXPECT_FALSE(e->IsChecking());
+}
+
+}  // namespace

@@ -1,0 +1,293 @@
+// What the editor shows: its lines wrapped on a grid of fixed-pitch cells, each line feed drawn
+// as ";", the syntax colours, the blinking cursor cell and the status fields; and how the
+// cursor moves over the wrapped lines.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+#include "ui/frame/MainFrame.h"
+#include "ui/program/IsoEditorScreen.h"
+
+namespace {
+constexpr char kEndGlyph = ';';
+bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
+}  // namespace
+
+PegPoint IsoEditorScreen::CellOrigin(int32_t c, int32_t r) const {
+  return PegPoint{static_cast<int16_t>(mReal.wLeft + 10 + c * m_CellWidth),
+                  static_cast<int16_t>(mReal.wTop + 35 + r * m_CellHeight)};
+}
+
+int32_t IsoEditorScreen::RowsOf(int32_t line) const { return (Length(line) - 1) / m_Columns + 1; }
+
+void IsoEditorScreen::SetPos(int32_t pos) {
+  m_RowInLine = pos / m_Columns;
+  m_Col = pos % m_Columns;
+}
+
+// On the last row of its line the cursor stands at most on the line feed.
+void IsoEditorScreen::ClampColumn() {
+  int32_t rows = RowsOf(m_CurLine);
+  if (m_RowInLine > rows - 1) m_RowInLine = rows - 1;
+  if (m_RowInLine == rows - 1) m_Col = std::min(m_Col, (Length(m_CurLine) - 1) % m_Columns);
+}
+
+void IsoEditorScreen::MoveCursorKey(int key) {
+  int32_t last = GetLineCount() - 1;
+  int32_t pos = Pos();
+  switch (key) {
+    case gui::KEY_UP:
+      if (m_RowInLine > 0) {
+        --m_RowInLine;
+      } else if (m_CurLine > 0) {
+        --m_CurLine;
+        m_RowInLine = RowsOf(m_CurLine) - 1;
+      }
+      break;
+    case gui::KEY_DOWN:
+      if (m_RowInLine < RowsOf(m_CurLine) - 1) {
+        ++m_RowInLine;
+      } else if (m_CurLine < last) {
+        ++m_CurLine;
+        m_RowInLine = 0;
+      }
+      break;
+    case gui::KEY_RIGHT:
+      if (pos < Length(m_CurLine) - 1) {
+        SetPos(pos + 1);
+      } else if (m_CurLine < last) {
+        ++m_CurLine;
+        SetPos(0);
+      }
+      break;
+    case gui::KEY_LEFT:
+      if (pos > 0) {
+        SetPos(pos - 1);
+      } else if (m_CurLine > 0) {
+        --m_CurLine;
+        m_RowInLine = RowsOf(m_CurLine) - 1;
+        m_Col = m_Columns - 1;
+      }
+      break;
+    default: break;
+  }
+  ClampColumn();
+}
+
+// The whole text on one page: the page keys do nothing.
+static bool FitsOnePage(int32_t rows, int32_t lines, const std::function<int32_t(int32_t)>& rowsOf) {
+  int32_t sum = 0;
+  for (int32_t k = 0; k < lines - 1; ++k) {
+    sum += rowsOf(k);
+    if (sum > rows - 1) return false;
+  }
+  return true;
+}
+
+void IsoEditorScreen::PageUp() {
+  if (FitsOnePage(m_Rows, GetLineCount(), [this](int32_t k) { return RowsOf(k); }) || m_TopLine == 0) return;
+  m_CurLine = m_TopLine;
+  m_RowInLine = 0;
+  ClampColumn();
+  PlaceOnBottomRow();
+}
+
+void IsoEditorScreen::PageDown() {
+  int32_t last = GetLineCount() - 1;
+  if (m_CurLine == last || FitsOnePage(m_Rows, GetLineCount(), [this](int32_t k) { return RowsOf(k); })) return;
+  // The last line that shows in the view.
+  int32_t row = -m_TopSkip;
+  int32_t bottom = m_TopLine;
+  for (int32_t k = m_TopLine; k <= last && row < m_Rows; ++k) {
+    bottom = k;
+    row += RowsOf(k);
+  }
+  m_CurLine = bottom;
+  m_RowInLine = 0;
+  ClampColumn();
+  m_TopLine = m_CurLine;
+  m_TopSkip = 0;
+}
+
+void IsoEditorScreen::GoHome() {
+  if (m_CurLine == 0 || FitsOnePage(m_Rows, GetLineCount(), [this](int32_t k) { return RowsOf(k); })) return;
+  m_CurLine = 0;
+  SetPos(0);
+  m_TopLine = m_TopSkip = 0;
+}
+
+void IsoEditorScreen::GoEnd() {
+  int32_t last = GetLineCount() - 1;
+  if (m_CurLine == last || FitsOnePage(m_Rows, GetLineCount(), [this](int32_t k) { return RowsOf(k); })) return;
+  m_CurLine = last;
+  m_RowInLine = RowsOf(last) - 1;
+  m_Col = 0;
+  PlaceOnBottomRow();
+}
+
+void IsoEditorScreen::NextWord() {
+  const char* text = GetLine(m_CurLine);
+  const char* blank = std::strchr(text + Pos(), ' ');
+  if (!blank) return;
+  SetPos(static_cast<int32_t>(blank - text) + 1);
+  ClampColumn();
+}
+
+void IsoEditorScreen::PreviousWord() {
+  const char* text = GetLine(m_CurLine);
+  for (int32_t k = Pos() - 1; k >= 0; --k) {
+    if (text[k] != ' ') continue;
+    SetPos(std::max(k - 1, 0));
+    ClampColumn();
+    return;
+  }
+}
+
+// Above the view the cursor line is shown from the top row; below it, the view moves so that
+// the cursor stands on the bottom row with the preceding lines above it.
+void IsoEditorScreen::KeepCursorVisible() {
+  if (m_TopLine >= GetLineCount()) m_TopLine = GetLineCount() - 1;
+  if (m_TopLine < 0) m_TopLine = 0;
+  if (m_CurLine < m_TopLine || (m_CurLine == m_TopLine && m_RowInLine < m_TopSkip)) {
+    m_TopLine = m_CurLine;
+    m_TopSkip = 0;
+    m_RowInLine = 0;
+    ClampColumn();
+  }
+  ComputeRow();
+  if (m_Row >= m_Rows) PlaceOnBottomRow();
+}
+
+// The cursor on the bottom row, the lines before it above (the topmost possibly cut); a text
+// that does not fill the rows above starts at the top.
+void IsoEditorScreen::PlaceOnBottomRow() {
+  int32_t above = m_Rows - 1 - m_RowInLine;
+  int32_t line = m_CurLine;
+  m_TopSkip = 0;
+  if (above < 0) {
+    m_TopSkip = -above;
+    above = 0;
+  }
+  while (above > 0 && line > 0) {
+    int32_t rows = RowsOf(line - 1);
+    --line;
+    if (rows <= above) {
+      above -= rows;
+    } else {
+      m_TopSkip = rows - above;
+      above = 0;
+    }
+  }
+  m_TopLine = line;
+  ComputeRow();
+}
+
+void IsoEditorScreen::ComputeRow() {
+  int32_t row = -m_TopSkip;
+  for (int32_t k = m_TopLine; k < m_CurLine; ++k) row += RowsOf(k);
+  m_Row = row + m_RowInLine;
+}
+
+// ---- Drawing -------------------------------------------------------------------------------
+
+void IsoEditorScreen::Draw() {
+  PegWindow::Draw();
+  BeginDraw();
+  DrawTextArea();
+  EndDraw();
+}
+
+void IsoEditorScreen::Redraw() {
+  if (!m_Shown || !IsVisible()) return;
+  ComputeRow();
+  BeginDraw();
+  DrawTextArea();
+  EndDraw();
+  PegScrollInfo info;
+  info.wMin = 0;
+  info.wMax = GetLineCount() > 0 ? GetLineCount() - 1 : 0;
+  info.wCurrent = m_CurLine;
+  info.wStep = 1;
+  info.wVisible = 1;
+  m_ScrollBar->Reset(&info);
+}
+
+void IsoEditorScreen::CommentBounds(const char* text, int32_t* start, int32_t* end) const {
+  const char* open = std::strchr(text, '(');
+  const char* close = open ? std::strrchr(open, ')') : nullptr;
+  *start = open && close ? static_cast<int32_t>(open - text) : -1;
+  *end = open && close ? static_cast<int32_t>(close - text) : -1;
+}
+
+PegColor IsoEditorScreen::SelectColor(int32_t index, const char* text, int32_t line) const {
+  if (line == m_BlockStart || line == m_BlockEnd) return PegColor(PegColorBlack, kMarkColor, CF_FILL);
+  int32_t start, end;
+  CommentBounds(text, &start, &end);
+  if (start != -1 && index >= start && index <= end) return PegColor(kCommentColor, PegColorWhite, CF_FILL);
+  char c = text[index];
+  bool nextLetter = text[index] != '\n' && IsLetter(text[index + 1]);
+  bool prevLetter = index > 0 && IsLetter(text[index - 1]);
+  if (nextLetter || prevLetter || c == '\n') return PegColor(PegColorBlack, PegColorWhite, CF_FILL);
+  if (c != '\0' && std::memchr(m_AxisLetters, c, sizeof m_AxisLetters))
+    return PegColor(kAxisColor, PegColorWhite, CF_FILL);
+  if (std::strchr("GMTSNAROFVKDP", c) && c != '\0') return PegColor(kAddressColor, PegColorWhite, CF_FILL);
+  return PegColor(PegColorBlack, PegColorWhite, CF_FILL);
+}
+
+void IsoEditorScreen::DrawTextArea() {
+  PegRect area(mReal.wLeft + 10, mReal.wTop + 35, mReal.wLeft + 770, mReal.wTop + 484);
+  Rectangle(area, PegColor(PegColorWhite, PegColorWhite, CF_FILL), 0);
+  int32_t row = -m_TopSkip;
+  for (int32_t line = m_TopLine; line < GetLineCount() && row < m_Rows; ++line) {
+    const char* text = GetLine(line);
+    int32_t len = static_cast<int32_t>(std::strlen(text));
+    for (int32_t i = 0; i < len; ++i) {
+      int32_t r = row + i / m_Columns;
+      if (r < 0 || r >= m_Rows) continue;
+      PEGCHAR one[2] = {static_cast<PEGCHAR>(static_cast<unsigned char>(text[i] == '\n' ? kEndGlyph : text[i])), 0};
+      DrawText(CellOrigin(i % m_Columns, r), one, SelectColor(i, text, line), &Font25);
+    }
+    row += (len - 1) / m_Columns + 1;
+  }
+  DrawCursorCell(true);
+}
+
+// The cell under the cursor: inverse, or in its own colour.
+void IsoEditorScreen::DrawCursorCell(bool inverse) {
+  if (!m_Shown || !IsVisible() || m_Lines.empty() || m_Row < 0 || m_Row >= m_Rows) return;
+  const char* text = GetLine(m_CurLine);
+  int32_t pos = std::min(Pos(), static_cast<int32_t>(std::strlen(text)) - 1);
+  PEGCHAR one[2] = {static_cast<PEGCHAR>(static_cast<unsigned char>(text[pos] == '\n' ? kEndGlyph : text[pos])), 0};
+  bool marked = m_CurLine == m_BlockStart || m_CurLine == m_BlockEnd;
+  PegColor color = SelectColor(pos, text, m_CurLine);
+  if (inverse) color = marked ? PegColor(PegColorBlack, PegColorWhite, CF_FILL) : PegColor(PegColorWhite, PegColorBlack, CF_FILL);
+  BeginDraw();
+  DrawText(CellOrigin(m_Col, m_Row), one, color, &Font25);
+  EndDraw();
+}
+
+// A quarter second of the kit's timer between the two phases of the cursor cell.
+void IsoEditorScreen::StartBlink() {
+  m_BlinkPhase = 0;
+  SetTimer(m_TimerId, gui::TICKS_PER_SECOND / 4, gui::TICKS_PER_SECOND / 4);
+}
+
+void IsoEditorScreen::StopBlink() {
+  KillTimer(m_TimerId);
+  m_BlinkPhase = 1;
+}
+
+void IsoEditorScreen::ShowStatus() {
+  wchar_t text[300];
+  std::swprintf(text, 300, L"%d Bytes", m_ByteCount);
+  m_BytesField->DataSet(text);
+  std::swprintf(text, 300, L"%d", m_CurLine + 1);
+  m_LineField->DataSet(text);
+  std::swprintf(text, 300, L"%d", GetLineCount() > 0 ? GetLineCount() : 1);
+  m_CountField->DataSet(text);
+  std::wstring path(m_Path.begin(), m_Path.end());
+  m_PathField->DataSet(path.c_str());
+  if (!IsVisible()) return;
+  for (PegPrompt* field : {m_BytesField, m_LineField, m_CountField, m_PathField}) field->Invalidate();
+}
