@@ -36,8 +36,6 @@ class IsoRunScreen;
 class MoveToPointDialog;
 class TextEntryDialog;
 class MdiListScreen;
-class ProgramMacroScreen;
-class MacroSelectionScreen;
 class TextReadout;
 class ManualScreenProbe;
 class ManualScreenBench;
@@ -277,8 +275,7 @@ class ManualScreen : public PegWindow {
   MainWindow* m_MainWindow = nullptr;
   TextEntryDialog* m_EntryDialog = nullptr;
   MdiListScreen* m_MdiScreen = nullptr;
-  ProgramMacroScreen* m_MacroScreen = nullptr;
-  MacroSelectionScreen* m_MacroSelectionScreen = nullptr;
+  PegThing* m_MacroScreen = nullptr;  // the macro window of a cycle key while it is open
   IsoRunScreen* m_RunScreen = nullptr;
   PegThing* m_Opener = nullptr;
   int32_t m_Channel = 1;
@@ -527,7 +524,6 @@ class ManualScreen : public PegWindow {
   void OpenMacroSelection();
   // F7: the touch-probe dialog, modally.
   void OpenTouchProbe();
-  std::string BuildReturnLines();
   bool WriteManualMacroFile();
   bool WriteManualCallFile();
   void OpenMdiList();
