@@ -2,6 +2,7 @@
 #include "commissioning/CommissioningScreensInstall.h"
 
 #include "commissioning/screens/CommissioningScreens.h"
+#include "commissioning/touchprobe/TouchProbeScreen.h"
 #include "ui/frame/ScreenRegistry.h"
 
 void InstallCommissioningScreens() {
@@ -36,4 +37,14 @@ void InstallCommissioningScreens() {
   warmUp.make = [](const ScreenArgs&) -> PegThing* { return new WarmUpScreen(40, 40); };
   warmUp.file = kFile;
   Register(warmUp);
+
+  // The manual screen's probing: values {channel}, the opener its owner.
+  ScreenKind probe;
+  probe.id = "commissioning.touch_probe";
+  probe.title = 232;
+  probe.modal = true;
+  probe.make = [](const ScreenArgs& a) -> PegThing* { return new TouchProbeScreen(200, 175, a.opener, a.values[0]); };
+  probe.count = [] { return TouchProbeScreen::GetInstanceCount(); };
+  probe.file = "commissioning/touchprobe/TouchProbeScreen.h";
+  Register(probe);
 }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -180,6 +181,12 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
 
   // ---- Program slots and files -----------------------------------------------------------------
   ProgramSource& Source(int32_t slot) { return m_Sources[slot]; }
+  // Held around every use of the immediate slot (SLOT_IMMEDIATE) by a screen: the macro call
+  // line's read, the manual screen's word at once and the CAD macro preview share the graphic
+  // channel's slot from the GUI and the drawing threads.
+  std::unique_lock<std::mutex> LockImmediateSlot() {
+    return std::unique_lock<std::mutex>(m_ImmediateSlotLock);
+  }
   CompiledProgram& Program(int32_t slot) { return m_Programs[slot]; }
   // The tool-path records of the last run (the graphic channel's drawing).
   PathRecordQueue& PathRecords() { return m_PathRecords; }
@@ -1230,9 +1237,34 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   }
   // A run restarted inside an interrupted cycle: the level (and hole and row of a pattern) at
   // which the cycle takes its work up; the cycle that honours it clears the flag.
-  const ResumeRequest& GetResumeRequest() const { return m_Resume; }
-  void SetResumeRequest(const ResumeRequest& r) { m_Resume = r; }
-  void ClearResumeFlag() { m_Resume.flag = 0; }
+  // Any thread: the record is written and read whole under its lock, so a cycle starting on the
+  // channel thread never sees half of a restart the GUI thread is writing.
+  ResumeRequest GetResumeRequest() const {
+    std::lock_guard<std::mutex> lock(m_ResumeLock);
+    return m_Resume;
+  }
+  void SetResumeRequest(const ResumeRequest& r) {
+    std::lock_guard<std::mutex> lock(m_ResumeLock);
+    m_Resume = r;
+  }
+  void ClearResumeFlag() {
+    std::lock_guard<std::mutex> lock(m_ResumeLock);
+    m_Resume.flag = 0;
+  }
+  // The quick restart sets the values of its macro's kind; the others keep what they held.
+  void SetResumeDepth(double depth) {
+    std::lock_guard<std::mutex> lock(m_ResumeLock);
+    m_Resume.depth = depth;
+  }
+  void SetResumeHole(int32_t hole) {
+    std::lock_guard<std::mutex> lock(m_ResumeLock);
+    m_Resume.hole = hole;
+  }
+  void SetResumeHoles(int32_t hole, int32_t row) {
+    std::lock_guard<std::mutex> lock(m_ResumeLock);
+    m_Resume.hole = hole;
+    m_Resume.row = row;
+  }
 
  private:
   friend struct IsoChannelProbe;

@@ -84,6 +84,15 @@ struct MacroForm {
   MacroFormLine lines[kMacroPages][kMacroElements];
 };
 
+// What an opener hands the macro screens through the screen registry: its call-line buffer
+// (301 bytes at least), its form record, and a byte the selection screen sets when it hands a
+// composed program to the manual cycle (may be null).
+struct MacroScreenArgs {
+  char* line = nullptr;
+  MacroForm* form = nullptr;
+  uint8_t* executed = nullptr;
+};
+
 // Empties a record before a fill: counts, boxes, tags, positions, ids and lines -1, selector
 // flags 0, images null, texts empty.
 void ResetMacroForm(MacroForm* form);

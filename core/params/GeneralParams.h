@@ -129,6 +129,7 @@ enum Number : int32_t {
   CHANNEL1_AXES = 190,           // number of axes of ISO 1, 0-8
   CHANNEL1_AXIS_FIRST = 191,     // 191-198 machine axis of channel axes 0-7 of ISO 1
   SCREENSHOT_OPTIONS = 199,      // bit 1 (kScreenshotsOn): PLC event 613 saves a screenshot
+  F12_ACTIVE_MACRO = 200,        // above 0: the G number whose active macro F12 edits on the macro selection
   CYCLE_KEY_FIRST = 201,         // 201-210 G number of cycle keys 1-10 (0: the default)
   SPINDLE_MIN_OVERRIDE = 211,    // smallest spindle override, % (0-100)
   SPINDLE_SPEED_TOLERANCE = 212,   // spindle speed deviation allowed, % (0 or less: no watch)
@@ -178,8 +179,12 @@ inline constexpr int32_t kIsoRadialPassDepth = 0x20;  // lathe cycles: X pass de
 inline constexpr int32_t kIsoNoCycleSafetyMoves = 0x100;  // lathe cycles: tool change where it stands
 inline constexpr int32_t kIsoToolCylinder = 0x200;  // the tool marker draws the tool's length
 inline constexpr int32_t kIsoKeepCase = 0x800;      // program lines are not upper-cased
+inline constexpr int32_t kIsoUpdateMacroData = 0x1000;  // a running user macro takes new values from its window
 inline constexpr int32_t kIsoRadiusOnlyD = 0x2000;  // D sets the radius corrector only
 inline constexpr int32_t kIsoNoPrecompile = 0x20000;  // programs are never compiled whole
+
+// Bits of PANEL_REMAP.
+inline constexpr int32_t kNoComposedReturnMoves = 0x2;  // composed macro programs end without return moves
 
 // Bits of SCREENSHOT_OPTIONS.
 inline constexpr int32_t kScreenshotsOn = 0x2;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 // Used by IsoChannel.cpp, IsoChannel_Immediate.cpp and _Waits.cpp.
 struct ChannelImmediate {
@@ -19,4 +20,6 @@ struct ChannelImmediate {
   std::atomic<int32_t> m_MRequestState{0};
   std::atomic<int32_t> m_MRequestBusy{0};
   double m_MRequestValue = 0.0;
+  // The graphic channel's immediate slot is borrowed by several screens on two threads.
+  std::mutex m_ImmediateSlotLock;
 };

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "iso/IsoTypes.h"
 
@@ -29,5 +30,8 @@ struct ChannelRunState {
   // Set by a cycle start from the panel's thread, read and ended by the channel thread.
   std::atomic<int32_t> m_RunStartTime{0};
   std::atomic<int32_t> m_RunEndTime{0};
+  // Written by the GUI thread (the quick restart), read by the channel thread's cycles: only
+  // whole, under its lock.
+  mutable std::mutex m_ResumeLock;
   ResumeRequest m_Resume;
 };

@@ -36,8 +36,6 @@ class MainWindow;
 class MoveToPointDialog;
 class TextEntryDialog;
 class MdiListScreen;
-class ProgramMacroScreen;
-class MacroSelectionScreen;
 class TextReadout;
 class ManualScreenProbe;
 class ManualScreenBench;
@@ -216,8 +214,7 @@ class ManualScreen : public PegWindow, private ManualControlView {
   MainWindow* m_MainWindow = nullptr;
   TextEntryDialog* m_EntryDialog = nullptr;
   MdiListScreen* m_MdiScreen = nullptr;
-  ProgramMacroScreen* m_MacroScreen = nullptr;
-  MacroSelectionScreen* m_MacroSelectionScreen = nullptr;
+  PegThing* m_MacroScreen = nullptr;  // the macro window of a cycle key while it is open
   PegThing* m_RunScreen = nullptr;
   PegThing* m_Opener = nullptr;
   int32_t m_Channel = 1;
@@ -424,7 +421,6 @@ class ManualScreen : public PegWindow, private ManualControlView {
   void OpenMacroSelection();
   // F7: the touch-probe dialog, modally.
   void OpenTouchProbe();
-  std::string BuildReturnLines();
   bool WriteManualMacroFile();
   bool WriteManualCallFile();
   void OpenMdiList();

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "commissioning/touchprobe/TouchProbeScreen.h"
 #include "core/CNC.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
@@ -26,9 +25,9 @@
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
+#include "ui/frame/ReturnMoves.h"
+#include "ui/frame/ScreenRegistry.h"
 #include "ui/manual/ManualScreen.h"
-#include "ui/program/MacroSelectionScreen.h"
-#include "ui/program/ProgramMacroScreen.h"
 
 namespace {
 
@@ -71,7 +70,7 @@ void ManualScreen::OpenCycleMacro(int32_t key) {
   const int32_t g = IsoModule::GetCycleGNumberForKey(key);
   if (g == 0 || !LoadCycleForm(g)) return;
   LeaveHandwheelForOperation(44);
-  if (ProgramMacroScreen::GetInstanceCount() != 0) {
+  if (screens::LiveCount("program.macro_window") != 0) {
     SetManualCommand(0);
     ForgetJogSelection();
     return;
@@ -80,24 +79,30 @@ void ManualScreen::OpenCycleMacro(int32_t key) {
     g_ManualMacroGNumber = g;
     g_ManualMacroText[0] = '\0';
   }
-  auto* window = new ProgramMacroScreen(0, 35, 0, g_ManualMacroText, this, m_MainWindow, s_MacroForm.get());
-  m_MacroScreen = window;
-  if (m_MainWindow)
-    m_MainWindow->Add(window);
-  else
-    PegThing::Presentation()->Add(window);
+  MacroScreenArgs macro;
+  macro.line = g_ManualMacroText;
+  macro.form = s_MacroForm.get();
+  ScreenArgs args;
+  args.parent = m_MainWindow;
+  args.opener = this;
+  args.values[0] = 0;  // the manual screen's kind of caller
+  args.service = &macro;
+  m_MacroScreen = screens::Open("program.macro_window", args);
   m_MacroScreenOpen = 1;
 }
 
+// A composed program handed to the manual cycle comes back as 0x4036 when the screen goes.
 void ManualScreen::OpenMacroSelection() {
   m_SlowLoop = 1;
   m_ModalChildOpen = 1;
-  MacroChoice choice;
-  auto* screen = new MacroSelectionScreen(0, 35, m_MainWindow, this, &choice);
-  m_MacroSelectionScreen = screen;
-  PegThing::Presentation()->Add(screen);
-  screen->Execute();
-  m_MacroSelectionScreen = nullptr;
+  if (!s_MacroForm) s_MacroForm = NewMacroForm();
+  MacroScreenArgs macro;
+  macro.form = s_MacroForm.get();
+  ScreenArgs args;
+  args.parent = m_MainWindow;
+  args.opener = this;
+  args.service = &macro;
+  screens::Run("program.macro_selection", args, nullptr);
   m_ModalChildOpen = 0;
   m_SlowLoop = 0;
   if (!m_CycleThreadRunning) return;
@@ -107,33 +112,8 @@ void ManualScreen::OpenMacroSelection() {
   ForgetJogSelection();
 }
 
-// The homing order's return lines: "G0 <letter><position>" of each axis of the order that the
-// channel has and that is in use, an empty line for any other.
-std::string ManualScreen::BuildReturnLines() {
-  IsoChannel& ch = Channel(m_Channel);
-  int32_t n = GenInt(gen::HOMING_ORDER_COUNT);
-  if (n > 8) n = 8;
-  std::string out;
-  for (int32_t i = 0; i < n; ++i) {
-    const int32_t m = GenInt(gen::At(gen::HOMING_ORDER_FIRST, i));
-    char line[301] = "\n";
-    for (int32_t a = 0; a < ch.GetAxisCount() && a < 8; ++a) {
-      const uint8_t letter = ch.GetAxisLetter(a);
-      if (ch.GetMachineAxisOfLetter(letter) != m ||
-          g_CNC.Axes().GetAxisParam(m, axs::FOLLOWING_ALARM) == 0.0)
-        continue;
-      double p = ch.GetTargetPosition(a);
-      if (AxisParam(m, axp::DIAMETER) != 0.0) p *= 2.0;
-      std::snprintf(line, sizeof line, "G0 %c%f\n", char(letter), p);
-      break;
-    }
-    out += line;
-  }
-  return out;
-}
-
 bool ManualScreen::WriteManualMacroFile() {
-  const std::string lines = BuildReturnLines();
+  const std::string lines = BuildReturnLines(m_Channel, MissingAxis::EmptyLine);
   return WriteLines(kMacroFile, std::string(g_ManualMacroText) + "G80\n" + lines);
 }
 
@@ -145,9 +125,10 @@ bool ManualScreen::WriteManualCallFile() {
 }
 
 void ManualScreen::OpenTouchProbe() {
-  auto* probe = new TouchProbeScreen(200, 175, this, m_Channel);
-  PegThing::Presentation()->Add(probe);
-  probe->Execute();
+  ScreenArgs args;
+  args.opener = this;
+  args.values[0] = m_Channel;
+  screens::Run("commissioning.touch_probe", args, nullptr);
 }
 
 // ---- MDI ------------------------------------------------------------------------------------------
@@ -234,16 +215,20 @@ void ManualScreen::OnMdiOutcome() { g_MainFrame.GetMdiHistory().FileLineEnd(m_Li
 bool ManualScreen::ExecuteWordNow(const char* line) {
   std::snprintf(m_LastWordLine, sizeof m_LastWordLine, "%s", line);
   IsoChannel& graphic = Channel(3);
-  graphic.Close();
-  bool done = graphic.Init(3, m_Channel, 0) == 1;
-  if (done) {
-    graphic.ClearSlot(SLOT_IMMEDIATE);
-    graphic.Source(SLOT_IMMEDIATE).AddLine(line);
-    int32_t comp = 0;
-    done = graphic.CompileLine(SLOT_IMMEDIATE, line, 0, -1, comp) == 0;
-  }
   BlockWord words[BLOCK_WORDS];
-  if (done) done = graphic.ReadBlock(SLOT_IMMEDIATE, 0, 0, words) >= 0;
+  bool done;
+  {
+    auto slot = graphic.LockImmediateSlot();
+    graphic.Close();
+    done = graphic.Init(3, m_Channel, 0) == 1;
+    if (done) {
+      graphic.ClearSlot(SLOT_IMMEDIATE);
+      graphic.Source(SLOT_IMMEDIATE).AddLine(line);
+      int32_t comp = 0;
+      done = graphic.CompileLine(SLOT_IMMEDIATE, line, 0, -1, comp) == 0;
+    }
+    if (done) done = graphic.ReadBlock(SLOT_IMMEDIATE, 0, 0, words) >= 0;
+  }
   if (done) done = Channel(m_Channel).ExecuteImmediateWord(words) == 0;
   if (!done) {
     m_ModalChildOpen = 1;

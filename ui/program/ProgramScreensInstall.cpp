@@ -3,12 +3,15 @@
 // the simulation values {first line, last line, mode, reuse the recorded path}, the program's
 // lines from `service` (none: the file), its program (name and file) from `path`, and tells the
 // automatic screen that opened it when it goes; the tool data editor (modal) edits the
-// `ToolDataEdit` handed over as `service`.
+// `ToolDataEdit` handed over as `service`; the quick macro restart (modal) values {G, context}.
 #include "ui/program/ProgramScreensInstall.h"
 
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/program/IsoEditorScreen.h"
+#include "ui/program/MacroSelectionScreen.h"
+#include "ui/program/ProgramMacroScreen.h"
 #include "ui/program/ProgramScreens.h"
+#include "ui/program/QuickMacroScreen.h"
 #include "ui/program/SimulationOpener.h"
 #include "ui/program/SimulationScreen.h"
 #include "ui/program/ToolDataEdit.h"
@@ -82,4 +85,39 @@ void InstallProgramScreens() {
   };
   toolData.file = "ui/program/ToolDataScreen.h";
   Register(toolData);
+
+  ScreenKind quick;
+  quick.id = "program.quick_macro";
+  quick.title = 1095;
+  quick.modal = true;
+  quick.make = [](const ScreenArgs& a) -> PegThing* { return new QuickMacroScreen(100, 175, a.values[0], a.values[1]); };
+  quick.file = "ui/program/QuickMacroScreen.h";
+  Register(quick);
+
+  // The macro screens take a MacroScreenArgs in `service`; the window values {caller kind,
+  // context}, the opener its owner; the selection screen's parent is the opener's caller window.
+  ScreenKind macro;
+  macro.id = "program.macro_window";
+  macro.title = 1058;
+  macro.make = [](const ScreenArgs& a) -> PegThing* {
+    const auto* m = static_cast<const MacroScreenArgs*>(a.service);
+    return new ProgramMacroScreen(0, 35, a.values[0], m ? m->line : nullptr, a.opener, a.values[1],
+                                  m ? m->form : nullptr);
+  };
+  macro.count = [] { return ProgramMacroScreen::GetInstanceCount(); };
+  macro.file = "ui/program/ProgramMacroScreen.h";
+  Register(macro);
+
+  ScreenKind selection;
+  selection.id = "program.macro_selection";
+  selection.title = 1109;
+  selection.modal = true;
+  selection.make = [](const ScreenArgs& a) -> PegThing* {
+    const auto* m = static_cast<const MacroScreenArgs*>(a.service);
+    auto* s = new MacroSelectionScreen(0, 35, a.parent, a.opener, m ? m->form : nullptr);
+    if (m && m->executed) s->SetManualMacroFlag(m->executed);
+    return s;
+  };
+  selection.file = "ui/program/MacroSelectionScreen.h";
+  Register(selection);
 }

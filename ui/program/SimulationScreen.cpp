@@ -10,6 +10,7 @@ std::atomic<int32_t> SimulationScreen::s_Instances{0};
 namespace {
 constexpr int32_t kTitleGraphics = 640;  // "Graphics "
 constexpr int32_t kBlank = 651;
+constexpr uint16_t kHostLeft = 0x400B;
 }  // namespace
 
 SimulationScreen::SimulationScreen(int x, int y, PegThing* parent, SimulationOpener* opener,
@@ -37,6 +38,10 @@ SIGNED SimulationScreen::Message(const PegMessage& mesg) {
   switch (mesg.wType) {
     case gui::MSG_SHOW: {
       SIGNED r = PegWindow::Message(mesg);
+      if (m_Host) {
+        for (int32_t k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(kBlank, k);
+        return r;
+      }
       g_MainFrame.RegisterScreen(this, kTitleGraphics, kBlank, kBlank, kBlank, kBlank, kBlank,
                                  kBlank, kBlank, kBlank);
       return r;
@@ -45,7 +50,10 @@ SIGNED SimulationScreen::Message(const PegMessage& mesg) {
       g_MainFrame.UnregisterScreen(this, 1);
       return PegWindow::Message(mesg);
     case gui::MSG_KEY:
-      if (mesg.iData == gui::KEY_ESC) MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this));
+      if (mesg.iData == gui::KEY_ESC && m_Host)
+        MessageQueue()->Push(PegMessage(kHostLeft, m_Host, gui::ID_CANCEL));
+      else if (mesg.iData == gui::KEY_ESC)
+        MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this));
       return 0;
     default:
       return PegWindow::Message(mesg);

@@ -30,6 +30,10 @@ class SimulationScreen : public PegWindow, public SimulationLink {
   const std::deque<char*>* GetLines() const { return m_Lines; }
   const std::string& GetPath() const { return m_Path; }
   int32_t GetMode() const { return m_Mode; }
+  const std::string& GetName() const { return m_Name; }
+  // Hosted inside another window (the "MACRO COMPOSED" dialog): it shows its soft keys without
+  // registering, and leaving it tells the host (0x400B with 1003) instead of closing.
+  void SetHost(PegThing* host) { m_Host = host; }
 
  private:
   static std::atomic<int32_t> s_Instances;
@@ -40,4 +44,5 @@ class SimulationScreen : public PegWindow, public SimulationLink {
   std::string m_Name, m_Path;
   int32_t m_Mode;
   uint8_t m_ReusePath = 0;
+  PegThing* m_Host = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "ui/dialogs/MoveToPointDialog.h"
 #include "ui/dialogs/PresetDialog.h"
 #include "ui/frame/MainWindow.h"
+#include "ui/frame/ScreenRegistry.h"
 #include "ui/program/ToolTableShown.h"
 #include "ui/widgets/EditField.h"
 
@@ -162,6 +163,21 @@ TEST_F(ManualOperations, MacroFileEndsWithTheReturnToTheStart) {
   ASSERT_TRUE(P::WriteMacroFile(s));
   EXPECT_EQ(NoCr(Bytes("C:\\TEMP\\MACRO_MANUAL.TXT")), "G81 Z-5\nG80\nG0 X25.000000\n");
   g_ManualMacroText[0] = '\0';
+}
+
+// A cycle key opens the macro window through the screen registry, once; its Esc lets the next
+// key open it again.
+TEST_F(ManualOperations, CycleKeyOpensTheMacroWindow) {
+  OpenRunning();
+  Key(10001);
+  EXPECT_EQ(screens::LiveCount("program.macro_window"), 1);
+  Key(10001);
+  EXPECT_EQ(screens::LiveCount("program.macro_window"), 1);
+  Key(KEY_ESC);
+  EXPECT_EQ(screens::LiveCount("program.macro_window"), 0);
+  Key(10001);
+  EXPECT_EQ(screens::LiveCount("program.macro_window"), 1);
+  Key(KEY_ESC);
 }
 
 TEST_F(ManualOperations, RecallFileCallsTheSubProgram) {

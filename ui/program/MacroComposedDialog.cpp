@@ -1,0 +1,48 @@
+#include "ui/program/MacroComposedDialog.h"
+
+#include "platform/gui/PegMessageQueue.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/program/ProgramMacroScreen.h"
+#include "ui/program/SimulationScreen.h"
+
+using namespace gui;
+
+MacroComposedDialog::MacroComposedDialog(int x, int y, PegThing* opener, PegThing* parentScreen, char* callLine,
+                                         MacroForm* form, int32_t mode, const char* programPath,
+                                         const std::deque<char*>* programLines)
+    : PegDecoratedWindow(PegRect(x, y, x + 799, y + 494), FF_NONE),
+      m_Opener(opener),
+      m_ParentScreen(parentScreen),
+      m_CallLine(callLine) {
+  if (mode == 1) {
+    m_HostsMacroWindow = true;
+    m_MacroWindow = new ProgramMacroScreen(0, 35, ProgramMacroScreen::kComposed, callLine, this, 0, form);
+    Add(m_MacroWindow, false);
+  } else if (mode == 2) {
+    m_HostsGraphics = true;
+    m_Graphics = new SimulationScreen(0, 35, parentScreen, nullptr, programLines, -1, -1, kCaption, programPath, 1);
+    m_Graphics->SetHost(this);
+    Add(m_Graphics, false);
+  }
+}
+
+SIGNED MacroComposedDialog::Message(const PegMessage& mesg) {
+  switch (mesg.wType) {
+    case MSG_KEY:
+      return 0;
+    case MSG_SHOW: {
+      // The keys go to the hosted screen.
+      const SIGNED r = PegDecoratedWindow::Message(mesg);
+      if (m_Graphics) g_MainFrame.FocusObject(m_Graphics);
+      return r;
+    }
+    case ProgramMacroScreen::kMsgDone:
+      MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+      return 0;
+    case ProgramMacroScreen::kMsgLeft:
+      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+      return 0;
+    default:
+      return PegDecoratedWindow::Message(mesg);
+  }
+}

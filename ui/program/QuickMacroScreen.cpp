@@ -1,0 +1,154 @@
+#include "ui/program/QuickMacroScreen.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "core/CNC.h"
+#include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
+#include "platform/gui/PegMessageQueue.h"
+#include "platform/gui/PegPresentationManager.h"
+#include "platform/gui/PegPrompt.h"
+#include "ui/dialogs/ModalDialog.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/widgets/EditField.h"
+
+using namespace gui;
+
+namespace {
+
+constexpr uint16_t kLowerFieldId = 3;
+constexpr uint16_t kUpperFieldId = 4;
+constexpr uint16_t kLowerCaptionId = 5;
+constexpr uint16_t kUpperCaptionId = 6;
+constexpr UCHAR kPaleYellow = 195;
+constexpr int32_t kTitle = 1095;  // "Quick Macro Shooting"
+
+std::string Narrow(const EditField* field) {
+  std::string out;
+  for (const PEGCHAR* t = field->DataGet(); t && *t && out.size() < 300; ++t) out += char(*t & 0xFF);
+  return out;
+}
+
+double NumberOf(const EditField* field) { return std::strtod(Narrow(field).c_str(), nullptr); }
+int32_t IntegerOf(const EditField* field) {
+  return static_cast<int32_t>(std::strtol(Narrow(field).c_str(), nullptr, 10));
+}
+
+}  // namespace
+
+// The groups are tested in the order turning, milling, drilling or canned cycle.
+QuickMacroScreen::Rows QuickMacroScreen::RowsFor(int32_t g) {
+  MacroFormCatalogue& forms = g_MainFrame.GetMacroForms();
+  if (forms.IsTurningForm(g)) return g == 261 || g == 268 ? Rows::StartZ : Rows::StartX;
+  if (forms.IsMillingForm(g)) return Rows::Depth;
+  if (!forms.IsDrillingForm(g) && !MainFrame::IsCannedCycleG(g)) return Rows::None;
+  switch (g) {
+    case 181: case 183: case 185: case 186: case 191: case 193: case 195: case 196:
+    case 73: case 81: case 82: case 83:
+      return Rows::Depth;
+    case 169: case 171:
+      return Rows::HoleXY;
+    default:
+      return Rows::Hole;
+  }
+}
+
+QuickMacroScreen::QuickMacroScreen(int x, int y, int32_t g, int32_t context)
+    : PegDecoratedWindow(PegRect(x, y, x + 599, y + 199), FF_RAISED), m_MacroG(g), m_Context(context) {
+  Add(new PegTitle(PegTextThing::LookupString(kTitle)), false);
+  m_UpperCaption = new PegPrompt(PegRect(x + 55, y + 75, x + 394, y + 99), nullptr, kUpperCaptionId, 0x21);
+  m_LowerCaption = new PegPrompt(PegRect(x + 55, y + 105, x + 394, y + 129), nullptr, kLowerCaptionId, 0x21);
+  m_UpperCaption->SetColor(0, kPaleYellow);
+  m_LowerCaption->SetColor(0, kPaleYellow);
+  m_UpperField = new EditField(PegRect(x + 395, y + 75, x + 544, y + 99), nullptr, kUpperFieldId, this);
+  m_LowerField = new EditField(PegRect(x + 395, y + 105, x + 544, y + 129), nullptr, kLowerFieldId, this);
+  Layout();
+}
+
+// A row the macro does not use stays off the window (its objects are deleted with it).
+void QuickMacroScreen::Layout() {
+  int32_t upper = 0;
+  switch (RowsFor(m_MacroG)) {
+    case Rows::StartZ: upper = 474; break;
+    case Rows::StartX: upper = 473; break;
+    case Rows::Depth: upper = 472; break;
+    case Rows::HoleXY: upper = 470; break;
+    case Rows::Hole: upper = 469; break;
+    case Rows::None: break;
+  }
+  if (upper == 0) {
+    for (PegThing* t : {static_cast<PegThing*>(m_UpperCaption), static_cast<PegThing*>(m_UpperField),
+                        static_cast<PegThing*>(m_LowerCaption), static_cast<PegThing*>(m_LowerField)})
+      delete t;
+    m_UpperCaption = m_LowerCaption = nullptr;
+    m_UpperField = m_LowerField = nullptr;
+    return;
+  }
+  m_UpperCaption->DataSet(PegTextThing::LookupString(upper));
+  if (RowsFor(m_MacroG) == Rows::HoleXY) {
+    m_LowerCaption->DataSet(PegTextThing::LookupString(471));
+    // Added to the front one after the other: the upper field comes first and takes the focus.
+    Add(m_LowerField, false);
+    Add(m_LowerCaption, false);
+  } else {
+    delete m_LowerCaption;
+    delete m_LowerField;
+    m_LowerCaption = nullptr;
+    m_LowerField = nullptr;
+  }
+  Add(m_UpperField, false);
+  Add(m_UpperCaption, false);
+}
+
+// Values of the record that the macro's rows do not cover keep what they held.
+void QuickMacroScreen::WriteValues() {
+  IsoChannel& ch = g_CNC.Iso().Channel(1);
+  switch (RowsFor(m_MacroG)) {
+    case Rows::StartZ:
+    case Rows::StartX:
+    case Rows::Depth: ch.SetResumeDepth(NumberOf(m_UpperField)); break;
+    case Rows::HoleXY: ch.SetResumeHoles(IntegerOf(m_UpperField), IntegerOf(m_LowerField)); break;
+    case Rows::Hole: ch.SetResumeHole(IntegerOf(m_UpperField)); break;
+    case Rows::None: break;
+  }
+}
+
+void QuickMacroScreen::Highlight(EditField* field, UCHAR color) {
+  if (!field) return;
+  field->SetColor(0, color);
+  if (field->IsVisible()) field->Draw();
+}
+
+SIGNED QuickMacroScreen::Message(const PegMessage& mesg) {
+  switch (mesg.wType) {
+    case MSG_SHOW:
+      BlankSoftKeys();
+      return PegDecoratedWindow::Message(mesg);
+    case MSG_KEY:
+      if (mesg.iData == KEY_F9) {
+        WriteValues();
+        MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+      } else if (mesg.iData == KEY_TAB) {
+        return PegDecoratedWindow::Message(mesg);  // Enter in the upper field moves to the lower
+      }
+      return 0;
+    case MSG_CHILD_ESC:
+      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+      return 0;
+    case SignalType(kUpperFieldId, SIGNAL_FOCUS): Highlight(m_UpperField, PegColorDarkCyan); return 0;
+    case SignalType(kUpperFieldId, SIGNAL_FOCUS_LOST): Highlight(m_UpperField, PegColorWhite); return 0;
+    case SignalType(kLowerFieldId, SIGNAL_FOCUS): Highlight(m_LowerField, PegColorDarkCyan); return 0;
+    case SignalType(kLowerFieldId, SIGNAL_FOCUS_LOST): Highlight(m_LowerField, PegColorWhite); return 0;
+    default:
+      return PegDecoratedWindow::Message(mesg);
+  }
+}
+
+SIGNED QuickMacroScreen::Run(int32_t g, int32_t context, PegThing* returnTo) {
+  auto* window = new QuickMacroScreen(100, 175, g, context);
+  PegThing::Presentation()->Add(window);
+  const SIGNED result = window->Execute();
+  if (returnTo) g_MainFrame.FocusObject(returnTo);
+  return result;
+}

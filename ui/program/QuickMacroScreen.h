@@ -1,0 +1,43 @@
+// "Quick Macro Shooting": before a part program is started again on the line of a macro call,
+// the operator states where the macro resumes (hole, Y hole, restart depth or start value, by
+// the macro's kind); confirming stores them in ISO channel 1's restart record, nothing else.
+// Run modally: 1002 confirmed (values written), 1003 Esc (nothing written). GUI thread.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gui/PegWindow.h"
+
+class EditField;
+class PegPrompt;
+
+class QuickMacroScreen : public PegDecoratedWindow {
+ public:
+  // What the rows of a G number ask for.
+  enum class Rows { None, StartZ, StartX, Depth, HoleXY, Hole };
+  static Rows RowsFor(int32_t g);
+
+  QuickMacroScreen(int x, int y, int32_t g, int32_t context);
+  SIGNED Message(const PegMessage& mesg) override;
+
+  // The editor's entry: the window for the macro call's G number at its place, run modally;
+  // the focus goes back to `returnTo`. Its result (1002 or 1003).
+  static SIGNED Run(int32_t g, int32_t context, PegThing* returnTo);
+
+  EditField* UpperField() const { return m_UpperField; }
+  EditField* LowerField() const { return m_LowerField; }
+  PegPrompt* UpperCaption() const { return m_UpperCaption; }
+  PegPrompt* LowerCaption() const { return m_LowerCaption; }
+
+ private:
+  void Layout();
+  void WriteValues();
+  static void Highlight(EditField* field, UCHAR color);
+
+  int32_t m_MacroG;
+  int32_t m_Context;
+  PegPrompt* m_UpperCaption;
+  PegPrompt* m_LowerCaption;
+  EditField* m_UpperField;
+  EditField* m_LowerField;
+};
