@@ -12,7 +12,8 @@
 // Held by the test thread while it plays the axes' cycle for a worker: the worker's waits for a
 // tick then wait for these cycles, and a worker that never ends is told by the wall clock, not
 // by a tick count, since under load the test thread races the manual clock on while the worker
-// is starved.
+// is starved. The bound is far above a sound run: a threading cycle that takes 6 s on a quiet
+// machine took over 60 s with fifty processes on eight cores.
 class PlayedCycle {
  public:
   PlayedCycle() { SetAxesCyclePlayedOutside(true); }
@@ -20,7 +21,7 @@ class PlayedCycle {
   PlayedCycle(const PlayedCycle&) = delete;
   PlayedCycle& operator=(const PlayedCycle&) = delete;
   bool RunAway() const {
-    return std::chrono::steady_clock::now() - m_Start > std::chrono::seconds(60);
+    return std::chrono::steady_clock::now() - m_Start > std::chrono::seconds(300);
   }
 
  private:
