@@ -13,20 +13,50 @@
 #include "tests/ui/ScreenFixture.h"
 #include "ui/dialogs/FindDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
+#include "ui/frame/MainMenuAccess.h"
+#include "ui/frame/ScreenRegistry.h"
 #include "ui/program/IsoEditorScreen.h"
 #include "ui/program/SimulationScreen.h"
 
 namespace {
 
-// Takes the main menu's place for the answers the editor posts it (0x4025).
-struct MenuStandIn : PegThing {
-  MenuStandIn() : PegThing(PegRect(0, 0, 1, 1)) { g_MainFrame.SetMainMenu(nullptr, this, nullptr); }
+// Takes the main menu's place for the answers the editor posts it (0x4025) and the value it
+// stores there (the quick macro answer).
+struct MenuStandIn : PegThing, MainMenuAccess {
+  MenuStandIn() : PegThing(PegRect(0, 0, 1, 1)) { g_MainFrame.SetMainMenu(nullptr, this, this); }
   ~MenuStandIn() override { g_MainFrame.SetMainMenu(nullptr, nullptr, nullptr); }
   SIGNED Message(const PegMessage& m) override {
     if (m.wType == 0x4025) answers.push_back(m.lData);
     return 0;
   }
-  std::vector<int32_t> answers;
+  void ResetMenu() override {}
+  void SetValue(int32_t v) override { values.push_back(v); }
+  std::vector<int32_t> answers, values;
+};
+
+// The quick macro window's place: it keeps the G number it was opened for; F9 confirms, Esc
+// cancels.
+struct QuickMacroStandIn : PegWindow {
+  QuickMacroStandIn() : PegWindow(PegRect(100, 175, 699, 374), gui::FF_NONE) {}
+  SIGNED Message(const PegMessage& m) override {
+    if (m.wType == gui::MSG_KEY && (m.iData == gui::KEY_F9 || m.iData == gui::KEY_ESC)) {
+      const bool ok = m.iData == gui::KEY_F9;
+      MessageQueue()->Push(PegMessage(ok ? gui::MSG_OK : gui::MSG_CANCEL, this, int16_t(ok ? 1002 : 1003)));
+      return 0;
+    }
+    return PegWindow::Message(m);
+  }
+  static void Install() {
+    ScreenKind k;
+    k.id = "program.quick_macro";
+    k.modal = true;
+    k.make = [](const ScreenArgs& a) -> PegThing* {
+      opened.push_back(a.values[0]);
+      return new QuickMacroStandIn;
+    };
+    screens::Register(k);
+  }
+  static inline std::vector<int32_t> opened;
 };
 
 class IsoEditor : public ScreenFixture {
@@ -568,6 +598,40 @@ TEST_F(IsoEditor, SimulationFromTheEditorHoldsItsText) {
   g_MainFrame.ShowScreen(e);
   Key(gui::KEY_ESC);
   EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+}
+
+// A restart on a machining-macro or canned-cycle call asks the quick macro window where the
+// macro resumes, except for the cycles that resume without it; its cancel abandons the choice.
+TEST_F(IsoEditor, RestartOnAMacroCallAsksTheQuickMacroWindow) {
+  MenuStandIn menu;
+  QuickMacroStandIn::Install();
+  WriteBytes("C:\\ISO\\R.ISO", "G0 X0\nG90 G81 X0 Y0 Z-5 R2 F100\nG84 X0 Y0 Z-5 R2 F100\nM30\n");
+  g_MainFrame.SetLastOpenFile(L"C:\\ISO\\R.ISO");
+  struct Case {
+    int down;
+    int answer;  // the key for the window
+    std::vector<int32_t> opened, values, answers;
+  } cases[] = {
+      {1, gui::KEY_F9, {81}, {1}, {1}},
+      {1, gui::KEY_ESC, {81}, {0}, {-1}},
+      {2, 0, {}, {0}, {2}},
+      {0, 0, {}, {}, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.down << ", key " << c.answer);
+    menu.answers.clear();
+    menu.values.clear();
+    QuickMacroStandIn::opened.clear();
+    ASSERT_NE(Open(L"", 11), nullptr);
+    for (int k = 0; k < c.down; ++k) Key(gui::KEY_DOWN);
+    QueueKey(gui::KEY_F9);
+    if (c.answer) QueueKey(c.answer);
+    Run();
+    EXPECT_EQ(QuickMacroStandIn::opened, c.opened);
+    EXPECT_EQ(menu.values, c.values);
+    EXPECT_EQ(menu.answers, c.answers);
+    ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  }
 }
 
 // F6 checks the text as it stands on the graphic channel. A faulty line of the text is named
