@@ -11,6 +11,7 @@
 #include "core/params/CanParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
+#include "iso/IsoHomingChannels.h"
 #include "platform/kernel/files.h"
 
 namespace {
@@ -90,6 +91,8 @@ CNC::CNC() {
   g_StopRequest = 0;
   // The ISO side decides a move's owner channel, guard feed and M16 macro before the axes see it.
   m_AxesModule.SetMovePreparer(&IsoModule::PrepareAxesMove);
+  // Homing reaches the channels' variables and macros through the ISO side's access.
+  SetHomingChannels(&IsoHomingChannels());
   m_Maintenance = new (std::nothrow) Maintenance();
   m_LogErrorFlag = 0;
   m_LogLineCount = 0;
