@@ -13,7 +13,9 @@
 #include "iso/PathRecordQueue.h"
 #include "platform/gui/PegProgressBar.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/program/GraphicOptionsScreen.h"
 #include "ui/program/SimulationScreen.h"
+#include "ui/program/graphics/GraphicOptions.h"
 
 namespace {
 constexpr int32_t kTitleWarning = 1123;
@@ -190,5 +192,8 @@ void SimulationScreen::BuildErrorLineText(std::wstring& extra) {
   extra = buffer;
 }
 
-// Until the options dialog exists the options stand as they are.
-SIGNED SimulationScreen::RunOptionsDialog() { return kConfirmed; }
+SIGNED SimulationScreen::RunOptionsDialog() {
+  auto* dialog = new GraphicOptionsScreen(35, 78, &g_GraphicOptions);
+  Presentation()->Add(dialog);
+  return dialog->Execute();
+}

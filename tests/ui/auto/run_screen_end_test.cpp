@@ -210,14 +210,7 @@ TEST_F(RunScreenEnd, OpenSimulationScreenHoldsTheClose) {
   EXPECT_EQ(s->GetResultRequests(), 1u);
   EXPECT_FALSE(Ended());
   EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 1);
-  // Esc on the simulation screen, which has the focus, ends what it does (its drawing, the real
-  // simulation it starts by itself in this mode) and then closes it.
-  for (int i = 0; i < 4 && s->IsSimulationOpen(); ++i) {
-    Graphic().WaitCompileThread();
-    ASSERT_TRUE(WaitUntil([] { return Graphic().IsProgramActive() == 0; }));
-    Run();
-    Key(gui::KEY_ESC);
-  }
+  CloseSimulation(s);
   EXPECT_FALSE(s->IsSimulationOpen());
   RunWithClock();
   EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 0);

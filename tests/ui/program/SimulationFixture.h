@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "tests/ui/program/GraphicsFixture.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/frame/ScreenRegistry.h"
+#include "ui/program/GraphicOptionsScreen.h"
 #include "ui/program/SimulationOpener.h"
 #include "ui/program/SimulationScreen.h"
 #include "ui/program/graphics/GraphicOptions.h"
@@ -140,12 +142,21 @@ class SimulationFixture : public GraphicsFixture {
   // the channel has finished and nothing more is queued.
   void Prepare(SimulationScreen* s) {
     prepareBox.clear();
+    optionsShown = 0;
+    PegThing* lastOptions = nullptr;
     int looks = 0;
     std::function<void()> look;
     Probe probe([&] {
       if (auto* b = dynamic_cast<MessageBox*>(FrontWindow())) {
         prepareBox = b->GetText();
         QueueKey(gui::KEY_ESC);
+        return;
+      }
+      if (auto* d = dynamic_cast<GraphicOptionsScreen*>(FrontWindow())) {
+        if (d != lastOptions) ++optionsShown;
+        lastOptions = d;
+        QueueKey(optionsKey);
+        PegThing::MessageQueue()->Push(PegMessage(Probe::kProbe, FrontWindowProbe()));
         return;
       }
       const bool running =
@@ -166,8 +177,19 @@ class SimulationFixture : public GraphicsFixture {
     if (SimulationScreen::GetInstanceCount() != 0) Drawn(s);
   }
   PegThing* FrontWindowProbe() { return probeTarget; }
+  // Queued behind the screen's preparation message: confirms the options dialog it opens.
+  void ConfirmOptionsOnTheWay() {
+    auto* probe = new Probe([] {
+      if (dynamic_cast<GraphicOptionsScreen*>(FrontWindow())) QueueKey(658);
+    });
+    probes.emplace_back(probe);
+    probe->Queue();
+  }
+  std::vector<std::unique_ptr<Probe>> probes;
   PegThing* probeTarget = nullptr;
   std::wstring prepareBox;
+  int optionsShown = 0;
+  int optionsKey = 658;  // confirms the options dialog on the way
   // Waits for the drawing to end and handles its end.
   // (a repaint that the kit asked for meanwhile draws once more).
   static void Drawn(SimulationScreen* s) {

@@ -39,6 +39,7 @@ TEST_F(SimulationScreenTest, TheEditorsProgramIsCompiledTakenOverAndDrawn) {
   SimulationScreen* s = OpenFromEditor("G0 X0 Y0 Z0\nG1 X100 F30\nG1 Y50\nG1 X0\nM2\n");
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(prepareBox, L"");
+  EXPECT_EQ(optionsShown, 1);
   EXPECT_EQ(SimulationScreen::GetInstanceCount(), 1);
   // The three feed moves, each at its middle.
   EXPECT_TRUE(LitNear(s, 50, 0, 0, kWorked));
@@ -127,7 +128,8 @@ TEST_F(SimulationScreenTest, KeysWaitForThePreparation) {
       OpenSimulationFromEditor(Root(), editor, &lines, -1, -1, "C:\\ISO\\P1.TXT"));
   ASSERT_NE(s, nullptr);
   s->Message(PegMessage(gui::MSG_KEY, s, gui::KEY_ESC, 0));
-  Run();  // the preparation message: the channel compiles
+  ConfirmOptionsOnTheWay();
+  Run();  // the preparation message: the options, then the channel compiles
   ASSERT_EQ(P::Preparing(s), 1);
   for (int key : {gui::KEY_ESC, 658, 655, 604}) s->Message(PegMessage(gui::MSG_KEY, s, int16_t(key), 0));
   Graphic().WaitCompileThread();
@@ -257,6 +259,62 @@ TEST_F(SimulationScreenTest, ThePlaneKeysNameTheirAxes) {
   EXPECT_EQ(Caption(w, 2), L"X-Z");
   EXPECT_EQ(Caption(w, 3), L"Y-Z");
   EXPECT_EQ(Caption(w, 7), LS(140));
+}
+
+}  // namespace
+
+namespace {
+
+class SimulationKeys : public SimulationScreenTest {};
+
+// The replay's feed percent: 10 up to 100, then hundreds, then thousands; "Max|Feed" 100000.
+// Esc ends the replay and gives the idle keys back.
+TEST_F(SimulationKeys, FeedPercentKeysDuringTheReplay) {
+  ClearRecords();
+  AddRecord(0, 0, 0);
+  AddRecord(1, 100, 0);
+  AddRecord(1, 100, 50);
+  SimulationScreen* s = OpenMode2();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(P::RealSimulation(s), 1);
+  Key(gui::KEY_ESC);
+  Key(657);  // the replay waits on the manual clock in its first move
+  ASSERT_EQ(P::Simulating(s), 1);
+  const struct {
+    int key;
+    int32_t percent;
+  } steps[] = {{651, 90}, {650, 100}, {650, 200}, {651, 100}, {651, 90}};
+  for (const auto& step : steps) {
+    Key(step.key);
+    EXPECT_EQ(P::FeedPercent(s), step.percent) << step.key;
+  }
+  for (int i = 0; i < 12; ++i) Key(651);
+  EXPECT_EQ(P::FeedPercent(s), 10);
+  Key(652);
+  EXPECT_EQ(P::FeedPercent(s), 100000);
+  EXPECT_EQ(P::Viewport(s).GetAnimationPercent(), 100000);
+  Key(651);
+  EXPECT_EQ(P::FeedPercent(s), 99000);
+  Key(gui::KEY_ESC);
+  Run();
+  EXPECT_EQ(P::Simulating(s), 0);
+  EXPECT_EQ(Caption(g_MainFrame.GetMainWindow(), 0), LS(127));
+  EXPECT_EQ(SimulationScreen::GetInstanceCount(), 1);
+}
+
+// "Stop|Reading|Profile" without a recording under way leaves no profile to draw.
+TEST_F(SimulationKeys, StopReadingProfileWithoutARecordingDoesNothing) {
+  ClearRecords();
+  AddRecord(0, 0, 0);
+  AddRecord(1, 10, 10);
+  SimulationScreen* s = OpenMode2();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(P::RealSimulation(s), 1);
+  Key(653);
+  EXPECT_EQ(P::ProfileRecorded(s), 0);
+  Key(gui::KEY_ESC);  // ends the real simulation: nothing was recorded, nothing is copied
+  EXPECT_EQ(P::RealSimulation(s), 0);
+  EXPECT_EQ(P::ProfileRecorded(s), 0);
 }
 
 }  // namespace
