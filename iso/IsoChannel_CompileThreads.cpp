@@ -329,6 +329,8 @@ int32_t IsoChannel::GraphCompileThread() {
   ClearOperationCounts();
   ReportCompileProgress(STAGE_PERCENT, 99, m_ProgressWindow);
   if (m_HasSourceList) {
+    // The lines are the program at the path: an error in them names it, as a loaded file does.
+    std::snprintf(m_ProgramNames[SLOT_MAIN], sizeof m_ProgramNames[SLOT_MAIN], "%s", m_ProgramPath);
     int64_t n = static_cast<int64_t>(m_SourceList.size());
     int32_t lastReport = g_CNC.GetTimeMs();
     YieldPacer pacer;

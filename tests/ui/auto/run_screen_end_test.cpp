@@ -211,7 +211,7 @@ TEST_F(RunScreenEnd, OpenSimulationScreenHoldsTheClose) {
   EXPECT_EQ(s->GetResultRequests(), 1u);
   EXPECT_FALSE(Ended());
   EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 1);
-  Key(gui::KEY_ESC);  // closes the simulation screen, which has the focus
+  CloseSimulation(s);
   EXPECT_FALSE(s->IsSimulationOpen());
   RunWithClock();
   EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 0);

@@ -75,10 +75,9 @@ GraphicViewport::GraphicViewport(PegThing* window, int32_t width, int32_t height
   }
 }
 
-void GraphicViewport::Begin() {
-  gui::Screen()->BeginDraw(m_Window);
-  if (m_Window) m_Window->Invalidate();
-}
+// The lines go straight into the frame: invalidating the window would have the presentation
+// repaint its background over them at the next turn of the GUI loop.
+void GraphicViewport::Begin() { gui::Screen()->BeginDraw(m_Window); }
 
 void GraphicViewport::End() { gui::Screen()->EndDraw(); }
 

@@ -1,0 +1,320 @@
+// The simulation screen: from the editor's lines through the graphic channel's compile and run to
+// the drawn path, its errors, the bitmap of the screen, the views and their fit, axes that count
+// the other way, and the editor's view kept between openings.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "core/params/AxisParams.h"
+#include "tests/ui/ScreenFixture.h"  // the data folder of the text tables
+#include "tests/ui/program/SimulationFixture.h"
+
+namespace {
+
+using P = SimulationScreenProbe;
+
+class SimulationScreenTest : public SimulationFixture {
+ protected:
+  // True when a pixel of `colour` lies within `r` pixels of the model point as the main view
+  // shows it.
+  static bool LitNear(SimulationScreen* s, double x, double y, double z, UCHAR colour, int r = 2) {
+    ViewTransform& v = P::Main(s);
+    v.TransformPoint(x, y, z, false);
+    const int col = static_cast<int>(v.GetScreenOriginX() + x);
+    const int row = static_cast<int>(v.GetScreenOriginY() - y);
+    for (int dy = -r; dy <= r; ++dy)
+      for (int dx = -r; dx <= r; ++dx) {
+        const int cx = col + dx, cy = row + dy;
+        if (cx >= 0 && cx < 800 && cy >= 0 && cy < 600 && gui::Screen()->GetPixel(cx, cy) == colour)
+          return true;
+      }
+    return false;
+  }
+  static std::wstring Caption(MainWindow* w, int k) { return Text(w->SoftKey(k)); }
+  static constexpr UCHAR kWorked = 9;  // drawing type 2 with the tool colours off
+};
+
+// Show, compile on the graphic channel, take-over, isometric fit and the drawing of each move.
+TEST_F(SimulationScreenTest, TheEditorsProgramIsCompiledTakenOverAndDrawn) {
+  SimulationScreen* s = OpenFromEditor("G0 X0 Y0 Z0\nG1 X100 F30\nG1 Y50\nG1 X0\nM2\n");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(prepareBox, L"");
+  EXPECT_EQ(optionsShown, 1);
+  EXPECT_EQ(SimulationScreen::GetInstanceCount(), 1);
+  // The three feed moves, each at its middle.
+  EXPECT_TRUE(LitNear(s, 50, 0, 0, kWorked));
+  EXPECT_TRUE(LitNear(s, 100, 25, 0, kWorked));
+  EXPECT_TRUE(LitNear(s, 50, 50, 0, kWorked));
+  // Inside the rectangle nothing is drawn.
+  EXPECT_FALSE(LitNear(s, 50, 25, 0, kWorked, 4));
+  EXPECT_EQ(Text(g_MainFrame.GetMainWindow()->TitleField()), LS(640) + L"C:\\ISO\\P1.TXT");
+}
+
+// Key 613 writes the screen next to the program as an 800 x 600 8-bit bitmap with the GUI's
+// palette; a program file whose name leaves no room for ".BMP" is refused.
+TEST_F(SimulationScreenTest, TheScreenIsSavedAsABitmapNextToTheProgram) {
+  SimulationScreen* s = OpenFromEditor("G1 X10 Y10 F30\nM2\n");
+  ASSERT_NE(s, nullptr);
+  Box box = KeyWithBox(613);
+  EXPECT_TRUE(box.shown);
+  EXPECT_EQ(box.text, LS(478) + L" ");
+  const std::string bmp = Bytes("C:\\ISO\\P1.TXT.BMP");
+  ASSERT_EQ(bmp.size(), 14u + 40u + 1024u + 800u * 600u);
+  auto u32 = [&](size_t at) {
+    return uint32_t(uint8_t(bmp[at])) | uint32_t(uint8_t(bmp[at + 1])) << 8 |
+           uint32_t(uint8_t(bmp[at + 2])) << 16 | uint32_t(uint8_t(bmp[at + 3])) << 24;
+  };
+  EXPECT_EQ(bmp.substr(0, 2), "BM");
+  EXPECT_EQ(u32(18), 800u);
+  EXPECT_EQ(u32(22), 600u);
+  EXPECT_EQ(uint8_t(bmp[28]), 8);
+  for (int k = 16; k <= 231; ++k) {
+    const size_t at = 54 + 4 * size_t(k);  // blue, green, red, 0
+    EXPECT_EQ(uint8_t(bmp[at + 2]), 51 * ((k - 16) % 6)) << k;
+    EXPECT_EQ(uint8_t(bmp[at + 1]), 51 * (((k - 16) / 6) % 6)) << k;
+    EXPECT_EQ(uint8_t(bmp[at]), 51 * ((k - 16) / 36)) << k;
+  }
+}
+
+TEST_F(SimulationScreenTest, AProgramNameOf251CharactersGivesNoBitmap) {
+  const std::string path = "C:\\ISO\\" + std::string(251 - 7, 'A');
+  ASSERT_EQ(path.size(), 251u);
+  SimulationScreen* s = OpenFromEditor("G1 X10 Y10 F30\nM2\n", path.c_str());
+  ASSERT_NE(s, nullptr);
+  Box box = KeyWithBox(613);
+  EXPECT_TRUE(box.shown);
+  EXPECT_EQ(box.title, LS(1123));
+  EXPECT_EQ(box.text, LS(360) + L" ");
+  EXPECT_TRUE(Bytes((path + ".BMP").c_str()).empty());
+}
+
+// Stages without a line show their message and leave the screen open.
+TEST_F(SimulationScreenTest, StagesOutsideTheRunShowTheirMessage) {
+  SimulationScreen* s = OpenFromEditor("G1 X10 Y10 F30\nM2\n");
+  ASSERT_NE(s, nullptr);
+  const struct {
+    int16_t stage;
+    int text;
+  } cases[] = {{-7, 359}, {-9, 396}, {-1, 351}, {-2, 401}, {-3, 294}, {-4, 401}};
+  for (const auto& c : cases) {
+    Box box = StageWithBox(s, c.stage);
+    EXPECT_TRUE(box.shown) << c.stage;
+    EXPECT_EQ(box.title, LS(1123)) << c.stage;
+    EXPECT_EQ(box.text, LS(c.text) + L" ") << c.stage;
+    EXPECT_EQ(SimulationScreen::GetInstanceCount(), 1) << c.stage;
+  }
+}
+
+// A syntax error in the edited program: the message names the line, the screen closes and the
+// editor is told to stand on that line.
+TEST_F(SimulationScreenTest, ASyntaxErrorInTheProgramClosesTheScreenAtItsLine) {
+  std::string text;
+  for (int i = 1; i <= 11; ++i) text += "G1 X" + std::to_string(i) + " F30\n";
+  text += "XX5\n";
+  text += "M2\n";
+  ASSERT_NE(OpenFromEditor(text), nullptr);
+  EXPECT_EQ(prepareBox, LS(502) + L" " + LS(409) + L" 12");
+  EXPECT_EQ(SimulationScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(editor->gotoLine, 12);
+  EXPECT_EQ(editor->gotoMessages, 1);
+  EXPECT_EQ(editor->forgotten, 1);
+}
+
+// While the graphic channel prepares the drawing every key is ignored, Esc included; before the
+// preparation message was handled Esc does nothing either.
+TEST_F(SimulationScreenTest, KeysWaitForThePreparation) {
+  SetLines("G1 X10 Y10 F30\nM2\n");
+  auto* s = static_cast<SimulationScreen*>(
+      OpenSimulationFromEditor(Root(), editor, &lines, -1, -1, "C:\\ISO\\P1.TXT"));
+  ASSERT_NE(s, nullptr);
+  s->Message(PegMessage(gui::MSG_KEY, s, gui::KEY_ESC, 0));
+  ConfirmOptionsOnTheWay();
+  Run();  // the preparation message: the options, then the channel compiles
+  ASSERT_EQ(P::Preparing(s), 1);
+  for (int key : {gui::KEY_ESC, 658, 655, 604}) s->Message(PegMessage(gui::MSG_KEY, s, int16_t(key), 0));
+  Graphic().WaitCompileThread();
+  ASSERT_TRUE(WaitUntil([] { return Graphic().IsProgramActive() == 0; }));
+  Run();
+  EXPECT_EQ(SimulationScreen::GetInstanceCount(), 1);
+  EXPECT_EQ(P::Preparing(s), 0);
+  Drawn(s);
+}
+
+// Zoom in twice and out twice gives the main view back exactly; arrows and Tab act on it.
+TEST_F(SimulationScreenTest, ZoomPanAndRotateActOnTheMainView) {
+  ClearRecords();
+  AddRecord(0, 0, 0);
+  AddRecord(1, 100, 50);
+  SimulationScreen* s = OpenMode2();
+  ASSERT_NE(s, nullptr);
+  Key(gui::KEY_ESC);  // ends the real simulation the mode starts by itself
+  const std::vector<double> before = P::Matrix(P::Main(s));
+  Key(604), Drawn(s), Key(604), Drawn(s);
+  EXPECT_DOUBLE_EQ(P::Matrix(P::Main(s))[0], before[0] * 4);
+  Key(605), Drawn(s), Key(605), Drawn(s);
+  EXPECT_EQ(P::Matrix(P::Main(s)), before);
+  Key(gui::KEY_UP), Drawn(s);
+  EXPECT_DOUBLE_EQ(P::Main(s).GetTranslationY(), before[7] + 50);
+  Key(gui::KEY_LEFT), Drawn(s);
+  EXPECT_DOUBLE_EQ(P::Main(s).GetTranslationX(), before[3] - 50);
+  // Tab without a selected axis changes nothing; with X selected it turns the view.
+  const std::vector<double> panned = P::Matrix(P::Main(s));
+  Key(gui::KEY_TAB), Drawn(s);
+  EXPECT_EQ(P::Matrix(P::Main(s)), panned);
+  Key('X'), Drawn(s), Key(gui::KEY_TAB), Drawn(s);
+  EXPECT_NE(P::Matrix(P::Main(s)), panned);
+}
+
+// The fit: a path 450 high gives exactly 1; a single point keeps the scale; one zero width lets
+// the other decide; no point on the plane axes gives -50..50.
+TEST_F(SimulationScreenTest, FitToExtentsScalesTheMainView) {
+  ClearRecords();
+  AddRecord(0, 0, 0);
+  AddRecord(1, 10, 10);
+  SimulationScreen* s = OpenMode2();
+  ASSERT_NE(s, nullptr);
+  Key(gui::KEY_ESC);
+  auto& e = P::Extents(s);
+  const struct {
+    const char* name;
+    double x0, x1, y0, y1;
+    double scale, tx, ty;
+  } cases[] = {
+      {"450 high", 0, 100, 0, 450, 1.0, -50, -225},
+      {"one point", 5, 5, 7, 7, 1.0, -5, -7},
+      {"zero width", 10, 10, 0, 450, 1.0, -10, -225},
+      {"no point", 1, -1, 1, -1, 495.0 / 110.0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    e.minimum[0] = c.x0, e.maximum[0] = c.x1, e.minimum[1] = c.y0, e.maximum[1] = c.y1;
+    e.minimum[2] = 0, e.maximum[2] = 0;
+    P::SetViewMode(s, 1);
+    P::Fit(s);
+    const std::vector<double> m = P::Matrix(P::Main(s));
+    EXPECT_DOUBLE_EQ(m[5], c.scale) << c.name;
+    EXPECT_DOUBLE_EQ(m[0], c.scale) << c.name;
+    EXPECT_DOUBLE_EQ(m[3], c.tx * c.scale) << c.name;
+    EXPECT_DOUBLE_EQ(m[7], c.ty * c.scale) << c.name;
+    EXPECT_TRUE(std::isfinite(m[0])) << c.name;
+  }
+}
+
+// X counts the other way: its coordinates are drawn negated and a G2 turns the other way round,
+// so the picture is the mirror of the program's. The records stay as the channel recorded them,
+// and a second opening from the automatic screen draws the same.
+TEST_F(SimulationScreenTest, OneReversedPlaneAxisTurnsTheArcs) {
+  SetAxis(0, axp::DIRECTION, -1);
+  ClearRecords();
+  AddRecord(0, 10, 0);
+  AddRecord(2, 0, 10, 0, 0, 0);  // G2 from (10, 0) to (0, 10) about (0, 0): three quarters
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    SimulationScreen* s = OpenMode2();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(P::RealSimulation(s), 1);  // started by itself once the path was drawn
+    Key(gui::KEY_ESC);
+    ASSERT_EQ(SimulationScreen::GetInstanceCount(), 1);
+    // Drawn at x negated: from (-10, 0) through (0, -10) and (10, 0) to (0, 10).
+    EXPECT_TRUE(LitNear(s, 0, -10, 0, kWorked));
+    EXPECT_TRUE(LitNear(s, 10, 0, 0, kWorked));
+    EXPECT_FALSE(LitNear(s, -7.07, 7.07, 0, kWorked, 1));
+    EXPECT_EQ(SimulationMode2Drawn.load(), 1);
+    Key(gui::KEY_ESC);
+    EXPECT_EQ(SimulationScreen::GetInstanceCount(), 0);
+  }
+  const PathRecord& first = Graphic().PathRecords().GetRecords().front();
+  EXPECT_EQ(first.end[0], 10.0);
+  EXPECT_EQ(Graphic().PathRecords().GetRecords().back().motionKind, 2);
+}
+
+// Reopened from the editor the screen shows the view it was left with: zoom, rotation, view mode
+// and grid; the first opening keeps the fitted view.
+TEST_F(SimulationScreenTest, TheEditorsViewIsRestoredOnTheNextOpening) {
+  const std::string program = "G0 X0 Y0 Z0\nG1 X100 F30\nG1 Y50 Z-5\nM2\n";
+  SimulationScreen* s = OpenFromEditor(program);
+  ASSERT_NE(s, nullptr);
+  Key(651), Drawn(s);  // plane X-Y
+  Key(604), Drawn(s);
+  Key('Y'), Drawn(s), Key(gui::KEY_TAB), Drawn(s);
+  Key(654), Drawn(s);  // grid off
+  const std::vector<double> main = P::Matrix(P::Main(s));
+  const std::vector<double> triad = P::Matrix(P::Triad(s));
+  CloseAll();
+  ASSERT_EQ(SimulationScreen::GetInstanceCount(), 0);
+  s = OpenFromEditor(program);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(P::ViewMode(s), 1);
+  EXPECT_EQ(P::Grid(s), 0);
+  EXPECT_EQ(P::Matrix(P::Main(s)), main);
+  EXPECT_EQ(P::Matrix(P::Triad(s)), triad);
+}
+
+// The soft keys of the idle page name the view planes by their axes.
+TEST_F(SimulationScreenTest, ThePlaneKeysNameTheirAxes) {
+  SimulationScreen* s = OpenFromEditor("G1 X10 Y10 Z1 F30\nM2\n");
+  ASSERT_NE(s, nullptr);
+  MainWindow* w = g_MainFrame.GetMainWindow();
+  EXPECT_EQ(Caption(w, 0), LS(127));
+  EXPECT_EQ(Caption(w, 1), L"X-Y");
+  EXPECT_EQ(Caption(w, 2), L"X-Z");
+  EXPECT_EQ(Caption(w, 3), L"Y-Z");
+  EXPECT_EQ(Caption(w, 7), LS(140));
+}
+
+}  // namespace
+
+namespace {
+
+class SimulationKeys : public SimulationScreenTest {};
+
+// The replay's feed percent: 10 up to 100, then hundreds, then thousands; "Max|Feed" 100000.
+// Esc ends the replay and gives the idle keys back.
+TEST_F(SimulationKeys, FeedPercentKeysDuringTheReplay) {
+  ClearRecords();
+  AddRecord(0, 0, 0);
+  AddRecord(1, 100, 0);
+  AddRecord(1, 100, 50);
+  SimulationScreen* s = OpenMode2();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(P::RealSimulation(s), 1);
+  Key(gui::KEY_ESC);
+  Key(657);  // the replay waits on the manual clock in its first move
+  ASSERT_EQ(P::Simulating(s), 1);
+  const struct {
+    int key;
+    int32_t percent;
+  } steps[] = {{651, 90}, {650, 100}, {650, 200}, {651, 100}, {651, 90}};
+  for (const auto& step : steps) {
+    Key(step.key);
+    EXPECT_EQ(P::FeedPercent(s), step.percent) << step.key;
+  }
+  for (int i = 0; i < 12; ++i) Key(651);
+  EXPECT_EQ(P::FeedPercent(s), 10);
+  Key(652);
+  EXPECT_EQ(P::FeedPercent(s), 100000);
+  EXPECT_EQ(P::Viewport(s).GetAnimationPercent(), 100000);
+  Key(651);
+  EXPECT_EQ(P::FeedPercent(s), 99000);
+  Key(gui::KEY_ESC);
+  Run();
+  EXPECT_EQ(P::Simulating(s), 0);
+  EXPECT_EQ(Caption(g_MainFrame.GetMainWindow(), 0), LS(127));
+  EXPECT_EQ(SimulationScreen::GetInstanceCount(), 1);
+}
+
+// "Stop|Reading|Profile" without a recording under way leaves no profile to draw.
+TEST_F(SimulationKeys, StopReadingProfileWithoutARecordingDoesNothing) {
+  ClearRecords();
+  AddRecord(0, 0, 0);
+  AddRecord(1, 10, 10);
+  SimulationScreen* s = OpenMode2();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(P::RealSimulation(s), 1);
+  Key(653);
+  EXPECT_EQ(P::ProfileRecorded(s), 0);
+  Key(gui::KEY_ESC);  // ends the real simulation: nothing was recorded, nothing is copied
+  EXPECT_EQ(P::RealSimulation(s), 0);
+  EXPECT_EQ(P::ProfileRecorded(s), 0);
+}
+
+}  // namespace
