@@ -10,6 +10,7 @@
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "core/OperatorDisplay.h"
+#include "motion/AXES_Module.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include "core/CNC.h"
 #include "cycles/drilling/ModalCycleFrame.h"
+#include "io/plc/PLC_Module.h"
+#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 
 namespace {

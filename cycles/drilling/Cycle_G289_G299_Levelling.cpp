@@ -9,6 +9,7 @@
 
 #include "core/CNC.h"
 #include "cycles/drilling/FrontLateralFrame.h"
+#include "motion/AXES_Module.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "core/CNC.h"
 #include "cycles/common/CycleSteps.h"
+#include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "core/params/GeneralParams.h"
 #include "cycles/turning/TappingAxes.h"
 #include "cycles/turning/TurningFrame.h"
+#include "io/plc/PLC_Module.h"
 #include "motion/AxisSettings.h"
 
 namespace {

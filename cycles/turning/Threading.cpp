@@ -13,6 +13,7 @@
 #include "core/params/GeneralParams.h"
 #include "cycles/turning/TurningFrame.h"
 #include "io/plc/PlcBits.h"
+#include "motion/AXES_Module.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "core/Maintenance.h"
+#include "motion/AXES_Module.h"
 #include "tests/core/params_helpers.h"
 #include "tests/core/CncProbe.h"
 #include "tests/io/plc/PlcProbe.h"

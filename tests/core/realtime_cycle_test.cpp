@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 
+#include "io/can/CAN_Module.h"
 #include "tests/core/realtime_rig.h"
 #include "tests/core/CncProbe.h"
 #include "tests/io/plc/PlcProbe.h"

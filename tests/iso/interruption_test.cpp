@@ -3,6 +3,7 @@
 #include <atomic>
 #include <vector>
 
+#include "io/plc/PLC_Module.h"
 #include "motion/AXES_Module.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"

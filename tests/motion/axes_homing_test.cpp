@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "iso/IsoModule.h"
 #include "motion/AxisHoming.h"
 #include "tests/motion/axes_driver.h"
 #include "tests/core/RecordingDisplay.h"

@@ -5,6 +5,7 @@
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
 #include "motion/AXES_Module.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/manual/ManualScreen.h"
