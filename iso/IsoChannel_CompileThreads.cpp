@@ -8,6 +8,7 @@
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoLex.h"
+#include "iso/IsoModule.h"
 #include "iso/YieldPacer.h"
 #include "platform/kernel/files.h"
 

@@ -7,6 +7,7 @@
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoLex.h"
+#include "iso/IsoModule.h"
 
 using isolex::IsUpper;
 

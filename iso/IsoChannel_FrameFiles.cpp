@@ -7,7 +7,9 @@
 #include <iterator>
 
 #include "core/CNC.h"
+#include "core/MATH_Module.h"
 #include "iso/IsoChannel.h"
+#include "motion/AXES_Module.h"
 #include "platform/kernel/files.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "core/AxeReference.h"
 #include "core/MATH_Module.h"
 #include "core/params/AxisParams.h"
+#include "io/mlink/MLINK_Module.h"
 #include "motion/AxisHomingSupport.h"
 #include "motion/AxisSettings.h"
 #include "motion/HomingChannels.h"

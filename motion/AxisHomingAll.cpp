@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/AxeReference.h"
+#include "core/GENM_Module.h"
 #include "core/MATH_Module.h"
 #include "core/OperatorDisplay.h"
 #include "core/params/AxisParams.h"

@@ -11,6 +11,7 @@
 #include "cycles/drilling/ModalCycleFrame.h"
 #include "cycles/turning/TappingAxes.h"
 #include "io/plc/PlcBits.h"
+#include "iso/IsoModule.h"
 #include "motion/AxisSettings.h"
 
 namespace {

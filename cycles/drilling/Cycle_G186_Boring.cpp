@@ -1,6 +1,7 @@
 // G186: boring with a single-point bar: spindle stopped and oriented at the bottom, the bar
 // moved off the wall before it is withdrawn.
 #include "core/CNC.h"
+#include "core/GENM_Module.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/ModalCycleFrame.h"

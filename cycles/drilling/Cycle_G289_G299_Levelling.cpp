@@ -11,6 +11,7 @@
 #include "cycles/common/CycleSteps.h"
 #include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/FrontLateralFrame.h"
+#include "motion/AXES_Module.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "cycles/turning/TappingAxes.h"
 #include "cycles/turning/TurningCycleEntries.h"
 #include "cycles/turning/TurningFrame.h"
+#include "io/plc/PLC_Module.h"
 #include "motion/AxisSettings.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "cycles/turning/TurningCycleEntries.h"
 #include "cycles/turning/TurningFrame.h"
 #include "io/plc/PlcBits.h"
+#include "motion/AXES_Module.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"
 #include "cycles/common/CycleSteps.h"
 #include "iso/IsoModule.h"

@@ -1,4 +1,5 @@
 // The program run: results, the display line, block search and line-by-line runs from a file.
+#include "io/plc/PLC_Module.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 

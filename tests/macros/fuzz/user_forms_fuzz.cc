@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/CNC.h"
+#include "iso/IsoModule.h"
 #include "macros/MacroFormCatalogue.h"
 #include "macros/MacroPictures.h"
 #include "platform/kernel/files.h"

@@ -4,6 +4,7 @@
 // screen open.
 #include <string>
 
+#include "io/plc/PLC_Module.h"
 #include "motion/AXES_Module.h"
 #include "tests/ui/auto/IsoRunScreenProbe.h"
 #include "tests/ui/auto/RunScreenFixture.h"

@@ -6,6 +6,7 @@
 #include "core/CNC.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "iso/IsoModule.h"
 #include "platform/gui/PegScreen.h"
 #include "platform/gui/PegThing.h"
 #include "ui/frame/MainFrame.h"
