@@ -15,6 +15,7 @@
 #include "ui/menu/MenuMessages.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ScreenRegistry.h"
+#include "macros/MacroFormCatalogue.h"
 
 std::atomic<int32_t> IsoEditorScreen::s_Instances{0};
 int32_t IsoEditorScreen::s_AllocsLeft = -1;
@@ -397,7 +398,7 @@ bool IsoEditorScreen::IsMacroCallLine(const char* text, bool cannedFirst) {
         return true;
       }
   if (words.empty()) return false;
-  const bool usable = g_MainFrame.GetMacroForms().IsMacroUsable(words.front());
+  const bool usable = g_MacroFormCatalogue.IsMacroUsable(words.front());
   m_MacroG = usable ? words.front() : -1;
   return usable;
 }

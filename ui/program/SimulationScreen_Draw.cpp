@@ -10,6 +10,7 @@
 #include "platform/kernel/kernel.h"
 #include "ui/program/SimulationScreen.h"
 #include "ui/program/graphics/GraphicOptions.h"
+#include "iso/IsoModule.h"
 
 namespace {
 constexpr unsigned kStack = 0x8000;

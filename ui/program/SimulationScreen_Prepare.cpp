@@ -16,6 +16,7 @@
 #include "ui/program/GraphicOptionsScreen.h"
 #include "ui/program/SimulationScreen.h"
 #include "ui/program/graphics/GraphicOptions.h"
+#include "iso/IsoModule.h"
 
 namespace {
 constexpr int32_t kTitleWarning = 1123;

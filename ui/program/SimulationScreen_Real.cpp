@@ -14,6 +14,7 @@
 #include "ui/frame/MainWindow.h"
 #include "ui/program/SimulationScreen.h"
 #include "ui/program/graphics/GraphicOptions.h"
+#include "iso/IsoModule.h"
 
 namespace {
 constexpr int32_t kTraceSamples = 10000;

@@ -9,6 +9,7 @@
 #include "core/params/AxisParams.h"
 #include "iso/IsoChannel.h"
 #include "ui/program/SimulationScreen.h"
+#include "iso/IsoModule.h"
 
 namespace {
 constexpr double kRotationStep = 2.5;  // degrees per Tab

@@ -17,6 +17,7 @@
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/program/IsoEditorScreen.h"
 #include "ui/program/SimulationScreen.h"
+#include "macros/MacroFormCatalogue.h"
 
 namespace {
 
@@ -644,7 +645,7 @@ TEST_F(IsoEditor, SyntaxCheckNamesTheFaultyLine) {
   for (int k = 1; k <= 11; ++k) eleven += "G1 X" + std::to_string(k) + " F100\n";
   WriteBytes("C:\\ISO\\TORCALL\\P7", "G1 X1 F100\nG1 X2\nM98 P404\nM99\n");
   const std::string macro = "G175.11311 X0 Y0 R5 X10 A350 A10 Z5 Z0 Z-2 Z2 F50 T1 D1 F200 S100 X0 T0 D0 F0 S0 X0 Z0";
-  ASSERT_TRUE(g_MainFrame.GetMacroForms().IsMacroUsable(175));
+  ASSERT_TRUE(g_MacroFormCatalogue.IsMacroUsable(175));
   struct Case {
     std::string text;
     std::wstring box;       // empty: no box

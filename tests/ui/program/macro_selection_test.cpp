@@ -14,6 +14,7 @@
 #include "ui/program/MacroSelectionScreen.h"
 #include "ui/program/ProgramMacroScreen.h"
 #include "ui/program/SimulationScreen.h"
+#include "motion/AXES_Module.h"
 
 namespace {
 
