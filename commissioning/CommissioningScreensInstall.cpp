@@ -44,7 +44,6 @@ void InstallCommissioningScreens() {
   probe.title = 232;
   probe.modal = true;
   probe.make = [](const ScreenArgs& a) -> PegThing* { return new TouchProbeScreen(200, 175, a.opener, a.values[0]); };
-  probe.count = [] { return TouchProbeScreen::GetInstanceCount(); };
   probe.file = "commissioning/touchprobe/TouchProbeScreen.h";
   Register(probe);
 }

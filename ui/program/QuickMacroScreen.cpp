@@ -130,6 +130,9 @@ SIGNED QuickMacroScreen::Message(const PegMessage& mesg) {
       if (mesg.iData == KEY_F9) {
         WriteValues();
         MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+      } else if (mesg.iData == KEY_ESC) {
+        // A macro without rows has no field to send the Esc up: the window takes it itself.
+        MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
       } else if (mesg.iData == KEY_TAB) {
         return PegDecoratedWindow::Message(mesg);  // Enter in the upper field moves to the lower
       }

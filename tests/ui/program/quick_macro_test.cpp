@@ -75,6 +75,16 @@ TEST_F(QuickMacro, EscInTheFieldWritesNothing) {
   EXPECT_EQ(Ch().GetResumeRequest().row, 8);
 }
 
+// A macro without rows has no field: Esc reaches the window itself and still answers.
+TEST_F(QuickMacro, EscWithoutRowsWritesNothing) {
+  Ch().SetResumeRequest(kUntouched);
+  QueueKey(gui::KEY_ESC);
+  ScreenArgs args;
+  args.values[0] = 1;
+  EXPECT_EQ(screens::Run("program.quick_macro", args, nullptr), gui::ID_CANCEL);
+  EXPECT_EQ(Ch().GetResumeRequest().hole, kUntouched.hole);
+}
+
 TEST_F(QuickMacro, TheRegistryRunsItForTheEditorsGNumber) {
   QueueKey('9');
   QueueKey(gui::KEY_F9);
