@@ -106,8 +106,15 @@ struct CncModules {
   MLINK_Module mlink;
 };
 
+namespace {
+// The one CNC object's modules (g_CNC is only ever rebuilt in place, never doubled).
+alignas(CncModules) unsigned char s_ModuleStorage[sizeof(CncModules)];
+}  // namespace
+
+void CNC::ModulesInPlace::operator()(CncModules* modules) const { modules->~CncModules(); }
+
 CNC::CNC()
-    : m_Modules(std::make_unique<CncModules>()),
+    : m_Modules(new (s_ModuleStorage) CncModules),
       m_IsoModule(m_Modules->iso),
       m_CanModule(m_Modules->can),
       m_AxesModule(m_Modules->axes),

@@ -407,8 +407,12 @@ class CNC {
   }
 
   // The modules, built by the constructor in this order (CNC.cpp) and reached through these
-  // references.
-  std::unique_ptr<CncModules> m_Modules;
+  // references. They live in one place for the process, as members did: a reference taken
+  // before g_CNC is rebuilt in place still reaches the rebuilt module.
+  struct ModulesInPlace {
+    void operator()(CncModules* modules) const;
+  };
+  std::unique_ptr<CncModules, ModulesInPlace> m_Modules;
   IsoModule& m_IsoModule;
   CAN_Module& m_CanModule;
   AXES_Module& m_AxesModule;
