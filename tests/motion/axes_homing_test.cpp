@@ -143,7 +143,7 @@ class HomingTest : public AxesDriver {
     char name[32];
     for (int32_t s = 0; s < CNC_THREAD_SLOTS; ++s) {
       const uint32_t h = g_CNC.GetRegisteredThreadId(s);
-      if (h != 0 && krn::GetThreadName(h, name, sizeof name) &&
+      if (h != 0 && h != held && krn::GetThreadName(h, name, sizeof name) &&
           (std::strcmp(name, "AllAxeReference") == 0 || std::strcmp(name, "AxeReference") == 0) &&
           !krn::PolledSinceTick(h, tick))
         return false;
@@ -168,7 +168,13 @@ class HomingTest : public AxesDriver {
     if (!RunUntil([&] { return when() || !HomingRunning(); }) || !HomingRunning()) return false;
     const uint32_t thread = HomingThread();
     SuspendThread(thread);
-    Ticks(ticks);
+    // The marker search's own thread keeps its pace: only the homing thread is late.
+    held = thread;
+    for (int32_t i = 0; i < ticks; ++i) {
+      Tick();
+      if (!AwaitPollers()) break;
+    }
+    held = 0;
     ResumeThread(thread);
     return true;
   }
@@ -228,6 +234,7 @@ class HomingTest : public AxesDriver {
   SimAxis sim[8];
   double previous[8] = {};
   std::atomic<uint32_t> worker{0};  // the kernel's handle of OnWorker's thread while it runs
+  uint32_t held = 0;  // a thread the test holds off: its polls are not awaited
 };
 
 void RecordMove(void* context, const AxesMoveRequest& r) {

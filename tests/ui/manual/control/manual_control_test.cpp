@@ -84,11 +84,14 @@ class ManualControlTest : public IsoFixture {
     control.SetShownAxes(3, channelAxis, machineAxis, visible);
     control.Configure(1, 0, 0);
     worker = _beginthreadex(nullptr, 32768, &WorkerEntry, this, 0, nullptr);
+    // The worker's first turns choose the jog mode of the selector: a command a test sets
+    // before them would be overwritten.
+    Tick();
+    Tick();
   }
 
   void TearDown() override {
-    running = false;
-    while (WaitForSingleObject(worker, 0) != WAIT_OBJECT_0) krn::AdvanceTicks(1);
+    StopWorker();
     CloseHandle(worker);
     {
       std::lock_guard<std::recursive_mutex> lock(control.HandwheelLock());
@@ -97,6 +100,11 @@ class ManualControlTest : public IsoFixture {
     ManualControl::SetCouplings(nullptr);
     krn::SetEventHook(krn::EVENT_TIMER_TICK, nullptr, nullptr, 1);
     IsoFixture::TearDown();
+  }
+
+  void StopWorker() {
+    running = false;
+    while (WaitForSingleObject(worker, 0) != WAIT_OBJECT_0) krn::AdvanceTicks(1);
   }
 
   // The worker's loop as the screen runs it, less the readouts.
@@ -214,6 +222,8 @@ TEST_F(ManualControlTest, HandwheelCouplesTheCurrentAxisAndLetsItGoOnLeaving) {
   EXPECT_EQ(calls.back().slot, 1);
   EXPECT_EQ(calls.back().master, 2);
   EXPECT_TRUE(ManualControlProbe::CouplingActive(control));
+  // The screen lets go once its worker has ended: a running worker would couple again.
+  StopWorker();
   {
     std::lock_guard<std::recursive_mutex> lock(control.HandwheelLock());
     control.LeaveHandwheel();
