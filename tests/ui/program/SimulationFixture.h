@@ -52,6 +52,83 @@ class SimulationScreenProbe {
   }
 };
 
+// Drives a simulation screen's preparation from the message queue, behind whatever queued it
+// (the screen's show, or the key that opens it): answers the options dialog with `optionsKey`,
+// notes a message box on the way in `box` and closes it, and looks again until the graphic
+// channel has finished and the screen prepares no more. `screen` names the screen while it is
+// open (nullptr before it opens and after it closes). `done` runs on the last look: a screen
+// hosted in a modal dialog is answered from there.
+class SimulationPreparation {
+ public:
+  explicit SimulationPreparation(int optionsKey = 658) : optionsKey_(optionsKey) {}
+  void Drive(const std::function<SimulationScreen*()>& screen,
+             const std::function<void()>& done = {}) {
+    PegThing* lastOptions = nullptr;
+    int looks = 0;
+    Probe probe([&] {
+      if (auto* b = dynamic_cast<MessageBox*>(FrontWindow())) {
+        box = b->GetText();
+        Press(gui::KEY_ESC);
+        probe_->Queue();
+        return;
+      }
+      if (auto* d = dynamic_cast<GraphicOptionsScreen*>(FrontWindow())) {
+        if (d != lastOptions) ++optionsShown;
+        lastOptions = d;
+        Press(optionsKey_);
+        probe_->Queue();
+        return;
+      }
+      SimulationScreen* s = screen();
+      const bool running = Graphic().IsGraphCompileRunning() != 0 ||
+                           Graphic().IsProgramActive() != 0 ||
+                           (s && SimulationScreenProbe::Preparing(s));
+      if ((running || ++looks < 3) && looks < 1000000) {
+        std::this_thread::yield();
+        probe_->Queue();
+      } else if (done) {
+        done();
+      }
+    });
+    probe_ = &probe;
+    probe.Queue();
+    gui::RunPending();
+    Graphic().WaitCompileThread();
+    EXPECT_TRUE(WaitUntil([] { return Graphic().IsProgramActive() == 0; }));
+    gui::RunPending();
+    probe_ = nullptr;
+  }
+  std::wstring box;
+  int optionsShown = 0;
+
+  // Waits for the drawing to end and handles its end.
+  // (a repaint that the kit asked for meanwhile draws once more).
+  static void Drawn(SimulationScreen* s) {
+    for (int i = 0; i < 10; ++i) {
+      EXPECT_TRUE(WaitUntil([&] { return !SimulationScreenProbe::Drawing(s); }));
+      gui::RunPending();
+      if (SimulationScreen::GetInstanceCount() == 0 || !SimulationScreenProbe::Drawing(s)) return;
+    }
+  }
+  static IsoChannel& Graphic() { return g_CNC.Iso().Channel(3); }
+  // Bounded wait (host time) for another thread.
+  static bool WaitUntil(const std::function<bool()>& condition) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > end) return condition();
+      std::this_thread::yield();
+    }
+    return true;
+  }
+
+ private:
+  static void Press(int code) {
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(code), 0));
+  }
+  int optionsKey_;
+  Probe* probe_ = nullptr;
+};
+
 // The ISO editor as the simulation sees it.
 class EditorStub : public TestScreen, public SimulationOpener {
  public:
@@ -93,16 +170,9 @@ class SimulationFixture : public GraphicsFixture {
     GraphicsFixture::TearDown();
   }
 
-  static IsoChannel& Graphic() { return g_CNC.Iso().Channel(3); }
-
-  // Bounded wait (host time) for another thread.
+  static IsoChannel& Graphic() { return SimulationPreparation::Graphic(); }
   static bool WaitUntil(const std::function<bool()>& condition) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > end) return condition();
-      std::this_thread::yield();
-    }
-    return true;
+    return SimulationPreparation::WaitUntil(condition);
   }
 
   static SimulationScreen* Current() {
@@ -138,45 +208,13 @@ class SimulationFixture : public GraphicsFixture {
     lines.clear();
   }
   // The queued show and options, the channel's compile and run, the take-over and the drawing.
-  // A message box on the way is noted in `prepareBox` and closed: the probe looks again until
-  // the channel has finished and nothing more is queued.
   void Prepare(SimulationScreen* s) {
-    prepareBox.clear();
-    optionsShown = 0;
-    PegThing* lastOptions = nullptr;
-    int looks = 0;
-    std::function<void()> look;
-    Probe probe([&] {
-      if (auto* b = dynamic_cast<MessageBox*>(FrontWindow())) {
-        prepareBox = b->GetText();
-        QueueKey(gui::KEY_ESC);
-        return;
-      }
-      if (auto* d = dynamic_cast<GraphicOptionsScreen*>(FrontWindow())) {
-        if (d != lastOptions) ++optionsShown;
-        lastOptions = d;
-        QueueKey(optionsKey);
-        PegThing::MessageQueue()->Push(PegMessage(Probe::kProbe, FrontWindowProbe()));
-        return;
-      }
-      const bool running =
-          Graphic().IsGraphCompileRunning() != 0 || Graphic().IsProgramActive() != 0 ||
-          (SimulationScreen::GetInstanceCount() != 0 && SimulationScreenProbe::Preparing(s));
-      if ((running || ++looks < 3) && looks < 1000000) {
-        std::this_thread::yield();
-        PegThing::MessageQueue()->Push(PegMessage(Probe::kProbe, FrontWindowProbe()));
-      }
-    });
-    probeTarget = &probe;
-    probe.Queue();
-    Run();
-    Graphic().WaitCompileThread();
-    EXPECT_TRUE(WaitUntil([] { return Graphic().IsProgramActive() == 0; }));
-    Run();
-    probeTarget = nullptr;
+    SimulationPreparation run(optionsKey);
+    run.Drive([s] { return SimulationScreen::GetInstanceCount() != 0 ? s : nullptr; });
+    prepareBox = run.box;
+    optionsShown = run.optionsShown;
     if (SimulationScreen::GetInstanceCount() != 0) Drawn(s);
   }
-  PegThing* FrontWindowProbe() { return probeTarget; }
   // Queued behind the screen's preparation message: confirms the options dialog it opens.
   void ConfirmOptionsOnTheWay() {
     auto* probe = new Probe([] {
@@ -186,19 +224,10 @@ class SimulationFixture : public GraphicsFixture {
     probe->Queue();
   }
   std::vector<std::unique_ptr<Probe>> probes;
-  PegThing* probeTarget = nullptr;
   std::wstring prepareBox;
   int optionsShown = 0;
   int optionsKey = 658;  // confirms the options dialog on the way
-  // Waits for the drawing to end and handles its end.
-  // (a repaint that the kit asked for meanwhile draws once more).
-  static void Drawn(SimulationScreen* s) {
-    for (int i = 0; i < 10; ++i) {
-      EXPECT_TRUE(WaitUntil([&] { return !SimulationScreenProbe::Drawing(s); }));
-      Run();
-      if (SimulationScreen::GetInstanceCount() == 0 || !SimulationScreenProbe::Drawing(s)) return;
-    }
-  }
+  static void Drawn(SimulationScreen* s) { SimulationPreparation::Drawn(s); }
 
   // The automatic screen's opening (mode 2) on the path the graphic channel holds.
   SimulationScreen* OpenMode2(PegThing* opener = nullptr) {

@@ -11,6 +11,7 @@
 #include "iso/IsoChannel.h"
 #include "platform/kernel/files.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/program/SimulationFixture.h"
 #include "ui/dialogs/FindDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainMenuAccess.h"
@@ -578,26 +579,37 @@ TEST_F(IsoEditor, RestartChoicePostsTheLineToTheMainMenu) {
 
 // F8 opens the simulation screen on the editor's text, once; while it is open the editor's
 // lines stay (F9 and Esc do nothing), and its end frees the editor again.
-// Off until it runs on the simulation fixture: the simulation screen now asks its options and
-// prepares on the graphic channel when shown, which this editor fixture does not drive.
-TEST_F(IsoEditor, DISABLED_SimulationFromTheEditorHoldsItsText) {
+TEST_F(IsoEditor, SimulationFromTheEditorHoldsItsText) {
+  IsoFixture::Open(CH_GRAPHIC, 1);  // the graphic channel prepares the simulation
   IsoEditorScreen* e = OpenWith("C:\\ISO\\SIM.ISO", "G1 X1 F100\nM30\n");
   ASSERT_NE(e, nullptr);
-  Key(gui::KEY_F1 + 7);
+  auto simulation = [e] { return dynamic_cast<SimulationScreen*>(e->GetSimulationScreen()); };
+  QueueKey(gui::KEY_F1 + 7);
+  SimulationPreparation run;
+  run.Drive(simulation);
+  EXPECT_EQ(run.optionsShown, 1);
+  EXPECT_EQ(run.box, L"");
   ASSERT_EQ(SimulationScreen::GetInstanceCount(), 1);
-  auto* simulation = dynamic_cast<SimulationScreen*>(e->GetSimulationScreen());
-  ASSERT_NE(simulation, nullptr);
+  ASSERT_NE(simulation(), nullptr);
+  SimulationPreparation::Drawn(simulation());
+  EXPECT_EQ(g_MainFrame.GetCurrentScreen(), simulation());
+
   Key(gui::KEY_F1 + 7);  // shown again, not a second one
+  SimulationPreparation::Drawn(simulation());
   EXPECT_EQ(SimulationScreen::GetInstanceCount(), 1);
   for (int k : {gui::KEY_F9, gui::KEY_ESC}) {
     PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, e, int16_t(k), 0));
     Run();
     EXPECT_EQ(Editor(), e) << k;
   }
-  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, simulation));
+  // The close releases the graphic channel's path on its own thread.
+  const int32_t released = g_MainFrame.GetDrawReleaseCount();
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, simulation()));
   Run();
   EXPECT_EQ(SimulationScreen::GetInstanceCount(), 0);
   EXPECT_EQ(e->GetSimulationScreen(), nullptr);
+  EXPECT_TRUE(SimulationPreparation::WaitUntil(
+      [&] { return g_MainFrame.GetDrawReleaseCount() != released; }));
   g_MainFrame.ShowScreen(e);
   Key(gui::KEY_ESC);
   EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
