@@ -245,7 +245,7 @@ int32_t PathRecordQueue::Add(PathRecord record) {
   int32_t ok = 1;
   try {
     Pack(record);
-    if (m_DecodeCursor) m_Decoded.push_back(record);
+    if (m_DecodedKept) m_Decoded.push_back(record);
   } catch (const std::bad_alloc&) {
     ok = 0;
   }
@@ -319,14 +319,15 @@ bool PathRecordQueue::At(int32_t index, PathRecord& out) {
 const std::list<PathRecord>& PathRecordQueue::GetRecords() const {
   EnterCriticalSection(&m_Lock);
   try {
-    if (!m_DecodeCursor) {
-      m_DecodeCursor = std::make_unique<Cursor>(CursorAt(0));
+    if (!m_DecodedKept) {
+      Cursor cursor = CursorAt(0);
       m_Decoded.clear();
       PathRecord r;
-      while (m_DecodeCursor->Next(r)) m_Decoded.push_back(r);
-      *m_DecodeCursor = Cursor{};
+      while (cursor.Next(r)) m_Decoded.push_back(r);
+      m_DecodedKept = true;
     }
   } catch (const std::bad_alloc&) {
+    // A copy left partial is not kept: Add would append to it, and the next call decodes again.
   }
   LeaveCriticalSection(&m_Lock);
   return m_Decoded;

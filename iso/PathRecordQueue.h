@@ -107,9 +107,10 @@ class PathRecordQueue {
   std::vector<Checkpoint> m_Checkpoints;
   PathRecord m_Last;  // the record packed last: the next one is packed against it
   std::atomic<int32_t> m_Count{0};
-  // The decoded copy GetRecords hands out.
+  // The decoded copy GetRecords hands out. Once it is whole, Add appends to it (Clear empties
+  // it and it stays kept).
   mutable std::list<PathRecord> m_Decoded;
-  mutable std::unique_ptr<Cursor> m_DecodeCursor;
+  mutable bool m_DecodedKept = false;
   mutable CRITICAL_SECTION m_Lock;
   SnapshotCounter m_Counter = nullptr;
   void* m_CounterContext = nullptr;

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -107,6 +108,28 @@ class SimulationScreen : public PegWindow, public SimulationLink {
   bool IsDrawing();
   static unsigned DrawCycleEntry(void* screen);
   void DrawCycleThread();
+  // What a walk over the path list carries from record to record, and from the first pass of
+  // the two-axis view into its mirrored second.
+  static constexpr double kNoPoint = 1000000000.0;  // no move drawn yet
+  struct WalkState {
+    double p[3] = {kNoPoint, 0, 0};  // the point the next move starts from, on the view axes
+    int32_t previousOrigin = -1;
+    double lastProgrammed[3] = {kNoPoint, kNoPoint, kNoPoint};
+  };
+  // A drawn record of a walk.
+  struct PathStep {
+    PathRecord& r;  // the working copy
+    int32_t type;   // drawing type
+    int32_t sense;  // 2 or 3 for an arc
+    double z;       // the end's third coordinate (0 in the two-axis view)
+  };
+  enum class WalkEnd { Whole, BeyondLast, Stopped };
+  // One walk over the path list, as the drawing and the replay both go: the working copy of each
+  // record with its origin and the mirrored pass applied, the source-line window and the drawing
+  // type; `visit` draws each drawn record from `state.p`, which then moves to its end. `goOn` is
+  // asked before each record (false stops the walk). `noteOrigins` keeps the origins met.
+  WalkEnd WalkPath(WalkState& state, bool noteOrigins, const std::function<bool()>& goOn,
+                   const std::function<void(PathStep&)>& visit);
   // One pass over the path list; false when the drawing was stopped.
   bool DrawPass();
   void DrawFinish();

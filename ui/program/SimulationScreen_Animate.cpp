@@ -14,7 +14,6 @@
 
 namespace {
 constexpr unsigned kStack = 0x8000;
-constexpr double kNoPoint = 1000000000.0;
 constexpr uint8_t kWorked = 0x02;
 constexpr uint8_t kToolDrawn = 0x08;
 constexpr uint8_t kHole = 0x40;
@@ -136,37 +135,12 @@ void SimulationScreen::DrawToolOutlineAnimated(const PathRecord& r, int32_t type
 
 void SimulationScreen::SimulationThread() {
   const int a1 = m_Axes[0], a2 = m_Axes[1], a3 = m_Axes[2];
-  double p[3] = {kNoPoint, 0, 0};
-  int32_t previousOrigin = -1;
-  double lastProgrammed[3] = {kNoPoint, kNoPoint, kNoPoint};
-  int32_t i = -1;
-  for (const PathRecord* shared : m_PathList) {
-    ++i;
-    if (!m_Simulating) break;
-    PathRecord r;
-    CopyRecord(*shared, r);
-    m_MainView.SetFrameSelector(i);
-    if (g_GraphicOptions.OriginOffset) {
-      if (i > 0 && r.origin != previousOrigin && previousOrigin > 0)
-        ApplyOriginChange(r, previousOrigin, r.origin, lastProgrammed);
-      previousOrigin = r.origin;
-      if (r.origin != 0) ApplyOrigin(r, lastProgrammed);
-    }
-    if (m_FirstLine != -1 && r.sourceLine < m_FirstLine) continue;
-    if (m_LastLine != -1 && r.sourceLine > m_LastLine) break;
-    int32_t type = 0, sense = 0;
-    const bool drawn = ClassifyRecord(r, type, sense);
-    if (!drawn || p[0] == kNoPoint) {
-      p[0] = r.end[a1];
-      p[1] = r.end[a2];
-      p[2] = r.end[a3];
-      continue;
-    }
-    double z = r.end[a3];
-    if (m_TwoAxis) {
-      z = 0;
-      p[2] = 0;
-    }
+  WalkState state;
+  const double* p = state.p;
+  auto animate = [&](PathStep& step) {
+    PathRecord& r = step.r;
+    const int32_t type = step.type, sense = step.sense;
+    const double z = step.z;
     m_SimulationFeed = r.moveValue;
     m_Viewport.SetFeed(r.moveValue);
     m_Viewport.SetSpindleSpeed(r.S);
@@ -178,7 +152,6 @@ void SimulationScreen::SimulationThread() {
     const int32_t plane = PlaneCodeForAnimation(r);
     m_PlaneCode = plane;
     m_Viewport.SetToolMarkerStyle(plane);
-    if (r.motionKind == 2 || r.motionKind == 3) sense = r.motionKind;
     const bool outline = (r.flags & kWorked) && (r.flags & kToolDrawn) && g_GraphicOptions.DrawTool;
     if (!(r.flags & kHole) && (r.motionKind == 0 || r.motionKind == 1)) {
       if (outline) {
@@ -216,11 +189,9 @@ void SimulationScreen::SimulationThread() {
     } else {
       DrawHole(r, plane, p, z);
     }
-    p[0] = r.end[a1];
-    p[1] = r.end[a2];
-    p[2] = z;
     std::this_thread::yield();
-  }
+  };
+  WalkPath(state, false, [this] { return m_Simulating != 0; }, animate);
   m_Viewport.SetAnimation(0);
   m_Simulating = 0;
   PostToSelf(kMsgSimulationEnded);

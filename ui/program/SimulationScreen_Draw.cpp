@@ -14,7 +14,6 @@
 
 namespace {
 constexpr unsigned kStack = 0x8000;
-constexpr double kNoPoint = 1000000000.0;
 constexpr uint8_t kWorked = 0x02;
 constexpr uint8_t kProgrammed = 0x04;
 constexpr uint8_t kToolDrawn = 0x08;
@@ -281,95 +280,108 @@ void SimulationScreen::DrawHole(const PathRecord& r, int32_t plane, const double
   }
 }
 
-bool SimulationScreen::DrawPass() {
-  double p[3] = {kNoPoint, 0, 0};
-  int32_t previousOrigin = -1;
-  double lastProgrammed[3] = {kNoPoint, kNoPoint, kNoPoint};
+SimulationScreen::WalkEnd SimulationScreen::WalkPath(WalkState& state, bool noteOrigins,
+                                                     const std::function<bool()>& goOn,
+                                                     const std::function<void(PathStep&)>& visit) {
   const int a1 = m_Axes[0], a2 = m_Axes[1], a3 = m_Axes[2];
-  for (;;) {
-    int32_t i = -1;
-    bool beyondLast = false;
-    for (const PathRecord* shared : m_PathList) {
-      ++i;
-      {
-        std::lock_guard<std::mutex> lock(m_DrawLock);
-        if (!m_Drawing) {
-          m_SecondPass = 0;
-          PostToSelf(kMsgDrawEnded, 0);
-          return false;
-        }
-      }
-      PathRecord r;
-      CopyRecord(*shared, r);
-      m_MainView.SetFrameSelector(i);
-      if (g_GraphicOptions.OriginOffset) {
-        if (previousOrigin == -1) previousOrigin = r.origin;
-        if (r.origin != previousOrigin && previousOrigin > 0)
-          ApplyOriginChange(r, previousOrigin, r.origin, lastProgrammed);
-        previousOrigin = r.origin;
-        if (r.origin >= 1 && r.origin <= 250) m_UsedOrigins[r.origin - 1] = r.origin;
-        if (r.origin != 0) ApplyOrigin(r, lastProgrammed);
-      }
-      MirrorSecondPass(r);
-      if (m_FirstLine != -1 && r.sourceLine < m_FirstLine) continue;
-      if (m_LastLine != -1 && r.sourceLine > m_LastLine) {
-        beyondLast = true;
-        break;
-      }
-      int32_t type = 0, sense = 0;
-      const bool drawn = ClassifyRecord(r, type, sense);
-      if (!drawn || p[0] == kNoPoint) {
-        p[0] = r.end[a1];
-        p[1] = r.end[a2];
-        p[2] = r.end[a3];
-        continue;
-      }
-      double z = r.end[a3];
-      if (m_TwoAxis) {
-        z = 0;
-        p[2] = 0;
-      }
-      m_Viewport.SetToolNumber(r.tool);
-      const int32_t plane = PlaneCodeForDrawing(r);
-      m_PlaneCode = plane;
-      m_Viewport.SetToolMarkerStyle(plane);
-      if (m_SecondPass) type = 8;
-      if (r.motionKind == 2 || r.motionKind == 3) sense = r.motionKind;
-      const bool outline = (r.flags & kWorked) && (r.flags & kToolDrawn) && g_GraphicOptions.DrawTool;
-      if (!(r.flags & kHole) && (r.motionKind == 0 || r.motionKind == 1)) {
-        m_Viewport.DrawSegment3D(p[0], p[1], p[2], r.end[a1], r.end[a2], z, type, m_MainView);
-        if (outline) DrawToolOutline(r, type, plane);
-      } else if (!(r.flags & kHole)) {
-        if (outline) DrawToolOutline(r, type, plane);
-        const double c1 = r.centre[a1], c2 = r.centre[a2], c3 = r.centre[a3];
-        switch (plane) {
-          case 0:
-            m_Viewport.DrawArcXY(c1, c2, c3, p[0], p[1], p[2], r.end[a1], r.end[a2], z, sense, type,
-                                 m_MainView);
-            break;
-          case 1:
-            m_Viewport.DrawArcZX(c1, c2, c3, p[0], p[1], p[2], r.end[a1], r.end[a2], z, sense, type,
-                                 m_MainView);
-            break;
-          case 2:
-            m_Viewport.DrawArcYZ(c1, c2, c3, p[0], p[1], p[2], r.end[a1], r.end[a2], z, sense, type,
-                                 m_MainView);
-            break;
-          case 3:
-            m_Viewport.DrawArcXY(c1, c2, z, p[0], p[1], p[2], r.end[a1], r.end[a2], z, sense, type,
-                                 m_MainView);
-            break;
-          default:
-            break;
-        }
-      } else {
-        DrawHole(r, plane, p, z);
-      }
+  double* p = state.p;
+  int32_t i = -1;
+  for (const PathRecord* shared : m_PathList) {
+    ++i;
+    if (!goOn()) return WalkEnd::Stopped;
+    PathRecord r;
+    CopyRecord(*shared, r);
+    m_MainView.SetFrameSelector(i);
+    if (g_GraphicOptions.OriginOffset) {
+      // The first record's origin is no change.
+      if (state.previousOrigin == -1) state.previousOrigin = r.origin;
+      if (r.origin != state.previousOrigin && state.previousOrigin > 0)
+        ApplyOriginChange(r, state.previousOrigin, r.origin, state.lastProgrammed);
+      state.previousOrigin = r.origin;
+      if (noteOrigins && r.origin >= 1 && r.origin <= 250) m_UsedOrigins[r.origin - 1] = r.origin;
+      if (r.origin != 0) ApplyOrigin(r, state.lastProgrammed);
+    }
+    MirrorSecondPass(r);
+    if (m_FirstLine != -1 && r.sourceLine < m_FirstLine) continue;
+    if (m_LastLine != -1 && r.sourceLine > m_LastLine) return WalkEnd::BeyondLast;
+    PathStep step{r, 0, 0, 0.0};
+    const bool drawn = ClassifyRecord(r, step.type, step.sense);
+    if (!drawn || p[0] == kNoPoint) {
       p[0] = r.end[a1];
       p[1] = r.end[a2];
-      p[2] = z;
+      p[2] = r.end[a3];
+      continue;
     }
-    if (beyondLast || m_SecondPass) break;
+    step.z = r.end[a3];
+    if (m_TwoAxis) {
+      step.z = 0;
+      p[2] = 0;
+    }
+    if (r.motionKind == 2 || r.motionKind == 3) step.sense = r.motionKind;
+    visit(step);
+    p[0] = r.end[a1];
+    p[1] = r.end[a2];
+    p[2] = step.z;
+  }
+  return WalkEnd::Whole;
+}
+
+bool SimulationScreen::DrawPass() {
+  WalkState state;
+  const double* p = state.p;
+  const int a1 = m_Axes[0], a2 = m_Axes[1], a3 = m_Axes[2];
+  auto goOn = [this] {
+    std::lock_guard<std::mutex> lock(m_DrawLock);
+    return m_Drawing != 0;
+  };
+  auto draw = [&](PathStep& step) {
+    PathRecord& r = step.r;
+    const double z = step.z;
+    m_Viewport.SetToolNumber(r.tool);
+    const int32_t plane = PlaneCodeForDrawing(r);
+    m_PlaneCode = plane;
+    m_Viewport.SetToolMarkerStyle(plane);
+    const int32_t type = m_SecondPass ? 8 : step.type;
+    const int32_t sense = step.sense;
+    const bool outline = (r.flags & kWorked) && (r.flags & kToolDrawn) && g_GraphicOptions.DrawTool;
+    if (!(r.flags & kHole) && (r.motionKind == 0 || r.motionKind == 1)) {
+      m_Viewport.DrawSegment3D(p[0], p[1], p[2], r.end[a1], r.end[a2], z, type, m_MainView);
+      if (outline) DrawToolOutline(r, type, plane);
+    } else if (!(r.flags & kHole)) {
+      if (outline) DrawToolOutline(r, type, plane);
+      const double c1 = r.centre[a1], c2 = r.centre[a2], c3 = r.centre[a3];
+      switch (plane) {
+        case 0:
+          m_Viewport.DrawArcXY(c1, c2, c3, p[0], p[1], p[2], r.end[a1], r.end[a2], z, sense, type,
+                               m_MainView);
+          break;
+        case 1:
+          m_Viewport.DrawArcZX(c1, c2, c3, p[0], p[1], p[2], r.end[a1], r.end[a2], z, sense, type,
+                               m_MainView);
+          break;
+        case 2:
+          m_Viewport.DrawArcYZ(c1, c2, c3, p[0], p[1], p[2], r.end[a1], r.end[a2], z, sense, type,
+                               m_MainView);
+          break;
+        case 3:
+          m_Viewport.DrawArcXY(c1, c2, z, p[0], p[1], p[2], r.end[a1], r.end[a2], z, sense, type,
+                               m_MainView);
+          break;
+        default:
+          break;
+      }
+    } else {
+      DrawHole(r, plane, p, z);
+    }
+  };
+  for (;;) {
+    const WalkEnd end = WalkPath(state, true, goOn, draw);
+    if (end == WalkEnd::Stopped) {
+      m_SecondPass = 0;
+      PostToSelf(kMsgDrawEnded, 0);
+      return false;
+    }
+    if (end == WalkEnd::BeyondLast || m_SecondPass) break;
     if (!m_TwoAxis || gen::Bit(gen::ISO_OPTIONS, gen::kIsoNoMirroredPass)) break;
     // The two-axis view draws the path once more, mirrored about its first axis.
     m_SecondPass = 1;
