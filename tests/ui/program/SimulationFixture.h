@@ -33,6 +33,10 @@ class SimulationScreenProbe {
   static int32_t ViewMode(SimulationScreen* s) { return s->m_ViewMode; }
   static uint8_t Grid(SimulationScreen* s) { return s->m_Grid; }
   static uint8_t TwoAxis(SimulationScreen* s) { return s->m_TwoAxis; }
+  static int32_t UsedOrigin(SimulationScreen* s, int32_t n) { return s->m_UsedOrigins[n - 1]; }
+  static double AxisDisplayPosition(SimulationScreen* s, int32_t axis, int32_t machineAxis) {
+    return s->GetAxisDisplayPosition(axis, machineAxis);
+  }
   static bool Drawing(SimulationScreen* s) { return s->IsDrawing(); }
   static size_t Paths(SimulationScreen* s) { return s->m_PathList.size(); }
   static uint8_t Preparing(SimulationScreen* s) { return s->m_Preparing; }

@@ -318,3 +318,94 @@ TEST_F(SimulationKeys, StopReadingProfileWithoutARecordingDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class SimulationPaths : public SimulationScreenTest {
+ protected:
+  void TearDown() override {
+    CloseAll();
+    IsoChannelProbe::Axes(Graphic()).m_ToolAxis = toolAxis;
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::ISO_OPTIONS, 0);
+    for (int n = 0; n < 2; ++n)
+      for (int a = 0; a < 3; ++a) g_CNC.SetParam(PAR_ORIGIN, n, Graphic().GetMachineAxis(a), 0);
+    SimulationScreenTest::TearDown();
+  }
+  static void AddAt(int kind, double x, double y, int32_t origin) {
+    PathRecord r;
+    r.motionKind = kind;
+    r.end[0] = x, r.end[1] = y;
+    r.origin = origin;
+    r.moveValue = 1000;
+    r.flags = 0x02;
+    Graphic().AddPathRecord(r);
+  }
+  const int32_t toolAxis = IsoChannelProbe::Axes(Graphic()).m_ToolAxis;
+  static constexpr UCHAR kMirrored = 82;  // drawing type 8
+};
+
+// A channel without a tool axis is shown on two axes: the path is drawn a second time mirrored
+// about the first axis in drawing type 8, unless general parameter 88 has 0x40. The first pass
+// stays in the worked colour.
+TEST_F(SimulationPaths, TheTwoAxisViewDrawsTheMirroredSecondPass) {
+  const struct {
+    int32_t options;
+    bool mirrored;
+  } cases[] = {{0, true}, {gen::kIsoNoMirroredPass, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    CloseAll();
+    gui::Screen()->Clear();
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::ISO_OPTIONS, c.options);
+    IsoChannelProbe::Axes(Graphic()).m_ToolAxis = -1;
+    ClearRecords();
+    AddRecord(0, 0, 0);
+    AddRecord(1, 100, 20);
+    AddRecord(1, 100, 40);
+    SimulationScreen* s = OpenMode2();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(P::TwoAxis(s), 1);
+    EXPECT_TRUE(LitNear(s, 100, 30, 0, kWorked));
+    EXPECT_FALSE(LitNear(s, 100, 30, 0, kMirrored));
+    EXPECT_EQ(LitNear(s, 100, -30, 0, kMirrored), c.mirrored);
+    EXPECT_EQ(LitNear(s, 50, -10, 0, kMirrored), c.mirrored);
+    EXPECT_FALSE(LitNear(s, 100, -30, 0, kWorked));
+  }
+}
+
+// With the origins shown each record is drawn at its origin's offset. A block that programs
+// only X after the change from origin 1 to origin 2 keeps Y where origin 1 put it; the origins
+// met are marked at the end. Without the option the records are drawn as recorded.
+TEST_F(SimulationPaths, OriginOffsetsShiftTheRecordsAndKeepTheUnprogrammedAxes) {
+  for (int a = 0; a < 3; ++a) {
+    g_CNC.SetParam(PAR_ORIGIN, 0, Graphic().GetMachineAxis(a), a == 0 ? 10 : a == 1 ? 5 : 0);
+    g_CNC.SetParam(PAR_ORIGIN, 1, Graphic().GetMachineAxis(a), a == 0 ? 30 : a == 1 ? 40 : 0);
+  }
+  const struct {
+    uint8_t offsets;
+    double x1, y1, x2, y2;  // the middles of the two worked moves
+  } cases[] = {{1, 35, 5, 85, 5}, {0, 25, 0, 65, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.offsets));
+    CloseAll();
+    gui::Screen()->Clear();
+    g_GraphicOptions.OriginOffset = c.offsets;
+    ClearRecords();
+    AddAt(0, 0, 0, 1);
+    AddAt(1, 50, 0, 1);
+    AddAt(1, 80, 0, 2);  // Y not programmed: 0 as the previous block left it
+    SimulationScreen* s = OpenMode2();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(LitNear(s, c.x1, c.y1, 0, kWorked));
+    EXPECT_TRUE(LitNear(s, c.x2, c.y2, 0, kWorked));
+    if (c.offsets) {
+      // Origin 2 alone would have put the last move at Y 40.
+      EXPECT_FALSE(LitNear(s, 85, 25, 0, kWorked, 4));
+      EXPECT_EQ(P::UsedOrigin(s, 1), 1);
+      EXPECT_EQ(P::UsedOrigin(s, 2), 2);
+      EXPECT_EQ(P::UsedOrigin(s, 3), -1);
+    }
+  }
+}
+
+}  // namespace
