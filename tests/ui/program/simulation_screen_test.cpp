@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/params/AxisParams.h"
+#include "motion/AXES_Module.h"
 #include "tests/ui/ScreenFixture.h"  // the data folder of the text tables
 #include "tests/ui/program/SimulationFixture.h"
 
@@ -405,6 +406,97 @@ TEST_F(SimulationPaths, OriginOffsetsShiftTheRecordsAndKeepTheUnprogrammedAxes) 
       EXPECT_EQ(P::UsedOrigin(s, 2), 2);
       EXPECT_EQ(P::UsedOrigin(s, 3), -1);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class RealSimulation : public SimulationScreenTest {
+ protected:
+  void TearDown() override {
+    CloseAll();
+    for (int a = 0; a < 3; ++a) {
+      const int m = Iso1().GetMachineAxis(a);
+      SetAxis(m, axp::DISPLAY_MODE, 0);
+      SetAxis(m, axp::DIAMETER, 0);
+      AxisAt(m, 0, 0);
+    }
+    SimulationScreenTest::TearDown();
+  }
+  static IsoChannel& Iso1() { return g_CNC.Iso().Channel(1); }
+  // The commanded and the measured position of a machine axis (the simulated drive's).
+  static void AxisAt(int m, double command, double measured) {
+    auto& r = const_cast<DirectAxisRecord&>(g_CNC.Axes().Direct().Axis(m));
+    r.CommandPosition = command;
+    r.MeasuredPosition = measured;
+  }
+  // One step of the real simulation (timer 22), once a drawing under way has ended (a step
+  // waits for it).
+  static void Step(SimulationScreen* s) {
+    Drawn(s);
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_TIMER, s, 22, 0));
+    Run();
+  }
+  // A diagonal path whose extents take in the machine's moves along X.
+  SimulationScreen* OpenOnALine() {
+    ClearRecords();
+    AddRecord(0, 0, 0);
+    AddRecord(1, 100, 100);
+    SimulationScreen* s = OpenMode2();
+    EXPECT_EQ(P::RealSimulation(s), 1);  // started by itself after the first drawing
+    return s;
+  }
+  static constexpr UCHAR kTrack = PegColorCyan;  // drawing type 13
+  static constexpr UCHAR kActual = 87;           // drawing type 4
+};
+
+// The panel's position of an ISO 1 axis: the target in display modes 1 and 3, else the target
+// less the following error; a diameter axis shows both doubled.
+TEST_F(RealSimulation, ThePanelShowsTargetOrTargetLessTheFollowingError) {
+  SimulationScreen* s = OpenOnALine();
+  ASSERT_NE(s, nullptr);
+  const int m = Iso1().GetMachineAxis(0);
+  AxisAt(m, 10, 9.99);
+  const struct {
+    int mode, diameter;
+    double shown;
+  } cases[] = {{0, 0, 9.99}, {1, 0, 10}, {2, 0, 9.99}, {3, 0, 10}, {5, 0, 9.99},
+               {0, 1, 19.98}, {1, 1, 20}};
+  for (const auto& c : cases) {
+    SetAxis(m, axp::DISPLAY_MODE, c.mode);
+    SetAxis(m, axp::DIAMETER, c.diameter);
+    EXPECT_NEAR(P::AxisDisplayPosition(s, 0, m), c.shown, 1e-9) << c.mode << " " << c.diameter;
+  }
+}
+
+// The machine's track follows ISO 1 in drawing type 13; a diameter axis, doubled in the panel,
+// is drawn at its radius. With "Track" off only the marker moves.
+TEST_F(RealSimulation, TheTrackFollowsTheMachineAndADiameterIsDrawnAtItsRadius) {
+  const struct {
+    int diameter;
+    bool track;
+    double lit, dark;  // X of a point on the track and of one beyond it (Y 0)
+  } cases[] = {{0, true, 60, 90}, {1, true, 30, 60}, {0, false, -1, 60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "diameter " << c.diameter << " track " << c.track);
+    CloseAll();
+    gui::Screen()->Clear();
+    const int m = Iso1().GetMachineAxis(0);
+    SetAxis(m, axp::DISPLAY_MODE, 1);
+    SetAxis(m, axp::DIAMETER, c.diameter);
+    AxisAt(m, 0, 0);
+    SimulationScreen* s = OpenOnALine();
+    ASSERT_NE(s, nullptr);
+    if (!c.track) Key(650);
+    Step(s);  // the first step only places the marker
+    AxisAt(m, c.diameter ? 40 : 80, c.diameter ? 40 : 80);
+    Step(s);
+    if (c.lit >= 0) {
+      EXPECT_TRUE(LitNear(s, c.lit, 0, 0, kTrack));
+    }
+    EXPECT_FALSE(LitNear(s, c.dark, 0, 0, kTrack));
   }
 }
 
