@@ -1,9 +1,11 @@
 // The simulation screen: from the editor's lines through the graphic channel's compile and run to
 // the drawn path, its errors, the bitmap of the screen, the views and their fit, axes that count
 // the other way, and the editor's view kept between openings.
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "core/params/AxisParams.h"
 #include "motion/AXES_Module.h"
@@ -498,6 +500,50 @@ TEST_F(RealSimulation, TheTrackFollowsTheMachineAndADiameterIsDrawnAtItsRadius) 
     }
     EXPECT_FALSE(LitNear(s, c.dark, 0, 0, kTrack));
   }
+}
+
+// "Start|Reading|Profile" arms the recorder on the view axes and lights its key; "Stop" and
+// Esc take the ring, and the next drawing shows the commanded profile in drawing type 13 and
+// the actual one in drawing type 4.
+TEST_F(RealSimulation, ARecordedProfileIsDrawnAfterThePath) {
+  const int mx = Iso1().GetMachineAxis(0), my = Iso1().GetMachineAxis(1);
+  SimulationScreen* s = OpenOnALine();
+  ASSERT_NE(s, nullptr);
+  Key(650);  // no track: the cyan is the profile's
+  Key(652);
+  MainWindow* w = g_MainFrame.GetMainWindow();
+  EXPECT_EQ(Caption(w, 2), LS(3622));
+  // The machine runs along X; Y lags 20 behind its command.
+  AxisAt(mx, 40, 40);
+  AxisAt(my, 0, 20);
+  g_CNC.SampleTrace();
+  AxisAt(mx, 80, 80);
+  g_CNC.SampleTrace();
+  {
+    // The stop waits 100 ms of the machine's time.
+    std::atomic<bool> stopped{false};
+    std::thread clock([&] {
+      while (!stopped) {
+        krn::AdvanceTicks(1);
+        std::this_thread::yield();
+      }
+    });
+    Key(653);
+    stopped = true;
+    clock.join();
+  }
+  EXPECT_EQ(P::ProfileRecorded(s), 1);
+  EXPECT_FALSE(LitNear(s, 60, 20, 0, kActual));
+  Drawn(s);
+  Key(gui::KEY_ESC);  // ends the real simulation and takes the profile
+  EXPECT_EQ(P::RealSimulation(s), 0);
+  EXPECT_FALSE(LitNear(s, 60, 20, 0, kActual));  // drawn by the next drawing only
+  PegThing::MessageQueue()->Push(PegMessage(SimulationScreen::kMsgRepaint, s));
+  Run();
+  Drawn(s);
+  EXPECT_TRUE(LitNear(s, 60, 0, 0, kTrack));
+  EXPECT_TRUE(LitNear(s, 60, 20, 0, kActual));
+  EXPECT_FALSE(LitNear(s, 60, 10, 0, kActual, 1));
 }
 
 }  // namespace
