@@ -7,6 +7,7 @@
 #include "app/long_program.h"
 #include "app/MachineFeatures.h"
 #include "app/OperatorScreens.h"
+#include "motion/AXES_Module.h"
 #include "platform/hw/SimMachine.h"
 #include "core/CNC.h"
 #include "cycles/MachiningCycles.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/CNC.h"
+#include "iso/IsoModule.h"
 #include "platform/gui/gui.h"
 #include "ui/auto/IsoRunScreen.h"
 

@@ -13,6 +13,8 @@
 #include <new>
 
 #include "core/CNC.h"
+#include "io/plc/PLC_Module.h"
+#include "motion/AXES_Module.h"
 #include "platform/kernel/kernel.h"
 
 namespace {

@@ -25,6 +25,8 @@
 #include "bench/BenchClock.h"
 #include "bench/BenchMachine.h"
 #include "core/CNC.h"
+#include "iso/IsoModule.h"
+#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"

@@ -34,6 +34,7 @@
 
 #include "bench/BenchClock.h"
 #include "core/CNC.h"
+#include "iso/IsoModule.h"
 #include "platform/kernel/files.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "bench/BenchMachine.h"
 #include "core/CNC.h"
+#include "iso/IsoModule.h"
 
 namespace {
 

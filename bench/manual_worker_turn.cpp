@@ -5,6 +5,7 @@
 
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
 #include "platform/gui/gui.h"
 #include "platform/kernel/kernel.h"
 #include "ui/frame/MainFrame.h"

@@ -14,6 +14,7 @@
 #include "core/CNC.h"
 #include "cycles/MachiningCycles.h"
 #include "geometry/pocket/PocketParams.h"
+#include "iso/IsoModule.h"
 #include "platform/kernel/files.h"
 
 namespace {

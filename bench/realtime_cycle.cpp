@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "core/CNC.h"
+#include "io/plc/PLC_Module.h"
 #include "platform/kernel/kernel.h"
 #include "tests/core/CncProbe.h"
 

@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "core/CNC.h"
+#include "io/plc/PLC_Module.h"
+#include "iso/IsoModule.h"
 #include "platform/gui/gui.h"
 #include "platform/kernel/kernel.h"
 #include "ui/ParametricVariablesScreen.h"

@@ -10,6 +10,8 @@
 #include "core/CNC.h"
 #include "core/RealTimeConvert.h"
 #include "core/params/AxisParams.h"
+#include "io/mlink/MLINK_Module.h"
+#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 
 namespace {

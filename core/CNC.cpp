@@ -4,13 +4,22 @@
 #include <cstring>
 #include <new>
 
+#include "core/GENM_Module.h"
+#include "core/MATH_Module.h"
 #include "core/Maintenance.h"
+#include "core/ProductionLog.h"
+#include "io/can/CAN_Module.h"
+#include "io/mlink/MLINK_Module.h"
+#include "io/plc/PLC_Module.h"
+#include "iso/IsoModule.h"
+#include "motion/AXES_Module.h"
 #include "core/ParamValue.h"
 #include "core/ReplacementFile.h"
 #include "core/params/AxisParams.h"
 #include "core/params/CanParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
+#include "iso/IsoHomingChannels.h"
 #include "platform/kernel/files.h"
 
 namespace {
@@ -86,10 +95,38 @@ ProductionLog& CNC::Production() {
 
 bool CNC::IsStopRequested() { return g_StopRequest.load(std::memory_order_relaxed) != 0; }
 
-CNC::CNC() {
+// The machine's modules, in the order they are built.
+struct CncModules {
+  IsoModule iso;
+  CAN_Module can;
+  AXES_Module axes;
+  PLC_Module plc;
+  GENM_Module genm;
+  MATH_Module math;
+  MLINK_Module mlink;
+};
+
+namespace {
+// The one CNC object's modules (g_CNC is only ever rebuilt in place, never doubled).
+alignas(CncModules) unsigned char s_ModuleStorage[sizeof(CncModules)];
+}  // namespace
+
+void CNC::ModulesInPlace::operator()(CncModules* modules) const { modules->~CncModules(); }
+
+CNC::CNC()
+    : m_Modules(new (s_ModuleStorage) CncModules),
+      m_IsoModule(m_Modules->iso),
+      m_CanModule(m_Modules->can),
+      m_AxesModule(m_Modules->axes),
+      m_PlcModule(m_Modules->plc),
+      m_GenmModule(m_Modules->genm),
+      m_MathModule(m_Modules->math),
+      m_MLinkModule(m_Modules->mlink) {
   g_StopRequest = 0;
   // The ISO side decides a move's owner channel, guard feed and M16 macro before the axes see it.
   m_AxesModule.SetMovePreparer(&IsoModule::PrepareAxesMove);
+  // Homing reaches the channels' variables and macros through the ISO side's access.
+  SetHomingChannels(&IsoHomingChannels());
   m_Maintenance = new (std::nothrow) Maintenance();
   m_LogErrorFlag = 0;
   m_LogLineCount = 0;

@@ -6,25 +6,30 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "platform/kernel/kernel.h"
 
 #include "core/CncTypes.h"
-#include "core/GENM_Module.h"
-#include "core/MATH_Module.h"
 #include "core/MachineTime.h"
-#include "core/ProductionLog.h"
 #include "core/RGB_LED_BAR.h"
 #include "core/ToolRecord.h"
-#include "core/WarmUpCheck.h"
-#include "io/can/CAN_Module.h"
-#include "io/mlink/MLINK_Module.h"
-#include "io/plc/PLC_Module.h"
-#include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
+#include "io/can/RemoteRecords.h"
+#include "io/mlink/MLINK_Records.h"
 
+// The modules are only named here: a file includes the module headers it uses.
+class AXES_Module;
+class CAN_Module;
+class GENM_Module;
+class IsoModule;
+class MATH_Module;
+class MLINK_Module;
+class PLC_Module;
 class Maintenance;
+class ProductionLog;
+class WarmUpCheck;
+struct CncModules;
 struct TextFileFindings;
 
 // Parameter file codes.
@@ -401,14 +406,22 @@ class CNC {
     return i >= 0 && i < TRACE_SAMPLES ? &m_TraceSamples[k][i] : nullptr;
   }
 
+  // The modules, built by the constructor in this order (CNC.cpp) and reached through these
+  // references. They live in one place for the process, as members did: a reference taken
+  // before g_CNC is rebuilt in place still reaches the rebuilt module.
+  struct ModulesInPlace {
+    void operator()(CncModules* modules) const;
+  };
+  std::unique_ptr<CncModules, ModulesInPlace> m_Modules;
+  IsoModule& m_IsoModule;
+  CAN_Module& m_CanModule;
+  AXES_Module& m_AxesModule;
+  PLC_Module& m_PlcModule;
+  GENM_Module& m_GenmModule;
+  MATH_Module& m_MathModule;
+  MLINK_Module& m_MLinkModule;
   Maintenance* m_Maintenance = nullptr;
   std::atomic<WarmUpCheck*> m_WarmUp{nullptr};
-  IsoModule m_IsoModule;
-  CAN_Module m_CanModule;
-  AXES_Module m_AxesModule;
-  PLC_Module m_PlcModule;
-  GENM_Module m_GenmModule;
-  MATH_Module m_MathModule;
   ToolRecord m_Tools[TOOL_RECORDS];
   RemoteInputRecord m_RemoteInput;
   RemoteOutputRecord m_RemoteOutput;
@@ -427,7 +440,6 @@ class CNC {
   std::atomic<int32_t> m_MessageShown;  // set and cleared from any thread
   std::atomic<uint32_t> m_MLinkFlags;  // also decides which thread runs the real-time cycle
   uint32_t m_StationWord[CNC_AXES];
-  MLINK_Module m_MLinkModule;
   std::atomic<int32_t> m_MLinkAlarmLatch;
   MLINK_NetStatus m_MLinkNetStatus;
   MLINK_StationData m_MLinkStationData;

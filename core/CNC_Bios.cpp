@@ -1,6 +1,8 @@
 // The "Bios" part: the kernel's event hooks and the supervision thread.
 #include "core/CNC.h"
 #include "core/OperatorDisplay.h"
+#include "io/plc/PLC_Module.h"
+#include "iso/IsoModule.h"
 
 namespace {
 

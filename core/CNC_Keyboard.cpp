@@ -2,6 +2,7 @@
 #include "core/CNC.h"
 #include "core/ParamValue.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PLC_Module.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The time base in seconds and the machine-time services of the CNC object.
 #include "core/CNC.h"
+#include "core/WarmUpCheck.h"
 
 namespace {
 

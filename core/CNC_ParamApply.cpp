@@ -7,6 +7,8 @@
 #include "core/ParamValue.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PLC_Module.h"
+#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 
 namespace {

@@ -10,6 +10,10 @@
 #include "core/RealTimeConvert.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "io/can/CAN_Module.h"
+#include "io/mlink/MLINK_Module.h"
+#include "io/plc/PLC_Module.h"
+#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 
 namespace {

@@ -10,6 +10,8 @@
 #include "core/OperatorDisplay.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "io/can/CAN_Module.h"
+#include "io/mlink/MLINK_Module.h"
 #include "io/plc/PlcBits.h"
 #include "motion/AxisSettings.h"
 

@@ -5,6 +5,7 @@
 
 #include "core/CNC.h"
 #include "core/params/CanParams.h"
+#include "motion/AXES_Module.h"
 #include "platform/kernel/files.h"
 #include "core/OperatorDisplay.h"
 

@@ -5,6 +5,7 @@
 #include "core/GenmSupport.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "io/can/CAN_Module.h"
 #include "io/plc/PlcBits.h"
 #include "motion/AxisSettings.h"
 

@@ -1,6 +1,7 @@
 // Spindle start (M3/M4) and stop (M5), coolant (M7/M8, M9), and the switch of the spindle
 // between speed mode and position mode.
 #include "core/GenmSupport.h"
+#include "core/MATH_Module.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "motion/AxisSettings.h"

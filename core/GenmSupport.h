@@ -10,6 +10,8 @@
 #include "core/ParamValue.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
+#include "iso/IsoModule.h"
+#include "motion/AXES_Module.h"
 
 namespace genm {
 

@@ -10,6 +10,8 @@
 #include "core/ParamValue.h"
 #include "core/ReplacementFile.h"
 #include "core/TextLines.h"
+#include "io/plc/PLC_Module.h"
+#include "iso/IsoModule.h"
 #include "platform/kernel/files.h"
 
 namespace {

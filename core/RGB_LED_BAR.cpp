@@ -5,6 +5,7 @@
 
 #include "core/CNC.h"
 #include "core/GenmSupport.h"
+#include "core/WarmUpCheck.h"
 #include "io/plc/PlcBits.h"
 
 using namespace genm;

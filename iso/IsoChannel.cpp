@@ -5,6 +5,8 @@
 #include "core/CNC.h"
 #include "core/OperatorDisplay.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PLC_Module.h"
+#include "motion/AXES_Module.h"
 
 namespace {
 

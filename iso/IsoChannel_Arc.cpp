@@ -7,6 +7,8 @@
 #include "core/MATH_Module.h"
 #include "core/params/AxisParams.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
+#include "motion/AXES_Module.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
+#include "motion/AXES_Module.h"
 
 namespace {
 

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/MATH_Module.h"
 #include "iso/IsoChannel.h"
+#include "motion/AXES_Module.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/MATH_Module.h"
 #include "core/math/MathPi.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"

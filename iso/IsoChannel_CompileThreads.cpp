@@ -2,11 +2,13 @@
 // channel and requests its run; "Compile ISO Graph" compiles it on the graphic channel and starts
 // the simulation that estimates its time. Both report their progress to a window.
 #include <cstring>
+#include <new>
 
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoLex.h"
+#include "iso/IsoModule.h"
 #include "iso/YieldPacer.h"
 #include "platform/kernel/files.h"
 
@@ -84,8 +86,23 @@ int32_t IsoChannel::StartGraphCompile(const char* path, int32_t isoNumber, void*
   if (!PrepareCompile(m_Kind == CH_GRAPHIC, path, window)) return 0;
   m_HasSourceList = lines != nullptr ? 1 : 0;
   // The lines are copied: the caller's list need not outlive the thread.
-  if (lines) m_SourceList = *lines;
-  else m_SourceList.clear();
+  m_SourceText.clear();
+  m_SourceStarts.clear();
+  if (lines) {
+    size_t bytes = 0;
+    for (const std::string& l : *lines) bytes += l.size();
+    try {
+      m_SourceText.reserve(bytes);
+      m_SourceStarts.reserve(lines->size() + 1);
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+    m_SourceStarts.push_back(0);
+    for (const std::string& l : *lines) {
+      m_SourceText.insert(m_SourceText.end(), l.begin(), l.end());
+      m_SourceStarts.push_back(m_SourceText.size());
+    }
+  }
   m_ProgressWindow = window;
   m_IsoNumber = isoNumber;
   m_EstimateFlag = estimateFlag;
@@ -329,7 +346,9 @@ int32_t IsoChannel::GraphCompileThread() {
   ClearOperationCounts();
   ReportCompileProgress(STAGE_PERCENT, 99, m_ProgressWindow);
   if (m_HasSourceList) {
-    int64_t n = static_cast<int64_t>(m_SourceList.size());
+    // The lines are the program at the path: an error in them names it, as a loaded file does.
+    std::snprintf(m_ProgramNames[SLOT_MAIN], sizeof m_ProgramNames[SLOT_MAIN], "%s", m_ProgramPath);
+    int64_t n = static_cast<int64_t>(m_SourceStarts.size()) - 1;
     int32_t lastReport = g_CNC.GetTimeMs();
     YieldPacer pacer;
     for (int64_t i = 0; i < n; ++i) {
@@ -341,7 +360,9 @@ int32_t IsoChannel::GraphCompileThread() {
         lastReport = g_CNC.GetTimeMs();
         ReportCompileProgress(STAGE_PERCENT, static_cast<int32_t>(i * 100 / n), m_ProgressWindow);
       }
-      if (!m_Sources[SLOT_MAIN].AddLine(m_SourceList[static_cast<size_t>(i)].c_str())) {
+      size_t from = m_SourceStarts[static_cast<size_t>(i)];
+      size_t to = m_SourceStarts[static_cast<size_t>(i) + 1];
+      if (!m_Sources[SLOT_MAIN].AddLine(m_SourceText.data() + from, to - from)) {
         ReportCompileProgress(STAGE_NO_MEMORY, 0, m_ProgressWindow);
         m_GraphCompileRunning = 0;
         return 0;

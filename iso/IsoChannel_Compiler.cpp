@@ -7,6 +7,7 @@
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoLex.h"
+#include "iso/IsoModule.h"
 
 using isolex::IsUpper;
 
@@ -173,6 +174,7 @@ uint32_t IsoChannel::PlainAxisLetters() const {
 }
 
 bool IsoChannel::IsPlainAxisLetter(char c) const {
+  if (IsUpper(c)) return (PlainAxisLetters() >> (c - 'A')) & 1u;
   for (int32_t i = 0; i < CHANNEL_AXES; ++i)
     if (GetAxisLetter(i) == static_cast<uint8_t>(c) || GetCentreLetter(i) == c) return true;
   return false;

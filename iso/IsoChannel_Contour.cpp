@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "core/MATH_Module.h"
 #include "core/math/MathPi.h"
 #include "core/params/AxisParams.h"
 #include "iso/IsoChannel.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "core/ProductionLog.h"
 #include "iso/CycleTable.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"

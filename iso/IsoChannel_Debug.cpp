@@ -1,6 +1,8 @@
 // The PLC debugger of the system programs (breakpoints and run states) and the channel's PLC
 // image that the PLC program reads: edges, statement timers and bit filters.
 #include "core/CNC.h"
+#include "core/ProductionLog.h"
+#include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
 
 namespace {

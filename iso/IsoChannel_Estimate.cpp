@@ -5,6 +5,8 @@
 #include "core/params/AxisParams.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
+#include "motion/AXES_Module.h"
 
 namespace {
 

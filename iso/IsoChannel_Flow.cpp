@@ -3,7 +3,9 @@
 
 #include "core/CNC.h"
 #include "core/MATH_Module.h"
+#include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
+#include "motion/AXES_Module.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
+#include "motion/AXES_Module.h"
 
 namespace {
 

@@ -7,7 +7,9 @@
 #include <iterator>
 
 #include "core/CNC.h"
+#include "core/MATH_Module.h"
 #include "iso/IsoChannel.h"
+#include "motion/AXES_Module.h"
 #include "platform/kernel/files.h"
 
 namespace {
@@ -215,9 +217,9 @@ void IsoChannel::TransformPointForDisplay(double* x, double* y, double* z, int32
     *x = out[0], *y = out[1], *z = out[2];
     return;
   }
-  const std::list<PathRecord>& records = m_PathRecords.GetRecords();
-  if (record < 0 || record >= static_cast<int32_t>(records.size())) return;
-  int32_t n = std::next(records.begin(), record)->frameStamp;
+  PathRecord r;
+  if (!m_PathRecords.At(record, r)) return;
+  int32_t n = r.frameStamp;
   if (n < 1 || n > static_cast<int32_t>(m_FrameSnapshotData.size())) return;
   FramePoint p = FrameSet::Apply(m_FrameSnapshotData[n - 1], *x, *y, *z, 0);
   *x = p.x, *y = p.y, *z = p.z;

@@ -6,6 +6,7 @@
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
+#include "motion/AXES_Module.h"
 
 // ---- Axis look-ups --------------------------------------------------------------------------------
 

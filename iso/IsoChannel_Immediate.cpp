@@ -5,6 +5,7 @@
 
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
+#include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
 #include "core/OperatorDisplay.h"
 

@@ -7,6 +7,7 @@
 #include "core/CNC.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
+#include "motion/AXES_Module.h"
 #include "motion/planner/BlockPipeline.h"
 #include "motion/planner/BlockPreparation.h"
 

@@ -2,6 +2,7 @@
 // PLC handshake and the channel's M-function macros.
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
+#include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
 
 namespace {

@@ -8,7 +8,9 @@
 #include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
+#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
+#include "motion/AXES_Module.h"
 
 namespace {
 

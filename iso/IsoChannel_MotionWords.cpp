@@ -6,6 +6,7 @@
 #include "core/MATH_Module.h"
 #include "iso/CycleTable.h"
 #include "iso/IsoChannel.h"
+#include "motion/AXES_Module.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "core/CNC.h"
 #include "core/params/AxisParams.h"
+#include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoLex.h"
 

@@ -8,6 +8,8 @@
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
+#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 
 namespace {

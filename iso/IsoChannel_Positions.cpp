@@ -5,7 +5,9 @@
 #include "core/CNC.h"
 #include "core/MATH_Module.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
+#include "motion/AXES_Module.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
+#include "motion/AXES_Module.h"
 
 namespace {
 

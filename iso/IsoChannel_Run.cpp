@@ -5,7 +5,9 @@
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
+#include "motion/AXES_Module.h"
 
 namespace {
 
@@ -100,8 +102,9 @@ void IsoChannel::SetUpRun() {
 int32_t IsoChannel::ReadNextFileLine() {
   ExecutionPosition& pos = m_ExecPos;
   char line[LINE_CHARS + 2];
+  int32_t bytesRead = pos.bytesRead;
   if (std::fgets(line, sizeof line, pos.file) == nullptr) {
-    bool nearEnd = pos.bytesRead >= pos.fileSize - 5;
+    bool nearEnd = bytesRead >= pos.fileSize - 5;
     bool called = pos.slot >= SLOT_FIRST_CALL && pos.slot < PROGRAM_SLOTS;
     if (!nearEnd || (!called && pos.slot != SLOT_MAIN)) {
       Abort();
@@ -109,11 +112,15 @@ int32_t IsoChannel::ReadNextFileLine() {
     }
     // A file whose end mark got lost still ends as a program should.
     std::strcpy(line, called ? "M99" : "M30");
-    pos.bytesRead -= 3;
+    bytesRead -= 3;
   }
   size_t n = std::strcspn(line, "\r\n");
   line[n] = 0;
-  pos.bytesRead += static_cast<int32_t>(n) + 2;
+  bytesRead += static_cast<int32_t>(n) + 2;
+  // The screens show how far a streamed run has read: the position moves under its lock.
+  EnterCriticalSection(&m_PositionLock);
+  pos.bytesRead = bytesRead;
+  LeaveCriticalSection(&m_PositionLock);
   if (!gen::Bit(gen::ISO_OPTIONS, gen::kIsoKeepCase))
     for (char* c = line; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
   ClearSlot(pos.slot);

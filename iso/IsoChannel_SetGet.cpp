@@ -8,6 +8,8 @@
 
 #include "core/CNC.h"
 #include "core/GenmSupport.h"
+#include "core/MATH_Module.h"
+#include "core/ProductionLog.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"

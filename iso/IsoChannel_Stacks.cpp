@@ -1,5 +1,6 @@
 // The call stack of a channel and its two small stacks: values of the language and open IFs.
 #include "core/CNC.h"
+#include "core/ProductionLog.h"
 #include "iso/IsoChannel.h"
 
 namespace {

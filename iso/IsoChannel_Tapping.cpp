@@ -4,6 +4,7 @@
 #include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"
 #include "iso/IsoChannel.h"
+#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 
 namespace {

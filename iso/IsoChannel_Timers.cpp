@@ -2,6 +2,7 @@
 // and read the records; the timers run down and the filters follow their bits when the PLC image
 // of the channel is updated before each scan of its PLC program.
 #include "core/CNC.h"
+#include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
 
 namespace {

@@ -35,7 +35,10 @@ int32_t IsoChannel::EvaluateWord(BlockWord* words, int32_t n, uint8_t flags, uin
   } else {
     w.value = value;
   }
-  // Diameter axes are programmed as diameters: end and centre words are halved.
+  // Diameter axes are programmed as diameters: end and centre words are halved. A letter that
+  // names no axis and no centre skips the look.
+  bool upper = code >= 'A' && code <= 'Z';
+  if (upper && !((PlainAxisLetters() >> (code - 'A')) & 1u)) return 0;
   for (int32_t i = 0; i < CHANNEL_AXES; ++i) {
     if (GetAxisLetter(i) != code && GetCentreLetter(i) != code) continue;
     int32_t m = GetMachineAxis(i);

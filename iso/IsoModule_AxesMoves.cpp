@@ -2,6 +2,7 @@
 // which ISO channel owns the move (its M16 macro may veto it), and how fast the feed may be with
 // the guard open. The axes object gets them in the move request and never asks back.
 #include "core/CNC.h"
+#include "core/GENM_Module.h"
 #include "core/math/Numbers.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"

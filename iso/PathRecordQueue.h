@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 #include <list>
+#include <memory>
+#include <vector>
 
 #include "iso/IsoTypes.h"
 #include "platform/kernel/kernel.h"
@@ -30,10 +32,37 @@ struct PathRecord {
   uint8_t flags2 = 0;
 };
 
+// The records are held packed: each one keeps only what differs from the one before, positions
+// as steps on the 0.0001 grid where the value lies exactly on it (else the whole value), so a
+// program of a million moves holds a few tens of bytes a move. Every value reads back exactly.
+// Packed bytes never move once written: a reader copies the table of chunks under the lock and
+// decodes without it while the run goes on appending.
 class PathRecordQueue {
  public:
   // Tells how many frame snapshots the graphic channel holds (stamped into each record).
   typedef int32_t (*SnapshotCounter)(void* context);
+
+  struct Chunk {
+    const uint8_t* bytes;
+    size_t used;
+  };
+
+  // Reads the records from a given one on, as they were when it was made.
+  class Cursor {
+   public:
+    // The next record into out; false past the last one.
+    bool Next(PathRecord& out);
+    int32_t Index() const { return m_Index; }
+
+   private:
+    friend class PathRecordQueue;
+    std::vector<Chunk> m_Chunks;
+    size_t m_Chunk = 0;
+    size_t m_Offset = 0;
+    int32_t m_Index = 0;
+    int32_t m_End = 0;
+    PathRecord m_Previous;
+  };
 
   PathRecordQueue();
   virtual ~PathRecordQueue();
@@ -43,9 +72,17 @@ class PathRecordQueue {
   void SetSnapshotCounter(SnapshotCounter counter, void* context);
   int32_t Add(PathRecord record);
   void Clear();
-  const std::list<PathRecord>& GetRecords() const { return m_Records; }
-  // The number of records, read under the queue's lock (any thread).
-  int32_t Count();
+  // The records from the given index on (a view iterating while the run appends).
+  Cursor Read(int32_t from = 0);
+  // One record by index; false outside the queue.
+  bool At(int32_t index, PathRecord& out);
+  // Every record decoded into a list, for callers that want them whole; it keeps the decoded
+  // copy (filled up to the records added since), so it costs what unpacked records cost.
+  const std::list<PathRecord>& GetRecords() const;
+  // The number of records (any thread).
+  int32_t Count() const { return m_Count.load(std::memory_order_acquire); }
+  // The heap the packed records hold.
+  size_t PackedBytes();
 
   double m_Minimum[CHANNEL_AXES] = {};
   double m_Maximum[CHANNEL_AXES] = {};
@@ -55,9 +92,26 @@ class PathRecordQueue {
   int32_t m_SimulationWords[4] = {};
 
  private:
-  // A list keeps the records where they are while the views iterate and the run appends.
-  std::list<PathRecord> m_Records;
-  CRITICAL_SECTION m_Lock;
+  // Where decoding can start again: every kCheckpointEvery records.
+  struct Checkpoint {
+    size_t chunk;
+    size_t offset;
+    PathRecord previous;
+  };
+
+  bool Pack(const PathRecord& record);
+  Cursor CursorAt(int32_t from) const;  // under the lock
+
+  std::vector<std::unique_ptr<uint8_t[]>> m_Storage;
+  std::vector<Chunk> m_Chunks;
+  std::vector<Checkpoint> m_Checkpoints;
+  PathRecord m_Last;  // the record packed last: the next one is packed against it
+  std::atomic<int32_t> m_Count{0};
+  // The decoded copy GetRecords hands out. Once it is whole, Add appends to it (Clear empties
+  // it and it stays kept).
+  mutable std::list<PathRecord> m_Decoded;
+  mutable bool m_DecodedKept = false;
+  mutable CRITICAL_SECTION m_Lock;
   SnapshotCounter m_Counter = nullptr;
   void* m_CounterContext = nullptr;
 };

@@ -10,6 +10,8 @@
 #include <new>
 #include <type_traits>
 
+#include "platform/kernel/memory_status.h"
+
 template <typename T, int FirstBits = 10>
 class SegmentedArray {
   static_assert(std::is_trivially_copyable_v<T>, "elements are moved as bytes");
@@ -78,10 +80,19 @@ class SegmentedArray {
     Place p = Locate(i);
     T*& segment = m_Segments[p.segment];
     if (segment == nullptr) {
-      segment = static_cast<T*>(std::malloc(sizeof(T) << (FirstBits + p.segment)));
+      segment = Allocate(sizeof(T) << (FirstBits + p.segment));
       if (segment == nullptr) return nullptr;
     }
     return segment + p.offset;
+  }
+
+  // A segment of large pages or more is laid on them: it is filled at once, one fault each.
+  static T* Allocate(size_t bytes) {
+    if (bytes < krn::kLargePageBytes) return static_cast<T*>(std::malloc(bytes));
+    size_t whole = (bytes + krn::kLargePageBytes - 1) / krn::kLargePageBytes * krn::kLargePageBytes;
+    void* block = std::aligned_alloc(krn::kLargePageBytes, whole);
+    krn::AdviseLargePages(block, whole);
+    return static_cast<T*>(block);
   }
 
   T* m_Segments[kSegments] = {};

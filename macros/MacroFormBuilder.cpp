@@ -11,6 +11,7 @@
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
 #include "macros/MacroFormCatalogue.h"
+#include "macros/MacroPictures.h"
 #include "platform/gui/PegTextThing.h"
 #include "ui/frame/MainFrame.h"
 
@@ -74,7 +75,7 @@ PegBitmap* BuiltInImage(const char* name, int32_t kind) {
   std::lock_guard<std::mutex> guard(g_ImagesLock);
   PegBitmap*& image = (*g_Images)[name];
   // Any G below 500 reads the program's own folder C:\SYS\IMGBIN.
-  if (image == nullptr) image = g_MainFrame.LoadImageBin(name, kind, 0);
+  if (image == nullptr) image = MacroPictures::LoadImageBin(name, kind, 0);
   return image;
 }
 

@@ -11,9 +11,10 @@
 #include "platform/gui/PegTextThing.h"
 #include "platform/gui/TextTables.h"
 #include "platform/kernel/files.h"
-#include "ui/frame/MainFrame.h"
 
-constinit MacroFormCatalogue& g_MacroFormCatalogue = g_MainFrame.GetMacroForms();
+// One catalogue for the process, never destroyed: a channel may still call a user macro while
+// the process ends.
+MacroFormCatalogue& g_MacroFormCatalogue = *new MacroFormCatalogue();
 
 namespace {
 

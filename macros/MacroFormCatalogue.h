@@ -1,7 +1,7 @@
 // The catalogue of machining-macro forms: fills a caller's MacroForm for a G number, gives the
 // titles and short names of the cycles, fills the macro selection lists and reads the user macros
-// G500 to G1099 from their files in C:\PLC. The main frame builds it first among its members and
-// destroys it last (g_MacroFormCatalogue).
+// G500 to G1099 from their files in C:\PLC. One for the process, g_MacroFormCatalogue, built at
+// start-up and never destroyed.
 //
 // Threads: the screens call it on the GUI thread, the ISO macro call on its channel's thread.
 // The built-in forms need no lock; every read of a user form goes through the one reader under

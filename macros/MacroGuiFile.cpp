@@ -15,6 +15,7 @@
 
 #include "core/CNC.h"
 #include "iso/IsoModule.h"
+#include "macros/MacroPictures.h"
 #include "platform/gui/PegTextThing.h"
 #include "platform/gui/PegTypes.h"
 #include "platform/gui/TextTables.h"
@@ -345,9 +346,9 @@ bool MacroGuiFile::ReadIcon(MacroForm* form, MacroVarMap* map) {
     } else if (Has(line, "#FILE_IMG_LIST#")) {
       char name[kLineLimit + 1];
       if (d && states < kMacroDialStates) {
-        MainFrame::FreeImageBin(d->images[states]);
+        MacroPictures::FreeImageBin(d->images[states]);
         d->images[states] = LoadPictures && TextOf(line, name, sizeof name)
-                                ? g_MainFrame.LoadImageBinPlc(name, 1)
+                                ? MacroPictures::LoadImageBinPlc(name, 1)
                                 : nullptr;
       }
       ++states;
@@ -401,9 +402,9 @@ bool MacroGuiFile::ReadBigImage(MacroForm* form) {
     if (Has(line, "#_END_IMG_BIG#")) return true;
     if (!Has(line, "#NAME_BIG_IMG#")) continue;
     MacroFormPicture& p = form->pictures[0][0];
-    MainFrame::FreeImageBin(p.image);
+    MacroPictures::FreeImageBin(p.image);
     char name[kLineLimit + 1];
-    p.image = LoadPictures && TextOf(line, name, sizeof name) ? g_MainFrame.LoadImageBinPlc(name, 0) : nullptr;
+    p.image = LoadPictures && TextOf(line, name, sizeof name) ? MacroPictures::LoadImageBinPlc(name, 0) : nullptr;
   }
   return false;
 }

@@ -6,6 +6,7 @@
 
 #include "core/CNC.h"
 #include "io/plc/PlcBits.h"
+#include "iso/IsoModule.h"
 
 namespace {
 std::atomic<bool> g_CyclePlayedOutside{false};

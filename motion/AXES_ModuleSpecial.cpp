@@ -7,6 +7,7 @@
 #include "core/math/Numbers.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PLC_Module.h"
 #include "motion/AXES_Module.h"
 
 // Special moves are refused in emergency and while any axis stands on a travel limit.

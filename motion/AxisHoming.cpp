@@ -7,8 +7,10 @@
 #include "core/AxeReference.h"
 #include "core/MATH_Module.h"
 #include "core/params/AxisParams.h"
+#include "io/mlink/MLINK_Module.h"
 #include "motion/AxisHomingSupport.h"
 #include "motion/AxisSettings.h"
+#include "motion/HomingChannels.h"
 
 using namespace homing;
 
@@ -143,8 +145,8 @@ int32_t CodedMarkSearch(int32_t axis, double ramp) {
     }
     p[k] = GetLatchedReferencePosition();
   }
-  IsoChannel& plc = g_CNC.Iso().Channel(0);
-  for (int32_t k = 0; k < 3; ++k) plc.SetVariable(307 + k, p[k]);
+  HomingChannels& channels = GetHomingChannels();
+  for (int32_t k = 0; k < 3; ++k) channels.SetVariable(0, 307 + k, p[k]);
   const double d1 = RoundToSpacing(p[1] - p[0], spacing);
   const double d2 = RoundToSpacing(p[2] - p[1], spacing);
   if (!CodedDistancesValid(d1, d2, pass, spacing)) {

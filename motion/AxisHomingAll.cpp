@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/AxeReference.h"
+#include "core/GENM_Module.h"
 #include "core/MATH_Module.h"
 #include "core/OperatorDisplay.h"
 #include "core/params/AxisParams.h"
@@ -14,6 +15,8 @@
 #include "motion/AxisHoming.h"
 #include "motion/AxisHomingSupport.h"
 #include "motion/AxisSettings.h"
+#include "motion/HomingChannels.h"
+#include "core/OperatorDisplay.h"
 
 using namespace homing;
 
@@ -107,10 +110,9 @@ void AllAxesRun::Begin() {
   axes.ClearAllFrames();
   axes.DeactivateAllKinematics();
   Plc().SetFlagBit(3, 5, 1);
-  m_Channel = g_CNC.Iso().GetCurrentChannel();
-  IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
-  const int32_t spindle = ch.GetSpindleAxis();
-  m_Spindle = spindle >= 0 ? ch.GetMachineAxis(spindle) : -1;
+  HomingChannels& channels = GetHomingChannels();
+  m_Channel = channels.GetCurrentChannel();
+  m_Spindle = channels.GetSpindleMachineAxis(m_Channel);
   Plc().SetFlagBit(1, 0, 0);
   Plc().SetFlagBit(6, 3, 0);
   axes.EnableSoftLimits(0);
@@ -131,11 +133,11 @@ bool AllAxesRun::HomeAxis(int32_t a) {
   if (MachineStopped()) return false;
   if (a == m_Spindle) g_CNC.Genm().ResetSpindle(m_Channel, 0);
   int32_t mode = 2;
-  IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
-  if (ch.IsMacroLoaded(18)) {
-    ch.SetVariable(105, a);
-    if (ch.RunMacro(18) > 0) return false;
-    mode = TruncToInt32(ch.GetVariable(100));
+  HomingChannels& channels = GetHomingChannels();
+  if (channels.IsMacroLoaded(m_Channel, 18)) {
+    channels.SetVariable(m_Channel, 105, a);
+    if (channels.RunMacro(m_Channel, 18) > 0) return false;
+    mode = TruncToInt32(channels.GetVariable(m_Channel, 100));
     if (mode == -1) return false;
   }
   if (MachineStopped()) return false;
@@ -273,7 +275,7 @@ bool AllAxesRun::HomeSlave(int32_t a, int32_t k, double start) {
                          axp::Get(k, axp::MARKER_SEARCH), 1))
     return false;
   const double e = axp::Get(k, axp::GANTRY_MARKER_DISTANCE) - (SettledPosition(a) - start);
-  g_CNC.Iso().Channel(0).SetVariable(9, e);
+  GetHomingChannels().SetVariable(0, 9, e);
   if (std::fabs(e) > axp::Get(k, axp::GANTRY_MAX_DEVIATION)) {
     g_CNC.Reference().warningAxis = k;
     plcbit::SetFmd(Plc(), plcbit::kReferenceAnomaly, 1);

@@ -10,6 +10,7 @@
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
+#include "motion/AXES_Module.h"
 
 namespace homing {
 

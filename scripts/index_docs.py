@@ -80,14 +80,14 @@ def screens(root):
 
 
 def cycles(root):
-    run = re.compile(r"SetCycleRun\((\d+),.*?c\.(\w+)\(")
+    run = re.compile(r"SetCycleRun\((\d+),(?:(?!SetCycleRun).)*?\b(Cycle_G\w+)", re.S)
     entries = []
     for path in walk(root, "cycles", ".cpp"):
         with open(path, encoding="utf-8") as f:
             for m in run.finditer(f.read()):
                 entries.append((int(m.group(1)), m.group(2)))
     defined = {}
-    definition = re.compile(r"^\S.*\bIsoChannel::(Cycle_\w+)\(", re.M)
+    definition = re.compile(r"^int32_t (Cycle_G\w+)\(cyc::CycleSteps&", re.M)
     for path in walk(root, "cycles", ".cpp"):
         with open(path, encoding="utf-8") as f:
             for m in definition.finditer(f.read()):

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "iso/IsoModule.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/widgets/DecimalText.h"
 #include "ui/dialogs/TextEntryDialog.h"

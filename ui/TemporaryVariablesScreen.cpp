@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/CNC.h"
+#include "io/plc/PLC_Module.h"
 #include "ui/widgets/DecimalText.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"

@@ -176,6 +176,7 @@ inline constexpr int32_t kIsoToolCuttingData = 0x1;  // T takes the tool table's
 inline constexpr int32_t kIsoFromTarget = 0x2;      // G15 and surface speed use the target position
 inline constexpr int32_t kIsoDiameterGraphics = 0x8;  // graphics show diameter axes doubled
 inline constexpr int32_t kIsoRadialPassDepth = 0x20;  // lathe cycles: X pass depths on the radius
+inline constexpr int32_t kIsoNoMirroredPass = 0x40;  // the two-axis drawing has no mirrored second pass
 inline constexpr int32_t kIsoNoCycleSafetyMoves = 0x100;  // lathe cycles: tool change where it stands
 inline constexpr int32_t kIsoToolCylinder = 0x200;  // the tool marker draws the tool's length
 inline constexpr int32_t kIsoKeepCase = 0x800;      // program lines are not upper-cased

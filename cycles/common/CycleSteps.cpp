@@ -127,6 +127,17 @@ int32_t CycleSteps::Spindle(int32_t digit) {
   return Hold();
 }
 
+int32_t CycleSteps::SentCoolantAndSpindle(int32_t coolantDigit, int32_t spindleDigit) {
+  if (CoolantCodeOfDigit(coolantDigit) != 0 && Coolant(coolantDigit)) return STEP_STOPPED;
+  if (SpindleDirectionOfDigit(spindleDigit) != 0 && Spindle(spindleDigit)) return STEP_STOPPED;
+  return STEP_OK;
+}
+
+int32_t CycleSteps::SpeedCoolantSpindle(int32_t s, int32_t coolantDigit, int32_t spindleDigit) {
+  if (SpindleSpeed(s)) return STEP_STOPPED;
+  return SentCoolantAndSpindle(coolantDigit, spindleDigit);
+}
+
 int32_t CycleSteps::ToolSequence(int32_t tool, int32_t d, int32_t s, int32_t coolantDigit,
                                  int32_t spindleDigit, int32_t next) {
   if (ChangeTool(tool, next)) return STEP_STOPPED;

@@ -1,7 +1,8 @@
 // The steps that every machining cycle shares: reading and checking its block's words, the
 // defaults, the tool, corrector, speed, coolant and spindle sequence, moves followed by their
 // waits, the motion mode around a closed contour, the end steps and the graphic channel's own
-// path records. A cycle (an IsoChannel member) makes one CycleSteps on its channel per call.
+// path records. A cycle is a free function over the CycleSteps its table entry (RunOn) makes on
+// the channel for the call.
 //
 // Results of a cycle: 0 done (also after a stop: the abort flag ends the run), 3 format error,
 // 4 bad value; the faulty word's number goes to the channel's error parameter first.
@@ -95,6 +96,11 @@ class CycleSteps {
   int32_t Coolant(int32_t digit);
   // Spindle by its digit then the hold point; a refused start is a stop.
   int32_t Spindle(int32_t digit);
+  // Coolant then spindle by their digits, each with its hold point only when it is sent (digit
+  // 3 sends nothing and holds nowhere); a refused one is a stop.
+  int32_t SentCoolantAndSpindle(int32_t coolantDigit, int32_t spindleDigit);
+  // Speed with its hold point, then SentCoolantAndSpindle.
+  int32_t SpeedCoolantSpindle(int32_t s, int32_t coolantDigit, int32_t spindleDigit);
   // Tool change, corrector, speed, coolant and spindle in the common order.
   int32_t ToolSequence(int32_t tool, int32_t d, int32_t s, int32_t coolantDigit,
                        int32_t spindleDigit, int32_t next = 0);
@@ -157,5 +163,16 @@ class CycleSteps {
   bool m_ModeChanged = false;
   int32_t m_SavedMode = 0;
 };
+
+// A cycle of the table: a free function over the steps of the channel that runs it.
+using CycleFunction = int32_t (*)(CycleSteps&);
+
+// The table's entry of a cycle function (iso/CycleTable.h): the steps made on the channel, then
+// the cycle.
+template <CycleFunction F>
+int32_t RunOn(IsoChannel& ch) {
+  CycleSteps st(ch);
+  return F(st);
+}
 
 }  // namespace cyc

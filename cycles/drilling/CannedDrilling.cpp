@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/GENM_Module.h"
 #include "core/params/GeneralParams.h"
 #include "cycles/drilling/CannedCycleManager.h"
+#include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
 
 namespace {

@@ -6,11 +6,14 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "cycles/drilling/CannedCycleManager.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
+#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 
 namespace {

@@ -1,14 +1,17 @@
 // G181: centering and drilling, one hole in a single pass.
+#include "cycles/common/CycleSteps.h"
+#include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/ModalCycleFrame.h"
 
-int32_t IsoChannel::Cycle_G181_CenteringDrilling(int32_t shortForm) {
-  ModalCycleFrame f(*this, 181);
+int32_t Cycle_G181_CenteringDrilling(cyc::CycleSteps& st, int32_t shortForm) {
+  IsoChannel& ch = st.Channel();
+  ModalCycleFrame f(ch, 181);
   if (int32_t r = f.CheckCount({11})) return r;
   if (int32_t r = f.CheckLetters("*****KTDFS")) return r;
   if (f.CheckDigit(1, {1}) || f.CheckDigit(2, {1, 2, 3}) || f.CheckDigit(3, {1, 2, 3}))
     return cyc::kFormatError;
   if (f.SkipsOwnBlock(f.Digit(4))) return cyc::kDone;
-  CountOperation(OP_DRILLING);
+  ch.CountOperation(OP_DRILLING);
   if (int32_t r = f.CheckAxes()) return r;
   int32_t dwell = 0;
   if (!f.ReadDwell(6, &dwell)) return cyc::kBadValue;

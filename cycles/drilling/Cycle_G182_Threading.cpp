@@ -4,7 +4,11 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "cycles/common/CycleSteps.h"
+#include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/ModalCycleFrame.h"
+#include "io/plc/PLC_Module.h"
+#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 
 namespace {
@@ -166,15 +170,16 @@ int32_t Pass(ModalCycleFrame& f, Thread& t, double d) {
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G182_Threading() {
-  ModalCycleFrame f(*this, 182);
+int32_t Cycle_G182_Threading(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
+  ModalCycleFrame f(ch, 182);
   if (int32_t r = f.CheckCount({16})) return r;
   if (int32_t r = f.CheckLetters("**RRRR*****TDFS")) return r;
   if (f.CheckDigit(1, {1}) || f.CheckDigit(2, {1, 2}) || f.CheckDigit(3, {1, 2}) ||
       f.CheckDigit(4, {1, 2, 3}) || f.CheckDigit(5, {1, 2, 3}) || f.CheckDigit(6, {1, 2}))
     return cyc::kFormatError;
   if (f.SkipsOwnBlock(f.Digit(7))) return cyc::kDone;
-  CountOperation(OP_THREADING);
+  ch.CountOperation(OP_THREADING);
   if (int32_t r = f.CheckAxes()) return r;
   Thread t;
   t.side = f.Digit(3) == 1 ? 1.0 : -1.0;
@@ -191,17 +196,17 @@ int32_t IsoChannel::Cycle_G182_Threading() {
   t.rotation = f.Digit(6) == 1 ? -1.0 : 1.0;
   int32_t flagA = 0, flagB = 0;
   double angle = 0.0;
-  AdjustAngleToAxisDirections(&flagA, &flagB, &angle);
+  ch.AdjustAngleToAxisDirections(&flagA, &flagB, &angle);
   if (flagA) t.rotation = -t.rotation;
   t.arcDirection = t.rotation * t.side > 0 ? 1 : -1;
-  t.toolMachine = GetMachineAxis(f.ToolAxis());
+  t.toolMachine = ch.GetMachineAxis(f.ToolAxis());
   DrawThread(f, t);
   f.MarkPathStart(false);
-  GetPathRecord()->flags &= static_cast<uint8_t>(~kBit7);
+  ch.GetPathRecord()->flags &= static_cast<uint8_t>(~kBit7);
 
   if (f.ChangeTool(f.tool, 0)) return f.End();
   f.SelectCorrector(f.corrector);
-  double r = GetRadiusCompensation(f.PlaneAxis1());
+  double r = ch.GetRadiusCompensation(f.PlaneAxis1());
   if (t.side > 0 ? !(t.ri - r > t.rs) : !(t.ri + r < t.rs)) return f.End(), f.Fail(5, 4);
   if (f.Coolant(f.Digit(5)) || f.SpindleSpeed(f.speed) || f.Spindle(f.Digit(4))) return f.End();
   if (f.Rapid(f.ToolAxis(), f.zs) || f.Rapid2(f.PlaneAxis1(), f.PlaneAxis2(), f.xc, f.yc))
@@ -214,13 +219,13 @@ int32_t IsoChannel::Cycle_G182_Threading() {
   t.axialFeed = t.di == 0.0 ? t.feed : t.pitch * t.feed / (kPi * t.di);
   if (t.axialFeed <= 0.0) t.axialFeed = 1.0;
   if (!t.machine) t.axialFeed = t.feed;
-  t.spare = SpareAxis(*this, f);
+  t.spare = SpareAxis(ch, f);
   if (t.spare < 0) return f.End(), f.Fail(0, cyc::kFormatError);
   if (t.machine) {
     AXES_Module& axes = g_CNC.Axes();
     t.keptTool = TruncInt(axes.GetAxisParam(t.toolMachine, axs::CHANNEL));
     t.keptSpare = TruncInt(axes.GetAxisParam(t.spare, axs::CHANNEL));
-    int32_t plane = GetMachineAxis(f.PlaneAxis1());
+    int32_t plane = ch.GetMachineAxis(f.PlaneAxis1());
     double routed = TruncInt(axes.GetAxisParam(plane, axs::CHANNEL)) + 1;
     axes.SetAxisParam(t.toolMachine, axs::CHANNEL, routed);
     axes.SetAxisParam(t.spare, axs::CHANNEL, routed);

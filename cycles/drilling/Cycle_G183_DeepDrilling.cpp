@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cycles/common/CycleSteps.h"
+#include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/ModalCycleFrame.h"
 
 namespace {
@@ -31,15 +33,16 @@ int32_t ReadPecks(ModalCycleFrame& f, Pecks* p, int32_t* dwell) {
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G183_DeepDrilling(int32_t shortForm) {
-  ModalCycleFrame f(*this, 183);
+int32_t Cycle_G183_DeepDrilling(cyc::CycleSteps& st, int32_t shortForm) {
+  IsoChannel& ch = st.Channel();
+  ModalCycleFrame f(ch, 183);
   if (int32_t r = f.CheckCount({16, 17})) return r;
   if (int32_t r = f.CheckLetters(f.WordCount() == 17 ? "********K**TDFS*" : "********K**TDFS"))
     return r;
   if (f.CheckDigit(1, {1}) || f.CheckDigit(2, {1, 2, 3}) || f.CheckDigit(3, {1, 2, 3}))
     return cyc::kFormatError;
   if (f.SkipsOwnBlock(f.Digit(4))) return cyc::kDone;
-  CountOperation(OP_DRILLING);
+  ch.CountOperation(OP_DRILLING);
   if (int32_t r = f.CheckAxes()) return r;
   Pecks p{};
   int32_t dwell = 0;

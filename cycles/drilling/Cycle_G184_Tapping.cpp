@@ -6,9 +6,12 @@
 #include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "cycles/common/CycleSteps.h"
+#include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/ModalCycleFrame.h"
 #include "cycles/turning/TappingAxes.h"
 #include "io/plc/PlcBits.h"
+#include "iso/IsoModule.h"
 #include "motion/AxisSettings.h"
 
 namespace {
@@ -232,23 +235,24 @@ int32_t TapWithGearing(ModalCycleFrame& f, TapState& t) {
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G184_Tapping(int32_t shortForm) {
-  ModalCycleFrame f(*this, 184);
+int32_t Cycle_G184_Tapping(cyc::CycleSteps& st, int32_t shortForm) {
+  IsoChannel& ch = st.Channel();
+  ModalCycleFrame f(ch, 184);
   if (int32_t r = f.CheckCount({13, 14})) return r;
   if (int32_t r = f.CheckLetters(f.WordCount() == 14 ? "******K*KTDSS" : "******K*KTDS"))
     return r;
   if (f.CheckDigit(1, {1}) || f.CheckDigit(2, {1, 2}) || f.CheckDigit(3, {1, 2, 3}))
     return cyc::kFormatError;
   if (f.SkipsOwnBlock(f.Digit(4))) return cyc::kDone;
-  CountOperation(OP_TAPPING);
+  ch.CountOperation(OP_TAPPING);
   if (int32_t r = f.CheckAxes()) return r;
   TapState t;
-  t.kind = GetKind();
+  t.kind = ch.GetKind();
   t.machine = !f.IsGraphic();
-  t.savedFeedMode = GetFeedPerRevolution();
-  t.toolMachine = GetMachineAxis(f.ToolAxis());
-  t.spindleAxis = GetSpindleAxis();
-  t.spindleMachine = t.spindleAxis >= 0 ? GetMachineAxis(t.spindleAxis) : -1;
+  t.savedFeedMode = ch.GetFeedPerRevolution();
+  t.toolMachine = ch.GetMachineAxis(f.ToolAxis());
+  t.spindleAxis = ch.GetSpindleAxis();
+  t.spindleMachine = t.spindleAxis >= 0 ? ch.GetMachineAxis(t.spindleAxis) : -1;
   if (t.spindleMachine >= 0)
     t.savedInterpolator = g_CNC.Axes().GetAxisParam(t.spindleMachine, axs::CHANNEL);
   t.slot = TruncInt(gen::Get(gen::HANDWHEEL_SLOT));
@@ -272,9 +276,9 @@ int32_t IsoChannel::Cycle_G184_Tapping(int32_t shortForm) {
   t.za = f.zi - f.dir * f.approach;
   DrawTappedHole(f);
   f.MarkPathStart(false);
-  GetPathRecord()->flags &= static_cast<uint8_t>(~(1u << 7));
+  ch.GetPathRecord()->flags &= static_cast<uint8_t>(~(1u << 7));
 
-  SetFeedPerRevolution(0);
+  ch.SetFeedPerRevolution(0);
   if (f.ChangeTool(f.tool, 0)) return Finish(f, t);
   f.SelectCorrector(f.corrector);
   if (t.machine && g_CNC.Genm().ExecM11(t.kind, t.s)) return Refuse(f, t), cyc::kDone;
@@ -286,7 +290,7 @@ int32_t IsoChannel::Cycle_G184_Tapping(int32_t shortForm) {
   SetFlag(t, 0, 2, 1);
   SetFlag(t, 0, 5, 0);
 
-  int32_t options = GetSpindleOptions();
+  int32_t options = ch.GetSpindleOptions();
   int32_t stop = (options & kSpindleGearing) ? TapWithGearing(f, t)
                  : (options & kSpindleRigid) ? TapRigid(f, t)
                                              : TapWithChuck(f, t);

@@ -1,14 +1,17 @@
 // G185: reaming, in at the working feed and out at the exit feed with the spindle turning.
+#include "cycles/common/CycleSteps.h"
+#include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/ModalCycleFrame.h"
 
-int32_t IsoChannel::Cycle_G185_Reaming(int32_t shortForm) {
-  ModalCycleFrame f(*this, 185);
+int32_t Cycle_G185_Reaming(cyc::CycleSteps& st, int32_t shortForm) {
+  IsoChannel& ch = st.Channel();
+  ModalCycleFrame f(ch, 185);
   if (int32_t r = f.CheckCount({12})) return r;
   if (int32_t r = f.CheckLetters("*****KFTDFS")) return r;
   if (f.CheckDigit(1, {1}) || f.CheckDigit(2, {1, 2, 3}) || f.CheckDigit(3, {1, 2, 3}))
     return cyc::kFormatError;
   if (f.SkipsOwnBlock(f.Digit(4))) return cyc::kDone;
-  CountOperation(OP_REAMING);
+  ch.CountOperation(OP_REAMING);
   if (int32_t r = f.CheckAxes()) return r;
   int32_t dwell = 0;
   if (!f.ReadDwell(6, &dwell)) return cyc::kBadValue;

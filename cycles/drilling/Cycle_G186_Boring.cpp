@@ -1,6 +1,9 @@
 // G186: boring with a single-point bar: spindle stopped and oriented at the bottom, the bar
 // moved off the wall before it is withdrawn.
 #include "core/CNC.h"
+#include "core/GENM_Module.h"
+#include "cycles/common/CycleSteps.h"
+#include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/ModalCycleFrame.h"
 
 namespace {
@@ -14,15 +17,16 @@ bool Orient(ModalCycleFrame& f, int32_t m) {
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G186_Boring(int32_t shortForm, double feed) {
-  ModalCycleFrame f(*this, 186);
+int32_t Cycle_G186_Boring(cyc::CycleSteps& st, int32_t shortForm, double feed) {
+  IsoChannel& ch = st.Channel();
+  ModalCycleFrame f(ch, 186);
   if (int32_t r = f.CheckCount({12})) return r;
   if (int32_t r = f.CheckLetters("*****K*TDFS")) return r;
   if (f.CheckDigit(1, {1}) || f.CheckDigit(2, {1, 2}) || f.CheckDigit(3, {1, 2, 3}) ||
       f.CheckDigit(4, {1, 2, 3}))
     return cyc::kFormatError;
   if (f.SkipsOwnBlock(f.Digit(5))) return cyc::kDone;
-  CountOperation(OP_BORING);
+  ch.CountOperation(OP_BORING);
   if (int32_t r = f.CheckAxes()) return r;
   int32_t dwell = 0;
   if (!f.ReadDwell(6, &dwell)) return cyc::kBadValue;
@@ -40,7 +44,7 @@ int32_t IsoChannel::Cycle_G186_Boring(int32_t shortForm, double feed) {
   bool machine = !f.IsGraphic();
   if (machine) {
     f.Dwell(dwell);
-    if (SpindleStop() != 0) return f.Abort();
+    if (ch.SpindleStop() != 0) return f.Abort();
     if (f.Hold()) return f.Finish();
     if (shift != 0.0 && !Orient(f, 1)) return f.Finish();
   }

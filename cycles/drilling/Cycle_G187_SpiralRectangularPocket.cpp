@@ -4,6 +4,8 @@
 
 #include "core/CNC.h"
 #include "core/params/AxisParams.h"
+#include "cycles/common/CycleSteps.h"
+#include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/PocketTools.h"
 #include "cycles/drilling/RectPocketPath.h"
 
@@ -125,23 +127,6 @@ void SetPassHeights(IsoChannel& ch, RectPocket* p, bool finishing) {
   p->xa = finishing ? 0.0 : p->xe;
 }
 
-// Speed, then coolant and spindle each with its hold point when sent.
-int32_t SpindleAndCoolant(cyc::CycleSteps& s, int32_t speed) {
-  IsoChannel& ch = s.Channel();
-  if (s.SpindleSpeed(speed)) return cyc::STEP_STOPPED;
-  int32_t code = cyc::CoolantCodeOfDigit(s.Digit(4));
-  if (code != 0) {
-    if (ch.CoolantOn(code)) return ch.Abort(), cyc::STEP_STOPPED;
-    if (s.Hold()) return cyc::STEP_STOPPED;
-  }
-  int32_t direction = cyc::SpindleDirectionOfDigit(s.Digit(3));
-  if (direction != 0) {
-    if (ch.SpindleStart(direction)) return ch.Abort(), cyc::STEP_STOPPED;
-    if (s.Hold()) return cyc::STEP_STOPPED;
-  }
-  return cyc::STEP_OK;
-}
-
 // The checks that need the pass's tool radius; 0 or 4 with the field recorded.
 int32_t CheckPassTool(cyc::CycleSteps& s, const RectPocket& p) {
   if (2.0 * p.r > p.m - 2.0 * p.xa) return s.Fail(3, cyc::kBadValue);
@@ -182,8 +167,8 @@ int32_t RunPass(cyc::CycleSteps& s, RectPocket& p) {
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G187_SpiralRectangularPocket() {
-  cyc::CycleSteps s(*this);
+int32_t Cycle_G187_SpiralRectangularPocket(cyc::CycleSteps& s) {
+  IsoChannel& ch = s.Channel();
   if (int32_t r = s.CheckCount({22, 23})) return r;
   if (int32_t r = s.CheckLetters("****R****FTDFS*TDFS**")) return r;
   if (s.CheckDigit(1, {1}) || s.CheckDigit(2, {1, 2, 3}) || s.CheckDigit(3, {1, 2, 3}) ||
@@ -203,45 +188,45 @@ int32_t IsoChannel::Cycle_G187_SpiralRectangularPocket() {
   if (int32_t r = CheckTools(s, rough, finish)) return r;
   p.fz = s.FeedOr(s.Value(10));
   s.AddIncremental(&p.xc, &p.yc);
-  if (GetActiveCycle() == 187) {
-    p.xc = GetAxisPosition(s.PlaneAxis1());
-    p.yc = GetAxisPosition(s.PlaneAxis2());
+  if (ch.GetActiveCycle() == 187) {
+    p.xc = ch.GetAxisPosition(s.PlaneAxis1());
+    p.yc = ch.GetAxisPosition(s.PlaneAxis2());
   }
   p.dir = p.zf > p.zi ? 1.0 : -1.0;
-  SetSigns(*this, s, &p);
+  SetSigns(ch, s, &p);
   DrawOutline(s, p);
   s.MarkPathStart(false);
   p.approach = s.SafetyDistance();
   for (int32_t a : {s.PlaneAxis1(), s.PlaneAxis2(), s.ToolAxis()}) s.UseAxis(a);
 
   bool finishing = !rough.Usable();
-  SetPassHeights(*this, &p, finishing);
-  if (GetResumeRequest().flag == 1) {
-    double h = GetResumeRequest().depth;
+  SetPassHeights(ch, &p, finishing);
+  if (ch.GetResumeRequest().flag == 1) {
+    double h = ch.GetResumeRequest().depth;
     if (!finishing && (p.dir < 0 ? h < p.zend : h > p.zend) && finish.Usable()) {
       finishing = true;
-      SetPassHeights(*this, &p, true);
+      SetPassHeights(ch, &p, true);
     }
     if (finishing && (p.dir < 0 ? h < p.zf : h > p.zf)) h = p.zf;
     p.zstart = h;
-    ClearResumeFlag();
+    ch.ClearResumeFlag();
   }
   for (;;) {
     const Tools& tools = finishing ? finish : rough;
     int32_t next = !finishing && finish.t != 0 && finish.t != tools.t ? finish.t : 0;
     if (s.ChangeTool(tools.t, next)) return s.End();
     s.SelectCorrector(tools.d);
-    p.r = GetRadiusCompensation(s.PlaneAxis1());
+    p.r = ch.GetRadiusCompensation(s.PlaneAxis1());
     p.feed = tools.f;
     p.SetUpPass();
     // Refused with the pass's tool: nothing has moved since the tool change.
     if (int32_t r = CheckPassTool(s, p)) return s.End(), r;
-    if (SpindleAndCoolant(s, tools.s) || RunPass(s, p)) return s.End();
+    if (s.SpeedCoolantSpindle(tools.s, s.Digit(4), s.Digit(3)) || RunPass(s, p)) return s.End();
     if (finishing || !finish.Usable()) break;
     // The finishing tool is changed above the work, not inside the pocket.
     if (s.Rapid(s.ToolAxis(), p.zs)) return s.End();
     finishing = true;
-    SetPassHeights(*this, &p, true);
+    SetPassHeights(ch, &p, true);
   }
   s.Rapid(s.ToolAxis(), p.zs);
   return s.End();

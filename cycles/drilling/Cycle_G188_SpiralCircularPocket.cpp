@@ -4,7 +4,9 @@
 
 #include "core/CNC.h"
 #include "core/params/AxisParams.h"
+#include "cycles/common/CycleSteps.h"
 #include "cycles/drilling/CircPocketPath.h"
+#include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/PocketTools.h"
 
 namespace {
@@ -107,22 +109,6 @@ int32_t SetUpPass(cyc::CycleSteps& s, CircPocket* p, const Tools& tools) {
   return 0;
 }
 
-int32_t SpindleAndCoolant(cyc::CycleSteps& s, int32_t speed) {
-  IsoChannel& ch = s.Channel();
-  if (s.SpindleSpeed(speed)) return cyc::STEP_STOPPED;
-  int32_t code = cyc::CoolantCodeOfDigit(s.Digit(3));
-  if (code != 0) {
-    if (ch.CoolantOn(code)) return ch.Abort(), cyc::STEP_STOPPED;
-    if (s.Hold()) return cyc::STEP_STOPPED;
-  }
-  int32_t direction = cyc::SpindleDirectionOfDigit(s.Digit(2));
-  if (direction != 0) {
-    if (ch.SpindleStart(direction)) return ch.Abort(), cyc::STEP_STOPPED;
-    if (s.Hold()) return cyc::STEP_STOPPED;
-  }
-  return cyc::STEP_OK;
-}
-
 int32_t RunPass(cyc::CycleSteps& s, CircPocket& p) {
   int32_t a1 = s.PlaneAxis1(), a2 = s.PlaneAxis2(), z = s.ToolAxis();
   double over = p.zstart - p.dir * p.approach;
@@ -149,8 +135,8 @@ int32_t RunPass(cyc::CycleSteps& s, CircPocket& p) {
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G188_SpiralCircularPocket() {
-  cyc::CycleSteps s(*this);
+int32_t Cycle_G188_SpiralCircularPocket(cyc::CycleSteps& s) {
+  IsoChannel& ch = s.Channel();
   if (int32_t r = s.CheckCount({20, 21})) return r;
   const char* letters = s.WordCount() == 21 ? "**R****FTDFS*TDFS**R" : "**R****FTDFS*TDFS**";
   if (int32_t r = s.CheckLetters(letters)) return r;
@@ -170,14 +156,14 @@ int32_t IsoChannel::Cycle_G188_SpiralCircularPocket() {
   if (int32_t r = CheckTools(s, rough, finish)) return r;
   p.fz = s.FeedOr(s.Value(8));
   s.AddIncremental(&p.xc, &p.yc);
-  if (GetActiveCycle() == 188) {
-    p.xc = GetAxisPosition(s.PlaneAxis1());
-    p.yc = GetAxisPosition(s.PlaneAxis2());
+  if (ch.GetActiveCycle() == 188) {
+    p.xc = ch.GetAxisPosition(s.PlaneAxis1());
+    p.yc = ch.GetAxisPosition(s.PlaneAxis2());
   }
   p.dir = p.zf > p.zi ? 1.0 : -1.0;
   p.whole = p.ri == p.radius;
   p.riTool = p.ri;
-  SetSigns(*this, s, &p);
+  SetSigns(ch, s, &p);
   DrawOutline(s, p);
   s.MarkPathStart(false);
   p.approach = s.SafetyDistance();
@@ -185,15 +171,15 @@ int32_t IsoChannel::Cycle_G188_SpiralCircularPocket() {
 
   bool finishing = !rough.Usable();
   SetPassHeights(&p, finishing);
-  if (GetResumeRequest().flag == 1) {
-    double h = GetResumeRequest().depth;
+  if (ch.GetResumeRequest().flag == 1) {
+    double h = ch.GetResumeRequest().depth;
     if (!finishing && (p.dir < 0 ? h < p.zend : h > p.zend) && finish.Usable()) {
       finishing = true;
       SetPassHeights(&p, true);
     }
     if (finishing && (p.dir < 0 ? h < p.zf : h > p.zf)) h = p.zf;
     p.zstart = h;
-    ClearResumeFlag();
+    ch.ClearResumeFlag();
   }
   for (;;) {
     const Tools& tools = finishing ? finish : rough;
@@ -202,7 +188,7 @@ int32_t IsoChannel::Cycle_G188_SpiralCircularPocket() {
     s.SelectCorrector(tools.d);
     // Refused with the pass's tool: nothing has moved since the tool change.
     if (int32_t r = SetUpPass(s, &p, tools)) return s.End(), r;
-    if (SpindleAndCoolant(s, tools.s) || RunPass(s, p)) return s.End();
+    if (s.SpeedCoolantSpindle(tools.s, s.Digit(3), s.Digit(2)) || RunPass(s, p)) return s.End();
     if (finishing || !finish.Usable()) break;
     // The finishing tool is changed above the work, not inside the pocket.
     if (s.Rapid(s.ToolAxis(), p.zs)) return s.End();

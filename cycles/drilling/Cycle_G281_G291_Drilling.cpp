@@ -1,5 +1,7 @@
 // G281 and G291: a hole drilled with a driven tool into the face (along Z) or the side (along X)
 // of a turned part, at a spindle angle, optionally inclined in the plane of X and Z.
+#include "cycles/common/CycleSteps.h"
+#include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/FrontLateralFrame.h"
 
 namespace {
@@ -26,5 +28,9 @@ int32_t Drill(IsoChannel& ch, int32_t number, bool lateral) {
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G281_DrillingFront() { return Drill(*this, 281, false); }
-int32_t IsoChannel::Cycle_G291_DrillingLateral() { return Drill(*this, 291, true); }
+int32_t Cycle_G281_DrillingFront(cyc::CycleSteps& st) {
+  return Drill(st.Channel(), 281, false);
+}
+int32_t Cycle_G291_DrillingLateral(cyc::CycleSteps& st) {
+  return Drill(st.Channel(), 291, true);
+}

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cycles/common/CycleSteps.h"
+#include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/FrontLateralFrame.h"
 
 namespace {
@@ -61,5 +63,9 @@ int32_t DeepDrill(IsoChannel& ch, int32_t number, bool lateral) {
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G283_DeepDrillingFront() { return DeepDrill(*this, 283, false); }
-int32_t IsoChannel::Cycle_G293_DeepDrillingLateral() { return DeepDrill(*this, 293, true); }
+int32_t Cycle_G283_DeepDrillingFront(cyc::CycleSteps& st) {
+  return DeepDrill(st.Channel(), 283, false);
+}
+int32_t Cycle_G293_DeepDrillingLateral(cyc::CycleSteps& st) {
+  return DeepDrill(st.Channel(), 293, true);
+}

@@ -7,9 +7,14 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"
+#include "cycles/common/CycleSteps.h"
+#include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/FrontLateralFrame.h"
+#include "io/plc/PLC_Module.h"
 #include "iso/IsoModule.h"
+#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 
 namespace {
@@ -205,5 +210,9 @@ int32_t Tap(IsoChannel& ch, int32_t number, bool lateral) {
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G284_TappingFront() { return Tap(*this, 284, false); }
-int32_t IsoChannel::Cycle_G294_TappingLateral() { return Tap(*this, 294, true); }
+int32_t Cycle_G284_TappingFront(cyc::CycleSteps& st) {
+  return Tap(st.Channel(), 284, false);
+}
+int32_t Cycle_G294_TappingLateral(cyc::CycleSteps& st) {
+  return Tap(st.Channel(), 294, true);
+}

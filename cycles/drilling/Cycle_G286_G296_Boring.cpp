@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "cycles/common/CycleSteps.h"
+#include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/FrontLateralFrame.h"
 
 namespace {
@@ -57,5 +59,9 @@ int32_t Bore(IsoChannel& ch, int32_t number, bool lateral) {
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G286_BoringFront() { return Bore(*this, 286, false); }
-int32_t IsoChannel::Cycle_G296_BoringLateral() { return Bore(*this, 296, true); }
+int32_t Cycle_G286_BoringFront(cyc::CycleSteps& st) {
+  return Bore(st.Channel(), 286, false);
+}
+int32_t Cycle_G296_BoringLateral(cyc::CycleSteps& st) {
+  return Bore(st.Channel(), 296, true);
+}

@@ -8,7 +8,10 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "cycles/common/CycleSteps.h"
+#include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/FrontLateralFrame.h"
+#include "motion/AXES_Module.h"
 
 namespace {
 
@@ -181,5 +184,9 @@ int32_t Level(IsoChannel& ch, int32_t number, bool side) {
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G289_LevellingFront() { return Level(*this, 289, false); }
-int32_t IsoChannel::Cycle_G299_LevellingLateral() { return Level(*this, 299, true); }
+int32_t Cycle_G289_LevellingFront(cyc::CycleSteps& st) {
+  return Level(st.Channel(), 289, false);
+}
+int32_t Cycle_G299_LevellingLateral(cyc::CycleSteps& st) {
+  return Level(st.Channel(), 299, true);
+}

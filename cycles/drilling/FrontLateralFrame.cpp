@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 

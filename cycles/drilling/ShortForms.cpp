@@ -7,6 +7,8 @@
 
 #include "core/CNC.h"
 #include "cycles/common/CycleSteps.h"
+#include "cycles/drilling/DrillingCycleEntries.h"
+#include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
 
 namespace {
@@ -42,29 +44,29 @@ int32_t CheckForm(cyc::CycleSteps& s, int32_t count, const char* letters) {
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G191_CenteringDrilling() {
-  cyc::CycleSteps s(*this);
+int32_t Cycle_G191_CenteringDrilling(cyc::CycleSteps& s) {
+  IsoChannel& ch = s.Channel();
   if (int32_t r = CheckForm(s, 6, "**FSK")) return r;
   if (int32_t r = s.CheckAxes()) return r;
-  const double xc = GetAxisPosition(s.PlaneAxis1()), yc = GetAxisPosition(s.PlaneAxis2());
-  const double zs = GetAxisPosition(s.ToolAxis());
+  const double xc = ch.GetAxisPosition(s.PlaneAxis1()), yc = ch.GetAxisPosition(s.PlaneAxis2());
+  const double zs = ch.GetAxisPosition(s.ToolAxis());
   const double fz = s.FeedOr(s.Value(3));
   const int32_t speed = s.SpeedOr(s.Value(4));
   if (s.Value(5) < 0.0) return s.Fail(5, cyc::kBadValue);
   const double zi = s.Value(1), zf = s.Value(2), t = s.Value(5);
-  Rewrite(*this, GValue("181.133"),
+  Rewrite(ch, GValue("181.133"),
           {{'X', xc}, {'Y', yc}, {'Z', zs}, {'Z', zi}, {'Z', zf}, {'K', t},
-           {'T', double(GetActiveTool())}, {'D', double(GetCorrector())}, {'F', fz},
+           {'T', double(ch.GetActiveTool())}, {'D', double(ch.GetCorrector())}, {'F', fz},
            {'S', double(speed)}});
-  return Cycle_G181_CenteringDrilling(1);
+  return Cycle_G181_CenteringDrilling(s, 1);
 }
 
-int32_t IsoChannel::Cycle_G193_DeepDrilling() {
-  cyc::CycleSteps s(*this);
+int32_t Cycle_G193_DeepDrilling(cyc::CycleSteps& s) {
+  IsoChannel& ch = s.Channel();
   if (int32_t r = CheckForm(s, 11, "**FSK*****")) return r;
   if (int32_t r = s.CheckAxes()) return r;
-  const double xc = GetAxisPosition(s.PlaneAxis1()), yc = GetAxisPosition(s.PlaneAxis2());
-  const double zs = GetAxisPosition(s.ToolAxis());
+  const double xc = ch.GetAxisPosition(s.PlaneAxis1()), yc = ch.GetAxisPosition(s.PlaneAxis2());
+  const double zs = ch.GetAxisPosition(s.ToolAxis());
   const double fz = s.FeedOr(s.Value(3));
   const int32_t speed = s.SpeedOr(s.Value(4));
   if (s.Value(5) < 0.0) return s.Fail(5, cyc::kBadValue);
@@ -77,19 +79,19 @@ int32_t IsoChannel::Cycle_G193_DeepDrilling() {
   if (s.Value(10) <= 0.0 && factor < 1.0) return s.Fail(10, cyc::kBadValue);
   const double zi = s.Value(1), zf = s.Value(2), t = s.Value(5), dz = s.Value(6);
   const double zu = s.Value(7), sm = s.Value(8), minimum = s.Value(10);
-  Rewrite(*this, GValue("183.1331"),
+  Rewrite(ch, GValue("183.1331"),
           {{'X', xc}, {'Y', yc}, {'Z', zs}, {'Z', zi}, {'Z', zf}, {'Z', dz}, {'Z', zu},
-           {'Z', sm}, {'K', t}, {'Z', factor}, {'Z', minimum}, {'T', double(GetActiveTool())},
-           {'D', double(GetCorrector())}, {'F', fz}, {'S', double(speed)}, {'Z', 0.0}});
-  return Cycle_G183_DeepDrilling(1);
+           {'Z', sm}, {'K', t}, {'Z', factor}, {'Z', minimum}, {'T', double(ch.GetActiveTool())},
+           {'D', double(ch.GetCorrector())}, {'F', fz}, {'S', double(speed)}, {'Z', 0.0}});
+  return Cycle_G183_DeepDrilling(s, 1);
 }
 
-int32_t IsoChannel::Cycle_G194_Tapping() {
-  cyc::CycleSteps s(*this);
+int32_t Cycle_G194_Tapping(cyc::CycleSteps& s) {
+  IsoChannel& ch = s.Channel();
   if (int32_t r = CheckForm(s, 8, "***SK*K")) return r;
   if (int32_t r = s.CheckAxes()) return r;
-  const double xc = GetAxisPosition(s.PlaneAxis1()), yc = GetAxisPosition(s.PlaneAxis2());
-  const double zs = GetAxisPosition(s.ToolAxis());
+  const double xc = ch.GetAxisPosition(s.PlaneAxis1()), yc = ch.GetAxisPosition(s.PlaneAxis2());
+  const double zs = ch.GetAxisPosition(s.ToolAxis());
   if (s.Value(2) == s.Value(1)) return s.Fail(2, cyc::kBadValue);
   const double pitch = s.Value(3);
   if (pitch == 0.0) return s.Fail(3, cyc::kBadValue);
@@ -99,39 +101,39 @@ int32_t IsoChannel::Cycle_G194_Tapping() {
   if (s.Value(7) < 0.0) return s.Fail(7, cyc::kBadValue);
   const double zi = s.Value(1), zf = s.Value(2), t = s.Value(5), zm5 = s.Value(6);
   const double tm4 = s.Value(7);
-  Rewrite(*this, GValue(pitch > 0.0 ? "184.1131" : "184.1231"),
+  Rewrite(ch, GValue(pitch > 0.0 ? "184.1131" : "184.1231"),
           {{'X', xc}, {'Y', yc}, {'Z', zs}, {'Z', zi}, {'Z', zf}, {'Z', pitch < 0 ? -pitch : pitch},
-           {'K', t}, {'Z', zm5}, {'K', tm4}, {'T', double(GetActiveTool())},
-           {'D', double(GetCorrector())}, {'S', double(speed)}});
-  return Cycle_G184_Tapping(1);
+           {'K', t}, {'Z', zm5}, {'K', tm4}, {'T', double(ch.GetActiveTool())},
+           {'D', double(ch.GetCorrector())}, {'S', double(speed)}});
+  return Cycle_G184_Tapping(s, 1);
 }
 
-int32_t IsoChannel::Cycle_G195_Reaming() {
-  cyc::CycleSteps s(*this);
+int32_t Cycle_G195_Reaming(cyc::CycleSteps& s) {
+  IsoChannel& ch = s.Channel();
   if (int32_t r = CheckForm(s, 7, "**FSKF")) return r;
   if (int32_t r = s.CheckAxes()) return r;
-  const double xc = GetAxisPosition(s.PlaneAxis1()), yc = GetAxisPosition(s.PlaneAxis2());
-  const double zs = GetAxisPosition(s.ToolAxis());
+  const double xc = ch.GetAxisPosition(s.PlaneAxis1()), yc = ch.GetAxisPosition(s.PlaneAxis2());
+  const double zs = ch.GetAxisPosition(s.ToolAxis());
   const double fz = s.FeedOr(s.Value(3));
   const int32_t speed = s.SpeedOr(s.Value(4));
   if (s.Value(5) < 0.0) return s.Fail(5, cyc::kBadValue);
   if (s.Value(6) <= 0.0) return s.Fail(6, cyc::kBadValue);
   const double zi = s.Value(1), zf = s.Value(2), t = s.Value(5), fu = s.Value(6);
-  Rewrite(*this, GValue("185.1331"),
+  Rewrite(ch, GValue("185.1331"),
           {{'X', xc}, {'Y', yc}, {'Z', zs}, {'Z', zi}, {'Z', zf}, {'K', t}, {'F', fu},
-           {'T', double(GetActiveTool())}, {'D', double(GetCorrector())}, {'F', fz},
+           {'T', double(ch.GetActiveTool())}, {'D', double(ch.GetCorrector())}, {'F', fz},
            {'S', double(speed)}});
-  return Cycle_G185_Reaming(1);
+  return Cycle_G185_Reaming(s, 1);
 }
 
-int32_t IsoChannel::Cycle_G196_Boring() {
-  cyc::CycleSteps s(*this);
+int32_t Cycle_G196_Boring(cyc::CycleSteps& s) {
+  IsoChannel& ch = s.Channel();
   if (int32_t r = CheckForm(s, 8, "**FSK*F")) return r;
   if (s.CheckDigit(1, {1}) || s.CheckDigit(2, {1, 2})) return cyc::kFormatError;
   const int32_t d = s.Digit(2);
   if (int32_t r = s.CheckAxes()) return r;
-  const double xc = GetAxisPosition(s.PlaneAxis1()), yc = GetAxisPosition(s.PlaneAxis2());
-  const double zs = GetAxisPosition(s.ToolAxis());
+  const double xc = ch.GetAxisPosition(s.PlaneAxis1()), yc = ch.GetAxisPosition(s.PlaneAxis2());
+  const double zs = ch.GetAxisPosition(s.ToolAxis());
   double fz = s.FeedOr(s.Value(3));
   if (fz < 0.0) fz = 0.0;
   const int32_t speed = s.SpeedOr(s.Value(4));
@@ -143,9 +145,9 @@ int32_t IsoChannel::Cycle_G196_Boring() {
   const int32_t spindle = (outputs & 0x10) ? 1 : ((outputs & 0x01) ? 2 : 3);
   char text[32];
   std::snprintf(text, sizeof text, "186.1%d%d31", d, spindle);
-  Rewrite(*this, GValue(text),
+  Rewrite(ch, GValue(text),
           {{'X', xc}, {'Y', yc}, {'Z', zs}, {'Z', zi}, {'Z', zf}, {'K', t}, {'X', dx},
-           {'T', double(GetActiveTool())}, {'D', double(GetCorrector())}, {'F', fz},
+           {'T', double(ch.GetActiveTool())}, {'D', double(ch.GetCorrector())}, {'F', fz},
            {'S', double(speed)}});
-  return Cycle_G186_Boring(1, fu);
+  return Cycle_G186_Boring(s, 1, fu);
 }

@@ -5,11 +5,12 @@
 
 #include "core/CNC.h"
 #include "cycles/common/CycleSteps.h"
+#include "cycles/milling/MillingCycleEntries.h"
 #include "cycles/milling/MillingShared.h"
 #include "iso/IsoChannel.h"
 
-int32_t IsoChannel::Cycle_G161_CircumferenceContouring() {
-  cyc::CycleSteps st(*this);
+int32_t Cycle_G161_CircumferenceContouring(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
   if (int32_t r = st.CheckCount({21})) return r;
   if (int32_t r = st.CheckLetters("********FTDFS*TDFS**")) return r;
   if (int32_t r = mill::CheckSenseDigitsAndAxes(st)) return r;
@@ -29,7 +30,7 @@ int32_t IsoChannel::Cycle_G161_CircumferenceContouring() {
   if (int32_t r = mill::CheckPairs(st, rough, 10, 11, finish, 15, 16)) return r;
 
   st.AddIncremental(&xc, &yc);
-  const mill::CircleSense sense = mill::CircleSenseOf(*this, st.Digit(4));
+  const mill::CircleSense sense = mill::CircleSenseOf(ch, st.Digit(4));
   const int32_t sRot = sense.rotation, sY = sense.side, d = sense.rotation * sense.side;
   const double ri = di / 2.0, rf = df / 2.0;
   const double sZ = zf > zi ? 1.0 : -1.0;
@@ -46,7 +47,7 @@ int32_t IsoChannel::Cycle_G161_CircumferenceContouring() {
     const double zE = phase == 1 ? zf - sZ * ze : zf;
     double z0 = phase == 1 ? zi : (ze != 0.0 ? zf - sZ * ze : zf - sZ * dz);
     if (!pair.Usable()) break;
-    const ResumeRequest& resume = GetResumeRequest();
+    const ResumeRequest& resume = ch.GetResumeRequest();
     if (resume.flag == 1) {
       z0 = resume.depth;
       if ((z0 - zE) * sZ > 0.0) {
@@ -56,12 +57,12 @@ int32_t IsoChannel::Cycle_G161_CircumferenceContouring() {
         }
         z0 = zE;
       }
-      ClearResumeFlag();
+      ch.ClearResumeFlag();
     }
     const int32_t next = (finish.tool != 0 && finish.tool != pair.tool) ? finish.tool : 0;
     if (st.ChangeTool(pair.tool, next)) return st.End();
     st.SelectCorrector(pair.corrector);
-    const double r = GetRadiusCompensation(P);
+    const double r = ch.GetRadiusCompensation(P);
     w += 2.0 * r;
     // A set-up fault after the first phase has cut still ends through the end steps.
     if (w < 0.0) return st.End(), st.Fail(3, 4);
@@ -86,8 +87,8 @@ int32_t IsoChannel::Cycle_G161_CircumferenceContouring() {
       if (st.Rapid(P, xc + sRot * 2.0 * r)) return 1;
       if (st.Digit(5) == 1) {
         if (st.Work(Z, fz, z)) return 1;
-        const double ramp = GetRapidRamp();
-        MoveAxis(Q, f, ramp, ramp, yc - sY * R);
+        const double ramp = ch.GetRapidRamp();
+        ch.MoveAxis(Q, f, ramp, ramp, yc - sY * R);
         if (st.WaitAxes({Q}, 0)) return 1;
       } else {
         const double h = std::fabs(lastQ - (yc - sY * R)) / 2.0;

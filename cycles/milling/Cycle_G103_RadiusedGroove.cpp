@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "cycles/common/CycleSteps.h"
+#include "cycles/milling/MillingCycleEntries.h"
 #include "geometry/Arc2DOriented.h"
 #include "geometry/Circle2DOriented.h"
 #include "geometry/Line2DORiented.h"
@@ -43,8 +44,8 @@ void AddArcPoints(std::deque<GroovePoint>* out, const Arc2DOriented& arc, double
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G103_RadiusedGroove() {
-  cyc::CycleSteps st(*this);
+int32_t Cycle_G103_RadiusedGroove(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
   if (int32_t r = st.CheckCount({23})) return r;
   if (int32_t r = st.CheckLetters("*******RRVRVRVRV*VFSTD")) return r;
   if (int32_t r = st.CheckDigit(1, {1})) return r;
@@ -78,7 +79,7 @@ int32_t IsoChannel::Cycle_G103_RadiusedGroove() {
 
   if (st.ChangeTool(tool, tool)) return st.End();
   st.SelectCorrector(corrector);
-  const double r = GetRadiusCompensation(a1);
+  const double r = ch.GetRadiusCompensation(a1);
   // Found after the tool change: the end steps run before the refusal.
   auto refuse = [&](int32_t word) {
     st.End();
@@ -147,7 +148,7 @@ int32_t IsoChannel::Cycle_G103_RadiusedGroove() {
   const double zs = st.Value(kZs);
   if (st.Rapid(z, zs)) return st.End();
   const bool zigzag = st.Digit(3) == 2;
-  const double rapid = GetRapidFeed();
+  const double rapid = ch.GetRapidFeed();
   bool first = true;
   if (pathRadius == 0.0) {
     double s = 1.0;
@@ -156,7 +157,7 @@ int32_t IsoChannel::Cycle_G103_RadiusedGroove() {
         if (st.Rapid(z, zs) || st.Rapid2(a1, a2, k.along - half, k.across) || st.Rapid(z, k.tip))
           return st.End();
       } else {
-        MoveAxes3(a1, a2, z, rapid, GetRapidRamp(), k.along + s * half, k.across, k.tip);
+        ch.MoveAxes3(a1, a2, z, rapid, ch.GetRapidRamp(), k.along + s * half, k.across, k.tip);
         if (st.WaitAxes({a1, a2, z}, 1)) return st.End();
         s = -s;
       }
@@ -175,11 +176,12 @@ int32_t IsoChannel::Cycle_G103_RadiusedGroove() {
       if (!zigzag || first) {
         if (st.Rapid(z, zs) || st.Rapid2(a1, a2, sx, sy) || st.Rapid(z, k.tip)) return st.End();
       } else {
-        MoveAxes3(a1, a2, z, rapid, GetRapidRamp(), sx, sy, k.tip);
+        ch.MoveAxes3(a1, a2, z, rapid, ch.GetRapidRamp(), sx, sy, k.tip);
         if (st.WaitAxes({a1, a2, z}, 1)) return st.End();
       }
       first = false;
-      MoveArc(a1, a2, feed, GetWorkRamp(), ex, ey, cx, cy, static_cast<int32_t>(q * g), -1, 0.0);
+      ch.MoveArc(a1, a2, feed, ch.GetWorkRamp(), ex, ey, cx, cy, static_cast<int32_t>(q * g), -1,
+                 0.0);
       if (st.WaitAxes({a1, a2, z}, 1)) return st.End();
       if (zigzag) q = -q;
     }

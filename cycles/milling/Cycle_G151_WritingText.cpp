@@ -8,6 +8,7 @@
 #include "core/params/AxisParams.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/milling/EngraveFont.h"
+#include "cycles/milling/MillingCycleEntries.h"
 #include "iso/IsoChannel.h"
 
 namespace {
@@ -43,8 +44,8 @@ class SpacingReset {
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G151_WritingText() {
-  cyc::CycleSteps st(*this);
+int32_t Cycle_G151_WritingText(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
   if (int32_t r = st.CheckCount({16, 17, 18})) return r;
   const int32_t words = st.WordCount();
   const char* letters = words == 16 ? "******FFVAVVTDS" : words == 17 ? "******FFVAVVTDSR"
@@ -61,8 +62,8 @@ int32_t IsoChannel::Cycle_G151_WritingText() {
   // Layout 3 has no layout of its own: straight text, as any digit outside 1 and 2.
   const bool circle = st.Digit(7) == 2;
 
-  const std::string text = GetTextOperand();
-  g_EngraveFont.LoadEngraveFont(GetFontName());
+  const std::string text = ch.GetTextOperand();
+  g_EngraveFont.LoadEngraveFont(ch.GetFontName());
   // This run's glyphs: a reload by another channel cannot free them while they are used here.
   std::shared_ptr<EngraveFontGlyphs> glyphs = g_EngraveFont.GetGlyphs();
 
@@ -84,10 +85,11 @@ int32_t IsoChannel::Cycle_G151_WritingText() {
     return cyc::kBadValue;
   }
   // A character without a glyph refuses the block before anything moves.
-  for (char ch : text)
-    if (glyphs->FindGlyph(static_cast<uint8_t>(ch)) == nullptr) return st.Fail(0, cyc::kFormatError);
+  for (char letter : text)
+    if (glyphs->FindGlyph(static_cast<uint8_t>(letter)) == nullptr)
+      return st.Fail(0, cyc::kFormatError);
 
-  const int32_t type = GetKind();
+  const int32_t type = ch.GetKind();
   const bool graphic = type == CH_GRAPHIC;
   if (graphic)
     glyphs->SetGraphicSpacing(spacing);
@@ -95,18 +97,18 @@ int32_t IsoChannel::Cycle_G151_WritingText() {
     glyphs->SetSpacing(spacing);
   SpacingReset reset(glyphs, graphic);
 
-  const int32_t a1 = GetTextAxis(0), a2 = GetTextAxis(1), a3 = GetTextAxis(2);
+  const int32_t a1 = ch.GetTextAxis(0), a2 = ch.GetTextAxis(1), a3 = ch.GetTextAxis(2);
   for (int32_t a : {a1, a2, a3}) st.UseAxis(a);
   double xi = st.Value(kXi), yi = st.Value(kYi);
   const double zs = st.Value(kSafety), zi = st.Value(kStart), zf = st.Value(kFinal);
   const double w = zf > zi ? 1.0 : -1.0;
   auto axisSign = [&](int32_t axis) {
-    int32_t m = GetMachineAxis(axis);
+    int32_t m = ch.GetMachineAxis(axis);
     return m >= 0 ? axp::Get(m, axp::DIRECTION) : 1.0;
   };
   const double hand = (axisSign(a1) < 0) != (axisSign(a2) < 0) ? -1.0 : 1.0;
   const double k = height / 10.0;
-  double kx = std::fabs(GetTextScale(0)) * scX * k, ky = std::fabs(GetTextScale(1)) * scY * k;
+  double kx = std::fabs(ch.GetTextScale(0)) * scX * k, ky = std::fabs(ch.GetTextScale(1)) * scY * k;
   double angle = st.Value(kAngle), a0 = 0.0;
   if (circle) {
     a0 = angle;
@@ -124,13 +126,14 @@ int32_t IsoChannel::Cycle_G151_WritingText() {
     }
   }
   int32_t flagA = 0, flagB = 0;
-  AdjustAngleToAxisDirections(&flagA, &flagB, &angle);
+  ch.AdjustAngleToAxisDirections(&flagA, &flagB, &angle);
   const double c = st.SafetyDistance();
 
   // The line's width, where the layout needs it.
   double width = 0.0;
   if (align != 1 || circle) {
-    for (char ch : text) width += glyphs->FindGlyph(static_cast<uint8_t>(ch))->GetAdvance(kx, type);
+    for (char letter : text)
+      width += glyphs->FindGlyph(static_cast<uint8_t>(letter))->GetAdvance(kx, type);
     width -= spacing * kx;
   }
   const double cx = xi, cy = yi;
@@ -140,7 +143,7 @@ int32_t IsoChannel::Cycle_G151_WritingText() {
     if (align == 2) a0 = mirrorD ? a0 + width / 2 * perUnit * sense : a0 - width / 2 * perUnit * sense;
     if (align == 3 && !mirrorD) a0 -= width * perUnit * sense;
     int32_t fa = 0, fb = 0;
-    AdjustAngleToAxisDirections(&fa, &fb, &a0);
+    ch.AdjustAngleToAxisDirections(&fa, &fb, &a0);
     xi = yi = 0.0;
   }
   if (align == 2) width /= 2;
@@ -163,11 +166,11 @@ int32_t IsoChannel::Cycle_G151_WritingText() {
   if (st.Rapid(a3, zs) || st.Rapid2(a1, a2, xi, yi)) return st.End();
   if (text.empty()) return st.End();
 
-  const double rapid = GetRapidFeed();
+  const double rapid = ch.GetRapidFeed();
   auto wait3 = [&](int32_t flag) { return st.WaitAxes({a1, a2, a3}, flag); };
   double advance = 0.0;
-  for (char ch : text) {
-    const EngraveGlyph* glyph = glyphs->FindGlyph(static_cast<uint8_t>(ch));
+  for (char letter : text) {
+    const EngraveGlyph* glyph = glyphs->FindGlyph(static_cast<uint8_t>(letter));
     double bx = xi, by = yi, rotation = angle;
     if (circle) {
       double alpha = a0 + advance * perUnit * sense;
@@ -199,7 +202,7 @@ int32_t IsoChannel::Cycle_G151_WritingText() {
         const double ty = by + dist * std::sin(Rad(beta * hand + rotation));
         if (e.g == 0) {
           if (wait3(1)) return st.End();
-          MoveAxes3(a1, a2, a3, rapid, GetRapidRamp(), tx, ty, z);
+          ch.MoveAxes3(a1, a2, a3, rapid, ch.GetRapidRamp(), tx, ty, z);
           if (wait3(1)) return st.End();
           strokeStart = true;
           continue;
@@ -210,7 +213,7 @@ int32_t IsoChannel::Cycle_G151_WritingText() {
           if (e.hasZ == 1 && e.hasX != 1 && e.hasY != 1 && st.Work(a3, descentFeed, z))
             return st.End();
         }
-        MoveAxes3(a1, a2, a3, feed, GetWorkRamp(), tx, ty, z);
+        ch.MoveAxes3(a1, a2, a3, feed, ch.GetWorkRamp(), tx, ty, z);
         if (wait3(0)) return st.End();
       }
       st.EndContour();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "cycles/common/CycleSteps.h"
+#include "cycles/milling/MillingCycleEntries.h"
 #include "cycles/milling/PocketEngine.h"
 #include "geometry/pocket/PocketSpanBuilder.h"
 #include "iso/IsoChannel.h"
@@ -65,8 +66,8 @@ bool BuildProfileSets(const ProfileElementList& elements, int32_t a1, int32_t a2
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G164_PocketOnProfile() {
-  cyc::CycleSteps st(*this);
+int32_t Cycle_G164_PocketOnProfile(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
   if (int32_t r = st.CheckCount({18, 21})) return r;
   const bool full = st.WordCount() == 21;
   if (int32_t r = st.CheckLetters(full ? "P****FTDFS*TDFS****R" : "P****FTDFS*TDFS**")) return r;
@@ -105,21 +106,21 @@ int32_t IsoChannel::Cycle_G164_PocketOnProfile() {
   groups[1].speed = st.Value(kFinishSpeed);
   if (!groups[0].Usable() && !groups[1].Usable()) return FailGroups(st, groups[0], groups[1]);
 
-  const ProfileElementList& elements = GetProfileElements();
+  const ProfileElementList& elements = ch.GetProfileElements();
   ContourElement first, last;
   if (elements.Count() < 2 || !elements.Get(0, &first)) return st.Fail(kProgram, cyc::kFormatError);
 
-  g_MainFrame.SetPocketChannelType(GetKind());
+  g_MainFrame.SetPocketChannelType(ch.GetKind());
   for (int32_t a : {a1, a2, z}) st.UseAxis(a);
   if (st.IsGraphic()) {
     // The profile's outline at the start depth, drawn before the passes.
-    PathRecord saved = *GetPathRecord();
+    PathRecord saved = *ch.GetPathRecord();
     PathRecord r = saved;
     r.flags = static_cast<uint8_t>((r.flags | cyc::kPathInCycle | cyc::kPathMark) &
                                    ~(cyc::kPathEndOfCycle | cyc::kPathBit2 | cyc::kPathMarkDepth));
     r.toolDiameter = 0.0;
     r.flags2 = static_cast<uint8_t>(r.flags2 | cyc::kPathNoDraw);
-    r.moveValue = GetProgrammedFeed();
+    r.moveValue = ch.GetProgrammedFeed();
     r.planeAxis1 = a1;
     r.planeAxis2 = a2;
     r.toolAxis = -1;
@@ -131,20 +132,21 @@ int32_t IsoChannel::Cycle_G164_PocketOnProfile() {
         r.end[k] = e.end[k];
         r.centre[k] = e.centre[k];
       }
-      ApplyMirror(a1, &r.end[a1], a2, &r.end[a2], -1, nullptr, -1, nullptr, -1, nullptr, nullptr);
-      ApplyRotation(a1, &r.end[a1], a2, &r.end[a2], -1, nullptr, -1, nullptr, -1, nullptr);
+      ch.ApplyMirror(a1, &r.end[a1], a2, &r.end[a2], -1, nullptr, -1, nullptr, -1, nullptr,
+                     nullptr);
+      ch.ApplyRotation(a1, &r.end[a1], a2, &r.end[a2], -1, nullptr, -1, nullptr, -1, nullptr);
       if (e.kind == 2 || e.kind == 3) {
-        ApplyMirror(a1, &r.centre[a1], a2, &r.centre[a2], -1, nullptr, -1, nullptr, -1, nullptr,
+        ch.ApplyMirror(a1, &r.centre[a1], a2, &r.centre[a2], -1, nullptr, -1, nullptr, -1, nullptr,
                     nullptr);
-        ApplyRotation(a1, &r.centre[a1], a2, &r.centre[a2], -1, nullptr, -1, nullptr, -1,
+        ch.ApplyRotation(a1, &r.centre[a1], a2, &r.centre[a2], -1, nullptr, -1, nullptr, -1,
                       nullptr);
       }
       for (int32_t k = 0; k < CHANNEL_AXES; ++k) {
-        ApplyAxisScale(k, &r.end[k]);
-        ApplyAxisScale(k, &r.centre[k]);
+        ch.ApplyAxisScale(k, &r.end[k]);
+        ch.ApplyAxisScale(k, &r.centre[k]);
       }
       r.end[z] = r.centre[z] = zi;
-      AddPathRecord(r);
+      ch.AddPathRecord(r);
       r.flags2 = static_cast<uint8_t>(r.flags2 & ~cyc::kPathNoDraw);
     }
     st.AddRestoredRecord(saved);
@@ -161,7 +163,7 @@ int32_t IsoChannel::Cycle_G164_PocketOnProfile() {
     if (!g.Usable()) break;
     double top = zi;
     const double lowest = phase == 1 ? zf - floorAllowance * dir : zf;
-    ResumeRequest resume = GetResumeRequest();
+    ResumeRequest resume = ch.GetResumeRequest();
     if (resume.flag) {
       if (phase == 1) {
         top = resume.depth;
@@ -170,13 +172,13 @@ int32_t IsoChannel::Cycle_G164_PocketOnProfile() {
           continue;
         }
       }
-      ClearResumeFlag();
+      ch.ClearResumeFlag();
     }
     int32_t next = 0;
     if (phase == 1 && groups[1].tool != 0 && groups[1].tool != g.tool) next = groups[1].tool;
     if (st.ChangeTool(g.tool, next)) return st.End();
     st.SelectCorrector(g.corrector);
-    const double radius = GetRadiusCompensation(a1);
+    const double radius = ch.GetRadiusCompensation(a1);
     // Found after the tool change: the end steps run before the refusal.
     if (radius <= 0.0) {
       st.End();
@@ -197,7 +199,7 @@ int32_t IsoChannel::Cycle_G164_PocketOnProfile() {
       st.End();
       return st.Fail(kDescentFeed, cyc::kBadValue);
     }
-    if (descentFeed == 0.0 || descentFeed > GetRapidFeed()) descentFeed = GetRapidFeed();
+    if (descentFeed == 0.0 || descentFeed > ch.GetRapidFeed()) descentFeed = ch.GetRapidFeed();
     const double feed = st.FeedOr(g.feed);
     if (st.SpindleSpeed(st.SpeedOr(g.speed)) || st.Coolant(st.Digit(3)) ||
         st.Spindle(st.Digit(2)))
@@ -238,7 +240,7 @@ int32_t IsoChannel::Cycle_G164_PocketOnProfile() {
     p.profiles = &subPaths;
 
     st.BeginContour();
-    bool done = PocketPathGenerator(whole, p);
+    bool done = ch.PocketPathGenerator(whole, p);
     st.EndContour();
     if (!done) return st.End();
     if (st.Rapid(z, zs)) return st.End();

@@ -6,6 +6,7 @@
 #include "core/MATH_Module.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/milling/EyeSlot.h"
+#include "cycles/milling/MillingCycleEntries.h"
 #include "cycles/milling/MillingShared.h"
 #include "iso/IsoChannel.h"
 
@@ -82,8 +83,8 @@ class StraightSlot : public EyeSlotGeometry {
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G174_LinearEyeType() {
-  cyc::CycleSteps st(*this);
+int32_t Cycle_G174_LinearEyeType(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
   if (int32_t r = st.CheckCount({22})) return r;
   if (int32_t r = st.CheckLetters("****A****FTDFS*TDFS**")) return r;
   if (int32_t r = mill::CheckSenseDigitsAndAxes(st)) return r;
@@ -106,7 +107,7 @@ int32_t IsoChannel::Cycle_G174_LinearEyeType() {
   int32_t sense = st.Digit(4) == 1 ? -1 : 1;
   double angle = st.Value(kAngle);
   int32_t reversed = 0, unused = 0;
-  AdjustAngleToAxisDirections(&reversed, &unused, &angle);
+  ch.AdjustAngleToAxisDirections(&reversed, &unused, &angle);
   if (reversed) sense = -sense;
   const SlotFrame frame{xi, yi, angle * 6.2831854820251465 / 360.0};
   const double descentFeed = st.FeedOr(st.Value(kDescentFeed));
@@ -114,14 +115,14 @@ int32_t IsoChannel::Cycle_G174_LinearEyeType() {
 
   if (st.IsGraphic()) {
     // The slot's outline at Zi, clockwise in the slot frame.
-    PathRecord saved = *GetPathRecord();
+    PathRecord saved = *ch.GetPathRecord();
     PathRecord r = saved;
     r.flags = static_cast<uint8_t>((r.flags | cyc::kPathInCycle | cyc::kPathMark) &
                                    ~(cyc::kPathEndOfCycle | cyc::kPathBit2 | cyc::kPathMarkDepth));
     r.toolDiameter = 0.0;
     int32_t arcSense = 1;
     double mx = 0.0, my = 0.0;
-    ApplyMirror(a1, &mx, a2, &my, -1, nullptr, -1, nullptr, -1, nullptr, &arcSense);
+    ch.ApplyMirror(a1, &mx, a2, &my, -1, nullptr, -1, nullptr, -1, nullptr, &arcSense);
     const int32_t arcKind = arcSense == 1 ? 2 : 3;
     auto add = [&](double u, double v, int32_t kind, bool centre, double cu) {
       frame.Point(u, v, &r.end[a1], &r.end[a2]);
@@ -134,23 +135,24 @@ int32_t IsoChannel::Cycle_G174_LinearEyeType() {
       }
       r.motionKind = kind;
       PathRecord q = r;
-      ApplyMirror(a1, &q.end[a1], a2, &q.end[a2], -1, nullptr, -1, nullptr, -1, nullptr, nullptr);
-      ApplyRotation(a1, &q.end[a1], a2, &q.end[a2], -1, nullptr, -1, nullptr, -1, nullptr);
+      ch.ApplyMirror(a1, &q.end[a1], a2, &q.end[a2], -1, nullptr, -1, nullptr, -1, nullptr,
+                     nullptr);
+      ch.ApplyRotation(a1, &q.end[a1], a2, &q.end[a2], -1, nullptr, -1, nullptr, -1, nullptr);
       if (centre) {
-        ApplyMirror(a1, &q.centre[a1], a2, &q.centre[a2], -1, nullptr, -1, nullptr, -1, nullptr,
+        ch.ApplyMirror(a1, &q.centre[a1], a2, &q.centre[a2], -1, nullptr, -1, nullptr, -1, nullptr,
                     nullptr);
-        ApplyRotation(a1, &q.centre[a1], a2, &q.centre[a2], -1, nullptr, -1, nullptr, -1,
+        ch.ApplyRotation(a1, &q.centre[a1], a2, &q.centre[a2], -1, nullptr, -1, nullptr, -1,
                       nullptr);
-        ApplyAxisScale(a1, &q.centre[a1]);
-        ApplyAxisScale(a2, &q.centre[a2]);
+        ch.ApplyAxisScale(a1, &q.centre[a1]);
+        ch.ApplyAxisScale(a2, &q.centre[a2]);
       }
-      for (int32_t a : {a1, a2, z}) ApplyAxisScale(a, &q.end[a]);
-      AddPathRecord(q);
+      for (int32_t a : {a1, a2, z}) ch.ApplyAxisScale(a, &q.end[a]);
+      ch.AddPathRecord(q);
     };
     r.flags2 = static_cast<uint8_t>(r.flags2 | cyc::kPathNoDraw);
     add(0.0, width / 2, r.motionKind, false, 0.0);
     r.flags2 = static_cast<uint8_t>(r.flags2 & ~cyc::kPathNoDraw);
-    r.moveValue = GetProgrammedFeed();
+    r.moveValue = ch.GetProgrammedFeed();
     add(length, width / 2, 1, false, 0.0);
     add(length, -width / 2, arcKind, true, length);
     add(0.0, -width / 2, 1, false, 0.0);
@@ -176,6 +178,6 @@ int32_t IsoChannel::Cycle_G174_LinearEyeType() {
   job.coolantDigit = st.Digit(3);
   job.widthWord = kRoughTool;  // the tool is wider than the slot
   job.ringStepWord = kRingStep;
-  StraightSlot slot(*this, frame, length, sense);
+  StraightSlot slot(ch, frame, length, sense);
   return RunEyeSlot(st, job, slot);
 }

@@ -5,6 +5,7 @@
 #include "core/MATH_Module.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/milling/EyeSlot.h"
+#include "cycles/milling/MillingCycleEntries.h"
 #include "cycles/milling/MillingShared.h"
 #include "iso/IsoChannel.h"
 
@@ -78,8 +79,8 @@ class ArcSlot : public EyeSlotGeometry {
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G175_CircularEyeType() {
-  cyc::CycleSteps st(*this);
+int32_t Cycle_G175_CircularEyeType(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
   if (int32_t r = st.CheckCount({23})) return r;
   if (int32_t r = st.CheckLetters("**R*AA****FTDFS*TDFS**")) return r;
   if (int32_t r = mill::CheckSenseDigitsAndAxes(st)) return r;
@@ -104,18 +105,18 @@ int32_t IsoChannel::Cycle_G175_CircularEyeType() {
   const double zi = st.Value(kStart);
   if (af < ai) af += 360.0;
   int32_t reversed = 0, unused = 0, ignoredA = 0, ignoredB = 0;
-  AdjustAngleToAxisDirections(&reversed, &unused, &ai);
-  AdjustAngleToAxisDirections(&ignoredA, &ignoredB, &af);
+  ch.AdjustAngleToAxisDirections(&reversed, &unused, &ai);
+  ch.AdjustAngleToAxisDirections(&ignoredA, &ignoredB, &af);
   const int32_t rho = reversed ? -1 : 1;
   const int32_t sigma = st.Digit(4) == 1 ? -1 : 1;
   const double tai = ai * 6.2831854820251465 / 360.0, taf = af * 6.2831854820251465 / 360.0;
-  ArcSlot slot(*this, cx, cy, radius, tai, taf, sigma, rho);
+  ArcSlot slot(ch, cx, cy, radius, tai, taf, sigma, rho);
   for (int32_t a : {a1, a2, z}) st.UseAxis(a);
 
   if (st.IsGraphic()) {
     // The slot's outline at Zi: inner side, second end, outer side, first end.
     const double ri = radius - width / 2, ro = radius + width / 2;
-    PathRecord saved = *GetPathRecord();
+    PathRecord saved = *ch.GetPathRecord();
     PathRecord r = saved;
     r.flags = static_cast<uint8_t>((r.flags | cyc::kPathInCycle | cyc::kPathMark) &
                                    ~(cyc::kPathEndOfCycle | cyc::kPathBit2 | cyc::kPathMarkDepth));
@@ -123,7 +124,7 @@ int32_t IsoChannel::Cycle_G175_CircularEyeType() {
     int32_t arcSense = 1;
     double mx = 0.0, my = 0.0;
     slot.Polar(ri, taf, &mx, &my);
-    ApplyMirror(a1, &mx, a2, &my, -1, nullptr, -1, nullptr, -1, nullptr, &arcSense);
+    ch.ApplyMirror(a1, &mx, a2, &my, -1, nullptr, -1, nullptr, -1, nullptr, &arcSense);
     const bool swap = arcSense == -1;
     auto kind = [&](int32_t k) { return swap ? 5 - k : k; };
     auto add = [&](double q, double t, int32_t motion, bool centred, double cq, double ct) {
@@ -137,24 +138,24 @@ int32_t IsoChannel::Cycle_G175_CircularEyeType() {
       }
       r.motionKind = motion;
       PathRecord q2 = r;
-      ApplyMirror(a1, &q2.end[a1], a2, &q2.end[a2], -1, nullptr, -1, nullptr, -1, nullptr,
+      ch.ApplyMirror(a1, &q2.end[a1], a2, &q2.end[a2], -1, nullptr, -1, nullptr, -1, nullptr,
                   nullptr);
-      ApplyRotation(a1, &q2.end[a1], a2, &q2.end[a2], -1, nullptr, -1, nullptr, -1, nullptr);
+      ch.ApplyRotation(a1, &q2.end[a1], a2, &q2.end[a2], -1, nullptr, -1, nullptr, -1, nullptr);
       if (centred) {
-        ApplyMirror(a1, &q2.centre[a1], a2, &q2.centre[a2], -1, nullptr, -1, nullptr, -1,
+        ch.ApplyMirror(a1, &q2.centre[a1], a2, &q2.centre[a2], -1, nullptr, -1, nullptr, -1,
                     nullptr, nullptr);
-        ApplyRotation(a1, &q2.centre[a1], a2, &q2.centre[a2], -1, nullptr, -1, nullptr, -1,
+        ch.ApplyRotation(a1, &q2.centre[a1], a2, &q2.centre[a2], -1, nullptr, -1, nullptr, -1,
                       nullptr);
-        ApplyAxisScale(a1, &q2.centre[a1]);
-        ApplyAxisScale(a2, &q2.centre[a2]);
+        ch.ApplyAxisScale(a1, &q2.centre[a1]);
+        ch.ApplyAxisScale(a2, &q2.centre[a2]);
       }
-      for (int32_t a : {a1, a2, z}) ApplyAxisScale(a, &q2.end[a]);
-      AddPathRecord(q2);
+      for (int32_t a : {a1, a2, z}) ch.ApplyAxisScale(a, &q2.end[a]);
+      ch.AddPathRecord(q2);
     };
     r.flags2 = static_cast<uint8_t>(r.flags2 | cyc::kPathNoDraw);
     add(ri, tai, r.motionKind, false, 0.0, 0.0);
     r.flags2 = static_cast<uint8_t>(r.flags2 & ~cyc::kPathNoDraw);
-    r.moveValue = GetProgrammedFeed();
+    r.moveValue = ch.GetProgrammedFeed();
     const int32_t along = rho == 1 ? 3 : 2, around = rho == 1 ? 2 : 3;
     add(ri, taf, kind(along), true, 0.0, 0.0);
     add(ro, taf, kind(around), true, radius, taf);

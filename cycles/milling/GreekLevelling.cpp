@@ -4,11 +4,12 @@
 #include <cmath>
 
 #include "cycles/common/CycleSteps.h"
+#include "cycles/milling/MillingCycleEntries.h"
 #include "cycles/milling/MillingShared.h"
 #include "iso/IsoChannel.h"
 
-int32_t IsoChannel::Cycle_G173_GreekLevelling() {
-  cyc::CycleSteps st(*this);
+int32_t Cycle_G173_GreekLevelling(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
   if (int32_t r = st.CheckCount({21})) return r;
   if (int32_t r = st.CheckLetters("*********FTDFS*TDFS*")) return r;
   if (int32_t r = st.CheckDigit(1, {1})) return r;
@@ -36,7 +37,7 @@ int32_t IsoChannel::Cycle_G173_GreekLevelling() {
 
   st.AddIncremental(&xi, &yi);
   if (st.IsGraphic()) {
-    const PathRecord saved = *GetPathRecord();
+    const PathRecord saved = *ch.GetPathRecord();
     const double xs[] = {xi, xi + L, xi + L, xi}, ys[] = {yi, yi, yi + W, yi + W};
     mill::PolygonOutline(st, xs, ys, 4, zi);
     st.AddRestoredRecord(saved);
@@ -55,7 +56,7 @@ int32_t IsoChannel::Cycle_G173_GreekLevelling() {
     double level = phase == 1 ? zi : zf - h * ze;
     const double target = phase == 1 ? zf - h * ze : zf;
     if (!pair.Usable()) return st.End();
-    const ResumeRequest& resume = GetResumeRequest();
+    const ResumeRequest& resume = ch.GetResumeRequest();
     if (resume.flag == 1) {
       level = resume.depth;
       if ((level - target) * h > 0.0) {
@@ -65,14 +66,14 @@ int32_t IsoChannel::Cycle_G173_GreekLevelling() {
         }
         level = target;
       }
-      ClearResumeFlag();
+      ch.ClearResumeFlag();
     }
     const int32_t next = (finish.tool != 0 && finish.tool != pair.tool) ? finish.tool : 0;
     if (st.ChangeTool(pair.tool, next)) return st.End();
     st.SelectCorrector(pair.corrector);
-    const double R = GetRadiusCompensation(P);
+    const double R = ch.GetRadiusCompensation(P);
     const double e = E != 0.0 ? E : 1.2 * R;
-    GetPathRecord()->toolDiameter = 2.0 * R;
+    ch.GetPathRecord()->toolDiameter = 2.0 * R;
     // Faults found after a tool change still end through the end steps.
     if (2.0 * R < dx) return st.End(), st.Fail(15, 4);
     const double s = dx != 0.0 ? dx : 0.8 * 2.0 * R;

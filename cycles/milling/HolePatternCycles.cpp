@@ -5,7 +5,9 @@
 #include "core/CNC.h"
 #include "core/MATH_Module.h"
 #include "core/params/AxisParams.h"
+#include "cycles/common/CycleSteps.h"
 #include "cycles/milling/HolePatternEngine.h"
+#include "cycles/milling/MillingCycleEntries.h"
 #include "iso/IsoChannel.h"
 
 namespace {
@@ -70,189 +72,193 @@ double RowSign(IsoChannel& ch) {
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G169_DrillingBeeNest() {
+int32_t Cycle_G169_DrillingBeeNest(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
   const int32_t lo[] = {1, 1, 1, 1, 1}, hi[] = {1, 3, 3, 2, 4};
-  if (int32_t r = CheckFrame(*this, lo, hi, 5, 23, 23)) return r;
+  if (int32_t r = CheckFrame(ch, lo, hi, 5, 23, 23)) return r;
   WordMap m{};
   m.gosub = 8, m.tool = 9, m.corrector = 10, m.feed = 11, m.speed = 12, m.safety = 13;
   m.start = 14, m.bottom = 15, m.step = 16, m.discharge = 17, m.allowance = 18, m.dwell = 19;
   m.pitch = 20, m.dwellM4 = 21, m.stopLevel = 22;
   const uint8_t geometry[] = {0, 0, 0, 0, 0, 0, 'A'};
-  if (int32_t r = CheckLetters(*this, geometry, 7, m)) return r;
-  const BlockWord* w = GetBlockWords();
+  if (int32_t r = CheckLetters(ch, geometry, 7, m)) return r;
+  const BlockWord* w = ch.GetBlockWords();
   const double L = w[3].value, W = w[4].value, dX = w[5].value, dY = w[6].value;
-  if (L <= 0.0) return SetCycleErrorParameter(3), 4;
-  if (W <= 0.0) return SetCycleErrorParameter(4), 4;
-  if (dX <= 0.0) return SetCycleErrorParameter(5), 4;
-  if (dY <= 0.0) return SetCycleErrorParameter(6), 4;
+  if (L <= 0.0) return ch.SetCycleErrorParameter(3), 4;
+  if (W <= 0.0) return ch.SetCycleErrorParameter(4), 4;
+  if (dX <= 0.0) return ch.SetCycleErrorParameter(5), 4;
+  if (dY <= 0.0) return ch.SetCycleErrorParameter(6), 4;
   const int32_t nx = TruncInt(Round6(L / dX + 1.0));
-  if (nx < 2) return SetCycleErrorParameter(5), 4;
+  if (nx < 2) return ch.SetCycleErrorParameter(5), 4;
   const int32_t nr = TruncInt(Round6(2.0 * W / dY + 1.0));
-  if (nr < 2) return SetCycleErrorParameter(6), 4;
-  if (Round6((nx - 1) * dX) != L) return SetCycleErrorParameter(5), 4;
-  if (Round6((nr - 1) * dY / 2.0) != W) return SetCycleErrorParameter(6), 4;
-  Pattern p{holes::BEE_NEST, m, Digit(*this, 2), Digit(*this, 3), Digit(*this, 5), {}};
+  if (nr < 2) return ch.SetCycleErrorParameter(6), 4;
+  if (Round6((nx - 1) * dX) != L) return ch.SetCycleErrorParameter(5), 4;
+  if (Round6((nr - 1) * dY / 2.0) != W) return ch.SetCycleErrorParameter(6), 4;
+  Pattern p{holes::BEE_NEST, m, Digit(ch, 2), Digit(ch, 3), Digit(ch, 5), {}};
   HolePatternRecord& g = p.geometry;
   g.startX = w[1].value, g.startY = w[2].value;
-  g.angle = AdjustedAngle(*this, w[7].value);
-  g.rowSign = RowSign(*this);
+  g.angle = AdjustedAngle(ch, w[7].value);
+  g.rowSign = RowSign(ch);
   g.length = L, g.width = W, g.pitch = dX;
   g.perRow = nx, g.rows = nr;
-  g.firstRowType = Digit(*this, 4) == 1 ? 1 : -1;
-  return holes::Run(*this, p);
+  g.firstRowType = Digit(ch, 4) == 1 ? 1 : -1;
+  return holes::Run(ch, p);
 }
 
-int32_t IsoChannel::Cycle_G170_DrillingOnLine() {
+int32_t Cycle_G170_DrillingOnLine(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
   const int32_t lo[] = {1, 1, 1, 1}, hi[] = {5, 3, 3, 4};
-  if (int32_t r = CheckFrame(*this, lo, hi, 4, 22, 23)) return r;
+  if (int32_t r = CheckFrame(ch, lo, hi, 4, 22, 23)) return r;
   WordMap m = SharedWords(6, true);
   m.secondSpeed = 22;
-  const int32_t layout = Digit(*this, 1);
+  const int32_t layout = Digit(ch, 1);
   static const uint8_t kGeometry[5][5] = {{0, 0, 0, 0, 0},
                                           {0, 0, 0, 0, 'V'},
                                           {0, 0, 'A', 0, 0},
                                           {0, 0, 'A', 0, 'V'},
                                           {0, 0, 'A', 'V', 0}};
-  if (int32_t r = CheckLetters(*this, kGeometry[layout - 1], 5, m)) return r;
-  const BlockWord* w = GetBlockWords();
+  if (int32_t r = CheckLetters(ch, kGeometry[layout - 1], 5, m)) return r;
+  const BlockWord* w = ch.GetBlockWords();
   const double xi = w[1].value, yi = w[2].value;
   double length = 0.0, angle = 0.0;
   int32_t n = 0;
   if (layout == 1 || layout == 2) {
     const double xf = w[3].value, yf = w[4].value;
-    if (xf == xi && yf == yi) return SetCycleErrorParameter(3), 4;
+    if (xf == xi && yf == yi) return ch.SetCycleErrorParameter(3), 4;
     const double distance = std::sqrt((xf - xi) * (xf - xi) + (yf - yi) * (yf - yi));
     if (layout == 1) {
       const double dX = w[5].value;
-      if (dX <= 0.0) return SetCycleErrorParameter(5), 4;
+      if (dX <= 0.0) return ch.SetCycleErrorParameter(5), 4;
       length = Round6(distance);
       n = TruncInt(Round6(length / dX + 1.0));
-      if (Round6((n - 1) * dX) != length) return SetCycleErrorParameter(5), 4;
+      if (Round6((n - 1) * dX) != length) return ch.SetCycleErrorParameter(5), 4;
     } else {
       n = TruncInt(w[5].value);
-      if (n < 2) return SetCycleErrorParameter(5), 4;
+      if (n < 2) return ch.SetCycleErrorParameter(5), 4;
       length = distance;
     }
     angle = std::atan2(yf - yi, xf - xi) * 180.0 / 3.1415927410125732;
   } else {
-    angle = AdjustedAngle(*this, w[3].value);
+    angle = AdjustedAngle(ch, w[3].value);
     if (layout == 3) {
       const double L = w[4].value, dX = w[5].value;
-      if (L == 0.0) return SetCycleErrorParameter(4), 4;
-      if (dX <= 0.0) return SetCycleErrorParameter(5), 4;
+      if (L == 0.0) return ch.SetCycleErrorParameter(4), 4;
+      if (dX <= 0.0) return ch.SetCycleErrorParameter(5), 4;
       n = TruncInt(Round6(std::fabs(L) / dX + 1.0));
-      if (Round6((n - 1) * dX) != std::fabs(L)) return SetCycleErrorParameter(5), 4;
+      if (Round6((n - 1) * dX) != std::fabs(L)) return ch.SetCycleErrorParameter(5), 4;
       length = L;
     } else if (layout == 4) {
       const double L = w[4].value;
-      if (L == 0.0) return SetCycleErrorParameter(4), 4;
+      if (L == 0.0) return ch.SetCycleErrorParameter(4), 4;
       n = TruncInt(w[5].value);
-      if (n < 2) return SetCycleErrorParameter(5), 4;
+      if (n < 2) return ch.SetCycleErrorParameter(5), 4;
       length = L;
     } else {
       n = TruncInt(w[4].value);
-      if (n < 2) return SetCycleErrorParameter(4), 4;
+      if (n < 2) return ch.SetCycleErrorParameter(4), 4;
       const double dX = w[5].value;
-      if (dX == 0.0) return SetCycleErrorParameter(5), 4;
+      if (dX == 0.0) return ch.SetCycleErrorParameter(5), 4;
       length = (n - 1) * dX;
     }
   }
-  Pattern p{holes::LINE, m, Digit(*this, 2), Digit(*this, 3), Digit(*this, 4), {}};
+  Pattern p{holes::LINE, m, Digit(ch, 2), Digit(ch, 3), Digit(ch, 4), {}};
   HolePatternRecord& g = p.geometry;
   g.startX = xi, g.startY = yi, g.angle = angle, g.length = length, g.perRow = n, g.rows = 1;
-  return holes::Run(*this, p);
+  return holes::Run(ch, p);
 }
 
-int32_t IsoChannel::Cycle_G171_DrillingGrid() {
+int32_t Cycle_G171_DrillingGrid(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
   const int32_t lo[] = {1, 1, 1, 1}, hi[] = {3, 3, 3, 4};
-  if (int32_t r = CheckFrame(*this, lo, hi, 4, 24, 25)) return r;
+  if (int32_t r = CheckFrame(ch, lo, hi, 4, 24, 25)) return r;
   WordMap m = SharedWords(8, true);
   m.secondSpeed = 24;
-  const int32_t layout = Digit(*this, 1);
+  const int32_t layout = Digit(ch, 1);
   static const uint8_t kGeometry[3][7] = {{0, 0, 0, 0, 0, 0, 'A'},
                                           {0, 0, 0, 0, 'V', 'V', 'A'},
                                           {0, 0, 0, 0, 'V', 'V', 'A'}};
-  if (int32_t r = CheckLetters(*this, kGeometry[layout - 1], 7, m)) return r;
-  const BlockWord* w = GetBlockWords();
+  if (int32_t r = CheckLetters(ch, kGeometry[layout - 1], 7, m)) return r;
+  const BlockWord* w = ch.GetBlockWords();
   double L = 0.0, W = 0.0;
   int32_t nx = 0, ny = 0;
   if (layout == 1) {
     L = w[3].value - w[1].value;
-    if (L == 0.0) return SetCycleErrorParameter(3), 4;
+    if (L == 0.0) return ch.SetCycleErrorParameter(3), 4;
     W = w[4].value - w[2].value;
-    if (W == 0.0) return SetCycleErrorParameter(4), 4;
+    if (W == 0.0) return ch.SetCycleErrorParameter(4), 4;
     const double dX = w[5].value, dY = w[6].value;
-    if (dX <= 0.0) return SetCycleErrorParameter(5), 4;
-    if (dY <= 0.0) return SetCycleErrorParameter(6), 4;
+    if (dX <= 0.0) return ch.SetCycleErrorParameter(5), 4;
+    if (dY <= 0.0) return ch.SetCycleErrorParameter(6), 4;
     nx = TruncInt(Round6(L / dX + 1.0));
-    if (nx < 2) return SetCycleErrorParameter(5), 4;
+    if (nx < 2) return ch.SetCycleErrorParameter(5), 4;
     ny = TruncInt(Round6(W / dY + 1.0));
-    if (ny < 2) return SetCycleErrorParameter(6), 4;
+    if (ny < 2) return ch.SetCycleErrorParameter(6), 4;
   } else if (layout == 2) {
     L = w[3].value;
-    if (L == 0.0) return SetCycleErrorParameter(3), 4;
+    if (L == 0.0) return ch.SetCycleErrorParameter(3), 4;
     W = w[4].value;
-    if (W == 0.0) return SetCycleErrorParameter(4), 4;
+    if (W == 0.0) return ch.SetCycleErrorParameter(4), 4;
     nx = TruncInt(w[5].value);
-    if (nx < 2) return SetCycleErrorParameter(5), 4;
+    if (nx < 2) return ch.SetCycleErrorParameter(5), 4;
     ny = TruncInt(w[6].value);
-    if (ny < 2) return SetCycleErrorParameter(6), 4;
+    if (ny < 2) return ch.SetCycleErrorParameter(6), 4;
   } else {
     const double dX = w[3].value, dY = w[4].value;
-    if (dX == 0.0) return SetCycleErrorParameter(3), 4;
-    if (dY == 0.0) return SetCycleErrorParameter(4), 4;
+    if (dX == 0.0) return ch.SetCycleErrorParameter(3), 4;
+    if (dY == 0.0) return ch.SetCycleErrorParameter(4), 4;
     nx = TruncInt(w[5].value);
-    if (nx < 2) return SetCycleErrorParameter(5), 4;
+    if (nx < 2) return ch.SetCycleErrorParameter(5), 4;
     ny = TruncInt(w[6].value);
-    if (ny < 2) return SetCycleErrorParameter(6), 4;
+    if (ny < 2) return ch.SetCycleErrorParameter(6), 4;
     L = (nx - 1) * dX;
     W = (ny - 1) * dY;
   }
-  Pattern p{holes::GRID, m, Digit(*this, 2), Digit(*this, 3), Digit(*this, 4), {}};
+  Pattern p{holes::GRID, m, Digit(ch, 2), Digit(ch, 3), Digit(ch, 4), {}};
   HolePatternRecord& g = p.geometry;
   g.startX = w[1].value, g.startY = w[2].value;
-  g.angle = AdjustedAngle(*this, w[7].value);
-  g.rowSign = RowSign(*this);
+  g.angle = AdjustedAngle(ch, w[7].value);
+  g.rowSign = RowSign(ch);
   g.length = L, g.width = W, g.perRow = nx, g.rows = ny;
-  return holes::Run(*this, p);
+  return holes::Run(ch, p);
 }
 
-int32_t IsoChannel::Cycle_G172_DrillingOnCircumference() {
+int32_t Cycle_G172_DrillingOnCircumference(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
   // Digit 5, the approach, is never an error: anything but 2 is the normal approach.
   const int32_t lo[] = {1, 1, 1, 1}, hi[] = {2, 3, 3, 4};
-  if (int32_t r = CheckFrame(*this, lo, hi, 4, 23, 25)) return r;
+  if (int32_t r = CheckFrame(ch, lo, hi, 4, 23, 25)) return r;
   WordMap m{};
   m.gosub = 7, m.tool = 8, m.corrector = 9, m.feed = 10, m.speed = 11, m.safety = 12;
   m.start = 13, m.bottom = 14, m.step = 15, m.discharge = 16, m.allowance = 17, m.dwell = 18;
   m.pitch = 19, m.dwellM4 = 20, m.stopLevel = 21, m.returnLevel = 22, m.linkFeed = 23;
   m.secondSpeed = 24;
   const uint8_t geometry[] = {0, 0, 'A', 'A', 'R', 'V'};
-  if (int32_t r = CheckLetters(*this, geometry, 6, m)) return r;
-  const BlockWord* w = GetBlockWords();
-  const int32_t layout = Digit(*this, 1);
+  if (int32_t r = CheckLetters(ch, geometry, 6, m)) return r;
+  const BlockWord* w = ch.GetBlockWords();
+  const int32_t layout = Digit(ch, 1);
   const double ai = w[3].value, R = w[5].value;
   const int32_t n = TruncInt(w[6].value);
   double af = 0.0;
   if (layout == 1) {
-    if (w[4].value == 0.0) return SetCycleErrorParameter(4), 4;
-    if (R <= 0.0) return SetCycleErrorParameter(5), 4;
-    if (n < 2) return SetCycleErrorParameter(6), 4;
+    if (w[4].value == 0.0) return ch.SetCycleErrorParameter(4), 4;
+    if (R <= 0.0) return ch.SetCycleErrorParameter(5), 4;
+    if (n < 2) return ch.SetCycleErrorParameter(6), 4;
     af = ai + (n - 1) * w[4].value;
   } else {
     af = w[4].value;
-    if (af == ai) return SetCycleErrorParameter(4), 4;
+    if (af == ai) return ch.SetCycleErrorParameter(4), 4;
     if (af < ai) af += 360.0;
-    if (R <= 0.0) return SetCycleErrorParameter(5), 4;
-    if (n < 2) return SetCycleErrorParameter(6), 4;
+    if (R <= 0.0) return ch.SetCycleErrorParameter(5), 4;
+    if (n < 2) return ch.SetCycleErrorParameter(6), 4;
   }
-  Pattern p{holes::CIRCLE, m, Digit(*this, 2), Digit(*this, 3), Digit(*this, 4), {}};
+  Pattern p{holes::CIRCLE, m, Digit(ch, 2), Digit(ch, 3), Digit(ch, 4), {}};
   HolePatternRecord& g = p.geometry;
   g.startX = w[1].value, g.startY = w[2].value;
   int32_t reversed = 0;
-  g.angle = AdjustedAngle(*this, ai, &reversed);
+  g.angle = AdjustedAngle(ch, ai, &reversed);
   // Linking arcs counter-clockwise, clockwise when one plane axis counts the other way.
   g.arcDirection = reversed ? 1 : -1;
-  g.length = AdjustedAngle(*this, af);
+  g.length = AdjustedAngle(ch, af);
   g.width = R, g.perRow = n, g.rows = 1;
-  return holes::Run(*this, p);
+  return holes::Run(ch, p);
 }

@@ -1,5 +1,7 @@
 // G177/G77 (mirror) and G178/G78 (rotation): they move nothing, they set the channel's mirror
 // and rotation states that every later move applies.
+#include "cycles/common/CycleSteps.h"
+#include "cycles/milling/MillingCycleEntries.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 
@@ -14,101 +16,103 @@ bool AnyReferenceDiameter(const IsoChannel& ch) {
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G177_SpecularContour() {
-  if (AnyReferenceDiameter(*this)) return 3;
-  BlockWord* w = GetBlockWords();
+int32_t Cycle_G177_SpecularContour(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
+  if (AnyReferenceDiameter(ch)) return 3;
+  BlockWord* w = ch.GetBlockWords();
   const int32_t count = GetWordCount(w);
   if (count == 1) {
-    SetMirrorOff();
+    ch.SetMirrorOff();
     return 0;
   }
   const bool letterForm = TruncInt(w[0].value) == 77;
   int32_t axisA = 0, axisB = 0, flagA = 0, flagB = 0, mode = 0;
   if (!letterForm) {
-    if (count != 3) return SetCycleErrorParameter(0), 3;
+    if (count != 3) return ch.SetCycleErrorParameter(0), 3;
     for (int32_t k = 1; k <= 2; ++k)
-      if (!IsAxisLetter(w[k].letter)) return SetCycleErrorParameter(k), 3;
+      if (!ch.IsAxisLetter(w[k].letter)) return ch.SetCycleErrorParameter(k), 3;
     const int32_t d1 = IsoModule::GetFractionDigit(w[0].value, 1);
     const int32_t d2 = IsoModule::GetFractionDigit(w[0].value, 2);
-    if (d1 != 1 || d2 < 1 || d2 > 4) return SetCycleErrorParameter(0), 3;
-    axisA = GetPlaneAxis1();
-    axisB = GetPlaneAxis2();
-    if (axisA < 0 || axisB < 0) return SetCycleErrorParameter(0), 3;
+    if (d1 != 1 || d2 < 1 || d2 > 4) return ch.SetCycleErrorParameter(0), 3;
+    axisA = ch.GetPlaneAxis1();
+    axisB = ch.GetPlaneAxis2();
+    if (axisA < 0 || axisB < 0) return ch.SetCycleErrorParameter(0), 3;
     flagA = (d2 == 2 || d2 == 3) ? 1 : 0;
     flagB = (d2 == 3 || d2 == 4) ? 1 : 0;
     mode = 177;
   } else {
-    if (count != 5) return SetCycleErrorParameter(0), 3;
+    if (count != 5) return ch.SetCycleErrorParameter(0), 3;
     for (int32_t k = 1; k <= 2; ++k)
-      if (!IsAxisLetter(w[k].letter)) return SetCycleErrorParameter(k), 3;
+      if (!ch.IsAxisLetter(w[k].letter)) return ch.SetCycleErrorParameter(k), 3;
     for (int32_t k = 3; k <= 4; ++k)
-      if (w[k].letter != 'V') return SetCycleErrorParameter(k), 3;
-    axisA = GetAxisIndexOfLetter(w[1].letter);
-    axisB = GetAxisIndexOfLetter(w[2].letter);
+      if (w[k].letter != 'V') return ch.SetCycleErrorParameter(k), 3;
+    axisA = ch.GetAxisIndexOfLetter(w[1].letter);
+    axisB = ch.GetAxisIndexOfLetter(w[2].letter);
     flagA = TruncInt(w[3].value) != 0 ? 1 : 0;
     flagB = TruncInt(w[4].value) != 0 ? 1 : 0;
     mode = 77;
   }
   double positionA = w[1].value, positionB = w[2].value;
-  if (IsIncrementalMode()) {
-    positionA += GetAxisPosition(axisA);
-    positionB += GetAxisPosition(axisB);
+  if (ch.IsIncrementalMode()) {
+    positionA += ch.GetAxisPosition(axisA);
+    positionB += ch.GetAxisPosition(axisB);
   }
-  SetMirror(axisA, axisB, positionA, positionB, flagA, flagB, mode);
+  ch.SetMirror(axisA, axisB, positionA, positionB, flagA, flagB, mode);
   return 0;
 }
 
-int32_t IsoChannel::Cycle_G178_ProfileRotation() {
-  if (AnyReferenceDiameter(*this)) return 3;
-  BlockWord* w = GetBlockWords();
+int32_t Cycle_G178_ProfileRotation(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
+  if (AnyReferenceDiameter(ch)) return 3;
+  BlockWord* w = ch.GetBlockWords();
   const int32_t count = GetWordCount(w);
   if (count == 1) {
-    SetRotationOff();
+    ch.SetRotationOff();
     return 0;
   }
   const bool letterForm = TruncInt(w[0].value) == 78;
   if (!letterForm) {
-    if (count != 4) return SetCycleErrorParameter(0), 3;
+    if (count != 4) return ch.SetCycleErrorParameter(0), 3;
     for (int32_t k = 1; k <= 2; ++k)
-      if (!IsAxisLetter(w[k].letter)) return SetCycleErrorParameter(k), 3;
-    if (w[3].letter != 'A') return SetCycleErrorParameter(3), 3;
+      if (!ch.IsAxisLetter(w[k].letter)) return ch.SetCycleErrorParameter(k), 3;
+    if (w[3].letter != 'A') return ch.SetCycleErrorParameter(3), 3;
     if (IsoModule::GetFractionDigit(w[0].value, 1) != 1) return 3;
   } else {
-    if (count != 6) return SetCycleErrorParameter(0), 3;
+    if (count != 6) return ch.SetCycleErrorParameter(0), 3;
     // The letter form reports its letters as bad values.
     for (int32_t k = 1; k <= 5; ++k) {
-      const bool ok = k == 3 ? w[k].letter == 'A' : IsAxisLetter(w[k].letter) != 0;
-      if (!ok) return SetCycleErrorParameter(k), 4;
+      const bool ok = k == 3 ? w[k].letter == 'A' : ch.IsAxisLetter(w[k].letter) != 0;
+      if (!ok) return ch.SetCycleErrorParameter(k), 4;
     }
   }
   // One reversed plane axis turns the sense of the angle.
   int32_t reversedA = 0, reversedB = 0;
   double unused = 0.0;
-  AdjustAngleToAxisDirections(&reversedA, &reversedB, &unused);
+  ch.AdjustAngleToAxisDirections(&reversedA, &reversedB, &unused);
   if (reversedA) w[3].value = -w[3].value;
   // No centre and no angle: the angle of the active origin from the origin rotation file.
   bool allZero = true;
   for (int32_t k = 1; k <= (letterForm ? 5 : 3); ++k)
     if (w[k].value != 0.0) allZero = false;
   if (allZero) {
-    const int32_t origin = GetActiveOrigin();
+    const int32_t origin = ch.GetActiveOrigin();
     if (origin < 1 || origin > 250) return 4;
-    if (LoadOriginRotations() != 1) return 4;
-    w[3].value = GetOriginRotation(origin);
+    if (ch.LoadOriginRotations() != 1) return 4;
+    w[3].value = ch.GetOriginRotation(origin);
   }
-  double angle = GetRotationMode() == 0 ? 0.0 : GetRotationAngle();
+  double angle = ch.GetRotationMode() == 0 ? 0.0 : ch.GetRotationAngle();
   int32_t axisA = 0, axisB = 0, mode = 0;
   double offsetA = 0.0, offsetB = 0.0, centreA = 0.0, centreB = 0.0;
   if (!letterForm) {
-    axisA = GetPlaneAxis1();
-    axisB = GetPlaneAxis2();
-    if (axisA < 0 || axisB < 0) return SetCycleErrorParameter(0), 3;
+    axisA = ch.GetPlaneAxis1();
+    axisB = ch.GetPlaneAxis2();
+    if (axisA < 0 || axisB < 0) return ch.SetCycleErrorParameter(0), 3;
     centreA = w[1].value;
     centreB = w[2].value;
     mode = 178;
   } else {
-    axisA = GetAxisIndexOfLetter(w[1].letter);
-    axisB = GetAxisIndexOfLetter(w[2].letter);
+    axisA = ch.GetAxisIndexOfLetter(w[1].letter);
+    axisB = ch.GetAxisIndexOfLetter(w[2].letter);
     offsetA = w[1].value;
     offsetB = w[2].value;
     centreA = w[4].value;
@@ -116,10 +120,10 @@ int32_t IsoChannel::Cycle_G178_ProfileRotation() {
     mode = 78;
   }
   angle += w[3].value;
-  if (IsIncrementalMode()) {
-    centreA += GetAxisPosition(axisA);
-    centreB += GetAxisPosition(axisB);
+  if (ch.IsIncrementalMode()) {
+    centreA += ch.GetAxisPosition(axisA);
+    centreB += ch.GetAxisPosition(axisB);
   }
-  SetRotation(axisA, axisB, offsetA, offsetB, angle, centreA, centreB, mode);
+  ch.SetRotation(axisA, axisB, offsetA, offsetB, angle, centreA, centreB, mode);
   return 0;
 }

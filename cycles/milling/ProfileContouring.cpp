@@ -8,6 +8,7 @@
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
 #include "cycles/common/CycleSteps.h"
+#include "cycles/milling/MillingCycleEntries.h"
 #include "cycles/milling/MillingShared.h"
 #include "iso/IsoChannel.h"
 #include "platform/kernel/files.h"
@@ -118,32 +119,32 @@ int32_t RunFrom(IsoChannel& ch, cyc::CycleSteps& st, ProfileContourRecord& g, Fr
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G163_ProfileContouring() {
-  cyc::CycleSteps st(*this);
-  ProfileContourRecord& g = GetProfileContourRecord();
-  if (IsProfileContourActive()) {
+int32_t Cycle_G163_ProfileContouring(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
+  ProfileContourRecord& g = ch.GetProfileContourRecord();
+  if (ch.IsProfileContourActive()) {
     // Back from a run of the profile program.
-    if (st.Rapid(g.z, g.zs)) return End(*this, st, g);
-    if (st.Rapid2(g.p, g.q, g.xi, g.yi)) return End(*this, st, g);
+    if (st.Rapid(g.z, g.zs)) return End(ch, st, g);
+    if (st.Rapid2(g.p, g.q, g.xi, g.yi)) return End(ch, st, g);
     if (g.radius == g.finalRadius) {
       if (g.level != g.zE) {
-        if (st.Rapid(g.z, g.level - g.sZ * g.c)) return End(*this, st, g);
-        return RunFrom(*this, st, g, From::LEVEL);
+        if (st.Rapid(g.z, g.level - g.sZ * g.c)) return End(ch, st, g);
+        return RunFrom(ch, st, g, From::LEVEL);
       }
-      SetCurrentCorrectorRadius(g.r0);
+      ch.SetCurrentCorrectorRadius(g.r0);
       if (g.phase == 1) {
         g.phase = 2;
-        return RunFrom(*this, st, g, From::PHASE);
+        return RunFrom(ch, st, g, From::PHASE);
       }
-      if (st.Rapid(g.z, g.zs)) return End(*this, st, g);
-      if (st.Rapid2(g.p, g.q, g.xi, g.yi)) return End(*this, st, g);
-      return End(*this, st, g);
+      if (st.Rapid(g.z, g.zs)) return End(ch, st, g);
+      if (st.Rapid2(g.p, g.q, g.xi, g.yi)) return End(ch, st, g);
+      return End(ch, st, g);
     }
-    if (st.Rapid(g.z, g.level - g.sZ * g.c)) return End(*this, st, g);
-    return RunFrom(*this, st, g, From::CUT);
+    if (st.Rapid(g.z, g.level - g.sZ * g.c)) return End(ch, st, g);
+    return RunFrom(ch, st, g, From::CUT);
   }
 
-  SetProfileContourActive(1);
+  ch.SetProfileContourActive(1);
   if (int32_t r = st.CheckCount({21})) return r;
   if (int32_t r = st.CheckLetters("***P****FTDFS*TDFS**")) return r;
   if (int32_t r = st.CheckDigit(1, {1})) return r;
@@ -169,12 +170,12 @@ int32_t IsoChannel::Cycle_G163_ProfileContouring() {
   char name[32];
   std::snprintf(name, sizeof name, "P%ld", static_cast<long>(program));
   ExecutionPosition here;
-  GetExecutionPosition(&here);
+  ch.GetExecutionPosition(&here);
   char folder[MAX_PATH];
   const bool found =
-      (GetFolderOfPath(folder, GetProgramName(here.slot)) != nullptr &&
-       FindProgramFile(g.path, folder, name)) ||
-      FindProgramFile(g.path, kProfileFolder, name);
+      (ch.GetFolderOfPath(folder, ch.GetProgramName(here.slot)) != nullptr &&
+       ch.FindProgramFile(g.path, folder, name)) ||
+      ch.FindProgramFile(g.path, kProfileFolder, name);
   if (!found) return st.Fail(4, 4);
   g.sZ = g.zi < g.zf ? 1.0 : -1.0;
   if (int32_t r = mill::CheckPairs(st, rough, 10, 11, finish, 15, 16)) return r;
@@ -184,5 +185,5 @@ int32_t IsoChannel::Cycle_G163_ProfileContouring() {
   g.c = std::abs(TruncInt(gen::Get(gen::RETURN_APPROACH)));
   g.phase = rough.Usable() ? 1 : 2;
   st.MarkPathStart(false);
-  return RunFrom(*this, st, g, From::PHASE);
+  return RunFrom(ch, st, g, From::PHASE);
 }

@@ -6,6 +6,8 @@
 
 #include "core/math/MathPi.h"
 #include "core/params/AxisParams.h"
+#include "cycles/common/CycleSteps.h"
+#include "cycles/milling/MillingCycleEntries.h"
 #include "cycles/turning/TurningFrame.h"
 
 namespace {
@@ -358,7 +360,8 @@ bool RectangleContouring::Contour(double z, double a, double b) {
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G162_RectangleContouring() {
-  RectangleContouring cycle(*this);
+int32_t Cycle_G162_RectangleContouring(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
+  RectangleContouring cycle(ch);
   return cycle.Run();
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cycles/common/CycleSteps.h"
+#include "cycles/milling/MillingCycleEntries.h"
 #include "cycles/milling/MillingShared.h"
 #include "iso/IsoChannel.h"
 
@@ -13,8 +14,8 @@ constexpr double kTwoPi = 6.2831854820251465;
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G176_RegularPolygon() {
-  cyc::CycleSteps st(*this);
+int32_t Cycle_G176_RegularPolygon(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
   if (int32_t r = st.CheckCount({23})) return r;
   if (int32_t r = st.CheckLetters("**RRAV****FTDFS*TDFS**")) return r;
   if (int32_t r = st.CheckDigit(1, {1})) return r;
@@ -47,7 +48,7 @@ int32_t IsoChannel::Cycle_G176_RegularPolygon() {
   st.AddIncremental(&xc, &yc);
   double degrees = st.Value(5);
   int32_t reversed = 0, unused = 0;
-  AdjustAngleToAxisDirections(&reversed, &unused, &degrees);
+  ch.AdjustAngleToAxisDirections(&reversed, &unused, &degrees);
   int32_t dir = st.Digit(5) == 2 ? 1 : -1;
   if (reversed) dir = -dir;
   const double a = degrees * kTwoPi / 360.0;
@@ -62,7 +63,7 @@ int32_t IsoChannel::Cycle_G176_RegularPolygon() {
   const bool helical = st.Digit(6) == 2;
 
   if (st.IsGraphic()) {
-    const PathRecord saved = *GetPathRecord();
+    const PathRecord saved = *ch.GetPathRecord();
     std::vector<double> xs(n), ys(n);
     for (int32_t i = 0; i < n; ++i) {
       xs[i] = xc + R * std::cos(a + i * step);
@@ -93,7 +94,7 @@ int32_t IsoChannel::Cycle_G176_RegularPolygon() {
     if (!pair.Usable()) break;
     const double last = pass == 1 ? zf - zdir * ze : zf;
     double z0 = pass == 1 ? zi : (ze != 0.0 ? zf - zdir * ze : zf - zdir * dz);
-    const ResumeRequest& resume = GetResumeRequest();
+    const ResumeRequest& resume = ch.GetResumeRequest();
     if (resume.flag == 1) {
       if (pass == 1 && (resume.depth - last) * zdir > 0.0) {
         pass = 2;
@@ -101,12 +102,12 @@ int32_t IsoChannel::Cycle_G176_RegularPolygon() {
       }
       z0 = resume.depth;
       if ((z0 - last) * zdir > 0.0) z0 = last;
-      ClearResumeFlag();
+      ch.ClearResumeFlag();
     }
     const int32_t next = (finish.tool != 0 && finish.tool != pair.tool) ? finish.tool : 0;
     if (st.ChangeTool(pair.tool, next)) return st.End();
     st.SelectCorrector(pair.corrector);
-    const double r = GetRadiusCompensation(P);
+    const double r = ch.GetRadiusCompensation(P);
     if (r <= 0.0) return st.End(), st.Fail(12, 4);
     const double radial = dx != 0.0 ? dx : 0.8 * r;
     if (st.SpindleSpeed(st.SpeedOr(pair.speed))) return st.End();
@@ -150,7 +151,7 @@ int32_t IsoChannel::Cycle_G176_RegularPolygon() {
         const double ax = (p0x + mx) / 2.0, ay = (p0y + my) / 2.0;
         if (midSide) {
           if (helical) {
-            MoveArc(P, Q, fz, GetWorkRamp(), mx, my, ax, ay, arcDir, Z, z);
+            ch.MoveArc(P, Q, fz, ch.GetWorkRamp(), mx, my, ax, ay, arcDir, Z, z);
           } else if (st.Work2(P, Q, f, mx, my)) {
             return st.End();
           }
@@ -163,7 +164,7 @@ int32_t IsoChannel::Cycle_G176_RegularPolygon() {
         if (midSide) {
           if (st.Work2(P, Q, f, mx, my)) return st.End();
           if (helical)
-            MoveArc(P, Q, f, GetWorkRamp(), p0x, p0y, ax, ay, arcDir, Z, z - zdir * c);
+            ch.MoveArc(P, Q, f, ch.GetWorkRamp(), p0x, p0y, ax, ay, arcDir, Z, z - zdir * c);
         }
         st.EndContour();
       }

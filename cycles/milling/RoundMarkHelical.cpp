@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cycles/common/CycleSteps.h"
+#include "cycles/milling/MillingCycleEntries.h"
 #include "cycles/milling/MillingShared.h"
 #include "iso/IsoChannel.h"
 
@@ -46,8 +47,8 @@ using mill::CirclePointAndOpposite;
 using mill::HelixTurnAngle;
 using mill::RadialArcEndAndCentre;
 
-int32_t IsoChannel::Cycle_G168_RoundMarkHelical() {
-  cyc::CycleSteps st(*this);
+int32_t Cycle_G168_RoundMarkHelical(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
   if (int32_t r = st.CheckCount({20})) return r;
   if (int32_t r = st.CheckLetters("**RRR****TDFS*TDFS*")) return r;
   if (int32_t r = mill::CheckSenseDigitsAndAxes(st)) return r;
@@ -68,7 +69,7 @@ int32_t IsoChannel::Cycle_G168_RoundMarkHelical() {
   if (int32_t r = mill::CheckPairs(st, rough, 10, 11, finish, 15, 16, true)) return r;
 
   st.AddIncremental(&xc, &yc);
-  const mill::CircleSense sense = mill::CircleSenseOf(*this, st.Digit(4));
+  const mill::CircleSense sense = mill::CircleSenseOf(ch, st.Digit(4));
   const int32_t d = sense.rotation * sense.side;
   const double a0 = sense.startAngle;
   const double sZ = zf > zi ? 1.0 : -1.0;
@@ -78,14 +79,14 @@ int32_t IsoChannel::Cycle_G168_RoundMarkHelical() {
 
   // Rapid moves here wait with flag 1 although the whole cycle runs as one contour.
   auto rapid = [&](int32_t axis, double target) {
-    const double ramp = GetRapidRamp();
-    MoveAxis(axis, GetRapidFeed(), ramp, ramp, target);
+    const double ramp = ch.GetRapidRamp();
+    ch.MoveAxis(axis, ch.GetRapidFeed(), ramp, ramp, target);
     return st.WaitAxes({axis}, 1);
   };
   auto waitAll = [&]() {
     for (int32_t axis : {P, Q, Z}) {
-      if (WaitAxisMotionEnd(axis, 1)) {
-        Abort();
+      if (ch.WaitAxisMotionEnd(axis, 1)) {
+        ch.Abort();
         return 1;
       }
     }
@@ -101,7 +102,7 @@ int32_t IsoChannel::Cycle_G168_RoundMarkHelical() {
     const int32_t next = (finish.tool != 0 && finish.tool != pair.tool) ? finish.tool : 0;
     if (st.ChangeTool(pair.tool, next)) return st.End();
     st.SelectCorrector(pair.corrector);
-    const double r = GetRadiusCompensation(P);
+    const double r = ch.GetRadiusCompensation(P);
     // Faults found after a tool change, the finishing one after the roughing has cut, still
     // end through the end steps.
     if (w / 2.0 - ri < 2.0 * r) return st.End(), st.Fail(phase == 1 ? 10 : 15, 4);
@@ -127,12 +128,12 @@ int32_t IsoChannel::Cycle_G168_RoundMarkHelical() {
       double x0, y0, x1, y1;
       CirclePointAndOpposite(a, &x0, &y0, &x1, &y1, xc, yc, rho);
       if (waitAll()) return st.End();
-      MoveAxes2(P, Q, GetRapidFeed(), GetRapidRamp(), x0, y0);
+      ch.MoveAxes2(P, Q, ch.GetRapidFeed(), ch.GetRapidRamp(), x0, y0);
       if (st.WaitAxes({P, Q}, 1)) return st.End();
       if (rapid(Z, zi - sZ * c)) return st.End();
       double z = zi;
       for (;;) {
-        MoveAxis(Z, roughFeed, GetWorkRamp(), GetWorkRamp(), z);
+        ch.MoveAxis(Z, roughFeed, ch.GetWorkRamp(), ch.GetWorkRamp(), z);
         if (st.WaitAxes({Z}, 0)) return st.End();
         double z2 = z + sZ * dz;
         if ((z2 - zf) * sZ > 0.0) {
@@ -140,7 +141,7 @@ int32_t IsoChannel::Cycle_G168_RoundMarkHelical() {
           double turn = HelixTurnAngle(z, zf, dz);
           if (st.Digit(4) == 2) turn = 360.0 - turn;
           int32_t fa = 0, fb = 0;
-          AdjustAngleToAxisDirections(&fa, &fb, &turn);
+          ch.AdjustAngleToAxisDirections(&fa, &fb, &turn);
           a = turn;
           CirclePointAndOpposite(a, &x0, &y0, &x1, &y1, xc, yc, rho);
           if (st.Arc(P, Q, f, x0, y0, xc, yc, d, Z, zf)) return st.End();

@@ -5,6 +5,7 @@
 
 #include "core/CNC.h"
 #include "cycles/common/CycleSteps.h"
+#include "cycles/milling/MillingCycleEntries.h"
 #include "cycles/milling/MillingCycles.h"
 #include "iso/IsoChannel.h"
 
@@ -207,8 +208,8 @@ int32_t Drill(IsoChannel& ch, cyc::CycleSteps& st, DiscJob& j) {
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G102_ShapedDiscDrilling() {
-  cyc::CycleSteps st(*this);
+int32_t Cycle_G102_ShapedDiscDrilling(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
   if (int32_t r = st.CheckCount({25})) return r;
   if (int32_t r = st.CheckLetters("********V******K**TDFSF*")) return r;
   if (int32_t r = st.CheckDigit(1, {1})) return r;
@@ -266,7 +267,7 @@ int32_t IsoChannel::Cycle_G102_ShapedDiscDrilling() {
   j.spindleDigit = st.Digit(2), j.coolantDigit = st.Digit(3), j.resume = st.Digit(4);
   j.order = st.Digit(5), j.staggered = st.Digit(7) == 1 ? 1 : 0, j.shifted = st.Digit(8);
   j.profile = st.Digit(11);
-  return Drill(*this, st, j);
+  return Drill(ch, st, j);
 }
 
 int32_t DiscDrillingCycle(IsoChannel& ch) {

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/MATH_Module.h"
+#include "cycles/common/CycleSteps.h"
+#include "cycles/turning/TurningCycleEntries.h"
 #include "cycles/turning/TurningFrame.h"
 #include "geometry/constructions/GeomHelper.h"
 
@@ -290,7 +292,8 @@ int32_t ArcSwell::Phase(bool finishing) {
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G277_ArcSwell() {
-  ArcSwell cycle(*this);
+int32_t Cycle_G277_ArcSwell(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
+  ArcSwell cycle(ch);
   return cycle.Run();
 }

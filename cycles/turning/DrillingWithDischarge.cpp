@@ -2,6 +2,8 @@
 // discharge retract (never behind the return limit) and a rapid return near the depth reached.
 #include <cmath>
 
+#include "cycles/common/CycleSteps.h"
+#include "cycles/turning/TurningCycleEntries.h"
 #include "cycles/turning/TurningFrame.h"
 
 namespace {
@@ -74,8 +76,9 @@ bool Pecks(TurningFrame& f, const Drilling& d, double start, double limit, doubl
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G268_DrillingWithDischarge() {
-  TurningFrame f(*this);
+int32_t Cycle_G268_DrillingWithDischarge(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
+  TurningFrame f(ch);
   f.ReadGeneral();
   int32_t n = f.WordCount();
   if (n != 15 && n != 16) return f.Fail(0, 3);
@@ -85,8 +88,8 @@ int32_t IsoChannel::Cycle_G268_DrillingWithDischarge() {
   if (!f.RequestCycleStart()) return f.End();
   Drilling d;
   if (int32_t r = CheckValues(f, d)) return r;
-  if (IsIncrementalMode()) {
-    double pz = GetAxisPosition(f.Z());
+  if (ch.IsIncrementalMode()) {
+    double pz = ch.GetAxisPosition(f.Z());
     d.zi += pz;
     d.zf += pz;
   }
@@ -94,15 +97,15 @@ int32_t IsoChannel::Cycle_G268_DrillingWithDischarge() {
   if (d.tool.D < 1) f.Fail(12, 4);
   if (!d.tool.Usable()) return 4;
   // Counted once the block has passed its checks: a refused block drilled nothing.
-  CountOperation(OP_DRILLING);
+  ch.CountOperation(OP_DRILLING);
 
   double r = 0.0;
   if (f.IsGraphic()) {
-    SelectCorrector(d.tool.D);
-    r = GetRadiusCompensation(f.X());
+    ch.SelectCorrector(d.tool.D);
+    r = ch.GetRadiusCompensation(f.X());
   }
   f.MarkCycleStart({{d.zi, 0.0}, {d.zi, r}, {d.zf, r}, {d.zf, 0.0}, {d.zi, 0.0}});
-  if (f.IsGraphic()) SelectCorrector(GetActiveTool());
+  if (f.IsGraphic()) ch.SelectCorrector(ch.GetActiveTool());
   // The discharge retracts stop at Zi, or at Zr when it lies behind Zi.
   double limit = d.zi;
   if (d.hasReturn && (d.zr - d.zi) * d.sz < 0.0) limit = d.zr;
@@ -110,9 +113,9 @@ int32_t IsoChannel::Cycle_G268_DrillingWithDischarge() {
   if (!f.ChangeTool(d.tool, 0, d.xs, d.zs)) return f.End();
   if (!f.ApproachSafety(d.xs, d.zs)) return f.End();
   double start = d.zi;
-  if (GetResumeRequest().flag == 1) {
-    start = GetResumeRequest().depth;
-    ClearResumeFlag();
+  if (ch.GetResumeRequest().flag == 1) {
+    start = ch.GetResumeRequest().depth;
+    ch.ClearResumeFlag();
   }
   if (!f.SpindleAndCoolant(f.SpeedOf(d.tool), f.Digit(3), f.Digit(2))) return f.End();
   if (!f.Rapid(f.X(), d.xs) || !f.Rapid(f.Z(), d.zs) || !f.Rapid(f.X(), 0.0) ||

@@ -1,7 +1,10 @@
 // G261 facing: passes of depth dZ on Z, each cut along X toward the end diameter.
+#include "cycles/common/CycleSteps.h"
 #include "cycles/turning/ShoulderTurning.h"
+#include "cycles/turning/TurningCycleEntries.h"
 
-int32_t IsoChannel::Cycle_G261_Facing() {
-  ShoulderTurning cycle(*this, false);
+int32_t Cycle_G261_Facing(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
+  ShoulderTurning cycle(ch, false);
   return cycle.Run();
 }

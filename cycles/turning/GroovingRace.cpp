@@ -4,6 +4,8 @@
 // each wall and half the bottom. Points are (width, plunge) pairs.
 #include <cmath>
 
+#include "cycles/common/CycleSteps.h"
+#include "cycles/turning/TurningCycleEntries.h"
 #include "cycles/turning/TurningFrame.h"
 
 namespace {
@@ -363,7 +365,8 @@ bool Grooving::Finish() {
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G266_GroovingRace() {
-  Grooving cycle(*this);
+int32_t Cycle_G266_GroovingRace(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
+  Grooving cycle(ch);
   return cycle.Run();
 }

@@ -3,7 +3,9 @@
 // contour or in passes along the whole contour shifted towards it, then one finishing pass.
 #include <cmath>
 
+#include "cycles/common/CycleSteps.h"
 #include "cycles/turning/ContourHelpers.h"
+#include "cycles/turning/TurningCycleEntries.h"
 #include "cycles/turning/TurningFrame.h"
 
 namespace {
@@ -352,7 +354,8 @@ int32_t ProfileContour::Shifted(bool inX) {
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G272_GrindingTurningContour() {
-  ProfileContour cycle(*this);
+int32_t Cycle_G272_GrindingTurningContour(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
+  ProfileContour cycle(ch);
   return cycle.Run();
 }

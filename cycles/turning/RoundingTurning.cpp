@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "cycles/common/CycleSteps.h"
+#include "cycles/turning/TurningCycleEntries.h"
 #include "cycles/turning/TurningFrame.h"
 #include "geometry/constructions/GeomHelper.h"
 
@@ -289,7 +291,8 @@ bool Rounding::Finishing() {
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G264_RoundingCylindrical() {
-  Rounding cycle(*this);
+int32_t Cycle_G264_RoundingCylindrical(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
+  Rounding cycle(ch);
   return cycle.Run();
 }

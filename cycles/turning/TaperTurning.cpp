@@ -6,6 +6,8 @@
 
 #include "core/math/MathPi.h"
 #include "core/params/AxisParams.h"
+#include "cycles/common/CycleSteps.h"
+#include "cycles/turning/TurningCycleEntries.h"
 #include "cycles/turning/TurningFrame.h"
 
 void Cycle_G262_EndZFromAngle(double xi, double zi, double xEnd, double angle, int32_t digit9,
@@ -282,7 +284,8 @@ bool TaperTurning::Finishing() {
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G262_TaperCylinder() {
-  TaperTurning cycle(*this);
+int32_t Cycle_G262_TaperCylinder(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
+  TaperTurning cycle(ch);
   return cycle.Run();
 }

@@ -6,8 +6,11 @@
 #include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "cycles/common/CycleSteps.h"
 #include "cycles/turning/TappingAxes.h"
+#include "cycles/turning/TurningCycleEntries.h"
 #include "cycles/turning/TurningFrame.h"
+#include "io/plc/PLC_Module.h"
 #include "motion/AxisSettings.h"
 
 namespace {
@@ -186,21 +189,22 @@ bool TapFloating(TurningFrame& f, Tap& t, int32_t* result) {
 
 }  // namespace
 
-int32_t IsoChannel::Cycle_G269_Tapping() {
-  TurningFrame f(*this);
+int32_t Cycle_G269_Tapping(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
+  TurningFrame f(ch);
   Tap t;
-  t.savedFeedMode = GetFeedPerRevolution();
+  t.savedFeedMode = ch.GetFeedPerRevolution();
   f.ReadGeneral();
   if (f.WordCount() != 12) return f.Fail(0, 3);
   if (int32_t k = f.WrongLetter(kForm)) return f.Fail(k, 3);
   if (f.WrongDigit({"1", "123", "12"})) return f.Fail(0, 3);
   if (!f.HasPlaneAxes() || f.HasToolAxis()) return f.Fail(0, 3);
-  t.kind = GetKind();
+  t.kind = ch.GetKind();
   t.machine = !f.IsGraphic();
-  t.spindleAxis = GetSpindleAxis();
+  t.spindleAxis = ch.GetSpindleAxis();
   // Any channel axis, 0 included, can be the spindle.
-  t.spindleMachine = t.spindleAxis >= 0 ? GetMachineAxis(t.spindleAxis) : -1;
-  t.zMachine = GetMachineAxis(f.Z());
+  t.spindleMachine = t.spindleAxis >= 0 ? ch.GetMachineAxis(t.spindleAxis) : -1;
+  t.zMachine = ch.GetMachineAxis(f.Z());
   AXES_Module& axes = g_CNC.Axes();
   if (t.spindleMachine >= 0)
     t.savedSpindleRouting = TruncInt(axes.GetAxisParam(t.spindleMachine, axs::CHANNEL));
@@ -230,8 +234,8 @@ int32_t IsoChannel::Cycle_G269_Tapping() {
   if (t.tool.T < 1) f.Fail(9, 4);
   if (t.tool.D < 1) f.Fail(10, 4);
   if (!t.tool.Usable()) return 4;
-  if (IsIncrementalMode()) {
-    double pz = GetAxisPosition(f.Z());
+  if (ch.IsIncrementalMode()) {
+    double pz = ch.GetAxisPosition(f.Z());
     t.zi += pz;
     t.zf += pz;
   }
@@ -239,12 +243,12 @@ int32_t IsoChannel::Cycle_G269_Tapping() {
   t.hand = f.Digit(3) == 1 ? 1 : -1;
   t.slot = TruncInt(gen::Get(gen::HANDWHEEL_SLOT));
   t.u = AxisParam(t.spindleMachine, axp::DEGREES_PER_REV);
-  CountOperation(OP_TAPPING);
+  ch.CountOperation(OP_TAPPING);
 
   double r = 0.0;
   if (f.IsGraphic()) {
-    SelectCorrector(t.tool.D);
-    r = GetRadiusCompensation(f.X());
+    ch.SelectCorrector(t.tool.D);
+    r = ch.GetRadiusCompensation(f.X());
   }
   // The hole drawn as wide as the tool, and the thread's line apart from its outline.
   const double thread = 0.800000011920929 * r;
@@ -256,17 +260,17 @@ int32_t IsoChannel::Cycle_G269_Tapping() {
                     {t.zi, thread, 1, 0.0, 0.0, true},
                     {t.zf, thread}},
                    2.0 * r);
-  if (f.IsGraphic()) SelectCorrector(GetActiveTool());
-  GetPathRecord()->flags &= static_cast<uint8_t>(~0x80u);
+  if (f.IsGraphic()) ch.SelectCorrector(ch.GetActiveTool());
+  ch.GetPathRecord()->flags &= static_cast<uint8_t>(~0x80u);
 
-  SetFeedPerRevolution(0);
+  ch.SetFeedPerRevolution(0);
   if (f.SafetyMoves() && !(f.Rapid(f.Z(), t.zs) && f.Rapid(f.X(), t.xs))) return Ending(f, t);
   if (!f.ChangeTool(t.tool, 0, t.xs, t.zs)) return Ending(f, t);
   t.s = f.SpeedOf(t.tool);
   if (!f.ApproachSafety(t.xs, t.zs)) return Ending(f, t);
   if (t.machine && g_CNC.Genm().ExecM11(t.kind, t.s) != 0) return Untapped(f, t);
   if (!f.CoolantAndSpindle(f.Digit(2), 0)) return Ending(f, t);
-  SetSpindleSpeed(t.s);
+  ch.SetSpindleSpeed(t.s);
   if (!f.WaitStart()) return Ending(f, t);
   if (!f.Rapid(f.X(), t.xs) || !f.Rapid(f.Z(), t.zs) || !f.Rapid(f.X(), 0.0) ||
       !f.Rapid(f.Z(), t.zr))
@@ -274,7 +278,7 @@ int32_t IsoChannel::Cycle_G269_Tapping() {
   Flag(t, 0, 2, 1);
   Flag(t, 0, 5, 0);
 
-  int32_t options = GetSpindleOptions();
+  int32_t options = ch.GetSpindleOptions();
   int32_t result = 0;
   bool tapped = (options & kCoupled)        ? TapCoupled(f, t, &result)
                 : (options & kInterpolated) ? TapInterpolated(f, t, &result)

@@ -2,6 +2,7 @@
 #include "cycles/turning/TappingAxes.h"
 
 #include "core/params/AxisParams.h"
+#include "io/plc/PLC_Module.h"
 #include "motion/AxisSettings.h"
 
 namespace tapping {

@@ -11,8 +11,11 @@
 #include "core/MATH_Module.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "cycles/common/CycleSteps.h"
+#include "cycles/turning/TurningCycleEntries.h"
 #include "cycles/turning/TurningFrame.h"
 #include "io/plc/PlcBits.h"
+#include "motion/AXES_Module.h"
 
 namespace {
 
@@ -172,12 +175,26 @@ double FlankPhase(const Thread& t, double d, double z, int32_t* fs) {
   return phase;
 }
 
-}  // namespace
+// The phase functions answer kGoOn to go on, else the cycle's result.
+constexpr int32_t kGoOn = -1;
 
-int32_t IsoChannel::Cycle_G267_Threading() {
-  TurningFrame f(*this);
-  Thread t;
-  CountOperation(OP_THREADING);
+// The thread move's law: the machine Z of the thread's end and the factors of Z and X on the
+// spindle, in the thread and in the run-out.
+struct ThreadLaw {
+  double ze = 0, kz = 0, kzr = 0, kx = 0, kxr = 0;
+};
+
+// What one start's passes carry from pass to pass.
+struct StartPasses {
+  double d = 0, dp = 0, k = 1, zl = 0, xc = 0;
+  int32_t finishing = 0, fs = -1;
+  bool finish = false, minimum = false;
+  double master0 = 0, hz0 = 0, hx0 = 0;
+};
+
+// The block: sub-codes, layout and axes, then its values read and checked.
+int32_t ReadBlock(TurningFrame& f, Thread& t) {
+  IsoChannel& ch = f.Channel();
   if (f.WrongDigit({"123", "12", "12", "1234", "123", "123"})) return f.Fail(0, 3);
   t.type = f.Digit(1);
   t.infeed = f.Digit(2);
@@ -191,24 +208,29 @@ int32_t IsoChannel::Cycle_G267_Threading() {
     return f.Fail(k, 3);
   if (!f.HasPlaneAxes() || f.HasToolAxis()) return f.Fail(0, 3);
   if (!f.RequestCycleStart()) return f.End();
-  t.kind = GetKind();
+  t.kind = ch.GetKind();
   t.machine = !f.IsGraphic();
-  t.spindle = GetSpindleAxis();
-  t.spindleM = t.spindle >= 0 ? GetMachineAxis(t.spindle) : -1;
-  t.zM = GetMachineAxis(f.Z());
-  t.xM = GetMachineAxis(f.X());
+  t.spindle = ch.GetSpindleAxis();
+  t.spindleM = t.spindle >= 0 ? ch.GetMachineAxis(t.spindle) : -1;
+  t.zM = ch.GetMachineAxis(f.Z());
+  t.xM = ch.GetMachineAxis(f.X());
   f.ReadGeneral();
   ReadValues(f, t, count);
   if (int32_t r = CheckValues(f, t, count)) return r;
   if (t.np <= 0) t.np = 1;
+  return kGoOn;
+}
 
-  // Preparation.
+// Preparation: the depth on a diameter axis, incremental points, the safety distance and the
+// infeed's signs; the tool must be given.
+int32_t Prepare(TurningFrame& f, Thread& t) {
+  IsoChannel& ch = f.Channel();
   const bool diameter = t.xM >= 0 && t.xM < 8 && axp::Get(t.xM, axp::DIAMETER) == 1.0;
   if (diameter) t.h *= 2.0;
   t.dx = f.PassDepth(f.X(), t.dx);
   if (t.type == 3) t.dxMin = f.PassDepth(f.X(), t.dxMin);
-  if (IsIncrementalMode()) {
-    double pz = GetAxisPosition(f.Z()), px = GetAxisPosition(f.X());
+  if (ch.IsIncrementalMode()) {
+    double pz = ch.GetAxisPosition(f.Z()), px = ch.GetAxisPosition(f.X());
     t.zi += pz;
     t.zf += pz;
     t.xi += px;
@@ -235,22 +257,27 @@ int32_t IsoChannel::Cycle_G267_Threading() {
   t.zsign = t.zf < t.zi ? -1.0 : 1.0;
   if (t.tool.T <= 0 || t.tool.D <= 0) {
     const int32_t tw = t.type == 2 ? 14 : 13;
-    if (t.tool.T <= 0) SetCycleErrorParameter(tw);
-    if (t.tool.D <= 0) SetCycleErrorParameter(tw + 1);
+    if (t.tool.T <= 0) ch.SetCycleErrorParameter(tw);
+    if (t.tool.D <= 0) ch.SetCycleErrorParameter(tw + 1);
     return 4;
   }
+  return kGoOn;
+}
 
-  // Path marks and the thread area as the outline.
-  if (f.IsGraphic()) SelectCorrector(t.tool.D);
+// Path marks and the thread area as the outline, then positioning, tool, speed and coolant up
+// to the thread's start.
+int32_t Approach(TurningFrame& f, Thread& t) {
+  IsoChannel& ch = f.Channel();
+  if (f.IsGraphic()) ch.SelectCorrector(t.tool.D);
   const double depth = t.h * t.xsign;
   f.MarkCycleStart({{t.zi, t.xi},
                     {t.zf, t.xf},
                     {t.zf, t.xf - depth},
                     {t.zi, t.xi - depth},
                     {t.zi, t.xi}});
-  if (f.IsGraphic()) SelectCorrector(GetActiveTool());
+  if (f.IsGraphic()) ch.SelectCorrector(ch.GetActiveTool());
 
-  // Positioning, tool, speed and coolant.
+  const bool external = t.infeed == 1;
   const int32_t z = f.Z(), x = f.X();
   if (f.SafetyMoves()) {
     bool ok = external ? f.Rapid(x, t.xs) && f.Rapid(z, t.zs) : f.Rapid(z, t.zs) && f.Rapid(x, t.xs);
@@ -260,7 +287,7 @@ int32_t IsoChannel::Cycle_G267_Threading() {
   t.speed = f.SpeedOf(t.tool);
   if (t.type == 3) {
     if (t.lz > 0) {
-      double w = GetCurrentToolWidth();
+      double w = ch.GetCurrentToolWidth();
       if (w <= 0) return LateFault(f, t, 19, 4);
       if (t.dz == 0) t.dz = 0.8 * w;
       if (t.dz <= 0) return LateFault(f, t, 19, 4);
@@ -271,19 +298,25 @@ int32_t IsoChannel::Cycle_G267_Threading() {
     }
   }
   if (!f.ApproachSafety(t.xs, t.zs)) return Ending(f, t);
-  t.m += GetRadiusCompensation(x);
+  t.m += ch.GetRadiusCompensation(x);
   if (!f.SpindleAndCoolant(t.speed, t.sMax, t.xsc, f.Digit(6), 0)) return Ending(f, t);
   if (!f.Rapid(x, t.xs) || !f.Rapid(z, t.zs) || !f.Rapid(z, t.zi) ||
       !f.Rapid(x, t.xi + t.m * t.xsign))
     return Ending(f, t);
+  return kGoOn;
+}
 
-  // The law of the thread move.
+// The law of the thread move; a Z that could not follow the spindle is a fault, an X that
+// could not follow the run-out drops the run-out.
+int32_t Law(TurningFrame& f, Thread& t, ThreadLaw* law) {
+  IsoChannel& ch = f.Channel();
+  const bool external = t.infeed == 1;
   t.s = external ? 1.0 : -1.0;
   t.u = t.spindleM >= 0 ? axp::Get(t.spindleM, axp::DEGREES_PER_REV) : 0.0;
   if (t.u == 0.0) return LateFault(f, t, 0, 1);
   t.sd = f.Digit(5) == 2 ? -1 : 1;
   t.fs0 = (t.flank == 3 || t.sd == -1) ? 1 : -1;
-  const double ze = MachineZ(*this, z, t.zf);
+  law->ze = MachineZ(ch, f.Z(), t.zf);
   t.zu = std::fabs(t.zu);
   const double lead = t.p / t.u;
   const double length = std::fabs(t.zf - t.zi);
@@ -306,131 +339,184 @@ int32_t IsoChannel::Cycle_G267_Threading() {
   }
   if (!external) kxr = -kxr;
   if (t.sd == -1) kxr = -kxr;
-  kxr *= GetToolAxisDirection();
+  kxr *= ch.GetToolAxisDirection();
+  law->kz = kz;
+  law->kzr = kzr;
+  law->kx = kx;
+  law->kxr = kxr;
+  return kGoOn;
+}
 
-  // The spindle: taken over when it does not turn the thread's way.
+// The spindle: taken over when it does not turn the thread's way.
+int32_t TakeSpindle(TurningFrame& f, Thread& t) {
+  if (!t.machine) return kGoOn;
   AXES_Module& axes = g_CNC.Axes();
   PLC_Module& plc = g_CNC.Plc();
-  if (t.machine) {
-    const bool running = plc.GetOutputBit(1, t.sd == 1 ? 6 : 7) != 0;
-    if (!running) {
-      t.tookSpindle = true;
-      GENM_Module& genm = g_CNC.Genm();
-      if (genm.SpindleStop(t.kind) != 0) return Ending(f, t);
-      axes.ResetAxis(t.spindleM);
-      axes.PresetAxisPosition(t.spindleM,
-                              MATH_Module::ModuloSigned(axes.GetAxisPosition(t.spindleM), t.u));
-      if (genm.SpindleStart(t.kind, t.sd) != 0) return Ending(f, t);
-      plc.SetFlagBit(0, 5, 0);
-      plc.SetFlagBit(0, 2, 1);
-    }
+  const bool running = plc.GetOutputBit(1, t.sd == 1 ? 6 : 7) != 0;
+  if (!running) {
+    t.tookSpindle = true;
+    GENM_Module& genm = g_CNC.Genm();
+    if (genm.SpindleStop(t.kind) != 0) return Ending(f, t);
+    axes.ResetAxis(t.spindleM);
+    axes.PresetAxisPosition(t.spindleM,
+                            MATH_Module::ModuloSigned(axes.GetAxisPosition(t.spindleM), t.u));
+    if (genm.SpindleStart(t.kind, t.sd) != 0) return Ending(f, t);
+    plc.SetFlagBit(0, 5, 0);
+    plc.SetFlagBit(0, 2, 1);
   }
+  return kGoOn;
+}
 
-  const double feed = GetProgrammedFeed();
-  for (int32_t i = 0; i < t.np; ++i) {
-    const double base = ThreadStartAngle(t.sa, i, t.u, t.np);
-    double d = t.dx, dp = 0.0, k = 1.0, zl = 0.0, xc = 0.0;
-    int32_t finishing = 0, fs = t.fs0;
-    bool finish = false, minimum = false;
-    double master0 = 0.0, hz0 = 0.0, hx0 = 0.0;
-    if (t.machine) {
-      master0 = axes.GetThreadMasterOffset(t.spindleM);
-      hz0 = axes.GetHandwheelDisplacement(t.zM);
-      hx0 = axes.GetHandwheelDisplacement(t.xM);
-      axes.SetThreadSlaveOffset(t.xM, 0.0);
-    }
-    for (;;) {
-      if (d > t.h) d = t.h;
-      f.SetRemaining(std::fabs(t.h - d));
-      if (!f.Rapid(x, t.xi + xc - (dp - t.m) * t.s)) return Ending(f, t);
-      dp = d;
-      const double zro = MachineZ(*this, z, t.zf - t.zu * t.zsign);
-      const double xro =
-          MachineZ(*this, x, (!external && t.h != 0.0) ? t.xf : t.xf + (t.h - d) * t.s);
-      if (!f.Work(x, t.xi + xc - d * t.s, feed, 1)) return Ending(f, t);
-      const double phase = FlankPhase(t, d, zl, &fs);
-      if (!f.WaitStart()) return Ending(f, t);
-      if (t.machine) {
-        if (WaitSpindleAtSpeed(feed) != 0) return Aborted(f, t);
-        if (axes.StartTurningThreadMove(t.spindleM, t.zM, t.xM, t.u, t.sd, 0.0, base + phase, ze,
-                                        zro, xro + xc, kz, 1.0, kx, 1.0, kzr, 1.0, kxr,
-                                        1.0) == 0)
-          return Aborted(f, t);
-        double pass = 0.0, dxh = 0.0;
-        hx0 = axes.GetHandwheelDisplacement(t.xM);
-        axes.SetThreadSlaveOffset(t.xM, 0.0);
-        while (axes.IsTurningThreadMoveActive(t.zM)) {
-          if (plcbit::Flag(plc, plcbit::kThreadCorrection)) {
-            if (axes.IsHandwheelEnabled(t.zM) == 1) {
-              double dzh = axes.GetHandwheelDisplacement(t.zM) - hz0;
-              axes.SetThreadMasterOffset(t.spindleM, master0 - t.u * dzh / t.p);
-            } else {
-              master0 = axes.GetThreadMasterOffset(t.spindleM);
-              hz0 = axes.GetHandwheelDisplacement(t.zM);
-            }
-            if (axes.IsHandwheelEnabled(t.xM) == 1) {
-              dxh = axes.GetHandwheelDisplacement(t.xM) - hx0;
-              axes.SetThreadSlaveOffset(t.xM, pass + dxh);
-            } else {
-              pass += dxh;
-              dxh = 0.0;
-              hx0 = axes.GetHandwheelDisplacement(t.xM);
-            }
-          }
-          ServiceStep();
-          if (g_CNC.IsEmergency() || axes.IsAnyAxisOnLimit()) return Aborted(f, t);
-          if (IsAbortRequested()) return Ending(f, t);
-        }
-        xc += pass + dxh;
+// The thread move of one pass on the machine, with the handwheel corrections the PLC allows
+// while it runs; the graphic channel only counts its time.
+int32_t ThreadMove(TurningFrame& f, const Thread& t, const ThreadLaw& law, StartPasses& s,
+                   double feed, double start, double zro, double xro) {
+  IsoChannel& ch = f.Channel();
+  if (!t.machine) {
+    ch.AddSimulatedTime(t.zf - t.zi, t.p, t.speed);
+    return kGoOn;
+  }
+  AXES_Module& axes = g_CNC.Axes();
+  PLC_Module& plc = g_CNC.Plc();
+  if (ch.WaitSpindleAtSpeed(feed) != 0) return Aborted(f, t);
+  if (axes.StartTurningThreadMove(t.spindleM, t.zM, t.xM, t.u, t.sd, 0.0, start, law.ze, zro,
+                                  xro + s.xc, law.kz, 1.0, law.kx, 1.0, law.kzr, 1.0, law.kxr,
+                                  1.0) == 0)
+    return Aborted(f, t);
+  double pass = 0.0, dxh = 0.0;
+  s.hx0 = axes.GetHandwheelDisplacement(t.xM);
+  axes.SetThreadSlaveOffset(t.xM, 0.0);
+  while (axes.IsTurningThreadMoveActive(t.zM)) {
+    if (plcbit::Flag(plc, plcbit::kThreadCorrection)) {
+      if (axes.IsHandwheelEnabled(t.zM) == 1) {
+        double dzh = axes.GetHandwheelDisplacement(t.zM) - s.hz0;
+        axes.SetThreadMasterOffset(t.spindleM, s.master0 - t.u * dzh / t.p);
       } else {
-        AddSimulatedTime(t.zf - t.zi, t.p, t.speed);
+        s.master0 = axes.GetThreadMasterOffset(t.spindleM);
+        s.hz0 = axes.GetHandwheelDisplacement(t.zM);
       }
-      // Retract, then back to the start of the thread.
-      const double out = t.hasXr ? t.xr : external ? t.xi + t.m * t.xsign : t.xs;
-      double ramp = GetRapidRamp();
-      MoveAxis(x, GetRapidFeed(), ramp, ramp, out);
-      if (!f.Wait(x, 1) || !f.Wait(z, 1)) return Ending(f, t);
-      if (!f.WaitStart()) return Ending(f, t);
-      MoveAxis(z, GetRapidFeed(), ramp, ramp, t.zi);
-      if (!f.Wait(z, 1)) return Ending(f, t);
-
-      // Next depth, or the start is done after its spring passes.
-      if (t.type != 3) {
-        if (!finish && d == t.h) finish = true;
-        if (finish) {
-          if (t.n <= finishing) break;
-          ++finishing;
-        }
-        if (!(t.flank == 3 && fs != t.fs0)) {
-          k += 1.0;
-          d = t.law == 2 ? std::sqrt(k) * t.dx : k * t.dx;
-        }
-        continue;
-      }
-      if (t.flank == 4 && fs != t.fs0) continue;
-      if (!finish && d == t.h && zl == t.e) finish = true;
-      if (finish && zl == t.e) {
-        if (t.n <= finishing) break;
-        ++finishing;
-      }
-      if (zl == t.e) {
-        k += 1.0;
-        if (t.law == 2) {
-          const double previous = d;
-          d = minimum ? d + t.dxMin : std::sqrt(k) * t.dx;
-          if (t.dxMin > 0 && !minimum && d - previous < t.dxMin) {
-            d = previous + t.dxMin;
-            minimum = true;
-          }
-        } else {
-          d = k * t.dx;
-        }
-        zl = 0.0;
-      } else if (zl < t.e) {
-        zl = std::min(zl + t.dz, t.e);
+      if (axes.IsHandwheelEnabled(t.xM) == 1) {
+        dxh = axes.GetHandwheelDisplacement(t.xM) - s.hx0;
+        axes.SetThreadSlaveOffset(t.xM, pass + dxh);
+      } else {
+        pass += dxh;
+        dxh = 0.0;
+        s.hx0 = axes.GetHandwheelDisplacement(t.xM);
       }
     }
+    ch.ServiceStep();
+    if (g_CNC.IsEmergency() || axes.IsAnyAxisOnLimit()) return Aborted(f, t);
+    if (ch.IsAbortRequested()) return Ending(f, t);
   }
-  if (!f.Rapid(x, t.xs) || !f.Rapid(z, t.zs)) return Ending(f, t);
+  s.xc += pass + dxh;
+  return kGoOn;
+}
+
+// Retract, then back to the start of the thread.
+int32_t Retract(TurningFrame& f, const Thread& t) {
+  IsoChannel& ch = f.Channel();
+  const bool external = t.infeed == 1;
+  const int32_t z = f.Z(), x = f.X();
+  const double out = t.hasXr ? t.xr : external ? t.xi + t.m * t.xsign : t.xs;
+  double ramp = ch.GetRapidRamp();
+  ch.MoveAxis(x, ch.GetRapidFeed(), ramp, ramp, out);
+  if (!f.Wait(x, 1) || !f.Wait(z, 1)) return Ending(f, t);
+  if (!f.WaitStart()) return Ending(f, t);
+  ch.MoveAxis(z, ch.GetRapidFeed(), ramp, ramp, t.zi);
+  if (!f.Wait(z, 1)) return Ending(f, t);
+  return kGoOn;
+}
+
+// The next depth (and for a type 3 thread the next step across); true when the start is done
+// after its spring passes.
+bool NextDepth(const Thread& t, StartPasses& s) {
+  if (t.type != 3) {
+    if (!s.finish && s.d == t.h) s.finish = true;
+    if (s.finish) {
+      if (t.n <= s.finishing) return true;
+      ++s.finishing;
+    }
+    if (!(t.flank == 3 && s.fs != t.fs0)) {
+      s.k += 1.0;
+      s.d = t.law == 2 ? std::sqrt(s.k) * t.dx : s.k * t.dx;
+    }
+    return false;
+  }
+  if (t.flank == 4 && s.fs != t.fs0) return false;
+  if (!s.finish && s.d == t.h && s.zl == t.e) s.finish = true;
+  if (s.finish && s.zl == t.e) {
+    if (t.n <= s.finishing) return true;
+    ++s.finishing;
+  }
+  if (s.zl == t.e) {
+    s.k += 1.0;
+    if (t.law == 2) {
+      const double previous = s.d;
+      s.d = s.minimum ? s.d + t.dxMin : std::sqrt(s.k) * t.dx;
+      if (t.dxMin > 0 && !s.minimum && s.d - previous < t.dxMin) {
+        s.d = previous + t.dxMin;
+        s.minimum = true;
+      }
+    } else {
+      s.d = s.k * t.dx;
+    }
+    s.zl = 0.0;
+  } else if (s.zl < t.e) {
+    s.zl = std::min(s.zl + t.dz, t.e);
+  }
+  return false;
+}
+
+// The passes of start i: infeed, thread move, retract, down to the depth and its spring passes.
+int32_t CutStart(TurningFrame& f, const Thread& t, const ThreadLaw& law, double feed, int32_t i) {
+  IsoChannel& ch = f.Channel();
+  AXES_Module& axes = g_CNC.Axes();
+  const bool external = t.infeed == 1;
+  const int32_t z = f.Z(), x = f.X();
+  const double base = ThreadStartAngle(t.sa, i, t.u, t.np);
+  StartPasses s;
+  s.d = t.dx;
+  s.fs = t.fs0;
+  if (t.machine) {
+    s.master0 = axes.GetThreadMasterOffset(t.spindleM);
+    s.hz0 = axes.GetHandwheelDisplacement(t.zM);
+    s.hx0 = axes.GetHandwheelDisplacement(t.xM);
+    axes.SetThreadSlaveOffset(t.xM, 0.0);
+  }
+  for (;;) {
+    if (s.d > t.h) s.d = t.h;
+    f.SetRemaining(std::fabs(t.h - s.d));
+    if (!f.Rapid(x, t.xi + s.xc - (s.dp - t.m) * t.s)) return Ending(f, t);
+    s.dp = s.d;
+    const double zro = MachineZ(ch, z, t.zf - t.zu * t.zsign);
+    const double xro =
+        MachineZ(ch, x, (!external && t.h != 0.0) ? t.xf : t.xf + (t.h - s.d) * t.s);
+    if (!f.Work(x, t.xi + s.xc - s.d * t.s, feed, 1)) return Ending(f, t);
+    const double phase = FlankPhase(t, s.d, s.zl, &s.fs);
+    if (!f.WaitStart()) return Ending(f, t);
+    if (int32_t r = ThreadMove(f, t, law, s, feed, base + phase, zro, xro); r != kGoOn)
+      return r;
+    if (int32_t r = Retract(f, t); r != kGoOn) return r;
+    if (NextDepth(t, s)) return kGoOn;
+  }
+}
+
+}  // namespace
+
+int32_t Cycle_G267_Threading(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
+  TurningFrame f(ch);
+  Thread t;
+  ch.CountOperation(OP_THREADING);
+  if (int32_t r = ReadBlock(f, t); r != kGoOn) return r;
+  if (int32_t r = Prepare(f, t); r != kGoOn) return r;
+  if (int32_t r = Approach(f, t); r != kGoOn) return r;
+  ThreadLaw law;
+  if (int32_t r = Law(f, t, &law); r != kGoOn) return r;
+  if (int32_t r = TakeSpindle(f, t); r != kGoOn) return r;
+  const double feed = ch.GetProgrammedFeed();
+  for (int32_t i = 0; i < t.np; ++i)
+    if (int32_t r = CutStart(f, t, law, feed, i); r != kGoOn) return r;
+  if (!f.Rapid(f.X(), t.xs) || !f.Rapid(f.Z(), t.zs)) return Ending(f, t);
   return Ending(f, t);
 }

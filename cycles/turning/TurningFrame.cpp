@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"
+#include "cycles/common/CycleSteps.h"
 #include "iso/IsoModule.h"
 
 TurningFrame::TurningFrame(IsoChannel& ch) : m_Ch(ch), m_Words(ch.GetBlockWords()) {}
@@ -136,21 +138,8 @@ bool TurningFrame::SpindleAndCoolant(int32_t speed, double sMax, double referenc
 }
 
 bool TurningFrame::CoolantAndSpindle(int32_t coolantDigit, int32_t spindleDigit) {
-  if (coolantDigit == 1 || coolantDigit == 2) {
-    if (m_Ch.CoolantOn(coolantDigit == 1 ? 8 : 7) != 0) {
-      m_Ch.Abort();
-      return false;
-    }
-    if (!WaitStart()) return false;
-  }
-  if (spindleDigit == 1 || spindleDigit == 2) {
-    if (m_Ch.SpindleStart(spindleDigit == 1 ? 1 : -1) != 0) {
-      m_Ch.Abort();
-      return false;
-    }
-    if (!WaitStart()) return false;
-  }
-  return true;
+  cyc::CycleSteps steps(m_Ch);
+  return steps.SentCoolantAndSpindle(coolantDigit, spindleDigit) == cyc::STEP_OK;
 }
 
 // ---- Moves ----------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "core/CNC.h"
 #include "core/params/CanParams.h"
 #include "io/can/CanFields.h"
+#include "io/plc/PLC_Module.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "core/params/GeneralParams.h"
 #include "io/can/CAN_Module.h"
 #include "io/can/CanFields.h"
+#include "io/plc/PLC_Module.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "core/CNC.h"
 #include "io/can/CAN_Module.h"
 #include "io/can/CanFields.h"
+#include "io/plc/PLC_Module.h"
 
 namespace {
 

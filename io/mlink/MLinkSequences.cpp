@@ -5,6 +5,7 @@
 
 #include "core/CNC.h"
 #include "io/mlink/MLinkDriver.h"
+#include "io/plc/PLC_Module.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "core/CNC.h"
 #include "io/mlink/MLinkDriver.h"
+#include "io/plc/PLC_Module.h"
 
 static_assert(sizeof(uint16_t) == 2 && offsetof(MLinkStatusFlags, code) == 2,
               "the status bits fill one 16-bit unit");

@@ -1,6 +1,7 @@
 #include "io/plc/PlcAxesAccess.h"
 
 #include "core/CNC.h"
+#include "motion/AXES_Module.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "io/plc/PlcChannelAccess.h"
 
 #include "core/CNC.h"
+#include "iso/IsoModule.h"
 
 namespace {
 

@@ -20,7 +20,10 @@ struct ChannelCompileState {
   int32_t m_CompileState = 0;
   int32_t m_Precompiled = 1;
   char m_ProgramPath[256] = {};
-  std::vector<std::string> m_SourceList;
+  // The editor's lines, copied end to end into one block (line k is from m_SourceStarts[k] to
+  // m_SourceStarts[k + 1]): a million lines are two allocations, not a million.
+  std::vector<char> m_SourceText;
+  std::vector<size_t> m_SourceStarts;
   int32_t m_HasSourceList = 0;
   int32_t m_BlockSearch = 0;
   int32_t m_CycleResume = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/CNC.h"
+#include "io/plc/PLC_Module.h"
 #include "motion/channel/MotionChannel.h"
 
 namespace {

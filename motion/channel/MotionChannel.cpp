@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/CNC.h"
+#include "io/plc/PLC_Module.h"
 
 MotionChannel::MotionChannel() {
   m_Status = std::make_unique<ChannelStatusRecord>();

@@ -63,6 +63,8 @@
 
 #include "app/long_program.h"
 #include "app/machine_root.h"
+#include "iso/IsoModule.h"
+#include "motion/AXES_Module.h"
 #include "platform/hw/SimMachine.h"
 #include "core/CNC.h"
 #include "app/MachineFeatures.h"

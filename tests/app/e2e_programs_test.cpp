@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "core/GENM_Module.h"
 #include "motion/AxisHoming.h"
 #include "tests/app/RunningMachine.h"
 #include "ui/menu/ServiceScreen.h"

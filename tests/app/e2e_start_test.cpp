@@ -1,6 +1,7 @@
 // The program start from the main menu end to end: "Cycle" then "Start" opens the automatic
 // screen on the last open program, and the program runs from a panel cycle start. Without the
-// homing the start is refused with its box. The tests run in the order written.
+// homing the start is refused with its box. Each test sets up the state it needs (the machine
+// stays up between tests and repetitions).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -46,6 +47,29 @@ class E2eStart : public ::testing::Test {
     ASSERT_FALSE(RunningMachine::Emergency()) << RunningMachine::EmergencyState();
     ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ServiceScreen>(); }, 10.0));
   }
+  // A short program of the test's own as the last open program.
+  static void LastOpenProgram() {
+    FILE* f = krn::fopen("C:\\ISO\\START.ISO", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("G90 G0 X80 Y80\nG0 X90\nM30\n", f);
+    std::fclose(f);
+    RunningMachine::OnGuiThread([] { g_MainFrame.SetLastOpenFile(L"C:\\ISO\\START.ISO"); });
+  }
+  // The machine without its reference, as the operator loses it: an emergency (GEN 81 = 0 zeroes
+  // the homing), then the chain closed, the reset and the power start. A machine homed by an
+  // earlier test (or repetition) starts from there.
+  static void Unhomed() {
+    if (!RunningMachine::AxesHomed()) return;
+    Machine().Sim().SetEmergencyChain(false);
+    ASSERT_TRUE(RunningMachine::WaitFor(RunningMachine::Emergency, 30.0));
+    Machine().Sim().SetEmergencyChain(true);
+    ASSERT_TRUE(RunningMachine::WaitFor([] {
+      return g_CNC.Plc().GetInputBit(2, 0) && g_CNC.Plc().GetInputBit(22, 4);
+    })) << RunningMachine::EmergencyState();
+    ASSERT_TRUE(RunningMachine::ResetAndWait()) << RunningMachine::EmergencyState();
+    ASSERT_TRUE(RunningMachine::PowerStart()) << RunningMachine::EmergencyState();
+    ASSERT_FALSE(RunningMachine::AxesHomed());
+  }
   // The cycle menu from the top menu.
   static void ToCycleMenu() {
     RunningMachine::OnGuiThread([] { g_MainFrame.SetMainMenuSoftKeys(); });
@@ -54,14 +78,9 @@ class E2eStart : public ::testing::Test {
   }
 };
 
-// A short program of its own as the last open program.
 TEST_F(E2eStart, WithoutHomingStartShowsItsBoxAndStartsNothing) {
-  FILE* f = krn::fopen("C:\\ISO\\START.ISO", "wb");
-  ASSERT_NE(f, nullptr);
-  std::fputs("G90 G0 X80 Y80\nG0 X90\nM30\n", f);
-  std::fclose(f);
-  RunningMachine::OnGuiThread([] { g_MainFrame.SetLastOpenFile(L"C:\\ISO\\START.ISO"); });
-  ASSERT_FALSE(RunningMachine::AxesHomed());
+  ASSERT_NO_FATAL_FAILURE(LastOpenProgram());
+  ASSERT_NO_FATAL_FAILURE(Unhomed());
   ToCycleMenu();
   RunningMachine::SoftKey(1);
   ASSERT_TRUE(RunningMachine::WaitFor(InFront<MessageBox>, 10.0));
@@ -81,6 +100,7 @@ TEST_F(E2eStart, WithoutHomingStartShowsItsBoxAndStartsNothing) {
 // Homed from the top menu (the manual screen that follows left with Esc), then "Cycle", "Start":
 // the automatic screen compiles the last open program, and a panel cycle start runs it to its end.
 TEST_F(E2eStart, StartRunsTheLastOpenProgram) {
+  ASSERT_NO_FATAL_FAILURE(LastOpenProgram());
   RunningMachine::OnGuiThread([] { g_MainFrame.SetMainMenuSoftKeys(); });
   RunningMachine::SoftKey(1);
   ASSERT_TRUE(RunningMachine::WaitFor(InFront<ConfirmDialog>, 10.0));

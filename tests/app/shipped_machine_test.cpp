@@ -19,6 +19,7 @@
 
 #include "app/long_program.h"
 #include "app/machine_root.h"
+#include "iso/IsoModule.h"
 #include "platform/hw/SimMachine.h"
 #include "iso/IsoChannel.h"
 #include "platform/kernel/hardware.h"

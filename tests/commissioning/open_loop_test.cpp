@@ -10,6 +10,7 @@
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "tests/core/CncFixture.h"
+#include "io/plc/PLC_Module.h"
 
 namespace {
 

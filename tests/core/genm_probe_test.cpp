@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "motion/AXES_Module.h"
 #include "tests/core/genm_rig.h"
 #include "tests/core/CncProbe.h"
 #include "tests/io/plc/PlcProbe.h"

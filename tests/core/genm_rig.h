@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/GENM_Module.h"
+#include "iso/IsoModule.h"
 #include "tests/core/CncFixture.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/core/RecordingDisplay.h"

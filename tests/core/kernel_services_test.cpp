@@ -3,6 +3,9 @@
 #include <string>
 
 #include "core/UsbHostController.h"
+#include "io/plc/PLC_Module.h"
+#include "iso/IsoModule.h"
+#include "motion/AXES_Module.h"
 #include "tests/core/CncFixture.h"
 #include "tests/core/RecordingDisplay.h"
 #include "tests/core/CncProbe.h"

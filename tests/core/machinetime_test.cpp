@@ -2,6 +2,7 @@
 #include <fstream>
 #include <string>
 
+#include "io/plc/PLC_Module.h"
 #include "tests/core/CncFixture.h"
 
 namespace {

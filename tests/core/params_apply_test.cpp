@@ -2,7 +2,9 @@
 #include <vector>
 
 #include "core/Maintenance.h"
+#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
+#include "tests/core/params_helpers.h"
 #include "tests/core/CncProbe.h"
 #include "tests/core/params_helpers.h"
 #include "tests/io/plc/PlcProbe.h"

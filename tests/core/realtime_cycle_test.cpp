@@ -4,7 +4,9 @@
 #include <atomic>
 #include <thread>
 
+#include "io/can/CAN_Module.h"
 #include "motion/AxisSettings.h"
+#include "tests/core/realtime_rig.h"
 #include "tests/core/CncProbe.h"
 #include "tests/core/realtime_rig.h"
 #include "tests/io/plc/PlcProbe.h"

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "io/mlink/MLINK_Module.h"
+#include "motion/AXES_Module.h"
 #include "tests/core/CncFixture.h"
 #include "tests/core/CncProbe.h"
 #include "tests/io/plc/PlcProbe.h"

@@ -7,6 +7,8 @@
 
 #include "core/OperatorDisplay.h"
 #include "core/PasswordFile.h"
+#include "iso/IsoModule.h"
+#include "motion/AXES_Module.h"
 #include "tests/core/CncFixture.h"
 #include "ui/frame/GuiStartUp.h"
 #include "tests/core/CncProbe.h"

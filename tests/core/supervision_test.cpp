@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "io/can/CAN_Module.h"
+#include "motion/AXES_Module.h"
 #include "tests/core/genm_rig.h"
 #include "tests/core/CncProbe.h"
 #include "tests/io/plc/PlcProbe.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cycles/MachiningCycles.h"
+#include "tests/iso/Play.h"
 #include "tests/iso/PositioningFixture.h"
 
 class CycleHarness : public PositioningFixture {
@@ -82,33 +83,19 @@ class CycleHarness : public PositioningFixture {
   }
 
   // Runs fn on a worker while the axes play their moves; `tick` runs once per tick on the test
-  // thread (after the axes' cycle), and may abort the channel.
+  // thread (after the axes' cycle and the outputs' sample), and may abort the channel.
   void Play(const std::function<void()>& fn) {
-    std::atomic<bool> done{false};
-    PlayedCycle cycle;
     InRun run(*ch, asInRun);
     Sample();
-    std::thread worker([&] {
-      fn();
-      done = true;
-    });
-    bool aborted = false;
-    while (!done) {
-      if (!aborted && cycle.RunAway()) {
-        ch->Abort();
-        aborted = true;
-      }
-      for (int a = 0; a < 8; ++a) {
-        counts[a] += static_cast<int16_t>(setPoints[a]);
-        input.positionCounts[a] = counts[a];
-      }
-      krn::AdvanceTicks(1);
-      PlayAxesCycle(&input, setPoints);
+    PlayedDrives drives{input, setPoints, counts};
+    PlayOptions o;
+    o.drives = &drives;
+    o.abortOnRunAway = ch;
+    o.ticked = [&] {
       Sample();
       if (tick) tick();
-      std::this_thread::yield();
-    }
-    worker.join();
+    };
+    ::Play(fn, o);
     Sample();
   }
 

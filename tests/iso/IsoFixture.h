@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
 #include "tests/core/CncFixture.h"
 #include "tests/core/CncProbe.h"
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "motion/AXES_Module.h"
 #include "motion/AxesCycleInput.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"

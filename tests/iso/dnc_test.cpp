@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "io/plc/PLC_Module.h"
 #include "iso/DncMailbox.h"
 #include "tests/core/RecordingDisplay.h"
 #include "tests/iso/IsoChannelProbe.h"

@@ -1,6 +1,7 @@
 // The graphic channel's time estimate and the elapsed and remaining times of a run.
 #include <cmath>
 
+#include "io/plc/PLC_Module.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 #include "tests/core/CncProbe.h"

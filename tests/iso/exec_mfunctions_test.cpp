@@ -1,4 +1,5 @@
 // M functions of the block executor.
+#include "io/plc/PLC_Module.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 

@@ -1,5 +1,6 @@
 // Preparatory codes of modes, planner settings, planes, piece counter and time measurement, and
 // the tapping parameter sets.
+#include "io/plc/PLC_Module.h"
 #include "motion/AxisSettings.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"

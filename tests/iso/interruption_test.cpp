@@ -3,6 +3,7 @@
 #include <atomic>
 #include <vector>
 
+#include "io/plc/PLC_Module.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "tests/core/CncProbe.h"

@@ -1,5 +1,6 @@
 // The graphic channel's time estimate in the look-ahead mode: moves are queued for its own block
 // preparation and timed in batches, and when the look-ahead mode ends.
+#include "io/plc/PLC_Module.h"
 #include "motion/AxisSettings.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"

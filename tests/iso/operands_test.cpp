@@ -1,4 +1,5 @@
 // Reading and writing operands of the language at run time.
+#include "motion/AXES_Module.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 #include "tests/io/plc/PlcProbe.h"

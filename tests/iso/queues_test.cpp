@@ -1,4 +1,10 @@
 // The path record queue and the profile element list.
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <list>
+#include <vector>
+
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 
@@ -121,6 +127,90 @@ TEST_F(Queues, CurrentPathRecordIsQueuedUnlessRecordingAskedAndRunLineByLine) {
       EXPECT_EQ(IsoChannelProbe::Path(ch).m_PathRecords.GetRecords().back().sourceLine, 12);
     }
   }
+}
+
+// Records are packed against the one before: every field must read back bit for bit, on the
+// 0.0001 grid or off it, through a cursor from any index, by index and as the decoded list.
+TEST_F(Queues, PackedRecordsReadBackExactly) {
+  auto same = [](const PathRecord& a, const PathRecord& b) {
+    auto bits = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    bool ok = a.sourceLine == b.sourceLine && a.origin == b.origin && a.tool == b.tool &&
+              a.D == b.D && a.H == b.H && a.motionKind == b.motionKind &&
+              a.planeAxis1 == b.planeAxis1 && a.planeAxis2 == b.planeAxis2 &&
+              a.toolAxis == b.toolAxis && a.planeExtraAxis == b.planeExtraAxis && a.S == b.S &&
+              a.frameStamp == b.frameStamp && a.flags == b.flags && a.flags2 == b.flags2 &&
+              bits(a.moveValue, b.moveValue) && bits(a.toolDiameter, b.toolDiameter) &&
+              bits(a.toolLength, b.toolLength);
+    for (int i = 0; i < CHANNEL_AXES; ++i)
+      ok = ok && bits(a.end[i], b.end[i]) && bits(a.centre[i], b.centre[i]);
+    return ok;
+  };
+  const double odd[] = {1.0 / 3.0, -0.0, 1e300, -7.25e-9, 123456789.12345678,
+                        std::numeric_limits<double>::quiet_NaN(), 0.1 + 0.2, -2.0e15};
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  auto value = [&](double previous) {
+    uint32_t k = next() % 8;
+    if (k == 0) return odd[next() % 8];
+    if (k == 1) return previous;
+    return static_cast<int32_t>(next() % 2000001) / 1000.0 - 1000.0;  // 0.001 mm steps
+  };
+  PathRecordQueue q;
+  std::vector<PathRecord> added;
+  PathRecord r;
+  for (int n = 0; n < 20000; ++n) {
+    r.sourceLine += n % 97 == 0 ? -40 : 1;
+    for (int i = 0; i < CHANNEL_AXES; ++i) {
+      if (next() % 3 == 0) r.end[i] = value(r.end[i]);
+      if (next() % 9 == 0) r.centre[i] = value(r.centre[i]);
+    }
+    if (next() % 4 == 0) r.moveValue = value(r.moveValue);
+    if (next() % 50 == 0) {
+      r.motionKind = static_cast<int32_t>(next() % 4);
+      r.origin = static_cast<int32_t>(next() % 7);
+      r.tool = static_cast<int32_t>(next() % 100000) - 7;
+      r.D = -static_cast<int32_t>(next() % 100);
+      r.H = static_cast<int32_t>(next() % 100);
+      r.planeAxis1 = static_cast<int32_t>(next() % 8);
+      r.planeAxis2 = static_cast<int32_t>(next() % 8);
+      r.toolAxis = static_cast<int32_t>(next() % 9) - 1;
+      r.planeExtraAxis = static_cast<int32_t>(next() % 8);
+      r.S = static_cast<int32_t>(next() % 24000);
+      r.toolDiameter = value(r.toolDiameter);
+      r.toolLength = value(r.toolLength);
+      r.flags = static_cast<uint8_t>(next());
+      r.flags2 = static_cast<uint8_t>(next());
+    }
+    ASSERT_EQ(q.Add(r), 1);
+    added.push_back(r);
+  }
+  ASSERT_EQ(q.Count(), 20000);
+  PathRecordQueue::Cursor c = q.Read();
+  PathRecord got;
+  for (size_t n = 0; n < added.size(); ++n) {
+    ASSERT_TRUE(c.Next(got)) << n;
+    ASSERT_TRUE(same(got, added[n])) << n;
+  }
+  EXPECT_FALSE(c.Next(got));
+  for (int from : {0, 1, 255, 256, 257, 9999, 19999}) {
+    PathRecordQueue::Cursor k = q.Read(from);
+    ASSERT_TRUE(k.Next(got)) << from;
+    EXPECT_TRUE(same(got, added[static_cast<size_t>(from)])) << from;
+    ASSERT_TRUE(q.At(from, got)) << from;
+    EXPECT_TRUE(same(got, added[static_cast<size_t>(from)])) << from;
+  }
+  EXPECT_FALSE(q.At(20000, got));
+  EXPECT_FALSE(q.At(-1, got));
+  const std::list<PathRecord>& all = q.GetRecords();
+  ASSERT_EQ(all.size(), added.size());
+  EXPECT_TRUE(std::equal(all.begin(), all.end(), added.begin(), same));
+  // The decoded list follows records added after it was made.
+  q.Add(r);
+  EXPECT_EQ(q.GetRecords().size(), added.size() + 1);
+  EXPECT_TRUE(same(q.GetRecords().back(), r));
+  q.Clear();
+  EXPECT_EQ(q.Count(), 0);
+  EXPECT_FALSE(q.Read().Next(got));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Program flow in a running program: loops, jumps, sub-routines and block IFs.
 #include <algorithm>
 
+#include "io/plc/PLC_Module.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 

@@ -1,4 +1,5 @@
 // The program run: results, the display line, block search and line-by-line runs from a file.
+#include "io/plc/PLC_Module.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
@@ -98,6 +99,34 @@ TEST_F(RunProgram, LineByLineFileEndsWithAnImpliedM30) {
   EXPECT_EQ(ch->GetVariable(2), 2.0);
   // A file that ends well before its recorded size was cut short.
   EXPECT_EQ(RunFile(text, 200), 8);
+}
+
+// The automatic screen follows a streamed run by its position, read on its own thread while the
+// channel reads the file: the bytes read only grow, and end at the file's size.
+TEST_F(RunProgram, AStreamedRunsPositionReadFromAnotherThreadOnlyGrows) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "[P1]=[P1]+1\n";
+  text += "M30\n";
+  ch->SetVariable(1, 0);
+  std::atomic<bool> stop{false};
+  std::atomic<bool> ordered{true};
+  std::thread screen([&] {
+    int32_t last = 0;
+    while (!stop) {
+      ExecutionPosition p;
+      ch->GetExecutionPosition(&p);
+      if (p.file != nullptr) {
+        if (p.bytesRead < last) ordered = false;
+        last = p.bytesRead;
+      }
+      std::this_thread::yield();
+    }
+  });
+  EXPECT_EQ(RunFile(text, static_cast<int>(text.size())), 0);
+  stop = true;
+  screen.join();
+  EXPECT_TRUE(ordered);
+  EXPECT_EQ(ch->GetVariable(1), 200.0);
 }
 
 TEST_F(RunProgram, JumpsInALineByLineRunFail) {

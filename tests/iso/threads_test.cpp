@@ -1,6 +1,7 @@
 // The ISO module and its channel threads: run control, the synchronous PLC mode's watchdog, the
 // channel loop's end of a run and the module's stop.
 #include "core/GENM_Module.h"
+#include "io/plc/PLC_Module.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 #include "tests/core/CncProbe.h"

@@ -1,4 +1,6 @@
 // Channel waits: the dwell, the cycle-start wait, the spindle wait, and how they end.
+#include "io/plc/PLC_Module.h"
+#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "tests/core/CncProbe.h"
 #include "tests/iso/IsoChannelProbe.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "macros/MacroFormBuilder.h"
+#include "macros/MacroPictures.h"
 #include "ui/frame/MainFrame.h"
 #include "tests/macros/FormChecks.h"
 #include "tests/macros/MacroFixture.h"
@@ -109,21 +110,21 @@ TEST_F(FormPictures, RunLengthPicturesAreDecodedOnLoad) {
   };
   CreateDirectoryA("C:\\SYS\\IMGBIN", nullptr);
   file(std::string("\x82\x07\x02\x01\x02\x03", 6));  // a run of three 7s, a literal 1 2 3
-  PegBitmap* b = g_MainFrame.LoadImageBin("R", 1, 100);
+  PegBitmap* b = MacroPictures::LoadImageBin("R", 1, 100);
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->uFlags & BMF_RLE, 0);
   ASSERT_EQ(b->wWidth, 3);
   ASSERT_EQ(b->wHeight, 2);
   std::vector<int> pixels(b->pStart, b->pStart + 6);
   EXPECT_EQ(pixels, (std::vector<int>{7, 7, 7, 1, 2, 3}));
-  MainFrame::FreeImageBin(b);
+  MacroPictures::FreeImageBin(b);
   for (std::string damaged : {std::string("\x82\x07\x05\x01", 4), std::string("\x82\x07", 2),
                               std::string("\x86\x07", 2)}) {
     file(damaged);
-    b = g_MainFrame.LoadImageBin("R", 1, 100);
+    b = MacroPictures::LoadImageBin("R", 1, 100);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->wWidth, 32) << damaged.size();  // the substitute icon
-    MainFrame::FreeImageBin(b);
+    MacroPictures::FreeImageBin(b);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "tests/macros/MacroFixture.h"
+#include "macros/MacroPictures.h"
 #include "ui/frame/MainFrame.h"
 
 namespace {
@@ -131,9 +132,9 @@ TEST_F(UserFormsTest, FormForTheScreensLoadsItsPicturesAndUsesTheSameTexts) {
   EXPECT_NE(form->dials[0][1].images[2], nullptr);
   EXPECT_EQ(form->dials[0][1].images[1], nullptr);  // a list line without "="
   EXPECT_EQ(std::wstring(form->titles[0]), L"\u041C\u0430\u043A\u0440\u043E 500");
-  MainFrame::FreeImageBin(form->pictures[0][0].image);
+  MacroPictures::FreeImageBin(form->pictures[0][0].image);
   for (int o = 0; o < form->dialCount[0]; ++o)
-    for (int s = 0; s < form->dials[0][o].stateCount; ++s) MainFrame::FreeImageBin(form->dials[0][o].images[s]);
+    for (int s = 0; s < form->dials[0][o].stateCount; ++s) MacroPictures::FreeImageBin(form->dials[0][o].images[s]);
 }
 
 TEST_F(UserFormsTest, WithoutTextsFileTheDescriptionTextsStand) {

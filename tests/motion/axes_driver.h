@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "platform/kernel/kernel.h"
 #include "tests/core/CncFixture.h"

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "iso/IsoModule.h"
 #include "motion/AxisHoming.h"
 #include "motion/AxisSettings.h"
 #include "tests/core/CncProbe.h"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "iso/IsoModule.h"
 #include "tests/motion/axes_driver.h"
 #include "tests/io/plc/PlcProbe.h"
 

@@ -7,6 +7,7 @@
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ScreenRegistry.h"
 
@@ -25,9 +26,11 @@ constexpr UCHAR kBarGreen = 82;
 
 enum Just : uint16_t { L = gui::TJ_LEFT, R = gui::TJ_RIGHT, C = gui::TJ_CENTER };
 
+}  // namespace
+
 // One text field of the layout: rectangle relative to the screen, id, justification, font and
 // its final colours.
-struct FieldRow {
+struct IsoRunScreen::FieldRow {
   PegPrompt* IsoRunScreen::*member;
   uint16_t id;
   int left, top, right, bottom;
@@ -37,7 +40,7 @@ struct FieldRow {
 };
 
 // Rows 1 to 45 less the two load bars (rows 38 and 42, created in their place below).
-const FieldRow kFields[] = {
+const IsoRunScreen::FieldRow IsoRunScreen::kFields[] = {
     {&IsoRunScreen::m_QLine, 65, 750, 390, 794, 409, C, &Font23, kPanel, kPanelText},
     {&IsoRunScreen::m_LLine, 63, 575, 410, 714, 429, C, &Font23, kPanel, kPanelText},
     {&IsoRunScreen::m_RLine, 64, 575, 390, 714, 409, C, &Font23, kPanel, kPanelText},
@@ -84,6 +87,10 @@ const FieldRow kFields[] = {
     {&IsoRunScreen::m_FeedField, 18, 627, 5, 794, 39, R, &Font33, kPanel, kPanelText},
     {&IsoRunScreen::m_FeedLabel, 19, 597, 5, 626, 39, L, &Font33, kPanel, kPanelText},
 };
+const int IsoRunScreen::kFieldCount = static_cast<int>(std::size(kFields));
+
+namespace {
+
 constexpr int kLowerBarBefore = 37;  // index in kFields of the row created after the lower bar
 constexpr int kUpperBarBefore = 40;
 
@@ -205,7 +212,7 @@ void IsoRunScreen::CreateWidgets() {
     Add(b, false);
     return b;
   };
-  for (int i = 0; i < int(std::size(kFields)); ++i) {
+  for (int i = 0; i < kFieldCount; ++i) {
     if (i == kLowerBarBefore) m_LoadBar2 = bar(225);
     if (i == kUpperBarBefore) m_LoadBar1 = bar(110);
     AddField(i);
@@ -233,7 +240,8 @@ void IsoRunScreen::CreateWidgets() {
   m_CompileProgress->RemoveStatus(0x0040 | 0x0400);
   RemoveStatus(0x0400);
   SetColor(0, kScreenBackground);
-  for (const FieldRow& f : kFields) {
+  for (int i = 0; i < kFieldCount; ++i) {
+    const FieldRow& f = kFields[i];
     PegPrompt* p = this->*f.member;
     p->SetFont(f.font);
     p->SetColor(0, f.background);

@@ -179,6 +179,9 @@ class IsoRunScreen : public PegWindow, public SimulationOpener {
   // "<format>" with hours, minutes and seconds of s seconds; false (text unchanged) for 0 s.
   static bool FormatTime(const wchar_t* format, int32_t seconds, std::wstring& out);
 
+ private:
+  friend class IsoRunScreenProbe;
+
   // ---- Widgets (layout rows 1 to 65) -----------------------------------------------------------
   PegPrompt* m_QLine = nullptr;
   PegPrompt* m_LLine = nullptr;
@@ -229,8 +232,11 @@ class IsoRunScreen : public PegWindow, public SimulationOpener {
   PegPrompt* m_CoordinateFields[18] = {};
   PegVScroll* m_ListingScroll = nullptr;
   PegProgressBar* m_CompileProgress = nullptr;
+  // The layout of the text fields, one row each (IsoRunScreen.cpp).
+  struct FieldRow;
+  static const FieldRow kFields[];
+  static const int kFieldCount;
 
- private:
   // Holds the kit's drawing lock (which also guards the widget tree) for a scope.
   class DrawLock {
    public:

@@ -5,6 +5,7 @@
 
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
 #include "ui/auto/IsoRunScreen.h"
 
 namespace {

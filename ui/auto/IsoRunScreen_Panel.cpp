@@ -8,6 +8,7 @@
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "ui/auto/IsoRunScreen.h"

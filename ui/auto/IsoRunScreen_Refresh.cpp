@@ -11,6 +11,7 @@
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
 #include "platform/kernel/files.h"
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"

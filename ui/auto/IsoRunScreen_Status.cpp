@@ -7,6 +7,7 @@
 #include "core/CNC.h"
 #include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
 #include "ui/auto/IsoRunScreen.h"
 
 namespace {

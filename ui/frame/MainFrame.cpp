@@ -9,6 +9,7 @@
 #include "core/params/GeneralParams.h"
 #include "geometry/boolean/BoolProgress.h"
 #include "io/plc/PlcBits.h"
+#include "iso/IsoModule.h"
 #include "platform/gui/gui.h"
 #include "platform/kernel/files.h"
 #include "ui/frame/MainMenuAccess.h"

@@ -19,7 +19,6 @@
 
 #include "core/MemPool.h"
 #include "core/OperatorDisplay.h"
-#include "macros/MacroFormCatalogue.h"
 #include "ui/frame/MdiHistory.h"
 
 class PegThing;
@@ -124,7 +123,6 @@ class MainFrame : public OperatorDisplay {
   void SetProgressTarget(PegThing* target) { m_ProgressTarget = target; }
   uint8_t GetMappingFlag() const { return m_MappingFlag; }
   void SetMappingFlag(uint8_t flag) { m_MappingFlag = flag; }
-  constexpr MacroFormCatalogue& GetMacroForms() { return m_MacroForms; }
 
   // ---- Message boxes, busy window, confirmation (GUI thread) -----------------------------------
   // Each runs the box modally and returns its result once the operator has closed it.
@@ -200,7 +198,7 @@ class MainFrame : public OperatorDisplay {
   // pictures): its members and operations go in this block. ----------------------------------
   // BEGIN widgets block
   // ==== Clipboard and release jobs, editor slots, MDI history, shared files, pictures =========
-  // (MainFrame_Clipboard.cpp, MainFrame_Editors.cpp, MainFrame_Files.cpp, MainFrame_Pictures.cpp)
+  // (MainFrame_Clipboard.cpp, MainFrame_Editors.cpp, MainFrame_Files.cpp, MainFrame_Screenshots.cpp)
 
   // Program-line clipboard (GUI thread): 8-bit lines, each a block of the frame's pool.
   bool AppendProgramLine(const char* text, PegThing* returnTo);
@@ -281,13 +279,7 @@ class MainFrame : public OperatorDisplay {
   bool SetMillingDefaults(PegThing* returnTo);
   bool SetLatheDefaults(PegThing* returnTo);
 
-  // Pictures and screenshots.
-  PegBitmap* LoadImageBin(const char* name, int32_t defaultKind, int32_t gNumber);
-  PegBitmap* LoadImageBinPlc(const char* name, int32_t defaultKind) {
-    return LoadImageBin(name, defaultKind, -1);
-  }
-  // Releases a picture of LoadImageBin (its pixels unless they are a built-in substitute's).
-  static void FreeImageBin(PegBitmap* bitmap);
+  // Screenshots (the macro screens' picture files are macros/MacroPictures.h).
   // The whole screen as a BMP file; false when the file could not be written.
   bool SaveScreenBitmap(const char* path);
   // Screenshots saved in this run (C:\TEMP\IMG<n>.BMP).
@@ -353,7 +345,6 @@ class MainFrame : public OperatorDisplay {
   int32_t RunMessageBox(MessageBox* box, PegThing* returnTo);
   std::wstring BuildWarning(const char* text, int32_t code) const;
 
-  MacroFormCatalogue m_MacroForms;  // built first, destroyed last
   int32_t m_AccessLevel = 0;
   ScreenEntry m_Screens[kScreenTableSize];
   int32_t m_CycleIndex = 0;

@@ -9,6 +9,7 @@
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/memory_status.h"
 #include "ui/frame/ScreenRegistry.h"

@@ -5,6 +5,7 @@
 
 #include "core/CNC.h"
 #include "core/ReplacementFile.h"
+#include "iso/IsoModule.h"
 #include "platform/kernel/files.h"
 
 MdiHistory::MdiHistory() { std::snprintf(m_Path, sizeof m_Path, "%s\\%s", "C:\\TEMP", "MDI.TXT"); }

@@ -6,10 +6,13 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
+#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"

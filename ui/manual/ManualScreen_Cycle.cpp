@@ -4,6 +4,12 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
+#include "io/plc/PlcBits.h"
+#include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
+#include "motion/AXES_Module.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/manual/ManualScreen.h"
 

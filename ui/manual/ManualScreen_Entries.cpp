@@ -10,6 +10,7 @@
 #include "core/CNC.h"
 #include "core/params/AxisParams.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "platform/gui/PegPresentationManager.h"

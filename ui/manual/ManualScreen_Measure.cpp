@@ -12,6 +12,7 @@
 #include "core/params/AxisParams.h"
 #include "geometry/constructions/GeomHelper.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
 #include "motion/AXES_Module.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/MoveToPointDialog.h"

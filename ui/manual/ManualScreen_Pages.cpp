@@ -8,6 +8,7 @@
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "platform/gui/PegPresentationManager.h"

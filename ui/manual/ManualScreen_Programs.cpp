@@ -59,7 +59,7 @@ bool WriteLines(const char* path, const std::string& text) {
 bool ManualScreen::LoadCycleForm(int32_t g) {
   if (!s_MacroForm) s_MacroForm = NewMacroForm();
   ResetMacroForm(s_MacroForm.get());
-  return g_MainFrame.GetMacroForms().GetForm(s_MacroForm.get(), g);
+  return g_MacroFormCatalogue.GetForm(s_MacroForm.get(), g);
 }
 
 void ManualScreen::OpenCycleMacro(int32_t key) {

@@ -14,6 +14,7 @@
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "ui/frame/MainFrame.h"

@@ -3,10 +3,13 @@
 // open by their registered ids (ui/frame/ScreenRegistry.h); the cycle menu's actions are in
 // ServiceScreen_Cycle.cpp, the service functions in ServiceScreen_Service.cpp.
 #include "core/CNC.h"
+#include "core/GENM_Module.h"
 #include "core/Maintenance.h"
+#include "core/ProductionLog.h"
 #include "core/WarmUpCheck.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
 #include "motion/AxisHoming.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"

@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "core/GENM_Module.h"
+#include "core/ProductionLog.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
 #include "net/servers/NetServers.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"

@@ -15,6 +15,7 @@
 #include "ui/menu/MenuMessages.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ScreenRegistry.h"
+#include "macros/MacroFormCatalogue.h"
 
 std::atomic<int32_t> IsoEditorScreen::s_Instances{0};
 int32_t IsoEditorScreen::s_AllocsLeft = -1;
@@ -41,6 +42,17 @@ std::string Upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return s;
+}
+
+// G numbers whose restart takes no quick macro window.
+bool RestartsWithoutMacroWindow(int32_t g) {
+  static constexpr int32_t kPlain[] = {74,  76,  84,  85,  86,  87,  88,  89,  101, 102, 151, 168,
+                                       177, 178, 182, 184, 194, 262, 264, 266, 267, 268, 269, 272,
+                                       277, 281, 283, 284, 285, 286, 291, 293, 294, 295, 296, 299};
+  if (g < 0 || g >= 500) return true;
+  for (int32_t p : kPlain)
+    if (p == g) return true;
+  return false;
 }
 
 // The G words of a line without blanks, left to right, each cut to a whole number (G81.1 is 81).
@@ -317,9 +329,21 @@ void IsoEditorScreen::ChooseRestartLine() {
   char text[kMaxChars + 2];
   std::snprintf(text, sizeof text, "%s", GetLine(m_CurLine));
   CNC::RemoveBlanks(text);
-  // The quick macro window of a machining-macro restart is not part of this editor yet: every
-  // restart on a call line goes on without it.
-  if (!m_SecondPass && IsMacroCallLine(text, true)) g_MainFrame.SetMainMenuValue(0);
+  // A machining macro resumes where the quick macro window says; the cycles of the list
+  // below resume without it, and so does every macro while no such window is installed.
+  if (!m_SecondPass && IsMacroCallLine(text, true)) {
+    if (RestartsWithoutMacroWindow(m_MacroG) || !screens::Find("program.quick_macro")) {
+      g_MainFrame.SetMainMenuValue(0);
+    } else {
+      ScreenArgs args;
+      args.parent = m_Owner;
+      args.opener = this;
+      args.values[0] = m_MacroG;
+      const SIGNED answer = screens::Run("program.quick_macro", args, this);
+      if (answer != kConfirmed) m_CloseAfter = 1;
+      g_MainFrame.SetMainMenuValue(answer == kConfirmed ? 1 : 0);
+    }
+  }
   g_MainFrame.ResetRestartSubLine();
   if (std::strncmp(text, "M98P", 4) == 0) {
     char number[21] = "0";
@@ -374,7 +398,7 @@ bool IsoEditorScreen::IsMacroCallLine(const char* text, bool cannedFirst) {
         return true;
       }
   if (words.empty()) return false;
-  const bool usable = g_MainFrame.GetMacroForms().IsMacroUsable(words.front());
+  const bool usable = g_MacroFormCatalogue.IsMacroUsable(words.front());
   m_MacroG = usable ? words.front() : -1;
   return usable;
 }

@@ -9,6 +9,7 @@
 #include "iso/IsoChannel.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/program/IsoEditorScreen.h"
+#include "iso/IsoModule.h"
 
 namespace {
 

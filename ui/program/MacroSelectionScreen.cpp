@@ -15,6 +15,8 @@
 #include "platform/kernel/files.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/program/MacroComposedDialog.h"
+#include "macros/MacroFormCatalogue.h"
+#include "macros/MacroPictures.h"
 
 using namespace gui;
 
@@ -56,7 +58,7 @@ MacroSelectionScreen::MacroSelectionScreen(int x, int y, PegThing* callerParent,
 }
 
 MacroSelectionScreen::~MacroSelectionScreen() {
-  MainFrame::FreeImageBin(m_Icon);
+  MacroPictures::FreeImageBin(m_Icon);
   ClearProgramLines();
   // The entries' items die with the active list widget.
   for (MainFrame::ManualListRecord& r : g_MainFrame.GetManualList())
@@ -116,7 +118,7 @@ void MacroSelectionScreen::FillMacroList(int32_t family) {
   m_MacroList = NewList(kMacroListId, 30, 287);
   m_SelectedMacro = -1;
   m_SelectedMacroItem = nullptr;
-  MacroFormCatalogue& forms = g_MainFrame.GetMacroForms();
+  MacroFormCatalogue& forms = g_MacroFormCatalogue;
   const bool lathe = m_MachineType == 1.0 || m_MachineType == 4.0;
   if (m_Application == 1) {
     if (family == 6) forms.ListUserMacrosInRange(m_MacroList, 500, 999);
@@ -145,8 +147,8 @@ void MacroSelectionScreen::LoadMacroIcon(int32_t g) {
   if (g == 191 || (g >= 193 && g <= 196)) shown = g - 10;
   char name[32];
   std::snprintf(name, sizeof name, gen::Get(gen::CNC_KEYBOARD) == 4.0 ? "G%dSMALL_V" : "G%dSMALL", shown);
-  MainFrame::FreeImageBin(m_Icon);
-  m_Icon = g_MainFrame.LoadImageBin(name, 2, g);
+  MacroPictures::FreeImageBin(m_Icon);
+  m_Icon = MacroPictures::LoadImageBin(name, 2, g);
   m_IconMacro = g;
 }
 
@@ -243,7 +245,7 @@ void MacroSelectionScreen::OnEnter() {
   if (m_MacroListCurrent) {
     if (m_SelectedMacro == kEmptyId || !m_MacroList->GetSelected() || !m_Form) return;
     ResetMacroForm(m_Form);
-    if (g_MainFrame.GetMacroForms().GetForm(m_Form, m_SelectedMacro))
+    if (g_MacroFormCatalogue.GetForm(m_Form, m_SelectedMacro))
       MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
     return;
   }
@@ -251,7 +253,7 @@ void MacroSelectionScreen::OnEnter() {
   const int32_t i = m_ActiveList->IndexOf(m_ActiveList->GetSelected());
   if (i < 0 || i >= int32_t(g_MainFrame.GetManualList().size())) return;
   ResetMacroForm(m_Form);
-  if (g_MainFrame.GetMacroForms().GetForm(m_Form, m_SelectedActive)) EditActiveEntry(i);
+  if (g_MacroFormCatalogue.GetForm(m_Form, m_SelectedActive)) EditActiveEntry(i);
 }
 
 void MacroSelectionScreen::AfterDialog() {
@@ -285,7 +287,7 @@ void MacroSelectionScreen::EditActiveMacroByKey(int32_t code, bool direct) {
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i].id != g) continue;
     ResetMacroForm(m_Form);
-    if (g_MainFrame.GetMacroForms().GetForm(m_Form, g)) EditActiveEntry(int32_t(i));
+    if (g_MacroFormCatalogue.GetForm(m_Form, g)) EditActiveEntry(int32_t(i));
     return;
   }
 }

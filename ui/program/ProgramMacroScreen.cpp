@@ -17,6 +17,7 @@
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
+#include "macros/MacroPictures.h"
 
 using namespace gui;
 
@@ -106,7 +107,7 @@ void ProgramMacroScreen::ReleasePictures() {
       for (PegBitmap* b : m_Form->dials[t][i].images) pictures.insert(b);
     }
   pictures.erase(nullptr);
-  for (PegBitmap* b : pictures) MainFrame::FreeImageBin(b);
+  for (PegBitmap* b : pictures) MacroPictures::FreeImageBin(b);
 }
 
 // ---- Layout of a type -----------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "ui/dialogs/ModalDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
+#include "macros/MacroFormCatalogue.h"
 
 using namespace gui;
 
@@ -39,7 +40,7 @@ int32_t IntegerOf(const EditField* field) {
 
 // The groups are tested in the order turning, milling, drilling or canned cycle.
 QuickMacroScreen::Rows QuickMacroScreen::RowsFor(int32_t g) {
-  MacroFormCatalogue& forms = g_MainFrame.GetMacroForms();
+  MacroFormCatalogue& forms = g_MacroFormCatalogue;
   if (forms.IsTurningForm(g)) return g == 261 || g == 268 ? Rows::StartZ : Rows::StartX;
   if (forms.IsMillingForm(g)) return Rows::Depth;
   if (!forms.IsDrillingForm(g) && !MainFrame::IsCannedCycleG(g)) return Rows::None;

@@ -11,6 +11,7 @@
 #include "cycles/MachiningCycles.h"
 #include "cycles/drilling/CannedCycleManager.h"
 #include "tests/io/plc/PlcProbe.h"
+#include "tests/iso/Play.h"
 #include "tests/iso/PositioningFixture.h"
 
 class CannedFixture : public PositioningFixture {
@@ -49,43 +50,39 @@ class CannedFixture : public PositioningFixture {
     IsoChannelProbe::Feeds(c).m_RapidFeed = 6000.0;
     IsoChannelProbe::Modal(c).m_WaitMode = 0;
     int r = -1;
-    std::atomic<bool> done{false};
-    PlayedCycle cycle;
     // A program run as the channel's run starts it (the cycle stop acts on an active program).
     IsoChannelProbe::Run(c).m_ProgramActive = 1;
-    std::thread worker([&] {
-      r = c.RunPartProgram();
-      IsoChannelProbe::Run(c).m_ProgramActive = 0;
-      done = true;
-    });
     // M30 waits for the next cycle start: the run is ended there. A hold that the test means
     // to release (`releases`) gets the operator's cycle start 50 ticks after it began.
-    int stopAt = -1, heldSince = -1;
-    for (int t = 0; !done; ++t) {
-      if (releases > 0 && c.IsCycleStarted() == 0 && !cycle.RunAway()) {
-        if (heldSince < 0) heldSince = t;
-        if (t - heldSince == 50) {
+    int heldSince = -1;
+    PlayedDrives drives{input, setPoints, counts};
+    PlayOptions o;
+    o.drives = &drives;
+    o.until = [&](const PlayTick& now) {
+      return !(releases > 0 && c.IsCycleStarted() == 0 && !now.runAway) &&
+             c.IsCycleStarted() == 0;
+    };
+    o.then = [&] { c.Abort(); };
+    o.moved = [&](const PlayTick& now) {
+      if (releases > 0 && c.IsCycleStarted() == 0 && !now.runAway) {
+        if (heldSince < 0) heldSince = now.t;
+        if (now.t - heldSince == 50) {
           releaseTimes.push_back(g_CNC.GetTimeMs());
           g_CNC.PostCycleStart(c.GetKind());
           --releases;
           heldSince = -1;
         }
-      } else if (stopAt < 0 && (c.IsCycleStarted() == 0 || cycle.RunAway())) {
-        stopAt = t + 100;
       }
       if (c.IsCycleStarted() != 0) heldSince = -1;
-      if (t == stopAt) c.Abort();
-      for (int a = 0; a < 8; ++a) {
-        counts[a] += static_cast<int16_t>(setPoints[a]);
-        input.positionCounts[a] = counts[a];
-      }
       TurnSpindle();
       if (eachTick) eachTick();
-      krn::AdvanceTicks(1);
-      PlayAxesCycle(&input, setPoints);
-      std::this_thread::yield();
-    }
-    worker.join();
+    };
+    Play(
+        [&] {
+          r = c.RunPartProgram();
+          IsoChannelProbe::Run(c).m_ProgramActive = 0;
+        },
+        o);
     return r;
   }
 

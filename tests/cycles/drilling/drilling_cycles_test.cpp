@@ -9,39 +9,7 @@ class DrillingCycles : public CannedFixture {
   using Targets = std::vector<double>;
 };
 
-TEST_F(DrillingCycles, LevelsAndRepetitions) {
-  const struct {
-    std::vector<std::string> lines;
-    Targets z, x;
-  } cases[] = {
-      // G91: R 3 below the initial level, the bottom 10 below R; the repeat keeps the depth.
-      {{"G0 X0 Y0 Z50", "G91 G81 R-3 Z-10 F1000", "X10"}, {47, 37, 50, 47, 37, 50}, {10, 10}},
-      // G99 stays at R after the hole.
-      {{"G0 X0 Y0 Z50", "G99 G81 X10 Z-5 R2 F1000"}, {2, -5, 2}, {10}},
-      // L0: positioned, nothing drilled.
-      {{"G0 X0 Y0 Z50", "G81 X10 Z-5 R2 L0 F1000"}, {2}, {10}},
-      // L3 in G90: the same hole three times, by the initial level.
-      {{"G0 X0 Y0 Z50", "G81 X10 Z-5 R2 L3 F1000"},
-       {2, -5, 50, 2, -5, 50, 2, -5, 50},
-       {10}},
-      // L3 in G91 with X5: three holes 5 apart.
-      {{"G0 X0 Y0 Z50", "G91 G81 X5 Z-5 R-48 L3 F1000"},
-       {2, -3, 50, 2, -3, 50, 2, -3, 50},
-       {5, 10, 15}},
-      // G85 comes back to R at the feed, also in G99.
-      {{"G0 X0 Y0 Z50", "G99 G85 X10 Z-5 R2 F1000"}, {2, -5, 2, 2}, {10}},
-      // Z equal to R drills downwards: nothing moves below R.
-      {{"G0 X0 Y0 Z50", "G81 X10 Z2 R2 F1000"}, {2, 2, 50}, {10}},
-  };
-  for (const auto& c : cases) {
-    moves.clear();
-    std::vector<std::string> lines = c.lines;
-    lines.push_back("M30");
-    EXPECT_EQ(RunLines(*ch, lines), 0) << lines[1];
-    EXPECT_EQ(AxisTargets(Z), c.z) << lines[1];
-    EXPECT_EQ(AxisTargets(X), c.x) << lines[1];
-  }
-}
+// The levels, repetitions and pecks as data: cases/canned_levels.cases, canned_pecks.cases.
 
 TEST_F(DrillingCycles, ReamingComesBackAtTheFeed) {
   ASSERT_EQ(RunLines(*ch, {"G0 X0 Y0 Z50", "G99 G85 X10 Z-5 R2 F1000", "M30"}), 0);
@@ -49,40 +17,6 @@ TEST_F(DrillingCycles, ReamingComesBackAtTheFeed) {
   for (const AxesMoveRequest& m : moves)
     if (m.n == 1 && m.axes[0] == Z) feeds.push_back(m.feed);
   EXPECT_EQ(feeds, (Targets{6000, 1000, 1000, 6000}));
-}
-
-TEST_F(DrillingCycles, PecksWithTheDefaultBackOff) {
-  const struct {
-    const char* line;
-    Targets z;
-  } cases[] = {
-      {"G73 Z-10 R2 Q4 F1000", {50, 2, -2, -1.5, -6, -5.5, -10, 50}},
-      {"G83 Z-10 R2 Q4 F1000", {50, 2, -2, 2, -1.9, -6, 2, -5.9, -10, 50}},
-      {"G83 Z-10 R2 Q20 F1000", {50, 2, -10, 50}},
-      {"G73 Z-10 R2 F1000", {50, 2, -10, 50}},
-      // Upwards: pecks up, backs off down.
-      {"G73 Z10 R2 Q4 F1000", {50, 2, 6, 5.5, 10, 50}},
-  };
-  for (const auto& c : cases) {
-    moves.clear();
-    EXPECT_EQ(RunLines(*ch, {"G0 Z50", c.line, "M30"}), 0) << c.line;
-    std::vector<double> z = AxisTargets(Z);
-    ASSERT_EQ(z.size(), c.z.size()) << c.line;
-    for (size_t i = 0; i < z.size(); ++i) EXPECT_NEAR(z[i], c.z[i], 1e-9) << c.line << " " << i;
-  }
-}
-
-TEST_F(DrillingCycles, NegativeBackOffRefusesG73) {
-  SetGen(224, -0.5);
-  EXPECT_EQ(RunLines(*ch, {"G0 Z50", "G73 Z-10 R2 Q4 F1000", "M30"}), 4);
-  EXPECT_EQ(AxisTargets(Z), Targets{50});
-}
-
-// A repeat block without Q keeps the peck depth of the first block, even for a new depth.
-TEST_F(DrillingCycles, PeckDepthOutlivesTheBlock) {
-  EXPECT_EQ(RunLines(*ch, {"G0 Z50", "G99 G73 Z-6 R2 Q4 F1000", "X5 Z-12", "M30"}), 0);
-  EXPECT_EQ(AxisTargets(Z), (Targets{50, 2, -2, -1.5, -6, 2, 2, -2, -1.5, -6, -5.5, -10, -9.5,
-                                     -12, 2}));
 }
 
 // P1500 dwells 1.5 s at the bottom of every hole, also in a repeat without P: the next move is

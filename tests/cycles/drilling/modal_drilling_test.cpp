@@ -2,6 +2,8 @@
 // repetition, on ISO 1 with the axes played and on the graphic channel.
 #include <gtest/gtest.h>
 
+#include "cycles/common/CycleSteps.h"
+#include "cycles/drilling/DrillingCycleEntries.h"
 #include "tests/cycles/CycleHarness.h"
 
 namespace {
@@ -105,7 +107,10 @@ TEST_F(ModalDrilling, IncrementalCentreExceptFromTheShortForm) {
   ASSERT_EQ(CompileOne(*ch, "G181.1331 X10 Y0 Z50 Z0 Z-8 K0 T1 D1 F100 S10"), 0);
   ASSERT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0);
   int r = -1;
-  Play([&] { r = ch->Cycle_G181_CenteringDrilling(1); });
+  Play([&] {
+    cyc::CycleSteps st(*ch);
+    r = Cycle_G181_CenteringDrilling(st, 1);
+  });
   EXPECT_EQ(r, 0);
   EXPECT_EQ(moves[1].targets[0], 10.0);
 }

@@ -2,6 +2,7 @@
 // write where the axes stand.
 #include <cstdio>
 
+#include "iso/CycleTable.h"
 #include "tests/cycles/CycleHarness.h"
 #include "tests/io/plc/PlcProbe.h"
 
@@ -118,8 +119,8 @@ namespace {
 class UnsupportedNumbers : public CycleHarness {};
 
 TEST_F(UnsupportedNumbers, G282AndG292NameNoCycle) {
-  EXPECT_EQ(gr->Cycle_G282_Unsupported(), -1);
-  EXPECT_EQ(gr->Cycle_G292_Unsupported(), -1);
+  EXPECT_EQ(GetCycleRun(282)(*gr), -1);
+  EXPECT_EQ(GetCycleRun(292)(*gr), -1);
 }
 
 }  // namespace

@@ -26,25 +26,12 @@ class ProfileContour : public CycleHarness {
     ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
     ch->ResetState(-1, 0, 1, 0);
     int r = -1;
-    std::atomic<bool> done{false};
-    PlayedCycle cycle;
-    std::thread worker([&] {
-      r = ch->RunPartProgram();
-      done = true;
-    });
-    int at = -1;
-    for (int t = 0; !done; ++t) {
-      if (at < 0 && (ch->IsCycleStarted() == 0 || cycle.RunAway())) at = t + 100;
-      if (t == at) ch->Abort();
-      for (int a = 0; a < 8; ++a) {
-        counts[a] += static_cast<int16_t>(setPoints[a]);
-        input.positionCounts[a] = counts[a];
-      }
-      krn::AdvanceTicks(1);
-      PlayAxesCycle(&input, setPoints);
-      std::this_thread::yield();
-    }
-    worker.join();
+    PlayedDrives drives{input, setPoints, counts};
+    PlayOptions o;
+    o.drives = &drives;
+    o.until = [&](const PlayTick&) { return ch->IsCycleStarted() == 0; };
+    o.then = [&] { ch->Abort(); };
+    ::Play([&] { r = ch->RunPartProgram(); }, o);
     return r;
   }
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/cycles/turning/TurningFixture.h"
+#include "tests/iso/Play.h"
 
 namespace {
 
@@ -268,31 +269,21 @@ TEST_F(Shoulder, SingleBlockWaitsAfterEveryMove) {
   IsoChannelProbe::Position(*ch).m_ExecPos.block = 0;
   ASSERT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0);
   IsoChannelProbe::Run(*ch).m_CycleStarted = 0;
-  std::atomic<bool> done{false};
   int r = -1;
-  PlayedCycle cycle;
-  std::thread worker([&] {
-    r = ch->ExecuteBlock(0);
-    done = true;
-  });
   size_t steps = 0;
   bool beyond = false;
-  for (int t = 0; !done; ++t) {
+  PlayedDrives drives{input, setPoints, counts};
+  PlayOptions o;
+  o.drives = &drives;
+  o.abortOnRunAway = ch;
+  o.moved = [&](const PlayTick& now) {
     if (moveCount > steps + 1) beyond = true;
-    if (t % 20 == 0 && IsoChannelProbe::Run(*ch).m_StepRequest == 0) {
+    if (now.t % 20 == 0 && IsoChannelProbe::Run(*ch).m_StepRequest == 0) {
       ++steps;
       IsoChannelProbe::Run(*ch).m_StepRequest = 1;
     }
-    if (cycle.RunAway()) ch->Abort();
-    for (int a = 0; a < 8; ++a) {
-      counts[a] += static_cast<int16_t>(setPoints[a]);
-      input.positionCounts[a] = counts[a];
-    }
-    krn::AdvanceTicks(1);
-    PlayAxesCycle(&input, setPoints);
-    std::this_thread::yield();
-  }
-  worker.join();
+  };
+  Play([&] { r = ch->ExecuteBlock(0); }, o);
   IsoChannelProbe::Run(*ch).m_CycleStarted = 1;
   EXPECT_EQ(r, 0);
   EXPECT_FALSE(beyond);

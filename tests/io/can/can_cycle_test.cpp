@@ -1,6 +1,7 @@
 // The CAN exchange of the real-time cycle with the simulated units.
 #include <gtest/gtest.h>
 
+#include "io/plc/PLC_Module.h"
 #include "platform/hw/SimIoCard.h"
 #include "tests/io/can/CanRig.h"
 #include "tests/platform/hw/SimTestNodes.h"

@@ -2,6 +2,7 @@
 // image and back, and a unit that falls silent raises the bus's receive time-out.
 #include <gtest/gtest.h>
 
+#include "io/plc/PLC_Module.h"
 #include "platform/hw/SimAxes.h"
 #include "tests/io/can/CanRig.h"
 #include "tests/core/CncProbe.h"

@@ -22,6 +22,7 @@
 #include "platform/kernel/hardware.h"
 #include "tests/core/CncFixture.h"
 #include "tests/core/CncProbe.h"
+#include "io/plc/PLC_Module.h"
 
 class MLinkRig : public CncFixture {
  protected:

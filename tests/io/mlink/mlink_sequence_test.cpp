@@ -2,6 +2,7 @@
 // and off, alarms, warnings and the emergency.
 #include <atomic>
 
+#include "io/plc/PLC_Module.h"
 #include "tests/io/mlink/MLinkRig.h"
 
 namespace {

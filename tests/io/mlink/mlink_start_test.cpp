@@ -7,6 +7,7 @@
 #include "tests/io/mlink/MLinkRig.h"
 #include "tests/core/CncProbe.h"
 #include "tests/io/plc/PlcProbe.h"
+#include "motion/AXES_Module.h"
 
 namespace {
 

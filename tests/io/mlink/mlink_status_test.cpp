@@ -4,6 +4,7 @@
 
 #include "tests/io/mlink/MLinkRig.h"
 #include "tests/core/CncProbe.h"
+#include "io/plc/PLC_Module.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "iso/IsoModule.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 #include "tests/iso/IsoChannelProbe.h"

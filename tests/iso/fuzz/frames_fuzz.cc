@@ -7,6 +7,7 @@
 
 #include "core/CNC.h"
 #include "core/math/FrameSet.h"
+#include "iso/IsoModule.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 

@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "core/CNC.h"
+#include "iso/IsoModule.h"
 #include "macros/MacroFormCatalogue.h"
+#include "macros/MacroPictures.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 #include "ui/frame/MainFrame.h"
@@ -22,10 +24,10 @@ void WriteFile(const char* path, const uint8_t* data, size_t size) {
 }
 
 void FreeImages(MacroForm* form) {
-  MainFrame::FreeImageBin(form->pictures[0][0].image);
+  MacroPictures::FreeImageBin(form->pictures[0][0].image);
   for (MacroFormDial& d : form->dials[0])
     for (PegBitmap*& image : d.images) {
-      MainFrame::FreeImageBin(image);
+      MacroPictures::FreeImageBin(image);
       image = nullptr;
     }
 }

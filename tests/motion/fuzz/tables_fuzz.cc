@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/CNC.h"
+#include "motion/AXES_Module.h"
 #include "motion/kinematics/HeadTableKinematics.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"

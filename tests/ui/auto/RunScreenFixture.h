@@ -58,6 +58,17 @@ class RunScreenFixture : public ScreenFixture {
   }
   void WriteProgram(const char* path, const std::string& text) { WriteBytes(path, text); }
 
+  // Esc on the simulation screen, which has the focus, ends what it does (its drawing, a replay,
+  // the real simulation it starts by itself in this mode) and then closes it.
+  void CloseSimulation(IsoRunScreen* s) {
+    for (int i = 0; i < 5 && s->IsSimulationOpen(); ++i) {
+      Graphic().WaitCompileThread();
+      ASSERT_TRUE(WaitUntil([] { return Graphic().IsProgramActive() == 0; }));
+      Run();
+      Key(gui::KEY_ESC);
+    }
+  }
+
   // Bounded wait (host time) for another thread; the manual clock does not move.
   static bool WaitUntil(const std::function<bool()>& condition) {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -126,7 +126,7 @@ TEST_F(RunScreenCommands, CycleEndRefusalsThenTheEndOfTheRun) {
   Key(657);  // to the simulation screen, which has the focus: Cycle|End never reaches this one
   s->Message(PegMessage(gui::MSG_KEY, s, 657, 0));
   EXPECT_TRUE(s->IsRefreshRunning());
-  Key(gui::KEY_ESC);
+  CloseSimulation(s);
   EXPECT_FALSE(s->IsSimulationOpen());
   // Straight to the screen, not through the queue: the refresh thread's end may queue the close
   // at once, and the close's hand-over sleeps on the clock, which only RunWithClock moves.

@@ -5,6 +5,7 @@
 
 #include "io/plc/PLC_Module.h"
 #include "motion/AXES_Module.h"
+#include "tests/ui/auto/IsoRunScreenProbe.h"
 #include "tests/ui/auto/RunScreenFixture.h"
 
 namespace {
@@ -47,8 +48,8 @@ TEST_F(RunScreenDisplays, DiameterAxisPositionByDisplayMode) {
     AxisAt(0, 10.0, 9.99);
     Screen();
     s->ShowAxisPositions();
-    EXPECT_EQ(Text(s->m_CoordinateFields[6]), c.text) << c.mode << "/" << c.decimals;
-    EXPECT_EQ(Text(s->m_CoordinateFields[0]), L"X:");
+    EXPECT_EQ(Text(IsoRunScreenProbe::CoordinateField(s, 6)), c.text) << c.mode << "/" << c.decimals;
+    EXPECT_EQ(Text(IsoRunScreenProbe::CoordinateField(s, 0)), L"X:");
     delete s;
     s = nullptr;
   }
@@ -60,12 +61,12 @@ TEST_F(RunScreenDisplays, AxisRowsFollowTheirDisplaySetting) {
   SetAxis(2, 92, -2);  // Z in row 1
   SetAxis(1, 92, 0);   // Y hidden
   Screen();
-  EXPECT_EQ(Text(s->m_CoordinateFields[0]), L"X:");
-  EXPECT_EQ(Text(s->m_CoordinateFields[1]), L"Z:");
-  EXPECT_EQ(Text(s->m_CoordinateFields[2]), L"");
-  EXPECT_EQ(Text(s->m_CoordinateFields[5]), L"B:");  // axis 5 of 8: six rows only
+  EXPECT_EQ(Text(IsoRunScreenProbe::CoordinateField(s, 0)), L"X:");
+  EXPECT_EQ(Text(IsoRunScreenProbe::CoordinateField(s, 1)), L"Z:");
+  EXPECT_EQ(Text(IsoRunScreenProbe::CoordinateField(s, 2)), L"");
+  EXPECT_EQ(Text(IsoRunScreenProbe::CoordinateField(s, 5)), L"B:");  // axis 5 of 8: six rows only
   s->ShowAxisPositions();
-  EXPECT_EQ(Text(s->m_CoordinateFields[8]), L"");
+  EXPECT_EQ(Text(IsoRunScreenProbe::CoordinateField(s, 8)), L"");
 }
 
 TEST_F(RunScreenDisplays, LoadBarsAndTheirLabels) {
@@ -76,16 +77,16 @@ TEST_F(RunScreenDisplays, LoadBarsAndTheirLabels) {
   Word(11, 2);
   Screen();
   s->DrawLoadBar1();
-  const PegBitmap* full = s->m_LoadBar1->GetBitmap();
+  const PegBitmap* full = IsoRunScreenProbe::LoadBar1(s)->GetBitmap();
   s->DrawLoadBar2();
-  const PegBitmap* half = s->m_LoadBar2->GetBitmap();
+  const PegBitmap* half = IsoRunScreenProbe::LoadBar2(s)->GetBitmap();
   ASSERT_NE(full, nullptr);
   ASSERT_NE(half, nullptr);
   EXPECT_EQ(half + 6, full);  // 45 % is picture 4, 100 % picture 10
   s->ShowLoadLabel2();
-  EXPECT_EQ(Text(s->m_SpindleLoadField), L"(Y: 45%)");
+  EXPECT_EQ(Text(IsoRunScreenProbe::SpindleLoadField(s)), L"(Y: 45%)");
   s->ShowLoadLabel1();
-  EXPECT_EQ(Text(s->m_FeedLoadField), LS(651));
+  EXPECT_EQ(Text(IsoRunScreenProbe::FeedLoadField(s)), LS(651));
 }
 
 // User value lines: a negative source shows thousandths; a word of 400 or more is outside the
@@ -98,16 +99,16 @@ TEST_F(RunScreenDisplays, UserValueLines) {
   Word(5, 12345);
   Screen();
   s->ShowUserValue1();
-  EXPECT_EQ(Text(s->m_UserValue1Field), L"   12.345");
+  EXPECT_EQ(Text(IsoRunScreenProbe::UserValue1Field(s)), L"   12.345");
   s->ShowUserValue2();
-  EXPECT_EQ(Text(s->m_UserValue2Field), LS(651));
+  EXPECT_EQ(Text(IsoRunScreenProbe::UserValue2Field(s)), LS(651));
   // Rewritten only on a change (or after a repaint).
-  s->m_UserValue1Field->DataSet(L"x");
+  IsoRunScreenProbe::UserValue1Field(s)->DataSet(L"x");
   s->ShowUserValue1();
-  EXPECT_EQ(Text(s->m_UserValue1Field), L"x");
+  EXPECT_EQ(Text(IsoRunScreenProbe::UserValue1Field(s)), L"x");
   s->RepaintPanels();
   s->ShowUserValue1();
-  EXPECT_EQ(Text(s->m_UserValue1Field), L"   12.345");
+  EXPECT_EQ(Text(IsoRunScreenProbe::UserValue1Field(s)), L"   12.345");
 }
 
 // The wait indicator comes after more than 3 s of a wait and goes at the first turn without.
@@ -117,14 +118,14 @@ TEST_F(RunScreenDisplays, WaitIndicatorAfterThreeSeconds) {
   IsoChannelProbe::Feeds(Iso1()).m_WaitingForSpindle = 1;
   krn::AdvanceTicks(2900);
   s->ShowWaitIndicator();
-  EXPECT_EQ(s->m_WaitField->Parent(), nullptr);
+  EXPECT_EQ(IsoRunScreenProbe::WaitField(s)->Parent(), nullptr);
   krn::AdvanceTicks(101);
   s->ShowWaitIndicator();
-  EXPECT_EQ(s->m_WaitField->Parent(), s);
-  EXPECT_EQ(Text(s->m_WaitField), L"RPM");
+  EXPECT_EQ(IsoRunScreenProbe::WaitField(s)->Parent(), s);
+  EXPECT_EQ(Text(IsoRunScreenProbe::WaitField(s)), L"RPM");
   IsoChannelProbe::Feeds(Iso1()).m_WaitingForSpindle = 0;
   s->ShowWaitIndicator();
-  EXPECT_EQ(s->m_WaitField->Parent(), nullptr);
+  EXPECT_EQ(IsoRunScreenProbe::WaitField(s)->Parent(), nullptr);
 }
 
 TEST_F(RunScreenDisplays, HoldFieldsFollowFlagByteThree) {
@@ -132,13 +133,13 @@ TEST_F(RunScreenDisplays, HoldFieldsFollowFlagByteThree) {
   g_CNC.Plc().SetFlagBit(3, 0, 1);
   g_CNC.Plc().SetFlagBit(3, 1, 1);
   s->ShowHoldIndicators();
-  EXPECT_EQ(s->m_Hold1Field->Parent(), s);
-  EXPECT_EQ(s->m_Hold2Field->Parent(), s);
-  EXPECT_EQ(Text(s->m_Hold1Field), L"HOLD");
+  EXPECT_EQ(IsoRunScreenProbe::Hold1Field(s)->Parent(), s);
+  EXPECT_EQ(IsoRunScreenProbe::Hold2Field(s)->Parent(), s);
+  EXPECT_EQ(Text(IsoRunScreenProbe::Hold1Field(s)), L"HOLD");
   g_CNC.Plc().SetFlagBit(3, 1, 0);
   s->ShowHoldIndicators();
-  EXPECT_EQ(s->m_Hold1Field->Parent(), s);
-  EXPECT_EQ(s->m_Hold2Field->Parent(), nullptr);
+  EXPECT_EQ(IsoRunScreenProbe::Hold1Field(s)->Parent(), s);
+  EXPECT_EQ(IsoRunScreenProbe::Hold2Field(s)->Parent(), nullptr);
   g_CNC.Plc().SetFlagBit(3, 0, 0);
 }
 
@@ -156,11 +157,11 @@ TEST_F(RunScreenDisplays, HoldChangeRepaintsThePanelsOnce) {
   for (const Step& st : steps) {
     g_CNC.Plc().SetFlagBit(3, 0, st.hold1);
     g_CNC.Plc().SetFlagBit(3, 1, st.hold2);
-    s->m_FeedLabel->DataSet(L"");
+    IsoRunScreenProbe::FeedLabel(s)->DataSet(L"");
     s->ShowHoldIndicators();
-    EXPECT_EQ(Text(s->m_FeedLabel), st.repainted ? L"F:" : L"") << st.hold1 << st.hold2;
-    EXPECT_EQ(s->m_Hold1Field->Parent() == s, st.hold1 == 1);
-    EXPECT_EQ(s->m_Hold2Field->Parent() == s, st.hold2 == 1);
+    EXPECT_EQ(Text(IsoRunScreenProbe::FeedLabel(s)), st.repainted ? L"F:" : L"") << st.hold1 << st.hold2;
+    EXPECT_EQ(IsoRunScreenProbe::Hold1Field(s)->Parent() == s, st.hold1 == 1);
+    EXPECT_EQ(IsoRunScreenProbe::Hold2Field(s)->Parent() == s, st.hold2 == 1);
   }
 }
 
@@ -183,12 +184,12 @@ TEST_F(RunScreenDisplays, ModalCellCodes) {
         << c.cell << " " << std::hex << c.bits;
   }
   Screen();
-  s->ShowModalCell(s->m_ModalCell3, L"H61");
-  EXPECT_EQ(Text(s->m_ModalCell3), L"H61");
-  EXPECT_EQ(s->m_ModalCell3->GetColor(0), 51);
-  s->ShowModalCell(s->m_ModalCell3, nullptr);
-  EXPECT_EQ(Text(s->m_ModalCell3), L" ");
-  EXPECT_EQ(s->m_ModalCell3->GetColor(0), 236);
+  s->ShowModalCell(IsoRunScreenProbe::ModalCell3(s), L"H61");
+  EXPECT_EQ(Text(IsoRunScreenProbe::ModalCell3(s)), L"H61");
+  EXPECT_EQ(IsoRunScreenProbe::ModalCell3(s)->GetColor(0), 51);
+  s->ShowModalCell(IsoRunScreenProbe::ModalCell3(s), nullptr);
+  EXPECT_EQ(Text(IsoRunScreenProbe::ModalCell3(s)), L" ");
+  EXPECT_EQ(IsoRunScreenProbe::ModalCell3(s)->GetColor(0), 236);
 }
 
 TEST_F(RunScreenDisplays, ModalLinesAndCells) {
@@ -221,8 +222,8 @@ TEST_F(RunScreenDisplays, MFunctionLinesAndTimes) {
   Screen();
   Iso1().SetVariable(203, 8.0);
   s->ShowMFunctions(0);
-  EXPECT_EQ(Text(s->m_MLine2), L"M08        ");
-  EXPECT_EQ(Text(s->m_MLine1), L"           ");
+  EXPECT_EQ(Text(IsoRunScreenProbe::MLine2(s)), L"M08        ");
+  EXPECT_EQ(Text(IsoRunScreenProbe::MLine1(s)), L"           ");
   std::wstring t;
   EXPECT_TRUE(IsoRunScreen::FormatTime(L"USED   %02.0f:%02.0f:%02.0f", 3725, t));
   EXPECT_EQ(t, L"USED   01:02:05");
@@ -241,7 +242,7 @@ TEST_F(RunScreenDisplays, ModalLineShowsTheChannelsDistanceMode) {
   for (const Case& c : cases) {
     Iso1().SetIncrementalMode(c.incremental);
     s->ShowModalLines();
-    const std::wstring line = Text(s->m_ModalLine1);
+    const std::wstring line = Text(IsoRunScreenProbe::ModalLine1(s));
     EXPECT_NE(line.find(c.code), std::wstring::npos) << line << " incremental " << c.incremental;
   }
 }

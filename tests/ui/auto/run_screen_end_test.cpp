@@ -4,7 +4,9 @@
 // screen open.
 #include <string>
 
+#include "io/plc/PLC_Module.h"
 #include "motion/AXES_Module.h"
+#include "tests/ui/auto/IsoRunScreenProbe.h"
 #include "tests/ui/auto/RunScreenFixture.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/manual/ManualScreen.h"
@@ -49,7 +51,7 @@ class RunScreenEnd : public RunScreenFixture {
         box.shown = true;
         box.title = Text(b->Title());
         box.text = b->GetText();
-        box.runState = Text(s->m_RunStateField);
+        box.runState = Text(IsoRunScreenProbe::RunStateField(s));
       }
       QueueKey(gui::KEY_ESC);
       last.Queue();
@@ -164,17 +166,17 @@ TEST_F(RunScreenEnd, F10PausesTheDisplaysButNotTheEndOfTheRun) {
   IsoRunScreen* s = Running();
   IsoChannelProbe::Run(Iso1()).m_CycleStarted = 0;
   ASSERT_TRUE(FullTurn(s));
-  EXPECT_EQ(Text(s->m_RunStateField), L"STOP");
+  EXPECT_EQ(Text(IsoRunScreenProbe::RunStateField(s)), L"STOP");
   Press(s, 659);
   EXPECT_TRUE(s->IsSuspended());
   IsoChannelProbe::Run(Iso1()).m_CycleStarted = 1;
   ASSERT_TRUE(FullTurn(s));
   ASSERT_TRUE(FullTurn(s));
-  EXPECT_EQ(Text(s->m_RunStateField), L"STOP");
+  EXPECT_EQ(Text(IsoRunScreenProbe::RunStateField(s)), L"STOP");
   s->Message(PegMessage(gui::MSG_CURRENT, s));
   EXPECT_FALSE(s->IsSuspended());
   ASSERT_TRUE(FullTurn(s));
-  EXPECT_NE(Text(s->m_RunStateField), L"STOP");
+  EXPECT_NE(Text(IsoRunScreenProbe::RunStateField(s)), L"STOP");
   Press(s, 659);
   IsoChannelProbe::Run(Iso1()).m_CycleStarted = 0;
   PlaceAtLine7();
@@ -210,7 +212,7 @@ TEST_F(RunScreenEnd, OpenSimulationScreenHoldsTheClose) {
   EXPECT_EQ(s->GetResultRequests(), 1u);
   EXPECT_FALSE(Ended());
   EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 1);
-  Key(gui::KEY_ESC);  // closes the simulation screen, which has the focus
+  CloseSimulation(s);
   EXPECT_FALSE(s->IsSimulationOpen());
   RunWithClock();
   EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 0);
@@ -235,7 +237,7 @@ TEST_F(RunScreenEnd, TheEstimateRunsOnceAndTheDisplayStartsOnce) {
   Run();
   ASSERT_TRUE(s->IsRefreshRunning());
   EXPECT_FALSE(s->IsGraphPending());
-  EXPECT_EQ(s->m_CompileProgress->Parent(), nullptr);
+  EXPECT_EQ(s->GetCompileProgress()->Parent(), nullptr);
   ASSERT_TRUE(WaitUntil([&] { return s->GetRefreshRests() >= 1; }));
   const HANDLE thread = IsoRunScreen::GetRefreshThread();
   ASSERT_NE(thread, HANDLE(0));
@@ -245,7 +247,7 @@ TEST_F(RunScreenEnd, TheEstimateRunsOnceAndTheDisplayStartsOnce) {
   EXPECT_EQ(IsoRunScreen::GetRefreshThread(), thread);
   EXPECT_EQ(s->GetProgramLines().size(), 4u);
   EXPECT_FALSE(s->IsGraphPending());
-  EXPECT_EQ(s->m_CompileProgress->Parent(), nullptr);
+  EXPECT_EQ(s->GetCompileProgress()->Parent(), nullptr);
   // The streamed run holds its file; no channel thread runs it to its end here.
   ExecutionPosition p;
   Iso1().GetExecutionPosition(&p);

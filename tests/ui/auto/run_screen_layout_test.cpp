@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "io/plc/PLC_Module.h"
+#include "tests/ui/auto/IsoRunScreenProbe.h"
 #include "tests/ui/auto/RunScreenFixture.h"
 
 namespace {
@@ -38,17 +39,17 @@ TEST_F(RunScreenLayout, ChildrenSitAtTheirRectanglesInTheirColours) {
     EXPECT_EQ(t->mReal, PegRect(f.left, f.top + 35, f.right, f.bottom + 35)) << f.id;
     EXPECT_EQ(t->GetColor(0), f.background) << f.id;
   }
-  EXPECT_EQ(s->m_CoordinateFields[0]->Id(), 37);
-  EXPECT_EQ(s->m_CoordinateFields[5]->Id(), 30);
-  EXPECT_EQ(s->m_CoordinateFields[6]->Id(), 36);
-  EXPECT_EQ(s->m_CoordinateFields[17]->Id(), 20);
-  EXPECT_EQ(s->m_ListingScroll->mReal, PegRect(550, 280, 566, 524));
-  EXPECT_EQ(s->m_LoadBar1->mReal, PegRect(575, 145, 794, 159));
-  EXPECT_EQ(s->m_CompileProgress->mReal, PegRect(200, 328, 599, 357));
-  EXPECT_EQ(s->m_CompileProgress->Parent(), nullptr);
-  EXPECT_EQ(s->m_WaitField->Parent(), nullptr);
-  EXPECT_EQ(s->m_Hold1Field->Parent(), nullptr);
-  EXPECT_EQ(s->m_QLine->Parent(), nullptr);
+  EXPECT_EQ(IsoRunScreenProbe::CoordinateField(s, 0)->Id(), 37);
+  EXPECT_EQ(IsoRunScreenProbe::CoordinateField(s, 5)->Id(), 30);
+  EXPECT_EQ(IsoRunScreenProbe::CoordinateField(s, 6)->Id(), 36);
+  EXPECT_EQ(IsoRunScreenProbe::CoordinateField(s, 17)->Id(), 20);
+  EXPECT_EQ(IsoRunScreenProbe::ListingScroll(s)->mReal, PegRect(550, 280, 566, 524));
+  EXPECT_EQ(IsoRunScreenProbe::LoadBar1(s)->mReal, PegRect(575, 145, 794, 159));
+  EXPECT_EQ(s->GetCompileProgress()->mReal, PegRect(200, 328, 599, 357));
+  EXPECT_EQ(s->GetCompileProgress()->Parent(), nullptr);
+  EXPECT_EQ(IsoRunScreenProbe::WaitField(s)->Parent(), nullptr);
+  EXPECT_EQ(IsoRunScreenProbe::Hold1Field(s)->Parent(), nullptr);
+  EXPECT_EQ(IsoRunScreenProbe::QLine(s)->Parent(), nullptr);
   EXPECT_EQ(s->GetColor(0), 168);
   EXPECT_EQ(s->mReal, PegRect(0, 35, 799, 529));
   // Font25 is 13 x 25: 545 / 13 columns and 245 / 25 rows.
@@ -65,7 +66,7 @@ TEST_F(RunScreenLayout, QLineStaysForTheTurningKinds) {
   for (const Case& c : cases) {
     SetGen(49, c.gen49);
     IsoRunScreen* s = NewScreen("C:\\ISO\\NONE.ISO");
-    EXPECT_EQ(s->m_QLine->Parent() == s, c.kept) << c.gen49;
+    EXPECT_EQ(IsoRunScreenProbe::QLine(s)->Parent() == s, c.kept) << c.gen49;
     delete s;
   }
 }
@@ -101,8 +102,8 @@ TEST_F(RunScreenLayout, ShownScreenPaintsItsPanelsAndTheRunState) {
     IsoChannelProbe::Run(Iso1()).m_Continuous = c.continuous;
     ASSERT_TRUE(Turn(s));
     Run();
-    EXPECT_EQ(Text(s->m_RunStateField), c.text);
-    EXPECT_EQ(s->m_RunStateField->GetColor(0), c.colour);
+    EXPECT_EQ(Text(IsoRunScreenProbe::RunStateField(s)), c.text);
+    EXPECT_EQ(IsoRunScreenProbe::RunStateField(s)->GetColor(0), c.colour);
     EXPECT_GT(CountColor(PegRect(580, 310, 668, 335), c.colour), 500) << c.started;
   }
   EXPECT_GT(CountColor(PegRect(410, 40, 560, 60), 236), 1000);
@@ -165,7 +166,7 @@ TEST_F(RunScreenLayout, AFullOverrideFitsItsCells) {
   s->ShowFeedOverride();
   s->ShowSpindleOverride();
   Run();
-  for (PegPrompt* cell : {s->m_FeedOverrideField, s->m_SpindleOverrideField}) {
+  for (PegPrompt* cell : {IsoRunScreenProbe::FeedOverrideField(s), IsoRunScreenProbe::SpindleOverrideField(s)}) {
     SCOPED_TRACE(cell->Id());
     ASSERT_EQ(Text(cell), L"100%");
     const PegRect c = cell->mClient;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/auto/IsoRunScreenProbe.h"
 #include "tests/ui/auto/RunScreenFixture.h"
 
 namespace {
@@ -31,14 +32,14 @@ class RunScreenListing : public RunScreenFixture {
 TEST_F(RunScreenListing, FirstLineOnTheThirdRowWithTheRowsAboveBlack) {
   IsoRunScreen* s = Listing({"G0 X10", "G1 X20 F100", "M2"}, 0);
   s->ShowListing();
-  EXPECT_EQ(Text(s->m_LineNumberField), L"NR: 1");
-  EXPECT_EQ(Text(s->m_ProgramNameLine), L"C:\\ISO\\L.ISO");
+  EXPECT_EQ(Text(IsoRunScreenProbe::LineNumberField(s)), L"NR: 1");
+  EXPECT_EQ(Text(IsoRunScreenProbe::ProgramNameLine(s)), L"C:\\ISO\\L.ISO");
   EXPECT_EQ(CountColor(PegRect(5, kTop, 550, kTop + 49), PegColorBlack), 546 * 50);
   EXPECT_GT(Cell(2, 0, 87), 100);  // the current row's background
   EXPECT_EQ(Cell(3, 0, 87), 0);
   EXPECT_GT(Cell(3, 0, 199), 0);   // "G" of the next line
-  EXPECT_EQ(s->m_ListingScroll->GetScrollInfo().wMax, Iso1().Source(SLOT_MAIN).GetLineCount());
-  EXPECT_EQ(s->m_ListingScroll->GetScrollInfo().wCurrent, 0);
+  EXPECT_EQ(IsoRunScreenProbe::ListingScroll(s)->GetScrollInfo().wMax, Iso1().Source(SLOT_MAIN).GetLineCount());
+  EXPECT_EQ(IsoRunScreenProbe::ListingScroll(s)->GetScrollInfo().wCurrent, 0);
 }
 
 // The comment is green from "(" to ")", a lone axis letter red, a lone G purple, digits grey.
@@ -77,7 +78,7 @@ TEST_F(RunScreenListing, RedrawnOnlyOnAChangeOfLine) {
   Iso1().SetExecutionPosition(1, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
   s->ShowListing();
   EXPECT_GT(Cell(2, 0, 87), 100);
-  EXPECT_EQ(Text(s->m_LineNumberField), L"NR: 2");
+  EXPECT_EQ(Text(IsoRunScreenProbe::LineNumberField(s)), L"NR: 2");
   EXPECT_GT(Cell(1, 0, 199), 0);  // the first line above it
 }
 

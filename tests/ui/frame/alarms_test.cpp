@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "io/plc/PLC_Module.h"
 #include "platform/gui/TextTables.h"
 #include "tests/ui/ScreenFixture.h"
 #include "ui/frame/MainWindow.h"

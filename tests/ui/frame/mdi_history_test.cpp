@@ -4,6 +4,7 @@
 
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/ui/frame/FrameFilesFixture.h"
 #include "ui/frame/MdiHistory.h"

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <regex>
 
+#include "io/plc/PLC_Module.h"
 #include "tests/ui/ScreenFixture.h"
 
 namespace {

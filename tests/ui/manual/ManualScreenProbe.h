@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "io/plc/PLC_Module.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/manual/control/RecordingCouplings.h"
 #include "ui/manual/ManualScreen.h"

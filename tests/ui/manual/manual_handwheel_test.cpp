@@ -1,6 +1,7 @@
 // The manual screen's handwheel: couplings recorded through the screen's coupling seam, the axis
 // and multiplier chosen on the screen or by the PLC's flag byte 10, the softened dynamics of
 // direct axes mode, flag 0.3, and the axis chosen by its letter.
+#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/manual/ManualScreenProbe.h"

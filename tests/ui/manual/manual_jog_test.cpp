@@ -1,5 +1,6 @@
 // Jog keys, jog modes and jog moves of the manual-mode screen, with the jog keys as PLC flags and
 // the axes moving on the manual clock.
+#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/manual/ManualScreenProbe.h"

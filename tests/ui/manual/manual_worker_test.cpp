@@ -3,6 +3,7 @@
 // the jog selector's steps and the over-travel selector.
 #include <cstring>
 
+#include "motion/AXES_Module.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/manual/ManualScreenProbe.h"
 #include "ui/auto/IsoRunScreen.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "io/plc/PLC_Module.h"
 #include "tests/ui/ScreenFixture.h"
 #include "ui/menu/ServiceScreen.h"
 

@@ -4,6 +4,7 @@
 #include "tests/ui/menu/MenuFixture.h"
 
 #include "commissioning/screens/CommissioningScreens.h"
+#include "core/GENM_Module.h"
 #include "core/params/GeneralParams.h"
 #include "net/production/PRODUCTION_Module.h"
 #include "net/servers/NetScreens.h"

@@ -11,22 +11,54 @@
 #include "iso/IsoChannel.h"
 #include "platform/kernel/files.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/program/SimulationFixture.h"
 #include "ui/dialogs/FindDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
+#include "ui/frame/MainMenuAccess.h"
+#include "ui/frame/ScreenRegistry.h"
 #include "ui/program/IsoEditorScreen.h"
 #include "ui/program/SimulationScreen.h"
+#include "macros/MacroFormCatalogue.h"
 
 namespace {
 
-// Takes the main menu's place for the answers the editor posts it (0x4025).
-struct MenuStandIn : PegThing {
-  MenuStandIn() : PegThing(PegRect(0, 0, 1, 1)) { g_MainFrame.SetMainMenu(nullptr, this, nullptr); }
+// Takes the main menu's place for the answers the editor posts it (0x4025) and the value it
+// stores there (the quick macro answer).
+struct MenuStandIn : PegThing, MainMenuAccess {
+  MenuStandIn() : PegThing(PegRect(0, 0, 1, 1)) { g_MainFrame.SetMainMenu(nullptr, this, this); }
   ~MenuStandIn() override { g_MainFrame.SetMainMenu(nullptr, nullptr, nullptr); }
   SIGNED Message(const PegMessage& m) override {
     if (m.wType == 0x4025) answers.push_back(m.lData);
     return 0;
   }
-  std::vector<int32_t> answers;
+  void ResetMenu() override {}
+  void SetValue(int32_t v) override { values.push_back(v); }
+  std::vector<int32_t> answers, values;
+};
+
+// The quick macro window's place: it keeps the G number it was opened for; F9 confirms, Esc
+// cancels.
+struct QuickMacroStandIn : PegWindow {
+  QuickMacroStandIn() : PegWindow(PegRect(100, 175, 699, 374), gui::FF_NONE) {}
+  SIGNED Message(const PegMessage& m) override {
+    if (m.wType == gui::MSG_KEY && (m.iData == gui::KEY_F9 || m.iData == gui::KEY_ESC)) {
+      const bool ok = m.iData == gui::KEY_F9;
+      MessageQueue()->Push(PegMessage(ok ? gui::MSG_OK : gui::MSG_CANCEL, this, int16_t(ok ? 1002 : 1003)));
+      return 0;
+    }
+    return PegWindow::Message(m);
+  }
+  static void Install() {
+    ScreenKind k;
+    k.id = "program.quick_macro";
+    k.modal = true;
+    k.make = [](const ScreenArgs& a) -> PegThing* {
+      opened.push_back(a.values[0]);
+      return new QuickMacroStandIn;
+    };
+    screens::Register(k);
+  }
+  static inline std::vector<int32_t> opened;
 };
 
 class IsoEditor : public ScreenFixture {
@@ -548,26 +580,73 @@ TEST_F(IsoEditor, RestartChoicePostsTheLineToTheMainMenu) {
 // F8 opens the simulation screen on the editor's text, once; while it is open the editor's
 // lines stay (F9 and Esc do nothing), and its end frees the editor again.
 TEST_F(IsoEditor, SimulationFromTheEditorHoldsItsText) {
+  IsoFixture::Open(CH_GRAPHIC, 1);  // the graphic channel prepares the simulation
   IsoEditorScreen* e = OpenWith("C:\\ISO\\SIM.ISO", "G1 X1 F100\nM30\n");
   ASSERT_NE(e, nullptr);
-  Key(gui::KEY_F1 + 7);
+  auto simulation = [e] { return dynamic_cast<SimulationScreen*>(e->GetSimulationScreen()); };
+  QueueKey(gui::KEY_F1 + 7);
+  SimulationPreparation run;
+  run.Drive(simulation);
+  EXPECT_EQ(run.optionsShown, 1);
+  EXPECT_EQ(run.box, L"");
   ASSERT_EQ(SimulationScreen::GetInstanceCount(), 1);
-  auto* simulation = dynamic_cast<SimulationScreen*>(e->GetSimulationScreen());
-  ASSERT_NE(simulation, nullptr);
+  ASSERT_NE(simulation(), nullptr);
+  SimulationPreparation::Drawn(simulation());
+  EXPECT_EQ(g_MainFrame.GetCurrentScreen(), simulation());
+
   Key(gui::KEY_F1 + 7);  // shown again, not a second one
+  SimulationPreparation::Drawn(simulation());
   EXPECT_EQ(SimulationScreen::GetInstanceCount(), 1);
   for (int k : {gui::KEY_F9, gui::KEY_ESC}) {
     PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, e, int16_t(k), 0));
     Run();
     EXPECT_EQ(Editor(), e) << k;
   }
-  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, simulation));
+  // The close releases the graphic channel's path on its own thread.
+  const int32_t released = g_MainFrame.GetDrawReleaseCount();
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, simulation()));
   Run();
   EXPECT_EQ(SimulationScreen::GetInstanceCount(), 0);
   EXPECT_EQ(e->GetSimulationScreen(), nullptr);
+  EXPECT_TRUE(SimulationPreparation::WaitUntil(
+      [&] { return g_MainFrame.GetDrawReleaseCount() != released; }));
   g_MainFrame.ShowScreen(e);
   Key(gui::KEY_ESC);
   EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+}
+
+// A restart on a machining-macro or canned-cycle call asks the quick macro window where the
+// macro resumes, except for the cycles that resume without it; its cancel abandons the choice.
+TEST_F(IsoEditor, RestartOnAMacroCallAsksTheQuickMacroWindow) {
+  MenuStandIn menu;
+  QuickMacroStandIn::Install();
+  WriteBytes("C:\\ISO\\R.ISO", "G0 X0\nG90 G81 X0 Y0 Z-5 R2 F100\nG84 X0 Y0 Z-5 R2 F100\nM30\n");
+  g_MainFrame.SetLastOpenFile(L"C:\\ISO\\R.ISO");
+  struct Case {
+    int down;
+    int answer;  // the key for the window
+    std::vector<int32_t> opened, values, answers;
+  } cases[] = {
+      {1, gui::KEY_F9, {81}, {1}, {1}},
+      {1, gui::KEY_ESC, {81}, {0}, {-1}},
+      {2, 0, {}, {0}, {2}},
+      {0, 0, {}, {}, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.down << ", key " << c.answer);
+    menu.answers.clear();
+    menu.values.clear();
+    QuickMacroStandIn::opened.clear();
+    ASSERT_NE(Open(L"", 11), nullptr);
+    for (int k = 0; k < c.down; ++k) Key(gui::KEY_DOWN);
+    QueueKey(gui::KEY_F9);
+    if (c.answer) QueueKey(c.answer);
+    Run();
+    EXPECT_EQ(QuickMacroStandIn::opened, c.opened);
+    EXPECT_EQ(menu.values, c.values);
+    EXPECT_EQ(menu.answers, c.answers);
+    ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  }
 }
 
 // F6 checks the text as it stands on the graphic channel. A faulty line of the text is named
@@ -580,7 +659,7 @@ TEST_F(IsoEditor, SyntaxCheckNamesTheFaultyLine) {
   for (int k = 1; k <= 11; ++k) eleven += "G1 X" + std::to_string(k) + " F100\n";
   WriteBytes("C:\\ISO\\TORCALL\\P7", "G1 X1 F100\nG1 X2\nM98 P404\nM99\n");
   const std::string macro = "G175.11311 X0 Y0 R5 X10 A350 A10 Z5 Z0 Z-2 Z2 F50 T1 D1 F200 S100 X0 T0 D0 F0 S0 X0 Z0";
-  ASSERT_TRUE(g_MainFrame.GetMacroForms().IsMacroUsable(175));
+  ASSERT_TRUE(g_MacroFormCatalogue.IsMacroUsable(175));
   struct Case {
     std::string text;
     std::wstring box;       // empty: no box

@@ -9,11 +9,13 @@
 #include "platform/gui/PegPrompt.h"
 #include "platform/gui/PegVertList.h"
 #include "tests/ui/program/DialogScript.h"
+#include "tests/ui/program/SimulationFixture.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/program/MacroComposedDialog.h"
 #include "ui/program/MacroSelectionScreen.h"
 #include "ui/program/ProgramMacroScreen.h"
 #include "ui/program/SimulationScreen.h"
+#include "motion/AXES_Module.h"
 
 namespace {
 
@@ -272,29 +274,43 @@ TEST_F(MacroSelection, ExecuteCycleHandsTheProgramToTheOwner) {
   EXPECT_EQ(m_Owner->Count(MSS::kMsgRunProgram), 1);
 }
 
-// The graphics of the composed program run inside "MACRO COMPOSED"; leaving them ends it (1003).
+// The graphics of the composed program run inside "MACRO COMPOSED" on the graphic channel;
+// leaving them ends it (1003).
 TEST_F(MacroSelection, ActiveListGraphicsShowTheComposedProgram) {
-  AddEntry(181, "G181.1 X1\n");
+  IsoFixture::Open(CH_GRAPHIC, 1);
+  AddEntry(181, "G1 X10 Y5 F100\n");  // an entry that moves: the graphics draw its path
   MSS* s = Open();
-  std::string name;
-  size_t lines = 0;
-  Probe* self = nullptr;
-  int tries = 0;
-  Probe look([&] {
+  auto hosted = [] {
     auto* dialog = dynamic_cast<MacroComposedDialog*>(FrontWindow());
-    if (!dialog || !dialog->HostedGraphics()) {
-      if (++tries < 100) self->Queue();
-      return;
-    }
-    name = dialog->HostedGraphics()->GetName();
-    lines = dialog->HostedGraphics()->GetLines()->size();
-    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, dialog->HostedGraphics(), gui::KEY_ESC, 0));
+    return dialog ? dialog->HostedGraphics() : nullptr;
+  };
+  std::string name;
+  size_t lines = 0, paths = 0;
+  // Esc stops a drawing still running, then leaves the graphics.
+  Probe* self = nullptr;
+  Probe leave([&] {
+    SimulationScreen* g = hosted();
+    if (!g) return;
+    const bool drawing = SimulationScreenProbe::Drawing(g);
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, g, gui::KEY_ESC, 0));
+    if (drawing) self->Queue();
   });
-  self = &look;
-  look.Queue();
-  Press(s, gui::KEY_F1 + 4);
+  self = &leave;
+  SimulationPreparation run;
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, s, int16_t(gui::KEY_F1 + 4), 0));
+  run.Drive(hosted, [&] {
+    if (SimulationScreen* g = hosted()) {
+      name = g->GetName();
+      lines = g->GetLines()->size();
+      paths = SimulationScreenProbe::Paths(g);
+    }
+    leave.Queue();
+  });
+  EXPECT_EQ(run.optionsShown, 1);
+  EXPECT_EQ(run.box, L"");
   EXPECT_EQ(name, "MACRO COMPOSED");
   EXPECT_EQ(lines, s->GetProgramLines().size());
+  EXPECT_GT(paths, 0u);
   EXPECT_EQ(SimulationScreen::GetInstanceCount(), 0);
   Press(s, gui::KEY_ESC);
 }

@@ -1,5 +1,6 @@
 // The override limits dialog: the buttons of the scales in force, what the confirm key and Esc
 // write, the layout, and TAB inside each group box and from one box to the other.
+#include "io/plc/PLC_Module.h"
 #include "tests/ui/ScreenFixture.h"
 #include "ui/OverrideLimitsScreen.h"
 #include "ui/params/TabFocusGroup.h"

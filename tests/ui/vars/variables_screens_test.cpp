@@ -5,6 +5,7 @@
 #include <climits>
 #include <thread>
 
+#include "io/plc/PLC_Module.h"
 #include "tests/ui/ScreenFixture.h"
 #include "ui/widgets/DecimalText.h"
 #include "ui/ParametricVariablesScreen.h"

@@ -8,6 +8,7 @@
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "motion/AXES_Module.h"
+#include "iso/IsoModule.h"
 
 std::atomic<double> ManualControl::s_ManualFeed{0.0};
 

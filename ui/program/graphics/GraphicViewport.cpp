@@ -6,6 +6,7 @@
 #include "core/CNC.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "iso/IsoModule.h"
 #include "platform/gui/PegScreen.h"
 #include "platform/gui/PegThing.h"
 #include "ui/frame/MainFrame.h"
@@ -75,10 +76,9 @@ GraphicViewport::GraphicViewport(PegThing* window, int32_t width, int32_t height
   }
 }
 
-void GraphicViewport::Begin() {
-  gui::Screen()->BeginDraw(m_Window);
-  if (m_Window) m_Window->Invalidate();
-}
+// The lines go straight into the frame: invalidating the window would have the presentation
+// repaint its background over them at the next turn of the GUI loop.
+void GraphicViewport::Begin() { gui::Screen()->BeginDraw(m_Window); }
 
 void GraphicViewport::End() { gui::Screen()->EndDraw(); }
 

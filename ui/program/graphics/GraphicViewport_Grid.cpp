@@ -9,6 +9,7 @@
 #include "core/CNC.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "iso/IsoModule.h"
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegScreen.h"
 #include "ui/program/graphics/GraphicViewport.h"

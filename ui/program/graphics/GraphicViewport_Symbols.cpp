@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "iso/IsoModule.h"
 #include "iso/IsoTypes.h"
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegScreen.h"

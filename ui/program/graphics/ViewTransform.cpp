@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "iso/IsoModule.h"
 
 ViewTransform::ViewTransform(double mxx, double mxy, double mxz, double tx, double myx,
                              double myy, double myz, double ty, double mzx, double mzy,

@@ -14,6 +14,7 @@
 #include "tests/iso/IsoFixture.h"
 #include "tests/ui/manual/control/RecordingCouplings.h"
 #include "ui/manual/control/ManualControl.h"
+#include "io/plc/PLC_Module.h"
 
 class ManualControlProbe {
  public:

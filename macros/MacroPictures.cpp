@@ -1,15 +1,13 @@
-// Picture files of the macro screens (C:\SYS\IMGBIN, C:\PLC\IMGBIN) and screenshots.
+// Picture files of the macro screens (C:\SYS\IMGBIN, C:\PLC\IMGBIN).
+#include "macros/MacroPictures.h"
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "core/CNC.h"
-#include "core/params/GeneralParams.h"
-#include "platform/gui/PegScreen.h"
 #include "platform/gui/PegTypes.h"
 #include "platform/kernel/files.h"
-#include "ui/frame/MainFrame.h"
 
 namespace {
 
@@ -87,7 +85,7 @@ bool DecodeRle(const UCHAR* data, size_t size, UCHAR* out, size_t pixels) {
 // The file's sizes are checked against what it holds: a file shorter than its fields, or with
 // fewer pixel bytes than width x height, is taken as missing; nothing is allocated from a size
 // that was not checked, and every pixel of a picture returned is read from the file.
-PegBitmap* MainFrame::LoadImageBin(const char* name, int32_t defaultKind, int32_t gNumber) {
+PegBitmap* MacroPictures::LoadImageBin(const char* name, int32_t defaultKind, int32_t gNumber) {
   const char* folder;
   if (gNumber == -1 || (gNumber >= 500 && gNumber <= 1099))
     folder = "C:\\PLC\\IMGBIN";
@@ -137,27 +135,8 @@ PegBitmap* MainFrame::LoadImageBin(const char* name, int32_t defaultKind, int32_
   return bitmap;
 }
 
-void MainFrame::FreeImageBin(PegBitmap* bitmap) {
+void MacroPictures::FreeImageBin(PegBitmap* bitmap) {
   if (!bitmap) return;
   if (!IsSubstitutePixels(bitmap->pStart)) delete[] bitmap->pStart;
   delete bitmap;
-}
-
-bool MainFrame::SaveScreenBitmap(const char* path) {
-  // The kit's capture copies the frame buffer under the drawing lock.
-  std::vector<uint8_t> bmp = gui::Screen()->CaptureBmp(PegRect(0, 0, 799, 599));
-  FILE* out = krn::fopen(path, "wb");
-  if (!out) return false;
-  bool ok = std::fwrite(bmp.data(), 1, bmp.size(), out) == bmp.size();
-  ok = std::fclose(out) == 0 && ok;
-  return ok;
-}
-
-// PLC event 613 on the "Bios" thread: a numbered screenshot when bit 1 of general parameter 199
-// allows them.
-void MainFrame::SaveScreenshot() {
-  if (!gen::Bit(gen::SCREENSHOT_OPTIONS, gen::kScreenshotsOn)) return;
-  char path[64];
-  std::snprintf(path, sizeof path, "C:\\TEMP\\IMG%ld.BMP", static_cast<long>(m_ScreenshotCounter.fetch_add(1)));
-  SaveScreenBitmap(path);
 }

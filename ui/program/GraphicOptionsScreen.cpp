@@ -1,0 +1,218 @@
+#include "ui/program/GraphicOptionsScreen.h"
+
+#include <climits>
+#include <cstdio>
+#include <cwctype>
+#include <string>
+
+#include "platform/gui/PegFont.h"
+#include "platform/gui/PegPrompt.h"
+#include "platform/gui/PegScreen.h"
+#include "ui/params/TabFocusGroup.h"
+#include "ui/widgets/ChoiceItems.h"
+#include "ui/widgets/EditField.h"
+
+namespace {
+constexpr int32_t kBlank = 651;
+constexpr uint16_t kMsgControlEsc = 0x400B;
+constexpr uint16_t kFirstToolId = 17;  // bottom field (k = 8); the top one (k = 0) is 25
+constexpr uint16_t kLastToolId = 25;
+
+std::wstring LS(int32_t id) { return PegTextThing::LookupString(id); }
+
+PegRect At(int x, int y, int l, int t, int r, int b) { return PegRect(x + l, y + t, x + r, y + b); }
+
+TabFocusGroup* NewGroup(int x, int y, int32_t title, int l, int t, int r, int b) {
+  auto* g = new TabFocusGroup(At(x, y, l, t, r, b), LS(title).c_str(), false, 0x8000);
+  g->SetFont(&Font13);
+  return g;
+}
+}  // namespace
+
+GraphicOptionsScreen::GraphicOptionsScreen(int x, int y, GraphicOptions* options)
+    : PegDecoratedWindow(PegRect(x, y, x + 729, y + 435), 4), m_Options(options) {
+  InitClient();
+  Add(new PegTitle(LS(1056).c_str()));
+
+  TabFocusGroup* colour = NewGroup(x, y, 968, 500, 45, 719, 406);
+  Add(colour);
+  m_ColorEnabled = new CheckBoxItem(At(x, y, 517, 67, 707, 86), LS(352).c_str(), this, 27, gui::AF_ENABLED);
+  m_ColorEnabled->SetFont(&Font13);
+  colour->Add(m_ColorEnabled);
+  for (int k = 8; k >= 0; --k) {
+    auto* f = new EditField(At(x, y, 514, 132 + 30 * k, 573, 156 + 30 * k), L"",
+                            static_cast<uint16_t>(25 - k), this);
+    f->SetFont(&Font13);
+    m_Tools[k] = f;
+    colour->Add(f);
+  }
+  auto* t = new PegPrompt(At(x, y, 514, 97, 573, 126), L"T", 26, 0x82);
+  t->SetColor(0, 82);
+  t->SetFont(&Font13);
+  colour->Add(t);
+  colour->SetFocusControl(27);
+  colour->SetFirstControl(m_ColorEnabled);
+  colour->SetLastControl(m_Tools[8]);
+
+  TabFocusGroup* origin = NewGroup(x, y, 143, 275, 258, 484, 407);
+  Add(origin);
+  m_OriginNo = new RadioButtonItem(At(x, y, 295, 298, 516, 322), LS(460).c_str(), 14, this);
+  m_OriginYes = new RadioButtonItem(At(x, y, 295, 338, 517, 362), LS(461).c_str(), 15, this);
+  for (auto* c : {m_OriginNo, m_OriginYes}) c->SetFont(&Font13), origin->Add(c);
+  origin->SetFocusControl(14);
+  origin->SetFirstControl(m_OriginNo);
+  origin->SetLastControl(m_OriginYes);
+
+  TabFocusGroup* macro = NewGroup(x, y, 1058, 275, 45, 484, 224);
+  Add(macro);
+  m_NoMacro = new RadioButtonItem(At(x, y, 295, 165, 464, 184), LS(693).c_str(), 3, this);
+  m_AllMovements = new RadioButtonItem(At(x, y, 295, 85, 464, 104), LS(692).c_str(), 4, this);
+  m_FinishedDrawing = new RadioButtonItem(At(x, y, 295, 125, 464, 144), LS(691).c_str(), 5, this);
+  for (auto* c : {m_NoMacro, m_AllMovements, m_FinishedDrawing}) c->SetFont(&Font13), macro->Add(c);
+  macro->SetFocusControl(4);
+  macro->SetFirstControl(m_AllMovements);
+  macro->SetLastControl(m_NoMacro);
+
+  TabFocusGroup* radius = NewGroup(x, y, 145, 10, 258, 259, 407);
+  Add(radius);
+  m_DrawTool = new CheckBoxItem(At(x, y, 30, 378, 252, 397), LS(694).c_str(), this, 28, gui::AF_ENABLED);
+  m_DrawTool->SetFont(&Font13);
+  radius->Add(m_DrawTool);
+  m_Programmed = new RadioButtonItem(At(x, y, 30, 338, 252, 362), LS(698).c_str(), 7, this);
+  m_Worked = new RadioButtonItem(At(x, y, 30, 298, 251, 322), LS(695).c_str(), 12, this);
+  for (auto* c : {m_Programmed, m_Worked}) c->SetFont(&Font13), radius->Add(c);
+  radius->SetFocusControl(12);
+  radius->SetFirstControl(m_Worked);
+  radius->SetLastControl(m_DrawTool);
+
+  TabFocusGroup* moves = NewGroup(x, y, 146, 10, 45, 259, 224);
+  Add(moves);
+  m_OnlyRapid = new RadioButtonItem(At(x, y, 30, 165, 199, 189), LS(696).c_str(), 9, this);
+  m_OnlyWork = new RadioButtonItem(At(x, y, 30, 125, 199, 149), LS(697).c_str(), 10, this);
+  m_RapidWork = new RadioButtonItem(At(x, y, 30, 85, 199, 109), LS(699).c_str(), 11, this);
+  for (auto* c : {m_OnlyRapid, m_OnlyWork, m_RapidWork}) c->SetFont(&Font13), moves->Add(c);
+  moves->SetFocusControl(11);
+  moves->SetFirstControl(m_RapidWork);
+  moves->SetLastControl(m_OnlyRapid);
+
+  SelectFromOptions();
+  LoadToolColors();
+}
+
+void GraphicOptionsScreen::SelectFromOptions() {
+  const GraphicOptions& o = *m_Options;
+  if (o.DrawWork == 1 && o.DrawRapid == 1)
+    m_RapidWork->SetSelected(true);
+  else if (o.DrawWork == 1)
+    m_OnlyWork->SetSelected(true);
+  else if (o.DrawRapid == 1)
+    m_OnlyRapid->SetSelected(true);
+  if (o.WorkedProfile == 1 && o.ProgrammedProfile == 1)
+    m_Programmed->SetSelected(true);
+  else if (o.ProgrammedProfile == 0 && o.WorkedProfile == 1)
+    m_Worked->SetSelected(true);
+  m_DrawTool->SetSelected(o.DrawTool == 1);
+  if (o.MacroFinishedDrawing == 1)
+    m_FinishedDrawing->SetSelected(true);
+  else if (o.MacroAllMovements == 1)
+    m_AllMovements->SetSelected(true);
+  else
+    m_NoMacro->SetSelected(true);
+  (o.OriginOffset == 1 ? m_OriginYes : m_OriginNo)->SetSelected(true);
+}
+
+void GraphicOptionsScreen::LoadToolColors() {
+  m_Colors = g_MainFrame.GetToolColorTable();
+  m_ColorEnabled->SetSelected(m_Colors.enabled == 1);
+  for (int k = 0; k < MainFrame::kToolColors; ++k) {
+    wchar_t text[16];
+    std::swprintf(text, 16, L"%ld", static_cast<long>(m_Colors.tool[k]));
+    m_Tools[k]->DataSet(text);
+    m_Tools[k]->Invalidate();
+  }
+}
+
+int32_t GraphicOptionsScreen::ToolNumberOf(const PEGCHAR* text) {
+  if (!text) return 0;
+  const PEGCHAR* c = text;
+  while (*c == L' ' || *c == L'\t') ++c;
+  bool negative = false;
+  if (*c == L'+' || *c == L'-') negative = *c++ == L'-';
+  long long v = 0;
+  for (; *c >= L'0' && *c <= L'9'; ++c) {
+    v = v * 10 + (*c - L'0');
+    if (v > static_cast<long long>(INT_MAX) + 1) break;  // clamped below
+  }
+  if (negative) v = -v;
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return static_cast<int32_t>(v);
+}
+
+void GraphicOptionsScreen::Store() {
+  GraphicOptions& o = *m_Options;
+  if (m_OnlyRapid->IsSelected()) o.DrawRapid = 1, o.DrawWork = 0;
+  if (m_OnlyWork->IsSelected()) o.DrawRapid = 0, o.DrawWork = 1;
+  if (m_RapidWork->IsSelected()) o.DrawRapid = 1, o.DrawWork = 1;
+  if (m_Programmed->IsSelected()) o.ProgrammedProfile = 1, o.WorkedProfile = 1;
+  if (m_Worked->IsSelected()) o.ProgrammedProfile = 0, o.WorkedProfile = 1;
+  if (m_FinishedDrawing->IsSelected()) o.MacroFinishedDrawing = 1, o.MacroAllMovements = 0;
+  if (m_AllMovements->IsSelected()) o.MacroFinishedDrawing = 0, o.MacroAllMovements = 1;
+  if (m_NoMacro->IsSelected()) o.MacroFinishedDrawing = 0, o.MacroAllMovements = 0;
+  if (m_OriginYes->IsSelected()) o.OriginOffset = 1;
+  if (m_OriginNo->IsSelected()) o.OriginOffset = 0;
+  o.DrawTool = m_DrawTool->IsSelected() ? 1 : 0;
+  m_Colors.enabled = m_ColorEnabled->IsSelected() ? 1 : 0;
+  for (int k = 0; k < MainFrame::kToolColors; ++k) m_Colors.tool[k] = ToolNumberOf(m_Tools[k]->DataGet());
+  g_MainFrame.SetToolColorTable(m_Colors);
+  g_MainFrame.SaveToolColorTable();
+}
+
+// Fixed places on the screen: right of each tool field at its middle, with the dialog at (35, 78).
+void GraphicOptionsScreen::DrawSamples() {
+  gui::Screen()->BeginDraw(this);
+  Invalidate(mClient);
+  for (int k = 0; k < MainFrame::kToolColors; ++k) {
+    const UCHAR c = static_cast<UCHAR>(m_Colors.color[k]);
+    gui::Screen()->Line(this, 619, 222 + 30 * k, 730, 222 + 30 * k, PegColor(c, c), 5);
+  }
+  gui::Screen()->EndDraw();
+}
+
+SIGNED GraphicOptionsScreen::Message(const PegMessage& mesg) {
+  switch (mesg.wType) {
+    case gui::MSG_SHOW:
+      for (int32_t k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(kBlank, k);
+      MessageQueue()->Push(PegMessage(kMsgDrawSamples, this));
+      return PegDecoratedWindow::Message(mesg);
+    case kMsgDrawSamples:
+      DrawSamples();
+      return 0;
+    case gui::MSG_KEY:
+      if (mesg.iData == 658) {
+        Store();
+        MessageQueue()->Push(PegMessage(gui::MSG_OK, this, 1002, 1002));
+        return 0;
+      }
+      return PegDecoratedWindow::Message(mesg);
+    case kMsgControlEsc:
+      MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, this, 1003, 1003));
+      return 0;
+    default:
+      break;
+  }
+  for (uint16_t n = kFirstToolId; n <= kLastToolId; ++n) {
+    const int k = 25 - n;
+    if (mesg.wType == gui::SignalType(n, gui::SIGNAL_FOCUS)) {
+      m_Tools[k]->SetColor(0, PegColorDarkCyan);
+      m_Tools[k]->Invalidate();
+      return 0;
+    }
+    if (mesg.wType == gui::SignalType(n, gui::SIGNAL_FOCUS_LOST)) {
+      m_Tools[k]->SetColor(0, PegColorWhite);
+      m_Tools[k]->Invalidate();
+      return 0;
+    }
+  }
+  return PegDecoratedWindow::Message(mesg);
+}

@@ -1,0 +1,254 @@
+// The simulation screen's animated replay on the "Simulation" thread: the tool marker moves along
+// each drawn record at the record's feed times the operator's percent, while timer 21 shows the
+// animated position, feed and tool data at the top left.
+#include <cstdio>
+#include <thread>
+
+#include "core/CNC.h"
+#include "iso/IsoChannel.h"
+#include "iso/PathRecordQueue.h"
+#include "platform/gui/PegFont.h"
+#include "platform/kernel/kernel.h"
+#include "ui/program/SimulationScreen.h"
+#include "ui/program/graphics/GraphicOptions.h"
+
+namespace {
+constexpr unsigned kStack = 0x8000;
+constexpr uint8_t kWorked = 0x02;
+constexpr uint8_t kToolDrawn = 0x08;
+constexpr uint8_t kHole = 0x40;
+constexpr UCHAR kGridColour = PegColorDarkGray;
+
+HANDLE s_SimulationThread = 0;
+
+void SwapArcSense(PathRecord& r) {
+  if (r.motionKind == 2)
+    r.motionKind = 3;
+  else if (r.motionKind == 3)
+    r.motionKind = 2;
+}
+}  // namespace
+
+void SimulationScreen::StartSimulation() {
+  StopDrawCycle();
+  m_FeedPercent = 100;
+  m_Simulating = 1;
+  m_IdleCloseAllowed = 0;
+  m_Viewport.SetAnimation(1);
+  SetTimer(21, gui::TICKS_PER_SECOND / 20, gui::TICKS_PER_SECOND / 20);
+  UpdateSoftKeys();
+  m_Viewport.Clear();
+  if (m_ViewMode != 0 && m_Grid) m_Viewport.DrawGridLabelled2(m_GridView, m_MainView, kGridColour);
+  if (g_GraphicOptions.OriginOffset) {
+    for (int32_t n : m_UsedOrigins)
+      if (n >= 1) m_Viewport.DrawOriginMarker(m_MainView, n, m_Axes[0], m_Axes[1], m_Axes[2], m_TwoAxis);
+  } else {
+    m_Viewport.DrawZeroMarker(m_MainView);
+  }
+  m_Viewport.DrawAxisTriad(m_TriadView);
+  m_Viewport.DrawAxisLetters(m_TriadView, m_Directions[0], m_Directions[1], m_Directions[2],
+                             m_Axes[0], m_Axes[1], m_Axes[2], m_TwoAxis, -1);
+  StartSimulationThread();
+}
+
+void SimulationScreen::WaitSimulationThread() {
+  if (s_SimulationThread == 0) return;
+  WaitForSingleObject(s_SimulationThread, INFINITE);
+  g_CNC.UnregisterThread(s_SimulationThread);
+  CloseHandle(s_SimulationThread);
+  s_SimulationThread = 0;
+}
+
+void SimulationScreen::StartSimulationThread() {
+  WaitSimulationThread();
+  s_SimulationThread =
+      _beginthreadex(nullptr, kStack, &SimulationScreen::SimulationEntry, this, 0, nullptr);
+  if (s_SimulationThread != 0) {
+    g_CNC.RegisterThread(s_SimulationThread, "Simulation");
+  } else {
+    m_Simulating = 0;
+    PostToSelf(kMsgSimulationEnded);
+  }
+}
+
+unsigned SimulationScreen::SimulationEntry(void* screen) {
+  static_cast<SimulationScreen*>(screen)->SimulationThread();
+  return 0;
+}
+
+void SimulationScreen::ApplySimulationFeed() {
+  const int32_t percent = m_FeedPercent;
+  m_Viewport.SetAnimationFeed(m_SimulationFeed * percent / 100.0, percent);
+}
+
+void SimulationScreen::IncreaseFeedPercent() {
+  int32_t p = m_FeedPercent;
+  if (p < 100)
+    p += 10;
+  else if (p < 1000)
+    p += 100;
+  else
+    p += 1000;
+  m_FeedPercent = p;
+  ApplySimulationFeed();
+}
+
+void SimulationScreen::ReduceFeedPercent() {
+  int32_t p = m_FeedPercent;
+  if (p > 1000)
+    p -= 1000;
+  else if (p > 100)
+    p -= 100;
+  else if (p > 10)
+    p -= 10;
+  m_FeedPercent = p;
+  ApplySimulationFeed();
+}
+
+void SimulationScreen::MaxFeedPercent() {
+  m_FeedPercent = 100000;
+  ApplySimulationFeed();
+}
+
+int32_t SimulationScreen::PlaneCodeForAnimation(PathRecord& r) const {
+  const int32_t p = r.planeAxis1, q = r.planeAxis2;
+  const int32_t a1 = m_Axes[0], a2 = m_Axes[1], a3 = m_Axes[2];
+  if (p == a1 && q == a2) return 0;
+  if (p == a3 && q == a1 && !m_TwoAxis) return 1;
+  if (p == a2 && q == a3) return 2;
+  if (p == a3 && q == a1 && m_TwoAxis) return 3;
+  if (p == a1 && q == a3 && !m_TwoAxis) {
+    SwapArcSense(r);
+    return 1;
+  }
+  return m_PlaneCode;
+}
+
+// The marker steps aside (exclusive-or at P) while the outline is drawn, and comes back.
+void SimulationScreen::DrawToolOutlineAnimated(const PathRecord& r, int32_t type, int32_t plane,
+                                               const double p[3]) {
+  const double pz = plane == 3 ? 0.0 : p[2];
+  m_Viewport.DrawToolMarker(p[0], p[1], pz, m_MainView);
+  DrawToolOutline(r, type, plane);
+  m_Viewport.DrawToolMarker(p[0], p[1], pz, m_MainView);
+}
+
+void SimulationScreen::SimulationThread() {
+  const int a1 = m_Axes[0], a2 = m_Axes[1], a3 = m_Axes[2];
+  WalkState state;
+  const double* p = state.p;
+  auto animate = [&](PathStep& step) {
+    PathRecord& r = step.r;
+    const int32_t type = step.type, sense = step.sense;
+    const double z = step.z;
+    m_SimulationFeed = r.moveValue;
+    m_Viewport.SetFeed(r.moveValue);
+    m_Viewport.SetSpindleSpeed(r.S);
+    m_Viewport.SetToolNumber(r.tool);
+    m_Viewport.SetRadiusCorrector(r.D);
+    m_Viewport.SetLengthCorrector(r.H);
+    ApplySimulationFeed();
+    m_Viewport.SetToolDimensions(r.toolDiameter / 2, r.toolLength, 0);
+    const int32_t plane = PlaneCodeForAnimation(r);
+    m_PlaneCode = plane;
+    m_Viewport.SetToolMarkerStyle(plane);
+    const bool outline = (r.flags & kWorked) && (r.flags & kToolDrawn) && g_GraphicOptions.DrawTool;
+    if (!(r.flags & kHole) && (r.motionKind == 0 || r.motionKind == 1)) {
+      if (outline) {
+        const uint8_t mode = m_Viewport.GetProgrammedProfileMode();
+        m_Viewport.SetProgrammedProfileMode(1);
+        DrawToolOutlineAnimated(r, 3, plane, p);
+        m_Viewport.SetProgrammedProfileMode(mode);
+      }
+      m_Viewport.DrawLineAnimated(p[0], p[1], p[2], r.end[a1], r.end[a2], z, type, m_MainView);
+    } else if (!(r.flags & kHole)) {
+      if (outline) {
+        const uint8_t mode = m_Viewport.GetProgrammedProfileMode();
+        m_Viewport.SetProgrammedProfileMode(1);
+        DrawToolOutlineAnimated(r, type, plane, p);
+        m_Viewport.SetProgrammedProfileMode(mode);
+      }
+      const double c1 = r.centre[a1], c2 = r.centre[a2], c3 = r.centre[a3];
+      const double e1 = r.end[a1], e2 = r.end[a2];
+      switch (plane) {
+        case 0:
+          m_Viewport.DrawArcXY(c1, c2, c3, p[0], p[1], p[2], e1, e2, z, sense, type, m_MainView);
+          break;
+        case 1:
+          m_Viewport.DrawArcZX(c1, c2, c3, p[0], p[1], p[2], e1, e2, z, sense, type, m_MainView);
+          break;
+        case 2:
+          m_Viewport.DrawArcYZ(c1, c2, c3, p[0], p[1], p[2], e1, e2, z, sense, type, m_MainView);
+          break;
+        case 3:
+          m_Viewport.DrawArcXZ(c1, c2, c3, p[0], p[1], p[2], e1, e2, z, sense, type, m_MainView);
+          break;
+        default:
+          break;
+      }
+    } else {
+      DrawHole(r, plane, p, z);
+    }
+    std::this_thread::yield();
+  };
+  WalkPath(state, false, [this] { return m_Simulating != 0; }, animate);
+  m_Viewport.SetAnimation(0);
+  m_Simulating = 0;
+  PostToSelf(kMsgSimulationEnded);
+}
+
+// Esc: the move under way finishes at once, and the thread is gone before the keys come back.
+void SimulationScreen::EndSimulation() {
+  m_Simulating = 0;
+  m_Viewport.SetAnimation(0);
+  WaitSimulationThread();
+  KillTimer(21);
+  ShowSimulationPanel();
+}
+
+void SimulationScreen::OnSimulationEnded() {
+  WaitSimulationThread();
+  KillTimer(21);
+  m_Viewport.SetContinue(1);
+  m_SimulationFeed = 100.0;
+  ShowSimulationPanel();
+  m_IdleCloseAllowed = 1;
+  UpdateSoftKeys();
+}
+
+void SimulationScreen::ShowSimulationPanel() {
+  GraphicViewport::Status s;
+  m_Viewport.GetStatus(&s);
+  std::vector<std::wstring> lines;
+  wchar_t b[64];
+  std::swprintf(b, 64, L"F: %8.0f%%", static_cast<double>(s.percent));
+  lines.push_back(b);
+  const double at[3] = {s.x, s.y, s.z};
+  for (int i = 0; i < (m_TwoAxis ? 2 : 3); ++i) {
+    // The program's coordinates: a reversed axis is drawn flipped.
+    const double v = m_Directions[i] == -1 ? -at[i] : at[i];
+    std::swprintf(b, 64, L"%lc: %9.3f", static_cast<wchar_t>(static_cast<unsigned char>(m_AxisLetters[i])), v);
+    lines.push_back(b);
+  }
+  std::swprintf(b, 64, L"F: %9.2f", s.f);
+  lines.push_back(b);
+  std::swprintf(b, 64, L"S: %9.2f", s.s);
+  lines.push_back(b);
+  std::swprintf(b, 64, L"T: %9.0f", s.t);
+  lines.push_back(b);
+  std::swprintf(b, 64, L"D: %9.0f", s.d);
+  lines.push_back(b);
+  std::swprintf(b, 64, L"H: %9.0f", s.h);
+  lines.push_back(b);
+  DrawPanelLines(lines);
+}
+
+void SimulationScreen::DrawPanelLines(const std::vector<std::wstring>& lines) {
+  int x = m_MainView.GetScreenOriginX() - 390;
+  int y = m_MainView.GetScreenOriginY() - 247;
+  for (const std::wstring& line : lines) {
+    m_Viewport.DrawText(PegPoint{static_cast<int16_t>(x), static_cast<int16_t>(y)}, line.c_str(),
+                        PegColor(PegColorWhite, PegColorBlack, CF_FILL), &Font16);
+    y += 20;
+  }
+}

@@ -1,0 +1,201 @@
+// The simulation screen's real simulation: every 1/25 s (timer 22) the tool marker follows ISO
+// channel 1 over the drawn path, with the travelled track and a panel of positions, feeds and
+// tool data; the trace recorder can record the view axes' commanded and actual positions, drawn
+// as two profiles at the end of every later path drawing. GUI thread, but DrawRecordedProfile
+// (end of a "Draw Cycle").
+#include <cmath>
+#include <cstdio>
+
+#include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "iso/IsoChannel.h"
+#include "motion/AXES_Module.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/MainWindow.h"
+#include "ui/program/SimulationScreen.h"
+#include "ui/program/graphics/GraphicOptions.h"
+#include "iso/IsoModule.h"
+
+namespace {
+constexpr int32_t kTraceSamples = 10000;
+constexpr int32_t kKeyStartProfile = 3622;
+constexpr int32_t kHighlight = 653;
+
+IsoChannel& Graphic() { return g_CNC.Iso().Channel(3); }
+IsoChannel& Iso1() { return g_CNC.Iso().Channel(1); }
+
+// The last tracked point, kept between steps and between screens.
+double s_Tracked[3] = {0, 0, 0};
+}  // namespace
+
+void SimulationScreen::StartRealSimulation() {
+  m_AutoRealSimulation = 0;
+  m_RealSimulation = 1;
+  m_TrackRestart = 1;
+  UpdateSoftKeys();
+  SetTimer(22, gui::TICKS_PER_SECOND / 25, gui::TICKS_PER_SECOND / 25);
+}
+
+double SimulationScreen::GetAxisDisplayPosition(int32_t axis, int32_t machineAxis) const {
+  IsoChannel& c = Iso1();
+  const int32_t mode = static_cast<int32_t>(axp::Get(machineAxis, axp::DISPLAY_MODE));
+  double position = g_GraphicOptions.OriginOffset ? c.GetTargetPositionForView(axis)
+                                                   : c.GetTargetPosition(axis);
+  double error = g_CNC.Axes().GetFollowingError(machineAxis);
+  if (m_TwoAxis && axis == c.GetThirdAxis()) error *= c.GetToolAxisDirection();
+  if (axp::Get(machineAxis, axp::DIAMETER) != 0) {
+    position *= 2;
+    error *= 2;
+  }
+  return mode == 1 || mode == 3 ? position : position - error;
+}
+
+void SimulationScreen::TrackMachinePosition(double p1, double p2, double p3) {
+  IsoChannel& g = Graphic();
+  double p[3] = {p1, p2, p3};
+  for (int i = 0; i < 3; ++i) {
+    const int32_t m = g.GetMachineAxis(m_Axes[i]);
+    if (m < 0) continue;
+    if (axp::Get(m, axp::DIRECTION) != 1) p[i] = -p[i];
+    // A diameter shown doubled on the panel is drawn at the radius.
+    if (axp::Get(m, axp::DIAMETER) != 0) p[i] /= 2;
+  }
+  IsoChannel& c = Iso1();
+  const double radius = c.GetRadiusCompensation(m_Axes[0]);
+  const double length = std::trunc(c.GetCorrectorLength1(c.GetCorrector()));
+  if (!m_TrackRestart) {
+    m_Viewport.DrawToolMarkerAt(s_Tracked[0], s_Tracked[1], s_Tracked[2], m_MainView, m_PlaneCode,
+                                radius, length, 0);
+    if (m_TrackShown)
+      m_Viewport.DrawSegment3D(s_Tracked[0], s_Tracked[1], s_Tracked[2], p[0], p[1], p[2], 13,
+                               m_MainView);
+  }
+  m_Viewport.DrawToolMarkerAt(p[0], p[1], p[2], m_MainView, m_PlaneCode, radius, length, 0);
+  m_TrackRestart = 0;
+  for (int i = 0; i < 3; ++i) s_Tracked[i] = p[i];
+}
+
+void SimulationScreen::RealSimulationStep() {
+  // A step queued before the drawing started waits for its end.
+  if (!m_RealSimulation || IsDrawing()) return;
+  m_MainView.SetFrameSelector(-1);
+  if (m_RedrawRequest) {
+    m_RedrawRequest = 0;
+    Redraw();
+    if (IsDrawing()) return;
+  }
+  IsoChannel& c = Iso1();
+  double p[3] = {0, 0, 0};
+  for (int i = 0; i < (m_TwoAxis ? 2 : 3); ++i) {
+    const int32_t m = c.GetMachineAxis(m_Axes[i]);
+    if (m >= 0) p[i] = GetAxisDisplayPosition(m_Axes[i], m);
+  }
+  const double t = c.GetActiveTool();
+  const double d = c.GetCorrector();
+  const double h = c.GetLengthCorrector();
+  const double feed = c.GetDisplayFeed() * g_CNC.GetAxisOverride(c.GetMachineAxis(0)) / 100.0;
+  const double pathFeed = c.GetPathFeedPerMinute();
+  const double spindle = c.GetSpindleSpeedWord();
+  const int32_t queued = g_CNC.Axes().GetQueuedSegmentCount(c.GetMachineAxis(m_Axes[0]));
+  TrackMachinePosition(p[0], p[1], p[2]);
+
+  std::vector<std::wstring> lines;
+  wchar_t b[64];
+  std::swprintf(b, 64, L"N: %9.0f", static_cast<double>(queued));
+  lines.push_back(b);
+  for (int32_t a = 0; a < c.GetAxisCount(); ++a) {
+    const int32_t m = c.GetMachineAxis(a);
+    if (m < 0 || axp::Get(m, axp::DISPLAY_ENABLE) == 0) continue;
+    std::swprintf(b, 64, L"%lc: %9.3f", static_cast<wchar_t>(c.GetAxisLetter(a)),
+                  GetAxisDisplayPosition(a, m));
+    lines.push_back(b);
+  }
+  std::swprintf(b, 64, L"F: %9.2f", feed);
+  lines.push_back(b);
+  std::swprintf(b, 64, L"   %9.2f", pathFeed);
+  lines.push_back(b);
+  std::swprintf(b, 64, L"S: %9.2f", spindle);
+  lines.push_back(b);
+  std::swprintf(b, 64, L"T: %9.0f", t);
+  lines.push_back(b);
+  std::swprintf(b, 64, L"D: %9.0f", d);
+  lines.push_back(b);
+  std::swprintf(b, 64, L"H: %9.0f", h);
+  lines.push_back(b);
+  DrawPanelLines(lines);
+}
+
+void SimulationScreen::StartProfileRecording() {
+  m_ProfileRecording = 1;
+  if (MainWindow* w = g_MainFrame.GetMainWindow()) {
+    w->SetSoftKeyText(kHighlight, 2);
+    w->SetSoftKeyString(PegTextThing::LookupString(kKeyStartProfile), 2);
+  }
+  IsoChannel& g = Graphic();
+  g_CNC.StartTrace3(g.GetMachineAxis(m_Axes[0]), g.GetMachineAxis(m_Axes[1]),
+                    g.GetMachineAxis(m_Axes[2]));
+}
+
+// Without a recording under way there is nothing to stop: the ring holds no profile of this
+// screen's, and marking it as recorded would draw whatever it holds.
+void SimulationScreen::StopProfileRecording() {
+  if (!m_ProfileRecording) return;
+  g_CNC.StopTrace();
+  g_CNC.WaitMs(100);
+  m_TraceStopIndex = g_CNC.GetTraceWriteIndex();
+  if (MainWindow* w = g_MainFrame.GetMainWindow()) w->SetSoftKeyText(kKeyStartProfile, 2);
+  m_ProfileRecording = 0;
+  m_ProfileRecorded = 1;
+}
+
+void SimulationScreen::EndRealSimulation() {
+  KillTimer(22);
+  m_RealSimulation = 0;
+  m_TrackRestart = 1;
+  if (m_ProfileRecording || m_ProfileRecorded) {
+    if (m_ProfileRecording) StopProfileRecording();
+    CopyRecordedProfile();
+  }
+}
+
+void SimulationScreen::CopyRecordedProfile() {
+  // The lists are the drawing thread's too: none runs while they change.
+  StopDrawCycle();
+  for (auto& list : m_Profile) list.clear();
+  const int32_t k0 = m_TraceStopIndex >= kTraceSamples ? kTraceSamples - 1 : m_TraceStopIndex;
+  auto take = [&](int32_t k) {
+    const TraceSample* s1 = g_CNC.GetTraceSample(k);
+    const TraceSample* s2 = g_CNC.GetTraceSample2(k);
+    const TraceSample* s3 = g_CNC.GetTraceSample3(k);
+    if (!s1 || !s2 || !s3) return;
+    m_Profile[0].push_back(s1->idealPos);
+    m_Profile[1].push_back(s2->idealPos);
+    m_Profile[2].push_back(s3->idealPos);
+    m_Profile[3].push_back(s1->realPos);
+    m_Profile[4].push_back(s2->realPos);
+    m_Profile[5].push_back(s3->realPos);
+  };
+  for (int32_t k = k0; k >= 0; --k) take(k);
+  if (k0 != kTraceSamples - 1)
+    for (int32_t k = kTraceSamples - 1; k > k0; --k) take(k);
+}
+
+void SimulationScreen::DrawRecordedProfile() {
+  IsoChannel& g = Graphic();
+  double offset[3] = {0, 0, 0};
+  const int32_t n = g.GetActiveOrigin();
+  for (int i = 0; i < 3; ++i) {
+    const int32_t m = g.GetMachineAxis(m_Axes[i]);
+    if (n > 0 && m >= 0) offset[i] -= g_CNC.GetParam(PAR_ORIGIN, n - 1, m);
+    offset[i] -= g.GetToolLengthOffset(m_Axes[i]);
+  }
+  if (m_Profile[0].empty()) return;
+  for (int set = 0; set < 2; ++set) {
+    const std::vector<double>* l = &m_Profile[set * 3];
+    const int32_t type = set == 0 ? 13 : 4;
+    for (size_t k = 1; k < l[0].size(); ++k)
+      m_Viewport.DrawSegment3D(l[0][k - 1] + offset[0], l[1][k - 1] + offset[1],
+                               l[2][k - 1] + offset[2], l[0][k] + offset[0], l[1][k] + offset[1],
+                               l[2][k] + offset[2], type, m_MainView);
+  }
+}
