@@ -95,6 +95,8 @@ int32_t IsoChannel::StartGraphCompile(const char* path, int32_t isoNumber, void*
       m_SourceText.reserve(bytes);
       m_SourceStarts.reserve(lines->size() + 1);
     } catch (const std::bad_alloc&) {
+      // The window waits for a stage: a refusal it never hears of would keep it preparing.
+      ReportCompileProgress(STAGE_INIT_FAILED, 0, window);
       return 0;
     }
     m_SourceStarts.push_back(0);
@@ -107,7 +109,9 @@ int32_t IsoChannel::StartGraphCompile(const char* path, int32_t isoNumber, void*
   m_IsoNumber = isoNumber;
   m_EstimateFlag = estimateFlag;
   m_CompileStopRequest = 0;
-  return StartCompileThread(&IsoChannel::GraphCompileThreadEntry, "Compile ISO Graph");
+  if (StartCompileThread(&IsoChannel::GraphCompileThreadEntry, "Compile ISO Graph")) return 1;
+  ReportCompileProgress(STAGE_INIT_FAILED, 0, window);
+  return 0;
 }
 
 // 1 when the channel's compile thread was created and registered, 0 when not.

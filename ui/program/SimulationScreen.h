@@ -165,6 +165,8 @@ class SimulationScreen : public PegWindow, public SimulationLink {
   // ---- Real simulation (SimulationScreen_Real.cpp) ----
   void StartRealSimulation();
   void RealSimulationStep();
+  // The panel's lines: queued segments, the shown axes of ISO 1, feeds, spindle and tool data.
+  std::vector<std::wstring> RealSimulationPanel() const;
   double GetAxisDisplayPosition(int32_t axis, int32_t machineAxis) const;
   void TrackMachinePosition(double p1, double p2, double p3);
   void StartProfileRecording();

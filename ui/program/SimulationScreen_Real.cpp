@@ -90,6 +90,12 @@ void SimulationScreen::RealSimulationStep() {
     const int32_t m = c.GetMachineAxis(m_Axes[i]);
     if (m >= 0) p[i] = GetAxisDisplayPosition(m_Axes[i], m);
   }
+  TrackMachinePosition(p[0], p[1], p[2]);
+  DrawPanelLines(RealSimulationPanel());
+}
+
+std::vector<std::wstring> SimulationScreen::RealSimulationPanel() const {
+  IsoChannel& c = Iso1();
   const double t = c.GetActiveTool();
   const double d = c.GetCorrector();
   const double h = c.GetLengthCorrector();
@@ -97,8 +103,6 @@ void SimulationScreen::RealSimulationStep() {
   const double pathFeed = c.GetPathFeedPerMinute();
   const double spindle = c.GetSpindleSpeedWord();
   const int32_t queued = g_CNC.Axes().GetQueuedSegmentCount(c.GetMachineAxis(m_Axes[0]));
-  TrackMachinePosition(p[0], p[1], p[2]);
-
   std::vector<std::wstring> lines;
   wchar_t b[64];
   std::swprintf(b, 64, L"N: %9.0f", static_cast<double>(queued));
@@ -122,7 +126,7 @@ void SimulationScreen::RealSimulationStep() {
   lines.push_back(b);
   std::swprintf(b, 64, L"H: %9.0f", h);
   lines.push_back(b);
-  DrawPanelLines(lines);
+  return lines;
 }
 
 void SimulationScreen::StartProfileRecording() {

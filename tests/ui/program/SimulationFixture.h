@@ -34,6 +34,7 @@ class SimulationScreenProbe {
   static uint8_t Grid(SimulationScreen* s) { return s->m_Grid; }
   static uint8_t TwoAxis(SimulationScreen* s) { return s->m_TwoAxis; }
   static int32_t UsedOrigin(SimulationScreen* s, int32_t n) { return s->m_UsedOrigins[n - 1]; }
+  static std::vector<std::wstring> Panel(SimulationScreen* s) { return s->RealSimulationPanel(); }
   static double AxisDisplayPosition(SimulationScreen* s, int32_t axis, int32_t machineAxis) {
     return s->GetAxisDisplayPosition(axis, machineAxis);
   }
@@ -71,9 +72,9 @@ class SimulationPreparation {
     int looks = 0;
     Probe probe([&] {
       if (auto* b = dynamic_cast<MessageBox*>(FrontWindow())) {
+        // The box closes behind this look; a second look could answer the screen itself.
         box = b->GetText();
         Press(gui::KEY_ESC);
-        probe_->Queue();
         return;
       }
       if (auto* d = dynamic_cast<GraphicOptionsScreen*>(FrontWindow())) {

@@ -123,6 +123,27 @@ TEST_F(SimulationScreenTest, ASyntaxErrorInTheProgramClosesTheScreenAtItsLine) {
   EXPECT_EQ(editor->forgotten, 1);
 }
 
+// A compile thread that cannot start is reported as the channel's failure: the screen takes
+// keys again instead of preparing for ever.
+TEST_F(SimulationScreenTest, ACompileThatCannotStartIsReported) {
+  struct NoCompileThread {
+    NoCompileThread() {
+      krn::SetThreadCreateFilter([](void* arg) { return arg != &g_CNC.Iso().Channel(3); });
+    }
+    ~NoCompileThread() { krn::SetThreadCreateFilter(nullptr); }
+  };
+  SimulationScreen* s = nullptr;
+  {
+    NoCompileThread refused;
+    s = OpenFromEditor("G1 X10 Y10 F30\nM2\n");
+  }
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(prepareBox, LS(401) + L" ");
+  EXPECT_EQ(P::Preparing(s), 0);
+  EXPECT_EQ(P::Paths(s), 0u);
+  EXPECT_EQ(SimulationScreen::GetInstanceCount(), 1);
+}
+
 // While the graphic channel prepares the drawing every key is ignored, Esc included; before the
 // preparation message was handled Esc does nothing either.
 TEST_F(SimulationScreenTest, KeysWaitForThePreparation) {
@@ -373,6 +394,15 @@ TEST_F(SimulationPaths, TheTwoAxisViewDrawsTheMirroredSecondPass) {
     EXPECT_EQ(LitNear(s, 100, -30, 0, kMirrored), c.mirrored);
     EXPECT_EQ(LitNear(s, 50, -10, 0, kMirrored), c.mirrored);
     EXPECT_FALSE(LitNear(s, 100, -30, 0, kWorked));
+    // Idle, the keys of the planes with the missing third axis do nothing.
+    Key(gui::KEY_ESC);  // ends the real simulation begun by itself
+    ASSERT_EQ(P::RealSimulation(s), 0);
+    for (int k : {652, 653}) {
+      Key(k);
+      EXPECT_EQ(P::ViewMode(s), 0) << k;
+    }
+    Key(651);
+    EXPECT_EQ(P::ViewMode(s), 4);
   }
 }
 
@@ -425,9 +455,19 @@ class RealSimulation : public SimulationScreenTest {
       SetAxis(m, axp::DIAMETER, 0);
       AxisAt(m, 0, 0);
     }
+    for (int a = 0; a < Iso1().GetAxisCount() && a < CHANNEL_AXES; ++a)
+      if (Iso1().GetMachineAxis(a) >= 0)
+        SetAxis(Iso1().GetMachineAxis(a), axp::DISPLAY_ENABLE, displayed[a]);
     SimulationScreenTest::TearDown();
   }
   static IsoChannel& Iso1() { return g_CNC.Iso().Channel(1); }
+  void SetUp() override {
+    SimulationScreenTest::SetUp();
+    for (int a = 0; a < Iso1().GetAxisCount() && a < CHANNEL_AXES; ++a)
+      if (Iso1().GetMachineAxis(a) >= 0)
+        displayed[a] = axp::Get(Iso1().GetMachineAxis(a), axp::DISPLAY_ENABLE);
+  }
+  double displayed[CHANNEL_AXES] = {};
   // The commanded and the measured position of a machine axis (the simulated drive's).
   static void AxisAt(int m, double command, double measured) {
     auto& r = const_cast<DirectAxisRecord&>(g_CNC.Axes().Direct().Axis(m));
@@ -471,6 +511,21 @@ TEST_F(RealSimulation, ThePanelShowsTargetOrTargetLessTheFollowingError) {
     SetAxis(m, axp::DIAMETER, c.diameter);
     EXPECT_NEAR(P::AxisDisplayPosition(s, 0, m), c.shown, 1e-9) << c.mode << " " << c.diameter;
   }
+  // The panel lists the ISO 1 axes shown (axis parameter 92), in channel order, between the
+  // queued segments and the feeds.
+  for (int a = 0; a < Iso1().GetAxisCount(); ++a)
+    if (Iso1().GetMachineAxis(a) >= 0)
+      SetAxis(Iso1().GetMachineAxis(a), axp::DISPLAY_ENABLE, a == 0 || a == 2 ? 1 : 0);
+  AxisAt(Iso1().GetMachineAxis(2), -2.5, -2.5);
+  SetAxis(m, axp::DISPLAY_MODE, 0);
+  SetAxis(m, axp::DIAMETER, 1);
+  const std::vector<std::wstring> panel = P::Panel(s);
+  ASSERT_EQ(panel.size(), 9u);
+  EXPECT_EQ(panel[0].substr(0, 3), L"N: ");
+  EXPECT_EQ(panel[1], L"X:    19.980");
+  EXPECT_EQ(panel[2], L"Z:    -2.500");
+  EXPECT_EQ(panel[3].substr(0, 3), L"F: ");
+  EXPECT_EQ(panel[8].substr(0, 3), L"H: ");
 }
 
 // The machine's track follows ISO 1 in drawing type 13; a diameter axis, doubled in the panel,
