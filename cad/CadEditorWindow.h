@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include <memory>
+
+#include "cad/model/CadDrawingFile.h"
+#include "cad/model/CadModel.h"
 #include "platform/gui/gui.h"
 
 class CadEditorWindow : public PegWindow {
@@ -20,9 +24,23 @@ class CadEditorWindow : public PegWindow {
   const std::string& GetPath() const { return m_Path; }
   int32_t GetMode() const { return m_Mode; }
 
+  cad::CadPiece& Piece() { return *m_Piece; }
+  // Fills the empty piece from a drawing file and fits the main view to what was read; true
+  // when the file was read to its end.
+  bool ReadDrawingFile(const char* path);
+
+  // The main view's transform and the drawing thread's stop request: plain fields until the
+  // drawing thread and the views exist.
+  double m_ViewScale = 1.0;
+  double m_ViewTranslateX = 0.0;
+  double m_ViewTranslateY = 0.0;
+  std::atomic<bool> m_StopRequest{false};
+
  private:
   static std::atomic<int32_t> s_Instances;
   PegThing* m_Owner;
   std::string m_Path;
   int32_t m_Mode;
+  std::unique_ptr<cad::CadPiece> m_Piece = std::make_unique<cad::CadPiece>();
+  cad::DrawingExtents m_Extents;
 };
