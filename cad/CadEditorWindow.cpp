@@ -54,6 +54,8 @@ bool CadEditorWindow::ReadDrawingFile(const char* path) {
     m_ViewTranslateY = -(m_Extents.yMin + m_Extents.yMax) / 2.0;
     if (anyElement)
       for (int32_t i = m_Extents.ZoomOutSteps(); i > 0; --i) m_ViewScale /= 2.0;
+    m_Solver.m_ViewTranslateX = m_ViewTranslateX;
+    m_Solver.m_ViewTranslateY = m_ViewTranslateY;
   }
   g_MainFrame.CloseBusyWindow(this);
   return read;

@@ -10,6 +10,7 @@
 
 #include "cad/model/CadDrawingFile.h"
 #include "cad/model/CadModel.h"
+#include "cad/solver/ProfileSolver.h"
 #include "platform/gui/gui.h"
 
 class CadEditorWindow : public PegWindow {
@@ -25,6 +26,9 @@ class CadEditorWindow : public PegWindow {
   int32_t GetMode() const { return m_Mode; }
 
   cad::CadPiece& Piece() { return *m_Piece; }
+  // The element solver of the drawing passes; it places what cannot be solved at the main
+  // view's translation, which the window keeps it told of.
+  cad::ProfileSolver& Solver() { return m_Solver; }
   // Fills the empty piece from a drawing file and fits the main view to what was read; true
   // when the file was read to its end.
   bool ReadDrawingFile(const char* path);
@@ -43,4 +47,5 @@ class CadEditorWindow : public PegWindow {
   int32_t m_Mode;
   std::unique_ptr<cad::CadPiece> m_Piece = std::make_unique<cad::CadPiece>();
   cad::DrawingExtents m_Extents;
+  cad::ProfileSolver m_Solver;
 };
