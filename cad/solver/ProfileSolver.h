@@ -5,6 +5,7 @@
 // GUI thread while no pass runs); keeps no state between calls.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "cad/model/CadModel.h"
@@ -22,11 +23,33 @@ bool IsChainedArc(const CadElement& e);
 
 class ProfileSolver {
  public:
+  virtual ~ProfileSolver() = default;
   // The main view's translation: where an element that cannot be solved is placed.
   double m_ViewTranslateX = 0.0;
   double m_ViewTranslateY = 0.0;
 
+  // The drawing thread's stop request, polled before every profile, island and element of a
+  // rebuild (null: never stopped).
+  const std::atomic<bool>* m_StopRequest = nullptr;
+
   GeomHelper& Geom() { return m_Geom; }
+
+  // --- the finished contours (end elements) ---
+  // Rebuilds the end elements of every profile and island; their lists must be empty.
+  void BuildEndElements(CadPiece& piece);
+  // Solves the element at position into its working copy w by type.
+  bool SolveElement(const CadProfile& profile, size_t position, CadElement& w);
+  static void StoreSolvedValues(CadElement& e, double xi, double yi, double xf, double yf,
+                                double xm, double ym, double xc, double yc, double r, double g23,
+                                double a, double lx, double ly);
+  static const CadElement* NextElement(const CadProfile& profile, size_t position);
+  static void JoinToPrevious(CadElement& w, CadElement* last);
+  static void RestoreInputFlags(const CadElement& e, CadElement& w);
+  bool CompleteWithPrevious(const CadElement* q, CadElement& w) const;
+  bool ContinueTangent(const CadElement& q, CadElement& w) const;
+  bool CompleteWithNext(CadElement& w, const CadElement* n, const CadProfile& profile);
+  bool IntersectWithNext(CadElement& w, const CadElement& n, const CadProfile& profile);
+  static void OrderSolutions(const CadElement& w, double& x0, double& y0, double& x1, double& y1);
 
   // Neighbours before and after the element at position, passing over up to two skipped
   // elements on each side and wrapping at the ends. The profile has at least two elements.
@@ -63,12 +86,17 @@ class ProfileSolver {
   bool SolveTangent(const CadProfile& profile, size_t position, double& xi, double& xf,
                     double& yi, double& yf);
 
+ protected:
+  // Polled before every profile, island and element of a rebuild.
+  virtual bool Stopped() const { return m_StopRequest && m_StopRequest->load(); }
+
  private:
   struct Segment {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   };
   const CadElement* SolvedCopy(const CadProfile& profile, const CadElement& e) const;
   int32_t SolveArcCopy(CadElement& c);
+  void BuildProfileEndElements(CadProfile& profile);
   int32_t ConnectionFallback(double& xc, double& yc) const;
   int32_t ArcArc(const CadElement& p, const CadElement& n, int32_t solution, double r,
                  double& xi, double& xf, double& yi, double& yf, double& g23, double& xc,
