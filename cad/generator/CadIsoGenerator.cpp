@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -109,6 +110,9 @@ bool CadIsoGenerator::EmitArc(const CadElement& e, char l1, char l2, bool circle
 }
 
 bool CadIsoGenerator::EmitElement(const CadElement& e, char l1, char l2) {
+  // A point that no drawing holds (not finite, or far beyond any machine) is never written.
+  for (double v : {e.GetXI(), e.GetYI(), e.GetXF(), e.GetYF(), e.GetXC(), e.GetYC(), e.GetR()})
+    if (!std::isfinite(v) || std::fabs(v) > kNotEntered) return false;
   switch (e.GetType()) {
     case kLine:
     case kTangent:

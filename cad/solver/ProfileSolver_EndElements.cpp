@@ -105,7 +105,13 @@ bool ProfileSolver::SolveElement(const CadProfile& profile, size_t position, Cad
   double xi = w.GetXI(), yi = w.GetYI(), xf = w.GetXF(), yf = w.GetYF(), xm = w.GetXM(),
          ym = w.GetYM(), xc = w.GetXC(), yc = w.GetYC(), r = w.GetR(), g = w.GetG23(),
          a = w.GetA(), lx = w.GetLX(), ly = w.GetLY();
-  auto store = [&] { StoreSolvedValues(w, xi, yi, xf, yf, xm, ym, xc, yc, r, g, a, lx, ly); };
+  // A result that is not finite is no element of the contour.
+  auto store = [&] {
+    for (double v : {xi, yi, xf, yf, xc, yc, r})
+      if (!std::isfinite(v)) return false;
+    StoreSolvedValues(w, xi, yi, xf, yf, xm, ym, xc, yc, r, g, a, lx, ly);
+    return true;
+  };
   switch (w.GetType()) {
     case kLine:
       if (IsLengthOnlyLine(e)) return true;
@@ -115,8 +121,7 @@ bool ProfileSolver::SolveElement(const CadProfile& profile, size_t position, Cad
         xi = end ? e.GetXF() : e.GetXI();
         yi = end ? e.GetYF() : e.GetYI();
       }
-      store();
-      return true;
+      return store();
     case kArc: {
       if (IsChainedArc(e)) return true;
       const int32_t result = SolveArc(e, xi, xf, yi, yf, r, g, xc, yc, xm, ym, nullptr);
@@ -126,24 +131,20 @@ bool ProfileSolver::SolveElement(const CadProfile& profile, size_t position, Cad
       } else if (result != 1) {
         return false;
       }
-      store();
-      return true;
+      return store();
     }
     case kConnection:
       if (SolveConnection(profile, position, xi, xf, yi, yf, r, g, xc, yc) != 1) return false;
-      store();
-      return true;
+      return store();
     case kChamfer:
       if (!SolveChamfer(profile, position, xi, xf, yi, yf, a, lx, ly)) return false;
-      store();
-      return true;
+      return store();
     case kTangent:
       if (!SolveTangent(profile, position, xi, xf, yi, yf)) return false;
       // A tangent's end is also kept in its centre, where its neighbours read it.
       xc = xf;
       yc = yf;
-      store();
-      return true;
+      return store();
     default:
       return false;
   }

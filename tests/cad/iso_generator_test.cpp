@@ -206,6 +206,10 @@ TEST_F(IsoGeneratorTest, NothingIsSavedWhenARunFails) {
        [](CadPiece& piece, CadIsoGenerator&) {
          End(*piece.Profiles()[0], 99, 9, 20, 0, 30, 0);
        }},
+      {"a point that is not finite",
+       [](CadPiece& piece, CadIsoGenerator&) {
+         piece.Profiles()[0]->EndElements()[0]->SetXF(std::nan(""), 1);
+       }},
       {"a declined overwrite", [](CadPiece&, CadIsoGenerator& gen) {
          gen.m_AllowOverwrite = [](const std::string&) { return false; };
        }},
