@@ -149,7 +149,10 @@ TEST_F(IsoGeneratorTest, ProfileProgramLines) {
     CadIsoGenerator gen(piece);
     gen.m_ProfileNumber = "7";
     gen.m_Compensation = c.compensation;
-    gen.m_Diameter[0] = c.diameterX;
+    SetAxis(0, axp::DIAMETER, c.diameterX ? 1 : 0);
+    gen.ReadDiameterAxes();
+    EXPECT_EQ(gen.m_Diameter[0], c.diameterX);
+    EXPECT_FALSE(gen.m_Diameter[1]);
     g_MainFrame.ClearProgramLines();
     ASSERT_TRUE(gen.GenerateProfileProgram()) << c.what;
     std::vector<std::string> expected = {head, "G23"};
