@@ -180,7 +180,7 @@ void CadMacro::SetIsoText(const char* text) {
   std::string stored(text);
   if (stored.size() > kTextCapacity) {
     stored.resize(kTextCapacity - 1);
-    stored.back() = '\n';
+    stored.push_back('\n');
   }
   m_IsoText = std::move(stored);
   const size_t g = m_IsoText.find('G');

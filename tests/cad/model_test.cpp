@@ -147,7 +147,7 @@ TEST(CadModel, MacroTextSetsTheTypeAndIsCut) {
   EXPECT_DOUBLE_EQ(m.GetTypeMacro(), 163.1);
   const std::string longText = "G81" + std::string(400, 'x');
   m.SetIsoText(longText.c_str());
-  EXPECT_EQ(m.GetIsoText().size(), 299u);
+  EXPECT_EQ(m.GetIsoText().size(), 300u);  // 299 characters and a line end
   EXPECT_EQ(m.GetIsoText().back(), '\n');
   EXPECT_EQ(m.GetTypeMacro(), 81.0);
 }
