@@ -136,10 +136,9 @@ bool DxfReader::ReadTextLine() {
   }
   m_Consumed += static_cast<int64_t>(line.size());
   if (m_FileSize > 0 && g_MainFrame.IsBusy()) {
-    static thread_local int32_t shown = -1;
     const int32_t percent = static_cast<int32_t>(m_Consumed * 100 / m_FileSize);
-    if (percent != shown) {
-      shown = percent;
+    if (percent != m_ShownPercent) {
+      m_ShownPercent = percent;
       g_MainFrame.UpdateBusyWindow(percent);
     }
   }

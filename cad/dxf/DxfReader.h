@@ -98,6 +98,7 @@ class DxfReader {
   int32_t m_NextId = 0;
   int64_t m_FileSize = 0;
   int64_t m_Consumed = 0;
+  int32_t m_ShownPercent = -1;  // the busy window's value, set only when it changes
   bool m_OpenFailed = false;
   bool m_AtEnd = false;
   std::string m_Line;
