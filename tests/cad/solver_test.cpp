@@ -170,6 +170,18 @@ TEST(ProfileSolver, Arcs) {
     }
   }
 
+  // A first arc given by its end and direction starts where the empty element before it ends.
+  {
+    const CadElement empty;
+    CadElement first(1, kArc);
+    Give(&first, {{"XF", 0}, {"YF", 8}, {"G", 2}});
+    Values w(first);
+    EXPECT_EQ(solver.SolveArc(first, w.xi, w.xf, w.yi, w.yf, w.r, w.g, w.xc, w.yc, w.xm, w.ym, &empty), 1);
+    EXPECT_EQ(w.xi, 0);
+    EXPECT_EQ(w.yi, 0);
+    EXPECT_EQ(w.xc, 0);
+    EXPECT_EQ(w.yc, 4);
+  }
   // Chained after an element: it starts at the previous end.
   CadElement prev(1, kLine);
   prev.SetXF(0, 1);
@@ -258,6 +270,29 @@ TEST(ProfileSolver, Connections) {
     const double d = std::hypot(v.xc - 10, v.yc);
     EXPECT_TRUE(std::fabs(d - 12) < kTol || std::fabs(d - 8) < kTol) << d;
     EXPECT_NEAR(std::hypot(v.xf - 10, v.yf), 10, kTol);
+  }
+  // The side of a line-arc fillet follows the element before it, not the connection itself.
+  {
+    auto solve = [&](bool togglePrevious, bool toggleSelf) {
+      CadProfile p(1, "P");
+      CadElement* line = p.NewElement(1, kLine);
+      Give(line, {{"XI", -20}, {"YI", 0}, {"XF", 0}, {"YF", 0}});
+      line->SetIsChangeSolution(togglePrevious);
+      line->SetSoluzInter(togglePrevious ? 1 : 0);
+      CadElement* e = p.NewElement(2, kConnection);
+      Give(e, {{"R", 2}});
+      e->SetIsChangeSolution(toggleSelf);
+      e->SetSoluzInter(toggleSelf ? 1 : 0);
+      Give(p.NewElement(3, kArc),
+           {{"XI", 0}, {"YI", 0}, {"XF", 20}, {"YF", 0}, {"XC", 10}, {"YC", 0}, {"G", 2}});
+      p.Elements()[0]->CopyTo(&p.Solved()[0], 1);
+      Values v(*e);
+      EXPECT_EQ(solver.SolveConnection(p, 1, v.xi, v.xf, v.yi, v.yf, v.r, v.g, v.xc, v.yc), 1);
+      return std::vector<double>{v.xc, v.yc, v.xi, v.yi, v.xf, v.yf};
+    };
+    const auto plain = solve(false, false);
+    EXPECT_NE(solve(true, false), plain);
+    EXPECT_EQ(solve(false, true), plain);
   }
   // In a profile of two elements: a full circle about the other element's end.
   {
