@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include <memory>
+
+#include "cad/model/CadDrawingFile.h"
+#include "cad/model/CadModel.h"
+#include "cad/solver/ProfileSolver.h"
 #include "platform/gui/gui.h"
 
 class CadEditorWindow : public PegWindow {
@@ -20,9 +25,27 @@ class CadEditorWindow : public PegWindow {
   const std::string& GetPath() const { return m_Path; }
   int32_t GetMode() const { return m_Mode; }
 
+  cad::CadPiece& Piece() { return *m_Piece; }
+  // The element solver of the drawing passes; it places what cannot be solved at the main
+  // view's translation, which the window keeps it told of.
+  cad::ProfileSolver& Solver() { return m_Solver; }
+  // Fills the empty piece from a drawing file and fits the main view to what was read; true
+  // when the file was read to its end.
+  bool ReadDrawingFile(const char* path);
+
+  // The main view's transform and the drawing thread's stop request: plain fields until the
+  // drawing thread and the views exist.
+  double m_ViewScale = 1.0;
+  double m_ViewTranslateX = 0.0;
+  double m_ViewTranslateY = 0.0;
+  std::atomic<bool> m_StopRequest{false};
+
  private:
   static std::atomic<int32_t> s_Instances;
   PegThing* m_Owner;
   std::string m_Path;
   int32_t m_Mode;
+  std::unique_ptr<cad::CadPiece> m_Piece = std::make_unique<cad::CadPiece>();
+  cad::DrawingExtents m_Extents;
+  cad::ProfileSolver m_Solver;
 };

@@ -11,7 +11,8 @@ packages=(build-essential cmake ninja-build googletest libgtest-dev libgmock-dev
           util-linux mount  # unshare and mount: the damaged-root test's read-only and full disks
           # the screen tests: a virtual X server and its keys, picture checks, file kinds
           xvfb xauth xdotool imagemagick python3 python3-pil file libc-bin
-          diffutils)  # diff -r: the backup and restore tests compare folder trees
+          diffutils  # diff -r: the backup and restore tests compare folder trees
+          python3-ezdxf python3-sympy)  # the CAD tests: DXF files of another writer, geometry checks
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

@@ -179,6 +179,7 @@ inline constexpr int32_t kIsoRadialPassDepth = 0x20;  // lathe cycles: X pass de
 inline constexpr int32_t kIsoNoMirroredPass = 0x40;  // the two-axis drawing has no mirrored second pass
 inline constexpr int32_t kIsoNoCycleSafetyMoves = 0x100;  // lathe cycles: tool change where it stands
 inline constexpr int32_t kIsoToolCylinder = 0x200;  // the tool marker draws the tool's length
+inline constexpr int32_t kIsoCadRelativeCentres = 0x400;  // CAD programs give arc centres from the start
 inline constexpr int32_t kIsoKeepCase = 0x800;      // program lines are not upper-cased
 inline constexpr int32_t kIsoUpdateMacroData = 0x1000;  // a running user macro takes new values from its window
 inline constexpr int32_t kIsoRadiusOnlyD = 0x2000;  // D sets the radius corrector only

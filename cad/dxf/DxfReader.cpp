@@ -1,0 +1,720 @@
+#include "cad/dxf/DxfReader.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+
+#include "platform/kernel/files.h"
+#include "platform/kernel/kernel.h"
+#include "ui/frame/MainFrame.h"
+
+namespace cad {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kDegenerate = 0.001;
+constexpr size_t kLineCapacity = 1023;
+
+// The whole text is a decimal integer (blanks around it allowed).
+bool ParseInteger(const std::string& text, int32_t* value) {
+  const char* s = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(s, &end, 10);
+  if (end == s || errno != 0 || v < INT32_MIN || v > INT32_MAX) return false;
+  while (*end == ' ' || *end == '\t' || *end == '\r') ++end;
+  if (*end != '\0') return false;
+  *value = static_cast<int32_t>(v);
+  return true;
+}
+
+// A decimal number at the start of the text (no hexadecimal, infinity or NaN).
+bool ParseNumber(const std::string& text, double* value) {
+  const char* s = text.c_str();
+  while (*s == ' ' || *s == '\t') ++s;
+  const char* p = s;
+  if (*p == '+' || *p == '-') ++p;
+  if (!(std::isdigit(static_cast<unsigned char>(*p)) ||
+        (*p == '.' && std::isdigit(static_cast<unsigned char>(p[1])))))
+    return false;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return false;
+  char* end = nullptr;
+  const double v = std::strtod(s, &end);
+  if (end == s || !std::isfinite(v)) return false;
+  *value = v;
+  return true;
+}
+
+}  // namespace
+
+double DxfReader::UnitsFactor(int32_t code) {
+  switch (code) {
+    case 1: return 25.4;
+    case 2: return 25.4 * 12.0;
+    case 3: return 1609344.0;
+    case 5: return 10.0;
+    case 6: return 1000.0;
+    case 7: return 1e6;
+    case 8: return 25.4e-6;
+    case 9: return 25.4 / 1000.0;
+    case 10: return 3.0 * 12.0 * 25.4;
+    case 11: return 1e-7;
+    case 12: return 1e-6;
+    case 13: return 0.001;
+    case 14: return 100.0;
+    case 15: return 10000.0;
+    case 16: return 100000.0;
+    case 17: return 1e12;
+    case 18: return 1.4959787069e14;
+    // The Julian year of 365.25 days, as the light year is defined.
+    case 19: return 9.4607304726e18;
+    case 20: return 3.0856774879e19;
+    default: return 1.0;  // millimetres, unspecified and unknown codes
+  }
+}
+
+DxfReader::DxfReader(const char* path) {
+  m_In = path ? krn::fopen(path, "r") : nullptr;
+  if (!m_In) {
+    m_OpenFailed = true;
+    return;
+  }
+  struct _stat status;
+  if (_stat(path, &status) == 0) m_FileSize = status.st_size;
+}
+
+DxfReader::~DxfReader() {
+  if (m_In) fclose(m_In);
+}
+
+const char* DxfReader::GetLayerName(int32_t i) const {
+  if (i < 0 || i >= GetLayerCount()) return nullptr;
+  return m_LayerNames[static_cast<size_t>(i)].c_str();
+}
+
+int32_t DxfReader::GetLayerColour(const std::string& layer) const {
+  const auto it = m_LayerColours.find(layer);
+  return it == m_LayerColours.end() ? -1 : it->second;
+}
+
+std::string DxfReader::DescribePosition() const {
+  std::string s = m_Section;
+  if (!m_Block.empty()) s += " " + m_Block;
+  if (!m_Layer.empty()) s += " " + m_Layer;
+  return s;
+}
+
+bool DxfReader::ReadTextLine() {
+  if (m_HasPushedBack) {
+    m_Line = m_PushedBack;
+    m_PushedBack.clear();
+    m_HasPushedBack = false;
+    return true;
+  }
+  // A line longer than the reader's 1023 characters is consumed whole and kept cut.
+  std::string line;
+  char buffer[1024];
+  bool any = false;
+  while (krn::fgets(buffer, sizeof buffer, m_In)) {
+    any = true;
+    const size_t n = std::strlen(buffer);
+    if (n > 0 && buffer[n - 1] == '\n') {
+      line.append(buffer, n - 1);
+      break;
+    }
+    line.append(buffer, n);
+  }
+  if (!any) {
+    m_AtEnd = true;
+    m_Line.clear();
+    return false;
+  }
+  m_Consumed += static_cast<int64_t>(line.size());
+  if (m_FileSize > 0 && g_MainFrame.IsBusy()) {
+    const int32_t percent = static_cast<int32_t>(m_Consumed * 100 / m_FileSize);
+    if (percent != m_ShownPercent) {
+      m_ShownPercent = percent;
+      g_MainFrame.UpdateBusyWindow(percent);
+    }
+  }
+  const size_t first = line.find_first_not_of(" \t");
+  m_Line = first == std::string::npos ? std::string() : line.substr(first, kLineCapacity);
+  if (!m_Line.empty() && m_Line.back() == '\r') m_Line.pop_back();
+  Sleep(0);
+  return true;
+}
+
+bool DxfReader::ReadCode(const char* reader, int32_t* code) {
+  if (!ReadTextLine()) return false;
+  if (ParseInteger(m_Line, code)) return true;
+  krn::Console("DxfReader::%s() Failed to read integer from '%s'\n", reader, m_Line.c_str());
+  *code = -1;
+  return false;
+}
+
+bool DxfReader::ReadNumber(double* value) { return ParseNumber(m_Line, value); }
+
+bool DxfReader::ReadInteger(int32_t* value) { return ParseInteger(m_Line, value); }
+
+void DxfReader::ResolveLayerColour() {
+  if (m_Colour == 256) m_Colour = m_LayerColours[m_Layer];
+}
+
+void DxfReader::RecordLayerName() {
+  for (const std::string& name : m_LayerNames)
+    if (name == m_Layer) return;
+  m_LayerNames.push_back(m_Layer);
+}
+
+void DxfReader::OnReadLine(const DxfPoint& s, const DxfPoint& e) {
+  if (!InEntities()) return;
+  if (std::fabs(s.x - e.x) < kDegenerate && std::fabs(s.y - e.y) < kDegenerate) return;
+  auto element = std::make_unique<CadElement>(m_NextId++, kLine);
+  element->SetXI(s.x, 1);
+  element->SetYI(s.y, 1);
+  element->SetXF(e.x, 1);
+  element->SetYF(e.y, 1);
+  element->SetLayerName(m_Layer.c_str());
+  m_Target->AddElement(std::move(element), true);
+  RecordLayerName();
+}
+
+void DxfReader::OnReadArc(const DxfPoint& s, const DxfPoint& e, const DxfPoint& c, bool ccw,
+                          bool fixed) {
+  if (!InEntities()) return;
+  if (std::fabs(s.x - e.x) < kDegenerate && std::fabs(s.y - e.y) < kDegenerate && !m_FullCircle)
+    return;
+  auto element = std::make_unique<CadElement>(m_NextId++, kArc);
+  element->SetIsCircle(m_FullCircle ? 1 : 0);
+  if (m_FullCircle) {
+    element->SetR(std::fabs(c.x - s.x));
+  } else {
+    element->SetXI(s.x, 1);
+    element->SetYI(s.y, 1);
+    element->SetXF(e.x, 1);
+    element->SetYF(e.y, 1);
+  }
+  element->SetXC(c.x, 1);
+  element->SetYC(c.y, 1);
+  m_FullCircle = false;
+  element->SetG23(ccw ? 3.0 : 2.0);
+  element->SetLayerName(m_Layer.c_str());
+  element->SetIsG23Fixed(fixed ? 1 : 0);
+  m_Target->AddElement(std::move(element), true);
+  RecordLayerName();
+}
+
+void DxfReader::OnReadCircle(const DxfPoint& s, const DxfPoint& e, const DxfPoint& c, bool ccw) {
+  if (!InEntities()) return;
+  m_FullCircle = true;
+  OnReadArc(s, e, c, ccw, false);
+}
+
+void DxfReader::ArcFromAngles(double a0, double a1, double r, const DxfPoint& c) {
+  const DxfPoint s{c.x + r * std::cos(a0), c.y + r * std::sin(a0), c.z};
+  const DxfPoint e{c.x + r * std::cos(a1), c.y + r * std::sin(a1), c.z};
+  OnReadArc(s, e, c, true, false);
+}
+
+void DxfReader::CircleFromCentre(const DxfPoint& c, double r) {
+  const DxfPoint s{c.x + r, c.y, c.z};
+  const DxfPoint e{c.x + r * std::cos(2 * kPi), c.y + r * std::sin(2 * kPi), c.z};
+  OnReadCircle(s, e, c, true);
+}
+
+void DxfReader::EllipseFromAxis(const DxfPoint& c, const DxfPoint& m, double ratio, double s,
+                                double e) {
+  const double major = std::sqrt(m.x * m.x + m.y * m.y + m.z * m.z);
+  const double minor = major * ratio;
+  const double rotation = major > 0.0 ? std::atan2(m.y / major, m.x / major) : 0.0;
+  OnReadEllipse(c, major, minor, rotation, s, e, true);
+}
+
+void DxfReader::ResetPolyline() {
+  m_PrevValid = m_PrevBulgeGiven = m_FirstValid = false;
+  m_PrevBulge = 0.0;
+}
+
+void DxfReader::AddPolylineVertex(const DxfPoint& p, bool bulgeGiven, double bulge) {
+  if (m_PrevValid) {
+    const DxfPoint q = m_Prev;
+    if (m_PrevBulgeGiven && m_PrevBulge != 0.0) {
+      const double b = m_PrevBulge;
+      const double k = 0.5 * (1.0 / b - b);
+      const DxfPoint c{((q.x + p.x) - (p.y - q.y) * k) / 2.0, ((q.y + p.y) + (p.x - q.x) * k) / 2.0,
+                       (q.z + p.z) / 2.0};
+      OnReadArc(q, p, c, b >= 0.0, true);
+    } else {
+      OnReadLine(q, p);
+    }
+  }
+  m_Prev = p;
+  m_PrevBulgeGiven = bulgeGiven;
+  m_PrevBulge = bulge;
+  m_PrevValid = true;
+  if (!m_FirstValid) {
+    m_First = p;
+    m_FirstValid = true;
+  }
+}
+
+bool DxfReader::ReadUnits() {
+  ReadTextLine();
+  ReadTextLine();
+  int32_t units = 0;
+  if (!ParseInteger(m_Line, &units)) {
+    krn::Console("DxfReader::ReadUnits() Failed to get integer from '%s'\n", m_Line.c_str());
+    return false;
+  }
+  m_Units = units;
+  return true;
+}
+
+// The entity readers share one loop: code, value, handled by `take`; code 0 delivers.
+#define CAD_DXF_ENTITY_LOOP(NAME, DELIVER, TAKE)           \
+  while (true) {                                           \
+    int32_t code = 0;                                      \
+    if (!ReadCode(NAME, &code)) {                          \
+      if (m_AtEnd) {                                       \
+        DELIVER;                                           \
+      }                                                    \
+      return false;                                        \
+    }                                                      \
+    if (code == 0) {                                       \
+      DELIVER;                                             \
+      return true;                                         \
+    }                                                      \
+    if (!ReadTextLine()) {                                 \
+      DELIVER;                                             \
+      return false;                                        \
+    }                                                      \
+    if (!(TAKE)) return false;                             \
+    Sleep(0);                                              \
+  }
+
+bool DxfReader::ReadLayer() {
+  std::string name;
+  int32_t colour = 0;
+  auto take = [&](int32_t code) {
+    if (code == 2) name = m_Line;
+    if (code == 62) return ParseInteger(m_Line, &colour);
+    return true;
+  };
+  auto deliver = [&] {
+    if (!name.empty()) m_LayerColours[name] = colour;
+  };
+  while (true) {
+    int32_t code = 0;
+    if (!ReadCode("ReadLayer", &code)) return false;
+    if (code == 0) {
+      deliver();
+      return true;
+    }
+    if (!ReadTextLine()) return false;
+    if (!take(code)) return false;
+    Sleep(0);
+  }
+}
+
+bool DxfReader::ReadLine() {
+  DxfPoint s, e;
+  auto take = [&](int32_t code) {
+    double v = 0.0;
+    switch (code) {
+      case 8: m_Layer = m_Line; return true;
+      case 62: return ReadInteger(&m_Colour);
+      case 10: case 20: case 30: case 11: case 21: case 31:
+        if (!ReadNumber(&v)) return false;
+        v = ToMillimetres(v);
+        (code == 10 ? s.x : code == 20 ? s.y : code == 30 ? s.z : code == 11 ? e.x : code == 21 ? e.y : e.z) = v;
+        return true;
+      default: return true;
+    }
+  };
+  CAD_DXF_ENTITY_LOOP("ReadLine", (ResolveLayerColour(), OnReadLine(s, e)), take(code))
+}
+
+bool DxfReader::ReadPoint() {
+  DxfPoint p;
+  auto take = [&](int32_t code) {
+    double v = 0.0;
+    switch (code) {
+      case 8: m_Layer = m_Line; return true;
+      case 62: return ReadInteger(&m_Colour);
+      case 10: case 20: case 30:
+        if (!ReadNumber(&v)) return false;
+        (code == 10 ? p.x : code == 20 ? p.y : p.z) = ToMillimetres(v);
+        return true;
+      default: return true;
+    }
+  };
+  CAD_DXF_ENTITY_LOOP("ReadPoint", (ResolveLayerColour(), OnReadPoint(p)), take(code))
+}
+
+bool DxfReader::ReadArc() {
+  DxfPoint c;
+  double r = 0.0, a0 = 0.0, a1 = 0.0;
+  auto take = [&](int32_t code) {
+    double v = 0.0;
+    switch (code) {
+      case 8: m_Layer = m_Line; return true;
+      case 62: return ReadInteger(&m_Colour);
+      case 10: case 20: case 30: case 40: case 50: case 51:
+        if (!ReadNumber(&v)) return false;
+        if (code == 50) a0 = v;
+        else if (code == 51) a1 = v;
+        else (code == 10 ? c.x : code == 20 ? c.y : code == 30 ? c.z : r) = ToMillimetres(v);
+        return true;
+      default: return true;
+    }
+  };
+  CAD_DXF_ENTITY_LOOP("ReadArc",
+                      (ResolveLayerColour(), ArcFromAngles(a0 * kPi / 180.0, a1 * kPi / 180.0, r, c)),
+                      take(code))
+}
+
+bool DxfReader::ReadCircle() {
+  DxfPoint c;
+  double r = 0.0;
+  auto take = [&](int32_t code) {
+    double v = 0.0;
+    switch (code) {
+      case 8: m_Layer = m_Line; return true;
+      case 62: return ReadInteger(&m_Colour);
+      case 10: case 20: case 30: case 40:
+        if (!ReadNumber(&v)) return false;
+        (code == 10 ? c.x : code == 20 ? c.y : code == 30 ? c.z : r) = ToMillimetres(v);
+        return true;
+      default: return true;
+    }
+  };
+  CAD_DXF_ENTITY_LOOP("ReadCircle", (ResolveLayerColour(), CircleFromCentre(c, r)), take(code))
+}
+
+bool DxfReader::ReadText() {
+  DxfPoint p;
+  double height = 0.0;
+  while (true) {
+    int32_t code = 0;
+    if (!ReadCode("ReadText", &code)) return false;
+    if (code == 0) return false;  // an MTEXT without its text
+    if (!ReadTextLine()) return false;
+    double v = 0.0;
+    switch (code) {
+      case 8: m_Layer = m_Line; break;
+      case 62:
+        if (!ReadInteger(&m_Colour)) return false;
+        break;
+      case 10: case 20: case 30: case 40:
+        if (!ReadNumber(&v)) return false;
+        (code == 10 ? p.x : code == 20 ? p.y : code == 30 ? p.z : height) = ToMillimetres(v);
+        break;
+      case 1:
+        ResolveLayerColour();
+        OnReadText(p, height * 25.4 / 72.0, m_Line.c_str());
+        return true;
+      default: break;
+    }
+    Sleep(0);
+  }
+}
+
+bool DxfReader::ReadEllipse() {
+  DxfPoint c, m;
+  double ratio = 0.0, s = 0.0, e = 0.0;
+  auto take = [&](int32_t code) {
+    double v = 0.0;
+    switch (code) {
+      case 8: m_Layer = m_Line; return true;
+      case 62: return ReadInteger(&m_Colour);
+      case 10: case 20: case 30: case 11: case 21: case 31:
+        if (!ReadNumber(&v)) return false;
+        (code == 10 ? c.x : code == 20 ? c.y : code == 30 ? c.z : code == 11 ? m.x : code == 21 ? m.y : m.z) =
+            ToMillimetres(v);
+        return true;
+      case 40: case 41: case 42:
+        if (!ReadNumber(&v)) return false;
+        (code == 40 ? ratio : code == 41 ? s : e) = v;
+        return true;
+      default: return true;
+    }
+  };
+  CAD_DXF_ENTITY_LOOP("ReadEllipse", (ResolveLayerColour(), EllipseFromAxis(c, m, ratio, s, e)),
+                      take(code))
+}
+
+bool DxfReader::ReadSpline() {
+  DxfSplineRecord r;
+  auto take = [&](int32_t code) {
+    double v = 0.0;
+    switch (code) {
+      case 8: m_Layer = m_Line; return true;
+      case 62: return ReadInteger(&m_Colour);
+      case 70: return ReadInteger(&r.flag);
+      case 71: return ReadInteger(&r.degree);
+      case 72: return ReadInteger(&r.knotCount);
+      case 73: return ReadInteger(&r.controlCount);
+      case 74: return ReadInteger(&r.fitCount);
+      default: break;
+    }
+    std::vector<double>* list = nullptr;
+    switch (code) {
+      case 10: list = &r.controlX; break;
+      case 20: list = &r.controlY; break;
+      case 30: list = &r.controlZ; break;
+      case 11: list = &r.fitX; break;
+      case 21: list = &r.fitY; break;
+      case 31: list = &r.fitZ; break;
+      case 12: list = &r.startTangentX; break;
+      case 22: list = &r.startTangentY; break;
+      case 32: list = &r.startTangentZ; break;
+      case 13: list = &r.endTangentX; break;
+      case 23: list = &r.endTangentY; break;
+      case 33: list = &r.endTangentZ; break;
+      case 40: list = &r.knots; break;
+      case 41: list = &r.weights; break;
+      case 210: case 220: case 230:
+        if (!ReadNumber(&v)) return false;
+        (code == 210 ? r.normalX : code == 220 ? r.normalY : r.normalZ) = ToMillimetres(v);
+        return true;
+      default: return true;
+    }
+    if (!ReadNumber(&v)) return false;
+    list->push_back(v);
+    return true;
+  };
+  CAD_DXF_ENTITY_LOOP("ReadSpline", (ResolveLayerColour(), OnReadSpline(r)), take(code))
+}
+
+bool DxfReader::ReadLwPolyLine() {
+  ResetPolyline();
+  double x = 0.0, y = 0.0, bulge = 0.0;
+  bool hasX = false, hasY = false, hasBulge = false, closed = false;
+  auto flush = [&] {
+    if (hasX && hasY) AddPolylineVertex(DxfPoint{x, y, 0.0}, hasBulge, bulge);
+    hasX = hasY = hasBulge = false;
+  };
+  while (true) {
+    int32_t code = 0;
+    if (!ReadCode("ReadLwPolyLine", &code)) return false;
+    if (code == 0) {
+      ResolveLayerColour();
+      flush();
+      if (closed && m_FirstValid) {
+        ResolveLayerColour();
+        AddPolylineVertex(m_First, false, 0.0);
+      }
+      return true;
+    }
+    if (!ReadTextLine()) return false;
+    double v = 0.0;
+    int32_t flags = 0;
+    switch (code) {
+      case 8: m_Layer = m_Line; break;
+      case 62:
+        if (!ReadInteger(&m_Colour)) return false;
+        break;
+      case 70:
+        if (!ReadInteger(&flags)) return false;
+        closed = (flags & 1) != 0;
+        break;
+      case 10:
+        flush();
+        if (!ReadNumber(&v)) return false;
+        x = ToMillimetres(v);
+        hasX = true;
+        break;
+      case 20:
+        if (!ReadNumber(&v)) return false;
+        y = ToMillimetres(v);
+        hasY = true;
+        break;
+      case 42:
+        if (!ReadNumber(&bulge)) return false;
+        hasBulge = true;
+        break;
+      default: break;
+    }
+    Sleep(0);
+  }
+}
+
+bool DxfReader::ReadVertex(DxfPoint* p, bool* bulgeGiven, double* bulge) {
+  bool hasX = false, hasY = false;
+  *bulgeGiven = false;
+  *bulge = 0.0;
+  while (true) {
+    int32_t code = 0;
+    if (!ReadCode("ReadVertex", &code)) return false;
+    if (code == 0) {
+      PushBackLine(m_Line);
+      return hasX && hasY;
+    }
+    if (!ReadTextLine()) return false;
+    double v = 0.0;
+    switch (code) {
+      case 8: m_Layer = m_Line; break;
+      case 62:
+        if (!ReadInteger(&m_Colour)) return false;
+        break;
+      case 10: case 20: case 30:
+        if (!ReadNumber(&v)) return false;
+        (code == 10 ? p->x : code == 20 ? p->y : p->z) = ToMillimetres(v);
+        if (code == 10) hasX = true;
+        if (code == 20) hasY = true;
+        break;
+      case 42:
+        if (!ReadNumber(bulge)) return false;
+        *bulgeGiven = true;
+        break;
+      default: break;
+    }
+    Sleep(0);
+  }
+}
+
+bool DxfReader::ReadPolyLine() {
+  ResetPolyline();
+  bool closed = false, haveFirst = false;
+  DxfPoint first;
+  while (true) {
+    int32_t code = 0;
+    if (!ReadCode("ReadPolyLine", &code)) return false;
+    if (code == 0) {
+      ResolveLayerColour();
+      if (!ReadTextLine()) return false;
+      if (m_Line == "VERTEX") {
+        DxfPoint p;
+        bool bulgeGiven = false;
+        double bulge = 0.0;
+        if (ReadVertex(&p, &bulgeGiven, &bulge)) {
+          if (!haveFirst) {
+            first = p;
+            haveFirst = true;
+          }
+          AddPolylineVertex(p, bulgeGiven, bulge);
+        } else if (m_AtEnd) {
+          return false;
+        }
+      } else if (m_Line == "SEQEND") {
+        if (closed && haveFirst) AddPolylineVertex(first, false, 0.0);
+        ResetPolyline();
+        return true;
+      }
+      continue;
+    }
+    if (!ReadTextLine()) return false;
+    int32_t flags = 0;
+    if (code == 62 && !ReadInteger(&m_Colour)) return false;
+    if (code == 70) {
+      if (!ReadInteger(&flags)) return false;
+      closed = (flags & 1) != 0;
+    }
+    Sleep(0);
+  }
+}
+
+bool DxfReader::DoRead(bool ignoreErrors) {
+  m_IgnoreErrors = ignoreErrors;
+  if (m_OpenFailed) return false;
+  // Nothing thrown while reading may leave the reader: on the GUI thread it would end the
+  // program. A failure is the entity's message and a false result.
+  try {
+    return ReadEntities();
+  } catch (const std::exception& e) {
+    krn::Console("DxfReader::DoRead() Failed: %s\n", e.what());
+  } catch (...) {
+    krn::Console("DxfReader::DoRead() Failed\n");
+  }
+  return false;
+}
+
+bool DxfReader::ReadEntities() {
+  struct Entity {
+    const char* name;
+    bool (DxfReader::*read)();
+    const char* message;
+  };
+  static const Entity kEntities[] = {
+      {"LINE", &DxfReader::ReadLine, "DxfReader::DoRead() Failed to read line\n"},
+      {"ARC", &DxfReader::ReadArc, "DxfReader::DoRead() Failed to read arc\n"},
+      {"CIRCLE", &DxfReader::ReadCircle, "DxfReader::DoRead() Failed to read circle\n"},
+      {"MTEXT", &DxfReader::ReadText, "DxfReader::DoRead() Failed to read text\n"},
+      {"ELLIPSE", &DxfReader::ReadEllipse, "DxfReader::DoRead() Failed to read ellipse\n"},
+      {"SPLINE", &DxfReader::ReadSpline, "DxfReader::DoRead() Failed to read spline\n"},
+      {"LWPOLYLINE", &DxfReader::ReadLwPolyLine, "DxfReader::DoRead() Failed to read LW Polyline\n"},
+      {"POLYLINE", &DxfReader::ReadPolyLine, "DxfReader::DoRead() Failed to read Polyline\n"},
+      {"POINT", &DxfReader::ReadPoint, "DxfReader::DoRead() Failed to read Point\n"},
+  };
+  ReadTextLine();
+  while (true) {
+    if (m_AtEnd) {
+      AddGraphics();
+      return true;
+    }
+    if (m_Line == "$INSUNITS") {
+      if (!ReadUnits()) return false;
+      continue;
+    }
+    if (m_Line == "AcDbBlockBegin") {
+      ReadTextLine();
+      if (m_Line == "2" && ReadTextLine()) m_Block = m_Line;
+      ReadTextLine();
+      continue;
+    }
+    if (m_Line != "0") {
+      ReadTextLine();
+      continue;
+    }
+    if (!ReadTextLine()) continue;
+    const std::string name = m_Line;
+    if (name == "SECTION") {
+      ReadTextLine();
+      ReadTextLine();
+      m_Section = m_Line;
+      m_Block.clear();
+      ReadTextLine();
+      continue;
+    }
+    if (name == "TABLE") {
+      ReadTextLine();
+      ReadTextLine();
+      ReadTextLine();
+      continue;
+    }
+    if (name == "LAYER") {
+      ReadTextLine();
+      ReadTextLine();
+      if (!ReadLayer()) {
+        krn::Console("DxfReader::DoRead() Failed to read layer\n");
+        return false;
+      }
+      continue;
+    }
+    if (name == "ENDSEC") {
+      m_Section.clear();
+      m_Block.clear();
+      ReadTextLine();
+      continue;
+    }
+    const Entity* entity = nullptr;
+    for (const Entity& e : kEntities)
+      if (name == e.name) entity = &e;
+    if (!entity) {
+      ReadTextLine();
+      continue;
+    }
+    m_Colour = 256;
+    if (!(this->*(entity->read))()) {
+      krn::Console("%s", entity->message);
+      return false;
+    }
+  }
+}
+
+}  // namespace cad

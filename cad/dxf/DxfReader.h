@@ -1,0 +1,121 @@
+// Reads an ASCII DXF file (group code and value lines) and hands each entity it understands to a
+// virtual callback. Its own callbacks turn the lines, arcs and circles of the ENTITIES section
+// into elements of a target profile, in millimetres; the layers that carry elements are listed.
+// Runs on the GUI thread under the busy window, yielding after each line and group pair. No
+// exception leaves it: a failure prints the entity's message and ends the read with false.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cad/model/CadModel.h"
+
+namespace cad {
+
+struct DxfPoint {
+  double x = 0.0, y = 0.0, z = 0.0;
+};
+
+struct DxfSplineRecord {
+  double normalX = 0.0, normalY = 0.0, normalZ = 1.0;
+  int32_t flag = 0, degree = 0, knotCount = 0, controlCount = 0, fitCount = 0;
+  std::vector<double> knots, weights;
+  std::vector<double> controlX, controlY, controlZ, fitX, fitY, fitZ;
+  std::vector<double> startTangentX, startTangentY, startTangentZ;
+  std::vector<double> endTangentX, endTangentY, endTangentZ;
+};
+
+class DxfReader {
+ public:
+  // path: a machine path, opened in text mode.
+  explicit DxfReader(const char* path);
+  virtual ~DxfReader();
+  DxfReader(const DxfReader&) = delete;
+  DxfReader& operator=(const DxfReader&) = delete;
+
+  // True when the end of the file was reached normally.
+  bool DoRead(bool ignoreErrors);
+  void SetTarget(CadProfile* profile) { m_Target = profile; }
+  bool IsFailed() const { return m_OpenFailed; }
+  int32_t GetLayerCount() const { return static_cast<int32_t>(m_LayerNames.size()); }
+  const char* GetLayerName(int32_t i) const;
+  bool IgnoresErrors() const { return m_IgnoreErrors; }
+  int32_t GetLayerColour(const std::string& layer) const;
+  std::string DescribePosition() const;
+
+  // Units factor of an $INSUNITS code.
+  static double UnitsFactor(int32_t code);
+
+ protected:
+  virtual void OnReadArc(const DxfPoint& start, const DxfPoint& end, const DxfPoint& centre,
+                         bool counterClockwise, bool directionFixed);
+  virtual void OnReadCircle(const DxfPoint& start, const DxfPoint& end, const DxfPoint& centre,
+                            bool counterClockwise);
+  virtual void OnReadEllipse(const DxfPoint&, double, double, double, double, double, bool) {}
+  virtual void OnReadLine(const DxfPoint& start, const DxfPoint& end);
+  virtual void OnReadPoint(const DxfPoint&) {}
+  virtual void OnReadText(const DxfPoint&, double, const char*) {}
+  virtual void OnReadSpline(const DxfSplineRecord&) {}
+  virtual void AddGraphics() {}
+
+ private:
+  enum class Step { kDone, kFailed, kEnd };  // entity delivered, failed, end of file
+
+  bool ReadTextLine();
+  void PushBackLine(const std::string& text) { m_PushedBack = text; m_HasPushedBack = true; }
+  double ToMillimetres(double v) const { return v * UnitsFactor(m_Units); }
+  bool ReadCode(const char* reader, int32_t* code);
+  bool ReadNumber(double* value);
+  bool ReadInteger(int32_t* value);
+  void ResolveLayerColour();
+  void ArcFromAngles(double a0, double a1, double r, const DxfPoint& c);
+  void CircleFromCentre(const DxfPoint& c, double r);
+  void EllipseFromAxis(const DxfPoint& c, const DxfPoint& m, double ratio, double s, double e);
+  void AddPolylineVertex(const DxfPoint& p, bool bulgeGiven, double bulge);
+  void ResetPolyline();
+  void RecordLayerName();
+  bool ReadUnits();
+  bool ReadLayer();
+  bool ReadLine();
+  bool ReadPoint();
+  bool ReadArc();
+  bool ReadCircle();
+  bool ReadText();
+  bool ReadEllipse();
+  bool ReadSpline();
+  bool ReadLwPolyLine();
+  bool ReadPolyLine();
+  bool ReadVertex(DxfPoint* p, bool* bulgeGiven, double* bulge);
+  bool ReadEntities();
+  bool InEntities() const { return m_Target && m_Section == "ENTITIES"; }
+
+  FILE* m_In = nullptr;
+  std::vector<std::string> m_LayerNames;
+  CadProfile* m_Target = nullptr;
+  int32_t m_NextId = 0;
+  int64_t m_FileSize = 0;
+  int64_t m_Consumed = 0;
+  int32_t m_ShownPercent = -1;  // the busy window's value, set only when it changes
+  bool m_OpenFailed = false;
+  bool m_AtEnd = false;
+  std::string m_Line;
+  std::string m_PushedBack;
+  bool m_HasPushedBack = false;
+  int32_t m_Units = 4;
+  std::string m_Layer = "0";
+  std::string m_Section;
+  std::string m_Block;
+  bool m_IgnoreErrors = true;
+  std::map<std::string, int32_t> m_LayerColours;
+  int32_t m_Colour = 256;
+  bool m_FullCircle = false;
+  // The polyline being read: previous and first vertex.
+  bool m_PrevValid = false, m_PrevBulgeGiven = false, m_FirstValid = false;
+  DxfPoint m_Prev, m_First;
+  double m_PrevBulge = 0.0;
+};
+
+}  // namespace cad

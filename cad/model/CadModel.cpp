@@ -1,0 +1,444 @@
+#include "cad/model/CadModel.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "platform/gui/gui.h"
+
+namespace cad {
+
+namespace {
+
+constexpr int32_t kTextIsland = 426;  // "Island"
+
+std::string Cut(const char* text, size_t capacity) {
+  if (!text) return std::string();
+  return std::string(text, strnlen(text, capacity));
+}
+
+// Swaps the entry that `match` finds with its neighbour before (up) or after it.
+template <typename List, typename Match>
+bool MoveInList(List& list, Match match, bool up) {
+  auto it = std::find_if(list.begin(), list.end(), match);
+  if (it == list.end()) return false;
+  if (up) {
+    if (it == list.begin()) return false;
+    std::iter_swap(it, std::prev(it));
+  } else {
+    if (std::next(it) == list.end()) return false;
+    std::iter_swap(it, std::next(it));
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+CadElement::CadElement() : m_Id(-1), m_Type(-1) {}
+
+CadElement::CadElement(int32_t id, int32_t type) : m_Id(id), m_Type(type) {}
+
+void CadElement::SetLayerName(const char* text) {
+  if (!text || !*text) return;
+  m_LayerName = Cut(text, 1023);
+}
+
+void CadElement::CopyTo(CadElement* target, int32_t newId) const {
+  std::string layer = std::move(target->m_LayerName);
+  *target = *this;
+  target->m_Id = newId;
+  target->m_LayerName = std::move(layer);
+}
+
+// ---------------------------------------------------------------------------------------------
+CadProfile::CadProfile() = default;
+
+CadProfile::CadProfile(int32_t id, const char* name) : m_Id(id) {
+  char text[512];
+  snprintf(text, sizeof text, "%s:%d", name ? name : "", id);
+  SetName(text);
+}
+
+void CadProfile::SetName(const char* text) { m_Name = Cut(text, kNameCapacity); }
+
+CadElement* CadProfile::NewElement(int32_t id, int32_t type) {
+  auto element = std::make_unique<CadElement>(id, type);
+  CadElement* raw = element.get();
+  AddElement(std::move(element), false);
+  return raw;
+}
+
+void CadProfile::AddElement(std::unique_ptr<CadElement> element, bool fromFile) {
+  if (!element) return;
+  if (!fromFile && !element->GetIsCircle() && m_Elements.empty())
+    element->SetIsStartProfile(1);
+  m_Solved.emplace_back(element->GetId(), element->GetType());
+  m_Elements.push_back(std::move(element));
+}
+
+CadElement* CadProfile::InsertElementAfter(size_t position, int32_t id, int32_t type) {
+  if (position >= m_Elements.size()) return nullptr;
+  const int32_t afterId = m_Elements[position]->GetId();
+  auto element = std::make_unique<CadElement>(id, type);
+  CadElement* raw = element.get();
+  m_Elements.insert(m_Elements.begin() + static_cast<long>(position) + 1, std::move(element));
+  const int32_t solved = IndexOfSolved(afterId);
+  const auto where = solved < 0 ? m_Solved.end() : m_Solved.begin() + solved + 1;
+  m_Solved.insert(where, CadElement(id, type));
+  return raw;
+}
+
+int32_t CadProfile::IndexOfSolved(int32_t id) const {
+  for (size_t i = 0; i < m_Solved.size(); ++i)
+    if (m_Solved[i].GetId() == id) return static_cast<int32_t>(i);
+  return -1;
+}
+
+CadElement* CadProfile::FindElement(int32_t id) const {
+  for (const auto& e : m_Elements)
+    if (e->GetId() == id) return e.get();
+  return nullptr;
+}
+
+bool CadProfile::RemoveElement(int32_t id) {
+  auto it = std::find_if(m_Elements.begin(), m_Elements.end(),
+                         [id](const auto& e) { return e->GetId() == id; });
+  if (it == m_Elements.end()) return false;
+  m_Elements.erase(it);
+  const int32_t solved = IndexOfSolved(id);
+  if (solved >= 0) m_Solved.erase(m_Solved.begin() + solved);
+  return true;
+}
+
+void CadProfile::EnsureStartElement() {
+  for (const auto& e : m_Elements)
+    if (e->GetIsStartProfile() == 1) return;
+  for (const auto& e : m_Elements) {
+    if (!e->GetIsCircle()) {
+      e->SetIsStartProfile(1);
+      return;
+    }
+  }
+}
+
+void CadProfile::AddEndElement(std::unique_ptr<CadElement> element) {
+  if (element) m_EndElements.push_back(std::move(element));
+}
+
+void CadProfile::DeleteAllElements() {
+  m_Elements.clear();
+  m_Solved.clear();
+}
+
+CadProfile* CadProfile::NewIsland(int32_t id) {
+  std::string name;
+  for (const PEGCHAR* c = PegTextThing::LookupString(kTextIsland); c && *c; ++c)
+    name += static_cast<char>(*c & 0xFF);
+  auto island = std::make_unique<CadProfile>(id, name.c_str());
+  island->SetIsTascaIrregolare(1);
+  island->SetIdFather(m_Id);
+  CadProfile* raw = island.get();
+  m_Islands.push_back(std::move(island));
+  return raw;
+}
+
+void CadProfile::AddIsland(std::unique_ptr<CadProfile> island) {
+  if (island) m_Islands.push_back(std::move(island));
+}
+
+CadProfile* CadProfile::FindIsland(int32_t id) {
+  if (m_Id == id) return this;
+  for (const auto& island : m_Islands)
+    if (island->GetId() == id) return island.get();
+  return nullptr;
+}
+
+bool CadProfile::RemoveIsland(int32_t id) {
+  auto it = std::find_if(m_Islands.begin(), m_Islands.end(),
+                         [id](const auto& p) { return p->GetId() == id; });
+  if (it == m_Islands.end()) return false;
+  m_Islands.erase(it);
+  return true;
+}
+
+bool CadProfile::MoveIslandUp(int32_t id) {
+  return MoveInList(m_Islands, [id](const auto& p) { return p->GetId() == id; }, true);
+}
+
+bool CadProfile::MoveIslandDown(int32_t id) {
+  return MoveInList(m_Islands, [id](const auto& p) { return p->GetId() == id; }, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+CadMacro::CadMacro(int32_t id, const char* title) : m_Id(id) { SetTitle(title); }
+
+void CadMacro::SetIsoText(const char* text) {
+  if (!text) text = "";
+  std::string stored(text);
+  if (stored.size() > kTextCapacity) {
+    stored.resize(kTextCapacity - 1);
+    stored.push_back('\n');
+  }
+  m_IsoText = std::move(stored);
+  const size_t g = m_IsoText.find('G');
+  if (g != std::string::npos) m_TypeMacro = strtod(m_IsoText.c_str() + g + 1, nullptr);
+}
+
+void CadMacro::SetTitle(const char* text) { m_Title = Cut(text, kTextCapacity); }
+
+CadMacro* CadMacro::NewUnderMacro(int32_t id, const char* title) {
+  auto macro = std::make_unique<CadMacro>(id, title);
+  CadMacro* raw = macro.get();
+  m_UnderMacros.push_back(std::move(macro));
+  return raw;
+}
+
+void CadMacro::AddUnderMacro(std::unique_ptr<CadMacro> macro) {
+  if (macro) m_UnderMacros.push_back(std::move(macro));
+}
+
+CadMacro* CadMacro::FindUnderMacro(int32_t id) const {
+  for (const auto& m : m_UnderMacros)
+    if (m->GetId() == id) return m.get();
+  return nullptr;
+}
+
+bool CadMacro::RemoveUnderMacro(int32_t id) {
+  auto it = std::find_if(m_UnderMacros.begin(), m_UnderMacros.end(),
+                         [id](const auto& m) { return m->GetId() == id; });
+  if (it == m_UnderMacros.end()) return false;
+  m_UnderMacros.erase(it);
+  return true;
+}
+
+CadRefProfile* CadMacro::NewRefProfile(int32_t refId, int32_t profileId, int32_t fatherId) {
+  m_RefProfiles.push_back(std::make_unique<CadRefProfile>(refId, profileId, fatherId));
+  return m_RefProfiles.back().get();
+}
+
+void CadMacro::AddRefProfile(std::unique_ptr<CadRefProfile> ref) {
+  if (ref) m_RefProfiles.push_back(std::move(ref));
+}
+
+CadRefProfile* CadMacro::FindRefProfile(int32_t refId) const {
+  for (const auto& r : m_RefProfiles)
+    if (r->GetRefId() == refId) return r.get();
+  return nullptr;
+}
+
+bool CadMacro::RemoveRefProfile(int32_t refId) {
+  auto it = std::find_if(m_RefProfiles.begin(), m_RefProfiles.end(),
+                         [refId](const auto& r) { return r->GetRefId() == refId; });
+  if (it == m_RefProfiles.end()) return false;
+  m_RefProfiles.erase(it);
+  return true;
+}
+
+bool CadMacro::RemoveRefProfileOfProfile(int32_t profileId, std::vector<std::string>* labels) {
+  bool removed = false;
+  for (auto it = m_RefProfiles.begin(); it != m_RefProfiles.end();) {
+    if ((*it)->GetRefIdProfile() == profileId) {
+      if (labels)
+        labels->push_back(std::to_string((*it)->GetRefIdProfile()) + ":" +
+                          std::to_string((*it)->GetRefId()));
+      it = m_RefProfiles.erase(it);
+      removed = true;
+    } else {
+      ++it;
+    }
+  }
+  return removed;
+}
+
+bool CadMacro::MoveUnderMacroUp(int32_t id) {
+  if (FindUnderMacro(id))
+    return MoveInList(m_UnderMacros, [id](const auto& m) { return m->GetId() == id; }, true);
+  return MoveRefProfileUp(id);
+}
+
+bool CadMacro::MoveUnderMacroDown(int32_t id) {
+  if (FindUnderMacro(id))
+    return MoveInList(m_UnderMacros, [id](const auto& m) { return m->GetId() == id; }, false);
+  return MoveRefProfileDown(id);
+}
+
+bool CadMacro::MoveRefProfileUp(int32_t refId) {
+  return MoveInList(m_RefProfiles, [refId](const auto& r) { return r->GetRefId() == refId; },
+                    true);
+}
+
+bool CadMacro::MoveRefProfileDown(int32_t refId) {
+  return MoveInList(m_RefProfiles, [refId](const auto& r) { return r->GetRefId() == refId; },
+                    false);
+}
+
+// ---------------------------------------------------------------------------------------------
+void CadPiece::SetName(const char* text) { m_Name = Cut(text, kNameCapacity); }
+
+CadProfile* CadPiece::NewProfile(const char* name, int32_t id) {
+  m_Profiles.push_back(std::make_unique<CadProfile>(id, name));
+  return m_Profiles.back().get();
+}
+
+CadMacro* CadPiece::NewMacro(const char* title, int32_t id, bool atFront) {
+  auto macro = std::make_unique<CadMacro>(id, title);
+  CadMacro* raw = macro.get();
+  if (atFront)
+    m_Macros.push_front(std::move(macro));
+  else
+    m_Macros.push_back(std::move(macro));
+  return raw;
+}
+
+void CadPiece::AddProfile(std::unique_ptr<CadProfile> profile) {
+  if (profile) m_Profiles.push_back(std::move(profile));
+}
+
+void CadPiece::AddMacro(std::unique_ptr<CadMacro> macro) {
+  if (macro) m_Macros.push_back(std::move(macro));
+}
+
+void CadPiece::AddMacroFront(std::unique_ptr<CadMacro> macro) {
+  if (macro) m_Macros.push_front(std::move(macro));
+}
+
+CadNode* CadPiece::NewNode(int32_t id, bool atFront) {
+  auto node = std::make_unique<CadNode>(id);
+  CadNode* raw = node.get();
+  if (atFront)
+    m_Nodes.push_front(std::move(node));
+  else
+    m_Nodes.push_back(std::move(node));
+  return raw;
+}
+
+void CadPiece::AddNode(std::unique_ptr<CadNode> node) {
+  if (node) m_Nodes.push_back(std::move(node));
+}
+
+void CadPiece::AddNodeFront(std::unique_ptr<CadNode> node) {
+  if (node) m_Nodes.push_front(std::move(node));
+}
+
+CadProfile* CadPiece::FindProfile(int32_t id) const {
+  for (const auto& p : m_Profiles)
+    if (CadProfile* found = p->FindIsland(id)) return found;
+  return nullptr;
+}
+
+CadMacro* CadPiece::FindMacro(int32_t id) const {
+  for (const auto& m : m_Macros) {
+    if (m->GetId() == id) return m.get();
+    if (CadMacro* under = m->FindUnderMacro(id)) return under;
+  }
+  return nullptr;
+}
+
+bool CadPiece::HasNode(int32_t id) const {
+  return std::any_of(m_Nodes.begin(), m_Nodes.end(),
+                     [id](const auto& n) { return n->GetIdNode() == id; });
+}
+
+bool CadPiece::RemoveProfile(int32_t id) {
+  for (auto it = m_Profiles.begin(); it != m_Profiles.end(); ++it) {
+    CadProfile& profile = **it;
+    if (profile.GetId() == id) {
+      m_LastRemoved.assign(1, profile.GetName());
+      m_Profiles.erase(it);
+      // Every macro that machined it loses its link, not only the first one found.
+      for (const auto& m : m_Macros) m->RemoveRefProfileOfProfile(id, &m_LastRemoved);
+      return true;
+    }
+    if (profile.RemoveElement(id) || profile.RemoveIsland(id)) return true;
+  }
+  return false;
+}
+
+bool CadPiece::RemoveMacro(int32_t id) {
+  for (auto it = m_Macros.begin(); it != m_Macros.end(); ++it) {
+    CadMacro& macro = **it;
+    if (macro.GetId() == id) {
+      m_Macros.erase(it);
+      return true;
+    }
+    if (macro.RemoveUnderMacro(id) || macro.RemoveRefProfile(id)) return true;
+    std::vector<std::string> labels;
+    if (macro.RemoveRefProfileOfProfile(id, &labels)) {
+      m_LastRemoved = std::move(labels);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CadPiece::RemoveNode(int32_t id) {
+  auto it = std::find_if(m_Nodes.begin(), m_Nodes.end(),
+                         [id](const auto& n) { return n->GetIdNode() == id; });
+  if (it == m_Nodes.end()) return false;
+  m_Nodes.erase(it);
+  return true;
+}
+
+bool CadPiece::MoveNodeUp(int32_t id) {
+  return MoveInList(m_Nodes, [id](const auto& n) { return n->GetIdNode() == id; }, true);
+}
+
+bool CadPiece::MoveNodeDown(int32_t id) {
+  return MoveInList(m_Nodes, [id](const auto& n) { return n->GetIdNode() == id; }, false);
+}
+
+bool CadPiece::MoveItemUp(int32_t id) {
+  for (const auto& p : m_Profiles)
+    if (p->MoveIslandUp(id)) return true;
+  for (const auto& m : m_Macros)
+    if (m->MoveUnderMacroUp(id)) return true;
+  return false;
+}
+
+bool CadPiece::MoveItemDown(int32_t id) {
+  for (const auto& p : m_Profiles)
+    if (p->MoveIslandDown(id)) return true;
+  for (const auto& m : m_Macros)
+    if (m->MoveUnderMacroDown(id)) return true;
+  return false;
+}
+
+int32_t CadPiece::CountSelectedProfiles() const {
+  return static_cast<int32_t>(std::count_if(m_Profiles.begin(), m_Profiles.end(),
+                                            [](const auto& p) { return p->GetSelected() == 1; }));
+}
+
+int32_t CadPiece::CountSelectedMacros() const {
+  return static_cast<int32_t>(std::count_if(m_Macros.begin(), m_Macros.end(),
+                                            [](const auto& m) { return m->GetSelected() == 1; }));
+}
+
+bool CadPiece::AddRefProfiles(CadMacro* macro, int32_t profileId, int32_t fatherId) {
+  if (!macro) return false;
+  if (profileId != -1) {
+    if (!FindProfile(profileId)) return false;
+    macro->NewRefProfile(m_CounterId, profileId, fatherId);
+    IncCounterId();
+    return true;
+  }
+  bool added = false;
+  for (const auto& node : m_Nodes) {
+    CadProfile* profile = FindProfile(node->GetIdNode());
+    if (!profile || profile->GetSelected() != 1) continue;
+    macro->NewRefProfile(m_CounterId, profile->GetId(), fatherId);
+    IncCounterId();
+    added = true;
+  }
+  return added;
+}
+
+std::string CadPiece::TreeLabel(const std::string& name, int32_t id) {
+  std::string text = name.substr(0, name.find(':'));
+  if (text.size() > 16) text = text.substr(0, 12) + "...";
+  return text + ":" + std::to_string(id);
+}
+
+}  // namespace cad
