@@ -427,67 +427,10 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t ExecuteM30();
   int32_t ExecuteM99();
   int32_t ExecuteMFunction(int32_t m, int32_t count);
-  // Machining cycles, dispatched by G number; their entry points live in the cycles' folders.
+  // G codes run as macros; machining cycles are free functions in the cycles' folders.
  public:
   int32_t CallMacroGCode(int32_t n);
   void SetMacroVariables(const MacroVarMap& map);
-  int32_t Cycle_G102_ShapedDiscDrilling();
-  int32_t Cycle_G103_RadiusedGroove();
-  int32_t Cycle_G150_TiltedPocket();
-  int32_t Cycle_G151_WritingText();
-  int32_t Cycle_G161_CircumferenceContouring();
-  int32_t Cycle_G162_RectangleContouring();
-  int32_t Cycle_G163_ProfileContouring();
-  int32_t Cycle_G164_PocketOnProfile();
-  int32_t Cycle_G168_RoundMarkHelical();
-  int32_t Cycle_G169_DrillingBeeNest();
-  int32_t Cycle_G170_DrillingOnLine();
-  int32_t Cycle_G171_DrillingGrid();
-  int32_t Cycle_G172_DrillingOnCircumference();
-  int32_t Cycle_G173_GreekLevelling();
-  int32_t Cycle_G174_LinearEyeType();
-  int32_t Cycle_G175_CircularEyeType();
-  int32_t Cycle_G176_RegularPolygon();
-  int32_t Cycle_G177_SpecularContour();
-  int32_t Cycle_G178_ProfileRotation();
-  int32_t Cycle_G181_CenteringDrilling(int32_t shortForm);
-  int32_t Cycle_G182_Threading();
-  int32_t Cycle_G183_DeepDrilling(int32_t shortForm);
-  int32_t Cycle_G184_Tapping(int32_t shortForm);
-  int32_t Cycle_G185_Reaming(int32_t shortForm);
-  int32_t Cycle_G186_Boring(int32_t shortForm, double feed);
-  int32_t Cycle_G187_SpiralRectangularPocket();
-  int32_t Cycle_G188_SpiralCircularPocket();
-  int32_t Cycle_G191_CenteringDrilling();
-  int32_t Cycle_G193_DeepDrilling();
-  int32_t Cycle_G194_Tapping();
-  int32_t Cycle_G195_Reaming();
-  int32_t Cycle_G196_Boring();
-  int32_t Cycle_G260_CylindricalTurning();
-  int32_t Cycle_G261_Facing();
-  int32_t Cycle_G262_TaperCylinder();
-  int32_t Cycle_G264_RoundingCylindrical();
-  int32_t Cycle_G266_GroovingRace();
-  int32_t Cycle_G267_Threading();
-  int32_t Cycle_G268_DrillingWithDischarge();
-  int32_t Cycle_G269_Tapping();
-  int32_t Cycle_G272_GrindingTurningContour();
-  int32_t Cycle_G277_ArcSwell();
-  int32_t Cycle_G278_TrapezoidalSwell();
-  int32_t Cycle_G281_DrillingFront();
-  int32_t Cycle_G282_Unsupported();
-  int32_t Cycle_G283_DeepDrillingFront();
-  int32_t Cycle_G284_TappingFront();
-  int32_t Cycle_G285_ReamingFront();
-  int32_t Cycle_G286_BoringFront();
-  int32_t Cycle_G289_LevellingFront();
-  int32_t Cycle_G291_DrillingLateral();
-  int32_t Cycle_G292_Unsupported();
-  int32_t Cycle_G293_DeepDrillingLateral();
-  int32_t Cycle_G294_TappingLateral();
-  int32_t Cycle_G295_ReamingLateral();
-  int32_t Cycle_G296_BoringLateral();
-  int32_t Cycle_G299_LevellingLateral();
 
   // Pocket path engine of G164: rings by inward offsets, machined level by level. The areas
   // the tool would sweep are checked against the profile program's sub-paths.

@@ -319,8 +319,10 @@ class AXES_Module {
   int32_t IsAnyAxisOnHardLimit();
   AxesMoveRequest Prepared(AxesMoveRequest r) const;
   static double LimitFeed(const AxesMoveGate& g, double feed);
-  static int32_t RunPreMoveMacro(const AxesMoveGate& g, int32_t a1, int32_t a2, int32_t a3,
-                                 int32_t a4, int32_t a5, double feed);
+  // The pre-move macro of the owner channel over the move's axes (unused places -1).
+  static int32_t RunPreMoveMacro(const AxesMoveGate& g, std::initializer_list<int32_t> axes,
+                                 double feed);
+  static int32_t RunPreMoveMacro(const AxesMoveGate& g, const int32_t axes[5], double feed);
   int32_t StartAxisMove(const AxesMoveRequest& r);
   int32_t MoveLine(const AxesMoveRequest& r);
   // Direct-mode halves of the moves, after the module's own refusals.

@@ -36,7 +36,7 @@ int32_t AXES_Module::StartDirectAxisMove(const AxesMoveRequest& r, double feed) 
       break;
     }
   if (d == 0.0) return 1;
-  if (RunPreMoveMacro(r.gate, axis, -1, -1, -1, -1, feed) != 0) return 0;
+  if (RunPreMoveMacro(r.gate, {axis}, feed) != 0) return 0;
   const int32_t acc = TruncToInt32(accRamp), dec = TruncToInt32(decRamp);
   if (partner == axis || acc == dec)
     m_Direct.MoveAxis(axis, feed / 60.0, acc, dec, target - m_PresetOffset[axis]);

@@ -103,10 +103,18 @@ double AXES_Module::LimitFeed(const AxesMoveGate& g, double feed) {
 
 // The owner channel's M16 macro (axis clamps and the like) runs before the move; a non-zero
 // answer vetoes it.
-int32_t AXES_Module::RunPreMoveMacro(const AxesMoveGate& g, int32_t a1, int32_t a2, int32_t a3,
-                                     int32_t a4, int32_t a5, double feed) {
+int32_t AXES_Module::RunPreMoveMacro(const AxesMoveGate& g, std::initializer_list<int32_t> axes,
+                                     double feed) {
   if (g.preMove == nullptr) return 0;
-  const int32_t axes[5] = {a1, a2, a3, a4, a5};
+  int32_t all[5] = {-1, -1, -1, -1, -1};
+  int32_t k = 0;
+  for (int32_t a : axes)
+    if (k < 5) all[k++] = a;
+  return g.preMove(g.context, g.owner, all, feed);
+}
+
+int32_t AXES_Module::RunPreMoveMacro(const AxesMoveGate& g, const int32_t axes[5], double feed) {
+  if (g.preMove == nullptr) return 0;
   return g.preMove(g.context, g.owner, axes, feed);
 }
 
@@ -123,7 +131,7 @@ int32_t AXES_Module::StartAxisMove(const AxesMoveRequest& r) {
   }
   const double feed = LimitFeed(r.gate, r.feed);
   if (!m_ChannelMode) return StartDirectAxisMove(r, feed);
-  if (RunPreMoveMacro(r.gate, axis, -1, -1, -1, -1, feed) != 0) return 0;
+  if (RunPreMoveMacro(r.gate, {axis}, feed) != 0) return 0;
   const double t = AddFrameOffset(axis, target) - m_PresetOffset[axis];
   return ChannelOf(axis).MoveAxis(SlotOf(axis), feed, r.accRamp, r.decRamp, t, r.block, r.interp);
 }
@@ -159,28 +167,19 @@ int32_t AXES_Module::MoveLine(const AxesMoveRequest& r) {
   if (n < 2 || n > 5 || !CheckMultiMove(n, r.axes, r.targets)) return 0;
   const double feed = LimitFeed(r.gate, r.feed);
   const int32_t* m = r.axes;
-  if (RunPreMoveMacro(r.gate, m[0], m[1], m[2], m[3], m[4], feed) != 0) return 0;
+  if (RunPreMoveMacro(r.gate, r.axes, feed) != 0) return 0;
   if (!m_ChannelMode) return MoveDirectLine(r, feed);
   // One channel plays the move: every axis must belong to the channel of the first.
-  int32_t s[5];
-  double t[5];
+  LineMove move;
   for (int32_t i = 0; i < n; ++i) {
     if (m_AxisChannel[m[i]] != m_AxisChannel[m[0]]) return 0;
-    s[i] = SlotOf(m[i]);
-    t[i] = AddFrameOffset(m[i], r.targets[i]) - m_PresetOffset[m[i]];
+    move.Add(SlotOf(m[i]), AddFrameOffset(m[i], r.targets[i]) - m_PresetOffset[m[i]]);
   }
-  MotionChannel& c = ChannelOf(m[0]);
-  const double acc = r.accRamp;
-  switch (n) {
-    case 2: return c.MoveAxes2(s[0], s[1], feed, acc, t[0], t[1], r.block, r.interp);
-    case 3: return c.MoveAxes3(s[0], s[1], s[2], feed, acc, t[0], t[1], t[2], r.block, r.interp);
-    case 4:
-      return c.MoveAxes4(s[0], s[1], s[2], s[3], feed, acc, t[0], t[1], t[2], t[3], r.block,
-                         r.interp);
-    default:
-      return c.MoveAxes5(s[0], s[1], s[2], s[3], s[4], feed, acc, t[0], t[1], t[2], t[3], t[4],
-                         r.block, r.interp);
-  }
+  move.feed = feed;
+  move.accel = r.accRamp;
+  move.block = r.block;
+  move.interp = r.interp;
+  return ChannelOf(m[0]).MoveLine(move);
 }
 
 // The third (helical) axis goes to the channel as its slot, like the plane axes.
@@ -188,7 +187,7 @@ int32_t AXES_Module::MoveArc(const AxesMoveRequest& r) {
   const int32_t a1 = r.axes[0], a2 = r.axes[1], third = r.third;
   if (!CheckMultiMove(2, r.axes, nullptr) || third >= 8) return 0;
   const double feed = LimitFeed(r.gate, r.feed);
-  if (RunPreMoveMacro(r.gate, a1, a2, third >= 0 ? third : -1, -1, -1, feed)) return 0;
+  if (RunPreMoveMacro(r.gate, {a1, a2, third >= 0 ? third : -1}, feed)) return 0;
   if (!m_ChannelMode) return MoveDirectArc(r, feed);
   if (m_AxisChannel[a1] != m_AxisChannel[a2]) return 0;
   if (third >= 0 && m_AxisChannel[third] != m_AxisChannel[a1]) return 0;

@@ -30,7 +30,7 @@ int32_t AXES_Module::StartAxisCoupling(int32_t slot, int32_t slave, int32_t sour
   AxesMoveRequest coupling;
   coupling.n = 1;
   coupling.axes[0] = slave;
-  if (RunPreMoveMacro(Prepared(coupling).gate, slave, -1, -1, -1, -1, 0.0) != 0) return 0;
+  if (RunPreMoveMacro(Prepared(coupling).gate, {slave}, 0.0) != 0) return 0;
   if (den == 0.0) num = den = 1.0;
   if (m_ChannelMode)
     return ChannelOf(slave).StartAxisCoupling(slot, SlotOf(slave), source, num, den);

@@ -42,14 +42,28 @@ class SpacingReset {
   bool m_Graphic;
 };
 
-}  // namespace
+// The block as read and checked, then the text's layout on the plane.
+struct Engraving {
+  int32_t words = 0, align = 1;
+  bool mirrorC = false, mirrorD = false, circle = false;
+  std::string text;
+  std::shared_ptr<EngraveFontGlyphs> glyphs;
+  double dz = 0.0, height = 0.0, scX = 0.0, scY = 0.0, radius = 0.0, spacing = 0.0;
+  int32_t tool = 0, corrector = 0, type = 0;
+  int32_t a1 = -1, a2 = -1, a3 = -1;
+  double xi = 0.0, yi = 0.0, zs = 0.0, zi = 0.0, zf = 0.0, w = 1.0;
+  double hand = 1.0, kx = 0.0, ky = 0.0, angle = 0.0, a0 = 0.0, c = 0.0;
+  double cx = 0.0, cy = 0.0, perUnit = 0.0, sense = -1.0;
+  double feed = 0.0, descentFeed = 0.0;
+};
 
-int32_t Cycle_G151_WritingText(cyc::CycleSteps& st) {
+// The words, the font and the text; 0 when the block may run.
+int32_t ReadEngraving(cyc::CycleSteps& st, Engraving& e) {
   IsoChannel& ch = st.Channel();
   if (int32_t r = st.CheckCount({16, 17, 18})) return r;
-  const int32_t words = st.WordCount();
-  const char* letters = words == 16 ? "******FFVAVVTDS" : words == 17 ? "******FFVAVVTDSR"
-                                                                       : "******FFVAVVTDSR*";
+  e.words = st.WordCount();
+  const char* letters = e.words == 16 ? "******FFVAVVTDS" : e.words == 17 ? "******FFVAVVTDSR"
+                                                                           : "******FFVAVVTDSR*";
   if (int32_t r = st.CheckLetters(letters)) return r;
   if (int32_t r = st.CheckDigit(1, {1})) return r;
   if (int32_t r = st.CheckDigit(2, {1, 2, 3})) return r;
@@ -57,169 +71,199 @@ int32_t Cycle_G151_WritingText(cyc::CycleSteps& st) {
   if (int32_t r = st.CheckDigit(4, {1, 2})) return r;
   if (int32_t r = st.CheckDigit(5, {1, 2, 3})) return r;
   if (int32_t r = st.CheckDigit(6, {1, 2, 3})) return r;
-  const int32_t align = st.Digit(2);
-  const bool mirrorC = st.Digit(3) == 2, mirrorD = st.Digit(4) == 2;
+  e.align = st.Digit(2);
+  e.mirrorC = st.Digit(3) == 2, e.mirrorD = st.Digit(4) == 2;
   // Layout 3 has no layout of its own: straight text, as any digit outside 1 and 2.
-  const bool circle = st.Digit(7) == 2;
+  e.circle = st.Digit(7) == 2;
 
-  const std::string text = ch.GetTextOperand();
+  e.text = ch.GetTextOperand();
   g_EngraveFont.LoadEngraveFont(ch.GetFontName());
   // This run's glyphs: a reload by another channel cannot free them while they are used here.
-  std::shared_ptr<EngraveFontGlyphs> glyphs = g_EngraveFont.GetGlyphs();
+  e.glyphs = g_EngraveFont.GetGlyphs();
 
-  const double dz = st.Value(kStep), height = st.Value(kHeight);
-  const double scX = st.Value(kScaleX), scY = st.Value(kScaleY);
-  if (dz <= 0.0) return st.Fail(kStep, cyc::kBadValue);
-  if (height <= 0.0) return st.Fail(kHeight, cyc::kBadValue);
-  if (scX <= 0.0) return st.Fail(kScaleX, cyc::kBadValue);
-  if (scY <= 0.0) return st.Fail(kScaleY, cyc::kBadValue);
-  const int32_t tool = st.IntValue(kTool);
-  const int32_t corrector = cyc::CycleSteps::CorrectorOr(st.IntValue(kCorrector), tool);
-  const double radius = words >= 17 ? st.Value(kRadius) : 0.0;
-  const double spacing = words == 18 ? st.Value(kSpacing) : 0.0;
-  if (circle && radius <= 0.0) return st.Fail(kRadius, cyc::kBadValue);
-  if (spacing < 0.0) return st.Fail(kSpacing, cyc::kBadValue);
-  if (tool <= 0 || corrector <= 0) {
-    if (tool <= 0) st.Fail(kTool, cyc::kBadValue);
-    if (corrector <= 0) st.Fail(kCorrector, cyc::kBadValue);
+  e.dz = st.Value(kStep), e.height = st.Value(kHeight);
+  e.scX = st.Value(kScaleX), e.scY = st.Value(kScaleY);
+  if (e.dz <= 0.0) return st.Fail(kStep, cyc::kBadValue);
+  if (e.height <= 0.0) return st.Fail(kHeight, cyc::kBadValue);
+  if (e.scX <= 0.0) return st.Fail(kScaleX, cyc::kBadValue);
+  if (e.scY <= 0.0) return st.Fail(kScaleY, cyc::kBadValue);
+  e.tool = st.IntValue(kTool);
+  e.corrector = cyc::CycleSteps::CorrectorOr(st.IntValue(kCorrector), e.tool);
+  e.radius = e.words >= 17 ? st.Value(kRadius) : 0.0;
+  e.spacing = e.words == 18 ? st.Value(kSpacing) : 0.0;
+  if (e.circle && e.radius <= 0.0) return st.Fail(kRadius, cyc::kBadValue);
+  if (e.spacing < 0.0) return st.Fail(kSpacing, cyc::kBadValue);
+  if (e.tool <= 0 || e.corrector <= 0) {
+    if (e.tool <= 0) st.Fail(kTool, cyc::kBadValue);
+    if (e.corrector <= 0) st.Fail(kCorrector, cyc::kBadValue);
     return cyc::kBadValue;
   }
   // A character without a glyph refuses the block before anything moves.
-  for (char letter : text)
-    if (glyphs->FindGlyph(static_cast<uint8_t>(letter)) == nullptr)
+  for (char letter : e.text)
+    if (e.glyphs->FindGlyph(static_cast<uint8_t>(letter)) == nullptr)
       return st.Fail(0, cyc::kFormatError);
+  return cyc::kDone;
+}
 
-  const int32_t type = ch.GetKind();
-  const bool graphic = type == CH_GRAPHIC;
-  if (graphic)
-    glyphs->SetGraphicSpacing(spacing);
-  else
-    glyphs->SetSpacing(spacing);
-  SpacingReset reset(glyphs, graphic);
-
-  const int32_t a1 = ch.GetTextAxis(0), a2 = ch.GetTextAxis(1), a3 = ch.GetTextAxis(2);
-  for (int32_t a : {a1, a2, a3}) st.UseAxis(a);
-  double xi = st.Value(kXi), yi = st.Value(kYi);
-  const double zs = st.Value(kSafety), zi = st.Value(kStart), zf = st.Value(kFinal);
-  const double w = zf > zi ? 1.0 : -1.0;
+// Axes, scales, mirrors and angle, then the start point by the alignment or on the circle.
+void LayOut(cyc::CycleSteps& st, Engraving& e) {
+  IsoChannel& ch = st.Channel();
+  e.a1 = ch.GetTextAxis(0), e.a2 = ch.GetTextAxis(1), e.a3 = ch.GetTextAxis(2);
+  for (int32_t a : {e.a1, e.a2, e.a3}) st.UseAxis(a);
+  e.xi = st.Value(kXi), e.yi = st.Value(kYi);
+  e.zs = st.Value(kSafety), e.zi = st.Value(kStart), e.zf = st.Value(kFinal);
+  e.w = e.zf > e.zi ? 1.0 : -1.0;
   auto axisSign = [&](int32_t axis) {
     int32_t m = ch.GetMachineAxis(axis);
     return m >= 0 ? axp::Get(m, axp::DIRECTION) : 1.0;
   };
-  const double hand = (axisSign(a1) < 0) != (axisSign(a2) < 0) ? -1.0 : 1.0;
-  const double k = height / 10.0;
-  double kx = std::fabs(ch.GetTextScale(0)) * scX * k, ky = std::fabs(ch.GetTextScale(1)) * scY * k;
-  double angle = st.Value(kAngle), a0 = 0.0;
-  if (circle) {
-    a0 = angle;
-    angle = 0.0;
-    if (mirrorC) ky = -ky;
-    if (mirrorD) kx = -kx;
+  e.hand = (axisSign(e.a1) < 0) != (axisSign(e.a2) < 0) ? -1.0 : 1.0;
+  const double k = e.height / 10.0;
+  e.kx = std::fabs(ch.GetTextScale(0)) * e.scX * k;
+  e.ky = std::fabs(ch.GetTextScale(1)) * e.scY * k;
+  e.angle = st.Value(kAngle), e.a0 = 0.0;
+  if (e.circle) {
+    e.a0 = e.angle;
+    e.angle = 0.0;
+    if (e.mirrorC) e.ky = -e.ky;
+    if (e.mirrorD) e.kx = -e.kx;
   } else {
-    if (mirrorC) {
-      kx = -kx;
-      angle += 180.0;
+    if (e.mirrorC) {
+      e.kx = -e.kx;
+      e.angle += 180.0;
     }
-    if (mirrorD) {
-      ky = -ky;
-      angle += 180.0;
+    if (e.mirrorD) {
+      e.ky = -e.ky;
+      e.angle += 180.0;
     }
   }
   int32_t flagA = 0, flagB = 0;
-  ch.AdjustAngleToAxisDirections(&flagA, &flagB, &angle);
-  const double c = st.SafetyDistance();
+  ch.AdjustAngleToAxisDirections(&flagA, &flagB, &e.angle);
+  e.c = st.SafetyDistance();
 
   // The line's width, where the layout needs it.
   double width = 0.0;
-  if (align != 1 || circle) {
-    for (char letter : text)
-      width += glyphs->FindGlyph(static_cast<uint8_t>(letter))->GetAdvance(kx, type);
-    width -= spacing * kx;
+  if (e.align != 1 || e.circle) {
+    for (char letter : e.text)
+      width += e.glyphs->FindGlyph(static_cast<uint8_t>(letter))->GetAdvance(e.kx, e.type);
+    width -= e.spacing * e.kx;
   }
-  const double cx = xi, cy = yi;
-  double perUnit = 0.0, sense = mirrorD ? 1.0 : -1.0;
-  if (circle) {
-    perUnit = 360.0 / (2.0 * kSinglePi * radius);
-    if (align == 2) a0 = mirrorD ? a0 + width / 2 * perUnit * sense : a0 - width / 2 * perUnit * sense;
-    if (align == 3 && !mirrorD) a0 -= width * perUnit * sense;
+  e.cx = e.xi, e.cy = e.yi;
+  e.perUnit = 0.0, e.sense = e.mirrorD ? 1.0 : -1.0;
+  if (e.circle) {
+    e.perUnit = 360.0 / (2.0 * kSinglePi * e.radius);
+    if (e.align == 2)
+      e.a0 = e.mirrorD ? e.a0 + width / 2 * e.perUnit * e.sense
+                       : e.a0 - width / 2 * e.perUnit * e.sense;
+    if (e.align == 3 && !e.mirrorD) e.a0 -= width * e.perUnit * e.sense;
     int32_t fa = 0, fb = 0;
-    ch.AdjustAngleToAxisDirections(&fa, &fb, &a0);
-    xi = yi = 0.0;
+    ch.AdjustAngleToAxisDirections(&fa, &fb, &e.a0);
+    e.xi = e.yi = 0.0;
   }
-  if (align == 2) width /= 2;
-  if (circle) {
-    width = 0.0;
-    xi = cx + radius * std::cos(Rad(a0));
-    yi = cy + radius * std::sin(Rad(a0));
-  } else if (align != 1) {
+  if (e.align == 2) width /= 2;
+  if (e.circle) {
+    e.xi = e.cx + e.radius * std::cos(Rad(e.a0));
+    e.yi = e.cy + e.radius * std::sin(Rad(e.a0));
+  } else if (e.align != 1) {
     width = -width;
-    xi += width * std::cos(Rad(angle));
-    yi += width * std::sin(Rad(angle));
+    e.xi += width * std::cos(Rad(e.angle));
+    e.yi += width * std::sin(Rad(e.angle));
   }
+}
 
-  const double feed = st.FeedOr(st.Value(kFeed)), descentFeed = st.FeedOr(st.Value(kDescentFeed));
-  if (st.ChangeTool(tool)) return st.End();
-  st.SelectCorrector(corrector);
+// One depth pass over a glyph's strokes at `pass`, the glyph's base point at bx, by.
+int32_t EngravePass(cyc::CycleSteps& st, const Engraving& e, const EngraveGlyph* glyph,
+                    double originX, double bx, double by, double rotation, double pass,
+                    double& z) {
+  IsoChannel& ch = st.Channel();
+  const double rapid = ch.GetRapidFeed();
+  const double depth = glyph->GetDepth(1.0);
+  auto wait3 = [&](int32_t flag) { return st.WaitAxes({e.a1, e.a2, e.a3}, flag); };
+  double x = originX, y = by;
+  bool strokeStart = true;
+  for (int32_t i = 0; i < glyph->GetElementCount(); ++i) {
+    EngraveGlyphElement el = glyph->GetElement(i, e.kx, e.ky, 1.0);
+    if (el.hasX == 1) x = originX + el.x;
+    if (el.hasY == 1) y = by + el.y;
+    if (el.hasZ == 1) {
+      if (el.g == 0 && el.z > 0.0) z = e.zs;
+      if (el.g != 0 && el.z < 0.0) z = pass - (el.z - depth) * e.w;
+    }
+    const double dist = std::hypot(x - bx, y - by);
+    const double beta = std::atan2(y - by, x - bx) * 180.0 / kSinglePi;
+    const double tx = bx + dist * std::cos(Rad(beta * e.hand + rotation));
+    const double ty = by + dist * std::sin(Rad(beta * e.hand + rotation));
+    if (el.g == 0) {
+      if (wait3(1)) return cyc::STEP_STOPPED;
+      ch.MoveAxes3(e.a1, e.a2, e.a3, rapid, ch.GetRapidRamp(), tx, ty, z);
+      if (wait3(1)) return cyc::STEP_STOPPED;
+      strokeStart = true;
+      continue;
+    }
+    if (strokeStart) {
+      strokeStart = false;
+      if (wait3(1) || st.Rapid(e.a3, e.zi - e.w * e.c)) return cyc::STEP_STOPPED;
+      if (el.hasZ == 1 && el.hasX != 1 && el.hasY != 1 && st.Work(e.a3, e.descentFeed, z))
+        return cyc::STEP_STOPPED;
+    }
+    ch.MoveAxes3(e.a1, e.a2, e.a3, e.feed, ch.GetWorkRamp(), tx, ty, z);
+    if (wait3(0)) return cyc::STEP_STOPPED;
+  }
+  return cyc::STEP_OK;
+}
+
+// Each character in its depth passes from Zi to Zf, then up to Zs and on by its advance.
+int32_t EngraveText(cyc::CycleSteps& st, const Engraving& e) {
+  double advance = 0.0;
+  for (char letter : e.text) {
+    const EngraveGlyph* glyph = e.glyphs->FindGlyph(static_cast<uint8_t>(letter));
+    double bx = e.xi, by = e.yi, rotation = e.angle;
+    if (e.circle) {
+      double alpha = e.a0 + advance * e.perUnit * e.sense;
+      bx = e.cx + e.radius * std::cos(Rad(alpha));
+      by = e.cy + e.radius * std::sin(Rad(alpha));
+      rotation = alpha - 90.0;
+    }
+    const double originX = e.circle ? bx : e.xi + advance;
+    double z = e.zs, pass = e.zi;
+    do {
+      pass += e.w * e.dz;
+      if ((pass - e.zf) * e.w > 0.0) pass = e.zf;
+      st.SetProgress(std::fabs(pass - e.zf));
+      st.BeginContour();
+      if (EngravePass(st, e, glyph, originX, bx, by, rotation, pass, z)) return cyc::STEP_STOPPED;
+      st.EndContour();
+    } while (pass != e.zf);
+    if (st.WaitAxes({e.a3}, 1) || st.Rapid(e.a3, e.zs)) return cyc::STEP_STOPPED;
+    advance += glyph->GetAdvance(e.circle ? std::fabs(e.kx) : e.kx, e.type);
+  }
+  return cyc::STEP_OK;
+}
+
+}  // namespace
+
+int32_t Cycle_G151_WritingText(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
+  Engraving e;
+  if (int32_t r = ReadEngraving(st, e)) return r;
+
+  e.type = ch.GetKind();
+  const bool graphic = e.type == CH_GRAPHIC;
+  if (graphic)
+    e.glyphs->SetGraphicSpacing(e.spacing);
+  else
+    e.glyphs->SetSpacing(e.spacing);
+  SpacingReset reset(e.glyphs, graphic);
+  LayOut(st, e);
+
+  e.feed = st.FeedOr(st.Value(kFeed)), e.descentFeed = st.FeedOr(st.Value(kDescentFeed));
+  if (st.ChangeTool(e.tool)) return st.End();
+  st.SelectCorrector(e.corrector);
   if (st.Coolant(st.Digit(6)) || st.SpindleSpeed(st.SpeedOr(st.Value(kSpeed))) ||
       st.Spindle(st.Digit(5)))
     return st.End();
-  if (st.Rapid(a3, zs) || st.Rapid2(a1, a2, xi, yi)) return st.End();
-  if (text.empty()) return st.End();
-
-  const double rapid = ch.GetRapidFeed();
-  auto wait3 = [&](int32_t flag) { return st.WaitAxes({a1, a2, a3}, flag); };
-  double advance = 0.0;
-  for (char letter : text) {
-    const EngraveGlyph* glyph = glyphs->FindGlyph(static_cast<uint8_t>(letter));
-    double bx = xi, by = yi, rotation = angle;
-    if (circle) {
-      double alpha = a0 + advance * perUnit * sense;
-      bx = cx + radius * std::cos(Rad(alpha));
-      by = cy + radius * std::sin(Rad(alpha));
-      rotation = alpha - 90.0;
-    }
-    const double originX = circle ? bx : xi + advance;
-    const double depth = glyph->GetDepth(1.0);
-    double z = zs, pass = zi;
-    do {
-      pass += w * dz;
-      if ((pass - zf) * w > 0.0) pass = zf;
-      st.SetProgress(std::fabs(pass - zf));
-      st.BeginContour();
-      double x = originX, y = by;
-      bool strokeStart = true;
-      for (int32_t i = 0; i < glyph->GetElementCount(); ++i) {
-        EngraveGlyphElement e = glyph->GetElement(i, kx, ky, 1.0);
-        if (e.hasX == 1) x = originX + e.x;
-        if (e.hasY == 1) y = by + e.y;
-        if (e.hasZ == 1) {
-          if (e.g == 0 && e.z > 0.0) z = zs;
-          if (e.g != 0 && e.z < 0.0) z = pass - (e.z - depth) * w;
-        }
-        const double dist = std::hypot(x - bx, y - by);
-        const double beta = std::atan2(y - by, x - bx) * 180.0 / kSinglePi;
-        const double tx = bx + dist * std::cos(Rad(beta * hand + rotation));
-        const double ty = by + dist * std::sin(Rad(beta * hand + rotation));
-        if (e.g == 0) {
-          if (wait3(1)) return st.End();
-          ch.MoveAxes3(a1, a2, a3, rapid, ch.GetRapidRamp(), tx, ty, z);
-          if (wait3(1)) return st.End();
-          strokeStart = true;
-          continue;
-        }
-        if (strokeStart) {
-          strokeStart = false;
-          if (wait3(1) || st.Rapid(a3, zi - w * c)) return st.End();
-          if (e.hasZ == 1 && e.hasX != 1 && e.hasY != 1 && st.Work(a3, descentFeed, z))
-            return st.End();
-        }
-        ch.MoveAxes3(a1, a2, a3, feed, ch.GetWorkRamp(), tx, ty, z);
-        if (wait3(0)) return st.End();
-      }
-      st.EndContour();
-    } while (pass != zf);
-    if (st.WaitAxes({a3}, 1) || st.Rapid(a3, zs)) return st.End();
-    advance += glyph->GetAdvance(circle ? std::fabs(kx) : kx, type);
-  }
+  if (st.Rapid(e.a3, e.zs) || st.Rapid2(e.a1, e.a2, e.xi, e.yi)) return st.End();
+  if (e.text.empty()) return st.End();
+  EngraveText(st, e);
   return st.End();
 }

@@ -64,37 +64,46 @@ bool BuildProfileSets(const ProfileElementList& elements, int32_t a1, int32_t a2
   return true;
 }
 
-}  // namespace
+// The block as read and checked.
+struct PocketBlock {
+  bool full = false;
+  int32_t entryMode = 1, directionMode = 1, startMode = 1;
+  int32_t a1 = -1, a2 = -1, z = -1;
+  double zs = 0.0, zi = 0.0, zf = 0.0, levelDepth = 0.0;
+  double wallAllowance = 0.0, floorAllowance = 0.0, attackRadius = 0.0;
+  Group groups[2] = {};
+};
 
-int32_t Cycle_G164_PocketOnProfile(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
+int32_t ReadPocketBlock(cyc::CycleSteps& st, PocketBlock& b) {
   if (int32_t r = st.CheckCount({18, 21})) return r;
-  const bool full = st.WordCount() == 21;
-  if (int32_t r = st.CheckLetters(full ? "P****FTDFS*TDFS****R" : "P****FTDFS*TDFS**")) return r;
+  b.full = st.WordCount() == 21;
+  if (int32_t r = st.CheckLetters(b.full ? "P****FTDFS*TDFS****R" : "P****FTDFS*TDFS**"))
+    return r;
   if (int32_t r = st.CheckDigit(1, {1})) return r;
   if (int32_t r = st.CheckDigit(2, {1, 2, 3})) return r;
   if (int32_t r = st.CheckDigit(3, {1, 2, 3})) return r;
   if (int32_t r = st.CheckDigit(4, {1, 2})) return r;
-  const int32_t entryMode = st.Digit(4);
-  const int32_t directionMode = st.Digit(5) == 2 ? 2 : 1;
-  const int32_t startMode = st.Digit(6) == 2 ? 2 : 1;
+  b.entryMode = st.Digit(4);
+  b.directionMode = st.Digit(5) == 2 ? 2 : 1;
+  b.startMode = st.Digit(6) == 2 ? 2 : 1;
   if (int32_t r = st.CheckAxes()) return r;
-  const int32_t a1 = st.PlaneAxis1(), a2 = st.PlaneAxis2(), z = st.ToolAxis();
+  b.a1 = st.PlaneAxis1(), b.a2 = st.PlaneAxis2(), b.z = st.ToolAxis();
 
-  const double zs = st.Value(kSafety), zi = st.Value(kStart), zf = st.Value(kFinal);
-  const double levelDepth = st.Value(kStep);
-  const double wallAllowance = st.Value(kWallAllowance);
-  const double floorAllowance = st.Value(kFloorAllowance);
-  const double attackRadius = full ? st.Value(kAttackRadius) : 0.0;
+  b.zs = st.Value(kSafety), b.zi = st.Value(kStart), b.zf = st.Value(kFinal);
+  b.levelDepth = st.Value(kStep);
+  b.wallAllowance = st.Value(kWallAllowance);
+  b.floorAllowance = st.Value(kFloorAllowance);
+  b.attackRadius = b.full ? st.Value(kAttackRadius) : 0.0;
   // Levels and approach heights go downwards: a final depth above the start is refused too.
-  if (zi <= zf) return st.Fail(kFinal, cyc::kBadValue);
-  if (levelDepth <= 0.0) return st.Fail(kStep, cyc::kBadValue);
+  if (b.zi <= b.zf) return st.Fail(kFinal, cyc::kBadValue);
+  if (b.levelDepth <= 0.0) return st.Fail(kStep, cyc::kBadValue);
   if (st.Value(kStepOver) < 0.0) return st.Fail(kStepOver, cyc::kBadValue);
-  if (wallAllowance < 0.0) return st.Fail(kWallAllowance, cyc::kBadValue);
-  if (floorAllowance < 0.0) return st.Fail(kFloorAllowance, cyc::kBadValue);
-  if (full && entryMode == 2 && attackRadius < 0.0) return st.Fail(kAttackRadius, cyc::kBadValue);
+  if (b.wallAllowance < 0.0) return st.Fail(kWallAllowance, cyc::kBadValue);
+  if (b.floorAllowance < 0.0) return st.Fail(kFloorAllowance, cyc::kBadValue);
+  if (b.full && b.entryMode == 2 && b.attackRadius < 0.0)
+    return st.Fail(kAttackRadius, cyc::kBadValue);
 
-  Group groups[2];
+  Group* groups = b.groups;
   groups[0].tool = st.IntValue(kRoughTool);
   groups[0].corrector = cyc::CycleSteps::CorrectorOr(st.IntValue(kRoughCorrector), groups[0].tool);
   groups[0].feed = st.Value(kRoughFeed);
@@ -105,6 +114,102 @@ int32_t Cycle_G164_PocketOnProfile(cyc::CycleSteps& st) {
   groups[1].feed = st.Value(kFinishFeed);
   groups[1].speed = st.Value(kFinishSpeed);
   if (!groups[0].Usable() && !groups[1].Usable()) return FailGroups(st, groups[0], groups[1]);
+  return cyc::kDone;
+}
+
+// The graphic channel draws the profile's outline at the start depth before the passes.
+void DrawProfileOutline(cyc::CycleSteps& st, const PocketBlock& b,
+                        const ProfileElementList& elements) {
+  IsoChannel& ch = st.Channel();
+  const int32_t a1 = b.a1, a2 = b.a2;
+  PathRecord saved = *ch.GetPathRecord();
+  PathRecord r = saved;
+  r.flags = static_cast<uint8_t>((r.flags | cyc::kPathInCycle | cyc::kPathMark) &
+                                 ~(cyc::kPathEndOfCycle | cyc::kPathBit2 | cyc::kPathMarkDepth));
+  r.toolDiameter = 0.0;
+  r.flags2 = static_cast<uint8_t>(r.flags2 | cyc::kPathNoDraw);
+  r.moveValue = ch.GetProgrammedFeed();
+  r.planeAxis1 = a1;
+  r.planeAxis2 = a2;
+  r.toolAxis = -1;
+  for (int32_t i = 0; i < elements.Count(); ++i) {
+    ContourElement e;
+    elements.Get(i, &e);
+    r.motionKind = e.kind;
+    for (int32_t k = 0; k < CHANNEL_AXES; ++k) {
+      r.end[k] = e.end[k];
+      r.centre[k] = e.centre[k];
+    }
+    ch.ApplyMirror(a1, &r.end[a1], a2, &r.end[a2], -1, nullptr, -1, nullptr, -1, nullptr,
+                   nullptr);
+    ch.ApplyRotation(a1, &r.end[a1], a2, &r.end[a2], -1, nullptr, -1, nullptr, -1, nullptr);
+    if (e.kind == 2 || e.kind == 3) {
+      ch.ApplyMirror(a1, &r.centre[a1], a2, &r.centre[a2], -1, nullptr, -1, nullptr, -1, nullptr,
+                     nullptr);
+      ch.ApplyRotation(a1, &r.centre[a1], a2, &r.centre[a2], -1, nullptr, -1, nullptr, -1,
+                       nullptr);
+    }
+    for (int32_t k = 0; k < CHANNEL_AXES; ++k) {
+      ch.ApplyAxisScale(k, &r.end[k]);
+      ch.ApplyAxisScale(k, &r.centre[k]);
+    }
+    r.end[b.z] = r.centre[b.z] = b.zi;
+    ch.AddPathRecord(r);
+    r.flags2 = static_cast<uint8_t>(r.flags2 & ~cyc::kPathNoDraw);
+  }
+  st.AddRestoredRecord(saved);
+  st.MarkPathStart(false);
+}
+
+// A result that lets the cycle go on; any other value is the cycle's result.
+constexpr int32_t kGoOn = -1;
+
+// The pass's tool, its radius checks, the descent feed, speed, coolant and spindle, and the
+// rise to Zs. Faults found after the tool change run the end steps before the refusal.
+int32_t StartPass(cyc::CycleSteps& st, const PocketBlock& b, int32_t phase, double* radius,
+                  double* stepOver, double* descentFeed) {
+  IsoChannel& ch = st.Channel();
+  const Group* groups = b.groups;
+  const Group& g = groups[phase - 1];
+  int32_t next = 0;
+  if (phase == 1 && groups[1].tool != 0 && groups[1].tool != g.tool) next = groups[1].tool;
+  if (st.ChangeTool(g.tool, next)) return st.End();
+  st.SelectCorrector(g.corrector);
+  *radius = ch.GetRadiusCompensation(b.a1);
+  if (*radius <= 0.0) {
+    st.End();
+    return FailGroups(st, groups[0], groups[1]);
+  }
+  *stepOver = st.Value(kStepOver);
+  if (*radius < *stepOver) {
+    st.End();
+    return st.Fail(kStepOver, cyc::kBadValue);
+  }
+  if (*stepOver == 0.0) *stepOver = *radius;
+  if (b.entryMode == 2 && b.attackRadius < *radius) {
+    st.End();
+    return st.Fail(kAttackRadius, cyc::kBadValue);
+  }
+  *descentFeed = st.Value(kDescentFeed);
+  if (*descentFeed < 0.0) {
+    st.End();
+    return st.Fail(kDescentFeed, cyc::kBadValue);
+  }
+  if (*descentFeed == 0.0 || *descentFeed > ch.GetRapidFeed()) *descentFeed = ch.GetRapidFeed();
+  if (st.SpindleSpeed(st.SpeedOr(g.speed)) || st.Coolant(st.Digit(3)) || st.Spindle(st.Digit(2)))
+    return st.End();
+  if (st.Rapid(b.z, b.zs)) return st.End();
+  return kGoOn;
+}
+
+}  // namespace
+
+int32_t Cycle_G164_PocketOnProfile(cyc::CycleSteps& st) {
+  IsoChannel& ch = st.Channel();
+  PocketBlock b;
+  if (int32_t r = ReadPocketBlock(st, b)) return r;
+  const int32_t a1 = b.a1, a2 = b.a2, z = b.z;
+  const Group* groups = b.groups;
 
   const ProfileElementList& elements = ch.GetProfileElements();
   ContourElement first, last;
@@ -112,46 +217,7 @@ int32_t Cycle_G164_PocketOnProfile(cyc::CycleSteps& st) {
 
   g_MainFrame.SetPocketChannelType(ch.GetKind());
   for (int32_t a : {a1, a2, z}) st.UseAxis(a);
-  if (st.IsGraphic()) {
-    // The profile's outline at the start depth, drawn before the passes.
-    PathRecord saved = *ch.GetPathRecord();
-    PathRecord r = saved;
-    r.flags = static_cast<uint8_t>((r.flags | cyc::kPathInCycle | cyc::kPathMark) &
-                                   ~(cyc::kPathEndOfCycle | cyc::kPathBit2 | cyc::kPathMarkDepth));
-    r.toolDiameter = 0.0;
-    r.flags2 = static_cast<uint8_t>(r.flags2 | cyc::kPathNoDraw);
-    r.moveValue = ch.GetProgrammedFeed();
-    r.planeAxis1 = a1;
-    r.planeAxis2 = a2;
-    r.toolAxis = -1;
-    for (int32_t i = 0; i < elements.Count(); ++i) {
-      ContourElement e;
-      elements.Get(i, &e);
-      r.motionKind = e.kind;
-      for (int32_t k = 0; k < CHANNEL_AXES; ++k) {
-        r.end[k] = e.end[k];
-        r.centre[k] = e.centre[k];
-      }
-      ch.ApplyMirror(a1, &r.end[a1], a2, &r.end[a2], -1, nullptr, -1, nullptr, -1, nullptr,
-                     nullptr);
-      ch.ApplyRotation(a1, &r.end[a1], a2, &r.end[a2], -1, nullptr, -1, nullptr, -1, nullptr);
-      if (e.kind == 2 || e.kind == 3) {
-        ch.ApplyMirror(a1, &r.centre[a1], a2, &r.centre[a2], -1, nullptr, -1, nullptr, -1, nullptr,
-                    nullptr);
-        ch.ApplyRotation(a1, &r.centre[a1], a2, &r.centre[a2], -1, nullptr, -1, nullptr, -1,
-                      nullptr);
-      }
-      for (int32_t k = 0; k < CHANNEL_AXES; ++k) {
-        ch.ApplyAxisScale(k, &r.end[k]);
-        ch.ApplyAxisScale(k, &r.centre[k]);
-      }
-      r.end[z] = r.centre[z] = zi;
-      ch.AddPathRecord(r);
-      r.flags2 = static_cast<uint8_t>(r.flags2 & ~cyc::kPathNoDraw);
-    }
-    st.AddRestoredRecord(saved);
-    st.MarkPathStart(false);
-  }
+  if (st.IsGraphic()) DrawProfileOutline(st, b, elements);
   if (!elements.Get(elements.Count() - 1, &last) || !elements.Get(0, &first))
     return st.Fail(kProgram, cyc::kFormatError);
 
@@ -161,8 +227,8 @@ int32_t Cycle_G164_PocketOnProfile(cyc::CycleSteps& st) {
   while (phase <= 2) {
     const Group& g = groups[phase - 1];
     if (!g.Usable()) break;
-    double top = zi;
-    const double lowest = phase == 1 ? zf - floorAllowance * dir : zf;
+    double top = b.zi;
+    const double lowest = phase == 1 ? b.zf - b.floorAllowance * dir : b.zf;
     ResumeRequest resume = ch.GetResumeRequest();
     if (resume.flag) {
       if (phase == 1) {
@@ -174,46 +240,19 @@ int32_t Cycle_G164_PocketOnProfile(cyc::CycleSteps& st) {
       }
       ch.ClearResumeFlag();
     }
-    int32_t next = 0;
-    if (phase == 1 && groups[1].tool != 0 && groups[1].tool != g.tool) next = groups[1].tool;
-    if (st.ChangeTool(g.tool, next)) return st.End();
-    st.SelectCorrector(g.corrector);
-    const double radius = ch.GetRadiusCompensation(a1);
-    // Found after the tool change: the end steps run before the refusal.
-    if (radius <= 0.0) {
-      st.End();
-      return FailGroups(st, groups[0], groups[1]);
-    }
-    double stepOver = st.Value(kStepOver);
-    if (radius < stepOver) {
-      st.End();
-      return st.Fail(kStepOver, cyc::kBadValue);
-    }
-    if (stepOver == 0.0) stepOver = radius;
-    if (entryMode == 2 && attackRadius < radius) {
-      st.End();
-      return st.Fail(kAttackRadius, cyc::kBadValue);
-    }
-    double descentFeed = st.Value(kDescentFeed);
-    if (descentFeed < 0.0) {
-      st.End();
-      return st.Fail(kDescentFeed, cyc::kBadValue);
-    }
-    if (descentFeed == 0.0 || descentFeed > ch.GetRapidFeed()) descentFeed = ch.GetRapidFeed();
+    double radius = 0.0, stepOver = 0.0, descentFeed = 0.0;
+    if (int32_t r = StartPass(st, b, phase, &radius, &stepOver, &descentFeed); r != kGoOn)
+      return r;
     const double feed = st.FeedOr(g.feed);
-    if (st.SpindleSpeed(st.SpeedOr(g.speed)) || st.Coolant(st.Digit(3)) ||
-        st.Spindle(st.Digit(2)))
-      return st.End();
-    if (st.Rapid(z, zs)) return st.End();
 
     PocketParams p;
     p.levelsInnerFirst = 1;
     p.roundFactor = 1.0;
-    p.sideAllowance = phase == 1 ? wallAllowance : 0.0;
+    p.sideAllowance = phase == 1 ? b.wallAllowance : 0.0;
     p.stepOver = stepOver;
-    p.safetyZ = zs;
+    p.safetyZ = b.zs;
     p.firstZ = top;
-    p.zStep = levelDepth;
+    p.zStep = b.levelDepth;
     p.lastZ = lowest;
     p.toolDiameter = 2.0 * radius;
     p.plungeFeed = descentFeed;
@@ -223,13 +262,13 @@ int32_t Cycle_G164_PocketOnProfile(cyc::CycleSteps& st) {
     p.secondPlaneAxis = a2;
     p.toolAxis = z;
     p.workingDirection = dir;
-    p.option4 = entryMode;
-    p.option5 = directionMode;
-    p.option6 = startMode;
-    p.wallsOnly = phase == 2 && wallAllowance > 0.0 && floorAllowance == 0.0 ? 1 : 0;
-    p.attackRadius = attackRadius;
-    p.startX = full ? st.Value(kStartX) : 0.0;
-    p.startY = full ? st.Value(kStartY) : 0.0;
+    p.option4 = b.entryMode;
+    p.option5 = b.directionMode;
+    p.option6 = b.startMode;
+    p.wallsOnly = phase == 2 && b.wallAllowance > 0.0 && b.floorAllowance == 0.0 ? 1 : 0;
+    p.attackRadius = b.attackRadius;
+    p.startX = b.full ? st.Value(kStartX) : 0.0;
+    p.startY = b.full ? st.Value(kStartY) : 0.0;
     p.passKind = phase;
     PocketProfileSet whole;
     std::vector<PocketProfileSet> subPaths;
@@ -243,7 +282,7 @@ int32_t Cycle_G164_PocketOnProfile(cyc::CycleSteps& st) {
     bool done = ch.PocketPathGenerator(whole, p);
     st.EndContour();
     if (!done) return st.End();
-    if (st.Rapid(z, zs)) return st.End();
+    if (st.Rapid(z, b.zs)) return st.End();
     ++phase;
   }
   return st.End();

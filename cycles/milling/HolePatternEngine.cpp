@@ -176,39 +176,27 @@ int32_t CheckSharedLetters(IsoChannel& ch, const WordMap& m, int32_t first, int3
   return 0;
 }
 
-int32_t Run(IsoChannel& ch, Pattern& p) {
-  BlockWord* w = ch.GetBlockWords();
-  const WordMap& m = p.words;
-  const int32_t count = GetWordCount(w);
-  const int32_t gosub = TruncInt(w[m.gosub].value);
-  if (gosub < 0) return ch.SetCycleErrorParameter(m.gosub), 4;
-  int32_t tool = TruncInt(w[m.tool].value);
-  if (tool < 1) return ch.SetCycleErrorParameter(m.tool), 4;
-  int32_t corrector = TruncInt(w[m.corrector].value);
-  if (p.kind == CIRCLE ? corrector == 0 : corrector < 1) corrector = tool;
-  if (ch.GetKind() != CH_GRAPHIC) {
-    int32_t usable = tool;
-    ch.CheckToolUsable(&usable);
-    if (usable != tool) {
-      // A worn-out tool's twin drills in its place, the block saying so too.
-      tool = corrector = usable;
-      w[m.tool].value = w[m.corrector].value = usable;
-    }
-  }
-  // The low approach links the holes with arcs at their own feed: without one it is refused.
-  const bool lowApproach = p.kind == CIRCLE && Digit(ch, 5) == 2;
-  double linkFeed = 0.0;
-  if (lowApproach) {
-    linkFeed = (m.linkFeed > 0 && m.linkFeed < count) ? w[m.linkFeed].value : 0.0;
-    if (linkFeed <= 0.0) return ch.SetCycleErrorParameter(m.linkFeed > 0 ? m.linkFeed : 23), 4;
-  }
+namespace {
 
-  const int32_t p1 = ch.GetPlaneAxis1(), p2 = ch.GetPlaneAxis2(), tz = ch.GetToolAxis();
-  HolePatternRecord& r = ch.GetPatternRecord(p.kind);
-  const double rapid = ch.GetRapidFeed();
-  const double rapidRamp = ch.GetRapidRamp();
-  auto end = [&]() {
-    r.drillCycle = 1;
+// A result that lets the run go on; any other value is the cycle's result.
+constexpr int32_t kGoOn = -1;
+
+// One execution of a pattern block: its words, tool, plane and record.
+struct PatternRun {
+  IsoChannel& ch;
+  Pattern& p;
+  BlockWord* w = nullptr;
+  int32_t gosub = 0, tool = 0, corrector = 0;
+  bool lowApproach = false, callMode = false;
+  double linkFeed = 0.0;
+  int32_t p1 = -1, p2 = -1, tz = -1;
+  HolePatternRecord* r = nullptr;
+  double rapid = 0.0, rapidRamp = 0.0;
+
+  // Every way out after the checks: the axes stopped, the spindle's axis settings given back,
+  // the pattern's call ended.
+  int32_t End() {
+    r->drillCycle = 1;
     ch.StopAxis(p1);
     ch.StopAxis(p2);
     ch.StopAxis(tz);
@@ -217,126 +205,216 @@ int32_t Run(IsoChannel& ch, Pattern& p) {
     ch.SetCycleScratchValue(0.0);
     ch.SetPatternCallFlag(p.kind, 0);
     return 0;
-  };
-  auto stop = [&]() {
+  }
+  int32_t Stop() {
     ch.Abort();
-    return end();
-  };
-  const bool callMode = gosub > 0;
+    return End();
+  }
+};
 
-  if (ch.GetPatternCallFlag(p.kind) != 1) {
-    HolePatternRecord g = p.geometry;
-    if (ch.IsIncrementalMode()) {
-      g.startX += ch.GetAxisPosition(p1);
-      g.startY += ch.GetAxisPosition(p2);
-    }
-    if (!callMode && p.drillDigit == 1) return end();
-    if (corrector < 1) return ch.SetCycleErrorParameter(m.corrector), 4;
-    g.drillCycle = p.drillDigit;
-    g.lowApproach = lowApproach ? 1 : 0;
-    g.linkFeed = linkFeed;
-    g.safeLevel = w[m.safety].value;
-    g.firstHole = 1;
-    if (!callMode) BuildDrillBlock(ch, p, g);
-    if (callMode) {
-      if (tool != ch.GetActiveTool()) {
-        if (ch.CoolantOff()) return stop();
-        if (ch.WaitCycleStart()) return end();
-        ch.SelectTool(tool, 0);
-        if (ch.WaitCycleStart()) return end();
-      }
-      ch.SelectCorrector(corrector);
-      ch.SetPatternCallFlag(p.kind, 1);
-      if (p.coolantDigit == 1 || p.coolantDigit == 2) {
-        if (ch.CoolantOn(p.coolantDigit == 1 ? 8 : 7)) return stop();
-      }
-      if (ch.WaitCycleStart()) return end();
-      const double s = w[m.speed].value;
-      ch.SetSpindleSpeed(s > 0.0 ? TruncInt(s) : ch.GetProgrammedSpindleSpeed());
-      if (ch.WaitCycleStart()) return end();
-      if (p.spindleDigit == 1 || p.spindleDigit == 2) {
-        if (ch.SpindleStart(p.spindleDigit == 1 ? 1 : -1)) return stop();
-      }
-      if (ch.WaitCycleStart()) return end();
-    }
-    g.hole = g.row = 0;
-    int32_t hole = 0, row = 0;
-    if (TakeResume(ch, &hole, &row)) {
-      if (p.kind == BEE_NEST || p.kind == GRID) g.row = std::max(std::min(row, g.rows) - 1, 0);
-      g.hole = std::max(std::min(hole, HolesInRow(p.kind, g, g.row)) - 1, 0);
-    }
-    r = g;
-    if (lowApproach) {
-      ch.MoveAxis(tz, rapid, rapidRamp, rapidRamp, r.safeLevel);
-      if (ch.WaitAxisMotionEnd(tz, 1)) return stop();
-      if (ch.WaitCycleStart()) return end();
+// GOSUB, T and D, the tool life check and the low approach's link feed.
+int32_t ReadToolWords(PatternRun& run) {
+  IsoChannel& ch = run.ch;
+  const Pattern& p = run.p;
+  BlockWord* w = run.w;
+  const WordMap& m = p.words;
+  const int32_t count = GetWordCount(w);
+  run.gosub = TruncInt(w[m.gosub].value);
+  if (run.gosub < 0) return ch.SetCycleErrorParameter(m.gosub), 4;
+  run.tool = TruncInt(w[m.tool].value);
+  if (run.tool < 1) return ch.SetCycleErrorParameter(m.tool), 4;
+  run.corrector = TruncInt(w[m.corrector].value);
+  if (p.kind == CIRCLE ? run.corrector == 0 : run.corrector < 1) run.corrector = run.tool;
+  if (ch.GetKind() != CH_GRAPHIC) {
+    int32_t usable = run.tool;
+    ch.CheckToolUsable(&usable);
+    if (usable != run.tool) {
+      // A worn-out tool's twin drills in its place, the block saying so too.
+      run.tool = run.corrector = usable;
+      w[m.tool].value = w[m.corrector].value = usable;
     }
   }
+  // The low approach links the holes with arcs at their own feed: without one it is refused.
+  run.lowApproach = p.kind == CIRCLE && Digit(ch, 5) == 2;
+  if (run.lowApproach) {
+    run.linkFeed = (m.linkFeed > 0 && m.linkFeed < count) ? w[m.linkFeed].value : 0.0;
+    if (run.linkFeed <= 0.0)
+      return ch.SetCycleErrorParameter(m.linkFeed > 0 ? m.linkFeed : 23), 4;
+  }
+  run.callMode = run.gosub > 0;
+  return kGoOn;
+}
 
+// In call mode the pattern itself changes the tool and starts coolant and spindle.
+int32_t CallModeMachine(PatternRun& run) {
+  IsoChannel& ch = run.ch;
+  const Pattern& p = run.p;
+  if (run.tool != ch.GetActiveTool()) {
+    if (ch.CoolantOff()) return run.Stop();
+    if (ch.WaitCycleStart()) return run.End();
+    ch.SelectTool(run.tool, 0);
+    if (ch.WaitCycleStart()) return run.End();
+  }
+  ch.SelectCorrector(run.corrector);
+  ch.SetPatternCallFlag(p.kind, 1);
+  if (p.coolantDigit == 1 || p.coolantDigit == 2) {
+    if (ch.CoolantOn(p.coolantDigit == 1 ? 8 : 7)) return run.Stop();
+  }
+  if (ch.WaitCycleStart()) return run.End();
+  const double s = run.w[p.words.speed].value;
+  ch.SetSpindleSpeed(s > 0.0 ? TruncInt(s) : ch.GetProgrammedSpindleSpeed());
+  if (ch.WaitCycleStart()) return run.End();
+  if (p.spindleDigit == 1 || p.spindleDigit == 2) {
+    if (ch.SpindleStart(p.spindleDigit == 1 ? 1 : -1)) return run.Stop();
+  }
+  if (ch.WaitCycleStart()) return run.End();
+  return kGoOn;
+}
+
+// The first execution of the block (not a return from a called hole): the record from the
+// pattern's geometry, the drilling block or the call-mode set-up, resume, and the low approach's
+// rise to the safety level.
+int32_t SetUpPattern(PatternRun& run) {
+  IsoChannel& ch = run.ch;
+  const Pattern& p = run.p;
+  const WordMap& m = p.words;
+  HolePatternRecord g = p.geometry;
+  if (ch.IsIncrementalMode()) {
+    g.startX += ch.GetAxisPosition(run.p1);
+    g.startY += ch.GetAxisPosition(run.p2);
+  }
+  if (!run.callMode && p.drillDigit == 1) return run.End();
+  if (run.corrector < 1) return ch.SetCycleErrorParameter(m.corrector), 4;
+  g.drillCycle = p.drillDigit;
+  g.lowApproach = run.lowApproach ? 1 : 0;
+  g.linkFeed = run.linkFeed;
+  g.safeLevel = run.w[m.safety].value;
+  g.firstHole = 1;
+  if (!run.callMode) BuildDrillBlock(ch, p, g);
+  if (run.callMode) {
+    if (int32_t r = CallModeMachine(run); r != kGoOn) return r;
+  }
+  g.hole = g.row = 0;
+  int32_t hole = 0, row = 0;
+  if (TakeResume(ch, &hole, &row)) {
+    if (p.kind == BEE_NEST || p.kind == GRID) g.row = std::max(std::min(row, g.rows) - 1, 0);
+    g.hole = std::max(std::min(hole, HolesInRow(p.kind, g, g.row)) - 1, 0);
+  }
+  HolePatternRecord& r = *run.r;
+  r = g;
+  if (run.lowApproach) {
+    ch.MoveAxis(run.tz, run.rapid, run.rapidRamp, run.rapidRamp, r.safeLevel);
+    if (ch.WaitAxisMotionEnd(run.tz, 1)) return run.Stop();
+    if (ch.WaitCycleStart()) return run.End();
+  }
+  return kGoOn;
+}
+
+// The low approach: the first hole reached straight, the others by an arc at the link feed.
+int32_t LinkToHole(PatternRun& run, double x, double y) {
+  IsoChannel& ch = run.ch;
+  HolePatternRecord& r = *run.r;
+  if (r.firstHole) {
+    ch.MoveAxes2(run.p1, run.p2, run.rapid, run.rapidRamp, x, y);
+    if (ch.WaitAxisMotionEnd(run.p1, 1) || ch.WaitAxisMotionEnd(run.p2, 1)) return run.Stop();
+  } else {
+    ch.MoveArc(run.p1, run.p2, r.linkFeed, run.rapidRamp, x, y, r.startX, r.startY,
+               r.arcDirection, -1, 0.0);
+    if (ch.WaitAxisMotionEnd(run.p1, 1) || ch.WaitAxisMotionEnd(run.p2, 1) ||
+        ch.WaitAxisMotionEnd(run.tz, 1))
+      return run.Stop();
+  }
+  if (ch.WaitCycleStart()) return run.End();
+  r.firstHole = 0;
+  return kGoOn;
+}
+
+// Call mode: to the hole, then a jump to the GOSUB line; its RETURN comes back to this block,
+// which goes on with the next hole.
+int32_t CallHole(PatternRun& run, double x, double y) {
+  IsoChannel& ch = run.ch;
+  ch.MoveAxes2(run.p1, run.p2, run.rapid, run.rapidRamp, x, y);
+  if (ch.WaitAxisMotionEnd(run.p1, 1) || ch.WaitAxisMotionEnd(run.p2, 1)) return run.Stop();
+  if (ch.WaitCycleStart()) return run.End();
+  ExecutionPosition pos;
+  ch.GetExecutionPosition(&pos);
+  if (ch.IsCalledProgramActive() && !ch.IsInMacroCall()) return ch.SetCycleErrorParameter(0), 3;
+  if (!ch.PushValue(pos.block)) return ch.SetCycleErrorParameter(0), 3;
+  const int32_t line = ch.FindLineByNumber(pos.slot, run.gosub);
+  const int32_t block = line < 0 ? -1 : ch.FindBlockOfLine(pos.slot, line);
+  if (block < 0) return ch.SetCycleErrorParameter(0), 3;
+  ch.SetNextBlock(block);
+  return 0;
+}
+
+// The drilling cycle on the pattern's block, at the hole.
+int32_t DrillHole(PatternRun& run, double x, double y) {
+  IsoChannel& ch = run.ch;
+  HolePatternRecord& r = *run.r;
+  const int32_t n = GetWordCount(r.drillBlock);
+  std::memcpy(static_cast<void*>(run.w), r.drillBlock, sizeof(BlockWord) * n);
+  // The hole is absolute; the drilling cycle adds the position again in G91.
+  if (ch.IsIncrementalMode()) {
+    x -= ch.GetAxisPosition(run.p1);
+    y -= ch.GetAxisPosition(run.p2);
+  }
+  run.w[1].value = x;
+  run.w[2].value = y;
+  const int32_t result = RunDrillCycle(ch, r.drillCycle);
+  if (result != 0) return result;
+  if (ch.WaitCycleStart()) return run.End();
+  return kGoOn;
+}
+
+// The holes from the record's row and hole on, then the low approach's rise.
+int32_t HoleLoop(PatternRun& run) {
+  IsoChannel& ch = run.ch;
+  const Pattern& p = run.p;
+  HolePatternRecord& r = *run.r;
   const bool rowed = p.kind == BEE_NEST || p.kind == GRID;
   const int32_t total = TotalHoles(p.kind, r);
   for (;;) {
     if (r.hole >= HolesInRow(p.kind, r, r.row)) {
-      if (rowed && ch.WaitCycleStart()) return end();
+      if (rowed && ch.WaitCycleStart()) return run.End();
       r.hole = 0;
       ++r.row;
     }
     if (r.row >= RowsOf(p.kind, r)) break;
     if (rowed ? r.hole == 0 : true) {
-      if (ch.WaitCycleStart()) return end();
+      if (ch.WaitCycleStart()) return run.End();
     }
     double x = 0.0, y = 0.0;
     HolePosition(p.kind, r, r.row, r.hole, &x, &y);
     ch.SetCycleScratchValue(total - (HolesBefore(p.kind, r, r.row) + r.hole + 1));
     ++r.hole;
     if (r.lowApproach) {
-      if (r.firstHole) {
-        ch.MoveAxes2(p1, p2, rapid, rapidRamp, x, y);
-        if (ch.WaitAxisMotionEnd(p1, 1) || ch.WaitAxisMotionEnd(p2, 1)) return stop();
-      } else {
-        ch.MoveArc(p1, p2, r.linkFeed, rapidRamp, x, y, r.startX, r.startY, r.arcDirection, -1,
-                   0.0);
-        if (ch.WaitAxisMotionEnd(p1, 1) || ch.WaitAxisMotionEnd(p2, 1) ||
-            ch.WaitAxisMotionEnd(tz, 1))
-          return stop();
-      }
-      if (ch.WaitCycleStart()) return end();
-      r.firstHole = 0;
+      if (int32_t res = LinkToHole(run, x, y); res != kGoOn) return res;
     }
-    if (callMode) {
-      ch.MoveAxes2(p1, p2, rapid, rapidRamp, x, y);
-      if (ch.WaitAxisMotionEnd(p1, 1) || ch.WaitAxisMotionEnd(p2, 1)) return stop();
-      if (ch.WaitCycleStart()) return end();
-      ExecutionPosition pos;
-      ch.GetExecutionPosition(&pos);
-      // RETURN comes back to this block, which goes on with the next hole.
-      if (ch.IsCalledProgramActive() && !ch.IsInMacroCall()) return ch.SetCycleErrorParameter(0), 3;
-      if (!ch.PushValue(pos.block)) return ch.SetCycleErrorParameter(0), 3;
-      const int32_t line = ch.FindLineByNumber(pos.slot, gosub);
-      const int32_t block = line < 0 ? -1 : ch.FindBlockOfLine(pos.slot, line);
-      if (block < 0) return ch.SetCycleErrorParameter(0), 3;
-      ch.SetNextBlock(block);
-      return 0;
-    }
-    const int32_t n = GetWordCount(r.drillBlock);
-    std::memcpy(static_cast<void*>(w), r.drillBlock, sizeof(BlockWord) * n);
-    // The hole is absolute; the drilling cycle adds the position again in G91.
-    if (ch.IsIncrementalMode()) {
-      x -= ch.GetAxisPosition(p1);
-      y -= ch.GetAxisPosition(p2);
-    }
-    w[1].value = x;
-    w[2].value = y;
-    const int32_t result = RunDrillCycle(ch, r.drillCycle);
-    if (result != 0) return result;
-    if (ch.WaitCycleStart()) return end();
+    if (run.callMode) return CallHole(run, x, y);
+    if (int32_t res = DrillHole(run, x, y); res != kGoOn) return res;
   }
   if (r.lowApproach) {
-    ch.MoveAxis(tz, rapid, rapidRamp, rapidRamp, r.safeLevel);
-    if (ch.WaitAxisMotionEnd(tz, 1)) ch.Abort();
+    ch.MoveAxis(run.tz, run.rapid, run.rapidRamp, run.rapidRamp, r.safeLevel);
+    if (ch.WaitAxisMotionEnd(run.tz, 1)) ch.Abort();
     else ch.WaitCycleStart();
   }
-  return end();
+  return run.End();
+}
+
+}  // namespace
+
+int32_t Run(IsoChannel& ch, Pattern& p) {
+  PatternRun run{ch, p};
+  run.w = ch.GetBlockWords();
+  if (int32_t r = ReadToolWords(run); r != kGoOn) return r;
+  run.p1 = ch.GetPlaneAxis1(), run.p2 = ch.GetPlaneAxis2(), run.tz = ch.GetToolAxis();
+  run.r = &ch.GetPatternRecord(p.kind);
+  run.rapid = ch.GetRapidFeed();
+  run.rapidRamp = ch.GetRapidRamp();
+  if (ch.GetPatternCallFlag(p.kind) != 1) {
+    if (int32_t r = SetUpPattern(run); r != kGoOn) return r;
+  }
+  return HoleLoop(run);
 }
 
 }  // namespace holes

@@ -46,61 +46,19 @@ int32_t MotionChannel::RefuseMove() const {
 
 int32_t MotionChannel::MoveAxis(int32_t axis, double speed, double accel, double, double target,
                                 int32_t block, int32_t interp) {
-  const int32_t axes[1] = {axis};
-  const double targets[1] = {target};
-  return MoveLine(1, axes, speed, accel, targets, block, interp, true);
+  return StartLine(LineMove::Of({axis}, {target}, speed, accel, block, interp), true);
 }
 
-int32_t MotionChannel::MoveAxes2(int32_t a1, int32_t a2, double speed, double accel, double t1,
-                                 double t2, int32_t block, int32_t interp) {
-  const int32_t axes[2] = {a1, a2};
-  const double targets[2] = {t1, t2};
-  return MoveLine(2, axes, speed, accel, targets, block, interp, false);
+int32_t MotionChannel::MoveLine(const LineMove& m) { return StartLine(m, false); }
+
+int32_t MotionChannel::StartLine(const LineMove& m, bool single) {
+  if (m.n < 1 || m.n > LineMove::kMaxAxes || !ValidAxes(m.n, m.axes) || RefuseMove()) return 0;
+  if (IsPlannerMode()) return PlannerLine(m);
+  return QueueLine(m, single);
 }
 
-int32_t MotionChannel::MoveAxes3(int32_t a1, int32_t a2, int32_t a3, double speed, double accel,
-                                 double t1, double t2, double t3, int32_t block, int32_t interp) {
-  const int32_t axes[3] = {a1, a2, a3};
-  const double targets[3] = {t1, t2, t3};
-  return MoveLine(3, axes, speed, accel, targets, block, interp, false);
-}
-
-int32_t MotionChannel::MoveAxes4(int32_t a1, int32_t a2, int32_t a3, int32_t a4, double speed,
-                                 double accel, double t1, double t2, double t3, double t4,
-                                 int32_t block, int32_t interp) {
-  const int32_t axes[4] = {a1, a2, a3, a4};
-  const double targets[4] = {t1, t2, t3, t4};
-  return MoveLine(4, axes, speed, accel, targets, block, interp, false);
-}
-
-int32_t MotionChannel::MoveAxes5(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
-                                 double speed, double accel, double t1, double t2, double t3,
-                                 double t4, double t5, int32_t block, int32_t interp) {
-  const int32_t axes[5] = {a1, a2, a3, a4, a5};
-  const double targets[5] = {t1, t2, t3, t4, t5};
-  return MoveLine(5, axes, speed, accel, targets, block, interp, false);
-}
-
-int32_t MotionChannel::MoveLine(int32_t n, const int32_t axes[], double speed, double accel,
-                                const double targets[], int32_t block, int32_t interp,
-                                bool single) {
-  if (!ValidAxes(n, axes) || RefuseMove()) return 0;
-  if (IsPlannerMode()) return PlannerLine(n, axes, speed, accel, targets, block, interp);
-  return QueueLine(n, axes, speed, accel, targets, block, interp, single);
-}
-
-int32_t MotionChannel::PlannerLine(int32_t n, const int32_t axes[], double speed, double accel,
-                                   const double targets[], int32_t block, int32_t interp) {
-  FrameSet* f = IsFrameActive() ? &m_Frames : nullptr;
-  uint32_t tag = static_cast<uint32_t>(block), in = static_cast<uint32_t>(interp);
-  switch (n) {
-    case 1: return m_Planner.AddMove1(f, axes[0], speed, accel, targets[0], tag, in);
-    case 2:
-      return m_Planner.AddMove2(f, axes[0], axes[1], speed, accel, targets[0], targets[1], tag, in);
-    case 3: return m_Planner.AddMove3(f, axes, speed, accel, targets, tag, in);
-    case 4: return m_Planner.AddMove4(f, axes, speed, accel, targets, tag, in);
-    default: return m_Planner.AddMove5(f, axes, speed, accel, targets, tag, in);
-  }
+int32_t MotionChannel::PlannerLine(const LineMove& m) {
+  return m_Planner.AddLine(IsFrameActive() ? &m_Frames : nullptr, m);
 }
 
 void MotionChannel::BeginLimits(double speed, int32_t block, int32_t interp) {
@@ -112,17 +70,18 @@ void MotionChannel::BeginLimits(double speed, int32_t block, int32_t interp) {
 }
 
 // The straight-line body: limits, target clamping, then one request for the processor.
-int32_t MotionChannel::QueueLine(int32_t n, const int32_t axes[], double speed, double accel,
-                                 const double targets[], int32_t block, int32_t interp,
-                                 bool single) {
+int32_t MotionChannel::QueueLine(const LineMove& move, bool single) {
+  const int32_t n = move.n;
+  const int32_t* axes = move.axes;
+  const double* targets = move.targets;
   ChannelLock lock(&m_Lock);
   ChannelControlRecord& c = *m_Control;
   const PositionVector p = m_QueueArea->Queue.End;
   PositionVector t = p;
-  double v = speed / 60.0;
-  BeginLimits(speed, block, interp);
+  double v = move.feed / 60.0;
+  BeginLimits(move.feed, move.block, move.interp);
   for (int32_t i = 0; i < n; ++i) LimitAxisSpeed(axes[i], v);
-  const double requested = accel * c.AccelScale;
+  const double requested = move.accel * c.AccelScale;
   double m = requested;
   for (int32_t i = 0; i < n; ++i) {
     double r = requested;

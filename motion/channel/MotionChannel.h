@@ -47,15 +47,8 @@ class MotionChannel {
   // ---- Queue-mode moves ---------------------------------------------------------------------
   int32_t MoveAxis(int32_t axis, double speed, double accel, double unused, double target,
                    int32_t block, int32_t interp);
-  int32_t MoveAxes2(int32_t a1, int32_t a2, double speed, double accel, double t1, double t2,
-                    int32_t block, int32_t interp);
-  int32_t MoveAxes3(int32_t a1, int32_t a2, int32_t a3, double speed, double accel, double t1,
-                    double t2, double t3, int32_t block, int32_t interp);
-  int32_t MoveAxes4(int32_t a1, int32_t a2, int32_t a3, int32_t a4, double speed, double accel,
-                    double t1, double t2, double t3, double t4, int32_t block, int32_t interp);
-  int32_t MoveAxes5(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, double speed,
-                    double accel, double t1, double t2, double t3, double t4, double t5,
-                    int32_t block, int32_t interp);
+  // A straight move of several axes (slots), to the planner in planner mode, else queued.
+  int32_t MoveLine(const LineMove& m);
   int32_t MoveArc(int32_t a1, int32_t a2, double speed, double accel, double end1, double end2,
                   double c1, double c2, int32_t direction, int32_t thirdAxis, double thirdTarget,
                   int32_t block, int32_t interp);
@@ -276,15 +269,12 @@ class MotionChannel {
  private:
   // Move starts.
   int32_t RefuseMove() const;
-  int32_t MoveLine(int32_t n, const int32_t axes[], double speed, double accel,
-                   const double targets[], int32_t block, int32_t interp, bool single);
-  int32_t QueueLine(int32_t n, const int32_t axes[], double speed, double accel,
-                    const double targets[], int32_t block, int32_t interp, bool single);
+  int32_t StartLine(const LineMove& m, bool single);
+  int32_t QueueLine(const LineMove& m, bool single);
   int32_t QueueArc(int32_t a1, int32_t a2, double speed, double accel, double end1, double end2,
                    double c1, double c2, int32_t direction, int32_t third, double thirdTarget,
                    int32_t block, int32_t interp);
-  int32_t PlannerLine(int32_t n, const int32_t axes[], double speed, double accel,
-                      const double targets[], int32_t block, int32_t interp);
+  int32_t PlannerLine(const LineMove& m);
   void BeginLimits(double speed, int32_t block, int32_t interp);
   void LimitAxisSpeed(int32_t axis, double& s);
   void LimitAxisAcceleration(int32_t axis, double& r, double& m);

@@ -199,31 +199,10 @@ int32_t MotionPlanner::AddMove(FrameSet* f, int32_t n, const int32_t axes[], dou
   return CommitEntry(f, e);
 }
 
-int32_t MotionPlanner::AddMove1(FrameSet* f, int32_t a, double feed, double, double t,
-                                uint32_t tag, uint32_t interpolated) {
-  return AddMove(f, 1, &a, feed, &t, tag, interpolated);
-}
-
-int32_t MotionPlanner::AddMove2(FrameSet* f, int32_t a1, int32_t a2, double feed, double,
-                                double t1, double t2, uint32_t tag, uint32_t interpolated) {
-  const int32_t axes[2] = {a1, a2};
-  const double targets[2] = {t1, t2};
-  return AddMove(f, 2, axes, feed, targets, tag, interpolated);
-}
-
-int32_t MotionPlanner::AddMove3(FrameSet* f, const int32_t axes[3], double feed, double,
-                                const double targets[3], uint32_t tag, uint32_t interpolated) {
-  return AddMove(f, 3, axes, feed, targets, tag, interpolated);
-}
-
-int32_t MotionPlanner::AddMove4(FrameSet* f, const int32_t axes[4], double feed, double,
-                                const double targets[4], uint32_t tag, uint32_t interpolated) {
-  return AddMove(f, 4, axes, feed, targets, tag, interpolated);
-}
-
-int32_t MotionPlanner::AddMove5(FrameSet* f, const int32_t axes[5], double feed, double,
-                                const double targets[5], uint32_t tag, uint32_t interpolated) {
-  return AddMove(f, 5, axes, feed, targets, tag, interpolated);
+int32_t MotionPlanner::AddLine(FrameSet* f, const LineMove& m) {
+  if (m.n < 1 || m.n > LineMove::kMaxAxes) return 0;
+  return AddMove(f, m.n, m.axes, m.feed, m.targets, static_cast<uint32_t>(m.block),
+                 static_cast<uint32_t>(m.interp));
 }
 
 // The arc's pair must be two of the three linear roles; it is stored in the plane's normal

@@ -12,6 +12,7 @@
 #include "motion/planner/BlockPipeline.h"
 #include "motion/planner/BlockPreparation.h"
 #include "motion/planner/HeadTableDescription.h"
+#include "motion/planner/LineMove.h"
 
 class FrameSet;
 class HeadTableKinematics;
@@ -60,16 +61,8 @@ class MotionPlanner {
   int32_t Start(double cycleTime, const PlannerTickInput* input, int32_t axisCount,
                 double workAccel, double rapidAccel, int32_t mergeCount,
                 HeadTableKinematics* head, HeadTableKinematics* table, FrameSet* frames);
-  int32_t AddMove1(FrameSet* f, int32_t a, double feed, double acc, double t, uint32_t tag,
-                   uint32_t interpolated);
-  int32_t AddMove2(FrameSet* f, int32_t a1, int32_t a2, double feed, double acc, double t1,
-                   double t2, uint32_t tag, uint32_t interpolated);
-  int32_t AddMove3(FrameSet* f, const int32_t axes[3], double feed, double acc,
-                   const double targets[3], uint32_t tag, uint32_t interpolated);
-  int32_t AddMove4(FrameSet* f, const int32_t axes[4], double feed, double acc,
-                   const double targets[4], uint32_t tag, uint32_t interpolated);
-  int32_t AddMove5(FrameSet* f, const int32_t axes[5], double feed, double acc,
-                   const double targets[5], uint32_t tag, uint32_t interpolated);
+  // A straight move of one to five axes; the ramp is the planner's own, not the move's.
+  int32_t AddLine(FrameSet* f, const LineMove& m);
   int32_t AddArcMove(FrameSet* f, int32_t a1, int32_t a2, double feed, double acc, double t1,
                      double t2, double c1, double c2, int32_t direction, int32_t helixAxis,
                      double helixTarget, uint32_t tag);

@@ -66,8 +66,8 @@ TEST_F(AxesMoveTest, EveryMoveIsRefusedWhileTheChannelIsHeld) {
   channel().SetAxisFault(2);  // sets channel status 0x0008
   ASSERT_TRUE(channel().Status().Status.load() & CHANNEL_STOPPED);
   EXPECT_EQ(channel().MoveAxis(0, 600.0, 0.0, 0.0, 5.0, -1, 0), 0);
-  EXPECT_EQ(channel().MoveAxes2(0, 1, 600.0, 0.0, 5.0, 5.0, -1, 0), 0);
-  EXPECT_EQ(channel().MoveAxes3(0, 1, 2, 600.0, 0.0, 5.0, 5.0, 5.0, -1, 0), 0);
+  EXPECT_EQ(channel().MoveLine(LineMove::Of({0, 1}, {5.0, 5.0}, 600.0, 0.0, -1, 0)), 0);
+  EXPECT_EQ(channel().MoveLine(LineMove::Of({0, 1, 2}, {5.0, 5.0, 5.0}, 600.0, 0.0, -1, 0)), 0);
   EXPECT_EQ(channel().MoveArc(0, 1, 600.0, 0.0, 4.0, 0.0, 2.0, 0.0, -1, -1, 0.0, -1, 0), 0);
   EXPECT_EQ(axes().MoveAxis(0, 600.0, 0.0, 0.0, 5.0, -1, 0), 0);
   EXPECT_EQ(SegmentQueue_Count(&channel().Queue()), 0);

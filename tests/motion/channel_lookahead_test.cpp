@@ -98,7 +98,7 @@ TEST_F(LookAheadTest, DiagonalMoveIsLimitedByEachAxisShare) {
 TEST_F(LookAheadTest, LeadingGroupGivesTheSegmentLength) {
   ASSERT_EQ(channel().MoveAxis(3, 600.0, 0.0, 0.0, 4.0, 1, 0), 1);
   EXPECT_NEAR(Queued(0).Length, 4.0, 1e-12);
-  ASSERT_EQ(channel().MoveAxes2(3, 6, 600.0, 0.0, 7.0, 5.0, 2, 0), 1);
+  ASSERT_EQ(channel().MoveLine(LineMove::Of({3, 6}, {7.0, 5.0}, 600.0, 0.0, 2, 0)), 1);
   EXPECT_NEAR(Queued(1).Length, 5.0, 1e-12);  // group 2 leads group 1
 }
 

@@ -18,7 +18,8 @@ class PlannerTest : public ::testing::Test {
   }
 
   int32_t Line(double x, double y, uint32_t tag, double feed = 3000.0) {
-    return planner.AddMove2(nullptr, 0, 1, feed, 0.0, x, y, tag, 1);
+    return planner.AddLine(nullptr,
+                           LineMove::Of({0, 1}, {x, y}, feed, 0.0, static_cast<int32_t>(tag), 1));
   }
 
   int32_t Tick() { return planner.Step(&in, &out); }
@@ -173,7 +174,7 @@ TEST_F(PlannerTest, SoftLimitsOnlyWhileCheckedAndWithoutAFrame) {
     p.SetAxisSetting(0, 8, 20.0);
     in.SoftLimitsActive = c.checked;
     ASSERT_EQ(p.Start(0.001, &in, 3, 0, 0, 0, nullptr, nullptr, c.frames), 1);
-    ASSERT_EQ(p.AddMove1(nullptr, 0, 1000.0, 0.0, 20.0, 1, 1), 1);
+    ASSERT_EQ(p.AddLine(nullptr, LineMove::Of({0}, {20.0}, 1000.0, 0.0, 1, 1)), 1);
     EXPECT_EQ(p.Flush(), c.flush);
     const PreparationStatus& s = p.Poll();
     EXPECT_EQ(s.State, c.state);
@@ -193,9 +194,9 @@ TEST_F(PlannerTest, SoftLimitSettingsTakeTheAxisOffset) {
   planner.SetAxisSetting(0, 9, -5.0);
   in.SoftLimitsActive = 1;
   ASSERT_EQ(planner.Start(0.001, &in, 3, 0, 0, 0, nullptr, nullptr, nullptr), 1);
-  ASSERT_EQ(planner.AddMove1(nullptr, 0, 1000.0, 0.0, -4.0, 1, 1), 1);
+  ASSERT_EQ(planner.AddLine(nullptr, LineMove::Of({0}, {-4.0}, 1000.0, 0.0, 1, 1)), 1);
   EXPECT_EQ(planner.Flush(), 1);
-  ASSERT_EQ(planner.AddMove1(nullptr, 0, 1000.0, 0.0, -5.0, 2, 1), 1);
+  ASSERT_EQ(planner.AddLine(nullptr, LineMove::Of({0}, {-5.0}, 1000.0, 0.0, 2, 1)), 1);
   EXPECT_EQ(planner.Flush(), 0);
   EXPECT_EQ(planner.Poll().ErrorDirection, -1);
 }
@@ -224,7 +225,7 @@ TEST_F(PlannerTest, FeedUnderAFrameIsHeldToTheAxisSpeeds) {
     p.SetAxisSetting(2, 0, 8500.0);
     ASSERT_EQ(p.Start(0.001, &in, 3, 0, 0, 0, nullptr, nullptr, nullptr), 1);
     int32_t r = c.arc ? p.AddArcMove(c.frames, 0, 1, c.feed, 0, 10, 10, 10, 0, -1, -1, 0, 1)
-                      : p.AddMove1(c.frames, 0, c.feed, 0.0, 10.0, 1, 1);
+                      : p.AddLine(c.frames, LineMove::Of({0}, {10.0}, c.feed, 0.0, 1, 1));
     ASSERT_EQ(r, 1);
     EXPECT_NEAR(p.Preparation().Entries()[0].Feed, c.expected, 1e-9) << c.feed;
   }
@@ -259,8 +260,8 @@ TEST_F(PlannerTest, OverridesAreCappedForRapidsAndUnderTheSubstitute) {
 TEST_F(PlannerTest, SubstituteFeedDrivesWorkingMovesOnly) {
   planner.SetSetting(11, 1200.0);
   ASSERT_EQ(StartPlanner(), 1);
-  ASSERT_EQ(planner.AddMove1(nullptr, 0, 6000.0, 0.0, 30.0, 1, 1), 1);
-  ASSERT_EQ(planner.AddMove1(nullptr, 0, 6000.0, 0.0, 60.0, 2, 0), 1);
+  ASSERT_EQ(planner.AddLine(nullptr, LineMove::Of({0}, {30.0}, 6000.0, 0.0, 1, 1)), 1);
+  ASSERT_EQ(planner.AddLine(nullptr, LineMove::Of({0}, {60.0}, 6000.0, 0.0, 2, 0)), 1);
   in.CapOverrides = 1;
   double peak[2] = {};
   for (long i = 0; i < 100000; ++i) {
@@ -334,7 +335,8 @@ TEST_F(PlannerTest, LimitSwitchEndsTheRunOnlyWhenItsCheckIsEnabled) {
     p.SetAxisSetting(0, 4, enabled);
     PlannerTickInput input;
     ASSERT_EQ(p.Start(0.001, &input, 3, 0, 0, 0, nullptr, nullptr, nullptr), 1);
-    for (int i = 1; i <= 10; ++i) ASSERT_EQ(p.AddMove1(nullptr, 0, 3000, 0, 5.0 * i, i, 1), 1);
+    for (int i = 1; i <= 10; ++i)
+      ASSERT_EQ(p.AddLine(nullptr, LineMove::Of({0}, {5.0 * i}, 3000, 0, i, 1)), 1);
     ASSERT_EQ(p.Flush(), 1);
     for (int i = 0; i < 3000 && out.Position[0] < 7.0; ++i) ASSERT_EQ(p.Step(&input, &out), 1);
     input.PositiveLimitInput[0] = 1;
