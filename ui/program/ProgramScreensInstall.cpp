@@ -21,7 +21,7 @@ void InstallProgramScreens() {
   using namespace screens;
   constexpr const char* kFile = "ui/program/ProgramScreens.h";
   RegisterLeast<ToolTableScreen>("program.tool_table", 685, kFile);
-  RegisterLeast<OriginTableScreen>("program.origin_table", 686, kFile);
+  RegisterLeast<OriginTableScreen>("program.origin_table", 686, "ui/program/OriginTableScreen.h");
 
   ScreenKind ftp;
   ftp.id = "program.ftp_client";
