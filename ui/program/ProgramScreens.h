@@ -1,5 +1,5 @@
 // The program screens that the main menu opens besides the editor, each the least screen of its
-// kind until it is built: the tool table and the FTP client; the file manager and the origin table have their own headers.
+// kind until it is built (the FTP client); the file manager and the tables have their own headers.
 #pragma once
 
 #include <string>
@@ -7,11 +7,8 @@
 #include "ui/frame/LeastScreen.h"
 #include "ui/program/FileManagerScreen.h"
 #include "ui/program/OriginTableScreen.h"
+#include "ui/program/ToolTableScreen.h"
 
-class ToolTableScreen : public LeastScreen<ToolTableScreen> {
- public:
-  ToolTableScreen(int x, int y, PegThing*) : LeastScreen<ToolTableScreen>(x, y, 685) {}
-};
 class FtpClientScreen : public LeastScreen<FtpClientScreen> {
  public:
   FtpClientScreen(int x, int y) : LeastScreen<FtpClientScreen>(x, y, 702) {}

@@ -20,7 +20,7 @@
 void InstallProgramScreens() {
   using namespace screens;
   constexpr const char* kFile = "ui/program/ProgramScreens.h";
-  RegisterLeast<ToolTableScreen>("program.tool_table", 685, kFile);
+  RegisterLeast<ToolTableScreen>("program.tool_table", 685, "ui/program/ToolTableScreen.h");
   RegisterLeast<OriginTableScreen>("program.origin_table", 686, "ui/program/OriginTableScreen.h");
 
   ScreenKind ftp;
