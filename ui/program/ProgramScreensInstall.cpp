@@ -14,6 +14,7 @@
 #include "ui/program/QuickMacroScreen.h"
 #include "ui/program/SimulationOpener.h"
 #include "ui/program/SimulationScreen.h"
+#include "ui/program/ToolDialogs.h"
 #include "ui/program/ToolDataEdit.h"
 #include "ui/program/ToolDataScreen.h"
 
@@ -85,6 +86,24 @@ void InstallProgramScreens() {
   };
   toolData.file = "ui/program/ToolDataScreen.h";
   Register(toolData);
+
+  // The tool dialogs: the orientation codes' picture (the tool data editor's help) and the tool
+  // colour table.
+  ScreenKind typeInfo;
+  typeInfo.id = "program.tool_type_info";
+  typeInfo.title = 1119;
+  typeInfo.modal = true;
+  typeInfo.make = [](const ScreenArgs&) -> PegThing* { return new ToolTypeInfoDialog(55, 140); };
+  typeInfo.file = "ui/program/ToolDialogs.h";
+  Register(typeInfo);
+
+  ScreenKind colours;
+  colours.id = "program.tool_colors";
+  colours.title = 968;
+  colours.modal = true;
+  colours.make = [](const ScreenArgs&) -> PegThing* { return new ToolColorScreen(); };
+  colours.file = "ui/program/ToolDialogs.h";
+  Register(colours);
 
   ScreenKind quick;
   quick.id = "program.quick_macro";
