@@ -81,7 +81,7 @@ void InstallProgramScreens() {
   toolData.modal = true;
   toolData.make = [](const ScreenArgs& a) -> PegThing* {
     const auto* e = static_cast<const ToolDataEdit*>(a.service);
-    return new ToolDataScreen(100, 100, a.parent, e->tools, e->toolIndex, e->changed, a.opener,
+    return new ToolDataScreen(0, 35, a.parent, e->tools, e->toolIndex, e->changed, a.opener,
                               e->changedFlags);
   };
   toolData.file = "ui/program/ToolDataScreen.h";

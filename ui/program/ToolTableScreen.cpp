@@ -46,19 +46,6 @@ std::wstring Format(const char* format, A... args) {
 
 bool IsoScreenOpen() { return screens::LiveCount("auto.run") > 0; }
 
-// Every field of the record: a status or family that a channel set while the screen was open is
-// as much a change from outside as a new length.
-bool SameRecord(const ToolRecord& a, const ToolRecord& b) {
-  return std::strncmp(a.DESC, b.DESC, sizeof a.DESC) == 0 && a.NPOS == b.NPOS && a.LEN1 == b.LEN1 &&
-         a.LEN2 == b.LEN2 && a.R == b.R && a.WIDTH == b.WIDTH && a.OLEN1 == b.OLEN1 && a.OLEN2 == b.OLEN2 &&
-         a.OR == b.OR && a.OWIDTH == b.OWIDTH && a.FORM_Q == b.FORM_Q && a.S == b.S && a.F_G94 == b.F_G94 &&
-         a.F_G95 == b.F_G95 && a.Vc == b.Vc && a.Fz == b.Fz && a.K == b.K && a.TYPE_TOOL == b.TYPE_TOOL &&
-         a.STATUS == b.STATUS && a.TLIFE == b.TLIFE && a.TWORK == b.TWORK && a.TWINFAM == b.TWINFAM &&
-         a.WorkStart == b.WorkStart && a.WorkStop == b.WorkStop && a.CT_LTOL == b.CT_LTOL &&
-         a.CT_RTOL == b.CT_RTOL && a.CT_LOFS == b.CT_LOFS && a.CT_ROFS == b.CT_ROFS && a.CT_TRPM == b.CT_TRPM &&
-         a.CT_VPLC == b.CT_VPLC && a.ALARM_ms == b.ALARM_ms && a.S_O_LOAD == b.S_O_LOAD;
-}
-
 }  // namespace
 
 ToolTableScreen::ToolTableScreen(int x, int y, PegThing* parent)
@@ -180,21 +167,21 @@ SIGNED ToolTableScreen::Message(const PegMessage& mesg) {
         case 650:
           if (g_MainFrame.ConfirmAction(949, this)) {
             ResetPositions();
-            m_Modified = true;
+            m_Modified = 1;
             Rebuild();
           }
           break;
         case 651:
           if (g_MainFrame.ConfirmAction(950, this)) {
             ResetLengths();
-            m_Modified = true;
+            m_Modified = 1;
             Rebuild();
           }
           break;
         case 652:
           if (g_MainFrame.ConfirmAction(951, this)) {
             ResetRadii();
-            m_Modified = true;
+            m_Modified = 1;
             Rebuild();
           }
           break;
@@ -267,7 +254,7 @@ void ToolTableScreen::OpenEditor() {
 void ToolTableScreen::ResetPositions() {
   for (int32_t k = 0; k < TOOL_RECORDS; ++k) {
     m_Work[k].NPOS = k + 1;
-    m_Changed[k] = true;
+    m_Changed[k] = 1;
   }
 }
 
@@ -275,14 +262,14 @@ void ToolTableScreen::ResetLengths() {
   for (int32_t k = 0; k < TOOL_RECORDS; ++k) {
     ToolRecord& t = m_Work[k];
     t.LEN1 = t.LEN2 = t.OLEN1 = t.OLEN2 = 0.0;
-    m_Changed[k] = true;
+    m_Changed[k] = 1;
   }
 }
 
 void ToolTableScreen::ResetRadii() {
   for (int32_t k = 0; k < TOOL_RECORDS; ++k) {
     m_Work[k].R = m_Work[k].OR = 0.0;
-    m_Changed[k] = true;
+    m_Changed[k] = 1;
   }
 }
 
@@ -290,7 +277,7 @@ void ToolTableScreen::ResetRadii() {
 void ToolTableScreen::ResetAll() {
   for (int32_t k = 0; k < TOOL_RECORDS; ++k) {
     ToolRecord& t = m_Work[k];
-    m_Changed[k] = true;
+    m_Changed[k] = 1;
     std::memset(t.DESC, 0, sizeof t.DESC);
     t.NPOS = 0;
     t.LEN1 = t.LEN2 = t.R = t.WIDTH = t.OLEN1 = t.OLEN2 = t.OR = t.OWIDTH = 0.0;
@@ -299,14 +286,14 @@ void ToolTableScreen::ResetAll() {
     t.TWORK = 0.0;
     t.ALARM_ms = t.S_O_LOAD = 0;
   }
-  m_Modified = true;
+  m_Modified = 1;
   ResetPositions();
   Rebuild();
 }
 
 bool ToolTableScreen::CanSave() {
   for (int32_t k = 0; k < TOOL_RECORDS; ++k)
-    if (!SameRecord(m_Snapshot[k], *g_CNC.GetToolRecord(k))) return false;
+    if (!SameToolRecord(m_Snapshot[k], *g_CNC.GetToolRecord(k))) return false;
   return true;
 }
 
@@ -329,13 +316,13 @@ void ToolTableScreen::SaveChangedTools() {
     for (int32_t k = 0; k < TOOL_RECORDS; ++k)
       if (m_Changed[k]) *g_CNC.GetToolRecord(k) = m_Work[k];
   }
-  m_Modified = true;
+  m_Modified = 1;
   for (int32_t k = 0; k < TOOL_RECORDS; ++k)
     if (m_Changed[k] && !g_CNC.SaveToolFile(k)) {
       g_MainFrame.ShowMessageBox(1068, 436, this, PegTextThing::LookupString(651));
       return;
     }
-  m_Modified = false;
+  m_Modified = 0;
 }
 
 // T selects the row of that tool whatever the order; N walks down from the row after the

@@ -30,7 +30,7 @@ class ToolTableScreen : public PegWindow {
   int32_t ToolAt(int32_t index) const;
   int32_t GetMarkedTool() const { return m_MarkedTool; }
   const ToolRecord& GetWorkingCopy(int32_t tool) const { return m_Work[tool]; }
-  bool IsModified() const { return m_Modified; }
+  bool IsModified() const { return m_Modified != 0; }
 
  private:
   void Fill();
@@ -55,9 +55,9 @@ class ToolTableScreen : public PegWindow {
   int32_t m_MarkedTool = -1;
   PegThing* m_Parent;
   uint8_t* m_OpenFlag = nullptr;
-  bool m_Modified = false;
+  uint8_t m_Modified = 0;
   bool m_Closing = false;
-  bool m_Changed[TOOL_RECORDS] = {};
+  uint8_t m_Changed[TOOL_RECORDS] = {};
   int32_t m_SelectedIndex = 0;
   bool m_OrderByTool = true;
   ToolRecord m_Work[TOOL_RECORDS];
