@@ -525,6 +525,6 @@ class ManualScreen : public PegWindow, private ManualControlView {
   int32_t m_LearnAxes[2] = {-1, -1};
   bool m_LearnFlags[2] = {};
   char m_LearnLetter = ' ';
-  bool m_ToolChanged[TOOL_RECORDS] = {};
+  uint8_t m_ToolChanged[TOOL_RECORDS] = {};
   // END readouts block
 };

@@ -349,9 +349,9 @@ void ManualScreen::OpenToolData() {
   if (tool < 1) return;
   for (int32_t k = 0; k < TOOL_RECORDS; ++k) {
     m_ToolTableCopy[k] = *g_CNC.GetToolRecord(k);
-    m_ToolChanged[k] = false;
+    m_ToolChanged[k] = 0;
   }
-  bool changed = false;
+  uint8_t changed = 0;
   m_ModalChildOpen = 1;
   ToolDataEdit edit{m_ToolTableCopy, tool - 1, &changed, m_ToolChanged};
   ScreenArgs args;

@@ -14,14 +14,15 @@
 #include "ui/program/QuickMacroScreen.h"
 #include "ui/program/SimulationOpener.h"
 #include "ui/program/SimulationScreen.h"
+#include "ui/program/ToolDialogs.h"
 #include "ui/program/ToolDataEdit.h"
 #include "ui/program/ToolDataScreen.h"
 
 void InstallProgramScreens() {
   using namespace screens;
   constexpr const char* kFile = "ui/program/ProgramScreens.h";
-  RegisterLeast<ToolTableScreen>("program.tool_table", 685, kFile);
-  RegisterLeast<OriginTableScreen>("program.origin_table", 686, kFile);
+  RegisterLeast<ToolTableScreen>("program.tool_table", 685, "ui/program/ToolTableScreen.h");
+  RegisterLeast<OriginTableScreen>("program.origin_table", 686, "ui/program/OriginTableScreen.h");
 
   ScreenKind ftp;
   ftp.id = "program.ftp_client";
@@ -80,11 +81,29 @@ void InstallProgramScreens() {
   toolData.modal = true;
   toolData.make = [](const ScreenArgs& a) -> PegThing* {
     const auto* e = static_cast<const ToolDataEdit*>(a.service);
-    return new ToolDataScreen(100, 100, a.parent, e->tools, e->toolIndex, e->changed, a.opener,
+    return new ToolDataScreen(0, 35, a.parent, e->tools, e->toolIndex, e->changed, a.opener,
                               e->changedFlags);
   };
   toolData.file = "ui/program/ToolDataScreen.h";
   Register(toolData);
+
+  // The tool dialogs: the orientation codes' picture (the tool data editor's help) and the tool
+  // colour table.
+  ScreenKind typeInfo;
+  typeInfo.id = "program.tool_type_info";
+  typeInfo.title = 1119;
+  typeInfo.modal = true;
+  typeInfo.make = [](const ScreenArgs&) -> PegThing* { return new ToolTypeInfoDialog(55, 140); };
+  typeInfo.file = "ui/program/ToolDialogs.h";
+  Register(typeInfo);
+
+  ScreenKind colours;
+  colours.id = "program.tool_colors";
+  colours.title = 968;
+  colours.modal = true;
+  colours.make = [](const ScreenArgs&) -> PegThing* { return new ToolColorScreen(); };
+  colours.file = "ui/program/ToolDialogs.h";
+  Register(colours);
 
   ScreenKind quick;
   quick.id = "program.quick_macro";

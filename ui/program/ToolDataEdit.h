@@ -1,6 +1,6 @@
 // What the tool data editor ("program.tool_data", modal) edits: a copy of the tool table, the
-// tool shown first, the caller's change flag and one changed flag per record. The opener hands it
-// over as the registry's `service`.
+// tool shown first, the caller's modified byte and one touched byte per record; the editor only
+// ever writes 1 into them. The opener hands it over as the registry's `service`.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,9 @@
 struct ToolDataEdit {
   ToolRecord* tools = nullptr;
   int32_t toolIndex = 0;
-  bool* changed = nullptr;
-  bool* changedFlags = nullptr;
+  uint8_t* changed = nullptr;
+  uint8_t* changedFlags = nullptr;
 };
+
+// Every field of two records the same (the description as text).
+bool SameToolRecord(const ToolRecord& a, const ToolRecord& b);

@@ -1,6 +1,11 @@
-// The tool data editor on a copy of the tool table: until the editor exists, the least dialog of
-// its kind. Run modally: the confirm key accepts (1002), Esc cancels (1003). Each edit through
-// SetTool marks the tool changed and sets the caller's change flag. GUI thread.
+// The tool data editor: one tool of the opener's copy of the tool table at a time, in six
+// groups (general data, status bits, tool type, twin tool, usage check, spindle overload), with
+// Next/Previous (no wrap), the cutting data calculation, the discharge of the wear offsets, the
+// tool copy and reset, and the tool type picture on turning machines. It writes only into the
+// opener's copy and its two flag arguments (the touched bytes of the tools shown or copied to,
+// and the modified byte when a record differs from the copy at opening); the live table and the
+// files are the opener's. Run modally: the confirm key stores and ends with 1002, Esc in a field
+// ends with 1003 without storing the tool on screen. GUI thread.
 #pragma once
 
 #include <cstdint>
@@ -8,20 +13,68 @@
 #include "core/ToolRecord.h"
 #include "platform/gui/gui.h"
 
+class EditField;
+class CheckBoxItem;
+class TabFocusGroup;
+
 class ToolDataScreen : public PegDecoratedWindow {
  public:
-  ToolDataScreen(int x, int y, PegThing* parent, ToolRecord* tools, int32_t toolIndex, bool* changed,
-                 PegThing* owner, bool* changedFlags);
+  ToolDataScreen(int x, int y, PegThing* mainWindow, ToolRecord* tools, int32_t toolIndex, uint8_t* modified,
+                 PegThing* opener, uint8_t* touched);
   SIGNED Message(const PegMessage& mesg) override;
+  void Draw() override;
 
-  // One tool's record replaced by the operator's edit.
-  void SetTool(int32_t index, const ToolRecord& record);
-  int32_t GetToolIndex() const { return m_ToolIndex; }
+  void ShowTool(int32_t index);
+  void StoreTool(int32_t index);
+  void CheckChanges();
+  void ComputeSpeedAndFeed();
+  void DischargeOffsets();
+  void CopyTool();
+  void ResetTool(int32_t index);
+  void ShowToolTypeInfo();
+
+  int32_t GetToolIndex() const { return m_Current; }
   ToolRecord* GetTools() const { return m_Tools; }
+  // For the tests: the field with that control id (null when the machine kind removed it).
+  EditField* Field(uint16_t id) const;
+  CheckBoxItem* StatusBox(int bit) const { return m_Status[bit]; }
+  TabFocusGroup* ToolTypeGroup() const { return m_TypeGroup; }
+  PegPrompt* LengthCaption() const { return m_LengthCaption; }
+  PegPrompt* LengthZCaption() const { return m_LengthZCaption; }
+  PegPrompt* ToolNumber() const { return m_Number; }
 
  private:
+  enum class Kind : uint8_t { Text, Int, Real, Real2, Olen1, Olen2 };
+  struct Slot {
+    uint16_t id;
+    Kind kind;
+    int32_t ToolRecord::*integer;
+    double ToolRecord::*real;
+    EditField* field;
+  };
+  void Build(int x, int y);
+  void SetSoftKeys();
+  bool Diameter(bool fourth) const;
+  bool LengthZShown() const;
+  void SetFieldText(EditField* field, const char* text);
+  double FieldValue(uint16_t id) const;
+
+  Slot m_Slots[29] = {};
+  int m_SlotCount = 0;
+  CheckBoxItem* m_Status[8] = {};
+  TabFocusGroup* m_TypeGroup = nullptr;
+  PegPrompt* m_LengthCaption = nullptr;
+  PegPrompt* m_LengthZCaption = nullptr;
+  PegPrompt* m_Number = nullptr;
   ToolRecord* m_Tools;
-  int32_t m_ToolIndex;
-  bool* m_Changed;
-  bool* m_ChangedFlags;
+  ToolRecord m_Snapshot[TOOL_RECORDS];
+  PegThing* m_MainWindow;
+  PegThing* m_Opener;
+  uint8_t m_TurningMode = 0;
+  int32_t m_LastCopyDestination = 0;
+  int32_t m_Current = 0;
+  PEGCHAR m_LengthText[30] = {};
+  PEGCHAR m_NumberText[16] = {};
+  uint8_t* m_Modified;
+  uint8_t* m_Touched;
 };

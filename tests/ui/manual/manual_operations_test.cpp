@@ -200,6 +200,29 @@ TEST_F(ManualOperations, CancelledToolDataWritesNoFile) {
   EXPECT_EQ(P::Page(s), 0);
 }
 
+// The editor stands where the main menu's screens stand, and what it confirms reaches the
+// tool record and its file.
+TEST_F(ManualOperations, ConfirmedToolDataReachesTheRecordAndItsFile) {
+  OpenRunning();
+  Locked([&] { Ch().SetToolNumber(2); });
+  PegRect where;
+  Probe edit([&] {
+    PegThing* front = FrontWindow();
+    auto* radius = front ? dynamic_cast<EditField*>(front->Find(44)) : nullptr;  // the radius field
+    if (!radius) return;
+    where = front->mReal;
+    radius->DataSet(L"6.25");
+    QueueKey(KEY_F9);
+  });
+  Key(KEY_F1 + 2);
+  QueueKey(KEY_F1 + 3);
+  edit.Queue();
+  Run();
+  EXPECT_EQ(where, PegRect(0, 35, 799, 529));
+  EXPECT_EQ(g_CNC.GetToolRecord(1)->R, 6.25);
+  EXPECT_NE(Bytes("C:\\PAR\\002TLPAR.TXT").find("R        =6.25"), std::string::npos);
+}
+
 TEST_F(ManualOperations, SpindleAndToolEntriesRunTheirMFunctionLines) {
   ManualScreen* s = OpenRunning();
   const int32_t spindle = Ch().GetSpindleAxis();

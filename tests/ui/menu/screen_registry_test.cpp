@@ -28,8 +28,8 @@ class ScreenRegistry : public MenuFixture {
     return a;
   }
   ToolRecord tools[TOOL_RECORDS] = {};
-  bool toolChanged = false;
-  bool toolsChanged[TOOL_RECORDS] = {};
+  uint8_t toolChanged = 0;
+  uint8_t toolsChanged[TOOL_RECORDS] = {};
   ToolDataEdit toolEdit{tools, 0, &toolChanged, toolsChanged};
 };
 

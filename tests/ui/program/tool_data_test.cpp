@@ -1,0 +1,365 @@
+// The tool data editor on the headless GUI, driven by key messages, for the milling and the
+// turning machine kinds: its rows, what a field shows and stores, stepping through the tools, the
+// commands (speed and feed, discharge, copy, reset, type picture), the change check, and the
+// opening from the tool table and from the manual screen.
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
+#include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
+#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/program/DialogScript.h"
+#include "ui/params/TabFocusGroup.h"
+#include "ui/program/ToolDataScreen.h"
+#include "ui/program/ToolDialogs.h"
+#include "ui/program/ToolTableScreen.h"
+#include "ui/widgets/ChoiceItems.h"
+#include "ui/widgets/EditField.h"
+
+using namespace gui;
+
+namespace {
+
+enum : uint16_t { kDesc = 12, kNpos = 47, kRadius = 44, kLen1 = 46, kLen2 = 39, kWidth = 42, kVc = 40,
+                  kFz = 37, kK = 36, kOR = 43, kOlen1 = 45, kOlen2 = 38, kOWidth = 41, kS = 32, kFmin = 30,
+                  kFrev = 28, kFormQ = 80, kTwinFam = 63, kLTol = 78 };
+
+class ToolData : public ScreenFixture {
+ public:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    ASSERT_NE(StartGui(), nullptr);
+    for (int k = 0; k < TOOL_RECORDS; ++k) {
+      ToolRecord& t = tools[k];
+      std::memset(static_cast<void*>(&t), 0, sizeof t);
+      std::snprintf(t.DESC, sizeof t.DESC, "TOOL %d", k + 1);
+      t.NPOS = k + 1;
+      t.LEN1 = 100.0 + k;
+      t.LEN2 = 50.0;
+      t.OLEN2 = 0.25;
+    }
+  }
+  void TearDown() override {
+    SetGen(gen::CNC_KEYBOARD, 0);
+    ScreenFixture::TearDown();
+  }
+  ToolDataScreen* Open(int index, double kind = 0) {
+    SetGen(gen::CNC_KEYBOARD, kind);
+    auto* d = new ToolDataScreen(0, 35, Root(), tools, index, &modified, nullptr, touched);
+    Pm()->Add(d);
+    Run();
+    editor = d;
+    return d;
+  }
+  std::wstring Shown(uint16_t id) { return Text(editor->Field(id)); }
+  // Puts a text into a field as the operator would: focus, clear, type.
+  void Type(uint16_t id, const char* text) {
+    EditField* f = editor->Field(id);
+    ASSERT_NE(f, nullptr) << id;
+    Pm()->SetFocus(f);
+    Run();
+    for (int i = 0; i < 320; ++i) QueueKey(KEY_BACKSPACE);
+    for (const char* c = text; *c; ++c) QueueKey(*c);
+    Run();
+  }
+  void Keys(std::initializer_list<int> keys) {
+    for (int k : keys) {
+      QueueKey(k);
+      dialogs.Arm();
+      Run();
+    }
+  }
+  // The machine axis of ISO 1's third (or fourth) axis made a diameter axis.
+  static void DiameterAxis(bool fourth) {
+    IsoChannel& ch = g_CNC.Iso().Channel(1);
+    ch.Init(1, 1, 0);  // the axis roles of the fixture's settings
+    const int32_t axis = fourth ? ch.GetFourthAxis() : ch.GetThirdAxis();
+    ASSERT_GE(axis, 0);
+    const int32_t machine = ch.GetMachineAxisOfLetter(ch.GetAxisLetter(axis));
+    ASSERT_GE(machine, 0);
+    SetAxis(machine, axp::DIAMETER, 1);
+  }
+  ToolRecord tools[TOOL_RECORDS];
+  uint8_t modified = 0;
+  uint8_t touched[TOOL_RECORDS] = {};
+  ToolDataScreen* editor = nullptr;
+  Dialogs dialogs;
+};
+
+TEST_F(ToolData, MachineKindsShapeTheWindow) {
+  struct Case {
+    double kind;
+    bool lengthZ;
+    const char* lengthSuffix;
+    bool typeGroup;
+    int key8;
+  } cases[] = {{0, false, "", false, 651}, {1, true, " (X)", true, 724}, {4, true, " (X)", true, 724}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    ToolDataScreen* d = Open(4, c.kind);
+    EXPECT_EQ(d->mReal, PegRect(0, 35, 799, 529));
+    EXPECT_EQ(d->Field(kLen2) != nullptr, c.lengthZ);
+    EXPECT_EQ(d->Field(kOlen2) != nullptr, c.lengthZ);
+    EXPECT_EQ(d->LengthZCaption() != nullptr, c.lengthZ);
+    EXPECT_EQ(Text(d->LengthCaption()), LS(537) + std::wstring(c.lengthSuffix, c.lengthSuffix + std::strlen(c.lengthSuffix)));
+    EXPECT_EQ(d->ToolTypeGroup()->IsEnabled(), c.typeGroup);
+    EXPECT_EQ(Text(Root()->SoftKey(7)), LS(c.key8));
+    EXPECT_EQ(Text(d->ToolNumber()), L"5");
+    EXPECT_EQ(Shown(kDesc), L"TOOL 5");
+    EXPECT_EQ(Shown(kLen1), L"104.000000");
+    if (c.lengthZ) {
+      EXPECT_EQ(Shown(kLen2), L"50.000000");
+    }
+    // The type picture only on turning machines (closed with Esc when it comes).
+    bool picture = false;
+    Probe look([&] {
+      if (dynamic_cast<ToolTypeInfoDialog*>(Pm()->First())) {
+        picture = true;
+        QueueKey(KEY_ESC);
+      }
+    });
+    QueueKey(657);
+    look.Queue();
+    Run();
+    EXPECT_EQ(picture, c.typeGroup);
+    // Milling: the hidden row's values survive any number of stores.
+    Keys({650, 651, KEY_F9});
+    EXPECT_EQ(tools[4].LEN2, 50.0);
+    EXPECT_EQ(tools[4].OLEN2, 0.25);
+  }
+}
+
+TEST_F(ToolData, FieldsStoreWhatTheConversionsGive) {
+  struct Case {
+    uint16_t id;
+    const char* typed;
+    std::function<bool(const ToolRecord&)> stored;
+  } cases[] = {
+      {kK, "12abc", [](const ToolRecord& t) { return t.K == 12; }},
+      {kNpos, "1.9", [](const ToolRecord& t) { return t.NPOS == 1; }},
+      {kNpos, "-1.9", [](const ToolRecord& t) { return t.NPOS == -1; }},
+      {kRadius, "", [](const ToolRecord& t) { return t.R == 0.0; }},
+      {kDesc, "", [](const ToolRecord& t) { return t.DESC[0] == 0; }},
+      {kTwinFam, "7", [](const ToolRecord& t) { return t.TWINFAM == 7; }},
+      {kLTol, "0.125", [](const ToolRecord& t) { return t.CT_LTOL == 0.125; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.id) + " " + c.typed);
+    tools[2].R = 3.0;
+    Open(2, 1);
+    Type(c.id, c.typed);
+    Keys({KEY_F9});
+    EXPECT_TRUE(c.stored(tools[2]));
+  }
+}
+
+TEST_F(ToolData, DiameterAxesShowTheOffsetDoubled) {
+  DiameterAxis(false);
+  tools[0].OLEN1 = 0.05;
+  ToolDataScreen* d = Open(0, 1);
+  EXPECT_EQ(Shown(kOlen1), L"0.100000");
+  Type(kOlen1, "0.2");
+  Keys({KEY_F9});
+  EXPECT_DOUBLE_EQ(tools[0].OLEN1, 0.1);
+  (void)d;
+
+  // Discharge adds the offset as stored: length 10, shown offset -0.4 (stored -0.2).
+  tools[1].LEN1 = 10.0;
+  tools[1].OLEN1 = -0.2;
+  Open(1, 1);
+  EXPECT_EQ(Shown(kOlen1), L"-0.400000");
+  Keys({653});
+  EXPECT_EQ(Shown(kLen1), L"9.800000");
+  EXPECT_EQ(Shown(kOlen1), L"0");
+}
+
+TEST_F(ToolData, NextAndPreviousStopAtTheEnds) {
+  struct Case {
+    int index, key, shown;  // shown: the tool number afterwards
+  } cases[] = {{249, 650, 250}, {0, 651, 1}, {-1, 0, 1}, {250, 0, 1}, {10, KEY_PAGE_DOWN, 12}, {10, KEY_PAGE_UP, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    std::memset(touched, 0, sizeof touched);
+    ToolDataScreen* d = Open(c.index);
+    if (c.key) Keys({c.key});
+    EXPECT_EQ(d->GetToolIndex() + 1, c.shown);
+    EXPECT_EQ(Text(d->ToolNumber()), std::to_wstring(c.shown));
+    EXPECT_EQ(touched[c.shown - 1], 1);
+    Keys({KEY_F9});
+  }
+}
+
+TEST_F(ToolData, FieldColoursFollowTheFocus) {
+  ToolDataScreen* d = Open(0);
+  for (uint16_t id : {kS, kFmin, kFrev}) EXPECT_EQ(d->Field(id)->GetColor(0), PegColorYellow);
+  for (uint16_t id : {kS, kRadius, kFrev, kFmin, kLen1}) {
+    Pm()->SetFocus(d->Field(id));
+    Run();
+    EXPECT_EQ(d->Field(id)->GetColor(0), PegColorDarkCyan);
+  }
+  for (uint16_t id : {kS, kFmin, kFrev}) EXPECT_EQ(d->Field(id)->GetColor(0), 87);
+  for (uint16_t id : {kRadius}) EXPECT_EQ(d->Field(id)->GetColor(0), PegColorWhite);
+}
+
+TEST_F(ToolData, SpeedAndFeedFollowFromTheFieldsOnScreen) {
+  struct Case {
+    const char *vc, *r, *fz, *k;
+    const wchar_t *s, *fmin, *frev;
+  } cases[] = {{"100", "5", "0.1", "4", L"3183.10", L"1273.24", L"0.40"},
+               {"100", "0", "0.1", "4", L"0.00", L"0.00", L"0.00"},
+               {"100", "", "0.1", "4", L"0.00", L"0.00", L"0.00"},
+               {"-100", "5", "0.1", "4", L"0.00", L"0.00", L"0.40"},
+               {"100", "5", "0.1", "2.5", L"3183.10", L"795.77", L"0.25"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vc + std::string(" ") + c.r + " " + c.k);
+    Open(0);
+    Type(kVc, c.vc);
+    Type(kRadius, c.r);
+    Type(kFz, c.fz);
+    Type(kK, c.k);
+    Keys({652});
+    EXPECT_EQ(Shown(kS), c.s);
+    EXPECT_EQ(Shown(kFmin), c.fmin);
+    EXPECT_EQ(Shown(kFrev), c.frev);
+    Keys({KEY_ESC});
+  }
+}
+
+TEST_F(ToolData, DischargeAddsTheOffsetsTheMachineKindHas) {
+  tools[0].R = 10.0;
+  tools[0].OR = -0.2;
+  tools[0].WIDTH = 3.0;
+  tools[0].OWIDTH = 0.5;
+  struct Case {
+    double kind;
+    const wchar_t* width;
+  } cases[] = {{0, L"3.000000"}, {1, L"3.500000"}};
+  for (const Case& c : cases) {
+    Open(0, c.kind);
+    Keys({653});
+    EXPECT_EQ(Shown(kRadius), L"9.800000");
+    EXPECT_EQ(Shown(kOR), L"0");
+    EXPECT_EQ(Shown(kWidth), c.width);
+    Keys({KEY_ESC});
+    EXPECT_EQ(tools[0].R, 10.0) << "Esc stores nothing";
+  }
+}
+
+TEST_F(ToolData, CopyKeepsTheDestinationsPositionAndRemembersIt) {
+  tools[3].STATUS = 5;
+  Open(3);
+  Type(kRadius, "4.5");
+  dialogs.typed = {"12"};
+  Keys({654});
+  EXPECT_EQ(tools[11].R, 4.5);
+  EXPECT_EQ(tools[11].STATUS, 5);
+  EXPECT_EQ(std::string(tools[11].DESC), "TOOL 4");
+  EXPECT_EQ(tools[11].NPOS, 12);
+  EXPECT_EQ(touched[11], 1);
+  for (const char* typed : {"0", "251"}) {
+    dialogs.typed = {typed};
+    Keys({654});
+  }
+  ASSERT_GE(dialogs.proposed.size(), 3u);
+  EXPECT_EQ(dialogs.proposed.front(), L"0");
+  EXPECT_EQ(dialogs.proposed.back(), L"12");
+  for (int k = 0; k < TOOL_RECORDS; ++k)
+    if (k != 3 && k != 11) {
+      ASSERT_EQ(touched[k], 0) << k;
+    }
+  Keys({KEY_F9});
+  EXPECT_EQ(modified, 1);
+}
+
+TEST_F(ToolData, ResetKeepsThePositionAndClearsTheRest) {
+  ToolRecord& t = tools[6];
+  t.STATUS = 0x24;
+  t.TWINFAM = 3;
+  t.CT_LTOL = 0.5;
+  t.R = 2.0;
+  Open(6);
+  dialogs.answers = {false};
+  Keys({656});
+  EXPECT_EQ(t.R, 2.0);
+  dialogs.answers = {true};
+  Keys({656});
+  EXPECT_EQ(t.NPOS, 7);
+  EXPECT_EQ(t.STATUS, 0);
+  EXPECT_EQ(t.TWINFAM, 0);
+  EXPECT_EQ(t.CT_LTOL, 0.0);
+  EXPECT_EQ(t.DESC[0], 0);
+  EXPECT_EQ(Shown(kRadius), L"0.000000");
+  EXPECT_FALSE(editor->StatusBox(2)->IsSelected());
+}
+
+// Every field the editor writes counts as a change: a status bit, a family, a check value.
+TEST_F(ToolData, ConfirmingSetsTheModifiedByteForAnyChangedField) {
+  struct Case {
+    const char* name;
+    std::function<void(ToolData&)> edit;
+    uint8_t modified;
+  } cases[] = {
+      {"nothing", [](ToolData&) {}, 0},
+      {"status box", [](ToolData& f) { f.editor->StatusBox(3)->SetSelected(true); }, 1},
+      {"family", [](ToolData& f) { f.Type(kTwinFam, "4"); }, 1},
+      {"check value", [](ToolData& f) { f.Type(kLTol, "0.01"); }, 1},
+      {"radius", [](ToolData& f) { f.Type(kRadius, "1"); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    modified = 0;
+    std::memset(touched, 0, sizeof touched);
+    Open(8);
+    c.edit(*this);
+    Keys({KEY_F9});
+    EXPECT_EQ(modified, c.modified);
+    EXPECT_EQ(touched[8], 1);
+  }
+}
+
+TEST_F(ToolData, EscAfterTypingLeavesThatRecord) {
+  const ToolRecord before = tools[20];
+  Open(19);
+  Type(kRadius, "7");
+  Keys({650});  // tool 20 stored with its radius
+  Type(kRadius, "9");
+  Keys({KEY_ESC});
+  EXPECT_EQ(tools[19].R, 7.0);
+  EXPECT_EQ(std::memcmp(&tools[20], &before, sizeof before), 0);
+}
+
+// From the tool table: confirming the editor without a change still writes that tool's file.
+TEST_F(ToolData, TheToolTableSavesTheToolTheEditorShowed) {
+  for (int k = 0; k < TOOL_RECORDS; ++k) g_CNC.GetToolRecord(k)->NPOS = k + 1;
+  DeleteFileA("C:\\PAR\\003TLPAR.TXT");
+  DeleteFileA("C:\\PAR\\004TLPAR.TXT");
+  auto* s = new ToolTableScreen(0, 35, Root());
+  Root()->Add(s);
+  g_MainFrame.SetCurrentScreen(s);
+  Run();
+  Key(KEY_DOWN);
+  Key(KEY_DOWN);
+  PegRect where;
+  Probe look([&] {
+    if (auto* d = dynamic_cast<ToolDataScreen*>(Pm()->First())) {
+      where = d->mReal;
+      QueueKey(KEY_F9);
+    }
+  });
+  QueueKey(KEY_ENTER);
+  look.Queue();
+  Run();
+  EXPECT_EQ(where.wLeft, 0);
+  EXPECT_EQ(where.wTop, 35);
+  Keys({KEY_F9});
+  EXPECT_EQ(ToolTableScreen::GetInstanceCount(), 0);
+  EXPECT_FALSE(Bytes("C:\\PAR\\003TLPAR.TXT").empty());
+  EXPECT_TRUE(Bytes("C:\\PAR\\004TLPAR.TXT").empty());
+}
+
+}  // namespace

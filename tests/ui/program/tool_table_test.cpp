@@ -1,0 +1,196 @@
+// The tool table on the headless GUI, driven by key messages: its rows and their order, the
+// active tool's mark on the screen's timer, the searches, the resets and the save that the live
+// table's changes from outside refuse.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/CNC.h"
+#include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
+#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/program/DialogScript.h"
+#include "ui/dialogs/TwoFieldInputDialog.h"
+#include "ui/program/ToolTableScreen.h"
+#include "ui/program/ToolTableShown.h"
+#include "ui/widgets/TableRows.h"
+
+using namespace gui;
+
+namespace {
+
+class ToolTable : public ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    ASSERT_NE(StartGui(), nullptr);
+    for (int k = 0; k < TOOL_RECORDS; ++k) g_CNC.GetToolRecord(k)->NPOS = k + 1;
+  }
+  void TearDown() override {
+    g_CNC.Iso().Channel(1).SetToolNumber(0);
+    ScreenFixture::TearDown();
+  }
+
+  ToolTableScreen* Open() {
+    auto* s = new ToolTableScreen(0, 35, Root());
+    Root()->Add(s);
+    g_MainFrame.SetCurrentScreen(s);
+    Run();
+    return s;
+  }
+  void Keys(std::initializer_list<int> keys) {
+    for (int k : keys) {
+      QueueKey(k);
+      dialogs.Arm();
+      Run();
+    }
+  }
+  // The search dialog's two fields typed and confirmed.
+  void Search(const char* t, const char* n) {
+    QueueKey(657);
+    for (const char* c = t; *c; ++c) QueueKey(*c);
+    QueueKey(KEY_ENTER);
+    for (const char* c = n; *c; ++c) QueueKey(*c);
+    QueueKey(KEY_F9);
+    Run();
+  }
+  static std::vector<int> FirstTools(ToolTableScreen* s, int count) {
+    std::vector<int> tools;
+    for (int i = 0; i < count; ++i) tools.push_back(s->ToolAt(i) + 1);
+    return tools;
+  }
+  static void Tenths(int n) {
+    for (int i = 0; i < n; ++i) {
+      krn::AdvanceTimeUs(100'000);
+      Run();
+    }
+  }
+  static std::string ToolFile(int tool) {
+    char path[32];
+    std::snprintf(path, sizeof path, "C:\\PAR\\%03dTLPAR.TXT", tool);
+    return path;
+  }
+  Dialogs dialogs;
+};
+
+TEST_F(ToolTable, ListsTheToolsAndMarksTheActiveToolOnTheTimer) {
+  ToolTableScreen* s = Open();
+  EXPECT_EQ(ToolTableShown, 0);
+  ASSERT_EQ(s->GetList()->Count(), TOOL_RECORDS);
+  EXPECT_EQ(s->GetList()->GetSelectedIndex(), 0);
+  EXPECT_EQ(FirstTools(s, 3), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(std::wstring(s->GetRow(0)->GetCellText(0)), L"001");
+  EXPECT_EQ(std::wstring(s->GetRow(249)->GetCellText(0)), L"250");
+
+  struct Step {
+    int active;
+    int marked;  // the one row marked, 0 none
+  } steps[] = {{5, 5}, {9, 9}, {0, 0}, {250, 250}};
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.active);
+    g_CNC.Iso().Channel(1).SetToolNumber(st.active);
+    Tenths(1);
+    for (int k = 0; k < TOOL_RECORDS; ++k) ASSERT_EQ(s->GetRow(k)->IsSelected(), k + 1 == st.marked) << k;
+  }
+  Keys({KEY_ESC});
+  EXPECT_TRUE(dialogs.questions.empty());
+  EXPECT_EQ(ToolTableScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(ToolTableShown, 1);
+}
+
+TEST_F(ToolTable, OrdersByPositionWithEqualPositionsInToolOrder) {
+  const int npos[] = {5, 3, 5, 1};
+  for (int k = 0; k < 4; ++k) g_CNC.GetToolRecord(k)->NPOS = npos[k];
+  for (int k = 4; k < TOOL_RECORDS; ++k) g_CNC.GetToolRecord(k)->NPOS = 100 + k;
+  ToolTableScreen* s = Open();
+  Keys({654});
+  EXPECT_EQ(FirstTools(s, 4), (std::vector<int>{4, 2, 1, 3}));
+  EXPECT_EQ(std::wstring(s->GetRow(3)->GetCellText(2)), L"001");
+  Keys({653});
+  EXPECT_EQ(FirstTools(s, 4), (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(ToolTable, SearchesByToolAndStepsDownByPosition) {
+  // Tools 1-10 by position: 30, 7, 7, 7, 50, 60, 70, 80, 90, 100; the rest far behind.
+  const int npos[] = {30, 7, 7, 7, 50, 60, 70, 80, 90, 100};
+  for (int k = 0; k < 10; ++k) g_CNC.GetToolRecord(k)->NPOS = npos[k];
+  for (int k = 10; k < TOOL_RECORDS; ++k) g_CNC.GetToolRecord(k)->NPOS = 200 + k;
+  ToolTableScreen* s = Open();
+
+  // In tool order the first search for N = 7 starts at the first row and finds tool 2, each
+  // further one the next tool down, and at the end the selection stays.
+  const int expected[] = {2, 3, 4, 4};
+  for (int tool : expected) {
+    Search("", "7");
+    EXPECT_EQ(s->ToolAt(s->GetList()->GetSelectedIndex()), tool - 1);
+  }
+  // T selects the tool's row in either order.
+  Keys({654});
+  Search("1", "");
+  EXPECT_EQ(s->ToolAt(s->GetList()->GetSelectedIndex()), 0);
+  EXPECT_EQ(s->GetList()->GetSelectedIndex(), 3);
+  Search("251", "");
+  EXPECT_EQ(s->ToolAt(s->GetList()->GetSelectedIndex()), 0);
+  // Below tool 1 no tool has position 7: the selection stays.
+  Search("", "7");
+  EXPECT_EQ(s->ToolAt(s->GetList()->GetSelectedIndex()), 0);
+  // A first row that has the position itself is found again and again.
+  Search("2", "");
+  ASSERT_EQ(s->GetList()->GetSelectedIndex(), 0);
+  Search("", "7");
+  EXPECT_EQ(s->GetList()->GetSelectedIndex(), 0);
+}
+
+TEST_F(ToolTable, ResetNAndTheConfirmKeyWriteEveryToolFile) {
+  for (int k = 0; k < TOOL_RECORDS; ++k) g_CNC.GetToolRecord(k)->NPOS = 7;
+  ToolTableScreen* s = Open();
+  dialogs.answers = {true};
+  Keys({650});
+  EXPECT_TRUE(s->IsModified());
+  EXPECT_EQ(g_CNC.GetToolRecord(9)->NPOS, 7) << "the live table waits for the save";
+  Keys({KEY_F9});
+  EXPECT_EQ(ToolTableScreen::GetInstanceCount(), 0);
+  for (int k = 0; k < TOOL_RECORDS; ++k) {
+    ASSERT_EQ(g_CNC.GetToolRecord(k)->NPOS, k + 1);
+    ASSERT_NE(Bytes(ToolFile(k + 1).c_str()).find("NPOS     =" + std::to_string(k + 1) + "\r\n"), std::string::npos) << k;
+  }
+}
+
+// A status that a channel set while the table was open is not overwritten by the stale copy.
+TEST_F(ToolTable, AChangeFromOutsideRefusesTheSaveAndKeepsTheScreen) {
+  struct Case {
+    const char* name;
+    void (*change)(ToolRecord&);
+  } cases[] = {
+      {"length", [](ToolRecord& t) { t.LEN1 += 1.0; }},
+      {"status", [](ToolRecord& t) { t.STATUS |= 2; }},
+      {"family", [](ToolRecord& t) { t.TWINFAM = 3; }},
+      {"description", [](ToolRecord& t) { t.DESC[0] = 'W'; }},
+      {"check tolerance", [](ToolRecord& t) { t.CT_LTOL = 0.5; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToolRecord before = *g_CNC.GetToolRecord(5);
+    ToolTableScreen* s = Open();
+    dialogs.answers = {true};
+    Keys({651});  // reset L
+    c.change(*g_CNC.GetToolRecord(5));
+    const ToolRecord changed = *g_CNC.GetToolRecord(5);
+    dialogs.boxes.clear();
+    Keys({KEY_F9});
+    ASSERT_EQ(ToolTableScreen::GetInstanceCount(), 1);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].rfind(LS(503), 0), 0u);
+    EXPECT_EQ(std::memcmp(g_CNC.GetToolRecord(5), &changed, sizeof changed), 0);
+    EXPECT_TRUE(s->IsModified());
+    dialogs.answers = {true};
+    Keys({KEY_ESC});  // "save?" yes: refused again, still open
+    ASSERT_EQ(ToolTableScreen::GetInstanceCount(), 1);
+    dialogs.answers = {false};
+    Keys({KEY_ESC});
+    ASSERT_EQ(ToolTableScreen::GetInstanceCount(), 0);
+    *g_CNC.GetToolRecord(5) = before;
+  }
+}
+
+}  // namespace
