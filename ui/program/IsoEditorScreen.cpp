@@ -15,6 +15,7 @@
 #include "ui/menu/MenuMessages.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ScreenRegistry.h"
+#include "ui/program/QuickMacroScreen.h"
 #include "macros/MacroFormCatalogue.h"
 
 std::atomic<int32_t> IsoEditorScreen::s_Instances{0};
@@ -31,11 +32,15 @@ constexpr int32_t kConfirmed = 1002;
 constexpr int32_t kCancelled = 1003;
 constexpr int kF2 = gui::KEY_F1 + 1;
 constexpr int kF3 = gui::KEY_F1 + 2;
+constexpr int kF4 = gui::KEY_F1 + 3;
 constexpr int kF5 = gui::KEY_F1 + 4;
 constexpr int kF6 = gui::KEY_F1 + 5;
+constexpr int kF7 = gui::KEY_F1 + 6;
 constexpr int kF8 = gui::KEY_F1 + 7;
 constexpr int kF10 = gui::KEY_F1 + 9;
 constexpr int kF11 = gui::KEY_F1 + 10;
+constexpr int kFirstCycleKey = 10001;
+constexpr int kLastCycleKey = 10010;
 constexpr const char* kUntitled = "\\UNTITLED.TXT";
 
 std::string Upper(std::string s) {
@@ -154,6 +159,8 @@ SIGNED IsoEditorScreen::Message(const PegMessage& mesg) {
     case gui::MSG_CLOSE: {
       g_MainFrame.UnregisterScreen(this, 1);
       StopBlink();
+      // The release worker frees the lines off the GUI thread; a long text closes at once.
+      g_MainFrame.QueueLinesForRelease(m_Lines);
       if (m_Mode != kLineChoice && g_MainFrame.HasFreeEditorSlot()) g_MainFrame.ClearProgramLines();
       return PegWindow::Message(mesg);
     }
@@ -187,6 +194,18 @@ SIGNED IsoEditorScreen::Message(const PegMessage& mesg) {
       break;
     case kMsgCheckProgress:
       OnCheckProgress(mesg.iData, mesg.lData);
+      break;
+    case kMsgMacroChosen:
+      OnMacroChosen(mesg.lData);
+      break;
+    case kMsgMacroLine:
+      OnMacroLine();
+      break;
+    case kMsgTemplate:
+      OnTemplate(mesg.lData);
+      break;
+    case kMsgMemoLines:
+      OnMemoLines();
       break;
     case kMsgGotoLine:
       StopBlink();
@@ -243,6 +262,7 @@ void IsoEditorScreen::OnKey(int key, int32_t modifiers) {
     g_MainFrame.SwitchToNextScreen(this);
     return;
   }
+  if (m_MacroPending) return;
   if (m_Mode == kLineChoice) {
     OnLineChoiceKey(key);
     return;
@@ -253,14 +273,17 @@ void IsoEditorScreen::OnKey(int key, int32_t modifiers) {
   switch (key) {
     case gui::KEY_F1: MarkBlock(); break;
     case kF2:
-      if (!shift) CopyOrPaste();  // Shift+F2 imports a program: not in this editor yet
+      if (shift) ImportProgram();
+      else CopyOrPaste();
       break;
     case kF3: Search(); break;
+    case kF4: ChooseTemplate(); break;
     case kF5: DeleteLines(); break;
     case kF6:
       StartCheck();
       if (m_CheckRunning) return;  // the cursor rests until the check ends
       break;
+    case kF7: OpenMemo(); break;
     case kF8:
       OpenSimulation();
       if (m_Simulation) return;  // in front now: the editor waits for its return (message 14)
@@ -269,6 +292,7 @@ void IsoEditorScreen::OnKey(int key, int32_t modifiers) {
       if (!m_OwnSimulation) SaveAndExit();  // its simulation still reads these lines
       break;
     case kF10: g_MainFrame.SetMainMenuSoftKeys(); return;
+    case gui::KEY_F12: EditLineMacro(); break;
     case gui::KEY_ESC:
       if (!m_OwnSimulation) EscapeKey();
       break;
@@ -289,6 +313,7 @@ void IsoEditorScreen::OnKey(int key, int32_t modifiers) {
     case gui::KEY_END: GoEnd(); break;
     default:
       if (key >= 32 && key <= 122) TypeChar(static_cast<char>(key));
+      else if (key >= kFirstCycleKey && key <= kLastCycleKey) OpenMacroForKey(key);
       break;
   }
   if (m_Closing) return;
@@ -330,16 +355,13 @@ void IsoEditorScreen::ChooseRestartLine() {
   std::snprintf(text, sizeof text, "%s", GetLine(m_CurLine));
   CNC::RemoveBlanks(text);
   // A machining macro resumes where the quick macro window says; the cycles of the list
-  // below resume without it, and so does every macro while no such window is installed.
+  // below resume without it.
   if (!m_SecondPass && IsMacroCallLine(text, true)) {
-    if (RestartsWithoutMacroWindow(m_MacroG) || !screens::Find("program.quick_macro")) {
+    if (RestartsWithoutMacroWindow(m_MacroG)) {
       g_MainFrame.SetMainMenuValue(0);
     } else {
-      ScreenArgs args;
-      args.parent = m_Owner;
-      args.opener = this;
-      args.values[0] = m_MacroG;
-      const SIGNED answer = screens::Run("program.quick_macro", args, this);
+      const SIGNED answer = QuickMacroScreen::Run(m_MacroG, 0, this);
+      g_MainFrame.ShowScreen(this);
       if (answer != kConfirmed) m_CloseAfter = 1;
       g_MainFrame.SetMainMenuValue(answer == kConfirmed ? 1 : 0);
     }

@@ -8,9 +8,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "macros/MacroForm.h"
 #include "platform/gui/gui.h"
 #include "ui/program/SimulationOpener.h"
 
@@ -20,6 +24,10 @@ class PegVScroll;
 
 class IsoEditorScreen : public PegWindow, public SimulationOpener {
  public:
+  static constexpr uint16_t kMsgMacroChosen = 0x4008;  // the macro selection screen's answer
+  static constexpr uint16_t kMsgMacroLine = 0x4009;    // the program macro window is done
+  static constexpr uint16_t kMsgTemplate = 0x4026;     // the command list's answer
+  static constexpr uint16_t kMsgMemoLines = 0x4030;    // the manual screen has recorded
   static constexpr int32_t kMaxChars = 299;  // characters of a stored line before its line feed
 
   // Slot 1 or 2 of the frame's editor slots; the open mode is the file manager's.
@@ -46,6 +54,8 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   PegThing* GetSimulationScreen() const { return m_Simulation; }
   // The syntax check on the graphic channel has been started and has not ended.
   bool IsChecking() const { return m_CheckRequested != 0; }
+  // A program macro window opened here has not answered yet: keys but F11 wait for it.
+  bool IsMacroPending() const { return m_MacroPending != 0; }
 
   // The text as it stands (tests and the screens that read it).
   int32_t GetLineCount() const { return static_cast<int32_t>(m_Lines.size()); }
@@ -75,9 +85,11 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   // ---- Text store and editing (IsoEditorScreen_Text.cpp) ----
   char* NewLine(const char* text);
   bool ReplaceLine(int32_t index, const char* text);
+  bool AppendLine(const char* text);
   bool InsertLine(const char* text, int32_t index);
   void EraseLine(int32_t index);
   void EraseLines(int32_t first, int32_t last);
+  bool ReadProgram(FILE* f, const std::function<bool(const std::string&, size_t)>& store) const;
   bool LoadFile();
   bool SaveFile();
   bool FileExists() const;
@@ -130,6 +142,21 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   void HideProgressBar();
   void EndCheckWithoutMove();
 
+  // ---- Insertions from other windows (IsoEditorScreen_Insert.cpp) ----
+  bool AtEmptyLineStart() const;
+  MacroForm* Form();
+  void ShiftMarksFrom(int32_t index, int32_t by);
+  void OpenMacroWindow();
+  void OpenMacroForKey(int key);
+  void EditLineMacro();
+  void OnMacroChosen(int32_t answer);
+  void OnMacroLine();
+  void ChooseTemplate();
+  void OnTemplate(int32_t answer);
+  void OpenMemo();
+  void OnMemoLines();
+  void ImportProgram();
+
   // ---- Screen (IsoEditorScreen.cpp) ----
   void OnShow();
   void OnKey(int key, int32_t modifiers);
@@ -170,6 +197,12 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   uint8_t m_CheckRunning = 0;  // every key is ignored meanwhile
   uint8_t m_ErrorHere = 0;     // the error lies in this text: the cursor goes to it
   int32_t m_MacroG = -1;
+  std::unique_ptr<MacroForm> m_Form;  // the macro whose call is being written
+  char m_MacroLine[301] = {};         // the call line exchanged with the program macro window
+  char m_TemplateLine[301] = {};      // the command list's template
+  uint8_t m_MacroPending = 0;         // the program macro window is open
+  uint8_t m_MacroInsert = 0;          // 1: its line goes above the cursor line; 0: replaces it
+  uint8_t m_ManualOpen = 0;           // the manual screen opened for "Memo" is open
   PegProgressBar* m_ProgressBar = nullptr;
 
   std::deque<char*> m_Lines;

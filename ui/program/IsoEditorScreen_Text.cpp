@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "core/ReplacementFile.h"
@@ -49,6 +50,8 @@ bool IsoEditorScreen::ReplaceLine(int32_t index, const char* text) {
   return true;
 }
 
+bool IsoEditorScreen::AppendLine(const char* text) { return InsertLine(text, GetLineCount()); }
+
 bool IsoEditorScreen::InsertLine(const char* text, int32_t index) {
   char* line = NewLine(text);
   if (!line) {
@@ -83,7 +86,39 @@ char IsoEditorScreen::ToStored(char c) const {
 }
 
 // Lines longer than a stored line are cut into stored lines of kMaxChars characters each, so
-// every character of the file comes back when it is saved.
+// every character of the file comes back when it is saved. Each stored line (upper case unless
+// the machine keeps lower case, with its line feed) goes to `store`; false when it refused one.
+bool IsoEditorScreen::ReadProgram(FILE* f, const std::function<bool(const std::string&, size_t)>& store) const {
+  char buffer[kMaxChars + 2];
+  std::string piece;
+  size_t taken = 0;  // bytes of the file in `piece`
+  auto give = [&](std::string text, size_t bytes) {
+    if (!KeepCase())
+      for (char& c : text) c = ToStored(c);
+    text += '\n';
+    return store(text, bytes);
+  };
+  while (krn::fgets(buffer, sizeof buffer, f)) {
+    piece += buffer;
+    taken += std::strlen(buffer);
+    size_t n = piece.size();
+    bool ended = n > 0 && piece[n - 1] == '\n';
+    if (ended) piece.pop_back();
+    while (piece.size() > static_cast<size_t>(kMaxChars)) {
+      if (!give(piece.substr(0, kMaxChars), kMaxChars)) return false;
+      piece.erase(0, kMaxChars);
+      taken -= kMaxChars;
+    }
+    if (ended) {
+      if (!give(piece, taken)) return false;
+      piece.clear();
+      taken = 0;
+    }
+  }
+  if (!piece.empty()) return give(piece, taken);  // the last line had no line end
+  return true;
+}
+
 bool IsoEditorScreen::LoadFile() {
   FILE* f = krn::fopen(m_Path.c_str(), "r");
   if (!f) {
@@ -92,37 +127,13 @@ bool IsoEditorScreen::LoadFile() {
     if (m_Mode == 4) Close();
     return false;
   }
-  char buffer[kMaxChars + 2];
-  std::string piece;
-  bool ok = true;
-  auto store = [&](std::string text) {
-    if (!KeepCase())
-      for (char& c : text) c = ToStored(c);
-    text += '\n';
-    char* line = NewLine(text.c_str());
-    if (!line) return false;
-    m_Lines.push_back(line);
+  const bool ok = ReadProgram(f, [this](const std::string& text, size_t) {
+    if (!AppendLine(text.c_str())) return false;
     m_ByteCount += static_cast<int32_t>(text.size());
     return true;
-  };
-  while (ok && krn::fgets(buffer, sizeof buffer, f)) {
-    piece += buffer;
-    size_t n = piece.size();
-    bool ended = n > 0 && piece[n - 1] == '\n';
-    if (ended) piece.pop_back();
-    while (ok && piece.size() > static_cast<size_t>(kMaxChars)) {
-      ok = store(piece.substr(0, kMaxChars));
-      piece.erase(0, kMaxChars);
-    }
-    if (ok && ended) {
-      ok = store(piece);
-      piece.clear();
-    }
-  }
-  if (ok && !piece.empty()) ok = store(piece);  // the last line had no line end
+  });
   std::fclose(f);
   if (!ok) {
-    ShowOutOfMemory();
     Close();
     return false;
   }

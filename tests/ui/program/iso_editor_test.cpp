@@ -9,6 +9,7 @@
 #include "core/params/GeneralParams.h"
 #include "cycles/MachiningCycles.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
 #include "platform/kernel/files.h"
 #include "tests/ui/ScreenFixture.h"
 #include "ui/dialogs/FindDialog.h"
@@ -16,7 +17,10 @@
 #include "ui/frame/MainMenuAccess.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/program/IsoEditorScreen.h"
+#include "ui/program/MacroSelectionScreen.h"
+#include "ui/program/ProgramMacroScreen.h"
 #include "ui/program/SimulationScreen.h"
+#include "ui/service/SelectListDialog.h"
 #include "macros/MacroFormCatalogue.h"
 
 namespace {
@@ -35,29 +39,33 @@ struct MenuStandIn : PegThing, MainMenuAccess {
   std::vector<int32_t> answers, values;
 };
 
-// The quick macro window's place: it keeps the G number it was opened for; F9 confirms, Esc
-// cancels.
-struct QuickMacroStandIn : PegWindow {
-  QuickMacroStandIn() : PegWindow(PegRect(100, 175, 699, 374), gui::FF_NONE) {}
+// The manual screen in its memo mode: it records `recorded` lines into the frame's program-line
+// list and, when Esc closes it, tells its opener (0x4030) and clears the opener's flag.
+struct MemoStandIn : PegWindow {
+  MemoStandIn(PegThing* opener, uint8_t* flag)
+      : PegWindow(PegRect(0, 35, 799, 529), gui::FF_NONE), opener(opener), flag(flag) {}
   SIGNED Message(const PegMessage& m) override {
-    if (m.wType == gui::MSG_KEY && (m.iData == gui::KEY_F9 || m.iData == gui::KEY_ESC)) {
-      const bool ok = m.iData == gui::KEY_F9;
-      MessageQueue()->Push(PegMessage(ok ? gui::MSG_OK : gui::MSG_CANCEL, this, int16_t(ok ? 1002 : 1003)));
-      return 0;
-    }
-    return PegWindow::Message(m);
+    if (m.wType != gui::MSG_KEY || m.iData != gui::KEY_ESC) return PegWindow::Message(m);
+    g_MainFrame.ClearProgramLines();
+    for (const std::string& line : recorded) g_MainFrame.AppendProgramLine(line.c_str(), this);
+    if (flag) *flag = 0;
+    MessageQueue()->Push(PegMessage(IsoEditorScreen::kMsgMemoLines, opener));
+    MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this));
+    return 0;
   }
   static void Install() {
     ScreenKind k;
-    k.id = "program.quick_macro";
-    k.modal = true;
+    k.id = "manual.screen";
     k.make = [](const ScreenArgs& a) -> PegThing* {
-      opened.push_back(a.values[0]);
-      return new QuickMacroStandIn;
+      memoMode.push_back(a.values[0]);
+      return new MemoStandIn(a.opener, a.openFlag);
     };
     screens::Register(k);
   }
-  static inline std::vector<int32_t> opened;
+  PegThing* opener;
+  uint8_t* flag;
+  static inline std::vector<std::string> recorded;
+  static inline std::vector<int32_t> memoMode;
 };
 
 class IsoEditor : public ScreenFixture {
@@ -108,11 +116,13 @@ class IsoEditor : public ScreenFixture {
     if (auto* question = dynamic_cast<ConfirmDialog*>(w)) return question->GetText();
     if (dynamic_cast<TextEntryDialog*>(w)) return L"entry";
     if (dynamic_cast<FindDialog*>(w)) return L"find";
+    if (dynamic_cast<SelectListDialog*>(w)) return L"list";
+    if (dynamic_cast<MacroSelectionScreen*>(w)) return L"selection";
     return L"?";
   }
   // Presses `key`; each modal window it leads to, in turn, is recorded and gets the next list of
   // keys. A probe waits in the queue until its window is in front.
-  std::vector<std::wstring> Answering(int key, std::vector<std::vector<int>> answers) {
+  std::vector<std::wstring> Answering(int key, std::vector<std::vector<int>> answers, int32_t modifiers = 0) {
     auto seen = std::make_shared<std::vector<std::wstring>>();
     auto answered = std::make_shared<PegThing*>(nullptr);  // a closed window may still be in front
     probes.clear();
@@ -136,7 +146,7 @@ class IsoEditor : public ScreenFixture {
       *self = probes[i].get();
       selves.emplace_back(self);
     }
-    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(key), 0));
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(key), modifiers));
     if (!probes.empty()) probes.front()->Queue();
     Run();
     return *seen;
@@ -604,35 +614,39 @@ TEST_F(IsoEditor, DISABLED_SimulationFromTheEditorHoldsItsText) {
 }
 
 // A restart on a machining-macro or canned-cycle call asks the quick macro window where the
-// macro resumes, except for the cycles that resume without it; its cancel abandons the choice.
+// macro resumes (its confirmed values go to ISO channel 1's restart record, and the menu stores
+// 1), except for the cycles that resume without it (0); its cancel abandons the choice.
 TEST_F(IsoEditor, RestartOnAMacroCallAsksTheQuickMacroWindow) {
   MenuStandIn menu;
-  QuickMacroStandIn::Install();
   WriteBytes("C:\\ISO\\R.ISO", "G0 X0\nG90 G81 X0 Y0 Z-5 R2 F100\nG84 X0 Y0 Z-5 R2 F100\nM30\n");
   g_MainFrame.SetLastOpenFile(L"C:\\ISO\\R.ISO");
+  IsoChannel& iso1 = g_CNC.Iso().Channel(1);
+  constexpr ResumeRequest kUntouched{1, -1.0, 7, 8};
   struct Case {
     int down;
-    int answer;  // the key for the window
-    std::vector<int32_t> opened, values, answers;
+    std::vector<int> window;  // keys for the window, none when it must not open
+    std::vector<int32_t> values, answers;
+    double depth;
   } cases[] = {
-      {1, gui::KEY_F9, {81}, {1}, {1}},
-      {1, gui::KEY_ESC, {81}, {0}, {-1}},
-      {2, 0, {}, {0}, {2}},
-      {0, 0, {}, {}, {0}},
+      {1, {'1', '2', '.', '5', gui::KEY_F9}, {1}, {1}, 12.5},
+      {1, {'3', gui::KEY_ESC}, {0}, {-1}, -1.0},
+      {2, {}, {0}, {2}, -1.0},
+      {0, {}, {}, {0}, -1.0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "line " << c.down << ", key " << c.answer);
+    SCOPED_TRACE(testing::Message() << "line " << c.down);
     menu.answers.clear();
     menu.values.clear();
-    QuickMacroStandIn::opened.clear();
+    iso1.SetResumeRequest(kUntouched);
     ASSERT_NE(Open(L"", 11), nullptr);
     for (int k = 0; k < c.down; ++k) Key(gui::KEY_DOWN);
-    QueueKey(gui::KEY_F9);
-    if (c.answer) QueueKey(c.answer);
-    Run();
-    EXPECT_EQ(QuickMacroStandIn::opened, c.opened);
+    const std::vector<std::wstring> seen =
+        Answering(gui::KEY_F9, c.window.empty() ? std::vector<std::vector<int>>{} : std::vector<std::vector<int>>{c.window});
+    EXPECT_EQ(seen.size(), c.window.empty() ? 0u : 1u);
     EXPECT_EQ(menu.values, c.values);
     EXPECT_EQ(menu.answers, c.answers);
+    EXPECT_DOUBLE_EQ(iso1.GetResumeRequest().depth, c.depth);
+    EXPECT_EQ(iso1.GetResumeRequest().hole, kUntouched.hole);
     ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
   }
 }
@@ -689,3 +703,198 @@ TEST_F(IsoEditor, SyntaxCheckOfAnEmptyTextDoesNothing) {
 }
 
 }  // namespace
+
+// ---- Lines from other windows ----------------------------------------------------------------
+
+// A cycle key writes a new call of its macro above the empty line it was pressed on (the cursor
+// stays on that line); on a line with text it does nothing. The editor waits for the window.
+TEST_F(IsoEditor, CycleKeyOnAnEmptyLineWritesTheCallAboveIt) {
+  InstallMachiningCycles();
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\C.ISO", "G0 X0\n\nM30\n");
+  ASSERT_NE(e, nullptr);
+  const int key = 10004;  // G181 on a milling keyboard
+  ASSERT_EQ(IsoModule::GetCycleGNumberForKey(key), 181);
+  Key(key);
+  EXPECT_EQ(ProgramMacroScreen::GetInstanceCount(), 0);
+  EXPECT_FALSE(e->IsModified());
+
+  Key(gui::KEY_DOWN);
+  Key(key);
+  ASSERT_EQ(ProgramMacroScreen::GetInstanceCount(), 1);
+  EXPECT_TRUE(e->IsMacroPending());
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, e, int16_t('X'), 0));  // waits
+  Run();
+  EXPECT_EQ(Lines(e), (std::vector<std::string>{"G0 X0\n", "\n", "M30\n"}));
+
+  Key(gui::KEY_F9);  // the window composes its line
+  EXPECT_EQ(ProgramMacroScreen::GetInstanceCount(), 0);
+  EXPECT_FALSE(e->IsMacroPending());
+  const std::vector<std::string> lines = Lines(e);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "G0 X0\n");
+  EXPECT_EQ(lines[1].rfind("G181.", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[1].back(), '\n');
+  EXPECT_EQ(lines[2], "\n");
+  EXPECT_EQ(lines[3], "M30\n");
+  EXPECT_EQ(e->GetCursorLine(), 2);
+  EXPECT_EQ(e->GetByteCount(), int32_t(6 + lines[1].size() + 1 + 4));
+  EXPECT_TRUE(e->IsModified());
+}
+
+// F12 edits the call on the cursor line in the macro window and puts the edited call in its
+// place; on a line with text but no usable macro it does nothing; on an empty line it opens the
+// macro selection screen, whose cancel inserts nothing.
+TEST_F(IsoEditor, F12EditsTheCallOfTheLineOrChoosesAMacro) {
+  InstallMachiningCycles();
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\C.ISO", "G181 X10 Y10\nG0 X0\n\nM30\n");
+  ASSERT_NE(e, nullptr);
+  Key(gui::KEY_RIGHT);
+  Key(gui::KEY_RIGHT);
+  Key(gui::KEY_F12);
+  ASSERT_EQ(ProgramMacroScreen::GetInstanceCount(), 1);
+  EXPECT_EQ(e->GetCursorColumn(), 0);
+  Key(gui::KEY_F9);
+  std::vector<std::string> lines = Lines(e);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].rfind("G181.", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(" X10 Y10 "), std::string::npos) << lines[0];
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+            (std::vector<std::string>{"G0 X0\n", "\n", "M30\n"}));
+  EXPECT_EQ(e->GetCursorLine(), 0);
+  EXPECT_EQ(e->GetByteCount(), int32_t(lines[0].size() + 6 + 1 + 4));
+
+  Key(gui::KEY_DOWN);
+  Key(gui::KEY_F12);
+  EXPECT_EQ(ProgramMacroScreen::GetInstanceCount(), 0);
+  Key(gui::KEY_DOWN);
+  EXPECT_EQ(Answering(gui::KEY_F12, {{gui::KEY_ESC}}), std::vector<std::wstring>{L"selection"});
+  EXPECT_EQ(ProgramMacroScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(Lines(e).size(), 4u);
+  EXPECT_EQ(e->GetCursorLine(), 2);
+}
+
+// F4's command template takes the place of the empty line, the cursor on its line end; the
+// list's cancel changes no line but still counts as a change. On a line with text F4 does nothing.
+TEST_F(IsoEditor, F4TemplateReplacesTheEmptyLine) {
+  struct Case {
+    std::vector<int> keys;  // in the list
+    std::vector<std::string> lines;
+    int32_t column;
+  } cases[] = {
+      {{13}, {"G0\n", "GOTO\n", "M30\n"}, 4},
+      {{gui::KEY_DOWN, gui::KEY_DOWN, gui::KEY_DOWN, gui::KEY_DOWN, gui::KEY_DOWN, gui::KEY_DOWN, gui::KEY_DOWN, gui::KEY_F9},
+       {"G0\n", "IF [P1]<>[P2] THEN N\n", "M30\n"}, 20},
+      {{gui::KEY_ESC}, {"G0\n", "\n", "M30\n"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines[1]);
+    IsoEditorScreen* e = OpenWith("C:\\ISO\\F4.ISO", "G0\n\nM30\n");
+    ASSERT_NE(e, nullptr);
+    Key(gui::KEY_F1 + 3);
+    EXPECT_FALSE(e->IsModified());
+    Key(gui::KEY_DOWN);
+    EXPECT_EQ(Answering(gui::KEY_F1 + 3, {c.keys}), std::vector<std::wstring>{L"list"});
+    EXPECT_EQ(Lines(e), c.lines);
+    EXPECT_EQ(e->GetCursorLine(), 1);
+    EXPECT_EQ(e->GetCursorColumn(), c.column);
+    EXPECT_EQ(e->GetByteCount(), int32_t(3 + c.lines[1].size() + 4));
+    EXPECT_TRUE(e->IsModified());
+    Answering(gui::KEY_ESC, {{gui::KEY_ESC}});
+    ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  }
+}
+
+// "Memo": one recorded line stands above the cursor line, several are pasted as a block, none
+// says "Buffer empty!"; while the machine asks for homing first and the axes are not homed, the
+// manual screen does not open.
+TEST_F(IsoEditor, MemoInsertsTheRecordedLines) {
+  MemoStandIn::Install();
+  struct Case {
+    bool homingRequired;
+    std::vector<std::string> recorded;
+    std::vector<std::wstring> boxes;
+    std::vector<std::string> lines;
+    int32_t cursor;
+  } cases[] = {
+      {false, {"X1 Y2\n"}, {}, {"G0\n", "X1 Y2\n", "\n", "M30\n"}, 2},
+      {false, {"X1\n", "X2\n", "X3\n"}, {}, {"G0\n", "X1\n", "X2\n", "X3\n", "\n", "M30\n"}, 1},
+      {false, {}, {Box(304)}, {"G0\n", "\n", "M30\n"}, 1},
+      {true, {"X1 Y2\n"}, {Box(438)}, {"G0\n", "\n", "M30\n"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.recorded.size() << " lines, homing " << c.homingRequired);
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::HOMING_BEFORE_MANUAL, c.homingRequired ? 1 : 0);
+    MemoStandIn::recorded = c.recorded;
+    MemoStandIn::memoMode.clear();
+    IsoEditorScreen* e = OpenWith("C:\\ISO\\M.ISO", "G0\n\nM30\n");
+    ASSERT_NE(e, nullptr);
+    Key(gui::KEY_DOWN);
+    if (c.homingRequired) {
+      EXPECT_EQ(Answering(gui::KEY_F1 + 6, {{gui::KEY_ESC}}), c.boxes);
+      EXPECT_TRUE(MemoStandIn::memoMode.empty());
+    } else {
+      Key(gui::KEY_F1 + 6);
+      ASSERT_EQ(MemoStandIn::memoMode, std::vector<int32_t>{1});
+      EXPECT_EQ(Answering(gui::KEY_ESC, c.boxes.empty() ? std::vector<std::vector<int>>{}
+                                                         : std::vector<std::vector<int>>{{gui::KEY_ESC}}),
+                c.boxes);
+      EXPECT_EQ(screens::LiveCount("manual.screen"), 0);
+    }
+    ASSERT_EQ(Editor(), e);
+    EXPECT_EQ(Lines(e), c.lines);
+    EXPECT_EQ(e->GetCursorLine(), c.cursor);
+    int32_t bytes = 0;
+    for (const std::string& line : c.lines) bytes += int32_t(line.size());
+    EXPECT_EQ(e->GetByteCount(), bytes);
+    EXPECT_EQ(e->IsModified(), c.lines.size() > 3);
+    g_MainFrame.ShowScreen(e);
+    Answering(gui::KEY_ESC, {{gui::KEY_ESC}});
+    ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  }
+}
+
+// Shift+F2 reads a program of C:\ISO\TORMACRO and pastes it before the cursor line; a missing
+// file changes nothing and says nothing; with a marked line the key does nothing.
+TEST_F(IsoEditor, ImportPastesAStoredProgramAtTheCursor) {
+  std::string text, program;
+  for (int k = 0; k < 100; ++k) text += "N" + std::to_string(k) + "\n";
+  for (int k = 0; k < 20; ++k) program += "g1 x" + std::to_string(k) + "\n";
+  WriteBytes("C:\\ISO\\TORMACRO\\PART.ISO", program);
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\BIG.ISO", text);
+  ASSERT_NE(e, nullptr);
+  for (int k = 0; k < 50; ++k) Key(gui::KEY_DOWN);
+  ASSERT_EQ(e->GetCursorLine(), 50);
+
+  EXPECT_EQ(Answering(gui::KEY_F1 + 1, {Then(Keys("NONE.ISO"), {gui::KEY_F9})}, 0x10),
+            std::vector<std::wstring>{L"entry"});
+  EXPECT_EQ(e->GetLineCount(), 100);
+  EXPECT_FALSE(e->IsModified());
+
+  Key(gui::KEY_F1);  // a marked line: no name is asked for
+  std::wstring asked;
+  Probe look([&] {
+    if (FrontWindow() == Root()) return;
+    asked = Describe(FrontWindow());
+    QueueKey(gui::KEY_ESC);
+  });
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(gui::KEY_F1 + 1), 0x10));
+  look.Queue();
+  Run();
+  EXPECT_EQ(asked, L"");
+  Key(gui::KEY_F1);
+  EXPECT_EQ(e->GetLineCount(), 100);
+
+  const int32_t before = e->GetByteCount();
+  EXPECT_EQ(Answering(gui::KEY_F1 + 1, {Then(Keys("PART.ISO"), {gui::KEY_F9})}, 0x10),
+            std::vector<std::wstring>{L"entry"});
+  ASSERT_EQ(e->GetLineCount(), 120);
+  for (int k = 0; k < 120; ++k) {
+    const std::string want = k < 50 ? "N" + std::to_string(k) + "\n"
+                             : k < 70 ? "G1 X" + std::to_string(k - 50) + "\n"
+                                      : "N" + std::to_string(k - 20) + "\n";
+    ASSERT_EQ(e->GetLine(k), want) << k;
+  }
+  EXPECT_EQ(e->GetCursorLine(), 50);
+  EXPECT_EQ(e->GetByteCount(), before + int32_t(program.size()));
+  EXPECT_TRUE(e->IsModified());
+}
