@@ -18,7 +18,7 @@
 #include "ui/program/QuickMacroScreen.h"
 #include "macros/MacroFormCatalogue.h"
 
-std::atomic<int32_t> IsoEditorScreen::s_Instances{0};
+std::atomic<int32_t> IsoEditorScreen::s_InstanceCount{0};
 int32_t IsoEditorScreen::s_AllocsLeft = -1;
 
 namespace {
@@ -117,7 +117,7 @@ IsoEditorScreen::IsoEditorScreen(int x, int y, PegThing* owner, const char* path
   Add(m_ProgressBar);
   Remove(m_ProgressBar, false);
 
-  m_TimerId = static_cast<uint16_t>(++s_Instances);
+  m_TimerId = static_cast<uint16_t>(++s_InstanceCount);
   IsoChannel& channel = g_CNC.Iso().Channel(1);
   for (int32_t k = 0; k < 8; ++k) {
     m_AxisLetters[k] = static_cast<char>(channel.GetAxisLetter(k));
@@ -136,7 +136,7 @@ IsoEditorScreen::~IsoEditorScreen() {
   if (m_ProgressBar && m_ProgressBar->Parent() != this) delete m_ProgressBar;
   // A simulation still open on these lines must not tell a gone editor that it goes.
   if (auto* simulation = dynamic_cast<SimulationLink*>(m_Simulation)) simulation->ForgetOpener();
-  --s_Instances;
+  --s_InstanceCount;
   g_MainFrame.ReleaseEditorSlot(m_Slot);
   for (char* line : m_Lines) std::free(line);
   m_Lines.clear();
@@ -238,7 +238,7 @@ void IsoEditorScreen::OnShow() {
   if (m_Closing) return;
   if (m_Lines.empty()) {
     // A new or unreadable text: one empty line to type into.
-    char* line = NewLine("\n");
+    char* line = AllocLine("\n");
     if (!line) {
       ShowOutOfMemory();
       Close();
@@ -296,7 +296,7 @@ void IsoEditorScreen::OnKey(int key, int32_t modifiers) {
     case gui::KEY_ESC:
       if (!m_OwnSimulation) EscapeKey();
       break;
-    case 13: NewLineKey(); break;
+    case 13: NewLine(); break;
     case 8: Backspace(); break;
     case gui::KEY_DELETE: DeleteChar(); break;
     case 9:

@@ -36,7 +36,7 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   SIGNED Message(const PegMessage& mesg) override;
   void Draw() override;
 
-  static int32_t GetInstanceCount() { return s_Instances; }
+  static int32_t GetInstanceCount() { return s_InstanceCount; }
   PegThing* GetOwner() const { return m_Owner; }
   // Mode 11: the main menu's second pass of a restart (set by the frame before the first show).
   void SetSecondPass(uint8_t flag) { m_SecondPass = flag; }
@@ -76,14 +76,23 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   static void FailAllocationsAfter(int32_t n) { s_AllocsLeft = n; }
 
   // Palette indexes of the syntax colours.
-  static constexpr UCHAR kAxisColor = 9;
-  static constexpr UCHAR kAddressColor = 199;
-  static constexpr UCHAR kCommentColor = 82;
-  static constexpr UCHAR kMarkColor = 82;
+  static constexpr UCHAR kAxisInk = 9;        // red
+  static constexpr UCHAR kAddressInk = 199;   // violet
+  static constexpr UCHAR kCommentInk = 82;    // green
+  static constexpr UCHAR kMarkPaper = 82;     // behind a marked line
+
+  // The colour records of the cells (a marked line's text and cursor have their own).
+  static const PegColor CursorColor;
+  static const PegColor MarkedCursorColor;
+  static const PegColor TextColor;
+  static const PegColor MarkedTextColor;
+  static const PegColor AxisColor;
+  static const PegColor AddressColor;
+  static const PegColor CommentColor;
 
  private:
   // ---- Text store and editing (IsoEditorScreen_Text.cpp) ----
-  char* NewLine(const char* text);
+  char* AllocLine(const char* text);
   bool ReplaceLine(int32_t index, const char* text);
   bool AppendLine(const char* text);
   bool InsertLine(const char* text, int32_t index);
@@ -96,8 +105,11 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   void ShowOutOfMemory();
   char ToStored(char c) const;
   void TypeChar(char c);
-  void NewLineKey();
+  bool AutoBlank(char c);
+  void InsertChar(char c);
+  void NewLine();
   void DeleteChar();
+  void DeleteCharBefore();
   void Backspace();
   void DeleteLines();
   void MarkBlock();
@@ -126,6 +138,12 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   void ComputeRow();
   void Redraw();
   void DrawTextArea();
+  void ClearTextArea();
+  int32_t DrawLine(int32_t line, int32_t row);
+  void DrawChar(int32_t column, int32_t row, char c, const PegColor& color);
+  void DrawUp();
+  void DrawDown();
+  void UpdateScrollBar();
   void DrawCursorCell(bool inverse);
   PegColor SelectColor(int32_t index, const char* text, int32_t line) const;
   void CommentBounds(const char* text, int32_t* start, int32_t* end) const;
@@ -172,7 +190,7 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   void DeriveNamePart();
   void OpenSimulation();
 
-  static std::atomic<int32_t> s_Instances;
+  static std::atomic<int32_t> s_InstanceCount;
   static int32_t s_AllocsLeft;
   PegThing* m_Owner;
   std::string m_Path;

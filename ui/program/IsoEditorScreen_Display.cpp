@@ -14,6 +14,14 @@ constexpr char kEndGlyph = ';';
 bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
 }  // namespace
 
+const PegColor IsoEditorScreen::CursorColor(PegColorWhite, PegColorBlack, CF_FILL);
+const PegColor IsoEditorScreen::MarkedCursorColor(PegColorBlack, PegColorWhite, CF_FILL);
+const PegColor IsoEditorScreen::TextColor(PegColorBlack, PegColorWhite, CF_FILL);
+const PegColor IsoEditorScreen::MarkedTextColor(PegColorBlack, kMarkPaper, CF_FILL);
+const PegColor IsoEditorScreen::AxisColor(kAxisInk, PegColorWhite, CF_FILL);
+const PegColor IsoEditorScreen::AddressColor(kAddressInk, PegColorWhite, CF_FILL);
+const PegColor IsoEditorScreen::CommentColor(kCommentInk, PegColorWhite, CF_FILL);
+
 PegPoint IsoEditorScreen::CellOrigin(int32_t c, int32_t r) const {
   return PegPoint{static_cast<int16_t>(mReal.wLeft + 10 + c * m_CellWidth),
                   static_cast<int16_t>(mReal.wTop + 35 + r * m_CellHeight)};
@@ -204,6 +212,11 @@ void IsoEditorScreen::Redraw() {
   BeginDraw();
   DrawTextArea();
   EndDraw();
+  UpdateScrollBar();
+}
+
+// The bar only shows where the cursor line lies in the text.
+void IsoEditorScreen::UpdateScrollBar() {
   PegScrollInfo info;
   info.wMin = 0;
   info.wMax = GetLineCount() > 0 ? GetLineCount() - 1 : 0;
@@ -221,35 +234,62 @@ void IsoEditorScreen::CommentBounds(const char* text, int32_t* start, int32_t* e
 }
 
 PegColor IsoEditorScreen::SelectColor(int32_t index, const char* text, int32_t line) const {
-  if (line == m_BlockStart || line == m_BlockEnd) return PegColor(PegColorBlack, kMarkColor, CF_FILL);
+  if (line == m_BlockStart || line == m_BlockEnd) return MarkedTextColor;
   int32_t start, end;
   CommentBounds(text, &start, &end);
-  if (start != -1 && index >= start && index <= end) return PegColor(kCommentColor, PegColorWhite, CF_FILL);
+  if (start != -1 && index >= start && index <= end) return CommentColor;
   char c = text[index];
   bool nextLetter = text[index] != '\n' && IsLetter(text[index + 1]);
   bool prevLetter = index > 0 && IsLetter(text[index - 1]);
-  if (nextLetter || prevLetter || c == '\n') return PegColor(PegColorBlack, PegColorWhite, CF_FILL);
-  if (c != '\0' && std::memchr(m_AxisLetters, c, sizeof m_AxisLetters))
-    return PegColor(kAxisColor, PegColorWhite, CF_FILL);
-  if (std::strchr("GMTSNAROFVKDP", c) && c != '\0') return PegColor(kAddressColor, PegColorWhite, CF_FILL);
-  return PegColor(PegColorBlack, PegColorWhite, CF_FILL);
+  if (nextLetter || prevLetter || c == '\n') return TextColor;
+  if (c != '\0' && std::memchr(m_AxisLetters, c, sizeof m_AxisLetters)) return AxisColor;
+  if (std::strchr("GMTSNAROFVKDP", c) && c != '\0') return AddressColor;
+  return TextColor;
+}
+
+void IsoEditorScreen::ClearTextArea() {
+  PegRect area(mReal.wLeft + 10, mReal.wTop + 35, mReal.wLeft + 770, mReal.wTop + 484);
+  Rectangle(area, PegColor(PegColorWhite, PegColorWhite, CF_FILL), 0);
+}
+
+// One character in its cell; the line feed shows as ";".
+void IsoEditorScreen::DrawChar(int32_t column, int32_t row, char c, const PegColor& color) {
+  PEGCHAR one[2] = {static_cast<PEGCHAR>(static_cast<unsigned char>(c == '\n' ? kEndGlyph : c)), 0};
+  DrawText(CellOrigin(column, row), one, color, &Font25);
+}
+
+// A line from the screen row where it begins (rows outside the area are left out); the rows
+// it takes.
+int32_t IsoEditorScreen::DrawLine(int32_t line, int32_t row) {
+  const char* text = GetLine(line);
+  const int32_t len = static_cast<int32_t>(std::strlen(text));
+  for (int32_t i = 0; i < len; ++i) {
+    const int32_t r = row + i / m_Columns;
+    if (r >= 0 && r < m_Rows) DrawChar(i % m_Columns, r, text[i], SelectColor(i, text, line));
+  }
+  return (len - 1) / m_Columns + 1;
+}
+
+// The lines of the view above the cursor line.
+void IsoEditorScreen::DrawUp() {
+  int32_t row = m_Row - m_RowInLine;
+  for (int32_t line = m_CurLine - 1; line >= m_TopLine && row > 0; --line) {
+    row -= RowsOf(line);
+    DrawLine(line, row);
+  }
+}
+
+// The cursor line and the lines below it, down to the bottom row.
+void IsoEditorScreen::DrawDown() {
+  int32_t row = m_Row - m_RowInLine;
+  for (int32_t line = m_CurLine; line < GetLineCount() && row < m_Rows; ++line) row += DrawLine(line, row);
 }
 
 void IsoEditorScreen::DrawTextArea() {
-  PegRect area(mReal.wLeft + 10, mReal.wTop + 35, mReal.wLeft + 770, mReal.wTop + 484);
-  Rectangle(area, PegColor(PegColorWhite, PegColorWhite, CF_FILL), 0);
-  int32_t row = -m_TopSkip;
-  for (int32_t line = m_TopLine; line < GetLineCount() && row < m_Rows; ++line) {
-    const char* text = GetLine(line);
-    int32_t len = static_cast<int32_t>(std::strlen(text));
-    for (int32_t i = 0; i < len; ++i) {
-      int32_t r = row + i / m_Columns;
-      if (r < 0 || r >= m_Rows) continue;
-      PEGCHAR one[2] = {static_cast<PEGCHAR>(static_cast<unsigned char>(text[i] == '\n' ? kEndGlyph : text[i])), 0};
-      DrawText(CellOrigin(i % m_Columns, r), one, SelectColor(i, text, line), &Font25);
-    }
-    row += (len - 1) / m_Columns + 1;
-  }
+  ClearTextArea();
+  ComputeRow();
+  DrawUp();
+  DrawDown();
   DrawCursorCell(true);
 }
 
@@ -258,12 +298,11 @@ void IsoEditorScreen::DrawCursorCell(bool inverse) {
   if (!m_Shown || !IsVisible() || m_Lines.empty() || m_Row < 0 || m_Row >= m_Rows) return;
   const char* text = GetLine(m_CurLine);
   int32_t pos = std::min(Pos(), static_cast<int32_t>(std::strlen(text)) - 1);
-  PEGCHAR one[2] = {static_cast<PEGCHAR>(static_cast<unsigned char>(text[pos] == '\n' ? kEndGlyph : text[pos])), 0};
   bool marked = m_CurLine == m_BlockStart || m_CurLine == m_BlockEnd;
   PegColor color = SelectColor(pos, text, m_CurLine);
-  if (inverse) color = marked ? PegColor(PegColorBlack, PegColorWhite, CF_FILL) : PegColor(PegColorWhite, PegColorBlack, CF_FILL);
+  if (inverse) color = marked ? MarkedCursorColor : CursorColor;
   BeginDraw();
-  DrawText(CellOrigin(m_Col, m_Row), one, color, &Font25);
+  DrawChar(m_Col, m_Row, text[pos], color);
   EndDraw();
 }
 

@@ -15,20 +15,20 @@
 #include "ui/program/IsoEditorScreen.h"
 
 namespace {
-constexpr const char* kNoLineText = "No line program!\n";
+constexpr const char* NoLineText = "No line program!\n";
 constexpr uint16_t kMsgFindAnswer = 0x401E;
 
 bool KeepCase() { return gen::Bit(gen::ISO_OPTIONS, gen::kIsoKeepCase); }
 }  // namespace
 
 const char* IsoEditorScreen::GetLine(int32_t index) const {
-  if (index < 0 || index >= GetLineCount()) return kNoLineText;
+  if (index < 0 || index >= GetLineCount()) return NoLineText;
   return m_Lines[static_cast<size_t>(index)];
 }
 
 int32_t IsoEditorScreen::Length(int32_t line) const { return static_cast<int32_t>(std::strlen(GetLine(line))); }
 
-char* IsoEditorScreen::NewLine(const char* text) {
+char* IsoEditorScreen::AllocLine(const char* text) {
   if (s_AllocsLeft == 0) return nullptr;
   if (s_AllocsLeft > 0) --s_AllocsLeft;
   size_t n = std::strlen(text);
@@ -40,7 +40,7 @@ char* IsoEditorScreen::NewLine(const char* text) {
 void IsoEditorScreen::ShowOutOfMemory() { g_MainFrame.ShowMessageBox(1073, 294, this, nullptr); }
 
 bool IsoEditorScreen::ReplaceLine(int32_t index, const char* text) {
-  char* line = NewLine(text);
+  char* line = AllocLine(text);
   if (!line) {
     ShowOutOfMemory();
     return false;
@@ -53,7 +53,7 @@ bool IsoEditorScreen::ReplaceLine(int32_t index, const char* text) {
 bool IsoEditorScreen::AppendLine(const char* text) { return InsertLine(text, GetLineCount()); }
 
 bool IsoEditorScreen::InsertLine(const char* text, int32_t index) {
-  char* line = NewLine(text);
+  char* line = AllocLine(text);
   if (!line) {
     ShowOutOfMemory();
     return false;
@@ -163,32 +163,45 @@ bool IsoEditorScreen::SaveFile() {
 
 // ---- Editing keys --------------------------------------------------------------------------
 
+// A typed character: refused on a full line; a letter after a number or "]" starts a new word.
 void IsoEditorScreen::TypeChar(char c) {
-  std::string text = GetLine(m_CurLine);
-  int32_t pos = Pos();
-  if (static_cast<int32_t>(text.size()) - 1 >= kMaxChars) return;
+  if (Length(m_CurLine) - 1 >= kMaxChars) return;
+  if (!AutoBlank(c)) return;
+  if (Length(m_CurLine) - 1 >= kMaxChars) return;
+  InsertChar(c);
+}
+
+// A blank before a letter typed after a digit or "]" on a line that holds text; false when the
+// line could not take it (out of memory).
+bool IsoEditorScreen::AutoBlank(char c) {
+  const char* text = GetLine(m_CurLine);
+  const int32_t pos = Pos();
   c = ToStored(c);
-  int32_t added = 0;
-  // A letter after a number or "]" starts a new word.
-  if (text.size() > 1 && c >= 'A' && c <= 'Z' && pos > 0 &&
-      ((text[pos - 1] >= '0' && text[pos - 1] <= '9') || text[pos - 1] == ']')) {
-    text.insert(static_cast<size_t>(pos), 1, ' ');
-    ++pos;
-    ++added;
-  }
-  if (static_cast<int32_t>(text.size()) - 1 < kMaxChars) {
-    text.insert(static_cast<size_t>(pos), 1, c);
-    ++pos;
-    ++added;
-  }
-  if (!ReplaceLine(m_CurLine, text.c_str())) return;
-  m_ByteCount += added;
+  if (std::strlen(text) <= 1 || c < 'A' || c > 'Z' || pos == 0) return true;
+  const char before = text[pos - 1];
+  if (!((before >= '0' && before <= '9') || before == ']')) return true;
+  std::string line = text;
+  line.insert(static_cast<size_t>(pos), 1, ' ');
+  if (!ReplaceLine(m_CurLine, line.c_str())) return false;
+  ++m_ByteCount;
   m_Modified = 1;
-  SetPos(pos);
+  SetPos(pos + 1);
+  return true;
+}
+
+// The character at the cursor, the rest of the line shifted right; the cursor one cell on.
+void IsoEditorScreen::InsertChar(char c) {
+  std::string text = GetLine(m_CurLine);
+  const int32_t pos = Pos();
+  text.insert(static_cast<size_t>(pos), 1, ToStored(c));
+  if (!ReplaceLine(m_CurLine, text.c_str())) return;
+  ++m_ByteCount;
+  m_Modified = 1;
+  SetPos(pos + 1);
 }
 
 // Enter never splits a line: at the start of a line it opens one above, on a line end one below.
-void IsoEditorScreen::NewLineKey() {
+void IsoEditorScreen::NewLine() {
   int32_t pos = Pos();
   int32_t len = Length(m_CurLine);
   int32_t last = GetLineCount() - 1;
@@ -215,19 +228,28 @@ void IsoEditorScreen::NewLineKey() {
   SetPos(0);
 }
 
+// Del: the character under the cursor; on the line feed the one before it.
 void IsoEditorScreen::DeleteChar() {
   std::string text = GetLine(m_CurLine);
   int32_t pos = Pos();
-  int32_t len = static_cast<int32_t>(text.size());
-  if (pos == len - 1) {
-    if (len <= 1) return;  // an empty line goes only with F5
-    text.erase(static_cast<size_t>(pos - 1), 1);
-    if (!ReplaceLine(m_CurLine, text.c_str())) return;
-    SetPos(pos - 1);
-  } else {
-    text.erase(static_cast<size_t>(pos), 1);
-    if (!ReplaceLine(m_CurLine, text.c_str())) return;
+  if (pos == static_cast<int32_t>(text.size()) - 1) {
+    DeleteCharBefore();
+    return;
   }
+  text.erase(static_cast<size_t>(pos), 1);
+  if (!ReplaceLine(m_CurLine, text.c_str())) return;
+  --m_ByteCount;
+  m_Modified = 1;
+}
+
+// The character before the cursor, the cursor one cell back; an empty line goes only with F5.
+void IsoEditorScreen::DeleteCharBefore() {
+  std::string text = GetLine(m_CurLine);
+  int32_t pos = Pos();
+  if (text.size() <= 1 || pos == 0) return;
+  text.erase(static_cast<size_t>(pos - 1), 1);
+  if (!ReplaceLine(m_CurLine, text.c_str())) return;
+  SetPos(pos - 1);
   --m_ByteCount;
   m_Modified = 1;
 }

@@ -390,20 +390,20 @@ TEST_F(IsoEditor, GridShowsLineEndsAndSyntaxColours) {
     int c, r;
     UCHAR color;
   };
-  for (const Case& k : {Case{0, 0, IsoEditorScreen::kAddressColor}, Case{4, 0, IsoEditorScreen::kAxisColor},
-                        Case{8, 0, IsoEditorScreen::kCommentColor}, Case{9, 0, IsoEditorScreen::kCommentColor},
-                        Case{11, 0, IsoEditorScreen::kCommentColor}, Case{1, 0, PegColorBlack},
+  for (const Case& k : {Case{0, 0, IsoEditorScreen::kAddressInk}, Case{4, 0, IsoEditorScreen::kAxisInk},
+                        Case{8, 0, IsoEditorScreen::kCommentInk}, Case{9, 0, IsoEditorScreen::kCommentInk},
+                        Case{11, 0, IsoEditorScreen::kCommentInk}, Case{1, 0, PegColorBlack},
                         Case{0, 1, PegColorBlack}, Case{1, 3, PegColorBlack}}) {
     std::vector<UCHAR> cell = Cell(e, k.c, k.r);
     EXPECT_GT(Count(cell, k.color), 0) << k.c << "," << k.r;
-    for (UCHAR other : {IsoEditorScreen::kAddressColor, IsoEditorScreen::kAxisColor, IsoEditorScreen::kCommentColor}) {
-      if (other == k.color || (k.r == 3 && other == IsoEditorScreen::kMarkColor)) continue;
+    for (UCHAR other : {IsoEditorScreen::kAddressInk, IsoEditorScreen::kAxisInk, IsoEditorScreen::kCommentInk}) {
+      if (other == k.color || (k.r == 3 && other == IsoEditorScreen::kMarkPaper)) continue;
       EXPECT_EQ(Count(cell, other), 0) << k.c << "," << k.r << " colour " << int(other);
     }
   }
   // The marked line: black on green, no white.
   std::vector<UCHAR> marked = Cell(e, 2, 3);
-  EXPECT_GT(Count(marked, IsoEditorScreen::kMarkColor), 0);
+  EXPECT_GT(Count(marked, IsoEditorScreen::kMarkPaper), 0);
   EXPECT_EQ(Count(marked, PegColorWhite), 0);
   // Rows past the grid stay white.
   PegPoint below = e->CellOrigin(0, 17);
