@@ -73,10 +73,10 @@ std::vector<int32_t> GWords(const std::string& text) {
 }
 }  // namespace
 
-IsoEditorScreen::IsoEditorScreen(int x, int y, PegThing* owner, const char* path, int32_t slot,
+IsoEditorScreen::IsoEditorScreen(int x, int y, PegThing* parent, const char* path, int32_t slot,
                                  int32_t mode)
     : PegWindow(PegRect(x, y, x + 800, y + 494), gui::FF_NONE),
-      m_Owner(owner),
+      m_Parent(parent),
       m_Slot(slot),
       m_Mode(mode) {
   SetColor(0, PegColorLightGray);
@@ -121,7 +121,7 @@ IsoEditorScreen::IsoEditorScreen(int x, int y, PegThing* owner, const char* path
   IsoChannel& channel = g_CNC.Iso().Channel(1);
   for (int32_t k = 0; k < 8; ++k) {
     m_AxisLetters[k] = static_cast<char>(channel.GetAxisLetter(k));
-    m_AxisLetters[8 + k] = static_cast<char>(channel.GetCentreLetter(k));
+    m_CentreLetters[k] = static_cast<char>(channel.GetCentreLetter(k));
   }
 }
 
@@ -369,7 +369,7 @@ void IsoEditorScreen::ChooseRestartLine() {
   g_MainFrame.ResetRestartSubLine();
   if (std::strncmp(text, "M98P", 4) == 0) {
     char number[21] = "0";
-    auto* dialog = new TextEntryDialog(200, 175, number, m_Owner, this, 1117, 20);
+    auto* dialog = new TextEntryDialog(200, 175, number, m_Parent, this, 1117, 20);
     int32_t answer = dialog->Execute();
     g_MainFrame.ShowScreen(this);
     if (answer != kConfirmed) return;
@@ -392,7 +392,7 @@ void IsoEditorScreen::OpenSimulation() {
   }
   if (screens::LiveCount("program.simulation") != 0) return;
   ScreenArgs args;
-  args.parent = m_Owner;
+  args.parent = m_Parent;
   args.opener = this;
   args.service = &m_Lines;
   args.values[0] = m_BlockStart;
@@ -456,7 +456,7 @@ void IsoEditorScreen::EscapeKey() {
 // "Save file in...": the answer, with the folder of the path and the typed name, comes back
 // as 0x400A.
 void IsoEditorScreen::AskName() {
-  auto* dialog = new TextEntryDialog(200, 175, m_NamePart, m_Owner, this, 1096, 101);
+  auto* dialog = new TextEntryDialog(200, 175, m_NamePart, m_Parent, this, 1096, 101);
   int32_t answer = dialog->Execute();
   g_MainFrame.ShowScreen(this);
   size_t slash = m_Path.rfind('\\');

@@ -31,13 +31,13 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   static constexpr int32_t kMaxChars = 299;  // characters of a stored line before its line feed
 
   // Slot 1 or 2 of the frame's editor slots; the open mode is the file manager's.
-  IsoEditorScreen(int x, int y, PegThing* owner, const char* path, int32_t slot, int32_t mode);
+  IsoEditorScreen(int x, int y, PegThing* parent, const char* path, int32_t slot, int32_t mode);
   ~IsoEditorScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
   void Draw() override;
 
   static int32_t GetInstanceCount() { return s_InstanceCount; }
-  PegThing* GetOwner() const { return m_Owner; }
+  PegThing* GetParentWindow() const { return m_Parent; }
   // Mode 11: the main menu's second pass of a restart (set by the frame before the first show).
   void SetSecondPass(uint8_t flag) { m_SecondPass = flag; }
   uint8_t GetSecondPass() const { return m_SecondPass; }
@@ -127,6 +127,7 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   void SetPos(int32_t pos);
   void ClampColumn();
   void MoveCursorKey(int key);
+  void ComputeBottomLine();
   void PageUp();
   void PageDown();
   void GoHome();
@@ -192,7 +193,7 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
 
   static std::atomic<int32_t> s_InstanceCount;
   static int32_t s_AllocsLeft;
-  PegThing* m_Owner;
+  PegThing* m_Parent;
   std::string m_Path;
   std::string m_LastSavedPath;
   std::string m_UntitledPath;
@@ -240,7 +241,9 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   int32_t m_Row = 0;        // screen row of the cursor
   int32_t m_TopLine = 0;    // first line of the view
   int32_t m_TopSkip = 0;    // rows of the first line above the view
-  char m_AxisLetters[16] = {};
+  int32_t m_BottomLine = 0; // last line of the view, 0 while the text fits on one page
+  char m_AxisLetters[8] = {};
+  char m_CentreLetters[8] = {};
 
   PegPrompt* m_BytesField = nullptr;
   PegPrompt* m_LineField = nullptr;

@@ -93,8 +93,21 @@ static bool FitsOnePage(int32_t rows, int32_t lines, const std::function<int32_t
   return true;
 }
 
+// The last line that shows in the view; 0 when the whole text fits on one page, which leaves the
+// page keys idle.
+void IsoEditorScreen::ComputeBottomLine() {
+  m_BottomLine = 0;
+  if (FitsOnePage(m_Rows, GetLineCount(), [this](int32_t k) { return RowsOf(k); })) return;
+  int32_t row = -m_TopSkip;
+  for (int32_t k = m_TopLine; k < GetLineCount() && row < m_Rows; ++k) {
+    m_BottomLine = k;
+    row += RowsOf(k);
+  }
+}
+
 void IsoEditorScreen::PageUp() {
-  if (FitsOnePage(m_Rows, GetLineCount(), [this](int32_t k) { return RowsOf(k); }) || m_TopLine == 0) return;
+  ComputeBottomLine();
+  if (m_BottomLine == 0 || m_TopLine == 0) return;
   m_CurLine = m_TopLine;
   m_RowInLine = 0;
   ClampColumn();
@@ -102,16 +115,9 @@ void IsoEditorScreen::PageUp() {
 }
 
 void IsoEditorScreen::PageDown() {
-  int32_t last = GetLineCount() - 1;
-  if (m_CurLine == last || FitsOnePage(m_Rows, GetLineCount(), [this](int32_t k) { return RowsOf(k); })) return;
-  // The last line that shows in the view.
-  int32_t row = -m_TopSkip;
-  int32_t bottom = m_TopLine;
-  for (int32_t k = m_TopLine; k <= last && row < m_Rows; ++k) {
-    bottom = k;
-    row += RowsOf(k);
-  }
-  m_CurLine = bottom;
+  ComputeBottomLine();
+  if (m_CurLine == GetLineCount() - 1 || m_BottomLine == 0) return;
+  m_CurLine = m_BottomLine;
   m_RowInLine = 0;
   ClampColumn();
   m_TopLine = m_CurLine;
@@ -119,15 +125,17 @@ void IsoEditorScreen::PageDown() {
 }
 
 void IsoEditorScreen::GoHome() {
-  if (m_CurLine == 0 || FitsOnePage(m_Rows, GetLineCount(), [this](int32_t k) { return RowsOf(k); })) return;
+  ComputeBottomLine();
+  if (m_CurLine == 0 || m_BottomLine == 0) return;
   m_CurLine = 0;
   SetPos(0);
   m_TopLine = m_TopSkip = 0;
 }
 
 void IsoEditorScreen::GoEnd() {
-  int32_t last = GetLineCount() - 1;
-  if (m_CurLine == last || FitsOnePage(m_Rows, GetLineCount(), [this](int32_t k) { return RowsOf(k); })) return;
+  const int32_t last = GetLineCount() - 1;
+  ComputeBottomLine();
+  if (m_CurLine == last || m_BottomLine == 0) return;
   m_CurLine = last;
   m_RowInLine = RowsOf(last) - 1;
   m_Col = 0;
@@ -242,7 +250,8 @@ PegColor IsoEditorScreen::SelectColor(int32_t index, const char* text, int32_t l
   bool nextLetter = text[index] != '\n' && IsLetter(text[index + 1]);
   bool prevLetter = index > 0 && IsLetter(text[index - 1]);
   if (nextLetter || prevLetter || c == '\n') return TextColor;
-  if (c != '\0' && std::memchr(m_AxisLetters, c, sizeof m_AxisLetters)) return AxisColor;
+  if (c != '\0' && (std::memchr(m_AxisLetters, c, sizeof m_AxisLetters) || std::memchr(m_CentreLetters, c, sizeof m_CentreLetters)))
+    return AxisColor;
   if (std::strchr("GMTSNAROFVKDP", c) && c != '\0') return AddressColor;
   return TextColor;
 }

@@ -45,7 +45,7 @@ void IsoEditorScreen::OpenMacroWindow() {
   macro.line = m_MacroLine;
   macro.form = m_Form.get();
   ScreenArgs args;
-  args.parent = m_Owner;
+  args.parent = m_Parent;
   args.opener = this;
   args.values[0] = ProgramMacroScreen::kEditor;
   args.service = &macro;
@@ -87,7 +87,7 @@ void IsoEditorScreen::EditLineMacro() {
   MacroScreenArgs macro;
   macro.form = Form();
   ScreenArgs args;
-  args.parent = m_Owner;
+  args.parent = m_Parent;
   args.opener = this;
   args.service = &macro;
   const SIGNED answer = screens::Run("program.macro_selection", args, this);
@@ -173,7 +173,7 @@ void IsoEditorScreen::OpenMemo() {
   }
   if (!AtEmptyLineStart() || screens::LiveCount("manual.screen") != 0) return;
   ScreenArgs args;
-  args.parent = m_Owner;
+  args.parent = m_Parent;
   args.opener = this;
   args.openFlag = &m_ManualOpen;
   args.values[0] = 1;  // its memo mode
@@ -207,7 +207,7 @@ void IsoEditorScreen::ImportProgram() {
   if (m_BlockStart != -1 || m_BlockEnd != -1) return;
   g_MainFrame.ClearProgramLines();
   char name[301] = {};
-  auto* dialog = new TextEntryDialog(200, 175, name, m_Owner, this, 1057, 101);
+  auto* dialog = new TextEntryDialog(200, 175, name, m_Parent, this, 1057, 101);
   const int32_t answer = dialog->Execute();
   g_MainFrame.ShowScreen(this);
   if (answer != kConfirmed) name[0] = '\0';

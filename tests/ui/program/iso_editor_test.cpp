@@ -771,6 +771,28 @@ TEST_F(IsoEditor, F12EditsTheCallOfTheLineOrChoosesAMacro) {
   EXPECT_EQ(ProgramMacroScreen::GetInstanceCount(), 0);
   EXPECT_EQ(Lines(e).size(), 4u);
   EXPECT_EQ(e->GetCursorLine(), 2);
+
+  // A macro chosen there (the first of the first family) is written in the macro window and
+  // stands above the empty line.
+  int32_t chosen = 0;
+  Probe choose([&] {
+    auto* selection = dynamic_cast<MacroSelectionScreen*>(FrontWindow());
+    if (!selection) return;
+    selection->Message(PegMessage(gui::SignalType(6, gui::SIGNAL_CLICKED), selection));
+    if (selection->MacroList()->Count() > 0) chosen = selection->MacroList()->GetItem(0)->Id();
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, selection, int16_t(gui::KEY_ENTER), 0));
+  });
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(gui::KEY_F12), 0));
+  choose.Queue();
+  Run();
+  ASSERT_GT(chosen, 0);
+  ASSERT_EQ(ProgramMacroScreen::GetInstanceCount(), 1);
+  Key(gui::KEY_F9);
+  lines = Lines(e);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[2].rfind("G" + std::to_string(chosen) + ".", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[3], "\n");
+  EXPECT_EQ(e->GetCursorLine(), 3);
 }
 
 // F4's command template takes the place of the empty line, the cursor on its line end; the
