@@ -920,3 +920,20 @@ TEST_F(IsoEditor, ImportPastesAStoredProgramAtTheCursor) {
   EXPECT_EQ(e->GetByteCount(), before + int32_t(program.size()));
   EXPECT_TRUE(e->IsModified());
 }
+
+// A closed editor hands its lines to the frame's release worker ("Del. mem. prog. ISO"), which
+// frees them off the GUI thread; the editor frees none of them itself.
+TEST_F(IsoEditor, ClosedEditorsLinesGoToTheReleaseWorker) {
+  std::string text;
+  for (int k = 0; k < 40; ++k) text += "N" + std::to_string(k) + "\n";
+  ASSERT_NE(OpenWith("C:\\ISO\\REL.ISO", text), nullptr);
+  g_MainFrame.StopReleaseJobs();  // the worker asleep: the hand-over stays visible
+  Key(gui::KEY_ESC);
+  ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(g_MainFrame.GetPendingReleaseCount(), 40u);
+  g_MainFrame.StartDeleteIsoProgramMemory();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (g_MainFrame.GetPendingReleaseCount() > 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::yield();
+  EXPECT_EQ(g_MainFrame.GetPendingReleaseCount(), 0u);
+}
