@@ -881,7 +881,7 @@ TEST_F(IsoEditor, ImportPastesAStoredProgramAtTheCursor) {
   std::string text, program;
   for (int k = 0; k < 100; ++k) text += "N" + std::to_string(k) + "\n";
   for (int k = 0; k < 20; ++k) program += "g1 x" + std::to_string(k) + "\n";
-  WriteBytes("C:\\ISO\\TORMACRO\\PART.ISO", program);
+  WriteBytes("C:\\ISO\\TORMACRO\\POCKET.ISO", program);
   IsoEditorScreen* e = OpenWith("C:\\ISO\\BIG.ISO", text);
   ASSERT_NE(e, nullptr);
   for (int k = 0; k < 50; ++k) Key(gui::KEY_DOWN);
@@ -907,7 +907,7 @@ TEST_F(IsoEditor, ImportPastesAStoredProgramAtTheCursor) {
   EXPECT_EQ(e->GetLineCount(), 100);
 
   const int32_t before = e->GetByteCount();
-  EXPECT_EQ(Answering(gui::KEY_F1 + 1, {Then(Keys("PART.ISO"), {gui::KEY_F9})}, 0x10),
+  EXPECT_EQ(Answering(gui::KEY_F1 + 1, {Then(Keys("POCKET.ISO"), {gui::KEY_F9})}, 0x10),
             std::vector<std::wstring>{L"entry"});
   ASSERT_EQ(e->GetLineCount(), 120);
   for (int k = 0; k < 120; ++k) {
