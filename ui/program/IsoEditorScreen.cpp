@@ -172,7 +172,6 @@ SIGNED IsoEditorScreen::Message(const PegMessage& mesg) {
       break;
     case gui::MSG_TIMER:
       if (mesg.iData != m_TimerId) return PegWindow::Message(mesg);
-      if (m_Lines.empty()) return 0;
       DrawCursorCell(m_BlinkPhase == 0);
       m_BlinkPhase = m_BlinkPhase == 0 ? 1 : 0;
       return 0;
@@ -216,7 +215,10 @@ SIGNED IsoEditorScreen::Message(const PegMessage& mesg) {
     default:
       return PegWindow::Message(mesg);
   }
-  if (!m_Closing) ShowStatus();
+  if (m_Closing) return 0;
+  SyncLastLine();
+  LoadCursorLine();
+  ShowStatus();
   return 0;
 }
 
@@ -236,17 +238,12 @@ void IsoEditorScreen::OnShow() {
   }
   if (m_Mode != 3) LoadFile();
   if (m_Closing) return;
-  if (m_Lines.empty()) {
-    // A new or unreadable text: one empty line to type into.
-    char* line = AllocLine("\n");
-    if (!line) {
-      ShowOutOfMemory();
-      Close();
-      return;
-    }
-    m_Lines.push_back(line);
-  }
+  // A new or unreadable text is an empty store with a pending line to type into.
+  m_OnStoredLine = m_Lines.empty() ? 0 : 1;
+  m_LineDirty = 0;
   m_CurLine = 0;
+  SyncLastLine();
+  LoadCursorLine();
   m_RowInLine = m_Col = m_Row = 0;
   m_TopLine = m_TopSkip = 0;
   m_Modified = 0;
@@ -259,6 +256,7 @@ void IsoEditorScreen::OnShow() {
 void IsoEditorScreen::OnKey(int key, int32_t modifiers) {
   if (m_CheckRunning) return;
   if (key == kF11) {
+    CommitLine();
     g_MainFrame.SwitchToNextScreen(this);
     return;
   }
@@ -270,6 +268,13 @@ void IsoEditorScreen::OnKey(int key, int32_t modifiers) {
   bool shift = (modifiers & 0x10) != 0;
   StopBlink();
   DrawCursorCell(false);
+  LoadCursorLine();
+  // Keys that leave or change a pending line commit it first; typing, Enter and the cursor keys
+  // see to it themselves.
+  const bool pendingAware = (key >= 32 && key <= 122) || key == 13 || key == 8 || key == gui::KEY_UP ||
+                            key == gui::KEY_DOWN || key == gui::KEY_LEFT || key == gui::KEY_RIGHT ||
+                            key == gui::KEY_PAGE_DOWN || key == gui::KEY_END;
+  if (!pendingAware) CommitLine();
   switch (key) {
     case gui::KEY_F1: MarkBlock(); break;
     case kF2:
@@ -317,6 +322,7 @@ void IsoEditorScreen::OnKey(int key, int32_t modifiers) {
       break;
   }
   if (m_Closing) return;
+  LoadCursorLine();
   KeepCursorVisible();
   Redraw();
   StartBlink();
@@ -352,7 +358,7 @@ void IsoEditorScreen::OnLineChoiceKey(int key) {
 // line inside it.
 void IsoEditorScreen::ChooseRestartLine() {
   char text[kMaxChars + 2];
-  std::snprintf(text, sizeof text, "%s", GetLine(m_CurLine));
+  std::snprintf(text, sizeof text, "%s", LineText(m_CurLine));
   CNC::RemoveBlanks(text);
   // A machining macro resumes where the quick macro window says; the cycles of the list
   // below resume without it.

@@ -57,8 +57,12 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   // A program macro window opened here has not answered yet: keys but F11 wait for it.
   bool IsMacroPending() const { return m_MacroPending != 0; }
 
-  // The text as it stands (tests and the screens that read it).
+  // The stored text (tests and the screens that read it); a pending new last line is not in it
+  // until a key commits it.
   int32_t GetLineCount() const { return static_cast<int32_t>(m_Lines.size()); }
+  // Index of the last line, the pending one included.
+  int32_t GetLastLine() const { return m_LastLine; }
+  bool OnPendingLine() const { return m_OnStoredLine == 0; }
   const char* GetLine(int32_t index) const;
   int32_t GetCursorLine() const { return m_CurLine; }
   int32_t GetCursorColumn() const { return m_Col; }
@@ -93,6 +97,13 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
  private:
   // ---- Text store and editing (IsoEditorScreen_Text.cpp) ----
   char* AllocLine(const char* text);
+  void CommitLine();
+  void CommitPendingNow();
+  void LoadCursorLine();
+  void OpenPendingLine();
+  void SyncLastLine();
+  int32_t TextLines() const { return m_LastLine + 1; }
+  const char* LineText(int32_t line) const;  // a stored line, or the pending one
   bool ReplaceLine(int32_t index, const char* text);
   bool AppendLine(const char* text);
   bool InsertLine(const char* text, int32_t index);
@@ -120,6 +131,7 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   void SearchString();
   void GotoLine();
   int32_t Length(int32_t line) const;  // bytes with the line feed
+  bool ReplaceCursorLine(const char* text);
 
   // ---- Display and cursor (IsoEditorScreen_Display.cpp) ----
   int32_t RowsOf(int32_t line) const;
@@ -135,7 +147,9 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   void NextWord();
   void PreviousWord();
   void KeepCursorVisible();
-  void PlaceOnBottomRow();
+  void PlaceOnBottomRow() { PlaceAtRow(m_Rows - 1); }
+  void PlaceAtRow(int32_t row);
+  int32_t RowOfLine(int32_t line) const;
   void ComputeRow();
   void Redraw();
   void DrawTextArea();
@@ -147,7 +161,7 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   void UpdateScrollBar();
   void DrawCursorCell(bool inverse);
   PegColor SelectColor(int32_t index, const char* text, int32_t line) const;
-  void CommentBounds(const char* text, int32_t* start, int32_t* end) const;
+  void CommentBounds(const char* text);
   void StartBlink();
   void StopBlink();
   void ShowStatus();
@@ -226,9 +240,20 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
 
   std::deque<char*> m_Lines;
   int32_t m_CurLine = 0;
+  int32_t m_LastLine = 0;
+  // The cursor line as edited: a copy of the stored line, or the pending new last line that
+  // is not in the store yet (then m_OnStoredLine is 0 and m_CharCount counts what it holds).
+  char m_EditBuf[kMaxChars + 2] = {'\n'};
+  int32_t m_EditLen = 1;    // with the line feed
+  int32_t m_CharCount = 0;  // before the line feed
+  uint8_t m_OnStoredLine = 0;
+  uint8_t m_LineDirty = 0;  // a pending line is committed only when set
+  int32_t m_ExtraRows = 0;  // rows of the cursor line below its first
   int32_t m_ByteCount = 0;
   int32_t m_BlockStart = -1;
   int32_t m_BlockEnd = -1;
+  int32_t m_BlockStartRow = -1;  // screen rows on which the marked lines begin
+  int32_t m_BlockEndRow = -1;
   char m_FindText[301] = {};
   int32_t m_GotoLine = 0;
 
@@ -242,6 +267,10 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   int32_t m_TopLine = 0;    // first line of the view
   int32_t m_TopSkip = 0;    // rows of the first line above the view
   int32_t m_BottomLine = 0; // last line of the view, 0 while the text fits on one page
+  char m_EndGlyph = ';';      // drawn in the cell of every line feed
+  char m_CursorChar = ';';    // under the cursor, as drawn
+  int32_t m_CommentStart = -1;  // "(" and the last ")" after it in the line being drawn
+  int32_t m_CommentEnd = -1;
   char m_AxisLetters[8] = {};
   char m_CentreLetters[8] = {};
 

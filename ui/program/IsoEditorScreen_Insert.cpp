@@ -17,6 +17,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/program/IsoEditorScreen.h"
+#include "ui/program/PercentSteps.h"
 #include "ui/program/ProgramMacroScreen.h"
 
 namespace {
@@ -110,6 +111,7 @@ void IsoEditorScreen::OnMacroChosen(int32_t answer) {
 // or replaces the call line it was opened with; left without a new line, a new call inserts
 // nothing and a changed call is replaced by its own copy.
 void IsoEditorScreen::OnMacroLine() {
+  CommitPendingNow();  // the new lines go around a stored cursor line
   m_MacroPending = 0;
   StopBlink();
   if (m_MacroLine[0] != '\0' && InsertLine(m_MacroLine, m_CurLine)) {
@@ -149,6 +151,7 @@ void IsoEditorScreen::ChooseTemplate() {
 }
 
 void IsoEditorScreen::OnTemplate(int32_t answer) {
+  CommitPendingNow();  // the new lines go around a stored cursor line
   StopBlink();
   const int32_t length = static_cast<int32_t>(std::strlen(m_TemplateLine));
   if (answer == kConfirmed && length > 0 && m_TemplateLine[length - 1] == '\n' && Length(m_CurLine) == 1 &&
@@ -186,6 +189,7 @@ void IsoEditorScreen::OpenMemo() {
 // One recorded line goes above the cursor line; several are pasted as a block (none: "Buffer
 // empty!").
 void IsoEditorScreen::OnMemoLines() {
+  CommitPendingNow();  // the new lines go around a stored cursor line
   if (g_MainFrame.GetProgramLineCount() != 1) {
     m_Marking = 0;
     MessageQueue()->Push(PegMessage(gui::MSG_KEY, this, kF2, 0));
@@ -226,18 +230,12 @@ void IsoEditorScreen::ImportProgram() {
   StopBlink();
   ShowProgressBar();
   m_ProgressBar->Update(0);
-  long read = 0;
-  int32_t shown = 0;
+  uint64_t read = 0;
+  PercentSteps steps(length > 0 ? static_cast<uint64_t>(length) : 0, 10, 0);
   const bool whole = ReadProgram(f, [&](const std::string& text, size_t bytes) {
     if (!g_MainFrame.AppendProgramLine(text.c_str(), this)) return false;
-    read += static_cast<long>(bytes);
-    if (length > 0) {
-      const auto percent = static_cast<int32_t>(read * 100 / length);
-      if (percent % 10 == 0 && percent != shown) {
-        shown = percent;
-        m_ProgressBar->Update(percent);
-      }
-    }
+    read += bytes;
+    if (int32_t percent = steps.Next(read); percent >= 0) m_ProgressBar->Update(percent);
     Sleep(0);
     return true;
   });
