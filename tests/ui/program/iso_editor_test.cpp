@@ -18,6 +18,7 @@
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/program/IsoEditorScreen.h"
 #include "ui/program/MacroSelectionScreen.h"
+#include "ui/program/PercentSteps.h"
 #include "ui/program/ProgramMacroScreen.h"
 #include "ui/program/SimulationScreen.h"
 #include "ui/service/SelectListDialog.h"
@@ -936,4 +937,144 @@ TEST_F(IsoEditor, ClosedEditorsLinesGoToTheReleaseWorker) {
   while (g_MainFrame.GetPendingReleaseCount() > 0 && std::chrono::steady_clock::now() < until)
     std::this_thread::yield();
   EXPECT_EQ(g_MainFrame.GetPendingReleaseCount(), 0u);
+}
+
+// Enter below the last line opens a pending line that the store takes only when a key commits
+// it; the keys that stay on it (typing aside) leave the store as it was.
+TEST_F(IsoEditor, NewLastLineWaitsUntilAKeyCommitsIt) {
+  struct Case {
+    const char* name;
+    int key;
+    bool commits;
+  };
+  const Case cases[] = {
+      {"Up", gui::KEY_UP, true},          {"Left", gui::KEY_LEFT, true},      {"F1", gui::KEY_F1, true},
+      {"Del", gui::KEY_DELETE, true},     {"Home", gui::KEY_HOME, true},      {"Tab", 9, true},
+      {"PgDn", gui::KEY_PAGE_DOWN, false}, {"End", gui::KEY_END, false},     {"Backspace", gui::KEY_BACKSPACE, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "G1\n");
+    ASSERT_NE(e, nullptr);
+    Key(gui::KEY_RIGHT);
+    Key(gui::KEY_RIGHT);
+    Key(gui::KEY_ENTER);
+    EXPECT_TRUE(e->OnPendingLine());
+    EXPECT_EQ(Lines(e), std::vector<std::string>{"G1\n"});
+    EXPECT_EQ(e->GetLastLine(), 1);
+    EXPECT_EQ(e->GetCursorLine(), 1);
+    EXPECT_EQ(e->GetByteCount(), 4);
+    Key(c.key);
+    EXPECT_EQ(Lines(e), c.commits ? (std::vector<std::string>{"G1\n", "\n"}) : std::vector<std::string>{"G1\n"});
+    EXPECT_EQ(e->OnPendingLine(), !c.commits);
+    EXPECT_EQ(e->GetLastLine(), 1);
+    EXPECT_FALSE(e->IsModified());
+    Answering(gui::KEY_ESC, {{gui::KEY_ESC}});
+    ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  }
+}
+
+// A new text is an empty store: Enter stores an empty line and opens the next one pending,
+// typing stores the pending line before it takes the character.
+TEST_F(IsoEditor, NewTextStartsWithAnEmptyStore) {
+  IsoEditorScreen* e = Open(L"C:\\ISO\\UNTITLED.TXT", 7);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->GetLineCount(), 0);
+  EXPECT_TRUE(e->OnPendingLine());
+  EXPECT_STREQ(e->GetLine(0), "No line program!\n");
+  Key(gui::KEY_F1 + 4);  // nothing to delete
+  Key(gui::KEY_UP);
+  EXPECT_EQ(e->GetLineCount(), 0);
+  Key(gui::KEY_ENTER);
+  EXPECT_EQ(Lines(e), std::vector<std::string>{"\n"});
+  EXPECT_EQ(e->GetLastLine(), 1);
+  EXPECT_EQ(e->GetCursorLine(), 1);
+  Type("G1");
+  EXPECT_EQ(Lines(e), (std::vector<std::string>{"\n", "G1\n"}));
+  EXPECT_FALSE(e->OnPendingLine());
+  EXPECT_EQ(e->GetCursorColumn(), 2);
+  EXPECT_TRUE(e->IsModified());
+  Answering(gui::KEY_ESC, {{gui::KEY_ESC}});
+  EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+}
+
+// Deleting a marked block scrolled into the middle of the view: the text closes up on the row
+// where the block began, the cursor on the line that followed it.
+TEST_F(IsoEditor, DeletedBlockClosesUpWhereItBegan) {
+  std::string text;
+  for (int k = 0; k < 40; ++k) text += "N" + std::to_string(k) + "\n";
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\BLK.ISO", text);
+  ASSERT_NE(e, nullptr);
+  for (int k = 0; k < 25; ++k) Key(gui::KEY_DOWN);
+  ASSERT_EQ(e->GetCursorRow(), e->GetRows() - 1);
+  Key(gui::KEY_F1);  // end of the block: line 25 on the bottom row
+  for (int k = 0; k < 5; ++k) Key(gui::KEY_UP);
+  Key(gui::KEY_F1);  // start of the block: line 20, five rows higher
+  const int32_t startRow = e->GetCursorRow();
+  EXPECT_EQ(startRow, e->GetRows() - 6);
+  Key(gui::KEY_F1 + 4);
+  EXPECT_EQ(e->GetLineCount(), 34);
+  EXPECT_EQ(e->GetCursorLine(), 20);
+  EXPECT_STREQ(e->GetLine(20), "N26\n");
+  EXPECT_STREQ(e->GetLine(19), "N19\n");
+  EXPECT_EQ(e->GetCursorRow(), startRow);
+  EXPECT_EQ(e->GetByteCount(), static_cast<int32_t>(text.size()) - 6 * 4);
+
+  // A block that began above the view: the text closes up from the top row.
+  Key(gui::KEY_HOME);
+  Key(gui::KEY_DOWN);
+  Key(gui::KEY_F1);  // start: line 1
+  for (int k = 0; k < 28; ++k) Key(gui::KEY_DOWN);
+  Key(gui::KEY_F1);  // end: line 29, the start long gone above
+  Key(gui::KEY_F1 + 4);
+  EXPECT_EQ(e->GetLineCount(), 5);
+  EXPECT_EQ(e->GetCursorLine(), 1);
+  EXPECT_STREQ(e->GetLine(1), "N36\n");
+  EXPECT_EQ(e->GetCursorRow(), 0);
+}
+
+// Loading and saving hold the busy window only while they run, a failed write included.
+TEST_F(IsoEditor, BusyWindowEndsWithLoadAndSave) {
+  std::string text;
+  for (int k = 0; k < 200; ++k) text += "G1 X" + std::to_string(k) + "\n";
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\BUSY.ISO", text);
+  ASSERT_NE(e, nullptr);
+  EXPECT_FALSE(g_MainFrame.IsBusy());
+  EXPECT_EQ(e->GetLineCount(), 200);
+  Type("X");
+  krn::SetFreeSpaceOverride('C', 0);
+  EXPECT_EQ(Answering(gui::KEY_F9, {{gui::KEY_F9}}), std::vector<std::wstring>{Box(574)});
+  krn::SetFreeSpaceOverride('C', -1);
+  EXPECT_FALSE(g_MainFrame.IsBusy());
+  ASSERT_EQ(Editor(), e);
+  Answering(gui::KEY_F9, {});
+  EXPECT_FALSE(g_MainFrame.IsBusy());
+  EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(Bytes("C:\\ISO\\BUSY.ISO").substr(0, 8), "XG1 X0\r\n");
+}
+
+// The bars of loading, saving (every 5 percent) and importing (every 10 percent, from a bar at
+// 0): each step once, none while the length is unknown.
+TEST(PercentStepsTest, EachStepOnce) {
+  struct Case {
+    uint64_t total;
+    int32_t step, shown;
+    std::vector<uint64_t> done;
+    std::vector<int32_t> want;
+  };
+  const Case cases[] = {
+      {100, 10, 0, {5, 10, 10, 15, 20, 95, 100}, {10, 20, 100}},
+      {7, 10, 0, {1, 2, 3, 4, 5, 6, 7}, {100}},                 // 14, 28, ... 85: only 100 is a step
+      {40, 5, -1, {1, 2, 3, 4}, {5, 10}},                       // 2.5 %, 5 %, 7.5 %, 10 %
+      {1000, 5, -1, {0, 50, 51, 59, 60, 1000}, {0, 5, 100}},    // 5.0 and 5.1 % show 5 once
+      {0, 10, 0, {0, 10, 100}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.total);
+    PercentSteps steps(c.total, c.step, c.shown);
+    std::vector<int32_t> got;
+    for (uint64_t d : c.done)
+      if (int32_t p = steps.Next(d); p >= 0) got.push_back(p);
+    EXPECT_EQ(got, c.want);
+  }
 }
