@@ -6,6 +6,7 @@
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
+#include "platform/kernel/kernel.h"
 #include "ui/frame/MainFrame.h"
 
 namespace {
@@ -90,7 +91,10 @@ void MainFrame::QueueLinesForRelease(std::deque<char*>& lines) {
     wake = m_ReleaseWake;
   }
   if (wake) SetEvent(wake);
-  Sleep(50);
+  // 50 ms for the worker to take them first. A polling wait, not Sleep: on the manual clock
+  // (nobody moves time for the GUI thread while a screen closes) it still ends.
+  const int period = krn::GetTimerPeriod();
+  krn::WaitForTicks(static_cast<uint32_t>(period > 0 && period < 50 ? 50 / period : 1));
 }
 
 // The lock is held only to move pointers, never while memory is released.

@@ -15,9 +15,10 @@
 #include "ui/menu/MenuMessages.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ScreenRegistry.h"
+#include "ui/program/QuickMacroScreen.h"
 #include "macros/MacroFormCatalogue.h"
 
-std::atomic<int32_t> IsoEditorScreen::s_Instances{0};
+std::atomic<int32_t> IsoEditorScreen::s_InstanceCount{0};
 int32_t IsoEditorScreen::s_AllocsLeft = -1;
 
 namespace {
@@ -31,11 +32,15 @@ constexpr int32_t kConfirmed = 1002;
 constexpr int32_t kCancelled = 1003;
 constexpr int kF2 = gui::KEY_F1 + 1;
 constexpr int kF3 = gui::KEY_F1 + 2;
+constexpr int kF4 = gui::KEY_F1 + 3;
 constexpr int kF5 = gui::KEY_F1 + 4;
 constexpr int kF6 = gui::KEY_F1 + 5;
+constexpr int kF7 = gui::KEY_F1 + 6;
 constexpr int kF8 = gui::KEY_F1 + 7;
 constexpr int kF10 = gui::KEY_F1 + 9;
 constexpr int kF11 = gui::KEY_F1 + 10;
+constexpr int kFirstCycleKey = 10001;
+constexpr int kLastCycleKey = 10010;
 constexpr const char* kUntitled = "\\UNTITLED.TXT";
 
 std::string Upper(std::string s) {
@@ -68,10 +73,10 @@ std::vector<int32_t> GWords(const std::string& text) {
 }
 }  // namespace
 
-IsoEditorScreen::IsoEditorScreen(int x, int y, PegThing* owner, const char* path, int32_t slot,
+IsoEditorScreen::IsoEditorScreen(int x, int y, PegThing* parent, const char* path, int32_t slot,
                                  int32_t mode)
     : PegWindow(PegRect(x, y, x + 800, y + 494), gui::FF_NONE),
-      m_Owner(owner),
+      m_Parent(parent),
       m_Slot(slot),
       m_Mode(mode) {
   SetColor(0, PegColorLightGray);
@@ -112,11 +117,11 @@ IsoEditorScreen::IsoEditorScreen(int x, int y, PegThing* owner, const char* path
   Add(m_ProgressBar);
   Remove(m_ProgressBar, false);
 
-  m_TimerId = static_cast<uint16_t>(++s_Instances);
+  m_TimerId = static_cast<uint16_t>(++s_InstanceCount);
   IsoChannel& channel = g_CNC.Iso().Channel(1);
   for (int32_t k = 0; k < 8; ++k) {
     m_AxisLetters[k] = static_cast<char>(channel.GetAxisLetter(k));
-    m_AxisLetters[8 + k] = static_cast<char>(channel.GetCentreLetter(k));
+    m_CentreLetters[k] = static_cast<char>(channel.GetCentreLetter(k));
   }
 }
 
@@ -131,7 +136,7 @@ IsoEditorScreen::~IsoEditorScreen() {
   if (m_ProgressBar && m_ProgressBar->Parent() != this) delete m_ProgressBar;
   // A simulation still open on these lines must not tell a gone editor that it goes.
   if (auto* simulation = dynamic_cast<SimulationLink*>(m_Simulation)) simulation->ForgetOpener();
-  --s_Instances;
+  --s_InstanceCount;
   g_MainFrame.ReleaseEditorSlot(m_Slot);
   for (char* line : m_Lines) std::free(line);
   m_Lines.clear();
@@ -154,6 +159,8 @@ SIGNED IsoEditorScreen::Message(const PegMessage& mesg) {
     case gui::MSG_CLOSE: {
       g_MainFrame.UnregisterScreen(this, 1);
       StopBlink();
+      // The release worker frees the lines off the GUI thread; a long text closes at once.
+      g_MainFrame.QueueLinesForRelease(m_Lines);
       if (m_Mode != kLineChoice && g_MainFrame.HasFreeEditorSlot()) g_MainFrame.ClearProgramLines();
       return PegWindow::Message(mesg);
     }
@@ -165,7 +172,6 @@ SIGNED IsoEditorScreen::Message(const PegMessage& mesg) {
       break;
     case gui::MSG_TIMER:
       if (mesg.iData != m_TimerId) return PegWindow::Message(mesg);
-      if (m_Lines.empty()) return 0;
       DrawCursorCell(m_BlinkPhase == 0);
       m_BlinkPhase = m_BlinkPhase == 0 ? 1 : 0;
       return 0;
@@ -188,6 +194,18 @@ SIGNED IsoEditorScreen::Message(const PegMessage& mesg) {
     case kMsgCheckProgress:
       OnCheckProgress(mesg.iData, mesg.lData);
       break;
+    case kMsgMacroChosen:
+      OnMacroChosen(mesg.lData);
+      break;
+    case kMsgMacroLine:
+      OnMacroLine();
+      break;
+    case kMsgTemplate:
+      OnTemplate(mesg.lData);
+      break;
+    case kMsgMemoLines:
+      OnMemoLines();
+      break;
     case kMsgGotoLine:
       StopBlink();
       GotoLine();
@@ -197,7 +215,10 @@ SIGNED IsoEditorScreen::Message(const PegMessage& mesg) {
     default:
       return PegWindow::Message(mesg);
   }
-  if (!m_Closing) ShowStatus();
+  if (m_Closing) return 0;
+  SyncLastLine();
+  LoadCursorLine();
+  ShowStatus();
   return 0;
 }
 
@@ -217,17 +238,12 @@ void IsoEditorScreen::OnShow() {
   }
   if (m_Mode != 3) LoadFile();
   if (m_Closing) return;
-  if (m_Lines.empty()) {
-    // A new or unreadable text: one empty line to type into.
-    char* line = NewLine("\n");
-    if (!line) {
-      ShowOutOfMemory();
-      Close();
-      return;
-    }
-    m_Lines.push_back(line);
-  }
+  // A new or unreadable text is an empty store with a pending line to type into.
+  m_OnStoredLine = m_Lines.empty() ? 0 : 1;
+  m_LineDirty = 0;
   m_CurLine = 0;
+  SyncLastLine();
+  LoadCursorLine();
   m_RowInLine = m_Col = m_Row = 0;
   m_TopLine = m_TopSkip = 0;
   m_Modified = 0;
@@ -240,9 +256,11 @@ void IsoEditorScreen::OnShow() {
 void IsoEditorScreen::OnKey(int key, int32_t modifiers) {
   if (m_CheckRunning) return;
   if (key == kF11) {
+    CommitLine();
     g_MainFrame.SwitchToNextScreen(this);
     return;
   }
+  if (m_MacroPending) return;
   if (m_Mode == kLineChoice) {
     OnLineChoiceKey(key);
     return;
@@ -250,17 +268,27 @@ void IsoEditorScreen::OnKey(int key, int32_t modifiers) {
   bool shift = (modifiers & 0x10) != 0;
   StopBlink();
   DrawCursorCell(false);
+  LoadCursorLine();
+  // Keys that leave or change a pending line commit it first; typing, Enter and the cursor keys
+  // see to it themselves.
+  const bool pendingAware = (key >= 32 && key <= 122) || key == 13 || key == 8 || key == gui::KEY_UP ||
+                            key == gui::KEY_DOWN || key == gui::KEY_LEFT || key == gui::KEY_RIGHT ||
+                            key == gui::KEY_PAGE_DOWN || key == gui::KEY_END;
+  if (!pendingAware) CommitLine();
   switch (key) {
     case gui::KEY_F1: MarkBlock(); break;
     case kF2:
-      if (!shift) CopyOrPaste();  // Shift+F2 imports a program: not in this editor yet
+      if (shift) ImportProgram();
+      else CopyOrPaste();
       break;
     case kF3: Search(); break;
+    case kF4: ChooseTemplate(); break;
     case kF5: DeleteLines(); break;
     case kF6:
       StartCheck();
       if (m_CheckRunning) return;  // the cursor rests until the check ends
       break;
+    case kF7: OpenMemo(); break;
     case kF8:
       OpenSimulation();
       if (m_Simulation) return;  // in front now: the editor waits for its return (message 14)
@@ -269,10 +297,11 @@ void IsoEditorScreen::OnKey(int key, int32_t modifiers) {
       if (!m_OwnSimulation) SaveAndExit();  // its simulation still reads these lines
       break;
     case kF10: g_MainFrame.SetMainMenuSoftKeys(); return;
+    case gui::KEY_F12: EditLineMacro(); break;
     case gui::KEY_ESC:
       if (!m_OwnSimulation) EscapeKey();
       break;
-    case 13: NewLineKey(); break;
+    case 13: NewLine(); break;
     case 8: Backspace(); break;
     case gui::KEY_DELETE: DeleteChar(); break;
     case 9:
@@ -289,9 +318,11 @@ void IsoEditorScreen::OnKey(int key, int32_t modifiers) {
     case gui::KEY_END: GoEnd(); break;
     default:
       if (key >= 32 && key <= 122) TypeChar(static_cast<char>(key));
+      else if (key >= kFirstCycleKey && key <= kLastCycleKey) OpenMacroForKey(key);
       break;
   }
   if (m_Closing) return;
+  LoadCursorLine();
   KeepCursorVisible();
   Redraw();
   StartBlink();
@@ -327,19 +358,16 @@ void IsoEditorScreen::OnLineChoiceKey(int key) {
 // line inside it.
 void IsoEditorScreen::ChooseRestartLine() {
   char text[kMaxChars + 2];
-  std::snprintf(text, sizeof text, "%s", GetLine(m_CurLine));
+  std::snprintf(text, sizeof text, "%s", LineText(m_CurLine));
   CNC::RemoveBlanks(text);
   // A machining macro resumes where the quick macro window says; the cycles of the list
-  // below resume without it, and so does every macro while no such window is installed.
+  // below resume without it.
   if (!m_SecondPass && IsMacroCallLine(text, true)) {
-    if (RestartsWithoutMacroWindow(m_MacroG) || !screens::Find("program.quick_macro")) {
+    if (RestartsWithoutMacroWindow(m_MacroG)) {
       g_MainFrame.SetMainMenuValue(0);
     } else {
-      ScreenArgs args;
-      args.parent = m_Owner;
-      args.opener = this;
-      args.values[0] = m_MacroG;
-      const SIGNED answer = screens::Run("program.quick_macro", args, this);
+      const SIGNED answer = QuickMacroScreen::Run(m_MacroG, 0, this);
+      g_MainFrame.ShowScreen(this);
       if (answer != kConfirmed) m_CloseAfter = 1;
       g_MainFrame.SetMainMenuValue(answer == kConfirmed ? 1 : 0);
     }
@@ -347,7 +375,7 @@ void IsoEditorScreen::ChooseRestartLine() {
   g_MainFrame.ResetRestartSubLine();
   if (std::strncmp(text, "M98P", 4) == 0) {
     char number[21] = "0";
-    auto* dialog = new TextEntryDialog(200, 175, number, m_Owner, this, 1117, 20);
+    auto* dialog = new TextEntryDialog(200, 175, number, m_Parent, this, 1117, 20);
     int32_t answer = dialog->Execute();
     g_MainFrame.ShowScreen(this);
     if (answer != kConfirmed) return;
@@ -370,7 +398,7 @@ void IsoEditorScreen::OpenSimulation() {
   }
   if (screens::LiveCount("program.simulation") != 0) return;
   ScreenArgs args;
-  args.parent = m_Owner;
+  args.parent = m_Parent;
   args.opener = this;
   args.service = &m_Lines;
   args.values[0] = m_BlockStart;
@@ -434,7 +462,7 @@ void IsoEditorScreen::EscapeKey() {
 // "Save file in...": the answer, with the folder of the path and the typed name, comes back
 // as 0x400A.
 void IsoEditorScreen::AskName() {
-  auto* dialog = new TextEntryDialog(200, 175, m_NamePart, m_Owner, this, 1096, 101);
+  auto* dialog = new TextEntryDialog(200, 175, m_NamePart, m_Parent, this, 1096, 101);
   int32_t answer = dialog->Execute();
   g_MainFrame.ShowScreen(this);
   size_t slash = m_Path.rfind('\\');

@@ -1,9 +1,11 @@
 // The editor's text: a queue of heap lines, each ending in one line feed, read from and saved to
 // a program file, changed by the editing keys. A change that needs a new block takes it before
 // the old one is let go, so that running out of memory refuses the one edit and loses nothing.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "core/ReplacementFile.h"
@@ -12,22 +14,79 @@
 #include "ui/dialogs/FindDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/program/IsoEditorScreen.h"
+#include "ui/program/PercentSteps.h"
 
 namespace {
-constexpr const char* kNoLineText = "No line program!\n";
+constexpr const char* NoLineText = "No line program!\n";
 constexpr uint16_t kMsgFindAnswer = 0x401E;
 
 bool KeepCase() { return gen::Bit(gen::ISO_OPTIONS, gen::kIsoKeepCase); }
 }  // namespace
 
 const char* IsoEditorScreen::GetLine(int32_t index) const {
-  if (index < 0 || index >= GetLineCount()) return kNoLineText;
+  if (index < 0 || index >= GetLineCount()) return NoLineText;
   return m_Lines[static_cast<size_t>(index)];
 }
 
-int32_t IsoEditorScreen::Length(int32_t line) const { return static_cast<int32_t>(std::strlen(GetLine(line))); }
+const char* IsoEditorScreen::LineText(int32_t line) const {
+  if (!m_OnStoredLine && line == m_LastLine) return m_EditBuf;
+  return GetLine(line);
+}
 
-char* IsoEditorScreen::NewLine(const char* text) {
+int32_t IsoEditorScreen::Length(int32_t line) const { return static_cast<int32_t>(std::strlen(LineText(line))); }
+
+void IsoEditorScreen::SyncLastLine() {
+  m_LastLine = std::max(GetLineCount() - (m_OnStoredLine ? 1 : 0), 0);
+}
+
+// The edit buffer takes the cursor line again (after a move or a change of the store).
+void IsoEditorScreen::LoadCursorLine() {
+  if (!m_OnStoredLine) return;
+  std::snprintf(m_EditBuf, sizeof m_EditBuf, "%s", GetLine(m_CurLine));
+  m_EditLen = static_cast<int32_t>(std::strlen(m_EditBuf));
+  if (m_EditLen == 0 || m_EditBuf[m_EditLen - 1] != '\n') {
+    m_EditBuf[m_EditLen > kMaxChars ? kMaxChars : m_EditLen] = '\n';
+    m_EditLen = std::min(m_EditLen + 1, kMaxChars + 1);
+    m_EditBuf[m_EditLen] = '\0';
+  }
+  m_CharCount = m_EditLen - 1;
+  m_ExtraRows = (m_EditLen - 1) / m_Columns;
+  CommentBounds(m_EditBuf);
+}
+
+// An empty new last line below the text that the store takes only once a key commits it.
+void IsoEditorScreen::OpenPendingLine() {
+  m_OnStoredLine = 0;
+  m_LineDirty = 1;
+  std::strcpy(m_EditBuf, "\n");
+  m_EditLen = 1;
+  m_CharCount = 0;
+  m_ExtraRows = 0;
+  m_CurLine = GetLineCount();
+  SyncLastLine();
+  SetPos(0);
+}
+
+// A pending line that a key has touched becomes a stored line (empty: typing commits it first).
+void IsoEditorScreen::CommitLine() {
+  if (m_OnStoredLine || !m_LineDirty) return;
+  if (!AppendLine(m_EditBuf)) return;
+  m_OnStoredLine = 1;
+  m_LineDirty = 0;
+  m_CurLine = GetLineCount() - 1;
+  SyncLastLine();
+  LoadCursorLine();
+}
+
+// Lines coming from other windows go around the cursor line: it must be in the store then,
+// even in a new text that no key has touched yet.
+void IsoEditorScreen::CommitPendingNow() {
+  if (m_OnStoredLine) return;
+  m_LineDirty = 1;
+  CommitLine();
+}
+
+char* IsoEditorScreen::AllocLine(const char* text) {
   if (s_AllocsLeft == 0) return nullptr;
   if (s_AllocsLeft > 0) --s_AllocsLeft;
   size_t n = std::strlen(text);
@@ -39,7 +98,7 @@ char* IsoEditorScreen::NewLine(const char* text) {
 void IsoEditorScreen::ShowOutOfMemory() { g_MainFrame.ShowMessageBox(1073, 294, this, nullptr); }
 
 bool IsoEditorScreen::ReplaceLine(int32_t index, const char* text) {
-  char* line = NewLine(text);
+  char* line = AllocLine(text);
   if (!line) {
     ShowOutOfMemory();
     return false;
@@ -49,19 +108,30 @@ bool IsoEditorScreen::ReplaceLine(int32_t index, const char* text) {
   return true;
 }
 
+// The cursor line takes a new text, stored anew and copied back into the edit buffer.
+bool IsoEditorScreen::ReplaceCursorLine(const char* text) {
+  if (!ReplaceLine(m_CurLine, text)) return false;
+  LoadCursorLine();
+  return true;
+}
+
+bool IsoEditorScreen::AppendLine(const char* text) { return InsertLine(text, GetLineCount()); }
+
 bool IsoEditorScreen::InsertLine(const char* text, int32_t index) {
-  char* line = NewLine(text);
+  char* line = AllocLine(text);
   if (!line) {
     ShowOutOfMemory();
     return false;
   }
   m_Lines.insert(m_Lines.begin() + index, line);
+  SyncLastLine();
   return true;
 }
 
 void IsoEditorScreen::EraseLine(int32_t index) {
   std::free(m_Lines[static_cast<size_t>(index)]);
   m_Lines.erase(m_Lines.begin() + index);
+  SyncLastLine();
 }
 
 void IsoEditorScreen::EraseLines(int32_t first, int32_t last) {
@@ -70,6 +140,7 @@ void IsoEditorScreen::EraseLines(int32_t first, int32_t last) {
     std::free(m_Lines[static_cast<size_t>(k)]);
   }
   m_Lines.erase(m_Lines.begin() + first, m_Lines.begin() + last + 1);
+  SyncLastLine();
 }
 
 bool IsoEditorScreen::FileExists() const {
@@ -83,46 +154,67 @@ char IsoEditorScreen::ToStored(char c) const {
 }
 
 // Lines longer than a stored line are cut into stored lines of kMaxChars characters each, so
-// every character of the file comes back when it is saved.
+// every character of the file comes back when it is saved. Each stored line (upper case unless
+// the machine keeps lower case, with its line feed) goes to `store`; false when it refused one.
+bool IsoEditorScreen::ReadProgram(FILE* f, const std::function<bool(const std::string&, size_t)>& store) const {
+  char buffer[kMaxChars + 2];
+  std::string piece;
+  size_t taken = 0;  // bytes of the file in `piece`
+  auto give = [&](std::string text, size_t bytes) {
+    if (!KeepCase())
+      for (char& c : text) c = ToStored(c);
+    text += '\n';
+    return store(text, bytes);
+  };
+  while (krn::fgets(buffer, sizeof buffer, f)) {
+    piece += buffer;
+    taken += std::strlen(buffer);
+    size_t n = piece.size();
+    bool ended = n > 0 && piece[n - 1] == '\n';
+    if (ended) piece.pop_back();
+    while (piece.size() > static_cast<size_t>(kMaxChars)) {
+      if (!give(piece.substr(0, kMaxChars), kMaxChars)) return false;
+      piece.erase(0, kMaxChars);
+      taken -= kMaxChars;
+    }
+    if (ended) {
+      if (!give(piece, taken)) return false;
+      piece.clear();
+      taken = 0;
+    }
+  }
+  if (!piece.empty()) return give(piece, taken);  // the last line had no line end
+  return true;
+}
+
 bool IsoEditorScreen::LoadFile() {
+  g_MainFrame.ShowBusyWindow(382);
+  long length = 0;
+  if (FILE* probe = krn::fopen(m_Path.c_str(), "rb")) {
+    std::fseek(probe, 0, SEEK_END);
+    length = std::max(std::ftell(probe), 0L);
+    std::fclose(probe);
+  }
   FILE* f = krn::fopen(m_Path.c_str(), "r");
   if (!f) {
+    g_MainFrame.CloseBusyWindow(this);
     if (m_Path == m_UntitledPath) return false;
     if (m_Mode != 6) g_MainFrame.ShowMessageBox(983, 387, this, nullptr);
     if (m_Mode == 4) Close();
     return false;
   }
-  char buffer[kMaxChars + 2];
-  std::string piece;
-  bool ok = true;
-  auto store = [&](std::string text) {
-    if (!KeepCase())
-      for (char& c : text) c = ToStored(c);
-    text += '\n';
-    char* line = NewLine(text.c_str());
-    if (!line) return false;
-    m_Lines.push_back(line);
+  PercentSteps steps(static_cast<uint64_t>(length), 5);
+  uint64_t read = 0;
+  const bool ok = ReadProgram(f, [&](const std::string& text, size_t bytes) {
+    if (!AppendLine(text.c_str())) return false;
     m_ByteCount += static_cast<int32_t>(text.size());
+    read += bytes;
+    if (int32_t percent = steps.Next(read); percent >= 0) g_MainFrame.UpdateBusyWindow(percent);
     return true;
-  };
-  while (ok && krn::fgets(buffer, sizeof buffer, f)) {
-    piece += buffer;
-    size_t n = piece.size();
-    bool ended = n > 0 && piece[n - 1] == '\n';
-    if (ended) piece.pop_back();
-    while (ok && piece.size() > static_cast<size_t>(kMaxChars)) {
-      ok = store(piece.substr(0, kMaxChars));
-      piece.erase(0, kMaxChars);
-    }
-    if (ok && ended) {
-      ok = store(piece);
-      piece.clear();
-    }
-  }
-  if (ok && !piece.empty()) ok = store(piece);  // the last line had no line end
+  });
   std::fclose(f);
+  g_MainFrame.CloseBusyWindow(this);
   if (!ok) {
-    ShowOutOfMemory();
     Close();
     return false;
   }
@@ -131,14 +223,26 @@ bool IsoEditorScreen::LoadFile() {
 
 // The file is replaced only once the whole text is written: a failed save leaves the old file.
 bool IsoEditorScreen::SaveFile() {
-  if (m_Lines.empty()) return false;
+  g_MainFrame.ShowBusyWindow(383);
+  if (m_Lines.empty()) {
+    g_MainFrame.CloseBusyWindow(this);
+    return false;
+  }
   ReplacementFile file(m_Path.c_str());
   if (!file.Open()) {
+    g_MainFrame.CloseBusyWindow(this);
     g_MainFrame.ShowMessageBox(1125, 574, this, nullptr);
     return false;
   }
-  for (const char* line : m_Lines) file.Printf("%s", line);
-  if (file.Commit(false) != 1) {
+  PercentSteps steps(m_Lines.size(), 5);
+  uint64_t written = 0;
+  for (const char* line : m_Lines) {
+    file.Printf("%s", line);
+    if (int32_t percent = steps.Next(++written); percent >= 0) g_MainFrame.UpdateBusyWindow(percent);
+  }
+  const bool whole = file.Commit(false) == 1;
+  g_MainFrame.CloseBusyWindow(this);
+  if (!whole) {
     g_MainFrame.ShowMessageBox(1125, 574, this, nullptr);
     return false;
   }
@@ -152,42 +256,66 @@ bool IsoEditorScreen::SaveFile() {
 
 // ---- Editing keys --------------------------------------------------------------------------
 
+// A typed character: refused on a full line; a letter after a number or "]" starts a new word.
+// A pending line becomes an empty stored line first.
 void IsoEditorScreen::TypeChar(char c) {
-  std::string text = GetLine(m_CurLine);
-  int32_t pos = Pos();
-  if (static_cast<int32_t>(text.size()) - 1 >= kMaxChars) return;
-  c = ToStored(c);
-  int32_t added = 0;
-  // A letter after a number or "]" starts a new word.
-  if (text.size() > 1 && c >= 'A' && c <= 'Z' && pos > 0 &&
-      ((text[pos - 1] >= '0' && text[pos - 1] <= '9') || text[pos - 1] == ']')) {
-    text.insert(static_cast<size_t>(pos), 1, ' ');
-    ++pos;
-    ++added;
-  }
-  if (static_cast<int32_t>(text.size()) - 1 < kMaxChars) {
-    text.insert(static_cast<size_t>(pos), 1, c);
-    ++pos;
-    ++added;
-  }
-  if (!ReplaceLine(m_CurLine, text.c_str())) return;
-  m_ByteCount += added;
-  m_Modified = 1;
-  SetPos(pos);
+  if (m_CharCount >= kMaxChars) return;
+  if (!AutoBlank(c)) return;
+  if (m_CharCount >= kMaxChars) return;
+  m_LineDirty = 1;
+  CommitLine();
+  if (!m_OnStoredLine) return;  // no memory for it
+  InsertChar(c);
 }
 
-// Enter never splits a line: at the start of a line it opens one above, on a line end one below.
-void IsoEditorScreen::NewLineKey() {
-  int32_t pos = Pos();
-  int32_t len = Length(m_CurLine);
-  int32_t last = GetLineCount() - 1;
-  bool onEnd = pos == len - 1;
+// A blank before a letter typed after a digit or "]" on a line that holds text; false when the
+// line could not take it (out of memory).
+bool IsoEditorScreen::AutoBlank(char c) {
+  const int32_t pos = Pos();
+  c = ToStored(c);
+  if (!m_OnStoredLine || m_CharCount == 0 || c < 'A' || c > 'Z' || pos == 0) return true;
+  const char before = m_EditBuf[pos - 1];
+  if (!((before >= '0' && before <= '9') || before == ']')) return true;
+  std::string line = m_EditBuf;
+  line.insert(static_cast<size_t>(pos), 1, ' ');
+  if (!ReplaceCursorLine(line.c_str())) return false;
+  ++m_ByteCount;
+  m_Modified = 1;
+  SetPos(pos + 1);
+  return true;
+}
+
+// The character at the cursor, the rest of the line shifted right; the cursor one cell on.
+// The new text is stored before the old line is let go.
+void IsoEditorScreen::InsertChar(char c) {
+  std::string text = m_EditBuf;
+  const int32_t pos = Pos();
+  text.insert(static_cast<size_t>(pos), 1, ToStored(c));
+  if (!ReplaceCursorLine(text.c_str())) return;
+  ++m_ByteCount;
+  m_Modified = 1;
+  SetPos(pos + 1);
+}
+
+// Enter never splits a line: at the start of a line it opens one above, on a line end one
+// below. Below the last line the new line stays pending until a key commits it.
+void IsoEditorScreen::NewLine() {
+  if (!m_OnStoredLine) {
+    if (!AppendLine(m_EditBuf)) return;
+    OpenPendingLine();
+    ++m_ByteCount;
+    return;
+  }
+  const int32_t pos = Pos();
+  const bool onEnd = pos == m_EditLen - 1;
+  if (onEnd && m_CurLine == m_LastLine) {
+    OpenPendingLine();
+    ++m_ByteCount;
+    return;
+  }
   int32_t at;
   int32_t cursor;
-  if (onEnd && m_CurLine == last) {
-    at = m_CurLine + 1;
-    cursor = at;
-  } else if (pos == 0) {
+  if (pos == 0) {
     at = m_CurLine;
     cursor = m_CurLine + 1;
   } else if (onEnd) {
@@ -202,31 +330,44 @@ void IsoEditorScreen::NewLineKey() {
   ++m_ByteCount;
   m_CurLine = cursor;
   SetPos(0);
+  LoadCursorLine();
 }
 
+// Del: the character under the cursor; on the line feed the one before it.
 void IsoEditorScreen::DeleteChar() {
-  std::string text = GetLine(m_CurLine);
-  int32_t pos = Pos();
-  int32_t len = static_cast<int32_t>(text.size());
-  if (pos == len - 1) {
-    if (len <= 1) return;  // an empty line goes only with F5
-    text.erase(static_cast<size_t>(pos - 1), 1);
-    if (!ReplaceLine(m_CurLine, text.c_str())) return;
-    SetPos(pos - 1);
-  } else {
-    text.erase(static_cast<size_t>(pos), 1);
-    if (!ReplaceLine(m_CurLine, text.c_str())) return;
+  CommitLine();
+  if (!m_OnStoredLine) return;
+  const int32_t pos = Pos();
+  if (pos >= m_EditLen - 1) {
+    DeleteCharBefore();
+    return;
   }
+  std::string text = m_EditBuf;
+  text.erase(static_cast<size_t>(pos), 1);
+  if (!ReplaceCursorLine(text.c_str())) return;
+  --m_ByteCount;
+  m_Modified = 1;
+}
+
+// The character before the cursor, the cursor one cell back; an empty line goes only with F5.
+void IsoEditorScreen::DeleteCharBefore() {
+  const int32_t pos = Pos();
+  if (m_CharCount == 0 || pos == 0) return;
+  std::string text = m_EditBuf;
+  text.erase(static_cast<size_t>(pos - 1), 1);
+  if (!ReplaceCursorLine(text.c_str())) return;
+  SetPos(pos - 1);
   --m_ByteCount;
   m_Modified = 1;
 }
 
 void IsoEditorScreen::Backspace() {
-  int32_t pos = Pos();
+  const int32_t pos = Pos();
   if (pos == 0) return;
-  std::string text = GetLine(m_CurLine);
+  CommitLine();
+  std::string text = m_EditBuf;
   text.erase(static_cast<size_t>(pos - 1), 1);
-  if (!ReplaceLine(m_CurLine, text.c_str())) return;
+  if (!ReplaceCursorLine(text.c_str())) return;
   SetPos(pos - 1);
   --m_ByteCount;
   m_Modified = 1;
@@ -247,8 +388,12 @@ void IsoEditorScreen::DeleteLines() {
     last = GetLineCount() - 1;
     if (m_CurLine > last) m_CurLine = last;
     if (m_CurLine == m_BlockStart) m_BlockStart = -1;
+    m_RowInLine = 0;
   } else {
-    if (m_BlockStart > m_BlockEnd) std::swap(m_BlockStart, m_BlockEnd);
+    if (m_BlockStart > m_BlockEnd) {
+      std::swap(m_BlockStart, m_BlockEnd);
+      std::swap(m_BlockStartRow, m_BlockEndRow);
+    }
     if (m_CurLine < m_BlockStart || m_CurLine > m_BlockEnd) return;
     if (m_BlockEnd == last) {
       if (!InsertLine("\n", last + 1)) return;
@@ -256,9 +401,15 @@ void IsoEditorScreen::DeleteLines() {
     }
     EraseLines(m_BlockStart, m_BlockEnd);
     m_CurLine = std::min(m_BlockStart, GetLineCount() - 1);
+    m_RowInLine = 0;
+    m_Col = 0;
+    // The text closes up where the block began on the screen.
+    PlaceAtRow(std::max(m_BlockStartRow, 0));
     m_BlockStart = m_BlockEnd = -1;
+    m_BlockStartRow = m_BlockEndRow = -1;
   }
   SetPos(0);
+  LoadCursorLine();
   m_Modified = 1;
   m_Marking = 0;
   SoftKeys();
@@ -267,6 +418,7 @@ void IsoEditorScreen::DeleteLines() {
 void IsoEditorScreen::MarkBlock() {
   if (m_BlockStart == -1) {
     m_BlockStart = m_CurLine;
+    m_BlockStartRow = m_Row - m_RowInLine;
     m_Marking = 1;
   } else if (m_BlockEnd == -1) {
     if (m_CurLine == m_BlockStart) {
@@ -274,11 +426,14 @@ void IsoEditorScreen::MarkBlock() {
       m_Marking = 0;
     } else {
       m_BlockEnd = m_CurLine;
+      m_BlockEndRow = m_Row - m_RowInLine;
     }
   } else if (m_CurLine == m_BlockEnd) {
     m_BlockEnd = -1;
+    m_BlockEndRow = -1;
   } else {
     m_BlockStart = m_BlockEnd = -1;
+    m_BlockStartRow = m_BlockEndRow = -1;
     g_MainFrame.ClearProgramLines();
     m_Marking = 0;
   }
@@ -300,6 +455,7 @@ void IsoEditorScreen::CopyBlock() {
   for (int32_t k = first; k <= last; ++k)
     if (!g_MainFrame.AppendProgramLine(GetLine(k), this)) break;
   m_BlockStart = m_BlockEnd = -1;
+  m_BlockStartRow = m_BlockEndRow = -1;
   m_Marking = 0;
   SoftKeys();
 }
@@ -311,8 +467,11 @@ void IsoEditorScreen::PasteLines() {
     g_MainFrame.ShowMessageBox(960, 304, this, nullptr);
     return;
   }
+  CommitPendingNow();
+  if (!m_OnStoredLine) return;
   std::deque<char*>& list = g_MainFrame.ProgramLines();
   m_Lines.insert(m_Lines.begin() + m_CurLine, list.begin(), list.end());
+  SyncLastLine();
   m_ByteCount += g_MainFrame.GetProgramLineBytes();
   g_MainFrame.CopyProgramLines(this);
   SetPos(0);

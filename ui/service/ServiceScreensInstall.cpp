@@ -1,7 +1,9 @@
-// Test screens: (parent) only; the system screen shows the FTP server handed as `service`.
+// Test screens: (parent) only; the system screen shows the FTP server handed as `service`; the
+// list dialog writes its choice into `service`.
 #include "ui/service/ServiceScreensInstall.h"
 
 #include "ui/frame/ScreenRegistry.h"
+#include "ui/service/SelectListDialog.h"
 #include "ui/service/TestScreens.h"
 
 void InstallServiceScreens() {
@@ -33,6 +35,18 @@ void InstallServiceScreens() {
   system.count = [] { return SystemDiagnosticsScreen::GetInstanceCount(); };
   system.file = kFile;
   Register(system);
+
+  // The list dialog: values {title id (-1: the command templates), x, y}; `service` the
+  // caller's 301-byte result buffer.
+  ScreenKind list;
+  list.id = "service.select_list";
+  list.title = 969;
+  list.modal = true;
+  list.make = [](const ScreenArgs& a) -> PegThing* {
+    return new SelectListDialog(a.values[1], a.values[2], static_cast<char*>(a.service), a.values[0]);
+  };
+  list.file = "ui/service/SelectListDialog.h";
+  Register(list);
 
   RegisterModal<GeneralDataScreen, 100, 80>("service.general_data", 1053, kFile);
   RegisterModal<VersionInfoScreen, 200, 140>("service.version", 1111, kFile);

@@ -9,6 +9,7 @@
 #include "core/params/GeneralParams.h"
 #include "cycles/MachiningCycles.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
 #include "platform/kernel/files.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/program/SimulationFixture.h"
@@ -17,7 +18,11 @@
 #include "ui/frame/MainMenuAccess.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/program/IsoEditorScreen.h"
+#include "ui/program/MacroSelectionScreen.h"
+#include "ui/program/PercentSteps.h"
+#include "ui/program/ProgramMacroScreen.h"
 #include "ui/program/SimulationScreen.h"
+#include "ui/service/SelectListDialog.h"
 #include "macros/MacroFormCatalogue.h"
 
 namespace {
@@ -36,29 +41,33 @@ struct MenuStandIn : PegThing, MainMenuAccess {
   std::vector<int32_t> answers, values;
 };
 
-// The quick macro window's place: it keeps the G number it was opened for; F9 confirms, Esc
-// cancels.
-struct QuickMacroStandIn : PegWindow {
-  QuickMacroStandIn() : PegWindow(PegRect(100, 175, 699, 374), gui::FF_NONE) {}
+// The manual screen in its memo mode: it records `recorded` lines into the frame's program-line
+// list and, when Esc closes it, tells its opener (0x4030) and clears the opener's flag.
+struct MemoStandIn : PegWindow {
+  MemoStandIn(PegThing* opener, uint8_t* flag)
+      : PegWindow(PegRect(0, 35, 799, 529), gui::FF_NONE), opener(opener), flag(flag) {}
   SIGNED Message(const PegMessage& m) override {
-    if (m.wType == gui::MSG_KEY && (m.iData == gui::KEY_F9 || m.iData == gui::KEY_ESC)) {
-      const bool ok = m.iData == gui::KEY_F9;
-      MessageQueue()->Push(PegMessage(ok ? gui::MSG_OK : gui::MSG_CANCEL, this, int16_t(ok ? 1002 : 1003)));
-      return 0;
-    }
-    return PegWindow::Message(m);
+    if (m.wType != gui::MSG_KEY || m.iData != gui::KEY_ESC) return PegWindow::Message(m);
+    g_MainFrame.ClearProgramLines();
+    for (const std::string& line : recorded) g_MainFrame.AppendProgramLine(line.c_str(), this);
+    if (flag) *flag = 0;
+    MessageQueue()->Push(PegMessage(IsoEditorScreen::kMsgMemoLines, opener));
+    MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this));
+    return 0;
   }
   static void Install() {
     ScreenKind k;
-    k.id = "program.quick_macro";
-    k.modal = true;
+    k.id = "manual.screen";
     k.make = [](const ScreenArgs& a) -> PegThing* {
-      opened.push_back(a.values[0]);
-      return new QuickMacroStandIn;
+      memoMode.push_back(a.values[0]);
+      return new MemoStandIn(a.opener, a.openFlag);
     };
     screens::Register(k);
   }
-  static inline std::vector<int32_t> opened;
+  PegThing* opener;
+  uint8_t* flag;
+  static inline std::vector<std::string> recorded;
+  static inline std::vector<int32_t> memoMode;
 };
 
 class IsoEditor : public ScreenFixture {
@@ -109,11 +118,13 @@ class IsoEditor : public ScreenFixture {
     if (auto* question = dynamic_cast<ConfirmDialog*>(w)) return question->GetText();
     if (dynamic_cast<TextEntryDialog*>(w)) return L"entry";
     if (dynamic_cast<FindDialog*>(w)) return L"find";
+    if (dynamic_cast<SelectListDialog*>(w)) return L"list";
+    if (dynamic_cast<MacroSelectionScreen*>(w)) return L"selection";
     return L"?";
   }
   // Presses `key`; each modal window it leads to, in turn, is recorded and gets the next list of
   // keys. A probe waits in the queue until its window is in front.
-  std::vector<std::wstring> Answering(int key, std::vector<std::vector<int>> answers) {
+  std::vector<std::wstring> Answering(int key, std::vector<std::vector<int>> answers, int32_t modifiers = 0) {
     auto seen = std::make_shared<std::vector<std::wstring>>();
     auto answered = std::make_shared<PegThing*>(nullptr);  // a closed window may still be in front
     probes.clear();
@@ -137,7 +148,7 @@ class IsoEditor : public ScreenFixture {
       *self = probes[i].get();
       selves.emplace_back(self);
     }
-    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(key), 0));
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(key), modifiers));
     if (!probes.empty()) probes.front()->Queue();
     Run();
     return *seen;
@@ -381,20 +392,20 @@ TEST_F(IsoEditor, GridShowsLineEndsAndSyntaxColours) {
     int c, r;
     UCHAR color;
   };
-  for (const Case& k : {Case{0, 0, IsoEditorScreen::kAddressColor}, Case{4, 0, IsoEditorScreen::kAxisColor},
-                        Case{8, 0, IsoEditorScreen::kCommentColor}, Case{9, 0, IsoEditorScreen::kCommentColor},
-                        Case{11, 0, IsoEditorScreen::kCommentColor}, Case{1, 0, PegColorBlack},
+  for (const Case& k : {Case{0, 0, IsoEditorScreen::kAddressInk}, Case{4, 0, IsoEditorScreen::kAxisInk},
+                        Case{8, 0, IsoEditorScreen::kCommentInk}, Case{9, 0, IsoEditorScreen::kCommentInk},
+                        Case{11, 0, IsoEditorScreen::kCommentInk}, Case{1, 0, PegColorBlack},
                         Case{0, 1, PegColorBlack}, Case{1, 3, PegColorBlack}}) {
     std::vector<UCHAR> cell = Cell(e, k.c, k.r);
     EXPECT_GT(Count(cell, k.color), 0) << k.c << "," << k.r;
-    for (UCHAR other : {IsoEditorScreen::kAddressColor, IsoEditorScreen::kAxisColor, IsoEditorScreen::kCommentColor}) {
-      if (other == k.color || (k.r == 3 && other == IsoEditorScreen::kMarkColor)) continue;
+    for (UCHAR other : {IsoEditorScreen::kAddressInk, IsoEditorScreen::kAxisInk, IsoEditorScreen::kCommentInk}) {
+      if (other == k.color || (k.r == 3 && other == IsoEditorScreen::kMarkPaper)) continue;
       EXPECT_EQ(Count(cell, other), 0) << k.c << "," << k.r << " colour " << int(other);
     }
   }
   // The marked line: black on green, no white.
   std::vector<UCHAR> marked = Cell(e, 2, 3);
-  EXPECT_GT(Count(marked, IsoEditorScreen::kMarkColor), 0);
+  EXPECT_GT(Count(marked, IsoEditorScreen::kMarkPaper), 0);
   EXPECT_EQ(Count(marked, PegColorWhite), 0);
   // Rows past the grid stay white.
   PegPoint below = e->CellOrigin(0, 17);
@@ -616,35 +627,39 @@ TEST_F(IsoEditor, SimulationFromTheEditorHoldsItsText) {
 }
 
 // A restart on a machining-macro or canned-cycle call asks the quick macro window where the
-// macro resumes, except for the cycles that resume without it; its cancel abandons the choice.
+// macro resumes (its confirmed values go to ISO channel 1's restart record, and the menu stores
+// 1), except for the cycles that resume without it (0); its cancel abandons the choice.
 TEST_F(IsoEditor, RestartOnAMacroCallAsksTheQuickMacroWindow) {
   MenuStandIn menu;
-  QuickMacroStandIn::Install();
   WriteBytes("C:\\ISO\\R.ISO", "G0 X0\nG90 G81 X0 Y0 Z-5 R2 F100\nG84 X0 Y0 Z-5 R2 F100\nM30\n");
   g_MainFrame.SetLastOpenFile(L"C:\\ISO\\R.ISO");
+  IsoChannel& iso1 = g_CNC.Iso().Channel(1);
+  constexpr ResumeRequest kUntouched{1, -1.0, 7, 8};
   struct Case {
     int down;
-    int answer;  // the key for the window
-    std::vector<int32_t> opened, values, answers;
+    std::vector<int> window;  // keys for the window, none when it must not open
+    std::vector<int32_t> values, answers;
+    double depth;
   } cases[] = {
-      {1, gui::KEY_F9, {81}, {1}, {1}},
-      {1, gui::KEY_ESC, {81}, {0}, {-1}},
-      {2, 0, {}, {0}, {2}},
-      {0, 0, {}, {}, {0}},
+      {1, {'1', '2', '.', '5', gui::KEY_F9}, {1}, {1}, 12.5},
+      {1, {'3', gui::KEY_ESC}, {0}, {-1}, -1.0},
+      {2, {}, {0}, {2}, -1.0},
+      {0, {}, {}, {0}, -1.0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "line " << c.down << ", key " << c.answer);
+    SCOPED_TRACE(testing::Message() << "line " << c.down);
     menu.answers.clear();
     menu.values.clear();
-    QuickMacroStandIn::opened.clear();
+    iso1.SetResumeRequest(kUntouched);
     ASSERT_NE(Open(L"", 11), nullptr);
     for (int k = 0; k < c.down; ++k) Key(gui::KEY_DOWN);
-    QueueKey(gui::KEY_F9);
-    if (c.answer) QueueKey(c.answer);
-    Run();
-    EXPECT_EQ(QuickMacroStandIn::opened, c.opened);
+    const std::vector<std::wstring> seen =
+        Answering(gui::KEY_F9, c.window.empty() ? std::vector<std::vector<int>>{} : std::vector<std::vector<int>>{c.window});
+    EXPECT_EQ(seen.size(), c.window.empty() ? 0u : 1u);
     EXPECT_EQ(menu.values, c.values);
     EXPECT_EQ(menu.answers, c.answers);
+    EXPECT_DOUBLE_EQ(iso1.GetResumeRequest().depth, c.depth);
+    EXPECT_EQ(iso1.GetResumeRequest().hole, kUntouched.hole);
     ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
   }
 }
@@ -701,3 +716,377 @@ TEST_F(IsoEditor, SyntaxCheckOfAnEmptyTextDoesNothing) {
 }
 
 }  // namespace
+
+// ---- Lines from other windows ----------------------------------------------------------------
+
+// A cycle key writes a new call of its macro above the empty line it was pressed on (the cursor
+// stays on that line); on a line with text it does nothing. The editor waits for the window.
+TEST_F(IsoEditor, CycleKeyOnAnEmptyLineWritesTheCallAboveIt) {
+  InstallMachiningCycles();
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\C.ISO", "G0 X0\n\nM30\n");
+  ASSERT_NE(e, nullptr);
+  const int key = 10004;  // G181 on a milling keyboard
+  ASSERT_EQ(IsoModule::GetCycleGNumberForKey(key), 181);
+  Key(key);
+  EXPECT_EQ(ProgramMacroScreen::GetInstanceCount(), 0);
+  EXPECT_FALSE(e->IsModified());
+
+  Key(gui::KEY_DOWN);
+  Key(key);
+  ASSERT_EQ(ProgramMacroScreen::GetInstanceCount(), 1);
+  EXPECT_TRUE(e->IsMacroPending());
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, e, int16_t('X'), 0));  // waits
+  Run();
+  EXPECT_EQ(Lines(e), (std::vector<std::string>{"G0 X0\n", "\n", "M30\n"}));
+
+  Key(gui::KEY_F9);  // the window composes its line
+  EXPECT_EQ(ProgramMacroScreen::GetInstanceCount(), 0);
+  EXPECT_FALSE(e->IsMacroPending());
+  const std::vector<std::string> lines = Lines(e);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "G0 X0\n");
+  EXPECT_EQ(lines[1].rfind("G181.", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[1].back(), '\n');
+  EXPECT_EQ(lines[2], "\n");
+  EXPECT_EQ(lines[3], "M30\n");
+  EXPECT_EQ(e->GetCursorLine(), 2);
+  EXPECT_EQ(e->GetByteCount(), int32_t(6 + lines[1].size() + 1 + 4));
+  EXPECT_TRUE(e->IsModified());
+}
+
+// F12 edits the call on the cursor line in the macro window and puts the edited call in its
+// place; on a line with text but no usable macro it does nothing; on an empty line it opens the
+// macro selection screen, whose cancel inserts nothing.
+TEST_F(IsoEditor, F12EditsTheCallOfTheLineOrChoosesAMacro) {
+  InstallMachiningCycles();
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\C.ISO", "G181 X10 Y10\nG0 X0\n\nM30\n");
+  ASSERT_NE(e, nullptr);
+  Key(gui::KEY_RIGHT);
+  Key(gui::KEY_RIGHT);
+  Key(gui::KEY_F12);
+  ASSERT_EQ(ProgramMacroScreen::GetInstanceCount(), 1);
+  EXPECT_EQ(e->GetCursorColumn(), 0);
+  Key(gui::KEY_F9);
+  std::vector<std::string> lines = Lines(e);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].rfind("G181.", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(" X10 Y10 "), std::string::npos) << lines[0];
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+            (std::vector<std::string>{"G0 X0\n", "\n", "M30\n"}));
+  EXPECT_EQ(e->GetCursorLine(), 0);
+  EXPECT_EQ(e->GetByteCount(), int32_t(lines[0].size() + 6 + 1 + 4));
+
+  Key(gui::KEY_DOWN);
+  Key(gui::KEY_F12);
+  EXPECT_EQ(ProgramMacroScreen::GetInstanceCount(), 0);
+  Key(gui::KEY_DOWN);
+  EXPECT_EQ(Answering(gui::KEY_F12, {{gui::KEY_ESC}}), std::vector<std::wstring>{L"selection"});
+  EXPECT_EQ(ProgramMacroScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(Lines(e).size(), 4u);
+  EXPECT_EQ(e->GetCursorLine(), 2);
+
+  // A macro chosen there (the first of the first family) is written in the macro window and
+  // stands above the empty line.
+  int32_t chosen = 0;
+  Probe choose([&] {
+    auto* selection = dynamic_cast<MacroSelectionScreen*>(FrontWindow());
+    if (!selection) return;
+    selection->Message(PegMessage(gui::SignalType(6, gui::SIGNAL_CLICKED), selection));
+    if (selection->MacroList()->Count() > 0) chosen = selection->MacroList()->GetItem(0)->Id();
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, selection, int16_t(gui::KEY_ENTER), 0));
+  });
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(gui::KEY_F12), 0));
+  choose.Queue();
+  Run();
+  ASSERT_GT(chosen, 0);
+  ASSERT_EQ(ProgramMacroScreen::GetInstanceCount(), 1);
+  Key(gui::KEY_F9);
+  lines = Lines(e);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[2].rfind("G" + std::to_string(chosen) + ".", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[3], "\n");
+  EXPECT_EQ(e->GetCursorLine(), 3);
+}
+
+// F4's command template takes the place of the empty line, the cursor on its line end; the
+// list's cancel changes no line but still counts as a change. On a line with text F4 does nothing.
+TEST_F(IsoEditor, F4TemplateReplacesTheEmptyLine) {
+  struct Case {
+    std::vector<int> keys;  // in the list
+    std::vector<std::string> lines;
+    int32_t column;
+  } cases[] = {
+      {{13}, {"G0\n", "GOTO\n", "M30\n"}, 4},
+      {{gui::KEY_DOWN, gui::KEY_DOWN, gui::KEY_DOWN, gui::KEY_DOWN, gui::KEY_DOWN, gui::KEY_DOWN, gui::KEY_DOWN, gui::KEY_F9},
+       {"G0\n", "IF [P1]<>[P2] THEN N\n", "M30\n"}, 20},
+      {{gui::KEY_ESC}, {"G0\n", "\n", "M30\n"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines[1]);
+    IsoEditorScreen* e = OpenWith("C:\\ISO\\F4.ISO", "G0\n\nM30\n");
+    ASSERT_NE(e, nullptr);
+    Key(gui::KEY_F1 + 3);
+    EXPECT_FALSE(e->IsModified());
+    Key(gui::KEY_DOWN);
+    EXPECT_EQ(Answering(gui::KEY_F1 + 3, {c.keys}), std::vector<std::wstring>{L"list"});
+    EXPECT_EQ(Lines(e), c.lines);
+    EXPECT_EQ(e->GetCursorLine(), 1);
+    EXPECT_EQ(e->GetCursorColumn(), c.column);
+    EXPECT_EQ(e->GetByteCount(), int32_t(3 + c.lines[1].size() + 4));
+    EXPECT_TRUE(e->IsModified());
+    Answering(gui::KEY_ESC, {{gui::KEY_ESC}});
+    ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  }
+}
+
+// "Memo": one recorded line stands above the cursor line, several are pasted as a block, none
+// says "Buffer empty!"; while the machine asks for homing first and the axes are not homed, the
+// manual screen does not open.
+TEST_F(IsoEditor, MemoInsertsTheRecordedLines) {
+  MemoStandIn::Install();
+  struct Case {
+    bool homingRequired;
+    std::vector<std::string> recorded;
+    std::vector<std::wstring> boxes;
+    std::vector<std::string> lines;
+    int32_t cursor;
+  } cases[] = {
+      {false, {"X1 Y2\n"}, {}, {"G0\n", "X1 Y2\n", "\n", "M30\n"}, 2},
+      {false, {"X1\n", "X2\n", "X3\n"}, {}, {"G0\n", "X1\n", "X2\n", "X3\n", "\n", "M30\n"}, 1},
+      {false, {}, {Box(304)}, {"G0\n", "\n", "M30\n"}, 1},
+      {true, {"X1 Y2\n"}, {Box(438)}, {"G0\n", "\n", "M30\n"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.recorded.size() << " lines, homing " << c.homingRequired);
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::HOMING_BEFORE_MANUAL, c.homingRequired ? 1 : 0);
+    MemoStandIn::recorded = c.recorded;
+    MemoStandIn::memoMode.clear();
+    IsoEditorScreen* e = OpenWith("C:\\ISO\\M.ISO", "G0\n\nM30\n");
+    ASSERT_NE(e, nullptr);
+    Key(gui::KEY_DOWN);
+    if (c.homingRequired) {
+      EXPECT_EQ(Answering(gui::KEY_F1 + 6, {{gui::KEY_ESC}}), c.boxes);
+      EXPECT_TRUE(MemoStandIn::memoMode.empty());
+    } else {
+      Key(gui::KEY_F1 + 6);
+      ASSERT_EQ(MemoStandIn::memoMode, std::vector<int32_t>{1});
+      EXPECT_EQ(Answering(gui::KEY_ESC, c.boxes.empty() ? std::vector<std::vector<int>>{}
+                                                         : std::vector<std::vector<int>>{{gui::KEY_ESC}}),
+                c.boxes);
+      EXPECT_EQ(screens::LiveCount("manual.screen"), 0);
+    }
+    ASSERT_EQ(Editor(), e);
+    EXPECT_EQ(Lines(e), c.lines);
+    EXPECT_EQ(e->GetCursorLine(), c.cursor);
+    int32_t bytes = 0;
+    for (const std::string& line : c.lines) bytes += int32_t(line.size());
+    EXPECT_EQ(e->GetByteCount(), bytes);
+    EXPECT_EQ(e->IsModified(), c.lines.size() > 3);
+    g_MainFrame.ShowScreen(e);
+    Answering(gui::KEY_ESC, {{gui::KEY_ESC}});
+    ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  }
+}
+
+// Shift+F2 reads a program of C:\ISO\TORMACRO and pastes it before the cursor line; a missing
+// file changes nothing and says nothing; with a marked line the key does nothing.
+TEST_F(IsoEditor, ImportPastesAStoredProgramAtTheCursor) {
+  std::string text, program;
+  for (int k = 0; k < 100; ++k) text += "N" + std::to_string(k) + "\n";
+  for (int k = 0; k < 20; ++k) program += "g1 x" + std::to_string(k) + "\n";
+  WriteBytes("C:\\ISO\\TORMACRO\\POCKET.ISO", program);
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\BIG.ISO", text);
+  ASSERT_NE(e, nullptr);
+  for (int k = 0; k < 50; ++k) Key(gui::KEY_DOWN);
+  ASSERT_EQ(e->GetCursorLine(), 50);
+
+  EXPECT_EQ(Answering(gui::KEY_F1 + 1, {Then(Keys("NONE.ISO"), {gui::KEY_F9})}, 0x10),
+            std::vector<std::wstring>{L"entry"});
+  EXPECT_EQ(e->GetLineCount(), 100);
+  EXPECT_FALSE(e->IsModified());
+
+  Key(gui::KEY_F1);  // a marked line: no name is asked for
+  std::wstring asked;
+  Probe look([&] {
+    if (FrontWindow() == Root()) return;
+    asked = Describe(FrontWindow());
+    QueueKey(gui::KEY_ESC);
+  });
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(gui::KEY_F1 + 1), 0x10));
+  look.Queue();
+  Run();
+  EXPECT_EQ(asked, L"");
+  Key(gui::KEY_F1);
+  EXPECT_EQ(e->GetLineCount(), 100);
+
+  const int32_t before = e->GetByteCount();
+  EXPECT_EQ(Answering(gui::KEY_F1 + 1, {Then(Keys("POCKET.ISO"), {gui::KEY_F9})}, 0x10),
+            std::vector<std::wstring>{L"entry"});
+  ASSERT_EQ(e->GetLineCount(), 120);
+  for (int k = 0; k < 120; ++k) {
+    const std::string want = k < 50 ? "N" + std::to_string(k) + "\n"
+                             : k < 70 ? "G1 X" + std::to_string(k - 50) + "\n"
+                                      : "N" + std::to_string(k - 20) + "\n";
+    ASSERT_EQ(e->GetLine(k), want) << k;
+  }
+  EXPECT_EQ(e->GetCursorLine(), 50);
+  EXPECT_EQ(e->GetByteCount(), before + int32_t(program.size()));
+  EXPECT_TRUE(e->IsModified());
+}
+
+// A closed editor hands its lines to the frame's release worker ("Del. mem. prog. ISO"), which
+// frees them off the GUI thread; the editor frees none of them itself.
+TEST_F(IsoEditor, ClosedEditorsLinesGoToTheReleaseWorker) {
+  std::string text;
+  for (int k = 0; k < 40; ++k) text += "N" + std::to_string(k) + "\n";
+  ASSERT_NE(OpenWith("C:\\ISO\\REL.ISO", text), nullptr);
+  g_MainFrame.StopReleaseJobs();  // the worker asleep: the hand-over stays visible
+  Key(gui::KEY_ESC);
+  ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(g_MainFrame.GetPendingReleaseCount(), 40u);
+  g_MainFrame.StartDeleteIsoProgramMemory();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (g_MainFrame.GetPendingReleaseCount() > 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::yield();
+  EXPECT_EQ(g_MainFrame.GetPendingReleaseCount(), 0u);
+}
+
+// Enter below the last line opens a pending line that the store takes only when a key commits
+// it; the keys that stay on it (typing aside) leave the store as it was.
+TEST_F(IsoEditor, NewLastLineWaitsUntilAKeyCommitsIt) {
+  struct Case {
+    const char* name;
+    int key;
+    bool commits;
+  };
+  const Case cases[] = {
+      {"Up", gui::KEY_UP, true},          {"Left", gui::KEY_LEFT, true},      {"F1", gui::KEY_F1, true},
+      {"Del", gui::KEY_DELETE, true},     {"Home", gui::KEY_HOME, true},      {"Tab", 9, true},
+      {"PgDn", gui::KEY_PAGE_DOWN, false}, {"End", gui::KEY_END, false},     {"Backspace", gui::KEY_BACKSPACE, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "G1\n");
+    ASSERT_NE(e, nullptr);
+    Key(gui::KEY_RIGHT);
+    Key(gui::KEY_RIGHT);
+    Key(gui::KEY_ENTER);
+    EXPECT_TRUE(e->OnPendingLine());
+    EXPECT_EQ(Lines(e), std::vector<std::string>{"G1\n"});
+    EXPECT_EQ(e->GetLastLine(), 1);
+    EXPECT_EQ(e->GetCursorLine(), 1);
+    EXPECT_EQ(e->GetByteCount(), 4);
+    Key(c.key);
+    EXPECT_EQ(Lines(e), c.commits ? (std::vector<std::string>{"G1\n", "\n"}) : std::vector<std::string>{"G1\n"});
+    EXPECT_EQ(e->OnPendingLine(), !c.commits);
+    EXPECT_EQ(e->GetLastLine(), 1);
+    EXPECT_FALSE(e->IsModified());
+    Answering(gui::KEY_ESC, {{gui::KEY_ESC}});
+    ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  }
+}
+
+// A new text is an empty store: Enter stores an empty line and opens the next one pending,
+// typing stores the pending line before it takes the character.
+TEST_F(IsoEditor, NewTextStartsWithAnEmptyStore) {
+  IsoEditorScreen* e = Open(L"C:\\ISO\\UNTITLED.TXT", 7);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->GetLineCount(), 0);
+  EXPECT_TRUE(e->OnPendingLine());
+  EXPECT_STREQ(e->GetLine(0), "No line program!\n");
+  Key(gui::KEY_F1 + 4);  // nothing to delete
+  Key(gui::KEY_UP);
+  EXPECT_EQ(e->GetLineCount(), 0);
+  Key(gui::KEY_ENTER);
+  EXPECT_EQ(Lines(e), std::vector<std::string>{"\n"});
+  EXPECT_EQ(e->GetLastLine(), 1);
+  EXPECT_EQ(e->GetCursorLine(), 1);
+  Type("G1");
+  EXPECT_EQ(Lines(e), (std::vector<std::string>{"\n", "G1\n"}));
+  EXPECT_FALSE(e->OnPendingLine());
+  EXPECT_EQ(e->GetCursorColumn(), 2);
+  EXPECT_TRUE(e->IsModified());
+  Answering(gui::KEY_ESC, {{gui::KEY_ESC}});
+  EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+}
+
+// Deleting a marked block scrolled into the middle of the view: the text closes up on the row
+// where the block began, the cursor on the line that followed it.
+TEST_F(IsoEditor, DeletedBlockClosesUpWhereItBegan) {
+  std::string text;
+  for (int k = 0; k < 40; ++k) text += "N" + std::to_string(k) + "\n";
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\BLK.ISO", text);
+  ASSERT_NE(e, nullptr);
+  for (int k = 0; k < 25; ++k) Key(gui::KEY_DOWN);
+  ASSERT_EQ(e->GetCursorRow(), e->GetRows() - 1);
+  Key(gui::KEY_F1);  // end of the block: line 25 on the bottom row
+  for (int k = 0; k < 5; ++k) Key(gui::KEY_UP);
+  Key(gui::KEY_F1);  // start of the block: line 20, five rows higher
+  const int32_t startRow = e->GetCursorRow();
+  EXPECT_EQ(startRow, e->GetRows() - 6);
+  Key(gui::KEY_F1 + 4);
+  EXPECT_EQ(e->GetLineCount(), 34);
+  EXPECT_EQ(e->GetCursorLine(), 20);
+  EXPECT_STREQ(e->GetLine(20), "N26\n");
+  EXPECT_STREQ(e->GetLine(19), "N19\n");
+  EXPECT_EQ(e->GetCursorRow(), startRow);
+  EXPECT_EQ(e->GetByteCount(), static_cast<int32_t>(text.size()) - 6 * 4);
+
+  // A block that began above the view: the text closes up from the top row.
+  Key(gui::KEY_HOME);
+  Key(gui::KEY_DOWN);
+  Key(gui::KEY_F1);  // start: line 1
+  for (int k = 0; k < 28; ++k) Key(gui::KEY_DOWN);
+  Key(gui::KEY_F1);  // end: line 29, the start long gone above
+  Key(gui::KEY_F1 + 4);
+  EXPECT_EQ(e->GetLineCount(), 5);
+  EXPECT_EQ(e->GetCursorLine(), 1);
+  EXPECT_STREQ(e->GetLine(1), "N36\n");
+  EXPECT_EQ(e->GetCursorRow(), 0);
+}
+
+// Loading and saving hold the busy window only while they run, a failed write included.
+TEST_F(IsoEditor, BusyWindowEndsWithLoadAndSave) {
+  std::string text;
+  for (int k = 0; k < 200; ++k) text += "G1 X" + std::to_string(k) + "\n";
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\BUSY.ISO", text);
+  ASSERT_NE(e, nullptr);
+  EXPECT_FALSE(g_MainFrame.IsBusy());
+  EXPECT_EQ(e->GetLineCount(), 200);
+  Type("X");
+  krn::SetFreeSpaceOverride('C', 0);
+  EXPECT_EQ(Answering(gui::KEY_F9, {{gui::KEY_F9}}), std::vector<std::wstring>{Box(574)});
+  krn::SetFreeSpaceOverride('C', -1);
+  EXPECT_FALSE(g_MainFrame.IsBusy());
+  ASSERT_EQ(Editor(), e);
+  Answering(gui::KEY_F9, {});
+  EXPECT_FALSE(g_MainFrame.IsBusy());
+  EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(Bytes("C:\\ISO\\BUSY.ISO").substr(0, 8), "XG1 X0\r\n");
+}
+
+// The bars of loading, saving (every 5 percent) and importing (every 10 percent, from a bar at
+// 0): each step once, none while the length is unknown.
+TEST(PercentStepsTest, EachStepOnce) {
+  struct Case {
+    uint64_t total;
+    int32_t step, shown;
+    std::vector<uint64_t> done;
+    std::vector<int32_t> want;
+  };
+  const Case cases[] = {
+      {100, 10, 0, {5, 10, 10, 15, 20, 95, 100}, {10, 20, 100}},
+      {7, 10, 0, {1, 2, 3, 4, 5, 6, 7}, {100}},                 // 14, 28, ... 85: only 100 is a step
+      {40, 5, -1, {1, 2, 3, 4}, {5, 10}},                       // 2.5 %, 5 %, 7.5 %, 10 %
+      {1000, 5, -1, {0, 50, 51, 59, 60, 1000}, {0, 5, 100}},    // 5.0 and 5.1 % show 5 once
+      {0, 10, 0, {0, 10, 100}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.total);
+    PercentSteps steps(c.total, c.step, c.shown);
+    std::vector<int32_t> got;
+    for (uint64_t d : c.done)
+      if (int32_t p = steps.Next(d); p >= 0) got.push_back(p);
+    EXPECT_EQ(got, c.want);
+  }
+}
