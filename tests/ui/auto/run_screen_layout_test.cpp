@@ -163,8 +163,8 @@ TEST_F(RunScreenLayout, AFullOverrideFitsItsCells) {
   for (int k = 0; k < 4; ++k) g_CNC.Plc().SetTemporary(PLC_U_FORCED_SELECTOR + k, 100);
   IsoRunScreen* s = OpenAndCompile("C:\\ISO\\P1.ISO");
   ASSERT_TRUE(Turn(s));
-  s->ShowFeedOverride();
-  s->ShowSpindleOverride();
+  Fresh(s)->ShowFeedOverride();
+  Fresh(s)->ShowSpindleOverride();
   Run();
   for (PegPrompt* cell : {IsoRunScreenProbe::FeedOverrideField(s), IsoRunScreenProbe::SpindleOverrideField(s)}) {
     SCOPED_TRACE(cell->Id());
