@@ -654,6 +654,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   // Source line index of a block; -1 when the block or its line does not exist.
   int32_t GetSourceLineOfBlock(ExecutionPosition p) const;
   bool GetSourceLine(int32_t slot, int32_t line, int32_t flag, std::string& text);
+  // The lines of a slot as a screen may count them: a line-by-line run refills its slot.
+  int32_t GetSourceLineCount(int32_t slot) const;
   uint32_t GetStatusBits(int32_t* cycle);
 
  private:

@@ -189,8 +189,13 @@ int32_t IsoChannel::GetSourceLineOfBlock(ExecutionPosition p) const {
   const CompiledProgram& program = m_Programs[p.slot];
   if (p.block < 0 || p.block >= program.GetBlockCount()) return -1;
   int32_t line = program.GetBlock(p.block).sourceLine;
-  if (line < 0 || line >= m_Sources[p.slot].GetLineCount()) return -1;
+  if (line < 0 || line >= m_Sources[p.slot].SharedLineCount()) return -1;
   return line;
+}
+
+int32_t IsoChannel::GetSourceLineCount(int32_t slot) const {
+  if (slot < 0 || slot >= PROGRAM_SLOTS) return 0;
+  return m_Sources[slot].SharedLineCount();
 }
 
 // A copy of a source line, for the screens: the "Free Memory" thread may clear the main slot

@@ -80,6 +80,13 @@ const char* ProgramSource::GetLine(int32_t n) const {
   return m_Lines[n];
 }
 
+int32_t ProgramSource::SharedLineCount() const {
+  EnterCriticalSection(&m_Lock);
+  const int32_t n = GetLineCount();
+  LeaveCriticalSection(&m_Lock);
+  return n;
+}
+
 bool ProgramSource::CopyLine(int32_t n, std::string& out) const {
   EnterCriticalSection(&m_Lock);
   const char* line = GetLine(n);

@@ -22,6 +22,8 @@ class ProgramSource {
   // Forgets every line and frees their memory.
   void Clear();
   int32_t GetLineCount() const { return m_Lines.Size(); }
+  // The count for another thread (a screen), while the filling thread may add or clear.
+  int32_t SharedLineCount() const;
   // Line n, or null past the last line; for the thread that fills and clears the slot.
   const char* GetLine(int32_t n) const;
   // A copy of line n for another thread (a screen): taken under the lock that Clear holds while

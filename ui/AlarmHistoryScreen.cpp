@@ -23,6 +23,10 @@ constexpr UCHAR kGreen = 82;
 constexpr UCHAR kBandFill = 195;
 const PegRect kListRect(0, 40, 799, 419);
 
+PegRect Placed(int x, int y, const PegRect& r) {
+  return PegRect(x + r.wLeft, y + r.wTop, x + r.wRight, y + r.wBottom);
+}
+
 PegPrompt* Heading(PegThing* screen, int x, int y, const PegRect& r, uint16_t id, int textId,
                    UCHAR fill) {
   auto* p = new PegPrompt(PegRect(x + r.wLeft, y + r.wTop, x + r.wRight, y + r.wBottom),
@@ -35,15 +39,13 @@ PegPrompt* Heading(PegThing* screen, int x, int y, const PegRect& r, uint16_t id
 }  // namespace
 
 AlarmHistoryScreen::AlarmHistoryScreen(int x, int y, PegThing* parent)
-    : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE), m_Parent(parent) {
+    : ListScreen(PegRect(x, y, x + 799, y + 494), Placed(x, y, kListRect), 5, gui::FF_THIN),
+      m_Parent(parent) {
   SetColor(0, PegColorLightGray);
   Heading(this, x, y, PegRect(0, 10, 89, 39), 4, 3053, kGreen);
   Heading(this, x, y, PegRect(90, 10, 179, 39), 3, 3158, kGreen);
   Heading(this, x, y, PegRect(180, 10, 783, 39), 2, 1683, kGreen);
-  m_List = new PegVertList(PegRect(x + kListRect.wLeft, y + kListRect.wTop, x + kListRect.wRight,
-                                   y + kListRect.wBottom), 5);
-  m_List->SetScrollMode(1);
-  Add(m_List, false);
+  Add(GetList(), false);
   Heading(this, x, y, PegRect(484, 420, 693, 449), 7, 3079, kBandFill);
   m_Total = new PegPrompt(PegRect(x + 694, y + 420, x + 783, y + 449), m_TotalText.c_str(), 6,
                           gui::FF_THIN | gui::TJ_CENTER | gui::TT_COPY);
@@ -58,13 +60,9 @@ AlarmHistoryScreen::~AlarmHistoryScreen() {
   if (m_OpenFlag) *m_OpenFlag = 0;
 }
 
-AlarmHistoryRow* AlarmHistoryScreen::GetRow(int32_t index) const {
-  return index >= 0 && index < GetRowCount() ? m_Rows[size_t(index)] : nullptr;
-}
+AlarmHistoryRow* AlarmHistoryScreen::GetRow(int32_t index) const { return RowAt<AlarmHistoryRow>(index); }
 
 std::wstring AlarmHistoryScreen::GetTotalText() const { return m_TotalText; }
-
-int32_t AlarmHistoryScreen::GetSelectedIndex() const { return m_List->GetSelectedIndex(); }
 
 SIGNED AlarmHistoryScreen::Message(const PegMessage& mesg) {
   switch (mesg.wType) {
@@ -92,20 +90,11 @@ SIGNED AlarmHistoryScreen::Message(const PegMessage& mesg) {
           m_LastFound = -1;
           break;
         case 657:
-          if (m_LastFound == -1) m_LastFound = m_List->GetSelectedIndex();
+          if (m_LastFound == -1) m_LastFound = GetSelectedIndex();
           Search();
           break;
-        case 658:
-        case 27:
-          MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this));
-          break;
-        case 659:
-          g_MainFrame.SetMainMenuSoftKeys();
-          break;
-        case 660:
-          g_MainFrame.SwitchToNextScreen(this);
-          break;
         default:
+          HandleCommonKey(mesg.iData);
           break;
       }
       return 0;
@@ -140,10 +129,9 @@ void AlarmHistoryScreen::ReadHistoryFile() {
 }
 
 void AlarmHistoryScreen::FillList(int32_t filter) {
-  m_Rows.clear();
   for (auto it = m_Lines.rbegin(); it != m_Lines.rend(); ++it) AddEntry(*it, filter);
   SetTotal(GetRowCount());
-  m_List->SetSelected(0);
+  GetList()->SetSelected(0);
 }
 
 void AlarmHistoryScreen::AddEntry(const std::wstring& line, int32_t filter) {
@@ -170,24 +158,14 @@ void AlarmHistoryScreen::AddEntry(const std::wstring& line, int32_t filter) {
   row->SetTime(time.substr(0, 8).c_str());
   row->SetText(text.c_str());
   row->SetKind(kind.c_str());
-  m_List->AddToEnd(row, false);
-  m_Rows.push_back(row);
-}
-
-void AlarmHistoryScreen::RebuildList() {
-  PegRect r = m_List->mReal;
-  Remove(m_List, false);
-  delete m_List;
-  m_Rows.clear();
-  m_List = new PegVertList(r, 5);
-  m_List->SetScrollMode(1);
+  AddRow(row);
 }
 
 void AlarmHistoryScreen::ChangeView(int32_t filter) {
   if (m_View[filter]) return;
-  RebuildList();
+  DropList();
   FillList(filter);
-  Add(m_List);
+  ShowList(false);
   for (int32_t v = 0; v < 3; ++v) m_View[v] = v == filter;
 }
 
@@ -213,13 +191,13 @@ void AlarmHistoryScreen::Search() {
     for (int32_t i = 0; i < GetRowCount() && found < 0; ++i) {
       if (i <= m_LastFound) continue;
       std::string shown;
-      for (const PEGCHAR* c = m_Rows[size_t(i)]->GetText(); c && *c && shown.size() < 64; ++c) {
+      for (const PEGCHAR* c = GetRow(i)->GetText(); c && *c && shown.size() < 64; ++c) {
         char ch = char(*c & 0xFF);
         shown += keepCase ? ch : char(std::toupper(static_cast<unsigned char>(ch)));
       }
       if (shown.find(m_SearchText) != std::string::npos) found = i;
     }
-    if (found >= 0) m_List->SetSelected(int(found));
+    if (found >= 0) GetList()->SetSelected(int(found));
     m_LastFound = found;
   }
   g_MainFrame.ShowScreen(this);

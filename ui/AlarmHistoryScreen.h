@@ -10,10 +10,11 @@
 #include <string>
 
 #include "platform/gui/gui.h"
+#include "ui/widgets/ListScreen.h"
 
 class AlarmHistoryRow;
 
-class AlarmHistoryScreen : public PegWindow {
+class AlarmHistoryScreen : public ListScreen {
  public:
   AlarmHistoryScreen(int x, int y, PegThing* parent);
   ~AlarmHistoryScreen() override;
@@ -34,21 +35,16 @@ class AlarmHistoryScreen : public PegWindow {
   void SetTotal(int32_t count);
 
   // For the tests: what is shown.
-  int32_t GetRowCount() const { return static_cast<int32_t>(m_Rows.size()); }
   AlarmHistoryRow* GetRow(int32_t index) const;
   std::wstring GetTotalText() const;
-  int32_t GetSelectedIndex() const;
   int32_t GetLastFound() const { return m_LastFound; }
   const char* GetSearchText() const { return m_SearchText; }
 
  private:
-  void RebuildList();
   void ChangeView(int32_t filter);
 
   static std::atomic<int32_t> s_InstanceCount;
   std::deque<std::wstring> m_Lines;
-  std::deque<AlarmHistoryRow*> m_Rows;
-  PegVertList* m_List = nullptr;
   PegPrompt* m_Total = nullptr;
   bool m_View[3] = {false, false, false};
   char m_SearchText[302] = {};

@@ -43,18 +43,16 @@ void PrefillText(double value, char* out, size_t size) {
 }  // namespace
 
 ParametricVariablesScreen::ParametricVariablesScreen(int x, int y, PegThing* parent, int32_t first, int32_t end)
-    : PegWindow(PegRect(x, y, x + 799, y + 494), FF_NONE), m_First(first), m_End(end), m_Parent(parent),
-      m_ListRect(x + 284, y + 80, x + 512, y + 414) {
+    : ListScreen(PegRect(x, y, x + 799, y + 494), PegRect(x + 284, y + 80, x + 512, y + 414), 3, FF_THIN),
+      m_First(first), m_End(end), m_Parent(parent) {
   SetColor(0, PegColorLightGray);
   RemoveStatus(PS_MOVEABLE | PS_SIZEABLE);
   std::wcscpy(m_ChannelText, L"0");
   m_ChannelNumber = Heading(x, y, PegRect(445, 20, 494, 49), m_ChannelText, 2, kGreen);
-  m_List = new PegVertList(m_ListRect, 3, FF_THIN);
-  m_List->SetScrollMode(1);
   m_ValueHeader = Heading(x, y, PegRect(335, 50, 494, 79), PegTextThing::LookupString(451), 4, kPaleYellow);
   m_PHeader = Heading(x, y, PegRect(285, 50, 334, 79), m_PText, 5, kPaleYellow);
   m_ChannelLabel = Heading(x, y, PegRect(285, 20, 444, 49), PegTextThing::LookupString(317), 6, kGreen);
-  for (PegThing* child : {static_cast<PegThing*>(m_ChannelNumber), static_cast<PegThing*>(m_List),
+  for (PegThing* child : {static_cast<PegThing*>(m_ChannelNumber), static_cast<PegThing*>(GetList()),
                           static_cast<PegThing*>(m_ValueHeader), static_cast<PegThing*>(m_PHeader),
                           static_cast<PegThing*>(m_ChannelLabel)})
     Add(child, false);
@@ -65,14 +63,9 @@ ParametricVariablesScreen::ParametricVariablesScreen(int x, int y, PegThing* par
 ParametricVariablesScreen::~ParametricVariablesScreen() {
   --s_InstanceCount;
   if (m_OpenFlag) *m_OpenFlag = 0;
-  m_Rows.clear();
 }
 
-VariableRow* ParametricVariablesScreen::GetRow(int32_t index) const {
-  return index >= 0 && index < GetRowCount() ? m_Rows[size_t(index)] : nullptr;
-}
-
-int32_t ParametricVariablesScreen::GetSelectedIndex() const { return m_List->GetSelectedIndex(); }
+VariableRow* ParametricVariablesScreen::GetRow(int32_t index) const { return RowAt<VariableRow>(index); }
 
 SIGNED ParametricVariablesScreen::Message(const PegMessage& mesg) {
   switch (mesg.wType) {
@@ -100,17 +93,8 @@ SIGNED ParametricVariablesScreen::Message(const PegMessage& mesg) {
         case KEY_F1 + 2: SelectChannel(1); break;
         case KEY_F1 + 3: SelectChannel(2); break;
         case KEY_F1 + 4: SelectChannel(3); break;
-        case KEY_F9:
-        case KEY_ESC:
-          MessageQueue()->Push(PegMessage(MSG_CLOSE, this));
-          break;
-        case KEY_F1 + 9:
-          g_MainFrame.SetMainMenuSoftKeys();
-          break;
-        case KEY_F1 + 10:
-          g_MainFrame.SwitchToNextScreen(this);
-          break;
         default:
+          HandleCommonKey(mesg.iData);
           break;
       }
       return 0;
@@ -137,25 +121,24 @@ void ParametricVariablesScreen::FillList() {
     m_NewRow = new VariableRow(uint16_t(n));
     m_NewRow->SetNumberText(std::to_wstring(n).c_str());
     m_NewRow->SetValueText(FormatValue(ReadVariable(n)).c_str());
-    m_Rows.push_back(m_NewRow);
-    m_List->AddToEnd(m_NewRow, false);
+    AddRow(m_NewRow);
   }
   m_NewRow = nullptr;
-  m_List->SetSelected(0);
+  GetList()->SetSelected(0);
 }
 
 // Every row, shown or scrolled away, gets the value of this moment. The row is drawn at once
 // (clipped to where it shows), so nothing is left to invalidate.
 void ParametricVariablesScreen::RefreshValues() {
-  int32_t n = m_First;
-  for (m_Cursor = m_Rows.begin(); m_Cursor != m_Rows.end(); ++m_Cursor, ++n) {
-    (*m_Cursor)->SetValueText(FormatValue(ReadVariable(n)).c_str());
-    if ((*m_Cursor)->IsVisible()) (*m_Cursor)->Draw();
+  for (int32_t i = 0; i < GetRowCount(); ++i) {
+    VariableRow* row = GetRow(i);
+    row->SetValueText(FormatValue(ReadVariable(m_First + i)).c_str());
+    if (row->IsVisible()) row->Draw();
   }
 }
 
 bool ParametricVariablesScreen::PrepareValueText() {
-  int32_t selected = m_List->GetSelectedIndex();
+  int32_t selected = GetSelectedIndex();
   if (selected < 0) return false;
   PrefillText(ReadVariable(selected + m_First), m_ValueText, sizeof m_ValueText);
   return true;
@@ -171,7 +154,7 @@ void ParametricVariablesScreen::EditSelected() {
 }
 
 void ParametricVariablesScreen::ApplyValue() {
-  int32_t selected = m_List->GetSelectedIndex();
+  int32_t selected = GetSelectedIndex();
   if (selected < 0) return;
   g_CNC.Iso().Channel(m_Channel).SetVariable(selected + m_First, ReadEnteredNumber(m_ValueText));
 }
@@ -192,13 +175,7 @@ void ParametricVariablesScreen::ShowChannel() {
 }
 
 void ParametricVariablesScreen::RebuildList() {
-  Remove(m_List, false);
-  delete m_List;
-  m_Rows.clear();
-  m_List = new PegVertList(m_ListRect, 3, FF_THIN);
-  m_List->SetScrollMode(1);
+  DropList();
   FillList();
-  Add(m_List);
-  // The old list took the focus with it: the arrows go on moving the selection.
-  if (HasFocus()) Presentation()->SetFocus(Presentation()->FocusTarget(m_List));
+  ShowList(true);
 }

@@ -7,15 +7,15 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <string>
 
 #include "platform/gui/gui.h"
+#include "ui/widgets/ListScreen.h"
 
 class VariableRow;
 class TextEntryDialog;
 
-class ParametricVariablesScreen : public PegWindow {
+class ParametricVariablesScreen : public ListScreen {
  public:
   ParametricVariablesScreen(int x, int y, PegThing* parent, int32_t first, int32_t end);
   ~ParametricVariablesScreen() override;
@@ -30,10 +30,7 @@ class ParametricVariablesScreen : public PegWindow {
 
   // For the tests and the benchmark.
   int32_t GetChannel() const { return m_Channel; }
-  int32_t GetRowCount() const { return static_cast<int32_t>(m_Rows.size()); }
   VariableRow* GetRow(int32_t index) const;
-  int32_t GetSelectedIndex() const;
-  PegVertList* GetList() const { return m_List; }
   const PEGCHAR* GetChannelText() const { return m_ChannelText; }
   void RefreshValues();
 
@@ -52,12 +49,9 @@ class ParametricVariablesScreen : public PegWindow {
 
   PegPrompt* m_ValueHeader = nullptr;
   PegPrompt* m_ChannelNumber = nullptr;
-  PegVertList* m_List = nullptr;
   PegPrompt* m_PHeader = nullptr;
   PegPrompt* m_ChannelLabel = nullptr;
   TextEntryDialog* m_Dialog = nullptr;
-  std::deque<VariableRow*> m_Rows;
-  std::deque<VariableRow*>::iterator m_Cursor;
   VariableRow* m_NewRow = nullptr;
   PEGCHAR m_PText[301] = L"P";
   PEGCHAR m_ChannelText[301] = {};
@@ -67,7 +61,6 @@ class ParametricVariablesScreen : public PegWindow {
   int32_t m_Channel = 0;
   PegThing* m_Parent;
   char m_ValueText[304] = {};
-  PegRect m_ListRect;
 
   static std::atomic<int32_t> s_InstanceCount;
 };

@@ -37,31 +37,23 @@ int32_t ReadWord(int32_t n) { return g_CNC.Plc().GetTemporary(n); }
 }  // namespace
 
 TemporaryVariablesScreen::TemporaryVariablesScreen(int x, int y, PegThing* parent)
-    : PegWindow(PegRect(x, y, x + 799, y + 494), FF_NONE), m_Parent(parent) {
+    : ListScreen(PegRect(x, y, x + 799, y + 494), PegRect(x + 285, y + 110, x + 513, y + 444), 5, FF_THIN),
+      m_Parent(parent) {
   SetColor(0, PegColorLightGray);
   RemoveStatus(PS_MOVEABLE | PS_SIZEABLE);
   m_Title = Heading(x, y, PegRect(286, 50, 495, 79), 571, 2, kGreen);
   m_ValueHeader = Heading(x, y, PegRect(336, 80, 495, 109), 451, 3, kPaleYellow);
   m_NumberHeader = Heading(x, y, PegRect(286, 80, 335, 109), 3567, 4, kPaleYellow);
-  m_List = new PegVertList(PegRect(x + 285, y + 110, x + 513, y + 444), 5, FF_THIN);
-  m_List->SetScrollMode(1);
   for (PegThing* child : {static_cast<PegThing*>(m_Title), static_cast<PegThing*>(m_ValueHeader),
-                          static_cast<PegThing*>(m_NumberHeader), static_cast<PegThing*>(m_List)})
+                          static_cast<PegThing*>(m_NumberHeader), static_cast<PegThing*>(GetList())})
     Add(child, false);
   FillList();
   ++s_InstanceCount;
 }
 
-TemporaryVariablesScreen::~TemporaryVariablesScreen() {
-  --s_InstanceCount;
-  m_Rows.clear();
-}
+TemporaryVariablesScreen::~TemporaryVariablesScreen() { --s_InstanceCount; }
 
-VariableRow* TemporaryVariablesScreen::GetRow(int32_t index) const {
-  return index >= 0 && index < GetRowCount() ? m_Rows[size_t(index)] : nullptr;
-}
-
-int32_t TemporaryVariablesScreen::GetSelectedIndex() const { return m_List->GetSelectedIndex(); }
+VariableRow* TemporaryVariablesScreen::GetRow(int32_t index) const { return RowAt<VariableRow>(index); }
 
 SIGNED TemporaryVariablesScreen::Message(const PegMessage& mesg) {
   switch (mesg.wType) {
@@ -85,17 +77,8 @@ SIGNED TemporaryVariablesScreen::Message(const PegMessage& mesg) {
         case KEY_ENTER:
           EditSelected();
           break;
-        case KEY_F9:
-        case KEY_ESC:
-          MessageQueue()->Push(PegMessage(MSG_CLOSE, this));
-          break;
-        case KEY_F1 + 9:
-          g_MainFrame.SetMainMenuSoftKeys();
-          break;
-        case KEY_F1 + 10:
-          g_MainFrame.SwitchToNextScreen(this);
-          break;
         default:
+          HandleCommonKey(mesg.iData);
           break;
       }
       return 0;
@@ -109,24 +92,23 @@ void TemporaryVariablesScreen::FillList() {
     m_NewRow = new VariableRow(uint16_t(n));
     m_NewRow->SetNumberText(std::to_wstring(n).c_str());
     m_NewRow->SetValueText(std::to_wstring(ReadWord(n)).c_str());
-    m_Rows.push_back(m_NewRow);
-    m_List->AddToEnd(m_NewRow, false);
+    AddRow(m_NewRow);
   }
   m_NewRow = nullptr;
-  m_List->SetSelected(0);
+  GetList()->SetSelected(0);
 }
 
 // Every row gets the word's value of this moment, drawn at once where it shows.
 void TemporaryVariablesScreen::RefreshValues() {
-  int32_t n = 0;
-  for (m_Cursor = m_Rows.begin(); m_Cursor != m_Rows.end(); ++m_Cursor, ++n) {
-    (*m_Cursor)->SetValueText(std::to_wstring(ReadWord(n)).c_str());
-    if ((*m_Cursor)->IsVisible()) (*m_Cursor)->Draw();
+  for (int32_t n = 0; n < GetRowCount(); ++n) {
+    VariableRow* row = GetRow(n);
+    row->SetValueText(std::to_wstring(ReadWord(n)).c_str());
+    if (row->IsVisible()) row->Draw();
   }
 }
 
 bool TemporaryVariablesScreen::PrepareValueText() {
-  int32_t selected = m_List->GetSelectedIndex();
+  int32_t selected = GetSelectedIndex();
   if (selected < 0 || selected >= kWordCount) return false;
   std::snprintf(m_ValueText, sizeof m_ValueText, "%ld", static_cast<long>(ReadWord(selected)));
   return true;
@@ -143,7 +125,7 @@ void TemporaryVariablesScreen::EditSelected() {
 
 // The typed number toward zero; a value outside the signed 32-bit range changes nothing.
 void TemporaryVariablesScreen::ApplyValue() {
-  int32_t selected = m_List->GetSelectedIndex();
+  int32_t selected = GetSelectedIndex();
   if (selected < 0 || selected >= kWordCount) return;
   double value = std::trunc(ReadEnteredNumber(m_ValueText));
   if (value < double(std::numeric_limits<int32_t>::min()) || value > double(std::numeric_limits<int32_t>::max()))

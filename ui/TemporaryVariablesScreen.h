@@ -6,14 +6,14 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 
 #include "platform/gui/gui.h"
+#include "ui/widgets/ListScreen.h"
 
 class VariableRow;
 class TextEntryDialog;
 
-class TemporaryVariablesScreen : public PegWindow {
+class TemporaryVariablesScreen : public ListScreen {
  public:
   TemporaryVariablesScreen(int x, int y, PegThing* parent);
   ~TemporaryVariablesScreen() override;
@@ -22,10 +22,7 @@ class TemporaryVariablesScreen : public PegWindow {
   static int32_t GetInstanceCount() { return s_InstanceCount; }
 
   // For the tests and the benchmark.
-  int32_t GetRowCount() const { return static_cast<int32_t>(m_Rows.size()); }
   VariableRow* GetRow(int32_t index) const;
-  int32_t GetSelectedIndex() const;
-  PegVertList* GetList() const { return m_List; }
   void RefreshValues();
 
   static constexpr int32_t kWordCount = 400;
@@ -41,10 +38,7 @@ class TemporaryVariablesScreen : public PegWindow {
   PegPrompt* m_Title = nullptr;
   PegPrompt* m_ValueHeader = nullptr;
   PegPrompt* m_NumberHeader = nullptr;
-  PegVertList* m_List = nullptr;
   TextEntryDialog* m_Dialog = nullptr;
-  std::deque<VariableRow*> m_Rows;
-  std::deque<VariableRow*>::iterator m_Cursor;
   VariableRow* m_NewRow = nullptr;
   PegThing* m_Parent;
   char m_ValueText[304] = {};

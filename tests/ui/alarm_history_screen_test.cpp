@@ -1,5 +1,6 @@
 // The alarm history screen: the file's entries newest first in their kinds' colours, the three
 // views with their totals, the lines it skips, the cut texts and the search that does not wrap.
+#include "tests/ui/ReferenceImage.h"
 #include "tests/ui/ScreenFixture.h"
 #include "ui/AlarmHistoryScreen.h"
 #include "ui/widgets/TableRows.h"
@@ -54,6 +55,19 @@ TEST_F(HistoryScreen, ListsNewestFirstInTheKindsColoursWithViewsAndTotals) {
   Key(27);
   EXPECT_EQ(AlarmHistoryScreen::GetInstanceCount(), 0);
   EXPECT_EQ(g_MainFrame.GetScreenCount(), 1);
+}
+
+// The list as the operator sees it: headings, rows in their kinds' colours, the selected row,
+// after a change of view (the list is built anew).
+TEST_F(HistoryScreen, LooksAsItsReference) {
+  AlarmHistoryScreen* s = Open(L"A#12/31/25#10:00:00#first\r\nW#12/31/25#10:00:01#second\r\n"
+                               L"A#12/31/25#10:00:02#third\r\n");
+  Key(651);  // warnings
+  Key(650);  // all again
+  Run();
+  EXPECT_TRUE(reference::Matches("alarm_history", PegRect(0, 45, 319, 164)));
+  ASSERT_EQ(s->GetRowCount(), 3);
+  Key(27);
 }
 
 TEST_F(HistoryScreen, SplitsDatesTextsAndSkipsLinesWithTwoMarks) {

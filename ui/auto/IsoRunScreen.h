@@ -16,6 +16,7 @@
 
 #include "core/MemPool.h"
 #include "platform/gui/gui.h"
+#include "ui/frame/MachineSnapshot.h"
 #include "ui/program/SimulationOpener.h"
 
 struct ExecutionPosition;
@@ -101,8 +102,10 @@ class IsoRunScreen : public PegWindow, public SimulationOpener {
   void StartRefreshThread();
   static unsigned RefreshThreadEntry(void* screen);
   uint32_t RefreshLoop();
-  // One turn of display updates, in the order the run display shows them.
+  // One turn of display updates, in the order the run display shows them, from one snapshot.
   void RefreshDisplays();
+  // The machine state the displays show until the next one; inside the drawing lock.
+  void TakeSnapshot();
   void ShowRunResult(int32_t code);
   void FormatErrorPlace(std::wstring& title, std::wstring& extra);
   int32_t LoadListing(uint8_t force);
@@ -315,6 +318,8 @@ class IsoRunScreen : public PegWindow, public SimulationOpener {
   std::wstring m_RowPositionText[8];
   std::wstring m_RowDistanceText[8];
   double m_BarParams[6] = {};
+  // Written and read inside the drawing lock, by the refresh turn and the GUI thread's repaints.
+  MachineSnapshot m_Snap;
   int32_t m_UserValueShown[2] = {-1000000000, -1000000000};
   int32_t m_UserTagShown[2] = {-1000000000, -1000000000};
   double m_ToolLineShown[3] = {-4000000000.0, -4000000000.0, -1.0};

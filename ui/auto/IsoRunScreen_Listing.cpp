@@ -25,17 +25,17 @@ bool IsUpper(wchar_t c) { return c >= L'A' && c <= L'Z'; }
 
 void IsoRunScreen::ShowListing() {
   IsoChannel& ch = Channel(m_Channel);
-  ExecutionPosition pos;
-  ch.GetExecutionPosition(&pos);
+  const ExecutionPosition& pos = m_Snap.position;
   if (pos.inMacro != 0) return;
   const bool validSlot = pos.slot >= 0 && pos.slot < PROGRAM_SLOTS;
   if (m_DncNetworkMode) ShowProgramName(m_DisplayName);
   else if (validSlot) ShowProgramName(ch.GetProgramName(pos.slot));
   if (!validSlot) return;
-  const int32_t lines = ch.Source(pos.slot).GetLineCount();
+  // A line-by-line run refills its slot as it reads: the count was taken under the slot's lock.
+  const int32_t lines = m_Snap.sourceLines;
   if (lines == 0) return;
-  const int32_t c = ch.GetCurrentSourceLine(pos);
-  const bool called = ch.IsCalledProgramActive() == 1;
+  const int32_t c = m_Snap.currentLine;
+  const bool called = m_Snap.calledProgram;
   if (!called && c >= 0) ShowTimeToEnd(pos, c);
   if (pos.slot == m_ShownSlot && c == m_ShownLine && m_RedrawAll == 0) return;
   m_ShownSlot = pos.slot;

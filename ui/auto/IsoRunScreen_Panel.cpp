@@ -29,11 +29,6 @@ std::wstring Format(const wchar_t* format, double v) {
   return text;
 }
 
-// A PLC temporary word, 0 outside the 400 words.
-int32_t PlcWord(int32_t k) {
-  return k >= 0 && k < kPlcWords ? g_CNC.Plc().GetTemporary(k) : 0;
-}
-
 }  // namespace
 
 void IsoRunScreen::InitDisplays() {
@@ -98,12 +93,12 @@ void IsoRunScreen::FormatAxisValue(int32_t decimals, double value, std::wstring&
 }
 
 double IsoRunScreen::GetDisplayedPosition(int32_t row) {
-  IsoChannel& ch = Channel(m_Channel);
+  const AxisReading& a = m_Snap.axes[row];
   const int32_t m = m_RowMachineAxis[row];
-  double p = ch.GetTargetPosition(row);
+  double p = a.target;
   if (static_cast<int32_t>(gen::Get(gen::ISO_OPTIONS)) & kShowUncompensated)
-    p -= ch.GetCompensatedPlanePosition(row);
-  double e = g_CNC.Axes().GetFollowingError(m);
+    p -= a.compensatedPlane;
+  double e = a.followingError;
   if (axp::Get(m, axp::DIAMETER) != 0.0) p *= 2.0, e *= 2.0;
   m_RowMode[row] = static_cast<int32_t>(axp::Get(m, axp::DISPLAY_MODE));
   return m_RowMode[row] == 1 || m_RowMode[row] == 3 ? p : p - e;
@@ -111,8 +106,8 @@ double IsoRunScreen::GetDisplayedPosition(int32_t row) {
 
 double IsoRunScreen::GetDisplayedDistanceToGo(int32_t row) {
   const int32_t m = m_RowMachineAxis[row];
-  double d = Channel(m_Channel).GetAxisDeviation(row);
-  double e = g_CNC.Axes().GetFollowingError(m);
+  double d = m_Snap.axes[row].deviation;
+  double e = m_Snap.axes[row].followingError;
   if (axp::Get(m, axp::DIAMETER) != 0.0) d *= 2.0, e *= 2.0;
   m_RowMode[row] = static_cast<int32_t>(axp::Get(m, axp::DISPLAY_MODE));
   return m_RowMode[row] == 0 || m_RowMode[row] == 1 ? d : d - e;
@@ -139,40 +134,39 @@ void IsoRunScreen::ShowAxisDistancesToGo() {
 }
 
 void IsoRunScreen::ShowFeeds() {
-  IsoChannel& ch = Channel(m_Channel);
-  SetFieldText(m_FeedField, Format(L"%5.2f", ch.GetDisplayFeed()));
-  SetFieldText(m_PathFeedField, Format(L"%5.2f", ch.GetPathFeedPerMinute()));
+  SetFieldText(m_FeedField, Format(L"%5.2f", m_Snap.displayFeed));
+  SetFieldText(m_PathFeedField, Format(L"%5.2f", m_Snap.pathFeed));
 }
 
 void IsoRunScreen::ShowSpindleSpeed() {
-  SetFieldText(m_SpindleSpeedField, Format(L"%5.2f", Channel(m_Channel).GetSpindleSpeedWord()));
+  SetFieldText(m_SpindleSpeedField, Format(L"%5.2f", m_Snap.spindleSpeedWord));
 }
 
 void IsoRunScreen::ShowFeedOverride() {
-  const double v = g_CNC.GetAxisOverride(Channel(m_Channel).GetMachineAxis(0));
+  const double v = m_Snap.channelOverride;
   SetFieldText(m_FeedOverrideField, Format(L"%.0f", v) + L"%");
 }
 
 void IsoRunScreen::ShowSpindleOverride() {
   wchar_t text[32];
-  std::swprintf(text, 32, L"%u%%", static_cast<unsigned>(g_CNC.GetSpindleOverride()));
+  std::swprintf(text, 32, L"%u%%", static_cast<unsigned>(m_Snap.spindleOverride));
   SetFieldText(m_SpindleOverrideField, text);
 }
 
 void IsoRunScreen::ShowTool() {
-  SetFieldText(m_ToolField, Format(L"%03.0f", Channel(m_Channel).GetActiveTool()));
+  SetFieldText(m_ToolField, Format(L"%03.0f", double(m_Snap.tool)));
 }
 
 void IsoRunScreen::ShowOrigin() {
-  SetFieldText(m_OriginField, Format(L"%03.0f", Channel(m_Channel).GetActiveOrigin()));
+  SetFieldText(m_OriginField, Format(L"%03.0f", double(m_Snap.origin)));
 }
 
 void IsoRunScreen::ShowRadiusCorrector() {
-  SetFieldText(m_RadiusCorrField, Format(L"%03.0f", Channel(m_Channel).GetCorrector()));
+  SetFieldText(m_RadiusCorrField, Format(L"%03.0f", double(m_Snap.corrector)));
 }
 
 void IsoRunScreen::ShowLengthCorrector() {
-  SetFieldText(m_LengthCorrField, Format(L"%03.0f", Channel(m_Channel).GetLengthCorrector()));
+  SetFieldText(m_LengthCorrField, Format(L"%03.0f", double(m_Snap.lengthCorrector)));
 }
 
 // The value of a bar whose source is GEN 82 or 83: 0 none, above 0 the analog word against the
@@ -180,12 +174,12 @@ void IsoRunScreen::ShowLengthCorrector() {
 int32_t IsoRunScreen::LoadBarValue(double source, int32_t directWord, bool limitNegative) const {
   if (source == 0.0) return 0;
   if (source > 0.0) {
-    const int32_t w = std::abs(PlcWord(directWord));
+    const int32_t w = std::abs(m_Snap.PlcWord(directWord));
     const double v = std::trunc(w * 10000.0 / (127.0 * source)) * 100.0;
     return v >= 100.0 ? 100 : static_cast<int32_t>(v);
   }
   const int32_t k = std::abs(static_cast<int32_t>(source));
-  int32_t v = k < kPlcWords ? std::abs(PlcWord(k)) : 0;
+  int32_t v = k < kPlcWords ? std::abs(m_Snap.PlcWord(k)) : 0;
   return limitNegative ? std::min(v, 100) : v;
 }
 
@@ -197,11 +191,10 @@ void ShowBar(PegBitmapScale* bar, const PegBitmap* pictures, int32_t v) {
 }  // namespace
 
 void IsoRunScreen::DrawLoadBar1() {
-  const int32_t m = m_RowMachineAxis[0];
-  const int32_t s = static_cast<int32_t>(g_CNC.Axes().GetAxisParam(m, axs::OVERRIDE));
-  const int32_t r = static_cast<int32_t>(g_CNC.Axes().GetAxisParam(m, axs::ALT_OVERRIDE));
+  const int32_t s = m_Snap.overrideSelector;
+  const int32_t r = m_Snap.altOverrideSelector;
   int32_t v;
-  if (r != 0 && r != s) v = static_cast<int32_t>(g_CNC.GetOverrideFromSelector(r));
+  if (r != 0 && r != s) v = static_cast<int32_t>(m_Snap.altOverride);
   else v = LoadBarValue(m_BarParams[3], 29, false);
   ShowBar(m_LoadBar1, m_BarPictures, v);
 }
@@ -216,10 +209,10 @@ void IsoRunScreen::ShowLoadLabel(double source, PegPrompt* field) {
   if (source < 0.0) {
     const int32_t k = std::abs(static_cast<int32_t>(source));
     if (k + 1 < kPlcWords) {
-      const int32_t a = PlcWord(k + 1);
+      const int32_t a = m_Snap.PlcWord(k + 1);
       if (a >= 1 && a <= 8) {
         wchar_t text[40];
-        const long percent = std::min<long>(std::labs(PlcWord(k)), 100);
+        const long percent = std::min<long>(std::labs(m_Snap.PlcWord(k)), 100);
         std::swprintf(text, 40, L"(%lc:%3ld%%)", wchar_t(static_cast<unsigned char>(g_CNC.GetAxisLetter(a - 1))),
                       percent);
         SetFieldText(field, text);
@@ -242,7 +235,7 @@ void IsoRunScreen::ShowUserValue(int line, double valueParam, double tagParam, P
     SetFieldText(field, PegTextThing::LookupString(kBlank));
     return;
   }
-  const int32_t v = PlcWord(vk), t = PlcWord(tk);
+  const int32_t v = m_Snap.PlcWord(vk), t = m_Snap.PlcWord(tk);
   if (v == m_UserValueShown[line] && t == m_UserTagShown[line]) return;
   m_UserValueShown[line] = v;
   m_UserTagShown[line] = t;
@@ -269,14 +262,9 @@ void IsoRunScreen::ShowUserValue1() { ShowUserValue(0, m_BarParams[1], m_BarPara
 void IsoRunScreen::ShowUserValue2() { ShowUserValue(1, m_BarParams[4], m_BarParams[5], m_UserValue2Field); }
 
 void IsoRunScreen::ShowToolLine() {
-  IsoChannel& ch = Channel(m_Channel);
-  const int32_t d = std::max(ch.GetCorrector(), 0);
-  const int32_t h = std::max(ch.GetLengthCorrector(), 0);
-  const double r = ch.GetCorrectorRadius(d);
-  const double l = ch.GetCorrectorLength1(h);
-  double q = 0.0;
-  if (h >= 1)
-    if (const ToolRecord* tool = g_CNC.GetToolRecord(h - 1)) q = tool->FORM_Q;
+  const double r = m_Snap.correctorRadius;
+  const double l = m_Snap.correctorLength;
+  const double q = m_Snap.lengthCorrector >= 1 ? m_Snap.lengthTool.FORM_Q : 0.0;
   if (r != m_ToolLineShown[0]) SetFieldText(m_RLine, Format(L"R%10.5f", r));
   if (l != m_ToolLineShown[1]) SetFieldText(m_LLine, Format(L"L%10.5f", l));
   if ((m_MachineType == 1 || m_MachineType == 4) && q != m_ToolLineShown[2])

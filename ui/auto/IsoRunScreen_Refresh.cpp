@@ -185,7 +185,12 @@ void IsoRunScreen::RestBetweenTurns() {
     }
 }
 
+void IsoRunScreen::TakeSnapshot() {
+  TakeMachineSnapshot(m_Channel, m_RowMachineAxis, MachineSnapshot::kAxes, m_Snap);
+}
+
 void IsoRunScreen::RefreshDisplays() {
+  TakeSnapshot();
   ShowAxisPositions();
   ShowAxisDistancesToGo();
   ShowFeeds();
@@ -321,7 +326,7 @@ int32_t IsoRunScreen::LoadListing(uint8_t force) {
 // Key 4 follows the channel's rapid mode; written only when the mode changes.
 void IsoRunScreen::ShowRapidKey() {
   static constexpr int32_t kCaptions[6] = {55, 56, 57, 58, 59, 60};
-  m_RapidModeRead = Channel(m_Channel).GetRapidMode();
+  m_RapidModeRead = m_Snap.rapidMode;
   if (m_RapidModeRead != m_RapidModeShown) {
     if (m_RapidModeRead >= 0 && m_RapidModeRead <= 5)
       g_MainFrame.SetSoftKeyText(kCaptions[m_RapidModeRead], 3);

@@ -46,9 +46,8 @@ std::string Cut(std::string line) {
 }  // namespace
 
 int32_t IsoRunScreen::GetRunState() const {
-  IsoChannel& ch = Channel(m_Channel);
-  if (!ch.IsCycleStarted()) return 1;
-  if (!ch.IsContinuous()) return 2;
+  if (!m_Snap.cycleStarted) return 1;
+  if (!m_Snap.continuous) return 2;
   return 0;
 }
 
@@ -62,7 +61,7 @@ void IsoRunScreen::ShowRunState() {
 
 // Flag byte 3 bits 0 and 1; a change repaints the panels once.
 void IsoRunScreen::ShowHoldIndicators() {
-  const int32_t flags = g_CNC.Plc().GetFlagByte(3);
+  const int32_t flags = m_Snap.flagByte3;
   const int32_t hold[2] = {flags & 1, (flags >> 1) & 1};
   ShowField(m_Hold1Field, hold[0] != 0);
   ShowField(m_Hold2Field, hold[1] != 0);
@@ -77,20 +76,19 @@ void IsoRunScreen::ShowHoldIndicators() {
 // Shown only after a wait (axes outside their band, or the spindle below its speed) has lasted
 // more than 3 s without a break; removed at the first turn without one.
 void IsoRunScreen::ShowWaitIndicator() {
-  IsoChannel& ch = Channel(m_Channel);
   std::wstring text = L"EC ";
   bool axes = false;
   for (int32_t i = 0; i < m_AxisRowCount; ++i)
-    if (ch.IsAxisOutOfPosition(i) == 1) {
-      text += wchar_t(ch.GetAxisLetter(i));
+    if (m_Snap.axes[i].outOfPosition) {
+      text += wchar_t(m_Snap.axes[i].letter);
       axes = true;
     }
   bool spindle = false;
-  if (!axes && ch.IsWaitingSpindleAtSpeed()) {
+  if (!axes && m_Snap.waitingSpindle) {
     text = L"RPM";
     spindle = true;
   }
-  const uint32_t now = static_cast<uint32_t>(g_CNC.GetTimeMs());
+  const uint32_t now = m_Snap.timeMs;
   if (axes || spindle) {
     if (now - s_WaitClearTime > kWaitShownAfterMs) {
       SetFieldText(m_WaitField, text);
@@ -115,19 +113,19 @@ void IsoRunScreen::ShowWaitIndicator() {
 
 void IsoRunScreen::ShowCpValue() {
   wchar_t text[64];
-  std::swprintf(text, 64, L"%ls: %ld", L"CP", long(Channel(m_Channel).GetGenParam108()));
+  std::swprintf(text, 64, L"%ls: %ld", L"CP", long(m_Snap.pieceCount));
   SetFieldText(m_CpField, text);
 }
 
 void IsoRunScreen::ShowSvValue() {
   wchar_t text[64];
-  std::swprintf(text, 64, L"%ls: %.3f", L"SV", Channel(m_Channel).GetCycleScratchValue());
+  std::swprintf(text, 64, L"%ls: %.3f", L"SV", m_Snap.cycleScratch);
   SetFieldText(m_SvField, text);
 }
 
 void IsoRunScreen::ShowFnValue() {
   wchar_t text[64];
-  std::swprintf(text, 64, L"%ls: %ld", L"FN", long(Channel(m_Channel).GetLoopRemaining()));
+  std::swprintf(text, 64, L"%ls: %ld", L"FN", long(m_Snap.loopRemaining));
   SetFieldText(m_FnField, text);
 }
 
@@ -143,7 +141,7 @@ void IsoRunScreen::FormatModalLine2(uint32_t bits, std::wstring& out) const {
   static const Code kRadius[] = {{0x8, "G40"}, {0x4000, "G41"}, {0x8000, "G42"}};
   static const Code kScale[] = {{0x80, "G25"}, {0x10, "G21"}, {0x20, "G22"}, {0x40, "G23"}};
   std::string length = "G45";
-  if (bits & 0x2000) length = Channel(m_Channel).GetLengthCompensationSign() == 1 ? "G43" : "G44";
+  if (bits & 0x2000) length = m_Snap.toolAxisSign == 1 ? "G43" : "G44";
   out = Widen(Cut(length + " " + FirstOf(bits, kRadius) + " " + FirstOf(bits, kScale)));
 }
 
@@ -154,14 +152,13 @@ void IsoRunScreen::FormatModalLine3(uint32_t bits, int32_t g, std::wstring& out)
 }
 
 void IsoRunScreen::FormatModalLine4(uint32_t bits, std::wstring& out) const {
-  IsoChannel& ch = Channel(m_Channel);
   std::string line = "   ";
   auto letter = [&](int32_t axis) { return std::string(1, char(PlaneAxisLetter(axis))); };
-  const std::string plane = letter(ch.GetPlaneAxis1()) + letter(ch.GetPlaneAxis2()) +
-                            letter(ch.GetThirdAxis());
+  const std::string plane = letter(m_Snap.planeAxis1) + letter(m_Snap.planeAxis2) +
+                            letter(m_Snap.thirdAxis);
   if (bits & 0x40000) {
-    line = std::string("G16") + (ch.GetToolAxisDirection() == 1 ? " " : "-") + plane + " " +
-           letter(ch.GetFourthAxis()) + letter(ch.GetPlaneExtraAxis());
+    line = std::string("G16") + (m_Snap.toolAxisSign == 1 ? " " : "-") + plane + " " +
+           letter(m_Snap.fourthAxis) + letter(m_Snap.planeExtraAxis);
   } else if (bits & 0x80000) {
     line = "G17 " + plane;
   } else if (bits & 0x100000) {
@@ -173,12 +170,12 @@ void IsoRunScreen::FormatModalLine4(uint32_t bits, std::wstring& out) const {
 }
 
 uint8_t IsoRunScreen::PlaneAxisLetter(int32_t axis) const {
-  return axis >= 0 && axis <= 7 ? Channel(m_Channel).GetAxisLetter(axis) : ' ';
+  return axis >= 0 && axis <= 7 ? m_Snap.axes[axis].letter : ' ';
 }
 
 void IsoRunScreen::ShowModalLines() {
-  int32_t g = 0;
-  const uint32_t bits = Channel(m_Channel).GetStatusBits(&g);
+  const uint32_t bits = m_Snap.statusBits;
+  const int32_t g = m_Snap.activeCycle;
   std::wstring line;
   FormatModalLine1(bits, line);
   SetFieldText(m_ModalLine1, line);
@@ -211,27 +208,23 @@ const wchar_t* IsoRunScreen::ModalCellCode(int32_t cell, uint32_t bits) {
 }
 
 void IsoRunScreen::ShowModalCell1() {
-  int32_t g = 0;
-  ShowModalCell(m_ModalCell1, ModalCellCode(1, Channel(m_Channel).GetStatusBits(&g)));
+  ShowModalCell(m_ModalCell1, ModalCellCode(1, m_Snap.statusBits));
 }
 
 void IsoRunScreen::ShowModalCell2() {
-  int32_t g = 0;
-  ShowModalCell(m_ModalCell2, ModalCellCode(2, Channel(m_Channel).GetStatusBits(&g)));
+  ShowModalCell(m_ModalCell2, ModalCellCode(2, m_Snap.statusBits));
 }
 
 void IsoRunScreen::ShowModalCell3() {
-  int32_t g = 0;
-  ShowModalCell(m_ModalCell3, ModalCellCode(3, Channel(m_Channel).GetStatusBits(&g)));
+  ShowModalCell(m_ModalCell3, ModalCellCode(3, m_Snap.statusBits));
 }
 
 // #200..#202 on the first line, #203..#205 on the second; a line is set when it changed (or
 // forced) and redrawn every time.
 void IsoRunScreen::ShowMFunctions(uint8_t force) {
-  IsoChannel& ch = Channel(m_Channel);
   std::wstring group[6];
   for (int i = 0; i < 6; ++i) {
-    const double v = ch.GetVariable(200 + i);
+    const double v = m_Snap.mFunctions[i];
     wchar_t text[32] = L"   ";
     if (v != 0.0) std::swprintf(text, 32, L"M%02ld", long(v));
     group[i] = text;
@@ -259,7 +252,7 @@ bool IsoRunScreen::FormatTime(const wchar_t* format, int32_t seconds, std::wstri
 
 void IsoRunScreen::ShowUsedTime() {
   std::wstring text;
-  if (FormatTime(L"USED   %02.0f:%02.0f:%02.0f", Channel(m_Channel).GetElapsedTime(), text))
+  if (FormatTime(L"USED   %02.0f:%02.0f:%02.0f", m_Snap.elapsedSeconds, text))
     SetFieldText(m_UsedTimeLine, text);
 }
 

@@ -3,25 +3,18 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-#include "platform/gui/gui.h"
+#include "ui/dialogs/TextBoxDialog.h"
 
-class ConfirmDialog : public PegDecoratedWindow {
+class ConfirmDialog : public TextBoxDialog {
  public:
   static constexpr int kTextLimit = 301;
 
   ConfirmDialog(int x, int y, int32_t titleId, int32_t questionId, const wchar_t* extra,
                 PegThing* owner);
-  SIGNED Message(const PegMessage& mesg) override;
 
-  const std::wstring& GetText() const { return m_Text; }
   PegThing* GetOwner() const { return m_Owner; }
-  PegTextBox* GetTextBox() const { return m_Box; }
 
  private:
-  PegTextBox* m_Box;
-  std::wstring m_Title;
-  std::wstring m_Text;
   PegThing* m_Owner;
 };

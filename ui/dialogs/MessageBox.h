@@ -3,11 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-#include "platform/gui/gui.h"
+#include "ui/dialogs/TextBoxDialog.h"
 
-class MessageBox : public PegDecoratedWindow {
+class MessageBox : public TextBoxDialog {
  public:
   static constexpr int kTextLimit = 4095;
   static constexpr int kReportLines = 51;
@@ -18,16 +17,7 @@ class MessageBox : public PegDecoratedWindow {
   MessageBox(int x, int y, const wchar_t* title, int32_t textId, const wchar_t* extra);
   // The error report: the "ERROR: " and "FAULT: " lines of the start-up log.
   MessageBox(int x, int y, int32_t titleId);
-  SIGNED Message(const PegMessage& mesg) override;
-
-  const std::wstring& GetText() const { return m_Text; }
-  PegTextBox* GetTextBox() const { return m_Box; }
 
  private:
-  void Build(int x, int y, const wchar_t* title);
   void Compose(int32_t textId, const wchar_t* extra);
-
-  PegTextBox* m_Box = nullptr;
-  std::wstring m_Title;
-  std::wstring m_Text;
 };

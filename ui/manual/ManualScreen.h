@@ -29,6 +29,7 @@
 #include "core/params/GeneralParams.h"
 #include "platform/gui/gui.h"
 #include "platform/kernel/kernel.h"
+#include "ui/frame/MachineSnapshot.h"
 #include "ui/manual/control/ManualControl.h"
 #include "ui/widgets/DrawGuard.h"
 
@@ -333,9 +334,10 @@ class ManualScreen : public PegWindow, private ManualControlView {
   static constexpr int kTextRows = 8;
   static constexpr int kLongText = 301;
 
-  // Readouts (ManualScreen_Readouts.cpp). One refresh of every display; the worker calls it
-  // inside the drawing lock.
+  // Readouts (ManualScreen_Readouts.cpp). One refresh of every display from one snapshot of the
+  // machine; the worker calls it inside the drawing lock.
   void RefreshReadouts();
+  MachineSnapshot m_Snap;  // inside the drawing lock
   void LoadBarPictures();
   void ClearTexts();
   void DrawAllPositions();
@@ -348,7 +350,7 @@ class ManualScreen : public PegWindow, private ManualControlView {
   void DrawJogMode();
   void DrawLimitMarks();
   void CycleRadiusDisplay();
-  static int32_t LoadPercent(double param, int32_t word);
+  static int32_t LoadPercent(const MachineSnapshot& snap, double param, int32_t word);
   void ShowBar(PegBitmapScale* bar, int32_t percent);
   void DrawLoadBar1();
   void DrawLoadBar2();
@@ -368,7 +370,7 @@ class ManualScreen : public PegWindow, private ManualControlView {
   void BuildCompensationModalText(char* out, size_t size);
   void BuildPlaneText(char* out, size_t size);
   void DrawModalTexts();
-  static bool ReadTemporary(double param, int32_t* value);
+  bool ReadTemporary(double param, int32_t* value) const;
   void ShowUserLine(int line, double valueParam, double tagParam, PegPrompt* prompt);
   void ShowUserLine1();
   void ShowUserLine2();
@@ -378,7 +380,7 @@ class ManualScreen : public PegWindow, private ManualControlView {
   void ShowSpindleLoad();
   void ShowMFunctionLabels();
   void ShowMark(PegPrompt* prompt, const wchar_t* text);
-  uint32_t StatusBits();
+  uint32_t StatusBits() const;
   void ShowModeG68G98();
   void ShowModeG69G99();
   void ShowModeG61();

@@ -110,6 +110,7 @@ void ManualScreen::ClearTexts() {
 // ---- The refresh of one worker turn -----------------------------------------------------------
 
 void ManualScreen::RefreshReadouts() {
+  TakeMachineSnapshot(m_Channel, m_AxisMachine, kRows, m_Snap);
   DrawAllPositions();
   if (AreAxisLabelsDirty()) {
     DrawAxisLabels();
@@ -168,10 +169,10 @@ void ManualScreen::DrawPosition(int row) {
 }
 
 double ManualScreen::GetDisplayedPosition(int row) {
-  IsoChannel& ch = Channel(m_Channel);
+  const AxisReading& a = m_Snap.axes[row];
   const int32_t machine = m_AxisMachine[row];
-  double p = ch.GetTargetPosition(row);
-  double e = machine >= 0 ? g_CNC.Axes().GetFollowingError(machine) : 0.0;
+  double p = a.target;
+  double e = a.followingError;
   const bool diameter = AxisParam(machine, axp::DIAMETER) != 0.0;
   if (diameter) {
     p *= 2.0;
@@ -181,7 +182,7 @@ double ManualScreen::GetDisplayedPosition(int row) {
   if (m_AxisDisplayMode[row] != 1 && m_AxisDisplayMode[row] != 3) p -= e;
   const int32_t radiusMode = m_RadiusDisplay[row];
   if (radiusMode != 0) {
-    double r = ch.GetRadiusCompensation(row);
+    double r = a.radiusCompensation;
     if (diameter) r *= 2.0;
     p += radiusMode == 1 ? -r : (radiusMode == 2 ? r : 0.0);
   }
@@ -220,13 +221,11 @@ void ManualScreen::DrawJogMode() {
 }
 
 void ManualScreen::DrawLimitMarks() {
-  AXES_Module& axes = g_CNC.Axes();
   for (int row = 0; row < m_AxisCount; ++row) {
     if (!IsRowShown(row)) continue;
     PegPrompt* cell = m_AxisLimitCells[DisplayRowOf(row)];
-    const int32_t machine = m_AxisMachine[row];
-    const bool negative = machine >= 0 && axes.IsAxisAtNegativeLimit(machine);
-    const bool positive = !negative && machine >= 0 && axes.IsAxisAtPositiveLimit(machine);
+    const bool negative = m_Snap.axes[row].atNegativeLimit;
+    const bool positive = !negative && m_Snap.axes[row].atPositiveLimit;
     if (negative || positive) {
       if (m_AxisAtLimit[row]) continue;
       m_AxisAtLimit[row] = 1;
@@ -263,7 +262,7 @@ void ManualScreen::CycleRadiusDisplay() {
 // ---- Bars ---------------------------------------------------------------------------------------
 
 // Percentage of a load source: a PLC load word scaled by the parameter, or a temporary word.
-int32_t ManualScreen::LoadPercent(double param, int32_t word) {
+int32_t ManualScreen::LoadPercent(const MachineSnapshot& snap, double param, int32_t word) {
   if (param == 0.0) return 0;
   if (param > 0.0) {
     const double percent = std::fabs(double(word)) * 10000.0 / (127.0 * param) * 100.0;
@@ -271,7 +270,7 @@ int32_t ManualScreen::LoadPercent(double param, int32_t word) {
   }
   const int32_t n = static_cast<int32_t>(std::fabs(param));
   if (n >= kTemporaryWords) return 0;
-  const int32_t value = std::abs(g_CNC.Plc().GetTemporary(n));
+  const int32_t value = std::abs(snap.PlcWord(n));
   return value > 100 ? 100 : value;
 }
 
@@ -284,21 +283,17 @@ void ManualScreen::ShowBar(PegBitmapScale* bar, int32_t percent) {
 }
 
 void ManualScreen::DrawLoadBar2() {
-  ShowBar(m_LoadBar2, LoadPercent(Gen(gen::SPINDLE_LOAD_SOURCE), g_CNC.Plc().GetLoadWord(0)));
+  ShowBar(m_LoadBar2, LoadPercent(m_Snap, Gen(gen::SPINDLE_LOAD_SOURCE), m_Snap.loadWords[0]));
 }
 
 void ManualScreen::DrawLoadBar1() {
-  const int32_t machine = m_AxisMachine[0];
-  AXES_Module& axes = g_CNC.Axes();
-  const int32_t s18 =
-      machine >= 0 ? static_cast<int32_t>(axes.GetAxisParam(machine, axs::OVERRIDE)) : 0;
-  const int32_t s19 =
-      machine >= 0 ? static_cast<int32_t>(axes.GetAxisParam(machine, axs::ALT_OVERRIDE)) : 0;
+  const int32_t s18 = m_Snap.overrideSelector;
+  const int32_t s19 = m_Snap.altOverrideSelector;
   if (s19 != 0 && s19 != s18) {
-    ShowBar(m_LoadBar1, static_cast<int32_t>(g_CNC.GetOverrideFromSelector(s19)));
+    ShowBar(m_LoadBar1, static_cast<int32_t>(m_Snap.altOverride));
     return;
   }
-  ShowBar(m_LoadBar1, LoadPercent(Gen(gen::AXIS_LOAD_SOURCE), g_CNC.Plc().GetLoadWord(1)));
+  ShowBar(m_LoadBar1, LoadPercent(m_Snap, Gen(gen::AXIS_LOAD_SOURCE), m_Snap.loadWords[1]));
 }
 
 // ---- Single values ------------------------------------------------------------------------------
@@ -309,8 +304,8 @@ int32_t ManualScreen::CurrentMachineAxis() const {
 }
 
 void ManualScreen::DrawAxisOverride() {
-  const int32_t machine = CurrentMachineAxis();
-  const double value = machine >= 0 ? g_CNC.GetAxisOverride(machine) : 0.0;
+  const int32_t row = m_Control.m_HandwheelAxis;
+  const double value = row >= 0 && row < kRows && m_AxisMachine[row] >= 0 ? m_Snap.axes[row].override : 0.0;
   if (value == m_LastAxisOverride) return;
   m_LastAxisOverride = value;
   std::swprintf(m_AxisOverrideText, kTextSize, L"%.0f%%", value);
@@ -318,7 +313,7 @@ void ManualScreen::DrawAxisOverride() {
 }
 
 void ManualScreen::DrawSpindleOverride() {
-  const int32_t value = static_cast<int32_t>(g_CNC.GetSpindleOverride());
+  const int32_t value = static_cast<int32_t>(m_Snap.spindleOverride);
   if (value == m_LastSpindleOverride) return;
   m_LastSpindleOverride = value;
   std::swprintf(m_SpindleOverrideBuf, kTextSize, L"%u%%", unsigned(value));
@@ -326,7 +321,7 @@ void ManualScreen::DrawSpindleOverride() {
 }
 
 void ManualScreen::DrawSpindleSpeed() {
-  const double value = Channel(m_Channel).GetSpindleSpeedWord();
+  const double value = m_Snap.spindleSpeedWord;
   if (value == m_LastSpindleSpeed) return;
   m_LastSpindleSpeed = value;
   std::swprintf(m_SpindleSpeedBuf, kTextSize, L"%5.2f", value);
@@ -342,21 +337,21 @@ void ManualScreen::ShowNumber(PegPrompt* prompt, wchar_t* buffer, const wchar_t*
 }
 
 void ManualScreen::DrawTool() {
-  const int32_t tool = Channel(m_Channel).GetActiveTool();
+  const int32_t tool = m_Snap.tool;
   if (tool != m_LastToolShown && IsTurning(m_MachineType) && tool != g_RememberedTool) UpdateRadiusModeFromTool(1);
   ShowNumber(m_ToolText, m_ToolBuf, L"T%03.0f", tool, &m_LastToolShown);
 }
 
 void ManualScreen::DrawCorrector() {
-  ShowNumber(m_DCorrectorText, m_DBuf, L"D%03.0f", Channel(m_Channel).GetCorrector(), &m_LastDShown);
+  ShowNumber(m_DCorrectorText, m_DBuf, L"D%03.0f", m_Snap.corrector, &m_LastDShown);
 }
 
 void ManualScreen::DrawLengthCorrector() {
-  ShowNumber(m_HCorrectorText, m_HBuf, L"H%03.0f", Channel(m_Channel).GetLengthCorrector(), &m_LastHShown);
+  ShowNumber(m_HCorrectorText, m_HBuf, L"H%03.0f", m_Snap.lengthCorrector, &m_LastHShown);
 }
 
 void ManualScreen::DrawOrigin() {
-  const int32_t origin = Channel(m_Channel).GetActiveOrigin();
+  const int32_t origin = m_Snap.origin;
   if (origin == m_LastOriginShown) return;
   if (origin != 0) {
     ShowNumber(m_OriginText, m_OriginBuf, L"O%03.0f", origin, &m_LastOriginShown);
@@ -373,8 +368,8 @@ double ManualScreen::ChooseFeed() {
   const int32_t machine = CurrentMachineAxis();
   const bool ot = m_OtUnlockMode != 0;
   double f;
-  if (ch.IsCommandLineQueued()) {
-    f = ch.GetDisplayFeed();
+  if (m_Snap.commandLineQueued) {
+    f = m_Snap.displayFeed;
   } else if (!ot && (command == 1 || command == 3 ||
                      (command == 4 && Flag(plcbit::kHandwheelJogKeys) == 0))) {
     f = AxisParam(machine, axp::RAPID_JOG_SPEED);
@@ -382,8 +377,7 @@ double ManualScreen::ChooseFeed() {
     f = AxisParam(machine, axp::RAPID_JOG_SPEED);
   } else if (m_Control.s_ManualFeed.load() == 0.0) {
     f = AxisParam(machine, axp::SLOW_JOG_SPEED);
-    int32_t cycle = 0;
-    if ((ch.GetStatusBits(&cycle) & 2u) && !ot) {
+    if ((m_Snap.statusBits & 2u) && !ot) {
       const double spindle = AxisParam(ch.GetSpindleAxis(), axp::SPINDLE_RPM_HIGH);
       if (spindle != 0.0) f /= spindle;
       m_Control.s_ManualFeed = f;
@@ -397,8 +391,8 @@ double ManualScreen::ChooseFeed() {
 
 void ManualScreen::DrawFeed() {
   const double f = g_CNC.Axes().LimitFeedForOpenGuard(ChooseFeed());
-  const int32_t machine = CurrentMachineAxis();
-  double o = machine >= 0 ? g_CNC.GetAxisOverride(machine) : 100.0;
+  const int32_t row = m_Control.m_HandwheelAxis;
+  double o = row >= 0 && row < kRows && m_AxisMachine[row] >= 0 ? m_Snap.axes[row].override : 100.0;
   if (o > 100.0) o = 100.0;
   const double shown = o / 100.0 * f;
   if (shown == m_Control.m_LastFeedShown) return;
@@ -421,36 +415,31 @@ const char* FirstSet(uint32_t s, std::initializer_list<std::pair<int, const char
 
 char ManualScreen::AxisLetterOrBlank(int32_t axis) const {
   if (axis < 0 || axis > 7) return ' ';
-  const char c = char(Channel(m_Channel).GetAxisLetter(axis));
+  const char c = char(m_Snap.axes[axis].letter);
   return c ? c : ' ';
 }
 
 void ManualScreen::BuildMotionModalText(char* out, size_t size) {
-  int32_t cycle = 0;
-  const uint32_t s = Channel(m_Channel).GetStatusBits(&cycle);
+  const uint32_t s = m_Snap.statusBits;
   std::snprintf(out, size, "%s %s %s",
                 FirstSet(s, {{2, "G00"}, {8, "G01"}, {9, "G02"}, {10, "G03"}, {11, "G04"}, {12, "G05"}}),
                 (s & 1u) ? "G90" : "G91", (s & 2u) ? "G95" : "G94");
 }
 
 void ManualScreen::BuildCompensationModalText(char* out, size_t size) {
-  IsoChannel& ch = Channel(m_Channel);
-  int32_t cycle = 0;
-  const uint32_t s = ch.GetStatusBits(&cycle);
-  const char* length = !(s & (1u << 13)) ? "G45" : (ch.GetLengthCompensationSign() == 1 ? "G43" : "G44");
+  const uint32_t s = m_Snap.statusBits;
+  const char* length = !(s & (1u << 13)) ? "G45" : (m_Snap.toolAxisSign == 1 ? "G43" : "G44");
   std::snprintf(out, size, "%s %s %s", length, FirstSet(s, {{3, "G40"}, {14, "G41"}, {15, "G42"}}),
                 (s & (1u << 22)) ? "G15" : "   ");
 }
 
 void ManualScreen::BuildPlaneText(char* out, size_t size) {
-  IsoChannel& ch = Channel(m_Channel);
-  int32_t cycle = 0;
-  const uint32_t s = ch.GetStatusBits(&cycle);
-  const char p1 = AxisLetterOrBlank(ch.GetPlaneAxis1()), p2 = AxisLetterOrBlank(ch.GetPlaneAxis2());
-  const char p3 = AxisLetterOrBlank(ch.GetThirdAxis());
+  const uint32_t s = m_Snap.statusBits;
+  const char p1 = AxisLetterOrBlank(m_Snap.planeAxis1), p2 = AxisLetterOrBlank(m_Snap.planeAxis2);
+  const char p3 = AxisLetterOrBlank(m_Snap.thirdAxis);
   if (s & (1u << 18)) {
-    std::snprintf(out, size, "G16%c%c%c%c %c%c", ch.GetToolAxisDirection() == 1 ? ' ' : '-', p1, p2, p3,
-                  AxisLetterOrBlank(ch.GetFourthAxis()), AxisLetterOrBlank(ch.GetPlaneExtraAxis()));
+    std::snprintf(out, size, "G16%c%c%c%c %c%c", m_Snap.toolAxisSign == 1 ? ' ' : '-', p1, p2, p3,
+                  AxisLetterOrBlank(m_Snap.fourthAxis), AxisLetterOrBlank(m_Snap.planeExtraAxis));
   } else if (s & (7u << 19)) {
     const char* g = (s & (1u << 19)) ? "G17" : ((s & (1u << 20)) ? "G18" : "G19");
     std::snprintf(out, size, "%s %c%c%c", g, p1, p2, p3);
@@ -476,10 +465,10 @@ void ManualScreen::DrawModalTexts() {
 // ---- User value lines, gear, load lines ---------------------------------------------------------
 
 // A temporary word of the PLC, or nothing when the number lies beyond the 400 words.
-bool ManualScreen::ReadTemporary(double param, int32_t* value) {
+bool ManualScreen::ReadTemporary(double param, int32_t* value) const {
   const int32_t n = std::abs(static_cast<int32_t>(param));
   if (n >= kTemporaryWords) return false;
-  *value = g_CNC.Plc().GetTemporary(n);
+  *value = m_Snap.PlcWord(n);
   return true;
 }
 
@@ -520,7 +509,7 @@ void ManualScreen::ShowUserLine2() {
 void ManualScreen::ShowGear() {
   if (!Flag(plcbit::kGearShown)) return;
   wchar_t text[kLong];
-  std::swprintf(text, kLong, L"%ls: %d", PegTextThing::LookupString(307), int(g_CNC.Plc().GetTemporary(37)));
+  std::swprintf(text, kLong, L"%ls: %d", PegTextThing::LookupString(307), int(m_Snap.PlcWord(37)));
   if (std::wcscmp(text, m_LastGearText) == 0) return;
   std::wcscpy(m_LastGearText, text);
   Show(m_GearText, m_LastGearText);
@@ -528,13 +517,13 @@ void ManualScreen::ShowGear() {
 
 void ManualScreen::ShowLoadLine(double param, PegPrompt* prompt, wchar_t* buffer) {
   const int32_t n = static_cast<int32_t>(std::fabs(param));
-  const int32_t axis = param < 0.0 && n + 1 < kTemporaryWords ? g_CNC.Plc().GetTemporary(n + 1) : 0;
+  const int32_t axis = param < 0.0 && n + 1 < kTemporaryWords ? m_Snap.PlcWord(n + 1) : 0;
   if (axis < 1 || axis > 8) {
     Show(prompt, PegTextThing::LookupString(651));
     return;
   }
   std::swprintf(buffer, kTextSize, L"(%lc:%3ld%%)", wchar_t(static_cast<unsigned char>(g_CNC.GetAxisLetter(axis - 1))),
-                long(std::abs(g_CNC.Plc().GetTemporary(n))));
+                long(std::abs(m_Snap.PlcWord(n))));
   Show(prompt, buffer);
 }
 
@@ -548,10 +537,9 @@ void ManualScreen::ShowSpindleLoad() {
 // ---- M labels and modal marks ---------------------------------------------------------------------
 
 void ManualScreen::ShowMFunctionLabels() {
-  IsoChannel& ch = Channel(m_Channel);
   wchar_t labels[6][8];
   for (int k = 0; k < 6; ++k) {
-    const double v = ch.GetVariable(200 + k);
+    const double v = m_Snap.mFunctions[k];
     if (v == 0.0)
       std::wcscpy(labels[k], L" ");
     else
@@ -572,10 +560,7 @@ void ManualScreen::ShowMark(PegPrompt* prompt, const wchar_t* text) {
   Show(prompt, text);
 }
 
-uint32_t ManualScreen::StatusBits() {
-  int32_t cycle = 0;
-  return Channel(m_Channel).GetStatusBits(&cycle);
-}
+uint32_t ManualScreen::StatusBits() const { return m_Snap.statusBits; }
 
 void ManualScreen::ShowModeG68G98() {
   const uint32_t s = StatusBits();
@@ -600,10 +585,9 @@ void ManualScreen::ResetCorrectorDisplay() {
 }
 
 void ManualScreen::ShowCorrectors() {
-  IsoChannel& ch = Channel(m_Channel);
-  const int32_t d = ch.GetCorrector(), h = ch.GetLengthCorrector();
-  const ToolRecord* rd = d >= 1 && d <= TOOL_RECORDS ? g_CNC.GetToolRecord(d - 1) : nullptr;
-  const ToolRecord* rh = h >= 1 && h <= TOOL_RECORDS ? g_CNC.GetToolRecord(h - 1) : nullptr;
+  const int32_t d = m_Snap.corrector, h = m_Snap.lengthCorrector;
+  const ToolRecord* rd = d >= 1 && d <= TOOL_RECORDS ? &m_Snap.radiusTool : nullptr;
+  const ToolRecord* rh = h >= 1 && h <= TOOL_RECORDS ? &m_Snap.lengthTool : nullptr;
   const double r = rd ? rd->R + rd->OR : 0.0;
   const double l = rh ? rh->LEN1 + rh->OLEN1 : 0.0;
   const double q = rh ? double(rh->FORM_Q) : 0.0;

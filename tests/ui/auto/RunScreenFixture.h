@@ -33,6 +33,11 @@ class RunScreenFixture : public ScreenFixture {
   static IsoChannel& Iso1() { return g_CNC.Iso().Channel(CH_ISO1); }
   static IsoChannel& Graphic() { return g_CNC.Iso().Channel(CH_GRAPHIC); }
 
+  // The screen with the machine state its displays show taken now, as a refresh turn begins.
+  static IsoRunScreen* Fresh(IsoRunScreen* s) {
+    s->TakeSnapshot();
+    return s;
+  }
   // A screen as the main menu opens it (not yet shown).
   static IsoRunScreen* NewScreen(const char* path, uint8_t fromManual = 0, PegThing* notify = nullptr) {
     return new IsoRunScreen(0, 35, Root(), notify, path, 0, 0, 0, fromManual);

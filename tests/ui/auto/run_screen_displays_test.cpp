@@ -47,7 +47,7 @@ TEST_F(RunScreenDisplays, DiameterAxisPositionByDisplayMode) {
     SetAxis(0, 93, c.mode);
     AxisAt(0, 10.0, 9.99);
     Screen();
-    s->ShowAxisPositions();
+    Fresh(s)->ShowAxisPositions();
     EXPECT_EQ(Text(IsoRunScreenProbe::CoordinateField(s, 6)), c.text) << c.mode << "/" << c.decimals;
     EXPECT_EQ(Text(IsoRunScreenProbe::CoordinateField(s, 0)), L"X:");
     delete s;
@@ -65,7 +65,7 @@ TEST_F(RunScreenDisplays, AxisRowsFollowTheirDisplaySetting) {
   EXPECT_EQ(Text(IsoRunScreenProbe::CoordinateField(s, 1)), L"Z:");
   EXPECT_EQ(Text(IsoRunScreenProbe::CoordinateField(s, 2)), L"");
   EXPECT_EQ(Text(IsoRunScreenProbe::CoordinateField(s, 5)), L"B:");  // axis 5 of 8: six rows only
-  s->ShowAxisPositions();
+  Fresh(s)->ShowAxisPositions();
   EXPECT_EQ(Text(IsoRunScreenProbe::CoordinateField(s, 8)), L"");
 }
 
@@ -76,16 +76,16 @@ TEST_F(RunScreenDisplays, LoadBarsAndTheirLabels) {
   Word(10, 45);
   Word(11, 2);
   Screen();
-  s->DrawLoadBar1();
+  Fresh(s)->DrawLoadBar1();
   const PegBitmap* full = IsoRunScreenProbe::LoadBar1(s)->GetBitmap();
-  s->DrawLoadBar2();
+  Fresh(s)->DrawLoadBar2();
   const PegBitmap* half = IsoRunScreenProbe::LoadBar2(s)->GetBitmap();
   ASSERT_NE(full, nullptr);
   ASSERT_NE(half, nullptr);
   EXPECT_EQ(half + 6, full);  // 45 % is picture 4, 100 % picture 10
-  s->ShowLoadLabel2();
+  Fresh(s)->ShowLoadLabel2();
   EXPECT_EQ(Text(IsoRunScreenProbe::SpindleLoadField(s)), L"(Y: 45%)");
-  s->ShowLoadLabel1();
+  Fresh(s)->ShowLoadLabel1();
   EXPECT_EQ(Text(IsoRunScreenProbe::FeedLoadField(s)), LS(651));
 }
 
@@ -98,33 +98,33 @@ TEST_F(RunScreenDisplays, UserValueLines) {
   SetGen(87, 0);
   Word(5, 12345);
   Screen();
-  s->ShowUserValue1();
+  Fresh(s)->ShowUserValue1();
   EXPECT_EQ(Text(IsoRunScreenProbe::UserValue1Field(s)), L"   12.345");
-  s->ShowUserValue2();
+  Fresh(s)->ShowUserValue2();
   EXPECT_EQ(Text(IsoRunScreenProbe::UserValue2Field(s)), LS(651));
   // Rewritten only on a change (or after a repaint).
   IsoRunScreenProbe::UserValue1Field(s)->DataSet(L"x");
-  s->ShowUserValue1();
+  Fresh(s)->ShowUserValue1();
   EXPECT_EQ(Text(IsoRunScreenProbe::UserValue1Field(s)), L"x");
   s->RepaintPanels();
-  s->ShowUserValue1();
+  Fresh(s)->ShowUserValue1();
   EXPECT_EQ(Text(IsoRunScreenProbe::UserValue1Field(s)), L"   12.345");
 }
 
 // The wait indicator comes after more than 3 s of a wait and goes at the first turn without.
 TEST_F(RunScreenDisplays, WaitIndicatorAfterThreeSeconds) {
   Screen();
-  s->ShowWaitIndicator();  // no wait: the clear time is now
+  Fresh(s)->ShowWaitIndicator();  // no wait: the clear time is now
   IsoChannelProbe::Feeds(Iso1()).m_WaitingForSpindle = 1;
   krn::AdvanceTicks(2900);
-  s->ShowWaitIndicator();
+  Fresh(s)->ShowWaitIndicator();
   EXPECT_EQ(IsoRunScreenProbe::WaitField(s)->Parent(), nullptr);
   krn::AdvanceTicks(101);
-  s->ShowWaitIndicator();
+  Fresh(s)->ShowWaitIndicator();
   EXPECT_EQ(IsoRunScreenProbe::WaitField(s)->Parent(), s);
   EXPECT_EQ(Text(IsoRunScreenProbe::WaitField(s)), L"RPM");
   IsoChannelProbe::Feeds(Iso1()).m_WaitingForSpindle = 0;
-  s->ShowWaitIndicator();
+  Fresh(s)->ShowWaitIndicator();
   EXPECT_EQ(IsoRunScreenProbe::WaitField(s)->Parent(), nullptr);
 }
 
@@ -132,12 +132,12 @@ TEST_F(RunScreenDisplays, HoldFieldsFollowFlagByteThree) {
   Screen();
   g_CNC.Plc().SetFlagBit(3, 0, 1);
   g_CNC.Plc().SetFlagBit(3, 1, 1);
-  s->ShowHoldIndicators();
+  Fresh(s)->ShowHoldIndicators();
   EXPECT_EQ(IsoRunScreenProbe::Hold1Field(s)->Parent(), s);
   EXPECT_EQ(IsoRunScreenProbe::Hold2Field(s)->Parent(), s);
   EXPECT_EQ(Text(IsoRunScreenProbe::Hold1Field(s)), L"HOLD");
   g_CNC.Plc().SetFlagBit(3, 1, 0);
-  s->ShowHoldIndicators();
+  Fresh(s)->ShowHoldIndicators();
   EXPECT_EQ(IsoRunScreenProbe::Hold1Field(s)->Parent(), s);
   EXPECT_EQ(IsoRunScreenProbe::Hold2Field(s)->Parent(), nullptr);
   g_CNC.Plc().SetFlagBit(3, 0, 0);
@@ -158,7 +158,7 @@ TEST_F(RunScreenDisplays, HoldChangeRepaintsThePanelsOnce) {
     g_CNC.Plc().SetFlagBit(3, 0, st.hold1);
     g_CNC.Plc().SetFlagBit(3, 1, st.hold2);
     IsoRunScreenProbe::FeedLabel(s)->DataSet(L"");
-    s->ShowHoldIndicators();
+    Fresh(s)->ShowHoldIndicators();
     EXPECT_EQ(Text(IsoRunScreenProbe::FeedLabel(s)), st.repainted ? L"F:" : L"") << st.hold1 << st.hold2;
     EXPECT_EQ(IsoRunScreenProbe::Hold1Field(s)->Parent() == s, st.hold1 == 1);
     EXPECT_EQ(IsoRunScreenProbe::Hold2Field(s)->Parent() == s, st.hold2 == 1);
@@ -211,9 +211,9 @@ TEST_F(RunScreenDisplays, ModalLinesAndCells) {
   IsoChannelProbe::Axes(Iso1()).m_PlaneAxis1 = 0;
   IsoChannelProbe::Axes(Iso1()).m_PlaneAxis2 = 1;
   IsoChannelProbe::Axes(Iso1()).m_ToolAxis = 2;
-  s->FormatModalLine4(0x40000, line);
+  Fresh(s)->FormatModalLine4(0x40000, line);
   EXPECT_EQ(line.substr(0, 7), L"G16-XYZ");
-  s->FormatModalLine2(0x2000, line);
+  Fresh(s)->FormatModalLine2(0x2000, line);
   EXPECT_EQ(line, L"G44        ");
   IsoChannelProbe::Axes(Iso1()).m_ToolAxisSign = 1;
 }
@@ -221,7 +221,7 @@ TEST_F(RunScreenDisplays, ModalLinesAndCells) {
 TEST_F(RunScreenDisplays, MFunctionLinesAndTimes) {
   Screen();
   Iso1().SetVariable(203, 8.0);
-  s->ShowMFunctions(0);
+  Fresh(s)->ShowMFunctions(0);
   EXPECT_EQ(Text(IsoRunScreenProbe::MLine2(s)), L"M08        ");
   EXPECT_EQ(Text(IsoRunScreenProbe::MLine1(s)), L"           ");
   std::wstring t;
@@ -241,7 +241,7 @@ TEST_F(RunScreenDisplays, ModalLineShowsTheChannelsDistanceMode) {
   } cases[] = {{0, L"G90"}, {1, L"G91"}, {0, L"G90"}};
   for (const Case& c : cases) {
     Iso1().SetIncrementalMode(c.incremental);
-    s->ShowModalLines();
+    Fresh(s)->ShowModalLines();
     const std::wstring line = Text(IsoRunScreenProbe::ModalLine1(s));
     EXPECT_NE(line.find(c.code), std::wstring::npos) << line << " incremental " << c.incremental;
   }

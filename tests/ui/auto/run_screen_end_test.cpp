@@ -63,9 +63,16 @@ class RunScreenEnd : public RunScreenFixture {
   static std::wstring CycleFinishedText() { return LS(373) + L" " + LS(409) + L" 7"; }
   // One whole turn of the thread, whatever else the queue holds: Turn ends early when something
   // is queued, but it has moved the clock past the rest, so the turn comes.
+  // A rest whose wait began while Turn was moving the clock ends that much later than the end it
+  // noted, so the clock goes on moving while the thread waits on it (a test waiting on host time
+  // alone failed under load, the queue full of the simulation screen's messages).
   static bool FullTurn(IsoRunScreen* s) {
     const uint32_t rests = s->GetRefreshRests();
-    return Turn(s) && WaitUntil([&] { return s->GetRefreshRests() != rests || Ended(); });
+    return Turn(s) && WaitUntil([&] {
+             if (s->GetRefreshRests() != rests || Ended()) return true;
+             if (krn::ClockWaiterCount() > 0) krn::AdvanceTicks(1);
+             return false;
+           });
   }
   // The turn that finds the run ended, up to its request for the result box.
   static bool TurnToBox(IsoRunScreen* s) {

@@ -6,7 +6,9 @@
 
 #include "io/plc/PLC_Module.h"
 #include "tests/ui/auto/IsoRunScreenProbe.h"
+#include "tests/ui/ReferenceImage.h"
 #include "tests/ui/auto/RunScreenFixture.h"
+#include "ui/widgets/DrawGuard.h"
 
 namespace {
 
@@ -26,6 +28,26 @@ const Field kFields[] = {
     {30, 5, 205, 54, 239, 87},      {25, 55, 205, 224, 239, 87},  {20, 225, 205, 399, 239, 87},
     {34, 5, 65, 54, 99, 87},        {24, 225, 65, 399, 99, 87},   {9, 408, 135, 567, 154, 236},
 };
+
+// The axis table and the right panel as the operator sees them after a first refresh of a
+// scripted channel: fields, separators, colours and texts.
+TEST_F(RunScreenLayout, PanelsLookAsTheirReferences) {
+  SetGen(49, 0);
+  g_CNC.Plc().SetTemporary(5, 1200);
+  IsoRunScreen* s = NewScreen("C:\\ISO\\NONE.ISO");
+  Root()->Add(s);
+  {
+    DrawGuard guard(nullptr);
+    Fresh(s)->ShowAxisPositions();
+    s->ShowSpindleSpeed();
+    s->ShowRunState();
+    s->ShowModalLines();
+  }
+  EXPECT_TRUE(reference::Matches("run_screen_axes", PegRect(5, 65, 399, 134)));
+  EXPECT_TRUE(reference::Matches("run_screen_panel", PegRect(575, 40, 794, 189)));
+  Root()->Remove(s);
+  delete s;
+}
 
 TEST_F(RunScreenLayout, ChildrenSitAtTheirRectanglesInTheirColours) {
   SetGen(49, 0);
@@ -163,8 +185,8 @@ TEST_F(RunScreenLayout, AFullOverrideFitsItsCells) {
   for (int k = 0; k < 4; ++k) g_CNC.Plc().SetTemporary(PLC_U_FORCED_SELECTOR + k, 100);
   IsoRunScreen* s = OpenAndCompile("C:\\ISO\\P1.ISO");
   ASSERT_TRUE(Turn(s));
-  s->ShowFeedOverride();
-  s->ShowSpindleOverride();
+  Fresh(s)->ShowFeedOverride();
+  Fresh(s)->ShowSpindleOverride();
   Run();
   for (PegPrompt* cell : {IsoRunScreenProbe::FeedOverrideField(s), IsoRunScreenProbe::SpindleOverrideField(s)}) {
     SCOPED_TRACE(cell->Id());

@@ -1,6 +1,8 @@
 // The automatic execution screen's program listing: the current line on the third row, the
 // syntax colours, the cut of long lines and the line number.
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/ui/auto/IsoRunScreenProbe.h"
@@ -31,7 +33,7 @@ class RunScreenListing : public RunScreenFixture {
 
 TEST_F(RunScreenListing, FirstLineOnTheThirdRowWithTheRowsAboveBlack) {
   IsoRunScreen* s = Listing({"G0 X10", "G1 X20 F100", "M2"}, 0);
-  s->ShowListing();
+  Fresh(s)->ShowListing();
   EXPECT_EQ(Text(IsoRunScreenProbe::LineNumberField(s)), L"NR: 1");
   EXPECT_EQ(Text(IsoRunScreenProbe::ProgramNameLine(s)), L"C:\\ISO\\L.ISO");
   EXPECT_EQ(CountColor(PegRect(5, kTop, 550, kTop + 49), PegColorBlack), 546 * 50);
@@ -45,7 +47,7 @@ TEST_F(RunScreenListing, FirstLineOnTheThirdRowWithTheRowsAboveBlack) {
 // The comment is green from "(" to ")", a lone axis letter red, a lone G purple, digits grey.
 TEST_F(RunScreenListing, SyntaxColours) {
   IsoRunScreen* s = Listing({"G1 X10 (X CUT)"}, 0);
-  s->ShowListing();
+  Fresh(s)->ShowListing();
   EXPECT_GT(Cell(2, 0, 199), 0);              // G
   EXPECT_GT(Cell(2, 1, PegColorLightGray), 0);  // 1
   EXPECT_GT(Cell(2, 3, 9), 0);                // X
@@ -71,15 +73,48 @@ TEST_F(RunScreenListing, LongLinesAreCutWithDots) {
 // The window is redrawn only when the line changes or a redraw is asked for.
 TEST_F(RunScreenListing, RedrawnOnlyOnAChangeOfLine) {
   IsoRunScreen* s = Listing({"G0 X10", "G1 X20 F100", "M2"}, 0);
-  s->ShowListing();
+  Fresh(s)->ShowListing();
   s->ClearListing();
-  s->ShowListing();
+  Fresh(s)->ShowListing();
   EXPECT_EQ(Cell(2, 0, 87), 0);
   Iso1().SetExecutionPosition(1, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
-  s->ShowListing();
+  Fresh(s)->ShowListing();
   EXPECT_GT(Cell(2, 0, 87), 100);
   EXPECT_EQ(Text(IsoRunScreenProbe::LineNumberField(s)), L"NR: 2");
   EXPECT_GT(Cell(1, 0, 199), 0);  // the first line above it
+}
+
+// A line-by-line call holds only the line it runs: the channel clears and refills the slot for
+// each line while the refresh lists it. The slot's count and its line are read under the slot's
+// lock, so the listing never reads a slot half cleared.
+TEST_F(RunScreenListing, AStreamedCallIsListedWhileTheChannelRefillsItsSlot) {
+  constexpr int32_t kSlot = SLOT_FIRST_CALL;
+  constexpr int kLines = 300;
+  IsoChannelProbe::Position(Iso1()).m_CallDepth = 1;
+  IsoChannelProbe::Run(Iso1()).m_StreamedMode = 1;
+  std::snprintf(IsoChannelProbe::Programs(Iso1()).m_ProgramNames[kSlot], 64, "%s", "C:\\ISO\\SUB.ISO");
+  Iso1().Source(kSlot).AddLine("N0");
+  Iso1().SetExecutionPosition(0, kSlot, 0, 0, 0, nullptr, 10 * kLines, 0);
+  IsoRunScreen* s = NewScreen("C:\\ISO\\SUB.ISO");
+  Root()->Add(s);
+  std::atomic<bool> done{false};
+  std::thread channel([&] {
+    for (int k = 1; k <= kLines; ++k) {
+      Iso1().Source(kSlot).Clear();
+      Iso1().Source(kSlot).AddLine(("N" + std::to_string(k) + " G1 X1").c_str());
+      Iso1().SetExecutionPosition(k, kSlot, 0, 0, 0, nullptr, 10 * kLines, 10 * k);
+    }
+    done = true;
+  });
+  while (!done) Fresh(s)->ShowListing();
+  channel.join();
+  Fresh(s)->ShowListing();
+  EXPECT_EQ(Text(IsoRunScreenProbe::LineNumberField(s)), L"NR: " + std::to_wstring(kLines + 1));
+  EXPECT_EQ(Text(IsoRunScreenProbe::ProgramNameLine(s)), L"C:\\ISO\\SUB.ISO");
+  EXPECT_EQ(IsoRunScreenProbe::ListingScroll(s)->GetScrollInfo().wCurrent, 100);
+  EXPECT_GT(Cell(1, 0, 87), 100);  // the one line on the current row's colour
+  IsoChannelProbe::Position(Iso1()).m_CallDepth = 0;
+  IsoChannelProbe::Run(Iso1()).m_StreamedMode = 0;
 }
 
 }  // namespace

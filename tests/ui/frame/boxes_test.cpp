@@ -1,7 +1,9 @@
 // Message boxes, the confirmation dialog and the busy window, driven by key messages while
 // their modal runs go.
+#include <functional>
 #include <memory>
 
+#include "tests/ui/ReferenceImage.h"
 #include "tests/ui/ScreenFixture.h"
 
 namespace {
@@ -103,6 +105,31 @@ TEST_F(Boxes, ConfirmDialogAppendsTheExtraTextWithoutASeparator) {
   EXPECT_EQ(d.GetText(), LS(468) + L"FILE.ISO");
   ConfirmDialog plain(100, 175, 1123, 468, nullptr, menu);
   EXPECT_EQ(plain.GetText(), LS(468));
+}
+
+// The message box and the confirmation as the operator sees them: the title bar and the first
+// lines of the text box, in their colours and fonts.
+TEST_F(Boxes, BoxesLookAsTheirReferences) {
+  struct Case {
+    const char* reference;
+    std::function<int32_t()> run;
+  } cases[] = {
+      {"message_box", [&] { return g_MainFrame.ShowMessageBox(1123, 468, menu, L"FILE.ISO"); }},
+      {"confirm_dialog", [&] { return int32_t(g_MainFrame.ConfirmAction(1123, menu)); }},
+  };
+  for (const Case& c : cases) {
+    ::testing::AssertionResult seen = ::testing::AssertionFailure() << "no box";
+    Probe look([&] {
+      PegThing* box = FrontWindow();
+      box->Draw();
+      const PegRect r = box->mReal;
+      seen = reference::Matches(c.reference, PegRect(r.wLeft, r.wTop, r.wLeft + 299, r.wTop + 89));
+      QueueKey(27);
+    });
+    look.Queue();
+    c.run();
+    EXPECT_TRUE(seen) << c.reference;
+  }
 }
 
 TEST_F(Boxes, OneBusyWindowAtATime) {

@@ -1,0 +1,44 @@
+#include "ui/widgets/ListScreen.h"
+
+#include "platform/gui/PegPresentationManager.h"
+#include "ui/frame/MainFrame.h"
+
+ListScreen::ListScreen(const PegRect& frame, const PegRect& list, uint16_t listId, uint16_t listStyle)
+    : PegWindow(frame, gui::FF_NONE), m_ListRect(list), m_ListId(listId), m_ListStyle(listStyle) {
+  m_List = NewList();
+}
+
+PegVertList* ListScreen::NewList() const {
+  auto* list = new PegVertList(m_ListRect, m_ListId, m_ListStyle);
+  list->SetScrollMode(1);
+  return list;
+}
+
+void ListScreen::DropList() {
+  Remove(m_List, false);
+  delete m_List;
+  m_List = NewList();
+}
+
+void ListScreen::ShowList(bool keepFocus) {
+  Add(m_List);
+  // The old list took the focus with it.
+  if (keepFocus && HasFocus()) Presentation()->SetFocus(Presentation()->FocusTarget(m_List));
+}
+
+bool ListScreen::HandleCommonKey(int32_t key) {
+  switch (key) {
+    case gui::KEY_F9:
+    case gui::KEY_ESC:
+      MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this));
+      return true;
+    case gui::KEY_F1 + 9:
+      g_MainFrame.SetMainMenuSoftKeys();
+      return true;
+    case gui::KEY_F1 + 10:
+      g_MainFrame.SwitchToNextScreen(this);
+      return true;
+    default:
+      return false;
+  }
+}
