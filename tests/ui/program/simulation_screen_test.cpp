@@ -171,6 +171,7 @@ TEST_F(SimulationScreenTest, ZoomPanAndRotateActOnTheMainView) {
   AddRecord(1, 100, 50);
   SimulationScreen* s = OpenMode2();
   ASSERT_NE(s, nullptr);
+  Drawn(s);  // Esc during a drawing (the kit's repaint) would stop only the drawing
   Key(gui::KEY_ESC);  // ends the real simulation the mode starts by itself
   const std::vector<double> before = P::Matrix(P::Main(s));
   Key(604), Drawn(s), Key(604), Drawn(s);
@@ -197,6 +198,7 @@ TEST_F(SimulationScreenTest, FitToExtentsScalesTheMainView) {
   AddRecord(1, 10, 10);
   SimulationScreen* s = OpenMode2();
   ASSERT_NE(s, nullptr);
+  Drawn(s);
   Key(gui::KEY_ESC);
   auto& e = P::Extents(s);
   const struct {
@@ -236,6 +238,7 @@ TEST_F(SimulationScreenTest, OneReversedPlaneAxisTurnsTheArcs) {
     SimulationScreen* s = OpenMode2();
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(P::RealSimulation(s), 1);  // started by itself once the path was drawn
+    Drawn(s);
     Key(gui::KEY_ESC);
     ASSERT_EQ(SimulationScreen::GetInstanceCount(), 1);
     // Drawn at x negated: from (-10, 0) through (0, -10) and (10, 0) to (0, 10).
@@ -301,6 +304,7 @@ TEST_F(SimulationKeys, FeedPercentKeysDuringTheReplay) {
   SimulationScreen* s = OpenMode2();
   ASSERT_NE(s, nullptr);
   ASSERT_EQ(P::RealSimulation(s), 1);
+  Drawn(s);
   Key(gui::KEY_ESC);
   Key(657);  // the replay waits on the manual clock in its first move
   ASSERT_EQ(P::Simulating(s), 1);
@@ -336,6 +340,7 @@ TEST_F(SimulationKeys, StopReadingProfileWithoutARecordingDoesNothing) {
   ASSERT_EQ(P::RealSimulation(s), 1);
   Key(653);
   EXPECT_EQ(P::ProfileRecorded(s), 0);
+  Drawn(s);  // Esc during a drawing (the kit's repaint) would stop only the drawing
   Key(gui::KEY_ESC);  // ends the real simulation: nothing was recorded, nothing is copied
   EXPECT_EQ(P::RealSimulation(s), 0);
   EXPECT_EQ(P::ProfileRecorded(s), 0);
