@@ -11,6 +11,7 @@
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/params/WizardBitFunctionsPage.h"
 
 namespace {
 
@@ -99,7 +100,9 @@ ParameterEditorScreen::~ParameterEditorScreen() {
 
 // The pages are built once, general pages first, then each axis's pages with its drive page
 // first: the others read the axis facts that the drive page leaves in the working copy.
-void ParameterEditorScreen::BuildPages() {}
+void ParameterEditorScreen::BuildPages() {
+  m_General[kBitPage] = new WizardBitFunctionsPage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get());
+}
 
 // No CAN page is built yet: the CAN parameters go back only in a new configuration.
 bool ParameterEditorScreen::CanPageChanged() const { return false; }

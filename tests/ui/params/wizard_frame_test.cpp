@@ -12,6 +12,8 @@
 #include "tests/ui/menu/MenuFixture.h"
 #include "ui/dialogs/ConfigWizardMessages.h"
 #include "ui/params/ParameterEditorScreen.h"
+#include "ui/params/WizardBitFunctionsPage.h"
+#include "ui/widgets/ChoiceItems.h"
 
 namespace {
 
@@ -113,6 +115,26 @@ TEST_F(WizardFrame, PagesLabelsAndTitlesFollowTheSoftKeys) {
   Press({651});
   PressWatched({653});
   EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(WizardFrame, ThePageShownStoresItselfBeforeThePageKeysButNotOnHelp) {
+  g_CNC.SetParam(PAR_GENERAL, 0, 88, 0);
+  RecordingStore store;
+  ParameterEditorScreen* w = OpenOver(store);
+  Press({651, 656, 656, 656, 656});
+  ASSERT_EQ(w->GetCurrentPage(), ParameterEditorScreen::kBitPage);
+  auto* page = dynamic_cast<WizardBitFunctionsPage*>(w->PageAt(ParameterEditorScreen::kBitPage));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Parent(), w);
+  EXPECT_EQ(w->GetTitle(), LS(3052));
+  ParameterDescriptor* word = w->Params().GetGeneralTable()->Find("GEN_BIT_FUNCTION", 88);
+  page->GetBox(3)->SetSelected(true);
+  Press({657, 657});  // help on and off: nothing stored
+  EXPECT_EQ(word->GetValue(), 0.0);
+  Press({650});  // "Can" through the page: stored first
+  EXPECT_EQ(w->GetCurrentPage(), 0);
+  EXPECT_EQ(word->GetValue(), 8.0);
+  EXPECT_EQ(page->Parent(), nullptr);
 }
 
 TEST_F(WizardFrame, HelpWindowShowsOnQuestionKeyAndHidesAgain) {
