@@ -12,6 +12,7 @@
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/params/WizardBitFunctionsPage.h"
+#include "ui/params/WizardLubricationPage.h"
 
 namespace {
 
@@ -101,6 +102,8 @@ ParameterEditorScreen::~ParameterEditorScreen() {
 // The pages are built once, general pages first, then each axis's pages with its drive page
 // first: the others read the axis facts that the drive page leaves in the working copy.
 void ParameterEditorScreen::BuildPages() {
+  m_General[kLubricationPage] =
+      new WizardLubricationPage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get());
   m_General[kBitPage] = new WizardBitFunctionsPage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get());
 }
 
