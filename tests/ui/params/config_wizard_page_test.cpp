@@ -2,10 +2,14 @@
 // a frame staying deaf.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cwchar>
+#include <string>
 #include <vector>
 
 #include "tests/ui/ScreenFixture.h"
 #include "ui/dialogs/ConfigWizardMessages.h"
+#include "ui/frame/MainWindow.h"
 #include "ui/params/ConfigWizardPage.h"
 
 namespace {
@@ -103,6 +107,43 @@ TEST_F(WizardPageBase, HelpGoesToTheWizardsHelpWindowOnlyWhileOneExists) {
   ConfigWizardPage::ClearHelp();
   EXPECT_EQ(Text(help->GetTextBox()), L"...");
   g_ConfigWizardMessages = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped help files: a text for every key the pages use, in both languages.
+TEST_F(WizardPageBase, ShippedHelpFilesHoldEveryKey) {
+  auto* holder = new KeyRecorder;
+  Pm()->Add(holder);
+  const int32_t saved = CurrentLanguage;
+  for (const char* name : {"MSG_CONFIG_WIZ_UK.TXT", "MSG_CONFIG_WIZ_IT.TXT"}) {
+    SCOPED_TRACE(name);
+    std::FILE* f = std::fopen((std::string(CNC_TEST_DATA_DIR) + "/C/SYS/" + name).c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    std::fclose(f);
+    WriteBytes((std::string("C:\\SYS\\") + name).c_str(), bytes);
+    CurrentLanguage = std::string(name).find("_IT") != std::string::npos ? 1 : 0;
+    auto* help = new ConfigWizardMessages(0, 35, holder);
+    holder->Add(help);
+    EXPECT_EQ(help->GetEntryCount(), 165u);
+    for (int k = 0; k <= 164; ++k) {
+      wchar_t key[8];
+      std::swprintf(key, 8, L"IDS_%03d", k);
+      help->ShowHelp(key);
+      const std::wstring text = Text(help->GetTextBox());
+      EXPECT_GT(text.size(), 10u) << k;
+      EXPECT_EQ(text.find(L'\r'), std::wstring::npos) << k;
+    }
+    holder->Remove(help);
+    delete help;
+  }
+  CurrentLanguage = saved;
 }
 
 }  // namespace
