@@ -12,6 +12,7 @@
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/params/WizardBitFunctionsPage.h"
+#include "ui/params/WizardCyclePage.h"
 #include "ui/params/WizardLubricationPage.h"
 
 namespace {
@@ -102,9 +103,32 @@ ParameterEditorScreen::~ParameterEditorScreen() {
 // The pages are built once, general pages first, then each axis's pages with its drive page
 // first: the others read the axis facts that the drive page leaves in the working copy.
 void ParameterEditorScreen::BuildPages() {
+  FillLetterRows();
+  m_General[kCyclePage] = new WizardCyclePage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get());
   m_General[kLubricationPage] =
       new WizardLubricationPage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get());
   m_General[kBitPage] = new WizardBitFunctionsPage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get());
+}
+
+// The letter rows as the axes and spindle page's load leaves them: each channel axis in the row of
+// its letter, with its slot. Rows that no channel axis fills hold no axis and no slot, so that a
+// letter no channel axis carries is refused rather than taken for axis 0.
+void ParameterEditorScreen::FillLetterRows() {
+  for (int32_t row = 0; row < 8; ++row) {
+    m_Set->SetRowAxis(row, -1);
+    m_Set->SetRowSlot(row, -1);
+  }
+  int32_t axes[8] = {};
+  int32_t count = 0;
+  m_Set->GetChannelAxes(axes, count);
+  count = ParameterSet::ClampAxisCount(count);
+  for (int32_t slot = 0; slot < count; ++slot) {
+    const int32_t axis = ParameterSet::ClampAxisIndex(axes[slot]);
+    const int32_t row = ParameterSet::FindLetterRow(static_cast<unsigned char>(m_Set->GetAxisLetter(axis)));
+    if (row < 0) continue;
+    m_Set->SetRowAxis(row, axis);
+    m_Set->SetRowSlot(row, slot);
+  }
 }
 
 // No CAN page is built yet: the CAN parameters go back only in a new configuration.

@@ -61,6 +61,7 @@ class ParameterEditorScreen : public PegWindow {
 
  private:
   void BuildPages();
+  void FillLetterRows();
   void RefreshChannelAxes();
   void ShowPage();
   void LeavePage();
