@@ -21,6 +21,8 @@ class ConfigWizardPage : public PegWindow {
   SIGNED Message(const PegMessage& mesg) override;
   virtual void LoadValues() = 0;
   virtual void StoreValues() = 0;
+  // Back to the neutral state before a reload (after an axis was copied onto the page's axis).
+  virtual void ResetControls() {}
 
   bool IsValuesValid() const { return m_Valid; }
   static void ShowHelp(const PEGCHAR* key);

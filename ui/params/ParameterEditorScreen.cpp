@@ -257,6 +257,8 @@ void ParameterEditorScreen::CopyAxis() {
   for (int32_t slot = 0; slot < m_AxisCount; ++slot) {
     if (m_Axes[slot] != to) continue;
     for (ConfigWizardPage* page : m_AxisPages[to])
+      if (page) page->ResetControls();
+    for (ConfigWizardPage* page : m_AxisPages[to])
       if (page) page->LoadValues();
     for (ConfigWizardPage* page : m_AxisPages[to])
       if (page) page->StoreValues();
