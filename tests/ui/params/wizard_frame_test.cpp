@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -308,6 +309,30 @@ TEST_F(WizardFrame, ANewConfigurationWritesTheCanFileAndAFailedSaveKeepsTheWizar
   EXPECT_EQ(store.saved, (std::vector<int32_t>{1, 2, 3, 4}));
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 1);
   EXPECT_EQ(w->IsNewConfiguration(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped machine's parameter files pass every check of the pages the wizard shows.
+TEST_F(WizardFrame, TheShippedMachineSavesUnchanged) {
+  const std::filesystem::path shipped = std::filesystem::path(CNC_TEST_DATA_DIR) / "C" / "PAR";
+  for (const char* name : {"CANPAR.TXT", "GENPAR.TXT", "INPPAR.TXT", "0AXEPAR.TXT", "1AXEPAR.TXT", "2AXEPAR.TXT",
+                           "3AXEPAR.TXT", "4AXEPAR.TXT", "5AXEPAR.TXT", "6AXEPAR.TXT", "7AXEPAR.TXT"}) {
+    if (std::filesystem::exists(shipped / name))
+      std::filesystem::copy_file(shipped / name, Host("C:\\PAR") + "/" + name,
+                                 std::filesystem::copy_options::overwrite_existing);
+  }
+  for (int32_t file : {PAR_CAN, PAR_GENERAL, PAR_AXIS, PAR_INPUT}) g_CNC.LoadParamFile(file);
+  ASSERT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 190), 4.0);  // the shipped files, not the defaults
+  const double homing = g_CNC.GetParam(PAR_GENERAL, 0, 73);
+  RecordingStore store;
+  OpenOver(store);
+  PressWatched({658});
+  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3181) + L" "});
+  EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 73), homing);
 }
 
 }  // namespace
