@@ -13,6 +13,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/params/WizardBitFunctionsPage.h"
 #include "ui/params/WizardCyclePage.h"
+#include "ui/params/WizardDrivePage.h"
 #include "ui/params/WizardLubricationPage.h"
 
 namespace {
@@ -108,6 +109,10 @@ void ParameterEditorScreen::BuildPages() {
   m_General[kLubricationPage] =
       new WizardLubricationPage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get());
   m_General[kBitPage] = new WizardBitFunctionsPage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get());
+  for (int32_t axis = 0; axis < 8; ++axis) {
+    m_AxisPages[axis][kDrivePage] =
+        new WizardDrivePage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get(), axis);
+  }
 }
 
 // The letter rows as the axes and spindle page's load leaves them: each channel axis in the row of

@@ -52,6 +52,23 @@ class WizardFrame : public MenuFixture {
     Press({Soft(8), Soft(3), Soft(5), Soft(2)});
     return dynamic_cast<ParameterEditorScreen*>(menu->GetKeptScreen(ServiceScreen::kParamEditor));
   }
+  // "Copy|Axis" on an axis page reaches the frame through the page, behind what is queued: the
+  // operator types into the dialog once it is up.
+  void CopyTyping(const std::vector<int>& typed) {
+    Probe typing{[&] {
+      for (int k : typed) {
+        Queue({k});
+        watcher.Queue();
+      }
+    }};
+    seen.clear();
+    lastFront = nullptr;
+    idle = 0;
+    Queue({653});
+    watcher.Queue();
+    typing.Queue();
+    Run();
+  }
   ParameterEditorScreen* OpenOver(ParamStore& store, int32_t fresh = 0) {
     auto* w = new ParameterEditorScreen(0, 35, Root(), &flag, fresh, store);
     Root()->Add(w);
@@ -210,15 +227,15 @@ TEST_F(WizardFrame, CopyAxisTakesASingleChannelLetter) {
   ParameterEditorScreen* w = OpenOver(store);
   Press({652, 654});  // the second axis's drive page
   ASSERT_EQ(w->CurrentAxis(), 1);
-  PressWatched(Then({653}, Then(Typed("XY"), {658})));
+  CopyTyping(Then(Typed("XY"), {658}));
   EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3369) + L" "});
   EXPECT_NE(w->Params().GetAxisTable(0)->Find("AXIS_GENERAL_DATA", 10)->GetValue(), 1010.0);
   // Without the axes page's rows, a letter finds the axis in the first slot.
-  PressWatched(Then({653}, Then(Typed("x"), {658})));
+  CopyTyping(Then(Typed("x"), {658}));
   EXPECT_TRUE(TextsSeen().empty());
   EXPECT_EQ(w->Params().GetAxisTable(0)->Find("AXIS_GENERAL_DATA", 10)->GetValue(), 1010.0);
   EXPECT_EQ(w->GetCurrentPage(), 11);
-  PressWatched(Then({653}, {27}));
+  CopyTyping({27});
   EXPECT_TRUE(TextsSeen().empty());
   EXPECT_EQ(store.sets, 0);
 }
