@@ -1,8 +1,9 @@
-// The parameter screens that the main menu opens, each the least screen of its kind until the
-// parameter editor is built: the list of one parameter file and the configuration wizard.
+// The parameter screens that the main menu opens: the list of one parameter file (the least
+// screen of its kind until it is built) and the configuration wizard.
 #pragma once
 
 #include "ui/frame/LeastScreen.h"
+#include "ui/params/ParameterEditorScreen.h"
 
 // (x, y, parent, parameter count, file code, title text id, first and last description ids,
 // axis + 1 or 0).
@@ -20,15 +21,4 @@ class ParamListScreen : public LeastScreen<ParamListScreen> {
 
  private:
   int32_t m_Count, m_File, m_First, m_Last, m_Axis;
-};
-
-// (x, y, parent, open flag, 1 new configuration / 0 modify).
-class ParameterEditorScreen : public LeastScreen<ParameterEditorScreen> {
- public:
-  ParameterEditorScreen(int x, int y, PegThing*, uint8_t* openFlag, int32_t fresh)
-      : LeastScreen<ParameterEditorScreen>(x, y, 3397, openFlag), m_New(fresh) {}
-  int32_t IsNewConfiguration() const { return m_New; }
-
- private:
-  int32_t m_New;
 };

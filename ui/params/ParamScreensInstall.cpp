@@ -25,7 +25,7 @@ void InstallParamScreens() {
   ScreenKind wizard;
   wizard.title = 3397;
   wizard.count = [] { return ParameterEditorScreen::GetInstanceCount(); };
-  wizard.file = kFile;
+  wizard.file = "ui/params/ParameterEditorScreen.h";
   wizard.id = "params.config_new";
   wizard.access = 2;
   wizard.make = [](const ScreenArgs& a) -> PegThing* { return new ParameterEditorScreen(0, 35, a.parent, a.openFlag, 1); };

@@ -164,6 +164,9 @@ TEST_F(MenuStack, NewConfigurationAnsweredNoChangesNothingAndYesKeepsTheLanguage
   auto* editor = dynamic_cast<ParameterEditorScreen*>(menu->GetKeptScreen(ServiceScreen::kParamEditor));
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->IsNewConfiguration(), 1);
+  // It shows its first page, the CAN page, of the default channel's pages.
+  EXPECT_EQ(editor->GetCurrentPage(), 0);
+  EXPECT_EQ(editor->GetPageLabel().substr(0, 10), L"Pag. 01 - ");
 }
 
 TEST_F(MenuStack, MessageKeysPageThroughTheActiveMessagesButNotOverAnAlarm) {

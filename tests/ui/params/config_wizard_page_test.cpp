@@ -1,0 +1,149 @@
+// The wizard page base: which keys store the page first and reach the frame, and a page without
+// a frame staying deaf.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "tests/ui/ScreenFixture.h"
+#include "ui/dialogs/ConfigWizardMessages.h"
+#include "ui/frame/MainWindow.h"
+#include "ui/params/ConfigWizardPage.h"
+
+namespace {
+
+class CountingPage : public ConfigWizardPage {
+ public:
+  explicit CountingPage(PegThing* frame) {
+    Resize(PegRect(kLeft, kTop, kLeft + kWidth - 1, kTop + kHeight - 1));
+    if (frame) SetFrame(frame);
+    LoadValues();
+  }
+  void LoadValues() override { ++loads; }
+  void StoreValues() override {
+    ++stores;
+    SetValid(acceptNext);
+  }
+  int loads = 0, stores = 0;
+  bool acceptNext = true;
+};
+
+class KeyRecorder : public PegWindow {
+ public:
+  KeyRecorder() : PegWindow(PegRect(0, 35, 799, 529), gui::FF_NONE) {}
+  SIGNED Message(const PegMessage& mesg) override {
+    if (mesg.wType == gui::MSG_KEY) keys.push_back(mesg.iData);
+    return PegWindow::Message(mesg);
+  }
+  std::vector<int> keys;
+};
+
+class WizardPageBase : public ScreenFixture {};
+
+TEST_F(WizardPageBase, KeysStoreThePageFirstWhereTheyLeaveItAndReachTheFrameThroughTheQueue) {
+  auto* frame = new KeyRecorder;
+  Pm()->Add(frame);
+  auto* page = new CountingPage(frame);
+  frame->Add(page);
+  EXPECT_EQ(page->loads, 1);
+  struct Case {
+    int key;
+    bool stored, forwarded;
+  };
+  const Case cases[] = {
+      {650, true, true},  {653, true, true},   {656, true, true},   {657, false, true},  {658, true, true},
+      {659, false, true}, {660, false, true},  {27, false, true},   {604, false, true},  {605, false, true},
+      {13, false, false}, {'5', false, false}, {606, false, false}, {649, false, false}, {661, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    frame->keys.clear();
+    page->stores = 0;
+    EXPECT_EQ(page->Message(PegMessage(gui::MSG_KEY, page, int16_t(c.key))), 0);
+    // Stored at once, but the frame sees the key only when the queue reaches it.
+    EXPECT_EQ(page->stores, c.stored ? 1 : 0);
+    EXPECT_TRUE(frame->keys.empty());
+    Run();
+    EXPECT_EQ(frame->keys, c.forwarded ? std::vector<int>{c.key} : std::vector<int>{});
+  }
+  // A rejected value leaves the flag false; the page key is forwarded anyway.
+  page->acceptNext = false;
+  frame->keys.clear();
+  page->Message(PegMessage(gui::MSG_KEY, page, int16_t(656)));
+  Run();
+  EXPECT_FALSE(page->IsValuesValid());
+  EXPECT_EQ(frame->keys, std::vector<int>{656});
+}
+
+TEST_F(WizardPageBase, APageWithoutFrameIgnoresEveryMessage) {
+  auto* holder = new KeyRecorder;
+  Pm()->Add(holder);
+  auto* page = new CountingPage(nullptr);
+  holder->Add(page);
+  for (uint16_t type : {gui::MSG_KEY, gui::MSG_CURRENT, gui::MSG_CLOSE, gui::SignalType(3, 1)})
+    EXPECT_EQ(page->Message(PegMessage(type, page, int16_t(650))), 0);
+  Run();
+  EXPECT_EQ(page->stores, 0);
+  EXPECT_TRUE(holder->keys.empty());
+  // The close was ignored too: the page is still there.
+  EXPECT_EQ(page->Parent(), holder);
+}
+
+TEST_F(WizardPageBase, HelpGoesToTheWizardsHelpWindowOnlyWhileOneExists) {
+  ConfigWizardPage::ShowHelp(L"IDS_000");  // no window: nothing happens
+  ConfigWizardPage::ClearHelp();
+  WriteBytes("C:\\SYS\\MSG_CONFIG_WIZ_UK.TXT", "\xFF\xFE" + Utf16(L"IDS_001=First help\nIDS_002=Second\n"));
+  auto* holder = new KeyRecorder;
+  Pm()->Add(holder);
+  auto* help = new ConfigWizardMessages(0, 35, holder);
+  holder->Add(help);
+  g_ConfigWizardMessages = help;
+  ConfigWizardPage::ShowHelp(L"IDS_001");
+  EXPECT_EQ(Text(help->GetTextBox()), L"First help");
+  ConfigWizardPage::ShowHelp(L"IDS_164");
+  EXPECT_EQ(Text(help->GetTextBox()), L"");
+  ConfigWizardPage::ClearHelp();
+  EXPECT_EQ(Text(help->GetTextBox()), L"...");
+  g_ConfigWizardMessages = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped help files: a text for every key the pages use, in both languages.
+TEST_F(WizardPageBase, ShippedHelpFilesHoldEveryKey) {
+  auto* holder = new KeyRecorder;
+  Pm()->Add(holder);
+  const int32_t saved = CurrentLanguage;
+  for (const char* name : {"MSG_CONFIG_WIZ_UK.TXT", "MSG_CONFIG_WIZ_IT.TXT"}) {
+    SCOPED_TRACE(name);
+    std::FILE* f = std::fopen((std::string(CNC_TEST_DATA_DIR) + "/C/SYS/" + name).c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    std::fclose(f);
+    WriteBytes((std::string("C:\\SYS\\") + name).c_str(), bytes);
+    CurrentLanguage = std::string(name).find("_IT") != std::string::npos ? 1 : 0;
+    auto* help = new ConfigWizardMessages(0, 35, holder);
+    holder->Add(help);
+    EXPECT_EQ(help->GetEntryCount(), 165u);
+    for (int k = 0; k <= 164; ++k) {
+      wchar_t key[8];
+      std::swprintf(key, 8, L"IDS_%03d", k);
+      help->ShowHelp(key);
+      const std::wstring text = Text(help->GetTextBox());
+      EXPECT_GT(text.size(), 10u) << k;
+      EXPECT_EQ(text.find(L'\r'), std::wstring::npos) << k;
+    }
+    holder->Remove(help);
+    delete help;
+  }
+  CurrentLanguage = saved;
+}
+
+}  // namespace

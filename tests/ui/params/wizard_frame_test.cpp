@@ -1,0 +1,355 @@
+// The wizard frame on the headless GUI, opened from the main menu or directly over a recording
+// store, driven by key messages: pages and their labels, axis moves, copying an axis, the help
+// window, the drive id check and the save.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/menu/MenuFixture.h"
+#include "ui/dialogs/ConfigWizardMessages.h"
+#include "ui/params/ParameterEditorScreen.h"
+#include "ui/params/WizardBitFunctionsPage.h"
+#include "ui/widgets/ChoiceItems.h"
+
+namespace {
+
+// The CNC store with its writes, applies and saves noted; a save can be made to fail.
+class RecordingStore final : public ParamStore {
+ public:
+  double Get(int32_t f, int32_t i, int32_t n) override { return CncParamStore().Get(f, i, n); }
+  void Set(int32_t f, int32_t i, int32_t n, double v) override {
+    ++sets;
+    CncParamStore().Set(f, i, n, v);
+  }
+  void Apply(int32_t f) override { ++applies; }
+  int32_t Save(int32_t f) override {
+    saved.push_back(f);
+    return f == failingFile ? 0 : CncParamStore().Save(f);
+  }
+  int sets = 0, applies = 0;
+  std::vector<int32_t> saved;
+  int32_t failingFile = -1;
+};
+
+class WizardFrame : public MenuFixture {
+ protected:
+  void SetUp() override {
+    MenuFixture::SetUp();
+    SetChannel({0, 1, 2});
+  }
+  static void SetChannel(const std::vector<int32_t>& axes) {
+    g_CNC.SetParam(PAR_GENERAL, 0, 190, double(axes.size()));
+    for (size_t i = 0; i < axes.size(); ++i) g_CNC.SetParam(PAR_GENERAL, 0, int32_t(191 + i), axes[i]);
+  }
+  // Opened by the main menu as the operator opens it (modify the present configuration).
+  ParameterEditorScreen* OpenFromMenu() {
+    g_MainFrame.SetAccessLevel(3);
+    Press({Soft(8), Soft(3), Soft(5), Soft(2)});
+    return dynamic_cast<ParameterEditorScreen*>(menu->GetKeptScreen(ServiceScreen::kParamEditor));
+  }
+  // "Copy|Axis" on an axis page reaches the frame through the page, behind what is queued: the
+  // operator types into the dialog once it is up.
+  void CopyTyping(const std::vector<int>& typed) {
+    Probe typing{[&] {
+      for (int k : typed) {
+        Queue({k});
+        watcher.Queue();
+      }
+    }};
+    seen.clear();
+    lastFront = nullptr;
+    idle = 0;
+    Queue({653});
+    watcher.Queue();
+    typing.Queue();
+    Run();
+  }
+  ParameterEditorScreen* OpenOver(ParamStore& store, int32_t fresh = 0) {
+    auto* w = new ParameterEditorScreen(0, 35, Root(), &flag, fresh, store);
+    Root()->Add(w);
+    g_MainFrame.SetCurrentScreen(w);
+    Run();
+    return w;
+  }
+  static void SetDriveIds(ParameterEditorScreen* w, const std::vector<int32_t>& ids) {
+    for (size_t slot = 0; slot < ids.size(); ++slot)
+      w->Params().GetAxisTable(w->GetChannelAxis(int32_t(slot)))->Find("AXIS_MOTOR_DRIVE", 89)->SetValue(ids[slot]);
+  }
+  // The texts of the message boxes and questions seen (the name entry has none).
+  std::vector<std::wstring> TextsSeen() const {
+    std::vector<std::wstring> out;
+    for (const auto& s : seen)
+      if (!s.text.empty()) out.push_back(s.text);
+    return out;
+  }
+  uint8_t flag = 1;
+};
+
+TEST_F(WizardFrame, PagesLabelsAndTitlesFollowTheSoftKeys) {
+  g_CNC.SetParam(PAR_AXIS, 1, 90, 'V');
+  ParameterEditorScreen* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(TitleShown(), LS(3397));
+  for (int k = 1; k <= 8; ++k) EXPECT_EQ(KeyShown(k - 1), LS(std::vector<int>{1650, 1651, 1652, 3703, 3704, 3705, 3706, 3707}[size_t(k - 1)]));
+  EXPECT_EQ(w->GetPageCount(), 21);
+  EXPECT_EQ(w->GetPageLabel(), L"Pag. 01 - 21 ");
+  EXPECT_EQ(w->GetTitle(), LS(3047));
+
+  // Next|Page through every page and round to the first.
+  std::vector<std::pair<int32_t, std::wstring>> titles = {
+      {1, LS(3048)}, {5, LS(3052)}, {6, L"Axis 1 (X) 1 / 5"}, {10, L"Axis 1 (X) 5 / 5"},
+      {11, L"Axis 2 (V) 1 / 5"}, {20, L"Axis 3 (Z) 5 / 5"}, {0, LS(3047)}};
+  for (const auto& [page, title] : titles) {
+    while (w->GetCurrentPage() != page) {
+      const int32_t before = w->GetCurrentPage();
+      Press({656});
+      ASSERT_EQ(w->GetCurrentPage(), (before + 1) % 21);
+    }
+    EXPECT_EQ(w->GetTitle(), title) << page;
+    wchar_t label[32];
+    std::swprintf(label, 32, L"Pag. %02d - 21 ", page + 1);
+    EXPECT_EQ(w->GetPageLabel(), label);
+  }
+
+  struct Step {
+    int key;
+    int32_t page;
+  };
+  const Step steps[] = {
+      {655, 20},  // Previous|Page on the CAN page: the last page
+      {651, 1},   {654, 6},  {654, 11}, {654, 16}, {654, 16},  // Next|Axis stays on the last axis
+      {650, 0},   {652, 6},  {657, 6},  {657, 6},   {604, 6}, {605, 6}, {'7', 6}, {13, 6},
+  };
+  for (const Step& s : steps) {
+    Press({s.key});
+    EXPECT_EQ(w->GetCurrentPage(), s.page) << s.key;
+  }
+  // Copy|Axis on a general page asks nothing.
+  Press({651});
+  PressWatched({653});
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(WizardFrame, ThePageShownStoresItselfBeforeThePageKeysButNotOnHelp) {
+  g_CNC.SetParam(PAR_GENERAL, 0, 88, 0);
+  RecordingStore store;
+  ParameterEditorScreen* w = OpenOver(store);
+  Press({651, 656, 656, 656, 656});
+  ASSERT_EQ(w->GetCurrentPage(), ParameterEditorScreen::kBitPage);
+  auto* page = dynamic_cast<WizardBitFunctionsPage*>(w->PageAt(ParameterEditorScreen::kBitPage));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Parent(), w);
+  EXPECT_EQ(w->GetTitle(), LS(3052));
+  ParameterDescriptor* word = w->Params().GetGeneralTable()->Find("GEN_BIT_FUNCTION", 88);
+  page->GetBox(3)->SetSelected(true);
+  Press({657, 657});  // help on and off: nothing stored
+  EXPECT_EQ(word->GetValue(), 0.0);
+  Press({650});  // "Can" through the page: stored first
+  EXPECT_EQ(w->GetCurrentPage(), 0);
+  EXPECT_EQ(word->GetValue(), 8.0);
+  EXPECT_EQ(page->Parent(), nullptr);
+}
+
+TEST_F(WizardFrame, HelpWindowShowsOnQuestionKeyAndHidesAgain) {
+  ParameterEditorScreen* w = OpenFromMenu();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(g_ConfigWizardMessages, nullptr);
+  EXPECT_EQ(g_ConfigWizardMessages, w->GetHelpWindow());
+  EXPECT_FALSE(w->GetHelpWindow()->IsVisible());
+  Press({657});
+  EXPECT_TRUE(w->IsHelpShown());
+  EXPECT_EQ(w->GetHelpWindow()->Parent(), w);
+  EXPECT_TRUE(w->GetHelpWindow()->IsVisible());
+  Press({656});  // a page change keeps it in front
+  EXPECT_EQ(w->First(), w->GetHelpWindow());
+  Press({657});
+  EXPECT_FALSE(w->IsHelpShown());
+  EXPECT_FALSE(w->GetHelpWindow()->IsVisible());
+  // Closing the wizard takes the help window with it.
+  PressWatched({27, 27});
+  EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(g_ConfigWizardMessages, nullptr);
+}
+
+TEST_F(WizardFrame, ChannelEntriesAreKeptInsideTheEightAxes) {
+  struct Case {
+    std::vector<double> gen;  // 190, 191, 192, ...
+    int32_t count;
+    std::vector<int32_t> axes;
+  };
+  const Case cases[] = {
+      {{12, 0, 1, 2, 3, 4, 5, 6, 7}, 8, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {{2, 9, -4}, 2, {7, 0}},
+      {{-3}, 0, {}},
+      {{0}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gen[0]);
+    for (size_t i = 0; i < c.gen.size(); ++i) g_CNC.SetParam(PAR_GENERAL, 0, int32_t(190 + i), c.gen[i]);
+    RecordingStore store;
+    ParameterEditorScreen* w = OpenOver(store);
+    EXPECT_EQ(w->GetAxisCount(), c.count);
+    EXPECT_EQ(w->GetPageCount(), 5 * c.count + 6);
+    for (size_t i = 0; i < c.axes.size(); ++i) EXPECT_EQ(w->GetChannelAxis(int32_t(i)), c.axes[i]) << i;
+    // Every page, also the axis pages, shows without leaving the eight axes.
+    for (int32_t i = 0; i < w->GetPageCount(); ++i) Press({656});
+    EXPECT_EQ(w->GetCurrentPage(), 0);
+    w->Message(PegMessage(gui::MSG_CLOSE, w));
+    Run();
+  }
+}
+
+TEST_F(WizardFrame, LeavingTheGeneralPagesRecountsTheAxisPages) {
+  RecordingStore store;
+  ParameterEditorScreen* w = OpenOver(store);
+  Press({651});
+  w->Params().GetGeneralTable()->Find("GEN_AXES", 190)->SetValue(2);
+  Press({656});
+  EXPECT_EQ(w->GetPageLabel(), L"Pag. 03 - 16 ");
+  w->Params().GetGeneralTable()->Find("GEN_AXES", 190)->SetValue(5);
+  Press({656});
+  EXPECT_EQ(w->GetPageLabel(), L"Pag. 04 - 31 ");
+  // Pages past the general ones leave the count alone.
+  w->Params().GetGeneralTable()->Find("GEN_AXES", 190)->SetValue(1);
+  Press({656});
+  EXPECT_EQ(w->GetPageCount(), 31);
+  EXPECT_EQ(store.sets, 0);
+}
+
+TEST_F(WizardFrame, CopyAxisTakesASingleChannelLetter) {
+  for (int32_t n = 0; n < 100; ++n) g_CNC.SetParam(PAR_AXIS, 1, n, 1000.0 + n);
+  RecordingStore store;
+  ParameterEditorScreen* w = OpenOver(store);
+  Press({652, 654});  // the second axis's drive page
+  ASSERT_EQ(w->CurrentAxis(), 1);
+  CopyTyping(Then(Typed("XY"), {658}));
+  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3369) + L" "});
+  EXPECT_NE(w->Params().GetAxisTable(0)->Find("AXIS_GENERAL_DATA", 10)->GetValue(), 1010.0);
+  // Without the axes page's rows, a letter finds the axis in the first slot.
+  CopyTyping(Then(Typed("x"), {658}));
+  EXPECT_TRUE(TextsSeen().empty());
+  EXPECT_EQ(w->Params().GetAxisTable(0)->Find("AXIS_GENERAL_DATA", 10)->GetValue(), 1010.0);
+  EXPECT_EQ(w->GetCurrentPage(), 11);
+  CopyTyping({27});
+  EXPECT_TRUE(TextsSeen().empty());
+  EXPECT_EQ(store.sets, 0);
+}
+
+TEST_F(WizardFrame, DriveIdsMustRunFromOneWithoutGapsOrRepeats) {
+  RecordingStore store;
+  ParameterEditorScreen* w = OpenOver(store);
+  struct Case {
+    std::vector<int32_t> ids;
+    bool pass;
+    std::vector<bool> red;
+  };
+  const Case cases[] = {
+      {{1, 2, 0}, true, {false, false, false}},  {{0, 0, 0}, true, {false, false, false}},
+      {{1, 3, 0}, false, {false, true, false}},  {{2, 1, 3}, true, {false, false, false}},
+      {{1, 1, 2}, false, {false, true, true}},   {{2, 0, 0}, false, {true, false, false}},
+      {{1 + 32, 2 + 64, 0}, true, {false, false, false}},  // flags above the station bits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.ids));
+    SetDriveIds(w, c.ids);
+    std::vector<bool> red;
+    EXPECT_EQ(w->CheckDriveIds(&red), c.pass);
+    if (!c.pass) {
+      EXPECT_EQ(red, c.red);
+    }
+  }
+}
+
+TEST_F(WizardFrame, AnInvalidSaveWritesNothingAndKeepsTheWizardOpen) {
+  RecordingStore store;
+  ParameterEditorScreen* w = OpenOver(store);
+  SetDriveIds(w, {1, 3, 0});
+  PressWatched({658});
+  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3368) + L" "});
+  EXPECT_EQ(store.sets + store.applies, 0);
+  EXPECT_TRUE(store.saved.empty());
+  EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 1);
+  // Esc, yes: the save again, refused again.
+  PressWatched({27, 658});
+  EXPECT_EQ(TextsSeen(), (std::vector<std::wstring>{LS(477), LS(3368) + L" "}));
+  EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 1);
+  // Esc, no: closed, nothing written.
+  PressWatched({27, 27});
+  EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(store.sets + store.applies, 0);
+  EXPECT_EQ(g_ConfigWizardMessages, nullptr);
+}
+
+TEST_F(WizardFrame, SaveWritesAppliesAndSavesEveryFileThenCloses) {
+  for (int32_t a = 0; a < 8; ++a) {
+    g_CNC.SetParam(PAR_AXIS, a, 17, 0.5);
+    g_CNC.SetParam(PAR_AXIS, a, 18, 0.25);
+  }
+  g_CNC.SetParam(PAR_CAN, 0, 2, 500);
+  SetChannel({4, 0, 2});
+  RecordingStore store;
+  ParameterEditorScreen* w = OpenOver(store);
+  w->Params().GetAxisTable(4)->Find("AXIS_GENERAL_DATA", 10)->SetValue(777.0);
+  w->Params().GetCanTable()->Find("CAN_ALL_PAR", 2)->SetValue(1000);
+  PressWatched({658});
+  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3181) + L" "});
+  EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(store.saved, (std::vector<int32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(store.applies, 1 + 1 + 1 + 8 + 8);  // no CAN apply: not a new configuration
+  EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 4, 10), 777.0);
+  EXPECT_EQ(g_CNC.GetParam(PAR_CAN, 0, 2), 500.0);
+  for (int32_t a = 0; a < 8; ++a) {
+    const bool inChannel = a == 4 || a == 0 || a == 2;
+    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, a, 17), inChannel ? 0.5 : 0.0) << a;
+    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, a, 18), inChannel ? 0.25 : 0.0) << a;
+  }
+  // The files hold what the store holds.
+  EXPECT_NE(Bytes("C:\\PAR\\4AXEPAR.TXT").find("010 = 777"), std::string::npos);
+  EXPECT_NE(Bytes("C:\\PAR\\INPPAR.TXT").size(), 0u);
+}
+
+TEST_F(WizardFrame, ANewConfigurationWritesTheCanFileAndAFailedSaveKeepsTheWizardOpen) {
+  RecordingStore store;
+  store.failingFile = PAR_AXIS;
+  ParameterEditorScreen* w = OpenOver(store, 1);
+  w->Params().GetCanTable()->Find("CAN_ALL_PAR", 2)->SetValue(1000);
+  PressWatched({658});
+  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(482) + L" "});
+  EXPECT_EQ(g_CNC.GetParam(PAR_CAN, 0, 2), 1000.0);
+  // Every file was tried, the failing one did not stop the others.
+  EXPECT_EQ(store.saved, (std::vector<int32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 1);
+  EXPECT_EQ(w->IsNewConfiguration(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped machine's parameter files pass every check of the pages the wizard shows.
+TEST_F(WizardFrame, TheShippedMachineSavesUnchanged) {
+  const std::filesystem::path shipped = std::filesystem::path(CNC_TEST_DATA_DIR) / "C" / "PAR";
+  for (const char* name : {"CANPAR.TXT", "GENPAR.TXT", "INPPAR.TXT", "0AXEPAR.TXT", "1AXEPAR.TXT", "2AXEPAR.TXT",
+                           "3AXEPAR.TXT", "4AXEPAR.TXT", "5AXEPAR.TXT", "6AXEPAR.TXT", "7AXEPAR.TXT"}) {
+    if (std::filesystem::exists(shipped / name))
+      std::filesystem::copy_file(shipped / name, Host("C:\\PAR") + "/" + name,
+                                 std::filesystem::copy_options::overwrite_existing);
+  }
+  for (int32_t file : {PAR_CAN, PAR_GENERAL, PAR_AXIS, PAR_INPUT}) g_CNC.LoadParamFile(file);
+  ASSERT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 190), 4.0);  // the shipped files, not the defaults
+  const double homing = g_CNC.GetParam(PAR_GENERAL, 0, 73);
+  RecordingStore store;
+  OpenOver(store);
+  PressWatched({658});
+  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3181) + L" "});
+  EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 73), homing);
+}
+
+}  // namespace

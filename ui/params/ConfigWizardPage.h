@@ -1,0 +1,43 @@
+// Base of the configuration wizard's pages: each page moves values between its controls and the
+// working copy (LoadValues, StoreValues), remembers whether the values it last stored were all
+// acceptable, and hands the wizard's keys to the frame, storing itself first when the key saves
+// or leaves the page. GUI thread only.
+#pragma once
+
+#include "platform/gui/PegWindow.h"
+
+class ConfigWizardMessages;
+
+// The wizard's help window while a wizard is open, null otherwise.
+extern ConfigWizardMessages* g_ConfigWizardMessages;
+
+class ConfigWizardPage : public PegWindow {
+ public:
+  // Where the frame shows its pages, and their size.
+  static constexpr int kLeft = 0, kTop = 75, kWidth = 800, kHeight = 455;
+
+  ConfigWizardPage();
+
+  SIGNED Message(const PegMessage& mesg) override;
+  virtual void LoadValues() = 0;
+  virtual void StoreValues() = 0;
+  // Back to the neutral state before a reload (after an axis was copied onto the page's axis).
+  virtual void ResetControls() {}
+
+  bool IsValuesValid() const { return m_Valid; }
+  static void ShowHelp(const PEGCHAR* key);
+  static void ClearHelp();
+
+  PegThing* GetFrame() const { return m_Frame; }
+
+ protected:
+  // Set by every page's constructor; until then the page ignores every message.
+  void SetFrame(PegThing* frame) { m_Frame = frame; }
+  void SetValid(bool valid) { m_Valid = valid; }
+  // The Esc of a control (user message 0x400B) reaches the frame as the Esc key.
+  void ForwardEsc();
+
+ private:
+  PegThing* m_Frame = nullptr;
+  bool m_Valid = true;
+};

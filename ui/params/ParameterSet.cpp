@@ -1,0 +1,307 @@
+#include "ui/params/ParameterSet.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "core/CNC.h"
+#include "core/ParamValue.h"
+#include "core/params/AxisParams.h"
+#include "core/params/CanParams.h"
+#include "core/params/GeneralParams.h"
+
+namespace {
+
+// INPUT parameter of the input byte that carries the guard and bus settings of the digital bus page.
+constexpr int32_t kInputGuardSettings = 3;
+
+struct GroupList {
+  const char* name;
+  std::vector<int32_t> numbers;
+};
+
+using namespace gen;
+
+const GroupList kGeneralGroups[] = {
+    {"GEN_CNC", {CNC_KEYBOARD, TOOL_AXIS_ISO1, TOOL_AXIS_SIGN_ISO1, PLANE_AXIS1_ISO1, PLANE_AXIS2_ISO1,
+                 LENGTH_AXIS2_ISO1}},
+    {"GEN_APPLICATION", {APPLICATION}},
+    {"GEN_EMG_GEN", {EMERGENCY1_TYPE}},
+    {"GEN_EMG_DRV", {EMERGENCY2_TYPE, ALARM_INPUT_MASK}},
+    {"GEN_RIPARI", {DOOR_MANAGEMENT, DOOR_SPINDLE_LIMIT, DOOR_FEED_LIMIT}},
+    {"GEN_AXES",
+     {CHANNEL1_AXES, CHANNEL1_AXIS_FIRST, CHANNEL1_AXIS_FIRST + 1, CHANNEL1_AXIS_FIRST + 2, CHANNEL1_AXIS_FIRST + 3,
+      CHANNEL1_AXIS_FIRST + 4, CHANNEL1_AXIS_FIRST + 5, CHANNEL1_AXIS_FIRST + 6, CHANNEL1_AXIS_FIRST + 7,
+      SPINDLE_AXIS_ISO1}},
+    {"GEN_SPINDLE", {SPINDLE_AXIS_ISO1, SPINDLE_OPTIONS_ISO1, SPINDLE_MAX_REFERENCE, SPINDLE_RAMP_ISO1}},
+    {"GEN_ZERO_AXIS",
+     {HOMING_BEFORE_CYCLE, HOMING_ORDER_COUNT, HOMING_ORDER_FIRST, HOMING_ORDER_FIRST + 1, HOMING_ORDER_FIRST + 2,
+      HOMING_ORDER_FIRST + 3, HOMING_ORDER_FIRST + 4, HOMING_ORDER_FIRST + 5, HOMING_ORDER_FIRST + 6,
+      HOMING_ORDER_FIRST + 7, HOMING_BEFORE_MANUAL}},
+    {"GEN_CYCLE", {WORK_RAMP_MS, RAPID_RAMP_MS}},
+    {"GEN_GENERAL_FUNCTION", {HANDWHEEL_SLOT, HANDWHEEL_MULTIPLIER, DRIVE_ENABLE_WAIT_MS}},
+    {"GEN_AXIS_LUBRIFICATION", {AXIS_LUBE_MODE, AXIS_LUBE_OFF_MS, AXIS_LUBE_ON_MS, AXIS_LUBE_PRESSURE_MS}},
+    {"GEN_BIT_FUNCTION", {ISO_OPTIONS}},
+};
+
+const GroupList kAxisGroups[] = {
+    {"AXIS_MOTOR_DRIVE", {axp::PID_GAIN, axp::DRIVE_ADDRESS}},
+    {"AXIS_FEEDBACK_TYPE", {axp::UNITS_PER_REV, axp::FUNCTIONS}},
+    {"AXIS_MOTOR_DATA", {axp::MOTOR_MAX_RPM, axp::MOTOR_PPR, axp::MOTOR_PULLEY, axp::SCREW_PULLEY_MOTOR}},
+    {"AXIS_FEEDBAC_DATA", {axp::ENCODER_PPR, axp::ENCODER_PULLEY, axp::SCREW_PULLEY_ENCODER}},
+    {"AXIS_GENERAL_DATA",
+     {axp::POTENTIOMETER, axp::SW_LIMIT_PLUS, axp::SW_LIMIT_MINUS, axp::SW_LIMIT_PLUS_ON, axp::SW_LIMIT_MINUS_ON,
+      axp::MAX_ACCEL, axp::SPEED_AT_10V, axp::DEGREES_PER_REV, axp::FOLLOWING_ALARM, axp::IN_POSITION,
+      axp::HOME_SWITCH_SOURCE, axp::MARKER_SEARCH, axp::BACKLASH, axp::BACKLASH_SPEED, axp::ISO_MAX_SPEED}},
+    {"AXIS_ZERO_AXIS_FC",
+     {axp::HOME_SWITCH_BYTE, axp::HOME_SWITCH_BIT, axp::HOME_SEARCH, axp::HOME_SEARCH_FEED, axp::HOME_LEAVE_FEED}},
+    {"AXIS_ZERO_AXIS_T_ZERO", {axp::HOME_PREPOSITION, axp::MARKER_FEED}},
+    {"AXIS_ZERO_AXIS_HOME", {axp::HOME_FINAL_POSITION, axp::HOME_POSITION}},
+    {"AXIS_MANUAL", {axp::HANDWHEEL_RANGE, axp::SLOW_JOG_SPEED, axp::RAPID_JOG_SPEED}},
+    {"AXIS_HANDWHEEL_ELECT", {axp::HANDWHEEL, axp::HANDWHEEL_SOURCE, axp::HANDWHEEL_MULTIPLIER}},
+    {"AXIS_DISPLAY",
+     {axp::DIRECTION, axp::DIAMETER, axp::DISPLAY_DECIMALS, axp::DISPLAY_ENABLE, axp::DISPLAY_MODE}},
+};
+
+const GroupList kCanGroups[] = {
+    {"CAN_ALL_PAR",
+     {canp::BUS2_SPEED,        canp::BUS2_TIMEOUT,          canp::PANEL1_TYPE,           canp::PANEL1_BUS,
+      canp::PANEL1_BASE_ID,    canp::CARD1_TYPE,            canp::CARD1_BUS,             canp::CARD1_BASE_ID,
+      canp::CARD2_TYPE,        canp::CARD2_BUS,             canp::CARD2_BASE_ID,         canp::CARD3_TYPE,
+      canp::CARD3_BUS,         canp::CARD3_BASE_ID,         canp::CARD1_MAP_FIRST,       canp::CARD1_MAP_FIRST + 1,
+      canp::CARD1_MAP_FIRST + 2, canp::CARD1_MAP_FIRST + 3, canp::CARD1_MAP_FIRST + 4, canp::CARD2_MAP_FIRST,
+      canp::CARD2_MAP_FIRST + 1, canp::CARD2_MAP_FIRST + 2, canp::CARD2_MAP_FIRST + 3, canp::CARD2_MAP_FIRST + 4,
+      canp::CARD3_MAP_FIRST,   canp::CARD3_MAP_FIRST + 1,   canp::CARD3_MAP_FIRST + 2,   canp::CARD3_MAP_FIRST + 3,
+      canp::CARD3_MAP_FIRST + 4}},
+};
+
+const GroupList kHiddenGeneralGroups[] = {
+    {"GEN_HIDE",
+     {AXIS_TYPE_FIRST, AXIS_TYPE_FIRST + 1, AXIS_TYPE_FIRST + 2, AXIS_TYPE_FIRST + 3, AXIS_TYPE_FIRST + 4,
+      AXIS_TYPE_FIRST + 5, AXIS_TYPE_FIRST + 6, AXIS_TYPE_FIRST + 7, MLINK_CONFIG}},
+};
+const GroupList kHiddenAxisGroups[] = {
+    {"AXIS_HIDE", {axp::SPINDLE_RPM_HIGH, axp::SPINDLE_RPM_LOW, axp::AXIS_NAME}},
+};
+const GroupList kHiddenInputGroups[] = {
+    {"INPUT_HIDE", {kInputGuardSettings}},
+};
+
+template <size_t N>
+std::unique_ptr<ParameterGroupTable> MakeTable(int32_t file, int32_t index, const GroupList (&groups)[N],
+                                               ParamStore& store) {
+  auto table = std::make_unique<ParameterGroupTable>(file, store);
+  table->SetCapacity(static_cast<int32_t>(N));
+  for (const GroupList& g : groups)
+    table->AddGroup(static_cast<int32_t>(g.numbers.size()), g.numbers.data(), index, g.name);
+  return table;
+}
+
+constexpr char kDefaultLetters[ParameterSet::kAxes] = {'X', 'Y', 'Z', 'C', 'A', 'B', 'U', 'W'};
+
+}  // namespace
+
+// ---- ParameterDescriptor ------------------------------------------------------------------------
+
+ParameterDescriptor::ParameterDescriptor(int32_t number, int32_t file, int32_t index, ParamStore& store)
+    : m_Number(number), m_Value(store.Get(file, index, number)), m_Store(store) {}
+
+void ParameterDescriptor::Write(int32_t file, int32_t index) { m_Store.Set(file, index, m_Number, m_Value); }
+
+// ---- ParameterGroup -----------------------------------------------------------------------------
+
+ParameterGroup::ParameterGroup(int32_t file, int32_t count, const int32_t* numbers, int32_t index, const char* name,
+                               ParamStore& store)
+    : m_File(file), m_Index(index) {
+  for (int32_t i = 0; numbers && i < count; ++i)
+    m_Params.push_back(std::make_unique<ParameterDescriptor>(numbers[i], file, index, store));
+  if (name && *name) m_Name.assign(name, strnlen(name, 303));
+}
+
+ParameterDescriptor* ParameterGroup::FindParameter(int32_t number) const {
+  for (const auto& p : m_Params)
+    if (p->GetNumber() == number) return p.get();
+  return nullptr;
+}
+
+ParameterDescriptor* ParameterGroup::GetAt(int32_t position) const {
+  if (position < 0 || position >= GetCount()) return nullptr;
+  return m_Params[static_cast<size_t>(position)].get();
+}
+
+void ParameterGroup::WriteAll() {
+  for (const auto& p : m_Params) p->Write(m_File, m_Index);
+}
+
+// ---- ParameterGroupTable ------------------------------------------------------------------------
+
+ParameterGroupTable::ParameterGroupTable(int32_t file, ParamStore& store) : m_File(file), m_Store(store) {}
+
+void ParameterGroupTable::SetCapacity(int32_t n) {
+  if (n <= 0 || m_Capacity > 0) return;
+  m_Capacity = n;
+  m_Groups.reserve(static_cast<size_t>(n));
+}
+
+void ParameterGroupTable::AddGroup(int32_t count, const int32_t* numbers, int32_t index, const char* name) {
+  if (GetGroupCount() >= m_Capacity) return;
+  m_Groups.push_back(std::make_unique<ParameterGroup>(m_File, count, numbers, index, name, m_Store));
+}
+
+ParameterGroup* ParameterGroupTable::FindGroup(const char* name) const {
+  if (!name || !*name) return nullptr;
+  for (const auto& g : m_Groups)
+    if (std::strcmp(g->GetName(), name) == 0) return g.get();
+  return nullptr;
+}
+
+ParameterDescriptor* ParameterGroupTable::Find(const char* group, int32_t number) const {
+  ParameterGroup* g = FindGroup(group);
+  return g ? g->FindParameter(number) : nullptr;
+}
+
+void ParameterGroupTable::WriteAll() {
+  for (const auto& g : m_Groups) g->WriteAll();
+  m_Store.Apply(m_File);
+}
+
+// ---- ParameterSet -------------------------------------------------------------------------------
+
+const char* const ParameterSet::kAxisGroupNames[11] = {
+    "AXIS_MOTOR_DRIVE",  "AXIS_FEEDBACK_TYPE",    "AXIS_MOTOR_DATA",     "AXIS_FEEDBAC_DATA",
+    "AXIS_GENERAL_DATA", "AXIS_ZERO_AXIS_FC",     "AXIS_ZERO_AXIS_T_ZERO", "AXIS_ZERO_AXIS_HOME",
+    "AXIS_MANUAL",       "AXIS_HANDWHEEL_ELECT", "AXIS_DISPLAY"};
+
+ParameterSet::ParameterSet(ParamStore& store) : m_Store(store) {
+  // The order of construction is the order of the store's reads.
+  m_General = MakeTable(PAR_GENERAL, 0, kGeneralGroups, store);
+  m_Can = MakeTable(PAR_CAN, 0, kCanGroups, store);
+  for (int32_t a = 0; a < kAxes; ++a) m_HiddenAxis[a] = MakeTable(PAR_AXIS, a, kHiddenAxisGroups, store);
+  m_HiddenGeneral = MakeTable(PAR_GENERAL, 0, kHiddenGeneralGroups, store);
+  for (int32_t a = 0; a < kAxes; ++a) m_Axis[a] = MakeTable(PAR_AXIS, a, kAxisGroups, store);
+  m_HiddenInput = MakeTable(PAR_INPUT, 0, kHiddenInputGroups, store);
+}
+
+void ParameterSet::WriteAll(bool includeCan) {
+  if (m_General) m_General->WriteAll();
+  if (includeCan && m_Can) m_Can->WriteAll();
+  if (m_HiddenGeneral) m_HiddenGeneral->WriteAll();
+  if (m_HiddenInput) m_HiddenInput->WriteAll();
+  for (auto& t : m_HiddenAxis)
+    if (t) t->WriteAll();
+  for (auto& t : m_Axis)
+    if (t) t->WriteAll();
+}
+
+int32_t ParameterSet::ClampAxisIndex(double value) {
+  int32_t v = TruncToInt32(value);
+  return v < 0 ? 0 : v > 7 ? 7 : v;
+}
+
+int32_t ParameterSet::ClampAxisCount(double value) {
+  int32_t v = TruncToInt32(value);
+  return v < 1 ? 1 : v > 8 ? 8 : v;
+}
+
+void ParameterSet::GetChannelAxes(int32_t axes[8], int32_t& count) const {
+  ParameterGroup* g = m_General ? m_General->FindGroup("GEN_AXES") : nullptr;
+  ParameterDescriptor* n = g ? g->FindParameter(CHANNEL1_AXES) : nullptr;
+  if (!n) return;
+  int32_t slots = TruncToInt32(n->GetValue());
+  if (slots > kAxes) slots = kAxes;
+  count = slots;
+  for (int32_t i = 0; i < slots; ++i)
+    if (ParameterDescriptor* p = g->FindParameter(CHANNEL1_AXIS_FIRST + i)) axes[i] = TruncToInt32(p->GetValue());
+}
+
+int32_t ParameterSet::GetChannelAxis(int32_t slot) const {
+  if (!m_General || slot < 0 || slot >= kAxes) return -1;
+  ParameterGroup* g = m_General->FindGroup("GEN_AXES");
+  ParameterDescriptor* n = g ? g->FindParameter(CHANNEL1_AXES) : nullptr;
+  if (!n || slot >= TruncToInt32(n->GetValue())) return -1;
+  ParameterDescriptor* p = g->FindParameter(CHANNEL1_AXIS_FIRST + slot);
+  return p ? TruncToInt32(p->GetValue()) : -1;
+}
+
+char ParameterSet::DefaultLetter(int32_t axis) {
+  return axis >= 0 && axis < kAxes ? kDefaultLetters[axis] : 'X';
+}
+
+char ParameterSet::GetAxisLetter(int32_t axis) const {
+  if (axis < 0 || axis >= kAxes) return 'X';
+  int32_t code = 0;
+  if (m_HiddenAxis[axis])
+    if (ParameterDescriptor* p = m_HiddenAxis[axis]->Find("AXIS_HIDE", axp::AXIS_NAME)) code = TruncToInt32(p->GetValue());
+  return code != 0 ? static_cast<char>(code) : kDefaultLetters[axis];
+}
+
+int32_t ParameterSet::FindLetterRow(int32_t letter) {
+  for (int32_t i = 0; i < kAxes; ++i)
+    if (kDefaultLetters[i] == letter) return i;
+  return -1;
+}
+
+bool ParameterSet::AllDistinct(const int32_t values[8]) {
+  for (int32_t i = 0; i < kAxes; ++i)
+    for (int32_t j = i + 1; j < kAxes; ++j)
+      if (values[i] >= 0 && values[i] == values[j]) return false;
+  return true;
+}
+
+void ParameterSet::CopyAxis(int32_t from, int32_t to) {
+  if (from == to || from < 0 || from >= kAxes || to < 0 || to >= kAxes) return;
+  if (!m_Axis[from] || !m_Axis[to] || !m_HiddenGeneral) return;
+  for (const char* name : kAxisGroupNames) {
+    ParameterGroup* src = m_Axis[from]->FindGroup(name);
+    ParameterGroup* dst = m_Axis[to]->FindGroup(name);
+    if (!src || !dst || src->GetCount() != dst->GetCount()) continue;
+    for (int32_t i = 0; i < src->GetCount(); ++i) {
+      ParameterDescriptor* s = src->GetAt(i);
+      ParameterDescriptor* d = dst->GetAt(i);
+      if (s && d) d->SetValue(s->GetValue());
+    }
+  }
+  ParameterDescriptor* s = m_HiddenGeneral->Find("GEN_HIDE", AXIS_TYPE_FIRST + from);
+  ParameterDescriptor* d = m_HiddenGeneral->Find("GEN_HIDE", AXIS_TYPE_FIRST + to);
+  if (s && d) d->SetValue(s->GetValue());
+}
+
+bool ParameterSet::IsSpindleAxis(int32_t axis) const {
+  ParameterDescriptor* p = m_General ? m_General->Find("GEN_SPINDLE", SPINDLE_AXIS_ISO1) : nullptr;
+  if (!p) return false;
+  int32_t s = TruncToInt32(p->GetValue());
+  if (s < 1 || s > 7) return false;
+  for (int32_t row = 0; row < kAxes; ++row)
+    if (m_RowSlot[row] == s) return m_RowAxis[row] == axis;
+  return m_RowAxis[s] == axis;
+}
+
+void ParameterSet::SetRowAxis(int32_t row, int32_t value) {
+  if (row >= 0 && row < kAxes) m_RowAxis[row] = value;
+}
+int32_t ParameterSet::GetRowAxis(int32_t row) const { return row >= 0 && row < kAxes ? m_RowAxis[row] : -1; }
+void ParameterSet::SetRowSlot(int32_t row, int32_t value) {
+  if (row >= 0 && row < kAxes) m_RowSlot[row] = value;
+}
+int32_t ParameterSet::GetRowSlot(int32_t row) const { return row >= 0 && row < kAxes ? m_RowSlot[row] : -1; }
+
+void ParameterSet::ExchangeDefaultLetters(int32_t a, int32_t b) {
+  if (a == b || a < 0 || a >= kAxes || b < 0 || b >= kAxes) return;
+  ParameterDescriptor* pa = m_HiddenAxis[a] ? m_HiddenAxis[a]->Find("AXIS_HIDE", axp::AXIS_NAME) : nullptr;
+  ParameterDescriptor* pb = m_HiddenAxis[b] ? m_HiddenAxis[b]->Find("AXIS_HIDE", axp::AXIS_NAME) : nullptr;
+  if (!pa || !pb) return;
+  pa->SetValue(kDefaultLetters[b]);
+  pb->SetValue(kDefaultLetters[a]);
+}
+
+void ParameterSet::ClearAxisLetters() {
+  for (auto& t : m_HiddenAxis)
+    if (t)
+      if (ParameterDescriptor* p = t->Find("AXIS_HIDE", axp::AXIS_NAME)) p->SetValue(0.0);
+}
+
+ParameterGroupTable* ParameterSet::GetAxisTable(int32_t axis) const {
+  return axis >= 0 && axis < kAxes ? m_Axis[axis].get() : nullptr;
+}
+ParameterGroupTable* ParameterSet::GetHiddenAxisTable(int32_t axis) const {
+  return axis >= 0 && axis < kAxes ? m_HiddenAxis[axis].get() : nullptr;
+}

@@ -1,0 +1,350 @@
+#include "ui/params/WizardAxisZeroPage.h"
+
+#include <cmath>
+#include <cwchar>
+
+#include "core/ParamValue.h"
+#include "core/params/AxisParams.h"
+#include "platform/gui/PegFont.h"
+#include "platform/gui/PegPrompt.h"
+#include "platform/gui/gui.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/params/ParameterSet.h"
+#include "ui/params/TabFocusGroup.h"
+#include "ui/widgets/ChoiceItems.h"
+#include "ui/widgets/DecimalText.h"
+#include "ui/widgets/EditField.h"
+
+namespace {
+
+constexpr UCHAR kRejectedLabel = 9;
+constexpr const char* kGeneral = "AXIS_GENERAL_DATA";
+constexpr const char* kSwitch = "AXIS_ZERO_AXIS_FC";
+constexpr const char* kMark = "AXIS_ZERO_AXIS_T_ZERO";
+constexpr const char* kHome = "AXIS_ZERO_AXIS_HOME";
+// PLC input bytes a switch may be read from; input number 1 is bit 0 of the first.
+constexpr int32_t kFirstByte = 2, kLastByte = 23, kBitsPerByte = 8;
+
+enum : uint16_t {
+  ID_ORIGIN = 3,
+  ID_FINAL = 4,
+  ID_ORIGIN_LABEL = 5,
+  ID_FINAL_LABEL = 6,
+  ID_INPUT = 8,
+  ID_INPUT_LABEL = 9,
+  ID_DRIVE = 10,
+  ID_OPEN = 11,
+  ID_CLOSED = 12,
+  ID_SEARCH_LABEL = 13,
+  ID_SEARCH_SPEED_LABEL = 14,
+  ID_LEAVE_SPEED_LABEL = 15,
+  ID_SEARCH = 16,
+  ID_SEARCH_SPEED = 17,
+  ID_LEAVE_SPEED = 18,
+  ID_MARK_SPEED = 20,
+  ID_MARK_SEARCH = 21,
+  ID_APPROACH = 22,
+  ID_MARK_SPEED_LABEL = 23,
+  ID_MARK_SEARCH_LABEL = 24,
+  ID_APPROACH_LABEL = 25,
+  ID_REVERSED = 26,
+};
+
+struct HelpKey {
+  uint16_t id;
+  int32_t help;
+};
+constexpr HelpKey kHelp[] = {{ID_INPUT, 135},    {ID_CLOSED, 136},      {ID_OPEN, 137},        {ID_DRIVE, 138},
+                             {ID_REVERSED, 164}, {ID_SEARCH, 139},      {ID_SEARCH_SPEED, 140}, {ID_LEAVE_SPEED, 141},
+                             {ID_APPROACH, 142}, {ID_MARK_SEARCH, 143}, {ID_MARK_SPEED, 144},  {ID_FINAL, 145},
+                             {ID_ORIGIN, 146}};
+
+std::wstring Fixed(double v) {
+  wchar_t text[301];
+  std::swprintf(text, 301, L"%0.6f", v);
+  return text;
+}
+std::string Narrow(const PEGCHAR* text) {
+  std::string s;
+  for (const PEGCHAR* c = text; c && *c; ++c) s += *c < 128 ? char(*c) : '?';
+  return s;
+}
+
+}  // namespace
+
+namespace axiszero {
+
+int32_t InputNumber(double byteValue, double bitValue) {
+  int32_t byte = TruncToInt32(byteValue);
+  if (byte < kFirstByte) byte = kFirstByte;
+  if (byte > kLastByte) byte = kLastByte;
+  return kBitsPerByte * byte + TruncToInt32(bitValue) - (kBitsPerByte * kFirstByte - 1);
+}
+
+// Numbers below 1 are refused like those above 176: they would give a negative bit.
+std::optional<InputAddress> InputAddressOf(int32_t number) {
+  if (number < 1 || number > kBitsPerByte * (kLastByte - kFirstByte + 1)) return std::nullopt;
+  const int32_t bit = (number - 1) % kBitsPerByte;
+  return InputAddress{(number - 1 - bit) / kBitsPerByte + kFirstByte, bit};
+}
+
+int32_t SwitchKind(int32_t stored, bool closed, bool open, bool drive, bool reversed, bool digitalBus) {
+  if (stored == kNoSearch) return kNoSearch;
+  if (closed) return kClosed;
+  if (open) return kOpen;
+  if (drive) return reversed ? kDriveReversed : digitalBus ? kDrive : kOpen;
+  return stored;
+}
+
+}  // namespace axiszero
+
+WizardAxisZeroPage::WizardAxisZeroPage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis,
+                                       bool newConfiguration)
+    : m_Tables(tables), m_Axis(axis), m_New(newConfiguration) {
+  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
+  SetColor(0, PegColorLightGray);
+  auto box = [&](int top, int bottom, int32_t text) {
+    auto* g = new TabFocusGroup(PegRect(x + 104, y + top, x + 693, y + bottom), PegTextThing::LookupString(text), false);
+    g->SetFont(&Font13);
+    AddToEnd(g, false);
+    return g;
+  };
+  auto row = [&](TabFocusGroup* g, int top, int32_t text, uint16_t labelId, uint16_t fieldId) {
+    auto* p = new PegPrompt(PegRect(x + 119, y + top, x + 547, y + top + 23), PegTextThing::LookupString(text), labelId);
+    p->SetColor(0, PegColorLightGray);
+    p->SetFont(&Font13);
+    g->AddToEnd(p, false);
+    auto* f = new EditField(PegRect(x + 548, y + top, x + 677, y + top + 23), nullptr, fieldId, this);
+    f->SetFont(&Font13);
+    g->AddToEnd(f, false);
+    return f;
+  };
+  auto radio = [&](TabFocusGroup* g, int left, int right, int top, int32_t text, uint16_t id) {
+    auto* b = new RadioButtonItem(PegRect(x + left, y + top, x + right, y + top + 23), PegTextThing::LookupString(text),
+                                  id, 3, this);
+    b->SetFont(&Font13);
+    g->AddToEnd(b, false);
+  };
+  m_SwitchBox = box(10, 214, 3217);
+  auto* input = row(m_SwitchBox, 30, 3277, ID_INPUT_LABEL, ID_INPUT);
+  radio(m_SwitchBox, 119, 547, 55, 3260, ID_CLOSED);
+  radio(m_SwitchBox, 119, 547, 80, 3261, ID_OPEN);
+  radio(m_SwitchBox, 119, 362, 105, 3259, ID_DRIVE);
+  auto* reversed = new CheckBoxItem(PegRect(x + 399, y + 105, x + 601, y + 128), PegTextThing::LookupString(3197), this,
+                                    ID_REVERSED, gui::AF_ENABLED);
+  reversed->SetFont(&Font13);
+  m_SwitchBox->AddToEnd(reversed, false);
+  row(m_SwitchBox, 130, 3262, ID_SEARCH_LABEL, ID_SEARCH);
+  row(m_SwitchBox, 155, 3265, ID_SEARCH_SPEED_LABEL, ID_SEARCH_SPEED);
+  auto* leave = row(m_SwitchBox, 180, 3264, ID_LEAVE_SPEED_LABEL, ID_LEAVE_SPEED);
+  m_MarkBox = box(235, 338, 3218);
+  auto* approach = row(m_MarkBox, 255, 3258, ID_APPROACH_LABEL, ID_APPROACH);
+  row(m_MarkBox, 280, 3262, ID_MARK_SEARCH_LABEL, ID_MARK_SEARCH);
+  auto* markSpeed = row(m_MarkBox, 305, 3263, ID_MARK_SPEED_LABEL, ID_MARK_SPEED);
+  m_HomeBox = box(360, 442, 3214);
+  auto* final = row(m_HomeBox, 380, 3266, ID_FINAL_LABEL, ID_FINAL);
+  auto* origin = row(m_HomeBox, 405, 3267, ID_ORIGIN_LABEL, ID_ORIGIN);
+
+  SetFrame(owner);
+  m_SwitchBox->SetFocusControl(ID_INPUT);
+  m_SwitchBox->SetFirstControl(input);
+  m_SwitchBox->SetLastControl(leave);
+  m_MarkBox->SetFocusControl(ID_APPROACH);
+  m_MarkBox->SetFirstControl(approach);
+  m_MarkBox->SetLastControl(markSpeed);
+  m_HomeBox->SetFocusControl(ID_FINAL);
+  m_HomeBox->SetFirstControl(final);
+  m_HomeBox->SetLastControl(origin);
+
+  ParameterGroupTable* table = Table();
+  m_TravelAtStart = m_New || !table ? 0.0 : table->GetFeedbackScale();
+  if (!m_New && table)
+    if (auto* p = table->Find(kGeneral, axp::MARKER_SEARCH); p && !(p->GetValue() >= 0)) m_SearchSign = -1.0;
+  LoadValues();
+}
+
+PegThing* WizardAxisZeroPage::Control(int32_t id) const { return Find(uint16_t(id)); }
+EditField* WizardAxisZeroPage::Field(int32_t id) const { return dynamic_cast<EditField*>(Control(id)); }
+ParameterGroupTable* WizardAxisZeroPage::Table() const { return m_Tables ? m_Tables->GetAxisTable(m_Axis) : nullptr; }
+
+bool WizardAxisZeroPage::DigitalBus() const {
+  ParameterGroupTable* t = Table();
+  return t && (t->IsMechatrolinkAxis() || t->IsSecondBusAxis());
+}
+
+void WizardAxisZeroPage::Rebuild() {
+  Invalidate();
+  if (IsVisible()) Draw();
+}
+
+void WizardAxisZeroPage::UpdateSearchBoxes() {
+  ParameterGroupTable* t = Table();
+  const bool sw = t->IsLimitSwitchSearch(), mark = t->IsZeroCamSearch();
+  if (sw == m_LastSwitchSearch && mark == m_LastMarkSearch) return;
+  auto set = [](TabFocusGroup* g, bool on) {
+    if (on)
+      g->Enable();
+    else
+      g->Disable();
+  };
+  set(m_SwitchBox, sw);
+  set(m_MarkBox, mark);
+  set(m_HomeBox, sw || mark);
+  if (IsVisible()) g_MainFrame.FocusObject(sw ? Control(ID_INPUT) : mark ? Control(ID_APPROACH) : this);
+  m_LastSwitchSearch = sw;
+  m_LastMarkSearch = mark;
+  Rebuild();
+}
+
+void WizardAxisZeroPage::LoadValues() {
+  ParameterGroupTable* t = Table();
+  if (!t) return;
+  UpdateSearchBoxes();
+  auto* closed = static_cast<RadioButtonItem*>(Control(ID_CLOSED));
+  auto* drive = static_cast<RadioButtonItem*>(Control(ID_DRIVE));
+  auto* reversed = static_cast<CheckBoxItem*>(Control(ID_REVERSED));
+  if (auto* p = t->Find(kGeneral, axp::HOME_SWITCH_SOURCE)) {
+    const int32_t kind = TruncToInt32(p->GetValue());
+    if (kind != axiszero::kNoSearch) {
+      if (kind == axiszero::kClosed) closed->SetSelected(true);
+      if (kind == axiszero::kOpen) static_cast<RadioButtonItem*>(Control(ID_OPEN))->SetSelected(true);
+      if (!DigitalBus()) {
+        // Without a digital drive its switch cannot be the reference.
+        if (drive->IsSelected()) closed->SetSelected(true);
+        drive->SetSelected(false);
+        drive->Disable();
+        reversed->Disable();
+        Rebuild();
+      } else if (kind == axiszero::kDrive || kind == axiszero::kDriveReversed) {
+        drive->SetSelected(true);
+        if (kind == axiszero::kDriveReversed) reversed->SetSelected(true);
+      }
+    }
+  }
+  if (auto* p = t->Find(kGeneral, axp::MARKER_SEARCH)) {
+    double shown = p->GetValue();
+    // A travel the feedback page has recomputed is proposed as the search distance, until the
+    // operator's own distance has been stored once.
+    if (!m_SearchDistanceStored && !m_ProposalSuppressed && t->GetFeedbackScale() != m_TravelAtStart)
+      shown = t->GetFeedbackScale() * (m_New ? 1.0 : m_SearchSign);
+    Field(ID_MARK_SEARCH)->DataSet(Fixed(shown).c_str());
+  }
+  m_ProposalSuppressed = false;
+  {
+    ParameterDescriptor* byte = t->Find(kSwitch, axp::HOME_SWITCH_BYTE);
+    ParameterDescriptor* bit = t->Find(kSwitch, axp::HOME_SWITCH_BIT);
+    wchar_t text[32];
+    std::swprintf(text, 32, L"%ld",
+                  long(axiszero::InputNumber(byte ? byte->GetValue() : kFirstByte, bit ? bit->GetValue() : 0)));
+    Field(ID_INPUT)->DataSet(text);
+  }
+  auto show = [&](const char* group, int32_t number, uint16_t id) {
+    if (auto* p = t->Find(group, number)) Field(id)->DataSet(Fixed(p->GetValue()).c_str());
+  };
+  show(kSwitch, axp::HOME_SEARCH, ID_SEARCH);
+  show(kSwitch, axp::HOME_SEARCH_FEED, ID_SEARCH_SPEED);
+  show(kSwitch, axp::HOME_LEAVE_FEED, ID_LEAVE_SPEED);
+  show(kMark, axp::HOME_PREPOSITION, ID_APPROACH);
+  show(kMark, axp::MARKER_FEED, ID_MARK_SPEED);
+  show(kHome, axp::HOME_FINAL_POSITION, ID_FINAL);
+  show(kHome, axp::HOME_POSITION, ID_ORIGIN);
+  Rebuild();
+}
+
+void WizardAxisZeroPage::StoreValues() {
+  ParameterGroupTable* t = Table();
+  if (!t) return;
+  bool valid = true;
+  auto text = [&](uint16_t id) -> std::optional<double> {
+    const PEGCHAR* s = Field(id)->DataGet();
+    if (!s || !*s) return std::nullopt;
+    return ReadEnteredNumber(Narrow(s).c_str());
+  };
+  auto mark = [&](uint16_t label, bool red) {
+    Control(label)->SetColor(0, red ? kRejectedLabel : PegColorLightGray);
+    Control(label)->Invalidate();
+    if (red) valid = false;
+  };
+  auto selected = [&](uint16_t id) {
+    if (auto* r = dynamic_cast<PegRadioButton*>(Control(id))) return r->IsSelected();
+    return static_cast<PegCheckBox*>(Control(id))->IsSelected();
+  };
+  if (auto* p = t->Find(kGeneral, axp::HOME_SWITCH_SOURCE))
+    p->SetValue(axiszero::SwitchKind(TruncToInt32(p->GetValue()), selected(ID_CLOSED), selected(ID_OPEN),
+                                     selected(ID_DRIVE), selected(ID_REVERSED), DigitalBus()));
+  if (auto* p = t->Find(kGeneral, axp::MARKER_SEARCH); p && text(ID_MARK_SEARCH)) {
+    p->SetValue(*text(ID_MARK_SEARCH));
+    m_SearchDistanceStored = true;
+  }
+  ParameterDescriptor* byte = t->Find(kSwitch, axp::HOME_SWITCH_BYTE);
+  ParameterDescriptor* bit = t->Find(kSwitch, axp::HOME_SWITCH_BIT);
+  if (byte && bit && text(ID_INPUT)) {
+    const std::optional<axiszero::InputAddress> address = axiszero::InputAddressOf(IntegerValue(Narrow(Field(ID_INPUT)->DataGet()).c_str()));
+    mark(ID_INPUT_LABEL, !address);
+    if (address) {
+      byte->SetValue(address->byte);
+      bit->SetValue(address->bit);
+    }
+  }
+  if (auto* p = t->Find(kSwitch, axp::HOME_SEARCH); p && text(ID_SEARCH)) p->SetValue(*text(ID_SEARCH));
+  auto speed = [&](int32_t number, uint16_t id, uint16_t label) {
+    auto* p = t->Find(kSwitch, number);
+    if (!p || !text(id)) return;
+    const double v = std::fabs(*text(id));
+    mark(label, v > t->GetMaxSpeed());
+    p->SetValue(v);
+  };
+  speed(axp::HOME_SEARCH_FEED, ID_SEARCH_SPEED, ID_SEARCH_SPEED_LABEL);
+  speed(axp::HOME_LEAVE_FEED, ID_LEAVE_SPEED, ID_LEAVE_SPEED_LABEL);
+  if (auto* p = t->Find(kMark, axp::HOME_PREPOSITION); p && text(ID_APPROACH)) p->SetValue(*text(ID_APPROACH));
+  if (auto* p = t->Find(kMark, axp::MARKER_FEED); p && text(ID_MARK_SPEED)) {
+    const double v = *text(ID_MARK_SPEED);
+    mark(ID_MARK_SPEED_LABEL, v > t->GetMaxSpeed());
+    p->SetValue(v);
+  }
+  if (auto* p = t->Find(kHome, axp::HOME_FINAL_POSITION); p && text(ID_FINAL)) p->SetValue(*text(ID_FINAL));
+  if (auto* p = t->Find(kHome, axp::HOME_POSITION); p && text(ID_ORIGIN)) p->SetValue(*text(ID_ORIGIN));
+  SetValid(valid);
+}
+
+void WizardAxisZeroPage::ResetControls() {
+  Control(ID_INPUT_LABEL)->SetColor(0, PegColorLightGray);
+  Control(ID_INPUT_LABEL)->Invalidate();
+  auto* drive = static_cast<RadioButtonItem*>(Control(ID_DRIVE));
+  drive->SetSelected(false);
+  drive->Enable();
+  static_cast<RadioButtonItem*>(Control(ID_OPEN))->SetSelected(false);
+  static_cast<RadioButtonItem*>(Control(ID_CLOSED))->SetSelected(false);
+  Rebuild();
+}
+
+SIGNED WizardAxisZeroPage::Message(const PegMessage& mesg) {
+  if (!GetFrame()) return ConfigWizardPage::Message(mesg);
+  if (mesg.wType == MSG_CHILD_ESC) {
+    ForwardEsc();
+    return 0;
+  }
+  if (mesg.wType == gui::MSG_CURRENT) {
+    LoadValues();
+    return 0;
+  }
+  for (const HelpKey& h : kHelp) {
+    EditField* field = dynamic_cast<EditField*>(Control(h.id));
+    if (mesg.wType == gui::SignalType(h.id, gui::SIGNAL_FOCUS)) {
+      if (field) field->SetBackColor(PegColorDarkCyan);
+      TabFocusGroup* box = m_SwitchBox->IsAncestorOf(Control(h.id)) ? m_SwitchBox
+                           : m_MarkBox->IsAncestorOf(Control(h.id)) ? m_MarkBox
+                                                                    : m_HomeBox;
+      box->SetFocusControl(h.id);
+      wchar_t key[8];
+      std::swprintf(key, 8, L"IDS_%03d", h.help);
+      ShowHelp(key);
+      return 0;
+    }
+    if (field && mesg.wType == gui::SignalType(h.id, gui::SIGNAL_FOCUS_LOST)) {
+      field->SetBackColor(PegColorWhite);
+      return 0;
+    }
+  }
+  return ConfigWizardPage::Message(mesg);
+}

@@ -1,0 +1,110 @@
+#include "ui/params/WizardBitFunctionsPage.h"
+
+#include <cwchar>
+
+#include "core/ParamValue.h"
+#include "core/params/GeneralParams.h"
+#include "platform/gui/PegFont.h"
+#include "platform/gui/gui.h"
+#include "ui/params/ParameterSet.h"
+#include "ui/params/TabFocusGroup.h"
+#include "ui/widgets/ChoiceItems.h"
+
+namespace {
+
+constexpr int32_t kBoxTitle = 3316;
+// Caption of bit b.
+constexpr int32_t kCaptions[bitfunctions::kShownBits] = {3317, 3318, 3325, 3326, 3327, 3328, 3329, 3330,
+                                                          3331, 3332, 3319, 3320, 3321, 3322, 3323, 3324};
+// Bits 14 and 15 are shown but not for the operator to change.
+constexpr int32_t kFirstReadOnlyBit = 14;
+constexpr uint16_t IdOfBit(int32_t bit) { return uint16_t(18 - bit); }
+constexpr int32_t kHelpFirst = 82;
+
+ParameterDescriptor* Word(const ParameterSet& set) {
+  ParameterGroupTable* general = set.GetGeneralTable();
+  return general ? general->Find("GEN_BIT_FUNCTION", gen::ISO_OPTIONS) : nullptr;
+}
+
+}  // namespace
+
+namespace bitfunctions {
+
+std::optional<int32_t> Load(const ParameterSet& set) {
+  ParameterDescriptor* p = Word(set);
+  if (!p) return std::nullopt;
+  return TruncToInt32(p->GetValue());
+}
+
+bool Store(ParameterSet& set, const std::array<bool, kEditableBits>& ticked) {
+  ParameterDescriptor* p = Word(set);
+  if (!p) return false;
+  // Bit 15 and the bits above it (bit 17 feeds programs line by line) are not on the page.
+  const uint32_t mask = (1u << kEditableBits) - 1;
+  uint32_t word = uint32_t(TruncToInt32(p->GetValue())) & ~mask;
+  for (int32_t b = 0; b < kEditableBits; ++b)
+    if (ticked[size_t(b)]) word |= 1u << b;
+  p->SetValue(double(int32_t(word)));
+  return true;
+}
+
+}  // namespace bitfunctions
+
+WizardBitFunctionsPage::WizardBitFunctionsPage(int x, int y, PegThing* owner, ParameterSet* tables)
+    : m_Tables(tables) {
+  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
+  SetColor(0, PegColorLightGray);
+  m_Group = new TabFocusGroup(PegRect(x + 100, y + 15, x + 699, y + 440), PegTextThing::LookupString(kBoxTitle), true,
+                              gui::AF_ENABLED);
+  m_Group->SetFont(&Font13);
+  for (int32_t b = 0; b < bitfunctions::kShownBits; ++b) {
+    const int top = y + 35 + 25 * b;
+    const uint16_t style = b < kFirstReadOnlyBit ? gui::AF_ENABLED : 0;
+    auto* box = new CheckBoxItem(PegRect(x + 120, top, x + 676, top + 24), PegTextThing::LookupString(kCaptions[b]),
+                                 this, IdOfBit(b), style);
+    box->SetFont(&Font13);
+    m_Group->AddToEnd(box, false);
+    m_Boxes[b] = box;
+  }
+  AddToEnd(m_Group, false);
+  SetFrame(owner);
+  m_Group->SetFocusControl(IdOfBit(0));
+  m_Group->SetFirstControl(m_Boxes[0]);
+  m_Group->SetLastControl(m_Boxes[11]);
+  LoadValues();
+}
+
+SIGNED WizardBitFunctionsPage::Message(const PegMessage& mesg) {
+  if (!GetFrame()) return ConfigWizardPage::Message(mesg);
+  if (mesg.wType == MSG_CHILD_ESC) {
+    ForwardEsc();
+    return 0;
+  }
+  for (int32_t b = 0; b < bitfunctions::kShownBits; ++b) {
+    if (mesg.wType != gui::SignalType(IdOfBit(b), gui::SIGNAL_FOCUS)) continue;
+    m_Group->SetFocusControl(IdOfBit(b));
+    wchar_t key[8];
+    std::swprintf(key, 8, L"IDS_%03d", kHelpFirst + b);
+    ShowHelp(key);
+    return 0;
+  }
+  return ConfigWizardPage::Message(mesg);
+}
+
+// Ticks the boxes of the set bits 0-14; a clear bit leaves its box as it is, and "Bit 15" is
+// never ticked.
+void WizardBitFunctionsPage::LoadValues() {
+  if (!m_Tables) return;
+  const std::optional<int32_t> word = bitfunctions::Load(*m_Tables);
+  if (!word) return;
+  for (int32_t b = 0; b < bitfunctions::kEditableBits; ++b)
+    if (*word & (1 << b)) m_Boxes[b]->SetSelected(true);
+}
+
+void WizardBitFunctionsPage::StoreValues() {
+  if (!m_Tables || !m_Tables->GetGeneralTable()) return;
+  SetValid(true);
+  std::array<bool, bitfunctions::kEditableBits> ticked{};
+  for (int32_t b = 0; b < bitfunctions::kEditableBits; ++b) ticked[size_t(b)] = m_Boxes[b]->IsSelected();
+  bitfunctions::Store(*m_Tables, ticked);
+}

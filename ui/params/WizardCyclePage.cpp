@@ -1,0 +1,265 @@
+#include "ui/params/WizardCyclePage.h"
+
+#include <cmath>
+#include <cwchar>
+
+#include "core/ParamValue.h"
+#include "core/params/GeneralParams.h"
+#include "platform/gui/PegFont.h"
+#include "platform/gui/PegPrompt.h"
+#include "platform/gui/gui.h"
+#include "ui/params/ParameterSet.h"
+#include "ui/params/TabFocusGroup.h"
+#include "ui/widgets/ChoiceItems.h"
+#include "ui/widgets/DecimalText.h"
+#include "ui/widgets/EditField.h"
+
+namespace {
+
+constexpr UCHAR kPositionColor = 195;
+constexpr UCHAR kRejectedLabel = 9;
+constexpr const char* kZero = "GEN_ZERO_AXIS";
+constexpr const char* kCycle = "GEN_CYCLE";
+
+enum : uint16_t {
+  ID_RAPID = 3,
+  ID_WORK = 4,
+  ID_RAPID_LABEL = 5,
+  ID_WORK_LABEL = 6,
+  ID_TO_MANUAL = 8,
+  ID_TO_CYCLE = 9,
+  ID_FIRST_LABEL = 10,
+  ID_FIRST_POSITION = 18,
+};
+
+ParameterDescriptor* Param(const ParameterSet& set, const char* group, int32_t number) {
+  ParameterGroupTable* general = set.GetGeneralTable();
+  return general ? general->Find(group, number) : nullptr;
+}
+
+double Number(const std::wstring& text) {
+  std::string narrow;
+  for (wchar_t c : text) narrow += c < 128 ? char(c) : '?';
+  return ReadEnteredNumber(narrow.c_str());
+}
+
+std::wstring Fixed(double v) {
+  wchar_t text[301];
+  std::swprintf(text, 301, L"%0.6f", v);
+  return text;
+}
+
+std::wstring FieldText(const EditField* f) { return f->DataGet() ? std::wstring(f->DataGet()) : std::wstring(); }
+
+}  // namespace
+
+namespace cycleorder {
+
+Form Load(const ParameterSet& set) {
+  Form f;
+  if (!set.GetGeneralTable()) return f;
+  for (auto& text : f.order) text = L"0";
+  ParameterGroup* zero = set.GetGeneralTable()->FindGroup(kZero);
+  if (zero) {
+    ParameterDescriptor* count = zero->FindParameter(gen::HOMING_ORDER_COUNT);
+    const int32_t n = count ? ParameterSet::ClampAxisCount(count->GetValue()) : 0;
+    for (int32_t k = 0; k < n; ++k) {
+      ParameterDescriptor* p = zero->FindParameter(gen::HOMING_ORDER_FIRST + k);
+      if (!p) continue;
+      const int32_t axis = ParameterSet::ClampAxisIndex(p->GetValue());
+      // The letter that the page's own reading maps back to this axis: the default letter of
+      // the row that carries it (an axis with a letter of its own is typed with that one).
+      wchar_t letter = static_cast<wchar_t>(ParameterSet::DefaultLetter(axis));
+      for (int32_t row = 0; row < kPositions; ++row)
+        if (set.GetRowAxis(row) == axis && set.GetRowSlot(row) >= 0) {
+          letter = static_cast<wchar_t>(ParameterSet::DefaultLetter(row));
+          break;
+        }
+      f.order[size_t(k)] = std::wstring(1, letter);
+    }
+    auto flag = [](ParameterDescriptor* p) -> std::optional<bool> {
+      if (!p) return std::nullopt;
+      const int32_t v = TruncToInt32(p->GetValue());
+      if (v == 0 || v == 1) return v == 1;
+      return std::nullopt;
+    };
+    f.requiredToCycle = flag(zero->FindParameter(gen::HOMING_BEFORE_CYCLE));
+    f.requiredToManual = flag(zero->FindParameter(gen::HOMING_BEFORE_MANUAL));
+  }
+  if (auto* p = Param(set, kCycle, gen::WORK_RAMP_MS)) f.workAccel = Fixed(p->GetValue());
+  if (auto* p = Param(set, kCycle, gen::RAPID_RAMP_MS)) f.rapidAccel = Fixed(p->GetValue());
+  return f;
+}
+
+std::optional<int32_t> ParsePosition(const ParameterSet& set, const std::wstring& text) {
+  if (text.size() != 1) return std::nullopt;
+  const wchar_t c = text[0];
+  if (c == L'0') return -1;
+  if (c < L'A' || c > L'Z') return std::nullopt;
+  const int32_t row = ParameterSet::FindLetterRow(static_cast<int32_t>(c));
+  if (row < 0) return std::nullopt;
+  const int32_t axis = set.GetRowAxis(row);
+  const int32_t slot = set.GetRowSlot(row);
+  ParameterGroupTable* general = set.GetGeneralTable();
+  ParameterGroup* axes = general ? general->FindGroup("GEN_AXES") : nullptr;
+  if (!axes) return std::nullopt;
+  ParameterDescriptor* count = axes->FindParameter(gen::CHANNEL1_AXES);
+  const int32_t n = count ? TruncToInt32(count->GetValue()) : 0;
+  if (slot == -1 || slot >= n) return std::nullopt;
+  return axis;
+}
+
+bool Store(ParameterSet& set, const Form& f) {
+  if (!set.GetGeneralTable()) return false;
+  int32_t order[kPositions];
+  bool valid = true;
+  for (int32_t k = 0; k < kPositions; ++k) {
+    order[k] = -1;
+    if (!f.order[size_t(k)]) continue;  // never set: free
+    const std::optional<int32_t> axis = ParsePosition(set, *f.order[size_t(k)]);
+    if (axis)
+      order[k] = *axis;
+    else
+      valid = false;
+  }
+  int32_t filled = 0;
+  for (int32_t axis : order) filled += axis >= 0;
+  for (int32_t k = 0; k < filled; ++k) valid = valid && order[k] >= 0;
+  if (!valid || !ParameterSet::AllDistinct(order)) return false;
+
+  if (auto* p = Param(set, kZero, gen::HOMING_ORDER_COUNT)) p->SetValue(filled);
+  for (int32_t k = 0; k < filled; ++k)
+    if (auto* p = Param(set, kZero, gen::HOMING_ORDER_FIRST + k)) p->SetValue(order[k]);
+  if (auto* p = Param(set, kZero, gen::HOMING_BEFORE_CYCLE)) p->SetValue(f.requiredToCycle.value_or(false) ? 1 : 0);
+  if (auto* p = Param(set, kZero, gen::HOMING_BEFORE_MANUAL)) p->SetValue(f.requiredToManual.value_or(false) ? 1 : 0);
+  if (auto* p = Param(set, kCycle, gen::WORK_RAMP_MS); p && f.workAccel && !f.workAccel->empty())
+    p->SetValue(std::fabs(Number(*f.workAccel)));
+  if (auto* p = Param(set, kCycle, gen::RAPID_RAMP_MS); p && f.rapidAccel && !f.rapidAccel->empty())
+    p->SetValue(std::fabs(Number(*f.rapidAccel)));
+  return true;
+}
+
+}  // namespace cycleorder
+
+WizardCyclePage::WizardCyclePage(int x, int y, PegThing* owner, ParameterSet* tables) : m_Tables(tables) {
+  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
+  SetColor(0, PegColorLightGray);
+  m_OrderBox = new TabFocusGroup(PegRect(x + 29, y + 55, x + 268, y + 334), PegTextThing::LookupString(3288), false);
+  m_OrderBox->SetFont(&Font13);
+  for (int32_t k = 0; k < cycleorder::kPositions; ++k) {
+    const int top = y + 75 + 25 * k;
+    auto* label = new PegPrompt(PegRect(x + 44, top, x + 83, top + 23), PegTextThing::LookupString(3295 + k),
+                                uint16_t(ID_FIRST_LABEL + k), gui::FF_THIN);
+    label->SetColor(0, kPositionColor);
+    label->SetFont(&Font13);
+    m_OrderBox->AddToEnd(label, false);
+    m_Labels[k] = label;
+    auto* field = new EditField(PegRect(x + 85, top, x + 154, top + 23), nullptr, uint16_t(ID_FIRST_POSITION + k), this);
+    field->SetFont(&Font13);
+    m_OrderBox->AddToEnd(field, false);
+    m_Order[k] = field;
+  }
+  m_ToCycle = new CheckBoxItem(PegRect(x + 44, y + 275, x + 258, y + 298), PegTextThing::LookupString(3355), this,
+                               ID_TO_CYCLE, gui::AF_ENABLED);
+  m_ToManual = new CheckBoxItem(PegRect(x + 44, y + 300, x + 258, y + 323), PegTextThing::LookupString(3356), this,
+                                ID_TO_MANUAL, gui::AF_ENABLED);
+  for (CheckBoxItem* box : {m_ToCycle, m_ToManual}) {
+    box->SetFont(&Font13);
+    m_OrderBox->AddToEnd(box, false);
+  }
+  m_CycleBox = new TabFocusGroup(PegRect(x + 283, y + 55, x + 772, y + 135), PegTextThing::LookupString(167), false);
+  m_CycleBox->SetFont(&Font13);
+  auto row = [&](int top, int32_t text, uint16_t labelId, uint16_t fieldId) {
+    auto* label = new PegPrompt(PegRect(x + 298, y + top, x + 625, y + top + 23), PegTextThing::LookupString(text),
+                                labelId);
+    label->SetColor(0, PegColorLightGray);
+    label->SetFont(&Font13);
+    m_CycleBox->AddToEnd(label, false);
+    auto* field = new EditField(PegRect(x + 627, y + top, x + 756, y + top + 23), nullptr, fieldId, this);
+    field->SetFont(&Font13);
+    m_CycleBox->AddToEnd(field, false);
+    return field;
+  };
+  m_Work = row(75, 3289, ID_WORK_LABEL, ID_WORK);
+  m_Rapid = row(100, 3290, ID_RAPID_LABEL, ID_RAPID);
+  AddToEnd(m_OrderBox, false);
+  AddToEnd(m_CycleBox, false);
+  SetFrame(owner);
+  m_OrderBox->SetFocusControl(ID_FIRST_POSITION);
+  m_OrderBox->SetFirstControl(m_Order[0]);
+  m_OrderBox->SetLastControl(m_ToManual);
+  m_CycleBox->SetFocusControl(ID_WORK);
+  m_CycleBox->SetFirstControl(m_Work);
+  m_CycleBox->SetLastControl(m_Rapid);
+  LoadValues();
+}
+
+EditField* WizardCyclePage::OrderField(int32_t position) const {
+  return position >= 0 && position < cycleorder::kPositions ? m_Order[position] : nullptr;
+}
+
+PegPrompt* WizardCyclePage::OrderLabel(int32_t position) const {
+  return position >= 0 && position < cycleorder::kPositions ? m_Labels[position] : nullptr;
+}
+
+void WizardCyclePage::LoadValues() {
+  if (!m_Tables || !m_Tables->GetGeneralTable()) return;
+  const cycleorder::Form f = cycleorder::Load(*m_Tables);
+  for (int32_t k = 0; k < cycleorder::kPositions; ++k) {
+    if (!f.order[size_t(k)]) continue;
+    m_Order[k]->DataSet(f.order[size_t(k)]->c_str());
+    m_Order[k]->Invalidate();
+  }
+  if (f.requiredToCycle) m_ToCycle->SetSelected(*f.requiredToCycle);
+  if (f.requiredToManual) m_ToManual->SetSelected(*f.requiredToManual);
+  if (f.workAccel) m_Work->DataSet(f.workAccel->c_str());
+  if (f.rapidAccel) m_Rapid->DataSet(f.rapidAccel->c_str());
+}
+
+void WizardCyclePage::StoreValues() {
+  if (!m_Tables || !m_Tables->GetGeneralTable()) return;
+  cycleorder::Form f;
+  for (int32_t k = 0; k < cycleorder::kPositions; ++k)
+    if (m_Order[k]->DataGet()) f.order[size_t(k)] = FieldText(m_Order[k]);
+  f.requiredToCycle = m_ToCycle->IsSelected();
+  f.requiredToManual = m_ToManual->IsSelected();
+  f.workAccel = FieldText(m_Work);
+  f.rapidAccel = FieldText(m_Rapid);
+  const bool valid = cycleorder::Store(*m_Tables, f);
+  SetValid(valid);
+  for (PegPrompt* label : m_Labels) {
+    label->SetColor(0, valid ? kPositionColor : kRejectedLabel);
+    label->Invalidate();
+  }
+}
+
+SIGNED WizardCyclePage::Message(const PegMessage& mesg) {
+  if (!GetFrame()) return ConfigWizardPage::Message(mesg);
+  if (mesg.wType == MSG_CHILD_ESC) {
+    ForwardEsc();
+    return 0;
+  }
+  struct Control {
+    uint16_t id;
+    int32_t help;
+  };
+  static constexpr Control kControls[] = {{18, 60}, {19, 61}, {20, 62}, {21, 63}, {22, 64}, {23, 65},
+                                          {24, 66}, {25, 67}, {ID_TO_CYCLE, 68}, {ID_TO_MANUAL, 69},
+                                          {ID_WORK, 70}, {ID_RAPID, 71}};
+  for (const Control& c : kControls) {
+    const bool field = c.id != ID_TO_CYCLE && c.id != ID_TO_MANUAL;
+    if (mesg.wType == gui::SignalType(c.id, gui::SIGNAL_FOCUS)) {
+      if (field) static_cast<EditField*>(Find(c.id))->SetBackColor(PegColorDarkCyan);
+      (c.id == ID_WORK || c.id == ID_RAPID ? m_CycleBox : m_OrderBox)->SetFocusControl(c.id);
+      wchar_t key[8];
+      std::swprintf(key, 8, L"IDS_%03d", c.help);
+      ShowHelp(key);
+      return 0;
+    }
+    if (field && mesg.wType == gui::SignalType(c.id, gui::SIGNAL_FOCUS_LOST)) {
+      static_cast<EditField*>(Find(c.id))->SetBackColor(PegColorWhite);
+      return 0;
+    }
+  }
+  return ConfigWizardPage::Message(mesg);
+}

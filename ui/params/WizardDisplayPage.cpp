@@ -1,0 +1,460 @@
+#include "ui/params/WizardDisplayPage.h"
+
+#include <cmath>
+#include <cwchar>
+
+#include "core/ParamValue.h"
+#include "core/params/AxisParams.h"
+#include "platform/gui/PegFont.h"
+#include "platform/gui/PegPrompt.h"
+#include "platform/gui/gui.h"
+#include "ui/params/ParameterSet.h"
+#include "ui/params/TabFocusGroup.h"
+#include "ui/widgets/ChoiceItems.h"
+#include "ui/widgets/DecimalText.h"
+#include "ui/widgets/EditField.h"
+
+namespace {
+
+constexpr UCHAR kRejectedLabel = 9;
+constexpr const char* kManual = "AXIS_MANUAL";
+constexpr const char* kHandwheel = "AXIS_HANDWHEEL_ELECT";
+constexpr const char* kDisplay = "AXIS_DISPLAY";
+constexpr int32_t kMaxEncoder = 8, kMaxRow = 8, kMinDecimals = 1, kMaxDecimals = 5;
+
+enum : uint16_t {
+  ID_DECIMALS = 3,
+  ID_ROW = 4,
+  ID_DECIMALS_LABEL = 5,
+  ID_ROW_LABEL = 6,
+  ID_DIAMETRAL = 7,
+  ID_IDEAL_ERROR = 8,
+  ID_INVERTED = 9,
+  ID_IDEAL = 10,
+  ID_REAL = 11,
+  ID_DISABLED = 12,
+  ID_LOGICAL = 14,
+  ID_RESOLUTION = 15,
+  ID_ENCODER = 16,
+  ID_LOGICAL_LABEL = 17,
+  ID_RESOLUTION_LABEL = 18,
+  ID_ENCODER_LABEL = 19,
+  ID_STANDARD = 20,
+  ID_MANUAL_HANDWHEEL = 22,
+  ID_JOG_LABEL = 23,
+  ID_RAPID_LABEL = 24,
+  ID_JOG = 25,
+  ID_RAPID = 26,
+  ID_DEDICATED = 27,
+};
+
+struct HelpKey {
+  uint16_t id;
+  int32_t help;
+};
+constexpr HelpKey kHelp[] = {{ID_JOG, 147},      {ID_RAPID, 148},      {ID_MANUAL_HANDWHEEL, 149}, {ID_STANDARD, 150},
+                             {ID_DEDICATED, 151}, {ID_RESOLUTION, 152}, {ID_LOGICAL, 153},          {ID_ENCODER, 154},
+                             {ID_IDEAL_ERROR, 155}, {ID_IDEAL, 156},    {ID_REAL, 157},             {ID_DISABLED, 158},
+                             {ID_DIAMETRAL, 159}, {ID_INVERTED, 160},   {ID_ROW, 161},              {ID_DECIMALS, 162}};
+
+bool IsField(uint16_t id) {
+  return id == ID_DECIMALS || id == ID_ROW || id == ID_LOGICAL || id == ID_RESOLUTION || id == ID_ENCODER ||
+         id == ID_JOG || id == ID_RAPID;
+}
+
+std::wstring Whole(double v) {
+  wchar_t text[301];
+  std::swprintf(text, 301, L"%ld", long(TruncToInt32(v)));
+  return text;
+}
+std::wstring Fixed(double v) {
+  wchar_t text[301];
+  std::swprintf(text, 301, L"%0.6f", v);
+  return text;
+}
+double Number(const std::wstring& text) {
+  std::string narrow;
+  for (wchar_t c : text) narrow += c < 128 ? char(c) : '?';
+  return ReadEnteredNumber(narrow.c_str());
+}
+bool HasText(const std::optional<std::wstring>& t) { return t && !t->empty(); }
+std::wstring FieldText(const EditField* f) { return f->DataGet() ? std::wstring(f->DataGet()) : std::wstring(); }
+
+}  // namespace
+
+namespace axisdisplay {
+
+Form Load(const ParameterGroupTable& axis, Saved& saved) {
+  Form f;
+  if (auto* p = axis.Find(kManual, axp::SLOW_JOG_SPEED)) f.jog = Fixed(p->GetValue());
+  if (auto* p = axis.Find(kManual, axp::RAPID_JOG_SPEED)) f.rapid = Fixed(p->GetValue());
+  if (auto* p = axis.Find(kManual, axp::HANDWHEEL_RANGE)) {
+    if (p->GetValue() == 0) {
+      f.manualHandwheel = false;
+    } else if (p->GetValue() > 0) {
+      f.manualHandwheel = true;
+      saved.manualHandwheel = p->GetValue();
+    }
+  }
+  if (auto* p = axis.Find(kHandwheel, axp::HANDWHEEL_SOURCE)) {
+    // 0 the standard handwheel; 1 dedicated encoder 0; -n (or n) dedicated encoder n.
+    const int32_t n = TruncToInt32(p->GetValue());
+    f.standardHandwheel = n == 0;
+    f.encoder = Whole(n == 0 || n == 1 ? 0 : std::abs(double(n)));
+  }
+  if (auto* p = axis.Find(kHandwheel, axp::HANDWHEEL_MULTIPLIER)) f.resolution = Fixed(p->GetValue());
+  if (auto* p = axis.Find(kHandwheel, axp::HANDWHEEL)) f.logical = Whole(p->GetValue());
+  if (auto* p = axis.Find(kDisplay, axp::DISPLAY_ENABLE)) {
+    // 0 not shown; 1 the default row (shown as 0); -n (or n) row n.
+    saved.displayRow = p->GetValue();
+    if (p->GetValue() == 0)
+      f.displayDisabled = true;
+    else
+      f.row = Whole(p->GetValue() == 1 ? 0 : std::fabs(p->GetValue()));
+  }
+  if (auto* p = axis.Find(kDisplay, axp::DISPLAY_MODE); p && !f.displayDisabled) {
+    const double v = p->GetValue();
+    for (int32_t mode : {kRealPosition, kIdealPosition, kIdealPlusError})
+      if (v == double(mode)) f.shown = mode;
+  }
+  if (auto* p = axis.Find(kDisplay, axp::DIAMETER)) {
+    if (p->GetValue() == 1) f.diametral = true;
+    if (p->GetValue() == 0) f.diametral = false;
+  }
+  if (auto* p = axis.Find(kDisplay, axp::DISPLAY_DECIMALS)) f.decimals = Whole(p->GetValue());
+  if (auto* p = axis.Find(kDisplay, axp::DIRECTION)) {
+    const int32_t v = TruncToInt32(p->GetValue());
+    if (v == -1) f.inverted = true;
+    if (v == 1) f.inverted = false;
+  }
+  return f;
+}
+
+Marks Store(ParameterGroupTable& axis, const Form& f, const Saved& saved) {
+  Marks m;
+  auto speed = [&](int32_t number, const std::optional<std::wstring>& text, bool& mark) {
+    ParameterDescriptor* p = axis.Find(kManual, number);
+    if (!p || !HasText(text)) return;
+    const double v = std::fabs(Number(*text));
+    mark = axis.GetMaxSpeed() < v;  // marked, but stored all the same
+    p->SetValue(v);
+  };
+  speed(axp::SLOW_JOG_SPEED, f.jog, m.jog);
+  speed(axp::RAPID_JOG_SPEED, f.rapid, m.rapid);
+  if (auto* p = axis.Find(kManual, axp::HANDWHEEL_RANGE))
+    p->SetValue(f.manualHandwheel.value_or(false) ? (saved.manualHandwheel != 0 ? saved.manualHandwheel : 1.0) : 0.0);
+  if (auto* p = axis.Find(kHandwheel, axp::HANDWHEEL_SOURCE)) {
+    if (f.standardHandwheel == true) {
+      p->SetValue(0);
+    } else if (f.standardHandwheel == false && HasText(f.encoder)) {
+      const double e = std::fabs(Number(*f.encoder));
+      if (e == 0)
+        p->SetValue(1);
+      else if (e >= 1 && e <= kMaxEncoder)
+        p->SetValue(-e);
+      else {
+        m.encoder = true;
+        p->SetValue(e);
+      }
+    }
+  }
+  if (auto* p = axis.Find(kHandwheel, axp::HANDWHEEL_MULTIPLIER); p && HasText(f.resolution))
+    p->SetValue(Number(*f.resolution));
+  if (auto* p = axis.Find(kHandwheel, axp::HANDWHEEL); p && HasText(f.logical)) p->SetValue(std::fabs(Number(*f.logical)));
+  if (auto* p = axis.Find(kDisplay, axp::DISPLAY_ENABLE)) {
+    if (f.displayDisabled) {
+      p->SetValue(0);
+    } else if (!HasText(f.row)) {
+      p->SetValue(saved.displayRow);
+    } else {
+      const double r = std::fabs(Number(*f.row));
+      if (r == 0)
+        p->SetValue(1);
+      else if (r >= 1 && r <= kMaxRow)
+        p->SetValue(-r);
+      else {
+        m.row = true;
+        p->SetValue(r);
+      }
+    }
+  }
+  if (auto* p = axis.Find(kDisplay, axp::DISPLAY_MODE); p && !f.displayDisabled) p->SetValue(f.shown.value_or(kRealPosition));
+  if (auto* p = axis.Find(kDisplay, axp::DIAMETER)) p->SetValue(f.diametral.value_or(false) ? 1 : 0);
+  if (auto* p = axis.Find(kDisplay, axp::DISPLAY_DECIMALS); p && HasText(f.decimals)) {
+    const double d = std::fabs(Number(*f.decimals));
+    if (d >= kMinDecimals && d <= kMaxDecimals)
+      p->SetValue(d);
+    else
+      m.decimals = true;
+  }
+  if (auto* p = axis.Find(kDisplay, axp::DIRECTION)) p->SetValue(f.inverted.value_or(false) ? -1 : 1);
+  return m;
+}
+
+}  // namespace axisdisplay
+
+WizardDisplayPage::WizardDisplayPage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis)
+    : m_Tables(tables), m_Axis(axis) {
+  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
+  SetColor(0, PegColorLightGray);
+  auto box = [&](int l, int t, int r, int b, int32_t text) {
+    auto* g = new TabFocusGroup(PegRect(x + l, y + t, x + r, y + b), PegTextThing::LookupString(text), false);
+    g->SetFont(&Font13);
+    AddToEnd(g, false);
+    return g;
+  };
+  auto label = [&](TabFocusGroup* g, int l, int r, int top, int32_t text, uint16_t id) {
+    auto* p = new PegPrompt(PegRect(x + l, y + top, x + r, y + top + 24), PegTextThing::LookupString(text), id);
+    p->SetColor(0, PegColorLightGray);
+    p->SetFont(&Font13);
+    g->AddToEnd(p, false);
+  };
+  auto field = [&](TabFocusGroup* g, int l, int r, int top, uint16_t id) {
+    auto* f = new EditField(PegRect(x + l, y + top, x + r, y + top + 24), nullptr, id, this);
+    f->SetFont(&Font13);
+    g->AddToEnd(f, false);
+    return f;
+  };
+  auto check = [&](TabFocusGroup* g, int l, int r, int top, int h, int32_t text, uint16_t id) {
+    auto* c = new CheckBoxItem(PegRect(x + l, y + top, x + r, y + top + h - 1), PegTextThing::LookupString(text), this,
+                               id, gui::AF_ENABLED);
+    c->SetFont(&Font13);
+    g->AddToEnd(c, false);
+    return c;
+  };
+  auto radio = [&](TabFocusGroup* g, int l, int r, int top, int32_t text, uint16_t id) {
+    auto* b = new RadioButtonItem(PegRect(x + l, y + top, x + r, y + top + 24), PegTextThing::LookupString(text), id, 3,
+                                  this);
+    b->SetFont(&Font13);
+    g->AddToEnd(b, false);
+    return b;
+  };
+  m_ManualBox = box(5, 15, 320, 117, 166);
+  label(m_ManualBox, 20, 183, 35, 3253, ID_JOG_LABEL);
+  auto* jog = field(m_ManualBox, 185, 314, 35, ID_JOG);
+  label(m_ManualBox, 20, 183, 60, 3254, ID_RAPID_LABEL);
+  field(m_ManualBox, 185, 314, 60, ID_RAPID);
+  auto* manualHandwheel = check(m_ManualBox, 20, 219, 85, 25, 3213, ID_MANUAL_HANDWHEEL);
+
+  m_HandwheelBox = box(325, 15, 794, 171, 3213);
+  auto* standard = radio(m_HandwheelBox, 340, 784, 35, 497, ID_STANDARD);
+  radio(m_HandwheelBox, 340, 781, 60, 3251, ID_DEDICATED);
+  label(m_HandwheelBox, 340, 650, 85, 3247, ID_RESOLUTION_LABEL);
+  field(m_HandwheelBox, 653, 782, 85, ID_RESOLUTION);
+  label(m_HandwheelBox, 340, 650, 110, 3242, ID_LOGICAL_LABEL);
+  field(m_HandwheelBox, 653, 782, 110, ID_LOGICAL);
+  label(m_HandwheelBox, 340, 722, 135, 3240, ID_ENCODER_LABEL);
+  auto* encoder = field(m_HandwheelBox, 724, 782, 135, ID_ENCODER);
+
+  m_DisplayBox = box(100, 195, 699, 426, 3210);
+  auto* idealError = radio(m_DisplayBox, 115, 584, 215, 3244, ID_IDEAL_ERROR);
+  radio(m_DisplayBox, 115, 584, 240, 3243, ID_IDEAL);
+  radio(m_DisplayBox, 115, 584, 265, 3245, ID_REAL);
+  radio(m_DisplayBox, 115, 584, 290, 3274, ID_DISABLED);
+  check(m_DisplayBox, 115, 584, 315, 20, 3198, ID_DIAMETRAL);
+  check(m_DisplayBox, 115, 584, 340, 20, 3220, ID_INVERTED);
+  label(m_DisplayBox, 115, 550, 365, 3241, ID_ROW_LABEL);
+  field(m_DisplayBox, 555, 684, 365, ID_ROW);
+  label(m_DisplayBox, 115, 552, 390, 3239, ID_DECIMALS_LABEL);
+  auto* decimals = field(m_DisplayBox, 555, 684, 390, ID_DECIMALS);
+
+  SetFrame(owner);
+  m_ManualBox->SetFocusControl(ID_JOG);
+  m_ManualBox->SetFirstControl(jog);
+  m_ManualBox->SetLastControl(manualHandwheel);
+  m_HandwheelBox->SetFocusControl(ID_STANDARD);
+  m_HandwheelBox->SetFirstControl(standard);
+  m_HandwheelBox->SetLastControl(encoder);
+  m_DisplayBox->SetFocusControl(ID_IDEAL_ERROR);
+  m_DisplayBox->SetFirstControl(idealError);
+  m_DisplayBox->SetLastControl(decimals);
+  LoadValues();
+}
+
+PegThing* WizardDisplayPage::Control(int32_t id) const { return Find(uint16_t(id)); }
+EditField* WizardDisplayPage::Field(int32_t id) const { return dynamic_cast<EditField*>(Control(id)); }
+
+ParameterGroupTable* WizardDisplayPage::Table() const { return m_Tables ? m_Tables->GetAxisTable(m_Axis) : nullptr; }
+
+void WizardDisplayPage::Rebuild() {
+  Invalidate();
+  if (IsVisible()) Draw();
+}
+
+void WizardDisplayPage::SetHandwheelFields(bool editable) {
+  for (int32_t id : {ID_LOGICAL, ID_RESOLUTION, ID_ENCODER}) {
+    if (editable)
+      Field(id)->EnableEdit();
+    else
+      Field(id)->DisableEdit();
+  }
+  m_HandwheelBox->SetLastControl(editable ? Control(ID_ENCODER) : Control(ID_DEDICATED));
+  Rebuild();
+}
+
+void WizardDisplayPage::SetDisplayControls(bool enabled) {
+  for (int32_t id : {ID_ROW, ID_DECIMALS}) {
+    if (enabled)
+      Field(id)->EnableEdit();
+    else
+      Field(id)->DisableEdit();
+  }
+  for (int32_t id : {ID_DIAMETRAL, ID_INVERTED}) {
+    auto* box = static_cast<CheckBoxItem*>(Control(id));
+    if (enabled)
+      box->Enable();
+    else
+      box->Disable();
+  }
+  m_DisplayBox->SetLastControl(enabled ? Control(ID_DECIMALS) : Control(ID_DISABLED));
+  Rebuild();
+}
+
+void WizardDisplayPage::ResetControls() {
+  m_HandwheelBox->Enable();
+  m_DisplayBox->Enable();
+  for (int32_t id : {ID_MANUAL_HANDWHEEL, ID_INVERTED, ID_DIAMETRAL})
+    static_cast<CheckBoxItem*>(Control(id))->SetSelected(false);
+  for (int32_t id : {ID_STANDARD, ID_DEDICATED, ID_IDEAL_ERROR, ID_IDEAL, ID_REAL, ID_DISABLED})
+    static_cast<RadioButtonItem*>(Control(id))->SetSelected(false);
+  for (int32_t id : {ID_LOGICAL_LABEL, ID_ENCODER_LABEL, ID_DECIMALS_LABEL, ID_ROW_LABEL}) {
+    Control(id)->SetColor(0, PegColorLightGray);
+    Control(id)->Invalidate();
+  }
+  Rebuild();
+}
+
+void WizardDisplayPage::LoadValues() {
+  ParameterGroupTable* table = Table();
+  if (!table) return;
+  const axisdisplay::Form f = axisdisplay::Load(*table, m_Saved);
+  auto show = [&](int32_t id, const std::optional<std::wstring>& text) {
+    if (!text) return;
+    Field(id)->DataSet(text->c_str());
+    Field(id)->Invalidate();
+  };
+  auto select = [&](int32_t id, bool on) {
+    if (auto* c = dynamic_cast<PegCheckBox*>(Control(id))) c->SetSelected(on);
+    if (auto* r = dynamic_cast<PegRadioButton*>(Control(id))) r->SetSelected(on);
+  };
+  show(ID_JOG, f.jog);
+  show(ID_RAPID, f.rapid);
+  if (f.manualHandwheel == false) {
+    select(ID_MANUAL_HANDWHEEL, false);
+    m_HandwheelBox->Disable();
+    Rebuild();
+  } else if (f.manualHandwheel == true) {
+    select(ID_MANUAL_HANDWHEEL, true);
+  }
+  if (f.standardHandwheel) {
+    select(*f.standardHandwheel ? ID_STANDARD : ID_DEDICATED, true);
+    SetHandwheelFields(!*f.standardHandwheel);
+  }
+  show(ID_ENCODER, f.encoder);
+  show(ID_RESOLUTION, f.resolution);
+  show(ID_LOGICAL, f.logical);
+  if (f.displayDisabled) {
+    select(ID_DISABLED, true);
+    SetDisplayControls(false);
+  } else if (f.row) {
+    show(ID_ROW, f.row);
+    SetDisplayControls(true);
+  }
+  if (f.shown) {
+    const int32_t id = *f.shown == axisdisplay::kRealPosition ? ID_REAL
+                       : *f.shown == axisdisplay::kIdealPosition ? ID_IDEAL
+                                                                 : ID_IDEAL_ERROR;
+    select(id, true);
+  }
+  if (f.diametral) select(ID_DIAMETRAL, *f.diametral);
+  show(ID_DECIMALS, f.decimals);
+  if (f.inverted) select(ID_INVERTED, *f.inverted);
+}
+
+void WizardDisplayPage::StoreValues() {
+  ParameterGroupTable* table = Table();
+  if (!table) return;
+  auto selected = [&](int32_t id) {
+    if (auto* c = dynamic_cast<PegCheckBox*>(Control(id))) return c->IsSelected();
+    if (auto* r = dynamic_cast<PegRadioButton*>(Control(id))) return r->IsSelected();
+    return false;
+  };
+  axisdisplay::Form f;
+  f.jog = FieldText(Field(ID_JOG));
+  f.rapid = FieldText(Field(ID_RAPID));
+  f.manualHandwheel = selected(ID_MANUAL_HANDWHEEL);
+  if (selected(ID_STANDARD)) f.standardHandwheel = true;
+  if (selected(ID_DEDICATED)) f.standardHandwheel = false;
+  f.encoder = FieldText(Field(ID_ENCODER));
+  f.resolution = FieldText(Field(ID_RESOLUTION));
+  f.logical = FieldText(Field(ID_LOGICAL));
+  f.displayDisabled = selected(ID_DISABLED);
+  f.row = FieldText(Field(ID_ROW));
+  f.shown = selected(ID_IDEAL_ERROR) ? axisdisplay::kIdealPlusError
+            : selected(ID_IDEAL)     ? axisdisplay::kIdealPosition
+                                     : axisdisplay::kRealPosition;
+  f.diametral = selected(ID_DIAMETRAL);
+  f.inverted = selected(ID_INVERTED);
+  f.decimals = FieldText(Field(ID_DECIMALS));
+  const axisdisplay::Marks m = axisdisplay::Store(*table, f, m_Saved);
+  SetValid(!m.Any());
+  auto mark = [&](int32_t id, bool red) {
+    Control(id)->SetColor(0, red ? kRejectedLabel : PegColorLightGray);
+    Control(id)->Invalidate();
+  };
+  mark(ID_JOG_LABEL, m.jog);
+  mark(ID_RAPID_LABEL, m.rapid);
+  mark(ID_ENCODER_LABEL, m.encoder);
+  mark(ID_ROW_LABEL, m.row);
+  mark(ID_DECIMALS_LABEL, m.decimals);
+}
+
+SIGNED WizardDisplayPage::Message(const PegMessage& mesg) {
+  if (!GetFrame()) return ConfigWizardPage::Message(mesg);
+  if (mesg.wType == MSG_CHILD_ESC) {
+    ForwardEsc();
+    return 0;
+  }
+  for (const HelpKey& h : kHelp) {
+    if (mesg.wType == gui::SignalType(h.id, gui::SIGNAL_FOCUS)) {
+      if (IsField(h.id)) Field(h.id)->SetBackColor(PegColorDarkCyan);
+      TabFocusGroup* box = m_ManualBox->IsAncestorOf(Control(h.id))      ? m_ManualBox
+                           : m_HandwheelBox->IsAncestorOf(Control(h.id)) ? m_HandwheelBox
+                                                                         : m_DisplayBox;
+      box->SetFocusControl(h.id);
+      wchar_t key[8];
+      std::swprintf(key, 8, L"IDS_%03d", h.help);
+      ShowHelp(key);
+      return 0;
+    }
+    if (IsField(h.id) && mesg.wType == gui::SignalType(h.id, gui::SIGNAL_FOCUS_LOST)) {
+      Field(h.id)->SetBackColor(PegColorWhite);
+      return 0;
+    }
+  }
+  switch (mesg.wType) {
+    case gui::SignalType(ID_DISABLED, gui::SIGNAL_RADIO_ON):
+      SetDisplayControls(false);
+      return 0;
+    case gui::SignalType(ID_DISABLED, gui::SIGNAL_RADIO_OFF):
+      SetDisplayControls(true);
+      return 0;
+    case gui::SignalType(ID_STANDARD, gui::SIGNAL_RADIO_ON):
+      SetHandwheelFields(false);
+      return 0;
+    case gui::SignalType(ID_STANDARD, gui::SIGNAL_RADIO_OFF):
+      SetHandwheelFields(true);
+      return 0;
+    case gui::SignalType(ID_MANUAL_HANDWHEEL, gui::SIGNAL_CHECK_ON):
+      m_HandwheelBox->Enable();
+      if (static_cast<RadioButtonItem*>(Control(ID_STANDARD))->IsSelected()) SetHandwheelFields(false);
+      Rebuild();
+      return 0;
+    case gui::SignalType(ID_MANUAL_HANDWHEEL, gui::SIGNAL_CHECK_OFF):
+      m_HandwheelBox->Disable();
+      Rebuild();
+      return 0;
+    default:
+      return ConfigWizardPage::Message(mesg);
+  }
+}

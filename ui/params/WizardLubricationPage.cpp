@@ -1,0 +1,310 @@
+#include "ui/params/WizardLubricationPage.h"
+
+#include <cmath>
+#include <cwchar>
+
+#include "core/ParamValue.h"
+#include "core/params/GeneralParams.h"
+#include "platform/gui/PegFont.h"
+#include "platform/gui/PegPrompt.h"
+#include "platform/gui/gui.h"
+#include "ui/params/ParameterSet.h"
+#include "ui/params/TabFocusGroup.h"
+#include "ui/widgets/ChoiceItems.h"
+#include "ui/widgets/DecimalText.h"
+#include "ui/widgets/EditField.h"
+
+namespace {
+
+constexpr UCHAR kRejectedLabel = 9;
+constexpr int32_t kEnterAsDown = 1;
+
+// Control ids.
+enum : uint16_t {
+  ID_TIMEOUT = 3,
+  ID_OFF = 4,
+  ID_ON = 5,
+  ID_TIMEOUT_LABEL = 6,
+  ID_OFF_LABEL = 7,
+  ID_ON_LABEL = 8,
+  ID_ON_MOTION = 9,
+  ID_ALWAYS = 10,
+  ID_DISABLED = 11,
+  ID_PRESSURE = 12,
+  ID_WAIT_LABEL = 14,
+  ID_RESOLUTION_LABEL = 15,
+  ID_HANDWHEEL_LABEL = 16,
+  ID_WAIT = 17,
+  ID_RESOLUTION = 18,
+  ID_HANDWHEEL = 19,
+};
+
+struct HelpKey {
+  uint16_t id;
+  const wchar_t* key;
+};
+constexpr HelpKey kHelp[] = {{ID_WAIT, L"IDS_072"},      {ID_RESOLUTION, L"IDS_073"}, {ID_HANDWHEEL, L"IDS_074"},
+                             {ID_ON_MOTION, L"IDS_075"}, {ID_ALWAYS, L"IDS_076"},     {ID_DISABLED, L"IDS_077"},
+                             {ID_PRESSURE, L"IDS_078"},  {ID_ON, L"IDS_079"},         {ID_OFF, L"IDS_080"},
+                             {ID_TIMEOUT, L"IDS_081"}};
+
+ParameterDescriptor* Param(const ParameterSet& set, const char* group, int32_t number) {
+  ParameterGroupTable* general = set.GetGeneralTable();
+  return general ? general->Find(group, number) : nullptr;
+}
+
+std::wstring Whole(double v) {
+  wchar_t text[301];
+  std::swprintf(text, 301, L"%ld", long(TruncToInt32(v)));
+  return text;
+}
+std::wstring Fixed(double v) {
+  wchar_t text[301];
+  std::swprintf(text, 301, L"%0.6f", v);
+  return text;
+}
+
+double Number(const std::wstring& text) {
+  std::string narrow;
+  for (wchar_t c : text) narrow += c < 128 ? char(c) : '?';
+  return ReadEnteredNumber(narrow.c_str());
+}
+
+bool HasText(const std::optional<std::wstring>& t) { return t && !t->empty(); }
+
+constexpr const char* kGeneral = "GEN_GENERAL_FUNCTION";
+constexpr const char* kLube = "GEN_AXIS_LUBRIFICATION";
+
+std::wstring FieldText(const EditField* f) { return f->DataGet() ? std::wstring(f->DataGet()) : std::wstring(); }
+
+}  // namespace
+
+namespace lubrication {
+
+Form Load(const ParameterSet& set) {
+  Form f;
+  if (auto* p = Param(set, kGeneral, gen::DRIVE_ENABLE_WAIT_MS)) f.wait = Whole(p->GetValue());
+  if (auto* p = Param(set, kGeneral, gen::HANDWHEEL_MULTIPLIER)) f.resolution = Fixed(p->GetValue());
+  if (auto* p = Param(set, kGeneral, gen::HANDWHEEL_SLOT)) f.handwheel = Whole(p->GetValue());
+  if (auto* p = Param(set, kLube, gen::AXIS_LUBE_MODE)) {
+    const int32_t mode = TruncToInt32(p->GetValue());
+    if (mode >= kDisabled && mode <= kAlways) f.mode = mode;
+  }
+  if (auto* p = Param(set, kLube, gen::AXIS_LUBE_ON_MS)) f.onTime = Fixed(p->GetValue());
+  if (auto* p = Param(set, kLube, gen::AXIS_LUBE_OFF_MS)) f.offTime = Fixed(p->GetValue());
+  if (auto* p = Param(set, kLube, gen::AXIS_LUBE_PRESSURE_MS)) {
+    f.timeout = Fixed(p->GetValue());
+    f.pressureSwitch = p->GetValue() > 0;
+  }
+  return f;
+}
+
+bool Store(ParameterSet& set, const Form& f) {
+  bool valid = true;
+  if (auto* p = Param(set, kGeneral, gen::DRIVE_ENABLE_WAIT_MS); p && HasText(f.wait))
+    p->SetValue(std::fabs(Number(*f.wait)));
+  // The sign of the resolution is the handwheel's direction.
+  if (auto* p = Param(set, kGeneral, gen::HANDWHEEL_MULTIPLIER); p && HasText(f.resolution))
+    p->SetValue(Number(*f.resolution));
+  if (auto* p = Param(set, kGeneral, gen::HANDWHEEL_SLOT); p && HasText(f.handwheel)) {
+    const double v = std::fabs(Number(*f.handwheel));
+    if (v <= 3)
+      p->SetValue(v);
+    else
+      valid = false;
+  }
+  if (auto* p = Param(set, kLube, gen::AXIS_LUBE_MODE)) p->SetValue(f.mode.value_or(kDisabled));
+  if (auto* p = Param(set, kLube, gen::AXIS_LUBE_ON_MS); p && HasText(f.onTime))
+    p->SetValue(std::fabs(Number(*f.onTime)));
+  if (auto* p = Param(set, kLube, gen::AXIS_LUBE_OFF_MS); p && HasText(f.offTime))
+    p->SetValue(std::fabs(Number(*f.offTime)));
+  if (auto* p = Param(set, kLube, gen::AXIS_LUBE_PRESSURE_MS))
+    p->SetValue(f.pressureSwitch && HasText(f.timeout) ? std::fabs(Number(*f.timeout)) : 0.0);
+  return valid;
+}
+
+}  // namespace lubrication
+
+WizardLubricationPage::WizardLubricationPage(int x, int y, PegThing* owner, ParameterSet* tables)
+    : m_Tables(tables) {
+  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
+  SetColor(0, PegColorLightGray);
+  // This page alone may be moved and sized by the kit.
+  AddStatus(gui::PS_MOVEABLE | gui::PS_SIZEABLE);
+  auto label = [&](TabFocusGroup* box, int left, int right, int top, int32_t text, uint16_t id) {
+    auto* p = new PegPrompt(PegRect(x + left, y + top, x + right, y + top + 24), PegTextThing::LookupString(text), id);
+    p->SetColor(0, PegColorLightGray);
+    p->SetFont(&Font13);
+    box->AddToEnd(p, false);
+    return p;
+  };
+  auto field = [&](TabFocusGroup* box, int left, int right, int top, uint16_t id) {
+    auto* f = new EditField(PegRect(x + left, y + top, x + right, y + top + 24), nullptr, id, kEnterAsDown, this);
+    f->SetFont(&Font13);
+    box->AddToEnd(f, false);
+    return f;
+  };
+  m_GeneralBox = new TabFocusGroup(PegRect(x + 105, y + 41, x + 694, y + 144), PegTextThing::LookupString(3285), false);
+  m_GeneralBox->SetFont(&Font13);
+  label(m_GeneralBox, 120, 545, 61, 3335, ID_WAIT_LABEL);
+  m_Wait = field(m_GeneralBox, 549, 678, 61, ID_WAIT);
+  label(m_GeneralBox, 120, 545, 86, 3334, ID_RESOLUTION_LABEL);
+  m_Resolution = field(m_GeneralBox, 549, 678, 86, ID_RESOLUTION);
+  m_HandwheelLabel = label(m_GeneralBox, 120, 545, 111, 3333, ID_HANDWHEEL_LABEL);
+  m_Handwheel = field(m_GeneralBox, 549, 678, 111, ID_HANDWHEEL);
+
+  m_LubeBox = new TabFocusGroup(PegRect(x + 130, y + 192, x + 669, y + 398), PegTextThing::LookupString(3280), false);
+  m_LubeBox->SetFont(&Font13);
+  auto radio = [&](int top, int32_t text, uint16_t id) {
+    auto* r = new RadioButtonItem(PegRect(x + 145, y + top, x + 522, y + top + 24), PegTextThing::LookupString(text),
+                                  id, 3, this);
+    r->SetFont(&Font13);
+    m_LubeBox->AddToEnd(r, false);
+    return r;
+  };
+  m_OnMotion = radio(212, 3308, ID_ON_MOTION);
+  m_Always = radio(237, 3309, ID_ALWAYS);
+  m_Disabled = radio(262, 3274, ID_DISABLED);
+  m_Pressure = new CheckBoxItem(PegRect(x + 145, y + 287, x + 522, y + 311), PegTextThing::LookupString(3338), this,
+                                ID_PRESSURE, gui::AF_ENABLED);
+  m_Pressure->SetFont(&Font13);
+  m_LubeBox->AddToEnd(m_Pressure, false);
+  label(m_LubeBox, 145, 522, 312, 3364, ID_ON_LABEL);
+  m_On = field(m_LubeBox, 524, 653, 312, ID_ON);
+  label(m_LubeBox, 145, 522, 337, 3363, ID_OFF_LABEL);
+  m_Off = field(m_LubeBox, 524, 653, 337, ID_OFF);
+  label(m_LubeBox, 145, 522, 362, 3365, ID_TIMEOUT_LABEL);
+  m_Timeout = field(m_LubeBox, 524, 653, 362, ID_TIMEOUT);
+
+  AddToEnd(m_GeneralBox, false);
+  AddToEnd(m_LubeBox, false);
+  SetFrame(owner);
+  m_GeneralBox->SetFocusControl(ID_WAIT);
+  m_GeneralBox->SetFirstControl(m_Wait);
+  m_GeneralBox->SetLastControl(m_Handwheel);
+  m_LubeBox->SetFocusControl(ID_ON_MOTION);
+  m_LubeBox->SetFirstControl(m_OnMotion);
+  m_LubeBox->SetLastControl(m_Timeout);
+  LoadValues();
+}
+
+PegThing* WizardLubricationPage::Control(int32_t id) const { return Find(uint16_t(id)); }
+
+EditField* WizardLubricationPage::Field(int32_t id) const { return dynamic_cast<EditField*>(Control(id)); }
+
+void WizardLubricationPage::RebuildLubricationBox() {
+  Invalidate();
+  if (IsVisible()) Draw();
+}
+
+void WizardLubricationPage::SetPressureField(bool editable) {
+  if (editable)
+    m_Timeout->EnableEdit();
+  else
+    m_Timeout->DisableEdit();
+  m_LubeBox->SetLastControl(editable ? static_cast<PegThing*>(m_Timeout) : m_Off);
+  RebuildLubricationBox();
+}
+
+void WizardLubricationPage::DisableLubricationFields() {
+  for (EditField* f : {m_Timeout, m_Off, m_On}) f->DisableEdit();
+  m_Pressure->Disable();
+  m_LubeBox->SetLastControl(m_Disabled);
+  RebuildLubricationBox();
+}
+
+void WizardLubricationPage::EnableLubricationFields() {
+  for (EditField* f : {m_Timeout, m_Off, m_On}) f->EnableEdit();
+  m_Pressure->Enable();
+  SetPressureField(m_Pressure->IsSelected());
+}
+
+void WizardLubricationPage::LoadValues() {
+  if (!m_Tables || !m_Tables->GetGeneralTable()) return;
+  const lubrication::Form f = lubrication::Load(*m_Tables);
+  auto show = [](EditField* field, const std::optional<std::wstring>& text) {
+    if (!text) return;
+    field->DataSet(text->c_str());
+    field->Invalidate();
+  };
+  show(m_Wait, f.wait);
+  show(m_Resolution, f.resolution);
+  show(m_Handwheel, f.handwheel);
+  if (f.mode == lubrication::kDisabled) {
+    m_Disabled->SetSelected(true);
+    DisableLubricationFields();
+  } else if (f.mode == lubrication::kOnMotion) {
+    m_OnMotion->SetSelected(true);
+  } else if (f.mode == lubrication::kAlways) {
+    m_Always->SetSelected(true);
+  }
+  show(m_On, f.onTime);
+  show(m_Off, f.offTime);
+  show(m_Timeout, f.timeout);
+  if (!f.timeout) return;
+  if (f.pressureSwitch)
+    m_Pressure->SetSelected(true);
+  else
+    SetPressureField(false);
+}
+
+void WizardLubricationPage::StoreValues() {
+  if (!m_Tables || !m_Tables->GetGeneralTable()) return;
+  lubrication::Form f;
+  f.wait = FieldText(m_Wait);
+  f.resolution = FieldText(m_Resolution);
+  f.handwheel = FieldText(m_Handwheel);
+  if (m_Disabled->IsSelected())
+    f.mode = lubrication::kDisabled;
+  else if (m_OnMotion->IsSelected())
+    f.mode = lubrication::kOnMotion;
+  else if (m_Always->IsSelected())
+    f.mode = lubrication::kAlways;
+  f.pressureSwitch = m_Pressure->IsSelected();
+  f.onTime = FieldText(m_On);
+  f.offTime = FieldText(m_Off);
+  f.timeout = FieldText(m_Timeout);
+  const bool valid = lubrication::Store(*m_Tables, f);
+  SetValid(valid);
+  m_HandwheelLabel->SetColor(0, valid ? PegColorLightGray : kRejectedLabel);
+  m_HandwheelLabel->Invalidate();
+}
+
+SIGNED WizardLubricationPage::Message(const PegMessage& mesg) {
+  if (!GetFrame()) return ConfigWizardPage::Message(mesg);
+  if (mesg.wType == MSG_CHILD_ESC) {
+    ForwardEsc();
+    return 0;
+  }
+  for (const HelpKey& h : kHelp) {
+    const bool isField = h.id == ID_WAIT || h.id == ID_RESOLUTION || h.id == ID_HANDWHEEL || h.id <= ID_ON;
+    if (mesg.wType == gui::SignalType(h.id, gui::SIGNAL_FOCUS)) {
+      TabFocusGroup* box = h.id >= ID_WAIT ? m_GeneralBox : m_LubeBox;
+      if (isField) static_cast<EditField*>(Control(h.id))->SetBackColor(PegColorDarkCyan);
+      box->SetFocusControl(h.id);
+      ShowHelp(h.key);
+      return 0;
+    }
+    if (isField && mesg.wType == gui::SignalType(h.id, gui::SIGNAL_FOCUS_LOST)) {
+      static_cast<EditField*>(Control(h.id))->SetBackColor(PegColorWhite);
+      return 0;
+    }
+  }
+  if (mesg.wType == gui::SignalType(ID_DISABLED, gui::SIGNAL_RADIO_ON)) {
+    DisableLubricationFields();
+    return 0;
+  }
+  if (mesg.wType == gui::SignalType(ID_DISABLED, gui::SIGNAL_RADIO_OFF)) {
+    EnableLubricationFields();
+    return 0;
+  }
+  if (mesg.wType == gui::SignalType(ID_PRESSURE, gui::SIGNAL_CHECK_ON)) {
+    SetPressureField(true);
+    return 0;
+  }
+  if (mesg.wType == gui::SignalType(ID_PRESSURE, gui::SIGNAL_CHECK_OFF)) {
+    SetPressureField(false);
+    return 0;
+  }
+  return ConfigWizardPage::Message(mesg);
+}
