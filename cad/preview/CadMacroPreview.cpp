@@ -31,6 +31,7 @@ double PitchOr2(double p) { return p <= 0.0 ? 2.0 : p; }
 // ---- canvas on the editor's viewport ----
 
 void ViewportCanvas::Cross(double x, double y, double z) { m_Viewport.DrawPointCross(x, y, z, m_Colour, m_View); }
+void ViewportCanvas::Square(double x, double y, double z) { m_Viewport.DrawPointSquare(x, y, z, m_Colour, m_View); }
 void ViewportCanvas::Segment(double x1, double y1, double z1, double x2, double y2, double z2) {
   m_Viewport.DrawSegment3D(x1, y1, z1, x2, y2, z2, m_Colour, m_View);
 }
@@ -262,6 +263,110 @@ void CadMacroPreview::DrawRectPocket(MacroCanvas& c, double x, double y, double 
   for (int32_t k = 0; k < 8; ++k) c.Segment(ax[k], ay[k], z, ax[(k + 1) % 8], ay[(k + 1) % 8], z);
 }
 
+// ---- lathe shapes (points are (Z, X)) ----
+
+void CadMacroPreview::DrawTurnShoulder(MacroCanvas& c, double z1, double x1, double z2, double x2) {
+  c.Square(z1, x1, 0);
+  c.Square(z2, x2, 0);
+  c.Segment(z2, x1, 0, z2, x2, 0);
+  c.Segment(z2, x2, 0, z1, x2, 0);
+}
+
+void CadMacroPreview::DrawTurnLine(MacroCanvas& c, double z1, double x1, double z2, double x2) {
+  c.Square(z1, x1, 0);
+  c.Square(z2, x2, 0);
+  c.Segment(z1, x1, 0, z2, x2, 0);
+}
+
+void CadMacroPreview::DrawTurnRounding(MacroCanvas& c, double z1, double x1, double z2, double x2,
+                                       double r) {
+  double cz = 0, cx = 0;
+  int32_t dir = 0;
+  if (State(3) == 0) {
+    m_Geom.ArcCentreFromChord(z1, x1, z2, x2, -r, &cz, &cx);
+    dir = x1 >= x2 ? 2 : 3;
+  } else {
+    m_Geom.ArcCentreFromChord(z1, x1, z2, x2, r, &cz, &cx);
+    dir = x1 >= x2 ? 3 : 2;
+  }
+  c.Square(z1, x1, 0);
+  c.Square(z2, x2, 0);
+  c.Cross(cz, cx, 0);
+  c.Arc(cz, cx, 0, z1, x1, 0, z2, x2, 0, dir);
+}
+
+void CadMacroPreview::DrawTurnGroove(MacroCanvas& c, double z1, double x1, double z2, double x2,
+                                     double a, double b) const {
+  c.Square(z1, x1, 0);
+  c.Square(z2, x2, 0);
+  if (m_Variant == 0) {
+    c.Segment(z1, x1, 0, z1 - a, x2, 0);
+    c.Segment(z1 - a, x2, 0, z2 + b, x2, 0);
+    c.Segment(z2 + b, x2, 0, z2, x1, 0);
+  } else if (m_Variant == 1) {
+    c.Segment(z1, x1, 0, z2, x1 - a, 0);
+    c.Segment(z2, x1 - a, 0, z2, x2 + b, 0);
+    c.Segment(z2, x2 + b, 0, z1, x2, 0);
+  }
+}
+
+void CadMacroPreview::DrawTurnThread(MacroCanvas& c, double z1, double x1, double z2, double x2,
+                                     double h) const {
+  const double s = State(0) != 0 ? 1.0 : -1.0;
+  c.Square(z1, x1, 0);
+  c.Square(z2, x2, 0);
+  c.LineWidth(2);
+  c.Segment(z2, x2 + s * h, 0, z1, x1 + s * h, 0);
+  c.LineWidth(1);
+  c.Segment(z1, x1 + s * h, 0, z1, x1, 0);
+  c.Segment(z1, x1, 0, z2, x2, 0);
+  c.Segment(z2, x2, 0, z2, x2 + s * h, 0);
+}
+
+namespace {
+void TurnRectangle(MacroCanvas& c, double z1, double x1, double z2, double x2, double h) {
+  c.Segment(z1, x1 + h, 0, z2, x2 + h, 0);
+  c.Segment(z2, x2 + h, 0, z2, x2 - h, 0);
+  c.Segment(z2, x2 - h, 0, z1, x1 - h, 0);
+  c.Segment(z1, x1 - h, 0, z1, x1 + h, 0);
+}
+}  // namespace
+
+void CadMacroPreview::DrawTurnDrill(MacroCanvas& c, double z1, double x1, double z2, double x2, double rt) {
+  c.Square(z1, x1, 0);
+  c.Square(z2, x2, 0);
+  c.LineWidth(2);
+  TurnRectangle(c, z1, x1, z2, x2, rt);
+  c.LineWidth(1);
+}
+
+void CadMacroPreview::DrawTurnTap(MacroCanvas& c, double z1, double x1, double z2, double x2, double rt,
+                                  double ro) {
+  c.Square(z1, x1, 0);
+  c.Square(z2, x2, 0);
+  c.LineWidth(2);
+  TurnRectangle(c, z1, x1, z2, x2, ro);
+  c.LineWidth(1);
+  TurnRectangle(c, z1, x1, z2, x2, rt);
+}
+
+void CadMacroPreview::DrawTurnSwell(MacroCanvas& c, double xi, double xp, double zc, double w) {
+  const double h = w / 2;
+  const double za = zc + h, zb = zc - h;
+  const bool mirrored = State(1) != 0;
+  const int32_t dir = (State(0) == 1) != mirrored ? 3 : 2;
+  const double third = mirrored ? 2 * xi - xp : xp;
+  double r = 0, cz = 0, cx = 0;
+  m_Geom.CircleFromThreePoints(za, xi, zc, third, zb, xi, &r, &cz, &cx);
+  c.Cross(zc, third, 0);
+  c.Square(za, xi, 0);
+  c.Square(zb, xi, 0);
+  c.Square(zc, xp, 0);
+  c.LineWidth(2);
+  c.Arc(cz, cx, 0, za, xi, 0, zb, xi, 0, dir);
+  c.LineWidth(1);
+}
+
 // ---- rules ----
 
 void CadMacroPreview::DrawHole(MacroCanvas& c, const CadMacro& macro, double r1, double r2,
@@ -491,8 +596,37 @@ void CadMacroPreview::DrawByGNumber(MacroCanvas& c, const CadMacro& macro) {
     case 188:
       AtPositions(macro, W(1), W(2), [&](double x, double y, double z, double) { DrawCircle(c, x, y, z, W(3)); });
       break;
+    case 260:
+    case 261:
+      DrawTurnShoulder(c, W(2), W(1), W(4), W(3));
+      break;
+    case 262:
+      if (m_Variant == 0) DrawTurnLine(c, W(2), W(1), W(4), W(3));
+      break;
+    case 264:
+      DrawTurnRounding(c, W(2), W(1), W(4), W(3), W(8));
+      break;
+    case 266:
+      DrawTurnGroove(c, W(2), W(1), W(4), W(3), W(7), W(8));
+      break;
+    case 267:
+      if (m_Variant == 0) DrawTurnThread(c, W(2), W(1), W(3), W(1), W(7));
+      if (m_Variant == 1) DrawTurnThread(c, W(2), W(1), W(4), W(3), W(7));
+      break;
+    case 268:
+      // The tool as the other rules take it: the D word (12) when given, else T (11).
+      DrawTurnDrill(c, W(1), 0, W(2), 0, ToolRadiusDElseT(12, 11));
+      break;
+    case 269: {
+      const double rt = ToolRadius(Trunc(W(10)));
+      DrawTurnTap(c, W(1), 0, W(2), 0, rt, (rt + rt) * (rt + rt) / 10 / 2);
+      break;
+    }
+    case 277:
+      DrawTurnSwell(c, W(1), W(2), W(3), W(4));
+      break;
     default:
-      break;  // the lathe cycles' sketches are not drawn yet; others have none
+      break;
   }
 }
 

@@ -1,7 +1,7 @@
 // The sketch of a machining macro in the drawing: the macro's ISO block is compiled on the
 // graphic channel into the immediate slot, its G number's decimals pick the form's variant and
 // option states, and one drawing rule per G number draws holes, circles, slots, polygons and
-// pockets. Pattern macros record their hole positions so that the under-macros hung below them
+// pockets, and the lathe cycles' shapes in the Z-X plane. Pattern macros record their hole positions so that the under-macros hung below them
 // are drawn at every position. Runs on the editor's drawing thread.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "cad/model/CadModel.h"
+#include "geometry/constructions/GeomHelper.h"
 #include "iso/IsoTypes.h"
 #include "macros/MacroForm.h"
 
@@ -23,6 +24,7 @@ class MacroCanvas {
  public:
   virtual ~MacroCanvas() = default;
   virtual void Cross(double x, double y, double z) = 0;
+  virtual void Square(double x, double y, double z) = 0;
   virtual void Segment(double x1, double y1, double z1, double x2, double y2, double z2) = 0;
   // Direction 2 clockwise, 3 counter-clockwise.
   virtual void Arc(double cx, double cy, double cz, double sx, double sy, double sz, double ex,
@@ -36,6 +38,7 @@ class ViewportCanvas : public MacroCanvas {
   ViewportCanvas(GraphicViewport& viewport, const ViewTransform& view, int32_t colour)
       : m_Viewport(viewport), m_View(view), m_Colour(colour) {}
   void Cross(double x, double y, double z) override;
+  void Square(double x, double y, double z) override;
   void Segment(double x1, double y1, double z1, double x2, double y2, double z2) override;
   void Arc(double cx, double cy, double cz, double sx, double sy, double sz, double ex, double ey,
            double ez, int32_t direction) override;
@@ -122,6 +125,17 @@ class CadMacroPreview {
                           double step, int32_t n);
   void DrawRectPocket(MacroCanvas& c, double x, double y, double z, double l, double w,
                       double r) const;
+  // Lathe shapes in the Z-X plane: the drawing's horizontal is Z, its vertical X (a diameter).
+  static void DrawTurnShoulder(MacroCanvas& c, double z1, double x1, double z2, double x2);
+  static void DrawTurnLine(MacroCanvas& c, double z1, double x1, double z2, double x2);
+  void DrawTurnRounding(MacroCanvas& c, double z1, double x1, double z2, double x2, double r);
+  void DrawTurnGroove(MacroCanvas& c, double z1, double x1, double z2, double x2, double a,
+                      double b) const;
+  void DrawTurnThread(MacroCanvas& c, double z1, double x1, double z2, double x2, double h) const;
+  static void DrawTurnDrill(MacroCanvas& c, double z1, double x1, double z2, double x2, double rt);
+  static void DrawTurnTap(MacroCanvas& c, double z1, double x1, double z2, double x2, double rt,
+                          double ro);
+  void DrawTurnSwell(MacroCanvas& c, double xi, double xp, double zc, double w);
 
  private:
   MacroForm m_Form{};
@@ -130,6 +144,7 @@ class CadMacroPreview {
   int32_t m_G = -1;
   int32_t m_Variant = -1;
   int32_t m_States[kMacroPages][kMacroElements]{};
+  GeomHelper m_Geom;
 };
 
 }  // namespace cad

@@ -23,11 +23,13 @@ struct Recorder : MacroCanvas {
     int32_t width;
   };
   std::vector<std::pair<double, double>> crosses;
+  std::vector<std::pair<double, double>> squares;
   std::vector<std::array<double, 4>> segments;
   std::vector<std::array<double, 7>> arcs;  // cx, cy, sx, sy, ex, ey, direction
   std::vector<Circle> circles;              // pairs of half arcs around one centre
   int32_t width = 1;
   void Cross(double x, double y, double) override { crosses.emplace_back(x, y); }
+  void Square(double x, double y, double) override { squares.emplace_back(x, y); }
   void Segment(double x1, double y1, double, double x2, double y2, double) override {
     segments.push_back({x1, y1, x2, y2});
   }
@@ -188,6 +190,64 @@ TEST_F(MacroPreview, ToolsOutsideTheTableAndFailedCallsAreHandled) {
     Recorder r = Draw(preview, 1, -1, text);
     EXPECT_TRUE(r.crosses.empty() && r.arcs.empty() && r.segments.empty()) << text;
     EXPECT_TRUE(SlotEmpty()) << text;
+  }
+}
+
+// Lathe cycles in the Z-X plane: (Z, X) points, X as written.
+TEST_F(MacroPreview, LatheShapesSitInTheZXPlane) {
+  CadMacroPreview preview;
+  // G264 from (Zi 0, Xi 20) to (Zf -10, Xf 30) with R 10: the centre on either side of the chord
+  // by option button 3 (the fourth digit), the arc's direction turning with it.
+  struct Rounding {
+    std::string g;
+    double cz, cx;
+    double direction;
+  } roundings[] = {{"264.11111", -10, 20, 3}, {"264.11112", 0, 30, 2}};
+  for (const Rounding& c : roundings) {
+    Recorder r = Draw(preview, 1, -1, Call(c.g, {20, 0, 30, -10, 0, 0, 0, 10}));
+    ASSERT_EQ(r.arcs.size(), 1u) << c.g;
+    ASSERT_EQ(r.crosses.size(), 1u);
+    EXPECT_NEAR(r.crosses[0].first, c.cz, 1e-6) << c.g;
+    EXPECT_NEAR(r.crosses[0].second, c.cx, 1e-6) << c.g;
+    EXPECT_EQ(r.arcs[0][6], c.direction) << c.g;
+    EXPECT_EQ(r.arcs[0][2], 0.0);
+    EXPECT_EQ(r.arcs[0][3], 20.0);
+  }
+  // G277: Xi 10, Xp 14, Zc 5, W 8; option button 1 mirrors the depth point about X = Xi.
+  struct Swell {
+    std::string g;
+    double third;
+    double direction;
+  } swells[] = {{"277.111", 14, 2}, {"277.112", 6, 3}, {"277.121", 14, 3}, {"277.122", 6, 2}};
+  for (const Swell& c : swells) {
+    Recorder r = Draw(preview, 1, -1, Call(c.g, {10, 14, 5, 8}));
+    ASSERT_EQ(r.crosses.size(), 1u) << c.g;
+    EXPECT_EQ(r.crosses[0], std::make_pair(5.0, c.third)) << c.g;
+    ASSERT_EQ(r.arcs.size(), 1u);
+    EXPECT_EQ(r.arcs[0][6], c.direction) << c.g;
+    EXPECT_NEAR(std::hypot(r.arcs[0][0] - 5, r.arcs[0][1] - c.third), std::hypot(r.arcs[0][0] - 9, r.arcs[0][1] - 10), 1e-9);
+  }
+  // G267: along X = Xi in the first variant, to (Zf, Xf) in the second, nothing in the third.
+  struct Thread {
+    std::string g;
+    size_t segments;
+    double endZ, endX;
+  } threads[] = {{"267.1", 4, 30, 8}, {"267.2", 4, 40, 30}, {"267.3", 0, 0, 0}};
+  for (const Thread& c : threads) {
+    Recorder r = Draw(preview, 1, -1, Call(c.g, {8, 0, 30, 40, 12, 0, 1}));
+    ASSERT_EQ(r.segments.size(), c.segments) << c.g << " variant " << preview.GetVariant();
+    if (c.segments) {
+      EXPECT_EQ(r.squares[1], std::make_pair(c.endZ, c.endX)) << c.g;
+    }
+  }
+  // G268 and G269 on the axis whatever X says; tool 300 is tool 1.
+  for (const std::string g : {"268", "269"}) {
+    Recorder r = Draw(preview, 1, -1, Call(g, {-2, -30, 50, 50, 50, 50, 50, 50, 50, 300, 300, 0}));
+    ASSERT_EQ(r.squares.size(), 2u) << g;
+    EXPECT_EQ(r.squares[0], std::make_pair(-2.0, 0.0)) << g;
+    EXPECT_EQ(r.squares[1], std::make_pair(-30.0, 0.0)) << g;
+    ASSERT_GE(r.segments.size(), 4u);
+    EXPECT_EQ(r.segments.back()[3], 4.0) << g;  // the last outline: half-width Rt of tool 1
   }
 }
 
