@@ -10,6 +10,7 @@
 #include "iso/IsoModule.h"
 #include "macros/MacroFormCatalogue.h"
 #include "ui/program/graphics/GraphicViewport.h"
+#include "ui/widgets/DrawGuard.h"
 #include "ui/program/graphics/ViewTransform.h"
 
 namespace cad {
@@ -144,6 +145,8 @@ int32_t CadMacroPreview::State(int32_t button) const {
 
 double CadMacroPreview::ToolRadius(int32_t tool) {
   if (tool <= 0 || tool > TOOL_RECORDS) tool = 1;
+  // The GUI thread writes the tool records under the drawing lock.
+  DrawGuard guard(nullptr);
   const ToolRecord* record = g_CNC.GetToolRecord(tool - 1);
   return record ? record->R : 0.0;
 }
