@@ -186,6 +186,14 @@ void CadEditorWindow::StartDrawing() {
     CloseHandle(s_DrawThread);
     s_DrawThread = 0;
   }
+  m_DrawState.p1Shown = m_Points.p1.shown;
+  m_DrawState.p1x = m_Points.p1.x;
+  m_DrawState.p1y = m_Points.p1.y;
+  m_DrawState.p2Shown = m_Points.p2.shown;
+  m_DrawState.p2x = m_Points.p2.x;
+  m_DrawState.p2y = m_Points.p2.y;
+  m_DrawState.currentProfile = m_CurrentProfile;
+  m_DrawState.currentPosition = int32_t(m_CurrentElement);
   m_DrawingBusy = true;
   m_StopRequest = false;
   s_DrawThread = _beginthreadex(nullptr, kDrawStack, &CadEditorWindow::DrawThreadEntry, this, 0, nullptr);
@@ -246,6 +254,40 @@ void CadEditorWindow::DrawPieceBox() {
   m_Viewport.DrawSegment3D(x1, y0, 0, x1, y1, 0, kStylePieceBox, m_MainView);
   m_Viewport.DrawSegment3D(x1, y1, 0, x0, y1, 0, kStylePieceBox, m_MainView);
   m_Viewport.DrawSegment3D(x0, y1, 0, x0, y0, 0, kStylePieceBox, m_MainView);
+}
+
+// ---- current profile and profile operations ----
+
+void CadEditorWindow::SetCurrentProfile(cad::CadProfile* profile) {
+  if (m_CurrentProfile) m_CurrentProfile->SetIsEnable(0);
+  m_CurrentProfile = profile;
+  if (profile) profile->SetIsEnable(1);
+}
+
+void CadEditorWindow::IntersectConstructionElements() {
+  if (!m_CurrentProfile) return;
+  // Fewer than two construction elements compute nothing and need no new pass.
+  int32_t construction = 0;
+  for (const auto& e : m_CurrentProfile->Elements()) construction += e->GetIsSkip() ? 1 : 0;
+  if (construction < 2) {
+    m_Points.p1.shown = m_Points.p1.found = m_Points.p2.shown = m_Points.p2.found = false;
+    return;
+  }
+  StopDrawing();
+  cad::IntersectConstructionElements(*m_CurrentProfile, m_Solver, m_Points);
+  StartDrawing();
+}
+
+void CadEditorWindow::ToggleStartElement() {
+  if (!m_CurrentProfile) return;
+  m_CurrentElement = cad::ToggleStartElement(*m_CurrentProfile, m_CurrentElement);
+}
+
+void CadEditorWindow::ReverseProfile() {
+  if (!m_CurrentProfile || m_CurrentProfile->Elements().empty()) return;
+  StopDrawing();
+  m_CurrentElement = cad::ReverseProfile(*m_CurrentProfile);
+  StartDrawing();
 }
 
 bool CadEditorWindow::ReadDrawingFile(const char* path) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cad/draw/CadDrawPass.h"
+#include "cad/edit/ProfileOperations.h"
 #include "cad/model/CadDrawingFile.h"
 #include "cad/model/CadModel.h"
 #include "cad/preview/CadMacroPreview.h"
@@ -71,6 +72,20 @@ class CadEditorWindow : public PegWindow {
   bool IsIntersectionMode() const { return m_IntersectionMode; }
   void SetFullRedraw(bool on) { m_DrawState.fullRedraw = on; }
 
+  // ---- current profile and element, profile operations ----
+  // Raises the current mark (IS-ENABLE) on the profile and lowers it on the one before.
+  void SetCurrentProfile(cad::CadProfile* profile);
+  cad::CadProfile* GetCurrentProfile() const { return m_CurrentProfile; }
+  size_t GetCurrentElement() const { return m_CurrentElement; }
+  void SetCurrentElement(size_t position) { m_CurrentElement = position; }
+  bool HasCurrentProfile() const { return m_CurrentProfile != nullptr; }
+  cad::ConstructionPoints& Points() { return m_Points; }
+  void IntersectConstructionElements();
+  void AcceptPoints() { cad::AcceptPoints(m_Points); }
+  // The caller stops and restarts the drawing around it.
+  void ToggleStartElement();
+  void ReverseProfile();
+
   std::atomic<bool> m_StopRequest{false};
 
  private:
@@ -95,6 +110,9 @@ class CadEditorWindow : public PegWindow {
   // Set by StartDrawing, cleared by the pass when it ends (or by a start that failed).
   std::atomic<bool> m_DrawingBusy{false};
   bool m_IntersectionMode = false;
+  cad::CadProfile* m_CurrentProfile = nullptr;
+  size_t m_CurrentElement = 0;
+  cad::ConstructionPoints m_Points;
   int32_t m_DrawWidth = 800;
   int32_t m_DrawHeight = 495;
   GraphicViewport m_Viewport;

@@ -1,6 +1,9 @@
 // The editor window (never shown) reading a drawing file and fitting its main view.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "cad/CadEditorWindow.h"
 #include "cad/model/CadDrawingFile.h"
 #include "tests/ui/ScreenFixture.h"
@@ -130,4 +133,39 @@ TEST_F(CadEditorWindowTest, PassesRunOnTheRegisteredDrawingThread) {
     EXPECT_FALSE(window.IsDrawingBusy());
   }
   EXPECT_FALSE(DrawThreadRegistered());
+}
+
+// The profile operations of the window between passes: the start element's rotation and the
+// reversal keep the solved list in the element list's order, which the next pass relies on.
+TEST_F(CadEditorWindowTest, ProfileOperationsKeepBothListsInStep) {
+  CadEditorWindow window(0, 35, nullptr, "C:\\ISO\\TORCAD\\D4", 8);
+  CadProfile* p = window.Piece().NewProfile("P", 1);
+  window.Piece().NewNode(1, false);
+  for (int32_t id = 11; id <= 15; ++id) {
+    CadElement* e = p->NewElement(id, kLine);
+    e->SetXF(id, 1);
+    e->SetYF(0, 1);
+  }
+  window.SetCurrentProfile(p);
+  EXPECT_EQ(p->GetIsEnable(), 1);
+  window.StartDrawing();
+  window.StopDrawing();
+  window.SetCurrentElement(2);
+  window.ToggleStartElement();
+  window.StartDrawing();
+  window.WaitDrawing();
+  std::vector<int32_t> ids, solved;
+  for (const auto& e : p->Elements()) ids.push_back(e->GetId());
+  for (const auto& e : p->Solved()) solved.push_back(e.GetId());
+  EXPECT_EQ(ids, (std::vector<int32_t>{13, 14, 15, 11, 12}));
+  EXPECT_EQ(solved, ids);
+  EXPECT_EQ(p->Solved()[0].GetXF(), 13.0);
+  window.ReverseProfile();
+  window.WaitDrawing();
+  ids.clear();
+  solved.clear();
+  for (const auto& e : p->Elements()) ids.push_back(e->GetId());
+  for (const auto& e : p->Solved()) solved.push_back(e.GetId());
+  EXPECT_EQ(ids, (std::vector<int32_t>{12, 11, 15, 14, 13}));
+  EXPECT_EQ(solved, ids);
 }
