@@ -1,25 +1,103 @@
 #include "cad/CadEditorWindow.h"
 
+#include "core/CNC.h"
+#include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/kernel.h"
 #include "ui/frame/MainFrame.h"
 
 std::atomic<int32_t> CadEditorWindow::s_Instances{0};
+HANDLE CadEditorWindow::s_DrawThread = 0;
 
 namespace {
 constexpr int32_t kTitleCad = 637;  // "Editor"
 constexpr int32_t kBlank = 651;
 constexpr int32_t kTextLoadingFile = 382;  // "Loading file..."
+constexpr unsigned kDrawStack = 32768;
+constexpr int32_t kStylePieceBox = 18;
+constexpr int32_t kGridIntersection = 75;  // palette colour of the grid while P1/P2 are built
+constexpr int32_t kTriadTop = 60;
+constexpr int32_t kLabelColour = 51;
+
+enum Key : int32_t {
+  kKeyHome = 602,
+  kKeyPageUp = 604,
+  kKeyPageDown = 605,
+  kKeyUp = 606,
+  kKeyDown = 607,
+  kKeyLeft = 608,
+  kKeyRight = 609,
+};
+
+// The pass's primitives on the editor's viewport through its main view.
+class ViewportCadCanvas : public cad::CadCanvas {
+ public:
+  ViewportCadCanvas(GraphicViewport& viewport, const ViewTransform& view, const ViewTransform& grid)
+      : m_Viewport(viewport), m_View(view), m_Grid(grid) {}
+  void Square(double x, double y, double z, int32_t style) override {
+    m_Viewport.DrawPointSquare(x, y, z, style, m_View);
+  }
+  void Cross(double x, double y, double z, int32_t style) override {
+    m_Viewport.DrawPointCross(x, y, z, style, m_View);
+  }
+  void Segment(double x1, double y1, double z1, double x2, double y2, double z2, int32_t style) override {
+    m_Viewport.DrawSegment3D(x1, y1, z1, x2, y2, z2, style, m_View);
+  }
+  void Arc(double cx, double cy, double cz, double sx, double sy, double sz, double ex, double ey,
+           double ez, int32_t direction, int32_t style) override {
+    m_Viewport.DrawArcXY(cx, cy, cz, sx, sy, sz, ex, ey, ez, direction, style, m_View);
+  }
+  void LineWidth(int32_t width) override { m_Viewport.SetLineWidth(width); }
+  void Header(const std::wstring& type, const std::wstring& position) override {
+    m_Viewport.ClearRect(390, 35, 690, 47);
+    const int x = m_Grid.GetScreenOriginX();
+    const PegColor colour(PegColorWhite, PegColorBlack, CF_FILL);
+    m_Viewport.DrawText(PegPoint{int16_t(x), 35}, type.c_str(), colour, &Font16);
+    m_Viewport.DrawText(PegPoint{int16_t(x + 150), 35}, position.c_str(), colour, &Font16);
+  }
+  void PointName(double x, double y, const std::wstring& name) override {
+    double z = 0;
+    m_View.TransformPoint(x, y, z, true);
+    const double column = m_Grid.GetScreenOriginX() + x + 4.0;
+    const double row = m_Grid.GetScreenOriginY() - y;
+    if (column < 0 || column > 800 || row < 0 || row > 495) return;
+    m_Viewport.DrawText(PegPoint{int16_t(column), int16_t(row)}, name.c_str(), PegColor(kLabelColour, PegColorNone, CF_NONE), &Font16);
+  }
+
+ private:
+  GraphicViewport& m_Viewport;
+  const ViewTransform& m_View;
+  const ViewTransform& m_Grid;
+};
 }  // namespace
 
 CadEditorWindow::CadEditorWindow(int x, int y, PegThing* owner, const char* path, int32_t mode)
     : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE),
       m_Owner(owner),
       m_Path(path ? path : ""),
-      m_Mode(mode) {
+      m_Mode(mode),
+      m_Viewport(this, 800, 495) {
   ++s_Instances;
+  const int32_t top = y;
+  m_MainView.SetScreenOrigin(m_DrawWidth / 2, m_DrawHeight / 2 + top);
+  m_GridView.SetScreenOrigin(m_DrawWidth / 2, m_DrawHeight / 2 + top);
+  m_TriadView.SetScreenOrigin(80, top + kTriadTop);
+  m_Solver.m_StopRequest = &m_StopRequest;
 }
 
-CadEditorWindow::~CadEditorWindow() { --s_Instances; }
+CadEditorWindow::~CadEditorWindow() {
+  StopDrawing();
+  // The last window closing releases the drawing thread, which no later start would.
+  if (s_Instances == 1 && s_DrawThread != 0) {
+    WaitForSingleObject(s_DrawThread, INFINITE);
+    g_CNC.UnregisterThread(s_DrawThread);
+    CloseHandle(s_DrawThread);
+    s_DrawThread = 0;
+  }
+  g_MainFrame.ReleaseCadEditor(this);
+  --s_Instances;
+}
 
 SIGNED CadEditorWindow::Message(const PegMessage& mesg) {
   switch (mesg.wType) {
@@ -27,8 +105,10 @@ SIGNED CadEditorWindow::Message(const PegMessage& mesg) {
       PegWindow::Message(mesg);
       g_MainFrame.RegisterScreen(this, kTitleCad, kBlank, kBlank, kBlank, kBlank, kBlank, kBlank,
                                  kBlank, kBlank);
+      StartDrawing();
       return 0;
     case gui::MSG_CLOSE:
+      StopDrawing();
       g_MainFrame.UnregisterScreen(this, 1);
       return PegWindow::Message(mesg);
     case gui::MSG_KEY:
@@ -36,10 +116,178 @@ SIGNED CadEditorWindow::Message(const PegMessage& mesg) {
         MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this));
         return 0;
       }
+      ViewKey(mesg.iData);
       return 0;
     default:
       return PegWindow::Message(mesg);
   }
+}
+
+void CadEditorWindow::ViewKey(int32_t key) {
+  switch (key) {
+    case kKeyHome: case kKeyPageUp: case kKeyPageDown: case kKeyUp: case kKeyDown: case kKeyLeft:
+    case kKeyRight:
+      break;
+    default:
+      return;
+  }
+  StopDrawing();
+  switch (key) {
+    case kKeyHome: ResetViews(); break;
+    case kKeyPageUp: ZoomIn(); break;
+    case kKeyPageDown: ZoomOut(); break;
+    case kKeyUp: PanUp(); break;
+    case kKeyDown: PanDown(); break;
+    case kKeyLeft: PanLeft(); break;
+    case kKeyRight: PanRight(); break;
+    default: break;
+  }
+  StartDrawing();
+}
+
+// ---- views ----
+
+void CadEditorWindow::ZoomIn() {
+  m_MainView.Scale(2.0);
+  m_GridView.Scale(0.5);
+}
+
+void CadEditorWindow::ZoomOut() {
+  m_MainView.Scale(0.5);
+  m_GridView.Scale(2.0);
+}
+
+void CadEditorWindow::CentreView(double x, double y) {
+  m_MainView.ResetTranslation();
+  m_MainView.Translate(x, y, 0);
+}
+
+void CadEditorWindow::ResetViews() {
+  for (ViewTransform* v : {&m_MainView, &m_GridView}) {
+    const int32_t ox = v->GetScreenOriginX(), oy = v->GetScreenOriginY();
+    *v = ViewTransform(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0);
+    v->SetScreenOrigin(ox, oy);
+  }
+}
+
+double CadEditorWindow::GetViewScale() const {
+  double m[12];
+  m_MainView.GetMatrix(m);
+  return m[0];
+}
+
+// ---- drawing thread ----
+
+void CadEditorWindow::StartDrawing() {
+  if (m_DrawingBusy.load()) return;
+  if (s_DrawThread != 0) {
+    WaitForSingleObject(s_DrawThread, INFINITE);
+    g_CNC.UnregisterThread(s_DrawThread);
+    CloseHandle(s_DrawThread);
+    s_DrawThread = 0;
+  }
+  m_DrawState.p1Shown = m_Points.p1.shown;
+  m_DrawState.p1x = m_Points.p1.x;
+  m_DrawState.p1y = m_Points.p1.y;
+  m_DrawState.p2Shown = m_Points.p2.shown;
+  m_DrawState.p2x = m_Points.p2.x;
+  m_DrawState.p2y = m_Points.p2.y;
+  m_DrawState.currentProfile = m_CurrentProfile;
+  m_DrawState.currentPosition = int32_t(m_CurrentElement);
+  m_DrawingBusy = true;
+  m_StopRequest = false;
+  s_DrawThread = _beginthreadex(nullptr, kDrawStack, &CadEditorWindow::DrawThreadEntry, this, 0, nullptr);
+  if (s_DrawThread != 0) {
+    g_CNC.RegisterThread(s_DrawThread, "Draw TorCad");
+  } else {
+    // No pass runs: a busy flag left set would refuse every later start.
+    m_DrawingBusy = false;
+    g_CNC.WriteStartUpLog(3, "Draw TorCad: the drawing thread could not be created");
+  }
+}
+
+void CadEditorWindow::StopDrawing() {
+  if (!m_DrawingBusy.load()) return;
+  m_StopRequest = true;
+  if (s_DrawThread != 0) WaitForSingleObject(s_DrawThread, INFINITE);
+  m_StopRequest = false;
+}
+
+void CadEditorWindow::WaitDrawing() {
+  if (s_DrawThread != 0) WaitForSingleObject(s_DrawThread, INFINITE);
+}
+
+unsigned CadEditorWindow::DrawThreadEntry(void* window) {
+  return unsigned(static_cast<CadEditorWindow*>(window)->DrawPass());
+}
+
+int32_t CadEditorWindow::DrawPass() {
+  IsoChannel& iso1 = g_CNC.Iso().Channel(1);
+  const int32_t a1 = iso1.GetPlaneAxis1(), a2 = iso1.GetPlaneAxis2();
+  int32_t a3 = iso1.GetToolAxis();
+  uint8_t twoAxis = 0;
+  if (a3 == -1) {
+    a3 = 0;
+    twoAxis = 1;
+  }
+  m_Solver.m_ViewTranslateX = m_MainView.GetTranslationX();
+  m_Solver.m_ViewTranslateY = m_MainView.GetTranslationY();
+  if (m_DrawState.fullRedraw) {
+    m_Viewport.Clear();
+    m_Viewport.DrawGrid(m_GridView, m_MainView, m_IntersectionMode ? kGridIntersection : PegColorDarkBlue);
+    DrawPieceBox();
+  }
+  ViewportCadCanvas canvas(m_Viewport, m_MainView, m_GridView);
+  cad::CadDrawPass pass(*m_Piece, m_Solver, m_Preview, canvas, m_DrawState, &m_StopRequest);
+  pass.DrawPiece();
+  m_Viewport.DrawZeroMarker(m_MainView);
+  m_Viewport.DrawAxisTriad(m_TriadView);
+  m_Viewport.DrawAxisLetters(m_TriadView, 1, 1, 1, a1, a2, a3, twoAxis, 1);
+  m_DrawingBusy = false;
+  return 0;
+}
+
+void CadEditorWindow::DrawPieceBox() {
+  const double x0 = m_Piece->GetXMin(), x1 = m_Piece->GetXMax();
+  const double y0 = m_Piece->GetYMin(), y1 = m_Piece->GetYMax();
+  m_Viewport.DrawSegment3D(x0, y0, 0, x1, y0, 0, kStylePieceBox, m_MainView);
+  m_Viewport.DrawSegment3D(x1, y0, 0, x1, y1, 0, kStylePieceBox, m_MainView);
+  m_Viewport.DrawSegment3D(x1, y1, 0, x0, y1, 0, kStylePieceBox, m_MainView);
+  m_Viewport.DrawSegment3D(x0, y1, 0, x0, y0, 0, kStylePieceBox, m_MainView);
+}
+
+// ---- current profile and profile operations ----
+
+void CadEditorWindow::SetCurrentProfile(cad::CadProfile* profile) {
+  if (m_CurrentProfile) m_CurrentProfile->SetIsEnable(0);
+  m_CurrentProfile = profile;
+  if (profile) profile->SetIsEnable(1);
+}
+
+void CadEditorWindow::IntersectConstructionElements() {
+  if (!m_CurrentProfile) return;
+  // Fewer than two construction elements compute nothing and need no new pass.
+  int32_t construction = 0;
+  for (const auto& e : m_CurrentProfile->Elements()) construction += e->GetIsSkip() ? 1 : 0;
+  if (construction < 2) {
+    m_Points.p1.shown = m_Points.p1.found = m_Points.p2.shown = m_Points.p2.found = false;
+    return;
+  }
+  StopDrawing();
+  cad::IntersectConstructionElements(*m_CurrentProfile, m_Solver, m_Points);
+  StartDrawing();
+}
+
+void CadEditorWindow::ToggleStartElement() {
+  if (!m_CurrentProfile) return;
+  m_CurrentElement = cad::ToggleStartElement(*m_CurrentProfile, m_CurrentElement);
+}
+
+void CadEditorWindow::ReverseProfile() {
+  if (!m_CurrentProfile || m_CurrentProfile->Elements().empty()) return;
+  StopDrawing();
+  m_CurrentElement = cad::ReverseProfile(*m_CurrentProfile);
+  StartDrawing();
 }
 
 bool CadEditorWindow::ReadDrawingFile(const char* path) {
@@ -50,12 +298,9 @@ bool CadEditorWindow::ReadDrawingFile(const char* path) {
   const bool read = cad::ReadDrawingFile(*m_Piece, path, &m_Extents, &anyElement);
   if (read) {
     // Centre the drawing at the view's origin, then zoom out until its larger side fits.
-    m_ViewTranslateX = -(m_Extents.xMin + m_Extents.xMax) / 2.0;
-    m_ViewTranslateY = -(m_Extents.yMin + m_Extents.yMax) / 2.0;
+    CentreView(-(m_Extents.xMin + m_Extents.xMax) / 2.0, -(m_Extents.yMin + m_Extents.yMax) / 2.0);
     if (anyElement)
-      for (int32_t i = m_Extents.ZoomOutSteps(); i > 0; --i) m_ViewScale /= 2.0;
-    m_Solver.m_ViewTranslateX = m_ViewTranslateX;
-    m_Solver.m_ViewTranslateY = m_ViewTranslateY;
+      for (int32_t i = m_Extents.ZoomOutSteps(); i > 0; --i) ZoomOut();
   }
   g_MainFrame.CloseBusyWindow(this);
   return read;

@@ -1,17 +1,24 @@
-// The CAD editor window: until the editor itself exists, the least screen of its kind: it counts
-// its instances, registers its title with the main frame when shown and closes on Esc.
+// The CAD editor window: owns the piece, its solver and macro preview, and draws the drawing on
+// a thread of its own ("Draw TorCad"), one pass at a time. Every change of the drawing or the
+// view on the GUI thread is bracketed by StopDrawing and StartDrawing, so the model is never
+// changed while a pass reads it. Until its panels exist it registers its title when shown,
+// moves and zooms the view with the cursor and page keys and closes on Esc.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
-#include <memory>
-
+#include "cad/draw/CadDrawPass.h"
+#include "cad/edit/ProfileOperations.h"
 #include "cad/model/CadDrawingFile.h"
 #include "cad/model/CadModel.h"
+#include "cad/preview/CadMacroPreview.h"
 #include "cad/solver/ProfileSolver.h"
 #include "platform/gui/gui.h"
+#include "ui/program/graphics/GraphicViewport.h"
+#include "ui/program/graphics/ViewTransform.h"
 
 class CadEditorWindow : public PegWindow {
  public:
@@ -27,25 +34,89 @@ class CadEditorWindow : public PegWindow {
 
   cad::CadPiece& Piece() { return *m_Piece; }
   // The element solver of the drawing passes; it places what cannot be solved at the main
-  // view's translation, which the window keeps it told of.
+  // view's translation, which each pass tells it.
   cad::ProfileSolver& Solver() { return m_Solver; }
+  cad::CadMacroPreview& Preview() { return m_Preview; }
+  // What the next pass draws (flags of the panels); change only between StopDrawing and
+  // StartDrawing.
+  cad::CadDrawState& DrawState() { return m_DrawState; }
   // Fills the empty piece from a drawing file and fits the main view to what was read; true
   // when the file was read to its end.
   bool ReadDrawingFile(const char* path);
 
-  // The main view's transform and the drawing thread's stop request: plain fields until the
-  // drawing thread and the views exist.
-  double m_ViewScale = 1.0;
-  double m_ViewTranslateX = 0.0;
-  double m_ViewTranslateY = 0.0;
+  // ---- drawing thread ----
+  // Starts a pass unless one runs.
+  void StartDrawing();
+  // Asks the running pass to stop and waits for it.
+  void StopDrawing();
+  // Waits for the last pass to end.
+  void WaitDrawing();
+  bool IsDrawingBusy() const { return m_DrawingBusy.load(); }
+
+  // ---- views ----
+  void ZoomIn();
+  void ZoomOut();
+  void PanLeft() { m_MainView.Translate(-50, 0, 0); }
+  void PanRight() { m_MainView.Translate(50, 0, 0); }
+  void PanUp() { m_MainView.Translate(0, 50, 0); }
+  void PanDown() { m_MainView.Translate(0, -50, 0); }
+  void CentreView(double x, double y);
+  // Main and grid view back to scale 1 and no translation; the screen origins stay.
+  void ResetViews();
+  const ViewTransform& MainView() const { return m_MainView; }
+  const ViewTransform& GridView() const { return m_GridView; }
+  // The main view's scale (its x coefficient).
+  double GetViewScale() const;
+
+  void SetIntersectionMode(bool on) { m_IntersectionMode = on; }
+  bool IsIntersectionMode() const { return m_IntersectionMode; }
+  void SetFullRedraw(bool on) { m_DrawState.fullRedraw = on; }
+
+  // ---- current profile and element, profile operations ----
+  // Raises the current mark (IS-ENABLE) on the profile and lowers it on the one before.
+  void SetCurrentProfile(cad::CadProfile* profile);
+  cad::CadProfile* GetCurrentProfile() const { return m_CurrentProfile; }
+  size_t GetCurrentElement() const { return m_CurrentElement; }
+  void SetCurrentElement(size_t position) { m_CurrentElement = position; }
+  bool HasCurrentProfile() const { return m_CurrentProfile != nullptr; }
+  cad::ConstructionPoints& Points() { return m_Points; }
+  void IntersectConstructionElements();
+  void AcceptPoints() { cad::AcceptPoints(m_Points); }
+  // The caller stops and restarts the drawing around it.
+  void ToggleStartElement();
+  void ReverseProfile();
+
   std::atomic<bool> m_StopRequest{false};
 
  private:
+  static unsigned DrawThreadEntry(void* window);
+  int32_t DrawPass();
+  void DrawPieceBox();
+  // A view key: stop the pass, change the view, start a new pass.
+  void ViewKey(int32_t key);
+
   static std::atomic<int32_t> s_Instances;
+  // The last drawing thread of any editor window (0: none); closed when the next pass starts.
+  static HANDLE s_DrawThread;
+
   PegThing* m_Owner;
   std::string m_Path;
   int32_t m_Mode;
   std::unique_ptr<cad::CadPiece> m_Piece = std::make_unique<cad::CadPiece>();
   cad::DrawingExtents m_Extents;
   cad::ProfileSolver m_Solver;
+  cad::CadMacroPreview m_Preview;
+  cad::CadDrawState m_DrawState;
+  // Set by StartDrawing, cleared by the pass when it ends (or by a start that failed).
+  std::atomic<bool> m_DrawingBusy{false};
+  bool m_IntersectionMode = false;
+  cad::CadProfile* m_CurrentProfile = nullptr;
+  size_t m_CurrentElement = 0;
+  cad::ConstructionPoints m_Points;
+  int32_t m_DrawWidth = 800;
+  int32_t m_DrawHeight = 495;
+  GraphicViewport m_Viewport;
+  ViewTransform m_MainView{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+  ViewTransform m_GridView{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+  ViewTransform m_TriadView{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
 };

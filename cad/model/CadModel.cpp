@@ -79,6 +79,18 @@ void CadProfile::AddElement(std::unique_ptr<CadElement> element, bool fromFile) 
   m_Elements.push_back(std::move(element));
 }
 
+void CadProfile::RotateElements(size_t k) {
+  if (k == 0 || k >= m_Elements.size()) return;
+  std::rotate(m_Elements.begin(), m_Elements.begin() + std::ptrdiff_t(k), m_Elements.end());
+  if (k < m_Solved.size())
+    std::rotate(m_Solved.begin(), m_Solved.begin() + std::ptrdiff_t(k), m_Solved.end());
+}
+
+void CadProfile::ReverseElementOrder() {
+  std::reverse(m_Elements.begin(), m_Elements.end());
+  std::reverse(m_Solved.begin(), m_Solved.end());
+}
+
 CadElement* CadProfile::InsertElementAfter(size_t position, int32_t id, int32_t type) {
   if (position >= m_Elements.size()) return nullptr;
   const int32_t afterId = m_Elements[position]->GetId();

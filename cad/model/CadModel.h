@@ -180,6 +180,10 @@ class CadProfile {
   CadElement* FindElement(int32_t id) const;
   bool RemoveElement(int32_t id);
   void EnsureStartElement();
+  // Both lists from position k to the end, then 0 to k - 1 (same order in both).
+  void RotateElements(size_t k);
+  // Both lists in reverse order.
+  void ReverseElementOrder();
   void AddEndElement(std::unique_ptr<CadElement> element);
   void DeleteAllEndElements() { m_EndElements.clear(); }
   void DeleteAllElements();

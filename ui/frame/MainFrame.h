@@ -245,6 +245,10 @@ class MainFrame : public OperatorDisplay {
     return slot == 1 || slot == 2 ? m_EditorSlot[slot - 1] : nullptr;
   }
   PegThing* GetCadEditor() const { return m_CadEditor; }
+  // The CAD editor's destructor: the editor it names is gone.
+  void ReleaseCadEditor(PegThing* editor) {
+    if (m_CadEditor == editor) m_CadEditor = nullptr;
+  }
 
   // MDI command history (C:\TEMP\MDI.TXT).
   MdiHistory& GetMdiHistory() { return m_MdiHistory; }

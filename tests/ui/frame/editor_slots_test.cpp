@@ -97,6 +97,13 @@ TEST_F(EditorSlotsTest, ModesChooseTheFile) {
   EXPECT_EQ(cad->GetPath(), "C:\\CAD\\PART.DXF");
   EXPECT_EQ(cad->GetMode(), 9);
   EXPECT_EQ(Slot(1), nullptr);
+  // Once the editor is gone the frame no longer names it, and a new one opens.
+  delete cad;
+  EXPECT_EQ(g_MainFrame.GetCadEditor(), nullptr);
+  g_MainFrame.OpenEditor(9);
+  cad = dynamic_cast<CadEditorWindow*>(g_MainFrame.GetCadEditor());
+  ASSERT_NE(cad, nullptr);
+  delete cad;
 }
 
 }  // namespace
