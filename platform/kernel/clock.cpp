@@ -94,7 +94,7 @@ struct DeviceClocks {
   std::mutex mutex;
   std::condition_variable idle;  // a cycle has returned
   std::vector<DeviceClockRecord> clocks;
-  int nextId = 1;  // never reused, so an id that Shutdown forgot stays unknown
+  int nextId = 1;  // never reused
   int runningId = 0;
   std::thread::id runner;
 };
@@ -114,11 +114,17 @@ int64_t NextDeviceDeadline() {
   return next;
 }
 
-void ForgetDeviceClocks() {
+// The clocks belong to their devices, which remove them; a (re)start counts them from its zero
+// (the simulated machine is installed before the kernel starts).
+void RestartDeviceClocks() {
   DeviceClocks& d = Devices();
   std::lock_guard<std::mutex> lock(d.mutex);
-  d.clocks.clear();
+  for (DeviceClockRecord& c : d.clocks) c.deadlineUs = c.periodUs;
 }
+
+// Deadlines are whole periods of the program clock, so that a device and the tick of the same
+// period fall due together and share one wake-up, whenever either period was set.
+int64_t NextWholePeriod(int64_t after, int64_t period) { return (after / period + 1) * period; }
 
 // The manual clock moves forward to a device's deadline before its cycle runs.
 void MoveManualClockTo(int64_t us) {
@@ -156,7 +162,7 @@ void RunDeviceClocks(int64_t upToUs, bool manual) {
     for (DeviceClockRecord& c : d.clocks) {
       if (c.id != id) continue;
       c.periodUs = period;
-      c.deadlineUs = deadline + period;
+      c.deadlineUs = NextWholePeriod(deadline, period);
       int64_t now = NowUs();
       if (!manual && now > c.deadlineUs + period)  // far behind: drop the missed cycles
         c.deadlineUs += (now - c.deadlineUs) / period * period;
@@ -185,7 +191,7 @@ void TickThreadBody() {
       detail::RunTick(deadline, now - previous);
       previous = now;
       int64_t period = s.timerPeriodMs.load(std::memory_order_relaxed) * 1000;
-      deadline += period;
+      deadline = NextWholePeriod(deadline, period);
       now = detail::MonotonicUs() - origin;
       if (now > deadline + period) {  // far behind (debugger, overload): drop the missed ticks
         int64_t missed = (now - deadline) / period;
@@ -264,7 +270,7 @@ void Start(const Options& options) {
   s.ticksDone = 0;
   s.overruns = 0;
   s.stopTick = false;
-  ForgetDeviceClocks();
+  RestartDeviceClocks();
   detail::ResetStorageWatch();
   detail::WakeAllWaiters();
   s.started = true;
@@ -274,7 +280,6 @@ void Start(const Options& options) {
 void Shutdown() {
   ClockState& s = State();
   StopTickThread();
-  ForgetDeviceClocks();
   detail::ClearEventHooks();
   s.started = false;
   detail::WakeAllWaiters();
@@ -328,7 +333,7 @@ int AddDeviceClock(int64_t periodUs, DeviceCycle cycle, void* context) {
   c.id = d.nextId++;
   c.periodUs = periodUs;
   int64_t now = NowUs();
-  c.deadlineUs = (now < 0 ? 0 : now / periodUs + 1) * periodUs;
+  c.deadlineUs = NextWholePeriod(now < 0 ? 0 : now, periodUs);
   c.cycle = cycle;
   c.context = context;
   d.clocks.push_back(c);

@@ -193,7 +193,8 @@ TEST(ManualDeviceClockTest, CyclesRunAtTheirOwnDeadlinesAroundTheTicks) {
   const Case cases[] = {
       {"same period: the tick first", 1, {1000}, {}, 3, 0, {"T1000", "A1000", "T2000", "A2000", "T3000", "A3000"}},
       {"between ticks and with them", 1, {1500}, {}, 3, 0, {"T1000", "A1500", "T2000", "T3000", "A3000"}},
-      {"a new period from the cycle", 2, {1000, 3000}, {}, 3, 0, {"A1000", "T2000", "A2000", "T4000", "A5000", "T6000"}},
+      {"a new period from the cycle, on its whole periods", 2, {1000, 3000}, {}, 3, 0,
+       {"A1000", "T2000", "A2000", "A3000", "T4000", "T6000", "A6000"}},
       {"two devices in deadline order, ties as added", 2, {1500}, {1000}, 2, 0,
        {"B1000", "A1500", "T2000", "B2000", "A3000", "B3000", "T4000", "B4000"}},
       {"time without ticks", 1, {700}, {}, 1, 1500, {"A700", "T1000", "A1400", "A2100"}},
@@ -214,6 +215,8 @@ TEST(ManualDeviceClockTest, CyclesRunAtTheirOwnDeadlinesAroundTheTicks) {
     EXPECT_EQ(timeline.entries, c.expected);
     EXPECT_EQ(krn::NowUs(), c.timerMs * 1000 * c.ticks + static_cast<int64_t>(c.thenUs));
     EXPECT_EQ(a.lockCount, 0);  // outside the scheduler lock
+    krn::RemoveDeviceClock(a.clockId);
+    if (b.clockId) krn::RemoveDeviceClock(b.clockId);
     krn::Shutdown();
   }
 }
@@ -235,12 +238,23 @@ TEST(ManualDeviceClockTest, RemovedOrForgottenClocksRunNoMore) {
   EXPECT_EQ(kept.calls, 3u);
   EXPECT_EQ(removed.calls, 1u);
   EXPECT_EQ(itself.calls, 1u);
-  // Shutdown forgets the clocks; removing one afterwards is harmless, and the next start has none.
-  krn::Shutdown();
   krn::RemoveDeviceClock(kept.clockId);
+  krn::Shutdown();
+}
+
+// The simulated machine is installed before the kernel starts: its clock counts from the start,
+// and a restart keeps it.
+TEST(ManualDeviceClockTest, AClockAddedBeforeStartBeginsWithTheClock) {
+  Timeline timeline;
+  Device device{"D", &timeline, {1000}};
+  device.clockId = krn::AddDeviceClock(1000, DeviceCycle, &device);
   krn::Start({.manualClock = true});
   krn::AdvanceTicks(2);
-  EXPECT_EQ(kept.calls, 3u);
+  krn::Start({.manualClock = true});
+  krn::AdvanceTicks(1);
+  krn::RemoveDeviceClock(device.clockId);
+  krn::AdvanceTicks(1);
+  EXPECT_EQ(timeline.entries, (std::vector<std::string>{"D1000", "D2000", "D1000"}));
   krn::Shutdown();
 }
 
