@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "core/ParamCell.h"
 #include "core/Maintenance.h"
 
 namespace {
@@ -82,20 +83,21 @@ const DefaultRun kAxisDefaults[] = {
 template <size_t N>
 void ClearRanges(double* table, const NumberRange (&ranges)[N]) {
   for (const NumberRange& r : ranges)
-    for (int32_t n = r.first; n <= r.last; ++n) table[n] = 0.0;
+    StoreParamCells(table, r.first, r.last, 0.0);
 }
 
 template <size_t N>
 void LayRuns(double* table, const DefaultRun (&runs)[N]) {
   for (const DefaultRun& r : runs)
-    for (int32_t n = r.first; n <= r.last; ++n) table[n] = r.value + r.step * (n - r.first);
+    for (int32_t n = r.first; n <= r.last; ++n)
+      StoreParamCell(table[n], r.value + r.step * (n - r.first));
 }
 
 void AxisDefaults(double* axis, int32_t a) {
-  std::memset(axis, 0, 150 * sizeof(double));
+  StoreParamCells(axis, 0, 149, 0.0);
   LayRuns(axis, kAxisDefaults);
-  axis[2] = a;              // cartesian number within the interpolator
-  axis[35] = (a + 2) % 8;   // bit of the home switch
+  StoreParamCell(axis[2], a);              // cartesian number within the interpolator
+  StoreParamCell(axis[35], (a + 2) % 8);   // bit of the home switch
 }
 
 // Tools: everything cleared but the work-timer stop time.
@@ -141,18 +143,18 @@ void CNC::SetDefaultParams(int32_t file) {
     case PAR_AXIS:
       for (int32_t a = 0; a < CNC_AXES; ++a) AxisDefaults(m_Params.axis[a], a);
       break;
-    case PAR_INPUT: std::memset(m_Params.input, 0, sizeof m_Params.input); break;
-    case PAR_OUTPUT: std::memset(m_Params.output, 0, sizeof m_Params.output); break;
-    case PAR_ORIGIN: std::memset(m_Params.origin, 0, sizeof m_Params.origin); break;
+    case PAR_INPUT: StoreParamCells(m_Params.input, 0, 24 - 1, 0.0); break;
+    case PAR_OUTPUT: StoreParamCells(m_Params.output, 0, 20 - 1, 0.0); break;
+    case PAR_ORIGIN: StoreParamCells(&m_Params.origin[0][0], 0, 250 * 8 - 1, 0.0); break;
     case PAR_TOOLS:
       for (ToolRecord& tool : m_Tools) ToolDefaults(tool);
       break;
-    case PAR_USER: std::memset(m_Params.user, 0, sizeof m_Params.user); break;
+    case PAR_USER: StoreParamCells(m_Params.user, 0, 2000 - 1, 0.0); break;
     case PAR_MAINTENANCE:
       if (m_Maintenance) m_Maintenance->ClearTable();
       break;
     case PAR_ORIGIN_OFFSET:
-      std::memset(m_Params.originOffset, 0, sizeof m_Params.originOffset);
+      StoreParamCells(&m_Params.originOffset[0][0], 0, 250 * 8 - 1, 0.0);
       break;
   }
   LeaveCriticalSection(&m_ParamLock);

@@ -2,6 +2,7 @@
 // real-time side, and the flat numbering 0-1999 of the ISO language.
 #include "core/CNC.h"
 #include "core/Maintenance.h"
+#include "core/ParamCell.h"
 #include "core/ParamValue.h"
 
 namespace {
@@ -66,11 +67,15 @@ FlatEntry FlatLookup(ParamTables& p, ToolRecord* tools, int32_t n) {
 
 }  // namespace
 
+// Called per block by the compilers and the graphic channel: the cells are read lock-free, so a
+// reader never waits for the real-time cycle (which holds the scheduler lock while it runs).
 double CNC::GetParam(int32_t file, int32_t index, int32_t number) {
-  krn::SchedulerGuard rt;  // the real-time cycle reads the store
-  if (file == PAR_MAINTENANCE) return m_Maintenance ? m_Maintenance->GetValue(number) : 0.0;
+  if (file == PAR_MAINTENANCE) {
+    krn::SchedulerGuard rt;
+    return m_Maintenance ? m_Maintenance->GetValue(number) : 0.0;
+  }
   const double* entry = StoreEntry(m_Params, file, index, number);
-  return entry ? *entry : 0.0;
+  return entry ? LoadParamCell(*entry) : 0.0;
 }
 
 void CNC::SetParam(int32_t file, int32_t index, int32_t number, double value) {
@@ -79,7 +84,7 @@ void CNC::SetParam(int32_t file, int32_t index, int32_t number, double value) {
     if (m_Maintenance) m_Maintenance->SetValue(value, number);
     return;
   }
-  if (double* entry = StoreEntry(m_Params, file, index, number)) *entry = value;
+  if (double* entry = StoreEntry(m_Params, file, index, number)) StoreParamCell(*entry, value);
 }
 
 double CNC::GetAppliedParam(int32_t file, int32_t index, int32_t number) {
@@ -93,7 +98,7 @@ double CNC::GetAppliedParam(int32_t file, int32_t index, int32_t number) {
 double CNC::GetParamByNumber(int32_t n) {
   krn::SchedulerGuard rt;  // the real-time cycle reads the store
   FlatEntry entry = FlatLookup(m_Params, m_Tools, n);
-  if (entry.value) return *entry.value;
+  if (entry.value) return LoadParamCell(*entry.value);
   if (entry.integer) return static_cast<double>(*entry.integer);
   return 0.0;
 }
@@ -101,7 +106,7 @@ double CNC::GetParamByNumber(int32_t n) {
 void CNC::SetParamByNumber(int32_t n, double value) {
   krn::SchedulerGuard rt;  // the real-time cycle reads the store
   FlatEntry entry = FlatLookup(m_Params, m_Tools, n);
-  if (entry.value) *entry.value = value;
+  if (entry.value) StoreParamCell(*entry.value, value);
   if (entry.integer) *entry.integer = TruncToInt32(value);
 }
 

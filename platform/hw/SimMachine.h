@@ -116,7 +116,7 @@ class SimMachine {
   hw::SimAxes m_Axes;
   std::thread m_AxesThread;
   std::atomic<bool> m_Stop{false};
-  // The drives' positions at the last network cycle (the clock's thread's own).
+  // The drives' positions at the last network cycle (the timer thread's own, in the cycle).
   std::vector<int64_t> m_WatchedPositions;
   bool m_CanInstalled = false;
   bool m_BoardInstalled = false;

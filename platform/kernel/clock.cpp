@@ -1,15 +1,19 @@
 // The kernel clock: start and stop, the program time (real or manual), local time, the timer
-// period and the tick thread.
+// period, the tick thread and the device clocks it also runs.
 #include <pthread.h>
 #include <sys/prctl.h>
 #include <sched.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <thread>
+#include <vector>
 
+#include "platform/kernel/hardware.h"
 #include "platform/kernel/internal.h"
 #include "platform/kernel/kernel.h"
 
@@ -77,6 +81,97 @@ void RaiseTickPriority() {
   if (param.sched_priority > 0) pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
 }
 
+// ---- Device clocks --------------------------------------------------------------------------
+struct DeviceClockRecord {
+  int id = 0;
+  int64_t periodUs = 0;
+  int64_t deadlineUs = 0;  // program time of the next cycle
+  DeviceCycle cycle = nullptr;
+  void* context = nullptr;
+};
+
+struct DeviceClocks {
+  std::mutex mutex;
+  std::condition_variable idle;  // a cycle has returned
+  std::vector<DeviceClockRecord> clocks;
+  int nextId = 1;  // never reused
+  int runningId = 0;
+  std::thread::id runner;
+};
+
+DeviceClocks& Devices() {
+  static DeviceClocks* devices = new DeviceClocks();  // never destroyed, as the clock state
+  return *devices;
+}
+
+constexpr int64_t kNoDeadline = std::numeric_limits<int64_t>::max();
+
+int64_t NextDeviceDeadline() {
+  DeviceClocks& d = Devices();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  int64_t next = kNoDeadline;
+  for (const DeviceClockRecord& c : d.clocks) next = std::min(next, c.deadlineUs);
+  return next;
+}
+
+// The clocks belong to their devices, which remove them; a (re)start counts them from its zero
+// (the simulated machine is installed before the kernel starts).
+void RestartDeviceClocks() {
+  DeviceClocks& d = Devices();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  for (DeviceClockRecord& c : d.clocks) c.deadlineUs = c.periodUs;
+}
+
+// Deadlines are whole periods of the program clock, so that a device and the tick of the same
+// period fall due together and share one wake-up, whenever either period was set.
+int64_t NextWholePeriod(int64_t after, int64_t period) { return (after / period + 1) * period; }
+
+// The manual clock moves forward to a device's deadline before its cycle runs.
+void MoveManualClockTo(int64_t us) {
+  ClockState& s = State();
+  std::lock_guard<std::mutex> lock(detail::g_kernelMutex);
+  if (s.manualNowUs.load() < us) s.manualNowUs.store(us);
+  detail::WakeClockWaitersLocked();
+}
+
+// Runs every device cycle due at or before upToUs, earliest deadline first; a clock whose
+// cycle brings it due again within upToUs runs again. The cycle runs without the list's lock,
+// so that it may add or remove clocks; RemoveDeviceClock waits for it.
+void RunDeviceClocks(int64_t upToUs, bool manual) {
+  DeviceClocks& d = Devices();
+  std::unique_lock<std::mutex> lock(d.mutex);
+  for (;;) {
+    const DeviceClockRecord* due = nullptr;
+    for (const DeviceClockRecord& c : d.clocks)
+      if (c.deadlineUs <= upToUs && (!due || c.deadlineUs < due->deadlineUs)) due = &c;
+    if (!due) return;
+    const int id = due->id;
+    const int64_t deadline = due->deadlineUs;
+    const int64_t lastPeriod = due->periodUs;
+    DeviceCycle cycle = due->cycle;
+    void* context = due->context;
+    d.runningId = id;
+    d.runner = std::this_thread::get_id();
+    lock.unlock();
+    if (manual) MoveManualClockTo(deadline);
+    int64_t period = cycle(context);
+    lock.lock();
+    d.runningId = 0;
+    d.idle.notify_all();
+    if (period <= 0) period = lastPeriod;
+    for (DeviceClockRecord& c : d.clocks) {
+      if (c.id != id) continue;
+      c.periodUs = period;
+      c.deadlineUs = NextWholePeriod(deadline, period);
+      int64_t now = NowUs();
+      if (!manual && now > c.deadlineUs + period)  // far behind: drop the missed cycles
+        c.deadlineUs += (now - c.deadlineUs) / period * period;
+      break;
+    }
+  }
+}
+
+// The tick thread sleeps to the nearest deadline of the tick and of the device clocks.
 void TickThreadBody() {
   pthread_setname_np(pthread_self(), "krn tick");
   prctl(PR_SET_TIMERSLACK, 1UL);  // wake at the deadline, not up to 50 µs after it
@@ -87,25 +182,28 @@ void TickThreadBody() {
   int64_t previous = 0;
   int64_t nextStorageCheck = kStorageWatchUs;
   while (!s.stopTick.load(std::memory_order_relaxed)) {
-    timespec wake = UsTimespec(origin + deadline);
+    timespec wake = UsTimespec(origin + std::min(deadline, NextDeviceDeadline()));
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
     }
     if (s.stopTick.load(std::memory_order_relaxed)) break;
     int64_t now = detail::MonotonicUs() - origin;
-    detail::RunTick(deadline, now - previous);
-    previous = now;
-    int64_t period = s.timerPeriodMs.load(std::memory_order_relaxed) * 1000;
-    deadline += period;
-    now = detail::MonotonicUs() - origin;
-    if (now > deadline + period) {  // far behind (debugger, overload): drop the missed ticks
-      int64_t missed = (now - deadline) / period;
-      s.overruns.fetch_add(missed, std::memory_order_relaxed);
-      deadline += missed * period;
+    if (now >= deadline) {
+      detail::RunTick(deadline, now - previous);
+      previous = now;
+      int64_t period = s.timerPeriodMs.load(std::memory_order_relaxed) * 1000;
+      deadline = NextWholePeriod(deadline, period);
+      now = detail::MonotonicUs() - origin;
+      if (now > deadline + period) {  // far behind (debugger, overload): drop the missed ticks
+        int64_t missed = (now - deadline) / period;
+        s.overruns.fetch_add(missed, std::memory_order_relaxed);
+        deadline += missed * period;
+      }
+      if (now >= nextStorageCheck) {
+        detail::PollStorage();
+        nextStorageCheck = now + kStorageWatchUs;
+      }
     }
-    if (now >= nextStorageCheck) {
-      detail::PollStorage();
-      nextStorageCheck = now + kStorageWatchUs;
-    }
+    RunDeviceClocks(now, false);
   }
 }
 
@@ -172,6 +270,7 @@ void Start(const Options& options) {
   s.ticksDone = 0;
   s.overruns = 0;
   s.stopTick = false;
+  RestartDeviceClocks();
   detail::ResetStorageWatch();
   detail::WakeAllWaiters();
   s.started = true;
@@ -199,23 +298,54 @@ void AdvanceTicks(uint64_t n) {
   if (!s.manual) return;
   for (uint64_t i = 0; i < n; ++i) {
     int64_t period = s.timerPeriodMs.load() * 1000;
-    int64_t deadline;
+    // Device cycles due before the tick run first, those due with it after it.
+    const int64_t deadline = s.manualNowUs.load() + period;
+    RunDeviceClocks(deadline - 1, true);
     {
       std::lock_guard<std::mutex> lock(detail::g_kernelMutex);
-      deadline = s.manualNowUs.fetch_add(period) + period;
+      s.manualNowUs.store(deadline);
     }
     detail::RunTick(deadline, period);
-    std::lock_guard<std::mutex> lock(detail::g_kernelMutex);
-    detail::WakeClockWaitersLocked();
+    {
+      std::lock_guard<std::mutex> lock(detail::g_kernelMutex);
+      detail::WakeClockWaitersLocked();
+    }
+    RunDeviceClocks(deadline, true);
   }
 }
 
 void AdvanceTimeUs(uint64_t us) {
   ClockState& s = State();
   if (!s.manual) return;
+  int64_t target = s.manualNowUs.load() + static_cast<int64_t>(us);
+  RunDeviceClocks(target, true);
   std::lock_guard<std::mutex> lock(detail::g_kernelMutex);
-  s.manualNowUs.fetch_add(static_cast<int64_t>(us));
+  s.manualNowUs.store(target);
   detail::WakeClockWaitersLocked();
+}
+
+int AddDeviceClock(int64_t periodUs, DeviceCycle cycle, void* context) {
+  if (!cycle) return 0;
+  if (periodUs <= 0) periodUs = 1000;
+  DeviceClocks& d = Devices();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  DeviceClockRecord c;
+  c.id = d.nextId++;
+  c.periodUs = periodUs;
+  int64_t now = NowUs();
+  c.deadlineUs = NextWholePeriod(now < 0 ? 0 : now, periodUs);
+  c.cycle = cycle;
+  c.context = context;
+  d.clocks.push_back(c);
+  return c.id;
+}
+
+void RemoveDeviceClock(int id) {
+  DeviceClocks& d = Devices();
+  std::unique_lock<std::mutex> lock(d.mutex);
+  std::erase_if(d.clocks, [id](const DeviceClockRecord& c) { return c.id == id; });
+  if (d.runningId == id && d.runner == std::this_thread::get_id()) return;
+  d.idle.wait(lock, [&] { return d.runningId != id; });
 }
 
 uint64_t TickCount() { return State().ticks.load(std::memory_order_relaxed); }

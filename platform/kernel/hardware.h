@@ -21,6 +21,23 @@ typedef bool (*KeyFilter)(uint16_t scanCode, bool down, uint32_t modifiers, void
 // One filter; null removes it. A filter removed has finished running.
 void SetKeyFilter(KeyFilter filter, void* context);
 
+// ---- Device clocks ----------------------------------------------------------------------------
+// A simulated device's periodic work (the field-bus board's network cycle), run by the timer tick
+// thread at the device's own absolute deadlines: whole periods of the program clock (as the
+// tick's, so a device of the timer period shares the tick's wake-up), after the tick when both
+// fall due together. The thread sleeps to the nearest deadline of the tick and of
+// every device. The cycle returns the period (us) to its next deadline; a deadline more than a
+// period late drops the missed ones. On the manual clock the cycles run inside AdvanceTicks and
+// AdvanceTimeUs, in deadline order, with the clock at each cycle's deadline. Cycles run outside
+// the scheduler lock and may raise interrupts; they must not wait for a tick.
+typedef int64_t (*DeviceCycle)(void* context);
+// Returns the clock's id (> 0); the first deadline is the first whole period after now.
+int AddDeviceClock(int64_t periodUs, DeviceCycle cycle, void* context);
+// A clock removed has finished its cycle (unless called from that cycle); an unknown id is
+// ignored. Clocks belong to their devices: Start and Shutdown keep them (no cycle runs while
+// the layer is stopped), and a start counts their deadlines from its zero.
+void RemoveDeviceClock(int id);
+
 // ---- Devices on the memory and I/O buses ------------------------------------------------------
 // A device behind a memory window or a port range; offsets count from the start of its range.
 // Reads may have side effects (a data port that advances an address register), so a 16-bit

@@ -357,6 +357,7 @@ TEST(SimMachineDevices, TheRestingAxesModelFollowsADriveThatMoves) {
   hw::SimMachine machine;
   std::string error;
   ASSERT_TRUE(machine.Install(settings, &error)) << error;
+  krn::Start();  // the kernel's timer thread runs the network cycle that moves the drives
   const hw::SimAxisSettings& x = settings.axis[0];
   const uint8_t home = 1u << (x.homeInput % 8);
   auto waitFor = [&](double position) {
@@ -380,6 +381,7 @@ TEST(SimMachineDevices, TheRestingAxesModelFollowsADriveThatMoves) {
     EXPECT_EQ((hw::Machine().GetInputByte(x.homeInput / 8) & home) != 0, on) << target;
   }
   machine.Remove();
+  krn::Shutdown();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The parameter store: addressing by file code, the applied copies and the flat numbering.
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "core/Maintenance.h"
 #include "tests/core/params_helpers.h"
@@ -160,6 +162,51 @@ TEST_F(ParamStore, ToolRecordsAreAddressedFromZero) {
   EXPECT_EQ(g_CNC.GetToolRecord(249), &CncProbe::Tools()[249]);
   EXPECT_EQ(g_CNC.GetToolRecord(250), nullptr);
   EXPECT_EQ(g_CNC.GetToolRecord(-1), nullptr);
+}
+
+// The compilers read the store once a block or more, on their own threads: a read never waits
+// for the real-time cycle, which holds the scheduler lock while it runs, and always sees a
+// value as one writer stored it, whichever of the store's writers ran meanwhile.
+TEST_F(ParamStore, ReadersNeitherWaitForTheCycleNorSeeHalfWrittenValues) {
+  g_CNC.SetParam(PAR_GENERAL, 0, 21, 2.5);
+  {
+    krn::SchedulerGuard cycle;  // held as the cycle holds it, until the reader has ended
+    double seen = 0.0;
+    std::thread reader([&] {
+      for (int i = 0; i < 1000; ++i) seen = g_CNC.GetParam(PAR_GENERAL, 0, 21);
+    });
+    reader.join();  // a reader that takes the lock never ends: the test is then stopped
+    EXPECT_EQ(seen, 2.5);
+  }
+
+  // Values that differ in every byte, so that a torn read is neither of them.
+  const double kFirst = 1.0 / 3.0, kSecond = -2.5e300;
+  g_CNC.SetParam(PAR_GENERAL, 0, 21, kFirst);
+  std::atomic<bool> done{false};
+  std::atomic<int> odd{0};
+  std::thread reader([&] {
+    for (int i = 0; i < 20000; ++i) {
+      double general = g_CNC.GetParam(PAR_GENERAL, 0, 21);
+      double axis = g_CNC.GetParam(PAR_AXIS, 2, 140);
+      double flat = g_CNC.GetParamByNumber(1905);
+      if (general != kFirst && general != kSecond) odd.fetch_add(1);
+      if (axis != kFirst && axis != kSecond && axis != 0.0) odd.fetch_add(1);
+      if (flat != kFirst && flat != kSecond && flat != 0.0) odd.fetch_add(1);
+    }
+    done = true;
+  });
+  for (int i = 0; !done; ++i) {
+    double v = i % 2 ? kSecond : kFirst;
+    g_CNC.SetParam(PAR_GENERAL, 0, 21, v);
+    g_CNC.SetParam(PAR_AXIS, 2, 140, v);
+    g_CNC.SetParamByNumber(1905, v);
+    if (i % 64 == 0) {
+      g_CNC.SetDefaultParams(PAR_USER);  // clears the flat number's entry
+      g_CNC.SetDefaultParams(PAR_AXIS);  // 140 has no default: 0
+    }
+  }
+  reader.join();
+  EXPECT_EQ(odd.load(), 0);
 }
 
 }  // namespace

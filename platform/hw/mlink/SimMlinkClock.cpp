@@ -1,46 +1,29 @@
-// The host-time pacing of the simulated network cycle.
+// The pacing of the simulated network cycle on the kernel's timer thread.
 #include "platform/hw/mlink/SimMlinkClock.h"
 
-#include <pthread.h>
-
-#include <chrono>
+#include "platform/kernel/hardware.h"
 
 namespace hw {
 
 SimMlinkClock::~SimMlinkClock() { Stop(); }
 
 void SimMlinkClock::Start() {
-  if (m_Thread.joinable()) return;
-  m_Stop = false;
-  m_Thread = std::thread([this] {
-    pthread_setname_np(pthread_self(), "Sim Net Clock");
-    Run();
-  });
+  if (m_ClockId) return;
+  m_ClockId = krn::AddDeviceClock(m_Board.CyclePeriodUs(), &SimMlinkClock::Cycle, this);
 }
 
 void SimMlinkClock::Stop() {
-  {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    m_Stop = true;
-  }
-  m_Wake.notify_all();
-  if (m_Thread.joinable()) m_Thread.join();
+  if (!m_ClockId) return;
+  krn::RemoveDeviceClock(m_ClockId);
+  m_ClockId = 0;
 }
 
-// Deadlines at whole periods; a cycle more than a period late drops the missed ones.
-void SimMlinkClock::Run() {
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point next = Clock::now();
-  std::unique_lock<std::mutex> lock(m_Lock);
-  while (!m_Stop) {
-    next += std::chrono::microseconds(m_Board.CyclePeriodUs());
-    if (Clock::now() - next > std::chrono::microseconds(m_Board.CyclePeriodUs())) next = Clock::now();
-    if (m_Wake.wait_until(lock, next, [this] { return m_Stop; })) break;
-    lock.unlock();
-    m_Board.RunCycle();
-    if (m_Observer) m_Observer();
-    lock.lock();
-  }
+// The period is read after each cycle: the host sets it when it starts the network.
+int64_t SimMlinkClock::Cycle(void* self) {
+  auto* clock = static_cast<SimMlinkClock*>(self);
+  clock->m_Board.RunCycle();
+  if (clock->m_Observer) clock->m_Observer();
+  return clock->m_Board.CyclePeriodUs();
 }
 
 }  // namespace hw

@@ -1,12 +1,10 @@
-// Paces the simulated board's network cycle on the host's clock, for the running program: once
-// the board is started, one cycle per network period. Tests run the cycles themselves instead.
+// Paces the simulated board's network cycle for the running program: once the board is started,
+// one cycle per network period, run by the kernel's timer thread as a device clock (no thread of
+// its own: one wake-up serves the tick and the network). Tests run the cycles themselves instead.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
+#include <cstdint>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 #include "platform/hw/mlink/SimMlinkBoard.h"
 
@@ -19,19 +17,17 @@ class SimMlinkClock {
   SimMlinkClock(const SimMlinkClock&) = delete;
   SimMlinkClock& operator=(const SimMlinkClock&) = delete;
 
-  // Called on the clock's thread after each network cycle; set it before Start.
+  // Called on the timer thread after each network cycle; set it before Start.
   void SetCycleObserver(std::function<void()> observer) { m_Observer = std::move(observer); }
   void Start();
+  // Once it returns no cycle runs or will run.
   void Stop();
 
  private:
-  void Run();
+  static int64_t Cycle(void* self);
 
   SimMlinkBoard& m_Board;
-  std::thread m_Thread;
-  std::mutex m_Lock;
-  std::condition_variable m_Wake;
-  bool m_Stop = false;
+  int m_ClockId = 0;
   std::function<void()> m_Observer;
 };
 

@@ -1,11 +1,15 @@
-// The timer tick: the hook with its record, the scheduler lock around it, real and manual clocks.
+// The timer tick: the hook with its record, the scheduler lock around it, real and manual clocks;
+// the device clocks that the tick thread also runs.
 #include <sched.h>
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/kernel/hardware.h"
 #include "platform/kernel/kernel.h"
 #include <gtest/gtest.h>
 
@@ -138,6 +142,185 @@ TEST(RealTickTest, RecordCarriesTheMeasuredDurationAndDeadline) {
   }
   EXPECT_NEAR(static_cast<double>(sumUs), static_cast<double>(log.entryUs[9] - log.entryUs[0]), 20'000);
   EXPECT_GT(sumUs, 0);
+}
+
+// ---- Device clocks ----------------------------------------------------------------------------
+
+// What ran, in order: "T<us>" a tick, "<name><us>" a device cycle, each with the clock it saw.
+struct Timeline {
+  std::mutex lock;
+  std::vector<std::string> entries;
+  void Add(const std::string& what) {
+    std::lock_guard<std::mutex> guard(lock);
+    entries.push_back(what + std::to_string(krn::NowUs()));
+  }
+};
+
+int LogTick(void*, void* context) {
+  static_cast<Timeline*>(context)->Add("T");
+  return 1;
+}
+
+struct Device {
+  const char* name = "D";
+  Timeline* timeline = nullptr;
+  std::vector<int64_t> periods;  // returned one after another; the last one stays
+  size_t calls = 0;
+  int lockCount = -1;
+  int clockId = 0;
+  bool removeItself = false;
+};
+
+int64_t DeviceCycle(void* context) {
+  auto* d = static_cast<Device*>(context);
+  d->timeline->Add(d->name);
+  d->lockCount = krn::SchedulerLockCount();
+  int64_t period = d->periods[std::min(d->calls, d->periods.size() - 1)];
+  ++d->calls;
+  if (d->removeItself) krn::RemoveDeviceClock(d->clockId);
+  return period;
+}
+
+TEST(ManualDeviceClockTest, CyclesRunAtTheirOwnDeadlinesAroundTheTicks) {
+  struct Case {
+    const char* what;
+    int timerMs;
+    std::vector<int64_t> periodsA, periodsB;  // an empty list: no second device
+    int ticks;
+    uint64_t thenUs;  // AdvanceTimeUs after the ticks
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"same period: the tick first", 1, {1000}, {}, 3, 0, {"T1000", "A1000", "T2000", "A2000", "T3000", "A3000"}},
+      {"between ticks and with them", 1, {1500}, {}, 3, 0, {"T1000", "A1500", "T2000", "T3000", "A3000"}},
+      {"a new period from the cycle, on its whole periods", 2, {1000, 3000}, {}, 3, 0,
+       {"A1000", "T2000", "A2000", "A3000", "T4000", "T6000", "A6000"}},
+      {"two devices in deadline order, ties as added", 2, {1500}, {1000}, 2, 0,
+       {"B1000", "A1500", "T2000", "B2000", "A3000", "B3000", "T4000", "B4000"}},
+      {"time without ticks", 1, {700}, {}, 1, 1500, {"A700", "T1000", "A1400", "A2100"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    krn::Start({.manualClock = true});
+    krn::SetTimerPeriod(c.timerMs);
+    Timeline timeline;
+    krn::SetEventHook(krn::EVENT_TIMER_TICK, LogTick, &timeline, 1);
+    Device a{"A", &timeline, c.periodsA};
+    Device b{"B", &timeline, c.periodsB};
+    a.clockId = krn::AddDeviceClock(c.periodsA.front(), DeviceCycle, &a);
+    ASSERT_GT(a.clockId, 0);
+    if (!c.periodsB.empty()) b.clockId = krn::AddDeviceClock(c.periodsB.front(), DeviceCycle, &b);
+    krn::AdvanceTicks(c.ticks);
+    krn::AdvanceTimeUs(c.thenUs);
+    EXPECT_EQ(timeline.entries, c.expected);
+    EXPECT_EQ(krn::NowUs(), c.timerMs * 1000 * c.ticks + static_cast<int64_t>(c.thenUs));
+    EXPECT_EQ(a.lockCount, 0);  // outside the scheduler lock
+    krn::RemoveDeviceClock(a.clockId);
+    if (b.clockId) krn::RemoveDeviceClock(b.clockId);
+    krn::Shutdown();
+  }
+}
+
+TEST(ManualDeviceClockTest, RemovedOrForgottenClocksRunNoMore) {
+  krn::Start({.manualClock = true});
+  Timeline timeline;
+  Device kept{"K", &timeline, {1000}};
+  Device removed{"R", &timeline, {1000}};
+  Device itself{"S", &timeline, {1000}};
+  itself.removeItself = true;
+  kept.clockId = krn::AddDeviceClock(1000, DeviceCycle, &kept);
+  removed.clockId = krn::AddDeviceClock(1000, DeviceCycle, &removed);
+  itself.clockId = krn::AddDeviceClock(1000, DeviceCycle, &itself);
+  krn::AdvanceTicks(1);
+  krn::RemoveDeviceClock(removed.clockId);
+  krn::RemoveDeviceClock(12345);  // unknown: ignored
+  krn::AdvanceTicks(2);
+  EXPECT_EQ(kept.calls, 3u);
+  EXPECT_EQ(removed.calls, 1u);
+  EXPECT_EQ(itself.calls, 1u);
+  krn::RemoveDeviceClock(kept.clockId);
+  krn::Shutdown();
+}
+
+// The simulated machine is installed before the kernel starts: its clock counts from the start,
+// and a restart keeps it.
+TEST(ManualDeviceClockTest, AClockAddedBeforeStartBeginsWithTheClock) {
+  Timeline timeline;
+  Device device{"D", &timeline, {1000}};
+  device.clockId = krn::AddDeviceClock(1000, DeviceCycle, &device);
+  krn::Start({.manualClock = true});
+  krn::AdvanceTicks(2);
+  krn::Start({.manualClock = true});
+  krn::AdvanceTicks(1);
+  krn::RemoveDeviceClock(device.clockId);
+  krn::AdvanceTicks(1);
+  EXPECT_EQ(timeline.entries, (std::vector<std::string>{"D1000", "D2000", "D1000"}));
+  krn::Shutdown();
+}
+
+// A clock removed from another thread has finished the cycle it was running.
+TEST(ManualDeviceClockTest, RemoveWaitsForTheRunningCycle) {
+  krn::Start({.manualClock = true});
+  struct Gate {
+    std::atomic<bool> inside{false}, open{false}, finished{false};
+  } gate;
+  int id = krn::AddDeviceClock(
+      1000,
+      [](void* context) -> int64_t {
+        auto* g = static_cast<Gate*>(context);
+        g->inside = true;
+        while (!g->open) std::this_thread::yield();
+        g->finished = true;
+        return 1000;
+      },
+      &gate);
+  std::thread clock([] { krn::AdvanceTicks(1); });
+  ASSERT_TRUE(Eventually([&] { return gate.inside.load(); }));
+  bool finishedAtRemove = false;
+  std::thread remover([&] {
+    krn::RemoveDeviceClock(id);
+    finishedAtRemove = gate.finished;
+  });
+  std::this_thread::yield();
+  gate.open = true;
+  remover.join();
+  clock.join();
+  EXPECT_TRUE(finishedAtRemove);
+  krn::Shutdown();
+}
+
+TEST(RealDeviceClockTest, TheTickThreadRunsTheCyclesUntilRemoved) {
+  struct Seen {
+    std::atomic<uint64_t> cycles{0};
+    std::atomic<bool> onTickThread{true};
+    std::atomic<std::thread::id> tickThread{};
+  } seen;
+  krn::Start();
+  krn::SetEventHook(
+      krn::EVENT_TIMER_TICK,
+      [](void*, void* context) {
+        static_cast<Seen*>(context)->tickThread = std::this_thread::get_id();
+        return 1;
+      },
+      &seen, 1);
+  ASSERT_TRUE(Eventually([] { return krn::TickCount() >= 2; }));
+  int id = krn::AddDeviceClock(
+      2000,
+      [](void* context) -> int64_t {
+        auto* s = static_cast<Seen*>(context);
+        if (std::this_thread::get_id() != s->tickThread.load()) s->onTickThread = false;
+        ++s->cycles;
+        return 2000;
+      },
+      &seen);
+  ASSERT_TRUE(Eventually([&] { return seen.cycles.load() >= 10; }));
+  krn::RemoveDeviceClock(id);
+  uint64_t atRemove = seen.cycles.load();
+  uint64_t ticks = krn::TickCount();
+  ASSERT_TRUE(Eventually([&] { return krn::TickCount() >= ticks + 5; }));
+  EXPECT_EQ(seen.cycles.load(), atRemove);
+  EXPECT_TRUE(seen.onTickThread.load());
+  krn::Shutdown();
 }
 
 }  // namespace
