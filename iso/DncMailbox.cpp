@@ -2,6 +2,12 @@
 
 #include <cstring>
 
+void DncMailbox::Reset() {
+  m_State = IDLE;
+  m_End = 0;
+  m_Line[0] = 0;
+}
+
 DncMailbox& DncMailbox::Open() {
   m_End = 0;
   m_Closed = 0;
@@ -36,4 +42,4 @@ void DncMailbox::PutLine(const char* line) {
   m_State = LINE_WAITING;
 }
 
-void DncMailbox::SetEnd() { m_End = 1; }
+void DncMailbox::Abort() { m_End = -1; }

@@ -12,10 +12,14 @@ class DncMailbox {
   static constexpr int32_t LINE_CHARS = 300;
   enum State : int32_t { LINE_WAITING = 0, WANTED = 1, IDLE = 2 };
 
-  DncMailbox() = default;
+  // Idle with the closed flag set: replies for a channel without a transfer carry record 23.
+  DncMailbox() { Reset(); }
   virtual ~DncMailbox() = default;
   DncMailbox(const DncMailbox&) = delete;
   DncMailbox& operator=(const DncMailbox&) = delete;
+
+  // State idle, end flag 0, line empty; the closed flag stays.
+  void Reset();
 
   // Channel side.
   DncMailbox& Open();
@@ -25,7 +29,8 @@ class DncMailbox {
 
   // Server side.
   void PutLine(const char* line);
-  void SetEnd();
+  // The transfer was aborted: GetLine answers 1 until the next Open.
+  void Abort();
 
   int32_t GetState() const { return m_State.load(); }
   int32_t IsEnded() const { return m_End.load(); }
@@ -34,6 +39,6 @@ class DncMailbox {
  private:
   std::atomic<int32_t> m_State{IDLE};
   std::atomic<int32_t> m_End{0};
-  std::atomic<int32_t> m_Closed{0};
+  std::atomic<int32_t> m_Closed{1};
   char m_Line[LINE_CHARS + 1] = {};
 };

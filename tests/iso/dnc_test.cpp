@@ -20,26 +20,52 @@ class Dnc : public RunFixture {};
 TEST(DncMailboxTest, OneLineAtATimeInItsOwnStates) {
   DncMailbox box;
   char out[301];
+  // A new mailbox is idle and closed: no transfer open.
   EXPECT_EQ(box.GetState(), DncMailbox::IDLE);
-  box.PutLine("G1 X1");  // no transfer open: ignored
+  EXPECT_EQ(box.IsClosed(), 1);
+  EXPECT_EQ(box.IsEnded(), 0);
+  EXPECT_EQ(box.GetLine(out, sizeof out), -1);
+  box.PutLine("G1 X1");  // idle: dropped
   EXPECT_EQ(box.GetState(), DncMailbox::IDLE);
   box.Open();
   EXPECT_EQ(box.GetState(), DncMailbox::WANTED);
+  EXPECT_EQ(box.IsClosed(), 0);
   EXPECT_EQ(box.GetLine(out, sizeof out), -1);
   box.PutLine("G1 X1");
-  box.PutLine("G1 X2");  // the first line is still waiting: ignored
+  box.PutLine("G1 X2");  // full: dropped, the first line stays
+  EXPECT_EQ(box.GetState(), DncMailbox::LINE_WAITING);
   EXPECT_EQ(box.GetLine(out, sizeof out), 0);
   EXPECT_STREQ(out, "G1 X1");
   EXPECT_EQ(box.GetState(), DncMailbox::WANTED);
   EXPECT_EQ(box.GetLine(out, sizeof out), -1);  // taken once only
-  box.SetEnd();
+}
+
+TEST(DncMailboxTest, AbortCloseAndResetKeepTheirOwnFlags) {
+  DncMailbox box;
+  char out[301] = "untouched";
+  box.Open();
+  box.PutLine("G1 X3");
+  box.Abort();
+  // Aborted: the waiting line is not delivered, and stays until the next transfer.
+  EXPECT_EQ(box.IsEnded(), -1);
   EXPECT_EQ(box.GetLine(out, sizeof out), 1);
-  EXPECT_EQ(box.IsClosed(), 0);
-  box.Close();
+  EXPECT_STREQ(out, "untouched");
+  EXPECT_EQ(box.GetState(), DncMailbox::LINE_WAITING);
+  box.Close();  // keeps the state, so the client still reads it
   EXPECT_EQ(box.IsClosed(), 1);
-  box.Open();  // a new transfer clears both flags
+  EXPECT_EQ(box.GetState(), DncMailbox::LINE_WAITING);
+  box.Open();  // a new transfer clears both flags and wants a line: the old one is not given again
   EXPECT_EQ(box.IsEnded(), 0);
   EXPECT_EQ(box.IsClosed(), 0);
+  EXPECT_EQ(box.GetLine(out, sizeof out), -1);
+  box.Abort();
+  box.Reset();  // idle, end flag cleared, the closed flag as it was
+  EXPECT_EQ(box.GetState(), DncMailbox::IDLE);
+  EXPECT_EQ(box.IsEnded(), 0);
+  EXPECT_EQ(box.IsClosed(), 0);
+  box.Close();
+  box.Reset();
+  EXPECT_EQ(box.IsClosed(), 1);
 }
 
 TEST(DncMailboxTest, LongLinesAreCutToTheBuffers) {
@@ -65,7 +91,7 @@ TEST_F(Dnc, ChannelTakesLinesOrThePlaceholder) {
   ch.Dnc().PutLine("");
   EXPECT_EQ(ch.ReadDncLine(buffer, 300), buffer);
   EXPECT_STREQ(buffer, "");  // an empty line is a line
-  ch.Dnc().SetEnd();
+  ch.Dnc().Abort();
   EXPECT_EQ(ch.ReadDncLine(buffer, 300), nullptr);
   EXPECT_EQ(&ch.CloseDncTransfer(), &ch.Dnc());
   EXPECT_EQ(ch.Dnc().IsClosed(), 1);
@@ -93,7 +119,7 @@ TEST_F(Dnc, DripFedRunExecutesTheLinesInOrder) {
     }
     if (!wanted()) return;
     fed = true;
-    ch.Dnc().SetEnd();
+    ch.Dnc().Abort();
   });
   ASSERT_EQ(ch.StartProgramCompile("DNC", nullptr, -1, 0, 0, 0, 0, 1), 1);
   // A run that never takes its lines is ended, so that a failing test does not hang.
@@ -128,7 +154,7 @@ TEST_F(Dnc, TransferEndedBeforeItsFirstLineStartsNothing) {
   const std::vector<std::pair<int, int>> prepared = {{1, 33}, {1, 66}, {1, 99}};
   std::atomic<bool> stop{false};
   std::thread server([&] {
-    while (!stop) ch.Dnc().SetEnd();
+    while (!stop) ch.Dnc().Abort();
   });
   bool nothingStarted = false;
   for (int attempt = 0; attempt < 1000 && !nothingStarted; ++attempt) {

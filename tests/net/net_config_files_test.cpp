@@ -1,0 +1,162 @@
+// The two network settings files: written and read back, the reading rules on hand-made files,
+// the values kept when the file is missing, and the owner-only mode of the files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "net/config/NetConfigFiles.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/kernel.h"
+
+namespace {
+
+class NetConfig : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    krn::Start({.manualClock = true});
+    char tmpl[] = "/tmp/cnc-net-XXXXXX";
+    root_ = mkdtemp(tmpl);
+    krn::SetRoot(root_);
+    _mkdir("C:\\PAR");
+  }
+  void TearDown() override {
+    krn::Shutdown();
+    std::filesystem::remove_all(root_);
+  }
+  static void Write(const char* path, const std::string& text) {
+    FILE* f = krn::fopen(path, "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  }
+  std::string root_;
+};
+
+FtpServerConf SampleServer() {
+  FtpServerConf c;
+  const int32_t values[4][4] = {{192, 168, 1, 50}, {255, 255, 255, 0}, {192, 168, 1, 1}, {8, 8, 4, 4}};
+  for (int a = 0; a < 4; ++a)
+    for (int k = 0; k < 4; ++k) c.address[a][k] = values[a][k];
+  c.user = " Mario Rossi ";
+  c.password = "pa=ss word";
+  c.homeDir = "C:\\ISO\\" + std::string(200, 'D');
+  c.autoStart = 1;
+  return c;
+}
+
+TEST_F(NetConfig, ServerFileRoundTrip) {
+  FtpServerConf written = SampleServer();
+  ASSERT_TRUE(WriteFtpServerConf(kFtpConfPath, written));
+  FtpServerConf read;
+  ASSERT_TRUE(ReadFtpServerConf(kFtpConfPath, &read));
+  for (int a = 0; a < FtpServerConf::ADDRESSES; ++a) {
+    EXPECT_EQ(DottedAddress(read.address[a]), DottedAddress(written.address[a])) << a;
+    EXPECT_TRUE(read.sectionComplete[a]) << a;
+  }
+  EXPECT_EQ(DottedAddress(read.address[0]), "192.168.1.50");
+  EXPECT_EQ(read.user, written.user);
+  EXPECT_EQ(read.password, written.password);
+  EXPECT_EQ(read.homeDir, written.homeDir);
+  EXPECT_EQ(read.autoStart, 1);
+  EXPECT_TRUE(read.configRead);
+  // Passwords inside: only the owner may read the file.
+  struct stat st {};
+  std::string host;
+  ASSERT_TRUE(krn::HostPath(kFtpConfPath, &host));
+  ASSERT_EQ(stat(host.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(NetConfig, ClientFileRoundTrip) {
+  FtpClientConf written;
+  const int32_t ip[4] = {10, 0, 0, 7};
+  for (int k = 0; k < 4; ++k) written.address[k] = ip[k];
+  written.user = "MixedCase";
+  written.password = "Secret 1";
+  written.localDir = "C:\\TEMP\\IN";
+  ASSERT_TRUE(WriteFtpClientConf(kFtpClientConfPath, written));
+  FtpClientConf read;
+  ASSERT_TRUE(ReadFtpClientConf(kFtpClientConfPath, &read));
+  EXPECT_EQ(DottedAddress(read.address), "10.0.0.7");
+  EXPECT_EQ(read.user, "MixedCase");
+  EXPECT_EQ(read.password, "Secret 1");
+  EXPECT_EQ(read.localDir, "C:\\TEMP\\IN");
+  struct stat st {};
+  std::string host;
+  ASSERT_TRUE(krn::HostPath(kFtpClientConfPath, &host));
+  ASSERT_EQ(stat(host.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(NetConfig, ReadingRules) {
+  struct Case {
+    const char* text;
+    const char* ip;
+    const char* mask;
+    const char* gateway;
+    const char* user;
+    int32_t autoStart;
+  };
+  const Case cases[] = {
+      {"#IP#\nIP= 192\nIP=abc\nIP=1\nIP=2\n#END_IP#\n", "192.0.1.2", "0.0.0.0", "0.0.0.0", "", 0},
+      {"#IP#\nIP=1\nIP=2\nIP=3\nIP=4\nIP=5\n#END_IP#\n", "1.2.3.4", "0.0.0.0", "0.0.0.0", "", 0},
+      // Either form of the gateway's end marker ends it; the DNS section follows.
+      {"#GATEWAY#\nGATEWAY=9\nGATEWAY=9\nGATEWAY=9\nGATEWAY=9\n#END_GATEWAY#\n#AUTO_START#\nAUTO_START=1\n"
+       "#END_AUTO_START#\n",
+       "0.0.0.0", "0.0.0.0", "9.9.9.9", "", 1},
+      // An empty line ends the section; key lines after it belong to none.
+      {"#IP#\nIP=7\n\nIP=8\n#USER#\nUSER_NAME=u\n#END_USER#\n", "7.0.0.0", "0.0.0.0", "0.0.0.0", "u", 0},
+      // A key line without "=" stops the reading with what was read.
+      {"#IP#\nIP=1\nIP=1\nIP=1\nIP=1\n#END_IP#\n#SUBMASK#\nSUBMASK=255\nSUBMASK 255\nSUBMASK=255\n#END_SUBMASK#\n"
+       "#USER#\nUSER_NAME=late\n#END_USER#\n",
+       "1.1.1.1", "255.0.0.0", "0.0.0.0", "", 0},
+      {"#USER#\nUSER_NAME=a=b\nUSER_NAME=second\n#END_USER#\n", "0.0.0.0", "0.0.0.0", "0.0.0.0", "a=b", 0},
+      // Sections in another order, no end of configuration.
+      {"#START_CONF_FTP#\n#AUTO_START#\nAUTO_START=2\n#END_AUTO_START#\n#SUBMASK#\nSUBMASK=3\nSUBMASK=3\n"
+       "SUBMASK=3\nSUBMASK=3\n#END_SUBMASK#\n#IP#\nIP=4\nIP=4\nIP=4\nIP=4\n#END_IP#\n",
+       "4.4.4.4", "3.3.3.3", "0.0.0.0", "", 2},
+      // Lines after the end of the configuration are not read; "#ip#" is no header.
+      {"#ip#\nIP=5\n#END_CONF_FTP#\n#IP#\nIP=6\n#END_IP#\n", "0.0.0.0", "0.0.0.0", "0.0.0.0", "", 0},
+  };
+  for (const Case& c : cases) {
+    Write(kFtpConfPath, c.text);
+    FtpServerConf read;
+    ASSERT_TRUE(ReadFtpServerConf(kFtpConfPath, &read)) << c.text;
+    EXPECT_EQ(DottedAddress(read.address[FtpServerConf::IP]), c.ip) << c.text;
+    EXPECT_EQ(DottedAddress(read.address[FtpServerConf::SUBMASK]), c.mask) << c.text;
+    EXPECT_EQ(DottedAddress(read.address[FtpServerConf::GATEWAY]), c.gateway) << c.text;
+    EXPECT_EQ(read.user, c.user) << c.text;
+    EXPECT_EQ(read.autoStart, c.autoStart) << c.text;
+  }
+  // The user name keeps 39 characters; the client's sections keep their last line.
+  Write(kFtpConfPath, "#USER#\nUSER_NAME=" + std::string(50, 'U') + "\n#END_USER#\n");
+  FtpServerConf longName;
+  ASSERT_TRUE(ReadFtpServerConf(kFtpConfPath, &longName));
+  EXPECT_EQ(longName.user, std::string(39, 'U'));
+  EXPECT_FALSE(longName.sectionComplete[FtpServerConf::IP]);
+  Write(kFtpClientConfPath, "#USER#\nUSER_NAME=first\nUSER_NAME=last\n#END_USER#\n");
+  FtpClientConf client;
+  ASSERT_TRUE(ReadFtpClientConf(kFtpClientConfPath, &client));
+  EXPECT_EQ(client.user, "last");
+}
+
+TEST_F(NetConfig, MissingFileKeepsTheCallersValues) {
+  FtpServerConf server;
+  server.homeDir = "C:\\ISO";
+  server.address[0][0] = 192;
+  EXPECT_FALSE(ReadFtpServerConf(kFtpConfPath, &server));
+  EXPECT_EQ(server.homeDir, "C:\\ISO");
+  EXPECT_EQ(server.address[0][0], 192);
+  EXPECT_FALSE(server.configRead);
+  FtpClientConf client;
+  client.user = "USER";
+  EXPECT_FALSE(ReadFtpClientConf(kFtpClientConfPath, &client));
+  EXPECT_EQ(client.user, "USER");
+  // A folder that does not exist cannot take the file.
+  EXPECT_FALSE(WriteFtpClientConf("C:\\NOPE\\FTPCLIENTUSER.TXT", client));
+}
+
+}  // namespace
