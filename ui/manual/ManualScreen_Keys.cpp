@@ -404,6 +404,9 @@ bool ManualScreen::HandleEntryLetter(int32_t key) {
 bool ManualScreen::HandleMultiplierKey() {
   if (m_Control.m_JogInhibit != 0 || m_EntryBusy) return true;
   if (GetManualCommand() == 4 && m_Control.IsHandwheelSelectedOnScreen()) {
+    // Under the handwheel lock: the worker entering handwheel mode sets the multiplier from the
+    // index, and without it could write back the one before this key.
+    std::lock_guard<std::recursive_mutex> lock(m_Control.m_HandwheelLock);
     const int32_t index = (m_Control.m_HandwheelMultiplierIndex + 1) % 3;
     m_Control.m_HandwheelMultiplierIndex = index;
     m_Control.m_HandwheelMultiplier = index == 0 ? 1.0 : index == 1 ? 10.0 : 100.0;
