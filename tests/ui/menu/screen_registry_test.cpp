@@ -58,6 +58,7 @@ TEST_F(ScreenRegistry, EveryScreenTakesTheFocusAndEscGivesItBackToTheMenu) {
   }
   for (const ScreenKind* kp : kinds) {
     const ScreenKind& k = *kp;
+    const std::string id = k.id;
     SCOPED_TRACE(k.id);
     ASSERT_TRUE(FocusIn(menu));
     if (k.modal) {
@@ -74,6 +75,9 @@ TEST_F(ScreenRegistry, EveryScreenTakesTheFocusAndEscGivesItBackToTheMenu) {
       EXPECT_EQ(screens::LiveCount(k.id), before + 1);
       EXPECT_TRUE(FocusIn(screen));
       EXPECT_EQ(g_MainFrame.GetCurrentScreen(), screen);
+      // The configuration wizard asks whether to save before it goes: the Esc queued first
+      // answers no once its question runs.
+      if (id.rfind("params.config_", 0) == 0) QueueKey(27);
       Key(k.closeKey);
       EXPECT_EQ(screens::LiveCount(k.id), before);
     }
