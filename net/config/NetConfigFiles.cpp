@@ -105,6 +105,12 @@ class Writer {
     if (std::fprintf(m_File, "%s=%ld\n", key, value) < 0) m_Ok = false;
   }
   void Text(const char* key, const std::string& value) { Put("%s=%s\n", key, value.c_str()); }
+  // A text between its section's two markers.
+  void Section(const char* header, const char* key, const std::string& value, const char* end) {
+    Marker(header);
+    Text(key, value);
+    Marker(end);
+  }
   void Address(const char* header, const char* key, const char* end, const int32_t* octets) {
     Marker(header);
     for (int k = 0; k < 4; ++k) Number(key, octets[k]);
@@ -178,15 +184,9 @@ bool WriteFtpServerConf(const char* path, const FtpServerConf& c) {
   w.Address("#SUBMASK#", "SUBMASK", "#END_SUBMASK#", c.address[FtpServerConf::SUBMASK]);
   w.Address("#GATEWAY#", "GATEWAY", "#END_GATEWAY", c.address[FtpServerConf::GATEWAY]);
   w.Address("#DNS#", "DNS", "#END_DNS#", c.address[FtpServerConf::DNS]);
-  w.Marker("#USER#");
-  w.Text("USER_NAME", c.user);
-  w.Marker("#END_USER#");
-  w.Marker("#PASSWORD#");
-  w.Text("PASSOWRD", c.password);
-  w.Marker("#END_PASSWORD#");
-  w.Marker("#HOME_DIR#");
-  w.Text("HOME_DIR", c.homeDir);
-  w.Marker("#END_HOME_DIR#");
+  w.Section("#USER#", "USER_NAME", c.user, "#END_USER#");
+  w.Section("#PASSWORD#", "PASSOWRD", c.password, "#END_PASSWORD#");
+  w.Section("#HOME_DIR#", "HOME_DIR", c.homeDir, "#END_HOME_DIR#");
   w.Marker("#AUTO_START#");
   w.Number("AUTO_START", c.autoStart);
   w.Marker("#END_AUTO_START#");
@@ -200,15 +200,9 @@ bool WriteFtpClientConf(const char* path, const FtpClientConf& c) {
   Writer w(f);
   w.Marker("#START_CONF_FTP_CLIENT#");
   w.Address("#IP#", "IP", "#END_IP#", c.address);
-  w.Marker("#USER#");
-  w.Text("USER_NAME", c.user);
-  w.Marker("#END_USER#");
-  w.Marker("#PASSWORD#");
-  w.Text("PASSOWRD", c.password);
-  w.Marker("#END_PASSWORD#");
-  w.Marker("#LOCAL_DIR#");
-  w.Text("LOCAL_DIR", c.localDir);
-  w.Marker("#END_LOCAL_DIR#");
+  w.Section("#USER#", "USER_NAME", c.user, "#END_USER#");
+  w.Section("#PASSWORD#", "PASSOWRD", c.password, "#END_PASSWORD#");
+  w.Section("#LOCAL_DIR#", "LOCAL_DIR", c.localDir, "#END_LOCAL_DIR#");
   w.Marker("#END_CONF_FTP_CLIENT#");
   return w.Close();
 }

@@ -7,38 +7,16 @@
 #include <vector>
 
 #include "cad/solver/ProfileSolver.h"
+#include "tests/cad/GivenValues.h"
 
 using namespace cad;
+using cad_test::Add;
+using cad_test::Give;
+using cad_test::Given;
 
 namespace {
 
 constexpr double kTol = 1e-9;
-
-struct Given {
-  const char* key;
-  double value;
-};
-
-CadElement* Add(CadProfile& p, int32_t id, int32_t type, std::initializer_list<Given> values) {
-  CadElement* e = p.NewElement(id, type);
-  for (const Given& g : values) {
-    const std::string k = g.key;
-    if (k == "XI") e->SetXI(g.value, 1);
-    else if (k == "YI") e->SetYI(g.value, 1);
-    else if (k == "XF") e->SetXF(g.value, 1);
-    else if (k == "YF") e->SetYF(g.value, 1);
-    else if (k == "XC") e->SetXC(g.value, 1);
-    else if (k == "YC") e->SetYC(g.value, 1);
-    else if (k == "R") e->SetR(g.value);
-    else if (k == "G") e->SetG23(g.value);
-    else if (k == "A") e->SetA(g.value);
-    else if (k == "LX") e->SetLX(g.value);
-    else if (k == "LY") e->SetLY(g.value);
-    else if (k == "SOL") e->SetSoluzInter(static_cast<int32_t>(g.value));
-    else ADD_FAILURE() << k;
-  }
-  return e;
-}
 
 struct Point {
   double x, y;

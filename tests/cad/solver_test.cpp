@@ -8,38 +8,16 @@
 #include <vector>
 
 #include "cad/solver/ProfileSolver.h"
+#include "tests/cad/GivenValues.h"
 
 using namespace cad;
+using cad_test::Add;
+using cad_test::Give;
+using cad_test::Given;
 
 namespace {
 
 constexpr double kTol = 1e-9;
-
-// An element's given values, by name.
-struct Given {
-  const char* key;
-  double value;
-};
-
-void Give(CadElement* e, std::initializer_list<Given> values) {
-  for (const Given& g : values) {
-    const std::string k = g.key;
-    if (k == "XI") e->SetXI(g.value, 1);
-    else if (k == "YI") e->SetYI(g.value, 1);
-    else if (k == "XF") e->SetXF(g.value, 1);
-    else if (k == "YF") e->SetYF(g.value, 1);
-    else if (k == "XC") e->SetXC(g.value, 1);
-    else if (k == "YC") e->SetYC(g.value, 1);
-    else if (k == "XM") e->SetXM(g.value);
-    else if (k == "YM") e->SetYM(g.value);
-    else if (k == "R") e->SetR(g.value);
-    else if (k == "G") e->SetG23(g.value);
-    else if (k == "A") e->SetA(g.value);
-    else if (k == "LX") e->SetLX(g.value);
-    else if (k == "LY") e->SetLY(g.value);
-    else ADD_FAILURE() << "unknown key " << k;
-  }
-}
 
 struct Values {
   double xi = 0, xf = 0, yi = 0, yf = 0, r = 0, g = 0, xc = 0, yc = 0, xm = 0, ym = 0, a = 0,

@@ -268,7 +268,12 @@ bool ManualScreen::BuildIsoMemoLine(int32_t kind, char* out, size_t size) {
     const double p = ActualPosition(a);
     if (!arc && p == Snapshot(a)) continue;
     char letter = char(ch.GetAxisLetter(a));
-    if (arc) letter = AxisLetterOrBlank(a == 0 ? ch.GetPlaneAxis1() : ch.GetPlaneAxis2());
+    if (arc) {
+      // From the channel: this runs on a key, outside the worker's snapshot and its lock.
+      const int32_t planeAxis = a == 0 ? ch.GetPlaneAxis1() : ch.GetPlaneAxis2();
+      const char c = planeAxis >= 0 && planeAxis <= 7 ? char(ch.GetAxisLetter(planeAxis)) : 0;
+      letter = c ? c : ' ';
+    }
     char word[64];
     std::snprintf(word, sizeof word, "%s%c%.6f", line.empty() ? kPrefix[kind] : " ", letter,
                   AxisParam(machine, axp::DIAMETER) != 0.0 ? 2.0 * p : p);
