@@ -101,7 +101,10 @@ std::string NumbersNotRead(const std::vector<bool>& read) {
     while (last + 1 < read.size() && !read[last + 1]) ++last;
     if (!out.empty()) out += ", ";
     out += std::to_string(n);
-    if (last > n) out += "-" + std::to_string(last);
+    if (last > n) {
+      out += '-';
+      out += std::to_string(last);
+    }
     n = last + 1;
   }
   return out;

@@ -300,7 +300,7 @@ bool CadIsoGenerator::GenerateMacroSubPrograms(const std::string& folder) {
     }
     if (g == 163 && compensation != 0 && !AddUpper("G40\n")) return false;
     if (!AddUpper("M99\n")) return false;
-    const std::string name = "P" + std::to_string(number);
+    const std::string name = std::string("P") + std::to_string(number);
     if (!SaveProgramLines(folder, name.c_str(), &ask)) return false;
     g_MainFrame.ClearProgramLines();
     macro->SetIsoText(SetSubProgramNumber(macro->GetIsoText(), number).c_str());

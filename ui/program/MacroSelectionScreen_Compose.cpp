@@ -145,7 +145,7 @@ bool MacroSelectionScreen::ComposeProgram() {
       if (labels) {
         AddProgramLine("\n");
         if (subPrograms) {
-          AddProgramLine("N" + std::to_string(n) + "\n");
+          AddProgramLine(std::string("N") + std::to_string(n) + "\n");
           AddProgramLine("G91\n");
         }
         AddProgramLine(r.text);

@@ -96,7 +96,10 @@ bool ProgramMacroScreen::ComposeLine() {
   const int32_t t = m_CurrentType;
   const int32_t n = F().dialCount[t];
   const char* g = std::strchr(F().name, 'G');
-  std::string line = "G" + std::to_string(g ? std::atoi(g + 1) : 0) + "." + std::to_string(t + 1 < 9 ? t + 1 : 9);
+  std::string line = "G";
+  line += std::to_string(g ? std::atoi(g + 1) : 0);
+  line += '.';
+  line += std::to_string(t + 1 < 9 ? t + 1 : 9);
   for (int32_t o = 1; o <= n; ++o)
     for (int32_t k = 0; k < n && k < kMacroElements; ++k)
       if (F().dials[t][k].id == o) {
