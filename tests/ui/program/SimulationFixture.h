@@ -43,6 +43,7 @@ class SimulationScreenProbe {
   static uint8_t Preparing(SimulationScreen* s) { return s->m_Preparing; }
   static uint8_t Simulating(SimulationScreen* s) { return s->m_Simulating; }
   static uint8_t RealSimulation(SimulationScreen* s) { return s->m_RealSimulation; }
+  static uint8_t AutoRealSimulation(SimulationScreen* s) { return s->m_AutoRealSimulation; }
   static uint8_t ProfileRecorded(SimulationScreen* s) { return s->m_ProfileRecorded; }
   static int32_t FeedPercent(SimulationScreen* s) { return s->m_FeedPercent; }
   static void SetViewMode(SimulationScreen* s, int32_t mode) { s->SetViewMode(mode); }
@@ -246,6 +247,16 @@ class SimulationFixture : public GraphicsFixture {
     args.values[3] = 1;
     auto* s = static_cast<SimulationScreen*>(screens::Open("program.simulation", args));
     Run();
+    Drawn(s);
+    // The mode starts the real simulation by itself once its first drawing ended whole; the
+    // drawing's end reaches the screen as a message after the thread has let go, and the start
+    // as a key the screen posts then. A drawing that was stopped starts nothing: bounded wait.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (SimulationScreen::GetInstanceCount() > 0 && SimulationScreenProbe::AutoRealSimulation(s) &&
+           std::chrono::steady_clock::now() < end) {
+      gui::RunPending();
+      std::this_thread::yield();
+    }
     Drawn(s);
     return s;
   }
