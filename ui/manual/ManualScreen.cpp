@@ -172,6 +172,59 @@ void ManualScreen::CreateWidgets() {
   CreateAxisRows();
 }
 
+// One text cell of the right panel: rectangle relative to the screen, id, justification, the
+// colour it is created in, and its font and colours once the displays are set up (kKeepColour:
+// the kit's own).
+struct ManualScreen::PanelCell {
+  PegPrompt* ManualScreen::*member;
+  uint16_t id;
+  int16_t left, top, right, bottom;
+  uint16_t style;
+  UCHAR created;
+  PegFont* font;
+  UCHAR background;
+  int16_t text;
+};
+
+namespace {
+constexpr int16_t kKeepColour = -1;
+constexpr UCHAR kReadoutText = 51;
+}  // namespace
+
+// In creation order, which is the panel's drawing order; the jog mode light and the two load bars
+// are created in their places below.
+const ManualScreen::PanelCell ManualScreen::kPanelCells[] = {
+    {&ManualScreen::m_ToolOrientationText, 58, 745, 333, 789, 352, kCentre, 84, &Font23, 168, kReadoutText},
+    {&ManualScreen::m_ToolLengthText, 56, 549, 353, 690, 372, kCentre, 84, &Font23, 168, kReadoutText},
+    {&ManualScreen::m_ToolRadiusText, 57, 549, 333, 690, 352, kCentre, 84, &Font23, 168, kReadoutText},
+    {&ManualScreen::m_HCorrectorText, 55, 690, 296, 789, 330, kLeft, 44, &Font45, 168, kReadoutText},
+    {&ManualScreen::m_StatusText3, 54, 745, 404, 789, 423, kCentre, 84, &Font23, 168, kReadoutText},
+    {&ManualScreen::m_StatusText2, 52, 700, 404, 744, 423, kCentre, 84, &Font23, 168, kReadoutText},
+    {&ManualScreen::m_StatusText1, 53, 700, 378, 744, 397, kCentre, 84, &Font23, 168, kReadoutText},
+    {&ManualScreen::m_MLineText1, 49, 700, 428, 789, 447, kLeft, 44, &Font23, 168, kReadoutText},
+    {&ManualScreen::m_MLineText2, 50, 700, 447, 789, 466, kLeft, 44, &Font23, 168, kReadoutText},
+    {&ManualScreen::m_MLineText3, 51, 700, 467, 789, 486, kLeft, 44, &Font23, 168, kReadoutText},
+    {&ManualScreen::m_LoadAxisText2, 47, 549, 173, 688, 212, kLeft, 44, &Font23, 168, kReadoutText},
+    {&ManualScreen::m_LoadAxisText1, 48, 549, 45, 688, 84, kLeft, 44, &Font23, 168, kReadoutText},
+    {&ManualScreen::m_PendingMText, 45, 745, 378, 789, 397, kCentre, 84, &Font23, 168, kKeepColour},
+    {&ManualScreen::m_DCorrectorText, 44, 549, 296, 648, 330, kLeft, 44, &Font45, 168, kReadoutText},
+    {&ManualScreen::m_PlcText1, 41, 549, 233, 783, 252, kRight, 44, &Font23, 168, kReadoutText},
+    {&ManualScreen::m_PlcText2, 9, 549, 105, 783, 124, kRight, 44, &Font23, 168, kReadoutText},
+    {&ManualScreen::m_ModalText3, 42, 544, 467, 686, 486, kLeft, 44, &Font23, 168, kReadoutText},
+    {&ManualScreen::m_ModalText2, 43, 544, 447, 686, 466, kLeft, 44, &Font23, 168, kReadoutText},
+    // the jog mode box holds the light; the lower and the upper load bar follow it
+    {&ManualScreen::m_JogModeBox, 10, 549, 378, 691, 423, kRight, 44, &Font45, 51, PegColorBlack},
+    {&ManualScreen::m_ModalText1, 14, 544, 428, 686, 447, kLeft, 44, &Font23, 168, kReadoutText},
+    {&ManualScreen::m_OriginText, 15, 690, 259, 789, 293, kLeft, 44, &Font45, 168, kReadoutText},
+    {&ManualScreen::m_ToolText, 16, 549, 259, 648, 293, kLeft, 44, &Font45, 168, kReadoutText},
+    {&ManualScreen::m_SpindleOverrideText, 8, 689, 173, 783, 212, kRight, 145, &Font45, 168, kReadoutText},
+    {&ManualScreen::m_SpindleSpeedText, 17, 604, 133, 783, 172, kRight, 44, &Font45, 168, kReadoutText},
+    {&ManualScreen::m_SpindleLabel, 18, 549, 133, 603, 172, kLeft, 145, &Font45, 168, kReadoutText},
+    {&ManualScreen::m_FeedOverrideText, 19, 689, 45, 783, 84, kRight, 145, &Font45, 168, kReadoutText},
+    {&ManualScreen::m_FeedText, 20, 604, 5, 783, 44, kRight, 44, &Font45, 168, kReadoutText},
+    {&ManualScreen::m_FeedLabel, 21, 549, 5, 603, 44, kLeft, 145, &Font45, 168, kReadoutText},
+};
+
 void ManualScreen::CreateRightPanel() {
   const int x = mReal.wLeft, y = mReal.wTop;
   auto at = [x, y](int l, int t, int r, int b) { return PegRect(x + l, y + t, x + r, y + b); };
@@ -179,46 +232,19 @@ void ManualScreen::CreateRightPanel() {
   m_RightPanel->Id(7);
   m_RightPanel->SetColor(0, kPanelColour);
   PegWindow* panel = m_RightPanel;
-  auto cell = [&](int l, int t, int r, int b, uint16_t id, uint16_t style, UCHAR colour) {
-    PegPrompt* p = new PegPrompt(at(l, t, r, b), nullptr, id, style);
-    p->SetColor(0, colour);
+  for (const PanelCell& c : kPanelCells) {
+    PegPrompt* p = new PegPrompt(at(c.left, c.top, c.right, c.bottom), nullptr, c.id, c.style);
+    p->SetColor(0, c.created);
     panel->Add(p, false);
-    return p;
-  };
-  m_ToolOrientationText = cell(745, 333, 789, 352, 58, kCentre, 84);
-  m_ToolLengthText = cell(549, 353, 690, 372, 56, kCentre, 84);
-  m_ToolRadiusText = cell(549, 333, 690, 352, 57, kCentre, 84);
-  m_HCorrectorText = cell(690, 296, 789, 330, 55, kLeft, 44);
-  m_StatusText3 = cell(745, 404, 789, 423, 54, kCentre, 84);
-  m_StatusText2 = cell(700, 404, 744, 423, 52, kCentre, 84);
-  m_StatusText1 = cell(700, 378, 744, 397, 53, kCentre, 84);
-  m_MLineText1 = cell(700, 428, 789, 447, 49, kLeft, 44);
-  m_MLineText2 = cell(700, 447, 789, 466, 50, kLeft, 44);
-  m_MLineText3 = cell(700, 467, 789, 486, 51, kLeft, 44);
-  m_LoadAxisText2 = cell(549, 173, 688, 212, 47, kLeft, 44);
-  m_LoadAxisText1 = cell(549, 45, 688, 84, 48, kLeft, 44);
-  m_PendingMText = cell(745, 378, 789, 397, 45, kCentre, 84);
-  m_DCorrectorText = cell(549, 296, 648, 330, 44, kLeft, 44);
-  m_PlcText1 = cell(549, 233, 783, 252, 41, kRight, 44);
-  m_PlcText2 = cell(549, 105, 783, 124, 9, kRight, 44);
-  m_ModalText3 = cell(544, 467, 686, 486, 42, kLeft, 44);
-  m_ModalText2 = cell(544, 447, 686, 466, 43, kLeft, 44);
-  m_JogModeBox = cell(549, 378, 691, 423, 10, kRight, 44);
-  m_JogModeLight = new PegLight(at(552, 381, 583, 412), 4);
-  m_JogModeBox->Add(m_JogModeLight, false);
-  m_LoadBar2 = new PegBitmapScale(at(557, 213, 776, 227), 0, 100, 10, 10, 0x0B60);
-  panel->Add(m_LoadBar2, false);
-  m_LoadBar1 = new PegBitmapScale(at(557, 85, 776, 99), 0, 100, 10, 10, 0x0B60);
-  panel->Add(m_LoadBar1, false);
-  m_ModalText1 = cell(544, 428, 686, 447, 14, kLeft, 44);
-  m_OriginText = cell(690, 259, 789, 293, 15, kLeft, 44);
-  m_ToolText = cell(549, 259, 648, 293, 16, kLeft, 44);
-  m_SpindleOverrideText = cell(689, 173, 783, 212, 8, kRight, 145);
-  m_SpindleSpeedText = cell(604, 133, 783, 172, 17, kRight, 44);
-  m_SpindleLabel = cell(549, 133, 603, 172, 18, kLeft, 145);
-  m_FeedOverrideText = cell(689, 45, 783, 84, 19, kRight, 145);
-  m_FeedText = cell(604, 5, 783, 44, 20, kRight, 44);
-  m_FeedLabel = cell(549, 5, 603, 44, 21, kLeft, 145);
+    this->*c.member = p;
+    if (c.member != &ManualScreen::m_JogModeBox) continue;
+    m_JogModeLight = new PegLight(at(552, 381, 583, 412), 4);
+    m_JogModeBox->Add(m_JogModeLight, false);
+    m_LoadBar2 = new PegBitmapScale(at(557, 213, 776, 227), 0, 100, 10, 10, 0x0B60);
+    panel->Add(m_LoadBar2, false);
+    m_LoadBar1 = new PegBitmapScale(at(557, 85, 776, 99), 0, 100, 10, 10, 0x0B60);
+    panel->Add(m_LoadBar1, false);
+  }
   Add(m_RightPanel, false);
 }
 
@@ -280,26 +306,12 @@ void ManualScreen::SetFontsAndColours() {
   m_GearText->SetFont(&Font45);
   m_GearText->SetColor(0, PegColorBlack);
   m_GearText->SetColor(2, 82);
-  for (PegPrompt* p : {m_ModalText1, m_ModalText2, m_ModalText3, m_StatusText1, m_StatusText2,
-                       m_StatusText3, m_MLineText1, m_MLineText2, m_MLineText3, m_LoadAxisText1,
-                       m_LoadAxisText2, m_PlcText1, m_PlcText2, m_ToolRadiusText,
-                       m_ToolLengthText, m_ToolOrientationText}) {
-    p->SetFont(&Font23);
-    p->SetColor(0, 168);
-    p->SetColor(2, 51);
+  for (const PanelCell& c : kPanelCells) {
+    PegPrompt* p = this->*c.member;
+    p->SetFont(c.font);
+    p->SetColor(0, c.background);
+    if (c.text != kKeepColour) p->SetColor(2, static_cast<UCHAR>(c.text));
   }
-  m_PendingMText->SetFont(&Font23);
-  m_PendingMText->SetColor(0, 168);
-  for (PegPrompt* p : {m_OriginText, m_ToolText, m_DCorrectorText, m_HCorrectorText,
-                       m_SpindleSpeedText, m_SpindleLabel, m_SpindleOverrideText,
-                       m_FeedOverrideText, m_FeedText, m_FeedLabel}) {
-    p->SetFont(&Font45);
-    p->SetColor(0, 168);
-    p->SetColor(2, 51);
-  }
-  m_JogModeBox->SetFont(&Font45);
-  m_JogModeBox->SetColor(0, 51);
-  m_JogModeBox->SetColor(2, PegColorBlack);
 }
 
 // The row arrays are filled by creation, row 1 at the top; nothing is left to collect but the

@@ -111,6 +111,8 @@ class ManualScreen : public PegWindow, private ManualControlView {
   void CreateWidgets();
   void CreateAxisRows();
   void CreateRightPanel();
+  struct PanelCell;  // one text cell of the right panel's layout table
+  static const PanelCell kPanelCells[];
   void InitDisplays();
   void SetFontsAndColours();
   void CollectAxisWidgets();
