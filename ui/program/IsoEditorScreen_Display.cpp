@@ -181,8 +181,9 @@ void IsoEditorScreen::KeepCursorVisible() {
   if (m_Row >= m_Rows) PlaceOnBottomRow();
 }
 
-// The cursor on screen row `row`, the lines before it above (the topmost possibly cut); a text
-// that does not fill the rows above starts at the top.
+// The cursor on screen row `row`, the lines before it above (the topmost possibly cut). When
+// they cannot fill the rows above it, the text is drawn from line 0 at the top and the cursor
+// goes to line 0, column 0, row 0.
 void IsoEditorScreen::PlaceAtRow(int32_t row) {
   int32_t above = row - m_RowInLine;
   int32_t line = m_CurLine;
@@ -202,6 +203,13 @@ void IsoEditorScreen::PlaceAtRow(int32_t row) {
     }
   }
   m_TopLine = line;
+  if (above > 0) {
+    CommitLine();
+    m_CurLine = 0;
+    m_RowInLine = m_Col = 0;
+    m_TopLine = m_TopSkip = 0;
+    LoadCursorLine();
+  }
   ComputeRow();
 }
 
@@ -232,9 +240,11 @@ void IsoEditorScreen::Draw() {
   EndDraw();
 }
 
+// The cursor line keeps its screen row: the lines above it fill the rows above, the cursor line
+// and the ones after it the rows below.
 void IsoEditorScreen::Redraw() {
   if (!m_Shown || !IsVisible()) return;
-  ComputeRow();
+  PlaceAtRow(std::clamp(m_Row, 0, m_Rows - 1));
   BeginDraw();
   DrawTextArea();
   EndDraw();

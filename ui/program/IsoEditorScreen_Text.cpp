@@ -494,6 +494,7 @@ void IsoEditorScreen::SearchString() {
     SetPos(0);
     m_TopLine = k;
     m_TopSkip = 0;
+    m_Row = 0;
     return;
   }
 }
@@ -504,4 +505,5 @@ void IsoEditorScreen::GotoLine() {
   SetPos(0);
   m_TopLine = m_CurLine;
   m_TopSkip = 0;
+  m_Row = 0;
 }

@@ -1010,6 +1010,44 @@ TEST_F(IsoEditor, NewTextStartsWithAnEmptyStore) {
   EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
 }
 
+// The view after each key keeps the cursor line on its screen row, the lines before it above;
+// where they cannot fill the rows above (page up near the top), the text starts from line 0 with
+// the cursor on its first cell. Line 0 is a comment, so the top-left cell shows in green when
+// line 0 is the top line.
+TEST_F(IsoEditor, CursorLineKeepsItsRowOrTheTextStartsFromLineZero) {
+  // Line 2 takes three rows, every other line one.
+  std::string text = "(TOP)\nN1\n" + std::string(58 * 2 + 10, '1') + "\n";
+  for (int k = 3; k <= 40; ++k) text += "N" + std::to_string(k) + "\n";
+  const struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> keys;  // key, times
+    int32_t line, row, column;
+    bool lineZeroOnTop;
+  } cases[] = {
+      {"down past the bottom row scrolls by one", {{gui::KEY_DOWN, 17}}, 15, 16, 0, false},
+      {"page up with five rows above the top line", {{gui::KEY_DOWN, 21}, {gui::KEY_PAGE_UP, 1}}, 0, 0, 0, true},
+      {"page up with a page above the top line",
+       {{gui::KEY_DOWN, 35}, {gui::KEY_RIGHT, 2}, {gui::KEY_PAGE_UP, 1}}, 17, 16, 2, false},
+      {"up from the top row onto a line of three rows",
+       {{gui::KEY_DOWN, 21}, {gui::KEY_UP, 16}, {gui::KEY_UP, 1}}, 2, 0, 0, false},
+      {"end, then home", {{gui::KEY_END, 1}, {gui::KEY_HOME, 1}}, 0, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IsoEditorScreen* e = OpenWith("C:\\ISO\\ROWS.ISO", text);
+    ASSERT_NE(e, nullptr);
+    for (auto [key, times] : c.keys)
+      for (int n = 0; n < times; ++n) Key(key);
+    EXPECT_EQ(e->GetCursorLine(), c.line);
+    EXPECT_EQ(e->GetCursorRow(), c.row);
+    EXPECT_EQ(e->GetCursorColumn(), c.column);
+    const Shot shot = Capture();
+    EXPECT_EQ(Count(Cell(shot, e, 1, 0), IsoEditorScreen::kCommentInk) > 0, c.lineZeroOnTop);
+    Key(gui::KEY_ESC);
+    ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  }
+}
+
 // Deleting a marked block scrolled into the middle of the view: the text closes up on the row
 // where the block began, the cursor on the line that followed it.
 TEST_F(IsoEditor, DeletedBlockClosesUpWhereItBegan) {
