@@ -116,7 +116,12 @@ int32_t SimulationScreen::PlaneCodeForAnimation(PathRecord& r) const {
   if (p == a1 && q == a2) return 0;
   if (p == a3 && q == a1 && !m_TwoAxis) return 1;
   if (p == a2 && q == a3) return 2;
-  if (p == a3 && q == a1 && m_TwoAxis) return 3;
+  // Two axes shown: the plane's axes named the other way round from the view's, so the arcs turn
+  // the other way on screen.
+  if (p == a3 && q == a1 && m_TwoAxis) {
+    SwapArcSense(r);
+    return 3;
+  }
   if (p == a1 && q == a3 && !m_TwoAxis) {
     SwapArcSense(r);
     return 1;
@@ -139,7 +144,7 @@ void SimulationScreen::SimulationThread() {
   const double* p = state.p;
   auto animate = [&](PathStep& step) {
     PathRecord& r = step.r;
-    const int32_t type = step.type, sense = step.sense;
+    const int32_t type = step.type;
     const double z = step.z;
     m_SimulationFeed = r.moveValue;
     m_Viewport.SetFeed(r.moveValue);
@@ -150,6 +155,8 @@ void SimulationScreen::SimulationThread() {
     ApplySimulationFeed();
     m_Viewport.SetToolDimensions(r.toolDiameter / 2, r.toolLength, 0);
     const int32_t plane = PlaneCodeForAnimation(r);
+    // The plane may have exchanged the record's arc senses.
+    const int32_t sense = r.motionKind == 2 || r.motionKind == 3 ? r.motionKind : step.sense;
     m_PlaneCode = plane;
     m_Viewport.SetToolMarkerStyle(plane);
     const bool outline = (r.flags & kWorked) && (r.flags & kToolDrawn) && g_GraphicOptions.DrawTool;
@@ -181,7 +188,9 @@ void SimulationScreen::SimulationThread() {
           m_Viewport.DrawArcYZ(c1, c2, c3, p[0], p[1], p[2], e1, e2, z, sense, type, m_MainView);
           break;
         case 3:
-          m_Viewport.DrawArcXZ(c1, c2, c3, p[0], p[1], p[2], e1, e2, z, sense, type, m_MainView);
+          // Two axes shown: the third view axis stands for the second, so the arc lies in the
+          // view's plane (an arc of the depth plane would show as a line there).
+          m_Viewport.DrawArcXY(c1, c2, z, p[0], p[1], p[2], e1, e2, z, sense, type, m_MainView);
           break;
         default:
           break;

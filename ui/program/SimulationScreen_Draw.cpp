@@ -342,7 +342,8 @@ bool SimulationScreen::DrawPass() {
     m_PlaneCode = plane;
     m_Viewport.SetToolMarkerStyle(plane);
     const int32_t type = m_SecondPass ? 8 : step.type;
-    const int32_t sense = step.sense;
+    // The plane may have exchanged the record's arc senses.
+    const int32_t sense = r.motionKind == 2 || r.motionKind == 3 ? r.motionKind : step.sense;
     const bool outline = (r.flags & kWorked) && (r.flags & kToolDrawn) && g_GraphicOptions.DrawTool;
     if (!(r.flags & kHole) && (r.motionKind == 0 || r.motionKind == 1)) {
       m_Viewport.DrawSegment3D(p[0], p[1], p[2], r.end[a1], r.end[a2], z, type, m_MainView);

@@ -11,6 +11,7 @@
 #include "motion/AXES_Module.h"
 #include "tests/ui/ScreenFixture.h"  // the data folder of the text tables
 #include "tests/ui/program/SimulationFixture.h"
+#include "ui/widgets/DrawGuard.h"
 
 namespace {
 
@@ -409,6 +410,119 @@ TEST_F(SimulationPaths, TheTwoAxisViewDrawsTheMirroredSecondPass) {
     Key(651);
     EXPECT_EQ(P::ViewMode(s), 4);
   }
+}
+
+// A lathe's two-axis view: Z across and X up (plane axes Z, X; no tool axis). The replay draws a
+// quarter arc from (Z 10, X 0) to (Z 0, X 10) about the origin through its middle point and not
+// the other way round, whether the record names its plane Z, X (a G3 there) or X, Z (the same
+// turn is a G2 seen from that side).
+TEST_F(SimulationPaths, TheTwoAxisReplayDrawsArcsOfTheLathePlaneThroughTheirPoints) {
+  constexpr int X = 0, Z = 2;
+  auto& axes = IsoChannelProbe::Axes(Graphic());
+  struct KeptPlane {
+    decltype(axes)& kept;
+    const int32_t first = kept.m_PlaneAxis1, second = kept.m_PlaneAxis2;
+    ~KeptPlane() { kept.m_PlaneAxis1 = first, kept.m_PlaneAxis2 = second; }
+  } keptPlane{axes};
+  const struct {
+    const char* name;
+    int p, q, kind;
+  } cases[] = {{"plane Z, X", Z, X, 3}, {"plane X, Z", X, Z, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CloseAll();
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::ISO_OPTIONS, gen::kIsoNoMirroredPass);
+    axes.m_ToolAxis = -1;
+    axes.m_PlaneAxis1 = Z;
+    axes.m_PlaneAxis2 = X;
+    ClearRecords();
+    // Fast enough that no step of the replay waits for the clock.
+    auto add = [&](int kind, double z, double x) {
+      PathRecord r;
+      r.motionKind = kind;
+      r.end[Z] = z, r.end[X] = x;
+      r.planeAxis1 = c.p;
+      r.planeAxis2 = c.q;
+      r.moveValue = 1e7;
+      r.flags = 0x02;
+      Graphic().AddPathRecord(r);
+    };
+    add(0, 10, 0);
+    add(c.kind, 0, 10);
+    add(1, -10, 10);  // a line that widens the view beyond the arc
+    SimulationScreen* s = OpenMode2();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(P::TwoAxis(s), 1);
+    Key(gui::KEY_ESC);  // ends the real simulation begun by itself
+    ASSERT_EQ(P::RealSimulation(s), 0);
+    Key(657);  // the replay clears the view and draws the path anew
+    ASSERT_TRUE(WaitUntil([&] { return P::Simulating(s) == 0; }));
+    {
+      DrawGuard guard(nullptr);
+      EXPECT_TRUE(LitNear(s, 7.07, 7.07, 0, kWorked));
+      EXPECT_TRUE(LitNear(s, 9.24, 3.83, 0, kWorked));
+      EXPECT_TRUE(LitNear(s, 3.83, 9.24, 0, kWorked));
+      EXPECT_FALSE(LitNear(s, -7.07, -7.07, 0, kWorked));
+      EXPECT_FALSE(LitNear(s, 5, 5, 0, kWorked));
+    }
+    Run();
+  }
+}
+
+// Three axes shown, an arc whose plane is named X, Z (first and third view axis): a G3 from
+// (X 10, Z 0) to (X 0, Z 10) about the origin turns a quarter, in the drawing and in the replay,
+// seen in the X-Z view.
+TEST_F(SimulationPaths, AnArcOfThePlaneXZTurnsItsQuarterInTheDrawingAndTheReplay) {
+  constexpr int X = 0, Y = 1, Z = 2;
+  auto& axes = IsoChannelProbe::Axes(Graphic());
+  struct KeptPlane {
+    decltype(axes)& kept;
+    const int32_t first = kept.m_PlaneAxis1, second = kept.m_PlaneAxis2;
+    ~KeptPlane() { kept.m_PlaneAxis1 = first, kept.m_PlaneAxis2 = second; }
+  } keptPlane{axes};
+  axes.m_PlaneAxis1 = X;
+  axes.m_PlaneAxis2 = Y;
+  axes.m_ToolAxis = Z;
+  ClearRecords();
+  auto add = [&](int kind, double x, double z) {
+    PathRecord r;
+    r.motionKind = kind;
+    r.end[X] = x, r.end[Z] = z;
+    r.planeAxis1 = X;
+    r.planeAxis2 = Z;
+    r.moveValue = 1e7;  // no step of the replay waits for the clock
+    r.flags = 0x02;
+    Graphic().AddPathRecord(r);
+  };
+  add(0, 10, 0);
+  add(3, 0, 10);
+  add(1, -10, 10);
+  SimulationScreen* s = OpenMode2();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(P::TwoAxis(s), 0);
+  Key(gui::KEY_ESC);  // ends the real simulation begun by itself
+  ASSERT_EQ(P::RealSimulation(s), 0);
+  auto quarter = [&] {
+    DrawGuard guard(nullptr);
+    EXPECT_TRUE(LitNear(s, 7.07, 0, 7.07, kWorked));
+    EXPECT_TRUE(LitNear(s, 9.24, 0, 3.83, kWorked));
+    EXPECT_FALSE(LitNear(s, -7.07, 0, -7.07, kWorked));
+    EXPECT_FALSE(LitNear(s, 0, 0, -10, kWorked));
+  };
+  Key(652);  // the X-Z view, drawn anew
+  Drawn(s);
+  ASSERT_EQ(P::ViewMode(s), 2);
+  {
+    SCOPED_TRACE("drawing");
+    quarter();
+  }
+  Key(657);
+  ASSERT_TRUE(WaitUntil([&] { return P::Simulating(s) == 0; }));
+  {
+    SCOPED_TRACE("replay");
+    quarter();
+  }
+  Run();
 }
 
 // With the origins shown each record is drawn at its origin's offset. A block that programs
