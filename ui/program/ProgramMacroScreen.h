@@ -55,15 +55,13 @@ class ProgramMacroScreen : public PegWindow {
   int32_t GetIconState(int32_t type, int32_t button) const { return m_IconState[type][button]; }
   int32_t GetPictureVariant(int32_t type) const { return m_PictureVariant[type]; }
   int32_t GetMacroNumber() const { return m_MacroNumber; }
-  EditField* Field(int32_t i) const { return m_Fields[i]; }
-  PegBitmapButton* Icon(int32_t k) const { return m_Icons[k]; }
-  PegPrompt* TitlePrompt() const { return m_TitlePrompt; }
   const PegBitmap* GetPicture() const { return m_Picture; }
   bool IsCircleOn() const { return m_CircleOn; }
   int32_t GetCurrentField() const { return m_CurrentField; }
   int32_t GetContext() const { return m_Context; }
 
  private:
+  friend class ProgramMacroScreenProbe;  // the tests' view of the widgets
   class Client;
   const MacroForm& F() const { return *m_Form; }
   void ShowType();

@@ -24,12 +24,8 @@ class QuickMacroScreen : public PegDecoratedWindow {
   // the focus goes back to `returnTo`. Its result (1002 or 1003).
   static SIGNED Run(int32_t g, int32_t context, PegThing* returnTo);
 
-  EditField* UpperField() const { return m_UpperField; }
-  EditField* LowerField() const { return m_LowerField; }
-  PegPrompt* UpperCaption() const { return m_UpperCaption; }
-  PegPrompt* LowerCaption() const { return m_LowerCaption; }
-
  private:
+  friend class QuickMacroScreenProbe;  // the tests' view of the widgets
   void Layout();
   void WriteValues();
   static void Highlight(EditField* field, UCHAR color);

@@ -15,6 +15,13 @@
 #include "ui/program/ProgramMacroScreen.h"
 #include "ui/widgets/EditField.h"
 
+class ProgramMacroScreenProbe {
+ public:
+  static EditField* Field(ProgramMacroScreen* w, int32_t i) { return w->m_Fields[i]; }
+  static PegBitmapButton* Icon(ProgramMacroScreen* w, int32_t k) { return w->m_Icons[k]; }
+  static PegPrompt* TitlePrompt(ProgramMacroScreen* w) { return w->m_TitlePrompt; }
+};
+
 namespace {
 
 using PMS = ProgramMacroScreen;
@@ -71,7 +78,7 @@ class MacroWindow : public ScreenFixture {
   }
   static std::string Field(PMS* w, int i) {
     std::string out;
-    for (const PEGCHAR* t = w->Field(i)->DataGet(); t && *t; ++t) out += char(*t);
+    for (const PEGCHAR* t = ProgramMacroScreenProbe::Field(w, i)->DataGet(); t && *t; ++t) out += char(*t);
     return out;
   }
   char m_Line[301] = {};
@@ -181,11 +188,11 @@ TEST_F(MacroWindow, ClosingAnswersEachKindOfCaller) {
 TEST_F(MacroWindow, TheTypeChangeKeepsTheTextsAndComesBackToTheFirst) {
   auto c = MakeForm("G371", 2, {"X", "Y"});
   PMS* w = Open(PMS::kEditor, c.get(), "G371.1 X5 Y6");
-  EXPECT_EQ(Text(w->TitlePrompt()), L"TYPE 1");
+  EXPECT_EQ(Text(ProgramMacroScreenProbe::TitlePrompt(w)), L"TYPE 1");
   Key(gui::KEY_F1);
   EXPECT_EQ(w->GetCurrentType(), 1);
   EXPECT_EQ(Field(w, 0), "5");
-  EXPECT_EQ(Text(w->TitlePrompt()), L"TYPE 2");
+  EXPECT_EQ(Text(ProgramMacroScreenProbe::TitlePrompt(w)), L"TYPE 2");
   Key(gui::KEY_F1);
   EXPECT_EQ(w->GetCurrentType(), 0);
   auto one = MakeForm("G181", 1, {"X"});
@@ -202,7 +209,7 @@ TEST_F(MacroWindow, TheOptionKeyTurnsTheFocusedButton) {
   PMS* w = Open(PMS::kEditor, a.get(), "G181.1 X1 Y2 Z3");
   Key(gui::KEY_F1 + 1);  // a field holds the focus: nothing
   EXPECT_EQ(w->GetIconState(0, 0), 0);
-  g_MainFrame.FocusObject(w->Icon(0));
+  g_MainFrame.FocusObject(ProgramMacroScreenProbe::Icon(w, 0));
   Run();
   EXPECT_FALSE(w->IsCircleOn());
   Key(gui::KEY_F1 + 1);
@@ -271,7 +278,7 @@ TEST_F(MacroWindow, TheHelpPictureShowsTheFocusedFieldsTag) {
   a->pictures[0][0] = MacroFormPicture{20, 400, &picture};
   a->tags[0][0][1] = MacroFormTag{100, 100, 18};
   PMS* w = Open(PMS::kEditor, a.get(), "G181.1 X1 Y2 Z3");
-  g_MainFrame.FocusObject(w->Field(1));
+  g_MainFrame.FocusObject(ProgramMacroScreenProbe::Field(w, 1));
   Run();
   EXPECT_EQ(w->GetCurrentField(), 1);
   EXPECT_EQ(CountColor(PegRect(20, 400, 59, 429), PegColorRed), 40 * 30);

@@ -7,6 +7,12 @@
 #include "ui/program/QuickMacroScreen.h"
 #include "ui/widgets/EditField.h"
 
+class QuickMacroScreenProbe {
+ public:
+  static PegPrompt* UpperCaption(QuickMacroScreen* w) { return w->m_UpperCaption; }
+  static PegPrompt* LowerCaption(QuickMacroScreen* w) { return w->m_LowerCaption; }
+};
+
 namespace {
 
 class QuickMacro : public ScreenFixture {
@@ -57,8 +63,8 @@ TEST_F(QuickMacro, RowsAndWrittenValuesFollowTheMacroKind) {
     SCOPED_TRACE(c.g);
     Ch().SetResumeRequest(kUntouched);
     auto* w = new QuickMacroScreen(100, 175, c.g, 0);
-    EXPECT_EQ(Caption(w->UpperCaption()), c.upperText ? LS(c.upperText) : L"(none)");
-    EXPECT_EQ(Caption(w->LowerCaption()), c.lowerRow ? LS(471) : L"(none)");
+    EXPECT_EQ(Caption(QuickMacroScreenProbe::UpperCaption(w)), c.upperText ? LS(c.upperText) : L"(none)");
+    EXPECT_EQ(Caption(QuickMacroScreenProbe::LowerCaption(w)), c.lowerRow ? LS(471) : L"(none)");
     EXPECT_EQ(Answer(w, c.upper, c.lower, gui::KEY_F9), gui::ID_OK);
     const ResumeRequest r = Ch().GetResumeRequest();
     EXPECT_EQ(r.flag, c.written.flag);
