@@ -49,14 +49,15 @@ class MacroSelectionScreen : public PegDecoratedWindow {
   const std::string& GetProgramPath() const { return m_ProgramPath; }
 
   // For the tests.
-  PegTextButton* FamilyButton(uint16_t id) const;
-  PegVertList* MacroList() const { return m_MacroList; }
-  PegVertList* ActiveList() const { return m_ActiveList; }
   int32_t GetIconMacro() const { return m_IconMacro; }
   const PegBitmap* GetIcon() const { return m_Icon; }
   bool IsChanged() const { return m_Changed; }
 
  private:
+  friend class MacroSelectionScreenProbe;  // the tests' view of the widgets
+  PegTextButton* FamilyButton(uint16_t id) const;
+  PegVertList* MacroList() const { return m_MacroList; }
+  PegVertList* ActiveList() const { return m_ActiveList; }
   void BuildFamilies();
   void FillMacroList(int32_t family);
   PegVertList* NewList(uint16_t id, int top, int bottom);

@@ -18,6 +18,7 @@
 #include "ui/frame/MainMenuAccess.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/program/IsoEditorScreen.h"
+#include "tests/ui/program/MacroSelectionProbe.h"
 #include "ui/program/MacroSelectionScreen.h"
 #include "ui/program/PercentSteps.h"
 #include "ui/program/ProgramMacroScreen.h"
@@ -792,7 +793,8 @@ TEST_F(IsoEditor, F12EditsTheCallOfTheLineOrChoosesAMacro) {
     auto* selection = dynamic_cast<MacroSelectionScreen*>(FrontWindow());
     if (!selection) return;
     selection->Message(PegMessage(gui::SignalType(6, gui::SIGNAL_CLICKED), selection));
-    if (selection->MacroList()->Count() > 0) chosen = selection->MacroList()->GetItem(0)->Id();
+    PegVertList* list = MacroSelectionScreenProbe::MacroList(selection);
+    if (list->Count() > 0) chosen = list->GetItem(0)->Id();
     PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, selection, int16_t(gui::KEY_ENTER), 0));
   });
   PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(gui::KEY_F12), 0));

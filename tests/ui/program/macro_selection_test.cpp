@@ -12,6 +12,7 @@
 #include "tests/ui/program/SimulationFixture.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/program/MacroComposedDialog.h"
+#include "tests/ui/program/MacroSelectionProbe.h"
 #include "ui/program/MacroSelectionScreen.h"
 #include "ui/program/ProgramMacroScreen.h"
 #include "ui/program/SimulationScreen.h"
@@ -70,7 +71,8 @@ class MacroSelection : public ScreenFixture {
   }
   static std::vector<int> ActiveIds(MSS* s) {
     std::vector<int> ids;
-    for (int i = 0; i < s->ActiveList()->Count(); ++i) ids.push_back(s->ActiveList()->GetItem(i)->Id());
+    PegVertList* active = MacroSelectionScreenProbe::ActiveList(s);
+    for (int i = 0; i < active->Count(); ++i) ids.push_back(active->GetItem(i)->Id());
     return ids;
   }
   static std::string Program(MSS* s) {
@@ -106,7 +108,7 @@ TEST_F(MacroSelection, FamiliesFollowTheApplicationAndTheMachine) {
     else DeleteFileA("C:\\PLC\\SYS-GUI-G500");
     MSS s(0, 35, nullptr, nullptr, m_Form.get());
     for (int k = 0; k < 4; ++k) {
-      PegTextButton* b = s.FamilyButton(uint16_t(4 + k));
+      PegTextButton* b = MacroSelectionScreenProbe::FamilyButton(s, uint16_t(4 + k));
       if (c.texts[k] < 0) {
         EXPECT_EQ(b, nullptr) << k;
       } else {
@@ -120,13 +122,13 @@ TEST_F(MacroSelection, FamiliesFollowTheApplicationAndTheMachine) {
 TEST_F(MacroSelection, AFamilyFillsItsListOnceAndEnterHandsTheFormBack) {
   MSS* s = Open();
   Signal(s, 6, gui::SIGNAL_CLICKED);
-  PegVertList* list = s->MacroList();
+  PegVertList* list = MacroSelectionScreenProbe::MacroList(s);
   ASSERT_GT(list->Count(), 0);
   const int first = list->GetItem(0)->Id();
   EXPECT_GE(first, 100);
   EXPECT_LE(first, 199);
   Signal(s, 6, gui::SIGNAL_CLICKED);
-  EXPECT_EQ(s->MacroList(), list);  // the same family again: the list stays
+  EXPECT_EQ(MacroSelectionScreenProbe::MacroList(s), list);  // the same family again: the list stays
   Press(s, gui::KEY_ENTER);
   EXPECT_EQ(std::string(m_Form->name), "G" + std::to_string(first));
 }
@@ -137,7 +139,7 @@ TEST_F(MacroSelection, TheMacroPictureIsTheSmallOneOfItsNumber) {
   WriteBytes("C:\\SYS\\IMGBIN\\G184SMALL.bin", std::string(std::istreambuf_iterator<char>(shipped), {}));
   MSS* s = Open();
   Signal(s, 5, gui::SIGNAL_CLICKED);
-  PegVertList* list = s->MacroList();
+  PegVertList* list = MacroSelectionScreenProbe::MacroList(s);
   for (int i = 0; i < list->Count(); ++i)
     if (list->GetItem(i)->Id() == 194) list->SetSelected(i);
   Run();
@@ -154,7 +156,7 @@ TEST_F(MacroSelection, TheMacroPictureIsTheSmallOneOfItsNumber) {
 TEST_F(MacroSelection, TheActiveListKeepsItsEmptyItemRulesAndItsFile) {
   MSS* s = Open();
   Signal(s, 6, gui::SIGNAL_CLICKED);
-  const int g = s->MacroList()->GetItem(0)->Id();
+  const int g = MacroSelectionScreenProbe::MacroList(s)->GetItem(0)->Id();
   Press(s, gui::KEY_F1);
   Press(s, gui::KEY_F1);
   EXPECT_EQ(ActiveIds(s), (std::vector<int>{g, g}));
@@ -167,7 +169,7 @@ TEST_F(MacroSelection, TheActiveListKeepsItsEmptyItemRulesAndItsFile) {
   EXPECT_EQ(ActiveIds(s), (std::vector<int>{g}));
   g_MainFrame.GetManualList()[0].flag = 1;
   std::snprintf(g_MainFrame.GetManualList()[0].text, 301, "G%d.1 X1\n", g);
-  s->ActiveList()->SetSelected(0);
+  MacroSelectionScreenProbe::ActiveList(s)->SetSelected(0);
   Signal(s, MSS::kActiveListId, gui::SIGNAL_FOCUS);
   Press(s, gui::KEY_F1);  // the active list is current: nothing
   Press(s, gui::KEY_F1 + 3);  // duplicate: the line and its flag come along
@@ -181,7 +183,7 @@ TEST_F(MacroSelection, TheActiveListKeepsItsEmptyItemRulesAndItsFile) {
   g_MainFrame.LoadManualListActive();
   s = Open();
   EXPECT_EQ(ActiveIds(s), (std::vector<int>{g, g}));
-  EXPECT_EQ(s->ActiveList()->GetSelectedIndex(), 0);
+  EXPECT_EQ(MacroSelectionScreenProbe::ActiveList(s)->GetSelectedIndex(), 0);
   Press(s, gui::KEY_F1 + 2);  // clear
   EXPECT_EQ(ActiveIds(s), (std::vector<int>{MSS::kEmptyId}));
   Press(s, gui::KEY_ESC);
@@ -321,7 +323,7 @@ TEST_F(MacroSelection, EnterOnAnActiveEntryEditsItsLine) {
   AddEntry(181, "", 0);
   MSS* s = Open();
   Signal(s, MSS::kActiveListId, gui::SIGNAL_FOCUS);
-  s->ActiveList()->SetSelected(0);
+  MacroSelectionScreenProbe::ActiveList(s)->SetSelected(0);
   Run();
   Probe* self = nullptr;
   int tries = 0;
