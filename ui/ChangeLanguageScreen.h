@@ -23,14 +23,16 @@ class ChangeLanguageScreen : public PegDecoratedWindow {
   void ApplyLanguage();
 
   static constexpr int kRows = 8;
-  // The button of a row (0 Italian, 1 English, 2 Deutsch, 3 Français, 4 Czech, 5 Russian,
-  // 6 Chinese, 7 Portuguese) and the language index it stands for.
-  RadioButtonItem* GetButton(int row) const;
-  PegPicture* GetFlag(int row) const;
+  // The language index a row stands for (0 Italian, 1 English, 2 Deutsch, 3 Français, 4 Czech,
+  // 5 Russian, 6 Chinese, 7 Portuguese).
   static int32_t LanguageOfRow(int row);
-  PegGroup* GetGroup() const { return m_Group; }
 
  private:
+  friend class ChangeLanguageScreenProbe;  // the tests' view of the widgets
+  // The button and the flag of a row.
+  RadioButtonItem* GetButton(int row) const;
+  PegPicture* GetFlag(int row) const;
+  PegGroup* GetGroup() const { return m_Group; }
   PegPicture* m_PortugueseFlag = nullptr;
   RadioButtonItem* m_PortugueseButton = nullptr;
   PegPicture* m_CzechFlag = nullptr;

@@ -22,13 +22,13 @@ class OverrideLimitsScreen : public PegDecoratedWindow {
   // Writes the selected scales: override 1 (feed) and 2 (spindle speed).
   void Apply();
 
-  // For the tests: the buttons of a group (0 feed, 1 speed) by scale index 0..3 (100..200 %).
-  RadioButtonItem* GetButton(int group, int index) const { return m_Buttons[group][index]; }
-  TabFocusGroup* GetGroup(int group) const { return m_Groups[group]; }
-
   static constexpr int32_t kScales[4] = {100, 120, 150, 200};
 
  private:
+  friend class OverrideLimitsScreenProbe;  // the tests' view of the widgets
+  // The buttons of a group (0 feed, 1 speed) by scale index 0..3 (100..200 %).
+  RadioButtonItem* GetButton(int group, int index) const { return m_Buttons[group][index]; }
+  TabFocusGroup* GetGroup(int group) const { return m_Groups[group]; }
   TabFocusGroup* m_Groups[2] = {};
   RadioButtonItem* m_Buttons[2][4] = {};
 };

@@ -4,6 +4,13 @@
 #include "ui/ChangeLanguageScreen.h"
 #include "ui/widgets/ChoiceItems.h"
 
+class ChangeLanguageScreenProbe {
+ public:
+  static RadioButtonItem* Button(const ChangeLanguageScreen& w, int row) { return w.GetButton(row); }
+  static PegPicture* Flag(const ChangeLanguageScreen& w, int row) { return w.GetFlag(row); }
+  static PegGroup* Group(const ChangeLanguageScreen& w) { return w.GetGroup(); }
+};
+
 namespace {
 
 constexpr const char* kGenPar = "C:\\PAR\\GENPAR.TXT";
@@ -23,7 +30,7 @@ class ChangeLanguage : public ScreenFixture {
   static int SelectedRow(ChangeLanguageScreen* w) {
     int found = -1;
     for (int r = 0; r < ChangeLanguageScreen::kRows; ++r)
-      if (w->GetButton(r)->IsSelected()) found = found < 0 ? r : -2;
+      if (ChangeLanguageScreenProbe::Button(*w, r)->IsSelected()) found = found < 0 ? r : -2;
     return found;
   }
   // Runs the window: `inside` looks at it while it is open and queues the keys that end it.
@@ -104,7 +111,7 @@ TEST_F(ChangeLanguage, LayoutOfTheRowsAndTheirFlags) {
   ChangeLanguageScreen w(200, 90, nullptr, nullptr);
   EXPECT_EQ(w.mReal, PegRect(200, 90, 599, 509));
   EXPECT_EQ(Text(w.Title()), LS(963));
-  EXPECT_EQ(w.GetGroup()->mReal, PegRect(275, 115, 529, 494));
+  EXPECT_EQ(ChangeLanguageScreenProbe::Group(w)->mReal, PegRect(275, 115, 529, 494));
   const struct {
     int row;
     uint16_t id;
@@ -115,14 +122,14 @@ TEST_F(ChangeLanguage, LayoutOfTheRowsAndTheirFlags) {
               {4, 16, 308, PegRect(364, 320, 523, 349), 315},
               {7, 18, 313, PegRect(364, 450, 483, 479), 450}};
   for (const auto& r : rows) {
-    RadioButtonItem* b = w.GetButton(r.row);
+    RadioButtonItem* b = ChangeLanguageScreenProbe::Button(w, r.row);
     EXPECT_EQ(b->Id(), r.id);
     EXPECT_EQ(Text(b), LS(r.textId));
     EXPECT_EQ(b->mReal, r.button);
-    EXPECT_EQ(b->Parent(), w.GetGroup());
-    PegPicture* flag = w.GetFlag(r.row);
+    EXPECT_EQ(b->Parent(), ChangeLanguageScreenProbe::Group(w));
+    PegPicture* flag = ChangeLanguageScreenProbe::Flag(w, r.row);
     EXPECT_EQ(flag->mReal, PegRect(289, r.flagTop, 348, r.flagTop + 39));
-    EXPECT_EQ(flag->Parent(), w.GetGroup());
+    EXPECT_EQ(flag->Parent(), ChangeLanguageScreenProbe::Group(w));
   }
   EXPECT_EQ(ChangeLanguageScreen::LanguageOfRow(6), 10);
 }

@@ -6,6 +6,14 @@
 #include "ui/params/TabFocusGroup.h"
 #include "ui/widgets/ChoiceItems.h"
 
+class OverrideLimitsScreenProbe {
+ public:
+  static RadioButtonItem* Button(const OverrideLimitsScreen* d, int group, int index) {
+    return d->GetButton(group, index);
+  }
+  static TabFocusGroup* Group(const OverrideLimitsScreen* d, int group) { return d->GetGroup(group); }
+};
+
 namespace {
 
 class OverrideLimits : public ScreenFixture {
@@ -22,7 +30,8 @@ class OverrideLimits : public ScreenFixture {
   static int Selected(OverrideLimitsScreen* d, int group) {
     int found = -1;
     for (int i = 0; i < 4; ++i)
-      if (d->GetButton(group, i)->IsSelected()) found = found < 0 ? OverrideLimitsScreen::kScales[i] : -2;
+      if (OverrideLimitsScreenProbe::Button(d, group, i)->IsSelected())
+        found = found < 0 ? OverrideLimitsScreen::kScales[i] : -2;
     return found;
   }
   // Runs the dialog: `inside` looks at it while it is open and queues the keys that end it.
@@ -96,18 +105,18 @@ TEST_F(OverrideLimits, LayoutTitleAndBlankSoftKeys) {
   d = new OverrideLimitsScreen(150, 140);
   EXPECT_EQ(d->mReal, PegRect(150, 140, 649, 459));
   EXPECT_STREQ(d->Title()->DataGet(), L"FEED - SPEED MAX");
-  EXPECT_EQ(d->GetGroup(0)->mReal, PegRect(210, 200, 372, 411));
-  EXPECT_EQ(d->GetGroup(1)->mReal, PegRect(425, 200, 587, 411));
-  EXPECT_STREQ(d->GetGroup(0)->DataGet(), L"FEED");
-  EXPECT_STREQ(d->GetGroup(1)->DataGet(), L"SPEED");
+  EXPECT_EQ(OverrideLimitsScreenProbe::Group(d, 0)->mReal, PegRect(210, 200, 372, 411));
+  EXPECT_EQ(OverrideLimitsScreenProbe::Group(d, 1)->mReal, PegRect(425, 200, 587, 411));
+  EXPECT_STREQ(OverrideLimitsScreenProbe::Group(d, 0)->DataGet(), L"FEED");
+  EXPECT_STREQ(OverrideLimitsScreenProbe::Group(d, 1)->DataGet(), L"SPEED");
   const uint16_t ids[2][4] = {{11, 10, 9, 8}, {6, 5, 4, 3}};
   const wchar_t* texts[4] = {L"100%", L"120%", L"150%", L"200%"};
   for (int g = 0; g < 2; ++g) {
     for (int i = 0; i < 4; ++i) {
-      RadioButtonItem* b = d->GetButton(g, i);
+      RadioButtonItem* b = OverrideLimitsScreenProbe::Button(d, g, i);
       EXPECT_EQ(b->Id(), ids[g][i]);
       EXPECT_STREQ(b->DataGet(), texts[i]);
-      EXPECT_EQ(b->Parent(), d->GetGroup(g));
+      EXPECT_EQ(b->Parent(), OverrideLimitsScreenProbe::Group(d, g));
       int left = g == 0 ? 235 : 452, right = g == 0 ? 349 : 566, top = 245 + 40 * i;
       EXPECT_EQ(b->mReal, PegRect(left, top, right, top + 24));
     }
@@ -147,7 +156,7 @@ TEST_F(OverrideLimits, TabStaysInAGroupUntilItsLastButtonThenLeavesIt) {
     int at = -1;
     for (int g = 0; g < 2; ++g)
       for (int i = 0; i < 4; ++i)
-        if (Focus() == d->GetButton(g, i)) at = 10 * g + i;
+        if (Focus() == OverrideLimitsScreenProbe::Button(d, g, i)) at = 10 * g + i;
     seen.push_back(at);
     if (step == steps.size()) return;
     for (int k : steps[step])
