@@ -288,6 +288,7 @@ TEST_F(ParamList, MarkedParametersCopyToAnotherAxisInsideTheEight) {
   PressWatched(Then(Then({654}, Retype("8")), {658}));
   ASSERT_EQ(TextsSeen().size(), 1u);
   EXPECT_EQ(TextsSeen()[0].substr(0, LS(300).size()), LS(300));
+  EXPECT_EQ(seen.back().title, LS(959));
   EXPECT_TRUE(store.calls.empty());
 
   PressWatched(Then(Then({654}, Retype("2")), {658}));
