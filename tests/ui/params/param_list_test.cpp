@@ -4,10 +4,17 @@
 // the change of axis, the oscilloscope and the language refreshed on closing the general list.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/CNC.h"
+#include "motion/AXES_Module.h"
+#include "motion/AxisSettings.h"
+#include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
 #include "core/params/GeneralParams.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
@@ -28,7 +35,10 @@ class RecordingStore final : public ParamStore {
     Note("set " + std::to_string(f) + "/" + std::to_string(i));
     CncParamStore().Set(f, i, n, v);
   }
-  void Apply(int32_t f) override { Note("apply " + std::to_string(f)); }
+  void Apply(int32_t f) override {
+    Note("apply " + std::to_string(f));
+    if (onApply) onApply();
+  }
   int32_t Save(int32_t f) override {
     Note("save " + std::to_string(f));
     return failSaves ? 0 : CncParamStore().Save(f);
@@ -38,6 +48,7 @@ class RecordingStore final : public ParamStore {
     if (calls.empty() || calls.back() != call) calls.push_back(call);
   }
   std::vector<std::string> calls;
+  std::function<void()> onApply;
   bool failSaves = false;
 };
 
@@ -87,6 +98,20 @@ class ParamList : public MenuFixture {
     for (const auto& s : seen)
       if (!s.text.empty()) out.push_back(s.text);
     return out;
+  }
+  // Keys whose work waits for the machine's time (a spindle stop waits 100 ms of it): a clock
+  // thread moves the time tick by tick until they are done.
+  void PressWithClock(const std::vector<int>& keys) {
+    std::atomic<bool> done{false};
+    std::thread clock([&] {
+      while (!done) {
+        krn::AdvanceTicks(1);
+        std::this_thread::yield();
+      }
+    });
+    PressWatched(keys);
+    done = true;
+    clock.join();
   }
   uint8_t flag = 1;
 };
@@ -210,7 +235,7 @@ TEST_F(ParamList, SearchGoesToThePageOfTheNumberWithinTheList) {
   EXPECT_EQ(s->GetSelectedParameter(), 40);
 }
 
-TEST_F(ParamList, EnteredValuesChangeTheCopyAndUpdateWritesAndAppliesWithoutSaving) {
+TEST_F(ParamList, EnteredValuesChangeTheCopyAndUpdateAppliesBetweenSpindleStopsWithoutSaving) {
   g_CNC.SetParam(PAR_AXIS, 1, 2, 4.0);
   RecordingStore store;
   ParamListScreen* s = AxisOver(store, 1);
@@ -232,11 +257,25 @@ TEST_F(ParamList, EnteredValuesChangeTheCopyAndUpdateWritesAndAppliesWithoutSavi
   EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 1, 2), 4.0);
   EXPECT_TRUE(store.calls.empty());
 
-  // "Update|Memory": refused, then confirmed.
+  // "Update|Memory": refused, then confirmed. ISO 1's spindle on machine axis 2: each stop turns
+  // off its following-error alarm (axis setting), which the apply turns on again.
+  SetGen(gen::SPINDLE_AXIS_ISO1, 2);
+  IsoChannel& iso1 = Open(CH_ISO1);
+  ASSERT_EQ(iso1.GetMachineAxis(iso1.GetSpindleAxis()), 2);
+  AXES_Module& axes = g_CNC.Axes();
+  axes.SetAxisParam(2, axs::FOLLOWING_ALARM, 5.0);
   PressWatched({650, 27});
   EXPECT_TRUE(store.calls.empty());
-  PressWatched({650, 658});
+  EXPECT_EQ(axes.GetAxisParam(2, axs::FOLLOWING_ALARM), 5.0);
+  std::vector<double> alarmAtApply;
+  store.onApply = [&] {
+    alarmAtApply.push_back(axes.GetAxisParam(2, axs::FOLLOWING_ALARM));
+    axes.SetAxisParam(2, axs::FOLLOWING_ALARM, 5.0);
+  };
+  PressWithClock({650, 658});
   EXPECT_EQ(store.calls, Lines({"set 3/1", "apply 3"}));
+  EXPECT_EQ(alarmAtApply, std::vector<double>{0.0});
+  EXPECT_EQ(axes.GetAxisParam(2, axs::FOLLOWING_ALARM), 0.0);
   EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 1, 2), -3.0);
   EXPECT_TRUE(s->IsModified());
 
