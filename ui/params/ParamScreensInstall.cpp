@@ -8,7 +8,7 @@
 
 void InstallParamScreens() {
   using namespace screens;
-  constexpr const char* kFile = "ui/params/ParamScreens.h";
+  constexpr const char* kFile = "ui/params/ParamListScreen.h";
   ScreenKind list;
   list.id = "params.list";
   list.title = 3376;

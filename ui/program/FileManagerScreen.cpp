@@ -60,7 +60,8 @@ PegPrompt* Text(PegWindow* w, int x, int y, const PegRect& r, uint16_t id, uint1
 
 FileManagerScreen::FileManagerScreen(int x, int y, PegThing* owner, int32_t device, int32_t purpose,
                                      const wchar_t* start, uint8_t* openerFlag, int32_t remember)
-    : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE), m_OpenerFlag(openerFlag), m_Owner(owner),
+    : ListScreen(PegRect(x, y, x + 799, y + 494), PegRect(x, y + 80, x + 799, y + 459), 2, gui::FF_THIN),
+      m_OpenerFlag(openerFlag), m_Owner(owner),
       m_Remember(remember ? 1 : 0), m_Device(device), m_Purpose(purpose) {
   SetColor(0, PegColorLightGray);
   m_FreeText = Text(this, x, y, PegRect(615, 10, 794, 39), 4, 0x81, 0);
@@ -69,8 +70,7 @@ FileManagerScreen::FileManagerScreen(int x, int y, PegThing* owner, int32_t devi
   Text(this, x, y, PegRect(560, 54, 703, 73), 0, 0x4041, 407);
   Text(this, x, y, PegRect(430, 54, 519, 73), 0, 0x4041, 306);
   Text(this, x, y, PegRect(177, 54, 327, 73), 3, 0x4041, 425);
-  m_List = new PegVertList(PegRect(x, y + 80, x + 799, y + 494), 2, 2);
-  Add(m_List, false);
+  Add(GetList(), false);
 
   std::wstring home = start ? std::wstring(start).substr(0, kPathLimit - 1) : L"";
   m_Home = Upper(home);
@@ -109,17 +109,11 @@ FileManagerScreen::~FileManagerScreen() {
 // ---- Listing ------------------------------------------------------------------------------------
 
 void FileManagerScreen::Refresh() {
-  const PegRect r = mReal;
-  if (m_List) {
-    Remove(m_List, false);
-    delete m_List;
-  }
+  DropList();
   m_Rows.clear();
-  m_List = new PegVertList(PegRect(0, r.wTop + 80, 799, r.wTop + 459), 2, 2);
-  m_List->SetScrollMode(1);
   ReadFolder();
   SortRows();
-  Add(m_List);
+  ShowList(false);
 }
 
 void FileManagerScreen::ReadFolder() {
@@ -190,8 +184,8 @@ void FileManagerScreen::SortRows() {
     }
   for (FileListRow* row : byName)
     if (row->GetIcon2() == CurrentEntry) delete row;
-  for (FileListRow* row : m_Rows) m_List->AddToEnd(row, false);
-  if (!m_Rows.empty()) m_List->SetSelected(0);
+  for (FileListRow* row : m_Rows) AddRow(row);
+  if (!m_Rows.empty()) GetList()->SetSelected(0);
 }
 
 uint64_t FileManagerScreen::ReadFreeSpace() {
@@ -205,7 +199,7 @@ uint64_t FileManagerScreen::ReadFreeSpace() {
 
 void FileManagerScreen::Draw() {
   BeginDraw();
-  PegWindow::Draw();
+  ListScreen::Draw();
   const uint64_t megabytes = ReadFreeSpace();
   if (m_FreeText) {
     m_FreeText->DataSet((L"Free " + std::to_wstring(megabytes) + L" MB").c_str());
@@ -218,8 +212,6 @@ FileListRow* FileManagerScreen::GetRow(int32_t index) const {
   return index >= 0 && index < GetRowCount() ? m_Rows[size_t(index)] : nullptr;
 }
 
-int32_t FileManagerScreen::GetSelectedIndex() const { return m_List ? m_List->GetSelectedIndex() : -1; }
-
 std::wstring FileManagerScreen::GetFreeText() const { return m_FreeText && m_FreeText->DataGet() ? m_FreeText->DataGet() : L""; }
 
 std::wstring FileManagerScreen::GetCountText() const {
@@ -229,7 +221,7 @@ std::wstring FileManagerScreen::GetCountText() const {
 bool FileManagerScreen::SelectEntry(const wchar_t* name) {
   for (size_t i = 0; i < m_Rows.size(); ++i)
     if (name && std::wcscmp(m_Rows[i]->GetName(), name) == 0) {
-      m_List->SetSelected(int(i));
+      GetList()->SetSelected(int(i));
       return true;
     }
   return false;
@@ -269,10 +261,10 @@ SIGNED FileManagerScreen::Message(const PegMessage& mesg) {
       if (!m_CadOwner) g_MainFrame.RegisterScreen(this, 1107, 110, 111, 112, 113, 115, 116, 117, 118);
       SetSoftKeys();
       Refresh();
-      return PegWindow::Message(mesg);
+      return ListScreen::Message(mesg);
     case gui::MSG_CLOSE:
       if (!m_CadOwner) g_MainFrame.UnregisterScreen(this, 1);
-      return PegWindow::Message(mesg);
+      return ListScreen::Message(mesg);
     case gui::MSG_CURRENT:
       Refresh();
       RestorePasteCaption();
@@ -284,7 +276,7 @@ SIGNED FileManagerScreen::Message(const PegMessage& mesg) {
       HandleAnswer(mesg.iData);
       return 0;
     default:
-      return PegWindow::Message(mesg);
+      return ListScreen::Message(mesg);
   }
 }
 
@@ -670,7 +662,7 @@ void FileManagerScreen::FindNext(const std::wstring& text) {
   for (size_t i = 0; i < m_Rows.size(); ++i) {
     if (int32_t(i) <= m_LastFound) continue;
     if (std::wstring(m_Rows[i]->GetName()).find(text) != std::wstring::npos) {
-      m_List->SetSelected(int(i));
+      GetList()->SetSelected(int(i));
       m_LastFound = int32_t(i);
       return;
     }

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "platform/gui/gui.h"
+#include "ui/widgets/ListScreen.h"
 
 class FileCopyList;
 class FileListRow;
 
-class FileManagerScreen : public PegWindow {
+class FileManagerScreen : public ListScreen {
  public:
   // What choosing a file does.
   static constexpr int32_t EditProgram = 0, EditFile = 1, Drawing = 2, ChooseProgram = 10;
@@ -59,9 +60,7 @@ class FileManagerScreen : public PegWindow {
   const std::wstring& GetFolder() const { return m_Folder; }
   int32_t GetDrive() const { return m_Device; }
   int32_t GetMode() const { return m_Purpose; }
-  int32_t GetRowCount() const { return int32_t(m_Rows.size()); }
   FileListRow* GetRow(int32_t index) const;
-  int32_t GetSelectedIndex() const;
   uint32_t GetFileCount() const { return m_FileCount; }
   uint64_t GetFreeBytes() const { return m_FreeBytes; }
   std::wstring GetFreeText() const;
@@ -118,7 +117,7 @@ class FileManagerScreen : public PegWindow {
   PegPrompt* m_FreeText = nullptr;
   PegPrompt* m_CountText = nullptr;
   PegPrompt* m_FolderText = nullptr;
-  PegVertList* m_List = nullptr;
+  // The rows of the folder being listed, in the order the list shows them.
   std::vector<FileListRow*> m_Rows;
   FileCopyList* m_CopyList = nullptr;
   PegThing* m_NotifyTarget = nullptr;

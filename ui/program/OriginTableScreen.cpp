@@ -36,7 +36,8 @@ double LineValue(const char* line) {
 }  // namespace
 
 OriginTableScreen::OriginTableScreen(int x, int y, PegThing* parent)
-    : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE), m_Parent(parent) {
+    : ListScreen(PegRect(x, y, x + 799, y + 494), PegRect(x, y + 40, x + 799, y + 474), 4, gui::FF_THIN),
+      m_Parent(parent) {
   SetColor(0, PegColorLightGray);
   m_NumberPrompt = new PegPrompt(PegRect(x + 1, y + 10, x + 60, y + 39), PegTextThing::LookupString(3567), 2,
                                  gui::FF_THIN | gui::TJ_CENTER);
@@ -46,9 +47,7 @@ OriginTableScreen::OriginTableScreen(int x, int y, PegThing* parent)
   m_TitlePrompt->SetColor(0, kHeaderGreen);
   Add(m_NumberPrompt, false);
   Add(m_TitlePrompt, false);
-  m_List = new PegVertList(PegRect(x, y + 40, x + 799, y + 474), 4);
-  m_List->SetScrollMode(1);
-  Add(m_List, false);
+  Add(GetList(), false);
   ++s_InstanceCount;
 }
 
@@ -71,10 +70,10 @@ SIGNED OriginTableScreen::Message(const PegMessage& mesg) {
         BuildRows();
         m_Built = true;
       }
-      return PegWindow::Message(mesg);
+      return ListScreen::Message(mesg);
     case gui::MSG_CLOSE:
       g_MainFrame.UnregisterScreen(this, 1);
-      return PegWindow::Message(mesg);
+      return ListScreen::Message(mesg);
     case gui::MSG_KEY:
       switch (mesg.iData) {
         case gui::KEY_ESC: Leave(); break;
@@ -88,11 +87,10 @@ SIGNED OriginTableScreen::Message(const PegMessage& mesg) {
         case gui::KEY_F9:
           if (Save()) MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this));
           break;
-        case 659: g_MainFrame.SetMainMenuSoftKeys(); break;
-        case 660: g_MainFrame.SwitchToNextScreen(this); break;
         default:
+          if (HandleCommonKey(mesg.iData)) break;
           // The cursor and page keys move the list's selection when the screen holds the focus.
-          if (mesg.iData >= gui::KEY_PAGE_UP && mesg.iData <= gui::KEY_DOWN) m_List->Message(mesg);
+          if (mesg.iData >= gui::KEY_PAGE_UP && mesg.iData <= gui::KEY_DOWN) GetList()->Message(mesg);
           break;
       }
       return 0;
@@ -100,7 +98,7 @@ SIGNED OriginTableScreen::Message(const PegMessage& mesg) {
       Box(293);
       return 0;
     default:
-      return PegWindow::Message(mesg);
+      return ListScreen::Message(mesg);
   }
 }
 
@@ -127,9 +125,9 @@ void OriginTableScreen::BuildRows() {
       row->SetAxisText(a, letters[a]);
       row->SetAxisValue(a, m_Origins[o][a]);
     }
-    m_List->AddToEnd(row, false);
+    AddRow(row);
   }
-  m_List->SetSelected(0);
+  GetList()->SetSelected(0);
 }
 
 void OriginTableScreen::RefreshRow(int32_t origin) {
@@ -174,7 +172,7 @@ void OriginTableScreen::Leave() {
 }
 
 void OriginTableScreen::EditSelected() {
-  const int32_t i = m_List->GetSelectedIndex();
+  const int32_t i = GetSelectedIndex();
   if (i < 0 || i >= kOrigins) return;
   double origins[kAxes], offsets[kAxes];
   std::memcpy(origins, m_Origins[i], sizeof origins);
@@ -198,7 +196,7 @@ void OriginTableScreen::ClearTable() {
 }
 
 void OriginTableScreen::CopySelected() {
-  const int32_t s = m_List->GetSelectedIndex();
+  const int32_t s = GetSelectedIndex();
   if (s < 0 || s >= kOrigins) return;
   char text[4] = "0";
   auto* dialog = new TextEntryDialog(200, 175, text, m_Parent, this, 972, 4);

@@ -10,10 +10,11 @@
 #include <cstdint>
 
 #include "platform/gui/gui.h"
+#include "ui/widgets/ListScreen.h"
 
 class OriginTableRow;
 
-class OriginTableScreen : public PegWindow {
+class OriginTableScreen : public ListScreen {
  public:
   static constexpr int32_t kOrigins = 250;
   static constexpr int32_t kAxes = 8;
@@ -28,7 +29,6 @@ class OriginTableScreen : public PegWindow {
 
   // For the tests: what the screen holds and shows.
   OriginTableRow* GetRow(int32_t origin) const;
-  PegVertList* GetList() const { return m_List; }
   double GetOrigin(int32_t origin, int32_t axis) const { return m_Origins[origin][axis]; }
   double GetOffset(int32_t origin, int32_t axis) const { return m_Offsets[origin][axis]; }
   bool IsModified() const { return m_Modified; }
@@ -54,7 +54,6 @@ class OriginTableScreen : public PegWindow {
   static std::atomic<int32_t> s_InstanceCount;
   PegPrompt* m_TitlePrompt;
   PegPrompt* m_NumberPrompt;
-  PegVertList* m_List;
   PegThing* m_Parent;
   OriginTableRow* m_Rows[kOrigins] = {};
   bool m_Modified = false;

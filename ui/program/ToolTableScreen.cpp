@@ -49,7 +49,8 @@ bool IsoScreenOpen() { return screens::LiveCount("auto.run") > 0; }
 }  // namespace
 
 ToolTableScreen::ToolTableScreen(int x, int y, PegThing* parent)
-    : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE), m_Parent(parent) {
+    : ListScreen(PegRect(x, y, x + 799, y + 494), PegRect(x, y + 35, x + 799, y + 494), 20, gui::FF_THIN),
+      m_Parent(parent) {
   SetColor(0, PegColorLightGray);
   struct Header {
     int left, right;
@@ -69,11 +70,8 @@ ToolTableScreen::ToolTableScreen(int x, int y, PegThing* parent)
     Add(p, false);
   }
   for (int32_t k = 0; k < TOOL_RECORDS; ++k) m_Work[k] = m_Snapshot[k] = *g_CNC.GetToolRecord(k);
-  m_ListRect = PegRect(x, y + 35, x + 799, y + 494);
-  m_List = new PegVertList(m_ListRect, 20);
-  m_List->SetScrollMode(1);
   Fill();
-  Add(m_List, false);
+  Add(GetList(), false);
   ToolTableShown = 0;
   SetTimer(kMarkTimer, gui::TICKS_PER_SECOND / 10, gui::TICKS_PER_SECOND / 10);
   ++s_InstanceCount;
@@ -85,7 +83,7 @@ ToolTableScreen::~ToolTableScreen() {
 }
 
 int32_t ToolTableScreen::ToolAt(int32_t index) const {
-  PegThing* row = m_List->GetItem(index);
+  PegThing* row = GetList()->GetItem(index);
   return row ? int32_t(row->Id()) : -1;
 }
 
@@ -117,18 +115,15 @@ void ToolTableScreen::Fill() {
   if (!m_OrderByTool)
     std::stable_sort(order.begin(), order.end(), [this](int32_t a, int32_t b) { return m_Work[a].NPOS < m_Work[b].NPOS; });
   for (int32_t k = 0; k < TOOL_RECORDS; ++k) MakeRow(k);
-  for (int32_t tool : order) m_List->AddToEnd(m_Rows[tool], false);
-  m_List->SetSelected(m_SelectedIndex);
+  for (int32_t tool : order) AddRow(m_Rows[tool]);
+  GetList()->SetSelected(m_SelectedIndex);
 }
 
 void ToolTableScreen::Rebuild() {
-  Remove(m_List, false);
-  delete m_List;
-  m_List = new PegVertList(m_ListRect, 20);
-  m_List->SetScrollMode(1);
+  DropList();
   Fill();
   m_MarkedTool = -1;
-  Add(m_List);
+  ShowList(false);
 }
 
 void ToolTableScreen::MarkActiveTool() {
@@ -144,12 +139,12 @@ SIGNED ToolTableScreen::Message(const PegMessage& mesg) {
     case gui::MSG_SHOW:
       g_MainFrame.RegisterScreen(this, 650, 949, 950, 951, 952, 953, 954, 955, 956);
       MessageQueue()->Push(PegMessage(kIsoScreenCheck, this));
-      return PegWindow::Message(mesg);
+      return ListScreen::Message(mesg);
     case gui::MSG_CLOSE:
       ToolTableShown = 1;
       KillTimer(kMarkTimer);
       g_MainFrame.UnregisterScreen(this, 1);
-      return PegWindow::Message(mesg);
+      return ListScreen::Message(mesg);
     case gui::MSG_TIMER:
       MarkActiveTool();
       return 0;
@@ -202,10 +197,9 @@ SIGNED ToolTableScreen::Message(const PegMessage& mesg) {
         case gui::KEY_F9:
           if (SaveIfAllowed()) MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this));
           break;
-        case 659: g_MainFrame.SetMainMenuSoftKeys(); break;
-        case 660: g_MainFrame.SwitchToNextScreen(this); break;
         default:
-          if (mesg.iData >= gui::KEY_PAGE_UP && mesg.iData <= gui::KEY_DOWN) m_List->Message(mesg);
+          if (HandleCommonKey(mesg.iData)) break;
+          if (mesg.iData >= gui::KEY_PAGE_UP && mesg.iData <= gui::KEY_DOWN) GetList()->Message(mesg);
           break;
       }
       return 0;
@@ -226,7 +220,7 @@ SIGNED ToolTableScreen::Message(const PegMessage& mesg) {
       if (mesg.iData == gui::ID_OK) ResetAll();
       return 0;
     default:
-      return PegWindow::Message(mesg);
+      return ListScreen::Message(mesg);
   }
 }
 
@@ -238,7 +232,7 @@ void ToolTableScreen::AskAndPost(uint16_t type, int32_t title, int32_t question)
 }
 
 void ToolTableScreen::OpenEditor() {
-  m_SelectedIndex = m_List->GetSelectedIndex();
+  m_SelectedIndex = GetSelectedIndex();
   const int32_t tool = ToolAt(m_SelectedIndex);
   if (tool < 0) return;
   ToolDataEdit edit{m_Work, tool, &m_Modified, m_Changed};
@@ -332,14 +326,14 @@ void ToolTableScreen::Search() {
   auto* dialog = new TwoFieldInputDialog(200, 175, m_Parent, &t, &n, 1105);
   if (dialog->Execute() != gui::ID_OK) t = n = 0;
   if (t >= 1 && t <= TOOL_RECORDS) {
-    m_List->SetSelected(m_Rows[t - 1]);
+    GetList()->SetSelected(m_Rows[t - 1]);
   } else if (n >= 1 && n <= TOOL_RECORDS) {
-    const int32_t selected = m_List->GetSelectedIndex();
+    const int32_t selected = GetSelectedIndex();
     const int32_t from = selected <= 0 ? 0 : selected + 1;
-    for (int32_t i = from; i < m_List->Count(); ++i) {
+    for (int32_t i = from; i < GetRowCount(); ++i) {
       const int32_t tool = ToolAt(i);
       if (tool >= 0 && m_Work[tool].NPOS == n) {
-        m_List->SetSelected(i);
+        GetList()->SetSelected(i);
         break;
       }
     }

@@ -11,10 +11,11 @@
 
 #include "core/ToolRecord.h"
 #include "platform/gui/gui.h"
+#include "ui/widgets/ListScreen.h"
 
 class ToolTableRow;
 
-class ToolTableScreen : public PegWindow {
+class ToolTableScreen : public ListScreen {
  public:
   ToolTableScreen(int x, int y, PegThing* parent);
   ~ToolTableScreen() override;
@@ -24,7 +25,6 @@ class ToolTableScreen : public PegWindow {
   void SetOpenFlag(uint8_t* flag) { m_OpenFlag = flag; }
 
   // For the tests: what is shown and held.
-  PegVertList* GetList() const { return m_List; }
   ToolTableRow* GetRow(int32_t tool) const { return tool >= 0 && tool < TOOL_RECORDS ? m_Rows[tool] : nullptr; }
   // The tool (0-249) of list index `index`, -1 for none.
   int32_t ToolAt(int32_t index) const;
@@ -49,8 +49,6 @@ class ToolTableScreen : public PegWindow {
   void Search();
 
   static std::atomic<int32_t> s_InstanceCount;
-  PegVertList* m_List = nullptr;
-  PegRect m_ListRect;
   ToolTableRow* m_Rows[TOOL_RECORDS] = {};
   int32_t m_MarkedTool = -1;
   PegThing* m_Parent;

@@ -3,13 +3,31 @@
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 
-ListScreen::ListScreen(const PegRect& frame, const PegRect& list, uint16_t listId, uint16_t listStyle)
-    : PegWindow(frame, gui::FF_NONE), m_ListRect(list), m_ListId(listId), m_ListStyle(listStyle) {
+namespace {
+
+// The list of a screen that pages its rows itself: the cursor and page keys go on to the screen.
+class ScreenPagedList final : public PegVertList {
+ public:
+  using PegVertList::PegVertList;
+  SIGNED Message(const PegMessage& mesg) override {
+    if (mesg.wType == gui::MSG_KEY && mesg.iData >= gui::KEY_PAGE_UP && mesg.iData <= gui::KEY_DOWN)
+      return PegThing::Message(mesg);
+    return PegVertList::Message(mesg);
+  }
+};
+
+}  // namespace
+
+ListScreen::ListScreen(const PegRect& frame, const PegRect& list, uint16_t listId, uint16_t listStyle,
+                       Paging paging)
+    : PegWindow(frame, gui::FF_NONE), m_ListRect(list), m_ListId(listId), m_ListStyle(listStyle),
+      m_Paging(paging) {
   m_List = NewList();
 }
 
 PegVertList* ListScreen::NewList() const {
-  auto* list = new PegVertList(m_ListRect, m_ListId, m_ListStyle);
+  PegVertList* list = m_Paging == Paging::kScreen ? new ScreenPagedList(m_ListRect, m_ListId, m_ListStyle)
+                                                  : new PegVertList(m_ListRect, m_ListId, m_ListStyle);
   list->SetScrollMode(1);
   return list;
 }

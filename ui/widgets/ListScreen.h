@@ -1,7 +1,7 @@
-// A screen whose body is one scrolled list of rows (the variables screens, the alarm history;
-// tables, file lists and the PLC debugger to come): it builds the list, hands out its rows in
-// order, rebuilds it empty in the same place, and answers the keys every list screen shares.
-// GUI thread.
+// A screen whose body is one scrolled list of rows (the variables screens, the alarm history, the
+// parameter list; tables, file lists and the PLC debugger to come): it builds the list, hands out
+// its rows in order, rebuilds it empty in the same place, and answers the keys every list screen
+// shares. GUI thread.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +15,14 @@ class ListScreen : public PegWindow {
   PegVertList* GetList() const { return m_List; }
 
  protected:
+  // Who moves the selection on the cursor and page keys: the list over all its rows, or the
+  // screen, whose rows are a window over more entries than it holds rows (the list then hands
+  // those keys on to the screen).
+  enum class Paging { kList, kScreen };
+
   // frame: the screen's rectangle; list: the list's, in screen coordinates.
-  ListScreen(const PegRect& frame, const PegRect& list, uint16_t listId, uint16_t listStyle);
+  ListScreen(const PegRect& frame, const PegRect& list, uint16_t listId, uint16_t listStyle,
+             Paging paging = Paging::kList);
 
   // Puts a row behind the others; the list owns it.
   void AddRow(PegThing* row) { m_List->AddToEnd(row, false); }
@@ -38,4 +44,5 @@ class ListScreen : public PegWindow {
   PegRect m_ListRect;
   uint16_t m_ListId;
   uint16_t m_ListStyle;
+  Paging m_Paging;
 };

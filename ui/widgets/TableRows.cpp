@@ -13,6 +13,7 @@ namespace {
 
 constexpr uint16_t kCell = 0xA080;        // centred, no background of its own
 constexpr uint16_t kCellLeft = 0xA040;    // left-justified, no background of its own
+constexpr uint16_t kCellRight = 0xA020;   // right-justified, no background of its own
 constexpr uint16_t kCellFilled = 0xA081;  // centred on its own background
 constexpr uint16_t kCellFramed = 0xA082;  // centred on its own background, thin black frame
 constexpr UCHAR kPaleYellow = 195;
@@ -375,3 +376,19 @@ void VariableRow::SetValueText(const PEGCHAR* text) {
   Put(1, text, 16);
   DrawCell(1);
 }
+
+// ---- ParamListRow ------------------------------------------------------------------------------
+
+ParamListRow::ParamListRow(uint16_t id) : TableRow(PegRect(0, 0, 774, kHeight - 1), id) {
+  static constexpr int kEdges[] = {0, 60, 80, 610, 775};
+  static constexpr uint16_t kStyles[] = {kCellLeft, kCell, kCellLeft, kCellRight};
+  for (int k = 0; k < 4; ++k) AddCell(PegRect(kEdges[k], 0, kEdges[k + 1] - 1, kHeight - 1), uint16_t(k), kStyles[k]);
+}
+
+void ParamListRow::SetTexts(const PEGCHAR* number, const PEGCHAR* mark, const PEGCHAR* description,
+                            const PEGCHAR* value) {
+  const PEGCHAR* texts[] = {number, mark, description, value};
+  for (int k = 0; k < 4; ++k) Put(k, texts[k], 300);
+  if (IsVisible()) Draw();
+}
+

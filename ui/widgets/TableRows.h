@@ -170,3 +170,17 @@ class VariableRow : public TableRow {
   void SetNumberText(const PEGCHAR* text);
   void SetValueText(const PEGCHAR* text);
 };
+
+// A row of the parameter list: number, mark, description and value, left, centred, left and
+// right in columns 60, 20, 530 and 165 pixels wide.
+class ParamListRow : public TableRow {
+ public:
+  static constexpr int kHeight = 27;
+  explicit ParamListRow(uint16_t id);
+  // The four cells at once (an empty row: four empty texts); drawn when shown.
+  void SetTexts(const PEGCHAR* number, const PEGCHAR* mark, const PEGCHAR* description, const PEGCHAR* value);
+  const PEGCHAR* GetNumber() const { return GetCellText(0); }
+  const PEGCHAR* GetMark() const { return GetCellText(1); }
+  const PEGCHAR* GetDescription() const { return GetCellText(2); }
+  const PEGCHAR* GetValue() const { return GetCellText(3); }
+};

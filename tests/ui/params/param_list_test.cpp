@@ -1,0 +1,416 @@
+// The parameter list on the headless GUI, opened from the main menu or over a recording store and
+// driven by key messages: its rows, soft keys and captions, the SYS-MSC descriptions, paging and
+// search, value entry, update and save through the store, marks and the copy to another axis,
+// the change of axis, the oscilloscope and the language refreshed on closing the general list.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/CNC.h"
+#include "motion/AXES_Module.h"
+#include "motion/AxisSettings.h"
+#include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
+#include "core/params/GeneralParams.h"
+#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/menu/MenuFixture.h"
+#include "ui/frame/MainWindow.h"
+#include "ui/frame/ScreenRegistry.h"
+#include "ui/params/ParamListScreen.h"
+#include "ui/widgets/TableRows.h"
+
+using namespace gui;
+
+namespace {
+
+// The CNC store with every call noted in order ("set F/I", "apply F", "save F"); a save can fail.
+class RecordingStore final : public ParamStore {
+ public:
+  double Get(int32_t f, int32_t i, int32_t n) override { return CncParamStore().Get(f, i, n); }
+  void Set(int32_t f, int32_t i, int32_t n, double v) override {
+    Note("set " + std::to_string(f) + "/" + std::to_string(i));
+    CncParamStore().Set(f, i, n, v);
+  }
+  void Apply(int32_t f) override {
+    Note("apply " + std::to_string(f));
+    if (onApply) onApply();
+  }
+  int32_t Save(int32_t f) override {
+    Note("save " + std::to_string(f));
+    return failSaves ? 0 : CncParamStore().Save(f);
+  }
+  // Runs of equal calls count once: {"set 3/0", "apply 3"} for a whole list's update.
+  void Note(const std::string& call) {
+    if (calls.empty() || calls.back() != call) calls.push_back(call);
+  }
+  std::vector<std::string> calls;
+  std::function<void()> onApply;
+  bool failSaves = false;
+};
+
+std::vector<int> Retype(const std::string& text) {
+  std::vector<int> keys(30, KEY_BACKSPACE);
+  keys.insert(keys.end(), text.begin(), text.end());
+  return keys;
+}
+
+std::vector<std::string> Lines(std::initializer_list<std::string> l) { return l; }
+
+class ParamList : public MenuFixture {
+ protected:
+  void SetUp() override {
+    MenuFixture::SetUp();
+    g_MainFrame.SetAccessLevel(1);
+  }
+
+  // The "Modify Parameters" page's soft key `key` (3 then `axisKey` for an axis).
+  ParamListScreen* FromMenu(int key, int axisKey = 0) {
+    std::vector<int> keys = {Soft(8), Soft(3), Soft(1), Soft(key)};
+    if (axisKey) keys.push_back(Soft(axisKey));
+    Press(keys);
+    return dynamic_cast<ParamListScreen*>(menu->GetKeptScreen(ServiceScreen::kParamList));
+  }
+  ParamListScreen* Over(ParamStore& store, int32_t count, int32_t file, int32_t title, int32_t first, int32_t last,
+                        int32_t axisPlus1) {
+    auto* s = new ParamListScreen(0, 35, Root(), count, file, title, first, last, axisPlus1, store);
+    s->SetOpenFlag(&flag);
+    Root()->Add(s);
+    g_MainFrame.SetCurrentScreen(s);
+    Run();
+    return s;
+  }
+  ParamListScreen* AxisOver(ParamStore& store, int32_t axis) {
+    return Over(store, 150, PAR_AXIS, 3377 + axis, 1382, 1531, axis + 1);
+  }
+  static std::wstring Row(ParamListScreen* s, int r) {
+    ParamListRow* row = s->GetRow(r);
+    return std::wstring(row->GetNumber()) + L"|" + row->GetMark() + L"|" + row->GetDescription() + L"|" +
+           row->GetValue();
+  }
+  // Goes to parameter n through "Search|Par".
+  void Search(int n) { PressWatched(Then(Then({655}, Retype(std::to_string(n))), {658})); }
+  std::vector<std::wstring> TextsSeen() const {
+    std::vector<std::wstring> out;
+    for (const auto& s : seen)
+      if (!s.text.empty()) out.push_back(s.text);
+    return out;
+  }
+  // Keys whose work waits for the machine's time (a spindle stop waits 100 ms of it): a clock
+  // thread moves the time tick by tick until they are done.
+  void PressWithClock(const std::vector<int>& keys) {
+    std::atomic<bool> done{false};
+    std::thread clock([&] {
+      while (!done) {
+        krn::AdvanceTicks(1);
+        std::this_thread::yield();
+      }
+    });
+    PressWatched(keys);
+    done = true;
+    clock.join();
+  }
+  uint8_t flag = 1;
+};
+
+TEST_F(ParamList, TheMenuOpensEachListWithItsRowsKeysAndCaption) {
+  g_CNC.SetParam(PAR_GENERAL, 0, 21, 1.5);
+  struct Case {
+    int key, axisKey;
+    int32_t file, count, axisArgument;
+    std::wstring row1, caption;
+    bool allKeys;
+  } cases[] = {
+      {2, 0, PAR_GENERAL, 1000, 0, L"21| |" + LS(1997) + L"|1.500000", L"", false},
+      {3, 1, PAR_AXIS, 150, 1, L"0| |" + LS(1382) + L"|" + L"", L"Axis 0 (X)", true},
+  };
+  for (const Case& c : cases) {
+    ParamListScreen* s = FromMenu(c.key, c.axisKey);
+    ASSERT_NE(s, nullptr) << c.file;
+    EXPECT_EQ(s->GetFile(), c.file);
+    EXPECT_EQ(s->GetAxisArgument(), c.axisArgument);
+    EXPECT_EQ(s->GetPositionText(), L"1/" + std::to_wstring(c.count));
+    EXPECT_EQ(s->IsAxisCaptionShown(), !c.caption.empty());
+    EXPECT_EQ(s->GetAxisCaption(), c.caption);
+    for (int k = 0; k < 8; ++k) {
+      const bool shown = c.allKeys || k == 0 || k == 1 || k == 5;
+      EXPECT_EQ(KeyShown(k), shown ? LS(3694 + k) : LS(651)) << c.file << " key " << k;
+    }
+    if (c.allKeys) {
+      EXPECT_EQ(TitleShown(), LS(3377) + L"(X)");
+      EXPECT_EQ(Row(s, 0).substr(0, c.row1.size()), c.row1);
+    } else {
+      // The axis keys do nothing here: no dialog, no mark, no axis change.
+      PressWatched({652, 653, 654, 656, 657});
+      EXPECT_TRUE(seen.empty());
+      EXPECT_EQ(s->GetMarkedCount(), 0);
+      EXPECT_EQ(screens::LiveCount("commissioning.oscilloscope"), 0);
+      Search(21);
+      EXPECT_EQ(Row(s, 6), c.row1);
+      EXPECT_EQ(s->GetPositionText(), L"22/1000");
+    }
+    Press({27});
+    ASSERT_EQ(ParamListScreen::GetInstanceCount(), 0);
+    g_MainFrame.ShowScreen(menu);
+    Press({659});
+  }
+}
+
+TEST_F(ParamList, PlcDescriptionsReplaceOnlyTheirRangesAndTheFirstOfANumberWins) {
+  std::string file = "[2000]=too high\n[-1]=below\n[21]=From the PLC\n[21]=Second\n";
+  file += "no brackets = here\n[200]=Not for 200\n[5]=" + std::string(60, 'L') + "\n[1400]=not a user range\n";
+  for (int i = 0; i < 495; ++i) file += "[" + std::to_string(1500 + i) + "]=U" + std::to_string(i) + "\n";
+  file += "[1999]=after the 500th\n";
+  WriteBytes("C:\\PLC\\SYS-MSC MACHINE.TXT", file);
+  RecordingStore store;
+  ParamListScreen* general = Over(store, 1000, PAR_GENERAL, 3387, 1976, 2686, 0);
+  EXPECT_EQ(general->GetSysMscText(1994), L"U494");
+  EXPECT_EQ(general->GetSysMscText(1999), L"");
+  EXPECT_EQ(general->GetSysMscText(-1), L"");
+  Search(5);
+  EXPECT_EQ(general->GetRow(5)->GetDescription(), std::wstring(50, L'L'));
+  Search(21);
+  EXPECT_EQ(general->GetRow(6)->GetDescription(), std::wstring(L"From the PLC"));
+  Search(200);
+  EXPECT_EQ(general->GetRow(5)->GetDescription(), LS(2176));
+  Search(711);
+  EXPECT_EQ(Row(general, 6), L"711|||0.000000");
+  Press({27});
+
+  ParamListScreen* user = Over(store, 2000, PAR_USER, 3392, 0, 1999, 0);
+  Search(1400);
+  EXPECT_EQ(user->GetRow(5)->GetDescription(), std::wstring());
+  Search(1994);
+  EXPECT_EQ(user->GetRow(14)->GetDescription(), std::wstring(L"U494"));
+  Search(1500);
+  EXPECT_EQ(user->GetRow(0)->GetDescription(), std::wstring(L"U0"));
+  EXPECT_TRUE(store.calls.empty());
+}
+
+TEST_F(ParamList, CursorAndPageKeysMoveOverTheFifteenRows) {
+  RecordingStore store;
+  ParamListScreen* s = Over(store, 100, PAR_CAN, 3386, 1550, 1649, 0);
+  struct Step {
+    std::vector<int> keys;
+    int32_t first, row;
+  } steps[] = {
+      {{606}, 0, 0},                             // nothing above parameter 0
+      {std::vector<int>(14, 607), 0, 14},        // down to the last row
+      {std::vector<int>(10, 607), 10, 14},       // the page scrolls by rows
+      {{604}, 0, 14},                            // page up stops at 0
+      {std::vector<int>(80, 607), 80, 14},       // parameter 94
+      {{605}, 95, 4},                            // the last page: parameter 99 selected
+      {{605}, 95, 4},                            // no further page
+      {{607}, 95, 4},                            // nothing below the last parameter
+      {{606, 606, 606, 606, 606}, 94, 0},        // up from row 0 scrolls back
+  };
+  for (const Step& st : steps) {
+    Press(st.keys);
+    EXPECT_EQ(s->GetFirstIndex(), st.first);
+    EXPECT_EQ(s->GetSelectedRow(), st.row);
+  }
+  EXPECT_EQ(Row(s, 5), L"99| |" + LS(1649) + L"|0.000000");
+  EXPECT_EQ(Row(s, 6), L"|||");
+  EXPECT_EQ(s->GetPositionText(), L"95/100");
+}
+
+TEST_F(ParamList, SearchGoesToThePageOfTheNumberWithinTheList) {
+  RecordingStore store;
+  ParamListScreen* s = AxisOver(store, 0);
+  struct Case {
+    std::string typed;
+    int32_t first, row;
+  } cases[] = {{"149", 135, 14}, {"150", 135, 14}, {"-1", 135, 14}, {"16", 15, 1}, {"abc", 0, 0}};
+  for (const Case& c : cases) {
+    PressWatched(Then(Then({655}, Retype(c.typed)), {658}));
+    EXPECT_EQ(s->GetFirstIndex(), c.first) << c.typed;
+    EXPECT_EQ(s->GetSelectedRow(), c.row) << c.typed;
+  }
+  // A refused search stays.
+  Search(40);
+  PressWatched(Then(Then({655}, Retype("3")), {27}));
+  EXPECT_EQ(s->GetSelectedParameter(), 40);
+}
+
+TEST_F(ParamList, EnteredValuesChangeTheCopyAndUpdateAppliesBetweenSpindleStopsWithoutSaving) {
+  g_CNC.SetParam(PAR_AXIS, 1, 2, 4.0);
+  RecordingStore store;
+  ParamListScreen* s = AxisOver(store, 1);
+  struct Case {
+    std::string typed;
+    double stored;
+    std::wstring shown;
+  } cases[] = {{"abc", 0.0, L"0.000000"}, {"12.5xyz", 12.5, L"12.500000"}, {"-3", -3.0, L"-3.000000"}};
+  Press({607, 607});
+  for (const Case& c : cases) {
+    PressWatched(Then(Then({651}, Retype(c.typed)), {658}));
+    EXPECT_EQ(s->GetWorkingValue(2), c.stored) << c.typed;
+    EXPECT_EQ(std::wstring(s->GetRow(2)->GetValue()), c.shown);
+    EXPECT_TRUE(s->IsModified());
+  }
+  // Enter edits too; Esc leaves the copy.
+  PressWatched(Then(Then({13}, Retype("7")), {27}));
+  EXPECT_EQ(s->GetWorkingValue(2), -3.0);
+  EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 1, 2), 4.0);
+  EXPECT_TRUE(store.calls.empty());
+
+  // "Update|Memory": refused, then confirmed. ISO 1's spindle on machine axis 2: each stop turns
+  // off its following-error alarm (axis setting), which the apply turns on again.
+  SetGen(gen::SPINDLE_AXIS_ISO1, 2);
+  IsoChannel& iso1 = Open(CH_ISO1);
+  ASSERT_EQ(iso1.GetMachineAxis(iso1.GetSpindleAxis()), 2);
+  AXES_Module& axes = g_CNC.Axes();
+  axes.SetAxisParam(2, axs::FOLLOWING_ALARM, 5.0);
+  PressWatched({650, 27});
+  EXPECT_TRUE(store.calls.empty());
+  EXPECT_EQ(axes.GetAxisParam(2, axs::FOLLOWING_ALARM), 5.0);
+  std::vector<double> alarmAtApply;
+  store.onApply = [&] {
+    alarmAtApply.push_back(axes.GetAxisParam(2, axs::FOLLOWING_ALARM));
+    axes.SetAxisParam(2, axs::FOLLOWING_ALARM, 5.0);
+  };
+  PressWithClock({650, 658});
+  EXPECT_EQ(store.calls, Lines({"set 3/1", "apply 3"}));
+  EXPECT_EQ(alarmAtApply, std::vector<double>{0.0});
+  EXPECT_EQ(axes.GetAxisParam(2, axs::FOLLOWING_ALARM), 0.0);
+  EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 1, 2), -3.0);
+  EXPECT_TRUE(s->IsModified());
+
+  // Leaving still asks; no closes without a save.
+  PressWatched({27, 27});
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, LS(481));
+  EXPECT_EQ(store.calls, Lines({"set 3/1", "apply 3"}));
+  EXPECT_EQ(ParamListScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(flag, 0);
+}
+
+TEST_F(ParamList, LeavingWithYesSavesAndAFailedSaveIsShownAndStillCloses) {
+  for (bool fail : {false, true}) {
+    RecordingStore store;
+    store.failSaves = fail;
+    Over(store, 24, PAR_INPUT, 3388, 2688, 2711, 0);
+    // Unchanged: leaving asks nothing.
+    if (!fail) {
+      PressWatched({27});
+      EXPECT_TRUE(seen.empty());
+      EXPECT_EQ(ParamListScreen::GetInstanceCount(), 0);
+      Over(store, 24, PAR_INPUT, 3388, 2688, 2711, 0);
+    }
+    PressWatched(Then(Then({651}, Retype("5")), {658}));
+    PressWatched({658, 658});
+    EXPECT_EQ(store.calls, Lines({"set 4/-1", "apply 4", "save 4"})) << fail;
+    std::vector<std::wstring> expected = {LS(481)};
+    if (fail) expected.push_back(LS(482) + L" ");
+    EXPECT_EQ(TextsSeen(), expected);
+    EXPECT_EQ(ParamListScreen::GetInstanceCount(), 0) << fail;
+    EXPECT_EQ(g_CNC.GetParam(PAR_INPUT, 0, 0), 5.0);
+  }
+}
+
+TEST_F(ParamList, MarkedParametersCopyToAnotherAxisInsideTheEight) {
+  for (int32_t n = 0; n < 150; ++n) g_CNC.SetParam(PAR_AXIS, 0, n, 100.0 + n);
+  RecordingStore store;
+  ParamListScreen* s = AxisOver(store, 0);
+  // No marks: no dialog.
+  PressWatched({654});
+  EXPECT_TRUE(seen.empty());
+  Press({607, 607, 607, 652, 607, 652, 652});  // 3 marked, 4 marked and cleared
+  EXPECT_EQ(s->GetMarkedCount(), 1);
+  EXPECT_TRUE(s->IsMarked(3));
+  EXPECT_EQ(std::wstring(s->GetRow(3)->GetMark()), L"*");
+  EXPECT_EQ(std::wstring(s->GetRow(4)->GetMark()), L" ");
+
+  PressWatched(Then(Then({654}, Retype("8")), {658}));
+  ASSERT_EQ(TextsSeen().size(), 1u);
+  EXPECT_EQ(TextsSeen()[0].substr(0, LS(300).size()), LS(300));
+  EXPECT_EQ(seen.back().title, LS(959));
+  EXPECT_TRUE(store.calls.empty());
+
+  PressWatched(Then(Then({654}, Retype("2")), {658}));
+  EXPECT_EQ(store.calls, Lines({"set 3/2", "apply 3"}));
+  EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 2, 3), 103.0);
+  EXPECT_NE(g_CNC.GetParam(PAR_AXIS, 2, 4), 104.0);
+  EXPECT_FALSE(s->IsModified());
+
+  Press({653});
+  EXPECT_EQ(s->GetMarkedCount(), 150);
+  Press({652});  // parameter 4 cleared again
+  EXPECT_EQ(s->GetMarkedCount(), 149);
+}
+
+TEST_F(ParamList, ChangingTheAxisSavesTheCurrentOneAndKeepsTheMarks) {
+  for (int32_t n = 0; n < 150; ++n) g_CNC.SetParam(PAR_AXIS, 2, n, 200.0 + n);
+  RecordingStore store;
+  ParamListScreen* s = AxisOver(store, 0);
+  Press({607, 652});
+  // A number outside 0-7 or a refused dialog changes nothing.
+  for (const std::vector<int>& keys : {Then(Then({657}, Retype("9")), {658}), Then(Then({657}, Retype("2")), {27})}) {
+    PressWatched(keys);
+    EXPECT_EQ(s->GetAxisArgument(), 1);
+    EXPECT_EQ(TitleShown(), LS(3377) + L"(X)");
+  }
+  EXPECT_TRUE(store.calls.empty());
+
+  PressWatched(Then(Then({657}, Retype("2")), {658}));
+  EXPECT_EQ(store.calls, Lines({"set 3/0", "apply 3", "save 3"}));
+  EXPECT_EQ(s->GetAxisArgument(), 3);
+  EXPECT_EQ(s->GetTitleId(), 3379);
+  EXPECT_EQ(TitleShown(), LS(3379) + L"(Z)");
+  EXPECT_EQ(s->GetAxisCaption(), LS(299) + L" 2 (Z)");
+  EXPECT_EQ(Row(s, 1), L"1|*|" + LS(1383) + L"|201.000000");
+  EXPECT_EQ(s->GetSelectedParameter(), 1);
+}
+
+TEST_F(ParamList, TheOscilloscopeHoldsTheListOpenUntilItGoes) {
+  ParamListScreen* s = FromMenu(3, 1);
+  ASSERT_NE(s, nullptr);
+  Press({656});
+  ASSERT_EQ(screens::LiveCount("commissioning.oscilloscope"), 1);
+  EXPECT_TRUE(s->IsScopeOpen());
+  PegThing* scope = g_MainFrame.GetCurrentScreen();
+  ASSERT_NE(scope, s);
+  g_MainFrame.ShowScreen(s);
+  // Leaving and changing the axis do nothing while it is open; the key shows it again.
+  PressWatched({27, 658, 657});
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(ParamListScreen::GetInstanceCount(), 1);
+  Press({656});
+  EXPECT_EQ(screens::LiveCount("commissioning.oscilloscope"), 1);
+  EXPECT_EQ(g_MainFrame.GetCurrentScreen(), scope);
+  Press({27});  // closes the oscilloscope
+  ASSERT_EQ(screens::LiveCount("commissioning.oscilloscope"), 0);
+  EXPECT_FALSE(s->IsScopeOpen());
+  g_MainFrame.ShowScreen(s);
+  Press({27});
+  EXPECT_EQ(ParamListScreen::GetInstanceCount(), 0);
+}
+
+TEST_F(ParamList, ClosingTheGeneralListTakesTheLanguageFromTheStore) {
+  struct Case {
+    std::string typed;
+    int32_t language;
+  } cases[] = {{"1", 1}, {"12", 0}};
+  for (const Case& c : cases) {
+    ParamListScreen* s = FromMenu(2);
+    ASSERT_NE(s, nullptr);
+    Search(gen::LANGUAGE);
+    PressWatched(Then(Then({651}, Retype(c.typed)), {658}));
+    const int32_t before = CurrentLanguage;
+    PressWatched({650, 658});
+    EXPECT_EQ(CurrentLanguage, before);
+    PressWatched({27, 27});
+    EXPECT_EQ(ParamListScreen::GetInstanceCount(), 0);
+    EXPECT_EQ(CurrentLanguage, c.language) << c.typed;
+    EXPECT_EQ(PegTextThing::GetLanguage(), c.language);
+    g_MainFrame.ShowScreen(menu);
+    Press({659});
+  }
+  PegTextThing::SetLanguage(0);
+  CurrentLanguage = 0;
+}
+
+}  // namespace

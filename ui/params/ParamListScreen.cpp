@@ -1,0 +1,567 @@
+#include "ui/params/ParamListScreen.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <new>
+#include <string>
+
+#include "core/CNC.h"
+#include "core/GENM_Module.h"
+#include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
+#include "platform/gui/PegFont.h"
+#include "platform/kernel/files.h"
+#include "ui/dialogs/ConfirmDialog.h"
+#include "ui/dialogs/TextEntryDialog.h"
+#include "ui/frame/GuiStartUp.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/MainWindow.h"
+#include "ui/frame/ScreenRegistry.h"
+#include "ui/widgets/DecimalText.h"
+#include "ui/widgets/TableRows.h"
+
+using namespace gui;
+
+std::atomic<int32_t> ParamListScreen::s_InstanceCount{0};
+
+namespace {
+
+constexpr int32_t kKeyConfirm = KEY_F9;
+constexpr int32_t kBlankKey = 651;
+constexpr int32_t kFirstAxisTitle = 3377;
+constexpr int32_t kAxisText = 299;
+constexpr int32_t kAxes = 8;
+// The soft-key texts: axis lists have all eight, the others only update, modify and search.
+constexpr int32_t kAxisKeys[8] = {3694, 3695, 3696, 3697, 3698, 3699, 3700, 3701};
+constexpr int32_t kPlainKeys[8] = {3694, 3695, kBlankKey, kBlankKey, kBlankKey, 3699, kBlankKey, kBlankKey};
+// The SYS-MSC descriptions that the general and user lists show.
+constexpr int32_t kGeneralSysMscEnd = 200;
+constexpr int32_t kSysMscNumberLimit = 1999;
+constexpr int32_t kLineChars = 300;
+constexpr size_t kEnteredValueChars = 30;
+
+std::wstring Widen(const char* text) {
+  std::wstring out;
+  for (const char* p = text; *p; ++p) out += PEGCHAR(static_cast<unsigned char>(*p));
+  return out;
+}
+
+void Narrow(const PEGCHAR* text, char* out, size_t size) {
+  size_t n = 0;
+  for (; text && text[n] && n + 1 < size; ++n) out[n] = char(text[n] & 0xFF);
+  out[n] = 0;
+}
+
+std::wstring Fixed6(double value) {
+  char text[400];
+  std::snprintf(text, sizeof text, "%.6f", value);
+  return Widen(text);
+}
+
+// A whole number typed by the operator: the leading decimal integer, 0 without digits.
+int32_t EnteredInteger(const char* text) {
+  const long n = std::strtol(text, nullptr, 10);
+  return n < INT32_MIN ? INT32_MIN : n > INT32_MAX ? INT32_MAX : int32_t(n);
+}
+
+PegPrompt* Cell(int x, int y, const PegRect& r, const PEGCHAR* text, uint16_t justify) {
+  auto* p = new PegPrompt(PegRect(x + r.wLeft, y + r.wTop, x + r.wRight, y + r.wBottom), text, 0,
+                          uint16_t(FF_NONE | justify | TT_COPY));
+  p->SetColor(0, PegColorLightGray);
+  p->SetFont(&Font13);
+  return p;
+}
+
+}  // namespace
+
+ParamListScreen::ParamListScreen(int x, int y, PegThing* parent, int32_t count, int32_t file, int32_t title,
+                                 int32_t first, int32_t last, int32_t axisPlus1, ParamStore& store)
+    : ListScreen(PegRect(x, y, x + 799, y + 494), PegRect(x, y + 37, x + 799, y + 454), 2, FF_THIN,
+                 Paging::kScreen),
+      m_Store(store), m_Parent(parent), m_Count(std::clamp(count, 0, kMaxCount)), m_File(file), m_Title(title),
+      m_FirstText(first), m_LastText(last) {
+  SetColor(0, PegColorLightGray);
+  RemoveStatus(PS_MOVEABLE | PS_SIZEABLE);
+  BuildChildren(x, y);
+  ++s_InstanceCount;
+  m_Values.reset(new (std::nothrow) double[size_t(std::max(m_Count, 1))]());
+  if (!m_Values) {
+    g_MainFrame.ShowMessageBox(1073, 294, this, nullptr);
+    MessageQueue()->Push(PegMessage(MSG_CLOSE, this));
+    return;
+  }
+  m_Axis = axisPlus1;
+  ReadValues();
+  std::fill(std::begin(m_Marks), std::end(m_Marks), PEGCHAR(' '));
+  LoadSysMscDescriptions();
+  FillTable();
+  SelectRow();
+  if (HasAxis()) {
+    SetAxis(m_Axis - 1);
+  } else {
+    Remove(m_Caption, false);
+    delete m_Caption;
+    m_Caption = nullptr;
+  }
+  UpdatePositionText();
+}
+
+ParamListScreen::~ParamListScreen() {
+  if (s_ScopeOwner == this) s_ScopeOwner = nullptr;
+  if (m_OpenFlag) *m_OpenFlag = 0;
+  --s_InstanceCount;
+}
+
+void ParamListScreen::BuildChildren(int x, int y) {
+  struct Header {
+    int left, right;
+    int32_t text;
+    uint16_t justify;
+  };
+  static constexpr Header kHeaders[] = {
+      {1, 60, 3567, TJ_LEFT}, {61, 80, 3568, TJ_CENTER}, {81, 610, 3569, TJ_LEFT}, {611, 775, 3570, TJ_RIGHT}};
+  for (const Header& h : kHeaders) {
+    auto* p = new PegPrompt(PegRect(x + h.left, y + 10, x + h.right, y + 36), PegTextThing::LookupString(h.text), 0,
+                            uint16_t(FF_THIN | h.justify));
+    p->SetFont(&Font13);
+    Add(p, false);
+  }
+  // Fifteen rows that the screen refills as it pages: all of them fit, no scroll bar.
+  GetList()->SetScrollMode(0);
+  for (int32_t r = 0; r < kRows; ++r) AddRow(new ParamListRow(uint16_t(r)));
+  Add(GetList(), false);
+  m_Caption = Cell(x, y, PegRect(5, 460, 194, 489), L"", TJ_CENTER);
+  m_Position = Cell(x, y, PegRect(580, 460, 669, 489), L"", TJ_RIGHT);
+  m_Slash = Cell(x, y, PegRect(670, 460, 699, 489), L"/", TJ_CENTER);
+  m_CountText = Cell(x, y, PegRect(700, 460, 789, 489), L"", TJ_LEFT);
+  for (PegPrompt* p : {m_Caption, m_Position, m_Slash, m_CountText}) Add(p, false);
+}
+
+ParamListRow* ParamListScreen::GetRow(int32_t row) const { return RowAt<ParamListRow>(row); }
+
+bool ParamListScreen::IsAxisCaptionShown() const { return m_Caption && m_Caption->Parent() == this; }
+
+std::wstring ParamListScreen::GetPositionText() const { return m_Current + L"/" + m_Total; }
+
+void ParamListScreen::ReadValues() {
+  for (int32_t k = 0; k < m_Count; ++k) m_Values[k] = m_Store.Get(m_File, StoreIndex(), k);
+}
+
+// ---- Descriptions -------------------------------------------------------------------------------
+
+void ParamListScreen::LoadSysMscDescriptions() {
+  for (SysMscEntry& e : m_SysMsc) e = SysMscEntry();
+  char path[MAX_PATH] = {};
+  if (!g_CNC.Iso().Channel(CH_ISO1).FindProgramFile(path, "C:\\PLC", "SYS-MSC")) return;
+  FILE* f = krn::fopen(path, "r");
+  if (!f) return;
+  char line[kLineChars + 1];
+  int32_t used = 0;
+  while (used < kDescriptions && krn::fgets(line, sizeof line, f)) {
+    const char* open = std::strchr(line, '[');
+    const char* equals = std::strchr(line, '=');
+    if (!open || !equals || !std::strchr(line, ']')) continue;
+    const int32_t number = EnteredInteger(open + 1);
+    if (number < 0 || number > kSysMscNumberLimit) continue;
+    std::string text(equals + 1);
+    text = text.substr(0, std::min(text.find('\n'), kDescriptionChars));
+    m_SysMsc[used].number = number;
+    m_SysMsc[used].text = Widen(text.c_str());
+    ++used;
+  }
+  std::fclose(f);
+}
+
+// The first entry of the number counts.
+const ParamListScreen::SysMscEntry* ParamListScreen::FindSysMsc(int32_t k) const {
+  for (const SysMscEntry& e : m_SysMsc)
+    if (e.number == k) return &e;
+  return nullptr;
+}
+
+std::wstring ParamListScreen::GetSysMscText(int32_t k) const {
+  const SysMscEntry* e = FindSysMsc(k);
+  return e ? e->text : std::wstring();
+}
+
+std::wstring ParamListScreen::Description(int32_t k) const {
+  const auto builtIn = [&] { return std::wstring(PegTextThing::LookupString(m_FirstText + k)); };
+  switch (m_File) {
+    case PAR_USER:
+      return (k >= 1500 && k <= 1699) || (k >= 1900 && k <= 1999) ? GetSysMscText(k) : std::wstring();
+    case PAR_GENERAL:
+      if (const SysMscEntry* e = k < kGeneralSysMscEnd ? FindSysMsc(k) : nullptr) return e->text;
+      return builtIn();
+    default:
+      return builtIn();
+  }
+}
+
+// ---- Table --------------------------------------------------------------------------------------
+
+void ParamListScreen::FillTable() {
+  for (int32_t r = 0; r < kRows; ++r) {
+    ParamListRow* row = GetRow(r);
+    const int32_t k = m_FirstIndex + r;
+    if (k >= m_Count) {
+      row->SetTexts(L"", L"", L"", L"");
+      continue;
+    }
+    const std::wstring number = std::to_wstring(k);
+    const std::wstring value = Fixed6(m_Values[k]);
+    if (m_FirstText + k > m_LastText) {
+      row->SetTexts(number.c_str(), L"", L"", value.c_str());
+      continue;
+    }
+    const PEGCHAR mark[2] = {m_Marks[k], 0};
+    row->SetTexts(number.c_str(), mark, Description(k).c_str(), value.c_str());
+  }
+}
+
+void ParamListScreen::SelectRow() { GetList()->SetSelected(m_SelectedRow); }
+
+void ParamListScreen::UpdatePositionText() {
+  m_Current = std::to_wstring(GetSelectedParameter() + 1);
+  m_Total = std::to_wstring(m_Count);
+  m_Position->DataSet(m_Current.c_str());
+  m_CountText->DataSet(m_Total.c_str());
+  for (PegPrompt* p : {m_Position, m_CountText})
+    if (p->IsVisible()) p->Draw();
+}
+
+void ParamListScreen::SetAxis(int32_t axis) {
+  m_TitleSuffix = L"(";
+  m_TitleSuffix += PEGCHAR(static_cast<unsigned char>(g_CNC.GetAxisLetter(axis)));
+  m_TitleSuffix += L")";
+  PEGCHAR caption[128];
+  std::swprintf(caption, 128, L"%ls %ld %ls", PegTextThing::LookupString(kAxisText), long(axis),
+                m_TitleSuffix.c_str());
+  m_AxisCaption = caption;
+  if (!m_Caption) return;
+  m_Caption->DataSet(m_AxisCaption.c_str());
+  if (m_Caption->IsVisible()) m_Caption->Draw();
+}
+
+void ParamListScreen::ForwardTitle() {
+  if (HasAxis()) g_MainFrame.ForwardToMainWindow(m_Title, m_TitleSuffix.c_str());
+}
+
+// ---- Messages -----------------------------------------------------------------------------------
+
+SIGNED ParamListScreen::Message(const PegMessage& mesg) {
+  switch (mesg.wType) {
+    case MSG_SHOW: {
+      const int32_t* keys = HasAxis() ? kAxisKeys : kPlainKeys;
+      g_MainFrame.RegisterScreen(this, m_Title, keys[0], keys[1], keys[2], keys[3], keys[4], keys[5], keys[6],
+                                 keys[7]);
+      ForwardTitle();
+      return ListScreen::Message(mesg);
+    }
+    case MSG_CURRENT:
+      ForwardTitle();
+      UpdatePositionText();
+      return 0;
+    case MSG_CLOSE:
+      g_MainFrame.UnregisterScreen(this, 1);
+      // The general list may have changed the language in the store.
+      if (m_File == PAR_GENERAL) {
+        CurrentLanguage = SelectLanguage();
+        PegTextThing::SetLanguage(CurrentLanguage);
+      }
+      return ListScreen::Message(mesg);
+    case MSG_KEY:
+      if (!m_Values) return 0;
+      HandleKey(mesg.iData);
+      UpdatePositionText();
+      return 0;
+    case MSG_DIALOG_RESULT:
+      ForwardTitle();
+      OnDialogResult(mesg.iData);
+      UpdatePositionText();
+      return 0;
+    default:
+      return ListScreen::Message(mesg);
+  }
+}
+
+void ParamListScreen::HandleKey(int32_t key) {
+  switch (key) {
+    case KEY_F1:
+      m_PendingUpdate = true;
+      AskConfirmation(1120, 566);
+      return;
+    case KEY_F1 + 1:
+    case KEY_ENTER:
+      EditSelectedValue();
+      return;
+    case KEY_F1 + 2:
+      if (HasAxis()) ToggleLineMark();
+      return;
+    case KEY_F1 + 3:
+      if (HasAxis()) MarkAllLines();
+      return;
+    case KEY_F1 + 4:
+      if (HasAxis() && m_MarkedCount > 0) AskCopyAxis();
+      return;
+    case KEY_F1 + 5:
+      AskSearchNumber();
+      return;
+    case KEY_F1 + 6:
+      if (HasAxis()) OpenOscilloscope();
+      return;
+    case KEY_F1 + 7:
+      if (HasAxis() && !IsScopeOpen()) ChangeAxis();
+      return;
+    case KEY_DOWN: MoveDown(); return;
+    case KEY_UP: MoveUp(); return;
+    case KEY_PAGE_DOWN: PageDown(); return;
+    case KEY_PAGE_UP: PageUp(); return;
+    case kKeyConfirm:
+    case KEY_ESC:
+      Leave();
+      return;
+    default:
+      HandleCommonKey(key);
+      return;
+  }
+}
+
+void ParamListScreen::OnDialogResult(int32_t result) {
+  const bool yes = result == ID_OK;
+  if (m_PendingEdit) {
+    m_PendingEdit = false;
+    if (!yes) return;
+    ApplyEnteredValue();
+    m_Modified = true;
+  } else if (m_PendingUpdate) {
+    m_PendingUpdate = false;
+    if (yes) UpdateMemory();
+  } else if (m_PendingCopy) {
+    m_PendingCopy = false;
+    if (yes) CopyMarkedToAxis();
+  } else if (m_PendingSearch) {
+    m_PendingSearch = false;
+    if (yes) GoToParameter();
+  } else if (m_LeaveRequested && m_Modified) {
+    m_LeaveRequested = false;
+    if (yes) {
+      SaveToFileAndMemory();
+      m_Modified = false;
+    }
+    MessageQueue()->Push(PegMessage(MSG_CLOSE, this));
+  }
+}
+
+// ---- Navigation ---------------------------------------------------------------------------------
+
+void ParamListScreen::MoveDown() {
+  const bool last = GetSelectedParameter() + 1 >= m_Count;
+  if (m_SelectedRow < kRows - 1 && !last) {
+    ++m_SelectedRow;
+  } else if (!last) {
+    ++m_FirstIndex;
+    FillTable();
+  }
+  SelectRow();
+}
+
+void ParamListScreen::MoveUp() {
+  if (m_SelectedRow > 0) {
+    --m_SelectedRow;
+  } else if (GetSelectedParameter() > 0) {
+    --m_FirstIndex;
+    FillTable();
+  }
+  SelectRow();
+}
+
+void ParamListScreen::PageDown() {
+  if (m_FirstIndex + kRows >= m_Count) return;
+  m_FirstIndex += kRows;
+  if (GetSelectedParameter() >= m_Count) m_SelectedRow = m_Count - 1 - m_FirstIndex;
+  FillTable();
+  SelectRow();
+}
+
+void ParamListScreen::PageUp() {
+  m_FirstIndex = std::max(0, m_FirstIndex - kRows);
+  FillTable();
+  SelectRow();
+}
+
+void ParamListScreen::Leave() {
+  m_LeaveRequested = true;
+  if (IsScopeOpen()) return;
+  if (m_Modified)
+    AskConfirmation(1099, 481);
+  else
+    MessageQueue()->Push(PegMessage(MSG_CLOSE, this));
+}
+
+// ---- Dialogs ------------------------------------------------------------------------------------
+
+void ParamListScreen::RunDialog(PegThing* dialog) {
+  const SIGNED result = static_cast<PegWindow*>(dialog)->Execute();
+  g_MainFrame.ShowScreen(this);
+  MessageQueue()->Push(PegMessage(MSG_DIALOG_RESULT, this, int16_t(result)));
+}
+
+void ParamListScreen::AskConfirmation(int32_t title, int32_t question) {
+  RunDialog(new ConfirmDialog(100, 175, title, question, nullptr, this));
+}
+
+void ParamListScreen::AskEntry(char* text, size_t size, int32_t title, int32_t limit) {
+  RunDialog(new TextEntryDialog(200, 175, text, size, m_Parent, this, title, limit));
+}
+
+// ---- Values -------------------------------------------------------------------------------------
+
+void ParamListScreen::EditSelectedValue() {
+  const int32_t k = GetSelectedParameter();
+  if (k >= m_Count) return;
+  const PEGCHAR* shown = GetRow(m_SelectedRow)->GetValue();
+  if (shown[0])
+    Narrow(shown, m_ValueText, sizeof m_ValueText);
+  else
+    std::strcpy(m_ValueText, "0");
+  m_PendingEdit = true;
+  AskEntry(m_ValueText, sizeof m_ValueText, 967, 24);
+}
+
+void ParamListScreen::ApplyEnteredValue() {
+  const int32_t k = GetSelectedParameter();
+  if (k >= m_Count) return;
+  m_ValueText[kEnteredValueChars] = 0;
+  m_Values[k] = ReadEnteredNumber(m_ValueText);
+  FillTable();
+}
+
+// The spindles of both channels are stopped before and after the running modules take the file.
+void ParamListScreen::ApplyBetweenSpindleStops() {
+  GENM_Module& genm = g_CNC.Genm();
+  genm.StopAllSpindles();
+  m_Store.Apply(m_File);
+  genm.StopAllSpindles();
+}
+
+void ParamListScreen::UpdateMemory() {
+  for (int32_t k = 0; k < m_Count; ++k) m_Store.Set(m_File, StoreIndex(), k, m_Values[k]);
+  ApplyBetweenSpindleStops();
+}
+
+void ParamListScreen::SaveToFileAndMemory() {
+  UpdateMemory();
+  if (m_Store.Save(m_File) == 0) g_MainFrame.ShowMessageBox(1098, 482, this, nullptr);
+}
+
+// ---- Marks and copy -----------------------------------------------------------------------------
+
+void ParamListScreen::ToggleLineMark() {
+  const int32_t k = GetSelectedParameter();
+  if (k >= m_Count) return;
+  if (m_Marks[k] == L' ') {
+    m_Marks[k] = L'*';
+    ++m_MarkedCount;
+  } else {
+    m_Marks[k] = L' ';
+    --m_MarkedCount;
+  }
+  FillTable();
+}
+
+void ParamListScreen::MarkAllLines() {
+  for (int32_t k = 0; k < m_Count; ++k) {
+    if (m_Marks[k] != L' ') continue;
+    m_Marks[k] = L'*';
+    ++m_MarkedCount;
+  }
+  FillTable();
+}
+
+void ParamListScreen::AskCopyAxis() {
+  std::strcpy(m_AxisText, "0");
+  m_PendingCopy = true;
+  AskEntry(m_AxisText, sizeof m_AxisText, 3408, 6);
+}
+
+void ParamListScreen::CopyMarkedToAxis() {
+  const int32_t target = EnteredInteger(m_AxisText);
+  if (target < 0 || target >= kAxes) {
+    g_MainFrame.ShowMessageBox(959, 300, this, nullptr);
+    return;
+  }
+  for (int32_t k = 0; k < m_Count; ++k)
+    if (m_Marks[k] == L'*') m_Store.Set(m_File, target, k, m_Values[k]);
+  FillTable();
+  ApplyBetweenSpindleStops();
+}
+
+// ---- Search -------------------------------------------------------------------------------------
+
+void ParamListScreen::AskSearchNumber() {
+  Narrow(GetRow(m_SelectedRow)->GetNumber(), m_SearchText, sizeof m_SearchText);
+  m_PendingSearch = true;
+  AskEntry(m_SearchText, sizeof m_SearchText, 1055, 11);
+}
+
+void ParamListScreen::GoToParameter() {
+  const int32_t n = EnteredInteger(m_SearchText);
+  if (n < 0 || n > m_Count - 1) return;
+  m_FirstIndex = n / kRows * kRows;
+  m_SelectedRow = n % kRows;
+  FillTable();
+  SelectRow();
+}
+
+// ---- Oscilloscope and axis ----------------------------------------------------------------------
+
+void ParamListScreen::OpenOscilloscope() {
+  if (g_MainFrame.CheckWindowLimit(this)) return;
+  constexpr const char* kScope = "commissioning.oscilloscope";
+  if (screens::LiveCount(kScope) == 0 && !IsScopeOpen()) {
+    ScreenArgs args;
+    args.parent = m_Parent;
+    args.opener = this;
+    args.openFlag = &s_ScopeOpen;
+    args.values[0] = StoreIndex();  // axis
+    args.values[1] = 0;             // mode
+    s_ScopeOwner = this;
+    s_ScopeOpen = 1;
+    m_Scope = screens::Open(kScope, args);
+    if (!m_Scope) s_ScopeOpen = 0;
+    return;
+  }
+  if (!IsScopeOpen()) return;
+  g_MainFrame.ShowScreen(m_Scope);
+  MessageQueue()->Push(PegMessage(MSG_CURRENT, m_Scope));
+}
+
+void ParamListScreen::ChangeAxis() {
+  std::strcpy(m_AxisText, "0");
+  auto* dialog = new TextEntryDialog(200, 175, m_AxisText, m_Parent, this, 961, 6);
+  const SIGNED result = dialog->Execute();
+  g_MainFrame.ShowScreen(this);
+  int32_t axis = -1;
+  if (result == ID_OK) {
+    const double typed = ReadEnteredNumber(m_AxisText);
+    if (typed > -1.0 && typed < double(kAxes)) axis = int32_t(typed);
+  }
+  if (axis < 0) {
+    ForwardTitle();
+    return;
+  }
+  SaveToFileAndMemory();
+  m_Modified = false;
+  SetAxis(axis);
+  m_Axis = axis + 1;
+  m_Title = kFirstAxisTitle + axis;
+  ForwardTitle();
+  ReadValues();
+  ForwardTitle();
+  FillTable();
+  SelectRow();
+}
