@@ -11,9 +11,12 @@
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/params/WizardAxisZeroPage.h"
 #include "ui/params/WizardBitFunctionsPage.h"
 #include "ui/params/WizardCyclePage.h"
+#include "ui/params/WizardDisplayPage.h"
 #include "ui/params/WizardDrivePage.h"
+#include "ui/params/WizardGeneralDataPage.h"
 #include "ui/params/WizardLubricationPage.h"
 
 namespace {
@@ -112,6 +115,12 @@ void ParameterEditorScreen::BuildPages() {
   for (int32_t axis = 0; axis < 8; ++axis) {
     m_AxisPages[axis][kDrivePage] =
         new WizardDrivePage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get(), axis);
+    m_AxisPages[axis][kGeneralDataPage] =
+        new WizardGeneralDataPage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get(), axis, m_New);
+    m_AxisPages[axis][kZeroPage] =
+        new WizardAxisZeroPage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get(), axis, m_New);
+    m_AxisPages[axis][kDisplayPage] =
+        new WizardDisplayPage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get(), axis);
   }
 }
 

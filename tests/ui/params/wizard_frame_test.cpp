@@ -14,6 +14,8 @@
 #include "ui/dialogs/ConfigWizardMessages.h"
 #include "ui/params/ParameterEditorScreen.h"
 #include "ui/params/WizardBitFunctionsPage.h"
+#include "ui/params/WizardGeneralDataPage.h"
+#include "ui/widgets/EditField.h"
 #include "ui/widgets/ChoiceItems.h"
 
 namespace {
@@ -41,6 +43,11 @@ class WizardFrame : public MenuFixture {
   void SetUp() override {
     MenuFixture::SetUp();
     SetChannel({0, 1, 2});
+    // A store of zeros is refused: no maximum speed, no decimals shown.
+    for (int32_t a = 0; a < 8; ++a) {
+      g_CNC.SetParam(PAR_AXIS, a, 13, 10000);
+      g_CNC.SetParam(PAR_AXIS, a, 91, 3);
+    }
   }
   static void SetChannel(const std::vector<int32_t>& axes) {
     g_CNC.SetParam(PAR_GENERAL, 0, 190, double(axes.size()));
@@ -295,7 +302,8 @@ TEST_F(WizardFrame, SaveWritesAppliesAndSavesEveryFileThenCloses) {
   SetChannel({4, 0, 2});
   RecordingStore store;
   ParameterEditorScreen* w = OpenOver(store);
-  w->Params().GetAxisTable(4)->Find("AXIS_GENERAL_DATA", 10)->SetValue(777.0);
+  // Typed on the first axis's general data page: the save stores every page first.
+  dynamic_cast<WizardGeneralDataPage*>(w->AxisPageAt(4, ParameterEditorScreen::kGeneralDataPage))->Field(22)->DataSet(L"777");
   w->Params().GetCanTable()->Find("CAN_ALL_PAR", 2)->SetValue(1000);
   PressWatched({658});
   EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3181) + L" "});
