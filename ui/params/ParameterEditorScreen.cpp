@@ -16,6 +16,7 @@
 #include "ui/params/WizardCyclePage.h"
 #include "ui/params/WizardDisplayPage.h"
 #include "ui/params/WizardDrivePage.h"
+#include "ui/params/WizardFeedbackDataPage.h"
 #include "ui/params/WizardGeneralDataPage.h"
 #include "ui/params/WizardLubricationPage.h"
 
@@ -115,6 +116,8 @@ void ParameterEditorScreen::BuildPages() {
   for (int32_t axis = 0; axis < 8; ++axis) {
     m_AxisPages[axis][kDrivePage] =
         new WizardDrivePage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get(), axis);
+    m_AxisPages[axis][kFeedbackPage] =
+        new WizardFeedbackDataPage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get(), axis);
     m_AxisPages[axis][kGeneralDataPage] =
         new WizardGeneralDataPage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get(), axis, m_New);
     m_AxisPages[axis][kZeroPage] =
@@ -337,7 +340,16 @@ void ParameterEditorScreen::Save() {
   for (int32_t slot = 0; slot < m_AxisCount; ++slot)
     for (ConfigWizardPage* page : m_AxisPages[m_Axes[slot]])
       if (page && !page->IsValuesValid()) valid = false;
-  if (!CheckDriveIds()) valid = false;
+  std::vector<bool> badIds;
+  if (!CheckDriveIds(&badIds)) valid = false;
+  for (int32_t slot = 0; slot < m_AxisCount && size_t(slot) < badIds.size(); ++slot) {
+    auto* page = dynamic_cast<WizardFeedbackDataPage*>(m_AxisPages[m_Axes[slot]][kFeedbackPage]);
+    if (!page) continue;
+    if (badIds[size_t(slot)])
+      page->MarkDriveIdInvalid();
+    else
+      page->MarkDriveIdValid();
+  }
   // An invalid copy asks nothing and writes nothing.
   if (!valid) {
     g_MainFrame.ShowMessageBox(kTitleWarning, kTextInvalid, this, nullptr);

@@ -14,6 +14,7 @@
 #include "ui/dialogs/ConfigWizardMessages.h"
 #include "ui/params/ParameterEditorScreen.h"
 #include "ui/params/WizardBitFunctionsPage.h"
+#include "ui/params/WizardFeedbackDataPage.h"
 #include "ui/params/WizardGeneralDataPage.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/ChoiceItems.h"
@@ -82,6 +83,10 @@ class WizardFrame : public MenuFixture {
     g_MainFrame.SetCurrentScreen(w);
     Run();
     return w;
+  }
+  static WizardFeedbackDataPage* Feedback(ParameterEditorScreen* w, int32_t slot) {
+    return dynamic_cast<WizardFeedbackDataPage*>(
+        w->AxisPageAt(w->GetChannelAxis(slot), ParameterEditorScreen::kFeedbackPage));
   }
   static void SetDriveIds(ParameterEditorScreen* w, const std::vector<int32_t>& ids) {
     for (size_t slot = 0; slot < ids.size(); ++slot)
@@ -273,11 +278,20 @@ TEST_F(WizardFrame, DriveIdsMustRunFromOneWithoutGapsOrRepeats) {
 }
 
 TEST_F(WizardFrame, AnInvalidSaveWritesNothingAndKeepsTheWizardOpen) {
+  // The first two axes drive over the bus, the third is analogue.
+  g_CNC.SetParam(PAR_GENERAL, 0, 33, 1);
+  g_CNC.SetParam(PAR_AXIS, 0, 89, 1);
+  g_CNC.SetParam(PAR_AXIS, 1, 89, 2);
   RecordingStore store;
   ParameterEditorScreen* w = OpenOver(store);
-  SetDriveIds(w, {1, 3, 0});
+  // Typed on the feedback pages: each id fits its axis, but 2 is missing.
+  const wchar_t* ids[] = {L"1", L"3", L"0"};
+  for (int32_t slot = 0; slot < 3; ++slot)
+    Feedback(w, slot)->Field(19)->DataSet(ids[slot]);
   PressWatched({658});
   EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3368) + L" "});
+  for (int32_t slot = 0; slot < 3; ++slot)
+    EXPECT_EQ(Feedback(w, slot)->Control(16)->GetColor(0), slot == 1 ? 9 : PegColorLightGray) << slot;
   EXPECT_EQ(store.sets + store.applies, 0);
   EXPECT_TRUE(store.saved.empty());
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 1);
