@@ -19,6 +19,7 @@
 #include "ui/params/WizardFeedbackDataPage.h"
 #include "ui/params/WizardGeneralDataPage.h"
 #include "ui/params/WizardLubricationPage.h"
+#include "ui/params/WizardSpindlePage.h"
 
 namespace {
 
@@ -108,7 +109,8 @@ ParameterEditorScreen::~ParameterEditorScreen() {
 // The pages are built once, general pages first, then each axis's pages with its drive page
 // first: the others read the axis facts that the drive page leaves in the working copy.
 void ParameterEditorScreen::BuildPages() {
-  FillLetterRows();
+  // The axes page fills the letter rows that the cycle page and the axis pages read.
+  m_General[kAxesPage] = new WizardSpindlePage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get());
   m_General[kCyclePage] = new WizardCyclePage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get());
   m_General[kLubricationPage] =
       new WizardLubricationPage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get());
@@ -124,27 +126,6 @@ void ParameterEditorScreen::BuildPages() {
         new WizardAxisZeroPage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get(), axis, m_New);
     m_AxisPages[axis][kDisplayPage] =
         new WizardDisplayPage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get(), axis);
-  }
-}
-
-// The letter rows as the axes and spindle page's load leaves them: each channel axis in the row of
-// its letter, with its slot. Rows that no channel axis fills hold no axis and no slot, so that a
-// letter no channel axis carries is refused rather than taken for axis 0.
-void ParameterEditorScreen::FillLetterRows() {
-  for (int32_t row = 0; row < 8; ++row) {
-    m_Set->SetRowAxis(row, -1);
-    m_Set->SetRowSlot(row, -1);
-  }
-  int32_t axes[8] = {};
-  int32_t count = 0;
-  m_Set->GetChannelAxes(axes, count);
-  count = ParameterSet::ClampAxisCount(count);
-  for (int32_t slot = 0; slot < count; ++slot) {
-    const int32_t axis = ParameterSet::ClampAxisIndex(axes[slot]);
-    const int32_t row = ParameterSet::FindLetterRow(static_cast<unsigned char>(m_Set->GetAxisLetter(axis)));
-    if (row < 0) continue;
-    m_Set->SetRowAxis(row, axis);
-    m_Set->SetRowSlot(row, slot);
   }
 }
 

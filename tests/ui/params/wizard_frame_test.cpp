@@ -16,6 +16,7 @@
 #include "ui/params/WizardBitFunctionsPage.h"
 #include "ui/params/WizardFeedbackDataPage.h"
 #include "ui/params/WizardGeneralDataPage.h"
+#include "ui/params/WizardSpindlePage.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/ChoiceItems.h"
 
@@ -223,7 +224,12 @@ TEST_F(WizardFrame, LeavingTheGeneralPagesRecountsTheAxisPages) {
   w->Params().GetGeneralTable()->Find("GEN_AXES", 190)->SetValue(2);
   Press({656});
   EXPECT_EQ(w->GetPageLabel(), L"Pag. 03 - 16 ");
-  w->Params().GetGeneralTable()->Find("GEN_AXES", 190)->SetValue(5);
+  // Typed on the axes page: five rows, each with its own axis.
+  auto* axes = dynamic_cast<WizardSpindlePage*>(w->GeneralPageAt(ParameterEditorScreen::kAxesPage));
+  for (int32_t row = 0; row < 5; ++row) {
+    axes->SlotField(row)->DataSet(std::to_wstring(row + 1).c_str());
+    axes->AxisField(row)->DataSet(std::to_wstring(row + 1).c_str());
+  }
   Press({656});
   EXPECT_EQ(w->GetPageLabel(), L"Pag. 04 - 31 ");
   // Pages past the general ones leave the count alone.
@@ -354,8 +360,10 @@ TEST_F(WizardFrame, ANewConfigurationWritesTheCanFileAndAFailedSaveKeepsTheWizar
 
 namespace {
 
-// The shipped machine's parameter files pass every check of the pages the wizard shows.
-TEST_F(WizardFrame, TheShippedMachineSavesUnchanged) {
+// The shipped machine's parameter files pass every check of the pages the wizard shows but one:
+// they put the spindle in slot 4 of a four-slot channel, which the axes page cannot name (its
+// letter, A, has no row with a slot). Once the operator names no spindle the save goes through.
+TEST_F(WizardFrame, TheShippedMachineSavesOnceItsSpindleIsInsideTheChannel) {
   const std::filesystem::path shipped = std::filesystem::path(CNC_TEST_DATA_DIR) / "C" / "PAR";
   for (const char* name : {"CANPAR.TXT", "GENPAR.TXT", "INPPAR.TXT", "0AXEPAR.TXT", "1AXEPAR.TXT", "2AXEPAR.TXT",
                            "3AXEPAR.TXT", "4AXEPAR.TXT", "5AXEPAR.TXT", "6AXEPAR.TXT", "7AXEPAR.TXT"}) {
@@ -365,13 +373,27 @@ TEST_F(WizardFrame, TheShippedMachineSavesUnchanged) {
   }
   for (int32_t file : {PAR_CAN, PAR_GENERAL, PAR_AXIS, PAR_INPUT}) g_CNC.LoadParamFile(file);
   ASSERT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 190), 4.0);  // the shipped files, not the defaults
+  ASSERT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 59), 4.0);
   const double homing = g_CNC.GetParam(PAR_GENERAL, 0, 73);
   RecordingStore store;
-  OpenOver(store);
+  ParameterEditorScreen* w = OpenOver(store);
+  PressWatched({658});
+  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3368) + L" "});
+  auto* axes = dynamic_cast<WizardSpindlePage*>(w->GeneralPageAt(ParameterEditorScreen::kAxesPage));
+  EXPECT_FALSE(axes->IsValuesValid());
+  EXPECT_EQ(axes->Control(8)->GetColor(0), 9);
+  for (int32_t page = ParameterEditorScreen::kDigitalBusPage; page < w->GetPageCount(); ++page)
+    if (page != ParameterEditorScreen::kAxesPage && w->PageAt(page)) {
+      EXPECT_TRUE(w->PageAt(page)->IsValuesValid()) << page;
+    }
+  EXPECT_EQ(store.sets, 0);
+
+  axes->Field(9)->DataSet(L"");
   PressWatched({658});
   EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3181) + L" "});
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
   EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 73), homing);
+  EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 59), 0.0);
 }
 
 }  // namespace
