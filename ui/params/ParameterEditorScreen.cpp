@@ -11,10 +11,15 @@
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/params/WizardAxisZeroPage.h"
 #include "ui/params/WizardBitFunctionsPage.h"
 #include "ui/params/WizardCyclePage.h"
+#include "ui/params/WizardDisplayPage.h"
 #include "ui/params/WizardDrivePage.h"
+#include "ui/params/WizardFeedbackDataPage.h"
+#include "ui/params/WizardGeneralDataPage.h"
 #include "ui/params/WizardLubricationPage.h"
+#include "ui/params/WizardSpindlePage.h"
 
 namespace {
 
@@ -104,7 +109,8 @@ ParameterEditorScreen::~ParameterEditorScreen() {
 // The pages are built once, general pages first, then each axis's pages with its drive page
 // first: the others read the axis facts that the drive page leaves in the working copy.
 void ParameterEditorScreen::BuildPages() {
-  FillLetterRows();
+  // The axes page fills the letter rows that the cycle page and the axis pages read.
+  m_General[kAxesPage] = new WizardSpindlePage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get());
   m_General[kCyclePage] = new WizardCyclePage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get());
   m_General[kLubricationPage] =
       new WizardLubricationPage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get());
@@ -112,27 +118,14 @@ void ParameterEditorScreen::BuildPages() {
   for (int32_t axis = 0; axis < 8; ++axis) {
     m_AxisPages[axis][kDrivePage] =
         new WizardDrivePage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get(), axis);
-  }
-}
-
-// The letter rows as the axes and spindle page's load leaves them: each channel axis in the row of
-// its letter, with its slot. Rows that no channel axis fills hold no axis and no slot, so that a
-// letter no channel axis carries is refused rather than taken for axis 0.
-void ParameterEditorScreen::FillLetterRows() {
-  for (int32_t row = 0; row < 8; ++row) {
-    m_Set->SetRowAxis(row, -1);
-    m_Set->SetRowSlot(row, -1);
-  }
-  int32_t axes[8] = {};
-  int32_t count = 0;
-  m_Set->GetChannelAxes(axes, count);
-  count = ParameterSet::ClampAxisCount(count);
-  for (int32_t slot = 0; slot < count; ++slot) {
-    const int32_t axis = ParameterSet::ClampAxisIndex(axes[slot]);
-    const int32_t row = ParameterSet::FindLetterRow(static_cast<unsigned char>(m_Set->GetAxisLetter(axis)));
-    if (row < 0) continue;
-    m_Set->SetRowAxis(row, axis);
-    m_Set->SetRowSlot(row, slot);
+    m_AxisPages[axis][kFeedbackPage] =
+        new WizardFeedbackDataPage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get(), axis);
+    m_AxisPages[axis][kGeneralDataPage] =
+        new WizardGeneralDataPage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get(), axis, m_New);
+    m_AxisPages[axis][kZeroPage] =
+        new WizardAxisZeroPage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get(), axis, m_New);
+    m_AxisPages[axis][kDisplayPage] =
+        new WizardDisplayPage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get(), axis);
   }
 }
 
@@ -328,7 +321,16 @@ void ParameterEditorScreen::Save() {
   for (int32_t slot = 0; slot < m_AxisCount; ++slot)
     for (ConfigWizardPage* page : m_AxisPages[m_Axes[slot]])
       if (page && !page->IsValuesValid()) valid = false;
-  if (!CheckDriveIds()) valid = false;
+  std::vector<bool> badIds;
+  if (!CheckDriveIds(&badIds)) valid = false;
+  for (int32_t slot = 0; slot < m_AxisCount && size_t(slot) < badIds.size(); ++slot) {
+    auto* page = dynamic_cast<WizardFeedbackDataPage*>(m_AxisPages[m_Axes[slot]][kFeedbackPage]);
+    if (!page) continue;
+    if (badIds[size_t(slot)])
+      page->MarkDriveIdInvalid();
+    else
+      page->MarkDriveIdValid();
+  }
   // An invalid copy asks nothing and writes nothing.
   if (!valid) {
     g_MainFrame.ShowMessageBox(kTitleWarning, kTextInvalid, this, nullptr);

@@ -61,7 +61,6 @@ class ParameterEditorScreen : public PegWindow {
 
  private:
   void BuildPages();
-  void FillLetterRows();
   void RefreshChannelAxes();
   void ShowPage();
   void LeavePage();

@@ -11,11 +11,14 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/params/ParameterSet.h"
 #include "ui/params/TabFocusGroup.h"
+#include "ui/params/WizardText.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/DecimalText.h"
 #include "ui/widgets/EditField.h"
 
 namespace {
+
+using wizardtext::Fixed;
 
 constexpr UCHAR kRejectedLabel = 9;
 constexpr const char* kGeneral = "AXIS_GENERAL_DATA";
@@ -59,11 +62,6 @@ constexpr HelpKey kHelp[] = {{ID_INPUT, 135},    {ID_CLOSED, 136},      {ID_OPEN
                              {ID_APPROACH, 142}, {ID_MARK_SEARCH, 143}, {ID_MARK_SPEED, 144},  {ID_FINAL, 145},
                              {ID_ORIGIN, 146}};
 
-std::wstring Fixed(double v) {
-  wchar_t text[301];
-  std::swprintf(text, 301, L"%0.6f", v);
-  return text;
-}
 std::string Narrow(const PEGCHAR* text) {
   std::string s;
   for (const PEGCHAR* c = text; c && *c; ++c) s += *c < 128 ? char(*c) : '?';

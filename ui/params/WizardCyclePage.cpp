@@ -10,11 +10,16 @@
 #include "platform/gui/gui.h"
 #include "ui/params/ParameterSet.h"
 #include "ui/params/TabFocusGroup.h"
+#include "ui/params/WizardText.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/DecimalText.h"
 #include "ui/widgets/EditField.h"
 
 namespace {
+
+using wizardtext::Fixed;
+using wizardtext::Number;
+using wizardtext::FieldText;
 
 constexpr UCHAR kPositionColor = 195;
 constexpr UCHAR kRejectedLabel = 9;
@@ -36,20 +41,6 @@ ParameterDescriptor* Param(const ParameterSet& set, const char* group, int32_t n
   ParameterGroupTable* general = set.GetGeneralTable();
   return general ? general->Find(group, number) : nullptr;
 }
-
-double Number(const std::wstring& text) {
-  std::string narrow;
-  for (wchar_t c : text) narrow += c < 128 ? char(c) : '?';
-  return ReadEnteredNumber(narrow.c_str());
-}
-
-std::wstring Fixed(double v) {
-  wchar_t text[301];
-  std::swprintf(text, 301, L"%0.6f", v);
-  return text;
-}
-
-std::wstring FieldText(const EditField* f) { return f->DataGet() ? std::wstring(f->DataGet()) : std::wstring(); }
 
 }  // namespace
 

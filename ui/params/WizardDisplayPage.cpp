@@ -10,11 +10,18 @@
 #include "platform/gui/gui.h"
 #include "ui/params/ParameterSet.h"
 #include "ui/params/TabFocusGroup.h"
+#include "ui/params/WizardText.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/DecimalText.h"
 #include "ui/widgets/EditField.h"
 
 namespace {
+
+using wizardtext::Whole;
+using wizardtext::Fixed;
+using wizardtext::Number;
+using wizardtext::HasText;
+using wizardtext::FieldText;
 
 constexpr UCHAR kRejectedLabel = 9;
 constexpr const char* kManual = "AXIS_MANUAL";
@@ -61,24 +68,6 @@ bool IsField(uint16_t id) {
   return id == ID_DECIMALS || id == ID_ROW || id == ID_LOGICAL || id == ID_RESOLUTION || id == ID_ENCODER ||
          id == ID_JOG || id == ID_RAPID;
 }
-
-std::wstring Whole(double v) {
-  wchar_t text[301];
-  std::swprintf(text, 301, L"%ld", long(TruncToInt32(v)));
-  return text;
-}
-std::wstring Fixed(double v) {
-  wchar_t text[301];
-  std::swprintf(text, 301, L"%0.6f", v);
-  return text;
-}
-double Number(const std::wstring& text) {
-  std::string narrow;
-  for (wchar_t c : text) narrow += c < 128 ? char(c) : '?';
-  return ReadEnteredNumber(narrow.c_str());
-}
-bool HasText(const std::optional<std::wstring>& t) { return t && !t->empty(); }
-std::wstring FieldText(const EditField* f) { return f->DataGet() ? std::wstring(f->DataGet()) : std::wstring(); }
 
 }  // namespace
 

@@ -14,6 +14,10 @@
 #include "ui/dialogs/ConfigWizardMessages.h"
 #include "ui/params/ParameterEditorScreen.h"
 #include "ui/params/WizardBitFunctionsPage.h"
+#include "ui/params/WizardFeedbackDataPage.h"
+#include "ui/params/WizardGeneralDataPage.h"
+#include "ui/params/WizardSpindlePage.h"
+#include "ui/widgets/EditField.h"
 #include "ui/widgets/ChoiceItems.h"
 
 namespace {
@@ -41,6 +45,11 @@ class WizardFrame : public MenuFixture {
   void SetUp() override {
     MenuFixture::SetUp();
     SetChannel({0, 1, 2});
+    // A store of zeros is refused: no maximum speed, no decimals shown.
+    for (int32_t a = 0; a < 8; ++a) {
+      g_CNC.SetParam(PAR_AXIS, a, 13, 10000);
+      g_CNC.SetParam(PAR_AXIS, a, 91, 3);
+    }
   }
   static void SetChannel(const std::vector<int32_t>& axes) {
     g_CNC.SetParam(PAR_GENERAL, 0, 190, double(axes.size()));
@@ -75,6 +84,10 @@ class WizardFrame : public MenuFixture {
     g_MainFrame.SetCurrentScreen(w);
     Run();
     return w;
+  }
+  static WizardFeedbackDataPage* Feedback(ParameterEditorScreen* w, int32_t slot) {
+    return dynamic_cast<WizardFeedbackDataPage*>(
+        w->AxisPageAt(w->GetChannelAxis(slot), ParameterEditorScreen::kFeedbackPage));
   }
   static void SetDriveIds(ParameterEditorScreen* w, const std::vector<int32_t>& ids) {
     for (size_t slot = 0; slot < ids.size(); ++slot)
@@ -211,7 +224,12 @@ TEST_F(WizardFrame, LeavingTheGeneralPagesRecountsTheAxisPages) {
   w->Params().GetGeneralTable()->Find("GEN_AXES", 190)->SetValue(2);
   Press({656});
   EXPECT_EQ(w->GetPageLabel(), L"Pag. 03 - 16 ");
-  w->Params().GetGeneralTable()->Find("GEN_AXES", 190)->SetValue(5);
+  // Typed on the axes page: five rows, each with its own axis.
+  auto* axes = dynamic_cast<WizardSpindlePage*>(w->GeneralPageAt(ParameterEditorScreen::kAxesPage));
+  for (int32_t row = 0; row < 5; ++row) {
+    axes->SlotField(row)->DataSet(std::to_wstring(row + 1).c_str());
+    axes->AxisField(row)->DataSet(std::to_wstring(row + 1).c_str());
+  }
   Press({656});
   EXPECT_EQ(w->GetPageLabel(), L"Pag. 04 - 31 ");
   // Pages past the general ones leave the count alone.
@@ -266,11 +284,20 @@ TEST_F(WizardFrame, DriveIdsMustRunFromOneWithoutGapsOrRepeats) {
 }
 
 TEST_F(WizardFrame, AnInvalidSaveWritesNothingAndKeepsTheWizardOpen) {
+  // The first two axes drive over the bus, the third is analogue.
+  g_CNC.SetParam(PAR_GENERAL, 0, 33, 1);
+  g_CNC.SetParam(PAR_AXIS, 0, 89, 1);
+  g_CNC.SetParam(PAR_AXIS, 1, 89, 2);
   RecordingStore store;
   ParameterEditorScreen* w = OpenOver(store);
-  SetDriveIds(w, {1, 3, 0});
+  // Typed on the feedback pages: each id fits its axis, but 2 is missing.
+  const wchar_t* ids[] = {L"1", L"3", L"0"};
+  for (int32_t slot = 0; slot < 3; ++slot)
+    Feedback(w, slot)->Field(19)->DataSet(ids[slot]);
   PressWatched({658});
   EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3368) + L" "});
+  for (int32_t slot = 0; slot < 3; ++slot)
+    EXPECT_EQ(Feedback(w, slot)->Control(16)->GetColor(0), slot == 1 ? 9 : PegColorLightGray) << slot;
   EXPECT_EQ(store.sets + store.applies, 0);
   EXPECT_TRUE(store.saved.empty());
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 1);
@@ -295,7 +322,8 @@ TEST_F(WizardFrame, SaveWritesAppliesAndSavesEveryFileThenCloses) {
   SetChannel({4, 0, 2});
   RecordingStore store;
   ParameterEditorScreen* w = OpenOver(store);
-  w->Params().GetAxisTable(4)->Find("AXIS_GENERAL_DATA", 10)->SetValue(777.0);
+  // Typed on the first axis's general data page: the save stores every page first.
+  dynamic_cast<WizardGeneralDataPage*>(w->AxisPageAt(4, ParameterEditorScreen::kGeneralDataPage))->Field(22)->DataSet(L"777");
   w->Params().GetCanTable()->Find("CAN_ALL_PAR", 2)->SetValue(1000);
   PressWatched({658});
   EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3181) + L" "});
@@ -332,8 +360,10 @@ TEST_F(WizardFrame, ANewConfigurationWritesTheCanFileAndAFailedSaveKeepsTheWizar
 
 namespace {
 
-// The shipped machine's parameter files pass every check of the pages the wizard shows.
-TEST_F(WizardFrame, TheShippedMachineSavesUnchanged) {
+// The shipped machine's parameter files pass every check of the pages the wizard shows but one:
+// they put the spindle in slot 4 of a four-slot channel, which the axes page cannot name (its
+// letter, A, has no row with a slot). Once the operator names no spindle the save goes through.
+TEST_F(WizardFrame, TheShippedMachineSavesOnceItsSpindleIsInsideTheChannel) {
   const std::filesystem::path shipped = std::filesystem::path(CNC_TEST_DATA_DIR) / "C" / "PAR";
   for (const char* name : {"CANPAR.TXT", "GENPAR.TXT", "INPPAR.TXT", "0AXEPAR.TXT", "1AXEPAR.TXT", "2AXEPAR.TXT",
                            "3AXEPAR.TXT", "4AXEPAR.TXT", "5AXEPAR.TXT", "6AXEPAR.TXT", "7AXEPAR.TXT"}) {
@@ -343,13 +373,27 @@ TEST_F(WizardFrame, TheShippedMachineSavesUnchanged) {
   }
   for (int32_t file : {PAR_CAN, PAR_GENERAL, PAR_AXIS, PAR_INPUT}) g_CNC.LoadParamFile(file);
   ASSERT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 190), 4.0);  // the shipped files, not the defaults
+  ASSERT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 59), 4.0);
   const double homing = g_CNC.GetParam(PAR_GENERAL, 0, 73);
   RecordingStore store;
-  OpenOver(store);
+  ParameterEditorScreen* w = OpenOver(store);
+  PressWatched({658});
+  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3368) + L" "});
+  auto* axes = dynamic_cast<WizardSpindlePage*>(w->GeneralPageAt(ParameterEditorScreen::kAxesPage));
+  EXPECT_FALSE(axes->IsValuesValid());
+  EXPECT_EQ(axes->Control(8)->GetColor(0), 9);
+  for (int32_t page = ParameterEditorScreen::kDigitalBusPage; page < w->GetPageCount(); ++page)
+    if (page != ParameterEditorScreen::kAxesPage && w->PageAt(page)) {
+      EXPECT_TRUE(w->PageAt(page)->IsValuesValid()) << page;
+    }
+  EXPECT_EQ(store.sets, 0);
+
+  axes->Field(9)->DataSet(L"");
   PressWatched({658});
   EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3181) + L" "});
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
   EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 73), homing);
+  EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 59), 0.0);
 }
 
 }  // namespace

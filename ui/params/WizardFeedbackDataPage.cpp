@@ -1,0 +1,458 @@
+#include "ui/params/WizardFeedbackDataPage.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "core/ParamValue.h"
+#include "core/params/AxisParams.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/PegFont.h"
+#include "platform/gui/PegPresentationManager.h"
+#include "platform/gui/PegPrompt.h"
+#include "platform/gui/gui.h"
+#include "ui/params/ParameterSet.h"
+#include "ui/params/TabFocusGroup.h"
+#include "ui/params/WizardText.h"
+#include "ui/widgets/EditField.h"
+
+namespace {
+
+using wizardtext::FieldText;
+using wizardtext::Format;
+using wizardtext::HasText;
+using wizardtext::Number;
+using wizardtext::Whole;
+
+constexpr UCHAR kRejectedLabel = 9;
+constexpr int32_t kEnterAsDown = 1;
+constexpr const char* kMotorData = "AXIS_MOTOR_DATA";
+constexpr const char* kFeedbackType = "AXIS_FEEDBACK_TYPE";
+constexpr const char* kFeedbackData = "AXIS_FEEDBAC_DATA";
+constexpr const char* kMotorDrive = "AXIS_MOTOR_DRIVE";
+constexpr int32_t kIdBits = static_cast<int32_t>(axp::kStationNumber);
+constexpr double kScaleUnit = 10.0;
+
+enum : uint16_t {
+  ID_KE1 = 3,
+  ID_KE2 = 4,
+  ID_KE1_LABEL = 5,
+  ID_KE2_LABEL = 6,
+  ID_RESOLUTION = 7,
+  ID_KUNIT = 8,
+  ID_PPRE = 9,
+  ID_RESOLUTION_LABEL = 10,
+  ID_KUNIT_LABEL = 11,
+  ID_PPRE_LABEL = 12,
+  ID_KM1_LABEL = 14,
+  ID_PPRM_LABEL = 15,
+  ID_DRIVE_ID_LABEL = 16,
+  ID_KM1 = 17,
+  ID_PPRM = 18,
+  ID_DRIVE_ID = 19,
+  ID_RPM_LABEL = 20,
+  ID_KM2_LABEL = 21,
+  ID_RPM = 22,
+  ID_KM2 = 23,
+};
+
+// A field's help key and the element of the picture it circles (-1, -1: none).
+struct FieldInfo {
+  uint16_t id;
+  const wchar_t* help;
+  int16_t x, y;
+  const wchar_t* name;
+};
+constexpr FieldInfo kFields[] = {
+    {ID_RPM, L"IDS_108", -1, -1, nullptr},      {ID_KM1, L"IDS_110", 369, 117, L"KM1"},
+    {ID_KM2, L"IDS_109", 369, 64, L"KM2"},      {ID_PPRM, L"IDS_111", 303, 99, L"PPRM"},
+    {ID_DRIVE_ID, L"IDS_112", -1, -1, nullptr}, {ID_KE1, L"IDS_114", 19, 116, L"KE1"},
+    {ID_KE2, L"IDS_113", 18, 62, L"KE2"},       {ID_PPRE, L"IDS_115", 91, 100, L"PPRE"},
+    {ID_KUNIT, L"IDS_116", 202, 136, L"KUNIT"}, {ID_RESOLUTION, L"IDS_117", 201, 21, L"LS"}};
+
+// Linear scale resolutions (µ) and the pulses per 10 mm that select them.
+struct Resolution {
+  int32_t micron;
+  double pulses;
+};
+constexpr Resolution kResolutions[] = {{1, 2500.0}, {5, 500.0}, {10, 250.0}};
+
+long WholeNumber(const std::wstring& text) { return std::wcstol(text.c_str(), nullptr, 10); }
+
+double Value(const ParameterGroupTable& t, const char* group, int32_t number) {
+  const ParameterDescriptor* p = t.Find(group, number);
+  return p ? p->GetValue() : 0.0;
+}
+
+// The drive chain: encoder at the left, screw between its supports, the linear scale above it,
+// the motor at the right. Palette indexes of the GUI's 16 colours on black.
+const PegBitmap& ChainPicture() {
+  static std::vector<UCHAR> pixels = [] {
+    using W = WizardFeedbackDataPage;
+    std::vector<UCHAR> p(size_t(W::kPictureWidth * W::kPictureHeight), 0);
+    auto fill = [&](int x0, int y0, int x1, int y1, UCHAR c) {
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) p[size_t(y * W::kPictureWidth + x)] = c;
+    };
+    fill(70, 34, 330, 42, 14);    // linear scale
+    fill(45, 76, 355, 86, 7);     // screw
+    for (int x = 50; x < 350; x += 8) fill(x, 74, x + 2, 88, 8);
+    fill(55, 66, 67, 96, 8);      // supports
+    fill(333, 66, 345, 96, 8);
+    fill(30, 60, 44, 102, 3);     // pulley of the encoder side
+    fill(8, 70, 28, 92, 10);      // encoder
+    fill(356, 60, 370, 102, 3);   // pulley of the motor side
+    fill(372, 66, 398, 96, 12);   // motor
+    for (int x : {84, 92, 100, 292, 300, 308}) fill(x, 108, x + 3, 118, 15);  // pulses
+    return p;
+  }();
+  static PegBitmap bitmap = gui::MakeBitmap(WizardFeedbackDataPage::kPictureWidth,
+                                            WizardFeedbackDataPage::kPictureHeight, pixels.data());
+  return bitmap;
+}
+
+}  // namespace
+
+namespace feedbackdata {
+
+double MotorSpeedLimit(const ParameterGroupTable& t) {
+  const double km1 = Value(t, kMotorData, axp::SCREW_PULLEY_MOTOR);
+  if (km1 == 0.0) return 0.0;
+  return std::fabs(Value(t, kMotorData, axp::MOTOR_MAX_RPM) * Value(t, kFeedbackType, axp::UNITS_PER_REV) *
+                   Value(t, kMotorData, axp::MOTOR_PULLEY) / km1);
+}
+
+double FeedbackScale(const ParameterGroupTable& t) {
+  const double ke2 = Value(t, kFeedbackData, axp::ENCODER_PULLEY);
+  const double ke1 = std::trunc(Value(t, kFeedbackData, axp::SCREW_PULLEY_ENCODER));
+  // No ratio without a whole encoder revolution count.
+  if (ke2 == 0.0 || ke1 == 0.0) return 0.0;
+  // Half away from zero: -10 stays -10 and -2.7 gives -3.
+  return std::round(ke2 / ke1 * Value(t, kFeedbackType, axp::UNITS_PER_REV));
+}
+
+void ComputeDerived(ParameterGroupTable& t) {
+  t.SetFeedbackScale(FeedbackScale(t));
+  t.SetMotorSpeedLimit(MotorSpeedLimit(t));
+}
+
+std::optional<Form> Load(const ParameterSet& set, int32_t axis) {
+  const ParameterGroupTable* t = set.GetAxisTable(axis);
+  if (!t) return std::nullopt;
+  Form f;
+  f.openLoop = t->IsOpenLoopDrive();
+  if (t->FindGroup(kMotorData)) {
+    if (auto* p = t->Find(kMotorData, axp::MOTOR_MAX_RPM)) f.rpm = Whole(p->GetValue());
+    if (auto* p = t->Find(kMotorData, axp::MOTOR_PULLEY)) f.km2 = Format(L"%0.3f", p->GetValue());
+    if (auto* p = t->Find(kMotorData, axp::SCREW_PULLEY_MOTOR)) f.km1 = Format(L"%0.3f", p->GetValue());
+    if (auto* p = t->Find(kMotorData, axp::MOTOR_PPR)) f.pprm = Format(L"%0.3f", p->GetValue());
+    f.id = Whole(t->GetDriveWord() & kIdBits);
+  }
+  const auto* kunitParam = t->Find(kFeedbackType, axp::UNITS_PER_REV);
+  const double kunit = kunitParam ? std::fabs(kunitParam->GetValue()) : 0.0;
+  f.kunit = Format(L"%0.6f", kunit);
+  if (!t->FindGroup(kFeedbackData)) return f;
+  if (auto* p = t->Find(kFeedbackData, axp::ENCODER_PULLEY)) f.ke2 = Format(L"%0.3f", p->GetValue());
+  if (auto* p = t->Find(kFeedbackData, axp::SCREW_PULLEY_ENCODER)) f.ke1 = Format(L"%0.3f", p->GetValue());
+  const double ppre = Value(*t, kFeedbackData, axp::ENCODER_PPR);
+  f.ppre = Format(L"%0.6f", ppre);
+  if (!t->IsInputFeedback()) {
+    f.feedback = kOverBus;
+  } else if (t->IsEncoderFeedback()) {
+    f.feedback = kEncoder;
+  } else {
+    f.feedback = kLinearScale;
+    for (const Resolution& r : kResolutions)
+      if (kunit == kScaleUnit && ppre == r.pulses) f.resolution = Whole(r.micron);
+  }
+  return f;
+}
+
+Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
+  Marks m;
+  ParameterGroupTable* t = set.GetAxisTable(axis);
+  if (!t) return m;
+  const bool linear = t->IsInputFeedback() && !t->IsEncoderFeedback();
+  const bool onBus = t->IsMechatrolinkAxis() || t->IsSecondBusAxis();
+  const bool openLoop = t->IsOpenLoopDrive();
+  double km1 = 0.0, km2 = 0.0, pprm = 0.0, kunitScale = 0.0, ppreScale = 0.0;
+  if (t->FindGroup(kMotorData)) {
+    if (auto* p = t->Find(kMotorData, axp::MOTOR_MAX_RPM); p && HasText(f.rpm)) p->SetValue(std::fabs(Number(*f.rpm)));
+    if (auto* p = t->Find(kMotorData, axp::MOTOR_PULLEY); p && HasText(f.km2)) {
+      km2 = Number(*f.km2);
+      p->SetValue(std::fabs(km2));
+    }
+    if (auto* p = t->Find(kMotorData, axp::SCREW_PULLEY_MOTOR); p && HasText(f.km1)) {
+      km1 = Number(*f.km1);
+      p->SetValue(std::fabs(km1));
+    }
+    if (auto* p = t->Find(kMotorData, axp::MOTOR_PPR); p && HasText(f.pprm)) {
+      pprm = Number(*f.pprm);
+      p->SetValue(std::fabs(pprm));
+    }
+    if (HasText(f.id)) {
+      const int32_t n = static_cast<int32_t>(std::labs(WholeNumber(*f.id)) & kIdBits);
+      // A bus axis needs its station number, any other axis none.
+      if ((n != 0) == onBus)
+        t->SetDriveWord((t->GetDriveWord() & ~kIdBits) | n);
+      else
+        m.id = true;
+    }
+  }
+  if (linear) {
+    m.resolution = true;
+    if (HasText(f.resolution)) {
+      const long micron = WholeNumber(*f.resolution);
+      for (const Resolution& r : kResolutions) {
+        if (micron != r.micron) continue;
+        kunitScale = kScaleUnit;
+        ppreScale = r.pulses;
+        m.resolution = false;
+      }
+    }
+  }
+  if (auto* p = t->Find(kFeedbackType, axp::UNITS_PER_REV); p && HasText(f.kunit)) {
+    double v = std::fabs(linear ? kunitScale : Number(*f.kunit));
+    if (!openLoop && t->IsFeedbackInverted()) v = -v;
+    p->SetValue(v);
+  }
+  if (t->FindGroup(kFeedbackData)) {
+    auto ratio = [&](int32_t number, const std::optional<std::wstring>& text, double motorSide) {
+      auto* p = t->Find(kFeedbackData, number);
+      if (!p || !HasText(text)) return;
+      double v = Number(*text);
+      if (linear) v = 1.0;
+      // In open loop the motor's own constants stand for the feedback's.
+      if (openLoop) v = motorSide;
+      p->SetValue(std::fabs(v));
+    };
+    ratio(axp::ENCODER_PULLEY, f.ke2, km2);
+    ratio(axp::SCREW_PULLEY_ENCODER, f.ke1, km1);
+    if (auto* p = t->Find(kFeedbackData, axp::ENCODER_PPR); p && HasText(f.ppre)) {
+      double v = Number(*f.ppre);
+      if (openLoop) v = pprm;
+      if (linear) v = ppreScale;
+      p->SetValue(std::fabs(v));
+    }
+  }
+  if (auto* p = t->Find(kMotorDrive, axp::DRIVE_ADDRESS); p && m.Valid()) p->SetValue(t->GetDriveWord());
+  ComputeDerived(*t);
+  return m;
+}
+
+}  // namespace feedbackdata
+
+WizardFeedbackDataPage::WizardFeedbackDataPage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis)
+    : m_Tables(tables), m_Axis(axis) {
+  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
+  SetColor(0, PegColorLightGray);
+  struct Row {
+    int32_t text;
+    uint16_t label, field;
+  };
+  auto box = [&](int left, int right, int32_t caption, int labelLeft, int labelRight, int fieldLeft, int fieldRight,
+                 const Row (&rows)[5]) {
+    auto* g = new TabFocusGroup(PegRect(x + left, y + 70, x + right, y + 229), PegTextThing::LookupString(caption),
+                                false);
+    g->SetFont(&Font13);
+    int top = 90;
+    for (const Row& r : rows) {
+      auto* p = new PegPrompt(PegRect(x + labelLeft, y + top, x + labelRight, y + top + 24),
+                              PegTextThing::LookupString(r.text), r.label);
+      p->SetColor(0, PegColorLightGray);
+      p->SetFont(&Font13);
+      g->AddToEnd(p, false);
+      auto* f = new EditField(PegRect(x + fieldLeft, y + top, x + fieldRight, y + top + 24), nullptr, r.field,
+                              kEnterAsDown, this);
+      f->SetFont(&Font13);
+      g->AddToEnd(f, false);
+      top += 25;
+    }
+    AddToEnd(g, false);
+    return g;
+  };
+  const Row motor[5] = {{3233, ID_RPM_LABEL, ID_RPM},
+                        {3231, ID_KM2_LABEL, ID_KM2},
+                        {3230, ID_KM1_LABEL, ID_KM1},
+                        {3232, ID_PPRM_LABEL, ID_PPRM},
+                        {3229, ID_DRIVE_ID_LABEL, ID_DRIVE_ID}};
+  const Row feedback[5] = {{3201, ID_KE2_LABEL, ID_KE2},
+                           {3200, ID_KE1_LABEL, ID_KE1},
+                           {3204, ID_PPRE_LABEL, ID_PPRE},
+                           {3202, ID_KUNIT_LABEL, ID_KUNIT},
+                           {3203, ID_RESOLUTION_LABEL, ID_RESOLUTION}};
+  m_MotorBox = box(15, 398, 3216, 30, 281, 286, 385, motor);
+  m_FeedbackBox = box(421, 788, 3211, 436, 672, 677, 776, feedback);
+  SetFrame(owner);
+  m_MotorBox->SetFocusControl(ID_RPM);
+  m_MotorBox->SetFirstControl(Field(ID_RPM));
+  m_MotorBox->SetLastControl(Field(ID_DRIVE_ID));
+  m_FeedbackBox->SetFocusControl(ID_KE2);
+  m_FeedbackBox->SetFirstControl(Field(ID_KE2));
+  m_FeedbackBox->SetLastControl(Field(ID_RESOLUTION));
+  LoadValues();
+  if (ParameterGroupTable* t = m_Tables ? m_Tables->GetAxisTable(m_Axis) : nullptr) feedbackdata::ComputeDerived(*t);
+}
+
+PegThing* WizardFeedbackDataPage::Control(int32_t id) const { return Find(uint16_t(id)); }
+
+EditField* WizardFeedbackDataPage::Field(int32_t id) const { return dynamic_cast<EditField*>(Control(id)); }
+
+void WizardFeedbackDataPage::SetLabel(uint16_t id, bool red) {
+  PegThing* p = Control(id);
+  p->SetColor(0, red ? kRejectedLabel : PegColorLightGray);
+  p->Invalidate();
+  if (IsVisible()) p->Draw();
+}
+
+void WizardFeedbackDataPage::ResetControls() {
+  SetLabel(ID_DRIVE_ID_LABEL, false);
+  SetLabel(ID_RESOLUTION_LABEL, false);
+}
+
+void WizardFeedbackDataPage::MarkDriveIdInvalid() { SetLabel(ID_DRIVE_ID_LABEL, true); }
+
+void WizardFeedbackDataPage::MarkDriveIdValid() { SetLabel(ID_DRIVE_ID_LABEL, false); }
+
+void WizardFeedbackDataPage::FocusIfShown(EditField* field) {
+  if (IsVisible() && Presentation()) Presentation()->MoveFocusTree(field);
+}
+
+// Which feedback fields may be edited; each state starts from all of them editable.
+void WizardFeedbackDataPage::SetFeedbackState(feedbackdata::Feedback feedback, bool openLoop) {
+  for (uint16_t id : {ID_KE1, ID_KE2, ID_PPRE, ID_RESOLUTION, ID_KUNIT}) Field(id)->EnableEdit();
+  m_FeedbackBox->SetFirstControl(Field(ID_KE2));
+  m_FeedbackBox->SetLastControl(Field(ID_RESOLUTION));
+  const PegThing* current = m_FeedbackBox->GetFocusControl();
+  switch (feedback) {
+    case feedbackdata::kEncoder:
+      Field(ID_RESOLUTION)->DisableEdit();
+      m_FeedbackBox->SetLastControl(Field(ID_KUNIT));
+      SetLabel(ID_RESOLUTION_LABEL, false);
+      if (current == Field(ID_RESOLUTION)) {
+        m_FeedbackBox->SetFocusControl(ID_KE2);
+        FocusIfShown(Field(ID_KE2));
+      }
+      break;
+    case feedbackdata::kLinearScale:
+      for (uint16_t id : {ID_KUNIT, ID_PPRE, ID_KE2, ID_KE1}) Field(id)->DisableEdit();
+      if (current != Field(ID_RESOLUTION)) FocusIfShown(Field(ID_RESOLUTION));
+      m_FeedbackBox->SetFocusControl(ID_RESOLUTION);
+      m_FeedbackBox->SetFirstControl(Field(ID_RESOLUTION));
+      break;
+    case feedbackdata::kOverBus:
+      Field(ID_RESOLUTION)->DisableEdit();
+      m_FeedbackBox->SetLastControl(Field(ID_KUNIT));
+      break;
+  }
+  if (openLoop) {
+    for (uint16_t id : {ID_KE1, ID_KE2, ID_PPRE, ID_RESOLUTION}) Field(id)->DisableEdit();
+    if (m_FeedbackBox->GetFocusControl() != Field(ID_KUNIT)) FocusIfShown(Field(ID_KUNIT));
+    SetLabel(ID_RESOLUTION_LABEL, false);
+    m_FeedbackBox->SetFocusControl(ID_KUNIT);
+    m_FeedbackBox->SetFirstControl(Field(ID_KUNIT));
+    m_FeedbackBox->SetLastControl(Field(ID_KUNIT));
+  }
+  m_FeedbackBox->Invalidate();
+  if (IsVisible()) Draw();
+}
+
+void WizardFeedbackDataPage::LoadValues() {
+  if (!m_Tables) return;
+  const std::optional<feedbackdata::Form> f = feedbackdata::Load(*m_Tables, m_Axis);
+  if (!f) return;
+  wizardtext::Show(Field(ID_RPM), f->rpm);
+  wizardtext::Show(Field(ID_KM2), f->km2);
+  wizardtext::Show(Field(ID_KM1), f->km1);
+  wizardtext::Show(Field(ID_PPRM), f->pprm);
+  wizardtext::Show(Field(ID_DRIVE_ID), f->id);
+  wizardtext::Show(Field(ID_KUNIT), f->kunit);
+  wizardtext::Show(Field(ID_KE2), f->ke2);
+  wizardtext::Show(Field(ID_KE1), f->ke1);
+  wizardtext::Show(Field(ID_PPRE), f->ppre);
+  wizardtext::Show(Field(ID_RESOLUTION), f->resolution);
+  SetFeedbackState(f->feedback, f->openLoop);
+}
+
+void WizardFeedbackDataPage::StoreValues() {
+  if (!m_Tables || !m_Tables->GetAxisTable(m_Axis)) return;
+  feedbackdata::Form f;
+  f.rpm = FieldText(Field(ID_RPM));
+  f.km2 = FieldText(Field(ID_KM2));
+  f.km1 = FieldText(Field(ID_KM1));
+  f.pprm = FieldText(Field(ID_PPRM));
+  f.id = FieldText(Field(ID_DRIVE_ID));
+  f.ke2 = FieldText(Field(ID_KE2));
+  f.ke1 = FieldText(Field(ID_KE1));
+  f.ppre = FieldText(Field(ID_PPRE));
+  f.kunit = FieldText(Field(ID_KUNIT));
+  f.resolution = FieldText(Field(ID_RESOLUTION));
+  const ParameterGroupTable* t = m_Tables->GetAxisTable(m_Axis);
+  const bool linear = t->IsInputFeedback() && !t->IsEncoderFeedback();
+  const feedbackdata::Marks m = feedbackdata::Store(*m_Tables, m_Axis, f);
+  SetValid(m.Valid());
+  if (!f.id->empty()) SetLabel(ID_DRIVE_ID_LABEL, m.id);
+  if (linear) SetLabel(ID_RESOLUTION_LABEL, m.resolution);
+}
+
+std::optional<PegPoint> WizardFeedbackDataPage::CircleCentre() const {
+  const FieldInfo& info = kFields[m_PictureIndex];
+  if (info.x == -1 || info.y == -1) return std::nullopt;
+  return PegPoint{int16_t(kPictureX + info.x), int16_t(kPictureY + info.y)};
+}
+
+void WizardFeedbackDataPage::PaintPicture() {
+  Bitmap(PegPoint{int16_t(kPictureX), int16_t(kPictureY)}, &ChainPicture());
+  for (const FieldInfo& info : kFields) {
+    if (!info.name) continue;
+    DrawText(PegPoint{int16_t(kPictureX + info.x - 12), int16_t(kPictureY + info.y - 7)}, info.name,
+             PegColor(PegColorWhite, 0, 0), &Font13);
+  }
+  if (const std::optional<PegPoint> c = CircleCentre())
+    DrawCircle(c->x, c->y, kCircleRadius, PegColor(kCircleColor, 1, 0), kCircleWidth);
+}
+
+void WizardFeedbackDataPage::DrawPicture() {
+  if (!IsVisible()) return;
+  BeginDraw();
+  PaintPicture();
+  EndDraw();
+}
+
+// The picture lies on the page's own background: a repaint of the page draws it again.
+void WizardFeedbackDataPage::Draw() {
+  ConfigWizardPage::Draw();
+  DrawPicture();
+}
+
+SIGNED WizardFeedbackDataPage::Message(const PegMessage& mesg) {
+  if (!GetFrame()) return ConfigWizardPage::Message(mesg);
+  if (mesg.wType == MSG_CHILD_ESC) {
+    ForwardEsc();
+    return 0;
+  }
+  if (mesg.wType == gui::MSG_CURRENT) {
+    DrawPicture();
+    LoadValues();
+    return 0;
+  }
+  for (int32_t i = 0; i < int32_t(std::size(kFields)); ++i) {
+    const FieldInfo& info = kFields[i];
+    if (mesg.wType == gui::SignalType(info.id, gui::SIGNAL_FOCUS)) {
+      Field(info.id)->SetBackColor(PegColorDarkCyan);
+      (info.id == ID_RPM || info.id == ID_KM1 || info.id == ID_KM2 || info.id == ID_PPRM || info.id == ID_DRIVE_ID
+           ? m_MotorBox
+           : m_FeedbackBox)
+          ->SetFocusControl(info.id);
+      m_PictureIndex = i;
+      DrawPicture();
+      ShowHelp(info.help);
+      return 0;
+    }
+    if (mesg.wType == gui::SignalType(info.id, gui::SIGNAL_FOCUS_LOST)) {
+      Field(info.id)->SetBackColor(PegColorWhite);
+      return 0;
+    }
+  }
+  return ConfigWizardPage::Message(mesg);
+}

@@ -1,0 +1,410 @@
+#include "ui/params/WizardGeneralDataPage.h"
+
+#include <cmath>
+
+#include "core/ParamValue.h"
+#include "core/params/AxisParams.h"
+#include "platform/gui/PegFont.h"
+#include "platform/gui/PegPrompt.h"
+#include "platform/gui/gui.h"
+#include "ui/params/ParameterSet.h"
+#include "ui/params/TabFocusGroup.h"
+#include "ui/params/WizardText.h"
+#include "ui/widgets/ChoiceItems.h"
+#include "ui/widgets/EditField.h"
+
+namespace {
+
+using wizardtext::FieldText;
+using wizardtext::Fixed;
+using wizardtext::Format;
+using wizardtext::HasText;
+using wizardtext::Number;
+using wizardtext::Whole;
+
+constexpr UCHAR kRejectedLabel = 9;
+constexpr int32_t kEnterAsDown = 1;
+constexpr const char* kMotor = "AXIS_MOTOR_DRIVE";
+constexpr const char* kGeneral = "AXIS_GENERAL_DATA";
+constexpr double kRotaryDegrees = 360.0;
+constexpr double kMaxPotentiometer = 4.0;
+
+enum : uint16_t {
+  ID_KV = 2,
+  ID_KV_LABEL = 3,
+  ID_NR_LABEL = 4,
+  ID_POT_NUMBER = 5,
+  ID_POTENTIOMETER = 6,
+  ID_CAM_SEARCH = 7,
+  ID_SWITCH_SEARCH = 8,
+  ID_LIMIT_MINUS_VALUE = 9,
+  ID_LIMIT_PLUS_VALUE = 10,
+  ID_LIMIT_MINUS = 11,
+  ID_LIMIT_PLUS = 12,
+  ID_ROTARY = 13,
+  ID_BACKLASH_SPEED = 14,
+  ID_BACKLASH_SPEED_LABEL = 15,
+  ID_BACKLASH = 16,
+  ID_BACKLASH_LABEL = 17,
+  ID_FOLLOWING = 18,
+  ID_FOLLOWING_LABEL = 19,
+  ID_IN_POSITION = 20,
+  ID_ISO_SPEED = 21,
+  ID_ACCEL = 22,
+  ID_IN_POSITION_LABEL = 23,
+  ID_ISO_SPEED_LABEL = 24,
+  ID_ACCEL_LABEL = 25,
+  ID_MAX_SPEED = 26,
+  ID_MAX_SPEED_LABEL = 27,
+};
+
+struct HelpKey {
+  uint16_t id;
+  const wchar_t* key;
+};
+constexpr HelpKey kHelp[] = {
+    {ID_MAX_SPEED, L"IDS_118"},       {ID_ACCEL, L"IDS_119"},          {ID_ISO_SPEED, L"IDS_120"},
+    {ID_KV, L"IDS_121"},              {ID_IN_POSITION, L"IDS_122"},    {ID_FOLLOWING, L"IDS_123"},
+    {ID_BACKLASH, L"IDS_124"},        {ID_BACKLASH_SPEED, L"IDS_125"}, {ID_POTENTIOMETER, L"IDS_126"},
+    {ID_POT_NUMBER, L"IDS_127"},      {ID_ROTARY, L"IDS_128"},         {ID_LIMIT_PLUS, L"IDS_129"},
+    {ID_LIMIT_PLUS_VALUE, L"IDS_130"}, {ID_LIMIT_MINUS, L"IDS_131"},   {ID_LIMIT_MINUS_VALUE, L"IDS_132"},
+    {ID_SWITCH_SEARCH, L"IDS_133"},   {ID_CAM_SEARCH, L"IDS_134"}};
+
+bool IsField(uint16_t id) {
+  return id == ID_KV || id == ID_POT_NUMBER || id == ID_LIMIT_MINUS_VALUE || id == ID_LIMIT_PLUS_VALUE ||
+         id == ID_BACKLASH_SPEED || id == ID_BACKLASH || id == ID_FOLLOWING || id == ID_IN_POSITION ||
+         id == ID_ISO_SPEED || id == ID_ACCEL || id == ID_MAX_SPEED;
+}
+
+// The threshold fields of an open-loop spindle.
+const std::wstring kNoThreshold = L"0.000";
+
+}  // namespace
+
+namespace generaldata {
+
+std::optional<Form> Load(const ParameterSet& set, int32_t axis) {
+  const ParameterGroupTable* t = set.GetAxisTable(axis);
+  if (!t) return std::nullopt;
+  Form f;
+  if (auto* p = t->Find(kMotor, axp::PID_GAIN)) f.kv = Fixed(std::fabs(p->GetValue()));
+  if (!t->FindGroup(kGeneral)) return f;
+  if (auto* p = t->Find(kGeneral, axp::SPEED_AT_10V)) f.maxSpeed = Format(L"%0.0f", p->GetValue());
+  if (auto* p = t->Find(kGeneral, axp::MAX_ACCEL)) f.accel = Fixed(p->GetValue());
+  if (auto* p = t->Find(kGeneral, axp::ISO_MAX_SPEED)) f.isoSpeed = Fixed(p->GetValue());
+  if (auto* p = t->Find(kGeneral, axp::IN_POSITION)) f.inPosition = Fixed(p->GetValue());
+  if (auto* p = t->Find(kGeneral, axp::FOLLOWING_ALARM)) f.following = Fixed(p->GetValue());
+  if (auto* p = t->Find(kGeneral, axp::BACKLASH)) f.backlash = Fixed(p->GetValue());
+  if (auto* p = t->Find(kGeneral, axp::BACKLASH_SPEED)) f.backlashSpeed = Fixed(p->GetValue());
+  if (auto* p = t->Find(kGeneral, axp::POTENTIOMETER)) {
+    f.potentiometerNumber = Whole(p->GetValue());
+    f.potentiometer = TruncToInt32(p->GetValue()) > 0;
+  }
+  if (auto* p = t->Find(kGeneral, axp::DEGREES_PER_REV)) f.rotary = p->GetValue() != 0;
+  if (auto* p = t->Find(kGeneral, axp::SW_LIMIT_PLUS_ON)) f.limitPlus = p->GetValue() != 0;
+  if (auto* p = t->Find(kGeneral, axp::SW_LIMIT_PLUS)) f.limitPlusValue = Fixed(p->GetValue());
+  if (auto* p = t->Find(kGeneral, axp::SW_LIMIT_MINUS_ON)) f.limitMinus = p->GetValue() != 0;
+  if (auto* p = t->Find(kGeneral, axp::SW_LIMIT_MINUS)) f.limitMinusValue = Fixed(p->GetValue());
+  // -1: no limit-switch search; 0-3 say which switch is searched.
+  if (auto* p = t->Find(kGeneral, axp::HOME_SWITCH_SOURCE)) f.switchSearch = p->GetValue() > -1;
+  if (auto* p = t->Find(kGeneral, axp::MARKER_SEARCH)) f.camSearch = p->GetValue() != 0;
+  return f;
+}
+
+Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
+  Marks m;
+  ParameterGroupTable* t = set.GetAxisTable(axis);
+  if (!t) return m;
+  if (auto* p = t->Find(kMotor, axp::PID_GAIN); p && HasText(f.kv)) {
+    const double v = Number(*f.kv);
+    p->SetValue(t->IsDriveInverted() ? -v : v);
+  }
+  if (t->FindGroup(kGeneral)) {
+    auto absolute = [&](int32_t number, const std::optional<std::wstring>& text) {
+      if (auto* p = t->Find(kGeneral, number); p && HasText(text)) p->SetValue(std::fabs(Number(*text)));
+    };
+    if (auto* p = t->Find(kGeneral, axp::SPEED_AT_10V)) {
+      if (HasText(f.maxSpeed)) {
+        const double v = std::fabs(Number(*f.maxSpeed));
+        m.maxSpeedStored = true;
+        const double limit = t->GetMotorSpeedLimit();
+        // Marked, but stored all the same.
+        m.maxSpeed = v == 0 || (limit > 0 && v > limit);
+        p->SetValue(v);
+      }
+      t->SetMaxSpeed(std::fabs(p->GetValue()));
+    }
+    absolute(axp::MAX_ACCEL, f.accel);
+    if (auto* p = t->Find(kGeneral, axp::ISO_MAX_SPEED); p && HasText(f.isoSpeed)) {
+      const double v = std::fabs(Number(*f.isoSpeed));
+      m.isoSpeed = v > t->GetMaxSpeed();
+      p->SetValue(v);
+    }
+    absolute(axp::IN_POSITION, f.inPosition);
+    absolute(axp::FOLLOWING_ALARM, f.following);
+    absolute(axp::BACKLASH, f.backlash);
+    absolute(axp::BACKLASH_SPEED, f.backlashSpeed);
+    if (auto* p = t->Find(kGeneral, axp::POTENTIOMETER)) {
+      if (f.potentiometer) {
+        const double v = HasText(f.potentiometerNumber) ? Number(*f.potentiometerNumber) : 0.0;
+        // An out-of-range number is not stored.
+        if (v >= 0 && v <= kMaxPotentiometer)
+          p->SetValue(v);
+        else
+          m.potentiometer = true;
+      } else {
+        p->SetValue(0.0);
+      }
+    }
+    if (auto* p = t->Find(kGeneral, axp::DEGREES_PER_REV)) p->SetValue(f.rotary ? kRotaryDegrees : 0.0);
+    auto limit = [&](int32_t enable, int32_t position, bool on, const std::optional<std::wstring>& text) {
+      auto* p = t->Find(kGeneral, enable);
+      if (!p) return;
+      p->SetValue(on ? 1.0 : 0.0);
+      // A cleared limit keeps its position for the day it is switched on again.
+      if (auto* q = t->Find(kGeneral, position); q && on && HasText(text)) q->SetValue(Number(*text));
+    };
+    limit(axp::SW_LIMIT_PLUS_ON, axp::SW_LIMIT_PLUS, f.limitPlus, f.limitPlusValue);
+    limit(axp::SW_LIMIT_MINUS_ON, axp::SW_LIMIT_MINUS, f.limitMinus, f.limitMinusValue);
+    if (auto* p = t->Find(kGeneral, axp::HOME_SWITCH_SOURCE)) {
+      if (!f.switchSearch)
+        p->SetValue(-1.0);
+      else if (p->GetValue() == -1.0)
+        p->SetValue(1.0);
+      t->SetLimitSwitchSearch(f.switchSearch);
+    }
+    if (auto* p = t->Find(kGeneral, axp::MARKER_SEARCH)) {
+      // The distance itself belongs to the axis zero page.
+      if (!f.camSearch) p->SetValue(0.0);
+      t->SetZeroCamSearch(f.camSearch);
+    }
+  }
+  ClearSpindleThresholds(set, axis);
+  return m;
+}
+
+bool ClearSpindleThresholds(ParameterSet& set, int32_t axis) {
+  ParameterGroupTable* t = set.GetAxisTable(axis);
+  if (!t || !set.IsSpindleAxis(axis) || !t->IsOpenLoopSpindle()) return false;
+  for (int32_t number : {axp::IN_POSITION, axp::FOLLOWING_ALARM})
+    if (auto* p = t->Find(kGeneral, number)) p->SetValue(0.0);
+  return true;
+}
+
+}  // namespace generaldata
+
+WizardGeneralDataPage::WizardGeneralDataPage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis,
+                                             bool newConfiguration)
+    : m_Tables(tables), m_Axis(axis) {
+  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
+  SetColor(0, PegColorLightGray);
+  m_Box = new TabFocusGroup(PegRect(x + 150, y + 35, x + 649, y + 411), PegTextThing::LookupString(3212), true);
+  m_Box->SetFont(&Font13);
+  auto top = [&](int row) { return y + 55 + 25 * (row - 1); };
+  auto label = [&](int row, int32_t text, uint16_t id) {
+    auto* p = new PegPrompt(PegRect(x + 165, top(row), x + 509, top(row) + 24), PegTextThing::LookupString(text), id);
+    p->SetColor(0, PegColorLightGray);
+    p->SetFont(&Font13);
+    m_Box->AddToEnd(p, false);
+  };
+  auto field = [&](int row, int left, uint16_t id) {
+    auto* f = new EditField(PegRect(x + left, top(row), x + 639, top(row) + 24), nullptr, id, kEnterAsDown, this);
+    f->SetFont(&Font13);
+    m_Box->AddToEnd(f, false);
+    return f;
+  };
+  auto check = [&](int row, int32_t text, uint16_t id) {
+    auto* c = new CheckBoxItem(PegRect(x + 165, top(row), x + 509, top(row) + 24), PegTextThing::LookupString(text),
+                               this, id, gui::AF_ENABLED);
+    c->SetFont(&Font13);
+    m_Box->AddToEnd(c, false);
+    return c;
+  };
+  struct Row {
+    int32_t text;
+    uint16_t label, field;
+  };
+  const Row rows[] = {{3227, ID_MAX_SPEED_LABEL, ID_MAX_SPEED}, {3226, ID_ACCEL_LABEL, ID_ACCEL},
+                      {3228, ID_ISO_SPEED_LABEL, ID_ISO_SPEED}, {3225, ID_KV_LABEL, ID_KV},
+                      {3257, ID_IN_POSITION_LABEL, ID_IN_POSITION}, {3199, ID_FOLLOWING_LABEL, ID_FOLLOWING},
+                      {3196, ID_BACKLASH_LABEL, ID_BACKLASH}, {3252, ID_BACKLASH_SPEED_LABEL, ID_BACKLASH_SPEED}};
+  int row = 1;
+  for (const Row& r : rows) {
+    label(row, r.text, r.label);
+    field(row, 510, r.field);
+    ++row;
+  }
+  check(9, 3246, ID_POTENTIOMETER);
+  auto* nr = new PegPrompt(PegRect(x + 510, top(9), x + 587, top(9) + 24), L"Nr:", ID_NR_LABEL,
+                           gui::FF_NONE | gui::TJ_RIGHT | gui::TT_COPY);
+  nr->SetColor(0, PegColorLightGray);
+  nr->SetFont(&Font13);
+  m_Box->AddToEnd(nr, false);
+  field(9, 590, ID_POT_NUMBER);
+  check(10, 3248, ID_ROTARY);
+  check(11, 3256, ID_LIMIT_PLUS);
+  field(11, 510, ID_LIMIT_PLUS_VALUE);
+  check(12, 3255, ID_LIMIT_MINUS);
+  field(12, 510, ID_LIMIT_MINUS_VALUE);
+  check(13, 3250, ID_SWITCH_SEARCH);
+  check(14, 3249, ID_CAM_SEARCH);
+  AddToEnd(m_Box, false);
+  SetFrame(owner);
+  m_Box->SetFocusControl(ID_MAX_SPEED);
+  m_Box->SetFirstControl(Control(ID_MAX_SPEED));
+  m_Box->SetLastControl(Control(ID_CAM_SEARCH));
+  LoadValues();
+  ClearSpindleThresholds();
+  const ParameterGroupTable* t = m_Tables ? m_Tables->GetAxisTable(m_Axis) : nullptr;
+  m_LastSpeedLimit = newConfiguration || !t ? 0.0 : t->GetMotorSpeedLimit();
+}
+
+PegThing* WizardGeneralDataPage::Control(int32_t id) const { return Find(uint16_t(id)); }
+
+EditField* WizardGeneralDataPage::Field(int32_t id) const { return dynamic_cast<EditField*>(Control(id)); }
+
+void WizardGeneralDataPage::Rebuild() {
+  m_Box->Invalidate();
+  if (IsVisible()) m_Box->Draw();
+}
+
+void WizardGeneralDataPage::SetEditable(EditField* field, bool editable) {
+  if (editable)
+    field->EnableEdit();
+  else
+    field->DisableEdit();
+  Rebuild();
+}
+
+void WizardGeneralDataPage::Mark(uint16_t label, bool red) {
+  PegThing* p = Control(label);
+  p->SetColor(0, red ? kRejectedLabel : PegColorLightGray);
+  p->Invalidate();
+}
+
+void WizardGeneralDataPage::ResetControls() {
+  // The boxes first: on a shown page clearing them makes their fields read-only.
+  for (uint16_t id : {ID_POTENTIOMETER, ID_CAM_SEARCH, ID_SWITCH_SEARCH, ID_LIMIT_MINUS, ID_LIMIT_PLUS, ID_ROTARY})
+    static_cast<CheckBoxItem*>(Control(id))->SetSelected(false);
+  for (uint16_t id : {ID_POT_NUMBER, ID_LIMIT_MINUS_VALUE, ID_LIMIT_PLUS_VALUE}) Field(id)->EnableEdit();
+  Mark(ID_NR_LABEL, false);
+  Rebuild();
+}
+
+void WizardGeneralDataPage::LoadValues() {
+  if (!m_Tables) return;
+  const std::optional<generaldata::Form> f = generaldata::Load(*m_Tables, m_Axis);
+  if (!f) return;
+  auto tick = [&](uint16_t id, bool on) {
+    if (on) static_cast<CheckBoxItem*>(Control(id))->SetSelected(true);
+  };
+  auto selected = [&](uint16_t id) { return static_cast<CheckBoxItem*>(Control(id))->IsSelected(); };
+  wizardtext::Show(Field(ID_KV), f->kv);
+  wizardtext::Show(Field(ID_MAX_SPEED), f->maxSpeed);
+  wizardtext::Show(Field(ID_ACCEL), f->accel);
+  wizardtext::Show(Field(ID_ISO_SPEED), f->isoSpeed);
+  wizardtext::Show(Field(ID_IN_POSITION), f->inPosition);
+  wizardtext::Show(Field(ID_FOLLOWING), f->following);
+  wizardtext::Show(Field(ID_BACKLASH), f->backlash);
+  wizardtext::Show(Field(ID_BACKLASH_SPEED), f->backlashSpeed);
+  if (f->potentiometerNumber) {
+    SetEditable(Field(ID_POT_NUMBER), f->potentiometer);
+    tick(ID_POTENTIOMETER, f->potentiometer);
+    wizardtext::Show(Field(ID_POT_NUMBER), f->potentiometerNumber);
+  }
+  tick(ID_ROTARY, f->rotary);
+  tick(ID_LIMIT_PLUS, f->limitPlus);
+  if (f->limitPlusValue) {
+    wizardtext::Show(Field(ID_LIMIT_PLUS_VALUE), f->limitPlusValue);
+    if (!selected(ID_LIMIT_PLUS)) SetEditable(Field(ID_LIMIT_PLUS_VALUE), false);
+  }
+  tick(ID_LIMIT_MINUS, f->limitMinus);
+  if (f->limitMinusValue) {
+    wizardtext::Show(Field(ID_LIMIT_MINUS_VALUE), f->limitMinusValue);
+    if (!selected(ID_LIMIT_MINUS)) SetEditable(Field(ID_LIMIT_MINUS_VALUE), false);
+  }
+  tick(ID_SWITCH_SEARCH, f->switchSearch);
+  tick(ID_CAM_SEARCH, f->camSearch);
+}
+
+void WizardGeneralDataPage::StoreValues() {
+  if (!m_Tables || !m_Tables->GetAxisTable(m_Axis)) return;
+  auto selected = [&](uint16_t id) { return static_cast<CheckBoxItem*>(Control(id))->IsSelected(); };
+  generaldata::Form f;
+  f.maxSpeed = FieldText(Field(ID_MAX_SPEED));
+  f.accel = FieldText(Field(ID_ACCEL));
+  f.isoSpeed = FieldText(Field(ID_ISO_SPEED));
+  f.kv = FieldText(Field(ID_KV));
+  f.inPosition = FieldText(Field(ID_IN_POSITION));
+  f.following = FieldText(Field(ID_FOLLOWING));
+  f.backlash = FieldText(Field(ID_BACKLASH));
+  f.backlashSpeed = FieldText(Field(ID_BACKLASH_SPEED));
+  f.potentiometer = selected(ID_POTENTIOMETER);
+  f.potentiometerNumber = FieldText(Field(ID_POT_NUMBER));
+  f.rotary = selected(ID_ROTARY);
+  f.limitPlus = selected(ID_LIMIT_PLUS);
+  f.limitPlusValue = FieldText(Field(ID_LIMIT_PLUS_VALUE));
+  f.limitMinus = selected(ID_LIMIT_MINUS);
+  f.limitMinusValue = FieldText(Field(ID_LIMIT_MINUS_VALUE));
+  f.switchSearch = selected(ID_SWITCH_SEARCH);
+  f.camSearch = selected(ID_CAM_SEARCH);
+  const generaldata::Marks m = generaldata::Store(*m_Tables, m_Axis, f);
+  if (m.maxSpeedStored) m_MaxSpeedStored = true;
+  SetValid(m.Valid());
+  Mark(ID_MAX_SPEED_LABEL, m.maxSpeed);
+  Mark(ID_ISO_SPEED_LABEL, m.isoSpeed);
+  Mark(ID_NR_LABEL, m.potentiometer);
+  ClearSpindleThresholds();
+}
+
+void WizardGeneralDataPage::ClearSpindleThresholds() {
+  if (!m_Tables || !generaldata::ClearSpindleThresholds(*m_Tables, m_Axis)) return;
+  wizardtext::Show(Field(ID_IN_POSITION), kNoThreshold);
+  wizardtext::Show(Field(ID_FOLLOWING), kNoThreshold);
+}
+
+SIGNED WizardGeneralDataPage::Message(const PegMessage& mesg) {
+  if (!GetFrame()) return ConfigWizardPage::Message(mesg);
+  if (mesg.wType == MSG_CHILD_ESC) {
+    ForwardEsc();
+    return 0;
+  }
+  if (mesg.wType == gui::MSG_CURRENT) {
+    const ParameterGroupTable* t = m_Tables ? m_Tables->GetAxisTable(m_Axis) : nullptr;
+    if (!t) return 0;
+    // A newly computed motor speed limit is proposed until the page has been stored once.
+    if (t->GetMotorSpeedLimit() != m_LastSpeedLimit && !m_MaxSpeedStored) {
+      wizardtext::Show(Field(ID_MAX_SPEED), Format(L"%0.0f", t->GetMotorSpeedLimit()));
+      m_LastSpeedLimit = t->GetMotorSpeedLimit();
+    }
+    ClearSpindleThresholds();
+    return 0;
+  }
+  for (const HelpKey& h : kHelp) {
+    if (mesg.wType == gui::SignalType(h.id, gui::SIGNAL_FOCUS)) {
+      if (IsField(h.id)) Field(h.id)->SetBackColor(PegColorDarkCyan);
+      m_Box->SetFocusControl(h.id);
+      ShowHelp(h.key);
+      return 0;
+    }
+    if (IsField(h.id) && mesg.wType == gui::SignalType(h.id, gui::SIGNAL_FOCUS_LOST)) {
+      Field(h.id)->SetBackColor(PegColorWhite);
+      return 0;
+    }
+  }
+  struct Pair {
+    uint16_t box, field;
+  };
+  for (const Pair& p : {Pair{ID_POTENTIOMETER, ID_POT_NUMBER}, Pair{ID_LIMIT_PLUS, ID_LIMIT_PLUS_VALUE},
+                        Pair{ID_LIMIT_MINUS, ID_LIMIT_MINUS_VALUE}}) {
+    if (mesg.wType == gui::SignalType(p.box, gui::SIGNAL_CHECK_ON)) {
+      SetEditable(Field(p.field), true);
+      return 0;
+    }
+    if (mesg.wType == gui::SignalType(p.box, gui::SIGNAL_CHECK_OFF)) {
+      SetEditable(Field(p.field), false);
+      return 0;
+    }
+  }
+  return ConfigWizardPage::Message(mesg);
+}

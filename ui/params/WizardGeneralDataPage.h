@@ -1,0 +1,72 @@
+// The wizard's third page of an axis: speeds and acceleration, KV gain, position and following
+// thresholds, backlash, the speed potentiometer, rotary axis, software limits and which homing
+// searches run. It hands the maximum speed and the two search switches on to the axis's later
+// pages. GUI thread only.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "ui/params/ConfigWizardPage.h"
+
+class CheckBoxItem;
+class EditField;
+class ParameterSet;
+class PegPrompt;
+class TabFocusGroup;
+
+namespace generaldata {
+
+// What the page shows, as texts; a field whose parameter is missing stays unset. On load the
+// check boxes are only ever ticked (a reload follows a reset of the controls).
+struct Form {
+  std::optional<std::wstring> maxSpeed, accel, isoSpeed, kv, inPosition, following, backlash, backlashSpeed;
+  bool potentiometer = false;
+  std::optional<std::wstring> potentiometerNumber;
+  bool rotary = false;
+  bool limitPlus = false, limitMinus = false;
+  std::optional<std::wstring> limitPlusValue, limitMinusValue;
+  bool switchSearch = false, camSearch = false;
+};
+
+// Which labels a store marks red; any mark makes the page invalid.
+struct Marks {
+  bool maxSpeed = false, isoSpeed = false, potentiometer = false;
+  bool maxSpeedStored = false;
+  bool Valid() const { return !maxSpeed && !isoSpeed && !potentiometer; }
+};
+
+// None when the axis has no table.
+std::optional<Form> Load(const ParameterSet& set, int32_t axis);
+Marks Store(ParameterSet& set, int32_t axis, const Form& form);
+// On the spindle axis with an open-loop spindle the in-position and following-alarm thresholds
+// are 0; true when they were cleared.
+bool ClearSpindleThresholds(ParameterSet& set, int32_t axis);
+
+}  // namespace generaldata
+
+class WizardGeneralDataPage : public ConfigWizardPage {
+ public:
+  WizardGeneralDataPage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis, bool newConfiguration);
+
+  SIGNED Message(const PegMessage& mesg) override;
+  void LoadValues() override;
+  void StoreValues() override;
+  void ResetControls() override;
+  void ClearSpindleThresholds();
+
+  PegThing* Control(int32_t id) const;
+  EditField* Field(int32_t id) const;
+  TabFocusGroup* Box() const { return m_Box; }
+
+ private:
+  void SetEditable(EditField* field, bool editable);
+  void Rebuild();
+  void Mark(uint16_t label, bool red);
+
+  ParameterSet* m_Tables;
+  int32_t m_Axis;
+  bool m_MaxSpeedStored = false;
+  double m_LastSpeedLimit = 0.0;
+  TabFocusGroup* m_Box;
+};

@@ -1,0 +1,449 @@
+#include "ui/params/WizardSpindlePage.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/ParamValue.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
+#include "platform/gui/PegFont.h"
+#include "platform/gui/PegPrompt.h"
+#include "platform/gui/gui.h"
+#include "ui/params/ParameterSet.h"
+#include "ui/params/TabFocusGroup.h"
+#include "ui/params/WizardText.h"
+#include "ui/widgets/ChoiceItems.h"
+#include "ui/widgets/EditField.h"
+
+namespace {
+
+using wizardtext::FieldText;
+using wizardtext::Fixed;
+using wizardtext::HasText;
+using wizardtext::Number;
+
+constexpr UCHAR kRejectedLabel = 9;
+constexpr UCHAR kHeaderColor = 82;
+constexpr UCHAR kRowColor = 195;
+constexpr int32_t kEnterAsDown = 1;
+constexpr const char* kAxes = "GEN_AXES";
+constexpr const char* kSpindle = "GEN_SPINDLE";
+constexpr const char* kHide = "AXIS_HIDE";
+constexpr int32_t kRows = ParameterSet::kAxes;
+
+// Bits of the spindle word (general 60).
+constexpr int32_t kBipolar = 1, kClosedLoopBit = 4, kTappingBit = 8;
+
+enum : uint16_t {
+  ID_TAPPING = 3,
+  ID_CONTROLS_LABEL = 4,
+  ID_LETTER_LABEL = 8,
+  ID_LETTER = 9,
+  ID_RAMP_LABEL = 10,
+  ID_HIGH_LABEL = 11,
+  ID_LOW_LABEL = 12,
+  ID_REFERENCE_LABEL = 13,
+  ID_RAMP = 14,
+  ID_HIGH = 15,
+  ID_LOW = 16,
+  ID_REFERENCE = 17,
+  ID_PRESENT = 19,
+  ID_FIRST_AXIS_FIELD = 32,  // row W; row X is 39
+  ID_FIRST_SLOT_FIELD = 24,  // row W; row X is 31
+  ID_FIRST_ROW_LABEL = 40,   // row W; row X is 47
+};
+
+uint16_t SlotId(int32_t row) { return uint16_t(ID_FIRST_SLOT_FIELD + kRows - 1 - row); }
+uint16_t AxisId(int32_t row) { return uint16_t(ID_FIRST_AXIS_FIELD + kRows - 1 - row); }
+uint16_t RowLabelId(int32_t row) { return uint16_t(ID_FIRST_ROW_LABEL + kRows - 1 - row); }
+
+struct HelpKey {
+  uint16_t id;
+  const wchar_t* key;
+};
+constexpr HelpKey kSpindleHelp[] = {{ID_LETTER, L"IDS_051"},       {ID_RAMP, L"IDS_052"},
+                                    {ID_HIGH, L"IDS_053"},         {ID_LOW, L"IDS_054"},
+                                    {ID_REFERENCE, L"IDS_055"},    {axesspindle::kNoRamp, L"IDS_056"},
+                                    {axesspindle::kWithRamp, L"IDS_057"}, {axesspindle::kClosedLoop, L"IDS_058"},
+                                    {ID_TAPPING, L"IDS_059"}};
+
+ParameterDescriptor* General(const ParameterSet& set, const char* group, int32_t number) {
+  ParameterGroupTable* t = set.GetGeneralTable();
+  return t ? t->Find(group, number) : nullptr;
+}
+
+ParameterDescriptor* Hidden(const ParameterSet& set, int32_t axis, int32_t number) {
+  ParameterGroupTable* t = set.GetHiddenAxisTable(axis);
+  return t ? t->Find(kHide, number) : nullptr;
+}
+
+// A table entry counted from 1: none (-1) without text, else its leading integer, at most 8,
+// less one.
+int32_t Entry(const std::wstring& text) {
+  if (text.empty()) return -1;
+  long v = std::wcstol(text.c_str(), nullptr, 10);
+  if (v > kRows) v = kRows;
+  return static_cast<int32_t>(v) - 1;
+}
+
+void MarkOpenLoopSpindle(ParameterSet& set, int32_t axis, bool closedOrTapping) {
+  if (!set.GetGeneralTable() || !set.GetAxisTable(axis)) return;
+  for (int32_t a = 0; a < kRows; ++a)
+    if (ParameterGroupTable* t = set.GetAxisTable(a)) t->SetOpenLoopSpindle(false);
+  set.GetAxisTable(axis)->SetOpenLoopSpindle(!closedOrTapping);
+}
+
+bool ClosedOrTapping(const axesspindle::Form& f) { return f.tapping || f.control == axesspindle::kClosedLoop; }
+
+}  // namespace
+
+namespace axesspindle {
+
+std::optional<Form> Load(ParameterSet& set) {
+  if (!set.GetGeneralTable()) return std::nullopt;
+  Form f;
+  f.slot.fill(L"0");
+  f.axis.fill(L"0");
+  if (auto* n = General(set, kAxes, gen::CHANNEL1_AXES)) {
+    const int32_t count = ParameterSet::ClampAxisCount(n->GetValue());
+    for (int32_t k = 0; k < count; ++k) {
+      auto* p = General(set, kAxes, gen::CHANNEL1_AXIS_FIRST + k);
+      if (!p) continue;
+      const int32_t a = ParameterSet::ClampAxisIndex(p->GetValue());
+      const int32_t row = ParameterSet::FindLetterRow(static_cast<unsigned char>(set.GetAxisLetter(a)));
+      // An axis whose letter is none of the eight stays out of the table.
+      if (row < 0) continue;
+      f.slot[size_t(row)] = std::to_wstring(k + 1);
+      f.axis[size_t(row)] = std::to_wstring(a + 1);
+      set.SetRowAxis(row, a);
+      set.SetRowSlot(row, k);
+    }
+  }
+  auto* s = General(set, kSpindle, gen::SPINDLE_AXIS_ISO1);
+  if (!s) return f;
+  const int32_t slot = ParameterSet::ClampAxisIndex(s->GetValue());
+  f.spindlePresent = slot != 0;
+  auto* first = General(set, kAxes, gen::CHANNEL1_AXIS_FIRST + slot);
+  const int32_t axis = ParameterSet::ClampAxisIndex(first ? first->GetValue() : 0.0);
+  f.letter = std::wstring(1, wchar_t(static_cast<unsigned char>(set.GetAxisLetter(axis))));
+  if (auto* p = General(set, kSpindle, gen::SPINDLE_RAMP_ISO1)) f.ramp = Fixed(p->GetValue());
+  if (auto* p = General(set, kSpindle, gen::SPINDLE_MAX_REFERENCE)) f.maxReference = Fixed(p->GetValue());
+  if (auto* p = General(set, kSpindle, gen::SPINDLE_OPTIONS_ISO1)) {
+    const int32_t b = TruncToInt32(p->GetValue());
+    if ((b & 7) == 0)
+      f.control = kNoRamp;
+    else if ((b & kBipolar) && !(b & kClosedLoopBit))
+      f.control = kWithRamp;
+    else if ((b & kBipolar) && (b & kClosedLoopBit))
+      f.control = kClosedLoop;
+    f.tapping = (b & kTappingBit) != 0;
+  }
+  if (auto* p = Hidden(set, axis, axp::SPINDLE_RPM_HIGH)) f.rpmHigh = Fixed(p->GetValue());
+  if (auto* p = Hidden(set, axis, axp::SPINDLE_RPM_LOW)) f.rpmLow = Fixed(p->GetValue());
+  MarkOpenLoopSpindle(set, axis, ClosedOrTapping(f));
+  return f;
+}
+
+namespace {
+
+bool StoreSpindleSettings(ParameterSet& set, const Form& f, int32_t row) {
+  if (auto* p = General(set, kSpindle, gen::SPINDLE_RAMP_ISO1); p && HasText(f.ramp))
+    p->SetValue(std::fabs(Number(*f.ramp)));
+  if (auto* p = General(set, kSpindle, gen::SPINDLE_MAX_REFERENCE); p && HasText(f.maxReference))
+    p->SetValue(Number(*f.maxReference));
+  if (auto* p = General(set, kSpindle, gen::SPINDLE_OPTIONS_ISO1)) {
+    int32_t b = 0;
+    if (f.control == kWithRamp) b = kBipolar;
+    if (f.control == kClosedLoop) b = kBipolar | kClosedLoopBit;
+    if (f.tapping) b |= kTappingBit;
+    p->SetValue(b);
+  }
+  const int32_t axis = set.GetRowAxis(row);
+  if (axis < 0) return false;
+  if (auto* p = Hidden(set, axis, axp::SPINDLE_RPM_HIGH); p && HasText(f.rpmHigh))
+    p->SetValue(std::fabs(Number(*f.rpmHigh)));
+  if (auto* p = Hidden(set, axis, axp::SPINDLE_RPM_LOW); p && HasText(f.rpmLow))
+    p->SetValue(std::fabs(Number(*f.rpmLow)));
+  MarkOpenLoopSpindle(set, axis, ClosedOrTapping(f));
+  return true;
+}
+
+bool StoreSpindleAxis(ParameterSet& set, const Form& f) {
+  auto* s = General(set, kSpindle, gen::SPINDLE_AXIS_ISO1);
+  if (!s) return false;
+  int32_t row = 0;
+  if (!f.spindlePresent || !HasText(f.letter)) {
+    s->SetValue(0.0);
+  } else {
+    if (f.letter->size() != 1 || *f.letter->begin() > 0x7F) return false;
+    row = ParameterSet::FindLetterRow(static_cast<int32_t>(f.letter->front()));
+    if (row < 0) return false;
+    const int32_t slot = set.GetRowSlot(row);
+    if (slot < 0) return false;
+    s->SetValue(slot);
+  }
+  return StoreSpindleSettings(set, f, row);
+}
+
+}  // namespace
+
+Result Store(ParameterSet& set, const Form& f) {
+  Result r;
+  int32_t slot[kRows], axis[kRows];
+  for (int32_t row = 0; row < kRows; ++row) {
+    slot[row] = Entry(f.slot[size_t(row)]);
+    axis[row] = Entry(f.axis[size_t(row)]);
+  }
+  bool present[kRows] = {};
+  for (int32_t row = 0; row < kRows; ++row) {
+    if (slot[row] < 0) continue;
+    ++r.slotCount;
+    present[slot[row]] = true;
+    // The frame indexes its axis pages by the channel's axes: a slot needs a machine axis.
+    if (axis[row] < 0) r.tableError = true;
+  }
+  for (int32_t k = 0; k < r.slotCount; ++k)
+    if (!present[k]) r.tableError = true;
+  if (!r.tableError && !ParameterSet::AllDistinct(axis)) r.tableError = true;
+  if (r.tableError) return r;
+
+  if (auto* n = General(set, kAxes, gen::CHANNEL1_AXES)) n->SetValue(r.slotCount);
+  for (int32_t row = 0; row < kRows; ++row) {
+    if (slot[row] >= 0) {
+      if (auto* p = General(set, kAxes, gen::CHANNEL1_AXIS_FIRST + slot[row])) p->SetValue(axis[row]);
+      set.SetRowAxis(row, axis[row]);
+    }
+    set.SetRowSlot(row, slot[row]);
+  }
+  // Every axis named in the table carries its row's letter. In a plain exchange (row r names
+  // axis a, axis r is named nowhere and row a holds no slot) axis r takes a's default letter.
+  set.ClearAxisLetters();
+  for (int32_t row = 0; row < kRows; ++row) {
+    const int32_t a = axis[row];
+    if (slot[row] < 0 || a == row) continue;
+    bool rowAxisNamed = false;
+    for (int32_t other = 0; other < kRows; ++other) rowAxisNamed = rowAxisNamed || (slot[other] >= 0 && axis[other] == row);
+    if (!rowAxisNamed && slot[a] < 0) {
+      set.ExchangeDefaultLetters(a, row);
+    } else if (auto* p = Hidden(set, a, axp::AXIS_NAME)) {
+      p->SetValue(static_cast<unsigned char>(ParameterSet::DefaultLetter(row)));
+    }
+  }
+  r.spindleError = !StoreSpindleAxis(set, f);
+  return r;
+}
+
+}  // namespace axesspindle
+
+WizardSpindlePage::WizardSpindlePage(int x, int y, PegThing* owner, ParameterSet* tables) : m_Tables(tables) {
+  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
+  SetColor(0, PegColorLightGray);
+  auto prompt = [&](TabFocusGroup* box, PegRect r, const PEGCHAR* text, uint16_t id, uint16_t style, UCHAR color) {
+    auto* p = new PegPrompt(PegRect(x + r.wLeft, y + r.wTop, x + r.wRight, y + r.wBottom), text, id,
+                            uint16_t(style | gui::TT_COPY));
+    p->SetColor(0, color);
+    p->SetFont(&Font13);
+    box->AddToEnd(p, false);
+    return p;
+  };
+  auto field = [&](TabFocusGroup* box, int left, int right, int top, uint16_t id) {
+    auto* f = new EditField(PegRect(x + left, y + top, x + right, y + top + 24), nullptr, id, kEnterAsDown, this);
+    f->SetFont(&Font13);
+    box->AddToEnd(f, false);
+    return f;
+  };
+  m_AxesBox = new TabFocusGroup(PegRect(x + 70, y + 75, x + 305, y + 391), PegTextThing::LookupString(3279), false);
+  m_AxesBox->SetFont(&Font13);
+  const uint16_t header = gui::FF_NONE | gui::TJ_CENTER;
+  prompt(m_AxesBox, PegRect(126, 95, 195, 119), PegTextThing::LookupString(3303), 23, header, kHeaderColor);
+  prompt(m_AxesBox, PegRect(126, 120, 195, 144), PegTextThing::LookupString(3304), 21, header, kHeaderColor);
+  prompt(m_AxesBox, PegRect(198, 95, 287, 119), PegTextThing::LookupString(3336), 22, header, kHeaderColor);
+  prompt(m_AxesBox, PegRect(198, 120, 287, 144), PegTextThing::LookupString(3337), 20, header, kHeaderColor);
+  for (int32_t row = 0; row < kRows; ++row) {
+    const int top = 150 + 25 * row;
+    prompt(m_AxesBox, PegRect(85, top, 124, top + 24), PegTextThing::LookupString(3295 + row), RowLabelId(row),
+           gui::FF_THIN | gui::TJ_CENTER, kRowColor);
+    field(m_AxesBox, 126, 195, top, SlotId(row));
+    field(m_AxesBox, 208, 277, top, AxisId(row));
+  }
+  auto* present = new CheckBoxItem(PegRect(x + 85, y + 350, x + 298, y + 374), PegTextThing::LookupString(3307), this,
+                                   ID_PRESENT, gui::AF_ENABLED);
+  present->SetFont(&Font13);
+  m_AxesBox->AddToEnd(present, false);
+
+  m_SpindleBox =
+      new TabFocusGroup(PegRect(x + 370, y + 75, x + 729, y + 391), PegTextThing::LookupString(3287), false);
+  m_SpindleBox->SetFont(&Font13);
+  struct Row {
+    int top;
+    uint16_t label;
+    int32_t text;
+    uint16_t field;
+  };
+  for (const Row& r : {Row{95, ID_LETTER_LABEL, 3305, ID_LETTER}, Row{120, ID_RAMP_LABEL, 3353, ID_RAMP},
+                       Row{145, ID_HIGH_LABEL, 3341, ID_HIGH}, Row{170, ID_LOW_LABEL, 3342, ID_LOW},
+                       Row{195, ID_REFERENCE_LABEL, 3339, ID_REFERENCE}}) {
+    prompt(m_SpindleBox, PegRect(385, r.top, 584, r.top + 24), PegTextThing::LookupString(r.text), r.label,
+           gui::FF_NONE | gui::TJ_LEFT, PegColorLightGray);
+    field(m_SpindleBox, 586, 715, r.top, r.field);
+  }
+  prompt(m_SpindleBox, PegRect(385, 220, 584, 244), PegTextThing::LookupString(3340), ID_CONTROLS_LABEL,
+         gui::FF_NONE | gui::TJ_LEFT, PegColorLightGray);
+  for (const auto& [top, text, id] : {std::tuple{270, 3350, int32_t(axesspindle::kNoRamp)},
+                                      std::tuple{295, 3352, int32_t(axesspindle::kWithRamp)},
+                                      std::tuple{320, 3351, int32_t(axesspindle::kClosedLoop)}}) {
+    auto* r = new RadioButtonItem(PegRect(x + 385, y + top, x + 712, y + top + 24), PegTextThing::LookupString(text),
+                                  uint16_t(id), 3, this);
+    r->SetFont(&Font13);
+    m_SpindleBox->AddToEnd(r, false);
+  }
+  auto* tapping = new CheckBoxItem(PegRect(x + 385, y + 345, x + 714, y + 369), PegTextThing::LookupString(3354), this,
+                                   ID_TAPPING, gui::AF_ENABLED);
+  tapping->SetFont(&Font13);
+  m_SpindleBox->AddToEnd(tapping, false);
+  AddToEnd(m_AxesBox, false);
+  AddToEnd(m_SpindleBox, false);
+  SetFrame(owner);
+  m_SpindleBox->SetFocusControl(ID_LETTER);
+  m_SpindleBox->SetFirstControl(Field(ID_LETTER));
+  m_SpindleBox->SetLastControl(tapping);
+  m_AxesBox->SetFocusControl(SlotId(0));
+  m_AxesBox->SetFirstControl(SlotField(0));
+  m_AxesBox->SetLastControl(present);
+  if (m_Tables)
+    for (int32_t row = 0; row < kRows; ++row) {
+      m_Tables->SetRowAxis(row, -1);
+      m_Tables->SetRowSlot(row, -1);
+    }
+  ShowRowLetters();
+  LoadValues();
+}
+
+PegThing* WizardSpindlePage::Control(int32_t id) const { return Find(uint16_t(id)); }
+EditField* WizardSpindlePage::Field(int32_t id) const { return dynamic_cast<EditField*>(Control(id)); }
+EditField* WizardSpindlePage::SlotField(int32_t row) const { return Field(SlotId(row)); }
+EditField* WizardSpindlePage::AxisField(int32_t row) const { return Field(AxisId(row)); }
+PegPrompt* WizardSpindlePage::RowLabel(int32_t row) const { return dynamic_cast<PegPrompt*>(Control(RowLabelId(row))); }
+
+void WizardSpindlePage::ShowRowLetters() {
+  for (int32_t row = 0; row < kRows; ++row) {
+    const wchar_t letter[2] = {wchar_t(ParameterSet::DefaultLetter(row)), 0};
+    RowLabel(row)->DataSet(letter);
+    RowLabel(row)->Invalidate();
+  }
+}
+
+void WizardSpindlePage::SetSpindleBox(bool enabled) {
+  if (enabled)
+    m_SpindleBox->Enable();
+  else
+    m_SpindleBox->Disable();
+  Invalidate();
+  if (IsVisible()) Draw();
+}
+
+void WizardSpindlePage::LoadValues() {
+  if (!m_Tables) return;
+  const std::optional<axesspindle::Form> f = axesspindle::Load(*m_Tables);
+  if (!f) return;
+  m_SlotCount = 0;
+  for (int32_t row = 0; row < kRows; ++row) {
+    wizardtext::Show(SlotField(row), f->slot[size_t(row)]);
+    wizardtext::Show(AxisField(row), f->axis[size_t(row)]);
+  }
+  if (auto* n = m_Tables->GetGeneralTable()->Find(kAxes, gen::CHANNEL1_AXES))
+    m_SlotCount = ParameterSet::ClampAxisCount(n->GetValue());
+  auto* present = static_cast<CheckBoxItem*>(Control(ID_PRESENT));
+  present->SetSelected(f->spindlePresent);
+  SetSpindleBox(f->spindlePresent);
+  wizardtext::Show(Field(ID_LETTER), f->letter);
+  wizardtext::Show(Field(ID_RAMP), f->ramp);
+  wizardtext::Show(Field(ID_REFERENCE), f->maxReference);
+  wizardtext::Show(Field(ID_HIGH), f->rpmHigh);
+  wizardtext::Show(Field(ID_LOW), f->rpmLow);
+  if (f->control) static_cast<RadioButtonItem*>(Control(*f->control))->SetSelected(true);
+  if (f->tapping) static_cast<CheckBoxItem*>(Control(ID_TAPPING))->SetSelected(true);
+}
+
+void WizardSpindlePage::StoreValues() {
+  if (!m_Tables || !m_Tables->GetGeneralTable()) return;
+  axesspindle::Form f;
+  for (int32_t row = 0; row < kRows; ++row) {
+    f.slot[size_t(row)] = FieldText(SlotField(row));
+    f.axis[size_t(row)] = FieldText(AxisField(row));
+  }
+  f.spindlePresent = static_cast<CheckBoxItem*>(Control(ID_PRESENT))->IsSelected();
+  f.letter = FieldText(Field(ID_LETTER));
+  f.ramp = FieldText(Field(ID_RAMP));
+  f.rpmHigh = FieldText(Field(ID_HIGH));
+  f.rpmLow = FieldText(Field(ID_LOW));
+  f.maxReference = FieldText(Field(ID_REFERENCE));
+  for (int32_t id : {axesspindle::kNoRamp, axesspindle::kWithRamp, axesspindle::kClosedLoop})
+    if (static_cast<RadioButtonItem*>(Control(id))->IsSelected()) {
+      f.control = id;
+      break;
+    }
+  f.tapping = static_cast<CheckBoxItem*>(Control(ID_TAPPING))->IsSelected();
+  const axesspindle::Result r = axesspindle::Store(*m_Tables, f);
+  SetValid(r.Valid());
+  for (int32_t row = 0; row < kRows; ++row) {
+    RowLabel(row)->SetColor(0, r.tableError ? kRejectedLabel : kRowColor);
+    RowLabel(row)->Invalidate();
+  }
+  if (r.tableError) return;
+  m_SlotCount = r.slotCount;
+  Control(ID_LETTER_LABEL)->SetColor(0, r.spindleError ? kRejectedLabel : PegColorLightGray);
+  Control(ID_LETTER_LABEL)->Invalidate();
+}
+
+SIGNED WizardSpindlePage::Message(const PegMessage& mesg) {
+  if (!GetFrame()) return ConfigWizardPage::Message(mesg);
+  if (mesg.wType == gui::MSG_SHOW) {
+    ShowRowLetters();
+    return ConfigWizardPage::Message(mesg);
+  }
+  if (mesg.wType == MSG_CHILD_ESC) {
+    ForwardEsc();
+    return 0;
+  }
+  for (int32_t row = 0; row < kRows; ++row) {
+    for (uint16_t id : {SlotId(row), AxisId(row)}) {
+      if (mesg.wType == gui::SignalType(id, gui::SIGNAL_FOCUS)) {
+        Field(id)->SetBackColor(PegColorDarkCyan);
+        m_AxesBox->SetFocusControl(id);
+        wchar_t key[8];
+        std::swprintf(key, 8, L"IDS_%03d", (id == SlotId(row) ? 34 : 42) + row);
+        ShowHelp(key);
+        return 0;
+      }
+      if (mesg.wType == gui::SignalType(id, gui::SIGNAL_FOCUS_LOST)) {
+        Field(id)->SetBackColor(PegColorWhite);
+        return 0;
+      }
+    }
+  }
+  for (const HelpKey& h : kSpindleHelp) {
+    const bool field = h.id >= ID_LETTER;
+    if (mesg.wType == gui::SignalType(h.id, gui::SIGNAL_FOCUS)) {
+      if (field) Field(h.id)->SetBackColor(PegColorDarkCyan);
+      m_SpindleBox->SetFocusControl(h.id);
+      ShowHelp(h.key);
+      return 0;
+    }
+    if (field && mesg.wType == gui::SignalType(h.id, gui::SIGNAL_FOCUS_LOST)) {
+      Field(h.id)->SetBackColor(PegColorWhite);
+      return 0;
+    }
+  }
+  if (mesg.wType == gui::SignalType(ID_PRESENT, gui::SIGNAL_FOCUS)) {
+    m_AxesBox->SetFocusControl(ID_PRESENT);
+    ShowHelp(L"IDS_050");
+    return 0;
+  }
+  if (mesg.wType == gui::SignalType(ID_PRESENT, gui::SIGNAL_CHECK_ON) ||
+      mesg.wType == gui::SignalType(ID_PRESENT, gui::SIGNAL_CHECK_OFF)) {
+    SetSpindleBox(mesg.wType == gui::SignalType(ID_PRESENT, gui::SIGNAL_CHECK_ON));
+    return 0;
+  }
+  return ConfigWizardPage::Message(mesg);
+}
