@@ -3,10 +3,16 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
 #include <functional>
 
 #include "cad/panel/CadDialogs.h"
 #include "cad/panel/CadPieceDataDialog.h"
+#include "cad/panel/ProfileSettingsDialog.h"
+#include "platform/gui/PegGroup.h"
+#include "platform/gui/PegPrompt.h"
+#include "platform/gui/PegString.h"
+#include "ui/widgets/Notebook.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
 #include "ui/widgets/ChoiceItems.h"
@@ -225,6 +231,75 @@ TEST_F(CadDialogs, PieceDataCaptionsNameThePlaneAxes) {
   EXPECT_EQ(d.Caption(CadPieceDataDialog::kScale), L"Scale");
   EXPECT_EQ(d.Caption(CadPieceDataDialog::kOrigin), LS(443));
   EXPECT_EQ(d.Caption(CadPieceDataDialog::kYTranslate), L"Y" + LS(444));
+}
+
+// The texts of a page: groups and prompts as "[caption]" and "caption", radio buttons as "(text)",
+// and each field as "_" with what it holds.
+void PageTexts(const PegThing* node, std::vector<std::wstring>& out) {
+  for (const PegThing* child : node->Children()) {
+    if (auto* group = dynamic_cast<const PegGroup*>(child)) {
+      out.push_back(L"[" + std::wstring(group->DataGet() ? group->DataGet() : L"") + L"]");
+    } else if (auto* prompt = dynamic_cast<const PegPrompt*>(child)) {
+      out.push_back(prompt->DataGet());
+    } else if (auto* radio = dynamic_cast<const RadioButtonItem*>(child)) {
+      out.push_back(L"(" + std::wstring(radio->DataGet()) + L")");
+    } else if (auto* field = dynamic_cast<const PegString*>(child)) {
+      out.push_back(L"_" + std::wstring(field->DataGet() ? field->DataGet() : L""));
+    }
+    PageTexts(child, out);
+  }
+}
+
+TEST_F(CadDialogs, ProfileSettingsShowsItsThreePagesAndClosesOnlyWithTheConfirmKey) {
+  auto L = [](std::initializer_list<int> ids) {
+    std::vector<std::wstring> v;
+    for (int id : ids) v.push_back(id < 0 ? L"[" + LS(-id) + L"]" : LS(id));
+    return v;
+  };
+  auto withFields = [](std::vector<std::wstring> v) {
+    std::vector<std::wstring> out;
+    for (const std::wstring& t : v) {
+      out.push_back(t);
+      if (t[0] != L'[' && t[0] != L'(') out.push_back(L"_");
+    }
+    return out;
+  };
+  std::vector<std::wstring> profile = withFields(L({-148, 453, 142, 449, 497, -141, 459, 476, 543, -152}));
+  for (int id : {562, 561}) profile.push_back(L"(" + LS(id) + L")");
+  profile.push_back(L"[" + LS(150) + L"]");
+  for (int id : {1130, 1129, 652}) profile.push_back(L"(" + LS(id) + L")");
+  const std::vector<std::vector<std::wstring>> pages = {
+      profile,
+      withFields(L({-149, 492, 490, 491, 494, 493, 495, 496, -397, -1653})),
+      withFields(L({-144, 490})),
+  };
+  auto* d = new ProfileSettingsDialog(120, 100);
+  bool refusedKeys = false;
+  Probe afterKeys([&] {
+    refusedKeys = FrontWindow() == d;
+    QueueKey(658);
+  });
+  const SIGNED result = RunDialog<ProfileSettingsDialog>(d, [&](ProfileSettingsDialog* dlg) {
+    const int keys[8] = {85, 87, 89, 92, 94, 96, 99, 100};
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(KeyShown(k), LS(keys[k])) << k;
+    Notebook* book = dlg->Pages();
+    ASSERT_EQ(book->PageCount(), 3);
+    const int tabs[3] = {455, 456, 454};
+    for (int n = 0; n < 3; ++n) {
+      EXPECT_EQ(book->TabText(n), LS(tabs[n]));
+      book->SelectPage(n);
+      for (int m = 0; m < 3; ++m) EXPECT_EQ(book->Page(m)->IsVisible(), m == n) << n;
+      std::vector<std::wstring> texts;
+      PageTexts(book->Page(n), texts);
+      EXPECT_EQ(texts, pages[size_t(n)]) << n;
+    }
+    // Other keys, Esc and Enter among them, leave it open.
+    for (int key : {int(gui::KEY_ESC), int(gui::KEY_ENTER), int('a'), 650})
+      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, dlg, int16_t(key), 0));
+    afterKeys.Queue();
+  });
+  EXPECT_TRUE(refusedKeys);
+  EXPECT_EQ(result, 1002);
 }
 
 }  // namespace
