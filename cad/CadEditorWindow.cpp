@@ -1,5 +1,6 @@
 #include "cad/CadEditorWindow.h"
 
+#include "cad/panel/CadElementPanel.h"
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
@@ -72,6 +73,8 @@ CadEditorWindow::CadEditorWindow(int x, int y, PegThing* owner, const char* path
   m_GridView.SetScreenOrigin(m_DrawWidth / 2, m_DrawHeight / 2 + top);
   m_TriadView.SetScreenOrigin(80, top + kTriadTop);
   m_Solver.m_StopRequest = &m_StopRequest;
+  // Added to the window only while an element is edited.
+  m_ElementPanel = new CadElementPanel(x + 580, y, this);
   // Mode 9 reads the drawing now; a failure is told once the window shows.
   if (m_Mode == 9) m_ReadFailed = !ReadDrawingFile(m_Path.c_str());
   const size_t slash = m_Path.find_last_of('\\');
@@ -87,6 +90,7 @@ CadEditorWindow::~CadEditorWindow() {
     CloseHandle(s_DrawThread);
     s_DrawThread = 0;
   }
+  delete m_ElementPanel;
   g_MainFrame.ReleaseCadEditor(this);
   --s_Instances;
 }

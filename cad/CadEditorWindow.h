@@ -21,6 +21,8 @@
 #include "ui/program/graphics/GraphicViewport.h"
 #include "ui/program/graphics/ViewTransform.h"
 
+class CadElementPanel;
+
 class CadEditorWindow : public PegWindow {
  public:
   // Mode of the file manager: 8 a new drawing under the name, 9 an existing drawing.
@@ -85,8 +87,7 @@ class CadEditorWindow : public PegWindow {
   void SetSelectedMacroId(int32_t id) { m_DrawState.selectedMacroId = id; }
   bool IsP1Shown() const { return m_Points.p1.shown; }
   bool IsP2Shown() const { return m_Points.p2.shown; }
-  // The point that pre-fills the next element's first two fields, taken once by the element panel.
-  bool TakeCarryOverPoint(double& x, double& y);
+  CadElementPanel* ElementPanel() const { return m_ElementPanel; }
   // The full path names a file that exists.
   bool DrawingFileExists() const;
   // Runs the yes/no question modally; true on yes.
@@ -163,8 +164,7 @@ class CadEditorWindow : public PegWindow {
   bool m_ElementPanelOpen = false;
   bool m_ReadFailed = false;
   int32_t m_IntersectionCount = 0;
-  bool m_HasCarryOver = false;
-  double m_CarryOverX = 0, m_CarryOverY = 0;
+  CadElementPanel* m_ElementPanel = nullptr;
   cad::CadProfile* m_CurrentProfile = nullptr;
   size_t m_CurrentElement = 0;
   cad::ConstructionPoints m_Points;

@@ -2,6 +2,7 @@
 // pages and the element commands of its keys. GUI thread; every change of the model or of a flag
 // the pass reads is made between StopDrawing and StartDrawing.
 #include "cad/CadEditorWindow.h"
+#include "cad/panel/CadElementPanel.h"
 #include "platform/kernel/files.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/frame/MainFrame.h"
@@ -156,15 +157,23 @@ void CadEditorWindow::EditElements() {
 }
 
 void CadEditorWindow::OpenElementPanel() {
+  CadElement* e = CurrentElement();
   m_ElementPanelOpen = true;
-  const int32_t keys[8] = {IsP1Shown() ? 654 : kBlank, IsP1Shown() ? 655 : kBlank, IsP2Shown() ? 656 : kBlank,
-                           IsP2Shown() ? 657 : kBlank, kBlank, kBlank, kBlank, kBlank};
-  SetKeys(keys);
+  m_ElementPanel->HideRows();
+  m_ElementPanel->ClearFields();
+  m_ElementPanel->SetElement(e);
+  m_ElementPanel->ShowElementType(e ? e->GetType() : -1);
+  if (m_ElementPanel->Parent() != this) Add(m_ElementPanel);
+  m_ElementPanel->SetPasteSoftKeys();
+  g_MainFrame.FocusObject(m_ElementPanel);
+  m_ElementPanel->FocusFirstField();
+  m_ElementPanel->DrawTypePicture();
 }
 
 void CadEditorWindow::ElementPanelDone() {
   StopDrawing();
   m_ElementPanelOpen = false;
+  if (m_ElementPanel->Parent() == this) Remove(m_ElementPanel);
   g_MainFrame.ShowScreen(this);
   if (m_IntersectionMode) SetIntersectionKeys();
   StartDrawing();
@@ -436,7 +445,6 @@ void CadEditorWindow::AddElement(int32_t type) {
   const bool append = (m_IntersectionMode && isLineOrArc) || !previous || m_CurrentElement + 1 >= p.Elements().size();
   CadElement* added = append ? p.NewElement(id, type) : p.InsertElementAfter(m_CurrentElement, id, type);
   if (previous) m_CurrentElement = SelectElementById(previous->GetId());
-  m_HasCarryOver = false;
   if (isLineOrArc) {
     if (m_CopyPending && previous) {
       previous->CopyTo(added, id);
@@ -466,24 +474,12 @@ void CadEditorWindow::NoteCarryOver(const CadElement* e) {
     const int32_t k = m_CurrentProfile->IndexOfSolved(e->GetId());
     if (k < 0) return;
     const CadElement& solved = m_CurrentProfile->Solved()[size_t(k)];
-    m_CarryOverX = solved.GetXF();
-    m_CarryOverY = solved.GetYF();
-    m_HasCarryOver = true;
+    m_ElementPanel->SetCarryOverPoint(solved.GetXF(), solved.GetYF());
     return;
   }
   if (e->GetIsSetXF() && e->GetIsSetYF() && !(line && e->GetIsSetA() && !e->GetIsSetLX())) {
-    m_CarryOverX = e->GetXF();
-    m_CarryOverY = e->GetYF();
-    m_HasCarryOver = true;
+    m_ElementPanel->SetCarryOverPoint(e->GetXF(), e->GetYF());
   }
-}
-
-bool CadEditorWindow::TakeCarryOverPoint(double& x, double& y) {
-  if (!m_HasCarryOver) return false;
-  m_HasCarryOver = false;
-  x = m_CarryOverX;
-  y = m_CarryOverY;
-  return true;
 }
 
 void CadEditorWindow::DeleteCurrentElement() {

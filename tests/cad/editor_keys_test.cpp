@@ -6,83 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "cad/CadEditorWindow.h"
-#include "cad/model/CadDrawingFile.h"
+#include "tests/cad/CadEditorFixture.h"
 #include "tests/ui/ScreenFixture.h"
-#include "tests/ui/menu/MenuFixture.h"
 
 using namespace cad;
 
 namespace {
-
-class CadEditorKeys : public MenuFixture {
- protected:
-  void SetUp() override {
-    MenuFixture::SetUp();
-    _mkdir("C:\\ISO\\TORCAD");
-    g_MainFrame.SetEditFileName(L"C:\\ISO\\TORCAD");
-    g_MainFrame.SetEditSuffix(L"\\D1");
-  }
-  void TearDown() override {
-    Close();
-    MenuFixture::TearDown();
-  }
-  // As the main panel closes it: the close message.
-  void Close() {
-    if (!Editor()) return;
-    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, Editor()));
-    Run();
-  }
-  static CadEditorWindow* Editor() { return dynamic_cast<CadEditorWindow*>(g_MainFrame.GetCadEditor()); }
-
-  // A new drawing with one profile, in the element drawing of that profile.
-  CadEditorWindow* OpenOnProfile() {
-    g_MainFrame.OpenEditor(8);
-    Run();
-    CadEditorWindow* w = Editor();
-    if (!w) return nullptr;
-    w->StopDrawing();
-    profile = w->Piece().NewProfile("P", w->Piece().GetCounterId());
-    w->Piece().NewNode(profile->GetId(), false);
-    w->Piece().IncCounterId();
-    w->SetCurrentProfile(profile);
-    w->StartDrawing();
-    Post(CadEditorWindow::kMsgEditElements);
-    return w;
-  }
-  void Post(uint16_t type) {
-    PegThing::MessageQueue()->Push(PegMessage(type, Editor()));
-    Run();
-  }
-  // Keys to the window, each pass waited for.
-  void Keys(const std::vector<int>& keys) {
-    Press(keys);
-    if (Editor()) Editor()->WaitDrawing();
-  }
-  // The element panel that an add opens is closed as done.
-  void Add(int key) {
-    Keys({key});
-    EXPECT_TRUE(Editor()->IsElementPanelOpen());
-    Post(CadEditorWindow::kMsgElementPanelDone);
-  }
-  std::vector<int32_t> Types() const {
-    std::vector<int32_t> t;
-    for (const auto& e : profile->Elements()) t.push_back(e->GetType());
-    return t;
-  }
-  std::vector<std::wstring> Keys() {
-    std::vector<std::wstring> k;
-    for (int i = 0; i < 8; ++i) k.push_back(KeyShown(i));
-    return k;
-  }
-  std::vector<std::wstring> Page(std::initializer_list<int> ids) {
-    std::vector<std::wstring> k;
-    for (int id : ids) k.push_back(LS(id));
-    return k;
-  }
-  CadProfile* profile = nullptr;
-};
-
+using CadEditorKeys = CadEditorFixture;
 }  // namespace
 
 TEST_F(CadEditorKeys, OpensOnTheMainPanelAndRefusesANewDrawingOverAFile) {
@@ -130,16 +60,19 @@ TEST_F(CadEditorKeys, ElementsGoBehindTheCurrentOneAndTabWraps) {
   EXPECT_EQ(Keys(), Page({85, 87, 89, 92, 97, 94, 651, 100}));
   EXPECT_EQ(w->GetDrawWidth(), 800);
   EXPECT_FALSE(w->DrawState().mainPanelShown);
-  double x, y;
   Add(650);  // the only element: no carry-over point
-  EXPECT_FALSE(w->TakeCarryOverPoint(x, y));
+  EXPECT_EQ(Text(w->ElementPanel()->Field(0)), L"");
   profile->Elements()[0]->SetXF(5, 1);
   profile->Elements()[0]->SetYF(7, 1);
-  Add(651);  // behind the last: appended, starting where the line ends
-  ASSERT_TRUE(w->TakeCarryOverPoint(x, y));
-  EXPECT_EQ(x, 5.0);
-  EXPECT_EQ(y, 7.0);
-  EXPECT_FALSE(w->TakeCarryOverPoint(x, y));  // once
+  Keys({651});  // behind the last: appended, starting where the line ends
+  ASSERT_TRUE(w->IsElementPanelOpen());
+  EXPECT_EQ(w->ElementPanel()->GetShownType(), kArc);
+  EXPECT_EQ(Text(w->ElementPanel()->Field(0)), L"5.000000");
+  EXPECT_EQ(Text(w->ElementPanel()->Field(1)), L"7.000000");
+  Post(CadEditorWindow::kMsgElementPanelDone);
+  Keys({13});  // shown again: the point was taken once
+  EXPECT_EQ(Text(w->ElementPanel()->Field(0)), L"");
+  Post(CadEditorWindow::kMsgElementPanelDone);
   EXPECT_EQ(w->GetCurrentElement(), 1u);
   Keys({9});  // from the last to the first
   EXPECT_EQ(w->GetCurrentElement(), 0u);
