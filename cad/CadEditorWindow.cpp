@@ -1,5 +1,6 @@
 #include "cad/CadEditorWindow.h"
 
+#include "cad/panel/CadElementPanel.h"
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
@@ -11,24 +12,12 @@ std::atomic<int32_t> CadEditorWindow::s_Instances{0};
 HANDLE CadEditorWindow::s_DrawThread = 0;
 
 namespace {
-constexpr int32_t kTitleCad = 637;  // "Editor"
-constexpr int32_t kBlank = 651;
 constexpr int32_t kTextLoadingFile = 382;  // "Loading file..."
 constexpr unsigned kDrawStack = 32768;
 constexpr int32_t kStylePieceBox = 18;
 constexpr int32_t kGridIntersection = 75;  // palette colour of the grid while P1/P2 are built
 constexpr int32_t kTriadTop = 60;
 constexpr int32_t kLabelColour = 51;
-
-enum Key : int32_t {
-  kKeyHome = 602,
-  kKeyPageUp = 604,
-  kKeyPageDown = 605,
-  kKeyUp = 606,
-  kKeyDown = 607,
-  kKeyLeft = 608,
-  kKeyRight = 609,
-};
 
 // The pass's primitives on the editor's viewport through its main view.
 class ViewportCadCanvas : public cad::CadCanvas {
@@ -84,6 +73,12 @@ CadEditorWindow::CadEditorWindow(int x, int y, PegThing* owner, const char* path
   m_GridView.SetScreenOrigin(m_DrawWidth / 2, m_DrawHeight / 2 + top);
   m_TriadView.SetScreenOrigin(80, top + kTriadTop);
   m_Solver.m_StopRequest = &m_StopRequest;
+  // Added to the window only while an element is edited.
+  m_ElementPanel = new CadElementPanel(x + 580, y, this);
+  // Mode 9 reads the drawing now; a failure is told once the window shows.
+  if (m_Mode == 9) m_ReadFailed = !ReadDrawingFile(m_Path.c_str());
+  const size_t slash = m_Path.find_last_of('\\');
+  m_Piece->SetName(slash == std::string::npos ? m_Path.c_str() : m_Path.c_str() + slash + 1);
 }
 
 CadEditorWindow::~CadEditorWindow() {
@@ -95,54 +90,9 @@ CadEditorWindow::~CadEditorWindow() {
     CloseHandle(s_DrawThread);
     s_DrawThread = 0;
   }
+  delete m_ElementPanel;
   g_MainFrame.ReleaseCadEditor(this);
   --s_Instances;
-}
-
-SIGNED CadEditorWindow::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case gui::MSG_SHOW:
-      PegWindow::Message(mesg);
-      g_MainFrame.RegisterScreen(this, kTitleCad, kBlank, kBlank, kBlank, kBlank, kBlank, kBlank,
-                                 kBlank, kBlank);
-      StartDrawing();
-      return 0;
-    case gui::MSG_CLOSE:
-      StopDrawing();
-      g_MainFrame.UnregisterScreen(this, 1);
-      return PegWindow::Message(mesg);
-    case gui::MSG_KEY:
-      if (mesg.iData == 27) {
-        MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this));
-        return 0;
-      }
-      ViewKey(mesg.iData);
-      return 0;
-    default:
-      return PegWindow::Message(mesg);
-  }
-}
-
-void CadEditorWindow::ViewKey(int32_t key) {
-  switch (key) {
-    case kKeyHome: case kKeyPageUp: case kKeyPageDown: case kKeyUp: case kKeyDown: case kKeyLeft:
-    case kKeyRight:
-      break;
-    default:
-      return;
-  }
-  StopDrawing();
-  switch (key) {
-    case kKeyHome: ResetViews(); break;
-    case kKeyPageUp: ZoomIn(); break;
-    case kKeyPageDown: ZoomOut(); break;
-    case kKeyUp: PanUp(); break;
-    case kKeyDown: PanDown(); break;
-    case kKeyLeft: PanLeft(); break;
-    case kKeyRight: PanRight(); break;
-    default: break;
-  }
-  StartDrawing();
 }
 
 // ---- views ----

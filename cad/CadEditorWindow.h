@@ -1,8 +1,9 @@
-// The CAD editor window: owns the piece, its solver and macro preview, and draws the drawing on
-// a thread of its own ("Draw TorCad"), one pass at a time. Every change of the drawing or the
-// view on the GUI thread is bracketed by StopDrawing and StartDrawing, so the model is never
-// changed while a pass reads it. Until its panels exist it registers its title when shown,
-// moves and zooms the view with the cursor and page keys and closes on Esc.
+// The CAD editor window ("Edit Graphics"): owns the piece, its solver and macro preview, and draws
+// the drawing on a thread of its own ("Draw TorCad"), one pass at a time. Every change of the
+// drawing or the view on the GUI thread is bracketed by StopDrawing and StartDrawing, so the model
+// is never changed while a pass reads it. It switches between the main panel, the element drawing
+// (with its intersection and profile-creation modes) and the element panel, and carries the
+// element commands of the soft keys (CadEditorWindow_Keys.cpp).
 #pragma once
 
 #include <atomic>
@@ -20,12 +21,19 @@
 #include "ui/program/graphics/GraphicViewport.h"
 #include "ui/program/graphics/ViewTransform.h"
 
+class CadElementPanel;
+
 class CadEditorWindow : public PegWindow {
  public:
   // Mode of the file manager: 8 a new drawing under the name, 9 an existing drawing.
   CadEditorWindow(int x, int y, PegThing* owner, const char* path, int32_t mode);
   ~CadEditorWindow() override;
   SIGNED Message(const PegMessage& mesg) override;
+
+  // Messages of the panels: edit the current profile's elements, element panel done, main panel.
+  static constexpr uint16_t kMsgEditElements = 16415;
+  static constexpr uint16_t kMsgElementPanelDone = 16416;
+  static constexpr uint16_t kMsgMainPanel = 16417;
 
   static int32_t GetInstanceCount() { return s_Instances; }
   PegThing* GetOwner() const { return m_Owner; }
@@ -70,7 +78,20 @@ class CadEditorWindow : public PegWindow {
 
   void SetIntersectionMode(bool on) { m_IntersectionMode = on; }
   bool IsIntersectionMode() const { return m_IntersectionMode; }
+  bool IsProfileCreationMode() const { return m_ProfileCreation; }
+  bool IsElementPanelOpen() const { return m_ElementPanelOpen; }
+  int32_t GetIntersectionCount() const { return m_IntersectionCount; }
+  int32_t GetDrawWidth() const { return m_DrawWidth; }
   void SetFullRedraw(bool on) { m_DrawState.fullRedraw = on; }
+  void SetSelectionHighlight(bool on) { m_DrawState.selectionHighlight = on; }
+  void SetSelectedMacroId(int32_t id) { m_DrawState.selectedMacroId = id; }
+  bool IsP1Shown() const { return m_Points.p1.shown; }
+  bool IsP2Shown() const { return m_Points.p2.shown; }
+  CadElementPanel* ElementPanel() const { return m_ElementPanel; }
+  // The full path names a file that exists.
+  bool DrawingFileExists() const;
+  // Runs the yes/no question modally; true on yes.
+  bool Confirm(int32_t questionId, int32_t titleId);
 
   // ---- current profile and element, profile operations ----
   // Raises the current mark (IS-ENABLE) on the profile and lowers it on the one before.
@@ -78,6 +99,14 @@ class CadEditorWindow : public PegWindow {
   cad::CadProfile* GetCurrentProfile() const { return m_CurrentProfile; }
   size_t GetCurrentElement() const { return m_CurrentElement; }
   void SetCurrentElement(size_t position) { m_CurrentElement = position; }
+  // The element at the current position (null when the position stands behind the last).
+  cad::CadElement* CurrentElement() const;
+  // The position of the element with the id in the current profile, or behind the last.
+  size_t SelectElementById(int32_t id) const;
+  // The element commands (GUI thread, between StopDrawing and StartDrawing).
+  void AddElement(int32_t type);
+  void DeleteCurrentElement();
+  void SelectNextElement(bool previous);
   bool HasCurrentProfile() const { return m_CurrentProfile != nullptr; }
   cad::ConstructionPoints& Points() { return m_Points; }
   void IntersectConstructionElements();
@@ -92,8 +121,27 @@ class CadEditorWindow : public PegWindow {
   static unsigned DrawThreadEntry(void* window);
   int32_t DrawPass();
   void DrawPieceBox();
-  // A view key: stop the pass, change the view, start a new pass.
-  void ViewKey(int32_t key);
+  // A view key: stop the pass, change the view, start a new pass; false for another key.
+  bool ViewKey(int32_t key);
+  void OnShow();
+  void OnCurrent();
+  bool ElementKey(int32_t key, bool shifted);
+  void ShowMainPanel();
+  void EditElements();
+  void OpenElementPanel();
+  void ElementPanelDone();
+  void EnterIntersectionMode();
+  // Leaving the intersection mode: keep the found points (accept) or restore the backups.
+  void LeaveIntersectionMode(bool accept);
+  void ClearIntersectionElements();
+  void ToggleProfileCreation();
+  void CopyElement();
+  void Highlight();
+  void Unmark();
+  void NoteCarryOver(const cad::CadElement* previous);
+  void SetKeys(const int32_t (&keys)[8]);
+  void SetIntersectionKeys();
+  void SetOriginX(int32_t x);
 
   static std::atomic<int32_t> s_Instances;
   // The last drawing thread of any editor window (0: none); closed when the next pass starts.
@@ -110,6 +158,13 @@ class CadEditorWindow : public PegWindow {
   // Set by StartDrawing, cleared by the pass when it ends (or by a start that failed).
   std::atomic<bool> m_DrawingBusy{false};
   bool m_IntersectionMode = false;
+  bool m_ProfileCreation = false;
+  bool m_CopyPending = false;
+  bool m_SavedWholePieceView = false;
+  bool m_ElementPanelOpen = false;
+  bool m_ReadFailed = false;
+  int32_t m_IntersectionCount = 0;
+  CadElementPanel* m_ElementPanel = nullptr;
   cad::CadProfile* m_CurrentProfile = nullptr;
   size_t m_CurrentElement = 0;
   cad::ConstructionPoints m_Points;

@@ -7,7 +7,7 @@
 void InstallCadScreens() {
   ScreenKind editor;
   editor.id = "cad.editor";
-  editor.title = 637;
+  editor.title = 638;  // "Edit Graphics"
   editor.make = [](const ScreenArgs& a) -> PegThing* {
     return new CadEditorWindow(0, 35, a.parent, a.path ? a.path : "", a.values[0] ? a.values[0] : 9);
   };

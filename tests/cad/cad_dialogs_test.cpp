@@ -1,9 +1,18 @@
-// The main panel's two questions: Select Macro and Working options, run modally and driven by
-// keys: what each opens with, what confirmation writes, and that Esc writes nothing.
+// The main panel's modal dialogs (Select Macro, Working options, the piece data), driven by keys:
+// what each opens with, what confirmation writes, and that Esc writes nothing.
 #include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
 #include <functional>
 
 #include "cad/panel/CadDialogs.h"
+#include "cad/panel/CadPieceDataDialog.h"
+#include "cad/panel/ProfileSettingsDialog.h"
+#include "platform/gui/PegGroup.h"
+#include "platform/gui/PegPrompt.h"
+#include "platform/gui/PegString.h"
+#include "ui/widgets/Notebook.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
 #include "ui/widgets/ChoiceItems.h"
@@ -121,6 +130,176 @@ TEST_F(CadDialogs, WorkingOptionsCancelledWritesNothingAndBlanksTheSoftKeys) {
   EXPECT_EQ(direction, 1);
   EXPECT_EQ(comp, 41);
   EXPECT_STREQ(number, "44");
+}
+
+// The piece data dialog driven as the operator drives it: the confirm key through the queue, a
+// refusal's warning answered with Esc inside its own modal run, then Esc in a field. (Sending the
+// confirm key straight to the dialog left the warning's modal run waiting for a key forever.)
+TEST_F(CadDialogs, PieceDataIsStoredOnlyWhenEveryValueIsValid) {
+  struct Case {
+    const wchar_t* scale;
+    const wchar_t* origin;
+    const wchar_t* xmin;  // empty: refused
+    bool accepted;
+  } cases[] = {
+      {L"2", L"1", L"50", true},   {L"1.5", L"250", L"-3abc", true}, {L"1", L"0", L"0", false},
+      {L"1", L"251", L"0", false}, {L"0", L"5", L"0", false},        {L"abc", L"5", L"0", false},
+      {L"1", L"5", L"", false},    {L"1", L"9", L"60", true},  // X min above X max is taken as typed
+  };
+  for (const Case& c : cases) {
+    cad::CadPiece piece;
+    piece.SetXMin(-1);
+    piece.SetXMax(40);
+    piece.SetScale(1);
+    piece.SetOrigin(7);
+    auto* d = new CadPieceDataDialog(100, 127, nullptr, &piece);
+    std::wstring warning;
+    bool stayedOpen = false;
+    // Inside the warning's modal run: note its text and answer it.
+    Probe answer([&] {
+      if (auto* box = dynamic_cast<MessageBox*>(FrontWindow())) warning = box->GetText();
+      QueueKey(gui::KEY_ESC);
+    });
+    // Once the warning is gone: the dialog is in front with what was typed, nothing is stored;
+    // Esc in a field then cancels it.
+    Probe after([&] {
+      if (FrontWindow() != d) return after.Queue();
+      stayedOpen = true;
+      EXPECT_EQ(std::wstring(d->FieldAt(CadPieceDataDialog::kOrigin)->DataGet()), c.origin);
+      EXPECT_EQ(piece.GetOrigin(), 7);
+      for (int k = 0; k < 8; ++k) EXPECT_EQ(KeyShown(k), LS(651)) << k;
+      PegThing::MessageQueue()->Push(
+          PegMessage(gui::MSG_KEY, d->FieldAt(CadPieceDataDialog::kScale), int16_t(gui::KEY_ESC), 0));
+    });
+    const SIGNED result = RunDialog<CadPieceDataDialog>(d, [&](CadPieceDataDialog* dlg) {
+      EXPECT_EQ(std::wstring(dlg->FieldAt(CadPieceDataDialog::kXMax)->DataGet()), L"40.000000");
+      EXPECT_EQ(std::wstring(dlg->FieldAt(CadPieceDataDialog::kXMin)->DataGet()), L"-1.000000");
+      EXPECT_EQ(std::wstring(dlg->FieldAt(CadPieceDataDialog::kOrigin)->DataGet()), L"7");
+      dlg->FieldAt(CadPieceDataDialog::kScale)->DataSet(c.scale);
+      dlg->FieldAt(CadPieceDataDialog::kOrigin)->DataSet(c.origin);
+      dlg->FieldAt(CadPieceDataDialog::kXMin)->DataSet(c.xmin);
+      QueueKey(658);
+      if (!c.accepted) {
+        answer.Queue();
+        after.Queue();
+      }
+    });
+    EXPECT_EQ(result, c.accepted ? 1002 : 1003) << c.scale << " " << c.origin;
+    EXPECT_EQ(warning, c.accepted ? L"" : LS(358) + L" ") << c.scale << " " << c.origin;
+    EXPECT_EQ(stayedOpen, !c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(piece.GetOrigin(), std::wcstol(c.origin, nullptr, 10));
+      EXPECT_EQ(piece.GetScale(), std::wcstod(c.scale, nullptr));
+      EXPECT_EQ(piece.GetXMin(), std::wcstod(c.xmin, nullptr));
+      EXPECT_EQ(piece.GetXMax(), 40.0);  // untouched field stored as shown
+    } else {
+      EXPECT_EQ(piece.GetXMin(), -1.0);
+      EXPECT_EQ(piece.GetScale(), 1.0);
+    }
+  }
+}
+
+TEST_F(CadDialogs, PieceDataEscAfterTypingKeepsThePieceAndEnterWalksTheFields) {
+  cad::CadPiece piece;
+  piece.SetYTranslate(2.5);
+  auto* d = new CadPieceDataDialog(100, 127, nullptr, &piece);
+  Probe check([d] {
+    EXPECT_TRUE(d->FieldAt(CadPieceDataDialog::kXMax)->HasFocus());
+    EXPECT_EQ(d->FieldAt(CadPieceDataDialog::kXMin)->GetColor(0), PegColorWhite);
+    EXPECT_EQ(d->FieldAt(CadPieceDataDialog::kXMax)->GetColor(0), PegColorDarkCyan);
+    QueueKey(gui::KEY_ESC);
+  });
+  const SIGNED result = RunDialog<CadPieceDataDialog>(d, [&](CadPieceDataDialog* dlg) {
+    EXPECT_EQ(std::wstring(dlg->FieldAt(CadPieceDataDialog::kYTranslate)->DataGet()), L"2.500000");
+    Pm()->MoveFocusTree(dlg->FieldAt(CadPieceDataDialog::kXMin));
+    EXPECT_EQ(dlg->FieldAt(CadPieceDataDialog::kXMin)->GetColor(0), PegColorDarkCyan);
+    dlg->FieldAt(CadPieceDataDialog::kYTranslate)->DataSet(L"9");
+    QueueKey(gui::KEY_ENTER);  // never confirms: the focus goes to X max
+    check.Queue();
+  });
+  EXPECT_EQ(result, 1003);
+  EXPECT_EQ(piece.GetYTranslate(), 2.5);
+}
+
+TEST_F(CadDialogs, PieceDataCaptionsNameThePlaneAxes) {
+  cad::CadPiece piece;
+  Open(1);  // ISO 1 in its starting plane, X-Y
+  CadPieceDataDialog d(100, 127, nullptr, &piece);
+  EXPECT_EQ(d.Caption(CadPieceDataDialog::kXMin), L"X min");
+  EXPECT_EQ(d.Caption(CadPieceDataDialog::kXMax), L"X max");
+  EXPECT_EQ(d.Caption(CadPieceDataDialog::kYMax), L"Y max");
+  EXPECT_EQ(d.Caption(CadPieceDataDialog::kScale), L"Scale");
+  EXPECT_EQ(d.Caption(CadPieceDataDialog::kOrigin), LS(443));
+  EXPECT_EQ(d.Caption(CadPieceDataDialog::kYTranslate), L"Y" + LS(444));
+}
+
+// The texts of a page: groups and prompts as "[caption]" and "caption", radio buttons as "(text)",
+// and each field as "_" with what it holds.
+void PageTexts(const PegThing* node, std::vector<std::wstring>& out) {
+  for (const PegThing* child : node->Children()) {
+    if (auto* group = dynamic_cast<const PegGroup*>(child)) {
+      out.push_back(L"[" + std::wstring(group->DataGet() ? group->DataGet() : L"") + L"]");
+    } else if (auto* prompt = dynamic_cast<const PegPrompt*>(child)) {
+      out.push_back(prompt->DataGet());
+    } else if (auto* radio = dynamic_cast<const RadioButtonItem*>(child)) {
+      out.push_back(L"(" + std::wstring(radio->DataGet()) + L")");
+    } else if (auto* field = dynamic_cast<const PegString*>(child)) {
+      out.push_back(L"_" + std::wstring(field->DataGet() ? field->DataGet() : L""));
+    }
+    PageTexts(child, out);
+  }
+}
+
+TEST_F(CadDialogs, ProfileSettingsShowsItsThreePagesAndClosesOnlyWithTheConfirmKey) {
+  auto L = [](std::initializer_list<int> ids) {
+    std::vector<std::wstring> v;
+    for (int id : ids) v.push_back(id < 0 ? L"[" + LS(-id) + L"]" : LS(id));
+    return v;
+  };
+  auto withFields = [](std::vector<std::wstring> v) {
+    std::vector<std::wstring> out;
+    for (const std::wstring& t : v) {
+      out.push_back(t);
+      if (t[0] != L'[' && t[0] != L'(') out.push_back(L"_");
+    }
+    return out;
+  };
+  std::vector<std::wstring> profile = withFields(L({-148, 453, 142, 449, 497, -141, 459, 476, 543, -152}));
+  for (int id : {562, 561}) profile.push_back(L"(" + LS(id) + L")");
+  profile.push_back(L"[" + LS(150) + L"]");
+  for (int id : {1130, 1129, 652}) profile.push_back(L"(" + LS(id) + L")");
+  const std::vector<std::vector<std::wstring>> pages = {
+      profile,
+      withFields(L({-149, 492, 490, 491, 494, 493, 495, 496, -397, -1653})),
+      withFields(L({-144, 490})),
+  };
+  auto* d = new ProfileSettingsDialog(120, 100);
+  bool refusedKeys = false;
+  Probe afterKeys([&] {
+    refusedKeys = FrontWindow() == d;
+    QueueKey(658);
+  });
+  const SIGNED result = RunDialog<ProfileSettingsDialog>(d, [&](ProfileSettingsDialog* dlg) {
+    const int keys[8] = {85, 87, 89, 92, 94, 96, 99, 100};
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(KeyShown(k), LS(keys[k])) << k;
+    Notebook* book = dlg->Pages();
+    ASSERT_EQ(book->PageCount(), 3);
+    const int tabs[3] = {455, 456, 454};
+    for (int n = 0; n < 3; ++n) {
+      EXPECT_EQ(book->TabText(n), LS(tabs[n]));
+      book->SelectPage(n);
+      for (int m = 0; m < 3; ++m) EXPECT_EQ(book->Page(m)->IsVisible(), m == n) << n;
+      std::vector<std::wstring> texts;
+      PageTexts(book->Page(n), texts);
+      EXPECT_EQ(texts, pages[size_t(n)]) << n;
+    }
+    // Other keys, Esc and Enter among them, leave it open.
+    for (int key : {int(gui::KEY_ESC), int(gui::KEY_ENTER), int('a'), 650})
+      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, dlg, int16_t(key), 0));
+    afterKeys.Queue();
+  });
+  EXPECT_TRUE(refusedKeys);
+  EXPECT_EQ(result, 1002);
 }
 
 }  // namespace

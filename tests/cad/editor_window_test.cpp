@@ -1,4 +1,5 @@
-// The editor window (never shown) reading a drawing file and fitting its main view.
+// The editor window (never shown) reading a drawing file and fitting its main view, its drawing
+// thread and views, and the profile operations between passes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,8 +41,7 @@ TEST_F(CadEditorWindowTest, ReadingFitsTheViewToTheDrawing) {
     line->SetYF(c.y1, 1);
     ASSERT_TRUE(WriteDrawingFile(piece, "C:\\ISO\\TORCAD\\D1"));
 
-    CadEditorWindow window(0, 35, nullptr, "C:\\ISO\\TORCAD\\D1", 9);
-    ASSERT_TRUE(window.ReadDrawingFile("C:\\ISO\\TORCAD\\D1"));
+    CadEditorWindow window(0, 35, nullptr, "C:\\ISO\\TORCAD\\D1", 9);  // reads it
     Run();
     EXPECT_EQ(window.GetViewScale(), c.scale) << c.x1;
     // The drawing's centre lands on the screen origin.
@@ -50,6 +50,7 @@ TEST_F(CadEditorWindowTest, ReadingFitsTheViewToTheDrawing) {
     EXPECT_NEAR(x, 0.0, 1e-9);
     EXPECT_NEAR(y, 0.0, 1e-9);
     ASSERT_EQ(window.Piece().Profiles().size(), 1u);
+    EXPECT_EQ(window.Piece().GetName(), "D1");
     EXPECT_FALSE(g_MainFrame.IsBusy());
   }
   CadEditorWindow window(0, 35, nullptr, "C:\\ISO\\TORCAD\\NONE", 9);

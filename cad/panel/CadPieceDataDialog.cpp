@@ -1,0 +1,153 @@
+#include "cad/panel/CadPieceDataDialog.h"
+
+#include <cstdio>
+#include <cwchar>
+
+#include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/widgets/EditField.h"
+
+namespace {
+constexpr int32_t kConfirmKey = 658;
+constexpr int32_t kBlank = 651;
+constexpr UCHAR kCaptionBack = 195;
+
+struct Row {
+  int y;
+  uint16_t promptId, fieldId;
+};
+// Top to bottom: X min, X max, Y min, Y max, scale, origin, X and Y translate.
+constexpr Row kRows[CadPieceDataDialog::kFields] = {
+    {35, 12, 8}, {60, 11, 7}, {85, 10, 6}, {110, 9, 5}, {135, 4, 2}, {187, 3, 13}, {211, 15, 17}, {236, 14, 16},
+};
+
+void BlankKeys() {
+  for (int32_t k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(kBlank, k);
+}
+
+std::wstring Letter(uint8_t letter) { return std::wstring(1, wchar_t(letter ? letter : L'?')); }
+}  // namespace
+
+CadPieceDataDialog::CadPieceDataDialog(int x, int y, PegThing* host, cad::CadPiece* piece)
+    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 276), gui::FF_RAISED), m_Host(host), m_Piece(piece) {
+  Add(new PegTitle(PegTextThing::LookupString(1071)), false);  // "General Piece Data"
+  IsoChannel& iso1 = g_CNC.Iso().Channel(1);
+  const std::wstring ax = Letter(iso1.GetAxisLetter(iso1.GetPlaneAxis1()));
+  const std::wstring ay = Letter(iso1.GetAxisLetter(iso1.GetPlaneAxis2()));
+  const PEGCHAR* translate = PegTextThing::LookupString(444);
+  const PEGCHAR* origin = PegTextThing::LookupString(443);
+  m_Captions[kXMin] = ax + L" min";
+  m_Captions[kXMax] = ax + L" max";
+  m_Captions[kYMin] = ay + L" min";
+  m_Captions[kYMax] = ay + L" max";
+  m_Captions[kScale] = L"Scale";
+  m_Captions[kOrigin] = origin ? origin : L"";
+  m_Captions[kXTranslate] = ax + (translate ? translate : L"");
+  m_Captions[kYTranslate] = ay + (translate ? translate : L"");
+  for (int32_t f = 0; f < kFields; ++f) {
+    const Row& r = kRows[f];
+    auto* prompt = new PegPrompt(PegRect(x + 55, y + r.y, x + 184, y + r.y + 24), m_Captions[f].c_str(), r.promptId);
+    prompt->SetColor(0, kCaptionBack);
+    Add(prompt, false);
+  }
+  // Added from the bottom up, so that the focus runs from X min down to Y translate.
+  for (int32_t f = kFields - 1; f >= 0; --f) {
+    const Row& r = kRows[f];
+    m_Fields[f] = new EditField(PegRect(x + 185, y + r.y, x + 344, y + r.y + 24), L"", r.fieldId, this);
+    Add(m_Fields[f], false);
+  }
+}
+
+void CadPieceDataDialog::ReadDiameterAxes() {
+  IsoChannel& iso1 = g_CNC.Iso().Channel(1);
+  auto diameter = [&](int32_t planeAxis) {
+    return g_CNC.GetParam(PAR_AXIS, iso1.GetMachineAxis(planeAxis), axp::DIAMETER) != 0.0;
+  };
+  m_Diameter[0] = diameter(iso1.GetPlaneAxis1());
+  m_Diameter[1] = diameter(iso1.GetPlaneAxis2());
+}
+
+void CadPieceDataDialog::Fill() {
+  if (!m_Piece) return;
+  auto set = [&](int32_t f, const char* format, double v) {
+    wchar_t text[64];
+    char narrow[64];
+    std::snprintf(narrow, sizeof narrow, format, v);
+    std::swprintf(text, 64, L"%hs", narrow);
+    m_Fields[f]->DataSet(text);
+  };
+  const double kx = m_Diameter[0] ? 2.0 : 1.0, ky = m_Diameter[1] ? 2.0 : 1.0;
+  set(kXMin, "%.6f", m_Piece->GetXMin() * kx);
+  set(kXMax, "%.6f", m_Piece->GetXMax() * kx);
+  set(kYMin, "%.6f", m_Piece->GetYMin() * ky);
+  set(kYMax, "%.6f", m_Piece->GetYMax() * ky);
+  set(kScale, "%.6f", m_Piece->GetScale());
+  wchar_t origin[32];
+  std::swprintf(origin, 32, L"%d", int(m_Piece->GetOrigin()));
+  m_Fields[kOrigin]->DataSet(origin);
+  set(kXTranslate, "%0.6f", m_Piece->GetXTranslate() * kx);
+  set(kYTranslate, "%0.6f", m_Piece->GetYTranslate() * ky);
+}
+
+bool CadPieceDataDialog::Check() const {
+  for (EditField* f : m_Fields) {
+    const PEGCHAR* t = f->DataGet();
+    if (!t || !*t) return false;
+  }
+  if (std::wcstod(m_Fields[kScale]->DataGet(), nullptr) == 0.0) return false;
+  const long origin = std::wcstol(m_Fields[kOrigin]->DataGet(), nullptr, 10);
+  return origin >= 1 && origin <= 250;
+}
+
+void CadPieceDataDialog::Store() {
+  if (!m_Piece) return;
+  auto value = [&](int32_t f) { return std::wcstod(m_Fields[f]->DataGet(), nullptr); };
+  const double kx = m_Diameter[0] ? 0.5 : 1.0, ky = m_Diameter[1] ? 0.5 : 1.0;
+  m_Piece->SetXMin(value(kXMin) * kx);
+  m_Piece->SetXMax(value(kXMax) * kx);
+  m_Piece->SetYMin(value(kYMin) * ky);
+  m_Piece->SetYMax(value(kYMax) * ky);
+  m_Piece->SetScale(value(kScale));
+  m_Piece->SetOrigin(int32_t(std::wcstol(m_Fields[kOrigin]->DataGet(), nullptr, 10)));
+  m_Piece->SetXTranslate(value(kXTranslate) * kx);
+  m_Piece->SetYTranslate(value(kYTranslate) * ky);
+}
+
+SIGNED CadPieceDataDialog::Message(const PegMessage& mesg) {
+  switch (mesg.wType) {
+    case gui::MSG_SHOW:
+      BlankKeys();
+      Fill();
+      return PegDecoratedWindow::Message(mesg);
+    case MSG_CHILD_ESC:
+      MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, this, gui::ID_CANCEL));
+      return 0;
+    case gui::MSG_KEY:
+      if (mesg.iData == kConfirmKey) {
+        if (!Check()) {
+          g_MainFrame.ShowMessageBoxNoReturn(1123, 358, L"");  // "Values are not correctly set"
+          g_MainFrame.FocusObject(this);
+          BlankKeys();
+          return 0;
+        }
+        Store();
+        MessageQueue()->Push(PegMessage(gui::MSG_OK, this, gui::ID_OK));
+        return 0;
+      }
+      return PegDecoratedWindow::Message(mesg);  // a field's Enter comes here as Tab
+    default:
+      for (int32_t f : {kXMin, kXMax, kYMin, kYMax, kScale, kOrigin}) {
+        const uint16_t id = kRows[f].fieldId;
+        if (mesg.wType == gui::SignalType(id, gui::SIGNAL_FOCUS) ||
+            mesg.wType == gui::SignalType(id, gui::SIGNAL_FOCUS_LOST)) {
+          m_Fields[f]->SetBackColor(mesg.wType == gui::SignalType(id, gui::SIGNAL_FOCUS) ? PegColorDarkCyan
+                                                                                      : PegColorWhite);
+          return 0;
+        }
+      }
+      return PegDecoratedWindow::Message(mesg);
+  }
+}

@@ -1,0 +1,38 @@
+// "General Piece Data": the drawing's extents in the two plane axes of ISO channel 1, its
+// scale, the origin number of the generated program and its translation. Written back only
+// when confirmed with every field filled, a scale other than 0 and an origin of 1 to 250; Esc in
+// any field leaves the piece as it was. GUI thread, run modally by the main panel.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cad/model/CadModel.h"
+#include "platform/gui/gui.h"
+
+class EditField;
+
+class CadPieceDataDialog : public PegDecoratedWindow {
+ public:
+  enum Field { kXMin, kXMax, kYMin, kYMax, kScale, kOrigin, kXTranslate, kYTranslate, kFields };
+
+  CadPieceDataDialog(int x, int y, PegThing* host, cad::CadPiece* piece);
+  SIGNED Message(const PegMessage& mesg) override;
+  EditField* FieldAt(int32_t f) const { return m_Fields[f]; }
+  const std::wstring& Caption(int32_t f) const { return m_Captions[f]; }
+  PegThing* GetHost() const { return m_Host; }
+  // Diameter axes of ISO 1's plane: shown doubled, typed values halved. The main panel does not
+  // call it, so its dialog shows the values as stored.
+  void ReadDiameterAxes();
+
+ private:
+  void Fill();
+  bool Check() const;
+  void Store();
+
+  EditField* m_Fields[kFields] = {};
+  PegThing* m_Host;
+  cad::CadPiece* m_Piece;
+  std::wstring m_Captions[kFields];
+  bool m_Diameter[2] = {false, false};
+};
