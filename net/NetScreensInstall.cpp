@@ -10,14 +10,14 @@ void InstallNetScreens() {
   constexpr const char* kFile = "net/servers/NetScreens.h";
   ScreenKind production;
   production.id = "net.production";
-  production.title = 170;
+  production.title = 645;
   production.make = [](const ScreenArgs& a) -> PegThing* {
     auto* s = new ProductionDataScreen(0, 35);
     s->SetOpenFlag(a.openFlag);
     return s;
   };
   production.count = [] { return ProductionDataScreen::GetInstanceCount(); };
-  production.file = kFile;
+  production.file = "net/production/ProductionDataScreen.cpp";
   Register(production);
 
   ScreenKind ftp;

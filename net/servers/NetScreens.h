@@ -2,16 +2,12 @@
 // the restore dialog on the main menu's restore options.
 #pragma once
 
+#include "net/production/ProductionDataScreen.h"
 #include "ui/frame/LeastScreen.h"
 
 class FtpServer;
 struct RestoreOptions;
 class CheckBoxItem;
-
-class ProductionDataScreen : public LeastScreen<ProductionDataScreen> {
- public:
-  ProductionDataScreen(int x, int y) : LeastScreen<ProductionDataScreen>(x, y, 170) {}
-};
 
 class FtpServerConfigScreen : public LeastScreen<FtpServerConfigScreen> {
  public:
