@@ -7,7 +7,6 @@
 
 void InstallNetScreens() {
   using namespace screens;
-  constexpr const char* kFile = "net/servers/NetScreens.h";
   ScreenKind production;
   production.id = "net.production";
   production.title = 645;
@@ -22,7 +21,7 @@ void InstallNetScreens() {
 
   ScreenKind ftp;
   ftp.id = "net.ftp_config";
-  ftp.title = 1657;
+  ftp.title = 3409;
   ftp.access = 8;
   ftp.make = [](const ScreenArgs& a) -> PegThing* {
     auto* s = new FtpServerConfigScreen(0, 35, static_cast<FtpServer*>(a.service));
@@ -30,7 +29,7 @@ void InstallNetScreens() {
     return s;
   };
   ftp.count = [] { return FtpServerConfigScreen::GetInstanceCount(); };
-  ftp.file = kFile;
+  ftp.file = "net/servers/FtpServerConfigScreen.cpp";
   Register(ftp);
 
   ScreenKind restore;

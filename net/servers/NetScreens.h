@@ -3,20 +3,12 @@
 #pragma once
 
 #include "net/production/ProductionDataScreen.h"
+#include "net/servers/FtpServerConfigScreen.h"
 #include "ui/frame/LeastScreen.h"
 
 class FtpServer;
 struct RestoreOptions;
 class CheckBoxItem;
-
-class FtpServerConfigScreen : public LeastScreen<FtpServerConfigScreen> {
- public:
-  FtpServerConfigScreen(int x, int y, FtpServer* ftp) : LeastScreen<FtpServerConfigScreen>(x, y, 1657), m_Ftp(ftp) {}
-  FtpServer* GetFtpServer() const { return m_Ftp; }
-
- private:
-  FtpServer* m_Ftp;
-};
 
 // Modal, title 1094 "Restore": five boxes made from the record; the confirm key writes their
 // states back and ends with 1002, Esc ends with 1003 and leaves the record as it was.
