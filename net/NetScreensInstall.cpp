@@ -2,6 +2,7 @@
 // dialog edits the options record handed as `service`.
 #include "net/NetScreensInstall.h"
 
+#include "net/ftp/FtpClientScreen.h"
 #include "net/servers/NetScreens.h"
 #include "ui/frame/ScreenRegistry.h"
 
@@ -41,4 +42,16 @@ void InstallNetScreens() {
   };
   restore.file = "net/servers/RestoreDialog.cpp";
   Register(restore);
+
+  ScreenKind client;
+  client.id = "program.ftp_client";
+  client.title = 639;
+  client.make = [](const ScreenArgs& a) -> PegThing* {
+    auto* s = new FtpClientScreen(0, 35);
+    s->SetOpenFlag(a.openFlag);
+    return s;
+  };
+  client.count = [] { return FtpClientScreen::GetInstanceCount(); };
+  client.file = "net/ftp/FtpClientScreen.cpp";
+  Register(client);
 }

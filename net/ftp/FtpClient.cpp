@@ -71,6 +71,11 @@ std::string FtpClient::GetLocalFolder() const {
   return m_LocalFolder;
 }
 
+void FtpClient::SetLocalFolder(const std::string& folder) {
+  std::lock_guard lock(m_TextLock);
+  m_LocalFolder = folder;
+}
+
 void FtpClient::StartWorker() {
   if (m_Running) return;
   if (m_Thread) {

@@ -72,6 +72,8 @@ class FtpClient {
   bool IsLoggedIn() const { return m_LoggedIn; }
   std::string GetStatus() const;
   std::string GetLocalFolder() const;
+  // The download folder chosen in the file manager (GUI thread, while no transfer runs).
+  void SetLocalFolder(const std::string& folder);
 
   // The passive reply's host and port: "(h1,h2,h3,h4,p1,p2)".
   static bool ParsePasv(const std::string& reply, std::string* host, uint16_t* port);
