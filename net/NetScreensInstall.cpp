@@ -2,27 +2,27 @@
 // dialog edits the options record handed as `service`.
 #include "net/NetScreensInstall.h"
 
+#include "net/ftp/FtpClientScreen.h"
 #include "net/servers/NetScreens.h"
 #include "ui/frame/ScreenRegistry.h"
 
 void InstallNetScreens() {
   using namespace screens;
-  constexpr const char* kFile = "net/servers/NetScreens.h";
   ScreenKind production;
   production.id = "net.production";
-  production.title = 170;
+  production.title = 645;
   production.make = [](const ScreenArgs& a) -> PegThing* {
     auto* s = new ProductionDataScreen(0, 35);
     s->SetOpenFlag(a.openFlag);
     return s;
   };
   production.count = [] { return ProductionDataScreen::GetInstanceCount(); };
-  production.file = kFile;
+  production.file = "net/production/ProductionDataScreen.cpp";
   Register(production);
 
   ScreenKind ftp;
   ftp.id = "net.ftp_config";
-  ftp.title = 1657;
+  ftp.title = 3409;
   ftp.access = 8;
   ftp.make = [](const ScreenArgs& a) -> PegThing* {
     auto* s = new FtpServerConfigScreen(0, 35, static_cast<FtpServer*>(a.service));
@@ -30,7 +30,7 @@ void InstallNetScreens() {
     return s;
   };
   ftp.count = [] { return FtpServerConfigScreen::GetInstanceCount(); };
-  ftp.file = kFile;
+  ftp.file = "net/servers/FtpServerConfigScreen.cpp";
   Register(ftp);
 
   ScreenKind restore;
@@ -42,4 +42,16 @@ void InstallNetScreens() {
   };
   restore.file = "net/servers/RestoreDialog.cpp";
   Register(restore);
+
+  ScreenKind client;
+  client.id = "program.ftp_client";
+  client.title = 639;
+  client.make = [](const ScreenArgs& a) -> PegThing* {
+    auto* s = new FtpClientScreen(0, 35);
+    s->SetOpenFlag(a.openFlag);
+    return s;
+  };
+  client.count = [] { return FtpClientScreen::GetInstanceCount(); };
+  client.file = "net/ftp/FtpClientScreen.cpp";
+  Register(client);
 }

@@ -206,3 +206,21 @@ bool WriteFtpClientConf(const char* path, const FtpClientConf& c) {
   w.Marker("#END_CONF_FTP_CLIENT#");
   return w.Close();
 }
+
+FtpFieldDefaults ReadFtpFieldDefaults(const char* path) {
+  FtpFieldDefaults d;
+  FILE* f = krn::fopen(path, "r");
+  if (!f) return d;
+  char line[kLineChars + 1];
+  while (ReadLine(f, line, kLineChars)) {
+    std::string s(line, std::strcspn(line, "\r\n"));
+    size_t eq = s.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key = s.substr(0, eq), value = s.substr(eq + 1);
+    if (value.empty() || value.size() > kConfNameChars) continue;
+    if (key == "FTP_DEFAULT_USER") d.user = value;
+    if (key == "FTP_DEFAULT_PASSWORD") d.password = value;
+  }
+  std::fclose(f);
+  return d;
+}

@@ -42,3 +42,13 @@ bool WriteFtpClientConf(const char* path, const FtpClientConf& conf);
 
 // "%d.%d.%d.%d".
 std::string DottedAddress(const int32_t octets[4]);
+
+// What the settings screen saves for an empty user name or password field: the keys
+// FTP_DEFAULT_USER and FTP_DEFAULT_PASSWORD of C:\PAR\NETSERVICES.TXT ("KEY=value" lines), else
+// the factory values. Neither is ever shown or logged.
+struct FtpFieldDefaults {
+  std::string user = "USER";
+  std::string password = "KORVE";
+};
+inline constexpr char kNetServicesSettingsPath[] = "C:\\PAR\\NETSERVICES.TXT";
+FtpFieldDefaults ReadFtpFieldDefaults(const char* path = kNetServicesSettingsPath);

@@ -1,37 +1,392 @@
 #include "net/production/PRODUCTION_Module.h"
 
+#include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
-#include "core/CNC.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/kernel.h"
+
+namespace {
+
+constexpr const char* kEventNames[15] = {
+    "NULL",        "PROD_START",  "PROD_END",   "PIECE_START", "PIECE_END",
+    "PROD_ABORT",  "PIECE_ABORT", "LOGIN_OPER", "LOGOUT_OPER", "CYCLE_ENTRY",
+    "CYCLE_EXIT",  "CYCLE_START", "CYCLE_STOP", "MACRO_START", "MACRO_END"};
+
+constexpr const char* kHeader =
+    "ID_EVENT;DESC_EVENT;DATE_EVENT;TIME_EVENT;TIME_ABS;ODP_CODE;ODP_ROW;PHASE;AREA;ITEM;"
+    "QUANTITY_TOT;OPERATOR;TIME_SETUP;TIME_WORK;TIME_STOP;TIME_REJECT;QUANTITY_EXEC;VALUE\n";
+
+// Longest row, its line end included.
+constexpr size_t kRowMax = 299;
+
+// A span of the absolute scale; a clock set back gives none rather than a negative one.
+int32_t Span(int32_t later, int32_t earlier) {
+  int64_t d = int64_t(later) - int64_t(earlier);
+  return d < 0 ? 0 : d > INT32_MAX ? INT32_MAX : int32_t(d);
+}
+
+int32_t Add(int32_t total, int32_t span) {
+  int64_t s = int64_t(total) + span;
+  return s > INT32_MAX ? INT32_MAX : s < INT32_MIN ? INT32_MIN : int32_t(s);
+}
+
+// A CSV column: ";" and line ends would shift or split the row.
+std::string Column(const char* text) {
+  std::string s = text ? text : "";
+  for (char& c : s)
+    if (c == ';' || c == '\r' || c == '\n') c = ' ';
+  return s;
+}
+
+void CopyText(char* field, size_t size, const char* text) {
+  std::strncpy(field, text, size - 1);
+  field[size - 1] = 0;
+}
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(" \t");
+  return s.substr(b, e - b + 1);
+}
+
+struct StateKey {
+  const char* key;
+  char* text;  // null for a number
+  size_t size;
+  int32_t* number;
+};
+
+}  // namespace
+
+PRODUCTION_Module::PRODUCTION_Module() { Reset(); }
+
+void PRODUCTION_Module::Reset() {
+  m_Ident = ProductionIdent{};
+  m_Counters = ProductionCounters{};
+}
+
+std::string PRODUCTION_Module::PathOf(const char* name) const { return std::string(m_Folder) + "\\" + name; }
+
+int32_t PRODUCTION_Module::AbsTimeOf(int64_t epochSeconds) {
+  using namespace std::chrono;
+  const int64_t base = sys_days{year{2001} / January / 2}.time_since_epoch().count() * int64_t(86400);
+  int64_t abs = epochSeconds - base;
+  return abs < 0 ? 0 : abs > INT32_MAX ? INT32_MAX : int32_t(abs);
+}
+
+int32_t PRODUCTION_Module::GetAbsTime() { return AbsTimeOf(krn::LocalEpochSeconds()); }
 
 int32_t PRODUCTION_Module::Init(const char* folder, const char* archive) {
+  std::lock_guard lock(m_Lock);
+  Reset();
+  m_Folder = folder;
+  m_Archive = archive;
   std::string old = std::string(archive) + "\\OLD";
-  _mkdir(folder);
-  _mkdir(archive);
   _mkdir(old.c_str());
-  std::string state = std::string(folder) + "\\PROD_GENDATA.TXT";
-  if (FILE* f = krn::fopen(state.c_str(), "r")) {
-    fclose(f);
-    return 1;
-  }
-  if (FILE* f = krn::fopen(state.c_str(), "w")) fclose(f);
+  if (LoadState()) return 1;
+  SaveState();
   return 0;
 }
 
-int32_t PRODUCTION_Module::LogEvent(int32_t event, const char* text) { return Accept(event, text); }
+int32_t PRODUCTION_Module::IsProdStarted() const {
+  std::lock_guard lock(m_Lock);
+  return m_Counters.PROD_STARTED;
+}
 
-int32_t PRODUCTION_Module::Accept(int32_t event, const char* text) {
-  if (m_Recorder) m_Recorder(event, text);
-  if (event < 0 || event > 15) return 0;
-  if (event == 1) m_Started = 1;
-  if (event == 2) m_Started = 0;
+int32_t PRODUCTION_Module::IsPieceStarted() const {
+  std::lock_guard lock(m_Lock);
+  return m_Counters.PIECE_STARTED;
+}
+
+int32_t PRODUCTION_Module::IsOperatorLogged() const {
+  std::lock_guard lock(m_Lock);
+  return m_Counters.OPERATOR_LOGGED;
+}
+
+int32_t PRODUCTION_Module::DecodeBarcode(const char* /*barcode*/) { return 0; }
+
+bool PRODUCTION_Module::IsSafeIdentText(const char* text) {
+  if (text == nullptr) return true;
+  if (std::strstr(text, "..") != nullptr) return false;
+  for (const char* p = text; *p; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c == 0x7f || c == '\\' || c == '/' || c == ':' || c == ';') return false;
+  }
+  return true;
+}
+
+double PRODUCTION_Module::GetValue(int32_t index) {
+  std::lock_guard lock(m_Lock);
+  const ProductionCounters& c = m_Counters;
+  switch (index) {
+    case 1: return m_Ident.QUANTITY;
+    case 2: return c.PIECE_EXECUTED;
+    case 3: return c.ID_PROD;
+    case 4: return c.TIME_SETUP;
+    case 5: return c.TIME_WORK;
+    case 6: return c.TIME_STOP;
+    case 7: return c.TIME_REJECT;
+    case 8: return GetAbsTime();
+    case 9: return c.TIMEABS_START_PROD;
+    case 10: return c.TIMEABS_START_PIECE;
+    case 11: return c.TIMEABS_RUNSTOP_CYCLE;
+    case 12:
+      return (c.PROD_STARTED ? 1 : 0) + (c.PIECE_STARTED ? 2 : 0) + (c.OPERATOR_LOGGED ? 4 : 0) +
+             (c.CYCLE_ACTIVATED ? 8 : 0) + (c.CYCLE_RUNNING ? 16 : 0) + (c.MACRO_ACTIVATED ? 32 : 0);
+    default: return 0.0;
+  }
+}
+
+int32_t PRODUCTION_Module::LogEvent(int32_t event, int32_t /*value*/) { return LogEvent(event, nullptr); }
+
+int32_t PRODUCTION_Module::LogEvent(int32_t event, const char* value) {
+  std::lock_guard lock(m_Lock);
+  if (m_Recorder) m_Recorder(event, value);
+  if (event < 0 || event > 14) return 0;
+  switch (event) {
+    case PROD_START: return StartProduction(value);
+    case PROD_END:
+    case PROD_ABORT: return EndProduction(event, value);
+    default: return HandleEvent(event, value);
+  }
+}
+
+void PRODUCTION_Module::Bookkeeping(int32_t now) {
+  ProductionCounters& c = m_Counters;
+  int32_t span = Span(now, c.TIMEABS_RUNSTOP_CYCLE);
+  if (c.CYCLE_RUNNING == 1)
+    c.TIME_WORK = Add(c.TIME_WORK, span);
+  else
+    c.TIME_STOP = Add(c.TIME_STOP, span);
+  c.TIMEABS_RUNSTOP_CYCLE = now;
+}
+
+int32_t PRODUCTION_Module::StartProduction(const char* value) {
+  ProductionCounters& c = m_Counters;
+  if (c.PROD_STARTED == 1) return 0;
+  FILE* f = krn::fopen(PathOf("PROD_ACT.CSV").c_str(), "w");
+  if (f == nullptr) return 0;
+  std::fputs(kHeader, f);
+  std::fflush(f);
+  std::fclose(f);
+
+  int32_t result = 1;
+  c.ID_PROD = (c.ID_PROD < 0 || c.ID_PROD >= 9999) ? 1 : c.ID_PROD + 1;
+  int32_t now = GetAbsTime();
+  c.TIMEABS_RUNSTOP_CYCLE = c.TIMEABS_START_PIECE = c.TIMEABS_START_PROD = now;
+  c.PROD_STARTED = 1;
+  c.PIECE_STARTED = c.CYCLE_ACTIVATED = c.CYCLE_RUNNING = c.MACRO_ACTIVATED = 0;
+  c.PIECE_EXECUTED = c.TIME_REJECT = c.TIME_STOP = c.TIME_WORK = c.TIME_SETUP = 0;
+  if (!WriteEventRow(PROD_START, value)) return 0;
+  if (c.OPERATOR_LOGGED == 0 && !HandleEvent(LOGIN_OPER, nullptr)) result = 0;
+  if (!SaveState()) result = 0;
+  return result;
+}
+
+int32_t PRODUCTION_Module::EndProduction(int32_t event, const char* value) {
+  ProductionCounters& c = m_Counters;
+  int32_t now = GetAbsTime();
+  if (c.PROD_STARTED == 0) return 0;
+  int32_t result = 1;
+  if (event == PROD_ABORT) c.TIME_REJECT = Span(now, c.TIMEABS_START_PROD);
+  Bookkeeping(now);
+  if (!WriteEventRow(event, value)) result = 0;
+  c.PROD_STARTED = c.PIECE_STARTED = c.CYCLE_ACTIVATED = c.CYCLE_RUNNING = c.MACRO_ACTIVATED = 0;
+  if (!SaveState()) result = 0;
+  if (!ArchiveEventFile()) result = 0;
+  return result;
+}
+
+int32_t PRODUCTION_Module::HandleEvent(int32_t event, const char* value) {
+  ProductionCounters& c = m_Counters;
+  int32_t now = GetAbsTime();
+  if (c.PROD_STARTED == 0) return 0;
+  int32_t running = c.CYCLE_RUNNING;
+  switch (event) {
+    case PIECE_START:
+      if (c.PIECE_STARTED == 1) return 0;
+      if (c.TIME_SETUP == 0 && c.PIECE_EXECUTED == 0) {
+        c.TIME_SETUP = Span(now, c.TIMEABS_START_PROD);
+        c.TIMEABS_RUNSTOP_CYCLE = now;
+      }
+      c.TIMEABS_START_PIECE = now;
+      c.PIECE_STARTED = 1;
+      break;
+    case PIECE_END:
+      if (c.PIECE_STARTED == 0) return 0;
+      c.PIECE_STARTED = 0;
+      ++c.PIECE_EXECUTED;
+      break;
+    case PIECE_ABORT:
+      if (c.PIECE_STARTED == 0) return 0;
+      c.TIME_REJECT = Add(c.TIME_REJECT, Span(now, c.TIMEABS_START_PIECE));
+      c.PIECE_STARTED = 0;
+      break;
+    case LOGIN_OPER:
+      if (c.OPERATOR_LOGGED == 1) return 0;
+      c.OPERATOR_LOGGED = 1;
+      break;
+    case LOGOUT_OPER:
+      if (c.OPERATOR_LOGGED == 0) return 0;
+      c.OPERATOR_LOGGED = 0;
+      break;
+    case CYCLE_ENTRY: c.CYCLE_ACTIVATED = 1; break;
+    case CYCLE_EXIT:
+      c.CYCLE_ACTIVATED = 0;
+      running = 0;
+      break;
+    case CYCLE_START: running = 1; break;
+    case CYCLE_STOP: running = 0; break;
+    case MACRO_START: c.MACRO_ACTIVATED = 1; break;
+    case MACRO_END: c.MACRO_ACTIVATED = 0; break;
+    default: break;
+  }
+  Bookkeeping(now);
+  c.CYCLE_RUNNING = running;
+  int32_t row = WriteEventRow(event, value);
+  int32_t saved = SaveState();
+  return row && saved ? 1 : 0;
+}
+
+int32_t PRODUCTION_Module::WriteEventRow(int32_t event, const char* value) {
+  char date[16] = {}, time[16] = {};
+  _strdate(date);  // mm/dd/yy
+  _strtime(time);
+  std::string d(date);
+  std::string ymd = d.size() >= 8 ? d.substr(6, 2) + "/" + d.substr(0, 2) + "/" + d.substr(3, 2) : d;
+  const ProductionIdent& id = m_Ident;
+  const ProductionCounters& c = m_Counters;
+  std::string v = value ? Column(value) : " ";
+  char row[1024];
+  int n = std::snprintf(row, sizeof row, "%ld;%s;%s;%s;%ld;%s;%ld;%s;%s;%s;%ld;%s;%ld;%ld;%ld;%ld;%ld;", long(event),
+                        kEventNames[event], ymd.c_str(), time, long(GetAbsTime()), Column(id.ODP_CODE).c_str(),
+                        long(id.ODP_ROW), Column(id.PHASE).c_str(), Column(id.AREA).c_str(), Column(id.ITEM).c_str(),
+                        long(id.QUANTITY), Column(id.OPERATOR_NAME).c_str(), long(c.TIME_SETUP), long(c.TIME_WORK),
+                        long(c.TIME_STOP), long(c.TIME_REJECT), long(c.PIECE_EXECUTED));
+  if (n < 0) return 0;
+  // A value too long for the row is cut; the row keeps its line end.
+  std::string line(row, std::min<size_t>(size_t(n), sizeof row - 1));
+  line += v;
+  if (line.size() > kRowMax - 1) line.resize(kRowMax - 1);
+  line += '\n';
+  FILE* f = krn::fopen(PathOf("PROD_ACT.CSV").c_str(), "a");
+  if (f == nullptr) return 0;
+  bool ok = std::fputs(line.c_str(), f) >= 0;
+  ok = std::fflush(f) == 0 && ok;
+  ok = std::fclose(f) == 0 && ok;
+  return ok ? 1 : 0;
+}
+
+int32_t PRODUCTION_Module::SaveState() {
+  FILE* f = krn::fopen(PathOf("PROD_GENDATA.TXT").c_str(), "w");
+  if (f == nullptr) return 0;
+  const ProductionIdent& i = m_Ident;
+  const ProductionCounters& c = m_Counters;
+  auto text = [f](const char* key, const char* value) { std::fprintf(f, "%s = %s\n", key, value); };
+  auto number = [f](const char* key, int32_t value) { std::fprintf(f, "%s = %ld\n", key, long(value)); };
+  text("#BARCODE", i.BARCODE);
+  text("#ODP_CODE", i.ODP_CODE);
+  number("#ODP_ROW", i.ODP_ROW);
+  text("#PHASE", i.PHASE);
+  text("#AREA", i.AREA);
+  text("#ITEM", i.ITEM);
+  number("#QUANTITY", i.QUANTITY);
+  text("#OPERATOR_NAME", i.OPERATOR_NAME);
+  number("#ID_PROD", c.ID_PROD);
+  number("#TIME_SETUP", c.TIME_SETUP);
+  number("#TIME_WORK", c.TIME_WORK);
+  number("#TIME_STOP", c.TIME_STOP);
+  number("#TIME_REJECT", c.TIME_REJECT);
+  number("#PIECE_EXECUTED", c.PIECE_EXECUTED);
+  number("#TIMEABS_START_PROD", c.TIMEABS_START_PROD);
+  number("#TIMEABS_START_PIECE", c.TIMEABS_START_PIECE);
+  number("#TIMEABS_RUNSTOP_CYCLE", c.TIMEABS_RUNSTOP_CYCLE);
+  number("#PROD_STARTED", c.PROD_STARTED);
+  number("#PIECE_STARTED", c.PIECE_STARTED);
+  number("#OPERATOR_LOGGED", c.OPERATOR_LOGGED);
+  number("#CYCLE_ACTIVATED", c.CYCLE_ACTIVATED);
+  number("#CYCLE_RUNNING", c.CYCLE_RUNNING);
+  number("#MACRO_ACTIVATED", c.MACRO_ACTIVATED);
+  bool ok = std::fflush(f) == 0 && !std::ferror(f);
+  ok = std::fclose(f) == 0 && ok;
+  return ok ? 1 : 0;
+}
+
+int32_t PRODUCTION_Module::LoadState() {
+  FILE* f = krn::fopen(PathOf("PROD_GENDATA.TXT").c_str(), "r");
+  if (f == nullptr) return 0;
+  ProductionIdent& i = m_Ident;
+  ProductionCounters& c = m_Counters;
+  const StateKey keys[] = {
+      {"#BARCODE", i.BARCODE, sizeof i.BARCODE, nullptr},
+      {"#ODP_CODE", i.ODP_CODE, sizeof i.ODP_CODE, nullptr},
+      {"#ODP_ROW", nullptr, 0, &i.ODP_ROW},
+      {"#PHASE", i.PHASE, sizeof i.PHASE, nullptr},
+      {"#AREA", i.AREA, sizeof i.AREA, nullptr},
+      {"#ITEM", i.ITEM, sizeof i.ITEM, nullptr},
+      {"#QUANTITY", nullptr, 0, &i.QUANTITY},
+      {"#OPERATOR_NAME", i.OPERATOR_NAME, sizeof i.OPERATOR_NAME, nullptr},
+      {"#ID_PROD", nullptr, 0, &c.ID_PROD},
+      {"#TIME_SETUP", nullptr, 0, &c.TIME_SETUP},
+      {"#TIME_WORK", nullptr, 0, &c.TIME_WORK},
+      {"#TIME_STOP", nullptr, 0, &c.TIME_STOP},
+      {"#TIME_REJECT", nullptr, 0, &c.TIME_REJECT},
+      {"#PIECE_EXECUTED", nullptr, 0, &c.PIECE_EXECUTED},
+      {"#TIMEABS_START_PROD", nullptr, 0, &c.TIMEABS_START_PROD},
+      {"#TIMEABS_START_PIECE", nullptr, 0, &c.TIMEABS_START_PIECE},
+      {"#TIMEABS_RUNSTOP_CYCLE", nullptr, 0, &c.TIMEABS_RUNSTOP_CYCLE},
+      {"#PROD_STARTED", nullptr, 0, &c.PROD_STARTED},
+      {"#PIECE_STARTED", nullptr, 0, &c.PIECE_STARTED},
+      {"#OPERATOR_LOGGED", nullptr, 0, &c.OPERATOR_LOGGED},
+      {"#CYCLE_ACTIVATED", nullptr, 0, &c.CYCLE_ACTIVATED},
+      {"#CYCLE_RUNNING", nullptr, 0, &c.CYCLE_RUNNING},
+      {"#MACRO_ACTIVATED", nullptr, 0, &c.MACRO_ACTIVATED},
+  };
+  char buffer[200];
+  while (krn::fgets(buffer, sizeof buffer, f) != nullptr) {
+    std::string line(buffer);
+    line = line.substr(0, line.find_first_of("\r\n"));
+    if (Trim(line).empty()) continue;
+    size_t eq = line.find('=');
+    std::string key = Trim(eq == std::string::npos ? line : line.substr(0, eq));
+    const StateKey* found = nullptr;
+    for (const StateKey& k : keys) {
+      // Without "=", a line that opens with a key ("#QUANTITY 5") is broken.
+      bool match = eq == std::string::npos ? key.rfind(k.key, 0) == 0 : key == k.key;
+      if (match) {
+        found = &k;
+        break;
+      }
+    }
+    if (found == nullptr) continue;
+    if (eq == std::string::npos) {
+      std::fclose(f);
+      return 0;
+    }
+    // Only the blanks around the value go: "Mario Rossi" stays as it is.
+    std::string value = Trim(line.substr(eq + 1));
+    if (found->text)
+      CopyText(found->text, found->size, value.c_str());
+    else
+      *found->number = int32_t(std::strtol(value.c_str(), nullptr, 10));
+  }
+  std::fclose(f);
   return 1;
 }
 
-int32_t PRODUCTION_Module::GetAbsTime() { return g_CNC.GetTimeSeconds(); }
-
-int32_t PRODUCTION_Module::LogEvent(int32_t event, int32_t /*value*/) {
-  return Accept(event, nullptr);
+int32_t PRODUCTION_Module::ArchiveEventFile() {
+  // The order code names the archive file: one that could leave the folder is not used.
+  if (!IsSafeIdentText(m_Ident.ODP_CODE)) return 0;
+  char name[64];
+  std::snprintf(name, sizeof name, "PROD%04ld_%s_%ld.CSV", long(m_Counters.ID_PROD), m_Ident.ODP_CODE,
+                long(m_Ident.ODP_ROW));
+  std::string target = std::string(m_Archive) + "\\" + name;
+  return CopyFileA(PathOf("PROD_ACT.CSV").c_str(), target.c_str(), FALSE) ? 1 : 0;
 }

@@ -2,36 +2,28 @@
 // the restore dialog on the main menu's restore options.
 #pragma once
 
+#include "net/production/ProductionDataScreen.h"
+#include "net/servers/FtpServerConfigScreen.h"
 #include "ui/frame/LeastScreen.h"
 
 class FtpServer;
 struct RestoreOptions;
 class CheckBoxItem;
 
-class ProductionDataScreen : public LeastScreen<ProductionDataScreen> {
- public:
-  ProductionDataScreen(int x, int y) : LeastScreen<ProductionDataScreen>(x, y, 170) {}
-};
-
-class FtpServerConfigScreen : public LeastScreen<FtpServerConfigScreen> {
- public:
-  FtpServerConfigScreen(int x, int y, FtpServer* ftp) : LeastScreen<FtpServerConfigScreen>(x, y, 1657), m_Ftp(ftp) {}
-  FtpServer* GetFtpServer() const { return m_Ftp; }
-
- private:
-  FtpServer* m_Ftp;
-};
-
-// Modal, title 1094 "Restore": five boxes made from the record; the confirm key writes their
-// states back and ends with 1002, Esc ends with 1003 and leaves the record as it was.
+// Modal, title 1094 "Restore", 400 x 292: six boxes bound to the caller's options (the pointer
+// may be null: then the boxes start clear and nothing is stored). The confirm key stores their
+// states and ends with 1002; Esc, also on a box, ends with 1003 and leaves the options as they were.
 class RestoreDialog : public PegDecoratedWindow {
  public:
   RestoreDialog(int x, int y, RestoreOptions* options);
   SIGNED Message(const PegMessage& mesg) override;
-  // Boxes in the order erase, tools, origins, PLC, CNC parameters.
+  // Boxes in the order of the options: erase, .BIN files, tools, origins, PLC, CNC parameters.
   CheckBoxItem* Box(int i) const { return m_Boxes[i]; }
+  static constexpr int kBoxes = 6;
+  void ShowOptions();
+  void StoreOptions();
 
  private:
   RestoreOptions* m_Options;
-  CheckBoxItem* m_Boxes[5] = {};
+  CheckBoxItem* m_Boxes[kBoxes] = {};
 };

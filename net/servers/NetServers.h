@@ -10,6 +10,13 @@
 class FtpServer {
  public:
   FtpServer() = default;
+  // The settings screen's start and stop keys (the least records the state).
+  void StartFtpServer() { m_Running = true; }
+  void Stop() { m_Running = false; }
+  bool IsRunning() const { return m_Running.load(); }
+
+ private:
+  std::atomic<bool> m_Running{false};
 };
 
 class AxisStreamServer {

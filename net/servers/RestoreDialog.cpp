@@ -1,20 +1,49 @@
 #include "net/servers/NetScreens.h"
 
+#include "platform/gui/PegFont.h"
 #include "ui/menu/MenuMessages.h"
 #include "ui/widgets/ChoiceItems.h"
+#include "ui/widgets/EditField.h"
+
+namespace {
+
+struct BoxRow {
+  int32_t text;
+  uint16_t id;
+  int top;
+};
+constexpr BoxRow kRows[RestoreDialog::kBoxes] = {{319, 7, 50},  {318, 6, 90},  {323, 5, 130},
+                                                 {320, 4, 170}, {3407, 3, 210}, {321, 2, 250}};
+
+uint8_t* Field(RestoreOptions* o, int i) {
+  uint8_t* fields[RestoreDialog::kBoxes] = {&o->EraseFirst,   &o->BinFiles, &o->ToolsTable,
+                                            &o->OriginsTable, &o->Plc,      &o->CncParameters};
+  return fields[i];
+}
+
+}  // namespace
 
 RestoreDialog::RestoreDialog(int x, int y, RestoreOptions* options)
-    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 239), gui::FF_RAISED), m_Options(options) {
+    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 291), gui::FF_RAISED), m_Options(options) {
   Add(new PegTitle(PegTextThing::LookupString(1094)), false);
-  const int32_t texts[5] = {319, 323, 320, 3407, 321};
-  const uint8_t values[5] = {options->EraseFirst, options->ToolsTable, options->OriginsTable, options->Plc,
-                             options->CncParameters};
-  for (int i = 0; i < 5; ++i) {
-    m_Boxes[i] = new CheckBoxItem(PegRect(x + 30, y + 45 + 36 * i, x + 369, y + 69 + 36 * i),
-                                  PegTextThing::LookupString(texts[i]), this, uint16_t(i + 1), gui::AF_ENABLED);
-    if (values[i]) m_Boxes[i]->SetSelected(true);
+  for (int i = 0; i < kBoxes; ++i) {
+    const BoxRow& r = kRows[i];
+    m_Boxes[i] = new CheckBoxItem(PegRect(x + 65, y + r.top, x + 386, y + r.top + 19),
+                                  PegTextThing::LookupString(r.text), this, r.id, gui::AF_ENABLED);
+    m_Boxes[i]->SetFont(&Font13);
     Add(m_Boxes[i], false);
   }
+  ShowOptions();
+}
+
+void RestoreDialog::ShowOptions() {
+  if (!m_Options) return;
+  for (int i = 0; i < kBoxes; ++i) m_Boxes[i]->SetSelected(*Field(m_Options, i) == 1);
+}
+
+void RestoreDialog::StoreOptions() {
+  if (!m_Options) return;
+  for (int i = 0; i < kBoxes; ++i) *Field(m_Options, i) = m_Boxes[i]->IsSelected() ? 1 : 0;
 }
 
 SIGNED RestoreDialog::Message(const PegMessage& mesg) {
@@ -29,9 +58,7 @@ SIGNED RestoreDialog::Message(const PegMessage& mesg) {
       if (mesg.iData == gui::KEY_ESC) {
         MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, this, gui::ID_CANCEL));
       } else if (mesg.iData == 658) {
-        uint8_t* fields[5] = {&m_Options->EraseFirst, &m_Options->ToolsTable, &m_Options->OriginsTable,
-                              &m_Options->Plc, &m_Options->CncParameters};
-        for (int i = 0; i < 5; ++i) *fields[i] = m_Boxes[i]->IsSelected() ? 1 : 0;
+        StoreOptions();
         MessageQueue()->Push(PegMessage(gui::MSG_OK, this, gui::ID_OK));
       } else if (mesg.iData == gui::KEY_TAB) {
         return PegDecoratedWindow::Message(mesg);

@@ -9,6 +9,7 @@
 // The choices of the restore dialog (1 chosen, 0 not).
 struct RestoreOptions {
   uint8_t EraseFirst = 0;
+  uint8_t BinFiles = 0;  // the CHCONF.BIN files
   uint8_t ToolsTable = 0;
   uint8_t OriginsTable = 0;
   uint8_t Plc = 1;

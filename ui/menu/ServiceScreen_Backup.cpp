@@ -52,6 +52,7 @@ std::vector<std::string> VisibleFiles(const char* folder) {
 
 bool IsToolsFile(const std::string& name) { return name.find("TLPAR.TXT") != std::string::npos; }
 bool IsOriginsFile(const std::string& name) { return name.find("ORGPAR.TXT") != std::string::npos; }
+bool IsBinFile(const std::string& name) { return name.find("CHCONF.BIN") != std::string::npos; }
 
 }  // namespace
 
@@ -149,10 +150,11 @@ bool ServiceScreen::RunRestoreDialog() {
 
 bool ServiceScreen::AddFileToList(const char* name, FileList& list) {
   if (m_SelectiveRestore) {
-    const bool tools = IsToolsFile(name);
-    const bool origins = IsOriginsFile(name);
-    const bool pass = (tools && m_Restore.ToolsTable) || (origins && m_Restore.OriginsTable) ||
-                      (!tools && !origins && m_Restore.CncParameters);
+    const bool bin = IsBinFile(name);
+    const bool tools = !bin && IsToolsFile(name);
+    const bool origins = !bin && !tools && IsOriginsFile(name);
+    const bool pass = (bin && m_Restore.BinFiles) || (tools && m_Restore.ToolsTable) ||
+                      (origins && m_Restore.OriginsTable) || (!bin && !tools && !origins && m_Restore.CncParameters);
     if (!pass) return true;
   }
   try {
@@ -387,7 +389,11 @@ void ServiceScreen::RestoreAll(bool fromD) {
       if (e.set == kPlc) m_SelectiveRestore = 0;
       if (!VisibleFiles(backup(e.set)).empty()) {
         FreeFileList(m_RemoveList);
-        if (ListFilesToRemove(kLive[e.set], m_RemoveList)) RemoveListedFiles(kLive[e.set], m_RemoveList);
+        if (ListFilesToRemove(kLive[e.set], m_RemoveList)) {
+          // The erase keeps the channel configuration files, whatever the choices.
+          std::erase_if(m_RemoveList, [](const std::string& n) { return IsBinFile(n); });
+          RemoveListedFiles(kLive[e.set], m_RemoveList);
+        }
         FreeFileList(m_RemoveList);
       }
       m_SelectiveRestore = 1;

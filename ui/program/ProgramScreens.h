@@ -1,5 +1,5 @@
-// The program screens that the main menu opens besides the editor, each the least screen of its
-// kind until it is built (the FTP client); the file manager and the tables have their own headers.
+// The program screens that the main menu opens besides the editor; the file manager and the
+// tables have their own headers (the FTP client screen is in net/ftp/).
 #pragma once
 
 #include <string>
@@ -9,7 +9,3 @@
 #include "ui/program/OriginTableScreen.h"
 #include "ui/program/ToolTableScreen.h"
 
-class FtpClientScreen : public LeastScreen<FtpClientScreen> {
- public:
-  FtpClientScreen(int x, int y) : LeastScreen<FtpClientScreen>(x, y, 702) {}
-};

@@ -20,21 +20,8 @@
 
 void InstallProgramScreens() {
   using namespace screens;
-  constexpr const char* kFile = "ui/program/ProgramScreens.h";
   RegisterLeast<ToolTableScreen>("program.tool_table", 685, "ui/program/ToolTableScreen.h");
   RegisterLeast<OriginTableScreen>("program.origin_table", 686, "ui/program/OriginTableScreen.h");
-
-  ScreenKind ftp;
-  ftp.id = "program.ftp_client";
-  ftp.title = 702;
-  ftp.make = [](const ScreenArgs& a) -> PegThing* {
-    auto* s = new FtpClientScreen(0, 35);
-    s->SetOpenFlag(a.openFlag);
-    return s;
-  };
-  ftp.count = [] { return FtpClientScreen::GetInstanceCount(); };
-  ftp.file = kFile;
-  Register(ftp);
 
   ScreenKind files;
   files.id = "program.file_manager";
@@ -48,6 +35,25 @@ void InstallProgramScreens() {
   files.count = [] { return FileManagerScreen::GetInstanceCount(); };
   files.file = "ui/program/FileManagerScreen.cpp";
   Register(files);
+
+  // The file manager choosing for another screen: files and folders into the copy list
+  // (service) or, with values[0] 1, a folder written into the 256-byte buffer at path; the
+  // opener gets the choice's message (0x4050 files, 0x4051 folder) once it closes.
+  ScreenKind chooser;
+  chooser.id = "program.file_selection";
+  chooser.title = 689;
+  chooser.make = [](const ScreenArgs& a) -> PegThing* {
+    auto* s = new FileManagerScreen(0, 35, a.parent, FileManagerScreen::CncDisk, FileManagerScreen::EditProgram,
+                                    a.text, a.openFlag, 0);
+    s->SetSelectionMode(1, static_cast<FileCopyList*>(a.service));
+    s->SetFolderMode(a.values[0] ? 1 : 0);
+    s->SetNotifyTarget(a.opener);
+    if (a.values[0]) s->SetFolderResultBuffer(const_cast<char*>(a.path));
+    return s;
+  };
+  chooser.count = [] { return FileManagerScreen::GetInstanceCount(); };
+  chooser.file = "ui/program/FileManagerScreen.cpp";
+  Register(chooser);
 
   ScreenKind editor;
   editor.id = "program.editor";

@@ -3,6 +3,11 @@
 MaskedField::MaskedField(const PegRect& rect, uint16_t id, PegThing* owner, size_t limit)
     : EditField(rect, nullptr, id, owner), m_Limit(limit) {}
 
+void MaskedField::SetSecret(const std::string& text) {
+  m_Secret = text.substr(0, m_Limit);
+  Show();
+}
+
 void MaskedField::Show() {
   std::wstring stars(m_Secret.size(), L'*');
   DataSet(stars.empty() ? nullptr : stars.c_str());

@@ -13,6 +13,8 @@ class MaskedField : public EditField {
   SIGNED Message(const PegMessage& mesg) override;
   // The typed text (8-bit).
   const std::string& Secret() const { return m_Secret; }
+  // A stored text, shown masked (cut to the limit).
+  void SetSecret(const std::string& text);
 
  private:
   void Show();

@@ -145,8 +145,8 @@ TEST_F(BackupRestore, AnEmptyOrIncompleteBackupIsRefusedAndChangesNothing) {
     RestoreOptions options;
     const char* missing;
   };
-  const RestoreOptions all{1, 0, 0, 1, 1};  // erase first, PLC and CNC parameters
-  const RestoreOptions tools{1, 1, 0, 0, 0};
+  const RestoreOptions all{1, 0, 0, 0, 1, 1};  // erase first, PLC and CNC parameters
+  const RestoreOptions tools{1, 0, 1, 0, 0, 0};
   const Case cases[] = {
       {"empty, restore all", {}, menu::MSG_RESTORE_ALL_C, all, "C:\\PARBAK, C:\\PLCBAK"},
       {"no PLC program", {{"C:\\PARBAK\\GENPAR.TXT", "saved"}}, menu::MSG_RESTORE_ALL_C, all, "C:\\PLCBAK"},
@@ -207,23 +207,34 @@ TEST_F(BackupRestore, APlcRestoreFromDWithoutPicturesReportsOnceAndGoesOn) {
   EXPECT_EQ(errors, 1);
 }
 
-TEST_F(BackupRestore, TheRestoreDialogWritesItsBoxesOnConfirmAndKeepsThemOnEsc) {
-  RestoreOptions o;
-  auto* dialog = new RestoreDialog(200, 160, &o);
-  dialog->Box(0)->SetSelected(true);
-  dialog->Box(3)->SetSelected(false);
-  Queue({27});
-  EXPECT_EQ(dialog->Execute(), gui::ID_CANCEL);
-  EXPECT_EQ(o.EraseFirst, 0);
-  EXPECT_EQ(o.Plc, 1);
-  dialog = new RestoreDialog(200, 160, &o);
-  dialog->Box(0)->SetSelected(true);
-  dialog->Box(3)->SetSelected(false);
-  Queue({658});
-  EXPECT_EQ(dialog->Execute(), gui::ID_OK);
-  EXPECT_EQ(o.EraseFirst, 1);
-  EXPECT_EQ(o.Plc, 0);
-  EXPECT_EQ(o.CncParameters, 1);
+// "File .BIN" alone puts back only the channel configuration files; the erase never deletes one,
+// whatever is chosen.
+TEST_F(BackupRestore, BinFilesAreRestoredOnlyWhenChosenAndNeverErased) {
+  WriteBytes("C:\\PAR\\CHCONF.BIN", "live bin");
+  WriteBytes("C:\\PAR\\CH1CHCONF.BIN", "live bin 1");
+  WriteBytes("C:\\PLC\\CHCONF.BIN", "live plc bin");
+  WriteBytes("C:\\PARBAK\\CHCONF.BIN", "saved bin");
+  WriteBytes("C:\\PARBAK\\GENPAR.TXT", "saved gen");
+  WriteBytes("C:\\PARBAK\\TLPAR.TXT", "saved tools");
+  WriteBytes("C:\\PLCBAK\\SYS-PLC", "saved plc");
+  RestoreOptions& o = menu->GetRestoreOptions();
+  o = RestoreOptions{0, 1, 0, 0, 0, 0};
+  Post(menu::MSG_RESTORE_ALL_C);
+  EXPECT_EQ(Bytes("C:\\PAR\\CHCONF.BIN"), "saved bin");
+  EXPECT_EQ(Bytes("C:\\PAR\\GENPAR.TXT"), "gen");
+  EXPECT_EQ(Bytes("C:\\PAR\\TLPAR.TXT"), "tools");
+  EXPECT_EQ(Bytes("C:\\PLC\\SYS-PLC"), "plc");
+
+  // Erase with everything but the .BIN files: the .BIN files stay and are not replaced.
+  WriteBytes("C:\\PAR\\CHCONF.BIN", "live bin");
+  o = RestoreOptions{1, 0, 1, 0, 1, 1};
+  Post(menu::MSG_RESTORE_ALL_C);
+  EXPECT_EQ(Bytes("C:\\PAR\\CHCONF.BIN"), "live bin");
+  EXPECT_EQ(Bytes("C:\\PAR\\CH1CHCONF.BIN"), "live bin 1");
+  EXPECT_EQ(Bytes("C:\\PLC\\CHCONF.BIN"), "live plc bin");
+  EXPECT_EQ(Bytes("C:\\PAR\\GENPAR.TXT"), "saved gen");
+  EXPECT_EQ(Bytes("C:\\PAR\\ORGPAR.TXT"), "origins");  // origins not chosen: neither erased nor copied
+  EXPECT_EQ(Bytes("C:\\PLC\\SYS-PLC"), "saved plc");
 }
 
 }  // namespace

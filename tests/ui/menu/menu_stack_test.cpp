@@ -209,6 +209,9 @@ TEST_F(MenuStack, TheToolQuestionSetsTheToolOfIso1OnlyForOneTo250) {
 }
 
 TEST_F(MenuStack, ShowingTheMainMenuEndsAProductionUnlessGen217KeepsIt) {
+  // The start writes its event file into the production folder.
+  CreateDirectoryA("C:\\PROD", nullptr);
+  CreateDirectoryA("C:\\PROD\\ARCHIVE", nullptr);
   g_CNC.Production().LogEvent(1, 0);
   ASSERT_EQ(g_CNC.Production().IsProdStarted(), 1);
   SetGen(217, 1);

@@ -1,0 +1,139 @@
+// The FTP client screen from the main menu (tests/ui/ScreenFixture.h rig) against pyftpdlib on
+// a free port: settings read as stored, F1 connects and lists, F9 changes folder, the size and
+// free-space checks of a download, and Esc while connected.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "net/config/NetConfigFiles.h"
+#include "net/ftp/FtpClient.h"
+#include "net/ftp/FtpClientScreen.h"
+#include "platform/gui/PegVertList.h"
+#include "tests/net/PyFtpServer.h"
+#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/menu/MenuFixture.h"
+#include "ui/frame/ScreenRegistry.h"
+#include "ui/widgets/TableRows.h"
+
+namespace {
+
+class FtpClientScreenTest : public MenuFixture {
+ protected:
+  void SetUp() override {
+    MenuFixture::SetUp();
+    home_ = root_ + "/server";
+    std::filesystem::create_directories(home_ + "/JOBS");
+    std::ofstream(home_ + "/P1.ISO") << "G0 X0\n";
+  }
+  FtpClientScreen* Open() {
+    Press({Soft(5), Soft(3)});
+    return dynamic_cast<FtpClientScreen*>(g_MainFrame.GetCurrentScreen());
+  }
+  void WriteSettings(const char* user) {
+    FtpClientConf c;
+    c.address[0] = 127, c.address[1] = 0, c.address[2] = 0, c.address[3] = 1;
+    c.user = user;
+    c.password = "Secr3t";
+    c.localDir = "C:\\ISO";
+    ASSERT_TRUE(WriteFtpClientConf(kFtpClientConfPath, c));
+  }
+  bool Until(const std::function<bool()>& done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      Run();
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  std::vector<std::wstring> Names(FtpClientScreen* s) {
+    std::vector<std::wstring> out;
+    for (int i = 0; i < s->GetList()->Count(); ++i)
+      out.push_back(static_cast<FileListRow*>(s->GetList()->GetItem(i))->GetName());
+    return out;
+  }
+  std::string home_;
+  PyFtpServer server_;
+};
+
+TEST_F(FtpClientScreenTest, SettingsAsStoredAndTheirDefaults) {
+  FtpClientScreen* s = Open();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetServerText(), "0.0.0.0");
+  EXPECT_EQ(s->GetUser(), "USER");
+  Key(27);  // no connection: closes at once
+  EXPECT_EQ(FtpClientScreen::GetInstanceCount(), 0);
+  Press({659});  // the menu's first page again
+  WriteBytes(kFtpClientConfPath,
+             "#START_CONF_FTP_CLIENT#\n#IP#\nIP=10\nIP=1\nIP=2\nIP=3\nIP=99\n#END_IP#\n#USER#\nUSER_NAME=mixed Case\n"
+             "#END_USER#\n#END_CONF_FTP_CLIENT#\n");
+  s = Open();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetServerText(), "10.1.2.3");
+  EXPECT_EQ(s->GetUser(), "mixed Case");
+  Key(27);
+}
+
+TEST_F(FtpClientScreenTest, ConnectBrowseAndCheckDownloads) {
+  WriteSettings("Tester");
+  ASSERT_TRUE(server_.Start("Tester", "Secr3t", home_));
+  FtpClientScreen* s = Open();
+  ASSERT_NE(s, nullptr);
+  s->SetControlPort(server_.port);
+  Key(650);
+  ASSERT_TRUE(Until([&] { return s->GetList()->Count() == 3; }));
+  EXPECT_EQ(Names(s), (std::vector<std::wstring>{L"..", L"JOBS", L"P1.ISO"}));
+  auto* file = static_cast<FileListRow*>(s->GetList()->GetItem(2));
+  EXPECT_EQ(std::wstring(file->GetName()), L"P1.ISO");
+
+  // F9 on a file does nothing; on a folder it lists that folder.
+  s->GetList()->SetSelected(2);
+  Key(658);
+  Run();
+  EXPECT_EQ(s->GetList()->Count(), 3);
+  s->GetList()->SetSelected(1);
+  ASSERT_TRUE(Until([&] { return !s->GetClient()->IsBusy(); }));
+  Key(658);
+  ASSERT_TRUE(Until([&] { return s->GetList()->Count() == 1; }));  // JOBS holds nothing: ".." only
+  EXPECT_EQ(Names(s), std::vector<std::wstring>{L".."});
+
+  // Downloads: the size limit and the free space of C: (12 MB free, 10 MB kept) are checked
+  // before any transfer; rows from a listing of sizes by hand.
+  krn::SetFreeSpaceOverride('C', 12 * 1048576);
+  WriteBytes(FtpClient::kListingPath,
+             "-rw-r--r-- 1 u g 100000000 Jan 01  2020 HUGE.BIN\r\n-rw-r--r-- 1 u g 2097152 Jan 01  2020 TWO.BIN\r\n");
+  PegThing::MessageQueue()->Push(PegMessage(FtpClient::MSG_LISTING, s));
+  Run();
+  ASSERT_EQ(Names(s), (std::vector<std::wstring>{L"..", L"HUGE.BIN", L"TWO.BIN"}));
+  krn::SetFreeSpaceOverride('C', 200000000);
+  struct Case {
+    int row;
+    int64_t free;
+    int32_t text;
+  } cases[] = {{1, 200000000, 423}, {2, 12 * 1048576, 385}};
+  for (const Case& c : cases) {
+    krn::SetFreeSpaceOverride('C', c.free);
+    s->GetList()->SetSelected(c.row);
+    seen.clear();
+    lastFront = nullptr;
+    idle = 0;
+    PegThing::MessageQueue()->Push(PegMessage(0x4051, s));
+    watcher.Queue();
+    Run();
+    ASSERT_EQ(seen.size(), 1u) << c.row;
+    EXPECT_EQ(seen[0].title, LS(1123));
+    EXPECT_NE(seen[0].text.find(LS(c.text)), std::wstring::npos) << c.row;
+  }
+  krn::SetFreeSpaceOverride('C', -1);
+
+  // Esc while connected sends QUIT; the screen closes once the connection has ended.
+  ASSERT_TRUE(Until([&] { return !s->GetClient()->IsBusy(); }));
+  Key(27);
+  ASSERT_TRUE(Until([] { return FtpClientScreen::GetInstanceCount() == 0; }));
+}
+
+}  // namespace

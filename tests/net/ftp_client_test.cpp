@@ -1,0 +1,230 @@
+// The FTP client engine against pyftpdlib on a free loopback port (a temporary account and home
+// folder, tests/net/data/ftp_test_server.py; CNC_TEST_DATA_DIR locates it): greeting and login
+// messages, a refused login, the listing's rows, a download that replaces the local file only
+// when complete, an aborted one, an upload of a folder tree, and the reply and PASV readers.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/FileCopyList.h"
+#include "net/ftp/FtpClient.h"
+#include "platform/gui/PegMessageQueue.h"
+#include "platform/gui/gui.h"
+#include "tests/core/CncFixture.h"
+#include "tests/net/PyFtpServer.h"
+
+namespace {
+
+// The screen's place: the engine's messages are taken off the kit's queue and recorded.
+class Receiver : public PegThing {
+ public:
+  void Pump() {
+    PegMessage m;
+    while (PegThing::MessageQueue()->Pop(m, 0))
+      if (m.pTarget == this) got.push_back(m.wType);
+  }
+  std::vector<uint16_t> got;
+};
+
+class FtpClientTest : public CncFixture {
+ protected:
+  void SetUp() override {
+    CncFixture::SetUp();
+    for (const char* d : {"C:\\TEMP", "C:\\DL"}) _mkdir(d);
+    home_ = root_ + "/server";
+    std::filesystem::create_directories(home_ + "/JOBS");
+    Put("P1.ISO", "G0 X0\n");
+    PegThing::MessageQueue()->Clear();
+  }
+  void TearDown() override {
+    client_.reset();
+    PegThing::MessageQueue()->Clear();
+    CncFixture::TearDown();
+  }
+  void Put(const std::string& name, const std::string& bytes) { std::ofstream(home_ + "/" + name, std::ios::binary) << bytes; }
+  static std::string Slurp(const std::string& host) {
+    std::ifstream in(host, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // Dispatches the engine's messages until `done` holds (bounded by host time: a hang fails).
+  bool Until(const std::function<bool()>& done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      receiver_.Pump();
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  bool Got(uint16_t type) {
+    return Until([&] {
+      for (uint16_t t : receiver_.got)
+        if (t == type) return true;
+      return false;
+    });
+  }
+  // Connects and logs in as the screen does: OPEN on the greeting, LCD once logged in.
+  void Connect(const char* user, const char* password, PyFtpServer* server = nullptr) {
+    if (!server) server = &server_;
+    ASSERT_TRUE(server->Start("Tester", "Secr3t", home_));
+    client_ = std::make_unique<FtpClient>();
+    client_->SetServerAddress("127.0.0.1");
+    client_->SetControlPort(server->port);
+    client_->SetMessageTarget(&receiver_);
+    client_->SetCopyList(&copy_);
+    client_->StartWorker();
+    ASSERT_TRUE(Got(FtpClient::MSG_GREETED));
+    client_->PostCommand("OPEN", "127.0.0.1", user, password);
+  }
+  void Command(const char* cmd, const char* arg = nullptr, uint16_t until = FtpClient::MSG_LISTING) {
+    receiver_.got.clear();
+    client_->PostCommand(cmd, arg);
+    ASSERT_TRUE(Got(until)) << cmd;
+  }
+
+  std::string home_;
+  PyFtpServer server_;
+  Receiver receiver_;
+  FileCopyList copy_;
+  std::unique_ptr<FtpClient> client_;
+};
+
+TEST_F(FtpClientTest, LoginListAndDownload) {
+  Connect("Tester", "Secr3t");  // the name's case is kept
+  ASSERT_TRUE(Got(FtpClient::MSG_LOGGED_IN));
+  EXPECT_TRUE(client_->IsLoggedIn());
+  Command("LCD", "C:\\DL", FtpClient::MSG_FOLDER_CHANGED);
+  Command("LIST");
+  std::vector<FtpClient::Row> rows = client_->LoadRemoteListing();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].name, "..");
+  EXPECT_EQ(rows[0].icon, 1);
+  EXPECT_EQ(rows[1].name, "JOBS");
+  EXPECT_EQ(rows[1].icon, 0);
+  EXPECT_EQ(rows[2].name, "P1.ISO");
+  EXPECT_EQ(rows[2].icon, 2);
+  EXPECT_EQ(rows[2].size, "           6");
+
+  // The download replaces the old local file once complete.
+  std::ofstream(Host("C:\\DL") + "/P1.ISO") << "old";
+  client_->SetExpectedSize(6);
+  receiver_.got.clear();
+  client_->PostCommand("RETR", "P1.ISO");
+  ASSERT_TRUE(Until([&] { return client_->GetStatus() == "Successful copy!"; }));
+  EXPECT_EQ(Slurp(Host("C:\\DL\\P1.ISO")), "G0 X0\n");  // bytes as stored: image type
+  EXPECT_FALSE(std::filesystem::exists(Host("C:\\DL") + "/P1.ISO_TEMP"));
+
+  // A name that is not one plain component is never used as a local path.
+  for (const char* bad : {"..", "../x", "a\\b", "C:x"}) {
+    client_->PostCommand("RETR", bad);
+    ASSERT_TRUE(Until([&] { return client_->GetStatus() == "Check file name!"; })) << bad;
+    Command("LIST");  // another status for the next round
+  }
+
+  client_->RequestClose();
+  receiver_.got.clear();
+  client_->PostCommand("QUIT");
+  ASSERT_TRUE(Got(FtpClient::MSG_ENDED));
+  EXPECT_EQ(client_->GetStatus(), "Close FTP");
+  EXPECT_FALSE(client_->IsLoggedIn());
+}
+
+TEST_F(FtpClientTest, RefusedLoginSetsNothingUpAndCloses) {
+  struct Case {
+    const char *user, *password;
+  } cases[] = {{"Tester", "wrong"}, {"TESTER", "Secr3t"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user);
+    receiver_.got.clear();
+    client_.reset();
+    PyFtpServer server;
+    Connect(c.user, c.password, &server);
+    ASSERT_TRUE(Until([&] { return !client_->IsRunning(); }));
+    receiver_.Pump();
+    EXPECT_FALSE(client_->IsLoggedIn());
+    for (uint16_t t : receiver_.got) EXPECT_NE(t, FtpClient::MSG_LOGGED_IN);
+  }
+}
+
+TEST_F(FtpClientTest, UploadRecreatesTheTree) {
+  _mkdir("C:\\UP");
+  _mkdir("C:\\UP\\SUB");
+  FILE* f = krn::fopen("C:\\UP\\SUB\\A.TXT", "wb");
+  std::fputs("alpha", f);
+  std::fclose(f);
+  Connect("Tester", "Secr3t");
+  ASSERT_TRUE(Got(FtpClient::MSG_LOGGED_IN));
+  copy_.AddItem(L"SUB", L"C:\\UP", 0, 0);
+  copy_.ExpandFolders();
+  receiver_.got.clear();
+  client_->SetUploadPending(true);
+  client_->PostCommand("LIST");  // wakes the worker; the upload's steps come first
+  ASSERT_TRUE(Until([&] { return Slurp(home_ + "/SUB/A.TXT") == "alpha"; }));
+  ASSERT_TRUE(Got(FtpClient::MSG_LISTING));
+}
+
+TEST_F(FtpClientTest, AbortedDownloadKeepsTheOldFile) {
+  Put("BIG.BIN", std::string(400000, 'b'));
+  ASSERT_TRUE(server_.Start("Tester", "Secr3t", home_, 40000));
+  client_ = std::make_unique<FtpClient>();
+  std::atomic<int32_t> progress{0};
+  client_->SetServerAddress("127.0.0.1");
+  client_->SetControlPort(server_.port);
+  client_->SetMessageTarget(&receiver_);
+  client_->SetProgress(&progress);
+  client_->StartWorker();
+  ASSERT_TRUE(Got(FtpClient::MSG_GREETED));
+  client_->PostCommand("OPEN", "127.0.0.1", "Tester", "Secr3t");
+  ASSERT_TRUE(Got(FtpClient::MSG_LOGGED_IN));
+  Command("LCD", "C:\\DL", FtpClient::MSG_FOLDER_CHANGED);
+  std::ofstream(Host("C:\\DL") + "/BIG.BIN") << "old";
+  client_->SetExpectedSize(400000);
+  client_->RequestClose();
+  client_->PostCommand("RETR", "BIG.BIN");
+  ASSERT_TRUE(Until([&] { return progress.load() > 0; }));
+  client_->RequestAbort();
+  ASSERT_TRUE(Got(FtpClient::MSG_ENDED));
+  EXPECT_EQ(Slurp(Host("C:\\DL\\BIG.BIN")), "old");
+  EXPECT_FALSE(std::filesystem::exists(Host("C:\\DL") + "/BIG.BIN_TEMP"));
+}
+
+TEST(FtpReplies, CodesAndPassiveAddress) {
+  struct Case {
+    const char* reply;
+    int code;
+    bool has230;
+  } cases[] = {
+      {"230 Login successful.\r\n", 230, true},
+      {"550 Not 230 at all\r\n", 550, false},
+      {"230-Welcome\r\n230 Done\r\n", 230, true},
+      {"150 Opening\r\n226 Transfer complete\r\n", 226, false},
+      {"230 partial", 0, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FtpClient::ReplyCode(c.reply), c.code) << c.reply;
+    EXPECT_EQ(FtpClient::HasCode(c.reply, 230), c.has230) << c.reply;
+  }
+  std::string host;
+  uint16_t port = 0;
+  ASSERT_TRUE(FtpClient::ParsePasv("227 Entering Passive Mode (192,168,1,20,19,137).\r\n", &host, &port));
+  EXPECT_EQ(host, "192.168.1.20");
+  EXPECT_EQ(port, 5001);
+  EXPECT_FALSE(FtpClient::ParsePasv("227 Entering Passive Mode 192,168,1,20,19,137\r\n", &host, &port));
+  EXPECT_FALSE(FtpClient::ParsePasv("227 (192,168,1,20,19)\r\n", &host, &port));
+}
+
+}  // namespace

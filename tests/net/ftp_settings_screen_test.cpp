@@ -1,0 +1,158 @@
+// The FTP and network settings screen on the headless GUI (tests/ui/ScreenFixture.h rig): both
+// files shown with the passwords masked, the save checked by the files' readers, a file that
+// cannot be written, Esc, and the start and stop keys against the server's state text.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "net/config/NetConfigFiles.h"
+#include "net/servers/FtpServerConfigScreen.h"
+#include "net/servers/NetServers.h"
+#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/menu/MenuFixture.h"
+#include "ui/frame/ScreenRegistry.h"
+#include "ui/widgets/ChoiceItems.h"
+#include "ui/widgets/EditField.h"
+
+namespace {
+
+using FSC = FtpServerConfigScreen;
+
+class FtpSettingsScreen : public MenuFixture {
+ protected:
+  FSC* Open() {
+    ScreenArgs a;
+    a.service = menu->GetFtpServer();
+    a.parent = Root();
+    a.opener = menu;
+    auto* s = dynamic_cast<FSC*>(screens::Open("net.ftp_config", a));
+    Run();
+    return s;
+  }
+  static void Type(EditField* f, const std::wstring& text) { f->DataSet(text.empty() ? nullptr : text.c_str()); }
+  static std::wstring Shown(EditField* f) { return f->DataGet() ? f->DataGet() : L""; }
+  static FtpServerConf Sample() {
+    FtpServerConf c;
+    for (int a = 0; a < 4; ++a)
+      for (int k = 0; k < 4; ++k) c.address[a][k] = 10 * a + k;
+    c.user = "Mario";
+    c.password = "s3cret";
+    c.homeDir = "C:\\ISO\\JOBS";
+    c.autoStart = 0;
+    return c;
+  }
+};
+
+TEST_F(FtpSettingsScreen, ShowsBothFilesWithMaskedPasswords) {
+  ASSERT_TRUE(WriteFtpServerConf(kFtpConfPath, Sample()));
+  FtpClientConf client;
+  client.address[0] = 192, client.address[1] = 168, client.address[2] = 1, client.address[3] = 20;
+  client.user = "anna";
+  client.password = "pw";
+  client.localDir = "C:\\TEMP";
+  ASSERT_TRUE(WriteFtpClientConf(kFtpClientConfPath, client));
+  FSC* s = Open();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(Shown(s->GetText(FSC::kServerUser)), L"Mario");
+  EXPECT_EQ(Shown(s->GetText(FSC::kServerPassword)), L"******");
+  EXPECT_EQ(Shown(s->GetText(FSC::kHome)), L"C:\\ISO\\JOBS");
+  EXPECT_EQ(Shown(s->GetText(FSC::kClientUser)), L"anna");
+  EXPECT_EQ(Shown(s->GetText(FSC::kClientPassword)), L"**");
+  EXPECT_EQ(Shown(s->GetOctet(13)), L"31");
+  EXPECT_EQ(Shown(s->GetOctet(16)), L"192");
+  EXPECT_FALSE(s->GetAutoStart()->IsSelected());
+  EXPECT_EQ(TitleShown(), LS(3409));
+
+  // Esc changes neither file.
+  const std::string server = Bytes(kFtpConfPath), clientBytes = Bytes(kFtpClientConfPath);
+  Type(s->GetText(FSC::kServerUser), L"OTHER");
+  Key(27);
+  EXPECT_EQ(FSC::GetInstanceCount(), 0);
+  EXPECT_EQ(Bytes(kFtpConfPath), server);
+  EXPECT_EQ(Bytes(kFtpClientConfPath), clientBytes);
+}
+
+TEST_F(FtpSettingsScreen, SaveWritesBothFilesAndCloses) {
+  struct Case {
+    std::wstring octet, user;
+    int32_t octetRead;
+    std::string userRead;
+  } cases[] = {
+      {L"", L"", 0, "USER"},
+      {L"300", std::wstring(45, L'u'), 300, std::string(39, 'u')},
+      {L"-1", L"Mixed Case", -1, "Mixed Case"},
+      {L"12ab", L"x", 12, "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.user.begin(), c.user.end()));
+    std::filesystem::remove(Host(kFtpConfPath));
+    std::filesystem::remove(Host(kFtpClientConfPath));
+    FSC* s = Open();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->GetAutoStart()->IsSelected());  // no file: the box starts ticked
+    EXPECT_EQ(Shown(s->GetText(FSC::kHome)), L"C:\\ISO");
+    Type(s->GetOctet(0), c.octet);
+    Type(s->GetOctet(19), c.octet);
+    Type(s->GetText(FSC::kServerUser), c.user);
+    Type(s->GetText(FSC::kHome), L"");
+    Key(658);
+    EXPECT_EQ(FSC::GetInstanceCount(), 0);
+    FtpServerConf server;
+    FtpClientConf client;
+    ASSERT_TRUE(ReadFtpServerConf(kFtpConfPath, &server));
+    ASSERT_TRUE(ReadFtpClientConf(kFtpClientConfPath, &client));
+    EXPECT_EQ(server.address[0][0], c.octetRead);
+    EXPECT_EQ(client.address[3], c.octetRead);
+    EXPECT_EQ(server.address[2][1], 0);
+    EXPECT_EQ(server.user, c.userRead);
+    EXPECT_EQ(server.password, "KORVE");
+    EXPECT_EQ(server.homeDir, "C:\\ISO\\");
+    EXPECT_EQ(server.autoStart, 1);
+    EXPECT_EQ(client.user, "USER");
+    EXPECT_EQ(client.password, "KORVE");
+    EXPECT_EQ(client.localDir, "C:\\ISO");
+  }
+}
+
+TEST_F(FtpSettingsScreen, AFileThatCannotBeWrittenKeepsTheScreen) {
+  // A folder where the client file should be: it cannot be created, whoever runs the test.
+  std::filesystem::create_directories(Host("C:\\PAR") + "/FTPCLIENTUSER.TXT");
+  FSC* s = Open();
+  ASSERT_NE(s, nullptr);
+  PressWatched({658});
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, LS(1123));
+  EXPECT_NE(seen[0].text.find(LS(574)), std::wstring::npos);
+  EXPECT_EQ(FSC::GetInstanceCount(), 1);
+  FtpServerConf server;
+  EXPECT_TRUE(ReadFtpServerConf(kFtpConfPath, &server));  // the other file stays written
+  Key(27);
+}
+
+TEST_F(FtpSettingsScreen, StartAndStopKeysShowTheStateWithinATick) {
+  FtpServer* ftp = menu->GetFtpServer();
+  ASSERT_NE(ftp, nullptr);
+  ftp->Stop();
+  FSC* s = Open();
+  ASSERT_NE(s, nullptr);
+  auto tick = [] {
+    krn::AdvanceTimeUs(40'000);
+    Run();
+  };
+  struct Step {
+    int key;
+    bool running;
+    const wchar_t* text;
+  } steps[] = {{650, true, L"RUN"}, {651, false, L"STOP"}, {650, true, L"RUN"}, {652, true, L"RUN"}};
+  for (const Step& st : steps) {
+    Key(st.key);
+    EXPECT_EQ(ftp->IsRunning(), st.running) << st.key;
+    tick();
+    EXPECT_EQ(Text(s->GetState()), st.text) << st.key;
+  }
+  ftp->Stop();
+  Key(27);
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The production data screen from the main menu (tests/ui/ScreenFixture.h rig): the checks
+// before a production start, the start with its locked fields and captions, the keys that need a
+// logged operator, and the times shown in minutes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "net/production/PRODUCTION_Module.h"
+#include "net/production/ProductionDataScreen.h"
+#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/menu/MenuFixture.h"
+#include "tests/ui/program/DialogScript.h"
+#include "ui/widgets/EditField.h"
+
+namespace {
+
+using PDS = ProductionDataScreen;
+
+class ProductionScreen : public MenuFixture {
+ protected:
+  void SetUp() override {
+    MenuFixture::SetUp();
+    CreateDirectoryA("C:\\PROD", nullptr);
+    CreateDirectoryA("C:\\PROD\\ARCHIVE", nullptr);
+    module = dynamic_cast<PRODUCTION_Module*>(&g_CNC.Production());
+    ASSERT_NE(module, nullptr);
+    module->Init("C:\\PROD", "C:\\PROD\\ARCHIVE");
+    SetGen(217, 1);
+    Press({Soft(6)});
+    screen = dynamic_cast<PDS*>(g_MainFrame.GetCurrentScreen());
+    ASSERT_NE(screen, nullptr);
+  }
+  void Fill(const wchar_t* order, const wchar_t* row, const wchar_t* phase, const wchar_t* amount,
+            const wchar_t* op = L"ANN") {
+    const wchar_t* texts[PDS::kInputs] = {L"", order, row, phase, L"AREA", L"BOLT", amount, op};
+    for (int r = 1; r < PDS::kInputs; ++r) screen->GetInput(r)->DataSet(texts[r]);
+  }
+  // A soft key of the screen, its questions answered in turn.
+  void SoftKey(int n, std::initializer_list<bool> answers = {}) {
+    dialogs.answers.assign(answers.begin(), answers.end());
+    QueueKey(649 + n);
+    dialogs.Arm();
+    Run();
+  }
+  std::string Events() { return Bytes("C:\\PROD\\PROD_ACT.CSV"); }
+  static bool Editable(EditField* f) { return f->Style() & gui::EF_EDIT; }
+
+  PRODUCTION_Module* module = nullptr;
+  PDS* screen = nullptr;
+  Dialogs dialogs;
+};
+
+TEST_F(ProductionScreen, StartIsCheckedBeforeAnyEvent) {
+  struct Case {
+    const wchar_t *order, *row, *phase, *amount;
+    bool asked;           // the confirmation came up
+    int32_t box;          // the warning's text id
+    const char* stored;   // ODP_CODE afterwards
+  } cases[] = {
+      {L"A12", L"3", L"PH", L"", false, 408, ""},             // amount empty: nothing asked
+      {L"A12", L"3", L"PH", L"0", true, 395, "A12"},          // amount 0: refused after the question
+      {L"B7", L"-1", L"PH", L"5", true, 395, "B7"},           // OdP row -1
+      {L"C1", L"3", L"PHASE67890X", L"5", true, 395, "C1"},  // phase of 11 characters
+      {L"..\\X", L"3", L"PH", L"5", true, 395, "C1"},         // an order that would leave the archive
+      {L"D;2", L"3", L"PH", L"5", true, 395, "C1"},           // one that would split a row
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.order, c.order + wcslen(c.order)));
+    dialogs.boxes.clear();
+    dialogs.questions.clear();
+    Fill(c.order, c.row, c.phase, c.amount);
+    SoftKey(1, {true});
+    EXPECT_EQ(dialogs.questions.size(), c.asked ? 1u : 0u);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_NE(dialogs.boxes[0].find(LS(c.box)), std::wstring::npos);
+    EXPECT_EQ(module->IsProdStarted(), 0);
+    EXPECT_STREQ(module->GetBuffer4()->ODP_CODE, c.stored);
+    EXPECT_TRUE(Events().empty());
+  }
+  // Ten characters of phase are accepted.
+  dialogs.boxes.clear();
+  Fill(L"A12", L"3", L"PHASE67890", L"5");
+  SoftKey(1, {true});
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_EQ(module->IsProdStarted(), 1);
+  EXPECT_STREQ(module->GetBuffer4()->PHASE, "PHASE67890");
+}
+
+TEST_F(ProductionScreen, StartLocksTheFieldsAndOperatorKeysGuardTheOthers) {
+  Fill(L"A12", L"3", L"PH", L"100");
+  SoftKey(1, {true});
+  ASSERT_EQ(module->IsProdStarted(), 1);
+  EXPECT_EQ(module->IsOperatorLogged(), 1);  // the first start logs the operator in
+  EXPECT_STREQ(module->GetBuffer4()->OPERATOR_NAME, "ANN");
+  for (int r = 0; r < PDS::kInputs; ++r) {
+    EXPECT_FALSE(Editable(screen->GetInput(r))) << r;
+    EXPECT_EQ(screen->GetInput(r)->GetColor(0), PegColorLightGray) << r;
+  }
+  EXPECT_EQ(KeyShown(0), LS(665));
+  EXPECT_EQ(KeyShown(1), LS(666));
+  EXPECT_EQ(KeyShown(4), LS(671));
+
+  SoftKey(2, {true});
+  EXPECT_EQ(module->IsPieceStarted(), 1);
+  EXPECT_EQ(KeyShown(1), LS(667));
+
+  // Logged out, the piece, abort and end keys ask nothing and send nothing.
+  SoftKey(5, {true});
+  ASSERT_EQ(module->IsOperatorLogged(), 0);
+  EXPECT_TRUE(Editable(screen->GetInput(PDS::kOperator)));
+  const std::string rows = Events();
+  EXPECT_NE(rows.find("LOGOUT_OPER"), std::string::npos);
+  dialogs.questions.clear();
+  for (int k : {1, 2, 3, 4}) SoftKey(k, {true});
+  EXPECT_TRUE(dialogs.questions.empty());
+  EXPECT_EQ(Events(), rows);
+  EXPECT_EQ(module->IsProdStarted(), 1);
+
+  // Login again, then the end: the fields open again.
+  screen->GetInput(PDS::kOperator)->DataSet(L"BEA");
+  SoftKey(5, {true});
+  EXPECT_STREQ(module->GetBuffer4()->OPERATOR_NAME, "BEA");
+  SoftKey(1, {true});
+  EXPECT_EQ(module->IsProdStarted(), 0);
+  EXPECT_TRUE(Editable(screen->GetInput(PDS::kOrder)));
+  EXPECT_FALSE(Editable(screen->GetInput(PDS::kOperator)));
+  EXPECT_EQ(Bytes("C:\\PROD\\ARCHIVE\\PROD0001_A12_3.CSV"), Events());
+
+  // Without a production the operator key does nothing at all.
+  dialogs.questions.clear();
+  SoftKey(5, {true});
+  EXPECT_TRUE(dialogs.questions.empty());
+}
+
+TEST_F(ProductionScreen, TimesShowMinutesAfterARefresh) {
+  {
+    auto lock = module->LockRecords();
+    module->GetBuffer196()->TIME_WORK = 90;
+    module->GetBuffer196()->TIME_REJECT = 45;
+    module->GetBuffer196()->PIECE_EXECUTED = 12;
+  }
+  Run();
+  EXPECT_EQ(Text(screen->GetDisplay(PDS::kWork)), L"0.00");  // no timer: unchanged while open
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CURRENT, screen));
+  Run();
+  EXPECT_EQ(Text(screen->GetDisplay(PDS::kWork)), L"1.50");
+  EXPECT_EQ(Text(screen->GetDisplay(PDS::kDiscard)), L"0.75");
+  EXPECT_EQ(Text(screen->GetDisplay(PDS::kPieces)), L"12");
+  Key(27);
+  EXPECT_EQ(PDS::GetInstanceCount(), 0);
+}
+
+}  // namespace

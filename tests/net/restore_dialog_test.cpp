@@ -1,0 +1,50 @@
+// The restore dialog (tests/ui/ScreenFixture.h rig): its six boxes on the caller's options, the
+// confirm key storing them, Esc leaving them, and a dialog without options.
+#include <gtest/gtest.h>
+
+#include "net/servers/NetScreens.h"
+#include "tests/ui/ScreenFixture.h"
+#include "ui/menu/MenuMessages.h"
+#include "ui/widgets/ChoiceItems.h"
+
+namespace {
+
+class RestoreDialogTest : public ScreenFixture {};
+
+uint8_t Byte(const RestoreOptions& o, int i) {
+  const uint8_t bytes[6] = {o.EraseFirst, o.BinFiles, o.ToolsTable, o.OriginsTable, o.Plc, o.CncParameters};
+  return bytes[i];
+}
+
+TEST_F(RestoreDialogTest, SixBoxesOnTheOptions) {
+  RestoreOptions o;  // the callers' defaults: PLC and CNC parameters
+  auto* dialog = new RestoreDialog(200, 160, &o);
+  EXPECT_EQ(dialog->mReal.Width(), 400);
+  EXPECT_EQ(dialog->mReal.Height(), 292);
+  const int32_t texts[6] = {319, 318, 323, 320, 3407, 321};
+  const int tops[6] = {50, 90, 130, 170, 210, 250};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(std::wstring(dialog->Box(i)->DataGet()), LS(texts[i])) << i;
+    EXPECT_EQ(dialog->Box(i)->mReal.wTop - 160, tops[i]) << i;
+    EXPECT_EQ(dialog->Box(i)->IsSelected(), i >= 4) << i;
+  }
+  // Esc leaves the six bytes; the confirm key stores every box.
+  for (int i = 0; i < 6; ++i) dialog->Box(i)->SetSelected(i < 4);
+  QueueKey(27);
+  EXPECT_EQ(dialog->Execute(), gui::ID_CANCEL);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Byte(o, i), i >= 4 ? 1 : 0) << i;
+  dialog = new RestoreDialog(200, 160, &o);
+  for (int i = 0; i < 6; ++i) dialog->Box(i)->SetSelected(i % 2 == 0);
+  QueueKey(658);
+  EXPECT_EQ(dialog->Execute(), gui::ID_OK);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Byte(o, i), i % 2 == 0 ? 1 : 0) << i;
+
+  // Without options the boxes start clear and the confirm key stores nothing.
+  dialog = new RestoreDialog(200, 160, nullptr);
+  for (int i = 0; i < 6; ++i) EXPECT_FALSE(dialog->Box(i)->IsSelected()) << i;
+  dialog->Box(0)->SetSelected(true);
+  QueueKey(658);
+  EXPECT_EQ(dialog->Execute(), gui::ID_OK);
+}
+
+}  // namespace
