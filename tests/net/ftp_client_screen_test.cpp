@@ -90,6 +90,26 @@ TEST_F(FtpClientScreenTest, ConnectBrowseAndCheckDownloads) {
   auto* file = static_cast<FileListRow*>(s->GetList()->GetItem(2));
   EXPECT_EQ(std::wstring(file->GetName()), L"P1.ISO");
 
+  // F3 on the file: the file manager chooses the folder (C:\ISO, where it opens) and the
+  // download ends with the bytes curl fetches.
+  s->GetList()->SetSelected(2);
+  Key(652);
+  ASSERT_EQ(screens::LiveCount("program.file_selection"), 1);
+  Key(658);
+  ASSERT_TRUE(Until([&] { return s->GetClient()->GetStatus() == "Successful copy!"; }));
+  std::string curl;
+  {
+    std::string cmd = "curl -s ftp://Tester:Secr3t@127.0.0.1:" + std::to_string(server_.port) + "/P1.ISO";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buffer[256];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) curl.append(buffer, n);
+    pclose(p);
+  }
+  EXPECT_EQ(curl, "G0 X0\n");
+  EXPECT_EQ(Bytes("C:\\ISO\\P1.ISO"), curl);
+
   // F9 on a file does nothing; on a folder it lists that folder.
   s->GetList()->SetSelected(2);
   Key(658);
