@@ -120,6 +120,11 @@ TEST_F(FtpClientScreenTest, ConnectBrowseAndCheckDownloads) {
   Key(658);
   ASSERT_TRUE(Until([&] { return s->GetList()->Count() == 1; }));  // JOBS holds nothing: ".." only
   EXPECT_EQ(Names(s), std::vector<std::wstring>{L".."});
+  // F9 on ".." goes back up.
+  s->GetList()->SetSelected(0);
+  ASSERT_TRUE(Until([&] { return !s->GetClient()->IsBusy(); }));
+  Key(658);
+  ASSERT_TRUE(Until([&] { return s->GetList()->Count() == 3; }));
 
   // Downloads: the size limit and the free space of C: (12 MB free, 10 MB kept) are checked
   // before any transfer; rows from a listing of sizes by hand.
@@ -148,7 +153,22 @@ TEST_F(FtpClientScreenTest, ConnectBrowseAndCheckDownloads) {
     EXPECT_EQ(seen[0].title, LS(1123));
     EXPECT_NE(seen[0].text.find(LS(c.text)), std::wstring::npos) << c.row;
   }
+
+  // With 12 MB free a 1 MB file is copied (the real listing again, its folder C:\ISO).
+  std::ofstream(home_ + "/ONE.BIN", std::ios::binary) << std::string(1048576, 'o');
+  s->GetClient()->PostCommand("LIST");
+  ASSERT_TRUE(Until([&] { return s->GetList()->Count() == 4; }));
+  for (int i = 0; i < s->GetList()->Count(); ++i)
+    if (std::wstring(static_cast<FileListRow*>(s->GetList()->GetItem(i))->GetName()) == L"ONE.BIN")
+      s->GetList()->SetSelected(i);
+  krn::SetFreeSpaceOverride('C', 12 * 1048576);
+  PegThing::MessageQueue()->Push(PegMessage(0x4051, s));
+  ASSERT_TRUE(Until([&] { return Bytes("C:\\ISO\\ONE.BIN").size() == 1048576u; }));
   krn::SetFreeSpaceOverride('C', -1);
+  std::filesystem::remove(home_ + "/ONE.BIN");
+  ASSERT_TRUE(Until([&] { return !s->GetClient()->IsBusy(); }));
+  s->GetClient()->PostCommand("LIST");
+  ASSERT_TRUE(Until([&] { return s->GetList()->Count() == 3; }));
 
   // Esc while connected sends QUIT; the screen closes once the connection has ended.
   ASSERT_TRUE(Until([&] { return !s->GetClient()->IsBusy(); }));
