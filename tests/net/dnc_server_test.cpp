@@ -1,12 +1,13 @@
 // The DNC server over loopback with a Python client whose CRC comes from crcmod: the first
 // request's reply, requests refused with the connection closed, a request split after its
-// header, one client at a time, the silence limit on the kernel clock, the allowed peers, and a
-// stop with a client connected.
+// header, one client at a time, the silence limit on the kernel clock, the allowed peers, lines
+// drip-fed to ISO 1 over the socket, and a stop with a client connected.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "net/config/NetServicesConf.h"
 #include "net/dnc/DncEtherProtocol.h"
 #include "net/servers/DncEtherServer.h"
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 #include "tests/net/PlainClient.h"
 #include "tests/net/PythonScript.h"
@@ -211,6 +213,74 @@ TEST_F(DncServer, PortsAndPeersFromTheSettings) {
   server.Start();
   EXPECT_EQ(Client("first", server), "closed\nclosed\n");
   EXPECT_NE(Log().find("DNC Ether.: peer 127.0.0.1 refused!"), std::string::npos);
+}
+
+// A request frame and the records of its reply over a plain client.
+struct FrameClient {
+  net_test::PlainClient socket;
+  uint32_t sequence = 0;
+  std::vector<uint8_t> Ask(const std::vector<uint8_t>& records) {
+    std::vector<uint8_t> f = {uint8_t(++sequence), uint8_t(sequence >> 8), uint8_t(sequence >> 16),
+                              uint8_t(sequence >> 24), uint8_t(records.size()), uint8_t(records.size() >> 8), 0, 1};
+    f.insert(f.end(), records.begin(), records.end());
+    const uint16_t crc = DncCrc16(f.data(), f.size());
+    f.push_back(uint8_t(crc >> 8));
+    f.push_back(uint8_t(crc & 0xFF));
+    if (!socket.Send(std::string(f.begin(), f.end()))) return {0xFF};
+    const std::string header = socket.Receive(8);
+    if (header.size() != 8) return {0xFF};
+    const size_t length = uint8_t(header[4]) | uint8_t(header[5]) << 8;
+    const std::string rest = socket.Receive(length + 2);
+    if (rest.size() != length + 2) return {0xFF};
+    return std::vector<uint8_t>(rest.begin(), rest.begin() + long(length));
+  }
+};
+
+TEST_F(DncServer, DripFedLinesRunOnIso1AndItsEndClosesTheMailbox) {
+  IsoChannel& ch = g_CNC.Iso().Channel(CH_ISO1);
+  ASSERT_EQ(ch.Init(CH_ISO1, 1, 0), 1);
+  DncEtherServer server;
+  server.Start();
+  const std::vector<std::string> lines = {"[P20]=1", "[P21]=[P20]+1", "[P22]=[P21]+1"};
+  std::atomic<bool> giveUp{false};
+  std::thread client([&] {
+    FrameClient c;
+    ASSERT_TRUE(c.socket.Connect(port_));
+    auto waiting = [&] {
+      while (!giveUp) {
+        if (c.Ask({18}) == std::vector<uint8_t>{18, 1}) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      return false;
+    };
+    for (const std::string& l : lines) {
+      if (!waiting()) return;
+      std::vector<uint8_t> record = {17, 0, 0, uint8_t(l.size()), 0, 0, 0, 0, 0};
+      record.insert(record.end(), l.begin(), l.end());
+      EXPECT_EQ(c.Ask(record), std::vector<uint8_t>{});
+    }
+    waiting();
+    // The client goes away: the connection's end ends the fed program.
+  });
+  ASSERT_EQ(ch.StartProgramCompile("DNC", nullptr, -1, 0, 0, 0, 0, 1), 1);
+  Drive([&] {
+    ch.WaitCompileThread();
+    while (!ch.IsProgramActive()) Sleep(0);
+    ch.CycleStart();
+    while (ch.IsProgramActive()) Sleep(0);
+  }, [&] { return false; }, [&] { ch.Abort(); });
+  giveUp = true;
+  client.join();
+  EXPECT_EQ(ch.GetVariable(22), 3.0);
+  EXPECT_EQ(ch.Dnc().IsClosed(), 1);
+  // The next connection's replies for ISO 1 begin with record 23.
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (server.GetConnectionCount() != 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  FrameClient next;
+  ASSERT_TRUE(next.socket.Connect(port_));
+  EXPECT_EQ(next.Ask({18}), (std::vector<uint8_t>{23, 18, 1}));
+  ch.Close();
 }
 
 TEST_F(DncServer, NoConfigurationFileNoServer) {
