@@ -75,6 +75,14 @@ std::string FtpClient::GetLocalFolder() const {
   return m_LocalFolder;
 }
 
+void FtpClient::SetUploadPending(bool on) {
+  {
+    std::lock_guard lock(m_MailLock);
+    m_UploadPending = on;
+  }
+  m_MailSignal.notify_all();
+}
+
 void FtpClient::SetLocalFolder(const std::string& folder) {
   std::lock_guard lock(m_TextLock);
   m_LocalFolder = folder;
