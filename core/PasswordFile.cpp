@@ -17,7 +17,7 @@ bool IsKnownName(const std::string& name) {
     if (name == "LEVEL" + std::to_string(level)) return true;
   for (int32_t function = 1; function <= 14; ++function)
     if (name == "FUNC" + std::to_string(function)) return true;
-  return false;
+  return name == kFtpSupportKey || name == kFtpProductionKey;
 }
 
 bool IsHex(const std::string& text, size_t size) {
@@ -45,7 +45,9 @@ const char* FactoryValue(const std::string& key) {
       {"LEVEL1", "947"},   {"LEVEL2", "705318"}, {"LEVEL3", "826094"}, {"FUNC1", "947"},
       {"FUNC2", "705318"}, {"FUNC3", "829"},     {"FUNC4", "385"},     {"FUNC5", "947"},
       {"FUNC6", "826094"}, {"FUNC7", "962"},     {"FUNC8", "874"},     {"FUNC12", "947"},
-      {"FUNC13", "455"},   {"FUNC14", "60281"}};
+      {"FUNC13", "455"},   {"FUNC14", "60281"},
+      // The FTP server's service accounts; compared without regard to letter case.
+      {kFtpSupportKey, "#MOBRU%?580241"}, {kFtpProductionKey, "QMZRT"}};
   auto it = defaults.find(key);
   return it == defaults.end() ? "" : it->second;
 }
@@ -107,6 +109,7 @@ Entries FactoryEntries() {
     const std::string key = "FUNC" + std::to_string(function);
     if (*FactoryValue(key)) out[key] = Salted(FactoryValue(key));
   }
+  for (const char* key : {kFtpSupportKey, kFtpProductionKey}) out[key] = Salted(FactoryValue(key));
   return out;
 }
 

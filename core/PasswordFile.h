@@ -1,5 +1,6 @@
 // The settings file of the access-level and service-function passwords, C:\SYS\PASSWORDS.TXT:
-// one "name salt hash" line per setting (names LEVEL1 to LEVEL3 and FUNC1 to FUNC14, the salt
+// one "name salt hash" line per setting (names LEVEL1 to LEVEL3, FUNC1 to FUNC14 and the FTP
+// server's service accounts FTP_SUPPORT and FTP_PRODUCTION, hashed upper-cased; the salt
 // 32 hex digits, the hash the SHA-256 of salt and password in 64 lower-case hex digits). A
 // setting the file does not hold has its factory value. Saved through a replacement file, so a
 // failed save leaves the old file.
@@ -13,6 +14,8 @@ struct TextFileFindings;
 namespace passwords {
 
 constexpr const char kPath[] = "C:\\SYS\\PASSWORDS.TXT";
+constexpr const char kFtpSupportKey[] = "FTP_SUPPORT";
+constexpr const char kFtpProductionKey[] = "FTP_PRODUCTION";
 
 struct Entry {
   std::string salt, hash;

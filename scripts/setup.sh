@@ -13,7 +13,8 @@ packages=(build-essential cmake ninja-build googletest libgtest-dev libgmock-dev
           xvfb xauth xdotool imagemagick python3 python3-pil file libc-bin
           diffutils  # diff -r: the backup and restore tests compare folder trees
           python3-ezdxf python3-sympy  # the CAD tests: DXF files of another writer, geometry checks
-          python3-pyftpdlib)  # the FTP client tests: a server of another writer on loopback
+          # the network tests' real clients: DNC frames with an independent CRC, FTP clients and server
+          python3-crcmod python3-pyftpdlib curl lftp socat)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

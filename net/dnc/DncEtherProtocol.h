@@ -3,6 +3,7 @@
 // wrong (the connection then ends). One object per connection, used only by its thread.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -39,6 +40,9 @@ class DncEtherProtocol {
   // it to the start of the buffer and sets *length to its size.
   bool FindFrame(uint8_t* buffer, int32_t* length);
 
+  // The connection's run flag: cleared, a request waiting on an unmanaged record ends.
+  void SetRunFlag(const std::atomic<bool>* run) { m_Run = run; }
+
   uint32_t PreviousSequence() const { return m_PrevSequence; }
 
  private:
@@ -68,4 +72,5 @@ class DncEtherProtocol {
   int32_t m_StartTime = 0;
   uint8_t m_Channel = 1;
   uint32_t m_PrevSequence = 0;
+  const std::atomic<bool>* m_Run = nullptr;
 };

@@ -48,7 +48,11 @@ std::string Format(const char* format, const std::string& a) {
 FtpClient::FtpClient() : m_Buffer(kChunk) {}
 
 FtpClient::~FtpClient() {
-  m_Run = false;
+  {
+    // Under the mailbox lock: a worker about to wait sees the flag or gets the signal.
+    std::lock_guard lock(m_MailLock);
+    m_Run = false;
+  }
   m_MailSignal.notify_all();
   if (m_Thread) {
     WaitForSingleObject(m_Thread, INFINITE);
@@ -69,6 +73,14 @@ std::string FtpClient::GetStatus() const {
 std::string FtpClient::GetLocalFolder() const {
   std::lock_guard lock(m_TextLock);
   return m_LocalFolder;
+}
+
+void FtpClient::SetUploadPending(bool on) {
+  {
+    std::lock_guard lock(m_MailLock);
+    m_UploadPending = on;
+  }
+  m_MailSignal.notify_all();
 }
 
 void FtpClient::SetLocalFolder(const std::string& folder) {
@@ -338,7 +350,8 @@ bool FtpClient::Execute(const std::string cmd[4]) {
 // ---- Commands -------------------------------------------------------------------------------------
 
 int FtpClient::CmdOpen(const std::string& server, const std::string& user, const std::string& password) {
-  SetStatus("open: " + (server.empty() ? m_ServerAddress : server) + " " + user);
+  // The settings file's server, account and password stay off the status line.
+  SetStatus("open: ...");
   // Name and password as stored: servers compare them case by case.
   if (!SendLine(m_Control, "USER " + user) || !ReadReply(m_Control)) return 0;
   bool logged = HasCode(m_Reply, 230);
@@ -357,12 +370,12 @@ int FtpClient::CmdOpen(const std::string& server, const std::string& user, const
     }
   }
   if (!logged) {
-    SetStatus("open: failed to connect to: " + m_ServerAddress);
+    SetStatus("open: failed to connect");
     return 0;  // a refused login closes the connection
   }
   m_LoggedIn = true;
   m_ServerName = m_ServerAddress;
-  SetStatus("Connected to " + m_ServerName);
+  SetStatus("Connected");
   // Image type: a program or a .BIN file arrives byte for byte, as other clients fetch it.
   if (!SimpleCommand("TYPE I", 200) || !SimpleCommand("MODE S", 200) || !SimpleCommand("STRU F", 200) ||
       !SimpleCommand("SYST", 215))
@@ -379,7 +392,7 @@ bool FtpClient::SimpleCommand(const char* text, int code) {
 
 int FtpClient::CmdClose() {
   m_Control.Close();
-  SetStatus("close: session to " + m_ServerName + " closed");
+  SetStatus("close: session closed");
   m_LoggedIn = false;
   return 1;
 }

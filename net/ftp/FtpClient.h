@@ -64,7 +64,8 @@ class FtpClient {
   void SetCopyList(FileCopyList* list) { m_CopyList = list; }
 
   void SetExpectedSize(int64_t size) { m_ExpectedSize = size; }
-  void SetUploadPending(bool on) { m_UploadPending = on; }
+  // Set once the copy list is expanded: the worker posts the upload's steps itself.
+  void SetUploadPending(bool on);
   void RequestAbort() { m_Abort = true; }
   void RequestClose() { m_CloseRequest = true; }
   bool IsRunning() const { return m_Running; }

@@ -203,7 +203,6 @@ SIGNED FtpClientScreen::Message(const PegMessage& mesg) {
     case MSG_FILES_CHOSEN:
       m_CopyList->ExpandFolders();
       m_Client->SetUploadPending(true);
-      m_Client->PostCommand("LIST");  // wakes the worker: the upload's steps go first
       return 0;
     case MSG_FOLDER_CHOSEN:
       if (m_Client->IsLoggedIn()) DownloadSelectedFile();

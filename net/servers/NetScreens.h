@@ -1,5 +1,5 @@
-// The network and production screens that the main menu opens, each the least of its kind, and
-// the restore dialog on the main menu's restore options.
+// The network and production screens that the main menu opens (each in its own file) and the
+// restore dialog on the main menu's restore options.
 #pragma once
 
 #include "net/production/ProductionDataScreen.h"

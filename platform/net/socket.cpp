@@ -134,7 +134,7 @@ WaitResult WaitReady(const Socket& socket, bool forWrite, int64_t timeoutMs, con
   for (;;) {
     if (run && !run->load()) return WaitResult::Stopped;
     int slice = kSliceMs;
-    if (!krn::IsManualClock() && deadline != INT64_MAX) {
+    if (timeoutMs != 0 && !krn::IsManualClock() && deadline != INT64_MAX) {
       int64_t left = (deadline - krn::NowUs() + 999) / 1000;
       if (left < slice) slice = left < 0 ? 0 : int(left);
     }
@@ -153,7 +153,19 @@ WaitResult WaitReady(const Socket& socket, bool forWrite, int64_t timeoutMs, con
       // An error or hang-up is ready too: the next call reports it.
       return WaitResult::Ready;
     }
-    if (krn::NowUs() >= deadline) return WaitResult::Timeout;
+    if (timeoutMs == 0 || krn::NowUs() >= deadline) return WaitResult::Timeout;
+  }
+}
+
+bool Pause(int64_t ms, const std::atomic<bool>* run) {
+  const int64_t deadline = krn::NowUs() + ms * 1000;
+  for (;;) {
+    if (run && !run->load()) return false;
+    int64_t left = deadline - krn::NowUs();
+    if (left <= 0) return true;
+    int slice = kSliceMs;
+    if (!krn::IsManualClock() && left / 1000 < slice) slice = int(left / 1000) + 1;
+    ::poll(nullptr, 0, slice);
   }
 }
 

@@ -90,6 +90,26 @@ TEST_F(FtpClientScreenTest, ConnectBrowseAndCheckDownloads) {
   auto* file = static_cast<FileListRow*>(s->GetList()->GetItem(2));
   EXPECT_EQ(std::wstring(file->GetName()), L"P1.ISO");
 
+  // F3 on the file: the file manager chooses the folder (C:\ISO, where it opens) and the
+  // download ends with the bytes curl fetches.
+  s->GetList()->SetSelected(2);
+  Key(652);
+  ASSERT_EQ(screens::LiveCount("program.file_selection"), 1);
+  Key(658);
+  ASSERT_TRUE(Until([&] { return s->GetClient()->GetStatus() == "Successful copy!"; }));
+  std::string curl;
+  {
+    std::string cmd = "curl -s ftp://Tester:Secr3t@127.0.0.1:" + std::to_string(server_.port) + "/P1.ISO";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buffer[256];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) curl.append(buffer, n);
+    pclose(p);
+  }
+  EXPECT_EQ(curl, "G0 X0\n");
+  EXPECT_EQ(Bytes("C:\\ISO\\P1.ISO"), curl);
+
   // F9 on a file does nothing; on a folder it lists that folder.
   s->GetList()->SetSelected(2);
   Key(658);
@@ -100,6 +120,11 @@ TEST_F(FtpClientScreenTest, ConnectBrowseAndCheckDownloads) {
   Key(658);
   ASSERT_TRUE(Until([&] { return s->GetList()->Count() == 1; }));  // JOBS holds nothing: ".." only
   EXPECT_EQ(Names(s), std::vector<std::wstring>{L".."});
+  // F9 on ".." goes back up.
+  s->GetList()->SetSelected(0);
+  ASSERT_TRUE(Until([&] { return !s->GetClient()->IsBusy(); }));
+  Key(658);
+  ASSERT_TRUE(Until([&] { return s->GetList()->Count() == 3; }));
 
   // Downloads: the size limit and the free space of C: (12 MB free, 10 MB kept) are checked
   // before any transfer; rows from a listing of sizes by hand.
@@ -128,7 +153,22 @@ TEST_F(FtpClientScreenTest, ConnectBrowseAndCheckDownloads) {
     EXPECT_EQ(seen[0].title, LS(1123));
     EXPECT_NE(seen[0].text.find(LS(c.text)), std::wstring::npos) << c.row;
   }
+
+  // With 12 MB free a 1 MB file is copied (the real listing again, its folder C:\ISO).
+  std::ofstream(home_ + "/ONE.BIN", std::ios::binary) << std::string(1048576, 'o');
+  s->GetClient()->PostCommand("LIST");
+  ASSERT_TRUE(Until([&] { return s->GetList()->Count() == 4; }));
+  for (int i = 0; i < s->GetList()->Count(); ++i)
+    if (std::wstring(static_cast<FileListRow*>(s->GetList()->GetItem(i))->GetName()) == L"ONE.BIN")
+      s->GetList()->SetSelected(i);
+  krn::SetFreeSpaceOverride('C', 12 * 1048576);
+  PegThing::MessageQueue()->Push(PegMessage(0x4051, s));
+  ASSERT_TRUE(Until([&] { return Bytes("C:\\ISO\\ONE.BIN").size() == 1048576u; }));
   krn::SetFreeSpaceOverride('C', -1);
+  std::filesystem::remove(home_ + "/ONE.BIN");
+  ASSERT_TRUE(Until([&] { return !s->GetClient()->IsBusy(); }));
+  s->GetClient()->PostCommand("LIST");
+  ASSERT_TRUE(Until([&] { return s->GetList()->Count() == 3; }));
 
   // Esc while connected sends QUIT; the screen closes once the connection has ended.
   ASSERT_TRUE(Until([&] { return !s->GetClient()->IsBusy(); }));

@@ -19,10 +19,15 @@
 #include <vector>
 
 #include "net/FileCopyList.h"
+#include "net/config/NetConfigFiles.h"
+#include "net/config/NetServicesConf.h"
+#include "net/servers/FtpServer.h"
 #include "net/ftp/FtpClient.h"
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/gui/gui.h"
+#include "platform/net/net.h"
 #include "tests/core/CncFixture.h"
+#include "tests/net/PlainClient.h"
 #include "tests/net/PyFtpServer.h"
 
 namespace {
@@ -172,7 +177,6 @@ TEST_F(FtpClientTest, UploadRecreatesTheTree) {
   copy_.ExpandFolders();
   receiver_.got.clear();
   client_->SetUploadPending(true);
-  client_->PostCommand("LIST");  // wakes the worker; the upload's steps come first
   ASSERT_TRUE(Until([&] { return Slurp(home_ + "/SUB/A.TXT") == "alpha"; }));
   ASSERT_TRUE(Got(FtpClient::MSG_LISTING));
 }
@@ -225,6 +229,53 @@ TEST(FtpReplies, CodesAndPassiveAddress) {
   EXPECT_EQ(port, 5001);
   EXPECT_FALSE(FtpClient::ParsePasv("227 Entering Passive Mode 192,168,1,20,19,137\r\n", &host, &port));
   EXPECT_FALSE(FtpClient::ParsePasv("227 (192,168,1,20,19)\r\n", &host, &port));
+}
+
+
+// Against our own FTP server: the folder upload sends MKD SUB, STOR of SUB/A.TXT and LIST, and
+// the tree appears in the account's home folder.
+class FtpClientOwnServer : public FtpClientTest {};
+
+TEST_F(FtpClientOwnServer, UploadRecreatesTheTreeInTheHomeFolder) {
+  for (const char* d : {"C:\\PAR", "C:\\SYS", "C:\\HOME", "C:\\UP", "C:\\UP\\SUB"}) _mkdir(d);
+  FILE* f = krn::fopen("C:\\UP\\SUB\\A.TXT", "wb");
+  std::fputs("alpha", f);
+  std::fclose(f);
+  const uint16_t port = net_test::FreePort();
+  f = krn::fopen(kNetServicesPath, "wb");
+  std::fprintf(f, "FTP_CONTROL_PORT=%u\n", unsigned(port));
+  std::fclose(f);
+  FtpServerConf conf;
+  conf.user = "Operator";
+  conf.password = "Secret9";
+  conf.homeDir = "C:\\HOME";
+  conf.autoStart = 1;
+  ASSERT_TRUE(WriteFtpServerConf(kFtpConfPath, conf));
+  net::ResetDevices();
+  auto server = std::make_unique<FtpServer>();
+  ASSERT_TRUE(Until([&] { return server->GetControlPort() == port; }));
+
+  client_ = std::make_unique<FtpClient>();
+  client_->SetServerAddress("127.0.0.1");
+  client_->SetControlPort(port);
+  client_->SetMessageTarget(&receiver_);
+  client_->SetCopyList(&copy_);
+  client_->StartWorker();
+  ASSERT_TRUE(Got(FtpClient::MSG_GREETED));
+  client_->PostCommand("OPEN", "127.0.0.1", "Operator", "Secret9");
+  ASSERT_TRUE(Got(FtpClient::MSG_LOGGED_IN));
+  copy_.AddItem(L"SUB", L"C:\\UP", 0, 0);
+  copy_.ExpandFolders();
+  receiver_.got.clear();
+  client_->SetUploadPending(true);
+  ASSERT_TRUE(Got(FtpClient::MSG_LISTING));
+  ASSERT_TRUE(Until([&] { return Slurp(Host("C:\\HOME\\SUB\\A.TXT")) == "alpha"; }));
+  std::vector<FtpClient::Row> rows = client_->LoadRemoteListing();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].name, "SUB");
+  EXPECT_EQ(rows[1].icon, 0);
+  client_.reset();
+  server->Stop();
 }
 
 }  // namespace

@@ -3,12 +3,17 @@
 // cannot be written, Esc, and the start and stop keys against the server's state text.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <string>
 
 #include "net/config/NetConfigFiles.h"
 #include "net/servers/FtpServerConfigScreen.h"
+#include "net/config/NetServicesConf.h"
 #include "net/servers/NetServers.h"
+#include "tests/net/PlainClient.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
 #include "ui/frame/ScreenRegistry.h"
@@ -21,6 +26,14 @@ using FSC = FtpServerConfigScreen;
 
 class FtpSettingsScreen : public MenuFixture {
  protected:
+  static bool Until(const std::function<bool()>& done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
   FSC* Open() {
     ScreenArgs a;
     a.service = menu->GetFtpServer();
@@ -133,7 +146,10 @@ TEST_F(FtpSettingsScreen, AFileThatCannotBeWrittenKeepsTheScreen) {
 TEST_F(FtpSettingsScreen, StartAndStopKeysShowTheStateWithinATick) {
   FtpServer* ftp = menu->GetFtpServer();
   ASSERT_NE(ftp, nullptr);
-  ftp->Stop();
+  // The server reads its settings again: a free control port, an account.
+  WriteBytes(kNetServicesPath, "FTP_CONTROL_PORT=" + std::to_string(net_test::FreePort()) + "\n");
+  ASSERT_TRUE(WriteFtpServerConf(kFtpConfPath, Sample()));
+  ASSERT_TRUE(ftp->ReadFtpServerConfig());
   FSC* s = Open();
   ASSERT_NE(s, nullptr);
   auto tick = [] {
@@ -152,6 +168,7 @@ TEST_F(FtpSettingsScreen, StartAndStopKeysShowTheStateWithinATick) {
     EXPECT_EQ(Text(s->GetState()), st.text) << st.key;
   }
   ftp->Stop();
+  ASSERT_TRUE(Until([&] { return ftp->GetControlPort() == 0; }));
   Key(27);
 }
 

@@ -1,0 +1,23 @@
+// C:\PAR\NETSERVICES.TXT: where the controller's servers listen and whom the servers without a
+// login (DNC, axis-position streaming) serve. "KEY=value" lines; a missing file, key or a
+// malformed value keeps the default, so that nothing is exposed unless the user asks:
+//   HOST_ADDRESS=127.0.0.1      the address every server binds
+//   ALLOWED_PEERS=127.0.0.1     client addresses of the DNC and streaming servers, separated by
+//                               blanks or commas; 0.0.0.0 admits any
+//   FTP_CONTROL_PORT=21         the FTP server's control port (a free one runs without root)
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr char kNetServicesPath[] = "C:\\PAR\\NETSERVICES.TXT";
+
+struct NetServicesConf {
+  std::string hostAddress = "127.0.0.1";
+  std::vector<uint32_t> allowedPeers = {0x7F000001u};
+  uint16_t ftpControlPort = 21;
+};
+
+NetServicesConf ReadNetServicesConf(const char* path = kNetServicesPath);
+bool PeerAllowed(const NetServicesConf& conf, uint32_t peer);

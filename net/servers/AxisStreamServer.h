@@ -1,0 +1,50 @@
+// The axis-position streaming server: one TCP client at a time gets a text record of the eight
+// machine axes' positions and of ISO 1's target positions, and the next record 25 ms after each
+// message it sends. The same object records the addresses of FTPCONF.TXT on "ether0".
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "platform/kernel/kernel.h"
+
+class AxisStreamServer {
+ public:
+  static constexpr int32_t RECORD_CHARS = 2048;
+  static constexpr int32_t AXES = 8;
+
+  // Port from general parameter 216, axis slots from 190 and 191 onwards.
+  AxisStreamServer();
+  // Stops the streaming thread (closes its sockets, waits for it) before the object goes.
+  virtual ~AxisStreamServer();
+  AxisStreamServer(const AxisStreamServer&) = delete;
+  AxisStreamServer& operator=(const AxisStreamServer&) = delete;
+
+  // Records FTPCONF.TXT's addresses on "ether0"; false when the file is missing or an address empty.
+  bool SetupEther0();
+  bool ReadFtpConf();
+  void SetAddresses(const char* ip, const char* mask, const char* gateway, const char* dns);
+  void Start();
+  // The record of the present positions ("%f" values, ending "ETB\n").
+  void BuildRecord(char* out);
+
+  bool IsStarted() const { return m_Thread != 0; }
+  bool IsRunning() const { return m_Running.load(); }
+  uint16_t GetPort() const { return m_Port; }
+  int32_t GetAxisSlot(int32_t axis) const { return m_AxisSlot[axis]; }
+  static int32_t GetInstanceCount() { return s_Instances.load(); }
+
+ private:
+  static unsigned ThreadProc(void* self);
+  unsigned Run();
+
+  std::string m_Ip, m_Mask, m_Gateway, m_Dns;
+  int32_t m_AxisSlot[AXES];
+  std::atomic<bool> m_Running{false};
+  // Cleared by the destructor: every wait of the thread ends.
+  std::atomic<bool> m_Keep{true};
+  uint16_t m_Port = 3000;
+  HANDLE m_Thread = 0;
+  static inline std::atomic<int32_t> s_Instances{0};
+};

@@ -1,0 +1,188 @@
+#include "net/servers/FtpServer.h"
+
+#include <cstring>
+
+#include "core/CNC.h"
+#include "core/PasswordFile.h"
+#include "net/config/NetConfigFiles.h"
+#include "net/config/NetServicesConf.h"
+#include "platform/net/net.h"
+#include "ui/frame/MainFrame.h"
+
+namespace {
+
+constexpr int64_t kPollMs = 10;
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A service account's password against its setting (salted hash of the upper-cased text).
+bool ServicePasswordMatches(const char* key, const std::string& typed) {
+  if (typed.empty()) return false;
+  passwords::Entries entries;
+  passwords::Load(&entries);
+  auto it = entries.find(key);
+  if (it == entries.end()) return SameIgnoringCase(passwords::FactoryValue(key), typed);
+  return passwords::Sha256Hex(it->second.salt + Upper(typed)) == it->second.hash;
+}
+
+uint32_t AddressOf(const std::string& text) {
+  uint32_t a = 0;
+  return net::ParseAddress(text, &a) ? a : 0xFFFFFFFFu;
+}
+
+}  // namespace
+
+FtpServer::FtpServer() { Init(); }
+
+FtpServer::~FtpServer() {
+  m_Running = false;
+  m_Keep = false;
+  if (m_Thread) {
+    WaitForSingleObject(m_Thread, INFINITE);
+    g_CNC.UnregisterThread(m_Thread);
+    CloseHandle(m_Thread);
+  }
+  m_Component.Stop();
+}
+
+void FtpServer::Init() {
+  if (ReadFtpServerConfig()) {
+    m_ServerRun = true;
+    ConfigureEther0();
+    if (m_AutoStart == 1) StartFtpServer();
+  } else {
+    SetDefaults();
+    ConfigureEther0();
+  }
+}
+
+bool FtpServer::ReadFtpServerConfig() {
+  FtpServerConf conf;
+  if (!ReadFtpServerConf(kFtpConfPath, &conf)) return false;
+  m_Ip = DottedAddress(conf.address[FtpServerConf::IP]);
+  m_Mask = DottedAddress(conf.address[FtpServerConf::SUBMASK]);
+  m_Gateway = DottedAddress(conf.address[FtpServerConf::GATEWAY]);
+  m_Dns = DottedAddress(conf.address[FtpServerConf::DNS]);
+  for (int s = 0; s < 4; ++s) m_SectionComplete[s] = conf.sectionComplete[s];
+  m_UserName = conf.user;
+  m_Password = conf.password;
+  m_HomeDir = conf.homeDir;
+  m_AutoStart = conf.autoStart;
+  m_ConfigRead = true;
+  return true;
+}
+
+void FtpServer::SetDefaults() {
+  m_Ip = "192.168.1.50";
+  m_Mask = "255.255.255.0";
+  m_Gateway = "0.0.0.0";
+  m_Dns = "0.0.0.0";
+  m_HomeDir = "C:\\ISO";
+}
+
+void FtpServer::ConfigureEther0() {
+  if (!net::LookupDevice("ether0")) return;
+  net::DeviceConfig config;
+  net::GetDeviceConfig("ether0", &config);
+  m_MacAddress.assign(config.hardwareAddress, config.hardwareAddress + 6);
+  net::BringDeviceDown("ether0");
+  if (m_SectionComplete[FtpServerConf::IP]) config.address = AddressOf(m_Ip);
+  if (m_SectionComplete[FtpServerConf::SUBMASK]) config.mask = AddressOf(m_Mask);
+  net::SetDeviceConfig("ether0", config);
+  net::Routes routes = net::GetRoutes();
+  if (m_SectionComplete[FtpServerConf::GATEWAY]) routes.gateway = AddressOf(m_Gateway);
+  routes.gatewayDevice = "ether0";
+  if (m_SectionComplete[FtpServerConf::DNS]) routes.dns[0] = AddressOf(m_Dns);
+  net::SetRoutes(routes);
+  net::BringDeviceUp("ether0");
+}
+
+void FtpServer::StartFtpServer() {
+  if (!m_ConfigRead || m_Running) return;
+  if (m_Thread) {
+    WaitForSingleObject(m_Thread, INFINITE);
+    g_CNC.UnregisterThread(m_Thread);
+    CloseHandle(m_Thread);
+    m_Thread = 0;
+  }
+  m_Running = true;
+  m_ServerRun = true;
+  m_Keep = true;
+  m_Thread = _beginthreadex(nullptr, 32768, &FtpServer::ThreadProc, this, 0, nullptr);
+  if (m_Thread)
+    g_CNC.RegisterThread(m_Thread, "FTP Server");
+  else
+    m_Running = false;  // no thread: the screens show the server stopped
+}
+
+void FtpServer::Stop() {
+  m_Running = false;
+  m_Keep = false;
+}
+
+unsigned FtpServer::ThreadProc(void* self) { return static_cast<FtpServer*>(self)->Run(); }
+
+unsigned FtpServer::Run() {
+  const NetServicesConf services = ReadNetServicesConf();
+  net::FtpServerStart start;
+  start.serverName = "FTP Server";
+  start.address = services.hostAddress;
+  start.controlPort = services.ftpControlPort;
+  start.login = [this](const char* user, const char* password, uint32_t, char* home) {
+    return CheckFtpLogin(user, password, home);
+  };
+  start.error = [this](int32_t fatal, const char* text) { OnFtpError(fatal, text); };
+  if (!m_Component.Start(start)) {
+    // A failed start is no running server.
+    m_Running = false;
+    return 1;
+  }
+  while (m_Running) {
+    if (!m_ServerRun) {
+      m_Running = false;
+      break;
+    }
+    net::Pause(kPollMs, &m_Keep);
+  }
+  m_Component.Stop();
+  return 0;
+}
+
+int32_t FtpServer::CheckFtpLogin(const char* user, const char* password, char* home) {
+  std::lock_guard<std::mutex> hold(m_LoginLock);
+  const std::string u = user ? user : "";
+  const std::string p = password ? password : "";
+  const char* folder = nullptr;
+  // An empty configured name is no account.
+  if (!m_UserName.empty() && SameIgnoringCase(u, m_UserName) && SameIgnoringCase(p, m_Password))
+    folder = m_HomeDir.c_str();
+  else if (SameIgnoringCase(u, "TECHNICAL_SUPPORT") && ServicePasswordMatches(passwords::kFtpSupportKey, p))
+    folder = "C:\\";
+  else if (SameIgnoringCase(u, "PRODUCTION") && ServicePasswordMatches(passwords::kFtpProductionKey, p))
+    folder = "C:\\PROD\\ARCHIVE";
+  if (!folder) return 0;
+  std::strncpy(home, folder, 255);
+  home[255] = '\0';
+  return LOGIN_ACCEPTED;
+}
+
+void FtpServer::OnFtpError(int32_t fatal, const char* text) {
+  if (!fatal) return;
+  if (text && *text) {
+    std::string first = text;
+    first = first.substr(0, first.find('\n'));
+    g_MainFrame.ShowWarning(-1, first.c_str());
+  }
+  m_ServerRun = false;
+  m_Keep = false;
+}

@@ -1,0 +1,169 @@
+// The axis-position streaming server with a plain TCP client on loopback: the record's exact
+// text, one record per client message 25 ms of kernel clock after it, the port parameter, the
+// peers it serves, and a clean stop with a client connected.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "core/params/GeneralParams.h"
+#include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
+#include "motion/AXES_Module.h"
+#include "net/config/NetConfigFiles.h"
+#include "net/config/NetServicesConf.h"
+#include "net/servers/AxisStreamServer.h"
+#include "platform/net/net.h"
+#include "tests/core/CncFixture.h"
+#include "tests/net/PlainClient.h"
+
+namespace {
+
+class StreamServer : public CncFixture {
+ protected:
+  void SetUp() override {
+    CncFixture::SetUp();
+    _mkdir("C:\\PAR");
+    port_ = net_test::FreePort();
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::STREAM_PORT, port_);
+  }
+
+  static void WriteText(const char* path, const std::string& text) {
+    FILE* f = krn::fopen(path, "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  }
+
+  // The record with the given value texts in group order (first and second value of each).
+  static std::string Record(const std::string values[16]) {
+    static const int codes[8] = {88, 89, 58, 59, 58, 59, 58, 59};
+    std::string r = "SOH";
+    for (int k = 0; k < 8; ++k)
+      r += " GS " + std::to_string(k) + " RS " + std::to_string(codes[k]) + " RS " + values[2 * k] + " RS " +
+           values[2 * k + 1];
+    return r + " ETB\n";
+  }
+
+  uint16_t port_ = 0;
+};
+
+TEST_F(StreamServer, RecordsCarryTheListedAxesOnly) {
+  struct Case {
+    int axes;
+    int first, second;
+    int32_t slots[8];
+  };
+  // 190 = 0: no slot; 190 = 2 with 191 = 0, 192 = 2: groups 0 and 2, group 2 from channel axis 1;
+  // two entries naming one axis: the first wins.
+  const Case cases[] = {{0, 0, 2, {-1, -1, -1, -1, -1, -1, -1, -1}},
+                        {2, 0, 2, {0, -1, 1, -1, -1, -1, -1, -1}},
+                        {2, 3, 3, {-1, -1, -1, 0, -1, -1, -1, -1}}};
+  g_CNC.Axes().PresetAxisPosition(0, -1.25);
+  g_CNC.Axes().PresetAxisPosition(2, 12.5);
+  for (const Case& c : cases) {
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::CHANNEL1_AXES, c.axes);
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::CHANNEL1_AXIS_FIRST, c.first);
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::CHANNEL1_AXIS_FIRST + 1, c.second);
+    AxisStreamServer server;
+    std::string values[16];
+    for (int k = 0; k < 8; ++k) {
+      EXPECT_EQ(server.GetAxisSlot(k), c.slots[k]) << c.axes << " axis " << k;
+      char text[64];
+      std::snprintf(text, sizeof text, "%f", c.slots[k] < 0 ? 0.0 : g_CNC.Axes().GetAxisPosition(k));
+      values[2 * k] = text;
+      std::snprintf(text, sizeof text, "%f", c.slots[k] < 0 ? 0.0 : g_CNC.Iso().Channel(1).GetTargetPosition(c.slots[k]));
+      values[2 * k + 1] = text;
+    }
+    char record[AxisStreamServer::RECORD_CHARS];
+    server.BuildRecord(record);
+    EXPECT_EQ(record, Record(values)) << c.axes;
+  }
+  // The listed axes' own values appear (not all zero).
+  EXPECT_EQ(g_CNC.Axes().GetAxisPosition(2), 12.5);
+}
+
+TEST_F(StreamServer, PortParameterOutsideItsRangeGivesTheDefault) {
+  const struct {
+    double value;
+    uint16_t port;
+  } cases[] = {{0, 3000}, {-5, 3000}, {65536, 3000}, {70000, 3000}, {2101.7, 2101}, {65535, 65535}};
+  for (const auto& c : cases) {
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::STREAM_PORT, c.value);
+    EXPECT_EQ(AxisStreamServer().GetPort(), c.port) << c.value;
+  }
+}
+
+TEST_F(StreamServer, NextRecordOnlyAfterAMessageAnd25Ms) {
+  g_CNC.SetParam(PAR_GENERAL, 0, gen::CHANNEL1_AXES, 0);
+  std::string zeros[16];
+  for (std::string& z : zeros) z = "0.000000";
+  const std::string expected = Record(zeros);
+
+  auto server = std::make_unique<AxisStreamServer>();
+  server->Start();
+  net_test::PlainClient client;
+  ASSERT_TRUE(client.Connect(port_));
+  EXPECT_EQ(client.ReceiveLine(), expected);
+  // Without a message from the client, no record, even a minute of kernel clock later.
+  krn::AdvanceTimeUs(59'000'000);
+  EXPECT_EQ(client.Receive(1, 50), "");
+  ASSERT_TRUE(client.Send("x"));
+  // The next record waits for 25 ms of kernel clock after the message.
+  int64_t advancedUs = 0;
+  std::string next;
+  while (next.empty() && advancedUs < 1'000'000) {
+    next = client.Receive(1, 2);
+    if (next.empty()) {
+      krn::AdvanceTimeUs(1000);
+      advancedUs += 1000;
+    }
+  }
+  EXPECT_GE(advancedUs, 25'000);
+  EXPECT_EQ(next + client.ReceiveLine(), expected);
+  // Stopped with the client connected: the thread ends and the client sees the close.
+  server.reset();
+  EXPECT_EQ(client.Receive(1), "");
+  EXPECT_TRUE(client.ClosedByPeer());
+}
+
+TEST_F(StreamServer, PeersOutsideTheAllowedListAreClosedAtOnce) {
+  WriteText(kNetServicesPath, "ALLOWED_PEERS=10.1.2.3\n");
+  AxisStreamServer server;
+  server.Start();
+  net_test::PlainClient client;
+  ASSERT_TRUE(client.Connect(port_));
+  EXPECT_EQ(client.Receive(1), "");
+  EXPECT_TRUE(client.ClosedByPeer());
+}
+
+TEST_F(StreamServer, SetupRecordsTheFileAddressesOnEther0) {
+  net::ResetDevices();
+  AxisStreamServer server;
+  EXPECT_FALSE(server.SetupEther0());  // no FTPCONF.TXT
+  FtpServerConf conf;
+  const int32_t addresses[4][4] = {{192, 168, 1, 50}, {255, 255, 255, 0}, {192, 168, 1, 1}, {8, 8, 4, 4}};
+  for (int s = 0; s < 4; ++s)
+    for (int i = 0; i < 4; ++i) conf.address[s][i] = addresses[s][i];
+  conf.user = "OP";
+  conf.password = "PW";
+  conf.homeDir = "C:\\ISO";
+  ASSERT_TRUE(WriteFtpServerConf(kFtpConfPath, conf));
+  ASSERT_TRUE(server.SetupEther0());
+  net::DeviceConfig device;
+  ASSERT_TRUE(net::GetDeviceConfig("ether0", &device));
+  EXPECT_EQ(device.address, 0xC0A80132u);
+  EXPECT_EQ(device.mask, 0xFFFFFF00u);
+  EXPECT_EQ(net::GetRoutes().gateway, 0xC0A80101u);
+  EXPECT_EQ(net::GetRoutes().dns[0], 0x08080404u);
+  EXPECT_TRUE(net::IsDeviceUp("ether0"));
+  // No device: true, nothing recorded.
+  net::ResetDevices();
+  net::SetDevicePresent(false);
+  EXPECT_TRUE(server.SetupEther0());
+  net::ResetDevices();
+  EXPECT_EQ(net::GetRoutes().gateway, 0u);
+}
+
+}  // namespace
