@@ -94,7 +94,7 @@ void FtpServer::ConfigureEther0() {
   if (!net::LookupDevice("ether0")) return;
   net::DeviceConfig config;
   net::GetDeviceConfig("ether0", &config);
-  m_MacAddress.assign(config.hardwareAddress, config.hardwareAddress + 6);
+  g_MainFrame.SetMacAddress(config.hardwareAddress);
   net::BringDeviceDown("ether0");
   if (m_SectionComplete[FtpServerConf::IP]) config.address = AddressOf(m_Ip);
   if (m_SectionComplete[FtpServerConf::SUBMASK]) config.mask = AddressOf(m_Mask);

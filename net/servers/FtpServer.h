@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "platform/kernel/kernel.h"
 #include "platform/net/ftp_server.h"
@@ -34,8 +33,6 @@ class FtpServer {
   // The control port the component listens on while it runs (0 otherwise).
   uint16_t GetControlPort() const { return m_Component.IsListening() ? m_Component.ControlPort() : 0; }
   bool IsConfigRead() const { return m_ConfigRead; }
-  // The hardware address of "ether0" read by the interface set-up (empty without the device).
-  const std::vector<uint8_t>& GetMacAddress() const { return m_MacAddress; }
 
   bool ReadFtpServerConfig();
   void SetDefaults();
@@ -64,6 +61,5 @@ class FtpServer {
   std::atomic<bool> m_Keep{true};
   bool m_ConfigRead = false;
   std::mutex m_LoginLock;
-  std::vector<uint8_t> m_MacAddress;
   net::FtpServerComponent m_Component;
 };

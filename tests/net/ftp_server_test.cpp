@@ -266,12 +266,13 @@ TEST_F(FtpServerTest, AutomaticStartStopAndRestart) {
 
   StartRunning(1);
   EXPECT_TRUE(server_->IsRunning());
-  // The addresses of the file are recorded on "ether0", whose hardware address is read.
+  // The addresses of the file are recorded on "ether0"; its hardware address reaches the frame.
   net::DeviceConfig device;
   ASSERT_TRUE(net::GetDeviceConfig("ether0", &device));
   EXPECT_EQ(device.address, 0xC0A80132u);
-  ASSERT_EQ(server_->GetMacAddress().size(), 6u);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(server_->GetMacAddress()[size_t(i)], device.hardwareAddress[i]);
+  uint8_t mac[6];
+  g_MainFrame.GetMacAddress(mac);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(mac[i], device.hardwareAddress[i]);
 }
 
 TEST_F(FtpServerTest, AFailedStartShowsTheFirstLineAndStops) {

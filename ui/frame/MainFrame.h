@@ -108,6 +108,13 @@ class MainFrame : public OperatorDisplay {
   static bool IsIoImageBit2();
   static bool IsAnyIoImageBit0to2();
   int32_t GetEditorCount() override;
+  // The hardware address of "ether0", handed over by the FTP server's interface set-up.
+  void SetMacAddress(const uint8_t address[6]) {
+    for (int i = 0; i < 6; ++i) m_MacAddress[i] = address[i];
+  }
+  void GetMacAddress(uint8_t address[6]) const {
+    for (int i = 0; i < 6; ++i) address[i] = m_MacAddress[i];
+  }
   static bool IsUsbDiskInserted();
   static bool FileExists(const char* path);
   static void WriteStartUpLog(int32_t level, const char* text);
@@ -365,6 +372,7 @@ class MainFrame : public OperatorDisplay {
   PegThing* m_ProgressTarget = nullptr;
   uint8_t m_MappingFlag = 0;
   double m_MachineKind = 0;
+  std::atomic<uint8_t> m_MacAddress[6] = {};
   int32_t m_WarningTextIds[kWarningCount];
   std::vector<PegThing*> m_ScreenOrder;  // most recently registered first
   bool m_Busy = false;
