@@ -14,6 +14,7 @@
 #include "ui/params/WizardAxisZeroPage.h"
 #include "ui/params/WizardBitFunctionsPage.h"
 #include "ui/params/WizardCyclePage.h"
+#include "ui/params/WizardDigitalBusPage.h"
 #include "ui/params/WizardDisplayPage.h"
 #include "ui/params/WizardDrivePage.h"
 #include "ui/params/WizardFeedbackDataPage.h"
@@ -109,6 +110,8 @@ ParameterEditorScreen::~ParameterEditorScreen() {
 // The pages are built once, general pages first, then each axis's pages with its drive page
 // first: the others read the axis facts that the drive page leaves in the working copy.
 void ParameterEditorScreen::BuildPages() {
+  m_General[kDigitalBusPage] =
+      new WizardDigitalBusPage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get(), m_New);
   // The axes page fills the letter rows that the cycle page and the axis pages read.
   m_General[kAxesPage] = new WizardSpindlePage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get());
   m_General[kCyclePage] = new WizardCyclePage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get());

@@ -14,6 +14,7 @@
 #include "ui/dialogs/ConfigWizardMessages.h"
 #include "ui/params/ParameterEditorScreen.h"
 #include "ui/params/WizardBitFunctionsPage.h"
+#include "ui/params/WizardDigitalBusPage.h"
 #include "ui/params/WizardFeedbackDataPage.h"
 #include "ui/params/WizardGeneralDataPage.h"
 #include "ui/params/WizardSpindlePage.h"
@@ -183,7 +184,9 @@ TEST_F(WizardFrame, HelpWindowShowsOnQuestionKeyAndHidesAgain) {
   Press({657});
   EXPECT_FALSE(w->IsHelpShown());
   EXPECT_FALSE(w->GetHelpWindow()->IsVisible());
-  // Closing the wizard takes the help window with it.
+  // Closing the wizard takes the help window with it. From the CAN page, which has no controls
+  // yet: on a page the Esc reaches the frame through a control, behind the second key.
+  Press({655});
   PressWatched({27, 27});
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
   EXPECT_EQ(g_ConfigWizardMessages, nullptr);
@@ -236,6 +239,24 @@ TEST_F(WizardFrame, LeavingTheGeneralPagesRecountsTheAxisPages) {
   w->Params().GetGeneralTable()->Find("GEN_AXES", 190)->SetValue(1);
   Press({656});
   EXPECT_EQ(w->GetPageCount(), 31);
+  EXPECT_EQ(store.sets, 0);
+}
+
+TEST_F(WizardFrame, AModelChangeReloadsTheAxesPageAndRecountsTheAxisPages) {
+  g_CNC.SetParam(PAR_GENERAL, 0, 49, 1);  // the lathe model
+  RecordingStore store;
+  ParameterEditorScreen* w = OpenOver(store);
+  EXPECT_EQ(w->GetPageCount(), 21);
+  Press({651});
+  auto* bus = dynamic_cast<WizardDigitalBusPage*>(w->GeneralPageAt(ParameterEditorScreen::kDigitalBusPage));
+  dynamic_cast<PegRadioButton*>(bus->Control(digitalbus::kModelMill))->SetSelected(true);
+  Press({656});
+  // The mill's five axes 0-4, with the spindle in slot 4.
+  EXPECT_EQ(w->GetPageLabel(), L"Pag. 03 - 31 ");
+  auto* axes = dynamic_cast<WizardSpindlePage*>(w->GeneralPageAt(ParameterEditorScreen::kAxesPage));
+  for (int32_t row = 0; row < 5; ++row) EXPECT_EQ(Text(axes->SlotField(row)), std::to_wstring(row + 1)) << row;
+  EXPECT_EQ(Text(axes->Field(9)), L"A");
+  EXPECT_FALSE(w->Params().IsAxesPageStale());
   EXPECT_EQ(store.sets, 0);
 }
 
