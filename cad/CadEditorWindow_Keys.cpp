@@ -134,6 +134,7 @@ void CadEditorWindow::ShowMainPanel() {
   m_DrawState.wholePieceView = true;
   StartDrawing();
   WaitDrawing();
+  m_MainPanel->NameCircleProfiles();
   if (m_MainPanel->Parent() != this) Add(m_MainPanel);
   m_MainPanel->SetSoftKeys();
 }

@@ -1,6 +1,7 @@
 #include "cad/panel/CadMainPanel.h"
 
 #include "cad/CadEditorWindow.h"
+#include "cad/dxf/DxfReader.h"
 #include "cad/model/CadDrawingFile.h"
 #include "cad/panel/CadPieceDataDialog.h"
 #include "platform/gui/PegFont.h"
@@ -101,6 +102,8 @@ CadMainPanel::CadMainPanel(int x, int y, CadEditorWindow* editor, CadPiece* piec
   Add(m_Tree, false);
 }
 
+CadMainPanel::~CadMainPanel() = default;
+
 void CadMainPanel::SetFileName(const char* name, int32_t icon) {
   std::string text = name ? name : "";
   if (text.size() > 100) text.resize(100);
@@ -134,6 +137,9 @@ SIGNED CadMainPanel::Message(const PegMessage& mesg) {
       return 0;
     case kMsgTreeEnter:
       EnterOnTree();
+      return 0;
+    case kMsgImportDxf:
+      ImportDxfFile();
       return 0;
     case gui::MSG_KEY:
       if (Key(mesg.iData, (mesg.lData & kShiftBit) != 0)) return 0;

@@ -6,13 +6,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "cad/model/CadModel.h"
 #include "platform/gui/gui.h"
 #include "ui/widgets/TreeView.h"
 
 class CadEditorWindow;
+namespace cad {
+class DxfReader;
+}
 
 // The panel's tree: Enter goes to the panel as 16426.
 class CadTreeView : public TreeView {
@@ -29,8 +34,10 @@ class CadMainPanel : public PegWindow {
   static constexpr uint16_t kMsgCursorMoved = 168;  // the tree's node-select signal (tree id 2)
   static constexpr uint16_t kMsgRefresh = 16418;
   static constexpr uint16_t kMsgTreeEnter = 16426;
+  static constexpr uint16_t kMsgImportDxf = 16456;
 
   CadMainPanel(int x, int y, CadEditorWindow* editor, cad::CadPiece* piece, PegThing* host);
+  ~CadMainPanel() override;
   SIGNED Message(const PegMessage& mesg) override;
 
   void SetFileName(const char* name, int32_t icon);
@@ -48,6 +55,24 @@ class CadMainPanel : public PegWindow {
   // Moves the item under the cursor one place (down, or up); the tree is rebuilt, the cursor kept.
   void MoveItem(bool up);
 
+  // ---- DXF import (CadMainPanel_Dxf.cpp) ----
+  // Reads the file the file manager chose (the same path again reuses what was read), then
+  // lets the operator choose a layer and imports it.
+  void ImportDxfFile();
+  void ImportDxf(cad::CadProfile& temporary);
+  // The layer's elements joined end to end into new profiles; circles into profiles of their own.
+  void ImportDxfLayer(const std::string& layer, cad::CadProfile& temporary);
+  void BuildOpenChains(const std::vector<cad::CadElement*>& list);
+  void BuildRemainingChains(const std::vector<cad::CadElement*>& list);
+  static bool JoinAtEnd(const cad::CadElement& current, cad::CadElement& candidate);
+  static bool JoinAtStart(const cad::CadElement& current, cad::CadElement& candidate);
+  static void ReverseElement(cad::CadElement& e);
+  void ResetExtents();
+  void ExtendExtents(double x, double y);
+  void FitViewToExtents();
+  // Every profile of one full circle named "P (D<diameter>):<id>", in the piece and the tree.
+  void NameCircleProfiles();
+
  private:
   bool Key(int32_t key, bool shifted);
   void Refresh();
@@ -63,4 +88,8 @@ class CadMainPanel : public PegWindow {
   cad::CadPiece* m_Piece;
   PegThing* m_Host;
   int32_t m_SelectedMacroId = -1;
+  std::string m_LastDxfPath;
+  std::unique_ptr<cad::DxfReader> m_DxfReader;
+  std::unique_ptr<cad::CadProfile> m_DxfProfile;
+  double m_ExtXMin = 0, m_ExtXMax = 0, m_ExtYMin = 0, m_ExtYMax = 0;
 };
