@@ -1,6 +1,7 @@
 #include "cad/CadEditorWindow.h"
 
 #include "cad/panel/CadElementPanel.h"
+#include "cad/panel/CadMainPanel.h"
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
@@ -73,12 +74,16 @@ CadEditorWindow::CadEditorWindow(int x, int y, PegThing* owner, const char* path
   m_GridView.SetScreenOrigin(m_DrawWidth / 2, m_DrawHeight / 2 + top);
   m_TriadView.SetScreenOrigin(80, top + kTriadTop);
   m_Solver.m_StopRequest = &m_StopRequest;
-  // Added to the window only while an element is edited.
+  // Both panels are added to the window only in their working states.
+  m_MainPanel = new CadMainPanel(x + 550, y, this, m_Piece.get(), owner);
   m_ElementPanel = new CadElementPanel(x + 580, y, this);
+  const size_t slash = m_Path.find_last_of('\\');
+  const char* shortName = slash == std::string::npos ? m_Path.c_str() : m_Path.c_str() + slash + 1;
+  m_MainPanel->SetFileName(shortName, cad::CadPiece::kIconFile);
+  m_Piece->SetTreeRoot(m_MainPanel->Tree().Root());
   // Mode 9 reads the drawing now; a failure is told once the window shows.
   if (m_Mode == 9) m_ReadFailed = !ReadDrawingFile(m_Path.c_str());
-  const size_t slash = m_Path.find_last_of('\\');
-  m_Piece->SetName(slash == std::string::npos ? m_Path.c_str() : m_Path.c_str() + slash + 1);
+  m_Piece->SetName(shortName);
 }
 
 CadEditorWindow::~CadEditorWindow() {
@@ -91,6 +96,7 @@ CadEditorWindow::~CadEditorWindow() {
     s_DrawThread = 0;
   }
   delete m_ElementPanel;
+  delete m_MainPanel;
   g_MainFrame.ReleaseCadEditor(this);
   --s_Instances;
 }

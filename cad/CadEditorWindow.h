@@ -22,6 +22,7 @@
 #include "ui/program/graphics/ViewTransform.h"
 
 class CadElementPanel;
+class CadMainPanel;
 
 class CadEditorWindow : public PegWindow {
  public:
@@ -88,6 +89,7 @@ class CadEditorWindow : public PegWindow {
   bool IsP1Shown() const { return m_Points.p1.shown; }
   bool IsP2Shown() const { return m_Points.p2.shown; }
   CadElementPanel* ElementPanel() const { return m_ElementPanel; }
+  CadMainPanel* MainPanel() const { return m_MainPanel; }
   // The full path names a file that exists.
   bool DrawingFileExists() const;
   // Runs the yes/no question modally; true on yes.
@@ -165,6 +167,7 @@ class CadEditorWindow : public PegWindow {
   bool m_ReadFailed = false;
   int32_t m_IntersectionCount = 0;
   CadElementPanel* m_ElementPanel = nullptr;
+  CadMainPanel* m_MainPanel = nullptr;
   cad::CadProfile* m_CurrentProfile = nullptr;
   size_t m_CurrentElement = 0;
   cad::ConstructionPoints m_Points;

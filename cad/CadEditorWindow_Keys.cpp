@@ -3,6 +3,7 @@
 // the pass reads is made between StopDrawing and StartDrawing.
 #include "cad/CadEditorWindow.h"
 #include "cad/panel/CadElementPanel.h"
+#include "cad/panel/CadMainPanel.h"
 #include "platform/kernel/files.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/frame/MainFrame.h"
@@ -22,7 +23,6 @@ constexpr int32_t kBlank = 651;
 constexpr int32_t kElementKeys[8] = {85, 87, 89, 92, 97, 94, kBlank, 100};
 constexpr int32_t kIntersectionKeys[8] = {85, 87, 90, 93, kBlank, kBlank, kBlank, kBlank};
 constexpr int32_t kProfileCreationKeys[8] = {86, 88, 91, kBlank, 95, kBlank, kBlank, 101};
-constexpr int32_t kMainPanelKeys[8] = {102, 103, 104, 105, 106, 107, 108, 109};
 
 enum Key : int32_t {
   kKeyTab = 9,
@@ -99,6 +99,8 @@ void CadEditorWindow::OnShow() {
     m_ReadFailed = false;
     g_MainFrame.ShowMessageBox(kTitleWarning, kTextErrorFileOpening, this, nullptr);
   }
+  m_Piece->RebuildTree();
+  m_Piece->OpenTreePath(m_Piece->GetTreeRoot(), m_MainPanel->Tree());
   // Every start begins on the main panel.
   MessageQueue()->Push(PegMessage(kMsgMainPanel, this));
 }
@@ -132,13 +134,16 @@ void CadEditorWindow::ShowMainPanel() {
   m_DrawState.wholePieceView = true;
   StartDrawing();
   WaitDrawing();
-  SetKeys(kMainPanelKeys);
+  m_MainPanel->NameCircleProfiles();
+  if (m_MainPanel->Parent() != this) Add(m_MainPanel);
+  m_MainPanel->SetSoftKeys();
 }
 
 void CadEditorWindow::EditElements() {
   StopDrawing();
   m_DrawState.fullRedraw = true;
   m_DrawState.selectionHighlight = true;
+  if (m_MainPanel->Parent() == this) Remove(m_MainPanel);
   g_MainFrame.ShowScreen(this);
   m_DrawWidth = kFullWidth;
   SetOriginX(kFullWidth / 2);
@@ -237,12 +242,8 @@ bool CadEditorWindow::ElementKey(int32_t key, bool shifted) {
     g_MainFrame.SwitchToNextScreen(this);
     return true;
   }
-  // The panels take their own keys; until the main panel has its own, Esc there leaves the editor.
-  if (m_DrawState.mainPanelShown) {
-    if (key == kKeyEsc) MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this));
-    return key == kKeyEsc;
-  }
-  if (m_ElementPanelOpen) return false;
+  // The panels take their own keys.
+  if (m_DrawState.mainPanelShown || m_ElementPanelOpen) return false;
   switch (key) {
     case kSoft1:
       if (m_ProfileCreation) {

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+struct TreeItem;
+class TreeView;
+
 namespace cad {
 
 // Stands for a value the operator has not entered.
@@ -308,6 +311,9 @@ class CadNode {
 
 class CadPiece {
  public:
+  // The tree's icons: drawing file, profile, selected profile, island, macro, selected macro.
+  enum TreeIcon : int32_t { kIconFile, kIconProfile, kIconProfileSelected, kIconIsland, kIconMacro, kIconMacroSelected };
+
   static constexpr size_t kNameCapacity = 103;
 
   CadPiece() = default;
@@ -377,6 +383,24 @@ class CadPiece {
   // characters and "..." when longer than 16, then ":" and the id.
   static std::string TreeLabel(const std::string& name, int32_t id);
 
+  // ---- the main panel's tree of the node order (items are plain data of the tree view) ----
+  void SetTreeRoot(TreeItem* root) { m_TreeRoot = m_TreeCursor = root; }
+  TreeItem* GetTreeRoot() const { return m_TreeRoot; }
+  TreeItem* GetTreeCursor() const { return m_TreeCursor; }
+  // The item becomes the cursor; its id (-1 for none).
+  int32_t SetTreeCursor(TreeItem* item);
+  // Appended under the cursor, labelled TreeLabel(name, id).
+  TreeItem* AddTreeItem(int32_t id, const char* name, int32_t icon);
+  // Appended under the cursor, labelled "profileId:refId".
+  TreeItem* AddRefTreeItem(int32_t refId, int32_t profileId, int32_t icon);
+  // Every node's item again below the root, in node order; the cursor ends on the root.
+  void RebuildTree();
+  // Never the root (-1); the cursor moves to the next item under the same parent, or to the
+  // parent. The removed item's id.
+  int32_t RemoveTreeItem(TreeView& tree, TreeItem* item, bool keepCursor);
+  // Opens every item from `from` up to the root and makes the cursor current in the view.
+  void OpenTreePath(TreeItem* from, TreeView& tree);
+
  private:
   std::deque<std::unique_ptr<CadProfile>> m_Profiles;
   std::deque<std::unique_ptr<CadNode>> m_Nodes;
@@ -389,6 +413,8 @@ class CadPiece {
   double m_XTranslate = 0.0, m_YTranslate = 0.0;
   int32_t m_CounterId = 0;
   std::vector<std::string> m_LastRemoved;
+  TreeItem* m_TreeRoot = nullptr;
+  TreeItem* m_TreeCursor = nullptr;
 };
 
 }  // namespace cad

@@ -48,6 +48,13 @@ class CadEditorFixture : public MenuFixture {
     Post(CadEditorWindow::kMsgEditElements);
     return w;
   }
+  // A change of the model or of the points as the GUI thread makes it: no pass runs meanwhile.
+  template <class F>
+  void Quiet(F change) {
+    Editor()->StopDrawing();
+    change();
+    Editor()->StartDrawing();
+  }
   void Post(uint16_t type) {
     PegThing::MessageQueue()->Push(PegMessage(type, Editor()));
     Run();

@@ -62,8 +62,10 @@ TEST_F(CadEditorKeys, ElementsGoBehindTheCurrentOneAndTabWraps) {
   EXPECT_FALSE(w->DrawState().mainPanelShown);
   Add(650);  // the only element: no carry-over point
   EXPECT_EQ(Text(w->ElementPanel()->Field(0)), L"");
-  profile->Elements()[0]->SetXF(5, 1);
-  profile->Elements()[0]->SetYF(7, 1);
+  Quiet([&] {
+    profile->Elements()[0]->SetXF(5, 1);
+    profile->Elements()[0]->SetYF(7, 1);
+  });
   Keys({651});  // behind the last: appended, starting where the line ends
   ASSERT_TRUE(w->IsElementPanelOpen());
   EXPECT_EQ(w->ElementPanel()->GetShownType(), kArc);
@@ -126,7 +128,7 @@ TEST_F(CadEditorKeys, IntersectionModeTakesTwoConstructionElementsAndEscRestores
   CadEditorWindow* w = OpenOnProfile();
   ASSERT_NE(w, nullptr);
   Add(650);
-  w->Points().p1 = {1, 2, L"P1", true, true};
+  Quiet([&] { w->Points().p1 = {1, 2, L"P1", true, true}; });
   Keys({655});
   ASSERT_TRUE(w->IsIntersectionMode());
   EXPECT_EQ(Keys(), Page({85, 87, 90, 93, 651, 651, 651, 651}));
@@ -139,7 +141,7 @@ TEST_F(CadEditorKeys, IntersectionModeTakesTwoConstructionElementsAndEscRestores
   EXPECT_EQ(w->GetIntersectionCount(), 2);
   EXPECT_EQ(profile->Elements()[1]->GetIsSkip(), 1);
   EXPECT_EQ(profile->Elements()[2]->GetIsSkip(), 1);
-  w->Points().p1 = {9, 9, L"P1", true, true};
+  Quiet([&] { w->Points().p1 = {9, 9, L"P1", true, true}; });
   Keys({27});
   EXPECT_FALSE(w->IsIntersectionMode());
   EXPECT_EQ(Types(), (std::vector<int32_t>{kLine}));
@@ -155,7 +157,7 @@ TEST_F(CadEditorKeys, IntersectionModeTakesTwoConstructionElementsAndEscRestores
   EXPECT_EQ(w->GetIntersectionCount(), 0);
   Keys({27});
   Keys({9});  // the line
-  profile->Elements()[0]->SetXF(4, 1);
+  Quiet([&] { profile->Elements()[0]->SetXF(4, 1); });
   Keys({655});
   Add(652);
   ASSERT_EQ(Types(), (std::vector<int32_t>{kLine, kChamfer, kLine}));

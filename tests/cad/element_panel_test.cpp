@@ -71,9 +71,11 @@ TEST_F(CadElementPanelTest, DiameterAxisShowsDoubledAndStoresHalved) {
   ASSERT_NE(w, nullptr);
   Keys({650});
   CadElement* line = profile->Elements()[0].get();
-  line->SetXI(10, 1);
-  line->SetYI(4, 1);
-  line->SetA(90);
+  Quiet([&] {
+    line->SetXI(10, 1);
+    line->SetYI(4, 1);
+    line->SetA(90);
+  });
   Post(CadEditorWindow::kMsgElementPanelDone);
   Keys({13});
   EXPECT_EQ(Shown(0), L"20.000000");
@@ -114,7 +116,7 @@ TEST_F(CadElementPanelTest, RefusedEntryStaysAndEscKeepsAnElementWithValues) {
   EXPECT_EQ(line->GetIsSetXI(), 0);
   EXPECT_EQ(KeyShown(0), LS(651));  // paste keys again: no P1
   // Values given, then Esc: no warning, the typed text is not stored.
-  line->SetXF(3, 1);
+  Quiet([&] { line->SetXF(3, 1); });
   Type(2, L"77");
   Pm()->MoveFocusTree(Panel()->Field(2));
   PressWatched({27});
@@ -133,7 +135,7 @@ TEST_F(CadElementPanelTest, PasteWritesTheShownPointIntoTheLastFocusedFieldAndTa
   Keys({650, 651, 652, 653});  // no point shown: nothing pasted
   for (int32_t r = 0; r < 6; ++r) EXPECT_EQ(Shown(r), L"") << r;
   Post(CadEditorWindow::kMsgElementPanelDone);
-  w->Points().p1 = {2.5, -1, L"P1", true, true};
+  Quiet([&] { w->Points().p1 = {2.5, -1, L"P1", true, true}; });
   Keys({13});
   EXPECT_EQ(KeyShown(0), LS(654));
   EXPECT_EQ(KeyShown(1), LS(655));

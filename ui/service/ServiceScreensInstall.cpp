@@ -2,6 +2,8 @@
 // list dialog writes its choice into `service`.
 #include "ui/service/ServiceScreensInstall.h"
 
+#include <string>
+
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/service/SelectListDialog.h"
 #include "ui/service/TestScreens.h"
@@ -37,13 +39,27 @@ void InstallServiceScreens() {
   Register(system);
 
   // The list dialog: values {title id (-1: the command templates), x, y}; `service` the
-  // caller's 301-byte result buffer.
+  // caller's 301-byte result buffer; `text` a plain list's entries, one per line, the first
+  // selected.
   ScreenKind list;
   list.id = "service.select_list";
   list.title = 969;
   list.modal = true;
   list.make = [](const ScreenArgs& a) -> PegThing* {
-    return new SelectListDialog(a.values[1], a.values[2], static_cast<char*>(a.service), a.values[0]);
+    auto* dialog = new SelectListDialog(a.values[1], a.values[2], static_cast<char*>(a.service), a.values[0]);
+    if (a.text && a.values[0] != -1) {
+      std::string entry;
+      for (const wchar_t* c = a.text; *c; ++c) {
+        if (*c != L'\n') {
+          entry += static_cast<char>(*c & 0xFF);
+          continue;
+        }
+        dialog->AddItem(entry.c_str());
+        entry.clear();
+      }
+      dialog->SelectFirstItem();
+    }
+    return dialog;
   };
   list.file = "ui/service/SelectListDialog.h";
   Register(list);

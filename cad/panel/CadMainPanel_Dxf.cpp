@@ -1,0 +1,275 @@
+// DXF import into the drawing: the chosen layer's lines, arcs and circles, read by the DXF reader
+// into a temporary profile, joined end to end into new profiles of the piece; each temporary
+// element is taken once, so importing the same layer again adds nothing.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "cad/CadEditorWindow.h"
+#include "cad/dxf/DxfReader.h"
+#include "cad/panel/CadMainPanel.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/ScreenRegistry.h"
+
+using cad::CadElement;
+using cad::CadProfile;
+
+namespace {
+constexpr int32_t kTextLoading = 382;
+constexpr int32_t kTitleSelectLayer = 1108;
+constexpr double kJoin = 0.01;
+
+bool Meet(double x1, double y1, double x2, double y2) {
+  return std::fabs(x1 - x2) <= kJoin && std::fabs(y1 - y2) <= kJoin;
+}
+bool IsArcWithoutStart(const CadElement& e) {
+  return e.GetType() == cad::kArc && !e.GetIsSetXI() && !e.GetIsSetYI();
+}
+bool EndMeetsStart(const CadElement& a, const CadElement& b) { return Meet(a.GetXF(), a.GetYF(), b.GetXI(), b.GetYI()); }
+bool EndMeetsEnd(const CadElement& a, const CadElement& b) { return Meet(a.GetXF(), a.GetYF(), b.GetXF(), b.GetYF()); }
+bool StartMeetsEnd(const CadElement& a, const CadElement& b) { return Meet(a.GetXI(), a.GetYI(), b.GetXF(), b.GetYF()); }
+bool StartMeetsStart(const CadElement& a, const CadElement& b) { return Meet(a.GetXI(), a.GetYI(), b.GetXI(), b.GetYI()); }
+void FlipDirection(CadElement& e) {
+  if (e.GetType() == cad::kArc) e.SetG23(e.GetG23() == 2.0 ? 3.0 : 2.0);
+}
+}  // namespace
+
+void CadMainPanel::ImportDxfFile() {
+  const char* path = g_MainFrame.GetFilePath();
+  const std::string chosen = path ? path : "";
+  if (chosen != m_LastDxfPath || !m_DxfReader) {
+    m_DxfReader.reset();
+    m_DxfProfile.reset();
+    m_LastDxfPath = chosen;
+    m_DxfReader = std::make_unique<cad::DxfReader>(chosen.c_str());
+    m_DxfProfile = std::make_unique<CadProfile>();
+    m_DxfReader->SetTarget(m_DxfProfile.get());
+    g_MainFrame.ShowBusyWindow(kTextLoading);
+    m_DxfReader->DoRead(false);
+    g_MainFrame.CloseBusyWindow(this);
+  }
+  if (!m_DxfReader->IsFailed() && m_DxfReader->GetLayerCount() > 0) ImportDxf(*m_DxfProfile);
+  m_Editor->StopDrawing();
+  m_Piece->SetTreeCursor(m_Tree->Root());
+  m_Piece->OpenTreePath(m_Tree->Root(), *m_Tree);
+  SyncCurrentProfile();
+  Refresh();
+}
+
+void CadMainPanel::ImportDxf(CadProfile& temporary) {
+  // The list dialog takes its entries one per line and writes the chosen one back.
+  std::wstring entries;
+  for (int32_t i = 0; i < m_DxfReader->GetLayerCount(); ++i) {
+    for (const char* c = m_DxfReader->GetLayerName(i); c && *c; ++c) entries += wchar_t(static_cast<unsigned char>(*c));
+    entries += L'\n';
+  }
+  char layer[301] = "";
+  ScreenArgs args;
+  args.opener = this;
+  args.service = layer;
+  args.text = entries.c_str();
+  args.values[0] = kTitleSelectLayer;
+  args.values[1] = 100;
+  args.values[2] = 127;
+  const SIGNED answer = screens::Run("service.select_list", args, this);
+  g_MainFrame.FocusObject(m_Tree);
+  if (answer != 1002) return;
+  m_Editor->StopDrawing();
+  ResetExtents();
+  ImportDxfLayer(layer, temporary);
+  FitViewToExtents();
+}
+
+void CadMainPanel::ImportDxfLayer(const std::string& layer, CadProfile& temporary) {
+  std::vector<CadElement*> kept;
+  for (const auto& e : temporary.Elements()) {
+    if (e->GetLayerName() != layer) continue;
+    kept.push_back(e.get());
+    if (e->GetIsSetXI() && e->GetIsSetYI()) ExtendExtents(e->GetXI(), e->GetYI());
+    if (e->GetIsSetXF() && e->GetIsSetYF()) ExtendExtents(e->GetXF(), e->GetYF());
+    if (e->GetIsCircle() && e->GetIsSetXC() && e->GetIsSetYC()) ExtendExtents(e->GetXC(), e->GetYC());
+  }
+  BuildOpenChains(kept);
+  BuildRemainingChains(kept);
+}
+
+namespace {
+// A copy of a temporary element added to the profile under the next id; the element is taken.
+CadElement* TakeInto(cad::CadPiece& piece, CadProfile& profile, CadElement& e) {
+  const int32_t id = piece.GetCounterId();
+  auto copy = std::make_unique<CadElement>(id, e.GetType());
+  e.CopyTo(copy.get(), id);
+  e.SetIsSkip(1);
+  CadElement* added = copy.get();
+  profile.AddElement(std::move(copy), true);
+  piece.IncCounterId();
+  return added;
+}
+}  // namespace
+
+void CadMainPanel::BuildOpenChains(const std::vector<CadElement*>& list) {
+  if (list.empty()) return;
+  const size_t n = list.size();
+  g_MainFrame.ShowBusyWindow(kTextLoading);
+  for (size_t i = 0; i < n; ++i) {
+    g_MainFrame.UpdateBusyWindow(int32_t(i * 100 / n));
+    CadElement* e = list[i];
+    if (e->GetIsSkip() || IsArcWithoutStart(*e) || e->GetIsCircle()) continue;
+    bool endLinked = false, startLinked = false;
+    for (size_t j = 0; j < n && !(endLinked && startLinked); ++j) {
+      if (j == i || IsArcWithoutStart(*list[j])) continue;
+      endLinked = endLinked || EndMeetsStart(*e, *list[j]) || EndMeetsEnd(*e, *list[j]);
+      startLinked = startLinked || StartMeetsEnd(*e, *list[j]) || StartMeetsStart(*e, *list[j]);
+    }
+    // Inside a chain or a closed outline: the second pass takes it.
+    if (endLinked && startLinked) continue;
+    CadProfile* profile = AddProfile(false);
+    CadElement* copy = TakeInto(*m_Piece, *profile, *e);
+    copy->SetIsSelect(1);
+    profile->SetIsEnable(0);
+    const bool lineOrArc = (e->GetType() == cad::kLine || e->GetType() == cad::kArc) && e->GetIsSetXI() && e->GetIsSetYI();
+    if (lineOrArc && (endLinked || startLinked)) {
+      CadElement* current = e;
+      for (size_t round = 0; round < n; ++round) {
+        bool joined = false;
+        for (CadElement* c : list) {
+          if (c->GetIsSkip() || IsArcWithoutStart(*c)) continue;
+          bool atStart = false;
+          if (!JoinAtEnd(*current, *c)) {
+            if (!JoinAtStart(*current, *c)) continue;
+            atStart = true;
+          }
+          if (atStart) {
+            // The chain runs the other way: its last copy turns round.
+            CadElement* last = profile->Elements().back().get();
+            ReverseElement(*last);
+            FlipDirection(*last);
+          }
+          TakeInto(*m_Piece, *profile, *c);
+          current = c;
+          joined = true;
+          break;
+        }
+        if (!joined) break;
+      }
+    }
+    profile->EnsureStartElement();
+  }
+  g_MainFrame.CloseBusyWindow(this);
+}
+
+void CadMainPanel::BuildRemainingChains(const std::vector<CadElement*>& list) {
+  if (list.empty()) return;
+  const size_t n = list.size();
+  g_MainFrame.ShowBusyWindow(kTextLoading);
+  for (size_t i = 0; i < n; ++i) {
+    g_MainFrame.UpdateBusyWindow(int32_t(i * 100 / n));
+    CadElement* e = list[i];
+    if (!e || e->GetIsSkip()) continue;
+    CadProfile* profile = AddProfile(false);
+    CadElement* copy = TakeInto(*m_Piece, *profile, *e);
+    copy->SetIsSelect(1);
+    profile->SetIsEnable(0);
+    if (e->GetType() != cad::kLine && e->GetIsCircle()) {
+      profile->EnsureStartElement();
+      continue;
+    }
+    CadElement* current = e;
+    for (size_t round = 0; round + 1 < n; ++round) {
+      bool joined = false;
+      for (CadElement* c : list) {
+        if (c->GetIsSkip() || IsArcWithoutStart(*c)) continue;
+        bool ok = JoinAtEnd(*current, *c);
+        if (!ok && round == 0) {
+          ReverseElement(*current);
+          ok = JoinAtEnd(*current, *c);
+          if (ok) {
+            CadElement* first = profile->Elements().back().get();
+            ReverseElement(*first);
+            FlipDirection(*first);
+          } else {
+            ReverseElement(*current);
+          }
+        }
+        if (!ok) continue;
+        TakeInto(*m_Piece, *profile, *c);
+        current = c;
+        joined = true;
+        break;
+      }
+      if (!joined) break;
+    }
+    profile->EnsureStartElement();
+  }
+  NameCircleProfiles();
+  g_MainFrame.CloseBusyWindow(this);
+}
+
+bool CadMainPanel::JoinAtEnd(const CadElement& p, CadElement& c) {
+  if (EndMeetsStart(p, c)) {
+    if (c.GetType() == cad::kArc && !c.GetIsG23Fixed()) c.SetG23(3.0);
+    return true;
+  }
+  if (EndMeetsEnd(p, c)) {
+    ReverseElement(c);
+    if (c.GetType() == cad::kArc && !c.GetIsG23Fixed()) c.SetG23(2.0);
+    return true;
+  }
+  return false;
+}
+
+bool CadMainPanel::JoinAtStart(const CadElement& p, CadElement& c) {
+  if (StartMeetsStart(p, c)) {
+    if (c.GetType() == cad::kArc && !c.GetIsG23Fixed()) c.SetG23(3.0);
+    return true;
+  }
+  if (StartMeetsEnd(p, c)) {
+    ReverseElement(c);
+    if (c.GetType() == cad::kArc && !c.GetIsG23Fixed()) c.SetG23(2.0);
+    return true;
+  }
+  return false;
+}
+
+void CadMainPanel::ReverseElement(CadElement& e) {
+  const double xi = e.GetXI(), yi = e.GetYI();
+  e.SetXI(e.GetXF(), 1);
+  e.SetYI(e.GetYF(), 1);
+  e.SetXF(xi, 1);
+  e.SetYF(yi, 1);
+}
+
+void CadMainPanel::ResetExtents() {
+  m_ExtXMin = m_ExtYMin = 20000000.0;
+  m_ExtXMax = m_ExtYMax = -20000000.0;
+}
+
+void CadMainPanel::ExtendExtents(double x, double y) {
+  if (x > m_ExtXMax) m_ExtXMax = x;
+  if (x < m_ExtXMin) m_ExtXMin = x;
+  if (y > m_ExtYMax) m_ExtYMax = y;
+  if (y < m_ExtYMin) m_ExtYMin = y;
+}
+
+void CadMainPanel::FitViewToExtents() {
+  const double cx = (m_ExtXMin + m_ExtXMax) / 2.0, cy = (m_ExtYMin + m_ExtYMax) / 2.0;
+  double width = std::fabs(m_ExtXMax - m_ExtXMin), height = std::fabs(m_ExtYMin - m_ExtYMax);
+  m_Editor->CentreView(-cx, -cy);
+  if (height <= width) {
+    for (; width > 800.0; width /= 2.0) m_Editor->ZoomOut();
+  } else {
+    for (; height > 495.0; height /= 2.0) m_Editor->ZoomOut();
+  }
+}
+
+void CadMainPanel::NameCircleProfiles() {
+  for (auto& item : m_Tree->Root()->children) {
+    CadProfile* p = m_Piece->FindProfile(item->id);
+    if (!p || p->Elements().size() != 1 || !p->Elements()[0]->GetIsCircle()) continue;
+    char name[301];
+    std::snprintf(name, sizeof name, "P (D%5.2f):%d", 2.0 * p->Elements()[0]->GetR(), int(item->id));
+    p->SetName(name);
+    item->text.assign(name, name + std::strlen(name));
+  }
+  m_Tree->Invalidate();
+}
