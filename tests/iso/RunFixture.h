@@ -31,9 +31,11 @@ class PlayedCycle {
 
 // One step of the axes' cycle played by the test thread, under the scheduler lock as the
 // machine's real-time cycle runs: the worker's reads and changes of the motion records fall
-// between two steps.
-inline void PlayAxesCycle(const AxesInputRecord* input, int32_t setPoints[8]) {
+// between two steps. The PLC's and the channels' decisions go into the input first, as the
+// machine's cycle puts them.
+inline void PlayAxesCycle(AxesInputRecord* input, int32_t setPoints[8]) {
   krn::SchedulerGuard rt;
+  g_CNC.FillAxesInputStates(*input);
   g_CNC.Axes().Cycle(input, setPoints);
 }
 
