@@ -71,6 +71,7 @@ void BM_AxesCycle(benchmark::State& state) {
       counts[a] += static_cast<int16_t>(setPoints[a]);
       input.positionCounts[a] = counts[a];
     }
+    g_CNC.FillAxesInputStates(input);
     state.ResumeTiming();
     {
       krn::SchedulerGuard tick;

@@ -187,6 +187,9 @@ class CNC {
   void TakeStationLatches();
   void UnwrapEncoders();
   void FillAxesInput();
+  // The PLC's and the channels' decisions of the coming axes' cycle into its input record; the
+  // real-time cycle calls it after the PLC's turn, and so does every bench that plays the cycle.
+  void FillAxesInputStates(AxesInputRecord& in);
   void UpdateTravel();
   void SendStationCommands();
   // The statistics of one tick from its two counter readings, under the statistics lock.

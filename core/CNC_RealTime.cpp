@@ -13,6 +13,8 @@
 #include "io/can/CAN_Module.h"
 #include "io/mlink/MLINK_Module.h"
 #include "io/plc/PLC_Module.h"
+#include "io/plc/PlcBits.h"
+#include "iso/IsoModule.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 
@@ -342,6 +344,23 @@ void CNC::FillAxesInput() {
   if (plc.GetFlagBit(6, 2) && plc.GetFlagBit(6, 3))
     in.overrideSelector[1] = in.overrideSelector[1] * plc.GetOverride1Scale() / 100;
   in.rapidRamp = plc.GetRapidRampValue() / 10.0;
+  FillAxesInputStates(in);
+}
+
+// Every motion channel gets the same decisions today: flag 41.3 substitutes the programmed
+// override of selector 1; the alternate selector holds in automatic mode unless ISO 1 has an
+// interruption saved; flag 1.7 without 1.6 puts the PLC program in charge of the limits.
+void CNC::FillAxesInputStates(AxesInputRecord& in) {
+  PLC_Module& plc = m_PlcModule;
+  const int32_t substitute = plc.GetFlagBit(41, 3) ? 1 : 0;
+  const bool autoMode = plcbit::Flag(plc, plcbit::kAutoMode);
+  const int32_t alternate = autoMode && !m_IsoModule.Channel(1).IsInterruptionSaved() ? 1 : 0;
+  const int32_t inCharge = autoMode && !plcbit::Flag(plc, plcbit::kManualMode) ? 1 : 0;
+  for (AxesChannelStates& c : in.channel) {
+    for (int32_t k = 0; k < 6; ++k) c.overrideSubstitute[k] = k == 1 ? substitute : 0;
+    c.alternateOverride = alternate;
+    c.plcInCharge = inCharge;
+  }
 }
 
 // Travel odometer: distances below 1.0 gather in the reference difference until they count.

@@ -3,6 +3,16 @@
 
 #include <cstdint>
 
+// What the machine logic and the channels have decided for one motion channel, filled by
+// CNC::FillAxesInputStates before every axes' cycle, so that the cycle asks neither the PLC nor
+// the ISO channels back.
+constexpr int32_t kAxesInputChannels = 4;
+struct AxesChannelStates {
+  int32_t overrideSubstitute[6] = {};
+  int32_t alternateOverride = 0;  // the alternate override selector is in force
+  int32_t plcInCharge = 0;        // the machine's PLC program in charge outside manual mode
+};
+
 // Input of the axes object's cyclic step, filled by the real-time cycle each tick.
 struct AxesInputRecord {
   double positionCounts[8];
@@ -16,6 +26,7 @@ struct AxesInputRecord {
   int32_t plcAxisWord1[8];
   int32_t plcAxisWord2[8];
   double plcAxisTenths[8];
+  AxesChannelStates channel[kAxesInputChannels];
 };
 
 // Tick statistics, in performance-counter units, guarded by the statistics lock.

@@ -5,8 +5,6 @@
 #include <atomic>
 
 #include "core/CNC.h"
-#include "io/plc/PlcBits.h"
-#include "iso/IsoModule.h"
 
 namespace {
 std::atomic<bool> g_CyclePlayedOutside{false};
@@ -70,11 +68,12 @@ void AXES_Module::CopyCycleInput(const AxesInputRecord& in, AxesCycleInput& d) {
   d.alternateOverride = 0;
 }
 
-// Each channel sees its own axes in slot order; the shared words are copied to every channel.
+// Each channel sees its own axes in slot order; the shared words are copied to every channel,
+// its decisions from its own states.
 void AXES_Module::BuildChannelInputs(const AxesInputRecord& in) {
-  PLC_Module& plc = g_CNC.Plc();
-  const int32_t substitute = plc.GetFlagBit(41, 3) ? 1 : 0;
-  for (AxesCycleInput& c : m_ChannelInput) {
+  for (int32_t ch = 0; ch < AXES_CHANNELS; ++ch) {
+    AxesCycleInput& c = m_ChannelInput[ch];
+    const AxesChannelStates& states = in.channel[ch];
     for (int32_t s = 0; s < 8; ++s) {
       c.feedback[s] = 0.0;
       c.positiveLimitInput[s] = c.negativeLimitInput[s] = 0;
@@ -85,13 +84,12 @@ void AXES_Module::BuildChannelInputs(const AxesInputRecord& in) {
     for (int32_t k = 0; k < 6; ++k) {
       c.selectorOverride[k] = in.overrideSelector[k];
       c.programOverride[k] = in.overrideMax[k];
-      c.overrideSubstitute[k] = k == 1 ? substitute : 0;
+      c.overrideSubstitute[k] = states.overrideSubstitute[k];
     }
     c.feedScale = in.rapidRamp;
+    c.alternateOverride = states.alternateOverride;
+    c.plcInCharge = states.plcInCharge;
   }
-  const int32_t alternate =
-      (plcbit::Flag(plc, plcbit::kAutoMode) && !g_CNC.Iso().Channel(1).IsInterruptionSaved()) ? 1
-                                                                                              : 0;
   for (int32_t a = 0; a < 8; ++a) {
     AxesCycleInput& c = m_ChannelInput[m_AxisChannel[a]];
     const int32_t s = m_AxisSlot[a];
@@ -101,7 +99,6 @@ void AXES_Module::BuildChannelInputs(const AxesInputRecord& in) {
     c.negativeLimitInput[s] = in.negativeLimitInput[a];
     c.balanceInput[s] = in.plcAxisTenths[a];
     c.feedback[s] = in.positionCounts[a];
-    c.alternateOverride = alternate;
   }
 }
 

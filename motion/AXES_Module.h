@@ -18,6 +18,7 @@
 #include "motion/channel/MotionChannel.h"
 
 constexpr int32_t AXES_CHANNELS = 4;
+static_assert(AXES_CHANNELS == kAxesInputChannels);
 
 // What the layers above the axes decide about a move before it reaches them (iso/ decides:
 // IsoModule::PrepareAxesMove): the ISO channel that owns the first axis, the feed limit of an

@@ -17,6 +17,7 @@ struct AxesCycleInput {
   int32_t deviationInput[8] = {};
   double balanceInput[8] = {};
   int32_t alternateOverride = 0;
+  int32_t plcInCharge = 0;            // the soft-limit bits latch
 };
 
 // True while the CNC's real-time cycle runs, so that a caller waiting for the tick to answer a

@@ -118,9 +118,19 @@ int32_t CycleSteps::Coolant(int32_t digit) {
   return Hold();
 }
 
-int32_t CycleSteps::Spindle(int32_t digit) {
-  int32_t direction = SpindleDirectionOfDigit(digit);
+int32_t CycleSteps::Spindle(int32_t digit) { return StartSpindle(SpindleDirectionOfDigit(digit)); }
+
+int32_t CycleSteps::StartSpindle(int32_t direction) {
   if (direction != 0 && m_Ch.SpindleStart(direction) != 0) {
+    m_Ch.Abort();
+    return STEP_STOPPED;
+  }
+  return Hold();
+}
+
+int32_t CycleSteps::CoolantByCode(int32_t mcode) {
+  if (mcode != 7 && mcode != 8 && mcode != 9) return STEP_OK;
+  if ((mcode == 9 ? m_Ch.CoolantOff() : m_Ch.CoolantOn(mcode)) != 0) {
     m_Ch.Abort();
     return STEP_STOPPED;
   }

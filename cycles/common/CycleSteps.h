@@ -96,6 +96,11 @@ class CycleSteps {
   int32_t Coolant(int32_t digit);
   // Spindle by its digit then the hold point; a refused start is a stop.
   int32_t Spindle(int32_t digit);
+  // The same by direction (1 clockwise, -1 counter-clockwise, 0 none sent).
+  int32_t StartSpindle(int32_t direction);
+  // Coolant by its M code (7 or 8 on, 9 off) then the hold point; any other code sends nothing
+  // and holds nowhere. A refused coolant is a stop.
+  int32_t CoolantByCode(int32_t mcode);
   // Coolant then spindle by their digits, each with its hold point only when it is sent (digit
   // 3 sends nothing and holds nowhere); a refused one is a stop.
   int32_t SentCoolantAndSpindle(int32_t coolantDigit, int32_t spindleDigit);

@@ -126,6 +126,9 @@ class CannedCycleManager : public CannedCycles {
   friend int32_t CannedCycleScanBlock(CannedCycleManager*, CompiledProgram*, int32_t, int32_t,
                                       int32_t, BlockWordEntry*);
   friend int32_t CannedCycleDispatch(CannedCycleManager*);
+  // The block scan and the dispatch, one function per phase (CannedCycleManager.cpp).
+  struct BlockScan;
+  struct BlockDispatch;
 
   // G81 and its relatives share one skeleton; the differences are these.
   struct Variant {
@@ -141,7 +144,27 @@ class CannedCycleManager : public CannedCycles {
     bool hold = false;    // G88: a cycle stop at the bottom instead of the orientation
     bool back = false;    // G87: back boring
   };
+  // One call of a drilling variant: its axes and hole as the phases hand them on.
+  struct DrillRun {
+    int32_t p1 = -1, p2 = -1, tool = -1;
+    double backOff = 0.0;      // the peck's back-off
+    double x = 0.0, y = 0.0;   // the hole in the plane
+    double direction = 1.0;    // from R towards the bottom
+    double start = 0.0;        // the approach's level: R, or the resumed depth
+    CannedMoveRecord move;
+    bool incremental = false;
+    bool resume = false;
+    int32_t restart = 0;       // the spindle's direction to restart in after the hole, 0 none
+  };
+  static constexpr int32_t kDrillGoOn = -1;
   int32_t RunDrilling(const Variant& v);
+  int32_t CheckDrillingBlock(const Variant& v, DrillRun& r);
+  int32_t ReadDrillingWords(const Variant& v, DrillRun& r);
+  int32_t StartDrilling(const Variant& v, DrillRun& r);
+  int32_t DrillHoles(const Variant& v, DrillRun& r);
+  int32_t NextIncrementalHole(DrillRun& r);
+  int32_t ShiftBack(int32_t tool);
+  int32_t RestartSpindle(int32_t restart);
   // R and the depth word of the block into the work levels, in incremental mode R from the
   // initial level and the depth from R; when the same cycle runs `again`, a new R alone moves
   // the bottom by the last incremental depth.
@@ -153,8 +176,7 @@ class CannedCycleManager : public CannedCycles {
   int32_t ChooseShift(const Variant& v);
   int32_t ShiftMove(int32_t tool, double sign);
   int32_t BottomOfShiftCycle(const Variant& v);
-  int32_t BackBoring(int32_t p1, int32_t p2, int32_t tool, double x, double y, double direction,
-                     CannedMoveRecord move, bool incremental);
+  int32_t BackBoring(DrillRun& r);
   void EndCycle();
   // G74 and G84: what one call keeps from its preparation to its end.
   struct TapState {

@@ -6,6 +6,7 @@
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
 #include "core/params/GeneralParams.h"
+#include "cycles/common/CycleSteps.h"
 #include "cycles/drilling/CannedCycleManager.h"
 #include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
@@ -66,35 +67,22 @@ int32_t CannedCycleManager::AbortEnd(int32_t p1, int32_t p2, int32_t tool) {
 // the abort end, with *refused set when the block is refused instead (M5).
 int32_t CannedCycleManager::AuxFunctions(const Variant& v, int32_t* refused) {
   IsoChannel& ch = *m_Channel;
+  cyc::CycleSteps st(ch);
   *refused = 0;
-  if (m_CoolantCode == 7 || m_CoolantCode == 8 || m_CoolantCode == 9) {
-    int32_t r = m_CoolantCode == 9 ? ch.CoolantOff() : ch.CoolantOn(m_CoolantCode);
-    if (r != 0) {
-      ch.Abort();
-      return 1;
-    }
-    if (ch.WaitCycleStart() != 0) return 1;
-  }
+  if (st.CoolantByCode(m_CoolantCode) != cyc::STEP_OK) return 1;
   if (v.peck == 73) {
     if (m_ExecutedCode == 80) m_Work.spindleSpeed = ch.GetProgrammedSpindleSpeed();
     if (m_Params.p[CP_S].present) m_Work.spindleSpeed = m_Params.p[CP_S].value;
-    ch.SetSpindleSpeed(TruncInt(m_Work.spindleSpeed));
-    if (ch.WaitCycleStart() != 0) return 1;
+    if (st.SpindleSpeed(TruncInt(m_Work.spindleSpeed)) != cyc::STEP_OK) return 1;
   } else if (m_Params.p[CP_S].present) {
-    ch.SetSpindleSpeed(TruncInt(m_Params.p[CP_S].value));
-    if (ch.WaitCycleStart() != 0) return 1;
+    if (st.SpindleSpeed(TruncInt(m_Params.p[CP_S].value)) != cyc::STEP_OK) return 1;
   }
   if (m_SpindleCode == 5) {
     *refused = 1;
     return 1;
   }
-  if (m_SpindleCode == 3 || m_SpindleCode == 4) {
-    if (ch.SpindleStart(m_SpindleCode == 3 ? 1 : -1) != 0) {
-      ch.Abort();
-      return 1;
-    }
-    if (ch.WaitCycleStart() != 0) return 1;
-  }
+  if (m_SpindleCode == 3 || m_SpindleCode == 4)
+    return st.StartSpindle(m_SpindleCode == 3 ? 1 : -1) != cyc::STEP_OK ? 1 : 0;
   return 0;
 }
 
@@ -131,23 +119,26 @@ int32_t CannedCycleManager::Cycle_G83() {
   return RunDrilling({83, false, true, false, false, true, true, 83});
 }
 
-int32_t CannedCycleManager::RunDrilling(const Variant& v) {
+// A variant's block checks: the peck's back-off, the axes, the initial level taken once, the
+// words the variant allows and its shift. 1 when the block is refused.
+int32_t CannedCycleManager::CheckDrillingBlock(const Variant& v, DrillRun& r) {
   IsoChannel& ch = *m_Channel;
   CannedParam* p = m_Params.p;
-  double backOff = 0.0;
   if (v.peck != 0) {
-    backOff = gen::Get(v.peck == 73 ? gen::PECK_RETRACT_G73 : gen::PECK_CLEARANCE_G83);
-    if (backOff < 0.0) return 1;
+    r.backOff = gen::Get(v.peck == 73 ? gen::PECK_RETRACT_G73 : gen::PECK_CLEARANCE_G83);
+    if (r.backOff < 0.0) return 1;
   }
-  const int32_t p1 = ch.GetPlaneAxis1(), p2 = ch.GetPlaneAxis2(), tool = ch.GetToolAxis();
-  if (p1 < 0 || p2 < 0 || tool < 0) return 1;
+  r.p1 = ch.GetPlaneAxis1();
+  r.p2 = ch.GetPlaneAxis2();
+  r.tool = ch.GetToolAxis();
+  if (r.p1 < 0 || r.p2 < 0 || r.tool < 0) return 1;
   if (!m_Params.initialTaken) {
-    m_Params.initialLevel = ch.GetAxisPosition(tool);
+    m_Params.initialLevel = ch.GetAxisPosition(r.tool);
     m_Work.initialLevel = m_Params.initialLevel;
     m_Params.initialTaken = 1;
     m_Saved = m_Params;
   }
-  CannedMoveRecord move = m_Params.move;
+  r.move = m_Params.move;
   if (!m_Saved.p[CP_TOOL].present || !m_Saved.p[CP_R].present) return 1;
   if ((p[CP_P].present && !v.allowP) || (p[CP_Q].present && !v.allowQ)) return 1;
   if (v.back && m_ExecutedCode == 80 && !m_Saved.p[CP_Q].present && !m_Saved.p[CP_I].present &&
@@ -164,20 +155,25 @@ int32_t CannedCycleManager::RunDrilling(const Variant& v) {
              p[CP_E].present) {
     return 1;
   }
+  return 0;
+}
 
+// The hole's position, feed, dwell, levels and peck depth; 1 when there is no feed to drill at.
+int32_t CannedCycleManager::ReadDrillingWords(const Variant& v, DrillRun& r) {
+  IsoChannel& ch = *m_Channel;
+  CannedParam* p = m_Params.p;
   const bool first = m_ExecutedCode == 80;
   const bool again = m_ExecutedCode == v.code;
-  double x, y;
   if (p[CP_PLANE1].present) {
-    x = p[CP_PLANE1].value;
+    r.x = p[CP_PLANE1].value;
   } else {
-    x = ch.GetAxisPosition(p1);
+    r.x = ch.GetAxisPosition(r.p1);
     if (first) m_Params.planeValue1 = 0.0;
   }
   if (p[CP_PLANE2].present) {
-    y = p[CP_PLANE2].value;
+    r.y = p[CP_PLANE2].value;
   } else {
-    y = ch.GetAxisPosition(p2);
+    r.y = ch.GetAxisPosition(r.p2);
     if (first) m_Params.planeValue2 = 0.0;
   }
 
@@ -193,106 +189,131 @@ int32_t CannedCycleManager::RunDrilling(const Variant& v) {
     if (p[CP_P].present) m_Work.dwellMs = std::fabs(p[CP_P].value);
   }
 
-  const bool incremental = ch.IsIncrementalMode() != 0;
-  ReadLevels(incremental, again);
-  const double direction = m_Work.bottomLevel > m_Work.rLevel ? 1.0 : -1.0;
+  r.incremental = ch.IsIncrementalMode() != 0;
+  ReadLevels(r.incremental, again);
+  r.direction = m_Work.bottomLevel > m_Work.rLevel ? 1.0 : -1.0;
   if (v.peck != 0) {
     if (p[CP_Q].present) m_Work.peckDepth = std::fabs(p[CP_Q].value);
     if (m_Work.peckDepth == 0.0) m_Work.peckDepth = std::fabs(m_Work.bottomLevel - m_Work.rLevel);
   }
 
-  if (incremental) {
-    x = ch.GetAxisPosition(p1) + m_Params.planeValue1;
-    y = ch.GetAxisPosition(p2) + m_Params.planeValue2;
-    for (int32_t i = 0; i < move.count; ++i)
-      move.value[i] = ch.GetAxisPosition(move.axis[i]) + move.value[i];
+  if (r.incremental) {
+    r.x = ch.GetAxisPosition(r.p1) + m_Params.planeValue1;
+    r.y = ch.GetAxisPosition(r.p2) + m_Params.planeValue2;
+    for (int32_t i = 0; i < r.move.count; ++i)
+      r.move.value[i] = ch.GetAxisPosition(r.move.axis[i]) + r.move.value[i];
   }
   if (again) {
-    x = ch.GetAxisPosition(p1);
-    y = ch.GetAxisPosition(p2);
-    for (int32_t i = 0; i < move.count; ++i) move.value[i] = ch.GetAxisPosition(move.axis[i]);
+    r.x = ch.GetAxisPosition(r.p1);
+    r.y = ch.GetAxisPosition(r.p2);
+    for (int32_t i = 0; i < r.move.count; ++i)
+      r.move.value[i] = ch.GetAxisPosition(r.move.axis[i]);
   }
+  return 0;
+}
 
-  if (v.back) return BackBoring(p1, p2, tool, x, y, direction, move, incremental);
-  QueueBlock(x, y, p1, p2, tool, direction, 0);
-  if (QueueMove(move, ch.GetRapidFeed(), static_cast<double>(ch.GetRapidRamp())) != 0)
-    return AbortEnd(p1, p2, tool);
-  if (ch.WaitCycleStart() != 0) return AbortEnd(p1, p2, tool);
+// Positioning, the block's auxiliary functions, the spindle check and the approach to R (or to
+// the resumed depth). kDrillGoOn, or the cycle's result.
+int32_t CannedCycleManager::StartDrilling(const Variant& v, DrillRun& r) {
+  IsoChannel& ch = *m_Channel;
+  QueueBlock(r.x, r.y, r.p1, r.p2, r.tool, r.direction, 0);
+  if (QueueMove(r.move, ch.GetRapidFeed(), static_cast<double>(ch.GetRapidRamp())) != 0)
+    return AbortEnd(r.p1, r.p2, r.tool);
+  if (ch.WaitCycleStart() != 0) return AbortEnd(r.p1, r.p2, r.tool);
 
   int32_t refused = 0;
-  if (AuxFunctions(v, &refused) != 0) return refused ? 1 : AbortEnd(p1, p2, tool);
+  if (AuxFunctions(v, &refused) != 0) return refused ? 1 : AbortEnd(r.p1, r.p2, r.tool);
   g_CNC.WaitAxesCycle();
   // G86 restarts the spindle after the hole the way it turned before it.
-  int32_t restart = 0;
   if (!IsGraphic() && (v.checkAlways || ch.IsExecutionActive() == 1)) {
     if (!SpindleRunning()) return 1;
-    if (v.code == 86 || v.shift) restart = (g_CNC.Plc().GetOutputByte(0) & 0x10) ? 1 : -1;
+    if (v.code == 86 || v.shift) r.restart = (g_CNC.Plc().GetOutputByte(0) & 0x10) ? 1 : -1;
   }
-  // Back onto the bore axis, then the orientation released (only a shift needed it).
-  auto ShiftBack = [&] {
-    if (ShiftMove(tool, -1.0) != 0) return 1;
-    if (!IsGraphic() && m_Work.shiftAmount != 0.0 && g_CNC.Genm().ExecMFunction(m_Kind, 2) != 0) {
-      ch.Abort();
-      return 1;
-    }
-    return 0;
-  };
-  auto restartSpindle = [&] {
-    if (restart == 0) return 0;
-    if (ch.SpindleStart(restart) != 0) {
-      ch.Abort();
-      return 1;
-    }
-    return ch.WaitCycleStart() != 0 ? 1 : 0;
-  };
 
-  double start = m_Work.rLevel;
-  bool resume = false;
+  r.start = m_Work.rLevel;
   if (v.restartApproach && ch.GetResumeRequest().flag == 1) {
-    start = ch.GetResumeRequest().depth;
+    r.start = ch.GetResumeRequest().depth;
     ch.ClearResumeFlag();
-    resume = true;
+    r.resume = true;
   }
-  if (Rapid(tool, start) != 0) return AbortEnd(p1, p2, tool);
-  if (p[CP_L].present && p[CP_L].value == 0.0) {
+  if (Rapid(r.tool, r.start) != 0) return AbortEnd(r.p1, r.p2, r.tool);
+  if (m_Params.p[CP_L].present && m_Params.p[CP_L].value == 0.0) {
     EndCycle();
     return 0;
   }
+  return kDrillGoOn;
+}
 
+// Back onto the bore axis, then the orientation released (only a shift needed it).
+int32_t CannedCycleManager::ShiftBack(int32_t tool) {
+  if (ShiftMove(tool, -1.0) != 0) return 1;
+  if (!IsGraphic() && m_Work.shiftAmount != 0.0 && g_CNC.Genm().ExecMFunction(m_Kind, 2) != 0) {
+    m_Channel->Abort();
+    return 1;
+  }
+  return 0;
+}
+
+int32_t CannedCycleManager::RestartSpindle(int32_t restart) {
+  if (restart == 0) return 0;
+  cyc::CycleSteps st(*m_Channel);
+  return st.StartSpindle(restart);
+}
+
+// In G91 the next repeat of the hole moves on by the block's distances, at rapid; 1 when the
+// cycle is to end by the abort end.
+int32_t CannedCycleManager::NextIncrementalHole(DrillRun& r) {
+  IsoChannel& ch = *m_Channel;
+  r.x = ch.GetAxisPosition(r.p1) + m_Params.planeValue1;
+  r.y = ch.GetAxisPosition(r.p2) + m_Params.planeValue2;
+  QueueBlock(r.x, r.y, r.p1, r.p2, r.tool, r.direction, 0);
+  if (m_Params.move.count > 0) {
+    CannedMoveRecord next = m_Params.move;
+    for (int32_t i = 0; i < next.count; ++i)
+      next.value[i] = ch.GetAxisPosition(next.axis[i]) + next.value[i];
+    if (QueueMove(next, ch.GetRapidFeed(), static_cast<double>(ch.GetRapidRamp())) != 0)
+      return 1;
+    if (ch.WaitCycleStart() != 0) return 1;
+  }
+  return 0;
+}
+
+// The hole L times with the returns between them, then the last return.
+int32_t CannedCycleManager::DrillHoles(const Variant& v, DrillRun& r) {
+  IsoChannel& ch = *m_Channel;
+  const CannedParam* p = m_Params.p;
   const bool hasL = p[CP_L].present != 0;
   const double absL = std::fabs(p[CP_L].value);
+  const int32_t p1 = r.p1, p2 = r.p2, tool = r.tool;
   for (int32_t count = 0;; ++count) {
     if (hasL || v.displayAlways) ch.SetCycleScratchValue(absL - count);
-    if (DrillHole(v, tool, direction, backOff, &resume, start) != 0)
+    if (DrillHole(v, tool, r.direction, r.backOff, &r.resume, r.start) != 0)
       return AbortEnd(p1, p2, tool);
     if (m_ReturnMode == 99 && Rapid(tool, m_Work.rLevel) != 0) return AbortEnd(p1, p2, tool);
     if (!hasL || count >= TruncInt(absL - 1.0)) break;
     if (m_ReturnMode == 98 && Rapid(tool, m_Work.initialLevel) != 0)
       return AbortEnd(p1, p2, tool);
-    if (v.shift && ShiftBack() != 0) return AbortEnd(p1, p2, tool);
-    if (restartSpindle() != 0) return AbortEnd(p1, p2, tool);
-    if (incremental) {
-      x = ch.GetAxisPosition(p1) + m_Params.planeValue1;
-      y = ch.GetAxisPosition(p2) + m_Params.planeValue2;
-      QueueBlock(x, y, p1, p2, tool, direction, 0);
-      if (m_Params.move.count > 0) {
-        CannedMoveRecord next = m_Params.move;
-        for (int32_t i = 0; i < next.count; ++i)
-          next.value[i] = ch.GetAxisPosition(next.axis[i]) + next.value[i];
-        if (QueueMove(next, ch.GetRapidFeed(), static_cast<double>(ch.GetRapidRamp())) != 0)
-          return AbortEnd(p1, p2, tool);
-        if (ch.WaitCycleStart() != 0) return AbortEnd(p1, p2, tool);
-      }
-    }
+    if (v.shift && ShiftBack(tool) != 0) return AbortEnd(p1, p2, tool);
+    if (RestartSpindle(r.restart) != 0) return AbortEnd(p1, p2, tool);
+    if (r.incremental && NextIncrementalHole(r) != 0) return AbortEnd(p1, p2, tool);
     if (m_ReturnMode == 98 && Rapid(tool, m_Work.rLevel) != 0) return AbortEnd(p1, p2, tool);
     Sleep(0);
   }
   if (m_ReturnMode == 98 && Rapid(tool, m_Work.initialLevel) != 0)
     return AbortEnd(p1, p2, tool);
-  if (v.shift && ShiftBack() != 0) return AbortEnd(p1, p2, tool);
-  if (restartSpindle() != 0) return AbortEnd(p1, p2, tool);
+  if (v.shift && ShiftBack(tool) != 0) return AbortEnd(p1, p2, tool);
+  if (RestartSpindle(r.restart) != 0) return AbortEnd(p1, p2, tool);
   EndCycle();
   return 0;
+}
+
+int32_t CannedCycleManager::RunDrilling(const Variant& v) {
+  DrillRun r;
+  if (CheckDrillingBlock(v, r) != 0 || ReadDrillingWords(v, r) != 0) return 1;
+  if (v.back) return BackBoring(r);
+  const int32_t started = StartDrilling(v, r);
+  if (started != kDrillGoOn) return started;
+  return DrillHoles(v, r);
 }
 
 // G86 at the bottom: the spindle stopped, and the tool held there until it stands still. Only
@@ -436,9 +457,8 @@ int32_t CannedCycleManager::DrillHole(const Variant& v, int32_t tool, double dir
 // the bore to the R level below the work, shifts back, starts the spindle and cuts towards the
 // bottom level; then oriented and shifted again it returns to the initial level, shifts back
 // and starts the spindle. The return mode plays no part.
-int32_t CannedCycleManager::BackBoring(int32_t p1, int32_t p2, int32_t tool, double x, double y,
-                                       double direction, CannedMoveRecord move,
-                                       bool incremental) {
+int32_t CannedCycleManager::BackBoring(DrillRun& r) {
+  const int32_t p1 = r.p1, p2 = r.p2, tool = r.tool;
   IsoChannel& ch = *m_Channel;
   const CannedParam* p = m_Params.p;
   if (m_SpindleCode == 5) return 1;
@@ -456,21 +476,14 @@ int32_t CannedCycleManager::BackBoring(int32_t p1, int32_t p2, int32_t tool, dou
   if (!IsGraphic() && memory == 0) return 1;
   m_Work.spindleMemory = memory;
 
-  QueueBlock(x, y, p1, p2, tool, direction, 0);
-  if (QueueMove(move, ch.GetRapidFeed(), static_cast<double>(ch.GetRapidRamp())) != 0)
+  QueueBlock(r.x, r.y, p1, p2, tool, r.direction, 0);
+  if (QueueMove(r.move, ch.GetRapidFeed(), static_cast<double>(ch.GetRapidRamp())) != 0)
     return AbortEnd(p1, p2, tool);
   if (ch.WaitCycleStart() != 0) return AbortEnd(p1, p2, tool);
-  if (m_CoolantCode == 7 || m_CoolantCode == 8 || m_CoolantCode == 9) {
-    if ((m_CoolantCode == 9 ? ch.CoolantOff() : ch.CoolantOn(m_CoolantCode)) != 0) {
-      ch.Abort();
-      return AbortEnd(p1, p2, tool);
-    }
-    if (ch.WaitCycleStart() != 0) return AbortEnd(p1, p2, tool);
-  }
-  if (p[CP_S].present) {
-    ch.SetSpindleSpeed(TruncInt(p[CP_S].value));
-    if (ch.WaitCycleStart() != 0) return AbortEnd(p1, p2, tool);
-  }
+  cyc::CycleSteps st(ch);
+  if (st.CoolantByCode(m_CoolantCode) != cyc::STEP_OK) return AbortEnd(p1, p2, tool);
+  if (p[CP_S].present && st.SpindleSpeed(TruncInt(p[CP_S].value)) != cyc::STEP_OK)
+    return AbortEnd(p1, p2, tool);
   if (p[CP_L].present && p[CP_L].value == 0.0) {
     EndCycle();
     return 0;
@@ -491,10 +504,7 @@ int32_t CannedCycleManager::BackBoring(int32_t p1, int32_t p2, int32_t tool, dou
   auto releaseAndStart = [&] {
     if (!IsGraphic() && m_Work.shiftAmount != 0.0 && g_CNC.Genm().ExecMFunction(m_Kind, 2) != 0)
       return fail();
-    if (memory == 3 || memory == 4) {
-      if (ch.SpindleStart(memory == 3 ? 1 : -1) != 0) return fail();
-      if (ch.WaitCycleStart() != 0) return 1;
-    }
+    if (memory == 3 || memory == 4) return st.StartSpindle(memory == 3 ? 1 : -1);
     return 0;
   };
   const double absL = std::fabs(p[CP_L].value);
@@ -508,19 +518,7 @@ int32_t CannedCycleManager::BackBoring(int32_t p1, int32_t p2, int32_t tool, dou
         ShiftMove(tool, -1.0) || releaseAndStart())
       return AbortEnd(p1, p2, tool);
     if (!p[CP_L].present || count >= TruncInt(absL - 1.0)) break;
-    if (incremental) {
-      x = ch.GetAxisPosition(p1) + m_Params.planeValue1;
-      y = ch.GetAxisPosition(p2) + m_Params.planeValue2;
-      QueueBlock(x, y, p1, p2, tool, direction, 0);
-      if (m_Params.move.count > 0) {
-        CannedMoveRecord next = m_Params.move;
-        for (int32_t i = 0; i < next.count; ++i)
-          next.value[i] = ch.GetAxisPosition(next.axis[i]) + next.value[i];
-        if (QueueMove(next, ch.GetRapidFeed(), static_cast<double>(ch.GetRapidRamp())) != 0)
-          return AbortEnd(p1, p2, tool);
-        if (ch.WaitCycleStart() != 0) return AbortEnd(p1, p2, tool);
-      }
-    }
+    if (r.incremental && NextIncrementalHole(r) != 0) return AbortEnd(p1, p2, tool);
     Sleep(0);
   }
   EndCycle();

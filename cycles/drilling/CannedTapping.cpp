@@ -9,6 +9,7 @@
 #include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "cycles/common/CycleSteps.h"
 #include "cycles/drilling/CannedCycleManager.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
@@ -143,15 +144,10 @@ int32_t CannedCycleManager::RunTapping(int32_t code) {
   if (QueueMove(move, ch.GetRapidFeed(), static_cast<double>(ch.GetRapidRamp())) != 0)
     return TappingAbort(s);
   if (ch.WaitCycleStart() != 0) return TappingAbort(s);
-  if (m_CoolantCode == 7 || m_CoolantCode == 8 || m_CoolantCode == 9) {
-    if ((m_CoolantCode == 9 ? ch.CoolantOff() : ch.CoolantOn(m_CoolantCode)) != 0)
-      return TappingAbort(s);
-    if (ch.WaitCycleStart() != 0) return TappingAbort(s);
-  }
-  if (p[CP_S].present) {
-    ch.SetSpindleSpeed(TruncInt(p[CP_S].value));
-    if (ch.WaitCycleStart() != 0) return TappingAbort(s);
-  }
+  cyc::CycleSteps st(ch);
+  if (st.CoolantByCode(m_CoolantCode) != cyc::STEP_OK) return TappingAbort(s);
+  if (p[CP_S].present && st.SpindleSpeed(TruncInt(p[CP_S].value)) != cyc::STEP_OK)
+    return TappingAbort(s);
   if (g_CNC.Genm().ExecM11(m_Kind, ch.GetProgrammedSpindleSpeed()) != 0) return TappingAbort(s);
   if (Rapid(s.tool, m_Work.rLevel) != 0) return TappingAbort(s);
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CNC.h"
-#include "io/plc/PlcBits.h"
 #include "motion/PlcAxisStop.h"
 #include "motion/channel/MotionChannel.h"
 
@@ -201,8 +199,7 @@ bool MotionChannel::CheckHardLimits(int32_t a) {
 // target was clamped there and accepted): that stop would halt the next queued move.
 bool MotionChannel::CheckSoftLimits(int32_t a, const PositionVector& p, bool& onLimit) {
   MotionAxisRecord& r = m_Axes[a];
-  PLC_Module& plc = g_CNC.Plc();
-  if (!(plcbit::Flag(plc, plcbit::kAutoMode) && !plcbit::Flag(plc, plcbit::kManualMode)))
+  if (!m_Input->plcInCharge)
     r.Status.fetch_and(static_cast<uint16_t>(~(AXIS_SOFT_LIMIT_POS | AXIS_SOFT_LIMIT_NEG)));
   int32_t beyond = 0;
   const int32_t sides = SoftLimitSides(a, p, &beyond);

@@ -44,6 +44,7 @@ class GenmProbeTest : public GenmRig {
       t->counts_[a] += static_cast<int16_t>(t->setPoints_[a]);
       t->input_.positionCounts[a] = t->counts_[a];
     }
+    g_CNC.FillAxesInputStates(t->input_);
     g_CNC.Axes().Cycle(&t->input_, t->setPoints_);
     CncProbe::TickCount().fetch_add(1);
     return 1;

@@ -241,6 +241,34 @@ TEST_F(RealTimeCycle, AxesInputCarriesPanelAndPlcWords) {
   EXPECT_DOUBLE_EQ(Cycle().toAxes.overrideSelector[1], 50.0);
 }
 
+// The decisions the axes' cycle must not ask for itself come with its input, for every motion
+// channel: flag 41.3 substitutes selector 1's programmed override, automatic mode (1.7) brings
+// the alternate selector, and without manual mode (1.6) puts the PLC program in charge.
+TEST_F(RealTimeCycle, AxesInputCarriesEachChannelsDecisions) {
+  struct Case {
+    int32_t flag41_3, manual, automatic;
+    int32_t substitute, alternate, inCharge;
+  } cases[] = {
+      {0, 0, 0, 0, 0, 0},
+      {1, 0, 0, 1, 0, 0},
+      {0, 0, 1, 0, 1, 1},
+      {0, 1, 1, 0, 1, 0},
+      {1, 1, 0, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SetFlag(41, 3, c.flag41_3);
+    SetFlag(1, 6, c.manual);
+    SetFlag(1, 7, c.automatic);
+    const AxesInputRecord& in = Cycle().toAxes;
+    for (const AxesChannelStates& ch : in.channel) {
+      for (int32_t k = 0; k < 6; ++k)
+        EXPECT_EQ(ch.overrideSubstitute[k], k == 1 ? c.substitute : 0) << c.flag41_3;
+      EXPECT_EQ(ch.alternateOverride, c.alternate) << c.automatic;
+      EXPECT_EQ(ch.plcInCharge, c.inCharge) << c.manual << c.automatic;
+    }
+  }
+}
+
 TEST_F(RealTimeCycle, StationsGetPositionSetPointAndPlcRequests) {
   CncProbe::MLinkFlags() = 2;
   driverStatus().stationCount = 2;

@@ -70,6 +70,7 @@ class RealTimeRig : public CncFixture {
     feedback_[axis] = std::round(measured / axes().DriveCountsToPosition(axis, 1.0));
     AxesInputRecord in = CncProbe::AxesInput();
     for (int32_t a = 0; a < CNC_AXES; ++a) in.positionCounts[a] = feedback_[a];
+    g_CNC.FillAxesInputStates(in);
     int32_t setPoints[CNC_AXES] = {};
     axes().Cycle(&in, setPoints);
   }

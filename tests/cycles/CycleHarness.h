@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cycles/MachiningCycles.h"
-#include "tests/iso/Play.h"
+#include "tests/iso/RunFixture.h"
 #include "tests/iso/PositioningFixture.h"
 
 class CycleHarness : public PositioningFixture {

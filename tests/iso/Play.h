@@ -9,7 +9,8 @@
 #include <functional>
 #include <thread>
 
-#include "tests/iso/RunFixture.h"
+#include "iso/IsoChannel.h"
+#include "tests/iso/PlayedCycle.h"
 
 // The drives as the test plays them, over the fixture's own records: the set-points of one tick
 // are the counts the next tick reads back.

@@ -54,30 +54,13 @@ class PositioningFixture : public BlockFixture {
   // Runs fn on a worker while the axes play their moves at 100 % override; a run that never
   // ends is aborted, so that a failing test does not hang.
   void Do(const std::function<void()>& fn) {
-    std::atomic<bool> done{false};
-    PlayedCycle cycle;
     InRun run(*ch, asInRun);
-    std::thread worker([&] {
-      fn();
-      done = true;
-    });
-    bool aborted = false;
-    while (!done) {
-      if (!aborted && cycle.RunAway()) {
-        ch->Abort();
-        aborted = true;
-      }
-      // The drives follow the set-points of the previous tick.
-      for (int a = 0; a < 8; ++a) {
-        counts[a] += static_cast<int16_t>(setPoints[a]);
-        input.positionCounts[a] = counts[a];
-      }
-      if (eachTick) eachTick();
-      krn::AdvanceTicks(1);
-      PlayAxesCycle(&input, setPoints);
-      std::this_thread::yield();
-    }
-    worker.join();
+    PlayedDrives drives{input, setPoints, counts};
+    PlayOptions o;
+    o.drives = &drives;
+    o.abortOnRunAway = ch;
+    if (eachTick) o.moved = [this](const PlayTick&) { eachTick(); };
+    Play(fn, o);
   }
   // Runs on the test thread at every tick that Do plays, after the drives have moved: a test's
   // own drive (a spindle turning on its own) or its look at the axes.

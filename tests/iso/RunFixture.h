@@ -2,40 +2,11 @@
 // manual clock and steps the axes.
 #pragma once
 
-#include <chrono>
-
 #include "motion/AXES_Module.h"
-#include "motion/AxesCycleInput.h"
+#include "tests/iso/Play.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 #include "tests/core/CncProbe.h"
-
-// Held by the test thread while it plays the axes' cycle for a worker: the worker's waits for a
-// tick then wait for these cycles, and a worker that never ends is told by the wall clock, not
-// by a tick count, since under load the test thread races the manual clock on while the worker
-// is starved. The bound is far above a sound run: a threading cycle that takes 6 s on a quiet
-// machine took over 60 s with fifty processes on eight cores.
-class PlayedCycle {
- public:
-  PlayedCycle() { SetAxesCyclePlayedOutside(true); }
-  ~PlayedCycle() { SetAxesCyclePlayedOutside(false); }
-  PlayedCycle(const PlayedCycle&) = delete;
-  PlayedCycle& operator=(const PlayedCycle&) = delete;
-  bool RunAway() const {
-    return std::chrono::steady_clock::now() - m_Start > std::chrono::seconds(300);
-  }
-
- private:
-  std::chrono::steady_clock::time_point m_Start = std::chrono::steady_clock::now();
-};
-
-// One step of the axes' cycle played by the test thread, under the scheduler lock as the
-// machine's real-time cycle runs: the worker's reads and changes of the motion records fall
-// between two steps.
-inline void PlayAxesCycle(const AxesInputRecord* input, int32_t setPoints[8]) {
-  krn::SchedulerGuard rt;
-  g_CNC.Axes().Cycle(input, setPoints);
-}
 
 class RunFixture : public IsoFixture {
  protected:
@@ -49,24 +20,10 @@ class RunFixture : public IsoFixture {
   // Runs fn on a worker; `event` is called once, 100 ticks after `when` first holds.
   static void Drive(const std::function<void()>& fn, const std::function<bool()>& when = {},
                     const std::function<void()>& event = {}) {
-    int at = -1;
-    std::atomic<bool> done{false};
-    PlayedCycle cycle;
-    std::thread worker([&] {
-      fn();
-      done = true;
-    });
-    for (int t = 0; !done; ++t) {
-      // A run that never gets there is ended too, so that a failing test does not hang.
-      if (at < 0 && when && (when() || cycle.RunAway())) at = t + 100;
-      if (t == at && event) event();
-      AxesInputRecord input{};
-      int32_t setPoints[8] = {};
-      krn::AdvanceTicks(1);
-      PlayAxesCycle(&input, setPoints);
-      std::this_thread::yield();
-    }
-    worker.join();
+    PlayOptions o;
+    if (when) o.until = [&](const PlayTick&) { return when(); };
+    o.then = event;
+    Play(fn, o);
   }
 
   // Compiles the lines into the main slot and runs them; the run's result.

@@ -157,6 +157,7 @@ class MotionWaits : public Waits {
     krn::AdvanceTicks(1);
     {
       krn::SchedulerGuard rt;  // as the machine's cycle runs: the waits read whole ticks
+      g_CNC.FillAxesInputStates(input);
       g_CNC.Axes().Cycle(&input, setPoints);
     }
     std::this_thread::yield();

@@ -67,6 +67,7 @@ class AxesDriver : public CncFixture {
         d->counts[a] += static_cast<int16_t>(d->setPoints[a]);
       d->input.positionCounts[a] = d->counts[a] + d->slip[a];
     }
+    g_CNC.FillAxesInputStates(d->input);
     d->axes().Cycle(&d->input, d->setPoints);
     return 1;
   }

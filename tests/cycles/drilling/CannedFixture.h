@@ -11,7 +11,7 @@
 #include "cycles/MachiningCycles.h"
 #include "cycles/drilling/CannedCycleManager.h"
 #include "tests/io/plc/PlcProbe.h"
-#include "tests/iso/Play.h"
+#include "tests/iso/RunFixture.h"
 #include "tests/iso/PositioningFixture.h"
 
 class CannedFixture : public PositioningFixture {

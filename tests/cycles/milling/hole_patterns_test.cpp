@@ -6,7 +6,7 @@
 
 #include "cycles/MachiningCycles.h"
 #include "iso/CycleTable.h"
-#include "tests/iso/Play.h"
+#include "tests/iso/RunFixture.h"
 #include "tests/iso/PositioningFixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "tests/cycles/turning/TurningFixture.h"
-#include "tests/iso/Play.h"
+#include "tests/iso/RunFixture.h"
 
 namespace {
 
