@@ -42,7 +42,7 @@ int32_t BlockContext::ScanCannedCycle(int32_t slot, int32_t block, int32_t mode,
   if (slot < 0 || slot >= PROGRAM_SLOTS || programs == nullptr) return 2;
   const CompiledProgram& program = programs[slot];
   if (block < 0 || block >= program.GetBlockCount()) return 2;
-  m_BlockEntry = program.GetBlock(block);
+  m_BlockEntry = program.OwnBlock(block);
   int32_t count = m_BlockEntry.statementCount;
   if (count < 1 || count > BLOCK_WORDS) return 2;
   for (int32_t i = 0; i < count; ++i) {

@@ -12,7 +12,6 @@ int32_t CompiledProgram::AddBlock(int32_t sourceLine, int32_t count, int32_t fir
   return ok;
 }
 
-// Under the lock: the screens look up a block's line while "Free Memory" may clear the table.
 BlockEntry CompiledProgram::GetBlock(int32_t index) const {
   EnterCriticalSection(&m_Lock);
   BlockEntry entry = index < 0 || index >= GetBlockCount() ? BlockEntry{} : m_Blocks[index];

@@ -17,7 +17,15 @@ class CompiledProgram {
 
   // Block table. The index of GetBlock and SetBlock must be below the block count.
   int32_t AddBlock(int32_t sourceLine, int32_t count, int32_t first, int32_t fourth);
+  // Under the lock, for any thread: the screens look up a block's line while "Free Memory" may
+  // clear the table.
   BlockEntry GetBlock(int32_t index) const;
+  // Without the lock, as the statements are read, for the threads that fill and run the table
+  // (the block reader and the estimate, once per block): a clearing never runs beside them
+  // ("Free Memory" is waited for by the next compile, the graphics' release follows the run).
+  BlockEntry OwnBlock(int32_t index) const {
+    return index < 0 || index >= GetBlockCount() ? BlockEntry{} : m_Blocks[index];
+  }
   void SetBlock(int32_t index, int32_t sourceLine, int32_t count, int32_t first, int32_t fourth);
   int32_t GetBlockCount() const { return m_Blocks.Size(); }
   int32_t GetBlockWordCount(int32_t block) const;

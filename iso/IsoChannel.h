@@ -1021,6 +1021,7 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t CompileWholeProgram(FILE* file, int32_t size);
   bool PrepareCompile(bool rightKind, const char* path, void* window);
   void RecordBlockTime();
+  bool AutoModeThisTick();
   void RaisePlcFault();
 
   // ==== Look-ahead time estimate of the graphic channel ====

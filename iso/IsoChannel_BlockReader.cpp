@@ -162,7 +162,7 @@ int32_t IsoChannel::ReadNextBlock(int32_t slot, int32_t block, int32_t first, Bl
   if (slot < 0 || slot >= PROGRAM_SLOTS) return -1;
   const CompiledProgram& p = m_Programs[slot];
   if (block < 0 || block >= p.GetBlockCount()) return -1;
-  BlockEntry e = p.GetBlock(block);
+  BlockEntry e = p.OwnBlock(block);
   CompiledStatement head;
   bool filler = first >= 0 && first < e.statementCount &&
                 p.GetStatement(e.firstStatement + first, &head) && (head.flags & CS_FILLER);

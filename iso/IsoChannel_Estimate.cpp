@@ -73,14 +73,25 @@ void IsoChannel::EstimateMoveTime() {
   RecordBlockTime();
 }
 
+// The PLC's automatic mode, read once per tick of a run: the estimate asks at every block, and
+// the flag, read under the scheduler lock, changes with the PLC's scan.
+bool IsoChannel::AutoModeThisTick() {
+  const uint64_t tick = krn::TickCount();
+  if (tick != m_AutoModeTick) {
+    m_AutoMode = plcbit::Flag(g_CNC.Plc(), plcbit::kAutoMode);
+    m_AutoModeTick = tick;
+  }
+  return m_AutoMode;
+}
+
 // Every block carries the estimated time at which it is reached.
 void IsoChannel::RecordBlockTime() {
-  if (!plcbit::Flag(g_CNC.Plc(), plcbit::kAutoMode)) return;
+  if (!AutoModeThisTick()) return;
   int32_t slot = m_ExecPos.slot, block = m_ExecPos.block;
   if (slot < 0 || slot >= PROGRAM_SLOTS) return;
   CompiledProgram& p = m_Programs[slot];
   if (block < 0 || block >= p.GetBlockCount()) return;
-  BlockEntry e = p.GetBlock(block);
+  BlockEntry e = p.OwnBlock(block);
   p.SetBlock(block, e.sourceLine, e.statementCount, e.firstStatement,
              TruncInt(m_PathRecords.m_SimulatedTime));
 }

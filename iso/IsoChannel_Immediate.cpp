@@ -102,7 +102,7 @@ int32_t IsoChannel::RunImmediateLine(const char* line) {
         break;
       }
     }
-    if (next == 0 || next >= p.GetBlock(block).statementCount) {
+    if (next == 0 || next >= p.OwnBlock(block).statementCount) {
       ++block;
       group = 0;
     } else {

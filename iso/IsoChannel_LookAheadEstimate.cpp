@@ -173,7 +173,7 @@ void IsoChannel::RecordReportTime(uint32_t sourceRef, int32_t reports, int32_t i
   int32_t from = std::min(m_ExecPos.block - reports + index - kSearchBack, line - kSearchBack);
   from = std::max(from, 0);
   for (int32_t b = from; b < from + kSearchBlocks && b < count && IsProgramActive() == 1; ++b) {
-    BlockEntry e = p.GetBlock(b);
+    BlockEntry e = p.OwnBlock(b);
     if (e.sourceLine != line) continue;
     p.SetBlock(b, e.sourceLine, e.statementCount, e.firstStatement,
                TruncInt(m_PathRecords.m_SimulatedTime));

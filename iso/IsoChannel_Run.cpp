@@ -36,7 +36,7 @@ int32_t IsoChannel::RunSourceLine() {
   if (m_ExecPos.file != nullptr) return m_ExecPos.block;
   const CompiledProgram& p = m_Programs[m_ExecPos.slot];
   if (m_ExecPos.block < 0 || m_ExecPos.block >= p.GetBlockCount()) return 0;
-  return p.GetBlock(m_ExecPos.block).sourceLine;
+  return p.OwnBlock(m_ExecPos.block).sourceLine;
 }
 
 // 0 to go on, or the run's result (9 emergency, 10 travel limit, -1 abort).
@@ -237,7 +237,7 @@ int32_t IsoChannel::RunOneGroup(int32_t* group) {
   }
   bool jumped = m_ExecPos.block != before || m_ExecPos.slot != beforeSlot;
   bool used = next == 0 ||
-              (!taken && next >= Program(beforeSlot).GetBlock(block).statementCount);
+              (!taken && next >= Program(beforeSlot).OwnBlock(block).statementCount);
   if (jumped) {
     *group = 0;  // a call, a return or a jump sets the position itself
   } else if (used) {
@@ -312,6 +312,7 @@ void IsoChannel::EndRunOnMachine() {
 
 int32_t IsoChannel::RunPartProgram() {
   SetUpRun();
+  m_AutoModeTick = UINT64_MAX;  // the mode may have changed between runs without a tick
   int32_t result = 0;
   EnterCriticalSection(&m_PositionLock);  // read by screens and a cycle start
   m_ExecPos.block = 0;

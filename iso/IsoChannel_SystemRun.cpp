@@ -78,7 +78,7 @@ int32_t IsoChannel::RunSystemBlocks(int32_t slot, int32_t* failedBlock) {
     }
     if (m99) return 0;
     if (m_ExecPos.block != block) continue;
-    if (next == 0 || next >= m_Programs[m_ExecPos.slot].GetBlock(block).statementCount) {
+    if (next == 0 || next >= m_Programs[m_ExecPos.slot].OwnBlock(block).statementCount) {
       EnterCriticalSection(&m_PositionLock);  // read by screens and a cycle start
       ++m_ExecPos.block;
       LeaveCriticalSection(&m_PositionLock);

@@ -166,7 +166,7 @@ int32_t IsoChannel::ReadBlockWords(int32_t slot, int32_t block, int32_t first, B
   if (slot < 0 || slot >= PROGRAM_SLOTS || first < 0) return -1;
   const CompiledProgram& p = m_Programs[slot];
   if (block < 0 || block >= p.GetBlockCount()) return -1;
-  BlockEntry e = p.GetBlock(block);
+  BlockEntry e = p.OwnBlock(block);
   if (e.statementCount == 0) {
     words[0] = BlockWord{};
     return first == 0 ? 1 : 0;
