@@ -1,6 +1,7 @@
 #include "cad/panel/CadMainPanel.h"
 
 #include "cad/CadEditorWindow.h"
+#include "cad/CadMessages.h"
 #include "cad/dxf/DxfReader.h"
 #include "cad/model/CadDrawingFile.h"
 #include "cad/panel/CadPieceDataDialog.h"
@@ -30,6 +31,7 @@ enum Key : int32_t {
   kSoft1 = 650,
   kSoft3 = 652,
   kSoft5 = 654,
+  kSoft8 = 657,
   kKeyConfirm = 658,
   kKeyMainMenu = 659,
   kKeyNextScreen = 660,
@@ -141,6 +143,18 @@ SIGNED CadMainPanel::Message(const PegMessage& mesg) {
     case kMsgImportDxf:
       ImportDxfFile();
       return 0;
+    case cad::MSG_FILE_CHOSEN:
+    case cad::MSG_FILE_CANCELLED:
+      g_MainFrame.FocusObject(m_Tree);
+      if (m_FileManager) MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, m_FileManager));
+      m_FileManager = nullptr;
+      if (mesg.wType == cad::MSG_FILE_CHOSEN) {
+        SetSoftKeys();
+        MessageQueue()->Push(PegMessage(kMsgImportDxf, this));
+      } else {
+        Refresh();
+      }
+      return 0;
     case gui::MSG_KEY:
       if (Key(mesg.iData, (mesg.lData & kShiftBit) != 0)) return 0;
       return PegWindow::Message(mesg);
@@ -202,11 +216,14 @@ bool CadMainPanel::Key(int32_t key, bool shifted) {
       g_MainFrame.FocusObject(m_Tree);
       MessageQueue()->Push(PegMessage(kMsgRefresh, this));
       return true;
+    case kSoft8:
+      if (AtRoot()) ChooseDxfFile();
+      return true;
     case kKeyConfirm:
-      SaveAndClose();
+      if (!m_FilePickerOpen) SaveAndClose();
       return true;
     case kKeyEsc:
-      AskBeforeLeaving();
+      if (!m_FilePickerOpen) AskBeforeLeaving();
       return true;
     default:
       return false;

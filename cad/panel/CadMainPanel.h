@@ -72,6 +72,8 @@ class CadMainPanel : public PegWindow {
   void FitViewToExtents();
   // Every profile of one full circle named "P (D<diameter>):<id>", in the piece and the tree.
   void NameCircleProfiles();
+  // Soft key 8: the file manager chooses the DXF file (from C:\ISO), answering 16458 or 16459.
+  void ChooseDxfFile();
 
  private:
   bool Key(int32_t key, bool shifted);
@@ -88,6 +90,8 @@ class CadMainPanel : public PegWindow {
   cad::CadPiece* m_Piece;
   PegThing* m_Host;
   int32_t m_SelectedMacroId = -1;
+  uint8_t m_FilePickerOpen = 0;
+  PegThing* m_FileManager = nullptr;
   std::string m_LastDxfPath;
   std::unique_ptr<cad::DxfReader> m_DxfReader;
   std::unique_ptr<cad::CadProfile> m_DxfProfile;
