@@ -30,6 +30,7 @@ enum Key : int32_t {
   kKeyEnd = 603,
   kSoft1 = 650,
   kSoft3 = 652,
+  kSoft4 = 653,
   kSoft5 = 654,
   kSoft8 = 657,
   kKeyConfirm = 658,
@@ -201,6 +202,11 @@ bool CadMainPanel::Key(int32_t key, bool shifted) {
         UnselectAllProfiles();
       else
         ToggleSelection();
+      Refresh();
+      return true;
+    case kSoft4:
+      m_Editor->StopDrawing();
+      InsertProfilesInMacro();
       Refresh();
       return true;
     case kSoft5:
@@ -378,16 +384,27 @@ void CadMainPanel::MoveItem(bool up) {
   m_Editor->StopDrawing();
   const bool moved = up ? (m_Piece->MoveNodeUp(id) || m_Piece->MoveItemUp(id))
                         : (m_Piece->MoveNodeDown(id) || m_Piece->MoveItemDown(id));
-  if (moved) {
-    m_Tree->ClearBelowRoot();
-    m_Piece->SetTreeRoot(m_Tree->Root());
-    m_Piece->RebuildTree();
-    TreeItem* again = m_Tree->Root()->FindText(label);
-    m_Piece->SetTreeCursor(again ? again : m_Tree->Root());
-    m_Piece->OpenTreePath(m_Piece->GetTreeCursor(), *m_Tree);
-  }
+  if (moved) RebuildTreeAt(label);
   m_Editor->SetFullRedraw(true);
   m_Editor->StartDrawing();
+}
+
+void CadMainPanel::RebuildTreeAt(const std::wstring& label) {
+  m_Tree->ClearBelowRoot();
+  m_Piece->SetTreeRoot(m_Tree->Root());
+  m_Piece->RebuildTree();
+  TreeItem* again = m_Tree->Root()->FindText(label);
+  m_Piece->SetTreeCursor(again ? again : m_Tree->Root());
+  m_Piece->OpenTreePath(m_Piece->GetTreeCursor(), *m_Tree);
+}
+
+void CadMainPanel::InsertProfilesInMacro() {
+  TreeItem* cursor = m_Tree->GetCursor();
+  if (!cursor || AtRoot()) return;
+  CadMacro* macro = m_Piece->FindMacro(cursor->id);
+  if (!macro) return;
+  const std::wstring label = cursor->text;
+  if (m_Piece->AddRefProfiles(macro, -1, cursor->id)) RebuildTreeAt(label);
 }
 
 // ---- saving and leaving ----

@@ -54,6 +54,10 @@ class CadMainPanel : public PegWindow {
   void DeleteUnselectedProfiles();
   // Moves the item under the cursor one place (down, or up); the tree is rebuilt, the cursor kept.
   void MoveItem(bool up);
+  // Soft key 4: the selected profiles tied to the macro under the cursor.
+  void InsertProfilesInMacro();
+  // The tree emptied below the root and built again; the item with the label becomes the cursor.
+  void RebuildTreeAt(const std::wstring& label);
 
   // ---- DXF import (CadMainPanel_Dxf.cpp) ----
   // Reads the file the file manager chose (the same path again reuses what was read), then
