@@ -1,6 +1,7 @@
 #include "cad/panel/CadMainPanel.h"
 
 #include "cad/CadEditorWindow.h"
+#include "cad/CadMessages.h"
 #include "cad/dxf/DxfReader.h"
 #include "cad/model/CadDrawingFile.h"
 #include "cad/panel/CadPieceDataDialog.h"
@@ -29,7 +30,9 @@ enum Key : int32_t {
   kKeyEnd = 603,
   kSoft1 = 650,
   kSoft3 = 652,
+  kSoft4 = 653,
   kSoft5 = 654,
+  kSoft8 = 657,
   kKeyConfirm = 658,
   kKeyMainMenu = 659,
   kKeyNextScreen = 660,
@@ -141,6 +144,18 @@ SIGNED CadMainPanel::Message(const PegMessage& mesg) {
     case kMsgImportDxf:
       ImportDxfFile();
       return 0;
+    case cad::MSG_FILE_CHOSEN:
+    case cad::MSG_FILE_CANCELLED:
+      g_MainFrame.FocusObject(m_Tree);
+      if (m_FileManager) MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, m_FileManager));
+      m_FileManager = nullptr;
+      if (mesg.wType == cad::MSG_FILE_CHOSEN) {
+        SetSoftKeys();
+        MessageQueue()->Push(PegMessage(kMsgImportDxf, this));
+      } else {
+        Refresh();
+      }
+      return 0;
     case gui::MSG_KEY:
       if (Key(mesg.iData, (mesg.lData & kShiftBit) != 0)) return 0;
       return PegWindow::Message(mesg);
@@ -189,6 +204,11 @@ bool CadMainPanel::Key(int32_t key, bool shifted) {
         ToggleSelection();
       Refresh();
       return true;
+    case kSoft4:
+      m_Editor->StopDrawing();
+      InsertProfilesInMacro();
+      Refresh();
+      return true;
     case kSoft5:
       if (shifted) {
         if (m_Editor->Confirm(kQuestionDeleteUnselected, kTitleWarning)) {
@@ -202,11 +222,14 @@ bool CadMainPanel::Key(int32_t key, bool shifted) {
       g_MainFrame.FocusObject(m_Tree);
       MessageQueue()->Push(PegMessage(kMsgRefresh, this));
       return true;
+    case kSoft8:
+      if (AtRoot()) ChooseDxfFile();
+      return true;
     case kKeyConfirm:
-      SaveAndClose();
+      if (!m_FilePickerOpen) SaveAndClose();
       return true;
     case kKeyEsc:
-      AskBeforeLeaving();
+      if (!m_FilePickerOpen) AskBeforeLeaving();
       return true;
     default:
       return false;
@@ -361,16 +384,27 @@ void CadMainPanel::MoveItem(bool up) {
   m_Editor->StopDrawing();
   const bool moved = up ? (m_Piece->MoveNodeUp(id) || m_Piece->MoveItemUp(id))
                         : (m_Piece->MoveNodeDown(id) || m_Piece->MoveItemDown(id));
-  if (moved) {
-    m_Tree->ClearBelowRoot();
-    m_Piece->SetTreeRoot(m_Tree->Root());
-    m_Piece->RebuildTree();
-    TreeItem* again = m_Tree->Root()->FindText(label);
-    m_Piece->SetTreeCursor(again ? again : m_Tree->Root());
-    m_Piece->OpenTreePath(m_Piece->GetTreeCursor(), *m_Tree);
-  }
+  if (moved) RebuildTreeAt(label);
   m_Editor->SetFullRedraw(true);
   m_Editor->StartDrawing();
+}
+
+void CadMainPanel::RebuildTreeAt(const std::wstring& label) {
+  m_Tree->ClearBelowRoot();
+  m_Piece->SetTreeRoot(m_Tree->Root());
+  m_Piece->RebuildTree();
+  TreeItem* again = m_Tree->Root()->FindText(label);
+  m_Piece->SetTreeCursor(again ? again : m_Tree->Root());
+  m_Piece->OpenTreePath(m_Piece->GetTreeCursor(), *m_Tree);
+}
+
+void CadMainPanel::InsertProfilesInMacro() {
+  TreeItem* cursor = m_Tree->GetCursor();
+  if (!cursor || AtRoot()) return;
+  CadMacro* macro = m_Piece->FindMacro(cursor->id);
+  if (!macro) return;
+  const std::wstring label = cursor->text;
+  if (m_Piece->AddRefProfiles(macro, -1, cursor->id)) RebuildTreeAt(label);
 }
 
 // ---- saving and leaving ----

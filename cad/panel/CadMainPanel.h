@@ -54,6 +54,10 @@ class CadMainPanel : public PegWindow {
   void DeleteUnselectedProfiles();
   // Moves the item under the cursor one place (down, or up); the tree is rebuilt, the cursor kept.
   void MoveItem(bool up);
+  // Soft key 4: the selected profiles tied to the macro under the cursor.
+  void InsertProfilesInMacro();
+  // The tree emptied below the root and built again; the item with the label becomes the cursor.
+  void RebuildTreeAt(const std::wstring& label);
 
   // ---- DXF import (CadMainPanel_Dxf.cpp) ----
   // Reads the file the file manager chose (the same path again reuses what was read), then
@@ -72,6 +76,8 @@ class CadMainPanel : public PegWindow {
   void FitViewToExtents();
   // Every profile of one full circle named "P (D<diameter>):<id>", in the piece and the tree.
   void NameCircleProfiles();
+  // Soft key 8: the file manager chooses the DXF file (from C:\ISO), answering 16458 or 16459.
+  void ChooseDxfFile();
 
  private:
   bool Key(int32_t key, bool shifted);
@@ -88,6 +94,8 @@ class CadMainPanel : public PegWindow {
   cad::CadPiece* m_Piece;
   PegThing* m_Host;
   int32_t m_SelectedMacroId = -1;
+  uint8_t m_FilePickerOpen = 0;
+  PegThing* m_FileManager = nullptr;
   std::string m_LastDxfPath;
   std::unique_ptr<cad::DxfReader> m_DxfReader;
   std::unique_ptr<cad::CadProfile> m_DxfProfile;

@@ -56,6 +56,25 @@ void CadMainPanel::ImportDxfFile() {
   Refresh();
 }
 
+void CadMainPanel::ChooseDxfFile() {
+  if (g_MainFrame.CheckWindowLimit(this)) return;
+  m_Editor->StopDrawing();
+  if (screens::LiveCount("program.file_manager") < 2 && !m_FilePickerOpen) {
+    m_FilePickerOpen = 1;
+    ScreenArgs args;
+    args.parent = m_Host;
+    args.opener = this;
+    args.openFlag = &m_FilePickerOpen;
+    args.values[0] = 0;  // the machine's own drive
+    args.values[1] = 2;  // choose a file
+    args.values[4] = 1;  // the choice comes back here
+    args.text = L"C:\\ISO";
+    m_FileManager = screens::Open("program.file_manager", args);
+  } else if (m_FileManager) {
+    g_MainFrame.ShowScreen(m_FileManager);
+  }
+}
+
 void CadMainPanel::ImportDxf(CadProfile& temporary) {
   // The list dialog takes its entries one per line and writes the chosen one back.
   std::wstring entries;

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "cad/CadMessages.h"
 #include "cad/panel/CadMainPanel.h"
+#include "ui/frame/ScreenRegistry.h"
 #include "tests/cad/CadEditorFixture.h"
 #include "tests/ui/ScreenFixture.h"
 
@@ -145,10 +147,13 @@ TEST_F(CadDxfImport, TheLayerIsChosenFromTheFileAndCancelChangesNothing) {
                              std::filesystem::copy_options::overwrite_existing);
   CadEditorWindow* w = OpenNew();
   ASSERT_NE(w, nullptr);
-  g_MainFrame.SetEditFileName(L"C:\\DXF\\M.DXF");
   // Inside the layer list's modal run: the second entry ("ARCS") chosen, or Esc.
   bool choose = false;
+  int looks = 0;
   Probe answer([&] {
+    auto* front = dynamic_cast<PegWindow*>(FrontWindow());
+    if ((!front || !front->IsModal()) && ++looks < 6) return answer.Queue();  // not up yet
+    looks = 0;
     if (choose) {
       QueueKey(gui::KEY_DOWN);
       QueueKey(658);
@@ -163,8 +168,16 @@ TEST_F(CadDxfImport, TheLayerIsChosenFromTheFileAndCancelChangesNothing) {
     Run();
     w->WaitDrawing();
   };
-  import(false);
-  EXPECT_TRUE(w->Piece().Profiles().empty());
+  // Soft key 8 at the root: the file manager chooses the file and hands it back.
+  Keys({657});
+  EXPECT_EQ(screens::LiveCount("program.file_manager"), 1);
+  g_MainFrame.SetEditFileName(L"C:\\DXF\\M.DXF");
+  PegThing::MessageQueue()->Push(PegMessage(cad::MSG_FILE_CHOSEN, w->MainPanel()));
+  answer.Queue();
+  Run();
+  w->WaitDrawing();
+  EXPECT_EQ(screens::LiveCount("program.file_manager"), 0);
+  EXPECT_TRUE(w->Piece().Profiles().empty());  // the layer list was left with Esc
   import(true);
   // ARCS: the quarter arc and the circle, each a profile of its own.
   ASSERT_EQ(w->Piece().Profiles().size(), 2u);

@@ -172,3 +172,34 @@ TEST_F(CadMainPanelTest, EnterOnTheRootOpensThePieceData) {
   EXPECT_EQ(w->Piece().GetOrigin(), 12);
   EXPECT_TRUE(w->DrawState().mainPanelShown);
 }
+
+// Soft key 4 ties the selected profiles to the macro under the cursor; deleting a tied profile
+// takes every link item with it.
+TEST_F(CadMainPanelTest, SelectedProfilesTiedToAMacroAndUntiedWhenDeleted) {
+  CadEditorWindow* w = OpenNew();
+  ASSERT_NE(w, nullptr);
+  Keys({650, 650});
+  CadPiece& piece = w->Piece();
+  CadMacro* macro = nullptr;
+  Quiet([&] {
+    macro = piece.NewMacro("G163", piece.GetCounterId(), true);
+    piece.NewNode(macro->GetId(), true);
+    piece.IncCounterId();
+    Panel()->RebuildTreeAt(L"");
+  });
+  EXPECT_EQ(TopLevel(), (std::vector<std::wstring>{L"G163:2", LS(428) + L":0", LS(428) + L":1"}));
+  Keys({607, 607, 652, 606});  // the first profile selected, back on the macro
+  EXPECT_EQ(Cursor(), L"G163:2");
+  Keys({653});
+  ASSERT_EQ(macro->RefProfiles().size(), 1u);
+  EXPECT_EQ(macro->RefProfiles()[0]->GetRefIdProfile(), 0);
+  ASSERT_EQ(Tree().Root()->children[0]->children.size(), 1u);
+  EXPECT_EQ(Tree().Root()->children[0]->children[0]->text, L"0:3");
+  EXPECT_EQ(Cursor(), L"G163:2");
+  Keys({607, 607});  // past the link onto the first profile
+  EXPECT_EQ(Cursor(), LS(428) + L":0");
+  EXPECT_EQ(Answered(654, true), LS(345));
+  EXPECT_TRUE(macro->RefProfiles().empty());
+  EXPECT_TRUE(Tree().Root()->children[0]->children.empty());
+  EXPECT_EQ(TopLevel(), (std::vector<std::wstring>{L"G163:2", LS(428) + L":1"}));
+}

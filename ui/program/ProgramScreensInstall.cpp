@@ -30,6 +30,7 @@ void InstallProgramScreens() {
     auto* s = new FileManagerScreen(0, 35, a.parent, a.values[0], a.values[1], a.text,
                                     a.openFlag, a.values[2]);
     if (a.values[3]) s->SetEditAfterChoice();
+    if (a.values[4] && a.opener) s->SetCadOwner(a.opener);  // the CAD panel hears the choice
     return s;
   };
   files.count = [] { return FileManagerScreen::GetInstanceCount(); };
