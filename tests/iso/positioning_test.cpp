@@ -390,18 +390,33 @@ TEST_F(SoftLimitCorner, ARunWhoseMoveIsRefusedEndsNamingTheWarning) {
     const char* line;
     int result;
     int warning;
-  } cases[] = {{"G0 X250 Y60", 12, 34}, {"G0 X60 Y60", 11, -1}};
+    double x;  // where X ends
+  } cases[] = {{"G0 X250 Y60", 12, 34, 50.0}, {"G0 X60 Y60", 11, -1, 60.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     Load(*ch, SLOT_MAIN, {c.line});
     ASSERT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
     ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
     ch->ResetState(-1, 0, 1, 0);
+    // A refused block ends the run itself; a run that gets to its end rewinds at M30 and waits
+    // for the next cycle start, where the operator ends it.
+    const bool refused = c.warning >= 0;
+    bool ended = false;
+    eachTick = [&] {
+      if (!refused && !ended && ch->IsCycleStarted() == 0) {
+        ended = true;
+        ch->Abort();
+      }
+    };
     int r = -1;
     Do([&] { r = ch->RunPartProgram(); });
+    eachTick = nullptr;
     EXPECT_EQ(r, 0);
+    EXPECT_EQ(ended, !refused);
     EXPECT_EQ(ch->FinalRunResult(r), c.result);
     EXPECT_EQ(ch->GetRunRefusalWarning(), c.warning);
+    PlayToStandstill();
+    EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), c.x, 1e-6);
   }
 }
 
