@@ -1,0 +1,286 @@
+#include "ui/params/WizardCanModulesPage.h"
+
+#include "platform/gui/PegFont.h"
+#include "platform/gui/PegPresentationManager.h"
+#include "platform/gui/gui.h"
+#include "ui/params/ParameterSet.h"
+#include "ui/params/TabFocusGroup.h"
+#include "ui/widgets/ChoiceItems.h"
+
+namespace {
+
+using namespace canmodules;
+
+constexpr const char* kGroup = "CAN_ALL_PAR";
+constexpr int32_t kNumbers[29] = {2,  4,  10, 11, 12, 20, 21, 22, 25, 26, 27, 30, 31, 32, 50,
+                                  51, 52, 53, 54, 60, 61, 62, 63, 64, 70, 71, 72, 73, 74};
+constexpr double kFastBus = 1000, kSlowBus = 500;
+
+// The seven columns: the controller alone, then each hardware's two mappings (codes 4-9).
+constexpr double kColumns[7][29] = {
+    {500, 0, 1, 1, 16, 1, 1, 16, 1, 2, 0, 1, 2, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+    {500, 10, 1, 1, 16, 1, 1, 16, 11, 2, 16, 1, 2, 0, 0, 0, 0, 0, 0, 4, 3, 5, 2, 5, -1, -1, -1, -1, -1},
+    {500, 10, 1, 1, 16, 1, 1, 16, 11, 2, 16, 1, 2, 0, 4, 3, 5, 2, 5, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1},
+    {1000, 10, 1, 1, 16, 1, 1, 16, 1, 2, 16, 1, 2, 0, 0, 0, 0, 0, 0, 4, 3, 5, 2, 5, -1, -1, -1, -1, -1},
+    {1000, 10, 1, 1, 16, 1, 1, 16, 1, 2, 16, 1, 2, 0, 4, 3, 5, 2, 5, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1},
+    {1000, 10, 1, 1, 16, 1, 1, 16, 1, 2, 16, 11, 2, 32, 0, 0, 0, 0, 0, 4, 3, 5, 2, 5, 8, 6, 10, 4, 10},
+    {1000, 10, 1, 1, 16, 1, 1, 16, 1, 2, 16, 11, 2, 32, 12, 9, 6, 4, 6, 0, 0, 0, 0, 0, 4, 3, 5, 2, 5},
+};
+constexpr int32_t kFirstMapValue = 14;  // CAN 50 in group order
+
+double At(const std::vector<double>& values, int32_t number) {
+  for (int32_t i = 0; i < 29; ++i)
+    if (kNumbers[i] == number) return size_t(i) < values.size() ? values[size_t(i)] : 0.0;
+  return 0.0;
+}
+
+// The mapping values of a column equal the loaded ones.
+bool MatchesColumn(const std::vector<double>& values, int32_t column) {
+  if (values.size() < 29) return false;
+  for (int32_t i = kFirstMapValue; i < 29; ++i)
+    if (values[size_t(i)] != kColumns[column][i]) return false;
+  return true;
+}
+
+// The buttons in the snapshot's order, with their boxes' help keys.
+constexpr int32_t kOrder[12] = {kControllerOnly,  kWithKimo64,       kWithRaxen,         kWithBoth,
+                                kControllerKimo64, kKimo64Controller, kControllerRaxen,   kRaxenController,
+                                kControllerRaxenKimo64, kRaxenKimo64Controller, kShortCable, kLongCable};
+
+struct ButtonInfo {
+  int32_t id, text;
+  const wchar_t* help;
+};
+constexpr ButtonInfo kHardwareButtons[] = {{kControllerOnly, 3268, L"IDS_000"},
+                                           {kWithKimo64, 3269, L"IDS_001"},
+                                           {kWithRaxen, 3270, L"IDS_002"},
+                                           {kWithBoth, 3271, L"IDS_003"}};
+constexpr ButtonInfo kMappingButtons[] = {
+    {kControllerKimo64, 3269, L"IDS_004"},      {kKimo64Controller, 3272, L"IDS_005"},
+    {kControllerRaxen, 3270, L"IDS_006"},       {kRaxenController, 3367, L"IDS_007"},
+    {kControllerRaxenKimo64, 3271, L"IDS_008"}, {kRaxenKimo64Controller, 3366, L"IDS_009"}};
+constexpr ButtonInfo kDistanceButtons[] = {{kShortCable, 0, L"IDS_010"}, {kLongCable, 0, L"IDS_011"}};
+
+// The mapping pair of each hardware button.
+struct Pair {
+  int32_t hardware, first, second;
+};
+constexpr Pair kPairs[] = {{kWithKimo64, kControllerKimo64, kKimo64Controller},
+                           {kWithRaxen, kControllerRaxen, kRaxenController},
+                           {kWithBoth, kControllerRaxenKimo64, kRaxenKimo64Controller}};
+
+ParameterGroup* Group(const ParameterSet& set) {
+  ParameterGroupTable* can = set.GetCanTable();
+  return can ? can->FindGroup(kGroup) : nullptr;
+}
+
+}  // namespace
+
+namespace canmodules {
+
+int32_t HardwareOfButton(int32_t button) {
+  for (int32_t i = 0; i < 4; ++i)
+    if (kHardwareButtons[i].id == button) return i;
+  return -1;
+}
+
+int32_t MappingOfButton(int32_t button) {
+  for (int32_t i = 0; i < 6; ++i)
+    if (kMappingButtons[i].id == button) return 4 + i;
+  return -1;
+}
+
+std::vector<double> GroupValues(const ParameterSet& set) {
+  std::vector<double> values;
+  if (ParameterGroup* g = Group(set))
+    for (int32_t i = 0; i < g->GetCount(); ++i) values.push_back(g->GetAt(i)->GetValue());
+  return values;
+}
+
+int32_t DetectHardware(const std::vector<double>& v) {
+  const double a = At(v, 22), b = At(v, 25), c = At(v, 26), d = At(v, 27), e = At(v, 32);
+  if (a > 0 && d == 0 && e == 0) return 0;
+  if (a > 0 && d > 0 && e == 0) {
+    if (b == 11 && c == 2) return 1;
+    if (b == 1 && c == 2) return 2;
+    return -1;
+  }
+  if (a > 0 && d > 0 && e > 0) return 3;
+  return -1;
+}
+
+int32_t DetectMapping(const std::vector<double>& values, int32_t hardware) {
+  if (hardware < 1 || hardware > 3) return -1;
+  // Hardware h owns the columns 2h - 1 and 2h, that is the mappings 2h + 2 and 2h + 3.
+  for (int32_t column : {2 * hardware - 1, 2 * hardware})
+    if (MatchesColumn(values, column)) return column + 3;
+  return -1;
+}
+
+void WriteSequence(ParameterSet& set, int32_t hardware, int32_t mapping) {
+  ParameterGroup* g = Group(set);
+  if (!g) return;
+  int32_t column = -1;
+  if (hardware == 0) column = 0;
+  if (hardware >= 1 && hardware <= 3 && (mapping == 2 * hardware + 2 || mapping == 2 * hardware + 3))
+    column = mapping - 3;
+  if (column < 0) return;
+  for (int32_t i = 0; i < 29; ++i)
+    if (ParameterDescriptor* p = g->FindParameter(kNumbers[i])) p->SetValue(kColumns[column][i]);
+}
+
+void WriteCableSpeed(ParameterSet& set, std::optional<double> speed) {
+  ParameterGroup* g = Group(set);
+  ParameterDescriptor* p = g ? g->FindParameter(2) : nullptr;
+  if (p && speed) p->SetValue(*speed);
+}
+
+}  // namespace canmodules
+
+WizardCanModulesPage::WizardCanModulesPage(int x, int y, PegThing* owner, ParameterSet* tables, bool newConfiguration)
+    : m_Tables(tables), m_New(newConfiguration) {
+  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
+  SetColor(0, PegColorLightGray);
+  auto box = [&](int top, int bottom, int32_t caption, const ButtonInfo* buttons, int count) {
+    auto* g = new TabFocusGroup(PegRect(x + 220, y + top, x + 579, y + bottom), PegTextThing::LookupString(caption),
+                                false, 0x8000);
+    g->SetFont(&Font13);
+    int row = top + 20;
+    for (int i = 0; i < count; ++i) {
+      const ButtonInfo& b = buttons[i];
+      const PEGCHAR* text = b.id == kShortCable ? L"< 40 mt"
+                            : b.id == kLongCable ? L">= 40 mt"
+                                                 : PegTextThing::LookupString(b.text);
+      auto* r = new RadioButtonItem(PegRect(x + 235, y + row, x + 562, y + row + 24), text, uint16_t(b.id), 3, this);
+      r->SetFont(&Font13);
+      g->AddToEnd(r, false);
+      row += 25;
+    }
+    AddToEnd(g, false);
+    return g;
+  };
+  m_HardwareBox = box(15, 144, 3337, kHardwareButtons, 4);
+  m_MappingBox = box(160, 339, 3360, kMappingButtons, 6);
+  m_DistanceBox = box(355, 431, 3702, kDistanceButtons, 2);
+  SetFrame(owner);
+  m_HardwareBox->SetFocusControl(kControllerOnly);
+  m_HardwareBox->SetFirstControl(Button(kControllerOnly));
+  m_HardwareBox->SetLastControl(Button(kWithBoth));
+  m_MappingBox->SetFocusControl(kControllerKimo64);
+  m_MappingBox->SetFirstControl(Button(kControllerKimo64));
+  m_MappingBox->SetLastControl(Button(kRaxenKimo64Controller));
+  m_DistanceBox->SetFocusControl(kShortCable);
+  m_DistanceBox->SetFirstControl(Button(kShortCable));
+  m_DistanceBox->SetLastControl(Button(kLongCable));
+  LoadValues();
+}
+
+RadioButtonItem* WizardCanModulesPage::Button(int32_t id) const {
+  return dynamic_cast<RadioButtonItem*>(Find(uint16_t(id)));
+}
+
+// Only the hardware's own pair of mapping buttons can be chosen.
+void WizardCanModulesPage::EnablePair(int32_t hardwareButton) {
+  for (const ButtonInfo& b : kMappingButtons) Button(b.id)->Disable();
+  for (const Pair& p : kPairs) {
+    if (p.hardware != hardwareButton) continue;
+    Button(p.first)->Enable();
+    Button(p.second)->Enable();
+    m_MappingBox->SetFocusControl(uint16_t(p.first));
+    m_MappingBox->SetFirstControl(Button(p.first));
+    m_MappingBox->SetLastControl(Button(p.second));
+  }
+}
+
+void WizardCanModulesPage::OnHardwareSelected(int32_t id) {
+  EnablePair(id);
+  for (const Pair& p : kPairs)
+    if (p.hardware == id && IsVisible() && Presentation()) Presentation()->MoveFocusTree(Button(p.first));
+  Invalidate();
+  if (IsVisible()) Draw();
+}
+
+void WizardCanModulesPage::LoadValues() {
+  if (!m_Tables || !m_Tables->GetCanTable()) return;
+  if (Group(*m_Tables)) {
+    m_Values = canmodules::GroupValues(*m_Tables);
+    const int32_t hardware = canmodules::DetectHardware(m_Values);
+    if (hardware == 0) {
+      Button(kControllerOnly)->SetSelected(true);
+      m_MappingBox->Disable();
+    } else if (hardware > 0) {
+      Button(kHardwareButtons[hardware].id)->SetSelected(true);
+      EnablePair(kHardwareButtons[hardware].id);
+    }
+    const int32_t mapping = canmodules::DetectMapping(m_Values, hardware);
+    if (mapping >= 4) Button(kMappingButtons[mapping - 4].id)->SetSelected(true);
+    const double speed = m_Values.empty() ? 0.0 : m_Values[0];
+    if (speed == kFastBus) Button(kShortCable)->SetSelected(true);
+    if (speed == kSlowBus) Button(kLongCable)->SetSelected(true);
+  }
+  SaveSelectionSnapshot();
+}
+
+void WizardCanModulesPage::StoreValues() {
+  if (!m_Tables || !m_Tables->GetCanTable()) return;
+  SetValid(true);
+  int32_t hardware = -1, mapping = -1;
+  for (int32_t id : {kControllerOnly, kWithKimo64, kWithRaxen, kWithBoth})
+    if (hardware < 0 && Button(id)->IsSelected()) hardware = canmodules::HardwareOfButton(id);
+  for (const ButtonInfo& b : kMappingButtons)
+    if (Button(b.id)->IsSelected()) mapping = canmodules::MappingOfButton(b.id);
+  if (hardware >= 0) canmodules::WriteSequence(*m_Tables, hardware, mapping);
+  std::optional<double> speed;
+  if (Button(kShortCable)->IsSelected()) speed = kFastBus;
+  if (Button(kLongCable)->IsSelected()) speed = kSlowBus;
+  canmodules::WriteCableSpeed(*m_Tables, speed);
+}
+
+bool WizardCanModulesPage::IsChanged() const {
+  if (m_New) return false;
+  for (size_t i = 0; i < m_Snapshot.size(); ++i)
+    if (Button(kOrder[i])->IsSelected() != m_Snapshot[i]) return true;
+  return false;
+}
+
+void WizardCanModulesPage::SaveSelectionSnapshot() {
+  for (size_t i = 0; i < m_Snapshot.size(); ++i) m_Snapshot[i] = Button(kOrder[i])->IsSelected();
+}
+
+SIGNED WizardCanModulesPage::Message(const PegMessage& mesg) {
+  if (!GetFrame()) return ConfigWizardPage::Message(mesg);
+  if (mesg.wType == MSG_CHILD_ESC) {
+    ForwardEsc();
+    return 0;
+  }
+  for (const auto* list : {kHardwareButtons, kMappingButtons, kDistanceButtons}) {
+    const int count = list == kHardwareButtons ? 4 : list == kMappingButtons ? 6 : 2;
+    TabFocusGroup* box = list == kHardwareButtons ? m_HardwareBox : list == kMappingButtons ? m_MappingBox : m_DistanceBox;
+    for (int i = 0; i < count; ++i) {
+      if (mesg.wType != gui::SignalType(uint16_t(list[i].id), gui::SIGNAL_FOCUS)) continue;
+      box->SetFocusControl(uint16_t(list[i].id));
+      ShowHelp(list[i].help);
+      return 0;
+    }
+  }
+  if (mesg.wType == gui::SignalType(kControllerOnly, gui::SIGNAL_RADIO_ON)) {
+    m_MappingBox->Disable();
+    Invalidate();
+    return 0;
+  }
+  if (mesg.wType == gui::SignalType(kControllerOnly, gui::SIGNAL_RADIO_OFF)) {
+    m_MappingBox->Enable();
+    Invalidate();
+    return 0;
+  }
+  for (int32_t id : {kWithKimo64, kWithRaxen, kWithBoth})
+    if (mesg.wType == gui::SignalType(uint16_t(id), gui::SIGNAL_RADIO_ON)) {
+      OnHardwareSelected(id);
+      return 0;
+    }
+  for (int32_t id : kOrder)
+    if (mesg.wType == gui::SignalType(uint16_t(id), gui::SIGNAL_RADIO_ON) ||
+        mesg.wType == gui::SignalType(uint16_t(id), gui::SIGNAL_RADIO_OFF))
+      return 0;
+  return ConfigWizardPage::Message(mesg);
+}
