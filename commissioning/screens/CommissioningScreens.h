@@ -3,14 +3,11 @@
 #pragma once
 
 #include "ui/frame/LeastScreen.h"
+#include "commissioning/axistest/ManualTestScreen.h"
 
 class AutotuneSettingsScreen : public LeastScreen<AutotuneSettingsScreen> {
  public:
   AutotuneSettingsScreen(int x, int y, PegThing*) : LeastScreen<AutotuneSettingsScreen>(x, y, 1679) {}
-};
-class ManualTestScreen : public LeastScreen<ManualTestScreen> {
- public:
-  ManualTestScreen(int x, int y, PegThing*) : LeastScreen<ManualTestScreen>(x, y, 3517) {}
 };
 class MlinkAxisTestScreen : public LeastScreen<MlinkAxisTestScreen> {
  public:
