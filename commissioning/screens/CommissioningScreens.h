@@ -4,14 +4,11 @@
 
 #include "ui/frame/LeastScreen.h"
 #include "commissioning/axistest/ManualTestScreen.h"
+#include "commissioning/drive/MlinkAxisTestScreen.h"
 
 class AutotuneSettingsScreen : public LeastScreen<AutotuneSettingsScreen> {
  public:
   AutotuneSettingsScreen(int x, int y, PegThing*) : LeastScreen<AutotuneSettingsScreen>(x, y, 1679) {}
-};
-class MlinkAxisTestScreen : public LeastScreen<MlinkAxisTestScreen> {
- public:
-  MlinkAxisTestScreen(int x, int y, PegThing*) : LeastScreen<MlinkAxisTestScreen>(x, y, 1694) {}
 };
 // The servo tuning screen: (x, y, parent, 0, 1, open flag, 0).
 class OscilloscopeScreen : public LeastScreen<OscilloscopeScreen> {
