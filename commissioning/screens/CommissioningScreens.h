@@ -3,18 +3,12 @@
 #pragma once
 
 #include "ui/frame/LeastScreen.h"
+#include "commissioning/axistest/ManualTestScreen.h"
+#include "commissioning/drive/MlinkAxisTestScreen.h"
 
 class AutotuneSettingsScreen : public LeastScreen<AutotuneSettingsScreen> {
  public:
   AutotuneSettingsScreen(int x, int y, PegThing*) : LeastScreen<AutotuneSettingsScreen>(x, y, 1679) {}
-};
-class ManualTestScreen : public LeastScreen<ManualTestScreen> {
- public:
-  ManualTestScreen(int x, int y, PegThing*) : LeastScreen<ManualTestScreen>(x, y, 3517) {}
-};
-class MlinkAxisTestScreen : public LeastScreen<MlinkAxisTestScreen> {
- public:
-  MlinkAxisTestScreen(int x, int y, PegThing*) : LeastScreen<MlinkAxisTestScreen>(x, y, 1694) {}
 };
 // The servo tuning screen: (x, y, parent, 0, 1, open flag, 0).
 class OscilloscopeScreen : public LeastScreen<OscilloscopeScreen> {

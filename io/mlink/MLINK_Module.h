@@ -154,6 +154,9 @@ class MLINK_Module {
   void ReadAxisDriveParams(int32_t axis);
   void WriteAxisDriveParams(int32_t axis);
   void ReadStationIds();
+  // Loads the station's list of drive parameters for its drive family (placeholders after the
+  // list; values untouched). The station's start-up-complete flag.
+  int32_t SelectDriveParamNames(int32_t station);
   // The drive-parameter rows of the commissioning screens (row k: entry k of the station's
   // list). Row is the screens' row widget; rows is an array of pointers to them.
   template <class Row>
@@ -219,6 +222,15 @@ class MLINK_Module {
   void ConfigureAxisStations();
   void ConfigureFollowerStations();
 };
+
+// The drive family a model text names ("SJDE", then "SGDH", then "SGDV").
+enum MLinkDriveFamilyId : int32_t {
+  MLINK_FAMILY_NONE = 0,
+  MLINK_FAMILY_SGDV = 1,
+  MLINK_FAMILY_SGDH = 2,
+  MLINK_FAMILY_SJDE = 3,
+};
+int32_t MLinkDriveFamily(const char* modelText);
 
 // The one driver, set by its constructor; the interrupt routine reaches the module through it.
 extern MLINK_Module* g_MLinkDriver;

@@ -46,6 +46,8 @@ inline constexpr PlcBit kKeyJogPlus{19, 7};
 inline constexpr PlcBit kManualHold{22, 5};        // the PLC holds the manual service
 inline constexpr PlcBit kStartFlag{23, 6};         // the operator's START from the PLC program
 inline constexpr PlcBit kRapidFlag{24, 2};         // rapid from the PLC program
+inline constexpr PlcBit kTestJogPlus{24, 0};       // the PLC program's jog of the axis test
+inline constexpr PlcBit kTestJogMinus{24, 1};
 inline constexpr PlcBit kThreadCorrection{41, 4};  // the handwheel may correct a thread pass
 inline constexpr PlcBit kMenuLock0{43, 0};         // set by the machine's PLC program: menu locks
 inline constexpr PlcBit kMenuLock1{43, 1};
@@ -55,6 +57,8 @@ inline constexpr PlcBit kStartPermitInput{3, 0};  // power start and jog allowed
 inline constexpr PlcBit kStartInput{18, 6};     // the operator's START key
 inline constexpr PlcBit kAbortInput{19, 2};     // the operator's abort key
 inline constexpr PlcBit kRapidInput{20, 1};     // the rapid key
+inline constexpr PlcBit kTestJogPlusInput{18, 7};   // the axis test's jog inputs
+inline constexpr PlcBit kTestJogMinusInput{20, 4};
 // Outputs.
 inline constexpr PlcBit kPowerOutput{1, 0};     // machine power
 inline constexpr PlcBit kMachineOnOutput{1, 4};  // machine on (drives enabled)

@@ -64,17 +64,21 @@ TEST_F(CompensationTableTest, PitchErrorFileLimitsAndEnds) {
     const char* what;
     std::string text;
     int32_t count;
+    int32_t direction;
   } cases[] = {
-      {"600 lines", Lines(600), 500},
-      {"third line without a semicolon", "0;0\n10;0.01\n20 0.02\n30;0.03\n", 2},
-      {"one line", "0;0.01\n", 0},
-      {"empty", "", 0},
+      {"600 lines", Lines(600), 500, 1},
+      {"third line without a semicolon", "0;0\n10;0.01\n20 0.02\n30;0.03\n", 2, 1},
+      {"one line", "0;0.01\n", 0, 0},
+      {"empty", "", 0, 0},
+      {"an empty line after ten points", Lines(10) + "\n" + "20;0.001\n", 10, 1},
+      // No direction to search the table in: the points are kept, no correction follows.
+      {"equal first positions", "5;0.01\n5;0.02\n10;0.03\n", 3, 0},
   };
   for (const Case& c : cases) {
     WriteText("C:\\PAR\\0AXEPERR.TXT", c.text);
     axes().LoadAxePerr(0);
     EXPECT_EQ(axes().GetPitchErrorCount(0), c.count) << c.what;
-    EXPECT_EQ(record(0).Pitch.Direction, c.count ? 1 : 0) << c.what;
+    EXPECT_EQ(record(0).Pitch.Direction, c.direction) << c.what;
   }
 }
 

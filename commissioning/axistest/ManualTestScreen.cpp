@@ -1,0 +1,410 @@
+#include "commissioning/axistest/ManualTestScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <cwchar>
+
+#include "core/CNC.h"
+#include "core/params/GeneralParams.h"
+#include "io/plc/PLC_Module.h"
+#include "io/plc/PlcBits.h"
+#include "motion/AXES_Module.h"
+#include "motion/AxisHoming.h"
+#include "ui/frame/ScreenRegistry.h"
+
+namespace {
+
+constexpr UCHAR kHighlight = 82;
+constexpr UCHAR kLabel = 195;
+constexpr uint16_t kStyle = gui::FF_THIN | gui::TJ_CENTER | gui::TT_COPY;
+// GEN 93, bit 1: the generic and remote panels' jog keys; bit 2: the soft potentiometer keys.
+constexpr int32_t kGenSoftPot = gen::MASK_GENERIC_INPUTS;
+
+std::wstring Format(const wchar_t* format, double value) {
+  wchar_t text[64];
+  std::swprintf(text, 64, format, value);
+  return text;
+}
+
+std::wstring Format(const wchar_t* format, long value) {
+  wchar_t text[64];
+  std::swprintf(text, 64, format, value);
+  return text;
+}
+
+int32_t GenSoftPotBits() { return static_cast<int32_t>(g_CNC.GetParam(PAR_GENERAL, 0, kGenSoftPot)); }
+
+}  // namespace
+
+ManualTestScreen::ManualTestScreen(int x, int y, PegThing* parent)
+    : LeastScreen<ManualTestScreen>(x, y, 3423), m_Parent(parent) {
+  SetColor(0, PegColorLightGray);
+  auto add = [&](uint16_t id, int l, int t, int r, int b, const std::wstring& text, int colour) {
+    auto* p = new PegPrompt(PegRect(x + l, y + t, x + r, y + b), text.c_str(), id, kStyle);
+    if (colour >= 0) p->SetColor(0, UCHAR(colour));
+    m_Widgets[id] = p;
+    Add(p, false);
+    return p;
+  };
+  add(53, 75, 20, 234, 49, PegTextThing::LookupString(3175), kHighlight);
+  add(52, 235, 20, 364, 49, PegTextThing::LookupString(3157), kHighlight);
+  add(51, 365, 20, 494, 49, PegTextThing::LookupString(3173), kHighlight);
+  add(50, 495, 20, 624, 49, PegTextThing::LookupString(3172), kHighlight);
+  add(71, 625, 20, 669, 49, L"iRun", kHighlight);
+  add(62, 670, 20, 714, 49, L"rRun", kHighlight);
+  for (int n = 0; n < 8; ++n) {
+    const int top = 55 + 35 * n, bottom = 84 + 35 * n;
+    const wchar_t letter[2] = {wchar_t(static_cast<unsigned char>(g_CNC.GetAxisLetter(n))), 0};
+    add(uint16_t(17 - n), 20, top, 59, bottom, letter, kLabel);
+    add(uint16_t(49 - n), 75, top, 234, bottom, L"0", -1);
+    add(uint16_t(41 - n), 235, top, 364, bottom, L"0", -1);
+    add(uint16_t(33 - n), 365, top, 494, bottom, L"0", -1);
+    add(uint16_t(25 - n), 495, top, 624, bottom, L"0", -1);
+    add(uint16_t(79 - n), 625, top, 669, bottom, L"0", -1);
+    add(uint16_t(70 - n), 670, top, 714, bottom, L"1", -1);
+    m_StateLabels[n] = add(uint16_t(61 - n), 715, top, 794, bottom, L"", kLabel);
+    Remove(m_StateLabels[n], false);
+  }
+  add(9, 75, 360, 234, 389, PegTextThing::LookupString(3174), kHighlight);
+  add(8, 235, 360, 394, 389, PegTextThing::LookupString(3177), kHighlight);
+  add(7, 395, 360, 554, 389, PegTextThing::LookupString(3176), kHighlight);
+  add(6, 555, 360, 714, 389, PegTextThing::LookupString(3178), kHighlight);
+  add(5, 75, 395, 234, 424, L"", -1);
+  add(4, 235, 395, 394, 424, L"", -1);
+  add(3, 395, 395, 554, 424, L"", -1);
+  add(2, 555, 395, 714, 424, L"", -1);
+  add(81, 235, 425, 394, 454, L"", -1);
+  add(80, 235, 455, 394, 484, L"", -1);
+  FormatSettings();
+  ShowSettings();
+}
+
+ManualTestScreen::~ManualTestScreen() {
+  // Hidden labels are no children of the window: they go with it all the same.
+  for (PegPrompt* label : m_StateLabels)
+    if (label && label->Parent() != this) delete label;
+}
+
+void ManualTestScreen::SetText(uint16_t id, const std::wstring& text) {
+  PegPrompt* p = m_Widgets[id];
+  if (!p) return;
+  p->DataSet(text.c_str());
+  p->Invalidate();
+  p->Draw();
+}
+
+void ManualTestScreen::SetSettings(double distance, double speed, int32_t acceleration, int32_t dwell) {
+  m_MoveDistance = distance;
+  m_MoveSpeed = speed;
+  m_MoveAcceleration = acceleration;
+  m_DwellTime = dwell;
+  FormatSettings();
+  ShowSettings();
+}
+
+void ManualTestScreen::FormatSettings() {
+  m_SettingTexts[0] = Format(L"%.6f", m_MoveDistance);
+  m_SettingTexts[1] = Format(L"%6.2f", m_MoveSpeed);
+  m_SettingTexts[2] = Format(L"%ld", long(m_MoveAcceleration));
+  m_SettingTexts[3] = Format(L"%ld", long(m_DwellTime));
+}
+
+void ManualTestScreen::ShowSettings() {
+  for (int k = 0; k < 4; ++k) SetText(uint16_t(5 - k), m_SettingTexts[k]);
+}
+
+// ---- Messages ----------------------------------------------------------------------------------
+
+SIGNED ManualTestScreen::Message(const PegMessage& mesg) {
+  const int32_t softPot = GenSoftPotBits();
+  switch (mesg.wType) {
+    case gui::MSG_SHOW: {
+      SIGNED r = PegWindow::Message(mesg);
+      g_MainFrame.RegisterScreen(this, 3423, 3531, 3532, 3533, 3534, 3535, 3536, 3537, 3538);
+      SetTimer(kTimer, gui::TICKS_PER_SECOND / 50, gui::TICKS_PER_SECOND / 50);
+      return r;
+    }
+    case gui::MSG_CURRENT:
+      g_MainFrame.ApplySoftKeys(this);
+      return 0;
+    case gui::MSG_CLOSE:
+      KillTimer(kTimer);
+      // Nobody watches a loop or a jog once the screen has gone: they stop with it.
+      if (m_LoopActive || m_JogPlusActive || m_JogMinusActive) g_CNC.Axes().StopAxis(m_SelectedAxis);
+      m_LoopActive = m_JogPlusActive = m_JogMinusActive = 0;
+      g_MainFrame.UnregisterScreen(this, 1);
+      return PegWindow::Message(mesg);
+    case gui::MSG_TIMER:
+      if (g_CNC.IsEmergency() == 1 && m_LoopActive) StopLoop();
+      Refresh();
+      LoopStep();
+      UpdateZeroPointSearch(m_SelectedAxis);
+      JogPlusStep();
+      JogMinusStep();
+      return 0;
+    case gui::MSG_KEY:
+      break;
+    default:
+      return PegWindow::Message(mesg);
+  }
+  switch (mesg.iData) {
+    case 659:
+      g_MainFrame.SetMainMenuSoftKeys();
+      break;
+    case 606:
+      if (IsAnyAxisMoving()) break;
+      HideStateLabels();
+      if (m_SelectedAxis > 0) --m_SelectedAxis;
+      break;
+    case 607:
+      if (IsAnyAxisMoving()) break;
+      HideStateLabels();
+      if (m_SelectedAxis < 7) ++m_SelectedAxis;
+      break;
+    case 650:
+      if (IsAnyAxisMoving()) break;
+      HideStateLabels();
+      g_CNC.Axes().PresetAxisPosition(m_SelectedAxis, 0.0);
+      break;
+    case 651:
+      if (IsAnyAxisMoving()) break;
+      HideStateLabels();
+      ResetErrors(m_SelectedAxis);
+      break;
+    case 652:
+      if (IsAnyAxisMoving()) break;
+      HideStateLabels();
+      MovePositive(m_SelectedAxis);
+      break;
+    case 653:
+      if (IsAnyAxisMoving()) break;
+      HideStateLabels();
+      MoveNegative(m_SelectedAxis);
+      break;
+    case 654:
+      if (IsAnyAxisMoving()) break;
+      HideStateLabels();
+      m_LoopActive = 1;
+      m_LoopPositive = m_MoveDistance > 0.0 ? 1 : 0;
+      StartMove(m_SelectedAxis, m_LoopPositive ? 0 : 1);
+      ShowStateLabel(m_SelectedAxis);
+      break;
+    case 655:
+      if (m_SearchActive) {
+        m_SearchActive = 0;
+        AbortZeroPointSearch(m_SelectedAxis);
+        HideStateLabels();
+      } else if (!IsAnyAxisMoving()) {
+        StartZeroPointSearch(m_SelectedAxis);
+      }
+      break;
+    case 656:
+      // The settings dialog comes with the circle test.
+      HideStateLabels();
+      break;
+    case 657:
+      OpenParamList();
+      break;
+    case 658:
+      if (!IsAnyAxisMoving() && !s_ParamListOpen) Close();
+      break;
+    case 660:
+      g_MainFrame.SwitchToNextScreen(this);
+      break;
+    case 604:
+      if (softPot & 4) g_CNC.IncreaseSoftPot1();
+      break;
+    case 605:
+      if (softPot & 4) g_CNC.DecreaseSoftPot1();
+      break;
+    case gui::KEY_ESC:
+      if (m_LoopActive) StopLoop();
+      else if (!s_ParamListOpen) Close();
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void ManualTestScreen::OpenParamList() {
+  if (g_MainFrame.CheckWindowLimit(this)) return;
+  if (screens::LiveCount("params.list") == 0) {
+    ScreenArgs args;
+    args.parent = m_Parent;
+    args.opener = this;
+    args.openFlag = &s_ParamListOpen;
+    const int32_t values[6] = {150, PAR_AXIS, GetParamListTitle(m_SelectedAxis), 1382, 1531, m_SelectedAxis + 1};
+    std::copy(std::begin(values), std::end(values), args.values);
+    s_ParamListOpen = 1;
+    m_ParamList = screens::Open("params.list", args);
+    if (!m_ParamList) s_ParamListOpen = 0;
+  } else if (s_ParamListOpen && m_ParamList) {
+    g_MainFrame.ShowScreen(m_ParamList);
+  }
+}
+
+// ---- Refresh -----------------------------------------------------------------------------------
+
+void ManualTestScreen::Refresh() {
+  for (int n = 0; n < 8; ++n) {
+    PegPrompt* letter = m_Widgets[17 - n];
+    const UCHAR colour = n == m_SelectedAxis ? kHighlight : kLabel;
+    if (letter->GetColor(0) != colour) {
+      letter->SetColor(0, colour);
+      letter->Invalidate();
+      letter->Draw();
+    }
+  }
+  AXES_Module& axes = g_CNC.Axes();
+  for (int n = 0; n < 8; ++n) {
+    m_AxisPositions[n] = axes.GetAxisPosition(n);
+    m_FollowingErrors[n] = axes.GetFollowingError(n);
+  }
+  for (int n = 0; n < 8; ++n) SetText(uint16_t(49 - n), Format(L"%.6f", m_AxisPositions[n]));
+  for (int n = 0; n < 8; ++n) SetText(uint16_t(41 - n), Format(L"%.6f", m_FollowingErrors[n]));
+  for (int n = 0; n < 8; ++n) {
+    if (m_FollowingErrors[n] < m_MinErrors[n]) m_MinErrors[n] = m_FollowingErrors[n];
+    if (m_MinErrors[n] < 0) SetText(uint16_t(33 - n), Format(L"%.6f", m_MinErrors[n]));
+  }
+  for (int n = 0; n < 8; ++n) {
+    if (m_FollowingErrors[n] > m_MaxErrors[n]) m_MaxErrors[n] = m_FollowingErrors[n];
+    if (m_MaxErrors[n] > 0) SetText(uint16_t(25 - n), Format(L"%.6f", m_MaxErrors[n]));
+  }
+  for (int n = 0; n < 8; ++n) SetText(uint16_t(79 - n), axes.IsAxisMoving(n) == 1 ? L"1" : L"0");
+  for (int n = 0; n < 8; ++n) SetText(uint16_t(70 - n), axes.IsAxisMovingInQueue(n) == 1 ? L"1" : L"0");
+  double override = g_CNC.GetAxisOverride(m_SelectedAxis);
+  if (override > 100.0) override = 100.0;
+  SetText(80, Format(L"%.02f", override) + L"%");
+  SetText(81, Format(L"%5.2f", override / 100.0 * m_MoveSpeed));
+}
+
+void ManualTestScreen::ResetErrors(int32_t axis) {
+  if (axis < 0 || axis > 7) return;
+  g_CNC.Axes().ResetAxis(axis);
+  m_FollowingErrors[axis] = m_MinErrors[axis] = m_MaxErrors[axis] = 0.0;
+  SetText(uint16_t(41 - axis), Format(L"%.6f", 0.0));
+  SetText(uint16_t(33 - axis), Format(L"%.6f", 0.0));
+  SetText(uint16_t(25 - axis), Format(L"%.6f", 0.0));
+}
+
+// ---- Moves -------------------------------------------------------------------------------------
+
+void ManualTestScreen::MovePositive(int32_t axis) {
+  const double a = m_MoveAcceleration;
+  g_CNC.Axes().MoveAxis(axis, m_MoveSpeed, a, a, m_AxisPositions[axis] + std::fabs(m_MoveDistance), -1, 0);
+}
+
+void ManualTestScreen::MoveNegative(int32_t axis) {
+  const double a = m_MoveAcceleration;
+  g_CNC.Axes().MoveAxis(axis, m_MoveSpeed, a, a, m_AxisPositions[axis] - std::fabs(m_MoveDistance), -1, 0);
+}
+
+void ManualTestScreen::StartMove(int32_t axis, int32_t direction) {
+  if (direction == 0) MovePositive(axis);
+  else if (direction == 1) MoveNegative(axis);
+}
+
+bool ManualTestScreen::IsAnyAxisMoving() {
+  for (int n = 0; n < 8; ++n)
+    if (g_CNC.Axes().IsAxisMoving(n) == 1) return true;
+  return false;
+}
+
+void ManualTestScreen::ShowStateLabel(int32_t axis) {
+  if (m_StateLabels[axis]->Parent() != this) Add(m_StateLabels[axis]);
+}
+
+void ManualTestScreen::HideStateLabels() {
+  for (PegPrompt* label : m_StateLabels)
+    if (label->Parent() == this) Remove(label);
+}
+
+void ManualTestScreen::StopLoop() {
+  g_CNC.Axes().StopAxis(m_SelectedAxis);
+  HideStateLabels();
+  m_LoopActive = 0;
+  m_LoopPositive = 0;
+}
+
+void ManualTestScreen::LoopStep() {
+  if (!m_LoopActive) return;
+  PegPrompt* label = m_StateLabels[m_SelectedAxis];
+  label->DataSet(L"Loop");
+  label->Invalidate();
+  label->Draw();
+  if (g_CNC.Axes().IsAxisMoving(m_SelectedAxis) != 0) return;
+  m_DwellCounter += 50;
+  if (m_DwellCounter < m_DwellTime) return;
+  m_LoopPositive = m_LoopPositive ? 0 : 1;
+  StartMove(m_SelectedAxis, m_LoopPositive ? 0 : 1);
+  m_DwellCounter = 0;
+}
+
+void ManualTestScreen::StartZeroPointSearch(int32_t axis) {
+  AxeReferenceStart(axis, m_MoveSpeed, double(m_MoveAcceleration), m_MoveDistance, 0);
+  ShowStateLabel(axis);
+  m_SearchActive = 1;
+}
+
+void ManualTestScreen::AbortZeroPointSearch(int32_t axis) { AxeReferenceAbort(axis); }
+
+void ManualTestScreen::UpdateZeroPointSearch(int32_t axis) {
+  if (!m_SearchActive) return;
+  if (g_CNC.IsEmergency() == 1) AxeReferenceAbort(axis);
+  const wchar_t* text = nullptr;
+  const int32_t state = AxeReferenceState();
+  switch (state) {
+    case 0: text = L"Abort"; break;
+    case 1: text = L"Search"; break;
+    case 4: text = L"Done"; break;
+    case 2: text = L"Nothing"; break;
+    case 3: text = L"Anomaly"; break;
+    default: return;
+  }
+  if (state != 1) m_SearchActive = 0;
+  PegPrompt* label = m_StateLabels[axis];
+  label->DataSet(text);
+  label->Invalidate();
+  label->Draw();
+}
+
+bool ManualTestScreen::JogStep(bool request, uint8_t& active, double target) {
+  if (IsAnyAxisMoving() && !active) return false;
+  if (request && !active) {
+    active = 1;
+    const double a = m_MoveAcceleration;
+    g_CNC.Axes().MoveAxis(m_SelectedAxis, m_MoveSpeed, a, a, target, -1, 0);
+  } else if (!request && active) {
+    active = 0;
+    g_CNC.Axes().StopAxis(m_SelectedAxis);
+  }
+  return true;
+}
+
+namespace {
+
+// A jog request of the image: the input, the PLC program's flag or the panel key; the generic
+// and remote panels' keys only with bit 1 of GEN 93.
+bool JogRequest(PlcBit input, PlcBit flag, PlcBit key, PlcBit panel, PlcBit remote) {
+  PLC_Module& plc = g_CNC.Plc();
+  auto flagOn = [&plc](PlcBit b) { return plc.GetFlagBit(b.byte, b.bit) != 0; };
+  bool request = plc.GetInputBit(input.byte, input.bit) != 0 || flagOn(flag) || flagOn(key);
+  if (GenSoftPotBits() & 2) request = request || flagOn(panel) || flagOn(remote);
+  return request;
+}
+
+}  // namespace
+
+void ManualTestScreen::JogPlusStep() {
+  using namespace plcbit;
+  JogStep(JogRequest(kTestJogPlusInput, kTestJogPlus, kKeyJogPlus, kPanelJogPlus, kRemoteJogPlus),
+          m_JogPlusActive, 10000.0);
+}
+
+void ManualTestScreen::JogMinusStep() {
+  using namespace plcbit;
+  JogStep(JogRequest(kTestJogMinusInput, kTestJogMinus, kKeyJogMinus, kPanelJogMinus, kRemoteJogMinus),
+          m_JogMinusActive, -10000.0);
+}

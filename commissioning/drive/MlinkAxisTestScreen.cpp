@@ -1,0 +1,492 @@
+#include "commissioning/drive/MlinkAxisTestScreen.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+#include "commissioning/drive/DriveParamFiles.h"
+#include "commissioning/drive/ServoReleaseDialog.h"
+#include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "io/mlink/MLINK_Module.h"
+#include "io/plc/PLC_Module.h"
+#include "io/plc/PlcBits.h"
+#include "motion/AXES_Module.h"
+#include "ui/dialogs/TextEntryDialog.h"
+#include "ui/frame/ScreenRegistry.h"
+#include "ui/widgets/TableRows.h"
+
+namespace {
+
+constexpr UCHAR kRed = 9;
+constexpr UCHAR kGreen = 82;
+constexpr UCHAR kYellow = 51;
+constexpr UCHAR kPale = 195;
+constexpr uint16_t kStyle = gui::FF_THIN | gui::TJ_CENTER | gui::TT_COPY;
+
+std::wstring Printf(const wchar_t* format, long a) {
+  wchar_t text[64];
+  std::swprintf(text, 64, format, a);
+  return text;
+}
+
+std::wstring Wide(const char* text) {
+  std::wstring out;
+  for (; *text; ++text) out += wchar_t(static_cast<unsigned char>(*text));
+  return out;
+}
+
+template <size_t N>
+bool Listed(const uint8_t (&codes)[N], uint8_t code) {
+  for (uint8_t c : codes)
+    if (c == code) return true;
+  return false;
+}
+
+}  // namespace
+
+MlinkAxisTestScreen::MlinkAxisTestScreen(int x, int y, PegThing*) : LeastScreen<MlinkAxisTestScreen>(x, y, 3416) {
+  SetColor(0, PegColorLightGray);
+  auto prompt = [&](int l, int t, int r, int b, const std::wstring& text, int colour) {
+    auto* p = new PegPrompt(PegRect(x + l, y + t, x + r, y + b), text.c_str(), 0, kStyle);
+    if (colour >= 0) p->SetColor(0, UCHAR(colour));
+    Add(p, false);
+    return p;
+  };
+  auto label = [&](int id, int l, int t, int r, int b, int colour) {
+    return prompt(l, t, r, b, PegTextThing::LookupString(id), colour);
+  };
+  struct Head {
+    int text;
+    int l, t, r, b;
+    int colour;
+    Field field;
+    int vl, vt, vr, vb;
+  };
+  const Head heads[] = {
+      {3139, 4, 5, 143, 44, kGreen, kStation, 144, 5, 254, 44},
+      {3140, 5, 50, 143, 89, kGreen, kAxis, 144, 50, 254, 89},
+      {3143, 260, 5, 349, 34, kGreen, kAlarmCode, 260, 35, 349, 89},
+      {3125, 355, 4, 454, 28, kGreen, kRequest, 455, 4, 604, 28},
+      {3130, 355, 35, 454, 59, kGreen, kPhase, 455, 35, 604, 59},
+      {324, 355, 65, 454, 89, kGreen, kCommand, 455, 65, 604, 89},
+      {3074, 259, 94, 355, 118, kPale, kModel, 356, 94, 604, 118},
+      {3187, 610, 94, 706, 118, kPale, kVersion, 707, 94, 794, 118},
+      {3193, 259, 119, 355, 143, kPale, kMotor, 356, 119, 604, 143},
+  };
+  for (const Head& h : heads) {
+    label(h.text, h.l, h.t, h.r, h.b, h.colour);
+    m_Fields[h.field] = prompt(h.vl, h.vt, h.vr, h.vb, L"", -1);
+  }
+  label(440, 259, 144, 355, 168, kPale);
+  label(528, 356, 144, 680, 168, kPale);
+  label(451, 681, 144, 777, 168, kPale);
+  const struct {
+    int text;
+    Field field;
+  } flags[] = {{3141, kAlarm},        {3151, kWarning},      {3142, kCommandReady}, {3149, kServoOn},
+               {3145, kMainPower},    {774, kZeroPoint},     {3147, kPositioned},   {773, kCommandDone},
+               {3150, kTorqueLimit},  {3144, kLatched},      {3148, kLimitForward}, {3146, kLimitReverse}};
+  int top = 94;
+  for (const auto& f : flags) {
+    PegPrompt* l = label(f.text, 5, top, 204, top + 24, kPale);
+    if (f.field == kServoOn) m_Fields[kServoOnLabel] = l;
+    m_Fields[f.field] = prompt(205, top, 254, top + 24, L"", -1);
+    top += 25;
+  }
+  prompt(5, 394, 64, 418, L"Pulse", kPale);
+  m_Fields[kPulse] = prompt(65, 394, 254, 418, L"", -1);
+  label(560, 5, 419, 164, 443, kPale);
+  m_Fields[kTorque] = prompt(165, 419, 254, 443, L"", -1);
+  label(3153, 5, 444, 164, 468, kPale);
+  m_Fields[kRpm] = prompt(165, 444, 254, 468, L"", -1);
+  label(3152, 5, 469, 164, 493, kPale);
+  m_Fields[kMonitor] = prompt(165, 469, 254, 493, L"", -1);
+
+  m_List = new PegWindow(PegRect(x + 259, y + 169, x + 794, y + 493), gui::FF_NONE);
+  Add(m_List, false);
+  for (int32_t k = 0; k < kRows; ++k) {
+    m_Rows[k] = new DriveParamRow(uint16_t(k));
+    m_Rows[k]->Resize(PegRect(x + 259, y + 169 + 32 * k, x + 259 + 519, y + 169 + 32 * k + 31));
+    m_Rows[k]->SetNumber(uint16_t(k));
+    m_Rows[k]->SetName(L"-");
+    m_Rows[k]->SetValue(0);
+  }
+  ShowRows(kRows);
+
+  {
+    krn::SchedulerGuard rt;
+    m_Net = g_CNC.MLinkStatus();
+  }
+  m_StationCount = g_CNC.IsMLinkConfigured() ? m_Net.stationCount : 0;
+  if (screens::LiveCount("auto.run") == 0) g_CNC.MLink().ReadStationIds();
+}
+
+MlinkAxisTestScreen::~MlinkAxisTestScreen() {
+  // Rows out of the list are no children of any window.
+  for (DriveParamRow* row : m_Rows)
+    if (row && row->Parent() == nullptr) delete row;
+}
+
+bool MlinkAxisTestScreen::Idle() const { return screens::LiveCount("auto.run") == 0; }
+
+void MlinkAxisTestScreen::SetText(Field f, const std::wstring& text, int colour) {
+  PegPrompt* p = m_Fields[f];
+  p->DataSet(text.c_str());
+  if (colour >= 0) p->SetColor(0, UCHAR(colour));
+  p->Invalidate();
+  p->Draw();
+}
+
+// The list holds the first `count` rows, the first of them selected.
+void MlinkAxisTestScreen::ShowRows(int32_t count) {
+  if (count < 0) count = 0;
+  if (count > kRows) count = kRows;
+  for (int32_t k = 0; k < kRows; ++k) {
+    const bool in = k < count;
+    if (in && m_Rows[k]->Parent() != m_List) m_List->Add(m_Rows[k], false);
+    if (!in && m_Rows[k]->Parent() == m_List) m_List->Remove(m_Rows[k], false);
+  }
+  m_Shown = count;
+  m_SelectedRow = 0;
+  m_List->Invalidate();
+  m_List->Draw();
+}
+
+// ---- Messages ----------------------------------------------------------------------------------
+
+SIGNED MlinkAxisTestScreen::Message(const PegMessage& mesg) {
+  switch (mesg.wType) {
+    case gui::MSG_SHOW: {
+      SIGNED r = PegWindow::Message(mesg);
+      g_MainFrame.RegisterScreen(this, 3416, 3013, 3016, 3019, 3022, 3025, 3028, 3031, 3034);
+      SetTimer(kTimer, gui::TICKS_PER_SECOND / 50, gui::TICKS_PER_SECOND / 50);
+      return r;
+    }
+    case gui::MSG_CURRENT:
+      g_MainFrame.ApplySoftKeys(this);
+      return 0;
+    case gui::MSG_CLOSE:
+      KillTimer(kTimer);
+      if (Idle())
+        for (int32_t k = 0; k < m_Net.stationCount && k < MLINK_MAX_STATIONS; ++k) g_CNC.MLink().SetStationWord(k, 0);
+      g_MainFrame.UnregisterScreen(this, 1);
+      return PegWindow::Message(mesg);
+    case gui::MSG_TIMER:
+      Refresh();
+      return 0;
+    case gui::MSG_KEY:
+      break;
+    default:
+      return PegWindow::Message(mesg);
+  }
+  const MLINK_NetStatus::Station& e = Entry();
+  const int32_t axis = e.axis;
+  const bool valid = e.paramReadDone == 1;
+  const bool driveEnable = g_CNC.Plc().GetOutputBit(plcbit::kPowerOutput.byte, plcbit::kPowerOutput.bit) != 0;
+  MLINK_Module& mlink = g_CNC.MLink();
+  switch (mesg.iData) {
+    case 650:
+      if (Idle() && !driveEnable) mlink.ClearAxisAlarm(axis);
+      break;
+    case 651:
+      if (Idle() && driveEnable) ServoDialog();
+      break;
+    case 653:
+      if (Idle() && e.idDone && valid) FileResult(LoadDefaultParamFile(), false);
+      break;
+    case 654:
+      if (Idle() && e.idDone && g_CNC.Axes().IsAxisMoving(axis) != 1 && m_WritePending[m_Station] != 1 &&
+          m_ReadPending[m_Station] == 0 && mlink.SelectDriveParamNames(m_Station) == 1) {
+        mlink.ReadAxisDriveParams(axis);
+        m_ReadPending[m_Station] = 1;
+      }
+      break;
+    case 655:
+      if (Idle() && e.idDone && g_CNC.Axes().IsAxisMoving(axis) != 1 && m_ReadPending[m_Station] != 1 &&
+          m_WritePending[m_Station] == 0 && valid) {
+        mlink.LoadStationParams(m_Rows, m_Station);
+        mlink.WriteAxisDriveParams(axis);
+        g_MainFrame.ShowBusyWindow(651);
+        m_WritePending[m_Station] = 1;
+        m_WriteStarting[m_Station] = 1;
+      }
+      break;
+    case 656:
+      if (Idle() && e.idDone && valid) FileResult(ReadParamFile(), false);
+      break;
+    case 657:
+      if (Idle() && e.idDone && m_ReadPending[m_Station] != 1 && valid) FileResult(WriteParamFile(), true);
+      break;
+    case gui::KEY_TAB:
+      ChangeStation((mesg.lData & 0x10) ? -1 : 1);
+      break;
+    case gui::KEY_ENTER:
+      EnterValue();
+      break;
+    case gui::KEY_ESC:
+      Close();
+      break;
+    case 659:
+      g_MainFrame.SetMainMenuSoftKeys();
+      break;
+    case 660:
+      g_MainFrame.SwitchToNextScreen(this);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void MlinkAxisTestScreen::ChangeStation(int32_t step) {
+  if (m_StationCount <= 0) return;
+  m_Station += step;
+  if (m_Station >= m_StationCount) m_Station = 0;
+  if (m_Station < 0) m_Station = m_StationCount - 1;
+  g_CNC.MLink().SelectDriveParamNames(m_Station);
+  m_ListBuilt[m_Station] = 0;
+}
+
+void MlinkAxisTestScreen::ServoDialog() {
+  auto* dialog = new ServoReleaseDialog(310, 180, &m_ServoChoice[m_Station]);
+  Presentation()->Add(dialog);
+  const SIGNED result = dialog->Execute();
+  g_MainFrame.ShowScreen(this);
+  if (result != gui::ID_OK) return;
+  const int32_t choice = m_ServoChoice[m_Station];
+  if (choice == 0) {
+    g_CNC.MLink().SetStationWord(m_Station, 0);
+    m_ServoOverride[m_Station] = 0;
+  } else if (choice == 1 || choice == -1) {
+    m_ServoOverride[m_Station] = 1;
+    g_CNC.MLink().SetStationWord(m_Station, choice);
+  }
+}
+
+void MlinkAxisTestScreen::EnterValue() {
+  const int32_t row = m_SelectedRow;
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%ld", long(row >= 0 && row < kRows ? m_Rows[row]->GetValue() : 0));
+  auto* dialog = new TextEntryDialog(200, 175, buffer, sizeof buffer, this, this, 967, 11);
+  Presentation()->Add(dialog);
+  const SIGNED result = dialog->Execute();
+  g_MainFrame.ShowScreen(this);
+  if (result != gui::ID_OK || row < 0 || row >= kRows) return;
+  m_Rows[row]->SetValue(static_cast<int32_t>(std::strtol(buffer, nullptr, 10)));
+}
+
+void MlinkAxisTestScreen::FileResult(int32_t result, bool write) {
+  if (result == 1) g_MainFrame.ShowMessageBox(981, write ? 478 : 2744, this, nullptr);
+  else if (write) g_MainFrame.ShowMessageBox(1123, 574, this, nullptr);
+  else g_MainFrame.ShowMessageBox(983, 387, this, nullptr);
+}
+
+int32_t MlinkAxisTestScreen::LoadDefaultParamFile() {
+  return ReadDriveParamFile(DriveParamDefaultPath(Entry().idText), m_Rows, Entry().paramCount);
+}
+
+int32_t MlinkAxisTestScreen::ReadParamFile() {
+  return ReadDriveParamFile(DriveParamFilePath(Entry().idText, Entry().axis), m_Rows, Entry().paramCount);
+}
+
+int32_t MlinkAxisTestScreen::WriteParamFile() {
+  return WriteDriveParamFile(DriveParamFilePath(Entry().idText, Entry().axis), Entry().idText, m_Rows,
+                             Entry().paramCount);
+}
+
+// ---- Refresh -----------------------------------------------------------------------------------
+
+void MlinkAxisTestScreen::Refresh() {
+  {
+    // The real-time cycle rewrites the record: one whole copy, never field by field.
+    krn::SchedulerGuard rt;
+    m_Net = g_CNC.MLinkStatus();
+  }
+  const MLINK_NetStatus::Station& e = Entry();
+  const bool configured = g_CNC.IsMLinkConfigured();
+  if (configured) {
+    wchar_t text[64];
+    std::swprintf(text, 64, L"%ld / %ld", long(m_Station + 1), long(m_Net.stationCount));
+    SetText(kStation, text);
+    std::swprintf(text, 64, L"%ld (%lc)", long(e.axis), wint_t(static_cast<unsigned char>(g_CNC.GetAxisLetter(e.axis))));
+    SetText(kAxis, text);
+    char model[MLINK_ID_TEXT + 1] = {};
+    std::memcpy(model, e.idText, MLINK_ID_TEXT);
+    SetText(kModel, Wide(model));
+    SetText(kVersion, Printf(L"%d", e.idWord));
+    SetText(kMotor, PegTextThing::LookupString(g_CNC.GetParam(PAR_AXIS, e.axis, axp::MOTOR_MAX_RPM) == 0.0 ? 3194 : 3195));
+
+    const MLinkStatusFlags& s = e.status;
+    auto flag = [&](Field f, int bit, int setColour, int clearColour) {
+      SetText(f, Printf(L"%ld", long(bit)), bit ? setColour : clearColour);
+    };
+    flag(kAlarm, s.alarm, kRed, kGreen);
+    flag(kWarning, s.warning, kRed, kGreen);
+    flag(kCommandReady, s.commandReady, kGreen, kRed);
+    flag(kServoOn, s.servoOn, kGreen, kRed);
+    flag(kMainPower, s.mainPower, kGreen, kRed);
+    flag(kZeroPoint, s.bit6, -1, -1);
+    flag(kPositioned, s.bit7, kGreen, kRed);
+    flag(kCommandDone, s.commandDone, kGreen, kRed);
+    flag(kTorqueLimit, s.bit9, kRed, kGreen);
+    SetText(kLatched, Printf(L"%ld", long(e.latchStatus)));
+    flag(kLimitForward, s.bit12, kRed, kGreen);
+    flag(kLimitReverse, s.bit13, kRed, kGreen);
+    SetText(kPulse, Printf(L"%ld", long(e.feedbackPosition)));
+    SetText(kTorque, Printf(L"%ld", long(e.torque)));
+    SetText(kRpm, Printf(L"%d", g_CNC.GetAxisRpm(e.axis)));
+    if (s.alarm || s.warning) m_ServoOverride[m_Station] = 0;
+  }
+
+  UCHAR colour = kGreen;
+  const std::wstring alarm = AlarmText(e.driveAlarm, &colour);
+  SetText(kAlarmCode, alarm, colour);
+  SetText(kRequest, RequestName(e.sequence));
+  SetText(kCommand, CommandName(e.lastCode));
+  if (const wchar_t* phase = PhaseName(e.phase)) SetText(kPhase, phase);
+
+  if (Idle()) RefreshParamList();
+
+  PegPrompt* servo = m_Fields[kServoOnLabel];
+  if (m_ServoOverride[m_Station] == 1) {
+    if (s_BlinkTicks % 25 == 0) s_BlinkPhase ^= 1;
+    servo->SetColor(0, s_BlinkPhase ? kGreen : kRed);
+  } else {
+    servo->SetColor(0, kPale);
+  }
+  ++s_BlinkTicks;
+  servo->Invalidate();
+  servo->Draw();
+
+  // Bit 5 takes the monitor's bit 7 once more, as bit 4 does.
+  const MLinkIoMonitorFlags& io = e.io;
+  const long monitor = long(io.bit2) | long(io.bit0) << 1 | long(io.bit1) << 2 | long(io.bit6) << 3 |
+                       long(io.bit7) << 4 | long(io.bit7) << 5;
+  SetText(kMonitor, Printf(L"%ld", monitor));
+}
+
+void MlinkAxisTestScreen::RefreshParamList() {
+  const MLINK_NetStatus::Station& e = Entry();
+  const int32_t st = m_Station;
+  if (e.paramReadDone == 1) {
+    m_ReadPending[st] = 0;
+    if (m_ListBuilt[st] == 0) {
+      g_CNC.MLink().FillParamRows(m_Rows, st);
+      ShowRows(e.paramCount);
+      m_ListBuilt[st] = 1;
+    }
+  } else {
+    for (int32_t k = 0; k < kRows; ++k) {
+      m_Rows[k]->SetNumber(uint16_t(k));
+      m_Rows[k]->SetName(L"-");
+      m_Rows[k]->SetValue(0);
+    }
+    if (m_Shown != kRows) ShowRows(kRows);
+    m_ListBuilt[st] = 0;
+  }
+  if (e.paramWriteBusy == 0 && m_WriteStarting[st] == 0) {
+    if (m_WritePending[st] == 1) {
+      // The write has ended: the drive's values are read back.
+      g_MainFrame.CloseBusyWindow(this);
+      g_CNC.MLink().SelectDriveParamNames(st);
+      g_CNC.MLink().ReadAxisDriveParams(e.axis);
+      m_ReadPending[st] = 1;
+    }
+    m_WritePending[st] = 0;
+  } else {
+    if (e.paramCount > 0)
+      g_MainFrame.UpdateBusyWindow(static_cast<int32_t>(double(e.paramWriteIndex) / double(e.paramCount) * 100.0));
+    m_WriteStarting[st] = 0;
+  }
+}
+
+// ---- Names -------------------------------------------------------------------------------------
+
+std::wstring MlinkAxisTestScreen::AlarmText(uint8_t code, UCHAR* colour) {
+  static constexpr uint8_t kWarnings[] = {0x90, 0x91, 0x92, 0x93, 0x94, 0x95, 0x96, 0x98, 0x9A, 0x9F};
+  static constexpr uint8_t kAlarms[] = {
+      0x02, 0x03, 0x04, 0x05, 0x08, 0x09, 0x0A, 0x0B, 0x10, 0x28, 0x30, 0x32, 0x33, 0x40, 0x41, 0x51,
+      0x52, 0x55, 0x71, 0x72, 0x73, 0x74, 0x7A, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x89, 0x8A, 0xB1,
+      0xB2, 0xB3, 0xB6, 0xBF, 0xC1, 0xC2, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xCB, 0xCC, 0xCF, 0xD0,
+      0xD1, 0xE0, 0xE1, 0xE2, 0xE4, 0xE5, 0xE6, 0xE7, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEF, 0xF1, 0xF6};
+  if (code == 0x00 || code == 0x99) {
+    *colour = kGreen;
+    return L"00";
+  }
+  const bool warning = Listed(kWarnings, code);
+  if (!warning && !Listed(kAlarms, code)) {
+    *colour = kRed;
+    return L"ERR!";
+  }
+  *colour = warning ? kYellow : kRed;
+  // The drive's own display writes b and d in lower case.
+  static constexpr struct {
+    uint8_t code;
+    const wchar_t* text;
+  } kShown[] = {{0x0B, L"0b"}, {0xB1, L"b1"}, {0xB2, L"b2"}, {0xB3, L"b3"}, {0xB6, L"b6"},
+                {0xBF, L"bF"}, {0xCB, L"Cb"}, {0xD0, L"d0"}, {0xD1, L"d1"}};
+  for (const auto& s : kShown)
+    if (s.code == code) return s.text;
+  return Printf(L"%02lX", long(code));
+}
+
+const wchar_t* MlinkAxisTestScreen::RequestName(int32_t request) {
+  switch (request) {
+    case 0: return L"WAIT";
+    case 2: return L"CONNECT";
+    case 7: return L"RUN";
+    case 11: return L"STOP";
+    case 14: return L"ZERO MARK";
+    case 17: return L"RESET W_A";
+    case 23: return L"READ PAR";
+    case 26: return L"WRITE PAR";
+    default: return L"NOTHING";
+  }
+}
+
+// A phase without a name leaves the field as it was: nullptr.
+const wchar_t* MlinkAxisTestScreen::PhaseName(int32_t phase) {
+  switch (phase) {
+    case 1: return L"WAIT";
+    case 3: return L"CONNECT";
+    case 4: return L"RESET ALR";
+    case 5: return L"SYNC";
+    case 6: return L"SENS ON";
+    case 8: return L"SYNC";
+    case 9: return L"HOLD";
+    case 10: return L"RUN";
+    case 12: return L"STOP";
+    case 13: return L"DISCONNECT";
+    case 15: return L"MARK ZERO";
+    case 16: return L"INTERPOLATE";
+    case 18: return L"RESET W_A";
+    case 19: return L"SENS ON";
+    case 20: return L"READ ID1";
+    case 21: return L"READ ID2";
+    case 24: return L"READ PAR";
+    case 25: return L"END READ PAR";
+    case 27: return L"WRITE PAR";
+    case 28: return L"END WRITE PAR";
+    default: return nullptr;
+  }
+}
+
+const wchar_t* MlinkAxisTestScreen::CommandName(uint8_t code) {
+  static constexpr struct {
+    uint8_t code;
+    const wchar_t* name;
+  } kNames[] = {{0x00, L"cNOP"},       {0x01, L"cPRM_RD"},     {0x02, L"cPRM_WR"},     {0x03, L"cID_RD"},
+                {0x04, L"cCONFIG"},    {0x05, L"cALM_RD"},     {0x06, L"cALM_CLR"},    {0x0D, L"cSYNC_SET"},
+                {0x0E, L"cCONNECT"},   {0x0F, L"cDISCONNECT"}, {0x1B, L"cPPRM_RD"},    {0x1C, L"cPPRM_WR"},
+                {0x1D, L"cMEM_RD"},    {0x1E, L"cMEM_WR"},     {0x20, L"cPOS_SET"},    {0x21, L"cBRK_ON"},
+                {0x22, L"cBRK_OFF"},   {0x23, L"cSENS_ON"},    {0x25, L"cHOLD"},       {0x26, L"cMLOCK_ON"},
+                {0x27, L"cMLOCK_OFF"}, {0x28, L"cLTMOD_ON"},   {0x29, L"cLTMOD_OFF"},  {0x30, L"cSMON"},
+                {0x31, L"cSV_ON"},     {0x32, L"cSV_OFF"},     {0x34, L"cINTERPOLATE"}, {0x35, L"cPOSING"},
+                {0x36, L"cFEED"},      {0x38, L"cLATCH"},      {0x39, L"cEX_POSING"},  {0x3A, L"cZRET"},
+                {0x3C, L"cVELCTRL"},   {0x3D, L"cTRQCTRL"},    {0x3E, L"cADJ"},        {0x3F, L"cSVCTRL"}};
+  for (const auto& n : kNames)
+    if (n.code == code) return n.name;
+  return L"NONE";
+}

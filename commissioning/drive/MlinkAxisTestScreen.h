@@ -1,0 +1,77 @@
+// The drive-network axis test: one station at a time (Tab, Shift+Tab) with its axis, its drive's
+// identification, status flags, alarm or warning code, the driver's request, phase and last
+// command, and the drive's parameter list, which the soft keys read from and write to the drive
+// and to the files of C:\PAR\DRIVE. The screen never talks to a drive: it copies the network
+// status whole at each 20 ms refresh and hands its requests to the driver. GUI thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "io/mlink/MLINK_Records.h"
+#include "ui/frame/LeastScreen.h"
+
+class DriveParamRow;
+
+class MlinkAxisTestScreen : public LeastScreen<MlinkAxisTestScreen> {
+ public:
+  MlinkAxisTestScreen(int x, int y, PegThing* parent);
+  ~MlinkAxisTestScreen() override;
+  SIGNED Message(const PegMessage& mesg) override;
+
+  void Refresh();
+  int32_t LoadDefaultParamFile();
+  int32_t ReadParamFile();
+  int32_t WriteParamFile();
+
+  // Texts shown for a drive's alarm or warning code, a request, a phase and a command.
+  static std::wstring AlarmText(uint8_t code, UCHAR* colour);
+  static const wchar_t* RequestName(int32_t request);
+  static const wchar_t* PhaseName(int32_t phase);
+  static const wchar_t* CommandName(uint8_t code);
+
+  // What the screen shows, for the tests.
+  enum Field : int {
+    kStation, kAxis, kAlarmCode, kRequest, kPhase, kCommand, kModel, kVersion, kMotor,
+    kAlarm, kWarning, kCommandReady, kServoOn, kMainPower, kZeroPoint, kPositioned, kCommandDone,
+    kTorqueLimit, kLatched, kLimitForward, kLimitReverse, kPulse, kTorque, kRpm, kMonitor,
+    kServoOnLabel, kFields
+  };
+  PegPrompt* GetField(Field f) const { return m_Fields[f]; }
+  DriveParamRow* Row(int32_t k) const { return m_Rows[k]; }
+  int32_t GetCurrentStation() const { return m_Station; }
+  int32_t GetShownRows() const { return m_Shown; }
+  bool IsReadPending(int32_t station) const { return m_ReadPending[station] != 0; }
+  bool IsServoOverride(int32_t station) const { return m_ServoOverride[station] != 0; }
+
+ private:
+  static constexpr uint16_t kTimer = 27;
+  static constexpr int32_t kRows = 50;
+
+  bool Idle() const;
+  const MLINK_NetStatus::Station& Entry() const { return m_Net.station[m_Station]; }
+  void SetText(Field f, const std::wstring& text, int colour = -1);
+  void ChangeStation(int32_t step);
+  void RefreshParamList();
+  void ShowRows(int32_t count);
+  void ServoDialog();
+  void EnterValue();
+  void FileResult(int32_t result, bool write);
+
+  MLINK_NetStatus m_Net;
+  int32_t m_Station = 0;
+  int32_t m_StationCount = 0;
+  int32_t m_ServoChoice[MLINK_MAX_STATIONS] = {};
+  int32_t m_ServoOverride[MLINK_MAX_STATIONS] = {};
+  int32_t m_ReadPending[MLINK_MAX_STATIONS] = {};
+  int32_t m_WritePending[MLINK_MAX_STATIONS] = {};
+  int32_t m_WriteStarting[MLINK_MAX_STATIONS] = {};
+  int32_t m_ListBuilt[MLINK_MAX_STATIONS] = {};
+  PegPrompt* m_Fields[kFields] = {};
+  DriveParamRow* m_Rows[kRows] = {};
+  PegThing* m_List = nullptr;
+  int32_t m_Shown = 0;  // rows in the list
+  int32_t m_SelectedRow = 0;
+  static inline uint32_t s_BlinkTicks = 0;
+  static inline uint8_t s_BlinkPhase = 0;
+};

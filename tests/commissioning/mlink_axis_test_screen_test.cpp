@@ -1,0 +1,158 @@
+// The drive-network axis test screen on the headless GUI, against a status record that the test
+// writes as the driver would: the station change, the alarm code and request texts, the drive
+// parameter read and its list, and the release of the servo override words on closing.
+#include <cstring>
+#include <string>
+
+#include "commissioning/drive/MlinkAxisTestScreen.h"
+#include "core/CNC.h"
+#include "io/mlink/MLINK_Module.h"
+#include "tests/core/CncProbe.h"
+#include "tests/ui/ScreenFixture.h"
+#include "ui/widgets/TableRows.h"
+
+namespace {
+
+class MlinkAxisTest : public ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    ASSERT_NE(StartGui(), nullptr);
+    g_CNC.SetAxisLetters();
+    // No real-time cycle: the status record is the test's alone.
+    krn::SetEventHook(krn::EVENT_TIMER_TICK, nullptr, nullptr, 1);
+    CncProbe::MLinkFlags() = 1;
+    MLINK_Module& m = g_CNC.MLink();
+    m.stationCount = 3;
+    for (int i = 0; i < 3; ++i) {
+      m.config[i].axis = i;
+      m.seq[i].connected = m.seq[i].started = 1;
+      m.seq[i].idDone = 1;  // no identification read is asked for
+      std::strcpy(m.frame[i].idText, "SJDE-02APA-OY");
+    }
+    Status([](MLINK_NetStatus& s) {
+      s.stationCount = 3;
+      for (int i = 0; i < 3; ++i) {
+        s.station[i].axis = i;
+        s.station[i].idDone = 1;
+        std::strcpy(s.station[i].idText, "SJDE-02APA-OY");
+      }
+    });
+    screen = new MlinkAxisTestScreen(0, 35, Root());
+    Root()->Add(screen);
+    g_MainFrame.SetCurrentScreen(screen);
+    Run();
+    screen->KillTimer(27);
+  }
+  void TearDown() override {
+    if (MlinkAxisTestScreen::GetInstanceCount() > 0) {
+      screen->Message(PegMessage(gui::MSG_CLOSE, screen));
+      Run();
+    }
+    CncProbe::MLinkFlags() = 0;
+    ScreenFixture::TearDown();
+  }
+  // Changes the CNC's status record under the scheduler lock, as the real-time cycle does.
+  template <class Fn>
+  static void Status(Fn fn) {
+    krn::SchedulerGuard rt;
+    fn(g_CNC.MLinkStatus());
+  }
+  void Refresh() {
+    screen->Message(PegMessage(gui::MSG_TIMER, screen));
+    Run();
+  }
+  // A key as the screen receives it (Shift+Tab: modifier flag 0x10).
+  void Press(int code, int32_t modifiers = 0) {
+    screen->Message(PegMessage(gui::MSG_KEY, screen, int16_t(code), modifiers));
+    Run();
+  }
+  std::wstring Shown(MlinkAxisTestScreen::Field f) { return Text(screen->GetField(f)); }
+  MlinkAxisTestScreen* screen = nullptr;
+};
+
+TEST_F(MlinkAxisTest, TabGoesRoundTheStationsAndTheCodesShowAsTheDriveShowsThem) {
+  Refresh();
+  EXPECT_EQ(Shown(MlinkAxisTestScreen::kStation), L"1 / 3");
+  EXPECT_EQ(Shown(MlinkAxisTestScreen::kAxis), std::wstring(L"0 (") + wchar_t(g_CNC.GetAxisLetter(0)) + L")");
+  Press(gui::KEY_TAB);
+  Press(gui::KEY_TAB);
+  Refresh();
+  EXPECT_EQ(Shown(MlinkAxisTestScreen::kStation), L"3 / 3");
+  Press(gui::KEY_TAB);
+  Refresh();
+  EXPECT_EQ(Shown(MlinkAxisTestScreen::kStation), L"1 / 3");
+  Press(gui::KEY_TAB, 0x10);
+  Refresh();
+  EXPECT_EQ(Shown(MlinkAxisTestScreen::kStation), L"3 / 3");
+
+  struct Case {
+    uint8_t code;
+    const wchar_t* shown;
+    UCHAR colour;
+  };
+  const Case cases[] = {{0x99, L"00", 82}, {0x00, L"00", 82}, {0x91, L"91", 51}, {0xCB, L"Cb", 9},
+                        {0x0B, L"0b", 9},  {0x30, L"30", 9},  {0x77, L"ERR!", 9}};
+  for (const Case& c : cases) {
+    Status([&](MLINK_NetStatus& s) { s.station[2].driveAlarm = c.code; });
+    Refresh();
+    EXPECT_EQ(Shown(MlinkAxisTestScreen::kAlarmCode), c.shown) << int(c.code);
+    EXPECT_EQ(screen->GetField(MlinkAxisTestScreen::kAlarmCode)->GetColor(0), c.colour) << int(c.code);
+  }
+  const struct {
+    int32_t request;
+    const wchar_t* name;
+  } requests[] = {{29, L"NOTHING"}, {23, L"READ PAR"}, {0, L"WAIT"}};
+  for (const auto& r : requests) {
+    Status([&](MLINK_NetStatus& s) { s.station[2].sequence = r.request; });
+    Refresh();
+    EXPECT_EQ(Shown(MlinkAxisTestScreen::kRequest), r.name) << r.request;
+  }
+}
+
+TEST_F(MlinkAxisTest, OneReadAtATimeWithPlaceholdersUntilTheDriveValuesAreValid) {
+  MLINK_Module& m = g_CNC.MLink();
+  Refresh();
+  Press(654);
+  EXPECT_TRUE(screen->IsReadPending(0));
+  {
+    krn::SchedulerGuard rt;
+    EXPECT_EQ(m.seq[0].sequence, 23);
+    m.seq[0].sequence = 0;
+  }
+  Press(654);  // a second press before the read has ended
+  {
+    krn::SchedulerGuard rt;
+    EXPECT_EQ(m.seq[0].sequence, 0);
+  }
+  Refresh();
+  EXPECT_EQ(screen->GetShownRows(), 50);
+  EXPECT_EQ(std::wstring(screen->Row(3)->GetName()), L"-");
+  EXPECT_EQ(screen->Row(3)->GetValue(), 0);
+
+  for (int k = 0; k < 8; ++k) m.paramTables[0].value[k] = 1000 + k;
+  Status([](MLINK_NetStatus& s) {
+    s.station[0].paramReadDone = 1;
+    s.station[0].paramCount = 8;
+  });
+  Refresh();
+  EXPECT_FALSE(screen->IsReadPending(0));
+  EXPECT_EQ(screen->GetShownRows(), 8);
+  EXPECT_EQ(screen->Row(2)->GetNumber(), 0x20E);
+  EXPECT_EQ(screen->Row(2)->GetValue(), 1002);
+  EXPECT_EQ(std::wstring(screen->Row(4)->GetName()), L"Input Signal Selection 1");
+}
+
+TEST_F(MlinkAxisTest, ClosingReleasesEveryStationsServoWord) {
+  {
+    krn::SchedulerGuard rt;
+    for (int k = 0; k < 3; ++k) g_CNC.MLinkStations().station[k].servoRequest = k == 1 ? -1 : 1;
+  }
+  Refresh();
+  Press(gui::KEY_ESC);
+  EXPECT_EQ(MlinkAxisTestScreen::GetInstanceCount(), 0);
+  krn::SchedulerGuard rt;
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(g_CNC.MLinkStations().station[k].servoRequest, 0) << k;
+}
+
+}  // namespace
