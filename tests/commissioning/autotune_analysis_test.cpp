@@ -146,4 +146,20 @@ TEST_F(AutotuneAnalysisTest, MoveLongerThanTheRecorderIsRefused) {
   EXPECT_TRUE(run.idealPositions.empty());
 }
 
+// An overshoot above 110 % of V is followed again from each of its samples: six samples over
+// the limit fail at the third, from which exactly four remain.
+TEST_F(AutotuneAnalysisTest, OvershootFailsWhereFourSamplesRemain) {
+  std::vector<double> ideal, real;
+  for (int32_t i = 0; i < 300; ++i) {
+    ideal.push_back(i < 20 ? kV * i / 20 : kV);
+    real.push_back(0.99 * ideal.back());
+  }
+  ASSERT_TRUE(run.LoadRecording(0, Record(ideal, real)));
+  EXPECT_TRUE(run.CheckStability(0));
+  for (int32_t i = 100; i < 106; ++i) real[i] = 1.2 * kV;
+  ASSERT_TRUE(run.LoadRecording(0, Record(ideal, real)));
+  EXPECT_FALSE(run.CheckStability(0));
+  EXPECT_EQ(run.errorValue, 102);
+}
+
 }  // namespace
