@@ -172,7 +172,10 @@ void WarmUpScreen::DrawSpeeds(int32_t commanded) {
   int32_t spindle = ch.GetSpindleAxis();
   if (spindle >= 0) {
     int32_t axis = ch.GetMachineAxis(spindle);
-    if (axis >= 0 && axis < 8) actual = g_CNC.GetAxisRpm(axis);
+    if (axis >= 0 && axis < 8) {
+      krn::SchedulerGuard rt;  // the real-time cycle's speed estimate, read whole
+      actual = g_CNC.GetAxisRpm(axis);
+    }
   }
   wchar_t text[32];
   BeginDraw();
