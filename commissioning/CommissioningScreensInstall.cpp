@@ -3,6 +3,7 @@
 
 #include "commissioning/screens/CommissioningScreens.h"
 #include "commissioning/touchprobe/TouchProbeScreen.h"
+#include "commissioning/warmup/WarmUpScreen.h"
 #include "ui/frame/ScreenRegistry.h"
 
 void InstallCommissioningScreens() {
@@ -35,7 +36,7 @@ void InstallCommissioningScreens() {
   warmUp.title = 703;
   warmUp.modal = true;
   warmUp.make = [](const ScreenArgs&) -> PegThing* { return new WarmUpScreen(40, 40); };
-  warmUp.file = kFile;
+  warmUp.file = "commissioning/warmup/WarmUpScreen.h";
   Register(warmUp);
 
   // The manual screen's probing: values {channel}, the opener its owner.

@@ -253,6 +253,13 @@ class CNC {
   double GetAxisOverride(int32_t axis);
   // The same for selector 2, the spindle's.
   double GetSpindleOverride();
+  // Motor revolutions of an amount of axis units through the encoder and the gear:
+  // value / setting 20 x setting 25 / setting 24; 0 when setting 20 or 24 is 0.
+  double ToMotorTurns(int32_t axis, double value);
+  // The drive network's scale of an axis: setting 30 as motor revolutions, truncated.
+  int32_t GetAxisParamRatio(int32_t axis);
+  // Setting 23 (position to counts) truncated.
+  int32_t GetAxisParam23(int32_t axis);
   void SetOverride(int32_t i, double percent);
   void IncreaseSoftPot1();
   void DecreaseSoftPot1();

@@ -266,6 +266,24 @@ double CNC::GetAxisOverride(int32_t axis) {
 
 double CNC::GetSpindleOverride() { return GetOverrideFromSelector(2) * GetOverride(2) / 100.0; }
 
+double CNC::ToMotorTurns(int32_t axis, double value) {
+  if (axis < 0 || axis >= CNC_AXES) return 0.0;
+  double perTurn = m_AxesModule.GetAxisParam(axis, axs::COUNTS_NUMERATOR);
+  double gearIn = m_AxesModule.GetAxisParam(axis, axs::POSITION_DENOMINATOR2);
+  if (perTurn == 0.0 || gearIn == 0.0) return 0.0;
+  return value * m_AxesModule.GetAxisParam(axis, axs::POSITION_NUMERATOR2) / (gearIn * perTurn);
+}
+
+int32_t CNC::GetAxisParamRatio(int32_t axis) {
+  if (axis < 0 || axis >= CNC_AXES) return 0;
+  return SaturateInt(ToMotorTurns(axis, m_AxesModule.GetAxisParam(axis, axs::REFERENCE_SPEED)));
+}
+
+int32_t CNC::GetAxisParam23(int32_t axis) {
+  if (axis < 0 || axis >= CNC_AXES) return 0;
+  return SaturateInt(m_AxesModule.GetAxisParam(axis, axs::POSITION_NUMERATOR));
+}
+
 void CNC::SetOverride(int32_t i, double percent) {
   krn::SchedulerGuard rt;
   if (i >= 0 && i < 6) m_AxesInput.overrideMax[i] = percent;

@@ -193,10 +193,10 @@ void CNC::EstimateSpeeds() {
     plc.SetTemporary(PLC_U_AXIS_SPEED + a, SaturateInt(v));
     bool turns = m_AxesModule.GetAxisParam(a, axs::DRIVE_CONSTANT) != 0.0 ||
                  GetAppliedParam(PAR_AXIS, a, axp::DEGREES_PER_REV) != 0.0;
-    double rpm = turns ? v / m_AxesModule.GetAxisParam(a, axs::COUNTS_NUMERATOR) : 0.0;
+    double perTurn = m_AxesModule.GetAxisParam(a, axs::COUNTS_NUMERATOR);
+    double rpm = turns && perTurn != 0.0 ? v / perTurn : 0.0;
     plc.SetTemporary(PLC_U_AXIS_RPM + a, SaturateInt(rpm));
-    sp.speed[a] = rpm * m_AxesModule.GetAxisParam(a, axs::POSITION_NUMERATOR2) /
-                  m_AxesModule.GetAxisParam(a, axs::POSITION_DENOMINATOR2);
+    sp.speed[a] = turns ? ToMotorTurns(a, v) : 0.0;
     plc.SetTemporary(PLC_U_MOTOR_SPEED + a, SaturateInt(sp.speed[a]));
     sp.previousPosition[a] = p;
   }

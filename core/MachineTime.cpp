@@ -149,6 +149,12 @@ void MachineTime::OnSpindleStart(int32_t now) {
 
 void MachineTime::OnSpindleStartNow() { OnSpindleStart(g_CNC.GetTimeSeconds()); }
 
+int32_t MachineTime::GetSecondsSinceSpindleStop() const {
+  if (m_SpindleLastStart >= m_SpindleLastStop) return 0;
+  int32_t idle = g_CNC.GetTimeSeconds() - m_SpindleLastStop;
+  return idle < 0 ? 0 : idle;
+}
+
 void MachineTime::OnSpindleStop() {
   int32_t now = g_CNC.GetTimeSeconds();
   if (m_SpindleLastStart > m_SpindleLastStop) {

@@ -18,6 +18,8 @@ class MachineTime {
   void OnSpindleStop();
   int32_t GetSpindleLastAbsStopTime() const { return m_SpindleLastStop; }
   int32_t GetSpindleLastAbsStartTime() const { return m_SpindleLastStart; }
+  // Seconds of the CNC clock since the last recorded stop; 0 while the spindle runs.
+  int32_t GetSecondsSinceSpindleStop() const;
   bool ReadKeyLine(const char* line);
 
   int32_t m_LastUpdate;

@@ -22,12 +22,8 @@ class ScrewMappingTableScreen : public LeastScreen<ScrewMappingTableScreen> {
   ScrewMappingTableScreen(int x, int y, int32_t, uint8_t* openFlag, PegThing*)
       : LeastScreen<ScrewMappingTableScreen>(x, y, 1681, openFlag) {}
 };
-// Modal: the analog-offset self-calibration and the spindle warm-up.
+// Modal: the analog-offset self-calibration (the warm-up screen is commissioning/warmup/).
 class OffsetAdjustDialog : public LeastDialog<OffsetAdjustDialog> {
  public:
   OffsetAdjustDialog(int x, int y, PegThing*) : LeastDialog<OffsetAdjustDialog>(x, y, 3574) {}
-};
-class WarmUpScreen : public LeastDialog<WarmUpScreen> {
- public:
-  WarmUpScreen(int x, int y) : LeastDialog<WarmUpScreen>(x, y, 703) {}
 };

@@ -49,6 +49,7 @@ struct CncProbe {
   static auto& MLinkFlags(CNC& c = g_CNC) { return c.m_MLinkFlags; }
   static auto& MLinkState(CNC& c = g_CNC) { return c.m_MLinkState; }
   static auto& MLinkStarted(CNC& c = g_CNC) { return c.m_MLinkStarted; }
+  static auto& MLinkRestarted(CNC& c = g_CNC) { return c.m_MLinkRestarted; }
   static auto& StationWord(CNC& c = g_CNC) { return c.m_StationWord; }
   static auto& DrivePositionOffset(CNC& c = g_CNC) { return c.m_DrivePositionOffset; }
 

@@ -1,5 +1,6 @@
 // The effective override of an axis: the reading of the selector its setting 18 names times
 // that selector's override percentage.
+#include "motion/AxisSettings.h"
 #include "tests/core/realtime_rig.h"
 
 namespace {
@@ -66,6 +67,32 @@ TEST_F(AxisOverride, SpindleTakesSelectorTwo) {
 
 TEST_F(AxisOverride, AxisOutOfRangeHasNone) {
   for (int32_t axis : {-1, CNC_AXES}) EXPECT_EQ(cnc().GetAxisOverride(axis), 0.0) << axis;
+}
+
+// The drive network's scale: reference speed in motor revolutions through encoder and gear.
+TEST_F(AxisOverride, DriveScaleOfAnAxis) {
+  const struct {
+    double s30, s25, s24, s20, s23;
+    int32_t ratio, param23;
+  } cases[] = {
+      {3000.0, 2.0, 1.0, 10.0, 1000.0, 600, 1000},
+      {1000.0, 1.0, 3.0, 1.0, 2.9, 333, 2},      // truncated
+      {-1000.0, 1.0, 3.0, 1.0, -2.9, -333, -2},  // toward zero
+      {1e12, 1.0, 1.0, 1.0, 1e12, INT32_MAX, INT32_MAX},
+  };
+  for (const auto& c : cases) {
+    axes().SetAxisParam(4, axs::REFERENCE_SPEED, c.s30);
+    axes().SetAxisParam(4, axs::POSITION_NUMERATOR2, c.s25);
+    axes().SetAxisParam(4, axs::POSITION_DENOMINATOR2, c.s24);
+    axes().SetAxisParam(4, axs::COUNTS_NUMERATOR, c.s20);
+    axes().SetAxisParam(4, axs::POSITION_NUMERATOR, c.s23);
+    EXPECT_EQ(cnc().GetAxisParamRatio(4), c.ratio) << c.s30 << " " << c.s24 << " " << c.s20;
+    EXPECT_EQ(cnc().GetAxisParam23(4), c.param23) << c.s23;
+  }
+  for (int32_t axis : {-1, CNC_AXES}) {
+    EXPECT_EQ(cnc().GetAxisParamRatio(axis), 0) << axis;
+    EXPECT_EQ(cnc().GetAxisParam23(axis), 0) << axis;
+  }
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(MachineTimeTest, SpindleRunAndStandstillAreCounted) {
   int32_t run = mt.m_SpindleLastStarted;
   mt.OnSpindleStop();  // a second stop leaves the last run as it was
   EXPECT_EQ(mt.m_SpindleLastStarted, run);
-  EXPECT_EQ(g_CNC.IsWarmUpDue(), 0);  // the stub warm-up never asks for one
+  EXPECT_EQ(g_CNC.IsWarmUpDue(), 0);  // no warm-up cycle installed: none is due
 }
 
 }  // namespace

@@ -273,4 +273,48 @@ TEST_F(MLinkStartUp, StartUpWithNetworkClocksTheCycleFromTheDriverThread) {
   EXPECT_EQ(cnc().Axes().GetCycleCount(), cycles + 4);
 }
 
+// Without a network neither start touches the driver, the emergency or a flag.
+TEST_F(MLinkStartUp, StartsWithoutNetworkChangeNothing) {
+  for (uint32_t flags : {0u, 4u, 64u}) {
+    CncProbe::MLinkFlags() = flags;
+    CncProbe::MLinkState() = 7;
+    CncProbe::MLinkStarted() = 0;
+    CncProbe::MLinkRestarted() = 0;
+    EXPECT_EQ(cnc().StartMLink(), 0) << flags;
+    EXPECT_EQ(cnc().RestartMLink(), 0) << flags;
+    EXPECT_EQ(CncProbe::MLinkFlags(), flags);
+    EXPECT_EQ(CncProbe::MLinkState(), 7);
+    EXPECT_EQ(CncProbe::MLinkStarted(), 0);
+    EXPECT_EQ(CncProbe::MLinkRestarted(), 0);
+    EXPECT_EQ(cnc().IsEmergency(), 0);
+  }
+}
+
+// A restart re-connects every station; one that no longer answers fails it, and only a
+// successful one makes the next cycle take the drives' feedback anew.
+TEST_F(MLinkStartUp, RestartSetsTheStartedFlagOnlyWhenEveryStationComesBack) {
+  const struct {
+    bool silent;
+    int32_t result, state, started;
+  } cases[] = {{false, 0, 0, 1}, {true, 1, -1, 0}};
+  for (const auto& c : cases) {
+    Network(kMl2, {1, 2});
+    ASSERT_EQ(mlink().Init_Module(), 0);
+    ASSERT_EQ(StartNetwork(), 0);
+    CncProbe::MLinkStarted() = 0;
+    CncProbe::MLinkRestarted() = 0;
+    drive(1).SetSilent(c.silent);
+    int32_t result = -999;
+    WhileNetworkRuns([&] { result = cnc().RestartMLink(); });
+    EXPECT_EQ(result, c.result) << c.silent;
+    EXPECT_EQ(CncProbe::MLinkState(), c.state) << c.silent;
+    EXPECT_EQ(CncProbe::MLinkStarted(), c.started) << c.silent;
+    EXPECT_EQ(CncProbe::MLinkRestarted(), 1) << c.silent;
+    EXPECT_EQ(CncProbe::MLinkFlags(), kMl2);  // a failed restart leaves the network configured
+    EXPECT_EQ(cnc().IsEmergency(), 0);
+    TearDown();
+    SetUp();
+  }
+}
+
 }  // namespace

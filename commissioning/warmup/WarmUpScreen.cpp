@@ -1,0 +1,236 @@
+#include "commissioning/warmup/WarmUpScreen.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cwchar>
+
+#include "commissioning/warmup/WarmUpCycle.h"
+#include "core/CNC.h"
+#include "core/MachineTime.h"
+#include "core/Maintenance.h"
+#include "iso/IsoModule.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/widgets/ChoiceItems.h"
+
+using namespace gui;
+
+namespace {
+
+constexpr int32_t kTitle = 3587;  // "Warm-up"
+constexpr UCHAR kGreen = 82;
+constexpr UCHAR kBlack = PegColorBlack;
+constexpr UCHAR kGrey = PegColorLightGray;
+constexpr int32_t kSoftKeys[8] = {3676, 3677, 3678, 3679, 3680, 3681, 3682, 3683};
+constexpr int kProgramIds[4] = {14, 18, 17, 16};
+constexpr int32_t kProgramTexts[4] = {3686, 3688, 3690, 3687};
+
+struct Cell {
+  int id;
+  int left, top, right, bottom;
+  int32_t text;  // 0: a value
+};
+constexpr Cell kCells[] = {
+    {3, 40, 30, 309, 59, 3693},    {2, 310, 30, 429, 59, 0},      {15, 40, 75, 429, 104, 3689},
+    {13, 40, 255, 213, 284, 3692}, {12, 256, 255, 429, 284, 3685}, {11, 40, 285, 213, 314, 0},
+    {10, 256, 285, 429, 314, 0},   {9, 40, 320, 213, 349, 3691},   {8, 256, 320, 429, 349, 3684},
+    {7, 40, 350, 213, 379, 0},     {6, 256, 350, 429, 379, 0},     {5, 40, 385, 429, 414, 3666},
+    {4, 40, 415, 429, 444, 0},
+};
+
+const wchar_t* StateText(int32_t state) {
+  if (state >= 1 && state <= 8) return PegTextThing::LookupString(3666 + state);
+  if (state == 9) return L"Premre OK per continuare";
+  return L"";
+}
+
+std::wstring MinutesSeconds(uint32_t value) {
+  wchar_t text[32];
+  std::swprintf(text, 32, L"%d:%02d", static_cast<int>(value / 60), static_cast<int>(value % 60));
+  return text;
+}
+
+}  // namespace
+
+WarmUpScreen::WarmUpScreen(int x, int y)
+    : PegDecoratedWindow(PegRect(x, y, x + 719, y + 454), FF_RAISED) {
+  Add(new PegTitle(PegTextThing::LookupString(kTitle)), false);
+  for (const Cell& c : kCells) {
+    PegPrompt* p = new PegPrompt(PegRect(x + c.left, y + c.top, x + c.right, y + c.bottom),
+                                 c.text ? PegTextThing::LookupString(c.text) : L"", uint16_t(c.id),
+                                 FF_NONE | TJ_LEFT | TT_COPY);
+    p->SetFont(&Font13);
+    if (c.text) p->SetColor(0, kGreen);
+    m_Prompts[c.id] = p;
+    Add(p, false);
+  }
+  WarmUpCycle* cycle = Cycle();
+  int32_t due = 0;
+  if (cycle) {
+    cycle->CheckDue(0);
+    due = cycle->GetLevel();
+  }
+  m_Level = due;
+  int32_t totals[4];
+  ComputeProgramTimes(totals);
+  const WarmUpData& data = *g_CNC.GetMaintenance()->GetWarmUpData();
+  for (int k = 0; k < 4; ++k) {
+    wchar_t caption[160];
+    std::swprintf(caption, 160, L"%ls %d:%02d", PegTextThing::LookupString(kProgramTexts[k]),
+                  static_cast<int>(totals[k] / 60), static_cast<int>(totals[k] % 60));
+    m_Captions[k] = caption;
+    const int top = 110 + 35 * k;
+    m_Programs[k] = new RadioButtonItem(PegRect(x + 40, y + top, x + 429, y + top + 29), m_Captions[k].c_str(),
+                                        uint16_t(kProgramIds[k]), this);
+    m_Programs[k]->SetFont(&Font13);
+    Add(m_Programs[k], false);
+  }
+  // The due level is chosen; the shorter programs are not enough any more.
+  for (int k = 0; k < 4; ++k) {
+    if (k + 1 < due) m_Programs[k]->Disable();
+    if (k + 1 == due) m_Programs[k]->SetSelected(true);
+    if (data.idleHours[k] == 0.0) m_Programs[k]->Disable();
+  }
+  ShowIdleTime();
+}
+
+WarmUpCycle* WarmUpScreen::Cycle() const { return InstalledWarmUpCycle(); }
+
+void WarmUpScreen::ComputeProgramTimes(int32_t out[4]) {
+  const WarmUpData& data = *g_CNC.GetMaintenance()->GetWarmUpData();
+  for (int k = 0; k < 4; ++k) {
+    const WarmUpProgram& p = data.programs[k];
+    double total = 0.0;
+    for (int i = 0; i < WARMUP_STEPS && p.speed[i] != 0.0; ++i) {
+      double r = std::fabs(p.repetitions[i]);
+      if (r == 0.0) r = 1.0;
+      total += r * p.runTime[i] + r * p.pauseTime[i];
+    }
+    out[k] = static_cast<int32_t>(total);
+  }
+}
+
+void WarmUpScreen::SetPrompt(int id, const PEGCHAR* text) {
+  m_Prompts[id]->DataSet(text);
+  m_Prompts[id]->Invalidate();
+}
+
+void WarmUpScreen::ShowIdleTime() {
+  int32_t minutes = g_CNC.Time().GetSecondsSinceSpindleStop() / 60;
+  wchar_t text[32];
+  std::swprintf(text, 32, L"%d:%02d", static_cast<int>(minutes / 60), static_cast<int>(minutes % 60));
+  SetPrompt(2, text);
+}
+
+void WarmUpScreen::ReadSelectedLevel() {
+  m_Level = 0;
+  for (int k = 0; k < 4; ++k)
+    if (m_Programs[k]->IsSelected()) m_Level = k + 1;
+}
+
+void WarmUpScreen::Refresh() {
+  WarmUpCycle* cycle = Cycle();
+  if (!cycle) return;
+  WarmUpStatus st;
+  cycle->GetStatus(&st);
+  ShowIdleTime();
+  SetPrompt(11, MinutesSeconds(st.totalSeconds).c_str());
+  SetPrompt(10, MinutesSeconds(st.elapsedSeconds).c_str());
+  wchar_t text[16];
+  std::swprintf(text, 16, L"%d", static_cast<int>(st.stepCount));
+  SetPrompt(7, text);
+  std::swprintf(text, 16, L"%d", static_cast<int>(st.currentStep));
+  SetPrompt(6, text);
+  SetPrompt(4, L"");
+  if (st.totalSeconds > 0)
+    DrawProgress(static_cast<float>(st.elapsedSeconds) / static_cast<float>(st.totalSeconds));
+  ShowState(st.state);
+  DrawSpeeds(static_cast<int32_t>(st.commandedSpeed));
+}
+
+void WarmUpScreen::DrawProgressScale() {
+  Invalidate();
+  BeginDraw();
+  Screen()->Rectangle(this, PegRect(600, 90, 650, 420), PegColor(kBlack, kGrey, CF_NONE));
+  Screen()->DrawText(this, PegPoint{550, 90}, L"100%", PegColor(kBlack, kGrey, CF_FILL), &Font13);
+  Screen()->DrawText(this, PegPoint{550, 405}, L"0%", PegColor(kBlack, kGrey, CF_FILL), &Font13);
+  EndDraw();
+}
+
+void WarmUpScreen::DrawProgress(float fraction) {
+  if (!(fraction <= 1.0f)) fraction = 1.0f;  // also not a number
+  if (fraction < 0.0f) fraction = 0.0f;
+  BeginDraw();
+  Screen()->Rectangle(this, PegRect(605, int(415 - 320 * fraction), 645, 415), PegColor(kGreen, kGreen, CF_FILL), 0);
+  EndDraw();
+}
+
+void WarmUpScreen::ShowState(int32_t state) { SetPrompt(4, StateText(state)); }
+
+void WarmUpScreen::DrawSpeeds(int32_t commanded) {
+  IsoChannel& ch = g_CNC.Iso().Channel(1);
+  int32_t actual = 0;
+  int32_t spindle = ch.GetSpindleAxis();
+  if (spindle >= 0) {
+    int32_t axis = ch.GetMachineAxis(spindle);
+    if (axis >= 0 && axis < 8) {
+      krn::SchedulerGuard rt;  // the real-time cycle's speed estimate, read whole
+      actual = g_CNC.GetAxisRpm(axis);
+    }
+  }
+  wchar_t text[32];
+  BeginDraw();
+  std::swprintf(text, 32, L"RPM %9d", static_cast<int>(commanded));
+  Screen()->DrawText(this, PegPoint{530, 430}, text, PegColor(kBlack, kGrey, CF_FILL), &Font23);
+  std::swprintf(text, 32, L"RPM %9d", static_cast<int>(actual));
+  Screen()->DrawText(this, PegPoint{530, 450}, text, PegColor(kBlack, kGrey, CF_FILL), &Font23);
+  EndDraw();
+}
+
+SIGNED WarmUpScreen::Message(const PegMessage& mesg) {
+  WarmUpCycle* cycle = Cycle();
+  const bool running = cycle && cycle->IsRunning();
+  switch (mesg.wType) {
+    case MSG_SHOW:
+      for (int32_t k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(kSoftKeys[k], k);
+      MessageQueue()->Push(PegMessage(kDrawScale, this));
+      return PegDecoratedWindow::Message(mesg);
+    case kDrawScale:
+      DrawProgressScale();
+      return 0;
+    case MSG_KEY:
+      switch (mesg.iData) {
+        case 650:
+          if (running || !cycle) return 0;
+          ReadSelectedLevel();
+          DrawProgressScale();
+          if (cycle->Start(m_Level)) SetTimer(kRefreshTimer, 5, 5);
+          return 0;
+        case 657:
+          if (!running) return 0;
+          cycle->Stop();
+          KillTimer(kRefreshTimer);
+          Refresh();
+          return 0;
+        case 658:
+          if (running)
+            cycle->ClearWaitIfArmed();
+          else
+            MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+          return 0;
+        case KEY_ESC:  // the window itself has the focus: as from a child
+          if (!running) MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+          return 0;
+        default:
+          return 0;
+      }
+    case 16395:  // Esc from a child
+      if (!running) MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+      return 0;
+    case MSG_TIMER:
+      Refresh();
+      if (!running) KillTimer(kRefreshTimer);
+      return 0;
+    default:
+      return PegDecoratedWindow::Message(mesg);
+  }
+}
