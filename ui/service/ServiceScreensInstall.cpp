@@ -17,8 +17,8 @@ void InstallServiceScreens() {
   RegisterLeast<HandwheelTestScreen>("service.handwheel", 3427, kFile);
   RegisterLeast<PlcTestScreen>("service.plc", 3425, kFile);
   RegisterLeast<DigitalIoTestScreen>("service.digital_io", 3422, kFile);
-  RegisterLeast<FlagTestScreen>("service.flag", 3419, kFile);
-  RegisterLeast<FmdTestScreen>("service.fmd", 3420, kFile);
+  RegisterLeast<FlagTestScreen>("service.flag", 3419, "ui/service/BitTestScreens.h");
+  RegisterLeast<FmdTestScreen>("service.fmd", 3420, "ui/service/BitTestScreens.h");
   RegisterLeast<TimerTestScreen>("service.timer", 3426, kFile);
   RegisterLeast<MFunctionTestScreen>("service.m_functions", 3421, kFile);
   RegisterLeast<CanDeviceTestScreen>("service.can", 3417, kFile);
