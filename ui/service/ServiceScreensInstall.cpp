@@ -11,7 +11,7 @@ void InstallServiceScreens() {
   constexpr const char* kFile = "ui/service/TestScreens.h";
   RegisterLeast<KeyboardTestScreen>("service.keyboard", 3402, kFile);
   RegisterLeast<EncoderTestScreen>("service.encoder", 3418, kFile);
-  RegisterLeast<AnalogInputTestScreen>("service.analog_in", 3413, kFile);
+  RegisterLeast<AnalogInputTestScreen>("service.analog_in", 3413, "ui/service/AnalogInputTestScreen.h");
   RegisterLeast<AnalogOutputTestScreen>("service.analog_out", 3414, kFile, 1);
   RegisterLeast<JogTestScreen>("service.jog", 3401, kFile);
   RegisterLeast<HandwheelTestScreen>("service.handwheel", 3427, kFile);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/frame/LeastScreen.h"
+#include "ui/service/AnalogInputTestScreen.h"
 #include "ui/service/BitTestScreens.h"
 #include "ui/service/TestScreenFrame.h"
 
@@ -21,7 +22,6 @@ class FtpServer;
     Name(int x, int y, PegThing* owner) : TestScreenFrame<Name>(x, y, owner, Title, FirstKey, Timer) {} \
   }
 
-CNC_FRAME_SCREEN(AnalogInputTestScreen, 3413, 1358, 5);   // "Analog Test: input"
 CNC_FRAME_SCREEN(AnalogOutputTestScreen, 3414, 1366, 0);  // "Analog test: output"
 CNC_FRAME_SCREEN(CanDeviceTestScreen, 3417, 3523, 18);    // "Device CAN test"
 CNC_FRAME_SCREEN(DigitalIoTestScreen, 3422, 2712, 7);     // "24V DC digital inputs/outputs test"
