@@ -16,7 +16,7 @@ void InstallServiceScreens() {
   RegisterLeast<JogTestScreen>("service.jog", 3401, kFile);
   RegisterLeast<HandwheelTestScreen>("service.handwheel", 3427, kFile);
   RegisterLeast<PlcTestScreen>("service.plc", 3425, kFile);
-  RegisterLeast<DigitalIoTestScreen>("service.digital_io", 3422, kFile);
+  RegisterLeast<DigitalIoTestScreen>("service.digital_io", 3422, "ui/service/DigitalIoTestScreen.h");
   RegisterLeast<FlagTestScreen>("service.flag", 3419, "ui/service/BitTestScreens.h");
   RegisterLeast<FmdTestScreen>("service.fmd", 3420, "ui/service/BitTestScreens.h");
   RegisterLeast<TimerTestScreen>("service.timer", 3426, kFile);

@@ -5,6 +5,7 @@
 #include "ui/frame/LeastScreen.h"
 #include "ui/service/AnalogInputTestScreen.h"
 #include "ui/service/BitTestScreens.h"
+#include "ui/service/DigitalIoTestScreen.h"
 #include "ui/service/TestScreenFrame.h"
 
 class FtpServer;
@@ -24,7 +25,6 @@ class FtpServer;
 
 CNC_FRAME_SCREEN(AnalogOutputTestScreen, 3414, 1366, 0);  // "Analog test: output"
 CNC_FRAME_SCREEN(CanDeviceTestScreen, 3417, 3523, 18);    // "Device CAN test"
-CNC_FRAME_SCREEN(DigitalIoTestScreen, 3422, 2712, 7);     // "24V DC digital inputs/outputs test"
 CNC_FRAME_SCREEN(EncoderTestScreen, 3418, 1932, 6);       // "Encoder test"
 CNC_TEST_SCREEN(HandwheelTestScreen, 3427);               // "Handwheel test"
 CNC_FRAME_SCREEN(JogTestScreen, 3401, 2720, 8);           // "Test jog"
