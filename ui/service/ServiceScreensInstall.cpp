@@ -20,7 +20,7 @@ void InstallServiceScreens() {
   RegisterLeast<FlagTestScreen>("service.flag", 3419, "ui/service/BitTestScreens.h");
   RegisterLeast<FmdTestScreen>("service.fmd", 3420, "ui/service/BitTestScreens.h");
   RegisterLeast<TimerTestScreen>("service.timer", 3426, kFile);
-  RegisterLeast<MFunctionTestScreen>("service.m_functions", 3421, kFile);
+  RegisterLeast<MFunctionTestScreen>("service.m_functions", 3421, "ui/service/MFunctionTestScreen.h");
   RegisterLeast<CanDeviceTestScreen>("service.can", 3417, kFile);
   RegisterLeast<MlinkTestScreen>("service.mlink", 3424, kFile);
 

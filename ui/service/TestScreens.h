@@ -6,6 +6,7 @@
 #include "ui/service/AnalogInputTestScreen.h"
 #include "ui/service/BitTestScreens.h"
 #include "ui/service/DigitalIoTestScreen.h"
+#include "ui/service/MFunctionTestScreen.h"
 #include "ui/service/TestScreenFrame.h"
 
 class FtpServer;
@@ -29,7 +30,6 @@ CNC_FRAME_SCREEN(EncoderTestScreen, 3418, 1932, 6);       // "Encoder test"
 CNC_TEST_SCREEN(HandwheelTestScreen, 3427);               // "Handwheel test"
 CNC_FRAME_SCREEN(JogTestScreen, 3401, 2720, 8);           // "Test jog"
 CNC_FRAME_SCREEN(KeyboardTestScreen, 3402, 2728, 9);      // "Keyboard test and display codes"
-CNC_FRAME_SCREEN(MFunctionTestScreen, 3421, 1968, 16);    // "M functions test"
 CNC_TEST_SCREEN(MlinkTestScreen, 3424);                   // "Mechatrolink Test "
 CNC_TEST_SCREEN(PlcTestScreen, 3425);                     // "PLC Test"
 CNC_TEST_SCREEN(TimerTestScreen, 3426);                   // "Timer Test"
