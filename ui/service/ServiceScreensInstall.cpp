@@ -13,7 +13,7 @@ void InstallServiceScreens() {
   RegisterLeast<EncoderTestScreen>("service.encoder", 3418, kFile);
   RegisterLeast<AnalogInputTestScreen>("service.analog_in", 3413, "ui/service/AnalogInputTestScreen.h");
   RegisterLeast<AnalogOutputTestScreen>("service.analog_out", 3414, kFile, 1);
-  RegisterLeast<JogTestScreen>("service.jog", 3401, kFile);
+  RegisterLeast<JogTestScreen>("service.jog", 3401, "ui/service/JogTestScreen.h");
   RegisterLeast<HandwheelTestScreen>("service.handwheel", 3427, kFile);
   RegisterLeast<PlcTestScreen>("service.plc", 3425, kFile);
   RegisterLeast<DigitalIoTestScreen>("service.digital_io", 3422, "ui/service/DigitalIoTestScreen.h");
