@@ -9,7 +9,7 @@
 void InstallServiceScreens() {
   using namespace screens;
   constexpr const char* kFile = "ui/service/TestScreens.h";
-  RegisterLeast<KeyboardTestScreen>("service.keyboard", 3402, kFile);
+  RegisterLeast<KeyboardTestScreen>("service.keyboard", 3402, "ui/service/KeyboardTestScreen.h");
   RegisterLeast<EncoderTestScreen>("service.encoder", 3418, kFile);
   RegisterLeast<AnalogInputTestScreen>("service.analog_in", 3413, "ui/service/AnalogInputTestScreen.h");
   RegisterLeast<AnalogOutputTestScreen>("service.analog_out", 3414, kFile, 1);

@@ -7,6 +7,7 @@
 #include "ui/service/BitTestScreens.h"
 #include "ui/service/DigitalIoTestScreen.h"
 #include "ui/service/JogTestScreen.h"
+#include "ui/service/KeyboardTestScreen.h"
 #include "ui/service/MFunctionTestScreen.h"
 #include "ui/service/TestScreenFrame.h"
 
@@ -29,7 +30,6 @@ CNC_FRAME_SCREEN(AnalogOutputTestScreen, 3414, 1366, 0);  // "Analog test: outpu
 CNC_FRAME_SCREEN(CanDeviceTestScreen, 3417, 3523, 18);    // "Device CAN test"
 CNC_FRAME_SCREEN(EncoderTestScreen, 3418, 1932, 6);       // "Encoder test"
 CNC_TEST_SCREEN(HandwheelTestScreen, 3427);               // "Handwheel test"
-CNC_FRAME_SCREEN(KeyboardTestScreen, 3402, 2728, 9);      // "Keyboard test and display codes"
 CNC_TEST_SCREEN(MlinkTestScreen, 3424);                   // "Mechatrolink Test "
 CNC_TEST_SCREEN(PlcTestScreen, 3425);                     // "PLC Test"
 CNC_TEST_SCREEN(TimerTestScreen, 3426);                   // "Timer Test"
