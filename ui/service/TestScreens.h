@@ -1,5 +1,6 @@
-// The service and diagnostic screens that the main menu opens, each the least screen of its kind
-// (instance count, title, Esc) until the screen itself is built.
+// The service and diagnostic screens that the main menu opens: the test screens built on the
+// common frame (their own headers), the frame alone for those whose contents are still to come,
+// and the least screens of the others (instance count, title, Esc).
 #pragma once
 
 #include "ui/frame/LeastScreen.h"
