@@ -1,8 +1,16 @@
-// The service and diagnostic screens that the main menu opens, each the least screen of its kind
-// (instance count, title, Esc) until the screen itself is built.
+// The service and diagnostic screens that the main menu opens: the test screens built on the
+// common frame (their own headers), the frame alone for those whose contents are still to come,
+// and the least screens of the others (instance count, title, Esc).
 #pragma once
 
 #include "ui/frame/LeastScreen.h"
+#include "ui/service/AnalogInputTestScreen.h"
+#include "ui/service/BitTestScreens.h"
+#include "ui/service/DigitalIoTestScreen.h"
+#include "ui/service/JogTestScreen.h"
+#include "ui/service/KeyboardTestScreen.h"
+#include "ui/service/MFunctionTestScreen.h"
+#include "ui/service/TestScreenFrame.h"
 
 class FtpServer;
 
@@ -12,20 +20,21 @@ class FtpServer;
     Name(int x, int y, PegThing* /*parent*/) : LeastScreen<Name>(x, y, Title) {}      \
   }
 
-CNC_TEST_SCREEN(AnalogInputTestScreen, 3413);   // "Analog Test: input"
-CNC_TEST_SCREEN(AnalogOutputTestScreen, 3414);  // "Analog test: output"
-CNC_TEST_SCREEN(CanDeviceTestScreen, 3417);     // "Device CAN test"
-CNC_TEST_SCREEN(DigitalIoTestScreen, 3422);     // "24V DC digital inputs/outputs test"
-CNC_TEST_SCREEN(EncoderTestScreen, 3418);       // "Encoder test"
-CNC_TEST_SCREEN(FlagTestScreen, 3419);          // "FLAG test"
-CNC_TEST_SCREEN(FmdTestScreen, 3420);           // "FMD test"
-CNC_TEST_SCREEN(HandwheelTestScreen, 3427);     // "Handwheel test"
-CNC_TEST_SCREEN(JogTestScreen, 3401);           // "Test jog"
-CNC_TEST_SCREEN(KeyboardTestScreen, 3402);      // "Keyboard test and display codes"
-CNC_TEST_SCREEN(MFunctionTestScreen, 3421);     // "M functions test"
-CNC_TEST_SCREEN(MlinkTestScreen, 3424);         // "Mechatrolink Test "
-CNC_TEST_SCREEN(PlcTestScreen, 3425);           // "PLC Test"
-CNC_TEST_SCREEN(TimerTestScreen, 3426);         // "Timer Test"
+// Test screens on the common frame whose own contents are still to come.
+#define CNC_FRAME_SCREEN(Name, Title, FirstKey, Timer)                                          \
+  class Name : public TestScreenFrame<Name> {                                                   \
+   public:                                                                                      \
+    Name(int x, int y, PegThing* owner) : TestScreenFrame<Name>(x, y, owner, Title, FirstKey, Timer) {} \
+  }
+
+CNC_FRAME_SCREEN(AnalogOutputTestScreen, 3414, 1366, 0);  // "Analog test: output"
+CNC_FRAME_SCREEN(CanDeviceTestScreen, 3417, 3523, 18);    // "Device CAN test"
+CNC_FRAME_SCREEN(EncoderTestScreen, 3418, 1932, 6);       // "Encoder test"
+CNC_TEST_SCREEN(HandwheelTestScreen, 3427);               // "Handwheel test"
+CNC_TEST_SCREEN(MlinkTestScreen, 3424);                   // "Mechatrolink Test "
+CNC_TEST_SCREEN(PlcTestScreen, 3425);                     // "PLC Test"
+CNC_TEST_SCREEN(TimerTestScreen, 3426);                   // "Timer Test"
+#undef CNC_FRAME_SCREEN
 #undef CNC_TEST_SCREEN
 
 // "System": threads, latency, network, USB state.

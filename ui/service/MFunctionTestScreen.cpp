@@ -1,0 +1,99 @@
+#include "ui/service/MFunctionTestScreen.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+
+#include "core/CNC.h"
+#include "io/plc/PLC_Module.h"
+#include "ui/dialogs/TextEntryDialog.h"
+#include "ui/widgets/TableRows.h"
+
+namespace {
+
+void ShowRecord(IoValueRow* row, int32_t i) {
+  wchar_t text[16];
+  std::swprintf(text, 16, L"%ld", long(int32_t(g_CNC.Plc().GetMFunctionValue(i))));
+  row->SetNameText(text);
+  row->SetState(g_CNC.Plc().GetMFunctionStatus(i) & 1);
+}
+
+}  // namespace
+
+MFunctionTestScreen::MFunctionTestScreen(int x, int y, PegThing* owner)
+    : TestScreenFrame<MFunctionTestScreen>(x, y, owner, 3421, 1968, 16) {
+  const int ox = mReal.wLeft, oy = mReal.wTop;
+  struct Heading {
+    uint16_t id;
+    int left, right, text;
+  } const headings[] = {{2, 447, 546, 3124}, {3, 287, 446, 451}, {4, 237, 286, 3567}};
+  for (const Heading& h : headings) {
+    auto* p = new PegPrompt(PegRect(ox + h.left, oy + 70, ox + h.right, oy + 99), PegTextThing::LookupString(h.text),
+                            h.id, gui::FF_THIN | gui::TJ_CENTER);
+    p->SetColor(0, 82);
+    Add(p);
+  }
+  m_List = new PegVertList(PegRect(ox + 236, oy + 100, ox + 563, oy + 444), 5, gui::FF_THIN);
+  m_List->SetScrollMode(1);
+  Add(m_List);
+}
+
+void MFunctionTestScreen::OnShow() { BuildList(); }
+
+void MFunctionTestScreen::BuildList() {
+  for (int32_t i = 0; i < 5; ++i) {
+    auto* row = new IoValueRow(uint16_t(i));
+    wchar_t text[16];
+    std::swprintf(text, 16, L"%ld", long(i));
+    row->SetNumberText(text);
+    ShowRecord(row, i);
+    m_List->AddToEnd(row);
+    m_Rows[i] = row;
+  }
+  m_List->SetSelected(0);
+}
+
+void MFunctionTestScreen::Refresh() {
+  for (int32_t i = 0; i < 5; ++i) {
+    if (!m_Rows[i]) continue;
+    ShowRecord(m_Rows[i], i);
+    m_Rows[i]->Invalidate();
+    m_Rows[i]->Draw();
+  }
+}
+
+bool MFunctionTestScreen::OnKey(int32_t key) {
+  if (key == gui::KEY_F1) SetFunction();
+  else if (key == gui::KEY_F1 + 1) ResetFunction();
+  else return false;
+  return true;
+}
+
+void MFunctionTestScreen::ResetFunction() {
+  const int index = m_List->GetSelectedIndex();
+  if (index < 0 || index > 4) return;
+  g_CNC.Plc().ResetMFunction(index);
+}
+
+void MFunctionTestScreen::SetFunction() {
+  const int index = m_List->GetSelectedIndex();
+  if (index < 0 || index > 4 || !m_Rows[index]) return;
+  // Room for any 32-bit value, sign included: a shown value confirmed unchanged is written
+  // unchanged.
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%ld", long(m_Rows[index]->GetNameValue()));
+  auto* dialog = new TextEntryDialog(200, 175, buffer, Owner(), this, 984, 12);
+  Presentation()->Add(dialog);
+  g_MainFrame.ApplySoftKeys(this);
+  if (dialog->Execute() != 1002) return;
+  PresetFunction(index, EntryValue(buffer));
+}
+
+void MFunctionTestScreen::PresetFunction(int32_t index, int32_t value) { g_CNC.Plc().PresetMFunction(index, value); }
+
+int32_t MFunctionTestScreen::EntryValue(const char* text) {
+  const long long v = std::strtoll(text, nullptr, 10);
+  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
+}

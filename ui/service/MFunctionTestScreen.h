@@ -1,0 +1,34 @@
+// "M functions test": the PLC's five M-function records (index, value word, status bit 0) in a
+// list renewed on the frame's refresh; "Function|Set" presets the selected record to a value typed
+// in, "Function|Reset" clears it.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/service/TestScreenFrame.h"
+
+class IoValueRow;
+class PegVertList;
+
+class MFunctionTestScreen : public TestScreenFrame<MFunctionTestScreen> {
+ public:
+  MFunctionTestScreen(int x, int y, PegThing* owner);
+  void SetFunction();
+  void ResetFunction();
+  static void PresetFunction(int32_t index, int32_t value);
+  // The entered text as the record's value: leading digits in base 10, limited to 32 bits.
+  static int32_t EntryValue(const char* text);
+
+  PegVertList* List() const { return m_List; }
+  IoValueRow* Row(int i) const { return m_Rows[i]; }
+
+ protected:
+  void OnShow() override;
+  void Refresh() override;
+  bool OnKey(int32_t key) override;
+
+ private:
+  void BuildList();
+  PegVertList* m_List = nullptr;
+  IoValueRow* m_Rows[5] = {};
+};
