@@ -120,9 +120,11 @@ int32_t IsoChannel::GetElapsedTime() {
 // The estimate less the time the ISO channel has run, scaled by the override; at least 1 s.
 int32_t IsoChannel::GetSimulatedRemainingTime(int32_t channel) {
   if (m_Kind != CH_GRAPHIC || channel < 0 || channel > 3) return 0;
-  int32_t r = GetSimulatedTime() - g_CNC.Iso().Channel(channel).GetElapsedTime();
+  IsoChannel& running = g_CNC.Iso().Channel(channel);
+  int32_t r = GetSimulatedTime() - running.GetElapsedTime();
   if (r < 1) return 1;
-  int32_t o = TruncInt(AxisOverride(GetMachineAxis(0)));
+  // The running channel's own axis: this channel's tables are rebuilt by each graphic compile.
+  int32_t o = TruncInt(AxisOverride(running.GetMachineAxis(0)));
   if (o > 0) r = static_cast<int32_t>(static_cast<int64_t>(r) * 100 / o);
   return r;
 }
