@@ -49,5 +49,5 @@ void InstallServiceScreens() {
   Register(list);
 
   RegisterModal<GeneralDataScreen, 100, 80>("service.general_data", 1053, kFile);
-  RegisterModal<VersionInfoScreen, 200, 140>("service.version", 1111, kFile);
+  RegisterModal<VersionInfoScreen, 200, 140>("service.version", 1111, "ui/service/VersionInfoScreen.h");
 }

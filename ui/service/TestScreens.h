@@ -39,12 +39,9 @@ class SystemDiagnosticsScreen : public LeastScreen<SystemDiagnosticsScreen> {
   FtpServer* m_Ftp;
 };
 
-// The modal windows "General Data" and "Software Version".
+// The modal window "General Data".
 class GeneralDataScreen : public LeastDialog<GeneralDataScreen> {
  public:
   GeneralDataScreen(int x, int y, PegThing*) : LeastDialog<GeneralDataScreen>(x, y, 1053) {}
 };
-class VersionInfoScreen : public LeastDialog<VersionInfoScreen> {
- public:
-  VersionInfoScreen(int x, int y, PegThing*) : LeastDialog<VersionInfoScreen>(x, y, 1111) {}
-};
+#include "ui/service/VersionInfoScreen.h"
