@@ -48,6 +48,6 @@ void InstallServiceScreens() {
   list.file = "ui/service/SelectListDialog.h";
   Register(list);
 
-  RegisterModal<GeneralDataScreen, 100, 80>("service.general_data", 1053, kFile);
+  RegisterModal<GeneralDataScreen, 100, 80>("service.general_data", 1053, "ui/service/GeneralDataScreen.h");
   RegisterModal<VersionInfoScreen, 200, 140>("service.version", 1111, "ui/service/VersionInfoScreen.h");
 }

@@ -39,9 +39,5 @@ class SystemDiagnosticsScreen : public LeastScreen<SystemDiagnosticsScreen> {
   FtpServer* m_Ftp;
 };
 
-// The modal window "General Data".
-class GeneralDataScreen : public LeastDialog<GeneralDataScreen> {
- public:
-  GeneralDataScreen(int x, int y, PegThing*) : LeastDialog<GeneralDataScreen>(x, y, 1053) {}
-};
+#include "ui/service/GeneralDataScreen.h"
 #include "ui/service/VersionInfoScreen.h"
