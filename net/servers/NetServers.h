@@ -10,6 +10,9 @@
 class FtpServer {
  public:
   FtpServer() = default;
+  // The least server never runs and has no sessions.
+  bool IsRunning() const { return false; }
+  int32_t GetSessionCount() const { return 0; }
 };
 
 class AxisStreamServer {

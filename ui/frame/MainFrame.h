@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -232,6 +233,9 @@ class MainFrame : public OperatorDisplay {
   void SetLastOpenFile(const wchar_t* path);
   char* GetFilePath() { return m_EditName; }
   char* GetLastOpenFile() { return m_LastOpenFile; }
+  // The Ethernet hardware address of "ether0", six zero bytes until the network set-up stores it.
+  const uint8_t* GetMacAddress() const { return m_MacAddress; }
+  void SetMacAddress(const uint8_t* address) { std::memcpy(m_MacAddress, address, sizeof m_MacAddress); }
   void OpenEditor(int32_t mode);
   void ReleaseEditorSlot(int32_t slot);
   bool HasFreeEditorSlot() const { return !m_EditorSlot[0] || !m_EditorSlot[1]; }
@@ -317,6 +321,7 @@ class MainFrame : public OperatorDisplay {
   char m_EditName[256] = {};
   std::wstring m_EditSuffix = L"\\UNTITLED.TXT";
   char m_LastOpenFile[256] = {};
+  uint8_t m_MacAddress[6] = {};
   char m_SlotFile[2][256] = {};
   uint8_t m_EditorOpenFlag = 0;
   int32_t m_RestartSubLine = 0;

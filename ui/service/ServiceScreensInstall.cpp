@@ -33,7 +33,7 @@ void InstallServiceScreens() {
     return s;
   };
   system.count = [] { return SystemDiagnosticsScreen::GetInstanceCount(); };
-  system.file = kFile;
+  system.file = "ui/service/SystemDiagnosticsScreen.h";
   Register(system);
 
   // The list dialog: values {title id (-1: the command templates), x, y}; `service` the

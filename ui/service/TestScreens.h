@@ -28,16 +28,7 @@ CNC_TEST_SCREEN(PlcTestScreen, 3425);           // "PLC Test"
 CNC_TEST_SCREEN(TimerTestScreen, 3426);         // "Timer Test"
 #undef CNC_TEST_SCREEN
 
-// "System": threads, latency, network, USB state.
-class SystemDiagnosticsScreen : public LeastScreen<SystemDiagnosticsScreen> {
- public:
-  SystemDiagnosticsScreen(int x, int y, PegThing*, FtpServer* ftp)
-      : LeastScreen<SystemDiagnosticsScreen>(x, y, 3411), m_Ftp(ftp) {}
-  FtpServer* GetFtpServer() const { return m_Ftp; }
-
- private:
-  FtpServer* m_Ftp;
-};
+#include "ui/service/SystemDiagnosticsScreen.h"
 
 #include "ui/service/GeneralDataScreen.h"
 #include "ui/service/VersionInfoScreen.h"
