@@ -18,13 +18,16 @@ namespace {
 
 const char kPath[] = "C:\\SYS\\MACHINE_TIME.TXT";
 
-struct Key {
-  const char* name;  // as written
-  int32_t MachineTime::*field;
-};
+constexpr int32_t kSaveEverySeconds = 300;
+
+bool SpindleBusyElsewhere() {
+  return g_CNC.IsWarmUpRunning() || g_CNC.Iso().Channel(1).IsInMacroCall();
+}
+
+}  // namespace
 
 // File order; loading tests the keys in this same order.
-const Key kKeys[] = {
+const MachineTime::Key MachineTime::kKeys[7] = {
     {"#CNC_TIME_ON", &MachineTime::m_CncTimeOn},
     {"#MACHINE_TIME_ON", &MachineTime::m_MachineTimeOn},
     {"#SPINDLE_TIME_ON", &MachineTime::m_SpindleTimeOn},
@@ -33,14 +36,6 @@ const Key kKeys[] = {
     {"#SPINDLE_LAST_STARTED_TIME", &MachineTime::m_SpindleLastStarted},
     {"#SPINDLE_LAST_STOPPED_TIME", &MachineTime::m_SpindleLastStopped},
 };
-
-constexpr int32_t kSaveEverySeconds = 300;
-
-bool SpindleBusyElsewhere() {
-  return g_CNC.IsWarmUpRunning() || g_CNC.Iso().Channel(1).IsInMacroCall();
-}
-
-}  // namespace
 
 MachineTime::MachineTime() {
   m_LastUpdate = m_LastSave = g_CNC.GetTimeSeconds();
@@ -103,7 +98,7 @@ int32_t MachineTime::Save() {
   ReplacementFile file(kPath);
   if (!file.Open()) return 0;
   for (const Key& key : kKeys)
-    file.Printf("%s = %ld\n", key.name, static_cast<long>(this->*key.field));
+    file.Printf("%s = %ld\n", key.name, static_cast<long>((this->*key.field).load()));
   return file.Commit();
 }
 

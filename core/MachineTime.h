@@ -1,7 +1,9 @@
 // Machine-time counters: control on, machine on and spindle times, kept in
-// C:\SYS\MACHINE_TIME.TXT.
+// C:\SYS\MACHINE_TIME.TXT. The "Bios" thread advances them; the screens read the counters
+// through the getters, each one whole word.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 class MachineTime {
@@ -21,15 +23,28 @@ class MachineTime {
   // Seconds of the CNC clock since the last recorded stop; 0 while the spindle runs.
   int32_t GetSecondsSinceSpindleStop() const;
   bool ReadKeyLine(const char* line);
+  // Seconds the control, the machine power and the spindle have been on.
+  int32_t GetCncTimeOn() const { return m_CncTimeOn.load(std::memory_order_relaxed); }
+  int32_t GetMachineTimeOn() const { return m_MachineTimeOn.load(std::memory_order_relaxed); }
+  int32_t GetSpindleTimeOn() const { return m_SpindleTimeOn.load(std::memory_order_relaxed); }
 
   int32_t m_LastUpdate;
   int32_t m_LastSave;
-  int32_t m_CncTimeOn;
-  int32_t m_MachineTimeOn;
-  int32_t m_SpindleTimeOn;
-  int32_t m_SpindleLastStop;
-  int32_t m_SpindleLastStart;
-  int32_t m_SpindleLastStopped;
-  int32_t m_SpindleLastStarted;
+  std::atomic<int32_t> m_SpindleLastStop;
+  std::atomic<int32_t> m_SpindleLastStart;
+  std::atomic<int32_t> m_SpindleLastStopped;
+  std::atomic<int32_t> m_SpindleLastStarted;
   int32_t m_SpindleState;
+
+ private:
+  // The keys of the file, in file order.
+  struct Key {
+    const char* name;
+    std::atomic<int32_t> MachineTime::*field;
+  };
+  static const Key kKeys[7];
+
+  std::atomic<int32_t> m_CncTimeOn;
+  std::atomic<int32_t> m_MachineTimeOn;
+  std::atomic<int32_t> m_SpindleTimeOn;
 };

@@ -40,9 +40,9 @@ TEST_F(MachineTimeTest, FileRoundTripAndKeysNeedTheirEqualsSign) {
   WriteFile("#SPINDLE_TIME_ON = 3600\n#CNC_TIME_ON 77\n#MACHINE_TIME_ON = 12\n");
   MachineTime& mt = g_CNC.Time();
   ASSERT_EQ(mt.Load(), 1);
-  EXPECT_EQ(mt.m_SpindleTimeOn, 3600);
-  EXPECT_EQ(mt.m_CncTimeOn, 0);
-  EXPECT_EQ(mt.m_MachineTimeOn, 12);
+  EXPECT_EQ(mt.GetSpindleTimeOn(), 3600);
+  EXPECT_EQ(mt.GetCncTimeOn(), 0);
+  EXPECT_EQ(mt.GetMachineTimeOn(), 12);
   mt.m_SpindleLastStart = 5;
   ASSERT_EQ(mt.Save(), 1);
   std::ifstream in(Host("C:\\SYS\\MACHINE_TIME.TXT"), std::ios::binary);
@@ -53,7 +53,7 @@ TEST_F(MachineTimeTest, FileRoundTripAndKeysNeedTheirEqualsSign) {
             "#SPINDLE_LAST_STARTED_TIME = 0\r\n#SPINDLE_LAST_STOPPED_TIME = 0\r\n");
   MachineTime other;
   ASSERT_EQ(other.Load(), 1);
-  EXPECT_EQ(other.m_SpindleLastStart, 5);
+  EXPECT_EQ(other.GetSpindleLastAbsStartTime(), 5);
 }
 
 TEST_F(MachineTimeTest, SpindleRunAndStandstillAreCounted) {
@@ -65,16 +65,16 @@ TEST_F(MachineTimeTest, SpindleRunAndStandstillAreCounted) {
   SetDate(2026, 3, 1, 1);
   mt.Update();
   EXPECT_EQ(mt.m_SpindleState, 1);
-  EXPECT_EQ(mt.m_SpindleTimeOn, 3600);
-  EXPECT_EQ(mt.m_CncTimeOn, 3600);
+  EXPECT_EQ(mt.GetSpindleTimeOn(), 3600);
+  EXPECT_EQ(mt.GetCncTimeOn(), 3600);
   g_CNC.Plc().SetOutputBit(0, 0, 0);
   SetDate(2026, 3, 1, 3);
   mt.Update();
   EXPECT_EQ(mt.m_SpindleState, 0);
-  EXPECT_EQ(mt.m_SpindleLastStarted, 2 * 3600);
+  EXPECT_EQ(mt.m_SpindleLastStarted.load(), 2 * 3600);
   int32_t run = mt.m_SpindleLastStarted;
   mt.OnSpindleStop();  // a second stop leaves the last run as it was
-  EXPECT_EQ(mt.m_SpindleLastStarted, run);
+  EXPECT_EQ(mt.m_SpindleLastStarted.load(), run);
   EXPECT_EQ(g_CNC.IsWarmUpDue(), 0);  // no warm-up cycle installed: none is due
 }
 

@@ -114,7 +114,7 @@ TEST_F(StoredFiles, DamagedToolMaintenanceAndMachineTimeFilesAreReported) {
   EXPECT_EQ(g_CNC.GetMaintenance()->GetValue(5), -800.0);
   EXPECT_EQ(g_CNC.GetMaintenance()->GetValue(6), 0.0);
   ASSERT_EQ(g_CNC.Time().Load(), 1);
-  EXPECT_EQ(g_CNC.Time().m_CncTimeOn, 60);
+  EXPECT_EQ(g_CNC.Time().GetCncTimeOn(), 60);
   for (const char* path :
        {"C:\\PAR\\001TLPAR.TXT damaged", "C:\\PAR\\MAINTENANCEPAR.TXT damaged",
         "C:\\SYS\\MACHINE_TIME.TXT damaged"})

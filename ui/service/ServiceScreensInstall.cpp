@@ -35,7 +35,7 @@ void InstallServiceScreens() {
     return s;
   };
   system.count = [] { return SystemDiagnosticsScreen::GetInstanceCount(); };
-  system.file = kFile;
+  system.file = "ui/service/SystemDiagnosticsScreen.h";
   Register(system);
 
   // The list dialog: values {title id (-1: the command templates), x, y}; `service` the
@@ -64,6 +64,6 @@ void InstallServiceScreens() {
   list.file = "ui/service/SelectListDialog.h";
   Register(list);
 
-  RegisterModal<GeneralDataScreen, 100, 80>("service.general_data", 1053, kFile);
-  RegisterModal<VersionInfoScreen, 200, 140>("service.version", 1111, kFile);
+  RegisterModal<GeneralDataScreen, 100, 80>("service.general_data", 1053, "ui/service/GeneralDataScreen.h");
+  RegisterModal<VersionInfoScreen, 200, 140>("service.version", 1111, "ui/service/VersionInfoScreen.h");
 }

@@ -37,23 +37,7 @@ CNC_TEST_SCREEN(TimerTestScreen, 3426);                   // "Timer Test"
 #undef CNC_FRAME_SCREEN
 #undef CNC_TEST_SCREEN
 
-// "System": threads, latency, network, USB state.
-class SystemDiagnosticsScreen : public LeastScreen<SystemDiagnosticsScreen> {
- public:
-  SystemDiagnosticsScreen(int x, int y, PegThing*, FtpServer* ftp)
-      : LeastScreen<SystemDiagnosticsScreen>(x, y, 3411), m_Ftp(ftp) {}
-  FtpServer* GetFtpServer() const { return m_Ftp; }
+#include "ui/service/SystemDiagnosticsScreen.h"
 
- private:
-  FtpServer* m_Ftp;
-};
-
-// The modal windows "General Data" and "Software Version".
-class GeneralDataScreen : public LeastDialog<GeneralDataScreen> {
- public:
-  GeneralDataScreen(int x, int y, PegThing*) : LeastDialog<GeneralDataScreen>(x, y, 1053) {}
-};
-class VersionInfoScreen : public LeastDialog<VersionInfoScreen> {
- public:
-  VersionInfoScreen(int x, int y, PegThing*) : LeastDialog<VersionInfoScreen>(x, y, 1111) {}
-};
+#include "ui/service/GeneralDataScreen.h"
+#include "ui/service/VersionInfoScreen.h"

@@ -1,0 +1,109 @@
+// The general data window: its time formats, the counters that refresh while the rest stays as
+// opened, the three parameters saved on confirm (empty gives 0, Esc keeps the old values) and
+// the message of a failed save.
+#include <string>
+
+#include "core/CNC.h"
+#include "core/params/GeneralParams.h"
+#include "platform/kernel/files.h"
+#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/menu/MenuFixture.h"
+#include "ui/service/GeneralDataScreen.h"
+#include "ui/widgets/EditField.h"
+
+namespace {
+
+class GeneralData : public MenuFixture {
+ protected:
+  static void SetCounts(double total, double current, double lock) {
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::PIECE_LIMIT, total);
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::PIECE_COUNT, current);
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::TOOL_CLAMP_INVERTED, lock);
+  }
+  static double Gen(int n) { return g_CNC.GetParam(PAR_GENERAL, 0, n); }
+  void LoadTimes(const std::string& cnc, const std::string& machine, const std::string& spindle) {
+    WriteBytes("C:\\SYS\\MACHINE_TIME.TXT", "#CNC_TIME_ON = " + cnc + "\n#MACHINE_TIME_ON = " + machine +
+                                                "\n#SPINDLE_TIME_ON = " + spindle + "\n");
+    ASSERT_EQ(g_CNC.Time().Load(), 1);
+  }
+};
+
+TEST_F(GeneralData, TimesReadAsHoursMinutesSeconds) {
+  struct Case {
+    int32_t seconds;
+    int digits;
+    const wchar_t* text;
+  } cases[] = {
+      {61, 6, L"000000:01:01"}, {360000, 6, L"000100:00:00"}, {61, 2, L"00:01:01"},
+      {360000 + 59, 2, L"100:00:59"}, {0, 2, L"00:00:00"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GeneralDataScreen::FormatTime(c.seconds, c.digits), c.text) << c.seconds;
+}
+
+TEST_F(GeneralData, CountersRefreshAndTheRestStaysAsOpened) {
+  LoadTimes("61", "360000", "3725");
+  SetCounts(500, 12, 1);
+  auto* w = new GeneralDataScreen(100, 80, menu);
+  EXPECT_EQ(std::wstring(w->ValueText(GeneralDataScreen::MACHINE_ON)), L"000100:00:00");
+  EXPECT_EQ(std::wstring(w->ValueText(GeneralDataScreen::SPINDLE_ON)), L"000001:02:05");
+  EXPECT_EQ(std::wstring(w->ValueText(GeneralDataScreen::PROGRAM)), L"Empty");
+  EXPECT_EQ(Text(w->Field(7)), L"500");
+  EXPECT_EQ(Text(w->Field(6)), L"12");
+  EXPECT_EQ(Text(w->Field(5)), L"1");
+  Pm()->Add(w);
+  Run();
+  LoadTimes("61", "7", "8");
+  SetCounts(1, 2, 3);
+  w->Message(PegMessage(gui::MSG_TIMER, w, GeneralDataScreen::kTimer));
+  EXPECT_EQ(std::wstring(w->ValueText(GeneralDataScreen::MACHINE_ON)), L"000000:00:07");
+  EXPECT_EQ(std::wstring(w->ValueText(GeneralDataScreen::SPINDLE_ON)), L"000000:00:08");
+  EXPECT_EQ(Text(w->Field(7)), L"500");  // the fields are read once
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(KeyShown(k), LS(651)) << k;
+  QueueKey(27);  // Esc in the focused field
+  EXPECT_EQ(w->Execute(), 1003);
+  EXPECT_EQ(Gen(gen::PIECE_LIMIT), 1);
+}
+
+TEST_F(GeneralData, ConfirmSavesTheFieldsAndAnEmptyOneIsZero) {
+  SetCounts(500, 12, 1);
+  auto* w = new GeneralDataScreen(100, 80, menu);
+  w->Field(7)->DataSet(L"");
+  w->Field(6)->DataSet(L"33.5abc");
+  w->Field(5)->DataSet(L"-2");
+  Pm()->Add(w);
+  QueueKey(658);
+  EXPECT_EQ(w->Execute(), 1002);
+  EXPECT_EQ(Gen(gen::PIECE_LIMIT), 0);
+  EXPECT_EQ(Gen(gen::PIECE_COUNT), 33.5);
+  EXPECT_EQ(Gen(gen::TOOL_CLAMP_INVERTED), -2);
+  SetCounts(9, 9, 9);
+  ASSERT_EQ(g_CNC.LoadParamFile(PAR_GENERAL), 1);  // the file holds what was confirmed
+  EXPECT_EQ(Gen(gen::PIECE_LIMIT), 0);
+  EXPECT_EQ(Gen(gen::PIECE_COUNT), 33.5);
+}
+
+TEST_F(GeneralData, FailedSaveSaysTheFileWasNotSaved) {
+  SetCounts(500, 12, 1);
+  krn::SetFreeSpaceOverride('C', 0);
+  auto* w = new GeneralDataScreen(100, 80, menu);
+  w->Field(7)->DataSet(L"77");
+  Pm()->Add(w);
+  watcher.Queue();
+  QueueKey(658);
+  EXPECT_EQ(w->Execute(), 1002);
+  krn::SetFreeSpaceOverride('C', -1);
+  bool box = false;
+  for (const Seen& s : seen) box |= s.title == LS(1098) && s.text.find(LS(482)) == 0;
+  EXPECT_TRUE(box);
+  EXPECT_EQ(Gen(gen::PIECE_LIMIT), 77);  // kept in the table all the same
+}
+
+TEST_F(GeneralData, ProgramMenuOpensItAndEscClosesIt) {
+  PressWatched({Soft(4), Soft(5), 27});
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen[0].title, LS(1053));
+  EXPECT_EQ(FrontWindow(), Root());
+  EXPECT_EQ(KeyShown(4), LS(687));
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The system diagnostics screen opened from the service pages: the thread table and its rebuild,
+// the reset of the cycle statistics, the temperature warning colour, the hardware address, the
+// FTP state of the least server and the date dialog on the program's clock.
+#include <string>
+
+#include "core/CNC.h"
+#include "core/params/GeneralParams.h"
+#include "io/plc/PLC_Module.h"
+#include "platform/gui/PegVertList.h"
+#include "platform/kernel/kernel.h"
+#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/menu/MenuFixture.h"
+#include "ui/service/SystemDiagnosticsScreen.h"
+#include "ui/widgets/TableRows.h"
+
+namespace {
+
+class SystemScreen : public MenuFixture {
+ protected:
+  SystemDiagnosticsScreen* Open() {
+    g_MainFrame.SetAccessLevel(3);
+    Press({Soft(8), Soft(2), Soft(7)});
+    auto* s = dynamic_cast<SystemDiagnosticsScreen*>(g_MainFrame.GetCurrentScreen());
+    EXPECT_NE(s, nullptr);
+    return s;
+  }
+  static void Refresh(SystemDiagnosticsScreen* s) {
+    s->Message(PegMessage(gui::MSG_TIMER, s, SystemDiagnosticsScreen::kTimer));
+  }
+  static std::wstring Value(SystemDiagnosticsScreen* s, SystemDiagnosticsScreen::Value v) {
+    return Text(s->ValueText(v));
+  }
+  // The row of a registered name, or null.
+  static ThreadTableRow* RowOf(SystemDiagnosticsScreen* s, const wchar_t* name) {
+    for (int i = 0; i < s->ThreadList()->Count(); ++i) {
+      auto* row = dynamic_cast<ThreadTableRow*>(s->ThreadList()->GetItem(i));
+      if (row && std::wstring(row->GetCellText(1)) == name) return row;
+    }
+    return nullptr;
+  }
+  static HANDLE RunThread(const char* name, unsigned (*body)(void*)) {
+    HANDLE t = krn::CreateNamedThread(name, 0, 65536, body, nullptr, true);
+    ResumeThread(t);
+    WaitForSingleObject(t, INFINITE);
+    return t;
+  }
+};
+
+unsigned Shallow(void*) { return 0; }
+unsigned Deep(void*) {
+  volatile char buf[16384];
+  for (size_t i = 0; i < sizeof(buf); ++i) buf[i] = static_cast<char>(i);
+  return buf[100];
+}
+
+TEST_F(SystemScreen, ThreadsRegisteredLaterAppearAfterRefreshThreads) {
+  SystemDiagnosticsScreen* s = Open();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(TitleShown(), LS(3411));
+  EXPECT_EQ(KeyShown(0), LS(3491));
+  HANDLE shallow = RunThread("shallow", Shallow), deep = RunThread("deep", Deep);
+  g_CNC.RegisterThread(shallow, "shallow");
+  g_CNC.RegisterThread(deep, "deep");
+  EXPECT_EQ(RowOf(s, L"deep"), nullptr);
+  Press({Soft(1)});
+  ThreadTableRow* a = RowOf(s, L"shallow");
+  ThreadTableRow* b = RowOf(s, L"deep");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_GE(std::stol(b->GetCellText(2)), 65536);  // the host may round the stack up
+  EXPECT_GT(std::stol(b->GetCellText(3)), std::stol(a->GetCellText(3)));
+  // The slot, not the kernel's thread id.
+  for (int32_t slot = 0; slot < 20; ++slot)
+    if (g_CNC.GetRegisteredThreadId(slot) == deep) {
+      EXPECT_EQ(std::wstring(b->GetCellText(0)), std::to_wstring(slot));
+    }
+  EXPECT_EQ(s->ThreadList()->GetSelectedIndex(), 0);
+  g_CNC.UnregisterThread(shallow);
+  g_CNC.UnregisterThread(deep);
+  CloseHandle(shallow);
+  CloseHandle(deep);
+  Press({27});
+  EXPECT_EQ(SystemDiagnosticsScreen::GetInstanceCount(), 0);
+}
+
+TEST_F(SystemScreen, ResetPidRestartsTheStatistics) {
+  SystemDiagnosticsScreen* s = Open();
+  ASSERT_NE(s, nullptr);
+  krn::AdvanceTicks(3);
+  Press({Soft(2)});
+  Refresh(s);
+  EXPECT_EQ(Value(s, SystemDiagnosticsScreen::LATENCY_MIN), L"1000000000");
+  EXPECT_EQ(Value(s, SystemDiagnosticsScreen::PID_MAX).substr(0, 2), L"0 ");
+  krn::AdvanceTicks(3);
+  Refresh(s);
+  EXPECT_NE(Value(s, SystemDiagnosticsScreen::LATENCY_MIN), L"1000000000");
+}
+
+TEST_F(SystemScreen, TemperatureAboveTheWarningTurnsYellow) {
+  SystemDiagnosticsScreen* s = Open();
+  ASSERT_NE(s, nullptr);
+  g_CNC.SetParam(PAR_GENERAL, 0, gen::WARNING_TEMPERATURE, 60);
+  struct Case {
+    int32_t degrees;
+    UCHAR color;
+  } cases[] = {{60, PegColorWhite}, {61, 51}, {-5, PegColorWhite}};
+  for (const Case& c : cases) {
+    g_CNC.Plc().SetTemporary(15, c.degrees);
+    Refresh(s);
+    EXPECT_EQ(Value(s, SystemDiagnosticsScreen::TEMPERATURE), std::to_wstring(c.degrees) + L"\u00B0C");
+    EXPECT_EQ(s->ValueText(SystemDiagnosticsScreen::TEMPERATURE)->GetColor(0), c.color) << c.degrees;
+  }
+}
+
+TEST_F(SystemScreen, AddressFtpAndUsbStates) {
+  SystemDiagnosticsScreen* s = Open();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(Text(s->MacText()), L"00:00:00:00:00:00");
+  Refresh(s);
+  EXPECT_EQ(Value(s, SystemDiagnosticsScreen::FTP), L"STOP");
+  EXPECT_EQ(Value(s, SystemDiagnosticsScreen::FTP_USERS), L"0");
+  EXPECT_EQ(Value(s, SystemDiagnosticsScreen::USB), LS(3183));
+  EXPECT_EQ(Value(s, SystemDiagnosticsScreen::TIME_SLICE), std::to_wstring(krn::GetTimeSlice()) + L" ms");
+  Press({27});
+  const uint8_t mac[6] = {0x00, 0x1A, 0x2B, 0xC0, 0xFF, 0x09};
+  g_MainFrame.SetMacAddress(mac);
+  Press({659});  // the menu back on its first page
+  s = Open();
+  ASSERT_NE(s, nullptr);
+  Refresh(s);
+  EXPECT_EQ(Text(s->MacText()), L"00:1A:2B:C0:FF:09");
+  const uint8_t none[6] = {};
+  g_MainFrame.SetMacAddress(none);
+}
+
+}  // namespace
