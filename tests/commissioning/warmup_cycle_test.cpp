@@ -124,7 +124,7 @@ TEST_F(WarmUp, DueLevelFromTheIdleTime) {
 TEST_F(WarmUp, RunningSpindleLeavesTheLevel) {
   IdleFor(7200);
   ASSERT_TRUE(cycle.CheckDue(0));
-  times().m_SpindleLastStart = times().m_SpindleLastStop;
+  times().m_SpindleLastStart = times().m_SpindleLastStop.load();
   data().enable = 0;
   EXPECT_FALSE(cycle.CheckDue(1));
   EXPECT_EQ(cycle.GetLevel(), 1);
@@ -236,7 +236,7 @@ TEST_F(WarmUp, LevelZeroStartsNothing) {
 TEST_F(WarmUp, SecondsSinceTheSpindleStopped) {
   IdleFor(90061);
   EXPECT_EQ(times().GetSecondsSinceSpindleStop(), 90061);
-  times().m_SpindleLastStart = times().m_SpindleLastStop;  // running
+  times().m_SpindleLastStart = times().m_SpindleLastStop.load();  // running
   EXPECT_EQ(times().GetSecondsSinceSpindleStop(), 0);
 }
 
