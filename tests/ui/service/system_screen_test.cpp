@@ -113,6 +113,9 @@ TEST_F(SystemScreen, TemperatureAboveTheWarningTurnsYellow) {
 }
 
 TEST_F(SystemScreen, AddressFtpAndUsbStates) {
+  // No address stored yet (the FTP server's interface set-up stores ether0's at start-up).
+  const uint8_t none[6] = {};
+  g_MainFrame.SetMacAddress(none);
   SystemDiagnosticsScreen* s = Open();
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(Text(s->MacText()), L"00:00:00:00:00:00");
@@ -129,7 +132,6 @@ TEST_F(SystemScreen, AddressFtpAndUsbStates) {
   ASSERT_NE(s, nullptr);
   Refresh(s);
   EXPECT_EQ(Text(s->MacText()), L"00:1A:2B:C0:FF:09");
-  const uint8_t none[6] = {};
   g_MainFrame.SetMacAddress(none);
 }
 
