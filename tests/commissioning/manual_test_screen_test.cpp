@@ -212,7 +212,9 @@ TEST_F(ManualTest, TheParameterListOpensOnceAndKeepsTheScreenOpen) {
   Key(657);
   ASSERT_EQ(screens::LiveCount("params.list"), 1);
   EXPECT_EQ(screen->IsParamListOpen(), 1);
-  Key(657);
+  // The list has the keyboard now (its own 657 changes the axis): the key goes to the screen.
+  screen->Message(PegMessage(gui::MSG_KEY, screen, int16_t(657)));
+  Run();
   EXPECT_EQ(screens::LiveCount("params.list"), 1);
   // Esc and the confirm key on the screen itself leave it open while its list lives.
   screen->Message(PegMessage(gui::MSG_KEY, screen, int16_t(gui::KEY_ESC)));
