@@ -25,6 +25,11 @@ class ScreenRegistry : public MenuFixture {
     a.opener = menu;
     if (std::string(kind.id) == "net.restore") a.service = &menu->GetRestoreOptions();
     if (std::string(kind.id) == "program.tool_data") a.service = &toolEdit;
+    // A new drawing: an existing one is read first, and a missing one is told in a box.
+    if (std::string(kind.id) == "cad.editor") {
+      a.values[0] = 8;
+      a.path = "C:\\ISO\\TORCAM\\REGISTRY.CAD";
+    }
     return a;
   }
   ToolRecord tools[TOOL_RECORDS] = {};
@@ -75,9 +80,9 @@ TEST_F(ScreenRegistry, EveryScreenTakesTheFocusAndEscGivesItBackToTheMenu) {
       EXPECT_EQ(screens::LiveCount(k.id), before + 1);
       EXPECT_TRUE(FocusIn(screen));
       EXPECT_EQ(g_MainFrame.GetCurrentScreen(), screen);
-      // The configuration wizard asks whether to save before it goes: the Esc queued first
-      // answers no once its question runs.
-      if (id.rfind("params.config_", 0) == 0) QueueKey(27);
+      // The configuration wizard and the CAD editor ask whether to save before they go: the Esc
+      // queued first answers no once their question runs.
+      if (id.rfind("params.config_", 0) == 0 || id == "cad.editor") QueueKey(27);
       Key(k.closeKey);
       EXPECT_EQ(screens::LiveCount(k.id), before);
     }
