@@ -16,15 +16,15 @@ using cad_test::Given;
 
 namespace {
 
-constexpr double kTol = 1e-9;
+constexpr double kEndTol = 1e-9;
 
 struct Point {
   double x, y;
 };
 
 void ExpectPoint(double x, double y, Point p, const std::string& what) {
-  EXPECT_NEAR(x, p.x, kTol) << what;
-  EXPECT_NEAR(y, p.y, kTol) << what;
+  EXPECT_NEAR(x, p.x, kEndTol) << what;
+  EXPECT_NEAR(y, p.y, kEndTol) << what;
 }
 
 // Stops once it has been asked a given number of times.

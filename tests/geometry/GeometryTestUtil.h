@@ -9,6 +9,11 @@
 #include "geometry/Segment2D.h"
 #include "geometry/Vec2D.h"
 
+// A point no construction gives: an output left as it was reads back as this.
+inline const Vec2D kUntouched(-99, -99);
+// 5 sin 60°: the height of the 30°/60° constructions of side 5.
+inline constexpr double kT = 4.330127018922193;
+
 inline testing::AssertionResult VecNear(const Vec2D& v, double x, double y, double tol = 1e-9) {
   if (std::fabs(v.X() - x) <= tol && std::fabs(v.Y() - y) <= tol)
     return testing::AssertionSuccess();

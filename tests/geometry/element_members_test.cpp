@@ -12,8 +12,6 @@
 
 namespace {
 
-const Vec2D kUntouched(-99, -99);
-const double kT = 4.330127018922193;
 
 Vec2D Polar(double radius, double degrees) { return Vec2D::FromAngle(degrees) * radius; }
 

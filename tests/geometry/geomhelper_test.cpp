@@ -4,8 +4,7 @@
 #include "tests/geometry/GeometryTestUtil.h"
 
 namespace {
-const double kT = 4.330127018922193;
-const double kUntouched = -77.0;
+const double kUntouchedValue = -77.0;
 }  // namespace
 
 TEST(GeomHelper, ArcCentreFromChord) {
@@ -19,7 +18,7 @@ TEST(GeomHelper, ArcCentreFromChord) {
                         {0, 10, 10, 0, 10, 10, 10}, {10, 0, 0, 10, -10, 0, 0}};
   GeomHelper g;
   for (const auto& k : cases) {
-    double cx = kUntouched, cy = kUntouched;
+    double cx = kUntouchedValue, cy = kUntouchedValue;
     g.ArcCentreFromChord(k.x1, k.y1, k.x2, k.y2, k.r, &cx, &cy);
     EXPECT_NEAR(cx, k.cx, 1e-12) << k.x1 << "," << k.y1 << " r " << k.r;
     EXPECT_NEAR(cy, k.cy, 1e-12) << k.x1 << "," << k.y1 << " r " << k.r;
@@ -44,16 +43,16 @@ TEST(GeomHelper, ArcCentreByRadiusPicksTheSweep) {
 
 TEST(GeomHelper, IntersectSegmentsFindsTheLinesMeeting) {
   GeomHelper g;
-  double x = kUntouched, y = kUntouched;
+  double x = kUntouchedValue, y = kUntouchedValue;
   ASSERT_EQ(g.IntersectSegments(0, 0, 1, 0, 5, 1, 5, 2, &x, &y), 0);
   EXPECT_NEAR(x, 5, 1e-12);
   EXPECT_NEAR(y, 0, 1e-12);
-  x = y = kUntouched;
+  x = y = kUntouchedValue;
   EXPECT_EQ(g.IntersectSegments(0, 0, 1, 0, 0, 1, 3, 1, &x, &y), 1);
   EXPECT_EQ(g.IntersectSegments(0, 0, 0, 0, 5, 1, 5, 2, &x, &y), 1);
   EXPECT_EQ(g.IntersectSegments(0, 0, 1, 0, 5, 1, 5, 1, &x, &y), 1);
-  EXPECT_EQ(x, kUntouched);
-  EXPECT_EQ(y, kUntouched);
+  EXPECT_EQ(x, kUntouchedValue);
+  EXPECT_EQ(y, kUntouchedValue);
 }
 
 TEST(GeomHelper, IntersectSegmentCircle) {
@@ -69,10 +68,10 @@ TEST(GeomHelper, IntersectSegmentCircle) {
     EXPECT_NEAR(x, k.x, 1e-12);
     EXPECT_NEAR(y, 0, 1e-12);
   }
-  double x = kUntouched, y = kUntouched;
+  double x = kUntouchedValue, y = kUntouchedValue;
   EXPECT_EQ(g.IntersectSegmentCircle(1, -10, 7, 10, 7, 5, 0, 0, 0, &x, &y), 1);
   EXPECT_EQ(g.IntersectSegmentCircle(1, 3, 3, 3, 3, 5, 0, 0, 0, &x, &y), 1);
-  EXPECT_EQ(x, kUntouched);
+  EXPECT_EQ(x, kUntouchedValue);
   ASSERT_EQ(g.IntersectSegmentCircle(2, -10, 5, 10, 5, 5, 0, 0, 0, &x, &y), 0);  // tangent
   EXPECT_NEAR(x, 0, 1e-12);
   EXPECT_NEAR(y, 5, 1e-12);
@@ -87,10 +86,10 @@ TEST(GeomHelper, IntersectCircles) {
   ASSERT_EQ(g.IntersectCircles(2, 0, 5, 0, 0, 6, 5, 6, 0, &x, &y), 0);
   EXPECT_NEAR(x, 3, 1e-12);
   EXPECT_NEAR(y, -4, 1e-12);
-  x = y = kUntouched;
+  x = y = kUntouchedValue;
   EXPECT_EQ(g.IntersectCircles(1, 1, 0, 0, 0, 4, 0, 3, 0, &x, &y), 1);
   EXPECT_EQ(g.IntersectCircles(1, 1, 0, 0, 0, 2, 0, 0, 0, &x, &y), 1);
-  EXPECT_EQ(x, kUntouched);
+  EXPECT_EQ(x, kUntouchedValue);
 }
 
 TEST(GeomHelper, FilletSegments) {
@@ -112,8 +111,8 @@ TEST(GeomHelper, FilletSegments) {
     EXPECT_NEAR(ex, 10, 1e-12);
     EXPECT_NEAR(ey, k.ey, 1e-12);
   }
-  double v[7] = {kUntouched, kUntouched, kUntouched, kUntouched,
-                 kUntouched, kUntouched, kUntouched};
+  double v[7] = {kUntouchedValue, kUntouchedValue, kUntouchedValue, kUntouchedValue,
+                 kUntouchedValue, kUntouchedValue, kUntouchedValue};
   EXPECT_EQ(g.FilletSegments(0, 0, 0, 0, 10, 0, 10, 10, 2, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
                              &v[6]),
             1);
@@ -123,7 +122,7 @@ TEST(GeomHelper, FilletSegments) {
   EXPECT_EQ(g.FilletSegments(0, 0, 10, 0, 10, 5, 0, 5, 2, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
                              &v[6]),
             1);
-  for (double d : v) EXPECT_EQ(d, kUntouched);
+  for (double d : v) EXPECT_EQ(d, kUntouchedValue);
 }
 
 TEST(GeomHelper, FilletSegmentCircle) {
@@ -151,11 +150,11 @@ TEST(GeomHelper, FilletSegmentCircle) {
   EXPECT_NEAR(sx, 5 + s5, 1e-12);
   EXPECT_NEAR(ex, 5 + s5 + s5 / 3, 1e-12);
   EXPECT_NEAR(ey, 1.0 / 3, 1e-12);
-  cx = kUntouched;
+  cx = kUntouchedValue;
   EXPECT_EQ(
       g.FilletSegmentCircle(0, 0, 0, 10, 0, 9, 3, 5, 3, -1, 4, &cx, &cy, &dir, &sx, &sy, &ex, &ey),
       1);
-  EXPECT_EQ(cx, kUntouched);
+  EXPECT_EQ(cx, kUntouchedValue);
 }
 
 TEST(GeomHelper, CircleFromThreePoints) {
@@ -171,10 +170,10 @@ TEST(GeomHelper, CircleFromThreePoints) {
     EXPECT_NEAR(std::hypot(px - cx, py - cy), r, 1e-12);
   }
   EXPECT_NEAR(std::hypot(cx, cy), r, 1e-12);
-  r = cx = cy = kUntouched;
+  r = cx = cy = kUntouchedValue;
   EXPECT_EQ(g.CircleFromThreePoints(0, 0, 0, 1, 0, 2, &r, &cx, &cy), 1);
   EXPECT_EQ(g.CircleFromThreePoints(0, 0, 1, 1, 2, 2, &r, &cx, &cy), 1);
-  EXPECT_EQ(r, kUntouched);
+  EXPECT_EQ(r, kUntouchedValue);
 }
 
 TEST(GeomHelper, TangentFromPoint) {
@@ -186,16 +185,16 @@ TEST(GeomHelper, TangentFromPoint) {
   const Case cases[] = {{3.0, 1, -kT}, {2.0, 1, kT}, {3.0, 0, kT}, {2.0, 0, -kT}};
   GeomHelper g;
   for (const auto& k : cases) {
-    double x1, y1, x2 = kUntouched, y2 = kUntouched;
+    double x1, y1, x2 = kUntouchedValue, y2 = kUntouchedValue;
     ASSERT_EQ(g.TangentFromPoint(-10, 0, 0, 0, 5, k.dir, &x1, &y1, &x2, &y2, k.which), 0);
     EXPECT_NEAR(x1, -2.5, 1e-9);
     EXPECT_NEAR(y1, k.y, 1e-9);
-    EXPECT_EQ(x2, kUntouched);
-    EXPECT_EQ(y2, kUntouched);
+    EXPECT_EQ(x2, kUntouchedValue);
+    EXPECT_EQ(y2, kUntouchedValue);
   }
-  double x1 = kUntouched, y1 = kUntouched, x2, y2;
+  double x1 = kUntouchedValue, y1 = kUntouchedValue, x2, y2;
   EXPECT_EQ(g.TangentFromPoint(1, 1, 0, 0, 5, 3.0, &x1, &y1, &x2, &y2, 1), 1);
-  EXPECT_EQ(x1, kUntouched);
+  EXPECT_EQ(x1, kUntouchedValue);
   // On the circle: a long segment through the point along the circle's direction of travel.
   ASSERT_EQ(g.TangentFromPoint(5, 0, 0, 0, 5, 3.0, &x1, &y1, &x2, &y2, 1), 0);
   EXPECT_NEAR(x1, 5, 1e-9);
@@ -221,11 +220,11 @@ TEST(GeomHelper, TangentBetweenCircles) {
     EXPECT_NEAR(ex, 10, 1e-12);
     EXPECT_NEAR(ey, k.ey, 1e-12);
   }
-  double sx = kUntouched, sy, ex, ey;
+  double sx = kUntouchedValue, sy, ex, ey;
   EXPECT_EQ(g.TangentBetweenCircles(0, 0, 5, 2.0, 6, 0, 5, 3.0, &sx, &sy, &ex, &ey), 1);
   EXPECT_EQ(g.TangentBetweenCircles(0, 0, 5, 2.0, 1, 0, 1, 2.0, &sx, &sy, &ex, &ey), 1);
   EXPECT_EQ(g.TangentBetweenCircles(0, 0, 5, 2.0, 0, 0, 5, 2.0, &sx, &sy, &ex, &ey), 1);
-  EXPECT_EQ(sx, kUntouched);
+  EXPECT_EQ(sx, kUntouchedValue);
 }
 
 TEST(GeomHelper, FilletCircles) {
@@ -243,8 +242,8 @@ TEST(GeomHelper, FilletCircles) {
   ASSERT_EQ(
       g.FilletCircles(0, 2, 0, 0, 0, 1, 12, 0, 10, 0, 1, 8, &cx, &cy, &dir, &sx, &sy, &ex, &ey), 0);
   EXPECT_EQ(dir, 1);  // enclosing both clockwise circles: clockwise
-  cx = kUntouched;
+  cx = kUntouchedValue;
   EXPECT_EQ(
       g.FilletCircles(1, 2, 0, 0, 0, 1, 12, 0, 10, 0, 1, 2, &cx, &cy, &dir, &sx, &sy, &ex, &ey), 1);
-  EXPECT_EQ(cx, kUntouched);
+  EXPECT_EQ(cx, kUntouchedValue);
 }

@@ -4,7 +4,6 @@
 #include "tests/geometry/GeometryTestUtil.h"
 
 namespace {
-const Vec2D kUntouched(-99, -99);
 }
 
 TEST(Intersection2D, LineLine) {

@@ -5,7 +5,6 @@
 #include "tests/geometry/GeometryTestUtil.h"
 
 namespace {
-const Vec2D kUntouched(-99, -99);
 const Segment2D kUntouchedSegment(Vec2D(-1, -1), Vec2D(-2, -2));
 }  // namespace
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-using P = IsoChannel::PlanePoint;
+using PlanePt = IsoChannel::PlanePoint;
 
 class Corners : public IsoFixture {
  protected:
@@ -20,7 +20,7 @@ class Corners : public IsoFixture {
 TEST_F(Corners, LineLineCorners) {
   struct Case {
     int code;
-    P a0, a1, b0, b1;
+    PlanePt a0, a1, b0, b1;
     double x, y;
   } cases[] = {
       {41, {0, 0}, {10, 0}, {10, 0}, {10, 10}, 9, 1},      // inner corner of a square
@@ -140,10 +140,10 @@ TEST_F(Corners, ArcArcCorners) {
 
 TEST_F(Corners, ArcTangentPointsRunInTravelOrder) {
   struct Case {
-    P c;
+    PlanePt c;
     double d;
-    P p;
-    P t1, t2;
+    PlanePt p;
+    PlanePt t1, t2;
   } cases[] = {
       {{0, 0}, 1.0, {-5, 0}, {-5, -1000}, {-5, 1000}},
       {{0, 0}, -1.0, {-5, 0}, {-5, 1000}, {-5, -1000}},
@@ -151,7 +151,7 @@ TEST_F(Corners, ArcTangentPointsRunInTravelOrder) {
       {{0, 0}, 1.0, {0, 5}, {-1000, 5}, {1000, 5}},
   };
   for (const Case& c : cases) {
-    P t1, t2;
+    PlanePt t1, t2;
     IsoChannel::ArcTangentPoints(c.c.x, c.c.y, c.d, c.p.x, c.p.y, t1.x, t1.y, t2.x, t2.y);
     EXPECT_EQ(t1.x, c.t1.x);
     EXPECT_EQ(t1.y, c.t1.y);
@@ -159,7 +159,7 @@ TEST_F(Corners, ArcTangentPointsRunInTravelOrder) {
     EXPECT_EQ(t2.y, c.t2.y);
   }
   // Clockwise at (3,4) the travel runs towards +x and -y.
-  P t1, t2;
+  PlanePt t1, t2;
   IsoChannel::ArcTangentPoints(0, 0, 1.0, 3, 4, t1.x, t1.y, t2.x, t2.y);
   EXPECT_GT(t2.x, t1.x);
   EXPECT_LT(t2.y, t1.y);
@@ -196,10 +196,10 @@ class CycleContour : public IsoFixture {
     e.centre[1] = cy;
     ASSERT_EQ(IsoChannelProbe::RadiusComp(*ch).m_Profile.Add(e), 1);
   }
-  P End(int k) {
+  PlanePt End(int k) {
     ContourElement e;
     EXPECT_EQ(IsoChannelProbe::RadiusComp(*ch).m_CompensatedContour.Get(k, &e), 1);
-    return P{e.end[0], e.end[1]};
+    return PlanePt{e.end[0], e.end[1]};
   }
   IsoChannel* ch = nullptr;
 };
@@ -211,7 +211,7 @@ TEST_F(CycleContour, SquareIsOffsetInside) {
   Add(1, 0, 10);
   ASSERT_EQ(ch->BuildCycleContour(0, 1, 41, 1.0), 1);
   ASSERT_EQ(IsoChannelProbe::RadiusComp(*ch).m_CompensatedContour.Count(), 4);
-  const P want[] = {{0, 1}, {9, 1}, {9, 9}, {0, 9}};
+  const PlanePt want[] = {{0, 1}, {9, 1}, {9, 9}, {0, 9}};
   for (int k = 0; k < 4; ++k) {
     // The normals come from the single-precision pi: offsets agree to about 1e-7.
     EXPECT_NEAR(End(k).x, want[k].x, 1e-6) << k;

@@ -11,12 +11,12 @@ using MotionMath::TruncBits;
 
 namespace {
 
-constexpr double kDeg = M_PI / 180.0;
+constexpr double kRadPerDeg = M_PI / 180.0;
 
 // Two 10 mm lines meeting at the given change of direction, in the XY plane.
 PreparedBlock CornerBlock(MotionHarness& h, double degrees, double l1 = 10.0, double l2 = 10.0) {
   h.Add(Line(l1, 0, 0, 6000, 1));
-  h.Add(Line(l1 + l2 * std::cos(degrees * kDeg), l2 * std::sin(degrees * kDeg), 0, 6000, 2));
+  h.Add(Line(l1 + l2 * std::cos(degrees * kRadPerDeg), l2 * std::sin(degrees * kRadPerDeg), 0, 6000, 2));
   EXPECT_EQ(h.FeedAll(), 2);
   return h.Blocks(1)[0];
 }
@@ -32,9 +32,9 @@ TEST(FeedLimits, CornerRulesByAngle) {
   const Case cases[] = {
       {0.0, 3, TruncBits(0.1, 24)},                  // collinear: the next block's feed
       {14.0, 4, 0.0},                                // below 15 degrees: no angle rule
-      {16.0, 5, d.K3 / std::sin(8.0 * kDeg)},        // 15..20 degrees: K3
-      {25.0, 5, d.K4 / std::sin(12.5 * kDeg)},       // beyond 20 degrees: K4
-      {90.0, 5, d.K4 / std::sin(45.0 * kDeg)},
+      {16.0, 5, d.K3 / std::sin(8.0 * kRadPerDeg)},        // 15..20 degrees: K3
+      {25.0, 5, d.K4 / std::sin(12.5 * kRadPerDeg)},       // beyond 20 degrees: K4
+      {90.0, 5, d.K4 / std::sin(45.0 * kRadPerDeg)},
   };
   for (const Case& c : cases) {
     MotionHarness h(DefaultConfig());
@@ -131,7 +131,7 @@ TEST(FeedLimits, ArcExtremePointsInsideTheSweepMeetTheLimits) {
       {false, 0, false, 1},
       {false, 1, false, 1},
   };
-  double a0 = 350.0 * kDeg, a1 = 10.0 * kDeg;
+  double a0 = 350.0 * kRadPerDeg, a1 = 10.0 * kRadPerDeg;
   for (const Case& c : cases) {
     PreparationStart s = Limited(c.axis, c.positive, c.positive ? 9.99 : -9.99);
     for (int k = 0; k < 2; ++k) s.Start[k] = 10.0 * (k == 0 ? std::cos(a0) : std::sin(a0));

@@ -9,24 +9,14 @@
 
 #include "io/plc/PLC_Module.h"
 #include "net/dnc/DncEtherProtocol.h"
+#include "tests/net/DncFrames.h"
 #include "platform/kernel/files.h"
 #include "tests/iso/RunFixture.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-// A request frame: header, records and the CRC high byte first.
-Bytes Frame(uint32_t sequence, uint8_t channel, const Bytes& records) {
-  Bytes f = {static_cast<uint8_t>(sequence), static_cast<uint8_t>(sequence >> 8),
-             static_cast<uint8_t>(sequence >> 16), static_cast<uint8_t>(sequence >> 24),
-             static_cast<uint8_t>(records.size()), static_cast<uint8_t>(records.size() >> 8), 0, channel};
-  f.insert(f.end(), records.begin(), records.end());
-  uint16_t crc = DncCrc16(f.data(), f.size());
-  f.push_back(static_cast<uint8_t>(crc >> 8));
-  f.push_back(static_cast<uint8_t>(crc & 0xFF));
-  return f;
-}
+using dnc_test::Bytes;
+using dnc_test::Frame;
 
 // Record 3 or 10 asking image bytes first to last; the unused fields carry marks that must come back.
 Bytes ImageRecord(uint8_t type, uint16_t first, uint16_t last) {

@@ -24,6 +24,13 @@
 #include "tests/core/CncProbe.h"
 #include "io/plc/PLC_Module.h"
 
+// Bits of the MECHATROLINK configuration word (general parameter 33) the tests set.
+inline constexpr uint32_t kMl1 = 1;
+inline constexpr uint32_t kMl2 = 2;
+inline constexpr uint32_t kWide = 1u << 6;
+inline constexpr uint32_t kFollower = 1u << 9;
+inline constexpr uint32_t kReversed = 1u << 10;
+
 class MLinkRig : public CncFixture {
  protected:
   void SetUp() override {

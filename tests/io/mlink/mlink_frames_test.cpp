@@ -7,12 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kMl1 = 1;
-constexpr uint32_t kMl2 = 2;
-constexpr uint32_t kWide = 1u << 6;
-constexpr uint32_t kFollower = 1u << 9;
-constexpr uint32_t kReversed = 1u << 10;
-
 class MLinkConfig : public MLinkRig {};
 
 TEST_F(MLinkConfig, ConfigurationWordChoosesProtocolAndFrames) {

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kMl2 = 2;
-
 class MLinkSequences : public MLinkRig {
  protected:
   // Cycles until the station's drive echoes the code with command ready.

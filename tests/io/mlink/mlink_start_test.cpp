@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kMl1 = 1;
-constexpr uint32_t kMl2 = 2;
 const char* const kLog = "C:\\Temp\\MLink.log";
 
 class MLinkStartUp : public MLinkRig {

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kMl2 = 2;
-constexpr uint32_t kFollower = 1u << 9;
-
 class MLinkStatus : public MLinkRig {};
 
 TEST_F(MLinkStatus, FreshRecordsHoldTheirInitialValues) {

@@ -16,7 +16,7 @@ void Collect(void* c, const uint8_t* b, uint32_t n) {
   static_cast<Bytes*>(c)->insert(static_cast<Bytes*>(c)->end(), b, b + n);
 }
 
-const krn::ComCallbacks kCallbacks = {sizeof(krn::ComCallbacks), nullptr, Collect, nullptr,
+const krn::ComCallbacks kCollector = {sizeof(krn::ComCallbacks), nullptr, Collect, nullptr,
                                       nullptr};
 
 uint8_t Sum(const Bytes& b, size_t n) {
@@ -28,7 +28,7 @@ uint8_t Sum(const Bytes& b, size_t n) {
 class SerialPanel : public ::testing::Test {
  protected:
   void SetUp() override {
-    port = krn::ComOpen(2, &kCallbacks, &received);
+    port = krn::ComOpen(2, &kCollector, &received);
     ASSERT_NE(port, nullptr);
     krn::ComSetBaudRate(port, 115200);
     krn::ComSetLineControl(port, 0x0303);

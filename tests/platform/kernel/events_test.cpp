@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "tests/platform/kernel/test_root.h"
+#include "tests/platform/kernel/Eventually.h"
 
 namespace {
+
+using krn_test::Eventually;
 
 struct KeyLog {
   std::vector<krn::KeyEvent> scan;
@@ -164,16 +167,6 @@ TEST(StorageTest, NotifyFiresTheHookWithItsType) {
   krn::Shutdown();
   krn::NotifyStorage(true);  // hooks forgotten
   EXPECT_EQ(log.inserted.load(), 1);
-}
-
-template <class Condition>
-bool Eventually(Condition condition) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
 }
 
 TEST(StorageTest, RealClockWatchesDriveDFolder) {

@@ -7,20 +7,12 @@
 #include <thread>
 
 #include "platform/kernel/kernel.h"
+#include "tests/platform/kernel/Eventually.h"
 #include <gtest/gtest.h>
 
 namespace {
 
-// Spins (yielding) until the condition holds or two seconds of host time pass.
-template <class Condition>
-bool Eventually(Condition condition) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    sched_yield();
-  }
-  return true;
-}
+using krn_test::Eventually;
 
 class ThreadsTest : public ::testing::Test {
  protected:

@@ -11,9 +11,12 @@
 
 #include "platform/kernel/hardware.h"
 #include "platform/kernel/kernel.h"
+#include "tests/platform/kernel/Eventually.h"
 #include <gtest/gtest.h>
 
 namespace {
+
+using krn_test::Eventually;
 
 struct TickLog {
   std::vector<krn::TickEvent> events;
@@ -34,16 +37,6 @@ int RecordTick(void* record, void* context) {
 int CountTick(void* record, void* context) {
   ++static_cast<TickLog*>(context)->count;
   return 1;
-}
-
-template <class Condition>
-bool Eventually(Condition condition) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
 }
 
 TEST(ManualTickTest, HookGetsTheRecordUnderTheSchedulerLock) {

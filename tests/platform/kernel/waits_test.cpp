@@ -7,9 +7,12 @@
 #include <chrono>
 
 #include "platform/kernel/kernel.h"
+#include "tests/platform/kernel/Eventually.h"
 #include <gtest/gtest.h>
 
 namespace {
+
+using krn_test::Eventually;
 
 class WaitsTest : public ::testing::Test {
  protected:
@@ -99,17 +102,6 @@ unsigned WaitTicks(void* arg) {
   w->result = krn::WaitForTicks(w->ticks, w->event);
   w->doneAt = krn::TickCount();
   return 0;
-}
-
-// Spins (yielding) until the condition holds or five seconds of host time pass.
-template <class Condition>
-bool Eventually(Condition condition) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    sched_yield();
-  }
-  return true;
 }
 
 // Ticks run by AdvanceTicks end the wait once as many as asked have run; the wait's host-time
