@@ -19,6 +19,7 @@
 #include "bench/BenchMachine.h"
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
 #include "iso/PathRecordQueue.h"
 #include "platform/gui/gui.h"
 #include "platform/kernel/files.h"
