@@ -108,14 +108,20 @@ void Simulate(int moves, bool lookAhead) {
 
 }  // namespace
 
-int main() {
+// Without arguments every figure; "plain" or "lookahead" and a block count run that one alone
+// (for a profiler).
+int main(int argc, char** argv) {
   std::string root = (std::filesystem::temp_directory_path() / "cnc-graphic-sim-XXXXXX").string();
   if (mkdtemp(root.data()) == nullptr) return 1;
   krn::Start({.manualClock = true});
   krn::SetRoot(root);
   SetUpMachine();
-  for (bool lookAhead : {false, true})
-    for (int moves : {100'000, 1'000'000}) Simulate(moves, lookAhead);
+  if (argc == 3) {
+    Simulate(std::atoi(argv[2]), std::string(argv[1]) == "lookahead");
+  } else {
+    for (bool lookAhead : {false, true})
+      for (int moves : {100'000, 1'000'000}) Simulate(moves, lookAhead);
+  }
   g_CNC.Iso().Channel(CH_GRAPHIC).Close();
   g_CNC.Stop();
   krn::Shutdown();

@@ -309,7 +309,13 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t CompileWord(int32_t slot, std::string_view name, const char* operand,
                       const WordLineState& line, bool* cycleText, int32_t& compensation);
   int32_t CompileKeyword(int32_t slot, std::string_view name, const char* operand);
-  uint32_t PlainAxisLetters() const;
+  // The letters A-Z that name an axis or an arc centre, and for each the channel axes it names.
+  struct LetterAxes {
+    uint32_t letters = 0;
+    uint8_t axes[26] = {};
+  };
+  const LetterAxes& AxesOfLetters() const;
+  uint32_t PlainAxisLetters() const { return AxesOfLetters().letters; }
   bool IsPlainAxisLetter(char c) const;
   int32_t AppendFillers(int32_t slot);
   int32_t Emit(int32_t slot, uint8_t flags, uint8_t code, double value);
@@ -332,6 +338,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   void ExpandCorner(BlockWord* words);
   int32_t FindNextMove(int32_t slot, int32_t block, int32_t next, int32_t modal,
                        const AxisRecord* records, double e1, double e2, NextMove* move);
+  enum class GroupAfterMove { kNothing, kFeed, kRead };
+  GroupAfterMove PeekGroupAfterMove(int32_t slot, int32_t block, int32_t next,
+                                    double* feed) const;
   int32_t ConstructCorner(int32_t modal, const MovePoints& cur, const NextMove& next,
                           uint8_t kind, double size, double* e1, double* e2);
   void KeepWaitModeForMove(int32_t g);

@@ -254,10 +254,39 @@ int32_t IsoChannel::ConstructCorner(int32_t modal, const MovePoints& cur, const 
   return 0;
 }
 
+// What the group after a move is, told from its compiled records where the whole reading
+// cannot change it: nothing to look at (the block ends, or a word that neither names an axis nor
+// is G or F), or a feed word of its own; otherwise the group is read as the run reads it.
+IsoChannel::GroupAfterMove IsoChannel::PeekGroupAfterMove(int32_t slot, int32_t block,
+                                                          int32_t next, double* feed) const {
+  const CompiledProgram& p = m_Programs[slot];
+  BlockEntry e = p.OwnBlock(block);
+  if (next < 0 || next >= e.statementCount) return GroupAfterMove::kNothing;
+  CompiledStatement head;
+  if (!p.GetStatement(e.firstStatement + next, &head)) return GroupAfterMove::kRead;
+  if (head.code == 'G' || IsPlainAxisLetter(static_cast<char>(head.code)))
+    return GroupAfterMove::kRead;
+  if (head.code != 'F') return GroupAfterMove::kNothing;
+  CompiledStatement after;
+  bool alone = next + 1 >= e.statementCount ||
+               (p.GetStatement(e.firstStatement + next + 1, &after) && (after.flags & CS_GROUP));
+  if (!alone || (head.flags & CS_VARIABLE)) return GroupAfterMove::kRead;
+  *feed = head.value;
+  return GroupAfterMove::kFeed;
+}
+
 int32_t IsoChannel::PrepareCornerInsertion(int32_t slot, int32_t block, int32_t next,
                                            int32_t modal, const AxisRecord* records,
                                            double start1, double start2, double* end1,
                                            double* end2, double centre1, double centre2) {
+  double feed = 0.0;
+  switch (PeekGroupAfterMove(slot, block, next, &feed)) {
+    case GroupAfterMove::kNothing: return 0;
+    case GroupAfterMove::kFeed:
+      m_ProgrammedFeed = feed < m_RapidFeed ? feed : m_RapidFeed;
+      return 0;
+    case GroupAfterMove::kRead: break;
+  }
   BlockWord w[BLOCK_WORDS];
   int32_t r = ReadBlockWords(slot, block, next, w, modal, records, 0);
   if (r < 1 || GetWordCount(w) == 0) return 0;

@@ -86,24 +86,12 @@ int32_t IsoChannel::StartGraphCompile(const char* path, int32_t isoNumber, void*
   if (!PrepareCompile(m_Kind == CH_GRAPHIC, path, window)) return 0;
   m_HasSourceList = lines != nullptr ? 1 : 0;
   // The lines are copied: the caller's list need not outlive the thread.
-  m_SourceText.clear();
-  m_SourceStarts.clear();
-  if (lines) {
-    size_t bytes = 0;
-    for (const std::string& l : *lines) bytes += l.size();
-    try {
-      m_SourceText.reserve(bytes);
-      m_SourceStarts.reserve(lines->size() + 1);
-    } catch (const std::bad_alloc&) {
-      // The window waits for a stage: a refusal it never hears of would keep it preparing.
-      ReportCompileProgress(STAGE_INIT_FAILED, 0, window);
-      return 0;
-    }
-    m_SourceStarts.push_back(0);
-    for (const std::string& l : *lines) {
-      m_SourceText.insert(m_SourceText.end(), l.begin(), l.end());
-      m_SourceStarts.push_back(m_SourceText.size());
-    }
+  m_SourceList.Clear();
+  if (lines && !m_SourceList.AddLines(*lines)) {
+    m_SourceList.Clear();
+    // The window waits for a stage: a refusal it never hears of would keep it preparing.
+    ReportCompileProgress(STAGE_INIT_FAILED, 0, window);
+    return 0;
   }
   m_ProgressWindow = window;
   m_IsoNumber = isoNumber;
@@ -352,27 +340,11 @@ int32_t IsoChannel::GraphCompileThread() {
   if (m_HasSourceList) {
     // The lines are the program at the path: an error in them names it, as a loaded file does.
     std::snprintf(m_ProgramNames[SLOT_MAIN], sizeof m_ProgramNames[SLOT_MAIN], "%s", m_ProgramPath);
-    int64_t n = static_cast<int64_t>(m_SourceStarts.size()) - 1;
-    int32_t lastReport = g_CNC.GetTimeMs();
-    YieldPacer pacer;
-    for (int64_t i = 0; i < n; ++i) {
-      if (m_CompileStopRequest) {
-        m_GraphCompileRunning = 0;
-        return 0;
-      }
-      if (Elapsed(lastReport) > kReportEveryMs) {
-        lastReport = g_CNC.GetTimeMs();
-        ReportCompileProgress(STAGE_PERCENT, static_cast<int32_t>(i * 100 / n), m_ProgressWindow);
-      }
-      size_t from = m_SourceStarts[static_cast<size_t>(i)];
-      size_t to = m_SourceStarts[static_cast<size_t>(i) + 1];
-      if (!m_Sources[SLOT_MAIN].AddLine(m_SourceText.data() + from, to - from)) {
-        ReportCompileProgress(STAGE_NO_MEMORY, 0, m_ProgressWindow);
-        m_GraphCompileRunning = 0;
-        return 0;
-      }
-      pacer.Step();
+    if (m_SourceList.GetLineCount() > 0 && m_CompileStopRequest) {
+      m_GraphCompileRunning = 0;
+      return 0;
     }
+    m_Sources[SLOT_MAIN].TakeOver(m_SourceList);
   }
   int32_t r = CompileProgram(SLOT_MAIN, 1, 0);
   if (r > 0) {

@@ -154,23 +154,27 @@ int32_t IsoChannel::AppendFillers(int32_t slot) {
          Emit(slot, CS_FILLER, 0, 0.0);
 }
 
-// The letters A-Z that are an axis letter or an arc-centre letter of one of the channel's axes.
-// They follow from the eight axis letters alone: the thread keeps the set it made last.
-uint32_t IsoChannel::PlainAxisLetters() const {
+// They follow from the eight axis letters alone: the thread keeps the table it made last.
+const IsoChannel::LetterAxes& IsoChannel::AxesOfLetters() const {
   static_assert(CHANNEL_AXES == sizeof(uint64_t));
   thread_local uint64_t lastAxes = 0;
-  thread_local uint32_t lastLetters = 0;
+  thread_local LetterAxes last;
   uint64_t axes;
   std::memcpy(&axes, m_AxisLetters, sizeof axes);
-  if (axes == lastAxes && axes != 0) return lastLetters;
-  uint32_t letters = 0;
+  if (axes == lastAxes && axes != 0) return last;
+  LetterAxes table;
+  auto name = [&](uint8_t letter, int32_t axis) {
+    if (!IsUpper(static_cast<char>(letter))) return;
+    table.letters |= 1u << (letter - 'A');
+    table.axes[letter - 'A'] |= static_cast<uint8_t>(1u << axis);
+  };
   for (int32_t i = 0; i < CHANNEL_AXES; ++i) {
-    if (IsUpper(static_cast<char>(GetAxisLetter(i)))) letters |= 1u << (GetAxisLetter(i) - 'A');
-    if (IsUpper(static_cast<char>(GetCentreLetter(i)))) letters |= 1u << (GetCentreLetter(i) - 'A');
+    name(GetAxisLetter(i), i);
+    name(GetCentreLetter(i), i);
   }
   lastAxes = axes;
-  lastLetters = letters;
-  return letters;
+  last = table;
+  return last;
 }
 
 bool IsoChannel::IsPlainAxisLetter(char c) const {

@@ -136,10 +136,11 @@ int32_t IsoChannel::FindBlockOfLine(int32_t slot, int32_t line) {
   return -1;
 }
 
-// The target of a jump or condition in block b, resolved to a block index.
+// The target of a jump or condition in block b, resolved to a block index by the thread that
+// compiled the table.
 int32_t IsoChannel::ResolveBlockTarget(int32_t slot, int32_t b) {
   CompiledProgram& p = m_Programs[slot];
-  BlockEntry e = p.GetBlock(b);
+  BlockEntry e = p.OwnBlock(b);
   CompiledStatement head, target;
   if (e.statementCount < 1 || !p.GetStatement(e.firstStatement, &head)) return 0;
   int32_t label = 0;
@@ -198,7 +199,8 @@ int32_t IsoChannel::CompileProgram(int32_t slot, int32_t mode, int32_t kind) {
   YieldPacer pacer;
   for (int32_t i = 0;; ++i) {
     if (mode != 2 && m_CompileStopRequest) return i + 1;
-    if (reports && g_CNC.GetTimeMs() - lastReport > 100) {
+    // The clock is looked at every 16 lines: a line takes well under a microsecond.
+    if (reports && i % 16 == 0 && g_CNC.GetTimeMs() - lastReport > 100) {
       lastReport = g_CNC.GetTimeMs();
       ReportCompileProgress(STAGE_PERCENT, static_cast<int32_t>(i * 100 / lines), m_ProgressWindow);
     }
@@ -215,7 +217,7 @@ int32_t IsoChannel::CompileProgram(int32_t slot, int32_t mode, int32_t kind) {
   int64_t blocks = p.GetBlockCount();
   for (int32_t b = 0; b < p.GetBlockCount(); ++b) {
     if (mode != 2 && m_CompileStopRequest) return b + 1;
-    if (m_Kind == CH_GRAPHIC && g_CNC.GetTimeMs() - lastReport > 100) {
+    if (m_Kind == CH_GRAPHIC && b % 16 == 0 && g_CNC.GetTimeMs() - lastReport > 100) {
       lastReport = g_CNC.GetTimeMs();
       ReportCompileProgress(STAGE_PERCENT, static_cast<int32_t>(b * 100 / blocks),
                             m_ProgressWindow);

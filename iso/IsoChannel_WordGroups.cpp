@@ -1,4 +1,5 @@
 // Reading a compiled block as word groups: a function word with the words that belong to it.
+#include <bit>
 #include <cstring>
 
 #include "core/CNC.h"
@@ -35,13 +36,17 @@ int32_t IsoChannel::EvaluateWord(BlockWord* words, int32_t n, uint8_t flags, uin
   } else {
     w.value = value;
   }
-  // Diameter axes are programmed as diameters: end and centre words are halved. A letter that
-  // names no axis and no centre skips the look.
-  bool upper = code >= 'A' && code <= 'Z';
-  if (upper && !((PlainAxisLetters() >> (code - 'A')) & 1u)) return 0;
-  for (int32_t i = 0; i < CHANNEL_AXES; ++i) {
-    if (GetAxisLetter(i) != code && GetCentreLetter(i) != code) continue;
-    int32_t m = GetMachineAxis(i);
+  // Diameter axes are programmed as diameters: end and centre words are halved. A capital
+  // looks only at the axes it names.
+  uint32_t named = 0;
+  if (code >= 'A' && code <= 'Z') {
+    named = AxesOfLetters().axes[code - 'A'];
+  } else {
+    for (int32_t i = 0; i < CHANNEL_AXES; ++i)
+      if (GetAxisLetter(i) == code || GetCentreLetter(i) == code) named |= 1u << i;
+  }
+  for (; named != 0; named &= named - 1) {
+    int32_t m = GetMachineAxis(std::countr_zero(named));
     if (m >= 0 && axp::Get(m, axp::DIAMETER) == 1.0) {
       w.value /= 2.0;
       break;

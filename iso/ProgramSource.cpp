@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "iso/YieldPacer.h"
 
@@ -45,20 +46,47 @@ char* ProgramSource::Place(size_t bytes) {
 
 int32_t ProgramSource::AddLine(const char* text) { return AddLine(text, std::strlen(text)); }
 
+bool ProgramSource::Store(const char* text, size_t length) {
+  char* copy = Place(length + 1);
+  if (copy == nullptr) return false;
+  std::memcpy(copy, text, length);
+  copy[length] = 0;
+  char* end = copy + length;
+  for (char* tab = copy; (tab = static_cast<char*>(std::memchr(tab, '\t', end - tab))); ++tab)
+    *tab = ' ';
+  return m_Lines.PushBack(copy);
+}
+
 int32_t ProgramSource::AddLine(const char* text, size_t length) {
   EnterCriticalSection(&m_Lock);
-  char* copy = Place(length + 1);
-  int32_t ok = copy != nullptr;
-  if (ok) {
-    std::memcpy(copy, text, length);
-    copy[length] = 0;
-    char* end = copy + length;
-    for (char* tab = copy; (tab = static_cast<char*>(std::memchr(tab, '\t', end - tab))); ++tab)
-      *tab = ' ';
-    ok = m_Lines.PushBack(copy);
+  int32_t ok = Store(text, length) ? 1 : 0;
+  LeaveCriticalSection(&m_Lock);
+  return ok;
+}
+
+int32_t ProgramSource::AddLines(const std::vector<std::string>& lines) {
+  EnterCriticalSection(&m_Lock);
+  int32_t ok = 1;
+  for (const std::string& line : lines) {
+    if (!Store(line.data(), line.size())) {
+      ok = 0;
+      break;
+    }
   }
   LeaveCriticalSection(&m_Lock);
   return ok;
+}
+
+void ProgramSource::TakeOver(ProgramSource& from) {
+  Clear();
+  EnterCriticalSection(&m_Lock);
+  EnterCriticalSection(&from.m_Lock);
+  m_Lines.Swap(from.m_Lines);
+  m_Blocks.swap(from.m_Blocks);
+  std::swap(m_Free, from.m_Free);
+  std::swap(m_FreeBytes, from.m_FreeBytes);
+  LeaveCriticalSection(&from.m_Lock);
+  LeaveCriticalSection(&m_Lock);
 }
 
 void ProgramSource::Clear() {

@@ -19,6 +19,12 @@ class ProgramSource {
   int32_t AddLine(const char* text);
   // The same for a text of known length, without a zero inside.
   int32_t AddLine(const char* text, size_t length);
+  // Copies of the lines appended under one hold of the lock: 1 stored, 0 when no memory (the
+  // lines stored until then stay).
+  int32_t AddLines(const std::vector<std::string>& lines);
+  // Empties this source and takes the other's lines over, leaving it empty: the lines change
+  // hands without a copy.
+  void TakeOver(ProgramSource& from);
   // Forgets every line and frees their memory.
   void Clear();
   int32_t GetLineCount() const { return m_Lines.Size(); }
@@ -32,6 +38,8 @@ class ProgramSource {
 
  private:
   char* Place(size_t bytes);
+  // AddLine without the lock.
+  bool Store(const char* text, size_t length);
 
   // The copies sit end to end in blocks of text; a line stays where it was put until Clear.
   SegmentedArray<const char*> m_Lines;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "platform/kernel/memory_status.h"
 
@@ -46,6 +47,14 @@ class SegmentedArray {
     }
     m_Size.store(size + n, std::memory_order_release);
     return true;
+  }
+
+  // Exchanges the two arrays' elements and memory; nothing may read either meanwhile.
+  void Swap(SegmentedArray& other) {
+    for (int k = 0; k < kSegments; ++k) std::swap(m_Segments[k], other.m_Segments[k]);
+    int32_t mine = m_Size.load(std::memory_order_relaxed);
+    m_Size.store(other.m_Size.load(std::memory_order_relaxed), std::memory_order_release);
+    other.m_Size.store(mine, std::memory_order_release);
   }
 
   // Empties the array and gives its memory back; nothing may read it meanwhile.

@@ -3,10 +3,9 @@
 
 #include <atomic>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "iso/IsoTypes.h"
+#include "iso/ProgramSource.h"
 
 struct ChannelCompileState {
   char m_CurrentLine[301] = {};
@@ -20,10 +19,9 @@ struct ChannelCompileState {
   int32_t m_CompileState = 0;
   int32_t m_Precompiled = 1;
   char m_ProgramPath[256] = {};
-  // The editor's lines, copied end to end into one block (line k is from m_SourceStarts[k] to
-  // m_SourceStarts[k + 1]): a million lines are two allocations, not a million.
-  std::vector<char> m_SourceText;
-  std::vector<size_t> m_SourceStarts;
+  // The editor's lines, copied by the start into a source of their own, which slot 91 then
+  // takes over whole.
+  ProgramSource m_SourceList;
   int32_t m_HasSourceList = 0;
   int32_t m_BlockSearch = 0;
   int32_t m_CycleResume = 0;

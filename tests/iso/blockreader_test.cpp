@@ -118,6 +118,31 @@ TEST_F(BlockReader, FeedWordAfterTheMoveIsItsFeedUpToTheRapidFeed) {
   EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed, 1000.0);
 }
 
+// The group after the move is looked at from its records where that cannot differ from reading
+// it: every form of what may follow a move gives the feed the whole reading gives.
+TEST_F(BlockReader, TheMoveTakesTheFeedOfWhatFollowsItInItsBlock) {
+  struct Case {
+    const char* line;
+    double feed;
+  } cases[] = {
+      {"G1 X10 F100", 100.0},         {"G1 X10 F5000", 1000.0},  // up to the rapid feed
+      {"G1 X10 F[P7]", 250.0},        {"G1 X10 F300 S200", 300.0},
+      {"G1 X10 F300 Y5", 300.0},      {"G1 X10 M8", 77.0},  // no feed word: the feed stands
+      {"G1 X10", 77.0},               {"G1 X10 F[P7] Y5", 250.0},
+      {"G2 X10 Y0 I5 J0 F400", 400.0}, {"X10 Y2 F600", 600.0},
+  };
+  for (const Case& c : cases) {
+    Program({c.line});
+    ch->SetVariable(7, 250.0);
+    IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed = 77.0;
+    IsoChannelProbe::Modal(*ch).m_MotionCode = 1;
+    int r = 0;
+    Read(0, 0, &r);
+    EXPECT_GT(r, 0) << c.line;
+    EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed, c.feed) << c.line;
+  }
+}
+
 TEST_F(BlockReader, ArcsSetModalMotionAndTheirCentres) {
   Program({"G3 X0 Y10 I10 J0", "X-10 Y0"}, 10, 0);
   int r = 0;

@@ -43,6 +43,32 @@ TEST_F(ProgramStorage, LinesKeepTheirTextAcrossTextBlocks) {
   }
 }
 
+// Lines stored as a list and handed over whole read as lines added one by one; the source that
+// gave them is left empty, and both go on storing lines where they should.
+TEST_F(ProgramStorage, LinesHandedOverWholeKeepTheirTextAndPlace) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 5000; ++i)
+    lines.push_back("G1\tX" + std::to_string(i) + std::string(static_cast<size_t>(i % 61), 'Y'));
+  lines.insert(lines.begin() + 1234, std::string(40000, 'L'));
+  ProgramSource given, slot;
+  ASSERT_EQ(slot.AddLine("OLD LINE"), 1);
+  ASSERT_EQ(given.AddLines(lines), 1);
+  slot.TakeOver(given);
+  EXPECT_EQ(given.GetLineCount(), 0);
+  EXPECT_EQ(given.GetLine(0), nullptr);
+  ASSERT_EQ(slot.GetLineCount(), static_cast<int>(lines.size()));
+  for (size_t i = 0; i < lines.size(); ++i)
+    ASSERT_EQ(slot.GetLine(static_cast<int>(i)), Stored(lines[i])) << i;
+  ASSERT_EQ(slot.AddLine("M30"), 1);
+  ASSERT_EQ(given.AddLine("NEXT"), 1);
+  EXPECT_STREQ(slot.GetLine(static_cast<int>(lines.size())), "M30");
+  EXPECT_STREQ(slot.GetLine(static_cast<int>(lines.size()) - 1), Stored(lines.back()).c_str());
+  EXPECT_STREQ(given.GetLine(0), "NEXT");
+  std::string copy;
+  ASSERT_TRUE(slot.CopyLine(0, copy));
+  EXPECT_EQ(copy, Stored(lines[0]));
+}
+
 // Records inserted anywhere (at the ends and the edges of the storage's segments) keep the
 // list in order and shift the later blocks, as a plain list would.
 TEST_F(ProgramStorage, InsertedStatementsKeepTheListInOrder) {
