@@ -45,10 +45,8 @@ int32_t BlockContext::ScanCannedCycle(int32_t slot, int32_t block, int32_t mode,
   m_BlockEntry = program.OwnBlock(block);
   int32_t count = m_BlockEntry.statementCount;
   if (count < 1 || count > BLOCK_WORDS) return 2;
-  for (int32_t i = 0; i < count; ++i) {
-    m_Words[i] = CompiledStatement{};
-    program.GetStatement(m_BlockEntry.firstStatement + i, &m_Words[i]);
-  }
+  int32_t read = program.GetStatements(m_BlockEntry.firstStatement, count, m_Words);
+  for (int32_t i = read < 0 ? 0 : read; i < count; ++i) m_Words[i] = CompiledStatement{};
   if (m_CycleManager == nullptr) return 1;
   int32_t r = m_CycleManager->ScanBlock(programs, slot, block, mode, m_Entries);
   return TakeScanResult(r, toggle, record);

@@ -34,10 +34,20 @@ int32_t CompiledProgram::GetBlockWordCount(int32_t block) const {
 
 int32_t CompiledProgram::AddLineBlock(int32_t sourceLine, const CompiledStatement* records,
                                       int32_t count, bool complete) {
+  const BlockEntry block{sourceLine, complete ? count : 0, 0, 0};
+  return AddLineBlocks(records, count, &block, 1);
+}
+
+int32_t CompiledProgram::AddLineBlocks(const CompiledStatement* records, int32_t recordCount,
+                                       const BlockEntry* blocks, int32_t blockCount) {
   EnterCriticalSection(&m_Lock);
   int32_t first = GetStatementCount();
-  bool ok = m_Statements.AppendEach(count, [&](int32_t k) { return Pack(records[k]); }) &&
-            m_Blocks.PushBack(BlockEntry{sourceLine, complete ? count : 0, first, 0});
+  bool ok = m_Statements.AppendEach(recordCount, [&](int32_t k) { return Pack(records[k]); }) &&
+            m_Blocks.AppendEach(blockCount, [&](int32_t k) {
+              BlockEntry e = blocks[k];
+              e.firstStatement += first;
+              return e;
+            });
   LeaveCriticalSection(&m_Lock);
   return ok ? 1 : 0;
 }
@@ -68,10 +78,13 @@ int32_t CompiledProgram::InsertStatement(int32_t position, const CompiledStateme
   return ok;
 }
 
-int32_t CompiledProgram::GetStatement(int32_t index, CompiledStatement* record) const {
-  if (index < 0 || index >= GetStatementCount()) return 0;
-  *record = Unpack(m_Statements[index]);
-  return 1;
+int32_t CompiledProgram::GetStatements(int32_t index, int32_t count,
+                                       CompiledStatement* out) const {
+  int32_t size = GetStatementCount();
+  if (index < 0 || index >= size || count <= 0) return 0;
+  int32_t n = count < size - index ? count : size - index;
+  m_Statements.Visit(index, n, [&](const Packed& p) { *out++ = Unpack(p); });
+  return n;
 }
 
 int32_t CompiledProgram::SetStatement(int32_t index, const CompiledStatement& record) {

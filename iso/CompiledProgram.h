@@ -34,11 +34,21 @@ class CompiledProgram {
   // as the block's count when `complete`, else 0). 1 stored, 0 when no memory.
   int32_t AddLineBlock(int32_t sourceLine, const CompiledStatement* records, int32_t count,
                        bool complete);
+  // Several compiled lines at once: their records, then their blocks, whose first statements
+  // count from the first of these records. 1 stored, 0 when no memory.
+  int32_t AddLineBlocks(const CompiledStatement* records, int32_t recordCount,
+                        const BlockEntry* blocks, int32_t blockCount);
 
   // Statement list.
   int32_t AddStatement(const CompiledStatement& record);
   int32_t InsertStatement(int32_t position, const CompiledStatement& record, int32_t block);
-  int32_t GetStatement(int32_t index, CompiledStatement* record) const;
+  int32_t GetStatement(int32_t index, CompiledStatement* record) const {
+    if (index < 0 || index >= GetStatementCount()) return 0;
+    *record = Unpack(m_Statements[index]);
+    return 1;
+  }
+  // Up to count records from index on into out; the number read (those that exist).
+  int32_t GetStatements(int32_t index, int32_t count, CompiledStatement* out) const;
   int32_t SetStatement(int32_t index, const CompiledStatement& record);
   int32_t GetStatementCount() const { return m_Statements.Size(); }
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -199,11 +200,16 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t FindElseOrEndif(int32_t slot, int32_t from);
   int32_t FindBlockOfLine(int32_t slot, int32_t line);
   int32_t CompileProgram(int32_t slot, int32_t mode, int32_t kind);
+  class CompileBatch;
   void SetCompileStopRequest(int32_t on) { m_CompileStopRequest = on; }
 
   // ---- Statement compiler ------------------------------------------------------------------------
   int32_t CompileLine(int32_t slot, const char* text, int32_t line, int32_t block,
                       int32_t& compensation);
+  // A line's records appended to `records` (nothing is stored); CompileByKind's result, -2 when
+  // no memory is left.
+  int32_t CompileLineRecords(int32_t slot, const char* text, int32_t line, int32_t& compensation,
+                             std::vector<CompiledStatement>& records);
   int32_t CompileIf(int32_t slot, const char* text, int32_t line, int32_t isElseIf);
   int32_t CompileAssignment(int32_t slot, const char* text);
   int32_t CompileDisplay(int32_t slot, int32_t mode, const char* text, int32_t line);
@@ -311,10 +317,19 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t CompileKeyword(int32_t slot, std::string_view name, const char* operand);
   // The letters A-Z that name an axis or an arc centre, and for each the channel axes it names.
   struct LetterAxes {
-    uint32_t letters = 0;
-    uint8_t axes[26] = {};
+    uint32_t letters;
+    uint8_t axes[26];
   };
-  const LetterAxes& AxesOfLetters() const;
+  const LetterAxes& AxesOfLetters() const {
+    uint64_t axes;
+    std::memcpy(&axes, m_AxisLetters, sizeof axes);
+    if (axes == t_LetterAxesOf && axes != 0) return t_LetterAxes;
+    return MakeLetterAxes(axes);
+  }
+  const LetterAxes& MakeLetterAxes(uint64_t axes) const;
+  // The table this thread made last, and the eight axis letters it was made from.
+  static inline thread_local uint64_t t_LetterAxesOf = 0;
+  static inline thread_local LetterAxes t_LetterAxes = {};
   uint32_t PlainAxisLetters() const { return AxesOfLetters().letters; }
   bool IsPlainAxisLetter(char c) const;
   int32_t AppendFillers(int32_t slot);

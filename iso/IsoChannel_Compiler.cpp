@@ -115,7 +115,6 @@ thread_local std::vector<CompiledStatement>* t_LineRecords = nullptr;
 class LineRecords {
  public:
   explicit LineRecords(std::vector<CompiledStatement>* records) : m_Outer(t_LineRecords) {
-    records->clear();
     t_LineRecords = records;
   }
   ~LineRecords() { t_LineRecords = m_Outer; }
@@ -155,14 +154,9 @@ int32_t IsoChannel::AppendFillers(int32_t slot) {
 }
 
 // They follow from the eight axis letters alone: the thread keeps the table it made last.
-const IsoChannel::LetterAxes& IsoChannel::AxesOfLetters() const {
+const IsoChannel::LetterAxes& IsoChannel::MakeLetterAxes(uint64_t axes) const {
   static_assert(CHANNEL_AXES == sizeof(uint64_t));
-  thread_local uint64_t lastAxes = 0;
-  thread_local LetterAxes last;
-  uint64_t axes;
-  std::memcpy(&axes, m_AxisLetters, sizeof axes);
-  if (axes == lastAxes && axes != 0) return last;
-  LetterAxes table;
+  LetterAxes table = {};
   auto name = [&](uint8_t letter, int32_t axis) {
     if (!IsUpper(static_cast<char>(letter))) return;
     table.letters |= 1u << (letter - 'A');
@@ -172,9 +166,9 @@ const IsoChannel::LetterAxes& IsoChannel::AxesOfLetters() const {
     name(GetAxisLetter(i), i);
     name(GetCentreLetter(i), i);
   }
-  lastAxes = axes;
-  last = table;
-  return last;
+  t_LetterAxesOf = axes;
+  t_LetterAxes = table;
+  return t_LetterAxes;
 }
 
 bool IsoChannel::IsPlainAxisLetter(char c) const {
@@ -309,22 +303,29 @@ int32_t IsoChannel::RecompileInPlace(int32_t slot, const char* t, int32_t line, 
 int32_t IsoChannel::CompileLine(int32_t slot, const char* text, int32_t line, int32_t block,
                                 int32_t& compensation) {
   if (!ValidSlot(slot) || text == nullptr) return -1;
-  PreparedLine prepared(text);
-  const char* t = prepared.Text();
-  if (block >= 0) return RecompileInPlace(slot, t, line, block, compensation);
-  std::vector<CompiledStatement>& records = LineBuffer();
-  int32_t r;
-  {
-    LineRecords collect(&records);
-    r = CompileByKind(slot, t, line, compensation);
-    if (r >= 0 && compensation == 1 && !AppendFillers(slot)) r = -2;
+  if (block >= 0) {
+    PreparedLine prepared(text);
+    return RecompileInPlace(slot, prepared.Text(), line, block, compensation);
   }
+  std::vector<CompiledStatement>& records = LineBuffer();
+  records.clear();
+  int32_t r = CompileLineRecords(slot, text, line, compensation, records);
   if (r == -2) return -2;
   // A line in error keeps its block, with no records counted.
   if (!m_Programs[slot].AddLineBlock(line, records.data(), static_cast<int32_t>(records.size()),
                                      r >= 0))
     return -2;
   return r < 0 ? r : 0;
+}
+
+int32_t IsoChannel::CompileLineRecords(int32_t slot, const char* text, int32_t line,
+                                       int32_t& compensation,
+                                       std::vector<CompiledStatement>& records) {
+  PreparedLine prepared(text);
+  LineRecords collect(&records);
+  int32_t r = CompileByKind(slot, prepared.Text(), line, compensation);
+  if (r >= 0 && compensation == 1 && !AppendFillers(slot)) r = -2;
+  return r;
 }
 
 int32_t IsoChannel::CompileIf(int32_t slot, const char* text, int32_t line, int32_t isElseIf) {

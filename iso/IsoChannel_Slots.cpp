@@ -1,6 +1,8 @@
 // Program slots: file look-up and loading, line and block look-ups, and the compile driver.
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
@@ -184,6 +186,53 @@ int32_t IsoChannel::ResolveBlockTarget(int32_t slot, int32_t b) {
   return 1;
 }
 
+// A whole program's lines go to the table in batches, each stored under one hold of its lock;
+// a stop or a fault stores what was compiled before it returns.
+class IsoChannel::CompileBatch {
+ public:
+  explicit CompileBatch(CompiledProgram& program) : m_Program(program) {}
+
+  // CompileLine's result for the line; its block is stored with the batch.
+  int32_t Line(IsoChannel& channel, int32_t slot, const char* text, int32_t line) {
+    size_t first = m_Records.size();
+    int32_t r = -2;
+    try {
+      r = channel.CompileLineRecords(slot, text, line, channel.m_CompileCompensation, m_Records);
+      if (r != -2) {
+        int32_t count = static_cast<int32_t>(m_Records.size() - first);
+        // A line in error keeps its block, with no records counted.
+        m_Blocks.push_back(BlockEntry{line, r >= 0 ? count : 0, static_cast<int32_t>(first), 0});
+      }
+    } catch (const std::bad_alloc&) {
+      r = -2;
+    }
+    if (r == -2) {
+      // The lines before it stay stored, as without the batch.
+      m_Records.resize(first);
+      Store();
+      return -2;
+    }
+    if ((r < 0 || m_Blocks.size() >= kLines) && !Store()) return -2;
+    return r < 0 ? r : 0;
+  }
+
+  // Stores the batch; false when no memory.
+  bool Store() {
+    bool ok = m_Blocks.empty() ||
+              m_Program.AddLineBlocks(m_Records.data(), static_cast<int32_t>(m_Records.size()),
+                                      m_Blocks.data(), static_cast<int32_t>(m_Blocks.size()));
+    m_Records.clear();
+    m_Blocks.clear();
+    return ok;
+  }
+
+ private:
+  static constexpr size_t kLines = 256;
+  CompiledProgram& m_Program;
+  std::vector<CompiledStatement> m_Records;
+  std::vector<BlockEntry> m_Blocks;
+};
+
 int32_t IsoChannel::CompileProgram(int32_t slot, int32_t mode, int32_t kind) {
   if (!ValidSlot(slot)) return -1;
   ProgramSource& src = m_Sources[slot];
@@ -197,8 +246,9 @@ int32_t IsoChannel::CompileProgram(int32_t slot, int32_t mode, int32_t kind) {
   int32_t lastReport = g_CNC.GetTimeMs();
   int64_t lines = src.GetLineCount();
   YieldPacer pacer;
+  CompileBatch batch(p);
   for (int32_t i = 0;; ++i) {
-    if (mode != 2 && m_CompileStopRequest) return i + 1;
+    if (mode != 2 && m_CompileStopRequest) return batch.Store() ? i + 1 : -1;
     // The clock is looked at every 16 lines: a line takes well under a microsecond.
     if (reports && i % 16 == 0 && g_CNC.GetTimeMs() - lastReport > 100) {
       lastReport = g_CNC.GetTimeMs();
@@ -206,11 +256,12 @@ int32_t IsoChannel::CompileProgram(int32_t slot, int32_t mode, int32_t kind) {
     }
     const char* text = src.GetLine(i);
     if (text == nullptr) break;
-    int32_t r = CompileLine(slot, text, i, -1, m_CompileCompensation);
+    int32_t r = batch.Line(*this, slot, text, i);
     if (r == -2) return -1;
     if (r < 0) return i + 1;
     pacer.Step();
   }
+  if (!batch.Store()) return -1;
   // Main programs of the program compile thread and called programs resolve their labels at run
   // time; PLC programs, macros and the graphic compile's main program resolve them here.
   if (kind == 3 || (kind == 0 && mode != 1)) return 0;

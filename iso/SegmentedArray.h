@@ -29,6 +29,20 @@ class SegmentedArray {
   const T& operator[](int32_t i) const { return At(static_cast<uint32_t>(i)); }
   T& operator[](int32_t i) { return At(static_cast<uint32_t>(i)); }
 
+  // Calls f on the n elements from `from` on, in order; all of them lie below the size.
+  template <typename F>
+  void Visit(int32_t from, int32_t n, F f) const {
+    uint32_t i = static_cast<uint32_t>(from), end = i + static_cast<uint32_t>(n);
+    while (i < end) {
+      Place p = Locate(i);
+      uint32_t left = (uint32_t{1} << (FirstBits + p.segment)) - p.offset;
+      uint32_t run = end - i < left ? end - i : left;
+      const T* at = m_Segments[p.segment] + p.offset;
+      for (uint32_t k = 0; k < run; ++k) f(at[k]);
+      i += run;
+    }
+  }
+
   // Appends (one writer at a time); false when no memory.
   bool PushBack(const T& value) {
     return AppendEach(1, [&](int32_t) { return value; });

@@ -1,5 +1,7 @@
 // The statement compiler: source lines and their compiled records, syntax errors with their
 // line, labels resolved by the second pass, and the compensation fillers.
+#include <cstring>
+
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 
@@ -385,6 +387,49 @@ class RandomProgram {
 
   uint32_t seed_;
 };
+
+// A whole program compiles to what its lines compile to one by one (the table is filled in
+// batches of lines): the same blocks and records, up to and with a faulty line far into it.
+TEST_F(StatementCompiler, AWholeProgramIsItsLinesCompiledOneByOne) {
+  RandomProgram generator(77);
+  for (int program = 0; program < 8; ++program) {
+    std::vector<std::string> lines;
+    while (lines.size() < 900) {
+      for (const std::string& line : generator.Next())
+        if (CompileOne(*ch, line) == 0) lines.push_back(line);
+    }
+    if (program % 2) lines.insert(lines.begin() + 250 + 80 * program, "XX5");
+    Load(*ch, SLOT_MAIN, lines);
+    int r = ch->CompileProgram(SLOT_MAIN, 0, 0);
+    std::vector<std::string> stored;  // with the end lines the compile appended
+    for (int i = 0; i < ch->Source(SLOT_MAIN).GetLineCount(); ++i)
+      stored.push_back(ch->Source(SLOT_MAIN).GetLine(i));
+    Load(*ch, 7, stored);
+    CompiledProgram& whole = ch->Program(SLOT_MAIN);
+    CompiledProgram& single = ch->Program(7);
+    int expected = 0, compensation = 0;
+    for (size_t i = 0; i < stored.size() && expected == 0; ++i)
+      if (ch->CompileLine(7, stored[i].c_str(), static_cast<int>(i), -1, compensation) < 0)
+        expected = static_cast<int>(i) + 1;
+    ASSERT_EQ(r, expected) << program;
+    EXPECT_EQ(r, program % 2 ? 251 + 80 * program : 0);  // the faulty line, past the first batch
+    ASSERT_EQ(whole.GetBlockCount(), single.GetBlockCount()) << program;
+    ASSERT_EQ(whole.GetStatementCount(), single.GetStatementCount()) << program;
+    for (int b = 0; b < whole.GetBlockCount(); ++b) {
+      BlockEntry x = whole.GetBlock(b), y = single.GetBlock(b);
+      ASSERT_EQ(x.sourceLine, y.sourceLine) << b;
+      ASSERT_EQ(x.statementCount, y.statementCount) << b;
+      ASSERT_EQ(x.firstStatement, y.firstStatement) << b;
+    }
+    for (int k = 0; k < whole.GetStatementCount(); ++k) {
+      CompiledStatement x, y;
+      ASSERT_TRUE(whole.GetStatement(k, &x) && single.GetStatement(k, &y));
+      ASSERT_EQ(x.flags, y.flags) << k;
+      ASSERT_EQ(x.code, y.code) << k;
+      ASSERT_EQ(std::memcmp(&x.value, &y.value, sizeof x.value), 0) << k;
+    }
+  }
+}
 
 TEST_F(StatementCompiler, RandomProgramsCompileAndReadBack) {
   IsoChannelProbe::Modal(*ch).m_ProgramModeCode = 24;  // rapid moves would wait for the axes
