@@ -314,6 +314,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   };
   int32_t CompileWord(int32_t slot, std::string_view name, const char* operand,
                       const WordLineState& line, bool* cycleText, int32_t& compensation);
+  // A one-letter word whose operand has been read.
+  int32_t CompileLetterWord(int32_t slot, char c, uint8_t flags, double value,
+                            const WordLineState& line, bool* cycleText, int32_t& compensation);
   int32_t CompileKeyword(int32_t slot, std::string_view name, const char* operand);
   // The letters A-Z that name an axis or an arc centre, and for each the channel axes it names.
   struct LetterAxes {

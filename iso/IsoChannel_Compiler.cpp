@@ -205,6 +205,12 @@ int32_t IsoChannel::CompileWord(int32_t slot, std::string_view name, const char*
   uint8_t flags = 0;
   double value = 0.0;
   if (ParseWordValue(operand, &flags, &value)) return -1;
+  return CompileLetterWord(slot, c, flags, value, line, cycleText, compensation);
+}
+
+int32_t IsoChannel::CompileLetterWord(int32_t slot, char c, uint8_t flags, double value,
+                                      const WordLineState& line, bool* cycleText,
+                                      int32_t& compensation) {
   uint8_t group = CS_GROUP;
   if (line.plainLetters >> (c - 'A') & 1u) group = 0;
   else if (c == 'F' || c == 'S' || c == 'T' || c == 'D' || c == 'H')
@@ -226,6 +232,19 @@ int32_t IsoChannel::CompileWordLine(int32_t slot, const char* text, bool inPlace
   char shortOperand[32];
   std::string longOperand;
   for (const char* p = text;;) {
+    // Most words are a capital and a plain number that ends where the next word starts: read
+    // in one pass, with the value the general reading gives.
+    if (IsUpper(*p)) {
+      double value = 0.0;
+      const char* end = isolex::ScanShortDecimal(p + 1, &value);
+      if (end != nullptr && end > p + 1 && (*end == 0 || IsUpper(*end))) {
+        int32_t r = CompileLetterWord(slot, *p, 0, value, line, &cycleText, compensation);
+        if (r < 0) return r;
+        line.cycleAllowed = !inPlace;
+        p = end;
+        continue;
+      }
+    }
     const char* n0 = p;
     while (IsUpper(*p) || *p == ')') ++p;
     const char* o0 = p;

@@ -76,6 +76,32 @@ inline const char* ScanDecimal(const char* s, double* out) {
   return p;
 }
 
+// ScanDecimal's numbers of the short form (optional sign, at most 15 digits with an optional
+// fraction), read up to the first other character, which is not looked at as an exponent: the
+// value ScanDecimal gives the same characters on their own, 0 when they hold no digit. Null for
+// a longer number.
+inline const char* ScanShortDecimal(const char* s, double* out) {
+  const char* p = s;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  uint64_t mantissa = 0;
+  int32_t count = 0, fraction = 0;
+  for (; IsDigit(*p) && count <= 15; ++p, ++count)
+    mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+  if (*p == '.') {
+    ++p;
+    for (; IsDigit(*p) && count <= 15; ++p, ++count, ++fraction)
+      mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+  }
+  if (count > 15) return nullptr;
+  static constexpr double kTens[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  double v = static_cast<double>(mantissa);
+  if (fraction > 0) v /= kTens[fraction];
+  *out = count == 0 ? 0.0 : (negative ? -v : v);
+  return p;
+}
+
 // A signed decimal integer at s; no digits reads as 0 and consumes nothing. Values beyond the
 // 32-bit range are clamped.
 inline const char* ScanIndex(const char* s, int64_t* out) {

@@ -2,6 +2,7 @@
 // line, labels resolved by the second pass, and the compensation fillers.
 #include <cstring>
 
+#include "iso/IsoLex.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 
@@ -387,6 +388,33 @@ class RandomProgram {
 
   uint32_t seed_;
 };
+
+// A word's number gives the value the language's number scanner gives its characters alone,
+// whatever its form: signs, leading zeros, fractions, digits beyond what a short read takes, and
+// whatever ends it (the next word, an E word, the end of the line).
+TEST_F(StatementCompiler, WordNumbersReadAsTheNumberScannerReadsThem) {
+  uint32_t seed = 99;
+  auto pick = [&](uint32_t n) { return (seed = seed * 1664525u + 1013904223u) / 16 % n; };
+  const char* const kEnds[] = {"", "Y1", "E5", "F2", "G1"};
+  for (int i = 0; i < 4000; ++i) {
+    std::string number;
+    if (pick(3) == 0) number += pick(2) ? '-' : '+';
+    for (uint32_t k = 0, n = pick(19); k < n; ++k) number += static_cast<char>('0' + pick(10));
+    if (pick(2)) {
+      number += '.';
+      for (uint32_t k = 0, n = pick(19); k < n; ++k) number += static_cast<char>('0' + pick(10));
+    }
+    if (number.empty()) continue;
+    double expected = 0.0;
+    if (!isolex::ScanDecimal(number.c_str(), &expected)) expected = 0.0;
+    std::string line = "X" + number + kEnds[pick(5)];
+    ASSERT_EQ(CompileOne(*ch, line), 0) << line;
+    CompiledStatement x;
+    ASSERT_TRUE(ch->Program(SLOT_IMMEDIATE).GetStatement(0, &x)) << line;
+    EXPECT_EQ(x.code, 'X') << line;
+    EXPECT_EQ(std::memcmp(&x.value, &expected, sizeof expected), 0) << line << " " << x.value;
+  }
+}
 
 // A whole program compiles to what its lines compile to one by one (the table is filled in
 // batches of lines): the same blocks and records, up to and with a faulty line far into it.
