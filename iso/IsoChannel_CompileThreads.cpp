@@ -192,20 +192,22 @@ int32_t IsoChannel::CompileWholeProgram(FILE* file, int32_t size) {
   int32_t lastReport = g_CNC.GetTimeMs();
   YieldPacer pacer;
   char line[LINE_CHARS + 2];
+  SourceLineBatch lines(m_Sources[SLOT_MAIN]), copies(Graphic().Source(SLOT_MAIN));
   for (;;) {
     if (m_CompileStopRequest) {
+      if (lines.Store() && copy) copies.Store();
       std::fclose(file);
       return 0;
     }
     int32_t n = ReadLine(file, line);
     if (n < 0) break;
     if (upper) isolex::UpperCase(line, static_cast<size_t>(n));
-    if (!m_Sources[SLOT_MAIN].AddLine(line, static_cast<size_t>(n))) {
+    if (!lines.Add(line, static_cast<size_t>(n))) {
       std::fclose(file);
       ReportCompileProgress(STAGE_NO_MEMORY, 0, m_ProgressWindow);
       return 0;
     }
-    if (copy) Graphic().Source(SLOT_MAIN).AddLine(line, static_cast<size_t>(n));
+    if (copy) copies.Add(line, static_cast<size_t>(n));
     count += n;
     if (Elapsed(lastReport) > kReportEveryMs) {
       lastReport = g_CNC.GetTimeMs();
@@ -215,6 +217,11 @@ int32_t IsoChannel::CompileWholeProgram(FILE* file, int32_t size) {
     pacer.Step();
   }
   std::fclose(file);
+  if (!lines.Store()) {
+    ReportCompileProgress(STAGE_NO_MEMORY, 0, m_ProgressWindow);
+    return 0;
+  }
+  if (copy) copies.Store();
   int32_t r = CompileProgram(SLOT_MAIN, 0, 0);
   if (r > 0) {
     MarkCompileError(r);

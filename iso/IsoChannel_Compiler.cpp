@@ -22,11 +22,13 @@ bool StartsWith(const char* s, const char* prefix) {
 
 // What the preparation does with a character: keeps it, drops it (blanks and tabs) or ends the
 // line there (its end, a line end, the comment's bracket).
-enum CharRole : uint8_t { KEEP, DROP, END };
+// A kept character counts 1, a dropped one 0.
+enum CharRole : uint8_t { DROP, KEEP, END };
 
 constexpr struct CharRoles {
   CharRole role[256] = {};
   constexpr CharRoles() {
+    for (CharRole& r : role) r = KEEP;
     role[' '] = role['\t'] = DROP;
     role[0] = role['\r'] = role['\n'] = role['('] = END;
   }
@@ -49,7 +51,7 @@ class PreparedLine {
         return;
       }
       m_Small[n] = *p;
-      n += role == KEEP;
+      n += role;
     }
     m_Small[n] = 0;
     m_Text = m_Small;

@@ -79,6 +79,7 @@ int32_t IsoChannel::LoadProgramFile(int32_t slot, const char* path) {
   char line[LINE_CHARS + 1];
   bool continued = false;
   int32_t ok = 1;
+  SourceLineBatch lines(m_Sources[slot]);
   while (ok && krn::fgets(line, sizeof line, f)) {
     size_t n = std::strlen(line);
     bool complete = n > 0 && line[n - 1] == '\n';
@@ -90,8 +91,9 @@ int32_t IsoChannel::LoadProgramFile(int32_t slot, const char* path) {
     }
     continued = !complete;
     if (upper) isolex::UpperCase(line, n);
-    ok = m_Sources[slot].AddLine(line, n);
+    ok = lines.Add(line, n);
   }
+  if (ok) ok = lines.Store();
   std::fclose(f);
   return ok;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "iso/YieldPacer.h"
@@ -77,6 +78,20 @@ int32_t ProgramSource::AddLines(const std::vector<std::string>& lines) {
   return ok;
 }
 
+int32_t ProgramSource::AddLines(const char* text, const uint32_t* lengths, int32_t count) {
+  EnterCriticalSection(&m_Lock);
+  int32_t ok = 1;
+  for (int32_t i = 0; i < count; ++i) {
+    if (!Store(text, lengths[i])) {
+      ok = 0;
+      break;
+    }
+    text += lengths[i];
+  }
+  LeaveCriticalSection(&m_Lock);
+  return ok;
+}
+
 void ProgramSource::TakeOver(ProgramSource& from) {
   Clear();
   EnterCriticalSection(&m_Lock);
@@ -121,4 +136,25 @@ bool ProgramSource::CopyLine(int32_t n, std::string& out) const {
   if (line != nullptr) out.assign(line);
   LeaveCriticalSection(&m_Lock);
   return line != nullptr;
+}
+
+bool SourceLineBatch::Add(const char* text, size_t length) {
+  if (m_Used + length > kTextBytes || m_Count == kLines) {
+    if (!Store()) return false;
+    // A line longer than the whole run goes alone.
+    if (length > kTextBytes) return m_Source.AddLine(text, length) == 1;
+  }
+  if (!m_Text) m_Text.reset(new (std::nothrow) char[kTextBytes]);
+  if (!m_Text) return m_Source.AddLine(text, length) == 1;
+  std::memcpy(m_Text.get() + m_Used, text, length);
+  m_Used += length;
+  m_Lengths[m_Count++] = static_cast<uint32_t>(length);
+  return true;
+}
+
+bool SourceLineBatch::Store() {
+  bool ok = m_Count == 0 || m_Source.AddLines(m_Text.get(), m_Lengths, m_Count) == 1;
+  m_Used = 0;
+  m_Count = 0;
+  return ok;
 }

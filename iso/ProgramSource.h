@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ class ProgramSource {
   // Copies of the lines appended under one hold of the lock: 1 stored, 0 when no memory (the
   // lines stored until then stay).
   int32_t AddLines(const std::vector<std::string>& lines);
+  // The same for count lines lying end to end in text, of the given lengths.
+  int32_t AddLines(const char* text, const uint32_t* lengths, int32_t count);
   // Empties this source and takes the other's lines over, leaving it empty: the lines change
   // hands without a copy.
   void TakeOver(ProgramSource& from);
@@ -47,4 +50,26 @@ class ProgramSource {
   char* m_Free = nullptr;
   size_t m_FreeBytes = 0;
   mutable CRITICAL_SECTION m_Lock;
+};
+
+// Lines read one by one (a file being loaded) and stored a run at a time: the source's lock is
+// taken once per run, not once per line.
+class SourceLineBatch {
+ public:
+  explicit SourceLineBatch(ProgramSource& source) : m_Source(source) {}
+  SourceLineBatch(const SourceLineBatch&) = delete;
+  SourceLineBatch& operator=(const SourceLineBatch&) = delete;
+  // Gathers a line (without a zero inside); false when a store found no memory.
+  bool Add(const char* text, size_t length);
+  // Stores the lines gathered; false when no memory (the lines before the one that failed stay).
+  bool Store();
+
+ private:
+  static constexpr size_t kTextBytes = 64 * 1024;
+  static constexpr int32_t kLines = 1024;
+  ProgramSource& m_Source;
+  std::unique_ptr<char[]> m_Text;
+  size_t m_Used = 0;
+  uint32_t m_Lengths[kLines];
+  int32_t m_Count = 0;
 };

@@ -69,6 +69,27 @@ TEST_F(ProgramStorage, LinesHandedOverWholeKeepTheirTextAndPlace) {
   EXPECT_EQ(copy, Stored(lines[0]));
 }
 
+// Lines gathered and stored a run at a time read as lines added one by one, across runs full
+// by their count or by their text, with a line longer than a whole run among them.
+TEST_F(ProgramStorage, LinesStoredInRunsKeepTheirTextAndOrder) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 6000; ++i)
+    lines.push_back("N" + std::to_string(i) + "\tX" + std::string(static_cast<size_t>(i % 200), 'Y'));
+  lines.insert(lines.begin() + 2500, std::string(70000, 'L'));
+  lines.insert(lines.begin() + 10, "");
+  ProgramSource src;
+  {
+    SourceLineBatch batch(src);
+    for (const std::string& line : lines) ASSERT_TRUE(batch.Add(line.data(), line.size()));
+    EXPECT_LT(src.GetLineCount(), static_cast<int>(lines.size()));  // the last run is held
+    ASSERT_TRUE(batch.Store());
+    ASSERT_TRUE(batch.Store());  // nothing left to store
+  }
+  ASSERT_EQ(src.GetLineCount(), static_cast<int>(lines.size()));
+  for (size_t i = 0; i < lines.size(); ++i)
+    ASSERT_EQ(src.GetLine(static_cast<int>(i)), Stored(lines[i])) << i;
+}
+
 // Records inserted anywhere (at the ends and the edges of the storage's segments) keep the
 // list in order and shift the later blocks, as a plain list would.
 TEST_F(ProgramStorage, InsertedStatementsKeepTheListInOrder) {
