@@ -94,15 +94,18 @@ int32_t ArcBlockAnalyzer::Analyse(BlockWord* words, int32_t modal, const AxisRec
   l.p1 = m_Channel->GetPlaneAxis1();
   l.p2 = m_Channel->GetPlaneAxis2();
   if (l.p1 < 0 || l.p2 < 0 || l.p1 >= CHANNEL_AXES || l.p2 >= CHANNEL_AXES) return -1;
+  int32_t count = GetWordCount(words);
+  if (count == 0) return 0;
+  // A group of a G code looks at no letter to be left alone: most groups end here.
+  const bool g = words[0].letter == 'G';
+  if (g && Prefilter(words, modal, l) == 0) return 0;
   l.a1 = m_Channel->GetAxisLetter(l.p1);
   l.a2 = m_Channel->GetAxisLetter(l.p2);
   int32_t tool = m_Channel->GetToolAxis();
   l.a3 = (tool >= 0 && tool < CHANNEL_AXES) ? m_Channel->GetAxisLetter(tool) : 0;
   l.c1 = m_Channel->GetCentreLetter(l.p1);
   l.c2 = m_Channel->GetCentreLetter(l.p2);
-  int32_t count = GetWordCount(words);
-  if (count == 0) return 0;
-  if (Prefilter(words, modal, l) == 0) return 0;
+  if (!g && Prefilter(words, modal, l) == 0) return 0;
   Slots s;
   if (Scan(words, count, l, &s) == 2) return 2;
   if (s.g < 0) s.g = modal;

@@ -11,11 +11,13 @@
 #include "motion/planner/BlockPipeline.h"
 #include "motion/planner/BlockPreparation.h"
 
+// The batch is gathered in the preparation's own hand-over entries, which it reads only when a
+// count is handed to it.
 struct ChannelLookAheadEstimate::LookAheadEstimator {
   BlockPipeline EstimatorPipeline;
   BlockPreparation EstimatorPreparation;
-  MoveEntry MoveBatch[LOOK_AHEAD_BATCH];
 };
+static_assert(ChannelLookAheadEstimate::LOOK_AHEAD_BATCH <= BlockPreparation::kEntries);
 
 ChannelLookAheadEstimate::LookAheadEstimatorOwner::~LookAheadEstimatorOwner() {
   delete m_Estimator;
@@ -108,7 +110,7 @@ void IsoChannel::QueueLookAheadMove() {
 void IsoChannel::AddLookAheadMove() {
   LookAheadEstimator& est = m_LookAheadEstimator.Get();
   const PathRecord& p = m_CurrentPathRecord;
-  MoveEntry& e = est.MoveBatch[m_MoveBatchCount];
+  MoveEntry& e = est.EstimatorPreparation.Entries()[m_MoveBatchCount];
   e = MoveEntry{};
   e.MoveId = static_cast<uint32_t>(m_MoveSequence);
   e.SourceRef = SourceRefOfLine(p.sourceLine);
@@ -143,8 +145,6 @@ void IsoChannel::ProcessLookAheadBatch() {
   BlockPreparation& prep = est->EstimatorPreparation;
   prep.HandOverCount = 0;
   if (prep.Process().State == 0) {
-    if (m_MoveBatchCount > 0)
-      std::copy(est->MoveBatch, est->MoveBatch + m_MoveBatchCount, prep.Entries());
     prep.HandOverCount = m_MoveBatchCount;
     prep.Process();
   }
