@@ -14,7 +14,15 @@ int32_t CompiledProgram::AddBlock(int32_t sourceLine, int32_t count, int32_t fir
 
 BlockEntry CompiledProgram::GetBlock(int32_t index) const {
   EnterCriticalSection(&m_Lock);
-  BlockEntry entry = index < 0 || index >= GetBlockCount() ? BlockEntry{} : m_Blocks[index];
+  BlockEntry entry;
+  if (index >= 0 && index < GetBlockCount()) {
+    const BlockEntry& e = m_Blocks[index];
+    entry.sourceLine = e.sourceLine;
+    entry.statementCount = e.statementCount;
+    entry.firstStatement = e.firstStatement;
+    // The time word is written by the run without the lock (SetBlockTime).
+    entry.fourth = std::atomic_ref<const int32_t>(e.fourth).load(std::memory_order_relaxed);
+  }
   LeaveCriticalSection(&m_Lock);
   return entry;
 }

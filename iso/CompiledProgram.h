@@ -1,6 +1,7 @@
 // Compiled form of one program slot: the block table and the statement list.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -27,6 +28,12 @@ class CompiledProgram {
     return index < 0 || index >= GetBlockCount() ? BlockEntry{} : m_Blocks[index];
   }
   void SetBlock(int32_t index, int32_t sourceLine, int32_t count, int32_t first, int32_t fourth);
+  // The estimated time at which the block is reached, written by the thread that runs the table
+  // without the lock: the screens' GetBlock reads the word whole.
+  void SetBlockTime(int32_t index, int32_t seconds) {
+    if (index < 0 || index >= GetBlockCount()) return;
+    std::atomic_ref<int32_t>(m_Blocks[index].fourth).store(seconds, std::memory_order_relaxed);
+  }
   int32_t GetBlockCount() const { return m_Blocks.Size(); }
   int32_t GetBlockWordCount(int32_t block) const;
 

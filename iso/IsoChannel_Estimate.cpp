@@ -91,9 +91,7 @@ void IsoChannel::RecordBlockTime() {
   if (slot < 0 || slot >= PROGRAM_SLOTS) return;
   CompiledProgram& p = m_Programs[slot];
   if (block < 0 || block >= p.GetBlockCount()) return;
-  BlockEntry e = p.OwnBlock(block);
-  p.SetBlock(block, e.sourceLine, e.statementCount, e.firstStatement,
-             TruncInt(m_PathRecords.m_SimulatedTime));
+  p.SetBlockTime(block, TruncInt(m_PathRecords.m_SimulatedTime));
 }
 
 // A threading pass of the given length at `speed` revolutions per minute.

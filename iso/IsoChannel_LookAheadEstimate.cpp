@@ -175,8 +175,7 @@ void IsoChannel::RecordReportTime(uint32_t sourceRef, int32_t reports, int32_t i
   for (int32_t b = from; b < from + kSearchBlocks && b < count && IsProgramActive() == 1; ++b) {
     BlockEntry e = p.OwnBlock(b);
     if (e.sourceLine != line) continue;
-    p.SetBlock(b, e.sourceLine, e.statementCount, e.firstStatement,
-               TruncInt(m_PathRecords.m_SimulatedTime));
+    p.SetBlockTime(b, TruncInt(m_PathRecords.m_SimulatedTime));
     return;
   }
 }

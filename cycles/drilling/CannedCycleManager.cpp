@@ -158,7 +158,8 @@ int32_t CannedCycleManager::BlockScan::ReadWords(CompiledProgram* programs) {
   if (programs == nullptr || slot < 0 || slot >= PROGRAM_SLOTS) return Status(3);
   const CompiledProgram& program = programs[slot];
   if (block < 0 || block >= program.GetBlockCount()) return Status(3);
-  const BlockEntry entry = program.GetBlock(block);
+  // The scan runs on the channel's thread, which runs the table: no clearing runs beside it.
+  const BlockEntry entry = program.OwnBlock(block);
   count = entry.statementCount;
   if (count < 0 || count > CANNED_WORDS) return Status(3);
   for (int32_t i = 0; i < count; ++i)

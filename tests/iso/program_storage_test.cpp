@@ -90,6 +90,32 @@ TEST_F(ProgramStorage, LinesStoredInRunsKeepTheirTextAndOrder) {
     ASSERT_EQ(src.GetLine(static_cast<int>(i)), Stored(lines[i])) << i;
 }
 
+// The run writes each block's time while a screen reads the table: the screen sees every other
+// word of the entry as it was, and the time either as it was or as written, never a mix.
+TEST_F(ProgramStorage, BlockTimesWrittenWhileAScreenReadsTheTable) {
+  CompiledProgram p;
+  const CompiledStatement record{1, 'G', 1.0};
+  for (int b = 0; b < 2000; ++b) ASSERT_EQ(p.AddLineBlock(b + 7, &record, 1, true), 1);
+  std::atomic<bool> done{false};
+  std::thread screen([&] {
+    while (!done.load()) {
+      for (int b = 0; b < 2000; b += 37) {
+        BlockEntry e = p.GetBlock(b);
+        ASSERT_EQ(e.sourceLine, b + 7);
+        ASSERT_EQ(e.statementCount, 1);
+        ASSERT_EQ(e.firstStatement, b);
+        ASSERT_TRUE(e.fourth == 0 || e.fourth == 3 * b + 1) << b << " " << e.fourth;
+      }
+    }
+  });
+  for (int b = 0; b < 2000; ++b) p.SetBlockTime(b, 3 * b + 1);
+  p.SetBlockTime(2000, 5);  // past the table: nothing
+  p.SetBlockTime(-1, 5);
+  done = true;
+  screen.join();
+  for (int b = 0; b < 2000; ++b) EXPECT_EQ(p.GetBlock(b).fourth, 3 * b + 1);
+}
+
 // Records inserted anywhere (at the ends and the edges of the storage's segments) keep the
 // list in order and shift the later blocks, as a plain list would.
 TEST_F(ProgramStorage, InsertedStatementsKeepTheListInOrder) {
