@@ -41,9 +41,29 @@ CharRole RoleOf(char c) { return kRoles.role[static_cast<unsigned char>(c)]; }
 class PreparedLine {
  public:
   explicit PreparedLine(const char* text) {
-    // Every character is written, and counted only when kept: blanks cost no branch.
+    // Every character is written, and counted only when kept: blanks cost no branch. Two at a
+    // time while both fit: the second is read only after the first was no line end.
     size_t n = 0;
-    for (const char* p = text;; ++p) {
+    const char* p = text;
+    for (; n + 2 < sizeof m_Small - 1; p += 2) {
+      CharRole first = RoleOf(p[0]);
+      if (first == END) {
+        m_Small[n] = 0;
+        m_Text = m_Small;
+        return;
+      }
+      m_Small[n] = p[0];
+      n += first;
+      CharRole second = RoleOf(p[1]);
+      if (second == END) {
+        m_Small[n] = 0;
+        m_Text = m_Small;
+        return;
+      }
+      m_Small[n] = p[1];
+      n += second;
+    }
+    for (;; ++p) {
       CharRole role = RoleOf(*p);
       if (role == END) break;
       if (n == sizeof m_Small - 1) {
