@@ -222,7 +222,8 @@ bool PathRecordQueue::Pack(const PathRecord& record) {
   if (m_Chunks.empty() || kChunkBytes - m_Chunks.back().used < kLargestRecord) {
     m_Storage.reserve(m_Storage.size() + 1);
     m_Chunks.reserve(m_Chunks.size() + 1);
-    m_Storage.push_back(std::make_unique<uint8_t[]>(kChunkBytes));
+    // Only the bytes packed are ever read: the chunk is not cleared first.
+    m_Storage.push_back(std::make_unique_for_overwrite<uint8_t[]>(kChunkBytes));
     m_Chunks.push_back({m_Storage.back().get(), 0});
   }
   if (n % kCheckpointEvery == 0)

@@ -53,11 +53,18 @@ class SegmentedArray {
   template <typename Make>
   bool AppendEach(int32_t n, Make make) {
     int32_t size = m_Size.load(std::memory_order_relaxed);
-    if (n > INT32_MAX - size) return false;
-    for (int32_t k = 0; k < n; ++k) {
-      T* slot = Reserve(static_cast<uint32_t>(size + k));
+    if (n < 0 || n > INT32_MAX - size) return false;
+    // A run of elements per segment: each segment is looked up once.
+    uint32_t i = static_cast<uint32_t>(size), end = i + static_cast<uint32_t>(n);
+    int32_t k = 0;
+    while (i < end) {
+      T* slot = Reserve(i);
       if (slot == nullptr) return false;
-      *slot = make(k);
+      Place p = Locate(i);
+      uint32_t left = (uint32_t{1} << (FirstBits + p.segment)) - p.offset;
+      uint32_t run = end - i < left ? end - i : left;
+      for (uint32_t j = 0; j < run; ++j) slot[j] = make(k++);
+      i += run;
     }
     m_Size.store(size + n, std::memory_order_release);
     return true;
