@@ -69,7 +69,8 @@ void IsoChannel::EstimateMoveTime() {
     else if (p.motionKind == 2 || p.motionKind == 3) time = ArcLength(p, m_SimPrevPosition) / f;
   }
   for (int32_t a = 0; a < CHANNEL_AXES; ++a) m_SimPrevPosition[a] = p.end[a];
-  m_PathRecords.m_SimulatedTime += time;
+  // Most calls come between moves and add nothing: the estimate is changed only by a time.
+  if (time != 0.0) m_PathRecords.m_SimulatedTime += time;
   RecordBlockTime();
 }
 
