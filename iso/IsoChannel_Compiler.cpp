@@ -44,24 +44,20 @@ class PreparedLine {
     // Every character is written, and counted only when kept: blanks cost no branch. Two at a
     // time while both fit: the second is read only after the first was no line end.
     size_t n = 0;
+    auto take = [&](char c) {
+      CharRole role = RoleOf(c);
+      if (role == END) return false;
+      m_Small[n] = c;
+      n += role;
+      return true;
+    };
     const char* p = text;
     for (; n + 2 < sizeof m_Small - 1; p += 2) {
-      CharRole first = RoleOf(p[0]);
-      if (first == END) {
+      if (!take(p[0]) || !take(p[1])) {
         m_Small[n] = 0;
         m_Text = m_Small;
         return;
       }
-      m_Small[n] = p[0];
-      n += first;
-      CharRole second = RoleOf(p[1]);
-      if (second == END) {
-        m_Small[n] = 0;
-        m_Text = m_Small;
-        return;
-      }
-      m_Small[n] = p[1];
-      n += second;
     }
     for (;; ++p) {
       CharRole role = RoleOf(*p);
