@@ -1,7 +1,5 @@
 #include "ui/service/MFunctionTestScreen.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -9,6 +7,7 @@
 #include "core/CNC.h"
 #include "io/plc/PLC_Module.h"
 #include "ui/dialogs/TextEntryDialog.h"
+#include "ui/service/EntryNumber.h"
 #include "ui/widgets/TableRows.h"
 
 namespace {
@@ -93,7 +92,4 @@ void MFunctionTestScreen::SetFunction() {
 
 void MFunctionTestScreen::PresetFunction(int32_t index, int32_t value) { g_CNC.Plc().PresetMFunction(index, value); }
 
-int32_t MFunctionTestScreen::EntryValue(const char* text) {
-  const long long v = std::strtoll(text, nullptr, 10);
-  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
-}
+int32_t MFunctionTestScreen::EntryValue(const char* text) { return EntryNumber(text); }
