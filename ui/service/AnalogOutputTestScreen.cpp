@@ -32,7 +32,8 @@ AnalogOutputTestScreen::AnalogOutputTestScreen(int x, int y, PegThing* owner)
   for (int k = 0; k < 8; ++k) {
     m_Field[k] = new EditField(PegRect(ox + 340, oy + RowTop(k), ox + 499, oy + RowTop(k) + 29), nullptr,
                                uint16_t(kFirstFieldId - k), this);
-    Add(m_Field[k]);
+    // Behind the others in row order: the tab order runs from the top row down.
+    AddToEnd(m_Field[k]);
   }
   for (int k = 0; k < 8; ++k) {
     m_LetterText[k][0] = wchar_t(static_cast<unsigned char>(g_CNC.GetAxisLetter(k)));
@@ -53,6 +54,8 @@ SIGNED AnalogOutputTestScreen::Message(const PegMessage& mesg) {
     Close();
     return 0;
   }
+  // Enter in a field comes as Tab: the window moves the focus to the next field down.
+  if (mesg.wType == gui::MSG_KEY && mesg.iData == gui::KEY_TAB) return PegWindow::Message(mesg);
   if (gui::IsSignal(mesg.wType)) {
     const int signal = (mesg.wType - gui::MSG_SIGNAL_FIRST) % 16;
     const int row = RowOfField((mesg.wType - gui::MSG_SIGNAL_FIRST) / 16);

@@ -19,11 +19,16 @@ class MenuFixture : public ScreenFixture {
   void SetUp() override {
     ScreenFixture::SetUp();
     g_CNC.SetParam(PAR_GENERAL, 0, 88, 0);
+    BeforeGui();
+    if (HasFatalFailure()) return;
     ASSERT_NE(StartGui(), nullptr);
     menu = g_MainFrame.GetMainMenuScreen();
     ASSERT_NE(menu, nullptr);
     g_MainFrame.SetAccessLevel(0);
   }
+
+  // What a rig sets up on the machine before the program's GUI starts (the remote units).
+  virtual void BeforeGui() {}
 
   static void Queue(const std::vector<int>& keys) {
     for (int k : keys) PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(k)));
