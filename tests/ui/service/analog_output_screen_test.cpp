@@ -113,6 +113,8 @@ TEST_F(AnalogOutputScreen, EscClosesOnlyFromAFieldAndTheFocusedFieldIsDarkCyan) 
   Key(13);
   EXPECT_EQ(screen->VoltField(0)->GetColor(0), PegColorWhite);
   EXPECT_EQ(screen->VoltField(1)->GetColor(0), PegColorDarkCyan);
+  EXPECT_GT(CountColor(Inside(screen->VoltField(1)), PegColorDarkCyan), 0) << "drawn";
+  EXPECT_EQ(CountColor(Inside(screen->VoltField(0)), PegColorDarkCyan), 0);
   Key(651);
   ASSERT_EQ(TestMode(), 1);
 

@@ -42,6 +42,11 @@ TEST_F(HandwheelScreen, ShowsTheInputsAsDeliveredAndTheCountsWithTheirSign) {
   EXPECT_EQ(screen->StateCell(0, 5)->GetColor(0), 82);
   EXPECT_EQ(Text(screen->StateCell(1, 4)), L"ON");
   EXPECT_EQ(Text(screen->StateCell(0, 4)), L"OFF");
+  // Drawn: ON on green, OFF on red.
+  EXPECT_GT(CountColor(Inside(screen->StateCell(0, 5)), 82), 0);
+  EXPECT_EQ(CountColor(Inside(screen->StateCell(0, 5)), 9), 0);
+  EXPECT_GT(CountColor(Inside(screen->StateCell(0, 4)), 9), 0);
+  EXPECT_EQ(CountColor(Inside(screen->StateCell(0, 4)), 82), 0);
   EXPECT_EQ(Text(screen->StateCell(1, 6)), before ? L"OFF" : L"ON") << "inverted";
   for (int bit = 0; bit < 4; ++bit) EXPECT_EQ(Text(screen->StateCell(1, bit)), L"") << "never filled";
   EXPECT_EQ(Text(screen->CountCell(1)), L"-2147483648");
