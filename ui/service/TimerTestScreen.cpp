@@ -1,13 +1,11 @@
 #include "ui/service/TimerTestScreen.h"
 
-#include <cstdio>
 #include <cwchar>
 
 #include "core/CNC.h"
 #include "io/plc/PLC_Module.h"
 #include "platform/gui/PegVertList.h"
-#include "ui/dialogs/TextEntryDialog.h"
-#include "ui/service/EntryNumber.h"
+#include "ui/service/ValueEntry.h"
 #include "ui/widgets/TableRows.h"
 
 namespace {
@@ -80,13 +78,8 @@ int32_t TimerTestScreen::SelectedTimer() const {
 void TimerTestScreen::SetSelectedTimer() {
   const int32_t index = SelectedTimer();
   if (index < 0) return;
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%ld", long(m_Rows[index]->GetNameValue()));
-  auto* dialog = new TextEntryDialog(200, 175, buffer, Owner(), this, 1122, 11);
-  Presentation()->Add(dialog);
-  g_MainFrame.ApplySoftKeys(this);
-  if (dialog->Execute() != gui::ID_OK) return;
-  StartTimer(index, EntryNumber(buffer));
+  int32_t ms = 0;
+  if (AskValue(this, Owner(), 1122, 11, m_Rows[index]->GetNameValue(), ms)) StartTimer(index, ms);
 }
 
 void TimerTestScreen::ResetSelectedTimer() {

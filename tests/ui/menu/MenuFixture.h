@@ -38,6 +38,13 @@ class MenuFixture : public ScreenFixture {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   }
+  // The test screens' refresh: their 40 ms timer (two kit ticks) expires; no real-time cycle runs.
+  static void Refresh() {
+    for (int i = 0; i < 2; ++i) {
+      krn::AdvanceTimeUs(20'000);
+      Run();
+    }
+  }
   // Soft key n (1..8) of the current menu.
   static int Soft(int n) { return 649 + n; }
   // Presses the keys in order and dispatches everything they lead to.

@@ -1,7 +1,7 @@
 // The main menu on a machine with simulated remote units: the operator panel with the remote
 // CNC card No. 1 built in, on CAN 1, configured and started as the start-up does before the GUI
 // starts, so that every real-time cycle exchanges with them. Cycles runs real-time cycles (one
-// per tick); Refresh lets the test screens' 40 ms timer expire without one.
+// per tick).
 #pragma once
 
 #include "io/can/CAN_Module.h"
@@ -34,12 +34,6 @@ class SimUnitsMenu : public MenuFixture {
   static void Cycles(int n) {
     krn::AdvanceTicks(uint64_t(n));
     Run();
-  }
-  static void Refresh() {
-    for (int i = 0; i < 2; ++i) {
-      krn::AdvanceTimeUs(20'000);
-      Run();
-    }
   }
 
   hw::MachineIo io;

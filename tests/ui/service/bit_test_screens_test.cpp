@@ -18,12 +18,6 @@ class BitTestScreens : public MenuFixture {
     MenuFixture::SetUp();
     g_MainFrame.SetAccessLevel(3);  // the PLC page asks no password
   }
-  static void Refresh() {
-    for (int i = 0; i < 2; ++i) {
-      krn::AdvanceTimeUs(20'000);
-      Run();
-    }
-  }
   template <class Screen>
   void Check(int key, int32_t pages, int32_t (PLC_Module::*get)(int32_t, int32_t),
              void (PLC_Module::*set)(int32_t, int32_t, int32_t)) {

@@ -22,12 +22,6 @@ class EncoderScreen : public MenuFixture {
     Press({Soft(8), Soft(2), Soft(1), Soft(1)});
     return dynamic_cast<EncoderTestScreen*>(g_MainFrame.GetCurrentScreen());
   }
-  static void Refresh() {
-    for (int i = 0; i < 2; ++i) {
-      krn::AdvanceTimeUs(20'000);
-      Run();
-    }
-  }
 };
 
 TEST_F(EncoderScreen, ShowsEachAxisColumnsFromTheFirstRefresh) {

@@ -37,12 +37,6 @@ class TimerScreen : public MenuFixture {
     MenuFixture::TearDown();
   }
   static PLC_Module& plc() { return g_CNC.Plc(); }
-  static void Refresh() {
-    for (int i = 0; i < 2; ++i) {
-      krn::AdvanceTimeUs(20'000);
-      Run();
-    }
-  }
   // "Set" on the selected row with the shown time cleared and `typed` confirmed.
   void Enter(const std::string& typed) {
     PressWatched(Then(Then({650}, std::vector<int>(12, 8)), Then(Typed(typed), {658})));
