@@ -105,6 +105,11 @@ class ScreenFixture : public IsoFixture {
     return t && t->DataGet() ? std::wstring(t->DataGet()) : std::wstring();
   }
   static std::wstring LS(int id) { return PegTextThing::LookupString(id); }
+  // A framed cell's inside, its outline left out.
+  static PegRect Inside(const PegThing* cell) {
+    PegRect r = cell->mReal;
+    return PegRect(r.wLeft + 2, r.wTop + 2, r.wRight - 2, r.wBottom - 2);
+  }
   // Pixels of a palette colour inside a rectangle of the frame buffer.
   static int CountColor(const PegRect& r, UCHAR color) {
     int n = 0;

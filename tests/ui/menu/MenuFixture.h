@@ -19,11 +19,16 @@ class MenuFixture : public ScreenFixture {
   void SetUp() override {
     ScreenFixture::SetUp();
     g_CNC.SetParam(PAR_GENERAL, 0, 88, 0);
+    BeforeGui();
+    if (HasFatalFailure()) return;
     ASSERT_NE(StartGui(), nullptr);
     menu = g_MainFrame.GetMainMenuScreen();
     ASSERT_NE(menu, nullptr);
     g_MainFrame.SetAccessLevel(0);
   }
+
+  // What a rig sets up on the machine before the program's GUI starts (the remote units).
+  virtual void BeforeGui() {}
 
   static void Queue(const std::vector<int>& keys) {
     for (int k : keys) PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(k)));
@@ -32,6 +37,13 @@ class MenuFixture : public ScreenFixture {
   static std::vector<int> Then(std::vector<int> a, const std::vector<int>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+  }
+  // The test screens' refresh: their 40 ms timer (two kit ticks) expires; no real-time cycle runs.
+  static void Refresh() {
+    for (int i = 0; i < 2; ++i) {
+      krn::AdvanceTimeUs(20'000);
+      Run();
+    }
   }
   // Soft key n (1..8) of the current menu.
   static int Soft(int n) { return 649 + n; }
