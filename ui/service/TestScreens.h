@@ -10,6 +10,8 @@
 #include "ui/service/JogTestScreen.h"
 #include "ui/service/KeyboardTestScreen.h"
 #include "ui/service/MFunctionTestScreen.h"
+#include "ui/service/MlinkTestScreen.h"
+#include "ui/service/PlcTestScreen.h"
 #include "ui/service/TestScreenFrame.h"
 
 class FtpServer;
@@ -31,8 +33,6 @@ CNC_FRAME_SCREEN(AnalogOutputTestScreen, 3414, 1366, 0);  // "Analog test: outpu
 CNC_FRAME_SCREEN(CanDeviceTestScreen, 3417, 3523, 18);    // "Device CAN test"
 CNC_FRAME_SCREEN(EncoderTestScreen, 3418, 1932, 6);       // "Encoder test"
 CNC_TEST_SCREEN(HandwheelTestScreen, 3427);               // "Handwheel test"
-CNC_TEST_SCREEN(MlinkTestScreen, 3424);                   // "Mechatrolink Test "
-CNC_TEST_SCREEN(PlcTestScreen, 3425);                     // "PLC Test"
 CNC_TEST_SCREEN(TimerTestScreen, 3426);                   // "Timer Test"
 #undef CNC_FRAME_SCREEN
 #undef CNC_TEST_SCREEN
