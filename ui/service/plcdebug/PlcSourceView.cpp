@@ -168,12 +168,18 @@ void PlcSourceView::DrawRowKind(int32_t row, int picture) {
   m_Parent->Bitmap(at, plcdebug::GetPicture(plcdebug::Picture(picture)));
 }
 
-void PlcSourceView::DrawTextLine(int32_t row, const char* text, uint8_t background) {
-  const int32_t limit = RowLimit();
-  const int cell = m_Parent->TextWidth(L"C", &Font25);
+std::string PlcSourceView::RowText(const char* text, int32_t limit) {
   std::string shown(text);
   const int32_t n = static_cast<int32_t>(shown.size());
   if (n > limit && limit >= 3) shown[size_t(limit - 1)] = shown[size_t(limit - 2)] = shown[size_t(limit - 3)] = '.';
+  return shown;
+}
+
+void PlcSourceView::DrawTextLine(int32_t row, const char* text, uint8_t background) {
+  const int32_t limit = RowLimit();
+  const int cell = m_Parent->TextWidth(L"C", &Font25);
+  const std::string shown = RowText(text, limit);
+  const int32_t n = static_cast<int32_t>(shown.size());
   const int y = m_Top + kRowHeight * row;
   const int x0 = m_Left + kTextColumn;
   m_Parent->Rectangle(PegRect(x0, y, x0 + limit * cell - 1, y + kRowHeight - 1), PegColor(background, background, CF_FILL),

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ui/service/plcdebug/PlcFileListing.h"
@@ -51,6 +52,8 @@ class PlcSourceView {
   // Colour of character i of a row text of n characters (the comment is found from the text).
   uint8_t CharColour(const char* text, int32_t n, int32_t i) const;
   static bool IsAddressLetter(char c);
+  // A row text as the row shows it: a text longer than `limit` ends in "..." at the limit.
+  static std::string RowText(const char* text, int32_t limit);
 
  private:
   PlcFileListing* Shown() const;
