@@ -1,6 +1,7 @@
 #include "ui/service/PlcTestScreen.h"
 
 #include <cwchar>
+#include <utility>
 
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
@@ -35,6 +36,16 @@ IsoChannel& Channel(int32_t c) { return g_CNC.Iso().Channel(c); }
 PlcTestScreen::PlcTestScreen(int x, int y, PegThing* owner)
     : TestScreenFrame<PlcTestScreen>(x, y, owner, 3425, 3547, kTimer) {
   for (int32_t c = 0; c < 3; ++c) BuildGroup(c, kGroups[c].top);
+}
+
+// A screen opened from here and still open when this one goes (at the end of the run) goes
+// first, while the flag it clears still exists.
+PlcTestScreen::~PlcTestScreen() {
+  for (auto [open, screen] : {std::pair{&m_PlcFilesOpen, m_PlcFilesScreen}, std::pair{&m_FileManagerOpen, m_FileManager}}) {
+    if (!*open || !screen) continue;
+    g_MainFrame.UnregisterScreen(screen, 0);
+    delete screen;
+  }
 }
 
 uint16_t PlcTestScreen::ButtonSignal(int32_t channel, bool run) {

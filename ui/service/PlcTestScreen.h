@@ -18,6 +18,7 @@ class PlcTestScreen : public TestScreenFrame<PlcTestScreen> {
   enum Value { RUN_STATE, PERIOD, TOGGLE, EXEC_TIME, EXEC_MAX, LATENCY, LATENCY_MAX, VALUES };
 
   PlcTestScreen(int x, int y, PegThing* owner);
+  ~PlcTestScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 
   PegPrompt* ValueField(int32_t channel, Value v) const { return m_Values[channel][v]; }

@@ -321,8 +321,9 @@ void PlcDebuggerScreen::UpdateStatus() {
   Shown s;
   if (!GetShown(&s)) return;
   wchar_t text[128];
+  const PlcFileRecord record = s.listing->GetRecord();
   std::wstring name;
-  for (const char* c = s.listing->GetRecord().GetDisplayName(); *c; ++c) name += wchar_t(static_cast<unsigned char>(*c));
+  for (const char* c = record.GetDisplayName(); *c; ++c) name += wchar_t(static_cast<unsigned char>(*c));
   SetField(m_ProgramName, name.c_str());
   std::swprintf(text, 128, L"%ld / %ld", long(s.line + 1), long(s.listing->GetLineCount()));
   SetField(m_LineCounter, text);
@@ -332,7 +333,7 @@ void PlcDebuggerScreen::UpdateStatus() {
   SetField(m_FileCounter, text);
   int32_t block = 0, slot = 0;
   ReadPosition(Channel(s.channel), &block, &slot);
-  const int32_t status = GetRunStatus(s.listing->GetRecord());
+  const int32_t status = GetRunStatus(record);
   if (status == 1 || status == 2) {
     m_RunStatus->SetColor(0, status == 1 ? kStepColour : kRunColour);
     SetField(m_RunStatus, status == 1 ? L"STEP" : L"RUN");

@@ -52,6 +52,11 @@ PlcFilesScreen::PlcFilesScreen(int x, int y, PegThing* parent, uint8_t* openFlag
 }
 
 PlcFilesScreen::~PlcFilesScreen() {
+  // The debugger reads the listings and clears the flag: at the end of the run it goes first.
+  if (m_DebuggerOpen && m_Debugger) {
+    g_MainFrame.UnregisterScreen(m_Debugger, 0);
+    delete m_Debugger;
+  }
   // Not yet added to the screen when it goes before its first build.
   if (!m_ListBuilt) delete m_FileList;
 }
