@@ -167,15 +167,18 @@ void PlcDebuggerScreen::RemoveAllBreakpoints() {
 
 // ---- Step, run, abort -------------------------------------------------------------------------
 
+bool PlcDebuggerScreen::GetHaltedHere(Shown* s) {
+  if (!GetShown(s) || !IsHalted(*s)) return false;
+  int32_t block = 0, slot = 0;
+  ReadPosition(Channel(s->channel), &block, &slot);
+  return slot == s->slot;
+}
+
 void PlcDebuggerScreen::SingleStep() {
   Shown s;
-  if (m_StepPending || !GetShown(&s) || !IsHalted(s)) return;
-  IsoChannel& ch = Channel(s.channel);
-  int32_t block = 0, slot = 0;
-  ReadPosition(ch, &block, &slot);
-  if (slot != s.slot) return;
+  if (m_StepPending || !GetHaltedHere(&s)) return;
   s.listing->SetRunMark(s.listing->FindRunMark(), 2);
-  ch.DebugStep(s.slot);
+  Channel(s.channel).DebugStep(s.slot);
   m_FollowDelay = kStepFollowDelay;
   m_RefreshRequest = true;
   m_StepPending = true;
@@ -184,13 +187,9 @@ void PlcDebuggerScreen::SingleStep() {
 
 void PlcDebuggerScreen::RunContinuous() {
   Shown s;
-  if (!GetShown(&s) || !IsHalted(s)) return;
-  IsoChannel& ch = Channel(s.channel);
-  int32_t block = 0, slot = 0;
-  ReadPosition(ch, &block, &slot);
-  if (slot != s.slot) return;
+  if (!GetHaltedHere(&s)) return;
   s.listing->SetRunMark(s.listing->FindRunMark(), 0);
-  ch.DebugRun(s.slot);
+  Channel(s.channel).DebugRun(s.slot);
   m_FollowDelay = kAddFollowDelay;
   m_FollowOwnProgramOnly = false;
   m_RunRequest = true;
@@ -201,13 +200,9 @@ void PlcDebuggerScreen::RunContinuous() {
 
 void PlcDebuggerScreen::AbortExecution() {
   Shown s;
-  if (!GetShown(&s) || !IsHalted(s) || s.file != m_FollowedFile) return;
-  IsoChannel& ch = Channel(s.channel);
-  int32_t block = 0, slot = 0;
-  ReadPosition(ch, &block, &slot);
-  if (slot != s.slot) return;
+  if (!GetHaltedHere(&s) || s.file != m_FollowedFile) return;
   s.listing->SetRunMark(s.listing->FindRunMark(), 0);
-  ch.DebugStop(s.slot);
+  Channel(s.channel).DebugStop(s.slot);
   m_FollowDelay = kAddFollowDelay;
   m_FollowOwnProgramOnly = false;
   m_RefreshRequest = true;
@@ -225,7 +220,7 @@ void PlcDebuggerScreen::ClearFollowedMark() {
     (*m_Listings)[size_t(m_FollowedFile)].SetRunMark(m_FollowedLine, 0);
 }
 
-bool PlcDebuggerScreen::WorkOutTarget(const Shown& s, int32_t* target, int32_t* targetLine, int32_t* block) {
+void PlcDebuggerScreen::WorkOutTarget(const Shown& s, int32_t* target, int32_t* targetLine, int32_t* block) {
   IsoChannel& ch = Channel(s.channel);
   int32_t x = 0;
   ReadPosition(ch, block, &x);
@@ -254,7 +249,6 @@ bool PlcDebuggerScreen::WorkOutTarget(const Shown& s, int32_t* target, int32_t* 
     *target = s.file;
     if (!ch.IsProgramExecuting(s.slot)) m_RunRequest = false;
   }
-  return true;
 }
 
 void PlcDebuggerScreen::FollowStep() {

@@ -56,6 +56,8 @@ class PlcDebuggerScreen : public TestScreenFrame<PlcDebuggerScreen> {
   };
   bool GetShown(Shown* s);
   bool IsHalted(const Shown& s);
+  // The shown program halted, the channel's execution standing in it.
+  bool GetHaltedHere(Shown* s);
   // Execution position: its block and its slot (-1 for the SYS-PLC program).
   static void ReadPosition(IsoChannel& ch, int32_t* block, int32_t* slot);
   void MarkBreakpoints();
@@ -69,7 +71,7 @@ class PlcDebuggerScreen : public TestScreenFrame<PlcDebuggerScreen> {
   void SearchText(const Shown& s);
   void SwitchProgram(bool previous);
   void FollowStep();
-  bool WorkOutTarget(const Shown& s, int32_t* target, int32_t* targetLine, int32_t* block);
+  void WorkOutTarget(const Shown& s, int32_t* target, int32_t* targetLine, int32_t* block);
   void ClearFollowedMark();
   void UpdateStatus();
   void UpdateScrollBar();
