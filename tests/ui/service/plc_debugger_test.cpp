@@ -90,6 +90,37 @@ TEST_F(PlcDebugger, TheFilesScreenListsTheRunningProgram) {
   EXPECT_EQ(std::wstring(row->GetCellText(1)), L"0");
 }
 
+TEST_F(PlcDebugger, OnlyProgramsNamedSysAreListedInChannelAndSlotOrder) {
+  IsoChannel& iso2 = g_CNC.Iso().Channel(2);
+  const std::string longName = "SYS-M12-2" + std::string(120, 'X');
+  for (const auto& [slot, name] : {std::pair{12, longName}, std::pair{3, std::string("OTHER-M3")}}) {
+    WritePlc(name, {"[P1]=1"});
+    ASSERT_EQ(iso2.LoadProgramFile(slot, ("C:\\PLC\\" + name).c_str()), 1);
+    ASSERT_EQ(iso2.CompileProgram(slot, 2, 1), 0);
+    ASSERT_TRUE(iso2.IsMacroLoaded(slot));
+  }
+  ASSERT_NE(OpenFiles(), nullptr);
+  ASSERT_EQ(files->Records().size(), 2u);
+  EXPECT_EQ(files->Records()[0].GetChannel(), 0);
+  EXPECT_EQ(files->Records()[1].GetChannel(), 2);
+  EXPECT_EQ(files->Records()[1].GetSlot(), 12);
+  EXPECT_EQ(std::string(files->Records()[1].GetDisplayName()), longName.substr(0, 100));
+  ASSERT_EQ(files->Listings().size(), 2u);
+  EXPECT_STREQ(Line(1, 0).GetText(), "[P1]=1");
+  // Enter on the second row opens the debugger on it.
+  files->FileList()->SetSelected(1);
+  ASSERT_NE(OpenDebugger(), nullptr);
+  EXPECT_EQ(debugger->View().GetCurrentFile(), 1);
+  EXPECT_TRUE(Until([&] { return Text(debugger->FileCounterField()) == L"File: 2 / 2"; }));
+  // Removing all breakpoints on the files screen clears every channel's.
+  iso2.AddBreakpoint(12, 0);
+  Plc().AddBreakpoint(-1, 1);
+  g_MainFrame.ShowScreen(files);
+  Press({Soft(1)});
+  EXPECT_EQ(iso2.GetBreakpointCount(12), 0);
+  EXPECT_EQ(Plc().GetBreakpointCount(-1), 0);
+}
+
 TEST_F(PlcDebugger, BreakpointStepRunAndAbort) {
   RunPlcChannel();
   ASSERT_NE(OpenFiles(), nullptr);
@@ -104,9 +135,12 @@ TEST_F(PlcDebugger, BreakpointStepRunAndAbort) {
   ASSERT_TRUE(Until([&] { return HaltedOn(5); }));
   EXPECT_EQ(Text(debugger->BreakpointCountField()), L"Bkpt: 1");
   EXPECT_EQ(Text(debugger->ProgramNameField()), L"SYS-PLC-0");
-  Dispatch(50);  // halted: nothing moves
-  const double at5 = Count(5), at6 = Count(6), at4 = Count(4);
-  EXPECT_EQ(Count(4), at4);
+  // The watch rows read the values while the channel's thread runs on.
+  Press({Soft(6)});
+  EXPECT_TRUE(debugger->View().IsShowingWatchRows());
+  Dispatch(50);
+  Press({Soft(6)});
+  const double at5 = Count(5), at6 = Count(6);
 
   // Pressed twice at once: one block.
   Press({Soft(4), Soft(4)});
@@ -248,6 +282,31 @@ TEST_F(PlcDebuggerMacro, AHaltInAMacroOfTheChannelIsFollowedUntilTab) {
   Plc().ClearAllBreakpoints();
   Plc().DebugRun(17);
   Plc().DebugRun(-1);
+}
+
+// Regression: a halt in a macro without a listing put the run mark into listing -1.
+TEST_F(PlcDebuggerMacro, AHaltInAMacroWithoutListingMarksNothing) {
+  IsoChannel& plc = Plc();
+  WritePlc("OTHER-M17", {"[P50]=[P50]+1", "[P51]=[P51]+1"});
+  ASSERT_EQ(plc.LoadProgramFile(17, "C:\\PLC\\OTHER-M17"), 1);
+  ASSERT_EQ(plc.CompileProgram(17, 2, 1), 0);
+  RunPlcChannel();
+  ASSERT_NE(OpenFiles(), nullptr);
+  ASSERT_EQ(files->Listings().size(), 1u);
+  ASSERT_NE(OpenDebugger(), nullptr);
+  MoveTo(1);
+  Press({Soft(1)});
+  ASSERT_TRUE(Until([&] { return HaltedOn(1); }));
+  plc.AddBreakpoint(17, 1);
+  Press({Soft(4)});
+  ASSERT_TRUE(Until([&] { return plc.GetDebugState(17) == 1 && plc.IsProgramExecuting(17) && debugger->GetFollowedFile() == -1; }));
+  Dispatch(30);
+  for (int j = 0; j < files->Listings()[0].GetLineCount(); ++j) EXPECT_EQ(Line(0, j).GetRunMark(), 0) << j;
+  EXPECT_EQ(debugger->View().GetCurrentFile(), 0);
+  plc.ClearAllBreakpoints();
+  plc.DebugRun(17);
+  plc.DebugRun(-1);
+  EXPECT_TRUE(Until([&] { return debugger->GetFollowedFile() == -2; }));
 }
 
 }  // namespace
