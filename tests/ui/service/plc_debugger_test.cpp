@@ -204,13 +204,17 @@ TEST_F(PlcDebugger, BreakpointsTheChannelRefuses) {
   Press({Soft(4), Soft(8), Soft(5)});
   EXPECT_EQ(debugger->GetFollowedLine(), -2);
   Press({Soft(3)});
-  // A synchronous PLC scan is never halted.
-  CncProbe::SyncPlcMode() = 1;
+  // A synchronous PLC scan is never halted (the mode is the real-time cycle's: changed between two).
+  auto syncMode = [](int on) {
+    krn::SchedulerGuard rt;
+    CncProbe::SyncPlcMode() = on;
+  };
+  syncMode(1);
   MoveTo(2);
   Press({Soft(1)});
   EXPECT_EQ(Plc().GetBreakpointCount(-1), 0);
   EXPECT_EQ(Line(0, 2).GetBreakpointMark(), 0);
-  CncProbe::SyncPlcMode() = 0;
+  syncMode(0);
   // The breakpoints live in the channel: a debugger opened anew marks them.
   Press({Soft(1)});
   Press({27});
