@@ -108,7 +108,8 @@ TEST_F(PlcDebugger, OnlyProgramsNamedSysAreListedInChannelAndSlotOrder) {
   ASSERT_EQ(files->Listings().size(), 2u);
   EXPECT_STREQ(Line(1, 0).GetText(), "[P1]=1");
   // Enter on the second row opens the debugger on it.
-  files->FileList()->SetSelected(1);
+  Press({gui::KEY_DOWN});
+  EXPECT_EQ(files->FileList()->GetSelectedIndex(), 1);
   ASSERT_NE(OpenDebugger(), nullptr);
   EXPECT_EQ(debugger->View().GetCurrentFile(), 1);
   EXPECT_TRUE(Until([&] { return Text(debugger->FileCounterField()) == L"File: 2 / 2"; }));

@@ -83,6 +83,8 @@ void PlcFilesScreen::BuildList() {
   m_FileList->Invalidate();
   Add(m_FileList);
   m_ListBuilt = true;
+  // The arrows choose the row the debugger opens on, the selected row shown as the list's focus.
+  if (g_MainFrame.GetCurrentScreen() == this) g_MainFrame.FocusObject(m_FileList);
 }
 
 void PlcFilesScreen::BuildListings() {
