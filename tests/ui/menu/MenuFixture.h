@@ -4,8 +4,10 @@
 // window that comes up (title and text) and closes each message box with Esc.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -130,6 +132,24 @@ class MenuFixture : public ScreenFixture {
       watcher.Queue();
     }
     Run();
+  }
+
+  // Dispatches with the machine's clock moving (a PLC-program load waits on it); the watcher
+  // records the boxes and closes them.
+  void RunWithClock() {
+    seen.clear();
+    lastFront = nullptr;
+    watcher.Queue();
+    std::atomic<bool> done{false};
+    std::thread clock([&] {
+      while (!done) {
+        krn::AdvanceTicks(1);
+        std::this_thread::yield();
+      }
+    });
+    Run();
+    done = true;
+    clock.join();
   }
 
   // A USB drive inserted (its folder made) or removed through the kernel's storage events.

@@ -24,23 +24,6 @@ class StartupSteps : public MenuFixture {
   }
   // One timer message of the menu.
   static void Tick(ServiceScreen* m) { m->Message(PegMessage(gui::MSG_TIMER, m, 0, 0)); }
-  // Dispatches with the machine's clock moving (the PLC-program load waits on it); the watcher
-  // records the boxes and `keys` answer them.
-  void RunWithClock() {
-    seen.clear();
-    lastFront = nullptr;
-    watcher.Queue();
-    std::atomic<bool> done{false};
-    std::thread clock([&] {
-      while (!done) {
-        krn::AdvanceTicks(1);
-        std::this_thread::yield();
-      }
-    });
-    Run();
-    done = true;
-    clock.join();
-  }
   static bool AllPlc(bool on) {
     for (int k : {0, 1, 2})
       if (g_CNC.Iso().Channel(k).IsPlcEnabled() != on) return false;
