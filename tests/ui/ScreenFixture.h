@@ -19,6 +19,7 @@
 #include "platform/gui/gui.h"
 #include "tests/core/CncProbe.h"
 #include "tests/iso/IsoFixture.h"
+#include "tests/ui/frame/MainWindowProbe.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/menu/ServiceScreen.h"
 #include "ui/dialogs/ConfirmDialog.h"
@@ -105,6 +106,9 @@ class ScreenFixture : public IsoFixture {
     return t && t->DataGet() ? std::wstring(t->DataGet()) : std::wstring();
   }
   static std::wstring LS(int id) { return PegTextThing::LookupString(id); }
+  // The root window's title and soft-key captions as shown.
+  static std::wstring TitleShown() { return Text(MainWindowProbe::TitleField(Root())); }
+  static std::wstring KeyShown(int k) { return Text(MainWindowProbe::SoftKey(Root(), k)); }
   // Pixels of a palette colour inside a rectangle of the frame buffer.
   static int CountColor(const PegRect& r, UCHAR color) {
     int n = 0;

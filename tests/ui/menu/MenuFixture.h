@@ -46,8 +46,6 @@ class MenuFixture : public ScreenFixture {
     Run();
   }
 
-  std::wstring TitleShown() { return Text(Root()->TitleField()); }
-  std::wstring KeyShown(int k) { return Text(Root()->SoftKey(k)); }
 
   // The modal windows seen: the probe looks at the front window whenever the queue reaches it
   // and queues itself again while modal windows keep coming.

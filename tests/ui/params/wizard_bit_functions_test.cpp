@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/dialogs/DialogProbe.h"
 #include "ui/dialogs/ConfigWizardMessages.h"
 #include "ui/params/ParameterSet.h"
 #include "ui/params/TabFocusGroup.h"
@@ -91,7 +92,7 @@ TEST_F(BitFunctionsPage, BoxesTakeFocusWithTheirHelpAndEscGoesToTheFrame) {
   for (const Case& c : {Case{11, L"Lower case help"}, Case{15, L"Bit fifteen"}, Case{0, L"Bit zero help"}}) {
     page->Message(PegMessage(gui::SignalType(18 - c.bit, gui::SIGNAL_FOCUS), page, int16_t(18 - c.bit)));
     EXPECT_EQ(page->GetGroup()->GetFocusControl(), page->GetBox(c.bit));
-    EXPECT_EQ(Text(help->GetTextBox()), c.text);
+    EXPECT_EQ(Text(DialogProbe::GetTextBox(help)), c.text);
   }
   page->Message(PegMessage(MSG_CHILD_ESC, page));
   Run();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/dialogs/DialogProbe.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/TextEntryDialog.h"
@@ -41,7 +42,7 @@ class Dialogs {
       ScreenFixture_QueueKey(yes ? 658 : 27);
       skip_ = 1;
     } else if (auto* entry = dynamic_cast<TextEntryDialog*>(front)) {
-      proposed.push_back(entry->Field()->DataGet() ? entry->Field()->DataGet() : L"");
+      proposed.push_back(DialogProbe::Field(entry)->DataGet() ? DialogProbe::Field(entry)->DataGet() : L"");
       const char* text = typed.empty() ? nullptr : typed.front();
       if (!typed.empty()) typed.pop_front();
       if (!text) {

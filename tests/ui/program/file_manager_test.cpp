@@ -6,6 +6,7 @@
 #include "cad/CadMessages.h"
 #include "net/FileCopyList.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/frame/MainWindowProbe.h"
 #include "tests/ui/program/DialogScript.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/widgets/EditField.h"
@@ -322,14 +323,14 @@ TEST_F(FileManager, CopyToTheUsbDriveAsksBeforeOverwritingAndReturns) {
     Keys({652, 653});  // all marked, "Copy"
     ASSERT_TRUE(fm->IsPastePending());
     EXPECT_EQ(fm->GetFolder(), L"D:");
-    EXPECT_EQ(Text(Root()->SoftKey(3)), LS(114));
+    EXPECT_EQ(Text(MainWindowProbe::SoftKey(Root(), 3)), LS(114));
     dialogs.questions.clear();
     dialogs.answers = c.answers;
     Keys({653});
     EXPECT_EQ(dialogs.questions.size(), c.questions);
     EXPECT_FALSE(fm->IsPastePending());
     EXPECT_EQ(fm->GetFolder(), L"C:\\ISO");
-    EXPECT_EQ(Text(Root()->SoftKey(3)), LS(113));
+    EXPECT_EQ(Text(MainWindowProbe::SoftKey(Root(), 3)), LS(113));
     EXPECT_EQ(Bytes("D:\\F1"), c.f1);
     EXPECT_EQ(Bytes("D:\\F3"), c.f3);
     Keys({27});
@@ -342,7 +343,7 @@ TEST_F(FileManager, CopyToTheUsbDriveAsksBeforeOverwritingAndReturns) {
   Keys({27});
   EXPECT_FALSE(fm->IsPastePending());
   EXPECT_EQ(fm->GetFolder(), L"C:\\ISO");
-  EXPECT_EQ(Text(Root()->SoftKey(3)), LS(113));
+  EXPECT_EQ(Text(MainWindowProbe::SoftKey(Root(), 3)), LS(113));
   EXPECT_EQ(FM::GetInstanceCount(), 1);
   Keys({27});
   EXPECT_EQ(FM::GetInstanceCount(), 0);

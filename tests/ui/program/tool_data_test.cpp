@@ -13,6 +13,7 @@
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/frame/MainWindowProbe.h"
 #include "tests/ui/program/DialogScript.h"
 #include "ui/params/TabFocusGroup.h"
 #include "ui/program/ToolDataScreen.h"
@@ -108,7 +109,7 @@ TEST_F(ToolData, MachineKindsShapeTheWindow) {
     EXPECT_EQ(d->LengthZCaption() != nullptr, c.lengthZ);
     EXPECT_EQ(Text(d->LengthCaption()), LS(537) + std::wstring(c.lengthSuffix, c.lengthSuffix + std::strlen(c.lengthSuffix)));
     EXPECT_EQ(d->ToolTypeGroup()->IsEnabled(), c.typeGroup);
-    EXPECT_EQ(Text(Root()->SoftKey(7)), LS(c.key8));
+    EXPECT_EQ(Text(MainWindowProbe::SoftKey(Root(), 7)), LS(c.key8));
     EXPECT_EQ(Text(d->ToolNumber()), L"5");
     EXPECT_EQ(Shown(kDesc), L"TOOL 5");
     EXPECT_EQ(Shown(kLen1), L"104.000000");
