@@ -22,6 +22,12 @@ std::wstring LS(int32_t id) { return PegTextThing::LookupString(id); }
 
 PegRect At(int x, int y, int l, int t, int r, int b) { return PegRect(x + l, y + t, x + r, y + b); }
 
+template <class Item>
+Item* SetChoiceFont(Item* item) {
+  item->SetFont(&Font13);
+  return item;
+}
+
 TabFocusGroup* NewGroup(int x, int y, int32_t title, int l, int t, int r, int b) {
   auto* g = new TabFocusGroup(At(x, y, l, t, r, b), LS(title).c_str(), false, 0x8000);
   g->SetFont(&Font13);
@@ -104,19 +110,13 @@ void GraphicOptionsScreen::AddChoiceGroups(int x, int y) {
     PegThing* last = nullptr;
     for (const Choice& c : g.choices) {
       if (c.id == 0) continue;
+      const PegRect at = At(x, y, c.l, c.t, c.r, c.b);
       PegThing* item;
-      if (c.check) {
-        auto* box = new CheckBoxItem(At(x, y, c.l, c.t, c.r, c.b), LS(c.text).c_str(), this, c.id,
-                                     gui::AF_ENABLED);
-        box->SetFont(&Font13);
-        this->*c.check = box;
-        item = box;
-      } else {
-        auto* radio = new RadioButtonItem(At(x, y, c.l, c.t, c.r, c.b), LS(c.text).c_str(), c.id, this);
-        radio->SetFont(&Font13);
-        this->*c.radio = radio;
-        item = radio;
-      }
+      if (c.check)
+        item = SetChoiceFont(this->*c.check = new CheckBoxItem(at, LS(c.text).c_str(), this, c.id,
+                                                                gui::AF_ENABLED));
+      else
+        item = SetChoiceFont(this->*c.radio = new RadioButtonItem(at, LS(c.text).c_str(), c.id, this));
       group->Add(item);
       if (c.id == g.first) first = item;
       if (c.id == g.last) last = item;
