@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "tests/core/CncProbe.h"
 #include "tests/iso/IsoFixture.h"
+#include "tests/rig/Dialogs.h"
 #include "tests/rig/Machine.h"
 #include "tests/rig/ScreenSide.h"
 #include "tests/ui/frame/MainWindowProbe.h"
@@ -34,6 +36,16 @@ class ScreenFixture : public ::testing::Test, public IsoTools, public ScreenTool
     machine_.Stop();
   }
 
+  // Keys for the window in front, each with the modal dialogs it opens answered by `dialogs`.
+  void Keys(std::initializer_list<int> keys) {
+    for (int k : keys) {
+      QueueKey(k);
+      dialogs.Arm();
+      Run();
+    }
+  }
+
   ManualClockMachine machine_;
   std::string& root_ = machine_.root;
+  Dialogs dialogs;
 };

@@ -41,14 +41,6 @@ class FileManager : public ScreenFixture {
     Run();
     return fm;
   }
-  // Keys for the file manager with the dialogs answered.
-  void Keys(std::initializer_list<int> keys) {
-    for (int k : keys) {
-      QueueKey(k);
-      dialogs.Arm();
-      Run();
-    }
-  }
   void Select(FM* fm, const wchar_t* name) { ASSERT_TRUE(fm->SelectEntry(name)) << std::string(name, name + wcslen(name)); }
   static std::vector<std::wstring> Names(FM* fm) {
     std::vector<std::wstring> out;
@@ -81,7 +73,6 @@ class FileManager : public ScreenFixture {
   }
 
   uint8_t flag = 0;
-  Dialogs dialogs;
 };
 
 TEST_F(FileManager, ListsFoldersThenFilesInCodeOrderAndCountsFilesOnly) {

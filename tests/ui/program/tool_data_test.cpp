@@ -68,13 +68,6 @@ class ToolData : public ScreenFixture {
     for (const char* c = text; *c; ++c) QueueKey(*c);
     Run();
   }
-  void Keys(std::initializer_list<int> keys) {
-    for (int k : keys) {
-      QueueKey(k);
-      dialogs.Arm();
-      Run();
-    }
-  }
   // The machine axis of ISO 1's third (or fourth) axis made a diameter axis.
   static void DiameterAxis(bool fourth) {
     IsoChannel& ch = g_CNC.Iso().Channel(1);
@@ -89,7 +82,6 @@ class ToolData : public ScreenFixture {
   uint8_t modified = 0;
   uint8_t touched[TOOL_RECORDS] = {};
   ToolDataScreen* editor = nullptr;
-  Dialogs dialogs;
 };
 
 TEST_F(ToolData, MachineKindsShapeTheWindow) {
