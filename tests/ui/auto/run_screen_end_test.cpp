@@ -244,7 +244,7 @@ TEST_F(RunScreenEnd, TheEstimateRunsOnceAndTheDisplayStartsOnce) {
   Run();
   ASSERT_TRUE(s->IsRefreshRunning());
   EXPECT_FALSE(s->IsGraphPending());
-  EXPECT_EQ(s->GetCompileProgress()->Parent(), nullptr);
+  EXPECT_EQ(IsoRunScreenProbe::CompileProgress(s)->Parent(), nullptr);
   ASSERT_TRUE(WaitUntil([&] { return s->GetRefreshRests() >= 1; }));
   const HANDLE thread = IsoRunScreen::GetRefreshThread();
   ASSERT_NE(thread, HANDLE(0));
@@ -254,7 +254,7 @@ TEST_F(RunScreenEnd, TheEstimateRunsOnceAndTheDisplayStartsOnce) {
   EXPECT_EQ(IsoRunScreen::GetRefreshThread(), thread);
   EXPECT_EQ(s->GetProgramLines().size(), 4u);
   EXPECT_FALSE(s->IsGraphPending());
-  EXPECT_EQ(s->GetCompileProgress()->Parent(), nullptr);
+  EXPECT_EQ(IsoRunScreenProbe::CompileProgress(s)->Parent(), nullptr);
   // The streamed run holds its file; no channel thread runs it to its end here.
   ExecutionPosition p;
   Iso1().GetExecutionPosition(&p);
