@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "tests/ui/ScreenFixture.h"
 #include "ui/menu/ServiceScreen.h"
@@ -18,7 +19,7 @@ class MenuFixture : public ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
-    g_CNC.SetParam(PAR_GENERAL, 0, 88, 0);
+    SetGen(gen::ISO_OPTIONS, 0);
     ASSERT_NE(StartGui(), nullptr);
     menu = g_MainFrame.GetMainMenuScreen();
     ASSERT_NE(menu, nullptr);
