@@ -61,25 +61,33 @@ struct ScreenTools {
   // the start-up steps itself.
   static MainWindow* StartGui(bool completeStartup = true) {
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
-    std::atomic<bool> started{false};
+    WithClock([&] {
+      GUI_StartUp(Pm());
+      ServiceScreen* menu = g_MainFrame.GetMainMenuScreen();
+      if (completeStartup && menu) {
+        // The menu's 40 ms timer messages given at once: the machine's time is only needed by
+        // the PLC-program load that follows them.
+        while (menu->IsStarting()) menu->Message(PegMessage(gui::MSG_TIMER, menu));
+        while (!menu->IsStartupComplete()) Run();
+      }
+    });
+    Run();
+    return g_MainFrame.GetMainWindow();
+  }
+
+  // Runs fn on the GUI (test) thread while a clock thread moves the machine's time tick by tick:
+  // for what waits on the machine's time (a start-up step, a close, a spindle stop).
+  static void WithClock(const std::function<void()>& fn) {
+    std::atomic<bool> done{false};
     std::thread clock([&] {
-      while (!started) {
+      while (!done) {
         krn::AdvanceTicks(1);
         std::this_thread::yield();
       }
     });
-    GUI_StartUp(Pm());
-    ServiceScreen* menu = g_MainFrame.GetMainMenuScreen();
-    if (completeStartup && menu) {
-      // The menu's 40 ms timer messages given at once: the machine's time is only needed by
-      // the PLC-program load that follows them.
-      while (menu->IsStarting()) menu->Message(PegMessage(gui::MSG_TIMER, menu));
-      while (!menu->IsStartupComplete()) Run();
-    }
-    started = true;
+    fn();
+    done = true;
     clock.join();
-    Run();
-    return g_MainFrame.GetMainWindow();
   }
 
   static PegPresentationManager* Pm() { return PegThing::Presentation(); }

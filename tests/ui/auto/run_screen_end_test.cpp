@@ -79,20 +79,6 @@ class RunScreenEnd : public RunScreenFixture {
     const uint32_t asked = s->GetResultRequests();
     return Turn(s) && WaitUntil([&] { return s->GetResultRequests() != asked; });
   }
-  // Runs fn on this thread while a second one moves the clock tick by tick: for the calls that
-  // wait for the machine's cycle.
-  static void WithClock(const std::function<void()>& fn) {
-    std::atomic<bool> done{false};
-    std::thread clock([&] {
-      while (!done) {
-        krn::AdvanceTicks(1);
-        std::this_thread::yield();
-      }
-    });
-    fn();
-    done = true;
-    clock.join();
-  }
   static void Press(IsoRunScreen* s, int key) { s->Message(PegMessage(gui::MSG_KEY, s, int16_t(key), 0)); }
 };
 

@@ -54,19 +54,6 @@ class ManualOperations : public ManualFixture {
     Run();
     Tick();
   }
-  // Runs fn while a clock thread moves the machine's time (operations that wait on it).
-  static void WithClock(const std::function<void()>& fn) {
-    std::atomic<bool> done{false};
-    std::thread clock([&] {
-      while (!done) {
-        krn::AdvanceTicks(1);
-        std::this_thread::yield();
-      }
-    });
-    fn();
-    done = true;
-    clock.join();
-  }
   static std::string NoCr(std::string s) {
     s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
     return s;

@@ -31,16 +31,7 @@ class StartupSteps : public MenuFixture {
     seen.clear();
     lastFront = nullptr;
     watcher.Queue();
-    std::atomic<bool> done{false};
-    std::thread clock([&] {
-      while (!done) {
-        krn::AdvanceTicks(1);
-        std::this_thread::yield();
-      }
-    });
-    Run();
-    done = true;
-    clock.join();
+    WithClock([] { Run(); });
   }
   static bool AllPlc(bool on) {
     for (int k : {0, 1, 2})
