@@ -257,6 +257,9 @@ class IsoRunScreen : public PegWindow, public SimulationOpener {
   void QueueToSelf(uint16_t type);
   // The 50 ms between two turns, on the program clock, to a fixed end.
   void RestBetweenTurns();
+  // Ends the refresh thread (it leaves its turn, rest or wait for the result box) and waits for
+  // it: a closing screen writes nothing more into the root window.
+  void StopRefresh();
   void ReleaseRefreshThread();
 
   static std::atomic<int32_t> s_InstanceCount;
