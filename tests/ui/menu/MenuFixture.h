@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "tests/ui/ScreenFixture.h"
 #include "ui/menu/ServiceScreen.h"
@@ -20,7 +21,7 @@ class MenuFixture : public ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
-    g_CNC.SetParam(PAR_GENERAL, 0, 88, 0);
+    SetGen(gen::ISO_OPTIONS, 0);
     BeforeGui();
     if (HasFatalFailure()) return;
     ASSERT_NE(StartGui(), nullptr);
@@ -60,8 +61,6 @@ class MenuFixture : public ScreenFixture {
     Run();
   }
 
-  std::wstring TitleShown() { return Text(Root()->TitleField()); }
-  std::wstring KeyShown(int k) { return Text(Root()->SoftKey(k)); }
 
   // The modal windows seen: the probe looks at the front window whenever the queue reaches it
   // and queues itself again while modal windows keep coming.
@@ -140,16 +139,7 @@ class MenuFixture : public ScreenFixture {
     seen.clear();
     lastFront = nullptr;
     watcher.Queue();
-    std::atomic<bool> done{false};
-    std::thread clock([&] {
-      while (!done) {
-        krn::AdvanceTicks(1);
-        std::this_thread::yield();
-      }
-    });
-    Run();
-    done = true;
-    clock.join();
+    WithClock([] { Run(); });
   }
 
   // A USB drive inserted (its folder made) or removed through the kernel's storage events.

@@ -12,6 +12,7 @@
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "tests/io/plc/PlcProbe.h"
+#include "tests/ui/menu/ServiceScreenProbe.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST_F(StartupSteps, AnIso2MFunctionProgramThatDoesNotCompileGetsItsBox) {
 // The picture is drawn once a tick: the tick leaves nothing for the next redraw to paint over.
 TEST_F(StartupSteps, EachTimerTickDrawsThePictureOnce) {
   Run();
-  PegAnimationWindow* picture = menu->GetAnimation();
+  PegAnimationWindow* picture = ServiceScreenProbe::Animation(menu);
   ASSERT_TRUE(picture->IsVisible());
   const PegRect r = picture->mReal;
   menu->Message(PegMessage(gui::MSG_TIMER, menu, 0, 0));

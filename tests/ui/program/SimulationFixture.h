@@ -152,10 +152,11 @@ class EditorStub : public TestScreen, public SimulationOpener {
   int gotoMessages = 0;
 };
 
-class SimulationFixture : public GraphicsFixture {
+class SimulationFixture : public ScreenFixture, public FrameReads {
  protected:
   void SetUp() override {
-    GraphicsFixture::SetUp();
+    ScreenFixture::SetUp();
+    ClearForDrawing();
     ASSERT_NE(StartGui(), nullptr);
     Open(CH_GRAPHIC, 1);  // the axes of ISO 1, as the program sets it up
     Open(CH_ISO1);
@@ -173,7 +174,7 @@ class SimulationFixture : public GraphicsFixture {
     CloseAll();
     FreeLines();
     Graphic().WaitCompileThread();
-    GraphicsFixture::TearDown();
+    ScreenFixture::TearDown();
   }
 
   static IsoChannel& Graphic() { return SimulationPreparation::Graphic(); }

@@ -10,6 +10,7 @@
 #include "core/params/AxisParams.h"
 #include "motion/AXES_Module.h"
 #include "tests/ui/ScreenFixture.h"  // the data folder of the text tables
+#include "tests/ui/frame/MainWindowProbe.h"
 #include "tests/ui/program/SimulationFixture.h"
 #include "ui/widgets/DrawGuard.h"
 
@@ -34,7 +35,7 @@ class SimulationScreenTest : public SimulationFixture {
       }
     return false;
   }
-  static std::wstring Caption(MainWindow* w, int k) { return Text(w->SoftKey(k)); }
+  static std::wstring Caption(MainWindow* w, int k) { return Text(MainWindowProbe::SoftKey(w, k)); }
   static constexpr UCHAR kWorked = 9;  // drawing type 2 with the tool colours off
 };
 
@@ -51,7 +52,7 @@ TEST_F(SimulationScreenTest, TheEditorsProgramIsCompiledTakenOverAndDrawn) {
   EXPECT_TRUE(LitNear(s, 50, 50, 0, kWorked));
   // Inside the rectangle nothing is drawn.
   EXPECT_FALSE(LitNear(s, 50, 25, 0, kWorked, 4));
-  EXPECT_EQ(Text(g_MainFrame.GetMainWindow()->TitleField()), LS(640) + L"C:\\ISO\\P1.TXT");
+  EXPECT_EQ(Text(MainWindowProbe::TitleField(g_MainFrame.GetMainWindow())), LS(640) + L"C:\\ISO\\P1.TXT");
 }
 
 // Key 613 writes the screen next to the program as an 800 x 600 8-bit bitmap with the GUI's

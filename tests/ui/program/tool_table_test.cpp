@@ -38,13 +38,6 @@ class ToolTable : public ScreenFixture {
     Run();
     return s;
   }
-  void Keys(std::initializer_list<int> keys) {
-    for (int k : keys) {
-      QueueKey(k);
-      dialogs.Arm();
-      Run();
-    }
-  }
   // The search dialog's two fields typed and confirmed.
   void Search(const char* t, const char* n) {
     QueueKey(657);
@@ -70,7 +63,6 @@ class ToolTable : public ScreenFixture {
     std::snprintf(path, sizeof path, "C:\\PAR\\%03dTLPAR.TXT", tool);
     return path;
   }
-  Dialogs dialogs;
 };
 
 TEST_F(ToolTable, ListsTheToolsAndMarksTheActiveToolOnTheTimer) {
