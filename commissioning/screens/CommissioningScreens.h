@@ -5,6 +5,7 @@
 #include "ui/frame/LeastScreen.h"
 #include "commissioning/axistest/ManualTestScreen.h"
 #include "commissioning/drive/MlinkAxisTestScreen.h"
+#include "commissioning/tuning/OffsetAdjustDialog.h"
 
 class AutotuneSettingsScreen : public LeastScreen<AutotuneSettingsScreen> {
  public:
@@ -21,9 +22,4 @@ class ScrewMappingTableScreen : public LeastScreen<ScrewMappingTableScreen> {
  public:
   ScrewMappingTableScreen(int x, int y, int32_t, uint8_t* openFlag, PegThing*)
       : LeastScreen<ScrewMappingTableScreen>(x, y, 1681, openFlag) {}
-};
-// Modal: the analog-offset self-calibration (the warm-up screen is commissioning/warmup/).
-class OffsetAdjustDialog : public LeastDialog<OffsetAdjustDialog> {
- public:
-  OffsetAdjustDialog(int x, int y, PegThing*) : LeastDialog<OffsetAdjustDialog>(x, y, 3574) {}
 };

@@ -1,4 +1,4 @@
-// The tuning bench: the headless screens' machine (ScreenFixture, GUI started) with axis 0 (X) an
+// The tuning bench: the headless main menu's machine (MenuFixture, GUI started) with axis 0 (X) an
 // analogue axis whose loop closes through the simulated analogue drive of platform/hw: every tick
 // the drive moves on the set-point word the control sent in the previous one, and its encoder
 // count (15 bits, as the remote units give it) is the axis's feedback in this one. The control
@@ -28,16 +28,16 @@
 #include "platform/hw/MachineIo.h"
 #include "platform/hw/SimAxes.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/menu/MenuFixture.h"
 
-class TuningRig : public ScreenFixture {
+class TuningRig : public MenuFixture {
  protected:
   static constexpr int kAxis = 0;
   static constexpr double kCountsPerUnit = 1000.0;
   static constexpr double kFullScalePerMinute = 60000.0;  // AXIS 13: units/min at word 32767
 
   void SetUp() override {
-    ScreenFixture::SetUp();
-    ASSERT_NE(StartGui(), nullptr);
+    MenuFixture::SetUp();
     g_CNC.SetAxisLetters();
     g_CNC.Plc().SetLogicOption50(0);
     // The axes as the start-up sets them, in channel mode: the other axes' loops stay open,
@@ -78,7 +78,7 @@ class TuningRig : public ScreenFixture {
 
   void TearDown() override {
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
-    ScreenFixture::TearDown();
+    MenuFixture::TearDown();
   }
 
   // One tick of the bench, under the scheduler lock like every tick.
@@ -135,7 +135,7 @@ class TuningRig : public ScreenFixture {
   }
   // Ticks until `done` holds, at most `limit`; the ticks taken, or -1.
   static int Pump(const std::function<bool()>& done, int limit = 2'000'000,
-                  const std::vector<const char*>& threads = {"AUTOTUNING"}) {
+                  const std::vector<const char*>& threads = {"AUTOTUNING", "Offset"}) {
     for (int n = 0; n < limit; ++n) {
       if (done()) return n;
       krn::AdvanceTicks(1);
@@ -149,6 +149,18 @@ class TuningRig : public ScreenFixture {
     g_CNC.Plc().SetOutputBit(plcbit::kPowerOutput.byte, plcbit::kPowerOutput.bit, 1);
   }
   static double Setting(int id, int axis = kAxis) { return g_CNC.Axes().GetAxisParam(axis, id); }
+
+  // Runs fn on the test thread (a modal window's loop) while a clock thread pumps until
+  // `done` holds; false when the clock ran out of ticks.
+  static bool WhilePumping(const std::function<void()>& fn, const std::function<bool()>& done, int limit = 400000) {
+    std::atomic<bool> ended{false};
+    std::atomic<int> ticks{0};
+    std::thread clock([&] { ticks = Pump([&] { return ended.load() || done(); }, limit); });
+    fn();
+    ended = true;
+    clock.join();
+    return ticks >= 0;
+  }
 
   hw::MachineIo io;
   hw::SimAxes sim{io};
