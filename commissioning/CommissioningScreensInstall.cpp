@@ -16,7 +16,10 @@ void InstallCommissioningScreens() {
   ScreenKind scope;
   scope.id = "commissioning.oscilloscope";
   scope.title = 3468;
-  scope.make = [](const ScreenArgs& a) -> PegThing* { return new OscilloscopeScreen(0, 35, a.parent, 0, 1, a.openFlag, 0); };
+  // Values {axis, mode}: the parameter list's axis in mode 0, the main menu's analyser in mode 1.
+  scope.make = [](const ScreenArgs& a) -> PegThing* {
+    return new OscilloscopeScreen(0, 35, a.parent, a.values[0], a.values[1], a.openFlag, nullptr);
+  };
   scope.count = [] { return OscilloscopeScreen::GetInstanceCount(); };
   scope.file = kFile;
   Register(scope);

@@ -5,17 +5,12 @@
 #include "ui/frame/LeastScreen.h"
 #include "commissioning/axistest/ManualTestScreen.h"
 #include "commissioning/drive/MlinkAxisTestScreen.h"
+#include "commissioning/oscilloscope/OscilloscopeScreen.h"
 #include "commissioning/tuning/OffsetAdjustDialog.h"
 
 class AutotuneSettingsScreen : public LeastScreen<AutotuneSettingsScreen> {
  public:
   AutotuneSettingsScreen(int x, int y, PegThing*) : LeastScreen<AutotuneSettingsScreen>(x, y, 1679) {}
-};
-// The servo tuning screen: (x, y, parent, 0, 1, open flag, 0).
-class OscilloscopeScreen : public LeastScreen<OscilloscopeScreen> {
- public:
-  OscilloscopeScreen(int x, int y, PegThing*, int32_t, int32_t, uint8_t* openFlag, int32_t)
-      : LeastScreen<OscilloscopeScreen>(x, y, 3468, openFlag) {}
 };
 // The pitch-error mapping table: (x, y, 0, open flag, parent).
 class ScrewMappingTableScreen : public LeastScreen<ScrewMappingTableScreen> {

@@ -40,11 +40,11 @@ class TuningRig : public MenuFixture {
     MenuFixture::SetUp();
     g_CNC.SetAxisLetters();
     g_CNC.Plc().SetLogicOption50(0);
-    // The axes as the start-up sets them, in channel mode: the other axes' loops stay open,
-    // since nothing follows their set-points.
+    // The axes as the start-up sets them, in channel mode; nothing follows the other axes'
+    // set-points: their following error has no alarm.
     g_CNC.SetDefaultParams(PAR_AXIS);
     for (int a = 0; a < 8; ++a) {
-      SetAxis(a, axp::FOLLOWING_ALARM, 0.0);
+      SetAxis(a, axp::FOLLOWING_ALARM, 1e6);
       SetAxis(a, axp::ISO_MAX_SPEED, 10000.0);
     }
     SetGen(gen::AXIS_TYPE_FIRST + kAxis, 1);
