@@ -9,7 +9,7 @@
 void InstallCommissioningScreens() {
   using namespace screens;
   constexpr const char* kFile = "commissioning/screens/CommissioningScreens.h";
-  RegisterLeast<AutotuneSettingsScreen>("commissioning.autotune", 1679, kFile, 1);
+  RegisterLeast<AutotuneSettingsScreen>("commissioning.autotune", 1679, "commissioning/tuning/AutotuneSettingsScreen.h", 1);
   RegisterLeast<ManualTestScreen>("commissioning.manual_test", 3517, kFile, 5);
   RegisterLeast<MlinkAxisTestScreen>("commissioning.mlink_axis", 1694, kFile);
 
@@ -21,7 +21,7 @@ void InstallCommissioningScreens() {
     return new OscilloscopeScreen(0, 35, a.parent, a.values[0], a.values[1], a.openFlag, nullptr);
   };
   scope.count = [] { return OscilloscopeScreen::GetInstanceCount(); };
-  scope.file = kFile;
+  scope.file = "commissioning/oscilloscope/OscilloscopeScreen.h";
   Register(scope);
 
   ScreenKind mapping;
@@ -33,7 +33,7 @@ void InstallCommissioningScreens() {
   mapping.file = kFile;
   Register(mapping);
 
-  RegisterModal<OffsetAdjustDialog, 200, 175>("commissioning.offset_adjust", 3574, kFile);
+  RegisterModal<OffsetAdjustDialog, 200, 175>("commissioning.offset_adjust", 3574, "commissioning/tuning/OffsetAdjustDialog.h");
   ScreenKind warmUp;
   warmUp.id = "commissioning.warm_up";
   warmUp.title = 703;

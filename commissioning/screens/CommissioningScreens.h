@@ -6,12 +6,9 @@
 #include "commissioning/axistest/ManualTestScreen.h"
 #include "commissioning/drive/MlinkAxisTestScreen.h"
 #include "commissioning/oscilloscope/OscilloscopeScreen.h"
+#include "commissioning/tuning/AutotuneSettingsScreen.h"
 #include "commissioning/tuning/OffsetAdjustDialog.h"
 
-class AutotuneSettingsScreen : public LeastScreen<AutotuneSettingsScreen> {
- public:
-  AutotuneSettingsScreen(int x, int y, PegThing*) : LeastScreen<AutotuneSettingsScreen>(x, y, 1679) {}
-};
 // The pitch-error mapping table: (x, y, 0, open flag, parent).
 class ScrewMappingTableScreen : public LeastScreen<ScrewMappingTableScreen> {
  public:
