@@ -178,7 +178,7 @@ void OscilloscopeScreen::PostToSelf(uint16_t type, int16_t param) {
 void OscilloscopeScreen::Start() {
   StopDrawing();
   StartAcquisition(m_Axis);
-  MarkSoftKey1Running();
+  if (IsRunning()) MarkSoftKey1Running();
 }
 
 // A channel whose letter is blank is off.
@@ -280,7 +280,8 @@ bool OscilloscopeScreen::HandleKey(int32_t key) {
       }
       if (m_Mode == kAutotune && !(m_AutoStart.load() && m_Run && !m_Run->IsRunning())) return true;
       Start();
-      if (m_Mode == kAutotune && m_Run) {
+      // Without its recording the run is not started: the operator may try again.
+      if (m_Mode == kAutotune && m_Run && IsRunning()) {
         m_LastShownStatus = -10;
         m_HeaderRedraw = 0;
         m_Run->StartAutotuning();

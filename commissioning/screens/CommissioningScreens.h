@@ -1,5 +1,6 @@
-// The drive commissioning screens that the main menu opens, each the least screen of its kind
-// (instance count, open flag where the opener keeps one, title, Esc) until it is built.
+// The drive commissioning screens that the main menu opens: the built ones' headers, and the
+// least screen of each kind not built yet (instance count, open flag where the opener keeps one,
+// title, Esc).
 #pragma once
 
 #include "ui/frame/LeastScreen.h"

@@ -203,6 +203,7 @@ TEST_F(AutotuneSettingsTest, ASuccessfulRunEndsInTheReportOfItsResults) {
   ASSERT_GE(Pump([&] { Run(); return t->GetRun()->IsRunning(); }, 1000, {"AUTOTUNING", "Oscilloscope"}), 0);
   AwaitRunEnd(t);
   ASSERT_EQ(t->GetAutotuneStatus(), 0);
+  EXPECT_GT(CountColor(PegRect(0, 45, 400, 60), 82), 0) << "AUTOTUNING: END SUCCESSFULLY";
   EXPECT_EQ(s->Settings().results[TUNE_FEEDBACK_SCALE], 4.0);
   ReportSeen report;
   Probe closer = ReportCloser(report, 27);

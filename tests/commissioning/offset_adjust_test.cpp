@@ -10,6 +10,7 @@
 #include "core/TextLines.h"
 #include "tests/commissioning/TuningRig.h"
 #include "tests/ui/ScreenFixture.h"
+#include "ui/widgets/DrawGuard.h"
 
 namespace {
 
@@ -40,8 +41,22 @@ class OffsetAdjustTest : public TuningRig {
     Ticks(1500);
   }
   void RunTrim() {
-    ASSERT_TRUE(WhilePumping([&] { PressWatched({Soft(8), Soft(2), Soft(1), Soft(4), 658}); },
-                             [] { return false; }));
+    // What the dialog shows while it trims, read inside the drawing lock its thread writes under.
+    Probe look([&] {
+      auto* d = dynamic_cast<OffsetAdjustDialog*>(FrontWindow());
+      if (d) {
+        DrawGuard guard(d);
+        const std::wstring axis = Text(d->AxisPrompt()), error = Text(d->ErrorPrompt());
+        if (!axis.empty()) shownAxis = axis, shownError = error, dialogTitle = Text(d->Title());
+      }
+      if (shownAxis.empty() && ++looks < 200000) lookProbe->Queue();
+    });
+    lookProbe = &look;
+    ASSERT_TRUE(WhilePumping([&] {
+                  look.Queue();
+                  PressWatched({Soft(8), Soft(2), Soft(1), Soft(4), 658});
+                },
+                [] { return false; }));
     onTick = nullptr;
   }
   bool Shown(int title, int text) {
@@ -59,6 +74,9 @@ class OffsetAdjustTest : public TuningRig {
 
   std::vector<double> offsets;
   std::string savedBefore;
+  std::wstring shownAxis, shownError, dialogTitle;
+  Probe* lookProbe = nullptr;
+  int looks = 0;
 };
 
 TEST_F(OffsetAdjustTest, TheTrimConvergesAndSavesOnlyTheAxesWithABand) {
@@ -66,6 +84,9 @@ TEST_F(OffsetAdjustTest, TheTrimConvergesAndSavesOnlyTheAxesWithABand) {
   EXPECT_NEAR(g_CNC.Axes().GetFollowingError(kAxis), 0.2, 0.01);
   RunTrim();
   EXPECT_TRUE(Shown(1123, 3062)) << "Offset finished";
+  EXPECT_EQ(dialogTitle, LS(3579));
+  EXPECT_EQ(shownAxis, L"X");
+  EXPECT_EQ(shownError.size(), 8u) << "0.dddddd";
   const double trimmed = g_CNC.GetParam(PAR_AXIS, kAxis, axp::ANALOG_OFFSET);
   EXPECT_EQ(trimmed, 95.0);  // 19 steps of 5: the error 5 / 500 is a fifth of the band
   EXPECT_EQ(Setting(axs::OUTPUT_OFFSET), trimmed);

@@ -61,6 +61,9 @@ class OscilloscopeTest : public TuningRig {
   void Record(int ticks, double target) {
     Key(650);
     ASSERT_TRUE(screen->IsRunning());
+    // The running mark: the highlight colour, the key's own caption.
+    EXPECT_EQ(Root()->SoftKey(0)->GetColor(0), 82);
+    EXPECT_EQ(Text(Root()->SoftKey(0)), LS(screen->GetKey1TextId()));
     EXPECT_EQ(g_CNC.Axes().MoveAxis(kMoved, 6000.0, 0.0, 0.0, target, -1, 0), 1);
     ASSERT_GE(Pump([&] { return false; }, ticks, {"Oscilloscope"}), -1);
     Key(650);
@@ -104,6 +107,7 @@ TEST_F(OscilloscopeTest, ARecordingOfAMovingAxisHoldsTheWholeRingOldestFirst) {
   for (size_t i = firstMoved + 1; i < r.size(); ++i) ASSERT_GE(r[i].idealPos, r[i - 1].idealPos) << i;
   EXPECT_EQ(screen->GetKey1TextId(), OscilloscopeScreen::kSoftKey1Run);
   EXPECT_EQ(Text(Root()->SoftKey(0)), LS(3430));
+  EXPECT_NE(Root()->SoftKey(0)->GetColor(0), 82);
 }
 
 // Soft key 8: the axis data file, read by Python's csv module, and the screen as a bitmap that
@@ -215,6 +219,24 @@ TEST_F(OscilloscopeTest, AZoomKeyDuringAPassAbortsItAndStartsANewOne) {
   AwaitIdle();
   EXPECT_EQ(screen->GetDrawPassCount(), started + 2);
   EXPECT_EQ(screen->GetCompletedPassCount(), done + 1);
+}
+
+// A worker that cannot be created leaves the screen as usable as before: not running, not
+// drawing, soft key 1 with its own caption; the next press starts the recording.
+TEST_F(OscilloscopeTest, AThreadThatCannotBeCreatedLeavesTheScreenIdle) {
+  Open(kMoved, OscilloscopeScreen::kScope);
+  static OscilloscopeScreen* refused;
+  refused = screen;
+  krn::SetThreadCreateFilter([](void* arg) { return arg != refused; });
+  Key(650);
+  EXPECT_FALSE(screen->IsRunning());
+  EXPECT_FALSE(screen->IsAcquiring());
+  EXPECT_EQ(Root()->SoftKey(0)->GetColor(0), Root()->SoftKey(1)->GetColor(0));  // no running mark
+  Key(656);
+  EXPECT_FALSE(screen->IsDrawing());
+  krn::SetThreadCreateFilter(nullptr);
+  Record(500, g_CNC.Axes().GetAxisPosition(kMoved) + 5.0);
+  EXPECT_EQ(screen->Records().size(), 10000u);
 }
 
 // Mode 1 with a trigger: the analyser stops by itself once its post-trigger samples are in,
