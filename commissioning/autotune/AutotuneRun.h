@@ -116,6 +116,8 @@ class AutotuneRun {
   // Samples recorded since the recorder was armed at `armedTick`, counted across its wraps.
   int32_t RecordedSamples(uint32_t armedTick);
   void PrepareGains(int32_t selector);
+  void PreparePhase(int32_t phase);
+  bool RecordChecked(int32_t& first, int32_t& turn, int32_t& end);
   void RestoreIfDisabled(int32_t phase, int32_t id, int32_t slot, int32_t result);
   void Report(int32_t phase, double value, double scale = 100.0);
   bool Fail();

@@ -105,6 +105,30 @@ void AutotuneRun::PrepareGains(int32_t selector) {
   }
 }
 
+// The start of the feed-forward and KD phases: the drive on, the gains a phase needs, the values
+// of the earlier phases that were switched off, the axis at 0, the recorder stopped.
+void AutotuneRun::PreparePhase(int32_t phase) {
+  EnableDriveOutputs();
+  PrepareGains(phase == PHASE_FFV ? 3 : phase == PHASE_FFA ? 4 : 5);
+  if (phase >= PHASE_FFA) RestoreIfDisabled(PHASE_FFV, axs::FEED_FORWARD, B_FFV, TUNE_FFV);
+  if (phase >= PHASE_FFJ) RestoreIfDisabled(PHASE_FFA, axs::SPEED_FEED_FORWARD, B_FFA, TUNE_FFA);
+  if (phase == PHASE_KD) RestoreIfDisabled(PHASE_FFJ, axs::ACCEL_FEED_FORWARD, B_FFJ, TUNE_FFJ);
+  ZeroAxis(0);
+  g_CNC.StopTrace();
+}
+
+// One recorded move loaded and checked for a steady following error of the wrong sign (the
+// phase then fails with its code); false when the phase ends.
+bool AutotuneRun::RecordChecked(int32_t& first, int32_t& turn, int32_t& end) {
+  if (!RecordMove(first, turn, end)) return false;
+  if (!LoadRecording(first, end)) return Fail();
+  bool flag = true;
+  AnalyseFollowingError(flag, 0);
+  if (flag) return true;
+  m_ErrorCode = kLimitError;
+  return Fail();
+}
+
 void AutotuneRun::RestoreIfDisabled(int32_t phase, int32_t id, int32_t slot, int32_t result) {
   if (m_Settings->PhaseEnable(phase) != 0) return;
   Set(id, Backup(slot));
@@ -290,14 +314,7 @@ bool AutotuneRun::PhaseKv() {
   g_CNC.StopTrace();
   for (;;) {
     int32_t b = 0, turn = 0, end = 0;
-    if (!RecordMove(b, turn, end)) return false;
-    if (!LoadRecording(b, end)) return Fail();
-    bool flag = true;
-    AnalyseFollowingError(flag, 0);
-    if (!flag) {
-      m_ErrorCode = kLimitError;
-      return Fail();
-    }
+    if (!RecordChecked(b, turn, end)) return false;
     bool ok = true;
     const double r = RiseTimeRatio(b, turn, ok, reached);
     if (!ok) {
@@ -355,10 +372,7 @@ bool AutotuneRun::PhaseFfv() {
   double ffv = 0.0;
   int32_t mode = -1;
   bool coarse = true, down = false, fine = false, reduced = false, passed = false;
-  EnableDriveOutputs();
-  PrepareGains(3);
-  ZeroAxis(0);
-  g_CNC.StopTrace();
+  PreparePhase(PHASE_FFV);
   for (;;) {
     int32_t b = 0, turn = 0, end = 0;
     if (!RecordMove(b, turn, end)) return false;
@@ -408,11 +422,7 @@ bool AutotuneRun::PhaseFfa() {
   int32_t mode = -1;
   bool firstRound = true, fine = false, fineAgain = false;
   int32_t b = 0, turn = 0, end = 0;
-  EnableDriveOutputs();
-  PrepareGains(4);
-  RestoreIfDisabled(PHASE_FFV, axs::FEED_FORWARD, B_FFV, TUNE_FFV);
-  ZeroAxis(0);
-  g_CNC.StopTrace();
+  PreparePhase(PHASE_FFA);
   for (;;) {
     if (!RecordMove(b, turn, end)) return false;
     if (!LoadRecording(b, end)) return Fail();
@@ -451,22 +461,10 @@ bool AutotuneRun::PhaseFfa() {
 
 bool AutotuneRun::PhaseFfj() {
   double ffj = 0.0;
-  EnableDriveOutputs();
-  PrepareGains(5);
-  RestoreIfDisabled(PHASE_FFV, axs::FEED_FORWARD, B_FFV, TUNE_FFV);
-  RestoreIfDisabled(PHASE_FFA, axs::SPEED_FEED_FORWARD, B_FFA, TUNE_FFA);
-  ZeroAxis(0);
-  g_CNC.StopTrace();
+  PreparePhase(PHASE_FFJ);
   for (;;) {
     int32_t b = 0, turn = 0, end = 0;
-    if (!RecordMove(b, turn, end)) return false;
-    if (!LoadRecording(b, end)) return Fail();
-    bool flag = true;
-    AnalyseFollowingError(flag, 0);
-    if (!flag) {
-      m_ErrorCode = kLimitError;
-      return Fail();
-    }
+    if (!RecordChecked(b, turn, end)) return false;
     if (CheckStability(turn - b)) break;
     ffj += 10.0;
     Report(PHASE_FFJ, ffj);
@@ -484,23 +482,10 @@ bool AutotuneRun::PhaseKd() {
   const AutotuneSettings& s = *m_Settings;
   double kd = 0.0, step = 200.0, previousStep = 200.0, previousRatio = 0.0;
   bool first = true;
-  EnableDriveOutputs();
-  PrepareGains(5);
-  RestoreIfDisabled(PHASE_FFV, axs::FEED_FORWARD, B_FFV, TUNE_FFV);
-  RestoreIfDisabled(PHASE_FFA, axs::SPEED_FEED_FORWARD, B_FFA, TUNE_FFA);
-  RestoreIfDisabled(PHASE_FFJ, axs::ACCEL_FEED_FORWARD, B_FFJ, TUNE_FFJ);
-  ZeroAxis(0);
-  g_CNC.StopTrace();
+  PreparePhase(PHASE_KD);
   for (;;) {
     int32_t b = 0, turn = 0, end = 0;
-    if (!RecordMove(b, turn, end)) return false;
-    if (!LoadRecording(b, end)) return Fail();
-    bool flag = true;
-    AnalyseFollowingError(flag, 0);
-    if (!flag) {
-      m_ErrorCode = kLimitError;
-      return Fail();
-    }
+    if (!RecordChecked(b, turn, end)) return false;
     const double e = (std::fabs(s.followingErrorMax) + std::fabs(s.followingErrorMin)) / 2.0;
     if (s.maxErrorTransient == 0.0) return false;
     const double ratio = e / s.maxErrorTransient;

@@ -148,13 +148,8 @@ SIGNED IoAnalyzerSetupDialog::Message(const PegMessage& mesg) {
     default:
       break;
   }
-  if (IsSignal(mesg.wType) && IsField(static_cast<uint16_t>(mesg.iData))) {
-    const int signal = (mesg.wType - MSG_SIGNAL_FIRST) % 16;
-    if (signal == SIGNAL_FOCUS || signal == SIGNAL_FOCUS_LOST) {
-      if (auto* f = dynamic_cast<EditField*>(Find(static_cast<uint16_t>(mesg.iData))))
-        f->SetBackColor(signal == SIGNAL_FOCUS ? PegColorDarkCyan : PegColorWhite);
-      return 0;
-    }
-  }
+  if (IsSignal(mesg.wType) && IsField(static_cast<uint16_t>(mesg.iData)) &&
+      ShowFieldFocus(mesg, dynamic_cast<EditField*>(Find(static_cast<uint16_t>(mesg.iData)))))
+    return 0;
   return PegDecoratedWindow::Message(mesg);
 }

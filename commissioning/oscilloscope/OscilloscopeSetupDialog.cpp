@@ -122,14 +122,8 @@ SIGNED OscilloscopeSetupDialog::Message(const PegMessage& mesg) {
     default:
       break;
   }
-  if (IsSignal(mesg.wType)) {
-    const int32_t k = ScaleIndexOf(mesg.iData);
-    const int signal = (mesg.wType - MSG_SIGNAL_FIRST) % 16;
-    // The torque's field keeps its colour, as it always had.
-    if (k >= 0 && k != TRACE_TORQUE && (signal == SIGNAL_FOCUS || signal == SIGNAL_FOCUS_LOST)) {
-      m_Scales[k]->SetBackColor(signal == SIGNAL_FOCUS ? PegColorDarkCyan : PegColorWhite);
-      return 0;
-    }
-  }
+  // The torque's field keeps its colour, as it always had.
+  const int32_t k = IsSignal(mesg.wType) ? ScaleIndexOf(mesg.iData) : -1;
+  if (k >= 0 && k != TRACE_TORQUE && ShowFieldFocus(mesg, m_Scales[k])) return 0;
   return PegDecoratedWindow::Message(mesg);
 }

@@ -302,8 +302,7 @@ SIGNED AutotuneSettingsScreen::Message(const PegMessage& mesg) {
     PegThing* control = mesg.pSource;
     TabFocusGroup* group = GroupOf(control);
     if (group && (signal == SIGNAL_FOCUS || signal == SIGNAL_FOCUS_LOST)) {
-      auto* field = dynamic_cast<EditField*>(control);
-      if (field) field->SetBackColor(signal == SIGNAL_FOCUS ? PegColorDarkCyan : PegColorWhite);
+      ShowFieldFocus(mesg, dynamic_cast<EditField*>(control));
       if (signal == SIGNAL_FOCUS) group->SetFocusControl(static_cast<uint16_t>(mesg.iData));
       return 0;
     }

@@ -141,13 +141,7 @@ SIGNED ReportTuningWindow::Message(const PegMessage& mesg) {
     default:
       break;
   }
-  if (IsSignal(mesg.wType) && RowOfEdit(static_cast<uint16_t>(mesg.iData)) >= 0) {
-    const int signal = (mesg.wType - MSG_SIGNAL_FIRST) % 16;
-    if (signal == SIGNAL_FOCUS || signal == SIGNAL_FOCUS_LOST) {
-      m_Edits[RowOfEdit(static_cast<uint16_t>(mesg.iData))]->SetBackColor(signal == SIGNAL_FOCUS ? PegColorDarkCyan
-                                                                                                    : PegColorWhite);
-      return 0;
-    }
-  }
+  const int32_t row = IsSignal(mesg.wType) ? RowOfEdit(static_cast<uint16_t>(mesg.iData)) : -1;
+  if (row >= 0 && ShowFieldFocus(mesg, m_Edits[row])) return 0;
   return PegDecoratedWindow::Message(mesg);
 }
