@@ -22,6 +22,10 @@ OffsetAdjust::OffsetAdjust(OffsetAdjustView* view) : m_View(view) {}
 OffsetAdjust::~OffsetAdjust() {
   Interrupt();
   Wait();
+  if (!s_Thread) return;
+  g_CNC.UnregisterThread(s_Thread);
+  CloseHandle(s_Thread);
+  s_Thread = 0;
 }
 
 bool OffsetAdjust::Start() {

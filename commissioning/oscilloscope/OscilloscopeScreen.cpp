@@ -76,7 +76,9 @@ OscilloscopeScreen::~OscilloscopeScreen() {
     if (s_AcquisitionThread) WaitForSingleObject(s_AcquisitionThread, INFINITE);
   }
   StopDrawing();
-  if (s_DrawingThread) WaitForSingleObject(s_DrawingThread, INFINITE);
+  // One screen at a time: its workers' handles go with it.
+  CloseThread(s_AcquisitionThread);
+  CloseThread(s_DrawingThread);
   if (m_Mode == kAutotune && m_Receiver && m_Status.load() == 0)
     g_MainFrame.PostPegMessage(PegMessage(kTuningDone, m_Receiver, 0));
   delete m_Run;

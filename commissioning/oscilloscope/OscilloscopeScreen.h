@@ -116,6 +116,7 @@ class OscilloscopeScreen : public PegWindow, private AutotuneReport {
   void ReadOutAxis();
   void ReadOutAnalyzer(int32_t last);
   void DrawPass();
+  // Waits for the thread, unregisters and closes it; nothing without one.
   static void CloseThread(HANDLE& handle);
   void PostToSelf(uint16_t type, int16_t param = 0);
 
