@@ -149,6 +149,9 @@ class TuningRig : public MenuFixture {
     g_CNC.Plc().SetOutputBit(plcbit::kPowerOutput.byte, plcbit::kPowerOutput.bit, 1);
   }
   static double Setting(int id, int axis = kAxis) { return g_CNC.Axes().GetAxisParam(axis, id); }
+  // Soft key k (0-7) drawn in the highlight colour of a running job, read off the frame: the
+  // keys lie along the bottom, 100 pixels each.
+  static bool KeyMarked(int k) { return CountColor(PegRect(100 * k + 10, 545, 100 * k + 89, 594), 82) > 1000; }
 
   // Runs fn on the test thread (a modal window's loop) while a clock thread pumps until
   // `done` holds; false when the clock ran out of ticks.

@@ -273,14 +273,14 @@ class ReportWindowTest : public TuningRig {
 
 TEST_F(ReportWindowTest, TheCalculatedValuesAreShownAndWrittenWithTheOperatorsChange) {
   SetAxis(0, axp::PID_GAIN, 500.0);
-  RunWindow([](ReportTuningWindow& w) {
+  RunWindow([&](ReportTuningWindow& w) {
     EXPECT_EQ(Text(w.Title()), L"Report tuning - Axis X");
     EXPECT_EQ(Text(w.Previous(0)), L"500");
     EXPECT_EQ(Text(w.Calculated(0)), L"1235");
     EXPECT_EQ(Text(w.Calculated(4)), L"37.500000");
     EXPECT_EQ(Text(w.Edit(0)), L"1235");
-    for (int k = 1; k < 8; ++k) EXPECT_EQ(Text(Root()->SoftKey(k)), L"");
-    EXPECT_EQ(Text(Root()->SoftKey(0)), LS(3470));
+    for (int k = 1; k < 8; ++k) EXPECT_EQ(KeyShown(k), L"");
+    EXPECT_EQ(KeyShown(0), LS(3470));
     w.Edit(0)->DataSet(L"900");
     w.Edit(2)->DataSet(L"");  // an emptied field writes 0
   }, 650);

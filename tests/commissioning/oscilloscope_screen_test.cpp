@@ -30,6 +30,7 @@ class OscilloscopeTest : public TuningRig {
   void TearDown() override {
     if (screen && OscilloscopeScreen::GetInstanceCount() > 0) {
       AwaitIdle();
+      g_MainFrame.ShowScreen(screen);
       Key(27);  // closes it as the operator does
       EXPECT_EQ(OscilloscopeScreen::GetInstanceCount(), 0);
       EXPECT_EQ(openFlag, 0);
@@ -62,8 +63,8 @@ class OscilloscopeTest : public TuningRig {
     Key(650);
     ASSERT_TRUE(screen->IsRunning());
     // The running mark: the highlight colour, the key's own caption.
-    EXPECT_EQ(Root()->SoftKey(0)->GetColor(0), 82);
-    EXPECT_EQ(Text(Root()->SoftKey(0)), LS(screen->GetKey1TextId()));
+    EXPECT_TRUE(KeyMarked(0));
+    EXPECT_EQ(KeyShown(0), LS(screen->GetKey1TextId()));
     EXPECT_EQ(g_CNC.Axes().MoveAxis(kMoved, 6000.0, 0.0, 0.0, target, -1, 0), 1);
     ASSERT_GE(Pump([&] { return false; }, ticks, {"Oscilloscope"}), -1);
     Key(650);
@@ -91,7 +92,7 @@ class OscilloscopeTest : public TuningRig {
 TEST_F(OscilloscopeTest, ARecordingOfAMovingAxisHoldsTheWholeRingOldestFirst) {
   Open(kMoved, OscilloscopeScreen::kScope);
   ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(Text(Root()->TitleField()), LS(3404) + L": 3 (C)");
+  EXPECT_EQ(TitleShown(), LS(3404) + L": 3 (C)");
   const double start = g_CNC.Axes().GetAxisPosition(kMoved);
   Record(3000, start + 100.0);
   const auto& r = screen->Records();
@@ -106,8 +107,8 @@ TEST_F(OscilloscopeTest, ARecordingOfAMovingAxisHoldsTheWholeRingOldestFirst) {
   EXPECT_GT(firstMoved, 6000u);
   for (size_t i = firstMoved + 1; i < r.size(); ++i) ASSERT_GE(r[i].idealPos, r[i - 1].idealPos) << i;
   EXPECT_EQ(screen->GetKey1TextId(), OscilloscopeScreen::kSoftKey1Run);
-  EXPECT_EQ(Text(Root()->SoftKey(0)), LS(3430));
-  EXPECT_NE(Root()->SoftKey(0)->GetColor(0), 82);
+  EXPECT_EQ(KeyShown(0), LS(3430));
+  EXPECT_FALSE(KeyMarked(0));
 }
 
 // Soft key 8: the axis data file, read by Python's csv module, and the screen as a bitmap that
@@ -231,7 +232,7 @@ TEST_F(OscilloscopeTest, AThreadThatCannotBeCreatedLeavesTheScreenIdle) {
   Key(650);
   EXPECT_FALSE(screen->IsRunning());
   EXPECT_FALSE(screen->IsAcquiring());
-  EXPECT_EQ(Root()->SoftKey(0)->GetColor(0), Root()->SoftKey(1)->GetColor(0));  // no running mark
+  EXPECT_FALSE(KeyMarked(0));  // no running mark
   Key(656);
   EXPECT_FALSE(screen->IsDrawing());
   krn::SetThreadCreateFilter(nullptr);
@@ -244,7 +245,7 @@ TEST_F(OscilloscopeTest, AThreadThatCannotBeCreatedLeavesTheScreenIdle) {
 // they are set when it is written.
 TEST_F(OscilloscopeTest, ATriggeredAnalyserRecordingStopsByItselfAndExportsItsChannels) {
   Open(0, OscilloscopeScreen::kAnalyzer);
-  EXPECT_EQ(Text(Root()->TitleField()), LS(3374));
+  EXPECT_EQ(TitleShown(), LS(3374));
   IoAnalyzerSetup& setup = screen->AnalyzerSetup();
   setup.trigger = {L'F', 241, 1, 1};  // flag 30.0 rising starts the reading
   setup.channels[0] = {L'F', 242, -1, 1};
@@ -261,7 +262,7 @@ TEST_F(OscilloscopeTest, ATriggeredAnalyserRecordingStopsByItselfAndExportsItsCh
   ASSERT_GE(Pump([&] { return !screen->IsAcquiring(); }, 20000, {"Oscilloscope"}), 0);
   AwaitIdle();
   EXPECT_EQ(screen->GetShownAnalyzerState(), 4);  // "DONE"
-  EXPECT_EQ(Text(Root()->SoftKey(0)), LS(3430));
+  EXPECT_EQ(KeyShown(0), LS(3430));
   const auto& a = screen->AnalyzerSamples();
   ASSERT_EQ(a.size(), 10000u);
   // 100 samples before the trigger are kept, the trigger's own sample next.
@@ -284,6 +285,21 @@ print(rows[101][1:4], rows[100][1:4])
   EXPECT_EQ(Python("from PIL import Image; import sys; print(Image.open(sys.argv[1]).size)",
                    Host("C:\\TEMP\\ANALYZER.BMP")),
             "(800, 600)\n");
+}
+
+// The main menu's "Status|Analyzer" opens the screen as the I/O analyser on axis 0.
+TEST_F(OscilloscopeTest, TheMainMenuOpensTheAnalyser) {
+  g_MainFrame.SetAccessLevel(1);
+  Press({659, Soft(8), Soft(2), Soft(2), Soft(8)});
+  screen = dynamic_cast<OscilloscopeScreen*>(g_MainFrame.GetCurrentScreen());
+  g_MainFrame.SetAccessLevel(0);
+  ASSERT_NE(screen, nullptr);
+  AwaitIdle();
+  EXPECT_EQ(screen->GetMode(), OscilloscopeScreen::kAnalyzer);
+  EXPECT_EQ(screen->GetAxis(), 0);
+  EXPECT_EQ(TitleShown(), LS(3374));
+  EXPECT_EQ(KeyShown(2), LS(3434));
+  EXPECT_EQ(KeyShown(1), L"");
 }
 
 // In mode 1 soft key 2 opens nothing and soft key 4 only stops a pass.

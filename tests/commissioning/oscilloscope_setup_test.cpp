@@ -94,12 +94,12 @@ TEST_F(SetupDialogs, TheFirstOpeningShowsTheDefaults) {
       EXPECT_EQ(Text(d.Scale(k)), scales[k]) << k;
       EXPECT_EQ(Text(d.Trace(k)), LS(std::vector<int>{3111, 3115, 3116, 3109, 3113, 3108, 3110, 3114, 3118, 3112}[k]));
     }
-    for (int k = 0; k < 8; ++k) EXPECT_EQ(Text(Root()->SoftKey(k)), L"") << k;
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(KeyShown(k), L"") << k;
     // The legend, drawn once the dialog is: ideal speed's line in palette 9 at (590, 155).
     EXPECT_EQ(gui::Screen()->GetPixel(650, 155), 9);
     EXPECT_EQ(gui::Screen()->GetPixel(650, 155 + 40 * 7), 82);
   }, 27);
-  EXPECT_EQ(Text(Root()->SoftKey(1)), LS(3432));  // the screen's own keys back
+  EXPECT_EQ(KeyShown(1), LS(3432));  // the screen's own keys back
 }
 
 // Typed scales are never refused: the number the text starts with, or 0.0.
@@ -164,7 +164,7 @@ TEST_F(SetupDialogs, TheInterpolatorRowIsTheTechniciansOnly) {
 // record turned into the recorder's settings when the dialog has closed.
 TEST_F(SetupDialogs, TheAnalyserSignalsAreReadLeniently) {
   OpenScreen(OscilloscopeScreen::kAnalyzer);
-  WithDialog<IoAnalyzerSetupDialog>(652, [](IoAnalyzerSetupDialog& d) {
+  WithDialog<IoAnalyzerSetupDialog>(652, [&](IoAnalyzerSetupDialog& d) {
     EXPECT_EQ(Text(d.Title()), LS(3571));
     EXPECT_EQ(Text(d.PrePostField()), L"0");  // a new record
     EXPECT_TRUE(d.StartReading()->IsSelected());
