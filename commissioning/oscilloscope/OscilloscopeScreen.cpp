@@ -50,6 +50,7 @@ OscilloscopeScreen::OscilloscopeScreen(int x, int y, PegThing* mainWindow, int32
       m_Grid(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0),
       m_TickPeriod(g_CNC.GetTickPeriod()),
       m_Top(y) {
+  SetColor(0, PegColorBlack);  // the plot's own background where the kit repaints the window
   if (m_Mode == kAutotune) m_TuneSettings = settings;
   ComputeZoomSteps();
   ResetViews();
