@@ -10,6 +10,7 @@
 #include "iso/IsoModule.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/program/DialogScript.h"
+#include "platform/gui/PegProgressBar.h"
 #include "ui/dialogs/TwoFieldInputDialog.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/program/ToolTableScreen.h"
@@ -149,7 +150,16 @@ TEST_F(ToolTable, ResetNAndTheConfirmKeyWriteEveryToolFile) {
   Keys({650});
   EXPECT_TRUE(s->IsModified());
   EXPECT_EQ(g_CNC.GetToolRecord(9)->NPOS, 7) << "the live table waits for the save";
-  Keys({KEY_F9});
+  // The busy window stands while the files are written.
+  std::wstring busy;
+  Probe look([&] {
+    for (PegThing* c : PegThing::Presentation()->Children())
+      if (auto* w = dynamic_cast<PegProgressWindow*>(c)) busy = Text(w->MessagePrompt());
+  });
+  QueueKey(KEY_F9);
+  look.Queue();
+  Run();
+  EXPECT_EQ(busy, L"Wait....");
   EXPECT_EQ(ToolTableScreen::GetInstanceCount(), 0);
   for (int k = 0; k < TOOL_RECORDS; ++k) {
     ASSERT_EQ(g_CNC.GetToolRecord(k)->NPOS, k + 1);
