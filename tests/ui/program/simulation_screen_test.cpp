@@ -36,6 +36,17 @@ class SimulationScreenTest : public SimulationFixture {
     return false;
   }
   static std::wstring Caption(MainWindow* w, int k) { return Text(w->SoftKey(k)); }
+  // A mode-2 screen on a small path, drawn and past its real simulation: the view is the test's.
+  SimulationScreen* OpenIdleOnASmallPath() {
+    ClearRecords();
+    AddRecord(0, 0, 0);
+    AddRecord(1, 10, 10);
+    SimulationScreen* s = OpenMode2();
+    if (!s) return nullptr;
+    Drawn(s);
+    Key(gui::KEY_ESC);
+    return s;
+  }
   static constexpr UCHAR kWorked = 9;  // drawing type 2 with the tool colours off
 };
 
@@ -195,13 +206,8 @@ TEST_F(SimulationScreenTest, ZoomPanAndRotateActOnTheMainView) {
 // The fit: a path 450 high gives exactly 1; a single point keeps the scale; one zero width lets
 // the other decide; no point on the plane axes gives -50..50.
 TEST_F(SimulationScreenTest, FitToExtentsScalesTheMainView) {
-  ClearRecords();
-  AddRecord(0, 0, 0);
-  AddRecord(1, 10, 10);
-  SimulationScreen* s = OpenMode2();
+  SimulationScreen* s = OpenIdleOnASmallPath();
   ASSERT_NE(s, nullptr);
-  Drawn(s);
-  Key(gui::KEY_ESC);
   auto& e = P::Extents(s);
   const struct {
     const char* name;
@@ -230,13 +236,8 @@ TEST_F(SimulationScreenTest, FitToExtentsScalesTheMainView) {
 // The isometric fit keeps the whole turned path in the drawing area, centred, also when the
 // path lies far from Z 0 or is deeper than it is wide.
 TEST_F(SimulationScreenTest, TheIsometricFitShowsTheWholePath) {
-  ClearRecords();
-  AddRecord(0, 0, 0);
-  AddRecord(1, 10, 10);
-  SimulationScreen* s = OpenMode2();
+  SimulationScreen* s = OpenIdleOnASmallPath();
   ASSERT_NE(s, nullptr);
-  Drawn(s);
-  Key(gui::KEY_ESC);
   auto& e = P::Extents(s);
   const struct {
     double x0, x1, y0, y1, z0, z1;
