@@ -36,6 +36,7 @@ class SimulationScreenTest : public SimulationFixture {
     return false;
   }
   static std::wstring Caption(MainWindow* w, int k) { return Text(w->SoftKey(k)); }
+  static constexpr UCHAR kWorked = 9;  // drawing type 2 with the tool colours off
   // A mode-2 screen on a small path, drawn and past its real simulation: the view is the test's.
   SimulationScreen* OpenIdleOnASmallPath() {
     ClearRecords();
@@ -47,7 +48,6 @@ class SimulationScreenTest : public SimulationFixture {
     Key(gui::KEY_ESC);
     return s;
   }
-  static constexpr UCHAR kWorked = 9;  // drawing type 2 with the tool colours off
 };
 
 // Show, compile on the graphic channel, take-over, isometric fit and the drawing of each move.
