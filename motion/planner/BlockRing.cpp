@@ -3,6 +3,10 @@
 BlockRing::BlockRing() : m_Blocks(kCapacity), m_Speeds(kCapacity) { Reset(); }
 
 void BlockRing::Reset() {
+  if (m_PlanLeft != &m_PlanHeld) m_PlanHeld = *m_PlanLeft;
+  if (m_OutLeft != &m_OutHeld) m_OutHeld = *m_OutLeft;
+  m_PlanLeft = &m_PlanHeld;
+  m_OutLeft = &m_OutHeld;
   m_PlanIndex = m_WriteIndex = m_OutIndex = 0;
   m_PlanCount = 0;
   m_OutCount = 0;
@@ -29,13 +33,13 @@ void BlockRing::CommitWrite() {
 }
 
 void BlockRing::AdvancePlan() {
-  m_PlanLeft = m_Blocks[m_PlanIndex];
+  m_PlanLeft = &m_Blocks[m_PlanIndex];
   m_PlanIndex = Next(m_PlanIndex);
   m_PlanCount.fetch_sub(1);
 }
 
 void BlockRing::AdvanceOut() {
-  m_OutLeft = m_Blocks[m_OutIndex];
+  m_OutLeft = &m_Blocks[m_OutIndex];
   m_OutIndex = Next(m_OutIndex);
   m_OutCount.fetch_sub(1);
 }

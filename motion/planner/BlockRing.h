@@ -29,6 +29,9 @@ class BlockRing {
   static constexpr int32_t kCapacity = 4005;
 
   BlockRing();
+  // The cursors point into the ring's own slots.
+  BlockRing(const BlockRing&) = delete;
+  BlockRing& operator=(const BlockRing&) = delete;
   void Reset();
 
   bool HasRoom() const { return m_FillLimit - m_OutCount.load() >= 1; }
@@ -39,13 +42,15 @@ class BlockRing {
   void CommitWrite();
   // The consumer's block at its cursor: the slot while it holds a committed block, else the
   // block the cursor last left, since the producer may be writing the slot.
-  PreparedBlock& PlanBlock() { return m_PlanCount.load() > 0 ? m_Blocks[m_PlanIndex] : m_PlanLeft; }
-  PreparedBlock& OutBlock() { return m_OutCount.load() > 0 ? m_Blocks[m_OutIndex] : m_OutLeft; }
+  PreparedBlock& PlanBlock() {
+    return m_PlanCount.load() > 0 ? m_Blocks[m_PlanIndex] : *m_PlanLeft;
+  }
+  PreparedBlock& OutBlock() { return m_OutCount.load() > 0 ? m_Blocks[m_OutIndex] : *m_OutLeft; }
   const PreparedBlock& PlanBlock() const {
-    return m_PlanCount.load() > 0 ? m_Blocks[m_PlanIndex] : m_PlanLeft;
+    return m_PlanCount.load() > 0 ? m_Blocks[m_PlanIndex] : *m_PlanLeft;
   }
   const PreparedBlock& OutBlock() const {
-    return m_OutCount.load() > 0 ? m_Blocks[m_OutIndex] : m_OutLeft;
+    return m_OutCount.load() > 0 ? m_Blocks[m_OutIndex] : *m_OutLeft;
   }
   const PreparedBlock& BlockAt(int32_t index) const { return m_Blocks[index]; }
   void AdvancePlan();
@@ -103,8 +108,14 @@ class BlockRing {
   std::atomic<uint32_t> m_ActiveBlockId{0};
   int32_t m_FilterConfig[8] = {};
   std::vector<PreparedBlock> m_Blocks;
-  PreparedBlock m_PlanLeft;  // consumer's: the block the cursors last left
-  PreparedBlock m_OutLeft;
+  // The slot each cursor last left, read while nothing is queued at the cursor. The producer
+  // writes at most kCapacity - 6 slots ahead of the output cursor, so it never reaches the slot
+  // the output cursor left, nor the planning cursor's, which is never behind it: the slots stay
+  // as left without a copy per block. A reset holds copies, as the producer starts at slot 0.
+  PreparedBlock* m_PlanLeft = &m_PlanHeld;
+  PreparedBlock* m_OutLeft = &m_OutHeld;
+  PreparedBlock m_PlanHeld;
+  PreparedBlock m_OutHeld;
   int32_t m_PlanIndex = 0;
   int32_t m_WriteIndex = 0;
   int32_t m_OutIndex = 0;

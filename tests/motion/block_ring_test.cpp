@@ -45,6 +45,33 @@ TEST(BlockRing, ConsumerReadsNoSlotThatIsNotCommitted) {
   EXPECT_EQ(r->OutBlock().Sequence, 8u);
 }
 
+// The producer starts again at slot 0 after a reset, and fills the ring up to its room around
+// the planning cursor: run dry, the cursor still reads the block it left, not a slot being
+// written.
+TEST(BlockRing, LeftBlockStaysThroughResetAndAFullRing) {
+  auto r = std::make_unique<BlockRing>();
+  Queue(*r, 3);
+  r->AdvancePlan();
+  r->AdvanceOut();
+  r->Reset();
+  PreparedBlock next;
+  next.Sequence = 4;
+  r->Write(next);
+  EXPECT_EQ(r->PlanBlock().Sequence, 3u);
+  EXPECT_EQ(r->OutBlock().Sequence, 3u);
+  r->CommitWrite();
+  r->AdvancePlan();
+  r->AdvanceOut();
+  for (uint32_t i = 5; r->HasRoom(); ++i) {
+    next.Sequence = i;
+    r->Write(next);
+    EXPECT_EQ(r->PlanBlock().Sequence, i - 1) << i;
+    r->CommitWrite();
+    r->AdvancePlan();
+  }
+  EXPECT_EQ(r->OutBlock().Sequence, 5u);
+}
+
 TEST(BlockRing, CursorsWrapAtTheCapacityNotAtAPowerOfTwo) {
   auto r = std::make_unique<BlockRing>();
   for (uint32_t i = 1; i <= BlockRing::kCapacity; ++i) {
