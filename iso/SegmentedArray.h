@@ -11,8 +11,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/kernel/memory_status.h"
-
 template <typename T, int FirstBits = 10>
 class SegmentedArray {
   static_assert(std::is_trivially_copyable_v<T>, "elements are moved as bytes");
@@ -116,14 +114,9 @@ class SegmentedArray {
     return segment + p.offset;
   }
 
-  // A segment of large pages or more is laid on them: it is filled at once, one fault each.
-  static T* Allocate(size_t bytes) {
-    if (bytes < krn::kLargePageBytes) return static_cast<T*>(std::malloc(bytes));
-    size_t whole = (bytes + krn::kLargePageBytes - 1) / krn::kLargePageBytes * krn::kLargePageBytes;
-    void* block = std::aligned_alloc(krn::kLargePageBytes, whole);
-    krn::AdviseLargePages(block, whole);
-    return static_cast<T*>(block);
-  }
+  // Plain pages, not advised large ones: on a host whose memory is taken by its file cache, a
+  // large page is compacted for on the fault, which costs more than the small faults it saves.
+  static T* Allocate(size_t bytes) { return static_cast<T*>(std::malloc(bytes)); }
 
   T* m_Segments[kSegments] = {};
   std::atomic<int32_t> m_Size{0};

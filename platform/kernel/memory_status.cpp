@@ -1,6 +1,5 @@
 #include "platform/kernel/memory_status.h"
 
-#include <sys/mman.h>
 #include <sys/sysinfo.h>
 
 namespace krn {
@@ -11,10 +10,6 @@ bool GetMemoryStatus(MemoryStatus* status) {
   status->availablePhysical = uint64_t(info.freeram + info.bufferram) * info.mem_unit;
   status->availablePageFile = uint64_t(info.freeswap) * info.mem_unit;
   return true;
-}
-
-void AdviseLargePages(void* block, size_t bytes) {
-  if (block != nullptr && bytes >= kLargePageBytes) madvise(block, bytes, MADV_HUGEPAGE);
 }
 
 }  // namespace krn

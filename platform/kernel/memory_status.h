@@ -13,10 +13,4 @@ struct MemoryStatus {
 // False when the host does not tell.
 bool GetMemoryStatus(MemoryStatus* status);
 
-// Large arrays filled at once (a compiled program of a million lines) take a page fault per
-// 4 KiB page they touch; backed by large pages they take one per 2 MiB. AdviseLargePages asks
-// the host for them over a block aligned to kLargePageBytes; where it refuses nothing changes.
-constexpr size_t kLargePageBytes = size_t{2} << 20;
-void AdviseLargePages(void* block, size_t bytes);
-
 }  // namespace krn
