@@ -53,7 +53,6 @@ class FairRecursiveLock {
 // pair can never deadlock against the tick in either order.
 struct SchedulerState {
   FairRecursiveLock mutex;
-  std::atomic<int> lockCount{0};       // LockScheduler depth of the holder
   std::atomic<int> interruptsOff{0};   // DisableInterrupts depth of the holder
 };
 
@@ -62,8 +61,6 @@ SchedulerState& Scheduler() {
   return *state;
 }
 
-thread_local int t_schedulerDepth = 0;
-thread_local int t_interruptDepth = 0;
 
 struct HookSlot {
   EventHook hook = nullptr;
@@ -127,31 +124,35 @@ bool StoragePresentOnHost() {
 }  // namespace
 
 // ---- Scheduler lock ---------------------------------------------------------------------------
-// The lock is taken once per thread, by its outermost LockScheduler or DisableInterrupts: the
-// many short sections nested in the cycle (which already holds it) cost a thread-local count,
-// not a lock.
+// The lock is taken once per thread, by its outermost LockScheduler or DisableInterrupts.
+namespace detail {
+
+thread_local constinit int t_schedulerDepth = 0;
+thread_local constinit int t_interruptDepth = 0;
+std::atomic<int> g_schedulerLockCount{0};
+
+void LockSchedulerOutermost() {
+  Scheduler().mutex.lock();
+  g_schedulerLockCount.store(++t_schedulerDepth, std::memory_order_relaxed);
+}
+
+void UnlockSchedulerOutermost() {
+  g_schedulerLockCount.store(--t_schedulerDepth, std::memory_order_relaxed);
+  Scheduler().mutex.unlock();
+}
+
+}  // namespace detail
+
 namespace {
+
+using detail::t_interruptDepth;
+using detail::t_schedulerDepth;
 
 bool HoldsScheduler() { return t_schedulerDepth > 0 || t_interruptDepth > 0; }
 
 }  // namespace
 
-void LockScheduler() {
-  SchedulerState& s = Scheduler();
-  if (!HoldsScheduler()) s.mutex.lock();
-  ++t_schedulerDepth;
-  s.lockCount.store(t_schedulerDepth, std::memory_order_relaxed);
-}
-
-void UnlockScheduler() {
-  if (t_schedulerDepth == 0) return;  // not held by this thread: ignored
-  SchedulerState& s = Scheduler();
-  --t_schedulerDepth;
-  s.lockCount.store(t_schedulerDepth, std::memory_order_relaxed);
-  if (!HoldsScheduler()) s.mutex.unlock();
-}
-
-int SchedulerLockCount() { return Scheduler().lockCount.load(std::memory_order_relaxed); }
+int SchedulerLockCount() { return detail::g_schedulerLockCount.load(std::memory_order_relaxed); }
 
 void DisableInterrupts() {
   SchedulerState& s = Scheduler();

@@ -5,6 +5,7 @@
 // Calling context is noted per group: "any thread" unless stated.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstddef>
 
@@ -178,8 +179,27 @@ bool PolledSinceTick(HANDLE thread, uint64_t tick);
 // ---- Scheduler lock and interrupts ----------------------------------------------------------
 // The tick thread holds the scheduler lock while the tick hook runs; a thread holding it keeps
 // the real-time cycle out. Recursive; keep the section short.
-void LockScheduler();
-void UnlockScheduler();
+namespace detail {
+// This thread's depths of the scheduler lock and of DisableInterrupts, and the holder's depth.
+extern thread_local constinit int t_schedulerDepth;
+extern thread_local constinit int t_interruptDepth;
+extern std::atomic<int> g_schedulerLockCount;
+void LockSchedulerOutermost();
+void UnlockSchedulerOutermost();
+}  // namespace detail
+// The many short sections nested in the cycle, which holds the lock already, cost an inline
+// count: the lock is taken and released only by a thread's outermost section.
+inline void LockScheduler() {
+  if (detail::t_schedulerDepth == 0 && detail::t_interruptDepth == 0)
+    return detail::LockSchedulerOutermost();
+  detail::g_schedulerLockCount.store(++detail::t_schedulerDepth, std::memory_order_relaxed);
+}
+inline void UnlockScheduler() {
+  if (detail::t_schedulerDepth == 0) return;  // not held by this thread: ignored
+  if (detail::t_schedulerDepth == 1 && detail::t_interruptDepth == 0)
+    return detail::UnlockSchedulerOutermost();
+  detail::g_schedulerLockCount.store(--detail::t_schedulerDepth, std::memory_order_relaxed);
+}
 int SchedulerLockCount();
 // Holds the scheduler lock for a scope: the real-time cycle does not run inside it, so what
 // the cycle writes is read whole and what the scope writes lands between two ticks. Nothing
