@@ -94,8 +94,11 @@ void BlockPipeline::Step(const PipelineTickCommand& in, PipelineTickOutput& out)
       case kStarved: StateStarved(); break;
       default: break;
     }
-    if (m_Hold) m_Ring.SetFlag(kRingHold);
-    else m_Ring.ClearFlag(kRingHold);
+    // The tick alone writes the hold bit: written only when it changes, not every tick.
+    if ((m_Hold != 0) != m_Ring.TestFlag(kRingHold)) {
+      if (m_Hold) m_Ring.SetFlag(kRingHold);
+      else m_Ring.ClearFlag(kRingHold);
+    }
   }
   WriteOutput(out);
   // Seen by the preparation only once the positions of this tick are complete.
