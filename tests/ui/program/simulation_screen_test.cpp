@@ -167,9 +167,33 @@ TEST_F(SimulationScreenTest, KeysWaitForThePreparation) {
   ASSERT_NE(s, nullptr);
   s->Message(PegMessage(gui::MSG_KEY, s, gui::KEY_ESC, 0));
   ConfirmOptionsOnTheWay();
+  // The keys are queued as the compile thread is created, so they reach the screen before the
+  // channel's end of preparation can, however fast the compile runs.
+  struct KeysAtTheCompile {
+    static SimulationScreen*& Screen() {
+      static SimulationScreen* screen = nullptr;
+      return screen;
+    }
+    static int& PreparingThen() {
+      static int preparing = -1;
+      return preparing;
+    }
+    explicit KeysAtTheCompile(SimulationScreen* s) {
+      Screen() = s;
+      PreparingThen() = -1;
+      krn::SetThreadCreateFilter([](void* arg) {
+        if (arg == &g_CNC.Iso().Channel(3) && PreparingThen() < 0) {
+          PreparingThen() = P::Preparing(Screen());
+          for (int key : {gui::KEY_ESC, 658, 655, 604})
+            PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, Screen(), int16_t(key), 0));
+        }
+        return true;
+      });
+    }
+    ~KeysAtTheCompile() { krn::SetThreadCreateFilter(nullptr); }
+  } keys(s);
   Run();  // the preparation message: the options, then the channel compiles
-  ASSERT_EQ(P::Preparing(s), 1);
-  for (int key : {gui::KEY_ESC, 658, 655, 604}) s->Message(PegMessage(gui::MSG_KEY, s, int16_t(key), 0));
+  ASSERT_EQ(KeysAtTheCompile::PreparingThen(), 1);
   Graphic().WaitCompileThread();
   ASSERT_TRUE(WaitUntil([] { return Graphic().IsProgramActive() == 0; }));
   Run();
