@@ -80,10 +80,19 @@ TEST_F(ScreenRegistry, EveryScreenTakesTheFocusAndEscGivesItBackToTheMenu) {
       EXPECT_EQ(screens::LiveCount(k.id), before + 1);
       EXPECT_TRUE(FocusIn(screen));
       EXPECT_EQ(g_MainFrame.GetCurrentScreen(), screen);
-      // The configuration wizard and the CAD editor ask whether to save before they go: the Esc
-      // queued first answers no once their question runs.
-      if (id.rfind("params.config_", 0) == 0 || id == "cad.editor") QueueKey(27);
-      Key(k.closeKey);
+      // The configuration wizard and the CAD editor ask whether to save before they go: no, once
+      // the question is up (the wizard's Esc reaches it through the focused page control, a few
+      // queue steps after the key).
+      int looks = 0;
+      Probe answerNo{[&] {
+        if (dynamic_cast<ConfirmDialog*>(FrontWindow()))
+          QueueKey(27);
+        else if (++looks < 20)
+          answerNo.Queue();
+      }};
+      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(k.closeKey), 0));
+      if (id.rfind("params.config_", 0) == 0 || id == "cad.editor") answerNo.Queue();
+      Run();
       EXPECT_EQ(screens::LiveCount(k.id), before);
     }
     EXPECT_TRUE(FocusIn(menu));

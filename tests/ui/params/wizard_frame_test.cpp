@@ -14,6 +14,7 @@
 #include "ui/dialogs/ConfigWizardMessages.h"
 #include "ui/params/ParameterEditorScreen.h"
 #include "ui/params/WizardBitFunctionsPage.h"
+#include "ui/params/WizardCanModulesPage.h"
 #include "ui/params/WizardDigitalBusPage.h"
 #include "ui/params/WizardFeedbackDataPage.h"
 #include "ui/params/WizardGeneralDataPage.h"
@@ -101,6 +102,30 @@ class WizardFrame : public MenuFixture {
       if (!s.text.empty()) out.push_back(s.text);
     return out;
   }
+  // A key (the save key, Esc) with each question it raises answered in turn (658 yes, 27 no) once
+  // it is up: the key reaches the frame through the page's focused control, behind what is queued.
+  void KeyAnswering(int key, const std::vector<int>& answers) {
+    size_t next = 0;
+    PegThing* answered = nullptr;
+    int looks = 0;
+    Probe answering{[&] {
+      auto* question = dynamic_cast<ConfirmDialog*>(FrontWindow());
+      if (question && question != answered && next < answers.size()) {
+        answered = question;
+        Queue({answers[next++]});
+        watcher.Queue();
+      }
+      if (next < answers.size() && ++looks < 40) answering.Queue();
+    }};
+    seen.clear();
+    lastFront = nullptr;
+    idle = 0;
+    Queue({key});
+    watcher.Queue();
+    answering.Queue();
+    Run();
+  }
+  void SaveAnswering(const std::vector<int>& answers) { KeyAnswering(658, answers); }
   uint8_t flag = 1;
 };
 
@@ -184,10 +209,8 @@ TEST_F(WizardFrame, HelpWindowShowsOnQuestionKeyAndHidesAgain) {
   Press({657});
   EXPECT_FALSE(w->IsHelpShown());
   EXPECT_FALSE(w->GetHelpWindow()->IsVisible());
-  // Closing the wizard takes the help window with it. From the CAN page, which has no controls
-  // yet: on a page the Esc reaches the frame through a control, behind the second key.
-  Press({655});
-  PressWatched({27, 27});
+  // Closing the wizard takes the help window with it.
+  KeyAnswering(27, {27});
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
   EXPECT_EQ(g_ConfigWizardMessages, nullptr);
 }
@@ -323,11 +346,11 @@ TEST_F(WizardFrame, AnInvalidSaveWritesNothingAndKeepsTheWizardOpen) {
   EXPECT_TRUE(store.saved.empty());
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 1);
   // Esc, yes: the save again, refused again.
-  PressWatched({27, 658});
+  KeyAnswering(27, {658});
   EXPECT_EQ(TextsSeen(), (std::vector<std::wstring>{LS(477), LS(3368) + L" "}));
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 1);
   // Esc, no: closed, nothing written.
-  PressWatched({27, 27});
+  KeyAnswering(27, {27});
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
   EXPECT_EQ(flag, 0);
   EXPECT_EQ(store.sets + store.applies, 0);
@@ -415,6 +438,82 @@ TEST_F(WizardFrame, TheShippedMachineSavesOnceItsSpindleIsInsideTheChannel) {
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
   EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 73), homing);
   EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 59), 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The CAN page shown first, and its question at the save: the CAN file goes back only when the
+// operator changed the CAN choices and says so; declining both questions writes nothing.
+TEST_F(WizardFrame, AChangedCanPageAsksBeforeItsParametersAreWritten) {
+  struct Case {
+    std::vector<int> answers;
+    std::vector<std::wstring> texts;
+    bool written, canWritten;
+  };
+  const Case cases[] = {
+      {{658}, {LS(3370), LS(3181) + L" "}, true, true},
+      {{27, 658}, {LS(3370), LS(3371), LS(3181) + L" "}, true, false},
+      {{27, 27}, {LS(3370), LS(3371)}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.answers));
+    // The controller alone on a short cable.
+    const std::pair<int32_t, double> alone[] = {{2, 1000}, {22, 16}, {25, 1}, {26, 2}, {27, 0}, {32, 0}};
+    for (const auto& [n, v] : alone) g_CNC.SetParam(PAR_CAN, 0, n, v);
+    g_CNC.SetParam(PAR_GENERAL, 0, 62, 100);
+    RecordingStore store;
+    ParameterEditorScreen* w = OpenOver(store);
+    ASSERT_EQ(w->GetCurrentPage(), 0);
+    auto* can = dynamic_cast<WizardCanModulesPage*>(w->PageAt(ParameterEditorScreen::kCanPage));
+    ASSERT_NE(can, nullptr);
+    EXPECT_EQ(can->Parent(), w);
+    EXPECT_TRUE(can->Button(canmodules::kControllerOnly)->IsSelected());
+    EXPECT_FALSE(can->IsChanged());
+    can->Button(canmodules::kWithKimo64)->SetSelected(true);
+    can->Button(canmodules::kControllerKimo64)->SetSelected(true);
+    // Typed on the axes page: the ramp of the spindle.
+    dynamic_cast<WizardSpindlePage*>(w->GeneralPageAt(ParameterEditorScreen::kAxesPage))->Field(14)->DataSet(L"250");
+    SaveAnswering(c.answers);
+    EXPECT_EQ(TextsSeen(), c.texts);
+    EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), c.written ? 0 : 1);
+    EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 62), c.written ? 250.0 : 100.0);
+    EXPECT_EQ(g_CNC.GetParam(PAR_CAN, 0, 25), c.canWritten ? 11.0 : 1.0);
+    EXPECT_EQ(g_CNC.GetParam(PAR_CAN, 0, 27), c.canWritten ? 16.0 : 0.0);
+    if (!c.written) {
+      EXPECT_EQ(store.sets + store.applies, 0);
+      EXPECT_TRUE(store.saved.empty());
+      w->Message(PegMessage(gui::MSG_CLOSE, w));
+      Run();
+    }
+  }
+}
+
+// The CAN page's controls take the Esc to the frame: its question runs, and "no" closes.
+TEST_F(WizardFrame, EscOnACanButtonReachesTheFrame) {
+  RecordingStore store;
+  ParameterEditorScreen* w = OpenOver(store);
+  auto* can = dynamic_cast<WizardCanModulesPage*>(w->PageAt(ParameterEditorScreen::kCanPage));
+  g_MainFrame.FocusObject(can->Button(canmodules::kLongCable));
+  Run();
+  ASSERT_EQ(Pm()->GetInputFocus(), can->Button(canmodules::kLongCable));
+  int looks = 0;
+  Probe answerNo{[&] {
+    if (dynamic_cast<ConfirmDialog*>(FrontWindow())) {
+      seen.push_back({L"", dynamic_cast<ConfirmDialog*>(FrontWindow())->GetText()});
+      QueueKey(27);
+    } else if (++looks < 20) {
+      answerNo.Queue();
+    }
+  }};
+  seen.clear();
+  Queue({27});
+  answerNo.Queue();
+  Run();
+  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(477)});
+  EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(store.sets, 0);
 }
 
 }  // namespace
