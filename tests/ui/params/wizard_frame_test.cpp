@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/ui/BmpImage.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
 #include "ui/dialogs/ConfigWizardMessages.h"
@@ -558,6 +559,44 @@ TEST_F(WizardFrame, EscOnACanButtonReachesTheFrame) {
   EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(477)});
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
   EXPECT_EQ(store.sets, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// What the operator sees, read back from a BMP capture of the screen: the label of a rejected
+// value in red (palette 9), the field that holds the focus in dark cyan and the others white.
+TEST_F(WizardFrame, TheCaptureShowsRejectedLabelsRedAndTheFocusedFieldDarkCyan) {
+  g_CNC.SetParam(PAR_AXIS, 0, 0, 1);  // speed by potentiometer 1
+  RecordingStore store;
+  ParameterEditorScreen* w = OpenOver(store);
+  Press({652, 656, 656});  // the first axis's general data page
+  ASSERT_EQ(w->GetCurrentPage(), ParameterEditorScreen::kFirstAxisPage + ParameterEditorScreen::kGeneralDataPage);
+  auto* page = dynamic_cast<WizardGeneralDataPage*>(w->PageAt(w->GetCurrentPage()));
+  ASSERT_NE(page, nullptr);
+  page->Field(5)->DataSet(L"4.5");  // "Nr:" takes whole numbers only
+  page->StoreValues();
+  EXPECT_FALSE(page->IsValuesValid());
+  g_MainFrame.FocusObject(page->Field(26));  // the maximum speed
+  Run();
+  const BmpImage shot(gui::Screen()->CaptureBmp(PegRect(0, 0, 799, 599)));
+  ASSERT_TRUE(shot.IsValid());
+  const PegRect label = Inside(page->Control(4));
+  const PegRect focused = Inside(page->Field(26));
+  const PegRect other = Inside(page->Field(22));
+  const int area = (label.wRight - label.wLeft + 1) * (label.wBottom - label.wTop + 1);
+  EXPECT_GT(shot.Count(label, 9), area / 2);
+  EXPECT_EQ(shot.Count(Inside(page->Control(25)), 9), 0);  // an accepted value's label
+  EXPECT_GT(shot.Count(focused, PegColorDarkCyan), (focused.wRight - focused.wLeft) * (focused.wBottom - focused.wTop) / 2);
+  EXPECT_EQ(shot.Count(other, PegColorDarkCyan), 0);
+  EXPECT_GT(shot.Count(other, PegColorWhite), 0);
+  // Accepted at the next store, the label is grey again.
+  page->Field(5)->DataSet(L"4");
+  page->StoreValues();
+  Run();
+  const BmpImage again(gui::Screen()->CaptureBmp(PegRect(0, 0, 799, 599)));
+  EXPECT_EQ(again.Count(label, 9), 0);
 }
 
 }  // namespace
