@@ -535,14 +535,29 @@ TEST_F(WizardFrame, AChangedCanPageAsksBeforeItsParametersAreWritten) {
   }
 }
 
-// The CAN page's controls take the Esc to the frame: its question runs, and "no" closes.
-TEST_F(WizardFrame, EscOnACanButtonReachesTheFrame) {
+// With the shipped help files, a control that takes the focus shows its own text (the bus check
+// boxes of the digital bus page none); the CAN page's controls take the Esc to the frame: its
+// question runs, and "no" closes.
+TEST_F(WizardFrame, FocusShowsTheControlsHelpAndEscOnACanButtonReachesTheFrame) {
+  const std::filesystem::path shipped = std::filesystem::path(CNC_TEST_DATA_DIR) / "C" / "SYS" / "MSG_CONFIG_WIZ_UK.TXT";
+  std::filesystem::copy_file(shipped, Host("C:\\SYS") + "/MSG_CONFIG_WIZ_UK.TXT",
+                             std::filesystem::copy_options::overwrite_existing);
   RecordingStore store;
   ParameterEditorScreen* w = OpenOver(store);
+  auto* bus = dynamic_cast<WizardDigitalBusPage*>(w->GeneralPageAt(ParameterEditorScreen::kDigitalBusPage));
+  Press({651});
+  g_MainFrame.FocusObject(bus->Control(digitalbus::kModelMill));
+  Run();
+  EXPECT_EQ(Text(w->GetHelpWindow()->GetTextBox()).rfind(L"KRX7x M:", 0), 0u);  // "IDS_012"
+  g_MainFrame.FocusObject(bus->Control(digitalbus::kMechatrolink));
+  Run();
+  EXPECT_EQ(Text(w->GetHelpWindow()->GetTextBox()), L"...");
+  Press({650});
   auto* can = dynamic_cast<WizardCanModulesPage*>(w->PageAt(ParameterEditorScreen::kCanPage));
   g_MainFrame.FocusObject(can->Button(canmodules::kLongCable));
   Run();
   ASSERT_EQ(Pm()->GetInputFocus(), can->Button(canmodules::kLongCable));
+  EXPECT_EQ(Text(w->GetHelpWindow()->GetTextBox()).rfind(L">= 40 mt: the CAN cable", 0), 0u);
   int looks = 0;
   Probe answerNo{[&] {
     if (dynamic_cast<ConfirmDialog*>(FrontWindow())) {
