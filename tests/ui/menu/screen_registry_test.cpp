@@ -52,13 +52,14 @@ TEST_F(ScreenRegistry, EveryKindIsRegisteredOnceWithItsTitleAndFile) {
 TEST_F(ScreenRegistry, EveryScreenTakesTheFocusAndEscGivesItBackToTheMenu) {
   g_MainFrame.SetAccessLevel(3);
   // Not here: the opener itself, the automatic and manual screens, which close through their
-  // worker threads on the machine's clock, and the simulation, which first runs its options
-  // dialog and prepares on the graphic channel (their own test programs drive those).
+  // worker threads on the machine's clock, and the simulation (also hosted by "MACRO COMPOSED"),
+  // which first runs its options dialog and prepares on the graphic channel (their own test
+  // programs drive those).
   std::vector<const ScreenKind*> kinds;
   for (const ScreenKind& k : screens::All()) {
     const std::string id = k.id;
     if (id != "menu.main" && id != "auto.run" && id != "manual.screen" &&
-        id != "program.simulation")
+        id != "program.simulation" && id != "program.macro_composed")
       kinds.push_back(&k);
   }
   for (const ScreenKind* kp : kinds) {
