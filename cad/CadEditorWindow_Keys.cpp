@@ -128,6 +128,7 @@ void CadEditorWindow::SetOriginX(int32_t x) {
 void CadEditorWindow::ShowMainPanel() {
   StopDrawing();
   m_DrawWidth = kMainPanelWidth;
+  m_Viewport.SetWidth(m_DrawWidth);
   SetOriginX(kMainPanelWidth / 2);
   m_DrawState.mainPanelShown = true;
   m_SavedWholePieceView = m_DrawState.wholePieceView;
@@ -146,6 +147,7 @@ void CadEditorWindow::EditElements() {
   if (m_MainPanel->Parent() == this) Remove(m_MainPanel);
   g_MainFrame.ShowScreen(this);
   m_DrawWidth = kFullWidth;
+  m_Viewport.SetWidth(m_DrawWidth);
   SetOriginX(kFullWidth / 2);
   m_CurrentElement = m_CurrentProfile ? m_CurrentProfile->Elements().size() : 0;
   if (m_CurrentProfile) {
