@@ -69,6 +69,12 @@ SIGNED CadEditorWindow::Message(const PegMessage& mesg) {
     case kMsgMainPanel:
       ShowMainPanel();
       return 0;
+    case kMsgRepaint:
+      m_RepaintPosted = false;
+      StopDrawing();
+      m_DrawState.fullRedraw = true;
+      StartDrawing();
+      return 0;
     case kMsgEditElements:
       EditElements();
       return 0;

@@ -105,6 +105,10 @@ TEST_F(EditorViews, GridFrameZeroMarkerTriadAndTheSelectedMacro) {
   EXPECT_TRUE(Near(shot, 0, 0, PegColorWhite));
   const PegRect triad(20, 35, 140, 160);
   for (int c : {kTriadX, kTriadY, kTriadZ}) EXPECT_GT(shot.Count(triad, c), 10) << c;
+  // Repainted by the kit (a box that stood over it, a screen that went), the drawing comes back.
+  w->Invalidate();
+  Run();
+  EXPECT_GT(Shot().Count(Area(), kGrid), 200);
   // The polygon in the macros' grey, then in the selected macro's colour under the cursor.
   EXPECT_EQ(shot.Count(Area(), kSelectedMacro), 0);
   EXPECT_TRUE(Near(shot, 50, 20, kProfile));
