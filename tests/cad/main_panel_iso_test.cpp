@@ -13,6 +13,7 @@
 #include "core/params/AxisParams.h"
 #include "cycles/MachiningCycles.h"
 #include "tests/cad/CadEditorFixture.h"
+#include "tests/cad/CadPanelProbe.h"
 #include "tests/cad/GivenValues.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/program/SimulationFixture.h"
@@ -76,7 +77,7 @@ class CadPanelIso : public CadEditorFixture {
       auto* d = dynamic_cast<WorkingOptionsDialog*>(FrontWindow());
       if (!d) return;
       asked = true;
-      d->NumberField()->DataSet(number);
+      CadPanelProbe::NumberField(d)->DataSet(number);
       d->G41()->SetSelected(true);
       QueueKey(658);
       watcher.Queue();

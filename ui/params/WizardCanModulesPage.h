@@ -72,10 +72,11 @@ class WizardCanModulesPage : public ConfigWizardPage {
   // The mapping code of the loaded values for the hardware button selected now (-1 none).
   int32_t DetectMapping() const;
 
+ private:
+  friend class WizardPageProbe;  // the tests' view of the widgets
   RadioButtonItem* Button(int32_t id) const;
   TabFocusGroup* MappingBox() const { return m_MappingBox; }
 
- private:
   void EnablePair(int32_t hardwareButton);
   int32_t SelectedHardware() const;
   int32_t SelectedMapping() const;

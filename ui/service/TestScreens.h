@@ -1,9 +1,6 @@
-// The service and diagnostic screens that the main menu opens: the test screens built on the
-// common frame (their own headers) and the least screens of the others (instance count, title,
-// Esc).
+// The service and diagnostic screens that the main menu opens, each in its own header.
 #pragma once
 
-#include "ui/frame/LeastScreen.h"
 #include "ui/service/AnalogInputTestScreen.h"
 #include "ui/service/AnalogOutputTestScreen.h"
 #include "ui/service/BitTestScreens.h"
@@ -14,19 +11,11 @@
 #include "ui/service/JogTestScreen.h"
 #include "ui/service/KeyboardTestScreen.h"
 #include "ui/service/MFunctionTestScreen.h"
+#include "ui/service/MlinkTestScreen.h"
+#include "ui/service/PlcTestScreen.h"
 #include "ui/service/TimerTestScreen.h"
 
 class FtpServer;
-
-#define CNC_TEST_SCREEN(Name, Title)                                                   \
-  class Name : public LeastScreen<Name> {                                              \
-   public:                                                                             \
-    Name(int x, int y, PegThing* /*parent*/) : LeastScreen<Name>(x, y, Title) {}      \
-  }
-
-CNC_TEST_SCREEN(MlinkTestScreen, 3424);  // "Mechatrolink Test "
-CNC_TEST_SCREEN(PlcTestScreen, 3425);    // "PLC Test"
-#undef CNC_TEST_SCREEN
 
 #include "ui/service/SystemDiagnosticsScreen.h"
 

@@ -10,6 +10,7 @@
 
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
+#include "tests/ui/params/WizardPageProbe.h"
 #include "ui/params/ParameterEditorScreen.h"
 #include "ui/params/TabFocusGroup.h"
 #include "ui/params/WizardLubricationPage.h"
@@ -124,14 +125,14 @@ TEST_F(WizardTabWalk, EveryBoxOfEveryPageStopsAtItsEndsAndSkipsWhatTakesNoInput)
   g_CNC.SetParam(PAR_AXIS, 1, 89, 32);  // PWM / stepper, open loop
   ParameterEditorScreen* w = Open();
   auto* lubrication = dynamic_cast<WizardLubricationPage*>(w->GeneralPageAt(ParameterEditorScreen::kLubricationPage));
-  for (int32_t id : {5, 4, 3}) EXPECT_FALSE(lubrication->Field(id)->AcceptsFocus()) << id;
+  for (int32_t id : {5, 4, 3}) EXPECT_FALSE(WizardPageProbe::Field(lubrication, id)->AcceptsFocus()) << id;
   CheckEveryPage(w);
   // The lubrication box: only the mode buttons while it is off; the pressure switch and the
   // times (the timeout follows the switch) join once it is on.
   auto lubricationWalk = [&] {
     Press({651, 656, 656, 656});
     EXPECT_EQ(w->GetCurrentPage(), ParameterEditorScreen::kLubricationPage);
-    return Ids(Walk(lubrication->Control(9), false, 7));
+    return Ids(Walk(WizardPageProbe::Control(lubrication, 9), false, 7));
   };
   EXPECT_EQ(lubricationWalk(), (std::vector<int>{9, 10, 11, 11, 11, 11, 11, 11}));
   w->Message(PegMessage(gui::MSG_CLOSE, w));
