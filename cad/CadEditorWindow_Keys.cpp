@@ -171,6 +171,10 @@ void CadEditorWindow::EditElements() {
 
 void CadEditorWindow::OpenElementPanel() {
   CadElement* e = CurrentElement();
+  // The panel lies over the drawing's right columns: passes keep left of it while it is open,
+  // the views unmoved.
+  StopDrawing();
+  m_Viewport.SetWidth(m_ElementPanel->mReal.wLeft - mReal.wLeft);
   m_ElementPanelOpen = true;
   m_ElementPanel->HideRows();
   m_ElementPanel->ClearFields();
@@ -186,6 +190,7 @@ void CadEditorWindow::OpenElementPanel() {
 void CadEditorWindow::ElementPanelDone() {
   StopDrawing();
   m_ElementPanelOpen = false;
+  m_Viewport.SetWidth(m_DrawWidth);
   if (m_ElementPanel->Parent() == this) Remove(m_ElementPanel);
   g_MainFrame.ShowScreen(this);
   if (m_IntersectionMode) SetIntersectionKeys();
@@ -308,7 +313,7 @@ bool CadEditorWindow::ElementKey(int32_t key, bool shifted) {
         });
       return true;
     case kKeyEnter:
-      if (profile && !m_ProfileCreation && CurrentElement()) OpenElementPanel();
+      if (profile && !m_ProfileCreation && CurrentElement()) command([&] { OpenElementPanel(); });
       return true;
     case kKeyDelete:
       if (profile && !m_ProfileCreation && CurrentElement()) {

@@ -1,7 +1,7 @@
 // What the editor's drawing looks like, read back from BMP captures of the headless screen: the
 // grid in dark blue (palette 75 while intersection points are built), the piece frame, the zero
 // marker and the axis triad, the profiles in the styles of the element drawing, and the macro
-// under the tree cursor in the selected-macro colour.
+// under the tree cursor in the selected-macro colour; the element panel kept clear of the passes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -151,4 +151,29 @@ TEST_F(EditorViews, ProfilesInTheirStylesAndTheIntersectionGrid) {
   Keys({27});
   EXPECT_FALSE(w->IsIntersectionMode());
   EXPECT_GT(Shot().Count(area, kGrid), 200);
+}
+
+// The element panel lies over the drawing's right columns: passes while it is open, at its
+// opening and at a repaint of the kit, keep left of it; once it closed the drawing takes the
+// columns back, its views unmoved.
+TEST_F(EditorViews, PassesLeaveTheElementPanelAlone) {
+  CadEditorWindow* w = OpenOnProfile();
+  ASSERT_NE(w, nullptr);
+  const PegRect panel(582, 40, 797, 525);
+  EXPECT_GT(Shot().Count(panel, kGrid), 100);
+  const int32_t origin = w->MainView().GetScreenOriginX();
+  Keys({650});
+  ASSERT_TRUE(w->IsElementPanelOpen());
+  BmpImage shot = Shot();
+  EXPECT_EQ(shot.Count(panel, kGrid), 0);
+  EXPECT_GT(shot.Count(panel, PegColorLightGray), 100);
+  EXPECT_GT(shot.Count(PegRect(0, 36, 577, 529), kGrid), 200);
+  w->Invalidate();
+  Run();
+  EXPECT_EQ(Shot().Count(panel, kGrid), 0);
+  EXPECT_EQ(w->MainView().GetScreenOriginX(), origin);
+  EXPECT_EQ(w->GetDrawWidth(), 800);
+  Post(CadEditorWindow::kMsgElementPanelDone);
+  EXPECT_FALSE(w->IsElementPanelOpen());
+  EXPECT_GT(Shot().Count(panel, kGrid), 100);
 }
