@@ -154,8 +154,8 @@ TEST_F(EditorViews, ProfilesInTheirStylesAndTheIntersectionGrid) {
 }
 
 // The element panel lies over the drawing's right columns: passes while it is open, at its
-// opening and at a repaint of the kit, keep left of it; once it closed the drawing takes the
-// columns back, its views unmoved.
+// opening and at a repaint of the kit, keep left of it and of its type picture; once it closed
+// the drawing takes the columns back, its views unmoved.
 TEST_F(EditorViews, PassesLeaveTheElementPanelAlone) {
   CadEditorWindow* w = OpenOnProfile();
   ASSERT_NE(w, nullptr);
@@ -168,9 +168,15 @@ TEST_F(EditorViews, PassesLeaveTheElementPanelAlone) {
   EXPECT_EQ(shot.Count(panel, kGrid), 0);
   EXPECT_GT(shot.Count(panel, PegColorLightGray), 100);
   EXPECT_GT(shot.Count(PegRect(0, 36, 577, 529), kGrid), 200);
+  // The line's picture, black on white, below the rows: it stays when the kit repaints.
+  const PegRect picture(586, 376, 794, 524);
+  EXPECT_GT(shot.Count(picture, PegColorWhite), 200 * 120);
+  EXPECT_GT(shot.Count(picture, PegColorBlack), 100);
   w->Invalidate();
   Run();
-  EXPECT_EQ(Shot().Count(panel, kGrid), 0);
+  shot = Shot();
+  EXPECT_EQ(shot.Count(panel, kGrid), 0);
+  EXPECT_GT(shot.Count(picture, PegColorBlack), 100);
   EXPECT_EQ(w->MainView().GetScreenOriginX(), origin);
   EXPECT_EQ(w->GetDrawWidth(), 800);
   Post(CadEditorWindow::kMsgElementPanelDone);
