@@ -30,28 +30,14 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 #include "tests/rig/PlayedCycle.h"
-#include "tests/net/DncFrames.h"
+#include "tests/net/DncFrameClient.h"
 #include "tests/net/PlainClient.h"
 
 namespace {
 
 constexpr int kLines = 2000;
 
-// One request and its reply's records; {0xFF} when the connection failed.
-struct FrameClient {
-  net_test::PlainClient socket;
-  uint32_t sequence = 0;
-  dnc_test::Bytes Ask(const dnc_test::Bytes& records) {
-    const dnc_test::Bytes f = dnc_test::Frame(++sequence, 1, records);
-    if (!socket.Send(std::string(f.begin(), f.end()))) return {0xFF};
-    const std::string header = socket.Receive(8);
-    if (header.size() != 8) return {0xFF};
-    const size_t length = uint8_t(header[4]) | uint8_t(header[5]) << 8;
-    const std::string rest = socket.Receive(length + 2);
-    if (rest.size() != length + 2) return {0xFF};
-    return dnc_test::Bytes(rest.begin(), rest.begin() + long(length));
-  }
-};
+using dnc_test::FrameClient;
 
 // One run on a fresh machine root; false when not every line ran.
 bool Measure(bool realClock) {
