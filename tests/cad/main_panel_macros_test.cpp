@@ -21,21 +21,8 @@ using namespace cad;
 
 namespace {
 
-class CadPanelMacros : public CadEditorFixture {
+class CadPanelMacros : public CadMainPanelFixture {
  protected:
-  CadEditorWindow* OpenNew() {
-    g_MainFrame.OpenEditor(8);
-    Run();
-    if (Editor()) Editor()->WaitDrawing();
-    return Editor();
-  }
-  CadMainPanel* Panel() { return Editor()->MainPanel(); }
-  TreeView& Tree() { return Panel()->Tree(); }
-  std::vector<std::wstring> TopLevel() {
-    std::vector<std::wstring> v;
-    for (auto& c : Tree().Root()->children) v.push_back(c->text);
-    return v;
-  }
   static int32_t MacroWindows() { return screens::LiveCount("program.macro_window"); }
   // The macro window's confirm key: the call composed and handed to the panel.
   void ConfirmMacroWindow() {
