@@ -101,6 +101,15 @@ CadEditorWindow::~CadEditorWindow() {
   --s_Instances;
 }
 
+void CadEditorWindow::Draw() {
+  PegWindow::Draw();
+  // Drawn again once the kit's drawing is over: the drawing thread must not wait for its bracket.
+  if (!m_RepaintPosted) {
+    m_RepaintPosted = true;
+    MessageQueue()->Push(PegMessage(kMsgRepaint, this));
+  }
+}
+
 // ---- views ----
 
 void CadEditorWindow::ZoomIn() {

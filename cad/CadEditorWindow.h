@@ -30,11 +30,15 @@ class CadEditorWindow : public PegWindow {
   CadEditorWindow(int x, int y, PegThing* owner, const char* path, int32_t mode);
   ~CadEditorWindow() override;
   SIGNED Message(const PegMessage& mesg) override;
+  // The window and its panels as the kit draws them; the drawing follows in a pass of its own.
+  void Draw() override;
 
   // Messages of the panels: edit the current profile's elements, element panel done, main panel.
   static constexpr uint16_t kMsgEditElements = 16415;
   static constexpr uint16_t kMsgElementPanelDone = 16416;
   static constexpr uint16_t kMsgMainPanel = 16417;
+  // The kit painted the window's background over the drawing: a pass draws it again.
+  static constexpr uint16_t kMsgRepaint = 0x4060;
 
   static int32_t GetInstanceCount() { return s_Instances; }
   PegThing* GetOwner() const { return m_Owner; }
@@ -165,6 +169,7 @@ class CadEditorWindow : public PegWindow {
   bool m_SavedWholePieceView = false;
   bool m_ElementPanelOpen = false;
   bool m_ReadFailed = false;
+  bool m_RepaintPosted = false;
   int32_t m_IntersectionCount = 0;
   CadElementPanel* m_ElementPanel = nullptr;
   CadMainPanel* m_MainPanel = nullptr;

@@ -69,6 +69,12 @@ SIGNED CadEditorWindow::Message(const PegMessage& mesg) {
     case kMsgMainPanel:
       ShowMainPanel();
       return 0;
+    case kMsgRepaint:
+      m_RepaintPosted = false;
+      StopDrawing();
+      m_DrawState.fullRedraw = true;
+      StartDrawing();
+      return 0;
     case kMsgEditElements:
       EditElements();
       return 0;
@@ -128,6 +134,7 @@ void CadEditorWindow::SetOriginX(int32_t x) {
 void CadEditorWindow::ShowMainPanel() {
   StopDrawing();
   m_DrawWidth = kMainPanelWidth;
+  m_Viewport.SetWidth(m_DrawWidth);
   SetOriginX(kMainPanelWidth / 2);
   m_DrawState.mainPanelShown = true;
   m_SavedWholePieceView = m_DrawState.wholePieceView;
@@ -146,6 +153,7 @@ void CadEditorWindow::EditElements() {
   if (m_MainPanel->Parent() == this) Remove(m_MainPanel);
   g_MainFrame.ShowScreen(this);
   m_DrawWidth = kFullWidth;
+  m_Viewport.SetWidth(m_DrawWidth);
   SetOriginX(kFullWidth / 2);
   m_CurrentElement = m_CurrentProfile ? m_CurrentProfile->Elements().size() : 0;
   if (m_CurrentProfile) {
@@ -163,6 +171,10 @@ void CadEditorWindow::EditElements() {
 
 void CadEditorWindow::OpenElementPanel() {
   CadElement* e = CurrentElement();
+  // The panel lies over the drawing's right columns: passes keep left of it while it is open,
+  // the views unmoved.
+  StopDrawing();
+  m_Viewport.SetWidth(m_ElementPanel->mReal.wLeft - mReal.wLeft);
   m_ElementPanelOpen = true;
   m_ElementPanel->HideRows();
   m_ElementPanel->ClearFields();
@@ -178,6 +190,7 @@ void CadEditorWindow::OpenElementPanel() {
 void CadEditorWindow::ElementPanelDone() {
   StopDrawing();
   m_ElementPanelOpen = false;
+  m_Viewport.SetWidth(m_DrawWidth);
   if (m_ElementPanel->Parent() == this) Remove(m_ElementPanel);
   g_MainFrame.ShowScreen(this);
   if (m_IntersectionMode) SetIntersectionKeys();
@@ -300,7 +313,7 @@ bool CadEditorWindow::ElementKey(int32_t key, bool shifted) {
         });
       return true;
     case kKeyEnter:
-      if (profile && !m_ProfileCreation && CurrentElement()) OpenElementPanel();
+      if (profile && !m_ProfileCreation && CurrentElement()) command([&] { OpenElementPanel(); });
       return true;
     case kKeyDelete:
       if (profile && !m_ProfileCreation && CurrentElement()) {

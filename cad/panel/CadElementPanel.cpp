@@ -396,6 +396,11 @@ SIGNED CadElementPanel::Message(const PegMessage& mesg) {
 }
 
 // Our own sketches of the four element types, drawn straight onto the screen below the rows.
+void CadElementPanel::Draw() {
+  PegWindow::Draw();
+  DrawTypePicture();
+}
+
 void CadElementPanel::DrawTypePicture() {
   if (m_ShownType < 1 || m_ShownType > 4 || !IsVisible()) return;
   const int x0 = mReal.wLeft + 5, y0 = mReal.wTop + 340;

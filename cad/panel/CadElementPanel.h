@@ -21,6 +21,8 @@ class CadElementPanel : public PegWindow {
   CadElementPanel(int x, int y, CadEditorWindow* owner);
   ~CadElementPanel() override;
   SIGNED Message(const PegMessage& mesg) override;
+  // The kit's drawing of the panel, then its type picture, which the background would cover.
+  void Draw() override;
 
   // The editor's showing sequence, in this order.
   void HideRows();

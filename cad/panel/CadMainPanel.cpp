@@ -25,6 +25,12 @@ constexpr int32_t kShiftBit = 16;
 
 enum Key : int32_t {
   kKeyTab = 9,
+  kKeyF12 = 661,
+  kSoft2 = 651,
+  kSoft6 = 655,
+  kSoft7 = 656,
+  kFirstCycleKey = 10001,
+  kLastCycleKey = 10010,
   kKeyEsc = 27,
   kKeyHome = 602,
   kKeyEnd = 603,
@@ -103,6 +109,7 @@ CadMainPanel::CadMainPanel(int x, int y, CadEditorWindow* editor, CadPiece* piec
   m_Tree->SetIconPainter(&PaintIcon);
   m_Tree->SetSignals(uint16_t(1u << TreeView::kSignalNodeSelect));
   Add(m_Tree, false);
+  m_Form = NewMacroForm();
 }
 
 CadMainPanel::~CadMainPanel() = default;
@@ -141,6 +148,12 @@ SIGNED CadMainPanel::Message(const PegMessage& mesg) {
     case kMsgTreeEnter:
       EnterOnTree();
       return 0;
+    case kMsgMacroChosen:
+      MacroChosen(mesg.lData);
+      return 0;
+    case kMsgMacroWindowClosed:
+      MacroWindowClosed();
+      return 0;
     case kMsgImportDxf:
       ImportDxfFile();
       return 0;
@@ -165,6 +178,12 @@ SIGNED CadMainPanel::Message(const PegMessage& mesg) {
 }
 
 bool CadMainPanel::Key(int32_t key, bool shifted) {
+  // The macro window works on the panel's text: nothing else until it hands the text back.
+  if (m_MacroWindowOpen && key != kKeyNextScreen) return true;
+  if (key >= kFirstCycleKey && key <= kLastCycleKey) {
+    OpenMacroForm(key);
+    return true;
+  }
   switch (key) {
     case kKeyNextScreen: {
       PegMessage m(gui::MSG_KEY);
@@ -196,6 +215,13 @@ bool CadMainPanel::Key(int32_t key, bool shifted) {
         Refresh();
       }
       return true;
+    case kSoft2:
+    case kKeyF12:
+      if (AtRoot())
+        OpenMacroSelection();
+      else
+        OpenSelectMacro();
+      return true;
     case kSoft3:
       m_Editor->StopDrawing();
       if (shifted)
@@ -221,6 +247,12 @@ bool CadMainPanel::Key(int32_t key, bool shifted) {
       }
       g_MainFrame.FocusObject(m_Tree);
       MessageQueue()->Push(PegMessage(kMsgRefresh, this));
+      return true;
+    case kSoft6:
+      GenerateSelectedProfiles();
+      return true;
+    case kSoft7:
+      GeneratePiece();
       return true;
     case kSoft8:
       if (AtRoot()) ChooseDxfFile();
@@ -273,7 +305,12 @@ void CadMainPanel::EnterOnTree() {
     MessageQueue()->Push(PegMessage(CadEditorWindow::kMsgEditElements, m_Editor));
     return;
   }
-  if (!AtRoot()) return;
+  if (!AtRoot()) {
+    m_Editor->StopDrawing();
+    EditMacro();
+    if (!m_MacroWindowOpen) m_Editor->StartDrawing();
+    return;
+  }
   m_Editor->StopDrawing();
   auto* dialog = new CadPieceDataDialog(100, 127, m_Host, m_Piece);
   PegThing::Presentation()->Add(dialog);

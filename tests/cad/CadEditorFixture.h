@@ -8,6 +8,7 @@
 
 #include "cad/CadEditorWindow.h"
 #include "cad/model/CadDrawingFile.h"
+#include "cad/panel/CadMainPanel.h"
 #include "cad/panel/CadElementPanel.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
@@ -88,3 +89,21 @@ class CadEditorFixture : public MenuFixture {
   cad::CadProfile* profile = nullptr;
 };
 
+// A new drawing on its main panel, and the panel's tree.
+class CadMainPanelFixture : public CadEditorFixture {
+ protected:
+  CadEditorWindow* OpenNew() {
+    g_MainFrame.OpenEditor(8);
+    Run();
+    if (Editor()) Editor()->WaitDrawing();
+    return Editor();
+  }
+  CadMainPanel* Panel() { return Editor()->MainPanel(); }
+  TreeView& Tree() { return Panel()->Tree(); }
+  // The labels of the tree's top level, in order.
+  std::vector<std::wstring> TopLevel() {
+    std::vector<std::wstring> v;
+    for (auto& c : Tree().Root()->children) v.push_back(c->text);
+    return v;
+  }
+};

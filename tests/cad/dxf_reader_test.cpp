@@ -1,4 +1,5 @@
-// DXF files written by ezdxf (tests/cad/data/make_dxf.py) and by hand, read into a profile.
+// DXF files written by ezdxf (tests/cad/data/make_dxf.py), by LibreCAD (make_librecad.sh) and
+// by hand, read into a profile.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -143,6 +144,38 @@ TEST_F(DxfReaderTest, PolylinesAndLayers) {
   EXPECT_STREQ(reader->GetLayerName(1), "A");
   EXPECT_EQ(reader->GetLayerName(2), nullptr);
   EXPECT_EQ(reader->GetLayerName(-1), nullptr);
+}
+
+// A drawing saved by LibreCAD (DXF 2007, millimetres, a comment before the header): three lines
+// and the arc between them, in the order drawn, all on layer 0.
+TEST_F(DxfReaderTest, ADrawingSavedByLibreCad) {
+  CadProfile target;
+  DxfReader* read = nullptr;
+  ASSERT_TRUE(Read(Fixture("librecad.dxf"), &target, &read)) << console;
+  EXPECT_EQ(console, "");
+  struct Expected {
+    int32_t type;
+    double xi, yi, xf, yf;
+  } expected[] = {
+      {kLine, 0, 0, 100, 0}, {kLine, 100, 0, 100, 50}, {kArc, 100, 50, 0, 50}, {kLine, 0, 50, 0, 0}};
+  ASSERT_EQ(target.Elements().size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    const CadElement& e = *target.Elements()[i];
+    EXPECT_EQ(e.GetType(), expected[i].type);
+    EXPECT_NEAR(e.GetXI(), expected[i].xi, 1e-9);
+    EXPECT_NEAR(e.GetYI(), expected[i].yi, 1e-9);
+    EXPECT_NEAR(e.GetXF(), expected[i].xf, 1e-9);
+    EXPECT_NEAR(e.GetYF(), expected[i].yf, 1e-9);
+    EXPECT_EQ(e.GetLayerName(), "0");
+  }
+  // The half circle of radius 50 about (50, 50), drawn counter-clockwise from 0 to 180 degrees.
+  const CadElement& arc = *target.Elements()[2];
+  EXPECT_NEAR(arc.GetXC(), 50, 1e-9);
+  EXPECT_NEAR(arc.GetYC(), 50, 1e-9);
+  EXPECT_EQ(arc.GetG23(), 3.0);
+  ASSERT_EQ(read->GetLayerCount(), 1);
+  EXPECT_STREQ(read->GetLayerName(0), "0");
 }
 
 TEST_F(DxfReaderTest, HandWrittenFiles) {

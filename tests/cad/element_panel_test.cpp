@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/params/GeneralParams.h"
 #include "tests/cad/CadEditorFixture.h"
 #include "tests/cad/CadPanelProbe.h"
 #include "tests/ui/ScreenFixture.h"
@@ -34,34 +35,52 @@ class CadElementPanelTest : public CadEditorFixture {
 }  // namespace
 
 TEST_F(CadElementPanelTest, SubFormsCarryThePlaneLettersAndTheirValues) {
-  Open(1);  // ISO 1 in the X-Y plane
-  ASSERT_NE(OpenOnProfile(), nullptr);
   struct Case {
     int key;
     int32_t title;
     std::vector<std::wstring> labels;
-  } cases[] = {
-      {650, 85, {L"Xi", L"Yi", L"Xf", L"Yf", L"A", L"L"}},
-      {651, 87, {L"Xi", L"Yi", L"Xf", L"Yf", L"Xm", L"Ym", L"Xc", L"Yc", L"R", L"G2/3", L"A"}},
-      {652, 89, {L"R"}},
-      {653, 92, {L"Xl", L"Yl", L"A"}},
-      {654, 98, {L"Xf", L"Yf"}},
   };
-  for (const Case& c : cases) {
-    Keys({c.key});
-    ASSERT_TRUE(Editor()->IsElementPanelOpen()) << c.key;
-    EXPECT_EQ(Labels(), c.labels) << c.key;
-    const auto* title = dynamic_cast<PegPrompt*>(Panel()->Find(34));
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(Text(title), LS(c.title));
-    // The first row has the focus, in dark cyan.
-    EXPECT_EQ(CadPanelProbe::GetFocusedField(Panel()), CadPanelProbe::Field(Panel(), 0));
-    EXPECT_EQ(CadPanelProbe::Field(Panel(), 0)->GetColor(0), PegColorDarkCyan);
-    PressWatched({27});  // new and empty: deleted after the warning
-    ASSERT_EQ(seen.size(), 1u) << c.key;
-    EXPECT_EQ(seen[0].text, LS(343) + L" " + LS(651));
-    EXPECT_FALSE(Editor()->IsElementPanelOpen());
-    EXPECT_TRUE(profile->Elements().empty());
+  const struct Plane {
+    const char* name;
+    int32_t first, second;  // ISO 1's plane axes
+    std::vector<Case> cases;
+  } planes[] = {
+      {"X-Y", 0, 1,
+       {{650, 85, {L"Xi", L"Yi", L"Xf", L"Yf", L"A", L"L"}},
+        {651, 87, {L"Xi", L"Yi", L"Xf", L"Yf", L"Xm", L"Ym", L"Xc", L"Yc", L"R", L"G2/3", L"A"}},
+        {652, 89, {L"R"}},
+        {653, 92, {L"Xl", L"Yl", L"A"}},
+        {654, 98, {L"Xf", L"Yf"}}}},
+      {"Z-X", 2, 0,
+       {{650, 85, {L"Zi", L"Xi", L"Zf", L"Xf", L"A", L"L"}},
+        {651, 87, {L"Zi", L"Xi", L"Zf", L"Xf", L"Zm", L"Xm", L"Zc", L"Xc", L"R", L"G2/3", L"A"}},
+        {652, 89, {L"R"}},
+        {653, 92, {L"Zl", L"Xl", L"A"}},
+        {654, 98, {L"Zf", L"Xf"}}}},
+  };
+  for (const Plane& plane : planes) {
+    SCOPED_TRACE(plane.name);
+    SetGen(gen::PLANE_AXIS1_ISO1, plane.first);
+    SetGen(gen::PLANE_AXIS2_ISO1, plane.second);
+    Open(1);
+    ASSERT_NE(OpenOnProfile(), nullptr);
+    for (const Case& c : plane.cases) {
+      Keys({c.key});
+      ASSERT_TRUE(Editor()->IsElementPanelOpen()) << c.key;
+      EXPECT_EQ(Labels(), c.labels) << c.key;
+      const auto* title = dynamic_cast<PegPrompt*>(Panel()->Find(34));
+      ASSERT_NE(title, nullptr);
+      EXPECT_EQ(Text(title), LS(c.title));
+      // The first row has the focus, in dark cyan.
+      EXPECT_EQ(CadPanelProbe::GetFocusedField(Panel()), CadPanelProbe::Field(Panel(), 0));
+      EXPECT_EQ(CadPanelProbe::Field(Panel(), 0)->GetColor(0), PegColorDarkCyan);
+      PressWatched({27});  // new and empty: deleted after the warning
+      ASSERT_EQ(seen.size(), 1u) << c.key;
+      EXPECT_EQ(seen[0].text, LS(343) + L" " + LS(651));
+      EXPECT_FALSE(Editor()->IsElementPanelOpen());
+      EXPECT_TRUE(profile->Elements().empty());
+    }
+    Close();
   }
 }
 

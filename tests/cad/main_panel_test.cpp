@@ -18,22 +18,8 @@ using namespace cad;
 
 namespace {
 
-class CadMainPanelTest : public CadEditorFixture {
+class CadMainPanelTest : public CadMainPanelFixture {
  protected:
-  CadEditorWindow* OpenNew() {
-    g_MainFrame.OpenEditor(8);
-    Run();
-    if (Editor()) Editor()->WaitDrawing();
-    return Editor();
-  }
-  CadMainPanel* Panel() { return Editor()->MainPanel(); }
-  TreeView& Tree() { return Panel()->Tree(); }
-  // The labels of the tree's top level, in order.
-  std::vector<std::wstring> TopLevel() {
-    std::vector<std::wstring> v;
-    for (auto& c : Tree().Root()->children) v.push_back(c->text);
-    return v;
-  }
   std::vector<int32_t> NodeIds() {
     std::vector<int32_t> v;
     for (const auto& n : Editor()->Piece().Nodes()) v.push_back(n->GetIdNode());

@@ -18,6 +18,7 @@
 #include "net/servers/DncEtherServer.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
+#include "tests/net/DncFrameClient.h"
 #include "tests/net/PlainClient.h"
 #include "tests/net/PythonScript.h"
 
@@ -215,26 +216,7 @@ TEST_F(DncServer, PortsAndPeersFromTheSettings) {
   EXPECT_NE(Log().find("DNC Ether.: peer 127.0.0.1 refused!"), std::string::npos);
 }
 
-// A request frame and the records of its reply over a plain client.
-struct FrameClient {
-  net_test::PlainClient socket;
-  uint32_t sequence = 0;
-  std::vector<uint8_t> Ask(const std::vector<uint8_t>& records) {
-    std::vector<uint8_t> f = {uint8_t(++sequence), uint8_t(sequence >> 8), uint8_t(sequence >> 16),
-                              uint8_t(sequence >> 24), uint8_t(records.size()), uint8_t(records.size() >> 8), 0, 1};
-    f.insert(f.end(), records.begin(), records.end());
-    const uint16_t crc = DncCrc16(f.data(), f.size());
-    f.push_back(uint8_t(crc >> 8));
-    f.push_back(uint8_t(crc & 0xFF));
-    if (!socket.Send(std::string(f.begin(), f.end()))) return {0xFF};
-    const std::string header = socket.Receive(8);
-    if (header.size() != 8) return {0xFF};
-    const size_t length = uint8_t(header[4]) | uint8_t(header[5]) << 8;
-    const std::string rest = socket.Receive(length + 2);
-    if (rest.size() != length + 2) return {0xFF};
-    return std::vector<uint8_t>(rest.begin(), rest.begin() + long(length));
-  }
-};
+using dnc_test::FrameClient;
 
 TEST_F(DncServer, DripFedLinesRunOnIso1AndItsEndClosesTheMailbox) {
   IsoChannel& ch = g_CNC.Iso().Channel(CH_ISO1);

@@ -1,12 +1,14 @@
 // The FTP client screen from the main menu (tests/ui/ScreenFixture.h rig) against pyftpdlib on
 // a free port: settings read as stored, F1 connects and lists, F9 changes folder, the size and
-// free-space checks of a download, and Esc while connected.
+// free-space checks of a download, a marked folder uploaded, and Esc while connected.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "net/config/NetConfigFiles.h"
@@ -173,6 +175,37 @@ TEST_F(FtpClientScreenTest, ConnectBrowseAndCheckDownloads) {
 
   // Esc while connected sends QUIT; the screen closes once the connection has ended.
   ASSERT_TRUE(Until([&] { return !s->GetClient()->IsBusy(); }));
+  Key(27);
+  ASSERT_TRUE(Until([] { return FtpClientScreen::GetInstanceCount() == 0; }));
+}
+
+// F4 opens the file manager on C:\ISO for the upload: the folder marked there and confirmed with
+// F9 goes up with its files, and the server holds the same tree.
+TEST_F(FtpClientScreenTest, AMarkedFolderIsUploadedWithItsFiles) {
+  WriteSettings("Tester");
+  ASSERT_TRUE(server_.Start("Tester", "Secr3t", home_));
+  _mkdir("C:\\ISO");
+  _mkdir("C:\\ISO\\SUB");
+  WriteBytes("C:\\ISO\\SUB\\A.TXT", "alpha");
+  FtpClientScreen* s = Open();
+  ASSERT_NE(s, nullptr);
+  s->SetControlPort(server_.port);
+  Key(650);
+  ASSERT_TRUE(Until([&] { return NetScreensProbe::GetList(s)->Count() == 3; }));
+  ASSERT_TRUE(Until([&] { return !s->GetClient()->IsBusy(); }));
+  Key(653);
+  ASSERT_EQ(screens::LiveCount("program.file_selection"), 1);
+  // The rows: "..", then the folder SUB.
+  Key(gui::KEY_DOWN);
+  Key(651);  // marked
+  Key(658);
+  ASSERT_EQ(screens::LiveCount("program.file_selection"), 0);
+  ASSERT_TRUE(Until([&] {
+    std::ifstream in(home_ + "/SUB/A.TXT", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {}) == "alpha";
+  }));
+  ASSERT_TRUE(Until([&] { return !s->GetClient()->IsBusy(); }));
+  EXPECT_TRUE(std::filesystem::is_directory(home_ + "/SUB"));
   Key(27);
   ASSERT_TRUE(Until([] { return FtpClientScreen::GetInstanceCount() == 0; }));
 }

@@ -13,6 +13,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/params/WizardAxisZeroPage.h"
 #include "ui/params/WizardBitFunctionsPage.h"
+#include "ui/params/WizardCanModulesPage.h"
 #include "ui/params/WizardCyclePage.h"
 #include "ui/params/WizardDigitalBusPage.h"
 #include "ui/params/WizardDisplayPage.h"
@@ -110,6 +111,8 @@ ParameterEditorScreen::~ParameterEditorScreen() {
 // The pages are built once, general pages first, then each axis's pages with its drive page
 // first: the others read the axis facts that the drive page leaves in the working copy.
 void ParameterEditorScreen::BuildPages() {
+  m_General[kCanPage] =
+      new WizardCanModulesPage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get(), m_New);
   m_General[kDigitalBusPage] =
       new WizardDigitalBusPage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get(), m_New);
   // The axes page fills the letter rows that the cycle page and the axis pages read.
@@ -132,8 +135,12 @@ void ParameterEditorScreen::BuildPages() {
   }
 }
 
-// No CAN page is built yet: the CAN parameters go back only in a new configuration.
-bool ParameterEditorScreen::CanPageChanged() const { return false; }
+// Whether the operator changed the CAN choices since the page was loaded (never in a new
+// configuration, which writes the CAN parameters without asking).
+bool ParameterEditorScreen::CanPageChanged() const {
+  const auto* page = dynamic_cast<const WizardCanModulesPage*>(m_General[kCanPage]);
+  return page && page->IsChanged();
+}
 
 void ParameterEditorScreen::RefreshChannelAxes() {
   int32_t count = m_AxisCount;

@@ -22,6 +22,9 @@ class TabFocusGroup : public PegGroup {
   void Disable();
 
   PegThing* GetFocusControl() const { return m_Current; }
+  PegThing* GetFirstControl() const { return m_First; }
+  PegThing* GetLastControl() const { return m_Last; }
+  bool IsWrapping() const { return m_Wrap; }
   bool IsEnabled() const { return m_Enabled != 0; }
 
   // Whether the object is one of the controls TAB stops on.

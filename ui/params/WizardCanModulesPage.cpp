@@ -200,11 +200,57 @@ void WizardCanModulesPage::OnHardwareSelected(int32_t id) {
   if (IsVisible()) Draw();
 }
 
+// The first hardware button selected in the order 9, 10, 11, 8, as a hardware code.
+int32_t WizardCanModulesPage::SelectedHardware() const {
+  for (int32_t id : {kControllerOnly, kWithKimo64, kWithRaxen, kWithBoth})
+    if (Button(id)->IsSelected()) return canmodules::HardwareOfButton(id);
+  return -1;
+}
+
+int32_t WizardCanModulesPage::SelectedMapping() const {
+  int32_t mapping = -1;
+  for (const ButtonInfo& b : kMappingButtons)
+    if (Button(b.id)->IsSelected()) mapping = canmodules::MappingOfButton(b.id);
+  return mapping;
+}
+
+void WizardCanModulesPage::WriteControllerOnlySequence() {
+  if (m_Tables) canmodules::WriteSequence(*m_Tables, 0, -1);
+}
+
+void WizardCanModulesPage::WriteKimo64Sequence() {
+  if (m_Tables) canmodules::WriteSequence(*m_Tables, 1, SelectedMapping());
+}
+
+void WizardCanModulesPage::WriteRaxen1000Sequence() {
+  if (m_Tables) canmodules::WriteSequence(*m_Tables, 2, SelectedMapping());
+}
+
+void WizardCanModulesPage::WriteRaxen1000Kimo64Sequence() {
+  if (m_Tables) canmodules::WriteSequence(*m_Tables, 3, SelectedMapping());
+}
+
+void WizardCanModulesPage::WriteCableSpeed() {
+  if (!m_Tables) return;
+  std::optional<double> speed;
+  if (Button(kShortCable)->IsSelected()) speed = kFastBus;
+  if (Button(kLongCable)->IsSelected()) speed = kSlowBus;
+  canmodules::WriteCableSpeed(*m_Tables, speed);
+}
+
+int32_t WizardCanModulesPage::DetectHardware() {
+  m_Values = m_Tables ? canmodules::GroupValues(*m_Tables) : std::vector<double>();
+  return canmodules::DetectHardware(m_Values);
+}
+
+int32_t WizardCanModulesPage::DetectMapping() const {
+  return canmodules::DetectMapping(m_Values, SelectedHardware());
+}
+
 void WizardCanModulesPage::LoadValues() {
   if (!m_Tables || !m_Tables->GetCanTable()) return;
   if (Group(*m_Tables)) {
-    m_Values = canmodules::GroupValues(*m_Tables);
-    const int32_t hardware = canmodules::DetectHardware(m_Values);
+    const int32_t hardware = DetectHardware();
     if (hardware == 0) {
       Button(kControllerOnly)->SetSelected(true);
       m_MappingBox->Disable();
@@ -212,7 +258,7 @@ void WizardCanModulesPage::LoadValues() {
       Button(kHardwareButtons[hardware].id)->SetSelected(true);
       EnablePair(kHardwareButtons[hardware].id);
     }
-    const int32_t mapping = canmodules::DetectMapping(m_Values, hardware);
+    const int32_t mapping = DetectMapping();
     if (mapping >= 4) Button(kMappingButtons[mapping - 4].id)->SetSelected(true);
     const double speed = m_Values.empty() ? 0.0 : m_Values[0];
     if (speed == kFastBus) Button(kShortCable)->SetSelected(true);
@@ -224,16 +270,14 @@ void WizardCanModulesPage::LoadValues() {
 void WizardCanModulesPage::StoreValues() {
   if (!m_Tables || !m_Tables->GetCanTable()) return;
   SetValid(true);
-  int32_t hardware = -1, mapping = -1;
-  for (int32_t id : {kControllerOnly, kWithKimo64, kWithRaxen, kWithBoth})
-    if (hardware < 0 && Button(id)->IsSelected()) hardware = canmodules::HardwareOfButton(id);
-  for (const ButtonInfo& b : kMappingButtons)
-    if (Button(b.id)->IsSelected()) mapping = canmodules::MappingOfButton(b.id);
-  if (hardware >= 0) canmodules::WriteSequence(*m_Tables, hardware, mapping);
-  std::optional<double> speed;
-  if (Button(kShortCable)->IsSelected()) speed = kFastBus;
-  if (Button(kLongCable)->IsSelected()) speed = kSlowBus;
-  canmodules::WriteCableSpeed(*m_Tables, speed);
+  switch (SelectedHardware()) {
+    case 0: WriteControllerOnlySequence(); break;
+    case 1: WriteKimo64Sequence(); break;
+    case 2: WriteRaxen1000Sequence(); break;
+    case 3: WriteRaxen1000Kimo64Sequence(); break;
+    default: break;
+  }
+  WriteCableSpeed();
 }
 
 bool WizardCanModulesPage::IsChanged() const {

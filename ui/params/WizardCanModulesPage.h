@@ -60,12 +60,26 @@ class WizardCanModulesPage : public ConfigWizardPage {
   void OnHardwareSelected(int32_t id);
   void SaveSelectionSnapshot();
 
+  // The columns and the cable speed, from the buttons selected: each writer writes its column
+  // only for a mapping of its own hardware.
+  void WriteControllerOnlySequence();
+  void WriteKimo64Sequence();
+  void WriteRaxen1000Sequence();
+  void WriteRaxen1000Kimo64Sequence();
+  void WriteCableSpeed();
+  // The group's values loaded, and the hardware code they give (-1 none).
+  int32_t DetectHardware();
+  // The mapping code of the loaded values for the hardware button selected now (-1 none).
+  int32_t DetectMapping() const;
+
  private:
   friend class WizardPageProbe;  // the tests' view of the widgets
   RadioButtonItem* Button(int32_t id) const;
   TabFocusGroup* MappingBox() const { return m_MappingBox; }
 
   void EnablePair(int32_t hardwareButton);
+  int32_t SelectedHardware() const;
+  int32_t SelectedMapping() const;
 
   ParameterSet* m_Tables;
   bool m_New;

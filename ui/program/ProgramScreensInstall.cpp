@@ -8,6 +8,7 @@
 
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/program/IsoEditorScreen.h"
+#include "ui/program/MacroComposedDialog.h"
 #include "ui/program/MacroSelectionScreen.h"
 #include "ui/program/ProgramMacroScreen.h"
 #include "ui/program/ProgramScreens.h"
@@ -146,4 +147,17 @@ void InstallProgramScreens() {
   };
   selection.file = "ui/program/MacroSelectionScreen.h";
   Register(selection);
+
+  // "MACRO COMPOSED" drawing a composed program (form 2): values {form}, the program's path,
+  // its lines (a std::deque<char*>) in `service`, the opener's host window as parent.
+  ScreenKind composed;
+  composed.id = "program.macro_composed";
+  composed.title = 640;  // the graphics it hosts
+  composed.modal = true;
+  composed.make = [](const ScreenArgs& a) -> PegThing* {
+    return new MacroComposedDialog(0, 35, a.opener, a.parent, nullptr, nullptr, a.values[0], a.path,
+                                   static_cast<const std::deque<char*>*>(a.service));
+  };
+  composed.file = "ui/program/MacroComposedDialog.h";
+  Register(composed);
 }

@@ -52,13 +52,14 @@ TEST_F(ScreenRegistry, EveryKindIsRegisteredOnceWithItsTitleAndFile) {
 TEST_F(ScreenRegistry, EveryScreenTakesTheFocusAndEscGivesItBackToTheMenu) {
   g_MainFrame.SetAccessLevel(3);
   // Not here: the opener itself, the automatic and manual screens, which close through their
-  // worker threads on the machine's clock, and the simulation, which first runs its options
-  // dialog and prepares on the graphic channel (their own test programs drive those).
+  // worker threads on the machine's clock, and the simulation (also hosted by "MACRO COMPOSED"),
+  // which first runs its options dialog and prepares on the graphic channel (their own test
+  // programs drive those).
   std::vector<const ScreenKind*> kinds;
   for (const ScreenKind& k : screens::All()) {
     const std::string id = k.id;
     if (id != "menu.main" && id != "auto.run" && id != "manual.screen" &&
-        id != "program.simulation")
+        id != "program.simulation" && id != "program.macro_composed")
       kinds.push_back(&k);
   }
   for (const ScreenKind* kp : kinds) {
@@ -85,10 +86,19 @@ TEST_F(ScreenRegistry, EveryScreenTakesTheFocusAndEscGivesItBackToTheMenu) {
       EXPECT_EQ(screens::LiveCount(k.id), before + 1);
       EXPECT_TRUE(FocusIn(screen));
       EXPECT_EQ(g_MainFrame.GetCurrentScreen(), screen);
-      // The configuration wizard and the CAD editor ask whether to save before they go: the Esc
-      // queued first answers no once their question runs.
-      if (id.rfind("params.config_", 0) == 0 || id == "cad.editor") QueueKey(27);
-      Key(k.closeKey);
+      // The configuration wizard and the CAD editor ask whether to save before they go: no, once
+      // the question is up (the wizard's Esc reaches it through the focused page control, a few
+      // queue steps after the key).
+      int looks = 0;
+      Probe answerNo{[&] {
+        if (dynamic_cast<ConfirmDialog*>(FrontWindow()))
+          QueueKey(27);
+        else if (++looks < 20)
+          answerNo.Queue();
+      }};
+      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(k.closeKey), 0));
+      if (id.rfind("params.config_", 0) == 0 || id == "cad.editor") answerNo.Queue();
+      Run();
       EXPECT_EQ(screens::LiveCount(k.id), before);
     }
     EXPECT_TRUE(FocusIn(menu));

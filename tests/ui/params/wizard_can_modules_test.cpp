@@ -146,4 +146,44 @@ TEST_F(CanModulesPage, MappingButtonsFollowTheHardwareAndChangesAreSeen) {
   }
 }
 
+// The writers take their choices from the buttons: a hardware without one of its own mappings
+// writes no column, so only the cable length reaches CAN 2; the recognisers read the loaded values.
+TEST_F(CanModulesPage, WritersWriteOnlyAMappingOfTheirOwnHardware) {
+  g_CNC.SetParam(PAR_CAN, 0, 2, 250);
+  for (int32_t n : {22, 27, 32}) g_CNC.SetParam(PAR_CAN, 0, n, 0);
+  ParameterSet set;
+  WizardCanModulesPage page(0, 75, nullptr, &set, false);
+  EXPECT_EQ(page.DetectHardware(), -1);
+  const std::vector<double> before = GroupValues(set);
+  WizardPageProbe::Button(&page, kControllerRaxen)->SetSelected(true);  // a RAXEN1000 mapping
+  page.WriteKimo64Sequence();
+  page.WriteRaxen1000Kimo64Sequence();
+  page.WriteCableSpeed();
+  EXPECT_EQ(GroupValues(set), before);
+  page.WriteRaxen1000Sequence();
+  EXPECT_EQ(Can(set, 2), 1000);
+  EXPECT_EQ(Can(set, 25), 1);
+  EXPECT_EQ(Can(set, 60), 4);
+  WizardPageProbe::Button(&page, kLongCable)->SetSelected(true);
+  page.WriteCableSpeed();
+  EXPECT_EQ(Can(set, 2), 500);
+  page.WriteControllerOnlySequence();
+  EXPECT_EQ(Can(set, 27), 0);
+  EXPECT_EQ(Can(set, 60), -1);
+  // The column loaded again: its hardware, and its mapping once that hardware's button is on.
+  WriteBack(set);
+  ParameterSet again;
+  WizardCanModulesPage loaded(0, 75, nullptr, &again, false);
+  EXPECT_EQ(loaded.DetectHardware(), 0);
+  EXPECT_EQ(loaded.DetectMapping(), -1);
+  g_CNC.SetParam(PAR_CAN, 0, 27, 16);
+  g_CNC.SetParam(PAR_CAN, 0, 25, 1);
+  for (int32_t i = 0; i < 5; ++i) g_CNC.SetParam(PAR_CAN, 0, 60 + i, std::vector<double>{4, 3, 5, 2, 5}[size_t(i)]);
+  ParameterSet third;
+  WizardCanModulesPage raxen(0, 75, nullptr, &third, false);
+  EXPECT_EQ(raxen.DetectHardware(), 2);
+  EXPECT_TRUE(WizardPageProbe::Button(&raxen, kControllerRaxen)->IsSelected());
+  EXPECT_EQ(raxen.DetectMapping(), 6);
+}
+
 }  // namespace

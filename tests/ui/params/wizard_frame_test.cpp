@@ -5,16 +5,21 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/ui/BmpImage.h"
+#include "tests/ui/dialogs/DialogProbe.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
 #include "tests/ui/params/WizardPageProbe.h"
 #include "ui/dialogs/ConfigWizardMessages.h"
 #include "ui/params/ParameterEditorScreen.h"
 #include "ui/params/WizardBitFunctionsPage.h"
+#include "ui/params/WizardCanModulesPage.h"
 #include "ui/params/WizardDigitalBusPage.h"
 #include "ui/params/WizardFeedbackDataPage.h"
 #include "ui/params/WizardGeneralDataPage.h"
@@ -102,6 +107,30 @@ class WizardFrame : public MenuFixture {
       if (!s.text.empty()) out.push_back(s.text);
     return out;
   }
+  // A key (the save key, Esc) with each question it raises answered in turn (658 yes, 27 no) once
+  // it is up: the key reaches the frame through the page's focused control, behind what is queued.
+  void KeyAnswering(int key, const std::vector<int>& answers) {
+    size_t next = 0;
+    PegThing* answered = nullptr;
+    int looks = 0;
+    Probe answering{[&] {
+      auto* question = dynamic_cast<ConfirmDialog*>(FrontWindow());
+      if (question && question != answered && next < answers.size()) {
+        answered = question;
+        Queue({answers[next++]});
+        watcher.Queue();
+      }
+      if (next < answers.size() && ++looks < 40) answering.Queue();
+    }};
+    seen.clear();
+    lastFront = nullptr;
+    idle = 0;
+    Queue({key});
+    watcher.Queue();
+    answering.Queue();
+    Run();
+  }
+  void SaveAnswering(const std::vector<int>& answers) { KeyAnswering(658, answers); }
   uint8_t flag = 1;
 };
 
@@ -185,10 +214,8 @@ TEST_F(WizardFrame, HelpWindowShowsOnQuestionKeyAndHidesAgain) {
   Press({657});
   EXPECT_FALSE(w->IsHelpShown());
   EXPECT_FALSE(w->GetHelpWindow()->IsVisible());
-  // Closing the wizard takes the help window with it. From the CAN page, which has no controls
-  // yet: on a page the Esc reaches the frame through a control, behind the second key.
-  Press({655});
-  PressWatched({27, 27});
+  // Closing the wizard takes the help window with it.
+  KeyAnswering(27, {27});
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
   EXPECT_EQ(g_ConfigWizardMessages, nullptr);
 }
@@ -324,11 +351,11 @@ TEST_F(WizardFrame, AnInvalidSaveWritesNothingAndKeepsTheWizardOpen) {
   EXPECT_TRUE(store.saved.empty());
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 1);
   // Esc, yes: the save again, refused again.
-  PressWatched({27, 658});
+  KeyAnswering(27, {658});
   EXPECT_EQ(TextsSeen(), (std::vector<std::wstring>{LS(477), LS(3368) + L" "}));
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 1);
   // Esc, no: closed, nothing written.
-  PressWatched({27, 27});
+  KeyAnswering(27, {27});
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
   EXPECT_EQ(flag, 0);
   EXPECT_EQ(store.sets + store.applies, 0);
@@ -416,6 +443,168 @@ TEST_F(WizardFrame, TheShippedMachineSavesOnceItsSpindleIsInsideTheChannel) {
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
   EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 73), homing);
   EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 59), 0.0);
+}
+
+// What the wizard saved is what it shows when it opens after the controller starts again (the
+// store filled from the files alone).
+TEST_F(WizardFrame, AfterARestartTheWizardShowsTheSavedValues) {
+  for (int32_t n : {2, 22, 25, 26, 27, 32}) g_CNC.SetParam(PAR_CAN, 0, n, 0);
+  RecordingStore store;
+  ParameterEditorScreen* w = OpenOver(store);
+  auto* can = dynamic_cast<WizardCanModulesPage*>(w->PageAt(ParameterEditorScreen::kCanPage));
+  WizardPageProbe::Button(can, canmodules::kWithBoth)->SetSelected(true);
+  WizardPageProbe::Button(can, canmodules::kRaxenKimo64Controller)->SetSelected(true);
+  WizardPageProbe::Button(can, canmodules::kLongCable)->SetSelected(true);
+  auto* axes = dynamic_cast<WizardSpindlePage*>(w->GeneralPageAt(ParameterEditorScreen::kAxesPage));
+  WizardPageProbe::Field(axes, 14)->DataSet(L"1234");
+  auto* general = dynamic_cast<WizardGeneralDataPage*>(w->AxisPageAt(1, ParameterEditorScreen::kGeneralDataPage));
+  WizardPageProbe::Field(general, 22)->DataSet(L"4321");
+  SaveAnswering({658});
+  ASSERT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
+  // The restart: defaults, then the files.
+  for (int32_t file : {PAR_CAN, PAR_GENERAL, PAR_AXIS, PAR_INPUT}) {
+    g_CNC.SetDefaultParams(file);
+    ASSERT_EQ(g_CNC.LoadParamFile(file), 1) << file;
+  }
+  RecordingStore again;
+  w = OpenOver(again);
+  can = dynamic_cast<WizardCanModulesPage*>(w->PageAt(ParameterEditorScreen::kCanPage));
+  for (int32_t id : {canmodules::kWithBoth, canmodules::kRaxenKimo64Controller, canmodules::kLongCable})
+    EXPECT_TRUE(WizardPageProbe::Button(can, id)->IsSelected()) << id;
+  EXPECT_FALSE(can->IsChanged());
+  axes = dynamic_cast<WizardSpindlePage*>(w->GeneralPageAt(ParameterEditorScreen::kAxesPage));
+  EXPECT_EQ(Text(WizardPageProbe::Field(axes, 14)), L"1234.000000");
+  general = dynamic_cast<WizardGeneralDataPage*>(w->AxisPageAt(1, ParameterEditorScreen::kGeneralDataPage));
+  EXPECT_EQ(Text(WizardPageProbe::Field(general, 22)).substr(0, 4), L"4321");
+}
+
+}  // namespace
+
+namespace {
+
+// The CAN page shown first, and its question at the save: the CAN file goes back only when the
+// operator changed the CAN choices and says so; declining both questions writes nothing.
+TEST_F(WizardFrame, AChangedCanPageAsksBeforeItsParametersAreWritten) {
+  struct Case {
+    std::vector<int> answers;
+    std::vector<std::wstring> texts;
+    bool written, canWritten;
+  };
+  const Case cases[] = {
+      {{658}, {LS(3370), LS(3181) + L" "}, true, true},
+      {{27, 658}, {LS(3370), LS(3371), LS(3181) + L" "}, true, false},
+      {{27, 27}, {LS(3370), LS(3371)}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.answers));
+    // The controller alone on a short cable.
+    const std::pair<int32_t, double> alone[] = {{2, 1000}, {22, 16}, {25, 1}, {26, 2}, {27, 0}, {32, 0}};
+    for (const auto& [n, v] : alone) g_CNC.SetParam(PAR_CAN, 0, n, v);
+    g_CNC.SetParam(PAR_GENERAL, 0, 62, 100);
+    RecordingStore store;
+    ParameterEditorScreen* w = OpenOver(store);
+    ASSERT_EQ(w->GetCurrentPage(), 0);
+    auto* can = dynamic_cast<WizardCanModulesPage*>(w->PageAt(ParameterEditorScreen::kCanPage));
+    ASSERT_NE(can, nullptr);
+    EXPECT_EQ(can->Parent(), w);
+    EXPECT_TRUE(WizardPageProbe::Button(can, canmodules::kControllerOnly)->IsSelected());
+    EXPECT_FALSE(can->IsChanged());
+    WizardPageProbe::Button(can, canmodules::kWithKimo64)->SetSelected(true);
+    WizardPageProbe::Button(can, canmodules::kControllerKimo64)->SetSelected(true);
+    // Typed on the axes page: the ramp of the spindle.
+    WizardPageProbe::Field(dynamic_cast<WizardSpindlePage*>(w->GeneralPageAt(ParameterEditorScreen::kAxesPage)), 14)->DataSet(L"250");
+    SaveAnswering(c.answers);
+    EXPECT_EQ(TextsSeen(), c.texts);
+    EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), c.written ? 0 : 1);
+    EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 62), c.written ? 250.0 : 100.0);
+    EXPECT_EQ(g_CNC.GetParam(PAR_CAN, 0, 25), c.canWritten ? 11.0 : 1.0);
+    EXPECT_EQ(g_CNC.GetParam(PAR_CAN, 0, 27), c.canWritten ? 16.0 : 0.0);
+    if (!c.written) {
+      EXPECT_EQ(store.sets + store.applies, 0);
+      EXPECT_TRUE(store.saved.empty());
+      w->Message(PegMessage(gui::MSG_CLOSE, w));
+      Run();
+    }
+  }
+}
+
+// With the shipped help files, a control that takes the focus shows its own text (the bus check
+// boxes of the digital bus page none); the CAN page's controls take the Esc to the frame: its
+// question runs, and "no" closes.
+TEST_F(WizardFrame, FocusShowsTheControlsHelpAndEscOnACanButtonReachesTheFrame) {
+  const std::filesystem::path shipped = std::filesystem::path(CNC_TEST_DATA_DIR) / "C" / "SYS" / "MSG_CONFIG_WIZ_UK.TXT";
+  std::filesystem::copy_file(shipped, Host("C:\\SYS") + "/MSG_CONFIG_WIZ_UK.TXT",
+                             std::filesystem::copy_options::overwrite_existing);
+  RecordingStore store;
+  ParameterEditorScreen* w = OpenOver(store);
+  auto* bus = dynamic_cast<WizardDigitalBusPage*>(w->GeneralPageAt(ParameterEditorScreen::kDigitalBusPage));
+  Press({651});
+  g_MainFrame.FocusObject(WizardPageProbe::Control(bus, digitalbus::kModelMill));
+  Run();
+  EXPECT_EQ(Text(DialogProbe::GetTextBox(w->GetHelpWindow())).rfind(L"KRX7x M:", 0), 0u);  // "IDS_012"
+  g_MainFrame.FocusObject(WizardPageProbe::Control(bus, digitalbus::kMechatrolink));
+  Run();
+  EXPECT_EQ(Text(DialogProbe::GetTextBox(w->GetHelpWindow())), L"...");
+  Press({650});
+  auto* can = dynamic_cast<WizardCanModulesPage*>(w->PageAt(ParameterEditorScreen::kCanPage));
+  g_MainFrame.FocusObject(WizardPageProbe::Button(can, canmodules::kLongCable));
+  Run();
+  ASSERT_EQ(Pm()->GetInputFocus(), WizardPageProbe::Button(can, canmodules::kLongCable));
+  EXPECT_EQ(Text(DialogProbe::GetTextBox(w->GetHelpWindow())).rfind(L">= 40 mt: the CAN cable", 0), 0u);
+  int looks = 0;
+  Probe answerNo{[&] {
+    if (dynamic_cast<ConfirmDialog*>(FrontWindow())) {
+      seen.push_back({L"", dynamic_cast<ConfirmDialog*>(FrontWindow())->GetText()});
+      QueueKey(27);
+    } else if (++looks < 20) {
+      answerNo.Queue();
+    }
+  }};
+  seen.clear();
+  Queue({27});
+  answerNo.Queue();
+  Run();
+  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(477)});
+  EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(store.sets, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// What the operator sees, read back from a BMP capture of the screen: the label of a rejected
+// value in red (palette 9), the field that holds the focus in dark cyan and the others white.
+TEST_F(WizardFrame, TheCaptureShowsRejectedLabelsRedAndTheFocusedFieldDarkCyan) {
+  g_CNC.SetParam(PAR_AXIS, 0, 0, 1);  // speed by potentiometer 1
+  RecordingStore store;
+  ParameterEditorScreen* w = OpenOver(store);
+  Press({652, 656, 656});  // the first axis's general data page
+  ASSERT_EQ(w->GetCurrentPage(), ParameterEditorScreen::kFirstAxisPage + ParameterEditorScreen::kGeneralDataPage);
+  auto* page = dynamic_cast<WizardGeneralDataPage*>(w->PageAt(w->GetCurrentPage()));
+  ASSERT_NE(page, nullptr);
+  WizardPageProbe::Field(page, 5)->DataSet(L"4.5");  // "Nr:" takes whole numbers only
+  page->StoreValues();
+  EXPECT_FALSE(page->IsValuesValid());
+  g_MainFrame.FocusObject(WizardPageProbe::Field(page, 26));  // the maximum speed
+  Run();
+  const BmpImage shot(gui::Screen()->CaptureBmp(PegRect(0, 0, 799, 599)));
+  ASSERT_TRUE(shot.IsValid());
+  const PegRect label = Inside(WizardPageProbe::Control(page, 4));
+  const PegRect focused = Inside(WizardPageProbe::Field(page, 26));
+  const PegRect other = Inside(WizardPageProbe::Field(page, 22));
+  const int area = (label.wRight - label.wLeft + 1) * (label.wBottom - label.wTop + 1);
+  EXPECT_GT(shot.Count(label, 9), area / 2);
+  EXPECT_EQ(shot.Count(Inside(WizardPageProbe::Control(page, 25)), 9), 0);  // an accepted value's label
+  EXPECT_GT(shot.Count(focused, PegColorDarkCyan), (focused.wRight - focused.wLeft) * (focused.wBottom - focused.wTop) / 2);
+  EXPECT_EQ(shot.Count(other, PegColorDarkCyan), 0);
+  EXPECT_GT(shot.Count(other, PegColorWhite), 0);
+  // Accepted at the next store, the label is grey again.
+  WizardPageProbe::Field(page, 5)->DataSet(L"4");
+  page->StoreValues();
+  Run();
+  const BmpImage again(gui::Screen()->CaptureBmp(PegRect(0, 0, 799, 599)));
+  EXPECT_EQ(again.Count(label, 9), 0);
 }
 
 }  // namespace

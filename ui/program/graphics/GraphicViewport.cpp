@@ -78,13 +78,14 @@ GraphicViewport::GraphicViewport(PegThing* window, int32_t width, int32_t height
 
 // The lines go straight into the frame: invalidating the window would have the presentation
 // repaint its background over them at the next turn of the GUI loop.
-void GraphicViewport::Begin() { gui::Screen()->BeginDraw(m_Window); }
+// Nothing is drawn right of the viewport's width: a panel may stand there inside the window.
+void GraphicViewport::Begin() { gui::Screen()->BeginDraw(m_Window, PegRect(0, 0, m_Width - 1, gui::SCREEN_HEIGHT - 1)); }
 
 void GraphicViewport::End() { gui::Screen()->EndDraw(); }
 
 void GraphicViewport::Clear() {
   Begin();
-  gui::Screen()->Rectangle(m_Window, PegRect(0, kTop, m_Width, m_Height + kTop),
+  gui::Screen()->Rectangle(m_Window, PegRect(0, kTop, m_Width - 1, m_Height + kTop),
                            PegColor(PegColorBlack, PegColorBlack, CF_FILL));
   End();
 }

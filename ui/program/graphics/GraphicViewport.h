@@ -36,6 +36,9 @@ class GraphicViewport {
 
   void SetLineWidth(int32_t width) { m_LineWidth = width; }
   void Clear();
+  // The columns the viewport draws in, from 0 (a panel beside the drawing keeps the rest).
+  void SetWidth(int32_t width) { m_Width = width; }
+  int32_t GetWidth() const { return m_Width; }
   void ClearRect(double left, double top, double right, double bottom);
   // A black bar between two model points from row 35 down (the bars of the tuning plots).
   void FillBox(double x1, double y1, double x2, double y2, const ViewTransform& vt, int32_t flag,

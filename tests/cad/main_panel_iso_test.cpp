@@ -1,0 +1,207 @@
+// The main panel's ISO generation keys: "Iso|Profile|Generat." after the Working options writes
+// the selected profiles' sub-program, tells the operator to paste it and leaves its lines for the
+// ISO editor's paste (a failure says so and leaves no lines); "Iso|Piece|Generat." writes the
+// macro programs and draws the main program in "MACRO COMPOSED".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cad/panel/CadDialogs.h"
+#include "cad/panel/CadMainPanel.h"
+#include "core/params/AxisParams.h"
+#include "cycles/MachiningCycles.h"
+#include "tests/cad/CadEditorFixture.h"
+#include "tests/cad/CadPanelProbe.h"
+#include "tests/cad/GivenValues.h"
+#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/program/SimulationFixture.h"
+#include "ui/program/IsoEditorScreen.h"
+#include "ui/program/MacroComposedDialog.h"
+#include "ui/widgets/ChoiceItems.h"
+#include "ui/widgets/EditField.h"
+
+using namespace cad;
+
+namespace {
+
+class CadPanelIso : public CadEditorFixture {
+ protected:
+  void SetUp() override {
+    CadEditorFixture::SetUp();
+    Open(1);  // ISO 1's plane letters
+    for (const char* folder : {"C:\\ISO\\TORCALL", "C:\\ISO\\TORCAM"}) _mkdir(folder);
+    for (int a = 0; a < 2; ++a) SetAxis(a, axp::DIRECTION, 1);
+    g_MainFrame.ClearProgramLines();
+  }
+  void TearDown() override {
+    g_MainFrame.ClearProgramLines();
+    CadEditorFixture::TearDown();
+  }
+  CadMainPanel* Panel() { return Editor()->MainPanel(); }
+  // A new drawing with one profile: a line (0,0)-(10,0) and a clockwise half circle to (20,0),
+  // solved into its finished contour by the pass of the main panel.
+  CadProfile* OpenWithProfile() {
+    g_MainFrame.OpenEditor(8);
+    Run();
+    if (!Editor()) return nullptr;
+    Keys({650});
+    CadProfile* p = Editor()->Piece().FindProfile(0);
+    Quiet([&] {
+      CadPiece& piece = Editor()->Piece();
+      cad_test::Add(*p, 10, kLine, {{"XI", 0}, {"YI", 0}, {"XF", 10}, {"YF", 0}});
+      cad_test::Add(*p, 11, kArc, {{"XI", 10}, {"YI", 0}, {"XF", 20}, {"YF", 0}, {"XC", 15}, {"YC", 0}, {"G", 2}});
+      piece.SetCounterId(12);
+    });
+    Editor()->WaitDrawing();
+    return p;
+  }
+  std::vector<std::string> ProgramLines() {
+    std::vector<std::string> out;
+    for (int32_t k = 0; k < g_MainFrame.GetProgramLineCount(); ++k) out.emplace_back(g_MainFrame.GetProgramLine(k));
+    return out;
+  }
+  // Soft key 6 with the Working options filled in (number, G41) and confirmed; the message
+  // boxes that follow are noted and closed.
+  // The message boxes seen (the working options have no text).
+  std::vector<Seen> Boxes() const {
+    std::vector<Seen> out;
+    for (const Seen& s : seen)
+      if (!s.text.empty()) out.push_back(s);
+    return out;
+  }
+  bool GenerateProfiles(const wchar_t* number) {
+    bool asked = false;
+    Probe options([&] {
+      auto* d = dynamic_cast<WorkingOptionsDialog*>(FrontWindow());
+      if (!d) return;
+      asked = true;
+      CadPanelProbe::NumberField(d)->DataSet(number);
+      d->G41()->SetSelected(true);
+      QueueKey(658);
+      watcher.Queue();
+    });
+    seen.clear();
+    lastFront = nullptr;
+    idle = 0;
+    Queue({655});
+    options.Queue();
+    Run();
+    if (Editor()) Editor()->WaitDrawing();
+    return asked;
+  }
+};
+
+}  // namespace
+
+TEST_F(CadPanelIso, ProfileGenerationWritesTheSubProgramAndLeavesItsLinesForThePaste) {
+  CadProfile* p = OpenWithProfile();
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->EndElements().size(), 2u);
+  // Nothing selected: no question.
+  EXPECT_FALSE(GenerateProfiles(L"7"));
+  Keys({607, 652});
+  ASSERT_EQ(p->GetSelected(), 1);
+  ASSERT_TRUE(GenerateProfiles(L"7"));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].title, LS(339));
+  EXPECT_EQ(Boxes()[0].text, LS(462) + L" ");
+  EXPECT_EQ(Panel()->GetCompensation(), 41);
+  EXPECT_STREQ(Panel()->GetProfileNumber(), "7");
+  const std::vector<std::string> lines = ProgramLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "M99\n");
+  bool g41 = false;
+  for (const std::string& l : lines) g41 = g41 || l.rfind("G41", 0) == 0;
+  EXPECT_TRUE(g41);
+  std::string file;
+  for (const std::string& l : lines) file += l.substr(0, l.size() - 1) + "\r\n";
+  EXPECT_EQ(Bytes("C:\\ISO\\TORCALL\\P7"), file);
+
+  // The operator leaves the drawing and pastes the lines into a program in the ISO editor.
+  Close();
+  WriteBytes("C:\\ISO\\PASTED.ISO", "M30\r\n");
+  g_MainFrame.SetEditFileName(L"C:\\ISO\\PASTED.ISO");
+  g_MainFrame.OpenEditor(5);
+  Run();
+  auto* editor = dynamic_cast<IsoEditorScreen*>(g_MainFrame.GetEditorSlot(1));
+  ASSERT_NE(editor, nullptr);
+  Keys({651});
+  std::vector<std::string> pasted;
+  for (int32_t k = 0; k < editor->GetLineCount(); ++k) pasted.emplace_back(editor->GetLine(k));
+  ASSERT_GE(pasted.size(), lines.size());
+  EXPECT_EQ(std::vector<std::string>(pasted.begin(), pasted.begin() + std::ptrdiff_t(lines.size())), lines);
+}
+
+TEST_F(CadPanelIso, AFailedProfileGenerationSaysSoAndLeavesNoLines) {
+  CadProfile* p = OpenWithProfile();
+  ASSERT_NE(p, nullptr);
+  Keys({607, 652});
+  // Without a profile number no program is written: a failure.
+  ASSERT_TRUE(GenerateProfiles(L"0"));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].title, LS(1123));
+  EXPECT_EQ(Boxes()[0].text, LS(341) + L" ");
+  EXPECT_EQ(g_MainFrame.GetProgramLineCount(), 0);
+  EXPECT_STREQ(Panel()->GetProfileNumber(), "");
+}
+
+// The piece's selected contour macro: its sub-program P10 and the main program in the piece's
+// folder, the main program drawn in "MACRO COMPOSED"; the lines are gone afterwards.
+TEST_F(CadPanelIso, PieceGenerationDrawsTheMainProgramInMacroComposed) {
+  IsoFixture::Open(CH_GRAPHIC, 1);  // the graphic channel and the cycles as the machine sets them up
+  InstallMachiningCycles();
+  g_CNC.GetToolRecord(0)->R = 4.0;  // the contour's tool
+  SetGen(89, 2.0);  // the cycles' approach distance
+  CadProfile* p = OpenWithProfile();
+  ASSERT_NE(p, nullptr);
+  CadPiece& piece = Editor()->Piece();
+  Keys({656});  // no selected macro: nothing
+  EXPECT_FALSE(std::filesystem::exists(Host("C:\\ISO\\TORCAM") + "/D1"));
+  Quiet([&] {
+    CadMacro* m = piece.NewMacro("G163", piece.GetCounterId(), true);
+    piece.NewNode(m->GetId(), true);
+    piece.IncCounterId();
+    m->SetIsoText("G163.133 X0 Y0 X5 P1 Z10 Z0 Z-4 Z2 F0 T1 D1 F200 S1000 X2 T0 D0 F0 S0 X0.5 Z0\n");
+    m->SetSelected(1);
+    p->SetSelected(1);
+    piece.AddRefProfiles(m, -1, m->GetId());
+  });
+  auto hosted = [] {
+    auto* dialog = dynamic_cast<MacroComposedDialog*>(FrontWindow());
+    return dialog ? dialog->HostedGraphics() : nullptr;
+  };
+  std::string name;
+  size_t shownLines = 0;
+  Probe* self = nullptr;
+  Probe leave([&] {
+    SimulationScreen* g = hosted();
+    if (!g) return;
+    const bool drawing = SimulationScreenProbe::Drawing(g);
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, g, gui::KEY_ESC, 0));
+    if (drawing) self->Queue();
+  });
+  self = &leave;
+  SimulationPreparation run;
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, 656, 0));
+  run.Drive(hosted, [&] {
+    if (SimulationScreen* g = hosted()) {
+      name = g->GetName();
+      shownLines = g->GetLines()->size();
+    }
+    leave.Queue();
+  });
+  Editor()->WaitDrawing();
+  EXPECT_EQ(run.box, L"");
+  EXPECT_EQ(name, "MACRO COMPOSED");
+  const std::string main = Bytes("C:\\ISO\\TORCAM\\D1\\D1");
+  EXPECT_NE(main.find("G163.133 X0 Y0 X5 P10 "), std::string::npos);
+  EXPECT_NE(Bytes("C:\\ISO\\TORCAM\\D1\\P10").find("M99"), std::string::npos);
+  size_t mainLines = 0;
+  for (char c : main) mainLines += c == '\n';
+  EXPECT_EQ(shownLines, mainLines);
+  EXPECT_EQ(SimulationScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(g_MainFrame.GetProgramLineCount(), 0);
+  EXPECT_EQ(piece.GetIsReverse(), 0);
+}
