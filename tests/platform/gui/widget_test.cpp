@@ -128,6 +128,35 @@ TEST_F(WidgetTest, ListScrollsToTheSelectionAndReportsIt) {
   EXPECT_EQ(list->GetSelectedIndex(), 2);
 }
 
+// Rows as wide as the list: one redrawn alone (a new selection, a modal box closing over it)
+// stays left of the scroll bar, which keeps its arrows and thumb.
+TEST_F(WidgetTest, ListRowsNeverDrawOverTheScrollBar) {
+  auto* w = new RecordingWindow(PegRect(0, 0, 799, 599));
+  auto* list = new PegVertList(PegRect(100, 100, 400, 201), 3, FF_THIN);
+  list->SetScrollMode(1);
+  for (int i = 0; i < 10; ++i) {
+    auto* row = new PegPrompt(PegRect(0, 0, 400, 32), L"row", uint16_t(i), uint16_t(0xA082));
+    row->SetColor(0, PegColorWhite);
+    row->SetColor(1, PegColorDarkCyan);
+    list->Add(row);
+  }
+  w->Add(list);
+  Pm()->Add(w);
+  Pm()->MoveFocusTree(list);
+  RunPending();
+  const PegRect bar(list->mClient.wRight - PegVScroll::WIDTH + 1, list->mClient.wTop,
+                    list->mClient.wRight, list->mClient.wBottom);
+  const int barGrey = CountColor(bar, PegColorLightGray);
+  ASSERT_GT(barGrey, 100);
+  for (int key : {KEY_DOWN, KEY_DOWN, KEY_UP}) {
+    Key(key);
+    list->GetItem(0)->Draw();
+    EXPECT_EQ(CountColor(bar, PegColorDarkCyan), 0);
+    EXPECT_EQ(CountColor(bar, PegColorLightGray), barGrey);
+  }
+  EXPECT_GT(CountColor(list->GetSelected()->mReal & list->mClient, PegColorDarkCyan), 1000);
+}
+
 TEST_F(WidgetTest, RadioButtonsOfAParentExcludeEachOtherWithSignals) {
   auto* w = new RecordingWindow(PegRect(0, 0, 799, 599));
   auto* group = new PegGroup(PegRect(10, 10, 300, 200), L"Level");
