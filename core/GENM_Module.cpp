@@ -34,6 +34,18 @@ void GENM_Module::Stop() {}
 int32_t GENM_Module::MacroHandshake(int32_t channel, int32_t slot, const double* p105,
                                     const double* p106) {
   IsoChannel& ch = Channel(channel);
+  // A sequence run inside another's macro (the clamp before a move of the tool change's macro)
+  // gives that macro its parameters back: it shows them after the move.
+  struct KeptParameters {
+    IsoChannel& ch;
+    bool nested;
+    double p105, p106;
+    ~KeptParameters() {
+      if (!nested) return;
+      ch.SetVariable(105, p105);
+      ch.SetVariable(106, p106);
+    }
+  } kept{ch, ch.IsInMacroCall() != 0, ch.GetVariable(105), ch.GetVariable(106)};
   if (p105) ch.SetVariable(105, *p105);
   if (p106) ch.SetVariable(106, *p106);
   if (!ch.IsMacroLoaded(slot)) return GENM_NO_MACRO;

@@ -220,7 +220,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t CompileTimerReset(int32_t slot, const char* text, int32_t line);
   static const char* ParseOperand(const char* text, uint8_t* letter, uint8_t* flags,
                                   double* value);
-  static int32_t ParseWordValue(const char* text, uint8_t* flags, double* value);
+  // The operand ends at `end`, or at the terminating zero when there is none.
+  static int32_t ParseWordValue(const char* text, uint8_t* flags, double* value,
+                                const char* end = nullptr);
   int32_t GetCompileCompensation() const { return m_CompileCompensation; }
 
   // ---- Operands at run time -----------------------------------------------------------------------
@@ -313,11 +315,13 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
     bool cycleAllowed;
   };
   int32_t CompileWord(int32_t slot, std::string_view name, const char* operand,
-                      const WordLineState& line, bool* cycleText, int32_t& compensation);
+                      const char* operandEnd, const WordLineState& line, bool* cycleText,
+                      int32_t& compensation);
   // A one-letter word whose operand has been read.
   int32_t CompileLetterWord(int32_t slot, char c, uint8_t flags, double value,
                             const WordLineState& line, bool* cycleText, int32_t& compensation);
-  int32_t CompileKeyword(int32_t slot, std::string_view name, const char* operand);
+  int32_t CompileKeyword(int32_t slot, std::string_view name, const char* operand,
+                         const char* operandEnd);
   // The letters A-Z that name an axis or an arc centre, and for each the channel axes it names.
   struct LetterAxes {
     uint32_t letters;

@@ -196,16 +196,17 @@ bool IsoChannel::IsPlainAxisLetter(char c) const {
   return false;
 }
 
-int32_t IsoChannel::CompileKeyword(int32_t slot, std::string_view name, const char* operand) {
+int32_t IsoChannel::CompileKeyword(int32_t slot, std::string_view name, const char* operand,
+                                   const char* operandEnd) {
   for (const Keyword& k : kKeywords) {
     if (name != k.name) continue;
     if (k.form == Keyword::BARE) {
-      if (*operand) return -1;
+      if (operand != operandEnd && *operand) return -1;
       return Emit(slot, 0, k.code, 0.0) ? 0 : -2;
     }
     uint8_t flags = 0;
     double value = 0.0;
-    if (ParseWordValue(operand, &flags, &value)) return -1;
+    if (ParseWordValue(operand, &flags, &value, operandEnd)) return -1;
     if (!Emit(slot, CS_GROUP | flags, k.code, value)) return -2;
     // The empty record after a jump receives the resolved target block.
     if (k.form == Keyword::JUMP && !Emit(slot, 0, 0, 0.0)) return -2;
@@ -215,14 +216,14 @@ int32_t IsoChannel::CompileKeyword(int32_t slot, std::string_view name, const ch
 }
 
 int32_t IsoChannel::CompileWord(int32_t slot, std::string_view name, const char* operand,
-                                const WordLineState& line, bool* cycleText,
-                                int32_t& compensation) {
-  if (name.size() != 1) return CompileKeyword(slot, name, operand);
+                                const char* operandEnd, const WordLineState& line,
+                                bool* cycleText, int32_t& compensation) {
+  if (name.size() != 1) return CompileKeyword(slot, name, operand, operandEnd);
   char c = name[0];
   if (!IsUpper(c)) return -1;
   uint8_t flags = 0;
   double value = 0.0;
-  if (ParseWordValue(operand, &flags, &value)) return -1;
+  if (ParseWordValue(operand, &flags, &value, operandEnd)) return -1;
   return CompileLetterWord(slot, c, flags, value, line, cycleText, compensation);
 }
 
@@ -278,9 +279,11 @@ int32_t IsoChannel::CompileWordLine(int32_t slot, const char* text, bool inPlace
     // ends the operand, unless an E there would make it an exponent.
     size_t length = static_cast<size_t>(p - o0);
     const char* operand = shortOperand;
+    const char* operandEnd = nullptr;
     if (n0 + 1 == o0 && o0 < p && *p != 'E' &&
         (isolex::IsDigit(*o0) || *o0 == '.' || *o0 == '-' || *o0 == '+')) {
       operand = o0;
+      operandEnd = p;
     } else if (length < sizeof shortOperand) {
       std::memcpy(shortOperand, o0, length);
       shortOperand[length] = 0;
@@ -289,7 +292,7 @@ int32_t IsoChannel::CompileWordLine(int32_t slot, const char* text, bool inPlace
       operand = longOperand.c_str();
     }
     int32_t r = CompileWord(slot, std::string_view(n0, static_cast<size_t>(o0 - n0)), operand,
-                            line, &cycleText, compensation);
+                            operandEnd, line, &cycleText, compensation);
     if (r < 0) return r;
     line.cycleAllowed = !inPlace;
   }

@@ -116,21 +116,24 @@ const char* IsoChannel::ParseOperand(const char* text, uint8_t* letter, uint8_t*
   return p;
 }
 
-int32_t IsoChannel::ParseWordValue(const char* text, uint8_t* flags, double* value) {
-  if (*text == 0) return 1;
+int32_t IsoChannel::ParseWordValue(const char* text, uint8_t* flags, double* value,
+                                   const char* end) {
+  if (text == end || *text == 0) return 1;
   if (*text == '[' || (*text == '-' && text[1] == '[')) {
     bool minus = *text == '-';
     const char* p = text + (minus ? 2 : 1);
     if (*p++ != 'P') return 1;
     int64_t index = 0;
     p = isolex::ScanIndex(p, &index);
-    if (*p != ']') return 1;
+    if (*p != ']' || (end ? p + 1 != end : p[1] != 0)) return 1;
     *flags = CS_VARIABLE;
     *value = minus ? -static_cast<double>(index) : static_cast<double>(index);
     return 0;
   }
+  // A stray operator or character would otherwise pass as 0 or be dropped: "X*" moved to X0.
   double v = 0.0;
-  if (!isolex::ScanDecimal(text, &v)) v = 0.0;
+  const char* last = isolex::ScanDecimal(text, &v);
+  if (last == nullptr || (end ? last != end : *last != 0)) return 1;
   *flags = 0;
   *value = v;
   return 0;

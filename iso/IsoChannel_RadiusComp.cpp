@@ -119,6 +119,8 @@ int32_t IsoChannel::CompensationOff() {
     m_CurrentPathRecord.flags = static_cast<uint8_t>((m_CurrentPathRecord.flags | 0x02) & ~0x04);
     m_CurrentPathRecord.flags2 |= 0x01;
     QueueCurrentPathRecord();
+    // Only that record places the pen: the compensated approach that follows is drawn.
+    m_CurrentPathRecord.flags2 &= static_cast<uint8_t>(~0x01);
     m_CurrentPathRecord.motionKind = static_cast<int32_t>(m_ProfileStartCode);
     m_MotionCode = static_cast<int32_t>(m_ProfileStartCode);
   } else if (m_RadiusCompCode != 40 && m_Kind == CH_GRAPHIC) {

@@ -287,7 +287,7 @@ void PegThing::VisibleRegion(std::vector<PegRect>& out) const {
   out.clear();
   if (!IsVisible()) return;
   PegRect r = mReal & PegRect(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
-  for (const PegThing* p = m_parent; p; p = p->m_parent) r = r & p->mReal;
+  for (const PegThing* p = m_parent; p; p = p->m_parent) r = r & p->ChildArea();
   if (r.IsEmpty()) return;
   out.push_back(r);
   for (const PegThing* node = this; node->m_parent; node = node->m_parent) ClipAgainstFront(node, out);

@@ -75,6 +75,8 @@ class PegThing {
   bool IsAncestorOf(const PegThing* other) const;
   // Whether the object can take the input focus now (visible, accepts focus).
   virtual bool AcceptsFocus() const;
+  // Where the children may draw (a list keeps them off its scroll bar).
+  virtual PegRect ChildArea() const { return mReal; }
 
   // Drawing through the screen object, clipped to where the object is visible.
   void BeginDraw();

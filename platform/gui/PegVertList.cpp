@@ -46,6 +46,12 @@ PegThing* PegVertList::GetItem(int index) const {
 
 PegThing* PegVertList::GetSelected() const { return GetItem(m_selected); }
 
+PegRect PegVertList::ChildArea() const {
+  PegRect area = mReal;
+  if (ShowsBar()) area.wRight = int16_t(mClient.wRight - PegVScroll::WIDTH);
+  return area;
+}
+
 void PegVertList::SetScrollMode(int mode) {
   m_scrollMode = mode;
   Layout();

@@ -19,6 +19,7 @@ class PegVertList : public PegThing {
   SIGNED Message(const PegMessage& mesg) override;
   void Draw() override;
 
+  PegRect ChildArea() const override;
   void SetScrollMode(int mode);
   int GetSelectedIndex() const { return m_selected; }
   PegThing* GetSelected() const;

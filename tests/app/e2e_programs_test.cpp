@@ -196,6 +196,8 @@ TEST_F(E2ePrograms, ContourWithRadiusCompensation) {
   ASSERT_TRUE(RunningMachine::AxesHomed());
   RunRecord r = RunDemo("CONTOUR.ISO");
   ExpectEndedWithTool(r, 1);
+  // Regression: the clamp macro of SYS-M06's move overwrote the tool the macro then showed.
+  EXPECT_EQ(g_MainFrame.GetMessageLine().rfind("CHANGE TO TOOL  1 ", 0), 0u) << g_MainFrame.GetMessageLine();
   ExpectStandsAt({80.0, 80.0, -100.0}, 1);
   ExpectInsideSoftLimits(r);
   // The compensated path keeps the tool's radius (5 mm) outside the plate's X100-220 Y100-180.

@@ -71,6 +71,27 @@ TEST_F(GenmMachineTest, ClampMacroDecidesAlone) {
   EXPECT_EQ(genm().ExecM16(1, 0), 1);
 }
 
+// A clamp sequence for a move made inside another macro (SYS-M06's move to the change position)
+// tells its own macro the axes and the value, then gives the caller's #105 and #106 back.
+TEST_F(GenmMachineTest, ClampInsideAMacroKeepsThatMacrosParameters) {
+  ch().ClearSlot(16);
+  ch().Source(16).AddLine("[P30]=[P105]");
+  ch().Source(16).AddLine("[P31]=[P106]");
+  ch().Source(16).AddLine("[P100]=0");
+  ASSERT_EQ(ch().CompileProgram(16, 2, 1), 0);
+  for (int inMacro : {1, 0}) {
+    SCOPED_TRACE(inMacro);
+    IsoChannelProbe::Position(ch()).m_ExecPos.inMacro = inMacro;
+    ch().SetVariable(105, 1.0);  // the tool SYS-M06 was called with
+    ch().SetVariable(106, 7.0);
+    EXPECT_EQ(genm().ExecM16(1, 2, -1, -1, -1, -1, 10000.0), 0);
+    EXPECT_EQ(ch().GetVariable(30), 4.0);
+    EXPECT_EQ(ch().GetVariable(31), 10000.0);
+    EXPECT_EQ(ch().GetVariable(105), inMacro ? 1.0 : 4.0);
+    EXPECT_EQ(ch().GetVariable(106), inMacro ? 7.0 : 10000.0);
+  }
+}
+
 TEST_F(GenmMachineTest, PowerStartWaitingForInput30LeavesTheMachineNotReady) {
   IsoChannelProbe::PlcScan(ch(0)).m_PlcProgramsLoaded = 1;
   Gen(93, 0x100);

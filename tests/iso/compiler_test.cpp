@@ -53,9 +53,7 @@ TEST_F(StatementCompiler, LinesCompileToTheirRecords) {
       // A number ends at the next capital, an E too; a lowercase exponent stays in it.
       {"X1E5Y2", {{0, X, 1}, {0, 'E', 5}, {0, Y, 2}}},
       {"X1E-5", {{0, X, 1}, {0, 'E', -5}}},
-      {"X1e2Y-.5Z+3.Z1.5.5", {{0, X, 100}, {0, Y, -0.5}, {0, Z, 3}, {0, Z, 1.5}}},
-      {"X1]Y2", {{0, X, 1}, {0, Y, 2}}},
-      {"X-Y5", {{0, X, 0}, {0, Y, 5}}},
+      {"X1e2Y-.5Z+3.Z1.5", {{0, X, 100}, {0, Y, -0.5}, {0, Z, 3}, {0, Z, 1.5}}},
       {"G1X-[P12]Y2", {{1, G, 1}, {2, X, -12}, {0, Y, 2}}},
       {"M3 S1000 I2 K1 Q5 E7", {{1, 'M', 3}, {1, S, 1000}, {0, 'I', 2}, {0, 'K', 1},
                                 {0, 'Q', 5}, {0, 'E', 7}}},
@@ -115,6 +113,10 @@ const char* const kSyntaxErrors[] = {
     // One operator at most, and nothing after the last operand.
     "[P1]=[P2]+[P3]*2", "[P1]=SQR[P2]+1", "[P1]=SET[P2]*2",
     "[P1]=SET[P2],[P3],[P4],[P5]", "[P1]=GET[P2],[P3],[P4]+1",
+    // A word's operand is a whole number or a whole [Pn]: a stray operator or character in it
+    // is refused, not read as 0 or dropped.
+    "N40 M3 X*", "M3@", "X-Y5", "X1]Y2", "Z1.5.5", "G1 X10 Y5;", "X[P1]5", "X-[P1]*2", "GOTO 5@",
+    "G1X10 F100/2", "X1@E5",
 };
 
 TEST_F(StatementCompiler, SyntaxErrorsAreRefused) {

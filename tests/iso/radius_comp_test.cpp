@@ -337,3 +337,37 @@ TEST_F(GraphicProfile, DrawsTheProgrammedThenTheCompensatedProfile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The compensated pass that the graphic channel draws is the path ISO 1 moves, the approach
+// move of the G41 block included (it was left out of the drawing).
+TEST_F(RadiusComp, GraphicCompensatedPassIsThePathIso1Moves) {
+  const std::vector<std::vector<std::string>> programs = {
+      {"G0 X-5 Y-5", "G41 G1 X0 Y0", "X10", "Y10", "X0", "Y0", "G40", "M2"},
+      {"G0 X-5 Y3", "G42 G1 X0 Y0", "X10", "G4 X15 Y-5 R5", "G1 Y-15", "G40", "M2"},
+      {"G0 X5 Y-5", "G41 G1 X0 Y5", "X15", "G3 X13 Y3 I15 J3", "G1 Y-10", "G40", "M2"},
+  };
+  for (const std::vector<std::string>& program : programs) {
+    SCOPED_TRACE(program[1]);
+    moves.clear();
+    ASSERT_EQ(Run(*ch, program, program.size() - 3), 0);
+    const std::vector<XY> iso1 = Path();
+    IsoChannel& g = Open(CH_GRAPHIC, 1);
+    IsoChannelProbe::Tools(g).m_Corrector = 1;
+    IsoChannelProbe::Tools(g).m_CorrectorBase = 1;
+    ASSERT_EQ(RunTools::Run(g, program), 0);
+    std::vector<XY> drawn;
+    bool second = false;
+    for (const PathRecord& r : IsoChannelProbe::Path(g).m_PathRecords.GetRecords()) {
+      // A record with bit 0 of its second flag byte only places the pen.
+      if (second && !(r.flags2 & 1)) drawn.push_back({r.end[0], r.end[1]});
+      if (r.motionKind == 0 && (r.flags & 2) && (r.flags2 & 1) && r.sourceLine > 0) second = true;
+    }
+    ASSERT_FALSE(iso1.empty());
+    // ISO 1's first move is the rapid to the start, drawn before the profile.
+    ExpectPath(drawn, std::vector<XY>(iso1.begin() + 1, iso1.end()));
+  }
+}
+
+}  // namespace

@@ -115,7 +115,9 @@ class IsoRunScreen : public PegWindow, public SimulationOpener {
   // ---- Program listing (IsoRunScreen_Listing.cpp) ----------------------------------------------
   void ShowListing();
   void ClearListing();
-  void DrawListingLine(const std::wstring& text, int x, int y, PegColor colour);
+  // `commentCut`: the fit cut off the ")" that closes the line's comment.
+  void DrawListingLine(const std::wstring& text, int x, int y, PegColor colour,
+                       bool commentCut = false);
   void FitListingLine(const char* line, std::wstring& out) const;
   void ShowProgramName(const char* name);
   void GetCharColour(int32_t index, const std::wstring& text, uint8_t c, PegColor& colour) const;

@@ -21,6 +21,16 @@ IsoChannel& Channel(int32_t k) { return g_CNC.Iso().Channel(k); }
 
 bool IsUpper(wchar_t c) { return c >= L'A' && c <= L'Z'; }
 
+// The comment of a line runs from its first "(" to the last ")" after it; when the row shows
+// only the first `kept` characters, that ")" may lie past them.
+bool CommentCutOff(const std::string& line, const std::wstring& shown, int32_t kept) {
+  if (shown.size() > line.size() || kept <= 0) return false;
+  const size_t open = line.find('(');
+  const size_t close = line.rfind(')');
+  return open != std::string::npos && close != std::string::npos && open < close &&
+         open < static_cast<size_t>(kept) && close >= static_cast<size_t>(kept);
+}
+
 }  // namespace
 
 void IsoRunScreen::ShowListing() {
@@ -64,7 +74,8 @@ void IsoRunScreen::ShowListing() {
     ClearListing();
     if (ch.GetSourceLine(pos.slot, 0, 0, line)) {
       FitListingLine((line + ";").c_str(), text);
-      DrawListingLine(text, kTextX, kTop + m_CharHeight, PegColor(0, kCurrentRow, CF_FILL));
+      DrawListingLine(text, kTextX, kTop + m_CharHeight, PegColor(0, kCurrentRow, CF_FILL),
+                      CommentCutOff(line, text, m_ListingColumns - 4));
     }
     return;
   }
@@ -77,7 +88,8 @@ void IsoRunScreen::ShowListing() {
     if (!ch.GetSourceLine(pos.slot, i, 0, line)) continue;
     FitListingLine((line + ";").c_str(), text);
     const UCHAR back = i == c ? kCurrentRow : PegColorBlack;
-    DrawListingLine(text, kTextX, y, PegColor(PegColorLightGray, back, CF_FILL));
+    DrawListingLine(text, kTextX, y, PegColor(PegColorLightGray, back, CF_FILL),
+                    CommentCutOff(line, text, m_ListingColumns - 4));
   }
 }
 
@@ -103,12 +115,14 @@ void IsoRunScreen::ShowProgramName(const char* name) {
   SetFieldText(m_ProgramNameLine, text);
 }
 
-void IsoRunScreen::DrawListingLine(const std::wstring& text, int x, int y, PegColor colour) {
+void IsoRunScreen::DrawListingLine(const std::wstring& text, int x, int y, PegColor colour,
+                                   bool commentCut) {
   BeginDraw();
   const size_t open = text.find(L'(');
   const size_t close = open == std::wstring::npos ? std::wstring::npos : text.rfind(L')');
   m_CommentStart = open == std::wstring::npos ? -1 : static_cast<int32_t>(open);
   m_CommentEnd = close == std::wstring::npos || close < open ? -1 : static_cast<int32_t>(close);
+  if (commentCut && m_CommentStart >= 0) m_CommentEnd = static_cast<int32_t>(text.size()) - 1;
   for (size_t i = 0; i < text.size(); ++i) {
     GetCharColour(static_cast<int32_t>(i), text, static_cast<uint8_t>(text[i] & 0xFF), colour);
     wchar_t one[2] = {text[i] == L'\n' ? L';' : text[i], 0};

@@ -99,19 +99,31 @@ TEST_F(WidgetTest, MultiLineSoftKeyCaptionDrawsTwoLines) {
   EXPECT_NEAR(first.Width(), Scr()->TextWidth(L"Start", &Font19), 3);
 }
 
-TEST_F(WidgetTest, ListScrollsToTheSelectionAndReportsIt) {
-  auto* w = new RecordingWindow(PegRect(0, 0, 799, 599));
+namespace {
+
+// A list of ten rows `rowWidth` wide with its scroll bar, three rows shown, holding the focus
+// in a window that records the signals.
+PegVertList* ShowListOfTen(RecordingWindow* w, int rowWidth) {
   auto* list = new PegVertList(PegRect(100, 100, 400, 201), 3, FF_THIN);
   list->SetScrollMode(1);
   for (int i = 0; i < 10; ++i) {
-    auto* row = new PegPrompt(PegRect(0, 0, 280, 32), L"row", uint16_t(i), uint16_t(0xA082));
+    auto* row = new PegPrompt(PegRect(0, 0, rowWidth, 32), L"row", uint16_t(i), uint16_t(0xA082));
+    row->SetColor(0, PegColorWhite);
     row->SetColor(1, PegColorDarkCyan);
     list->Add(row);
   }
   w->Add(list);
-  Pm()->Add(w);
-  Pm()->MoveFocusTree(list);
+  PegThing::Presentation()->Add(w);
+  PegThing::Presentation()->MoveFocusTree(list);
   RunPending();
+  return list;
+}
+
+}  // namespace
+
+TEST_F(WidgetTest, ListScrollsToTheSelectionAndReportsIt) {
+  auto* w = new RecordingWindow(PegRect(0, 0, 799, 599));
+  PegVertList* list = ShowListOfTen(w, 280);
   EXPECT_EQ(list->GetSelectedIndex(), 0);
   for (int i = 0; i < 5; ++i) Key(KEY_DOWN);
   EXPECT_EQ(list->GetSelectedIndex(), 5);
@@ -126,6 +138,23 @@ TEST_F(WidgetTest, ListScrollsToTheSelectionAndReportsIt) {
   EXPECT_EQ(last, 5);
   Key(KEY_PAGE_UP);
   EXPECT_EQ(list->GetSelectedIndex(), 2);
+}
+
+// Rows as wide as the list: one redrawn alone (a new selection, a modal box closing over it)
+// stays left of the scroll bar, which keeps its arrows and thumb.
+TEST_F(WidgetTest, ListRowsNeverDrawOverTheScrollBar) {
+  PegVertList* list = ShowListOfTen(new RecordingWindow(PegRect(0, 0, 799, 599)), 400);
+  const PegRect bar(list->mClient.wRight - PegVScroll::WIDTH + 1, list->mClient.wTop,
+                    list->mClient.wRight, list->mClient.wBottom);
+  const int barGrey = CountColor(bar, PegColorLightGray);
+  ASSERT_GT(barGrey, 100);
+  for (int key : {KEY_DOWN, KEY_DOWN, KEY_UP}) {
+    Key(key);
+    list->GetItem(0)->Draw();
+    EXPECT_EQ(CountColor(bar, PegColorDarkCyan), 0);
+    EXPECT_EQ(CountColor(bar, PegColorLightGray), barGrey);
+  }
+  EXPECT_GT(CountColor(list->GetSelected()->mReal & list->mClient, PegColorDarkCyan), 1000);
 }
 
 TEST_F(WidgetTest, RadioButtonsOfAParentExcludeEachOtherWithSignals) {

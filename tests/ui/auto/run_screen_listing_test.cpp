@@ -59,6 +59,24 @@ TEST_F(RunScreenListing, SyntaxColours) {
   EXPECT_GT(Cell(2, 14, PegColorLightGray), 0);  // the ";" appended
 }
 
+// A comment longer than the row keeps its colour up to the dots, though its ")" is cut off;
+// a "(" that no ")" closes still colours nothing.
+TEST_F(RunScreenListing, CommentCutByTheRowStaysGreen) {
+  const std::string comment = "(OUTSIDE PROFILE OF A 120 X 80 PLATE WITH TWO ROUNDED CORNERS)";
+  const std::string open = "(OUTSIDE PROFILE OF A 120 X 80 PLATE WITH TWO ROUNDED CORNERS";
+  IsoRunScreen* s = Listing({comment, open, "G1 X1 (A X) Y2 X3 A4 Z5 X6 Y7 Z8 X9 (END)"}, 0);
+  Fresh(s)->ShowListing();
+  for (int col : {20, 26, 35, 37, 39}) {  // A, X, the last letter kept and the dots
+    EXPECT_GT(Cell(2, col, 82), 0) << col;
+    EXPECT_EQ(Cell(2, col, 9), 0) << col;
+  }
+  EXPECT_EQ(Cell(3, 26, 82), 0);  // the unclosed "(": X stays red
+  EXPECT_GT(Cell(3, 26, 9), 0);
+  EXPECT_EQ(Cell(4, 0, 82), 0);   // G before the comment
+  EXPECT_GT(Cell(4, 12, 82), 0);  // Y between the two comments of the cut line
+  EXPECT_EQ(Cell(4, 12, 9), 0);
+}
+
 TEST_F(RunScreenListing, LongLinesAreCutWithDots) {
   IsoRunScreen* s = NewScreen("C:\\ISO\\NONE.ISO");
   std::wstring out;

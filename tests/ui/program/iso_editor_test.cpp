@@ -685,6 +685,9 @@ TEST_F(IsoEditor, SyntaxCheckNamesTheFaultyLine) {
       {"G1 X1 F100\nM98 P7\nM30\n", Box(502) + L"Line No.: 3", 1},
       {"G1 X1 F100\nG1 X2\nG1 X3\nG1 X4\nG1 X5\nG1 X6\n" + macro + "\nM30\n", Box(374) + L"Line No.: 7PAR No. 3", 6},
       {eleven + "M30\n", L"", 1},
+      // A stray operator or an unknown character is refused as the run would refuse it.
+      {"G1 X1 F100\nG1 X2\nN40 M3 X*\nM30\n", Box(502) + L"Line No.: 3", 2},
+      {"G1 X1 F100\nG1 X2\nG1 X3\nM3@\nM30\n", Box(502) + L"Line No.: 4", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
