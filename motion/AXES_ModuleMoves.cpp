@@ -4,10 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CNC.h"
 #include "core/params/GeneralParams.h"
-#include "io/plc/PlcBits.h"
 #include "motion/AXES_Module.h"
+#include "motion/AxesPlcFlags.h"
 #include "motion/AxisSettings.h"
 
 // ---- Entries ---------------------------------------------------------------------------------
@@ -291,7 +290,7 @@ int32_t AXES_Module::IsAxisCoupled(int32_t axis) {
 int32_t AXES_Module::IsAxisOutOfPosition(int32_t axis) {
   if (!IsAxis(axis) || IsAxisMoving(axis)) return 0;
   const double band = GetAxisParam(axis, axs::IN_POSITION);
-  if (band == 0.0 || g_CNC.Plc().GetFlagBit(5, axis) || IsAxisCoupled(axis)) return 0;
+  if (band == 0.0 || GetAxesPlcFlags().TakesPlcOutput(axis) || IsAxisCoupled(axis)) return 0;
   if (IsTurningThreadMoveActive(axis) || IsLevellingMoveActive(axis) ||
       IsThreadMillingMoveActive(axis) || IsTimedTwoAxisMoveActive(axis))
     return 0;

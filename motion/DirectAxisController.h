@@ -182,7 +182,7 @@ class DirectAxisController {
   DirectAxisController& operator=(const DirectAxisController&) = delete;
 
   int32_t Init(double cycleMs);
-  void Cycle(const AxesCycleInput* input, int32_t output[8]);
+  void Cycle(const AxesCycleInput* input, AxesOutputRecord* output);
   void SetParam(int32_t axis, int32_t setting, double value);
   double GetParam(int32_t axis, int32_t setting) const;
   double DriveCountsToPosition(int32_t axis, double counts) const;
@@ -274,10 +274,10 @@ class DirectAxisController {
   }
   void TakeFeedback(const AxesCycleInput& in);
   void ResetAll();
-  void CheckLimits();
+  void CheckLimits(const AxesCycleInput& in, AxesOutputRecord& out);
   void FollowSlaves();
   void RunBacklash(int32_t axis);
-  void OutputStage(int32_t axis);
+  void OutputStage(int32_t axis, const AxesPlcOutputs& plc);
   void SetTargets(int32_t axis, double value);
 
   // Groups (DirectAxisController_Groups.cpp).

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CNC.h"
-#include "io/plc/PlcBits.h"
+#include "motion/AxesPlcFlags.h"
 #include "motion/channel/MotionChannel.h"
 
 namespace {
@@ -113,11 +112,8 @@ int32_t MotionChannel::QueueLine(const LineMove& move, bool single) {
 }
 
 // A single-axis move beyond a limit runs to the limit, unless the machine's PLC program is in
-// charge (flag 1.7) outside manual mode (flag 1.6).
-bool MotionChannel::IsClampRefused() const {
-  PLC_Module& plc = g_CNC.Plc();
-  return plcbit::Flag(plc, plcbit::kAutoMode) && !plcbit::Flag(plc, plcbit::kManualMode);
-}
+// charge (flag 1.7) outside manual mode (flag 1.6) at the start.
+bool MotionChannel::IsClampRefused() const { return GetAxesPlcFlags().IsPlcInCharge(); }
 
 void MotionChannel::SetMoveDirection(int32_t axis, double target) {
   double c = m_Axes[axis].Commanded;

@@ -32,6 +32,9 @@ class MotionChannel {
   // ---- Object and records -------------------------------------------------------------------
   void Init(double cycleMs);
   int32_t AllocateRecords();
+  // The software limits in force for the positions p, with the PLC's zone switch (flag 42) as
+  // it stands at the call: the channel thread's checks of a move and the PLC's questions. The
+  // tick takes the switch from its input record.
   double GetPositiveLimit(const PositionVector& p, int32_t axis) const;
   double GetNegativeLimit(const PositionVector& p, int32_t axis) const;
   int32_t IsAxisAtPositiveLimit(int32_t axis) const;
@@ -208,7 +211,7 @@ class MotionChannel {
   double GetCompensationTerm4(int32_t slot) const;
 
   // ---- Cyclic step and tick -----------------------------------------------------------------
-  void Cycle(const AxesCycleInput* input, int32_t output[8]);
+  void Cycle(const AxesCycleInput* input, AxesOutputRecord* output);
   double DriveCountsToPosition(int32_t axis, double counts) const;
   int64_t PositionToDriveCounts(int32_t axis, double position) const;
   void InterpolationTick(double T);
@@ -308,7 +311,12 @@ class MotionChannel {
   bool CheckHardLimits(int32_t axis);
   bool CheckSoftLimits(int32_t axis, const PositionVector& p, bool& onLimit);
   bool IsOnHardLimit(int32_t axis) const;
-  int32_t SoftLimitSides(int32_t axis, const PositionVector& p, int32_t* beyond = nullptr) const;
+  double PositiveLimit(const PositionVector& p, int32_t axis, bool zonesOff) const;
+  double NegativeLimit(const PositionVector& p, int32_t axis, bool zonesOff) const;
+  // The zone switch of the slot as the tick's input record has it.
+  bool TickZonesOff(int32_t axis) const { return (m_Input->plc.zonesOffAxes >> axis) & 1u; }
+  int32_t SoftLimitSides(int32_t axis, const PositionVector& p, bool zonesOff,
+                         int32_t* beyond = nullptr) const;
   void RefreshLimitFlag();
   PositionVector SetPointVector() const;
   void ServiceRealTimeRequests();
@@ -358,7 +366,7 @@ class MotionChannel {
   bool GetLimitOrZone(const MotionAxisRecord& r, int32_t id, double& v) const;
 
   const AxesCycleInput* m_Input = nullptr;
-  int32_t* m_Output = nullptr;
+  AxesOutputRecord* m_Output = nullptr;
   SharedWord<uint32_t> m_PlannerMode;
   SharedWord<uint32_t> m_Suspended;
   uint32_t m_SmoothingKind = 1;

@@ -54,8 +54,7 @@ TEST_F(ManualMoves, StartsOneUntaggedMoveInMachineCoordinates) {
 // An axis still moving is left alone, and the answer says so rather than "started".
 TEST_F(ManualMoves, AxisStillMovingIsReportedApartFromAStartedMove) {
   ASSERT_EQ(ch->ManualMoveAxis(1, X, 600.0, 100.0, 100.0, 20.0), IsoChannel::MANUAL_MOVE_STARTED);
-  g_CNC.FillAxesInputStates(input);
-  g_CNC.Axes().Cycle(&input, setPoints);
+  PlayAxesCycle(&input, &output);
   ASSERT_TRUE(g_CNC.Axes().IsAxisMoving(X));
   EXPECT_EQ(ch->ManualMoveAxis(1, X, 600.0, 100.0, 100.0, 40.0), IsoChannel::MANUAL_MOVE_AXIS_BUSY);
   EXPECT_EQ(moves.size(), 1u);

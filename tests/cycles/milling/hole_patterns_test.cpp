@@ -88,7 +88,7 @@ class HolePatterns : public PositioningFixture {
     ch->ResetState(-1, 0, 1, 0);
     int r = -1;
     // The run's end waits for the next cycle start: the test ends it there.
-    PlayedDrives drives{input, setPoints, counts};
+    PlayedDrives drives{input, output, counts};
     PlayOptions o;
     o.drives = &drives;
     o.until = [&](const PlayTick&) { return ch->IsCycleStarted() == 0; };

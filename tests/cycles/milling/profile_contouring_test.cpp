@@ -26,7 +26,7 @@ class ProfileContour : public CycleHarness {
     ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
     ch->ResetState(-1, 0, 1, 0);
     int r = -1;
-    PlayedDrives drives{input, setPoints, counts};
+    PlayedDrives drives{input, output, counts};
     PlayOptions o;
     o.drives = &drives;
     o.until = [&](const PlayTick&) { return ch->IsCycleStarted() == 0; };

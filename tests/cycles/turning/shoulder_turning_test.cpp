@@ -272,7 +272,7 @@ TEST_F(Shoulder, SingleBlockWaitsAfterEveryMove) {
   int r = -1;
   size_t steps = 0;
   bool beyond = false;
-  PlayedDrives drives{input, setPoints, counts};
+  PlayedDrives drives{input, output, counts};
   PlayOptions o;
   o.drives = &drives;
   o.abortOnRunAway = ch;
