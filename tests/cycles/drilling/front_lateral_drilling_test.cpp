@@ -56,14 +56,15 @@ TEST_F(FrontLateralDrilling, LimitsOfTheValuesAreAccepted) {
 
 // Without a driven-tool spindle, or with a tool axis of its own, the channel cannot drill.
 TEST_F(FrontLateralDrilling, AxisConfigurationIsChecked) {
-  IsoChannelProbe::Axes(*iso1).m_SpindleSelect = -1;
+  SetSelector(*iso1, 24, -1);
   EXPECT_EQ(On(*iso1, "G281.1331 " + kFace), 3);
   EXPECT_EQ(iso1->GetCycleErrorParameter(), 0);
-  IsoChannelProbe::Axes(*iso1).m_SpindleSelect = B;
-  IsoChannelProbe::Axes(*iso1).m_ToolAxis = Y;
+  SetSelector(*iso1, 24, B);
+  SetUpLine(*iso1, "G16 X1 Z1 Y1");  // the face plane with a tool axis of its own
+  SetSelector(*iso1, 25, C);
   EXPECT_EQ(On(*iso1, "G281.1331 " + kFace), 3);
   Face(*iso1);
-  IsoChannelProbe::Axes(*iso1).m_PlaneExtraAxis = -1;
+  SetSelector(*iso1, 25, -1);
   EXPECT_EQ(On(*iso1, "G281.1331 " + kFace), 3);
   EXPECT_TRUE(moves.empty());
   // The graphic channel draws without a selected spindle.
