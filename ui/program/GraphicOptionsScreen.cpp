@@ -197,9 +197,11 @@ void GraphicOptionsScreen::Store() {
 }
 
 // Fixed places on the screen: right of each tool field at its middle, with the dialog at (35, 78).
+// The kit repaints an invalidated area when the queue runs dry: what the show left to repaint is
+// painted first, and nothing is invalidated after, so the lines stay on the screen.
 void GraphicOptionsScreen::DrawSamples() {
+  Presentation()->Redraw();
   gui::Screen()->BeginDraw(this);
-  Invalidate(mClient);
   for (int k = 0; k < MainFrame::kToolColors; ++k) {
     const UCHAR c = static_cast<UCHAR>(m_Colors.color[k]);
     gui::Screen()->Line(this, 619, 222 + 30 * k, 730, 222 + 30 * k, PegColor(c, c), 5);

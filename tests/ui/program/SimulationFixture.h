@@ -35,6 +35,7 @@ class SimulationScreenProbe {
   static uint8_t TwoAxis(SimulationScreen* s) { return s->m_TwoAxis; }
   static int32_t UsedOrigin(SimulationScreen* s, int32_t n) { return s->m_UsedOrigins[n - 1]; }
   static std::vector<std::wstring> Panel(SimulationScreen* s) { return s->RealSimulationPanel(); }
+  static void DrawPanel(SimulationScreen* s, const std::vector<std::wstring>& l) { s->DrawPanelLines(l); }
   static double AxisDisplayPosition(SimulationScreen* s, int32_t axis, int32_t machineAxis) {
     return s->GetAxisDisplayPosition(axis, machineAxis);
   }

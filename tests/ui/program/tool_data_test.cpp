@@ -2,6 +2,7 @@
 // turning machine kinds: its rows, what a field shows and stores, stepping through the tools, the
 // commands (speed and feed, discharge, copy, reset, type picture), the change check, and the
 // opening from the tool table and from the manual screen.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -84,6 +85,20 @@ class ToolData : public ScreenFixture {
   uint8_t touched[TOOL_RECORDS] = {};
   ToolDataScreen* editor = nullptr;
 };
+
+// The six groups carry their own titles, in the order they are built.
+TEST_F(ToolData, TheGroupsCarryTheirTitles) {
+  ToolDataScreen* d = Open(0);
+  std::vector<std::wstring> titles;
+  for (PegThing* c : d->Children())
+    if (auto* g = dynamic_cast<TabFocusGroup*>(c)) titles.push_back(g->DataGet());
+  std::sort(titles.begin(), titles.end());
+  std::vector<std::wstring> expected = {L"General Data Tool", L"Status tool", L"Tool type", L"Twin tool",
+                                        L"Check Usage/Integrity", L"Spindle overload"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(titles, expected);
+  Keys({KEY_ESC});
+}
 
 TEST_F(ToolData, MachineKindsShapeTheWindow) {
   struct Case {
