@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CNC.h"
 #include "core/params/AxisParams.h"
 
 namespace {
@@ -96,12 +95,17 @@ double DirectAxisController::GetParam(int32_t axis, int32_t n) const {
   return m_Axes[axis].Setting[n];
 }
 
+void DirectAxisController::SetStationWord(int32_t axis, uint32_t word) {
+  krn::SchedulerGuard rt;
+  if (IsAxis(axis)) m_Axes[axis].StationWord = word;
+}
+
 double DirectAxisController::DriveCountsToPosition(int32_t axis, double counts) const {
   if (!IsAxis(axis)) return 0.0;
   const double* s = m_Axes[axis].Setting;
   double p = counts * s[0] / s[15] * s[47] / s[48];
   if (s[41] == 0) return s[42] * p;
-  uint32_t kind = g_CNC.GetStationWord(axis);
+  const uint32_t kind = m_Axes[axis].StationWord;
   return (kind != 0 && (kind & axp::kStationOtherFeedback) == 0) ? p : p / 4.0;
 }
 

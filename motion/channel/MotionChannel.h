@@ -52,9 +52,8 @@ class MotionChannel {
                    int32_t block, int32_t interp);
   // A straight move of several axes (slots), to the planner in planner mode, else queued.
   int32_t MoveLine(const LineMove& m);
-  int32_t MoveArc(int32_t a1, int32_t a2, double speed, double accel, double end1, double end2,
-                  double c1, double c2, int32_t direction, int32_t thirdAxis, double thirdTarget,
-                  int32_t block, int32_t interp);
+  // An arc of two slots (helical with a third), to the planner in planner mode, else queued.
+  int32_t MoveArc(const ArcMove& m);
   void StopAxis(int32_t axis);
   void RequestStop(int32_t axis);
   int32_t ResetAxis(int32_t axis);
@@ -274,9 +273,7 @@ class MotionChannel {
   int32_t RefuseMove() const;
   int32_t StartLine(const LineMove& m, bool single);
   int32_t QueueLine(const LineMove& m, bool single);
-  int32_t QueueArc(int32_t a1, int32_t a2, double speed, double accel, double end1, double end2,
-                   double c1, double c2, int32_t direction, int32_t third, double thirdTarget,
-                   int32_t block, int32_t interp);
+  int32_t QueueArc(const ArcMove& m);
   int32_t PlannerLine(const LineMove& m);
   void BeginLimits(double speed, int32_t block, int32_t interp);
   void LimitAxisSpeed(int32_t axis, double& s);
