@@ -67,25 +67,6 @@ TEST_F(ArcSwell, ReturnPassesStartEachArcAtItsPoint) {
   }
 }
 
-TEST_F(ArcSwell, RefusedBlocks) {
-  const struct {
-    std::string line;
-    int result, index;
-  } cases[] = {
-      {"G277", 3, 0},
-      {Swell("G277.1111111", "T1 D1", "X0.2 K2"), 3, 0},
-      {Swell("G277.2111111", "T1 D1", "X0.2 K2 X0.1"), 3, 0},
-      {Swell("G277.1111111", "T1 D1", "X-0.2 K2 X0.1"), 4, 23},
-      {Swell("G277.1111111", "T1 D1", "X0.2 K-1 X0.1"), 4, 21},
-      {Swell("G277.1111111", "T1 D1", "X0.2 K2 X-0.1"), 4, 22},
-      {Swell("G277.1111111", "T1 D1", "X0.2 K2 X0"), 4, 22},
-      {Swell("G277.1111111", "T1 D1", "Q0.2 K2 X0"), 3, 21},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(On(*graphic, c.line), c.result) << c.line;
-    EXPECT_EQ(graphic->GetCycleErrorParameter(), c.index) << c.line;
-  }
-}
 
 // One roughing pass of the whole depth (dX = Xp, no allowance) leaves the profile at its place:
 // end points at Xi 40, apex 2.5 into or out of the material, swell 10 wide about Z-20, 5 of

@@ -113,32 +113,5 @@ TEST_F(Grooving, AToolWiderThanTheBottomIsRefused) {
   }
 }
 
-TEST_F(Grooving, RefusedBlocks) {
-  iso1->SetToolAndCorrectors(1);
-  const struct {
-    std::string line;
-    int result;
-    int index;
-  } cases[] = {
-      {Radial("G266.1", "Z1"), 3, 0},
-      {Radial("G266.2", "Z1"), 3, 0},
-      {Radial("G266.3", "Z1"), 3, 0},
-      {Radial("G266.11133", "Z1"), 0, -1},  // the order digit may be left out
-      {Radial("G266.111331", "Z1") + " X0", 3, 0},
-      {Radial("G266.111331", "Z-1"), 4, 17},
-      {"G266.111331 X40 Z0 X40 Z-10 X50 Z5 Z0 Z0 X0 K0 S0 X0 T1 D1 F100 S500 Z1 T0 D0 F0 S0 X0",
-       4, 1},
-      {"G266.111331 X40 Z0 X30 Z-10 X50 Z5 Z0 Z0 X0 K-0.001 S0 X0 T1 D1 F100 S500 Z1 T0 D0 F0 S0 "
-       "X0",
-       4, 10},
-      {"G266.111331 X40 Z0 X30 Z-10 X50 Z5 Z0 Z0 X0 K0 S0 X0 T0 D0 F100 S500 Z1 T0 D0 F0 S0 X0", 4,
-       19},
-  };
-  for (const auto& c : cases) {
-    graphic->SetCycleErrorParameter(-1);
-    EXPECT_EQ(On(*graphic, c.line), c.result) << c.line;
-    EXPECT_EQ(graphic->GetCycleErrorParameter(), c.index) << c.line;
-  }
-}
 
 }  // namespace

@@ -55,33 +55,6 @@ TEST_F(Rounding, PassesEndOnTheOffsetCircle) {
   }
 }
 
-// A chord longer than the diameter has no arc of radius R: refused before anything moves,
-// where it used to cut a half circle of radius chord/2.
-TEST_F(Rounding, ChordLongerThanTheDiameterIsRefused) {
-  iso1->SetToolAndCorrectors(1);
-  const std::string tool = " X40 Z5 Z0 R5 S0 X0 T1 D1 F100 S500 X2 T1 D1 F50 S800 X0";
-  const struct {
-    std::string line;
-    int result;
-    int index;
-  } cases[] = {
-      {"G264.111111133 X20 Z0 X40 Z-5" + tool, 4, 8},
-      {"G264 X20 Z0 X30 Z-5" + tool, 3, 0},
-      {"G264.111111134 X20 Z0 X30 Z-5" + tool, 3, 0},
-      {"G264.111111133 X20 Z0 X20 Z-5" + tool, 4, 1},
-      {"G264.111111133 X20 Z0 X30 Z0" + tool, 4, 2},
-      {"G264.111111133 X20 Z0 X30 Z-5 X40 Z5 Z0 R0 S0 X0 T1 D1 F100 S500 X2 T1 D1 F50 S800 X0",
-       4, 8},
-      {"G264.111111133 X20 Z0 X30 Z-5 X40 Z5 Z0 R5 S0 X0 T1 D1 F100 S500 X2 T1 D1 F50 S800 X-1",
-       4, 20},
-  };
-  for (const auto& c : cases) {
-    moves.clear();
-    EXPECT_EQ(On(*iso1, c.line), c.result) << c.line;
-    EXPECT_EQ(iso1->GetCycleErrorParameter(), c.index) << c.line;
-    EXPECT_TRUE(moves.empty()) << c.line;
-  }
-}
 
 TEST(RoundingIntersection, SmallerOrLargerCoordinateBySideAndFactor) {
   // Along Z (selector 1) with sZ = +1: k = +1 the smaller Z, k = -1 the larger; ties 1 and 2.

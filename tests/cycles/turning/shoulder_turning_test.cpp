@@ -200,42 +200,11 @@ TEST_F(Shoulder, ResumeStartsThePassesAtTheResumeLevel) {
   }
 }
 
-// Refused blocks: the index of the faulty word and the result, before anything moves.
-TEST_F(Shoulder, RefusedBlocksMoveNothing) {
+// A milling plane (a tool axis of its own) is no lathe: refused before anything moves (the other
+// refused blocks are cases of tests/cycles/turning/cases).
+TEST_F(Shoulder, MillingPlaneIsRefused) {
   iso1->SetToolAndCorrectors(1);
   const std::string ok = kOutside;
-  const struct {
-    std::string line;
-    int result;
-    int index;
-  } cases[] = {
-      {"G260.11133 " + ok + " Z0 X1", 3, 0},                      // one word too many
-      {"G260.11133 X40 Z0 X30 Z-20 X50 Z5 Z0 S0 X0 T1 D1 F100 S500 X2 T1 D1 F50 S800", 3, 0},
-      {"G260.11133 X40 Z0 X30 Z-20 X50 Z5 Z0 T0 X0 T1 D1 F100 S500 X2 T1 D1 F50 S800 X1", 3, 8},
-      {"G260.11133 X40 Z0 X30 Z-20 X50 Z5 Z0 S0 X0 T1 F1 F100 S500 X2 T1 D1 F50 T800 X1", 3, 11},
-      {"G260.21133 " + ok, 3, 0},
-      {"G260.13133 " + ok, 3, 0},
-      {"G260.11193 " + ok, 3, 0},
-      {"G260.11133 X40 Z0 X40 Z-20 X50 Z5 Z0 S0 X0 T1 D1 F100 S500 X2 T1 D1 F50 S800 X1", 4, 1},
-      {"G260.11133 X40 Z0 X30 Z0 X50 Z5 Z0 S0 X0 T1 D1 F100 S500 X2 T1 D1 F50 S800 X1", 4, 2},
-      {"G260.11233 " + ok, 4, 7},
-      {"G260.11133 X40 Z0 X30 Z-20 X50 Z5 Z0 S-1 X0 T1 D1 F100 S500 X2 T1 D1 F50 S800 X1", 4, 8},
-      {"G260.11133 X40 Z0 X30 Z-20 X50 Z5 Z0 S900 X0 T1 D1 F100 S500 X2 T1 D1 F50 S800 X1", 4, 9},
-      {"G260.11133 X40 Z0 X30 Z-20 X50 Z5 Z0 S0 X0 T1 D1 F100 S500 X0 T1 D1 F50 S800 X1", 4, 14},
-      {"G260.11133 X40 Z0 X30 Z-20 X50 Z5 Z0 S0 X0 T1 D1 F100 S500 X2 T1 D1 F50 S800 X-1", 4, 19},
-      {"G260.11133 " + ok + " Z-1", 4, 20},
-      // Both tool groups incomplete: every failing member reported, the last one stays.
-      {"G260.11133 X40 Z0 X30 Z-20 X50 Z5 Z0 S0 X0 T0 D0 F100 S500 X2 T0 D0 F50 S800 X1", 4, 16},
-      {"G261.11133 X40 Z0 X30 Z-20 X50 Z5 Z0 S0 X0 T1 D1 F100 S500 Z0 T1 D1 F50 S800 Z1", 4, 14},
-  };
-  for (const auto& c : cases) {
-    iso1->SetCycleErrorParameter(-1);
-    moves.clear();
-    EXPECT_EQ(On(*iso1, c.line), c.result) << c.line;
-    EXPECT_EQ(iso1->GetCycleErrorParameter(), c.index) << c.line;
-    EXPECT_TRUE(moves.empty()) << c.line;
-  }
-  // A milling plane (a tool axis of its own) is no lathe.
   ASSERT_EQ(On(*iso1, "G17"), 0);
   EXPECT_EQ(On(*iso1, "G260.11133 " + ok), 3);
   EXPECT_EQ(On(*iso1, "G261.11133 X40 Z0 X30 Z-20 X50 Z5 X0 S0 X0 T1 D1 F100 S500 Z2 T1 D1 F50 "

@@ -74,31 +74,5 @@ TEST_F(Taper, LongitudinalPassesEndOnTheCone) {
   EXPECT_EQ(graphic->GetResumeRequest().flag, 0);
 }
 
-// Refused blocks before anything moves.
-TEST_F(Taper, RefusedBlocks) {
-  iso1->SetToolAndCorrectors(1);
-  const std::string tool = " X70 Z5 Z0 S0 X0 T1 D1 F100 S500 X2 T0 D0 F0 S0 X0";
-  const struct {
-    std::string line;
-    int result;
-    int index;
-  } cases[] = {
-      {"G262.31111133" + std::string(" ") + kTaper, 3, 0},
-      {"G262.11111133 X40 Z0 X60 Z-20" + tool + " X1", 3, 0},
-      {"G262.11111133 X40 Z0 X40 Z-20" + tool, 4, 1},
-      {"G262.11111133 X40 Z0 X60 Z0" + tool, 4, 2},
-      {"G262.211111331 X40 Z0 L60 A0" + tool, 4, 3},
-      {"G262.211111331 X40 Z0 L60 A90" + tool, 4, 3},
-      {"G262.211111335 X40 Z0 L60 A45" + tool, 3, 0},
-      {"G262.211111331 X40 Z0 X60 A45" + tool, 3, 3},
-      {"G262.11111233" + std::string(" ") + kTaper, 4, 7},
-  };
-  for (const auto& c : cases) {
-    moves.clear();
-    EXPECT_EQ(On(*iso1, c.line), c.result) << c.line;
-    EXPECT_EQ(iso1->GetCycleErrorParameter(), c.index) << c.line;
-    EXPECT_TRUE(moves.empty()) << c.line;
-  }
-}
 
 }  // namespace
