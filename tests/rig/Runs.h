@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "core/ToolRecord.h"
 #include "iso/IsoChannel.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/rig/Machine.h"
@@ -46,6 +47,14 @@ struct RunTools {
   // which no test reads): 23 the spindle axis, 24 the spindle select, 25 the plane's extra axis.
   static void SetSelector(IsoChannel& ch, int selector, int value) {
     SetUpLine(ch, "[P499]=SET" + std::to_string(selector) + "," + std::to_string(value) + ",0");
+  }
+
+  // The radius of corrector d (1..) as the tool table gives it, loaded into the channel as a
+  // reset loads it (the channel's corrector lengths come again from the table with it).
+  static void SetCorrectorRadius(IsoChannel& ch, int d, double r) {
+    ToolRecord& t = *g_CNC.GetToolRecord(d - 1);
+    t.R = r - t.OR;
+    ch.LoadCorrectorTables();
   }
 
   // Runs fn on a worker; `event` is called once, 100 ticks after `when` first holds.

@@ -3,7 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/core/CncProbe.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "tests/cycles/CycleHarness.h"
 
 namespace {
@@ -14,14 +15,13 @@ class Contouring : public CycleHarness {
  protected:
   void SetUp() override {
     CycleHarness::SetUp();
-    g_CNC.SetParam(PAR_GENERAL, 0, 89, 1.0);
-    for (int a = 0; a < 8; ++a) SetAxis(a, 51, 1);
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::RETURN_APPROACH, 1.0);
+    for (int a = 0; a < 8; ++a) SetAxis(a, axp::DIRECTION, 1);
   }
   // The tool radius of corrector d on both channels and in the tool table.
   void Radius(int d, double r) {
-    CncProbe::Tools()[d - 1].R = r;
-    IsoChannelProbe::Tools(*gr).m_CorrectorRadius[d - 1] = r;
-    IsoChannelProbe::Tools(*ch).m_CorrectorRadius[d - 1] = r;
+    SetCorrectorRadius(*gr, d, r);
+    SetCorrectorRadius(*ch, d, r);
   }
   // The arcs about (xc, yc) among the records: their radius and tool-axis end, rounded.
   std::vector<std::pair<double, double>> Circles(double xc = 0.0, double yc = 0.0) const {
@@ -264,7 +264,7 @@ TEST_F(Contouring, GreekKeyLevels) {
 TEST_F(Contouring, StopDuringAMoveOnTheMachine) {
   Radius(1, 3.0);
   ch->SetToolAndCorrectors(1);
-  g_CNC.SetParam(PAR_GENERAL, 0, 160, 0.0);
+  g_CNC.SetParam(PAR_GENERAL, 0, gen::AXIS_CLAMP_TYPE, 0.0);
   const char* lines[] = {
       "G168.13311 X0 Y0 R10 R0 R0 Z10 Z0 Z-5 Z2 T1 D1 F6000 S1000 X0 T0 D0 F150 S900 X0.5",
       "G176.1133111 X0 Y0 R40 R50 A0 V4 Z10 Z0 Z-2 Z2 F6000 T1 D1 F6000 S1000 X4 T0 D0 F0 S0 "

@@ -12,9 +12,9 @@ class G164 : public CycleHarness {
   void SetUp() override {
     CycleHarness::SetUp();
     for (IsoChannel* c : {ch, gr}) {
-      IsoChannelProbe::Tools(*c).m_CorrectorRadius[0] = 5.0;  // corrector 1: diameter 10
-      IsoChannelProbe::Tools(*c).m_CorrectorRadius[1] = 4.0;  // corrector 2
-      IsoChannelProbe::Tools(*c).m_ToolNumber = 1;
+      SetCorrectorRadius(*c, 1, 5.0);  // corrector 1: diameter 10
+      SetCorrectorRadius(*c, 2, 4.0);  // corrector 2
+      c->SetToolNumber(1);
     }
   }
   // The profile program's moves as the first pass collects them: a rapid to the start, then

@@ -12,8 +12,8 @@ class ArcSwell : public TurningFixture {
   // Nose radius and width of the corrector that the cycle selects.
   void Tool(double r, double w) {
     for (int k = 0; k < 3; ++k) {
-      IsoChannelProbe::Tools(*graphic).m_CorrectorRadius[k] = r;
-      CncProbe::Tools()[k].WIDTH = w;
+      SetCorrectorRadius(*graphic, k + 1, r);
+      g_CNC.GetToolRecord(k)->WIDTH = w;
     }
   }
   // The X of every infeed at the infeed feed 77.
@@ -180,8 +180,8 @@ TEST_F(ArcSwell, NegativeToolEndsTheCycleFirst) {
   for (IsoChannel* c : {iso1, graphic}) {
     for (const auto& rw : {std::pair{-0.5, 0.0}, std::pair{0.5, -1.0}}) {
       for (int k = 0; k < 3; ++k) {
-        IsoChannelProbe::Tools(*c).m_CorrectorRadius[k] = rw.first;
-        CncProbe::Tools()[k].WIDTH = rw.second;
+        SetCorrectorRadius(*c, k + 1, rw.first);
+        g_CNC.GetToolRecord(k)->WIDTH = rw.second;
       }
       moves.clear();
       c->SetCycleScratchValue(3.0);

@@ -76,7 +76,7 @@ TEST_F(DrillingDischarge, ShortDwellAndSinglePitchAreAccepted) {
 
 // The graphic channel draws the drill's section first.
 TEST_F(DrillingDischarge, OutlineIsTheDrilledSection) {
-  IsoChannelProbe::Tools(*graphic).m_CorrectorRadius[0] = 3.0;
+  SetCorrectorRadius(*graphic, 1, 3.0);
   ASSERT_EQ(On(*graphic, "G268.133 Z0 Z-12 X50 Z5 Z0 Z1 Z0.5 Z0 Z0 X0 T1 D1 F4000 S500"), 0);
   std::vector<std::string> path = Path();
   ASSERT_GE(path.size(), 6u);

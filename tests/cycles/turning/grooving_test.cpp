@@ -32,7 +32,7 @@ std::string Radial(const std::string& g, const std::string& step) {
 // A pass step of 0 takes 0.8 times the tool radius; the plunges go from the middle toward the
 // first wall, then toward the second, the last of each landing exactly on the wall.
 TEST_F(Grooving, ZeroStepTakesFourFifthsOfTheToolRadius) {
-  for (int k = 0; k < 3; ++k) IsoChannelProbe::Tools(*graphic).m_CorrectorRadius[k] = 2.0;
+  for (int k = 0; k < 3; ++k) SetCorrectorRadius(*graphic, k + 1, 2.0);
   ASSERT_EQ(On(*graphic, Radial("G266.111331", "Z0")), 0);
   const std::vector<double> expected = {-5.0, -3.4, -1.8, -0.2, 0.0, -6.6, -8.2, -9.8, -10.0};
   std::vector<double> plunges = PlungesAt(30.0);
@@ -85,8 +85,8 @@ TEST_F(Grooving, AToolWiderThanTheBottomIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (int k = 0; k < 3; ++k) {
-      CncProbe::Tools()[k].WIDTH = c.width;
-      IsoChannelProbe::Tools(*graphic).m_CorrectorRadius[k] = 0.5;
+      g_CNC.GetToolRecord(k)->WIDTH = c.width;
+      SetCorrectorRadius(*graphic, k + 1, 0.5);
     }
     IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
     graphic->SetCycleErrorParameter(-1);

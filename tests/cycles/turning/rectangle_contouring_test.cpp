@@ -15,8 +15,8 @@ class Rectangle : public TurningFixture {
     ASSERT_EQ(On(*iso1, "G17"), 0);
     iso1->SetToolAndCorrectors(1);
     for (int k = 0; k < 3; ++k) {
-      IsoChannelProbe::Tools(*iso1).m_CorrectorRadius[k] = 2.0;
-      IsoChannelProbe::Tools(*graphic).m_CorrectorRadius[k] = 2.0;
+      SetCorrectorRadius(*iso1, k + 1, 2.0);
+      SetCorrectorRadius(*graphic, k + 1, 2.0);
     }
   }
 };

@@ -17,7 +17,7 @@ const char* kRounding =
 // The outline is the programmed arc; every cutting arc, roughing and finishing, starts and ends
 // on one circle around that centre (the offset of the rounding by the nose radius).
 TEST_F(Rounding, PassesEndOnTheOffsetCircle) {
-  for (int k = 0; k < 3; ++k) IsoChannelProbe::Tools(*graphic).m_CorrectorRadius[k] = 1.0;
+  for (int k = 0; k < 3; ++k) SetCorrectorRadius(*graphic, k + 1, 1.0);
   for (const char* g : {"G264.111111133", "G264.111211133"}) {
     IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
     ASSERT_EQ(On(*graphic, std::string(g) + " " + kRounding), 0) << g;

@@ -2,6 +2,8 @@
 // checks that refuse a block before anything moves.
 #include <string>
 
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "tests/cycles/turning/TurningFixture.h"
 #include "tests/iso/RunFixture.h"
 
@@ -98,7 +100,7 @@ TEST_F(Shoulder, SafetyMovesBeforeTheToolChangeFollowGen88) {
   EXPECT_EQ(graphic->GetActiveTool(), 2);
   IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
   graphic->SetToolAndCorrectors(0);
-  SetGen(88, 0x100);
+  SetGen(gen::ISO_OPTIONS, 0x100);
   ASSERT_EQ(On(*graphic, Block("G260.11133", words)), 0);
   std::vector<std::string> without = Path();
   // Safety retract and the tool change's X and Z: four rapids fewer.
@@ -110,15 +112,15 @@ TEST_F(Shoulder, SafetyMovesBeforeTheToolChangeFollowGen88) {
 // own machine axis, however the channel numbers its axes.
 TEST_F(Shoulder, DiameterDoublingReadsTheMachineAxisOfX) {
   // The channel's axes 0 and 1 carry machine axes 1 and 0: X is channel axis 1.
-  SetGen(191, 1);
-  SetGen(192, 0);
+  SetGen(gen::CHANNEL1_AXIS_FIRST, 1);
+  SetGen(gen::At(gen::CHANNEL1_AXIS_FIRST, 1), 0);
   graphic = &Open(CH_GRAPHIC, 1);
   graphic->ResetState(-1, 0, 1, 0);
   ASSERT_EQ(On(*graphic, "G16"), 0);
   ASSERT_EQ(graphic->GetMachineAxis(graphic->GetPlaneAxis2()), 0);
   ASSERT_NE(graphic->GetPlaneAxis2(), 0);
-  SetGen(88, 0x20);
-  SetAxis(0, 56, 1.0);
+  SetGen(gen::ISO_OPTIONS, 0x20);
+  SetAxis(0, axp::DIAMETER, 1.0);
   IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
   ASSERT_EQ(On(*graphic, Block("G260.11133", "X40 Z0 X30 Z-20 X50 Z5 Z0 S0 X0 T1 D1 F100 S500 X2 "
                                              "T0 D0 F0 S0 X0")),
@@ -138,7 +140,7 @@ TEST_F(Shoulder, DiameterDoublingReadsTheMachineAxisOfX) {
 
 // Chip breaking along Z with GEN 109: steps of dZ, each followed by a back-off.
 TEST_F(Shoulder, ChipBreakingCutsInStepsWithBackOff) {
-  SetGen(109, 0.5);
+  SetGen(gen::STEP_APPROACH, 0.5);
   ASSERT_EQ(On(*graphic, Block("G260.11233", "X40 Z0 X38 Z-12 X50 Z5 Z5 S0 X0 T1 D1 F100 S500 "
                                              "X2 T0 D0 F0 S0 X0")),
             0);

@@ -1,6 +1,8 @@
 // G267 threading on a lathe: the pass depths by their law, the spacing of multiple starts, the
 // block and value checks, the faults found after the tool has moved (the ending runs first),
 // and passes cut by the axes' thread move with the spindle turning under the machine channel.
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "cycles/turning/Threading.h"
 
 #include <algorithm>
@@ -19,14 +21,14 @@ class LatheThreading : public TurningFixture {
   void SetUp() override {
     TurningFixture::SetUp();
     iso1->SetToolAndCorrectors(1);
-    SetGen(89, 2.0);
+    SetGen(gen::RETURN_APPROACH, 2.0);
     // The spindle is channel axis 3 (letter C) on machine axis 3, 360 units a turn.
     for (IsoChannel* c : {iso1, graphic}) {
       IsoChannelProbe::Axes(*c).m_AxisLetters[3] = 'C';
       IsoChannelProbe::Axes(*c).m_MachineAxisByLetter['C'] = 3;
-      IsoChannelProbe::Axes(*c).m_SpindleAxis = 3;
+      SetSelector(*c, 23, 3);
     }
-    SetAxis(3, 16, 360.0);
+    SetAxis(3, axp::DEGREES_PER_REV, 360.0);
     // The spindle turns on its own drive, away from its set-point: a dead band wider than any
     // turn keeps its count output quiet instead of faulting the axis.
     g_CNC.Axes().SetAxisParam(3, axs::DEAD_BAND, 1e12);
@@ -97,7 +99,7 @@ TEST_F(LatheThreading, PassDepthsByTheirLaw) {
 // width is covered, alternating right and left flanks sweep half that width twice per position,
 // and the constant-section law goes over to steps of dX KX once its own step is smaller.
 TEST_F(LatheThreading, PassesOfAlternatingFlanksAndOfTheWideBottom) {
-  for (int k = 0; k < 3; ++k) CncProbe::Tools()[k].WIDTH = 1.0;
+  for (int k = 0; k < 3; ++k) g_CNC.GetToolRecord(k)->WIDTH = 1.0;
   // Xi 20 Zi 0 Xf 20 Zf -10 Xs 30 Zs 5 H 1 Zu 0 P 1.5 dX | SMAX 0 XSc 0 T1 D1 S500 N0 Xr 25 |
   // dZ lZ A SX A DX dX KX
   const std::string type3 = " X20 Z0 X20 Z-10 X30 Z5 X1 Z0 Z1.5 ";
@@ -175,8 +177,8 @@ TEST_F(LatheThreading, LateFaultsRunTheEnding) {
     int result, index;
   } cases[] = {{0.0, 8000.0, 1, 0}, {360.0, 700.0, 4, 9}};
   for (const auto& c : cases) {
-    SetAxis(3, 16, c.u);
-    SetAxis(2, 58, c.zLimit);
+    SetAxis(3, axp::DEGREES_PER_REV, c.u);
+    SetAxis(2, axp::ISO_MAX_SPEED, c.zLimit);
     moves.clear();
     iso1->SetCycleScratchValue(3.0);
     EXPECT_EQ(On(*iso1, "G267.111113" + kBody), c.result) << c.u;
@@ -222,7 +224,7 @@ TEST_F(LatheThreading, PassesFollowTheTurningSpindle) {
 TEST_F(LatheThreading, RunOutDroppedWhenTooFastForX) {
   for (double xLimit : {8000.0, 700.0}) {
     g_CNC.Plc().SetOutputBit(1, 6, 0);
-    SetAxis(X, 58, xLimit);
+    SetAxis(X, axp::ISO_MAX_SPEED, xLimit);
     moves.clear();
     double last = 0.0;
     const std::string line =
@@ -298,9 +300,9 @@ TEST_F(LatheThreading, HandwheelsCorrectTheRunningPass) {
   g_CNC.Plc().SetOutputBit(1, 6, 0);
   g_CNC.Plc().SetOutputBit(1, 7, 0);
   for (int a : {X, Z}) {
-    g_CNC.SetParam(PAR_AXIS, a, 61, a == X ? 1.0 : 2.0);
-    g_CNC.SetParam(PAR_AXIS, a, 62, 1.0);
-    g_CNC.SetParam(PAR_AXIS, a, 63, 1000.0);
+    g_CNC.SetParam(PAR_AXIS, a, axp::HANDWHEEL_SOURCE, a == X ? 1.0 : 2.0);
+    g_CNC.SetParam(PAR_AXIS, a, axp::HANDWHEEL_MULTIPLIER, 1.0);
+    g_CNC.SetParam(PAR_AXIS, a, axp::HANDWHEEL_DIVISOR, 1000.0);
   }
   PlcProbe::ModeWord() = 9;
   g_CNC.Plc().SetFlagBit(41, 4, 1);
