@@ -18,6 +18,14 @@ class ChannelLimitTest : public AxesDriver {
     AxesDriver::SetUp();
     Start();
   }
+  // Range A of slot 0's zone 0: its limit in place of the positive one while the zone's axis
+  // (a slot, 1..8) stands in [low, high].
+  static void ZoneA(MotionChannel& c, int32_t axis, double low, double high, double limit) {
+    c.SetParam(0, axs::ZONE0_AXIS, axis);
+    c.SetParam(0, axs::ZONE0_FIRST, low);
+    c.SetParam(0, axs::ZONE0_FIRST + 1, high);
+    c.SetParam(0, axs::ZONE0_FIRST + 4, limit);
+  }
 };
 
 TEST_F(ChannelLimitTest, ZonesNarrowTheLimitWhileTheirAxisIsInRange) {
@@ -38,12 +46,9 @@ TEST_F(ChannelLimitTest, ZonesNarrowTheLimitWhileTheirAxisIsInRange) {
       {"zones off by PLC flag 42", 2, 10.0, 20.0, 15.0, 1, 100.0},
   };
   MotionChannel& c = channel();
-  c.SetParam(0, 54, 100.0);
-  c.SetParam(0, 61, 30.0);
+  c.SetParam(0, axs::SW_LIMIT_PLUS, 100.0);
   for (const Case& k : cases) {
-    c.SetParam(0, 56, k.reference);
-    c.SetParam(0, 57, k.low);
-    c.SetParam(0, 58, k.high);
+    ZoneA(c, k.reference, k.low, k.high, 30.0);
     g_CNC.Plc().SetFlagBit(42, 0, k.plcOff);
     PositionVector p;
     p[1] = k.x1;
@@ -121,10 +126,7 @@ TEST_F(ChannelLimitTest, AMoveEndingOnItsLimitLetsTheNextQueuedMoveRun) {
   EXPECT_EQ(channel().IsAxisAtPositiveLimit(0), 1);
 
   // Y's next move runs while a zone pulls X's limit under it: that one stops.
-  channel().SetParam(0, 56, 2);  // zone A on Y in [20, 40]: X limit 10
-  channel().SetParam(0, 57, 20.0);
-  channel().SetParam(0, 58, 40.0);
-  channel().SetParam(0, 61, 10.0);
+  ZoneA(channel(), 2, 20.0, 40.0, 10.0);  // Y in [20, 40]: X limit 10
   ASSERT_EQ(channel().MoveAxis(1, 3000.0, 0.0, 0.0, 60.0, -1, 0), 1);
   RunToStandstill(1);
   EXPECT_LT(axes().GetAxisSetPosition(1), 30.0);
@@ -140,10 +142,7 @@ class ZoneSwitchTest : public ChannelLimitTest {
     ChannelLimitTest::SetUp();
     axes().SetAxisParam(0, axs::SW_LIMIT_PLUS_ON, 1.0);
     axes().SetAxisParam(0, axs::SW_LIMIT_PLUS, 100.0);
-    channel().SetParam(0, 56, 2);  // zone A on Y in [10, 20]: X limit 30
-    channel().SetParam(0, 57, 10.0);
-    channel().SetParam(0, 58, 20.0);
-    channel().SetParam(0, 61, 30.0);
+    ZoneA(channel(), 2, 10.0, 20.0, 30.0);  // Y in [10, 20]: X limit 30
     ASSERT_EQ(channel().MoveAxis(1, 3000.0, 0.0, 0.0, 15.0, -1, 0), 1);
     RunToStandstill(1);
     axes().EnableSoftLimits(1);
