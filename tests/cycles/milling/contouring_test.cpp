@@ -75,29 +75,10 @@ TEST_F(Contouring, CircumferenceLevelsAndFinishing) {
   EXPECT_EQ(gr->GetPathRecord()->flags & 0x76, 0x02);
 }
 
+// The refused blocks: tests/cycles/milling/cases.
 TEST_F(Contouring, CircumferenceChecks) {
   Radius(1, 5.0);
-  const struct {
-    const char* line;
-    int result, parameter;
-  } cases[] = {
-      {"G161.11111 X0 Y0 X40 X40 Z10 Z0 Z-7 Z3 F100 T1 D1 F200 S1000 X0 T2 D2 F150 S900 X0 Z0",
-       4, 4},
-      {"G161.11111 X0 Y0 X0 X40 Z10 Z0 Z-7 Z3 F100 T1 D1 F200 S1000 X0 T2 D2 F150 S900 X0 Z0", 4,
-       3},
-      {"G161.11111 X0 Y0 X40 X60 Z10 Z0 Z-7 Z3 F100 T0 D0 F200 S1000 X0 T0 D0 F150 S900 X0 Z0",
-       4, 16},
-      {"G161.11113 X0 Y0 X40 X60 Z10 Z0 Z-7 Z3 F100 T1 D1 F200 S1000 X0 T2 D2 F150 S900 X0 Z0",
-       3, 0},
-      // dX above the tool's diameter: found after the tool change.
-      {"G161.11111 X0 Y0 X40 X60 Z10 Z0 Z-7 Z3 F100 T1 D1 F200 S1000 X12 T0 D0 F150 S900 X0 Z0",
-       4, 14},
-  };
-  for (const auto& c : cases) {
-    gr->SetCycleErrorParameter(-1);
-    EXPECT_EQ(RunGraphic(c.line), c.result) << c.line;
-    EXPECT_EQ(gr->GetCycleErrorParameter(), c.parameter) << c.line;
-  }
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/circumference_checks.cases", CaseRunner());
 }
 
 // G168: R 10, Ri 0, Xe 0.5, tool radius 3, dX 0: roughing on 3, 5.4 and 6.5, finishing on 7;
