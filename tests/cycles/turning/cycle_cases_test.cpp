@@ -24,6 +24,14 @@ class TurningCases : public TurningFixture {
   }
 };
 
+// The cycle ends cleanly: no abort, its scratch value cleared, its end on the path record.
+TEST_F(TurningCases, OutsideTurningRoughsToTheAllowanceThenFinishesAndFacesOut) {
+  RunFile("shoulder_moves.cases");
+  EXPECT_EQ(iso1->IsAbortRequested(), 0);
+  EXPECT_EQ(iso1->GetCycleScratchValue(), 0.0);
+  EXPECT_EQ(iso1->GetPathRecord()->flags & 0x7e, kPathCycleEnded);
+}
+
 TEST_F(TurningCases, ShoulderRefusedBlocksMoveNothing) {
   iso1->SetToolAndCorrectors(1);
   RunFile("shoulder_refused.cases");

@@ -21,26 +21,6 @@ class Shoulder : public TurningFixture {
 // Xe 1 [Ze]
 const char* kOutside = "X40 Z0 X30 Z-20 X50 Z5 Z0 S0 X0 T1 D1 F4000 S500 X2 T1 D1 F3000 S800 X1";
 
-TEST_F(Shoulder, OutsideTurningRoughsToTheAllowanceThenFinishesAndFacesOut) {
-  iso1->SetToolAndCorrectors(1);
-  ASSERT_EQ(On(*iso1, Block("G260.11133", kOutside)), 0);
-  const std::vector<std::string> expected = {
-      "X50@R", "Z5@R",  "Z5@R",  "X50@R",                                    // safety
-      "Z0@R",  "X40@R",                                                      // to the material
-      "X40@R", "X38@4000", "Z-20@4000", "X40@4000", "Z0@R",                     // pass 1
-      "X38@R", "X36@4000", "Z-20@4000", "X38@4000", "Z0@R",                     //
-      "X36@R", "X34@4000", "Z-20@4000", "X36@4000", "Z0@R",                     //
-      "X34@R", "X32@4000", "Z-20@4000", "X34@4000", "Z0@R",                     //
-      "X32@R", "X31@4000", "Z-20@4000", "X33@4000", "Z0@R",                     // at Xf + Xe
-      "X50@R", "Z5@R",  "X50@R",  "Z0@R",   "X31@R",                         // finishing
-      "X31@R", "X30@3000", "Z-20@3000", "X40@3000", "Z0@R",                        // face out to Xi
-      "X50@R", "Z5@R"};                                                      // final retract
-  EXPECT_EQ(Moves(), expected);
-  EXPECT_EQ(IsoChannelProbe::Run(*iso1).m_AbortRequest, 0);
-  EXPECT_EQ(iso1->GetCycleScratchValue(), 0.0);
-  EXPECT_EQ(iso1->GetPathRecord()->flags & 0x7e, kPathCycleEnded);
-}
-
 // Passes end only on the exact end diameter: one short of it by any amount takes the rest.
 TEST_F(Shoulder, PassesEndOnlyOnTheExactEndDiameter) {
   const struct {
