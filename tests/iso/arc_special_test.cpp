@@ -102,7 +102,7 @@ TEST_F(ArcSpecial, GraphicChannelStepsByOne) {
   g.GetAxisRecords()[C].end = 0.0;
   g.MoveArc(X, C, 500.0, 100.0, 0.0, 10.0, 0.0, 0.0, -1, -1, 0.0);
   EXPECT_TRUE(moves.empty());
-  const auto& records = IsoChannelProbe::Path(g).m_PathRecords.GetRecords();
+  const auto& records = g.PathRecords().GetRecords();
   ASSERT_EQ(records.size(), 16u);
   double px = 10.0, pc = 0.0;
   size_t i = 0;

@@ -29,7 +29,7 @@ class Estimate : public IsoFixture {
     p.flags2 = 0;
     g->UpdateSimulation();
   }
-  double Time() const { return IsoChannelProbe::Path(*g).m_PathRecords.m_SimulatedTime; }
+  double Time() const { return g->PathRecords().m_SimulatedTime; }
   IsoChannel* g = nullptr;
 };
 
@@ -74,7 +74,7 @@ TEST_F(Estimate, NothingOnTheMachineChannels) {
   IsoChannelProbe::Path(ch).m_CurrentPathRecord.flags = 0x02;
   IsoChannelProbe::Path(ch).m_CurrentPathRecord.flags2 = 0;
   ch.UpdateSimulation();
-  EXPECT_EQ(IsoChannelProbe::Path(ch).m_PathRecords.m_SimulatedTime, 0.0);
+  EXPECT_EQ(ch.PathRecords().m_SimulatedTime, 0.0);
   EXPECT_EQ(ch.GetSimulatedTime(), 0);
 }
 
@@ -101,11 +101,11 @@ TEST_F(Estimate, ElapsedAndRemainingTime) {
   IsoChannelProbe::Run(ch).m_RunStartTime = 1000;
   IsoChannelProbe::Run(ch).m_RunEndTime = 1090;
   EXPECT_EQ(ch.GetElapsedTime(), 90);
-  IsoChannelProbe::Path(*g).m_PathRecords.m_SimulatedTime = 150.0;
+  g->PathRecords().m_SimulatedTime = 150.0;
   EXPECT_EQ(g->GetSimulatedRemainingTime(CH_ISO1), 60);
   g_CNC.SetOverride(TruncInt(g_CNC.GetParam(PAR_AXIS, g->GetMachineAxis(0), 18)), 50.0);
   EXPECT_EQ(g->GetSimulatedRemainingTime(CH_ISO1), 120);
-  IsoChannelProbe::Path(*g).m_PathRecords.m_SimulatedTime = 10.0;
+  g->PathRecords().m_SimulatedTime = 10.0;
   EXPECT_EQ(g->GetSimulatedRemainingTime(CH_ISO1), 1);
   EXPECT_EQ(ch.GetSimulatedRemainingTime(CH_ISO1), 0);
 }
@@ -120,7 +120,7 @@ TEST_F(Estimate, RemainingTimeFromTheBlockTimes) {
     BlockEntry e = p.GetBlock(b);
     p.SetBlock(b, e.sourceLine, e.statementCount, e.firstStatement, 10 * b);
   }
-  IsoChannelProbe::Path(*g).m_PathRecords.m_SimulatedTime = 40.0;
+  g->PathRecords().m_SimulatedTime = 40.0;
   PLC_Module& plc = g_CNC.Plc();
   plc.SetFlagBit(3, 3, 1);
   plc.SetFlagBit(3, 4, 1);
@@ -139,7 +139,7 @@ TEST_F(Estimate, RemainingTimeFromTheBlockTimes) {
 // a system program, nothing without flag 1.7.
 TEST_F(Estimate, ProgressForTheLedBar) {
   IsoChannel& ch = Open(CH_ISO1);
-  IsoChannelProbe::Path(*g).m_PathRecords.m_SimulatedTime = 0.0;  // no estimate: the lines count
+  g->PathRecords().m_SimulatedTime = 0.0;  // no estimate: the lines count
   Load(ch, SLOT_MAIN, {"G1 X1", "G1 X2", "G1 X3", "G1 X4"});
   ASSERT_EQ(ch.CompileProgram(SLOT_MAIN, 0, 0), 0);
   ch.SetExecutionPosition(2, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);

@@ -38,7 +38,7 @@ class LookAheadEstimate : public RunFixture {
     IsoChannelProbe::Modal(*g).m_LookAheadMode = lookAhead ? 1 : 0;
     g->UpdateSimulation();
   }
-  double Time() const { return IsoChannelProbe::Path(*g).m_PathRecords.m_SimulatedTime; }
+  double Time() const { return g->PathRecords().m_SimulatedTime; }
   IsoChannel* g = nullptr;
 };
 

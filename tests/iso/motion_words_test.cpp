@@ -249,7 +249,7 @@ TEST_F(MotionWords, GraphicArcRecord) {
   g.SetMirror(X, Y, 0.0, 0.0, 1, 0);
   g.MoveArc(X, Y, 500.0, 100.0, 10.0, 0.0, 5.0, 0.0, 1, Z, 2.0);
   EXPECT_TRUE(moves.empty());
-  const auto& records = IsoChannelProbe::Path(g).m_PathRecords.GetRecords();
+  const auto& records = g.PathRecords().GetRecords();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records.back().motionKind, 3);
   EXPECT_EQ(records.back().planeAxis1, X);
@@ -269,18 +269,18 @@ TEST_F(MotionWords, PathExtentOfFullCircles) {
   IsoChannel& g = Open(3, 1);
   g.ResetState(-1, 0, 1, 0);
   for (int a = 0; a < CHANNEL_AXES; ++a) {
-    IsoChannelProbe::Path(g).m_PathRecords.m_Minimum[a] = 1000000.0;
-    IsoChannelProbe::Path(g).m_PathRecords.m_Maximum[a] = -1000000.0;
+    g.PathRecords().m_Minimum[a] = 1000000.0;
+    g.PathRecords().m_Maximum[a] = -1000000.0;
   }
   g.MoveAxes2(X, Y, 6000.0, 100.0, 30.0, 0.0);
   g.MoveArc(X, Y, 500.0, 100.0, 30.0, 0.0, 0.0, 0.0, 1, -1, 0.0);  // radius 30 about (0, 0)
   g.MoveAxes2(X, Y, 6000.0, 100.0, 100.0, 20.0);
   g.MoveArc(X, Y, 500.0, 100.0, 100.0, 20.0, 100.0, 10.0, -1, -1, 0.0);  // radius 10
-  EXPECT_EQ(IsoChannelProbe::Path(g).m_PathRecords.GetRecords().size(), 4u);
-  EXPECT_NEAR(IsoChannelProbe::Path(g).m_PathRecords.m_Minimum[X], -30.0, 1e-9);
-  EXPECT_NEAR(IsoChannelProbe::Path(g).m_PathRecords.m_Maximum[X], 110.0, 1e-9);
-  EXPECT_NEAR(IsoChannelProbe::Path(g).m_PathRecords.m_Minimum[Y], -30.0, 1e-9);
-  EXPECT_NEAR(IsoChannelProbe::Path(g).m_PathRecords.m_Maximum[Y], 30.0, 1e-9);
+  EXPECT_EQ(g.PathRecords().GetRecords().size(), 4u);
+  EXPECT_NEAR(g.PathRecords().m_Minimum[X], -30.0, 1e-9);
+  EXPECT_NEAR(g.PathRecords().m_Maximum[X], 110.0, 1e-9);
+  EXPECT_NEAR(g.PathRecords().m_Minimum[Y], -30.0, 1e-9);
+  EXPECT_NEAR(g.PathRecords().m_Maximum[Y], 30.0, 1e-9);
 }
 
 }  // namespace

@@ -247,7 +247,7 @@ TEST_F(Positioning, ProfileCollectionAddsOneElementAndMovesNothing) {
   EXPECT_EQ(e.end[X], 3.0);  // programmed, not mirrored
   ASSERT_EQ(IsoChannelProbe::RadiusComp(*ch).m_Profile.Get(1, &e), 1);
   EXPECT_EQ(e.kind, 0);
-  EXPECT_TRUE(IsoChannelProbe::Path(*ch).m_PathRecords.GetRecords().empty());
+  EXPECT_TRUE(ch->PathRecords().GetRecords().empty());
 }
 
 TEST_F(Positioning, NonFiniteOrBadAxisNeverMoves) {
@@ -277,7 +277,7 @@ TEST_F(GraphicPositioning, PathRecordsInsteadOfMoves) {
   IsoChannelProbe::Path(*g).m_CurrentPathRecord.flags2 = 3;
   g->MoveAxes2(X, Y, 500.0, 100.0, 3.0, 4.0);
   EXPECT_TRUE(moves.empty());
-  const auto& records = IsoChannelProbe::Path(*g).m_PathRecords.GetRecords();
+  const auto& records = g->PathRecords().GetRecords();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records.back().end[X], 6.0);
   EXPECT_EQ(records.back().end[Y], 4.0);

@@ -321,7 +321,7 @@ TEST_F(GraphicProfile, DrawsTheProgrammedThenTheCompensatedProfile) {
   ASSERT_EQ(Run(g, kSquare), 0);
   std::vector<XY> ends;
   bool repositioned = false;
-  for (const PathRecord& r : IsoChannelProbe::Path(g).m_PathRecords.GetRecords()) {
+  for (const PathRecord& r : g.PathRecords().GetRecords()) {
     ends.push_back({r.end[0], r.end[1]});
     if (r.motionKind == 0 && (r.flags2 & 1) && ends.size() > 1) repositioned = true;
   }

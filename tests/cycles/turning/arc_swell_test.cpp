@@ -19,7 +19,7 @@ class ArcSwell : public TurningFixture {
   // The X of every infeed at the infeed feed 77.
   std::vector<double> Infeeds() const {
     std::vector<double> out;
-    for (const PathRecord& p : IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords())
+    for (const PathRecord& p : graphic->PathRecords().GetRecords())
       if (!(p.flags & kPathOutline) && p.moveValue == 77.0) out.push_back(p.end[Xc]);
     return out;
   }
@@ -48,13 +48,13 @@ TEST_F(ArcSwell, PassDepths) {
 // end of the swell and ends at the other.
 TEST_F(ArcSwell, ReturnPassesStartEachArcAtItsPoint) {
   for (const char* lengths : {"Z5 Z0", "Z0 Z5"}) {
-    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->PathRecords().Clear();
     std::string line = "G277.1121111 X40 X2.5 Z-20 Z10 X60 Z5 " + std::string(lengths) +
                        " F77 S0 X0 T1 D1 F100 S500 X1 T0 D0 F50 S500 X0";
     ASSERT_EQ(On(*graphic, line), 0) << lengths;
     int arcs = 0;
     const PathRecord* before = nullptr;
-    for (const PathRecord& p : IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords()) {
+    for (const PathRecord& p : graphic->PathRecords().GetRecords()) {
       if (before && !(p.flags & kPathOutline) && (p.motionKind == 2 || p.motionKind == 3)) {
         ++arcs;
         double from = before->end[Zc], to = p.end[Zc];
@@ -139,9 +139,9 @@ TEST_F(ArcSwell, CompensatedProfiles) {
     const std::string what = std::string(c.g) + " r " + std::to_string(c.r) + " w " +
                              std::to_string(c.w);
     Tool(c.r, c.w);
-    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->PathRecords().Clear();
     ASSERT_EQ(On(*graphic, OnePass(c.g)), 0) << what;
-    const auto queued = IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords();
+    const auto queued = graphic->PathRecords().GetRecords();
     const std::vector<PathRecord> recs(queued.begin(), queued.end());
     // The run starts after the infeed, the one move at the infeed feed.
     size_t i = 0;
@@ -217,7 +217,7 @@ TEST_F(ArcSwell, OutlinesComeFirst) {
   Tool(0.4, 0.0);
   graphic->SetToolAndCorrectors(1);
   for (const auto& c : cases) {
-    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->PathRecords().Clear();
     const std::string line = std::string(c.g) +
                              " X40 X2.5 Z-20 Z10 X60 Z5 Z5 Z3 F77 S0 X0 T1 D1 F100 S500 X1 T0 D0"
                              " F50 S500 X0";
@@ -228,7 +228,7 @@ TEST_F(ArcSwell, OutlinesComeFirst) {
               (std::vector<std::string>{"omZ-10 X40", "oZ-15", "oZ-25", "oZ-28"}))
         << c.g;
     EXPECT_EQ(path[4][0], 'm') << c.g;
-    const auto queued = IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords();
+    const auto queued = graphic->PathRecords().GetRecords();
     const std::vector<PathRecord> recs(queued.begin(), queued.end());
     EXPECT_EQ(recs[2].motionKind, c.kind) << c.g;
     EXPECT_NEAR(recs[2].centre[Zc], -20.0, 1e-9) << c.g;

@@ -14,7 +14,7 @@ class Grooving : public TurningFixture {
   std::vector<double> PlungesAt(double bottom) const {
     std::vector<double> out;
     double x = 0.0;
-    for (const PathRecord& p : IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords()) {
+    for (const PathRecord& p : graphic->PathRecords().GetRecords()) {
       if (!(p.flags & kPathOutline) && p.end[Xc] == bottom && x != bottom) out.push_back(p.end[Zc]);
       x = p.end[Xc];
     }
@@ -47,7 +47,7 @@ TEST_F(Grooving, ZeroStepTakesFourFifthsOfTheToolRadius) {
 TEST_F(Grooving, OneWaySweepsStartAtTheChosenWall) {
   ASSERT_EQ(On(*graphic, Radial("G266.111332", "Z3")), 0);
   EXPECT_EQ(PlungesAt(30.0), (std::vector<double>{-10.0, -7.0, -4.0, -1.0, 0.0}));
-  IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+  graphic->PathRecords().Clear();
   ASSERT_EQ(On(*graphic, Radial("G266.111333", "Z3")), 0);
   EXPECT_EQ(PlungesAt(30.0), (std::vector<double>{0.0, -3.0, -6.0, -9.0, -10.0}));
 }
@@ -88,7 +88,7 @@ TEST_F(Grooving, AToolWiderThanTheBottomIsRefused) {
       g_CNC.GetToolRecord(k)->WIDTH = c.width;
       SetCorrectorRadius(*graphic, k + 1, 0.5);
     }
-    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->PathRecords().Clear();
     graphic->SetCycleErrorParameter(-1);
     char line[200];
     std::snprintf(line, sizeof line,

@@ -19,9 +19,9 @@ const char* kRounding =
 TEST_F(Rounding, PassesEndOnTheOffsetCircle) {
   for (int k = 0; k < 3; ++k) SetCorrectorRadius(*graphic, k + 1, 1.0);
   for (const char* g : {"G264.111111133", "G264.111211133"}) {
-    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->PathRecords().Clear();
     ASSERT_EQ(On(*graphic, std::string(g) + " " + kRounding), 0) << g;
-    const auto& records = IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords();
+    const auto& records = graphic->PathRecords().GetRecords();
     auto it = records.begin();
     ASSERT_GE(records.size(), 4u);
     EXPECT_EQ(it->end[Zc], 0.0);

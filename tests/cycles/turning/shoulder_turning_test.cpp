@@ -36,7 +36,7 @@ TEST_F(Shoulder, PassesEndOnlyOnTheExactEndDiameter) {
        {"X22", "X24", "X25"}},
   };
   for (const auto& c : cases) {
-    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->PathRecords().Clear();
     ASSERT_EQ(On(*graphic, Block("G260.11133", c.words)), 0) << c.words;
     std::vector<std::string> cuts;
     std::vector<std::string> path = Path();
@@ -53,7 +53,7 @@ TEST_F(Shoulder, WithoutZeRoughingCutsToTheShoulder) {
   ASSERT_EQ(On(*graphic, Block("G260.11133", kOutside)), 0);
   std::vector<std::string> path = Path();
   EXPECT_EQ(std::count(path.begin(), path.end(), "Z-20"), 6);  // 5 roughing, 1 finishing
-  IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+  graphic->PathRecords().Clear();
   ASSERT_EQ(On(*graphic, Block("G260.11133", std::string(kOutside) + " Z0.5")), 0);
   path = Path();
   EXPECT_EQ(std::count(path.begin(), path.end(), "Z-19.5"), 5);
@@ -78,7 +78,7 @@ TEST_F(Shoulder, SafetyMovesBeforeTheToolChangeFollowGen88) {
   ASSERT_EQ(On(*graphic, Block("G260.11133", words)), 0);
   std::vector<std::string> with = Path();
   EXPECT_EQ(graphic->GetActiveTool(), 2);
-  IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+  graphic->PathRecords().Clear();
   graphic->SetToolAndCorrectors(0);
   SetGen(gen::ISO_OPTIONS, 0x100);
   ASSERT_EQ(On(*graphic, Block("G260.11133", words)), 0);
@@ -101,13 +101,13 @@ TEST_F(Shoulder, DiameterDoublingReadsTheMachineAxisOfX) {
   ASSERT_NE(graphic->GetPlaneAxis2(), 0);
   SetGen(gen::ISO_OPTIONS, 0x20);
   SetAxis(0, axp::DIAMETER, 1.0);
-  IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+  graphic->PathRecords().Clear();
   ASSERT_EQ(On(*graphic, Block("G260.11133", "X40 Z0 X30 Z-20 X50 Z5 Z0 S0 X0 T1 D1 F100 S500 X2 "
                                              "T0 D0 F0 S0 X0")),
             0);
   int xAxis = graphic->GetPlaneAxis2(), zAxis = graphic->GetPlaneAxis1();
   std::vector<double> cuts;
-  const auto& records = IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords();
+  const auto& records = graphic->PathRecords().GetRecords();
   double lastZ = 0.0, lastX = 0.0;
   for (const PathRecord& p : records) {
     if (!(p.flags & kPathOutline) && p.end[zAxis] == -20.0 && lastZ != -20.0) cuts.push_back(lastX);
@@ -171,7 +171,7 @@ TEST_F(Shoulder, ResumeStartsThePassesAtTheResumeLevel) {
     std::vector<std::string> cuts;
   } cases[] = {{35.0, {"X33", "X31", "X30"}}, {30.5, {"X30"}}, {31.0, {"=", "X30"}}};  // at the roughing end: one pass there
   for (const auto& c : cases) {
-    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->PathRecords().Clear();
     graphic->SetResumeRequest({1, c.level});
     ASSERT_EQ(On(*graphic, Block("G260.11133", kOutside)), 0);
     EXPECT_EQ(graphic->GetResumeRequest().flag, 0);

@@ -166,12 +166,12 @@ TEST_F(LatheTapping, InterpolatedPathFeedByAxesMode) {
   } cases[] = {{1, 500.0}, {0, std::sqrt(400.0 * 400.0 + 500.0 * 500.0)}};
   for (const auto& c : cases) {
     ASSERT_EQ(g_CNC.Axes().Init_Module(c.mode, 1.0), 1);
-    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->PathRecords().Clear();
     ASSERT_EQ(On(*graphic, kFloating), 0) << c.mode;
     // The strokes: in to Zf turning the spindle 12 / 1.25 turns, out to Zi + 2 turning it back.
     std::vector<std::string> strokes;
     double z = 0.0;
-    for (const PathRecord& p : IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords()) {
+    for (const PathRecord& p : graphic->PathRecords().GetRecords()) {
       const bool move = p.moveValue != 0.0 && p.moveValue != graphic->GetRapidFeed();
       if (!(p.flags & kPathOutline) && move && p.end[Zc] != z) {
         EXPECT_NEAR(p.moveValue, c.path, 1e-9) << c.mode;
@@ -212,7 +212,7 @@ TEST_F(LatheTapping, OutlineOfTheHole) {
   EXPECT_EQ(std::vector<std::string>(path.begin(), path.begin() + 7),
             (std::vector<std::string>{"om=", "oZ-10", "oX0.5", "oZ0", "oX0", "omX0.4", "oZ-10"}));
   EXPECT_EQ(path[7][0], 'm');
-  const auto queued = IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords();
+  const auto queued = graphic->PathRecords().GetRecords();
   const std::vector<PathRecord> recs(queued.begin(), queued.end());
   EXPECT_EQ(recs[0].toolDiameter, 0.0);
   for (int i = 1; i < 7; ++i) EXPECT_EQ(recs[i].toolDiameter, 1.0) << i;

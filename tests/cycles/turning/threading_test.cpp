@@ -37,7 +37,7 @@ class LatheThreading : public TurningFixture {
   // Depths of the passes on the graphic channel, read from the infeed moves below Xi (20).
   std::vector<double> GraphicDepths() const {
     std::vector<double> out;
-    for (const PathRecord& p : IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords())
+    for (const PathRecord& p : graphic->PathRecords().GetRecords())
       if (!(p.flags & kPathOutline) && p.end[Xc] < 20.0 && p.end[Xc] > 15.0) out.push_back(20.0 - p.end[Xc]);
     return out;
   }
@@ -75,7 +75,7 @@ TEST_F(LatheThreading, PassDepthsByTheirLaw) {
       {"G267.112113", "", root},
   };
   for (const Case& c : cases) {
-    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->PathRecords().Clear();
     std::string line = std::string(c.g) + kBody + c.tail;
     ASSERT_EQ(On(*graphic, line), 0) << line;
     std::vector<double> got = GraphicDepths();
@@ -84,7 +84,7 @@ TEST_F(LatheThreading, PassDepthsByTheirLaw) {
     EXPECT_EQ(graphic->GetCycleScratchValue(), 0.0);
   }
   // Two spring passes at full depth after the first one.
-  IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+  graphic->PathRecords().Clear();
   std::string spring = "G267.111113 X20 Z0 Z-10 A60 X30 Z5 X1 Z0 Z1.5 X0.5 S0 X0 T1 D1 S500 N2";
   ASSERT_EQ(On(*graphic, spring), 0);
   std::vector<double> got = GraphicDepths();
@@ -123,7 +123,7 @@ TEST_F(LatheThreading, PassesOfAlternatingFlanksAndOfTheWideBottom) {
        {0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 1.0}},
   };
   for (const auto& c : cases) {
-    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->PathRecords().Clear();
     ASSERT_EQ(On(*graphic, c.line), 0) << c.line;
     std::vector<double> got = GraphicDepths();
     ASSERT_EQ(got.size(), c.depths.size()) << c.line;
