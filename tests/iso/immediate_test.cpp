@@ -62,7 +62,7 @@ TEST_F(Immediate, PlaneByLettersWithAnInvertedToolAxis) {
 }
 
 TEST_F(Immediate, ToolChangeRequestRunsOnTheServiceStep) {
-  IsoChannelProbe::Tools(*ch).m_ToolNumber = 1;
+  ch->SetToolNumber(1);
   ch->PostImmediateLine("M96 V5");
   WithTicks([&] { ch->ExecuteImmediateLine(); });
   EXPECT_EQ(ch->GetPendingMFunction(), 6);
