@@ -156,7 +156,7 @@ TEST_F(ManualMoves, AnInterruptedWaitAbandonsTheStepsAndStopsTheAxis) {
   Do([&] { r = ch->MoveAxisSteps(X, 0, 10, 200.0, 4, 2, 0.5, 0, 0, 0.0, 1, -5.0, 3000.0, 0.0); });
   EXPECT_EQ(r, 0);
   EXPECT_EQ(moves.size(), 2u);
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
+  EXPECT_EQ(ch->IsAbortRequested(), 1);
 }
 
 struct PassCase {
@@ -198,7 +198,7 @@ TEST_F(ManualMoves, AnInterruptedPassAbandonsTheMove) {
   Do([&] { r = ch->MoveAxisInPasses(250.0, 0, 10, X, 4, 1.0); });
   EXPECT_EQ(r, 0);
   EXPECT_EQ(moves.size(), 3u);
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
+  EXPECT_EQ(ch->IsAbortRequested(), 1);
 }
 
 }  // namespace

@@ -224,7 +224,7 @@ TEST_F(MotionWords, RefusedArcShowsW035) {
   ch->MoveArc(X, Y, 500.0, 100.0, 10.0, 0.0, 5.0, 0.0, 1, -1, 0.0);
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(RecordingDisplay::Installed().m_Shown.back(), "W34 ");
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
+  EXPECT_EQ(ch->IsAbortRequested(), 1);
 }
 
 TEST_F(MotionWords, ProfileCollectionTakesTheArc) {

@@ -21,7 +21,7 @@ TEST_F(Positioning, LinearMoveIsOneInterpolatedRequest) {
   EXPECT_EQ(r.targets[1], 20.0);
   EXPECT_EQ(r.feed, 500.0);
   EXPECT_EQ(r.accRamp, IsoChannelProbe::Feeds(*ch).m_WorkRampValue);
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 0);
+  EXPECT_EQ(ch->IsAbortRequested(), 0);
   EXPECT_EQ(ch->GetAxisRecords()[X].end, 10.0);
   EXPECT_EQ(ch->GetAxisRecords()[Y].end, 20.0);
 }
@@ -164,7 +164,7 @@ TEST_F(Positioning, AxisAfterAxisWithGeneralParameter160) {
   EXPECT_EQ(moves[0].targets[0], 10.0);
   EXPECT_EQ(moves[1].axes[0], Y);
   EXPECT_EQ(moves[1].targets[0], 20.0);
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 0);
+  EXPECT_EQ(ch->IsAbortRequested(), 0);
   // A single axis never takes this way, and other bits leave the axes together.
   SetGen(160, 15);
   ASSERT_EQ(Exec("G1 X0 Y0"), 0);
@@ -178,7 +178,7 @@ TEST_F(Positioning, RefusedMoveShowsW035AndAborts) {
   ASSERT_EQ(moves.size(), 1u);
   ASSERT_FALSE(RecordingDisplay::Installed().m_Shown.empty());
   EXPECT_EQ(RecordingDisplay::Installed().m_Shown.back(), "W34 ");
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
+  EXPECT_EQ(ch->IsAbortRequested(), 1);
   EXPECT_EQ(ch->IsCycleStarted(), 0);
   // The axis after axis variant too.
   IsoChannelProbe::Run(*ch).m_AbortRequest = 0;
@@ -187,7 +187,7 @@ TEST_F(Positioning, RefusedMoveShowsW035AndAborts) {
   ch->MoveAxes2(X, Y, 500.0, 100.0, 1.0, 2.0);
   EXPECT_EQ(moves.size(), 2u);  // the second axis is not tried
   EXPECT_EQ(RecordingDisplay::Installed().m_Shown.size(), 1u);
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
+  EXPECT_EQ(ch->IsAbortRequested(), 1);
 }
 
 // Under active kinematics outside planner mode a rotary move is cut into steps of at most 15,
@@ -218,7 +218,7 @@ TEST_F(Positioning, RotaryStepsUnderKinematics) {
     EXPECT_DOUBLE_EQ(moves[i].targets[1], x[i]) << i;
   }
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_WaitMode, 0);  // back after the steps
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 0);
+  EXPECT_EQ(ch->IsAbortRequested(), 0);
 }
 
 TEST_F(Positioning, BlockSearchOnlyRecordsTargets) {
@@ -256,7 +256,7 @@ TEST_F(Positioning, NonFiniteOrBadAxisNeverMoves) {
   ch->MoveAxes2(X, Y, 500.0, 100.0, NAN, 2.0);
   ch->MoveAxis(X, INFINITY, 100.0, 100.0, 1.0);
   EXPECT_TRUE(moves.empty());
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 0);
+  EXPECT_EQ(ch->IsAbortRequested(), 0);
 }
 
 // The graphic channel moves nothing: a path record per move (per axis with GEN 160 bit 4),

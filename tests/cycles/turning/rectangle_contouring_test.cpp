@@ -49,7 +49,7 @@ TEST_F(Rectangle, ConcentricContoursFromTheStockInward) {
   }
   expected.push_back("Z10@R");
   EXPECT_EQ(Moves(), expected);
-  EXPECT_EQ(IsoChannelProbe::Run(*iso1).m_AbortRequest, 0);
+  EXPECT_EQ(iso1->IsAbortRequested(), 0);
   EXPECT_EQ(iso1->GetCycleScratchValue(), 0.0);
   EXPECT_EQ(iso1->GetPathRecord()->flags & 0x7e, kPathCycleEnded);
 }

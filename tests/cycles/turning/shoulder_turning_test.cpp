@@ -204,7 +204,7 @@ TEST_F(Shoulder, RefusedCycleStartAbortsAndEnds) {
   iso1->SetCycleScratchValue(3.0);
   iso1->GetPathRecord()->flags = kPathInCycle | kPathOutline;
   EXPECT_EQ(On(*iso1, Block("G260.11133", kOutside)), 0);
-  EXPECT_NE(IsoChannelProbe::Run(*iso1).m_AbortRequest, 0);
+  EXPECT_NE(iso1->IsAbortRequested(), 0);
   EXPECT_TRUE(moves.empty());
   EXPECT_EQ(iso1->GetCycleScratchValue(), 0.0);
   EXPECT_EQ(iso1->GetPathRecord()->flags & 0x7e, kPathCycleEnded);
@@ -239,7 +239,7 @@ TEST_F(Shoulder, SingleBlockWaitsAfterEveryMove) {
   EXPECT_EQ(r, 0);
   EXPECT_FALSE(beyond);
   EXPECT_EQ(moves.size(), 43u);
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 0);
+  EXPECT_EQ(ch->IsAbortRequested(), 0);
 }
 
 }  // namespace
