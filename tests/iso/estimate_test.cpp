@@ -16,7 +16,7 @@ class Estimate : public IsoFixture {
   }
   // One move of the path record from the previous end, at the feed (per minute).
   void Move(int kind, double x, double y, double feed, double cx = 0.0, double cy = 0.0) {
-    PathRecord& p = IsoChannelProbe::Path(*g).m_CurrentPathRecord;
+    PathRecord& p = *g->GetPathRecord();
     p.motionKind = kind;
     p.planeAxis1 = 0;
     p.planeAxis2 = 1;
@@ -42,8 +42,8 @@ TEST_F(Estimate, StraightMovesAtTheirFeed) {
 }
 
 TEST_F(Estimate, MovesThatDoNotCountAddNoTime) {
-  IsoChannelProbe::Path(*g).m_CurrentPathRecord.flags2 = 1;
-  PathRecord& p = IsoChannelProbe::Path(*g).m_CurrentPathRecord;
+  g->GetPathRecord()->flags2 = 1;
+  PathRecord& p = *g->GetPathRecord();
   p.motionKind = 1;
   p.end[0] = 100.0;
   p.moveValue = 600.0;
@@ -68,11 +68,11 @@ TEST_F(Estimate, ArcsAndAFullCircle) {
 
 TEST_F(Estimate, NothingOnTheMachineChannels) {
   IsoChannel& ch = Open(CH_ISO1);
-  IsoChannelProbe::Path(ch).m_CurrentPathRecord.motionKind = 1;
-  IsoChannelProbe::Path(ch).m_CurrentPathRecord.end[0] = 100.0;
-  IsoChannelProbe::Path(ch).m_CurrentPathRecord.moveValue = 600.0;
-  IsoChannelProbe::Path(ch).m_CurrentPathRecord.flags = 0x02;
-  IsoChannelProbe::Path(ch).m_CurrentPathRecord.flags2 = 0;
+  ch.GetPathRecord()->motionKind = 1;
+  ch.GetPathRecord()->end[0] = 100.0;
+  ch.GetPathRecord()->moveValue = 600.0;
+  ch.GetPathRecord()->flags = 0x02;
+  ch.GetPathRecord()->flags2 = 0;
   ch.UpdateSimulation();
   EXPECT_EQ(ch.PathRecords().m_SimulatedTime, 0.0);
   EXPECT_EQ(ch.GetSimulatedTime(), 0);

@@ -49,7 +49,7 @@ TEST_F(Immediate, PlaneByLettersWithAnInvertedToolAxis) {
   EXPECT_EQ(ch->GetThirdAxis(), ch->ChannelAxisOfLetter('Z'));
   EXPECT_EQ(ch->GetToolAxisDirection(), -1);  // the tool axis's sign
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_PlaneCode, 16);
-  EXPECT_EQ(IsoChannelProbe::Path(*ch).m_CurrentPathRecord.planeAxis1,
+  EXPECT_EQ(ch->GetPathRecord()->planeAxis1,
             ch->ChannelAxisOfLetter('Y'));
   // Six words add the extra axis; a later G17 keeps it in the path record.
   EXPECT_EQ(Line("G16 X1 Y1 Z1 A1 C1"), 0);
@@ -57,7 +57,7 @@ TEST_F(Immediate, PlaneByLettersWithAnInvertedToolAxis) {
   EXPECT_EQ(Line("G17"), 0);
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_PlaneCode, 17);
   EXPECT_EQ(ch->GetToolAxisDirection(), 1);
-  EXPECT_EQ(IsoChannelProbe::Path(*ch).m_CurrentPathRecord.planeExtraAxis,
+  EXPECT_EQ(ch->GetPathRecord()->planeExtraAxis,
             ch->ChannelAxisOfLetter('C'));
 }
 

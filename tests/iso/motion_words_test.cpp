@@ -243,9 +243,9 @@ TEST_F(MotionWords, ProfileCollectionTakesTheArc) {
 TEST_F(MotionWords, GraphicArcRecord) {
   IsoChannel& g = Open(3, 1);
   g.ResetState(-1, 0, 1, 0);
-  IsoChannelProbe::Path(g).m_CurrentPathRecord.planeAxis1 = 7;
-  IsoChannelProbe::Path(g).m_CurrentPathRecord.planeAxis2 = 6;
-  IsoChannelProbe::Path(g).m_CurrentPathRecord.toolAxis = 5;
+  g.GetPathRecord()->planeAxis1 = 7;
+  g.GetPathRecord()->planeAxis2 = 6;
+  g.GetPathRecord()->toolAxis = 5;
   g.SetMirror(X, Y, 0.0, 0.0, 1, 0);
   g.MoveArc(X, Y, 500.0, 100.0, 10.0, 0.0, 5.0, 0.0, 1, Z, 2.0);
   EXPECT_TRUE(moves.empty());
@@ -257,10 +257,10 @@ TEST_F(MotionWords, GraphicArcRecord) {
   EXPECT_EQ(records.back().end[X], -10.0);
   EXPECT_EQ(records.back().end[Z], 2.0);
   EXPECT_EQ(records.back().centre[X], -5.0);
-  EXPECT_EQ(IsoChannelProbe::Path(g).m_CurrentPathRecord.planeAxis1, 7);
-  EXPECT_EQ(IsoChannelProbe::Path(g).m_CurrentPathRecord.planeAxis2, 6);
-  EXPECT_EQ(IsoChannelProbe::Path(g).m_CurrentPathRecord.toolAxis, 5);
-  EXPECT_EQ(IsoChannelProbe::Path(g).m_CurrentPathRecord.motionKind, 3);
+  EXPECT_EQ(g.GetPathRecord()->planeAxis1, 7);
+  EXPECT_EQ(g.GetPathRecord()->planeAxis2, 6);
+  EXPECT_EQ(g.GetPathRecord()->toolAxis, 5);
+  EXPECT_EQ(g.GetPathRecord()->motionKind, 3);
 }
 
 // The graphic view is fitted to the extent of the path: full circles reach beyond their end

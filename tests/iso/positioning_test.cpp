@@ -51,13 +51,13 @@ TEST_F(Positioning, RapidMoveIsLimitedByTheSlowestAxis) {
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].feed, 3000.0);
   EXPECT_EQ(moves[0].accRamp, IsoChannelProbe::Feeds(*ch).m_RampValue);
-  EXPECT_EQ(IsoChannelProbe::Path(*ch).m_CurrentPathRecord.motionKind, 0);
+  EXPECT_EQ(ch->GetPathRecord()->motionKind, 0);
   EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_DisplayedFeedPerMinute, 3000.0);
   // Any other feed, however high, is a work move.
   IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed = 5999.0;
   ASSERT_EQ(Exec("G1 X0"), 0);
   EXPECT_EQ(moves.back().feed, 5999.0);
-  EXPECT_EQ(IsoChannelProbe::Path(*ch).m_CurrentPathRecord.motionKind, 1);
+  EXPECT_EQ(ch->GetPathRecord()->motionKind, 1);
 }
 
 TEST_F(Positioning, RapidModes) {
@@ -274,7 +274,7 @@ class GraphicPositioning : public PositioningFixture {
 
 TEST_F(GraphicPositioning, PathRecordsInsteadOfMoves) {
   IsoChannelProbe::Modal(*g).m_AxisScale[X] = 2.0;
-  IsoChannelProbe::Path(*g).m_CurrentPathRecord.flags2 = 3;
+  g->GetPathRecord()->flags2 = 3;
   g->MoveAxes2(X, Y, 500.0, 100.0, 3.0, 4.0);
   EXPECT_TRUE(moves.empty());
   const auto& records = g->PathRecords().GetRecords();
@@ -283,7 +283,7 @@ TEST_F(GraphicPositioning, PathRecordsInsteadOfMoves) {
   EXPECT_EQ(records.back().end[Y], 4.0);
   EXPECT_EQ(records.back().moveValue, 500.0);
   EXPECT_EQ(records.back().motionKind, 1);
-  EXPECT_EQ(IsoChannelProbe::Path(*g).m_CurrentPathRecord.flags2, 2);
+  EXPECT_EQ(g->GetPathRecord()->flags2, 2);
   // In channel mode a rapid record keeps the programmed rapid feed.
   SetAxis(0, 58, 1000.0);
   g->MoveAxes2(X, Y, 6000.0, 100.0, 0.0, 0.0);

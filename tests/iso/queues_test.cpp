@@ -120,7 +120,7 @@ TEST_F(Queues, CurrentPathRecordIsQueuedUnlessRecordingAskedAndRunLineByLine) {
     ch.Close();
     ch.PathRecords().Clear();
     IsoChannelProbe::Compile(ch).m_Precompiled = c.precompiled;
-    IsoChannelProbe::Path(ch).m_CurrentPathRecord.sourceLine = 12;
+    ch.GetPathRecord()->sourceLine = 12;
     ch.QueueCurrentPathRecord();
     ASSERT_EQ(ch.PathRecords().GetRecords().size(), c.queued) << c.pathFlag << c.precompiled;
     if (c.queued) {

@@ -225,7 +225,7 @@ TEST_F(CompCodes, CorrectorValues) {
   IsoChannelProbe::Tools(*ch).m_Corrector = 3;
   EXPECT_EQ(Exec("G47 R2.5"), 0);
   EXPECT_EQ(ch->GetCorrectorRadius(3), 2.5);
-  EXPECT_EQ(IsoChannelProbe::Path(*ch).m_CurrentPathRecord.toolDiameter, 5.0);
+  EXPECT_EQ(ch->GetPathRecord()->toolDiameter, 5.0);
   EXPECT_EQ(CncProbe::Tools()[2].R, 0.0);  // the tool table itself is not changed
 
   IsoChannelProbe::Tools(*ch).m_LengthCorrector = 0;

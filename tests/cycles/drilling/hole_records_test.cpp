@@ -14,7 +14,7 @@ TEST_F(HoleRecords, DrilledAndTappedHolesOnTheGraphicChannelOnly) {
   for (const auto& c : cases) {
     IsoChannel& g = Graphic();
     g.PathRecords().Clear();
-    PathRecord& current = IsoChannelProbe::Path(g).m_CurrentPathRecord;
+    PathRecord& current = *g.GetPathRecord();
     current.flags = 0x47;
     current.flags2 = 0x02;
     current.end[Z] = 50.0;
@@ -48,11 +48,11 @@ TEST_F(HoleRecords, DrilledAndTappedHolesOnTheGraphicChannelOnly) {
   }
   // ISO 1 queues nothing and only resets the flags.
   ch->PathRecords().Clear();
-  IsoChannelProbe::Path(*ch).m_CurrentPathRecord.flags = 0x66;
+  ch->GetPathRecord()->flags = 0x66;
   CannedCycleManager m(CH_ISO1, ch);
   m.QueueBlock(10.0, 20.0, X, Y, Z, -1.0, 0);
   EXPECT_TRUE(PathOf(*ch).empty());
-  EXPECT_EQ(IsoChannelProbe::Path(*ch).m_CurrentPathRecord.flags, 0x10);
+  EXPECT_EQ(ch->GetPathRecord()->flags, 0x10);
 }
 
 }  // namespace
