@@ -60,7 +60,7 @@ void BM_AxesCycle(benchmark::State& state) {
   AXES_Module& axes = g_CNC.Axes();
   AxesInputRecord input{};
   for (int32_t k = 0; k < 6; ++k) input.overrideSelector[k] = input.overrideMax[k] = 100.0;
-  int32_t setPoints[8] = {};
+  AxesOutputRecord output;
   double counts[8] = {};
   int32_t tick = 0;
   double spent = 0.0;
@@ -68,7 +68,7 @@ void BM_AxesCycle(benchmark::State& state) {
     state.PauseTiming();
     KeepMoving(axes, tick++);
     for (int32_t a = 0; a < 8; ++a) {
-      counts[a] += static_cast<int16_t>(setPoints[a]);
+      counts[a] += static_cast<int16_t>(output.setPoints[a]);
       input.positionCounts[a] = counts[a];
     }
     g_CNC.FillAxesInputStates(input);
@@ -76,11 +76,11 @@ void BM_AxesCycle(benchmark::State& state) {
     {
       krn::SchedulerGuard tick;
       auto start = std::chrono::steady_clock::now();
-      axes.Cycle(&input, setPoints);
+      axes.Cycle(&input, &output);
       spent += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                    .count();
     }
-    benchmark::DoNotOptimize(setPoints);
+    benchmark::DoNotOptimize(output);
   }
   if (state.iterations() > 0)
     state.counters["tick_fraction"] = spent / static_cast<double>(state.iterations());

@@ -18,6 +18,7 @@
 #include "core/params/AxisParams.h"
 #include "core/params/CanParams.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PlcAxesFlags.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoHomingChannels.h"
 #include "platform/kernel/files.h"
@@ -127,6 +128,8 @@ CNC::CNC()
   m_AxesModule.SetMovePreparer(&IsoModule::PrepareAxesMove);
   // Homing reaches the channels' variables and macros through the ISO side's access.
   SetHomingChannels(&IsoHomingChannels());
+  // The axes' moves and questions outside the real-time step read the PLC's flags at the call.
+  SetAxesPlcFlags(&PlcAxesFlags());
   m_Maintenance = new (std::nothrow) Maintenance();
   m_LogErrorFlag = 0;
   m_LogLineCount = 0;
@@ -161,7 +164,7 @@ CNC::CNC()
     m_AxesInput.overrideMax[i] = 100.0;
   }
   m_AxesInput.rapidRamp = 100.0;
-  std::memset(m_SetPoints, 0, sizeof m_SetPoints);
+  m_AxesOutput = AxesOutputRecord{};
   std::memset(m_LetterToAxis, 0, sizeof m_LetterToAxis);
   std::memset(m_AxisLetter, 'X', sizeof m_AxisLetter);
   std::memset(m_EmergencyText, 0, sizeof m_EmergencyText);

@@ -187,9 +187,13 @@ class CNC {
   void TakeStationLatches();
   void UnwrapEncoders();
   void FillAxesInput();
-  // The PLC's and the channels' decisions of the coming axes' cycle into its input record; the
-  // real-time cycle calls it after the PLC's turn, and so does every bench that plays the cycle.
+  // The PLC's and the channels' decisions of the coming axes' cycle into its input record (with
+  // the PLC's output words and zone switches); the real-time cycle calls it after the PLC's turn,
+  // and so does every bench that plays the cycle.
   void FillAxesInputStates(AxesInputRecord& in);
+  // What the axes' cycle asked of the PLC runtime (the stop requests of axes on a travel limit),
+  // handed on right after the cycle, by the real-time cycle and every bench that plays it.
+  void ApplyAxesOutput(const AxesOutputRecord& out);
   void UpdateTravel();
   void SendStationCommands();
   // The statistics of one tick from its two counter readings, under the statistics lock.
@@ -347,7 +351,7 @@ class CNC {
   // Unwrapped drive counter of an axis as the last cycle handed it to the axes.
   double GetAxisPositionCounts(int32_t axis) const { return m_AxesInput.positionCounts[axis]; }
   // Set-point of an axis (0-7) in this cycle, analogue units -32767..32767.
-  int32_t GetSetPoint(int32_t axis) const { return m_SetPoints[axis]; }
+  int32_t GetSetPoint(int32_t axis) const { return m_AxesOutput.setPoints[axis]; }
   // Measured speed of an axis (0-7) in revolutions per minute, truncated.
   int32_t GetAxisRpm(int32_t axis) const;
   // Trace recorder and I/O analyser buffers; a sample index outside 0-9999 gives null.
@@ -440,7 +444,7 @@ class CNC {
   RemoteInputRecord m_RemoteInput;
   RemoteOutputRecord m_RemoteOutput;
   AxesInputRecord m_AxesInput;
-  int32_t m_SetPoints[CNC_AXES];
+  AxesOutputRecord m_AxesOutput;
   std::atomic<int32_t> m_UsbInserted;  // written by the storage hook
   std::atomic<int32_t> m_UsbRemoved;
   int32_t m_FirstCycle;

@@ -193,7 +193,7 @@ void CNC::SelectAnalogSetPoints() {
   PLC_Module& plc = m_PlcModule;
   for (int32_t a = 0; a < CNC_AXES; ++a) {
     if (plc.GetAnalogDrive(a) != 1) continue;
-    int32_t& setPoint = m_SetPoints[a];
+    int32_t& setPoint = m_AxesOutput.setPoints[a];
     const PlcAxisRecord& record = plc.GetAxisRecord(a);
     if (plc.GetFlagBit(5, a)) {
       setPoint = plc.GetSetPointValue(a);
@@ -212,7 +212,7 @@ void CNC::SelectAnalogSetPoints() {
 // on its own output or the one its routing names; any other axis its set-point's low 16 bits.
 void CNC::WriteAnalogOutputs() {
   for (int32_t a = 0; a < CNC_AXES; ++a) {
-    int32_t setPoint = m_SetPoints[a];
+    int32_t setPoint = m_AxesOutput.setPoints[a];
     if (m_PlcModule.GetAnalogDrive(a) != 1) {
       m_RemoteOutput.analogOutput[a] = static_cast<uint16_t>(setPoint);
       continue;

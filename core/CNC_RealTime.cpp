@@ -40,6 +40,21 @@ int32_t StationCount(const MLINK_NetStatus& status) {
   return status.stationCount < MLINK_MAX_STATIONS ? status.stationCount : MLINK_MAX_STATIONS;
 }
 
+// The PLC's words that the drive outputs and the limits of the coming axes' cycle follow, as the
+// PLC's turn of this tick left them.
+void FillPlcOutputs(PLC_Module& plc, AxesPlcOutputs& out) {
+  out.plcOutputAxes = static_cast<uint32_t>(plc.GetFlagByte(plcbit::kPlcOutputAxes));
+  out.zonesOffAxes = static_cast<uint32_t>(plc.GetFlagByte(plcbit::kZonesOffAxes));
+  out.openLoopAxes = 0;
+  for (int32_t a = 0; a < CNC_AXES; ++a) {
+    const PlcAxisRecord& command = plc.GetAxisRecord(a);
+    if (command.setPointEnable != 0) out.openLoopAxes |= 1u << a;
+    out.openLoopOutput[a] = command.setPoint;
+    out.analogueWord[a] = plc.GetSetPointValue(a);
+  }
+  out.automatic = plcbit::Flag(plc, plcbit::kAutoMode) ? 1 : 0;
+}
+
 }  // namespace
 
 // ---- Encoder helpers ----------------------------------------------------------------------------
@@ -211,7 +226,10 @@ void CNC::RealTimeCycle() {
   CopyPhysicalOutputs();
   m_CanModule.CycleStep(2, &m_RemoteOutput);
   FillAxesInput();
-  if (!m_FirstCycle) m_AxesModule.Cycle(&m_AxesInput, m_SetPoints);
+  if (!m_FirstCycle) {
+    m_AxesModule.Cycle(&m_AxesInput, &m_AxesOutput);
+    ApplyAxesOutput(m_AxesOutput);
+  }
   UpdateTravel();
   m_MLinkStarted = 0;
   SelectAnalogSetPoints();
@@ -352,7 +370,8 @@ void CNC::FillAxesInput() {
 // interruption saved; flag 1.7 without 1.6 puts the PLC program in charge of the limits.
 void CNC::FillAxesInputStates(AxesInputRecord& in) {
   PLC_Module& plc = m_PlcModule;
-  const int32_t substitute = plc.GetFlagBit(41, 3) ? 1 : 0;
+  FillPlcOutputs(plc, in.plc);
+  const int32_t substitute = plcbit::Flag(plc, plcbit::kOverrideSubstitute) ? 1 : 0;
   const bool autoMode = plcbit::Flag(plc, plcbit::kAutoMode);
   const int32_t alternate = autoMode && !m_IsoModule.Channel(1).IsInterruptionSaved() ? 1 : 0;
   const int32_t inCharge = autoMode && !plcbit::Flag(plc, plcbit::kManualMode) ? 1 : 0;
@@ -361,6 +380,13 @@ void CNC::FillAxesInputStates(AxesInputRecord& in) {
     c.alternateOverride = alternate;
     c.plcInCharge = inCharge;
   }
+}
+
+// The stop requests go to the PLC's axis records after the whole step, in axis order: a record
+// the step found busy stays as it was, as when the channel asked at once.
+void CNC::ApplyAxesOutput(const AxesOutputRecord& out) {
+  for (int32_t a = 0; a < CNC_AXES; ++a)
+    if (out.plcAxisStops & (1u << a)) m_PlcModule.RequestAxisStop(a);
 }
 
 // Travel odometer: distances below 1.0 gather in the reference difference until they count.
@@ -386,7 +412,7 @@ void CNC::SendStationCommands() {
     MLINK_StationData::Station& out = m_MLinkStationData.station[s];
     out.positionCommand =
         m_AxesModule.PositionToDriveCounts(a, m_AxesModule.GetAxisSetPosition(a));
-    out.setPoint = m_SetPoints[a];
+    out.setPoint = m_AxesOutput.setPoints[a];
     if (m_StationWord[a] & axp::kStationExtraWords) {
       out.extra[0] = m_PlcModule.GetTemporary(PLC_U_TORQUE_REQUEST + a);
       out.extra[1] = m_PlcModule.GetTemporary(PLC_U_SPEED_LIMIT + a);

@@ -13,6 +13,17 @@ struct AxesChannelStates {
   int32_t plcInCharge = 0;        // the machine's PLC program in charge outside manual mode
 };
 
+// The PLC's words for the drive outputs and the limits, by the number the PLC program gives the
+// axis (a channel's slot n takes those of number n), filled by CNC::FillAxesInputStates.
+struct AxesPlcOutputs {
+  uint32_t plcOutputAxes = 0;      // flag byte 5: bit n, axis n outputs its PLC analogue word
+  int32_t analogueWord[8] = {};    // the PLC's analogue words
+  uint32_t openLoopAxes = 0;       // bit n: axis n's command record asks for its open-loop output
+  int32_t openLoopOutput[8] = {};  // the command records' open-loop values
+  uint32_t zonesOffAxes = 0;       // flag byte 42: bit n, the limit zones of axis n are ignored
+  int32_t automatic = 0;           // flag 1.7: the direct controller's soft-limit states latch
+};
+
 // Input of the axes object's cyclic step, filled by the real-time cycle each tick.
 struct AxesInputRecord {
   double positionCounts[8];
@@ -27,6 +38,15 @@ struct AxesInputRecord {
   int32_t plcAxisWord2[8];
   double plcAxisTenths[8];
   AxesChannelStates channel[kAxesInputChannels];
+  AxesPlcOutputs plc;
+};
+
+// Output of the axes object's cyclic step: a set-point per axis, and what the step asks of the
+// PLC runtime, which the real-time cycle hands on right after the step (CNC::ApplyAxesOutput).
+// A channel's step writes one of its own, by slot.
+struct AxesOutputRecord {
+  int32_t setPoints[8] = {};
+  uint32_t plcAxisStops = 0;  // bit n: the stop request of the PLC's axis n (a travel limit)
 };
 
 // Tick statistics, in performance-counter units, guarded by the statistics lock.

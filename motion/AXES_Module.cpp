@@ -34,15 +34,21 @@ int32_t AXES_Module::Init_Module(int32_t mode, double cycleMs) {
 
 void AXES_Module::Stop() {}
 
-void AXES_Module::Cycle(const AxesInputRecord* input, int32_t setPoints[8]) {
+// A channel asks the PLC for the stop of its slot's number; the requests of all channels go out
+// together.
+void AXES_Module::Cycle(const AxesInputRecord* input, AxesOutputRecord* output) {
+  output->plcAxisStops = 0;
   if (input != nullptr && m_ChannelMode) {
     BuildChannelInputs(*input);
-    for (int32_t c = 0; c < AXES_CHANNELS; ++c)
-      m_Channels[c].Cycle(&m_ChannelInput[c], m_ChannelOutput[c]);
-    for (int32_t a = 0; a < 8; ++a) setPoints[a] = m_ChannelOutput[m_AxisChannel[a]][m_AxisSlot[a]];
+    for (int32_t c = 0; c < AXES_CHANNELS; ++c) {
+      m_Channels[c].Cycle(&m_ChannelInput[c], &m_ChannelOutput[c]);
+      output->plcAxisStops |= m_ChannelOutput[c].plcAxisStops;
+    }
+    for (int32_t a = 0; a < 8; ++a)
+      output->setPoints[a] = m_ChannelOutput[m_AxisChannel[a]].setPoints[m_AxisSlot[a]];
   } else if (input != nullptr) {
     CopyCycleInput(*input, m_DirectInput);
-    m_Direct.Cycle(&m_DirectInput, setPoints);
+    m_Direct.Cycle(&m_DirectInput, output);
   }
   int32_t next = m_CycleCount.load() + 1;
   m_CycleCount = next >= 1000000 ? 0 : next;
@@ -66,6 +72,7 @@ void AXES_Module::CopyCycleInput(const AxesInputRecord& in, AxesCycleInput& d) {
   }
   d.feedScale = in.rapidRamp;
   d.alternateOverride = 0;
+  d.plc = in.plc;
 }
 
 // Each channel sees its own axes in slot order; the shared words are copied to every channel,
@@ -89,6 +96,7 @@ void AXES_Module::BuildChannelInputs(const AxesInputRecord& in) {
     c.feedScale = in.rapidRamp;
     c.alternateOverride = states.alternateOverride;
     c.plcInCharge = states.plcInCharge;
+    c.plc = in.plc;
   }
   for (int32_t a = 0; a < 8; ++a) {
     AxesCycleInput& c = m_ChannelInput[m_AxisChannel[a]];

@@ -98,7 +98,7 @@ class AXES_Module {
   int32_t IsChannelMode() const { return m_ChannelMode; }
   void SetRoutingLock() { m_RoutingLocked = 1; }
   int32_t IsRoutingLocked() const { return m_RoutingLocked; }
-  void Cycle(const AxesInputRecord* input, int32_t setPoints[8]);
+  void Cycle(const AxesInputRecord* input, AxesOutputRecord* output);
   int32_t GetCycleCount() const { return m_CycleCount.load(); }
 
   // ---- Module-wide and per-axis status -------------------------------------------------------
@@ -350,7 +350,7 @@ class AXES_Module {
   DirectAxisController m_Direct;
   MotionChannel m_Channels[AXES_CHANNELS];
   AxesCycleInput m_ChannelInput[AXES_CHANNELS];
-  int32_t m_ChannelOutput[AXES_CHANNELS][8] = {};
+  AxesOutputRecord m_ChannelOutput[AXES_CHANNELS];
   AxesCycleInput m_DirectInput;
   std::atomic<double> m_PresetOffset[8] = {};  // set by homing, read by the PLC cycle and the screens
   int32_t m_AxisChannel[8] = {};

@@ -4,10 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CNC.h"
 #include "core/params/GeneralParams.h"
-#include "io/plc/PlcBits.h"
 #include "motion/AXES_Module.h"
+#include "motion/AxesPlcFlags.h"
 #include "motion/AxisSettings.h"
 
 // ---- Entries ---------------------------------------------------------------------------------
@@ -192,14 +191,23 @@ int32_t AXES_Module::MoveArc(const AxesMoveRequest& r) {
   if (m_AxisChannel[a1] != m_AxisChannel[a2]) return 0;
   if (third >= 0 && m_AxisChannel[third] != m_AxisChannel[a1]) return 0;
   const double o1 = m_PresetOffset[a1], o2 = m_PresetOffset[a2];
-  const double t3 =
-      third >= 0 ? AddFrameOffset(third, r.thirdTarget) - m_PresetOffset[third] : 0.0;
-  return ChannelOf(a1).MoveArc(SlotOf(a1), SlotOf(a2), feed, r.accRamp,
-                               AddFrameOffset(a1, r.targets[0]) - o1,
-                               AddFrameOffset(a2, r.targets[1]) - o2,
-                               AddFrameOffset(a1, r.centre[0]) - o1,
-                               AddFrameOffset(a2, r.centre[1]) - o2, r.clockwise,
-                               third >= 0 ? SlotOf(third) : -1, t3, r.block, r.interp);
+  ArcMove move;
+  move.axis1 = SlotOf(a1);
+  move.axis2 = SlotOf(a2);
+  move.end1 = AddFrameOffset(a1, r.targets[0]) - o1;
+  move.end2 = AddFrameOffset(a2, r.targets[1]) - o2;
+  move.centre1 = AddFrameOffset(a1, r.centre[0]) - o1;
+  move.centre2 = AddFrameOffset(a2, r.centre[1]) - o2;
+  move.direction = r.clockwise;
+  if (third >= 0) {
+    move.thirdAxis = SlotOf(third);
+    move.thirdTarget = AddFrameOffset(third, r.thirdTarget) - m_PresetOffset[third];
+  }
+  move.feed = feed;
+  move.accel = r.accRamp;
+  move.block = r.block;
+  move.interp = r.interp;
+  return ChannelOf(a1).MoveArc(move);
 }
 
 // ---- Stops and state ---------------------------------------------------------------------------
@@ -291,7 +299,7 @@ int32_t AXES_Module::IsAxisCoupled(int32_t axis) {
 int32_t AXES_Module::IsAxisOutOfPosition(int32_t axis) {
   if (!IsAxis(axis) || IsAxisMoving(axis)) return 0;
   const double band = GetAxisParam(axis, axs::IN_POSITION);
-  if (band == 0.0 || g_CNC.Plc().GetFlagBit(5, axis) || IsAxisCoupled(axis)) return 0;
+  if (band == 0.0 || GetAxesPlcFlags().TakesPlcOutput(axis) || IsAxisCoupled(axis)) return 0;
   if (IsTurningThreadMoveActive(axis) || IsLevellingMoveActive(axis) ||
       IsThreadMillingMoveActive(axis) || IsTimedTwoAxisMoveActive(axis))
     return 0;

@@ -4,6 +4,7 @@
 
 #include "core/math/Numbers.h"
 #include "motion/AXES_Module.h"
+#include "motion/AxisSettings.h"
 
 namespace {
 
@@ -90,6 +91,10 @@ void AXES_Module::SetChannelParam(int32_t axis, int32_t id, double value) {
 void AXES_Module::SetDirectParam(int32_t axis, int32_t id, double value) {
   if (id == 4) {
     if (!m_RoutingLocked) m_RoutingWord4[axis] = TruncToInt32(value);
+    return;
+  }
+  if (id == axs::STATION_WORD) {
+    m_Direct.SetStationWord(axis, static_cast<uint32_t>(TruncToInt32(value)));
     return;
   }
   const int32_t n = DirectSetting(id);

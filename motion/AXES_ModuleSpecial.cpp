@@ -7,8 +7,8 @@
 #include "core/math/Numbers.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
-#include "io/plc/PLC_Module.h"
 #include "motion/AXES_Module.h"
+#include "motion/AxesPlcFlags.h"
 
 // Special moves are refused in emergency and while any axis stands on a travel limit.
 bool AXES_Module::SpecialMoveRefused() { return IsEmergency() || IsAnyAxisOnLimit(); }
@@ -74,16 +74,16 @@ double AXES_Module::GetHandwheelDisplacement(int32_t axis) {
 
 int32_t AXES_Module::IsHandwheelEnabled(int32_t axis) {
   if (!IsAxis(axis)) return 0;
-  PLC_Module& plc = g_CNC.Plc();
-  const bool handwheelMode = plc.GetModeWord() == 9;
+  AxesPlcFlags& plc = GetAxesPlcFlags();
+  const bool handwheelMode = plc.IsHandwheelMode();
   if (axp::Get(axis, axp::HANDWHEEL_SOURCE) != 0.0) return handwheelMode ? 1 : 0;
   if (gen::Get(gen::HANDWHEEL_SOURCE) == 0.0 || gen::Get(gen::HANDWHEEL_DIVISOR) == 0.0 ||
       !handwheelMode)
     return 0;
   switch (g_CNC.GetAxisLetter(axis)) {
-    case 'X': return plc.GetFlagBit(42, 0) ? 1 : 0;
-    case 'Y': return plc.GetFlagBit(42, 1) ? 1 : 0;
-    case 'Z': return plc.GetFlagBit(42, 2) ? 1 : 0;
+    case 'X': return plc.IsHandwheelAxisChosen(0) ? 1 : 0;
+    case 'Y': return plc.IsHandwheelAxisChosen(1) ? 1 : 0;
+    case 'Z': return plc.IsHandwheelAxisChosen(2) ? 1 : 0;
     default: return 0;
   }
 }

@@ -1,8 +1,11 @@
 // The real-time input of a channel motion object: the axes object rebuilds one per channel on
-// every tick from the CNC's cycle input, with the channel's axes in slot order.
+// every tick from the CNC's cycle input, with the channel's axes in slot order. The step reads
+// nothing else of the machine; what it asks of the PLC goes into its output record.
 #pragma once
 
 #include <cstdint>
+
+#include "core/CncTypes.h"
 
 struct AxesCycleInput {
   double feedback[8] = {};            // drive counters, unwrapped
@@ -18,6 +21,7 @@ struct AxesCycleInput {
   double balanceInput[8] = {};
   int32_t alternateOverride = 0;
   int32_t plcInCharge = 0;            // the soft-limit bits latch
+  AxesPlcOutputs plc;                 // slot n takes the PLC's words of axis number n
 };
 
 // True while the CNC's real-time cycle runs, so that a caller waiting for the tick to answer a

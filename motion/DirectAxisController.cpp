@@ -7,10 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CNC.h"
 #include "core/params/AxisParams.h"
-#include "io/plc/PlcBits.h"
-#include "motion/PlcAxisStop.h"
 
 namespace {
 
@@ -98,12 +95,17 @@ double DirectAxisController::GetParam(int32_t axis, int32_t n) const {
   return m_Axes[axis].Setting[n];
 }
 
+void DirectAxisController::SetStationWord(int32_t axis, uint32_t word) {
+  krn::SchedulerGuard rt;
+  if (IsAxis(axis)) m_Axes[axis].StationWord = word;
+}
+
 double DirectAxisController::DriveCountsToPosition(int32_t axis, double counts) const {
   if (!IsAxis(axis)) return 0.0;
   const double* s = m_Axes[axis].Setting;
   double p = counts * s[0] / s[15] * s[47] / s[48];
   if (s[41] == 0) return s[42] * p;
-  uint32_t kind = g_CNC.GetStationWord(axis);
+  const uint32_t kind = m_Axes[axis].StationWord;
   return (kind != 0 && (kind & axp::kStationOtherFeedback) == 0) ? p : p / 4.0;
 }
 
@@ -117,7 +119,8 @@ int32_t DirectAxisController::PositionToDriveCounts(int32_t axis, double positio
   return (x > -2147483648.0 && x < 2147483648.0) ? static_cast<int32_t>(x) : 0;
 }
 
-void DirectAxisController::Cycle(const AxesCycleInput* input, int32_t output[8]) {
+void DirectAxisController::Cycle(const AxesCycleInput* input, AxesOutputRecord* output) {
+  output->plcAxisStops = 0;
   if (input == nullptr) return;
   const AxesCycleInput& in = *input;
   for (int32_t a = 0; a < 8; ++a) {
@@ -137,13 +140,13 @@ void DirectAxisController::Cycle(const AxesCycleInput* input, int32_t output[8])
   RunSpecialMoves();
   for (DirectAxisRecord& r : m_Axes)
     r.Speed = (r.CommandPosition - r.PrevCommandPosition) * 1000.0 / m_CycleMs;
-  CheckLimits();
+  CheckLimits(in, *output);
   if (m_Emergency.load()) ResetAll();
   FollowSlaves();
   for (int32_t a = 0; a < 8; ++a) RunBacklash(a);
   if (!m_Emergency.load())
-    for (int32_t a = 0; a < 8; ++a) OutputStage(a);
-  for (int32_t a = 0; a < 8; ++a) output[a] = m_Axes[a].SetPoint;
+    for (int32_t a = 0; a < 8; ++a) OutputStage(a, in.plc);
+  for (int32_t a = 0; a < 8; ++a) output->setPoints[a] = m_Axes[a].SetPoint;
 }
 
 void DirectAxisController::TakeFeedback(const AxesCycleInput& in) {
@@ -172,8 +175,8 @@ void DirectAxisController::FollowSlaves() {
   }
 }
 
-void DirectAxisController::CheckLimits() {
-  const bool latch = plcbit::Flag(g_CNC.Plc(), plcbit::kAutoMode);
+void DirectAxisController::CheckLimits(const AxesCycleInput& in, AxesOutputRecord& out) {
+  const bool latch = in.plc.automatic != 0;
   int32_t onLimit = 0;
   for (int32_t a = 0; a < 8; ++a) {
     DirectAxisRecord& r = m_Axes[a];
@@ -224,7 +227,7 @@ void DirectAxisController::CheckLimits() {
     if (s[37] != 0 && r.CommandPosition < s[39]) r.CommandPosition = s[39];
     if (edge) {
       RequestGroupStop(a);
-      RequestPlcAxisStop(a);
+      out.plcAxisStops |= 1u << a;
       m_Thread.Phase = 0;
       m_Milling.Active = 0;
       m_Levelling.Active = 0;
@@ -306,7 +309,7 @@ void DirectAxisController::RunBacklash(int32_t a) {
   }
 }
 
-void DirectAxisController::OutputStage(int32_t a) {
+void DirectAxisController::OutputStage(int32_t a, const AxesPlcOutputs& plc) {
   DirectAxisRecord& r = m_Axes[a];
   const double* s = r.Setting;
   const double e = r.CommandPosition - r.MeasuredPosition;
@@ -334,14 +337,13 @@ void DirectAxisController::OutputStage(int32_t a) {
     r.SetPoint = r.CountIncrement;
     return;
   }
-  PLC_Module& plc = g_CNC.Plc();
-  if (plc.GetFlagBit(5, a)) {
-    r.SetPoint = std::clamp(plc.GetSetPointValue(a), -32767, 32767);
+  const uint32_t bit = 1u << a;
+  if (plc.plcOutputAxes & bit) {
+    r.SetPoint = std::clamp(plc.analogueWord[a], -32767, 32767);
     return;
   }
-  const PlcAxisRecord& command = plc.GetAxisRecord(a);
-  if (command.setPointEnable || s[3] == 0.0) {
-    r.SetPoint = std::clamp(command.setPoint, -32767, 32767);
+  if ((plc.openLoopAxes & bit) != 0 || s[3] == 0.0) {
+    r.SetPoint = std::clamp(plc.openLoopOutput[a], -32767, 32767);
     return;
   }
   r.FollowingError = e;

@@ -27,6 +27,7 @@ constexpr int32_t DIRECT_STEP_FAULT = 0x10;
 
 struct DirectAxisRecord {
   double Setting[DIRECT_SETTINGS] = {};  // by setting number
+  uint32_t StationWord = 0;              // the axis's field-bus station word, 0 without one
   double Speed = 0.0;
   double LastTarget = 0.0, CurrentTarget = 0.0;
   double CommandPosition = 0.0, PrevCommandPosition = 0.0;
@@ -182,9 +183,12 @@ class DirectAxisController {
   DirectAxisController& operator=(const DirectAxisController&) = delete;
 
   int32_t Init(double cycleMs);
-  void Cycle(const AxesCycleInput* input, int32_t output[8]);
+  void Cycle(const AxesCycleInput* input, AxesOutputRecord* output);
   void SetParam(int32_t axis, int32_t setting, double value);
   double GetParam(int32_t axis, int32_t setting) const;
+  // The station word is no numbered setting: the tick's count conversion reads it here, never
+  // from the CNC object.
+  void SetStationWord(int32_t axis, uint32_t word);
   double DriveCountsToPosition(int32_t axis, double counts) const;
   int32_t PositionToDriveCounts(int32_t axis, double position) const;
   void SetEmergency(int32_t on) { m_Emergency = on ? 1 : 0; }
@@ -274,10 +278,10 @@ class DirectAxisController {
   }
   void TakeFeedback(const AxesCycleInput& in);
   void ResetAll();
-  void CheckLimits();
+  void CheckLimits(const AxesCycleInput& in, AxesOutputRecord& out);
   void FollowSlaves();
   void RunBacklash(int32_t axis);
-  void OutputStage(int32_t axis);
+  void OutputStage(int32_t axis, const AxesPlcOutputs& plc);
   void SetTargets(int32_t axis, double value);
 
   // Groups (DirectAxisController_Groups.cpp).

@@ -20,6 +20,11 @@ inline constexpr PlcBit kAutoMode{1, 7};        // the PLC program runs the mach
 inline constexpr PlcBit kCycleStop{3, 0};       // set by cycle stop, cleared by cycle start
 inline constexpr PlcBit kAbortFlag{23, 7};      // the operator's abort from the PLC program
 inline constexpr PlcBit kPlcHalted{40, 0};      // the PLC halted until the channel reset
+inline constexpr PlcBit kOverrideSubstitute{41, 3};  // the programmed override of selector 1 gives way
+// Flag bytes of one bit per axis n.
+inline constexpr int32_t kPlcOutputAxes = 5;   // axis n outputs its PLC analogue word
+inline constexpr int32_t kZonesOffAxes = 42;   // the limit zones of channel axis n are ignored;
+                                               // bits 0-2 also choose X, Y, Z for the shared handwheel
 // Flags the screens and cycles test.
 inline constexpr PlcBit kAxesHomed{1, 0};          // all axes referenced
 inline constexpr PlcBit kStartPermit{2, 7};        // power start and jog allowed (GEN 93 bit 0x80)

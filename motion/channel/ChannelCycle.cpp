@@ -5,7 +5,8 @@
 #include "core/params/AxisParams.h"
 #include "motion/channel/MotionChannel.h"
 
-void MotionChannel::Cycle(const AxesCycleInput* input, int32_t output[8]) {
+void MotionChannel::Cycle(const AxesCycleInput* input, AxesOutputRecord* output) {
+  output->plcAxisStops = 0;
   if (m_InitState.load() == -1 || input == nullptr) return;
   m_Input = input;
   m_Output = output;
@@ -17,7 +18,7 @@ void MotionChannel::Cycle(const AxesCycleInput* input, int32_t output[8]) {
   InterpolationTick(m_CycleTime);
   for (int32_t a = 0; a < MOTION_AXES; ++a) {
     double v = m_Axes[a].OutputValue;
-    output[a] = (v > -2147483648.0 && v < 2147483648.0) ? static_cast<int32_t>(v) : 0;
+    output->setPoints[a] = (v > -2147483648.0 && v < 2147483648.0) ? static_cast<int32_t>(v) : 0;
   }
   m_TickCount.fetch_add(1);
 }

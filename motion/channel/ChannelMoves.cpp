@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CNC.h"
-#include "io/plc/PlcBits.h"
+#include "motion/AxesPlcFlags.h"
 #include "motion/channel/MotionChannel.h"
 
 namespace {
@@ -113,11 +112,8 @@ int32_t MotionChannel::QueueLine(const LineMove& move, bool single) {
 }
 
 // A single-axis move beyond a limit runs to the limit, unless the machine's PLC program is in
-// charge (flag 1.7) outside manual mode (flag 1.6).
-bool MotionChannel::IsClampRefused() const {
-  PLC_Module& plc = g_CNC.Plc();
-  return plcbit::Flag(plc, plcbit::kAutoMode) && !plcbit::Flag(plc, plcbit::kManualMode);
-}
+// charge (flag 1.7) outside manual mode (flag 1.6) at the start.
+bool MotionChannel::IsClampRefused() const { return GetAxesPlcFlags().IsPlcInCharge(); }
 
 void MotionChannel::SetMoveDirection(int32_t axis, double target) {
   double c = m_Axes[axis].Commanded;
@@ -220,34 +216,25 @@ constexpr ArcPlane kPlanes[] = {
 
 }  // namespace
 
-int32_t MotionChannel::MoveArc(int32_t a1, int32_t a2, double speed, double accel, double end1,
-                               double end2, double c1, double c2, int32_t direction,
-                               int32_t thirdAxis, double thirdTarget, int32_t block,
-                               int32_t interp) {
+int32_t MotionChannel::MoveArc(const ArcMove& m) {
   if (RefuseMove()) return 0;
-  if (IsPlannerMode())
-    return m_Planner.AddArcMove(IsFrameActive() ? &m_Frames : nullptr, a1, a2, speed, accel,
-                                end1, end2, c1, c2, direction, thirdAxis, thirdTarget,
-                                static_cast<uint32_t>(block));
-  return QueueArc(a1, a2, speed, accel, end1, end2, c1, c2, direction, thirdAxis, thirdTarget,
-                  block, interp);
+  if (IsPlannerMode()) return m_Planner.AddArc(IsFrameActive() ? &m_Frames : nullptr, m);
+  return QueueArc(m);
 }
 
-int32_t MotionChannel::QueueArc(int32_t a1, int32_t a2, double speed, double accel, double end1,
-                                double end2, double c1, double c2, int32_t direction,
-                                int32_t third, double thirdTarget, int32_t block,
-                                int32_t interp) {
+int32_t MotionChannel::QueueArc(const ArcMove& move) {
+  const int32_t a1 = move.axis1, a2 = move.axis2, third = move.thirdAxis;
   const ArcPlane* plane = nullptr;
   for (const ArcPlane& pl : kPlanes)
     if (pl.a1 == a1 && pl.a2 == a2) plane = &pl;
   if (plane == nullptr || third >= MOTION_AXES) return 0;
   ChannelLock lock(&m_Lock);
   ChannelControlRecord& c = *m_Control;
-  double v = speed / 60.0;
-  BeginLimits(speed, block, interp);
+  double v = move.feed / 60.0;
+  BeginLimits(move.feed, move.block, move.interp);
   LimitAxisSpeed(a1, v);
   LimitAxisSpeed(a2, v);
-  const double requested = accel * c.AccelScale;
+  const double requested = move.accel * c.AccelScale;
   double m = requested, r = requested;
   LimitAxisAcceleration(a1, r, m);
   r = requested;
@@ -256,16 +243,16 @@ int32_t MotionChannel::QueueArc(int32_t a1, int32_t a2, double speed, double acc
   c.MoveAccel = m;
   const PositionVector p = m_QueueArea->Queue.End;
   PositionVector t = p;
-  t[plane->end1At] = end1;
-  t[plane->end2At] = end2;
+  t[plane->end1At] = move.end1;
+  t[plane->end2At] = move.end2;
   for (int32_t k = 0; k < 3; ++k) c.Centre[k] = p[k];
-  c.Centre[plane->c1At] = c1;
-  c.Centre[plane->c2At] = c2;
-  if (third >= 0) t[third] = thirdTarget;
-  const double s = direction == 1 ? -1.0 : 1.0;
+  c.Centre[plane->c1At] = move.centre1;
+  c.Centre[plane->c2At] = move.centre2;
+  if (third >= 0) t[third] = move.thirdTarget;
+  const double s = move.direction == 1 ? -1.0 : 1.0;
   for (int32_t k = 0; k < 3; ++k) c.Normal[k] = s * plane->normal[k];
   c.Turns = 0;
-  c.ArcDirection = direction == 1 ? 2 : 3;
+  c.ArcDirection = move.direction == 1 ? 2 : 3;
   int32_t axes[3] = {a1, a2, third};
   if (third >= 0) {
     double rt = requested, mt = m;

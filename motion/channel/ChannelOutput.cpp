@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CNC.h"
-#include "io/plc/PLC_Module.h"
 #include "motion/channel/MotionChannel.h"
 
 namespace {
@@ -17,9 +15,11 @@ double ClampOutput(double v) { return std::clamp(v, -kFullScale, kFullScale); }
 
 }  // namespace
 
+// An analogue axis outputs the PLC's analogue word (flag 5.n), its open-loop value, or its
+// position loop, from the PLC's words of the tick's input record.
 void MotionChannel::OutputSetPoints(double T) {
   const bool held = (m_Status->Status.load() & CHANNEL_STOPPED) != 0;
-  PLC_Module& plc = g_CNC.Plc();
+  const AxesPlcOutputs& plc = m_Input->plc;
   for (int32_t a = 0; a < MOTION_AXES; ++a) {
     MotionAxisRecord& r = m_Axes[a];
     r.FollowingError = r.SetPoint - r.MeasuredMachine;
@@ -29,13 +29,13 @@ void MotionChannel::OutputSetPoints(double T) {
       DriveCountOutput(r, a);
       continue;
     }
-    const PlcAxisRecord& command = plc.GetAxisRecord(a);
-    if (plc.GetFlagBit(5, a))
-      r.OutputValue = ClampOutput(plc.GetSetPointValue(a));
-    else if (command.setPointEnable == 0 && r.MaxFollowingError != 0.0)
+    const uint32_t bit = 1u << a;
+    if (plc.plcOutputAxes & bit)
+      r.OutputValue = ClampOutput(plc.analogueWord[a]);
+    else if ((plc.openLoopAxes & bit) == 0 && r.MaxFollowingError != 0.0)
       AnalogPositionLoop(r, a, T, 1.0 / T);
     else
-      r.OutputValue = ClampOutput(command.setPoint);
+      r.OutputValue = ClampOutput(plc.openLoopOutput[a]);
   }
   for (MotionAxisRecord& r : m_Axes) BalanceCoupledOutputs(r);
 }

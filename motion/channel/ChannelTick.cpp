@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "motion/PlcAxisStop.h"
+#include "motion/AxesPlcFlags.h"
 #include "motion/channel/MotionChannel.h"
 
 namespace {
@@ -135,7 +135,7 @@ void MotionChannel::CheckTravelLimits(double) {
       m_Planner.RequestStop();
     else
       SegmentQueue_Stop(&m_QueueArea->Queue);
-    RequestPlcAxisStop(a);
+    m_Output->plcAxisStops |= 1u << a;
   }
   if (onLimit)
     m_Status->Status.fetch_or(CHANNEL_ON_LIMIT);
@@ -154,12 +154,14 @@ bool MotionChannel::IsOnHardLimit(int32_t a) const {
 // one): beyond a limit, or on it while its last move went into it. An axis that leaves its
 // limit, or that only rests on it, has reached none: the channel sees no limit reached.
 // `beyond` gets the limits the set-point has passed, not merely reached.
-int32_t MotionChannel::SoftLimitSides(int32_t a, const PositionVector& p, int32_t* beyond) const {
+int32_t MotionChannel::SoftLimitSides(int32_t a, const PositionVector& p, bool zonesOff,
+                                      int32_t* beyond) const {
   if (beyond) *beyond = 0;
   if (!(m_Status->Status.load() & CHANNEL_SOFT_LIMITS)) return 0;
   const MotionAxisRecord& r = m_Axes[a];
   int32_t sides = 0, passed = 0;
-  const double P = GetPositiveLimit(p, a), N = GetNegativeLimit(p, a), x = r.SetPoint;
+  const double P = PositiveLimit(p, a, zonesOff), N = NegativeLimit(p, a, zonesOff);
+  const double x = r.SetPoint;
   if (r.SwLimitEnablePos && x > P + kOnLimit) passed |= 1;
   if (r.SwLimitEnableNeg && x < N - kOnLimit) passed |= 2;
   if (r.SwLimitEnablePos && x >= P - kOnLimit && ((passed & 1) || r.MoveDirection > 0))
@@ -171,12 +173,14 @@ int32_t MotionChannel::SoftLimitSides(int32_t a, const PositionVector& p, int32_
 }
 
 // The channel's on-limit flag for the set-points as they stand: refreshed by a move start, so
-// that a move leaving a limit is not taken for a limit reached before the next tick.
+// that a move leaving a limit is not taken for a limit reached before the next tick. The zone
+// switch is the PLC's at the start, as the start's own limit check takes it.
 void MotionChannel::RefreshLimitFlag() {
   const PositionVector p = SetPointVector();
   bool onLimit = false;
   for (int32_t a = 0; a < MOTION_AXES && !onLimit; ++a)
-    onLimit = IsOnHardLimit(a) || SoftLimitSides(a, p) != 0;
+    onLimit = IsOnHardLimit(a) ||
+              SoftLimitSides(a, p, GetAxesPlcFlags().AreLimitZonesOff(a)) != 0;
   if (onLimit)
     m_Status->Status.fetch_or(CHANNEL_ON_LIMIT);
   else
@@ -202,7 +206,7 @@ bool MotionChannel::CheckSoftLimits(int32_t a, const PositionVector& p, bool& on
   if (!m_Input->plcInCharge)
     r.Status.fetch_and(static_cast<uint16_t>(~(AXIS_SOFT_LIMIT_POS | AXIS_SOFT_LIMIT_NEG)));
   int32_t beyond = 0;
-  const int32_t sides = SoftLimitSides(a, p, &beyond);
+  const int32_t sides = SoftLimitSides(a, p, TickZonesOff(a), &beyond);
   if (sides & 1) r.Status.fetch_or(AXIS_SOFT_LIMIT_POS);
   if (sides & 2) r.Status.fetch_or(AXIS_SOFT_LIMIT_NEG);
   onLimit |= sides != 0;

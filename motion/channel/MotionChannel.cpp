@@ -3,8 +3,7 @@
 
 #include <algorithm>
 
-#include "core/CNC.h"
-#include "io/plc/PLC_Module.h"
+#include "motion/AxesPlcFlags.h"
 
 MotionChannel::MotionChannel() {
   m_Status = std::make_unique<ChannelStatusRecord>();
@@ -67,12 +66,20 @@ void MotionChannel::Init(double cycleMs) {
   m_InitState = 1;
 }
 
+double MotionChannel::GetPositiveLimit(const PositionVector& p, int32_t axis) const {
+  return PositiveLimit(p, axis, GetAxesPlcFlags().AreLimitZonesOff(axis));
+}
+
+double MotionChannel::GetNegativeLimit(const PositionVector& p, int32_t axis) const {
+  return NegativeLimit(p, axis, GetAxesPlcFlags().AreLimitZonesOff(axis));
+}
+
 // The software limit in force for the positions p: zones narrow it while their reference axis
 // stands in range, unless the PLC switches the zones of this axis off.
-double MotionChannel::GetPositiveLimit(const PositionVector& p, int32_t axis) const {
+double MotionChannel::PositiveLimit(const PositionVector& p, int32_t axis, bool zonesOff) const {
   const MotionAxisRecord& r = m_Axes[axis];
   double limit = r.PositiveSoftLimit;
-  if (g_CNC.Plc().GetFlagBit(42, axis)) return limit;
+  if (zonesOff) return limit;
   for (const LimitZone& z : r.Zones) {
     if (z.ReferenceAxis < 1 || z.ReferenceAxis > 8) continue;
     double x = p[z.ReferenceAxis - 1];
@@ -84,10 +91,10 @@ double MotionChannel::GetPositiveLimit(const PositionVector& p, int32_t axis) co
   return limit;
 }
 
-double MotionChannel::GetNegativeLimit(const PositionVector& p, int32_t axis) const {
+double MotionChannel::NegativeLimit(const PositionVector& p, int32_t axis, bool zonesOff) const {
   const MotionAxisRecord& r = m_Axes[axis];
   double limit = r.NegativeSoftLimit;
-  if (g_CNC.Plc().GetFlagBit(42, axis)) return limit;
+  if (zonesOff) return limit;
   for (const LimitZone& z : r.Zones) {
     if (z.ReferenceAxis < 1 || z.ReferenceAxis > 8) continue;
     double x = p[z.ReferenceAxis - 1];

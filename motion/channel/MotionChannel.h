@@ -32,6 +32,9 @@ class MotionChannel {
   // ---- Object and records -------------------------------------------------------------------
   void Init(double cycleMs);
   int32_t AllocateRecords();
+  // The software limits in force for the positions p, with the PLC's zone switch (flag 42) as
+  // it stands at the call: the channel thread's checks of a move and the PLC's questions. The
+  // tick takes the switch from its input record.
   double GetPositiveLimit(const PositionVector& p, int32_t axis) const;
   double GetNegativeLimit(const PositionVector& p, int32_t axis) const;
   int32_t IsAxisAtPositiveLimit(int32_t axis) const;
@@ -49,9 +52,8 @@ class MotionChannel {
                    int32_t block, int32_t interp);
   // A straight move of several axes (slots), to the planner in planner mode, else queued.
   int32_t MoveLine(const LineMove& m);
-  int32_t MoveArc(int32_t a1, int32_t a2, double speed, double accel, double end1, double end2,
-                  double c1, double c2, int32_t direction, int32_t thirdAxis, double thirdTarget,
-                  int32_t block, int32_t interp);
+  // An arc of two slots (helical with a third), to the planner in planner mode, else queued.
+  int32_t MoveArc(const ArcMove& m);
   void StopAxis(int32_t axis);
   void RequestStop(int32_t axis);
   int32_t ResetAxis(int32_t axis);
@@ -208,7 +210,7 @@ class MotionChannel {
   double GetCompensationTerm4(int32_t slot) const;
 
   // ---- Cyclic step and tick -----------------------------------------------------------------
-  void Cycle(const AxesCycleInput* input, int32_t output[8]);
+  void Cycle(const AxesCycleInput* input, AxesOutputRecord* output);
   double DriveCountsToPosition(int32_t axis, double counts) const;
   int64_t PositionToDriveCounts(int32_t axis, double position) const;
   void InterpolationTick(double T);
@@ -271,9 +273,7 @@ class MotionChannel {
   int32_t RefuseMove() const;
   int32_t StartLine(const LineMove& m, bool single);
   int32_t QueueLine(const LineMove& m, bool single);
-  int32_t QueueArc(int32_t a1, int32_t a2, double speed, double accel, double end1, double end2,
-                   double c1, double c2, int32_t direction, int32_t third, double thirdTarget,
-                   int32_t block, int32_t interp);
+  int32_t QueueArc(const ArcMove& m);
   int32_t PlannerLine(const LineMove& m);
   void BeginLimits(double speed, int32_t block, int32_t interp);
   void LimitAxisSpeed(int32_t axis, double& s);
@@ -308,7 +308,12 @@ class MotionChannel {
   bool CheckHardLimits(int32_t axis);
   bool CheckSoftLimits(int32_t axis, const PositionVector& p, bool& onLimit);
   bool IsOnHardLimit(int32_t axis) const;
-  int32_t SoftLimitSides(int32_t axis, const PositionVector& p, int32_t* beyond = nullptr) const;
+  double PositiveLimit(const PositionVector& p, int32_t axis, bool zonesOff) const;
+  double NegativeLimit(const PositionVector& p, int32_t axis, bool zonesOff) const;
+  // The zone switch of the slot as the tick's input record has it.
+  bool TickZonesOff(int32_t axis) const { return (m_Input->plc.zonesOffAxes >> axis) & 1u; }
+  int32_t SoftLimitSides(int32_t axis, const PositionVector& p, bool zonesOff,
+                         int32_t* beyond = nullptr) const;
   void RefreshLimitFlag();
   PositionVector SetPointVector() const;
   void ServiceRealTimeRequests();
@@ -358,7 +363,7 @@ class MotionChannel {
   bool GetLimitOrZone(const MotionAxisRecord& r, int32_t id, double& v) const;
 
   const AxesCycleInput* m_Input = nullptr;
-  int32_t* m_Output = nullptr;
+  AxesOutputRecord* m_Output = nullptr;
   SharedWord<uint32_t> m_PlannerMode;
   SharedWord<uint32_t> m_Suspended;
   uint32_t m_SmoothingKind = 1;

@@ -54,13 +54,13 @@ void MotionChannel::RunCouplings(double T) {
       double goal = target + c.SlaveBase;
       if (softLimits) {
         if (r.SwLimitEnablePos) {
-          const double L = GetPositiveLimit(before, s);
+          const double L = PositiveLimit(before, s, TickZonesOff(s));
           if (L < goal && step > 0.0)
             c.SlaveBase = goal - L <= step ? L - target : c.SlaveBase - step;
         }
         goal = target + c.SlaveBase;
         if (r.SwLimitEnableNeg) {
-          const double L = GetNegativeLimit(before, s);
+          const double L = NegativeLimit(before, s, TickZonesOff(s));
           if (L > goal && step < 0.0)
             c.SlaveBase = goal - L >= step ? L - target : c.SlaveBase - step;
         }

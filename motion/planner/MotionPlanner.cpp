@@ -226,23 +226,22 @@ bool MotionPlanner::ArcPlane(int32_t a1, int32_t a2, MoveEntry& e, double c1, do
   return false;
 }
 
-int32_t MotionPlanner::AddArcMove(FrameSet* f, int32_t a1, int32_t a2, double feed, double,
-                                  double t1, double t2, double c1, double c2, int32_t direction,
-                                  int32_t helixAxis, double helixTarget, uint32_t tag) {
+int32_t MotionPlanner::AddArc(FrameSet* f, const ArcMove& m) {
+  const int32_t a1 = m.axis1, a2 = m.axis2, helixAxis = m.thirdAxis;
   if (Blocked() || m_BufferedCount >= kBufferSize) return 0;
   if (!IsAxis(a1) || !IsAxis(a2) || helixAxis >= 8) return 0;
-  MoveEntry& e = BeginEntry(tag, feed);
-  e.Target[a1] = t1 + m_AxisOffset[a1];
-  e.Target[a2] = t2 + m_AxisOffset[a2];
+  MoveEntry& e = BeginEntry(static_cast<uint32_t>(m.block), m.feed);
+  e.Target[a1] = m.end1 + m_AxisOffset[a1];
+  e.Target[a2] = m.end2 + m_AxisOffset[a2];
   e.AxisMask = (1u << a1) | (1u << a2);
   if (helixAxis >= 0) {
-    e.Target[helixAxis] = helixTarget + m_AxisOffset[helixAxis];
+    e.Target[helixAxis] = m.thirdTarget + m_AxisOffset[helixAxis];
     e.AxisMask |= 1u << helixAxis;
   }
-  if (direction == 1) e.Motion = 2;
-  else if (direction == -1) e.Motion = 1;
+  if (m.direction == 1) e.Motion = 2;
+  else if (m.direction == -1) e.Motion = 1;
   else return 0;
-  if (!ArcPlane(a1, a2, e, c1, c2)) return 0;
+  if (!ArcPlane(a1, a2, e, m.centre1, m.centre2)) return 0;
   return CommitEntry(f, e);
 }
 

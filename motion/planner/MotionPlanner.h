@@ -12,6 +12,7 @@
 #include "motion/planner/BlockPipeline.h"
 #include "motion/planner/BlockPreparation.h"
 #include "motion/planner/HeadTableDescription.h"
+#include "motion/planner/ArcMove.h"
 #include "motion/planner/LineMove.h"
 
 class FrameSet;
@@ -63,9 +64,9 @@ class MotionPlanner {
                 HeadTableKinematics* head, HeadTableKinematics* table, FrameSet* frames);
   // A straight move of one to five axes; the ramp is the planner's own, not the move's.
   int32_t AddLine(FrameSet* f, const LineMove& m);
-  int32_t AddArcMove(FrameSet* f, int32_t a1, int32_t a2, double feed, double acc, double t1,
-                     double t2, double c1, double c2, int32_t direction, int32_t helixAxis,
-                     double helixTarget, uint32_t tag);
+  // An arc in a plane of the linear roles, helical with its third axis; the ramp and the
+  // interpolation word are the planner's own.
+  int32_t AddArc(FrameSet* f, const ArcMove& m);
   int32_t HandOverFullBuffer();
   int32_t HandOverAllMoves();
   const PreparationStatus& Poll();

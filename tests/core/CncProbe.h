@@ -44,7 +44,7 @@ struct CncProbe {
   static auto& Encoder(CNC& c = g_CNC) { return c.m_Encoder; }
   static auto& LatchCounter(CNC& c = g_CNC) { return c.m_LatchCounter; }
   static auto& AxesInput(CNC& c = g_CNC) { return c.m_AxesInput; }
-  static auto& SetPoints(CNC& c = g_CNC) { return c.m_SetPoints; }
+  static auto& SetPoints(CNC& c = g_CNC) { return c.m_AxesOutput.setPoints; }
   static auto& SoftPot(CNC& c = g_CNC) { return c.m_SoftPot; }
   static auto& MLinkFlags(CNC& c = g_CNC) { return c.m_MLinkFlags; }
   static auto& MLinkState(CNC& c = g_CNC) { return c.m_MLinkState; }

@@ -9,6 +9,7 @@
 #include "tests/core/genm_rig.h"
 #include "tests/core/CncProbe.h"
 #include "tests/io/plc/PlcProbe.h"
+#include "tests/rig/Play.h"
 
 namespace {
 
@@ -40,12 +41,8 @@ class GenmProbeTest : public GenmRig {
   // The drives follow the previous increments, the axes' cycle runs, the time base counts.
   static int OnTick(void*, void* context) {
     auto* t = static_cast<GenmProbeTest*>(context);
-    for (int a = 0; a < 8; ++a) {
-      t->counts_[a] += static_cast<int16_t>(t->setPoints_[a]);
-      t->input_.positionCounts[a] = t->counts_[a];
-    }
-    g_CNC.FillAxesInputStates(t->input_);
-    g_CNC.Axes().Cycle(&t->input_, t->setPoints_);
+    PlayedDrives{t->input_, t->output_, t->counts_}.Follow();
+    PlayAxesCycle(&t->input_, &t->output_);
     CncProbe::TickCount().fetch_add(1);
     return 1;
   }
@@ -62,7 +59,7 @@ class GenmProbeTest : public GenmRig {
   double Position() { return g_CNC.Axes().GetAxisPosition(0); }
 
   AxesInputRecord input_{};
-  int32_t setPoints_[8] = {};
+  AxesOutputRecord output_;
   double counts_[8] = {};
 };
 

@@ -26,7 +26,7 @@ class GenmToolTest : public GenmRig {
 };
 
 TEST_F(GenmToolTest, ManualChangeSwitchesCoolantOffAndStoresTheTool) {
-  IsoChannelProbe::Tools(ch()).m_ToolNumber = 3;
+  ch().SetToolNumber(3);
   plc().SetOutputBit(1, 5, 1);
   plc().SetOutputBit(1, 3, 1);
   Start([this] { return genm().ToolChange(1, 7, 0); });
@@ -41,7 +41,7 @@ TEST_F(GenmToolTest, ManualChangeSwitchesCoolantOffAndStoresTheTool) {
 }
 
 TEST_F(GenmToolTest, SameToolKeepsTheCoolantOn) {
-  IsoChannelProbe::Tools(ch()).m_ToolNumber = 4;
+  ch().SetToolNumber(4);
   plc().SetOutputBit(1, 5, 1);
   Start([this] { return genm().ToolChange(1, 4, 0); });
   EXPECT_EQ(Finish(), 0);
@@ -50,7 +50,7 @@ TEST_F(GenmToolTest, SameToolKeepsTheCoolantOn) {
 }
 
 TEST_F(GenmToolTest, SecondChannelStoresInItsOwnParameter) {
-  IsoChannelProbe::Tools(ch(2)).m_ToolNumber = 1;
+  ch(2).SetToolNumber(1);
   Start([this] { return genm().ToolChange(2, 9, 0); });
   EXPECT_EQ(Finish(), 1);
   EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 542), 9.0);
@@ -58,7 +58,7 @@ TEST_F(GenmToolTest, SecondChannelStoresInItsOwnParameter) {
 }
 
 TEST_F(GenmToolTest, ToolOutOfRangeFailsAndKeepsTheTool) {
-  IsoChannelProbe::Tools(ch()).m_ToolNumber = 3;
+  ch().SetToolNumber(3);
   Gen(112, 3);
   plc().SetOutputBit(1, 5, 1);
   Start([this] { return genm().ToolChange(1, 300, 0); });
@@ -84,7 +84,7 @@ TEST_F(GenmToolTest, ToolChangedByMacroIsStoredToo) {
 
 TEST_F(GenmToolTest, MacroErrorStoresNothing) {
   Gen(112, 5);
-  IsoChannelProbe::Tools(ch()).m_ToolNumber = 5;
+  ch().SetToolNumber(5);
   Macro(6, -1.0);
   EXPECT_EQ(genm().ToolChange(1, 8, 0), 2);
   EXPECT_EQ(ch().GetActiveTool(), 5);

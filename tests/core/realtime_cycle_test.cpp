@@ -269,6 +269,51 @@ TEST_F(RealTimeCycle, AxesInputCarriesEachChannelsDecisions) {
   }
 }
 
+// The PLC's words that the drive outputs and the limits follow come with the axes' input, as the
+// PLC's turn of the cycle left them: flag bytes 5 and 42 and flag 1.7, the command records'
+// open-loop request and value, the analogue words.
+TEST_F(RealTimeCycle, AxesInputCarriesThePlcsOutputWordsAndZoneSwitches) {
+  SetFlag(5, 2);
+  SetFlag(5, 6);
+  SetFlag(42, 1);
+  SetFlag(1, 7);
+  PlcProbe::AxisRecord()[3].setPointEnable = 7;
+  PlcProbe::AxisRecord()[3].setPoint = -44;
+  PlcProbe::SetPointValue()[6] = 1234;
+  const AxesPlcOutputs& plc = Cycle().toAxes.plc;
+  EXPECT_EQ(plc.plcOutputAxes, (1u << 2) | (1u << 6));
+  EXPECT_EQ(plc.zonesOffAxes, 1u << 1);
+  EXPECT_EQ(plc.openLoopAxes, 1u << 3);
+  EXPECT_EQ(plc.openLoopOutput[3], -44);
+  EXPECT_EQ(plc.analogueWord[6], 1234);
+  EXPECT_EQ(plc.automatic, 1);
+  SetFlag(42, 1, 0);
+  SetFlag(1, 7, 0);
+  PlcProbe::AxisRecord()[3].setPointEnable = 0;
+  EXPECT_EQ(Cycle().toAxes.plc.zonesOffAxes, 0u);
+  EXPECT_EQ(log.back().toAxes.plc.openLoopAxes, 0u);
+  EXPECT_EQ(log.back().toAxes.plc.automatic, 0);
+}
+
+// The stop request of an axis that reaches a travel limit reaches its PLC command record in the
+// cycle whose axes' step saw the limit.
+TEST_F(RealTimeCycle, LimitStopOfTheAxesStepReachesThePlcRecordInTheSameCycle) {
+  DirectAxisController& direct = axes().Direct();
+  direct.EnableSoftLimits(1);
+  direct.SetParam(2, 32, 1.0);  // axis 2's positive software limit at 10 is checked
+  direct.SetParam(2, 34, 10.0);
+  Cycle();  // the first cycle skips the axes
+  PlcAxisRecord& record = PlcProbe::AxisRecord()[2];
+  record.stopRequest = 0;
+  record.status = static_cast<uint8_t>(record.status | PLC_AXIS_FREE);
+  direct.SetPosition(2, 20.0);
+  Cycle();
+  ASSERT_EQ(direct.IsAxisAtPositiveLimit(2), 1);
+  EXPECT_EQ(record.stopRequest & 1, 1);
+  EXPECT_EQ(record.status & PLC_AXIS_FREE, 0);
+  EXPECT_EQ(PlcProbe::AxisRecord()[1].stopRequest, 0);
+}
+
 TEST_F(RealTimeCycle, StationsGetPositionSetPointAndPlcRequests) {
   CncProbe::MLinkFlags() = 2;
   driverStatus().stationCount = 2;

@@ -94,6 +94,7 @@ TEST_F(RealTimeEncoder, ChannelModeRoutesAnAxisToAnotherRemoteEncoder) {
 TEST_F(RealTimeEncoder, StationAxisContinuesFromTheDrivesPosition) {
   CncProbe::MLinkFlags() = 1;
   CncProbe::StationWord()[3] = 1;
+  axes().SetAxisParam(3, axs::STATION_WORD, 1.0);  // as the start-up hands it to the axes
   axes().SetAxisParam(3, axs::COUNTS_NUMERATOR, 1.0);       // units per revolution
   axes().SetAxisParam(3, axs::COUNTS_DENOMINATOR, 1000.0);  // the drive's counts per revolution
   MLINK_NetStatus& status = driverStatus();

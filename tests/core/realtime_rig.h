@@ -12,6 +12,7 @@
 #include "tests/core/CncFixture.h"
 #include "tests/core/CncProbe.h"
 #include "tests/io/plc/PlcProbe.h"
+#include "tests/rig/PlayedCycle.h"
 
 class RealTimeRig : public CncFixture {
  protected:
@@ -70,9 +71,8 @@ class RealTimeRig : public CncFixture {
     feedback_[axis] = std::round(measured / axes().DriveCountsToPosition(axis, 1.0));
     AxesInputRecord in = CncProbe::AxesInput();
     for (int32_t a = 0; a < CNC_AXES; ++a) in.positionCounts[a] = feedback_[a];
-    g_CNC.FillAxesInputStates(in);
-    int32_t setPoints[CNC_AXES] = {};
-    axes().Cycle(&in, setPoints);
+    AxesOutputRecord out;
+    PlayAxesCycle(&in, &out);
   }
   void StandAt(int32_t axis, double position) { Place(axis, position, position); }
 

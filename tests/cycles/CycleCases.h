@@ -5,13 +5,21 @@
 //   # a comment
 //   case <what the case shows>        starts a case
 //   gen <name> <value>                 a general parameter by its name, before the run
-//   program <line> | <line> | ...      the part program
+//   channel <name>                     the channel the case runs on (the fixture's names; by
+//                                      default its first)
+//   tool <n>                           the channel's tool and correctors, before the run
+//   program <line> | <line> | ...      the part program, run to its end
+//   block <line>                       or one block through the channel's block executor
 //   result <n>                         the run's result
+//   error <n>                          the cycle's faulty-word index after the run (set to -1
+//                                      before it)
+//   moves <move> ... | none            the channel's move requests as the fixture writes them
+//                                      (e.g. "X38@4000", "Z5@R"), in order; none: nothing moved
 //   tolerance <t>                      targets compared within t (default: exactly)
 //   <axis letter> <target> ...         the targets of the single-axis moves of that axis, in order
 //
-// The cases of one file run in order on one fixture, as a table of cases does: a parameter set
-// by a case stays for the cases after it.
+// The cases of one file run in order on one fixture, as a table of cases does: a parameter or a
+// tool set by a case stays for the cases after it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,14 +33,22 @@
 #include <vector>
 
 #include "core/params/GeneralParams.h"
+#include "iso/IsoChannel.h"
 
 namespace cycle_cases {
 
 struct Case {
   std::string what;
   std::vector<std::pair<gen::Number, double>> gens;
+  std::string channel;
+  int tool = -1;  // -1: as it stands
   std::vector<std::string> program;
+  std::string block;
   int result = 0;
+  bool checksError = false;
+  int error = 0;
+  bool checksMoves = false;
+  std::vector<std::string> moves;
   double tolerance = 0.0;
   std::map<int, std::vector<double>> targets;  // by axis index
 };
@@ -98,8 +114,22 @@ inline std::vector<Case> ReadCases(const std::string& path) {
       std::string part;
       std::istringstream parts(rest);
       while (std::getline(parts, part, '|')) c.program.push_back(Trim(part));
+    } else if (key == "channel") {
+      c.channel = rest;
+    } else if (key == "tool") {
+      words >> c.tool;
+    } else if (key == "block") {
+      c.block = rest;
     } else if (key == "result") {
       words >> c.result;
+    } else if (key == "error") {
+      c.checksError = true;
+      if (!(words >> c.error)) ADD_FAILURE() << path << ":" << number << ": no index";
+    } else if (key == "moves") {
+      c.checksMoves = true;
+      std::string m;
+      while (words >> m)
+        if (m != "none") c.moves.push_back(m);
     } else if (key == "tolerance") {
       words >> c.tolerance;
     } else if (key.size() == 1 && AxisOfLetter(key[0]) >= 0) {
@@ -113,14 +143,30 @@ inline std::vector<Case> ReadCases(const std::string& path) {
   return cases;
 }
 
-// The fixture's side of the driver: its set-up of a parameter, its run of a program and the
-// targets it recorded.
+// The fixture's side of the driver: its channels by name, its set-up of a parameter, its runs
+// of a program and of a block, and the moves and targets it recorded. A case file uses only what
+// its fixture gives.
 struct Runner {
+  std::function<IsoChannel*(const std::string& name)> channel;
   std::function<void(gen::Number, double)> setGen;
   std::function<void()> clear;
-  std::function<int(const std::vector<std::string>&)> run;
+  std::function<int(IsoChannel&, const std::vector<std::string>&)> run;
+  std::function<int(IsoChannel&, const std::string&)> runBlock;
+  std::function<std::vector<std::string>(IsoChannel&)> moves;
   std::function<std::vector<double>(int axis)> targets;
 };
+
+// The case's run on its channel; -1 when the fixture cannot run it.
+inline int RunOne(const Case& c, const Runner& r, IsoChannel& ch) {
+  if (c.tool >= 0) ch.SetToolAndCorrectors(c.tool);
+  if (c.checksError) ch.SetCycleErrorParameter(-1);
+  r.clear();
+  if (!c.block.empty()) {
+    EXPECT_TRUE(r.runBlock) << "the fixture runs no single block";
+    return r.runBlock ? r.runBlock(ch, c.block) : -1;
+  }
+  return r.run(ch, c.program);
+}
 
 inline void RunCases(const std::string& path, const Runner& r) {
   const std::vector<Case> cases = ReadCases(path);
@@ -128,8 +174,17 @@ inline void RunCases(const std::string& path, const Runner& r) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const auto& [n, v] : c.gens) r.setGen(n, v);
-    r.clear();
-    EXPECT_EQ(r.run(c.program), c.result);
+    IsoChannel* ch = r.channel(c.channel);
+    ASSERT_NE(ch, nullptr) << "no channel \"" << c.channel << "\"";
+    EXPECT_EQ(RunOne(c, r, *ch), c.result);
+    if (c.checksError) {
+      EXPECT_EQ(ch->GetCycleErrorParameter(), c.error);
+    }
+    if (c.checksMoves && r.moves) {
+      EXPECT_EQ(r.moves(*ch), c.moves);
+    } else if (c.checksMoves) {
+      ADD_FAILURE() << "the fixture records no moves";
+    }
     for (const auto& [axis, expected] : c.targets) {
       const std::vector<double> got = r.targets(axis);
       if (c.tolerance == 0.0) {

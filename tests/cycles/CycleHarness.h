@@ -7,11 +7,13 @@
 #include <cmath>
 #include <functional>
 #include <list>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/params/GeneralParams.h"
 #include "cycles/MachiningCycles.h"
+#include "tests/cycles/CycleCases.h"
 #include "tests/iso/PositioningFixture.h"
 #include "tests/rig/Recorders.h"
 
@@ -79,6 +81,45 @@ class CycleHarness : public PositioningFixture {
   }
 
   bool Aborted(IsoChannel& c) const { return c.IsAbortRequested() != 0; }
+
+  // The cycle case driver's side of the harness: ISO 1 ("iso1", the default) runs a block
+  // through Run1, the graphic channel ("graphic") through RunGraphic; the moves are ISO 1's
+  // requests or the graphic channel's records, by their ends ("X10Y20Z5").
+  cycle_cases::Runner CaseRunner() {
+    cycle_cases::Runner r;
+    r.channel = [this](const std::string& name) -> IsoChannel* {
+      if (name.empty() || name == "iso1") return ch;
+      return name == "graphic" ? gr : nullptr;
+    };
+    r.setGen = [](gen::Number n, double v) { g_CNC.SetParam(PAR_GENERAL, 0, n, v); };
+    r.clear = [this] {
+      moves.clear();
+      records.clear();
+    };
+    r.runBlock = [this](IsoChannel& c, const std::string& line) {
+      return &c == gr ? RunGraphic(line) : Run1(line);
+    };
+    r.moves = [this](IsoChannel& c) { return &c == gr ? RecordEnds() : RequestEnds(); };
+    return r;
+  }
+  std::vector<std::string> RecordEnds() const {
+    std::vector<std::string> out;
+    for (const PathRecord& p : records) {
+      std::ostringstream s;
+      s << "X" << p.end[0] << "Y" << p.end[1] << "Z" << p.end[2];
+      out.push_back(s.str());
+    }
+    return out;
+  }
+  std::vector<std::string> RequestEnds() const {
+    std::vector<std::string> out;
+    for (const AxesMoveRequest& m : moves) {
+      std::ostringstream s;
+      for (int i = 0; i < m.n; ++i) s << "XYZCABUW"[m.axes[i]] << m.targets[i];
+      out.push_back(s.str());
+    }
+    return out;
+  }
 
   OutputRecorder outputs_;
   IsoChannel* gr = nullptr;

@@ -69,7 +69,8 @@ class PositioningFixture : public ::testing::Test, public IsoTools, public RunTo
   // Blocks run as a program's blocks (PlayedAxes::asInRun).
   bool& asInRun = axes_.asInRun;
   AxesInputRecord& input = axes_.input;
-  int32_t (&setPoints)[8] = axes_.setPoints;
+  AxesOutputRecord& output = axes_.output;
+  int32_t (&setPoints)[8] = axes_.output.setPoints;
   double (&counts)[8] = axes_.counts;
   static constexpr int X = 0, Y = 1, Z = 2, C = 3;
   std::vector<AxesMoveRequest>& moves = recorder_.moves;

@@ -74,7 +74,7 @@ TEST_F(ArcSpecial, ArcOnADiameterAxisRunsAsStraightMovesOnTheArc) {
     EXPECT_EQ(moves.size(), 158u);  // a quarter of 62.83 in steps of 0.1
     EXPECT_NEAR(ch->GetAxisRecords()[C].end, c.end, 1e-9);
     EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_WaitMode, 0);
-    EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 0);
+    EXPECT_EQ(ch->IsAbortRequested(), 0);
   }
 }
 
@@ -102,7 +102,7 @@ TEST_F(ArcSpecial, GraphicChannelStepsByOne) {
   g.GetAxisRecords()[C].end = 0.0;
   g.MoveArc(X, C, 500.0, 100.0, 0.0, 10.0, 0.0, 0.0, -1, -1, 0.0);
   EXPECT_TRUE(moves.empty());
-  const auto& records = IsoChannelProbe::Path(g).m_PathRecords.GetRecords();
+  const auto& records = g.PathRecords().GetRecords();
   ASSERT_EQ(records.size(), 16u);
   double px = 10.0, pc = 0.0;
   size_t i = 0;
@@ -184,7 +184,7 @@ TEST_F(ArcSpecial, RefusedStepEndsTheArc) {
   g_CNC.Axes().SetEmergency(1);
   Arc(X, Y, 0.0, 10.0, 0.0, 0.0, -1);
   EXPECT_EQ(moves.size(), 1u);
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
+  EXPECT_EQ(ch->IsAbortRequested(), 1);
   const std::vector<std::string>& shown = RecordingDisplay::Installed().m_Shown;
   EXPECT_EQ(std::count(shown.begin(), shown.end(), "W34 "), 1);
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_WaitMode, 0);

@@ -53,7 +53,7 @@ TEST_F(ChannelStatus, RunProgressIsTheRemainingSimulatedTime) {
   IsoChannel& g = Open(3);
   IsoChannelProbe::Run(*ch).m_RunStartTime = 1000;
   IsoChannelProbe::Run(*ch).m_RunEndTime = 1030;
-  IsoChannelProbe::Path(g).m_PathRecords.m_SimulatedTime = 100.0;
+  g.PathRecords().m_SimulatedTime = 100.0;
   ExecutionPosition p{};
   EXPECT_EQ(g.GetRunProgress(p, 0, CH_ISO1), g.GetSimulatedRemainingTime(CH_ISO1));
   EXPECT_GE(g.GetRunProgress(p, 0, CH_ISO1), 1);

@@ -16,7 +16,7 @@ class Estimate : public IsoFixture {
   }
   // One move of the path record from the previous end, at the feed (per minute).
   void Move(int kind, double x, double y, double feed, double cx = 0.0, double cy = 0.0) {
-    PathRecord& p = IsoChannelProbe::Path(*g).m_CurrentPathRecord;
+    PathRecord& p = *g->GetPathRecord();
     p.motionKind = kind;
     p.planeAxis1 = 0;
     p.planeAxis2 = 1;
@@ -29,7 +29,7 @@ class Estimate : public IsoFixture {
     p.flags2 = 0;
     g->UpdateSimulation();
   }
-  double Time() const { return IsoChannelProbe::Path(*g).m_PathRecords.m_SimulatedTime; }
+  double Time() const { return g->PathRecords().m_SimulatedTime; }
   IsoChannel* g = nullptr;
 };
 
@@ -42,8 +42,8 @@ TEST_F(Estimate, StraightMovesAtTheirFeed) {
 }
 
 TEST_F(Estimate, MovesThatDoNotCountAddNoTime) {
-  IsoChannelProbe::Path(*g).m_CurrentPathRecord.flags2 = 1;
-  PathRecord& p = IsoChannelProbe::Path(*g).m_CurrentPathRecord;
+  g->GetPathRecord()->flags2 = 1;
+  PathRecord& p = *g->GetPathRecord();
   p.motionKind = 1;
   p.end[0] = 100.0;
   p.moveValue = 600.0;
@@ -68,13 +68,13 @@ TEST_F(Estimate, ArcsAndAFullCircle) {
 
 TEST_F(Estimate, NothingOnTheMachineChannels) {
   IsoChannel& ch = Open(CH_ISO1);
-  IsoChannelProbe::Path(ch).m_CurrentPathRecord.motionKind = 1;
-  IsoChannelProbe::Path(ch).m_CurrentPathRecord.end[0] = 100.0;
-  IsoChannelProbe::Path(ch).m_CurrentPathRecord.moveValue = 600.0;
-  IsoChannelProbe::Path(ch).m_CurrentPathRecord.flags = 0x02;
-  IsoChannelProbe::Path(ch).m_CurrentPathRecord.flags2 = 0;
+  ch.GetPathRecord()->motionKind = 1;
+  ch.GetPathRecord()->end[0] = 100.0;
+  ch.GetPathRecord()->moveValue = 600.0;
+  ch.GetPathRecord()->flags = 0x02;
+  ch.GetPathRecord()->flags2 = 0;
   ch.UpdateSimulation();
-  EXPECT_EQ(IsoChannelProbe::Path(ch).m_PathRecords.m_SimulatedTime, 0.0);
+  EXPECT_EQ(ch.PathRecords().m_SimulatedTime, 0.0);
   EXPECT_EQ(ch.GetSimulatedTime(), 0);
 }
 
@@ -101,11 +101,11 @@ TEST_F(Estimate, ElapsedAndRemainingTime) {
   IsoChannelProbe::Run(ch).m_RunStartTime = 1000;
   IsoChannelProbe::Run(ch).m_RunEndTime = 1090;
   EXPECT_EQ(ch.GetElapsedTime(), 90);
-  IsoChannelProbe::Path(*g).m_PathRecords.m_SimulatedTime = 150.0;
+  g->PathRecords().m_SimulatedTime = 150.0;
   EXPECT_EQ(g->GetSimulatedRemainingTime(CH_ISO1), 60);
   g_CNC.SetOverride(TruncInt(g_CNC.GetParam(PAR_AXIS, g->GetMachineAxis(0), 18)), 50.0);
   EXPECT_EQ(g->GetSimulatedRemainingTime(CH_ISO1), 120);
-  IsoChannelProbe::Path(*g).m_PathRecords.m_SimulatedTime = 10.0;
+  g->PathRecords().m_SimulatedTime = 10.0;
   EXPECT_EQ(g->GetSimulatedRemainingTime(CH_ISO1), 1);
   EXPECT_EQ(ch.GetSimulatedRemainingTime(CH_ISO1), 0);
 }
@@ -120,7 +120,7 @@ TEST_F(Estimate, RemainingTimeFromTheBlockTimes) {
     BlockEntry e = p.GetBlock(b);
     p.SetBlock(b, e.sourceLine, e.statementCount, e.firstStatement, 10 * b);
   }
-  IsoChannelProbe::Path(*g).m_PathRecords.m_SimulatedTime = 40.0;
+  g->PathRecords().m_SimulatedTime = 40.0;
   PLC_Module& plc = g_CNC.Plc();
   plc.SetFlagBit(3, 3, 1);
   plc.SetFlagBit(3, 4, 1);
@@ -139,7 +139,7 @@ TEST_F(Estimate, RemainingTimeFromTheBlockTimes) {
 // a system program, nothing without flag 1.7.
 TEST_F(Estimate, ProgressForTheLedBar) {
   IsoChannel& ch = Open(CH_ISO1);
-  IsoChannelProbe::Path(*g).m_PathRecords.m_SimulatedTime = 0.0;  // no estimate: the lines count
+  g->PathRecords().m_SimulatedTime = 0.0;  // no estimate: the lines count
   Load(ch, SLOT_MAIN, {"G1 X1", "G1 X2", "G1 X3", "G1 X4"});
   ASSERT_EQ(ch.CompileProgram(SLOT_MAIN, 0, 0), 0);
   ch.SetExecutionPosition(2, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);

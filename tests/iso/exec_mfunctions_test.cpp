@@ -39,7 +39,7 @@ TEST_F(MFunctions, ShapesAndNumbersOutsideTheTableGiveThree) {
 
 TEST_F(MFunctions, M99InTheMainProgramAbortsWithThree) {
   EXPECT_EQ(Exec("M99"), 3);
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
+  EXPECT_EQ(ch->IsAbortRequested(), 1);
   EXPECT_EQ(Exec("M99", 1), 3);
 }
 

@@ -166,7 +166,7 @@ TEST_F(GCodes, PlanesByCodeAndByLetters) {
     EXPECT_EQ(ch->GetToolAxisDirection(), c.sign) << c.line;
     EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_PlaneCode, c.code) << c.line;
     EXPECT_EQ(IsoChannelProbe::Frames(*ch).m_PlaneChangeCount, before + 1) << c.line;
-    EXPECT_EQ(IsoChannelProbe::Path(*ch).m_CurrentPathRecord.planeAxis1, c.p1) << c.line;
+    EXPECT_EQ(ch->GetPathRecord()->planeAxis1, c.p1) << c.line;
   }
   int before = IsoChannelProbe::Frames(*ch).m_PlaneChangeCount;
   EXPECT_EQ(Exec("G16 X1"), 3);

@@ -49,7 +49,7 @@ TEST_F(Immediate, PlaneByLettersWithAnInvertedToolAxis) {
   EXPECT_EQ(ch->GetThirdAxis(), ch->ChannelAxisOfLetter('Z'));
   EXPECT_EQ(ch->GetToolAxisDirection(), -1);  // the tool axis's sign
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_PlaneCode, 16);
-  EXPECT_EQ(IsoChannelProbe::Path(*ch).m_CurrentPathRecord.planeAxis1,
+  EXPECT_EQ(ch->GetPathRecord()->planeAxis1,
             ch->ChannelAxisOfLetter('Y'));
   // Six words add the extra axis; a later G17 keeps it in the path record.
   EXPECT_EQ(Line("G16 X1 Y1 Z1 A1 C1"), 0);
@@ -57,12 +57,12 @@ TEST_F(Immediate, PlaneByLettersWithAnInvertedToolAxis) {
   EXPECT_EQ(Line("G17"), 0);
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_PlaneCode, 17);
   EXPECT_EQ(ch->GetToolAxisDirection(), 1);
-  EXPECT_EQ(IsoChannelProbe::Path(*ch).m_CurrentPathRecord.planeExtraAxis,
+  EXPECT_EQ(ch->GetPathRecord()->planeExtraAxis,
             ch->ChannelAxisOfLetter('C'));
 }
 
 TEST_F(Immediate, ToolChangeRequestRunsOnTheServiceStep) {
-  IsoChannelProbe::Tools(*ch).m_ToolNumber = 1;
+  ch->SetToolNumber(1);
   ch->PostImmediateLine("M96 V5");
   WithTicks([&] { ch->ExecuteImmediateLine(); });
   EXPECT_EQ(ch->GetPendingMFunction(), 6);

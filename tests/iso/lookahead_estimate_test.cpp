@@ -28,7 +28,7 @@ class LookAheadEstimate : public RunFixture {
 
   // One move of the path record from the previous end; the channel in or out of look-ahead.
   void Move(double x, double feed, bool lookAhead, int line = 0) {
-    PathRecord& p = IsoChannelProbe::Path(*g).m_CurrentPathRecord;
+    PathRecord& p = *g->GetPathRecord();
     p.sourceLine = line;
     p.motionKind = 1;
     p.end[0] = x;
@@ -38,7 +38,7 @@ class LookAheadEstimate : public RunFixture {
     IsoChannelProbe::Modal(*g).m_LookAheadMode = lookAhead ? 1 : 0;
     g->UpdateSimulation();
   }
-  double Time() const { return IsoChannelProbe::Path(*g).m_PathRecords.m_SimulatedTime; }
+  double Time() const { return g->PathRecords().m_SimulatedTime; }
   IsoChannel* g = nullptr;
 };
 
@@ -76,8 +76,8 @@ TEST_F(LookAheadEstimate, StretchesStartWhereThePathStands) {
 // A move that the estimate does not time (the first of a run, whose start is not known) still
 // moves the path: the next move is timed from its end, not from where the stretch began.
 TEST_F(LookAheadEstimate, AJumpOfThePathIsNotTimed) {
-  IsoChannelProbe::Path(*g).m_CurrentPathRecord.flags2 = 1;
-  PathRecord& p = IsoChannelProbe::Path(*g).m_CurrentPathRecord;
+  g->GetPathRecord()->flags2 = 1;
+  PathRecord& p = *g->GetPathRecord();
   p.motionKind = 1;
   p.end[0] = 400.0;
   p.moveValue = 600.0;
@@ -122,7 +122,7 @@ TEST_F(LookAheadEstimate, MovesThatDoNotCountAreNotQueued) {
       {"second flag bit 0", 6000.0, 0x02, 1},
   };
   for (const Case& c : cases) {
-    PathRecord& p = IsoChannelProbe::Path(*g).m_CurrentPathRecord;
+    PathRecord& p = *g->GetPathRecord();
     p.motionKind = 1;
     p.end[0] += 10.0;
     p.moveValue = c.feed;
@@ -141,7 +141,7 @@ TEST_F(LookAheadEstimate, MovesThatDoNotCountAreNotQueued) {
 // takes about pi seconds.
 TEST_F(LookAheadEstimate, ArcsAreTimedAlongTheirLength) {
   Move(10.0, 0.0, false);  // to the start, feed 0
-  PathRecord& p = IsoChannelProbe::Path(*g).m_CurrentPathRecord;
+  PathRecord& p = *g->GetPathRecord();
   p.motionKind = 3;  // counter-clockwise about the origin
   p.planeAxis1 = 0;
   p.planeAxis2 = 1;

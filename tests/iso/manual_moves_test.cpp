@@ -54,8 +54,7 @@ TEST_F(ManualMoves, StartsOneUntaggedMoveInMachineCoordinates) {
 // An axis still moving is left alone, and the answer says so rather than "started".
 TEST_F(ManualMoves, AxisStillMovingIsReportedApartFromAStartedMove) {
   ASSERT_EQ(ch->ManualMoveAxis(1, X, 600.0, 100.0, 100.0, 20.0), IsoChannel::MANUAL_MOVE_STARTED);
-  g_CNC.FillAxesInputStates(input);
-  g_CNC.Axes().Cycle(&input, setPoints);
+  PlayAxesCycle(&input, &output);
   ASSERT_TRUE(g_CNC.Axes().IsAxisMoving(X));
   EXPECT_EQ(ch->ManualMoveAxis(1, X, 600.0, 100.0, 100.0, 40.0), IsoChannel::MANUAL_MOVE_AXIS_BUSY);
   EXPECT_EQ(moves.size(), 1u);
@@ -157,7 +156,7 @@ TEST_F(ManualMoves, AnInterruptedWaitAbandonsTheStepsAndStopsTheAxis) {
   Do([&] { r = ch->MoveAxisSteps(X, 0, 10, 200.0, 4, 2, 0.5, 0, 0, 0.0, 1, -5.0, 3000.0, 0.0); });
   EXPECT_EQ(r, 0);
   EXPECT_EQ(moves.size(), 2u);
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
+  EXPECT_EQ(ch->IsAbortRequested(), 1);
 }
 
 struct PassCase {
@@ -199,7 +198,7 @@ TEST_F(ManualMoves, AnInterruptedPassAbandonsTheMove) {
   Do([&] { r = ch->MoveAxisInPasses(250.0, 0, 10, X, 4, 1.0); });
   EXPECT_EQ(r, 0);
   EXPECT_EQ(moves.size(), 3u);
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
+  EXPECT_EQ(ch->IsAbortRequested(), 1);
 }
 
 }  // namespace

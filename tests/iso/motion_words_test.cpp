@@ -224,7 +224,7 @@ TEST_F(MotionWords, RefusedArcShowsW035) {
   ch->MoveArc(X, Y, 500.0, 100.0, 10.0, 0.0, 5.0, 0.0, 1, -1, 0.0);
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(RecordingDisplay::Installed().m_Shown.back(), "W34 ");
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
+  EXPECT_EQ(ch->IsAbortRequested(), 1);
 }
 
 TEST_F(MotionWords, ProfileCollectionTakesTheArc) {
@@ -243,13 +243,13 @@ TEST_F(MotionWords, ProfileCollectionTakesTheArc) {
 TEST_F(MotionWords, GraphicArcRecord) {
   IsoChannel& g = Open(3, 1);
   g.ResetState(-1, 0, 1, 0);
-  IsoChannelProbe::Path(g).m_CurrentPathRecord.planeAxis1 = 7;
-  IsoChannelProbe::Path(g).m_CurrentPathRecord.planeAxis2 = 6;
-  IsoChannelProbe::Path(g).m_CurrentPathRecord.toolAxis = 5;
+  g.GetPathRecord()->planeAxis1 = 7;
+  g.GetPathRecord()->planeAxis2 = 6;
+  g.GetPathRecord()->toolAxis = 5;
   g.SetMirror(X, Y, 0.0, 0.0, 1, 0);
   g.MoveArc(X, Y, 500.0, 100.0, 10.0, 0.0, 5.0, 0.0, 1, Z, 2.0);
   EXPECT_TRUE(moves.empty());
-  const auto& records = IsoChannelProbe::Path(g).m_PathRecords.GetRecords();
+  const auto& records = g.PathRecords().GetRecords();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records.back().motionKind, 3);
   EXPECT_EQ(records.back().planeAxis1, X);
@@ -257,10 +257,10 @@ TEST_F(MotionWords, GraphicArcRecord) {
   EXPECT_EQ(records.back().end[X], -10.0);
   EXPECT_EQ(records.back().end[Z], 2.0);
   EXPECT_EQ(records.back().centre[X], -5.0);
-  EXPECT_EQ(IsoChannelProbe::Path(g).m_CurrentPathRecord.planeAxis1, 7);
-  EXPECT_EQ(IsoChannelProbe::Path(g).m_CurrentPathRecord.planeAxis2, 6);
-  EXPECT_EQ(IsoChannelProbe::Path(g).m_CurrentPathRecord.toolAxis, 5);
-  EXPECT_EQ(IsoChannelProbe::Path(g).m_CurrentPathRecord.motionKind, 3);
+  EXPECT_EQ(g.GetPathRecord()->planeAxis1, 7);
+  EXPECT_EQ(g.GetPathRecord()->planeAxis2, 6);
+  EXPECT_EQ(g.GetPathRecord()->toolAxis, 5);
+  EXPECT_EQ(g.GetPathRecord()->motionKind, 3);
 }
 
 // The graphic view is fitted to the extent of the path: full circles reach beyond their end
@@ -269,18 +269,18 @@ TEST_F(MotionWords, PathExtentOfFullCircles) {
   IsoChannel& g = Open(3, 1);
   g.ResetState(-1, 0, 1, 0);
   for (int a = 0; a < CHANNEL_AXES; ++a) {
-    IsoChannelProbe::Path(g).m_PathRecords.m_Minimum[a] = 1000000.0;
-    IsoChannelProbe::Path(g).m_PathRecords.m_Maximum[a] = -1000000.0;
+    g.PathRecords().m_Minimum[a] = 1000000.0;
+    g.PathRecords().m_Maximum[a] = -1000000.0;
   }
   g.MoveAxes2(X, Y, 6000.0, 100.0, 30.0, 0.0);
   g.MoveArc(X, Y, 500.0, 100.0, 30.0, 0.0, 0.0, 0.0, 1, -1, 0.0);  // radius 30 about (0, 0)
   g.MoveAxes2(X, Y, 6000.0, 100.0, 100.0, 20.0);
   g.MoveArc(X, Y, 500.0, 100.0, 100.0, 20.0, 100.0, 10.0, -1, -1, 0.0);  // radius 10
-  EXPECT_EQ(IsoChannelProbe::Path(g).m_PathRecords.GetRecords().size(), 4u);
-  EXPECT_NEAR(IsoChannelProbe::Path(g).m_PathRecords.m_Minimum[X], -30.0, 1e-9);
-  EXPECT_NEAR(IsoChannelProbe::Path(g).m_PathRecords.m_Maximum[X], 110.0, 1e-9);
-  EXPECT_NEAR(IsoChannelProbe::Path(g).m_PathRecords.m_Minimum[Y], -30.0, 1e-9);
-  EXPECT_NEAR(IsoChannelProbe::Path(g).m_PathRecords.m_Maximum[Y], 30.0, 1e-9);
+  EXPECT_EQ(g.PathRecords().GetRecords().size(), 4u);
+  EXPECT_NEAR(g.PathRecords().m_Minimum[X], -30.0, 1e-9);
+  EXPECT_NEAR(g.PathRecords().m_Maximum[X], 110.0, 1e-9);
+  EXPECT_NEAR(g.PathRecords().m_Minimum[Y], -30.0, 1e-9);
+  EXPECT_NEAR(g.PathRecords().m_Maximum[Y], 30.0, 1e-9);
 }
 
 }  // namespace

@@ -33,8 +33,7 @@ TEST_F(PlaneOffsets, DirectModeReportsTheControllersOffsets) {
   Compensate(*ch);
   EXPECT_EQ(ch->GetCompensatedPlanePosition(X), 0.0);
   direct.MoveAxes2(0, 1, 10.0, 0, 30.0, 40.0);
-  g_CNC.FillAxesInputStates(input);
-  g_CNC.Axes().Cycle(&input, setPoints);
+  PlayAxesCycle(&input, &output);
   EXPECT_NEAR(ch->GetCompensatedPlanePosition(X), 3.2, 1e-9);
   EXPECT_NEAR(ch->GetCompensatedPlanePosition(Y), -2.4, 1e-9);
   EXPECT_EQ(ch->GetCompensatedPlanePosition(Z), 0.0);

@@ -21,7 +21,7 @@ TEST_F(Positioning, LinearMoveIsOneInterpolatedRequest) {
   EXPECT_EQ(r.targets[1], 20.0);
   EXPECT_EQ(r.feed, 500.0);
   EXPECT_EQ(r.accRamp, IsoChannelProbe::Feeds(*ch).m_WorkRampValue);
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 0);
+  EXPECT_EQ(ch->IsAbortRequested(), 0);
   EXPECT_EQ(ch->GetAxisRecords()[X].end, 10.0);
   EXPECT_EQ(ch->GetAxisRecords()[Y].end, 20.0);
 }
@@ -51,13 +51,13 @@ TEST_F(Positioning, RapidMoveIsLimitedByTheSlowestAxis) {
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].feed, 3000.0);
   EXPECT_EQ(moves[0].accRamp, IsoChannelProbe::Feeds(*ch).m_RampValue);
-  EXPECT_EQ(IsoChannelProbe::Path(*ch).m_CurrentPathRecord.motionKind, 0);
+  EXPECT_EQ(ch->GetPathRecord()->motionKind, 0);
   EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_DisplayedFeedPerMinute, 3000.0);
   // Any other feed, however high, is a work move.
   IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed = 5999.0;
   ASSERT_EQ(Exec("G1 X0"), 0);
   EXPECT_EQ(moves.back().feed, 5999.0);
-  EXPECT_EQ(IsoChannelProbe::Path(*ch).m_CurrentPathRecord.motionKind, 1);
+  EXPECT_EQ(ch->GetPathRecord()->motionKind, 1);
 }
 
 TEST_F(Positioning, RapidModes) {
@@ -164,7 +164,7 @@ TEST_F(Positioning, AxisAfterAxisWithGeneralParameter160) {
   EXPECT_EQ(moves[0].targets[0], 10.0);
   EXPECT_EQ(moves[1].axes[0], Y);
   EXPECT_EQ(moves[1].targets[0], 20.0);
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 0);
+  EXPECT_EQ(ch->IsAbortRequested(), 0);
   // A single axis never takes this way, and other bits leave the axes together.
   SetGen(160, 15);
   ASSERT_EQ(Exec("G1 X0 Y0"), 0);
@@ -178,7 +178,7 @@ TEST_F(Positioning, RefusedMoveShowsW035AndAborts) {
   ASSERT_EQ(moves.size(), 1u);
   ASSERT_FALSE(RecordingDisplay::Installed().m_Shown.empty());
   EXPECT_EQ(RecordingDisplay::Installed().m_Shown.back(), "W34 ");
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
+  EXPECT_EQ(ch->IsAbortRequested(), 1);
   EXPECT_EQ(ch->IsCycleStarted(), 0);
   // The axis after axis variant too.
   IsoChannelProbe::Run(*ch).m_AbortRequest = 0;
@@ -187,7 +187,7 @@ TEST_F(Positioning, RefusedMoveShowsW035AndAborts) {
   ch->MoveAxes2(X, Y, 500.0, 100.0, 1.0, 2.0);
   EXPECT_EQ(moves.size(), 2u);  // the second axis is not tried
   EXPECT_EQ(RecordingDisplay::Installed().m_Shown.size(), 1u);
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
+  EXPECT_EQ(ch->IsAbortRequested(), 1);
 }
 
 // Under active kinematics outside planner mode a rotary move is cut into steps of at most 15,
@@ -218,7 +218,7 @@ TEST_F(Positioning, RotaryStepsUnderKinematics) {
     EXPECT_DOUBLE_EQ(moves[i].targets[1], x[i]) << i;
   }
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_WaitMode, 0);  // back after the steps
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 0);
+  EXPECT_EQ(ch->IsAbortRequested(), 0);
 }
 
 TEST_F(Positioning, BlockSearchOnlyRecordsTargets) {
@@ -247,7 +247,7 @@ TEST_F(Positioning, ProfileCollectionAddsOneElementAndMovesNothing) {
   EXPECT_EQ(e.end[X], 3.0);  // programmed, not mirrored
   ASSERT_EQ(IsoChannelProbe::RadiusComp(*ch).m_Profile.Get(1, &e), 1);
   EXPECT_EQ(e.kind, 0);
-  EXPECT_TRUE(IsoChannelProbe::Path(*ch).m_PathRecords.GetRecords().empty());
+  EXPECT_TRUE(ch->PathRecords().GetRecords().empty());
 }
 
 TEST_F(Positioning, NonFiniteOrBadAxisNeverMoves) {
@@ -256,7 +256,7 @@ TEST_F(Positioning, NonFiniteOrBadAxisNeverMoves) {
   ch->MoveAxes2(X, Y, 500.0, 100.0, NAN, 2.0);
   ch->MoveAxis(X, INFINITY, 100.0, 100.0, 1.0);
   EXPECT_TRUE(moves.empty());
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 0);
+  EXPECT_EQ(ch->IsAbortRequested(), 0);
 }
 
 // The graphic channel moves nothing: a path record per move (per axis with GEN 160 bit 4),
@@ -274,16 +274,16 @@ class GraphicPositioning : public PositioningFixture {
 
 TEST_F(GraphicPositioning, PathRecordsInsteadOfMoves) {
   IsoChannelProbe::Modal(*g).m_AxisScale[X] = 2.0;
-  IsoChannelProbe::Path(*g).m_CurrentPathRecord.flags2 = 3;
+  g->GetPathRecord()->flags2 = 3;
   g->MoveAxes2(X, Y, 500.0, 100.0, 3.0, 4.0);
   EXPECT_TRUE(moves.empty());
-  const auto& records = IsoChannelProbe::Path(*g).m_PathRecords.GetRecords();
+  const auto& records = g->PathRecords().GetRecords();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records.back().end[X], 6.0);
   EXPECT_EQ(records.back().end[Y], 4.0);
   EXPECT_EQ(records.back().moveValue, 500.0);
   EXPECT_EQ(records.back().motionKind, 1);
-  EXPECT_EQ(IsoChannelProbe::Path(*g).m_CurrentPathRecord.flags2, 2);
+  EXPECT_EQ(g->GetPathRecord()->flags2, 2);
   // In channel mode a rapid record keeps the programmed rapid feed.
   SetAxis(0, 58, 1000.0);
   g->MoveAxes2(X, Y, 6000.0, 100.0, 0.0, 0.0);

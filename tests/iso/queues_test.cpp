@@ -83,8 +83,8 @@ TEST_F(Queues, PathExtentTakesInTheBulgesOfArcs) {
 TEST_F(Queues, RecordsAreStampedWithTheFrameSnapshotCount) {
   IsoChannel& graphic = Open(3, 1);
   IsoChannelProbe::Frames(graphic).m_FrameSnapshots = 3;
-  IsoChannelProbe::Path(graphic).m_PathRecords.Add(PathRecord{});
-  EXPECT_EQ(IsoChannelProbe::Path(graphic).m_PathRecords.GetRecords().back().frameStamp, 3);
+  graphic.PathRecords().Add(PathRecord{});
+  EXPECT_EQ(graphic.PathRecords().GetRecords().back().frameStamp, 3);
 }
 
 TEST_F(Queues, ProfileElementsByIndex) {
@@ -118,13 +118,13 @@ TEST_F(Queues, CurrentPathRecordIsQueuedUnlessRecordingAskedAndRunLineByLine) {
     IsoChannel& ch = g_CNC.Iso().Channel(1);
     ch.Init(1, 1, c.pathFlag);
     ch.Close();
-    IsoChannelProbe::Path(ch).m_PathRecords.Clear();
+    ch.PathRecords().Clear();
     IsoChannelProbe::Compile(ch).m_Precompiled = c.precompiled;
-    IsoChannelProbe::Path(ch).m_CurrentPathRecord.sourceLine = 12;
+    ch.GetPathRecord()->sourceLine = 12;
     ch.QueueCurrentPathRecord();
-    ASSERT_EQ(IsoChannelProbe::Path(ch).m_PathRecords.GetRecords().size(), c.queued) << c.pathFlag << c.precompiled;
+    ASSERT_EQ(ch.PathRecords().GetRecords().size(), c.queued) << c.pathFlag << c.precompiled;
     if (c.queued) {
-      EXPECT_EQ(IsoChannelProbe::Path(ch).m_PathRecords.GetRecords().back().sourceLine, 12);
+      EXPECT_EQ(ch.PathRecords().GetRecords().back().sourceLine, 12);
     }
   }
 }

@@ -225,7 +225,7 @@ TEST_F(CompCodes, CorrectorValues) {
   IsoChannelProbe::Tools(*ch).m_Corrector = 3;
   EXPECT_EQ(Exec("G47 R2.5"), 0);
   EXPECT_EQ(ch->GetCorrectorRadius(3), 2.5);
-  EXPECT_EQ(IsoChannelProbe::Path(*ch).m_CurrentPathRecord.toolDiameter, 5.0);
+  EXPECT_EQ(ch->GetPathRecord()->toolDiameter, 5.0);
   EXPECT_EQ(CncProbe::Tools()[2].R, 0.0);  // the tool table itself is not changed
 
   IsoChannelProbe::Tools(*ch).m_LengthCorrector = 0;
@@ -321,7 +321,7 @@ TEST_F(GraphicProfile, DrawsTheProgrammedThenTheCompensatedProfile) {
   ASSERT_EQ(Run(g, kSquare), 0);
   std::vector<XY> ends;
   bool repositioned = false;
-  for (const PathRecord& r : IsoChannelProbe::Path(g).m_PathRecords.GetRecords()) {
+  for (const PathRecord& r : g.PathRecords().GetRecords()) {
     ends.push_back({r.end[0], r.end[1]});
     if (r.motionKind == 0 && (r.flags2 & 1) && ends.size() > 1) repositioned = true;
   }

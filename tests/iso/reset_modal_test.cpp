@@ -136,7 +136,7 @@ TEST_F(ResetModal, CurrentSourceLineFollowsTheMovingAxis) {
   graphic.SetExecutionPosition(2, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
   EXPECT_EQ(ch->GetCurrentSourceLine(), 3);
   // The line the move is tagged with
-  IsoChannelProbe::Path(*ch).m_CurrentPathRecord.sourceLine = 1;
+  ch->GetPathRecord()->sourceLine = 1;
   int seen = -1, graphicSeen = -1;
   Do([&] {
     ch->MoveAxis(0, 500.0, 100.0, 100.0, 20.0);

@@ -135,7 +135,7 @@ TEST_F(ChannelThreads, AbortStopsTheCycleAndMarksIt) {
   IsoChannel& ch = Open(CH_ISO1);
   ch.CycleStart();
   g_CNC.Iso().AbortIsoChannels();
-  EXPECT_EQ(IsoChannelProbe::Run(ch).m_AbortRequest, 1);
+  EXPECT_EQ(ch.IsAbortRequested(), 1);
   EXPECT_EQ(ch.IsCycleStarted(), 0);
   EXPECT_EQ(Plc().GetFlagBit(4, 6), 1);
 }

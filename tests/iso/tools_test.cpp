@@ -43,7 +43,7 @@ TEST_F(Tools, UnusableToolShowsW036AndAbandonsTheRun) {
   Tool(5).STATUS = 0x20 | 0x10;  // worn out, no twin
   RecordingDisplay::Installed().m_Shown.clear();
   Change(5);
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 1);
+  EXPECT_EQ(ch->IsAbortRequested(), 1);
   // Warning 35 is the text "W036 - Tool not available !".
   ASSERT_FALSE(RecordingDisplay::Installed().m_Shown.empty());
   EXPECT_EQ(RecordingDisplay::Installed().m_Shown.back(), "W35 ");

@@ -5,6 +5,7 @@
 #include "tests/core/CncProbe.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
+#include "tests/rig/PlayedCycle.h"
 
 namespace {
 
@@ -153,13 +154,9 @@ class MotionWaits : public Waits {
   // waits look at).
   void Tick() {
     AxesInputRecord input{};
-    int32_t setPoints[8] = {};
+    AxesOutputRecord output;
     krn::AdvanceTicks(1);
-    {
-      krn::SchedulerGuard rt;  // as the machine's cycle runs: the waits read whole ticks
-      g_CNC.FillAxesInputStates(input);
-      g_CNC.Axes().Cycle(&input, setPoints);
-    }
+    PlayAxesCycle(&input, &output);  // as the machine's cycle runs: the waits read whole ticks
     std::this_thread::yield();
   }
 

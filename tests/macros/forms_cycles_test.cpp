@@ -36,7 +36,7 @@ class FormsAgainstCycles : public TurningFixture {
       }
       IsoChannelProbe::RadiusComp(*graphic).m_ProfileCollection = 1;
     }
-    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->PathRecords().Clear();
     graphic->ResetState(-1, 0, 1, 0);
     return On(*graphic, call);
   }

@@ -85,8 +85,8 @@ namespace {
 // the letter check of the long block once wanted a 21st word.
 TEST_F(MillFormsAgainstCycles, ProfilePocketWithStartPointAndAttackRadiusPassesTheChecks) {
   ASSERT_EQ(RunGraphic("G17"), 0);
-  IsoChannelProbe::Tools(*gr).m_CorrectorRadius[0] = 2.0;
-  IsoChannelProbe::Tools(*gr).m_CorrectorRadius[1] = 2.0;
+  SetCorrectorRadius(*gr, 1, 2.0);
+  SetCorrectorRadius(*gr, 2, 2.0);
   EXPECT_NE(Call("G164.111112 P1 Z10 Z0 Z-10 Z3 F100 T1 D1 F500 S1000 X2 T2 D2 F300 S1200 X0 Z0 X20 Y15 R0", 164), 3);
   EXPECT_EQ(Call("G164.111112 P1 Z10 Z0 Z-10 Z3 F100 T1 D1 F500 S1000 X2 T2 D2 F300 S1200 X0 Z0 X20 Y15 Q0", 164), 3);
 }

@@ -7,6 +7,7 @@
 
 #include "motion/DirectAxisController.h"
 #include "tests/core/CncFixture.h"
+#include "tests/rig/PlayedCycle.h"
 
 namespace axes_test {
 
@@ -27,7 +28,8 @@ class DirectRig : public CncFixture {
   void Cycle(int32_t n = 1) {
     for (int32_t i = 0; i < n; ++i) {
       krn::SchedulerGuard rt;  // as the machine's cycle runs
-      ctl.Cycle(&in, out);
+      in.plc = PlcOutputsNow();
+      ctl.Cycle(&in, &output);
       for (int32_t a = 0; a < 8; ++a)
         if (!(manual & (1u << a))) in.feedback[a] = ctl.GetCommandPosition(a) * 1000.0;
     }
@@ -41,7 +43,8 @@ class DirectRig : public CncFixture {
 
   DirectAxisController ctl;
   AxesCycleInput in;
-  int32_t out[8] = {};
+  AxesOutputRecord output;
+  int32_t (&out)[8] = output.setPoints;
   uint32_t manual = 0;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/kernel/kernel.h"
 #include "tests/core/CncFixture.h"
 #include "tests/io/plc/PlcProbe.h"
+#include "tests/rig/PlayedCycle.h"
 
 namespace axes_test {
 
@@ -67,8 +68,7 @@ class AxesDriver : public CncFixture {
         d->counts[a] += static_cast<int16_t>(d->setPoints[a]);
       d->input.positionCounts[a] = d->counts[a] + d->slip[a];
     }
-    g_CNC.FillAxesInputStates(d->input);
-    d->axes().Cycle(&d->input, d->setPoints);
+    PlayAxesCycle(&d->input, &d->output);
     return 1;
   }
 
@@ -89,7 +89,8 @@ class AxesDriver : public CncFixture {
   }
 
   AxesInputRecord input{};
-  int32_t setPoints[8] = {};
+  AxesOutputRecord output;
+  int32_t (&setPoints)[8] = output.setPoints;
   double counts[8] = {};
   double slip[8] = {};  // added to a drive's feedback: a drive that lags or slips
 };

@@ -10,7 +10,14 @@
 namespace axes_test {
 namespace {
 
-class AxesMoveTest : public AxesDriver {};
+class AxesMoveTest : public AxesDriver {
+ protected:
+  // Half a circle of radius 2 from the origin in the plane of slots a1 and a2, at 600 mm/min.
+  static ArcMove HalfCircle(int32_t a1, int32_t a2) {
+    return {.axis1 = a1, .axis2 = a2, .end1 = 4.0, .centre1 = 2.0, .direction = -1,
+            .feed = 600.0, .block = -1};
+  }
+};
 
 TEST_F(AxesMoveTest, MoveEndsOnTargetWithSineSquaredRampBelowMaximumSpeed) {
   Start();
@@ -68,7 +75,7 @@ TEST_F(AxesMoveTest, EveryMoveIsRefusedWhileTheChannelIsHeld) {
   EXPECT_EQ(channel().MoveAxis(0, 600.0, 0.0, 0.0, 5.0, -1, 0), 0);
   EXPECT_EQ(channel().MoveLine(LineMove::Of({0, 1}, {5.0, 5.0}, 600.0, 0.0, -1, 0)), 0);
   EXPECT_EQ(channel().MoveLine(LineMove::Of({0, 1, 2}, {5.0, 5.0, 5.0}, 600.0, 0.0, -1, 0)), 0);
-  EXPECT_EQ(channel().MoveArc(0, 1, 600.0, 0.0, 4.0, 0.0, 2.0, 0.0, -1, -1, 0.0, -1, 0), 0);
+  EXPECT_EQ(channel().MoveArc(HalfCircle(0, 1)), 0);
   EXPECT_EQ(axes().MoveAxis(0, 600.0, 0.0, 0.0, 5.0, -1, 0), 0);
   EXPECT_EQ(SegmentQueue_Count(&channel().Queue()), 0);
 }
@@ -134,8 +141,8 @@ TEST_F(AxesMoveTest, QueueTakesAThousandSegmentsAndMovesAgainAfterDraining) {
 TEST_F(AxesMoveTest, ArcWithTheSameAxisTwiceIsRefusedAndTheChannelStaysUsable) {
   Start();
   EXPECT_EQ(axes().MoveAxesN(0, 0, 600.0, 0.0, 4.0, 0.0, 2.0, 0.0, 0, -1, 0.0, -1, 0), 0);
-  EXPECT_EQ(channel().MoveArc(1, 1, 600.0, 0.0, 4.0, 0.0, 2.0, 0.0, -1, -1, 0.0, -1, 0), 0);
-  EXPECT_EQ(channel().MoveArc(0, 3, 600.0, 0.0, 4.0, 0.0, 2.0, 0.0, -1, -1, 0.0, -1, 0), 0);
+  EXPECT_EQ(channel().MoveArc(HalfCircle(1, 1)), 0);
+  EXPECT_EQ(channel().MoveArc(HalfCircle(0, 3)), 0);
   ASSERT_EQ(axes().MoveAxis(1, 3000.0, 0.0, 0.0, 3.0, -1, 0), 1);
   RunToStandstill(1);
   EXPECT_NEAR(axes().GetAxisPosition(1), 3.0, 1e-6);

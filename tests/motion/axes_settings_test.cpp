@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/math/MathPi.h"
+#include "core/params/AxisParams.h"
 #include "motion/AxisSettings.h"
 #include "platform/kernel/files.h"
 #include "tests/motion/axes_driver.h"
@@ -186,6 +187,25 @@ TEST_F(AxesSettingsTest, DirectModeStoresSpeedsPerSecond) {
   EXPECT_EQ(v[2], 1.0);
   EXPECT_EQ(axes().AddFrameTransform(1, 2, 1, 0, 0, 0, 0, 0), 0);
   EXPECT_EQ(axes().GetAxisCompensationSum(1), 0.0);
+}
+
+// The tick converts a drive's counts with the station word the axis settings gave the
+// controller: a station with its own feedback counts whole units, an encoder (no station, or a
+// station whose feedback comes from elsewhere) its four edges.
+TEST_F(AxesSettingsTest, DirectModeCountsByTheStationWordOfTheSettings) {
+  ASSERT_EQ(axes().Init_Module(0, 4.0), 1);
+  for (int32_t id : {axs::COUNTS_NUMERATOR, axs::COUNTS_DENOMINATOR, axs::COUNTS_NUMERATOR2,
+                     axs::COUNTS_DENOMINATOR2, axs::DRIVE_TYPE})
+    axes().SetAxisParam(2, id, 1.0);
+  struct Case {
+    uint32_t word;
+    double position;
+  };
+  const Case cases[] = {{0, 100.0}, {3, 400.0}, {3 | axp::kStationOtherFeedback, 100.0}};
+  for (const Case& c : cases) {
+    axes().SetAxisParam(2, axs::STATION_WORD, static_cast<double>(c.word));
+    EXPECT_EQ(axes().DriveCountsToPosition(2, 400.0), c.position) << "word " << c.word;
+  }
 }
 
 // ---- Compensation tables -------------------------------------------------------------------

@@ -51,14 +51,15 @@ class TurningThreadTest : public AxesDriver, public ::testing::WithParamInterfac
     directInput.feedback[kSpindle] = s * kCountsPerMm;
     for (int32_t a : {kFirst, kInfeed})
       directInput.feedback[a] = direct.GetCommandPosition(a) * kCountsPerMm;
-    direct.Cycle(&directInput, directOut);
+    directInput.plc = PlcOutputsNow();
+    direct.Cycle(&directInput, &directOut);
   }
 
   double Channel(int32_t axis) { return channel().Queue().Current[axis]; }
 
   DirectAxisController direct;
   AxesCycleInput directInput;
-  int32_t directOut[8] = {};
+  AxesOutputRecord directOut;
 };
 
 TEST_P(TurningThreadTest, ChannelAndDirectCutTheSameThread) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "motion/AxisSettings.h"
+#include "tests/io/plc/PlcProbe.h"
 #include "tests/motion/axes_driver.h"
 
 namespace axes_test {
@@ -16,6 +17,14 @@ class ChannelLimitTest : public AxesDriver {
   void SetUp() override {
     AxesDriver::SetUp();
     Start();
+  }
+  // Range A of slot 0's zone 0: its limit in place of the positive one while the zone's axis
+  // (a slot, 1..8) stands in [low, high].
+  static void ZoneA(MotionChannel& c, int32_t axis, double low, double high, double limit) {
+    c.SetParam(0, axs::ZONE0_AXIS, axis);
+    c.SetParam(0, axs::ZONE0_FIRST, low);
+    c.SetParam(0, axs::ZONE0_FIRST + 1, high);
+    c.SetParam(0, axs::ZONE0_FIRST + 4, limit);
   }
 };
 
@@ -37,12 +46,9 @@ TEST_F(ChannelLimitTest, ZonesNarrowTheLimitWhileTheirAxisIsInRange) {
       {"zones off by PLC flag 42", 2, 10.0, 20.0, 15.0, 1, 100.0},
   };
   MotionChannel& c = channel();
-  c.SetParam(0, 54, 100.0);
-  c.SetParam(0, 61, 30.0);
+  c.SetParam(0, axs::SW_LIMIT_PLUS, 100.0);
   for (const Case& k : cases) {
-    c.SetParam(0, 56, k.reference);
-    c.SetParam(0, 57, k.low);
-    c.SetParam(0, 58, k.high);
+    ZoneA(c, k.reference, k.low, k.high, 30.0);
     g_CNC.Plc().SetFlagBit(42, 0, k.plcOff);
     PositionVector p;
     p[1] = k.x1;
@@ -120,13 +126,92 @@ TEST_F(ChannelLimitTest, AMoveEndingOnItsLimitLetsTheNextQueuedMoveRun) {
   EXPECT_EQ(channel().IsAxisAtPositiveLimit(0), 1);
 
   // Y's next move runs while a zone pulls X's limit under it: that one stops.
-  channel().SetParam(0, 56, 2);  // zone A on Y in [20, 40]: X limit 10
-  channel().SetParam(0, 57, 20.0);
-  channel().SetParam(0, 58, 40.0);
-  channel().SetParam(0, 61, 10.0);
+  ZoneA(channel(), 2, 20.0, 40.0, 10.0);  // Y in [20, 40]: X limit 10
   ASSERT_EQ(channel().MoveAxis(1, 3000.0, 0.0, 0.0, 60.0, -1, 0), 1);
   RunToStandstill(1);
   EXPECT_LT(axes().GetAxisSetPosition(1), 30.0);
+}
+
+// When a move sees the PLC's zone switch (flag 42.n): its start checks its target against the
+// switch as it stands at the call; the tick checks the set-point against the switch its input
+// record took at the start of that step, so a switch changed between two steps counts from the
+// next step. X's limit is 100, 30 while Y stands in [10, 20]; Y stands at 15.
+class ZoneSwitchTest : public ChannelLimitTest {
+ protected:
+  void SetUp() override {
+    ChannelLimitTest::SetUp();
+    axes().SetAxisParam(0, axs::SW_LIMIT_PLUS_ON, 1.0);
+    axes().SetAxisParam(0, axs::SW_LIMIT_PLUS, 100.0);
+    ZoneA(channel(), 2, 10.0, 20.0, 30.0);  // Y in [10, 20]: X limit 30
+    ASSERT_EQ(channel().MoveAxis(1, 3000.0, 0.0, 0.0, 15.0, -1, 0), 1);
+    RunToStandstill(1);
+    axes().EnableSoftLimits(1);
+    Free();
+  }
+  void ZonesOff(int32_t off) { g_CNC.Plc().SetFlagBit(42, 0, off); }
+  PlcAxisRecord& Record() { return PlcProbe::AxisRecord()[0]; }
+  // The PLC runtime has taken the last request: the record is free again.
+  void Free() {
+    Record().stopRequest = 0;
+    Record().status = static_cast<uint8_t>(Record().status | PLC_AXIS_FREE);
+  }
+  bool LimitBit() const { return (channel().Axis(0).Status.load() & AXIS_SOFT_LIMIT_POS) != 0; }
+  MotionChannel& channel() const { return g_CNC.Axes().Channel(1); }
+};
+
+TEST_F(ZoneSwitchTest, TheStartTakesTheSwitchAtTheCallTheTickAtItsNextStep) {
+  struct Case {
+    const char* what;
+    int32_t offAtStart;
+    int32_t offLater;   // the switch from the tick on which X first stands beyond `laterPast`
+    double laterPast;
+    double lowest, highest;  // where X comes to rest
+    bool limitBit, plcStop;
+  };
+  const Case cases[] = {
+      {"zones on at the start: the target is clamped to the zone's limit", 0, 0, 0.0, 30.0, 30.0,
+       true, false},
+      {"zones off at the start: the target stays", 1, 1, 0.0, 50.0, 50.0, false, false},
+      {"zones on during the move: the next step stops X beyond the zone's limit", 1, 0, 35.0,
+       35.0, 49.0, true, true},
+      {"zones off during a clamped move: the target the start clamped stands", 0, 1, 10.0, 30.0,
+       30.0, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ZonesOff(1);
+    ASSERT_EQ(channel().MoveAxis(0, 3000.0, 0.0, 0.0, 0.0, -1, 0), 1);
+    RunToStandstill(0);
+    channel().Axis(0).Status.fetch_and(static_cast<uint16_t>(~AXIS_LIMIT_BITS));
+    Free();
+    ZonesOff(k.offAtStart);
+    ASSERT_EQ(channel().MoveAxis(0, 3000.0, 0.0, 0.0, 50.0, -1, 0), 1);
+    for (int32_t t = 0; t < 20000 && axes().GetAxisPosition(0) <= k.laterPast; ++t) Tick();
+    ZonesOff(k.offLater);
+    RunToStandstill(0);
+    EXPECT_GE(axes().GetAxisPosition(0), k.lowest - 1e-6);
+    EXPECT_LE(axes().GetAxisPosition(0), k.highest + 1e-6);
+    EXPECT_EQ(LimitBit(), k.limitBit);
+    EXPECT_EQ((Record().stopRequest & 1) != 0, k.plcStop);
+  }
+}
+
+// Between two steps the channel thread's question sees a change of the switch at once, the
+// tick's limit bit and its stop request only after the next step.
+TEST_F(ZoneSwitchTest, TheChannelsQuestionSeesTheSwitchBeforeTheTickDoes) {
+  ZonesOff(1);
+  ASSERT_EQ(channel().MoveAxis(0, 3000.0, 0.0, 0.0, 40.0, -1, 0), 1);
+  RunToStandstill(0);
+  ASSERT_EQ(channel().IsAxisAtPositiveLimit(0), 0);
+  ZonesOff(0);
+  EXPECT_EQ(channel().IsAxisAtPositiveLimit(0), 1);
+  EXPECT_FALSE(LimitBit());
+  EXPECT_EQ(Record().stopRequest, 0);
+  Tick();
+  EXPECT_TRUE(LimitBit());
+  EXPECT_EQ(Record().stopRequest & 1, 1);
+  ZonesOff(1);
+  EXPECT_EQ(channel().GetPositiveLimit(channel().Queue().Current, 0), 100.0);
 }
 
 }  // namespace

@@ -78,8 +78,9 @@ TEST_F(PlannerTest, ArcPairsAreStoredInThePlanesNormalOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a1 << "," << c.a2 << " dir " << c.direction);
     ASSERT_EQ(StartPlanner(), 1);
-    int32_t r = planner.AddArcMove(nullptr, c.a1, c.a2, 1000.0, 0.0, 5.0, 5.0, 10.0 + c.a1,
-                                   20.0 + c.a2, c.direction, -1, 0.0, 7);
+    int32_t r = planner.AddArc(nullptr, {.axis1 = c.a1, .axis2 = c.a2, .end1 = 5.0, .end2 = 5.0,
+                                         .centre1 = 10.0 + c.a1, .centre2 = 20.0 + c.a2,
+                                         .direction = c.direction, .feed = 1000.0, .block = 7});
     EXPECT_EQ(r, c.result);
     EXPECT_EQ(planner.GetBufferedCount(), c.result);
     if (!c.result) {
@@ -224,7 +225,9 @@ TEST_F(PlannerTest, FeedUnderAFrameIsHeldToTheAxisSpeeds) {
     p.SetAxisSetting(1, 0, 8000.0);
     p.SetAxisSetting(2, 0, 8500.0);
     ASSERT_EQ(p.Start(0.001, &in, 3, 0, 0, 0, nullptr, nullptr, nullptr), 1);
-    int32_t r = c.arc ? p.AddArcMove(c.frames, 0, 1, c.feed, 0, 10, 10, 10, 0, -1, -1, 0, 1)
+    const ArcMove arc{.axis1 = 0, .axis2 = 1, .end1 = 10, .end2 = 10, .centre1 = 10,
+                      .direction = -1, .feed = c.feed, .block = 1};
+    int32_t r = c.arc ? p.AddArc(c.frames, arc)
                       : p.AddLine(c.frames, LineMove::Of({0}, {10.0}, c.feed, 0.0, 1, 1));
     ASSERT_EQ(r, 1);
     EXPECT_NEAR(p.Preparation().Entries()[0].Feed, c.expected, 1e-9) << c.feed;

@@ -51,6 +51,20 @@ class ManualClockMachine {
     return host;
   }
 
+  // The machine's time base as the start-up takes it from the cycle time (GEN 21): one tick of
+  // the manual clock is one millisecond of the program's time.
+  static void StartTimeBase() {
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::CYCLE_TIME_MS, 1.0);
+    g_CNC.CorrectGeneralParams();
+  }
+  // The time base on the kernel's tick, the real-time cycle's stages off: they are left to the
+  // played cycle.
+  static void StartRunClock() {
+    StartTimeBase();
+    g_CNC.StopMachineCycle();
+    krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
+  }
+
   std::string root;
 };
 
@@ -121,9 +135,7 @@ struct IsoTools {
   // The program time base runs on the kernel tick: runs fn on a worker while the test thread
   // advances the manual clock, and returns when fn has returned.
   static void WithTicks(const std::function<void()>& fn) {
-    CncProbe::TickPeriod() = 1.0;
-    CncProbe::CycleEnable() = 0;
-    krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
+    ManualClockMachine::StartRunClock();
     std::atomic<bool> done{false};
     std::thread worker([&] {
       fn();

@@ -17,12 +17,12 @@
 // are the counts the next tick reads back.
 struct PlayedDrives {
   AxesInputRecord& input;
-  int32_t (&setPoints)[8];
+  AxesOutputRecord& output;
   double (&counts)[8];
 
   void Follow() {
     for (int a = 0; a < 8; ++a) {
-      counts[a] += static_cast<int16_t>(setPoints[a]);
+      counts[a] += static_cast<int16_t>(output.setPoints[a]);
       input.positionCounts[a] = counts[a];
     }
   }
@@ -96,11 +96,11 @@ class PlayedRun {
     if (o.moved) o.moved(now);
     krn::AdvanceTicks(1);
     if (o.drives) {
-      PlayAxesCycle(&o.drives->input, o.drives->setPoints);
+      PlayAxesCycle(&o.drives->input, &o.drives->output);
     } else {
       AxesInputRecord blank{};
-      int32_t setPoints[8] = {};
-      PlayAxesCycle(o.input ? o.input : &blank, setPoints);
+      AxesOutputRecord output;
+      PlayAxesCycle(o.input ? o.input : &blank, &output);
     }
     if (o.ticked) o.ticked();
     std::this_thread::yield();

@@ -85,7 +85,7 @@ class PlayedAxes {
   // a test samples and when it ends the run; eachTick runs after its `moved`.
   void Play(IsoChannel& ch, const std::function<void()>& fn, PlayOptions o = {}) {
     InRun run(ch, asInRun);
-    PlayedDrives drives{input, setPoints, counts};
+    PlayedDrives drives{input, output, counts};
     o.drives = &drives;
     o.abortOnRunAway = &ch;
     o.moved = [this, moved = std::move(o.moved)](const PlayTick& now) {
@@ -110,6 +110,6 @@ class PlayedAxes {
     for (int k = 0; k < 6; ++k) in.overrideSelector[k] = in.overrideMax[k] = 100.0;
     return in;
   }();
-  int32_t setPoints[8] = {};
+  AxesOutputRecord output;
   double counts[8] = {};
 };

@@ -29,10 +29,19 @@ class PlayedCycle {
 
 // One step of the axes' cycle played by the test thread, under the scheduler lock as the
 // machine's real-time cycle runs: the worker's reads and changes of the motion records fall
-// between two steps. The PLC's and the channels' decisions go into the input first, as the
-// machine's cycle puts them.
-inline void PlayAxesCycle(AxesInputRecord* input, int32_t setPoints[8]) {
+// between two steps. The PLC's and the channels' decisions go into the input first, and what
+// the step asks of the PLC is handed on after it, as the machine's cycle does.
+inline void PlayAxesCycle(AxesInputRecord* input, AxesOutputRecord* output) {
   krn::SchedulerGuard rt;
   g_CNC.FillAxesInputStates(*input);
-  g_CNC.Axes().Cycle(input, setPoints);
+  g_CNC.Axes().Cycle(input, output);
+  g_CNC.ApplyAxesOutput(*output);
+}
+
+// The PLC's words as the machine's cycle puts them into the input of a channel or of the direct
+// controller, for a test that steps one of them alone.
+inline AxesPlcOutputs PlcOutputsNow() {
+  AxesInputRecord in{};
+  g_CNC.FillAxesInputStates(in);
+  return in.plc;
 }

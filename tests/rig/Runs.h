@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "core/ToolRecord.h"
 #include "iso/IsoChannel.h"
-#include "tests/core/CncProbe.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/rig/Machine.h"
 #include "tests/rig/Play.h"
@@ -19,11 +19,7 @@
 struct RunTools {
   // The machine's time base on the manual clock: one tick is one millisecond, the real-time
   // cycle's stages are left to the played cycle.
-  static void StartRunClock() {
-    CncProbe::TickPeriod() = 1.0;
-    CncProbe::CycleEnable() = 0;
-    krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
-  }
+  static void StartRunClock() { ManualClockMachine::StartRunClock(); }
 
   // One line compiled alone and read as the block that runs next, as the immediate line is: the
   // channel's first word group is ready for ExecuteBlock.
@@ -45,6 +41,20 @@ struct RunTools {
     EXPECT_EQ(ch.ExecuteBlock(0), 0) << line;
     ch.SetExecutionPosition(at.block, at.slot, at.inMacro, at.callKind, at.reserved, at.file,
                             at.fileSize, at.bytesRead);
+  }
+
+  // One of the channel's SET selectors set as a part program sets it (its flag goes to P499,
+  // which no test reads): 23 the spindle axis, 24 the spindle select, 25 the plane's extra axis.
+  static void SetSelector(IsoChannel& ch, int selector, int value) {
+    SetUpLine(ch, "[P499]=SET" + std::to_string(selector) + "," + std::to_string(value) + ",0");
+  }
+
+  // The radius of corrector d (1..) as the tool table gives it, loaded into the channel as a
+  // reset loads it (the channel's corrector lengths come again from the table with it).
+  static void SetCorrectorRadius(IsoChannel& ch, int d, double r) {
+    ToolRecord& t = *g_CNC.GetToolRecord(d - 1);
+    t.R = r - t.OR;
+    ch.LoadCorrectorTables();
   }
 
   // Runs fn on a worker; `event` is called once, 100 ticks after `when` first holds.

@@ -21,6 +21,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 #include "tests/core/CncProbe.h"
+#include "tests/rig/Machine.h"
 #include "tests/ui/frame/MainWindowProbe.h"
 #include "ui/frame/GuiStartUp.h"
 #include "ui/frame/MainFrame.h"
@@ -31,7 +32,7 @@ struct ScreenTools {
   // On a started machine: the kit, the frame and the registrations, and the folders the screens
   // write to.
   static void StartScreens() {
-    CncProbe::TickPeriod() = 1.0;
+    ManualClockMachine::StartTimeBase();
     gui::BuildFonts();
     gui::InstallKeyboard();
     static bool tables = gui::InstallTextTables(CNC_TEST_DATA_DIR);

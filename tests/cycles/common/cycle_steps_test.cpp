@@ -1,5 +1,6 @@
 // The steps every cycle shares, run by a small drilling cycle of the test's own through the real
 // dispatcher (under G102's entry) on ISO 1 and on the graphic channel.
+#include "core/params/GeneralParams.h"
 #include "cycles/common/CycleSteps.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +43,8 @@ class CycleSteps : public CycleHarness {
   void SetUp() override {
     CycleHarness::SetUp();
     SetCycleRun(102, ProbeCycle);
-    IsoChannelProbe::Tools(*ch).m_ToolNumber = 1;
-    IsoChannelProbe::Tools(*gr).m_ToolNumber = 1;
+    ch->SetToolNumber(1);
+    gr->SetToolNumber(1);
   }
   void TearDown() override {
     InstallMachiningCycles();
@@ -140,7 +141,7 @@ TEST_F(CycleSteps, AbortDuringAMoveEndsThroughTheEndSteps) {
 // On the graphic channel: the moves become records flagged as cycle moves, the drilling mark
 // adds its descent record and the restored one, and the end leaves bit 1 alone set.
 TEST_F(CycleSteps, GraphicChannelRecordsTheMovesAndTheMark) {
-  IsoChannelProbe::Tools(*gr).m_CorrectorRadius[0] = 3.0;  // corrector 1
+  SetCorrectorRadius(*gr, 1, 3.0);  // corrector 1
   gr->GetPathRecord()->flags = 0x66;
   ASSERT_EQ(RunGraphic("G102.111 X10 Y20 Z50 Z0 Z-8 T1 D1 F100 S10"), 0);
   // The rapid to the hole may run axis after axis: one record each.
@@ -194,7 +195,7 @@ TEST_F(CycleSteps, ContourModeIsSetAndGivenBack) {
     s.End();
     EXPECT_EQ(gr->GetMotionMode(), 1);
   }
-  g_CNC.SetParam(PAR_GENERAL, 0, 160, 0x11);
+  g_CNC.SetParam(PAR_GENERAL, 0, gen::AXIS_CLAMP_TYPE, 0x11);
   cyc::CycleSteps s(*gr);
   s.BeginContour();
   EXPECT_EQ(gr->GetMotionMode(), 1);

@@ -36,22 +36,22 @@ class FrontLateralFixture : public PositioningFixture {
     graphic->SetProgrammedFeed(500.0);
     Face(*iso1);
     Face(*graphic);
-    IsoChannelProbe::Axes(*iso1).m_SpindleSelect = B;
+    SetSelector(*iso1, 24, B);  // the driven tool's spindle
     iso1->SetToolAndCorrectors(1);
     graphic->SetToolAndCorrectors(1);
     graphic->PathRecords().Clear();
     moves.clear();
   }
 
-  // The plane of the face cycles: X, Z with C; of the side cycles: Z, X with C.
+  // The plane of the face cycles: X, Z with C; of the side cycles: Z, X with C. The tool axis is
+  // the plane's second axis (G16 of three letters), the extra axis the main spindle.
   static void Face(IsoChannel& c) { Plane(c, X, Z); }
   static void Side(IsoChannel& c) { Plane(c, Z, X); }
   static void Plane(IsoChannel& c, int a1, int a2) {
-    ChannelAxisConfig& a = IsoChannelProbe::Axes(c);
-    a.m_PlaneAxis1 = a1;
-    a.m_PlaneAxis2 = a2;
-    a.m_ToolAxis = a2;
-    a.m_PlaneExtraAxis = C;
+    const std::string l1(1, static_cast<char>(c.GetAxisLetter(a1)));
+    const std::string l2(1, static_cast<char>(c.GetAxisLetter(a2)));
+    SetUpLine(c, "G16 " + l1 + "1 " + l2 + "1 " + l2 + "1");
+    SetSelector(c, 25, C);
   }
 
   // One block on the given channel (the graphic one runs on the test thread).

@@ -35,7 +35,7 @@ TEST_F(BoringCycles, G86RestartsTheSpindleTheWayItsOutputsShowed) {
 TEST_F(BoringCycles, G86WithoutASpindleAxisDoesNotPollASpeed) {
   for (int spindle : {-1, 8}) {
     moves.clear();
-    IsoChannelProbe::Axes(*ch).m_SpindleAxis = spindle;
+    SetSelector(*ch, 23, spindle);
     EXPECT_EQ(RunLines(*ch, {"G0 X0 Y0 Z50", "G86 X10 Z-5 R2 F1000", "M30"}), 0) << spindle;
     EXPECT_EQ(AxisTargets(Z), (Targets{2, -5, 50})) << spindle;
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/params/AxisParams.h"
 #include "tests/cycles/CycleHarness.h"
 
 namespace {
@@ -13,11 +14,11 @@ class CircPocket : public CycleHarness {
  protected:
   void SetUp() override {
     CycleHarness::SetUp();
-    for (int a = 0; a < 8; ++a) SetAxis(a, 51, 1.0);
+    for (int a = 0; a < 8; ++a) SetAxis(a, axp::DIRECTION, 1.0);
     for (IsoChannel* c : {ch, gr}) {
-      IsoChannelProbe::Tools(*c).m_ToolNumber = 1;
-      IsoChannelProbe::Tools(*c).m_CorrectorRadius[0] = 5.0;  // D1
-      IsoChannelProbe::Tools(*c).m_CorrectorRadius[1] = 2.0;  // D2
+      c->SetToolNumber(1);
+      SetCorrectorRadius(*c, 1, 5.0);  // D1
+      SetCorrectorRadius(*c, 2, 2.0);  // D2
     }
   }
   // G188.<digits> centre (100, 50), radius R, Zs 50, Zi 0, Zf and dZ as given.

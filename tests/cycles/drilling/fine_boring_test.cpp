@@ -39,7 +39,7 @@ TEST_F(FineBoring, ShiftAlongTheAxisOfItsWordOnTheGraphicChannel) {
   };
   for (const auto& c : cases) {
     IsoChannel& g = Graphic();
-    IsoChannelProbe::Path(g).m_PathRecords.Clear();
+    g.PathRecords().Clear();
     const bool g18 = std::string(c.plane) == "G18";
     // In G18 the tool axis is Y: the hole goes down Y.
     // The plane is a word of its own block: in a cycle's block it would be a foreign word.

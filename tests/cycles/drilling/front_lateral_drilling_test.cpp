@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "tests/cycles/drilling/FrontLateralFixture.h"
 
 namespace {
@@ -56,14 +58,15 @@ TEST_F(FrontLateralDrilling, LimitsOfTheValuesAreAccepted) {
 
 // Without a driven-tool spindle, or with a tool axis of its own, the channel cannot drill.
 TEST_F(FrontLateralDrilling, AxisConfigurationIsChecked) {
-  IsoChannelProbe::Axes(*iso1).m_SpindleSelect = -1;
+  SetSelector(*iso1, 24, -1);
   EXPECT_EQ(On(*iso1, "G281.1331 " + kFace), 3);
   EXPECT_EQ(iso1->GetCycleErrorParameter(), 0);
-  IsoChannelProbe::Axes(*iso1).m_SpindleSelect = B;
-  IsoChannelProbe::Axes(*iso1).m_ToolAxis = Y;
+  SetSelector(*iso1, 24, B);
+  SetUpLine(*iso1, "G16 X1 Z1 Y1");  // the face plane with a tool axis of its own
+  SetSelector(*iso1, 25, C);
   EXPECT_EQ(On(*iso1, "G281.1331 " + kFace), 3);
   Face(*iso1);
-  IsoChannelProbe::Axes(*iso1).m_PlaneExtraAxis = -1;
+  SetSelector(*iso1, 25, -1);
   EXPECT_EQ(On(*iso1, "G281.1331 " + kFace), 3);
   EXPECT_TRUE(moves.empty());
   // The graphic channel draws without a selected spindle.
@@ -73,8 +76,8 @@ TEST_F(FrontLateralDrilling, AxisConfigurationIsChecked) {
 // The approach point lies the approach distance before the hole start, on the side away from
 // the depth's sign; the hole ends at the depth along the inclined axis.
 TEST_F(FrontLateralDrilling, FaceAndSideHolesApproachAndEndWhereTheGeometrySays) {
-  SetAxis(X, 51, 1.0);
-  SetAxis(Z, 51, 1.0);
+  SetAxis(X, axp::DIRECTION, 1.0);
+  SetAxis(Z, axp::DIRECTION, 1.0);
   const struct {
     bool side;
     double gen89;
@@ -87,7 +90,7 @@ TEST_F(FrontLateralDrilling, FaceAndSideHolesApproachAndEndWhereTheGeometrySays)
   for (const auto& c : cases) {
     moves.clear();
     if (c.side) Side(*iso1);
-    SetGen(89, c.gen89);
+    SetGen(gen::RETURN_APPROACH, c.gen89);
     ASSERT_EQ(On(*iso1, c.line), 0) << c.line;
     // The cut in is the move at F; the tool comes out to the approach point at Fo (rapid).
     const AxesMoveRequest* in = nullptr;
@@ -113,7 +116,7 @@ TEST_F(FrontLateralDrilling, FaceAndSideHolesApproachAndEndWhereTheGeometrySays)
 // The whole sequence of a face hole: retract, safety positions, spindle angle, approach, cut,
 // exit, drill axis to safety.
 TEST_F(FrontLateralDrilling, FaceHoleRunsItsSequence) {
-  SetGen(89, 3.0);
+  SetGen(gen::RETURN_APPROACH, 3.0);
   ASSERT_EQ(On(*iso1, "G281.1331 X40 Z2 X60 Z10 Z-12 A30 A0 K0 T1 D1 F6000 S500 F0"), 0);
   EXPECT_EQ(Moves(), (Lines{"Z10@R", "X60@R", "Z10@R", "X60@R", "X60@R", "Z10@R", "C30@R",
                             "X40@R", "Z5@R", "Z-10 X40@6000", "Z5 X40@R", "Z10@R"}));
@@ -122,7 +125,7 @@ TEST_F(FrontLateralDrilling, FaceHoleRunsItsSequence) {
   // GEN 88 bit 8 leaves the retract out.
   ASSERT_EQ(On(*iso1, "G80"), 0);
   moves.clear();
-  SetGen(88, 256.0);
+  SetGen(gen::ISO_OPTIONS, 256.0);
   ASSERT_EQ(On(*iso1, "G281.1331 X40 Z2 X60 Z10 Z-12 A30 A0 K0 T1 D1 F6000 S500 F0"), 0);
   EXPECT_EQ(Moves(), (Lines{"X60@R", "Z10@R", "X60@R", "X60@R", "Z10@R", "C30@R", "X40@R",
                             "Z5@R", "Z-10 X40@6000", "Z5 X40@R", "Z10@R"}));
@@ -130,7 +133,7 @@ TEST_F(FrontLateralDrilling, FaceHoleRunsItsSequence) {
 
 // A repetition drills where the cross axis and the spindle stand and leaves their moves out.
 TEST_F(FrontLateralDrilling, RepetitionDrillsAtTheAxesPosition) {
-  SetGen(89, 3.0);
+  SetGen(gen::RETURN_APPROACH, 3.0);
   ASSERT_EQ(On(*iso1, "G281.1331 X40 Z2 X60 Z10 Z-12 A30 A0 K0 T1 D1 F6000 S500 F0"), 0);
   ASSERT_EQ(iso1->GetActiveCycle(), 281);
   moves.clear();
@@ -142,7 +145,7 @@ TEST_F(FrontLateralDrilling, RepetitionDrillsAtTheAxesPosition) {
 
 // In G91 the cross start and the spindle angle are taken from the axes' positions.
 TEST_F(FrontLateralDrilling, IncrementalStartAddsTheCrossAxisAndSpindle) {
-  SetGen(89, 3.0);
+  SetGen(gen::RETURN_APPROACH, 3.0);
   ASSERT_EQ(On(*iso1, "G0 X10 C20"), 0);
   ASSERT_EQ(On(*iso1, "G91"), 0);
   moves.clear();
@@ -155,8 +158,8 @@ TEST_F(FrontLateralDrilling, IncrementalStartAddsTheCrossAxisAndSpindle) {
 // A drill axis programmed in diameter: the block's Z words arrive halved, and the depth is
 // doubled back, so the hole is as deep as programmed; the approach distance is not doubled.
 TEST_F(FrontLateralDrilling, DiameterDrillAxisKeepsTheDepth) {
-  SetGen(89, 3.0);
-  SetAxis(Z, 56, 1.0);
+  SetGen(gen::RETURN_APPROACH, 3.0);
+  SetAxis(Z, axp::DIAMETER, 1.0);
   ASSERT_EQ(On(*iso1, "G281.1331 X40 Z2 X60 Z10 Z-5 A0 A0 K0 T1 D1 F6000 S500 F0"), 0);
   const std::vector<std::string> m = Moves();
   EXPECT_EQ(m[m.size() - 4], "Z4@R");          // Zi 1 + 3
@@ -194,7 +197,7 @@ TEST_F(FrontLateralDrilling, RefusedMachineFunctionAborts) {
 // corners and the start again, then the current record without a line; corrector D for it and
 // the active tool's corrector after.
 TEST_F(FrontLateralDrilling, GraphicChannelDrawsTheOutlineFirst) {
-  IsoChannelProbe::Tools(*graphic).m_CorrectorRadius[1] = 3.0;  // corrector 2
+  SetCorrectorRadius(*graphic, 2, 3.0);  // corrector 2
   ASSERT_EQ(On(*graphic, "G281.1331 X40 Z2 X60 Z10 Z-12 A0 A0 K0 T1 D2 F6000 S500 F0"), 0);
   std::vector<PathRecord> p(Path().begin(), Path().end());
   ASSERT_GE(p.size(), 8u);

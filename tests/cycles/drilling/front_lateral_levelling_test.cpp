@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "motion/AxisSettings.h"
 #include "tests/cycles/drilling/FrontLateralFixture.h"
 
@@ -13,8 +15,8 @@ class FrontLateralLevelling : public FrontLateralFixture {
  protected:
   void SetUp() override {
     FrontLateralFixture::SetUp();
-    IsoChannelProbe::Tools(*iso1).m_CorrectorRadius[0] = 5.0;
-    IsoChannelProbe::Tools(*graphic).m_CorrectorRadius[0] = 5.0;
+    SetCorrectorRadius(*iso1, 1, 5.0);
+    SetCorrectorRadius(*graphic, 1, 5.0);
   }
   // The moves from the first one that turns the spindle axis C with X.
   std::vector<const AxesMoveRequest*> FromFirstCut() const {
@@ -129,8 +131,8 @@ class FrontLateralSpindleAtSpeed : public FrontLateralLevelling {
  protected:
   void SetUp() override {
     FrontLateralLevelling::SetUp();
-    SetGen(88, 16.0);
-    SetAxis(B, 16, 360.0);
+    SetGen(gen::ISO_OPTIONS, 16.0);
+    SetAxis(B, axp::DEGREES_PER_REV, 360.0);
     g_CNC.ApplyAxisParams(B);
     g_CNC.Axes().SetAxisParam(B, axs::FOLLOWING_ALARM, 0.0);
     g_CNC.Plc().SetFlagBit(1, 7, 1);

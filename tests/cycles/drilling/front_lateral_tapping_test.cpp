@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "motion/AxisSettings.h"
 #include "tests/cycles/drilling/FrontLateralFixture.h"
 
@@ -15,10 +17,10 @@ class FrontLateralTapping : public FrontLateralFixture {
   void SetUp() override {
     FrontLateralFixture::SetUp();
     LoadMFunctions(*iso1, 0);
-    SetAxis(B, 16, 360.0);
+    SetAxis(B, axp::DEGREES_PER_REV, 360.0);
     g_CNC.Axes().SetMoveObserver(&RecordState, this);
   }
-  void Interpolated(bool on) { SetAxis(B, 75, on ? 2.0 : 0.0); }
+  void Interpolated(bool on) { SetAxis(B, axp::FUNCTIONS, on ? 2.0 : 0.0); }
 
   // The machine at each move request: flag 0.2, X's potentiometer and the spindle's outputs.
   struct State {
@@ -157,7 +159,7 @@ TEST_F(FrontLateralTapping, SpindleOnChannelAxisZeroTaps) {
 // machine put back, and stops the run: nothing was tapped.
 TEST_F(FrontLateralTapping, SpindleWithoutDegreesStopsTheRun) {
   Interpolated(true);
-  SetAxis(B, 16, 0.0);
+  SetAxis(B, axp::DEGREES_PER_REV, 0.0);
   EXPECT_EQ(On(*iso1, TapFace("1131", kHole)), 0);
   EXPECT_NE(iso1->IsAbortRequested(), 0);
   EXPECT_LT(FirstAt(3, 750.0), 0);
@@ -198,7 +200,7 @@ TEST_F(FrontLateralTapping, SideTappingAlongADiameterAxis) {
 TEST_F(FrontLateralTapping, SideRepetitionLeavesTheFirstSafetyMoveOut) {
   Interpolated(false);
   Side(*iso1);
-  SetGen(88, 256.0);
+  SetGen(gen::ISO_OPTIONS, 256.0);
   const std::string block = "G294.1131 X60 Z10 X40 Z-20 X-10 X1 K0 X0 K0 A0 A0 T1 D1 S500";
   ASSERT_EQ(On(*iso1, block), 0);
   ASSERT_EQ(iso1->GetActiveCycle(), 294);

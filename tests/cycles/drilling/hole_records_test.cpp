@@ -13,15 +13,15 @@ TEST_F(HoleRecords, DrilledAndTappedHolesOnTheGraphicChannelOnly) {
   } cases[] = {{0, 3}, {1, 6}};
   for (const auto& c : cases) {
     IsoChannel& g = Graphic();
-    IsoChannelProbe::Path(g).m_PathRecords.Clear();
-    PathRecord& current = IsoChannelProbe::Path(g).m_CurrentPathRecord;
+    g.PathRecords().Clear();
+    PathRecord& current = *g.GetPathRecord();
     current.flags = 0x47;
     current.flags2 = 0x02;
     current.end[Z] = 50.0;
     const PathRecord before = current;
     // R above the bottom, and the bottom above R: the bore ends on the bottom either way.
     for (double bottom : {-5.0, 9.0}) {
-      IsoChannelProbe::Path(g).m_PathRecords.Clear();
+      g.PathRecords().Clear();
       CannedCycleManager m(CH_GRAPHIC, &g);
       m.GetWork().rLevel = 2.0;
       m.GetWork().bottomLevel = bottom;
@@ -47,12 +47,12 @@ TEST_F(HoleRecords, DrilledAndTappedHolesOnTheGraphicChannelOnly) {
     }
   }
   // ISO 1 queues nothing and only resets the flags.
-  IsoChannelProbe::Path(*ch).m_PathRecords.Clear();
-  IsoChannelProbe::Path(*ch).m_CurrentPathRecord.flags = 0x66;
+  ch->PathRecords().Clear();
+  ch->GetPathRecord()->flags = 0x66;
   CannedCycleManager m(CH_ISO1, ch);
   m.QueueBlock(10.0, 20.0, X, Y, Z, -1.0, 0);
   EXPECT_TRUE(PathOf(*ch).empty());
-  EXPECT_EQ(IsoChannelProbe::Path(*ch).m_CurrentPathRecord.flags, 0x10);
+  EXPECT_EQ(ch->GetPathRecord()->flags, 0x10);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ class ModalDrilling : public CycleHarness {
  protected:
   void SetUp() override {
     CycleHarness::SetUp();
-    IsoChannelProbe::Tools(*ch).m_ToolNumber = 1;
-    IsoChannelProbe::Tools(*gr).m_ToolNumber = 1;
+    ch->SetToolNumber(1);
+    gr->SetToolNumber(1);
   }
   // A system macro compiled into its slot of ISO 1, answering "done" (#100 = 0).
   void MacroDone(int slot) {
@@ -132,7 +132,7 @@ TEST_F(ModalDrilling, RestartHeightIsTakenOnceAndOnlyWithinTheHole) {
 
 // On the graphic channel the hole's three records come before the moves; its mark is counted.
 TEST_F(ModalDrilling, GraphicHoleRecordsBeforeTheMoves) {
-  IsoChannelProbe::Tools(*gr).m_CorrectorRadius[1] = 2.5;  // corrector 2
+  SetCorrectorRadius(*gr, 2, 2.5);  // corrector 2
   const int marks = gr->GetDrillingMarks();
   ASSERT_EQ(RunGraphic("G181.1131 X10 Y20 Z50 Z0 Z-8 K0 T1 D2 F100 S10"), 0);
   EXPECT_EQ(gr->GetDrillingMarks(), marks + 1);  // the one hole's mark counted

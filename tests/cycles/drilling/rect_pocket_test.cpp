@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/params/AxisParams.h"
 #include "tests/cycles/CycleHarness.h"
 
 namespace {
@@ -13,11 +14,11 @@ class RectPocket : public CycleHarness {
  protected:
   void SetUp() override {
     CycleHarness::SetUp();
-    for (int a = 0; a < 8; ++a) SetAxis(a, 51, 1.0);
+    for (int a = 0; a < 8; ++a) SetAxis(a, axp::DIRECTION, 1.0);
     for (IsoChannel* c : {ch, gr}) {
-      IsoChannelProbe::Tools(*c).m_ToolNumber = 1;
-      IsoChannelProbe::Tools(*c).m_CorrectorRadius[0] = 5.0;  // D1
-      IsoChannelProbe::Tools(*c).m_CorrectorRadius[1] = 4.0;  // D2
+      c->SetToolNumber(1);
+      SetCorrectorRadius(*c, 1, 5.0);  // D1
+      SetCorrectorRadius(*c, 2, 4.0);  // D2
     }
   }
   // G187.1<kind>33<sense><entry>: centre (100, 50), 60 x 40, Zs 50, Zi 0, Zf -10, dZ 4.
@@ -116,7 +117,7 @@ TEST_F(RectPocket, ResumeHeights) {
                {-20.0, {-10.0, -10.0}}};
   for (const auto& c : cases) {
     gr->SetResumeRequest({1, c.height, 1, 1});
-    IsoChannelProbe::Tools(*gr).m_ToolNumber = 1;
+    gr->SetToolNumber(1);
     ASSERT_EQ(RunGraphic(Block("113321", "T1 D1 F200 S100", "T2 D2 F300 S0", "X0.5 Z0.3")), 0);
     std::vector<double> plunges;
     for (const PathRecord& p : records)
@@ -150,7 +151,7 @@ TEST_F(RectPocket, GraphicOutlineWithRoundedCorners) {
 // its end steps (it used to return without them, the motion mode possibly still 3), with the
 // tool changed above the work.
 TEST_F(RectPocket, RefusedFinishingToolEndsTheCycle) {
-  IsoChannelProbe::Tools(*gr).m_CorrectorRadius[2] = 25.0;  // D3
+  SetCorrectorRadius(*gr, 3, 25.0);  // D3
   gr->SetMotionMode(1);
   ASSERT_EQ(RunGraphic(Block("113321", "T1 D1 F200 S100", "T2 D3 F300 S0", "X0.5 Z0.3")), 4);
   EXPECT_EQ(gr->GetCycleErrorParameter(), 3);

@@ -2,6 +2,7 @@
 // write where the axes stand.
 #include <cstdio>
 
+#include "core/params/GeneralParams.h"
 #include "iso/CycleTable.h"
 #include "tests/cycles/CycleHarness.h"
 #include "tests/io/plc/PlcProbe.h"
@@ -100,7 +101,7 @@ TEST_F(ShortForms, RefusalsNameTheirRecord) {
 
 // A tool axis that is one of the plane axes leaves no tool axis: every form refuses.
 TEST_F(ShortForms, PlaneWithoutToolAxisIsRefused) {
-  SetGen(65, 0);  // tool axis X, as the first plane axis
+  SetGen(gen::TOOL_AXIS_ISO1, 0);  // tool axis X, as the first plane axis
   IsoChannel& g = Open(3, 1);
   g.ResetState(-1, 0, 1, 0);
   ASSERT_LT(g.GetToolAxis(), 0);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "motion/AxisSettings.h"
 #include "tests/cycles/drilling/CannedFixture.h"
 
@@ -36,7 +38,7 @@ class TappingCycles : public CannedFixture {
 // S500 F1000 is a pitch of 2: in at 1000 with the spindle turning into the thread's hand, out
 // at twice that with GEN 226 = 2 and the spindle reversed; the feed mode and flag 0.2 as before.
 TEST_F(TappingCycles, OpenLoopStrokesTurnTheSpindleEachWay) {
-  SetGen(226, 2.0);
+  SetGen(gen::TAP_RETRACT_FACTOR, 2.0);
   for (int code : {84, 74}) {
     moves.clear();
     spindleAtMove.clear();
@@ -65,7 +67,7 @@ TEST_F(TappingCycles, InterpolatedStrokeMovesTheSpindleByTheThreadsHand) {
     moves.clear();
     directions.clear();
     IsoChannelProbe::Axes(*ch).m_SpindleOptions = 4;
-    IsoChannelProbe::Axes(*ch).m_SpindleAxis = C;
+    SetSelector(*ch, 23, C);
     SetAxis(ch->GetMachineAxis(C), 16, 360.0);
     const std::string block = "G" + std::to_string(code) + " X10 Y0 Z1 R2 F5000 S500";
     EXPECT_EQ(RunLines(*ch, {"G0 X0 Y0 Z50", block, "G80", "M30"}), 0) << code;
@@ -87,11 +89,11 @@ TEST_F(TappingCycles, InterpolatedStrokeMovesTheSpindleByTheThreadsHand) {
 TEST_F(TappingCycles, MasterSlaveToolFollowsTheSpindlesCounts) {
   const int sm = ch->GetMachineAxis(C), tm = ch->GetMachineAxis(Z);
   IsoChannelProbe::Axes(*ch).m_SpindleOptions = 8;
-  IsoChannelProbe::Axes(*ch).m_SpindleAxis = C;
-  SetAxis(sm, 16, 360.0);
+  SetSelector(*ch, 23, C);
+  SetAxis(sm, axp::DEGREES_PER_REV, 360.0);
   // The encoder sits on the spindle 1:1.
-  SetAxis(sm, 87, 1.0);
-  SetAxis(sm, 88, 1.0);
+  SetAxis(sm, axp::ENCODER_PULLEY, 1.0);
+  SetAxis(sm, axp::SCREW_PULLEY_ENCODER, 1.0);
   g_CNC.ApplyAxisParams(sm);
   // The spindle turns on its own drive, away from its set-point: a dead band wider than any
   // turn keeps its count output quiet instead of faulting the axis, and an in-position window
@@ -175,7 +177,7 @@ TEST_F(TappingCycles, ImpossibleTappingStopsTheRun) {
     moves.clear();
     directions.clear();
     IsoChannelProbe::Axes(*ch).m_SpindleOptions = c.options;
-    IsoChannelProbe::Axes(*ch).m_SpindleAxis = c.spindleAxis;
+    SetSelector(*ch, 23, c.spindleAxis);
     ch->SetProgrammedFeed(0.0);
     RunLines(*ch, {"G0 X0 Y0 Z50", c.block, "G80", "G0 X99", "M30"});
     EXPECT_EQ(AxisTargets(Z), (Targets{2})) << c.block;

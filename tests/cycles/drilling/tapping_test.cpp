@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/params/AxisParams.h"
 #include "motion/AxisSettings.h"
 #include "tests/cycles/CycleHarness.h"
 
@@ -16,15 +17,15 @@ class Tapping : public CycleHarness {
   void SetUp() override {
     CycleHarness::SetUp();
     for (IsoChannel* c : {ch, gr}) {
-      IsoChannelProbe::Tools(*c).m_ToolNumber = 1;
-      IsoChannelProbe::Tools(*c).m_CorrectorRadius[0] = 3.0;
+      c->SetToolNumber(1);
+      SetCorrectorRadius(*c, 1, 3.0);
       // The spindle is channel axis 3 (letter C) on machine axis 3.
       IsoChannelProbe::Axes(*c).m_AxisLetters[3] = 'C';
       IsoChannelProbe::Axes(*c).m_MachineAxisByLetter['C'] = 3;
-      IsoChannelProbe::Axes(*c).m_SpindleAxis = 3;
+      SetSelector(*c, 23, 3);
     }
-    SetAxis(3, 16, 360.0);
-    SetAxis(3, 29, 0.0);
+    SetAxis(3, axp::DEGREES_PER_REV, 360.0);
+    SetAxis(3, axp::RAPID_JOG_SPEED, 0.0);
   }
   void Options(int32_t v) {
     IsoChannelProbe::Axes(*ch).m_SpindleOptions = v;
@@ -146,7 +147,7 @@ TEST_F(Tapping, RigidSpindleAnglesOnTheGraphicChannel) {
 // and the program went on; now the run stops, with the settings given back.
 TEST_F(Tapping, UntappedHoleStopsTheRun) {
   Options(4);
-  SetAxis(3, 16, 0.0);
+  SetAxis(3, axp::DEGREES_PER_REV, 0.0);
   double interpolator = Setting(3, axs::CHANNEL);
   ASSERT_EQ(Run1("G184.1131 X0 Y0 Z50 Z0 Z-18 Z1.25 K0 Z0 K0 T1 D1 S400"), 0);
   EXPECT_TRUE(Aborted(*ch));
@@ -158,9 +159,9 @@ TEST_F(Tapping, UntappedHoleStopsTheRun) {
 // A spindle on channel axis 0 is a spindle too (it used to count as missing).
 TEST_F(Tapping, SpindleOnChannelAxisZeroIsASpindle) {
   Options(4);
-  IsoChannelProbe::Axes(*gr).m_SpindleAxis = 0;
-  SetAxis(0, 16, 360.0);
-  SetAxis(0, 29, 0.0);
+  SetSelector(*gr, 23, 0);
+  SetAxis(0, axp::DEGREES_PER_REV, 360.0);
+  SetAxis(0, axp::RAPID_JOG_SPEED, 0.0);
   ASSERT_EQ(RunGraphic("G184.1131 X0 Y0 Z50 Z0 Z-18 Z1.25 K0 Z0 K0 T1 D1 S400"), 0);
   bool in = false;
   for (const PathRecord& p : records) in = in || (p.end[Z] == -18.0 && p.end[X] == 5760.0);

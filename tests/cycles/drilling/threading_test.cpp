@@ -15,8 +15,8 @@ class Threading : public CycleHarness {
   void SetUp() override {
     CycleHarness::SetUp();
     for (IsoChannel* c : {ch, gr}) {
-      IsoChannelProbe::Tools(*c).m_ToolNumber = 1;
-      IsoChannelProbe::Tools(*c).m_CorrectorRadius[0] = 2.0;  // D1
+      c->SetToolNumber(1);
+      SetCorrectorRadius(*c, 1, 2.0);  // D1
     }
   }
   // Internal thread at (100, 50): Ri 10, Rf 10, Rs 6, dR 3, Zs 50, Zi 0, Zf -10, P 1.5.

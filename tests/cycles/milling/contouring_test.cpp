@@ -3,7 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/core/CncProbe.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "tests/cycles/CycleHarness.h"
 
 namespace {
@@ -14,14 +15,13 @@ class Contouring : public CycleHarness {
  protected:
   void SetUp() override {
     CycleHarness::SetUp();
-    g_CNC.SetParam(PAR_GENERAL, 0, 89, 1.0);
-    for (int a = 0; a < 8; ++a) SetAxis(a, 51, 1);
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::RETURN_APPROACH, 1.0);
+    for (int a = 0; a < 8; ++a) SetAxis(a, axp::DIRECTION, 1);
   }
   // The tool radius of corrector d on both channels and in the tool table.
   void Radius(int d, double r) {
-    CncProbe::Tools()[d - 1].R = r;
-    IsoChannelProbe::Tools(*gr).m_CorrectorRadius[d - 1] = r;
-    IsoChannelProbe::Tools(*ch).m_CorrectorRadius[d - 1] = r;
+    SetCorrectorRadius(*gr, d, r);
+    SetCorrectorRadius(*ch, d, r);
   }
   // The arcs about (xc, yc) among the records: their radius and tool-axis end, rounded.
   std::vector<std::pair<double, double>> Circles(double xc = 0.0, double yc = 0.0) const {
@@ -75,29 +75,10 @@ TEST_F(Contouring, CircumferenceLevelsAndFinishing) {
   EXPECT_EQ(gr->GetPathRecord()->flags & 0x76, 0x02);
 }
 
+// The refused blocks: tests/cycles/milling/cases.
 TEST_F(Contouring, CircumferenceChecks) {
   Radius(1, 5.0);
-  const struct {
-    const char* line;
-    int result, parameter;
-  } cases[] = {
-      {"G161.11111 X0 Y0 X40 X40 Z10 Z0 Z-7 Z3 F100 T1 D1 F200 S1000 X0 T2 D2 F150 S900 X0 Z0",
-       4, 4},
-      {"G161.11111 X0 Y0 X0 X40 Z10 Z0 Z-7 Z3 F100 T1 D1 F200 S1000 X0 T2 D2 F150 S900 X0 Z0", 4,
-       3},
-      {"G161.11111 X0 Y0 X40 X60 Z10 Z0 Z-7 Z3 F100 T0 D0 F200 S1000 X0 T0 D0 F150 S900 X0 Z0",
-       4, 16},
-      {"G161.11113 X0 Y0 X40 X60 Z10 Z0 Z-7 Z3 F100 T1 D1 F200 S1000 X0 T2 D2 F150 S900 X0 Z0",
-       3, 0},
-      // dX above the tool's diameter: found after the tool change.
-      {"G161.11111 X0 Y0 X40 X60 Z10 Z0 Z-7 Z3 F100 T1 D1 F200 S1000 X12 T0 D0 F150 S900 X0 Z0",
-       4, 14},
-  };
-  for (const auto& c : cases) {
-    gr->SetCycleErrorParameter(-1);
-    EXPECT_EQ(RunGraphic(c.line), c.result) << c.line;
-    EXPECT_EQ(gr->GetCycleErrorParameter(), c.parameter) << c.line;
-  }
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/circumference_checks.cases", CaseRunner());
 }
 
 // G168: R 10, Ri 0, Xe 0.5, tool radius 3, dX 0: roughing on 3, 5.4 and 6.5, finishing on 7;
@@ -264,7 +245,7 @@ TEST_F(Contouring, GreekKeyLevels) {
 TEST_F(Contouring, StopDuringAMoveOnTheMachine) {
   Radius(1, 3.0);
   ch->SetToolAndCorrectors(1);
-  g_CNC.SetParam(PAR_GENERAL, 0, 160, 0.0);
+  g_CNC.SetParam(PAR_GENERAL, 0, gen::AXIS_CLAMP_TYPE, 0.0);
   const char* lines[] = {
       "G168.13311 X0 Y0 R10 R0 R0 Z10 Z0 Z-5 Z2 T1 D1 F6000 S1000 X0 T0 D0 F150 S900 X0.5",
       "G176.1133111 X0 Y0 R40 R50 A0 V4 Z10 Z0 Z-2 Z2 F6000 T1 D1 F6000 S1000 X4 T0 D0 F0 S0 "

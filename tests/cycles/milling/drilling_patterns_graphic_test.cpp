@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/params/AxisParams.h"
 #include "cycles/milling/MillingCycles.h"
 #include "tests/cycles/CycleHarness.h"
 
@@ -17,8 +18,8 @@ class GraphicDrilling : public CycleHarness {
  protected:
   void SetUp() override {
     CycleHarness::SetUp();
-    for (int a = 0; a < 8; ++a) SetAxis(a, 51, 1);
-    IsoChannelProbe::Tools(*gr).m_CorrectorRadius[0] = 2.0;
+    for (int a = 0; a < 8; ++a) SetAxis(a, axp::DIRECTION, 1);
+    SetCorrectorRadius(*gr, 1, 2.0);
   }
   // The holes marked: the descent record of each mark pair.
   std::vector<Hole> Marks() const {

@@ -14,10 +14,10 @@ class G103 : public CycleHarness {
  protected:
   void SetUp() override {
     CycleHarness::SetUp();
-    IsoChannelProbe::Tools(*gr).m_CorrectorRadius[0] = 1.0;  // corrector 1
-    IsoChannelProbe::Tools(*gr).m_CorrectorRadius[1] = 2.0;  // corrector 2
-    IsoChannelProbe::Tools(*gr).m_CorrectorRadius[2] = 5.0;  // corrector 3
-    IsoChannelProbe::Tools(*gr).m_ToolNumber = 1;
+    SetCorrectorRadius(*gr, 1, 1.0);  // corrector 1
+    SetCorrectorRadius(*gr, 2, 2.0);  // corrector 2
+    SetCorrectorRadius(*gr, 3, 5.0);  // corrector 3
+    gr->SetToolNumber(1);
   }
   // Xs 0 Ys 0 Zs 10, Xc 0, Yc 0, then the given Zd L RL R1 PR1 R2 PR2, no roundings, no
   // bottom, F 100 S 500 T1 D<d>.

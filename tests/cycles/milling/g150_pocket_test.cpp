@@ -39,9 +39,9 @@ class G150 : public CycleHarness {
   void SetUp() override {
     CycleHarness::SetUp();
     for (IsoChannel* c : {ch, gr}) {
-      IsoChannelProbe::Tools(*c).m_CorrectorRadius[0] = 5.0;  // corrector 1
-      IsoChannelProbe::Tools(*c).m_CorrectorRadius[1] = 3.0;  // corrector 2
-      IsoChannelProbe::Tools(*c).m_ToolNumber = 1;
+      SetCorrectorRadius(*c, 1, 5.0);  // corrector 1
+      SetCorrectorRadius(*c, 2, 3.0);  // corrector 2
+      c->SetToolNumber(1);
     }
   }
   // The records after the wireframe (its last record is the restored one).

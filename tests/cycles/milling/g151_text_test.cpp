@@ -20,7 +20,7 @@ class G151 : public CycleHarness {
     Write("C:\\PAR\\FONT\\TEST\\P66", "G0 Z1\nG0 X0 Y0\nG1 Z-1\nG1 X4 Y0\nG0 Z1\n");
     g_EngraveFont.LoadEngraveFont(EngraveFontSet::kNoFont);
     Text("AB", "TEST");
-    IsoChannelProbe::Tools(*gr).m_ToolNumber = 1;
+    gr->SetToolNumber(1);
   }
   static void Write(const char* path, const char* text) {
     FILE* f = krn::fopen(path, "w");

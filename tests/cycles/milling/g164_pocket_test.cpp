@@ -12,9 +12,9 @@ class G164 : public CycleHarness {
   void SetUp() override {
     CycleHarness::SetUp();
     for (IsoChannel* c : {ch, gr}) {
-      IsoChannelProbe::Tools(*c).m_CorrectorRadius[0] = 5.0;  // corrector 1: diameter 10
-      IsoChannelProbe::Tools(*c).m_CorrectorRadius[1] = 4.0;  // corrector 2
-      IsoChannelProbe::Tools(*c).m_ToolNumber = 1;
+      SetCorrectorRadius(*c, 1, 5.0);  // corrector 1: diameter 10
+      SetCorrectorRadius(*c, 2, 4.0);  // corrector 2
+      c->SetToolNumber(1);
     }
   }
   // The profile program's moves as the first pass collects them: a rapid to the start, then
@@ -48,30 +48,12 @@ class G164 : public CycleHarness {
 const char* kBlock =
     "G164.1111 P1 Z10 Z0 Z-10 Z3 F100 T1 D1 F500 S1000 X4 T2 D2 F300 S1200 X0 Z0";
 
+// The refused blocks of tests/cycles/milling/cases, then a profile of one element.
 TEST_F(G164, ChecksRefuseBeforeAnythingMoves) {
   Collect(*gr, {{0, 0, 40, 20}});
-  const struct {
-    const char* line;
-    int result, parameter;
-  } cases[] = {
-      {"G164.1111 P1 Z10 Z0 Z-10 Z3 F100 T1 D1 F500 S1000 X5 T2 D2 F300 S1200 X0", 3, 0},
-      {"G164.1111 P1 Z10 Z0 Z-10 Z3 F100 T1 D1 F500 S1000 X5 T2 D2 F300 F1200 X0 Z0", 3, 15},
-      {"G164.1141 P1 Z10 Z0 Z-10 Z3 F100 T1 D1 F500 S1000 X4 T2 D2 F300 S1200 X0 Z0", 3, 0},
-      {"G164.1113 P1 Z10 Z0 Z-10 Z3 F100 T1 D1 F500 S1000 X4 T2 D2 F300 S1200 X0 Z0", 3, 0},
-      {"G164.1111 P1 Z10 Z0 Z0 Z3 F100 T1 D1 F500 S1000 X4 T2 D2 F300 S1200 X0 Z0", 4, 4},
-      // The final depth above the start: refused, levels only go downwards.
-      {"G164.1111 P1 Z10 Z0 Z5 Z3 F100 T1 D1 F500 S1000 X4 T2 D2 F300 S1200 X0 Z0", 4, 4},
-      {"G164.1111 P1 Z10 Z0 Z-10 Z0 F100 T1 D1 F500 S1000 X4 T2 D2 F300 S1200 X0 Z0", 4, 5},
-      {"G164.1111 P1 Z10 Z0 Z-10 Z3 F100 T1 D1 F500 S1000 X-1 T2 D2 F300 S1200 X0 Z0", 4, 11},
-      {"G164.1111 P1 Z10 Z0 Z-10 Z3 F100 T1 D1 F500 S1000 X5 T2 D2 F300 S1200 X-1 Z0", 4, 16},
-      {"G164.1111 P1 Z10 Z0 Z-10 Z3 F100 T0 D1 F500 S1000 X5 T0 D0 F300 S1200 X0 Z0", 4, 13},
-  };
-  for (const auto& c : cases) {
-    gr->SetCycleErrorParameter(-1);
-    EXPECT_EQ(Graphic(c.line), c.result) << c.line;
-    EXPECT_EQ(gr->GetCycleErrorParameter(), c.parameter) << c.line;
-    EXPECT_TRUE(records.empty()) << c.line;
-  }
+  cycle_cases::Runner r = CaseRunner();
+  r.runBlock = [this](IsoChannel&, const std::string& line) { return Graphic(line); };
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/g164_checks.cases", r);
   // A profile of one element.
   IsoChannelProbe::RadiusComp(*gr).m_Profile.Clear();
   IsoChannelProbe::RadiusComp(*gr).m_Profile.Add(ContourElement{});

@@ -13,10 +13,10 @@ class G174 : public CycleHarness {
   void SetUp() override {
     CycleHarness::SetUp();
     for (IsoChannel* c : {ch, gr}) {
-      IsoChannelProbe::Tools(*c).m_CorrectorRadius[0] = 3.0;   // corrector 1
-      IsoChannelProbe::Tools(*c).m_CorrectorRadius[1] = 10.0;  // corrector 2: as wide as W
-      IsoChannelProbe::Tools(*c).m_CorrectorRadius[2] = 11.0;  // corrector 3: wider
-      IsoChannelProbe::Tools(*c).m_ToolNumber = 1;
+      SetCorrectorRadius(*c, 1, 3.0);   // corrector 1
+      SetCorrectorRadius(*c, 2, 10.0);  // corrector 2: as wide as W
+      SetCorrectorRadius(*c, 3, 11.0);  // corrector 3: wider
+      c->SetToolNumber(1);
     }
   }
   static bool At(const PathRecord& r, double x, double y) {
@@ -93,7 +93,7 @@ TEST_F(G174, FinishingToolWiderThanTheSlotGivesElevenAfterTheRoughing) {
 
 // The finishing tool is changed at the safety level, never down in the slot.
 TEST_F(G174, ToolChangeStartsAtTheSafetyLevel) {
-  IsoChannelProbe::Tools(*gr).m_CorrectorRadius[3] = 2.0;  // corrector 4
+  SetCorrectorRadius(*gr, 4, 2.0);  // corrector 4
   ASSERT_EQ(RunGraphic("G174.11311 X10 Y10 X40 Y20 A0 Z5 Z0 Z-2 Z2 F50 T1 D1 F200 S100 X4 "
                        "T4 D4 F0 S0 X0 Z0"),
             0);

@@ -13,10 +13,10 @@ class G175 : public CycleHarness {
  protected:
   void SetUp() override {
     CycleHarness::SetUp();
-    IsoChannelProbe::Tools(*gr).m_CorrectorRadius[0] = 2.0;  // corrector 1
-    IsoChannelProbe::Tools(*gr).m_CorrectorRadius[1] = 5.0;  // corrector 2: as wide as W
-    IsoChannelProbe::Tools(*gr).m_CorrectorRadius[2] = 6.0;  // corrector 3: wider
-    IsoChannelProbe::Tools(*gr).m_ToolNumber = 1;
+    SetCorrectorRadius(*gr, 1, 2.0);  // corrector 1
+    SetCorrectorRadius(*gr, 2, 5.0);  // corrector 2: as wide as W
+    SetCorrectorRadius(*gr, 3, 6.0);  // corrector 3: wider
+    gr->SetToolNumber(1);
   }
   static double AngleOf(const PathRecord& r) {
     return std::atan2(r.end[Y], r.end[X]) * 180.0 / M_PI;

@@ -6,6 +6,7 @@
 
 #include "cycles/MachiningCycles.h"
 #include "iso/CycleTable.h"
+#include "tests/cycles/CycleCases.h"
 #include "tests/iso/RunFixture.h"
 #include "tests/iso/PositioningFixture.h"
 
@@ -88,7 +89,7 @@ class HolePatterns : public PositioningFixture {
     ch->ResetState(-1, 0, 1, 0);
     int r = -1;
     // The run's end waits for the next cycle start: the test ends it there.
-    PlayedDrives drives{input, setPoints, counts};
+    PlayedDrives drives{input, output, counts};
     PlayOptions o;
     o.drives = &drives;
     o.until = [&](const PlayTick&) { return ch->IsCycleStarted() == 0; };
@@ -118,40 +119,13 @@ TEST_F(HolePatterns, BeeNestRowsAlternateFullAndStaggered) {
   ExpectHoles(Holes(), {{0, 0}, {10, 0}, {5, 10}});
 }
 
+// The refused blocks of tests/cycles/milling/cases: none reaches the drilling.
 TEST_F(HolePatterns, ChecksComeInTheirOrder) {
-  const struct {
-    std::string line;
-    int result, parameter;
-  } cases[] = {
-      {BeeNest("21112", "X0 Y0 X40 Y20 X10 Y10 A0"), 3, 0},
-      {BeeNest("11132", "X0 Y0 X40 Y20 X10 Y10 A0"), 3, 0},
-      {BeeNest("11115", "X0 Y0 X40 Y20 X10 Y10 A0"), 3, 0},
-      {BeeNest("11112", "X0 Y0 X40 Y20 X10 Y10"), 3, 0},
-      {BeeNest("11112", "X0 Y0 X40 Y20 X10 Y10 B0"), 3, 7},
-      {BeeNest("11112", "X0 Y0 X40 Y20 X10 Y10 A0", "N0 T1 D1 F100 K1000"), 3, 12},
-      {BeeNest("11112", "X0 Y0 X45 Y20 X10 Y10 A0"), 4, 5},
-      {BeeNest("11112", "X0 Y0 X40 Y12 X10 Y10 A0"), 4, 6},
-      {BeeNest("11112", "X0 Y0 X0 Y20 X10 Y10 A0"), 4, 3},
-      {BeeNest("11112", "X0 Y0 X40 Y20 X10 Y10 A0", "N-1 T1 D1 F100 S1000"), 4, 8},
-      {BeeNest("11112", "X0 Y0 X40 Y20 X10 Y10 A0", "N0 T0 D1 F100 S1000"), 4, 9},
-      {"G170.1112 X0 Y0 X30 Y40 X15 " + Drill() + " Z6", 4, 5},
-      {"G170.1112 X0 Y0 X0 Y0 X10 " + Drill() + " Z6", 4, 3},
-      {"G170.5112 X0 Y0 A0 V1 X10 " + Drill() + " Z6", 4, 4},
-      {"G170.5112 X0 Y0 A0 V3 X0 " + Drill() + " Z6", 4, 5},
-      {"G171.1112 X0 Y0 X-5 Y10 X10 Y10 A0 " + Drill() + " Z6", 4, 5},
-      {"G171.3112 X0 Y0 X0 Y10 V3 V2 A0 " + Drill() + " Z6", 4, 3},
-      {"G172.1112 X0 Y0 A0 A0 R10 V4 " + Drill() + " Z6", 4, 4},
-      {"G172.2112 X0 Y0 A10 A10 R10 V4 " + Drill() + " Z6", 4, 4},
-      {"G172.1112 X0 Y0 A0 A90 R10 V4 " + Drill("N0 T1 D-1 F100 S1000") + " Z6", 4, 9},
-      // The low approach needs the feed of its linking arcs.
-      {"G172.11122 X0 Y0 A0 A90 R10 V4 " + Drill() + " Z6", 4, 23},
-      {"G172.11122 X0 Y0 A0 A90 R10 V4 " + Drill() + " Z6 F0", 4, 23},
-  };
-  for (const auto& c : cases) {
-    ch->SetCycleErrorParameter(-1);
-    EXPECT_EQ(Exec(c.line), c.result) << c.line;
-    EXPECT_EQ(ch->GetCycleErrorParameter(), c.parameter) << c.line;
-  }
+  cycle_cases::Runner r;
+  r.channel = [this](const std::string& name) { return name.empty() ? ch : nullptr; };
+  r.clear = [] {};
+  r.runBlock = [this](IsoChannel&, const std::string& line) { return Exec(line); };
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/hole_pattern_checks.cases", r);
   EXPECT_TRUE(g_Calls.empty());
 }
 

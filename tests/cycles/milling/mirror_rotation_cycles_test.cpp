@@ -1,4 +1,5 @@
 // G177/G77 and G178/G78: the mirror and rotation states they leave, and the moves after them.
+#include "core/params/AxisParams.h"
 #include "cycles/MachiningCycles.h"
 #include "tests/iso/PositioningFixture.h"
 
@@ -98,13 +99,13 @@ TEST_F(MirrorRotationCycles, RotationAnglesAddUpAndRestartFromZero) {
 }
 
 TEST_F(MirrorRotationCycles, ReversedPlaneAxisTurnsTheAngle) {
-  SetAxis(0, 51, -1);
-  SetAxis(1, 51, 1);
+  SetAxis(0, axp::DIRECTION, -1);
+  SetAxis(1, axp::DIRECTION, 1);
   ASSERT_EQ(Exec("G178.1 X0 Y0 A30"), 0);
   EXPECT_DOUBLE_EQ(ch->GetRotationAngle(), -30.0);
   ASSERT_EQ(Exec("G178"), 0);
-  SetAxis(0, 51, -1);
-  SetAxis(1, 51, -1);
+  SetAxis(0, axp::DIRECTION, -1);
+  SetAxis(1, axp::DIRECTION, -1);
   ASSERT_EQ(Exec("G178.1 X0 Y0 A30"), 0);
   EXPECT_DOUBLE_EQ(ch->GetRotationAngle(), 30.0);
 }
@@ -124,8 +125,8 @@ TEST_F(MirrorRotationCycles, NoCentreAndNoAngleTakeTheOriginsAngle) {
   EXPECT_EQ(Exec("G178.1 X0 Y0 A0"), 4);
   // The file's angle is not turned by a reversed axis.
   ch->SetActiveOrigin(5);
-  SetAxis(0, 51, -1);
-  SetAxis(1, 51, 1);
+  SetAxis(0, axp::DIRECTION, -1);
+  SetAxis(1, axp::DIRECTION, 1);
   ASSERT_EQ(Exec("G78 X0 Y0 A0 X0 Y0"), 0);
   EXPECT_DOUBLE_EQ(ch->GetRotationAngle(), 12.5);
 }

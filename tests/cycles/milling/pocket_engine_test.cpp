@@ -43,7 +43,7 @@ TEST_F(PocketMachining, FloorLinksStayDownWhereTheLinkDoesNotCross) {
   EXPECT_EQ(moves[firstCut].x, 45.0);
   EXPECT_EQ(moves[firstCut].y, 25.0);
 
-  IsoChannelProbe::Path(*g).m_PathRecords.Clear();
+  g->PathRecords().Clear();
   PocketParams over = Params(10, 5, 0, -3, 3);
   std::vector<Move> lifted = Run(over, nullptr, subPaths[0]);
   EXPECT_EQ(CountRapidsTo(lifted, 5.0), 3u);

@@ -179,7 +179,7 @@ TEST_F(PocketRings, LevelsStepDownToTheLowestWithOneExtraForARemainder) {
                {0, -10, 5, {-5, -10}},
                {-2, -3, 5, {-3}}};
   for (const auto& c : cases) {
-    IsoChannelProbe::Path(*g).m_PathRecords.Clear();
+    g->PathRecords().Clear();
     std::vector<PocketProfileSet> subPaths = {{RectContour(0, 0, 40, 20)}};
     PocketParams p = Params(10, 5, c.top, c.lowest, c.depth);
     p.profiles = &subPaths;

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/CncProbe.h"
 #include "tests/cycles/CycleHarness.h"
 
 namespace {
@@ -15,7 +14,7 @@ class ProfileContour : public CycleHarness {
     CycleHarness::SetUp();
     _mkdir("C:\\ISO");
     _mkdir("C:\\ISO\\TORCALL");
-    CncProbe::Tools()[0].R = 4.0;
+    g_CNC.GetToolRecord(0)->R = 4.0;
     ch->SetToolAndCorrectors(1);
   }
   // Compiles and runs the lines; the run's end waits for the next cycle start: the test ends
@@ -26,7 +25,7 @@ class ProfileContour : public CycleHarness {
     ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
     ch->ResetState(-1, 0, 1, 0);
     int r = -1;
-    PlayedDrives drives{input, setPoints, counts};
+    PlayedDrives drives{input, output, counts};
     PlayOptions o;
     o.drives = &drives;
     o.until = [&](const PlayTick&) { return ch->IsCycleStarted() == 0; };
@@ -49,7 +48,7 @@ TEST_F(ProfileContour, OneRunPerCutAtTheCutsRadius) {
   EXPECT_EQ(ch->GetVariable(2), 1.0);
   // The corrector and the tool table as they were.
   EXPECT_EQ(ch->GetRadiusCompensation(X), 4.0);
-  EXPECT_EQ(CncProbe::Tools()[0].R, 4.0);
+  EXPECT_EQ(g_CNC.GetToolRecord(0)->R, 4.0);
   EXPECT_EQ(ch->IsProfileContourActive(), 0);
   // Each run's first compensated point lies one radius off the profile's first line.
   std::vector<double> offsets;

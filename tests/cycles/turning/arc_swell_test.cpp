@@ -12,14 +12,14 @@ class ArcSwell : public TurningFixture {
   // Nose radius and width of the corrector that the cycle selects.
   void Tool(double r, double w) {
     for (int k = 0; k < 3; ++k) {
-      IsoChannelProbe::Tools(*graphic).m_CorrectorRadius[k] = r;
-      CncProbe::Tools()[k].WIDTH = w;
+      SetCorrectorRadius(*graphic, k + 1, r);
+      g_CNC.GetToolRecord(k)->WIDTH = w;
     }
   }
   // The X of every infeed at the infeed feed 77.
   std::vector<double> Infeeds() const {
     std::vector<double> out;
-    for (const PathRecord& p : IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords())
+    for (const PathRecord& p : graphic->PathRecords().GetRecords())
       if (!(p.flags & kPathOutline) && p.moveValue == 77.0) out.push_back(p.end[Xc]);
     return out;
   }
@@ -48,13 +48,13 @@ TEST_F(ArcSwell, PassDepths) {
 // end of the swell and ends at the other.
 TEST_F(ArcSwell, ReturnPassesStartEachArcAtItsPoint) {
   for (const char* lengths : {"Z5 Z0", "Z0 Z5"}) {
-    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->PathRecords().Clear();
     std::string line = "G277.1121111 X40 X2.5 Z-20 Z10 X60 Z5 " + std::string(lengths) +
                        " F77 S0 X0 T1 D1 F100 S500 X1 T0 D0 F50 S500 X0";
     ASSERT_EQ(On(*graphic, line), 0) << lengths;
     int arcs = 0;
     const PathRecord* before = nullptr;
-    for (const PathRecord& p : IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords()) {
+    for (const PathRecord& p : graphic->PathRecords().GetRecords()) {
       if (before && !(p.flags & kPathOutline) && (p.motionKind == 2 || p.motionKind == 3)) {
         ++arcs;
         double from = before->end[Zc], to = p.end[Zc];
@@ -67,25 +67,6 @@ TEST_F(ArcSwell, ReturnPassesStartEachArcAtItsPoint) {
   }
 }
 
-TEST_F(ArcSwell, RefusedBlocks) {
-  const struct {
-    std::string line;
-    int result, index;
-  } cases[] = {
-      {"G277", 3, 0},
-      {Swell("G277.1111111", "T1 D1", "X0.2 K2"), 3, 0},
-      {Swell("G277.2111111", "T1 D1", "X0.2 K2 X0.1"), 3, 0},
-      {Swell("G277.1111111", "T1 D1", "X-0.2 K2 X0.1"), 4, 23},
-      {Swell("G277.1111111", "T1 D1", "X0.2 K-1 X0.1"), 4, 21},
-      {Swell("G277.1111111", "T1 D1", "X0.2 K2 X-0.1"), 4, 22},
-      {Swell("G277.1111111", "T1 D1", "X0.2 K2 X0"), 4, 22},
-      {Swell("G277.1111111", "T1 D1", "Q0.2 K2 X0"), 3, 21},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(On(*graphic, c.line), c.result) << c.line;
-    EXPECT_EQ(graphic->GetCycleErrorParameter(), c.index) << c.line;
-  }
-}
 
 // One roughing pass of the whole depth (dX = Xp, no allowance) leaves the profile at its place:
 // end points at Xi 40, apex 2.5 into or out of the material, swell 10 wide about Z-20, 5 of
@@ -158,9 +139,9 @@ TEST_F(ArcSwell, CompensatedProfiles) {
     const std::string what = std::string(c.g) + " r " + std::to_string(c.r) + " w " +
                              std::to_string(c.w);
     Tool(c.r, c.w);
-    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->PathRecords().Clear();
     ASSERT_EQ(On(*graphic, OnePass(c.g)), 0) << what;
-    const auto queued = IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords();
+    const auto queued = graphic->PathRecords().GetRecords();
     const std::vector<PathRecord> recs(queued.begin(), queued.end());
     // The run starts after the infeed, the one move at the infeed feed.
     size_t i = 0;
@@ -199,8 +180,8 @@ TEST_F(ArcSwell, NegativeToolEndsTheCycleFirst) {
   for (IsoChannel* c : {iso1, graphic}) {
     for (const auto& rw : {std::pair{-0.5, 0.0}, std::pair{0.5, -1.0}}) {
       for (int k = 0; k < 3; ++k) {
-        IsoChannelProbe::Tools(*c).m_CorrectorRadius[k] = rw.first;
-        CncProbe::Tools()[k].WIDTH = rw.second;
+        SetCorrectorRadius(*c, k + 1, rw.first);
+        g_CNC.GetToolRecord(k)->WIDTH = rw.second;
       }
       moves.clear();
       c->SetCycleScratchValue(3.0);
@@ -236,7 +217,7 @@ TEST_F(ArcSwell, OutlinesComeFirst) {
   Tool(0.4, 0.0);
   graphic->SetToolAndCorrectors(1);
   for (const auto& c : cases) {
-    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->PathRecords().Clear();
     const std::string line = std::string(c.g) +
                              " X40 X2.5 Z-20 Z10 X60 Z5 Z5 Z3 F77 S0 X0 T1 D1 F100 S500 X1 T0 D0"
                              " F50 S500 X0";
@@ -247,7 +228,7 @@ TEST_F(ArcSwell, OutlinesComeFirst) {
               (std::vector<std::string>{"omZ-10 X40", "oZ-15", "oZ-25", "oZ-28"}))
         << c.g;
     EXPECT_EQ(path[4][0], 'm') << c.g;
-    const auto queued = IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords();
+    const auto queued = graphic->PathRecords().GetRecords();
     const std::vector<PathRecord> recs(queued.begin(), queued.end());
     EXPECT_EQ(recs[2].motionKind, c.kind) << c.g;
     EXPECT_NEAR(recs[2].centre[Zc], -20.0, 1e-9) << c.g;

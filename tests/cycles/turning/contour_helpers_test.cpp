@@ -1,5 +1,6 @@
 // The profile cycle's contour helpers: the pass tests, the arc choice, the reversal and the
 // contour pass.
+#include "core/params/GeneralParams.h"
 #include "cycles/turning/ContourHelpers.h"
 #include "tests/cycles/turning/TurningFixture.h"
 
@@ -109,7 +110,7 @@ TEST_F(ContourPass, FollowsTheWholeContour) {
   s.cZ = 2.0;
   s.sZ = -1.0;
   s.feed = 4000.0;
-  SetGen(160, 1);
+  SetGen(gen::AXIS_CLAMP_TYPE, 1);
   iso1->SetMotionMode(1);
   int r = -9;
   Do([&] { r = FollowContour(*iso1, s); });

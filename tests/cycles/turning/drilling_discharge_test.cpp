@@ -65,41 +65,18 @@ TEST_F(DrillingDischarge, ZeroPitchIsOnePeck) {
   EXPECT_EQ(ZMoves("4000"), (std::vector<std::string>{"Z-12"}));
 }
 
-// Refused blocks, each before anything moves and without counting a drilling.
-TEST_F(DrillingDischarge, RefusedBlocksMoveNothingAndCountNothing) {
+// A dwell that truncates to 0 ms, and K = 1 with no smallest pitch, are accepted and counted (the
+// refused blocks are cases of tests/cycles/turning/cases).
+TEST_F(DrillingDischarge, ShortDwellAndSinglePitchAreAccepted) {
   const std::string tool = " T1 D1 F4000 S500";
-  const struct {
-    std::string line;
-    int result;
-    int index;
-  } cases[] = {
-      {"G268.133 Z0 Z-12 X50 Z5 Z4 Z1 Z0.5 Z0 Z0.5 X1 T1 D1 F4000", 3, 0},
-      {"G268.133 Z0 Z-12 X50 Z5 Z4 Z1 Z0.5 Z0 Z0.5 X1 D1 D1 F4000 S500", 3, 11},
-      {"G268.143 Z0 Z-12 X50 Z5 Z4 Z1 Z0.5 Z0 Z0.5 X1" + tool, 3, 0},
-      {"G268.133 Z0 Z0 X50 Z5 Z4 Z1 Z0.5 Z0 Z0.5 X1" + tool, 4, 1},
-      {"G268.133 Z0 Z-12 X50 Z5 Z-4 Z1 Z0.5 Z0 Z0.5 X1" + tool, 4, 5},
-      {"G268.133 Z0 Z-12 X50 Z5 Z4 Z-1 Z0.5 Z0 Z0.5 X1" + tool, 4, 6},
-      {"G268.133 Z0 Z-12 X50 Z5 Z4 Z1 Z-0.5 Z0 Z0.5 X1" + tool, 4, 7},
-      {"G268.133 Z0 Z-12 X50 Z5 Z4 Z1 Z0.5 Z-0.001 Z0.5 X1" + tool, 4, 8},
-      {"G268.133 Z0 Z-12 X50 Z5 Z4 Z1 Z0.5 Z0 Z1.5 X1" + tool, 4, 9},
-      {"G268.133 Z0 Z-12 X50 Z5 Z4 Z1 Z0.5 Z0 Z0.5 X0" + tool, 4, 10},
-      {"G268.133 Z0 Z-12 X50 Z5 Z4 Z1 Z0.5 Z0 Z0.5 X1 T0 D0 F4000 S500", 4, 12},
-  };
-  for (const auto& c : cases) {
-    moves.clear();
-    EXPECT_EQ(On(*iso1, c.line), c.result) << c.line;
-    EXPECT_EQ(iso1->GetCycleErrorParameter(), c.index) << c.line;
-    EXPECT_TRUE(moves.empty()) << c.line;
-  }
   EXPECT_EQ(iso1->GetOperationCount(OP_DRILLING), 0);
-  // A dwell that truncates to 0 ms, and K = 1 with no smallest pitch, are accepted.
   EXPECT_EQ(On(*iso1, "G268.133 Z0 Z-4 X50 Z5 Z4 Z1 Z0.5 Z-0.0001 Z1 X0" + tool), 0);
   EXPECT_EQ(iso1->GetOperationCount(OP_DRILLING), 1);
 }
 
 // The graphic channel draws the drill's section first.
 TEST_F(DrillingDischarge, OutlineIsTheDrilledSection) {
-  IsoChannelProbe::Tools(*graphic).m_CorrectorRadius[0] = 3.0;
+  SetCorrectorRadius(*graphic, 1, 3.0);
   ASSERT_EQ(On(*graphic, "G268.133 Z0 Z-12 X50 Z5 Z0 Z1 Z0.5 Z0 Z0 X0 T1 D1 F4000 S500"), 0);
   std::vector<std::string> path = Path();
   ASSERT_GE(path.size(), 6u);

@@ -32,7 +32,7 @@ class ProfileContour : public TurningFixture {
   std::vector<std::string> Cuts(double feed, bool alongZ) const {
     std::vector<std::string> out;
     const PathRecord* before = nullptr;
-    for (const PathRecord& p : IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords()) {
+    for (const PathRecord& p : graphic->PathRecords().GetRecords()) {
       if (before && !(p.flags & kPathOutline) && p.moveValue == feed &&
           before->moveValue == feed) {
         bool runZ = p.end[Xc] == before->end[Xc] && p.end[Zc] != before->end[Zc];
@@ -79,7 +79,7 @@ TEST_F(ProfileContour, ShiftedPassesApproachTheContour) {
     std::vector<double> starts;
   } cases[] = {{3.0, {43.5, 42.5, 41.5}}, {2.5, {43.0, 42.0, 41.5}}, {0.0, {41.5}}};
   for (const auto& c : cases) {
-    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->PathRecords().Clear();
     ASSERT_EQ(Run(*graphic, Shoulder(), Block("G272.21111111", c.xi, 0, "T0 D0", 1.0)), 0) << c.xi;
     // Each pass feeds onto its shifted start, then along the shoulder to Z 10.
     std::vector<double> starts;
@@ -113,10 +113,10 @@ TEST_F(ProfileContour, ProfilePreparation) {
       {{Element(0, 0.0, 41.5), Element(0, 10.0, 41.5)}},
   };
   for (const auto& c : refused) {
-    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->PathRecords().Clear();
     EXPECT_EQ(Run(*graphic, c.profile, Block("G272.11111111", 50, -5)), 3);
     EXPECT_EQ(graphic->GetCycleErrorParameter(), 1);
-    EXPECT_TRUE(IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords().empty());
+    EXPECT_TRUE(graphic->PathRecords().GetRecords().empty());
   }
 }
 
@@ -127,11 +127,11 @@ TEST_F(ProfileContour, FinishingDirectionFollowsThePassDirection) {
     double firstZ, lastZ;
   } cases[] = {{"G272.11111111", 0.0, 20.0}, {"G272.11211111", 20.0, 0.0}};
   for (const auto& c : cases) {
-    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->PathRecords().Clear();
     ASSERT_EQ(Run(*graphic, Shoulder(), Block(c.g, 50, -5, "T1 D1")), 0) << c.g;
     // The finishing moves at feed 50: onto the contour's first point, then along it.
     std::vector<const PathRecord*> fin;
-    for (const PathRecord& p : IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords())
+    for (const PathRecord& p : graphic->PathRecords().GetRecords())
       if (!(p.flags & kPathOutline) && p.moveValue == 50.0) fin.push_back(&p);
     ASSERT_EQ(fin.size(), 4u) << c.g;
     EXPECT_EQ(fin.front()->end[Zc], c.firstZ) << c.g;
@@ -167,11 +167,11 @@ TEST_F(ProfileContour, RefusedBlocks) {
                                      Element(3, 14.0, 45.5)};
   arc[2].centre[Zc] = 10.0;
   arc[2].centre[Xc] = 45.5;
-  IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+  graphic->PathRecords().Clear();
   EXPECT_EQ(Run(*graphic, arc, Block("G272.11111111", 50, -5, "T0 D0", 2.0, 10.0)), 2);
   EXPECT_EQ(graphic->GetCycleErrorParameter(), 1);
   // Outline records only: no move was made.
-  for (const PathRecord& p : IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords())
+  for (const PathRecord& p : graphic->PathRecords().GetRecords())
     EXPECT_TRUE(p.flags & kPathOutline);
 }
 

@@ -15,8 +15,8 @@ class Rectangle : public TurningFixture {
     ASSERT_EQ(On(*iso1, "G17"), 0);
     iso1->SetToolAndCorrectors(1);
     for (int k = 0; k < 3; ++k) {
-      IsoChannelProbe::Tools(*iso1).m_CorrectorRadius[k] = 2.0;
-      IsoChannelProbe::Tools(*graphic).m_CorrectorRadius[k] = 2.0;
+      SetCorrectorRadius(*iso1, k + 1, 2.0);
+      SetCorrectorRadius(*graphic, k + 1, 2.0);
     }
   }
 };
@@ -49,7 +49,7 @@ TEST_F(Rectangle, ConcentricContoursFromTheStockInward) {
   }
   expected.push_back("Z10@R");
   EXPECT_EQ(Moves(), expected);
-  EXPECT_EQ(IsoChannelProbe::Run(*iso1).m_AbortRequest, 0);
+  EXPECT_EQ(iso1->IsAbortRequested(), 0);
   EXPECT_EQ(iso1->GetCycleScratchValue(), 0.0);
   EXPECT_EQ(iso1->GetPathRecord()->flags & 0x7e, kPathCycleEnded);
 }

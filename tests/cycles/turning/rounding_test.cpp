@@ -17,11 +17,11 @@ const char* kRounding =
 // The outline is the programmed arc; every cutting arc, roughing and finishing, starts and ends
 // on one circle around that centre (the offset of the rounding by the nose radius).
 TEST_F(Rounding, PassesEndOnTheOffsetCircle) {
-  for (int k = 0; k < 3; ++k) IsoChannelProbe::Tools(*graphic).m_CorrectorRadius[k] = 1.0;
+  for (int k = 0; k < 3; ++k) SetCorrectorRadius(*graphic, k + 1, 1.0);
   for (const char* g : {"G264.111111133", "G264.111211133"}) {
-    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->PathRecords().Clear();
     ASSERT_EQ(On(*graphic, std::string(g) + " " + kRounding), 0) << g;
-    const auto& records = IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords();
+    const auto& records = graphic->PathRecords().GetRecords();
     auto it = records.begin();
     ASSERT_GE(records.size(), 4u);
     EXPECT_EQ(it->end[Zc], 0.0);
@@ -55,33 +55,6 @@ TEST_F(Rounding, PassesEndOnTheOffsetCircle) {
   }
 }
 
-// A chord longer than the diameter has no arc of radius R: refused before anything moves,
-// where it used to cut a half circle of radius chord/2.
-TEST_F(Rounding, ChordLongerThanTheDiameterIsRefused) {
-  iso1->SetToolAndCorrectors(1);
-  const std::string tool = " X40 Z5 Z0 R5 S0 X0 T1 D1 F100 S500 X2 T1 D1 F50 S800 X0";
-  const struct {
-    std::string line;
-    int result;
-    int index;
-  } cases[] = {
-      {"G264.111111133 X20 Z0 X40 Z-5" + tool, 4, 8},
-      {"G264 X20 Z0 X30 Z-5" + tool, 3, 0},
-      {"G264.111111134 X20 Z0 X30 Z-5" + tool, 3, 0},
-      {"G264.111111133 X20 Z0 X20 Z-5" + tool, 4, 1},
-      {"G264.111111133 X20 Z0 X30 Z0" + tool, 4, 2},
-      {"G264.111111133 X20 Z0 X30 Z-5 X40 Z5 Z0 R0 S0 X0 T1 D1 F100 S500 X2 T1 D1 F50 S800 X0",
-       4, 8},
-      {"G264.111111133 X20 Z0 X30 Z-5 X40 Z5 Z0 R5 S0 X0 T1 D1 F100 S500 X2 T1 D1 F50 S800 X-1",
-       4, 20},
-  };
-  for (const auto& c : cases) {
-    moves.clear();
-    EXPECT_EQ(On(*iso1, c.line), c.result) << c.line;
-    EXPECT_EQ(iso1->GetCycleErrorParameter(), c.index) << c.line;
-    EXPECT_TRUE(moves.empty()) << c.line;
-  }
-}
 
 TEST(RoundingIntersection, SmallerOrLargerCoordinateBySideAndFactor) {
   // Along Z (selector 1) with sZ = +1: k = +1 the smaller Z, k = -1 the larger; ties 1 and 2.

@@ -2,6 +2,8 @@
 // checks that refuse a block before anything moves.
 #include <string>
 
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "tests/cycles/turning/TurningFixture.h"
 #include "tests/iso/RunFixture.h"
 
@@ -19,26 +21,6 @@ class Shoulder : public TurningFixture {
 // Xe 1 [Ze]
 const char* kOutside = "X40 Z0 X30 Z-20 X50 Z5 Z0 S0 X0 T1 D1 F4000 S500 X2 T1 D1 F3000 S800 X1";
 
-TEST_F(Shoulder, OutsideTurningRoughsToTheAllowanceThenFinishesAndFacesOut) {
-  iso1->SetToolAndCorrectors(1);
-  ASSERT_EQ(On(*iso1, Block("G260.11133", kOutside)), 0);
-  const std::vector<std::string> expected = {
-      "X50@R", "Z5@R",  "Z5@R",  "X50@R",                                    // safety
-      "Z0@R",  "X40@R",                                                      // to the material
-      "X40@R", "X38@4000", "Z-20@4000", "X40@4000", "Z0@R",                     // pass 1
-      "X38@R", "X36@4000", "Z-20@4000", "X38@4000", "Z0@R",                     //
-      "X36@R", "X34@4000", "Z-20@4000", "X36@4000", "Z0@R",                     //
-      "X34@R", "X32@4000", "Z-20@4000", "X34@4000", "Z0@R",                     //
-      "X32@R", "X31@4000", "Z-20@4000", "X33@4000", "Z0@R",                     // at Xf + Xe
-      "X50@R", "Z5@R",  "X50@R",  "Z0@R",   "X31@R",                         // finishing
-      "X31@R", "X30@3000", "Z-20@3000", "X40@3000", "Z0@R",                        // face out to Xi
-      "X50@R", "Z5@R"};                                                      // final retract
-  EXPECT_EQ(Moves(), expected);
-  EXPECT_EQ(IsoChannelProbe::Run(*iso1).m_AbortRequest, 0);
-  EXPECT_EQ(iso1->GetCycleScratchValue(), 0.0);
-  EXPECT_EQ(iso1->GetPathRecord()->flags & 0x7e, kPathCycleEnded);
-}
-
 // Passes end only on the exact end diameter: one short of it by any amount takes the rest.
 TEST_F(Shoulder, PassesEndOnlyOnTheExactEndDiameter) {
   const struct {
@@ -54,7 +36,7 @@ TEST_F(Shoulder, PassesEndOnlyOnTheExactEndDiameter) {
        {"X22", "X24", "X25"}},
   };
   for (const auto& c : cases) {
-    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->PathRecords().Clear();
     ASSERT_EQ(On(*graphic, Block("G260.11133", c.words)), 0) << c.words;
     std::vector<std::string> cuts;
     std::vector<std::string> path = Path();
@@ -71,7 +53,7 @@ TEST_F(Shoulder, WithoutZeRoughingCutsToTheShoulder) {
   ASSERT_EQ(On(*graphic, Block("G260.11133", kOutside)), 0);
   std::vector<std::string> path = Path();
   EXPECT_EQ(std::count(path.begin(), path.end(), "Z-20"), 6);  // 5 roughing, 1 finishing
-  IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+  graphic->PathRecords().Clear();
   ASSERT_EQ(On(*graphic, Block("G260.11133", std::string(kOutside) + " Z0.5")), 0);
   path = Path();
   EXPECT_EQ(std::count(path.begin(), path.end(), "Z-19.5"), 5);
@@ -96,9 +78,9 @@ TEST_F(Shoulder, SafetyMovesBeforeTheToolChangeFollowGen88) {
   ASSERT_EQ(On(*graphic, Block("G260.11133", words)), 0);
   std::vector<std::string> with = Path();
   EXPECT_EQ(graphic->GetActiveTool(), 2);
-  IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+  graphic->PathRecords().Clear();
   graphic->SetToolAndCorrectors(0);
-  SetGen(88, 0x100);
+  SetGen(gen::ISO_OPTIONS, 0x100);
   ASSERT_EQ(On(*graphic, Block("G260.11133", words)), 0);
   std::vector<std::string> without = Path();
   // Safety retract and the tool change's X and Z: four rapids fewer.
@@ -110,22 +92,22 @@ TEST_F(Shoulder, SafetyMovesBeforeTheToolChangeFollowGen88) {
 // own machine axis, however the channel numbers its axes.
 TEST_F(Shoulder, DiameterDoublingReadsTheMachineAxisOfX) {
   // The channel's axes 0 and 1 carry machine axes 1 and 0: X is channel axis 1.
-  SetGen(191, 1);
-  SetGen(192, 0);
+  SetGen(gen::CHANNEL1_AXIS_FIRST, 1);
+  SetGen(gen::At(gen::CHANNEL1_AXIS_FIRST, 1), 0);
   graphic = &Open(CH_GRAPHIC, 1);
   graphic->ResetState(-1, 0, 1, 0);
   ASSERT_EQ(On(*graphic, "G16"), 0);
   ASSERT_EQ(graphic->GetMachineAxis(graphic->GetPlaneAxis2()), 0);
   ASSERT_NE(graphic->GetPlaneAxis2(), 0);
-  SetGen(88, 0x20);
-  SetAxis(0, 56, 1.0);
-  IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+  SetGen(gen::ISO_OPTIONS, 0x20);
+  SetAxis(0, axp::DIAMETER, 1.0);
+  graphic->PathRecords().Clear();
   ASSERT_EQ(On(*graphic, Block("G260.11133", "X40 Z0 X30 Z-20 X50 Z5 Z0 S0 X0 T1 D1 F100 S500 X2 "
                                              "T0 D0 F0 S0 X0")),
             0);
   int xAxis = graphic->GetPlaneAxis2(), zAxis = graphic->GetPlaneAxis1();
   std::vector<double> cuts;
-  const auto& records = IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords();
+  const auto& records = graphic->PathRecords().GetRecords();
   double lastZ = 0.0, lastX = 0.0;
   for (const PathRecord& p : records) {
     if (!(p.flags & kPathOutline) && p.end[zAxis] == -20.0 && lastZ != -20.0) cuts.push_back(lastX);
@@ -138,7 +120,7 @@ TEST_F(Shoulder, DiameterDoublingReadsTheMachineAxisOfX) {
 
 // Chip breaking along Z with GEN 109: steps of dZ, each followed by a back-off.
 TEST_F(Shoulder, ChipBreakingCutsInStepsWithBackOff) {
-  SetGen(109, 0.5);
+  SetGen(gen::STEP_APPROACH, 0.5);
   ASSERT_EQ(On(*graphic, Block("G260.11233", "X40 Z0 X38 Z-12 X50 Z5 Z5 S0 X0 T1 D1 F100 S500 "
                                              "X2 T0 D0 F0 S0 X0")),
             0);
@@ -189,7 +171,7 @@ TEST_F(Shoulder, ResumeStartsThePassesAtTheResumeLevel) {
     std::vector<std::string> cuts;
   } cases[] = {{35.0, {"X33", "X31", "X30"}}, {30.5, {"X30"}}, {31.0, {"=", "X30"}}};  // at the roughing end: one pass there
   for (const auto& c : cases) {
-    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->PathRecords().Clear();
     graphic->SetResumeRequest({1, c.level});
     ASSERT_EQ(On(*graphic, Block("G260.11133", kOutside)), 0);
     EXPECT_EQ(graphic->GetResumeRequest().flag, 0);
@@ -200,42 +182,11 @@ TEST_F(Shoulder, ResumeStartsThePassesAtTheResumeLevel) {
   }
 }
 
-// Refused blocks: the index of the faulty word and the result, before anything moves.
-TEST_F(Shoulder, RefusedBlocksMoveNothing) {
+// A milling plane (a tool axis of its own) is no lathe: refused before anything moves (the other
+// refused blocks are cases of tests/cycles/turning/cases).
+TEST_F(Shoulder, MillingPlaneIsRefused) {
   iso1->SetToolAndCorrectors(1);
   const std::string ok = kOutside;
-  const struct {
-    std::string line;
-    int result;
-    int index;
-  } cases[] = {
-      {"G260.11133 " + ok + " Z0 X1", 3, 0},                      // one word too many
-      {"G260.11133 X40 Z0 X30 Z-20 X50 Z5 Z0 S0 X0 T1 D1 F100 S500 X2 T1 D1 F50 S800", 3, 0},
-      {"G260.11133 X40 Z0 X30 Z-20 X50 Z5 Z0 T0 X0 T1 D1 F100 S500 X2 T1 D1 F50 S800 X1", 3, 8},
-      {"G260.11133 X40 Z0 X30 Z-20 X50 Z5 Z0 S0 X0 T1 F1 F100 S500 X2 T1 D1 F50 T800 X1", 3, 11},
-      {"G260.21133 " + ok, 3, 0},
-      {"G260.13133 " + ok, 3, 0},
-      {"G260.11193 " + ok, 3, 0},
-      {"G260.11133 X40 Z0 X40 Z-20 X50 Z5 Z0 S0 X0 T1 D1 F100 S500 X2 T1 D1 F50 S800 X1", 4, 1},
-      {"G260.11133 X40 Z0 X30 Z0 X50 Z5 Z0 S0 X0 T1 D1 F100 S500 X2 T1 D1 F50 S800 X1", 4, 2},
-      {"G260.11233 " + ok, 4, 7},
-      {"G260.11133 X40 Z0 X30 Z-20 X50 Z5 Z0 S-1 X0 T1 D1 F100 S500 X2 T1 D1 F50 S800 X1", 4, 8},
-      {"G260.11133 X40 Z0 X30 Z-20 X50 Z5 Z0 S900 X0 T1 D1 F100 S500 X2 T1 D1 F50 S800 X1", 4, 9},
-      {"G260.11133 X40 Z0 X30 Z-20 X50 Z5 Z0 S0 X0 T1 D1 F100 S500 X0 T1 D1 F50 S800 X1", 4, 14},
-      {"G260.11133 X40 Z0 X30 Z-20 X50 Z5 Z0 S0 X0 T1 D1 F100 S500 X2 T1 D1 F50 S800 X-1", 4, 19},
-      {"G260.11133 " + ok + " Z-1", 4, 20},
-      // Both tool groups incomplete: every failing member reported, the last one stays.
-      {"G260.11133 X40 Z0 X30 Z-20 X50 Z5 Z0 S0 X0 T0 D0 F100 S500 X2 T0 D0 F50 S800 X1", 4, 16},
-      {"G261.11133 X40 Z0 X30 Z-20 X50 Z5 Z0 S0 X0 T1 D1 F100 S500 Z0 T1 D1 F50 S800 Z1", 4, 14},
-  };
-  for (const auto& c : cases) {
-    iso1->SetCycleErrorParameter(-1);
-    moves.clear();
-    EXPECT_EQ(On(*iso1, c.line), c.result) << c.line;
-    EXPECT_EQ(iso1->GetCycleErrorParameter(), c.index) << c.line;
-    EXPECT_TRUE(moves.empty()) << c.line;
-  }
-  // A milling plane (a tool axis of its own) is no lathe.
   ASSERT_EQ(On(*iso1, "G17"), 0);
   EXPECT_EQ(On(*iso1, "G260.11133 " + ok), 3);
   EXPECT_EQ(On(*iso1, "G261.11133 X40 Z0 X30 Z-20 X50 Z5 X0 S0 X0 T1 D1 F100 S500 Z2 T1 D1 F50 "
@@ -253,7 +204,7 @@ TEST_F(Shoulder, RefusedCycleStartAbortsAndEnds) {
   iso1->SetCycleScratchValue(3.0);
   iso1->GetPathRecord()->flags = kPathInCycle | kPathOutline;
   EXPECT_EQ(On(*iso1, Block("G260.11133", kOutside)), 0);
-  EXPECT_NE(IsoChannelProbe::Run(*iso1).m_AbortRequest, 0);
+  EXPECT_NE(iso1->IsAbortRequested(), 0);
   EXPECT_TRUE(moves.empty());
   EXPECT_EQ(iso1->GetCycleScratchValue(), 0.0);
   EXPECT_EQ(iso1->GetPathRecord()->flags & 0x7e, kPathCycleEnded);
@@ -272,7 +223,7 @@ TEST_F(Shoulder, SingleBlockWaitsAfterEveryMove) {
   int r = -1;
   size_t steps = 0;
   bool beyond = false;
-  PlayedDrives drives{input, setPoints, counts};
+  PlayedDrives drives{input, output, counts};
   PlayOptions o;
   o.drives = &drives;
   o.abortOnRunAway = ch;
@@ -288,7 +239,7 @@ TEST_F(Shoulder, SingleBlockWaitsAfterEveryMove) {
   EXPECT_EQ(r, 0);
   EXPECT_FALSE(beyond);
   EXPECT_EQ(moves.size(), 43u);
-  EXPECT_EQ(IsoChannelProbe::Run(*ch).m_AbortRequest, 0);
+  EXPECT_EQ(ch->IsAbortRequested(), 0);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ class Taper : public TurningFixture {
   // The X level of each roughing pass and where its cut along Z ends: "X58:Z-18".
   std::vector<std::string> LongitudinalPasses() const {
     std::vector<std::string> out;
-    const auto& records = IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords();
+    const auto& records = graphic->PathRecords().GetRecords();
     const PathRecord* before = nullptr;
     for (const PathRecord& p : records) {
       if (before && p.moveValue == 100.0 && before->moveValue == 100.0 &&
@@ -46,7 +46,7 @@ TEST_F(Taper, EndFromTheAngleUsesSinglePrecisionPi) {
   ASSERT_EQ(On(*graphic, "G262.211111331 X40 Z0 L60 A45 X70 Z5 Z0 S0 X0 T1 D1 F100 S500 X2 T0 D0 "
                          "F0 S0 X0"),
             0);
-  const auto& records = IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords();
+  const auto& records = graphic->PathRecords().GetRecords();
   ASSERT_GE(records.size(), 2u);
   EXPECT_EQ(std::next(records.begin())->end[Zc], -19.99999912577222);
   EXPECT_EQ(std::next(records.begin())->end[Xc], 60.0);
@@ -61,44 +61,18 @@ TEST_F(Taper, LongitudinalPassesEndOnTheCone) {
   EXPECT_EQ(LongitudinalPasses(),
             (std::vector<std::string>{"X58:Z-18", "X56:Z-16", "X54:Z-14", "X52:Z-12", "X50:Z-10",
                                       "X48:Z-8", "X46:Z-6", "X44:Z-4", "X42:Z-2"}));
-  IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+  graphic->PathRecords().Clear();
   graphic->SetResumeRequest({1, 50.0});
   ASSERT_EQ(On(*graphic, std::string("G262.11111133 ") + kTaper), 0);
   EXPECT_EQ(LongitudinalPasses(), (std::vector<std::string>{"X48:Z-8", "X46:Z-6", "X44:Z-4",
                                                             "X42:Z-2"}));
   EXPECT_EQ(graphic->GetResumeRequest().flag, 0);
-  IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+  graphic->PathRecords().Clear();
   graphic->SetResumeRequest({1, 30.0});
   ASSERT_EQ(On(*graphic, std::string("G262.11111133 ") + kTaper), 0);
   EXPECT_TRUE(LongitudinalPasses().empty());
   EXPECT_EQ(graphic->GetResumeRequest().flag, 0);
 }
 
-// Refused blocks before anything moves.
-TEST_F(Taper, RefusedBlocks) {
-  iso1->SetToolAndCorrectors(1);
-  const std::string tool = " X70 Z5 Z0 S0 X0 T1 D1 F100 S500 X2 T0 D0 F0 S0 X0";
-  const struct {
-    std::string line;
-    int result;
-    int index;
-  } cases[] = {
-      {"G262.31111133" + std::string(" ") + kTaper, 3, 0},
-      {"G262.11111133 X40 Z0 X60 Z-20" + tool + " X1", 3, 0},
-      {"G262.11111133 X40 Z0 X40 Z-20" + tool, 4, 1},
-      {"G262.11111133 X40 Z0 X60 Z0" + tool, 4, 2},
-      {"G262.211111331 X40 Z0 L60 A0" + tool, 4, 3},
-      {"G262.211111331 X40 Z0 L60 A90" + tool, 4, 3},
-      {"G262.211111335 X40 Z0 L60 A45" + tool, 3, 0},
-      {"G262.211111331 X40 Z0 X60 A45" + tool, 3, 3},
-      {"G262.11111233" + std::string(" ") + kTaper, 4, 7},
-  };
-  for (const auto& c : cases) {
-    moves.clear();
-    EXPECT_EQ(On(*iso1, c.line), c.result) << c.line;
-    EXPECT_EQ(iso1->GetCycleErrorParameter(), c.index) << c.line;
-    EXPECT_TRUE(moves.empty()) << c.line;
-  }
-}
 
 }  // namespace

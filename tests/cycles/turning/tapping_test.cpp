@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "motion/AxisSettings.h"
 #include "tests/cycles/turning/TurningFixture.h"
 
@@ -15,15 +17,15 @@ class LatheTapping : public TurningFixture {
   void SetUp() override {
     TurningFixture::SetUp();
     iso1->SetToolAndCorrectors(1);
-    SetGen(89, 2.0);
+    SetGen(gen::RETURN_APPROACH, 2.0);
     // The spindle is channel axis 3 (letter C) on machine axis 3.
     for (IsoChannel* c : {iso1, graphic}) {
       IsoChannelProbe::Axes(*c).m_AxisLetters[3] = 'C';
       IsoChannelProbe::Axes(*c).m_MachineAxisByLetter['C'] = 3;
-      IsoChannelProbe::Axes(*c).m_SpindleAxis = 3;
+      SetSelector(*c, 23, 3);
     }
-    SetAxis(3, 16, 360.0);
-    SetAxis(3, 29, 6000.0);
+    SetAxis(3, axp::DEGREES_PER_REV, 360.0);
+    SetAxis(3, axp::RAPID_JOG_SPEED, 6000.0);
     g_CNC.Axes().SetMoveObserver(&RecordWithOutputs, this);
   }
   void Options(int32_t v) { IsoChannelProbe::Axes(*iso1).m_SpindleOptions = v; }
@@ -104,7 +106,7 @@ TEST_F(LatheTapping, FloatingStrokesAndASpindleFoundTurning) {
 // turning 12 mm / 1.25 turns (of 1 unit here, to keep the stroke short) and back to 0.
 TEST_F(LatheTapping, InterpolatedStrokeAtSTimesP) {
   Options(4);
-  SetAxis(3, 16, 1.0);
+  SetAxis(3, axp::DEGREES_PER_REV, 1.0);
   const Kept kept = Keep();
   ASSERT_EQ(On(*iso1, kFloating), 0);
   EXPECT_FALSE(iso1->IsAbortRequested());
@@ -157,19 +159,19 @@ TEST_F(LatheTapping, CoupledRunFollowsTheSpindle) {
 // sqrt((S x U)^2 + (S x P)^2) for the same Z feed.
 TEST_F(LatheTapping, InterpolatedPathFeedByAxesMode) {
   IsoChannelProbe::Axes(*graphic).m_SpindleOptions = 4;
-  SetAxis(3, 16, 1.0);
+  SetAxis(3, axp::DEGREES_PER_REV, 1.0);
   const struct {
     int mode;
     double path;
   } cases[] = {{1, 500.0}, {0, std::sqrt(400.0 * 400.0 + 500.0 * 500.0)}};
   for (const auto& c : cases) {
     ASSERT_EQ(g_CNC.Axes().Init_Module(c.mode, 1.0), 1);
-    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->PathRecords().Clear();
     ASSERT_EQ(On(*graphic, kFloating), 0) << c.mode;
     // The strokes: in to Zf turning the spindle 12 / 1.25 turns, out to Zi + 2 turning it back.
     std::vector<std::string> strokes;
     double z = 0.0;
-    for (const PathRecord& p : IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords()) {
+    for (const PathRecord& p : graphic->PathRecords().GetRecords()) {
       const bool move = p.moveValue != 0.0 && p.moveValue != graphic->GetRapidFeed();
       if (!(p.flags & kPathOutline) && move && p.end[Zc] != z) {
         EXPECT_NEAR(p.moveValue, c.path, 1e-9) << c.mode;
@@ -186,7 +188,7 @@ TEST_F(LatheTapping, InterpolatedPathFeedByAxesMode) {
 // go on): a spindle without position units in the coupled and the interpolated ways. Only the
 // approach has moved, and everything is given back.
 TEST_F(LatheTapping, UntappedHoleStopsTheRun) {
-  SetAxis(3, 16, 0.0);
+  SetAxis(3, axp::DEGREES_PER_REV, 0.0);
   for (int32_t options : {8, 4}) {
     const std::string what = "options " + std::to_string(options);
     iso1->ResetState(-1, 0, 1, 0);
@@ -203,14 +205,14 @@ TEST_F(LatheTapping, UntappedHoleStopsTheRun) {
 // On the graphic channel the hole comes first, drawn as wide as the tool after its first point,
 // with the thread's line 0.8 of the radius off the axis, reached without a line.
 TEST_F(LatheTapping, OutlineOfTheHole) {
-  for (int k = 0; k < 3; ++k) IsoChannelProbe::Tools(*graphic).m_CorrectorRadius[k] = 0.5;
+  for (int k = 0; k < 3; ++k) SetCorrectorRadius(*graphic, k + 1, 0.5);
   ASSERT_EQ(On(*graphic, kFloating), 0);
   const std::vector<std::string> path = Path();
   ASSERT_GT(path.size(), 8u);
   EXPECT_EQ(std::vector<std::string>(path.begin(), path.begin() + 7),
             (std::vector<std::string>{"om=", "oZ-10", "oX0.5", "oZ0", "oX0", "omX0.4", "oZ-10"}));
   EXPECT_EQ(path[7][0], 'm');
-  const auto queued = IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords();
+  const auto queued = graphic->PathRecords().GetRecords();
   const std::vector<PathRecord> recs(queued.begin(), queued.end());
   EXPECT_EQ(recs[0].toolDiameter, 0.0);
   for (int i = 1; i < 7; ++i) EXPECT_EQ(recs[i].toolDiameter, 1.0) << i;

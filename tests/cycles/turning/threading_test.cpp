@@ -1,6 +1,8 @@
 // G267 threading on a lathe: the pass depths by their law, the spacing of multiple starts, the
 // block and value checks, the faults found after the tool has moved (the ending runs first),
 // and passes cut by the axes' thread move with the spindle turning under the machine channel.
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "cycles/turning/Threading.h"
 
 #include <algorithm>
@@ -19,14 +21,14 @@ class LatheThreading : public TurningFixture {
   void SetUp() override {
     TurningFixture::SetUp();
     iso1->SetToolAndCorrectors(1);
-    SetGen(89, 2.0);
+    SetGen(gen::RETURN_APPROACH, 2.0);
     // The spindle is channel axis 3 (letter C) on machine axis 3, 360 units a turn.
     for (IsoChannel* c : {iso1, graphic}) {
       IsoChannelProbe::Axes(*c).m_AxisLetters[3] = 'C';
       IsoChannelProbe::Axes(*c).m_MachineAxisByLetter['C'] = 3;
-      IsoChannelProbe::Axes(*c).m_SpindleAxis = 3;
+      SetSelector(*c, 23, 3);
     }
-    SetAxis(3, 16, 360.0);
+    SetAxis(3, axp::DEGREES_PER_REV, 360.0);
     // The spindle turns on its own drive, away from its set-point: a dead band wider than any
     // turn keeps its count output quiet instead of faulting the axis.
     g_CNC.Axes().SetAxisParam(3, axs::DEAD_BAND, 1e12);
@@ -35,7 +37,7 @@ class LatheThreading : public TurningFixture {
   // Depths of the passes on the graphic channel, read from the infeed moves below Xi (20).
   std::vector<double> GraphicDepths() const {
     std::vector<double> out;
-    for (const PathRecord& p : IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords())
+    for (const PathRecord& p : graphic->PathRecords().GetRecords())
       if (!(p.flags & kPathOutline) && p.end[Xc] < 20.0 && p.end[Xc] > 15.0) out.push_back(20.0 - p.end[Xc]);
     return out;
   }
@@ -73,7 +75,7 @@ TEST_F(LatheThreading, PassDepthsByTheirLaw) {
       {"G267.112113", "", root},
   };
   for (const Case& c : cases) {
-    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->PathRecords().Clear();
     std::string line = std::string(c.g) + kBody + c.tail;
     ASSERT_EQ(On(*graphic, line), 0) << line;
     std::vector<double> got = GraphicDepths();
@@ -82,7 +84,7 @@ TEST_F(LatheThreading, PassDepthsByTheirLaw) {
     EXPECT_EQ(graphic->GetCycleScratchValue(), 0.0);
   }
   // Two spring passes at full depth after the first one.
-  IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+  graphic->PathRecords().Clear();
   std::string spring = "G267.111113 X20 Z0 Z-10 A60 X30 Z5 X1 Z0 Z1.5 X0.5 S0 X0 T1 D1 S500 N2";
   ASSERT_EQ(On(*graphic, spring), 0);
   std::vector<double> got = GraphicDepths();
@@ -97,7 +99,7 @@ TEST_F(LatheThreading, PassDepthsByTheirLaw) {
 // width is covered, alternating right and left flanks sweep half that width twice per position,
 // and the constant-section law goes over to steps of dX KX once its own step is smaller.
 TEST_F(LatheThreading, PassesOfAlternatingFlanksAndOfTheWideBottom) {
-  for (int k = 0; k < 3; ++k) CncProbe::Tools()[k].WIDTH = 1.0;
+  for (int k = 0; k < 3; ++k) g_CNC.GetToolRecord(k)->WIDTH = 1.0;
   // Xi 20 Zi 0 Xf 20 Zf -10 Xs 30 Zs 5 H 1 Zu 0 P 1.5 dX | SMAX 0 XSc 0 T1 D1 S500 N0 Xr 25 |
   // dZ lZ A SX A DX dX KX
   const std::string type3 = " X20 Z0 X20 Z-10 X30 Z5 X1 Z0 Z1.5 ";
@@ -121,7 +123,7 @@ TEST_F(LatheThreading, PassesOfAlternatingFlanksAndOfTheWideBottom) {
        {0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 1.0}},
   };
   for (const auto& c : cases) {
-    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->PathRecords().Clear();
     ASSERT_EQ(On(*graphic, c.line), 0) << c.line;
     std::vector<double> got = GraphicDepths();
     ASSERT_EQ(got.size(), c.depths.size()) << c.line;
@@ -175,8 +177,8 @@ TEST_F(LatheThreading, LateFaultsRunTheEnding) {
     int result, index;
   } cases[] = {{0.0, 8000.0, 1, 0}, {360.0, 700.0, 4, 9}};
   for (const auto& c : cases) {
-    SetAxis(3, 16, c.u);
-    SetAxis(2, 58, c.zLimit);
+    SetAxis(3, axp::DEGREES_PER_REV, c.u);
+    SetAxis(2, axp::ISO_MAX_SPEED, c.zLimit);
     moves.clear();
     iso1->SetCycleScratchValue(3.0);
     EXPECT_EQ(On(*iso1, "G267.111113" + kBody), c.result) << c.u;
@@ -222,7 +224,7 @@ TEST_F(LatheThreading, PassesFollowTheTurningSpindle) {
 TEST_F(LatheThreading, RunOutDroppedWhenTooFastForX) {
   for (double xLimit : {8000.0, 700.0}) {
     g_CNC.Plc().SetOutputBit(1, 6, 0);
-    SetAxis(X, 58, xLimit);
+    SetAxis(X, axp::ISO_MAX_SPEED, xLimit);
     moves.clear();
     double last = 0.0;
     const std::string line =
@@ -298,9 +300,9 @@ TEST_F(LatheThreading, HandwheelsCorrectTheRunningPass) {
   g_CNC.Plc().SetOutputBit(1, 6, 0);
   g_CNC.Plc().SetOutputBit(1, 7, 0);
   for (int a : {X, Z}) {
-    g_CNC.SetParam(PAR_AXIS, a, 61, a == X ? 1.0 : 2.0);
-    g_CNC.SetParam(PAR_AXIS, a, 62, 1.0);
-    g_CNC.SetParam(PAR_AXIS, a, 63, 1000.0);
+    g_CNC.SetParam(PAR_AXIS, a, axp::HANDWHEEL_SOURCE, a == X ? 1.0 : 2.0);
+    g_CNC.SetParam(PAR_AXIS, a, axp::HANDWHEEL_MULTIPLIER, 1.0);
+    g_CNC.SetParam(PAR_AXIS, a, axp::HANDWHEEL_DIVISOR, 1000.0);
   }
   PlcProbe::ModeWord() = 9;
   g_CNC.Plc().SetFlagBit(41, 4, 1);

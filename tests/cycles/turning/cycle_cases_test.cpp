@@ -1,0 +1,64 @@
+// The turning cycles' cases of tests/cycles/turning/cases, run by the cycle case driver
+// (tests/cycles/CycleCases.h) as single blocks on ISO 1 or on the graphic channel.
+#include "tests/cycles/CycleCases.h"
+#include "tests/cycles/turning/TurningFixture.h"
+
+namespace {
+
+class TurningCases : public TurningFixture {
+ protected:
+  void RunFile(const char* name) {
+    cycle_cases::Runner r;
+    r.channel = [this](const std::string& name) -> IsoChannel* {
+      if (name.empty() || name == "iso1") return iso1;
+      return name == "graphic" ? graphic : nullptr;
+    };
+    r.setGen = [](gen::Number n, double v) { g_CNC.SetParam(PAR_GENERAL, 0, n, v); };
+    r.clear = [this] { moves.clear(); };
+    r.runBlock = [this](IsoChannel& c, const std::string& line) { return On(c, line); };
+    r.moves = [this](IsoChannel& c) {
+      EXPECT_EQ(&c, iso1) << "only ISO 1's moves are recorded";
+      return Moves();
+    };
+    cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/" + name, r);
+  }
+};
+
+// The cycle ends cleanly: no abort, its scratch value cleared, its end on the path record.
+TEST_F(TurningCases, OutsideTurningRoughsToTheAllowanceThenFinishesAndFacesOut) {
+  RunFile("shoulder_moves.cases");
+  EXPECT_EQ(iso1->IsAbortRequested(), 0);
+  EXPECT_EQ(iso1->GetCycleScratchValue(), 0.0);
+  EXPECT_EQ(iso1->GetPathRecord()->flags & 0x7e, kPathCycleEnded);
+}
+
+TEST_F(TurningCases, ShoulderRefusedBlocksMoveNothing) {
+  iso1->SetToolAndCorrectors(1);
+  RunFile("shoulder_refused.cases");
+}
+
+TEST_F(TurningCases, TaperRefusedBlocksMoveNothing) {
+  iso1->SetToolAndCorrectors(1);
+  RunFile("taper_refused.cases");
+}
+
+TEST_F(TurningCases, RoundingRefusedBlocksMoveNothing) {
+  iso1->SetToolAndCorrectors(1);
+  RunFile("rounding_refused.cases");
+}
+
+// Each refused before anything moves and without counting a drilling.
+TEST_F(TurningCases, DrillingDischargeRefusedBlocksMoveNothingAndCountNothing) {
+  iso1->SetToolAndCorrectors(1);
+  RunFile("drilling_discharge_refused.cases");
+  EXPECT_EQ(iso1->GetOperationCount(OP_DRILLING), 0);
+}
+
+TEST_F(TurningCases, GroovingRefusedBlocks) {
+  iso1->SetToolAndCorrectors(1);
+  RunFile("grooving_refused.cases");
+}
+
+TEST_F(TurningCases, ArcSwellRefusedBlocks) { RunFile("arc_swell_refused.cases"); }
+
+}  // namespace
