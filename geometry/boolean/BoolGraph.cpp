@@ -10,6 +10,7 @@
 
 #include "geometry/boolean/BoolLine.h"
 #include "geometry/boolean/BoolLink.h"
+#include "geometry/boolean/BoolSweep.h"
 #include "geometry/boolean/Bool_Engine.h"
 #include "geometry/boolean/IScanBeam.h"
 #include "geometry/boolean/Node.h"
@@ -206,6 +207,7 @@ bool BoolGraph::RemoveNullLinks() {
 
 bool BoolGraph::Prepare(int32_t runs) {
   m_engine->ReportState("Intersection");
+  if (runs == 1 && BoolSweep::Fits(m_links)) return PrepareInOneSweep();
   bool found = true;
   for (int32_t pass = 0; pass < runs && found; pass++)
     found = CalculateCrossings(m_engine->GetInternalMarge());
@@ -220,6 +222,26 @@ bool BoolGraph::Prepare(int32_t runs) {
   m_engine->ReportState("Remove doubles");
   m_engine->ReportState("Remove inlinks");
   SetFlagsAndDropLinks();
+  m_engine->ReportState("Finished prepare graph");
+  return found;
+}
+
+// The crossings, the node merge after them, the side and operation flags and the dropping of
+// doubled and unused links in one sweep: the links inside every result never reach the graph.
+bool BoolGraph::PrepareInOneSweep() {
+  bool found = SnapNodesToLinks(m_engine->GetInternalMarge());
+  if (m_links->count() >= 3) {
+    m_engine->ReportState("intersect");
+    m_engine->ReportState("Node to Node");
+  }
+  m_engine->ReportState("Set group A/B Flags");
+  int64_t t0 = BoolProgressTimeMs(m_engine->GetProgressHooks());
+  uint32_t step = 0;
+  BoolSweep sweep(m_engine, m_links);
+  found |= sweep.Run([&] { ScanProgress(t0, step); });
+  m_engine->ReportState("Set operation Flags");
+  m_engine->ReportState("Remove doubles");
+  m_engine->ReportState("Remove inlinks");
   m_engine->ReportState("Finished prepare graph");
   return found;
 }
@@ -240,6 +262,22 @@ void BoolGraph::SetFlagsAndDropLinks() {
 }
 
 bool BoolGraph::CalculateCrossings(int64_t margin) {
+  bool found = SnapNodesToLinks(margin);
+  if (m_links->count() < 3) return found;
+  bool scratch = false;
+  m_engine->ReportState("intersect");
+  found |= ScanGraph(LINK_CROSS_LINK, scratch) != 0;
+  m_engine->ReportState("Node to Node");
+  if (Merge_NodeToNode(margin, true) != 0) {
+    found = true;
+    SplitMovedCrossings(margin);
+  }
+  return found;
+}
+
+// Nodes within the margin of each other merge, and a node within the margin of a link (above or
+// below it, and sideways through the turned graph) becomes a node of that link.
+bool BoolGraph::SnapNodesToLinks(int64_t margin) {
   m_engine->ReportState("Node to Node");
   bool found = Merge_NodeToNode(margin) != 0;
   if (m_links->count() < 3) return found;
@@ -252,13 +290,6 @@ bool BoolGraph::CalculateCrossings(int64_t margin) {
   found |= ScanGraph(NODE_ON_LINK, scratch) != 0;
   m_engine->ReportState("Rotate +90");
   Rotate(true);
-  m_engine->ReportState("intersect");
-  found |= ScanGraph(LINK_CROSS_LINK, scratch) != 0;
-  m_engine->ReportState("Node to Node");
-  if (Merge_NodeToNode(margin, true) != 0) {
-    found = true;
-    SplitMovedCrossings(margin);
-  }
   return found;
 }
 
