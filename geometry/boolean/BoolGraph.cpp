@@ -501,6 +501,10 @@ int BoolGraph::Merge_NodeToNode(int64_t margin, bool markMoved) {
 int BoolGraph::ScanGraph(SCANTYPE kind, bool& flag) {
   const BoolProgressHooks& hooks = m_engine->GetProgressHooks();
   int64_t t0 = BoolProgressTimeMs(hooks);
+  uint32_t step = 0;
+  // Finding the links near each node needs no beam kept in order over every crossing.
+  if (kind == NODE_ON_LINK && BoolSweep::Fits(m_links))
+    return BoolSweep::SnapNodes(m_engine, m_links, [&] { ScanProgress(t0, step); });
   // The sorted order is kept beside the list: the sweep only inserts links before its
   // position, so the order ahead of it stays as sorted, and its links are fetched early.
   std::vector<DL_Node<BoolLink*>*> order;
@@ -508,7 +512,6 @@ int BoolGraph::ScanGraph(SCANTYPE kind, bool& flag) {
   for (BoolLink* link : *m_links) link->SetNotBeenHere();
   IScanBeam beam(m_engine);
   if (kind == LINKHOLES) beam.IndexNodes(m_links);
-  uint32_t step = 0;
   int found = 0;
   size_t ahead = 0;
   auto fetchAhead = [&order, &ahead]() {

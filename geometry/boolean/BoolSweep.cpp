@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
-#include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -24,6 +23,11 @@ constexpr int kLevels = 12;
 // A computed crossing lies within a grid unit of the true one: once the sweep is this far past a
 // node, every node that sorts before it is known and its merge can be judged.
 constexpr int64_t kLag = 3;
+
+// Scan order of nodes: X ascending, then Y descending.
+bool ScanBefore(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+  return ax != bx ? ax < bx : ay > by;
+}
 
 // Winding counts of groups A and B in one region.
 struct Counts {
@@ -51,13 +55,14 @@ struct Edge {
   bool vertical = false;
   uint32_t first = kNone;
   uint32_t last = kNone;
-  uint32_t top = kNone;     // the top link of its bundle of coinciding links (itself alone)
-  int32_t listIndex = 0;    // place in the begin-node order the sweep starts from
-  int32_t batch = -1;       // order in which the sweep let it go
-  int32_t pieces = 0;       // pieces finished
+  uint32_t top = kNone;       // the top link of its bundle of coinciding links (itself alone)
+  int32_t listIndex = 0;      // place in the begin-node order the sweep starts from
+  int32_t batch = -1;         // order in which the sweep let it go
+  int32_t pieces = 0;         // pieces finished
+  uint32_t lastPiece = kNone;  // its newest stored piece
+  uint32_t stamp = 0;
   Rec* rec = nullptr;
   Span span() const { return {fx, fy, lx, ly}; }
-  BoolLink* Link() const { return link; }
 };
 
 struct Member {
@@ -72,7 +77,11 @@ struct Rec {
   std::vector<Member> members;
   uint32_t from = kNone;  // spot where the current piece starts
   Counts below;
-  uint64_t generation = 0;
+  // Where it and the record below it change places, while they will (in the sweep's heap).
+  double changeX = 0.0;
+  uint64_t changeSerial = 0;
+  Rec* partner = nullptr;
+  int heapPos = -1;
   int level = 0;
   Rec* next[kLevels] = {};
   Rec* prev[kLevels] = {};
@@ -87,37 +96,73 @@ struct Spot {
   Node* vertex = nullptr;
   uint32_t keeper = kNone;
   uint32_t refs = 0;
+  // The links through it (for a kept spot also those of the spots merged into it): two here,
+  // more in a list of their own.
+  uint32_t edge[2] = {kNone, kNone};
+  uint32_t more = kNone;
   bool decided = false;
   bool absorbed = false;  // a kept spot that other spots merged into
-  // The links through it (and, for a kept spot, through the spots merged into it).
-  std::vector<uint32_t> edges;
 };
 
-// A finished piece that may bound a result, waiting for the merges of its ends or kept.
+// A finished piece, waiting until the merges at its ends are judged, then kept or dropped.
 struct Piece {
   uint32_t edge = kNone;  // the top link of the record
   uint32_t from = kNone;  // spots in scan order
   uint32_t to = kNone;
-  double along = 0.0;     // place among its link's pieces in scan order
-  int upper = 0;          // Inside() of the regions above and below
-  int lower = 0;
+  uint32_t older = kNone;  // the link's stored pieces, newest first
+  uint32_t newer = kNone;
+  double along = 0.0;  // place among its link's pieces in scan order
+  uint8_t upper = 0;   // Inside() of the regions above and below
+  uint8_t lower = 0;
+  uint8_t record = 0;  // side flags of every link of the record, ORed: LA LB RA RB
   bool increasing = false;
-  uint8_t record = 0;     // side flags of every link of the record, ORed: LA LB RA RB
   enum State : uint8_t { kPending, kKept, kGone } state = kPending;
 };
 
-struct Change {
-  double x;
-  uint64_t serial;
-  Rec* upper;
-  Rec* lower;
-  uint64_t upperGeneration;
-  uint64_t lowerGeneration;
+// Elements by number in blocks that never move; numbers are used again.
+template <class T>
+class Pool {
+ public:
+  T& operator[](uint32_t i) { return m_blocks[i >> kShift][i & kMask]; }
+  const T& operator[](uint32_t i) const { return m_blocks[i >> kShift][i & kMask]; }
+  uint32_t Take() {
+    if (!m_free.empty()) {
+      uint32_t i = m_free.back();
+      m_free.pop_back();
+      return i;
+    }
+    if ((m_size >> kShift) == m_blocks.size()) m_blocks.emplace_back(new T[kMask + 1]);
+    return m_size++;
+  }
+  void Give(uint32_t i) { m_free.push_back(i); }
+  uint32_t Size() const { return m_size; }
+
+ private:
+  static constexpr uint32_t kShift = 12;
+  static constexpr uint32_t kMask = (1u << kShift) - 1;
+  std::vector<std::unique_ptr<T[]>> m_blocks;
+  std::vector<uint32_t> m_free;
+  uint32_t m_size = 0;
 };
 
-bool LaterChange(const Change& a, const Change& b) {
-  return a.x > b.x || (a.x == b.x && a.serial > b.serial);
-}
+// The links by the cells of a grid over the graph they pass: finds the links near a place.
+class EdgeCells {
+ public:
+  void Build(const std::vector<Edge>& edges);
+  template <class F>
+  void Near(int64_t x0, int64_t y0, int64_t x1, int64_t y1, F visit) const;
+
+ private:
+  template <class F>
+  void Cells(const Edge& e, F visit) const;
+  int64_t Column(double x) const;
+  int64_t Row(double y) const;
+
+  double m_x0 = 0.0, m_y0 = 0.0, m_size = 1.0;
+  int64_t m_columns = 1, m_rows = 1;
+  std::vector<uint32_t> m_start;
+  std::vector<uint32_t> m_items;
+};
 
 }  // namespace
 
@@ -138,6 +183,7 @@ class BoolSweep::Sweep {
   void Setup();
   uint32_t VertexSpot(Node* node);
   void MakeEdge(BoolLink* link, int32_t index);
+  uint32_t Id(const Edge& e) const { return static_cast<uint32_t>(&e - m_edges.data()); }
 
   // ---- Scan positions ----
   void VertexEvent(uint32_t v, Node* node);
@@ -146,19 +192,23 @@ class BoolSweep::Sweep {
   void InsertStarting(uint32_t v, Node* node, std::vector<Rec*>& passing);
   std::vector<Rec*> NewRecords(uint32_t v, Node* node);
   void Place(Rec* rec, Rec* before);
-  void SweepVertical(Rec* vertical, uint32_t v);
+  void SweepVertical(Rec* vertical);
 
   // ---- Crossings ----
   void ApplyChanges(int64_t x);
   void Watch(Rec* upper, Rec* lower);
+  bool Sooner(const Rec* a, const Rec* b) const;
+  void HeapSet(Rec* rec);
+  void HeapRemove(Rec* rec);
+  void HeapMove(size_t i);
   uint32_t CrossingSpot(Rec* upper, Rec* lower);
   uint32_t VerticalSpot(Rec* vertical, Rec* lower);
   void Swap(Rec* upper, Rec* lower, uint32_t spot);
   void SwapCounts(Rec* upper, Rec* lower, Counts above);
+  void SwapBundleCounts(Rec* upper, Rec* lower, Counts above);
 
   // ---- Windings and counts ----
   Counts Above(const Rec* rec) const { return rec->up != nullptr ? rec->up->below : Counts{}; }
-  int32_t WindingAbove(const Rec* rec, int32_t polygon) const;
   int32_t SignSum(const Rec* rec, int32_t polygon) const;
   Counts CrossDown(Counts counts, const Edge& edge, int32_t w) const;
   Counts Through(const Rec* rec, Counts above, const std::vector<int32_t>& wAbove,
@@ -167,25 +217,32 @@ class BoolSweep::Sweep {
 
   // ---- Pieces ----
   void FinishPiece(Rec* rec, uint32_t to, Counts above);
+  uint32_t StorePiece(const Piece& piece);
   void FinalizeReady();
-  void Finalize(uint32_t piece);
+  void Finalize(uint32_t id);
   void Record(uint8_t bits);
-  void Release(uint32_t piece);
+  void Release(uint32_t id);
   bool Settled(uint32_t spot) const;
   bool Clustered(uint32_t spot) const;
 
-  // ---- Merges of nearby nodes ----
+  // ---- Spots and the merges of nearby ones ----
   uint32_t NewSpot(int64_t x, int64_t y, Node* vertex);
-  void Hold(uint32_t spot);
+  void ToDecide(uint32_t id);
+  void Hold(uint32_t spot) { m_spots[spot].refs++; }
   void Drop(uint32_t spot);
   void SetFrom(Rec* rec, uint32_t spot);
+  void AddEdge(uint32_t spot, uint32_t edge);
+  void AddRecordEdges(uint32_t spot, const Rec* rec);
+  bool HasEdge(const Spot& s, uint32_t edge) const;
+  void TakeEdges(uint32_t into, uint32_t from);
+  bool Later(uint32_t p, uint32_t q) const;
   void DecideUpTo(int64_t x);
-  void Decide(uint32_t spot);
-  uint32_t KeeperFor(const Spot& spot) const;
+  void Decide(uint32_t id);
+  void Evict(int64_t x);
+  uint32_t KeeperFor(const Spot& s) const;
   void Reroute(uint32_t moved, uint32_t keeper);
   void SplitAt(uint32_t edge, uint32_t keeper, int64_t x, int64_t y);
-  double Key(const Edge& edge, int64_t x, int64_t y) const;
-  bool InCluster(uint32_t edge, const Spot& a, const Spot& b) const;
+  bool SplitStored(uint32_t top, uint32_t keeper, double at);
 
   // ---- Beam and its search index ----
   Rec* NewRec();
@@ -201,14 +258,17 @@ class BoolSweep::Sweep {
 
   // ---- The prepared graph ----
   void Materialize();
-  std::vector<bool> CombineCoinciding(
-      const std::unordered_map<uint32_t, std::vector<uint32_t>>& listOf);
-  int SideSeen(uint32_t p, uint32_t q) const;
-  void CombineGroup(const std::vector<uint32_t>& group);
+  std::vector<std::vector<uint32_t>> NodeLists(std::vector<uint32_t>& keepers);
   std::vector<std::pair<uint32_t, bool>> NodeOrder(uint32_t spot,
                                                    const std::vector<uint32_t>& pieces) const;
-  uint32_t BeginSpot(const Piece& piece) const;
-  uint32_t EndSpot(const Piece& piece) const;
+  std::vector<bool> CombineCoinciding(const std::vector<uint32_t>& keepers,
+                                      const std::vector<std::vector<uint32_t>>& lists);
+  int SideSeen(uint32_t p, uint32_t q) const;
+  void CombineGroup(const std::vector<uint32_t>& group);
+  BoolLink* MakeLink(const Piece& piece, Node* begin, Node* end);
+  void Order(std::vector<uint32_t>& kept) const;
+  uint32_t BeginSpot(const Piece& p) const { return m_edges[p.edge].sign > 0 ? p.from : p.to; }
+  uint32_t EndSpot(const Piece& p) const { return m_edges[p.edge].sign > 0 ? p.to : p.from; }
 
   Bool_Engine* m_engine;
   DL_List<BoolLink*>* m_links;
@@ -220,9 +280,12 @@ class BoolSweep::Sweep {
   std::unordered_map<BoolLink*, uint32_t> m_edgeOf;
   std::unordered_map<Node*, uint32_t> m_spotOf;
   std::vector<std::pair<uint32_t, Node*>> m_vertices;  // scan positions in order
+  EdgeCells m_cells;
+  uint32_t m_stamp = 0;
 
-  std::deque<Spot> m_spots;
-  std::vector<uint32_t> m_freeSpots;
+  Pool<Spot> m_spots;
+  std::vector<std::vector<uint32_t>> m_moreEdges;
+  std::vector<uint32_t> m_freeMore;
   uint64_t m_spotSerial = 0;
 
   std::deque<Rec> m_recPool;
@@ -232,29 +295,202 @@ class BoolSweep::Sweep {
   Rec* m_bottom = nullptr;
   uint64_t m_random = 0x9E3779B97F4A7C15ull;
 
-  std::vector<Change> m_changes;
-  std::vector<Change> m_notYet;
+  std::vector<Rec*> m_heap;  // records by the X of their next change, soonest first
+  std::vector<Rec*> m_notYet;
   uint64_t m_changeSerial = 0;
 
-  // Spots to judge, in scan order; kept spots of the last snap distance, by Y.
-  std::vector<uint32_t> m_toDecide;
-  std::multimap<int64_t, uint32_t> m_window;
+  // Spots to judge, in scan order; kept spots of the last snap distance by Y, and in the order
+  // they were kept.
+  std::deque<uint32_t> m_toDecide;
+  std::vector<std::pair<int64_t, uint32_t>> m_window;
   std::deque<uint32_t> m_windowOrder;
-  // Links that left the beam lately, with the X where they did (for the merges' moves).
-  std::deque<std::pair<uint32_t, int64_t>> m_recent;
+  int64_t m_frontier = INT64_MIN;
 
-  std::vector<Piece> m_pieces;
-  std::vector<uint32_t> m_freePieces;
+  Pool<Piece> m_pieces;
   std::deque<uint32_t> m_pending;
-  std::vector<std::vector<uint32_t>> m_edgePieces;
   std::vector<uint32_t> m_kept;
 
   int64_t m_lastX = 0;
-  int64_t m_frontier = INT64_MIN;
   bool m_started = false;
   int32_t m_batch = 0;
   int64_t m_found = 0;
 };
+
+// ---- The links by cells ----
+
+namespace {
+
+void EdgeCells::Build(const std::vector<Edge>& edges) {
+  if (edges.empty()) return;
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (const Edge& e : edges) {
+    x0 = std::min({x0, static_cast<double>(e.fx), static_cast<double>(e.lx)});
+    x1 = std::max({x1, static_cast<double>(e.fx), static_cast<double>(e.lx)});
+    y0 = std::min({y0, static_cast<double>(e.fy), static_cast<double>(e.ly)});
+    y1 = std::max({y1, static_cast<double>(e.fy), static_cast<double>(e.ly)});
+  }
+  // About two cells per link along each side, at most 1024.
+  double side = std::clamp(2.0 * std::sqrt(static_cast<double>(edges.size())), 1.0, 1024.0);
+  m_x0 = x0;
+  m_y0 = y0;
+  m_size = std::max({(x1 - x0) / side, (y1 - y0) / side, 1.0});
+  m_columns = static_cast<int64_t>((x1 - x0) / m_size) + 1;
+  m_rows = static_cast<int64_t>((y1 - y0) / m_size) + 1;
+  std::vector<uint32_t> count(static_cast<size_t>(m_columns * m_rows) + 1, 0);
+  for (const Edge& e : edges) Cells(e, [&](int64_t cell) { count[static_cast<size_t>(cell)]++; });
+  m_start.assign(count.size() + 1, 0);
+  for (size_t i = 0; i < count.size(); i++) m_start[i + 1] = m_start[i] + count[i];
+  m_items.resize(m_start.back());
+  std::vector<uint32_t> fill(m_start.begin(), m_start.end() - 1);
+  for (uint32_t i = 0; i < edges.size(); i++)
+    Cells(edges[i], [&](int64_t cell) { m_items[fill[static_cast<size_t>(cell)]++] = i; });
+}
+
+int64_t EdgeCells::Column(double x) const {
+  return std::clamp<int64_t>(static_cast<int64_t>((x - m_x0) / m_size), 0, m_columns - 1);
+}
+
+int64_t EdgeCells::Row(double y) const {
+  return std::clamp<int64_t>(static_cast<int64_t>((y - m_y0) / m_size), 0, m_rows - 1);
+}
+
+// The cells a link passes, column by column, one row more on either side.
+template <class F>
+void EdgeCells::Cells(const Edge& e, F visit) const {
+  double px = static_cast<double>(e.fx), py = static_cast<double>(e.fy);
+  double qx = static_cast<double>(e.lx), qy = static_cast<double>(e.ly);
+  int64_t c0 = Column(px), c1 = Column(qx);
+  for (int64_t c = c0; c <= c1; c++) {
+    double ya = py, yb = qy;
+    if (qx > px) {
+      double xa = std::max(px, m_x0 + static_cast<double>(c) * m_size);
+      double xb = std::min(qx, m_x0 + static_cast<double>(c + 1) * m_size);
+      ya = py + (qy - py) * (xa - px) / (qx - px);
+      yb = py + (qy - py) * (xb - px) / (qx - px);
+    }
+    int64_t r0 = std::max<int64_t>(0, Row(std::min(ya, yb)) - 1);
+    int64_t r1 = std::min<int64_t>(m_rows - 1, Row(std::max(ya, yb)) + 1);
+    for (int64_t r = r0; r <= r1; r++) visit(c * m_rows + r);
+  }
+}
+
+template <class F>
+void EdgeCells::Near(int64_t x0, int64_t y0, int64_t x1, int64_t y1, F visit) const {
+  if (m_items.empty()) return;
+  int64_t c0 = Column(static_cast<double>(x0)), c1 = Column(static_cast<double>(x1));
+  int64_t r0 = Row(static_cast<double>(y0)), r1 = Row(static_cast<double>(y1));
+  for (int64_t c = c0; c <= c1; c++)
+    for (int64_t r = r0; r <= r1; r++) {
+      size_t cell = static_cast<size_t>(c * m_rows + r);
+      for (uint32_t i = m_start[cell]; i < m_start[cell + 1]; i++) visit(m_items[i]);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The link's Y at x as the beam records take it (rounded to the nearest grid point).
+int64_t YAt(const Edge& e, int64_t x) {
+  if (e.lx == x) return e.ly;
+  if (e.fx == x) return e.fy;
+  if (e.a == 0.0) return e.link->GetBeginNode()->GetY();
+  return GridTrunc(-(e.a * static_cast<double>(x) + e.c) / e.b + 0.5);
+}
+
+}  // namespace
+
+namespace {
+
+Edge EdgeOf(BoolLink* link, Bool_Engine* engine) {
+  Node* begin = link->GetBeginNode();
+  Node* end = link->GetEndNode();
+  Edge e;
+  e.link = link;
+  BoolLine line(link, engine);
+  line.CalculateLineParameters();
+  e.a = line.GetA();
+  e.b = line.GetB();
+  e.c = line.GetC();
+  e.vertical = begin->GetX() == end->GetX();
+  bool right = ScanBefore(begin->GetX(), begin->GetY(), end->GetX(), end->GetY());
+  e.sign = right ? 1 : -1;
+  Node* f = right ? begin : end;
+  Node* l = right ? end : begin;
+  e.fx = f->GetX();
+  e.fy = f->GetY();
+  e.lx = l->GetX();
+  e.ly = l->GetY();
+  e.polygon = link->GetGraphNum();
+  e.tag = link->GetTag();
+  e.group = link->Group();
+  return e;
+}
+
+}  // namespace
+
+// ---- Nodes onto links ----
+
+// As the node-on-link sweep records a node on every link that passes within the snap distance
+// above or below it at its X (the links that have both ends on either side of it in scan order),
+// and then cuts each link at its nodes when the sweep leaves it: at each node, the links that
+// end there top to bottom as their lines go on beyond it.
+int BoolSweep::SnapNodes(Bool_Engine* engine, DL_List<BoolLink*>* links,
+                         const std::function<void()>& step) {
+  DL_Iter<BoolLink*> it(links);
+  it.sortbykey([](BoolLink* l) {
+    return std::pair<int64_t, int64_t>(l->GetBeginNode()->GetX(), -l->GetBeginNode()->GetY());
+  });
+  std::vector<Edge> edges;
+  edges.reserve(static_cast<size_t>(links->count()));
+  for (BoolLink* link : *links) edges.push_back(EdgeOf(link, engine));
+  EdgeCells cells;
+  cells.Build(edges);
+  std::vector<std::vector<Node*>> onLink(edges.size());
+  std::vector<uint32_t> stamp(edges.size(), 0);
+  uint32_t serial = 0;
+  int64_t margin = engine->GetInternalMarge();
+  double m = static_cast<double>(margin);
+  Node* last = nullptr;
+  for (BoolLink* link : *links) {
+    Node* v = link->GetBeginNode();
+    if (v == last) continue;
+    last = v;
+    serial++;
+    int64_t x = v->GetX(), y = v->GetY();
+    cells.Near(x, y - margin - 2, x, y + margin + 2, [&](uint32_t i) {
+      if (stamp[i] == serial) return;
+      stamp[i] = serial;
+      const Edge& e = edges[i];
+      // Its ends are the nodes on either side (no other node stands where one of them does).
+      if (e.vertical || !ScanBefore(e.fx, e.fy, x, y) || !ScanBefore(x, y, e.lx, e.ly)) return;
+      int64_t ysp = YAt(e, x);
+      if (GridDiff(ysp, y) > m || GridDiff(y, ysp) > m) return;
+      onLink[i].push_back(v);
+    });
+    step();
+  }
+  std::vector<uint32_t> cut;
+  for (uint32_t i = 0; i < edges.size(); i++)
+    if (!onLink[i].empty()) cut.push_back(i);
+  std::stable_sort(cut.begin(), cut.end(), [&edges](uint32_t p, uint32_t q) {
+    const Edge& a = edges[p];
+    const Edge& b = edges[q];
+    if (a.lx != b.lx || a.ly != b.ly) return ScanBefore(a.lx, a.ly, b.lx, b.ly);
+    __int128 turn = static_cast<__int128>(b.lx - b.fx) * (a.ly - a.fy) -
+                    static_cast<__int128>(b.ly - b.fy) * (a.lx - a.fx);
+    if (turn != 0) return turn > 0;
+    return ScanBefore(a.fx, a.fy, b.fx, b.fy);
+  });
+  it.tohead();
+  for (uint32_t i : cut) {
+    BoolLine line(edges[i].link, engine);
+    for (Node* node : onLink[i]) line.AddCrossing(node);
+    line.ProcessCrossings(&it);
+  }
+  for (BoolLink* link : *links) link->SetBeenHere();
+  return static_cast<int>(cut.size());
+}
 
 // ---- Set-up ----
 
@@ -272,15 +508,6 @@ BoolSweep::~BoolSweep() = default;
 
 bool BoolSweep::Run(const std::function<void()>& step) { return m_sweep->Run(step); }
 
-namespace {
-
-// Scan order of nodes: X ascending, then Y descending.
-bool ScanBefore(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
-  return ax != bx ? ax < bx : ay > by;
-}
-
-}  // namespace
-
 void BoolSweep::Sweep::Setup() {
   // The begin-node order, stable, as the separate passes sort before every sweep.
   DL_Iter<BoolLink*> it(m_links);
@@ -294,7 +521,7 @@ void BoolSweep::Sweep::Setup() {
     if (m_spotOf.find(begin) == m_spotOf.end()) m_vertices.emplace_back(VertexSpot(begin), begin);
     MakeEdge(link, index++);
   }
-  // Nodes that begin no link still need their scan position.
+  // A node that begins no link still needs its scan position.
   for (Edge& e : m_edges)
     for (Node* n : {e.link->GetBeginNode(), e.link->GetEndNode()})
       if (m_spotOf.find(n) == m_spotOf.end()) m_vertices.emplace_back(VertexSpot(n), n);
@@ -306,8 +533,10 @@ void BoolSweep::Sweep::Setup() {
   for (Edge& e : m_edges) {
     e.first = m_spotOf[e.sign > 0 ? e.link->GetBeginNode() : e.link->GetEndNode()];
     e.last = m_spotOf[e.sign > 0 ? e.link->GetEndNode() : e.link->GetBeginNode()];
+    AddEdge(e.first, Id(e));
+    AddEdge(e.last, Id(e));
   }
-  m_edgePieces.resize(m_edges.size());
+  m_cells.Build(m_edges);
 }
 
 uint32_t BoolSweep::Sweep::VertexSpot(Node* node) {
@@ -318,27 +547,7 @@ uint32_t BoolSweep::Sweep::VertexSpot(Node* node) {
 }
 
 void BoolSweep::Sweep::MakeEdge(BoolLink* link, int32_t index) {
-  Node* begin = link->GetBeginNode();
-  Node* end = link->GetEndNode();
-  Edge e;
-  e.link = link;
-  BoolLine line(link, m_engine);
-  line.CalculateLineParameters();
-  e.a = line.GetA();
-  e.b = line.GetB();
-  e.c = line.GetC();
-  e.vertical = begin->GetX() == end->GetX();
-  bool right = ScanBefore(begin->GetX(), begin->GetY(), end->GetX(), end->GetY());
-  e.sign = right ? 1 : -1;
-  Node* f = right ? begin : end;
-  Node* l = right ? end : begin;
-  e.fx = f->GetX();
-  e.fy = f->GetY();
-  e.lx = l->GetX();
-  e.ly = l->GetY();
-  e.polygon = link->GetGraphNum();
-  e.tag = link->GetTag();
-  e.group = link->Group();
+  Edge e = EdgeOf(link, m_engine);
   e.listIndex = index;
   e.top = static_cast<uint32_t>(m_edges.size());
   m_edgeOf[link] = e.top;
@@ -366,6 +575,7 @@ void BoolSweep::Sweep::VertexEvent(uint32_t v, Node* node) {
   if (m_started && x > m_lastX) ApplyChanges(x);
   m_lastX = x;
   m_started = true;
+  ToDecide(v);
   DecideUpTo(x - kLag);
   RemoveEnding(v, node);
   std::vector<Rec*> passing;
@@ -398,7 +608,6 @@ void BoolSweep::Sweep::RemoveEnding(uint32_t v, Node* node) {
     for (Member& m : rec->members) {
       if (!m.edge->vertical) m.edge->batch = m_batch++;
       m.edge->rec = nullptr;
-      m_recent.emplace_back(static_cast<uint32_t>(m.edge - m_edges.data()), s.x);
     }
     Unlink(rec);
     FreeRec(rec);
@@ -408,8 +617,10 @@ void BoolSweep::Sweep::RemoveEnding(uint32_t v, Node* node) {
 
 namespace {
 
-// Whether the point lies above the record's link, below it or on it (non-vertical links).
-int SideOf(const Edge& e, int64_t x, int64_t y) { return boolexact::Turn(e.fx, e.fy, e.lx, e.ly, x, y); }
+// Side of a point against a non-vertical link: 1 above, -1 below, 0 on it.
+int SideOf(const Edge& e, int64_t x, int64_t y) {
+  return boolexact::Turn(e.fx, e.fy, e.lx, e.ly, x, y);
+}
 
 // Whether the record passes above the spot (a vertical link, met only at its own X, stands above
 // what lies below its lower end).
@@ -429,6 +640,7 @@ void BoolSweep::Sweep::TakePassing(uint32_t v, std::vector<Rec*>& passing) {
   while (p != nullptr && !p->E().vertical && SideOf(p->E(), s.x, s.y) == 0) {
     Rec* next = p->down;
     FinishPiece(p, v, Above(p));
+    AddRecordEdges(v, p);
     Rec* up = p->up;
     Unlink(p);
     Watch(up, next);
@@ -441,8 +653,7 @@ void BoolSweep::Sweep::TakePassing(uint32_t v, std::vector<Rec*>& passing) {
 std::vector<Rec*> BoolSweep::Sweep::NewRecords(uint32_t v, Node* node) {
   std::vector<Rec*> made;
   for (BoolLink* link : *node->GetLinkList()) {
-    uint32_t id = m_edgeOf[link];
-    Edge& e = m_edges[id];
+    Edge& e = m_edges[m_edgeOf[link]];
     if (e.first != v || e.rec != nullptr) continue;
     // Links joining the same two nodes are one bundle record, in the node's list order.
     Rec* rec = nullptr;
@@ -483,7 +694,7 @@ void BoolSweep::Sweep::InsertStarting(uint32_t v, Node* node, std::vector<Rec*>&
   for (Rec* rec : made)
     if (rec->E().vertical) {
       for (Member& m : rec->members) m.edge->batch = m_batch++;
-      SweepVertical(rec, v);
+      SweepVertical(rec);
     }
 }
 
@@ -491,19 +702,17 @@ void BoolSweep::Sweep::InsertStarting(uint32_t v, Node* node, std::vector<Rec*>&
 // the region it comes in under.
 void BoolSweep::Sweep::Place(Rec* rec, Rec* before) {
   InsertBefore(rec, before);
-  std::vector<int32_t> wAbove(rec->members.size());
+  std::vector<int32_t> wAbove(rec->members.size(), 0);
   for (size_t i = 0; i < rec->members.size(); i++) {
-    wAbove[i] = 0;
-    for (Rec* r = rec->up; r != nullptr; r = r->up) {
-      bool found = false;
+    int32_t polygon = rec->members[i].edge->polygon;
+    bool found = false;
+    for (Rec* r = rec->up; r != nullptr && !found; r = r->up)
       for (const Member& m : r->members)
-        if (m.edge->polygon == rec->members[i].edge->polygon) {
+        if (m.edge->polygon == polygon) {
           wAbove[i] = m.wBelow;
           found = true;
           break;
         }
-      if (found) break;
-    }
   }
   rec->below = Through(rec, Above(rec), wAbove, nullptr);
   for (size_t i = 0; i < rec->members.size(); i++)
@@ -512,13 +721,11 @@ void BoolSweep::Sweep::Place(Rec* rec, Rec* before) {
 
 // A vertical link is met at once by every link that passes it at its X: it goes down the beam
 // past each of them.
-void BoolSweep::Sweep::SweepVertical(Rec* vertical, uint32_t v) {
-  (void)v;
+void BoolSweep::Sweep::SweepVertical(Rec* vertical) {
   const Edge& e = vertical->E();
   for (Rec* b = vertical->down; b != nullptr; b = vertical->down) {
     if (b->E().vertical || SideOf(b->E(), e.lx, e.ly) >= 0) break;
-    uint32_t spot = VerticalSpot(vertical, b);
-    Swap(vertical, b, spot);
+    Swap(vertical, b, VerticalSpot(vertical, b));
     Watch(b->up, b);
     m_found++;
   }
@@ -526,45 +733,95 @@ void BoolSweep::Sweep::SweepVertical(Rec* vertical, uint32_t v) {
 
 // ---- Crossings ----
 
+// Notes where the record and the one below it will change places, if they will before either
+// ends; a record keeps one such note, for its present neighbour.
 void BoolSweep::Sweep::Watch(Rec* upper, Rec* lower) {
-  if (upper == nullptr || lower == nullptr) return;
+  if (upper == nullptr) return;
+  if (lower == nullptr || upper->E().vertical || lower->E().vertical) {
+    HeapRemove(upper);
+    return;
+  }
   const Edge& u = upper->E();
   const Edge& l = lower->E();
-  if (u.vertical || l.vertical) return;
   Span su = u.span(), sl = l.span();
-  int64_t end = std::min(u.lx, l.lx);
-  if (!boolexact::ChangesBy(su, sl, end, false)) return;
-  m_changes.push_back({boolexact::ChangeX(su, sl), m_changeSerial++, upper, lower,
-                       upper->generation, lower->generation});
-  std::push_heap(m_changes.begin(), m_changes.end(), LaterChange);
+  if (!boolexact::ChangesBy(su, sl, std::min(u.lx, l.lx), false)) {
+    HeapRemove(upper);
+    return;
+  }
+  upper->changeX = boolexact::ChangeX(su, sl);
+  upper->changeSerial = m_changeSerial++;
+  upper->partner = lower;
+  HeapSet(upper);
+}
+
+bool BoolSweep::Sweep::Sooner(const Rec* a, const Rec* b) const {
+  return a->changeX < b->changeX || (a->changeX == b->changeX && a->changeSerial < b->changeSerial);
+}
+
+void BoolSweep::Sweep::HeapSet(Rec* rec) {
+  if (rec->heapPos < 0) {
+    rec->heapPos = static_cast<int>(m_heap.size());
+    m_heap.push_back(rec);
+  }
+  HeapMove(static_cast<size_t>(rec->heapPos));
+}
+
+void BoolSweep::Sweep::HeapRemove(Rec* rec) {
+  if (rec->heapPos < 0) return;
+  size_t i = static_cast<size_t>(rec->heapPos);
+  rec->heapPos = -1;
+  Rec* last = m_heap.back();
+  m_heap.pop_back();
+  if (last == rec) return;
+  m_heap[i] = last;
+  last->heapPos = static_cast<int>(i);
+  HeapMove(i);
+}
+
+// Moves the entry at i up or down to its place.
+void BoolSweep::Sweep::HeapMove(size_t i) {
+  Rec* rec = m_heap[i];
+  while (i > 0 && Sooner(rec, m_heap[(i - 1) / 2])) {
+    m_heap[i] = m_heap[(i - 1) / 2];
+    m_heap[i]->heapPos = static_cast<int>(i);
+    i = (i - 1) / 2;
+  }
+  for (;;) {
+    size_t c = 2 * i + 1;
+    if (c >= m_heap.size()) break;
+    if (c + 1 < m_heap.size() && Sooner(m_heap[c + 1], m_heap[c])) c++;
+    if (!Sooner(m_heap[c], rec)) break;
+    m_heap[i] = m_heap[c];
+    m_heap[i]->heapPos = static_cast<int>(i);
+    i = c;
+  }
+  m_heap[i] = rec;
+  rec->heapPos = static_cast<int>(i);
 }
 
 // Lets every pair of neighbours that have crossed by the scan line change places, each at the
 // node where they cross.
 void BoolSweep::Sweep::ApplyChanges(int64_t x) {
   m_notYet.clear();
-  while (!m_changes.empty() && m_changes.front().x <= static_cast<double>(x) + 1.0) {
-    std::pop_heap(m_changes.begin(), m_changes.end(), LaterChange);
-    Change change = m_changes.back();
-    m_changes.pop_back();
-    Rec* upper = change.upper;
-    Rec* lower = change.lower;
-    if (upper->generation != change.upperGeneration ||
-        lower->generation != change.lowerGeneration || upper->down != lower)
+  while (!m_heap.empty() && m_heap.front()->changeX <= static_cast<double>(x) + 1.0) {
+    Rec* upper = m_heap.front();
+    Rec* lower = upper->down;
+    if (lower != upper->partner) {
+      Watch(upper, lower);
       continue;
+    }
+    HeapRemove(upper);
     if (!boolexact::ChangesBy(upper->E().span(), lower->E().span(), x, false)) {
-      m_notYet.push_back(change);
+      m_notYet.push_back(upper);
       continue;
     }
     Swap(upper, lower, CrossingSpot(upper, lower));
     m_found++;
     Watch(lower->up, lower);
+    Watch(lower, upper);
     Watch(upper, upper->down);
   }
-  for (const Change& change : m_notYet) {
-    m_changes.push_back(change);
-    std::push_heap(m_changes.begin(), m_changes.end(), LaterChange);
-  }
+  for (Rec* rec : m_notYet) Watch(rec, rec->down);
 }
 
 namespace {
@@ -600,13 +857,6 @@ void CrossingPoint(const Edge& u, const Edge& l, int64_t& x, int64_t& y) {
   y = static_cast<int64_t>((static_cast<__int128>(u.fy) * den + ry * num) / den);
 }
 
-// The link's Y at x as the beam records take it (rounded to the nearest grid point).
-int64_t YAt(const Edge& e, int64_t x) {
-  if (e.lx == x) return e.ly;
-  if (e.fx == x) return e.fy;
-  if (e.a == 0.0) return e.link->GetBeginNode()->GetY();
-  return GridTrunc(-(e.a * static_cast<double>(x) + e.c) / e.b + 0.5);
-}
 
 }  // namespace
 
@@ -626,9 +876,8 @@ uint32_t BoolSweep::Sweep::CrossingSpot(Rec* upper, Rec* lower) {
       }
     }
   uint32_t spot = NewSpot(bx, by, nullptr);
-  for (Rec* r : {upper, lower})
-    for (const Member& m : r->members)
-      m_spots[spot].edges.push_back(static_cast<uint32_t>(m.edge - m_edges.data()));
+  AddRecordEdges(spot, upper);
+  AddRecordEdges(spot, lower);
   return spot;
 }
 
@@ -642,9 +891,8 @@ uint32_t BoolSweep::Sweep::VerticalSpot(Rec* vertical, Rec* lower) {
     any = true;
   }
   uint32_t spot = NewSpot(x, y, nullptr);
-  for (Rec* r : {vertical, lower})
-    for (const Member& m : r->members)
-      m_spots[spot].edges.push_back(static_cast<uint32_t>(m.edge - m_edges.data()));
+  AddRecordEdges(spot, vertical);
+  AddRecordEdges(spot, lower);
   return spot;
 }
 
@@ -661,33 +909,33 @@ void BoolSweep::Sweep::Swap(Rec* upper, Rec* lower, uint32_t spot) {
 // After the swap the region between the two is the one above the old upper record crossed by
 // the old lower one; the region below both stays as it was.
 void BoolSweep::Sweep::SwapCounts(Rec* upper, Rec* lower, Counts above) {
-  if (upper->members.size() == 1 && lower->members.size() == 1) {
-    Member& u = upper->members[0];
-    Member& l = lower->members[0];
-    Counts bottom = lower->below;
-    if (u.edge->polygon != l.edge->polygon) {
-      lower->below = CrossDown(above, *l.edge, l.wBelow - l.edge->sign);
-    } else {
-      int32_t w0 = u.wBelow - u.edge->sign;
-      int32_t lowest = l.wBelow;
-      lower->below = CrossDown(above, *l.edge, w0);
-      l.wBelow = w0 + l.edge->sign;
-      u.wBelow = lowest;
-    }
-    upper->below = bottom;
+  if (upper->members.size() > 1 || lower->members.size() > 1) {
+    SwapBundleCounts(upper, lower, above);
     return;
   }
-  // Bundles: the windings of the region above both, member by member.
+  Member& u = upper->members[0];
+  Member& l = lower->members[0];
+  Counts bottom = lower->below;
+  if (u.edge->polygon != l.edge->polygon) {
+    lower->below = CrossDown(above, *l.edge, l.wBelow - l.edge->sign);
+  } else {
+    int32_t w0 = u.wBelow - u.edge->sign;
+    int32_t lowest = l.wBelow;
+    lower->below = CrossDown(above, *l.edge, w0);
+    l.wBelow = w0 + l.edge->sign;
+    u.wBelow = lowest;
+  }
+  upper->below = bottom;
+}
+
+// The same member by member, with the windings of the region above both.
+void BoolSweep::Sweep::SwapBundleCounts(Rec* upper, Rec* lower, Counts above) {
   std::vector<int32_t> wLower(lower->members.size());
   for (size_t i = 0; i < lower->members.size(); i++) {
     int32_t p = lower->members[i].edge->polygon;
     wLower[i] = lower->members[i].wBelow - SignSum(lower, p) - SignSum(upper, p);
   }
-  std::vector<int32_t> wUpper(upper->members.size());
-  for (size_t i = 0; i < upper->members.size(); i++) {
-    int32_t p = upper->members[i].edge->polygon;
-    wUpper[i] = upper->members[i].wBelow - SignSum(upper, p);
-  }
+  std::vector<int32_t> wUpper = MemberWindingsAbove(upper);
   Counts bottom = lower->below;
   lower->below = Through(lower, above, wLower, nullptr);
   for (size_t i = 0; i < lower->members.size(); i++)
@@ -761,10 +1009,12 @@ void BoolSweep::Sweep::FinishPiece(Rec* rec, uint32_t to, Counts above) {
   p.from = rec->from;
   p.to = to;
   p.along = top.pieces;
-  p.upper = Inside(above);
-  p.lower = Inside(rec->below);
+  p.upper = static_cast<uint8_t>(Inside(above));
+  p.lower = static_cast<uint8_t>(Inside(rec->below));
   int32_t w = rec->members[0].wBelow - SignSum(rec, top.polygon);
-  p.increasing = std::abs(w + top.sign) > std::abs(w);
+  // Without the winding rule the links keep the winding flag they had (new pieces have none).
+  p.increasing = m_rule ? std::abs(w + top.sign) > std::abs(w)
+                        : top.pieces == 0 && top.link->GetIncreasing();
   // The top link of a bundle keeps the regions above and below all of them; each other one has
   // the regions next to it, as the separate passes leave their doubled links.
   p.record = SideBits(top, p.upper, p.lower);
@@ -775,19 +1025,22 @@ void BoolSweep::Sweep::FinishPiece(Rec* rec, uint32_t to, Counts above) {
       p.record |= SideBits(*rec->members[i].edge, Inside(regions[i - 1]), Inside(regions[i]));
   }
   for (Member& m : rec->members) m.edge->pieces++;
-  uint32_t id;
-  if (m_freePieces.empty()) {
-    id = static_cast<uint32_t>(m_pieces.size());
-    m_pieces.push_back(p);
-  } else {
-    id = m_freePieces.back();
-    m_freePieces.pop_back();
-    m_pieces[id] = p;
-  }
+  m_pending.push_back(StorePiece(p));
+}
+
+uint32_t BoolSweep::Sweep::StorePiece(const Piece& piece) {
+  uint32_t id = m_pieces.Take();
+  Piece& p = m_pieces[id];
+  p = piece;
+  p.state = Piece::kPending;
+  Edge& e = m_edges[p.edge];
+  p.older = e.lastPiece;
+  p.newer = kNone;
+  if (e.lastPiece != kNone) m_pieces[e.lastPiece].newer = id;
+  e.lastPiece = id;
   Hold(p.from);
   Hold(p.to);
-  m_pending.push_back(id);
-  m_edgePieces[p.edge].push_back(id);
+  return id;
 }
 
 // A spot whose merge is judged and whose kept spot can take no more spots.
@@ -820,9 +1073,7 @@ void BoolSweep::Sweep::FinalizeReady() {
 // unless a merge at its ends may have laid another piece onto it (it may be the one kept then).
 void BoolSweep::Sweep::Finalize(uint32_t id) {
   Piece& p = m_pieces[id];
-  uint32_t a = m_spots[p.from].keeper;
-  uint32_t b = m_spots[p.to].keeper;
-  if (a == b) {
+  if (m_spots[p.from].keeper == m_spots[p.to].keeper) {
     Release(id);
     return;
   }
@@ -838,53 +1089,57 @@ void BoolSweep::Sweep::Finalize(uint32_t id) {
 void BoolSweep::Sweep::Release(uint32_t id) {
   Piece& p = m_pieces[id];
   p.state = Piece::kGone;
-  std::vector<uint32_t>& list = m_edgePieces[p.edge];
-  list.erase(std::find(list.begin(), list.end(), id));
+  Edge& e = m_edges[p.edge];
+  if (p.newer != kNone)
+    m_pieces[p.newer].older = p.older;
+  else
+    e.lastPiece = p.older;
+  if (p.older != kNone) m_pieces[p.older].newer = p.newer;
   Drop(p.from);
   Drop(p.to);
-  m_freePieces.push_back(id);
+  m_pieces.Give(id);
 }
 
-// ---- Merges of nearby nodes ----
+// ---- Spots and the merges of nearby ones ----
 
 uint32_t BoolSweep::Sweep::NewSpot(int64_t x, int64_t y, Node* vertex) {
-  uint32_t id;
-  if (m_freeSpots.empty()) {
-    id = static_cast<uint32_t>(m_spots.size());
-    m_spots.emplace_back();
-  } else {
-    id = m_freeSpots.back();
-    m_freeSpots.pop_back();
-  }
+  uint32_t id = m_spots.Take();
   Spot& s = m_spots[id];
+  s = Spot{};
   s.x = x;
   s.y = y;
   s.seq = m_spotSerial++;
   s.vertex = vertex;
-  s.keeper = kNone;
   s.refs = 1;  // for the judgement to come
-  s.decided = false;
-  s.absorbed = false;
-  s.edges.clear();
-  m_toDecide.push_back(id);
-  std::push_heap(m_toDecide.begin(), m_toDecide.end(), [this](uint32_t p, uint32_t q) {
-    const Spot& a = m_spots[p];
-    const Spot& b = m_spots[q];
-    if (a.x != b.x || a.y != b.y) return ScanBefore(b.x, b.y, a.x, a.y);
-    return a.seq > b.seq;
-  });
+  if (vertex == nullptr) ToDecide(id);
   return id;
 }
 
-void BoolSweep::Sweep::Hold(uint32_t spot) { m_spots[spot].refs++; }
+// Crossings come nearly in scan order, vertices when the sweep reaches them: the place is found
+// from the back.
+void BoolSweep::Sweep::ToDecide(uint32_t id) {
+  auto at = m_toDecide.end();
+  while (at != m_toDecide.begin() && Later(*(at - 1), id)) --at;
+  m_toDecide.insert(at, id);
+}
+
+bool BoolSweep::Sweep::Later(uint32_t p, uint32_t q) const {
+  const Spot& a = m_spots[p];
+  const Spot& b = m_spots[q];
+  if (a.x != b.x || a.y != b.y) return ScanBefore(b.x, b.y, a.x, a.y);
+  return a.seq > b.seq;
+}
 
 void BoolSweep::Sweep::Drop(uint32_t spot) {
   Spot& s = m_spots[spot];
   if (--s.refs > 0) return;
   uint32_t keeper = s.keeper;
-  s.edges.clear();
-  s.edges.shrink_to_fit();
-  m_freeSpots.push_back(spot);
+  if (s.more != kNone) {
+    m_moreEdges[s.more].clear();
+    m_freeMore.push_back(s.more);
+    s.more = kNone;
+  }
+  m_spots.Give(spot);
   if (keeper != kNone && keeper != spot) Drop(keeper);
 }
 
@@ -894,45 +1149,68 @@ void BoolSweep::Sweep::SetFrom(Rec* rec, uint32_t spot) {
   rec->from = spot;
 }
 
+void BoolSweep::Sweep::AddEdge(uint32_t spot, uint32_t edge) {
+  Spot& s = m_spots[spot];
+  if (HasEdge(s, edge)) return;
+  for (uint32_t& slot : s.edge)
+    if (slot == kNone) {
+      slot = edge;
+      return;
+    }
+  if (s.more == kNone) {
+    if (m_freeMore.empty()) {
+      s.more = static_cast<uint32_t>(m_moreEdges.size());
+      m_moreEdges.emplace_back();
+    } else {
+      s.more = m_freeMore.back();
+      m_freeMore.pop_back();
+    }
+  }
+  m_moreEdges[s.more].push_back(edge);
+}
+
+void BoolSweep::Sweep::AddRecordEdges(uint32_t spot, const Rec* rec) {
+  for (const Member& m : rec->members) AddEdge(spot, Id(*m.edge));
+}
+
+bool BoolSweep::Sweep::HasEdge(const Spot& s, uint32_t edge) const {
+  if (s.edge[0] == edge || s.edge[1] == edge) return true;
+  if (s.more == kNone) return false;
+  const std::vector<uint32_t>& more = m_moreEdges[s.more];
+  return std::find(more.begin(), more.end(), edge) != more.end();
+}
+
+void BoolSweep::Sweep::TakeEdges(uint32_t into, uint32_t from) {
+  Spot& s = m_spots[from];
+  for (uint32_t e : s.edge)
+    if (e != kNone) AddEdge(into, e);
+  if (m_spots[from].more != kNone) {
+    std::vector<uint32_t> more = m_moreEdges[m_spots[from].more];
+    for (uint32_t e : more) AddEdge(into, e);
+  }
+}
+
 // Judges the spots up to x in scan order, as the node merge walks the nodes sorted.
 void BoolSweep::Sweep::DecideUpTo(int64_t x) {
-  auto later = [this](uint32_t p, uint32_t q) {
-    const Spot& a = m_spots[p];
-    const Spot& b = m_spots[q];
-    if (a.x != b.x || a.y != b.y) return ScanBefore(b.x, b.y, a.x, a.y);
-    return a.seq > b.seq;
-  };
   m_frontier = x;
   while (!m_toDecide.empty() && m_spots[m_toDecide.front()].x <= x) {
-    std::pop_heap(m_toDecide.begin(), m_toDecide.end(), later);
-    uint32_t id = m_toDecide.back();
-    m_toDecide.pop_back();
+    uint32_t id = m_toDecide.front();
+    m_toDecide.pop_front();
     Decide(id);
   }
-  while (!m_recent.empty() && m_recent.front().second < x - 2 * m_margin - 8) m_recent.pop_front();
 }
 
 // A node within the snap distance of a kept node that sorts before it merges into that one;
 // any other is kept. Links that pass between the two are led through the kept node as well.
 void BoolSweep::Sweep::Decide(uint32_t id) {
+  Evict(m_spots[id].x);
+  uint32_t keeper = KeeperFor(m_spots[id]);
   Spot& s = m_spots[id];
-  while (!m_windowOrder.empty() &&
-         m_spots[m_windowOrder.front()].x < s.x - m_margin - 8) {
-    uint32_t old = m_windowOrder.front();
-    m_windowOrder.pop_front();
-    auto range = m_window.equal_range(m_spots[old].y);
-    for (auto it = range.first; it != range.second; ++it)
-      if (it->second == old) {
-        m_window.erase(it);
-        break;
-      }
-    Drop(old);
-  }
-  uint32_t keeper = KeeperFor(s);
   s.decided = true;
   if (keeper == kNone) {
     s.keeper = id;
-    m_window.emplace(s.y, id);
+    std::pair<int64_t, uint32_t> entry(s.y, id);
+    m_window.insert(std::upper_bound(m_window.begin(), m_window.end(), entry), entry);
     m_windowOrder.push_back(id);
     Hold(id);
   } else {
@@ -940,37 +1218,36 @@ void BoolSweep::Sweep::Decide(uint32_t id) {
     Hold(keeper);
     m_spots[keeper].absorbed = true;
     m_found++;
-    Spot& k = m_spots[keeper];
+    const Spot& k = m_spots[keeper];
     if (k.x != s.x || k.y != s.y) Reroute(id, keeper);
-    Spot& moved = m_spots[id];
-    Spot& kept = m_spots[keeper];
-    kept.edges.insert(kept.edges.end(), moved.edges.begin(), moved.edges.end());
+    TakeEdges(keeper, id);
   }
   Drop(id);
 }
 
-uint32_t BoolSweep::Sweep::KeeperFor(const Spot& s) const {
-  uint32_t best = kNone;
-  auto from = m_window.lower_bound(s.y - m_margin);
-  auto to = m_window.upper_bound(s.y + m_margin);
-  for (auto it = from; it != to; ++it) {
-    const Spot& k = m_spots[it->second];
-    if (std::fabs(GridDiff(k.x, s.x)) > static_cast<double>(m_margin)) continue;
-    if (std::fabs(GridDiff(k.y, s.y)) > static_cast<double>(m_margin)) continue;
-    if (best == kNone) {
-      best = it->second;
-      continue;
-    }
-    const Spot& b = m_spots[best];
-    if (ScanBefore(k.x, k.y, b.x, b.y) || (k.x == b.x && k.y == b.y && k.seq < b.seq))
-      best = it->second;
+// Kept spots farther back than the snap distance can take no more spots.
+void BoolSweep::Sweep::Evict(int64_t x) {
+  while (!m_windowOrder.empty() && m_spots[m_windowOrder.front()].x < x - m_margin - kLag) {
+    uint32_t old = m_windowOrder.front();
+    m_windowOrder.pop_front();
+    std::pair<int64_t, uint32_t> entry(m_spots[old].y, old);
+    m_window.erase(std::lower_bound(m_window.begin(), m_window.end(), entry));
+    Drop(old);
   }
-  return best;
 }
 
-bool BoolSweep::Sweep::InCluster(uint32_t edge, const Spot& a, const Spot& b) const {
-  return std::find(a.edges.begin(), a.edges.end(), edge) != a.edges.end() ||
-         std::find(b.edges.begin(), b.edges.end(), edge) != b.edges.end();
+// The first kept spot in scan order whose snap box holds the spot.
+uint32_t BoolSweep::Sweep::KeeperFor(const Spot& s) const {
+  uint32_t best = kNone;
+  auto from = std::lower_bound(m_window.begin(), m_window.end(),
+                               std::pair<int64_t, uint32_t>(s.y - m_margin, 0));
+  double margin = static_cast<double>(m_margin);
+  for (auto it = from; it != m_window.end() && it->first <= s.y + m_margin; ++it) {
+    const Spot& k = m_spots[it->second];
+    if (std::fabs(GridDiff(k.x, s.x)) > margin || std::fabs(GridDiff(k.y, s.y)) > margin) continue;
+    if (best == kNone || Later(best, it->second)) best = it->second;
+  }
+  return best;
 }
 
 // The node moves onto the kept one: a link that passes between the two, through neither, would
@@ -978,36 +1255,41 @@ bool BoolSweep::Sweep::InCluster(uint32_t edge, const Spot& a, const Spot& b) co
 void BoolSweep::Sweep::Reroute(uint32_t movedId, uint32_t keeperId) {
   const Spot& moved = m_spots[movedId];
   const Spot& keeper = m_spots[keeperId];
-  Span move = ScanBefore(keeper.x, keeper.y, moved.x, moved.y)
-                  ? Span{keeper.x, keeper.y, moved.x, moved.y}
-                  : Span{moved.x, moved.y, keeper.x, keeper.y};
+  bool keeperFirst = ScanBefore(keeper.x, keeper.y, moved.x, moved.y);
+  Span move = keeperFirst ? Span{keeper.x, keeper.y, moved.x, moved.y}
+                          : Span{moved.x, moved.y, keeper.x, keeper.y};
   std::vector<uint32_t> cut;
-  auto test = [&](uint32_t id) {
-    if (InCluster(id, moved, keeper)) return;
-    if (std::find(cut.begin(), cut.end(), m_edges[id].top) != cut.end()) return;
-    if (boolexact::Meet(m_edges[id].span(), move)) cut.push_back(m_edges[id].top);
-  };
-  for (Rec* r = m_top; r != nullptr; r = r->down)
-    for (const Member& m : r->members) test(static_cast<uint32_t>(m.edge - m_edges.data()));
-  for (const auto& [id, x] : m_recent) test(id);
-  int64_t mx = (moved.x / 2) + (keeper.x / 2);
-  int64_t my = (moved.y / 2) + (keeper.y / 2);
+  m_stamp++;
+  m_cells.Near(std::min(move.lx, move.rx), std::min(move.ly, move.ry), std::max(move.lx, move.rx),
+               std::max(move.ly, move.ry), [&](uint32_t id) {
+                 Edge& e = m_edges[id];
+                 if (e.stamp == m_stamp) return;
+                 e.stamp = m_stamp;
+                 if (HasEdge(moved, id) || HasEdge(keeper, id)) return;
+                 if (!boolexact::Meet(e.span(), move)) return;
+                 if (std::find(cut.begin(), cut.end(), e.top) == cut.end()) cut.push_back(e.top);
+               });
+  int64_t mx = moved.x / 2 + keeper.x / 2;
+  int64_t my = moved.y / 2 + keeper.y / 2;
   for (uint32_t top : cut) SplitAt(top, keeperId, mx, my);
 }
 
+namespace {
+
 // Position along a link in scan order.
-double BoolSweep::Sweep::Key(const Edge& e, int64_t x, int64_t y) const {
+double Key(const Edge& e, int64_t x, int64_t y) {
   return e.vertical ? -static_cast<double>(y) : static_cast<double>(x);
 }
 
+}  // namespace
 
 // The link (with its bundle) gets a node at the kept spot: its piece there is cut in two.
 void BoolSweep::Sweep::SplitAt(uint32_t top, uint32_t keeperId, int64_t x, int64_t y) {
   Edge& e = m_edges[top];
-  std::vector<uint32_t>& through = m_spots[keeperId].edges;
-  for (uint32_t id = 0; id < m_edges.size(); id++)
-    if (m_edges[id].top == top && std::find(through.begin(), through.end(), id) == through.end())
-      through.push_back(id);
+  if (e.rec != nullptr)
+    AddRecordEdges(keeperId, e.rec);
+  else
+    AddEdge(keeperId, top);
   m_found++;
   double at = Key(e, x, y);
   if (e.rec != nullptr) {
@@ -1018,39 +1300,32 @@ void BoolSweep::Sweep::SplitAt(uint32_t top, uint32_t keeperId, int64_t x, int64
       return;
     }
   }
-  std::vector<uint32_t>& list = m_edgePieces[top];
-  for (size_t i = list.size(); i-- > 0;) {
-    uint32_t pid = list[i];
-    const Spot& a = m_spots[m_pieces[pid].from];
-    const Spot& b = m_spots[m_pieces[pid].to];
+  SplitStored(top, keeperId, at);
+}
+
+bool BoolSweep::Sweep::SplitStored(uint32_t top, uint32_t keeperId, double at) {
+  const Edge& e = m_edges[top];
+  for (uint32_t id = e.lastPiece; id != kNone; id = m_pieces[id].older) {
+    const Spot& a = m_spots[m_pieces[id].from];
+    const Spot& b = m_spots[m_pieces[id].to];
     if (Key(e, a.x, a.y) > at || Key(e, b.x, b.y) < at) continue;
-    Piece q = m_pieces[pid];
-    q.from = keeperId;
-    q.along += 0.5;
-    q.state = Piece::kPending;
-    m_pieces[pid].to = keeperId;
+    Piece half = m_pieces[id];
+    half.from = keeperId;
+    half.along += 0.5;
+    uint32_t to = m_pieces[id].to;
+    m_pieces[id].to = keeperId;
     Hold(keeperId);
-    Hold(keeperId);
-    uint32_t qid;
-    if (m_freePieces.empty()) {
-      qid = static_cast<uint32_t>(m_pieces.size());
-      m_pieces.push_back(q);
-    } else {
-      qid = m_freePieces.back();
-      m_freePieces.pop_back();
-      m_pieces[qid] = q;
+    uint32_t hid = StorePiece(half);
+    Drop(to);  // the second half holds it now
+    if (m_pieces[id].state == Piece::kKept) {
+      m_kept.erase(std::find(m_kept.begin(), m_kept.end(), id));
+      m_pieces[id].state = Piece::kPending;
+      m_pending.push_back(id);
     }
-    // Both halves are judged again.
-    Piece& p = m_pieces[pid];
-    if (p.state == Piece::kKept) {
-      m_kept.erase(std::find(m_kept.begin(), m_kept.end(), pid));
-      p.state = Piece::kPending;
-      m_pending.push_back(pid);
-    }
-    m_pending.push_back(qid);
-    m_edgePieces[top].push_back(qid);
-    return;
+    m_pending.push_back(hid);
+    return true;
   }
+  return false;
 }
 
 // ---- Beam and its search index ----
@@ -1067,12 +1342,14 @@ Rec* BoolSweep::Sweep::NewRec() {
   rec->members.clear();
   rec->from = kNone;
   rec->below = Counts{};
+  rec->partner = nullptr;
+  rec->heapPos = -1;
   rec->level = 0;
   return rec;
 }
 
 void BoolSweep::Sweep::FreeRec(Rec* rec) {
-  rec->generation++;
+  HeapRemove(rec);
   if (rec->from != kNone) Drop(rec->from);
   rec->from = kNone;
   rec->members.clear();
@@ -1089,6 +1366,7 @@ void BoolSweep::Sweep::InsertBefore(Rec* rec, Rec* before) {
 }
 
 void BoolSweep::Sweep::Unlink(Rec* rec) {
+  HeapRemove(rec);
   IndexRemove(rec);
   (rec->up != nullptr ? rec->up->down : m_top) = rec->down;
   (rec->down != nullptr ? rec->down->up : m_bottom) = rec->up;
@@ -1168,78 +1446,6 @@ Rec* BoolSweep::Sweep::FirstNotAbove(Pred above) const {
 
 // ---- The prepared graph ----
 
-uint32_t BoolSweep::Sweep::BeginSpot(const Piece& p) const {
-  return m_edges[p.edge].sign > 0 ? p.from : p.to;
-}
-
-uint32_t BoolSweep::Sweep::EndSpot(const Piece& p) const {
-  return m_edges[p.edge].sign > 0 ? p.to : p.from;
-}
-
-// Which side of piece p (seen along it in scan order) piece q lies on: 1 its upper side, -1 its
-// lower side, 0 in line.
-int BoolSweep::Sweep::SideSeen(uint32_t p, uint32_t q) const {
-  const Spot& a = m_spots[m_pieces[p].from];
-  const Spot& b = m_spots[m_pieces[p].to];
-  const Spot& c = m_spots[m_pieces[q].from];
-  const Spot& d = m_spots[m_pieces[q].to];
-  return boolexact::Turn(2 * a.x, 2 * a.y, 2 * b.x, 2 * b.y, c.x + d.x, c.y + d.y);
-}
-
-// Groups the kept pieces that came to join the same two nodes and makes each group one link;
-// true for the pieces that are gone.
-std::vector<bool> BoolSweep::Sweep::CombineCoinciding(
-    const std::unordered_map<uint32_t, std::vector<uint32_t>>& listOf) {
-  std::vector<bool> gone(m_pieces.size(), false);
-  std::map<std::pair<uint32_t, uint32_t>, std::vector<uint32_t>> byNodes;
-  for (uint32_t id : m_kept) {
-    uint32_t a = m_spots[m_pieces[id].from].keeper;
-    uint32_t b = m_spots[m_pieces[id].to].keeper;
-    byNodes[{std::min(a, b), std::max(a, b)}].push_back(id);
-  }
-  for (auto& [nodes, group] : byNodes) {
-    if (group.size() < 2) {
-      const Piece& only = m_pieces[group.front()];
-      if (only.upper == only.lower) gone[group.front()] = true;
-      continue;
-    }
-    const Spot& a = m_spots[nodes.first];
-    const Spot& b = m_spots[nodes.second];
-    const std::vector<uint32_t>& list =
-        listOf.at(ScanBefore(a.x, a.y, b.x, b.y) ? nodes.first : nodes.second);
-    auto at = [&list](uint32_t id) { return std::find(list.begin(), list.end(), id) - list.begin(); };
-    std::sort(group.begin(), group.end(), [&at](uint32_t p, uint32_t q) { return at(p) < at(q); });
-    CombineGroup(group);
-    for (size_t i = 1; i < group.size(); i++) gone[group[i]] = true;
-    const Piece& survivor = m_pieces[group.front()];
-    if (survivor.upper == survivor.lower) gone[group.front()] = true;
-  }
-  return gone;
-}
-
-// Pieces whose nodes merged so that they join the same two nodes become one link, the first of
-// them at their left node: the regions between them are gone, and on each side the region beyond
-// the outermost of them stays.
-void BoolSweep::Sweep::CombineGroup(const std::vector<uint32_t>& group) {
-  uint32_t s = group.front();
-  for (int side : {1, -1}) {
-    uint32_t outer = kNone;
-    for (size_t i = 1; i < group.size(); i++) {
-      uint32_t q = group[i];
-      int seen = SideSeen(s, q);
-      if (seen == 0) seen = -1;
-      if (seen != side) continue;
-      // q lies farther out than the one found when it stands beyond it, away from the survivor.
-      if (outer == kNone || SideSeen(outer, q) == -SideSeen(outer, s)) outer = q;
-    }
-    if (outer == kNone) continue;
-    int away = -SideSeen(outer, s);
-    if (away == 0) away = side;
-    int face = away > 0 ? m_pieces[outer].upper : m_pieces[outer].lower;
-    (side > 0 ? m_pieces[s].upper : m_pieces[s].lower) = face;
-  }
-}
-
 // The node's links in the order the separate passes leave them: at a vertex the pieces that
 // end there of links split elsewhere first (the last split first), then the vertex's own list;
 // at a crossing each link's piece into it and out of it, the last split link first.
@@ -1283,64 +1489,132 @@ std::vector<std::pair<uint32_t, bool>> BoolSweep::Sweep::NodeOrder(
   return order;
 }
 
-void BoolSweep::Sweep::Materialize() {
-  // Each node's pieces in the order of its link list: its merged spots in scan order.
-  std::unordered_map<uint32_t, std::vector<uint32_t>> piecesAt;
-  for (uint32_t id : m_kept) {
-    piecesAt[m_pieces[id].from].push_back(id);
-    piecesAt[m_pieces[id].to].push_back(id);
-  }
-  std::unordered_map<uint32_t, std::vector<uint32_t>> spotsOf;
-  for (const auto& [spot, list] : piecesAt) spotsOf[m_spots[spot].keeper].push_back(spot);
-  std::unordered_map<uint32_t, std::vector<uint32_t>> listOf;
-  for (auto& [keeper, spots] : spotsOf) {
-    std::sort(spots.begin(), spots.end(), [this](uint32_t p, uint32_t q) {
-      const Spot& a = m_spots[p];
-      const Spot& b = m_spots[q];
-      if (a.x != b.x || a.y != b.y) return ScanBefore(a.x, a.y, b.x, b.y);
-      return a.seq < b.seq;
-    });
-    for (uint32_t spot : spots)
-      for (const auto& entry : NodeOrder(spot, piecesAt[spot])) listOf[keeper].push_back(entry.first);
-  }
-  std::vector<bool> gone = CombineCoinciding(listOf);
-  std::unordered_map<uint32_t, Node*> nodes;
-  std::unordered_map<uint32_t, BoolLink*> links;
-  auto nodeOf = [&](uint32_t spot) {
-    uint32_t k = m_spots[spot].keeper;
-    auto [it, inserted] = nodes.emplace(k, nullptr);
-    if (inserted) it->second = new Node(m_spots[k].x, m_spots[k].y, m_engine);
-    return it->second;
+// Each kept node's pieces in the order of its link list (its merged spots in scan order); the
+// kept nodes come back in `keepers`.
+std::vector<std::vector<uint32_t>> BoolSweep::Sweep::NodeLists(std::vector<uint32_t>& keepers) {
+  struct At {
+    uint32_t keeper, spot, piece;
   };
-  std::vector<uint32_t> kept;
+  std::vector<At> at;
+  at.reserve(2 * m_kept.size());
+  for (uint32_t id : m_kept)
+    for (uint32_t spot : {m_pieces[id].from, m_pieces[id].to})
+      at.push_back({m_spots[spot].keeper, spot, id});
+  std::sort(at.begin(), at.end(), [this](const At& p, const At& q) {
+    if (p.keeper != q.keeper) return p.keeper < q.keeper;
+    if (p.spot != q.spot) return Later(q.spot, p.spot);
+    return p.piece < q.piece;
+  });
+  std::vector<std::vector<uint32_t>> lists;
+  std::vector<uint32_t> pieces;
+  for (size_t i = 0; i < at.size();) {
+    if (keepers.empty() || keepers.back() != at[i].keeper) {
+      keepers.push_back(at[i].keeper);
+      lists.emplace_back();
+    }
+    size_t j = i;
+    pieces.clear();
+    for (; j < at.size() && at[j].spot == at[i].spot; j++) pieces.push_back(at[j].piece);
+    for (const auto& entry : NodeOrder(at[i].spot, pieces)) lists.back().push_back(entry.first);
+    i = j;
+  }
+  return lists;
+}
+
+// Which side of piece p (seen along it in scan order) piece q lies on: 1 its upper side, -1 its
+// lower side, 0 in line.
+int BoolSweep::Sweep::SideSeen(uint32_t p, uint32_t q) const {
+  const Spot& a = m_spots[m_pieces[p].from];
+  const Spot& b = m_spots[m_pieces[p].to];
+  const Spot& c = m_spots[m_pieces[q].from];
+  const Spot& d = m_spots[m_pieces[q].to];
+  return boolexact::Turn(2 * a.x, 2 * a.y, 2 * b.x, 2 * b.y, c.x + d.x, c.y + d.y);
+}
+
+// Pieces whose nodes merged so that they join the same two nodes become one link, the first of
+// them at their left node: the regions between them are gone, and on each side the region beyond
+// the outermost of them stays.
+void BoolSweep::Sweep::CombineGroup(const std::vector<uint32_t>& group) {
+  uint32_t s = group.front();
+  for (int side : {1, -1}) {
+    uint32_t outer = kNone;
+    for (size_t i = 1; i < group.size(); i++) {
+      uint32_t q = group[i];
+      int seen = SideSeen(s, q);
+      if (seen == 0) seen = -1;
+      if (seen != side) continue;
+      // q lies farther out than the one found when it stands beyond it, away from the survivor.
+      if (outer == kNone || SideSeen(outer, q) == -SideSeen(outer, s)) outer = q;
+    }
+    if (outer == kNone) continue;
+    int away = -SideSeen(outer, s);
+    if (away == 0) away = side;
+    uint8_t face = away > 0 ? m_pieces[outer].upper : m_pieces[outer].lower;
+    (side > 0 ? m_pieces[s].upper : m_pieces[s].lower) = face;
+  }
+}
+
+// Groups the kept pieces that came to join the same two nodes and makes each group one link; a
+// piece left alone that bounds no result goes too. True for the pieces that are gone.
+std::vector<bool> BoolSweep::Sweep::CombineCoinciding(
+    const std::vector<uint32_t>& keepers, const std::vector<std::vector<uint32_t>>& lists) {
+  std::vector<bool> gone(m_pieces.Size(), false);
+  struct ByEnds {
+    uint32_t a, b, id;
+  };
+  std::vector<ByEnds> byEnds;
+  byEnds.reserve(m_kept.size());
   for (uint32_t id : m_kept) {
-    if (gone[id]) continue;
-    kept.push_back(id);
-    const Piece& p = m_pieces[id];
-    const Edge& e = m_edges[p.edge];
-    auto* link = new BoolLink(m_engine);
-    link->Set(nodeOf(BeginSpot(p)), nodeOf(EndSpot(p)));
-    link->SetGraphNum(e.polygon);
-    link->SetTag(e.tag);
-    link->SetGroup(e.group);
-    uint8_t bits = SideBits(e, p.upper, p.lower);
-    link->SetLeftA(bits & 1);
-    link->SetLeftB(bits & 2);
-    link->SetRightA(bits & 4);
-    link->SetRightB(bits & 8);
-    link->SetIncreasing(p.increasing);
-    link->SetBeenHere();
-    link->SetLineTypes();
-    links[id] = link;
+    uint32_t a = m_spots[m_pieces[id].from].keeper;
+    uint32_t b = m_spots[m_pieces[id].to].keeper;
+    byEnds.push_back({std::min(a, b), std::max(a, b), id});
   }
-  for (const auto& [keeper, list] : listOf) {
-    auto node = nodes.find(keeper);
-    if (node == nodes.end()) continue;
-    for (size_t i = list.size(); i-- > 0;)
-      if (!gone[list[i]]) node->second->AddLink(links[list[i]]);
+  std::sort(byEnds.begin(), byEnds.end(), [](const ByEnds& p, const ByEnds& q) {
+    return p.a != q.a ? p.a < q.a : (p.b != q.b ? p.b < q.b : p.id < q.id);
+  });
+  std::vector<uint32_t> group;
+  for (size_t i = 0; i < byEnds.size();) {
+    size_t j = i;
+    group.clear();
+    for (; j < byEnds.size() && byEnds[j].a == byEnds[i].a && byEnds[j].b == byEnds[i].b; j++)
+      group.push_back(byEnds[j].id);
+    if (group.size() > 1) {
+      uint32_t left = Later(byEnds[i].b, byEnds[i].a) ? byEnds[i].a : byEnds[i].b;
+      const std::vector<uint32_t>& list =
+          lists[std::lower_bound(keepers.begin(), keepers.end(), left) - keepers.begin()];
+      auto at = [&list](uint32_t id) { return std::find(list.begin(), list.end(), id); };
+      std::sort(group.begin(), group.end(), [&at](uint32_t p, uint32_t q) { return at(p) < at(q); });
+      CombineGroup(group);
+      for (size_t k = 1; k < group.size(); k++) gone[group[k]] = true;
+    }
+    i = j;
+    const Piece& survivor = m_pieces[group.front()];
+    if (survivor.upper == survivor.lower) gone[group.front()] = true;
   }
-  // The list in the begin-node order the passes leave: by the merged node, then by the node
-  // before the merge, then pieces of later splits first and the links' first pieces last.
+  return gone;
+}
+
+BoolLink* BoolSweep::Sweep::MakeLink(const Piece& p, Node* begin, Node* end) {
+  const Edge& e = m_edges[p.edge];
+  auto* link = new BoolLink(m_engine);
+  link->Set(begin, end);
+  link->SetGraphNum(e.polygon);
+  link->SetTag(e.tag);
+  link->SetGroup(e.group);
+  uint8_t bits = SideBits(e, p.upper, p.lower);
+  link->SetLeftA(bits & 1);
+  link->SetLeftB(bits & 2);
+  link->SetRightA(bits & 4);
+  link->SetRightB(bits & 8);
+  link->SetIncreasing(p.increasing);
+  link->SetBeenHere();
+  link->SetLineTypes();
+  return link;
+}
+
+// The begin-node order the separate passes leave: by the merged node, then by the node before
+// the merge, then pieces of later splits first and the links' first pieces last.
+void BoolSweep::Sweep::Order(std::vector<uint32_t>& kept) const {
   struct Key {
     int64_t px, py, qx, qy;
     int kind;
@@ -1348,6 +1622,7 @@ void BoolSweep::Sweep::Materialize() {
     uint32_t id;
   };
   std::vector<Key> keys;
+  keys.reserve(kept.size());
   for (uint32_t id : kept) {
     const Piece& p = m_pieces[id];
     const Edge& e = m_edges[p.edge];
@@ -1367,9 +1642,35 @@ void BoolSweep::Sweep::Materialize() {
     if (k.b != l.b) return k.b < l.b;
     return k.id < l.id;
   });
+  for (size_t i = 0; i < keys.size(); i++) kept[i] = keys[i].id;
+}
+
+void BoolSweep::Sweep::Materialize() {
+  std::vector<uint32_t> keepers;
+  std::vector<std::vector<uint32_t>> lists = NodeLists(keepers);
+  std::vector<bool> gone = CombineCoinciding(keepers, lists);
+  std::vector<Node*> nodes(keepers.size(), nullptr);
+  auto nodeOf = [&](uint32_t spot) {
+    uint32_t k = m_spots[spot].keeper;
+    size_t i = static_cast<size_t>(std::lower_bound(keepers.begin(), keepers.end(), k) - keepers.begin());
+    if (nodes[i] == nullptr) nodes[i] = new Node(m_spots[k].x, m_spots[k].y, m_engine);
+    return nodes[i];
+  };
+  std::vector<BoolLink*> links(m_pieces.Size(), nullptr);
+  std::vector<uint32_t> kept;
+  for (uint32_t id : m_kept) {
+    if (gone[id]) continue;
+    kept.push_back(id);
+    const Piece& p = m_pieces[id];
+    links[id] = MakeLink(p, nodeOf(BeginSpot(p)), nodeOf(EndSpot(p)));
+  }
+  for (size_t k = 0; k < keepers.size(); k++)
+    for (size_t i = lists[k].size(); i-- > 0;)
+      if (!gone[lists[k][i]]) nodes[k]->AddLink(links[lists[k][i]]);  // made with its first link
+  Order(kept);
   {
     DL_Iter<BoolLink*> it(m_links);
     it.delete_all();
   }
-  for (const Key& k : keys) m_links->insend(links[k.id]);
+  for (uint32_t id : kept) m_links->insend(links[id]);
 }

@@ -25,6 +25,12 @@ class BoolSweep {
   // Whether every node lies where the sweep's exact order tests hold (grid coordinates within
   // 2^40); other graphs take the separate passes.
   static bool Fits(DL_List<BoolLink*>* links);
+  // The node-on-link pass: a node within the snap distance of a link, above or below it at its
+  // X, becomes a node of that link, which is cut there, as the scan driver's node-on-link sweep
+  // leaves the graph (found through a grid of cells, without keeping a beam in order). Returns
+  // the number of links cut; step is called once per scan position.
+  static int SnapNodes(Bool_Engine* engine, DL_List<BoolLink*>* links,
+                       const std::function<void()>& step);
   // Runs the sweep; step is called once per scan position. True when links crossed or nodes
   // were merged.
   bool Run(const std::function<void()>& step);
