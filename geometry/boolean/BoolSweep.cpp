@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <deque>
 #include <unordered_map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -116,6 +117,7 @@ struct Piece {
   uint8_t lower = 0;
   uint8_t record = 0;  // side flags of every link of the record, ORed: LA LB RA RB
   bool increasing = false;
+  bool recorded = false;  // its side flags are in the link-flag record
   enum State : uint8_t { kPending, kKept, kGone } state = kPending;
 };
 
@@ -266,6 +268,11 @@ class BoolSweep::Sweep {
   int SideSeen(uint32_t p, uint32_t q) const;
   void CombineGroup(const std::vector<uint32_t>& group);
   BoolLink* MakeLink(const Piece& piece, Node* begin, Node* end);
+  bool Agrees(uint32_t keeper, const std::vector<uint32_t>& list, const std::vector<bool>& gone) const;
+  void CrossingMoves(const std::vector<bool>& gone, std::vector<uint32_t>& undo) const;
+  bool UndoDisagreeingMerges(const std::vector<uint32_t>& keepers,
+                             const std::vector<std::vector<uint32_t>>& lists,
+                             const std::vector<bool>& gone);
   void Order(std::vector<uint32_t>& kept) const;
   uint32_t BeginSpot(const Piece& p) const { return m_edges[p.edge].sign > 0 ? p.from : p.to; }
   uint32_t EndSpot(const Piece& p) const { return m_edges[p.edge].sign > 0 ? p.to : p.from; }
@@ -309,6 +316,8 @@ class BoolSweep::Sweep {
   Pool<Piece> m_pieces;
   std::deque<uint32_t> m_pending;
   std::vector<uint32_t> m_kept;
+  // Links cut at a kept spot because they passed between it and a spot merged into it.
+  std::vector<std::pair<uint32_t, uint32_t>> m_rerouted;
 
   int64_t m_lastX = 0;
   bool m_started = false;
@@ -1073,11 +1082,14 @@ void BoolSweep::Sweep::FinalizeReady() {
 // unless a merge at its ends may have laid another piece onto it (it may be the one kept then).
 void BoolSweep::Sweep::Finalize(uint32_t id) {
   Piece& p = m_pieces[id];
+  // A piece between two merged spots waits as well: should the merge be undone, it is back.
   if (m_spots[p.from].keeper == m_spots[p.to].keeper) {
-    Release(id);
+    p.state = Piece::kKept;
+    m_kept.push_back(id);
     return;
   }
   Record(p.record);
+  p.recorded = true;
   if (p.upper == p.lower && !Clustered(p.from) && !Clustered(p.to)) {
     Release(id);
     return;
@@ -1271,7 +1283,10 @@ void BoolSweep::Sweep::Reroute(uint32_t movedId, uint32_t keeperId) {
                });
   int64_t mx = moved.x / 2 + keeper.x / 2;
   int64_t my = moved.y / 2 + keeper.y / 2;
-  for (uint32_t top : cut) SplitAt(top, keeperId, mx, my);
+  for (uint32_t top : cut) {
+    m_rerouted.emplace_back(keeperId, top);
+    SplitAt(top, keeperId, mx, my);
+  }
 }
 
 namespace {
@@ -1567,7 +1582,10 @@ std::vector<bool> BoolSweep::Sweep::CombineCoinciding(
   for (uint32_t id : m_kept) {
     uint32_t a = m_spots[m_pieces[id].from].keeper;
     uint32_t b = m_spots[m_pieces[id].to].keeper;
-    byEnds.push_back({std::min(a, b), std::max(a, b), id});
+    if (a == b)
+      gone[id] = true;
+    else
+      byEnds.push_back({std::min(a, b), std::max(a, b), id});
   }
   std::sort(byEnds.begin(), byEnds.end(), [](const ByEnds& p, const ByEnds& q) {
     return p.a != q.a ? p.a < q.a : (p.b != q.b ? p.b < q.b : p.id < q.id);
@@ -1592,6 +1610,159 @@ std::vector<bool> BoolSweep::Sweep::CombineCoinciding(
     if (survivor.upper == survivor.lower) gone[group.front()] = true;
   }
   return gone;
+}
+
+namespace {
+
+// Angle order of two directions from one point, exact: counter-clockwise from the positive X
+// axis.
+bool AngleBefore(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+  auto half = [](int64_t x, int64_t y) { return y < 0 || (y == 0 && x < 0) ? 1 : 0; };
+  int ha = half(ax, ay), hb = half(bx, by);
+  if (ha != hb) return ha < hb;
+  return static_cast<__int128>(ax) * by - static_cast<__int128>(ay) * bx > 0;
+}
+
+}  // namespace
+
+// Whether, around the kept spot, each region between two neighbouring links is the same region
+// for both of them.
+bool BoolSweep::Sweep::Agrees(uint32_t keeper, const std::vector<uint32_t>& list,
+                              const std::vector<bool>& gone) const {
+  struct Ray {
+    int64_t dx, dy;
+    int left, right;
+  };
+  std::vector<Ray> rays;
+  const Spot& k = m_spots[keeper];
+  for (uint32_t id : list) {
+    if (gone[id]) continue;
+    const Piece& p = m_pieces[id];
+    bool out = m_spots[p.from].keeper == keeper;
+    const Spot& far = m_spots[m_spots[out ? p.to : p.from].keeper];
+    Ray r{far.x - k.x, far.y - k.y, out ? p.upper : p.lower, out ? p.lower : p.upper};
+    bool twice = false;
+    for (const Ray& q : rays) twice |= q.dx == r.dx && q.dy == r.dy && q.left == r.left;
+    if (!twice) rays.push_back(r);
+  }
+  if (rays.size() == 1) return false;
+  std::sort(rays.begin(), rays.end(),
+            [](const Ray& a, const Ray& b) { return AngleBefore(a.dx, a.dy, b.dx, b.dy); });
+  for (size_t i = 0; i < rays.size(); i++)
+    if (rays[i].left != rays[(i + 1) % rays.size()].right) return false;
+  return true;
+}
+
+// A piece moved by a merge may come to lie across, or along, a piece of a link that passes
+// through the kept spot (those are not led through it, they already pass there): the merge is
+// undone.
+void BoolSweep::Sweep::CrossingMoves(const std::vector<bool>& gone,
+                                     std::vector<uint32_t>& undo) const {
+  auto moved = [this](uint32_t spot) {
+    const Spot& s = m_spots[spot];
+    const Spot& k = m_spots[s.keeper];
+    return std::llabs(s.x - k.x) > 2 || std::llabs(s.y - k.y) > 2;
+  };
+  auto span = [this](uint32_t id) {
+    const Spot& a = m_spots[m_spots[m_pieces[id].from].keeper];
+    const Spot& b = m_spots[m_spots[m_pieces[id].to].keeper];
+    return ScanBefore(a.x, a.y, b.x, b.y) ? Span{a.x, a.y, b.x, b.y} : Span{b.x, b.y, a.x, a.y};
+  };
+  std::vector<std::vector<uint32_t>> byEdge(m_edges.size());
+  for (uint32_t id : m_kept)
+    if (!gone[id]) byEdge[m_pieces[id].edge].push_back(id);
+  for (std::vector<uint32_t>& list : byEdge)
+    std::sort(list.begin(), list.end(), [&](uint32_t p, uint32_t q) { return span(p).lx < span(q).lx; });
+  for (uint32_t id : m_kept) {
+    if (gone[id]) continue;
+    const Piece& p = m_pieces[id];
+    for (uint32_t end : {p.from, p.to}) {
+      if (!moved(end)) continue;
+      uint32_t keeper = m_spots[end].keeper;
+      Span s = span(id);
+      auto test = [&](uint32_t e) {
+        if (e == kNone || m_edges[e].top == p.edge) return false;
+        for (uint32_t q : byEdge[m_edges[e].top]) {
+          Span t = span(q);
+          if (t.lx > s.rx) break;
+          if (t.rx < s.lx) continue;
+          bool sharesEnd = (t.lx == s.lx && t.ly == s.ly) || (t.lx == s.rx && t.ly == s.ry) ||
+                           (t.rx == s.lx && t.ry == s.ly) || (t.rx == s.rx && t.ry == s.ry);
+          if (!boolexact::Meet(s, t)) continue;
+          // Sharing an end they meet only there, unless they lie along one another.
+          if (sharesEnd && (boolexact::Turn(s.lx, s.ly, s.rx, s.ry, t.lx, t.ly) != 0 ||
+                            boolexact::Turn(s.lx, s.ly, s.rx, s.ry, t.rx, t.ry) != 0))
+            continue;
+          if (sharesEnd && s.lx == t.lx && s.ly == t.ly && s.rx == t.rx && s.ry == t.ry) continue;
+          return true;
+        }
+        return false;
+      };
+      const Spot& k = m_spots[keeper];
+      bool hit = test(k.edge[0]) || test(k.edge[1]);
+      if (!hit && k.more != kNone)
+        for (uint32_t e : m_moreEdges[k.more]) hit = hit || test(e);
+      if (hit) undo.push_back(keeper);
+    }
+  }
+}
+
+// Undoes the merges at every kept spot that disagrees, or at its neighbours where it merged
+// nothing itself; false when every spot agrees.
+bool BoolSweep::Sweep::UndoDisagreeingMerges(const std::vector<uint32_t>& keepers,
+                                             const std::vector<std::vector<uint32_t>>& lists,
+                                             const std::vector<bool>& gone) {
+  std::vector<uint32_t> undo;
+  for (size_t i = 0; i < keepers.size(); i++) {
+    if (Agrees(keepers[i], lists[i], gone)) continue;
+    if (m_spots[keepers[i]].absorbed) undo.push_back(keepers[i]);
+    for (uint32_t id : lists[i])
+      for (uint32_t end : {m_pieces[id].from, m_pieces[id].to}) {
+        uint32_t other = m_spots[end].keeper;
+        if (other != keepers[i] && m_spots[other].absorbed) undo.push_back(other);
+      }
+  }
+  CrossingMoves(gone, undo);
+  if (undo.empty()) return false;
+  // The merged spots go back where they were. Spots within two grid units of one another are one
+  // point (computed crossings of links through one point differ by a unit) and stay one node.
+  auto near = [](const Spot& a, const Spot& b) {
+    return std::llabs(a.x - b.x) <= 2 && std::llabs(a.y - b.y) <= 2;
+  };
+  bool changed = false;
+  std::vector<uint32_t> moved;
+  for (uint32_t id : m_kept)
+    for (uint32_t end : {m_pieces[id].from, m_pieces[id].to}) {
+      const Spot& s = m_spots[end];
+      if (s.keeper != end && !near(s, m_spots[s.keeper]) &&
+          std::find(undo.begin(), undo.end(), s.keeper) != undo.end())
+        moved.push_back(end);
+    }
+  std::sort(moved.begin(), moved.end(), [this](uint32_t p, uint32_t q) { return Later(q, p); });
+  moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
+  for (size_t i = 0; i < moved.size(); i++) {
+    uint32_t keeper = moved[i];
+    for (size_t j = i; j-- > 0 && m_spots[moved[i]].x - m_spots[moved[j]].x <= 2;)
+      if (near(m_spots[moved[j]], m_spots[moved[i]])) keeper = m_spots[moved[j]].keeper;
+    m_spots[moved[i]].keeper = keeper;
+    changed = true;
+  }
+  for (uint32_t k : undo) m_spots[k].absorbed = false;
+  // A link cut at such a spot for a merge is whole again.
+  for (const auto& [keeper, top] : m_rerouted) {
+    if (std::find(undo.begin(), undo.end(), keeper) == undo.end()) continue;
+    auto into = std::find_if(m_kept.begin(), m_kept.end(), [&](uint32_t id) {
+      return m_pieces[id].edge == top && m_pieces[id].to == keeper;
+    });
+    auto out = std::find_if(m_kept.begin(), m_kept.end(), [&](uint32_t id) {
+      return m_pieces[id].edge == top && m_pieces[id].from == keeper;
+    });
+    if (into == m_kept.end() || out == m_kept.end()) continue;
+    m_pieces[*into].to = m_pieces[*out].to;
+    m_kept.erase(out);
+    changed = true;
+  }
+  return changed;
 }
 
 BoolLink* BoolSweep::Sweep::MakeLink(const Piece& p, Node* begin, Node* end) {
@@ -1645,10 +1816,24 @@ void BoolSweep::Sweep::Order(std::vector<uint32_t>& kept) const {
   for (size_t i = 0; i < keys.size(); i++) kept[i] = keys[i].id;
 }
 
+// The merges are judged one at a time; where several near one another deformed a region so
+// that the regions around a node no longer agree, the merges there are undone (the links keep
+// the nodes where they crossed), until every node agrees.
 void BoolSweep::Sweep::Materialize() {
+  std::vector<std::pair<uint8_t, uint8_t>> sides(m_pieces.Size());
+  for (uint32_t id : m_kept) sides[id] = {m_pieces[id].upper, m_pieces[id].lower};
   std::vector<uint32_t> keepers;
-  std::vector<std::vector<uint32_t>> lists = NodeLists(keepers);
-  std::vector<bool> gone = CombineCoinciding(keepers, lists);
+  std::vector<std::vector<uint32_t>> lists;
+  std::vector<bool> gone;
+  for (int round = 0;; round++) {
+    for (uint32_t id : m_kept) std::tie(m_pieces[id].upper, m_pieces[id].lower) = sides[id];
+    keepers.clear();
+    lists = NodeLists(keepers);
+    gone = CombineCoinciding(keepers, lists);
+    if (round == 8 || !UndoDisagreeingMerges(keepers, lists, gone)) break;
+  }
+  for (uint32_t id : m_kept)
+    if (!gone[id] && !m_pieces[id].recorded) Record(m_pieces[id].record);
   std::vector<Node*> nodes(keepers.size(), nullptr);
   auto nodeOf = [&](uint32_t spot) {
     uint32_t k = m_spots[spot].keeper;
