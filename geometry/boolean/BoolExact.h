@@ -45,11 +45,26 @@ inline bool ChangesBy(const Span& upper, const Span& lower, int64_t x, bool atMe
   return f < 0 || (f == 0 && atMeeting);
 }
 
+// A 128-bit integer as a double, to within a unit in the last place.
+inline double ToDouble(__int128 v) {
+  return static_cast<double>(static_cast<int64_t>(v >> 64)) * 18446744073709551616.0 +
+         static_cast<double>(static_cast<uint64_t>(v));
+}
+
 // The X where lower comes above upper, for a pair that changes order.
 inline double ChangeX(const Span& upper, const Span& lower) {
   __int128 coef, k;
   Difference(upper, lower, coef, k);
-  return static_cast<double>(k) / static_cast<double>(-coef);
+  return ToDouble(k) / ToDouble(-coef);
+}
+
+// Whether lower comes above upper before x (not at it), and then about where.
+inline bool ChangesBefore(const Span& upper, const Span& lower, int64_t x, double& where) {
+  __int128 coef, k;
+  Difference(upper, lower, coef, k);
+  if (coef >= 0 || coef * x + k >= 0) return false;
+  where = ToDouble(k) / ToDouble(-coef);
+  return true;
 }
 
 // Whether the two closed segments share a point.

@@ -101,6 +101,9 @@ struct Spot {
   // more in a list of their own.
   uint32_t edge[2] = {kNone, kNone};
   uint32_t more = kNone;
+  // Of a vertex: where its links stand in the sweep's list of them, and how many.
+  uint32_t firstLink = 0;
+  uint32_t links = 0;
   bool decided = false;
   bool absorbed = false;  // a kept spot that other spots merged into
 };
@@ -140,7 +143,7 @@ class Pool {
   uint32_t Size() const { return m_size; }
 
  private:
-  static constexpr uint32_t kShift = 12;
+  static constexpr uint32_t kShift = 9;
   static constexpr uint32_t kMask = (1u << kShift) - 1;
   std::vector<std::unique_ptr<T[]>> m_blocks;
   std::vector<uint32_t> m_free;
@@ -188,11 +191,11 @@ class BoolSweep::Sweep {
   uint32_t Id(const Edge& e) const { return static_cast<uint32_t>(&e - m_edges.data()); }
 
   // ---- Scan positions ----
-  void VertexEvent(uint32_t v, Node* node);
-  void RemoveEnding(uint32_t v, Node* node);
+  void VertexEvent(uint32_t v);
+  void RemoveEnding(uint32_t v);
   void TakePassing(uint32_t v, std::vector<Rec*>& passing);
-  void InsertStarting(uint32_t v, Node* node, std::vector<Rec*>& passing);
-  std::vector<Rec*> NewRecords(uint32_t v, Node* node);
+  void InsertStarting(uint32_t v, std::vector<Rec*>& passing);
+  std::vector<Rec*> NewRecords(uint32_t v);
   void Place(Rec* rec, Rec* before);
   void SweepVertical(Rec* vertical);
 
@@ -212,6 +215,7 @@ class BoolSweep::Sweep {
   // ---- Windings and counts ----
   Counts Above(const Rec* rec) const { return rec->up != nullptr ? rec->up->below : Counts{}; }
   int32_t SignSum(const Rec* rec, int32_t polygon) const;
+  int32_t WindingAbove(const Rec* rec, int32_t polygon) const;
   Counts CrossDown(Counts counts, const Edge& edge, int32_t w) const;
   Counts Through(const Rec* rec, Counts above, const std::vector<int32_t>& wAbove,
                  std::vector<Counts>* regions) const;
@@ -225,6 +229,7 @@ class BoolSweep::Sweep {
   void Record(uint8_t bits);
   void Release(uint32_t id);
   bool Settled(uint32_t spot) const;
+  bool Long(uint32_t from, uint32_t to) const;
   bool Clustered(uint32_t spot) const;
 
   // ---- Spots and the merges of nearby ones ----
@@ -261,8 +266,7 @@ class BoolSweep::Sweep {
   // ---- The prepared graph ----
   void Materialize();
   std::vector<std::vector<uint32_t>> NodeLists(std::vector<uint32_t>& keepers);
-  std::vector<std::pair<uint32_t, bool>> NodeOrder(uint32_t spot,
-                                                   const std::vector<uint32_t>& pieces) const;
+  void NodeOrder(uint32_t spot, std::vector<uint32_t>& pieces, std::vector<uint32_t>& out) const;
   std::vector<bool> CombineCoinciding(const std::vector<uint32_t>& keepers,
                                       const std::vector<std::vector<uint32_t>>& lists);
   int SideSeen(uint32_t p, uint32_t q) const;
@@ -287,8 +291,10 @@ class BoolSweep::Sweep {
   std::unordered_map<BoolLink*, uint32_t> m_edgeOf;
   std::unordered_map<Node*, uint32_t> m_spotOf;
   std::vector<std::pair<uint32_t, Node*>> m_vertices;  // scan positions in order
-  EdgeCells m_cells;
+  EdgeCells m_cells;  // made at the first merge that moves a spot
+  bool m_cellsBuilt = false;
   uint32_t m_stamp = 0;
+  std::vector<uint32_t> m_linksAt;  // the links of the vertices, each vertex's together
 
   Pool<Spot> m_spots;
   std::vector<std::vector<uint32_t>> m_moreEdges;
@@ -338,8 +344,8 @@ void EdgeCells::Build(const std::vector<Edge>& edges) {
     y0 = std::min({y0, static_cast<double>(e.fy), static_cast<double>(e.ly)});
     y1 = std::max({y1, static_cast<double>(e.fy), static_cast<double>(e.ly)});
   }
-  // About two cells per link along each side, at most 1024.
-  double side = std::clamp(2.0 * std::sqrt(static_cast<double>(edges.size())), 1.0, 1024.0);
+  // About as many cells as links, at most 1024 along a side.
+  double side = std::clamp(std::sqrt(static_cast<double>(edges.size())), 1.0, 1024.0);
   m_x0 = x0;
   m_y0 = y0;
   m_size = std::max({(x1 - x0) / side, (y1 - y0) / side, 1.0});
@@ -363,7 +369,7 @@ int64_t EdgeCells::Row(double y) const {
   return std::clamp<int64_t>(static_cast<int64_t>((y - m_y0) / m_size), 0, m_rows - 1);
 }
 
-// The cells a link passes, column by column, one row more on either side.
+// The cells a link passes, column by column.
 template <class F>
 void EdgeCells::Cells(const Edge& e, F visit) const {
   double px = static_cast<double>(e.fx), py = static_cast<double>(e.fy);
@@ -372,13 +378,14 @@ void EdgeCells::Cells(const Edge& e, F visit) const {
   for (int64_t c = c0; c <= c1; c++) {
     double ya = py, yb = qy;
     if (qx > px) {
-      double xa = std::max(px, m_x0 + static_cast<double>(c) * m_size);
-      double xb = std::min(qx, m_x0 + static_cast<double>(c + 1) * m_size);
+      double xa = std::max(px, m_x0 + static_cast<double>(c) * m_size - 4.0);
+      double xb = std::min(qx, m_x0 + static_cast<double>(c + 1) * m_size + 4.0);
       ya = py + (qy - py) * (xa - px) / (qx - px);
       yb = py + (qy - py) * (xb - px) / (qx - px);
     }
-    int64_t r0 = std::max<int64_t>(0, Row(std::min(ya, yb)) - 1);
-    int64_t r1 = std::min<int64_t>(m_rows - 1, Row(std::max(ya, yb)) + 1);
+    // A few grid units more on either side: the Y is computed in doubles.
+    int64_t r0 = Row(std::min(ya, yb) - 4.0);
+    int64_t r1 = Row(std::max(ya, yb) + 4.0);
     for (int64_t r = r0; r <= r1; r++) visit(c * m_rows + r);
   }
 }
@@ -545,7 +552,13 @@ void BoolSweep::Sweep::Setup() {
     AddEdge(e.first, Id(e));
     AddEdge(e.last, Id(e));
   }
-  m_cells.Build(m_edges);
+  // Each vertex's links in its list's order.
+  for (auto& [v, node] : m_vertices) {
+    Spot& s = m_spots[v];
+    s.firstLink = static_cast<uint32_t>(m_linksAt.size());
+    for (BoolLink* link : *node->GetLinkList()) m_linksAt.push_back(m_edgeOf.at(link));
+    s.links = static_cast<uint32_t>(m_linksAt.size()) - s.firstLink;
+  }
 }
 
 uint32_t BoolSweep::Sweep::VertexSpot(Node* node) {
@@ -565,8 +578,8 @@ void BoolSweep::Sweep::MakeEdge(BoolLink* link, int32_t index) {
 
 bool BoolSweep::Sweep::Run(const std::function<void()>& step) {
   Setup();
-  for (const auto& [v, node] : m_vertices) {
-    VertexEvent(v, node);
+  for (const auto& vertex : m_vertices) {
+    VertexEvent(vertex.first);
     step();
   }
   DecideUpTo(INT64_MAX);
@@ -579,24 +592,25 @@ bool BoolSweep::Sweep::Run(const std::function<void()>& step) {
 
 // The links that end at the node leave, those passing through it are cut there, and those that
 // start at it come in, each at its place from top to bottom.
-void BoolSweep::Sweep::VertexEvent(uint32_t v, Node* node) {
+void BoolSweep::Sweep::VertexEvent(uint32_t v) {
   int64_t x = m_spots[v].x;
   if (m_started && x > m_lastX) ApplyChanges(x);
   m_lastX = x;
   m_started = true;
   ToDecide(v);
   DecideUpTo(x - kLag);
-  RemoveEnding(v, node);
+  RemoveEnding(v);
   std::vector<Rec*> passing;
   TakePassing(v, passing);
-  InsertStarting(v, node, passing);
+  InsertStarting(v, passing);
   FinalizeReady();
 }
 
-void BoolSweep::Sweep::RemoveEnding(uint32_t v, Node* node) {
+void BoolSweep::Sweep::RemoveEnding(uint32_t v) {
   std::vector<Rec*> ending;
-  for (BoolLink* link : *node->GetLinkList()) {
-    Edge& e = m_edges[m_edgeOf[link]];
+  const Spot& at = m_spots[v];
+  for (uint32_t i = at.firstLink; i < at.firstLink + at.links; i++) {
+    Edge& e = m_edges[m_linksAt[i]];
     if (e.last == v && e.rec != nullptr &&
         std::find(ending.begin(), ending.end(), e.rec) == ending.end())
       ending.push_back(e.rec);
@@ -659,10 +673,11 @@ void BoolSweep::Sweep::TakePassing(uint32_t v, std::vector<Rec*>& passing) {
   }
 }
 
-std::vector<Rec*> BoolSweep::Sweep::NewRecords(uint32_t v, Node* node) {
+std::vector<Rec*> BoolSweep::Sweep::NewRecords(uint32_t v) {
   std::vector<Rec*> made;
-  for (BoolLink* link : *node->GetLinkList()) {
-    Edge& e = m_edges[m_edgeOf[link]];
+  const Spot& at = m_spots[v];
+  for (uint32_t i = at.firstLink; i < at.firstLink + at.links; i++) {
+    Edge& e = m_edges[m_linksAt[i]];
     if (e.first != v || e.rec != nullptr) continue;
     // Links joining the same two nodes are one bundle record, in the node's list order.
     Rec* rec = nullptr;
@@ -680,8 +695,8 @@ std::vector<Rec*> BoolSweep::Sweep::NewRecords(uint32_t v, Node* node) {
   return made;
 }
 
-void BoolSweep::Sweep::InsertStarting(uint32_t v, Node* node, std::vector<Rec*>& passing) {
-  std::vector<Rec*> made = NewRecords(v, node);
+void BoolSweep::Sweep::InsertStarting(uint32_t v, std::vector<Rec*>& passing) {
+  std::vector<Rec*> made = NewRecords(v);
   made.insert(made.end(), passing.begin(), passing.end());
   if (made.empty()) return;
   const Spot& s = m_spots[v];
@@ -711,6 +726,13 @@ void BoolSweep::Sweep::InsertStarting(uint32_t v, Node* node, std::vector<Rec*>&
 // the region it comes in under.
 void BoolSweep::Sweep::Place(Rec* rec, Rec* before) {
   InsertBefore(rec, before);
+  if (rec->members.size() == 1) {
+    Member& m = rec->members[0];
+    int32_t w = WindingAbove(rec, m.edge->polygon);
+    rec->below = CrossDown(Above(rec), *m.edge, w);
+    m.wBelow = w + m.edge->sign;
+    return;
+  }
   std::vector<int32_t> wAbove(rec->members.size(), 0);
   for (size_t i = 0; i < rec->members.size(); i++) {
     int32_t polygon = rec->members[i].edge->polygon;
@@ -726,6 +748,15 @@ void BoolSweep::Sweep::Place(Rec* rec, Rec* before) {
   rec->below = Through(rec, Above(rec), wAbove, nullptr);
   for (size_t i = 0; i < rec->members.size(); i++)
     rec->members[i].wBelow = wAbove[i] + SignSum(rec, rec->members[i].edge->polygon);
+}
+
+// The winding of the polygon in the region above the record: that below the nearest record of
+// the polygon above, or none.
+int32_t BoolSweep::Sweep::WindingAbove(const Rec* rec, int32_t polygon) const {
+  for (const Rec* r = rec->up; r != nullptr; r = r->up)
+    for (const Member& m : r->members)
+      if (m.edge->polygon == polygon) return m.wBelow;
+  return 0;
 }
 
 // A vertical link is met at once by every link that passes it at its X: it goes down the beam
@@ -752,12 +783,12 @@ void BoolSweep::Sweep::Watch(Rec* upper, Rec* lower) {
   }
   const Edge& u = upper->E();
   const Edge& l = lower->E();
-  Span su = u.span(), sl = l.span();
-  if (!boolexact::ChangesBy(su, sl, std::min(u.lx, l.lx), false)) {
+  double where = 0.0;
+  if (!boolexact::ChangesBefore(u.span(), l.span(), std::min(u.lx, l.lx), where)) {
     HeapRemove(upper);
     return;
   }
-  upper->changeX = boolexact::ChangeX(su, sl);
+  upper->changeX = where;
   upper->changeSerial = m_changeSerial++;
   upper->partner = lower;
   HeapSet(upper);
@@ -1034,7 +1065,20 @@ void BoolSweep::Sweep::FinishPiece(Rec* rec, uint32_t to, Counts above) {
       p.record |= SideBits(*rec->members[i].edge, Inside(regions[i - 1]), Inside(regions[i]));
   }
   for (Member& m : rec->members) m.edge->pieces++;
+  // A long piece inside every result whose first end merged with nothing is done with: no merge
+  // can make it vanish or lay another piece onto it that it would have to give its place to.
+  if (p.upper == p.lower && Settled(p.from) && !Clustered(p.from) && Long(p.from, p.to)) {
+    Record(p.record);
+    return;
+  }
   m_pending.push_back(StorePiece(p));
+}
+
+bool BoolSweep::Sweep::Long(uint32_t from, uint32_t to) const {
+  const Spot& a = m_spots[from];
+  const Spot& b = m_spots[to];
+  double reach = 4.0 * static_cast<double>(m_margin);
+  return std::fabs(GridDiff(a.x, b.x)) > reach || std::fabs(GridDiff(a.y, b.y)) > reach;
 }
 
 uint32_t BoolSweep::Sweep::StorePiece(const Piece& piece) {
@@ -1272,6 +1316,8 @@ void BoolSweep::Sweep::Reroute(uint32_t movedId, uint32_t keeperId) {
                           : Span{moved.x, moved.y, keeper.x, keeper.y};
   std::vector<uint32_t> cut;
   m_stamp++;
+  if (!m_cellsBuilt) m_cells.Build(m_edges);
+  m_cellsBuilt = true;
   m_cells.Near(std::min(move.lx, move.rx), std::min(move.ly, move.ry), std::max(move.lx, move.rx),
                std::max(move.ly, move.ry), [&](uint32_t id) {
                  Edge& e = m_edges[id];
@@ -1464,74 +1510,74 @@ Rec* BoolSweep::Sweep::FirstNotAbove(Pred above) const {
 // The node's links in the order the separate passes leave them: at a vertex the pieces that
 // end there of links split elsewhere first (the last split first), then the vertex's own list;
 // at a crossing each link's piece into it and out of it, the last split link first.
-std::vector<std::pair<uint32_t, bool>> BoolSweep::Sweep::NodeOrder(
-    uint32_t spot, const std::vector<uint32_t>& pieces) const {
-  std::vector<std::pair<uint32_t, bool>> order;
-  std::vector<uint32_t> rest = pieces;
-  auto take = [&](uint32_t id) {
-    auto it = std::find(rest.begin(), rest.end(), id);
-    if (it == rest.end()) return;
-    rest.erase(it);
-    order.emplace_back(id, BeginSpot(m_pieces[id]) == spot);
-  };
-  auto byBatch = [this](uint32_t p, uint32_t q) {
-    return m_edges[m_pieces[p].edge].batch > m_edges[m_pieces[q].edge].batch;
-  };
+void BoolSweep::Sweep::NodeOrder(uint32_t spot, std::vector<uint32_t>& pieces,
+                                 std::vector<uint32_t>& out) const {
+  auto batch = [this](uint32_t id) { return m_edges[m_pieces[id].edge].batch; };
+  auto into = [&](uint32_t id) { return EndSpot(m_pieces[id]) == spot; };
   const Spot& s = m_spots[spot];
-  if (s.vertex != nullptr) {
-    std::vector<uint32_t> head;
-    for (uint32_t id : pieces) {
-      const Edge& e = m_edges[m_pieces[id].edge];
-      if (EndSpot(m_pieces[id]) == spot && e.link->GetEndNode() == s.vertex && e.pieces > 1)
-        head.push_back(id);
-    }
-    std::stable_sort(head.begin(), head.end(), byBatch);
-    for (uint32_t id : head) take(id);
-    for (BoolLink* link : *s.vertex->GetLinkList()) {
-      uint32_t edge = m_edgeOf.at(link);
-      for (uint32_t id : pieces)
-        if (m_pieces[id].edge == edge) take(id);
-    }
-  } else {
-    std::vector<uint32_t> sorted = pieces;
-    std::stable_sort(sorted.begin(), sorted.end(), [&](uint32_t p, uint32_t q) {
-      if (m_pieces[p].edge != m_pieces[q].edge) return byBatch(p, q);
-      return EndSpot(m_pieces[p]) == spot && EndSpot(m_pieces[q]) != spot;
-    });
-    for (uint32_t id : sorted) take(id);
+  if (s.vertex == nullptr) {
+    // Few pieces: sorted in place by the link's split, later first, its piece in before out.
+    for (size_t i = 1; i < pieces.size(); i++)
+      for (size_t j = i; j > 0; j--) {
+        uint32_t p = pieces[j - 1], q = pieces[j];
+        bool before = m_pieces[p].edge != m_pieces[q].edge ? batch(q) > batch(p)
+                                                            : into(q) && !into(p);
+        if (!before) break;
+        std::swap(pieces[j - 1], pieces[j]);
+      }
+    out.insert(out.end(), pieces.begin(), pieces.end());
+    return;
   }
-  for (uint32_t id : std::vector<uint32_t>(rest)) take(id);
-  return order;
+  size_t first = out.size();
+  for (uint32_t id : pieces) {
+    const Edge& e = m_edges[m_pieces[id].edge];
+    if (into(id) && e.link->GetEndNode() == s.vertex && e.pieces > 1) out.push_back(id);
+  }
+  for (size_t i = first + 1; i < out.size(); i++)
+    for (size_t j = i; j > first && batch(out[j]) > batch(out[j - 1]); j--) std::swap(out[j], out[j - 1]);
+  auto taken = [&](uint32_t id) { return std::find(out.begin() + first, out.end(), id) != out.end(); };
+  for (uint32_t i = s.firstLink; i < s.firstLink + s.links; i++) {
+    uint32_t edge = m_linksAt[i];
+    for (uint32_t id : pieces)
+      if (m_pieces[id].edge == edge && !taken(id)) out.push_back(id);
+  }
+  for (uint32_t id : pieces)
+    if (!taken(id)) out.push_back(id);
 }
 
 // Each kept node's pieces in the order of its link list (its merged spots in scan order); the
 // kept nodes come back in `keepers`.
 std::vector<std::vector<uint32_t>> BoolSweep::Sweep::NodeLists(std::vector<uint32_t>& keepers) {
   struct At {
-    uint32_t keeper, spot, piece;
+    uint32_t spot, piece;
   };
-  std::vector<At> at;
-  at.reserve(2 * m_kept.size());
+  // By kept spot (counted into place), then by spot in scan order within each.
+  std::vector<uint32_t> start(m_spots.Size() + 1, 0);
+  for (uint32_t id : m_kept)
+    for (uint32_t spot : {m_pieces[id].from, m_pieces[id].to}) start[m_spots[spot].keeper + 1]++;
+  for (size_t i = 1; i < start.size(); i++) start[i] += start[i - 1];
+  std::vector<At> at(2 * m_kept.size());
+  std::vector<uint32_t> fill(start.begin(), start.end() - 1);
   for (uint32_t id : m_kept)
     for (uint32_t spot : {m_pieces[id].from, m_pieces[id].to})
-      at.push_back({m_spots[spot].keeper, spot, id});
-  std::sort(at.begin(), at.end(), [this](const At& p, const At& q) {
-    if (p.keeper != q.keeper) return p.keeper < q.keeper;
-    if (p.spot != q.spot) return Later(q.spot, p.spot);
-    return p.piece < q.piece;
-  });
+      at[fill[m_spots[spot].keeper]++] = {spot, id};
   std::vector<std::vector<uint32_t>> lists;
   std::vector<uint32_t> pieces;
-  for (size_t i = 0; i < at.size();) {
-    if (keepers.empty() || keepers.back() != at[i].keeper) {
-      keepers.push_back(at[i].keeper);
-      lists.emplace_back();
+  for (uint32_t k = 0; k + 1 < start.size(); k++) {
+    if (start[k] == start[k + 1]) continue;
+    keepers.push_back(k);
+    lists.emplace_back();
+    auto first = at.begin() + start[k], last = at.begin() + start[k + 1];
+    std::sort(first, last, [this](const At& p, const At& q) {
+      return p.spot != q.spot ? Later(q.spot, p.spot) : p.piece < q.piece;
+    });
+    for (auto i = first; i != last;) {
+      auto j = i;
+      pieces.clear();
+      for (; j != last && j->spot == i->spot; ++j) pieces.push_back(j->piece);
+      NodeOrder(i->spot, pieces, lists.back());
+      i = j;
     }
-    size_t j = i;
-    pieces.clear();
-    for (; j < at.size() && at[j].spot == at[i].spot; j++) pieces.push_back(at[j].piece);
-    for (const auto& entry : NodeOrder(at[i].spot, pieces)) lists.back().push_back(entry.first);
-    i = j;
   }
   return lists;
 }
@@ -1580,12 +1626,16 @@ std::vector<bool> BoolSweep::Sweep::CombineCoinciding(
   std::vector<ByEnds> byEnds;
   byEnds.reserve(m_kept.size());
   for (uint32_t id : m_kept) {
-    uint32_t a = m_spots[m_pieces[id].from].keeper;
-    uint32_t b = m_spots[m_pieces[id].to].keeper;
+    const Piece& p = m_pieces[id];
+    uint32_t a = m_spots[p.from].keeper;
+    uint32_t b = m_spots[p.to].keeper;
+    // Only a merge lays two pieces onto the same two nodes.
     if (a == b)
       gone[id] = true;
-    else
+    else if (Clustered(p.from) || Clustered(p.to))
       byEnds.push_back({std::min(a, b), std::max(a, b), id});
+    else if (p.upper == p.lower)
+      gone[id] = true;
   }
   std::sort(byEnds.begin(), byEnds.end(), [](const ByEnds& p, const ByEnds& q) {
     return p.a != q.a ? p.a < q.a : (p.b != q.b ? p.b < q.b : p.id < q.id);
@@ -1668,11 +1718,27 @@ void BoolSweep::Sweep::CrossingMoves(const std::vector<bool>& gone,
     const Spot& b = m_spots[m_spots[m_pieces[id].to].keeper];
     return ScanBefore(a.x, a.y, b.x, b.y) ? Span{a.x, a.y, b.x, b.y} : Span{b.x, b.y, a.x, a.y};
   };
+  // The links through kept spots that took moved spots, and their pieces in order of X.
+  std::vector<bool> asked(m_edges.size(), false);
+  bool any = false;
+  auto ask = [&](uint32_t e) {
+    if (e != kNone) asked[m_edges[e].top] = any = true;
+  };
+  for (uint32_t id : m_kept) {
+    if (gone[id]) continue;
+    for (uint32_t end : {m_pieces[id].from, m_pieces[id].to}) {
+      if (!moved(end)) continue;
+      const Spot& k = m_spots[m_spots[end].keeper];
+      ask(k.edge[0]);
+      ask(k.edge[1]);
+      if (k.more != kNone)
+        for (uint32_t e : m_moreEdges[k.more]) ask(e);
+    }
+  }
+  if (!any) return;
   std::vector<std::vector<uint32_t>> byEdge(m_edges.size());
   for (uint32_t id : m_kept)
-    if (!gone[id]) byEdge[m_pieces[id].edge].push_back(id);
-  for (std::vector<uint32_t>& list : byEdge)
-    std::sort(list.begin(), list.end(), [&](uint32_t p, uint32_t q) { return span(p).lx < span(q).lx; });
+    if (!gone[id] && asked[m_pieces[id].edge]) byEdge[m_pieces[id].edge].push_back(id);
   for (uint32_t id : m_kept) {
     if (gone[id]) continue;
     const Piece& p = m_pieces[id];
@@ -1714,7 +1780,13 @@ bool BoolSweep::Sweep::UndoDisagreeingMerges(const std::vector<uint32_t>& keeper
                                              const std::vector<bool>& gone) {
   std::vector<uint32_t> undo;
   for (size_t i = 0; i < keepers.size(); i++) {
-    if (Agrees(keepers[i], lists[i], gone)) continue;
+    // Only where merges were made can the regions disagree.
+    bool merged = m_spots[keepers[i]].absorbed;
+    for (size_t j = 0; j < lists[i].size() && !merged; j++) {
+      const Piece& p = m_pieces[lists[i][j]];
+      merged = m_spots[m_spots[p.from].keeper].absorbed || m_spots[m_spots[p.to].keeper].absorbed;
+    }
+    if (!merged || Agrees(keepers[i], lists[i], gone)) continue;
     if (m_spots[keepers[i]].absorbed) undo.push_back(keepers[i]);
     for (uint32_t id : lists[i])
       for (uint32_t end : {m_pieces[id].from, m_pieces[id].to}) {
@@ -1787,32 +1859,45 @@ BoolLink* BoolSweep::Sweep::MakeLink(const Piece& p, Node* begin, Node* end) {
 // the merge, then pieces of later splits first and the links' first pieces last.
 void BoolSweep::Sweep::Order(std::vector<uint32_t>& kept) const {
   struct Key {
-    int64_t px, py, qx, qy;
-    int kind;
-    double a, b;
+    unsigned __int128 node;  // the merged begin node: X ascending, Y descending
     uint32_t id;
   };
+  auto flip = [](int64_t v) { return static_cast<uint64_t>(v) ^ (uint64_t{1} << 63); };
   std::vector<Key> keys;
   keys.reserve(kept.size());
   for (uint32_t id : kept) {
-    const Piece& p = m_pieces[id];
-    const Edge& e = m_edges[p.edge];
-    const Spot& pre = m_spots[BeginSpot(p)];
-    const Spot& post = m_spots[pre.keeper];
-    bool first = BeginSpot(p) == (e.sign > 0 ? e.first : e.last);
-    double along = e.sign > 0 ? p.along : -p.along;
-    keys.push_back({post.x, post.y, pre.x, pre.y, first ? 1 : 0,
-                    first ? static_cast<double>(e.listIndex) : -static_cast<double>(e.batch),
-                    first ? 0.0 : along, id});
+    const Spot& post = m_spots[m_spots[BeginSpot(m_pieces[id])].keeper];
+    keys.push_back({(static_cast<unsigned __int128>(flip(post.x)) << 64) | ~flip(post.y), id});
   }
   std::sort(keys.begin(), keys.end(), [](const Key& k, const Key& l) {
-    if (k.px != l.px || k.py != l.py) return ScanBefore(k.px, k.py, l.px, l.py);
-    if (k.qx != l.qx || k.qy != l.qy) return ScanBefore(k.qx, k.qy, l.qx, l.qy);
-    if (k.kind != l.kind) return k.kind < l.kind;
-    if (k.a != l.a) return k.a < l.a;
-    if (k.b != l.b) return k.b < l.b;
-    return k.id < l.id;
+    return k.node != l.node ? k.node < l.node : k.id < l.id;
   });
+  // Links from one node: by the node before the merge, then later splits first and the links'
+  // first pieces last.
+  auto later = [this](uint32_t p, uint32_t q) {
+    const Piece& a = m_pieces[p];
+    const Piece& b = m_pieces[q];
+    const Spot& pa = m_spots[BeginSpot(a)];
+    const Spot& pb = m_spots[BeginSpot(b)];
+    if (pa.x != pb.x || pa.y != pb.y) return ScanBefore(pb.x, pb.y, pa.x, pa.y);
+    const Edge& ea = m_edges[a.edge];
+    const Edge& eb = m_edges[b.edge];
+    bool fa = BeginSpot(a) == (ea.sign > 0 ? ea.first : ea.last);
+    bool fb = BeginSpot(b) == (eb.sign > 0 ? eb.first : eb.last);
+    if (fa != fb) return fa;
+    if (fa) return ea.listIndex > eb.listIndex;
+    if (ea.batch != eb.batch) return ea.batch < eb.batch;
+    double aa = ea.sign > 0 ? a.along : -a.along;
+    double ab = eb.sign > 0 ? b.along : -b.along;
+    return aa != ab ? aa > ab : p > q;
+  };
+  for (size_t i = 0; i < keys.size();) {
+    size_t j = i + 1;
+    while (j < keys.size() && keys[j].node == keys[i].node) j++;
+    for (size_t k = i + 1; k < j; k++)
+      for (size_t m = k; m > i && later(keys[m - 1].id, keys[m].id); m--) std::swap(keys[m - 1], keys[m]);
+    i = j;
+  }
   for (size_t i = 0; i < keys.size(); i++) kept[i] = keys[i].id;
 }
 
