@@ -84,9 +84,10 @@ struct Rec {
   Rec* partner = nullptr;
   int heapPos = -1;
   int level = 0;
+  Edge* first = nullptr;  // the first member's link, kept beside the list for the hot compares
   Rec* next[kLevels] = {};
   Rec* prev[kLevels] = {};
-  Edge& E() const { return *members.front().edge; }
+  Edge& E() const { return *first; }
 };
 
 // A node of the sweep: a vertex of the graph or a crossing.
@@ -690,6 +691,7 @@ std::vector<Rec*> BoolSweep::Sweep::NewRecords(uint32_t v) {
       e.top = rec->E().top;
     }
     rec->members.push_back({&e, 0});
+    if (rec->first == nullptr) rec->first = &e;
     e.rec = rec;
   }
   return made;
@@ -1401,6 +1403,7 @@ Rec* BoolSweep::Sweep::NewRec() {
   }
   rec->up = rec->down = nullptr;
   rec->members.clear();
+  rec->first = nullptr;
   rec->from = kNone;
   rec->below = Counts{};
   rec->partner = nullptr;
