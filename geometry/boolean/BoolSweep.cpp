@@ -78,9 +78,7 @@ struct Rec {
   std::vector<Member> members;
   uint32_t from = kNone;  // spot where the current piece starts
   Counts below;
-  // Where it and the record below it change places, while they will (in the sweep's heap).
-  double changeX = 0.0;
-  uint64_t changeSerial = 0;
+  // The record below it, while the two will change places (noted in the sweep's heap).
   Rec* partner = nullptr;
   int heapPos = -1;
   int level = 0;
@@ -203,8 +201,15 @@ class BoolSweep::Sweep {
   // ---- Crossings ----
   void ApplyChanges(int64_t x);
   void Watch(Rec* upper, Rec* lower);
-  bool Sooner(const Rec* a, const Rec* b) const;
-  void HeapSet(Rec* rec);
+  struct Change {
+    double x;  // where the record and its partner change places
+    uint64_t serial;
+    Rec* rec;
+  };
+  static bool Sooner(const Change& a, const Change& b) {
+    return a.x < b.x || (a.x == b.x && a.serial < b.serial);
+  }
+  void HeapSet(Rec* rec, double x);
   void HeapRemove(Rec* rec);
   void HeapMove(size_t i);
   uint32_t CrossingSpot(Rec* upper, Rec* lower);
@@ -309,7 +314,9 @@ class BoolSweep::Sweep {
   Rec* m_bottom = nullptr;
   uint64_t m_random = 0x9E3779B97F4A7C15ull;
 
-  std::vector<Rec*> m_heap;  // records by the X of their next change, soonest first
+  // Records by the X of their next change, soonest first; the keys sit in the heap itself, so
+  // its moves compare without visiting the records.
+  std::vector<Change> m_heap;
   std::vector<Rec*> m_notYet;
   uint64_t m_changeSerial = 0;
 
@@ -790,20 +797,16 @@ void BoolSweep::Sweep::Watch(Rec* upper, Rec* lower) {
     HeapRemove(upper);
     return;
   }
-  upper->changeX = where;
-  upper->changeSerial = m_changeSerial++;
   upper->partner = lower;
-  HeapSet(upper);
+  HeapSet(upper, where);
 }
 
-bool BoolSweep::Sweep::Sooner(const Rec* a, const Rec* b) const {
-  return a->changeX < b->changeX || (a->changeX == b->changeX && a->changeSerial < b->changeSerial);
-}
-
-void BoolSweep::Sweep::HeapSet(Rec* rec) {
+void BoolSweep::Sweep::HeapSet(Rec* rec, double x) {
   if (rec->heapPos < 0) {
     rec->heapPos = static_cast<int>(m_heap.size());
-    m_heap.push_back(rec);
+    m_heap.push_back({x, m_changeSerial++, rec});
+  } else {
+    m_heap[static_cast<size_t>(rec->heapPos)] = {x, m_changeSerial++, rec};
   }
   HeapMove(static_cast<size_t>(rec->heapPos));
 }
@@ -812,41 +815,41 @@ void BoolSweep::Sweep::HeapRemove(Rec* rec) {
   if (rec->heapPos < 0) return;
   size_t i = static_cast<size_t>(rec->heapPos);
   rec->heapPos = -1;
-  Rec* last = m_heap.back();
+  Change last = m_heap.back();
   m_heap.pop_back();
-  if (last == rec) return;
+  if (last.rec == rec) return;
   m_heap[i] = last;
-  last->heapPos = static_cast<int>(i);
+  last.rec->heapPos = static_cast<int>(i);
   HeapMove(i);
 }
 
 // Moves the entry at i up or down to its place.
 void BoolSweep::Sweep::HeapMove(size_t i) {
-  Rec* rec = m_heap[i];
-  while (i > 0 && Sooner(rec, m_heap[(i - 1) / 2])) {
+  Change moving = m_heap[i];
+  while (i > 0 && Sooner(moving, m_heap[(i - 1) / 2])) {
     m_heap[i] = m_heap[(i - 1) / 2];
-    m_heap[i]->heapPos = static_cast<int>(i);
+    m_heap[i].rec->heapPos = static_cast<int>(i);
     i = (i - 1) / 2;
   }
   for (;;) {
     size_t c = 2 * i + 1;
     if (c >= m_heap.size()) break;
     if (c + 1 < m_heap.size() && Sooner(m_heap[c + 1], m_heap[c])) c++;
-    if (!Sooner(m_heap[c], rec)) break;
+    if (!Sooner(m_heap[c], moving)) break;
     m_heap[i] = m_heap[c];
-    m_heap[i]->heapPos = static_cast<int>(i);
+    m_heap[i].rec->heapPos = static_cast<int>(i);
     i = c;
   }
-  m_heap[i] = rec;
-  rec->heapPos = static_cast<int>(i);
+  m_heap[i] = moving;
+  moving.rec->heapPos = static_cast<int>(i);
 }
 
 // Lets every pair of neighbours that have crossed by the scan line change places, each at the
 // node where they cross.
 void BoolSweep::Sweep::ApplyChanges(int64_t x) {
   m_notYet.clear();
-  while (!m_heap.empty() && m_heap.front()->changeX <= static_cast<double>(x) + 1.0) {
-    Rec* upper = m_heap.front();
+  while (!m_heap.empty() && m_heap.front().x <= static_cast<double>(x) + 1.0) {
+    Rec* upper = m_heap.front().rec;
     Rec* lower = upper->down;
     if (lower != upper->partner) {
       Watch(upper, lower);
