@@ -25,23 +25,32 @@ inline int Turn(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t cx, int6
   return v > 0 ? 1 : (v < 0 ? -1 : 0);
 }
 
-// (Y of upper - Y of lower) at x, times both links' X extents: coef * x + k.
-inline void Difference(const Span& upper, const Span& lower, __int128& coef, __int128& k) {
+// (Y of upper - Y of lower) at x, times both links' X extents: coef * x + k. The slope term
+// alone first: most neighbours move apart, and then the constant is never needed.
+inline __int128 DifferenceSlope(const Span& upper, const Span& lower) {
+  return static_cast<__int128>(upper.ry - upper.ly) * (lower.rx - lower.lx) -
+         static_cast<__int128>(lower.ry - lower.ly) * (upper.rx - upper.lx);
+}
+
+inline __int128 DifferenceConstant(const Span& upper, const Span& lower) {
   __int128 dxu = upper.rx - upper.lx;
   __int128 dyu = upper.ry - upper.ly;
   __int128 dxl = lower.rx - lower.lx;
   __int128 dyl = lower.ry - lower.ly;
-  coef = dyu * dxl - dyl * dxu;
-  k = (static_cast<__int128>(upper.ly) * dxu - static_cast<__int128>(upper.lx) * dyu) * dxl -
-      (static_cast<__int128>(lower.ly) * dxl - static_cast<__int128>(lower.lx) * dyl) * dxu;
+  return (static_cast<__int128>(upper.ly) * dxu - static_cast<__int128>(upper.lx) * dyu) * dxl -
+         (static_cast<__int128>(lower.ly) * dxl - static_cast<__int128>(lower.lx) * dyl) * dxu;
+}
+
+inline void Difference(const Span& upper, const Span& lower, __int128& coef, __int128& k) {
+  coef = DifferenceSlope(upper, lower);
+  k = DifferenceConstant(upper, lower);
 }
 
 // Whether lower has come above upper at x; atMeeting: already where the two meet.
 inline bool ChangesBy(const Span& upper, const Span& lower, int64_t x, bool atMeeting) {
-  __int128 coef, k;
-  Difference(upper, lower, coef, k);
+  __int128 coef = DifferenceSlope(upper, lower);
   if (coef >= 0) return false;
-  __int128 f = coef * x + k;
+  __int128 f = coef * x + DifferenceConstant(upper, lower);
   return f < 0 || (f == 0 && atMeeting);
 }
 
@@ -60,9 +69,10 @@ inline double ChangeX(const Span& upper, const Span& lower) {
 
 // Whether lower comes above upper before x (not at it), and then about where.
 inline bool ChangesBefore(const Span& upper, const Span& lower, int64_t x, double& where) {
-  __int128 coef, k;
-  Difference(upper, lower, coef, k);
-  if (coef >= 0 || coef * x + k >= 0) return false;
+  __int128 coef = DifferenceSlope(upper, lower);
+  if (coef >= 0) return false;
+  __int128 k = DifferenceConstant(upper, lower);
+  if (coef * x + k >= 0) return false;
   where = ToDouble(k) / ToDouble(-coef);
   return true;
 }

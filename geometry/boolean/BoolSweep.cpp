@@ -1925,12 +1925,12 @@ void BoolSweep::Sweep::Materialize() {
   }
   for (uint32_t id : m_kept)
     if (!gone[id] && !m_pieces[id].recorded) Record(m_pieces[id].record);
-  std::vector<Node*> nodes(keepers.size(), nullptr);
+  // A kept spot's node by the spot's number, not searched for among the kept spots.
+  std::vector<Node*> nodeAt(m_spots.Size(), nullptr);
   auto nodeOf = [&](uint32_t spot) {
     uint32_t k = m_spots[spot].keeper;
-    size_t i = static_cast<size_t>(std::lower_bound(keepers.begin(), keepers.end(), k) - keepers.begin());
-    if (nodes[i] == nullptr) nodes[i] = new Node(m_spots[k].x, m_spots[k].y, m_engine);
-    return nodes[i];
+    if (nodeAt[k] == nullptr) nodeAt[k] = new Node(m_spots[k].x, m_spots[k].y, m_engine);
+    return nodeAt[k];
   };
   std::vector<BoolLink*> links(m_pieces.Size(), nullptr);
   std::vector<uint32_t> kept;
@@ -1942,7 +1942,7 @@ void BoolSweep::Sweep::Materialize() {
   }
   for (size_t k = 0; k < keepers.size(); k++)
     for (size_t i = lists[k].size(); i-- > 0;)
-      if (!gone[lists[k][i]]) nodes[k]->AddLink(links[lists[k][i]]);  // made with its first link
+      if (!gone[lists[k][i]]) nodeAt[keepers[k]]->AddLink(links[lists[k][i]]);  // made with its first link
   Order(kept);
   {
     DL_Iter<BoolLink*> it(m_links);
