@@ -77,20 +77,26 @@ void BoolGraph::SortLinks(int (*order)(BoolLink*, BoolLink*),
                           std::vector<DL_Node<BoolLink*>*>* sorted) {
   using Key = std::pair<int64_t, int64_t>;
   DL_Iter<BoolLink*> it(m_links);
+  // The nodes the keys read are scattered through memory.
+  auto fetchBegin = [](BoolLink* const& l) { __builtin_prefetch(l->GetBeginNode()); };
+  auto fetchEnds = [](BoolLink* const& l) {
+    __builtin_prefetch(l->GetBeginNode());
+    __builtin_prefetch(l->GetEndNode());
+  };
   if (order == BeginNodeOrder) {
     it.sortbykey(
         [](BoolLink* l) { return Key(l->GetBeginNode()->GetX(), -l->GetBeginNode()->GetY()); },
-        sorted);
+        sorted, fetchBegin);
   } else if (order == TopDownOrder) {
     it.sortbykey([](BoolLink* l) {
       return Key(-l->GetBeginNode()->GetY(), l->GetBeginNode()->GetX());
-    });
+    }, nullptr, fetchBegin);
   } else if (order == TopLinkOrder) {
     it.sortbykey([](BoolLink* l) {
       Node* b = l->GetBeginNode();
       Node* e = l->GetEndNode();
       return Key(-Bool_Engine::bmax(b->GetY(), e->GetY()), -Bool_Engine::bmin(b->GetX(), e->GetX()));
-    });
+    }, nullptr, fetchEnds);
   } else if (order == GraphNumberOrder) {
     it.sortbykey([](BoolLink* l) { return Key(l->GetGraphNum(), 0); });
   } else {
