@@ -1724,17 +1724,22 @@ void BoolSweep::Sweep::CrossingMoves(const std::vector<bool>& gone,
     const Spot& b = m_spots[m_spots[m_pieces[id].to].keeper];
     return ScanBefore(a.x, a.y, b.x, b.y) ? Span{a.x, a.y, b.x, b.y} : Span{b.x, b.y, a.x, a.y};
   };
-  // The links through kept spots that took moved spots, and their pieces in order of X.
+  // The links through kept spots that took moved spots; the moved ends of each kept piece
+  // (bit 0 its first end, bit 1 its last), read once for both passes.
   std::vector<bool> asked(m_edges.size(), false);
+  std::vector<uint8_t> movedEnds(m_kept.size(), 0);
   bool any = false;
   auto ask = [&](uint32_t e) {
     if (e != kNone) asked[m_edges[e].top] = any = true;
   };
-  for (uint32_t id : m_kept) {
+  for (size_t i = 0; i < m_kept.size(); i++) {
+    uint32_t id = m_kept[i];
     if (gone[id]) continue;
-    for (uint32_t end : {m_pieces[id].from, m_pieces[id].to}) {
-      if (!moved(end)) continue;
-      const Spot& k = m_spots[m_spots[end].keeper];
+    const uint32_t ends[2] = {m_pieces[id].from, m_pieces[id].to};
+    for (int j = 0; j < 2; j++) {
+      if (!moved(ends[j])) continue;
+      movedEnds[i] |= static_cast<uint8_t>(1 << j);
+      const Spot& k = m_spots[m_spots[ends[j]].keeper];
       ask(k.edge[0]);
       ask(k.edge[1]);
       if (k.more != kNone)
@@ -1742,20 +1747,35 @@ void BoolSweep::Sweep::CrossingMoves(const std::vector<bool>& gone,
     }
   }
   if (!any) return;
-  std::vector<std::vector<uint32_t>> byEdge(m_edges.size());
-  for (uint32_t id : m_kept)
-    if (!gone[id] && asked[m_pieces[id].edge]) byEdge[m_pieces[id].edge].push_back(id);
+  // Those links' pieces in order of X, with the farthest right end reached so far: the pieces
+  // that all lie left of a moved piece are passed over at once.
+  struct Along {
+    Span span;
+    int64_t reach;
+  };
+  std::vector<std::vector<Along>> byEdge(m_edges.size());
   for (uint32_t id : m_kept) {
-    if (gone[id]) continue;
+    if (gone[id] || !asked[m_pieces[id].edge]) continue;
+    std::vector<Along>& list = byEdge[m_pieces[id].edge];
+    Span t = span(id);
+    list.push_back({t, list.empty() ? t.rx : std::max(list.back().reach, t.rx)});
+  }
+  for (size_t i = 0; i < m_kept.size(); i++) {
+    if (movedEnds[i] == 0) continue;
+    uint32_t id = m_kept[i];
     const Piece& p = m_pieces[id];
-    for (uint32_t end : {p.from, p.to}) {
-      if (!moved(end)) continue;
-      uint32_t keeper = m_spots[end].keeper;
+    const uint32_t ends[2] = {p.from, p.to};
+    for (int j = 0; j < 2; j++) {
+      if ((movedEnds[i] & (1 << j)) == 0) continue;
+      uint32_t keeper = m_spots[ends[j]].keeper;
       Span s = span(id);
       auto test = [&](uint32_t e) {
         if (e == kNone || m_edges[e].top == p.edge) return false;
-        for (uint32_t q : byEdge[m_edges[e].top]) {
-          Span t = span(q);
+        const std::vector<Along>& list = byEdge[m_edges[e].top];
+        auto from = std::partition_point(list.begin(), list.end(),
+                                         [&s](const Along& a) { return a.reach < s.lx; });
+        for (auto q = from; q != list.end(); ++q) {
+          const Span& t = q->span;
           if (t.lx > s.rx) break;
           if (t.rx < s.lx) continue;
           bool sharesEnd = (t.lx == s.lx && t.ly == s.ly) || (t.lx == s.rx && t.ly == s.ry) ||
