@@ -1750,15 +1750,15 @@ void BoolSweep::Sweep::CrossingMoves(const std::vector<bool>& gone,
   // Those links' pieces in order of X, with the farthest right end reached so far: the pieces
   // that all lie left of a moved piece are passed over at once.
   struct Along {
-    Span span;
     int64_t reach;
+    uint32_t id;
   };
   std::vector<std::vector<Along>> byEdge(m_edges.size());
   for (uint32_t id : m_kept) {
     if (gone[id] || !asked[m_pieces[id].edge]) continue;
     std::vector<Along>& list = byEdge[m_pieces[id].edge];
-    Span t = span(id);
-    list.push_back({t, list.empty() ? t.rx : std::max(list.back().reach, t.rx)});
+    int64_t rx = span(id).rx;
+    list.push_back({list.empty() ? rx : std::max(list.back().reach, rx), id});
   }
   for (size_t i = 0; i < m_kept.size(); i++) {
     if (movedEnds[i] == 0) continue;
@@ -1775,7 +1775,7 @@ void BoolSweep::Sweep::CrossingMoves(const std::vector<bool>& gone,
         auto from = std::partition_point(list.begin(), list.end(),
                                          [&s](const Along& a) { return a.reach < s.lx; });
         for (auto q = from; q != list.end(); ++q) {
-          const Span& t = q->span;
+          Span t = span(q->id);
           if (t.lx > s.rx) break;
           if (t.rx < s.lx) continue;
           bool sharesEnd = (t.lx == s.lx && t.ly == s.ly) || (t.lx == s.rx && t.ly == s.ry) ||
