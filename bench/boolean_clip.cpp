@@ -10,8 +10,8 @@
 // Boost.Geometry accepts no self-crossing ring: it gets the rings as Clipper resolves them by the
 // non-zero rule beforehand (not timed), which only makes its share of the work smaller.
 //
-// The areas agree when they differ by less than the engine result's outline length times one grid
-// step (every point read back within half a step, the references' too).
+// The areas agree when they differ by less than the engine result's outline length times the
+// grid's rounding, half a step along each axis (0.0005 x sqrt(2)).
 //
 // Each case runs until it has taken half a second (at least once, at most 20 times) and the
 // fastest run counts. A size whose engine run would take longer than a few minutes, judged from
@@ -31,6 +31,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <random>
@@ -53,11 +54,13 @@ struct Point {
 using Ring = std::vector<Point>;
 
 constexpr int kSizes[] = {1000, 2000, 4000};
+// A point read back lies within half a grid step of the true one along each axis.
+const double kRounding = 0.0005 * std::sqrt(2.0);
 // A size whose engine run is expected to take longer than this is skipped.
 constexpr double kSkipSeconds = 300.0;
 
 // Length of the engine's last result outline: the grid tolerance of the areas is this length
-// times one grid step (every vertex read back within half a step, the references' too).
+// times the grid's rounding.
 double g_enginePerimeter = 0.0;
 // The message of an engine run that failed (its area is then -1), else empty.
 std::string g_engineError;
@@ -238,13 +241,15 @@ int64_t StatusKb(const char* key) {
 }
 
 // Peak memory of one run above the process's memory before it, in bytes: the run is made in a
-// child process, whose high-water mark is its own.
+// child process, whose high-water mark is its own. The child first gives the heap's free pages
+// back, so the run's allocations are counted instead of reusing what the parent had freed.
 double PeakBytes(const std::function<void()>& run) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return 0;
   pid_t child = fork();
   if (child == 0) {
     close(pipeEnds[0]);
+    malloc_trim(0);
     int64_t before = StatusKb("VmRSS:");
     run();
     int64_t bytes = (StatusKb("VmHWM:") - before) * 1024;
@@ -341,10 +346,10 @@ int main(int argc, char** argv) {
                   static_cast<long long>(crossings), engine * 1e3, boost * 1e3, clipper * 1e3,
                   boostRuns ? engine / boost : 0.0, engine / clipper, engineArea, perItem);
       std::printf("%-6s %6s   areas: Clipper %.3f, Boost %.3f (grid tolerance %.3f)%s\n", "", "",
-                  clipperArea, boostArea, g_enginePerimeter * 0.001,
+                  clipperArea, boostArea, g_enginePerimeter * kRounding,
                   boostRuns ? "" : "; Boost skipped: it would take longer than the limit");
       std::fflush(stdout);
-      double tolerance = g_enginePerimeter * 0.001;
+      double tolerance = g_enginePerimeter * kRounding;
       for (auto [reference, used] :
            {std::pair{clipperArea, true}, std::pair{boostArea, boostRuns}}) {
         if (!used || engineArea < 0) continue;

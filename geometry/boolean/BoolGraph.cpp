@@ -10,6 +10,7 @@
 
 #include "geometry/boolean/BoolLine.h"
 #include "geometry/boolean/BoolLink.h"
+#include "geometry/boolean/BoolSweep.h"
 #include "geometry/boolean/Bool_Engine.h"
 #include "geometry/boolean/IScanBeam.h"
 #include "geometry/boolean/Node.h"
@@ -76,20 +77,26 @@ void BoolGraph::SortLinks(int (*order)(BoolLink*, BoolLink*),
                           std::vector<DL_Node<BoolLink*>*>* sorted) {
   using Key = std::pair<int64_t, int64_t>;
   DL_Iter<BoolLink*> it(m_links);
+  // The nodes the keys read are scattered through memory.
+  auto fetchBegin = [](BoolLink* const& l) { __builtin_prefetch(l->GetBeginNode()); };
+  auto fetchEnds = [](BoolLink* const& l) {
+    __builtin_prefetch(l->GetBeginNode());
+    __builtin_prefetch(l->GetEndNode());
+  };
   if (order == BeginNodeOrder) {
     it.sortbykey(
         [](BoolLink* l) { return Key(l->GetBeginNode()->GetX(), -l->GetBeginNode()->GetY()); },
-        sorted);
+        sorted, fetchBegin);
   } else if (order == TopDownOrder) {
     it.sortbykey([](BoolLink* l) {
       return Key(-l->GetBeginNode()->GetY(), l->GetBeginNode()->GetX());
-    });
+    }, nullptr, fetchBegin);
   } else if (order == TopLinkOrder) {
     it.sortbykey([](BoolLink* l) {
       Node* b = l->GetBeginNode();
       Node* e = l->GetEndNode();
       return Key(-Bool_Engine::bmax(b->GetY(), e->GetY()), -Bool_Engine::bmin(b->GetX(), e->GetX()));
-    });
+    }, nullptr, fetchEnds);
   } else if (order == GraphNumberOrder) {
     it.sortbykey([](BoolLink* l) { return Key(l->GetGraphNum(), 0); });
   } else {
@@ -206,6 +213,7 @@ bool BoolGraph::RemoveNullLinks() {
 
 bool BoolGraph::Prepare(int32_t runs) {
   m_engine->ReportState("Intersection");
+  if (runs == 1 && BoolSweep::Fits(m_links)) return PrepareInOneSweep();
   bool found = true;
   for (int32_t pass = 0; pass < runs && found; pass++)
     found = CalculateCrossings(m_engine->GetInternalMarge());
@@ -220,6 +228,26 @@ bool BoolGraph::Prepare(int32_t runs) {
   m_engine->ReportState("Remove doubles");
   m_engine->ReportState("Remove inlinks");
   SetFlagsAndDropLinks();
+  m_engine->ReportState("Finished prepare graph");
+  return found;
+}
+
+// The crossings, the node merge after them, the side and operation flags and the dropping of
+// doubled and unused links in one sweep: the links inside every result never reach the graph.
+bool BoolGraph::PrepareInOneSweep() {
+  bool found = SnapNodesToLinks(m_engine->GetInternalMarge());
+  if (m_links->count() >= 3) {
+    m_engine->ReportState("intersect");
+    m_engine->ReportState("Node to Node");
+  }
+  m_engine->ReportState("Set group A/B Flags");
+  int64_t t0 = BoolProgressTimeMs(m_engine->GetProgressHooks());
+  uint32_t step = 0;
+  BoolSweep sweep(m_engine, m_links);
+  found |= sweep.Run([&] { ScanProgress(t0, step); });
+  m_engine->ReportState("Set operation Flags");
+  m_engine->ReportState("Remove doubles");
+  m_engine->ReportState("Remove inlinks");
   m_engine->ReportState("Finished prepare graph");
   return found;
 }
@@ -240,6 +268,22 @@ void BoolGraph::SetFlagsAndDropLinks() {
 }
 
 bool BoolGraph::CalculateCrossings(int64_t margin) {
+  bool found = SnapNodesToLinks(margin);
+  if (m_links->count() < 3) return found;
+  bool scratch = false;
+  m_engine->ReportState("intersect");
+  found |= ScanGraph(LINK_CROSS_LINK, scratch) != 0;
+  m_engine->ReportState("Node to Node");
+  if (Merge_NodeToNode(margin, true) != 0) {
+    found = true;
+    SplitMovedCrossings(margin);
+  }
+  return found;
+}
+
+// Nodes within the margin of each other merge, and a node within the margin of a link (above or
+// below it, and sideways through the turned graph) becomes a node of that link.
+bool BoolGraph::SnapNodesToLinks(int64_t margin) {
   m_engine->ReportState("Node to Node");
   bool found = Merge_NodeToNode(margin) != 0;
   if (m_links->count() < 3) return found;
@@ -252,13 +296,6 @@ bool BoolGraph::CalculateCrossings(int64_t margin) {
   found |= ScanGraph(NODE_ON_LINK, scratch) != 0;
   m_engine->ReportState("Rotate +90");
   Rotate(true);
-  m_engine->ReportState("intersect");
-  found |= ScanGraph(LINK_CROSS_LINK, scratch) != 0;
-  m_engine->ReportState("Node to Node");
-  if (Merge_NodeToNode(margin, true) != 0) {
-    found = true;
-    SplitMovedCrossings(margin);
-  }
   return found;
 }
 
@@ -470,6 +507,10 @@ int BoolGraph::Merge_NodeToNode(int64_t margin, bool markMoved) {
 int BoolGraph::ScanGraph(SCANTYPE kind, bool& flag) {
   const BoolProgressHooks& hooks = m_engine->GetProgressHooks();
   int64_t t0 = BoolProgressTimeMs(hooks);
+  uint32_t step = 0;
+  // Finding the links near each node needs no beam kept in order over every crossing.
+  if (kind == NODE_ON_LINK && BoolSweep::Fits(m_links))
+    return BoolSweep::SnapNodes(m_engine, m_links, [&] { ScanProgress(t0, step); });
   // The sorted order is kept beside the list: the sweep only inserts links before its
   // position, so the order ahead of it stays as sorted, and its links are fetched early.
   std::vector<DL_Node<BoolLink*>*> order;
@@ -477,7 +518,6 @@ int BoolGraph::ScanGraph(SCANTYPE kind, bool& flag) {
   for (BoolLink* link : *m_links) link->SetNotBeenHere();
   IScanBeam beam(m_engine);
   if (kind == LINKHOLES) beam.IndexNodes(m_links);
-  uint32_t step = 0;
   int found = 0;
   size_t ahead = 0;
   auto fetchAhead = [&order, &ahead]() {

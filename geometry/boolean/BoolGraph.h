@@ -86,6 +86,8 @@ class BoolGraph {
   void SortLinks(int (*order)(BoolLink*, BoolLink*),
                  std::vector<DL_Node<BoolLink*>*>* sorted = nullptr);
   void SetFlagsAndDropLinks();
+  bool PrepareInOneSweep();
+  bool SnapNodesToLinks(int64_t margin);
   bool SplitMovedCrossings(int64_t margin);
   int SplitCrossingsOf(const std::vector<BoolLink*>& moved);
   void CopyChain(BoolGraph* copy);

@@ -284,23 +284,34 @@ class DL_Iter {
   // The same stable order for a compare that reduces to one key per item, smaller keys first:
   // the keys are taken once and sorted side by side instead of being looked up at every compare.
   // The nodes in their new order go to `order` when one is given.
-  template <class KeyOf>
-  void sortbykey(KeyOf keyOf, std::vector<DL_Node<Dtype>*>* order = nullptr) {
+  // `fetch` may start loading what the key of an item reads: the keys are taken a few items
+  // behind it, so a large list's scattered items arrive together instead of one after another.
+  template <class KeyOf, class Fetch = void (*)(const Dtype&)>
+  void sortbykey(KeyOf keyOf, std::vector<DL_Node<Dtype>*>* order = nullptr,
+                 Fetch fetch = [](const Dtype&) {}) {
     Need("mergesort()");
     if (m_list->m_count < 2) return;
     using Key = decltype(keyOf(Dtype{}));
+    std::vector<DL_Node<Dtype>*> nodes;
+    nodes.reserve(m_list->m_count);
+    for (DL_Node<Dtype>* k = m_list->m_root->next; k != m_list->m_root; k = k->next)
+      nodes.push_back(k);
     std::vector<std::pair<Key, DL_Node<Dtype>*>> keyed;
-    keyed.reserve(m_list->m_count);
+    keyed.reserve(nodes.size());
     bool sorted = true;
-    for (DL_Node<Dtype>* k = m_list->m_root->next; k != m_list->m_root; k = k->next) {
-      keyed.emplace_back(keyOf(k->item), k);
+    // Items that point are fetched twice as far ahead as what `fetch` reads through them.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < nodes.size(); i++) {
+      if constexpr (std::is_pointer_v<Dtype>)
+        if (i + 2 * kAhead < nodes.size()) __builtin_prefetch(nodes[i + 2 * kAhead]->item);
+      if (i + kAhead < nodes.size()) fetch(nodes[i + kAhead]->item);
+      keyed.emplace_back(keyOf(nodes[i]->item), nodes[i]);
       if (keyed.size() > 1 && keyed.back().first < keyed[keyed.size() - 2].first) sorted = false;
     }
+    nodes.clear();
     if (!sorted)
       std::stable_sort(keyed.begin(), keyed.end(),
                        [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<DL_Node<Dtype>*> nodes;
-    nodes.reserve(keyed.size());
     for (const auto& k : keyed) nodes.push_back(k.second);
     if (!sorted) Relink(nodes);
     if (order != nullptr) order->swap(nodes);

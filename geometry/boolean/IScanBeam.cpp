@@ -693,27 +693,27 @@ bool IScanBeam::LinkHoles(bool atInsert, DL_Iter<BoolLink*>* linkiter) {
 
 void IScanBeam::IndexNodes(DL_List<BoolLink*>* links) {
   m_nodes.clear();
-  for (BoolLink* link : *links) {
-    m_nodes.push_back(link->GetBeginNode());
-    m_nodes.push_back(link->GetEndNode());
-  }
-  auto below = [](const Node* a, const Node* b) {
-    return a->GetX() != b->GetX() ? a->GetX() < b->GetX() : a->GetY() < b->GetY();
-  };
-  std::sort(m_nodes.begin(), m_nodes.end(), below);
-  m_nodes.erase(std::unique(m_nodes.begin(), m_nodes.end()), m_nodes.end());
+  uint32_t order = 0;
+  for (BoolLink* link : *links)
+    for (Node* n : {link->GetBeginNode(), link->GetEndNode()})
+      m_nodes.push_back({n->GetX(), n->GetY(), order++, n});
+  // By place, and in the list's order where nodes stand on one place.
+  std::sort(m_nodes.begin(), m_nodes.end(), [](const NodeAt& a, const NodeAt& b) {
+    return a.x != b.x ? a.x < b.x : (a.y != b.y ? a.y < b.y : a.order < b.order);
+  });
+  m_nodes.erase(std::unique(m_nodes.begin(), m_nodes.end(),
+                            [](const NodeAt& a, const NodeAt& b) { return a.node == b.node; }),
+                m_nodes.end());
 }
 
 // The lowest node at x strictly between the two Y, or null.
 Node* IScanBeam::LowestNodeBetween(int64_t x, int64_t yLow, int64_t yHigh) const {
   Node* lowest = nullptr;
   auto first = std::lower_bound(m_nodes.begin(), m_nodes.end(), std::pair{x, yLow},
-                                [](const Node* n, std::pair<int64_t, int64_t> key) {
-                                  return n->GetX() != key.first ? n->GetX() < key.first
-                                                                : n->GetY() <= key.second;
+                                [](const NodeAt& n, std::pair<int64_t, int64_t> key) {
+                                  return n.x != key.first ? n.x < key.first : n.y <= key.second;
                                 });
-  if (first != m_nodes.end() && (*first)->GetX() == x && (*first)->GetY() < yHigh)
-    lowest = *first;
+  if (first != m_nodes.end() && first->x == x && first->y < yHigh) lowest = first->node;
   auto [from, to] = m_madeNodes.equal_range(x);
   for (auto it = from; it != to; ++it)
     if (Node* made = it->second; made->GetY() > yLow && made->GetY() < yHigh &&

@@ -128,6 +128,11 @@ class IScanBeam : public DL_List<ScanRecord*> {
   SCANTYPE m_sweepKind = NODE_ON_LINK;
   std::vector<OrderChange> m_notYet;
   uint64_t m_random = 0x9E3779B97F4A7C15ull;
-  std::vector<Node*> m_nodes;
+  struct NodeAt {
+    int64_t x, y;
+    uint32_t order;
+    Node* node;
+  };
+  std::vector<NodeAt> m_nodes;
   std::multimap<int64_t, Node*> m_madeNodes;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,6 +113,35 @@ TEST(DL_List, MergesortIsStable) {
   // 1 when a is smaller: ascending.
   it.mergesort([](Item* a, Item* b) { return a->key < b->key ? 1 : (a->key > b->key ? -1 : 0); });
   EXPECT_EQ(Orders(list), (std::vector<int>{1, 4, 3, 0, 2, 5}));
+}
+
+// The key sort reads its keys a few items behind what it fetches: on lists shorter and longer
+// than that look-ahead it gives the merge sort's stable order, fetches no item twice and hands
+// back the nodes in their new order.
+TEST(DL_List, SortByKeyMatchesTheStableMergesortAheadOfItsFetches) {
+  for (int n : {1, 2, 7, 8, 9, 16, 17, 40}) {
+    SCOPED_TRACE("items " + std::to_string(n));
+    std::vector<Item> items;
+    for (int i = 0; i < n; i++) items.push_back({(i * 7) % 5, i});
+    DL_List<Item*> keyed, merged;
+    for (Item& item : items) {
+      keyed.insend(&item);
+      merged.insend(&item);
+    }
+    std::vector<DL_Node<Item*>*> order;
+    std::vector<int> fetched(n, 0);
+    DL_Iter<Item*> it(&keyed);
+    it.sortbykey([](Item* item) { return item->key; }, &order,
+                 [&fetched](Item* const& item) { fetched[item->order]++; });
+    DL_Iter<Item*> other(&merged);
+    other.mergesort([](Item* a, Item* b) { return a->key < b->key ? 1 : (a->key > b->key ? -1 : 0); });
+    EXPECT_EQ(Orders(keyed), Orders(merged));
+    std::vector<int> handed;
+    for (DL_Node<Item*>* node : order) handed.push_back(node->item->order);
+    // A list of one is already in order and hands nothing back.
+    EXPECT_EQ(handed, n > 1 ? Orders(keyed) : std::vector<int>{});
+    EXPECT_LE(*std::max_element(fetched.begin(), fetched.end()), 1);
+  }
 }
 
 TEST(DL_List, CocktailsortReportsEverySwapToTheCallback) {

@@ -1,0 +1,1972 @@
+#include "geometry/boolean/BoolSweep.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <unordered_map>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "geometry/boolean/BoolExact.h"
+#include "geometry/boolean/BoolLine.h"
+#include "geometry/boolean/BoolLink.h"
+#include "geometry/boolean/Bool_Engine.h"
+#include "geometry/boolean/Node.h"
+
+namespace {
+
+using boolexact::Span;
+
+constexpr uint32_t kNone = UINT32_MAX;
+constexpr int kLevels = 12;
+// A computed crossing lies within a grid unit of the true one: once the sweep is this far past a
+// node, every node that sorts before it is known and its merge can be judged.
+constexpr int64_t kLag = 3;
+
+// Scan order of nodes: X ascending, then Y descending.
+bool ScanBefore(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+  return ax != bx ? ax < bx : ay > by;
+}
+
+// Winding counts of groups A and B in one region.
+struct Counts {
+  int32_t a = 0;
+  int32_t b = 0;
+};
+
+// Which groups a region lies inside: bit 0 A, bit 1 B.
+int Inside(const Counts& c) { return (c.a > 0 ? 1 : 0) | (c.b > 0 ? 2 : 0); }
+
+struct Rec;
+
+// One link of the graph as the sweep sees it.
+struct Edge {
+  BoolLink* link = nullptr;
+  // Its first and last end in scan order: the left one first, the upper one of a vertical link.
+  int64_t fx = 0, fy = 0, lx = 0, ly = 0;
+  // Its line from the begin node to the end node, as the link's own line has it.
+  double a = 0.0, b = 0.0, c = 0.0;
+  int32_t polygon = 0;
+  int32_t tag = 0;
+  GroupType group = GROUP_A;
+  // +1 when the link runs from its first end to its last (the beam's upper side is its left).
+  int32_t sign = 1;
+  bool vertical = false;
+  uint32_t first = kNone;
+  uint32_t last = kNone;
+  uint32_t top = kNone;       // the top link of its bundle of coinciding links (itself alone)
+  int32_t listIndex = 0;      // place in the begin-node order the sweep starts from
+  int32_t batch = -1;         // order in which the sweep let it go
+  int32_t pieces = 0;         // pieces finished
+  uint32_t lastPiece = kNone;  // its newest stored piece
+  uint32_t stamp = 0;
+  Rec* rec = nullptr;
+  Span span() const { return {fx, fy, lx, ly}; }
+};
+
+struct Member {
+  Edge* edge;
+  int32_t wBelow;  // winding of the member's polygon below the record
+};
+
+// A beam record: one link, or a bundle of links that join the same two nodes.
+struct Rec {
+  Rec* up = nullptr;
+  Rec* down = nullptr;
+  std::vector<Member> members;
+  uint32_t from = kNone;  // spot where the current piece starts
+  Counts below;
+  // The record below it, while the two will change places (noted in the sweep's heap).
+  Rec* partner = nullptr;
+  int heapPos = -1;
+  int level = 0;
+  Edge* first = nullptr;  // the first member's link, kept beside the list for the hot compares
+  Rec* next[kLevels] = {};
+  Rec* prev[kLevels] = {};
+  Edge& E() const { return *first; }
+};
+
+// A node of the sweep: a vertex of the graph or a crossing.
+struct Spot {
+  int64_t x = 0;
+  int64_t y = 0;
+  uint64_t seq = 0;
+  Node* vertex = nullptr;
+  uint32_t keeper = kNone;
+  uint32_t refs = 0;
+  // The links through it (for a kept spot also those of the spots merged into it): two here,
+  // more in a list of their own.
+  uint32_t edge[2] = {kNone, kNone};
+  uint32_t more = kNone;
+  // Of a vertex: where its links stand in the sweep's list of them, and how many.
+  uint32_t firstLink = 0;
+  uint32_t links = 0;
+  bool decided = false;
+  bool absorbed = false;  // a kept spot that other spots merged into
+};
+
+// A finished piece, waiting until the merges at its ends are judged, then kept or dropped.
+struct Piece {
+  uint32_t edge = kNone;  // the top link of the record
+  uint32_t from = kNone;  // spots in scan order
+  uint32_t to = kNone;
+  uint32_t older = kNone;  // the link's stored pieces, newest first
+  uint32_t newer = kNone;
+  double along = 0.0;  // place among its link's pieces in scan order
+  uint8_t upper = 0;   // Inside() of the regions above and below
+  uint8_t lower = 0;
+  uint8_t record = 0;  // side flags of every link of the record, ORed: LA LB RA RB
+  bool increasing = false;
+  bool recorded = false;  // its side flags are in the link-flag record
+  enum State : uint8_t { kPending, kKept, kGone } state = kPending;
+};
+
+// Elements by number in blocks that never move; numbers are used again.
+template <class T>
+class Pool {
+ public:
+  T& operator[](uint32_t i) { return m_blocks[i >> kShift][i & kMask]; }
+  const T& operator[](uint32_t i) const { return m_blocks[i >> kShift][i & kMask]; }
+  uint32_t Take() {
+    if (!m_free.empty()) {
+      uint32_t i = m_free.back();
+      m_free.pop_back();
+      return i;
+    }
+    if ((m_size >> kShift) == m_blocks.size()) m_blocks.emplace_back(new T[kMask + 1]);
+    return m_size++;
+  }
+  void Give(uint32_t i) { m_free.push_back(i); }
+  uint32_t Size() const { return m_size; }
+
+ private:
+  static constexpr uint32_t kShift = 9;
+  static constexpr uint32_t kMask = (1u << kShift) - 1;
+  std::vector<std::unique_ptr<T[]>> m_blocks;
+  std::vector<uint32_t> m_free;
+  uint32_t m_size = 0;
+};
+
+// The links by the cells of a grid over the graph they pass: finds the links near a place.
+class EdgeCells {
+ public:
+  void Build(const std::vector<Edge>& edges);
+  template <class F>
+  void Near(int64_t x0, int64_t y0, int64_t x1, int64_t y1, F visit) const;
+
+ private:
+  template <class F>
+  void Cells(const Edge& e, F visit) const;
+  int64_t Column(double x) const;
+  int64_t Row(double y) const;
+
+  double m_x0 = 0.0, m_y0 = 0.0, m_size = 1.0;
+  int64_t m_columns = 1, m_rows = 1;
+  std::vector<uint32_t> m_start;
+  std::vector<uint32_t> m_items;
+};
+
+}  // namespace
+
+class BoolSweep::Sweep {
+ public:
+  Sweep(Bool_Engine* engine, DL_List<BoolLink*>* links)
+      : m_engine(engine),
+        m_links(links),
+        m_rule(engine->GetWindingRule()),
+        m_margin(engine->GetInternalMarge()),
+        m_recording(engine->GetLinkFlagRecord().recording == 1) {
+    m_head.level = kLevels;
+  }
+  bool Run(const std::function<void()>& step);
+
+ private:
+  // ---- Set-up ----
+  void Setup();
+  uint32_t VertexSpot(Node* node);
+  void MakeEdge(BoolLink* link, int32_t index);
+  uint32_t Id(const Edge& e) const { return static_cast<uint32_t>(&e - m_edges.data()); }
+
+  // ---- Scan positions ----
+  void VertexEvent(uint32_t v);
+  void RemoveEnding(uint32_t v);
+  void TakePassing(uint32_t v, std::vector<Rec*>& passing);
+  void InsertStarting(uint32_t v, std::vector<Rec*>& passing);
+  std::vector<Rec*> NewRecords(uint32_t v);
+  void Place(Rec* rec, Rec* before);
+  void SweepVertical(Rec* vertical);
+
+  // ---- Crossings ----
+  void ApplyChanges(int64_t x);
+  void Watch(Rec* upper, Rec* lower);
+  struct Change {
+    double x;  // where the record and its partner change places
+    uint64_t serial;
+    Rec* rec;
+  };
+  static bool Sooner(const Change& a, const Change& b) {
+    return a.x < b.x || (a.x == b.x && a.serial < b.serial);
+  }
+  void HeapSet(Rec* rec, double x);
+  void HeapRemove(Rec* rec);
+  void HeapMove(size_t i);
+  uint32_t CrossingSpot(Rec* upper, Rec* lower);
+  uint32_t VerticalSpot(Rec* vertical, Rec* lower);
+  void Swap(Rec* upper, Rec* lower, uint32_t spot);
+  void SwapCounts(Rec* upper, Rec* lower, Counts above);
+  void SwapBundleCounts(Rec* upper, Rec* lower, Counts above);
+
+  // ---- Windings and counts ----
+  Counts Above(const Rec* rec) const { return rec->up != nullptr ? rec->up->below : Counts{}; }
+  int32_t SignSum(const Rec* rec, int32_t polygon) const;
+  int32_t WindingAbove(const Rec* rec, int32_t polygon) const;
+  Counts CrossDown(Counts counts, const Edge& edge, int32_t w) const;
+  Counts Through(const Rec* rec, Counts above, const std::vector<int32_t>& wAbove,
+                 std::vector<Counts>* regions) const;
+  std::vector<int32_t> MemberWindingsAbove(const Rec* rec) const;
+
+  // ---- Pieces ----
+  void FinishPiece(Rec* rec, uint32_t to, Counts above);
+  uint32_t StorePiece(const Piece& piece);
+  void FinalizeReady();
+  void Finalize(uint32_t id);
+  void Record(uint8_t bits);
+  void Release(uint32_t id);
+  bool Settled(uint32_t spot) const;
+  bool Long(uint32_t from, uint32_t to) const;
+  bool Clustered(uint32_t spot) const;
+
+  // ---- Spots and the merges of nearby ones ----
+  uint32_t NewSpot(int64_t x, int64_t y, Node* vertex);
+  void ToDecide(uint32_t id);
+  void Hold(uint32_t spot) { m_spots[spot].refs++; }
+  void Drop(uint32_t spot);
+  void SetFrom(Rec* rec, uint32_t spot);
+  void AddEdge(uint32_t spot, uint32_t edge);
+  void AddRecordEdges(uint32_t spot, const Rec* rec);
+  bool HasEdge(const Spot& s, uint32_t edge) const;
+  void TakeEdges(uint32_t into, uint32_t from);
+  bool Later(uint32_t p, uint32_t q) const;
+  void DecideUpTo(int64_t x);
+  void Decide(uint32_t id);
+  void Evict(int64_t x);
+  uint32_t KeeperFor(const Spot& s) const;
+  void Reroute(uint32_t moved, uint32_t keeper);
+  void SplitAt(uint32_t edge, uint32_t keeper, int64_t x, int64_t y);
+  bool SplitStored(uint32_t top, uint32_t keeper, double at);
+
+  // ---- Beam and its search index ----
+  Rec* NewRec();
+  void FreeRec(Rec* rec);
+  void InsertBefore(Rec* rec, Rec* before);
+  void Unlink(Rec* rec);
+  void Exchange(Rec* upper, Rec* lower);
+  int RandomLevel();
+  void IndexInsert(Rec* rec);
+  void IndexRemove(Rec* rec);
+  template <class Pred>
+  Rec* FirstNotAbove(Pred above) const;
+
+  // ---- The prepared graph ----
+  void Materialize();
+  std::vector<std::vector<uint32_t>> NodeLists(std::vector<uint32_t>& keepers);
+  void NodeOrder(uint32_t spot, std::vector<uint32_t>& pieces, std::vector<uint32_t>& out) const;
+  std::vector<bool> CombineCoinciding(const std::vector<uint32_t>& keepers,
+                                      const std::vector<std::vector<uint32_t>>& lists);
+  int SideSeen(uint32_t p, uint32_t q) const;
+  void CombineGroup(const std::vector<uint32_t>& group);
+  BoolLink* MakeLink(const Piece& piece, Node* begin, Node* end);
+  bool Agrees(uint32_t keeper, const std::vector<uint32_t>& list, const std::vector<bool>& gone) const;
+  void CrossingMoves(const std::vector<bool>& gone, std::vector<uint32_t>& undo) const;
+  bool UndoDisagreeingMerges(const std::vector<uint32_t>& keepers,
+                             const std::vector<std::vector<uint32_t>>& lists,
+                             const std::vector<bool>& gone);
+  void Order(std::vector<uint32_t>& kept) const;
+  uint32_t BeginSpot(const Piece& p) const { return m_edges[p.edge].sign > 0 ? p.from : p.to; }
+  uint32_t EndSpot(const Piece& p) const { return m_edges[p.edge].sign > 0 ? p.to : p.from; }
+
+  Bool_Engine* m_engine;
+  DL_List<BoolLink*>* m_links;
+  bool m_rule;
+  int64_t m_margin;
+  bool m_recording;
+
+  std::vector<Edge> m_edges;
+  std::unordered_map<BoolLink*, uint32_t> m_edgeOf;
+  std::unordered_map<Node*, uint32_t> m_spotOf;
+  std::vector<std::pair<uint32_t, Node*>> m_vertices;  // scan positions in order
+  EdgeCells m_cells;  // made at the first merge that moves a spot
+  bool m_cellsBuilt = false;
+  uint32_t m_stamp = 0;
+  std::vector<uint32_t> m_linksAt;  // the links of the vertices, each vertex's together
+
+  Pool<Spot> m_spots;
+  std::vector<std::vector<uint32_t>> m_moreEdges;
+  std::vector<uint32_t> m_freeMore;
+  uint64_t m_spotSerial = 0;
+
+  std::deque<Rec> m_recPool;
+  std::vector<Rec*> m_freeRecs;
+  Rec m_head;  // the head of the beam's search index
+  Rec* m_top = nullptr;
+  Rec* m_bottom = nullptr;
+  uint64_t m_random = 0x9E3779B97F4A7C15ull;
+
+  // Records by the X of their next change, soonest first; the keys sit in the heap itself, so
+  // its moves compare without visiting the records.
+  std::vector<Change> m_heap;
+  std::vector<Rec*> m_notYet;
+  uint64_t m_changeSerial = 0;
+
+  // Spots to judge, in scan order; kept spots of the last snap distance by Y, and in the order
+  // they were kept.
+  std::deque<uint32_t> m_toDecide;
+  std::vector<std::pair<int64_t, uint32_t>> m_window;
+  std::deque<uint32_t> m_windowOrder;
+  int64_t m_frontier = INT64_MIN;
+
+  Pool<Piece> m_pieces;
+  std::deque<uint32_t> m_pending;
+  std::vector<uint32_t> m_kept;
+  // Links cut at a kept spot because they passed between it and a spot merged into it.
+  std::vector<std::pair<uint32_t, uint32_t>> m_rerouted;
+
+  int64_t m_lastX = 0;
+  bool m_started = false;
+  int32_t m_batch = 0;
+  int64_t m_found = 0;
+};
+
+// ---- The links by cells ----
+
+namespace {
+
+void EdgeCells::Build(const std::vector<Edge>& edges) {
+  if (edges.empty()) return;
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (const Edge& e : edges) {
+    x0 = std::min({x0, static_cast<double>(e.fx), static_cast<double>(e.lx)});
+    x1 = std::max({x1, static_cast<double>(e.fx), static_cast<double>(e.lx)});
+    y0 = std::min({y0, static_cast<double>(e.fy), static_cast<double>(e.ly)});
+    y1 = std::max({y1, static_cast<double>(e.fy), static_cast<double>(e.ly)});
+  }
+  // About as many cells as links, at most 1024 along a side.
+  double side = std::clamp(std::sqrt(static_cast<double>(edges.size())), 1.0, 1024.0);
+  m_x0 = x0;
+  m_y0 = y0;
+  m_size = std::max({(x1 - x0) / side, (y1 - y0) / side, 1.0});
+  m_columns = static_cast<int64_t>((x1 - x0) / m_size) + 1;
+  m_rows = static_cast<int64_t>((y1 - y0) / m_size) + 1;
+  std::vector<uint32_t> count(static_cast<size_t>(m_columns * m_rows) + 1, 0);
+  for (const Edge& e : edges) Cells(e, [&](int64_t cell) { count[static_cast<size_t>(cell)]++; });
+  m_start.assign(count.size() + 1, 0);
+  for (size_t i = 0; i < count.size(); i++) m_start[i + 1] = m_start[i] + count[i];
+  m_items.resize(m_start.back());
+  std::vector<uint32_t> fill(m_start.begin(), m_start.end() - 1);
+  for (uint32_t i = 0; i < edges.size(); i++)
+    Cells(edges[i], [&](int64_t cell) { m_items[fill[static_cast<size_t>(cell)]++] = i; });
+}
+
+int64_t EdgeCells::Column(double x) const {
+  return std::clamp<int64_t>(static_cast<int64_t>((x - m_x0) / m_size), 0, m_columns - 1);
+}
+
+int64_t EdgeCells::Row(double y) const {
+  return std::clamp<int64_t>(static_cast<int64_t>((y - m_y0) / m_size), 0, m_rows - 1);
+}
+
+// The cells a link passes, column by column.
+template <class F>
+void EdgeCells::Cells(const Edge& e, F visit) const {
+  double px = static_cast<double>(e.fx), py = static_cast<double>(e.fy);
+  double qx = static_cast<double>(e.lx), qy = static_cast<double>(e.ly);
+  int64_t c0 = Column(px), c1 = Column(qx);
+  for (int64_t c = c0; c <= c1; c++) {
+    double ya = py, yb = qy;
+    if (qx > px) {
+      double xa = std::max(px, m_x0 + static_cast<double>(c) * m_size - 4.0);
+      double xb = std::min(qx, m_x0 + static_cast<double>(c + 1) * m_size + 4.0);
+      ya = py + (qy - py) * (xa - px) / (qx - px);
+      yb = py + (qy - py) * (xb - px) / (qx - px);
+    }
+    // A few grid units more on either side: the Y is computed in doubles.
+    int64_t r0 = Row(std::min(ya, yb) - 4.0);
+    int64_t r1 = Row(std::max(ya, yb) + 4.0);
+    for (int64_t r = r0; r <= r1; r++) visit(c * m_rows + r);
+  }
+}
+
+template <class F>
+void EdgeCells::Near(int64_t x0, int64_t y0, int64_t x1, int64_t y1, F visit) const {
+  if (m_items.empty()) return;
+  int64_t c0 = Column(static_cast<double>(x0)), c1 = Column(static_cast<double>(x1));
+  int64_t r0 = Row(static_cast<double>(y0)), r1 = Row(static_cast<double>(y1));
+  for (int64_t c = c0; c <= c1; c++)
+    for (int64_t r = r0; r <= r1; r++) {
+      size_t cell = static_cast<size_t>(c * m_rows + r);
+      for (uint32_t i = m_start[cell]; i < m_start[cell + 1]; i++) visit(m_items[i]);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The link's Y at x as the beam records take it (rounded to the nearest grid point).
+int64_t YAt(const Edge& e, int64_t x) {
+  if (e.lx == x) return e.ly;
+  if (e.fx == x) return e.fy;
+  if (e.a == 0.0) return e.link->GetBeginNode()->GetY();
+  return GridTrunc(-(e.a * static_cast<double>(x) + e.c) / e.b + 0.5);
+}
+
+}  // namespace
+
+namespace {
+
+Edge EdgeOf(BoolLink* link, Bool_Engine* engine) {
+  Node* begin = link->GetBeginNode();
+  Node* end = link->GetEndNode();
+  Edge e;
+  e.link = link;
+  BoolLine line(link, engine);
+  line.CalculateLineParameters();
+  e.a = line.GetA();
+  e.b = line.GetB();
+  e.c = line.GetC();
+  e.vertical = begin->GetX() == end->GetX();
+  bool right = ScanBefore(begin->GetX(), begin->GetY(), end->GetX(), end->GetY());
+  e.sign = right ? 1 : -1;
+  Node* f = right ? begin : end;
+  Node* l = right ? end : begin;
+  e.fx = f->GetX();
+  e.fy = f->GetY();
+  e.lx = l->GetX();
+  e.ly = l->GetY();
+  e.polygon = link->GetGraphNum();
+  e.tag = link->GetTag();
+  e.group = link->Group();
+  return e;
+}
+
+}  // namespace
+
+// ---- Nodes onto links ----
+
+// As the node-on-link sweep records a node on every link that passes within the snap distance
+// above or below it at its X (the links that have both ends on either side of it in scan order),
+// and then cuts each link at its nodes when the sweep leaves it: at each node, the links that
+// end there top to bottom as their lines go on beyond it.
+int BoolSweep::SnapNodes(Bool_Engine* engine, DL_List<BoolLink*>* links,
+                         const std::function<void()>& step) {
+  DL_Iter<BoolLink*> it(links);
+  it.sortbykey([](BoolLink* l) {
+    return std::pair<int64_t, int64_t>(l->GetBeginNode()->GetX(), -l->GetBeginNode()->GetY());
+  });
+  std::vector<Edge> edges;
+  edges.reserve(static_cast<size_t>(links->count()));
+  for (BoolLink* link : *links) edges.push_back(EdgeOf(link, engine));
+  EdgeCells cells;
+  cells.Build(edges);
+  std::vector<std::vector<Node*>> onLink(edges.size());
+  std::vector<uint32_t> stamp(edges.size(), 0);
+  uint32_t serial = 0;
+  int64_t margin = engine->GetInternalMarge();
+  double m = static_cast<double>(margin);
+  Node* last = nullptr;
+  for (BoolLink* link : *links) {
+    Node* v = link->GetBeginNode();
+    if (v == last) continue;
+    last = v;
+    serial++;
+    int64_t x = v->GetX(), y = v->GetY();
+    cells.Near(x, y - margin - 2, x, y + margin + 2, [&](uint32_t i) {
+      if (stamp[i] == serial) return;
+      stamp[i] = serial;
+      const Edge& e = edges[i];
+      // Its ends are the nodes on either side (no other node stands where one of them does).
+      if (e.vertical || !ScanBefore(e.fx, e.fy, x, y) || !ScanBefore(x, y, e.lx, e.ly)) return;
+      int64_t ysp = YAt(e, x);
+      if (GridDiff(ysp, y) > m || GridDiff(y, ysp) > m) return;
+      onLink[i].push_back(v);
+    });
+    step();
+  }
+  std::vector<uint32_t> cut;
+  for (uint32_t i = 0; i < edges.size(); i++)
+    if (!onLink[i].empty()) cut.push_back(i);
+  std::stable_sort(cut.begin(), cut.end(), [&edges](uint32_t p, uint32_t q) {
+    const Edge& a = edges[p];
+    const Edge& b = edges[q];
+    if (a.lx != b.lx || a.ly != b.ly) return ScanBefore(a.lx, a.ly, b.lx, b.ly);
+    __int128 turn = static_cast<__int128>(b.lx - b.fx) * (a.ly - a.fy) -
+                    static_cast<__int128>(b.ly - b.fy) * (a.lx - a.fx);
+    if (turn != 0) return turn > 0;
+    return ScanBefore(a.fx, a.fy, b.fx, b.fy);
+  });
+  it.tohead();
+  for (uint32_t i : cut) {
+    BoolLine line(edges[i].link, engine);
+    for (Node* node : onLink[i]) line.AddCrossing(node);
+    line.ProcessCrossings(&it);
+  }
+  for (BoolLink* link : *links) link->SetBeenHere();
+  return static_cast<int>(cut.size());
+}
+
+// ---- Set-up ----
+
+bool BoolSweep::Fits(DL_List<BoolLink*>* links) {
+  for (BoolLink* link : *links)
+    for (Node* n : {link->GetBeginNode(), link->GetEndNode()})
+      if (!boolexact::Within(n->GetX()) || !boolexact::Within(n->GetY())) return false;
+  return true;
+}
+
+BoolSweep::BoolSweep(Bool_Engine* engine, DL_List<BoolLink*>* links)
+    : m_sweep(new Sweep(engine, links)) {}
+
+BoolSweep::~BoolSweep() = default;
+
+bool BoolSweep::Run(const std::function<void()>& step) { return m_sweep->Run(step); }
+
+void BoolSweep::Sweep::Setup() {
+  // The begin-node order, stable, as the separate passes sort before every sweep.
+  DL_Iter<BoolLink*> it(m_links);
+  it.sortbykey([](BoolLink* l) {
+    return std::pair<int64_t, int64_t>(l->GetBeginNode()->GetX(), -l->GetBeginNode()->GetY());
+  });
+  m_edges.reserve(static_cast<size_t>(m_links->count()));
+  int32_t index = 0;
+  for (BoolLink* link : *m_links) {
+    Node* begin = link->GetBeginNode();
+    if (m_spotOf.find(begin) == m_spotOf.end()) m_vertices.emplace_back(VertexSpot(begin), begin);
+    MakeEdge(link, index++);
+  }
+  // A node that begins no link still needs its scan position.
+  for (Edge& e : m_edges)
+    for (Node* n : {e.link->GetBeginNode(), e.link->GetEndNode()})
+      if (m_spotOf.find(n) == m_spotOf.end()) m_vertices.emplace_back(VertexSpot(n), n);
+  std::stable_sort(m_vertices.begin(), m_vertices.end(), [this](const auto& p, const auto& q) {
+    const Spot& a = m_spots[p.first];
+    const Spot& b = m_spots[q.first];
+    return ScanBefore(a.x, a.y, b.x, b.y);
+  });
+  for (Edge& e : m_edges) {
+    e.first = m_spotOf[e.sign > 0 ? e.link->GetBeginNode() : e.link->GetEndNode()];
+    e.last = m_spotOf[e.sign > 0 ? e.link->GetEndNode() : e.link->GetBeginNode()];
+    AddEdge(e.first, Id(e));
+    AddEdge(e.last, Id(e));
+  }
+  // Each vertex's links in its list's order.
+  for (auto& [v, node] : m_vertices) {
+    Spot& s = m_spots[v];
+    s.firstLink = static_cast<uint32_t>(m_linksAt.size());
+    for (BoolLink* link : *node->GetLinkList()) m_linksAt.push_back(m_edgeOf.at(link));
+    s.links = static_cast<uint32_t>(m_linksAt.size()) - s.firstLink;
+  }
+}
+
+uint32_t BoolSweep::Sweep::VertexSpot(Node* node) {
+  uint32_t id = NewSpot(node->GetX(), node->GetY(), node);
+  Hold(id);  // a vertex spot lives as long as the sweep
+  m_spotOf[node] = id;
+  return id;
+}
+
+void BoolSweep::Sweep::MakeEdge(BoolLink* link, int32_t index) {
+  Edge e = EdgeOf(link, m_engine);
+  e.listIndex = index;
+  e.top = static_cast<uint32_t>(m_edges.size());
+  m_edgeOf[link] = e.top;
+  m_edges.push_back(e);
+}
+
+bool BoolSweep::Sweep::Run(const std::function<void()>& step) {
+  Setup();
+  for (const auto& vertex : m_vertices) {
+    VertexEvent(vertex.first);
+    step();
+  }
+  DecideUpTo(INT64_MAX);
+  FinalizeReady();
+  Materialize();
+  return m_found > 0;
+}
+
+// ---- Scan positions ----
+
+// The links that end at the node leave, those passing through it are cut there, and those that
+// start at it come in, each at its place from top to bottom.
+void BoolSweep::Sweep::VertexEvent(uint32_t v) {
+  int64_t x = m_spots[v].x;
+  if (m_started && x > m_lastX) ApplyChanges(x);
+  m_lastX = x;
+  m_started = true;
+  ToDecide(v);
+  DecideUpTo(x - kLag);
+  RemoveEnding(v);
+  std::vector<Rec*> passing;
+  TakePassing(v, passing);
+  InsertStarting(v, passing);
+  FinalizeReady();
+}
+
+void BoolSweep::Sweep::RemoveEnding(uint32_t v) {
+  std::vector<Rec*> ending;
+  const Spot& at = m_spots[v];
+  for (uint32_t i = at.firstLink; i < at.firstLink + at.links; i++) {
+    Edge& e = m_edges[m_linksAt[i]];
+    if (e.last == v && e.rec != nullptr &&
+        std::find(ending.begin(), ending.end(), e.rec) == ending.end())
+      ending.push_back(e.rec);
+  }
+  if (ending.empty()) return;
+  // Top to bottom just before the node: a vertical link from above first, then by slope.
+  const Spot& s = m_spots[v];
+  std::sort(ending.begin(), ending.end(), [&s](Rec* p, Rec* q) {
+    const Edge& a = p->E();
+    const Edge& b = q->E();
+    if (a.vertical != b.vertical) return a.vertical;
+    return boolexact::Turn(s.x, s.y, b.fx, b.fy, a.fx, a.fy) < 0;
+  });
+  for (Rec* rec : ending) FinishPiece(rec, v, Above(rec));
+  for (Rec* rec : ending) {
+    Rec* up = rec->up;
+    Rec* down = rec->down;
+    for (Member& m : rec->members) {
+      if (!m.edge->vertical) m.edge->batch = m_batch++;
+      m.edge->rec = nullptr;
+    }
+    Unlink(rec);
+    FreeRec(rec);
+    Watch(up, down);
+  }
+}
+
+namespace {
+
+// Side of a point against a non-vertical link: 1 above, -1 below, 0 on it.
+int SideOf(const Edge& e, int64_t x, int64_t y) {
+  return boolexact::Turn(e.fx, e.fy, e.lx, e.ly, x, y);
+}
+
+// Whether the record passes above the spot (a vertical link, met only at its own X, stands above
+// what lies below its lower end).
+bool AboveSpot(const Rec* r, const Spot& s) {
+  const Edge& e = r->E();
+  if (e.vertical) return s.y < e.ly;
+  return SideOf(e, s.x, s.y) < 0;
+}
+
+}  // namespace
+
+// A link that passes straight through the node (it should have been cut there already) is cut
+// now and comes in again with the node's own links.
+void BoolSweep::Sweep::TakePassing(uint32_t v, std::vector<Rec*>& passing) {
+  const Spot& s = m_spots[v];
+  Rec* p = FirstNotAbove([&s](const Rec* r) { return AboveSpot(r, s); });
+  while (p != nullptr && !p->E().vertical && SideOf(p->E(), s.x, s.y) == 0) {
+    Rec* next = p->down;
+    FinishPiece(p, v, Above(p));
+    AddRecordEdges(v, p);
+    Rec* up = p->up;
+    Unlink(p);
+    Watch(up, next);
+    passing.push_back(p);
+    m_found++;
+    p = next;
+  }
+}
+
+std::vector<Rec*> BoolSweep::Sweep::NewRecords(uint32_t v) {
+  std::vector<Rec*> made;
+  const Spot& at = m_spots[v];
+  for (uint32_t i = at.firstLink; i < at.firstLink + at.links; i++) {
+    Edge& e = m_edges[m_linksAt[i]];
+    if (e.first != v || e.rec != nullptr) continue;
+    // Links joining the same two nodes are one bundle record, in the node's list order.
+    Rec* rec = nullptr;
+    for (Rec* r : made)
+      if (r->E().last == e.last) rec = r;
+    if (rec == nullptr) {
+      rec = NewRec();
+      made.push_back(rec);
+    } else {
+      e.top = rec->E().top;
+    }
+    rec->members.push_back({&e, 0});
+    if (rec->first == nullptr) rec->first = &e;
+    e.rec = rec;
+  }
+  return made;
+}
+
+void BoolSweep::Sweep::InsertStarting(uint32_t v, std::vector<Rec*>& passing) {
+  std::vector<Rec*> made = NewRecords(v);
+  made.insert(made.end(), passing.begin(), passing.end());
+  if (made.empty()) return;
+  const Spot& s = m_spots[v];
+  // Steepest upward first, a vertical link downward last.
+  std::stable_sort(made.begin(), made.end(), [&s](Rec* p, Rec* q) {
+    const Edge& a = p->E();
+    const Edge& b = q->E();
+    if (a.vertical != b.vertical) return b.vertical;
+    return boolexact::Turn(s.x, s.y, b.lx, b.ly, a.lx, a.ly) > 0;
+  });
+  Rec* before = FirstNotAbove([&s](const Rec* r) { return AboveSpot(r, s); });
+  Rec* above = before != nullptr ? before->up : m_bottom;
+  for (Rec* rec : made) {
+    SetFrom(rec, v);
+    Place(rec, before);
+  }
+  Watch(above, made.front());
+  Watch(made.back(), before);
+  for (Rec* rec : made)
+    if (rec->E().vertical) {
+      for (Member& m : rec->members) m.edge->batch = m_batch++;
+      SweepVertical(rec);
+    }
+}
+
+// Puts the record in before `before` (at the bottom when null) with the counts and windings of
+// the region it comes in under.
+void BoolSweep::Sweep::Place(Rec* rec, Rec* before) {
+  InsertBefore(rec, before);
+  if (rec->members.size() == 1) {
+    Member& m = rec->members[0];
+    int32_t w = WindingAbove(rec, m.edge->polygon);
+    rec->below = CrossDown(Above(rec), *m.edge, w);
+    m.wBelow = w + m.edge->sign;
+    return;
+  }
+  std::vector<int32_t> wAbove(rec->members.size(), 0);
+  for (size_t i = 0; i < rec->members.size(); i++) {
+    int32_t polygon = rec->members[i].edge->polygon;
+    bool found = false;
+    for (Rec* r = rec->up; r != nullptr && !found; r = r->up)
+      for (const Member& m : r->members)
+        if (m.edge->polygon == polygon) {
+          wAbove[i] = m.wBelow;
+          found = true;
+          break;
+        }
+  }
+  rec->below = Through(rec, Above(rec), wAbove, nullptr);
+  for (size_t i = 0; i < rec->members.size(); i++)
+    rec->members[i].wBelow = wAbove[i] + SignSum(rec, rec->members[i].edge->polygon);
+}
+
+// The winding of the polygon in the region above the record: that below the nearest record of
+// the polygon above, or none.
+int32_t BoolSweep::Sweep::WindingAbove(const Rec* rec, int32_t polygon) const {
+  for (const Rec* r = rec->up; r != nullptr; r = r->up)
+    for (const Member& m : r->members)
+      if (m.edge->polygon == polygon) return m.wBelow;
+  return 0;
+}
+
+// A vertical link is met at once by every link that passes it at its X: it goes down the beam
+// past each of them.
+void BoolSweep::Sweep::SweepVertical(Rec* vertical) {
+  const Edge& e = vertical->E();
+  for (Rec* b = vertical->down; b != nullptr; b = vertical->down) {
+    if (b->E().vertical || SideOf(b->E(), e.lx, e.ly) >= 0) break;
+    Swap(vertical, b, VerticalSpot(vertical, b));
+    Watch(b->up, b);
+    m_found++;
+  }
+}
+
+// ---- Crossings ----
+
+// Notes where the record and the one below it will change places, if they will before either
+// ends; a record keeps one such note, for its present neighbour.
+void BoolSweep::Sweep::Watch(Rec* upper, Rec* lower) {
+  if (upper == nullptr) return;
+  if (lower == nullptr || upper->E().vertical || lower->E().vertical) {
+    HeapRemove(upper);
+    return;
+  }
+  const Edge& u = upper->E();
+  const Edge& l = lower->E();
+  double where = 0.0;
+  if (!boolexact::ChangesBefore(u.span(), l.span(), std::min(u.lx, l.lx), where)) {
+    HeapRemove(upper);
+    return;
+  }
+  upper->partner = lower;
+  HeapSet(upper, where);
+}
+
+void BoolSweep::Sweep::HeapSet(Rec* rec, double x) {
+  if (rec->heapPos < 0) {
+    rec->heapPos = static_cast<int>(m_heap.size());
+    m_heap.push_back({x, m_changeSerial++, rec});
+  } else {
+    m_heap[static_cast<size_t>(rec->heapPos)] = {x, m_changeSerial++, rec};
+  }
+  HeapMove(static_cast<size_t>(rec->heapPos));
+}
+
+void BoolSweep::Sweep::HeapRemove(Rec* rec) {
+  if (rec->heapPos < 0) return;
+  size_t i = static_cast<size_t>(rec->heapPos);
+  rec->heapPos = -1;
+  Change last = m_heap.back();
+  m_heap.pop_back();
+  if (last.rec == rec) return;
+  m_heap[i] = last;
+  last.rec->heapPos = static_cast<int>(i);
+  HeapMove(i);
+}
+
+// Moves the entry at i up or down to its place.
+void BoolSweep::Sweep::HeapMove(size_t i) {
+  Change moving = m_heap[i];
+  while (i > 0 && Sooner(moving, m_heap[(i - 1) / 2])) {
+    m_heap[i] = m_heap[(i - 1) / 2];
+    m_heap[i].rec->heapPos = static_cast<int>(i);
+    i = (i - 1) / 2;
+  }
+  for (;;) {
+    size_t c = 2 * i + 1;
+    if (c >= m_heap.size()) break;
+    if (c + 1 < m_heap.size() && Sooner(m_heap[c + 1], m_heap[c])) c++;
+    if (!Sooner(m_heap[c], moving)) break;
+    m_heap[i] = m_heap[c];
+    m_heap[i].rec->heapPos = static_cast<int>(i);
+    i = c;
+  }
+  m_heap[i] = moving;
+  moving.rec->heapPos = static_cast<int>(i);
+}
+
+// Lets every pair of neighbours that have crossed by the scan line change places, each at the
+// node where they cross.
+void BoolSweep::Sweep::ApplyChanges(int64_t x) {
+  m_notYet.clear();
+  while (!m_heap.empty() && m_heap.front().x <= static_cast<double>(x) + 1.0) {
+    Rec* upper = m_heap.front().rec;
+    Rec* lower = upper->down;
+    if (lower != upper->partner) {
+      Watch(upper, lower);
+      continue;
+    }
+    HeapRemove(upper);
+    if (!boolexact::ChangesBy(upper->E().span(), lower->E().span(), x, false)) {
+      m_notYet.push_back(upper);
+      continue;
+    }
+    Swap(upper, lower, CrossingSpot(upper, lower));
+    m_found++;
+    Watch(lower->up, lower);
+    Watch(lower, upper);
+    Watch(upper, upper->down);
+  }
+  for (Rec* rec : m_notYet) Watch(rec, rec->down);
+}
+
+namespace {
+
+// The crossing of two links as the engine's line intersection has it (the upper link's line with
+// the lower one's, cut toward zero), or exact where the lines are too near parallel for doubles.
+void CrossingPoint(const Edge& u, const Edge& l, int64_t& x, int64_t& y) {
+  double d = u.a * l.b - l.a * u.b;
+  double xn = u.b * l.c - l.b * u.c;
+  double yn = l.a * u.c - u.a * l.c;
+  constexpr double kEps = 2.3e-16;
+  double cu = kEps * (std::fabs(u.a * static_cast<double>(u.fx)) +
+                      std::fabs(u.b * static_cast<double>(u.fy)) + std::fabs(u.c));
+  double cl = kEps * (std::fabs(l.a * static_cast<double>(l.fx)) +
+                      std::fabs(l.b * static_cast<double>(l.fy)) + std::fabs(l.c));
+  double error = 4.0 * (cu + cl + kEps * (std::fabs(xn) + std::fabs(yn)));
+  if (d != 0.0 && error < 0.25 * std::fabs(d) &&
+      kEps * 8.0 * (std::fabs(xn) + std::fabs(yn)) < 0.25 * d * d) {
+    x = GridTrunc(xn / d);
+    y = GridTrunc(yn / d);
+    return;
+  }
+  __int128 rx = u.lx - u.fx, ry = u.ly - u.fy;
+  __int128 sx = l.lx - l.fx, sy = l.ly - l.fy;
+  __int128 den = rx * sy - ry * sx;
+  __int128 num = static_cast<__int128>(l.fx - u.fx) * sy - static_cast<__int128>(l.fy - u.fy) * sx;
+  if (den == 0) {
+    x = u.fx;
+    y = u.fy;
+    return;
+  }
+  x = static_cast<int64_t>((static_cast<__int128>(u.fx) * den + rx * num) / den);
+  y = static_cast<int64_t>((static_cast<__int128>(u.fy) * den + ry * num) / den);
+}
+
+
+}  // namespace
+
+// Links that coincide cross another at one point: of their computed crossings the first in scan
+// order is the node (the node merge would keep that one).
+uint32_t BoolSweep::Sweep::CrossingSpot(Rec* upper, Rec* lower) {
+  int64_t bx = 0, by = 0;
+  bool any = false;
+  for (const Member& u : upper->members)
+    for (const Member& l : lower->members) {
+      int64_t x, y;
+      CrossingPoint(*u.edge, *l.edge, x, y);
+      if (!any || ScanBefore(x, y, bx, by)) {
+        bx = x;
+        by = y;
+        any = true;
+      }
+    }
+  uint32_t spot = NewSpot(bx, by, nullptr);
+  AddRecordEdges(spot, upper);
+  AddRecordEdges(spot, lower);
+  return spot;
+}
+
+uint32_t BoolSweep::Sweep::VerticalSpot(Rec* vertical, Rec* lower) {
+  int64_t x = vertical->E().fx;
+  int64_t y = 0;
+  bool any = false;
+  for (const Member& l : lower->members) {
+    int64_t ly = YAt(*l.edge, x);
+    if (!any || ly > y) y = ly;
+    any = true;
+  }
+  uint32_t spot = NewSpot(x, y, nullptr);
+  AddRecordEdges(spot, vertical);
+  AddRecordEdges(spot, lower);
+  return spot;
+}
+
+void BoolSweep::Sweep::Swap(Rec* upper, Rec* lower, uint32_t spot) {
+  Counts above = Above(upper);
+  FinishPiece(upper, spot, above);
+  FinishPiece(lower, spot, upper->below);
+  SwapCounts(upper, lower, above);
+  Exchange(upper, lower);
+  SetFrom(upper, spot);
+  SetFrom(lower, spot);
+}
+
+// After the swap the region between the two is the one above the old upper record crossed by
+// the old lower one; the region below both stays as it was.
+void BoolSweep::Sweep::SwapCounts(Rec* upper, Rec* lower, Counts above) {
+  if (upper->members.size() > 1 || lower->members.size() > 1) {
+    SwapBundleCounts(upper, lower, above);
+    return;
+  }
+  Member& u = upper->members[0];
+  Member& l = lower->members[0];
+  Counts bottom = lower->below;
+  if (u.edge->polygon != l.edge->polygon) {
+    lower->below = CrossDown(above, *l.edge, l.wBelow - l.edge->sign);
+  } else {
+    int32_t w0 = u.wBelow - u.edge->sign;
+    int32_t lowest = l.wBelow;
+    lower->below = CrossDown(above, *l.edge, w0);
+    l.wBelow = w0 + l.edge->sign;
+    u.wBelow = lowest;
+  }
+  upper->below = bottom;
+}
+
+// The same member by member, with the windings of the region above both.
+void BoolSweep::Sweep::SwapBundleCounts(Rec* upper, Rec* lower, Counts above) {
+  std::vector<int32_t> wLower(lower->members.size());
+  for (size_t i = 0; i < lower->members.size(); i++) {
+    int32_t p = lower->members[i].edge->polygon;
+    wLower[i] = lower->members[i].wBelow - SignSum(lower, p) - SignSum(upper, p);
+  }
+  std::vector<int32_t> wUpper = MemberWindingsAbove(upper);
+  Counts bottom = lower->below;
+  lower->below = Through(lower, above, wLower, nullptr);
+  for (size_t i = 0; i < lower->members.size(); i++)
+    lower->members[i].wBelow = wLower[i] + SignSum(lower, lower->members[i].edge->polygon);
+  for (size_t i = 0; i < upper->members.size(); i++) {
+    int32_t p = upper->members[i].edge->polygon;
+    upper->members[i].wBelow = wUpper[i] + SignSum(upper, p) + SignSum(lower, p);
+  }
+  upper->below = bottom;
+}
+
+// ---- Windings and counts ----
+
+int32_t BoolSweep::Sweep::SignSum(const Rec* rec, int32_t polygon) const {
+  int32_t sum = 0;
+  for (const Member& m : rec->members)
+    if (m.edge->polygon == polygon) sum += m.edge->sign;
+  return sum;
+}
+
+// Crossing a link downward: with the winding rule its group counts how deep inside its polygons
+// the region lies; without it, the count toggles.
+Counts BoolSweep::Sweep::CrossDown(Counts counts, const Edge& edge, int32_t w) const {
+  int32_t& n = edge.group == GROUP_A ? counts.a : counts.b;
+  if (m_rule)
+    n += std::abs(w + edge.sign) - std::abs(w);
+  else
+    n = n == 0 ? 1 : 0;
+  return counts;
+}
+
+Counts BoolSweep::Sweep::Through(const Rec* rec, Counts above, const std::vector<int32_t>& wAbove,
+                                 std::vector<Counts>* regions) const {
+  Counts c = above;
+  for (size_t i = 0; i < rec->members.size(); i++) {
+    const Edge& e = *rec->members[i].edge;
+    int32_t w = wAbove[i];
+    for (size_t j = 0; j < i; j++)
+      if (rec->members[j].edge->polygon == e.polygon) w += rec->members[j].edge->sign;
+    c = CrossDown(c, e, w);
+    if (regions != nullptr) regions->push_back(c);
+  }
+  return c;
+}
+
+std::vector<int32_t> BoolSweep::Sweep::MemberWindingsAbove(const Rec* rec) const {
+  std::vector<int32_t> w(rec->members.size());
+  for (size_t i = 0; i < rec->members.size(); i++)
+    w[i] = rec->members[i].wBelow - SignSum(rec, rec->members[i].edge->polygon);
+  return w;
+}
+
+// ---- Pieces ----
+
+namespace {
+
+// Side flags LA LB RA RB of one link from the regions above and below it.
+uint8_t SideBits(const Edge& e, int upper, int lower) {
+  int left = e.sign > 0 ? upper : lower;
+  int right = e.sign > 0 ? lower : upper;
+  return static_cast<uint8_t>((left & 1) | (left & 2) | ((right & 1) << 2) | ((right & 2) << 2));
+}
+
+}  // namespace
+
+// The record's current piece ends at the spot; its regions are those above and below it now.
+void BoolSweep::Sweep::FinishPiece(Rec* rec, uint32_t to, Counts above) {
+  Edge& top = rec->E();
+  Piece p;
+  p.edge = top.top;
+  p.from = rec->from;
+  p.to = to;
+  p.along = top.pieces;
+  p.upper = static_cast<uint8_t>(Inside(above));
+  p.lower = static_cast<uint8_t>(Inside(rec->below));
+  int32_t w = rec->members[0].wBelow - SignSum(rec, top.polygon);
+  // Without the winding rule the links keep the winding flag they had (new pieces have none).
+  p.increasing = m_rule ? std::abs(w + top.sign) > std::abs(w)
+                        : top.pieces == 0 && top.link->GetIncreasing();
+  // The top link of a bundle keeps the regions above and below all of them; each other one has
+  // the regions next to it, as the separate passes leave their doubled links.
+  p.record = SideBits(top, p.upper, p.lower);
+  if (rec->members.size() > 1) {
+    std::vector<Counts> regions;
+    Through(rec, above, MemberWindingsAbove(rec), &regions);
+    for (size_t i = 1; i < rec->members.size(); i++)
+      p.record |= SideBits(*rec->members[i].edge, Inside(regions[i - 1]), Inside(regions[i]));
+  }
+  for (Member& m : rec->members) m.edge->pieces++;
+  // A long piece inside every result whose first end merged with nothing is done with: no merge
+  // can make it vanish or lay another piece onto it that it would have to give its place to.
+  if (p.upper == p.lower && Settled(p.from) && !Clustered(p.from) && Long(p.from, p.to)) {
+    Record(p.record);
+    return;
+  }
+  m_pending.push_back(StorePiece(p));
+}
+
+bool BoolSweep::Sweep::Long(uint32_t from, uint32_t to) const {
+  const Spot& a = m_spots[from];
+  const Spot& b = m_spots[to];
+  double reach = 4.0 * static_cast<double>(m_margin);
+  return std::fabs(GridDiff(a.x, b.x)) > reach || std::fabs(GridDiff(a.y, b.y)) > reach;
+}
+
+uint32_t BoolSweep::Sweep::StorePiece(const Piece& piece) {
+  uint32_t id = m_pieces.Take();
+  Piece& p = m_pieces[id];
+  p = piece;
+  p.state = Piece::kPending;
+  Edge& e = m_edges[p.edge];
+  p.older = e.lastPiece;
+  p.newer = kNone;
+  if (e.lastPiece != kNone) m_pieces[e.lastPiece].newer = id;
+  e.lastPiece = id;
+  Hold(p.from);
+  Hold(p.to);
+  return id;
+}
+
+// A spot whose merge is judged and whose kept spot can take no more spots.
+bool BoolSweep::Sweep::Settled(uint32_t spot) const {
+  const Spot& s = m_spots[spot];
+  return s.decided && m_spots[s.keeper].x + m_margin + kLag < m_frontier;
+}
+
+bool BoolSweep::Sweep::Clustered(uint32_t spot) const {
+  const Spot& s = m_spots[spot];
+  return s.keeper != spot || s.absorbed;
+}
+
+void BoolSweep::Sweep::Record(uint8_t bits) {
+  if (!m_recording) return;
+  m_engine->GetLinkFlagRecord().Record(bits & 1, bits & 2, bits & 4, bits & 8);
+}
+
+void BoolSweep::Sweep::FinalizeReady() {
+  while (!m_pending.empty()) {
+    uint32_t id = m_pending.front();
+    const Piece& p = m_pieces[id];
+    if (p.state == Piece::kPending && (!Settled(p.from) || !Settled(p.to))) return;
+    m_pending.pop_front();
+    if (p.state == Piece::kPending) Finalize(id);
+  }
+}
+
+// A piece whose two ends merged into one node is gone; one that bounds no result is dropped,
+// unless a merge at its ends may have laid another piece onto it (it may be the one kept then).
+void BoolSweep::Sweep::Finalize(uint32_t id) {
+  Piece& p = m_pieces[id];
+  // A piece between two merged spots waits as well: should the merge be undone, it is back.
+  if (m_spots[p.from].keeper == m_spots[p.to].keeper) {
+    p.state = Piece::kKept;
+    m_kept.push_back(id);
+    return;
+  }
+  Record(p.record);
+  p.recorded = true;
+  if (p.upper == p.lower && !Clustered(p.from) && !Clustered(p.to)) {
+    Release(id);
+    return;
+  }
+  p.state = Piece::kKept;
+  m_kept.push_back(id);
+}
+
+void BoolSweep::Sweep::Release(uint32_t id) {
+  Piece& p = m_pieces[id];
+  p.state = Piece::kGone;
+  Edge& e = m_edges[p.edge];
+  if (p.newer != kNone)
+    m_pieces[p.newer].older = p.older;
+  else
+    e.lastPiece = p.older;
+  if (p.older != kNone) m_pieces[p.older].newer = p.newer;
+  Drop(p.from);
+  Drop(p.to);
+  m_pieces.Give(id);
+}
+
+// ---- Spots and the merges of nearby ones ----
+
+uint32_t BoolSweep::Sweep::NewSpot(int64_t x, int64_t y, Node* vertex) {
+  uint32_t id = m_spots.Take();
+  Spot& s = m_spots[id];
+  s = Spot{};
+  s.x = x;
+  s.y = y;
+  s.seq = m_spotSerial++;
+  s.vertex = vertex;
+  s.refs = 1;  // for the judgement to come
+  if (vertex == nullptr) ToDecide(id);
+  return id;
+}
+
+// Crossings come nearly in scan order, vertices when the sweep reaches them: the place is found
+// from the back.
+void BoolSweep::Sweep::ToDecide(uint32_t id) {
+  auto at = m_toDecide.end();
+  while (at != m_toDecide.begin() && Later(*(at - 1), id)) --at;
+  m_toDecide.insert(at, id);
+}
+
+bool BoolSweep::Sweep::Later(uint32_t p, uint32_t q) const {
+  const Spot& a = m_spots[p];
+  const Spot& b = m_spots[q];
+  if (a.x != b.x || a.y != b.y) return ScanBefore(b.x, b.y, a.x, a.y);
+  return a.seq > b.seq;
+}
+
+void BoolSweep::Sweep::Drop(uint32_t spot) {
+  Spot& s = m_spots[spot];
+  if (--s.refs > 0) return;
+  uint32_t keeper = s.keeper;
+  if (s.more != kNone) {
+    m_moreEdges[s.more].clear();
+    m_freeMore.push_back(s.more);
+    s.more = kNone;
+  }
+  m_spots.Give(spot);
+  if (keeper != kNone && keeper != spot) Drop(keeper);
+}
+
+void BoolSweep::Sweep::SetFrom(Rec* rec, uint32_t spot) {
+  Hold(spot);
+  if (rec->from != kNone) Drop(rec->from);
+  rec->from = spot;
+}
+
+void BoolSweep::Sweep::AddEdge(uint32_t spot, uint32_t edge) {
+  Spot& s = m_spots[spot];
+  if (HasEdge(s, edge)) return;
+  for (uint32_t& slot : s.edge)
+    if (slot == kNone) {
+      slot = edge;
+      return;
+    }
+  if (s.more == kNone) {
+    if (m_freeMore.empty()) {
+      s.more = static_cast<uint32_t>(m_moreEdges.size());
+      m_moreEdges.emplace_back();
+    } else {
+      s.more = m_freeMore.back();
+      m_freeMore.pop_back();
+    }
+  }
+  m_moreEdges[s.more].push_back(edge);
+}
+
+void BoolSweep::Sweep::AddRecordEdges(uint32_t spot, const Rec* rec) {
+  for (const Member& m : rec->members) AddEdge(spot, Id(*m.edge));
+}
+
+bool BoolSweep::Sweep::HasEdge(const Spot& s, uint32_t edge) const {
+  if (s.edge[0] == edge || s.edge[1] == edge) return true;
+  if (s.more == kNone) return false;
+  const std::vector<uint32_t>& more = m_moreEdges[s.more];
+  return std::find(more.begin(), more.end(), edge) != more.end();
+}
+
+void BoolSweep::Sweep::TakeEdges(uint32_t into, uint32_t from) {
+  Spot& s = m_spots[from];
+  for (uint32_t e : s.edge)
+    if (e != kNone) AddEdge(into, e);
+  if (m_spots[from].more != kNone) {
+    std::vector<uint32_t> more = m_moreEdges[m_spots[from].more];
+    for (uint32_t e : more) AddEdge(into, e);
+  }
+}
+
+// Judges the spots up to x in scan order, as the node merge walks the nodes sorted.
+void BoolSweep::Sweep::DecideUpTo(int64_t x) {
+  m_frontier = x;
+  while (!m_toDecide.empty() && m_spots[m_toDecide.front()].x <= x) {
+    uint32_t id = m_toDecide.front();
+    m_toDecide.pop_front();
+    Decide(id);
+  }
+}
+
+// A node within the snap distance of a kept node that sorts before it merges into that one;
+// any other is kept. Links that pass between the two are led through the kept node as well.
+void BoolSweep::Sweep::Decide(uint32_t id) {
+  Evict(m_spots[id].x);
+  uint32_t keeper = KeeperFor(m_spots[id]);
+  Spot& s = m_spots[id];
+  s.decided = true;
+  if (keeper == kNone) {
+    s.keeper = id;
+    std::pair<int64_t, uint32_t> entry(s.y, id);
+    m_window.insert(std::upper_bound(m_window.begin(), m_window.end(), entry), entry);
+    m_windowOrder.push_back(id);
+    Hold(id);
+  } else {
+    s.keeper = keeper;
+    Hold(keeper);
+    m_spots[keeper].absorbed = true;
+    m_found++;
+    const Spot& k = m_spots[keeper];
+    if (k.x != s.x || k.y != s.y) Reroute(id, keeper);
+    TakeEdges(keeper, id);
+  }
+  Drop(id);
+}
+
+// Kept spots farther back than the snap distance can take no more spots.
+void BoolSweep::Sweep::Evict(int64_t x) {
+  while (!m_windowOrder.empty() && m_spots[m_windowOrder.front()].x < x - m_margin - kLag) {
+    uint32_t old = m_windowOrder.front();
+    m_windowOrder.pop_front();
+    std::pair<int64_t, uint32_t> entry(m_spots[old].y, old);
+    m_window.erase(std::lower_bound(m_window.begin(), m_window.end(), entry));
+    Drop(old);
+  }
+}
+
+// The first kept spot in scan order whose snap box holds the spot.
+uint32_t BoolSweep::Sweep::KeeperFor(const Spot& s) const {
+  uint32_t best = kNone;
+  auto from = std::lower_bound(m_window.begin(), m_window.end(),
+                               std::pair<int64_t, uint32_t>(s.y - m_margin, 0));
+  double margin = static_cast<double>(m_margin);
+  for (auto it = from; it != m_window.end() && it->first <= s.y + m_margin; ++it) {
+    const Spot& k = m_spots[it->second];
+    if (std::fabs(GridDiff(k.x, s.x)) > margin || std::fabs(GridDiff(k.y, s.y)) > margin) continue;
+    if (best == kNone || Later(best, it->second)) best = it->second;
+  }
+  return best;
+}
+
+// The node moves onto the kept one: a link that passes between the two, through neither, would
+// come to cross the moved node's links; it is cut at the kept node instead.
+void BoolSweep::Sweep::Reroute(uint32_t movedId, uint32_t keeperId) {
+  const Spot& moved = m_spots[movedId];
+  const Spot& keeper = m_spots[keeperId];
+  bool keeperFirst = ScanBefore(keeper.x, keeper.y, moved.x, moved.y);
+  Span move = keeperFirst ? Span{keeper.x, keeper.y, moved.x, moved.y}
+                          : Span{moved.x, moved.y, keeper.x, keeper.y};
+  std::vector<uint32_t> cut;
+  m_stamp++;
+  if (!m_cellsBuilt) m_cells.Build(m_edges);
+  m_cellsBuilt = true;
+  m_cells.Near(std::min(move.lx, move.rx), std::min(move.ly, move.ry), std::max(move.lx, move.rx),
+               std::max(move.ly, move.ry), [&](uint32_t id) {
+                 Edge& e = m_edges[id];
+                 if (e.stamp == m_stamp) return;
+                 e.stamp = m_stamp;
+                 if (HasEdge(moved, id) || HasEdge(keeper, id)) return;
+                 if (!boolexact::Meet(e.span(), move)) return;
+                 if (std::find(cut.begin(), cut.end(), e.top) == cut.end()) cut.push_back(e.top);
+               });
+  int64_t mx = moved.x / 2 + keeper.x / 2;
+  int64_t my = moved.y / 2 + keeper.y / 2;
+  for (uint32_t top : cut) {
+    m_rerouted.emplace_back(keeperId, top);
+    SplitAt(top, keeperId, mx, my);
+  }
+}
+
+namespace {
+
+// Position along a link in scan order.
+double Key(const Edge& e, int64_t x, int64_t y) {
+  return e.vertical ? -static_cast<double>(y) : static_cast<double>(x);
+}
+
+}  // namespace
+
+// The link (with its bundle) gets a node at the kept spot: its piece there is cut in two.
+void BoolSweep::Sweep::SplitAt(uint32_t top, uint32_t keeperId, int64_t x, int64_t y) {
+  Edge& e = m_edges[top];
+  if (e.rec != nullptr)
+    AddRecordEdges(keeperId, e.rec);
+  else
+    AddEdge(keeperId, top);
+  m_found++;
+  double at = Key(e, x, y);
+  if (e.rec != nullptr) {
+    const Spot& from = m_spots[e.rec->from];
+    if (Key(e, from.x, from.y) <= at) {
+      FinishPiece(e.rec, keeperId, Above(e.rec));
+      SetFrom(e.rec, keeperId);
+      return;
+    }
+  }
+  SplitStored(top, keeperId, at);
+}
+
+bool BoolSweep::Sweep::SplitStored(uint32_t top, uint32_t keeperId, double at) {
+  const Edge& e = m_edges[top];
+  for (uint32_t id = e.lastPiece; id != kNone; id = m_pieces[id].older) {
+    const Spot& a = m_spots[m_pieces[id].from];
+    const Spot& b = m_spots[m_pieces[id].to];
+    if (Key(e, a.x, a.y) > at || Key(e, b.x, b.y) < at) continue;
+    Piece half = m_pieces[id];
+    half.from = keeperId;
+    half.along += 0.5;
+    uint32_t to = m_pieces[id].to;
+    m_pieces[id].to = keeperId;
+    Hold(keeperId);
+    uint32_t hid = StorePiece(half);
+    Drop(to);  // the second half holds it now
+    if (m_pieces[id].state == Piece::kKept) {
+      m_kept.erase(std::find(m_kept.begin(), m_kept.end(), id));
+      m_pieces[id].state = Piece::kPending;
+      m_pending.push_back(id);
+    }
+    m_pending.push_back(hid);
+    return true;
+  }
+  return false;
+}
+
+// ---- Beam and its search index ----
+
+Rec* BoolSweep::Sweep::NewRec() {
+  Rec* rec;
+  if (m_freeRecs.empty()) {
+    rec = &m_recPool.emplace_back();
+  } else {
+    rec = m_freeRecs.back();
+    m_freeRecs.pop_back();
+  }
+  rec->up = rec->down = nullptr;
+  rec->members.clear();
+  rec->first = nullptr;
+  rec->from = kNone;
+  rec->below = Counts{};
+  rec->partner = nullptr;
+  rec->heapPos = -1;
+  rec->level = 0;
+  return rec;
+}
+
+void BoolSweep::Sweep::FreeRec(Rec* rec) {
+  HeapRemove(rec);
+  if (rec->from != kNone) Drop(rec->from);
+  rec->from = kNone;
+  rec->members.clear();
+  m_freeRecs.push_back(rec);
+}
+
+void BoolSweep::Sweep::InsertBefore(Rec* rec, Rec* before) {
+  Rec* up = before != nullptr ? before->up : m_bottom;
+  rec->up = up;
+  rec->down = before;
+  (up != nullptr ? up->down : m_top) = rec;
+  (before != nullptr ? before->up : m_bottom) = rec;
+  IndexInsert(rec);
+}
+
+void BoolSweep::Sweep::Unlink(Rec* rec) {
+  HeapRemove(rec);
+  IndexRemove(rec);
+  (rec->up != nullptr ? rec->up->down : m_top) = rec->down;
+  (rec->down != nullptr ? rec->down->up : m_bottom) = rec->up;
+  rec->up = rec->down = nullptr;
+}
+
+// Neighbours change places: upper stands just above lower.
+void BoolSweep::Sweep::Exchange(Rec* upper, Rec* lower) {
+  Rec* above = upper->up;
+  Rec* below = lower->down;
+  (above != nullptr ? above->down : m_top) = lower;
+  (below != nullptr ? below->up : m_bottom) = upper;
+  lower->up = above;
+  lower->down = upper;
+  upper->up = lower;
+  upper->down = below;
+  // On every level both reach they stand side by side; above that neither moves.
+  int levels = std::min(upper->level, lower->level);
+  for (int k = 0; k < levels; k++) {
+    Rec* before = upper->prev[k];
+    Rec* after = lower->next[k];
+    before->next[k] = lower;
+    lower->prev[k] = before;
+    lower->next[k] = upper;
+    upper->prev[k] = lower;
+    upper->next[k] = after;
+    if (after != nullptr) after->prev[k] = upper;
+  }
+}
+
+int BoolSweep::Sweep::RandomLevel() {
+  // One level in four reaches the next (xorshift, seeded per sweep: runs are reproducible).
+  m_random ^= m_random << 13;
+  m_random ^= m_random >> 7;
+  m_random ^= m_random << 17;
+  int level = 0;
+  uint64_t bits = m_random;
+  while (level < kLevels && (bits & 3) == 0) {
+    level++;
+    bits >>= 2;
+  }
+  return level;
+}
+
+void BoolSweep::Sweep::IndexInsert(Rec* rec) {
+  rec->level = RandomLevel();
+  if (rec->level == 0) return;
+  Rec* p = rec->up;
+  while (p != nullptr && p->level < 1) p = p->up;
+  Rec* before = p != nullptr ? p : &m_head;
+  for (int k = 0; k < rec->level; k++) {
+    while (before->level < k + 1) before = before->prev[k - 1];
+    rec->prev[k] = before;
+    rec->next[k] = before->next[k];
+    if (rec->next[k] != nullptr) rec->next[k]->prev[k] = rec;
+    before->next[k] = rec;
+  }
+}
+
+void BoolSweep::Sweep::IndexRemove(Rec* rec) {
+  for (int k = 0; k < rec->level; k++) {
+    rec->prev[k]->next[k] = rec->next[k];
+    if (rec->next[k] != nullptr) rec->next[k]->prev[k] = rec->prev[k];
+  }
+  rec->level = 0;
+}
+
+template <class Pred>
+Rec* BoolSweep::Sweep::FirstNotAbove(Pred above) const {
+  const Rec* at = &m_head;
+  for (int k = kLevels - 1; k >= 0; k--)
+    while (at->next[k] != nullptr && above(at->next[k])) at = at->next[k];
+  Rec* n = at == &m_head ? m_top : at->down;
+  while (n != nullptr && above(n)) n = n->down;
+  return n;
+}
+
+// ---- The prepared graph ----
+
+// The node's links in the order the separate passes leave them: at a vertex the pieces that
+// end there of links split elsewhere first (the last split first), then the vertex's own list;
+// at a crossing each link's piece into it and out of it, the last split link first.
+void BoolSweep::Sweep::NodeOrder(uint32_t spot, std::vector<uint32_t>& pieces,
+                                 std::vector<uint32_t>& out) const {
+  auto batch = [this](uint32_t id) { return m_edges[m_pieces[id].edge].batch; };
+  auto into = [&](uint32_t id) { return EndSpot(m_pieces[id]) == spot; };
+  const Spot& s = m_spots[spot];
+  if (s.vertex == nullptr) {
+    // Few pieces: sorted in place by the link's split, later first, its piece in before out.
+    for (size_t i = 1; i < pieces.size(); i++)
+      for (size_t j = i; j > 0; j--) {
+        uint32_t p = pieces[j - 1], q = pieces[j];
+        bool before = m_pieces[p].edge != m_pieces[q].edge ? batch(q) > batch(p)
+                                                            : into(q) && !into(p);
+        if (!before) break;
+        std::swap(pieces[j - 1], pieces[j]);
+      }
+    out.insert(out.end(), pieces.begin(), pieces.end());
+    return;
+  }
+  size_t first = out.size();
+  for (uint32_t id : pieces) {
+    const Edge& e = m_edges[m_pieces[id].edge];
+    if (into(id) && e.link->GetEndNode() == s.vertex && e.pieces > 1) out.push_back(id);
+  }
+  for (size_t i = first + 1; i < out.size(); i++)
+    for (size_t j = i; j > first && batch(out[j]) > batch(out[j - 1]); j--) std::swap(out[j], out[j - 1]);
+  auto taken = [&](uint32_t id) { return std::find(out.begin() + first, out.end(), id) != out.end(); };
+  for (uint32_t i = s.firstLink; i < s.firstLink + s.links; i++) {
+    uint32_t edge = m_linksAt[i];
+    for (uint32_t id : pieces)
+      if (m_pieces[id].edge == edge && !taken(id)) out.push_back(id);
+  }
+  for (uint32_t id : pieces)
+    if (!taken(id)) out.push_back(id);
+}
+
+// Each kept node's pieces in the order of its link list (its merged spots in scan order); the
+// kept nodes come back in `keepers`.
+std::vector<std::vector<uint32_t>> BoolSweep::Sweep::NodeLists(std::vector<uint32_t>& keepers) {
+  struct At {
+    uint32_t spot, piece;
+  };
+  // By kept spot (counted into place), then by spot in scan order within each.
+  std::vector<uint32_t> start(m_spots.Size() + 1, 0);
+  for (uint32_t id : m_kept)
+    for (uint32_t spot : {m_pieces[id].from, m_pieces[id].to}) start[m_spots[spot].keeper + 1]++;
+  for (size_t i = 1; i < start.size(); i++) start[i] += start[i - 1];
+  std::vector<At> at(2 * m_kept.size());
+  std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+  for (uint32_t id : m_kept)
+    for (uint32_t spot : {m_pieces[id].from, m_pieces[id].to})
+      at[fill[m_spots[spot].keeper]++] = {spot, id};
+  std::vector<std::vector<uint32_t>> lists;
+  std::vector<uint32_t> pieces;
+  for (uint32_t k = 0; k + 1 < start.size(); k++) {
+    if (start[k] == start[k + 1]) continue;
+    keepers.push_back(k);
+    lists.emplace_back();
+    auto first = at.begin() + start[k], last = at.begin() + start[k + 1];
+    std::sort(first, last, [this](const At& p, const At& q) {
+      return p.spot != q.spot ? Later(q.spot, p.spot) : p.piece < q.piece;
+    });
+    for (auto i = first; i != last;) {
+      auto j = i;
+      pieces.clear();
+      for (; j != last && j->spot == i->spot; ++j) pieces.push_back(j->piece);
+      NodeOrder(i->spot, pieces, lists.back());
+      i = j;
+    }
+  }
+  return lists;
+}
+
+// Which side of piece p (seen along it in scan order) piece q lies on: 1 its upper side, -1 its
+// lower side, 0 in line.
+int BoolSweep::Sweep::SideSeen(uint32_t p, uint32_t q) const {
+  const Spot& a = m_spots[m_pieces[p].from];
+  const Spot& b = m_spots[m_pieces[p].to];
+  const Spot& c = m_spots[m_pieces[q].from];
+  const Spot& d = m_spots[m_pieces[q].to];
+  return boolexact::Turn(2 * a.x, 2 * a.y, 2 * b.x, 2 * b.y, c.x + d.x, c.y + d.y);
+}
+
+// Pieces whose nodes merged so that they join the same two nodes become one link, the first of
+// them at their left node: the regions between them are gone, and on each side the region beyond
+// the outermost of them stays.
+void BoolSweep::Sweep::CombineGroup(const std::vector<uint32_t>& group) {
+  uint32_t s = group.front();
+  for (int side : {1, -1}) {
+    uint32_t outer = kNone;
+    for (size_t i = 1; i < group.size(); i++) {
+      uint32_t q = group[i];
+      int seen = SideSeen(s, q);
+      if (seen == 0) seen = -1;
+      if (seen != side) continue;
+      // q lies farther out than the one found when it stands beyond it, away from the survivor.
+      if (outer == kNone || SideSeen(outer, q) == -SideSeen(outer, s)) outer = q;
+    }
+    if (outer == kNone) continue;
+    int away = -SideSeen(outer, s);
+    if (away == 0) away = side;
+    uint8_t face = away > 0 ? m_pieces[outer].upper : m_pieces[outer].lower;
+    (side > 0 ? m_pieces[s].upper : m_pieces[s].lower) = face;
+  }
+}
+
+// Groups the kept pieces that came to join the same two nodes and makes each group one link; a
+// piece left alone that bounds no result goes too. True for the pieces that are gone.
+std::vector<bool> BoolSweep::Sweep::CombineCoinciding(
+    const std::vector<uint32_t>& keepers, const std::vector<std::vector<uint32_t>>& lists) {
+  std::vector<bool> gone(m_pieces.Size(), false);
+  struct ByEnds {
+    uint32_t a, b, id;
+  };
+  std::vector<ByEnds> byEnds;
+  byEnds.reserve(m_kept.size());
+  for (uint32_t id : m_kept) {
+    const Piece& p = m_pieces[id];
+    uint32_t a = m_spots[p.from].keeper;
+    uint32_t b = m_spots[p.to].keeper;
+    // Only a merge lays two pieces onto the same two nodes.
+    if (a == b)
+      gone[id] = true;
+    else if (Clustered(p.from) || Clustered(p.to))
+      byEnds.push_back({std::min(a, b), std::max(a, b), id});
+    else if (p.upper == p.lower)
+      gone[id] = true;
+  }
+  std::sort(byEnds.begin(), byEnds.end(), [](const ByEnds& p, const ByEnds& q) {
+    return p.a != q.a ? p.a < q.a : (p.b != q.b ? p.b < q.b : p.id < q.id);
+  });
+  std::vector<uint32_t> group;
+  for (size_t i = 0; i < byEnds.size();) {
+    size_t j = i;
+    group.clear();
+    for (; j < byEnds.size() && byEnds[j].a == byEnds[i].a && byEnds[j].b == byEnds[i].b; j++)
+      group.push_back(byEnds[j].id);
+    if (group.size() > 1) {
+      uint32_t left = Later(byEnds[i].b, byEnds[i].a) ? byEnds[i].a : byEnds[i].b;
+      const std::vector<uint32_t>& list =
+          lists[std::lower_bound(keepers.begin(), keepers.end(), left) - keepers.begin()];
+      auto at = [&list](uint32_t id) { return std::find(list.begin(), list.end(), id); };
+      std::sort(group.begin(), group.end(), [&at](uint32_t p, uint32_t q) { return at(p) < at(q); });
+      CombineGroup(group);
+      for (size_t k = 1; k < group.size(); k++) gone[group[k]] = true;
+    }
+    i = j;
+    const Piece& survivor = m_pieces[group.front()];
+    if (survivor.upper == survivor.lower) gone[group.front()] = true;
+  }
+  return gone;
+}
+
+namespace {
+
+// Angle order of two directions from one point, exact: counter-clockwise from the positive X
+// axis.
+bool AngleBefore(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+  auto half = [](int64_t x, int64_t y) { return y < 0 || (y == 0 && x < 0) ? 1 : 0; };
+  int ha = half(ax, ay), hb = half(bx, by);
+  if (ha != hb) return ha < hb;
+  return static_cast<__int128>(ax) * by - static_cast<__int128>(ay) * bx > 0;
+}
+
+}  // namespace
+
+// Whether, around the kept spot, each region between two neighbouring links is the same region
+// for both of them.
+bool BoolSweep::Sweep::Agrees(uint32_t keeper, const std::vector<uint32_t>& list,
+                              const std::vector<bool>& gone) const {
+  struct Ray {
+    int64_t dx, dy;
+    int left, right;
+  };
+  std::vector<Ray> rays;
+  const Spot& k = m_spots[keeper];
+  for (uint32_t id : list) {
+    if (gone[id]) continue;
+    const Piece& p = m_pieces[id];
+    bool out = m_spots[p.from].keeper == keeper;
+    const Spot& far = m_spots[m_spots[out ? p.to : p.from].keeper];
+    Ray r{far.x - k.x, far.y - k.y, out ? p.upper : p.lower, out ? p.lower : p.upper};
+    bool twice = false;
+    for (const Ray& q : rays) twice |= q.dx == r.dx && q.dy == r.dy && q.left == r.left;
+    if (!twice) rays.push_back(r);
+  }
+  if (rays.size() == 1) return false;
+  std::sort(rays.begin(), rays.end(),
+            [](const Ray& a, const Ray& b) { return AngleBefore(a.dx, a.dy, b.dx, b.dy); });
+  for (size_t i = 0; i < rays.size(); i++)
+    if (rays[i].left != rays[(i + 1) % rays.size()].right) return false;
+  return true;
+}
+
+// A piece moved by a merge may come to lie across, or along, a piece of a link that passes
+// through the kept spot (those are not led through it, they already pass there): the merge is
+// undone.
+void BoolSweep::Sweep::CrossingMoves(const std::vector<bool>& gone,
+                                     std::vector<uint32_t>& undo) const {
+  auto moved = [this](uint32_t spot) {
+    const Spot& s = m_spots[spot];
+    const Spot& k = m_spots[s.keeper];
+    return std::llabs(s.x - k.x) > 2 || std::llabs(s.y - k.y) > 2;
+  };
+  auto span = [this](uint32_t id) {
+    const Spot& a = m_spots[m_spots[m_pieces[id].from].keeper];
+    const Spot& b = m_spots[m_spots[m_pieces[id].to].keeper];
+    return ScanBefore(a.x, a.y, b.x, b.y) ? Span{a.x, a.y, b.x, b.y} : Span{b.x, b.y, a.x, a.y};
+  };
+  // The links through kept spots that took moved spots; the moved ends of each kept piece
+  // (bit 0 its first end, bit 1 its last), read once for both passes.
+  std::vector<bool> asked(m_edges.size(), false);
+  std::vector<uint8_t> movedEnds(m_kept.size(), 0);
+  bool any = false;
+  auto ask = [&](uint32_t e) {
+    if (e != kNone) asked[m_edges[e].top] = any = true;
+  };
+  for (size_t i = 0; i < m_kept.size(); i++) {
+    uint32_t id = m_kept[i];
+    if (gone[id]) continue;
+    const uint32_t ends[2] = {m_pieces[id].from, m_pieces[id].to};
+    for (int j = 0; j < 2; j++) {
+      if (!moved(ends[j])) continue;
+      movedEnds[i] |= static_cast<uint8_t>(1 << j);
+      const Spot& k = m_spots[m_spots[ends[j]].keeper];
+      ask(k.edge[0]);
+      ask(k.edge[1]);
+      if (k.more != kNone)
+        for (uint32_t e : m_moreEdges[k.more]) ask(e);
+    }
+  }
+  if (!any) return;
+  // Those links' pieces in order of X, with the farthest right end reached so far: the pieces
+  // that all lie left of a moved piece are passed over at once.
+  struct Along {
+    int64_t reach;
+    uint32_t id;
+  };
+  std::vector<std::vector<Along>> byEdge(m_edges.size());
+  for (uint32_t id : m_kept) {
+    if (gone[id] || !asked[m_pieces[id].edge]) continue;
+    std::vector<Along>& list = byEdge[m_pieces[id].edge];
+    int64_t rx = span(id).rx;
+    list.push_back({list.empty() ? rx : std::max(list.back().reach, rx), id});
+  }
+  for (size_t i = 0; i < m_kept.size(); i++) {
+    if (movedEnds[i] == 0) continue;
+    uint32_t id = m_kept[i];
+    const Piece& p = m_pieces[id];
+    const uint32_t ends[2] = {p.from, p.to};
+    for (int j = 0; j < 2; j++) {
+      if ((movedEnds[i] & (1 << j)) == 0) continue;
+      uint32_t keeper = m_spots[ends[j]].keeper;
+      Span s = span(id);
+      auto test = [&](uint32_t e) {
+        if (e == kNone || m_edges[e].top == p.edge) return false;
+        const std::vector<Along>& list = byEdge[m_edges[e].top];
+        auto from = std::partition_point(list.begin(), list.end(),
+                                         [&s](const Along& a) { return a.reach < s.lx; });
+        for (auto q = from; q != list.end(); ++q) {
+          Span t = span(q->id);
+          if (t.lx > s.rx) break;
+          if (t.rx < s.lx) continue;
+          bool sharesEnd = (t.lx == s.lx && t.ly == s.ly) || (t.lx == s.rx && t.ly == s.ry) ||
+                           (t.rx == s.lx && t.ry == s.ly) || (t.rx == s.rx && t.ry == s.ry);
+          if (!boolexact::Meet(s, t)) continue;
+          // Sharing an end they meet only there, unless they lie along one another.
+          if (sharesEnd && (boolexact::Turn(s.lx, s.ly, s.rx, s.ry, t.lx, t.ly) != 0 ||
+                            boolexact::Turn(s.lx, s.ly, s.rx, s.ry, t.rx, t.ry) != 0))
+            continue;
+          if (sharesEnd && s.lx == t.lx && s.ly == t.ly && s.rx == t.rx && s.ry == t.ry) continue;
+          return true;
+        }
+        return false;
+      };
+      const Spot& k = m_spots[keeper];
+      bool hit = test(k.edge[0]) || test(k.edge[1]);
+      if (!hit && k.more != kNone)
+        for (uint32_t e : m_moreEdges[k.more]) hit = hit || test(e);
+      if (hit) undo.push_back(keeper);
+    }
+  }
+}
+
+// Undoes the merges at every kept spot that disagrees, or at its neighbours where it merged
+// nothing itself; false when every spot agrees.
+bool BoolSweep::Sweep::UndoDisagreeingMerges(const std::vector<uint32_t>& keepers,
+                                             const std::vector<std::vector<uint32_t>>& lists,
+                                             const std::vector<bool>& gone) {
+  std::vector<uint32_t> undo;
+  for (size_t i = 0; i < keepers.size(); i++) {
+    // Only where merges were made can the regions disagree.
+    bool merged = m_spots[keepers[i]].absorbed;
+    for (size_t j = 0; j < lists[i].size() && !merged; j++) {
+      const Piece& p = m_pieces[lists[i][j]];
+      merged = m_spots[m_spots[p.from].keeper].absorbed || m_spots[m_spots[p.to].keeper].absorbed;
+    }
+    if (!merged || Agrees(keepers[i], lists[i], gone)) continue;
+    if (m_spots[keepers[i]].absorbed) undo.push_back(keepers[i]);
+    for (uint32_t id : lists[i])
+      for (uint32_t end : {m_pieces[id].from, m_pieces[id].to}) {
+        uint32_t other = m_spots[end].keeper;
+        if (other != keepers[i] && m_spots[other].absorbed) undo.push_back(other);
+      }
+  }
+  CrossingMoves(gone, undo);
+  if (undo.empty()) return false;
+  // The merged spots go back where they were. Spots within two grid units of one another are one
+  // point (computed crossings of links through one point differ by a unit) and stay one node.
+  auto near = [](const Spot& a, const Spot& b) {
+    return std::llabs(a.x - b.x) <= 2 && std::llabs(a.y - b.y) <= 2;
+  };
+  bool changed = false;
+  std::vector<uint32_t> moved;
+  for (uint32_t id : m_kept)
+    for (uint32_t end : {m_pieces[id].from, m_pieces[id].to}) {
+      const Spot& s = m_spots[end];
+      if (s.keeper != end && !near(s, m_spots[s.keeper]) &&
+          std::find(undo.begin(), undo.end(), s.keeper) != undo.end())
+        moved.push_back(end);
+    }
+  std::sort(moved.begin(), moved.end(), [this](uint32_t p, uint32_t q) { return Later(q, p); });
+  moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
+  for (size_t i = 0; i < moved.size(); i++) {
+    uint32_t keeper = moved[i];
+    for (size_t j = i; j-- > 0 && m_spots[moved[i]].x - m_spots[moved[j]].x <= 2;)
+      if (near(m_spots[moved[j]], m_spots[moved[i]])) keeper = m_spots[moved[j]].keeper;
+    m_spots[moved[i]].keeper = keeper;
+    changed = true;
+  }
+  for (uint32_t k : undo) m_spots[k].absorbed = false;
+  // A link cut at such a spot for a merge is whole again.
+  for (const auto& [keeper, top] : m_rerouted) {
+    if (std::find(undo.begin(), undo.end(), keeper) == undo.end()) continue;
+    auto into = std::find_if(m_kept.begin(), m_kept.end(), [&](uint32_t id) {
+      return m_pieces[id].edge == top && m_pieces[id].to == keeper;
+    });
+    auto out = std::find_if(m_kept.begin(), m_kept.end(), [&](uint32_t id) {
+      return m_pieces[id].edge == top && m_pieces[id].from == keeper;
+    });
+    if (into == m_kept.end() || out == m_kept.end()) continue;
+    m_pieces[*into].to = m_pieces[*out].to;
+    m_kept.erase(out);
+    changed = true;
+  }
+  return changed;
+}
+
+BoolLink* BoolSweep::Sweep::MakeLink(const Piece& p, Node* begin, Node* end) {
+  const Edge& e = m_edges[p.edge];
+  auto* link = new BoolLink(m_engine);
+  link->Set(begin, end);
+  link->SetGraphNum(e.polygon);
+  link->SetTag(e.tag);
+  link->SetGroup(e.group);
+  uint8_t bits = SideBits(e, p.upper, p.lower);
+  link->SetLeftA(bits & 1);
+  link->SetLeftB(bits & 2);
+  link->SetRightA(bits & 4);
+  link->SetRightB(bits & 8);
+  link->SetIncreasing(p.increasing);
+  link->SetBeenHere();
+  link->SetLineTypes();
+  return link;
+}
+
+// The begin-node order the separate passes leave: by the merged node, then by the node before
+// the merge, then pieces of later splits first and the links' first pieces last.
+void BoolSweep::Sweep::Order(std::vector<uint32_t>& kept) const {
+  struct Key {
+    unsigned __int128 node;  // the merged begin node: X ascending, Y descending
+    uint32_t id;
+  };
+  auto flip = [](int64_t v) { return static_cast<uint64_t>(v) ^ (uint64_t{1} << 63); };
+  std::vector<Key> keys;
+  keys.reserve(kept.size());
+  for (uint32_t id : kept) {
+    const Spot& post = m_spots[m_spots[BeginSpot(m_pieces[id])].keeper];
+    keys.push_back({(static_cast<unsigned __int128>(flip(post.x)) << 64) | ~flip(post.y), id});
+  }
+  std::sort(keys.begin(), keys.end(), [](const Key& k, const Key& l) {
+    return k.node != l.node ? k.node < l.node : k.id < l.id;
+  });
+  // Links from one node: by the node before the merge, then later splits first and the links'
+  // first pieces last.
+  auto later = [this](uint32_t p, uint32_t q) {
+    const Piece& a = m_pieces[p];
+    const Piece& b = m_pieces[q];
+    const Spot& pa = m_spots[BeginSpot(a)];
+    const Spot& pb = m_spots[BeginSpot(b)];
+    if (pa.x != pb.x || pa.y != pb.y) return ScanBefore(pb.x, pb.y, pa.x, pa.y);
+    const Edge& ea = m_edges[a.edge];
+    const Edge& eb = m_edges[b.edge];
+    bool fa = BeginSpot(a) == (ea.sign > 0 ? ea.first : ea.last);
+    bool fb = BeginSpot(b) == (eb.sign > 0 ? eb.first : eb.last);
+    if (fa != fb) return fa;
+    if (fa) return ea.listIndex > eb.listIndex;
+    if (ea.batch != eb.batch) return ea.batch < eb.batch;
+    double aa = ea.sign > 0 ? a.along : -a.along;
+    double ab = eb.sign > 0 ? b.along : -b.along;
+    return aa != ab ? aa > ab : p > q;
+  };
+  for (size_t i = 0; i < keys.size();) {
+    size_t j = i + 1;
+    while (j < keys.size() && keys[j].node == keys[i].node) j++;
+    for (size_t k = i + 1; k < j; k++)
+      for (size_t m = k; m > i && later(keys[m - 1].id, keys[m].id); m--) std::swap(keys[m - 1], keys[m]);
+    i = j;
+  }
+  for (size_t i = 0; i < keys.size(); i++) kept[i] = keys[i].id;
+}
+
+// The merges are judged one at a time; where several near one another deformed a region so
+// that the regions around a node no longer agree, the merges there are undone (the links keep
+// the nodes where they crossed), until every node agrees.
+void BoolSweep::Sweep::Materialize() {
+  std::vector<std::pair<uint8_t, uint8_t>> sides(m_pieces.Size());
+  for (uint32_t id : m_kept) sides[id] = {m_pieces[id].upper, m_pieces[id].lower};
+  std::vector<uint32_t> keepers;
+  std::vector<std::vector<uint32_t>> lists;
+  std::vector<bool> gone;
+  for (int round = 0;; round++) {
+    for (uint32_t id : m_kept) std::tie(m_pieces[id].upper, m_pieces[id].lower) = sides[id];
+    keepers.clear();
+    lists = NodeLists(keepers);
+    gone = CombineCoinciding(keepers, lists);
+    if (round == 8 || !UndoDisagreeingMerges(keepers, lists, gone)) break;
+  }
+  for (uint32_t id : m_kept)
+    if (!gone[id] && !m_pieces[id].recorded) Record(m_pieces[id].record);
+  // A kept spot's node by the spot's number, not searched for among the kept spots.
+  std::vector<Node*> nodeAt(m_spots.Size(), nullptr);
+  auto nodeOf = [&](uint32_t spot) {
+    uint32_t k = m_spots[spot].keeper;
+    if (nodeAt[k] == nullptr) nodeAt[k] = new Node(m_spots[k].x, m_spots[k].y, m_engine);
+    return nodeAt[k];
+  };
+  std::vector<BoolLink*> links(m_pieces.Size(), nullptr);
+  std::vector<uint32_t> kept;
+  for (uint32_t id : m_kept) {
+    if (gone[id]) continue;
+    kept.push_back(id);
+    const Piece& p = m_pieces[id];
+    links[id] = MakeLink(p, nodeOf(BeginSpot(p)), nodeOf(EndSpot(p)));
+  }
+  for (size_t k = 0; k < keepers.size(); k++)
+    for (size_t i = lists[k].size(); i-- > 0;)
+      if (!gone[lists[k][i]]) nodeAt[keepers[k]]->AddLink(links[lists[k][i]]);  // made with its first link
+  Order(kept);
+  {
+    DL_Iter<BoolLink*> it(m_links);
+    it.delete_all();
+  }
+  for (uint32_t id : kept) m_links->insend(links[id]);
+}
