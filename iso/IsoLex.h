@@ -78,8 +78,8 @@ inline const char* ScanDecimal(const char* s, double* out) {
 
 // ScanDecimal's numbers of the short form (optional sign, at most 15 digits with an optional
 // fraction), read up to the first other character, which is not looked at as an exponent: the
-// value ScanDecimal gives the same characters on their own, 0 when they hold no digit. Null for
-// a longer number.
+// value ScanDecimal gives the same characters on their own. Null for a longer number and for
+// characters with no digit, which the general reading judges.
 inline const char* ScanShortDecimal(const char* s, double* out) {
   const char* p = s;
   bool negative = false;
@@ -93,12 +93,12 @@ inline const char* ScanShortDecimal(const char* s, double* out) {
     for (; IsDigit(*p) && count <= 15; ++p, ++count, ++fraction)
       mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
   }
-  if (count > 15) return nullptr;
+  if (count > 15 || count == 0) return nullptr;
   static constexpr double kTens[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   double v = static_cast<double>(mantissa);
   if (fraction > 0) v /= kTens[fraction];
-  *out = count == 0 ? 0.0 : (negative ? -v : v);
+  *out = negative ? -v : v;
   return p;
 }
 

@@ -410,6 +410,10 @@ TEST_F(StatementCompiler, WordNumbersReadAsTheNumberScannerReadsThem) {
     double expected = 0.0;
     if (!isolex::ScanDecimal(number.c_str(), &expected)) expected = 0.0;
     std::string line = "X" + number + kEnds[pick(5)];
+    if (number.find_first_of("0123456789") == std::string::npos) {
+      EXPECT_EQ(CompileOne(*ch, line), -1) << line;  // a sign or a point alone is no number
+      continue;
+    }
     ASSERT_EQ(CompileOne(*ch, line), 0) << line;
     CompiledStatement x;
     ASSERT_TRUE(ch->Program(SLOT_IMMEDIATE).GetStatement(0, &x)) << line;
@@ -428,6 +432,7 @@ TEST_F(StatementCompiler, AWholeProgramIsItsLinesCompiledOneByOne) {
       for (const std::string& line : generator.Next())
         if (CompileOne(*ch, line) == 0) lines.push_back(line);
     }
+    lines.push_back("ENDIF");  // a block IF near the end finds its end, whichever lines were kept
     if (program % 2) lines.insert(lines.begin() + 250 + 80 * program, "XX5");
     Load(*ch, SLOT_MAIN, lines);
     int r = ch->CompileProgram(SLOT_MAIN, 0, 0);
