@@ -226,3 +226,32 @@ TEST_F(ManualTest, TheParameterListOpensOnceAndKeepsTheScreenOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The search runs on the "AxeReference" thread, which waits for the machine's ticks: every step
+// of the screen that may end or abort it (joining that thread) runs while a clock moves time.
+TEST_F(ManualTest, ZeroPointSearchThatFindsNoMarkerShowsNothingAndAnEmergencyShowsAbort) {
+  screen->SetSettings(5.0, 600.0, 0, 0);
+  Step();
+  Stopping([&] { Key(655); });
+  ASSERT_TRUE(screen->IsSearchActive());
+  Step();
+  EXPECT_EQ(Text(screen->StateLabel(0)), L"Search");
+  EXPECT_EQ(screen->StateLabel(0)->Parent(), screen);
+  for (int k = 0; k < 2000 && screen->IsSearchActive(); ++k) Stopping([&] { Step(); });
+  EXPECT_FALSE(screen->IsSearchActive());
+  EXPECT_EQ(Text(screen->StateLabel(0)), L"Nothing");
+
+  Stopping([&] { Key(655); });
+  ASSERT_TRUE(screen->IsSearchActive());
+  Step();
+  EXPECT_EQ(Text(screen->StateLabel(0)), L"Search");
+  g_CNC.SetEmergency(1);
+  Stopping([&] { Step(); });
+  EXPECT_FALSE(screen->IsSearchActive());
+  EXPECT_EQ(Text(screen->StateLabel(0)), L"Abort");
+  EXPECT_FALSE(Moving(0));
+}
+
+}  // namespace
