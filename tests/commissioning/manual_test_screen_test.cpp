@@ -12,6 +12,7 @@
 #include "io/plc/PLC_Module.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
+#include "tests/commissioning/CommissioningBench.h"
 #include "tests/ui/ScreenFixture.h"
 #include "ui/frame/ScreenRegistry.h"
 
@@ -225,20 +226,18 @@ TEST_F(ManualTest, TheParameterListOpensOnceAndKeepsTheScreenOpen) {
   EXPECT_EQ(ManualTestScreen::GetInstanceCount(), 1);
 }
 
-}  // namespace
-
-namespace {
-
-// The search runs on the "AxeReference" thread, which waits for the machine's ticks: every step
-// of the screen that may end or abort it (joining that thread) runs while a clock moves time.
+// The search runs on the "AxeReference" thread and its start waits for the machine's time (the
+// marker latch is armed first): the key and every step that may end the search (joining that
+// thread) run while a clock moves time. The search move is long: it ends when the test stops it.
 TEST_F(ManualTest, ZeroPointSearchThatFindsNoMarkerShowsNothingAndAnEmergencyShowsAbort) {
-  screen->SetSettings(5.0, 600.0, 0, 0);
+  screen->SetSettings(1000.0, 600.0, 0, 0);
   Step();
   Stopping([&] { Key(655); });
   ASSERT_TRUE(screen->IsSearchActive());
   Step();
   EXPECT_EQ(Text(screen->StateLabel(0)), L"Search");
   EXPECT_EQ(screen->StateLabel(0)->Parent(), screen);
+  Stopping([&] { g_CNC.Axes().StopAxis(0); });
   for (int k = 0; k < 2000 && screen->IsSearchActive(); ++k) Stopping([&] { Step(); });
   EXPECT_FALSE(screen->IsSearchActive());
   EXPECT_EQ(Text(screen->StateLabel(0)), L"Nothing");
@@ -252,6 +251,32 @@ TEST_F(ManualTest, ZeroPointSearchThatFindsNoMarkerShowsNothingAndAnEmergencySho
   EXPECT_FALSE(screen->IsSearchActive());
   EXPECT_EQ(Text(screen->StateLabel(0)), L"Abort");
   EXPECT_FALSE(Moving(0));
+}
+
+// The marker of axis 0's encoder lies 2 mm on: the search finds it, presets the axis on it and
+// goes back there. The clock keeps pace with the search thread, which stops the axis.
+TEST_F(ManualTest, ZeroPointSearchThatFindsTheMarkerShowsSearchThenDone) {
+  CommissioningBench bench;
+  bench.Follow(0);
+  bench.SetMarker(0, 2.0);
+  bench.Install();
+  screen->SetSettings(5.0, 60.0, 0, 0);
+  Step();
+  {
+    PacedClock clock({"AxeReference"});
+    Key(655);
+    screen->Message(PegMessage(gui::MSG_TIMER, screen));
+    EXPECT_EQ(Text(screen->StateLabel(0)), L"Search");
+    for (int k = 0; k < 1000000 && screen->IsSearchActive(); ++k) {
+      screen->Message(PegMessage(gui::MSG_TIMER, screen));
+      Run();
+    }
+  }
+  EXPECT_EQ(Text(screen->StateLabel(0)), L"Done");
+  EXPECT_FALSE(Moving(0));
+  EXPECT_NEAR(Position(0), 0.0, 1e-3);
+  EXPECT_NEAR(CommissioningBench::MachinePosition(0), 2.0, 1e-3);
+  bench.Remove();
 }
 
 }  // namespace
