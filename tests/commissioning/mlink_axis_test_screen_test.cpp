@@ -9,6 +9,7 @@
 #include "io/mlink/MLINK_Module.h"
 #include "tests/core/CncProbe.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/program/DialogScript.h"
 #include "ui/widgets/TableRows.h"
 
 namespace {
@@ -153,6 +154,70 @@ TEST_F(MlinkAxisTest, ClosingReleasesEveryStationsServoWord) {
   EXPECT_EQ(MlinkAxisTestScreen::GetInstanceCount(), 0);
   krn::SchedulerGuard rt;
   for (int k = 0; k < 3; ++k) EXPECT_EQ(g_CNC.MLinkStations().station[k].servoRequest, 0) << k;
+}
+
+// The network picture: while the network runs a frame travels along the link (pictures 2-7,
+// half a second each); on a driver fault the whole and the broken link alternate.
+TEST_F(MlinkAxisTest, TheNetworkPictureRunsAlongTheLinkAndBlinksTheStopSignOnAFault) {
+  const PegRect picture = {615, 40, 794, 89};  // 35 rows below the top of the screen
+  std::vector<int32_t> shown;
+  for (int k = 0; k < 160; ++k) {
+    Refresh();
+    if (k % 25 == 0) shown.push_back(screen->GetPictureIndex());
+  }
+  EXPECT_EQ(shown, (std::vector<int32_t>{2, 3, 4, 5, 6, 7, 2}));
+  EXPECT_EQ(CountColor(picture, 9), 0);
+  EXPECT_GT(CountColor(picture, 51), 0);  // the frame on the link
+
+  Status([](MLINK_NetStatus& s) { s.faultWord = 4; });
+  shown.clear();
+  for (int k = 0; k < 100; ++k) {
+    Refresh();
+    if (k % 25 == 0) shown.push_back(screen->GetPictureIndex());
+  }
+  EXPECT_EQ(shown, (std::vector<int32_t>{0, 1, 0, 1}));
+  Refresh();
+  EXPECT_EQ(screen->GetPictureIndex(), 0);
+  for (int k = 0; k < 25; ++k) Refresh();
+  EXPECT_EQ(screen->GetPictureIndex(), 1);
+  EXPECT_GT(CountColor(picture, 9), 100);  // the stop sign and the broken link
+}
+
+// Thirty parameters of an SGDV drive do not fit: the list scrolls with its selection, and Enter edits the row
+// selected, on the screen only.
+TEST_F(MlinkAxisTest, TheParameterListScrollsWithItsSelectionAndEnterEditsTheSelectedRow) {
+  MLINK_Module& m = g_CNC.MLink();
+  std::strcpy(m.frame[0].idText, "SGDV-R70A11A");  // a family of 34 parameters
+  m.SelectDriveParamNames(0);
+  ASSERT_GE(m.paramTables[0].count, 30);
+  for (int k = 0; k < 30; ++k) m.paramTables[0].value[k] = 100 + k;
+  Status([](MLINK_NetStatus& s) {
+    s.station[0].paramReadDone = 1;
+    s.station[0].paramCount = 30;
+  });
+  Refresh();
+  ASSERT_EQ(screen->GetShownRows(), 30);
+  EXPECT_EQ(screen->GetSelectedRow(), 0);
+  for (int k = 0; k < 14; ++k) Press(gui::KEY_DOWN);
+  EXPECT_EQ(screen->GetSelectedRow(), 14);
+  EXPECT_GT(screen->List()->TopIndex(), 0);
+  Press(gui::KEY_UP);
+  EXPECT_EQ(screen->GetSelectedRow(), 13);
+
+  Dialogs dialogs;
+  dialogs.typed = {"-4321x"};
+  dialogs.Arm();
+  Press(gui::KEY_ENTER);
+  ASSERT_EQ(dialogs.proposed.size(), 1u);
+  EXPECT_EQ(dialogs.proposed[0], L"113");
+  EXPECT_EQ(screen->Row(13)->GetValue(), -4321);
+  EXPECT_EQ(screen->Row(12)->GetValue(), 112);
+  EXPECT_EQ(m.paramTables[0].value[13], 113);  // nothing reaches the drive yet
+
+  Press(gui::KEY_PAGE_UP);
+  Press(gui::KEY_PAGE_UP);
+  EXPECT_EQ(screen->GetSelectedRow(), 0);
+  EXPECT_EQ(screen->List()->TopIndex(), 0);
 }
 
 }  // namespace
