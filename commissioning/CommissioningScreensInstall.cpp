@@ -27,7 +27,7 @@ void InstallCommissioningScreens() {
   mapping.access = 1;
   mapping.make = [](const ScreenArgs& a) -> PegThing* { return new ScrewMappingTableScreen(0, 35, 0, a.openFlag, a.parent); };
   mapping.count = [] { return ScrewMappingTableScreen::GetInstanceCount(); };
-  mapping.file = kFile;
+  mapping.file = "commissioning/mapping/ScrewMappingTableScreen.h";
   Register(mapping);
 
   RegisterModal<OffsetAdjustDialog, 200, 175>("commissioning.offset_adjust", 3574, kFile);

@@ -5,6 +5,7 @@
 #include "ui/frame/LeastScreen.h"
 #include "commissioning/axistest/ManualTestScreen.h"
 #include "commissioning/drive/MlinkAxisTestScreen.h"
+#include "commissioning/mapping/ScrewMappingTableScreen.h"
 
 class AutotuneSettingsScreen : public LeastScreen<AutotuneSettingsScreen> {
  public:
@@ -15,12 +16,6 @@ class OscilloscopeScreen : public LeastScreen<OscilloscopeScreen> {
  public:
   OscilloscopeScreen(int x, int y, PegThing*, int32_t, int32_t, uint8_t* openFlag, int32_t)
       : LeastScreen<OscilloscopeScreen>(x, y, 3468, openFlag) {}
-};
-// The pitch-error mapping table: (x, y, 0, open flag, parent).
-class ScrewMappingTableScreen : public LeastScreen<ScrewMappingTableScreen> {
- public:
-  ScrewMappingTableScreen(int x, int y, int32_t, uint8_t* openFlag, PegThing*)
-      : LeastScreen<ScrewMappingTableScreen>(x, y, 1681, openFlag) {}
 };
 // Modal: the analog-offset self-calibration (the warm-up screen is commissioning/warmup/).
 class OffsetAdjustDialog : public LeastDialog<OffsetAdjustDialog> {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <thread>
@@ -27,6 +28,21 @@
 
 class CommissioningBench {
  public:
+  // The axes in channel mode, axis a in place a of motion channel 1 (AXIS 1 and 2), as the
+  // start-up sets them on a machine whose general parameter 32 asks for it; the real-time cycle
+  // keeps out meanwhile.
+  static bool ChannelMode() {
+    krn::SchedulerGuard rt;
+    for (int a = 0; a < 8; ++a) {
+      g_CNC.SetParam(PAR_AXIS, a, 1, 1.0);
+      g_CNC.SetParam(PAR_AXIS, a, 2, a);
+    }
+    if (g_CNC.Axes().Init_Module(1, 1.0) != 1) return false;
+    for (int a = 0; a < 8; ++a) g_CNC.ApplyAxisParams(a);
+    g_CNC.Axes().SetRoutingLock();
+    return g_CNC.Axes().IsChannelMode() == 1;
+  }
+
   void Install() { krn::SetEventHook(krn::EVENT_TIMER_TICK, &CommissioningBench::OnTick, this, 1); }
   // The cycle alone again (the screen rig's own hook).
   void Remove() { krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1); }
@@ -115,6 +131,21 @@ class CommissioningBench {
 // the GUI; after each tick it waits until every registered thread of the named jobs is back in
 // its tick wait, as the real clock's period leaves such a poller time to (bounded on the host's
 // time: a thread that does not come back is the test's failure to see, not a hang).
+// Runs fn while a clock thread moves the machine's time: for the calls that wait on it (a stop,
+// a preset in channel mode, the homing's arming) made from the test's thread.
+inline void WithClock(const std::function<void()>& fn) {
+  std::atomic<bool> done{false};
+  std::thread clock([&] {
+    while (!done) {
+      krn::AdvanceTicks(1);
+      std::this_thread::yield();
+    }
+  });
+  fn();
+  done = true;
+  clock.join();
+}
+
 class PacedClock {
  public:
   explicit PacedClock(std::initializer_list<const char*> jobs) : m_Jobs(jobs.begin(), jobs.end()) {
