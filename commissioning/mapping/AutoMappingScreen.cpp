@@ -22,6 +22,7 @@ constexpr uint16_t kTimer = 33;
 constexpr UCHAR kGreen = 82;
 constexpr UCHAR kRed = 9;
 constexpr int32_t kStartKey = 1374;  // "Mapping|Start|Stop"
+constexpr double kAtTarget = 1e-4;  // a tenth of a micrometre
 
 JobThread g_MappingThread("Mapping Screw", 32000);
 
@@ -291,12 +292,24 @@ unsigned AutoMappingScreen::ThreadEntry(void* window) {
 
 bool AutoMappingScreen::Stopped() const { return m_Continue.load() == 0 || g_CNC.IsEmergency() == 1; }
 
-bool AutoMappingScreen::WaitForMove() {
-  while (g_CNC.Axes().IsAxisMoving(m_Axis)) {
+// The axis's queue empties before the smoothed command has arrived: the wait goes on until it
+// stands at the target. One that stops short (a travel limit ended the move) is not waited for
+// past a second.
+bool AutoMappingScreen::WaitForMove(double target) {
+  AXES_Module& axes = g_CNC.Axes();
+  uint32_t settling = 0;
+  bool emptied = false;
+  for (;;) {
     if (Stopped()) return false;
+    if (!axes.IsAxisMoving(m_Axis)) {
+      if (std::fabs(axes.GetAxisPosition(m_Axis) - target) <= kAtTarget) return true;
+      const uint32_t now = static_cast<uint32_t>(g_CNC.GetTimeMs());
+      if (!emptied) settling = now;
+      emptied = true;
+      if (now - settling > 1000) return false;
+    }
     krn::WaitForTicks(1);
   }
-  return !Stopped();
 }
 
 bool AutoMappingScreen::Wait(double ms) {
@@ -308,16 +321,17 @@ bool AutoMappingScreen::Wait(double ms) {
   return !Stopped();
 }
 
-// A move the motion system refuses (emergency, travel limit, pre-move macro) ends the run as a
-// stop does: the axis did not go where the point would say it is.
+// A move the motion system refuses (emergency, travel limit, pre-move macro), or one that a
+// travel limit ends short of its target, ends the run as a stop does: the axis is not where
+// the point would say it is.
 bool AutoMappingScreen::MoveTo(double target) {
   if (Stopped()) return false;
   const double a = m_Run.acceleration;
-  if (g_CNC.Axes().MoveAxis(m_Axis, m_Run.speed, a, a, target, -1, 0) != 1) {
+  if (g_CNC.Axes().MoveAxis(m_Axis, m_Run.speed, a, a, target, -1, 0) != 1 || !WaitForMove(target)) {
     m_Continue = 0;
     return false;
   }
-  return WaitForMove();
+  return true;
 }
 
 // The pre-position lies 5 units before the start as the pass will measure, so that the axis

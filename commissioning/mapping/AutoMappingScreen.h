@@ -62,7 +62,7 @@ class AutoMappingScreen : public PegDecoratedWindow {
   static unsigned ThreadEntry(void* window);
   int32_t Run();
   bool Stopped() const;
-  bool WaitForMove();
+  bool WaitForMove(double target);
   bool Wait(double ms);
   bool MoveTo(double target);
   bool ApproachStart(double start, double k, bool bidirectional);

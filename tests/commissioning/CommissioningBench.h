@@ -28,19 +28,30 @@
 
 class CommissioningBench {
  public:
-  // The axes in channel mode, axis a in place a of motion channel 1 (AXIS 1 and 2), as the
+  // The axes in channel mode, axis a in place a of motion channel 1 (AXIS 1 and 2), at full
+  // override (no panel knob on the bench), as the
   // start-up sets them on a machine whose general parameter 32 asks for it; the real-time cycle
   // keeps out meanwhile.
   static bool ChannelMode() {
     krn::SchedulerGuard rt;
+    g_CNC.SetDefaultParams(PAR_AXIS);  // ramps, speeds and scales a machine has
     for (int a = 0; a < 8; ++a) {
       g_CNC.SetParam(PAR_AXIS, a, 1, 1.0);
       g_CNC.SetParam(PAR_AXIS, a, 2, a);
+      g_CNC.SetParam(PAR_AXIS, a, 0, 0.0);  // override selector 0: always 100 %
     }
     if (g_CNC.Axes().Init_Module(1, 1.0) != 1) return false;
     for (int a = 0; a < 8; ++a) g_CNC.ApplyAxisParams(a);
     g_CNC.Axes().SetRoutingLock();
     return g_CNC.Axes().IsChannelMode() == 1;
+  }
+
+  // No emergency: the machine logic's emergency chain is left out (option 50) and the emergency
+  // of the start-up cleared.
+  static void ClearEmergency() {
+    g_CNC.Plc().SetLogicOption50(0);
+    g_CNC.SetEmergency(0);
+    krn::AdvanceTicks(2);
   }
 
   void Install() { krn::SetEventHook(krn::EVENT_TIMER_TICK, &CommissioningBench::OnTick, this, 1); }
