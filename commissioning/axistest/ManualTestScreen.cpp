@@ -5,6 +5,7 @@
 #include <iterator>
 #include <cwchar>
 
+#include "commissioning/circletest/TestCircleDialog.h"
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
@@ -200,8 +201,8 @@ SIGNED ManualTestScreen::Message(const PegMessage& mesg) {
       }
       break;
     case 656:
-      // The settings dialog comes with the circle test.
       HideStateLabels();
+      OpenSettingsDialog();
       break;
     case 657:
       OpenParamList();
@@ -226,6 +227,18 @@ SIGNED ManualTestScreen::Message(const PegMessage& mesg) {
       break;
   }
   return 0;
+}
+
+// The timer goes on while the dialog's modal loop runs: the table keeps following the axes.
+void ManualTestScreen::OpenSettingsDialog() {
+  auto* dialog = new TestCircleDialog(150, 35, this, &m_MoveDistance, &m_MoveSpeed, &m_MoveAcceleration, &m_DwellTime,
+                                      &m_CircleTest);
+  Presentation()->Add(dialog);
+  const SIGNED result = dialog->Execute();
+  g_MainFrame.ApplySoftKeys(this);
+  if (result != gui::ID_OK) return;
+  FormatSettings();
+  ShowSettings();
 }
 
 void ManualTestScreen::OpenParamList() {

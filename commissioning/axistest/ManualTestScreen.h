@@ -31,6 +31,8 @@ class ManualTestScreen : public LeastScreen<ManualTestScreen> {
 
   void Refresh();
   void ResetErrors(int32_t axis);
+  // "Settings|Data": the test settings and the circle test in their dialog.
+  void OpenSettingsDialog();
   void MovePositive(int32_t axis);
   void MoveNegative(int32_t axis);
   void StartMove(int32_t axis, int32_t direction);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -58,13 +59,14 @@ class CommissioningBench {
   // The cycle alone again (the screen rig's own hook).
   void Remove() { krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1); }
 
-  // The axis's encoder follows its commanded position, at 1000 counts per unit (AXIS 25, 26 and
-  // 84: one unit per revolution of 1000 counts, for the feedback and for the commands).
-  void Follow(int axis) {
+  // The axis's encoder follows its commanded position, at 1000 counts per unit unless told
+  // otherwise (AXIS 25, 26 and 84: one unit per revolution of so many counts, for the feedback
+  // and for the commands).
+  void Follow(int axis, double countsPerUnit = 1000.0) {
     m_Follow |= 1u << axis;
     g_CNC.SetParam(PAR_AXIS, axis, 25, 1.0);
-    g_CNC.SetParam(PAR_AXIS, axis, 26, 1000.0);
-    g_CNC.SetParam(PAR_AXIS, axis, 84, 1000.0);
+    g_CNC.SetParam(PAR_AXIS, axis, 26, countsPerUnit);
+    g_CNC.SetParam(PAR_AXIS, axis, 84, countsPerUnit);
     for (int n : {85, 86, 87, 88}) g_CNC.SetParam(PAR_AXIS, axis, n, 1.0);  // pulleys 1:1
     g_CNC.Plc().SetAxisDirection(axis, 1);  // counts up with the axis (the start-up's direction word)
     g_CNC.ApplyAxisParams(axis);
@@ -73,6 +75,13 @@ class CommissioningBench {
     m_HasMarker |= 1u << axis;
     m_Marker[axis] = position;
   }
+  // Two followed axes measure off their commanded positions radially from a centre (machine
+  // coordinates), by error(angle) at the commanded point's angle in degrees (0-360): outward
+  // when positive. Set before Install.
+  void PlantRadialError(int axis1, int axis2, double x0, double y0, std::function<double(double)> error) {
+    m_Radial = {axis1, axis2, x0, y0, std::move(error)};
+  }
+
   // The scale reads the slide of `axis`.
   void FitScale(int axis, const hw::SimScaleSettings& s) {
     m_ScaleAxis = axis;
@@ -101,13 +110,27 @@ class CommissioningBench {
     return static_cast<uint16_t>(((static_cast<int64_t>(std::llround(counts)) % 32768) + 32768) % 32768);
   }
 
+  // Where the axis's encoder says it stands.
+  double Measured(int axis) const {
+    const double p = MachinePosition(axis);
+    const Radial& r = m_Radial;
+    if (!r.error || (axis != r.axis1 && axis != r.axis2)) return p;
+    const double dx = MachinePosition(r.axis1) - r.x0, dy = MachinePosition(r.axis2) - r.y0;
+    const double rc = std::hypot(dx, dy);
+    if (rc == 0.0) return p;
+    double angle = std::atan2(dy, dx) * 180.0 / 3.14159265358979323846;
+    if (angle < 0.0) angle += 360.0;
+    const double k = (rc + r.error(angle)) / rc;
+    return axis == r.axis1 ? r.x0 + dx * k : r.y0 + dy * k;
+  }
+
   void Feed() {
     RemoteInputRecord& in = g_CNC.RemoteInput();
     AXES_Module& axes = g_CNC.Axes();
     for (int a = 0; a < 8; ++a) {
       const uint32_t bit = 1u << a;
       if ((m_Follow & bit) == 0) continue;
-      const double p = MachinePosition(a);
+      const double p = Measured(a);
       in.encoder[a] = Counter(axes.PositionToDriveCounts(a, p));
       if ((g_CNC.RemoteOutput().commandBits & bit) == 0) {
         in.statusBits = static_cast<uint8_t>(in.statusBits & ~bit);
@@ -130,6 +153,12 @@ class CommissioningBench {
     }
   }
 
+  struct Radial {
+    int axis1 = -1, axis2 = -1;
+    double x0 = 0.0, y0 = 0.0;
+    std::function<double(double)> error;
+  };
+  Radial m_Radial;
   uint32_t m_Follow = 0;
   uint32_t m_HasMarker = 0;
   double m_Marker[8] = {};
