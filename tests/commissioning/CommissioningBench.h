@@ -3,7 +3,8 @@
 // positions (drives without lag), an encoder marker is latched while the control arms it, and
 // the simulated machine's linear scale and touch probe (platform/hw) read the slides; what they
 // put on the unit's terminals reaches the control's remote record as the unit sends it (15-bit
-// counters, input bytes). Configure it before Install; the tick reads it.
+// counters; the input bytes straight into the PLC image). Configure it before Install; the tick
+// reads it.
 #pragma once
 
 #include <atomic>
@@ -90,6 +91,9 @@ class CommissioningBench {
   // The probe's face lies on `axis`.
   void FitProbe(const hw::SimProbeSettings& s) { probe.Configure(s); m_ProbeAxis = s.axis; }
 
+  // The operator panel's key bytes 1-3 (the control's input bytes 18-20).
+  void SetPanelByte(int index, uint8_t value) { m_Panel[index & 3] = value; }
+
   // Where the slide of an axis is commanded, machine coordinates.
   static double MachinePosition(int axis) {
     AXES_Module& axes = g_CNC.Axes();
@@ -147,9 +151,13 @@ class CommissioningBench {
       scale.Update(MachinePosition(m_ScaleAxis));
       in.encoder[scale.Settings().encoder] = static_cast<uint16_t>(io.GetEncoder(scale.Settings().encoder) & 0x7FFF);
     }
+    // The bench's control has no input conditioning set up: the unit's input bytes go straight
+    // into the PLC image (machine byte n is input byte n + 2, the panel's bytes 18-20).
+    PLC_Module& plc = g_CNC.Plc();
+    for (int k = 1; k < 4; ++k) plc.SetInputByte(17 + k, m_Panel[k].load());
     if (m_ProbeAxis >= 0) {
       probe.Update(m_ProbeAxis, MachinePosition(m_ProbeAxis));
-      for (int k = 0; k < 16; ++k) in.digitalInput[k] = io.GetInputByte(k);
+      for (int k = 0; k < 16; ++k) plc.SetInputByte(k + 2, io.GetInputByte(k));
     }
   }
 
@@ -159,6 +167,7 @@ class CommissioningBench {
     std::function<double(double)> error;
   };
   Radial m_Radial;
+  std::atomic<uint8_t> m_Panel[4] = {};
   uint32_t m_Follow = 0;
   uint32_t m_HasMarker = 0;
   double m_Marker[8] = {};
