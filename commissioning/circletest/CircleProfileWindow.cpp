@@ -54,12 +54,6 @@ void CircleProfileWindow::LoadSamples() {
   for (int32_t s = kSlots - 1; s >= end; --s) take(s);
 }
 
-void CircleProfileWindow::StopDrawing() {
-  if (!IsDrawing()) return;
-  m_KeepDrawing = 0;
-  while (IsDrawing()) Sleep(0);
-}
-
 SIGNED CircleProfileWindow::Message(const PegMessage& mesg) {
   if (HandleScreenshot(mesg)) return 0;
   switch (mesg.wType) {

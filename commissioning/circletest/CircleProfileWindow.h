@@ -23,7 +23,6 @@ class CircleProfileWindow : public CircleResultWindow {
   void SetSoftKeys() override;
 
  private:
-  void StopDrawing();
   void DrawPolyline(const std::vector<double>& xs, const std::vector<double>& ys, int32_t kind);
 
   int32_t m_Axis1, m_Axis2;

@@ -45,6 +45,12 @@ void CircleResultWindow::StartDrawing() {
   }
 }
 
+void CircleResultWindow::StopDrawing() {
+  if (!IsDrawing()) return;
+  m_KeepDrawing = 0;
+  m_Thread.Join();
+}
+
 unsigned CircleResultWindow::DrawEntry(void* window) {
   auto* w = static_cast<CircleResultWindow*>(window);
   w->DrawPicture();

@@ -43,6 +43,8 @@ class CircleResultWindow : public PegDecoratedWindow {
 
   // Starts the drawing thread unless one runs (nothing when it cannot be created).
   void StartDrawing();
+  // Ends a drawing under way at its next segment and waits for its thread.
+  void StopDrawing();
   // Asks for the screenshot's name; a valid one makes the next picture end with the shot.
   void AskScreenshotName();
   // Handles the shot message; false for any other message.

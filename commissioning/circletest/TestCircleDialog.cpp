@@ -298,7 +298,7 @@ bool TestCircleDialog::WaitQueue(int32_t axis1, int32_t axis2) {
   AXES_Module& axes = g_CNC.Axes();
   while (axes.GetQueuedSegmentCount(axis1) != 0 && axes.GetQueuedSegmentCount(axis2) != 0) {
     if (m_KeepRunning.load() == 0) return Abort(axis1, axis2);
-    Sleep(0);
+    krn::WaitForTicks(1);
   }
   return m_KeepRunning.load() != 0 || Abort(axis1, axis2);
 }
@@ -327,7 +327,7 @@ void TestCircleDialog::RunCircle() {
   }
   while (going && (axes.IsAxisMoving(a1) || axes.IsAxisMoving(a2))) {
     if (m_KeepRunning.load() == 0) going = Abort(a1, a2);
-    Sleep(0);
+    krn::WaitForTicks(1);
   }
   if (going) {
     m_KeepRunning = 0;

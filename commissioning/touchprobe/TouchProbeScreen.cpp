@@ -187,7 +187,7 @@ bool TouchProbeScreen::WaitForChoice(Choice* choice) {
   while (m_CycleActive.load()) {
     if (g_CNC.IsEmergency() == 1) return false;
     if (KeyChoice(choice, signs)) return true;
-    Sleep(0);
+    krn::WaitForTicks(1);
   }
   return false;
 }
@@ -221,6 +221,6 @@ void TouchProbeScreen::RunCycle() {
     }
   }
   // An error stays on show until Esc, confirm or an emergency.
-  while (m_CycleActive.load() && g_CNC.IsEmergency() != 1) Sleep(0);
+  while (m_CycleActive.load() && g_CNC.IsEmergency() != 1) krn::WaitForTicks(1);
   MessageQueue()->Push(PegMessage(kEndMessage, this));
 }
