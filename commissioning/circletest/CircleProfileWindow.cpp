@@ -55,16 +55,9 @@ void CircleProfileWindow::LoadSamples() {
 }
 
 SIGNED CircleProfileWindow::Message(const PegMessage& mesg) {
-  if (HandleScreenshot(mesg)) return 0;
+  SIGNED result;
+  if (HandleCommon(mesg, &result)) return result;
   switch (mesg.wType) {
-    case MSG_SHOW:
-      SetSoftKeys();
-      LoadSamples();
-      MessageQueue()->Push(PegMessage(MSG_CURRENT, this));
-      return PegDecoratedWindow::Message(mesg);
-    case MSG_CURRENT:
-      StartDrawing();
-      return 0;
     case MSG_KEY:
       if (mesg.iData == 657) {
         if (!IsDrawing()) AskScreenshotName();

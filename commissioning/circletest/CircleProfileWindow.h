@@ -14,7 +14,7 @@ class CircleProfileWindow : public CircleResultWindow {
   CircleProfileWindow(int x, int y, int32_t axis1, int32_t axis2, int32_t endIndex);
   SIGNED Message(const PegMessage& mesg) override;
 
-  void LoadSamples();
+  void LoadSamples() override;
   size_t GetSampleCount() const { return m_Ideal1.size(); }
   const ViewTransform& DrawingTransform() const { return m_Model; }
 

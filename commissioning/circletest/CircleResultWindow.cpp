@@ -83,10 +83,24 @@ void CircleResultWindow::AskScreenshotName() {
   StartDrawing();
 }
 
-bool CircleResultWindow::HandleScreenshot(const PegMessage& mesg) {
-  if (mesg.wType != kScreenshotMessage) return false;
-  SaveScreenshot();
-  return true;
+bool CircleResultWindow::HandleCommon(const PegMessage& mesg, SIGNED* result) {
+  *result = 0;
+  switch (mesg.wType) {
+    case kScreenshotMessage:
+      SaveScreenshot();
+      return true;
+    case MSG_SHOW:
+      SetSoftKeys();
+      LoadSamples();
+      MessageQueue()->Push(PegMessage(MSG_CURRENT, this));
+      *result = PegDecoratedWindow::Message(mesg);
+      return true;
+    case MSG_CURRENT:
+      StartDrawing();
+      return true;
+    default:
+      return false;
+  }
 }
 
 void CircleResultWindow::SaveScreenshot() {

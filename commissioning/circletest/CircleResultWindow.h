@@ -40,6 +40,12 @@ class CircleResultWindow : public PegDecoratedWindow {
   // The picture, on the drawing thread.
   virtual void DrawPicture() = 0;
   virtual void SetSoftKeys() = 0;
+  // On showing, before the first picture: the recorder's samples taken (and evaluated).
+  virtual void LoadSamples() = 0;
+
+  // The messages both windows share: showing (soft keys, samples, the picture once the window is
+  // in front), the switch to it (a new picture) and the screenshot; false for the others.
+  bool HandleCommon(const PegMessage& mesg, SIGNED* result);
 
   // Starts the drawing thread unless one runs (nothing when it cannot be created).
   void StartDrawing();
@@ -47,8 +53,6 @@ class CircleResultWindow : public PegDecoratedWindow {
   void StopDrawing();
   // Asks for the screenshot's name; a valid one makes the next picture end with the shot.
   void AskScreenshotName();
-  // Handles the shot message; false for any other message.
-  bool HandleScreenshot(const PegMessage& mesg);
   void DrawText(int x, int y, const std::wstring& text, UCHAR colour, bool fill);
 
   GraphicViewport m_Viewport;

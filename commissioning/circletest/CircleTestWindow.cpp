@@ -76,17 +76,9 @@ void CircleTestWindow::SetSoftKeys() {
 }
 
 SIGNED CircleTestWindow::Message(const PegMessage& mesg) {
-  if (HandleScreenshot(mesg)) return 0;
+  SIGNED result;
+  if (HandleCommon(mesg, &result)) return result;
   switch (mesg.wType) {
-    case MSG_SHOW:
-      SetSoftKeys();
-      LoadSamples();
-      Evaluate();
-      MessageQueue()->Push(PegMessage(MSG_CURRENT, this));
-      return PegDecoratedWindow::Message(mesg);
-    case MSG_CURRENT:
-      StartDrawing();
-      return 0;
     case MSG_KEY:
       if (IsDrawing()) return 0;  // the picture is read by its thread
       switch (mesg.iData) {
@@ -128,18 +120,21 @@ void CircleTestWindow::Zoom(int32_t key) {
   }
 }
 
-// The recorder's samples 0 to count - 1, copied between two real-time cycles.
+// The recorder's samples 0 to count - 1, copied between two real-time cycles, and evaluated.
 void CircleTestWindow::LoadSamples() {
   m_First.clear();
   m_Second.clear();
-  krn::SchedulerGuard rt;
-  for (int32_t i = 0; i < m_Count; ++i) {
-    const TraceSample* a = g_CNC.GetTraceSample(i);
-    const TraceSample* b = g_CNC.GetTraceSample2(i);
-    if (!a || !b) break;
-    m_First.push_back(*a);
-    m_Second.push_back(*b);
+  {
+    krn::SchedulerGuard rt;
+    for (int32_t i = 0; i < m_Count; ++i) {
+      const TraceSample* a = g_CNC.GetTraceSample(i);
+      const TraceSample* b = g_CNC.GetTraceSample2(i);
+      if (!a || !b) break;
+      m_First.push_back(*a);
+      m_Second.push_back(*b);
+    }
   }
+  Evaluate();
 }
 
 // Samples 0-4 are never used; the extremes are taken once two measured samples in a row lie

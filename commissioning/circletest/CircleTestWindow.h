@@ -17,7 +17,7 @@ class CircleTestWindow : public CircleResultWindow {
                    int32_t axis2, double feed);
   SIGNED Message(const PegMessage& mesg) override;
 
-  void LoadSamples();
+  void LoadSamples() override;
   void Evaluate();
 
   double GetInwardDeviation() const { return m_Inward; }

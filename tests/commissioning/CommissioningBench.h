@@ -55,6 +55,12 @@ class CommissioningBench {
     g_CNC.SetEmergency(0);
     krn::AdvanceTicks(2);
   }
+  // The bench machine of the moving tests: channel mode and no emergency.
+  static bool Ready() {
+    if (!ChannelMode()) return false;
+    ClearEmergency();
+    return true;
+  }
 
   void Install() { krn::SetEventHook(krn::EVENT_TIMER_TICK, &CommissioningBench::OnTick, this, 1); }
   // The cycle alone again (the screen rig's own hook).

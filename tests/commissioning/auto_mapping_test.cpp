@@ -30,8 +30,7 @@ class AutoMapping : public ScreenFixture {
   void SetUp() override {
     ScreenFixture::SetUp();
     ASSERT_NE(StartGui(), nullptr);
-    ASSERT_TRUE(CommissioningBench::ChannelMode());
-    CommissioningBench::ClearEmergency();
+    ASSERT_TRUE(CommissioningBench::Ready());
     for (int a = 0; a < 8; ++a) g_CNC.SetParam(PAR_AXIS, a, 17, 1e6);
     bench.Follow(0);
     g_CNC.SetParam(PAR_AXIS, 0, 58, 12000.0);  // fast enough for the short passes

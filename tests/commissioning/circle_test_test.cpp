@@ -31,8 +31,7 @@ class CircleTest : public ScreenFixture {
   void SetUp() override {
     ScreenFixture::SetUp();
     ASSERT_NE(StartGui(), nullptr);
-    ASSERT_TRUE(CommissioningBench::ChannelMode());
-    CommissioningBench::ClearEmergency();
+    ASSERT_TRUE(CommissioningBench::Ready());
     for (int a = 0; a < 2; ++a) {
       g_CNC.SetParam(PAR_AXIS, a, 17, 1e6);
       g_CNC.SetParam(PAR_AXIS, a, 58, 12000.0);

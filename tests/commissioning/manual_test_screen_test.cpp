@@ -52,19 +52,8 @@ class ManualTest : public ScreenFixture {
     screen->Message(PegMessage(gui::MSG_TIMER, screen));
     Run();
   }
-  // Runs fn while a clock thread moves the machine's time: a stop waits until the axis stands.
-  static void Stopping(const std::function<void()>& fn) {
-    std::atomic<bool> done{false};
-    std::thread clock([&] {
-      while (!done) {
-        krn::AdvanceTicks(1);
-        std::this_thread::yield();
-      }
-    });
-    fn();
-    done = true;
-    clock.join();
-  }
+  // A stop waits until the axis stands: it runs while a clock moves the machine's time.
+  static void Stopping(const std::function<void()>& fn) { WithClock(fn); }
   std::wstring Shown(uint16_t id) { return Text(screen->Prompt(id)); }
   bool Moving(int axis) { return g_CNC.Axes().IsAxisMoving(axis) != 0; }
   double Position(int axis) { return g_CNC.Axes().GetAxisPosition(axis); }

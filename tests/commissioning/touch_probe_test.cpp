@@ -29,8 +29,7 @@ class TouchProbe : public ScreenFixture {
   void SetUp() override {
     ScreenFixture::SetUp();
     ASSERT_NE(StartGui(), nullptr);
-    ASSERT_TRUE(CommissioningBench::ChannelMode());
-    CommissioningBench::ClearEmergency();
+    ASSERT_TRUE(CommissioningBench::Ready());
     SetGen(175, 1);    // a wired probe
     SetGen(176, 5);    // its contact on input 5.4, ready 5.5, battery 5.6
     SetGen(177, 4);
@@ -91,6 +90,20 @@ class TouchProbe : public ScreenFixture {
         std::this_thread::yield();
     });
   }
+  // Holds the keys of panel byte `byte` until the dialog shows its choice, then lets go; runs
+  // the probing to its end; what the line showed.
+  std::wstring Probed(TouchProbeScreen* d, int byte, uint8_t keys, TouchProbeScreen::Line line) {
+    bench.SetPanelByte(byte, keys);
+    std::wstring shown;
+    RunUntil([&] {
+      if (shown.empty() && !Line(d, line).empty()) {
+        shown = Line(d, line);
+        bench.SetPanelByte(byte, 0);
+      }
+      return false;
+    });
+    return shown;
+  }
   static double Position(int axis) { return CommissioningBench::MachinePosition(axis); }
   static std::wstring Line(TouchProbeScreen* d, TouchProbeScreen::Line l) { return Text(d->Shown(l)); }
 
@@ -132,16 +145,7 @@ TEST_F(TouchProbe, TheReverseFlagOfTheAxisProbesTheOtherWay) {
   g_CNC.Plc().SetFlagBit(16, 0, 1);
   Fit(0, -20.0, -1);
   TouchProbeScreen* d = Open();
-  bench.SetPanelByte(3, kXPlus);
-  std::wstring sign;
-  RunUntil([&] {
-    if (sign.empty() && !Line(d, TouchProbeScreen::kSign).empty()) {
-      sign = Line(d, TouchProbeScreen::kSign);
-      bench.SetPanelByte(3, 0);
-    }
-    return false;
-  });
-  EXPECT_EQ(sign, L"-");
+  EXPECT_EQ(Probed(d, 3, kXPlus, TouchProbeScreen::kSign), L"-");
   Settle(0, -19.7);
   EXPECT_NEAR(Position(0), -19.7, kTouch);
 }
@@ -152,16 +156,7 @@ TEST_F(TouchProbe, TheJogRedirectOfTheXAxisProbesTheAxisItNames) {
   g_CNC.ApplyAxisParams(0);
   Fit(2, 15.0, 1);
   TouchProbeScreen* d = Open();
-  bench.SetPanelByte(3, kXPlus);
-  std::wstring letter;
-  RunUntil([&] {
-    if (letter.empty() && !Line(d, TouchProbeScreen::kAxis).empty()) {
-      letter = Line(d, TouchProbeScreen::kAxis);
-      bench.SetPanelByte(3, 0);
-    }
-    return false;
-  });
-  EXPECT_EQ(letter, L"Z");
+  EXPECT_EQ(Probed(d, 3, kXPlus, TouchProbeScreen::kAxis), L"Z");
   Settle(2, 14.5);
   EXPECT_NEAR(Position(2), 14.5, kTouch);
   EXPECT_NEAR(Position(0), 0.0, 1e-9);
@@ -183,16 +178,7 @@ TEST_F(TouchProbe, TheLatheKeyboardIgnoresTheYKeysAndItsXKeysProbeChannelAxisOne
   EXPECT_TRUE(Alive());
   EXPECT_EQ(Line(d, TouchProbeScreen::kAxis), L"");
   bench.SetPanelByte(2, 0);
-  bench.SetPanelByte(3, kXMinus);
-  std::wstring letter;
-  RunUntil([&] {
-    if (letter.empty() && !Line(d, TouchProbeScreen::kAxis).empty()) {
-      letter = Line(d, TouchProbeScreen::kAxis);
-      bench.SetPanelByte(3, 0);
-    }
-    return false;
-  });
-  EXPECT_EQ(letter, std::wstring(1, wchar_t(g_CNC.GetAxisLetter(m))));
+  EXPECT_EQ(Probed(d, 3, kXMinus, TouchProbeScreen::kAxis), std::wstring(1, wchar_t(g_CNC.GetAxisLetter(m))));
   Settle(m, -11.7);
   EXPECT_NEAR(Position(m), -11.7, kTouch);
 }
