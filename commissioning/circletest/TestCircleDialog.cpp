@@ -84,9 +84,9 @@ TestCircleDialog::TestCircleDialog(int x, int y, PegThing*, double* moveDistance
   LoadFields();
 }
 
-// A run still going reads this dialog: it is stopped and waited for first.
+// A run still going reads this dialog: it is stopped and waited for first; an ended one's
+// thread is closed with the dialog rather than at the next start.
 TestCircleDialog::~TestCircleDialog() {
-  if (!IsCircleRunning()) return;
   m_KeepRunning = 0;
   g_CircleThread.Join();
 }

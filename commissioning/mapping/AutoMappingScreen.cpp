@@ -106,6 +106,12 @@ AutoMappingScreen::AutoMappingScreen(int x, int y, int32_t axis)
   ShowSettings();
 }
 
+// The window closes only once its run has ended: its thread is closed with it.
+AutoMappingScreen::~AutoMappingScreen() {
+  m_Continue = 0;
+  g_MappingThread.Join();
+}
+
 void AutoMappingScreen::ShowSettings() {
   const Settings& s = m_Settings;
   const std::wstring texts[kFields] = {Fixed(s.step),  Fixed(s.length),    Fixed(s.speed),       Whole(s.acceleration),

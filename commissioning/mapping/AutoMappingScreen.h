@@ -39,6 +39,7 @@ class AutoMappingScreen : public PegDecoratedWindow {
   enum Field { kStep, kLength, kSpeed, kAcceleration, kDwell, kScaleAxis, kResolution, kTests, kFields };
 
   AutoMappingScreen(int x, int y, int32_t axis);
+  ~AutoMappingScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 
   void SetResultList(std::vector<PitchErrorPoint>* list) { m_Result = list; }

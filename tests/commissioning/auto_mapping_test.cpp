@@ -205,8 +205,10 @@ TEST_F(AutoMapping, AStopDuringTheThirdStepKeepsTheStartAndTwoPointsAndCountsNoT
   Open();
   Set(AutoMappingScreen::kDwell, L"0.05");
   Set(AutoMappingScreen::kScaleAxis, L"5");
+  // Two steps measured (progress 20 of 500) and the third under way; the result list itself is
+  // the thread's until the run ends.
   RunMapping([&] {
-    if (result.size() == 3 && g_CNC.Axes().IsAxisMoving(0)) {
+    if (window->GetProgress() == 20 && g_CNC.Axes().IsAxisMoving(0)) {
       Press(650);  // the stop request
       return true;
     }
