@@ -75,7 +75,7 @@ TEST_F(PitchTable, AnEmptyListShowsNothingAndItsKeysDoNothing) {
   EXPECT_EQ(Shown(ScrewMappingTableScreen::kMinError), L"0.000000");
   EXPECT_EQ(Shown(ScrewMappingTableScreen::kMaxError), L"0.000000");
   EXPECT_EQ(Cell(0, 0), L"");
-  EXPECT_EQ(Text(Root()->TitleField()), LS(3403) + L" 0 (X)");
+  EXPECT_EQ(TitleShown(), LS(3403) + L" 0 (X)");
 }
 
 TEST_F(PitchTable, AddedPointsScrollTheNineteenthToTheBottomRowAndDeleteAndInsertKeepTheSelection) {
@@ -232,7 +232,7 @@ TEST_F(PitchTable, ChangeAxisTakesOnlyAnAxisNumberAndLoadsItsFile) {
   ASSERT_EQ(screen->Points().size(), 2u);
   EXPECT_EQ(Cell(1, 2), L"-0.002000");
   EXPECT_EQ(Shown(ScrewMappingTableScreen::kMinError), L"-0.002000");
-  EXPECT_EQ(Text(Root()->TitleField()), LS(3403) + L" 3 (C)");
+  EXPECT_EQ(TitleShown(), LS(3403) + L" 3 (C)");
   Answered(655);
   EXPECT_EQ(screen->GetAxis(), 0);
   EXPECT_TRUE(screen->Points().empty());
