@@ -125,11 +125,13 @@ void TouchProbeScreen::StartCycleThread() {
   MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
 }
 
-void TouchProbeScreen::Show(Line line, const std::wstring& text) {
+void TouchProbeScreen::Show(std::initializer_list<std::pair<Line, std::wstring>> lines) {
   {
     std::lock_guard<std::mutex> lock(m_TextLock);
-    m_Pending[line] = text;
-    m_PendingSet[line] = true;
+    for (const auto& [line, text] : lines) {
+      m_Pending[line] = text;
+      m_PendingSet[line] = true;
+    }
   }
   MessageQueue()->Push(PegMessage(kTextMessage, this));
 }
@@ -206,18 +208,17 @@ void TouchProbeScreen::RunCycle() {
   Choice choice;
   if (WaitForChoice(&choice)) {
     wchar_t letter[2] = {wchar_t(static_cast<unsigned char>(g_CNC.GetAxisLetter(choice.axis))), 0};
-    Show(kAxis, letter);
-    Show(kSign, choice.direction == 1 ? L"+" : L"-");
-    Show(kStatus1, L"Touching in progress...");
-    Show(kStatus2, L"Press STOP to cancel");
+    Show({{kAxis, letter},
+          {kSign, choice.direction == 1 ? L"+" : L"-"},
+          {kStatus1, L"Touching in progress..."},
+          {kStatus2, L"Press STOP to cancel"}});
     static const wchar_t* const kErrors[4] = {nullptr, L"ERROR: Touching INTERRUPTED!", L"ERROR: probe NOT READY!",
                                               L"ERROR:probe with LOW BATTERY!"};
     const int32_t result = CheckAndProbe(choice);
     if (result == 0) {
       m_CycleActive = 0;
     } else if (result >= 1 && result <= 3) {
-      Show(kStatus1, kErrors[result]);
-      Show(kStatus2, L"");
+      Show({{kStatus1, kErrors[result]}, {kStatus2, L""}});
     }
   }
   // An error stays on show until Esc, confirm or an emergency.

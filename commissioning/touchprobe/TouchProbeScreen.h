@@ -13,8 +13,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/gui/gui.h"
 
@@ -53,7 +55,8 @@ class TouchProbeScreen : public PegDecoratedWindow {
   bool KeyChoice(Choice* choice, const int32_t signs[8]);
   int32_t CheckAndProbe(const Choice& choice);
   // The thread's texts, shown by the GUI thread.
-  void Show(Line line, const std::wstring& text);
+  // The lines change together on the GUI thread: one hand-over for all of them.
+  void Show(std::initializer_list<std::pair<Line, std::wstring>> lines);
   void ShowPending();
 
   static inline int32_t s_Instances = 0;
