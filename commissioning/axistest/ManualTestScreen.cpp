@@ -261,6 +261,18 @@ void ManualTestScreen::OpenParamList() {
 // ---- Refresh -----------------------------------------------------------------------------------
 
 void ManualTestScreen::Refresh() {
+  HighlightSelectedAxis();
+  ReadAxisValues();
+  ShowAxisPositions();
+  ShowFollowingErrors();
+  UpdateMinErrors();
+  UpdateMaxErrors();
+  ShowRunFlags();
+  ShowQueueRunFlags();
+  ShowOverride();
+}
+
+void ManualTestScreen::HighlightSelectedAxis() {
   for (int n = 0; n < 8; ++n) {
     PegPrompt* letter = m_Widgets[17 - n];
     const UCHAR colour = n == m_SelectedAxis ? kHighlight : kLabel;
@@ -270,23 +282,49 @@ void ManualTestScreen::Refresh() {
       letter->Draw();
     }
   }
+}
+
+void ManualTestScreen::ReadAxisValues() {
   AXES_Module& axes = g_CNC.Axes();
   for (int n = 0; n < 8; ++n) {
     m_AxisPositions[n] = axes.GetAxisPosition(n);
     m_FollowingErrors[n] = axes.GetFollowingError(n);
   }
+}
+
+void ManualTestScreen::ShowAxisPositions() {
   for (int n = 0; n < 8; ++n) SetText(uint16_t(49 - n), Format(L"%.6f", m_AxisPositions[n]));
+}
+
+void ManualTestScreen::ShowFollowingErrors() {
   for (int n = 0; n < 8; ++n) SetText(uint16_t(41 - n), Format(L"%.6f", m_FollowingErrors[n]));
+}
+
+// An extreme that never left 0 keeps the text it had: "0" until the first reset.
+void ManualTestScreen::UpdateMinErrors() {
   for (int n = 0; n < 8; ++n) {
     if (m_FollowingErrors[n] < m_MinErrors[n]) m_MinErrors[n] = m_FollowingErrors[n];
     if (m_MinErrors[n] < 0) SetText(uint16_t(33 - n), Format(L"%.6f", m_MinErrors[n]));
   }
+}
+
+void ManualTestScreen::UpdateMaxErrors() {
   for (int n = 0; n < 8; ++n) {
     if (m_FollowingErrors[n] > m_MaxErrors[n]) m_MaxErrors[n] = m_FollowingErrors[n];
     if (m_MaxErrors[n] > 0) SetText(uint16_t(25 - n), Format(L"%.6f", m_MaxErrors[n]));
   }
-  for (int n = 0; n < 8; ++n) SetText(uint16_t(79 - n), axes.IsAxisMoving(n) == 1 ? L"1" : L"0");
-  for (int n = 0; n < 8; ++n) SetText(uint16_t(70 - n), axes.IsAxisMovingInQueue(n) == 1 ? L"1" : L"0");
+}
+
+void ManualTestScreen::ShowRunFlags() {
+  for (int n = 0; n < 8; ++n) SetText(uint16_t(79 - n), g_CNC.Axes().IsAxisMoving(n) == 1 ? L"1" : L"0");
+}
+
+void ManualTestScreen::ShowQueueRunFlags() {
+  for (int n = 0; n < 8; ++n) SetText(uint16_t(70 - n), g_CNC.Axes().IsAxisMovingInQueue(n) == 1 ? L"1" : L"0");
+}
+
+// The effective speed never exceeds the set one: an override above 100 % counts as 100 %.
+void ManualTestScreen::ShowOverride() {
   double override = g_CNC.GetAxisOverride(m_SelectedAxis);
   if (override > 100.0) override = 100.0;
   SetText(80, Format(L"%.02f", override) + L"%");

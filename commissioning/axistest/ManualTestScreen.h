@@ -30,6 +30,15 @@ class ManualTestScreen : public LeastScreen<ManualTestScreen> {
   void ShowSettings();
 
   void Refresh();
+  void HighlightSelectedAxis();
+  void ReadAxisValues();
+  void ShowAxisPositions();
+  void ShowFollowingErrors();
+  void UpdateMinErrors();
+  void UpdateMaxErrors();
+  void ShowRunFlags();
+  void ShowQueueRunFlags();
+  void ShowOverride();
   void ResetErrors(int32_t axis);
   // "Settings|Data": the test settings and the circle test in their dialog.
   void OpenSettingsDialog();
