@@ -87,12 +87,20 @@ ManualTestScreen::~ManualTestScreen() {
     if (label && label->Parent() != this) delete label;
 }
 
+// Drawn in place, and only when it changed: an invalidation every 20 ms would have the kit
+// repaint the windows over this screen, wiping the pictures the circle test's threads draw.
 void ManualTestScreen::SetText(uint16_t id, const std::wstring& text) {
   PegPrompt* p = m_Widgets[id];
   if (!p) return;
+  if (p->DataGet() && text == p->DataGet()) return;
   p->DataSet(text.c_str());
-  p->Invalidate();
   p->Draw();
+}
+
+void ManualTestScreen::SetLabelText(PegPrompt* label, const wchar_t* text) {
+  if (label->DataGet() && std::wcscmp(label->DataGet(), text) == 0) return;
+  label->DataSet(text);
+  label->Draw();
 }
 
 void ManualTestScreen::SetSettings(double distance, double speed, int32_t acceleration, int32_t dwell) {
@@ -278,7 +286,6 @@ void ManualTestScreen::HighlightSelectedAxis() {
     const UCHAR colour = n == m_SelectedAxis ? kHighlight : kLabel;
     if (letter->GetColor(0) != colour) {
       letter->SetColor(0, colour);
-      letter->Invalidate();
       letter->Draw();
     }
   }
@@ -381,10 +388,7 @@ void ManualTestScreen::StopLoop() {
 
 void ManualTestScreen::LoopStep() {
   if (!m_LoopActive) return;
-  PegPrompt* label = m_StateLabels[m_SelectedAxis];
-  label->DataSet(L"Loop");
-  label->Invalidate();
-  label->Draw();
+  SetLabelText(m_StateLabels[m_SelectedAxis], L"Loop");
   if (g_CNC.Axes().IsAxisMoving(m_SelectedAxis) != 0) return;
   m_DwellCounter += 50;
   if (m_DwellCounter < m_DwellTime) return;
@@ -415,10 +419,7 @@ void ManualTestScreen::UpdateZeroPointSearch(int32_t axis) {
     default: return;
   }
   if (state != 1) m_SearchActive = 0;
-  PegPrompt* label = m_StateLabels[axis];
-  label->DataSet(text);
-  label->Invalidate();
-  label->Draw();
+  SetLabelText(m_StateLabels[axis], text);
 }
 
 bool ManualTestScreen::JogStep(bool request, uint8_t& active, double target) {

@@ -70,6 +70,7 @@ class ManualTestScreen : public LeastScreen<ManualTestScreen> {
   static constexpr uint16_t kTimer = 17;
 
   void SetText(uint16_t id, const std::wstring& text);
+  void SetLabelText(PegPrompt* label, const wchar_t* text);
   void StopLoop();
   void OpenParamList();
   bool JogStep(bool request, uint8_t& active, double target);

@@ -32,8 +32,26 @@ std::vector<std::wstring> CircleResultWindow::DrawnTexts() {
   return m_Texts;
 }
 
+// A drawing thread must not be waited for inside the kit's drawing bracket: the new picture is
+// asked for by a message.
+void CircleResultWindow::Draw() {
+  PegDecoratedWindow::Draw();
+  m_PictureStale = 1;
+  if (m_RepaintPosted) return;
+  m_RepaintPosted = 1;
+  MessageQueue()->Push(PegMessage(kRepaintMessage, this));
+}
+
+void CircleResultWindow::Repaint() {
+  m_RepaintPosted = 0;
+  if (!m_PictureStale) return;
+  StopDrawing();
+  StartDrawing();
+}
+
 void CircleResultWindow::StartDrawing() {
   if (m_Drawing.exchange(1) != 0) return;
+  m_PictureStale = 0;
   m_KeepDrawing = 1;
   {
     std::lock_guard<std::mutex> lock(m_TextLock);
@@ -54,8 +72,9 @@ void CircleResultWindow::StopDrawing() {
 unsigned CircleResultWindow::DrawEntry(void* window) {
   auto* w = static_cast<CircleResultWindow*>(window);
   w->DrawPicture();
-  // The picture is complete: now the screen may be taken, on the GUI thread.
-  if (w->m_ScreenshotRequested.exchange(0)) MessageQueue()->Push(PegMessage(kScreenshotMessage, w));
+  // The picture is complete: now the screen may be taken, on the GUI thread. A stopped drawing
+  // leaves the request to the next one.
+  if (w->m_KeepDrawing.load() && w->m_ScreenshotRequested.exchange(0)) MessageQueue()->Push(PegMessage(kScreenshotMessage, w));
   w->m_KeepDrawing = 0;
   w->m_Drawing = 0;
   _endthreadex(0);
@@ -88,6 +107,9 @@ bool CircleResultWindow::HandleCommon(const PegMessage& mesg, SIGNED* result) {
   switch (mesg.wType) {
     case kScreenshotMessage:
       SaveScreenshot();
+      return true;
+    case kRepaintMessage:
+      Repaint();
       return true;
     case MSG_SHOW:
       SetSoftKeys();

@@ -25,6 +25,8 @@ class CircleResultWindow : public PegDecoratedWindow {
   static constexpr uint16_t kScreenshotMessage = 0x403C;
 
   ~CircleResultWindow() override;
+  // The kit's repaint of the window covers the picture: it is drawn again afterwards.
+  void Draw() override;
 
   bool IsDrawing() const { return m_Drawing.load() != 0; }
   // A name that keeps the picture in C:\TEMP: not empty, no folder separator, drive or "..".
@@ -61,13 +63,20 @@ class CircleResultWindow : public PegDecoratedWindow {
   std::atomic<uint8_t> m_KeepDrawing{1};
 
  private:
+  static constexpr uint16_t kRepaintMessage = 0x40C3;
+
   static unsigned DrawEntry(void* window);
   void SaveScreenshot();
+  void Repaint();
 
   JobThread& m_Thread;
   char m_ScreenshotName[102] = {};
   std::atomic<uint8_t> m_Drawing{0};
   std::atomic<uint8_t> m_ScreenshotRequested{0};
+  // GUI thread only: the kit has painted over the picture since the last drawing started, and
+  // the message that draws it again is on its way.
+  uint8_t m_PictureStale = 0;
+  uint8_t m_RepaintPosted = 0;
   std::mutex m_TextLock;
   std::vector<std::wstring> m_Texts;  // under m_TextLock
 };

@@ -381,4 +381,40 @@ TEST_F(CircleTest, TheManualTestsSettingsDataKeyEditsItsSettingsOnlyWhenConfirme
   Run();
 }
 
+// Opened from the dialog's key, as the operator does, over the manual axis test whose table
+// refreshes every 20 ms: a repaint of the screen by the kit (here of all of it) draws the
+// picture again instead of leaving the window blank.
+TEST_F(CircleTest, TheResultPictureIsDrawnAgainAfterTheKitRepaintsTheScreen) {
+  Plant([](double) { return 0.01; });
+  Open();
+  RunCircle();
+  const PegRect centre(387, 269, 413, 295);
+  std::vector<int> white;
+  int tries = 0;
+  bool repainted = false;
+  Probe* self = nullptr;
+  Probe look([&] {
+    auto* w = dynamic_cast<CircleTestWindow*>(FrontWindow());
+    if (w && !w->IsDrawing() && w->DrawnTexts().size() == 7) {
+      white.push_back(CountColor(centre, PegColorWhite));
+      if (!repainted) {
+        repainted = true;
+        Pm()->InvalidateArea(Pm()->mReal);
+        Pm()->Redraw();
+        EXPECT_EQ(CountColor(centre, PegColorWhite), 0);  // painted over
+      } else {
+        QueueKey(27);
+        return;
+      }
+    }
+    if (++tries < 1000000) self->Queue();
+  });
+  self = &look;
+  look.Queue();
+  Press(652);
+  ASSERT_EQ(white.size(), 2u);
+  EXPECT_GT(white[0], 40);
+  EXPECT_EQ(white[1], white[0]);
+}
+
 }  // namespace
