@@ -295,6 +295,7 @@ void ScrewMappingTableScreen::EditPoint() {
   Presentation()->Add(window);
   const SIGNED result = window->Execute();
   g_MainFrame.ShowScreen(this);
+  SetTitle();  // the registered title lacks the axis
   if (result == gui::ID_OK) m_Points[at] = copy;
   RefreshTable();
 }
@@ -306,6 +307,7 @@ void ScrewMappingTableScreen::ChangeAxis() {
   Presentation()->Add(dialog);
   const SIGNED result = dialog->Execute();
   g_MainFrame.ShowScreen(this);
+  SetTitle();
   if (result != gui::ID_OK) return;
   const long axis = std::strtol(buffer, nullptr, 10);
   if (axis < 0 || axis > 7) return;

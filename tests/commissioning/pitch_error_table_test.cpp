@@ -142,6 +142,7 @@ TEST_F(PitchTable, SavedPointsAreTheFileTheCompensationLoads) {
   cancel.Queue();
   Press(gui::KEY_ENTER);
   EXPECT_NEAR(screen->Points()[1].error, 0.0123456789, 1e-12);
+  EXPECT_EQ(TitleShown(), LS(3403) + L" 0 (X)");  // the title keeps its axis
 
   // Back in order, saved: the compensation takes three points.
   Probe fix([&] {
@@ -224,6 +225,7 @@ TEST_F(PitchTable, ChangeAxisTakesOnlyAnAxisNumberAndLoadsItsFile) {
   Answered(655);
   EXPECT_EQ(screen->GetAxis(), 0);
   EXPECT_EQ(screen->Points().size(), 1u);
+  EXPECT_EQ(TitleShown(), LS(3403) + L" 0 (X)");
   ASSERT_EQ(dialogs.proposed.size(), 1u);
   EXPECT_EQ(dialogs.proposed[0], L"0");
   Answered(655);
