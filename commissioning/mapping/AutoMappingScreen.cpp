@@ -234,15 +234,18 @@ SIGNED AutoMappingScreen::Message(const PegMessage& mesg) {
   }
 }
 
+// Drawn in place and only on a change: an invalidation 40 times a second would have the kit
+// repaint the trace viewer over this window.
 void AutoMappingScreen::ShowLivePositions() {
-  m_Position->DataSet(Fixed(g_CNC.Axes().GetAxisPosition(m_Axis)).c_str());
-  m_Position->Invalidate();
-  m_Position->Draw();
+  auto show = [](PegPrompt* p, const std::wstring& text) {
+    if (p->DataGet() && text == p->DataGet()) return;
+    p->DataSet(text.c_str());
+    p->Draw();
+  };
+  show(m_Position, Fixed(g_CNC.Axes().GetAxisPosition(m_Axis)));
   const int32_t scale = static_cast<int32_t>(m_Settings.scaleAxis);
   if (m_Settings.scaleAxis < 0.0 || m_Settings.scaleAxis >= 8.0) return;
-  m_Scale->DataSet(Fixed(ReadScalePosition(scale)).c_str());
-  m_Scale->Invalidate();
-  m_Scale->Draw();
+  show(m_Scale, Fixed(ReadScalePosition(scale)));
 }
 
 // The start key's normal colour again; a result file that could not be written is told now.

@@ -134,6 +134,11 @@ void MappingTraceViewer::LoadTraces() {
 
 // ---- Drawing -----------------------------------------------------------------------------------
 
+void MappingTraceViewer::Draw() {
+  PegDecoratedWindow::Draw();
+  Redraw();
+}
+
 void MappingTraceViewer::Redraw() {
   m_Viewport.Clear();
   m_Viewport.DrawGrid(m_Labels, m_Drawing, kGridColour);

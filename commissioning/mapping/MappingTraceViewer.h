@@ -23,6 +23,8 @@ class MappingTraceViewer : public PegDecoratedWindow {
 
   void LoadTraces();
   void Redraw();
+  // The kit's repaint of the window covers the curves: they are drawn again on top.
+  void Draw() override;
   void SaveSelectedTrace();
 
   int32_t GetSelected() const { return m_Selected; }

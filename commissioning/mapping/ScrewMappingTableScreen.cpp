@@ -104,9 +104,10 @@ void ScrewMappingTableScreen::ShowMappingState() { ShowOnOff(kMapping, m_Mapping
 
 void ScrewMappingTableScreen::LoadFile() { LoadPitchErrorFile(m_Path, &m_Points); }
 
+// Drawn in place: the timer shows these 40 times a second, and an invalidation would have the
+// kit repaint the mapping windows over the screen.
 void ScrewMappingTableScreen::SetValue(Value v, const std::wstring& text) {
   m_Values[v]->DataSet(text.c_str());
-  m_Values[v]->Invalidate();
   m_Values[v]->Draw();
 }
 

@@ -79,6 +79,12 @@ TEST_F(TraceViewer, TheCurvesAreDrawnAndTheSelectionWrapsRoundTheTests) {
   // The selected curve starts at the middle-left: u = 0 lies 400 - 800 / 1.3 / 2 pixels in.
   const int left = 400 - static_cast<int>(800.0 / 1.3 / 2.0);
   EXPECT_GT(CountColor(PegRect(left - 3, 35, left + 3, 529), selected), 0);
+  // A repaint of the screen by the kit (the mapping window's live values below refresh 40 times
+  // a second) leaves the curves on show.
+  const int before = Drawn(selected);
+  Pm()->InvalidateArea(Pm()->mReal);
+  Pm()->Redraw();
+  EXPECT_EQ(Drawn(selected), before);
 
   Press(653);  // back from test 0: the last test
   EXPECT_EQ(viewer->GetSelected(), 2);
