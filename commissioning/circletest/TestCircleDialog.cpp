@@ -280,7 +280,7 @@ unsigned TestCircleDialog::ThreadEntry(void* dialog) {
 }
 
 // Both axes stop at once; the samples recorded so far are the record.
-bool TestCircleDialog::Abort(int32_t axis1, int32_t axis2) {
+bool TestCircleDialog::AbortCircle(int32_t axis1, int32_t axis2) {
   m_KeepRunning = 0;
   AXES_Module& axes = g_CNC.Axes();
   axes.StopAxis(axis1);
@@ -297,10 +297,10 @@ bool TestCircleDialog::Abort(int32_t axis1, int32_t axis2) {
 bool TestCircleDialog::WaitQueue(int32_t axis1, int32_t axis2) {
   AXES_Module& axes = g_CNC.Axes();
   while (axes.GetQueuedSegmentCount(axis1) != 0 && axes.GetQueuedSegmentCount(axis2) != 0) {
-    if (m_KeepRunning.load() == 0) return Abort(axis1, axis2);
+    if (m_KeepRunning.load() == 0) return AbortCircle(axis1, axis2);
     krn::WaitForTicks(1);
   }
-  return m_KeepRunning.load() != 0 || Abort(axis1, axis2);
+  return m_KeepRunning.load() != 0 || AbortCircle(axis1, axis2);
 }
 
 void TestCircleDialog::RunCircle() {
@@ -322,11 +322,11 @@ void TestCircleDialog::RunCircle() {
                              {x0, y0, x0 + r / 2.0, y0}};
   bool going = true;
   for (int k = 0; k < 4 && going; ++k) {
-    going = k == 0 ? (m_KeepRunning.load() != 0 || Abort(a1, a2)) : WaitQueue(a1, a2);
+    going = k == 0 ? (m_KeepRunning.load() != 0 || AbortCircle(a1, a2)) : WaitQueue(a1, a2);
     if (going) axes.MoveAxesN(a1, a2, feed, acc, arcs[k][0], arcs[k][1], arcs[k][2], arcs[k][3], 1, -1, -1.0, -1, 0);
   }
   while (going && (axes.IsAxisMoving(a1) || axes.IsAxisMoving(a2))) {
-    if (m_KeepRunning.load() == 0) going = Abort(a1, a2);
+    if (m_KeepRunning.load() == 0) going = AbortCircle(a1, a2);
     krn::WaitForTicks(1);
   }
   if (going) {

@@ -45,7 +45,7 @@ class TestCircleDialog : public PegDecoratedWindow {
  private:
   static unsigned ThreadEntry(void* dialog);
   void RunCircle();
-  bool Abort(int32_t axis1, int32_t axis2);
+  bool AbortCircle(int32_t axis1, int32_t axis2);
   bool WaitQueue(int32_t axis1, int32_t axis2);
   void OnRunEnded();
   void SetSoftKeys();

@@ -186,21 +186,6 @@ class CommissioningBench {
 // the GUI; after each tick it waits until every registered thread of the named jobs is back in
 // its tick wait, as the real clock's period leaves such a poller time to (bounded on the host's
 // time: a thread that does not come back is the test's failure to see, not a hang).
-// Runs fn while a clock thread moves the machine's time: for the calls that wait on it (a stop,
-// a preset in channel mode, the homing's arming) made from the test's thread.
-inline void WithClock(const std::function<void()>& fn) {
-  std::atomic<bool> done{false};
-  std::thread clock([&] {
-    while (!done) {
-      krn::AdvanceTicks(1);
-      std::this_thread::yield();
-    }
-  });
-  fn();
-  done = true;
-  clock.join();
-}
-
 class PacedClock {
  public:
   explicit PacedClock(std::initializer_list<const char*> jobs) : m_Jobs(jobs.begin(), jobs.end()) {
