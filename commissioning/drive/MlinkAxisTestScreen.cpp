@@ -110,7 +110,6 @@ MlinkAxisTestScreen::MlinkAxisTestScreen(int x, int y, PegThing*) : LeastScreen<
   BuildPictures(x, y);
   for (int32_t k = 0; k < kRows; ++k) {
     m_Rows[k] = new DriveParamRow(uint16_t(k));
-    m_Rows[k]->Resize(PegRect(x + 259, y + 169 + 32 * k, x + 259 + 519, y + 169 + 32 * k + 31));
     m_Rows[k]->SetNumber(uint16_t(k));
     m_Rows[k]->SetName(L"-");
     m_Rows[k]->SetValue(0);

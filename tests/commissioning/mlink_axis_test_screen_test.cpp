@@ -338,4 +338,19 @@ TEST_F(MlinkAxisTest, TheDriveEnableChoosesResetOrServoAndTheOverrideBlinksUntil
   EXPECT_EQ(m.seq[0].sequence, MLINK_SEQ_ALARM_CLEAR);
 }
 
+// The placeholder rows are drawn where the list shows them: their number, name and value cells
+// travel with the row (dark text inside the second row's rectangle).
+TEST_F(MlinkAxisTest, ThePlaceholderRowsShowTheirCellsInTheList) {
+  Refresh();
+  ASSERT_EQ(screen->GetShownRows(), 50);
+  for (int k = 0; k < 3; ++k) {
+    const PegRect row = screen->Row(k)->mReal;
+    for (const PegThing* cell : screen->Row(k)->Children()) {
+      EXPECT_TRUE(row.Contains(cell->mReal.wLeft, cell->mReal.wTop)) << k;
+      EXPECT_TRUE(row.Contains(cell->mReal.wRight, cell->mReal.wBottom)) << k;
+    }
+  }
+  EXPECT_GT(CountColor(screen->Row(1)->mReal, PegColorBlack), 10);
+}
+
 }  // namespace
