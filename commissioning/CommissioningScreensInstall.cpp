@@ -30,7 +30,7 @@ void InstallCommissioningScreens() {
   mapping.access = 1;
   mapping.make = [](const ScreenArgs& a) -> PegThing* { return new ScrewMappingTableScreen(0, 35, 0, a.openFlag, a.parent); };
   mapping.count = [] { return ScrewMappingTableScreen::GetInstanceCount(); };
-  mapping.file = kFile;
+  mapping.file = "commissioning/mapping/ScrewMappingTableScreen.h";
   Register(mapping);
 
   RegisterModal<OffsetAdjustDialog, 200, 175>("commissioning.offset_adjust", 3574, "commissioning/tuning/OffsetAdjustDialog.h");
@@ -42,12 +42,17 @@ void InstallCommissioningScreens() {
   warmUp.file = "commissioning/warmup/WarmUpScreen.h";
   Register(warmUp);
 
-  // The manual screen's probing: values {channel}, the opener its owner.
+  // The manual screen's probing: values {channel, preset machine axis + 1 (0 none)}, the opener
+  // its owner.
   ScreenKind probe;
   probe.id = "commissioning.touch_probe";
   probe.title = 232;
   probe.modal = true;
-  probe.make = [](const ScreenArgs& a) -> PegThing* { return new TouchProbeScreen(200, 175, a.opener, a.values[0]); };
+  probe.make = [](const ScreenArgs& a) -> PegThing* {
+    auto* dialog = new TouchProbeScreen(200, 100, a.opener, a.values[0]);
+    dialog->SetAxis(a.values[1] - 1);
+    return dialog;
+  };
   probe.file = "commissioning/touchprobe/TouchProbeScreen.h";
   Register(probe);
 }

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <cwchar>
 
+#include "commissioning/circletest/TestCircleDialog.h"
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
@@ -86,12 +87,20 @@ ManualTestScreen::~ManualTestScreen() {
     if (label && label->Parent() != this) delete label;
 }
 
+// Drawn in place, and only when it changed: an invalidation every 20 ms would have the kit
+// repaint the windows over this screen, wiping the pictures the circle test's threads draw.
 void ManualTestScreen::SetText(uint16_t id, const std::wstring& text) {
   PegPrompt* p = m_Widgets[id];
   if (!p) return;
+  if (p->DataGet() && text == p->DataGet()) return;
   p->DataSet(text.c_str());
-  p->Invalidate();
   p->Draw();
+}
+
+void ManualTestScreen::SetLabelText(PegPrompt* label, const wchar_t* text) {
+  if (label->DataGet() && std::wcscmp(label->DataGet(), text) == 0) return;
+  label->DataSet(text);
+  label->Draw();
 }
 
 void ManualTestScreen::SetSettings(double distance, double speed, int32_t acceleration, int32_t dwell) {
@@ -200,8 +209,8 @@ SIGNED ManualTestScreen::Message(const PegMessage& mesg) {
       }
       break;
     case 656:
-      // The settings dialog comes with the circle test.
       HideStateLabels();
+      OpenSettingsDialog();
       break;
     case 657:
       OpenParamList();
@@ -228,6 +237,18 @@ SIGNED ManualTestScreen::Message(const PegMessage& mesg) {
   return 0;
 }
 
+// The timer goes on while the dialog's modal loop runs: the table keeps following the axes.
+void ManualTestScreen::OpenSettingsDialog() {
+  auto* dialog = new TestCircleDialog(150, 35, this, &m_MoveDistance, &m_MoveSpeed, &m_MoveAcceleration, &m_DwellTime,
+                                      &m_CircleTest);
+  Presentation()->Add(dialog);
+  const SIGNED result = dialog->Execute();
+  g_MainFrame.ApplySoftKeys(this);
+  if (result != gui::ID_OK) return;
+  FormatSettings();
+  ShowSettings();
+}
+
 void ManualTestScreen::OpenParamList() {
   if (g_MainFrame.CheckWindowLimit(this)) return;
   if (screens::LiveCount("params.list") == 0) {
@@ -248,32 +269,69 @@ void ManualTestScreen::OpenParamList() {
 // ---- Refresh -----------------------------------------------------------------------------------
 
 void ManualTestScreen::Refresh() {
+  HighlightSelectedAxis();
+  ReadAxisValues();
+  ShowAxisPositions();
+  ShowFollowingErrors();
+  UpdateMinErrors();
+  UpdateMaxErrors();
+  ShowRunFlags();
+  ShowQueueRunFlags();
+  ShowOverride();
+}
+
+void ManualTestScreen::HighlightSelectedAxis() {
   for (int n = 0; n < 8; ++n) {
     PegPrompt* letter = m_Widgets[17 - n];
     const UCHAR colour = n == m_SelectedAxis ? kHighlight : kLabel;
     if (letter->GetColor(0) != colour) {
       letter->SetColor(0, colour);
-      letter->Invalidate();
       letter->Draw();
     }
   }
+}
+
+void ManualTestScreen::ReadAxisValues() {
   AXES_Module& axes = g_CNC.Axes();
   for (int n = 0; n < 8; ++n) {
     m_AxisPositions[n] = axes.GetAxisPosition(n);
     m_FollowingErrors[n] = axes.GetFollowingError(n);
   }
+}
+
+void ManualTestScreen::ShowAxisPositions() {
   for (int n = 0; n < 8; ++n) SetText(uint16_t(49 - n), Format(L"%.6f", m_AxisPositions[n]));
+}
+
+void ManualTestScreen::ShowFollowingErrors() {
   for (int n = 0; n < 8; ++n) SetText(uint16_t(41 - n), Format(L"%.6f", m_FollowingErrors[n]));
+}
+
+// An extreme that never left 0 keeps the text it had: "0" until the first reset.
+void ManualTestScreen::UpdateMinErrors() {
   for (int n = 0; n < 8; ++n) {
     if (m_FollowingErrors[n] < m_MinErrors[n]) m_MinErrors[n] = m_FollowingErrors[n];
     if (m_MinErrors[n] < 0) SetText(uint16_t(33 - n), Format(L"%.6f", m_MinErrors[n]));
   }
+}
+
+void ManualTestScreen::UpdateMaxErrors() {
   for (int n = 0; n < 8; ++n) {
     if (m_FollowingErrors[n] > m_MaxErrors[n]) m_MaxErrors[n] = m_FollowingErrors[n];
     if (m_MaxErrors[n] > 0) SetText(uint16_t(25 - n), Format(L"%.6f", m_MaxErrors[n]));
   }
-  for (int n = 0; n < 8; ++n) SetText(uint16_t(79 - n), axes.IsAxisMoving(n) == 1 ? L"1" : L"0");
-  for (int n = 0; n < 8; ++n) SetText(uint16_t(70 - n), axes.IsAxisMovingInQueue(n) == 1 ? L"1" : L"0");
+}
+
+void ManualTestScreen::ShowRunFlags() {
+  for (int n = 0; n < 8; ++n) SetText(uint16_t(79 - n), g_CNC.Axes().IsAxisMoving(n) == 1 ? L"1" : L"0");
+}
+
+void ManualTestScreen::ShowQueueRunFlags() {
+  for (int n = 0; n < 8; ++n) SetText(uint16_t(70 - n), g_CNC.Axes().IsAxisMovingInQueue(n) == 1 ? L"1" : L"0");
+}
+
+// The effective speed never exceeds the set one: an override above 100 % counts as 100 %.
+void ManualTestScreen::ShowOverride() {
   double override = g_CNC.GetAxisOverride(m_SelectedAxis);
   if (override > 100.0) override = 100.0;
   SetText(80, Format(L"%.02f", override) + L"%");
@@ -330,10 +388,7 @@ void ManualTestScreen::StopLoop() {
 
 void ManualTestScreen::LoopStep() {
   if (!m_LoopActive) return;
-  PegPrompt* label = m_StateLabels[m_SelectedAxis];
-  label->DataSet(L"Loop");
-  label->Invalidate();
-  label->Draw();
+  SetLabelText(m_StateLabels[m_SelectedAxis], L"Loop");
   if (g_CNC.Axes().IsAxisMoving(m_SelectedAxis) != 0) return;
   m_DwellCounter += 50;
   if (m_DwellCounter < m_DwellTime) return;
@@ -364,10 +419,7 @@ void ManualTestScreen::UpdateZeroPointSearch(int32_t axis) {
     default: return;
   }
   if (state != 1) m_SearchActive = 0;
-  PegPrompt* label = m_StateLabels[axis];
-  label->DataSet(text);
-  label->Invalidate();
-  label->Draw();
+  SetLabelText(m_StateLabels[axis], text);
 }
 
 bool ManualTestScreen::JogStep(bool request, uint8_t& active, double target) {

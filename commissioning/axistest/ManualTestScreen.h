@@ -30,7 +30,18 @@ class ManualTestScreen : public LeastScreen<ManualTestScreen> {
   void ShowSettings();
 
   void Refresh();
+  void HighlightSelectedAxis();
+  void ReadAxisValues();
+  void ShowAxisPositions();
+  void ShowFollowingErrors();
+  void UpdateMinErrors();
+  void UpdateMaxErrors();
+  void ShowRunFlags();
+  void ShowQueueRunFlags();
+  void ShowOverride();
   void ResetErrors(int32_t axis);
+  // "Settings|Data": the test settings and the circle test in their dialog.
+  void OpenSettingsDialog();
   void MovePositive(int32_t axis);
   void MoveNegative(int32_t axis);
   void StartMove(int32_t axis, int32_t direction);
@@ -59,6 +70,7 @@ class ManualTestScreen : public LeastScreen<ManualTestScreen> {
   static constexpr uint16_t kTimer = 17;
 
   void SetText(uint16_t id, const std::wstring& text);
+  void SetLabelText(PegPrompt* label, const wchar_t* text);
   void StopLoop();
   void OpenParamList();
   bool JogStep(bool request, uint8_t& active, double target);

@@ -104,11 +104,12 @@ MlinkAxisTestScreen::MlinkAxisTestScreen(int x, int y, PegThing*) : LeastScreen<
   label(3152, 5, 469, 164, 493, kPale);
   m_Fields[kMonitor] = prompt(165, 469, 254, 493, L"", -1);
 
-  m_List = new PegWindow(PegRect(x + 259, y + 169, x + 794, y + 493), gui::FF_NONE);
+  m_List = new PegVertList(PegRect(x + 259, y + 169, x + 794, y + 493), 0, gui::FF_NONE);
+  m_List->SetScrollMode(2);
   Add(m_List, false);
+  BuildPictures(x, y);
   for (int32_t k = 0; k < kRows; ++k) {
     m_Rows[k] = new DriveParamRow(uint16_t(k));
-    m_Rows[k]->Resize(PegRect(x + 259, y + 169 + 32 * k, x + 259 + 519, y + 169 + 32 * k + 31));
     m_Rows[k]->SetNumber(uint16_t(k));
     m_Rows[k]->SetName(L"-");
     m_Rows[k]->SetValue(0);
@@ -139,19 +140,91 @@ void MlinkAxisTestScreen::SetText(Field f, const std::wstring& text, int colour)
   p->Draw();
 }
 
-// The list holds the first `count` rows, the first of them selected.
+// The list is built anew with the first `count` rows, the first of them selected; it scrolls
+// to keep the selected row in view.
 void MlinkAxisTestScreen::ShowRows(int32_t count) {
   if (count < 0) count = 0;
   if (count > kRows) count = kRows;
-  for (int32_t k = 0; k < kRows; ++k) {
-    const bool in = k < count;
-    if (in && m_Rows[k]->Parent() != m_List) m_List->Add(m_Rows[k], false);
-    if (!in && m_Rows[k]->Parent() == m_List) m_List->Remove(m_Rows[k], false);
-  }
+  for (DriveParamRow* row : m_Rows)
+    if (row->Parent() == m_List) m_List->Remove(row, false);
+  for (int32_t k = 0; k < count; ++k) m_List->Add(m_Rows[k], false);
   m_Shown = count;
-  m_SelectedRow = 0;
+  m_List->SetSelected(count > 0 ? 0 : -1);
   m_List->Invalidate();
   m_List->Draw();
+}
+
+int32_t MlinkAxisTestScreen::GetSelectedRow() const { return m_List->GetSelectedIndex(); }
+
+// ---- Network picture ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kPictureWidth = 180;
+constexpr int kPictureHeight = 50;
+
+void Box(std::vector<UCHAR>& px, int l, int t, int r, int b, UCHAR c) {
+  for (int y = t; y <= b; ++y)
+    for (int x = l; x <= r; ++x) px[size_t(y * kPictureWidth + x)] = c;
+}
+
+}  // namespace
+
+// The controller at the left, its two drives at the right, the link between them: whole (0),
+// broken with a stop sign (1), or with a frame travelling along it (2-7).
+void MlinkAxisTestScreen::BuildPictures(int x, int y) {
+  m_Picture = new PegPicture(PegRect(x + 615, y + 5, x + 794, y + 54), 8);
+  for (int k = 0; k < 8; ++k) {
+    std::vector<UCHAR>& px = m_PicturePixels[k];
+    px.assign(size_t(kPictureWidth * kPictureHeight), PegColorLightGray);
+    Box(px, 4, 10, 44, 39, PegColorDarkBlue);  // the controller
+    Box(px, 10, 16, 38, 22, PegColorCyan);     // its screen
+    Box(px, 140, 4, 175, 21, PegColorDarkGray);  // the drives
+    Box(px, 140, 28, 175, 45, PegColorDarkGray);
+    Box(px, 158, 12, 166, 16, kGreen);
+    Box(px, 158, 36, 166, 40, kGreen);
+    const UCHAR link = k == 1 ? kRed : kGreen;
+    Box(px, 45, 23, 139, 26, link);
+    Box(px, 130, 12, 133, 37, link);
+    if (k == 1) {
+      Box(px, 80, 20, 104, 29, PegColorLightGray);  // the break
+      Box(px, 82, 13, 102, 36, kRed);               // the stop sign
+      Box(px, 85, 23, 99, 26, PegColorWhite);
+    } else if (k >= 2) {
+      const int at = 48 + (k - 2) * 15;  // the frame on its way to the drives
+      Box(px, at, 20, at + 8, 29, kYellow);
+    }
+    m_PictureBitmaps[k] = gui::MakeBitmap(kPictureWidth, kPictureHeight, px.data());
+    m_Picture->SetPicture(k, &m_PictureBitmaps[k]);
+  }
+  m_Picture->Select(0);
+  Add(m_Picture, false);
+}
+
+int32_t MlinkAxisTestScreen::GetPictureIndex() const { return m_Picture->Index(); }
+
+// Running: pictures 2-7, each for 25 refreshes; a driver fault: 0 and 1 by turns.
+void MlinkAxisTestScreen::RefreshPicture() {
+  if (m_Net.faultWord == 0) {
+    if (m_PictureRun == 0) {
+      m_PictureRun = 1;
+      m_PictureFault = 0;
+      m_PictureCounter = 50;
+    }
+    if (++m_PictureCounter >= 200) m_PictureCounter = 50;
+  } else {
+    if (m_PictureFault == 0) {
+      m_PictureFault = 1;
+      m_PictureRun = 0;
+      m_PictureCounter = 0;
+    }
+    if (++m_PictureCounter >= 50) m_PictureCounter = 0;
+  }
+  const int32_t index = m_PictureCounter / 25;
+  if (index == m_Picture->Index()) return;
+  m_Picture->Select(index);
+  m_Picture->Invalidate();
+  m_Picture->Draw();
 }
 
 // ---- Messages ----------------------------------------------------------------------------------
@@ -225,6 +298,13 @@ SIGNED MlinkAxisTestScreen::Message(const PegMessage& mesg) {
     case gui::KEY_ENTER:
       EnterValue();
       break;
+    case gui::KEY_UP:
+    case gui::KEY_DOWN:
+    case gui::KEY_PAGE_UP:
+    case gui::KEY_PAGE_DOWN:
+      // The list scrolls with its selection, also when the screen holds the focus.
+      m_List->Message(mesg);
+      break;
     case gui::KEY_ESC:
       Close();
       break;
@@ -266,7 +346,7 @@ void MlinkAxisTestScreen::ServoDialog() {
 }
 
 void MlinkAxisTestScreen::EnterValue() {
-  const int32_t row = m_SelectedRow;
+  const int32_t row = GetSelectedRow();
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%ld", long(row >= 0 && row < kRows ? m_Rows[row]->GetValue() : 0));
   auto* dialog = new TextEntryDialog(200, 175, buffer, sizeof buffer, this, this, 967, 11);
@@ -340,6 +420,7 @@ void MlinkAxisTestScreen::Refresh() {
     if (s.alarm || s.warning) m_ServoOverride[m_Station] = 0;
   }
 
+  RefreshPicture();
   UCHAR colour = kGreen;
   const std::wstring alarm = AlarmText(e.driveAlarm, &colour);
   SetText(kAlarmCode, alarm, colour);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "io/mlink/MLINK_Records.h"
 #include "ui/frame/LeastScreen.h"
@@ -41,6 +42,11 @@ class MlinkAxisTestScreen : public LeastScreen<MlinkAxisTestScreen> {
   DriveParamRow* Row(int32_t k) const { return m_Rows[k]; }
   int32_t GetCurrentStation() const { return m_Station; }
   int32_t GetShownRows() const { return m_Shown; }
+  // The row that Enter edits (the list's selection), -1 with none.
+  int32_t GetSelectedRow() const;
+  PegVertList* List() const { return m_List; }
+  // The network picture shown: 0 linked, 1 link broken, 2-7 a frame travelling on the link.
+  int32_t GetPictureIndex() const;
   bool IsReadPending(int32_t station) const { return m_ReadPending[station] != 0; }
   bool IsServoOverride(int32_t station) const { return m_ServoOverride[station] != 0; }
 
@@ -53,6 +59,8 @@ class MlinkAxisTestScreen : public LeastScreen<MlinkAxisTestScreen> {
   void SetText(Field f, const std::wstring& text, int colour = -1);
   void ChangeStation(int32_t step);
   void RefreshParamList();
+  void RefreshPicture();
+  void BuildPictures(int x, int y);
   void ShowRows(int32_t count);
   void ServoDialog();
   void EnterValue();
@@ -69,9 +77,14 @@ class MlinkAxisTestScreen : public LeastScreen<MlinkAxisTestScreen> {
   int32_t m_ListBuilt[MLINK_MAX_STATIONS] = {};
   PegPrompt* m_Fields[kFields] = {};
   DriveParamRow* m_Rows[kRows] = {};
-  PegThing* m_List = nullptr;
+  PegVertList* m_List = nullptr;
   int32_t m_Shown = 0;  // rows in the list
-  int32_t m_SelectedRow = 0;
+  PegPicture* m_Picture = nullptr;
+  std::vector<UCHAR> m_PicturePixels[8];
+  PegBitmap m_PictureBitmaps[8] = {};
+  int32_t m_PictureCounter = 0;
+  int32_t m_PictureRun = 0;
+  int32_t m_PictureFault = 0;
   static inline uint32_t s_BlinkTicks = 0;
   static inline uint8_t s_BlinkPhase = 0;
 };

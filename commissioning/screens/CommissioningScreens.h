@@ -6,13 +6,7 @@
 #include "ui/frame/LeastScreen.h"
 #include "commissioning/axistest/ManualTestScreen.h"
 #include "commissioning/drive/MlinkAxisTestScreen.h"
+#include "commissioning/mapping/ScrewMappingTableScreen.h"
 #include "commissioning/oscilloscope/OscilloscopeScreen.h"
 #include "commissioning/tuning/AutotuneSettingsScreen.h"
 #include "commissioning/tuning/OffsetAdjustDialog.h"
-
-// The pitch-error mapping table: (x, y, 0, open flag, parent).
-class ScrewMappingTableScreen : public LeastScreen<ScrewMappingTableScreen> {
- public:
-  ScrewMappingTableScreen(int x, int y, int32_t, uint8_t* openFlag, PegThing*)
-      : LeastScreen<ScrewMappingTableScreen>(x, y, 1681, openFlag) {}
-};

@@ -1,33 +1,227 @@
 #include "commissioning/touchprobe/TouchProbeScreen.h"
 
+#include "commissioning/JobThread.h"
+#include "core/CNC.h"
+#include "core/GENM_Module.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
+#include "io/plc/PLC_Module.h"
+#include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
+#include "motion/AXES_Module.h"
+#include "motion/AxisSettings.h"
+#include "ui/frame/MainFrame.h"
+
 using namespace gui;
 
-int32_t TouchProbeScreen::s_Instances = 0;
-
 namespace {
+
+JobThread g_ProbeThread("Touch Probe", 32768);
+
 constexpr int32_t kTitle = 232;     // "Touching"
 constexpr int32_t kQuestion = 506;  // "Press a JOG key to indicate"
 constexpr UCHAR kPaleYellow = 195;
+constexpr UCHAR kGreen = 82;
+
+struct Bit {
+  int32_t byte, bit;
+};
+bool In(Bit b) { return g_CNC.Plc().GetInputBit(b.byte, b.bit) != 0; }
+bool Flag(Bit b) { return g_CNC.Plc().GetFlagBit(b.byte, b.bit) != 0; }
+
+// The jog keys of the machine keyboard and the PLC program's requests, in the order they are
+// tested: which bits, which channel axis and sign slot, and which way.
+struct Key {
+  Bit input;
+  Bit flag;
+  bool flagFirst;  // the lathe layout tests some flags before their key
+  int32_t channelAxis;
+  int32_t slot;
+  int32_t sign;
+};
+constexpr Bit kNone{-1, -1};
+// Keyboard types 0 and 2: X, Y, Z and C on channel axes 0-3.
+constexpr Key kMillKeys[] = {
+    {{20, 0}, {23, 0}, false, 0, 0, 1},  {{19, 1}, {23, 2}, false, 1, 1, 1},  {{19, 0}, {23, 4}, false, 2, 2, 1},
+    {{18, 7}, {24, 0}, false, 3, 3, 1},  {{20, 2}, {23, 1}, false, 0, 0, -1}, {{20, 6}, {23, 3}, false, 1, 1, -1},
+    {{20, 5}, {23, 5}, false, 2, 2, -1}, {{20, 4}, {24, 1}, false, 3, 3, -1},
+};
+// Keyboard types 1 and 4 (lathe): the X keys probe channel axis 1, the Z keys axis 0, the C keys
+// axis 2; the Y keys are not used.
+constexpr Key kLatheKeys[] = {
+    {{20, 0}, {23, 0}, true, 1, 1, 1},   {{19, 0}, {23, 4}, true, 0, 0, 1},   {{18, 7}, {24, 0}, false, 2, 2, 1},
+    {{20, 2}, {23, 1}, true, 1, 1, -1},  {{20, 5}, {23, 5}, true, 0, 0, -1},  {{20, 4}, {24, 1}, false, 2, 2, -1},
+};
+constexpr Bit kPresetPlus{19, 7}, kPresetMinus{19, 6};
+constexpr Bit kReverseFlags{16, 0};  // flag 16 bit a reverses machine axis a
+
+bool Pressed(const Key& k) { return In(k.input) || Flag(k.flag); }
+
 }  // namespace
 
 TouchProbeScreen::TouchProbeScreen(int x, int y, PegThing* owner, int32_t channel)
-    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED), m_Owner(owner), m_Channel(channel) {
+    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 349), FF_RAISED),
+      m_Owner(owner),
+      m_Channel(channel),
+      m_KeyboardType(static_cast<int32_t>(g_MainFrame.GetMachineType())) {
   Add(new PegTitle(PegTextThing::LookupString(kTitle)), false);
-  m_Question = new PegPrompt(PegRect(x + 20, y + 80, x + 379, y + 109), PegTextThing::LookupString(kQuestion), 2,
-                             FF_NONE | TJ_CENTER);
-  m_Question->SetColor(0, kPaleYellow);
-  Add(m_Question, false);
+  auto prompt = [&](uint16_t id, int l, int t, int r, int b, const wchar_t* text, UCHAR colour) {
+    auto* p = new PegPrompt(PegRect(x + l, y + t, x + r, y + b), text, id, FF_NONE | TJ_CENTER | TT_COPY);
+    p->SetColor(0, colour);
+    Add(p, false);
+    return p;
+  };
+  m_Question = prompt(10, 10, 30, 389, 59, PegTextThing::LookupString(kQuestion), kPaleYellow);
+  prompt(9, 10, 60, 389, 89, L"the axes and the direction to touch:", kPaleYellow);
+  prompt(8, 10, 90, 389, 119, L"X+, X-, Y+, Y-, Z+, Z-, C+, C-", kPaleYellow);
+  m_Lines[kAxis] = prompt(5, 130, 180, 199, 209, L"", kGreen);
+  m_Lines[kSign] = prompt(4, 200, 180, 269, 209, L"", kPaleYellow);
+  m_Lines[kStatus1] = prompt(3, 10, 270, 389, 299, L"", kPaleYellow);
+  m_Lines[kStatus2] = prompt(2, 10, 300, 389, 329, L"", kPaleYellow);
   ++s_Instances;
 }
 
-TouchProbeScreen::~TouchProbeScreen() { --s_Instances; }
+// The cycle reads this dialog: it has ended before the dialog goes.
+TouchProbeScreen::~TouchProbeScreen() {
+  m_CycleActive = 0;
+  g_ProbeThread.Join();
+  --s_Instances;
+}
+
+int32_t TouchProbeScreen::GetDirectionSign(int32_t axis) {
+  if (axis < 0 || axis > 7) return 1;
+  return g_CNC.Plc().GetFlagBit(kReverseFlags.byte, kReverseFlags.bit + axis) ? -1 : 1;
+}
 
 SIGNED TouchProbeScreen::Message(const PegMessage& mesg) {
   switch (mesg.wType) {
+    case MSG_SHOW: {
+      for (int32_t k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(651, k);
+      SIGNED r = PegDecoratedWindow::Message(mesg);
+      m_CycleActive = 1;
+      StartCycleThread();
+      return r;
+    }
     case MSG_KEY:
-      if (mesg.iData == KEY_ESC) MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+      if (mesg.iData == KEY_ESC || mesg.iData == 658) m_CycleActive = 0;
+      return 0;
+    case kTextMessage:
+      ShowPending();
+      return 0;
+    case kEndMessage:
+      g_ProbeThread.Join();
+      ShowPending();
+      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
       return 0;
     default:
       return PegDecoratedWindow::Message(mesg);
   }
+}
+
+// A thread that cannot be created: the dialog closes at once, nothing has moved.
+void TouchProbeScreen::StartCycleThread() {
+  if (g_ProbeThread.Start(&TouchProbeScreen::ThreadEntry, this)) return;
+  m_CycleActive = 0;
+  MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+}
+
+void TouchProbeScreen::Show(std::initializer_list<std::pair<Line, std::wstring>> lines) {
+  {
+    std::lock_guard<std::mutex> lock(m_TextLock);
+    for (const auto& [line, text] : lines) {
+      m_Pending[line] = text;
+      m_PendingSet[line] = true;
+    }
+  }
+  MessageQueue()->Push(PegMessage(kTextMessage, this));
+}
+
+void TouchProbeScreen::ShowPending() {
+  std::lock_guard<std::mutex> lock(m_TextLock);
+  for (int k = 0; k < kLines; ++k) {
+    if (!m_PendingSet[k]) continue;
+    m_PendingSet[k] = false;
+    m_Lines[k]->DataSet(m_Pending[k].c_str());
+    m_Lines[k]->Invalidate();
+    m_Lines[k]->Draw();
+  }
+}
+
+// ---- The cycle, on the "Touch Probe" thread --------------------------------------------------------
+
+unsigned TouchProbeScreen::ThreadEntry(void* dialog) {
+  static_cast<TouchProbeScreen*>(dialog)->RunCycle();
+  _endthreadex(0);
+}
+
+bool TouchProbeScreen::KeyChoice(Choice* choice, const int32_t signs[8]) {
+  const Key* keys = nullptr;
+  size_t count = 0;
+  if (m_KeyboardType == 0 || m_KeyboardType == 2) {
+    keys = kMillKeys;
+    count = std::size(kMillKeys);
+  } else if (m_KeyboardType == 1 || m_KeyboardType == 4) {
+    keys = kLatheKeys;
+    count = std::size(kLatheKeys);
+  }
+  for (size_t k = 0; k < count; ++k) {
+    if (!Pressed(keys[k])) continue;
+    const int32_t m = g_CNC.Iso().Channel(m_Channel).GetMachineAxis(keys[k].channelAxis);
+    const int32_t p = axp::Int(m, axp::JOG_REDIRECT);
+    choice->axis = p > 0 ? p - 1 : m;
+    choice->direction = keys[k].sign * signs[keys[k].slot];
+    return true;
+  }
+  if (m_PresetAxis == -1) return false;
+  if (Flag(kPresetPlus) || Flag(kPresetMinus)) {
+    choice->axis = m_PresetAxis;
+    choice->direction = (Flag(kPresetPlus) ? 1 : -1) * GetDirectionSign(m_PresetAxis);
+    return true;
+  }
+  return false;
+}
+
+// Polls the keys until one is pressed; false when stopped (Esc, confirm) or on an emergency.
+bool TouchProbeScreen::WaitForChoice(Choice* choice) {
+  int32_t signs[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  const int32_t axes = gen::Int(gen::CHANNEL1_AXES);
+  for (int32_t n = 0; n < axes && n < 8; ++n) signs[n] = GetDirectionSign(gen::Int(gen::At(gen::CHANNEL1_AXIS_FIRST, n)));
+  while (m_CycleActive.load()) {
+    if (g_CNC.IsEmergency() == 1) return false;
+    if (KeyChoice(choice, signs)) return true;
+    krn::WaitForTicks(1);
+  }
+  return false;
+}
+
+// An axis without its following-error or in-position threshold, or one not displayed, is not
+// probed: that answers 1 (interrupted) without a move.
+int32_t TouchProbeScreen::CheckAndProbe(const Choice& c) {
+  AXES_Module& axes = g_CNC.Axes();
+  if (axes.GetAxisParam(c.axis, axs::FOLLOWING_ALARM) == 0.0) return 1;
+  if (axes.GetAxisParam(c.axis, axs::IN_POSITION) == 0.0) return 1;
+  if (axp::Get(c.axis, axp::DISPLAY_ENABLE) == 0.0) return 1;
+  return g_CNC.Genm().TouchProbeMove(c.axis, c.direction);
+}
+
+void TouchProbeScreen::RunCycle() {
+  Choice choice;
+  if (WaitForChoice(&choice)) {
+    wchar_t letter[2] = {wchar_t(static_cast<unsigned char>(g_CNC.GetAxisLetter(choice.axis))), 0};
+    Show({{kAxis, letter},
+          {kSign, choice.direction == 1 ? L"+" : L"-"},
+          {kStatus1, L"Touching in progress..."},
+          {kStatus2, L"Press STOP to cancel"}});
+    static const wchar_t* const kErrors[4] = {nullptr, L"ERROR: Touching INTERRUPTED!", L"ERROR: probe NOT READY!",
+                                              L"ERROR:probe with LOW BATTERY!"};
+    const int32_t result = CheckAndProbe(choice);
+    if (result == 0) {
+      m_CycleActive = 0;
+    } else if (result >= 1 && result <= 3) {
+      Show({{kStatus1, kErrors[result]}, {kStatus2, L""}});
+    }
+  }
+  // An error stays on show until Esc, confirm or an emergency.
+  while (m_CycleActive.load() && g_CNC.IsEmergency() != 1) krn::WaitForTicks(1);
+  MessageQueue()->Push(PegMessage(kEndMessage, this));
 }

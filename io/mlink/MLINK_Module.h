@@ -171,6 +171,11 @@ class MLINK_Module {
   // Loads the station's list of drive parameters for its drive family (placeholders after the
   // list; values untouched). The station's start-up-complete flag.
   int32_t SelectDriveParamNames(int32_t station);
+  // One family's list into a table (the rotary list's first 17 entries are the linear one's).
+  static void SetParamNamesSGDH(DriveParamTable& t);
+  static void SetParamNamesSGDVRotary(DriveParamTable& t);
+  static void SetParamNamesSGDVLinear(DriveParamTable& t);
+  static void SetParamNamesSJDE(DriveParamTable& t);
   // The drive-parameter rows of the commissioning screens (row k: entry k of the station's
   // list). Row is the screens' row widget; rows is an array of pointers to them.
   template <class Row>

@@ -130,6 +130,28 @@ int32_t MLinkDriveFamily(const char* modelText) {
   return MLINK_FAMILY_NONE;
 }
 
+void MLINK_Module::SetParamNamesSGDH(DriveParamTable& t) {
+  t.count = static_cast<int32_t>(std::size(kSgdh));
+  Fill(t, kSgdh, t.count);
+}
+
+void MLINK_Module::SetParamNamesSGDVRotary(DriveParamTable& t) {
+  t.count = static_cast<int32_t>(std::size(kSgdvRotary));
+  Fill(t, kSgdvRotary, t.count);
+}
+
+void MLINK_Module::SetParamNamesSGDVLinear(DriveParamTable& t) {
+  constexpr int32_t kShared = 17;
+  t.count = kShared + static_cast<int32_t>(std::size(kSgdvLinearTail));
+  Fill(t, kSgdvRotary, kShared);
+  Fill(t, kSgdvLinearTail, t.count - kShared, kShared);
+}
+
+void MLINK_Module::SetParamNamesSJDE(DriveParamTable& t) {
+  t.count = static_cast<int32_t>(std::size(kSjde));
+  Fill(t, kSjde, t.count);
+}
+
 int32_t MLINK_Module::SelectDriveParamNames(int32_t station) {
   if (station < 0 || station >= MLINK_MAX_STATIONS) return 0;
   char model[MLINK_ID_BYTES + 1] = {};
@@ -146,23 +168,14 @@ int32_t MLINK_Module::SelectDriveParamNames(int32_t station) {
   DriveParamTable& t = paramTables[station];
   switch (MLinkDriveFamily(model)) {
     case MLINK_FAMILY_SJDE:
-      t.count = static_cast<int32_t>(std::size(kSjde));
-      Fill(t, kSjde, t.count);
+      SetParamNamesSJDE(t);
       break;
     case MLINK_FAMILY_SGDH:
-      t.count = static_cast<int32_t>(std::size(kSgdh));
-      Fill(t, kSgdh, t.count);
+      SetParamNamesSGDH(t);
       break;
     case MLINK_FAMILY_SGDV:
-      if (linear) {
-        constexpr int32_t kShared = 17;
-        t.count = kShared + static_cast<int32_t>(std::size(kSgdvLinearTail));
-        Fill(t, kSgdvRotary, kShared);
-        Fill(t, kSgdvLinearTail, t.count - kShared, kShared);
-      } else {
-        t.count = static_cast<int32_t>(std::size(kSgdvRotary));
-        Fill(t, kSgdvRotary, t.count);
-      }
+      if (linear) SetParamNamesSGDVLinear(t);
+      else SetParamNamesSGDVRotary(t);
       break;
     default:
       // No family: every entry a placeholder, the count as it was.

@@ -85,6 +85,7 @@ bool SetAxisKey(SimAxisSettings& a, const std::string& key, const std::string& v
   if (strcasecmp(key.c_str(), "POS_LIMIT_INPUT") == 0)
     return ParseInput(value, &a.positiveLimitInput);
   if (strcasecmp(key.c_str(), "HOME_INPUT") == 0) return ParseInput(value, &a.homeInput);
+  if (hw::SetScaleKey(a.scale, key, value)) return true;
   if (!ParseNumber(value, &v)) return false;
   if (strcasecmp(key.c_str(), "STATION") == 0) {
     if (v < 0 || v > hw::SimMlinkBoard::kMaxStations || v != std::floor(v)) return false;
@@ -134,6 +135,7 @@ bool SetKey(SimMachineSettings& s, const std::string& key, const std::string& va
     return ParseNumber(value, &v) && v > 0 && (s.driveGain = v, true);
   if (strcasecmp(key.c_str(), "AXES_STEP_MS") == 0)
     return ParseNumber(value, &v) && v >= 0.1 && v <= 100 && (s.axesStepMs = v, true);
+  if (hw::SetProbeKey(s.probe, key, value, &ParseInput)) return true;
   size_t underscore = key.find('_');
   if (underscore == std::string::npos) return false;
   std::string name = key.substr(0, underscore);
@@ -265,7 +267,17 @@ void SimMachine::ConfigureAxes() {
     c.homeInput = s.homeInput;
     m_Axes.Configure(a, c);
     m_Axes.SetPosition(a, s.startPosition);
+    m_Scales[a].Configure(s.scale);
   }
+  m_Probe.Configure(m_Settings.probe);
+  UpdateInstruments();
+}
+
+void SimMachine::UpdateInstruments() {
+  for (int a = 0; a < hw::SIM_AXES; ++a)
+    if (m_Scales[a].IsFitted()) m_Scales[a].Update(m_Axes.GetPosition(a));
+  const int probeAxis = m_Settings.probe.axis;
+  if (probeAxis >= 0 && probeAxis < hw::SIM_AXES) m_Probe.Update(probeAxis, m_Axes.GetPosition(probeAxis));
 }
 
 // One drive per station; the clock paces the network. The drives' encoders are incremental:
@@ -306,6 +318,7 @@ void SimMachine::WatchDrives() {
   if (!moved) return;
   FollowDrives();
   m_Axes.Step(0.0);
+  UpdateInstruments();
 }
 
 void SimMachine::Remove() {
@@ -362,6 +375,7 @@ void SimMachine::RunAxes() {
   while (!m_Stop) {
     if (followDrives) FollowDrives();
     m_Axes.Step(m_Settings.axesStepMs);
+    UpdateInstruments();
     uint64_t changes = m_Axes.ChangeCount();
     bool quiet = changes == seen;
     seen = changes;

@@ -15,7 +15,9 @@
 #include "platform/hw/SimAxes.h"
 #include "platform/hw/SimCanCard.h"
 #include "platform/hw/SimCanPanel.h"
+#include "platform/hw/SimLinearScale.h"
 #include "platform/hw/SimPanelKeys.h"
+#include "platform/hw/SimTouchProbe.h"
 #include "platform/hw/mlink/SimMlinkBoard.h"
 #include "platform/hw/mlink/SimMlinkClock.h"
 #include "platform/hw/mlink/SimServoDrive.h"
@@ -40,6 +42,7 @@ struct SimAxisSettings {
   int positiveLimitInput = -1;
   int homeInput = -1;
   double startPosition = 0.0;
+  SimScaleSettings scale;  // a linear scale on the slide, read on an encoder input
 };
 
 struct SimMachineSettings {
@@ -60,6 +63,7 @@ struct SimMachineSettings {
   hw::DriveFamily driveFamily = hw::DriveFamily::SGDV;
   double driveGain = 100.0;  // position loop gain of the drives, 1/s
   double axesStepMs = 1.0;   // period of the axes model
+  SimProbeSettings probe;    // the touch probe in the spindle and the face it meets
   SimAxisSettings axis[hw::SIM_AXES];
 };
 
@@ -89,6 +93,8 @@ class SimMachine {
   hw::SimMlinkBoard& Board() { return m_Board; }
   hw::SimCanCard& CanCard() { return m_CanCard; }
   hw::SimAxes& Axes() { return m_Axes; }
+  hw::SimLinearScale& Scale(int axis) { return m_Scales[axis < 0 || axis >= hw::SIM_AXES ? 0 : axis]; }
+  hw::SimTouchProbe& Probe() { return m_Probe; }
   // Opens or closes the emergency chain: the cabinet's input and the panel's button together.
   void SetEmergencyChain(bool closed);
   // The operator panel on CAN bus 1 took its configuration from the control.
@@ -105,6 +111,8 @@ class SimMachine {
   void RunAxes();
   void FollowDrives();
   void WatchDrives();
+  // The scales and the probe read the slides where the axes model put them.
+  void UpdateInstruments();
 
   SimMachineSettings m_Settings;
   hw::SimCanCard m_CanCard;
@@ -114,6 +122,8 @@ class SimMachine {
   hw::SimMlinkClock m_Clock{m_Board};
   std::vector<std::unique_ptr<hw::SimServoDrive>> m_Drives;
   hw::SimAxes m_Axes;
+  hw::SimLinearScale m_Scales[hw::SIM_AXES];
+  hw::SimTouchProbe m_Probe;
   std::thread m_AxesThread;
   std::atomic<bool> m_Stop{false};
   // The drives' positions at the last network cycle (the timer thread's own, in the cycle).

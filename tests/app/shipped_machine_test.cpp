@@ -249,6 +249,12 @@ TEST_F(SimMachineSettingsTest, LinesAreReadOrReported) {
       {"PANEL_EMERGENCY_BIT = 0.7", true, [](const S& s) { return s.panelEmergencyBit == 7; }},
       {"CAN_CARD = 0", true, [](const S& s) { return !s.canCard; }},
       {"# only a comment", true, [](const S& s) { return s.axis[0].station == 1; }},
+      {"X_SCALE_ENCODER = 5", true, [](const S& s) { return s.axis[0].scale.encoder == 5; }},
+      {"Y_SCALE_LEAD_ERROR = 0.0001", true,
+       [](const S& s) { return s.axis[1].scale.leadError == 0.0001; }},
+      {"PROBE_READY_INPUT = 3.5", true,
+       [](const S& s) { return s.probe.readyInput == hw::InputSignal(3, 5); }},
+      {"PROBE_DIRECTION = -1", true, [](const S& s) { return s.probe.direction == -1; }},
       // Refused: the setting keeps its value.
       {"X_STATION = 31", false, [](const S& s) { return s.axis[0].station == 1; }},
       {"X_STATION = 1.5", false, [](const S& s) { return s.axis[0].station == 1; }},
@@ -266,6 +272,10 @@ TEST_F(SimMachineSettingsTest, LinesAreReadOrReported) {
       {"Q_STATION = 1", false, [](const S& s) { return s.axis[0].station == 1; }},
       {"X_STATION", false, [](const S& s) { return s.axis[0].station == 1; }},
       {"AXES_STEP_MS = 0", false, [](const S& s) { return s.axesStepMs == 1.0; }},
+      {"X_SCALE_ENCODER = 8", false, [](const S& s) { return s.axis[0].scale.encoder == -1; }},
+      {"X_SCALE_WAVE_PERIOD = 0", false,
+       [](const S& s) { return s.axis[0].scale.wavePeriod == 10.0; }},
+      {"PROBE_DIRECTION = 2", false, [](const S& s) { return s.probe.direction == 1; }},
   };
   for (const auto& c : cases) {
     S s;

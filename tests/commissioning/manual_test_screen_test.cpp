@@ -12,6 +12,7 @@
 #include "io/plc/PLC_Module.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
+#include "tests/commissioning/CommissioningBench.h"
 #include "tests/ui/ScreenFixture.h"
 #include "ui/frame/ScreenRegistry.h"
 
@@ -51,19 +52,8 @@ class ManualTest : public ScreenFixture {
     screen->Message(PegMessage(gui::MSG_TIMER, screen));
     Run();
   }
-  // Runs fn while a clock thread moves the machine's time: a stop waits until the axis stands.
-  static void Stopping(const std::function<void()>& fn) {
-    std::atomic<bool> done{false};
-    std::thread clock([&] {
-      while (!done) {
-        krn::AdvanceTicks(1);
-        std::this_thread::yield();
-      }
-    });
-    fn();
-    done = true;
-    clock.join();
-  }
+  // A stop waits until the axis stands: it runs while a clock moves the machine's time.
+  static void Stopping(const std::function<void()>& fn) { WithClock(fn); }
   std::wstring Shown(uint16_t id) { return Text(screen->Prompt(id)); }
   bool Moving(int axis) { return g_CNC.Axes().IsAxisMoving(axis) != 0; }
   double Position(int axis) { return g_CNC.Axes().GetAxisPosition(axis); }
@@ -223,6 +213,59 @@ TEST_F(ManualTest, TheParameterListOpensOnceAndKeepsTheScreenOpen) {
   screen->Message(PegMessage(gui::MSG_KEY, screen, int16_t(658)));
   Run();
   EXPECT_EQ(ManualTestScreen::GetInstanceCount(), 1);
+}
+
+// The search runs on the "AxeReference" thread and its start waits for the machine's time (the
+// marker latch is armed first): the key and every step that may end the search (joining that
+// thread) run while a clock moves time. The search move is long: it ends when the test stops it.
+TEST_F(ManualTest, ZeroPointSearchThatFindsNoMarkerShowsNothingAndAnEmergencyShowsAbort) {
+  screen->SetSettings(1000.0, 600.0, 0, 0);
+  Step();
+  Stopping([&] { Key(655); });
+  ASSERT_TRUE(screen->IsSearchActive());
+  Step();
+  EXPECT_EQ(Text(screen->StateLabel(0)), L"Search");
+  EXPECT_EQ(screen->StateLabel(0)->Parent(), screen);
+  Stopping([&] { g_CNC.Axes().StopAxis(0); });
+  for (int k = 0; k < 2000 && screen->IsSearchActive(); ++k) Stopping([&] { Step(); });
+  EXPECT_FALSE(screen->IsSearchActive());
+  EXPECT_EQ(Text(screen->StateLabel(0)), L"Nothing");
+
+  Stopping([&] { Key(655); });
+  ASSERT_TRUE(screen->IsSearchActive());
+  Step();
+  EXPECT_EQ(Text(screen->StateLabel(0)), L"Search");
+  g_CNC.SetEmergency(1);
+  Stopping([&] { Step(); });
+  EXPECT_FALSE(screen->IsSearchActive());
+  EXPECT_EQ(Text(screen->StateLabel(0)), L"Abort");
+  EXPECT_FALSE(Moving(0));
+}
+
+// The marker of axis 0's encoder lies 2 mm on: the search finds it, presets the axis on it and
+// goes back there. The clock keeps pace with the search thread, which stops the axis.
+TEST_F(ManualTest, ZeroPointSearchThatFindsTheMarkerShowsSearchThenDone) {
+  CommissioningBench bench;
+  bench.Follow(0);
+  bench.SetMarker(0, 2.0);
+  bench.Install();
+  screen->SetSettings(5.0, 60.0, 0, 0);
+  Step();
+  {
+    PacedClock clock({"AxeReference"});
+    Key(655);
+    screen->Message(PegMessage(gui::MSG_TIMER, screen));
+    EXPECT_EQ(Text(screen->StateLabel(0)), L"Search");
+    for (int k = 0; k < 1000000 && screen->IsSearchActive(); ++k) {
+      screen->Message(PegMessage(gui::MSG_TIMER, screen));
+      Run();
+    }
+  }
+  EXPECT_EQ(Text(screen->StateLabel(0)), L"Done");
+  EXPECT_FALSE(Moving(0));
+  EXPECT_NEAR(Position(0), 0.0, 1e-3);
+  EXPECT_NEAR(CommissioningBench::MachinePosition(0), 2.0, 1e-3);
+  bench.Remove();
 }
 
 }  // namespace

@@ -1,14 +1,21 @@
 // The drive-network axis test screen on the headless GUI, against a status record that the test
 // writes as the driver would: the station change, the alarm code and request texts, the drive
-// parameter read and its list, and the release of the servo override words on closing.
+// parameter read and its list, the write with its progress and read-back, the alarm reset and
+// servo override by the drive enable, and the release of the servo override words on closing.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "commissioning/drive/MlinkAxisTestScreen.h"
+#include "commissioning/drive/ServoReleaseDialog.h"
 #include "core/CNC.h"
 #include "io/mlink/MLINK_Module.h"
+#include "io/plc/PLC_Module.h"
+#include "io/plc/PlcBits.h"
 #include "tests/core/CncProbe.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/program/DialogScript.h"
+#include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/TableRows.h"
 
 namespace {
@@ -153,6 +160,197 @@ TEST_F(MlinkAxisTest, ClosingReleasesEveryStationsServoWord) {
   EXPECT_EQ(MlinkAxisTestScreen::GetInstanceCount(), 0);
   krn::SchedulerGuard rt;
   for (int k = 0; k < 3; ++k) EXPECT_EQ(g_CNC.MLinkStations().station[k].servoRequest, 0) << k;
+}
+
+// The network picture: while the network runs a frame travels along the link (pictures 2-7,
+// half a second each); on a driver fault the whole and the broken link alternate.
+TEST_F(MlinkAxisTest, TheNetworkPictureRunsAlongTheLinkAndBlinksTheStopSignOnAFault) {
+  const PegRect picture = {615, 40, 794, 89};  // 35 rows below the top of the screen
+  std::vector<int32_t> shown;
+  for (int k = 0; k < 160; ++k) {
+    Refresh();
+    if (k % 25 == 0) shown.push_back(screen->GetPictureIndex());
+  }
+  EXPECT_EQ(shown, (std::vector<int32_t>{2, 3, 4, 5, 6, 7, 2}));
+  EXPECT_EQ(CountColor(picture, 9), 0);
+  EXPECT_GT(CountColor(picture, 51), 0);  // the frame on the link
+
+  Status([](MLINK_NetStatus& s) { s.faultWord = 4; });
+  shown.clear();
+  for (int k = 0; k < 100; ++k) {
+    Refresh();
+    if (k % 25 == 0) shown.push_back(screen->GetPictureIndex());
+  }
+  EXPECT_EQ(shown, (std::vector<int32_t>{0, 1, 0, 1}));
+  Refresh();
+  EXPECT_EQ(screen->GetPictureIndex(), 0);
+  for (int k = 0; k < 25; ++k) Refresh();
+  EXPECT_EQ(screen->GetPictureIndex(), 1);
+  EXPECT_GT(CountColor(picture, 9), 100);  // the stop sign and the broken link
+}
+
+// Thirty parameters of an SGDV drive do not fit: the list scrolls with its selection, and Enter edits the row
+// selected, on the screen only.
+TEST_F(MlinkAxisTest, TheParameterListScrollsWithItsSelectionAndEnterEditsTheSelectedRow) {
+  MLINK_Module& m = g_CNC.MLink();
+  std::strcpy(m.frame[0].idText, "SGDV-R70A11A");  // a family of 34 parameters
+  m.SelectDriveParamNames(0);
+  ASSERT_GE(m.paramTables[0].count, 30);
+  for (int k = 0; k < 30; ++k) m.paramTables[0].value[k] = 100 + k;
+  Status([](MLINK_NetStatus& s) {
+    s.station[0].paramReadDone = 1;
+    s.station[0].paramCount = 30;
+  });
+  Refresh();
+  ASSERT_EQ(screen->GetShownRows(), 30);
+  EXPECT_EQ(screen->GetSelectedRow(), 0);
+  for (int k = 0; k < 14; ++k) Press(gui::KEY_DOWN);
+  EXPECT_EQ(screen->GetSelectedRow(), 14);
+  EXPECT_GT(screen->List()->TopIndex(), 0);
+  Press(gui::KEY_UP);
+  EXPECT_EQ(screen->GetSelectedRow(), 13);
+
+  Dialogs dialogs;
+  dialogs.typed = {"-4321x"};
+  dialogs.Arm();
+  Press(gui::KEY_ENTER);
+  ASSERT_EQ(dialogs.proposed.size(), 1u);
+  EXPECT_EQ(dialogs.proposed[0], L"113");
+  EXPECT_EQ(screen->Row(13)->GetValue(), -4321);
+  EXPECT_EQ(screen->Row(12)->GetValue(), 112);
+  EXPECT_EQ(m.paramTables[0].value[13], 113);  // nothing reaches the drive yet
+
+  Press(gui::KEY_PAGE_UP);
+  Press(gui::KEY_PAGE_UP);
+  EXPECT_EQ(screen->GetSelectedRow(), 0);
+  EXPECT_EQ(screen->List()->TopIndex(), 0);
+}
+
+// The write copies the rows to the drive under the busy window with its percentage; at its end
+// the window closes and the drive's values are read back, placeholders first.
+TEST_F(MlinkAxisTest, AWriteShowsItsProgressAndThenReadsTheDriveBack) {
+  MLINK_Module& m = g_CNC.MLink();
+  m.SelectDriveParamNames(0);
+  for (int k = 0; k < 8; ++k) m.paramTables[0].value[k] = 10 + k;
+  Status([](MLINK_NetStatus& s) {
+    s.station[0].paramReadDone = 1;
+    s.station[0].paramCount = 8;
+  });
+  Refresh();
+  screen->Row(1)->SetValue(555);
+  Press(655);
+  EXPECT_TRUE(g_MainFrame.IsBusy());
+  auto* busy = dynamic_cast<PegProgressWindow*>(FrontWindow());
+  ASSERT_NE(busy, nullptr);
+  {
+    krn::SchedulerGuard rt;
+    EXPECT_EQ(m.seq[0].sequence, MLINK_SEQ_PARAM_WRITE);
+    EXPECT_EQ(m.paramTransfers[0].value[1], 555);
+    m.seq[0].sequence = 0;
+  }
+  Press(654);  // no read while the write is pending
+  {
+    krn::SchedulerGuard rt;
+    EXPECT_EQ(m.seq[0].sequence, 0);
+  }
+  // The refresh right after the key: the driver cannot have raised its flag yet.
+  Refresh();
+  EXPECT_TRUE(g_MainFrame.IsBusy());
+  Status([](MLINK_NetStatus& s) {
+    s.station[0].paramWriteBusy = 1;
+    s.station[0].paramWriteIndex = 6;
+    s.station[0].paramReadDone = 0;
+  });
+  Refresh();
+  EXPECT_EQ(busy->ProgressBar()->Value(), 75);
+  EXPECT_EQ(std::wstring(screen->Row(1)->GetName()), L"-");
+
+  Status([](MLINK_NetStatus& s) { s.station[0].paramWriteBusy = 0; });
+  Refresh();
+  EXPECT_FALSE(g_MainFrame.IsBusy());
+  EXPECT_TRUE(screen->IsReadPending(0));
+  {
+    krn::SchedulerGuard rt;
+    EXPECT_EQ(m.seq[0].sequence, MLINK_SEQ_PARAM_READ);
+  }
+  m.paramTables[0].value[1] = 555;
+  Status([](MLINK_NetStatus& s) { s.station[0].paramReadDone = 1; });
+  Refresh();
+  EXPECT_FALSE(screen->IsReadPending(0));
+  EXPECT_EQ(screen->Row(1)->GetValue(), 555);
+  EXPECT_NE(std::wstring(screen->Row(1)->GetName()), L"-");
+}
+
+// The machine logic's drive enable (output 1.0) chooses the keys: the alarm reset only while it
+// is off, the servo dialog only while it is on. "On" forces the station's servo word, and the
+// "Servo ON" label blinks half a second each colour until the drive reports an alarm.
+TEST_F(MlinkAxisTest, TheDriveEnableChoosesResetOrServoAndTheOverrideBlinksUntilADriveAlarm) {
+  MLINK_Module& m = g_CNC.MLink();
+  PLC_Module& plc = g_CNC.Plc();
+  const PlcBit enable = plcbit::kPowerOutput;
+  int dialogs = 0;
+  // Answers a servo dialog with "On"; counts the dialogs seen.
+  Probe answer([&] {
+    auto* d = dynamic_cast<ServoReleaseDialog*>(FrontWindow());
+    if (!d) return;
+    ++dialogs;
+    d->Button(1)->SetSelected(true);
+    QueueKey(658);
+  });
+  Refresh();
+
+  plc.SetOutputBit(enable.byte, enable.bit, 1);
+  Press(650);
+  {
+    krn::SchedulerGuard rt;
+    EXPECT_NE(m.seq[0].sequence, MLINK_SEQ_ALARM_CLEAR);
+  }
+  answer.Queue();
+  Press(651);
+  EXPECT_EQ(dialogs, 1);
+  {
+    krn::SchedulerGuard rt;
+    EXPECT_EQ(g_CNC.MLinkStations().station[0].servoRequest, 1);
+  }
+  PegPrompt* label = screen->GetField(MlinkAxisTestScreen::kServoOnLabel);
+  std::vector<UCHAR> colours;
+  for (int k = 0; k < 75; ++k) {
+    Refresh();
+    if (colours.empty() || colours.back() != label->GetColor(0)) colours.push_back(label->GetColor(0));
+  }
+  EXPECT_GE(colours.size(), 3u);
+  for (UCHAR c : colours) EXPECT_TRUE(c == 9 || c == 82) << int(c);
+
+  Status([](MLINK_NetStatus& s) { s.station[0].status.alarm = 1; });
+  for (int k = 0; k < 30; ++k) Refresh();
+  EXPECT_EQ(label->GetColor(0), 195);
+  {
+    krn::SchedulerGuard rt;
+    EXPECT_EQ(g_CNC.MLinkStations().station[0].servoRequest, 1);  // the word stays until released
+  }
+
+  plc.SetOutputBit(enable.byte, enable.bit, 0);
+  answer.Queue();
+  Press(651);
+  EXPECT_EQ(dialogs, 1);
+  Press(650);
+  krn::SchedulerGuard rt;
+  EXPECT_EQ(m.seq[0].sequence, MLINK_SEQ_ALARM_CLEAR);
+}
+
+// The placeholder rows are drawn where the list shows them: their number, name and value cells
+// travel with the row (dark text inside the second row's rectangle).
+TEST_F(MlinkAxisTest, ThePlaceholderRowsShowTheirCellsInTheList) {
+  Refresh();
+  ASSERT_EQ(screen->GetShownRows(), 50);
+  for (int k = 0; k < 3; ++k) {
+    const PegRect row = screen->Row(k)->mReal;
+    for (const PegThing* cell : screen->Row(k)->Children()) {
+      EXPECT_TRUE(row.Contains(cell->mReal.wLeft, cell->mReal.wTop)) << k;
+      EXPECT_TRUE(row.Contains(cell->mReal.wRight, cell->mReal.wBottom)) << k;
+    }
+  }
+  EXPECT_GT(CountColor(screen->Row(1)->mReal, PegColorBlack), 10);
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ void MainFrame::ResetForTest() {
   m_GuiStarted = false;
   m_MessageShown = m_AlarmShown = m_WarningShown = 0;
   m_ProgressTarget = nullptr;
+  m_MappingFileSaved = 0;
   m_MachineKind = 0;
   m_ScreenshotCounter = 0;  // a fresh program numbers its screenshots from 0
   std::lock_guard<std::mutex> lock(m_MessageLock);

@@ -129,8 +129,10 @@ class MainFrame : public OperatorDisplay {
   void ResetEditorHandOver() { m_EditorHandOver = 0; }
   PegThing* GetProgressTarget() const { return m_ProgressTarget; }
   void SetProgressTarget(PegThing* target) { m_ProgressTarget = target; }
-  uint8_t GetMappingFlag() const { return m_MappingFlag; }
-  void SetMappingFlag(uint8_t flag) { m_MappingFlag = flag; }
+  // A trace was copied into a pitch-error file while the automatic mapping was open: the
+  // pitch-error table reloads its file.
+  bool IsMappingFileSaved() const { return m_MappingFileSaved != 0; }
+  void SetMappingFileSaved(bool saved) { m_MappingFileSaved = saved ? 1 : 0; }
 
   // ---- Message boxes, busy window, confirmation (GUI thread) -----------------------------------
   // Each runs the box modally and returns its result once the operator has closed it.
@@ -371,7 +373,7 @@ class MainFrame : public OperatorDisplay {
   PegThing* m_CurrentScreen = nullptr;
   int32_t m_EditorHandOver = 0;
   PegThing* m_ProgressTarget = nullptr;
-  uint8_t m_MappingFlag = 0;
+  uint8_t m_MappingFileSaved = 0;
   double m_MachineKind = 0;
   std::atomic<uint8_t> m_MacAddress[6] = {};
   int32_t m_WarningTextIds[kWarningCount];

@@ -124,10 +124,12 @@ bool ManualScreen::WriteManualCallFile() {
   return WriteLines(m_RecallFileName, text);
 }
 
+// The jog axis is the probe's preset axis, unless manual mode has none selected.
 void ManualScreen::OpenTouchProbe() {
   ScreenArgs args;
   args.opener = this;
   args.values[0] = m_Channel;
+  args.values[1] = m_Control.m_NoJogAxis ? 0 : m_Control.MachineAxisOfShown(m_Control.m_JogAxis) + 1;
   screens::Run("commissioning.touch_probe", args, nullptr);
 }
 

@@ -94,9 +94,16 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 SimServoDrive::SimServoDrive(DriveFamily family, uint8_t address)
     : m_Family(family), m_Address(address) {
   for (const ParamDefault& p : FamilyOf(family).params) SetParamLocked(p.number, p.value);
+  std::strncpy(m_Model, FamilyOf(family).model, sizeof m_Model - 1);
 }
 
-const char* SimServoDrive::ModelText() const { return FamilyOf(m_Family).model; }
+const char* SimServoDrive::ModelText() const { return m_Model; }
+
+void SimServoDrive::SetModelText(const char* text) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  std::memset(m_Model, 0, sizeof m_Model);
+  std::strncpy(m_Model, text ? text : "", sizeof m_Model - 1);
+}
 uint16_t SimServoDrive::IdentWord() const { return FamilyOf(m_Family).ident; }
 
 bool SimServoDrive::Answers() const {

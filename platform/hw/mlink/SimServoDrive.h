@@ -34,7 +34,10 @@ class SimServoDrive {
 
   uint8_t Address() const { return m_Address; }
   DriveFamily Family() const { return m_Family; }
+  // The model text of its identification: the family's, unless a test gave another (a drive
+  // of no family the control knows). Set it before the drive is identified.
   const char* ModelText() const;
+  void SetModelText(const char* text);
   uint16_t IdentWord() const;
 
   // ---- The bus side: the board, once per network cycle ----
@@ -142,6 +145,7 @@ class SimServoDrive {
   bool m_LatchArmed = false;
   bool m_Latched = false;
   int64_t m_LatchedAt = 0;
+  char m_Model[32] = {};
   // Parameters.
   Param m_Params[kMaxParams] = {};
   int m_ParamCount = 0;

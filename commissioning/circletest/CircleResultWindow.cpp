@@ -1,0 +1,136 @@
+#include "commissioning/circletest/CircleResultWindow.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "commissioning/JobThread.h"
+#include "ui/dialogs/TextEntryDialog.h"
+#include "ui/frame/MainFrame.h"
+
+using namespace gui;
+
+CircleResultWindow::CircleResultWindow(int x, int y, JobThread& thread)
+    : PegDecoratedWindow(PegRect(x, y, x + 799, y + 494), FF_NONE), m_Viewport(this, 800, 495), m_Thread(thread) {
+  SetColor(0, PegColorBlack);
+  m_Model.SetScreenOrigin(400, 282);
+  m_Grid.SetScreenOrigin(400, 282);
+}
+
+// The drawing thread reads this window: it has ended before the window goes.
+CircleResultWindow::~CircleResultWindow() {
+  m_KeepDrawing = 0;
+  m_Thread.Join();
+}
+
+bool CircleResultWindow::IsValidScreenshotName(const char* name) {
+  if (!name || !*name) return false;
+  return std::strpbrk(name, "\\/:") == nullptr && std::strstr(name, "..") == nullptr;
+}
+
+std::vector<std::wstring> CircleResultWindow::DrawnTexts() {
+  std::lock_guard<std::mutex> lock(m_TextLock);
+  return m_Texts;
+}
+
+// A drawing thread must not be waited for inside the kit's drawing bracket: the new picture is
+// asked for by a message.
+void CircleResultWindow::Draw() {
+  PegDecoratedWindow::Draw();
+  m_PictureStale = 1;
+  if (m_RepaintPosted) return;
+  m_RepaintPosted = 1;
+  MessageQueue()->Push(PegMessage(kRepaintMessage, this));
+}
+
+void CircleResultWindow::Repaint() {
+  m_RepaintPosted = 0;
+  if (!m_PictureStale) return;
+  StopDrawing();
+  StartDrawing();
+}
+
+void CircleResultWindow::StartDrawing() {
+  if (m_Drawing.exchange(1) != 0) return;
+  m_PictureStale = 0;
+  m_KeepDrawing = 1;
+  {
+    std::lock_guard<std::mutex> lock(m_TextLock);
+    m_Texts.clear();
+  }
+  if (!m_Thread.Start(&CircleResultWindow::DrawEntry, this)) {
+    m_KeepDrawing = 0;
+    m_Drawing = 0;
+  }
+}
+
+void CircleResultWindow::StopDrawing() {
+  if (!IsDrawing()) return;
+  m_KeepDrawing = 0;
+  m_Thread.Join();
+}
+
+unsigned CircleResultWindow::DrawEntry(void* window) {
+  auto* w = static_cast<CircleResultWindow*>(window);
+  w->DrawPicture();
+  // The picture is complete: now the screen may be taken, on the GUI thread. A stopped drawing
+  // leaves the request to the next one.
+  if (w->m_KeepDrawing.load() && w->m_ScreenshotRequested.exchange(0)) MessageQueue()->Push(PegMessage(kScreenshotMessage, w));
+  w->m_KeepDrawing = 0;
+  w->m_Drawing = 0;
+  _endthreadex(0);
+}
+
+void CircleResultWindow::DrawText(int x, int y, const std::wstring& text, UCHAR colour, bool fill) {
+  m_Viewport.DrawText(PegPoint{int16_t(x), int16_t(y)}, text.c_str(),
+                      PegColor(colour, PegColorBlack, fill ? CF_FILL : CF_NONE), &Font13);
+  std::lock_guard<std::mutex> lock(m_TextLock);
+  m_Texts.push_back(text);
+}
+
+// An empty name, or one that would lead out of C:\TEMP, is refused with "Check file name!".
+void CircleResultWindow::AskScreenshotName() {
+  auto* dialog = new TextEntryDialog(200, 175, m_ScreenshotName, sizeof m_ScreenshotName, this, this, 1066, 101);
+  Presentation()->Add(dialog);
+  if (dialog->Execute() == ID_OK) {
+    if (IsValidScreenshotName(m_ScreenshotName))
+      m_ScreenshotRequested = 1;
+    else
+      g_MainFrame.ShowMessageBox(1123, 360, this, L"");
+  }
+  g_MainFrame.FocusObject(this);
+  SetSoftKeys();
+  StartDrawing();
+}
+
+bool CircleResultWindow::HandleCommon(const PegMessage& mesg, SIGNED* result) {
+  *result = 0;
+  switch (mesg.wType) {
+    case kScreenshotMessage:
+      SaveScreenshot();
+      return true;
+    case kRepaintMessage:
+      Repaint();
+      return true;
+    case MSG_SHOW:
+      SetSoftKeys();
+      LoadSamples();
+      MessageQueue()->Push(PegMessage(MSG_CURRENT, this));
+      *result = PegDecoratedWindow::Message(mesg);
+      return true;
+    case MSG_CURRENT:
+      StartDrawing();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CircleResultWindow::SaveScreenshot() {
+  char path[256];
+  std::snprintf(path, sizeof path, "%s\\%s.BMP", "C:\\TEMP", m_ScreenshotName);
+  g_MainFrame.SaveScreenBitmap(path);
+  g_MainFrame.ShowMessageBox(651, 478, this, L"");
+  g_MainFrame.FocusObject(this);
+  SetSoftKeys();
+  StartDrawing();
+}

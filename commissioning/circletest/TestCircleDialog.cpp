@@ -1,0 +1,341 @@
+#include "commissioning/circletest/TestCircleDialog.h"
+
+#include <cwchar>
+#include <string>
+
+#include "commissioning/JobThread.h"
+#include "commissioning/circletest/CircleProfileWindow.h"
+#include "commissioning/circletest/CircleTestWindow.h"
+#include "core/CNC.h"
+#include "motion/AXES_Module.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/widgets/EditField.h"
+
+using namespace gui;
+
+namespace {
+
+JobThread g_CircleThread("TestCircle", 32768);
+
+constexpr uint16_t kTimer = 31;
+constexpr UCHAR kLabel = 195;
+constexpr UCHAR kHeader = 82;
+constexpr int32_t kStartKey = 3618, kProfileKey = 3622;
+
+struct Row {
+  int top;
+  const wchar_t* caption;  // or the text id below
+  int32_t text;
+  uint16_t id;
+};
+constexpr Row kRows[TestCircleDialog::kFields] = {
+    {75, nullptr, 3174, 5},       {110, nullptr, 3177, 4},       {145, nullptr, 3176, 3},
+    {180, nullptr, 3178, 2},      {265, L"No. axis 1", 0, 14},   {300, L"No. axis 2", 0, 11},
+    {335, L"Diameter", 0, 10},    {370, nullptr, 3177, 15},      {405, nullptr, 3176, 16},
+};
+
+bool IsAxis(int32_t a) { return a >= 0 && a <= 7; }
+
+std::wstring Printf(const wchar_t* format, double v) {
+  wchar_t text[64];
+  std::swprintf(text, 64, format, v);
+  return text;
+}
+
+// A field without text leaves its variable as it was.
+void StoreDouble(const EditField* f, double* v) {
+  const PEGCHAR* t = f->DataGet();
+  if (t && *t) *v = std::wcstod(t, nullptr);
+}
+
+void StoreInt(const EditField* f, int32_t* v) {
+  const PEGCHAR* t = f->DataGet();
+  if (t && *t) *v = static_cast<int32_t>(std::wcstol(t, nullptr, 10));
+}
+
+}  // namespace
+
+TestCircleDialog::TestCircleDialog(int x, int y, PegThing*, double* moveDistance, double* moveSpeed,
+                                   int32_t* moveAcceleration, int32_t* dwellTime, TestCircleSettings* circleTest)
+    : PegDecoratedWindow(PegRect(x, y, x + 499, y + 469), FF_RAISED),
+      m_Distance(moveDistance),
+      m_Speed(moveSpeed),
+      m_Acceleration(moveAcceleration),
+      m_Dwell(dwellTime),
+      m_Circle(circleTest) {
+  Add(new PegTitle(L"Insert manual test values"), false);
+  auto header = [&](int top, const wchar_t* text) {
+    auto* p = new PegPrompt(PegRect(x + 54, y + top, x + 445, y + top + 29), text, 0, FF_NONE | TJ_CENTER | TT_COPY);
+    p->SetColor(0, kHeader);
+    Add(p, false);
+  };
+  header(40, L"Single Axis");
+  header(229, L"Test circle");
+  for (int f = 0; f < kFields; ++f) {
+    const Row& r = kRows[f];
+    auto* caption = new PegPrompt(PegRect(x + 54, y + r.top, x + 285, y + r.top + 29),
+                                  r.caption ? r.caption : PegTextThing::LookupString(r.text), 0,
+                                  FF_NONE | TJ_RIGHT | TT_COPY);
+    caption->SetColor(0, kLabel);
+    Add(caption, false);
+    m_Fields[f] = new EditField(PegRect(x + 286, y + r.top, x + 445, y + r.top + 29), nullptr, r.id, this);
+    Add(m_Fields[f], false);
+  }
+  LoadFields();
+}
+
+// A run still going reads this dialog: it is stopped and waited for first; an ended one's
+// thread is closed with the dialog rather than at the next start.
+TestCircleDialog::~TestCircleDialog() {
+  m_KeepRunning = 0;
+  g_CircleThread.Join();
+}
+
+void TestCircleDialog::LoadFields() {
+  const TestCircleSettings& c = *m_Circle;
+  const std::wstring texts[kFields] = {
+      Printf(L"%.3f", *m_Distance),     Printf(L"%.3f", *m_Speed),      Printf(L"%.3f", double(*m_Acceleration)),
+      Printf(L"%.3f", double(*m_Dwell)), std::to_wstring(c.firstAxis),    std::to_wstring(c.secondAxis),
+      Printf(L"%.3f", c.diameter),       Printf(L"%.3f", c.speed),        Printf(L"%.3f", c.acceleration)};
+  for (int f = 0; f < kFields; ++f) m_Fields[f]->DataSet(texts[f].c_str());
+}
+
+// Integers through a whole-number conversion: "500.000" stores 500.
+void TestCircleDialog::StoreFields() {
+  StoreDouble(m_Fields[kDistance], m_Distance);
+  StoreDouble(m_Fields[kSpeed], m_Speed);
+  StoreInt(m_Fields[kAcceleration], m_Acceleration);
+  StoreInt(m_Fields[kDwell], m_Dwell);
+  StoreInt(m_Fields[kAxis1], &m_Circle->firstAxis);
+  StoreInt(m_Fields[kAxis2], &m_Circle->secondAxis);
+  StoreDouble(m_Fields[kDiameter], &m_Circle->diameter);
+  StoreDouble(m_Fields[kCircleSpeed], &m_Circle->speed);
+  StoreDouble(m_Fields[kCircleAcceleration], &m_Circle->acceleration);
+}
+
+bool TestCircleDialog::CheckCircleSettings() const {
+  const TestCircleSettings& c = *m_Circle;
+  return CheckProfileAxes() && c.diameter > 0.0 && c.speed > 0.0 && c.acceleration >= 0.0;
+}
+
+bool TestCircleDialog::CheckProfileAxes() const {
+  return IsAxis(m_Circle->firstAxis) && IsAxis(m_Circle->secondAxis) && m_Circle->firstAxis != m_Circle->secondAxis;
+}
+
+bool TestCircleDialog::IsAnyAxisMoving() {
+  for (int32_t a = 0; a < 8; ++a)
+    if (g_CNC.Axes().IsAxisMoving(a) == 1) return true;
+  return false;
+}
+
+// ---- Messages ----------------------------------------------------------------------------------
+
+void TestCircleDialog::SetSoftKeys() {
+  for (int32_t k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(kStartKey + k, k);
+  if (IsCircleRunning()) MarkKey(0, kStartKey);
+  if (m_ProfileRecording) MarkKey(4, kProfileKey);
+}
+
+// A run in progress: the key keeps its caption in the highlight colour.
+void TestCircleDialog::MarkKey(int32_t key, int32_t textId) {
+  g_MainFrame.SetSoftKeyText(653, key);
+  g_MainFrame.SetSoftKeyString(PegTextThing::LookupString(textId), key);
+}
+
+void TestCircleDialog::Close(uint16_t type) {
+  KillTimer(kTimer);
+  MessageQueue()->Push(PegMessage(type, this, type == MSG_OK ? ID_OK : ID_CANCEL));
+}
+
+SIGNED TestCircleDialog::Message(const PegMessage& mesg) {
+  if (IsSignal(mesg.wType)) {
+    const int id = (mesg.wType - MSG_SIGNAL_FIRST) / 16, signal = (mesg.wType - MSG_SIGNAL_FIRST) % 16;
+    if (id >= 2 && id <= 5 && (signal == SIGNAL_FOCUS || signal == SIGNAL_FOCUS_LOST)) {
+      for (EditField* f : m_Fields)
+        if (f->Id() == id) {
+          f->SetColor(0, signal == SIGNAL_FOCUS ? 6 : 15);
+          if (f->IsVisible()) f->Draw();
+        }
+      return 0;
+    }
+  }
+  switch (mesg.wType) {
+    case MSG_SHOW:
+      SetSoftKeys();
+      SetTimer(kTimer, TICKS_PER_SECOND / 50, TICKS_PER_SECOND / 50);
+      return PegDecoratedWindow::Message(mesg);
+    case MSG_TIMER:
+      if (g_CNC.IsEmergency() == 1 && IsCircleRunning()) m_KeepRunning = 0;
+      return 0;
+    case kEndOfRun:
+      OnRunEnded();
+      return 0;
+    case MSG_CHILD_ESC:
+      if (!IsCircleRunning()) Close(MSG_CANCEL);
+      return 0;
+    case MSG_KEY:
+      switch (mesg.iData) {
+        case 650: StartCircle(); break;
+        case 651:
+          if (!m_ProfileRecording) m_KeepRunning = 0;
+          break;
+        case 652: OpenCircleWindow(); break;
+        case 654: StartProfile(); break;
+        case 655: StopProfile(); break;
+        case 656: OpenProfileWindow(); break;
+        case 658:
+          if (!IsCircleRunning()) {
+            StoreFields();
+            Close(MSG_OK);
+          }
+          break;
+        default:
+          return PegDecoratedWindow::Message(mesg);
+      }
+      return 0;
+    default:
+      return PegDecoratedWindow::Message(mesg);
+  }
+}
+
+void TestCircleDialog::StartCircle() {
+  if (IsAnyAxisMoving() || IsCircleRunning() || m_ProfileRecording) return;
+  StoreFields();
+  if (!CheckCircleSettings()) {
+    g_MainFrame.ShowMessageBoxNoReturn(1123, 651, L"Setting error for the circle test data ");
+    g_MainFrame.FocusObject(this);
+    SetSoftKeys();
+    return;
+  }
+  m_CircleRunning = 1;
+  MarkKey(0, kStartKey);
+  m_RecordEnd = 0;
+  StartCircleThread();
+}
+
+// A thread that cannot be created ends the run at once: the dialog does not wait for it.
+void TestCircleDialog::StartCircleThread() {
+  if (m_KeepRunning.load() != 0) return;
+  m_KeepRunning = 1;
+  m_Run = *m_Circle;
+  if (!g_CircleThread.Start(&TestCircleDialog::ThreadEntry, this)) {
+    m_KeepRunning = 0;
+    OnRunEnded();
+  }
+}
+
+void TestCircleDialog::OnRunEnded() {
+  m_CircleRunning = 0;
+  g_MainFrame.SetSoftKeyText(kStartKey, 0);
+}
+
+void TestCircleDialog::StartProfile() {
+  if (IsCircleRunning() || m_ProfileRecording) return;
+  StoreFields();
+  if (!CheckProfileAxes()) return;
+  m_ProfileRecording = 1;
+  MarkKey(4, kProfileKey);
+  krn::SchedulerGuard rt;  // the recorder is armed between two cycles
+  g_CNC.StartTrace2(m_Circle->firstAxis, m_Circle->secondAxis);
+}
+
+void TestCircleDialog::StopProfile() {
+  if (IsCircleRunning()) return;
+  g_CNC.StopTrace();
+  g_CNC.WaitMs(100);
+  {
+    krn::SchedulerGuard rt;
+    m_RecordEnd = g_CNC.GetTraceWriteIndex();
+  }
+  g_MainFrame.SetSoftKeyText(kProfileKey, 4);
+  m_ProfileRecording = 0;
+}
+
+void TestCircleDialog::OpenCircleWindow() {
+  if (IsCircleRunning() || m_ProfileRecording) return;
+  const int32_t count = m_RecordEnd.load() > 9999 ? 9999 : m_RecordEnd.load();
+  const TestCircleSettings& c = *m_Circle;
+  auto* window = new CircleTestWindow(0, 35, count, m_Centre[0].load(), m_Centre[1].load(), c.diameter / 2.0,
+                                      c.firstAxis, c.secondAxis, c.speed);
+  Presentation()->Add(window);
+  window->Execute();
+  g_MainFrame.FocusObject(this);
+  SetSoftKeys();
+}
+
+void TestCircleDialog::OpenProfileWindow() {
+  if (IsCircleRunning() || m_ProfileRecording || !CheckProfileAxes()) return;
+  auto* window = new CircleProfileWindow(0, 35, m_Circle->firstAxis, m_Circle->secondAxis, m_RecordEnd.load());
+  Presentation()->Add(window);
+  window->Execute();
+  g_MainFrame.FocusObject(this);
+  SetSoftKeys();
+}
+
+// ---- The circle run, on the "TestCircle" thread ----------------------------------------------------
+
+unsigned TestCircleDialog::ThreadEntry(void* dialog) {
+  static_cast<TestCircleDialog*>(dialog)->RunCircle();
+  _endthreadex(0);
+}
+
+// Both axes stop at once; the samples recorded so far are the record.
+bool TestCircleDialog::AbortCircle(int32_t axis1, int32_t axis2) {
+  m_KeepRunning = 0;
+  AXES_Module& axes = g_CNC.Axes();
+  axes.StopAxis(axis1);
+  axes.StopAxis(axis2);
+  {
+    krn::SchedulerGuard rt;
+    m_RecordEnd = g_CNC.GetTraceWriteIndex();
+  }
+  g_CNC.StopTrace();
+  return false;
+}
+
+// At most one arc waits behind the running one, so that the four join without a stop.
+bool TestCircleDialog::WaitQueue(int32_t axis1, int32_t axis2) {
+  AXES_Module& axes = g_CNC.Axes();
+  while (axes.GetQueuedSegmentCount(axis1) != 0 && axes.GetQueuedSegmentCount(axis2) != 0) {
+    if (m_KeepRunning.load() == 0) return AbortCircle(axis1, axis2);
+    krn::WaitForTicks(1);
+  }
+  return m_KeepRunning.load() != 0 || AbortCircle(axis1, axis2);
+}
+
+void TestCircleDialog::RunCircle() {
+  const int32_t a1 = m_Run.firstAxis, a2 = m_Run.secondAxis;
+  const double feed = m_Run.speed, acc = m_Run.acceleration, r = m_Run.diameter / 2.0;
+  AXES_Module& axes = g_CNC.Axes();
+  const double x0 = axes.GetAxisPosition(a1), y0 = axes.GetAxisPosition(a2);
+  m_Centre[0] = x0;
+  m_Centre[1] = y0;
+  {
+    krn::SchedulerGuard rt;  // the recorder is armed between two cycles
+    g_CNC.StartTrace2(a1, a2);
+  }
+  // Entry half circle above the centre line, the test circle's lower and upper halves, and the
+  // exit half circle below it, each clockwise; entry and exit meet the circle tangentially.
+  const double arcs[4][4] = {{x0 + r, y0, x0 + r / 2.0, y0},
+                             {x0 - r, y0, x0, y0},
+                             {x0 + r, y0, x0, y0},
+                             {x0, y0, x0 + r / 2.0, y0}};
+  bool going = true;
+  for (int k = 0; k < 4 && going; ++k) {
+    going = k == 0 ? (m_KeepRunning.load() != 0 || AbortCircle(a1, a2)) : WaitQueue(a1, a2);
+    if (going) axes.MoveAxesN(a1, a2, feed, acc, arcs[k][0], arcs[k][1], arcs[k][2], arcs[k][3], 1, -1, -1.0, -1, 0);
+  }
+  while (going && (axes.IsAxisMoving(a1) || axes.IsAxisMoving(a2))) {
+    if (m_KeepRunning.load() == 0) going = AbortCircle(a1, a2);
+    krn::WaitForTicks(1);
+  }
+  if (going) {
+    m_KeepRunning = 0;
+    {
+      krn::SchedulerGuard rt;
+      m_RecordEnd = g_CNC.GetTraceWriteIndex();
+    }
+    g_CNC.StopTrace();
+  }
+  MessageQueue()->Push(PegMessage(kEndOfRun, this));
+}

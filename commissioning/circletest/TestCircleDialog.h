@@ -1,0 +1,72 @@
+// "Insert manual test values": the settings dialog of the manual axis test. It edits the four
+// single-axis test settings and the circle test's record, runs the circle test (two axes of one
+// plane around a full circle, clockwise, entered and left on tangential half circles, recorded
+// by the two-axis trace), records a free profile of two axes, and opens the two result windows.
+// Modal, GUI thread; the circle's moves are queued by the "TestCircle" thread.
+//
+// Threads: the dialog and the thread share the run request (an atomic the dialog clears to
+// stop the run), and the record's end index and the circle's centre, which the thread writes
+// before it posts the end of the run and the dialog reads only after that message. The thread
+// never touches a widget.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "commissioning/axistest/ManualTestScreen.h"
+#include "platform/gui/gui.h"
+
+class EditField;
+
+class TestCircleDialog : public PegDecoratedWindow {
+ public:
+  static constexpr uint16_t kEndOfRun = 0x403B;
+  enum Field { kDistance, kSpeed, kAcceleration, kDwell, kAxis1, kAxis2, kDiameter, kCircleSpeed,
+               kCircleAcceleration, kFields };
+
+  TestCircleDialog(int x, int y, PegThing* owner, double* moveDistance, double* moveSpeed,
+                   int32_t* moveAcceleration, int32_t* dwellTime, TestCircleSettings* circleTest);
+  ~TestCircleDialog() override;
+  SIGNED Message(const PegMessage& mesg) override;
+
+  void LoadFields();
+  void StoreFields();
+  bool CheckCircleSettings() const;
+  bool CheckProfileAxes() const;
+  static bool IsAnyAxisMoving();
+  void StartCircleThread();
+
+  bool IsCircleRunning() const { return m_CircleRunning.load() != 0; }
+  bool IsProfileRecording() const { return m_ProfileRecording != 0; }
+  int32_t GetRecordEnd() const { return m_RecordEnd.load(); }
+  double GetCentre(int k) const { return m_Centre[k].load(); }
+  EditField* GetField(Field f) const { return m_Fields[f]; }
+
+ private:
+  static unsigned ThreadEntry(void* dialog);
+  void RunCircle();
+  bool AbortCircle(int32_t axis1, int32_t axis2);
+  bool WaitQueue(int32_t axis1, int32_t axis2);
+  void OnRunEnded();
+  void SetSoftKeys();
+  void MarkKey(int32_t key, int32_t textId);
+  void StartCircle();
+  void StartProfile();
+  void StopProfile();
+  void OpenCircleWindow();
+  void OpenProfileWindow();
+  void Close(uint16_t type);
+
+  double* m_Distance;
+  double* m_Speed;
+  int32_t* m_Acceleration;
+  int32_t* m_Dwell;
+  TestCircleSettings* m_Circle;
+  TestCircleSettings m_Run;  // the running circle's copy
+  EditField* m_Fields[kFields] = {};
+  std::atomic<uint8_t> m_CircleRunning{0};
+  std::atomic<uint8_t> m_KeepRunning{0};
+  uint8_t m_ProfileRecording = 0;
+  std::atomic<int32_t> m_RecordEnd{0};
+  std::atomic<double> m_Centre[2] = {};
+};

@@ -1,0 +1,95 @@
+// The "Automatic mapping" window: measures the pitch error of one axis against a linear scale
+// read through the encoder count of an acquisition axis. On the "Mapping Screw" thread it moves
+// the axis in equal steps over the length, lets it settle, and records per step the commanded
+// position and the scale's travel less the commanded travel; each pass goes to its result file
+// in C:\TEMP and into the table screen's result list (the last pass is taken over on OK). One
+// or both directions, up to five tests. Modal, opened by the pitch-error table.
+//
+// Threads: the window on the GUI thread, the cycle on "Mapping Screw". They share the run
+// flags and the progress (atomics) and the run record (under its lock); the cycle works on a
+// copy of the settings taken at the start, and fills the result list, which the table reads
+// only after the window has closed (OK and Esc wait for the end of the run). The cycle never
+// touches a widget: the window's timer sees the run's end.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "commissioning/mapping/PitchErrorFile.h"
+#include "platform/gui/gui.h"
+
+class EditField;
+class CheckBoxItem;
+
+class AutoMappingScreen : public PegDecoratedWindow {
+ public:
+  struct Settings {
+    double step = 50.0;  // signed: its sign chooses the first direction
+    double length = 500.0;
+    double speed = 1000.0;
+    double acceleration = 250.0;
+    double dwell = 2.0;       // seconds after every step
+    double scaleAxis = -1.0;  // the axis whose encoder count reads the scale
+    double resolution = 1.0;  // micrometres per count
+    int32_t tests = 1;
+    int32_t bidirectional = 0;
+  };
+  enum Field { kStep, kLength, kSpeed, kAcceleration, kDwell, kScaleAxis, kResolution, kTests, kFields };
+
+  AutoMappingScreen(int x, int y, int32_t axis);
+  ~AutoMappingScreen() override;
+  SIGNED Message(const PegMessage& mesg) override;
+
+  void SetResultList(std::vector<PitchErrorPoint>* list) { m_Result = list; }
+  void ShowSettings();
+  // Reads every field (the values are kept even when wrong) and colours the captions; true
+  // when all are valid.
+  bool ReadSettings();
+  // The scale's position in axis units: the acquisition axis's unwrapped encoder count.
+  double ReadScalePosition(int32_t axis);
+  void StartRun();
+
+  bool IsRunning() const { return m_Running.load() != 0; }
+  int32_t GetProgress() const { return m_Progress.load(); }
+  MappingRunInfo GetRunInfo();
+  const Settings& GetSettings() const { return m_Settings; }
+  EditField* GetField(Field f) const { return m_Fields[f]; }
+  PegPrompt* GetCaption(Field f) const { return m_Captions[f]; }
+  CheckBoxItem* Bidirectional() const { return m_Bidirectional; }
+
+ private:
+  static unsigned ThreadEntry(void* window);
+  int32_t Run();
+  bool Stopped() const;
+  bool WaitForMove(double target);
+  bool Wait(double ms);
+  bool MoveTo(double target);
+  bool ApproachStart(double start, double k, bool bidirectional);
+  bool WriteResultFile(int32_t test, double step);
+  void RecordPoint(double position, double error);
+  void ShowLivePositions();
+  void OnRunEnded();
+  void OpenTraceViewer();
+  void Highlight(uint16_t id, bool focused);
+
+  int32_t m_Axis;
+  Settings m_Settings;  // the fields as last read (GUI thread)
+  Settings m_Run;       // the running cycle's copy
+  std::vector<PitchErrorPoint>* m_Result = nullptr;
+  std::atomic<int32_t> m_Running{0};
+  std::atomic<int32_t> m_Continue{0};
+  std::atomic<int32_t> m_Progress{0};
+  std::atomic<int32_t> m_WriteFailed{0};
+  bool m_ShownRunning = false;
+  double m_ScaleReference = 0.0;
+  std::mutex m_RunLock;
+  MappingRunInfo m_RunInfo;  // under m_RunLock
+  EditField* m_Fields[kFields] = {};
+  PegPrompt* m_Captions[kFields] = {};
+  CheckBoxItem* m_Bidirectional = nullptr;
+  PegPrompt* m_Position = nullptr;
+  PegPrompt* m_Scale = nullptr;
+  PegProgressBar* m_Bar = nullptr;
+};

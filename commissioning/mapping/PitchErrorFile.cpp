@@ -1,0 +1,44 @@
+#include "commissioning/mapping/PitchErrorFile.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "platform/kernel/files.h"
+#include "ui/frame/SharedFiles.h"
+
+std::string PitchErrorFilePath(int32_t axis) {
+  char path[256];
+  std::snprintf(path, sizeof path, "%s\\%ld%s", "C:\\PAR", long(axis), "AXEPERR.TXT");
+  return path;
+}
+
+std::string MappingResultPath(int32_t axis, int32_t test, bool positive) {
+  char path[256];
+  std::snprintf(path, sizeof path, positive ? "%s\\%ldAXEPERR%ldP.TXT" : "%s\\%ldAXEPERR%ldN.TXT", "C:\\TEMP",
+                long(axis), long(test));
+  return path;
+}
+
+// Binary: each line ends with its line feed alone, as the loaders and the result files expect.
+PitchFileResult WritePitchErrorFile(const std::string& path, const std::vector<PitchErrorPoint>& points) {
+  FILE* f = krn::fopen(path.c_str(), "wb");
+  if (!f) return PitchFileResult::kNotCreated;
+  bool failed = false;
+  char line[301];
+  for (const PitchErrorPoint& p : points) {
+    const int n = std::snprintf(line, sizeof line, "%0.6f;%0.6f\n", p.position, p.error);
+    if (n < 0 || std::fputs(line, f) == EOF || std::fflush(f) != 0) {
+      failed = true;
+      break;
+    }
+  }
+  if (std::fclose(f) != 0) failed = true;
+  return failed ? PitchFileResult::kWriteFailed : PitchFileResult::kWritten;
+}
+
+bool LoadPitchErrorFile(const std::string& path, std::vector<PitchErrorPoint>* points) {
+  std::vector<std::pair<double, double>> pairs;
+  if (!LoadNumberPairsFile(path.c_str(), &pairs)) return false;
+  for (const auto& p : pairs) points->push_back({p.first, p.second});
+  return true;
+}

@@ -1,0 +1,324 @@
+// The automatic screw mapping against the simulated linear scale: axis 0 moves on the bench, the
+// scale on its slide (the screw's known pitch error) is read on encoder input 5, the acquisition
+// axis. The "Mapping Screw" thread runs while a clock keeps pace with it; the window's keys and
+// timer come from the test's thread, as the GUI's would.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "commissioning/mapping/AutoMappingScreen.h"
+#include "commissioning/mapping/MappingTraceViewer.h"
+#include "commissioning/mapping/ScrewMappingTableScreen.h"
+#include "core/CNC.h"
+#include "io/plc/PLC_Module.h"
+#include "motion/AXES_Module.h"
+#include "tests/commissioning/CommissioningBench.h"
+#include "tests/ui/ScreenFixture.h"
+#include "ui/widgets/ChoiceItems.h"
+#include "tests/ui/program/DialogScript.h"
+#include "ui/widgets/EditField.h"
+
+namespace {
+
+constexpr int kScaleAxis = 5;
+
+class AutoMapping : public ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    ASSERT_NE(StartGui(), nullptr);
+    ASSERT_TRUE(CommissioningBench::Ready());
+    for (int a = 0; a < 8; ++a) g_CNC.SetParam(PAR_AXIS, a, 17, 1e6);
+    bench.Follow(0);
+    g_CNC.SetParam(PAR_AXIS, 0, 58, 12000.0);  // fast enough for the short passes
+    g_CNC.ApplyAxisParams(0);
+    hw::SimScaleSettings s;
+    s.encoder = kScaleAxis;
+    s.countsPerUnit = 1000.0;
+    s.leadError = 0.0001;  // 0.1 mm per metre
+    s.waveError = 0.004;   // and 4 µm over a screw turn of 40 mm
+    s.wavePeriod = 40.0;
+    bench.FitScale(0, s);
+    bench.Install();
+    WithClock([] { g_CNC.Axes().PresetAxisPosition(0, 0.0); });
+    start = g_CNC.Axes().GetAxisPosition(0);
+  }
+  void TearDown() override {
+    if (window) {
+      window->Message(PegMessage(gui::MSG_CLOSE, window));
+      Run();
+    }
+    bench.Remove();
+    ScreenFixture::TearDown();
+  }
+  void Open() {
+    window = new AutoMappingScreen(150, 70, 0);
+    window->SetResultList(&result);
+    Pm()->Add(window);
+    Run();
+    window->KillTimer(33);
+  }
+  void Set(AutoMappingScreen::Field f, const wchar_t* text) { window->GetField(f)->DataSet(text); }
+  void Press(int code) {
+    window->Message(PegMessage(gui::MSG_KEY, window, int16_t(code)));
+    Run();
+  }
+  void Timer() {
+    window->Message(PegMessage(gui::MSG_TIMER, window));
+    Run();
+  }
+  // Starts the run and lets the machine's time go until it ends (or `until` holds first).
+  void RunMapping(const std::function<bool()>& until = {}) {
+    PacedClock clock({"Mapping Screw"});
+    Press(650);
+    // The host's time only guards against a run that never ends.
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (window->IsRunning() && std::chrono::steady_clock::now() < guard) {
+      if (until && until()) return;
+      std::this_thread::yield();
+    }
+    ASSERT_FALSE(window->IsRunning());
+    Timer();  // the window sees the end
+  }
+  std::vector<PitchErrorPoint> File(const std::string& path) {
+    std::vector<PitchErrorPoint> points;
+    EXPECT_TRUE(LoadPitchErrorFile(path, &points)) << path;
+    return points;
+  }
+  size_t Lines(const std::string& path) {
+    std::istringstream in(Bytes(path.c_str()));
+    size_t n = 0;
+    for (std::string line; std::getline(in, line);) ++n;
+    return n;
+  }
+  // The error the pass should see at a point, computed here from the scale's pitch error alone.
+  double Planted(double passStart, double at) { return bench.scale.ErrorAt(at) - bench.scale.ErrorAt(passStart); }
+
+  CommissioningBench bench;
+  AutoMappingScreen* window = nullptr;
+  std::vector<PitchErrorPoint> result;
+  double start = 0.0;
+};
+
+TEST_F(AutoMapping, TheDefaultsMapTenStepsOfFiftyIntoTheP0FileWithThePlantedErrors) {
+  Open();
+  EXPECT_EQ(Text(window->GetField(AutoMappingScreen::kStep)), L"50.000000");
+  EXPECT_EQ(Text(window->GetField(AutoMappingScreen::kLength)), L"500.000000");
+  EXPECT_EQ(Text(window->GetField(AutoMappingScreen::kAcceleration)), L"250");
+  EXPECT_EQ(Text(window->GetField(AutoMappingScreen::kTests)), L"1");
+  Set(AutoMappingScreen::kScaleAxis, L"5");
+  RunMapping();
+  const std::vector<PitchErrorPoint> p = File("C:\\TEMP\\0AXEPERR0P.TXT");
+  ASSERT_EQ(Lines("C:\\TEMP\\0AXEPERR0P.TXT"), 11u);
+  ASSERT_EQ(p.size(), 11u);
+  EXPECT_EQ(Bytes("C:\\TEMP\\0AXEPERR0P.TXT").substr(0, 18), "0.000000;0.000000\n");
+  for (size_t k = 0; k < p.size(); ++k) {
+    EXPECT_DOUBLE_EQ(p[k].position, start + 50.0 * k) << k;
+    EXPECT_NEAR(p[k].error, Planted(start, p[k].position), 0.0011) << k;
+  }
+  EXPECT_GT(std::fabs(p[5].error), 0.01);  // the error is there to be seen
+  EXPECT_EQ(result.size(), 11u);
+  const MappingRunInfo info = window->GetRunInfo();
+  EXPECT_EQ(info.testCount, 1);
+  EXPECT_EQ(info.completed, 1);
+  EXPECT_EQ(window->GetProgress(), 100);
+}
+
+TEST_F(AutoMapping, ANegativeStepMapsDownwardsIntoTheNFile) {
+  Open();
+  Set(AutoMappingScreen::kStep, L"-50");
+  Set(AutoMappingScreen::kDwell, L"0.05");
+  Set(AutoMappingScreen::kSpeed, L"6000");
+  Set(AutoMappingScreen::kScaleAxis, L"5");
+  double highest = start;
+  RunMapping([&] {
+    highest = std::max(highest, CommissioningBench::MachinePosition(0));
+    return false;
+  });
+  EXPECT_NEAR(highest, start + 5.0, 1e-6);  // the pre-position, so that the start comes downwards
+  const std::vector<PitchErrorPoint> p = File("C:\\TEMP\\0AXEPERR0N.TXT");
+  ASSERT_EQ(p.size(), 11u);
+  EXPECT_DOUBLE_EQ(p.back().position, start - 500.0);
+  for (const PitchErrorPoint& q : p) EXPECT_NEAR(q.error, Planted(start, q.position), 0.0011) << q.position;
+  FILE* f = krn::fopen("C:\\TEMP\\0AXEPERR0P.TXT", "r");
+  EXPECT_EQ(f, nullptr);
+  if (f) std::fclose(f);
+}
+
+TEST_F(AutoMapping, ABidirectionalTestMeasuresThereAndBackWithAShortLastStep) {
+  Open();
+  Set(AutoMappingScreen::kLength, L"120");
+  Set(AutoMappingScreen::kDwell, L"0.05");
+  Set(AutoMappingScreen::kSpeed, L"6000");
+  Set(AutoMappingScreen::kScaleAxis, L"5");
+  window->Bidirectional()->SetSelected(true);
+  RunMapping();
+  const std::vector<PitchErrorPoint> forward = File("C:\\TEMP\\0AXEPERR0P.TXT");
+  const std::vector<PitchErrorPoint> back = File("C:\\TEMP\\0AXEPERR0N.TXT");
+  ASSERT_EQ(forward.size(), 4u);
+  ASSERT_EQ(back.size(), 4u);
+  const double expectedForward[] = {0.0, 50.0, 100.0, 120.0}, expectedBack[] = {120.0, 70.0, 20.0, 0.0};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_DOUBLE_EQ(forward[k].position, start + expectedForward[k]) << k;
+    EXPECT_DOUBLE_EQ(back[k].position, start + expectedBack[k]) << k;
+    EXPECT_NEAR(forward[k].error, Planted(start, forward[k].position), 0.0011) << k;
+    EXPECT_NEAR(back[k].error, Planted(start + 120.0, back[k].position), 0.0011) << k;
+  }
+  EXPECT_EQ(back[0].error, 0.0);
+}
+
+// Wrong fields colour their captions and start nothing; the values are kept.
+TEST_F(AutoMapping, AWrongFieldTurnsItsCaptionRedAndStartsNothing) {
+  Open();
+  Set(AutoMappingScreen::kScaleAxis, L"5");
+  struct Case {
+    AutoMappingScreen::Field field;
+    const wchar_t* text;
+  };
+  const Case cases[] = {{AutoMappingScreen::kTests, L"0"},     {AutoMappingScreen::kTests, L"6"},
+                        {AutoMappingScreen::kScaleAxis, L"8"}, {AutoMappingScreen::kLength, L"0"},
+                        {AutoMappingScreen::kDwell, L"0"},     {AutoMappingScreen::kSpeed, L""},
+                        {AutoMappingScreen::kStep, L"abc"}};
+  for (const Case& c : cases) {
+    const std::wstring kept = Text(window->GetField(c.field));
+    Set(c.field, c.text);
+    Press(650);
+    EXPECT_FALSE(window->IsRunning()) << c.text;
+    EXPECT_EQ(window->GetCaption(c.field)->GetColor(0), 9) << c.text;
+    EXPECT_EQ(window->GetCaption(AutoMappingScreen::kResolution)->GetColor(0), 82) << c.text;
+    Set(c.field, kept.c_str());
+  }
+  Press(650);  // all valid again: it starts (and is stopped at once)
+  EXPECT_TRUE(window->IsRunning());
+  for (int f = 0; f < AutoMappingScreen::kFields; ++f)
+    EXPECT_EQ(window->GetCaption(AutoMappingScreen::Field(f))->GetColor(0), 82) << f;
+  Press(650);
+  WithClock([&] {
+    while (window->IsRunning()) std::this_thread::yield();
+  });
+}
+
+TEST_F(AutoMapping, AStopDuringTheThirdStepKeepsTheStartAndTwoPointsAndCountsNoTest) {
+  Open();
+  Set(AutoMappingScreen::kDwell, L"0.05");
+  Set(AutoMappingScreen::kScaleAxis, L"5");
+  // Two steps measured (progress 20 of 500) and the third under way; the result list itself is
+  // the thread's until the run ends.
+  RunMapping([&] {
+    if (window->GetProgress() == 20 && g_CNC.Axes().IsAxisMoving(0)) {
+      Press(650);  // the stop request
+      return true;
+    }
+    return false;
+  });
+  WithClock([&] {
+    while (window->IsRunning()) std::this_thread::yield();
+  });
+  Timer();
+  EXPECT_EQ(File("C:\\TEMP\\0AXEPERR0P.TXT").size(), 3u);
+  const MappingRunInfo info = window->GetRunInfo();
+  EXPECT_EQ(info.testCount, 0);
+  EXPECT_EQ(info.completed, 0);
+  EXPECT_FALSE(g_CNC.Axes().IsAxisMoving(0));
+}
+
+// A step that the software limit ends short of its target (the axis stops on the limit) records
+// no point for it (it would read 30 mm of error): the run ends as a stop does, with the points
+// measured so far.
+TEST_F(AutoMapping, ARefusedStepEndsTheRunWithoutAPointForIt) {
+  g_CNC.SetParam(PAR_AXIS, 0, 6, start + 120.0);
+  g_CNC.SetParam(PAR_AXIS, 0, 8, 1.0);
+  g_CNC.ApplyAxisParams(0);
+  g_CNC.Axes().EnableSoftLimits(1);
+  Open();
+  Set(AutoMappingScreen::kDwell, L"0.05");
+  Set(AutoMappingScreen::kSpeed, L"6000");
+  Set(AutoMappingScreen::kScaleAxis, L"5");
+  RunMapping();
+  const std::vector<PitchErrorPoint> p = File("C:\\TEMP\\0AXEPERR0P.TXT");
+  ASSERT_EQ(p.size(), 3u);  // start, 50 and 100: the step to 150 ended at 120
+  for (const PitchErrorPoint& q : p) EXPECT_NEAR(q.error, Planted(start, q.position), 0.0011);
+  EXPECT_EQ(window->GetRunInfo().testCount, 0);
+}
+
+TEST_F(AutoMapping, AResultFileThatCannotBeWrittenIsToldAndTheRunCountsAsNotCompleted) {
+  CreateDirectoryA("C:\\TEMP\\0AXEPERR0P.TXT", nullptr);  // a folder where the file would go
+  Open();
+  Set(AutoMappingScreen::kLength, L"100");
+  Set(AutoMappingScreen::kDwell, L"0.05");
+  Set(AutoMappingScreen::kScaleAxis, L"5");
+  window->Bidirectional()->SetSelected(true);
+  Dialogs dialogs;
+  {
+    PacedClock clock({"Mapping Screw"});
+    Press(650);
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (window->IsRunning() && std::chrono::steady_clock::now() < guard) std::this_thread::yield();
+  }
+  ASSERT_FALSE(window->IsRunning());
+  dialogs.Arm();
+  Timer();
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0], LS(1125) + L" ");
+  const MappingRunInfo info = window->GetRunInfo();
+  EXPECT_EQ(info.completed, 0);
+  EXPECT_EQ(info.testCount, 0);
+  FILE* f = krn::fopen("C:\\TEMP\\0AXEPERR0N.TXT", "r");  // the run went no further
+  EXPECT_EQ(f, nullptr);
+  if (f) std::fclose(f);
+}
+
+// Through the table screen, as the operator runs it: three bidirectional tests, and OK hands
+// the last pass, 2N, over to the table.
+TEST_F(AutoMapping, ThreeBidirectionalTestsHandThePointsOfTheLastReturnPassToTheTable) {
+  g_CNC.Plc().SetFlagBit(1, 0, 1);  // the axes are referenced
+  uint8_t flag = 1;
+  auto* table = new ScrewMappingTableScreen(0, 35, 0, &flag, Root());
+  Root()->Add(table);
+  g_MainFrame.SetCurrentScreen(table);
+  Run();
+  table->KillTimer(34);
+  bool started = false;
+  Probe drive([&] {
+    auto* w = dynamic_cast<AutoMappingScreen*>(FrontWindow());
+    ASSERT_NE(w, nullptr);
+    if (!started) {
+      started = true;
+      w->GetField(AutoMappingScreen::kLength)->DataSet(L"100");
+      w->GetField(AutoMappingScreen::kDwell)->DataSet(L"0.05");
+      w->GetField(AutoMappingScreen::kSpeed)->DataSet(L"6000");
+      w->GetField(AutoMappingScreen::kScaleAxis)->DataSet(L"5");
+      w->GetField(AutoMappingScreen::kTests)->DataSet(L"3");
+      w->Bidirectional()->SetSelected(true);
+      w->Message(PegMessage(gui::MSG_KEY, w, int16_t(650)));
+    }
+    if (w->IsRunning()) {
+      drive.Queue();
+      return;
+    }
+    w->Message(PegMessage(gui::MSG_TIMER, w));
+    QueueKey(658);
+  });
+  {
+    PacedClock clock({"Mapping Screw"});
+    drive.Queue();
+    table->Message(PegMessage(gui::MSG_KEY, table, int16_t(656)));
+    Run();
+  }
+  for (const char* name : {"0P", "0N", "1P", "1N", "2P", "2N"})
+    EXPECT_EQ(File(std::string("C:\\TEMP\\0AXEPERR") + name + ".TXT").size(), 3u) << name;
+  const std::vector<PitchErrorPoint> last = File("C:\\TEMP\\0AXEPERR2N.TXT");
+  ASSERT_EQ(table->Points().size(), last.size());
+  for (size_t k = 0; k < last.size(); ++k) {
+    EXPECT_DOUBLE_EQ(table->Points()[k].position, last[k].position) << k;
+    EXPECT_NEAR(table->Points()[k].error, last[k].error, 1e-6) << k;
+  }
+  EXPECT_DOUBLE_EQ(last.front().position, start + 100.0);
+  table->Message(PegMessage(gui::MSG_CLOSE, table));
+  Run();
+}
+
+}  // namespace

@@ -1,0 +1,420 @@
+// The circle test on two bench axes (X and Y, channel mode) whose measured positions carry a
+// planted radial error: the settings dialog and its "TestCircle" run, the result window's
+// evaluation and picture, the profile window and the screenshots. The run's clock waits, at
+// each arc's end, for the thread to queue the next one, as the real clock's pace lets it.
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "commissioning/axistest/ManualTestScreen.h"
+#include "commissioning/circletest/CircleProfileWindow.h"
+#include "commissioning/circletest/CircleTestWindow.h"
+#include "commissioning/circletest/TestCircleDialog.h"
+#include "core/CNC.h"
+#include "motion/AXES_Module.h"
+#include "tests/commissioning/CommissioningBench.h"
+#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/program/DialogScript.h"
+#include "ui/widgets/EditField.h"
+
+namespace {
+
+constexpr double kRadius = 10.0;
+
+class CircleTest : public ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    ASSERT_NE(StartGui(), nullptr);
+    ASSERT_TRUE(CommissioningBench::Ready());
+    for (int a = 0; a < 2; ++a) {
+      g_CNC.SetParam(PAR_AXIS, a, 17, 1e6);
+      g_CNC.SetParam(PAR_AXIS, a, 58, 12000.0);
+      bench.Follow(a, 100000.0);  // 0.01 µm: the planted error is measured, not the counts
+    }
+    g_CNC.Axes().SetMoveObserver(&CircleTest::Observe, this);
+  }
+  void TearDown() override {
+    g_CNC.Axes().SetMoveObserver(nullptr, nullptr);
+    if (dialog) {
+      dialog->Message(PegMessage(gui::MSG_CLOSE, dialog));
+      Run();
+    }
+    bench.Remove();
+    krn::SetThreadCreateFilter(nullptr);
+    ScreenFixture::TearDown();
+  }
+  static void Observe(void* context, const AxesMoveRequest& r) {
+    if (r.kind == 2) static_cast<CircleTest*>(context)->arcs.fetch_add(1);
+  }
+  void Plant(std::function<double(double)> error) {
+    bench.PlantRadialError(0, 1, 0.0, 0.0, std::move(error));
+    bench.Install();
+  }
+  void Open(double diameter = 2.0 * kRadius, double speed = 1200.0, double acceleration = 500.0) {
+    circle = {0, 1, diameter, speed, acceleration};
+    dialog = new TestCircleDialog(150, 35, nullptr, &distance, &speed_, &acceleration_, &dwell, &circle);
+    Pm()->Add(dialog);
+    Run();
+    dialog->KillTimer(31);
+  }
+  void Press(int code) {
+    dialog->Message(PegMessage(gui::MSG_KEY, dialog, int16_t(code)));
+    Run();
+  }
+  // The machine's clock while the run goes on: a tick at a time, and once the moves queued so
+  // far are done the clock waits (on the host's time, bounded) for the thread's next arc.
+  void RunCircle(const std::function<bool()>& until = {}) {
+    std::atomic<bool> stop{false}, acted{false};  // acted: `until` has stopped the run
+    std::thread clock([&] {
+      while (!stop) {
+        if (!acted && arcs.load() < 4 && g_CNC.Axes().GetQueuedSegmentCount(0) == 0 && dialog->IsCircleRunning()) {
+          const int seen = arcs.load();
+          const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+          while (!stop && !acted && arcs.load() == seen && std::chrono::steady_clock::now() < guard)
+            std::this_thread::yield();
+        }
+        krn::AdvanceTicks(1);
+        std::this_thread::yield();
+      }
+    });
+    Press(650);
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (dialog->IsCircleRunning() && std::chrono::steady_clock::now() < guard) {
+      if (!acted && until && until()) acted = true;
+      Run();
+      std::this_thread::yield();
+    }
+    // The smoothed command arrives a little after the queue has emptied.
+    const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!acted && std::hypot(g_CNC.Axes().GetAxisPosition(0), g_CNC.Axes().GetAxisPosition(1)) > 1e-6 &&
+           std::chrono::steady_clock::now() < settle)
+      std::this_thread::yield();
+    stop = true;
+    clock.join();
+    ASSERT_FALSE(dialog->IsCircleRunning());
+  }
+  // The result window of the last run, its evaluation done, drawn once.
+  CircleTestWindow* Result() {
+    const int32_t count = dialog->GetRecordEnd() > 9999 ? 9999 : dialog->GetRecordEnd();
+    auto* w = new CircleTestWindow(0, 35, count, dialog->GetCentre(0), dialog->GetCentre(1), kRadius, 0, 1, 1200.0);
+    Pm()->Add(w);
+    Run();
+    WaitDrawn(w);
+    return w;
+  }
+  // Lets the drawing thread finish; a screenshot it asks for is then taken, and its box
+  // answered.
+  void WaitDrawn(CircleResultWindow* w) {
+    Run();
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (w->IsDrawing() && std::chrono::steady_clock::now() < guard) std::this_thread::yield();
+    dialogs.Arm();
+    Run();
+  }
+  static UCHAR ColourOf(int32_t kind) {
+    GraphicViewport v(nullptr, 800, 495);
+    return v.ColorOfMotionType(kind);
+  }
+  void CloseWindow(PegThing* w) {
+    w->Message(PegMessage(gui::MSG_CLOSE, w));
+    Run();
+  }
+  // The radial error of the recorded test circle, found here from the samples whose commanded
+  // point lies on the circle (the entry and exit half circles lie inside it): the most inward
+  // and most outward and their angles.
+  struct Extremes {
+    double inward = -1e9, outward = 1e9, inwardAngle = 0, outwardAngle = 0;
+  };
+  Extremes Independent() {
+    Extremes x;
+    const int32_t n = dialog->GetRecordEnd();
+    for (int32_t i = 5; i < n; ++i) {
+      const TraceSample a = *g_CNC.GetTraceSample(i), b = *g_CNC.GetTraceSample2(i);
+      if (std::fabs(std::hypot(a.idealPos, b.idealPos) - kRadius) > 0.005) continue;
+      const double e = std::hypot(a.idealPos, b.idealPos) - std::hypot(a.realPos, b.realPos);
+      double angle = std::atan2(b.realPos, a.realPos) * 180.0 / 3.14159265358979323846;
+      if (angle < 0) angle += 360.0;
+      if (e > x.inward) x = {e, x.outward, angle, x.outwardAngle};
+      if (e < x.outward) x = {x.inward, e, x.inwardAngle, angle};
+    }
+    return x;
+  }
+  static double AngleGap(double a, double b) {
+    const double d = std::fmod(std::fabs(a - b), 360.0);
+    return std::min(d, 360.0 - d);
+  }
+
+  CommissioningBench bench;
+  TestCircleDialog* dialog = nullptr;
+  TestCircleSettings circle;
+  double distance = 0.0, speed_ = 100.0;
+  int32_t acceleration_ = 0, dwell = 0;
+  std::atomic<int> arcs{0};
+  Dialogs dialogs;
+};
+
+TEST_F(CircleTest, WrongSettingsAreRefusedWithTheirBoxAndNothingMoves) {
+  Plant([](double) { return 0.0; });
+  struct Case {
+    int32_t axis1, axis2;
+    double diameter, speed, acceleration;
+  };
+  const Case cases[] = {{1, 1, 20, 600, 0}, {0, 8, 20, 600, 0}, {0, 1, 0, 600, 0}, {0, 1, 20, 0, 0}, {0, 1, 20, 600, -1}};
+  Open();
+  for (const Case& c : cases) {
+    dialog->GetField(TestCircleDialog::kAxis1)->DataSet(std::to_wstring(c.axis1).c_str());
+    dialog->GetField(TestCircleDialog::kAxis2)->DataSet(std::to_wstring(c.axis2).c_str());
+    dialog->GetField(TestCircleDialog::kDiameter)->DataSet(std::to_wstring(c.diameter).c_str());
+    dialog->GetField(TestCircleDialog::kCircleSpeed)->DataSet(std::to_wstring(c.speed).c_str());
+    dialog->GetField(TestCircleDialog::kCircleAcceleration)->DataSet(std::to_wstring(c.acceleration).c_str());
+    dialogs.Arm();
+    Press(650);
+    EXPECT_FALSE(dialog->IsCircleRunning());
+    EXPECT_EQ(arcs.load(), 0);
+  }
+  ASSERT_EQ(dialogs.boxes.size(), std::size(cases));
+  for (const std::wstring& b : dialogs.boxes) EXPECT_EQ(b, LS(651) + L" Setting error for the circle test data ");
+}
+
+// 0.01 outside the commanded circle everywhere: both deviations read 0.010, and the window's
+// texts show it; the error zoom changes the scale's unit.
+TEST_F(CircleTest, ARunQueuesFourArcsBackToTheCentreAndAConstantErrorReadsOnBothLines) {
+  Plant([](double) { return 0.01; });
+  Open();
+  RunCircle();
+  EXPECT_EQ(arcs.load(), 4);
+  EXPECT_NEAR(g_CNC.Axes().GetAxisPosition(0), 0.0, 1e-6);
+  EXPECT_NEAR(g_CNC.Axes().GetAxisPosition(1), 0.0, 1e-6);
+  EXPECT_GT(dialog->GetRecordEnd(), 1000);
+  EXPECT_LT(dialog->GetRecordEnd(), 10000);
+  CircleTestWindow* w = Result();
+  // The measured point lags the commanded one by a tick: a few tenths of a micrometre.
+  EXPECT_NEAR(w->GetInwardDeviation(), -0.01, 4e-4);
+  EXPECT_NEAR(w->GetOutwardDeviation(), -0.01, 4e-4);
+  std::vector<std::wstring> texts = w->DrawnTexts();
+  ASSERT_EQ(texts.size(), 7u);
+  EXPECT_EQ(texts[0], L"DIAM. :      20");
+  EXPECT_EQ(texts[1], L"AXIS 1:       X");
+  EXPECT_EQ(texts[4], L"U ERR: 0.100");
+  EXPECT_EQ(texts[5].substr(0, 13), L"E  - : 0.010 ");
+  EXPECT_EQ(texts[6].substr(0, 13), L"E  + : 0.010 ");
+  // The measured path drawn 250 times its error outside the commanded circle of 10 pixels
+  // around (400, 282): 12.5 pixels out, where both deviation circles lie under it.
+  EXPECT_GT(CountColor(PegRect(387, 269, 413, 295), PegColorWhite), 40);
+  EXPECT_EQ(CountColor(PegRect(393, 275, 407, 289), PegColorWhite), 0);
+  EXPECT_GT(CountColor(PegRect(389, 271, 411, 293), ColourOf(1)), 20);
+  w->Message(PegMessage(gui::MSG_KEY, w, int16_t(650)));
+  WaitDrawn(w);
+  texts = w->DrawnTexts();
+  ASSERT_EQ(texts.size(), 7u);
+  EXPECT_EQ(texts[4], L"U ERR: 0.050");
+  EXPECT_EQ(w->GetErrorZoom(), 2.0);
+  CloseWindow(w);
+}
+
+TEST_F(CircleTest, APeakAtSixOClockIsReportedNear270AndOneAtThreeNear0) {
+  struct Case {
+    double at;
+  };
+  for (const Case c : {Case{270.0}, Case{0.0}}) {
+    SCOPED_TRACE(c.at);
+    if (c.at == 0.0) {
+      TearDown();
+      SetUp();
+    }
+    arcs = 0;
+    Plant([c](double angle) {
+      const double d = std::min(std::fabs(angle - c.at), 360.0 - std::fabs(angle - c.at));
+      return 0.002 + 0.02 * std::exp(-(d / 12.0) * (d / 12.0));
+    });
+    Open();
+    RunCircle();
+    CircleTestWindow* w = Result();
+    const Extremes x = Independent();
+    EXPECT_NEAR(w->GetOutwardDeviation(), x.outward, 2e-4);
+    EXPECT_NEAR(w->GetOutwardDeviation(), -0.022, 1e-3);
+    EXPECT_LT(AngleGap(w->GetOutwardAngle(), c.at), 3.0) << w->GetOutwardAngle();
+    EXPECT_LT(AngleGap(x.outwardAngle, c.at), 3.0) << x.outwardAngle;
+    // The inward extreme lies where the paths join the circle, which the window leaves out.
+    EXPECT_NEAR(w->GetInwardDeviation(), x.inward, 5e-4);
+    // The outward circle 0.022 x 250 = 5.5 pixels outside the commanded one (radius 15.5).
+    EXPECT_GT(CountColor(PegRect(383, 265, 417, 299), ColourOf(23)), 20);
+    EXPECT_EQ(CountColor(PegRect(391, 273, 409, 291), ColourOf(23)), 0);
+    EXPECT_GE(w->GetOutwardAngle(), 0.0);
+    EXPECT_LT(w->GetOutwardAngle(), 360.0);
+    CloseWindow(w);
+  }
+}
+
+TEST_F(CircleTest, StopDuringTheEntryArcStopsBothAxesAndKeepsTheSamplesSoFar) {
+  Plant([](double) { return 0.0; });
+  Open();
+  RunCircle([&] {
+    if (g_CNC.Axes().GetAxisPosition(1) > 1.0) {  // on the entry half circle, above the centre
+      Press(651);
+      return true;
+    }
+    return false;
+  });
+  EXPECT_FALSE(dialog->IsCircleRunning());
+  EXPECT_FALSE(g_CNC.Axes().IsAxisMoving(0));
+  EXPECT_FALSE(g_CNC.Axes().IsAxisMoving(1));
+  EXPECT_LT(arcs.load(), 4);
+  EXPECT_GT(g_CNC.Axes().GetAxisPosition(1), 0.5);  // it did not go on to the circle
+  EXPECT_GT(dialog->GetRecordEnd(), 0);
+  EXPECT_LT(dialog->GetRecordEnd(), 2000);
+}
+
+// The thread that cannot be created ends the run at once: confirm and Esc work again.
+TEST_F(CircleTest, AThreadThatCannotBeCreatedEndsTheRunAtOnce) {
+  Plant([](double) { return 0.0; });
+  Open();
+  static TestCircleDialog* refused = nullptr;
+  refused = dialog;
+  krn::SetThreadCreateFilter([](void* arg) { return arg != refused; });
+  Press(650);
+  EXPECT_FALSE(dialog->IsCircleRunning());
+  EXPECT_EQ(arcs.load(), 0);
+  krn::SetThreadCreateFilter(nullptr);
+  dialog->Message(PegMessage(MSG_CHILD_ESC, dialog));
+  Run();
+  dialog = nullptr;  // Esc ended it
+}
+
+TEST_F(CircleTest, TheScreenshotNameStaysInTheTempFolderAndThePictureIsAnEightBitBitmap) {
+  Plant([](double) { return 0.01; });
+  Open();
+  RunCircle();
+  CircleTestWindow* w = Result();
+  dialogs.typed = {"", "..\\PAR\\X", "C:X", "CIRCLE1"};
+  for (int k = 0; k < 4; ++k) {
+    dialogs.Arm();
+    w->Message(PegMessage(gui::MSG_KEY, w, int16_t(657)));
+    Run();
+    WaitDrawn(w);
+    WaitDrawn(w);  // the picture drawn again after the shot
+  }
+  ASSERT_EQ(dialogs.boxes.size(), 4u);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(dialogs.boxes[k], LS(360) + L" ") << k;
+  EXPECT_EQ(dialogs.boxes[3], LS(478) + L" ");
+  std::string host = Host("C:\\TEMP\\CIRCLE1.BMP");
+  ASSERT_FALSE(host.empty());
+  const std::string script = "/usr/bin/python3 -c \"from PIL import Image; i = Image.open('" + host +
+                             "'); assert i.size == (800, 600), i.size; assert i.mode == 'P', i.mode\"";
+  EXPECT_EQ(std::system(script.c_str()), 0);
+  FILE* f = krn::fopen("C:\\PAR\\X.BMP", "rb");
+  EXPECT_EQ(f, nullptr);
+  if (f) std::fclose(f);
+  CloseWindow(w);
+}
+
+// A profile recorded while the axes move by other means, drawn whole, moved with the arrows.
+TEST_F(CircleTest, TheProfileWindowDrawsBothPathsAndPansWithTheArrowKeys) {
+  Plant([](double) { return 0.0; });
+  Open();
+  Press(654);
+  EXPECT_TRUE(dialog->IsProfileRecording());
+  WithClock([] {
+    g_CNC.Axes().MoveAxis(0, 3000.0, 500.0, 500.0, 60.0, -1, 0);
+    while (g_CNC.Axes().IsAxisMoving(0)) std::this_thread::yield();
+  });
+  WithClock([&] { Press(655); });
+  EXPECT_FALSE(dialog->IsProfileRecording());
+  EXPECT_GT(dialog->GetRecordEnd(), 500);
+  auto* w = new CircleProfileWindow(0, 35, 0, 1, dialog->GetRecordEnd());
+  Pm()->Add(w);
+  Run();
+  WaitDrawn(w);
+  EXPECT_EQ(w->GetSampleCount(), 10000u);
+  // From x 0 to 60 on the centre row: pixel columns 400 to 460 of row 282.
+  const PegRect path{398, 270, 462, 294};
+  const int commanded = CountColor(path, 9), measured = CountColor(path, 87);
+  EXPECT_GT(commanded + measured, 40);
+  EXPECT_EQ(CountColor(PegRect{498, 270, 562, 294}, 9) + CountColor(PegRect{498, 270, 562, 294}, 87), 0);
+  w->Message(PegMessage(gui::MSG_KEY, w, int16_t(gui::KEY_RIGHT)));
+  w->Message(PegMessage(gui::MSG_KEY, w, int16_t(gui::KEY_RIGHT)));
+  WaitDrawn(w);
+  EXPECT_EQ(w->DrawingTransform().GetTranslationX(), 100.0);
+  EXPECT_GT(CountColor(PegRect{498, 270, 562, 294}, 9) + CountColor(PegRect{498, 270, 562, 294}, 87), 40);
+  EXPECT_EQ(CountColor(PegRect{398, 270, 462, 294}, 9) + CountColor(PegRect{398, 270, 462, 294}, 87), 0);
+  CloseWindow(w);
+}
+
+// Soft key 7 of the manual axis test: the settings go back only when confirmed, whole numbers
+// through a whole-number conversion.
+TEST_F(CircleTest, TheManualTestsSettingsDataKeyEditsItsSettingsOnlyWhenConfirmed) {
+  auto* screen = new ManualTestScreen(0, 35, Root());
+  Root()->Add(screen);
+  g_MainFrame.SetCurrentScreen(screen);
+  Run();
+  screen->KillTimer(17);
+  auto edit = [&](bool confirm) {
+    Probe probe([&, confirm] {
+      auto* d = dynamic_cast<TestCircleDialog*>(FrontWindow());
+      ASSERT_NE(d, nullptr);
+      d->GetField(TestCircleDialog::kDistance)->DataSet(L"-5");
+      d->GetField(TestCircleDialog::kAcceleration)->DataSet(L"12.5");
+      d->GetField(TestCircleDialog::kDwell)->DataSet(L"500.000");
+      if (confirm)
+        QueueKey(658);
+      else
+        d->Message(PegMessage(MSG_CHILD_ESC, d));
+    });
+    probe.Queue();
+    screen->Message(PegMessage(gui::MSG_KEY, screen, int16_t(656)));
+    Run();
+  };
+  edit(false);
+  EXPECT_EQ(Text(screen->Prompt(5)), L"0.000000");
+  EXPECT_EQ(Text(screen->Prompt(3)), L"0");
+  edit(true);
+  EXPECT_EQ(Text(screen->Prompt(5)), L"-5.000000");
+  EXPECT_EQ(Text(screen->Prompt(3)), L"12");
+  EXPECT_EQ(Text(screen->Prompt(2)), L"500");
+  screen->Message(PegMessage(gui::MSG_CLOSE, screen));
+  Run();
+}
+
+// Opened from the dialog's key, as the operator does, over the manual axis test whose table
+// refreshes every 20 ms: a repaint of the screen by the kit (here of all of it) draws the
+// picture again instead of leaving the window blank.
+TEST_F(CircleTest, TheResultPictureIsDrawnAgainAfterTheKitRepaintsTheScreen) {
+  Plant([](double) { return 0.01; });
+  Open();
+  RunCircle();
+  const PegRect centre(387, 269, 413, 295);
+  std::vector<int> white;
+  int tries = 0;
+  bool repainted = false;
+  Probe* self = nullptr;
+  Probe look([&] {
+    auto* w = dynamic_cast<CircleTestWindow*>(FrontWindow());
+    if (w && !w->IsDrawing() && w->DrawnTexts().size() == 7) {
+      white.push_back(CountColor(centre, PegColorWhite));
+      if (!repainted) {
+        repainted = true;
+        Pm()->InvalidateArea(Pm()->mReal);
+        Pm()->Redraw();
+        EXPECT_EQ(CountColor(centre, PegColorWhite), 0);  // painted over
+      } else {
+        QueueKey(27);
+        return;
+      }
+    }
+    if (++tries < 1000000) self->Queue();
+  });
+  self = &look;
+  look.Queue();
+  Press(652);
+  ASSERT_EQ(white.size(), 2u);
+  EXPECT_GT(white[0], 40);
+  EXPECT_EQ(white[1], white[0]);
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+// The touch-probe dialog on the bench: the simulated probe's contact, ready and battery inputs
+// on machine input byte 3 (the control's input byte 5), its face on one axis; the jog keys of
+// the panel choose the axis and direction; the "Touch Probe" thread runs the probing move while
+// a clock moves the machine's time. And the manual screen's soft key that opens it.
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <thread>
+
+#include "commissioning/touchprobe/TouchProbeScreen.h"
+#include "core/CNC.h"
+#include "io/plc/PLC_Module.h"
+#include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
+#include "motion/AXES_Module.h"
+#include "motion/AxisSettings.h"
+#include "platform/hw/SimAxes.h"
+#include "tests/commissioning/CommissioningBench.h"
+#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/manual/ManualScreenProbe.h"
+
+namespace {
+
+constexpr double kTouch = 0.005;
+
+class TouchProbe : public ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    ASSERT_NE(StartGui(), nullptr);
+    ASSERT_TRUE(CommissioningBench::Ready());
+    SetGen(175, 1);    // a wired probe
+    SetGen(176, 5);    // its contact on input 5.4, ready 5.5, battery 5.6
+    SetGen(177, 4);
+    SetGen(178, 600);  // search speed
+    SetGen(179, 60);   // touch speed
+    for (int a = 0; a < 3; ++a) {
+      SetAxis(a, 17, 1e6);
+      SetAxis(a, 18, 0.01);
+      SetAxis(a, 92, 1);
+      SetAxis(a, 30, 100);
+      SetAxis(a, 33, 50);   // search travel
+      SetAxis(a, 130, 0.5);
+      SetAxis(a, 131, 0.3);
+      SetAxis(a, 58, 6000);
+      bench.Follow(a);
+    }
+  }
+  void TearDown() override {
+    bench.Remove();
+    krn::SetThreadCreateFilter(nullptr);
+    ScreenFixture::TearDown();
+  }
+  void Fit(int axis, double face, int direction) {
+    hw::SimProbeSettings s;
+    s.contactInput = hw::InputSignal(3, 4);
+    s.readyInput = hw::InputSignal(3, 5);
+    s.batteryInput = hw::InputSignal(3, 6);
+    s.axis = axis;
+    s.face = face;
+    s.direction = direction;
+    bench.FitProbe(s);
+    bench.Install();
+  }
+  TouchProbeScreen* Open() {
+    auto* d = new TouchProbeScreen(200, 100, nullptr, 1);
+    Pm()->Add(d);
+    Run();
+    return d;
+  }
+  static bool Alive() { return TouchProbeScreen::GetInstanceCount() > 0; }
+  // Runs the GUI while the clock moves the machine's time until `done` or the dialog has gone.
+  void RunUntil(const std::function<bool()>& done = {}) {
+    WithClock([&] {
+      const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+      while (Alive() && !(done && done()) && std::chrono::steady_clock::now() < guard) {
+        Run();
+        std::this_thread::yield();
+      }
+      Run();
+    });
+  }
+  // The smoothed command arrives a little after the last move's queue has emptied. The touch
+  // itself is known to a tick of the touch speed (60 mm/min: 1 µm) and the input's delay.
+  void Settle(int axis, double at) {
+    WithClock([&] {
+      const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (std::fabs(Position(axis) - at) > kTouch && std::chrono::steady_clock::now() < guard)
+        std::this_thread::yield();
+    });
+  }
+  // Holds the keys of panel byte `byte` until the dialog shows its choice, then lets go; runs
+  // the probing to its end; what the line showed.
+  std::wstring Probed(TouchProbeScreen* d, int byte, uint8_t keys, TouchProbeScreen::Line line) {
+    bench.SetPanelByte(byte, keys);
+    std::wstring shown;
+    RunUntil([&] {
+      if (shown.empty() && !Line(d, line).empty()) {
+        shown = Line(d, line);
+        bench.SetPanelByte(byte, 0);
+      }
+      return false;
+    });
+    return shown;
+  }
+  static double Position(int axis) { return CommissioningBench::MachinePosition(axis); }
+  static std::wstring Line(TouchProbeScreen* d, TouchProbeScreen::Line l) { return Text(d->Shown(l)); }
+
+  CommissioningBench bench;
+};
+
+constexpr uint8_t kXPlus = 0x01, kXMinus = 0x04, kYMinus = 0x40;  // panel byte 3 (input 20)
+constexpr uint8_t kYPlus = 0x02;                                   // panel byte 2 (input 19)
+
+// X+ and Y- held together: X+ is tested first. The probe meets the face at 20; the axis ends
+// there less the positive probe offset, and the dialog closes by itself.
+TEST_F(TouchProbe, TheFirstKeyInTheOrderIsProbedAndTheAxisEndsAtTheTouchCorrectedByItsOffset) {
+  Fit(0, 20.0, 1);
+  TouchProbeScreen* d = Open();
+  EXPECT_EQ(d->GetKeyboardType(), 0);
+  EXPECT_TRUE(d->IsCycleActive());
+  bench.SetPanelByte(3, kXPlus | kYMinus);
+  bool shown = false;
+  RunUntil([&] {
+    if (!shown && Line(d, TouchProbeScreen::kStatus1) == L"Touching in progress...") {
+      shown = true;
+      EXPECT_EQ(Line(d, TouchProbeScreen::kAxis), L"X");
+      EXPECT_EQ(Line(d, TouchProbeScreen::kSign), L"+");
+      EXPECT_EQ(Line(d, TouchProbeScreen::kStatus2), L"Press STOP to cancel");
+      bench.SetPanelByte(3, 0);
+    }
+    return false;
+  });
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(Alive());
+  Settle(0, 19.5);
+  EXPECT_NEAR(Position(0), 19.5, kTouch);
+  EXPECT_NEAR(Position(1), 0.0, 1e-9);  // Y never moved
+}
+
+// Flag F129 + a (flag 16 bit a) reverses machine axis a's probing: the X+ key probes towards -,
+// the sign shows "-", and the negative offset corrects the touch.
+TEST_F(TouchProbe, TheReverseFlagOfTheAxisProbesTheOtherWay) {
+  g_CNC.Plc().SetFlagBit(16, 0, 1);
+  Fit(0, -20.0, -1);
+  TouchProbeScreen* d = Open();
+  EXPECT_EQ(Probed(d, 3, kXPlus, TouchProbeScreen::kSign), L"-");
+  Settle(0, -19.7);
+  EXPECT_NEAR(Position(0), -19.7, kTouch);
+}
+
+// AXIS 94 of the X axis redirects its jog keys to machine axis 2 (3 = axis + 1).
+TEST_F(TouchProbe, TheJogRedirectOfTheXAxisProbesTheAxisItNames) {
+  SetAxis(0, 94, 3);
+  g_CNC.ApplyAxisParams(0);
+  Fit(2, 15.0, 1);
+  TouchProbeScreen* d = Open();
+  EXPECT_EQ(Probed(d, 3, kXPlus, TouchProbeScreen::kAxis), L"Z");
+  Settle(2, 14.5);
+  EXPECT_NEAR(Position(2), 14.5, kTouch);
+  EXPECT_NEAR(Position(0), 0.0, 1e-9);
+}
+
+// Keyboard type 1 (the lathe's): the Y keys choose nothing; its X keys probe channel axis 1 of
+// the channel (whichever machine axis that is).
+TEST_F(TouchProbe, TheLatheKeyboardIgnoresTheYKeysAndItsXKeysProbeChannelAxisOne) {
+  SetGen(49, 1);
+  const int32_t m = g_CNC.Iso().Channel(1).GetMachineAxis(1);
+  ASSERT_GE(m, 0);
+  ASSERT_LT(m, 3);
+  Fit(m, -12.0, -1);
+  TouchProbeScreen* d = Open();
+  EXPECT_EQ(d->GetKeyboardType(), 1);
+  bench.SetPanelByte(2, kYPlus);
+  int turns = 0;
+  RunUntil([&] { return ++turns > 2000; });
+  EXPECT_TRUE(Alive());
+  EXPECT_EQ(Line(d, TouchProbeScreen::kAxis), L"");
+  bench.SetPanelByte(2, 0);
+  EXPECT_EQ(Probed(d, 3, kXMinus, TouchProbeScreen::kAxis), std::wstring(1, wchar_t(g_CNC.GetAxisLetter(m))));
+  Settle(m, -11.7);
+  EXPECT_NEAR(Position(m), -11.7, kTouch);
+}
+
+// No following-error threshold: no move, the error stays until an emergency closes the dialog.
+TEST_F(TouchProbe, AnAxisWithoutItsThresholdIsNotProbedAndAnEmergencyClosesTheError) {
+  SetAxis(0, 17, 0);
+  g_CNC.ApplyAxisParams(0);
+  Fit(0, 20.0, 1);
+  TouchProbeScreen* d = Open();
+  bench.SetPanelByte(3, kXPlus);
+  RunUntil([&] { return Line(d, TouchProbeScreen::kStatus1) == L"ERROR: Touching INTERRUPTED!"; });
+  ASSERT_TRUE(Alive());
+  bench.SetPanelByte(3, 0);
+  EXPECT_EQ(Line(d, TouchProbeScreen::kStatus2), L"");
+  EXPECT_EQ(Position(0), 0.0);
+  g_CNC.SetEmergency(1);
+  RunUntil();
+  EXPECT_FALSE(Alive());
+}
+
+// A probe of type 2 that answers but is not ready; the error stays until Esc.
+TEST_F(TouchProbe, ARadioProbeThatIsNotReadyIsReportedUntilEsc) {
+  SetGen(175, 2);
+  g_CNC.Plc().SetFlagBit(22, 7, 1);  // the probe answers the power request
+  Fit(0, 20.0, 1);
+  bench.probe.SetReady(false);
+  TouchProbeScreen* d = Open();
+  bench.SetPanelByte(3, kXPlus);
+  RunUntil([&] { return Line(d, TouchProbeScreen::kStatus1) == L"ERROR: probe NOT READY!"; });
+  ASSERT_TRUE(Alive());
+  bench.SetPanelByte(3, 0);
+  EXPECT_EQ(Position(0), 0.0);
+  Key(gui::KEY_ESC);
+  RunUntil();
+  EXPECT_FALSE(Alive());
+}
+
+TEST_F(TouchProbe, WithoutItsThreadTheDialogClosesAtOnce) {
+  Fit(0, 20.0, 1);
+  krn::SetThreadCreateFilter([](void* arg) { return dynamic_cast<TouchProbeScreen*>(static_cast<PegThing*>(arg)) == nullptr; });
+  Open();
+  Run();
+  EXPECT_FALSE(Alive());
+}
+
+// The manual screen's probing key: the dialog at (200, 100), the jog axis preselected.
+class ManualTouchProbe : public ManualFixture {};
+
+TEST_F(ManualTouchProbe, TheManualScreenOpensTheDialogWithItsJogAxis) {
+  SetGen(175, 1);
+  for (int a = 0; a < 8; ++a) g_CNC.Axes().SetAxisParam(a, axs::FOLLOWING_ALARM, 1.0);
+  ManualScreen* s = Open();
+  ASSERT_TRUE(Until([&] { return ManualScreenProbe::Running(s); }));
+  Key('Y');
+  Tick();
+  int32_t preset = -2;
+  PegRect at{};
+  int looks = 0;
+  Probe look([&] {
+    auto* d = dynamic_cast<TouchProbeScreen*>(FrontWindow());
+    if (!d) {
+      if (++looks < 1000) look.Queue();  // the dialog comes with the key
+      return;
+    }
+    preset = d->GetPresetAxis();
+    at = d->mReal;
+    QueueKey(gui::KEY_ESC);
+  });
+  look.Queue();
+  Key(656);
+  for (int k = 0; k < 1000 && TouchProbeScreen::GetInstanceCount() > 0; ++k) Run();
+  EXPECT_EQ(preset, 1);
+  EXPECT_EQ(at.wLeft, 200);
+  EXPECT_EQ(at.wTop, 100);
+  EXPECT_EQ(TouchProbeScreen::GetInstanceCount(), 0);
+  Close();
+}
+
+}  // namespace
