@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -87,28 +88,34 @@ SdlState g_sdl;
 class Presenter {
  public:
   explicit Presenter(SDL_Window* window)
-      : m_window(window), m_shown(kPixels), m_frame(kPixels), m_argb(kPixels) {
+      : m_window(window), m_shown(kPixels), m_frame(kPixels), m_argb(kPixels), m_rows(SCREEN_HEIGHT) {
     const PaletteEntry* pal = GuiPalette::Table();
     for (int i = 0; i < 256; ++i)
       m_colors[i] = 0xFF000000u | uint32_t(pal[i].r) << 16 | uint32_t(pal[i].g) << 8 | pal[i].b;
   }
   bool Open() { return (m_surface = SDL_GetWindowSurface(m_window)) != nullptr; }
 
-  // Shows what changed in the frame buffer since the last call (all of it the first time).
+  // Shows what changed in the frame buffer since the last call (all of it the first time). Only
+  // the rows drawn meanwhile are copied and compared: the main menu's animation redraws a band
+  // of the screen many times a second, and the rest of the frame stays as it is.
   void Update() {
     const uint64_t generation = Screen()->Generation();
     if (!m_surface || (!m_whole && generation == m_generation)) return;
     m_generation = generation;
-    Screen()->CopyFrameBuffer(m_frame.data());
+    Screen()->TakeDrawnRows(m_frame.data(), m_rows.data());
     std::vector<PegRect> areas;
     if (m_whole) {
+      Screen()->CopyFrameBuffer(m_shown.data());
       areas.push_back(PegRect(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1));
     } else {
-      areas = ChangedAreas(m_shown.data(), m_frame.data());
+      areas = ChangedAreas(m_shown.data(), m_frame.data(), m_rows.data());
       if (areas.empty()) return;
+      for (const PegRect& a : areas) {
+        const size_t first = size_t(a.wTop) * SCREEN_WIDTH, end = size_t(a.wBottom + 1) * SCREEN_WIDTH;
+        std::copy(m_frame.begin() + ptrdiff_t(first), m_frame.begin() + ptrdiff_t(end), m_shown.begin() + ptrdiff_t(first));
+      }
     }
     m_whole = false;
-    m_shown.swap(m_frame);
     std::vector<SDL_Rect> rects;
     for (const PegRect& a : areas) rects.push_back(Convert(a));
     SDL_UpdateWindowSurfaceRects(m_window, rects.data(), int(rects.size()));
@@ -147,6 +154,7 @@ class Presenter {
   SDL_Surface* m_surface = nullptr;
   std::vector<UCHAR> m_shown, m_frame;
   std::vector<uint32_t> m_argb;
+  std::vector<uint8_t> m_rows;  // the rows taken from the screen in the last update
   uint32_t m_colors[256];
   uint64_t m_generation = 0;
   bool m_whole = true;
