@@ -112,8 +112,10 @@ void PegScreen::EndDraw() {
     m_clips.pop_back();
     m_owners.pop_back();
   }
-  if (m_clips.size() == 1) m_generation++;
+  const bool counted = m_clips.size() == 1;
+  if (counted) m_generation++;
   m_lock.unlock();
+  if (auto hook = m_changeHook.load(); counted && hook) hook();
 }
 
 void PegScreen::Plot(int x, int y, UCHAR c, bool xorMode) {
@@ -322,10 +324,13 @@ void PegScreen::TakeDrawnRows(UCHAR* dst, uint8_t* rows) {
 }
 
 void PegScreen::Clear() {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
-  std::fill(m_buffer.begin(), m_buffer.end(), 0);
-  MarkRows(0, SCREEN_HEIGHT - 1);
-  m_generation++;
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::fill(m_buffer.begin(), m_buffer.end(), 0);
+    MarkRows(0, SCREEN_HEIGHT - 1);
+    m_generation++;
+  }
+  if (auto hook = m_changeHook.load()) hook();
 }
 
 std::vector<uint8_t> PegScreen::CaptureBmp(const PegRect& area) {

@@ -58,6 +58,9 @@ class PegScreen {
   void TakeDrawnRows(UCHAR* dst, uint8_t* rows);
   // Counts finished drawing brackets, so that a display knows when to show the buffer again.
   uint64_t Generation() const { return m_generation.load(); }
+  // Called (on the drawing thread, outside the lock) after each count: a display that sleeps
+  // until something is drawn is woken by it. Null: none.
+  void SetChangeHook(void (*hook)()) { m_changeHook.store(hook); }
 
   // A Windows BMP file (8 bits per pixel with the palette) of a rectangle of the screen.
   std::vector<uint8_t> CaptureBmp(const PegRect& rect);
@@ -84,6 +87,7 @@ class PegScreen {
   std::vector<UCHAR> m_buffer;
   std::vector<uint8_t> m_drawnRows;  // rows written since the last TakeDrawnRows
   std::atomic<uint64_t> m_generation{0};
+  std::atomic<void (*)()> m_changeHook{nullptr};
 };
 
 namespace gui {

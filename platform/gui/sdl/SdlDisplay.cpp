@@ -5,6 +5,7 @@
 // The window is shown through its own surface (the X server's shared image), with no renderer:
 // only the areas of the frame that changed since the last showing are converted and sent, and
 // nothing at all while the screen stays the same (an idle controller costs next to nothing).
+// The thread sleeps in SDL's event wait until a window event or a drawing wakes it.
 #include <cstdlib>
 #include <SDL.h>
 
@@ -81,8 +82,19 @@ struct SdlState {
   std::thread thread;
   std::atomic<bool> stop{false};
   std::atomic<int> opened{0};  // 0 opening, 1 open, -1 failed
+  std::atomic<uint32_t> wakeEvent{0};  // the event type that wakes the thread (0: none yet)
+  std::atomic<bool> wakePending{false};  // a wake is on its way: one is enough until it is seen
 };
 SdlState g_sdl;
+
+// Any thread: ends the SDL thread's wait for events (SDL_PushEvent may be called from any).
+void WakeSdlThread() {
+  const uint32_t type = g_sdl.wakeEvent.load();
+  if (type == 0 || g_sdl.wakePending.exchange(true)) return;
+  SDL_Event e{};
+  e.type = type;
+  SDL_PushEvent(&e);
+}
 
 // The frame on show and the window surface it went to.
 class Presenter {
@@ -94,6 +106,9 @@ class Presenter {
       m_colors[i] = 0xFF000000u | uint32_t(pal[i].r) << 16 | uint32_t(pal[i].g) << 8 | pal[i].b;
   }
   bool Open() { return (m_surface = SDL_GetWindowSurface(m_window)) != nullptr; }
+
+  // Whether the frame buffer has been drawn into since the last showing (or must go whole).
+  bool Due() const { return m_surface && (m_whole || Screen()->Generation() != m_generation); }
 
   // Shows what changed in the frame buffer since the last call (all of it the first time). Only
   // the rows drawn meanwhile are copied and compared: the main menu's animation redraws a band
@@ -166,11 +181,43 @@ void PostClose() {
   PegThing::MessageQueue()->Push(PegMessage(MSG_CLOSE, front));
 }
 
-void HandleEvent(const SDL_Event& e) {
+void HandleEvent(const SDL_Event& e, Presenter& presenter) {
+  if (e.type == SDL_WINDOWEVENT) {
+    if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+      presenter.Expose();
+    } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+      presenter.Renew();
+    }
+    return;
+  }
   if (e.type == SDL_QUIT) return PostClose();
   if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return;
   uint16_t scan = ScanCodeOf(e.key.keysym.scancode);
   if (scan) krn::InjectKey(scan, e.type == SDL_KEYDOWN, ModifiersOf(e.key.keysym.mod));
+}
+
+// Sleeps until a window event, a drawing (the screen's change hook wakes it) or, with a frame
+// waiting, its showing time; the frame is shown at most once per TIMER_PERIOD_MS. An idle
+// screen wakes the thread for nothing.
+void RunEvents(Presenter& presenter) {
+  uint32_t nextShow = SDL_GetTicks();
+  while (!g_sdl.stop) {
+    // Without a wake event of its own (none left to register) the thread looks every period.
+    int timeout = g_sdl.wakeEvent != 0 ? -1 : TIMER_PERIOD_MS;
+    if (presenter.Due()) {
+      const int32_t left = int32_t(nextShow - SDL_GetTicks());
+      timeout = left > 0 ? left : 0;
+    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeout)) {
+      do HandleEvent(e, presenter);
+      while (SDL_PollEvent(&e));
+    }
+    if (!presenter.Due() || int32_t(nextShow - SDL_GetTicks()) > 0) continue;
+    g_sdl.wakePending = false;  // a drawing from now on wakes the thread again
+    presenter.Update();
+    nextShow = SDL_GetTicks() + TIMER_PERIOD_MS;
+  }
 }
 
 void SdlThread() {
@@ -182,21 +229,15 @@ void SdlThread() {
                                         SCREEN_HEIGHT, 0);
   Presenter presenter(window);
   const bool open = window && presenter.Open();
-  g_sdl.opened = open ? 1 : -1;
-  while (open && !g_sdl.stop) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (e.type != SDL_WINDOWEVENT) {
-        HandleEvent(e);
-      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        presenter.Expose();
-      } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
-        presenter.Renew();
-      }
-    }
-    presenter.Update();
-    SDL_Delay(TIMER_PERIOD_MS);
+  if (open) {
+    const uint32_t type = SDL_RegisterEvents(1);
+    g_sdl.wakeEvent = type == uint32_t(-1) ? 0 : type;
+    Screen()->SetChangeHook(&WakeSdlThread);
   }
+  g_sdl.opened = open ? 1 : -1;
+  if (open) RunEvents(presenter);
+  Screen()->SetChangeHook(nullptr);
+  g_sdl.wakeEvent = 0;
   if (window) SDL_DestroyWindow(window);
   SDL_Quit();
 }
@@ -223,6 +264,8 @@ bool OpenSdlDisplay() {
 void CloseSdlDisplay() {
   if (!g_sdl.thread.joinable()) return;
   g_sdl.stop = true;
+  g_sdl.wakePending = false;
+  WakeSdlThread();
   g_sdl.thread.join();
 }
 
