@@ -202,6 +202,10 @@ void HandleEvent(const SDL_Event& e, Presenter& presenter) {
 void RunEvents(Presenter& presenter) {
   uint32_t nextShow = SDL_GetTicks();
   while (!g_sdl.stop) {
+    // Cleared before the frame is looked at, so that a drawing counted after the look always
+    // wakes the thread (cleared at the showing, a wake spent on a frame already shown left it set
+    // and the next drawing woke nobody: the window stood still).
+    g_sdl.wakePending = false;
     // Without a wake event of its own (none left to register) the thread looks every period.
     int timeout = g_sdl.wakeEvent != 0 ? -1 : TIMER_PERIOD_MS;
     if (presenter.Due()) {
@@ -214,7 +218,6 @@ void RunEvents(Presenter& presenter) {
       while (SDL_PollEvent(&e));
     }
     if (!presenter.Due() || int32_t(nextShow - SDL_GetTicks()) > 0) continue;
-    g_sdl.wakePending = false;  // a drawing from now on wakes the thread again
     presenter.Update();
     nextShow = SDL_GetTicks() + TIMER_PERIOD_MS;
   }
