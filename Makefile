@@ -4,6 +4,9 @@
 # make bench : build and run the benchmarks (Release)
 # make release-check : the Release build of the program with warnings as errors
 JOBS ?= $(shell nproc)
+# Most test programs wait on their threads' hand-overs more than they compute: two per core
+# keeps the cores busy (and is the load every test must stand).
+TEST_JOBS ?= $(shell echo $$(( 2 * $(JOBS) )))
 ROOT ?= $(CURDIR)/machine
 # The window where a display is available, else headless; DISPLAY_BACKEND=none forces headless.
 DISPLAY_BACKEND ?= $(if $(DISPLAY)$(WAYLAND_DISPLAY),sdl,none)
@@ -23,7 +26,7 @@ run: build
 test: setup
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCNC_SANITIZE=ON -DCNC_WERROR=ON
 	cmake --build build/test -j $(JOBS)
-	cd build/test && ctest --output-on-failure -j $(JOBS)
+	cd build/test && ctest --output-on-failure -j $(TEST_JOBS)
 
 tsan: setup
 	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCNC_TSAN=ON

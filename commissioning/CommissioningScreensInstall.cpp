@@ -9,16 +9,19 @@
 void InstallCommissioningScreens() {
   using namespace screens;
   constexpr const char* kFile = "commissioning/screens/CommissioningScreens.h";
-  RegisterLeast<AutotuneSettingsScreen>("commissioning.autotune", 1679, kFile, 1);
+  RegisterLeast<AutotuneSettingsScreen>("commissioning.autotune", 1679, "commissioning/tuning/AutotuneSettingsScreen.h", 1);
   RegisterLeast<ManualTestScreen>("commissioning.manual_test", 3517, kFile, 5);
   RegisterLeast<MlinkAxisTestScreen>("commissioning.mlink_axis", 1694, kFile);
 
   ScreenKind scope;
   scope.id = "commissioning.oscilloscope";
   scope.title = 3468;
-  scope.make = [](const ScreenArgs& a) -> PegThing* { return new OscilloscopeScreen(0, 35, a.parent, 0, 1, a.openFlag, 0); };
+  // Values {axis, mode}: the parameter list's axis in mode 0, the main menu's analyser in mode 1.
+  scope.make = [](const ScreenArgs& a) -> PegThing* {
+    return new OscilloscopeScreen(0, 35, a.parent, a.values[0], a.values[1], a.openFlag, nullptr);
+  };
   scope.count = [] { return OscilloscopeScreen::GetInstanceCount(); };
-  scope.file = kFile;
+  scope.file = "commissioning/oscilloscope/OscilloscopeScreen.h";
   Register(scope);
 
   ScreenKind mapping;
@@ -30,7 +33,7 @@ void InstallCommissioningScreens() {
   mapping.file = kFile;
   Register(mapping);
 
-  RegisterModal<OffsetAdjustDialog, 200, 175>("commissioning.offset_adjust", 3574, kFile);
+  RegisterModal<OffsetAdjustDialog, 200, 175>("commissioning.offset_adjust", 3574, "commissioning/tuning/OffsetAdjustDialog.h");
   ScreenKind warmUp;
   warmUp.id = "commissioning.warm_up";
   warmUp.title = 703;

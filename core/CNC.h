@@ -358,6 +358,10 @@ class CNC {
   const uint16_t* GetIoAnalyzerSample(int32_t i) const {
     return i >= 0 && i < ANALYZER_SAMPLES ? &m_AnalyzerSamples[i] : nullptr;
   }
+  // The analyser's state (0 idle, 1 free-running, 2 waiting, 3 recording, 4 done) and the slot
+  // it writes next; the real-time cycle writes both, readers take them under the scheduler lock.
+  int32_t GetIoAnalyzerState() const { return m_Analyzer.state; }
+  int32_t GetIoAnalyzerWriteIndex() const { return m_Analyzer.index; }
 
   // ---- MECHATROLINK start and restart -----------------------------------------------------------
   int32_t StartMLink();

@@ -5,6 +5,7 @@
 // The screens' threads write every field of a recorder before its active flag; the cycle reads
 // the flag first. The buffers are members of the CNC object: nothing is allocated per tick.
 #include <atomic>
+#include <cmath>
 
 #include "core/CNC.h"
 #include "core/RealTimeConvert.h"
@@ -203,8 +204,11 @@ void CNC::EstimateSpeeds() {
   sp.lastTimeMs = now;
 }
 
-// Machine axes 0 to 7 only: a channel without a spindle asks for axis -1.
+// Machine axes 0 to 7 only: a channel without a spindle asks for axis -1. Read whole, with the
+// cycle's speed step held off; a speed that is no finite number reads as standstill.
 int32_t CNC::GetAxisRpm(int32_t axis) const {
   if (axis < 0 || axis >= 8) return 0;
-  return SaturateInt(m_Speed.speed[axis]);
+  krn::SchedulerGuard rt;
+  const double speed = m_Speed.speed[axis];
+  return std::isfinite(speed) ? SaturateInt(speed) : 0;
 }

@@ -50,7 +50,7 @@ IsoChannel::IsoChannel() {
   std::memset(m_ProgramNames, 0, sizeof m_ProgramNames);
   std::memset(m_UserFileNames, 0, sizeof m_UserFileNames);
   for (auto& slot : m_Breakpoints)
-    for (int32_t& b : slot) b = -1;
+    for (std::atomic<int32_t>& b : slot) b = -1;
   std::memset(m_AxisLetters, 'X', sizeof m_AxisLetters);
   m_ModalWords[0] = -1;
   for (int k = 1; k < 16; ++k) m_ModalWords[k] = 0;

@@ -36,7 +36,7 @@ void IsoChannel::AddBreakpoint(int32_t p, int32_t line) {
   if (!ValidProgram(p) || line < 0) return;
   int32_t s = p + 1;
   if (m_BreakpointCount[s] >= kBreakpoints) return;
-  for (int32_t& b : m_Breakpoints[s])
+  for (std::atomic<int32_t>& b : m_Breakpoints[s])
     if (b == -1) {
       b = line;
       ++m_BreakpointCount[s];
@@ -48,7 +48,7 @@ void IsoChannel::RemoveBreakpoint(int32_t p, int32_t line) {
   if (!ValidProgram(p) || line < 0) return;
   int32_t s = p + 1;
   if (m_BreakpointCount[s] == 0) return;
-  for (int32_t& b : m_Breakpoints[s])
+  for (std::atomic<int32_t>& b : m_Breakpoints[s])
     if (b == line) {
       b = -1;
       --m_BreakpointCount[s];
@@ -58,7 +58,7 @@ void IsoChannel::RemoveBreakpoint(int32_t p, int32_t line) {
 
 void IsoChannel::ClearBreakpoints(int32_t p) {
   if (!ValidProgram(p)) return;
-  for (int32_t& b : m_Breakpoints[p + 1]) b = -1;
+  for (std::atomic<int32_t>& b : m_Breakpoints[p + 1]) b = -1;
   m_BreakpointCount[p + 1] = 0;
 }
 
@@ -68,13 +68,13 @@ void IsoChannel::ClearAllBreakpoints() {
 
 int32_t IsoChannel::IsBreakpoint(int32_t p, int32_t line) const {
   if (!ValidProgram(p) || line < 0) return 0;
-  for (int32_t b : m_Breakpoints[p + 1])
+  for (const std::atomic<int32_t>& b : m_Breakpoints[p + 1])
     if (b == line) return 1;
   return 0;
 }
 
 int32_t IsoChannel::GetBreakpointCount(int32_t p) const {
-  return ValidProgram(p) ? m_BreakpointCount[p + 1] : 0;
+  return ValidProgram(p) ? m_BreakpointCount[p + 1].load() : 0;
 }
 
 void IsoChannel::DebugStep(int32_t p) {

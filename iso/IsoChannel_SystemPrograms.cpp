@@ -27,7 +27,7 @@ void IsoChannel::ClearSystemSlots() {
   for (int32_t n = 0; n < SLOT_PLC; ++n) m_ProgramNames[n][0] = 0;
   for (int32_t s = 0; s < SYSTEM_SLOTS; ++s) {
     m_Executing[s] = m_BreakpointCount[s] = m_DebugState[s] = 0;
-    for (int32_t& b : m_Breakpoints[s]) b = -1;
+    for (std::atomic<int32_t>& b : m_Breakpoints[s]) b = -1;
   }
 }
 

@@ -95,10 +95,10 @@ void IsoChannel::EndPlcScan() {
     m_Variables[0] = 1.0;
     m_PlcPrevScanStart = m_PlcScanStart.load();
   }
-  m_ScanToggle = !m_ScanToggle;
+  m_ScanToggle = m_ScanToggle ? 0 : 1;
   int32_t now = g_CNC.GetTimeMs();
   m_ScanTime = now - m_PlcScanStart;
-  if (m_ScanTime > m_LongestScanTime) m_LongestScanTime = m_ScanTime;
+  if (m_ScanTime > m_LongestScanTime) m_LongestScanTime = m_ScanTime.load();
   m_PlcLateness = m_PlcScanStart - m_PlcPrevScanStart;
   if (m_PlcLateness > m_PlcMaxLateness) m_PlcMaxLateness = m_PlcLateness.load();
   m_PlcPrevScanStart = m_PlcScanStart.load();

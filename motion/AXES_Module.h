@@ -129,6 +129,13 @@ class AXES_Module {
   double GetCorrectionTermC(int32_t axis);
   double GetCorrectionTermD(int32_t axis);
   double GetFlaggedCorrectionTermC(int32_t axis);
+  // The four table terms as the getters above give them (each negated), added in that order:
+  // neither the backlash nor the slave offset that GetAxisCompensationSum also holds. 0.0
+  // outside channel mode.
+  double GetCorrectionTotal(int32_t axis) {
+    return GetPitchErrorCorrection(axis) + GetCorrectionTermC(axis) + GetCorrectionTermD(axis) +
+           GetMapCorrection(axis);
+  }
 
   // ---- Positions -----------------------------------------------------------------------------
   double GetPresetOffset(int32_t axis);

@@ -186,7 +186,8 @@ def no_literal_axis_settings(tree):
 
 # Machine-control modules of the screens: what a screen drives on the machine, without GUI types,
 # so that it runs and is tested without a window.
-CONTROL_MODULES = ["ui/manual/control", "commissioning/drivetest"]
+CONTROL_MODULES = ["ui/manual/control", "commissioning/drivetest", "commissioning/autotune",
+                   "commissioning/offset"]
 GUI = ["platform/gui", "ui/frame", "ui/widgets", "ui/dialogs"]
 
 

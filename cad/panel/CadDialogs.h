@@ -38,10 +38,12 @@ class WorkingOptionsDialog : public PegDecoratedWindow {
   RadioButtonItem* G42() const { return m_G42; }
   RadioButtonItem* CenterMilling() const { return m_Center; }
   RadioButtonItem* G41() const { return m_G41; }
-  EditField* NumberField() const { return m_Field; }
   PegThing* GetOwner() const { return m_Owner; }
 
  private:
+  friend class CadPanelProbe;  // the tests' view of the widgets
+  EditField* NumberField() const { return m_Field; }
+
   void Confirm();
 
   EditField* m_Field = nullptr;

@@ -37,15 +37,17 @@ class CadElementPanel : public PegWindow {
   void PasteValue(EditField* field, double value, int32_t axis);
   static bool ElementHasValues(const cad::CadElement& e);
 
-  EditField* Field(int32_t row) const { return m_Fields[row]; }
   const std::wstring& LabelShown(int32_t row) const;
   const std::wstring& Label(int32_t k) const { return m_Labels[k]; }
   int32_t GetShownType() const { return m_ShownType; }
-  EditField* GetFocusedField() const { return m_Focused; }
   // The rows of the shown sub-form.
   int32_t RowCount() const;
 
  private:
+  friend class CadPanelProbe;  // the tests' view of the widgets
+  EditField* Field(int32_t row) const { return m_Fields[row]; }
+  EditField* GetFocusedField() const { return m_Focused; }
+
   void ReadDiameterAxes();
   void Fill();
   void Confirm();

@@ -18,7 +18,6 @@ class CadPieceDataDialog : public PegDecoratedWindow {
 
   CadPieceDataDialog(int x, int y, PegThing* host, cad::CadPiece* piece);
   SIGNED Message(const PegMessage& mesg) override;
-  EditField* FieldAt(int32_t f) const { return m_Fields[f]; }
   const std::wstring& Caption(int32_t f) const { return m_Captions[f]; }
   PegThing* GetHost() const { return m_Host; }
   // Diameter axes of ISO 1's plane: shown doubled, typed values halved. The main panel does not
@@ -26,6 +25,9 @@ class CadPieceDataDialog : public PegDecoratedWindow {
   void ReadDiameterAxes();
 
  private:
+  friend class CadPanelProbe;  // the tests' view of the widgets
+  EditField* FieldAt(int32_t f) const { return m_Fields[f]; }
+
   void Fill();
   bool Check() const;
   void Store();

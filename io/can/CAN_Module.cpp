@@ -6,6 +6,7 @@
 #include "core/params/CanParams.h"
 #include "io/can/CanFields.h"
 #include "io/plc/PLC_Module.h"
+#include "platform/kernel/kernel.h"
 
 namespace {
 
@@ -106,6 +107,16 @@ void CAN_Module::ClearErrorFlags() {
     ConfigBad[bus] = 0;
     UnitRxTimeout[bus] = 0;
   }
+}
+
+void CAN_Module::CopyNodes(CanNode (&nodes)[CAN_NODES]) const {
+  krn::SchedulerGuard rt;
+  for (int32_t i = 0; i < CAN_NODES; ++i) nodes[i] = m_Nodes[i];
+}
+
+void CAN_Module::ResetNodeMaxTimes() {
+  krn::SchedulerGuard rt;
+  for (CanNode& n : m_Nodes) n.times[CAN_TIME_TX_MAX] = n.times[CAN_TIME_RX_MAX] = 0;
 }
 
 // Cards No. 1-3 take their offsets from their resource mapping parameters; the panel's

@@ -80,6 +80,11 @@ class CAN_Module {
   void CycleStep(int32_t phase, RemoteOutputRecord* out);
   uint16_t GetBusErrorBits(int32_t bus);
   void ClearErrorFlags();
+  // The node table as a screen shows it: copied whole while the real-time cycle, which writes
+  // the times, is held off.
+  void CopyNodes(CanNode (&nodes)[CAN_NODES]) const;
+  // The transfer-time maxima of every node back to 0; the times themselves stay.
+  void ResetNodeMaxTimes();
 
   // ---- Configuration of the units (once, at start-up) ----
   int32_t ConfigCanUnits(int32_t cardType);

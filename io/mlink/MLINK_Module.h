@@ -123,6 +123,17 @@ struct MLinkStationFrame {
   uint8_t idDevice = 0;
 };
 
+// The settings the driver sends in every station's CONNECT command and the frame sizes, as
+// ApplyConfig set them (read by the MECHATROLINK test screen).
+struct MLinkMasterSettings {
+  uint8_t version = 0;
+  uint8_t mode = 0;
+  uint8_t time = 0;
+  uint16_t cycle = 0;         // transmission cycle
+  uint16_t stationBytes = 0;  // t-cyc setting
+  uint16_t frameBytes = 0;    // bytes per station frame
+};
+
 class MLINK_Module {
  public:
   MLINK_Module();
@@ -134,6 +145,9 @@ class MLINK_Module {
   int32_t Init_Module();
   void Stop();
   void ApplyConfig(int32_t cycleMs);
+  MLinkMasterSettings GetMasterSettings() const {
+    return {connectVersion, connectMode, connectPeriod, cycleValue, stationBytes, frameBytes};
+  }
 
   // ---- Status record and station requests ----
   void GetNetStatus(MLINK_NetStatus* out);

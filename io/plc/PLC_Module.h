@@ -40,6 +40,7 @@ constexpr int32_t PLC_U_JOYSTICK2 = 29;
 constexpr int32_t PLC_U_JOYSTICK3 = 100;
 constexpr int32_t PLC_U_JOYSTICK4 = 101;
 constexpr int32_t PLC_U_ENCODER_COUNT = 120;    // + axis
+constexpr int32_t PLC_U_ANALOG_TEST = 130;      // + axis: set-point of the analogue output test
 constexpr int32_t PLC_U_MOTOR_SPEED = 140;      // + axis
 constexpr int32_t PLC_U_AXIS_RPM = 150;         // + axis
 constexpr int32_t PLC_U_DRIVE_MONITOR = 160;    // + axis
@@ -300,7 +301,8 @@ class PLC_Module {
   int32_t GetAxisTenths(int32_t axis) const { return m_AxisTenths[axis]; }
   int32_t GetOverride1Scale() const { return m_Override1Scale; }
   int32_t GetSetPointValue(int32_t axis) const { return m_SetPointValue[axis]; }
-  int32_t GetAlternativeSetPoint(int32_t axis) const { return m_AlternativeSetPoint[axis]; }
+  // What an analogue axis outputs while flag 1.4 is set: the analogue output test's word.
+  int32_t GetAlternativeSetPoint(int32_t axis) const { return m_Temporary[PLC_U_ANALOG_TEST + axis]; }
   // CNC on, machine on, spindle on (0-2).
   void SetMachineTimeWord(int32_t i, int32_t value) { m_MachineTimeWords[i] = value; }
   // Drive words of an axis, set by the start-up: analogue drive (GEN 22 + axis), sign and gain of
@@ -429,7 +431,6 @@ class PLC_Module {
   int32_t m_AxisTenths[PLC_AXES] = {};          // handed over × 0.1
   int32_t m_Override1Scale = 0;                 // percent applied to selector 1 on F6.2 + F6.3
   int32_t m_SetPointValue[PLC_AXES] = {};       // PLC set-point of an analogue axis
-  int32_t m_AlternativeSetPoint[PLC_AXES] = {};
   int32_t m_MachineTimeWords[3] = {};           // CNC on, machine on, spindle on (s)
 
   // State of the cycle's own units.

@@ -14,7 +14,7 @@ struct PlcBit {
 namespace plcbit {
 
 // Flags.
-inline constexpr PlcBit kAltSetPoint{1, 4};     // the axes take the alternative set-point
+inline constexpr PlcBit kAltSetPoint{1, 4};     // analogue axes output U130 + axis (output test)
 inline constexpr PlcBit kManualMode{1, 6};      // manual mode
 inline constexpr PlcBit kAutoMode{1, 7};        // the PLC program runs the machine (automatic)
 inline constexpr PlcBit kCycleStop{3, 0};       // set by cycle stop, cleared by cycle start

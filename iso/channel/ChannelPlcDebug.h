@@ -18,8 +18,9 @@ struct ChannelPlcImage {
 
 // Used by IsoChannel.cpp, _Debug.cpp, _Operands.cpp, _SystemPrograms.cpp and _SystemRun.cpp.
 struct ChannelPlcDebug {
-  int32_t m_Breakpoints[SYSTEM_SLOTS][10];
-  int32_t m_BreakpointCount[SYSTEM_SLOTS] = {};
+  // Written by the debugger screens while the channel's thread tests them before each block.
+  std::atomic<int32_t> m_Breakpoints[SYSTEM_SLOTS][10];
+  std::atomic<int32_t> m_BreakpointCount[SYSTEM_SLOTS] = {};
   std::atomic<int32_t> m_DebugState[SYSTEM_SLOTS] = {};
   ChannelPlcImage m_PlcImage;
 };

@@ -28,8 +28,6 @@ class FtpClientScreen : public PegWindow {
   // Reads the settings file; false when it cannot be read (the defaults stay).
   bool ReadFtpClientUser();
   FtpClient* GetClient() const { return m_Client.get(); }
-  PegVertList* GetList() const { return m_List; }
-  PegPrompt* GetStatusLine() const { return m_Status; }
   const std::string& GetServerText() const { return m_ServerText; }
   const std::string& GetUser() const { return m_User; }
   // Tests: the control port of the server (21 otherwise).
@@ -40,6 +38,10 @@ class FtpClientScreen : public PegWindow {
   static constexpr int64_t kSpaceMargin = 10485760;
 
  private:
+  friend class NetScreensProbe;  // the tests' view of the widgets
+  PegVertList* GetList() const { return m_List; }
+  PegPrompt* GetStatusLine() const { return m_Status; }
+
   void ResetFileList();
   void ShowRows();
   void CloseConnection();

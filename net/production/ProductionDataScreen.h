@@ -26,12 +26,14 @@ class ProductionDataScreen : public PegWindow {
   enum Input { kBarcode, kOrder, kOdpRow, kPhase, kArea, kArticle, kAmount, kOperator, kInputs };
   // Rows 0..5: program, pieces, set-up, work, stop and discard time (widget ids 7..2).
   enum Display { kProgram, kPieces, kSetup, kWork, kStop, kDiscard, kDisplays };
-  EditField* GetInput(int row) const { return m_Inputs[row]; }
-  PegPrompt* GetDisplay(int row) const { return m_Displays[row]; }
   // Refresh requests (message 14) received: the opener's second press sends one.
   int32_t GetRedrawCount() const { return m_Redraws; }
 
  private:
+  friend class NetScreensProbe;  // the tests' view of the widgets
+  EditField* GetInput(int row) const { return m_Inputs[row]; }
+  PegPrompt* GetDisplay(int row) const { return m_Displays[row]; }
+
   void UpdateSoftKeys();
   void Refresh();
   bool Confirm(int32_t operation);

@@ -30,14 +30,16 @@ class FtpServerConfigScreen : public PegWindow {
   // Octet fields: 0..15 the server's IP, mask, gateway and DNS, 16..19 the client's server.
   static constexpr int kOctets = 20;
   enum Text { kServerUser, kServerPassword, kHome, kClientUser, kClientPassword, kLocal, kTexts };
+
+  static constexpr uint16_t kTimer = 24;
+
+ private:
+  friend class NetScreensProbe;  // the tests' view of the widgets
   EditField* GetOctet(int i) const { return m_Octets[i]; }
   EditField* GetText(int i) const { return m_Texts[i]; }
   CheckBoxItem* GetAutoStart() const { return m_AutoStart; }
   PegPrompt* GetState() const { return m_State; }
 
-  static constexpr uint16_t kTimer = 24;
-
- private:
   void LoadValues();
   void ShowServerValues();
   void ShowClientValues();

@@ -22,6 +22,8 @@ constexpr ScanKey kFunctionKeys[] = {
     {0x58, 661},        {0xE047, KEY_HOME},    {0xE048, KEY_UP},    {0xE049, KEY_PAGE_UP},
     {0xE04B, KEY_LEFT}, {0xE04D, KEY_RIGHT},   {0xE04F, KEY_END},   {0xE050, KEY_DOWN},
     {0xE051, KEY_PAGE_DOWN}, {0xE052, KEY_INSERT}, {0xE053, KEY_DELETE},
+    // Print Screen: the panel's shifted confirm key, which saves the screen as a bitmap.
+    {0xE037, KEY_SCREEN_TO_BITMAP},
 };
 
 // The keypad's keys move the cursor when the keyboard gives them no digit.

@@ -23,6 +23,9 @@ SimAxes::SimAxes(MachineIo& io) : m_Io(io) {}
 void SimAxes::Configure(int axis, const SimAxisConfig& config) {
   if (!ValidAxis(axis)) return;
   m_Config[axis] = config;
+  m_Offset[axis].store(config.setPointOffset);
+  m_Inverted[axis].store(config.invertedFeedback);
+  m_Speed[axis].store(0.0);
   m_NegativeLimit[axis].store(config.negativeLimit);
   m_PositiveLimit[axis].store(config.positiveLimit);
   UpdateSignals(axis);
@@ -64,13 +67,33 @@ double SimAxes::GetPosition(int axis) const {
   return ValidAxis(axis) ? m_Position[axis].load() : 0.0;
 }
 
+void SimAxes::SetInvertedFeedback(int axis, bool inverted) {
+  if (!ValidAxis(axis)) return;
+  m_Inverted[axis].store(inverted);
+  NoteChange();
+}
+
+void SimAxes::SetConstantOffset(int axis, double setPoint) {
+  if (!ValidAxis(axis) || !std::isfinite(setPoint)) return;
+  m_Offset[axis].store(setPoint);
+  NoteChange();
+}
+
+double SimAxes::GetSpeed(int axis) const { return ValidAxis(axis) ? m_Speed[axis].load() : 0.0; }
+
 void SimAxes::Step(double milliseconds) {
   for (int axis = 0; axis < SIM_AXES; ++axis) {
     const SimAxisConfig& c = m_Config[axis];
     if (!c.used) continue;
     if (c.analogOutput >= 0 && milliseconds > 0.0) {
-      double setPoint = static_cast<int16_t>(m_Io.GetAnalogOutput(c.analogOutput));
-      double speed = setPoint / kFullScale * c.fullScaleSpeed;
+      double setPoint = static_cast<int16_t>(m_Io.GetAnalogOutput(c.analogOutput)) + m_Offset[axis].load();
+      double target = setPoint / kFullScale * c.fullScaleSpeed;
+      // The motor's speed closes on the drive's command with its time constant; the step is
+      // exact for a command held over the step.
+      double speed = target;
+      if (c.motorLagMs > 0.0)
+        speed = target + (m_Speed[axis].load() - target) * std::exp(-milliseconds / c.motorLagMs);
+      m_Speed[axis].store(speed);
       m_Position[axis].store(m_Position[axis].load() + speed * milliseconds / 1000.0);
     }
     UpdateSignals(axis);
@@ -84,7 +107,7 @@ void SimAxes::UpdateSignals(int axis) {
   SetSwitch(c.negativeLimitInput, p <= m_NegativeLimit[axis].load());
   SetSwitch(c.positiveLimitInput, p >= m_PositiveLimit[axis].load());
   SetSwitch(c.homeInput, std::fabs(p - c.homePosition) <= c.homeWindow);
-  if (c.encoder >= 0) m_Io.SetEncoder(c.encoder, CounterOf(p, c.countsPerUnit));
+  if (c.encoder >= 0) m_Io.SetEncoder(c.encoder, CounterOf(m_Inverted[axis].load() ? -p : p, c.countsPerUnit));
 }
 
 void SimAxes::SetSwitch(int signal, bool on) {

@@ -1,6 +1,8 @@
 // The simulated machine's axes as the remote units see them: each axis has a position that either
 // follows its analogue set-point through a simple motor (an analogue axis) or is set from outside
-// (an axis moved by a servo drive). From the positions come the travel-limit and home switches on
+// (an axis moved by a servo drive). An analogue drive may carry an amplifier offset (a constant
+// set-point drift), a motor that reaches its speed with a first-order lag, and an encoder wired to
+// count against the motion: what the offset trim and the autotuning find and correct. From the positions come the travel-limit and home switches on
 // the machine's inputs and, for analogue axes, the encoder counts.
 //
 // Step runs on one thread (the machine's clock); Step(0) (the switches and encoders from the
@@ -41,6 +43,11 @@ struct SimAxisConfig {
   double homePosition = 0.0;
   double homeWindow = 0.5;  // the home switch is on within this distance of the home position
   int homeInput = -1;
+  // Analogue drive: added to the set-point word; the motor's speed time constant (0: the speed
+  // follows at once); the encoder counting against the motion.
+  double setPointOffset = 0.0;
+  double motorLagMs = 0.0;
+  bool invertedFeedback = false;
 };
 
 class SimAxes {
@@ -53,6 +60,12 @@ class SimAxes {
   // Moves the trip points of the axis's limit switches (a cam set elsewhere on the slide).
   void SetLimitSwitches(int axis, double negative, double positive);
   double GetPosition(int axis) const;
+  // Switches of a configured analogue drive, from any thread: the encoder wired the other way
+  // round, and the amplifier's constant offset (set-point units).
+  void SetInvertedFeedback(int axis, bool inverted);
+  void SetConstantOffset(int axis, double setPoint);
+  // The motor's speed, units per second.
+  double GetSpeed(int axis) const;
   // Moves the analogue axes by their set-points over the given time, then sets the switches and
   // encoders of every configured axis from its position.
   void Step(double milliseconds);
@@ -73,6 +86,9 @@ class SimAxes {
   MachineIo& m_Io;
   SimAxisConfig m_Config[SIM_AXES];
   std::atomic<double> m_Position[SIM_AXES] = {};
+  std::atomic<double> m_Speed[SIM_AXES] = {};
+  std::atomic<double> m_Offset[SIM_AXES] = {};
+  std::atomic<bool> m_Inverted[SIM_AXES] = {};
   std::atomic<double> m_NegativeLimit[SIM_AXES] = {};
   std::atomic<double> m_PositiveLimit[SIM_AXES] = {};
   std::atomic<uint64_t> m_Changes{0};

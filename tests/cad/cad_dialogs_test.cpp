@@ -12,6 +12,7 @@
 #include "platform/gui/PegGroup.h"
 #include "platform/gui/PegPrompt.h"
 #include "platform/gui/PegString.h"
+#include "tests/cad/CadPanelProbe.h"
 #include "ui/widgets/Notebook.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
@@ -99,8 +100,8 @@ TEST_F(CadDialogs, WorkingOptionsOpenFromTheLocationsAndConfirmWritesThem) {
       EXPECT_EQ(shown, c.shown) << c.compensation;
       std::wstring wide;
       for (const char* p = c.number; *p; ++p) wide += wchar_t(*p);
-      EXPECT_EQ(std::wstring(dlg->NumberField()->DataGet() ? dlg->NumberField()->DataGet() : L""), wide);
-      dlg->NumberField()->DataSet(c.typed);
+      EXPECT_EQ(std::wstring(CadPanelProbe::NumberField(dlg)->DataGet() ? CadPanelProbe::NumberField(dlg)->DataGet() : L""), wide);
+      CadPanelProbe::NumberField(dlg)->DataSet(c.typed);
       if (c.chooseComp == 40) dlg->CenterMilling()->SetSelected(true);
       if (c.chooseComp == 41) dlg->G41()->SetSelected(true);
       if (c.chooseComp == 42) dlg->G42()->SetSelected(true);
@@ -121,7 +122,7 @@ TEST_F(CadDialogs, WorkingOptionsCancelledWritesNothingAndBlanksTheSoftKeys) {
   auto* d = new WorkingOptionsDialog(100, 127, nullptr, &direction, &comp, number, sizeof number);
   const SIGNED answer = RunDialog<WorkingOptionsDialog>(d, [&](WorkingOptionsDialog* dlg) {
     for (int k = 0; k < 8; ++k) EXPECT_EQ(KeyShown(k), LS(651)) << k;
-    dlg->NumberField()->DataSet(L"3");
+    CadPanelProbe::NumberField(dlg)->DataSet(L"3");
     dlg->G42()->SetSelected(true);
     dlg->Normal()->SetSelected(true);
     QueueKey(gui::KEY_ESC);
@@ -165,19 +166,19 @@ TEST_F(CadDialogs, PieceDataIsStoredOnlyWhenEveryValueIsValid) {
     Probe after([&] {
       if (FrontWindow() != d) return after.Queue();
       stayedOpen = true;
-      EXPECT_EQ(std::wstring(d->FieldAt(CadPieceDataDialog::kOrigin)->DataGet()), c.origin);
+      EXPECT_EQ(std::wstring(CadPanelProbe::FieldAt(d, CadPieceDataDialog::kOrigin)->DataGet()), c.origin);
       EXPECT_EQ(piece.GetOrigin(), 7);
       for (int k = 0; k < 8; ++k) EXPECT_EQ(KeyShown(k), LS(651)) << k;
       PegThing::MessageQueue()->Push(
-          PegMessage(gui::MSG_KEY, d->FieldAt(CadPieceDataDialog::kScale), int16_t(gui::KEY_ESC), 0));
+          PegMessage(gui::MSG_KEY, CadPanelProbe::FieldAt(d, CadPieceDataDialog::kScale), int16_t(gui::KEY_ESC), 0));
     });
     const SIGNED result = RunDialog<CadPieceDataDialog>(d, [&](CadPieceDataDialog* dlg) {
-      EXPECT_EQ(std::wstring(dlg->FieldAt(CadPieceDataDialog::kXMax)->DataGet()), L"40.000000");
-      EXPECT_EQ(std::wstring(dlg->FieldAt(CadPieceDataDialog::kXMin)->DataGet()), L"-1.000000");
-      EXPECT_EQ(std::wstring(dlg->FieldAt(CadPieceDataDialog::kOrigin)->DataGet()), L"7");
-      dlg->FieldAt(CadPieceDataDialog::kScale)->DataSet(c.scale);
-      dlg->FieldAt(CadPieceDataDialog::kOrigin)->DataSet(c.origin);
-      dlg->FieldAt(CadPieceDataDialog::kXMin)->DataSet(c.xmin);
+      EXPECT_EQ(std::wstring(CadPanelProbe::FieldAt(dlg, CadPieceDataDialog::kXMax)->DataGet()), L"40.000000");
+      EXPECT_EQ(std::wstring(CadPanelProbe::FieldAt(dlg, CadPieceDataDialog::kXMin)->DataGet()), L"-1.000000");
+      EXPECT_EQ(std::wstring(CadPanelProbe::FieldAt(dlg, CadPieceDataDialog::kOrigin)->DataGet()), L"7");
+      CadPanelProbe::FieldAt(dlg, CadPieceDataDialog::kScale)->DataSet(c.scale);
+      CadPanelProbe::FieldAt(dlg, CadPieceDataDialog::kOrigin)->DataSet(c.origin);
+      CadPanelProbe::FieldAt(dlg, CadPieceDataDialog::kXMin)->DataSet(c.xmin);
       QueueKey(658);
       if (!c.accepted) {
         answer.Queue();
@@ -204,16 +205,16 @@ TEST_F(CadDialogs, PieceDataEscAfterTypingKeepsThePieceAndEnterWalksTheFields) {
   piece.SetYTranslate(2.5);
   auto* d = new CadPieceDataDialog(100, 127, nullptr, &piece);
   Probe check([d] {
-    EXPECT_TRUE(d->FieldAt(CadPieceDataDialog::kXMax)->HasFocus());
-    EXPECT_EQ(d->FieldAt(CadPieceDataDialog::kXMin)->GetColor(0), PegColorWhite);
-    EXPECT_EQ(d->FieldAt(CadPieceDataDialog::kXMax)->GetColor(0), PegColorDarkCyan);
+    EXPECT_TRUE(CadPanelProbe::FieldAt(d, CadPieceDataDialog::kXMax)->HasFocus());
+    EXPECT_EQ(CadPanelProbe::FieldAt(d, CadPieceDataDialog::kXMin)->GetColor(0), PegColorWhite);
+    EXPECT_EQ(CadPanelProbe::FieldAt(d, CadPieceDataDialog::kXMax)->GetColor(0), PegColorDarkCyan);
     QueueKey(gui::KEY_ESC);
   });
   const SIGNED result = RunDialog<CadPieceDataDialog>(d, [&](CadPieceDataDialog* dlg) {
-    EXPECT_EQ(std::wstring(dlg->FieldAt(CadPieceDataDialog::kYTranslate)->DataGet()), L"2.500000");
-    Pm()->MoveFocusTree(dlg->FieldAt(CadPieceDataDialog::kXMin));
-    EXPECT_EQ(dlg->FieldAt(CadPieceDataDialog::kXMin)->GetColor(0), PegColorDarkCyan);
-    dlg->FieldAt(CadPieceDataDialog::kYTranslate)->DataSet(L"9");
+    EXPECT_EQ(std::wstring(CadPanelProbe::FieldAt(dlg, CadPieceDataDialog::kYTranslate)->DataGet()), L"2.500000");
+    Pm()->MoveFocusTree(CadPanelProbe::FieldAt(dlg, CadPieceDataDialog::kXMin));
+    EXPECT_EQ(CadPanelProbe::FieldAt(dlg, CadPieceDataDialog::kXMin)->GetColor(0), PegColorDarkCyan);
+    CadPanelProbe::FieldAt(dlg, CadPieceDataDialog::kYTranslate)->DataSet(L"9");
     QueueKey(gui::KEY_ENTER);  // never confirms: the focus goes to X max
     check.Queue();
   });

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/cad/CadEditorFixture.h"
+#include "tests/cad/CadPanelProbe.h"
 #include "tests/ui/ScreenFixture.h"
 
 using namespace cad;
@@ -61,7 +62,7 @@ TEST_F(CadEditorKeys, ElementsGoBehindTheCurrentOneAndTabWraps) {
   EXPECT_EQ(w->GetDrawWidth(), 800);
   EXPECT_FALSE(w->DrawState().mainPanelShown);
   Add(650);  // the only element: no carry-over point
-  EXPECT_EQ(Text(w->ElementPanel()->Field(0)), L"");
+  EXPECT_EQ(Text(CadPanelProbe::Field(w->ElementPanel(), 0)), L"");
   Quiet([&] {
     profile->Elements()[0]->SetXF(5, 1);
     profile->Elements()[0]->SetYF(7, 1);
@@ -69,11 +70,11 @@ TEST_F(CadEditorKeys, ElementsGoBehindTheCurrentOneAndTabWraps) {
   Keys({651});  // behind the last: appended, starting where the line ends
   ASSERT_TRUE(w->IsElementPanelOpen());
   EXPECT_EQ(w->ElementPanel()->GetShownType(), kArc);
-  EXPECT_EQ(Text(w->ElementPanel()->Field(0)), L"5.000000");
-  EXPECT_EQ(Text(w->ElementPanel()->Field(1)), L"7.000000");
+  EXPECT_EQ(Text(CadPanelProbe::Field(w->ElementPanel(), 0)), L"5.000000");
+  EXPECT_EQ(Text(CadPanelProbe::Field(w->ElementPanel(), 1)), L"7.000000");
   Post(CadEditorWindow::kMsgElementPanelDone);
   Keys({13});  // shown again: the point was taken once
-  EXPECT_EQ(Text(w->ElementPanel()->Field(0)), L"");
+  EXPECT_EQ(Text(CadPanelProbe::Field(w->ElementPanel(), 0)), L"");
   Post(CadEditorWindow::kMsgElementPanelDone);
   EXPECT_EQ(w->GetCurrentElement(), 1u);
   Keys({9});  // from the last to the first

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/cad/CadEditorFixture.h"
+#include "tests/cad/CadPanelProbe.h"
 #include "tests/ui/ScreenFixture.h"
 
 using namespace cad;
@@ -16,8 +17,8 @@ namespace {
 class CadElementPanelTest : public CadEditorFixture {
  protected:
   CadElementPanel* Panel() { return Editor()->ElementPanel(); }
-  void Type(int32_t row, const wchar_t* text) { Panel()->Field(row)->DataSet(text); }
-  std::wstring Shown(int32_t row) { return Text(Panel()->Field(row)); }
+  void Type(int32_t row, const wchar_t* text) { CadPanelProbe::Field(Panel(), row)->DataSet(text); }
+  std::wstring Shown(int32_t row) { return Text(CadPanelProbe::Field(Panel(), row)); }
   std::vector<std::wstring> Labels() {
     std::vector<std::wstring> v;
     for (int32_t r = 0; r < Panel()->RowCount(); ++r) v.push_back(Panel()->LabelShown(r));
@@ -54,8 +55,8 @@ TEST_F(CadElementPanelTest, SubFormsCarryThePlaneLettersAndTheirValues) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(Text(title), LS(c.title));
     // The first row has the focus, in dark cyan.
-    EXPECT_EQ(Panel()->GetFocusedField(), Panel()->Field(0));
-    EXPECT_EQ(Panel()->Field(0)->GetColor(0), PegColorDarkCyan);
+    EXPECT_EQ(CadPanelProbe::GetFocusedField(Panel()), CadPanelProbe::Field(Panel(), 0));
+    EXPECT_EQ(CadPanelProbe::Field(Panel(), 0)->GetColor(0), PegColorDarkCyan);
     PressWatched({27});  // new and empty: deleted after the warning
     ASSERT_EQ(seen.size(), 1u) << c.key;
     EXPECT_EQ(seen[0].text, LS(343) + L" " + LS(651));
@@ -118,7 +119,7 @@ TEST_F(CadElementPanelTest, RefusedEntryStaysAndEscKeepsAnElementWithValues) {
   // Values given, then Esc: no warning, the typed text is not stored.
   Quiet([&] { line->SetXF(3, 1); });
   Type(2, L"77");
-  Pm()->MoveFocusTree(Panel()->Field(2));
+  Pm()->MoveFocusTree(CadPanelProbe::Field(Panel(), 2));
   PressWatched({27});
   EXPECT_TRUE(seen.empty());
   EXPECT_FALSE(w->IsElementPanelOpen());
@@ -148,12 +149,12 @@ TEST_F(CadElementPanelTest, PasteWritesTheShownPointIntoTheLastFocusedFieldAndTa
   EXPECT_EQ(Shown(1), L"-1.000000");
   // Tab from the last row wraps to the first; Shift+Tab goes back.
   Keys({9, 9, 9, 9});
-  EXPECT_EQ(Panel()->GetFocusedField(), Panel()->Field(5));
+  EXPECT_EQ(CadPanelProbe::GetFocusedField(Panel()), CadPanelProbe::Field(Panel(), 5));
   Keys({9});
-  EXPECT_EQ(Panel()->GetFocusedField(), Panel()->Field(0));
+  EXPECT_EQ(CadPanelProbe::GetFocusedField(Panel()), CadPanelProbe::Field(Panel(), 0));
   PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, 9, 16));
   Run();
-  EXPECT_EQ(Panel()->GetFocusedField(), Panel()->Field(5));
+  EXPECT_EQ(CadPanelProbe::GetFocusedField(Panel()), CadPanelProbe::Field(Panel(), 5));
   Keys({13});  // Enter moves on as Tab does
-  EXPECT_EQ(Panel()->GetFocusedField(), Panel()->Field(0));
+  EXPECT_EQ(CadPanelProbe::GetFocusedField(Panel()), CadPanelProbe::Field(Panel(), 0));
 }

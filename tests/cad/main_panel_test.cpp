@@ -10,6 +10,7 @@
 #include "cad/panel/CadMainPanel.h"
 #include "cad/panel/CadPieceDataDialog.h"
 #include "tests/cad/CadEditorFixture.h"
+#include "tests/cad/CadPanelProbe.h"
 #include "tests/ui/ScreenFixture.h"
 #include "ui/dialogs/ConfirmDialog.h"
 
@@ -161,7 +162,7 @@ TEST_F(CadMainPanelTest, EnterOnTheRootOpensThePieceData) {
     if (!d && ++looks < 4) return look.Queue();
     if (d) {
       title = Text(d->Title());
-      d->FieldAt(CadPieceDataDialog::kOrigin)->DataSet(L"12");
+      CadPanelProbe::FieldAt(d, CadPieceDataDialog::kOrigin)->DataSet(L"12");
     }
     QueueKey(658);
   });

@@ -11,6 +11,7 @@
 #include "core/params/AxisParams.h"
 #include "io/mlink/MLINK_Module.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/frame/MainWindowProbe.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/TableRows.h"
 
@@ -220,7 +221,7 @@ TEST_F(DriveParams, TheServoDialogShowsTheChoiceAndStoresItOnlyOnConfirm) {
     for (int b = 0; b < 3; ++b) EXPECT_EQ(dialog->Button(b)->IsSelected(), b == shown) << c.before;
     if (c.select >= 0) dialog->Button(c.select)->SetSelected(true);
     Probe blank([&] {
-      for (int k = 0; k < 8; ++k) EXPECT_EQ(Text(Root()->SoftKey(k)), LS(651)) << k;
+      for (int k = 0; k < 8; ++k) EXPECT_EQ(Text(MainWindowProbe::SoftKey(Root(), k)), LS(651)) << k;
     });
     blank.Queue();
     QueueKey(c.key);

@@ -52,6 +52,7 @@ struct CncProbe {
   static auto& MLinkRestarted(CNC& c = g_CNC) { return c.m_MLinkRestarted; }
   static auto& StationWord(CNC& c = g_CNC) { return c.m_StationWord; }
   static auto& DrivePositionOffset(CNC& c = g_CNC) { return c.m_DrivePositionOffset; }
+  static auto& Speed(CNC& c = g_CNC) { return c.m_Speed; }
 
   // Trace recorder and I/O analyser.
   static auto& Trace(CNC& c = g_CNC) { return c.m_Trace; }

@@ -62,7 +62,7 @@ struct SetPointCase {
 };
 
 // The axes step left 1000; the PLC's record holds 2000, its set-point value 3000 and its
-// alternative 4000.
+// analogue test word (U130 + axis) 4000.
 TEST_F(PanelOutputs, EachAnalogueDriveTakesTheSetPointItsStateChooses) {
   const SetPointCase cases[] = {
       {"not analogue", 0, true, true, 1, 0.0, 0.0, 3, 1000},
@@ -83,7 +83,7 @@ TEST_F(PanelOutputs, EachAnalogueDriveTakesTheSetPointItsStateChooses) {
     PlcProbe::AxisRecord()[axis].setPointEnable = c.enable;
     PlcProbe::AxisRecord()[axis].setPoint = 2000;
     PlcProbe::SetPointValue()[axis] = 3000;
-    PlcProbe::AlternativeSetPoint()[axis] = 4000;
+    PlcProbe::Temporary()[PLC_U_ANALOG_TEST + axis] = 4000;
     axes().SetAxisParam(axis, axs::FOLLOWING_ALARM, c.alarmThreshold);
     axes().SetAxisParam(axis, axs::GANTRY_LINK, c.gantryMaster);
     CncProbe::StationWord()[axis] = c.station;

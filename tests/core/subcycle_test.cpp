@@ -1,4 +1,7 @@
 // The real-time sub-cycle: trace recorder, I/O analyser and speed estimation.
+#include <limits>
+
+#include "core/params/AxisParams.h"
 #include "motion/AxisSettings.h"
 #include "tests/core/CncProbe.h"
 #include "tests/core/realtime_rig.h"
@@ -284,6 +287,57 @@ TEST_F(SubCycle, SpeedEstimateSpansTheWrapOfTheTimeBase) {
   EXPECT_EQ(U(PLC_U_AXIS_RPM + 5), 1250);
   EXPECT_EQ(U(PLC_U_MOTOR_SPEED + 5), 1875);
   EXPECT_EQ(cnc().GetAxisRpm(5), 1875);
+}
+
+// AXIS 25 and 85 divide in the speed step. A 0 stored for them (the parameter editor stores
+// without the start-up's range check) never reaches it: both motion engines refuse a 0 for
+// their conversion denominators and keep the ratio the axis runs with, so the speeds stay
+// finite and measured with that ratio.
+TEST_F(SubCycle, ZeroRatioParametersNeverReachTheSpeedStep) {
+  const double perTurn = axes().GetAxisParam(3, axs::COUNTS_NUMERATOR);
+  const double gearIn = axes().GetAxisParam(3, axs::POSITION_DENOMINATOR2);
+  ASSERT_NE(perTurn, 0.0);
+  ASSERT_NE(gearIn, 0.0);
+  cnc().SetParam(PAR_AXIS, 3, axp::DEGREES_PER_REV, 360.0);  // rotary: revolutions counted
+  cnc().SetParam(PAR_AXIS, 3, axp::UNITS_PER_REV, 0.0);
+  cnc().SetParam(PAR_AXIS, 3, axp::MOTOR_PULLEY, 0.0);
+  cnc().SetParam(PAR_AXIS, 3, axp::SCREW_PULLEY_MOTOR, 2.0);
+  cnc().SetParam(PAR_AXIS, 3, axp::ENCODER_PULLEY, 1.0);
+  cnc().SetParam(PAR_AXIS, 3, axp::SCREW_PULLEY_ENCODER, 1.0);
+  plc().SetAnalogDrive(3, 1);  // as the start-up sets the drive words
+  plc().SetAxisDirection(3, 1);
+  cnc().ApplyAxisParams(3);
+  EXPECT_EQ(axes().GetAxisParam(3, axs::COUNTS_NUMERATOR), perTurn);
+  EXPECT_EQ(axes().GetAxisParam(3, axs::POSITION_DENOMINATOR2), gearIn);
+  StandAt(3, 0.0);
+  SetTimeMs(2000);
+  cnc().RealTimeSubCycle();
+  StandAt(3, 1.0);
+  SetTimeMs(2060);
+  cnc().RealTimeSubCycle();
+  const double v = 1.0 * 60000.0 / 60.0;
+  EXPECT_EQ(U(PLC_U_AXIS_SPEED + 3), 1000);
+  EXPECT_EQ(U(PLC_U_AXIS_RPM + 3), int32_t(v / perTurn));
+  EXPECT_EQ(U(PLC_U_MOTOR_SPEED + 3), int32_t(v * 2.0 / (gearIn * perTurn)));
+  EXPECT_EQ(cnc().GetAxisRpm(3), int32_t(v * 2.0 / (gearIn * perTurn)));
+}
+
+// The speed value read by the screens and cycles: truncated toward zero, and standstill for a
+// value that is no finite number.
+TEST_F(SubCycle, AxisRpmIsTheSpeedTruncatedAndZeroWhenNotFinite) {
+  const struct {
+    double speed;
+    int32_t rpm;
+  } cases[] = {
+      {2999.7, 2999}, {-2999.7, -2999}, {-0.5, 0}, {0.9, 0}, {1e12, INT32_MAX},
+      {std::numeric_limits<double>::infinity(), 0}, {-std::numeric_limits<double>::infinity(), 0},
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+  };
+  for (const auto& c : cases) {
+    CncProbe::Speed().speed[6] = c.speed;
+    EXPECT_EQ(cnc().GetAxisRpm(6), c.rpm) << c.speed;
+  }
+  CncProbe::Speed().speed[6] = 0.0;
 }
 
 }  // namespace

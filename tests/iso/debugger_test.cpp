@@ -1,5 +1,7 @@
 // The PLC debugger (breakpoints and run states of the system programs) and the PLC image that
 // the channel updates before each scan of its PLC program.
+#include <memory>
+
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 #include "tests/io/plc/PlcProbe.h"
@@ -20,35 +22,24 @@ class Debugger : public RunFixture {
     Load(*ch, slot, lines);
     ASSERT_EQ(ch->CompileProgram(slot, 2, 1), 0);
   }
+  void TearDown() override {
+    run.reset();
+    RunFixture::TearDown();
+  }
   // Runs macro 6 on a worker while the test plays the debugger screen and drives the clock.
   void StartMacro() {
-    done = false;
-    worker = std::thread([this] {
-      result = ch->ExecuteSystemProgram(6);
-      done = true;
-    });
+    run = std::make_unique<PlayedRun>([this] { result = ch->ExecuteSystemProgram(6); });
+  }
+  // The macro's end, once it runs on.
+  int EndMacro() {
+    run->Finish();
+    return result;
   }
   int FinishMacro() {
     ch->DebugRun(6);
-    Until([&] { return done.load(); });
-    worker.join();
-    return result;
+    return EndMacro();
   }
-  static void Tick() {
-    AxesInputRecord input{};
-    int32_t setPoints[8] = {};
-    krn::AdvanceTicks(1);
-    PlayAxesCycle(&input, setPoints);
-    std::this_thread::yield();
-  }
-  static bool Until(const std::function<bool()>& cond) {
-    PlayedCycle cycle;
-    while (!cycle.RunAway()) {
-      if (cond()) return true;
-      Tick();
-    }
-    return cond();
-  }
+  bool Until(const std::function<bool()>& cond) { return run->Until(cond); }
   bool Halted() { return ch->GetDebugState(6) == 1 && ch->IsProgramExecuting(6) == 1; }
   // The state reads 1 as soon as a step begins, while the step's word group still runs: the
   // step is done once the macro's thread (the only one waiting on ticks here) waits again.
@@ -57,9 +48,8 @@ class Debugger : public RunFixture {
   bool Parked() { return Halted() && krn::TickWaiterCount() > 0; }
 
   IsoChannel* ch = nullptr;
-  std::thread worker;
+  std::unique_ptr<PlayedRun> run;
   std::atomic<int> result{-2};
-  std::atomic<bool> done{false};
 };
 
 TEST_F(Debugger, TenBreakpointsPerProgram) {
@@ -108,8 +98,8 @@ TEST_F(Debugger, BreakpointOnTheFirstLineHaltsBeforeTheFirstBlock) {
 
 TEST_F(Debugger, StepRunsExactlyOneWordGroup) {
   LoadSystem(6, {"[P30]=1", "F50 G91", "[P31]=1", "[P32]=1"});
-  IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed = 10.0;
-  IsoChannelProbe::Modal(*ch).m_AbsoluteMode = 1;
+  ch->SetProgrammedFeed(10.0);
+  ch->SetIncrementalMode(0);  // absolute
   ch->AddBreakpoint(6, 1);
   StartMacro();
   EXPECT_TRUE(Until([&] { return Parked() && ch->GetVariable(30) == 1.0; }));
@@ -132,9 +122,8 @@ TEST_F(Debugger, StopEndsTheProgramAndLeavesItHalted) {
   StartMacro();
   EXPECT_TRUE(Until([&] { return Halted(); }));
   ch->DebugStop(6);
-  EXPECT_TRUE(Until([&] { return done.load(); }));
-  worker.join();
-  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(Until([&] { return run->Done(); }));
+  EXPECT_EQ(EndMacro(), 0);
   EXPECT_EQ(ch->GetDebugState(6), 1);
   EXPECT_EQ(ch->GetVariable(31), 0.0);
   // The macro's frame is dropped

@@ -55,26 +55,12 @@ class Interruption : public BlockFixture {
   // that does not end is aborted, so that a failing test does not hang.
   int Worker(const std::function<int()>& fn) {
     int r = -1;
-    std::atomic<bool> done{false};
-    PlayedCycle cycle;
-    std::thread worker([&] {
-      r = fn();
-      done = true;
-    });
     AxesInputRecord input{};
     for (int k = 0; k < 6; ++k) input.overrideSelector[k] = input.overrideMax[k] = 100.0;
-    bool aborted = false;
-    while (!done) {
-      if (!aborted && cycle.RunAway()) {
-        ch->Abort();
-        aborted = true;
-      }
-      int32_t setPoints[8] = {};
-      krn::AdvanceTicks(1);
-      PlayAxesCycle(&input, setPoints);
-      std::this_thread::yield();
-    }
-    worker.join();
+    PlayOptions o;
+    o.input = &input;
+    o.abortOnRunAway = ch;
+    Play([&] { r = fn(); }, o);
     return r;
   }
   // The targets and feeds that reached machine axis a.

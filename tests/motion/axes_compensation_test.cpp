@@ -206,11 +206,14 @@ TEST_F(CompensationTableTest, ThermalTermIsTheNegatedTableValue) {
   EXPECT_NEAR(record(0).ThermalTerm, -0.025, 1e-12);
   EXPECT_NEAR(axes().GetCorrectionTermC(0), 0.025, 1e-12);
   EXPECT_NEAR(axes().GetAxisCompensationSum(0), -0.025, 1e-12);
-  // Handed to the kinematics as a tool length instead of entering the position.
+  EXPECT_NEAR(axes().GetCorrectionTotal(0), 0.025, 1e-12);
+  // Handed to the kinematics as a tool length instead of entering the position: the total of
+  // the table terms still holds it.
   ApplyMask(0, 2 | 8);
   Tick();
   EXPECT_NEAR(axes().GetFlaggedCorrectionTermC(0), 0.025, 1e-12);
   EXPECT_EQ(axes().GetAxisCompensationSum(0), 0.0);
+  EXPECT_NEAR(axes().GetCorrectionTotal(0), 0.025, 1e-12);
 }
 
 // Closed loop: a reversal towards negative builds the term up to the backlash at the step rate;
@@ -227,6 +230,9 @@ TEST_F(CompensationTableTest, ClosedLoopBacklashFollowsTheDirectionOfTheSetPoint
   EXPECT_LT(record(0).BacklashTerm, 0.02);
   RunToStandstill(0);
   EXPECT_DOUBLE_EQ(record(0).BacklashTerm, 0.02);
+  // The encoder screen's total of the table terms leaves the backlash out.
+  EXPECT_DOUBLE_EQ(axes().GetAxisCompensationSum(0), 0.02);
+  EXPECT_EQ(axes().GetCorrectionTotal(0), 0.0);
   MoveTo(0, 10.0);
   EXPECT_EQ(record(0).BacklashTerm, 0.0);
 }

@@ -13,6 +13,7 @@
 #include "net/ftp/FtpClient.h"
 #include "net/ftp/FtpClientScreen.h"
 #include "platform/gui/PegVertList.h"
+#include "tests/net/NetScreensProbe.h"
 #include "tests/net/PyFtpServer.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
@@ -52,8 +53,8 @@ class FtpClientScreenTest : public MenuFixture {
   }
   std::vector<std::wstring> Names(FtpClientScreen* s) {
     std::vector<std::wstring> out;
-    for (int i = 0; i < s->GetList()->Count(); ++i)
-      out.push_back(static_cast<FileListRow*>(s->GetList()->GetItem(i))->GetName());
+    for (int i = 0; i < NetScreensProbe::GetList(s)->Count(); ++i)
+      out.push_back(static_cast<FileListRow*>(NetScreensProbe::GetList(s)->GetItem(i))->GetName());
     return out;
   }
   std::string home_;
@@ -85,14 +86,14 @@ TEST_F(FtpClientScreenTest, ConnectBrowseAndCheckDownloads) {
   ASSERT_NE(s, nullptr);
   s->SetControlPort(server_.port);
   Key(650);
-  ASSERT_TRUE(Until([&] { return s->GetList()->Count() == 3; }));
+  ASSERT_TRUE(Until([&] { return NetScreensProbe::GetList(s)->Count() == 3; }));
   EXPECT_EQ(Names(s), (std::vector<std::wstring>{L"..", L"JOBS", L"P1.ISO"}));
-  auto* file = static_cast<FileListRow*>(s->GetList()->GetItem(2));
+  auto* file = static_cast<FileListRow*>(NetScreensProbe::GetList(s)->GetItem(2));
   EXPECT_EQ(std::wstring(file->GetName()), L"P1.ISO");
 
   // F3 on the file: the file manager chooses the folder (C:\ISO, where it opens) and the
   // download ends with the bytes curl fetches.
-  s->GetList()->SetSelected(2);
+  NetScreensProbe::GetList(s)->SetSelected(2);
   Key(652);
   ASSERT_EQ(screens::LiveCount("program.file_selection"), 1);
   Key(658);
@@ -111,20 +112,20 @@ TEST_F(FtpClientScreenTest, ConnectBrowseAndCheckDownloads) {
   EXPECT_EQ(Bytes("C:\\ISO\\P1.ISO"), curl);
 
   // F9 on a file does nothing; on a folder it lists that folder.
-  s->GetList()->SetSelected(2);
+  NetScreensProbe::GetList(s)->SetSelected(2);
   Key(658);
   Run();
-  EXPECT_EQ(s->GetList()->Count(), 3);
-  s->GetList()->SetSelected(1);
+  EXPECT_EQ(NetScreensProbe::GetList(s)->Count(), 3);
+  NetScreensProbe::GetList(s)->SetSelected(1);
   ASSERT_TRUE(Until([&] { return !s->GetClient()->IsBusy(); }));
   Key(658);
-  ASSERT_TRUE(Until([&] { return s->GetList()->Count() == 1; }));  // JOBS holds nothing: ".." only
+  ASSERT_TRUE(Until([&] { return NetScreensProbe::GetList(s)->Count() == 1; }));  // JOBS holds nothing: ".." only
   EXPECT_EQ(Names(s), std::vector<std::wstring>{L".."});
   // F9 on ".." goes back up.
-  s->GetList()->SetSelected(0);
+  NetScreensProbe::GetList(s)->SetSelected(0);
   ASSERT_TRUE(Until([&] { return !s->GetClient()->IsBusy(); }));
   Key(658);
-  ASSERT_TRUE(Until([&] { return s->GetList()->Count() == 3; }));
+  ASSERT_TRUE(Until([&] { return NetScreensProbe::GetList(s)->Count() == 3; }));
 
   // Downloads: the size limit and the free space of C: (12 MB free, 10 MB kept) are checked
   // before any transfer; rows from a listing of sizes by hand.
@@ -142,7 +143,7 @@ TEST_F(FtpClientScreenTest, ConnectBrowseAndCheckDownloads) {
   } cases[] = {{1, 200000000, 423}, {2, 12 * 1048576, 385}};
   for (const Case& c : cases) {
     krn::SetFreeSpaceOverride('C', c.free);
-    s->GetList()->SetSelected(c.row);
+    NetScreensProbe::GetList(s)->SetSelected(c.row);
     seen.clear();
     lastFront = nullptr;
     idle = 0;
@@ -157,10 +158,10 @@ TEST_F(FtpClientScreenTest, ConnectBrowseAndCheckDownloads) {
   // With 12 MB free a 1 MB file is copied (the real listing again, its folder C:\ISO).
   std::ofstream(home_ + "/ONE.BIN", std::ios::binary) << std::string(1048576, 'o');
   s->GetClient()->PostCommand("LIST");
-  ASSERT_TRUE(Until([&] { return s->GetList()->Count() == 4; }));
-  for (int i = 0; i < s->GetList()->Count(); ++i)
-    if (std::wstring(static_cast<FileListRow*>(s->GetList()->GetItem(i))->GetName()) == L"ONE.BIN")
-      s->GetList()->SetSelected(i);
+  ASSERT_TRUE(Until([&] { return NetScreensProbe::GetList(s)->Count() == 4; }));
+  for (int i = 0; i < NetScreensProbe::GetList(s)->Count(); ++i)
+    if (std::wstring(static_cast<FileListRow*>(NetScreensProbe::GetList(s)->GetItem(i))->GetName()) == L"ONE.BIN")
+      NetScreensProbe::GetList(s)->SetSelected(i);
   krn::SetFreeSpaceOverride('C', 12 * 1048576);
   PegThing::MessageQueue()->Push(PegMessage(0x4051, s));
   ASSERT_TRUE(Until([&] { return Bytes("C:\\ISO\\ONE.BIN").size() == 1048576u; }));
@@ -168,7 +169,7 @@ TEST_F(FtpClientScreenTest, ConnectBrowseAndCheckDownloads) {
   std::filesystem::remove(home_ + "/ONE.BIN");
   ASSERT_TRUE(Until([&] { return !s->GetClient()->IsBusy(); }));
   s->GetClient()->PostCommand("LIST");
-  ASSERT_TRUE(Until([&] { return s->GetList()->Count() == 3; }));
+  ASSERT_TRUE(Until([&] { return NetScreensProbe::GetList(s)->Count() == 3; }));
 
   // Esc while connected sends QUIT; the screen closes once the connection has ended.
   ASSERT_TRUE(Until([&] { return !s->GetClient()->IsBusy(); }));

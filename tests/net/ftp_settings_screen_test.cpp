@@ -13,6 +13,7 @@
 #include "net/servers/FtpServerConfigScreen.h"
 #include "net/config/NetServicesConf.h"
 #include "net/servers/NetServers.h"
+#include "tests/net/NetScreensProbe.h"
 #include "tests/net/PlainClient.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
@@ -67,19 +68,19 @@ TEST_F(FtpSettingsScreen, ShowsBothFilesWithMaskedPasswords) {
   ASSERT_TRUE(WriteFtpClientConf(kFtpClientConfPath, client));
   FSC* s = Open();
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(Shown(s->GetText(FSC::kServerUser)), L"Mario");
-  EXPECT_EQ(Shown(s->GetText(FSC::kServerPassword)), L"******");
-  EXPECT_EQ(Shown(s->GetText(FSC::kHome)), L"C:\\ISO\\JOBS");
-  EXPECT_EQ(Shown(s->GetText(FSC::kClientUser)), L"anna");
-  EXPECT_EQ(Shown(s->GetText(FSC::kClientPassword)), L"**");
-  EXPECT_EQ(Shown(s->GetOctet(13)), L"31");
-  EXPECT_EQ(Shown(s->GetOctet(16)), L"192");
-  EXPECT_FALSE(s->GetAutoStart()->IsSelected());
+  EXPECT_EQ(Shown(NetScreensProbe::GetText(s, FSC::kServerUser)), L"Mario");
+  EXPECT_EQ(Shown(NetScreensProbe::GetText(s, FSC::kServerPassword)), L"******");
+  EXPECT_EQ(Shown(NetScreensProbe::GetText(s, FSC::kHome)), L"C:\\ISO\\JOBS");
+  EXPECT_EQ(Shown(NetScreensProbe::GetText(s, FSC::kClientUser)), L"anna");
+  EXPECT_EQ(Shown(NetScreensProbe::GetText(s, FSC::kClientPassword)), L"**");
+  EXPECT_EQ(Shown(NetScreensProbe::GetOctet(s, 13)), L"31");
+  EXPECT_EQ(Shown(NetScreensProbe::GetOctet(s, 16)), L"192");
+  EXPECT_FALSE(NetScreensProbe::GetAutoStart(s)->IsSelected());
   EXPECT_EQ(TitleShown(), LS(3409));
 
   // Esc changes neither file.
   const std::string server = Bytes(kFtpConfPath), clientBytes = Bytes(kFtpClientConfPath);
-  Type(s->GetText(FSC::kServerUser), L"OTHER");
+  Type(NetScreensProbe::GetText(s, FSC::kServerUser), L"OTHER");
   Key(27);
   EXPECT_EQ(FSC::GetInstanceCount(), 0);
   EXPECT_EQ(Bytes(kFtpConfPath), server);
@@ -103,12 +104,12 @@ TEST_F(FtpSettingsScreen, SaveWritesBothFilesAndCloses) {
     std::filesystem::remove(Host(kFtpClientConfPath));
     FSC* s = Open();
     ASSERT_NE(s, nullptr);
-    EXPECT_TRUE(s->GetAutoStart()->IsSelected());  // no file: the box starts ticked
-    EXPECT_EQ(Shown(s->GetText(FSC::kHome)), L"C:\\ISO");
-    Type(s->GetOctet(0), c.octet);
-    Type(s->GetOctet(19), c.octet);
-    Type(s->GetText(FSC::kServerUser), c.user);
-    Type(s->GetText(FSC::kHome), L"");
+    EXPECT_TRUE(NetScreensProbe::GetAutoStart(s)->IsSelected());  // no file: the box starts ticked
+    EXPECT_EQ(Shown(NetScreensProbe::GetText(s, FSC::kHome)), L"C:\\ISO");
+    Type(NetScreensProbe::GetOctet(s, 0), c.octet);
+    Type(NetScreensProbe::GetOctet(s, 19), c.octet);
+    Type(NetScreensProbe::GetText(s, FSC::kServerUser), c.user);
+    Type(NetScreensProbe::GetText(s, FSC::kHome), L"");
     Key(658);
     EXPECT_EQ(FSC::GetInstanceCount(), 0);
     FtpServerConf server;
@@ -165,7 +166,7 @@ TEST_F(FtpSettingsScreen, StartAndStopKeysShowTheStateWithinATick) {
     Key(st.key);
     EXPECT_EQ(ftp->IsRunning(), st.running) << st.key;
     tick();
-    EXPECT_EQ(Text(s->GetState()), st.text) << st.key;
+    EXPECT_EQ(Text(NetScreensProbe::GetState(s)), st.text) << st.key;
   }
   ftp->Stop();
   ASSERT_TRUE(Until([&] { return ftp->GetControlPort() == 0; }));

@@ -8,6 +8,7 @@
 
 #include "net/production/PRODUCTION_Module.h"
 #include "net/production/ProductionDataScreen.h"
+#include "tests/net/NetScreensProbe.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
 #include "tests/ui/program/DialogScript.h"
@@ -34,7 +35,7 @@ class ProductionScreen : public MenuFixture {
   void Fill(const wchar_t* order, const wchar_t* row, const wchar_t* phase, const wchar_t* amount,
             const wchar_t* op = L"ANN") {
     const wchar_t* texts[PDS::kInputs] = {L"", order, row, phase, L"AREA", L"BOLT", amount, op};
-    for (int r = 1; r < PDS::kInputs; ++r) screen->GetInput(r)->DataSet(texts[r]);
+    for (int r = 1; r < PDS::kInputs; ++r) NetScreensProbe::GetInput(screen, r)->DataSet(texts[r]);
   }
   // A soft key of the screen, its questions answered in turn.
   void SoftKey(int n, std::initializer_list<bool> answers = {}) {
@@ -94,8 +95,8 @@ TEST_F(ProductionScreen, StartLocksTheFieldsAndOperatorKeysGuardTheOthers) {
   EXPECT_EQ(module->IsOperatorLogged(), 1);  // the first start logs the operator in
   EXPECT_STREQ(module->GetBuffer4()->OPERATOR_NAME, "ANN");
   for (int r = 0; r < PDS::kInputs; ++r) {
-    EXPECT_FALSE(Editable(screen->GetInput(r))) << r;
-    EXPECT_EQ(screen->GetInput(r)->GetColor(0), PegColorLightGray) << r;
+    EXPECT_FALSE(Editable(NetScreensProbe::GetInput(screen, r))) << r;
+    EXPECT_EQ(NetScreensProbe::GetInput(screen, r)->GetColor(0), PegColorLightGray) << r;
   }
   EXPECT_EQ(KeyShown(0), LS(665));
   EXPECT_EQ(KeyShown(1), LS(666));
@@ -108,7 +109,7 @@ TEST_F(ProductionScreen, StartLocksTheFieldsAndOperatorKeysGuardTheOthers) {
   // Logged out, the piece, abort and end keys ask nothing and send nothing.
   SoftKey(5, {true});
   ASSERT_EQ(module->IsOperatorLogged(), 0);
-  EXPECT_TRUE(Editable(screen->GetInput(PDS::kOperator)));
+  EXPECT_TRUE(Editable(NetScreensProbe::GetInput(screen, PDS::kOperator)));
   const std::string rows = Events();
   EXPECT_NE(rows.find("LOGOUT_OPER"), std::string::npos);
   dialogs.questions.clear();
@@ -118,13 +119,13 @@ TEST_F(ProductionScreen, StartLocksTheFieldsAndOperatorKeysGuardTheOthers) {
   EXPECT_EQ(module->IsProdStarted(), 1);
 
   // Login again, then the end: the fields open again.
-  screen->GetInput(PDS::kOperator)->DataSet(L"BEA");
+  NetScreensProbe::GetInput(screen, PDS::kOperator)->DataSet(L"BEA");
   SoftKey(5, {true});
   EXPECT_STREQ(module->GetBuffer4()->OPERATOR_NAME, "BEA");
   SoftKey(1, {true});
   EXPECT_EQ(module->IsProdStarted(), 0);
-  EXPECT_TRUE(Editable(screen->GetInput(PDS::kOrder)));
-  EXPECT_FALSE(Editable(screen->GetInput(PDS::kOperator)));
+  EXPECT_TRUE(Editable(NetScreensProbe::GetInput(screen, PDS::kOrder)));
+  EXPECT_FALSE(Editable(NetScreensProbe::GetInput(screen, PDS::kOperator)));
   EXPECT_EQ(Bytes("C:\\PROD\\ARCHIVE\\PROD0001_A12_3.CSV"), Events());
 
   // Without a production the operator key does nothing at all.
@@ -141,12 +142,12 @@ TEST_F(ProductionScreen, TimesShowMinutesAfterARefresh) {
     module->GetBuffer196()->PIECE_EXECUTED = 12;
   }
   Run();
-  EXPECT_EQ(Text(screen->GetDisplay(PDS::kWork)), L"0.00");  // no timer: unchanged while open
+  EXPECT_EQ(Text(NetScreensProbe::GetDisplay(screen, PDS::kWork)), L"0.00");  // no timer: unchanged while open
   PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CURRENT, screen));
   Run();
-  EXPECT_EQ(Text(screen->GetDisplay(PDS::kWork)), L"1.50");
-  EXPECT_EQ(Text(screen->GetDisplay(PDS::kDiscard)), L"0.75");
-  EXPECT_EQ(Text(screen->GetDisplay(PDS::kPieces)), L"12");
+  EXPECT_EQ(Text(NetScreensProbe::GetDisplay(screen, PDS::kWork)), L"1.50");
+  EXPECT_EQ(Text(NetScreensProbe::GetDisplay(screen, PDS::kDiscard)), L"0.75");
+  EXPECT_EQ(Text(NetScreensProbe::GetDisplay(screen, PDS::kPieces)), L"12");
   Key(27);
   EXPECT_EQ(PDS::GetInstanceCount(), 0);
 }

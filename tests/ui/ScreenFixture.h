@@ -1,189 +1,51 @@
-// The one rig of the screen tests: a fresh machine on the kernel's manual clock, the GUI kit
-// headless with the language tables of the data folder, the main frame installed as the
-// operator display, and (StartGui) the root window built as the program builds it. The test
-// thread is the GUI thread: Run dispatches what is queued, Key presses a key, HalfSeconds lets
-// the root window's timer run. Time moves only when the test moves it.
+// The one rig of the screen tests: a fresh machine on the kernel's manual clock (tests/rig/
+// Machine.h) and the screen side (tests/rig/ScreenSide.h): the GUI kit headless with the language
+// tables of the data folder, the main frame installed as the operator display, and (StartGui) the
+// root window built as the program builds it. The test thread is the GUI thread: Run dispatches
+// what is queued, Key presses a key, HalfSeconds lets the root window's timer run. Time moves
+// only when the test moves it.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <initializer_list>
 #include <string>
-#include <thread>
-#include <atomic>
-#include <utility>
-#include <vector>
 
-#include "app/MachineFeatures.h"
-#include "app/OperatorScreens.h"
-#include "platform/gui/gui.h"
 #include "tests/core/CncProbe.h"
 #include "tests/iso/IsoFixture.h"
-#include "ui/dialogs/MessageBox.h"
-#include "ui/menu/ServiceScreen.h"
+#include "tests/rig/Dialogs.h"
+#include "tests/rig/Machine.h"
+#include "tests/rig/ScreenSide.h"
+#include "tests/ui/frame/MainWindowProbe.h"
 #include "ui/dialogs/ConfirmDialog.h"
-#include "ui/frame/GuiStartUp.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
+#include "ui/menu/ServiceScreen.h"
 
-class ScreenFixture : public IsoFixture {
+class ScreenFixture : public ::testing::Test, public IsoTools, public ScreenTools {
  protected:
+  using ScreenTools::Run;  // not the test's own Run
   void SetUp() override {
-    IsoFixture::SetUp();
-    CncProbe::TickPeriod() = 1.0;
-    gui::BuildFonts();
-    gui::InstallKeyboard();
-    static bool tables = gui::InstallTextTables(CNC_TEST_DATA_DIR);
-    (void)tables;
-    PegTextThing::SetLanguage(0);
-    Pm()->Reset();
-    g_MainFrame.ResetForTest();
-    InstallOperatorDisplay(&g_MainFrame);
-    InstallOperatorScreens();
-    InstallMachineFeatures();
-    for (const char* folder : {"C:\\SYS", "C:\\TEMP", "C:\\PLC", "C:\\PAR", "C:\\ISO"})
-      CreateDirectoryA(folder, nullptr);
+    machine_.Start();
+    SetUpChannels();
+    StartScreens();
   }
-
   void TearDown() override {
-    Pm()->Reset();
-    g_MainFrame.ResetForTest();
-    InstallOperatorDisplay(nullptr);
-    krn::SetKeySink(nullptr, nullptr);
-    krn::SetEventHook(krn::EVENT_TIMER_TICK, nullptr, nullptr, 1);
-    IsoFixture::TearDown();
+    StopScreens();
+    machine_.Stop();
   }
 
-  // Builds the root window as the program does; its first showing starts the machine cycle and
-  // creates the main menu, whose start-up steps (the "PLC Compilation" window on the menu's timer,
-  // then the PLC-program load, which waits for the machine's time) need the clock: a clock thread
-  // moves it tick by tick until the start is over. With `completeStartup` false the test drives
-  // the start-up steps itself.
-  MainWindow* StartGui(bool completeStartup = true) {
-    krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
-    std::atomic<bool> started{false};
-    std::thread clock([&] {
-      while (!started) {
-        krn::AdvanceTicks(1);
-        std::this_thread::yield();
-      }
-    });
-    GUI_StartUp(Pm());
-    ServiceScreen* menu = g_MainFrame.GetMainMenuScreen();
-    if (completeStartup && menu) {
-      // The menu's 40 ms timer messages given at once: the machine's time is only needed by
-      // the PLC-program load that follows them.
-      while (menu->IsStarting()) menu->Message(PegMessage(gui::MSG_TIMER, menu));
-      while (!menu->IsStartupComplete()) Run();
-    }
-    started = true;
-    clock.join();
-    Run();
-    return g_MainFrame.GetMainWindow();
-  }
-
-  static PegPresentationManager* Pm() { return PegThing::Presentation(); }
-  static MainWindow* Root() { return g_MainFrame.GetMainWindow(); }
-  static int Run() { return gui::RunPending(); }
-  // A key message for the input focus, as the keyboard sends it, and everything it leads to.
-  static void Key(int code, int32_t modifiers = 0) {
-    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(code), modifiers));
-    Run();
-  }
-  // Queues a key without dispatching: for a modal run started afterwards.
-  static void QueueKey(int code) {
-    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(code), 0));
-  }
-  // The kit's clock moves by half seconds (the root window's timer period).
-  static void HalfSeconds(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      krn::AdvanceTimeUs(500'000);
+  // Keys for the window in front, each with the modal dialogs it opens answered by `dialogs`.
+  void Keys(std::initializer_list<int> keys) {
+    for (int k : keys) {
+      QueueKey(k);
+      dialogs.Arm();
       Run();
     }
   }
-  static std::wstring Text(const PegTextThing* t) {
-    return t && t->DataGet() ? std::wstring(t->DataGet()) : std::wstring();
-  }
-  static std::wstring LS(int id) { return PegTextThing::LookupString(id); }
-  // Pixels of a palette colour inside a rectangle of the frame buffer.
-  static int CountColor(const PegRect& r, UCHAR color) {
-    int n = 0;
-    for (int y = r.wTop; y <= r.wBottom; ++y)
-      for (int x = r.wLeft; x <= r.wRight; ++x) n += gui::Screen()->GetPixel(x, y) == color;
-    return n;
-  }
-  // The bytes of a machine file.
-  std::string Bytes(const char* path) {
-    FILE* f = krn::fopen(path, "rb");
-    if (!f) return {};
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-    std::fclose(f);
-    return out;
-  }
-  void WriteBytes(const char* path, const std::string& bytes) {
-    std::string folder(path);
-    folder.resize(folder.rfind('\\'));
-    CreateDirectoryA(folder.c_str(), nullptr);
-    FILE* f = krn::fopen(path, "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-  }
-  static std::string Utf16(const std::wstring& text) {
-    std::string out;
-    for (wchar_t c : text) {
-      out += char(uint32_t(c) & 0xFF);
-      out += char((uint32_t(c) >> 8) & 0xFF);
-    }
-    return out;
-  }
+
+  ManualClockMachine machine_;
+  std::string& root_ = machine_.root;
+  Dialogs dialogs;
 };
-
-// A screen as every screen of the interface behaves towards the frame: registers on show,
-// unregisters on close, records what it receives.
-class TestScreen : public PegWindow {
- public:
-  explicit TestScreen(int32_t title = 644) : PegWindow(PegRect(0, 35, 799, 529), gui::FF_NONE), m_Title(title) {}
-  SIGNED Message(const PegMessage& mesg) override {
-    received.push_back(mesg.wType);
-    if (mesg.wType == gui::MSG_SHOW) {
-      SIGNED r = PegWindow::Message(mesg);
-      g_MainFrame.RegisterScreen(this, m_Title, 165, 166, 167, 168, 169, 651, 651, 653);
-      return r;
-    }
-    if (mesg.wType == gui::MSG_CLOSE) g_MainFrame.UnregisterScreen(this, 1);
-    return PegWindow::Message(mesg);
-  }
-  int Count(uint16_t type) const {
-    int n = 0;
-    for (uint16_t t : received) n += t == type;
-    return n;
-  }
-  std::vector<uint16_t> received;
-  int32_t m_Title;
-};
-
-// Runs `probe` when the queue reaches it: queued before a modal run, it looks at the modal
-// window while it is open (and may queue the key that ends it).
-class Probe : public PegThing {
- public:
-  explicit Probe(std::function<void()> fn) : m_Fn(std::move(fn)) {}
-  SIGNED Message(const PegMessage& mesg) override {
-    if (mesg.wType == kProbe) {
-      m_Fn();
-      return 0;
-    }
-    return PegThing::Message(mesg);
-  }
-  void Queue() { PegThing::MessageQueue()->Push(PegMessage(kProbe, this)); }
-  static constexpr uint16_t kProbe = 0x7000;
-
- private:
-  std::function<void()> m_Fn;
-};
-
-// The front top-level window (a modal box while it runs).
-inline PegThing* FrontWindow() { return PegThing::Presentation()->First(); }

@@ -2,6 +2,7 @@
 // views with their totals, the lines it skips, the cut texts and the search that does not wrap.
 #include "tests/ui/ReferenceImage.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/frame/MainWindowProbe.h"
 #include "ui/AlarmHistoryScreen.h"
 #include "ui/widgets/TableRows.h"
 
@@ -34,7 +35,7 @@ TEST_F(HistoryScreen, ListsNewestFirstInTheKindsColoursWithViewsAndTotals) {
   AlarmHistoryScreen* s = Open(L"A#12/31/25#10:00:00#first\r\nW#12/31/25#10:00:01#second\r\n"
                                L"A#12/31/25#10:00:02#third\r\n");
   EXPECT_EQ(AlarmHistoryScreen::GetInstanceCount(), 1);
-  EXPECT_EQ(Text(Root()->TitleField()), LS(3410));
+  EXPECT_EQ(Text(MainWindowProbe::TitleField(Root())), LS(3410));
   ASSERT_EQ(s->GetRowCount(), 3);
   EXPECT_EQ(RowText(s, 0), L"third");
   EXPECT_EQ(RowText(s, 1), L"second");

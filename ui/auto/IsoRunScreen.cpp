@@ -267,11 +267,7 @@ void IsoRunScreen::CreateWidgets() {
 IsoRunScreen::~IsoRunScreen() {
   // A refresh thread still running (the screen destroyed by other means than its own close)
   // ends before the screen goes.
-  m_Closing = 1;
-  m_RefreshRunning = 0;
-  if (m_ResultBoxClosed) SetEvent(m_ResultBoxClosed);
-  if (m_WakeEvent) SetEvent(m_WakeEvent);
-  ReleaseRefreshThread();
+  StopRefresh();
   // A simulation screen that outlives this one must not call back into it.
   if (m_SimulationOpen == 1 && m_SimulationScreen)
     if (auto* link = dynamic_cast<SimulationLink*>(m_SimulationScreen)) link->ForgetOpener();
@@ -295,6 +291,14 @@ IsoRunScreen::~IsoRunScreen() {
   m_ProgramLines.clear();
   if (m_ResultBoxClosed) CloseHandle(m_ResultBoxClosed);
   if (m_WakeEvent) CloseHandle(m_WakeEvent);
+}
+
+void IsoRunScreen::StopRefresh() {
+  m_Closing = 1;
+  m_RefreshRunning = 0;
+  if (m_ResultBoxClosed) SetEvent(m_ResultBoxClosed);
+  if (m_WakeEvent) SetEvent(m_WakeEvent);
+  ReleaseRefreshThread();
 }
 
 // Waits for the last refresh thread and forgets it.

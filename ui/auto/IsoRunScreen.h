@@ -74,7 +74,6 @@ class IsoRunScreen : public PegWindow, public SimulationOpener {
   int32_t GetListingRows() const { return m_ListingRows; }
   int32_t GetMachineType() const { return m_MachineType; }
   const std::deque<char*>& GetProgramLines() const { return m_ProgramLines; }
-  PegProgressBar* GetCompileProgress() const { return m_CompileProgress; }
   // The "ISO GUI" thread of the last start (0 when none was started).
   static HANDLE GetRefreshThread() { return s_RefreshThread; }
   // The refresh thread's rests: how many it has begun, and the program time (us) at which the
@@ -258,6 +257,9 @@ class IsoRunScreen : public PegWindow, public SimulationOpener {
   void QueueToSelf(uint16_t type);
   // The 50 ms between two turns, on the program clock, to a fixed end.
   void RestBetweenTurns();
+  // Ends the refresh thread (it leaves its turn, rest or wait for the result box) and waits for
+  // it: a closing screen writes nothing more into the root window.
+  void StopRefresh();
   void ReleaseRefreshThread();
 
   static std::atomic<int32_t> s_InstanceCount;

@@ -32,6 +32,8 @@ SIGNED IsoRunScreen::Message(const PegMessage& mesg) {
       return PegWindow::Message(mesg);
     case gui::MSG_CLOSE:
       KillTimer(kTimerRefresh);
+      // Its last turn would write the run's soft keys over those of the screen in front again.
+      StopRefresh();
       g_MainFrame.UnregisterScreen(this, 1);
       g_MainFrame.QueueLinesForRelease(m_ProgramLines);
       return PegWindow::Message(mesg);

@@ -27,12 +27,12 @@ class ConfigWizardMessages : public PegWindow {
   static constexpr size_t kTextChars = 1024;
   static constexpr size_t kLineChars = 65025;
 
-  PegTextBox* GetTextBox() const { return m_Box; }
   size_t GetEntryCount() const { return m_Help.size(); }
   // The help file of the current language.
   static std::string HelpFilePath();
 
  private:
+  friend class DialogProbe;  // the tests' view of the widgets
   struct HelpEntry {
     std::wstring key;
     std::wstring text;

@@ -32,13 +32,10 @@ class DateTimeDialog : public PegDecoratedWindow {
   // A field's text as the dialog reads it: an unsigned 32-bit decimal kept to its low 16 bits.
   static uint16_t ReadField(const PEGCHAR* text);
 
-  EditField* GetTopField() const { return m_TopField; }
-  EditField* GetMiddleField() const { return m_MiddleField; }
-  EditField* GetBottomField() const { return m_BottomField; }
-  PegPrompt* GetTopLabel() const { return m_TopLabel; }
   const SYSTEMTIME& GetRecord() const { return m_Record; }
 
  private:
+  friend class DialogProbe;  // the tests' view of the widgets
   void ShowFields(int32_t top, int32_t middle, int32_t bottom);
   void SetTexts(int titleId, int topId, int middleId, int bottomId);
   void Highlight(EditField* field, UCHAR color);

@@ -24,10 +24,8 @@ class FindDialog : public PegDecoratedWindow {
   void ReadSearchText();
   void ReadLineNumber();
 
-  EditField* GetStringField() const { return m_StringField; }
-  EditField* GetLineField() const { return m_LineField; }
-
  private:
+  friend class DialogProbe;  // the tests' view of the widgets
   void Highlight(EditField* field, UCHAR color);
 
   PegPrompt* m_StringLabel;

@@ -28,12 +28,11 @@ class MdiListScreen : public PegDecoratedWindow {
   void RebuildList();
   void FillList();
 
-  EditField* Field() const { return m_Field; }
-  PegVertList* List() const { return m_List; }
   bool IsFieldActive() const { return m_FieldActive; }
   bool IsListActive() const { return m_ListActive; }
 
  private:
+  friend class DialogProbe;  // the tests' view of the widgets
   void End(int result);
   void AskClear();
   void SetActive(bool field);

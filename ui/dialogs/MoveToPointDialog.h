@@ -19,12 +19,10 @@ class MoveToPointDialog : public PegDecoratedWindow {
   SIGNED Message(const PegMessage& mesg) override;
   void ShowValues();
 
-  PegPrompt* ValuePrompt(int row) const { return m_Value[row]; }
-  PegPrompt* LabelPrompt(int row) const { return m_Label[row]; }
-  PegPrompt* QuestionPrompt() const { return m_Question; }
   PegThing* GetOwner() const { return m_Owner; }
 
  private:
+  friend class DialogProbe;  // the tests' view of the widgets
   PegPrompt* m_Value[3] = {};
   PegPrompt* m_Label[3] = {};
   PegPrompt* m_Question = nullptr;

@@ -21,11 +21,10 @@ class PresetDialog : public PegDecoratedWindow {
                const wchar_t* upperLabel, const wchar_t* lowerLabel);
 
   SIGNED Message(const PegMessage& mesg) override;
-  EditField* UpperField() const { return m_UpperField; }
-  EditField* LowerField() const { return m_LowerField; }
   const std::wstring& GetTitleText() const { return m_TitleText; }
 
  private:
+  friend class DialogProbe;  // the tests' view of the widgets
   void Build(int x, int y, const wchar_t* upperLabel, const wchar_t* lowerLabel, const char* format);
   bool StoreValues();
   static bool ReadField(const EditField* field, double* value);

@@ -13,7 +13,6 @@ class TextBoxDialog : public PegDecoratedWindow {
   SIGNED Message(const PegMessage& mesg) override;
 
   const std::wstring& GetText() const { return m_Text; }
-  PegTextBox* GetTextBox() const { return m_Box; }
 
   // Where the text box sits in the 600 x 200 window, and what it takes.
   struct BoxLayout {
@@ -29,6 +28,7 @@ class TextBoxDialog : public PegDecoratedWindow {
   void SetText(std::wstring text);
 
  private:
+  friend class DialogProbe;  // the tests' view of the widgets
   PegTextBox* m_Box = nullptr;
   std::wstring m_Title;
   std::wstring m_Text;

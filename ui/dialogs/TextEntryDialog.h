@@ -31,9 +31,9 @@ class TextEntryDialog : public PegDecoratedWindow {
 
   SIGNED Message(const PegMessage& mesg) override;
   void StoreText();
-  EditField* Field() const { return m_Field; }
 
  private:
+  friend class DialogProbe;  // the tests' view of the widgets
   void Build(int x, int y);
 
   EditField* m_Field = nullptr;

@@ -17,10 +17,9 @@ class TwoFieldInputDialog : public PegDecoratedWindow {
   SIGNED Message(const PegMessage& mesg) override;
   void ReadFieldT();
   void ReadFieldN();
-  EditField* FieldT() const { return m_FieldT; }
-  EditField* FieldN() const { return m_FieldN; }
 
  private:
+  friend class DialogProbe;  // the tests' view of the widgets
   static void ReadField(EditField* field, int32_t* result);
   void Highlight(EditField* field, UCHAR color);
 

@@ -85,19 +85,9 @@ class MainWindow : public PegWindow {
   void FreeHistoryList() { m_HistoryList.clear(); }
   size_t GetHistoryCount() const { return m_HistoryList.size(); }
 
-  // The children, for the screens' tests and the capture.
-  PegPrompt* PlcStateField() const { return m_PlcState; }
-  PegPrompt* TemperatureField() const { return m_Temperature; }
-  PegPrompt* PageField() const { return m_Page; }
-  PegPrompt* MessageLineField() const { return m_MessageLine; }
-  PegPrompt* TimeField() const { return m_Time; }
-  PegPrompt* DateField() const { return m_Date; }
-  PegPrompt* MemoryField() const { return m_Memory; }
-  PegPrompt* TitleField() const { return m_Title; }
-  PegTextButton* SoftKey(int32_t index) const { return index >= 0 && index < 8 ? m_Keys[index] : nullptr; }
-  PegThing* MainMenu() const { return m_MainMenu; }
-
  private:
+  friend class MainWindowProbe;  // the tests' view of the band and the soft keys
+
   void FirstShow();
   void StartUpTasks();
   void ReportHistoryFailure(bool failed);

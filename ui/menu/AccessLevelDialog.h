@@ -13,12 +13,10 @@ class AccessLevelDialog : public PegDecoratedWindow {
  public:
   AccessLevelDialog(int x, int y);
   SIGNED Message(const PegMessage& mesg) override;
-  // The button of a level (0 User .. 3 Admin) and the password field, for the keys' handling.
-  RadioButtonItem* Button(int32_t level) const { return m_Buttons[level]; }
-  MaskedField* Field() const { return m_Field; }
   int32_t SelectedLevel() const;
 
  private:
+  friend class DialogProbe;  // the tests' view of the widgets
   RadioButtonItem* m_Buttons[4] = {};
   MaskedField* m_Field = nullptr;
   PegGroup* m_Group = nullptr;
@@ -31,9 +29,9 @@ class PasswordDialog : public PegDecoratedWindow {
  public:
   PasswordDialog(int x, int y, int32_t titleId, char* buffer, size_t bufferSize, size_t maxLength);
   SIGNED Message(const PegMessage& mesg) override;
-  MaskedField* Field() const { return m_Field; }
 
  private:
+  friend class DialogProbe;  // the tests' view of the widgets
   MaskedField* m_Field;
   char* m_Buffer;
   size_t m_Size;

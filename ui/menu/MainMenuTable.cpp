@@ -187,7 +187,12 @@ const std::vector<ServiceScreen::MenuRow>& ServiceScreen::MenuTable() {
       {822, 5, nullptr, [](M& m, int32_t) { m.OpenKept(kFmdTest, "service.fmd", false); }},
       {822, 6, nullptr, [](M& m, int32_t) { m.OpenKept(kTimerTest, "service.timer", false); }},
       {822, 7, nullptr, [](M& m, int32_t) { m.OpenKept(kMFunctionTest, "service.m_functions", false); }},
-      {822, 8, nullptr, [](M& m, int32_t) { m.OpenKept(kOscilloscope, "commissioning.oscilloscope", true); }},
+      {822, 8, nullptr,
+       [](M& m, int32_t) {
+         ScreenArgs a;
+         a.values[1] = 1;  // the I/O analyser, on axis 0
+         m.OpenKept(kOscilloscope, "commissioning.oscilloscope", true, a);
+       }},
 
       // ---- Digital bus menu --------------------------------------------------------------------
       {826, 1, nullptr, [](M& m, int32_t) { m.OpenKept(kCanTest, "service.can", false); }},

@@ -8,12 +8,12 @@
 #include "core/GENM_Module.h"
 #include "core/ProductionLog.h"
 #include "core/params/GeneralParams.h"
-#include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "net/servers/NetServers.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/frame/PlcReload.h"
 #include "ui/frame/MainWindow.h"
 
 namespace {
@@ -290,11 +290,8 @@ void ServiceScreen::AskToolNumber() {
 // ---- Start-up steps -----------------------------------------------------------------------------
 
 void ServiceScreen::StepStartupProgress() {
-  PLC_Module& plc = g_CNC.Plc();
   if (m_Progress == 0.0) g_MainFrame.ShowBusyWindow(325);
-  const bool interrupted =
-      plcbit::Input(plc, plcbit::kAbortInput) || plcbit::Flag(plc, plcbit::kAbortFlag) ||
-      (gen::Int(gen::CNC_KEYBOARD) == 3 && plc.GetTemporary(PLC_U_PANEL_KEY) == 44);
+  const bool interrupted = plcreload::IsStopRequested();
   bool ended = false;
   if (interrupted) {
     // An interrupted step queues the interruption only: the PLC programs are not loaded.
@@ -316,27 +313,7 @@ void ServiceScreen::StepStartupProgress() {
   }
 }
 
-void ServiceScreen::LoadChannelPlcPrograms() {
-  static const int32_t kNames[3] = {3395, 3393, 3394};
-  for (int32_t kind : {0, 1, 2}) {
-    IsoChannel& ch = g_CNC.Iso().Channel(kind);
-    int32_t failed = -1;
-    if (ch.LoadPlcPrograms(&failed) == 1) {
-      ch.SetPlcEnabled(true);
-      continue;
-    }
-    std::wstring name = PegTextThing::LookupString(kNames[kind]);
-    name.resize(std::min<size_t>(name.size(), 300));
-    std::wstring title = PegTextThing::LookupString(1123);
-    if (failed < 0) {
-      g_MainFrame.ShowMessageBoxTitledReturn(title.c_str(), 370, this, name.c_str());
-    } else {
-      wchar_t extra[301];
-      std::swprintf(extra, 301, L"%ld %ls", static_cast<long>(failed), name.c_str());
-      g_MainFrame.ShowMessageBoxTitledReturn(title.c_str(), 371, this, extra);
-    }
-  }
-}
+void ServiceScreen::LoadChannelPlcPrograms() { plcreload::LoadChannels(this, true); }
 
 void ServiceScreen::SelectMenuPicture() {
   const double value = gen::Get(gen::MENU_PICTURE);

@@ -55,7 +55,6 @@ class ServiceScreen : public PegWindow, public MainMenuAccess {
   bool IsStartupComplete() const { return m_StartupDone != 0; }
   double GetStartupProgress() const { return m_Progress; }
   int32_t GetAnimationFrame() const { return m_Frame; }
-  PegAnimationWindow* GetAnimation() const { return m_Animation; }
   // The built-in picture (1..7) that replaced frame 0, 0 for the default.
   int32_t GetMenuPicture() const { return m_Picture; }
 
@@ -112,6 +111,7 @@ class ServiceScreen : public PegWindow, public MainMenuAccess {
   bool IsCycleMenuBusy() const;
 
  private:
+  friend class ServiceScreenProbe;  // the tests' view of the widgets
   struct MenuDef {
     int32_t id;
     int32_t title;

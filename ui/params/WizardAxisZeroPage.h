@@ -39,13 +39,14 @@ class WizardAxisZeroPage : public ConfigWizardPage {
   void StoreValues() override;
   void ResetControls() override;
 
+ private:
+  friend class WizardPageProbe;  // the tests' view of the widgets
   PegThing* Control(int32_t id) const;
   EditField* Field(int32_t id) const;
   TabFocusGroup* SwitchBox() const { return m_SwitchBox; }
   TabFocusGroup* MarkBox() const { return m_MarkBox; }
   TabFocusGroup* HomeBox() const { return m_HomeBox; }
 
- private:
   ParameterGroupTable* Table() const;
   bool DigitalBus() const;
   void UpdateSearchBoxes();

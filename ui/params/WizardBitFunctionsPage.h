@@ -33,10 +33,11 @@ class WizardBitFunctionsPage : public ConfigWizardPage {
   void LoadValues() override;
   void StoreValues() override;
 
+ private:
+  friend class WizardPageProbe;  // the tests' view of the widgets
   CheckBoxItem* GetBox(int32_t bit) const { return bit >= 0 && bit < bitfunctions::kShownBits ? m_Boxes[bit] : nullptr; }
   TabFocusGroup* GetGroup() const { return m_Group; }
 
- private:
   ParameterSet* m_Tables;
   TabFocusGroup* m_Group;
   CheckBoxItem* m_Boxes[bitfunctions::kShownBits] = {};

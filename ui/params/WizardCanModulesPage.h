@@ -60,10 +60,11 @@ class WizardCanModulesPage : public ConfigWizardPage {
   void OnHardwareSelected(int32_t id);
   void SaveSelectionSnapshot();
 
+ private:
+  friend class WizardPageProbe;  // the tests' view of the widgets
   RadioButtonItem* Button(int32_t id) const;
   TabFocusGroup* MappingBox() const { return m_MappingBox; }
 
- private:
   void EnablePair(int32_t hardwareButton);
 
   ParameterSet* m_Tables;

@@ -43,6 +43,8 @@ class WizardCyclePage : public ConfigWizardPage {
   void LoadValues() override;
   void StoreValues() override;
 
+ private:
+  friend class WizardPageProbe;  // the tests' view of the widgets
   EditField* OrderField(int32_t position) const;
   PegPrompt* OrderLabel(int32_t position) const;
   CheckBoxItem* RequiredToCycle() const { return m_ToCycle; }
@@ -50,7 +52,6 @@ class WizardCyclePage : public ConfigWizardPage {
   EditField* WorkAccelField() const { return m_Work; }
   EditField* RapidAccelField() const { return m_Rapid; }
 
- private:
   ParameterSet* m_Tables;
   TabFocusGroup* m_OrderBox;
   TabFocusGroup* m_CycleBox;

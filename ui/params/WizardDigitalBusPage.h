@@ -75,11 +75,12 @@ class WizardDigitalBusPage : public ConfigWizardPage {
   void LoadValues() override;
   void StoreValues() override;
 
+ private:
+  friend class WizardPageProbe;  // the tests' view of the widgets
   PegThing* Control(int32_t id) const;
   EditField* Field(int32_t id) const;
   TabFocusGroup* GuardBox() const { return m_GuardBox; }
 
- private:
   void SetGuardDisabled(bool disabled);
 
   ParameterSet* m_Tables;

@@ -62,12 +62,13 @@ class WizardDisplayPage : public ConfigWizardPage {
   void StoreValues() override;
   void ResetControls() override;
 
+ private:
+  friend class WizardPageProbe;  // the tests' view of the widgets
   PegThing* Control(int32_t id) const;
   EditField* Field(int32_t id) const;
   TabFocusGroup* HandwheelBox() const { return m_HandwheelBox; }
   TabFocusGroup* DisplayBox() const { return m_DisplayBox; }
 
- private:
   ParameterGroupTable* Table() const;
   void SetHandwheelFields(bool editable);
   void SetDisplayControls(bool enabled);

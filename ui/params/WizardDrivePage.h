@@ -49,13 +49,15 @@ class WizardDrivePage : public ConfigWizardPage {
   void StoreValues() override;
   void ResetControls() override;
 
+  bool IsPwmNotAllowed() const { return m_PwmNotAllowed; }
+
+ private:
+  friend class WizardPageProbe;  // the tests' view of the widgets
   // Controls by id (3 and 13 check boxes, 4-12 radio buttons).
   PegThing* Control(int32_t id) const;
   TabFocusGroup* MotorBox() const { return m_MotorBox; }
   TabFocusGroup* FeedbackBox() const { return m_FeedbackBox; }
-  bool IsPwmNotAllowed() const { return m_PwmNotAllowed; }
 
- private:
   void ApplyPwmRule();
   void Refresh(PegThing* box);
   void SetFeedbackBoxEnabled(bool enabled);

@@ -63,14 +63,16 @@ class WizardFeedbackDataPage : public ConfigWizardPage {
   void MarkDriveIdValid();
   void DrawPicture();
 
-  PegThing* Control(int32_t id) const;
-  EditField* Field(int32_t id) const;
-  TabFocusGroup* MotorBox() const { return m_MotorBox; }
-  TabFocusGroup* FeedbackBox() const { return m_FeedbackBox; }
   // The circle's centre on the screen, none for a field without one.
   std::optional<PegPoint> CircleCentre() const;
 
  private:
+  friend class WizardPageProbe;  // the tests' view of the widgets
+  PegThing* Control(int32_t id) const;
+  EditField* Field(int32_t id) const;
+  TabFocusGroup* MotorBox() const { return m_MotorBox; }
+  TabFocusGroup* FeedbackBox() const { return m_FeedbackBox; }
+
   void SetLabel(uint16_t id, bool red);
   void SetFeedbackState(feedbackdata::Feedback feedback, bool openLoop);
   void FocusIfShown(EditField* field);

@@ -55,11 +55,12 @@ class WizardGeneralDataPage : public ConfigWizardPage {
   void ResetControls() override;
   void ClearSpindleThresholds();
 
+ private:
+  friend class WizardPageProbe;  // the tests' view of the widgets
   PegThing* Control(int32_t id) const;
   EditField* Field(int32_t id) const;
   TabFocusGroup* Box() const { return m_Box; }
 
- private:
   void SetEditable(EditField* field, bool editable);
   void Rebuild();
   void Mark(uint16_t label, bool red);

@@ -45,13 +45,14 @@ class WizardLubricationPage : public ConfigWizardPage {
   void EnableLubricationFields();
   void DisableLubricationFields();
 
+ private:
+  friend class WizardPageProbe;  // the tests' view of the widgets
   // Controls by id (3-5, 17-19 fields; 9-11 modes; 12 pressure switch; 6-8, 14-16 labels).
   PegThing* Control(int32_t id) const;
   EditField* Field(int32_t id) const;
   TabFocusGroup* GeneralBox() const { return m_GeneralBox; }
   TabFocusGroup* LubricationBox() const { return m_LubeBox; }
 
- private:
   void SetPressureField(bool editable);
   void RebuildLubricationBox();
 

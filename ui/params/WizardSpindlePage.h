@@ -53,6 +53,10 @@ class WizardSpindlePage : public ConfigWizardPage {
   void LoadValues() override;
   void StoreValues() override;
 
+  int32_t GetSlotCount() const { return m_SlotCount; }
+
+ private:
+  friend class WizardPageProbe;  // the tests' view of the widgets
   PegThing* Control(int32_t id) const;
   EditField* Field(int32_t id) const;
   // Row 0-7 (X .. W): its slot and axis fields and its label.
@@ -61,9 +65,7 @@ class WizardSpindlePage : public ConfigWizardPage {
   PegPrompt* RowLabel(int32_t row) const;
   TabFocusGroup* AxesBox() const { return m_AxesBox; }
   TabFocusGroup* SpindleBox() const { return m_SpindleBox; }
-  int32_t GetSlotCount() const { return m_SlotCount; }
 
- private:
   void ShowRowLetters();
   void SetSpindleBox(bool enabled);
 

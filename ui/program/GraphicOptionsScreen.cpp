@@ -22,6 +22,12 @@ std::wstring LS(int32_t id) { return PegTextThing::LookupString(id); }
 
 PegRect At(int x, int y, int l, int t, int r, int b) { return PegRect(x + l, y + t, x + r, y + b); }
 
+template <class Item>
+Item* SetChoiceFont(Item* item) {
+  item->SetFont(&Font13);
+  return item;
+}
+
 TabFocusGroup* NewGroup(int x, int y, int32_t title, int l, int t, int r, int b) {
   auto* g = new TabFocusGroup(At(x, y, l, t, r, b), LS(title).c_str(), false, 0x8000);
   g->SetFont(&Font13);
@@ -54,49 +60,71 @@ GraphicOptionsScreen::GraphicOptionsScreen(int x, int y, GraphicOptions* options
   colour->SetFirstControl(m_ColorEnabled);
   colour->SetLastControl(m_Tools[8]);
 
-  TabFocusGroup* origin = NewGroup(x, y, 143, 275, 258, 484, 407);
-  Add(origin);
-  m_OriginNo = new RadioButtonItem(At(x, y, 295, 298, 516, 322), LS(460).c_str(), 14, this);
-  m_OriginYes = new RadioButtonItem(At(x, y, 295, 338, 517, 362), LS(461).c_str(), 15, this);
-  for (auto* c : {m_OriginNo, m_OriginYes}) c->SetFont(&Font13), origin->Add(c);
-  origin->SetFocusControl(14);
-  origin->SetFirstControl(m_OriginNo);
-  origin->SetLastControl(m_OriginYes);
-
-  TabFocusGroup* macro = NewGroup(x, y, 1058, 275, 45, 484, 224);
-  Add(macro);
-  m_NoMacro = new RadioButtonItem(At(x, y, 295, 165, 464, 184), LS(693).c_str(), 3, this);
-  m_AllMovements = new RadioButtonItem(At(x, y, 295, 85, 464, 104), LS(692).c_str(), 4, this);
-  m_FinishedDrawing = new RadioButtonItem(At(x, y, 295, 125, 464, 144), LS(691).c_str(), 5, this);
-  for (auto* c : {m_NoMacro, m_AllMovements, m_FinishedDrawing}) c->SetFont(&Font13), macro->Add(c);
-  macro->SetFocusControl(4);
-  macro->SetFirstControl(m_AllMovements);
-  macro->SetLastControl(m_NoMacro);
-
-  TabFocusGroup* radius = NewGroup(x, y, 145, 10, 258, 259, 407);
-  Add(radius);
-  m_DrawTool = new CheckBoxItem(At(x, y, 30, 378, 252, 397), LS(694).c_str(), this, 28, gui::AF_ENABLED);
-  m_DrawTool->SetFont(&Font13);
-  radius->Add(m_DrawTool);
-  m_Programmed = new RadioButtonItem(At(x, y, 30, 338, 252, 362), LS(698).c_str(), 7, this);
-  m_Worked = new RadioButtonItem(At(x, y, 30, 298, 251, 322), LS(695).c_str(), 12, this);
-  for (auto* c : {m_Programmed, m_Worked}) c->SetFont(&Font13), radius->Add(c);
-  radius->SetFocusControl(12);
-  radius->SetFirstControl(m_Worked);
-  radius->SetLastControl(m_DrawTool);
-
-  TabFocusGroup* moves = NewGroup(x, y, 146, 10, 45, 259, 224);
-  Add(moves);
-  m_OnlyRapid = new RadioButtonItem(At(x, y, 30, 165, 199, 189), LS(696).c_str(), 9, this);
-  m_OnlyWork = new RadioButtonItem(At(x, y, 30, 125, 199, 149), LS(697).c_str(), 10, this);
-  m_RapidWork = new RadioButtonItem(At(x, y, 30, 85, 199, 109), LS(699).c_str(), 11, this);
-  for (auto* c : {m_OnlyRapid, m_OnlyWork, m_RapidWork}) c->SetFont(&Font13), moves->Add(c);
-  moves->SetFocusControl(11);
-  moves->SetFirstControl(m_RapidWork);
-  moves->SetLastControl(m_OnlyRapid);
-
+  AddChoiceGroups(x, y);
   SelectFromOptions();
   LoadToolColors();
+}
+
+// The four groups of choices, as laid out on the dialog: each choice a check box (`check`) or a
+// radio button (`radio`), added in order; the group's focus, first and last control by id.
+void GraphicOptionsScreen::AddChoiceGroups(int x, int y) {
+  struct Choice {
+    int l, t, r, b;
+    int32_t text;
+    uint16_t id;
+    RadioButtonItem* GraphicOptionsScreen::*radio;
+    CheckBoxItem* GraphicOptionsScreen::*check;
+  };
+  struct Group {
+    int32_t title;
+    int l, t, r, b;
+    Choice choices[3];
+    uint16_t focus, first, last;
+  };
+  using G = GraphicOptionsScreen;
+  static const Group kGroups[] = {
+      {143, 275, 258, 484, 407,
+       {{295, 298, 516, 322, 460, 14, &G::m_OriginNo, nullptr},
+        {295, 338, 517, 362, 461, 15, &G::m_OriginYes, nullptr}},
+       14, 14, 15},
+      {1058, 275, 45, 484, 224,
+       {{295, 165, 464, 184, 693, 3, &G::m_NoMacro, nullptr},
+        {295, 85, 464, 104, 692, 4, &G::m_AllMovements, nullptr},
+        {295, 125, 464, 144, 691, 5, &G::m_FinishedDrawing, nullptr}},
+       4, 4, 3},
+      {145, 10, 258, 259, 407,
+       {{30, 378, 252, 397, 694, 28, nullptr, &G::m_DrawTool},
+        {30, 338, 252, 362, 698, 7, &G::m_Programmed, nullptr},
+        {30, 298, 251, 322, 695, 12, &G::m_Worked, nullptr}},
+       12, 12, 28},
+      {146, 10, 45, 259, 224,
+       {{30, 165, 199, 189, 696, 9, &G::m_OnlyRapid, nullptr},
+        {30, 125, 199, 149, 697, 10, &G::m_OnlyWork, nullptr},
+        {30, 85, 199, 109, 699, 11, &G::m_RapidWork, nullptr}},
+       11, 11, 9},
+  };
+  for (const Group& g : kGroups) {
+    TabFocusGroup* group = NewGroup(x, y, g.title, g.l, g.t, g.r, g.b);
+    Add(group);
+    PegThing* first = nullptr;
+    PegThing* last = nullptr;
+    for (const Choice& c : g.choices) {
+      if (c.id == 0) continue;
+      const PegRect at = At(x, y, c.l, c.t, c.r, c.b);
+      PegThing* item;
+      if (c.check)
+        item = SetChoiceFont(this->*c.check = new CheckBoxItem(at, LS(c.text).c_str(), this, c.id,
+                                                                gui::AF_ENABLED));
+      else
+        item = SetChoiceFont(this->*c.radio = new RadioButtonItem(at, LS(c.text).c_str(), c.id, this));
+      group->Add(item);
+      if (c.id == g.first) first = item;
+      if (c.id == g.last) last = item;
+    }
+    group->SetFocusControl(g.focus);
+    group->SetFirstControl(first);
+    group->SetLastControl(last);
+  }
 }
 
 void GraphicOptionsScreen::SelectFromOptions() {
@@ -169,9 +197,11 @@ void GraphicOptionsScreen::Store() {
 }
 
 // Fixed places on the screen: right of each tool field at its middle, with the dialog at (35, 78).
+// The kit repaints an invalidated area when the queue runs dry: what the show left to repaint is
+// painted first, and nothing is invalidated after, so the lines stay on the screen.
 void GraphicOptionsScreen::DrawSamples() {
+  Presentation()->Redraw();
   gui::Screen()->BeginDraw(this);
-  Invalidate(mClient);
   for (int k = 0; k < MainFrame::kToolColors; ++k) {
     const UCHAR c = static_cast<UCHAR>(m_Colors.color[k]);
     gui::Screen()->Line(this, 619, 222 + 30 * k, 730, 222 + 30 * k, PegColor(c, c), 5);

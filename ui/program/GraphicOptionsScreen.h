@@ -25,6 +25,7 @@ class GraphicOptionsScreen : public PegDecoratedWindow {
   static int32_t ToolNumberOf(const PEGCHAR* text);
 
  private:
+  void AddChoiceGroups(int x, int y);
   void SelectFromOptions();
   void LoadToolColors();
   void Store();

@@ -20,11 +20,8 @@ class SetOriginScreen : public PegDecoratedWindow {
   // Replaces the title text ("G28 modify", "G29 modify").
   void SetTitle(int32_t textId);
 
-  EditField* OriginField(int axis) const { return m_Origin[axis]; }
-  EditField* OffsetField(int axis) const { return m_Offset[axis]; }
-  PegPrompt* LetterText(int axis) const { return m_Letter[axis]; }
-
  private:
+  friend class SetOriginScreenProbe;  // the tests' view of the widgets
   void Fill();
   void Store();
   void Highlight(uint16_t id, UCHAR color);

@@ -100,6 +100,8 @@ class SimulationScreen : public PegWindow, public SimulationLink {
   void SetViewMode(int32_t mode);
   void SetIsometricView();
   void FitToExtents();
+  void ViewExtents(double mn[3], double mx[3]);
+  void FitProjection();
   void OnViewKey(int32_t key, int32_t flags);
 
   // ---- Path drawing (SimulationScreen_Draw.cpp) ----

@@ -1,6 +1,7 @@
 // The simulation screen's animated replay on the "Simulation" thread: the tool marker moves along
 // each drawn record at the record's feed times the operator's percent, while timer 21 shows the
 // animated position, feed and tool data at the top left.
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -8,6 +9,7 @@
 #include "iso/IsoChannel.h"
 #include "iso/PathRecordQueue.h"
 #include "platform/gui/PegFont.h"
+#include "platform/gui/PegScreen.h"
 #include "platform/kernel/kernel.h"
 #include "ui/program/SimulationScreen.h"
 #include "ui/program/graphics/GraphicOptions.h"
@@ -252,10 +254,15 @@ void SimulationScreen::ShowSimulationPanel() {
   DrawPanelLines(lines);
 }
 
+// Each line clears its box first: a text shorter than the one before it, or than the summary
+// texts drawn there before the panel, leaves none of their pixels behind.
 void SimulationScreen::DrawPanelLines(const std::vector<std::wstring>& lines) {
+  constexpr int kPanelWidth = 140, kLineHeight = 20;
   int x = m_MainView.GetScreenOriginX() - 390;
   int y = m_MainView.GetScreenOriginY() - 247;
   for (const std::wstring& line : lines) {
+    const int width = std::max(kPanelWidth, gui::Screen()->TextWidth(line.c_str(), &Font16));
+    m_Viewport.ClearRect(x, y, x + width, y + kLineHeight - 1);
     m_Viewport.DrawText(PegPoint{static_cast<int16_t>(x), static_cast<int16_t>(y)}, line.c_str(),
                         PegColor(PegColorWhite, PegColorBlack, CF_FILL), &Font16);
     y += 20;

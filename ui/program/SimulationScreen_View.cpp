@@ -85,10 +85,12 @@ void SimulationScreen::SetIsometricView() {
     v->RotateZ(45);
     v->RotateX(45);
   }
+  FitProjection();
 }
 
-void SimulationScreen::FitToExtents() {
-  double mn[3], mx[3];
+// The extents of the three view axes as the fit takes them: an axis without a point at 0, a
+// narrow one widened by the corrector's radius, a plane axis at 0 only as -50..50.
+void SimulationScreen::ViewExtents(double mn[3], double mx[3]) {
   for (int i = 0; i < 3; ++i) {
     mn[i] = m_Extents.minimum[m_Axes[i]];
     mx[i] = m_Extents.maximum[m_Axes[i]];
@@ -105,6 +107,36 @@ void SimulationScreen::FitToExtents() {
       mx[i] = 50;
       mn[i] = -50;
     }
+}
+
+// The isometric view shows the path's box turned: fitted on the plane widths, a path away from
+// Z 0, or deeper than it is wide, would reach out of the window. The turned box is scaled into
+// the drawing area with the fit's margin and centred on the screen origin.
+void SimulationScreen::FitProjection() {
+  double mn[3], mx[3];
+  ViewExtents(mn, mx);
+  if (m_TwoAxis) mn[2] = mx[2] = 0;  // two-axis paths are drawn at a third coordinate of 0
+  double lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+  for (int corner = 0; corner < 8; ++corner) {
+    double x = corner & 1 ? mx[0] : mn[0], y = corner & 2 ? mx[1] : mn[1], z = corner & 4 ? mx[2] : mn[2];
+    m_MainView.TransformPoint(x, y, z, false);
+    lo[0] = std::fmin(lo[0], x), hi[0] = std::fmax(hi[0], x);
+    lo[1] = std::fmin(lo[1], y), hi[1] = std::fmax(hi[1], y);
+  }
+  const double w = hi[0] - lo[0], h = hi[1] - lo[1];
+  if (!(w > 0) && !(h > 0)) return;
+  const double kx = w > 0 ? kAreaWidth / (w * 1.1) : INFINITY;
+  const double ky = h > 0 ? kAreaHeight / (h * 1.1) : INFINITY;
+  const double k = std::fmin(kx, ky);
+  if (!std::isfinite(k)) return;
+  m_MainView.Scale(k);
+  m_GridView.Scale(1 / k);
+  m_MainView.Translate(-(lo[0] + hi[0]) / 2 * k, -(lo[1] + hi[1]) / 2 * k, 0);
+}
+
+void SimulationScreen::FitToExtents() {
+  double mn[3], mx[3];
+  ViewExtents(mn, mx);
   const double w = mx[0] - mn[0];
   const double h = mx[1] - mn[1];
   const double d = mx[2] - mn[2];

@@ -35,15 +35,10 @@ class ToolDataScreen : public PegDecoratedWindow {
 
   int32_t GetToolIndex() const { return m_Current; }
   ToolRecord* GetTools() const { return m_Tools; }
-  // For the tests: the field with that control id (null when the machine kind removed it).
-  EditField* Field(uint16_t id) const;
-  CheckBoxItem* StatusBox(int bit) const { return m_Status[bit]; }
-  TabFocusGroup* ToolTypeGroup() const { return m_TypeGroup; }
-  PegPrompt* LengthCaption() const { return m_LengthCaption; }
-  PegPrompt* LengthZCaption() const { return m_LengthZCaption; }
-  PegPrompt* ToolNumber() const { return m_Number; }
-
  private:
+  friend class ToolScreensProbe;  // the tests' view of the widgets
+  // The field with that control id (null when the machine kind removed it).
+  EditField* Field(uint16_t id) const;
   enum class Kind : uint8_t { Text, Int, Real, Real2, Olen1, Olen2 };
   struct Slot {
     uint16_t id;

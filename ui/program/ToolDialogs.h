@@ -33,9 +33,8 @@ class ToolColorScreen : public PegDecoratedWindow {
   SIGNED Message(const PegMessage& mesg) override;
   void Draw() override;
 
-  EditField* ToolField(int i) const { return m_Fields[i]; }
-
  private:
+  friend class ToolScreensProbe;  // the tests' view of the widgets
   void LoadValues();
   void StoreValues();
   void DrawSwatches();

@@ -120,10 +120,14 @@ void ToolTableScreen::Fill() {
 }
 
 void ToolTableScreen::Rebuild() {
+  if (GetSelectedIndex() >= 0) m_SelectedIndex = GetSelectedIndex();
   DropList();
   Fill();
   m_MarkedTool = -1;
-  ShowList(false);
+  // Back from the tool-data editor, or after a new order, the selected row keeps the focus:
+  // it is shown, and the arrows move it.
+  ShowList(true);
+  GetList()->SetSelected(m_SelectedIndex);
 }
 
 void ToolTableScreen::MarkActiveTool() {

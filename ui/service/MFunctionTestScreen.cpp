@@ -1,14 +1,10 @@
 #include "ui/service/MFunctionTestScreen.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cwchar>
 
 #include "core/CNC.h"
 #include "io/plc/PLC_Module.h"
-#include "ui/dialogs/TextEntryDialog.h"
+#include "ui/service/ValueEntry.h"
 #include "ui/widgets/TableRows.h"
 
 namespace {
@@ -80,20 +76,12 @@ void MFunctionTestScreen::ResetFunction() {
 void MFunctionTestScreen::SetFunction() {
   const int index = m_List->GetSelectedIndex();
   if (index < 0 || index > 4 || !m_Rows[index]) return;
-  // Room for any 32-bit value, sign included: a shown value confirmed unchanged is written
-  // unchanged.
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%ld", long(m_Rows[index]->GetNameValue()));
-  auto* dialog = new TextEntryDialog(200, 175, buffer, Owner(), this, 984, 12);
-  Presentation()->Add(dialog);
-  g_MainFrame.ApplySoftKeys(this);
-  if (dialog->Execute() != 1002) return;
-  PresetFunction(index, EntryValue(buffer));
+  // The entry keeps 11 characters, any 32-bit value: a shown value confirmed unchanged is
+  // written unchanged.
+  int32_t value = 0;
+  if (AskValue(this, Owner(), 984, 12, m_Rows[index]->GetNameValue(), value)) PresetFunction(index, value);
 }
 
 void MFunctionTestScreen::PresetFunction(int32_t index, int32_t value) { g_CNC.Plc().PresetMFunction(index, value); }
 
-int32_t MFunctionTestScreen::EntryValue(const char* text) {
-  const long long v = std::strtoll(text, nullptr, 10);
-  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
-}
+int32_t MFunctionTestScreen::EntryValue(const char* text) { return EntryNumber(text); }

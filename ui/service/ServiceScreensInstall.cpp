@@ -7,24 +7,24 @@
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/service/SelectListDialog.h"
 #include "ui/service/TestScreens.h"
+#include "ui/service/plcdebug/PlcFilesScreen.h"
 
 void InstallServiceScreens() {
   using namespace screens;
-  constexpr const char* kFile = "ui/service/TestScreens.h";
   RegisterLeast<KeyboardTestScreen>("service.keyboard", 3402, "ui/service/KeyboardTestScreen.h");
-  RegisterLeast<EncoderTestScreen>("service.encoder", 3418, kFile);
+  RegisterLeast<EncoderTestScreen>("service.encoder", 3418, "ui/service/EncoderTestScreen.h");
   RegisterLeast<AnalogInputTestScreen>("service.analog_in", 3413, "ui/service/AnalogInputTestScreen.h");
-  RegisterLeast<AnalogOutputTestScreen>("service.analog_out", 3414, kFile, 1);
+  RegisterLeast<AnalogOutputTestScreen>("service.analog_out", 3414, "ui/service/AnalogOutputTestScreen.h", 1);
   RegisterLeast<JogTestScreen>("service.jog", 3401, "ui/service/JogTestScreen.h");
-  RegisterLeast<HandwheelTestScreen>("service.handwheel", 3427, kFile);
-  RegisterLeast<PlcTestScreen>("service.plc", 3425, kFile);
+  RegisterLeast<HandwheelTestScreen>("service.handwheel", 3427, "ui/service/HandwheelTestScreen.h");
+  RegisterLeast<PlcTestScreen>("service.plc", 3425, "ui/service/PlcTestScreen.h");
   RegisterLeast<DigitalIoTestScreen>("service.digital_io", 3422, "ui/service/DigitalIoTestScreen.h");
   RegisterLeast<FlagTestScreen>("service.flag", 3419, "ui/service/BitTestScreens.h");
   RegisterLeast<FmdTestScreen>("service.fmd", 3420, "ui/service/BitTestScreens.h");
-  RegisterLeast<TimerTestScreen>("service.timer", 3426, kFile);
+  RegisterLeast<TimerTestScreen>("service.timer", 3426, "ui/service/TimerTestScreen.h");
   RegisterLeast<MFunctionTestScreen>("service.m_functions", 3421, "ui/service/MFunctionTestScreen.h");
-  RegisterLeast<CanDeviceTestScreen>("service.can", 3417, kFile);
-  RegisterLeast<MlinkTestScreen>("service.mlink", 3424, kFile);
+  RegisterLeast<CanDeviceTestScreen>("service.can", 3417, "ui/service/CanDeviceTestScreen.h");
+  RegisterLeast<MlinkTestScreen>("service.mlink", 3424, "ui/service/MlinkTestScreen.h");
 
   ScreenKind system;
   system.id = "service.system";
@@ -63,6 +63,15 @@ void InstallServiceScreens() {
   };
   list.file = "ui/service/SelectListDialog.h";
   Register(list);
+
+  // The way into the PLC debugger, opened by the PLC test screen with its open flag.
+  ScreenKind plcFiles;
+  plcFiles.id = "service.plc_files";
+  plcFiles.title = 3372;
+  plcFiles.make = [](const ScreenArgs& a) -> PegThing* { return new PlcFilesScreen(0, 35, a.parent, a.openFlag); };
+  plcFiles.count = [] { return PlcFilesScreen::GetInstanceCount(); };
+  plcFiles.file = "ui/service/plcdebug/PlcFilesScreen.h";
+  Register(plcFiles);
 
   RegisterModal<GeneralDataScreen, 100, 80>("service.general_data", 1053, "ui/service/GeneralDataScreen.h");
   RegisterModal<VersionInfoScreen, 200, 140>("service.version", 1111, "ui/service/VersionInfoScreen.h");

@@ -66,3 +66,11 @@ void EditField::SetBackColor(UCHAR color) {
   Invalidate();
   if (IsVisible()) Draw();
 }
+
+bool ShowFieldFocus(const PegMessage& mesg, EditField* field) {
+  if (!field || !IsSignal(mesg.wType) || mesg.iData != field->Id()) return false;
+  const int signal = (mesg.wType - MSG_SIGNAL_FIRST) % 16;
+  if (signal != SIGNAL_FOCUS && signal != SIGNAL_FOCUS_LOST) return false;
+  field->SetBackColor(signal == SIGNAL_FOCUS ? PegColorDarkCyan : PegColorWhite);
+  return true;
+}

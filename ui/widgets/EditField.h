@@ -10,6 +10,12 @@
 // User message that a field, radio button or check box queues to its owner on Esc.
 constexpr uint16_t MSG_CHILD_ESC = 0x400B;
 
+class EditField;
+
+// The entry fields' focus colours: dark cyan while a field has the focus, white once it leaves.
+// True (the field coloured) when `mesg` is the focus or focus-lost signal of `field`.
+bool ShowFieldFocus(const PegMessage& mesg, EditField* field);
+
 class EditField : public PegString {
  public:
   // Enter modes: 0 acts as Tab, 3 is ignored, any other value acts as cursor-down.

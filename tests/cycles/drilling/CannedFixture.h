@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "core/params/GeneralParams.h"
 #include "cycles/MachiningCycles.h"
 #include "cycles/drilling/CannedCycleManager.h"
 #include "tests/io/plc/PlcProbe.h"
-#include "tests/iso/RunFixture.h"
 #include "tests/iso/PositioningFixture.h"
+#include "tests/rig/Recorders.h"
 
 class CannedFixture : public PositioningFixture {
  protected:
@@ -20,21 +21,19 @@ class CannedFixture : public PositioningFixture {
     InstallMachiningCycles();
     PositioningFixture::SetUp();
     // The spindle turns clockwise.
-    PlcProbe::LogicalOutput()[0] = 0x10;
+    g_CNC.Plc().SetOutputByte(0, 0x10);
     // Peck back-off and re-approach clearance at their defaults.
-    SetGen(224, 0.5);
-    SetGen(225, 0.1);
-    g_CNC.Axes().SetMoveObserver(&RecordTimed, this);
+    SetGen(gen::PECK_RETRACT_G73, 0.5);
+    SetGen(gen::PECK_CLEARANCE_G83, 0.1);
+    // The kernel time and the channel's spindle command with each move request.
+    recorder_.also.push_back([this](const AxesMoveRequest&) {
+      moveTimes.push_back(g_CNC.GetTimeMs());
+      spindleAtMove.push_back(ch->GetRecordedSpindleDirection());
+    });
   }
 
   // The move requests with the kernel time at which each was asked for.
-  static void RecordTimed(void* context, const AxesMoveRequest& r) {
-    auto* self = static_cast<CannedFixture*>(context);
-    self->moves.push_back(r);
-    self->moveTimes.push_back(g_CNC.GetTimeMs());
-    self->spindleAtMove.push_back(IsoChannelProbe::Search(*self->ch).m_SpindleRecord);
-    ++self->moveCount;
-  }
+  static void RecordTimed(void* context, const AxesMoveRequest& r) { Record(context, r); }
   std::vector<int32_t> moveTimes;
   int releases = 0;
   std::vector<int32_t> releaseTimes;
@@ -47,17 +46,15 @@ class CannedFixture : public PositioningFixture {
     EXPECT_EQ(c.CompileProgram(SLOT_MAIN, 0, 0), 0);
     c.SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
     c.ResetState(-1, 0, 1, 0);
-    IsoChannelProbe::Feeds(c).m_RapidFeed = 6000.0;
-    IsoChannelProbe::Modal(c).m_WaitMode = 0;
+    SetUpLine(c, "G10 F6000");
+    c.SetMotionMode(0);
     int r = -1;
     // A program run as the channel's run starts it (the cycle stop acts on an active program).
     IsoChannelProbe::Run(c).m_ProgramActive = 1;
     // M30 waits for the next cycle start: the run is ended there. A hold that the test means
     // to release (`releases`) gets the operator's cycle start 50 ticks after it began.
     int heldSince = -1;
-    PlayedDrives drives{input, setPoints, counts};
     PlayOptions o;
-    o.drives = &drives;
     o.until = [&](const PlayTick& now) {
       return !(releases > 0 && c.IsCycleStarted() == 0 && !now.runAway) &&
              c.IsCycleStarted() == 0;
@@ -75,9 +72,9 @@ class CannedFixture : public PositioningFixture {
       }
       if (c.IsCycleStarted() != 0) heldSince = -1;
       TurnSpindle();
-      if (eachTick) eachTick();
     };
-    Play(
+    axes_.Play(
+        c,
         [&] {
           r = c.RunPartProgram();
           IsoChannelProbe::Run(c).m_ProgramActive = 0;
@@ -114,9 +111,7 @@ class CannedFixture : public PositioningFixture {
     return out;
   }
 
-  static const std::list<PathRecord>& PathOf(IsoChannel& c) {
-    return IsoChannelProbe::Path(c).m_PathRecords.GetRecords();
-  }
+  static const std::list<PathRecord>& PathOf(IsoChannel& c) { return PathRecorder::Queued(c); }
   // The bores drawn on the graphic channel: feed records with the hole flag.
   static std::vector<PathRecord> Bores(IsoChannel& c) {
     std::vector<PathRecord> out;

@@ -10,33 +10,36 @@
 #include <string>
 #include <vector>
 
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "cycles/MachiningCycles.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
+#include "tests/rig/Recorders.h"
 
 class FrontLateralFixture : public PositioningFixture {
  protected:
   void SetUp() override {
     PositioningFixture::SetUp();
     InstallMachiningCycles();
-    SetGen(89, 2.0);
+    SetGen(gen::RETURN_APPROACH, 2.0);
     // Quick axes, so that the holes take few ticks.
     for (int a = 0; a < 8; ++a) {
-      SetAxis(a, 58, 60000.0);
+      SetAxis(a, axp::ISO_MAX_SPEED, 60000.0);
       g_CNC.ApplyAxisParams(a);
     }
-    IsoChannelProbe::Feeds(*ch).m_RapidFeed = 60000.0;
+    SetUpLine(*ch, "G10 F60000");
     iso1 = ch;
     graphic = &Open(CH_GRAPHIC, 1);
     graphic->ResetState(-1, 0, 1, 0);
-    IsoChannelProbe::Feeds(*graphic).m_RapidFeed = 60000.0;
-    IsoChannelProbe::Feeds(*graphic).m_ProgrammedFeed = 500.0;
+    SetUpLine(*graphic, "G10 F60000");
+    graphic->SetProgrammedFeed(500.0);
     Face(*iso1);
     Face(*graphic);
     IsoChannelProbe::Axes(*iso1).m_SpindleSelect = B;
     iso1->SetToolAndCorrectors(1);
     graphic->SetToolAndCorrectors(1);
-    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->PathRecords().Clear();
     moves.clear();
   }
 
@@ -54,10 +57,7 @@ class FrontLateralFixture : public PositioningFixture {
   // One block on the given channel (the graphic one runs on the test thread).
   int On(IsoChannel& c, const std::string& line) {
     if (&c == graphic) {
-      EXPECT_EQ(CompileOne(c, line), 0) << line;
-      IsoChannelProbe::Position(c).m_ExecPos.slot = SLOT_IMMEDIATE;
-      IsoChannelProbe::Position(c).m_ExecPos.block = 0;
-      EXPECT_GE(c.ReadBlock(SLOT_IMMEDIATE, 0, 0, c.GetBlockWords()), 0) << line;
+      ReadyLine(c, line);
       return c.ExecuteBlock(0);
     }
     return Exec(line);
@@ -99,9 +99,7 @@ class FrontLateralFixture : public PositioningFixture {
     return out;
   }
 
-  const std::list<PathRecord>& Path() const {
-    return IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords();
-  }
+  const std::list<PathRecord>& Path() const { return PathRecorder::Queued(*graphic); }
 
   static constexpr int B = 5;
   IsoChannel* iso1 = nullptr;

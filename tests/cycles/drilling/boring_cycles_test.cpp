@@ -16,7 +16,7 @@ TEST_F(BoringCycles, G86RestartsTheSpindleTheWayItsOutputsShowed) {
   } cases[] = {{0x10, 1}, {0x01, -1}, {0x11, 1}};
   for (const auto& c : cases) {
     moves.clear();
-    PlcProbe::LogicalOutput()[0] = c.outputs;
+    g_CNC.Plc().SetOutputByte(0, c.outputs);
     spindleAtMove.clear();
     EXPECT_EQ(RunLines(*ch, {"G0 X0 Y0 Z50", "G99 G86 X10 Z-5 R2 L2 F1000", "M30"}), 0);
     EXPECT_EQ(AxisTargets(Z), (Targets{2, -5, 2, -5, 2}));

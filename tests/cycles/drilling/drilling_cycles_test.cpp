@@ -36,7 +36,7 @@ TEST_F(DrillingCycles, DwellAtTheBottom) {
 // The spindle check: on ISO 1, which executes, a spindle whose running outputs stay off refuses
 // the cycle after its coolant and spindle commands; the graphic channel does not look.
 TEST_F(DrillingCycles, SpindleThatDoesNotRunIsRefusedOnTheMachineOnly) {
-  PlcProbe::LogicalOutput()[0] = 0;
+  g_CNC.Plc().SetOutputByte(0, 0);
   EXPECT_EQ(RunLines(*ch, {"G0 Z50", "G81 X10 Z-5 R2 F100", "M30"}), 4);
   EXPECT_EQ(AxisTargets(Z), Targets{50});
   EXPECT_EQ(AxisTargets(X), Targets{10});  // positioned before the check
@@ -44,7 +44,7 @@ TEST_F(DrillingCycles, SpindleThatDoesNotRunIsRefusedOnTheMachineOnly) {
   EXPECT_EQ(RunLines(g, {"G0 Z50", "G81 X10 Z-5 R2 F100", "M30"}), 0);
   EXPECT_EQ(Bores(g).size(), 1u);
   // M4 is the other running output.
-  PlcProbe::LogicalOutput()[0] = 0x01;
+  g_CNC.Plc().SetOutputByte(0, 0x01);
   moves.clear();
   EXPECT_EQ(RunLines(*ch, {"G0 Z50", "G81 X10 Z-5 R2 F100", "M30"}), 0);
 }

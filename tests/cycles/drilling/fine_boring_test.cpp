@@ -138,7 +138,7 @@ TEST_F(FineBoring, BackBoringPassesTheBoreShifted) {
 }
 
 TEST_F(FineBoring, BackBoringRefusals) {
-  PlcProbe::LogicalOutput()[0] = 0;  // the spindle stands
+  g_CNC.Plc().SetOutputByte(0, 0);  // the spindle stands
   for (const char* block : {"G87 X0 Z-5 R-30 F80 M3", "G87 X0 Z-5 R-30 Q0 F80 M3",
                             "G87 X0 Z-5 R-30 Q1 F80 M5", "G87 X0 Z-5 R-30 Q1 F80"}) {
     moves.clear();

@@ -134,7 +134,7 @@ class FrontLateralSpindleAtSpeed : public FrontLateralLevelling {
     g_CNC.ApplyAxisParams(B);
     g_CNC.Axes().SetAxisParam(B, axs::FOLLOWING_ALARM, 0.0);
     g_CNC.Plc().SetFlagBit(1, 7, 1);
-    PlcProbe::LogicalOutput()[0] = 0x10;
+    g_CNC.Plc().SetOutputByte(0, 0x10);
     g_CNC.Plc().SetTemporary(5, 500);
     g_CNC.Plc().SetTemporary(PLC_U_AXIS_RPM + B, 0);
   }

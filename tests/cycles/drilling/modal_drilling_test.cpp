@@ -43,7 +43,7 @@ TEST_F(ModalDrilling, FrameChecksThroughG181) {
     ch->SetCycleErrorParameter(-1);
     EXPECT_EQ(Run1(c.line), c.result) << c.line;
     EXPECT_EQ(ch->GetCycleErrorParameter(), c.parameter) << c.line;
-    IsoChannelProbe::Modal(*ch).m_ActiveCycle = 80;
+    ch->SetActiveCycle(80);
   }
   EXPECT_EQ(Run1("G181.1131 X1 Y2 Z50 Z0 Z-8 K0 T1 D1 F100 S10", 1), 3);
   ch->ResetState(20, 0, 1, 0);
@@ -70,7 +70,7 @@ TEST_F(ModalDrilling, G181DrillsOneHole) {
   EXPECT_EQ(ch->GetActiveCycle(), 181);
   // Upwards: the approach stops below Zi.
   moves.clear();
-  IsoChannelProbe::Modal(*ch).m_ActiveCycle = 80;
+  ch->SetActiveCycle(80);
   ASSERT_EQ(Run1("G181.1331 X10 Y20 Z-50 Z0 Z8 K0 T1 D1 F100 S10"), 0);
   EXPECT_EQ(Z_(), (V{-50.0, -2.0, 0.0, 8.0, -50.0}));
 }
@@ -102,7 +102,7 @@ TEST_F(ModalDrilling, IncrementalCentreExceptFromTheShortForm) {
   ASSERT_EQ(Run1("G181.1331 X10 Y0 Z50 Z0 Z-8 K0 T1 D1 F100 S10"), 0);
   EXPECT_EQ(moves[1].targets[0], 15.0);
   EXPECT_EQ(Z_(), (V{50.0, 2.0, 0.0, -8.0, 50.0}));
-  IsoChannelProbe::Modal(*ch).m_ActiveCycle = 80;
+  ch->SetActiveCycle(80);
   moves.clear();
   ASSERT_EQ(CompileOne(*ch, "G181.1331 X10 Y0 Z50 Z0 Z-8 K0 T1 D1 F100 S10"), 0);
   ASSERT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0);
@@ -124,7 +124,7 @@ TEST_F(ModalDrilling, RestartHeightIsTakenOnceAndOnlyWithinTheHole) {
   EXPECT_EQ(ch->GetResumeRequest().flag, 0);
   ch->SetResumeRequest({1, -20.0, 1, 1});
   moves.clear();
-  IsoChannelProbe::Modal(*ch).m_ActiveCycle = 80;
+  ch->SetActiveCycle(80);
   ASSERT_EQ(Run1("G181.1331 X10 Y20 Z50 Z0 Z-8 K0 T1 D1 F100 S10"), 0);
   EXPECT_EQ(Z_(), (V{50.0, 2.0, 0.0, -8.0, 50.0}));
   EXPECT_EQ(ch->GetResumeRequest().flag, 0);
@@ -157,7 +157,7 @@ TEST_F(ModalDrilling, G183PecksDischargesAndShrinks) {
   ASSERT_EQ(Run1("G183.1331 X0 Y0 Z50 Z0 Z-10 Z4 Z100 Z1 K0 Z0 Z0 T1 D1 F100 S10"), 0);
   EXPECT_EQ(Z_(), (V{50, 2, 0, -4, 0, -3, -8, 0, -7, -10, 50}));
   moves.clear();
-  IsoChannelProbe::Modal(*ch).m_ActiveCycle = 80;
+  ch->SetActiveCycle(80);
   ASSERT_EQ(Run1("G183.1331 X0 Y0 Z50 Z0 Z-10 Z4 Z0 Z1 K0 Z0.5 Z1 T1 D1 F100 S10"), 0);
   V depths;
   for (size_t i = 0; i < moves.size(); ++i)
@@ -165,7 +165,7 @@ TEST_F(ModalDrilling, G183PecksDischargesAndShrinks) {
   EXPECT_EQ(depths, (V{0, -4, -6, -7, -8, -9, -10}));
   // A return height stops every discharge.
   moves.clear();
-  IsoChannelProbe::Modal(*ch).m_ActiveCycle = 80;
+  ch->SetActiveCycle(80);
   ASSERT_EQ(Run1("G183.1331 X0 Y0 Z50 Z0 Z-10 Z4 Z100 Z1 K0 Z0 Z0 T1 D1 F100 S10 Z-2"), 0);
   EXPECT_EQ(Z_(), (V{50, 2, 0, -4, -2, -3, -8, -2, -7, -10, 50}));
 }

@@ -61,7 +61,7 @@ TEST_F(ShortForms, BoringTakesTheSpindleDirectionFromTheOutputs) {
   } cases[] = {{0x10, "G196.11", "G186.11131"}, {0x01, "G196.12", "G186.12231"},
                {0x00, "G196.11", "G186.11331"}, {0x11, "G196.12", "G186.12131"}};
   for (const auto& c : cases) {
-    PlcProbe::LogicalOutput()[0] = c.outputs;
+    g_CNC.Plc().SetOutputByte(0, c.outputs);
     RunGraphic(std::string(c.line) + " Z2 Z-10 F0 S0 K0 X1 F50");
     EXPECT_EQ(Block(), std::string(c.g) + " X10 Y20 Z50 Z2 Z-10 K0 X1 T3 D3 F500 S800")
         << int(c.outputs);

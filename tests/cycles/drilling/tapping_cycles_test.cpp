@@ -176,7 +176,7 @@ TEST_F(TappingCycles, ImpossibleTappingStopsTheRun) {
     directions.clear();
     IsoChannelProbe::Axes(*ch).m_SpindleOptions = c.options;
     IsoChannelProbe::Axes(*ch).m_SpindleAxis = c.spindleAxis;
-    IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed = 0.0;
+    ch->SetProgrammedFeed(0.0);
     RunLines(*ch, {"G0 X0 Y0 Z50", c.block, "G80", "G0 X99", "M30"});
     EXPECT_EQ(AxisTargets(Z), (Targets{2})) << c.block;
     for (const AxesMoveRequest& m : moves)

@@ -39,13 +39,13 @@ TEST_F(Threading, PassesByTheLinearAndTheSquareRootLaw) {
   std::vector<double> linear = Depths();
   ASSERT_EQ(linear.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(linear[i], i + 1.0, 1e-9);
-  IsoChannelProbe::Modal(*gr).m_ActiveCycle = 80;  // else the next block threads where it stands
+  gr->SetActiveCycle(80);  // else the next block threads where it stands
   ASSERT_EQ(RunGraphic(Block("1211111", "X1")), 0);
   std::vector<double> root = Depths();
   ASSERT_EQ(root.size(), 9u);
   for (size_t i = 0; i < 8; ++i) EXPECT_NEAR(root[i], std::sqrt(i + 1.0), 1e-9);
   EXPECT_NEAR(root[8], 3.0, 1e-12);
-  IsoChannelProbe::Modal(*gr).m_ActiveCycle = 80;
+  gr->SetActiveCycle(80);
   ASSERT_EQ(RunGraphic(Block("1111111", "X5")), 0);
   EXPECT_EQ(Depths().size(), 1u);
 }
@@ -64,7 +64,7 @@ TEST_F(Threading, SafetyRadiusAgainstTheTool) {
 
 // A plane feed of 0 (F 0 with a programmed feed of 0) is refused before anything moves.
 TEST_F(Threading, PlaneFeedOfZeroIsRefused) {
-  IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed = 0.0;
+  ch->SetProgrammedFeed(0.0);
   EXPECT_EQ(Run1(Block("1111111", "X1", "R6", "F0 S100")), 4);
   EXPECT_EQ(ch->GetCycleErrorParameter(), 14);
   EXPECT_TRUE(moves.empty());
@@ -117,7 +117,7 @@ TEST_F(Threading, ExitArcRunsUntransformed) {
   } cases[] = {{"mirror", true}, {"rotation", false}};
   for (const auto& c : cases) {
     ch->ResetState(-1, 0, 1, 0);
-    IsoChannelProbe::Modal(*ch).m_ActiveCycle = 80;
+    ch->SetActiveCycle(80);
     ch->SetMirrorOff();
     ch->SetRotationOff();
     if (c.mirror) ch->SetMirror(X, Y, 0.0, 0.0, 1, 0, 177);

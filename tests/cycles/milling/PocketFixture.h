@@ -13,6 +13,7 @@
 #include "geometry/pocket/PocketParams.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
+#include "tests/rig/Recorders.h"
 
 constexpr int kX = 0, kY = 1, kZ = 2;
 
@@ -36,14 +37,13 @@ class GraphicFixture : public IsoFixture {
   void SetUp() override {
     IsoFixture::SetUp();
     g = &Open(3, 1);
-    g->ResetState(-1, 0, 1, 0);
-    IsoChannelProbe::Run(*g).m_CycleStarted = 1;
-    IsoChannelProbe::Path(*g).m_PathRecords.Clear();
+    g->ResetState(-1, 0, 1, 0);  // the cycle start is given
+    g->PathRecords().Clear();
   }
 
   std::vector<Move> Moves() const {
     std::vector<Move> out;
-    for (const PathRecord& r : IsoChannelProbe::Path(*g).m_PathRecords.GetRecords())
+    for (const PathRecord& r : PathRecorder::Queued(*g))
       out.push_back(
           {r.motionKind, r.end[kX], r.end[kY], r.end[kZ], r.centre[kX], r.centre[kY]});
     return out;

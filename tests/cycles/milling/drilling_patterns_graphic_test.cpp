@@ -58,7 +58,7 @@ TEST_F(GraphicDrilling, IncrementalCircleDrillsTheAbsoluteHoles) {
   ASSERT_EQ(RunGraphic("G172.1112 X5 Y5 A0 A90 R10 V4 " + Drill() + " Z6"), 0);
   const std::vector<Hole> absolute = Marks();
   EXPECT_EQ(absolute, (std::vector<Hole>{{15, 5}, {5, 15}, {-5, 5}, {5, -5}}));
-  IsoChannelProbe::Modal(*gr).m_ActiveCycle = 80;
+  gr->SetActiveCycle(80);
   ASSERT_EQ(RunGraphic("G0 X5 Y5"), 0);
   ASSERT_EQ(RunGraphic("G91"), 0);
   ASSERT_EQ(RunGraphic("G172.1112 X0 Y0 A0 A90 R10 V4 " + Drill() + " Z6"), 0);

@@ -13,6 +13,7 @@
 #include "cycles/turning/TurningFrame.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
+#include "tests/rig/Recorders.h"
 
 class TurningFixture : public PositioningFixture {
  protected:
@@ -25,7 +26,7 @@ class TurningFixture : public PositioningFixture {
     graphic = &Open(CH_GRAPHIC, 1);
     graphic->ResetState(-1, 0, 1, 0);
     ASSERT_EQ(On(*graphic, "G16"), 0);
-    IsoChannelProbe::Path(*graphic).m_PathRecords.Clear();
+    graphic->PathRecords().Clear();
     moves.clear();
   }
 
@@ -58,7 +59,7 @@ class TurningFixture : public PositioningFixture {
   std::vector<std::string> Path() const {
     std::vector<std::string> out;
     double z = 0.0, x = 0.0;
-    for (const PathRecord& p : IsoChannelProbe::Path(*graphic).m_PathRecords.GetRecords()) {
+    for (const PathRecord& p : PathRecorder::Queued(*graphic)) {
       std::ostringstream s;
       if (p.flags & kPathOutline) s << "o";
       if (p.flags2 & 1) s << "m";

@@ -110,7 +110,7 @@ TEST_F(ContourPass, FollowsTheWholeContour) {
   s.sZ = -1.0;
   s.feed = 4000.0;
   SetGen(160, 1);
-  IsoChannelProbe::Modal(*iso1).m_WaitMode = 1;
+  iso1->SetMotionMode(1);
   int r = -9;
   Do([&] { r = FollowContour(*iso1, s); });
   EXPECT_EQ(r, 0);

@@ -31,10 +31,10 @@ inline constexpr uint32_t kWide = 1u << 6;
 inline constexpr uint32_t kFollower = 1u << 9;
 inline constexpr uint32_t kReversed = 1u << 10;
 
-class MLinkRig : public CncFixture {
- protected:
-  void SetUp() override {
-    CncFixture::SetUp();
+// The simulated board and drives of a machine's network, for a fixture to hold beside its
+// own (the driver's tests, the screens that show the network).
+struct MLinkBench {
+  void SetUpBench() {
     krn::ResetInterrupts();
     _mkdir("C:\\Temp");
     CncProbe::TickPeriod() = 1.0;
@@ -45,9 +45,8 @@ class MLinkRig : public CncFixture {
     ASSERT_TRUE(board.Install());
   }
 
-  // Also lets a table of cases start each case on a fresh machine (TearDown, then SetUp).
-  void TearDown() override {
-    CncFixture::TearDown();
+  // After the fixture's own tear-down (which stops the CNC object).
+  void TearDownBench() {
     krn::ResetInterrupts();
     for (auto& d : drives) board.Detach(d.get());
     drives.clear();
@@ -179,4 +178,18 @@ class MLinkRig : public CncFixture {
 
   std::vector<std::unique_ptr<hw::SimServoDrive>> drives;
   hw::SimMlinkBoard board;
+};
+
+class MLinkRig : public CncFixture, public MLinkBench {
+ protected:
+  void SetUp() override {
+    CncFixture::SetUp();
+    SetUpBench();
+  }
+
+  // Also lets a table of cases start each case on a fresh machine (TearDown, then SetUp).
+  void TearDown() override {
+    CncFixture::TearDown();
+    TearDownBench();
+  }
 };

@@ -76,7 +76,6 @@ struct PlcProbe {
   static auto& AxisTenths(PLC_Module& p = g_CNC.Plc()) { return p.m_AxisTenths; }
   static auto& Override1Scale(PLC_Module& p = g_CNC.Plc()) { return p.m_Override1Scale; }
   static auto& SetPointValue(PLC_Module& p = g_CNC.Plc()) { return p.m_SetPointValue; }
-  static auto& AlternativeSetPoint(PLC_Module& p = g_CNC.Plc()) { return p.m_AlternativeSetPoint; }
   static auto& AnalogDrive(PLC_Module& p = g_CNC.Plc()) { return p.m_AnalogDrive; }
   static auto& AxisDirection(PLC_Module& p = g_CNC.Plc()) { return p.m_AxisDirection; }
   static auto& AxisGain(PLC_Module& p = g_CNC.Plc()) { return p.m_AxisGain; }

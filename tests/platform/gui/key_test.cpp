@@ -14,6 +14,7 @@ TEST_F(KeyTest, InjectedScanCodesArriveAsKeyCodesWithTheirKeyUp) {
       {0xE049, 0, KEY_PAGE_UP, false},  {0x0E, 0, KEY_BACKSPACE, false},
       {0x1D, 0, KEY_CTRL, false},       {0x38, 0, KEY_ALT, false},
       {0x44, 0, 659, false},            {0x1E, krn::MOD_SHIFT, 'A', true},
+      {0xE037, 0, KEY_SCREEN_TO_BITMAP, false},
   };
   for (const Case& c : cases) {
     Pm()->Reset();

@@ -154,4 +154,41 @@ TEST_F(SimAxesTest, ChangesAreCountedAndEndTheWaitForOne) {
   EXPECT_TRUE(axes.CanRest());
 }
 
+// The analogue drive of the offset trim and the autotuning: the motor closes on its command with
+// a first-order lag, the amplifier adds its constant offset, and the encoder may count against
+// the motion. The switches act on the running axis from the next step.
+TEST_F(SimAxesTest, AnAnalogueDriveLagsAddsItsOffsetAndMayCountBackwards) {
+  hw::SimAxisConfig c = LinearAxis();
+  c.analogOutput = 2;
+  c.encoder = 1;
+  c.countsPerUnit = 100.0;
+  c.fullScaleSpeed = 327.67;  // 10 units/s per 1000 of set-point
+  c.motorLagMs = 20.0;
+  axes.Configure(0, c);
+  io.SetAnalogOutput(2, 1000);
+  for (int ms = 0; ms < 20; ++ms) axes.Step(1.0);
+  EXPECT_NEAR(axes.GetSpeed(0), 10.0 * (1.0 - std::exp(-1.0)), 1e-9);  // one time constant
+  for (int ms = 0; ms < 200; ++ms) axes.Step(1.0);
+  EXPECT_NEAR(axes.GetSpeed(0), 10.0, 1e-3);
+  const double p = axes.GetPosition(0);
+  axes.SetInvertedFeedback(0, true);
+  axes.Step(1.0);
+  EXPECT_EQ(io.GetEncoder(1), static_cast<uint16_t>(-std::nearbyint(axes.GetPosition(0) * 100.0)));
+  EXPECT_GT(axes.GetPosition(0), p);  // the motion itself is unchanged
+  // A set-point of 0 with the amplifier's offset still creeps: 50 of set-point, 0.5 units/s.
+  axes.SetInvertedFeedback(0, false);
+  io.SetAnalogOutput(2, 0);
+  axes.SetConstantOffset(0, 50.0);
+  for (int ms = 0; ms < 400; ++ms) axes.Step(1.0);
+  EXPECT_NEAR(axes.GetSpeed(0), 0.5, 1e-6);
+  // Without a lag the speed follows at once.
+  c.motorLagMs = 0.0;
+  c.setPointOffset = -100.0;
+  axes.Configure(0, c);
+  io.SetAnalogOutput(2, 100);
+  axes.Step(1.0);
+  EXPECT_EQ(axes.GetSpeed(0), 0.0);
+  EXPECT_EQ(io.GetEncoder(1), static_cast<uint16_t>(std::nearbyint(axes.GetPosition(0) * 100.0)));
+}
+
 }  // namespace

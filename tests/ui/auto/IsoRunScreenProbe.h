@@ -28,4 +28,5 @@ class IsoRunScreenProbe {
   // Letters top to bottom, then first values, then second values.
   static PegPrompt* CoordinateField(IsoRunScreen* s, int i) { return s->m_CoordinateFields[i]; }
   static PegVScroll* ListingScroll(IsoRunScreen* s) { return s->m_ListingScroll; }
+  static PegProgressBar* CompileProgress(IsoRunScreen* s) { return s->m_CompileProgress; }
 };

@@ -162,6 +162,4 @@ class RunScreenFixture : public ScreenFixture {
     IsoChannelProbe::Run(Iso1()).m_LastResult = result;
     IsoChannelProbe::Run(Iso1()).m_ProgramActive = 0;
   }
-  static std::wstring KeyShown(int k) { return Text(Root()->SoftKey(k)); }
-  static std::wstring TitleShown() { return Text(Root()->TitleField()); }
 };

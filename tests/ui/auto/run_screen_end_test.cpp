@@ -79,20 +79,6 @@ class RunScreenEnd : public RunScreenFixture {
     const uint32_t asked = s->GetResultRequests();
     return Turn(s) && WaitUntil([&] { return s->GetResultRequests() != asked; });
   }
-  // Runs fn on this thread while a second one moves the clock tick by tick: for the calls that
-  // wait for the machine's cycle.
-  static void WithClock(const std::function<void()>& fn) {
-    std::atomic<bool> done{false};
-    std::thread clock([&] {
-      while (!done) {
-        krn::AdvanceTicks(1);
-        std::this_thread::yield();
-      }
-    });
-    fn();
-    done = true;
-    clock.join();
-  }
   static void Press(IsoRunScreen* s, int key) { s->Message(PegMessage(gui::MSG_KEY, s, int16_t(key), 0)); }
 };
 
@@ -244,7 +230,7 @@ TEST_F(RunScreenEnd, TheEstimateRunsOnceAndTheDisplayStartsOnce) {
   Run();
   ASSERT_TRUE(s->IsRefreshRunning());
   EXPECT_FALSE(s->IsGraphPending());
-  EXPECT_EQ(s->GetCompileProgress()->Parent(), nullptr);
+  EXPECT_EQ(IsoRunScreenProbe::CompileProgress(s)->Parent(), nullptr);
   ASSERT_TRUE(WaitUntil([&] { return s->GetRefreshRests() >= 1; }));
   const HANDLE thread = IsoRunScreen::GetRefreshThread();
   ASSERT_NE(thread, HANDLE(0));
@@ -254,7 +240,7 @@ TEST_F(RunScreenEnd, TheEstimateRunsOnceAndTheDisplayStartsOnce) {
   EXPECT_EQ(IsoRunScreen::GetRefreshThread(), thread);
   EXPECT_EQ(s->GetProgramLines().size(), 4u);
   EXPECT_FALSE(s->IsGraphPending());
-  EXPECT_EQ(s->GetCompileProgress()->Parent(), nullptr);
+  EXPECT_EQ(IsoRunScreenProbe::CompileProgress(s)->Parent(), nullptr);
   // The streamed run holds its file; no channel thread runs it to its end here.
   ExecutionPosition p;
   Iso1().GetExecutionPosition(&p);

@@ -67,8 +67,8 @@ TEST_F(RunScreenLayout, ChildrenSitAtTheirRectanglesInTheirColours) {
   EXPECT_EQ(IsoRunScreenProbe::CoordinateField(s, 17)->Id(), 20);
   EXPECT_EQ(IsoRunScreenProbe::ListingScroll(s)->mReal, PegRect(550, 280, 566, 524));
   EXPECT_EQ(IsoRunScreenProbe::LoadBar1(s)->mReal, PegRect(575, 145, 794, 159));
-  EXPECT_EQ(s->GetCompileProgress()->mReal, PegRect(200, 328, 599, 357));
-  EXPECT_EQ(s->GetCompileProgress()->Parent(), nullptr);
+  EXPECT_EQ(IsoRunScreenProbe::CompileProgress(s)->mReal, PegRect(200, 328, 599, 357));
+  EXPECT_EQ(IsoRunScreenProbe::CompileProgress(s)->Parent(), nullptr);
   EXPECT_EQ(IsoRunScreenProbe::WaitField(s)->Parent(), nullptr);
   EXPECT_EQ(IsoRunScreenProbe::Hold1Field(s)->Parent(), nullptr);
   EXPECT_EQ(IsoRunScreenProbe::QLine(s)->Parent(), nullptr);

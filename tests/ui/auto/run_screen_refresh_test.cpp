@@ -55,7 +55,7 @@ class RunScreenRefresh : public RunScreenFixture {
 TEST_F(RunScreenRefresh, ProgressStageOneMovesTheBar) {
   IsoRunScreen* s = NewScreen("C:\\ISO\\NONE.ISO");
   s->Message(PegMessage(IsoRunScreen::kMsgCompileProgress, s, 1, 40));
-  EXPECT_EQ(s->GetCompileProgress()->Value(), 40);
+  EXPECT_EQ(IsoRunScreenProbe::CompileProgress(s)->Value(), 40);
   delete s;
 }
 
@@ -101,7 +101,7 @@ TEST_F(RunScreenRefresh, WholeCompiledProgramStartsTheRunDisplayWithoutEstimate)
   EXPECT_TRUE(s->IsRefreshRunning());
   EXPECT_FALSE(s->IsListingLoaded());
   EXPECT_FALSE(s->IsGraphPending());
-  EXPECT_EQ(s->GetCompileProgress()->Parent(), nullptr);
+  EXPECT_EQ(IsoRunScreenProbe::CompileProgress(s)->Parent(), nullptr);
   EXPECT_EQ(KeyShown(5), L"F 100%|S 100%");
   EndRun(0);
   ASSERT_TRUE(Turn(s));

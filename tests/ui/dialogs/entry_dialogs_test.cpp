@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "tests/ui/dialogs/DialogProbe.h"
+#include "tests/ui/frame/MainWindowProbe.h"
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/dialogs/TwoFieldInputDialog.h"
@@ -74,7 +76,7 @@ TEST_F(EntryDialogsTest, TextEntryStoresWhatTheBufferHoldsOnlyOnConfirmation) {
     EXPECT_EQ(dialog->Execute(), c.result) << c.what;
     EXPECT_STREQ(buffer, c.stored) << c.what;
     for (int k = 0; k < 8; ++k)  // blank until the caller restores its own
-      EXPECT_STREQ(root->SoftKey(k)->DataGet(), PegTextThing::LookupString(651)) << c.what << k;
+      EXPECT_STREQ(MainWindowProbe::SoftKey(root, k)->DataGet(), PegTextThing::LookupString(651)) << c.what << k;
   }
 }
 
@@ -109,7 +111,7 @@ TEST_F(EntryDialogsTest, TextEntryTitles) {
   auto* byId = new TextEntryDialog(200, 175, buffer, nullptr, nullptr, 1066, 11);
   EXPECT_STREQ(byId->Title()->DataGet(), PegTextThing::LookupString(1066));
   EXPECT_EQ(byId->mReal, PegRect(200, 175, 599, 374));
-  EXPECT_EQ(byId->Field()->mReal, PegRect(224, 260, 577, 289));
+  EXPECT_EQ(DialogProbe::Field(byId)->mReal, PegRect(224, 260, 577, 289));
   delete blank;
   delete none;
   delete byId;
@@ -141,11 +143,11 @@ TEST_F(EntryDialogsTest, TwoFieldsShowTheFocusInDarkCyan) {
   auto* dialog = new TwoFieldInputDialog(200, 175, nullptr, &t, &n, 1105);
   Pm()->Add(dialog);
   RunPending();
-  ASSERT_EQ(Pm()->GetInputFocus(), dialog->FieldT());
+  ASSERT_EQ(Pm()->GetInputFocus(), DialogProbe::FieldT(dialog));
   Key(KEY_ENTER);
-  EXPECT_EQ(Pm()->GetInputFocus(), dialog->FieldN());
-  EXPECT_EQ(dialog->FieldT()->GetColor(0), PegColorWhite);
-  EXPECT_EQ(dialog->FieldN()->GetColor(0), PegColorDarkCyan);
+  EXPECT_EQ(Pm()->GetInputFocus(), DialogProbe::FieldN(dialog));
+  EXPECT_EQ(DialogProbe::FieldT(dialog)->GetColor(0), PegColorWhite);
+  EXPECT_EQ(DialogProbe::FieldN(dialog)->GetColor(0), PegColorDarkCyan);
   Key(KEY_ESC);
   EXPECT_TRUE(Pm()->Children().empty() || Pm()->First() != dialog);
 }

@@ -6,6 +6,8 @@
 #include "core/CNC.h"
 #include "iso/IsoModule.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/dialogs/DialogProbe.h"
+#include "tests/ui/frame/MainWindowProbe.h"
 #include "ui/dialogs/MoveToPointDialog.h"
 #include "ui/dialogs/PresetDialog.h"
 #include "ui/frame/MainWindow.h"
@@ -46,18 +48,18 @@ class ManualDialogsTest : public ScreenFixture {
 TEST_F(ManualDialogsTest, PresetFormsShowTheirValuesAndTitles) {
   double value = 12.5, speed = 300;
   auto* preset = new PresetDialog(200, 175, &value, &speed, L" G91");
-  EXPECT_EQ(Text(preset->UpperField()), L"12.50000");
-  EXPECT_EQ(Text(preset->LowerField()), L"300.00000");
+  EXPECT_EQ(Text(DialogProbe::UpperField(preset)), L"12.50000");
+  EXPECT_EQ(Text(DialogProbe::LowerField(preset)), L"300.00000");
   EXPECT_EQ(Text(preset->Title()), LS(1076) + L" G91");
-  EXPECT_EQ(preset->UpperField()->mReal, PegRect(388, 247, 571, 276));
-  EXPECT_EQ(preset->LowerField()->mReal, PegRect(388, 282, 571, 311));
+  EXPECT_EQ(DialogProbe::UpperField(preset)->mReal, PegRect(388, 247, 571, 276));
+  EXPECT_EQ(DialogProbe::LowerField(preset)->mReal, PegRect(388, 282, 571, 311));
   delete preset;
 
   double radius = 12.5, offset = -0.25;
   auto* corrector = new PresetDialog(200, 175, &radius, &offset, 7, LS(965).c_str(), LS(545).c_str(),
                                      LS(543).c_str());
-  EXPECT_EQ(Text(corrector->UpperField()), L"12.500000");
-  EXPECT_EQ(Text(corrector->LowerField()), L"-0.250000");
+  EXPECT_EQ(Text(DialogProbe::UpperField(corrector)), L"12.500000");
+  EXPECT_EQ(Text(DialogProbe::LowerField(corrector)), L"-0.250000");
   EXPECT_EQ(Text(corrector->Title()), LS(965) + L" 7");
   delete corrector;
 }
@@ -94,7 +96,7 @@ TEST_F(ManualDialogsTest, PresetWritesBackOnlyOnConfirmation) {
     EXPECT_DOUBLE_EQ(value, c.value) << c.what;
     EXPECT_DOUBLE_EQ(speed, c.speed) << c.what;
     for (int k = 0; k < 8; ++k)  // blank while it was open
-      EXPECT_STREQ(root->SoftKey(k)->DataGet(), PegTextThing::LookupString(651)) << c.what << k;
+      EXPECT_STREQ(MainWindowProbe::SoftKey(root, k)->DataGet(), PegTextThing::LookupString(651)) << c.what << k;
   }
 }
 
@@ -103,12 +105,12 @@ TEST_F(ManualDialogsTest, PresetShowsTheFieldWithTheFocusInDarkCyan) {
   auto* dialog = new PresetDialog(200, 175, &value, &speed, L" G90");
   Pm()->Add(dialog);
   Run();
-  ASSERT_EQ(Pm()->GetInputFocus(), dialog->UpperField());
-  EXPECT_EQ(dialog->UpperField()->GetColor(0), PegColorDarkCyan);
+  ASSERT_EQ(Pm()->GetInputFocus(), DialogProbe::UpperField(dialog));
+  EXPECT_EQ(DialogProbe::UpperField(dialog)->GetColor(0), PegColorDarkCyan);
   Key(KEY_ENTER);
-  EXPECT_EQ(Pm()->GetInputFocus(), dialog->LowerField());
-  EXPECT_EQ(dialog->UpperField()->GetColor(0), PegColorWhite);
-  EXPECT_EQ(dialog->LowerField()->GetColor(0), PegColorDarkCyan);
+  EXPECT_EQ(Pm()->GetInputFocus(), DialogProbe::LowerField(dialog));
+  EXPECT_EQ(DialogProbe::UpperField(dialog)->GetColor(0), PegColorWhite);
+  EXPECT_EQ(DialogProbe::LowerField(dialog)->GetColor(0), PegColorDarkCyan);
   Key(KEY_ESC);
 }
 
@@ -129,18 +131,18 @@ TEST_F(ManualDialogsTest, MoveToPointLabelsFollowTheMode) {
   for (const Case& c : cases) {
     auto* dialog = new MoveToPointDialog(200, 175, 12.5, -3, 45, nullptr, c.mode, 1);
     EXPECT_EQ(Text(dialog->Title()), LS(958)) << c.mode;
-    EXPECT_EQ(Text(dialog->QuestionPrompt()), LS(298)) << c.mode;
-    EXPECT_EQ(Text(dialog->LabelPrompt(0)), c.label1) << c.mode;
-    EXPECT_EQ(Text(dialog->LabelPrompt(1)), c.label2) << c.mode;
-    EXPECT_EQ(Text(dialog->ValuePrompt(0)), L"12.500000") << c.mode;
-    EXPECT_EQ(Text(dialog->ValuePrompt(1)), L"-3.000000") << c.mode;
-    EXPECT_EQ(dialog->LabelPrompt(2)->Parent() == dialog, c.thirdRow) << c.mode;
-    EXPECT_EQ(dialog->ValuePrompt(2)->Parent() == dialog, c.thirdRow) << c.mode;
+    EXPECT_EQ(Text(DialogProbe::QuestionPrompt(dialog)), LS(298)) << c.mode;
+    EXPECT_EQ(Text(DialogProbe::LabelPrompt(dialog, 0)), c.label1) << c.mode;
+    EXPECT_EQ(Text(DialogProbe::LabelPrompt(dialog, 1)), c.label2) << c.mode;
+    EXPECT_EQ(Text(DialogProbe::ValuePrompt(dialog, 0)), L"12.500000") << c.mode;
+    EXPECT_EQ(Text(DialogProbe::ValuePrompt(dialog, 1)), L"-3.000000") << c.mode;
+    EXPECT_EQ(DialogProbe::LabelPrompt(dialog, 2)->Parent() == dialog, c.thirdRow) << c.mode;
+    EXPECT_EQ(DialogProbe::ValuePrompt(dialog, 2)->Parent() == dialog, c.thirdRow) << c.mode;
     if (c.thirdRow) {
-      EXPECT_EQ(Text(dialog->LabelPrompt(2)), c.label3) << c.mode;
-      EXPECT_EQ(Text(dialog->ValuePrompt(2)), L"45.000000") << c.mode;
+      EXPECT_EQ(Text(DialogProbe::LabelPrompt(dialog, 2)), c.label3) << c.mode;
+      EXPECT_EQ(Text(DialogProbe::ValuePrompt(dialog, 2)), L"45.000000") << c.mode;
     }
-    EXPECT_EQ(dialog->ValuePrompt(0)->mReal, PegRect(340, 215, 499, 244));
+    EXPECT_EQ(DialogProbe::ValuePrompt(dialog, 0)->mReal, PegRect(340, 215, 499, 244));
     delete dialog;
   }
 }

@@ -6,6 +6,8 @@
 #include "core/CNC.h"
 #include "io/plc/PLC_Module.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/dialogs/DialogProbe.h"
+#include "tests/ui/frame/MainWindowProbe.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/MdiListScreen.h"
 #include "ui/frame/MainWindow.h"
@@ -53,14 +55,14 @@ class MdiListScreenTest : public ScreenFixture {
 
 TEST_F(MdiListScreenTest, TypedLineStartsAsANewCommand) {
   MdiListScreen* dialog = Open();
-  EXPECT_EQ(Pm()->GetInputFocus(), dialog->Field());
+  EXPECT_EQ(Pm()->GetInputFocus(), DialogProbe::Field(dialog));
   EXPECT_TRUE(dialog->IsFieldActive());
-  EXPECT_EQ(dialog->Field()->GetColor(0), PegColorDarkCyan);
-  EXPECT_EQ(dialog->List()->Count(), 0);
+  EXPECT_EQ(DialogProbe::Field(dialog)->GetColor(0), PegColorDarkCyan);
+  EXPECT_EQ(DialogProbe::List(dialog)->Count(), 0);
   for (int k : {KEY_F1 + 5, KEY_F1 + 6, KEY_F1 + 7}) Key(k);  // nothing to insert, remove or clear
   EXPECT_EQ(FrontWindow(), dialog);
-  EXPECT_EQ(Text(root->SoftKey(0)), LS(52));
-  EXPECT_EQ(Text(root->SoftKey(7)), LS(284));
+  EXPECT_EQ(Text(MainWindowProbe::SoftKey(root, 0)), LS(52));
+  EXPECT_EQ(Text(MainWindowProbe::SoftKey(root, 7)), LS(284));
   Type("G0 X10");
   Key(KEY_F1);
   EXPECT_EQ(std::string(History().GetPendingText()), "G0 X10");
@@ -84,11 +86,11 @@ TEST_F(MdiListScreenTest, ChosenHistoryLineStartsWithItsIndex) {
   Fill({"M3 S100", "G0 X1", "M5"});
   History().Select(1);
   MdiListScreen* dialog = Open();
-  EXPECT_EQ(dialog->List()->Count(), 3);
-  EXPECT_EQ(dialog->List()->GetSelectedIndex(), 1);
+  EXPECT_EQ(DialogProbe::List(dialog)->Count(), 3);
+  EXPECT_EQ(DialogProbe::List(dialog)->GetSelectedIndex(), 1);
   Key(KEY_TAB);  // to the list
   EXPECT_TRUE(dialog->IsListActive());
-  dialog->List()->SetSelected(2);
+  DialogProbe::List(dialog)->SetSelected(2);
   Key(KEY_F1);
   EXPECT_EQ(std::string(History().GetPendingText()), "M5");
   EXPECT_EQ(History().GetPendingIndex(), 2);
@@ -106,14 +108,14 @@ TEST_F(MdiListScreenTest, InsertAndRemoveEditTheHistoryAndItsFile) {
   ASSERT_EQ(History().GetCount(), 4);
   EXPECT_EQ(Narrow(History().GetEntry(1)), "NEW");
   EXPECT_EQ(Bytes("C:\\TEMP\\MDI.TXT"), "A1\r\nNEW\r\nA2\r\nA3\r\n");
-  EXPECT_EQ(dialog->List()->Count(), 4);
-  EXPECT_EQ(dialog->List()->GetSelectedIndex(), 1);
+  EXPECT_EQ(DialogProbe::List(dialog)->Count(), 4);
+  EXPECT_EQ(DialogProbe::List(dialog)->GetSelectedIndex(), 1);
 
-  dialog->List()->SetSelected(3);  // the last one
+  DialogProbe::List(dialog)->SetSelected(3);  // the last one
   Key(KEY_F1 + 6);
   ASSERT_EQ(History().GetCount(), 3);
-  EXPECT_EQ(dialog->List()->Count(), 3);
-  EXPECT_EQ(dialog->List()->GetSelectedIndex(), 2);  // the new last row
+  EXPECT_EQ(DialogProbe::List(dialog)->Count(), 3);
+  EXPECT_EQ(DialogProbe::List(dialog)->GetSelectedIndex(), 2);  // the new last row
   EXPECT_EQ(Bytes("C:\\TEMP\\MDI.TXT"), "A1\r\nNEW\r\nA2\r\n");
 }
 
@@ -126,7 +128,7 @@ TEST_F(MdiListScreenTest, InsertIntoAFullHistoryDropsTheOldest) {
   EXPECT_EQ(History().GetCount(), 50);
   EXPECT_EQ(Narrow(History().GetEntry(0)), "NEW");
   EXPECT_EQ(Narrow(History().GetEntry(49)), "L49");
-  EXPECT_EQ(dialog->List()->Count(), 50);
+  EXPECT_EQ(DialogProbe::List(dialog)->Count(), 50);
 }
 
 TEST_F(MdiListScreenTest, ClearAsksFirst) {
@@ -142,16 +144,16 @@ TEST_F(MdiListScreenTest, ClearAsksFirst) {
   Run();
   EXPECT_EQ(History().GetCount(), 2);
   EXPECT_EQ(Bytes("C:\\TEMP\\MDI.TXT"), file);
-  EXPECT_EQ(Text(root->SoftKey(0)), LS(52));  // its own captions again
+  EXPECT_EQ(Text(MainWindowProbe::SoftKey(root, 0)), LS(52));  // its own captions again
 
   Probe yes([] { QueueKey(KEY_F9); });
   QueueKey(KEY_F1 + 7);
   yes.Queue();
   Run();
   EXPECT_EQ(History().GetCount(), 0);
-  EXPECT_EQ(dialog->List()->Count(), 0);
+  EXPECT_EQ(DialogProbe::List(dialog)->Count(), 0);
   EXPECT_EQ(Bytes("C:\\TEMP\\MDI.TXT"), "");
-  EXPECT_EQ(Pm()->GetInputFocus(), dialog->Field());
+  EXPECT_EQ(Pm()->GetInputFocus(), DialogProbe::Field(dialog));
 }
 
 // The operator panel's START (input 18.6 or flag 23.6) ends the dialog within one 20 ms tick.

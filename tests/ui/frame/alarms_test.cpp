@@ -7,6 +7,7 @@
 #include "io/plc/PLC_Module.h"
 #include "platform/gui/TextTables.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/frame/MainWindowProbe.h"
 #include "ui/frame/MainWindow.h"
 
 namespace {
@@ -18,7 +19,7 @@ class Alarms : public ScreenFixture {
     ASSERT_NE(StartGui(), nullptr);
   }
   std::wstring Line() { return Root()->GetShownLine(); }
-  UCHAR LineColor() { return Root()->MessageLineField()->GetColor(0); }
+  UCHAR LineColor() { return MainWindowProbe::MessageLineField(Root())->GetColor(0); }
   // The history's lines without their date and time ("A#text").
   std::vector<std::wstring> History() {
     std::string bytes = Bytes(kAlarmHistoryPath);

@@ -5,6 +5,7 @@
 
 #include "tests/ui/ReferenceImage.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/frame/MainWindowProbe.h"
 
 namespace {
 
@@ -55,13 +56,13 @@ TEST_F(Boxes, MessageBoxShowsItsTextAndABlankAndEndsOnlyOnEscOrConfirm) {
   ASSERT_EQ(seen.size(), 6u);
   for (int kind : seen) EXPECT_EQ(kind, 1);
   // The menu's keys are back.
-  EXPECT_EQ(Text(Root()->SoftKey(0)), LS(165));
+  EXPECT_EQ(Text(MainWindowProbe::SoftKey(Root(), 0)), LS(165));
   EXPECT_EQ(WithKeys({658}, [&] { return g_MainFrame.ShowMessageBoxNoReturn(1123, 437, L"x"); }), 1002);
 }
 
 TEST_F(Boxes, MessageBoxBlanksTheSoftKeysWhileItIsOpen) {
   std::wstring key0 = L"?";
-  Probe look([&] { key0 = Text(Root()->SoftKey(0)); });
+  Probe look([&] { key0 = Text(MainWindowProbe::SoftKey(Root(), 0)); });
   look.Queue();
   WithKeys({27}, [&] { return g_MainFrame.ShowMessageBoxTitled(L"Title", 437, nullptr); });
   EXPECT_EQ(key0, LS(651));

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/frame/MainWindowProbe.h"
 
 namespace {
 
@@ -14,8 +15,6 @@ class Registry : public ScreenFixture {
     menu = g_MainFrame.GetMainMenuScreen();
     ASSERT_NE(menu, nullptr);
   }
-  std::wstring TitleShown() { return Text(Root()->TitleField()); }
-  std::wstring KeyShown(int k) { return Text(Root()->SoftKey(k)); }
   ServiceScreen* menu = nullptr;
 };
 
@@ -61,7 +60,7 @@ TEST_F(Registry, NineteenScreensFillTheTableButARegisteredOneStillUpdatesItsKeys
   g_MainFrame.RegisterScreen(&screens[3], 981, 653, 166, 651, 651, 651, 651, 651, 651);
   EXPECT_EQ(TitleShown(), LS(981));
   EXPECT_EQ(KeyShown(0), LS(653));
-  EXPECT_EQ(Root()->SoftKey(0)->GetColor(0), 82);
+  EXPECT_EQ(MainWindowProbe::SoftKey(Root(), 0)->GetColor(0), 82);
   EXPECT_EQ(g_MainFrame.GetScreenCount(), 19);
   for (TestScreen& s : screens) g_MainFrame.UnregisterScreen(&s, 0);
   EXPECT_EQ(g_MainFrame.GetScreenCount(), 1);
@@ -93,7 +92,7 @@ TEST_F(Registry, ClosingTheNewestScreenReactivatesThePreviousEvenFromAHigherEntr
   Run();
   EXPECT_EQ(g_MainFrame.GetCurrentScreen(), c);
   EXPECT_EQ(c->Count(gui::MSG_CURRENT), 1);
-  EXPECT_EQ(Text(Root()->TitleField()), LS(168));
+  EXPECT_EQ(Text(MainWindowProbe::TitleField(Root())), LS(168));
 
   // Re-registered in a lower entry than the one closing: menu 0, e 1 (a's), c 2.
   PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, a));
@@ -189,8 +188,8 @@ TEST_F(Registry, EscAtTheRootFocusesTheMainMenuAndLeavesTheKeys) {
   Key(27);
   EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
   EXPECT_TRUE(menu->HasFocus());
-  EXPECT_EQ(Text(Root()->SoftKey(0)), LS(653));
-  EXPECT_EQ(Text(Root()->TitleField()), LS(981));
+  EXPECT_EQ(Text(MainWindowProbe::SoftKey(Root(), 0)), LS(653));
+  EXPECT_EQ(Text(MainWindowProbe::TitleField(Root())), LS(981));
 }
 
 // The kernel's 0x402D reaches the main menu, which asks for the tool in the spindle.

@@ -5,6 +5,7 @@
 
 #include "io/plc/PLC_Module.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/frame/MainWindowProbe.h"
 
 namespace {
 
@@ -39,36 +40,36 @@ TEST_F(TopBand, DateMemoryPageAndPlcState) {
   Root()->Add(b);
   Run();
   HalfSeconds();
-  const std::string date = Narrow(Text(Root()->DateField()));
+  const std::string date = Narrow(Text(MainWindowProbe::DateField(Root())));
   char lib[16] = {};
   _strdate(lib);  // mm/dd/yy
   EXPECT_EQ(date, std::string(lib + 3, 2) + "/" + std::string(lib, 2) + "/" + std::string(lib + 6, 2));
-  EXPECT_TRUE(std::regex_match(Narrow(Text(Root()->MemoryField())), std::regex("[0-9]+ MB")));
-  EXPECT_EQ(Text(Root()->PageField()), L"PAGE: 3");
+  EXPECT_TRUE(std::regex_match(Narrow(Text(MainWindowProbe::MemoryField(Root()))), std::regex("[0-9]+ MB")));
+  EXPECT_EQ(Text(MainWindowProbe::PageField(Root())), L"PAGE: 3");
   g_CNC.Plc().SetFlagBit(19, 3, 1);
   HalfSeconds();
-  EXPECT_EQ(Text(Root()->PageField()), L"page: 3");
+  EXPECT_EQ(Text(MainWindowProbe::PageField(Root())), L"page: 3");
 
   EnablePlcOfChannels(true);
   HalfSeconds();
-  EXPECT_EQ(Text(Root()->PlcStateField()), L"RUN");
-  EXPECT_EQ(Root()->PlcStateField()->GetColor(0), 195);
+  EXPECT_EQ(Text(MainWindowProbe::PlcStateField(Root())), L"RUN");
+  EXPECT_EQ(MainWindowProbe::PlcStateField(Root())->GetColor(0), 195);
   g_CNC.Iso().Channel(2).SetPlcEnabled(false);
   HalfSeconds();
-  EXPECT_EQ(Text(Root()->PlcStateField()), L"STOP");
-  EXPECT_EQ(Root()->PlcStateField()->GetColor(0), PegColorRed);
+  EXPECT_EQ(Text(MainWindowProbe::PlcStateField(Root())), L"STOP");
+  EXPECT_EQ(MainWindowProbe::PlcStateField(Root())->GetColor(0), PegColorRed);
   g_CNC.Iso().Channel(2).SetPlcEnabled(true);
   g_CNC.Plc().SetFlagBit(3, 0, 1);
   HalfSeconds();
-  EXPECT_EQ(Text(Root()->PlcStateField()), L"HOLD");
+  EXPECT_EQ(Text(MainWindowProbe::PlcStateField(Root())), L"HOLD");
   g_CNC.Plc().SetFlagBit(1, 7, 1);
   HalfSeconds();
-  EXPECT_EQ(Text(Root()->PlcStateField()), L"RUN");
+  EXPECT_EQ(Text(MainWindowProbe::PlcStateField(Root())), L"RUN");
   g_CNC.Plc().SetFlagBit(3, 5, 1);
   g_CNC.Plc().SetSelectedAxis(1);
   HalfSeconds();
-  EXPECT_EQ(Text(Root()->PlcStateField()), L"Y");
-  EXPECT_EQ(Root()->PlcStateField()->GetColor(0), 51);
+  EXPECT_EQ(Text(MainWindowProbe::PlcStateField(Root())), L"Y");
+  EXPECT_EQ(MainWindowProbe::PlcStateField(Root())->GetColor(0), 51);
 }
 
 // Limit 50 and hysteresis 5: on above 50 (shown from the next tick), still on at 46, off at 45.
@@ -76,22 +77,22 @@ TEST_F(TopBand, TemperatureFieldFollowsTheLimitWithItsHysteresis) {
   SetGen(46, 50);
   SetGen(47, 5);
   StartGui();
-  const int titleRight = Root()->TitleField()->mReal.wRight;
+  const int titleRight = MainWindowProbe::TitleField(Root())->mReal.wRight;
   g_CNC.Plc().SetTemperature(51);
   HalfSeconds();
   EXPECT_FALSE(Root()->IsTemperatureShown());
-  EXPECT_EQ(Root()->TemperatureField()->GetColor(0), 51);
+  EXPECT_EQ(MainWindowProbe::TemperatureField(Root())->GetColor(0), 51);
   HalfSeconds();
   EXPECT_TRUE(Root()->IsTemperatureShown());
-  EXPECT_EQ(Text(Root()->TemperatureField()), L"51\u00b0C");
-  EXPECT_EQ(Root()->TitleField()->mReal.wRight, titleRight - 70);
+  EXPECT_EQ(Text(MainWindowProbe::TemperatureField(Root())), L"51\u00b0C");
+  EXPECT_EQ(MainWindowProbe::TitleField(Root())->mReal.wRight, titleRight - 70);
   g_CNC.Plc().SetTemperature(46);
   HalfSeconds(2);
   EXPECT_TRUE(Root()->IsTemperatureShown());
   g_CNC.Plc().SetTemperature(45);
   HalfSeconds(2);
   EXPECT_FALSE(Root()->IsTemperatureShown());
-  EXPECT_EQ(Root()->TitleField()->mReal.wRight, titleRight);
+  EXPECT_EQ(MainWindowProbe::TitleField(Root())->mReal.wRight, titleRight);
 }
 
 TEST_F(TopBand, SoftKeyColoursAndTheFunctionKeyLabels) {
@@ -99,11 +100,11 @@ TEST_F(TopBand, SoftKeyColoursAndTheFunctionKeyLabels) {
   const PegRect labels(0, 511, 799, 526);
   EXPECT_EQ(CountColor(labels, PegColorRed), 0);
   Root()->SetSoftKeyText(653, 2);
-  EXPECT_EQ(Root()->SoftKey(2)->GetColor(0), 82);
+  EXPECT_EQ(MainWindowProbe::SoftKey(Root(), 2)->GetColor(0), 82);
   Root()->SetSoftKeyString(L"x", 2);
-  EXPECT_EQ(Root()->SoftKey(2)->GetColor(0), 82);
+  EXPECT_EQ(MainWindowProbe::SoftKey(Root(), 2)->GetColor(0), 82);
   Root()->SetSoftKeyText(166, 2);
-  EXPECT_EQ(Root()->SoftKey(2)->GetColor(0), PegColorLightGray);
+  EXPECT_EQ(MainWindowProbe::SoftKey(Root(), 2)->GetColor(0), PegColorLightGray);
   Root()->SetSoftKeyText(166, 8);  // out of range: nothing
   SetGen(93, 0x1000);
   Root()->SetSoftKeyText(166, 0);

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/manual/control/RecordingCouplings.h"
@@ -78,8 +80,8 @@ class ManualFixture : public ScreenFixture {
     StartGui();
     // ISO 1 on the machine axes X Y Z C A B U W again (the start-up read the shipped files).
     g_CNC.SetAxisLetters();
-    SetGen(190, 8);
-    for (int i = 0; i < 8; ++i) SetGen(191 + i, i);
+    SetGen(gen::CHANNEL1_AXES, 8);
+    for (int i = 0; i < 8; ++i) SetGen(gen::At(gen::CHANNEL1_AXIS_FIRST, i), i);
     IsoFixture::Open(1);
     for (int k = 0; k < 3; ++k) g_CNC.Iso().Channel(k).SetPlcEnabled(false);
     // No emergency chain on the bench: the machine stays out of emergency unless a test says so.
@@ -89,19 +91,19 @@ class ManualFixture : public ScreenFixture {
     g_CNC.Plc().SetFlagBit(0, 7, 0);
     for (int b = 0; b < 8; ++b) g_CNC.Plc().SetFlagBit(10, b, 0);  // no handwheel selection
     for (int a = 0; a < 8; ++a) {
-      SetAxis(a, 92, a < 3 ? 1 : 0);  // X, Y, Z shown in their own rows
-      SetAxis(a, 28, 1000);           // jog feed
-      SetAxis(a, 29, 3000);           // rapid
-      SetAxis(a, 30, 0.01);
-      SetAxis(a, 31, 0.01);
-      SetAxis(a, 59, 0.01);
+      SetAxis(a, axp::DISPLAY_ENABLE, a < 3 ? 1 : 0);  // X, Y, Z shown in their own rows
+      SetAxis(a, axp::SLOW_JOG_SPEED, 1000);
+      SetAxis(a, axp::RAPID_JOG_SPEED, 3000);
+      SetAxis(a, axp::SLOW_JOG_RAMP, 0.01);
+      SetAxis(a, axp::RAPID_JOG_RAMP, 0.01);
+      SetAxis(a, axp::MANUAL_RAMP2, 0.01);
       // Nothing follows the set-points on the bench: the axes run on their commanded
       // positions, so the following-error alarm is out of reach.
-      SetAxis(a, 17, 1e6);
+      SetAxis(a, axp::FOLLOWING_ALARM, 1e6);
       g_CNC.ApplyAxisParams(a);
     }
     // The panel's keys and selectors come from the PLC flags that the tests set.
-    SetGen(93, kP93);
+    SetGen(gen::MASK_GENERIC_INPUTS, kP93);
     g_CNC.ApplyParamFile(PAR_GENERAL);
     g_CNC.SetEmergency(0);
     krn::AdvanceTicks(2);

@@ -13,6 +13,8 @@
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/dialogs/DialogProbe.h"
+#include "tests/ui/frame/MainWindowProbe.h"
 #include "tests/ui/manual/ManualReadoutsProbe.h"
 #include "ui/dialogs/MoveToPointDialog.h"
 #include "ui/dialogs/PresetDialog.h"
@@ -51,19 +53,6 @@ class ManualOperations : public ManualFixture {
     QueueKey(end);
     Run();
     Tick();
-  }
-  // Runs fn while a clock thread moves the machine's time (operations that wait on it).
-  static void WithClock(const std::function<void()>& fn) {
-    std::atomic<bool> done{false};
-    std::thread clock([&] {
-      while (!done) {
-        krn::AdvanceTicks(1);
-        std::this_thread::yield();
-      }
-    });
-    fn();
-    done = true;
-    clock.join();
   }
   static std::string NoCr(std::string s) {
     s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
@@ -138,11 +127,11 @@ TEST_F(ManualOperations, SafetyLimitKeyIsGreenWhileTheLimitIsOn) {
   P::SetHandwheelAxis(s, 0);
   Key(KEY_F1);
   EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 0, 8), 1.0);
-  EXPECT_EQ(Root()->SoftKey(0)->GetColor(0), 82);
+  EXPECT_EQ(MainWindowProbe::SoftKey(Root(), 0)->GetColor(0), 82);
   EXPECT_TRUE(P::LimitsChanged(s));
   Key(KEY_F1);
   EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 0, 8), 0.0);
-  EXPECT_NE(Root()->SoftKey(0)->GetColor(0), 82);
+  EXPECT_NE(MainWindowProbe::SoftKey(Root(), 0)->GetColor(0), 82);
 }
 
 TEST_F(ManualOperations, MacroFileEndsWithTheReturnToTheStart) {
@@ -281,7 +270,7 @@ TEST_F(ManualOperations, PresetOnADiameterAxisShowsTheDiameterAndStoresTheRadius
   Key(651);
   std::wstring shown;
   Probe look([&] {
-    if (auto* d = dynamic_cast<PresetDialog*>(FrontWindow())) shown = P::Text(d->UpperField());
+    if (auto* d = dynamic_cast<PresetDialog*>(FrontWindow())) shown = P::Text(DialogProbe::UpperField(d));
     QueueKey(KEY_ESC);
   });
   QueueKey(KEY_F1);

@@ -2,6 +2,7 @@
 // flag of an open screen, the feed mode of over-travel unlock, the memo lines' notice and the
 // layout.
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/frame/MainWindowProbe.h"
 #include "tests/ui/manual/ManualScreenProbe.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "ui/frame/MdiHistory.h"
@@ -81,7 +82,7 @@ TEST_F(ManualModeLines, HistoryKeepsTheLinesThatRanOnly) {
 TEST_F(ManualModes, OpenLoopFormIsOverTravelModeAndSends403F) {
   ManualScreen* s = Open(0, 0, 1);
   EXPECT_EQ(ManualScreenProbe::OtUnlockMode(s), 1);
-  EXPECT_EQ(Text(Root()->TitleField()), LS(643));
+  EXPECT_EQ(Text(MainWindowProbe::TitleField(Root())), LS(643));
   Close();
   Run();
   EXPECT_EQ(m_Opener->Count(ManualScreen::MSG_OPEN_LOOP_DONE), 1);

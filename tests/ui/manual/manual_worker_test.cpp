@@ -5,6 +5,7 @@
 
 #include "motion/AXES_Module.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/frame/MainWindowProbe.h"
 #include "tests/ui/manual/ManualScreenProbe.h"
 #include "ui/auto/IsoRunScreen.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 class ManualWorker : public ManualFixture {
  protected:
-  std::wstring Caption(int i) { return Text(Root()->SoftKey(i)); }
+  std::wstring Caption(int i) { return Text(MainWindowProbe::SoftKey(Root(), i)); }
   int CycleManualThreads() {
     int n = 0;
     for (int32_t s = 0; s < CNC_THREAD_SLOTS; ++s)
@@ -150,7 +151,7 @@ TEST_F(ManualWorker, PageZeroCaptionsFollowTheModes) {
   EXPECT_EQ(Caption(5), LS(229));
   EXPECT_EQ(Caption(6), LS(651));
   EXPECT_EQ(Caption(7), LS(235));
-  EXPECT_EQ(Text(Root()->TitleField()), LS(642));
+  EXPECT_EQ(Text(MainWindowProbe::TitleField(Root())), LS(642));
 }
 
 TEST_F(ManualWorker, OverTravelShowsOnlyMdiUnderItsTitle) {
@@ -158,7 +159,7 @@ TEST_F(ManualWorker, OverTravelShowsOnlyMdiUnderItsTitle) {
   EXPECT_EQ(ManualScreenProbe::Page(s), 6);
   for (int i = 0; i < 7; ++i) EXPECT_EQ(Caption(i), LS(651)) << i;
   EXPECT_EQ(Caption(7), LS(235));
-  EXPECT_EQ(Text(Root()->TitleField()), LS(643));
+  EXPECT_EQ(Text(MainWindowProbe::TitleField(Root())), LS(643));
   Key(gui::KEY_F9);  // does not close in this mode
   for (int i = 0; i < 5; ++i) Tick();
   EXPECT_TRUE(ScreenAlive());

@@ -4,13 +4,16 @@
 // window that comes up (title and text) and closes each message box with Esc.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "tests/ui/ScreenFixture.h"
 #include "ui/menu/ServiceScreen.h"
@@ -19,12 +22,17 @@ class MenuFixture : public ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
-    g_CNC.SetParam(PAR_GENERAL, 0, 88, 0);
+    SetGen(gen::ISO_OPTIONS, 0);
+    BeforeGui();
+    if (HasFatalFailure()) return;
     ASSERT_NE(StartGui(), nullptr);
     menu = g_MainFrame.GetMainMenuScreen();
     ASSERT_NE(menu, nullptr);
     g_MainFrame.SetAccessLevel(0);
   }
+
+  // What a rig sets up on the machine before the program's GUI starts (the remote units).
+  virtual void BeforeGui() {}
 
   static void Queue(const std::vector<int>& keys) {
     for (int k : keys) PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(k)));
@@ -33,6 +41,13 @@ class MenuFixture : public ScreenFixture {
   static std::vector<int> Then(std::vector<int> a, const std::vector<int>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+  }
+  // The test screens' refresh: their 40 ms timer (two kit ticks) expires; no real-time cycle runs.
+  static void Refresh() {
+    for (int i = 0; i < 2; ++i) {
+      krn::AdvanceTimeUs(20'000);
+      Run();
+    }
   }
   // Soft key n (1..8) of the current menu.
   static int Soft(int n) { return 649 + n; }
@@ -47,8 +62,6 @@ class MenuFixture : public ScreenFixture {
     Run();
   }
 
-  std::wstring TitleShown() { return Text(Root()->TitleField()); }
-  std::wstring KeyShown(int k) { return Text(Root()->SoftKey(k)); }
 
   // The modal windows seen: the probe looks at the front window whenever the queue reaches it
   // and queues itself again while modal windows keep coming.
@@ -123,6 +136,15 @@ class MenuFixture : public ScreenFixture {
       watcher.Queue();
     }
     Run();
+  }
+
+  // Dispatches with the machine's clock moving (a PLC-program load waits on it); the watcher
+  // records the boxes and closes them.
+  void RunWithClock() {
+    seen.clear();
+    lastFront = nullptr;
+    watcher.Queue();
+    WithClock([] { Run(); });
   }
 
   // A USB drive inserted (its folder made) or removed through the kernel's storage events.

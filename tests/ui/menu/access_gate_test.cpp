@@ -2,6 +2,7 @@
 // level passwords, the function passwords as salted hashes in the settings file, and what a
 // wrong or abandoned password does.
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/dialogs/DialogProbe.h"
 #include "tests/ui/menu/MenuFixture.h"
 
 #include <cstring>
@@ -113,14 +114,14 @@ TEST_F(AccessGate, AWrongFunctionPasswordShowsItsBoxAfterTheKeyAndEscShowsNothin
 TEST_F(AccessGate, TheLevelDialogShowsTheLevelInForceAndMasksThePassword) {
   g_MainFrame.SetAccessLevel(2);
   auto* dialog = new AccessLevelDialog(290, 160);
-  EXPECT_TRUE(dialog->Button(2)->IsSelected());
+  EXPECT_TRUE(DialogProbe::Button(dialog, 2)->IsSelected());
   EXPECT_EQ(dialog->SelectedLevel(), 2);
-  dialog->Button(3)->SetSelected(true);
+  DialogProbe::Button(dialog, 3)->SetSelected(true);
   Probe typed([&] {
-    EXPECT_EQ(Text(dialog->Field()), L"******");
-    EXPECT_EQ(dialog->Field()->Secret(), "826094");
+    EXPECT_EQ(Text(DialogProbe::Field(dialog)), L"******");
+    EXPECT_EQ(DialogProbe::Field(dialog)->Secret(), "826094");
   });
-  for (char c : std::string("826094")) dialog->Field()->Message(PegMessage(gui::MSG_KEY, nullptr, int16_t(c)));
+  for (char c : std::string("826094")) DialogProbe::Field(dialog)->Message(PegMessage(gui::MSG_KEY, nullptr, int16_t(c)));
   typed.Queue();
   Queue({658});
   EXPECT_EQ(dialog->Execute(), gui::ID_OK);
@@ -132,14 +133,14 @@ TEST_F(AccessGate, TheLevelDialogShowsTheLevelInForceAndMasksThePassword) {
 TEST_F(AccessGate, AWrongLevelPasswordShowsItsBoxAndUnlocksNothing) {
   g_MainFrame.SetAccessLevel(0);
   auto* dialog = new AccessLevelDialog(290, 160);
-  dialog->Button(2)->SetSelected(true);
-  for (char c : std::string("705319")) dialog->Field()->Message(PegMessage(gui::MSG_KEY, nullptr, int16_t(c)));
+  DialogProbe::Button(dialog, 2)->SetSelected(true);
+  for (char c : std::string("705319")) DialogProbe::Field(dialog)->Message(PegMessage(gui::MSG_KEY, nullptr, int16_t(c)));
   seen.clear();
   lastFront = nullptr;
   idle = 0;
   PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, dialog, int16_t(658)));
   watcher.Queue();
-  Probe kept([&] { EXPECT_EQ(dialog->Field()->Secret(), "705319"); });
+  Probe kept([&] { EXPECT_EQ(DialogProbe::Field(dialog)->Secret(), "705319"); });
   kept.Queue();
   // Then, once the box has gone, the operator leaves the dialog.
   int looks = 0;

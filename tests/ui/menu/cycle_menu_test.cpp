@@ -29,17 +29,10 @@ class CycleMenu : public MenuFixture {
   void CloseRunScreen() {
     if (IsoRunScreen* s = RunScreen()) {
       // Its close waits on the machine's time (the refresh thread ends, the listing is freed).
-      std::atomic<bool> done{false};
-      std::thread clock([&] {
-        while (!done) {
-          krn::AdvanceTicks(1);
-          std::this_thread::yield();
-        }
+      WithClock([&] {
+        PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, s));
+        Run();
       });
-      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, s));
-      Run();
-      done = true;
-      clock.join();
     }
     g_MainFrame.ShowScreen(menu);
     Run();

@@ -1,6 +1,7 @@
 // The main menu's soft-key menus: the menu stack, Esc, the lock bits of flag byte 43, the
 // single-instance opening of screens and the small keys that act at once.
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/frame/MainWindowProbe.h"
 #include "tests/ui/menu/MenuFixture.h"
 
 #include "commissioning/screens/CommissioningScreens.h"
@@ -178,12 +179,12 @@ TEST_F(MenuStack, MessageKeysPageThroughTheActiveMessagesButNotOverAnAlarm) {
   g_MainFrame.GetActiveMessage(0);
   Press({607});
   EXPECT_EQ(g_MainFrame.GetShownMessageIndex(), 1);
-  EXPECT_NE(Text(Root()->MessageLineField()).find(L"SECOND"), std::wstring::npos);
+  EXPECT_NE(Text(MainWindowProbe::MessageLineField(Root())).find(L"SECOND"), std::wstring::npos);
   Press({607, 607});
   EXPECT_EQ(g_MainFrame.GetShownMessageIndex(), 0);
   Press({606});
   EXPECT_EQ(g_MainFrame.GetShownMessageIndex(), 2);
-  EXPECT_NE(Text(Root()->MessageLineField()).find(L"THIRD"), std::wstring::npos);
+  EXPECT_NE(Text(MainWindowProbe::MessageLineField(Root())).find(L"THIRD"), std::wstring::npos);
   g_MainFrame.ShowAlarm(5, nullptr);
   Run();
   ASSERT_TRUE(g_MainFrame.IsAlarmShown());

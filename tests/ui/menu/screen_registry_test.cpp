@@ -67,8 +67,13 @@ TEST_F(ScreenRegistry, EveryScreenTakesTheFocusAndEscGivesItBackToTheMenu) {
     SCOPED_TRACE(k.id);
     ASSERT_TRUE(FocusIn(menu));
     if (k.modal) {
-      // The modal run ends on the Esc queued before it.
+      // The modal run ends on the Esc queued before it. The offset adjustment's Esc interrupts
+      // its trim, which then tells its outcome in a box: the watcher closes that box.
       QueueKey(27);
+      if (id == "commissioning.offset_adjust") {
+        idle = 0;
+        watcher.Queue();
+      }
       screens::Run(k.id, ArgsFor(k), menu);
       Run();
       EXPECT_EQ(FrontWindow(), Root());

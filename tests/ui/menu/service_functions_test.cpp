@@ -15,19 +15,6 @@ namespace {
 
 class ServiceFunctions : public MenuFixture {
  protected:
-  // Runs fn on the GUI (test) thread while a clock thread moves the machine's time.
-  void WithClock(const std::function<void()>& fn) {
-    std::atomic<bool> done{false};
-    std::thread clock([&] {
-      while (!done) {
-        krn::AdvanceTicks(1);
-        std::this_thread::yield();
-      }
-    });
-    fn();
-    done = true;
-    clock.join();
-  }
   // The eleven settings the open-loop test replaces, of every axis.
   static constexpr int32_t kIds[11] = {
       axs::PID_GAIN,           axs::PID_DERIVATIVE,  axs::PID_INTEGRAL,

@@ -12,6 +12,7 @@
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "tests/io/plc/PlcProbe.h"
+#include "tests/ui/menu/ServiceScreenProbe.h"
 
 namespace {
 
@@ -24,23 +25,6 @@ class StartupSteps : public MenuFixture {
   }
   // One timer message of the menu.
   static void Tick(ServiceScreen* m) { m->Message(PegMessage(gui::MSG_TIMER, m, 0, 0)); }
-  // Dispatches with the machine's clock moving (the PLC-program load waits on it); the watcher
-  // records the boxes and `keys` answer them.
-  void RunWithClock() {
-    seen.clear();
-    lastFront = nullptr;
-    watcher.Queue();
-    std::atomic<bool> done{false};
-    std::thread clock([&] {
-      while (!done) {
-        krn::AdvanceTicks(1);
-        std::this_thread::yield();
-      }
-    });
-    Run();
-    done = true;
-    clock.join();
-  }
   static bool AllPlc(bool on) {
     for (int k : {0, 1, 2})
       if (g_CNC.Iso().Channel(k).IsPlcEnabled() != on) return false;
@@ -178,7 +162,7 @@ TEST_F(StartupSteps, AnIso2MFunctionProgramThatDoesNotCompileGetsItsBox) {
 // The picture is drawn once a tick: the tick leaves nothing for the next redraw to paint over.
 TEST_F(StartupSteps, EachTimerTickDrawsThePictureOnce) {
   Run();
-  PegAnimationWindow* picture = menu->GetAnimation();
+  PegAnimationWindow* picture = ServiceScreenProbe::Animation(menu);
   ASSERT_TRUE(picture->IsVisible());
   const PegRect r = picture->mReal;
   menu->Message(PegMessage(gui::MSG_TIMER, menu, 0, 0));

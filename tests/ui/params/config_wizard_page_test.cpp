@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/dialogs/DialogProbe.h"
 #include "ui/dialogs/ConfigWizardMessages.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/params/ConfigWizardPage.h"
@@ -101,11 +102,11 @@ TEST_F(WizardPageBase, HelpGoesToTheWizardsHelpWindowOnlyWhileOneExists) {
   holder->Add(help);
   g_ConfigWizardMessages = help;
   ConfigWizardPage::ShowHelp(L"IDS_001");
-  EXPECT_EQ(Text(help->GetTextBox()), L"First help");
+  EXPECT_EQ(Text(DialogProbe::GetTextBox(help)), L"First help");
   ConfigWizardPage::ShowHelp(L"IDS_164");
-  EXPECT_EQ(Text(help->GetTextBox()), L"");
+  EXPECT_EQ(Text(DialogProbe::GetTextBox(help)), L"");
   ConfigWizardPage::ClearHelp();
-  EXPECT_EQ(Text(help->GetTextBox()), L"...");
+  EXPECT_EQ(Text(DialogProbe::GetTextBox(help)), L"...");
   g_ConfigWizardMessages = nullptr;
 }
 
@@ -136,7 +137,7 @@ TEST_F(WizardPageBase, ShippedHelpFilesHoldEveryKey) {
       wchar_t key[8];
       std::swprintf(key, 8, L"IDS_%03d", k);
       help->ShowHelp(key);
-      const std::wstring text = Text(help->GetTextBox());
+      const std::wstring text = Text(DialogProbe::GetTextBox(help));
       EXPECT_GT(text.size(), 10u) << k;
       EXPECT_EQ(text.find(L'\r'), std::wstring::npos) << k;
     }

@@ -102,16 +102,7 @@ class ParamList : public MenuFixture {
   // Keys whose work waits for the machine's time (a spindle stop waits 100 ms of it): a clock
   // thread moves the time tick by tick until they are done.
   void PressWithClock(const std::vector<int>& keys) {
-    std::atomic<bool> done{false};
-    std::thread clock([&] {
-      while (!done) {
-        krn::AdvanceTicks(1);
-        std::this_thread::yield();
-      }
-    });
-    PressWatched(keys);
-    done = true;
-    clock.join();
+    WithClock([&] { PressWatched(keys); });
   }
   uint8_t flag = 1;
 };

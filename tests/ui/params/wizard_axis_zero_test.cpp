@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/params/WizardPageProbe.h"
 #include "ui/params/ParameterSet.h"
 #include "ui/params/TabFocusGroup.h"
 #include "ui/params/WizardAxisZeroPage.h"
@@ -107,22 +108,22 @@ TEST_F(AxisZeroPage, SwitchKindInputAndSpeedsThroughLoadAndStore) {
     t->SetZeroCamSearch(true);
     t->SetMaxSpeed(600);
     WizardAxisZeroPage page(0, 75, nullptr, &set, kAxis, false);
-    EXPECT_EQ(Text(page.Field(8)), L"22");  // byte 4, bit 5
+    EXPECT_EQ(Text(WizardPageProbe::Field(&page, 8)), L"22");  // byte 4, bit 5
     for (int32_t id : {10, 11, 12, 26}) {
       bool want = false;
       for (int32_t s : c.selected) want = want || s == id;
-      EXPECT_EQ(Selected(page.Control(id)), want) << id;
+      EXPECT_EQ(Selected(WizardPageProbe::Control(&page, id)), want) << id;
     }
-    EXPECT_EQ((page.Control(10)->Style() & gui::AF_ENABLED) != 0, c.bus);
-    for (const auto& [id, on] : c.clicks) Select(page.Control(id), on);
-    for (const auto& [id, text] : c.typed) page.Field(id)->DataSet(text.c_str());
+    EXPECT_EQ((WizardPageProbe::Control(&page, 10)->Style() & gui::AF_ENABLED) != 0, c.bus);
+    for (const auto& [id, on] : c.clicks) Select(WizardPageProbe::Control(&page, id), on);
+    for (const auto& [id, text] : c.typed) WizardPageProbe::Field(&page, id)->DataSet(text.c_str());
     page.StoreValues();
     EXPECT_EQ(page.IsValuesValid(), c.red.empty());
     for (const auto& [n, v] : c.expected) EXPECT_EQ(Value(set, n), v) << n;
     for (int32_t id : {9, 14, 15, 23}) {
       bool red = false;
       for (int32_t r : c.red) red = red || r == id;
-      EXPECT_EQ(page.Control(id)->GetColor(0), red ? 9 : PegColorLightGray) << id;
+      EXPECT_EQ(WizardPageProbe::Control(&page, id)->GetColor(0), red ? 9 : PegColorLightGray) << id;
     }
   }
 }
@@ -133,26 +134,26 @@ TEST_F(AxisZeroPage, ARecomputedTravelIsProposedUntilTheDistanceIsStored) {
   ParameterGroupTable* t = set.GetAxisTable(kAxis);
   t->SetFeedbackScale(5);
   WizardAxisZeroPage page(0, 75, nullptr, &set, kAxis, false);
-  EXPECT_EQ(Text(page.Field(21)), L"-25.000000");
+  EXPECT_EQ(Text(WizardPageProbe::Field(&page, 21)), L"-25.000000");
   page.LoadValues();
-  EXPECT_EQ(Text(page.Field(21)), L"-25.000000");  // the travel is unchanged
+  EXPECT_EQ(Text(WizardPageProbe::Field(&page, 21)), L"-25.000000");  // the travel is unchanged
   t->SetFeedbackScale(10);
   page.LoadValues();
-  EXPECT_EQ(Text(page.Field(21)), L"-10.000000");
+  EXPECT_EQ(Text(WizardPageProbe::Field(&page, 21)), L"-10.000000");
   page.StoreValues();
   EXPECT_EQ(Value(set, 46), -10.0);
   t->SetFeedbackScale(20);
   page.LoadValues();
-  EXPECT_EQ(Text(page.Field(21)), L"-10.000000");
+  EXPECT_EQ(Text(WizardPageProbe::Field(&page, 21)), L"-10.000000");
 
   // In a new configuration any travel is proposed, positive, from the first showing after the
   // construction on.
   ParameterSet fresh;
   fresh.GetAxisTable(kAxis)->SetFeedbackScale(8);
   WizardAxisZeroPage newPage(0, 75, nullptr, &fresh, kAxis, true);
-  EXPECT_EQ(Text(newPage.Field(21)), L"-25.000000");
+  EXPECT_EQ(Text(WizardPageProbe::Field(&newPage, 21)), L"-25.000000");
   newPage.LoadValues();
-  EXPECT_EQ(Text(newPage.Field(21)), L"8.000000");
+  EXPECT_EQ(Text(WizardPageProbe::Field(&newPage, 21)), L"8.000000");
 }
 
 TEST_F(AxisZeroPage, BoxesFollowTheSearchSwitches) {
@@ -168,9 +169,9 @@ TEST_F(AxisZeroPage, BoxesFollowTheSearchSwitches) {
     t->SetLimitSwitchSearch(c.sw);
     t->SetZeroCamSearch(c.mark);
     page.LoadValues();
-    EXPECT_EQ(page.SwitchBox()->IsEnabled(), c.sw);
-    EXPECT_EQ(page.MarkBox()->IsEnabled(), c.mark);
-    EXPECT_EQ(page.HomeBox()->IsEnabled(), c.sw || c.mark);
+    EXPECT_EQ(WizardPageProbe::SwitchBox(&page)->IsEnabled(), c.sw);
+    EXPECT_EQ(WizardPageProbe::MarkBox(&page)->IsEnabled(), c.mark);
+    EXPECT_EQ(WizardPageProbe::HomeBox(&page)->IsEnabled(), c.sw || c.mark);
   }
 }
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/dialogs/DialogProbe.h"
+#include "tests/ui/params/WizardPageProbe.h"
 #include "ui/dialogs/ConfigWizardMessages.h"
 #include "ui/params/ParameterSet.h"
 #include "ui/params/TabFocusGroup.h"
@@ -49,9 +51,9 @@ TEST_F(BitFunctionsPage, LoadTicksTheSetBitsAndStoreKeepsWhatThePageDoesNotShow)
     for (int32_t b = 0; b < 16; ++b) {
       bool want = false;
       for (int32_t t : c.ticked) want = want || t == b;
-      EXPECT_EQ(page.GetBox(b)->IsSelected(), want) << b;
+      EXPECT_EQ(WizardPageProbe::GetBox(&page, b)->IsSelected(), want) << b;
     }
-    for (int32_t b : c.tick) page.GetBox(b)->SetSelected(true);
+    for (int32_t b : c.tick) WizardPageProbe::GetBox(&page, b)->SetSelected(true);
     page.StoreValues();
     EXPECT_TRUE(page.IsValuesValid());
     EXPECT_EQ(set.GetGeneralTable()->Find("GEN_BIT_FUNCTION", 88)->GetValue(), c.expected);
@@ -82,16 +84,16 @@ TEST_F(BitFunctionsPage, BoxesTakeFocusWithTheirHelpAndEscGoesToTheFrame) {
   auto* page = new WizardBitFunctionsPage(0, 75, frame, &set);
   frame->Add(page);
 
-  EXPECT_EQ(page->GetGroup()->GetFocusControl(), page->GetBox(0));
-  for (int32_t b = 0; b < 16; ++b) EXPECT_EQ((page->GetBox(b)->Style() & gui::AF_ENABLED) != 0, b < 14) << b;
+  EXPECT_EQ(WizardPageProbe::GetGroup(page)->GetFocusControl(), WizardPageProbe::GetBox(page, 0));
+  for (int32_t b = 0; b < 16; ++b) EXPECT_EQ((WizardPageProbe::GetBox(page, b)->Style() & gui::AF_ENABLED) != 0, b < 14) << b;
   struct Case {
     int32_t bit;
     const wchar_t* text;
   };
   for (const Case& c : {Case{11, L"Lower case help"}, Case{15, L"Bit fifteen"}, Case{0, L"Bit zero help"}}) {
     page->Message(PegMessage(gui::SignalType(18 - c.bit, gui::SIGNAL_FOCUS), page, int16_t(18 - c.bit)));
-    EXPECT_EQ(page->GetGroup()->GetFocusControl(), page->GetBox(c.bit));
-    EXPECT_EQ(Text(help->GetTextBox()), c.text);
+    EXPECT_EQ(WizardPageProbe::GetGroup(page)->GetFocusControl(), WizardPageProbe::GetBox(page, c.bit));
+    EXPECT_EQ(Text(DialogProbe::GetTextBox(help)), c.text);
   }
   page->Message(PegMessage(MSG_CHILD_ESC, page));
   Run();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/params/WizardPageProbe.h"
 #include "ui/params/ParameterSet.h"
 #include "ui/params/TabFocusGroup.h"
 #include "ui/params/WizardCanModulesPage.h"
@@ -24,7 +25,7 @@ class CanModulesPage : public ScreenFixture {
   static std::vector<int32_t> SelectedButtons(WizardCanModulesPage& page) {
     std::vector<int32_t> out;
     for (int32_t id : kAllButtons)
-      if (page.Button(id)->IsSelected()) out.push_back(id);
+      if (WizardPageProbe::Button(&page, id)->IsSelected()) out.push_back(id);
     return out;
   }
   static bool Enabled(PegThing* t) { return (t->Style() & gui::AF_ENABLED) != 0; }
@@ -60,9 +61,9 @@ TEST_F(CanModulesPage, EachColumnIsRecognisedAgain) {
     ParameterSet set;
     WizardCanModulesPage page(0, 75, nullptr, &set, false);
     EXPECT_TRUE(SelectedButtons(page).empty() || SelectedButtons(page).size() <= 3);
-    page.Button(c.hardware)->SetSelected(true);
-    if (c.mapping) page.Button(c.mapping)->SetSelected(true);
-    if (c.distance) page.Button(c.distance)->SetSelected(true);
+    WizardPageProbe::Button(&page, c.hardware)->SetSelected(true);
+    if (c.mapping) WizardPageProbe::Button(&page, c.mapping)->SetSelected(true);
+    if (c.distance) WizardPageProbe::Button(&page, c.distance)->SetSelected(true);
     page.StoreValues();
     EXPECT_EQ(Can(set, 2), c.can2);
     for (const auto& [n, v] : c.spot) EXPECT_EQ(Can(set, n), v) << n;
@@ -106,7 +107,7 @@ TEST_F(CanModulesPage, ValuesThatMatchNoRuleSelectNothing) {
       const std::vector<double> before = GroupValues(set);
       page.StoreValues();
       EXPECT_EQ(GroupValues(set), before);
-      page.Button(13)->SetSelected(true);
+      WizardPageProbe::Button(&page, 13)->SetSelected(true);
       page.StoreValues();
       std::vector<double> after = GroupValues(set);
       EXPECT_EQ(after[0], 1000);
@@ -128,17 +129,17 @@ TEST_F(CanModulesPage, MappingButtonsFollowTheHardwareAndChangesAreSeen) {
     holder->Add(page);
     Run();
     EXPECT_FALSE(page->IsChanged());
-    page->Button(9)->SetSelected(true);
-    EXPECT_FALSE(page->MappingBox()->IsEnabled());
-    for (int32_t id : {16, 15, 5, 4, 3, 6}) EXPECT_FALSE(Enabled(page->Button(id))) << id;
+    WizardPageProbe::Button(page, 9)->SetSelected(true);
+    EXPECT_FALSE(WizardPageProbe::MappingBox(page)->IsEnabled());
+    for (int32_t id : {16, 15, 5, 4, 3, 6}) EXPECT_FALSE(Enabled(WizardPageProbe::Button(page, id))) << id;
     EXPECT_EQ(page->IsChanged(), !fresh);
-    page->Button(11)->SetSelected(true);
-    EXPECT_TRUE(page->MappingBox()->IsEnabled());
-    for (int32_t id : {16, 15, 5, 4, 3, 6}) EXPECT_EQ(Enabled(page->Button(id)), id == 5 || id == 4) << id;
-    EXPECT_EQ(Pm()->GetInputFocus(), page->Button(5));
-    EXPECT_FALSE(page->Button(5)->IsSelected());
+    WizardPageProbe::Button(page, 11)->SetSelected(true);
+    EXPECT_TRUE(WizardPageProbe::MappingBox(page)->IsEnabled());
+    for (int32_t id : {16, 15, 5, 4, 3, 6}) EXPECT_EQ(Enabled(WizardPageProbe::Button(page, id)), id == 5 || id == 4) << id;
+    EXPECT_EQ(Pm()->GetInputFocus(), WizardPageProbe::Button(page, 5));
+    EXPECT_FALSE(WizardPageProbe::Button(page, 5)->IsSelected());
     // Back to nothing chosen: the same as loaded.
-    page->Button(11)->SetSelected(false);
+    WizardPageProbe::Button(page, 11)->SetSelected(false);
     EXPECT_FALSE(page->IsChanged());
     Pm()->Remove(holder);
     delete holder;

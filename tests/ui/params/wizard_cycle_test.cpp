@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/params/WizardPageProbe.h"
 #include "ui/params/ParameterSet.h"
 #include "ui/params/WizardCyclePage.h"
 #include "ui/widgets/ChoiceItems.h"
@@ -29,7 +30,7 @@ class CyclePage : public ScreenFixture {
   }
   static std::wstring Shown(const WizardCyclePage& page) {
     std::wstring s;
-    for (int32_t k = 0; k < 8; ++k) s += Text(page.OrderField(k));
+    for (int32_t k = 0; k < 8; ++k) s += Text(WizardPageProbe::OrderField(&page, k));
     return s;
   }
 };
@@ -92,12 +93,12 @@ TEST_F(CyclePage, TypedOrdersAreCheckedBeforeAnythingIsStored) {
     ParameterSet set;
     ChannelRows(set, {{0, 0}, {1, 1}, {2, 2}});
     WizardCyclePage page(0, 75, nullptr, &set);
-    for (size_t k = 0; k < c.typed.size(); ++k) page.OrderField(int32_t(k))->DataSet(c.typed[k].c_str());
-    page.RequiredToCycle()->SetSelected(true);
-    page.RapidAccelField()->DataSet(L"-2.5");
+    for (size_t k = 0; k < c.typed.size(); ++k) WizardPageProbe::OrderField(&page, int32_t(k))->DataSet(c.typed[k].c_str());
+    WizardPageProbe::RequiredToCycle(&page)->SetSelected(true);
+    WizardPageProbe::RapidAccelField(&page)->DataSet(L"-2.5");
     page.StoreValues();
     EXPECT_EQ(page.IsValuesValid(), c.valid);
-    for (int32_t k = 0; k < 8; ++k) EXPECT_EQ(page.OrderLabel(k)->GetColor(0), c.valid ? 195 : 9);
+    for (int32_t k = 0; k < 8; ++k) EXPECT_EQ(WizardPageProbe::OrderLabel(&page, k)->GetColor(0), c.valid ? 195 : 9);
     ParameterGroup* zero = set.GetGeneralTable()->FindGroup("GEN_ZERO_AXIS");
     if (c.valid) {
       for (size_t i = 0; i < c.expected.size(); ++i)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/params/WizardPageProbe.h"
 #include "ui/params/ParameterSet.h"
 #include "ui/params/TabFocusGroup.h"
 #include "ui/params/WizardDigitalBusPage.h"
@@ -80,9 +81,9 @@ TEST_F(DigitalBusPage, LoadSelectsAndStoreWritesBack) {
     g_CNC.SetParam(PAR_GENERAL, 0, 190, 3);
     ParameterSet set;
     WizardDigitalBusPage page(0, 75, nullptr, &set, false);
-    for (int32_t id : c.shown) EXPECT_TRUE(Selected(page.Control(id))) << id;
-    for (const auto& [id, on] : c.changes) Select(page.Control(id), on);
-    for (const auto& [id, text] : c.typed) page.Field(id)->DataSet(text.c_str());
+    for (int32_t id : c.shown) EXPECT_TRUE(Selected(WizardPageProbe::Control(&page, id))) << id;
+    for (const auto& [id, on] : c.changes) Select(WizardPageProbe::Control(&page, id), on);
+    for (const auto& [id, text] : c.typed) WizardPageProbe::Field(&page, id)->DataSet(text.c_str());
     page.StoreValues();
     EXPECT_TRUE(page.IsValuesValid());
     for (const auto& [n, v] : c.stored) EXPECT_EQ(Gen(set, n), v) << n;
@@ -111,7 +112,7 @@ TEST_F(DigitalBusPage, AModelChangeWritesItsDefaultsOnce) {
     Seed({{49, c.model}, {59, 7}, {65, 7}, {190, 7}, {191, 9}, {192, 9}, {193, 9}, {194, 9}, {195, 9}});
     ParameterSet set;
     WizardDigitalBusPage page(0, 75, nullptr, &set, c.fresh);
-    if (c.chosen) Select(page.Control(c.chosen), true);
+    if (c.chosen) Select(WizardPageProbe::Control(&page, c.chosen), true);
     page.StoreValues();
     for (const auto& [n, v] : c.stored) EXPECT_EQ(Gen(set, n), v) << n;
     EXPECT_TRUE(set.IsAxesPageStale());
@@ -131,11 +132,11 @@ TEST_F(DigitalBusPage, TheDisabledGuardTakesItsWiringBoxOutOfTheTabOrder) {
   Pm()->Add(holder);
   auto* page = new WizardDigitalBusPage(0, 75, holder, &set, false);
   holder->Add(page);
-  auto enabled = [&] { return (page->Control(kGuardNormallyOpen)->Style() & gui::AF_ENABLED) != 0; };
+  auto enabled = [&] { return (WizardPageProbe::Control(page, kGuardNormallyOpen)->Style() & gui::AF_ENABLED) != 0; };
   EXPECT_FALSE(enabled());
-  Select(page->Control(kGuardStop), true);
+  Select(WizardPageProbe::Control(page, kGuardStop), true);
   EXPECT_TRUE(enabled());
-  Select(page->Control(kGuardDisabled), true);
+  Select(WizardPageProbe::Control(page, kGuardDisabled), true);
   EXPECT_FALSE(enabled());
 }
 

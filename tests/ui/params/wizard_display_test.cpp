@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/params/WizardPageProbe.h"
 #include "ui/params/ParameterSet.h"
 #include "ui/params/WizardDisplayPage.h"
 #include "ui/widgets/ChoiceItems.h"
@@ -74,12 +75,12 @@ TEST_F(DisplayPage, LoadSelectsTheControlsOfEachEncoding) {
     for (int32_t id : {7, 8, 9, 10, 11, 12, 20, 22, 27}) {
       bool want = false;
       for (int32_t s : c.selected) want = want || s == id;
-      EXPECT_EQ(Selected(page.Control(id)), want) << id;
+      EXPECT_EQ(Selected(WizardPageProbe::Control(&page, id)), want) << id;
     }
-    for (const auto& [id, text] : c.texts) EXPECT_EQ(Text(page.Field(id)), text) << id;
-    for (int32_t id : {14, 15, 16}) EXPECT_EQ(Editable(page.Field(id)), c.handwheelFields) << id;
-    for (int32_t id : {3, 4}) EXPECT_EQ(Editable(page.Field(id)), c.displayFields) << id;
-    for (int32_t id : {7, 9}) EXPECT_EQ((page.Control(id)->Style() & gui::AF_ENABLED) != 0, c.displayFields) << id;
+    for (const auto& [id, text] : c.texts) EXPECT_EQ(Text(WizardPageProbe::Field(&page, id)), text) << id;
+    for (int32_t id : {14, 15, 16}) EXPECT_EQ(Editable(WizardPageProbe::Field(&page, id)), c.handwheelFields) << id;
+    for (int32_t id : {3, 4}) EXPECT_EQ(Editable(WizardPageProbe::Field(&page, id)), c.displayFields) << id;
+    for (int32_t id : {7, 9}) EXPECT_EQ((WizardPageProbe::Control(&page, id)->Style() & gui::AF_ENABLED) != 0, c.displayFields) << id;
   }
 }
 
@@ -127,15 +128,15 @@ TEST_F(DisplayPage, StoreWritesTheEncodingsAndMarksWhatIsOutOfRange) {
     ParameterSet set;
     set.GetAxisTable(kAxis)->SetMaxSpeed(c.maxSpeed);
     WizardDisplayPage page(0, 75, nullptr, &set, kAxis);
-    for (const auto& [id, text] : c.typed) page.Field(id)->DataSet(text.c_str());
-    for (const auto& [id, on] : c.clicks) Select(page.Control(id), on);
+    for (const auto& [id, text] : c.typed) WizardPageProbe::Field(&page, id)->DataSet(text.c_str());
+    for (const auto& [id, on] : c.clicks) Select(WizardPageProbe::Control(&page, id), on);
     page.StoreValues();
     EXPECT_EQ(page.IsValuesValid(), c.red.empty());
     for (const auto& [n, v] : c.expected) EXPECT_EQ(Value(set, n), v) << n;
     for (int32_t id : {5, 6, 19, 23, 24}) {
       bool red = false;
       for (int32_t r : c.red) red = red || r == id;
-      EXPECT_EQ(page.Control(id)->GetColor(0), red ? 9 : PegColorLightGray) << id;
+      EXPECT_EQ(WizardPageProbe::Control(&page, id)->GetColor(0), red ? 9 : PegColorLightGray) << id;
     }
   }
 }
@@ -147,22 +148,22 @@ TEST_F(DisplayPage, TheModeControlsFollowTheOperatorsChoices) {
   Pm()->Add(holder);
   auto* page = new WizardDisplayPage(0, 75, holder, &set, kAxis);
   holder->Add(page);
-  Select(page->Control(27), true);  // a dedicated encoder: the fields open
-  for (int32_t id : {14, 15, 16}) EXPECT_TRUE(Editable(page->Field(id))) << id;
-  Select(page->Control(22), false);  // no handwheel in manual: its whole box closes
-  EXPECT_EQ(page->Control(27)->Style() & gui::AF_ENABLED, 0);
-  Select(page->Control(20), true);
-  Select(page->Control(22), true);  // open again, with "Standard" the fields stay read-only
-  EXPECT_NE(page->Control(27)->Style() & gui::AF_ENABLED, 0);
-  for (int32_t id : {14, 15, 16}) EXPECT_FALSE(Editable(page->Field(id))) << id;
-  Select(page->Control(12), true);
-  EXPECT_FALSE(Editable(page->Field(4)));
-  EXPECT_EQ(page->Control(7)->Style() & gui::AF_ENABLED, 0);
-  Select(page->Control(11), true);
-  EXPECT_TRUE(Editable(page->Field(4)));
+  Select(WizardPageProbe::Control(page, 27), true);  // a dedicated encoder: the fields open
+  for (int32_t id : {14, 15, 16}) EXPECT_TRUE(Editable(WizardPageProbe::Field(page, id))) << id;
+  Select(WizardPageProbe::Control(page, 22), false);  // no handwheel in manual: its whole box closes
+  EXPECT_EQ(WizardPageProbe::Control(page, 27)->Style() & gui::AF_ENABLED, 0);
+  Select(WizardPageProbe::Control(page, 20), true);
+  Select(WizardPageProbe::Control(page, 22), true);  // open again, with "Standard" the fields stay read-only
+  EXPECT_NE(WizardPageProbe::Control(page, 27)->Style() & gui::AF_ENABLED, 0);
+  for (int32_t id : {14, 15, 16}) EXPECT_FALSE(Editable(WizardPageProbe::Field(page, id))) << id;
+  Select(WizardPageProbe::Control(page, 12), true);
+  EXPECT_FALSE(Editable(WizardPageProbe::Field(page, 4)));
+  EXPECT_EQ(WizardPageProbe::Control(page, 7)->Style() & gui::AF_ENABLED, 0);
+  Select(WizardPageProbe::Control(page, 11), true);
+  EXPECT_TRUE(Editable(WizardPageProbe::Field(page, 4)));
   // A reset leaves the boxes open and every choice clear.
   page->ResetControls();
-  for (int32_t id : {7, 8, 9, 10, 11, 12, 20, 22, 27}) EXPECT_FALSE(Selected(page->Control(id))) << id;
+  for (int32_t id : {7, 8, 9, 10, 11, 12, 20, 22, 27}) EXPECT_FALSE(Selected(WizardPageProbe::Control(page, id))) << id;
 }
 
 }  // namespace

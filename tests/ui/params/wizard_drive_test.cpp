@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/params/WizardPageProbe.h"
 #include "ui/params/ParameterSet.h"
 #include "ui/params/WizardDrivePage.h"
 #include "ui/params/TabFocusGroup.h"
@@ -24,7 +25,7 @@ class DrivePage : public ScreenFixture {
   static std::vector<int32_t> SelectedIds(const WizardDrivePage& page) {
     std::vector<int32_t> ids;
     for (int32_t id = 3; id <= 13; ++id)
-      if (page.Control(id) && Selected(page.Control(id))) ids.push_back(id);
+      if (WizardPageProbe::Control(&page, id) && Selected(WizardPageProbe::Control(&page, id))) ids.push_back(id);
     return ids;
   }
   // Axis 3 carries the letter of AXIS 90 (0: its default C).
@@ -70,10 +71,10 @@ TEST_F(DrivePage, LoadSelectsWhatTheStoredWordsMean) {
     std::vector<int32_t> want = c.selected;
     std::sort(want.begin(), want.end());
     EXPECT_EQ(SelectedIds(page), want);
-    EXPECT_EQ(page.FeedbackBox()->IsEnabled(), c.feedbackBoxEnabled);
-    EXPECT_EQ(Enabled(page.Control(4)), c.digitalBusEnabled);
-    EXPECT_EQ(Enabled(page.Control(10)), c.pwmEnabled);
-    EXPECT_EQ(Enabled(page.Control(11)), c.pwmEnabled);
+    EXPECT_EQ(WizardPageProbe::FeedbackBox(&page)->IsEnabled(), c.feedbackBoxEnabled);
+    EXPECT_EQ(Enabled(WizardPageProbe::Control(&page, 4)), c.digitalBusEnabled);
+    EXPECT_EQ(Enabled(WizardPageProbe::Control(&page, 10)), c.pwmEnabled);
+    EXPECT_EQ(Enabled(WizardPageProbe::Control(&page, 11)), c.pwmEnabled);
     EXPECT_EQ(page.IsPwmNotAllowed(), !c.pwmEnabled);
     const ParameterGroupTable& t = *set.GetAxisTable(c.axis);
     EXPECT_EQ(t.IsMechatrolinkAxis(), c.mechatrolink);
@@ -113,7 +114,7 @@ TEST_F(DrivePage, StoreWritesTheKindTheScaleBitAndTheFacts) {
     ParameterSet set;
     WizardDrivePage page(0, 75, nullptr, &set, c.axis);
     for (int32_t id : c.click) {
-      auto* t = page.Control(id);
+      auto* t = WizardPageProbe::Control(&page, id);
       if (auto* r = dynamic_cast<PegRadioButton*>(t))
         r->SetSelected(true);
       else
@@ -144,7 +145,7 @@ TEST_F(DrivePage, ResetThenLoadShowsACopiedAxisAfresh) {
   set.GetHiddenGeneralTable()->Find("GEN_HIDE", 23)->SetValue(1.0);
   set.GetAxisTable(1)->Find("AXIS_MOTOR_DRIVE", 20)->SetValue(5.0);
   page.ResetControls();
-  page.FeedbackBox()->Enable();
+  WizardPageProbe::FeedbackBox(&page)->Enable();
   page.LoadValues();
   EXPECT_EQ(SelectedIds(page), (std::vector<int32_t>{5, 12}));
 }

@@ -9,6 +9,7 @@
 
 #include "core/ParamValue.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/params/WizardPageProbe.h"
 #include "ui/params/ParameterSet.h"
 #include "ui/params/TabFocusGroup.h"
 #include "ui/params/WizardFeedbackDataPage.h"
@@ -115,17 +116,17 @@ TEST_F(FeedbackDataPage, LoadAndStoreByFeedbackKind) {
     ParameterSet set;
     Facts(set, c.kind, c.inverted);
     WizardFeedbackDataPage page(0, 75, nullptr, &set, kAxis);
-    for (const auto& [id, text] : c.shown) EXPECT_EQ(Text(page.Field(id)), text) << id;
+    for (const auto& [id, text] : c.shown) EXPECT_EQ(Text(WizardPageProbe::Field(&page, id)), text) << id;
     for (int32_t id : {3, 4, 7, 8, 9}) {
       bool want = false;
       for (int32_t e : c.editable) want = want || e == id;
-      EXPECT_EQ(Editable(page.Field(id)), want) << id;
+      EXPECT_EQ(Editable(WizardPageProbe::Field(&page, id)), want) << id;
     }
-    for (const auto& [id, text] : c.typed) page.Field(id)->DataSet(text.c_str());
+    for (const auto& [id, text] : c.typed) WizardPageProbe::Field(&page, id)->DataSet(text.c_str());
     page.StoreValues();
     for (const auto& [n, v] : c.stored) EXPECT_EQ(Value(set, n), v) << n;
-    EXPECT_EQ(page.Control(16)->GetColor(0), c.idRed ? 9 : PegColorLightGray);
-    EXPECT_EQ(page.Control(10)->GetColor(0), c.resolutionRed ? 9 : PegColorLightGray);
+    EXPECT_EQ(WizardPageProbe::Control(&page, 16)->GetColor(0), c.idRed ? 9 : PegColorLightGray);
+    EXPECT_EQ(WizardPageProbe::Control(&page, 10)->GetColor(0), c.resolutionRed ? 9 : PegColorLightGray);
     EXPECT_EQ(page.IsValuesValid(), !c.idRed && !c.resolutionRed);
   }
 }
@@ -147,7 +148,7 @@ TEST_F(FeedbackDataPage, TheFocusedConstantIsCircledInThePicture) {
   for (const Case& c : std::vector<Case>{{17, 369, 117}, {22, -1, -1}, {4, 18, 62}, {19, -1, -1}, {8, 202, 136}}) {
     SCOPED_TRACE(c.field);
     page->Message(PegMessage(gui::SignalType(uint16_t(c.field), gui::SIGNAL_FOCUS), page, int16_t(c.field)));
-    EXPECT_EQ(page->Field(c.field)->GetColor(0), PegColorDarkCyan);
+    EXPECT_EQ(WizardPageProbe::Field(page, c.field)->GetColor(0), PegColorDarkCyan);
     const int ring = CountColor(picture, WizardFeedbackDataPage::kCircleColor);
     if (c.x < 0) {
       EXPECT_EQ(ring, 0);
@@ -162,7 +163,7 @@ TEST_F(FeedbackDataPage, TheFocusedConstantIsCircledInThePicture) {
                          WizardFeedbackDataPage::kCircleColor),
               0);
     page->Message(PegMessage(gui::SignalType(uint16_t(c.field), gui::SIGNAL_FOCUS_LOST), page, int16_t(c.field)));
-    EXPECT_EQ(page->Field(c.field)->GetColor(0), PegColorWhite);
+    EXPECT_EQ(WizardPageProbe::Field(page, c.field)->GetColor(0), PegColorWhite);
   }
 }
 

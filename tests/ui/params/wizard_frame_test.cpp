@@ -11,6 +11,7 @@
 
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
+#include "tests/ui/params/WizardPageProbe.h"
 #include "ui/dialogs/ConfigWizardMessages.h"
 #include "ui/params/ParameterEditorScreen.h"
 #include "ui/params/WizardBitFunctionsPage.h"
@@ -160,7 +161,7 @@ TEST_F(WizardFrame, ThePageShownStoresItselfBeforeThePageKeysButNotOnHelp) {
   EXPECT_EQ(page->Parent(), w);
   EXPECT_EQ(w->GetTitle(), LS(3052));
   ParameterDescriptor* word = w->Params().GetGeneralTable()->Find("GEN_BIT_FUNCTION", 88);
-  page->GetBox(3)->SetSelected(true);
+  WizardPageProbe::GetBox(page, 3)->SetSelected(true);
   Press({657, 657});  // help on and off: nothing stored
   EXPECT_EQ(word->GetValue(), 0.0);
   Press({650});  // "Can" through the page: stored first
@@ -230,8 +231,8 @@ TEST_F(WizardFrame, LeavingTheGeneralPagesRecountsTheAxisPages) {
   // Typed on the axes page: five rows, each with its own axis.
   auto* axes = dynamic_cast<WizardSpindlePage*>(w->GeneralPageAt(ParameterEditorScreen::kAxesPage));
   for (int32_t row = 0; row < 5; ++row) {
-    axes->SlotField(row)->DataSet(std::to_wstring(row + 1).c_str());
-    axes->AxisField(row)->DataSet(std::to_wstring(row + 1).c_str());
+    WizardPageProbe::SlotField(axes, row)->DataSet(std::to_wstring(row + 1).c_str());
+    WizardPageProbe::AxisField(axes, row)->DataSet(std::to_wstring(row + 1).c_str());
   }
   Press({656});
   EXPECT_EQ(w->GetPageLabel(), L"Pag. 04 - 31 ");
@@ -249,13 +250,13 @@ TEST_F(WizardFrame, AModelChangeReloadsTheAxesPageAndRecountsTheAxisPages) {
   EXPECT_EQ(w->GetPageCount(), 21);
   Press({651});
   auto* bus = dynamic_cast<WizardDigitalBusPage*>(w->GeneralPageAt(ParameterEditorScreen::kDigitalBusPage));
-  dynamic_cast<PegRadioButton*>(bus->Control(digitalbus::kModelMill))->SetSelected(true);
+  dynamic_cast<PegRadioButton*>(WizardPageProbe::Control(bus, digitalbus::kModelMill))->SetSelected(true);
   Press({656});
   // The mill's five axes 0-4, with the spindle in slot 4.
   EXPECT_EQ(w->GetPageLabel(), L"Pag. 03 - 31 ");
   auto* axes = dynamic_cast<WizardSpindlePage*>(w->GeneralPageAt(ParameterEditorScreen::kAxesPage));
-  for (int32_t row = 0; row < 5; ++row) EXPECT_EQ(Text(axes->SlotField(row)), std::to_wstring(row + 1)) << row;
-  EXPECT_EQ(Text(axes->Field(9)), L"A");
+  for (int32_t row = 0; row < 5; ++row) EXPECT_EQ(Text(WizardPageProbe::SlotField(axes, row)), std::to_wstring(row + 1)) << row;
+  EXPECT_EQ(Text(WizardPageProbe::Field(axes, 9)), L"A");
   EXPECT_FALSE(w->Params().IsAxesPageStale());
   EXPECT_EQ(store.sets, 0);
 }
@@ -314,11 +315,11 @@ TEST_F(WizardFrame, AnInvalidSaveWritesNothingAndKeepsTheWizardOpen) {
   // Typed on the feedback pages: each id fits its axis, but 2 is missing.
   const wchar_t* ids[] = {L"1", L"3", L"0"};
   for (int32_t slot = 0; slot < 3; ++slot)
-    Feedback(w, slot)->Field(19)->DataSet(ids[slot]);
+    WizardPageProbe::Field(Feedback(w, slot), 19)->DataSet(ids[slot]);
   PressWatched({658});
   EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3368) + L" "});
   for (int32_t slot = 0; slot < 3; ++slot)
-    EXPECT_EQ(Feedback(w, slot)->Control(16)->GetColor(0), slot == 1 ? 9 : PegColorLightGray) << slot;
+    EXPECT_EQ(WizardPageProbe::Control(Feedback(w, slot), 16)->GetColor(0), slot == 1 ? 9 : PegColorLightGray) << slot;
   EXPECT_EQ(store.sets + store.applies, 0);
   EXPECT_TRUE(store.saved.empty());
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 1);
@@ -344,7 +345,7 @@ TEST_F(WizardFrame, SaveWritesAppliesAndSavesEveryFileThenCloses) {
   RecordingStore store;
   ParameterEditorScreen* w = OpenOver(store);
   // Typed on the first axis's general data page: the save stores every page first.
-  dynamic_cast<WizardGeneralDataPage*>(w->AxisPageAt(4, ParameterEditorScreen::kGeneralDataPage))->Field(22)->DataSet(L"777");
+  WizardPageProbe::Field(dynamic_cast<WizardGeneralDataPage*>(w->AxisPageAt(4, ParameterEditorScreen::kGeneralDataPage)), 22)->DataSet(L"777");
   w->Params().GetCanTable()->Find("CAN_ALL_PAR", 2)->SetValue(1000);
   PressWatched({658});
   EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3181) + L" "});
@@ -402,14 +403,14 @@ TEST_F(WizardFrame, TheShippedMachineSavesOnceItsSpindleIsInsideTheChannel) {
   EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3368) + L" "});
   auto* axes = dynamic_cast<WizardSpindlePage*>(w->GeneralPageAt(ParameterEditorScreen::kAxesPage));
   EXPECT_FALSE(axes->IsValuesValid());
-  EXPECT_EQ(axes->Control(8)->GetColor(0), 9);
+  EXPECT_EQ(WizardPageProbe::Control(axes, 8)->GetColor(0), 9);
   for (int32_t page = ParameterEditorScreen::kDigitalBusPage; page < w->GetPageCount(); ++page)
     if (page != ParameterEditorScreen::kAxesPage && w->PageAt(page)) {
       EXPECT_TRUE(w->PageAt(page)->IsValuesValid()) << page;
     }
   EXPECT_EQ(store.sets, 0);
 
-  axes->Field(9)->DataSet(L"");
+  WizardPageProbe::Field(axes, 9)->DataSet(L"");
   PressWatched({658});
   EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3181) + L" "});
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/params/WizardPageProbe.h"
 #include "ui/params/ParameterSet.h"
 #include "ui/params/WizardGeneralDataPage.h"
 #include "ui/widgets/ChoiceItems.h"
@@ -60,16 +61,16 @@ TEST_F(GeneralDataPage, LoadShowsEachParameterAndTheFieldsFollowTheirBoxes) {
     Seed(c.seeded);
     ParameterSet set;
     WizardGeneralDataPage page(0, 75, nullptr, &set, kAxis, false);
-    for (const auto& [id, text] : c.texts) EXPECT_EQ(Text(page.Field(id)), text) << id;
+    for (const auto& [id, text] : c.texts) EXPECT_EQ(Text(WizardPageProbe::Field(&page, id)), text) << id;
     for (int32_t id : {6, 7, 8, 11, 12, 13}) {
       bool want = false;
       for (int32_t s : c.ticked) want = want || s == id;
-      EXPECT_EQ(Selected(page.Control(id)), want) << id;
+      EXPECT_EQ(Selected(WizardPageProbe::Control(&page, id)), want) << id;
     }
     for (int32_t id : {5, 9, 10}) {
       bool want = false;
       for (int32_t s : c.readOnly) want = want || s == id;
-      EXPECT_EQ(Editable(page.Field(id)), !want) << id;
+      EXPECT_EQ(Editable(WizardPageProbe::Field(&page, id)), !want) << id;
     }
   }
 }
@@ -120,20 +121,20 @@ TEST_F(GeneralDataPage, StoreEncodesTheTypedValuesAndMarksWhatIsOutOfRange) {
     set.GetAxisTable(kAxis)->SetMotorSpeedLimit(c.speedLimit);
     set.GetAxisTable(kAxis)->SetDriveInverted(c.inverted);
     WizardGeneralDataPage page(0, 75, nullptr, &set, kAxis, false);
-    for (const auto& [id, text] : c.typed) page.Field(id)->DataSet(text.c_str());
-    for (const auto& [id, on] : c.ticks) dynamic_cast<PegCheckBox*>(page.Control(id))->SetSelected(on);
+    for (const auto& [id, text] : c.typed) WizardPageProbe::Field(&page, id)->DataSet(text.c_str());
+    for (const auto& [id, on] : c.ticks) dynamic_cast<PegCheckBox*>(WizardPageProbe::Control(&page, id))->SetSelected(on);
     page.StoreValues();
     for (const auto& [n, v] : c.expected) EXPECT_EQ(Value(set, n), v) << n;
     for (int32_t label : {27, 24, 4}) {
       bool want = false;
       for (int32_t r : c.red) want = want || r == label;
-      EXPECT_EQ(page.Control(label)->GetColor(0), want ? 9 : PegColorLightGray) << label;
+      EXPECT_EQ(WizardPageProbe::Control(&page, label)->GetColor(0), want ? 9 : PegColorLightGray) << label;
     }
     EXPECT_EQ(page.IsValuesValid(), c.red.empty());
     const ParameterGroupTable* t = set.GetAxisTable(kAxis);
     EXPECT_EQ(t->GetMaxSpeed(), Value(set, 13));
     EXPECT_EQ(t->IsLimitSwitchSearch(), Value(set, 36) != -1);
-    EXPECT_EQ(t->IsZeroCamSearch(), Selected(page.Control(7)));
+    EXPECT_EQ(t->IsZeroCamSearch(), Selected(WizardPageProbe::Control(&page, 7)));
   }
 }
 
@@ -148,29 +149,29 @@ TEST_F(GeneralDataPage, BoxesSwitchTheirFieldsAndTheSpeedLimitIsProposedUntilSto
     int32_t box, field;
   };
   for (const Pair& p : {Pair{6, 5}, Pair{12, 10}, Pair{11, 9}}) {
-    auto* box = dynamic_cast<PegCheckBox*>(page->Control(p.box));
+    auto* box = dynamic_cast<PegCheckBox*>(WizardPageProbe::Control(page, p.box));
     box->SetSelected(true);
-    EXPECT_TRUE(Editable(page->Field(p.field))) << p.box;
+    EXPECT_TRUE(Editable(WizardPageProbe::Field(page, p.field))) << p.box;
     box->SetSelected(false);
-    EXPECT_FALSE(Editable(page->Field(p.field))) << p.box;
+    EXPECT_FALSE(Editable(WizardPageProbe::Field(page, p.field))) << p.box;
   }
   // A new configuration proposes any limit at the first showing, then each new one.
   ParameterGroupTable* t = set.GetAxisTable(kAxis);
   for (double limit : {7500.0, 4200.0}) {
     t->SetMotorSpeedLimit(limit);
     page->Message(PegMessage(gui::MSG_CURRENT, page));
-    EXPECT_EQ(Text(page->Field(26)), std::to_wstring(int(limit)));
+    EXPECT_EQ(Text(WizardPageProbe::Field(page, 26)), std::to_wstring(int(limit)));
   }
   page->StoreValues();
   t->SetMotorSpeedLimit(9000);
   page->Message(PegMessage(gui::MSG_CURRENT, page));
-  EXPECT_EQ(Text(page->Field(26)), L"4200");
+  EXPECT_EQ(Text(WizardPageProbe::Field(page, 26)), L"4200");
 
   // After a copy onto the axis no box of the old values stays ticked.
-  for (int32_t id : {6, 7, 8, 11, 12, 13}) dynamic_cast<PegCheckBox*>(page->Control(id))->SetSelected(true);
+  for (int32_t id : {6, 7, 8, 11, 12, 13}) dynamic_cast<PegCheckBox*>(WizardPageProbe::Control(page, id))->SetSelected(true);
   page->ResetControls();
-  for (int32_t id : {6, 7, 8, 11, 12, 13}) EXPECT_FALSE(Selected(page->Control(id))) << id;
-  for (int32_t id : {5, 9, 10}) EXPECT_TRUE(Editable(page->Field(id))) << id;
+  for (int32_t id : {6, 7, 8, 11, 12, 13}) EXPECT_FALSE(Selected(WizardPageProbe::Control(page, id))) << id;
+  for (int32_t id : {5, 9, 10}) EXPECT_TRUE(Editable(WizardPageProbe::Field(page, id))) << id;
 }
 
 TEST_F(GeneralDataPage, AnOpenLoopSpindleHasNoPositionThresholds) {
@@ -192,16 +193,16 @@ TEST_F(GeneralDataPage, AnOpenLoopSpindleHasNoPositionThresholds) {
     auto* page = new WizardGeneralDataPage(0, 75, holder, &set, kAxis, false);
     holder->Add(page);
     const std::wstring in = openLoop ? L"0.000" : L"0.050000", following = openLoop ? L"0.000" : L"2.000000";
-    EXPECT_EQ(Text(page->Field(20)), in);
-    EXPECT_EQ(Text(page->Field(18)), following);
-    page->Field(20)->DataSet(L"0.3");
-    page->Field(18)->DataSet(L"4");
+    EXPECT_EQ(Text(WizardPageProbe::Field(page, 20)), in);
+    EXPECT_EQ(Text(WizardPageProbe::Field(page, 18)), following);
+    WizardPageProbe::Field(page, 20)->DataSet(L"0.3");
+    WizardPageProbe::Field(page, 18)->DataSet(L"4");
     page->StoreValues();
     EXPECT_EQ(Value(set, 18), openLoop ? 0 : 0.3);
     EXPECT_EQ(Value(set, 17), openLoop ? 0 : 4);
-    page->Field(20)->DataSet(L"0.3");
+    WizardPageProbe::Field(page, 20)->DataSet(L"0.3");
     page->Message(PegMessage(gui::MSG_CURRENT, page));
-    EXPECT_EQ(Text(page->Field(20)), openLoop ? L"0.000" : L"0.3");
+    EXPECT_EQ(Text(WizardPageProbe::Field(page, 20)), openLoop ? L"0.000" : L"0.3");
     Pm()->Remove(holder);
     delete holder;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/params/WizardPageProbe.h"
 #include "ui/params/ParameterSet.h"
 #include "ui/params/WizardLubricationPage.h"
 #include "ui/widgets/ChoiceItems.h"
@@ -50,17 +51,17 @@ TEST_F(LubricationPage, LoadShowsEachParameterAndTheControlsFollowTheMode) {
     for (int32_t id : {9, 10, 11, 12}) {
       bool want = false;
       for (int32_t s : c.selected) want = want || s == id;
-      EXPECT_EQ(Selected(page.Control(id)), want) << id;
+      EXPECT_EQ(Selected(WizardPageProbe::Control(&page, id)), want) << id;
     }
-    EXPECT_EQ(Text(page.Field(17)), L"1500");
-    EXPECT_EQ(Text(page.Field(18)), L"-0.500000");
-    EXPECT_EQ(Text(page.Field(19)), L"2");
-    EXPECT_EQ(Text(page.Field(5)), L"100.000000");
-    EXPECT_EQ(Text(page.Field(4)), L"200.000000");
-    EXPECT_EQ(Editable(page.Field(5)), c.timesEditable);
-    EXPECT_EQ(Editable(page.Field(4)), c.timesEditable);
-    EXPECT_EQ(Editable(page.Field(3)), c.timeoutEditable);
-    EXPECT_EQ((page.Control(12)->Style() & gui::AF_ENABLED) != 0, c.mode != 0);
+    EXPECT_EQ(Text(WizardPageProbe::Field(&page, 17)), L"1500");
+    EXPECT_EQ(Text(WizardPageProbe::Field(&page, 18)), L"-0.500000");
+    EXPECT_EQ(Text(WizardPageProbe::Field(&page, 19)), L"2");
+    EXPECT_EQ(Text(WizardPageProbe::Field(&page, 5)), L"100.000000");
+    EXPECT_EQ(Text(WizardPageProbe::Field(&page, 4)), L"200.000000");
+    EXPECT_EQ(Editable(WizardPageProbe::Field(&page, 5)), c.timesEditable);
+    EXPECT_EQ(Editable(WizardPageProbe::Field(&page, 4)), c.timesEditable);
+    EXPECT_EQ(Editable(WizardPageProbe::Field(&page, 3)), c.timeoutEditable);
+    EXPECT_EQ((WizardPageProbe::Control(&page, 12)->Style() & gui::AF_ENABLED) != 0, c.mode != 0);
   }
 }
 
@@ -95,11 +96,11 @@ TEST_F(LubricationPage, StoreEncodesTheTypedValues) {
     g_CNC.SetParam(PAR_GENERAL, 0, 141, 200);
     ParameterSet set;
     WizardLubricationPage page(0, 75, nullptr, &set);
-    for (const auto& [id, text] : c.typed) page.Field(id)->DataSet(text.c_str());
-    for (int32_t id : c.click) dynamic_cast<PegRadioButton*>(page.Control(id))->SetSelected(true);
+    for (const auto& [id, text] : c.typed) WizardPageProbe::Field(&page, id)->DataSet(text.c_str());
+    for (int32_t id : c.click) dynamic_cast<PegRadioButton*>(WizardPageProbe::Control(&page, id))->SetSelected(true);
     page.StoreValues();
     EXPECT_EQ(page.IsValuesValid(), c.valid);
-    EXPECT_EQ(page.Control(16)->GetColor(0), c.valid ? PegColorLightGray : 9);
+    EXPECT_EQ(WizardPageProbe::Control(&page, 16)->GetColor(0), c.valid ? PegColorLightGray : 9);
     for (const auto& [n, v] : c.expected)
       EXPECT_EQ(set.GetGeneralTable()->Find(n >= 140 ? "GEN_AXIS_LUBRIFICATION" : "GEN_GENERAL_FUNCTION", n)->GetValue(), v)
           << n;
@@ -114,8 +115,8 @@ TEST_F(LubricationPage, ThePressureSwitchDecidesTheTimeoutAndTheModeTheFields) {
   Pm()->Add(holder);
   auto* page = new WizardLubricationPage(0, 75, holder, &set);
   holder->Add(page);
-  auto* timeout = page->Field(3);
-  auto* pressure = dynamic_cast<PegCheckBox*>(page->Control(12));
+  auto* timeout = WizardPageProbe::Field(page, 3);
+  auto* pressure = dynamic_cast<PegCheckBox*>(WizardPageProbe::Control(page, 12));
   ParameterDescriptor* stored = set.GetGeneralTable()->Find("GEN_AXIS_LUBRIFICATION", 143);
 
   pressure->SetSelected(false);  // the page hears it while shown
@@ -129,13 +130,13 @@ TEST_F(LubricationPage, ThePressureSwitchDecidesTheTimeoutAndTheModeTheFields) {
   page->StoreValues();
   EXPECT_EQ(stored->GetValue(), 0.0);
 
-  dynamic_cast<PegRadioButton*>(page->Control(11))->SetSelected(true);
-  for (int32_t id : {3, 4, 5}) EXPECT_FALSE(Editable(page->Field(id))) << id;
-  EXPECT_EQ(page->Control(12)->Style() & gui::AF_ENABLED, 0);
-  dynamic_cast<PegRadioButton*>(page->Control(10))->SetSelected(true);
-  for (int32_t id : {4, 5}) EXPECT_TRUE(Editable(page->Field(id))) << id;
+  dynamic_cast<PegRadioButton*>(WizardPageProbe::Control(page, 11))->SetSelected(true);
+  for (int32_t id : {3, 4, 5}) EXPECT_FALSE(Editable(WizardPageProbe::Field(page, id))) << id;
+  EXPECT_EQ(WizardPageProbe::Control(page, 12)->Style() & gui::AF_ENABLED, 0);
+  dynamic_cast<PegRadioButton*>(WizardPageProbe::Control(page, 10))->SetSelected(true);
+  for (int32_t id : {4, 5}) EXPECT_TRUE(Editable(WizardPageProbe::Field(page, id))) << id;
   EXPECT_TRUE(Editable(timeout));  // the switch is still ticked
-  EXPECT_NE(page->Control(12)->Style() & gui::AF_ENABLED, 0);
+  EXPECT_NE(WizardPageProbe::Control(page, 12)->Style() & gui::AF_ENABLED, 0);
 }
 
 }  // namespace

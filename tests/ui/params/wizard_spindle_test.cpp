@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/params/WizardPageProbe.h"
 #include "ui/params/ParameterSet.h"
 #include "ui/params/WizardSpindlePage.h"
 #include "ui/widgets/ChoiceItems.h"
@@ -60,10 +61,10 @@ TEST_F(SpindlePage, LoadFillsTheRowsOfTheChannelsLetters) {
     WizardSpindlePage page(0, 75, nullptr, &set);
     for (int32_t row = 0; row < 8; ++row) {
       const auto it = c.rows.find(row);
-      EXPECT_EQ(Text(page.SlotField(row)), it == c.rows.end() ? L"0" : it->second.first) << row;
-      EXPECT_EQ(Text(page.AxisField(row)), it == c.rows.end() ? L"0" : it->second.second) << row;
+      EXPECT_EQ(Text(WizardPageProbe::SlotField(&page, row)), it == c.rows.end() ? L"0" : it->second.first) << row;
+      EXPECT_EQ(Text(WizardPageProbe::AxisField(&page, row)), it == c.rows.end() ? L"0" : it->second.second) << row;
       EXPECT_EQ(set.GetRowSlot(row), it == c.rows.end() ? -1 : std::stoi(it->second.first) - 1) << row;
-      EXPECT_EQ(Text(page.RowLabel(row)), std::wstring(1, wchar_t(ParameterSet::DefaultLetter(row))));
+      EXPECT_EQ(Text(WizardPageProbe::RowLabel(&page, row)), std::wstring(1, wchar_t(ParameterSet::DefaultLetter(row))));
     }
     EXPECT_EQ(page.GetSlotCount(), c.slotCount);
     for (const auto& [a, l] : c.letters) g_CNC.SetParam(PAR_AXIS, a, 90, 0);
@@ -108,16 +109,16 @@ TEST_F(SpindlePage, StoreChecksTheTableAndWritesSlotsAndLetters) {
     ParameterSet set;
     WizardSpindlePage page(0, 75, nullptr, &set);
     for (int32_t row = 0; row < 8; ++row) {
-      page.SlotField(row)->DataSet(L"");
-      page.AxisField(row)->DataSet(L"");
+      WizardPageProbe::SlotField(&page, row)->DataSet(L"");
+      WizardPageProbe::AxisField(&page, row)->DataSet(L"");
     }
     for (const auto& [row, entry] : c.rows) {
-      page.SlotField(row)->DataSet(entry.first);
-      page.AxisField(row)->DataSet(entry.second);
+      WizardPageProbe::SlotField(&page, row)->DataSet(entry.first);
+      WizardPageProbe::AxisField(&page, row)->DataSet(entry.second);
     }
     page.StoreValues();
     EXPECT_EQ(page.IsValuesValid(), c.valid);
-    for (int32_t row = 0; row < 8; ++row) EXPECT_EQ(page.RowLabel(row)->GetColor(0), c.valid ? 195 : 9);
+    for (int32_t row = 0; row < 8; ++row) EXPECT_EQ(WizardPageProbe::RowLabel(&page, row)->GetColor(0), c.valid ? 195 : 9);
     EXPECT_EQ(Gen(set, 190), c.count);
     for (const auto& [n, v] : c.axes) EXPECT_EQ(Gen(set, n), v) << n;
     for (int32_t a = 0; a < 8; ++a) {
@@ -160,19 +161,19 @@ TEST_F(SpindlePage, TheSpindleByItsLetter) {
     g_CNC.SetParam(PAR_AXIS, 2, 14, 1500);
     ParameterSet set;
     WizardSpindlePage page(0, 75, nullptr, &set);
-    EXPECT_EQ(Text(page.Field(9)), L"Z");
+    EXPECT_EQ(Text(WizardPageProbe::Field(&page, 9)), L"Z");
     for (int32_t id : {5, 6, 7, 3}) {
       bool want = false;
       for (int32_t s : c.shown) want = want || s == id;
-      EXPECT_EQ(Selected(page.Control(id)), want) << id;
+      EXPECT_EQ(Selected(WizardPageProbe::Control(&page, id)), want) << id;
     }
-    dynamic_cast<PegCheckBox*>(page.Control(19))->SetSelected(c.present);
-    page.Field(9)->DataSet(c.letter);
-    page.Field(15)->DataSet(L"3000");
-    for (const auto& [id, text] : c.typed) page.Field(id)->DataSet(text);
+    dynamic_cast<PegCheckBox*>(WizardPageProbe::Control(&page, 19))->SetSelected(c.present);
+    WizardPageProbe::Field(&page, 9)->DataSet(c.letter);
+    WizardPageProbe::Field(&page, 15)->DataSet(L"3000");
+    for (const auto& [id, text] : c.typed) WizardPageProbe::Field(&page, id)->DataSet(text);
     page.StoreValues();
     EXPECT_EQ(page.IsValuesValid(), c.valid);
-    EXPECT_EQ(page.Control(8)->GetColor(0), c.valid ? PegColorLightGray : 9);
+    EXPECT_EQ(WizardPageProbe::Control(&page, 8)->GetColor(0), c.valid ? PegColorLightGray : 9);
     for (const auto& [n, v] : c.gen) EXPECT_EQ(Gen(set, n), v) << n;
     // Without a spindle the speeds go to the axis of row X.
     EXPECT_EQ(Hide(set, 2, 14), c.rpmAxis == 2 ? 3000 : 1500);

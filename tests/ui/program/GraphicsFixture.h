@@ -1,6 +1,5 @@
 // The rig of the drawing tests: the screen fixture (manual clock, headless kit, the real main
-// frame) with a cleared frame buffer, a viewport over the whole screen and helpers that read
-// the buffer back.
+// frame) with a cleared frame buffer and helpers that read the buffer back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -52,18 +51,18 @@ class GraphicViewportProbe {
   }
 };
 
-class GraphicsFixture : public ScreenFixture {
- protected:
+// The frame buffer as the drawing tests read it back, and its set-up: cleared, the ISO options
+// off.
+struct FrameReads {
   static constexpr int kW = 800;
   static constexpr int kH = 600;
 
-  void SetUp() override {
-    ScreenFixture::SetUp();
+  static void ClearForDrawing() {
     gui::Screen()->Clear();
     g_CNC.SetParam(PAR_GENERAL, 0, gen::ISO_OPTIONS, 0);
   }
 
-  std::vector<UCHAR> Frame() {
+  static std::vector<UCHAR> Frame() {
     std::vector<UCHAR> f(kW * kH);
     gui::Screen()->CopyFrameBuffer(f.data());
     return f;
@@ -84,4 +83,12 @@ class GraphicsFixture : public ScreenFixture {
 
   // Moves the manual clock by `ms` (one tick is one millisecond here).
   static void AdvanceMs(uint32_t ms) { CncProbe::TickCount().fetch_add(ms); }
+};
+
+class GraphicsFixture : public ScreenFixture, public FrameReads {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    ClearForDrawing();
+  }
 };

@@ -35,6 +35,7 @@ class SimulationScreenProbe {
   static uint8_t TwoAxis(SimulationScreen* s) { return s->m_TwoAxis; }
   static int32_t UsedOrigin(SimulationScreen* s, int32_t n) { return s->m_UsedOrigins[n - 1]; }
   static std::vector<std::wstring> Panel(SimulationScreen* s) { return s->RealSimulationPanel(); }
+  static void DrawPanel(SimulationScreen* s, const std::vector<std::wstring>& l) { s->DrawPanelLines(l); }
   static double AxisDisplayPosition(SimulationScreen* s, int32_t axis, int32_t machineAxis) {
     return s->GetAxisDisplayPosition(axis, machineAxis);
   }
@@ -152,10 +153,11 @@ class EditorStub : public TestScreen, public SimulationOpener {
   int gotoMessages = 0;
 };
 
-class SimulationFixture : public GraphicsFixture {
+class SimulationFixture : public ScreenFixture, public FrameReads {
  protected:
   void SetUp() override {
-    GraphicsFixture::SetUp();
+    ScreenFixture::SetUp();
+    ClearForDrawing();
     ASSERT_NE(StartGui(), nullptr);
     Open(CH_GRAPHIC, 1);  // the axes of ISO 1, as the program sets it up
     Open(CH_ISO1);
@@ -173,7 +175,7 @@ class SimulationFixture : public GraphicsFixture {
     CloseAll();
     FreeLines();
     Graphic().WaitCompileThread();
-    GraphicsFixture::TearDown();
+    ScreenFixture::TearDown();
   }
 
   static IsoChannel& Graphic() { return SimulationPreparation::Graphic(); }

@@ -6,6 +6,7 @@
 #include "cad/CadMessages.h"
 #include "net/FileCopyList.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/frame/MainWindowProbe.h"
 #include "tests/ui/program/DialogScript.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/widgets/EditField.h"
@@ -40,14 +41,6 @@ class FileManager : public ScreenFixture {
     Run();
     return fm;
   }
-  // Keys for the file manager with the dialogs answered.
-  void Keys(std::initializer_list<int> keys) {
-    for (int k : keys) {
-      QueueKey(k);
-      dialogs.Arm();
-      Run();
-    }
-  }
   void Select(FM* fm, const wchar_t* name) { ASSERT_TRUE(fm->SelectEntry(name)) << std::string(name, name + wcslen(name)); }
   static std::vector<std::wstring> Names(FM* fm) {
     std::vector<std::wstring> out;
@@ -80,7 +73,6 @@ class FileManager : public ScreenFixture {
   }
 
   uint8_t flag = 0;
-  Dialogs dialogs;
 };
 
 TEST_F(FileManager, ListsFoldersThenFilesInCodeOrderAndCountsFilesOnly) {
@@ -322,14 +314,14 @@ TEST_F(FileManager, CopyToTheUsbDriveAsksBeforeOverwritingAndReturns) {
     Keys({652, 653});  // all marked, "Copy"
     ASSERT_TRUE(fm->IsPastePending());
     EXPECT_EQ(fm->GetFolder(), L"D:");
-    EXPECT_EQ(Text(Root()->SoftKey(3)), LS(114));
+    EXPECT_EQ(Text(MainWindowProbe::SoftKey(Root(), 3)), LS(114));
     dialogs.questions.clear();
     dialogs.answers = c.answers;
     Keys({653});
     EXPECT_EQ(dialogs.questions.size(), c.questions);
     EXPECT_FALSE(fm->IsPastePending());
     EXPECT_EQ(fm->GetFolder(), L"C:\\ISO");
-    EXPECT_EQ(Text(Root()->SoftKey(3)), LS(113));
+    EXPECT_EQ(Text(MainWindowProbe::SoftKey(Root(), 3)), LS(113));
     EXPECT_EQ(Bytes("D:\\F1"), c.f1);
     EXPECT_EQ(Bytes("D:\\F3"), c.f3);
     Keys({27});
@@ -342,7 +334,7 @@ TEST_F(FileManager, CopyToTheUsbDriveAsksBeforeOverwritingAndReturns) {
   Keys({27});
   EXPECT_FALSE(fm->IsPastePending());
   EXPECT_EQ(fm->GetFolder(), L"C:\\ISO");
-  EXPECT_EQ(Text(Root()->SoftKey(3)), LS(113));
+  EXPECT_EQ(Text(MainWindowProbe::SoftKey(Root(), 3)), LS(113));
   EXPECT_EQ(FM::GetInstanceCount(), 1);
   Keys({27});
   EXPECT_EQ(FM::GetInstanceCount(), 0);

@@ -121,10 +121,12 @@ TEST_F(GraphicOptionsDialog, EscChangesNothing) {
   EXPECT_EQ(Bytes("C:\\PAR\\TABLE_TOOL_COLOR.TXT"), before);
 }
 
-// The nine samples: 5-pixel lines right of the fields, in the table's colours.
+// The nine samples: 5-pixel lines right of the fields, in the table's colours, still there
+// after the repaint the kit makes once the queue runs dry.
 TEST_F(GraphicOptionsDialog, TheColourSamplesLieAtTheirPlaces) {
   RunDialog([&](GraphicOptionsScreen*) {
     Probe after([&] {
+      PegThing::Presentation()->Redraw();
       const MainFrame::ToolColorTable& t = g_MainFrame.GetToolColors();
       for (int k = 0; k < 9; ++k) {
         EXPECT_EQ(gui::Screen()->GetPixel(620, 222 + 30 * k), t.color[k]) << k;

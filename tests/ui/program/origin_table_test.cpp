@@ -12,6 +12,7 @@
 #include "core/TextLines.h"
 #include "core/params/AxisParams.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/program/SetOriginScreenProbe.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/TextEntryDialog.h"
@@ -179,14 +180,14 @@ TEST_F(OriginTable, SetOriginShowsLettersValuesAndTheFocus) {
   Run();
   EXPECT_EQ(d->mReal, PegRect(187, 125, 611, 524));
   EXPECT_EQ(Text(d->Title()), LS(1110));
-  EXPECT_EQ(Text(d->LetterText(0)), std::wstring(1, wchar_t(g_CNC.GetAxisLetter(0))));
-  EXPECT_EQ(Text(d->LetterText(2)), std::wstring(1, wchar_t(g_CNC.GetAxisLetter(2))));
-  EXPECT_EQ(Text(d->OriginField(0)), L"1.234568");
-  EXPECT_EQ(Text(d->OffsetField(0)), L"-0.500000");
-  ASSERT_EQ(Pm()->GetInputFocus(), d->OriginField(0));
-  EXPECT_EQ(d->OriginField(0)->GetColor(0), PegColorDarkCyan);
-  EditField* order[] = {d->OffsetField(0), d->OriginField(1), d->OffsetField(1), d->OriginField(2)};
-  EditField* before = d->OriginField(0);
+  EXPECT_EQ(Text(SetOriginScreenProbe::LetterText(d, 0)), std::wstring(1, wchar_t(g_CNC.GetAxisLetter(0))));
+  EXPECT_EQ(Text(SetOriginScreenProbe::LetterText(d, 2)), std::wstring(1, wchar_t(g_CNC.GetAxisLetter(2))));
+  EXPECT_EQ(Text(SetOriginScreenProbe::OriginField(d, 0)), L"1.234568");
+  EXPECT_EQ(Text(SetOriginScreenProbe::OffsetField(d, 0)), L"-0.500000");
+  ASSERT_EQ(Pm()->GetInputFocus(), SetOriginScreenProbe::OriginField(d, 0));
+  EXPECT_EQ(SetOriginScreenProbe::OriginField(d, 0)->GetColor(0), PegColorDarkCyan);
+  EditField* order[] = {SetOriginScreenProbe::OffsetField(d, 0), SetOriginScreenProbe::OriginField(d, 1), SetOriginScreenProbe::OffsetField(d, 1), SetOriginScreenProbe::OriginField(d, 2)};
+  EditField* before = SetOriginScreenProbe::OriginField(d, 0);
   for (EditField* next : order) {
     Key(KEY_ENTER);
     ASSERT_EQ(Pm()->GetInputFocus(), next);
@@ -208,7 +209,7 @@ TEST_F(OriginTable, EnterEditsTheSelectedOriginAndTheConfirmKeySavesBothFiles) {
   PegRect where;
   onSetOrigin = [&](SetOriginScreen* d) {
     where = d->mReal;
-    shown = {std::wcstod(d->OriginField(0)->DataGet(), nullptr), std::wcstod(d->OffsetField(7)->DataGet(), nullptr)};
+    shown = {std::wcstod(SetOriginScreenProbe::OriginField(d, 0)->DataGet(), nullptr), std::wcstod(SetOriginScreenProbe::OffsetField(d, 7)->DataGet(), nullptr)};
     std::vector<int> keys = Retype("7.25");
     keys.push_back(KEY_F9);
     return keys;
@@ -394,7 +395,7 @@ TEST_F(OriginTable, G28EditsTheAxesReferencePointWithReadOnlyOffsets) {
   onSetOrigin = [&](SetOriginScreen* d) {
     title = Text(d->Title());
     offsetsLocked = true;
-    for (int a = 0; a < 8; ++a) offsetsLocked = offsetsLocked && !(d->OffsetField(a)->Style() & EF_EDIT);
+    for (int a = 0; a < 8; ++a) offsetsLocked = offsetsLocked && !(SetOriginScreenProbe::OffsetField(d, a)->Style() & EF_EDIT);
     std::vector<int> keys = Retype("-5");
     keys.push_back(KEY_F9);
     return keys;

@@ -8,8 +8,10 @@
 #include <thread>
 
 #include "core/params/AxisParams.h"
+#include "platform/gui/PegFont.h"
 #include "motion/AXES_Module.h"
 #include "tests/ui/ScreenFixture.h"  // the data folder of the text tables
+#include "tests/ui/frame/MainWindowProbe.h"
 #include "tests/ui/program/SimulationFixture.h"
 #include "ui/widgets/DrawGuard.h"
 
@@ -34,8 +36,19 @@ class SimulationScreenTest : public SimulationFixture {
       }
     return false;
   }
-  static std::wstring Caption(MainWindow* w, int k) { return Text(w->SoftKey(k)); }
+  static std::wstring Caption(MainWindow* w, int k) { return Text(MainWindowProbe::SoftKey(w, k)); }
   static constexpr UCHAR kWorked = 9;  // drawing type 2 with the tool colours off
+  // A mode-2 screen on a small path, drawn and past its real simulation: the view is the test's.
+  SimulationScreen* OpenIdleOnASmallPath() {
+    ClearRecords();
+    AddRecord(0, 0, 0);
+    AddRecord(1, 10, 10);
+    SimulationScreen* s = OpenMode2();
+    if (!s) return nullptr;
+    Drawn(s);
+    Key(gui::KEY_ESC);
+    return s;
+  }
 };
 
 // Show, compile on the graphic channel, take-over, isometric fit and the drawing of each move.
@@ -51,7 +64,7 @@ TEST_F(SimulationScreenTest, TheEditorsProgramIsCompiledTakenOverAndDrawn) {
   EXPECT_TRUE(LitNear(s, 50, 50, 0, kWorked));
   // Inside the rectangle nothing is drawn.
   EXPECT_FALSE(LitNear(s, 50, 25, 0, kWorked, 4));
-  EXPECT_EQ(Text(g_MainFrame.GetMainWindow()->TitleField()), LS(640) + L"C:\\ISO\\P1.TXT");
+  EXPECT_EQ(Text(MainWindowProbe::TitleField(g_MainFrame.GetMainWindow())), LS(640) + L"C:\\ISO\\P1.TXT");
 }
 
 // Key 613 writes the screen next to the program as an 800 x 600 8-bit bitmap with the GUI's
@@ -194,13 +207,8 @@ TEST_F(SimulationScreenTest, ZoomPanAndRotateActOnTheMainView) {
 // The fit: a path 450 high gives exactly 1; a single point keeps the scale; one zero width lets
 // the other decide; no point on the plane axes gives -50..50.
 TEST_F(SimulationScreenTest, FitToExtentsScalesTheMainView) {
-  ClearRecords();
-  AddRecord(0, 0, 0);
-  AddRecord(1, 10, 10);
-  SimulationScreen* s = OpenMode2();
+  SimulationScreen* s = OpenIdleOnASmallPath();
   ASSERT_NE(s, nullptr);
-  Drawn(s);
-  Key(gui::KEY_ESC);
   auto& e = P::Extents(s);
   const struct {
     const char* name;
@@ -223,6 +231,38 @@ TEST_F(SimulationScreenTest, FitToExtentsScalesTheMainView) {
     EXPECT_DOUBLE_EQ(m[3], c.tx * c.scale) << c.name;
     EXPECT_DOUBLE_EQ(m[7], c.ty * c.scale) << c.name;
     EXPECT_TRUE(std::isfinite(m[0])) << c.name;
+  }
+}
+
+// The isometric fit keeps the whole turned path in the drawing area, centred, also when the
+// path lies far from Z 0 or is deeper than it is wide.
+TEST_F(SimulationScreenTest, TheIsometricFitShowsTheWholePath) {
+  SimulationScreen* s = OpenIdleOnASmallPath();
+  ASSERT_NE(s, nullptr);
+  auto& e = P::Extents(s);
+  const struct {
+    double x0, x1, y0, y1, z0, z1;
+  } cases[] = {{80, 220, 80, 180, -155, -100}, {0, 100, 0, 100, 0, 0}, {0, 10, 0, 10, -300, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "z " << c.z0 << ".." << c.z1 << " x " << c.x1);
+    e.minimum[0] = c.x0, e.maximum[0] = c.x1, e.minimum[1] = c.y0, e.maximum[1] = c.y1;
+    e.minimum[2] = c.z0, e.maximum[2] = c.z1;
+    P::SetViewMode(s, 0);
+    double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
+    for (int k = 0; k < 8; ++k) {
+      double x = k & 1 ? c.x1 : c.x0, y = k & 2 ? c.y1 : c.y0, z = k & 4 ? c.z1 : c.z0;
+      P::Main(s).TransformPoint(x, y, z, false);
+      lo[0] = std::fmin(lo[0], x), hi[0] = std::fmax(hi[0], x);
+      lo[1] = std::fmin(lo[1], y), hi[1] = std::fmax(hi[1], y);
+    }
+    EXPECT_GE(lo[0], -400);
+    EXPECT_LE(hi[0], 400);
+    EXPECT_GE(lo[1], -247.5);
+    EXPECT_LE(hi[1], 247.5);
+    EXPECT_NEAR(lo[0] + hi[0], 0, 0.01);
+    EXPECT_NEAR(lo[1] + hi[1], 0, 0.01);
+    // One side fills the area up to the margin.
+    EXPECT_NEAR(std::fmax((hi[0] - lo[0]) * 1.1 / 800, (hi[1] - lo[1]) * 1.1 / 495), 1, 0.001);
   }
 }
 
@@ -645,6 +685,26 @@ TEST_F(RealSimulation, ThePanelShowsTargetOrTargetLessTheFollowingError) {
   EXPECT_EQ(panel[2], L"Z:    -2.500");
   EXPECT_EQ(panel[3].substr(0, 3), L"F: ");
   EXPECT_EQ(panel[8].substr(0, 3), L"H: ");
+}
+
+// A panel line drawn over a longer one, or over the summary texts, leaves none of their pixels.
+TEST_F(RealSimulation, APanelLineLeavesNoPixelsOfTheTextBeforeIt) {
+  SimulationScreen* s = OpenOnALine();
+  ASSERT_NE(s, nullptr);
+  const int left = P::Main(s).GetScreenOriginX() - 390, top = P::Main(s).GetScreenOriginY() - 247;
+  const auto litBeyond = [&](const std::wstring& shorter) {
+    const int from = left + gui::Screen()->TextWidth(shorter.c_str(), &Font16) + 1;
+    for (int y = top; y < top + 20; ++y)
+      for (int x = from; x < left + 140; ++x)
+        if (gui::Screen()->GetPixel(x, y) != PegColorBlack) return true;
+    return false;
+  };
+  for (const wchar_t* before : {L"F:  10000.00", L"Working time:"}) {
+    P::DrawPanel(s, {before});
+    ASSERT_TRUE(litBeyond(L"F:")) << "the first text is drawn";
+    P::DrawPanel(s, {L"F:"});
+    EXPECT_FALSE(litBeyond(L"F:")) << "left of " << testing::PrintToString(std::wstring(before));
+  }
 }
 
 // The machine's track follows ISO 1 in drawing type 13; a diameter axis, doubled in the panel,

@@ -2,6 +2,7 @@
 // turning machine kinds: its rows, what a field shows and stores, stepping through the tools, the
 // commands (speed and feed, discharge, copy, reset, type picture), the change check, and the
 // opening from the tool table and from the manual screen.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -13,7 +14,9 @@
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/frame/MainWindowProbe.h"
 #include "tests/ui/program/DialogScript.h"
+#include "tests/ui/program/ToolScreensProbe.h"
 #include "ui/params/TabFocusGroup.h"
 #include "ui/program/ToolDataScreen.h"
 #include "ui/program/ToolDialogs.h"
@@ -56,23 +59,16 @@ class ToolData : public ScreenFixture {
     editor = d;
     return d;
   }
-  std::wstring Shown(uint16_t id) { return Text(editor->Field(id)); }
+  std::wstring Shown(uint16_t id) { return Text(ToolScreensProbe::Field(editor, id)); }
   // Puts a text into a field as the operator would: focus, clear, type.
   void Type(uint16_t id, const char* text) {
-    EditField* f = editor->Field(id);
+    EditField* f = ToolScreensProbe::Field(editor, id);
     ASSERT_NE(f, nullptr) << id;
     Pm()->SetFocus(f);
     Run();
     for (int i = 0; i < 320; ++i) QueueKey(KEY_BACKSPACE);
     for (const char* c = text; *c; ++c) QueueKey(*c);
     Run();
-  }
-  void Keys(std::initializer_list<int> keys) {
-    for (int k : keys) {
-      QueueKey(k);
-      dialogs.Arm();
-      Run();
-    }
   }
   // The machine axis of ISO 1's third (or fourth) axis made a diameter axis.
   static void DiameterAxis(bool fourth) {
@@ -88,8 +84,21 @@ class ToolData : public ScreenFixture {
   uint8_t modified = 0;
   uint8_t touched[TOOL_RECORDS] = {};
   ToolDataScreen* editor = nullptr;
-  Dialogs dialogs;
 };
+
+// The six groups carry their own titles, in the order they are built.
+TEST_F(ToolData, TheGroupsCarryTheirTitles) {
+  ToolDataScreen* d = Open(0);
+  std::vector<std::wstring> titles;
+  for (PegThing* c : d->Children())
+    if (auto* g = dynamic_cast<TabFocusGroup*>(c)) titles.push_back(g->DataGet());
+  std::sort(titles.begin(), titles.end());
+  std::vector<std::wstring> expected = {L"General Data Tool", L"Status tool", L"Tool type", L"Twin tool",
+                                        L"Check Usage/Integrity", L"Spindle overload"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(titles, expected);
+  Keys({KEY_ESC});
+}
 
 TEST_F(ToolData, MachineKindsShapeTheWindow) {
   struct Case {
@@ -103,13 +112,13 @@ TEST_F(ToolData, MachineKindsShapeTheWindow) {
     SCOPED_TRACE(c.kind);
     ToolDataScreen* d = Open(4, c.kind);
     EXPECT_EQ(d->mReal, PegRect(0, 35, 799, 529));
-    EXPECT_EQ(d->Field(kLen2) != nullptr, c.lengthZ);
-    EXPECT_EQ(d->Field(kOlen2) != nullptr, c.lengthZ);
-    EXPECT_EQ(d->LengthZCaption() != nullptr, c.lengthZ);
-    EXPECT_EQ(Text(d->LengthCaption()), LS(537) + std::wstring(c.lengthSuffix, c.lengthSuffix + std::strlen(c.lengthSuffix)));
-    EXPECT_EQ(d->ToolTypeGroup()->IsEnabled(), c.typeGroup);
-    EXPECT_EQ(Text(Root()->SoftKey(7)), LS(c.key8));
-    EXPECT_EQ(Text(d->ToolNumber()), L"5");
+    EXPECT_EQ(ToolScreensProbe::Field(d, kLen2) != nullptr, c.lengthZ);
+    EXPECT_EQ(ToolScreensProbe::Field(d, kOlen2) != nullptr, c.lengthZ);
+    EXPECT_EQ(ToolScreensProbe::LengthZCaption(d) != nullptr, c.lengthZ);
+    EXPECT_EQ(Text(ToolScreensProbe::LengthCaption(d)), LS(537) + std::wstring(c.lengthSuffix, c.lengthSuffix + std::strlen(c.lengthSuffix)));
+    EXPECT_EQ(ToolScreensProbe::ToolTypeGroup(d)->IsEnabled(), c.typeGroup);
+    EXPECT_EQ(Text(MainWindowProbe::SoftKey(Root(), 7)), LS(c.key8));
+    EXPECT_EQ(Text(ToolScreensProbe::ToolNumber(d)), L"5");
     EXPECT_EQ(Shown(kDesc), L"TOOL 5");
     EXPECT_EQ(Shown(kLen1), L"104.000000");
     if (c.lengthZ) {
@@ -188,7 +197,7 @@ TEST_F(ToolData, NextAndPreviousStopAtTheEnds) {
     ToolDataScreen* d = Open(c.index);
     if (c.key) Keys({c.key});
     EXPECT_EQ(d->GetToolIndex() + 1, c.shown);
-    EXPECT_EQ(Text(d->ToolNumber()), std::to_wstring(c.shown));
+    EXPECT_EQ(Text(ToolScreensProbe::ToolNumber(d)), std::to_wstring(c.shown));
     EXPECT_EQ(touched[c.shown - 1], 1);
     Keys({KEY_F9});
   }
@@ -196,14 +205,14 @@ TEST_F(ToolData, NextAndPreviousStopAtTheEnds) {
 
 TEST_F(ToolData, FieldColoursFollowTheFocus) {
   ToolDataScreen* d = Open(0);
-  for (uint16_t id : {kS, kFmin, kFrev}) EXPECT_EQ(d->Field(id)->GetColor(0), PegColorYellow);
+  for (uint16_t id : {kS, kFmin, kFrev}) EXPECT_EQ(ToolScreensProbe::Field(d, id)->GetColor(0), PegColorYellow);
   for (uint16_t id : {kS, kRadius, kFrev, kFmin, kLen1}) {
-    Pm()->SetFocus(d->Field(id));
+    Pm()->SetFocus(ToolScreensProbe::Field(d, id));
     Run();
-    EXPECT_EQ(d->Field(id)->GetColor(0), PegColorDarkCyan);
+    EXPECT_EQ(ToolScreensProbe::Field(d, id)->GetColor(0), PegColorDarkCyan);
   }
-  for (uint16_t id : {kS, kFmin, kFrev}) EXPECT_EQ(d->Field(id)->GetColor(0), 87);
-  for (uint16_t id : {kRadius}) EXPECT_EQ(d->Field(id)->GetColor(0), PegColorWhite);
+  for (uint16_t id : {kS, kFmin, kFrev}) EXPECT_EQ(ToolScreensProbe::Field(d, id)->GetColor(0), 87);
+  for (uint16_t id : {kRadius}) EXPECT_EQ(ToolScreensProbe::Field(d, id)->GetColor(0), PegColorWhite);
 }
 
 TEST_F(ToolData, SpeedAndFeedFollowFromTheFieldsOnScreen) {
@@ -294,7 +303,7 @@ TEST_F(ToolData, ResetKeepsThePositionAndClearsTheRest) {
   EXPECT_EQ(t.CT_LTOL, 0.0);
   EXPECT_EQ(t.DESC[0], 0);
   EXPECT_EQ(Shown(kRadius), L"0.000000");
-  EXPECT_FALSE(editor->StatusBox(2)->IsSelected());
+  EXPECT_FALSE(ToolScreensProbe::StatusBox(editor, 2)->IsSelected());
 }
 
 // Every field the editor writes counts as a change: a status bit, a family, a check value.
@@ -305,7 +314,7 @@ TEST_F(ToolData, ConfirmingSetsTheModifiedByteForAnyChangedField) {
     uint8_t modified;
   } cases[] = {
       {"nothing", [](ToolData&) {}, 0},
-      {"status box", [](ToolData& f) { f.editor->StatusBox(3)->SetSelected(true); }, 1},
+      {"status box", [](ToolData& f) { ToolScreensProbe::StatusBox(f.editor, 3)->SetSelected(true); }, 1},
       {"family", [](ToolData& f) { f.Type(kTwinFam, "4"); }, 1},
       {"check value", [](ToolData& f) { f.Type(kLTol, "0.01"); }, 1},
       {"radius", [](ToolData& f) { f.Type(kRadius, "1"); }, 1},

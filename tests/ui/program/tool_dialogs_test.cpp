@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/program/ToolScreensProbe.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/program/ToolDialogs.h"
@@ -69,9 +70,9 @@ TEST_F(ToolDialogs, ColourDialogShowsTheNineFixedColoursFromTheTop) {
   auto* d = new ToolColorScreen();
   Pm()->Add(d);
   Run();
-  EXPECT_EQ(Text(d->ToolField(0)), L"1");
-  EXPECT_EQ(Pm()->GetInputFocus(), d->ToolField(0));
-  EXPECT_EQ(d->ToolField(0)->GetColor(0), PegColorDarkCyan);
+  EXPECT_EQ(Text(ToolScreensProbe::ToolField(d, 0)), L"1");
+  EXPECT_EQ(Pm()->GetInputFocus(), ToolScreensProbe::ToolField(d, 0));
+  EXPECT_EQ(ToolScreensProbe::ToolField(d, 0)->GetColor(0), PegColorDarkCyan);
   const UCHAR colours[] = {12, 38, 44, 185, 76, 92, 108, 140, 156};
   for (int i = 0; i < 9; ++i) {
     SCOPED_TRACE(i);
@@ -79,8 +80,8 @@ TEST_F(ToolDialogs, ColourDialogShowsTheNineFixedColoursFromTheTop) {
     EXPECT_EQ(CountColor(PegRect(374, y - 1, 565, y + 1), colours[i]), 192 * 3);
   }
   Key(KEY_ENTER);
-  EXPECT_EQ(Pm()->GetInputFocus(), d->ToolField(1));
-  EXPECT_EQ(d->ToolField(0)->GetColor(0), PegColorWhite);
+  EXPECT_EQ(Pm()->GetInputFocus(), ToolScreensProbe::ToolField(d, 1));
+  EXPECT_EQ(ToolScreensProbe::ToolField(d, 0)->GetColor(0), PegColorWhite);
   Key(KEY_ESC);
   EXPECT_NE(Pm()->First(), d);
 }

@@ -10,7 +10,9 @@
 #include "iso/IsoModule.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/program/DialogScript.h"
+#include "platform/gui/PegProgressBar.h"
 #include "ui/dialogs/TwoFieldInputDialog.h"
+#include "ui/frame/ScreenRegistry.h"
 #include "ui/program/ToolTableScreen.h"
 #include "ui/program/ToolTableShown.h"
 #include "ui/widgets/TableRows.h"
@@ -38,13 +40,6 @@ class ToolTable : public ScreenFixture {
     Run();
     return s;
   }
-  void Keys(std::initializer_list<int> keys) {
-    for (int k : keys) {
-      QueueKey(k);
-      dialogs.Arm();
-      Run();
-    }
-  }
   // The search dialog's two fields typed and confirmed.
   void Search(const char* t, const char* n) {
     QueueKey(657);
@@ -70,7 +65,6 @@ class ToolTable : public ScreenFixture {
     std::snprintf(path, sizeof path, "C:\\PAR\\%03dTLPAR.TXT", tool);
     return path;
   }
-  Dialogs dialogs;
 };
 
 TEST_F(ToolTable, ListsTheToolsAndMarksTheActiveToolOnTheTimer) {
@@ -148,12 +142,56 @@ TEST_F(ToolTable, ResetNAndTheConfirmKeyWriteEveryToolFile) {
   Keys({650});
   EXPECT_TRUE(s->IsModified());
   EXPECT_EQ(g_CNC.GetToolRecord(9)->NPOS, 7) << "the live table waits for the save";
-  Keys({KEY_F9});
+  // The busy window stands while the files are written.
+  std::wstring busy;
+  Probe look([&] {
+    for (PegThing* c : PegThing::Presentation()->Children())
+      if (auto* w = dynamic_cast<PegProgressWindow*>(c)) busy = Text(w->MessagePrompt());
+  });
+  QueueKey(KEY_F9);
+  look.Queue();
+  Run();
+  EXPECT_EQ(busy, L"Wait....");
   EXPECT_EQ(ToolTableScreen::GetInstanceCount(), 0);
   for (int k = 0; k < TOOL_RECORDS; ++k) {
     ASSERT_EQ(g_CNC.GetToolRecord(k)->NPOS, k + 1);
     ASSERT_NE(Bytes(ToolFile(k + 1).c_str()).find("NPOS     =" + std::to_string(k + 1) + "\r\n"), std::string::npos) << k;
   }
+}
+
+// Opened as the main menu opens it and back from the tool-data editor, the selected row holds the
+// focus: it is shown, and the arrows move it.
+TEST_F(ToolTable, BackFromTheToolDataEditorTheArrowsMoveTheSelectedRow) {
+  ScreenArgs args;
+  args.parent = Root();
+  auto* s = dynamic_cast<ToolTableScreen*>(screens::Open("program.tool_table", args));
+  ASSERT_NE(s, nullptr);
+  Run();
+  const auto focused = [&] { return PegThing::Presentation()->GetInputFocus() == s->GetList()->GetSelected(); };
+  EXPECT_TRUE(focused());
+  Keys({KEY_DOWN});
+  ASSERT_EQ(s->GetList()->GetSelectedIndex(), 1);
+  for (int leave : {KEY_ESC, KEY_F9}) {
+    SCOPED_TRACE(leave);
+    bool edited = false;
+    Probe look([&] {
+      if (PegThing::Presentation()->First() != s) edited = true, QueueKey(leave);
+    });
+    QueueKey(KEY_ENTER);
+    look.Queue();
+    Run();
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(s->GetList()->GetSelectedIndex(), 1);
+    EXPECT_TRUE(focused());
+  }
+  Keys({KEY_DOWN});
+  EXPECT_EQ(s->GetList()->GetSelectedIndex(), 2);
+  EXPECT_TRUE(focused());
+  Keys({KEY_UP, KEY_UP});
+  EXPECT_EQ(s->GetList()->GetSelectedIndex(), 0);
+  dialogs.answers = {false};
+  Keys({KEY_ESC});
+  EXPECT_EQ(ToolTableScreen::GetInstanceCount(), 0);
 }
 
 // A status that a channel set while the table was open is not overwritten by the stale copy.

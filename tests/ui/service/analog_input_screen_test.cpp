@@ -12,15 +12,7 @@
 
 namespace {
 
-class AnalogInputScreen : public MenuFixture {
- protected:
-  static void Refresh() {
-    for (int i = 0; i < 2; ++i) {
-      krn::AdvanceTimeUs(20'000);
-      Run();
-    }
-  }
-};
+class AnalogInputScreen : public MenuFixture {};
 
 TEST_F(AnalogInputScreen, ShowsTheWordsSignedOrAsMagnitudes) {
   // Setup, Test, Axis test, analogue input.

@@ -18,17 +18,6 @@ class BitTestScreens : public MenuFixture {
     MenuFixture::SetUp();
     g_MainFrame.SetAccessLevel(3);  // the PLC page asks no password
   }
-  static void Refresh() {
-    for (int i = 0; i < 2; ++i) {
-      krn::AdvanceTimeUs(20'000);
-      Run();
-    }
-  }
-  // The cell's inside, its outline left out.
-  static PegRect Inside(const PegThing* cell) {
-    PegRect r = cell->mReal;
-    return PegRect(r.wLeft + 2, r.wTop + 2, r.wRight - 2, r.wBottom - 2);
-  }
   template <class Screen>
   void Check(int key, int32_t pages, int32_t (PLC_Module::*get)(int32_t, int32_t),
              void (PLC_Module::*set)(int32_t, int32_t, int32_t)) {

@@ -27,12 +27,6 @@ class DigitalIoScreen : public MenuFixture {
     MenuFixture::TearDown();
   }
   static PLC_Module& plc() { return g_CNC.Plc(); }
-  static void Refresh() {
-    for (int i = 0; i < 2; ++i) {
-      krn::AdvanceTimeUs(20'000);
-      Run();
-    }
-  }
   void Choose(int group, int bit) {
     Pm()->SetFocus(screen->SetButton(group, bit));
     Run();

@@ -1,7 +1,9 @@
 // The general data window: its time formats, the counters that refresh while the rest stays as
 // opened, the three parameters saved on confirm (empty gives 0, Esc keeps the old values) and
 // the message of a failed save.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
@@ -38,6 +40,19 @@ TEST_F(GeneralData, TimesReadAsHoursMinutesSeconds) {
       {360000 + 59, 2, L"100:00:59"}, {0, 2, L"00:00:00"},
   };
   for (const Case& c : cases) EXPECT_EQ(GeneralDataScreen::FormatTime(c.seconds, c.digits), c.text) << c.seconds;
+}
+
+// Each row's caption names its own value.
+TEST_F(GeneralData, TheRowsCarryTheirCaptions) {
+  auto* w = new GeneralDataScreen(100, 80, menu);
+  std::vector<std::wstring> captions;
+  for (PegThing* c : w->Children())
+    if (auto* p = dynamic_cast<PegPrompt*>(c); p && p->DataGet()) captions.push_back(p->DataGet());
+  for (const wchar_t* caption : {L"Current cycle program", L"CNC power ON", L"Machine power ON", L"Machine time work",
+                                 L"Program cycle time", L"Total workpiece count", L"Current workpiece count",
+                                 L"Spindle Lock", L"(0=Close/1=Open)"})
+    EXPECT_NE(std::find(captions.begin(), captions.end(), caption), captions.end()) << std::wstring(caption);
+  delete w;
 }
 
 TEST_F(GeneralData, CountersRefreshAndTheRestStaysAsOpened) {

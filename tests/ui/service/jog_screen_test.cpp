@@ -9,15 +9,7 @@
 
 namespace {
 
-class JogScreen : public MenuFixture {
- protected:
-  static void Refresh() {
-    for (int i = 0; i < 2; ++i) {
-      krn::AdvanceTimeUs(20'000);
-      Run();
-    }
-  }
-};
+class JogScreen : public MenuFixture {};
 
 TEST_F(JogScreen, ShowsForcedAndInvertedInputsAtOnce) {
   // Setup, Test, Axis test, jog.

@@ -20,12 +20,6 @@ class KeyboardScreen : public MenuFixture {
     screen = dynamic_cast<KeyboardTestScreen*>(g_MainFrame.GetCurrentScreen());
     ASSERT_NE(screen, nullptr);
   }
-  static void Refresh() {
-    for (int i = 0; i < 2; ++i) {
-      krn::AdvanceTimeUs(20'000);
-      Run();
-    }
-  }
   KeyboardTestScreen* screen = nullptr;
 };
 

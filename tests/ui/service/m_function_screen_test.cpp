@@ -32,12 +32,6 @@ class MFunctionScreen : public MenuFixture {
     MenuFixture::TearDown();
   }
   static PLC_Module& plc() { return g_CNC.Plc(); }
-  static void Refresh() {
-    for (int i = 0; i < 2; ++i) {
-      krn::AdvanceTimeUs(20'000);
-      Run();
-    }
-  }
   MFunctionTestScreen* screen = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/gui/PegPrompt.h"
 #include "platform/gui/PegVertList.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/frame/MainWindowProbe.h"
 #include "ui/service/SelectListDialog.h"
 
 namespace {
@@ -49,7 +50,7 @@ TEST_F(SelectList, TemplatesComeBackWithTheirLineEnd) {
     EXPECT_EQ(RunWith(d, c.keys), c.answer);
     EXPECT_EQ(std::string(buffer), c.result);
     for (int k = 0; k < 8; ++k)  // blank until the caller restores its own
-      EXPECT_STREQ(root->SoftKey(k)->DataGet(), PegTextThing::LookupString(651)) << k;
+      EXPECT_STREQ(MainWindowProbe::SoftKey(root, k)->DataGet(), PegTextThing::LookupString(651)) << k;
   }
 }
 

@@ -1,7 +1,10 @@
 // The system diagnostics screen opened from the service pages: the thread table and its rebuild,
 // the reset of the cycle statistics, the temperature warning colour, the hardware address, the
 // FTP state of the least server and the date dialog on the program's clock.
+#include <cstdlib>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
@@ -133,6 +136,62 @@ TEST_F(SystemScreen, AddressFtpAndUsbStates) {
   Refresh(s);
   EXPECT_EQ(Text(s->MacText()), L"00:1A:2B:C0:FF:09");
   g_MainFrame.SetMacAddress(none);
+}
+
+TEST_F(SystemScreen, UsbStateFollowsTheDriveUnlessThePlcHidesIt) {
+  SystemDiagnosticsScreen* s = Open();
+  ASSERT_NE(s, nullptr);
+  InsertUsb(true);
+  Refresh(s);
+  EXPECT_EQ(Value(s, SystemDiagnosticsScreen::USB), LS(3182));
+  SetFlag(24, 4, 1);  // F197: the PLC hides the drive
+  Refresh(s);
+  EXPECT_EQ(Value(s, SystemDiagnosticsScreen::USB), LS(3183));
+  SetFlag(24, 4, 0);
+  InsertUsb(false);
+  Refresh(s);
+  EXPECT_EQ(Value(s, SystemDiagnosticsScreen::USB), LS(3183));
+}
+
+// The dialogs set the program's clock (never the host's); a field outside its range keeps its part.
+TEST_F(SystemScreen, DateAndTimeKeysSetTheProgramClock) {
+  SYSTEMTIME now{2030, 6, 0, 15, 12, 34, 56, 0};
+  ASSERT_TRUE(SetLocalTime(&now));
+  const std::time_t hostBefore = std::time(nullptr);
+  SystemDiagnosticsScreen* s = Open();
+  ASSERT_NE(s, nullptr);
+  auto retype = [](const char* text) {
+    std::vector<int> keys(24, gui::KEY_BACKSPACE);
+    for (; *text; ++text) keys.push_back(*text);
+    return keys;
+  };
+  auto fields = [&](const char* top, const char* middle, const char* bottom) {
+    std::vector<int> keys;
+    for (const char* t : {top, middle, bottom}) {
+      std::vector<int> k = retype(t);
+      keys.insert(keys.end(), k.begin(), k.end());
+      keys.push_back(gui::KEY_ENTER);
+    }
+    keys.back() = gui::KEY_F9;
+    return keys;
+  };
+  Press(Then({Soft(3)}, fields("20", "13", "2031")));  // month 13 is kept
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  EXPECT_EQ(t.wDay, 20);
+  EXPECT_EQ(t.wMonth, 6);
+  EXPECT_EQ(t.wYear, 2031);
+  EXPECT_EQ(t.wHour, 12);
+  EXPECT_EQ(g_MainFrame.GetCurrentScreen(), s);
+  EXPECT_EQ(KeyShown(2), LS(3493));
+  Press(Then({Soft(4)}, fields("25", "5", "7")));  // hour 25 is kept
+  GetLocalTime(&t);
+  EXPECT_EQ(t.wHour, 12);
+  EXPECT_EQ(t.wMinute, 5);
+  EXPECT_EQ(t.wSecond, 7);
+  EXPECT_EQ(t.wDay, 20);
+  EXPECT_EQ(g_MainFrame.GetCurrentScreen(), s);
+  EXPECT_LT(std::abs(std::time(nullptr) - hostBefore), 60);
 }
 
 }  // namespace

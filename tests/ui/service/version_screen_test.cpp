@@ -6,6 +6,7 @@
 #include "core/params/GeneralParams.h"
 #include "platform/kernel/files.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/frame/MainWindowProbe.h"
 #include "ui/service/VersionInfoScreen.h"
 
 namespace {
@@ -76,7 +77,7 @@ TEST_F(VersionScreen, ConfirmAndEscCloseItWithBlankSoftKeys) {
     auto* w = new VersionInfoScreen(200, 140, nullptr);
     Pm()->Add(w);
     Run();
-    for (int k = 0; k < 8; ++k) EXPECT_EQ(Text(Root()->SoftKey(k)), LS(651)) << k;
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(Text(MainWindowProbe::SoftKey(Root(), k)), LS(651)) << k;
     QueueKey(key);
     EXPECT_EQ(w->Execute(), key == 658 ? 1002 : 1003);
   }

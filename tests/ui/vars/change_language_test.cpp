@@ -1,6 +1,7 @@
 // The language window: the button general parameter 48 selects, what the confirm key switches
 // and stores, Esc, the arrows between the languages, and the layout with its flags.
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/frame/MainWindowProbe.h"
 #include "ui/ChangeLanguageScreen.h"
 #include "ui/widgets/ChoiceItems.h"
 
@@ -84,7 +85,7 @@ TEST_F(ChangeLanguage, PortugueseIsSwitchedStoredAndWritten) {
   EXPECT_NE(Bytes(kGenPar).find("048 = 8"), std::string::npos);
   // The main menu shows itself again in the new language.
   g_MainFrame.SetMainMenuSoftKeys();
-  EXPECT_EQ(Text(Root()->TitleField()), std::wstring(LanguageTables[8][644]));
+  EXPECT_EQ(Text(MainWindowProbe::TitleField(Root())), std::wstring(LanguageTables[8][644]));
 
   // The language already active: the file is written again with the same value.
   krn::remove(kGenPar);

@@ -2,6 +2,7 @@
 // cut to 10, texts to 1024, the carriage return kept, the first of equal keys), the empty text
 // for what it lacks, and "..." after a clear.
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/dialogs/DialogProbe.h"
 #include "ui/dialogs/ConfigWizardMessages.h"
 
 namespace {
@@ -15,7 +16,7 @@ class WizardMessages : public ScreenFixture {
   void WriteHelp(const char* path, const std::wstring& lines) { WriteBytes(path, "\xFF\xFE" + Utf16(lines)); }
   static std::wstring Shown(ConfigWizardMessages& w, const wchar_t* key) {
     w.ShowHelp(key);
-    const PEGCHAR* t = w.GetTextBox()->DataGet();
+    const PEGCHAR* t = DialogProbe::GetTextBox(&w)->DataGet();
     return t ? t : L"";
   }
   static constexpr const char* kUk = "C:\\SYS\\MSG_CONFIG_WIZ_UK.TXT";
@@ -27,7 +28,7 @@ TEST_F(WizardMessages, KeysAndTextsOfTheHelpFile) {
                  L"=empty key\nno equals sign\nIDS_004=" + std::wstring(1500, L'x') + L"\nIDS_005=a=b\n" +
                  std::wstring(ConfigWizardMessages::kLineChars, L'y') + L"IDS_007=z\nIDS_006=last, no line feed");
   ConfigWizardMessages w(0, 35, nullptr);
-  EXPECT_EQ(Text(w.GetTextBox()), L"Active");
+  EXPECT_EQ(Text(DialogProbe::GetTextBox(&w)), L"Active");
   const struct {
     const wchar_t* key;
     std::wstring shown;
@@ -47,7 +48,7 @@ TEST_F(WizardMessages, KeysAndTextsOfTheHelpFile) {
   };
   for (const auto& c : cases) EXPECT_EQ(Shown(w, c.key), c.shown) << c.key;
   w.ClearHelp();
-  EXPECT_EQ(Text(w.GetTextBox()), L"...");
+  EXPECT_EQ(Text(DialogProbe::GetTextBox(&w)), L"...");
 }
 
 TEST_F(WizardMessages, ItalianHasItsOwnFileAndEveryOtherLanguageTheUkOne) {
@@ -74,10 +75,10 @@ TEST_F(WizardMessages, LayoutOfTheStrip) {
   EXPECT_EQ(w.mReal, PegRect(0, 35, 799, 97));
   EXPECT_EQ(w.GetColor(0), PegColorYellow);
   EXPECT_FALSE(w.StatusIs(gui::PS_ACCEPTS_FOCUS));
-  EXPECT_EQ(w.GetTextBox()->mReal, PegRect(5, 40, 794, 93));
-  EXPECT_EQ(w.GetTextBox()->Id(), 2);
-  EXPECT_EQ(w.GetTextBox()->MaxChars(), 65025);
-  EXPECT_EQ(w.GetTextBox()->GetFont(), &Font13);
+  EXPECT_EQ(DialogProbe::GetTextBox(&w)->mReal, PegRect(5, 40, 794, 93));
+  EXPECT_EQ(DialogProbe::GetTextBox(&w)->Id(), 2);
+  EXPECT_EQ(DialogProbe::GetTextBox(&w)->MaxChars(), 65025);
+  EXPECT_EQ(DialogProbe::GetTextBox(&w)->GetFont(), &Font13);
 }
 
 TEST_F(WizardMessages, PageKeysScrollTheText) {
@@ -88,12 +89,12 @@ TEST_F(WizardMessages, PageKeysScrollTheText) {
   Pm()->Add(w);
   Run();
   w->ShowHelp(L"IDS_010");
-  EXPECT_EQ(w->GetTextBox()->TopLine(), 0);
+  EXPECT_EQ(DialogProbe::GetTextBox(w)->TopLine(), 0);
   w->PageDown();
   w->PageDown();
-  EXPECT_EQ(w->GetTextBox()->TopLine(), 2);
+  EXPECT_EQ(DialogProbe::GetTextBox(w)->TopLine(), 2);
   w->PageUp();
-  EXPECT_EQ(w->GetTextBox()->TopLine(), 1);
+  EXPECT_EQ(DialogProbe::GetTextBox(w)->TopLine(), 1);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "tests/ui/dialogs/DialogProbe.h"
+#include "tests/ui/frame/MainWindowProbe.h"
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/DateTimeDialog.h"
@@ -125,19 +127,19 @@ TEST_F(UtilityDialogs, FindLayoutAndTheFocusColours) {
   auto* dialog = new FindDialog(200, 175, nullptr, text, &line, 1104);
   EXPECT_STREQ(dialog->Title()->DataGet(), PegTextThing::LookupString(1104));
   EXPECT_EQ(dialog->mReal, PegRect(200, 175, 599, 374));
-  EXPECT_EQ(dialog->GetStringField()->mReal, PegRect(345, 238, 544, 267));
-  EXPECT_EQ(dialog->GetLineField()->mReal, PegRect(345, 295, 544, 324));
-  EXPECT_STREQ(dialog->GetStringField()->DataGet(), L"FOR");
-  EXPECT_EQ(Shown(dialog->GetLineField()), L"");
+  EXPECT_EQ(DialogProbe::GetStringField(dialog)->mReal, PegRect(345, 238, 544, 267));
+  EXPECT_EQ(DialogProbe::GetLineField(dialog)->mReal, PegRect(345, 295, 544, 324));
+  EXPECT_STREQ(DialogProbe::GetStringField(dialog)->DataGet(), L"FOR");
+  EXPECT_EQ(Shown(DialogProbe::GetLineField(dialog)), L"");
   Pm()->Add(dialog);
   RunPending();
-  ASSERT_EQ(Pm()->GetInputFocus(), dialog->GetStringField());
-  EXPECT_EQ(dialog->GetStringField()->GetColor(0), PegColorDarkCyan);
-  for (int k = 0; k < 8; ++k) EXPECT_STREQ(root->SoftKey(k)->DataGet(), PegTextThing::LookupString(651));
+  ASSERT_EQ(Pm()->GetInputFocus(), DialogProbe::GetStringField(dialog));
+  EXPECT_EQ(DialogProbe::GetStringField(dialog)->GetColor(0), PegColorDarkCyan);
+  for (int k = 0; k < 8; ++k) EXPECT_STREQ(MainWindowProbe::SoftKey(root, k)->DataGet(), PegTextThing::LookupString(651));
   Key(KEY_ENTER);
-  EXPECT_EQ(Pm()->GetInputFocus(), dialog->GetLineField());
-  EXPECT_EQ(dialog->GetStringField()->GetColor(0), PegColorWhite);
-  EXPECT_EQ(dialog->GetLineField()->GetColor(0), PegColorDarkCyan);
+  EXPECT_EQ(Pm()->GetInputFocus(), DialogProbe::GetLineField(dialog));
+  EXPECT_EQ(DialogProbe::GetStringField(dialog)->GetColor(0), PegColorWhite);
+  EXPECT_EQ(DialogProbe::GetLineField(dialog)->GetColor(0), PegColorDarkCyan);
   Key(KEY_ESC);
 }
 
@@ -163,8 +165,8 @@ TEST_F(UtilityDialogs, DateFieldsTakeOnlyWhatLiesInRange) {
   for (const auto& c : cases) {
     SetNow(2030, 6, 15, 12, 34, 56);
     auto* dialog = new DateTimeDialog(200, 175, 0, nullptr);
-    EXPECT_STREQ(dialog->GetTopField()->DataGet(), L"15");
-    EXPECT_STREQ(dialog->GetBottomField()->DataGet(), L"2030");
+    EXPECT_STREQ(DialogProbe::GetTopField(dialog)->DataGet(), L"15");
+    EXPECT_STREQ(DialogProbe::GetBottomField(dialog)->DataGet(), L"2030");
     BoxWatch box;
     Queue(Fields(c.day, c.month, c.year));
     box.Queue();
@@ -198,8 +200,8 @@ TEST_F(UtilityDialogs, TimeFieldsTakeOnlyWhatLiesInRange) {
     SetNow(2030, 6, 15, 12, 34, 56);
     auto* dialog = new DateTimeDialog(200, 175, 1, nullptr);
     EXPECT_STREQ(dialog->Title()->DataGet(), PegTextThing::LookupString(3586));
-    EXPECT_STREQ(dialog->GetTopLabel()->DataGet(), PegTextThing::LookupString(3158));
-    EXPECT_STREQ(dialog->GetTopField()->DataGet(), L"12");
+    EXPECT_STREQ(DialogProbe::GetTopLabel(dialog)->DataGet(), PegTextThing::LookupString(3158));
+    EXPECT_STREQ(DialogProbe::GetTopField(dialog)->DataGet(), L"12");
     Queue(Fields(c.hour, c.minute, c.second));
     EXPECT_EQ(dialog->Execute(), ID_OK) << c.hour;
     SYSTEMTIME t = Now();
@@ -244,8 +246,8 @@ TEST_F(UtilityDialogs, DateEscAndOtherModesLeaveTheClock) {
   EXPECT_EQ(Now().wDay, 15);
 
   auto* none = new DateTimeDialog(200, 175, 2, nullptr);
-  EXPECT_EQ(Shown(none->GetTopField()), L"");
-  EXPECT_EQ(Shown(none->GetTopLabel()), L"");
+  EXPECT_EQ(Shown(DialogProbe::GetTopField(none)), L"");
+  EXPECT_EQ(Shown(DialogProbe::GetTopLabel(none)), L"");
   Queue({KEY_F9});
   EXPECT_EQ(none->Execute(), ID_OK);
   EXPECT_EQ(Now().wDay, 15);

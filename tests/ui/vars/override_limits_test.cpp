@@ -2,6 +2,7 @@
 // write, the layout, and TAB inside each group box and from one box to the other.
 #include "io/plc/PLC_Module.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/frame/MainWindowProbe.h"
 #include "ui/OverrideLimitsScreen.h"
 #include "ui/params/TabFocusGroup.h"
 #include "ui/widgets/ChoiceItems.h"
@@ -97,7 +98,7 @@ TEST_F(OverrideLimits, LayoutTitleAndBlankSoftKeys) {
   auto* d = new OverrideLimitsScreen(150, 140);
   std::vector<std::wstring> keys;
   RunDialog(d, [&] {
-    for (int k = 0; k < 8; ++k) keys.push_back(Text(Root()->SoftKey(k)));
+    for (int k = 0; k < 8; ++k) keys.push_back(Text(MainWindowProbe::SoftKey(Root(), k)));
     QueueKey(gui::KEY_ESC);
   });
   for (const std::wstring& k : keys) EXPECT_EQ(k, LS(651));

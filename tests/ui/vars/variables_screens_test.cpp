@@ -7,6 +7,7 @@
 
 #include "io/plc/PLC_Module.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/frame/MainWindowProbe.h"
 #include "ui/widgets/DecimalText.h"
 #include "ui/ParametricVariablesScreen.h"
 #include "ui/TemporaryVariablesScreen.h"
@@ -64,9 +65,9 @@ TEST_F(VariablesScreens, ParametricRangesOfTheTwoOpenersAndTheClose) {
   plc.SetVariable(10, 2.5);
   ParametricVariablesScreen* s = OpenParametric(10, 100);
   EXPECT_EQ(ParametricVariablesScreen::GetInstanceCount(), 1);
-  EXPECT_EQ(Text(Root()->TitleField()), LS(3405));
-  EXPECT_EQ(Text(Root()->SoftKey(0)), LS(3642));
-  EXPECT_EQ(Text(Root()->SoftKey(4)), LS(3646));
+  EXPECT_EQ(Text(MainWindowProbe::TitleField(Root())), LS(3405));
+  EXPECT_EQ(Text(MainWindowProbe::SoftKey(Root(), 0)), LS(3642));
+  EXPECT_EQ(Text(MainWindowProbe::SoftKey(Root(), 4)), LS(3646));
   ASSERT_EQ(s->GetRowCount(), 90);
   EXPECT_EQ(Number(s->GetRow(0)), L"10");
   EXPECT_EQ(Value(s->GetRow(0)), L"2.500000");
@@ -74,7 +75,7 @@ TEST_F(VariablesScreens, ParametricRangesOfTheTwoOpenersAndTheClose) {
   EXPECT_EQ(s->GetSelectedIndex(), 0);
   EXPECT_STREQ(s->GetChannelText(), L"0");
   Key(659);  // the main menu's keys; the screen stays open behind it
-  EXPECT_EQ(Text(Root()->TitleField()), LS(644));
+  EXPECT_EQ(Text(MainWindowProbe::TitleField(Root())), LS(644));
   EXPECT_EQ(ParametricVariablesScreen::GetInstanceCount(), 1);
   g_MainFrame.ShowScreen(s);
   Key(660);  // the next open screen
@@ -197,8 +198,8 @@ TEST_F(VariablesScreens, TemporaryWordsAndTheirEdit) {
   plc.SetTemporary(399, -17);
   auto* s = Show(new TemporaryVariablesScreen(0, 35, Root()));
   EXPECT_EQ(TemporaryVariablesScreen::GetInstanceCount(), 1);
-  EXPECT_EQ(Text(Root()->TitleField()), LS(3429));
-  EXPECT_EQ(Text(Root()->SoftKey(0)), LS(3650));
+  EXPECT_EQ(Text(MainWindowProbe::TitleField(Root())), LS(3429));
+  EXPECT_EQ(Text(MainWindowProbe::SoftKey(Root(), 0)), LS(3650));
   ASSERT_EQ(s->GetRowCount(), 400);
   EXPECT_EQ(Number(s->GetRow(399)), L"399");
   EXPECT_EQ(Value(s->GetRow(399)), L"-17");

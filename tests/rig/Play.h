@@ -8,9 +8,10 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "iso/IsoChannel.h"
-#include "tests/iso/PlayedCycle.h"
+#include "tests/rig/PlayedCycle.h"
 
 // The drives as the test plays them, over the fixture's own records: the set-points of one tick
 // are the counts the next tick reads back.
@@ -35,8 +36,9 @@ struct PlayTick {
 };
 
 struct PlayOptions {
-  // Drives that follow their set-points; none: every tick reads a blank input.
+  // Drives that follow their set-points; none: every tick reads `input`, or a blank input.
   PlayedDrives* drives = nullptr;
+  AxesInputRecord* input = nullptr;
   // Once `until` holds, or the run has gone on too long, `then` runs 100 ticks later (a run that
   // waits at its end for the next cycle start is ended there).
   std::function<bool(const PlayTick&)> until;
@@ -50,24 +52,45 @@ struct PlayOptions {
   std::function<void()> ticked;
 };
 
-// Runs fn on a worker and plays the machine until fn returns.
-inline void Play(const std::function<void()>& fn, const PlayOptions& o = {}) {
-  std::atomic<bool> done{false};
-  PlayedCycle cycle;
-  std::thread worker([&] {
-    fn();
-    done = true;
-  });
-  bool aborted = false;
-  int at = -1;
-  for (int t = 0; !done; ++t) {
-    const PlayTick now{t, cycle.RunAway()};
+// A played run that the test thread steps: fn starts on a worker at once; Until plays ticks
+// until a condition holds (a test that acts between the steps of the run, as the debugger's
+// keys do), Finish until fn has returned.
+class PlayedRun {
+ public:
+  explicit PlayedRun(std::function<void()> fn, PlayOptions o = {})
+      : m_Options(std::move(o)), m_Worker([this, fn = std::move(fn)] {
+          fn();
+          m_Done = true;
+        }) {}
+  ~PlayedRun() { Finish(); }
+  PlayedRun(const PlayedRun&) = delete;
+  PlayedRun& operator=(const PlayedRun&) = delete;
+
+  // Plays ticks until `cond` holds or the run has gone on too long; whether it holds.
+  bool Until(const std::function<bool()>& cond) {
+    while (!m_Cycle.RunAway()) {
+      if (cond()) return true;
+      Tick();
+    }
+    return cond();
+  }
+  // Plays until fn has returned.
+  void Finish() {
+    while (!m_Done) Tick();
+    if (m_Worker.joinable()) m_Worker.join();
+  }
+  bool Done() const { return m_Done; }
+
+ private:
+  void Tick() {
+    const PlayOptions& o = m_Options;
+    const PlayTick now{m_T, m_Cycle.RunAway()};
     if (o.until) {
-      if (at < 0 && (o.until(now) || now.runAway)) at = t + 100;
-      if (t == at && o.then) o.then();
-    } else if (o.abortOnRunAway && !aborted && now.runAway) {
+      if (m_At < 0 && (o.until(now) || now.runAway)) m_At = m_T + 100;
+      if (m_T == m_At && o.then) o.then();
+    } else if (o.abortOnRunAway && !m_Aborted && now.runAway) {
       o.abortOnRunAway->Abort();
-      aborted = true;
+      m_Aborted = true;
     }
     if (o.drives) o.drives->Follow();
     if (o.moved) o.moved(now);
@@ -75,12 +98,26 @@ inline void Play(const std::function<void()>& fn, const PlayOptions& o = {}) {
     if (o.drives) {
       PlayAxesCycle(&o.drives->input, o.drives->setPoints);
     } else {
-      AxesInputRecord input{};
+      AxesInputRecord blank{};
       int32_t setPoints[8] = {};
-      PlayAxesCycle(&input, setPoints);
+      PlayAxesCycle(o.input ? o.input : &blank, setPoints);
     }
     if (o.ticked) o.ticked();
     std::this_thread::yield();
+    ++m_T;
   }
-  worker.join();
+
+  PlayOptions m_Options;
+  std::atomic<bool> m_Done{false};
+  PlayedCycle m_Cycle;
+  int m_T = 0;
+  int m_At = -1;
+  bool m_Aborted = false;
+  std::thread m_Worker;  // last: it starts once the rest is in place
+};
+
+// Runs fn on a worker and plays the machine until fn returns.
+inline void Play(const std::function<void()>& fn, const PlayOptions& o = {}) {
+  PlayedRun run(fn, o);
+  run.Finish();
 }

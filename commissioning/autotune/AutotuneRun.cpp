@@ -1,0 +1,390 @@
+#include "commissioning/autotune/AutotuneRun.h"
+
+#include <cmath>
+
+#include "core/CNC.h"
+#include "core/GENM_Module.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
+#include "io/plc/PLC_Module.h"
+#include "io/plc/PlcBits.h"
+#include "motion/AXES_Module.h"
+#include "motion/AxisSettings.h"
+
+namespace {
+
+constexpr int32_t kChannel = 1;
+constexpr int32_t kOutputBytes = 20;
+
+AXES_Module& Axes() { return g_CNC.Axes(); }
+
+int32_t ElapsedMs(int32_t from, int32_t to) {
+  return static_cast<int32_t>(static_cast<uint32_t>(to) - static_cast<uint32_t>(from));
+}
+
+// The gains and the following-error alarm: what a run keeps at 0 on every axis.
+constexpr int32_t kGainIds[] = {axs::PID_GAIN,     axs::FOLLOWING_ALARM,    axs::PID_DERIVATIVE,
+                                axs::PID_INTEGRAL, axs::PID_INTEGRAL_LIMIT, axs::FEED_FORWARD,
+                                axs::SPEED_FEED_FORWARD, axs::ACCEL_FEED_FORWARD};
+
+}  // namespace
+
+const int32_t AutotuneRun::kBackup[kBackupIds] = {
+    axs::PID_GAIN,         axs::PID_DERIVATIVE,   axs::PID_INTEGRAL,      axs::PID_INTEGRAL_LIMIT,
+    axs::FEED_FORWARD,     axs::SPEED_FEED_FORWARD, axs::ACCEL_FEED_FORWARD, axs::FOLLOWING_ALARM,
+    axs::COUNTS_NUMERATOR, axs::OUTPUT_OFFSET,    axs::BACKLASH};
+
+HANDLE AutotuneRun::s_threadHandle = 0;
+
+AutotuneRun::AutotuneRun(AutotuneSettings* settings, AutotuneReport* owner)
+    : m_Settings(settings), m_Owner(owner) {}
+
+AutotuneRun::~AutotuneRun() {
+  if (!m_OwnsThread || !s_threadHandle) return;
+  Abort();
+  WaitForSingleObject(s_threadHandle, INFINITE);
+  g_CNC.UnregisterThread(s_threadHandle);
+  CloseHandle(s_threadHandle);
+  s_threadHandle = 0;
+}
+
+// ---- Start -------------------------------------------------------------------------------------
+
+void AutotuneRun::DecodeOutput(int32_t n, int32_t* byte, int32_t* bit) {
+  *bit = n % 8 - 1;
+  *byte = (n + 7 - *bit) / 8;
+}
+
+void AutotuneRun::BackUpAxes() {
+  for (int32_t a = 0; a < 8; ++a) {
+    for (int32_t k = 0; k < kBackupIds; ++k) m_Backup[a].values[k] = Axes().GetAxisParam(a, kBackup[k]);
+    if (a == m_Settings->axis) {
+      m_Settings->results[TUNE_FEEDBACK_SCALE] = m_Backup[a].values[B_SCALE];
+      m_Settings->results[TUNE_OFFSET] = m_Backup[a].values[B_OFFSET];
+    }
+    for (int32_t id : kGainIds) Axes().SetAxisParam(a, id, 0.0);
+    Axes().SetAxisParam(a, axs::BACKLASH, 0.0);
+  }
+}
+
+bool AutotuneRun::StartAutotuning() {
+  if (IsRunning()) return false;
+  const int32_t axis = m_Settings->axis;
+  if (axis < 0 || axis > 7) return false;
+  BackUpAxes();
+  DecodeOutput(m_Settings->enableOutput, &m_EnableByte, &m_EnableBit);
+  m_BrakeByte = m_BrakeBit = -1;
+  if (m_Settings->brakeOutput != 0) {
+    DecodeOutput(m_Settings->brakeOutput, &m_BrakeByte, &m_BrakeBit);
+    if (m_BrakeByte < 1) m_BrakeByte = 1;
+    if (m_BrakeBit < 0) m_BrakeBit = 0;
+  }
+  EnableOutput(0);
+  // Cleared here, not by the thread: an abort asked for as soon as the run starts is kept.
+  m_AbortRequested = 0;
+  m_RunActive = 1;
+  if (s_threadHandle) {
+    WaitForSingleObject(s_threadHandle, INFINITE);
+    g_CNC.UnregisterThread(s_threadHandle);
+    CloseHandle(s_threadHandle);
+    s_threadHandle = 0;
+  }
+  s_threadHandle = _beginthreadex(nullptr, kStackSize, &AutotuneRun::AutotuneThreadEntry, this, 0, nullptr);
+  m_OwnsThread = s_threadHandle != 0;
+  if (!s_threadHandle) {
+    // Nothing runs to restore the axes: they get back what they had, the enable its logic.
+    for (int32_t a = 0; a < 8; ++a) RestoreAxis(a, false);
+    ReleaseOutput(m_EnableByte, m_EnableBit);
+    m_RunActive = 0;
+    return false;
+  }
+  g_CNC.RegisterThread(s_threadHandle, "AUTOTUNING");
+  return true;
+}
+
+unsigned AutotuneRun::AutotuneThreadEntry(void* run) {
+  static_cast<AutotuneRun*>(run)->RunSequence();
+  return 0;
+}
+
+// ---- Main sequence -----------------------------------------------------------------------------
+
+void AutotuneRun::Post(int16_t status, int32_t data1, int32_t data2) {
+  if (m_Owner) m_Owner->PostAutotuneStatus(status, data1, data2);
+}
+
+void AutotuneRun::ResetFlags() {
+  m_Analysis.idealPositions.clear();
+  m_Analysis.realPositions.clear();
+  m_GainsCleared = m_SpindlePrepared = m_AxisZeroed = 0;
+  m_FfjAllowed = m_KdAllowed = m_OutputsEnabled = m_FfvSettled = 0;
+  for (bool& ran : m_Ran) ran = false;
+}
+
+int32_t AutotuneRun::RunSequence() {
+  Post(kStatusBusy, 0, 0);
+  m_ErrorCode = kAbort;
+  m_ErrorValue = -1;
+  ResetFlags();
+  bool result = false;
+  if (WaitForMachine()) {
+    for (int32_t a = 0; a < 8; ++a)
+      for (int32_t id : kGainIds) Axes().SetAxisParam(a, id, 0.0);
+    Set(axs::OVERRIDE, 0.0);
+    RunPhases(result);
+  }
+  EndSequence(result);
+  m_RunActive = 0;
+  return 0;
+}
+
+// The machine logic's answer to event 10011: machine on (1.4), its settle time, then the drive
+// power (1.0). No time-out of its own: only the outputs or an abort end it.
+bool AutotuneRun::WaitForMachine() {
+  g_CNC.PostEvent10011(kChannel);
+  PLC_Module& plc = g_CNC.Plc();
+  const int32_t settle = static_cast<int32_t>(g_CNC.GetParam(PAR_GENERAL, 0, gen::DRIVE_ENABLE_WAIT_MS));
+  bool armed = false;
+  int32_t armedAt = 0;
+  for (;;) {
+    if (m_AbortRequested) {
+      bool ignored = false;
+      AbortPhase(ignored);
+      return false;
+    }
+    if (armed && ElapsedMs(armedAt, g_CNC.GetTimeMs()) > settle && plcbit::Output(plc, plcbit::kPowerOutput)) {
+      g_CNC.WaitMs(500);
+      return true;
+    }
+    if (!armed && plcbit::Output(plc, plcbit::kMachineOnOutput)) {
+      armed = true;
+      armedAt = g_CNC.GetTimeMs();
+    }
+    krn::WaitForTicks(1);
+  }
+}
+
+void AutotuneRun::RunPhase(int32_t phase, bool& result) {
+  Post(static_cast<int16_t>(phase), 0, 0);
+  ClearAxisGains();
+  PrepareSpindle();
+  m_Ran[phase] = true;
+  switch (phase) {
+    case PHASE_AXIS_IN_PHASE: result = PhaseAxisInPhase(); break;
+    case PHASE_OFFSET: result = PhaseOffsetAdjustment(); break;
+    case PHASE_KV: result = PhaseKv(); break;
+    case PHASE_FFV: result = PhaseFfv(); break;
+    case PHASE_FFA: result = PhaseFfa(); break;
+    case PHASE_FFJ: result = PhaseFfj(); break;
+    case PHASE_KD: result = PhaseKd(); break;
+    default: result = PhaseDriveLoop(); break;
+  }
+}
+
+// False when the sequence goes to its end before the last phase.
+bool AutotuneRun::RunPhases(bool& result) {
+  AutotuneSettings& s = *m_Settings;
+  double* r = s.results;
+  // After an enabled phase, run or not: a failure or an abort ends the phases.
+  auto checked = [&](int32_t phase) {
+    if (!result || m_AbortRequested) {
+      AbortPhase(result);
+      return phase == PHASE_FFJ || phase == PHASE_KD;
+    }
+    return true;
+  };
+  auto enabled = [&](int32_t phase) { return s.PhaseEnable(phase) == 1; };
+  if (s.PhaseEnable(PHASE_DRIVE_LOOP) != 0) {
+    RunPhase(PHASE_DRIVE_LOOP, result);
+    return checked(PHASE_DRIVE_LOOP);
+  }
+  if (enabled(PHASE_AXIS_IN_PHASE)) {
+    RunPhase(PHASE_AXIS_IN_PHASE, result);
+    if (!checked(PHASE_AXIS_IN_PHASE)) return false;
+  }
+  if (enabled(PHASE_OFFSET)) {
+    if (Get(axs::IN_POSITION) != 0.0)
+      RunPhase(PHASE_OFFSET, result);
+    else
+      result = true;
+    if (!checked(PHASE_OFFSET)) return false;
+  }
+  if (enabled(PHASE_KV)) {
+    RunPhase(PHASE_KV, result);
+    if (!checked(PHASE_KV)) return false;
+  } else {
+    r[TUNE_KV] = Backup(B_KV);
+  }
+  if (enabled(PHASE_FFV)) {
+    RunPhase(PHASE_FFV, result);
+    if (!checked(PHASE_FFV) || m_FfvSettled) return false;
+  } else if (!m_Ran[PHASE_KV]) {
+    r[TUNE_FFV] = Backup(B_FFV);
+  }
+  if (enabled(PHASE_FFA)) {
+    RunPhase(PHASE_FFA, result);
+    if (!checked(PHASE_FFA)) return false;
+  } else if (!m_Ran[PHASE_KV] && !m_Ran[PHASE_FFV]) {
+    r[TUNE_FFA] = Backup(B_FFA);
+    r[TUNE_ALARM] = Backup(B_ALARM);
+  }
+  const bool before6 = m_Ran[PHASE_KV] || m_Ran[PHASE_FFV] || m_Ran[PHASE_FFA];
+  if (enabled(PHASE_FFJ)) {
+    if (m_FfjAllowed) RunPhase(PHASE_FFJ, result);
+    checked(PHASE_FFJ);
+  } else if (!before6) {
+    r[TUNE_FFJ] = Backup(B_FFJ);
+  }
+  if (enabled(PHASE_KD)) {
+    if (m_KdAllowed) RunPhase(PHASE_KD, result);
+    checked(PHASE_KD);
+  } else if (!before6 && !m_Ran[PHASE_FFJ]) {
+    r[TUNE_KD] = Backup(B_KD);
+  }
+  return true;
+}
+
+// Every way out ends here: the axis stopped, the outputs back to the machine logic, every
+// axis's settings as they were at the start.
+void AutotuneRun::EndSequence(bool result) {
+  AutotuneSettings& s = *m_Settings;
+  const int32_t axis = s.axis;
+  s.PhaseEnable(PHASE_DRIVE_LOOP) = 0;
+  Axes().StopAxis(axis);
+  WaitStandstill();
+  EnableOutput(0);
+  ReleaseSpindle();
+  ReleaseDriveOutputs();
+  Set(axs::OVERRIDE, g_CNC.GetParam(PAR_AXIS, axis, axp::POTENTIOMETER));
+  for (int32_t a = 0; a < 8; ++a) {
+    Axes().ResetAxis(a);
+    RestoreAxis(a, a == axis && s.spindleAxis == 1);
+  }
+  if (s.results[TUNE_ALARM] == 0.0) s.results[TUNE_ALARM] = Backup(B_ALARM);
+  if (result) {
+    bool tuned = false;
+    for (int32_t p = PHASE_KV; p <= PHASE_KD; ++p) tuned = tuned || m_Ran[p];
+    if (!tuned) {
+      s.results[TUNE_KD] = Backup(B_KD);
+      s.results[TUNE_KI] = Backup(B_KI);
+      s.results[TUNE_KIL] = Backup(B_KIL);
+    }
+    Post(kStatusDone, 0, 0);
+  } else {
+    Post(kStatusFailed, m_ErrorCode, m_ErrorValue);
+  }
+}
+
+// In the order the drive needs them: the alarm first, the gains, the feedback and offset last.
+void AutotuneRun::RestoreAxis(int32_t axis, bool keepAlarm) {
+  static constexpr int32_t kOrder[] = {B_ALARM, B_FFJ, B_FFV, B_FFA, B_KD,    B_KI,
+                                       B_KIL,   B_KV,  B_BACKLASH, B_SCALE, B_OFFSET};
+  for (int32_t slot : kOrder) {
+    if (slot == B_ALARM && keepAlarm) continue;
+    Axes().SetAxisParam(axis, kBackup[slot], m_Backup[axis].values[slot]);
+  }
+}
+
+// ---- Helpers of the sequence and the phases ----------------------------------------------------
+
+double AutotuneRun::Get(int32_t id) { return Axes().GetAxisParam(m_Settings->axis, id); }
+void AutotuneRun::Set(int32_t id, double value) { Axes().SetAxisParam(m_Settings->axis, id, value); }
+
+bool AutotuneRun::Stopped() { return g_CNC.IsEmergency() == 1 || m_AbortRequested; }
+
+void AutotuneRun::ClearAxisGains() {
+  if (m_GainsCleared) return;
+  for (int32_t id : {axs::PID_GAIN, axs::PID_DERIVATIVE, axs::PID_INTEGRAL, axs::PID_INTEGRAL_LIMIT,
+                     axs::SPEED_FEED_FORWARD, axs::ACCEL_FEED_FORWARD, axs::FEED_FORWARD,
+                     axs::FOLLOWING_ALARM})
+    Set(id, 0.0);
+  m_GainsCleared = 1;
+}
+
+void AutotuneRun::PrepareSpindle() {
+  if (m_Settings->spindleAxis != 1 || m_SpindlePrepared) return;
+  g_CNC.Genm().ResetSpindle(kChannel, 0);
+  Backup(B_ALARM) = Get(axs::FOLLOWING_ALARM);
+  m_SpindlePrepared = 1;
+}
+
+void AutotuneRun::ReleaseSpindle() {
+  if (m_Settings->spindleAxis == 1 && m_SpindlePrepared) g_CNC.Genm().ResetSpindle(kChannel, 1);
+}
+
+// Outputs beyond the image or on a multiple of 8 address nothing.
+void AutotuneRun::ForceOutput(int32_t byte, int32_t bit, int32_t value) {
+  if (byte < 0 || byte >= kOutputBytes || bit < 0 || bit > 7) return;
+  g_CNC.Plc().ForceOutputBit(1, byte, bit, value);
+}
+
+void AutotuneRun::ReleaseOutput(int32_t byte, int32_t bit) {
+  if (byte < 0 || byte >= kOutputBytes || bit < 0 || bit > 7) return;
+  g_CNC.Plc().ForceOutputBit(0, byte, bit, 0);
+}
+
+// A negative wait releases the brake that long before the drive is enabled; otherwise the drive
+// holds the axis for the wait before the brake lets go.
+void AutotuneRun::EnableDriveOutputs() {
+  if (m_OutputsEnabled) return;
+  const int32_t w = m_Settings->brakeWaitMs;
+  const bool brake = m_BrakeByte != -1 && m_BrakeBit != -1;
+  if (w < 0) {
+    if (brake) {
+      ForceOutput(m_BrakeByte, m_BrakeBit, 1);
+      g_CNC.WaitMs(-w);
+    }
+    EnableOutput(1);
+  } else {
+    EnableOutput(1);
+    if (brake) {
+      g_CNC.WaitMs(w);
+      ForceOutput(m_BrakeByte, m_BrakeBit, 1);
+    }
+  }
+  m_OutputsEnabled = 1;
+}
+
+void AutotuneRun::ReleaseDriveOutputs() {
+  g_CNC.PostEvent10012(kChannel);
+  g_CNC.WaitMs(200);
+  ReleaseOutput(m_EnableByte, m_EnableBit);
+  if (m_BrakeByte != -1 && m_BrakeBit != -1) ReleaseOutput(m_BrakeByte, m_BrakeBit);
+}
+
+void AutotuneRun::AbortPhase(bool& result) {
+  result = false;
+  Axes().StopAxis(m_Settings->axis);
+  EnableOutput(0);
+}
+
+// Standstill when the measured speed over 100 ms is at most 0.5 % of the tuning speed; the speed
+// is signed, so a motion towards smaller positions counts as standstill.
+bool AutotuneRun::WaitStandstill() {
+  const int32_t axis = m_Settings->axis;
+  double previous = Axes().GetAxisActualPosition(axis);
+  for (;;) {
+    if (Stopped()) {
+      Axes().StopAxis(axis);
+      EnableOutput(0);
+      return false;
+    }
+    g_CNC.WaitMs(100);
+    const double p = Axes().GetAxisActualPosition(axis);
+    const double speed = (p - previous) / 100.0 * 60000.0;
+    const double share = m_Settings->maxSpeed != 0.0 ? speed / m_Settings->maxSpeed * 100.0 : 0.0;
+    if (share <= 0.5) {
+      Axes().StopAxis(axis);
+      return true;
+    }
+    previous = p;
+    Sleep(0);
+  }
+}
+
+void AutotuneRun::ZeroAxis(int32_t force) {
+  if (force != 1 && !(force == 0 && !m_AxisZeroed)) return;
+  Axes().ResetAxis(m_Settings->axis);
+  Axes().PresetAxisPosition(m_Settings->axis, 0.0);
+  m_AxisZeroed = 1;
+}

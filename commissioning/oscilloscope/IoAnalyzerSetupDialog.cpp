@@ -1,0 +1,155 @@
+#include "commissioning/oscilloscope/IoAnalyzerSetupDialog.h"
+
+#include <cstdlib>
+#include <cwchar>
+
+#include "ui/frame/MainFrame.h"
+#include "ui/widgets/ChoiceItems.h"
+#include "ui/widgets/EditField.h"
+
+using namespace gui;
+
+namespace {
+
+constexpr int32_t kTitle = 3571;  // "Set Data"
+constexpr uint16_t kFirstId = 50;  // the 22 fields: ids 50 .. 71
+constexpr uint16_t kStartId = 80, kStopId = 81;
+
+PegRect At(int x, int y, int l, int t, int r, int b) { return PegRect(x + l, y + t, x + r, y + b); }
+
+// Leading blanks and a sign, then digits: "12abc" is 12, text without digits 0.
+int32_t LeadingInteger(const PEGCHAR* text) {
+  if (!text || !*text) return 0;
+  return static_cast<int32_t>(std::wcstol(text, nullptr, 10));
+}
+
+const PEGCHAR* Text(EditField* f) { return f->DataGet(); }
+
+void Show(EditField* f, const wchar_t* text) {
+  f->DataSet(text);
+  f->Invalidate();
+}
+
+}  // namespace
+
+IoAnalyzerSetupDialog::IoAnalyzerSetupDialog(int x, int y, IoAnalyzerSetup* setup)
+    : PegDecoratedWindow(PegRect(x, y, x + 518, y + 353), FF_RAISED), m_Setup(setup) {
+  Add(new PegTitle(PegTextThing::LookupString(kTitle)), false);
+  struct Label {
+    int32_t text;
+    int l, t, r, b;
+  } labels[] = {{398, 40, 35, 119, 64},   {3082, 125, 35, 204, 64},  {326, 230, 35, 394, 64},
+                {3124, 400, 35, 479, 64}, {3101, 230, 250, 480, 279}};
+  for (const Label& l : labels) {
+    auto* p = new PegPrompt(At(x, y, l.l, l.t, l.r, l.b), PegTextThing::LookupString(l.text), 0, FF_NONE | TJ_LEFT);
+    p->SetColor(0, 195);
+    p->SetFont(&Font13);
+    Add(p, false);
+  }
+  uint16_t id = kFirstId;
+  auto field = [&](int l, int t, int r, int b) {
+    auto* f = new EditField(At(x, y, l, t, r, b), L"", id++, this);
+    Add(f, false);
+    return f;
+  };
+  // The trigger row first in the TAB order, then rows 1-9, the reading mode and the time.
+  m_Id[0] = field(230, 75, 309, 99);
+  m_Number[0] = field(315, 75, 394, 99);
+  m_Status = field(400, 75, 479, 99);
+  for (int32_t k = 1; k <= 9; ++k) {
+    const int top = 75 + 30 * (k - 1);
+    m_Id[k] = field(40, top, 119, top + 24);
+    m_Number[k] = field(125, top, 204, top + 24);
+  }
+  auto* group = new PegGroup(At(x, y, 230, 115, 481, 220), PegTextThing::LookupString(327));
+  m_Start = new RadioButtonItem(At(x, y, 245, 140, 472, 159), PegTextThing::LookupString(500), kStartId, 0,
+                                uint16_t(AF_ENABLED | BF_SELECTED), this);
+  m_Stop = new RadioButtonItem(At(x, y, 245, 180, 472, 199), PegTextThing::LookupString(501), kStopId, this);
+  group->Add(m_Start, false);
+  group->Add(m_Stop, false);
+  Add(group, false);
+  m_PrePost = field(230, 285, 480, 309);
+  LoadFields();
+}
+
+// ---- Record to widgets ---------------------------------------------------------------------------
+
+void IoAnalyzerSetupDialog::LoadChannel(int32_t row, const IoAnalyzerChannel& c) {
+  wchar_t text[32];
+  if (c.letter == L'I' || c.letter == L'O' || c.letter == L'F') {
+    text[0] = c.letter;
+    text[1] = 0;
+    Show(m_Id[row], text);
+  }
+  if (c.number != -1) {
+    std::swprintf(text, 32, L"%ld", static_cast<long>(c.number));
+    Show(m_Number[row], text);
+  }
+}
+
+void IoAnalyzerSetupDialog::LoadFields() {
+  for (int32_t row = 1; row <= 9; ++row) LoadChannel(row, Entry(row));
+  const IoAnalyzerChannel& t = m_Setup->trigger;
+  LoadChannel(0, t);
+  wchar_t text[32];
+  if (t.triggerLevel != -1) {
+    std::swprintf(text, 32, L"%ld", static_cast<long>(t.triggerLevel));
+    Show(m_Status, text);
+  }
+  if (t.startReading == 1) m_Start->SetSelected(true);
+  if (t.startReading == 0) m_Stop->SetSelected(true);
+  std::swprintf(text, 32, L"%d", static_cast<int>(m_Setup->prePostMs));
+  Show(m_PrePost, text);
+}
+
+// ---- Widgets to record ---------------------------------------------------------------------------
+
+// Exactly "I", "O" or "F" names an area; anything else (a lower-case letter, a blank more, two
+// letters) turns the channel off.
+void IoAnalyzerSetupDialog::StoreChannel(int32_t row, IoAnalyzerChannel& c) {
+  const PEGCHAR* id = Text(m_Id[row]);
+  const bool area = id && (std::wcscmp(id, L"I") == 0 || std::wcscmp(id, L"O") == 0 || std::wcscmp(id, L"F") == 0);
+  if (!area) {
+    c.letter = L' ';
+    c.number = -1;
+    if (row == 0) c.triggerLevel = -1;
+    return;
+  }
+  c.letter = id[0];
+  c.number = LeadingInteger(Text(m_Number[row]));
+  if (row == 0) c.triggerLevel = LeadingInteger(Text(m_Status));
+}
+
+void IoAnalyzerSetupDialog::StoreFields() {
+  for (int32_t row = 1; row <= 9; ++row) StoreChannel(row, Entry(row));
+  StoreChannel(0, m_Setup->trigger);
+  if (m_Start->IsSelected()) m_Setup->trigger.startReading = 1;
+  if (m_Stop->IsSelected()) m_Setup->trigger.startReading = 0;
+  const PEGCHAR* t = Text(m_PrePost);
+  m_Setup->prePostMs = t && *t ? static_cast<int32_t>(std::wcstod(t, nullptr)) : 0;
+}
+
+bool IoAnalyzerSetupDialog::IsField(uint16_t id) const { return id >= kFirstId && id < kFirstId + 22; }
+
+SIGNED IoAnalyzerSetupDialog::Message(const PegMessage& mesg) {
+  switch (mesg.wType) {
+    case MSG_SHOW:
+      for (int32_t k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(651, k);
+      return PegDecoratedWindow::Message(mesg);
+    case MSG_KEY:
+      if (mesg.iData == 658) {
+        StoreFields();
+        MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+      }
+      return 0;
+    case MSG_CHILD_ESC:
+      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+      return 0;
+    default:
+      break;
+  }
+  if (IsSignal(mesg.wType) && IsField(static_cast<uint16_t>(mesg.iData)) &&
+      ShowFieldFocus(mesg, dynamic_cast<EditField*>(Find(static_cast<uint16_t>(mesg.iData)))))
+    return 0;
+  return PegDecoratedWindow::Message(mesg);
+}

@@ -1,0 +1,129 @@
+#include "commissioning/oscilloscope/OscilloscopeSetupDialog.h"
+
+#include <cwchar>
+
+#include "ui/frame/MainFrame.h"
+#include "ui/widgets/EditField.h"
+
+using namespace gui;
+
+namespace {
+
+constexpr int32_t kTitle = 3580;  // "Setup Oscilloscope"
+constexpr int32_t kCaptions[OSCILLOSCOPE_TRACES] = {3111, 3115, 3116, 3109, 3113, 3108, 3110, 3114, 3118, 3112};
+constexpr int16_t kTops[9] = {109, 149, 190, 230, 270, 310, 350, 390, 430};
+constexpr UCHAR kLegend[OSCILLOSCOPE_TRACES] = {9, 51, PegColorCyan, 75, 189, PegColorWhite, PegColorDarkRed, 82, 34,
+                                               PegColorDarkMagenta};
+constexpr uint16_t kFirstScaleId = 40;  // scale field k has id 40 + k
+constexpr uint16_t kFirstCheckId = 20;
+
+PegRect At(int x, int y, int l, int t, int r, int b) { return PegRect(x + l, y + t, x + r, y + b); }
+
+}  // namespace
+
+OscilloscopeSetupDialog::OscilloscopeSetupDialog(int x, int y, OscilloscopeSettings* settings)
+    : PegDecoratedWindow(PegRect(x, y, x + 718, y + 518), FF_RAISED), m_Settings(settings) {
+  Add(new PegTitle(PegTextThing::LookupString(kTitle)), false);
+  struct Header {
+    int32_t text;
+    int l, r;
+  } headers[] = {{3119, 74, 409}, {3117, 410, 529}};
+  for (const Header& h : headers) {
+    auto* p = new PegPrompt(At(x, y, h.l, 64, h.r, 93), PegTextThing::LookupString(h.text), 0, FF_NONE | TJ_LEFT);
+    p->SetColor(0, 82);
+    p->SetFont(&Font13);
+    Add(p, false);
+  }
+  const bool technician = g_MainFrame.GetAccessLevel() == 2;
+  for (int32_t k = 0; k < OSCILLOSCOPE_TRACES; ++k) {
+    const int top = k < 9 ? kTops[k] : 470;
+    const int right = k == TRACE_TORQUE ? 400 : 410;
+    m_Checks[k] = new PegCheckBox(At(x, y, 75, top, right, top + 24), PegTextThing::LookupString(kCaptions[k]),
+                                  uint16_t(kFirstCheckId + k));
+    if (k != TRACE_TORQUE) m_Checks[k]->SetFont(&Font13);
+    const int fieldTop = k < 9 ? kTops[k] : 472;
+    m_Scales[k] = new EditField(At(x, y, 410, fieldTop, 529, fieldTop + 24), L"", uint16_t(kFirstScaleId + k), this);
+    Add(m_Checks[k], false);
+    Add(m_Scales[k], false);
+  }
+  // The interpolator's row is the Technician's: it shows its values at every other level.
+  if (!technician) {
+    m_Checks[TRACE_INTERPOLATOR]->Style(uint16_t(m_Checks[TRACE_INTERPOLATOR]->Style() & ~AF_ENABLED));
+    m_Scales[TRACE_INTERPOLATOR]->DisableEdit();
+  }
+}
+
+void OscilloscopeSetupDialog::ClearSoftKeys() {
+  for (int32_t k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(651, k);
+}
+
+void OscilloscopeSetupDialog::FormatScale(double value) {
+  const int n = std::swprintf(m_Text, 301, L"%.3f", value);
+  if (n < 0) m_Text[300] = 0;
+}
+
+void OscilloscopeSetupDialog::LoadFields() {
+  for (int32_t k = 0; k < OSCILLOSCOPE_TRACES; ++k) {
+    m_Checks[k]->SetSelected(m_Settings->enabled[k].load() != 0);
+    FormatScale(m_Settings->scale[k].load());
+    m_Scales[k]->DataSet(m_Text);
+    m_Scales[k]->Invalidate();
+  }
+}
+
+double OscilloscopeSetupDialog::ParseScale(const PEGCHAR* text) {
+  if (!text || !*text) return 0.0;
+  return std::wcstod(text, nullptr);
+}
+
+void OscilloscopeSetupDialog::StoreFields() {
+  for (int32_t k = 0; k < OSCILLOSCOPE_TRACES; ++k) {
+    m_Settings->enabled[k] = m_Checks[k]->IsSelected() ? 1 : 0;
+    m_Settings->scale[k] = ParseScale(m_Scales[k]->DataGet());
+  }
+}
+
+void OscilloscopeSetupDialog::DrawLegend() {
+  Invalidate();
+  BeginDraw();
+  for (int32_t k = 0; k < OSCILLOSCOPE_TRACES; ++k) {
+    const int row = mReal.wTop + 120 + 40 * k;
+    Line(mReal.wLeft + 550, row, mReal.wLeft + 700, row, PegColor(kLegend[k], kLegend[k]), 5);
+  }
+  EndDraw();
+}
+
+int32_t OscilloscopeSetupDialog::ScaleIndexOf(uint16_t id) const {
+  const int32_t k = id - kFirstScaleId;
+  return k >= 0 && k < OSCILLOSCOPE_TRACES ? k : -1;
+}
+
+SIGNED OscilloscopeSetupDialog::Message(const PegMessage& mesg) {
+  switch (mesg.wType) {
+    case MSG_SHOW:
+      ClearSoftKeys();
+      LoadFields();
+      MessageQueue()->Push(PegMessage(kDrawLegend, this));
+      return PegDecoratedWindow::Message(mesg);
+    case kDrawLegend:
+      DrawLegend();
+      return 0;
+    case MSG_KEY:
+      if (mesg.iData == 658) {
+        StoreFields();
+        MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+      } else if (mesg.iData == KEY_ESC) {
+        MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+      }
+      return 0;
+    case MSG_CHILD_ESC:
+      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+      return 0;
+    default:
+      break;
+  }
+  // The torque's field keeps its colour, as it always had.
+  const int32_t k = IsSignal(mesg.wType) ? ScaleIndexOf(mesg.iData) : -1;
+  if (k >= 0 && k != TRACE_TORQUE && ShowFieldFocus(mesg, m_Scales[k])) return 0;
+  return PegDecoratedWindow::Message(mesg);
+}

@@ -1,0 +1,38 @@
+// "Setup Oscilloscope": which of the ten traces the oscilloscope draws and the factor of each,
+// with the legend of their colours. Modal; the record is written only on the confirm key, Esc
+// leaves it as it was. Below and above the Technician level the interpolator row is locked.
+// GUI thread.
+#pragma once
+
+#include <cstdint>
+
+#include "commissioning/oscilloscope/OscilloscopeSettings.h"
+#include "platform/gui/gui.h"
+
+class EditField;
+
+class OscilloscopeSetupDialog : public PegDecoratedWindow {
+ public:
+  static constexpr uint16_t kDrawLegend = 0x4024;
+
+  OscilloscopeSetupDialog(int x, int y, OscilloscopeSettings* settings);
+  SIGNED Message(const PegMessage& mesg) override;
+
+  void LoadFields();
+  void StoreFields();
+  void DrawLegend();
+  // Lenient: leading blanks, the longest number the text starts with, 0.0 without one.
+  static double ParseScale(const PEGCHAR* text);
+  PegCheckBox* Trace(int32_t k) const { return m_Checks[k]; }
+  EditField* Scale(int32_t k) const { return m_Scales[k]; }
+
+ private:
+  void ClearSoftKeys();
+  void FormatScale(double value);
+  int32_t ScaleIndexOf(uint16_t id) const;
+
+  OscilloscopeSettings* m_Settings;
+  PegCheckBox* m_Checks[OSCILLOSCOPE_TRACES] = {};
+  EditField* m_Scales[OSCILLOSCOPE_TRACES] = {};
+  wchar_t m_Text[301] = {};
+};

@@ -1,0 +1,147 @@
+#include "commissioning/tuning/ReportTuningWindow.h"
+
+#include <cwchar>
+
+#include "commissioning/autotune/AutotuneSettings.h"
+#include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/widgets/EditField.h"
+
+using namespace gui;
+
+namespace {
+
+constexpr int32_t kTitle = 3576;  // "Report tuning"
+constexpr int32_t kAxisText = 299;  // "Axis"
+
+// Per row: label, the AXIS parameter it shows and writes, the result it shows, the format.
+struct Row {
+  const wchar_t* label;
+  int32_t param;
+  int32_t result;
+  const wchar_t* format;
+};
+constexpr Row kTable[ReportTuningWindow::kRows] = {
+    {L"KV", axp::PID_GAIN, TUNE_KV, L"%.0f"},
+    {L"KD", axp::PID_DERIVATIVE, TUNE_KD, L"%.0f"},
+    {L"KI", axp::PID_INTEGRAL, TUNE_KI, L"%.0f"},
+    {L"KIL", axp::PID_INTEGRAL_LIMIT, TUNE_KIL, L"%.0f"},
+    {L"FFV", axp::FEED_FORWARD, TUNE_FFV, L"%f"},
+    {L"FFA", axp::ACCEL_FEED_FORWARD, TUNE_FFA, L"%f"},
+    {L"FFJ", axp::JERK_FEED_FORWARD, TUNE_FFJ, L"%f"},
+    {L"Error", axp::FOLLOWING_ALARM, TUNE_ALARM, L"%f"},
+};
+constexpr uint16_t kFirstEditId = 35;  // row 1 is 35, row 8 is 28
+
+PegRect At(int x, int y, int l, int t, int r) { return PegRect(x + l, y + t, x + r, y + t + 23); }
+
+}  // namespace
+
+ReportTuningWindow::ReportTuningWindow(int x, int y, AutotuneSettings* settings)
+    : PegDecoratedWindow(PegRect(x, y, x + 599, y + 314), FF_RAISED), m_Settings(settings) {
+  Add(new PegTitle(PegTextThing::LookupString(kTitle)), false);
+  auto prompt = [&](int l, int t, int r, const PEGCHAR* text) {
+    auto* p = new PegPrompt(At(x, y, l, t, r), text, 0, FF_NONE | TJ_LEFT | TT_COPY);
+    p->SetFont(&Font13);
+    Add(p, false);
+    return p;
+  };
+  prompt(90, 40, 219, PegTextThing::LookupString(3473));
+  prompt(260, 40, 389, PegTextThing::LookupString(3471));
+  prompt(430, 40, 559, PegTextThing::LookupString(3474));
+  for (int32_t row = 0; row < kRows; ++row) {
+    const int top = 70 + 30 * row;
+    prompt(10, top, 84, kTable[row].label);
+    m_Previous[row] = prompt(90, top, 219, L"");
+    m_Calculated[row] = prompt(260, top, 389, L"");
+    m_Edits[row] = new EditField(At(x, y, 430, top, 559), L"", uint16_t(kFirstEditId - row), this);
+    m_Edits[row]->SetFont(&Font13);
+    Add(m_Edits[row], false);
+  }
+  SetAxisTitle();
+  FillValues();
+}
+
+void ReportTuningWindow::SetAxisTitle() {
+  if (!m_Settings) return;
+  std::swprintf(m_TitleText, 301, L"%ls - %ls %lc", PegTextThing::LookupString(kTitle),
+                PegTextThing::LookupString(kAxisText),
+                static_cast<wchar_t>(static_cast<unsigned char>(g_CNC.GetAxisLetter(m_Settings->axis))));
+  Title()->DataSet(m_TitleText);
+}
+
+void ReportTuningWindow::FillValues() {
+  if (!m_Settings) return;
+  for (int32_t row = 0; row < kRows; ++row) {
+    const Row& r = kTable[row];
+    std::swprintf(m_PreviousText[row], 301, r.format, g_CNC.GetParam(PAR_AXIS, m_Settings->axis, r.param));
+    std::swprintf(m_CalculatedText[row], 301, r.format, m_Settings->results[r.result]);
+    m_Previous[row]->DataSet(m_PreviousText[row]);
+    m_Calculated[row]->DataSet(m_CalculatedText[row]);
+    m_Previous[row]->Invalidate();
+    m_Calculated[row]->Invalidate();
+  }
+  CopyCalculatedToEdits();
+}
+
+void ReportTuningWindow::CopyCalculatedToEdits() {
+  for (int32_t row = 0; row < kRows; ++row) {
+    m_Edits[row]->DataSet(m_Calculated[row]->DataGet());
+    m_Edits[row]->Invalidate();
+  }
+}
+
+// Text that is not a number writes 0, as an emptied field does.
+void ReportTuningWindow::ReadEdits() {
+  for (int32_t row = 0; row < kRows; ++row) {
+    const PEGCHAR* text = m_Edits[row]->DataGet();
+    m_Settings->results[kTable[row].result] = text && *text ? std::wcstod(text, nullptr) : 0.0;
+  }
+}
+
+bool ReportTuningWindow::Update() {
+  if (!m_Settings) return true;
+  ReadEdits();
+  const int32_t axis = m_Settings->axis;
+  for (const Row& r : kTable) g_CNC.SetParam(PAR_AXIS, axis, r.param, m_Settings->results[r.result]);
+  g_CNC.SetParam(PAR_AXIS, axis, axp::ANALOG_OFFSET, m_Settings->results[TUNE_OFFSET]);
+  g_CNC.SetParam(PAR_AXIS, axis, axp::UNITS_PER_REV, m_Settings->results[TUNE_FEEDBACK_SCALE]);
+  g_CNC.ApplyParamFile(PAR_AXIS);
+  return g_CNC.SaveParamFile(PAR_AXIS) == 1;
+}
+
+void ReportTuningWindow::SetSoftKeys() {
+  g_MainFrame.SetSoftKeyText(3470, 0);  // "Save|Paramet.|Tuning"
+  for (int32_t k = 1; k < 8; ++k) g_MainFrame.SetSoftKeyText(651, k);
+}
+
+int32_t ReportTuningWindow::RowOfEdit(uint16_t id) const {
+  const int32_t row = kFirstEditId - id;
+  return row >= 0 && row < kRows ? row : -1;
+}
+
+SIGNED ReportTuningWindow::Message(const PegMessage& mesg) {
+  switch (mesg.wType) {
+    case MSG_SHOW:
+      SetSoftKeys();
+      return PegDecoratedWindow::Message(mesg);
+    case MSG_KEY:
+      if (mesg.iData == 650 || mesg.iData == 658) {
+        // A file that could not be saved is said so; the values stay applied.
+        if (!Update()) g_MainFrame.ShowMessageBox(1098, 482, this, nullptr);
+        MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+      } else if (mesg.iData == KEY_ESC) {
+        MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+      }
+      return 0;
+    case MSG_CHILD_ESC:
+      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+      return 0;
+    default:
+      break;
+  }
+  const int32_t row = IsSignal(mesg.wType) ? RowOfEdit(static_cast<uint16_t>(mesg.iData)) : -1;
+  if (row >= 0 && ShowFieldFocus(mesg, m_Edits[row])) return 0;
+  return PegDecoratedWindow::Message(mesg);
+}

@@ -1,0 +1,328 @@
+// The autotuning settings screen as the main menu opens it, its checks of what is typed and of
+// the axis, the tuning screen it opens on the simulated analogue axis X, and the "Report tuning"
+// window it opens after a successful run or on the gains in force.
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "commissioning/oscilloscope/OscilloscopeScreen.h"
+#include "commissioning/tuning/AutotuneSettingsScreen.h"
+#include "commissioning/tuning/ReportTuningWindow.h"
+#include "core/TextLines.h"
+#include "tests/commissioning/TuningRig.h"
+#include "tests/core/CncProbe.h"
+#include "tests/ui/ScreenFixture.h"
+#include "ui/widgets/ChoiceItems.h"
+#include "ui/widgets/EditField.h"
+
+namespace {
+
+enum Row { kAxisRow, kEnable, kBrake, kWait, kLength, kSpeed, kAccel, kAlarm, kKv, kSteady, kTransient };
+
+class AutotuneSettingsTest : public TuningRig {
+ protected:
+  void SetUp() override {
+    TuningRig::SetUp();
+    SetGen(gen::MOTION_MODE, 1);
+    g_MainFrame.SetAccessLevel(1);
+  }
+  void TearDown() override {
+    CncProbe::MLinkFlags() = 0;
+    g_MainFrame.SetAccessLevel(0);
+    TuningRig::TearDown();
+  }
+  // Set-up, Parameters, Configuration wizard, "Autotuning".
+  AutotuneSettingsScreen* OpenFromMenu() {
+    Press({659, Soft(8), Soft(3), Soft(5), Soft(5)});
+    return dynamic_cast<AutotuneSettingsScreen*>(g_MainFrame.GetCurrentScreen());
+  }
+  static void Type(AutotuneSettingsScreen* s, int row, const wchar_t* text) { s->Field(row)->DataSet(text); }
+  static bool Red(AutotuneSettingsScreen* s, int row) { return s->Caption(row)->GetColor(0) == 9; }
+  static OscilloscopeScreen* Tuning() { return dynamic_cast<OscilloscopeScreen*>(g_MainFrame.GetCurrentScreen()); }
+  // Plays the machine until the tuning screen's run has ended and its recording is read out.
+  void AwaitRunEnd(OscilloscopeScreen* t) {
+    auto ended = [&] {
+      Run();
+      const int32_t status = t->GetAutotuneStatus();
+      return !t->GetRun()->IsRunning() && !t->IsRunning() && (status == 0 || status == -1);
+    };
+    ASSERT_GE(Pump(ended, 200000, {"AUTOTUNING", "Oscilloscope"}), 0);
+    while (t->IsDrawing()) std::this_thread::yield();
+    Run();
+  }
+  // The report window when it comes up: its title and cells are read, then `close` ends it.
+  struct ReportSeen {
+    std::wstring title;
+    std::wstring calculated[ReportTuningWindow::kRows];
+  };
+  Probe ReportCloser(ReportSeen& seenReport, int close, const std::function<void(ReportTuningWindow&)>& edit = {}) {
+    return Probe([this, &seenReport, close, edit] {
+      auto* w = dynamic_cast<ReportTuningWindow*>(FrontWindow());
+      if (!w) {
+        if (++reportLooks < 100000) return reportProbe->Queue();
+        ADD_FAILURE() << "no report window came up";
+        return;
+      }
+      seenReport.title = Text(w->Title());
+      for (int r = 0; r < ReportTuningWindow::kRows; ++r) seenReport.calculated[r] = Text(w->Calculated(r));
+      if (edit) edit(*w);
+      QueueKey(close);
+    });
+  }
+  Probe* reportProbe = nullptr;
+  int reportLooks = 0;
+};
+
+TEST_F(AutotuneSettingsTest, TheMenuOpensItOnceWithTheDefaults) {
+  AutotuneSettingsScreen* s = OpenFromMenu();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(AutotuneSettingsScreen::GetInstanceCount(), 1);
+  EXPECT_EQ(TitleShown(), LS(3375));
+  EXPECT_EQ(KeyShown(0), LS(3592));
+  EXPECT_EQ(KeyShown(1), LS(3593));
+  EXPECT_EQ(KeyShown(2), LS(3594));
+  const wchar_t* shown[11] = {L"X", L"1", L"1", L"0", L"10.000000", L"2000", L"0", L"20.000000", L"500",
+                              L"0.100000", L"0.500000"};
+  for (int k = 0; k < 11; ++k) EXPECT_EQ(Text(s->Field(k)), shown[k]) << k;
+  for (int p = 1; p <= 7; ++p) EXPECT_TRUE(s->Phase(p)->IsSelected()) << p;
+  EXPECT_EQ(s->Settings().PhaseEnable(PHASE_DRIVE_LOOP), 0);
+  EXPECT_EQ(OpenFromMenu(), s);  // the second request shows the same screen
+  EXPECT_EQ(AutotuneSettingsScreen::GetInstanceCount(), 1);
+  Key(27);
+  EXPECT_EQ(AutotuneSettingsScreen::GetInstanceCount(), 0);
+}
+
+// Wrong values turn their captions red and start nothing; right ones are stored as the table of
+// the screen says (the sign of the length kept, the speed's taken off, the gain's from AXIS 20).
+TEST_F(AutotuneSettingsTest, TypedValuesAreCheckedAndStored) {
+  AutotuneSettingsScreen* s = OpenFromMenu();
+  ASSERT_NE(s, nullptr);
+  struct Case {
+    int row;
+    const wchar_t* text;
+    bool wrong;
+  } cases[] = {{kAxisRow, L"XY", true}, {kAxisRow, L"Q", true}, {kAxisRow, L"Y", false},
+               {kEnable, L"0", true},   {kEnable, L"153", true}, {kEnable, L"152", false},
+               {kBrake, L"0", false},   {kBrake, L"153", true},  {kAccel, L"-1", true},
+               {kAccel, L"0", false},   {kLength, L"0", true},   {kLength, L"-10", false},
+               {kSpeed, L"-1500", false}, {kSpeed, L"0", true},  {kKv, L"0", true},
+               {kSteady, L"abc", true}, {kTransient, L"-0.2", false}};
+  for (const Case& c : cases) {
+    const std::wstring before = Text(s->Field(c.row));
+    Type(s, c.row, c.text);
+    EXPECT_EQ(s->ReadSettings(), !c.wrong) << c.row;
+    EXPECT_EQ(Red(s, c.row), c.wrong) << c.row;
+    if (c.wrong) {
+      Key(651);
+      EXPECT_EQ(OscilloscopeScreen::GetInstanceCount(), 0) << c.row;
+    }
+    Type(s, c.row, before.c_str());
+    EXPECT_TRUE(s->ReadSettings());
+    EXPECT_FALSE(Red(s, c.row));
+  }
+  const AutotuneSettings& r = s->Settings();
+  Type(s, kAxisRow, L"Q");
+  s->ReadSettings();
+  EXPECT_EQ(r.axis, 0);  // no axis bears Q
+  Type(s, kAxisRow, L"Y");
+  Type(s, kLength, L"-10");
+  Type(s, kSpeed, L"-1500");
+  Type(s, kKv, L"800");
+  Type(s, kTransient, L"-0.2");
+  SetAxis(1, axp::PID_GAIN, -1000.0);
+  ASSERT_TRUE(s->ReadSettings());
+  EXPECT_EQ(r.axis, 1);
+  EXPECT_EQ(r.maxLength, -10.0);
+  EXPECT_EQ(r.maxSpeed, 1500.0);
+  EXPECT_EQ(r.startKv, -800.0);
+  EXPECT_EQ(r.maxErrorTransient, 0.2);
+  // An emptied field is skipped: the record keeps its value, nothing is marked.
+  Type(s, kSpeed, L"");
+  EXPECT_TRUE(s->ReadSettings());
+  EXPECT_EQ(r.maxSpeed, 1500.0);
+}
+
+// An axis that cannot be tuned: a drive-network axis without the control's loop (bit 6 of
+// AXIS 89), or one without an analogue set-point. A network word with further bits set (bit 6
+// for the long frames) still counts as a drive network.
+TEST_F(AutotuneSettingsTest, AxesThatCannotBeTunedAreRefused) {
+  AutotuneSettingsScreen* s = OpenFromMenu();
+  ASSERT_NE(s, nullptr);
+  struct Case {
+    uint32_t network;
+    const wchar_t* axis;
+    double station;
+  } cases[] = {{1 | 64, L"X", 1}, {2, L"X", 3}, {0, L"Y", 0}};
+  for (const Case& c : cases) {
+    CncProbe::MLinkFlags() = c.network;
+    SetAxis(0, axp::DRIVE_ADDRESS, c.station);
+    Type(s, kAxisRow, c.axis);
+    PressWatched({651});
+    ASSERT_EQ(seen.size(), 1u) << c.network;
+    EXPECT_EQ(seen[0].title, LS(1123));
+    EXPECT_EQ(seen[0].text.find(LS(3472)), 0u);
+    EXPECT_EQ(OscilloscopeScreen::GetInstanceCount(), 0);
+  }
+  // With the control's loop and an analogue set-point it is tuned, without the offset phase.
+  CncProbe::MLinkFlags() = 1 | 64;
+  SetAxis(0, axp::DRIVE_ADDRESS, 1 | 64);
+  Type(s, kAxisRow, L"X");
+  Key(651);
+  CncProbe::MLinkFlags() = 0;  // the bench's cycle runs on the tick again
+  EXPECT_EQ(s->Settings().mlinkAxis, 1);
+  EXPECT_EQ(s->Settings().PhaseEnable(PHASE_OFFSET), 0);
+  EXPECT_TRUE(s->Phase(PHASE_OFFSET)->IsSelected());
+  OscilloscopeScreen* t = Tuning();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->GetMode(), OscilloscopeScreen::kAutotune);
+  ASSERT_GE(Pump([&] { Run(); return t->GetRun()->IsRunning(); }, 1000, {"AUTOTUNING", "Oscilloscope"}), 0);
+  Key(650);  // aborts the run
+  AwaitRunEnd(t);
+  EXPECT_EQ(t->GetAutotuneStatus(), -1);
+  Key(27);
+  EXPECT_EQ(OscilloscopeScreen::GetInstanceCount(), 0);
+  EXPECT_FALSE(s->IsTuningOpen());
+}
+
+// The road of one autotuning: the settings screen opens the tuning screen, which starts the run
+// by itself; the settings screen cannot be closed meanwhile; closing the tuning screen after the
+// run's success brings up "Report tuning" on the results.
+TEST_F(AutotuneSettingsTest, ASuccessfulRunEndsInTheReportOfItsResults) {
+  AutotuneSettingsScreen* s = OpenFromMenu();
+  ASSERT_NE(s, nullptr);
+  for (int p = 1; p <= 7; ++p) s->Phase(p)->SetSelected(p == PHASE_AXIS_IN_PHASE);
+  Type(s, kAccel, L"500");
+  MachineOn();
+  Key(651);
+  OscilloscopeScreen* t = Tuning();
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(s->IsTuningOpen());
+  s->Message(PegMessage(gui::MSG_KEY, s, 27));  // ignored while its tuning screen exists
+  Run();
+  EXPECT_EQ(AutotuneSettingsScreen::GetInstanceCount(), 1);
+  ASSERT_GE(Pump([&] { Run(); return t->GetRun()->IsRunning(); }, 1000, {"AUTOTUNING", "Oscilloscope"}), 0);
+  AwaitRunEnd(t);
+  ASSERT_EQ(t->GetAutotuneStatus(), 0);
+  EXPECT_GT(CountColor(PegRect(0, 45, 400, 60), 82), 0) << "AUTOTUNING: END SUCCESSFULLY";
+  EXPECT_EQ(s->Settings().results[TUNE_FEEDBACK_SCALE], 4.0);
+  ReportSeen report;
+  Probe closer = ReportCloser(report, 27);
+  reportProbe = &closer;
+  QueueKey(27);  // the tuning screen goes, the report comes
+  closer.Queue();
+  Run();
+  EXPECT_EQ(report.title, L"Report tuning - Axis X");
+  EXPECT_EQ(report.calculated[0], L"500");  // KV: phase 3 did not run, the gain in force
+  EXPECT_FALSE(s->IsTuningOpen());
+  Key(27);
+  EXPECT_EQ(AutotuneSettingsScreen::GetInstanceCount(), 0);
+}
+
+// "Modify|Pid|Gain": the report window on the gains the axis has now; Esc writes nothing.
+TEST_F(AutotuneSettingsTest, TheGainsInForceOpenInTheReport) {
+  AutotuneSettingsScreen* s = OpenFromMenu();
+  ASSERT_NE(s, nullptr);
+  SetAxis(0, axp::PID_GAIN, 640.0);
+  SetAxis(0, axp::FEED_FORWARD, 37.5);
+  ReportSeen report;
+  Probe closer = ReportCloser(report, 27, [](ReportTuningWindow& w) { w.Edit(0)->DataSet(L"1"); });
+  reportProbe = &closer;
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, 652));
+  closer.Queue();
+  Run();
+  EXPECT_EQ(report.title, L"Report tuning - Axis X");
+  EXPECT_EQ(report.calculated[0], L"640");
+  EXPECT_EQ(report.calculated[4], L"37.500000");
+  EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 0, axp::PID_GAIN), 640.0);  // Esc: untouched
+  Type(s, kAxisRow, L"XY");
+  Key(652);
+  EXPECT_TRUE(Red(s, kAxisRow));
+}
+
+class ReportWindowTest : public TuningRig {
+ protected:
+  void SetUp() override {
+    TuningRig::SetUp();
+    double* r = settings.results;
+    const double values[TUNE_RESULTS] = {1234.6, 10, 2, 3, 37.5, 1.25, 70, 3.5, -4, 15};
+    for (int k = 0; k < TUNE_RESULTS; ++k) r[k] = values[k];
+  }
+  // Runs the window modally; `act` sees it first, `key` ends it.
+  int RunWindow(const std::function<void(ReportTuningWindow&)>& act, int key) {
+    auto* w = new ReportTuningWindow(100, 100, &settings);
+    Pm()->Add(w);
+    Probe probe([&] {
+      act(*w);
+      QueueKey(key);
+    });
+    probe.Queue();
+    watcher.Queue();
+    return w->Execute();
+  }
+  std::string AxisFileLine(int n) {
+    const std::string bytes = Bytes("C:\\PAR\\0AXEPAR.TXT");
+    char key[8];
+    std::snprintf(key, sizeof key, "%03d = ", n);
+    const size_t at = bytes.find(std::string("\n") + key);
+    if (at == std::string::npos) return {};
+    const size_t end = bytes.find_first_of("\r\n", at + 1);
+    return bytes.substr(at + 1, end - at - 1);
+  }
+  AutotuneSettings settings;
+};
+
+TEST_F(ReportWindowTest, TheCalculatedValuesAreShownAndWrittenWithTheOperatorsChange) {
+  SetAxis(0, axp::PID_GAIN, 500.0);
+  RunWindow([&](ReportTuningWindow& w) {
+    EXPECT_EQ(Text(w.Title()), L"Report tuning - Axis X");
+    EXPECT_EQ(Text(w.Previous(0)), L"500");
+    EXPECT_EQ(Text(w.Calculated(0)), L"1235");
+    EXPECT_EQ(Text(w.Calculated(4)), L"37.500000");
+    EXPECT_EQ(Text(w.Edit(0)), L"1235");
+    for (int k = 1; k < 8; ++k) EXPECT_EQ(KeyShown(k), L"");
+    EXPECT_EQ(KeyShown(0), LS(3470));
+    w.Edit(0)->DataSet(L"900");
+    w.Edit(2)->DataSet(L"");  // an emptied field writes 0
+  }, 650);
+  struct Expect {
+    int param;
+    double value;
+  } written[] = {{20, 900}, {21, 10}, {22, 0}, {23, 3}, {24, 37.5}, {65, 1.25}, {66, 70}, {17, 3.5}, {25, -4}, {52, 15}};
+  for (const Expect& e : written) {
+    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 0, e.param), e.value) << e.param;
+    // Saved as the parameter files write a value: whole numbers plain, others exactly.
+    char line[64];
+    if (e.value == std::trunc(e.value))
+      std::snprintf(line, sizeof line, "%03d = %ld", e.param, static_cast<long>(e.value));
+    else
+      std::snprintf(line, sizeof line, "%03d = %s", e.param, ExactValueText(e.value).c_str());
+    EXPECT_EQ(AxisFileLine(e.param), line);
+  }
+  EXPECT_EQ(Setting(axs::PID_GAIN), 900.0);  // applied
+  EXPECT_EQ(Setting(axs::OUTPUT_OFFSET), 15.0);
+}
+
+TEST_F(ReportWindowTest, EscWritesNothingAndAFailedSaveIsReported) {
+  SetAxis(0, axp::PID_GAIN, 500.0);
+  for (int close : {27, int(MSG_CHILD_ESC)}) {
+    auto* w = new ReportTuningWindow(100, 100, &settings);
+    Pm()->Add(w);
+    if (close == 27)
+      QueueKey(27);
+    else
+      PegThing::MessageQueue()->Push(PegMessage(MSG_CHILD_ESC, w));
+    w->Execute();
+    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 0, axp::PID_GAIN), 500.0);
+    EXPECT_EQ(Bytes("C:\\PAR\\0AXEPAR.TXT"), "");
+  }
+  krn::SetFreeSpaceOverride('C', 0);
+  RunWindow([](ReportTuningWindow&) {}, 658);
+  krn::SetFreeSpaceOverride('C', -1);
+  bool box = false;
+  for (const Seen& x : seen) box |= x.title == LS(1098) && x.text.find(LS(482)) == 0;
+  EXPECT_TRUE(box) << "File saving failed!";
+  EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 0, axp::PID_GAIN), 1235.0);  // stored and applied all the same
+  EXPECT_EQ(Setting(axs::PID_GAIN), 1235.0);
+}
+
+}  // namespace

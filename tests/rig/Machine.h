@@ -1,0 +1,149 @@
+// The machine every rig stands on: a fresh CNC object on a fresh machine root with the kernel's
+// manual clock (ManualClockMachine), and the tools over its ISO channels that the channel, cycle
+// and screen tests share (IsoTools): the standard set-up of ISO 1 on eight axes, parameters,
+// channels opened without their threads, lines loaded and compiled, files under the root.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <new>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/CNC.h"
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
+#include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/kernel.h"
+#include "tests/core/CncProbe.h"
+
+// Started in a fixture's SetUp, stopped in its TearDown.
+class ManualClockMachine {
+ public:
+  void Start() {
+    krn::Start({.manualClock = true});
+    char tmpl[] = "/tmp/cnc-test-XXXXXX";
+    root = mkdtemp(tmpl);
+    krn::SetRoot(root);
+    // The modules reach the CNC object through g_CNC: rebuild it in place for each test.
+    g_CNC.~CNC();
+    new (&g_CNC) CNC();
+  }
+  void Stop() {
+    g_CNC.Stop();
+    krn::Shutdown();
+    std::filesystem::remove_all(root);
+  }
+
+  // Host path of a machine path, for checks on the bytes stored.
+  static std::string Host(const char* path) {
+    std::string host;
+    krn::HostPath(path, &host);
+    return host;
+  }
+
+  std::string root;
+};
+
+// A compiled statement as the tests compare it.
+struct Rec {
+  int flags;
+  int code;
+  double value;
+  bool operator==(const Rec& o) const {
+    return flags == o.flags && code == o.code && value == o.value;
+  }
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Rec& r) {
+  return os << "{" << r.flags << "," << r.code << "," << r.value << "}";
+}
+
+struct IsoTools {
+  // The axis letters X Y Z C A B U W and ISO 1 on 8 axes, plane X/Y and tool axis Z.
+  static void SetUpChannels() {
+    g_CNC.SetAxisLetters();
+    SetGen(gen::CHANNEL1_AXES, 8);
+    for (int i = 0; i < 8; ++i) SetGen(gen::At(gen::CHANNEL1_AXIS_FIRST, i), i);
+    SetGen(gen::PLANE_AXIS1_ISO1, 0);
+    SetGen(gen::PLANE_AXIS2_ISO1, 1);
+    SetGen(gen::TOOL_AXIS_ISO1, 2);
+    // A spindle without gear ranges: an S word sends its speed without a gear change.
+    SetGen(gen::GEAR_CHANGE_TYPE, -1);
+    // Rapid speed of every axis (the channel's rapid feed at a run's start).
+    for (int a = 0; a < 8; ++a) SetAxis(a, axp::ISO_MAX_SPEED, 60.0);
+  }
+
+  static void SetGen(int n, double v) { g_CNC.SetParam(PAR_GENERAL, 0, n, v); }
+  static void SetAxis(int a, int n, double v) { g_CNC.SetParam(PAR_AXIS, a, n, v); }
+
+  // A channel initialised without its thread.
+  static IsoChannel& Open(int kind, int isoNumber = -1) {
+    IsoChannel& ch = g_CNC.Iso().Channel(kind);
+    ch.Init(kind, isoNumber < 0 ? kind : isoNumber, 0);
+    ch.Close();
+    return ch;
+  }
+
+  // Lines put into a slot as they would be loaded.
+  static void Load(IsoChannel& ch, int slot, const std::vector<std::string>& lines) {
+    ch.ClearSlot(slot);
+    for (const std::string& l : lines) ch.Source(slot).AddLine(l.c_str());
+  }
+
+  static std::vector<Rec> Records(IsoChannel& ch, int slot, int block) {
+    std::vector<Rec> out;
+    BlockEntry e = ch.Program(slot).GetBlock(block);
+    for (int k = 0; k < e.statementCount; ++k) {
+      CompiledStatement s;
+      ch.Program(slot).GetStatement(e.firstStatement + k, &s);
+      out.push_back({s.flags, s.code, s.value});
+    }
+    return out;
+  }
+
+  // One line compiled alone into slot 93 as block 0.
+  static int CompileOne(IsoChannel& ch, const std::string& line) {
+    Load(ch, SLOT_IMMEDIATE, {line});
+    int comp = 0;
+    return ch.CompileLine(SLOT_IMMEDIATE, line.c_str(), 0, -1, comp);
+  }
+
+  // The program time base runs on the kernel tick: runs fn on a worker while the test thread
+  // advances the manual clock, and returns when fn has returned.
+  static void WithTicks(const std::function<void()>& fn) {
+    CncProbe::TickPeriod() = 1.0;
+    CncProbe::CycleEnable() = 0;
+    krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      fn();
+      done = true;
+    });
+    while (!done) {
+      krn::AdvanceTicks(1);
+      std::this_thread::yield();
+    }
+    worker.join();
+  }
+
+  // Host path of a machine path, for checks on the bytes stored.
+  static std::string Host(const char* path) { return ManualClockMachine::Host(path); }
+
+  // A file under the machine root.
+  static void WriteFile(const char* path, const std::string& bytes) {
+    FILE* f = krn::fopen(path, "wb");
+    ASSERT_NE(f, nullptr) << path;
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+  }
+};

@@ -1,0 +1,76 @@
+// Part programs and single lines run on a channel for the tests: the tick hook of the machine's
+// time base, a line readied for the block executor, and runs played on a worker (tests/rig/Play.h)
+// while the test thread moves the manual clock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/CNC.h"
+#include "iso/IsoChannel.h"
+#include "tests/core/CncProbe.h"
+#include "tests/iso/IsoChannelProbe.h"
+#include "tests/rig/Machine.h"
+#include "tests/rig/Play.h"
+
+struct RunTools {
+  // The machine's time base on the manual clock: one tick is one millisecond, the real-time
+  // cycle's stages are left to the played cycle.
+  static void StartRunClock() {
+    CncProbe::TickPeriod() = 1.0;
+    CncProbe::CycleEnable() = 0;
+    krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
+  }
+
+  // One line compiled alone and read as the block that runs next, as the immediate line is: the
+  // channel's first word group is ready for ExecuteBlock.
+  static void ReadyLine(IsoChannel& ch, const std::string& line) {
+    EXPECT_EQ(IsoTools::CompileOne(ch, line), 0) << line;
+    ExecutionPosition at;
+    ch.GetExecutionPosition(&at);
+    ch.SetExecutionPosition(0, SLOT_IMMEDIATE, at.inMacro, at.callKind, at.reserved, at.file,
+                            at.fileSize, at.bytesRead);
+    EXPECT_GE(ch.ReadBlock(SLOT_IMMEDIATE, 0, 0, ch.GetBlockWords()), 0) << line;
+  }
+
+  // A modal line of the set-up (no move, no wait) run on the test thread; the channel's
+  // position in its program stays where it was.
+  static void SetUpLine(IsoChannel& ch, const std::string& line) {
+    ExecutionPosition at;
+    ch.GetExecutionPosition(&at);
+    ReadyLine(ch, line);
+    EXPECT_EQ(ch.ExecuteBlock(0), 0) << line;
+    ch.SetExecutionPosition(at.block, at.slot, at.inMacro, at.callKind, at.reserved, at.file,
+                            at.fileSize, at.bytesRead);
+  }
+
+  // Runs fn on a worker; `event` is called once, 100 ticks after `when` first holds.
+  static void Drive(const std::function<void()>& fn, const std::function<bool()>& when = {},
+                    const std::function<void()>& event = {}) {
+    PlayOptions o;
+    if (when) o.until = [&](const PlayTick&) { return when(); };
+    o.then = event;
+    Play(fn, o);
+  }
+
+  // Compiles the lines into the main slot and runs them; the run's result.
+  static int Run(IsoChannel& ch, const std::vector<std::string>& lines, int searchLine = -1,
+                 int directStart = 0) {
+    IsoTools::Load(ch, SLOT_MAIN, lines);
+    EXPECT_EQ(ch.CompileProgram(SLOT_MAIN, 0, 0), 0);
+    return RunCompiled(ch, searchLine, directStart);
+  }
+  static int RunCompiled(IsoChannel& ch, int searchLine = -1, int directStart = 0) {
+    ch.SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+    ch.ResetState(searchLine, 0, 1, 0);
+    IsoChannelProbe::Run(ch).m_DirectStart = directStart;
+    int r = -1;
+    // M30 rewinds and waits for the next cycle start: the test ends the run there.
+    Drive([&] { r = ch.RunPartProgram(); }, [&] { return ch.IsCycleStarted() == 0; },
+          [&] { ch.Abort(); });
+    return r;
+  }
+};

@@ -1,0 +1,53 @@
+#include "ui/frame/PlcReload.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <string>
+
+#include "core/CNC.h"
+#include "core/params/GeneralParams.h"
+#include "io/plc/PLC_Module.h"
+#include "io/plc/PlcBits.h"
+#include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
+#include "platform/gui/PegTextThing.h"
+#include "ui/frame/MainFrame.h"
+
+namespace plcreload {
+
+namespace {
+constexpr int32_t kPanelKeyStop = 44;
+constexpr int32_t kStopMachineType = 3;
+}  // namespace
+
+bool IsStopRequested() {
+  PLC_Module& plc = g_CNC.Plc();
+  return plcbit::Input(plc, plcbit::kAbortInput) || plcbit::Flag(plc, plcbit::kAbortFlag) ||
+         (gen::Int(gen::CNC_KEYBOARD) == kStopMachineType && plc.GetTemporary(PLC_U_PANEL_KEY) == kPanelKeyStop);
+}
+
+void LoadChannels(PegThing* returnTo, bool withSlot) {
+  static const int32_t kNames[3] = {3395, 3393, 3394};  // "PLC Channel", "Channel 1 ISO", "Channel 2 ISO"
+  for (int32_t kind : {0, 1, 2}) {
+    IsoChannel& ch = g_CNC.Iso().Channel(kind);
+    int32_t failed = -1;
+    if (ch.LoadPlcPrograms(&failed) == 1) {
+      ch.SetPlcEnabled(true);
+      continue;
+    }
+    std::wstring name = PegTextThing::LookupString(kNames[kind]);
+    name.resize(std::min<size_t>(name.size(), 300));
+    std::wstring title = PegTextThing::LookupString(1123);
+    if (failed < 0) {
+      g_MainFrame.ShowMessageBoxTitledReturn(title.c_str(), 370, returnTo, name.c_str());
+    } else if (withSlot) {
+      wchar_t extra[301];
+      std::swprintf(extra, 301, L"%ld %ls", static_cast<long>(failed), name.c_str());
+      g_MainFrame.ShowMessageBoxTitledReturn(title.c_str(), 371, returnTo, extra);
+    } else {
+      g_MainFrame.ShowMessageBoxTitledReturn(title.c_str(), 371, returnTo, name.c_str());
+    }
+  }
+}
+
+}  // namespace plcreload
