@@ -2,8 +2,8 @@
 
 # GCC 12's optimiser warns inside libstdc++'s own copies that the tests' `"text" + std::string`
 # and range inserts expand to (false positives of that release, gone in GCC 13; the bounds it
-# names are near 2^63). The test programs of its optimised builds leave those four warnings out;
-# the product keeps them.
+# names are near 2^63). The test programs of its optimised builds leave those warnings out (and the
+# matching sized delete of a vector's range insert); the product keeps them.
 set(CNC_GCC12_OPTIMISED OFF)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
    AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
@@ -66,7 +66,7 @@ function(cnc_test name)
   target_precompile_headers(${name} REUSE_FROM cnc_test_pch)
   if(CNC_GCC12_OPTIMISED)
     target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow
-                                           -Wno-stringop-overread)
+                                           -Wno-stringop-overread -Wno-free-nonheap-object)
   endif()
   if(T_MACHINE)
     cnc_link_machine(${name})
