@@ -1,5 +1,15 @@
 # Helpers shared by the folder CMake files.
 
+# GCC 12's optimiser warns inside libstdc++'s own copies that the tests' `"text" + std::string`
+# and range inserts expand to (false positives of that release, gone in GCC 13; the bounds it
+# names are near 2^63). The test programs of its optimised builds leave those warnings out (and the
+# matching sized delete of a vector's range insert); the product keeps them.
+set(CNC_GCC12_OPTIMISED OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
+   AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(CNC_GCC12_OPTIMISED ON)
+endif()
+
 # cnc_library(NAME SOURCES... [DEPS libs...]): one static library per source folder.
 # The project root is the include root: #include "core/CNC.h".
 function(cnc_library name)
@@ -54,6 +64,10 @@ function(cnc_test name)
   endif()
   cnc_test_pch()
   target_precompile_headers(${name} REUSE_FROM cnc_test_pch)
+  if(CNC_GCC12_OPTIMISED)
+    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow
+                                           -Wno-stringop-overread -Wno-free-nonheap-object)
+  endif()
   if(T_MACHINE)
     cnc_link_machine(${name})
   endif()
@@ -65,6 +79,11 @@ function(cnc_test name)
     if(text MATCHES "CNC_TEST_DATA_DIR|RunningMachine.h|ScreenFixture.h")
       set_property(SOURCE "${src}" APPEND PROPERTY COMPILE_DEFINITIONS
                    CNC_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+    endif()
+    # Boost.Geometry, the polygon tests' reference, leaves points unset on paths that GCC 12's
+    # optimiser cannot rule out (warnings at boost's own lines).
+    if(CNC_GCC12_OPTIMISED AND text MATCHES "boost/geometry")
+      set_property(SOURCE "${src}" APPEND PROPERTY COMPILE_OPTIONS -Wno-maybe-uninitialized)
     endif()
   endforeach()
   add_test(NAME ${name} COMMAND ${name})

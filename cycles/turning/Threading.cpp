@@ -379,13 +379,15 @@ int32_t ThreadMove(TurningFrame& f, const Thread& t, const ThreadLaw& law, Start
   AXES_Module& axes = g_CNC.Axes();
   PLC_Module& plc = g_CNC.Plc();
   if (ch.WaitSpindleAtSpeed(feed) != 0) return Aborted(f, t);
+  // The X handwheel's count is taken before the move is armed, so that every turn while the
+  // move runs corrects it (taken after, a turn while this thread was held up went uncounted).
+  double pass = 0.0, dxh = 0.0;
+  s.hx0 = axes.GetHandwheelDisplacement(t.xM);
+  axes.SetThreadSlaveOffset(t.xM, 0.0);
   if (axes.StartTurningThreadMove(t.spindleM, t.zM, t.xM, t.u, t.sd, 0.0, start, law.ze, zro,
                                   xro + s.xc, law.kz, 1.0, law.kx, 1.0, law.kzr, 1.0, law.kxr,
                                   1.0) == 0)
     return Aborted(f, t);
-  double pass = 0.0, dxh = 0.0;
-  s.hx0 = axes.GetHandwheelDisplacement(t.xM);
-  axes.SetThreadSlaveOffset(t.xM, 0.0);
   while (axes.IsTurningThreadMoveActive(t.zM)) {
     if (plcbit::Flag(plc, plcbit::kThreadCorrection)) {
       if (axes.IsHandwheelEnabled(t.zM) == 1) {

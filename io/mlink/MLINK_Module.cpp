@@ -75,11 +75,15 @@ int32_t MLINK_Module::Init_Module() {
 }
 
 // The board's interrupt gets its previous handler back; the line stays unmasked and the
-// thread suspended.
+// thread suspended. A handler already running ends before interrupts are on again, and the cycle
+// it resumed runs to its suspend: nothing of the driver runs while the machine is taken down.
 void MLINK_Module::Stop() {
   if (!irqInstalled) return;
   krn::SetInterruptVector(krn::IrqVector(kIrq), savedIrqHandler);
   irqInstalled = 0;
+  krn::DisableInterrupts();
+  krn::EnableInterrupts();
+  if (threadHandle != 0) krn::WaitForSuspended(threadHandle, 1000);
 }
 
 void MLINK_Module::ApplyConfig(int32_t cycleMs) {

@@ -212,10 +212,11 @@ void PLC_Module::FeedHardwareLimits() {
   for (int32_t a = 0; a < (fromFlags ? PLC_AXES : 5); ++a) {
     bool positive = fromFlags ? FlagBit(20 + a / 4, 2 * (a % 4)) : InBit(2, 2 + a);
     bool negative = fromFlags ? FlagBit(20 + a / 4, 2 * (a % 4) + 1) : InBit(3, a);
+    // The settings are looked up only for a switch that is on (most cycles none is).
     m_PositiveLimit[a] =
-        (m_Axes->GetAxisParam(a, axs::HW_LIMIT_PLUS_ON) != 0.0 && positive) ? 1 : 0;
+        (positive && m_Axes->GetAxisParam(a, axs::HW_LIMIT_PLUS_ON) != 0.0) ? 1 : 0;
     m_NegativeLimit[a] =
-        (m_Axes->GetAxisParam(a, axs::HW_LIMIT_MINUS_ON) != 0.0 && negative) ? 1 : 0;
+        (negative && m_Axes->GetAxisParam(a, axs::HW_LIMIT_MINUS_ON) != 0.0) ? 1 : 0;
   }
 }
 

@@ -4,14 +4,14 @@
 
 namespace gui {
 
-std::vector<PegRect> ChangedAreas(const UCHAR* shown, const UCHAR* now) {
+std::vector<PegRect> ChangedAreas(const UCHAR* shown, const UCHAR* now, const uint8_t* rows) {
   std::vector<PegRect> areas;
   bool open = false;
   PegRect run;
   for (int y = 0; y < SCREEN_HEIGHT; ++y) {
     const UCHAR* a = shown + size_t(y) * SCREEN_WIDTH;
     const UCHAR* b = now + size_t(y) * SCREEN_WIDTH;
-    if (std::memcmp(a, b, SCREEN_WIDTH) == 0) {
+    if ((rows && !rows[y]) || std::memcmp(a, b, SCREEN_WIDTH) == 0) {
       if (open) areas.push_back(run);
       open = false;
       continue;

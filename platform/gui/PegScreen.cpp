@@ -46,7 +46,13 @@ bool AngleInside(double a, int start, int end) {
 
 }  // namespace
 
-PegScreen::PegScreen() : m_buffer(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT, 0) {}
+PegScreen::PegScreen()
+    : m_buffer(size_t(SCREEN_WIDTH) * SCREEN_HEIGHT, 0), m_drawnRows(SCREEN_HEIGHT, 1) {}
+
+// Rows outside the screen are never written: the clip lies inside it.
+void PegScreen::MarkRows(int top, int bottom) {
+  for (int y = top; y <= bottom; ++y) m_drawnRows[size_t(y)] = 1;
+}
 
 void PegScreen::PushClip(PegThing* who, const PegRect* area) {
   std::vector<PegRect> clip;
@@ -106,13 +112,16 @@ void PegScreen::EndDraw() {
     m_clips.pop_back();
     m_owners.pop_back();
   }
-  if (m_clips.size() == 1) m_generation++;
+  const bool counted = m_clips.size() == 1;
+  if (counted) m_generation++;
   m_lock.unlock();
+  if (auto hook = m_changeHook.load(); counted && hook) hook();
 }
 
 void PegScreen::Plot(int x, int y, UCHAR c, bool xorMode) {
   for (const PegRect& r : Clip()) {
     if (r.Contains(x, y)) {
+      m_drawnRows[size_t(y)] = 1;
       UCHAR& p = m_buffer[size_t(y) * SCREEN_WIDTH + x];
       p = xorMode ? UCHAR(p ^ c) : c;
       return;
@@ -123,6 +132,7 @@ void PegScreen::Plot(int x, int y, UCHAR c, bool xorMode) {
 void PegScreen::FillRect(PegRect area, UCHAR c, bool xorMode) {
   for (const PegRect& clip : Clip()) {
     PegRect r = area & clip;
+    MarkRows(r.wTop, r.wBottom);
     for (int y = r.wTop; y <= r.wBottom; ++y) {
       UCHAR* row = &m_buffer[size_t(y) * SCREEN_WIDTH];
       for (int x = r.wLeft; x <= r.wRight; ++x) row[x] = xorMode ? UCHAR(row[x] ^ c) : c;
@@ -253,17 +263,31 @@ void PegScreen::Bitmap(PegThing* who, PegPoint where, const PegBitmap* bitmap) {
   if (!bitmap || !bitmap->pStart) return;
   BeginDraw(who);
   if (!Clip().empty()) {
-    const std::vector<UCHAR> pixels = gui::BitmapPixels(*bitmap);
+    // A raw bitmap is read where it lies (the main menu's animation draws one 25 times a
+    // second); a run-length one is decoded first.
+    std::vector<UCHAR> decoded;
+    const UCHAR* pixels = bitmap->pStart;
+    if (bitmap->uFlags & BMF_RLE) {
+      decoded = gui::BitmapPixels(*bitmap);
+      pixels = decoded.data();
+    }
     const bool transparent = bitmap->uFlags & BMF_HAS_TRANS;
     const PegRect whole(where.x, where.y, where.x + bitmap->wWidth - 1, where.y + bitmap->wHeight - 1);
-    // Only the part of the bitmap inside each clip rectangle is decoded into the buffer.
+    // Only the part of the bitmap inside each clip rectangle is written into the buffer.
     for (const PegRect& clip : Clip()) {
       const PegRect r = whole & clip;
-      for (int y = r.wTop; y <= r.wBottom; ++y)
-        for (int x = r.wLeft; x <= r.wRight; ++x) {
-          const UCHAR c = pixels[size_t(y - where.y) * bitmap->wWidth + size_t(x - where.x)];
-          if (!transparent || c != bitmap->dTransColor) m_buffer[size_t(y) * SCREEN_WIDTH + x] = c;
+      MarkRows(r.wTop, r.wBottom);
+      for (int y = r.wTop; y <= r.wBottom && r.wLeft <= r.wRight; ++y) {
+        const UCHAR* src = pixels + size_t(y - where.y) * bitmap->wWidth + size_t(r.wLeft - where.x);
+        UCHAR* dst = &m_buffer[size_t(y) * SCREEN_WIDTH + size_t(r.wLeft)];
+        const size_t n = size_t(r.wRight - r.wLeft + 1);
+        if (!transparent) {
+          std::memcpy(dst, src, n);
+          continue;
         }
+        for (size_t i = 0; i < n; ++i)
+          if (src[i] != bitmap->dTransColor) dst[i] = src[i];
+      }
     }
   }
   EndDraw();
@@ -288,10 +312,25 @@ void PegScreen::CopyFrameBuffer(UCHAR* dst) {
   std::memcpy(dst, m_buffer.data(), m_buffer.size());
 }
 
-void PegScreen::Clear() {
+void PegScreen::TakeDrawnRows(UCHAR* dst, uint8_t* rows) {
   std::lock_guard<std::recursive_mutex> lock(m_lock);
-  std::fill(m_buffer.begin(), m_buffer.end(), 0);
-  m_generation++;
+  for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+    rows[y] = m_drawnRows[size_t(y)];
+    if (!rows[y]) continue;
+    m_drawnRows[size_t(y)] = 0;
+    const size_t at = size_t(y) * SCREEN_WIDTH;
+    std::memcpy(dst + at, m_buffer.data() + at, SCREEN_WIDTH);
+  }
+}
+
+void PegScreen::Clear() {
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::fill(m_buffer.begin(), m_buffer.end(), 0);
+    MarkRows(0, SCREEN_HEIGHT - 1);
+    m_generation++;
+  }
+  if (auto hook = m_changeHook.load()) hook();
 }
 
 std::vector<uint8_t> PegScreen::CaptureBmp(const PegRect& area) {

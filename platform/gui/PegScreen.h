@@ -52,8 +52,15 @@ class PegScreen {
   UCHAR GetPixel(int x, int y);
   // The whole frame buffer, copied under the lock.
   void CopyFrameBuffer(UCHAR* dst);
+  // The rows drawn into since the last call, copied under the lock into the same rows of `dst`
+  // (a whole frame; the other rows are left alone), and marked in `rows` (SCREEN_HEIGHT flags,
+  // 1 for a row copied, 0 for one that was not drawn): a display compares and sends only those.
+  void TakeDrawnRows(UCHAR* dst, uint8_t* rows);
   // Counts finished drawing brackets, so that a display knows when to show the buffer again.
   uint64_t Generation() const { return m_generation.load(); }
+  // Called (on the drawing thread, outside the lock) after each count: a display that sleeps
+  // until something is drawn is woken by it. Null: none.
+  void SetChangeHook(void (*hook)()) { m_changeHook.store(hook); }
 
   // A Windows BMP file (8 bits per pixel with the palette) of a rectangle of the screen.
   std::vector<uint8_t> CaptureBmp(const PegRect& rect);
@@ -75,8 +82,12 @@ class PegScreen {
   std::recursive_mutex m_lock;
   std::vector<std::vector<PegRect>> m_clips;
   std::vector<PegThing*> m_owners;  // the object of each bracket (null: the whole screen)
+  void MarkRows(int top, int bottom);
+
   std::vector<UCHAR> m_buffer;
+  std::vector<uint8_t> m_drawnRows;  // rows written since the last TakeDrawnRows
   std::atomic<uint64_t> m_generation{0};
+  std::atomic<void (*)()> m_changeHook{nullptr};
 };
 
 namespace gui {

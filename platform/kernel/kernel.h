@@ -155,8 +155,9 @@ int64_t LocalEpochSeconds();
 // and a real-time wait (bounded by timeout_ms of host time) until at least count of them wait.
 int ClockWaiterCount();
 bool WaitForClockWaiters(int count, int timeout_ms = 5000);
-// For tests: a real-time wait (bounded by timeout_ms of host time) until the thread has stopped
-// in its suspend (SuspendThread of another thread takes effect at that one's next kernel call).
+// A real-time wait (bounded by timeout_ms of host time) until the thread has stopped in its
+// suspend and no resume is on its way (SuspendThread of another thread takes effect at that
+// one's next kernel call). Tests, and a driver's stop that waits for its thread's last cycle.
 bool WaitForSuspended(HANDLE thread, int timeout_ms = 5000);
 // Real clock: ticks whose deadline had passed by more than a period and were dropped.
 uint64_t TickOverruns();

@@ -641,7 +641,8 @@ bool WaitForSuspended(HANDLE thread, int timeout_ms) {
   if (!rec) return false;
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   std::unique_lock<std::mutex> lock(g_kernelMutex);
-  return detail::Reg().waitersChanged.wait_until(lock, until, [&] { return rec->parked; });
+  return detail::Reg().waitersChanged.wait_until(
+      lock, until, [&] { return rec->parked && rec->suspendCount.load() > 0; });
 }
 
 int ClockWaiterCount() {

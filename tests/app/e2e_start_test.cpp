@@ -132,11 +132,14 @@ TEST_F(E2eStart, StartRunsTheLastOpenProgram) {
   EXPECT_NEAR(Machine().SimPosition(0), 90.0, kInPosition);
   EXPECT_NEAR(Machine().SimPosition(1), 80.0, kInPosition);
   EXPECT_EQ(RunningMachine::EndRun(), e2e::kResultEnded);
-  // The operator closes what the run left (its result box, then the screen by "Cycle|End"), so
-  // that the next test finds the main menu in front.
-  if (RunningMachine::WaitFor(InFront<MessageBox>, 5.0)) Key(kEsc);
+  // The operator closes the run's result box; the screen then closes by itself, so that the next
+  // test finds the main menu in front. No "Cycle|End" here: pressed while the screen is on its
+  // way out, it reaches the cycle menu beneath and opens the program list (key 8 there), which
+  // keeps the cycle menu busy for the next test or repetition.
+  ASSERT_TRUE(RunningMachine::WaitFor(InFront<MessageBox>, 10.0));
+  Key(kEsc);
   ASSERT_TRUE(RunningMachine::WaitFor([] { return !InFront<MessageBox>(); }, 10.0));
-  if (!RunningMachine::CurrentScreenIs<ServiceScreen>()) RunningMachine::SoftKey(8);
+  EXPECT_TRUE(RunningMachine::WaitFor([] { return IsoRunScreen::GetInstanceCount() == 0; }, 10.0));
   EXPECT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ServiceScreen>(); }, 10.0));
 }
 

@@ -93,11 +93,14 @@ TEST_F(E2eWindowPanel, TheManualScreenJogsTheChosenAxisWithThePanelKeys) {
   EXPECT_TRUE(RunningMachine::CurrentScreenIs<ManualScreen>());
 }
 
+// The operator then gives the power start, so that the next test (or repetition) finds the
+// drives on: homed without it, an axis ran into its following-error alarm.
 TEST_F(E2eWindowPanel, TheEmergencyKeyStopsTheMachineUntilReleasedAndReset) {
   ASSERT_TRUE(Keys("key ctrl+alt+e"));
   ASSERT_TRUE(RunningMachine::WaitFor(RunningMachine::Emergency, 10.0));
   ASSERT_TRUE(Keys("key ctrl+alt+e"));
   ASSERT_TRUE(RunningMachine::ResetAndWait()) << RunningMachine::EmergencyState();
+  ASSERT_TRUE(RunningMachine::PowerStart()) << RunningMachine::EmergencyState();
 }
 
 }  // namespace

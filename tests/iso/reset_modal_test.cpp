@@ -1,5 +1,8 @@
 // The reset of the modal state at a program end, and the source line a channel shows while its
 // axes run the moves of earlier blocks.
+#include <atomic>
+#include <thread>
+
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "tests/core/CncProbe.h"
@@ -138,13 +141,21 @@ TEST_F(ResetModal, CurrentSourceLineFollowsTheMovingAxis) {
   // The line the move is tagged with
   ch->GetPathRecord()->sourceLine = 1;
   int seen = -1, graphicSeen = -1;
+  std::atomic<bool> read{false};
+  // Well into the segment the clock waits for the reads: a run on a busy host (or a fast build)
+  // ended the move before the worker got round to them.
+  eachTick = [&] {
+    while (g_CNC.Axes().GetAxisPosition(X) >= 5.0 && !read) std::this_thread::yield();
+  };
   Do([&] {
     ch->MoveAxis(0, 500.0, 100.0, 100.0, 20.0);
-    while (g_CNC.Axes().GetAxisPosition(X) < 5.0) Sleep(0);  // well into the segment
+    while (g_CNC.Axes().GetAxisPosition(X) < 5.0) Sleep(0);
     seen = ch->GetCurrentSourceLine();
     graphicSeen = graphic.GetCurrentSourceLine();
+    read = true;
     ch->WaitAxisMotionEnd(0, 1);
   });
+  eachTick = nullptr;
   ASSERT_FALSE(moves.empty());
   EXPECT_EQ(moves[0].block, 1);
   EXPECT_EQ(seen, 1);

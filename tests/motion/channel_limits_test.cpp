@@ -93,12 +93,18 @@ TEST_F(ChannelLimitTest, LimitQueryFromAnotherThreadWhileTheCycleMovesTheAxis) {
   axes().SetAxisParam(0, axs::SW_LIMIT_PLUS, 20.0);
   ASSERT_EQ(channel().MoveAxis(0, 3000.0, 0.0, 0.0, 20.0, -1, 0), 1);
   std::atomic<bool> stop{false};
+  std::atomic<int32_t> queries{0};
+  // Each tick waits for a query after the one before, so that queries fall among the cycles
+  // however fast the ticks run (a Release build's move ended before the first query).
   std::thread tick([&] {
-    while (!stop) krn::AdvanceTicks(1);
+    while (!stop) {
+      const int32_t before = queries.load();
+      while (!stop && queries.load() == before) std::this_thread::yield();
+      krn::AdvanceTicks(1);
+    }
   });
   // The wall clock only ends a run that never gets there, so that a failing test does not hang.
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  int32_t queries = 0;
   while (axes().GetAxisSetPosition(0) < 20.0 - 1e-6 && std::chrono::steady_clock::now() < limit) {
     channel().IsAxisAtPositiveLimit(0);
     ++queries;

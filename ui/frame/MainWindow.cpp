@@ -14,6 +14,7 @@
 #include "platform/kernel/memory_status.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/widgets/DrawGuard.h"
 
 namespace {
 
@@ -200,8 +201,11 @@ void MainWindow::SetSoftKeyColorForId(int32_t index, int32_t textId) {
   m_Keys[index]->SetColor(0, textId == kOk ? kGreen : PegColorLightGray);
 }
 
+// The soft keys and the title change under the kit's drawing lock: the automatic screen's
+// refresh thread sets its keys from its turns, beside the GUI thread's changes of screen.
 void MainWindow::SetSoftKeyText(int32_t textId, int32_t index) {
   if (index < 0 || index > 7) return;
+  DrawGuard lock(nullptr);
   SetSoftKeyColorForId(index, textId);
   m_Keys[index]->DataSet(PegTextThing::LookupString(textId));
   m_Keys[index]->Invalidate();
@@ -210,6 +214,7 @@ void MainWindow::SetSoftKeyText(int32_t textId, int32_t index) {
 
 void MainWindow::SetSoftKeyString(const wchar_t* text, int32_t index) {
   if (index < 0 || index > 7) return;
+  DrawGuard lock(nullptr);
   m_Keys[index]->DataSet(text);
   m_Keys[index]->Invalidate();
   DrawSoftKeyLabel(index);
@@ -217,11 +222,13 @@ void MainWindow::SetSoftKeyString(const wchar_t* text, int32_t index) {
 
 void MainWindow::SetSoftKeyColor(int32_t index, UCHAR color) {
   if (index < 0 || index > 7) return;
+  DrawGuard lock(nullptr);
   m_Keys[index]->SetColor(0, color);
   m_Keys[index]->Invalidate();
 }
 
 void MainWindow::SetTitleAndSoftKeys(const int32_t keys[8], int32_t titleId) {
+  DrawGuard lock(nullptr);
   for (int32_t k = 0; k < 8; ++k) SetSoftKeyColorForId(k, keys[k]);
   for (int32_t k = 0; k < 8; ++k) {
     m_Keys[k]->DataSet(PegTextThing::LookupString(keys[k]));
@@ -234,6 +241,7 @@ void MainWindow::SetTitleAndSoftKeys(const int32_t keys[8], int32_t titleId) {
 }
 
 void MainWindow::SetTitleWithText(int32_t titleId, const wchar_t* text) {
+  DrawGuard lock(nullptr);
   m_TitleText = PegTextThing::LookupString(titleId);
   if (text) m_TitleText += text;
   if (m_TitleText.size() > kLineLimit) m_TitleText.resize(kLineLimit);

@@ -5,9 +5,11 @@
 // The window is shown through its own surface (the X server's shared image), with no renderer:
 // only the areas of the frame that changed since the last showing are converted and sent, and
 // nothing at all while the screen stays the same (an idle controller costs next to nothing).
+// The thread sleeps in SDL's event wait until a window event or a drawing wakes it.
 #include <cstdlib>
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -80,35 +82,55 @@ struct SdlState {
   std::thread thread;
   std::atomic<bool> stop{false};
   std::atomic<int> opened{0};  // 0 opening, 1 open, -1 failed
+  std::atomic<uint32_t> wakeEvent{0};  // the event type that wakes the thread (0: none yet)
+  std::atomic<bool> wakePending{false};  // a wake is on its way: one is enough until it is seen
 };
 SdlState g_sdl;
+
+// Any thread: ends the SDL thread's wait for events (SDL_PushEvent may be called from any).
+void WakeSdlThread() {
+  const uint32_t type = g_sdl.wakeEvent.load();
+  if (type == 0 || g_sdl.wakePending.exchange(true)) return;
+  SDL_Event e{};
+  e.type = type;
+  SDL_PushEvent(&e);
+}
 
 // The frame on show and the window surface it went to.
 class Presenter {
  public:
   explicit Presenter(SDL_Window* window)
-      : m_window(window), m_shown(kPixels), m_frame(kPixels), m_argb(kPixels) {
+      : m_window(window), m_shown(kPixels), m_frame(kPixels), m_argb(kPixels), m_rows(SCREEN_HEIGHT) {
     const PaletteEntry* pal = GuiPalette::Table();
     for (int i = 0; i < 256; ++i)
       m_colors[i] = 0xFF000000u | uint32_t(pal[i].r) << 16 | uint32_t(pal[i].g) << 8 | pal[i].b;
   }
   bool Open() { return (m_surface = SDL_GetWindowSurface(m_window)) != nullptr; }
 
-  // Shows what changed in the frame buffer since the last call (all of it the first time).
+  // Whether the frame buffer has been drawn into since the last showing (or must go whole).
+  bool Due() const { return m_surface && (m_whole || Screen()->Generation() != m_generation); }
+
+  // Shows what changed in the frame buffer since the last call (all of it the first time). Only
+  // the rows drawn meanwhile are copied and compared: the main menu's animation redraws a band
+  // of the screen many times a second, and the rest of the frame stays as it is.
   void Update() {
     const uint64_t generation = Screen()->Generation();
     if (!m_surface || (!m_whole && generation == m_generation)) return;
     m_generation = generation;
-    Screen()->CopyFrameBuffer(m_frame.data());
+    Screen()->TakeDrawnRows(m_frame.data(), m_rows.data());
     std::vector<PegRect> areas;
     if (m_whole) {
+      Screen()->CopyFrameBuffer(m_shown.data());
       areas.push_back(PegRect(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1));
     } else {
-      areas = ChangedAreas(m_shown.data(), m_frame.data());
+      areas = ChangedAreas(m_shown.data(), m_frame.data(), m_rows.data());
       if (areas.empty()) return;
+      for (const PegRect& a : areas) {
+        const size_t first = size_t(a.wTop) * SCREEN_WIDTH, end = size_t(a.wBottom + 1) * SCREEN_WIDTH;
+        std::copy(m_frame.begin() + ptrdiff_t(first), m_frame.begin() + ptrdiff_t(end), m_shown.begin() + ptrdiff_t(first));
+      }
     }
     m_whole = false;
-    m_shown.swap(m_frame);
     std::vector<SDL_Rect> rects;
     for (const PegRect& a : areas) rects.push_back(Convert(a));
     SDL_UpdateWindowSurfaceRects(m_window, rects.data(), int(rects.size()));
@@ -147,6 +169,7 @@ class Presenter {
   SDL_Surface* m_surface = nullptr;
   std::vector<UCHAR> m_shown, m_frame;
   std::vector<uint32_t> m_argb;
+  std::vector<uint8_t> m_rows;  // the rows taken from the screen in the last update
   uint32_t m_colors[256];
   uint64_t m_generation = 0;
   bool m_whole = true;
@@ -158,11 +181,46 @@ void PostClose() {
   PegThing::MessageQueue()->Push(PegMessage(MSG_CLOSE, front));
 }
 
-void HandleEvent(const SDL_Event& e) {
+void HandleEvent(const SDL_Event& e, Presenter& presenter) {
+  if (e.type == SDL_WINDOWEVENT) {
+    if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+      presenter.Expose();
+    } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+      presenter.Renew();
+    }
+    return;
+  }
   if (e.type == SDL_QUIT) return PostClose();
   if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return;
   uint16_t scan = ScanCodeOf(e.key.keysym.scancode);
   if (scan) krn::InjectKey(scan, e.type == SDL_KEYDOWN, ModifiersOf(e.key.keysym.mod));
+}
+
+// Sleeps until a window event, a drawing (the screen's change hook wakes it) or, with a frame
+// waiting, its showing time; the frame is shown at most once per TIMER_PERIOD_MS. An idle
+// screen wakes the thread for nothing.
+void RunEvents(Presenter& presenter) {
+  uint32_t nextShow = SDL_GetTicks();
+  while (!g_sdl.stop) {
+    // Cleared before the frame is looked at, so that a drawing counted after the look always
+    // wakes the thread (cleared at the showing, a wake spent on a frame already shown left it set
+    // and the next drawing woke nobody: the window stood still).
+    g_sdl.wakePending = false;
+    // Without a wake event of its own (none left to register) the thread looks every period.
+    int timeout = g_sdl.wakeEvent != 0 ? -1 : TIMER_PERIOD_MS;
+    if (presenter.Due()) {
+      const int32_t left = int32_t(nextShow - SDL_GetTicks());
+      timeout = left > 0 ? left : 0;
+    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeout)) {
+      do HandleEvent(e, presenter);
+      while (SDL_PollEvent(&e));
+    }
+    if (!presenter.Due() || int32_t(nextShow - SDL_GetTicks()) > 0) continue;
+    presenter.Update();
+    nextShow = SDL_GetTicks() + TIMER_PERIOD_MS;
+  }
 }
 
 void SdlThread() {
@@ -174,21 +232,15 @@ void SdlThread() {
                                         SCREEN_HEIGHT, 0);
   Presenter presenter(window);
   const bool open = window && presenter.Open();
-  g_sdl.opened = open ? 1 : -1;
-  while (open && !g_sdl.stop) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (e.type != SDL_WINDOWEVENT) {
-        HandleEvent(e);
-      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        presenter.Expose();
-      } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
-        presenter.Renew();
-      }
-    }
-    presenter.Update();
-    SDL_Delay(TIMER_PERIOD_MS);
+  if (open) {
+    const uint32_t type = SDL_RegisterEvents(1);
+    g_sdl.wakeEvent = type == uint32_t(-1) ? 0 : type;
+    Screen()->SetChangeHook(&WakeSdlThread);
   }
+  g_sdl.opened = open ? 1 : -1;
+  if (open) RunEvents(presenter);
+  Screen()->SetChangeHook(nullptr);
+  g_sdl.wakeEvent = 0;
   if (window) SDL_DestroyWindow(window);
   SDL_Quit();
 }
@@ -215,6 +267,8 @@ bool OpenSdlDisplay() {
 void CloseSdlDisplay() {
   if (!g_sdl.thread.joinable()) return;
   g_sdl.stop = true;
+  g_sdl.wakePending = false;
+  WakeSdlThread();
   g_sdl.thread.join();
 }
 

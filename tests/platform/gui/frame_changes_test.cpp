@@ -1,4 +1,5 @@
 // The areas a display sends again: only what differs from the frame on show.
+#include <algorithm>
 #include <vector>
 
 #include "GuiTestFixture.h"
@@ -63,4 +64,28 @@ TEST_F(FrameChangesTest, ARedrawOfTheSamePixelsLeavesNothingToShowAndAChangeOnly
   paint(PegColorBlue);
   Scr()->CopyFrameBuffer(now.data());
   EXPECT_EQ(ChangedAreas(shown.data(), now.data()), std::vector<PegRect>{PegRect(250, 220, 549, 369)});
+}
+
+// A display takes only the rows drawn since it last looked: a band redrawn many times a second
+// (the main menu's animation) is copied and compared, the rest of the frame is not touched.
+TEST_F(FrameChangesTest, OnlyTheRowsDrawnSinceTheLastTakeAreCopiedAndCompared) {
+  auto* w = new PegWindow(PegRect(0, 0, 799, 599), FF_NONE);
+  Pm()->Add(w);
+  std::vector<UCHAR> frame = Frame();
+  std::vector<uint8_t> rows(SCREEN_HEIGHT);
+  Scr()->TakeDrawnRows(frame.data(), rows.data());
+  const std::vector<UCHAR> shown = frame;
+  std::fill(frame.begin(), frame.end(), UCHAR(77));  // stale: rows not taken keep this
+  w->BeginDraw();
+  w->Rectangle(PegRect(10, 100, 20, 103), PegColor(PegColorRed, PegColorRed, CF_FILL), 0);
+  w->EndDraw();
+  Scr()->TakeDrawnRows(frame.data(), rows.data());
+  for (int y = 0; y < SCREEN_HEIGHT; ++y) ASSERT_EQ(rows[size_t(y)], y >= 100 && y <= 103 ? 1 : 0) << y;
+  EXPECT_EQ(frame[size_t(99) * SCREEN_WIDTH], 77);
+  EXPECT_EQ(frame[size_t(101) * SCREEN_WIDTH + 15], Scr()->GetPixel(15, 101));
+  EXPECT_EQ(ChangedAreas(shown.data(), frame.data(), rows.data()), std::vector<PegRect>{PegRect(10, 100, 20, 103)});
+  // Nothing drawn since: nothing taken.
+  Scr()->TakeDrawnRows(frame.data(), rows.data());
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), 1), 0);
+  EXPECT_TRUE(ChangedAreas(shown.data(), frame.data(), rows.data()).empty());
 }

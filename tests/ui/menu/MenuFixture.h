@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -94,8 +95,9 @@ class MenuFixture : public ScreenFixture {
       return;
     }
     // Once the Esc has reached the box that was answered, a box in front is another one, even
-    // where it took the closed one's memory.
-    if (lastFront != front || (box && escAnswered)) {
+    // where it took the closed one's memory; so is a window of another kind in that memory (a
+    // box opened by the answer to a question, before this look came round).
+    if (lastFront != front || lastKind != &typeid(*front) || (box && escAnswered)) {
       seen.push_back(s);
       escAnswered = false;
       if (box) {
@@ -105,6 +107,7 @@ class MenuFixture : public ScreenFixture {
       }
     }
     lastFront = front;
+    lastKind = &typeid(*front);
     watcher.Queue();
   }};
   // Runs after the Esc, then once more after the cancel that the Esc queued for the box.
@@ -119,12 +122,14 @@ class MenuFixture : public ScreenFixture {
   }};
   int escSteps = 0;
   PegThing* lastFront = nullptr;
+  const std::type_info* lastKind = nullptr;
   bool escPending = false, escAnswered = false;
   int idle = 0;
   // Keys with the watcher running between each of them.
   void PressWatched(const std::vector<int>& keys) {
     seen.clear();
     lastFront = nullptr;
+    lastKind = nullptr;
     idle = 0;
     for (int k : keys) {
       Queue({k});

@@ -75,13 +75,17 @@ class OriginTable : public ScreenFixture {
   std::function<std::vector<int>(SetOriginScreen*)> onSetOrigin;
 
  private:
+  // The window answered stays in front until the close its keys queue has been handled: a
+  // look or two. Later the same address may hold a new window (the box of a failed save opened
+  // by the answer to the question, before this look came round): it gets its answer.
   void Look() {
     PegThing* front = FrontWindow();
-    if (front == answered) {
+    if (front == answered && ++answeredLooks <= 2) {
       probe.Queue();
       return;
     }
     answered = nullptr;
+    answeredLooks = 0;
     std::vector<int> keys;
     if (auto* box = dynamic_cast<MessageBox*>(front)) {
       boxes.push_back(box->GetText());
@@ -109,6 +113,7 @@ class OriginTable : public ScreenFixture {
     probe.Queue();
   }
   PegThing* answered = nullptr;
+  int answeredLooks = 0;
   int idle = 0;
   Probe probe{[this] { Look(); }};
 };

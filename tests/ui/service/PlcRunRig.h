@@ -29,7 +29,7 @@ class PlcRunRig : public MenuFixture {
     ASSERT_NE(menu, nullptr);
     clock = std::thread([this] {
       while (!stopClock) {
-        krn::AdvanceTicks(1);
+        if (!holdClock) krn::AdvanceTicks(1);
         std::this_thread::yield();
       }
     });
@@ -74,6 +74,16 @@ class PlcRunRig : public MenuFixture {
     }
   }
 
+  // Dispatches the GUI until `done` holds with the clock held (false after 30 s): the screen's
+  // follow delay, counted in ticks, waits for a change the channel takes up by its work event
+  // however late a loaded host schedules the channel's thread.
+  bool UntilClockHeld(const std::function<bool()>& done) {
+    holdClock = true;
+    const bool held = Until(done);
+    holdClock = false;
+    return held;
+  }
+
   std::thread clock;
-  std::atomic<bool> stopClock{false};
+  std::atomic<bool> stopClock{false}, holdClock{false};
 };

@@ -303,8 +303,11 @@ TEST_F(PlcDebuggerMacro, AHaltInAMacroWithoutListingMarksNothing) {
   Press({Soft(1)});
   ASSERT_TRUE(Until([&] { return HaltedOn(1); }));
   plc.AddBreakpoint(17, 1);
+  // The step's follow is due two ticks after the key: the halt in the macro must come first.
+  holdClock = true;
   Press({Soft(4)});
-  ASSERT_TRUE(Until([&] { return plc.GetDebugState(17) == 1 && plc.IsProgramExecuting(17) && debugger->GetFollowedFile() == -1; }));
+  ASSERT_TRUE(UntilClockHeld([&] { return plc.GetDebugState(17) == 1 && plc.IsProgramExecuting(17); }));
+  ASSERT_TRUE(Until([&] { return debugger->GetFollowedFile() == -1; }));
   Dispatch(30);
   for (int j = 0; j < files->Listings()[0].GetLineCount(); ++j) EXPECT_EQ(Line(0, j).GetRunMark(), 0) << j;
   EXPECT_EQ(debugger->View().GetCurrentFile(), 0);
