@@ -28,14 +28,8 @@ struct Seg {
   const char* layer = "L";
 };
 
-class CadDxfImport : public CadEditorFixture {
+class CadDxfImport : public CadMainPanelFixture {
  protected:
-  CadEditorWindow* OpenNew() {
-    g_MainFrame.OpenEditor(8);
-    Run();
-    if (Editor()) Editor()->WaitDrawing();
-    return Editor();
-  }
   static void Fill(CadProfile& temporary, const std::vector<Seg>& segs) {
     int32_t id = 1000;
     for (const Seg& s : segs) {

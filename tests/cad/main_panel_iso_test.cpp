@@ -174,15 +174,7 @@ TEST_F(CadPanelIso, PieceGenerationDrawsTheMainProgramInMacroComposed) {
   };
   std::string name;
   size_t shownLines = 0;
-  Probe* self = nullptr;
-  Probe leave([&] {
-    SimulationScreen* g = hosted();
-    if (!g) return;
-    const bool drawing = SimulationScreenProbe::Drawing(g);
-    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, g, gui::KEY_ESC, 0));
-    if (drawing) self->Queue();
-  });
-  self = &leave;
+  LeaveHostedGraphics leave(hosted);
   SimulationPreparation run;
   PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, 656, 0));
   run.Drive(hosted, [&] {

@@ -59,6 +59,24 @@ class SimulationScreenProbe {
   }
 };
 
+// Queued, leaves the graphics a modal dialog hosts: Esc stops a drawing still running, then
+// leaves; it looks again while the drawing ran.
+class LeaveHostedGraphics : public Probe {
+ public:
+  explicit LeaveHostedGraphics(std::function<SimulationScreen*()> hosted)
+      : Probe([this] { Leave(); }), hosted_(std::move(hosted)) {}
+
+ private:
+  void Leave() {
+    SimulationScreen* g = hosted_();
+    if (!g) return;
+    const bool drawing = SimulationScreenProbe::Drawing(g);
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, g, gui::KEY_ESC, 0));
+    if (drawing) Queue();
+  }
+  std::function<SimulationScreen*()> hosted_;
+};
+
 // Drives a simulation screen's preparation from the message queue, behind whatever queued it
 // (the screen's show, or the key that opens it): answers the options dialog with `optionsKey`,
 // notes a message box on the way in `box` and closes it, and looks again until the graphic

@@ -288,16 +288,7 @@ TEST_F(MacroSelection, ActiveListGraphicsShowTheComposedProgram) {
   };
   std::string name;
   size_t lines = 0, paths = 0;
-  // Esc stops a drawing still running, then leaves the graphics.
-  Probe* self = nullptr;
-  Probe leave([&] {
-    SimulationScreen* g = hosted();
-    if (!g) return;
-    const bool drawing = SimulationScreenProbe::Drawing(g);
-    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, g, gui::KEY_ESC, 0));
-    if (drawing) self->Queue();
-  });
-  self = &leave;
+  LeaveHostedGraphics leave(hosted);
   SimulationPreparation run;
   PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, s, int16_t(gui::KEY_F1 + 4), 0));
   run.Drive(hosted, [&] {
