@@ -97,7 +97,8 @@ class MenuFixture : public ScreenFixture {
     // Once the Esc has reached the box that was answered, a box in front is another one, even
     // where it took the closed one's memory; so is a window of another kind in that memory (a
     // box opened by the answer to a question, before this look came round).
-    if (lastFront != front || lastKind != &typeid(*front) || (box && escAnswered)) {
+    if (lastFront != front || lastKind != &typeid(*front) || (box && escAnswered) ||
+        s.text != lastText) {
       seen.push_back(s);
       escAnswered = false;
       if (box) {
@@ -108,6 +109,7 @@ class MenuFixture : public ScreenFixture {
     }
     lastFront = front;
     lastKind = &typeid(*front);
+    lastText = s.text;
     watcher.Queue();
   }};
   // Runs after the Esc, then once more after the cancel that the Esc queued for the box.
@@ -123,6 +125,7 @@ class MenuFixture : public ScreenFixture {
   int escSteps = 0;
   PegThing* lastFront = nullptr;
   const std::type_info* lastKind = nullptr;
+  std::wstring lastText;  // a question in the answered one's memory asks another thing
   bool escPending = false, escAnswered = false;
   int idle = 0;
   // Keys with the watcher running between each of them.
@@ -130,6 +133,7 @@ class MenuFixture : public ScreenFixture {
     seen.clear();
     lastFront = nullptr;
     lastKind = nullptr;
+    lastText.clear();
     idle = 0;
     for (int k : keys) {
       Queue({k});

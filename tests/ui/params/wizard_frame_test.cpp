@@ -112,11 +112,15 @@ class WizardFrame : public MenuFixture {
   void KeyAnswering(int key, const std::vector<int>& answers) {
     size_t next = 0;
     PegThing* answered = nullptr;
+    std::wstring answeredText;
     int looks = 0;
     Probe answering{[&] {
+      // The next question may take the answered one's memory: its text tells it apart.
       auto* question = dynamic_cast<ConfirmDialog*>(FrontWindow());
-      if (question && question != answered && next < answers.size()) {
+      if (question && (question != answered || question->GetText() != answeredText) &&
+          next < answers.size()) {
         answered = question;
+        answeredText = question->GetText();
         Queue({answers[next++]});
         watcher.Queue();
       }
