@@ -108,7 +108,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t GetActiveTool() const { return m_ToolNumber; }
   int32_t GetPendingMFunction() const { return m_MRequestCode; }
   int32_t IsInterruptionSaved() const { return m_InterruptionSaved; }
-  int32_t IsInMacroCall() const { return m_ExecPos.inMacro; }
+  // Read by the PLC and the screens while the channel thread calls and returns.
+  int32_t IsInMacroCall() const;
   // The user macro (G500..G1099) whose program the channel runs, 0 none.
   int32_t GetActiveMacroNumber() const { return m_MacroActive.load(std::memory_order_relaxed); }
   int32_t GetKind() const { return m_Kind; }

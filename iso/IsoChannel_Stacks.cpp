@@ -12,6 +12,14 @@ bool ReadsOwnFile(const ExecutionPosition& p) {
 
 }  // namespace
 
+int32_t IsoChannel::IsInMacroCall() const {
+  auto* lock = const_cast<CRITICAL_SECTION*>(&m_PositionLock);
+  EnterCriticalSection(lock);
+  const int32_t inMacro = m_ExecPos.inMacro;
+  LeaveCriticalSection(lock);
+  return inMacro;
+}
+
 int32_t IsoChannel::PushCallFrame(const ExecutionPosition& target, int32_t advance) {
   EnterCriticalSection(&m_PositionLock);
   int32_t pushed = 0;
