@@ -38,7 +38,12 @@ class EditorViews : public CadEditorFixture {
     v.TransformPoint(x, y, z, true);
     return PegPoint{int16_t(std::lround(v.GetScreenOriginX() + x)), int16_t(std::lround(v.GetScreenOriginY() - y))};
   }
+  // The picture once the window is settled: the kit paints a window after the messages, over a
+  // pass that may already have ended, and asks for the pass again by a message; that message
+  // and its pass come first.
   static BmpImage Shot() {
+    while (Run() > 0) {
+    }
     Editor()->WaitDrawing();
     return BmpImage(gui::Screen()->CaptureBmp(PegRect(0, 0, 799, 599)));
   }
