@@ -26,13 +26,14 @@ class RadiusComp : public PositioningFixture {
   }
   // Compiles and runs the program. No drive feeds the axes back in this harness: the moves
   // are handed over without waiting for each to end, and once the expected number of moves
-  // has been requested the program end's wait for the axes is cut short by an abort.
+  // has been requested and the run stands on the program's last block, the program end's wait
+  // for the axes is cut short by an abort.
   int Run(IsoChannel& c, const std::vector<std::string>& lines, size_t expectedMoves = 0) {
     Load(c, SLOT_MAIN, lines);
     EXPECT_EQ(c.CompileProgram(SLOT_MAIN, 0, 0), 0);
-    return RunCompiled(c, expectedMoves);
+    return RunCompiled(c, expectedMoves, int32_t(lines.size()) - 1);
   }
-  int RunCompiled(IsoChannel& c, size_t expectedMoves = 0) {
+  int RunCompiled(IsoChannel& c, size_t expectedMoves, int32_t lastBlock) {
     size_t before = moveCount;
     c.SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
     c.ResetState(-1, 0, 1, 0);
@@ -40,8 +41,11 @@ class RadiusComp : public PositioningFixture {
     int r = -1;
     Drive([&] { r = c.RunPartProgram(); },
           [&] {
-            return c.IsCycleStarted() == 0 ||
-                   (expectedMoves > 0 && moveCount - before >= expectedMoves);
+            if (c.IsCycleStarted() == 0) return true;
+            if (expectedMoves == 0 || moveCount - before < expectedMoves) return false;
+            ExecutionPosition at;
+            c.GetExecutionPosition(&at);
+            return at.block >= lastBlock;
           },
           [&] { c.Abort(); });
     return r;
@@ -99,7 +103,7 @@ TEST_F(RadiusComp, ToolOnTheRightRunsOutside) {
 TEST_F(RadiusComp, ProfileRunTwiceStartsFromTheProgrammedValues) {
   ASSERT_EQ(Run(*ch, kSquare, 5), 0);
   moves.clear();
-  ASSERT_EQ(RunCompiled(*ch, 5), 0);
+  ASSERT_EQ(RunCompiled(*ch, 5, int32_t(kSquare.size()) - 1), 0);
   ExpectPath(Path(), {{0, 1}, {9, 1}, {9, 9}, {1, 9}, {1, 0}});
 }
 
