@@ -180,7 +180,6 @@ TEST_F(RunFlow, WaitForAnInputEndsOnAbortAlsoInAMacro) {
   ch->SetVariable(1, 0);
   ch->ResetState(-1, 0, 1, 0);
   ch->SetExecutionPosition(0, SLOT_MAIN, 1, 0, 0, nullptr, 0, 0);
-  IsoChannelProbe::Run(*ch).m_ExecutionActive = 1;
   ASSERT_GE(ch->ReadBlock(SLOT_MAIN, 0, 0, ch->GetBlockWords()), 0);
   int r = -1;
   Drive([&] { r = ch->ExecuteBlock(0); }, [] { return true; }, [&] { ch->Abort(); });
