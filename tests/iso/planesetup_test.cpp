@@ -20,10 +20,7 @@ class PlaneSetup : public BlockFixture {
     _mkdir("C:\\TEMP");
     ch->SetActiveOrigin(1);
   }
-  int Now(const std::string& line) {
-    ReadyLine(*ch, line);
-    return ch->ExecuteStatement();
-  }
+  int Now(const std::string& line) { return ExecStatement(line); }
   std::string Read(const char* path) {
     std::ifstream in(Host(path), std::ios::binary);
     std::stringstream s;
