@@ -17,7 +17,7 @@ class RunProgram : public RunFixture {
     WriteFile("C:\\ISO\\LBL.ISO", text);
     FILE* f = krn::fopen("C:\\ISO\\LBL.ISO", "r");
     EXPECT_NE(f, nullptr);
-    ch->StartRun(-1, 0, 0, 0, 1, 0, fileSize - 1, f);
+    ch->StartRun(-1, 0, 0, 0, 1, 0, 0, nullptr);  // line by line; the file's position below
     ch->ResetState(-1, 0, 1, 0);
     ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, f, fileSize, 0);
     int r = -1;

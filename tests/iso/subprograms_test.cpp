@@ -130,7 +130,7 @@ TEST_F(SubPrograms, CalledProgramReadLineByLine) {
   ASSERT_NE(f, nullptr);
   ch->LoadProgramFile(SLOT_MAIN, "C:\\ISO\\MAIN.ISO");
   // Started line by line from the file.
-  ch->StartRun(-1, 0, 0, 0, 1, 0, static_cast<int>(text.size()) - 1, f);
+  ch->StartRun(-1, 0, 0, 0, 1, 0, 0, nullptr);
   ch->ResetState(-1, 0, 1, 0);
   ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, f, static_cast<int>(text.size()), 0);
   int r = -1;

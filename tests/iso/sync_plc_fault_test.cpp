@@ -13,7 +13,8 @@ namespace {
 class SyncPlcFault : public RunFixture {};
 
 TEST_F(SyncPlcFault, WatchdogTakesNoLockThatAnotherThreadHolds) {
-  CncProbe::SyncPlcMode() = 1;
+  SetGen(gen::SYNC_PLC, 1);
+  g_CNC.CorrectGeneralParams();
   SetGen(100, 10);
   IsoChannel& plc = g_CNC.Iso().Channel(CH_PLC);
   ASSERT_EQ(plc.Init(CH_PLC, 0, 0), 1);
@@ -22,7 +23,7 @@ TEST_F(SyncPlcFault, WatchdogTakesNoLockThatAnotherThreadHolds) {
   // A scan that did not start within two periods.
   IsoChannelProbe::PlcScan(plc).m_PlcState = 1;
   IsoChannelProbe::PlcScan(plc).m_PlcPrevScanStart = 1000;
-  CncProbe::TickCount() = 1030;
+  krn::AdvanceTicks(1030 - g_CNC.GetTickCount());
   std::atomic<int> stage{0};
   std::thread holder([&] {
     EnterCriticalSection(&PlcProbe::IoLock(image));
