@@ -16,7 +16,7 @@ class ResetModal : public PositioningFixture {
   // scales, offsets and a rotary axis on a diameter.
   void DirtyModalState() {
     ch->SetActiveCycle(191);
-    IsoChannelProbe::RadiusComp(*ch).m_RadiusCompCode = 41;
+    ASSERT_EQ(StartCompensation("G41"), 0);
     IsoChannelProbe::Modal(*ch).m_ModalWords[0] = 4;
     IsoChannelProbe::RadiusComp(*ch).m_ProfileCollection = 1;
     ch->SetMirrorMode(1);

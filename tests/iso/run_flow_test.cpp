@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "io/plc/PLC_Module.h"
-#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
 namespace {

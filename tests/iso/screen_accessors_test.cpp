@@ -1,7 +1,6 @@
 // The channel state the automatic screen reads: the tool axis's sign as G43/G44 and as the
 // direction of a G16 plane, the rapid mode, the spindle wait, the called-program level and the
 // graphic channel's path record count.
-#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 #include "tests/rig/SpindleSetup.h"
 

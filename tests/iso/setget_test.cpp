@@ -5,7 +5,7 @@
 
 #include "motion/AxisSettings.h"
 #include "tests/core/CncProbe.h"
-#include "tests/io/plc/PlcProbe.h"
+#include "io/plc/PLC_Module.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 

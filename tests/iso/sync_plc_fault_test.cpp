@@ -5,7 +5,6 @@
 
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
-#include "tests/core/CncProbe.h"
 #include "tests/io/plc/PlcProbe.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include "io/plc/PLC_Module.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
-#include "tests/core/CncProbe.h"
 
 namespace {
 

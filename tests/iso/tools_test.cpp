@@ -5,7 +5,6 @@
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 #include "tests/core/RecordingDisplay.h"
-#include "tests/core/CncProbe.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 // Word groups of compiled blocks and the arc-block analyser.
 #include "iso/ArcBlockAnalyzer.h"
-#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 
 namespace {
