@@ -20,7 +20,7 @@ TEST_F(SyncPlcFault, WatchdogTakesNoLockThatAnotherThreadHolds) {
   PLC_Module& image = g_CNC.Plc();
   image.SetTemporary(PLC_U_ALARM, 0);
   // A scan that did not start within two periods.
-  IsoChannelProbe::PlcScan(plc).m_PlcState = 1;
+  plc.SetPlcEnabled(true);
   IsoChannelProbe::PlcScan(plc).m_PlcPrevScanStart = 1000;
   krn::AdvanceTicks(1030 - g_CNC.GetTickCount());
   std::atomic<int> stage{0};
@@ -37,7 +37,7 @@ TEST_F(SyncPlcFault, WatchdogTakesNoLockThatAnotherThreadHolds) {
   EXPECT_EQ(image.GetTemporary(PLC_U_ALARM), 0x10003);
   EXPECT_EQ(image.GetFlagBit(0, 7), 1);
   EXPECT_EQ(image.GetFlagBit(40, 0), 1);
-  IsoChannelProbe::PlcScan(plc).m_PlcState = 0;
+  plc.SetPlcEnabled(false);
 }
 
 }  // namespace

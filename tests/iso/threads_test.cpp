@@ -68,11 +68,11 @@ TEST_F(ChannelThreads, SynchronousPlcWatchdogAtTenMilliseconds) {
   Plc().SetTemporary(PLC_U_ALARM, 7);
   Plc().SetFlagBit(0, 7, 0);
   Plc().SetFlagBit(40, 0, 1);
-  IsoChannelProbe::PlcScan(plc).m_PlcState = 1;
+  plc.SetPlcEnabled(true);  // a scan asked for
   plc.ResumeSyncPlcThread();
   EXPECT_EQ(Plc().GetTemporary(PLC_U_ALARM), 7);
   EXPECT_EQ(Plc().GetFlagBit(0, 7), 1);
-  IsoChannelProbe::PlcScan(plc).m_PlcState = 0;
+  plc.SetPlcEnabled(false);
 }
 
 // Free mode: the watchdog belongs to the synchronous mode only.
