@@ -57,6 +57,18 @@ class PositioningFixture : public ::testing::Test, public IsoTools, public RunTo
     return r;
   }
 
+  // G41 or G42 as a program starts it: the code's word group at the head of a compiled profile,
+  // whose contour the compensation works out ahead; the code group's result.
+  int StartCompensation(const std::string& code) {
+    Load(*ch, SLOT_MAIN, {code + " G1 X10 Y0", "X20", "G40"});
+    EXPECT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
+    ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+    EXPECT_GE(ch->ReadBlock(SLOT_MAIN, 0, 0, ch->GetBlockWords()), 0);
+    int r = -1;
+    Do([&] { r = ch->ExecuteBlock(0); });
+    return r;
+  }
+
   using InRun = PlayedAxes::InRun;
 
   ManualClockMachine machine_;

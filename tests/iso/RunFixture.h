@@ -48,6 +48,12 @@ class BlockFixture : public ::testing::Test, public IsoTools, public RunTools {
     return r;
   }
 
+  // One line's statement executed on the test thread (one that does not wait).
+  int ExecStatement(const std::string& line) {
+    ReadyLine(*ch, line);
+    return ch->ExecuteStatement();
+  }
+
   ManualClockMachine machine_;
   std::string& root_ = machine_.root;
   IsoChannel* ch = nullptr;

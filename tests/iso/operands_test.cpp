@@ -1,8 +1,7 @@
 // Reading and writing operands of the language at run time.
 #include "motion/AXES_Module.h"
-#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
-#include "tests/io/plc/PlcProbe.h"
+#include "io/plc/PLC_Module.h"
 
 namespace {
 
@@ -26,11 +25,11 @@ TEST_F(Operands, InputBitsCountFromOne) {
     int n, byte, bit;
   } cases[] = {{1, 0, 0}, {8, 0, 7}, {9, 1, 0}, {192, 23, 7}};
   for (const auto& c : cases) {
-    PlcProbe::Input()[c.byte] = static_cast<uint8_t>(1 << c.bit);
+    plc().SetInputByte(c.byte, 1 << c.bit);
     double v = 0;
     ASSERT_EQ(Read('I', c.n, &v), 0) << c.n;
     EXPECT_EQ(v, 1.0) << c.n;
-    PlcProbe::Input()[c.byte] = 0;
+    plc().SetInputByte(c.byte, 0);
     Read('I', c.n, &v);
     EXPECT_EQ(v, 0.0);
   }
@@ -48,10 +47,10 @@ TEST_F(Operands, SpecialReadingsAndLettersBeforeAxes) {
   ch->SetActiveOrigin(7);
   ASSERT_EQ(Read('O', 0, &v), 0);
   EXPECT_EQ(v, 7.0);
-  IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed = 123.0;
+  ch->SetProgrammedFeed(123.0);
   ASSERT_EQ(Read('F', -1, &v), 0);
   EXPECT_EQ(v, 123.0);
-  PlcProbe::Temporary()[1] = 42;
+  plc().SetTemporary(1, 42);
   ASSERT_EQ(Read('U', 1, &v), 0);
   EXPECT_EQ(v, 42.0);  // U is the PLC word, not the U axis
   g_CNC.Axes().SetAxisActualPosition(7, 12.5);
@@ -120,8 +119,12 @@ TEST_F(Operands, SimulationWritesOnlyChannelVariables) {
 }
 
 TEST_F(Operands, EdgeReadingsForPtAndNt) {
-  IsoChannelProbe::PlcDebug(*ch).m_PlcImage.inputRising[0] = 1;
-  IsoChannelProbe::PlcDebug(*ch).m_PlcImage.flagFalling[1] = 2;
+  // I1 rises and F10 falls between two updates of the channel's image, as between two scans.
+  plc().SetFlagBit(1, 1, 1);
+  ch->InitPlcImage();
+  plc().SetInputByte(0, 1);
+  plc().SetFlagBit(1, 1, 0);
+  ch->UpdatePlcImage();
   double v = 0;
   ASSERT_EQ(Read('I', 1, &v, false, ST_PT), 0);
   EXPECT_EQ(v, 1.0);

@@ -1,6 +1,5 @@
 // The tool-radius offsets of the plane axes that a channel reports: the direct controller's in
 // direct mode, none in channel mode.
-#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 
 namespace {
@@ -8,19 +7,17 @@ namespace {
 class PlaneOffsets : public PositioningFixture {
  protected:
   // Plane X/Y, G42 with corrector 1 of radius 4.
-  void Compensate(IsoChannel& c) {
-    IsoChannelProbe::Axes(c).m_PlaneAxis1 = X;
-    IsoChannelProbe::Axes(c).m_PlaneAxis2 = Y;
-    IsoChannelProbe::Tools(c).m_Corrector = 1;
-    IsoChannelProbe::Tools(c).m_CorrectorBase = 1;
-    IsoChannelProbe::Tools(c).m_CorrectorRadius[0] = 4.0;  // the radius of corrector record 1
-    IsoChannelProbe::RadiusComp(c).m_RadiusCompCode = 42;
-    ASSERT_EQ(c.GetRadiusCompensation(X), 4.0);
+  void Compensate() {
+    SetUpLine(*ch, "G17");
+    SetCorrectorRadius(*ch, 1, 4.0);
+    ch->SetCorrector(1);
+    ASSERT_EQ(StartCompensation("G42"), 0);
+    ASSERT_EQ(ch->GetRadiusCompensation(X), 4.0);
   }
 };
 
 TEST_F(PlaneOffsets, ChannelModeHasNone) {
-  Compensate(*ch);
+  Compensate();
   for (int axis : {X, Y, Z}) EXPECT_EQ(ch->GetCompensatedPlanePosition(axis), 0.0) << axis;
 }
 
@@ -30,7 +27,7 @@ TEST_F(PlaneOffsets, DirectModeReportsTheControllersOffsets) {
   ASSERT_EQ(g_CNC.Axes().Init_Module(0, 1.0), 1);
   DirectAxisController& direct = g_CNC.Axes().Direct();
   for (int a = 0; a < 8; ++a) direct.SetParam(a, 3, 1000.0);
-  Compensate(*ch);
+  Compensate();
   EXPECT_EQ(ch->GetCompensatedPlanePosition(X), 0.0);
   direct.MoveAxes2(0, 1, 10.0, 0, 30.0, 40.0);
   PlayAxesCycle(&input, &output);
@@ -39,7 +36,7 @@ TEST_F(PlaneOffsets, DirectModeReportsTheControllersOffsets) {
   EXPECT_EQ(ch->GetCompensatedPlanePosition(Z), 0.0);
   EXPECT_EQ(ch->GetCompensatedPlanePosition(-1), 0.0);
   // G40 clears them.
-  IsoChannelProbe::RadiusComp(*ch).m_RadiusCompCode = 40;
+  ASSERT_EQ(Exec("G40"), 0);
   EXPECT_EQ(ch->GetCompensatedPlanePosition(X), 0.0);
   EXPECT_EQ(ch->GetCompensatedPlanePosition(Y), 0.0);
 }

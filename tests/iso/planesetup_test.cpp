@@ -7,7 +7,6 @@
 
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
-#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -16,25 +15,12 @@ class PlaneSetup : public BlockFixture {
   void SetUp() override {
     BlockFixture::SetUp();
     ASSERT_EQ(g_CNC.Axes().Init_Module(1, 1.0), 1);
-    // The axes' cycle answers the frame requests: the ticks only count, Drive runs the cycle.
-    CncProbe::CycleEnable() = 1;
-    krn::SetEventHook(krn::EVENT_TIMER_TICK, &CountTick, nullptr, 1);
+    // The axes' cycle answers the frame requests: the machine's cycle stays off, so the ticks
+    // only count, and Drive plays the cycle.
     _mkdir("C:\\TEMP");
     ch->SetActiveOrigin(1);
   }
-  // As the machine's tick does: the worker's waits read the count while the test thread
-  // advances it.
-  static int CountTick(void*, void*) {
-    CncProbe::TickCount().fetch_add(1, std::memory_order_relaxed);
-    return 1;
-  }
-  int Now(const std::string& line) {
-    EXPECT_EQ(CompileOne(*ch, line), 0) << line;
-    EXPECT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0) << line;
-    IsoChannelProbe::Position(*ch).m_ExecPos.slot = SLOT_IMMEDIATE;
-    IsoChannelProbe::Position(*ch).m_ExecPos.block = 0;
-    return ch->ExecuteStatement();
-  }
+  int Now(const std::string& line) { return ExecStatement(line); }
   std::string Read(const char* path) {
     std::ifstream in(Host(path), std::ios::binary);
     std::stringstream s;
@@ -83,13 +69,16 @@ TEST_F(PlaneSetup, RotationFileIgnoresOriginsOutsideTheTable) {
 // ---- Tilted plane file --------------------------------------------------------------------------
 
 TEST_F(PlaneSetup, MissingPlaneFileKeepsThePlane) {
-  IsoChannelProbe::Frames(*ch).m_Plane3D[14] = 7.0;
+  WriteFile(TempFile("APP-PLANE3D", 1).c_str(), "#VERTEX_Z = 7\n");
+  ASSERT_EQ(ch->LoadPlane3D(), 1);
+  std::remove(Host(TempFile("APP-PLANE3D", 1).c_str()).c_str());
   EXPECT_EQ(ch->LoadPlane3D(), 0);
   EXPECT_EQ(IsoChannelProbe::Frames(*ch).m_Plane3D[14], 7.0);
 }
 
 TEST_F(PlaneSetup, PlaneFileStartsFromTheFlatPlane) {
-  IsoChannelProbe::Frames(*ch).m_Plane3D[3] = 9.0;
+  WriteFile(TempFile("APP-PLANE3D", 1).c_str(), "#ROT_X = 9\n");
+  ASSERT_EQ(ch->LoadPlane3D(), 1);
   WriteFile(TempFile("APP-PLANE3D", 1).c_str(), "#VERTEX_Z = 10\n");
   ASSERT_EQ(ch->LoadPlane3D(), 1);
   const double want[15] = {0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10};

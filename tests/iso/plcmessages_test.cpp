@@ -1,6 +1,7 @@
 // The PLC message table: SYS-MSG-<kind> in 8-bit or UTF-16 text, and the posting of its
 // active entries.
-#include "tests/iso/IsoChannelProbe.h"
+#include <cstdio>
+
 #include "tests/iso/IsoFixture.h"
 #include "tests/core/RecordingDisplay.h"
 #include "tests/core/CncProbe.h"
@@ -73,8 +74,11 @@ TEST_F(PlcMessages, FallbackNameOnTheFirstIsoChannelOnly) {
   iso1.LoadPlcMessages();
   EXPECT_EQ(iso1.GetMessageCount(), 1);
   IsoChannel& iso2 = Open(2);
-  iso2.Message(0).id = 44;
-  IsoChannelProbe::Messages(iso2).m_MessageCount = 1;
+  // A table of its own, then its file gone.
+  WriteFile("C:\\PLC\\SYS-MSG-2", "[44]=OWN\n");
+  iso2.LoadPlcMessages();
+  ASSERT_EQ(iso2.GetMessageCount(), 1);
+  std::remove(Host("C:\\PLC\\SYS-MSG-2").c_str());
   iso2.LoadPlcMessages();
   EXPECT_EQ(iso2.GetMessageCount(), 1);  // no file: the table keeps what it held
   EXPECT_EQ(iso2.Message(0).id, 44);

@@ -37,11 +37,12 @@ TEST_F(Positioning, MoveRecordCarriesTheChannelsDecisions) {
   EXPECT_EQ(moves[0].interp, 1);                 // a work move
   g_CNC.SetParam(PAR_GENERAL, 0, 95, 4.0);       // guard on input 3.6
   g_CNC.SetParam(PAR_GENERAL, 0, 41, 300.0);
-  PlcProbe::Input()[3] |= 1u << 6;
+  PLC_Module& plc = g_CNC.Plc();
+  plc.SetInputByte(3, plc.GetInputByte(3) | 1 << 6);
   ASSERT_EQ(Exec("G1 X0"), 0);
   EXPECT_EQ(moves.back().gate.guardFeedLimit, 300.0);
   EXPECT_EQ(moves.back().feed, 500.0);  // the axes object applies the limit
-  PlcProbe::Input()[3] &= static_cast<uint8_t>(~(1u << 6));
+  plc.SetInputByte(3, plc.GetInputByte(3) & ~(1 << 6));
 }
 
 // A feed equal to the rapid feed is a rapid move, limited by the axes' AXIS parameter 58.
@@ -54,7 +55,7 @@ TEST_F(Positioning, RapidMoveIsLimitedByTheSlowestAxis) {
   EXPECT_EQ(ch->GetPathRecord()->motionKind, 0);
   EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_DisplayedFeedPerMinute, 3000.0);
   // Any other feed, however high, is a work move.
-  IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed = 5999.0;
+  ch->SetProgrammedFeed(5999.0);
   ASSERT_EQ(Exec("G1 X0"), 0);
   EXPECT_EQ(moves.back().feed, 5999.0);
   EXPECT_EQ(ch->GetPathRecord()->motionKind, 1);
@@ -70,7 +71,7 @@ TEST_F(Positioning, RapidModes) {
   for (const auto& c : cases) {
     moves.clear();
     SetGen(42, c.gen42);
-    IsoChannelProbe::Feeds(*ch).m_RapidMode = c.mode;
+    ch->SetRapidMode(c.mode);
     ASSERT_EQ(Exec("G0 X5"), 0);
     ASSERT_EQ(moves.size(), 1u) << c.mode;
     EXPECT_EQ(moves[0].feed, c.feed) << c.mode << " " << c.gen42;
@@ -84,15 +85,15 @@ TEST_F(Positioning, RapidModes) {
 TEST_F(Positioning, RapidModeOneRestoresTheOverrideSelector) {
   SetAxis(0, 0, 1.0);
   g_CNC.Axes().SetAxisParam(0, axs::OVERRIDE, 7.0);
-  IsoChannelProbe::Feeds(*ch).m_RapidMode = 1;
+  ch->SetRapidMode(1);
   ASSERT_EQ(Exec("G0 X5"), 0);
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(g_CNC.Axes().GetAxisParam(0, axs::OVERRIDE), 1.0);
 }
 
 TEST_F(Positioning, FeedPerRevolution) {
-  IsoChannelProbe::Feeds(*ch).m_FeedPerRevMode = 1;
-  IsoChannelProbe::Feeds(*ch).m_SpindleSpeed = 1000;
+  ch->SetFeedPerRevolution(1);
+  Do([&] { ch->SetSpindleSpeed(1000); });  // the speed goes out and settles for 100 ms
   ASSERT_EQ(Exec("F0.2"), 0);
   ASSERT_EQ(Exec("G1 X10"), 0);
   ASSERT_EQ(moves.size(), 1u);
@@ -134,8 +135,8 @@ TEST_F(Positioning, MirrorTakesThePartnerAxisAlong) {
 
 TEST_F(Positioning, RotationAndScaleApplyToTheTargets) {
   ch->SetRotation(X, Y, 0.0, 0.0, 90.0, 0.0, 0.0);
-  IsoChannelProbe::Modal(*ch).m_AxisScale[X] = IsoChannelProbe::Modal(*ch).m_AxisScale[Y] = 2.0;
-  IsoChannelProbe::Modal(*ch).m_AxisOffset[Y] = 1.0;
+  SetUpLine(*ch, "G51 X2 Y2");
+  SetUpLine(*ch, "G58 Y1");
   ASSERT_EQ(Exec("G1 X10 Y0"), 0);
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_NEAR(moves[0].targets[0], 0.0, 1e-5);
@@ -181,7 +182,7 @@ TEST_F(Positioning, RefusedMoveShowsW035AndAborts) {
   EXPECT_EQ(ch->IsAbortRequested(), 1);
   EXPECT_EQ(ch->IsCycleStarted(), 0);
   // The axis after axis variant too.
-  IsoChannelProbe::Run(*ch).m_AbortRequest = 0;
+  ch->ResetState(-1, 0, 1, 1);  // a new run's start clears the abort, modes kept
   RecordingDisplay::Installed().m_Shown.clear();
   SetGen(160, 16);
   ch->MoveAxes2(X, Y, 500.0, 100.0, 1.0, 2.0);
@@ -222,9 +223,9 @@ TEST_F(Positioning, RotaryStepsUnderKinematics) {
 }
 
 TEST_F(Positioning, BlockSearchOnlyRecordsTargets) {
-  IsoChannelProbe::Run(*ch).m_ExecutionActive = 0;
+  ch->ResetState(1, 0, 1, 1);  // a run searching for line 1, modes kept
   double before = ch->GetAxisRecords()[X].end;
-  IsoChannelProbe::Feeds(*ch).m_DisplayedFeedPerMinute = 77.0;
+  ch->SetCurrentFeed(77.0);
   ch->MoveAxes3(X, Y, Z, 500.0, 100.0, 1.0, 2.0, 3.0);
   EXPECT_TRUE(moves.empty());
   EXPECT_EQ(IsoChannelProbe::Search(*ch).m_SearchPosition[Z], 3.0);
@@ -267,13 +268,13 @@ class GraphicPositioning : public PositioningFixture {
     PositioningFixture::SetUp();
     g = &Open(3, 1);
     g->ResetState(-1, 0, 1, 0);
-    IsoChannelProbe::Feeds(*g).m_RapidFeed = 6000.0;
+    SetUpLine(*g, "G10 F6000");
   }
   IsoChannel* g = nullptr;
 };
 
 TEST_F(GraphicPositioning, PathRecordsInsteadOfMoves) {
-  IsoChannelProbe::Modal(*g).m_AxisScale[X] = 2.0;
+  SetUpLine(*g, "G51 X2");
   g->GetPathRecord()->flags2 = 3;
   g->MoveAxes2(X, Y, 500.0, 100.0, 3.0, 4.0);
   EXPECT_TRUE(moves.empty());

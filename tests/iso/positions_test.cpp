@@ -21,20 +21,20 @@ TEST_F(Positions, OriginsAreAddedOnlyWhenOneIsActive) {
 
 // Half the circumference of a 50 diameter is half a turn.
 TEST_F(Positions, RotaryAxisProgrammedOnItsDiameter) {
-  IsoChannelProbe::Feeds(*ch).m_RotaryDiameter[C] = -50.0;
+  ch->SetRotaryAxisDiameter(C, -50.0);
   EXPECT_NEAR(ch->ProgramToMachinePosition(C, 78.5398), 180.0, 1e-4);
   EXPECT_NEAR(ch->MachineToProgramPosition(C, 180.0), 78.5398, 1e-4);
   g_CNC.SetParam(PAR_ORIGIN, 0, C, 10.0);
   ch->SetActiveOrigin(1);
   EXPECT_NEAR(ch->ProgramToMachinePosition(C, 78.5398), 190.0, 1e-4);
   EXPECT_NEAR(ch->MachineToProgramPosition(C, 190.0), 78.5398, 1e-4);
-  IsoChannelProbe::Feeds(*ch).m_RotaryDiameter[C] = 50.0;  // only a negative diameter converts here
+  ch->SetRotaryAxisDiameter(C, 50.0);  // only a negative diameter converts here
   EXPECT_EQ(ch->ProgramToMachinePosition(C, 78.0), 88.0);
 }
 
 TEST_F(Positions, ToolAxisSign) {
   ch->SetActiveOrigin(0);
-  IsoChannelProbe::Axes(*ch).m_ToolAxisSign = -1;
+  SetUpLine(*ch, "G44");
   EXPECT_EQ(ch->ProgramToMachinePosition(Z, 10.0), -10.0);
   EXPECT_EQ(ch->MachineToProgramPosition(Z, -10.0), 10.0);
   EXPECT_EQ(ch->MachineToViewPosition(Z, -10.0), 10.0);
@@ -46,13 +46,15 @@ TEST_F(Positions, ToolAxisSign) {
 // The tool length of the active H goes onto the tool axis.
 TEST_F(Positions, ToolLengthOnTheToolAxis) {
   ch->SetActiveOrigin(0);
-  IsoChannelProbe::Axes(*ch).m_ToolAxisSign = 1;
-  IsoChannelProbe::Tools(*ch).m_CorrectorLength1[4] = 25.0;
-  IsoChannelProbe::Tools(*ch).m_LengthCorrector = 5;
+  ToolRecord& t = *g_CNC.GetToolRecord(4);
+  t.LEN1 = 25.0 - t.OLEN1;
+  ch->LoadCorrectorTables();
+  ch->SetLengthCorrector(5);
+  SetUpLine(*ch, "G43");
   EXPECT_EQ(ch->ProgramToMachinePosition(Z, 10.0), 35.0);
   EXPECT_EQ(ch->MachineToProgramPosition(Z, 35.0), 10.0);
   EXPECT_EQ(ch->ProgramToMachinePosition(X, 10.0), 10.0);
-  IsoChannelProbe::Axes(*ch).m_LengthCompOn = 0;
+  SetUpLine(*ch, "G45");
   EXPECT_EQ(ch->ProgramToMachinePosition(Z, 10.0), 10.0);
 }
 
@@ -82,8 +84,8 @@ TEST_F(Positions, KinematicsOffsetOnlyForXYZ) {
 // The target position leaves the scale in and takes the offset out.
 TEST_F(Positions, TargetPositionAndScale) {
   ch->SetActiveOrigin(0);
-  IsoChannelProbe::Modal(*ch).m_AxisScale[X] = 2.0;
-  IsoChannelProbe::Modal(*ch).m_AxisOffset[X] = 5.0;
+  SetUpLine(*ch, "G51 X2");
+  SetUpLine(*ch, "G58 X5");
   Do([&] { ch->MoveAxis(X, 500.0, 100.0, 100.0, 10.0); });
   Do([&] { ch->WaitAxisMotionEnd(X, 1); });
   EXPECT_NEAR(g_CNC.Axes().GetAxisTargetPosition(0), 25.0, 1e-9);
@@ -96,22 +98,30 @@ TEST_F(Positions, TargetPositionAndScale) {
 }
 
 TEST_F(Positions, AxisPositionDuringARun) {
-  IsoChannelProbe::Run(*ch).m_ProgramActive = 1;
+  ch->StartRun(-1, 0, 0, 0, 0, 0, 0, nullptr);
   ch->GetAxisRecords()[X].end = 4.0;
   EXPECT_EQ(ch->GetAxisPosition(X), 4.0);
-  IsoChannelProbe::Run(*ch).m_ExecutionActive = 0;
+  // The run searches for line 5: a move before it only records its target.
+  ch->ResetState(5, 0, 1, 1);
+  ch->GetAxisRecords()[X].end = 4.0;
   EXPECT_EQ(ch->GetAxisPosition(X), 4.0);
-  IsoChannelProbe::Search(*ch).m_SearchPosition[X] = 9.0;
-  IsoChannelProbe::Search(*ch).m_SearchPending[X] = 1;
+  ch->MoveAxis(X, 500.0, 100.0, 100.0, 9.0);
+  ASSERT_TRUE(moves.empty());
   EXPECT_EQ(ch->GetAxisPosition(X), 9.0);
   EXPECT_EQ(ch->GetAxisPosition(8), 0.0);
 }
 
 TEST_F(Positions, DisplayFeed) {
-  IsoChannelProbe::Feeds(*ch).m_DisplayedFeedPerMinute = 300.0;
-  IsoChannelProbe::Feeds(*ch).m_ProgrammedFeedPerRev = 0.3;
+  // F0.3 under feed per revolution, then a feed per minute shown with it off.
+  ch->SetFeedPerRevolution(1);
+  ch->SetFeedPerRevActive(1);
+  SetUpLine(*ch, "F0.3");
+  ch->SetFeedPerRevActive(0);
+  ch->SetFeedPerRevolution(0);
+  ch->SetCurrentFeed(300.0);
   EXPECT_EQ(ch->GetDisplayFeed(), 300.0);
-  IsoChannelProbe::Feeds(*ch).m_FeedPerRevMode = IsoChannelProbe::Feeds(*ch).m_FeedPerRevActive = 1;
+  ch->SetFeedPerRevolution(1);
+  ch->SetFeedPerRevActive(1);
   EXPECT_EQ(ch->GetDisplayFeed(), 0.3);
 }
 
@@ -120,14 +130,14 @@ TEST_F(Positions, SmallQueries) {
   EXPECT_EQ(ch->GetGenParam108(), 7);
   EXPECT_EQ(Open(2).GetGenParam108(), 0);
   EXPECT_EQ(ch->GetLoopRemaining(), 0);
-  IsoChannelProbe::Stacks(*ch).m_LoopCount = 1;
-  IsoChannelProbe::Stacks(*ch).m_LoopEntries[0][0] = 1;
-  IsoChannelProbe::Stacks(*ch).m_LoopEntries[0][2] = 5;
-  IsoChannelProbe::Stacks(*ch).m_LoopEntries[0][3] = 2;
+  // A FOR 5 in its second turn; three turns later it has ended.
+  SetUpLine(*ch, "FOR 5");
+  SetUpLine(*ch, "NEXT");
   EXPECT_EQ(ch->GetLoopRemaining(), 3);
-  IsoChannelProbe::Stacks(*ch).m_LoopEntries[0][0] = 0;
+  for (int k = 0; k < 4; ++k) SetUpLine(*ch, "NEXT");
+  EXPECT_EQ(ch->GetLoopDepth(), 0);
   EXPECT_EQ(ch->GetLoopRemaining(), 0);
-  IsoChannelProbe::Feeds(*ch).m_CycleScratch = 2.5;
+  ch->SetCycleScratchValue(2.5);
   EXPECT_EQ(ch->GetCycleScratchValue(), 2.5);
 }
 

@@ -82,7 +82,7 @@ TEST_F(Queues, PathExtentTakesInTheBulgesOfArcs) {
 
 TEST_F(Queues, RecordsAreStampedWithTheFrameSnapshotCount) {
   IsoChannel& graphic = Open(3, 1);
-  IsoChannelProbe::Frames(graphic).m_FrameSnapshots = 3;
+  for (int k = 0; k < 3; ++k) ASSERT_EQ(graphic.TakeFrameSnapshot(), 1);
   graphic.PathRecords().Add(PathRecord{});
   EXPECT_EQ(graphic.PathRecords().GetRecords().back().frameStamp, 3);
 }

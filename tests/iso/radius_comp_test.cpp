@@ -20,9 +20,8 @@ class RadiusComp : public PositioningFixture {
     SetGen(88, 0x10000);  // no look-ahead program mode: each move waits for the last
     // No drive feeds the position back: no in-position band to wait for.
     for (int a = 0; a < 8; ++a) SetAxis(a, 37, 0.0);
-    CncProbe::Tools()[0].R = 1.0;  // corrector 1: radius 1
-    IsoChannelProbe::Tools(*ch).m_Corrector = 1;
-    IsoChannelProbe::Tools(*ch).m_CorrectorBase = 1;
+    SetCorrectorRadius(*ch, 1, 1.0);
+    ch->SetCorrector(1);
   }
   // Compiles and runs the program. No drive feeds the axes back in this harness: the moves
   // are handed over without waiting for each to end, and once the expected number of moves
@@ -37,7 +36,7 @@ class RadiusComp : public PositioningFixture {
     size_t before = moveCount;
     c.SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
     c.ResetState(-1, 0, 1, 0);
-    IsoChannelProbe::Modal(c).m_WaitMode = 0;
+    c.SetMotionMode(0);
     int r = -1;
     Drive([&] { r = c.RunPartProgram(); },
           [&] {
@@ -199,11 +198,11 @@ TEST_F(RadiusComp, LineIntoAnArcItCannotMeetGetsAConnectingMove) {
 TEST_F(RadiusComp, ProgramRunLineByLineIsNotCompensated) {
   Load(*ch, SLOT_MAIN, {"G41 G1 X0 Y0"});
   ASSERT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
-  IsoChannelProbe::Run(*ch).m_StreamedMode = 1;
-  IsoChannelProbe::RadiusComp(*ch).m_RadiusCompCode = 40;
-  IsoChannelProbe::Position(*ch).m_ExecPos = ExecutionPosition{};
+  // A run started line by line from its file: G40 in force, block 0 of the main slot.
+  ch->StartRun(-1, 0, 0, 0, 1, 0, 0, nullptr);
+  ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
   EXPECT_EQ(ch->ProcessContour(0), -1);  // line 0 must not read as success
-  IsoChannelProbe::Run(*ch).m_StreamedMode = 0;
+  ch->Close();
 }
 
 // ---- Single groups -----------------------------------------------------------------------------
@@ -211,7 +210,8 @@ TEST_F(RadiusComp, ProgramRunLineByLineIsNotCompensated) {
 class CompCodes : public RadiusComp {};
 
 TEST_F(CompCodes, CompensationShapes) {
-  IsoChannelProbe::RadiusComp(*ch).m_RadiusCompCode = 42;
+  ASSERT_EQ(StartCompensation("G42"), 0);
+  ASSERT_EQ(IsoChannelProbe::RadiusComp(*ch).m_RadiusCompCode, 42);
   EXPECT_EQ(Exec("G41"), 0);
   // G41 while G42 is active changes nothing
   EXPECT_EQ(IsoChannelProbe::RadiusComp(*ch).m_RadiusCompCode, 42);
@@ -224,21 +224,21 @@ TEST_F(CompCodes, CompensationShapes) {
 }
 
 TEST_F(CompCodes, CorrectorValues) {
-  IsoChannelProbe::Tools(*ch).m_Corrector = 0;
+  ch->SetCorrector(0);
   EXPECT_EQ(Exec("G47 R2.5"), 3);
-  IsoChannelProbe::Tools(*ch).m_Corrector = 3;
+  ch->SetCorrector(3);
   EXPECT_EQ(Exec("G47 R2.5"), 0);
   EXPECT_EQ(ch->GetCorrectorRadius(3), 2.5);
   EXPECT_EQ(ch->GetPathRecord()->toolDiameter, 5.0);
   EXPECT_EQ(CncProbe::Tools()[2].R, 0.0);  // the tool table itself is not changed
 
-  IsoChannelProbe::Tools(*ch).m_LengthCorrector = 0;
+  ch->SetLengthCorrector(0);
   double before = ch->GetCorrectorLength1(3);
   EXPECT_EQ(Exec("G47 X0.01 Z-0.02 R0.005"), 0);
   EXPECT_EQ(ch->GetCorrectorLength1(3), before);
   EXPECT_EQ(ch->GetCorrectorRadius(3), 2.5);
 
-  IsoChannelProbe::Tools(*ch).m_LengthCorrector = 3;
+  ch->SetLengthCorrector(3);
   EXPECT_EQ(Exec("G47 L100"), 0);
   EXPECT_EQ(ch->GetCorrectorLength1(3), 100.0);
   EXPECT_EQ(Exec("G47 X0.5 Z-0.25 R0.125"), 0);
@@ -246,15 +246,18 @@ TEST_F(CompCodes, CorrectorValues) {
   EXPECT_EQ(ch->GetCorrectorLength2(3), -0.25);
   EXPECT_EQ(ch->GetCorrectorRadius(3), 2.625);
 
-  // A corrector beyond the table is refused instead of written past it.
-  IsoChannelProbe::Tools(*ch).m_Corrector = 250;
-  IsoChannelProbe::Tools(*ch).m_CorrectorBase = 5;
-  EXPECT_EQ(Exec("G47 R1"), 3);
+  // A corrector beyond the table is refused instead of written past it: corrector 250 of ISO 2,
+  // whose table starts at tool 5.
+  SetGen(gen::CORRECTOR_BASE_ISO2, 5);
+  IsoChannel& iso2 = Open(2);
+  iso2.SetCorrector(250);
+  ReadyLine(iso2, "G47 R1");
+  EXPECT_EQ(iso2.ExecuteBlock(0), 3);
 }
 
 TEST_F(CompCodes, StoreCorrectorIntoTheToolTable) {
-  CncProbe::Tools()[3].OR = 0.25;
-  IsoChannelProbe::Tools(*ch).m_Corrector = 4;
+  g_CNC.GetToolRecord(3)->OR = 0.25;
+  ch->SetCorrector(4);
   ASSERT_EQ(Exec("G47 R3"), 0);
   ASSERT_EQ(Exec("G49 N4"), 0);
   EXPECT_EQ(CncProbe::Tools()[3].R, 2.75);
@@ -297,7 +300,8 @@ TEST_F(CompCodes, Origins) {
 }
 
 TEST_F(CompCodes, LengthCompensation) {
-  IsoChannelProbe::Axes(*ch).m_LengthCompOn = 0;
+  ASSERT_EQ(Exec("G45"), 0);
+  ASSERT_EQ(IsoChannelProbe::Axes(*ch).m_LengthCompOn, 0);
   EXPECT_EQ(Exec("G44"), 0);
   EXPECT_EQ(IsoChannelProbe::Axes(*ch).m_LengthCompOn, 1);
   EXPECT_EQ(ch->GetToolAxisDirection(), -1);
@@ -319,9 +323,9 @@ class GraphicProfile : public RunFixture {};
 
 TEST_F(GraphicProfile, DrawsTheProgrammedThenTheCompensatedProfile) {
   SetGen(102, 0.1);
-  CncProbe::Tools()[0].R = 1.0;
   IsoChannel& g = Open(3, 1);
-  IsoChannelProbe::Tools(g).m_Corrector = 1;
+  SetCorrectorRadius(g, 1, 1.0);
+  g.SetCorrector(1);
   ASSERT_EQ(Run(g, kSquare), 0);
   std::vector<XY> ends;
   bool repositioned = false;
@@ -358,8 +362,7 @@ TEST_F(RadiusComp, GraphicCompensatedPassIsThePathIso1Moves) {
     ASSERT_EQ(Run(*ch, program, program.size() - 3), 0);
     const std::vector<XY> iso1 = Path();
     IsoChannel& g = Open(CH_GRAPHIC, 1);
-    IsoChannelProbe::Tools(g).m_Corrector = 1;
-    IsoChannelProbe::Tools(g).m_CorrectorBase = 1;
+    g.SetCorrector(1);
     ASSERT_EQ(RunTools::Run(g, program), 0);
     std::vector<XY> drawn;
     bool second = false;

@@ -3,7 +3,6 @@
 #include <map>
 
 #include "motion/AxisSettings.h"
-#include "tests/core/CncProbe.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 
@@ -28,9 +27,9 @@ class RefMoves : public PositioningFixture {
 TEST_F(RefMoves, G28GoesToTheFirstReferencePointWhateverTheScale) {
   SetAxis(0, 76, 120.0);
   SetAxis(2, 76, -40.0);
-  IsoChannelProbe::Modal(*ch).m_AxisScale[0] = 2.0;
-  IsoChannelProbe::Modal(*ch).m_AxisOffset[0] = 5.0;
-  IsoChannelProbe::MirrorRotation(*ch).m_MirrorState[0] = 1;
+  SetUpLine(*ch, "G51 X2");
+  SetUpLine(*ch, "G58 X5");
+  ch->SetMirrorMode(1);
   ASSERT_EQ(Exec("G28 X0 Z0"), 0);
   std::map<int, double> targets = Targets();
   ASSERT_EQ(targets.size(), 2u);
@@ -70,19 +69,17 @@ TEST_F(RefMoves, BadBlocksMoveNothing) {
 
 TEST_F(RefMoves, SkippedDuringASearchButRunAsAnImmediateCommand) {
   SetAxis(1, 76, 50.0);
-  IsoChannelProbe::Run(*ch).m_ExecutionActive = 0;
+  ch->ResetState(1, 0, 1, 1);  // a run searching for line 1
   ASSERT_EQ(Exec("G28 Y0"), 0);
   EXPECT_TRUE(moves.empty());
-  IsoChannelProbe::Run(*ch).m_ExecutionActive = 1;  // the immediate line runs outside the search
+  ch->ResetState(-1, 0, 1, 1);  // the immediate line runs outside the search
   EXPECT_EQ(G28(ch->GetBlockWords(), 28, 0), 0);
   EXPECT_DOUBLE_EQ(Targets()[1], 50.0);
 }
 
 TEST_F(RefMoves, FrameIsResetForTheMoveAndSetUpAgain) {
-  // Frame requests are answered by the real-time cycle that the test drives; the tick itself
-  // only counts time.
-  CncProbe::CycleEnable() = 1;
-  CncProbe::MLinkFlags() = 1;
+  // Frame requests are answered by the axes' cycle that the test drives; the machine's cycle
+  // stays off, so the tick itself only counts time.
   SetAxis(0, 76, 10.0);
   ASSERT_EQ(g_CNC.Axes().AddFrameTransform(0, 2, 100.0, 0.0, 0.0, 0.0, 0.0, 0.0), 1);
   int applied = 0;

@@ -5,7 +5,6 @@
 
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
-#include "tests/core/CncProbe.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 
@@ -16,16 +15,14 @@ class ResetModal : public PositioningFixture {
   // Modal state as a program leaves it: a drilling cycle, compensation, mirror, rotation,
   // scales, offsets and a rotary axis on a diameter.
   void DirtyModalState() {
-    IsoChannelProbe::Modal(*ch).m_ActiveCycle = 191;
-    IsoChannelProbe::RadiusComp(*ch).m_RadiusCompCode = 41;
+    ch->SetActiveCycle(191);
+    ASSERT_EQ(StartCompensation("G41"), 0);
     IsoChannelProbe::Modal(*ch).m_ModalWords[0] = 4;
     IsoChannelProbe::RadiusComp(*ch).m_ProfileCollection = 1;
-    IsoChannelProbe::MirrorRotation(*ch).m_MirrorState[0] =
-        IsoChannelProbe::MirrorRotation(*ch).m_RotationState[0] = 1;
-    for (int a = 0; a < CHANNEL_AXES; ++a) {
-      IsoChannelProbe::Modal(*ch).m_AxisScale[a] = 2.0;
-      IsoChannelProbe::Modal(*ch).m_AxisOffset[a] = 5.0;
-    }
+    ch->SetMirrorMode(1);
+    ch->SetRotationMode(1);
+    SetUpLine(*ch, "G51 X2 Y2 Z2 C2 A2 B2 U2 W2");
+    SetUpLine(*ch, "G58 X5 Y5 Z5 C5 A5 B5 U5 W5");
     ch->SetRotaryAxisDiameter(C, 50.0);
   }
   void ExpectModalDefaults(IsoChannel& c) {
@@ -47,9 +44,7 @@ class ResetModal : public PositioningFixture {
 // diameter off the axis and restores the planner settings, after half a second.
 TEST_F(ResetModal, IsoChannelResetsTheAxesToo) {
   AXES_Module& axes = g_CNC.Axes();
-  // Frame requests are answered by the real-time cycle that the test drives.
-  CncProbe::CycleEnable() = 1;
-  CncProbe::MLinkFlags() = 1;
+  // Frame requests are answered by the axes' cycle that the test drives.
   SetGen(35, 0.02);
   DirtyModalState();
   ASSERT_EQ(axes.GetAxisParam(C, axs::REFERENCE_DIAMETER), 50.0);
@@ -80,8 +75,8 @@ TEST_F(ResetModal, IsoChannelResetsTheAxesToo) {
 
 // M30 of the block executor ends the program with this reset.
 TEST_F(ResetModal, M30ResetsTheModalState) {
+  ch->ResetState(-1, 0, 1, 1);  // a started run
   DirtyModalState();
-  IsoChannelProbe::Run(*ch).m_CycleStarted = 1;
   ASSERT_EQ(Exec("M30"), 0);
   ExpectModalDefaults(*ch);
   EXPECT_EQ(g_CNC.Axes().GetAxisParam(C, axs::REFERENCE_DIAMETER), 0.0);
@@ -104,14 +99,16 @@ TEST_F(ResetModal, GraphicChannelReloadsThePlaneInsideACall) {
   const double diameter = g_CNC.Axes().GetAxisParam(C, axs::REFERENCE_DIAMETER);
   for (const Case& c : cases) {
     IsoChannel& g = Open(CH_GRAPHIC, c.iso);
+    // Axis roles no reset gives (the channels simulated have no such axes), and the calls open.
     IsoChannelProbe::Axes(g).m_ToolAxis = IsoChannelProbe::Axes(g).m_SecondLengthAxis =
         IsoChannelProbe::Axes(g).m_ToolAxisSign = IsoChannelProbe::Axes(g).m_PlaneAxis1 =
             IsoChannelProbe::Axes(g).m_PlaneAxis2 = 6;
-    IsoChannelProbe::Position(g).m_CallDepth = c.depth;
-    IsoChannelProbe::Modal(g).m_ActiveCycle = 191;
+    for (int k = 0; k < c.depth; ++k) ASSERT_EQ(g.PushCallFrame(ExecutionPosition{}, 0), 1);
+    g.SetActiveCycle(191);
     g.SetRotaryAxisDiameter(C, 50.0);
     g.ResetModalState();
-    IsoChannelProbe::Position(g).m_CallDepth = 0;
+    while (g.PopCallFrame()) {
+    }
     EXPECT_EQ(IsoChannelProbe::Modal(g).m_ActiveCycle, 80);
     EXPECT_EQ(IsoChannelProbe::Feeds(g).m_RotaryDiameter[C], 0.0);
     EXPECT_EQ(g.GetThirdAxis(), c.tool) << c.iso << "/" << c.depth;

@@ -2,6 +2,7 @@
 // the axes' rapid speeds (AXIS 58).
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
+#include "tests/rig/Runs.h"
 
 namespace {
 
@@ -25,13 +26,14 @@ TEST_F(ResetStateFeeds, RapidFromTheFastestAxisProgrammedFromATenthOfTheSlowest)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (int a = 0; a < 8; ++a) SetAxis(a, 58, c.rapid[a]);  // over the fixture's
-    IsoChannelProbe::Feeds(ch).m_RapidFeed = IsoChannelProbe::Feeds(ch).m_ProgrammedFeed = -1.0;
+    RunTools::SetUpLine(ch, "G10 F-1");
+    ch.SetProgrammedFeed(-1.0);
     ch.ResetState(-1, 0, 0, 0);
     EXPECT_EQ(IsoChannelProbe::Feeds(ch).m_RapidFeed, c.expectRapid);
     EXPECT_EQ(IsoChannelProbe::Feeds(ch).m_ProgrammedFeed, c.expectProgrammed);
   }
   // A reset that keeps the modes keeps the feeds.
-  IsoChannelProbe::Feeds(ch).m_RapidFeed = 77.0;
+  RunTools::SetUpLine(ch, "G10 F77");
   ch.ResetState(-1, 0, 0, 1);
   EXPECT_EQ(IsoChannelProbe::Feeds(ch).m_RapidFeed, 77.0);
 }

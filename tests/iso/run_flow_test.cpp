@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "io/plc/PLC_Module.h"
-#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
 namespace {
@@ -180,7 +179,6 @@ TEST_F(RunFlow, WaitForAnInputEndsOnAbortAlsoInAMacro) {
   ch->SetVariable(1, 0);
   ch->ResetState(-1, 0, 1, 0);
   ch->SetExecutionPosition(0, SLOT_MAIN, 1, 0, 0, nullptr, 0, 0);
-  IsoChannelProbe::Run(*ch).m_ExecutionActive = 1;
   ASSERT_GE(ch->ReadBlock(SLOT_MAIN, 0, 0, ch->GetBlockWords()), 0);
   int r = -1;
   Drive([&] { r = ch->ExecuteBlock(0); }, [] { return true; }, [&] { ch->Abort(); });

@@ -17,12 +17,15 @@ class RunProgram : public RunFixture {
     WriteFile("C:\\ISO\\LBL.ISO", text);
     FILE* f = krn::fopen("C:\\ISO\\LBL.ISO", "r");
     EXPECT_NE(f, nullptr);
+    ch->StartRun(-1, 0, 0, 0, 1, 0, 0, nullptr);  // line by line; the file's position below
     ch->ResetState(-1, 0, 1, 0);
     ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, f, fileSize, 0);
-    IsoChannelProbe::Run(*ch).m_StreamedMode = 1;
     int r = -1;
     Drive([&] { r = ch->RunPartProgram(); });
-    IsoChannelProbe::Run(*ch).m_StreamedMode = 0;
+    // The run's flag down with the channel's close, and the next run from the compiled program.
+    ch->Close();
+    ch->StartRun(-1, 0, 0, 0, 0, 0, 0, nullptr);
+    ch->Close();
     return r;
   }
   IsoChannel* ch = nullptr;
@@ -66,10 +69,8 @@ TEST_F(RunProgram, SingleBlockWaitsForOneStepPerBlock) {
   ch->SetVariable(3, 0);
   ASSERT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
   ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
-  ch->ResetState(-1, 0, 0, 0);
-  IsoChannelProbe::Run(*ch).m_CycleStarted = 1;
-  IsoChannelProbe::Run(*ch).m_StepRequest = 1;
-  IsoChannelProbe::Search(*ch).m_SearchD = 0;
+  ch->ResetState(-1, 0, 0, 0);  // started in single block
+  ch->HoldOrStep();              // one step
   int r = -1;
   // The run has used up the first block once its position, read under the channel's
   // position lock, moves to the second; the single block then waits there for a step.

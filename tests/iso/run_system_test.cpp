@@ -55,8 +55,9 @@ TEST_F(SystemRun, PlcScanLatencyAndMaximaUntilTheReset) {
     int32_t latency, latencyMax;
   } scans[] = {{1000, 0, 0}, {1030, 30, 30}, {1045, 15, 30}, {1065, 20, 30}};
   for (const auto& c : scans) {
-    // On the test thread, with no tick played, the time base stands still during the scan.
-    CncProbe::TickCount() = c.startMs;
+    // The clock moved to the scan's start; on the test thread, with no tick played, the time
+    // base stands still during the scan.
+    krn::AdvanceTicks(c.startMs - g_CNC.GetTickCount());
     ch->SetPlcEnabled(true);
     ASSERT_EQ(ch->ExecuteSystemProgram(-1), 0);
     EXPECT_EQ(ch->GetPlcLatency(), c.latency) << c.startMs;
@@ -86,7 +87,7 @@ TEST_F(SystemRun, MacroRunsOneLevelDeeperAndGivesTheCallerBack) {
 
 TEST_F(SystemRun, FailingMacroPostsItsMessageOnce) {
   LoadSystem(6, {"[P30]=1", "", "[P30]=[P30]/0"});
-  CncProbe::MessageShown() = 0;
+  g_CNC.SetMessageShown(0);
   EXPECT_EQ(Execute(6), 4);
   EXPECT_EQ(CncProbe::MessageShown(), 1);
   EXPECT_STREQ(CncProbe::PendingMessage(), " SYS-M06-1 ERROR: N3 ");
@@ -106,7 +107,7 @@ TEST_F(SystemRun, ShippedPlcProgramScans) {
     lines.push_back(line);
   }
   LoadSystem(SLOT_PLC, lines);
-  CncProbe::MessageShown() = 0;
+  g_CNC.SetMessageShown(0);
   for (int scan = 1; scan <= 3; ++scan) {
     ch->SetPlcEnabled(true);
     EXPECT_EQ(Execute(-1), 0) << "scan " << scan << ": " << CncProbe::PendingMessage();

@@ -1,8 +1,8 @@
 // The channel state the automatic screen reads: the tool axis's sign as G43/G44 and as the
 // direction of a G16 plane, the rapid mode, the spindle wait, the called-program level and the
 // graphic channel's path record count.
-#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
+#include "tests/rig/SpindleSetup.h"
 
 namespace {
 
@@ -49,12 +49,24 @@ TEST_F(ScreenAccessors, RunStateWordsReadByTheScreen) {
     EXPECT_EQ(ch->GetRapidMode(), mode);
   }
   EXPECT_EQ(ch->IsWaitingSpindleAtSpeed(), 0);
-  IsoChannelProbe::Feeds(*ch).m_WaitingForSpindle = 1;
-  EXPECT_EQ(ch->IsWaitingSpindleAtSpeed(), 1);
+  // A work move waits for spindle 3, which stands.
+  SpindleSetup::SelectSpindle3();
+  ch = &Open(1);
+  ch->ResetState(-1, 0, 1, 0);
+  SpindleSetup::ReadyForSpindleWait(*ch);
+  g_CNC.Plc().SetTemporary(153, 0);
+  bool waiting = false;
+  Drive([&] { ch->WaitSpindleAtSpeed(100); }, [&] { return ch->IsWaitingSpindleAtSpeed() == 1; },
+        [&] {
+          waiting = ch->IsWaitingSpindleAtSpeed() == 1;
+          ch->Abort();
+        });
+  EXPECT_TRUE(waiting);
   EXPECT_EQ(ch->IsCalledProgramActive(), 0);
-  IsoChannelProbe::Position(*ch).m_CallDepth = 2;
+  for (int k = 0; k < 2; ++k) ASSERT_EQ(ch->PushCallFrame(ExecutionPosition{}, 0), 1);
   EXPECT_EQ(ch->IsCalledProgramActive(), 1);
-  IsoChannelProbe::Position(*ch).m_CallDepth = 0;
+  while (ch->PopCallFrame()) {
+  }
 }
 
 TEST_F(ScreenAccessors, GraphPathRecordCountIsTheGraphicChannels) {

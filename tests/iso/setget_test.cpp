@@ -5,7 +5,7 @@
 
 #include "motion/AxisSettings.h"
 #include "tests/core/CncProbe.h"
-#include "tests/io/plc/PlcProbe.h"
+#include "io/plc/PLC_Module.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
@@ -14,13 +14,7 @@ namespace {
 class SetGet : public BlockFixture {
  protected:
   // A statement executed on the test thread (one that does not wait).
-  int Now(const std::string& line) {
-    EXPECT_EQ(CompileOne(*ch, line), 0) << line;
-    EXPECT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0) << line;
-    IsoChannelProbe::Position(*ch).m_ExecPos.slot = SLOT_IMMEDIATE;
-    IsoChannelProbe::Position(*ch).m_ExecPos.block = 0;
-    return ch->ExecuteStatement();
-  }
+  int Now(const std::string& line) { return ExecStatement(line); }
   double P(int n) { return ch->GetVariable(n); }
   void SetP(int n, double v) { ch->SetVariable(n, v); }
   std::string Read(const char* path) {
@@ -37,9 +31,7 @@ TEST_F(SetGet, OutputPulseSetsTheOutputForItsTime) {
   bool seen = false;
   int r = -1;
   int32_t start = g_CNC.GetTimeMs();
-  EXPECT_EQ(CompileOne(*ch, "[P1]=SET0,5,200"), 0);
-  ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords());
-  IsoChannelProbe::Position(*ch).m_ExecPos.slot = SLOT_IMMEDIATE;
+  ReadyLine(*ch, "[P1]=SET0,5,200");
   Drive([&] { r = ch->ExecuteStatement(); }, [&] { seen |= plc.GetOutputBit(0, 4) != 0; return false; });
   EXPECT_EQ(r, 0);
   EXPECT_TRUE(seen);
@@ -112,16 +104,16 @@ TEST_F(SetGet, ToolFieldsAndParametersByIndex) {
 
 // SET42: the length corrector's tool gets the length at which the tool axis's target reads v.
 TEST_F(SetGet, ToolLengthFromThePosition) {
-  IsoChannelProbe::Tools(*ch).m_LengthCorrector = 3;
-  CncProbe::Tools()[2].LEN1 = 100.0;
-  CncProbe::Tools()[2].LEN2 = 50.0;
+  ch->SetLengthCorrector(3);
+  g_CNC.GetToolRecord(2)->LEN1 = 100.0;
+  g_CNC.GetToolRecord(2)->LEN2 = 50.0;
   double target = ch->GetTargetPosition(ch->GetThirdAxis());
   ASSERT_EQ(Now("[P1]=SET42,1,5.0"), 0);
   EXPECT_DOUBLE_EQ(CncProbe::Tools()[2].LEN1, 100.0 + target - 5.0);
   EXPECT_DOUBLE_EQ(IsoChannelProbe::Tools(*ch).m_CorrectorLength1[2],
                    CncProbe::Tools()[2].LEN1 + CncProbe::Tools()[2].OLEN1);
   ASSERT_EQ(Now("[P1]=SET42,3,5.0"), 0);  // neither length
-  IsoChannelProbe::Tools(*ch).m_LengthCorrector = 0;  // no length corrector: nothing changes
+  ch->SetLengthCorrector(0);  // no length corrector: nothing changes
   ASSERT_EQ(Now("[P1]=SET42,1,7.0"), 0);
   EXPECT_DOUBLE_EQ(CncProbe::Tools()[2].LEN1, 100.0 + target - 5.0);
   EXPECT_EQ(CncProbe::Tools()[2].LEN2, 50.0);
@@ -133,7 +125,7 @@ TEST_F(SetGet, GetReportsUnknownSelectorsInItsFlag) {
   EXPECT_EQ(P(1), 1.0);
   EXPECT_EQ(P(2), 0.0);
   EXPECT_EQ(Now("[P1]=GET10,0,[P2]"), 3);
-  PlcProbe::Input()[3] = 0xA5;
+  g_CNC.Plc().SetInputByte(3, 0xA5);
   ASSERT_EQ(Now("[P1]=GET17,3,[P2]"), 0);
   EXPECT_EQ(P(2), 165.0);
   EXPECT_EQ(P(1), 0.0);
@@ -165,7 +157,7 @@ TEST_F(SetGet, NotGraphicSelectorsOnlySetTheFlagOnTheGraphicChannel) {
     EXPECT_EQ(CompileOne(*ch, line), 0);
     EXPECT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0);
     std::memcpy(g.GetBlockWords(), ch->GetBlockWords(), sizeof(BlockWord) * BLOCK_WORDS);
-    IsoChannelProbe::Position(g).m_ExecPos.slot = SLOT_IMMEDIATE;
+    g.SetExecutionPosition(0, SLOT_IMMEDIATE, 0, 0, 0, nullptr, 0, 0);
     return g.ExecuteStatement();
   };
   ASSERT_EQ(onGraphic("[P1]=SET0,5,0"), 0);
@@ -188,8 +180,8 @@ class UserFiles : public SetGet {
     SetGet::SetUp();
     for (const char* d : {"C:\\ISO", "C:\\PAR", "C:\\PLC", "C:\\SYS", "C:\\TEMP", "C:\\PARBAK"})
       _mkdir(d);
-    std::snprintf(IsoChannelProbe::Programs(*ch).m_ProgramNames[SLOT_MAIN], 256, "%s",
-                  "C:\\ISO\\MAIN");
+    WriteFile("C:\\ISO\\MAIN", "");
+    ASSERT_EQ(ch->LoadProgramFile(SLOT_MAIN, "C:\\ISO\\MAIN"), 1);
   }
   void Text(const std::string& s) {
     ASSERT_EQ(Now("TEXT\"\""), 0);
@@ -243,8 +235,9 @@ TEST_F(UserFiles, SystemFoldersAndEscapesAreRefused) {
   ASSERT_EQ(Now("[P1]=SET60,3,0"), 0);
   EXPECT_EQ(P(1), 0.0);
   EXPECT_TRUE(Exists("C:\\TEMP\\REPORT.TXT"));
-  // A bare name needs the main program's folder.
-  IsoChannelProbe::Programs(*ch).m_ProgramNames[SLOT_MAIN][0] = 0;
+  // A bare name needs the main program's folder: a main slot loaded under no name.
+  ch->LoadProgramFile(SLOT_MAIN, "");
+  ASSERT_STREQ(ch->GetProgramName(SLOT_MAIN), "");
   Text("LOG.TXT");
   ASSERT_EQ(Now("[P1]=SET60,4,0"), 0);
   EXPECT_EQ(P(1), 1.0);
@@ -259,8 +252,8 @@ class PlaneAxisMoves : public SetGet {
     ASSERT_EQ(g_CNC.Axes().Init_Module(1, 1.0), 1);
     for (int a = 0; a < 8; ++a) SetAxis(a, 58, 8000.0);
     g_CNC.Axes().SetMoveObserver(&Record, this);
-    IsoChannelProbe::Feeds(*ch).m_RapidFeed = 6000.0;
-    IsoChannelProbe::Modal(*ch).m_WaitMode = 0;
+    SetUpLine(*ch, "G10 F6000");
+    ch->SetMotionMode(0);
   }
   void TearDown() override {
     g_CNC.Axes().SetMoveObserver(nullptr, nullptr);
@@ -273,8 +266,8 @@ class PlaneAxisMoves : public SetGet {
 };
 
 TEST_F(PlaneAxisMoves, IncrementalMoveOfPlaneAxisOneAtRapid) {
-  IsoChannelProbe::Modal(*ch).m_AbsoluteMode = 0;
-  IsoChannelProbe::Modal(*ch).m_AxisRecords[0].end = 0.0;
+  ch->SetIncrementalMode(1);
+  ch->GetAxisRecords()[0].end = 0.0;
   ASSERT_EQ(Exec("[P1]=SET53,0,10"), 0);
   ASSERT_FALSE(moves.empty());
   EXPECT_EQ(moves.back().axes[0], 0);

@@ -5,7 +5,7 @@
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 #include "tests/core/CncProbe.h"
-#include "tests/io/plc/PlcProbe.h"
+#include "tests/rig/Runs.h"
 
 namespace {
 
@@ -17,10 +17,7 @@ class Statements : public IsoFixture {
   }
   // One line compiled alone, read as a word group and executed as a statement.
   int Exec(const std::string& line) {
-    EXPECT_EQ(CompileOne(*ch, line), 0) << line;
-    EXPECT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0) << line;
-    IsoChannelProbe::Position(*ch).m_ExecPos.slot = SLOT_IMMEDIATE;
-    IsoChannelProbe::Position(*ch).m_ExecPos.block = 0;
+    RunTools::ReadyLine(*ch, line);
     return ch->ExecuteStatement();
   }
   IsoChannel* ch = nullptr;
@@ -95,7 +92,7 @@ TEST_F(Statements, OutOfDomainEndsWithThreeAndKeepsTheTarget) {
 }
 
 TEST_F(Statements, TimeStampsAndElapsedTime) {
-  CncProbe::TickPeriod() = 1.0;
+  ManualClockMachine::StartTimeBase();
   ch->SetVariable(2, 0.0);
   ASSERT_EQ(Exec("[P5]=TIM0"), 0);
   double now = g_CNC.GetTimeMs() / 1000.0;
@@ -109,15 +106,15 @@ TEST_F(Statements, TimeStampsAndElapsedTime) {
 TEST_F(Statements, LatchesWriteOnlyWhenTriggered) {
   PLC_Module& plc = g_CNC.Plc();
   plc.SetFlagBit(1, 1, 0);  // F10
-  PlcProbe::Input(plc)[0] = 0;
+  plc.SetInputByte(0, 0);
   ASSERT_EQ(Exec("[F10]=SET[I3]"), 0);
   EXPECT_EQ(plc.GetFlagBit(1, 1), 0);
-  PlcProbe::Input(plc)[0] = 1 << 2;  // I3 on
+  plc.SetInputByte(0, 1 << 2);  // I3 on
   ASSERT_EQ(Exec("[F10]=SET[I3]"), 0);
   EXPECT_EQ(plc.GetFlagBit(1, 1), 1);
   ASSERT_EQ(Exec("[F10]=RESET[I4]"), 0);
   EXPECT_EQ(plc.GetFlagBit(1, 1), 1);
-  PlcProbe::Input(plc)[0] = 1 << 3;  // I4 on
+  plc.SetInputByte(0, 1 << 3);  // I4 on
   ASSERT_EQ(Exec("[F10]=RESET[I4]"), 0);
   EXPECT_EQ(plc.GetFlagBit(1, 1), 0);
 }
@@ -181,8 +178,11 @@ TEST_F(Statements, AlarmSetsCauseFourAndTheEmergencyFlagThenDisplayReplacesItsTe
 }
 
 TEST_F(Statements, MessageNumbersSelectTheirTableEntry) {
-  IsoChannelProbe::Messages(*ch).m_MessageCount = 1;
-  ch->Message(0).id = 12;
+  _mkdir("C:\\PLC");
+  WriteFile("C:\\PLC\\SYS-MSG-1", "[12]=DOOR\n");
+  ch->LoadPlcMessages();
+  ASSERT_EQ(ch->GetMessageCount(), 1);
+  ASSERT_EQ(ch->Message(0).id, 12);
   ASSERT_EQ(Exec("ALARM\"MSG#12\""), 0);
   EXPECT_EQ(ch->Message(0).active, 1);
   EXPECT_EQ(ch->Message(0).kind, 1);
@@ -231,8 +231,7 @@ TEST_F(Statements, MessagesDoNothingOnTheGraphicChannel) {
     g.ClearSlot(SLOT_IMMEDIATE);
     g.Source(SLOT_IMMEDIATE).AddLine(line.c_str());
     std::memcpy(g.GetBlockWords(), iso.GetBlockWords(), sizeof(BlockWord) * BLOCK_WORDS);
-    IsoChannelProbe::Position(g).m_ExecPos.slot = SLOT_IMMEDIATE;
-    IsoChannelProbe::Position(g).m_ExecPos.block = 0;
+    g.SetExecutionPosition(0, SLOT_IMMEDIATE, 0, 0, 0, nullptr, 0, 0);
     return g.ExecuteStatement();
   };
   g_CNC.SetPendingMessage("");

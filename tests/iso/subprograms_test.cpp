@@ -13,11 +13,27 @@ class SubPrograms : public RunFixture {
       _mkdir(d);
     for (int v = 1; v <= 5; ++v) ch->SetVariable(v, 0);
   }
-  // The main program as if loaded from C:\ISO\JOB\MAIN.
+  // The main program loaded from C:\ISO\JOB\MAIN.
   int RunMain(const std::vector<std::string>& lines) {
-    std::snprintf(IsoChannelProbe::Programs(*ch).m_ProgramNames[SLOT_MAIN], 256, "%s",
-                  "C:\\ISO\\JOB\\MAIN");
-    return Run(*ch, lines);
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    WriteFile("C:\\ISO\\JOB\\MAIN", text);
+    EXPECT_EQ(ch->LoadProgramFile(SLOT_MAIN, "C:\\ISO\\JOB\\MAIN"), 1);
+    EXPECT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
+    return RunCompiled(*ch);
+  }
+  // The text operand as TEXT statements leave it.
+  void SetText(const std::string& s) {
+    for (const std::string& line : {std::string("TEXT\"\""), "TEXT\"" + s + "\""}) {
+      ReadyLine(*ch, line);
+      ASSERT_EQ(ch->ExecuteStatement(), 0) << line;
+    }
+    ASSERT_STREQ(ch->GetTextOperand(), s.c_str());
+  }
+  // The call stack emptied.
+  void ReturnFromAllCalls() {
+    while (ch->PopCallFrame()) {
+    }
   }
   IsoChannel* ch = nullptr;
 };
@@ -44,7 +60,7 @@ TEST_F(SubPrograms, NestedCallLooksInItsCallersFolder) {
   // Not found anywhere: the call is refused and the run ends with a program error.
   EXPECT_EQ(RunMain({"M98 P404"}), 4);
   // A main program without a folder calls only from C:\ISO\TORCALL.
-  IsoChannelProbe::Programs(*ch).m_ProgramNames[SLOT_MAIN][0] = 0;
+  ch->LoadProgramFile(SLOT_MAIN, "");
   EXPECT_EQ(Run(*ch, {"M98 P11"}), 4);
 }
 
@@ -53,7 +69,7 @@ TEST_F(SubPrograms, FortyFirstNestedCallIsRefused) {
   EXPECT_EQ(RunMain({"M98 P1"}), 4);
   EXPECT_EQ(ch->GetVariable(1), 40.0);
 
-  IsoChannelProbe::Position(*ch).m_CallDepth = 0;
+  ReturnFromAllCalls();
   ExecutionPosition target;
   for (int k = 0; k < CALL_STACK; ++k) EXPECT_EQ(ch->PushCallFrame(target, 0), 1);
   EXPECT_EQ(ch->PushCallFrame(target, 0), 0);
@@ -61,7 +77,7 @@ TEST_F(SubPrograms, FortyFirstNestedCallIsRefused) {
 }
 
 TEST_F(SubPrograms, PushWithAdvanceReturnsToTheNextBlock) {
-  IsoChannelProbe::Position(*ch).m_CallDepth = 0;
+  ReturnFromAllCalls();
   ch->SetExecutionPosition(7, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
   ExecutionPosition target;
   target.slot = SLOT_FIRST_CALL;
@@ -75,16 +91,13 @@ TEST_F(SubPrograms, PushWithAdvanceReturnsToTheNextBlock) {
 
 TEST_F(SubPrograms, ProgramZeroIsNamedByTheText) {
   WriteFile("C:\\ISO\\TORCALL\\CONTOUR1", "[P5]=1\n");
-  // TEXT's string
-  auto& text = IsoChannelProbe::Operands(*ch).m_TextOperand;
-  std::snprintf(text, sizeof text, "%s", "CONTOUR1");
+  SetText("CONTOUR1");  // TEXT's string
   EXPECT_EQ(RunMain({"M98 P0"}), 0);
   EXPECT_EQ(ch->GetVariable(5), 1.0);
   // A text is a name, never a pattern or a way out of the folders.
   WriteFile("C:\\ISO\\OTHER\\P3", "[P5]=3\n");
   for (const char* text : {"CONTOUR*", "..\\OTHER\\P3", "P?"}) {
-    std::snprintf(IsoChannelProbe::Operands(*ch).m_TextOperand,
-                  sizeof IsoChannelProbe::Operands(*ch).m_TextOperand, "%s", text);
+    SetText(text);
     ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
     EXPECT_EQ(ch->CallSubProgram(0, 1), 3) << text;
   }
@@ -115,25 +128,26 @@ TEST_F(SubPrograms, CalledProgramReadLineByLine) {
   WriteFile("C:\\ISO\\MAIN.ISO", text);
   FILE* f = krn::fopen("C:\\ISO\\MAIN.ISO", "r");
   ASSERT_NE(f, nullptr);
-  std::snprintf(IsoChannelProbe::Programs(*ch).m_ProgramNames[SLOT_MAIN], 256, "%s",
-                "C:\\ISO\\MAIN.ISO");
+  ch->LoadProgramFile(SLOT_MAIN, "C:\\ISO\\MAIN.ISO");
+  // Started line by line from the file.
+  ch->StartRun(-1, 0, 0, 0, 1, 0, 0, nullptr);
   ch->ResetState(-1, 0, 1, 0);
   ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, f, static_cast<int>(text.size()), 0);
-  IsoChannelProbe::Run(*ch).m_StreamedMode = 1;
   int r = -1;
   Drive([&] { r = ch->RunPartProgram(); });
-  IsoChannelProbe::Run(*ch).m_StreamedMode = 0;
+  ch->Close();
   EXPECT_EQ(r, 0);
   EXPECT_EQ(ch->GetVariable(2), 8.0);  // the called file ends with an implied M99
 }
 
 TEST_F(SubPrograms, M98RefusedWhileFedByDnc) {
   WriteFile("C:\\ISO\\TORCALL\\P7", "[P1]=1\n");
-  IsoChannelProbe::Run(*ch).m_DncMode = 1;
+  ch->StartRun(-1, 0, 0, 0, 0, 1, 0, nullptr);  // a run fed by DNC
   EXPECT_EQ(ch->CallSubProgram(7, 1), 3);
-  IsoChannelProbe::Run(*ch).m_DncMode = 0;
+  ch->Close();
+  ch->StartRun(-1, 0, 0, 0, 0, 0, 0, nullptr);  // a run from the compiled program
   ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
-  IsoChannelProbe::Position(*ch).m_CallDepth = 0;
+  ReturnFromAllCalls();
   EXPECT_EQ(ch->CallSubProgram(7, 1), 0);
   EXPECT_EQ(IsoChannelProbe::Position(*ch).m_ExecPos.slot, SLOT_FIRST_CALL);
   EXPECT_EQ(IsoChannelProbe::Position(*ch).m_ExecPos.callKind, 1);

@@ -5,7 +5,6 @@
 
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
-#include "tests/core/CncProbe.h"
 #include "tests/io/plc/PlcProbe.h"
 
 namespace {
@@ -13,16 +12,17 @@ namespace {
 class SyncPlcFault : public RunFixture {};
 
 TEST_F(SyncPlcFault, WatchdogTakesNoLockThatAnotherThreadHolds) {
-  CncProbe::SyncPlcMode() = 1;
+  SetGen(gen::SYNC_PLC, 1);
+  g_CNC.CorrectGeneralParams();
   SetGen(100, 10);
   IsoChannel& plc = g_CNC.Iso().Channel(CH_PLC);
   ASSERT_EQ(plc.Init(CH_PLC, 0, 0), 1);
   PLC_Module& image = g_CNC.Plc();
   image.SetTemporary(PLC_U_ALARM, 0);
   // A scan that did not start within two periods.
-  IsoChannelProbe::PlcScan(plc).m_PlcState = 1;
+  plc.SetPlcEnabled(true);
   IsoChannelProbe::PlcScan(plc).m_PlcPrevScanStart = 1000;
-  CncProbe::TickCount() = 1030;
+  krn::AdvanceTicks(1030 - g_CNC.GetTickCount());
   std::atomic<int> stage{0};
   std::thread holder([&] {
     EnterCriticalSection(&PlcProbe::IoLock(image));
@@ -37,7 +37,7 @@ TEST_F(SyncPlcFault, WatchdogTakesNoLockThatAnotherThreadHolds) {
   EXPECT_EQ(image.GetTemporary(PLC_U_ALARM), 0x10003);
   EXPECT_EQ(image.GetFlagBit(0, 7), 1);
   EXPECT_EQ(image.GetFlagBit(40, 0), 1);
-  IsoChannelProbe::PlcScan(plc).m_PlcState = 0;
+  plc.SetPlcEnabled(false);
 }
 
 }  // namespace

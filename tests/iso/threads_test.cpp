@@ -4,14 +4,21 @@
 #include "io/plc/PLC_Module.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
-#include "tests/core/CncProbe.h"
 
 namespace {
 
 class ChannelThreads : public RunFixture {
  protected:
   static PLC_Module& Plc() { return g_CNC.Plc(); }
-  static void SetTimeMs(uint32_t ms) { CncProbe::TickCount() = ms; }
+  // The clock moved on to the time base's `ms`.
+  static void SetTimeMs(uint32_t ms) {
+    ASSERT_GE(ms, g_CNC.GetTickCount());
+    krn::AdvanceTicks(ms - g_CNC.GetTickCount());
+  }
+  static void SetSynchronousPlc(int on) {
+    SetGen(gen::SYNC_PLC, on);
+    g_CNC.CorrectGeneralParams();
+  }
 };
 
 // ---- Synchronous PLC mode -------------------------------------------------------------------------
@@ -28,13 +35,13 @@ struct WatchdogCase {
 
 TEST_F(ChannelThreads, SynchronousPlcWatchdogAtTenMilliseconds) {
   const WatchdogCase cases[] = {
-      {"scan still running after 6 ms", 2, 1000, 990, 1006, true, -1},
       {"scan still running after 5 ms", 2, 1000, 990, 1005, false, -1},
-      {"resume 21 ms after the previous start", 1, 1000, 1000, 1021, true, 21},
+      {"scan still running after 6 ms", 2, 1000, 990, 1006, true, -1},
       {"resume 20 ms after the previous start", 1, 1000, 1000, 1020, false, -1},
+      {"resume 21 ms after the previous start", 1, 1000, 1000, 1021, true, 21},
       {"first scan after start-up", 1, 0, 0, 5000, false, -1},
   };
-  CncProbe::SyncPlcMode() = 1;
+  SetSynchronousPlc(1);
   SetGen(100, 10);
   IsoChannel& plc = g_CNC.Iso().Channel(CH_PLC);
   ASSERT_EQ(plc.Init(CH_PLC, 0, 0), 1);
@@ -61,11 +68,11 @@ TEST_F(ChannelThreads, SynchronousPlcWatchdogAtTenMilliseconds) {
   Plc().SetTemporary(PLC_U_ALARM, 7);
   Plc().SetFlagBit(0, 7, 0);
   Plc().SetFlagBit(40, 0, 1);
-  IsoChannelProbe::PlcScan(plc).m_PlcState = 1;
+  plc.SetPlcEnabled(true);  // a scan asked for
   plc.ResumeSyncPlcThread();
   EXPECT_EQ(Plc().GetTemporary(PLC_U_ALARM), 7);
   EXPECT_EQ(Plc().GetFlagBit(0, 7), 1);
-  IsoChannelProbe::PlcScan(plc).m_PlcState = 0;
+  plc.SetPlcEnabled(false);
 }
 
 // Free mode: the watchdog belongs to the synchronous mode only.
@@ -82,7 +89,7 @@ TEST_F(ChannelThreads, FreePlcModeHasNoWatchdog) {
 TEST_F(ChannelThreads, ModuleStopReturnsInBothPlcModes) {
   for (int sync : {0, 1}) {
     SCOPED_TRACE(sync);
-    CncProbe::SyncPlcMode() = sync;
+    SetSynchronousPlc(sync);
     ASSERT_EQ(g_CNC.Iso().Init_Module(), 1);
     for (int k : {0, 1, 3}) EXPECT_TRUE(g_CNC.Iso().Channel(k).HasThread()) << k;
     g_CNC.Iso().Stop();
@@ -120,15 +127,23 @@ TEST_F(ChannelThreads, HoldOrStepFirstHaltsThenStepsOneBlock) {
 TEST_F(ChannelThreads, CycleStartAtTheProgramStartRecordsTheRunStart) {
   IsoChannel& ch = Open(CH_ISO1);
   ch.SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
-  IsoChannelProbe::Run(ch).m_RunEndTime = 55;
+  // A time measured by G38 and ended.
+  SetUpLine(ch, "G38 V0");
+  krn::AdvanceTicks(2000);
+  SetUpLine(ch, "G38 V1");
+  ASSERT_NE(IsoChannelProbe::Run(ch).m_RunEndTime, 0);
+  krn::AdvanceTicks(2000);
   ch.CycleStart();
   EXPECT_EQ(IsoChannelProbe::Run(ch).m_RunStartTime, g_CNC.GetTimeSeconds());
   EXPECT_EQ(IsoChannelProbe::Run(ch).m_RunEndTime, 0);
   // Within the program a cycle start resumes: the start time stays.
   ch.SetExecutionPosition(4, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
-  IsoChannelProbe::Run(ch).m_RunStartTime = 12;
+  SetUpLine(ch, "G38 V0");
+  const int32_t started = IsoChannelProbe::Run(ch).m_RunStartTime;
+  krn::AdvanceTicks(2000);
+  ASSERT_NE(g_CNC.GetTimeSeconds(), started);
   ch.CycleStart();
-  EXPECT_EQ(IsoChannelProbe::Run(ch).m_RunStartTime, 12);
+  EXPECT_EQ(IsoChannelProbe::Run(ch).m_RunStartTime, started);
 }
 
 TEST_F(ChannelThreads, AbortStopsTheCycleAndMarksIt) {
@@ -156,7 +171,6 @@ TEST_F(ChannelThreads, RunEndsWithResultAndPositionBackAtTheProgramStart) {
   ASSERT_EQ(ch.Init(CH_ISO1, 1, 0), 1);
   Load(ch, SLOT_MAIN, {"[P1]=7", "M30"});
   ASSERT_EQ(ch.CompileProgram(SLOT_MAIN, 0, 0), 0);
-  IsoChannelProbe::Compile(ch).m_CurrentLine[0] = 0;
   ch.StartRun(-1, 0, 0, 0, 0, 0, 0, nullptr);
   ch.CycleStart();
   Drive([&] {
@@ -185,7 +199,6 @@ TEST_F(ChannelThreads, RunRequestWaitsForTheMainLevel) {
   ASSERT_EQ(ch.Init(CH_ISO1, 1, 0), 1);
   Load(ch, SLOT_MAIN, {"[P1]=7"});
   ASSERT_EQ(ch.CompileProgram(SLOT_MAIN, 0, 0), 0);
-  IsoChannelProbe::Compile(ch).m_CurrentLine[0] = 0;
   // Request and level set together, as the channel loop reads them.
   EnterCriticalSection(&IsoChannelProbe::PlcScan(ch).m_ExecuteLock);
   EnterCriticalSection(&IsoChannelProbe::Position(ch).m_PositionLock);
@@ -203,7 +216,7 @@ TEST_F(ChannelThreads, RunRequestWaitsForTheMainLevel) {
 TEST_F(ChannelThreads, ToolTimerAddsTheMinutesWorked) {
   IsoChannel& ch = Open(CH_ISO1);
   ch.SetToolNumber(3);
-  ToolRecord& t = CncProbe::Tools()[2];
+  ToolRecord& t = *g_CNC.GetToolRecord(2);
   t.TWORK = 1.0;
   t.WorkStart = 0;
   g_CNC.Iso().StopToolTimer(CH_ISO1);  // never started: nothing added

@@ -1,8 +1,7 @@
 // Statement timers, bit filters and the pulse counter, driven scan by scan on the program clock.
-#include "tests/iso/IsoChannelProbe.h"
+#include "io/plc/PLC_Module.h"
 #include "tests/iso/IsoFixture.h"
-#include "tests/core/CncProbe.h"
-#include "tests/io/plc/PlcProbe.h"
+#include "tests/rig/Runs.h"
 
 namespace {
 
@@ -11,14 +10,12 @@ class TimerStatements : public IsoFixture {
   void SetUp() override {
     IsoFixture::SetUp();
     ch = &Open(1);
-    CncProbe::TickPeriod() = 1.0;
-    CncProbe::TickCount() = 100000;
+    // One tick a millisecond, the clock 100 s on.
+    ManualClockMachine::StartRunClock();
+    krn::AdvanceTicks(100000);
   }
   int Exec(const std::string& line) {
-    EXPECT_EQ(CompileOne(*ch, line), 0) << line;
-    EXPECT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0) << line;
-    IsoChannelProbe::Position(*ch).m_ExecPos.slot = SLOT_IMMEDIATE;
-    IsoChannelProbe::Position(*ch).m_ExecPos.block = 0;
+    RunTools::ReadyLine(*ch, line);
     return ch->ExecuteStatement();
   }
   double Get(const std::string& line) {
@@ -28,11 +25,11 @@ class TimerStatements : public IsoFixture {
   }
   // The image update that runs before each scan of the channel's PLC program.
   void Scan(int ms = 0) {
-    CncProbe::TickCount() += ms;
+    krn::AdvanceTicks(ms);
     ch->UpdateStatementTimers();
     ch->UpdateBitFilters();
   }
-  void SetI3(int on) { PlcProbe::Input()[0] = on ? (1 << 2) : 0; }
+  void SetI3(int on) { g_CNC.Plc().SetInputByte(0, on ? 1 << 2 : 0); }
   IsoChannel* ch = nullptr;
 };
 

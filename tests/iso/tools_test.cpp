@@ -5,7 +5,6 @@
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 #include "tests/core/RecordingDisplay.h"
-#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -13,14 +12,15 @@ class Tools : public BlockFixture {
  protected:
   void SetUp() override {
     BlockFixture::SetUp();
-    for (ToolRecord& t : CncProbe::Tools()) {
+    for (int k = 0; k < TOOL_RECORDS; ++k) {
+      ToolRecord& t = *g_CNC.GetToolRecord(k);
       t.STATUS = 0;
       t.TLIFE = 0;
       t.TWORK = 0.0;
       t.TWINFAM = 0;
     }
   }
-  static ToolRecord& Tool(int n) { return CncProbe::Tools()[n - 1]; }
+  static ToolRecord& Tool(int n) { return *g_CNC.GetToolRecord(n - 1); }
   int Change(int tool, int next = 0) {
     int r = -1;
     Drive([&] { r = ch->ToolChange(tool, next); });
@@ -32,7 +32,11 @@ class Tools : public BlockFixture {
 class DiameterAxes : public PositioningFixture {};
 
 TEST_F(Tools, ToolOutsideTheTableDoesNothing) {
-  IsoChannelProbe::Tools(*ch).m_RequestedTool = 7;
+  // Tool 7 noted by a block search.
+  ch->ResetState(1, 0, 1, 1);
+  ASSERT_EQ(Change(7), 0);
+  ch->ResetState(-1, 0, 1, 1);
+  ASSERT_EQ(IsoChannelProbe::Tools(*ch).m_RequestedTool, 7);
   for (int t : {251, -1}) {
     EXPECT_EQ(Change(t), 0);
     EXPECT_EQ(IsoChannelProbe::Tools(*ch).m_RequestedTool, 7) << t;
@@ -114,12 +118,16 @@ TEST_F(Tools, SpindleAndCoolantAreRecordedOutsideSystemPrograms) {
   IsoChannel& g = Open(CH_GRAPHIC, 1);
   EXPECT_EQ(g.SpindleStart(1), 0);
   EXPECT_EQ(IsoChannelProbe::Search(g).m_SpindleRecord, 0);
-  IsoChannelProbe::Position(*ch).m_ExecPos.inMacro = 1;
+  ExecutionPosition at;
+  ch->GetExecutionPosition(&at);
+  ch->SetExecutionPosition(at.block, at.slot, 1, at.callKind, at.reserved, at.file, at.fileSize,
+                           at.bytesRead);  // inside a macro
   g_CNC.Genm().SpindleStart(CH_ISO1, 1);
   int r = -1;
   Drive([&] { r = ch->CoolantOn(8); });
   EXPECT_EQ(IsoChannelProbe::Search(*ch).m_CoolantRecord, 0);
-  IsoChannelProbe::Position(*ch).m_ExecPos.inMacro = 0;
+  ch->SetExecutionPosition(at.block, at.slot, 0, at.callKind, at.reserved, at.file, at.fileSize,
+                           at.bytesRead);
   Drive([&] { r = ch->CoolantOn(8); });
   EXPECT_EQ(IsoChannelProbe::Search(*ch).m_CoolantRecord, 8);
 }
@@ -137,12 +145,12 @@ TEST_F(Tools, FeedPerRevolutionFlags) {
 }
 
 TEST_F(DiameterAxes, RotaryDiameterConversions) {
-  IsoChannelProbe::Feeds(*ch).m_RotaryDiameter[3] = -100.0;
+  ch->SetRotaryAxisDiameter(3, -100.0);
   EXPECT_NEAR(ch->RotaryToLinear(3, 360.0), 314.159, 1e-3);
   EXPECT_NEAR(ch->LinearToRotary(3, 314.15927410125732), 360.0, 1e-9);
-  IsoChannelProbe::Feeds(*ch).m_RotaryDiameter[3] = 0.0;
+  ch->SetRotaryAxisDiameter(3, 0.0);
   EXPECT_EQ(ch->RotaryToLinear(3, 360.0), 360.0);
-  IsoChannelProbe::Feeds(*ch).m_RotaryDiameter[4] = -50.0;
+  ch->SetRotaryAxisDiameter(4, -50.0);
   EXPECT_NEAR(ch->LinearToRotary(4, 78.5398), 180.0, 1e-3);
 }
 
@@ -150,14 +158,14 @@ TEST_F(DiameterAxes, RotaryDiameterConversions) {
 TEST_F(DiameterAxes, WorkFeedOverDiameterAxes) {
   double x = ch->GetAxisPosition(0), c = ch->GetAxisPosition(3);
   EXPECT_EQ(ch->ConvertWorkFeed2(0, 3, 500.0, x + 10.0, c + 90.0), 500.0);  // no diameter
-  IsoChannelProbe::Feeds(*ch).m_RotaryDiameter[3] = 40.0;  // degrees, fed as length on 40 mm
+  ch->SetRotaryAxisDiameter(3, 40.0);  // degrees, fed as length on 40 mm
   double length = 90.0 * 3.1415927410125732 * 40.0 / 360.0;
   EXPECT_NEAR(ch->ConvertWorkFeed2(0, 3, 500.0, x + 10.0, c + 90.0),
               500.0 * 10.0 / std::sqrt(100.0 + length * length), 1e-9);
   // Only the rotary axis moves: the feed is taken as a length per minute on the diameter.
   EXPECT_NEAR(ch->ConvertWorkFeed1(3, 500.0, c + 90.0), 500.0 * 90.0 / length, 1e-9);
   IsoChannel& g = Open(CH_GRAPHIC, 1);
-  IsoChannelProbe::Feeds(g).m_RotaryDiameter[3] = 40.0;
+  g.SetRotaryAxisDiameter(3, 40.0);
   EXPECT_EQ(g.ConvertWorkFeed1(3, 500.0, 90.0), 500.0);
 }
 
@@ -167,7 +175,7 @@ TEST_F(Tools, ConstantSurfaceSpeedWithCuttingSpeed) {
   int m = ch->GetMachineAxis(ch->GetSpindleAxis());
   ASSERT_GE(m, 0);
   SetAxis(m, 14, 5000);
-  IsoChannelProbe::Run(*ch).m_ExecutionActive = 0;  // block search: the speed is only recorded
+  ch->ResetState(1, 0, 1, 1);  // block search: the speed is only recorded
   ch->SetConstantSurfaceSpeed(200, 0, 0.0, 0.0, 2000);
   EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_SpindleSpeed, 2000);
   EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_CssActive, 1);

@@ -2,10 +2,10 @@
 #include "io/plc/PLC_Module.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
-#include "tests/core/CncProbe.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 #include "tests/rig/PlayedCycle.h"
+#include "tests/rig/SpindleSetup.h"
 
 namespace {
 
@@ -32,10 +32,14 @@ TEST_F(Waits, DwellRunsOnTheTimeBase) {
 }
 
 TEST_F(Waits, AbortEndsWaitsOutsideSystemProgramsOnly) {
-  IsoChannelProbe::Run(*ch).m_AbortRequest = 1;
+  ch->Abort();
   EXPECT_EQ(Dwell(20), 1);
   ch->SetExecutionPosition(0, 6, 1, 2, 0, nullptr, 0, 0);
   EXPECT_EQ(Dwell(20), 0);
+  // The cycle started again with the abort still pending: the emergency stops it.
+  ch->CycleStart();
+  g_CNC.Plc().SetFlagBit(4, 6, 0);
+  ASSERT_EQ(ch->IsCycleStarted(), 1);
   g_CNC.SetEmergency(1);
   EXPECT_EQ(Dwell(20), 1);
   EXPECT_EQ(ch->IsCycleStarted(), 0);
@@ -43,13 +47,16 @@ TEST_F(Waits, AbortEndsWaitsOutsideSystemProgramsOnly) {
 }
 
 TEST_F(Waits, CycleStartWait) {
-  IsoChannelProbe::Run(*ch).m_CycleStarted = 1;
+  ch->CycleStart();
   EXPECT_EQ(ch->WaitCycleStart(), 0);
-  IsoChannelProbe::Run(*ch).m_CycleStarted = 0;
-  IsoChannelProbe::Run(*ch).m_StepRequest = 1;
+  ch->CycleStop();
+  // The single-block key: the first press leaves the continuous run, the second asks a step.
+  ch->HoldOrStep();
+  ch->HoldOrStep();
+  ASSERT_EQ(IsoChannelProbe::Run(*ch).m_StepRequest, 1);
   EXPECT_EQ(ch->WaitCycleStart(), 0);
   EXPECT_EQ(IsoChannelProbe::Run(*ch).m_StepRequest, 0);
-  IsoChannelProbe::Run(*ch).m_AbortRequest = 1;
+  ch->Abort();
   EXPECT_EQ(ch->WaitCycleStart(), 1);
 }
 
@@ -58,22 +65,12 @@ class SpindleWait : public Waits {
  protected:
   void SetUp() override {
     Waits::SetUp();
-    SetGen(59, 3);
+    SpindleSetup::SelectSpindle3();
     ch = &Open(1);
     Ready();
   }
   // Every condition of the wait met.
-  void Ready() {
-    SetGen(88, 0x10);
-    SetAxis(3, 16, 1.0);
-    g_CNC.Axes().SetAxisParam(3, axs::FOLLOWING_ALARM, 0.0);
-    plc.SetFlagBit(1, 7, 1);
-    plc.SetFlagBit(0, 2, 0);
-    plc.SetOutputBit(0, 0, 1);
-    plc.SetTemporary(5, 1000);
-    IsoChannelProbe::Feeds(*ch).m_RapidFeed = 5000;
-    ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
-  }
+  void Ready() { SpindleSetup::ReadyForSpindleWait(*ch); }
   PLC_Module& plc = g_CNC.Plc();
 };
 
@@ -107,7 +104,7 @@ TEST_F(SpindleWait, NoWaitWhenNotAsked) {
   plc.SetTemporary(153, 0);
   g_CNC.SetEmergency(1);
   const std::function<void()> setups[] = {
-      [&] { IsoChannelProbe::Feeds(*ch).m_RapidFeed = 100; },            // a rapid move
+      [&] { RunTools::SetUpLine(*ch, "G10 F100"); },                     // a rapid move
       [&] { plc.SetFlagBit(1, 7, 0); },                                  // flag 1.7 clear
       [&] { SetGen(88, 0); },                                            // neither option bit
       [&] { SetAxis(3, 16, 0.0); },                                      // not a spindle
@@ -146,8 +143,7 @@ class MotionWaits : public Waits {
 
   void SetUp() override {
     Waits::SetUp();
-    CncProbe::TickPeriod() = 1.0;
-    krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
+    ManualClockMachine::StartRunClock();
   }
 
   // One tick of the time base with one step of the axes (the part of the machine cycle the
@@ -252,10 +248,10 @@ TEST_F(MotionWaits, GroupWaitTakesTheAxesOfItsGroup) {
 TEST_F(MotionWaits, WaitModesOfTheSingleAxisWait) {
   // Outside wait mode 2 a wait with flag 0 looks at the one axis alone, without the axes' step.
   for (int mode : {0, 1, 3}) {
-    IsoChannelProbe::Modal(*ch).m_WaitMode = mode;
+    ch->SetMotionMode(mode);
     EXPECT_EQ(ch->WaitAxisMotionEnd(0, 0), 0) << mode;
   }
-  IsoChannelProbe::Modal(*ch).m_WaitMode = 2;
+  ch->SetMotionMode(2);
   EXPECT_EQ(Run([&] { return ch->WaitAxisMotionEnd(0, 0); }).result, 0);
 }
 
@@ -279,10 +275,10 @@ TEST_F(MotionWaits, ProgramModeIsEnteredAndSuspended) {
   EXPECT_EQ(enter(0), 1);  // inside a macro it stays suspended
   EXPECT_EQ(axes.IsProgramModeSuspended(0), 1);
   ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
-  IsoChannelProbe::Modal(*ch).m_PatternWords[0] = 1;  // G163 running
+  ch->SetProfileContourActive(1);  // G163 running
   EXPECT_EQ(enter(0), 1);
   EXPECT_EQ(axes.IsProgramModeSuspended(0), 1);
-  IsoChannelProbe::Modal(*ch).m_PatternWords[0] = 0;
+  ch->SetProfileContourActive(0);
   EXPECT_EQ(enter(0), 1);
   EXPECT_EQ(axes.IsProgramModeSuspended(0), 0);
   EXPECT_EQ(axes.IsProgramMode(0), 1);

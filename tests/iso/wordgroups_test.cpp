@@ -1,6 +1,5 @@
 // Word groups of compiled blocks and the arc-block analyser.
 #include "iso/ArcBlockAnalyzer.h"
-#include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 
 namespace {
@@ -222,7 +221,11 @@ TEST_F(ArcAnalyser, PlcChannelAndUndefinedPlane) {
   BlockWord b[2] = {{0, 'G', 2.0}, {0, 'X', 1.0}};
   SetWordCount(b, 2);
   EXPECT_EQ(plc.Analyse(b, 1, ch->GetAxisRecords()), 0);
-  IsoChannelProbe::Axes(*ch).m_PlaneAxis1 = -1;
+  // A channel opened without a plane.
+  SetGen(gen::PLANE_AXIS1_ISO1, -1);
+  ch = &Open(1);
+  ASSERT_EQ(ch->GetPlaneAxis1(), -1);
+  arc = ch->GetBlockContext()->GetArcAnalyzer();
   EXPECT_EQ(Analyse({{G, 2}, {X, 1}}, 1, &out), -1);
 }
 

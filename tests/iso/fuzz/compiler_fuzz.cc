@@ -54,6 +54,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SetGen(67, 0);
   SetGen(68, 1);
   SetGen(65, 2);
+  SetGen(88, 0x10000);  // no look-ahead: a reset leaves the channel in program mode G24
   g_Channel = &g_CNC.Iso().Channel(1);
   g_Channel->Init(1, 1, 0);
   g_Channel->Close();
@@ -62,9 +63,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   IsoChannel& ch = *g_Channel;
-  // Rapid moves would wait for the axes' real-time cycle, which does not run here.
-  IsoChannelProbe::Modal(ch).m_ProgramModeCode = 24;
-  IsoChannelProbe::Modal(ch).m_MotionCode = 1;
+  // Rapid moves would wait for the axes' real-time cycle, which does not run here: each input
+  // starts from a reset channel in G24 and G1.
+  ch.ResetState(-1, 0, 0, 0);
   ch.GetBlockContext()->Reset();
   std::vector<std::string> lines = SplitLines(data, size);
   for (int slot : {SLOT_MAIN, 5}) {
