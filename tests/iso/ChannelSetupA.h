@@ -1,0 +1,53 @@
+// Channel state set up for the channel tests the way the machine reaches it: modal lines run
+// as a program runs them, moves read by the block reader, parameters read again by an
+// opened channel, ISO 2 on the machine's eight axes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "core/CNC.h"
+#include "core/params/GeneralParams.h"
+#include "iso/IsoChannel.h"
+#include "tests/rig/Machine.h"
+#include "tests/rig/Runs.h"
+
+struct ChannelSetupA {
+  // Modal lines (no move, no wait) run on the test thread, one after the other.
+  static void Lines(IsoChannel& ch, std::initializer_list<const char*> lines) {
+    for (const char* l : lines) RunTools::SetUpLine(ch, l);
+  }
+
+  // A move read by the block reader as a program's block is read: the modal motion is its
+  // code, the axis records take its end and centre.
+  static void ReadMove(IsoChannel& ch, const std::string& line) {
+    ASSERT_EQ(IsoTools::CompileOne(ch, line), 0) << line;
+    BlockWord words[BLOCK_WORDS];
+    EXPECT_GT(ch.ReadBlock(SLOT_IMMEDIATE, 0, 0, words), 0) << line;
+  }
+
+  // ISO 2 on machine axes 0 to 7 with the letters of ISO 1, plane X/Y and tool axis Z, its
+  // correctors counted from `correctorBase` in the tool table; opened without its thread.
+  static IsoChannel& OpenSecondChannel(int correctorBase) {
+    IsoTools::SetGen(gen::CHANNEL2_AXES, 8);
+    for (int i = 0; i < 8; ++i) {
+      IsoTools::SetGen(gen::At(gen::CHANNEL2_AXIS_FIRST, i), i);
+      IsoTools::SetGen(gen::At(gen::CHANNEL2_LETTER_FIRST, i), g_CNC.GetAxisLetter(i));
+    }
+    IsoTools::SetGen(gen::PLANE_AXIS1_ISO2, 0);
+    IsoTools::SetGen(gen::PLANE_AXIS2_ISO2, 1);
+    IsoTools::SetGen(gen::TOOL_AXIS_ISO2, 2);
+    IsoTools::SetGen(gen::CORRECTOR_BASE_ISO2, correctorBase);
+    return IsoTools::Open(CH_ISO2);
+  }
+
+  // A line-by-line run (lineByLine 1) or a run from memory (0) started on a channel without
+  // its thread: the run is marked active and nothing runs it; the mark of a run before is
+  // ended first, as the channel's thread ends it.
+  static void StartRunHere(IsoChannel& ch, int lineByLine = 0) {
+    ch.Close();
+    ch.StartRun(-1, 0, 0, 0, lineByLine, 0, 0, nullptr);
+  }
+};
