@@ -28,6 +28,33 @@ struct ChannelSetupA {
     EXPECT_GT(ch.ReadBlock(SLOT_IMMEDIATE, 0, 0, words), 0) << line;
   }
 
+  // The block `block` of `slot` made the one that runs next, the rest of the position kept.
+  static void StandAtBlock(IsoChannel& ch, int slot, int block) {
+    ExecutionPosition at;
+    ch.GetExecutionPosition(&at);
+    ch.SetExecutionPosition(block, slot, at.inMacro, at.callKind, at.reserved, at.file,
+                            at.fileSize, at.bytesRead);
+  }
+  // The channel at a macro's level (on) or back at the program's, where it stands.
+  static void AtMacroLevel(IsoChannel& ch, int on) {
+    ExecutionPosition at;
+    ch.GetExecutionPosition(&at);
+    ch.SetExecutionPosition(at.block, at.slot, on, at.callKind, at.reserved, at.file,
+                            at.fileSize, at.bytesRead);
+  }
+
+  // `levels` sub-program calls that stay where the channel stands, as a called program that
+  // calls again; and the returns from all of them.
+  static void EnterCalls(IsoChannel& ch, int levels) {
+    ExecutionPosition at;
+    ch.GetExecutionPosition(&at);
+    for (int k = 0; k < levels; ++k) ASSERT_EQ(ch.PushCallFrame(at, 0), 1) << k;
+  }
+  static void ReturnFromCalls(IsoChannel& ch) {
+    while (ch.PopCallFrame() == 1) {
+    }
+  }
+
   // ISO 2 on machine axes 0 to 7 with the letters of ISO 1, plane X/Y and tool axis Z, its
   // correctors counted from `correctorBase` in the tool table; opened without its thread.
   static IsoChannel& OpenSecondChannel(int correctorBase) {
@@ -49,5 +76,10 @@ struct ChannelSetupA {
   static void StartRunHere(IsoChannel& ch, int lineByLine = 0) {
     ch.Close();
     ch.StartRun(-1, 0, 0, 0, lineByLine, 0, 0, nullptr);
+  }
+  // The end of such a run as the channel's thread leaves it: no line-by-line mode, no run.
+  static void EndRunHere(IsoChannel& ch) {
+    StartRunHere(ch, 0);
+    ch.Close();
   }
 };

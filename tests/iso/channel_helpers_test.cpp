@@ -162,7 +162,7 @@ TEST_F(Helpers, SourceLineOfBlock) {
   EXPECT_EQ(ch->GetSourceLineOfBlock(p), 7);  // a line-by-line run counts its lines
   p.inMacro = 1;
   EXPECT_EQ(ch->GetSourceLineOfBlock(p), -1);
-  StartRunHere(*ch, 0);
+  EndRunHere(*ch);
   std::string line;
   ASSERT_TRUE(ch->GetSourceLine(SLOT_MAIN, 1, 0, line));
   EXPECT_EQ(line, "G1 X2");

@@ -166,7 +166,7 @@ TEST_F(Dnc, TransferEndedBeforeItsFirstLineStartsNothing) {
     if (ch.IsProgramActive()) {
       ASSERT_EQ(ch.Source(SLOT_MAIN).GetLineCount(), 1);
       EXPECT_STREQ(ch.Source(SLOT_MAIN).GetLine(0), "N0 (DNC-WAIT)");
-      IsoChannelProbe::Run(ch).m_ProgramActive = 0;
+      ch.Close();  // the requested run ends: the channel runs no thread
       continue;
     }
     nothingStarted = true;
@@ -203,7 +203,7 @@ TEST_F(Dnc, CompileWithNoLineEndsWithTheWaitBlockAndStopsOnRequest) {
   ch.StopProgramCompile();
   EXPECT_EQ(ch.IsAbortRequested(), 1);
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(4, 6), 1);
-  IsoChannelProbe::Run(ch).m_ProgramActive = 0;
+  ch.Close();  // the requested run ends: the channel runs no thread
   ch.CloseDncTransfer();
 }
 
