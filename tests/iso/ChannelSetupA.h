@@ -10,11 +10,31 @@
 
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
+#include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
 #include "tests/rig/Machine.h"
 #include "tests/rig/Runs.h"
 
 struct ChannelSetupA {
+  // The machine cycle on, as the start-up leaves it, with a field bus configured whose cycle
+  // the test runs itself: the kernel's tick then only counts the time base.
+  static void StartCycleOnFieldBus() {
+    g_CNC.StartMachineCycle();
+    IsoTools::SetGen(gen::MLINK_CONFIG, 5);  // bus 1, kept without stations
+    g_CNC.ConfigureMLink();
+    ASSERT_TRUE(g_CNC.IsMLinkConfigured());
+  }
+
+  // The PLC's cycle time as its start-up takes it: the general parameters applied, then the
+  // PLC initialised on them; the kernel's time base stays as it was.
+  static void StartPlcWithCycleTime(double ms) {
+    const double timeBase = gen::Get(gen::CYCLE_TIME_MS);
+    IsoTools::SetGen(gen::CYCLE_TIME_MS, ms);
+    g_CNC.ApplyParamFile(PAR_GENERAL);
+    ASSERT_EQ(g_CNC.Plc().Init_Module(), 1);
+    IsoTools::SetGen(gen::CYCLE_TIME_MS, timeBase);
+  }
+
   // Modal lines (no move, no wait) run on the test thread, one after the other.
   static void Lines(IsoChannel& ch, std::initializer_list<const char*> lines) {
     for (const char* l : lines) RunTools::SetUpLine(ch, l);
