@@ -1,6 +1,7 @@
 // Channel state set up for the channel tests the way the machine reaches it: modal lines run
-// as a program runs them, moves read by the block reader, parameters read again by an
-// opened channel, ISO 2 on the machine's eight axes.
+// as a program runs them, moves read by the block reader, call levels entered and left, runs
+// marked by the run start, parameters read again by an opened channel (ISO 2 on the machine's
+// eight axes), the PLC and the machine cycle started as the start-up starts them.
 #pragma once
 
 #include <gtest/gtest.h>
