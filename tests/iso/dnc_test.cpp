@@ -159,7 +159,6 @@ TEST_F(Dnc, TransferEndedBeforeItsFirstLineStartsNothing) {
   bool nothingStarted = false;
   for (int attempt = 0; attempt < 1000 && !nothingStarted; ++attempt) {
     stages();
-    IsoChannelProbe::Compile(ch).m_CurrentLine[0] = 0;
     ASSERT_EQ(ch.StartProgramCompile("DNC", &window, -1, 0, 0, 0, 0, 1), 1);
     ch.WaitCompileThread();
     EXPECT_EQ(ch.IsProgramCompileRunning(), 0);
