@@ -14,9 +14,9 @@ constexpr double kPi = 3.1415927410125732;
 
 class ArcSpecial : public PositioningFixture {
  protected:
-  // The run stands at these programmed positions.
+  // The run stands at these programmed positions: the arcs run as a program's blocks.
   void StandAt(int a1, double v1, int a2, double v2) {
-    IsoChannelProbe::Run(*ch).m_ProgramActive = 1;
+    asInRun = true;
     ch->GetAxisRecords()[a1].end = v1;
     ch->GetAxisRecords()[a2].end = v2;
   }

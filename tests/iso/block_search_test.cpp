@@ -12,9 +12,8 @@ class BlockSearch : public PositioningFixture {
     Load(*ch, SLOT_MAIN, lines);
     EXPECT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
     ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
-    ch->ResetState(searchLine, 0, 1, 0);
-    IsoChannelProbe::Modal(*ch).m_WaitMode = 0;
-    IsoChannelProbe::Run(*ch).m_CycleStarted = 1;
+    ch->ResetState(searchLine, 0, 1, 0);  // the cycle started, single blocks off
+    ch->SetMotionMode(0);
     int r = -1;
     Do([&] { r = ch->RunPartProgram(); });
     return r;
@@ -62,9 +61,8 @@ TEST_F(BlockSearch, CannedCycleDuringTheSearchOnlyRecordsItsPositions) {
   InstallMachiningCycles();
   ch->Init(CH_ISO1, 1, 0);  // a manager from the drilling cycles' factory
   ch->Close();
-  IsoChannelProbe::Run(*ch).m_ProgramActive = 1;  // positions are the search's, as in a run
+  asInRun = true;  // positions are the search's, as in a run
   int r = RunFrom({"G0 X5 Y6 Z10", "G81 X10 Y10 Z-3 R1 F100", "[P1]=1", "G0 X20 Y20", "M2"}, 2);
-  IsoChannelProbe::Run(*ch).m_ProgramActive = 0;
   EXPECT_EQ(r, 0);
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_ActiveCycle, 80);
   // One axis at a time to the recorded positions, then the G0 of the program.

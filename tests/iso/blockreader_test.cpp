@@ -2,18 +2,18 @@
 // ahead.
 #include <cmath>
 
+#include "tests/iso/ChannelSetupA.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 
 namespace {
 
-class BlockReader : public IsoFixture {
+class BlockReader : public IsoFixture, public ChannelSetupA {
  protected:
   void SetUp() override {
     IsoFixture::SetUp();
     ch = &Open(1);
-    IsoChannelProbe::Modal(*ch).m_ProgramModeCode = 24;
-    IsoChannelProbe::Feeds(*ch).m_RapidFeed = 1000.0;
+    Lines(*ch, {"G10 F1000", "G24"});
   }
 
   // The program in slot 91, the move starting at (x, y) of the plane.
@@ -65,7 +65,7 @@ TEST_F(BlockReader, ChamferBetweenTwoLines) {
 
 TEST_F(BlockReader, UnderIncrementalProgrammingTheTrimmedEndStaysIncremental) {
   Program({"G1 X10 Y0 G8 R2", "G1 X0 Y10"});
-  IsoChannelProbe::Modal(*ch).m_AbsoluteMode = 0;
+  ch->SetIncrementalMode(1);
   int r = 0;
   EXPECT_EQ(Read(0, 0, &r), "G1 X8 Y0");
 }
@@ -134,8 +134,8 @@ TEST_F(BlockReader, TheMoveTakesTheFeedOfWhatFollowsItInItsBlock) {
   for (const Case& c : cases) {
     Program({c.line});
     ch->SetVariable(7, 250.0);
-    IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed = 77.0;
-    IsoChannelProbe::Modal(*ch).m_MotionCode = 1;
+    ReadMove(*ch, "G1");
+    ch->SetProgrammedFeed(77.0);
     int r = 0;
     Read(0, 0, &r);
     EXPECT_GT(r, 0) << c.line;
@@ -161,8 +161,11 @@ TEST_F(BlockReader, FillerGroupDoesNotChangeModalMotion) {
   p.SetStatement(e.firstStatement + first, {0x21, 'G', 1.0});
   p.SetStatement(e.firstStatement + first + 1, {0x20, 'X', 4.0});
   p.SetStatement(e.firstStatement + first + 2, {0x20, 'Y', 5.0});
-  IsoChannelProbe::Modal(*ch).m_MotionCode = 2;
+  // The block read up to the filler: its arc leaves the modal motion.
   int r = 0;
+  for (int k = 0; k < first && r >= 0; k = r) Read(0, k, &r);
+  ASSERT_EQ(r, first);
+  ASSERT_EQ(IsoChannelProbe::Modal(*ch).m_MotionCode, 2);
   EXPECT_EQ(Read(0, first, &r), "G1 X4 Y5");
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_MotionCode, 2);
 }

@@ -3,13 +3,12 @@
 #include <atomic>
 #include <thread>
 
-#include "tests/iso/IsoChannelProbe.h"
+#include "tests/iso/ChannelSetupA.h"
 #include "tests/iso/PositioningFixture.h"
-#include "tests/core/CncProbe.h"
 
 namespace {
 
-class Helpers : public IsoFixture {
+class Helpers : public IsoFixture, public ChannelSetupA {
  protected:
   void SetUp() override {
     IsoFixture::SetUp();
@@ -19,10 +18,11 @@ class Helpers : public IsoFixture {
 };
 
 TEST_F(Helpers, AxisRoles) {
-  IsoChannelProbe::Axes(*ch).m_AxisLetters[6] = 'U';
+  ASSERT_EQ(ch->GetAxisLetter(6), 'U');
   EXPECT_EQ(ch->GetCentreLetter(6), '?');
   EXPECT_EQ(ch->GetCentreLetter(0), 'I');
-  IsoChannelProbe::Axes(*ch).m_ToolAxis = ch->GetPlaneAxis1();
+  SetGen(gen::TOOL_AXIS_ISO1, ch->GetPlaneAxis1());
+  ch = &Open(1);
   EXPECT_EQ(ch->GetToolAxis(), -1);
   EXPECT_EQ(ch->GetThirdAxis(), ch->GetPlaneAxis1());
   SetGen(191 + 2, 5);
@@ -33,7 +33,7 @@ TEST_F(Helpers, AxisRoles) {
 }
 
 TEST_F(Helpers, CorrectorsAndToolWidth) {
-  ToolRecord& t = CncProbe::Tools()[4];
+  ToolRecord& t = *g_CNC.GetToolRecord(4);
   t.LEN1 = 100;
   t.OLEN1 = 0.5;
   t.LEN2 = 20;
@@ -49,19 +49,20 @@ TEST_F(Helpers, CorrectorsAndToolWidth) {
   EXPECT_EQ(ch->GetCorrectorRadius(0), 0.0);
   EXPECT_EQ(ch->GetCorrectorLength1(251), 0.0);
   EXPECT_EQ(ch->GetToolWidth(5), 3.2);
-  IsoChannelProbe::Tools(*ch).m_Corrector = 3;
-  IsoChannelProbe::Tools(*ch).m_CorrectorBase = 3;
+  // Corrector 3 of ISO 2, whose correctors start at tool 3: tool 5.
+  ch = &OpenSecondChannel(3);
+  ch->SetCorrector(3);
   EXPECT_EQ(ch->GetCurrentToolWidth(), 3.2);
   EXPECT_EQ(ch->GetRadiusCompensation(ch->GetPlaneAxis2()), 4.1);
   EXPECT_EQ(ch->GetRadiusCompensation(2), 0.0);  // not a plane axis
-  IsoChannelProbe::Tools(*ch).m_Corrector = 0;
+  ch->SetCorrector(0);
   EXPECT_EQ(ch->GetRadiusCompensation(ch->GetPlaneAxis1()), 0.0);
 }
 
 // The screens show the tool line while the channel reloads the tables at a reset or a run's
 // start: every read is a whole value (ThreadSanitizer sees a plain table rewritten under it).
 TEST_F(Helpers, CorrectorsAreReadWhileTheChannelReloadsThem) {
-  ToolRecord& t = CncProbe::Tools()[4];
+  ToolRecord& t = *g_CNC.GetToolRecord(4);
   t.LEN1 = 100;
   t.OLEN1 = 0.5;
   t.R = 4;
@@ -82,24 +83,26 @@ TEST_F(Helpers, CorrectorsAreReadWhileTheChannelReloadsThem) {
 }
 
 TEST_F(Helpers, StoreCorrectorsKeepsTheWearApart) {
-  CncProbe::Tools()[1].OLEN1 = 1.0;
-  CncProbe::Tools()[2].OR = 0.5;
+  g_CNC.GetToolRecord(1)->OLEN1 = 1.0;
+  g_CNC.GetToolRecord(2)->OR = 0.5;
   ch->LoadCorrectorTables();
-  IsoChannelProbe::Tools(*ch).m_CorrectorLength1[1] = 51.0;
-  IsoChannelProbe::Tools(*ch).m_CorrectorRadius[2] = 3.5;
+  // G47 sets the length of length corrector 2 and the radius of corrector 3.
+  ch->SetCorrector(3);
+  ch->SetLengthCorrector(2);
+  Lines(*ch, {"G47 L51", "G47 R3.5"});
   ch->StoreCorrectorTables(2);
-  EXPECT_EQ(CncProbe::Tools()[1].LEN1, 50.0);
-  EXPECT_EQ(CncProbe::Tools()[2].R, 0.0);  // only record 2
+  EXPECT_EQ(g_CNC.GetToolRecord(1)->LEN1, 50.0);
+  EXPECT_EQ(g_CNC.GetToolRecord(2)->R, 0.0);  // only record 2
   ch->StoreCorrectorTables(0);
-  EXPECT_EQ(CncProbe::Tools()[2].R, 3.0);
-  IsoChannelProbe::Tools(*ch).m_CorrectorRadius[2] = 9.0;
+  EXPECT_EQ(g_CNC.GetToolRecord(2)->R, 3.0);
+  Lines(*ch, {"G47 R9"});
   ch->StoreCorrectorTables(251);
   ch->StoreCorrectorTables(-1);
-  EXPECT_EQ(CncProbe::Tools()[2].R, 3.0);
+  EXPECT_EQ(g_CNC.GetToolRecord(2)->R, 3.0);
 }
 
 TEST_F(Helpers, TurningOffsetsByToolOrientation) {
-  ToolRecord& t = CncProbe::Tools()[0];
+  ToolRecord& t = *g_CNC.GetToolRecord(0);
   t.R = 0.4;
   t.WIDTH = 3.0;
   const struct {
@@ -115,30 +118,30 @@ TEST_F(Helpers, TurningOffsetsByToolOrientation) {
     EXPECT_EQ(ch->GetTurningOffsetZ(1), c.z) << c.form;
   }
   t.FORM_Q = 1;
-  IsoChannelProbe::RadiusComp(*ch).m_RadiusCompCode = 41;
+  Lines(*ch, {"G41 G1 X10 G40"});  // its first group: the compensation of the move after it
   EXPECT_EQ(ch->GetTurningOffsetX(1), 0.0);
-  IsoChannelProbe::RadiusComp(*ch).m_RadiusCompCode = 40;
+  Lines(*ch, {"G40"});
   SetGen(49, 0);  // a milling machine
   EXPECT_EQ(ch->GetTurningOffsetX(1), 0.0);
 }
 
 TEST_F(Helpers, ToolLengthOffsetOfTheToolAndFourthAxes) {
-  CncProbe::Tools()[1].LEN1 = 120.0;
-  CncProbe::Tools()[1].LEN2 = 7.0;
+  // Tool axis Z (2) and second length axis C (3); G44: the length counts negative.
+  SetGen(gen::LENGTH_AXIS2_ISO1, 3);
+  ch = &Open(1);
+  ASSERT_EQ(ch->GetToolAxis(), 2);
+  g_CNC.GetToolRecord(1)->LEN1 = 120.0;
+  g_CNC.GetToolRecord(1)->LEN2 = 7.0;
   ch->LoadCorrectorTables();
-  IsoChannelProbe::Tools(*ch).m_LengthCorrector = 2;
-  IsoChannelProbe::Tools(*ch).m_CorrectorBase = 1;
-  IsoChannelProbe::Axes(*ch).m_ToolAxis = 2;
-  IsoChannelProbe::Axes(*ch).m_SecondLengthAxis = 3;
-  IsoChannelProbe::Axes(*ch).m_ToolAxisSign = -1;
-  IsoChannelProbe::Axes(*ch).m_LengthCompOn = 1;
+  ch->SetLengthCorrector(2);
+  Lines(*ch, {"G44"});
   EXPECT_EQ(ch->GetToolLengthOffset(2), -120.0);
   EXPECT_EQ(ch->GetToolLengthOffset(3), 7.0);
   EXPECT_EQ(ch->GetToolLengthOffset(0), 0.0);
-  IsoChannelProbe::Axes(*ch).m_LengthCompOn = 0;
+  Lines(*ch, {"G45"});
   EXPECT_EQ(ch->GetToolLengthOffset(2), 0.0);
-  IsoChannelProbe::Axes(*ch).m_LengthCompOn = 1;
-  IsoChannelProbe::Tools(*ch).m_LengthCorrector = 0;
+  Lines(*ch, {"G46"});
+  ch->SetLengthCorrector(0);
   EXPECT_EQ(ch->GetToolLengthOffset(2), 0.0);
 }
 
@@ -155,11 +158,11 @@ TEST_F(Helpers, SourceLineOfBlock) {
   EXPECT_EQ(ch->GetSourceLineOfBlock(p), -1);
   p.slot = SLOT_MAIN;
   p.block = 7;
-  IsoChannelProbe::Run(*ch).m_StreamedMode = 1;
+  StartRunHere(*ch, 1);
   EXPECT_EQ(ch->GetSourceLineOfBlock(p), 7);  // a line-by-line run counts its lines
   p.inMacro = 1;
   EXPECT_EQ(ch->GetSourceLineOfBlock(p), -1);
-  IsoChannelProbe::Run(*ch).m_StreamedMode = 0;
+  EndRunHere(*ch);
   std::string line;
   ASSERT_TRUE(ch->GetSourceLine(SLOT_MAIN, 1, 0, line));
   EXPECT_EQ(line, "G1 X2");
@@ -168,13 +171,9 @@ TEST_F(Helpers, SourceLineOfBlock) {
 }
 
 TEST_F(Helpers, StatusWord) {
-  IsoChannelProbe::Modal(*ch).m_AbsoluteMode = 1;
-  IsoChannelProbe::Modal(*ch).m_MotionCode = 2;
-  IsoChannelProbe::RadiusComp(*ch).m_RadiusCompCode = 41;
-  IsoChannelProbe::Modal(*ch).m_PlaneCode = 18;
-  IsoChannelProbe::Modal(*ch).m_WaitMode = 3;
-  IsoChannelProbe::Axes(*ch).m_LengthCompOn = 1;
-  IsoChannelProbe::Modal(*ch).m_ActiveCycle = 81;
+  Lines(*ch, {"G90", "G18", "G41 G1 X10 Z0 G40", "G23", "G43"});
+  ReadMove(*ch, "G2 X0 Z0 I5 K0");  // a full circle in the X/Z plane
+  ch->SetActiveCycle(81);
   int32_t cycle = 0;
   uint32_t bits = ch->GetStatusBits(&cycle);
   EXPECT_EQ(cycle, 81);
@@ -186,8 +185,8 @@ TEST_F(Helpers, StatusWord) {
   EXPECT_TRUE(bits & (1u << 13));  // length compensation
   EXPECT_TRUE(bits & (1u << 20));  // G18
   // One plane axis reversed: as seen on the machine the arc and the side turn over.
-  SetAxis(0, 51, -1);
-  SetAxis(1, 51, 1);
+  SetAxis(ch->GetPlaneAxis1(), 51, -1);
+  SetAxis(ch->GetPlaneAxis2(), 51, 1);
   bits = ch->GetStatusBits(nullptr);
   EXPECT_TRUE(bits & (1u << 10));
   EXPECT_TRUE(bits & (1u << 15));
@@ -199,12 +198,12 @@ class OriginFromPosition : public PositioningFixture {};
 TEST_F(OriginFromPosition, StoresTheOriginAndClearsItsOffset) {
   Do([&] { ch->MoveAxis(Z, 5000.0, 100.0, 100.0, 250.0); });
   Do([&] { ch->WaitAxisMotionEnd(Z, 1); });
-  CncProbe::Tools()[0].LEN1 = 50.0;
+  g_CNC.GetToolRecord(0)->LEN1 = 50.0;
   ch->LoadCorrectorTables();
-  IsoChannelProbe::Tools(*ch).m_LengthCorrector = 1;
-  IsoChannelProbe::Axes(*ch).m_ToolAxis = Z;
-  IsoChannelProbe::Axes(*ch).m_ToolAxisSign = 1;
-  IsoChannelProbe::Axes(*ch).m_LengthCompOn = 1;
+  // Tool axis Z, G43: the length counts positive.
+  ASSERT_EQ(ch->GetToolAxis(), Z);
+  ch->SetLengthCorrector(1);
+  ChannelSetupA::Lines(*ch, {"G43"});
   g_CNC.SetParam(PAR_ORIGIN_OFFSET, 0, 2, 3.0);
   int32_t m = ch->GetMachineAxis(Z);
   Do([&] { ch->SetOriginFromPosition(1, Z, 100.0); });

@@ -1,5 +1,8 @@
 // Status queries of a channel: the posted immediate line, the return to the interruption point,
 // the graphic channel's frame snapshots and run progress, and the word-group reader.
+#include "io/plc/PLC_Module.h"
+#include "motion/AXES_Module.h"
+#include "tests/iso/ChannelSetupA.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
@@ -30,7 +33,11 @@ TEST_F(ChannelStatus, ImmediateLineFromPostUntilItHasRun) {
 TEST_F(ChannelStatus, ReturnIsRequestedOnlyWithASavedPoint) {
   ch->RequestReturnToInterruption();
   EXPECT_EQ(ch->IsReturnToInterruptionRequested(), 0);
-  IsoChannelProbe::Interruption(*ch).m_InterruptionSaved = 1;
+  // Saved at a cycle stop: the axes in channel mode, the cycle stop on the panel.
+  ASSERT_EQ(g_CNC.Axes().Init_Module(1, 1.0), 1);
+  ch->CycleStop();
+  g_CNC.Plc().SetFlagBit(3, 0, 1);
+  ASSERT_EQ(ch->SaveInterruptionPoint(), 1);
   ch->RequestReturnToInterruption();
   EXPECT_EQ(ch->IsReturnToInterruptionRequested(), 1);
 }
@@ -51,8 +58,11 @@ TEST_F(ChannelStatus, FrameSnapshotsOfTheGraphicChannel) {
 // The time to the end of ISO 1's run as the graphic channel estimates it.
 TEST_F(ChannelStatus, RunProgressIsTheRemainingSimulatedTime) {
   IsoChannel& g = Open(3);
-  IsoChannelProbe::Run(*ch).m_RunStartTime = 1000;
-  IsoChannelProbe::Run(*ch).m_RunEndTime = 1030;
+  // ISO 1 measured a run of 30 s (G38 V0 to G38 V1).
+  ChannelSetupA::Lines(*ch, {"G38 V0"});
+  krn::AdvanceTimeUs(30'000'000);
+  ChannelSetupA::Lines(*ch, {"G38 V1"});
+  ASSERT_EQ(ch->GetElapsedTime(), 30);
   g.PathRecords().m_SimulatedTime = 100.0;
   ExecutionPosition p{};
   EXPECT_EQ(g.GetRunProgress(p, 0, CH_ISO1), g.GetSimulatedRemainingTime(CH_ISO1));

@@ -4,7 +4,6 @@
 
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
-#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -40,7 +39,8 @@ TEST_F(IsoChannelObject, SecondIsoChannelWithoutAxesHasNoThread) {
 
 // A synchronous PLC channel waits suspended for the real-time cycle: closing it must not hang.
 TEST_F(IsoChannelObject, SynchronousPlcChannelClosesWhileSuspended) {
-  CncProbe::SyncPlcMode() = 1;
+  SetGen(gen::SYNC_PLC, 1);
+  g_CNC.CorrectGeneralParams();  // as the start-up takes the PLC mode
   IsoChannel& plc = g_CNC.Iso().Channel(0);
   ASSERT_EQ(plc.Init(0, 0, 0), 1);
   EXPECT_TRUE(Registered("Plc Chan"));

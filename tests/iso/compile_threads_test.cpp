@@ -86,7 +86,7 @@ TEST_F(CompileThreads, LoadWaitsForTheFreeMemoryThreadOfThePreviousRun) {
       },
       nullptr, 0, nullptr);
   ASSERT_NE(IsoChannelProbe::Threads(ch).m_FreeMemoryHandle, 0u);
-  IsoChannelProbe::Compile(ch).m_ProgressStage = 42;
+  ch.ReportCompileProgress(42, 0, nullptr);
   ASSERT_EQ(ch.StartProgramCompile("C:\\ISO\\P1.TXT", &window, -1, 0, 0, 0, 0, 0), 1);
   for (int i = 0; i < 20000; ++i) Sleep(0);
   EXPECT_EQ(IsoChannelProbe::Compile(ch).m_ProgressStage, 42) << "nothing before the slot is free";
@@ -128,8 +128,7 @@ TEST_F(CompileThreads, WrongChannelKindIsRefused) {
 TEST_F(CompileThreads, EndLineIsStoredOneLower) {
   WriteFile("C:\\ISO\\P1.TXT", "G1 X1\n");
   for (auto [given, stored] : {std::pair{5, 4}, {0, 0}, {-3, -3}}) {
-    IsoChannel& ch = Open(CH_ISO1);
-    IsoChannelProbe::Run(ch).m_ProgramActive = 0;
+    IsoChannel& ch = Open(CH_ISO1);  // no run active: the compile is taken
     ASSERT_EQ(ch.StartProgramCompile("C:\\ISO\\P1.TXT", nullptr, -1, given, 0, 0, 0, 0), 1);
     ch.WaitCompileThread();
     EXPECT_EQ(IsoChannelProbe::Compile(ch).m_EndLine, stored) << given;
@@ -138,7 +137,8 @@ TEST_F(CompileThreads, EndLineIsStoredOneLower) {
 
 // A file of 10,000,000 bytes or more is not held for the graphic channel's estimate.
 TEST_F(CompileThreads, GraphicEstimateOnlyBelowTenMillionBytes) {
-  for (auto [size, estimated] : {std::pair{9999999, true}, {10000000, false}}) {
+  // The file too big first: the graphic channel has held no program yet.
+  for (auto [size, estimated] : {std::pair{10000000, false}, {9999999, true}}) {
     SCOPED_TRACE(size);
     std::string text = "G1 X1\n";
     std::string blank(299, ' ');
@@ -148,7 +148,6 @@ TEST_F(CompileThreads, GraphicEstimateOnlyBelowTenMillionBytes) {
     ASSERT_EQ(text.size(), static_cast<size_t>(size));
     WriteFile("C:\\ISO\\BIG.TXT", text);
     IsoChannel& g = Open(CH_GRAPHIC, 1);
-    IsoChannelProbe::Compile(g).m_ProgramPath[0] = 0;
     IsoChannel& ch = Compile("C:\\ISO\\BIG.TXT");
     EXPECT_EQ(ch.IsProgramActive(), 1);
     EXPECT_EQ(ch.IsProgramPrecompiled(), estimated ? 1 : 0);
@@ -158,7 +157,7 @@ TEST_F(CompileThreads, GraphicEstimateOnlyBelowTenMillionBytes) {
       EXPECT_EQ(g.GetIsoNumber(), 1);
     }
     g_CNC.Iso().Stop();
-    IsoChannelProbe::Run(ch).m_ProgramActive = 0;
+    ch.Close();  // the requested run ends: the channel runs no thread
   }
 }
 
@@ -187,8 +186,7 @@ TEST_F(CompileThreads, LinesLongerThan300CharactersAreCut) {
   WriteFile("C:\\ISO\\LONG.TXT", line + "\nG1 X2\n");
   for (int streamed : {0, 1}) {
     SCOPED_TRACE(streamed);
-    IsoChannel& ch = Open(CH_ISO1);
-    IsoChannelProbe::Run(ch).m_ProgramActive = 0;
+    IsoChannel& ch = Open(CH_ISO1);  // no run active: the compile is taken
     ASSERT_EQ(ch.StartProgramCompile("C:\\ISO\\LONG.TXT", &window, -1, 0, 0, 0, streamed, 0), 1);
     ch.WaitCompileThread();
     EXPECT_EQ(Stages(), Then(kPrepared, {0, 0}));
@@ -274,8 +272,8 @@ TEST_F(CompileThreads, ProgramPathsResolveInTheMainProgramsFolder) {
   IsoChannel& ch = Open(CH_ISO1);
   char out[MAX_PATH];
   EXPECT_EQ(ch.ResolveProgramPath(out, "SUB1"), nullptr);
-  std::snprintf(IsoChannelProbe::Programs(ch).m_ProgramNames[SLOT_MAIN], 256, "%s",
-                "C:\\ISO\\MAIN.TXT");
+  WriteFile("C:\\ISO\\MAIN.TXT", "G1 X1\n");
+  ASSERT_EQ(ch.LoadProgramFile(SLOT_MAIN, "C:\\ISO\\MAIN.TXT"), 1);
   ASSERT_NE(ch.ResolveProgramPath(out, "SUB1"), nullptr);
   EXPECT_STREQ(out, "C:\\ISO\\SUB1");
   ASSERT_NE(ch.ResolveProgramPath(out, "D:\\X\\SUB1"), nullptr);

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "iso/IsoLex.h"
-#include "tests/iso/IsoChannelProbe.h"
+#include "tests/iso/ChannelSetupA.h"
 #include "tests/iso/IsoFixture.h"
 
 namespace {
@@ -467,7 +467,7 @@ TEST_F(StatementCompiler, AWholeProgramIsItsLinesCompiledOneByOne) {
 }
 
 TEST_F(StatementCompiler, RandomProgramsCompileAndReadBack) {
-  IsoChannelProbe::Modal(*ch).m_ProgramModeCode = 24;  // rapid moves would wait for the axes
+  ChannelSetupA::Lines(*ch, {"G24"});  // rapid moves would wait for the axes
   ch->SetVariable(1, 1.0);
   ch->SetVariable(3, 2.0);
   RandomProgram generator(2024);

@@ -2,9 +2,10 @@
 // the channel updates before each scan of its PLC program.
 #include <memory>
 
+#include "io/plc/PLC_Module.h"
+#include "tests/iso/ChannelSetupA.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
-#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -142,22 +143,22 @@ TEST_F(Debugger, ScanSkippedInsideAMacroAndRefusedWithAFullStack) {
   EXPECT_EQ(ch->GetVariable(30), 0.0);
   EXPECT_EQ(ch->GetVariable(0), 0.0);
   ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
-  IsoChannelProbe::Position(*ch).m_CallDepth = CALL_STACK;
+  ChannelSetupA::EnterCalls(*ch, CALL_STACK);
   EXPECT_EQ(ch->ExecuteSystemProgram(6), 4);
   EXPECT_EQ(ch->GetVariable(31), 0.0);
-  IsoChannelProbe::Position(*ch).m_CallDepth = 0;
+  ChannelSetupA::ReturnFromCalls(*ch);
 }
 
 TEST_F(Debugger, ImageTakesEdgesOfInputsOutputsAndFlags) {
   PLC_Module& plc = g_CNC.Plc();
-  PlcProbe::Input(plc)[2] = 0x01;
-  PlcProbe::LogicalOutput(plc)[1] = 0x80;
-  PlcProbe::Flag(plc)[7] = 0x10;
+  plc.SetInputByte(2, 0x01);
+  plc.SetOutputByte(1, 0x80);
+  plc.SetFlagBit(7, 4, 1);
   ch->InitPlcImage();  // the present bytes are no edge
   EXPECT_EQ(IsoChannelProbe::PlcDebug(*ch).m_PlcImage.inputRising[2], 0);
-  PlcProbe::Input(plc)[2] = 0x03;
-  PlcProbe::PhysicalOutput(plc)[1] = 0x80;
-  PlcProbe::Flag(plc)[7] = 0x00;
+  plc.SetInputByte(2, 0x03);
+  plc.SetPhysicalOutputBit(1, 7, 1);
+  plc.SetFlagBit(7, 4, 0);
   ch->UpdatePlcImage();
   EXPECT_EQ(IsoChannelProbe::PlcDebug(*ch).m_PlcImage.inputRising[2], 0x02);
   EXPECT_EQ(IsoChannelProbe::PlcDebug(*ch).m_PlcImage.inputFalling[2], 0x00);
@@ -173,18 +174,14 @@ TEST_F(Debugger, ImageTakesEdgesOfInputsOutputsAndFlags) {
 TEST_F(Debugger, ScanUpdatesTimersAndFiltersFirst) {
   LoadSystem(SLOT_PLC, {"[P30]=1"});
   ch->InitPlcImage();
-  auto& t = IsoChannelProbe::Timers(*ch).m_Timers[0];
-  t.remaining = 0.05;
-  t.lastUpdate = g_CNC.GetTimeMs() / 1000.0;
-  t.state = 3;  // running, and running at the previous scan
-  auto& f = IsoChannelProbe::Timers(*ch).m_Filters[0];
-  f.kind = 1;
-  f.bitNumber = 17;
-  f.byte = 2;
-  f.bit = 0;
-  f.time = 0.01;
-  f.start = g_CNC.GetTimeMs() / 1000.0;
-  PlcProbe::Input()[2] = 0x01;
+  // Timer 1 of 50 ms, running at the previous image update; filter 1 on input 17 (byte 2,
+  // bit 0) with 10 ms, the input off when it was set.
+  ChannelSetupA::Lines(*ch, {"TIMSET1,0.05,1,0", "[P40]=FILT1,[I17],0.01"});
+  ch->UpdatePlcImage();
+  const auto& t = IsoChannelProbe::Timers(*ch).m_Timers[0];
+  const auto& f = IsoChannelProbe::Timers(*ch).m_Filters[0];
+  ASSERT_EQ(t.state & 3, 3);  // running, and running at the previous update
+  g_CNC.Plc().SetInputByte(2, 0x01);
   WithTicks([] { Sleep(100); });
   EXPECT_EQ(t.state & 1, 1);  // no scan yet
   ch->SetPlcEnabled(true);

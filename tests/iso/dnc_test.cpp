@@ -159,14 +159,13 @@ TEST_F(Dnc, TransferEndedBeforeItsFirstLineStartsNothing) {
   bool nothingStarted = false;
   for (int attempt = 0; attempt < 1000 && !nothingStarted; ++attempt) {
     stages();
-    IsoChannelProbe::Compile(ch).m_CurrentLine[0] = 0;
     ASSERT_EQ(ch.StartProgramCompile("DNC", &window, -1, 0, 0, 0, 0, 1), 1);
     ch.WaitCompileThread();
     EXPECT_EQ(ch.IsProgramCompileRunning(), 0);
     if (ch.IsProgramActive()) {
       ASSERT_EQ(ch.Source(SLOT_MAIN).GetLineCount(), 1);
       EXPECT_STREQ(ch.Source(SLOT_MAIN).GetLine(0), "N0 (DNC-WAIT)");
-      IsoChannelProbe::Run(ch).m_ProgramActive = 0;
+      ch.Close();  // the requested run ends: the channel runs no thread
       continue;
     }
     nothingStarted = true;
@@ -203,7 +202,7 @@ TEST_F(Dnc, CompileWithNoLineEndsWithTheWaitBlockAndStopsOnRequest) {
   ch.StopProgramCompile();
   EXPECT_EQ(ch.IsAbortRequested(), 1);
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(4, 6), 1);
-  IsoChannelProbe::Run(ch).m_ProgramActive = 0;
+  ch.Close();  // the requested run ends: the channel runs no thread
   ch.CloseDncTransfer();
 }
 

@@ -2,9 +2,9 @@
 #include <cmath>
 
 #include "io/plc/PLC_Module.h"
+#include "tests/iso/ChannelSetupA.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
-#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -98,8 +98,10 @@ TEST_F(Estimate, BlocksRecordTheTimeTheyAreReached) {
 TEST_F(Estimate, ElapsedAndRemainingTime) {
   IsoChannel& ch = Open(CH_ISO1);
   EXPECT_EQ(ch.GetElapsedTime(), 0);
-  IsoChannelProbe::Run(ch).m_RunStartTime = 1000;
-  IsoChannelProbe::Run(ch).m_RunEndTime = 1090;
+  // A run of 90 s measured by G38 V0 and G38 V1.
+  ChannelSetupA::Lines(ch, {"G38 V0"});
+  krn::AdvanceTimeUs(90'000'000);
+  ChannelSetupA::Lines(ch, {"G38 V1"});
   EXPECT_EQ(ch.GetElapsedTime(), 90);
   g->PathRecords().m_SimulatedTime = 150.0;
   EXPECT_EQ(g->GetSimulatedRemainingTime(CH_ISO1), 60);
@@ -124,12 +126,12 @@ TEST_F(Estimate, RemainingTimeFromTheBlockTimes) {
   PLC_Module& plc = g_CNC.Plc();
   plc.SetFlagBit(3, 3, 1);
   plc.SetFlagBit(3, 4, 1);
-  CncProbe::TickPeriod() = 1.0;
+  ManualClockMachine::StartRunClock();  // one tick of the time base is 1 ms
   EXPECT_EQ(g->GetRemainingTime(-1, SLOT_MAIN, 2), 30);  // reached at 10 s
-  CncProbe::TickCount() += 5000;  // 5 s of the time base
+  krn::AdvanceTicks(5000);  // 5 s of the time base
   EXPECT_EQ(g->GetRemainingTime(-1, SLOT_MAIN, 2), 25);
   plc.SetFlagBit(3, 0, 1);  // held: the time at the block stands
-  CncProbe::TickCount() += 4000;
+  krn::AdvanceTicks(4000);
   EXPECT_EQ(g->GetRemainingTime(-1, SLOT_MAIN, 2), 25);
   EXPECT_EQ(g->GetRemainingTime(-1, SLOT_MAIN, 0), 0);
   EXPECT_EQ(g->GetRemainingTime(-1, SLOT_MAIN, 40), 0);

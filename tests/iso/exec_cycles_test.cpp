@@ -1,12 +1,13 @@
 // The machining-cycle dispatcher: numbers, renumbering, modal copy and block search.
 #include "cycles/MachiningCycles.h"
 #include "iso/CycleTable.h"
+#include "tests/iso/ChannelSetupA.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
 namespace {
 
-class CycleDispatch : public BlockFixture {};
+class CycleDispatch : public BlockFixture, public ChannelSetupA {};
 
 // An unknown number gives 3; G102, G267, G269, G272 and G299 alone lack their words (3); a user
 // macro without its files in C:\PLC is not executed (3).
@@ -33,7 +34,7 @@ TEST_F(CycleDispatch, ShortCodesAreRenumberedAndModalCyclesKeepTheirCopy) {
   } cases[] = {{"G81 Z-5", 191, 191.1}, {"G83 Z-5", 193, 193.1}, {"G86 Z-5", 196, 196.1},
                {"G181 Z-2", 181, 181.0}};
   for (const auto& c : cases) {
-    IsoChannelProbe::Modal(*ch).m_MotionCode = 1;
+    ReadMove(*ch, "G1");
     Exec(c.line);
     EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_ActiveCycle, c.cycle) << c.line;
     EXPECT_EQ(IsoChannelProbe::Block(*ch).m_ModalBlockWords[0].value, c.value) << c.line;
@@ -48,8 +49,8 @@ TEST_F(CycleDispatch, BlockSearchRecordsModalCyclesButRunsOnlyMirrorAndRotation)
   EXPECT_EQ(Exec("G102"), 0);
   // Mirror and rotation run: alone they switch their state off.
   InstallMachiningCycles();
-  IsoChannelProbe::MirrorRotation(*ch).m_MirrorState[0] = 77;
-  IsoChannelProbe::MirrorRotation(*ch).m_RotationState[0] = 78;
+  ch->SetMirrorMode(77);
+  ch->SetRotationMode(78);
   EXPECT_EQ(Exec("G77"), 0);
   EXPECT_EQ(Exec("G78"), 0);
   EXPECT_EQ(ch->GetMirrorMode(), 0);
@@ -57,15 +58,16 @@ TEST_F(CycleDispatch, BlockSearchRecordsModalCyclesButRunsOnlyMirrorAndRotation)
 }
 
 TEST_F(CycleDispatch, ProfileCyclesNeedAProfileProgram) {
-  IsoChannelProbe::RadiusComp(*ch).m_ProfileCollection = 0;
+  ASSERT_EQ(IsoChannelProbe::RadiusComp(*ch).m_ProfileCollection, 0);  // the first pass
   EXPECT_EQ(Exec("G164"), 3);
-  IsoChannelProbe::Run(*ch).m_StreamedMode = 1;
+  StartRunHere(*ch, 1);  // a line-by-line run
   EXPECT_EQ(Exec("G164 P12"), 3);
-  IsoChannelProbe::Run(*ch).m_StreamedMode = 0;
+  EndRunHere(*ch);
+  ch->ResetState(-1, 0, 1, 0);
   // Not from a called program's level.
-  IsoChannelProbe::Position(*ch).m_CallDepth = 1;
+  EnterCalls(*ch, 1);
   EXPECT_EQ(Exec("G164 P12"), 3);
-  IsoChannelProbe::Position(*ch).m_CallDepth = 0;
+  ReturnFromCalls(*ch);
 }
 
 // The dispatcher runs a cycle through the table the cycle libraries fill: its own entry when
@@ -130,7 +132,7 @@ TEST_F(ProfileCollection, G164CollectsItsProfileThenRunsOnIt) {
     return 0;
   });
   ContourElement stale{};
-  IsoChannelProbe::RadiusComp(*ch).m_Profile.Add(stale);
+  ch->GetProfileElements().Add(stale);
   EXPECT_EQ(Run(*ch, {"G164 P12", "[P3]=1"}), 0);
   ASSERT_EQ(collected.size(), 3u);
   EXPECT_EQ(collected[0], 4);

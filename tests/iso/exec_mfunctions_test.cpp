@@ -1,11 +1,12 @@
 // M functions of the block executor.
 #include "io/plc/PLC_Module.h"
+#include "tests/iso/ChannelSetupA.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
 namespace {
 
-class MFunctions : public RunFixture {
+class MFunctions : public RunFixture, public ChannelSetupA {
  protected:
   void SetUp() override {
     RunFixture::SetUp();
@@ -15,8 +16,7 @@ class MFunctions : public RunFixture {
   // One line compiled alone and executed group by group as the program run would.
   int Exec(const std::string& line, int immediate = 0) {
     EXPECT_EQ(CompileOne(*ch, line), 0) << line;
-    IsoChannelProbe::Position(*ch).m_ExecPos.slot = SLOT_IMMEDIATE;
-    IsoChannelProbe::Position(*ch).m_ExecPos.block = 0;
+    StandAtBlock(*ch, SLOT_IMMEDIATE, 0);
     int r = 0;
     for (int group = 0; r == 0;) {
       group = ch->ReadBlock(SLOT_IMMEDIATE, 0, group, ch->GetBlockWords());
@@ -44,7 +44,7 @@ TEST_F(MFunctions, M99InTheMainProgramAbortsWithThree) {
 }
 
 TEST_F(MFunctions, M30InsideAMacroGivesThree) {
-  IsoChannelProbe::Position(*ch).m_ExecPos.inMacro = 1;
+  AtMacroLevel(*ch, 1);
   EXPECT_EQ(CompileOne(*ch, "M30"), 0);
   ch->SetExecutionPosition(0, SLOT_IMMEDIATE, 1, 0, 0, nullptr, 0, 0);
   ASSERT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0);
@@ -60,7 +60,7 @@ TEST_F(MFunctions, SuppressedSpindleStillRecordsTheDirection) {
 }
 
 TEST_F(MFunctions, OptionalStopOnlyWithItsFlag) {
-  IsoChannelProbe::Run(*ch).m_CycleStarted = 1;
+  ASSERT_EQ(ch->IsCycleStarted(), 1);  // the state reset starts the cycle
   ASSERT_EQ(Exec("M1"), 0);
   EXPECT_EQ(ch->IsCycleStarted(), 1);
   g_CNC.Plc().SetFlagBit(24, 7, 1);
@@ -82,8 +82,8 @@ TEST_F(MFunctions, BlockSearchOnlyRecords) {
 }
 
 TEST_F(MFunctions, M30RewindsAndStopsTheCycle) {
-  IsoChannelProbe::Run(*ch).m_CycleStarted = 1;
-  IsoChannelProbe::Modal(*ch).m_ActiveCycle = 81;
+  ASSERT_EQ(ch->IsCycleStarted(), 1);  // the state reset starts the cycle
+  ch->SetActiveCycle(81);
   ASSERT_EQ(Exec("M30"), 0);
   EXPECT_EQ(ch->IsCycleStarted(), 0);
   EXPECT_EQ(IsoChannelProbe::Position(*ch).m_ExecPos.block, 0);

@@ -13,7 +13,7 @@ TEST_F(ExecWords, EmptyGroupAndLabelDoNothing) {
 }
 
 TEST_F(ExecWords, FeedIsLimitedToTheRapidFeed) {
-  IsoChannelProbe::Feeds(*ch).m_RapidFeed = 5000;
+  SetUpLine(*ch, "G10 F5000");
   ASSERT_EQ(Exec("F6000"), 0);
   EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed, 5000);
   ASSERT_EQ(Exec("F120"), 0);
@@ -62,7 +62,7 @@ TEST_F(ExecWords, ModeCodes) {
   ASSERT_EQ(Exec("G25"), 0);
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_ProgramModeCode, 25);
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_WaitMode, 3);
-  IsoChannelProbe::Modal(*ch).m_ActiveCycle = 191;
+  ch->SetActiveCycle(191);
   ASSERT_EQ(Exec("G80"), 0);
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_ActiveCycle, 80);
 }

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "motion/AxisSettings.h"
-#include "tests/core/CncProbe.h"
+#include "tests/iso/ChannelSetupA.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
@@ -22,8 +22,7 @@ class Frame3D : public BlockFixture {
     ASSERT_EQ(axes().Init_Module(1, 1.0), 1);
     for (int a = 0; a < 8; ++a) axes().SetAxisParam(a, axs::SLOT, a);
     // Kinematics on and off are answered by the real-time cycle, which the test drives.
-    CncProbe::CycleEnable() = 1;
-    CncProbe::MLinkFlags() = 1;  // the tick only counts time; the test steps the axes itself
+    ChannelSetupA::StartCycleOnFieldBus();  // the test steps the axes itself
     _mkdir("C:\\PAR");
     _mkdir("C:\\PAR\\TBKIN");
   }
@@ -119,13 +118,12 @@ TEST_F(Frame3D, ToolCentrePointNeedsThePermission) {
 }
 
 TEST_F(Frame3D, ClampCodesAreRecordedDuringASearch) {
-  IsoChannelProbe::Run(*ch).m_ExecutionActive = 0;
+  ch->ResetState(5, 0, 1, 0);  // a block search up to line 5
   ASSERT_EQ(Exec("G62"), 0);
   ASSERT_EQ(Exec("G66"), 0);
   EXPECT_EQ(IsoChannelProbe::Search(*ch).m_ClampRecords[0], 62);
   EXPECT_EQ(IsoChannelProbe::Search(*ch).m_ClampRecords[1], 660);
-  IsoChannelProbe::Search(*ch).m_ClampRecords[0] = IsoChannelProbe::Search(*ch).m_ClampRecords[1] =
-      0;
+  ch->ResetState(5, 0, 1, 0);  // a new search: nothing recorded
   ASSERT_EQ(Exec("G66"), 0);
   ASSERT_EQ(Exec("G62"), 0);
   EXPECT_EQ(IsoChannelProbe::Search(*ch).m_ClampRecords[0], 620);
@@ -134,16 +132,13 @@ TEST_F(Frame3D, ClampCodesAreRecordedDuringASearch) {
 
 TEST_F(Frame3D, G97ClearsTheSimulationFlagsOfTheGraphicChannel) {
   IsoChannel& g = Open(3, 1);
-  IsoChannelProbe::Block(g).m_BlockWords[0] = {0, 'G', 98.0};
-  SetWordCount(IsoChannelProbe::Block(g).m_BlockWords, 1);
+  ReadyLine(g, "G98");
   EXPECT_EQ(g.ExecuteBlock(0), 0);
-  IsoChannelProbe::Block(g).m_BlockWords[0] = {0, 'G', 99.0};
-  SetWordCount(IsoChannelProbe::Block(g).m_BlockWords, 1);
+  ReadyLine(g, "G99");
   EXPECT_EQ(g.ExecuteBlock(0), 0);
   EXPECT_EQ(IsoChannelProbe::Frames(g).m_ToolCentreSimulation[0], 1);
   EXPECT_EQ(IsoChannelProbe::Frames(g).m_ToolCentreSimulation[1], 1);
-  IsoChannelProbe::Block(g).m_BlockWords[0] = {0, 'G', 97.0};
-  SetWordCount(IsoChannelProbe::Block(g).m_BlockWords, 1);
+  ReadyLine(g, "G97");
   EXPECT_EQ(g.ExecuteBlock(0), 0);
   EXPECT_EQ(IsoChannelProbe::Frames(g).m_ToolCentreSimulation[0], 0);
   EXPECT_EQ(IsoChannelProbe::Frames(g).m_ToolCentreSimulation[1], 0);

@@ -2,6 +2,7 @@
 // the tapping parameter sets.
 #include "io/plc/PLC_Module.h"
 #include "motion/AxisSettings.h"
+#include "tests/iso/ChannelSetupA.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
@@ -15,10 +16,13 @@ class GCodes : public BlockFixture {
     for (int a = 0; a < 8; ++a) axes().SetAxisParam(a, axs::SLOT, a);
     _mkdir("C:\\PAR");
   }
-  // The spindle on channel axis 7 (W), switched to position mode for tapping.
+  // The spindle on channel axis 7 (W), switched to position mode for tapping: ISO 1 opened
+  // again on its parameters.
   void TappingSpindle() {
-    IsoChannelProbe::Axes(*ch).m_SpindleAxis = 7;
-    IsoChannelProbe::Axes(*ch).m_SpindleOptions = 4;
+    SetGen(gen::SPINDLE_AXIS_ISO1, 7);
+    SetGen(gen::SPINDLE_OPTIONS_ISO1, 4);
+    ch = &Open(1);
+    ch->ResetState(-1, 0, 1, 0);
   }
   int Tap(int first, int second) {
     int r = -1;
@@ -121,7 +125,7 @@ TEST_F(PieceCounter, MissingLabelAndWrongWordsAreRefused) {
   SetGen(107, 1);
   EXPECT_EQ(ExecLine({"G32 N999", "M30"}, 0), 3);
   EXPECT_EQ(ExecLine({"G32 X1", "M30"}, 0), 3);
-  IsoChannelProbe::Run(*ch).m_StreamedMode = 1;  // a streamed program holds no labels
+  ChannelSetupA::StartRunHere(*ch, 1);  // a streamed program holds no labels
   EXPECT_EQ(ExecLine(program, 0), 3);
 }
 
@@ -137,10 +141,10 @@ TEST_F(GCodes, G38MeasuresTimeAndRefusesOtherValues) {
 TEST_F(GCodes, G7IsRefusedUnderMirrorOrRotation) {
   ASSERT_EQ(Exec("G7 C50"), 0);
   EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_RotaryDiameter[3], 50.0);
-  IsoChannelProbe::MirrorRotation(*ch).m_MirrorState[0] = 1;
+  ch->SetMirrorMode(1);
   EXPECT_EQ(Exec("G7 C60"), 3);
-  IsoChannelProbe::MirrorRotation(*ch).m_MirrorState[0] = 0;
-  IsoChannelProbe::MirrorRotation(*ch).m_RotationState[0] = 1;
+  ch->SetMirrorOff();
+  ch->SetRotationMode(1);
   EXPECT_EQ(Exec("G7 C60"), 3);
   EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_RotaryDiameter[3], 50.0);
 }
@@ -196,12 +200,12 @@ TEST_F(GCodes, PositionWaitsEndWhenTheAxisIsThere) {
   EXPECT_EQ(Exec("G37 X-1"), 0);
   EXPECT_EQ(Exec("G36 Q1"), 3);
   // G37 X5 never holds while X stands at 0: the abort ends the wait with 0.
-  IsoChannelProbe::Run(*ch).m_AbortRequest = 1;
+  ch->Abort();
   EXPECT_EQ(Exec("G37 X5"), 0);
 }
 
 TEST_F(GCodes, G30RecordsTheStoppedPosition) {
-  IsoChannelProbe::Modal(*ch).m_AxisRecords[0].end = 99.0;
+  ch->GetAxisRecords()[0].end = 99.0;
   ASSERT_EQ(Exec("G30 X0"), 0);
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_AxisRecords[0].end, ch->GetTargetPosition(0));
   EXPECT_EQ(Exec("G30"), 3);

@@ -1,9 +1,9 @@
 // Immediate lines posted to a channel and the M-function requests they leave for the service
 // step.
+#include "tests/iso/ChannelSetupA.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 #include "tests/core/RecordingDisplay.h"
-#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -30,13 +30,19 @@ class Immediate : public RunFixture {
 };
 
 TEST_F(Immediate, PostedOnlyWhenNoLineIsPending) {
-  ch->PostImmediateLine("G17");
+  ch->PostImmediateLine("G14 K1000");  // a dwell of 1 s
   ch->PostImmediateLine("G18");
-  EXPECT_STREQ(IsoChannelProbe::Immediate(*ch).m_ImmediateLineText, "G17");
-  IsoChannelProbe::Immediate(*ch).m_ImmediateLineState = 2;
-  ch->PostImmediateLine("G18");
-  EXPECT_STREQ(IsoChannelProbe::Immediate(*ch).m_ImmediateLineText, "G17");
-  IsoChannelProbe::Immediate(*ch).m_ImmediateLineState = -1;  // a failed line lets the next one in
+  EXPECT_STREQ(IsoChannelProbe::Immediate(*ch).m_ImmediateLineText, "G14 K1000");
+  // Posted while the line runs.
+  int state = 0;
+  Drive([&] { ch->ServiceStep(); }, [&] { return ch->GetImmediateLineState() == 2; },
+        [&] {
+          state = ch->GetImmediateLineState();
+          ch->PostImmediateLine("G18");
+        });
+  EXPECT_EQ(state, 2);
+  EXPECT_STREQ(IsoChannelProbe::Immediate(*ch).m_ImmediateLineText, "G14 K1000");
+  ASSERT_EQ(Line("[P1"), -1);  // a failed line lets the next one in
   ch->PostImmediateLine("G18");
   EXPECT_STREQ(IsoChannelProbe::Immediate(*ch).m_ImmediateLineText, "G18");
   EXPECT_EQ(ch->GetImmediateLineState(), 1);
@@ -109,7 +115,8 @@ TEST_F(Immediate, MWordsThatAreNotRequestsGoToTheExecutor) {
   EXPECT_EQ(ch->ExecuteImmediateWord(w), 1u);
   EXPECT_EQ(ch->GetPendingMFunction(), 25);
   EXPECT_EQ(ch->RequestM95(), 0);
-  IsoChannelProbe::Immediate(*ch).m_MRequestCode = 0;
+  WithTicks([&] { ch->ServiceStep(); });  // the request runs
+  ASSERT_EQ(ch->GetPendingMFunction(), 0);
   EXPECT_EQ(ch->RequestM95(), 1);
   EXPECT_EQ(ch->GetPendingMFunction(), 95);
   EXPECT_EQ(IsoChannelProbe::Immediate(*ch).m_MRequestState, 1);
@@ -119,9 +126,9 @@ TEST_F(Immediate, FeedPerRevolutionTakesTheCommandedSpeed) {
   int spindle = ch->GetMachineAxis(ch->GetSpindleAxis());
   ASSERT_GE(spindle, 0);
   SetAxis(spindle, 16, 360.0);
-  PlcProbe::CycleTime() = 2.0;
+  ChannelSetupA::StartPlcWithCycleTime(2.0);
   g_CNC.Plc().SetTemporary(4, 1000);
-  IsoChannelProbe::Feeds(*ch).m_SpindleSpeed = 0;
+  ASSERT_EQ(ch->GetProgrammedSpindleSpeed(), 0);  // none at the state reset
   EXPECT_EQ(Line("G95"), 0);
   EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_SpindleSpeed, 1000);
   EXPECT_DOUBLE_EQ(ch->GetVariable(5), 12.0);  // 1000 * 360 * 2 / 60000
@@ -136,7 +143,7 @@ TEST_F(Immediate, LengthCompensationAndFailedLines) {
   EXPECT_EQ(Line("G46"), 0);
   EXPECT_EQ(IsoChannelProbe::Axes(*ch).m_LengthCompOn, 1);
   EXPECT_EQ(Line("[P1"), -1);  // does not compile
-  IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed = 10.0;
+  ch->SetProgrammedFeed(10.0);
   EXPECT_EQ(Line("F50"), 0);  // anything else goes to the block executor
   EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed, 50.0);
 }

@@ -6,7 +6,7 @@
 #include "io/plc/PLC_Module.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
-#include "tests/core/CncProbe.h"
+#include "tests/iso/ChannelSetupA.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
@@ -18,8 +18,7 @@ class Interruption : public BlockFixture {
     BlockFixture::SetUp();
     ASSERT_EQ(axes().Init_Module(1, 1.0), 1);
     // The axes' cycle answers the channel's requests: the ticks only count, Drive runs it.
-    CncProbe::CycleEnable() = 1;
-    krn::SetEventHook(krn::EVENT_TIMER_TICK, &CountTick, nullptr, 1);
+    ChannelSetupA::StartCycleOnFieldBus();
     for (int a = 0; a < 8; ++a) {
       axes().SetAxisParam(a, axs::SLOT, a);  // one slot per axis
       axes().SetAxisParam(a, axs::FOLLOWING_ALARM,
@@ -33,19 +32,15 @@ class Interruption : public BlockFixture {
     }
     SetGen(89, 5.0);
     axes().SetMoveObserver(&Record, this);
-    IsoChannelProbe::Run(*ch).m_ProgramActive = 1;
-    IsoChannelProbe::Run(*ch).m_CycleStarted = 0;
+    // A run held by a cycle stop.
+    ChannelSetupA::StartRunHere(*ch);
+    ch->ResetState(-1, 0, 1, 0);
+    ch->CycleStop();
     g_CNC.Plc().SetFlagBit(3, 0, 1);
   }
   void TearDown() override {
     axes().SetMoveObserver(nullptr, nullptr);
     BlockFixture::TearDown();
-  }
-  // As the machine's tick does: the worker's waits read the count while the test thread
-  // advances it.
-  static int CountTick(void*, void*) {
-    CncProbe::TickCount().fetch_add(1, std::memory_order_relaxed);
-    return 1;
   }
   static void Record(void* context, const AxesMoveRequest& r) {
     static_cast<Interruption*>(context)->moves.push_back(r);
@@ -141,9 +136,9 @@ TEST_F(Interruption, ManualLimitsKeepTheAxisOnItsSide) {
 }
 
 TEST_F(Interruption, SavingIsRefusedWhileTheStateDoesNotAllowAReturn) {
-  IsoChannelProbe::Run(*ch).m_CycleStarted = 1;
+  ch->CycleStart();
   EXPECT_EQ(Worker([&] { return ch->SaveInterruptionPoint(); }), 0);
-  IsoChannelProbe::Run(*ch).m_CycleStarted = 0;
+  ch->CycleStop();
   g_CNC.Plc().SetFlagBit(3, 0, 0);
   EXPECT_EQ(Worker([&] { return ch->SaveInterruptionPoint(); }), 0);
   g_CNC.Plc().SetFlagBit(3, 0, 1);

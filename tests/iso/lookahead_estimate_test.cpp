@@ -2,6 +2,7 @@
 // preparation and timed in batches, and when the look-ahead mode ends.
 #include "io/plc/PLC_Module.h"
 #include "motion/AxisSettings.h"
+#include "tests/iso/ChannelSetupA.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
@@ -20,14 +21,26 @@ class LookAheadEstimate : public RunFixture {
       g_CNC.Axes().SetAxisParam(a, axs::MAX_SPEED_KINEMATICS, 30000.0);
       SetAxis(a, 58, 30000.0);  // the rapid feed a run starts with
     }
-    g = &Open(CH_GRAPHIC, 1);
     // The axes' own acceleration
-    IsoChannelProbe::Feeds(*g).m_WorkRampValue = IsoChannelProbe::Feeds(*g).m_RampValue = 0;
-    IsoChannelProbe::Feeds(*g).m_RapidFeed = 30000.0;
+    SetGen(gen::WORK_RAMP_MS, 0);
+    SetGen(gen::RAPID_RAMP_MS, 0);
+    g = &Open(CH_GRAPHIC, 1);
+    ASSERT_EQ(g->GetWorkRamp(), 0);
+    ASSERT_EQ(g->GetRapidRamp(), 0);
+    ASSERT_EQ(g->GetRapidFeed(), 30000.0);
+  }
+
+  // The look-ahead mode on as G27 L1 switches it on (before the next move is recorded), off as
+  // the wait for the axes ends it.
+  void LookAheadMode(bool on) {
+    if (on == (IsoChannelProbe::Modal(*g).m_LookAheadMode == 1)) return;
+    if (on) ChannelSetupA::Lines(*g, {"G27 L1"});
+    else g->WaitChannelMotionEnd();
   }
 
   // One move of the path record from the previous end; the channel in or out of look-ahead.
   void Move(double x, double feed, bool lookAhead, int line = 0) {
+    LookAheadMode(lookAhead);
     PathRecord& p = *g->GetPathRecord();
     p.sourceLine = line;
     p.motionKind = 1;
@@ -35,7 +48,6 @@ class LookAheadEstimate : public RunFixture {
     p.moveValue = feed;
     p.flags = 0x02;
     p.flags2 = 0;
-    IsoChannelProbe::Modal(*g).m_LookAheadMode = lookAhead ? 1 : 0;
     g->UpdateSimulation();
   }
   double Time() const { return g->PathRecords().m_SimulatedTime; }
@@ -76,13 +88,13 @@ TEST_F(LookAheadEstimate, StretchesStartWhereThePathStands) {
 // A move that the estimate does not time (the first of a run, whose start is not known) still
 // moves the path: the next move is timed from its end, not from where the stretch began.
 TEST_F(LookAheadEstimate, AJumpOfThePathIsNotTimed) {
+  LookAheadMode(true);
   g->GetPathRecord()->flags2 = 1;
   PathRecord& p = *g->GetPathRecord();
   p.motionKind = 1;
   p.end[0] = 400.0;
   p.moveValue = 600.0;
   p.flags = 0x02;
-  IsoChannelProbe::Modal(*g).m_LookAheadMode = 1;
   g->UpdateSimulation();
   EXPECT_EQ(IsoChannelProbe::LookAhead(*g).m_MoveBatchCount, 0);
   Move(500.0, 6000.0, true);  // 100 mm from X400
@@ -122,13 +134,13 @@ TEST_F(LookAheadEstimate, MovesThatDoNotCountAreNotQueued) {
       {"second flag bit 0", 6000.0, 0x02, 1},
   };
   for (const Case& c : cases) {
+    LookAheadMode(true);
     PathRecord& p = *g->GetPathRecord();
     p.motionKind = 1;
     p.end[0] += 10.0;
     p.moveValue = c.feed;
     p.flags = c.flags;
     p.flags2 = c.flags2;
-    IsoChannelProbe::Modal(*g).m_LookAheadMode = 1;
     g->UpdateSimulation();
     EXPECT_EQ(IsoChannelProbe::LookAhead(*g).m_MoveBatchCount, 0) << c.name;
     EXPECT_EQ(IsoChannelProbe::Estimate(*g).m_SimPrevPosition[0], p.end[0]) << c.name;
@@ -141,6 +153,7 @@ TEST_F(LookAheadEstimate, MovesThatDoNotCountAreNotQueued) {
 // takes about pi seconds.
 TEST_F(LookAheadEstimate, ArcsAreTimedAlongTheirLength) {
   Move(10.0, 0.0, false);  // to the start, feed 0
+  LookAheadMode(true);
   PathRecord& p = *g->GetPathRecord();
   p.motionKind = 3;  // counter-clockwise about the origin
   p.planeAxis1 = 0;
@@ -150,7 +163,6 @@ TEST_F(LookAheadEstimate, ArcsAreTimedAlongTheirLength) {
   p.end[1] = 0.0;
   p.moveValue = 600.0;
   p.flags = 0x02;
-  IsoChannelProbe::Modal(*g).m_LookAheadMode = 1;
   g->UpdateSimulation();
   g->WaitChannelMotionEnd();
   EXPECT_GT(Time(), 3.14159);
@@ -166,7 +178,7 @@ TEST_F(LookAheadEstimate, BlocksRecordTheTimeTheyAreReached) {
   ASSERT_GE(prog.GetBlockCount(), 4);
   for (int b = 0; b < 4; ++b) ASSERT_EQ(prog.GetBlock(b).sourceLine, b);
   g_CNC.Plc().SetFlagBit(1, 7, 1);
-  IsoChannelProbe::Run(*g).m_ProgramActive = 1;
+  ChannelSetupA::StartRunHere(*g);
   g->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
   Move(10.0, 60.0, false, 0);  // 10 s to X10
   for (int line = 1; line <= 3; ++line) {
@@ -174,7 +186,7 @@ TEST_F(LookAheadEstimate, BlocksRecordTheTimeTheyAreReached) {
     Move(10.0 + 100.0 * line, 6000.0, true, line);
   }
   g->WaitChannelMotionEnd();
-  IsoChannelProbe::Run(*g).m_ProgramActive = 0;
+  g->Close();  // the run ends: the channel runs no thread
   EXPECT_EQ(prog.GetBlock(0).fourth, 10);
   EXPECT_EQ(prog.GetBlock(1).fourth, 10);  // starts where the simple estimate ended
   EXPECT_EQ(prog.GetBlock(2).fourth, 11);
@@ -185,12 +197,12 @@ TEST_F(LookAheadEstimate, BlocksRecordTheTimeTheyAreReached) {
 TEST_F(LookAheadEstimate, NoBlockTimesWithoutFlag17) {
   Load(*g, SLOT_MAIN, {"G1 X100", "G1 X200"});
   ASSERT_EQ(g->CompileProgram(SLOT_MAIN, 1, 0), 0);
-  IsoChannelProbe::Run(*g).m_ProgramActive = 1;
+  ChannelSetupA::StartRunHere(*g);
   g->SetExecutionPosition(1, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
   Move(100.0, 6000.0, true, 0);
   Move(200.0, 6000.0, true, 1);
   g->WaitChannelMotionEnd();
-  IsoChannelProbe::Run(*g).m_ProgramActive = 0;
+  g->Close();  // the run ends: the channel runs no thread
   EXPECT_GT(Time(), 2.0);
   EXPECT_EQ(g->Program(SLOT_MAIN).GetBlock(0).fourth, 0);
   EXPECT_EQ(g->Program(SLOT_MAIN).GetBlock(1).fourth, 0);

@@ -18,7 +18,7 @@ class ManualMoves : public PositioningFixture {
     auto* self = static_cast<ManualMoves*>(context);
     self->moves.push_back(r);
     if (static_cast<int>(self->moves.size()) == self->abortAt)
-      IsoChannelProbe::Run(*self->ch).m_AbortRequest = 1;
+      self->ch->Abort();
   }
   // Plays the axes until none of the channel's axes moves any more.
   void Settle() {
@@ -36,7 +36,7 @@ class ManualMoves : public PositioningFixture {
 
 TEST_F(ManualMoves, StartsOneUntaggedMoveInMachineCoordinates) {
   g_CNC.SetParam(PAR_ORIGIN, 0, X, 100.0);
-  IsoChannelProbe::Tools(*ch).m_ActiveOrigin = 1;
+  ch->SetActiveOrigin(1);
   ch->SetMirror(X, Y, 0.0, 0.0, 1, 1);  // a program's mirror does not apply
   EXPECT_EQ(ch->ManualMoveAxis(1, X, 300.0, 150.0, 120.0, 10.0), IsoChannel::MANUAL_MOVE_STARTED);
   ASSERT_EQ(moves.size(), 1u);
@@ -75,10 +75,13 @@ TEST_F(ManualMoves, FeedPerRevolutionOnlyInModeZeroUnderG95) {
   double target = 0.0;
   for (const auto& c : cases) {
     moves.clear();
-    IsoChannelProbe::Feeds(*ch).m_FeedPerRevMode = c.g95;
-    IsoChannelProbe::Feeds(*ch).m_FeedPerRevActive = 0;
-    IsoChannelProbe::Feeds(*ch).m_SpindleSpeed = 1000;
-    IsoChannelProbe::Feeds(*ch).m_ProgrammedFeedPerRev = 0.0;
+    // No feed per revolution programmed yet: F0 under G95 with the feed per revolution active.
+    ch->SetFeedPerRevolution(1);
+    ch->SetFeedPerRevActive(1);
+    SetUpLine(*ch, "F0");
+    ch->SetFeedPerRevolution(c.g95);
+    ch->SetFeedPerRevActive(0);
+    Do([&] { ch->SetSpindleSpeed(1000); });  // S1000: the M11 sequence runs on the clock
     ASSERT_EQ(ch->ManualMoveAxis(c.mode, Y, c.feed, 100.0, 100.0, target += 1.0), 1);
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_DOUBLE_EQ(moves[0].feed, c.sent) << c.g95 << " " << c.mode;

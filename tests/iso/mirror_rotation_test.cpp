@@ -36,7 +36,7 @@ TEST_F(MirrorRotation, MirrorReflectsAndTurnsTheSense) {
   ch->ApplyMirror(Z, nullptr, X, &x, -1, nullptr, -1, nullptr, -1, nullptr, nullptr);
   EXPECT_EQ(x, 3.0);
   // Off: nothing changes.
-  IsoChannelProbe::MirrorRotation(*ch).m_MirrorState[0] = 0;
+  ch->SetMirrorOff();
   x = 7.0;
   int sense = 1;
   ch->ApplyMirror(X, &x, -1, nullptr, -1, nullptr, -1, nullptr, -1, nullptr, &sense);
@@ -71,7 +71,7 @@ TEST_F(MirrorRotation, RotationTurnsAboutTheCentre) {
   x = 10.0;
   ch->ApplyRotation(Z, nullptr, X, &x, -1, nullptr, -1, nullptr, -1, nullptr);
   EXPECT_NEAR(x, 0.0, 1e-5);
-  IsoChannelProbe::MirrorRotation(*ch).m_RotationState[0] = 0;
+  ch->SetRotationOff();
   x = 10.0;
   ch->ApplyRotation(X, &x, -1, nullptr, -1, nullptr, -1, nullptr, -1, nullptr);
   EXPECT_EQ(x, 10.0);

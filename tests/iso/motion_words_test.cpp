@@ -3,6 +3,7 @@
 #include <string>
 
 #include "iso/CycleTable.h"
+#include "tests/iso/ChannelSetupA.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 
@@ -21,23 +22,24 @@ class MotionWords : public PositioningFixture {
     return r;
   }
   static BlockWord W(char letter, double value) { return BlockWord{0, uint8_t(letter), value}; }
-  // The run stands at these programmed positions (as during a program run).
+  // The run stands at these programmed positions (as during a program run): the blocks run as
+  // a program's blocks.
   void StandAt(double x, double y, double z = 0.0) {
-    IsoChannelProbe::Run(*ch).m_ProgramActive = 1;
+    asInRun = true;
     ch->GetAxisRecords()[X].end = x;
     ch->GetAxisRecords()[Y].end = y;
     ch->GetAxisRecords()[Z].end = z;
   }
-  // A modal G181 as the cycle dispatcher leaves it.
+  // A modal G181 as the cycle dispatcher leaves it: its block G181 R2 run.
   // G181 active with a stand-in entry answering 4: the cycle table is shared by the whole
   // program, and another test may have filled it with the real cycles.
   void DefineModalCycle() {
     SetCycleRun(181, [](IsoChannel&) { return 4; });
-    IsoChannelProbe::Modal(*ch).m_ActiveCycle = 181;
-    BlockWord* m = IsoChannelProbe::Block(*ch).m_ModalBlockWords;
-    m[0] = W('G', 181);
-    m[1] = W('R', 2);
-    SetWordCount(m, 2);
+    Exec("G181 R2");  // the stand-in's 4, or 0 during a search
+    ASSERT_EQ(ch->GetActiveCycle(), 181);
+    const BlockWord* m = IsoChannelProbe::Block(*ch).m_ModalBlockWords;
+    ASSERT_EQ(GetWordCount(m), 2);
+    ASSERT_EQ(m[1].letter, 'R');
   }
 };
 
@@ -63,7 +65,7 @@ TEST_F(MotionWords, LinearMovesOfOneToFiveAxes) {
 
 TEST_F(MotionWords, IncrementalTargetsAddThePresentPosition) {
   StandAt(10.0, 20.0);
-  IsoChannelProbe::Modal(*ch).m_AbsoluteMode = 0;
+  ch->SetIncrementalMode(1);
   ASSERT_EQ(Group({W('G', 1), W('X', 5), W('Y', -5)}), 0);
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].targets[0], 15.0);
@@ -88,14 +90,15 @@ TEST_F(MotionWords, ModalCycleRunsAfterPositioning) {
   EXPECT_EQ(moves[0].axes[0], Z);
   EXPECT_EQ(Group({W('G', 1)}), 4);
   // Inside a system program neither the tool axis is dropped nor the cycle run.
-  IsoChannelProbe::Position(*ch).m_ExecPos.inMacro = 1;
+  ChannelSetupA::AtMacroLevel(*ch, 1);
   moves.clear();
   EXPECT_EQ(Group({W('G', 0), W('X', 1), W('Z', 2)}), 0);
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].n, 2);
-  IsoChannelProbe::Position(*ch).m_ExecPos.inMacro = 0;
+  ChannelSetupA::AtMacroLevel(*ch, 0);
   // During a block search the cycle is not run.
-  IsoChannelProbe::Run(*ch).m_ExecutionActive = 0;
+  ch->ResetState(5, 0, 1, 0);  // a block search up to line 5, the modal cycle defined in it
+  DefineModalCycle();
   EXPECT_EQ(Group({W('G', 0), W('X', 1)}), 0);
   EXPECT_EQ(ch->GetBlockWords()[0].value, 181.0);
 }
@@ -191,8 +194,8 @@ TEST_F(MotionWords, ArcDirectionUnderMirrorAndToolAxisSign) {
   EXPECT_EQ(moves[0].targets[0], -10.0);
   EXPECT_EQ(moves[0].centre[0], -5.0);
   // A plane with the tool axis reverses it once more.
-  IsoChannelProbe::MirrorRotation(*ch).m_MirrorState[0] = 0;
-  IsoChannelProbe::Axes(*ch).m_ToolAxisSign = -1;
+  ch->SetMirrorOff();
+  SetUpLine(*ch, "G44");  // the tool axis's sign negative
   Do([&] { ch->MoveArc(X, Z, 500.0, 100.0, 10.0, 0.0, 5.0, 0.0, 1, -1, 0.0); });
   EXPECT_EQ(moves.back().clockwise, -1);
 }
@@ -208,7 +211,7 @@ TEST_F(MotionWords, RapidArcIsLimitedByThePlaneAxes) {
 }
 
 TEST_F(MotionWords, ArcInBlockSearchOnlyRecords) {
-  IsoChannelProbe::Run(*ch).m_ExecutionActive = 0;
+  ch->ResetState(5, 0, 1, 0);  // a block search up to line 5
   ch->MoveArc(X, Y, 500.0, 100.0, 10.0, 2.0, 5.0, 0.0, 1, Z, 3.0);
   EXPECT_TRUE(moves.empty());
   EXPECT_EQ(IsoChannelProbe::Search(*ch).m_SearchPosition[X], 10.0);
