@@ -110,8 +110,8 @@ bool Measure(bool realClock) {
       krn::AdvanceTicks(1);
     }
     AxesInputRecord input{};
-    int32_t setPoints[8] = {};
-    PlayAxesCycle(&input, setPoints);
+    AxesOutputRecord output;
+    PlayAxesCycle(&input, &output);
     std::this_thread::yield();
   }
   const double wall = WallSeconds() - firstSent;

@@ -2,13 +2,13 @@
 // ahead.
 #include <cmath>
 
-#include "tests/iso/ChannelSetupA.h"
+#include "tests/iso/ChannelSetup.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 
 namespace {
 
-class BlockReader : public IsoFixture, public ChannelSetupA {
+class BlockReader : public IsoFixture, public ChannelSetup {
  protected:
   void SetUp() override {
     IsoFixture::SetUp();

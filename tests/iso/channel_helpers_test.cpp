@@ -3,12 +3,12 @@
 #include <atomic>
 #include <thread>
 
-#include "tests/iso/ChannelSetupA.h"
+#include "tests/iso/ChannelSetup.h"
 #include "tests/iso/PositioningFixture.h"
 
 namespace {
 
-class Helpers : public IsoFixture, public ChannelSetupA {
+class Helpers : public IsoFixture, public ChannelSetup {
  protected:
   void SetUp() override {
     IsoFixture::SetUp();
@@ -203,7 +203,7 @@ TEST_F(OriginFromPosition, StoresTheOriginAndClearsItsOffset) {
   // Tool axis Z, G43: the length counts positive.
   ASSERT_EQ(ch->GetToolAxis(), Z);
   ch->SetLengthCorrector(1);
-  ChannelSetupA::Lines(*ch, {"G43"});
+  ChannelSetup::Lines(*ch, {"G43"});
   g_CNC.SetParam(PAR_ORIGIN_OFFSET, 0, 2, 3.0);
   int32_t m = ch->GetMachineAxis(Z);
   Do([&] { ch->SetOriginFromPosition(1, Z, 100.0); });

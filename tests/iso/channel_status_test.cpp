@@ -2,7 +2,7 @@
 // the graphic channel's frame snapshots and run progress, and the word-group reader.
 #include "io/plc/PLC_Module.h"
 #include "motion/AXES_Module.h"
-#include "tests/iso/ChannelSetupA.h"
+#include "tests/iso/ChannelSetup.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
@@ -59,9 +59,9 @@ TEST_F(ChannelStatus, FrameSnapshotsOfTheGraphicChannel) {
 TEST_F(ChannelStatus, RunProgressIsTheRemainingSimulatedTime) {
   IsoChannel& g = Open(3);
   // ISO 1 measured a run of 30 s (G38 V0 to G38 V1).
-  ChannelSetupA::Lines(*ch, {"G38 V0"});
+  ChannelSetup::Lines(*ch, {"G38 V0"});
   krn::AdvanceTimeUs(30'000'000);
-  ChannelSetupA::Lines(*ch, {"G38 V1"});
+  ChannelSetup::Lines(*ch, {"G38 V1"});
   ASSERT_EQ(ch->GetElapsedTime(), 30);
   g.PathRecords().m_SimulatedTime = 100.0;
   ExecutionPosition p{};

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "iso/IsoLex.h"
-#include "tests/iso/ChannelSetupA.h"
+#include "tests/iso/ChannelSetup.h"
 #include "tests/iso/IsoFixture.h"
 
 namespace {
@@ -467,7 +467,7 @@ TEST_F(StatementCompiler, AWholeProgramIsItsLinesCompiledOneByOne) {
 }
 
 TEST_F(StatementCompiler, RandomProgramsCompileAndReadBack) {
-  ChannelSetupA::Lines(*ch, {"G24"});  // rapid moves would wait for the axes
+  ChannelSetup::Lines(*ch, {"G24"});  // rapid moves would wait for the axes
   ch->SetVariable(1, 1.0);
   ch->SetVariable(3, 2.0);
   RandomProgram generator(2024);

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "io/plc/PLC_Module.h"
-#include "tests/iso/ChannelSetupA.h"
+#include "tests/iso/ChannelSetup.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
@@ -143,10 +143,10 @@ TEST_F(Debugger, ScanSkippedInsideAMacroAndRefusedWithAFullStack) {
   EXPECT_EQ(ch->GetVariable(30), 0.0);
   EXPECT_EQ(ch->GetVariable(0), 0.0);
   ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
-  ChannelSetupA::EnterCalls(*ch, CALL_STACK);
+  ChannelSetup::EnterCalls(*ch, CALL_STACK);
   EXPECT_EQ(ch->ExecuteSystemProgram(6), 4);
   EXPECT_EQ(ch->GetVariable(31), 0.0);
-  ChannelSetupA::ReturnFromCalls(*ch);
+  ChannelSetup::ReturnFromCalls(*ch);
 }
 
 TEST_F(Debugger, ImageTakesEdgesOfInputsOutputsAndFlags) {
@@ -176,7 +176,7 @@ TEST_F(Debugger, ScanUpdatesTimersAndFiltersFirst) {
   ch->InitPlcImage();
   // Timer 1 of 50 ms, running at the previous image update; filter 1 on input 17 (byte 2,
   // bit 0) with 10 ms, the input off when it was set.
-  ChannelSetupA::Lines(*ch, {"TIMSET1,0.05,1,0", "[P40]=FILT1,[I17],0.01"});
+  ChannelSetup::Lines(*ch, {"TIMSET1,0.05,1,0", "[P40]=FILT1,[I17],0.01"});
   ch->UpdatePlcImage();
   const auto& t = IsoChannelProbe::Timers(*ch).m_Timers[0];
   const auto& f = IsoChannelProbe::Timers(*ch).m_Filters[0];

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "io/plc/PLC_Module.h"
-#include "tests/iso/ChannelSetupA.h"
+#include "tests/iso/ChannelSetup.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
@@ -99,9 +99,9 @@ TEST_F(Estimate, ElapsedAndRemainingTime) {
   IsoChannel& ch = Open(CH_ISO1);
   EXPECT_EQ(ch.GetElapsedTime(), 0);
   // A run of 90 s measured by G38 V0 and G38 V1.
-  ChannelSetupA::Lines(ch, {"G38 V0"});
+  ChannelSetup::Lines(ch, {"G38 V0"});
   krn::AdvanceTimeUs(90'000'000);
-  ChannelSetupA::Lines(ch, {"G38 V1"});
+  ChannelSetup::Lines(ch, {"G38 V1"});
   EXPECT_EQ(ch.GetElapsedTime(), 90);
   g->PathRecords().m_SimulatedTime = 150.0;
   EXPECT_EQ(g->GetSimulatedRemainingTime(CH_ISO1), 60);

@@ -1,13 +1,13 @@
 // The machining-cycle dispatcher: numbers, renumbering, modal copy and block search.
 #include "cycles/MachiningCycles.h"
 #include "iso/CycleTable.h"
-#include "tests/iso/ChannelSetupA.h"
+#include "tests/iso/ChannelSetup.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
 namespace {
 
-class CycleDispatch : public BlockFixture, public ChannelSetupA {};
+class CycleDispatch : public BlockFixture, public ChannelSetup {};
 
 // An unknown number gives 3; G102, G267, G269, G272 and G299 alone lack their words (3); a user
 // macro without its files in C:\PLC is not executed (3).

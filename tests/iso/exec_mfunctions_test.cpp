@@ -1,12 +1,12 @@
 // M functions of the block executor.
 #include "io/plc/PLC_Module.h"
-#include "tests/iso/ChannelSetupA.h"
+#include "tests/iso/ChannelSetup.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
 namespace {
 
-class MFunctions : public RunFixture, public ChannelSetupA {
+class MFunctions : public RunFixture, public ChannelSetup {
  protected:
   void SetUp() override {
     RunFixture::SetUp();

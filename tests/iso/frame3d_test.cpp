@@ -2,7 +2,7 @@
 #include <string>
 
 #include "motion/AxisSettings.h"
-#include "tests/iso/ChannelSetupA.h"
+#include "tests/iso/ChannelSetup.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
@@ -22,7 +22,7 @@ class Frame3D : public BlockFixture {
     ASSERT_EQ(axes().Init_Module(1, 1.0), 1);
     for (int a = 0; a < 8; ++a) axes().SetAxisParam(a, axs::SLOT, a);
     // Kinematics on and off are answered by the real-time cycle, which the test drives.
-    ChannelSetupA::StartCycleOnFieldBus();  // the test steps the axes itself
+    ChannelSetup::StartCycleOnFieldBus();  // the test steps the axes itself
     _mkdir("C:\\PAR");
     _mkdir("C:\\PAR\\TBKIN");
   }

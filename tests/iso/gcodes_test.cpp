@@ -2,7 +2,7 @@
 // the tapping parameter sets.
 #include "io/plc/PLC_Module.h"
 #include "motion/AxisSettings.h"
-#include "tests/iso/ChannelSetupA.h"
+#include "tests/iso/ChannelSetup.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
@@ -125,7 +125,7 @@ TEST_F(PieceCounter, MissingLabelAndWrongWordsAreRefused) {
   SetGen(107, 1);
   EXPECT_EQ(ExecLine({"G32 N999", "M30"}, 0), 3);
   EXPECT_EQ(ExecLine({"G32 X1", "M30"}, 0), 3);
-  ChannelSetupA::StartRunHere(*ch, 1);  // a streamed program holds no labels
+  ChannelSetup::StartRunHere(*ch, 1);  // a streamed program holds no labels
   EXPECT_EQ(ExecLine(program, 0), 3);
 }
 

@@ -1,6 +1,6 @@
 // Immediate lines posted to a channel and the M-function requests they leave for the service
 // step.
-#include "tests/iso/ChannelSetupA.h"
+#include "tests/iso/ChannelSetup.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 #include "tests/core/RecordingDisplay.h"
@@ -126,7 +126,7 @@ TEST_F(Immediate, FeedPerRevolutionTakesTheCommandedSpeed) {
   int spindle = ch->GetMachineAxis(ch->GetSpindleAxis());
   ASSERT_GE(spindle, 0);
   SetAxis(spindle, 16, 360.0);
-  ChannelSetupA::StartPlcWithCycleTime(2.0);
+  ChannelSetup::StartPlcWithCycleTime(2.0);
   g_CNC.Plc().SetTemporary(4, 1000);
   ASSERT_EQ(ch->GetProgrammedSpindleSpeed(), 0);  // none at the state reset
   EXPECT_EQ(Line("G95"), 0);

@@ -6,7 +6,7 @@
 #include "io/plc/PLC_Module.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
-#include "tests/iso/ChannelSetupA.h"
+#include "tests/iso/ChannelSetup.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
@@ -18,7 +18,7 @@ class Interruption : public BlockFixture {
     BlockFixture::SetUp();
     ASSERT_EQ(axes().Init_Module(1, 1.0), 1);
     // The axes' cycle answers the channel's requests: the ticks only count, Drive runs it.
-    ChannelSetupA::StartCycleOnFieldBus();
+    ChannelSetup::StartCycleOnFieldBus();
     for (int a = 0; a < 8; ++a) {
       axes().SetAxisParam(a, axs::SLOT, a);  // one slot per axis
       axes().SetAxisParam(a, axs::FOLLOWING_ALARM,
@@ -33,7 +33,7 @@ class Interruption : public BlockFixture {
     SetGen(89, 5.0);
     axes().SetMoveObserver(&Record, this);
     // A run held by a cycle stop.
-    ChannelSetupA::StartRunHere(*ch);
+    ChannelSetup::StartRunHere(*ch);
     ch->ResetState(-1, 0, 1, 0);
     ch->CycleStop();
     g_CNC.Plc().SetFlagBit(3, 0, 1);

@@ -2,7 +2,7 @@
 // preparation and timed in batches, and when the look-ahead mode ends.
 #include "io/plc/PLC_Module.h"
 #include "motion/AxisSettings.h"
-#include "tests/iso/ChannelSetupA.h"
+#include "tests/iso/ChannelSetup.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 
@@ -34,7 +34,7 @@ class LookAheadEstimate : public RunFixture {
   // the wait for the axes ends it.
   void LookAheadMode(bool on) {
     if (on == (IsoChannelProbe::Modal(*g).m_LookAheadMode == 1)) return;
-    if (on) ChannelSetupA::Lines(*g, {"G27 L1"});
+    if (on) ChannelSetup::Lines(*g, {"G27 L1"});
     else g->WaitChannelMotionEnd();
   }
 
@@ -178,7 +178,7 @@ TEST_F(LookAheadEstimate, BlocksRecordTheTimeTheyAreReached) {
   ASSERT_GE(prog.GetBlockCount(), 4);
   for (int b = 0; b < 4; ++b) ASSERT_EQ(prog.GetBlock(b).sourceLine, b);
   g_CNC.Plc().SetFlagBit(1, 7, 1);
-  ChannelSetupA::StartRunHere(*g);
+  ChannelSetup::StartRunHere(*g);
   g->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
   Move(10.0, 60.0, false, 0);  // 10 s to X10
   for (int line = 1; line <= 3; ++line) {
@@ -197,7 +197,7 @@ TEST_F(LookAheadEstimate, BlocksRecordTheTimeTheyAreReached) {
 TEST_F(LookAheadEstimate, NoBlockTimesWithoutFlag17) {
   Load(*g, SLOT_MAIN, {"G1 X100", "G1 X200"});
   ASSERT_EQ(g->CompileProgram(SLOT_MAIN, 1, 0), 0);
-  ChannelSetupA::StartRunHere(*g);
+  ChannelSetup::StartRunHere(*g);
   g->SetExecutionPosition(1, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
   Move(100.0, 6000.0, true, 0);
   Move(200.0, 6000.0, true, 1);

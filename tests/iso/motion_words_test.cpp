@@ -3,7 +3,7 @@
 #include <string>
 
 #include "iso/CycleTable.h"
-#include "tests/iso/ChannelSetupA.h"
+#include "tests/iso/ChannelSetup.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 
@@ -90,12 +90,12 @@ TEST_F(MotionWords, ModalCycleRunsAfterPositioning) {
   EXPECT_EQ(moves[0].axes[0], Z);
   EXPECT_EQ(Group({W('G', 1)}), 4);
   // Inside a system program neither the tool axis is dropped nor the cycle run.
-  ChannelSetupA::AtMacroLevel(*ch, 1);
+  ChannelSetup::AtMacroLevel(*ch, 1);
   moves.clear();
   EXPECT_EQ(Group({W('G', 0), W('X', 1), W('Z', 2)}), 0);
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].n, 2);
-  ChannelSetupA::AtMacroLevel(*ch, 0);
+  ChannelSetup::AtMacroLevel(*ch, 0);
   // During a block search the cycle is not run.
   ch->ResetState(5, 0, 1, 0);  // a block search up to line 5, the modal cycle defined in it
   DefineModalCycle();

@@ -16,7 +16,7 @@
 #include "tests/rig/Machine.h"
 #include "tests/rig/Runs.h"
 
-struct ChannelSetupA {
+struct ChannelSetup {
   // The machine cycle on, as the start-up leaves it, with a field bus configured whose cycle
   // the test runs itself: the kernel's tick then only counts the time base.
   static void StartCycleOnFieldBus() {
