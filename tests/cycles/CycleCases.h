@@ -144,8 +144,9 @@ inline std::vector<Case> ReadCases(const std::string& path) {
 }
 
 // The fixture's side of the driver: its channels by name, its set-up of a parameter, its runs
-// of a program and of a block, and the moves and targets it recorded. A case file uses only what
-// its fixture gives.
+// of a program and of a block, the moves and targets it recorded, and the checks a fixture makes
+// after every case of its file (a state that no case may change). A case file uses only what its
+// fixture gives.
 struct Runner {
   std::function<IsoChannel*(const std::string& name)> channel;
   std::function<void(gen::Number, double)> setGen;
@@ -154,6 +155,7 @@ struct Runner {
   std::function<int(IsoChannel&, const std::string&)> runBlock;
   std::function<std::vector<std::string>(IsoChannel&)> moves;
   std::function<std::vector<double>(int axis)> targets;
+  std::function<void(IsoChannel&)> after;  // may be empty
 };
 
 // The case's run on its channel; -1 when the fixture cannot run it.
@@ -195,6 +197,7 @@ inline void RunCases(const std::string& path, const Runner& r) {
       for (size_t i = 0; i < got.size(); ++i)
         EXPECT_NEAR(got[i], expected[i], c.tolerance) << "axis " << axis << " move " << i;
     }
+    if (r.after) r.after(*ch);
   }
 }
 
