@@ -108,15 +108,8 @@ TEST_F(Contouring, HelicalMarkPassesAndTurns) {
       EXPECT_NEAR(r.end[Y], 0.0, 1e-6);
     }
   }
-  gr->SetCycleErrorParameter(-1);
-  EXPECT_EQ(RunGraphic("G168.11111 X0 Y0 R10 R0 R0 Z10 Z0 Z-5 Z2 T1 D1 F200 S1000 X11 T2 D2 "
-                       "F150 S900 X0.5"),
-            4);
-  EXPECT_EQ(gr->GetCycleErrorParameter(), 14);
-  EXPECT_EQ(RunGraphic("G168.11111 X0 Y0 R10 R5 R0 Z10 Z0 Z-5 Z2 T1 D1 F200 S1000 X0 T2 D2 "
-                       "F150 S900 X0"),
-            4);
-  EXPECT_EQ(gr->GetCycleErrorParameter(), 10);
+  // The refused blocks: tests/cycles/milling/cases.
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/g168_checks.cases", CaseRunner());
 }
 
 // G176: the inscribed radius 30 of a hexagon is a corner radius of 34.64; the outline is drawn
