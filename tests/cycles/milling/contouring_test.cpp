@@ -144,15 +144,8 @@ TEST_F(Contouring, PolygonCornerRadiusAndRings) {
             0);
   EXPECT_NEAR(records[1].end[X], 40.0 * std::cos(2 * M_PI / 7), 1e-4);
   EXPECT_NEAR(records[7].end[X], 40.0, 1e-4);  // closed on the first corner
-  gr->SetCycleErrorParameter(-1);
-  EXPECT_EQ(RunGraphic("G176.1111111 X0 Y0 R40 R50 A0 V4 Z10 Z0 Z-2 Z2 F100 T0 D0 F200 S1000 "
-                       "X4 T0 D0 F0 S0 X0 Z0"),
-            4);
-  EXPECT_EQ(gr->GetCycleErrorParameter(), 18);
-  EXPECT_EQ(RunGraphic("G176.1211111 X0 Y0 R40 R50 A0 V4 Z10 Z0 Z-2 Z2 F100 T1 D1 F200 S1000 "
-                       "X4 T0 D0 F0 S0 X0 Z0"),
-            4);
-  EXPECT_EQ(gr->GetCycleErrorParameter(), 4);
+  // The refused blocks: tests/cycles/milling/cases.
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/g176_checks.cases", CaseRunner());
 }
 
 // G173: a 100 × 50 rectangle, tool radius 10, dX 15, E 5: start (-5, 5), lines 5, 20, 35 and 40
