@@ -199,22 +199,9 @@ TEST_F(Contouring, GreekKeyLevels) {
     if (levels.empty() || levels.back() != r.end[Z]) levels.push_back(r.end[Z]);
   }
   EXPECT_EQ(levels, (V{-3, -6, -6.5, -7}));
-  const struct {
-    const char* line;
-    int parameter;
-  } cases[] = {
-      {"G173.1133 X0 Y0 X100 Y50 X5 Z10 Z0 Z-7 Z3 F100 T0 D0 F200 S1000 X15 T0 D0 F0 S0 Z0.5",
-       17},
-      {"G173.1133 X0 Y0 X100 Y50 X5 Z10 Z0 Z-7 Z3 F100 T1 D1 F200 S1000 X60 T0 D0 F0 S0 Z0.5",
-       15},
-      {"G173.1133 X0 Y0 X0 Y50 X5 Z10 Z0 Z-7 Z3 F100 T1 D1 F200 S1000 X15 T0 D0 F0 S0 Z0.5", 3},
-  };
-  for (const auto& c : cases) {
-    gr->SetCycleErrorParameter(-1);
-    EXPECT_EQ(RunGraphic(c.line), 4) << c.line;
-    EXPECT_EQ(gr->GetCycleErrorParameter(), c.parameter) << c.line;
-  }
-  // A tool of radius 5 with dX 12: found after the tool change.
+  // The refused blocks: tests/cycles/milling/cases.
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/g173_checks.cases", CaseRunner());
+  // A tool of radius 5 with dX 12: found after the tool change, the end steps run.
   Radius(1, 5.0);
   EXPECT_EQ(RunGraphic("G173.1133 X0 Y0 X100 Y50 X5 Z10 Z0 Z-7 Z3 F100 T1 D1 F200 S1000 X12 T0 "
                        "D0 F0 S0 Z0.5"),
