@@ -162,21 +162,9 @@ TEST_F(ModalDrilling, G183PecksDischargesAndShrinks) {
   EXPECT_EQ(Z_(), (V{50, 2, 0, -4, -2, -3, -8, -2, -7, -10, 50}));
 }
 
+// The refused values of tests/cycles/drilling/cases.
 TEST_F(ModalDrilling, G183AndG185ValueChecks) {
-  const struct {
-    const char* line;
-    int parameter;
-  } cases[] = {
-      {"G183.1331 X0 Y0 Z50 Z0 Z-10 Z4 Z100 Z1 K0 Z0.5 Z0 T1 D1 F100 S10", 11},
-      {"G183.1331 X0 Y0 Z50 Z0 Z-10 Z4 Z100 Z1 K0 Z1.2 Z1 T1 D1 F100 S10", 10},
-      {"G183.1331 X0 Y0 Z50 Z0 Z-10 Z-4 Z100 Z1 K0 Z1 Z1 T1 D1 F100 S10", 6},
-      {"G185.1331 X0 Y0 Z50 Z0 Z-10 K0 F0 T1 D1 F100 S10", 7},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Run1(c.line), 4) << c.line;
-    EXPECT_EQ(ch->GetCycleErrorParameter(), c.parameter) << c.line;
-  }
-  EXPECT_TRUE(moves.empty());
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/g183_g185_checks.cases", CaseRunner());
 }
 
 // G185: out at the exit feed to the approach point, then rapid.
