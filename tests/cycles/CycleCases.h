@@ -16,7 +16,8 @@
 //   moves <move> ... | none            the channel's move requests as the fixture writes them
 //                                      (e.g. "X38@4000", "Z5@R"), in order; none: nothing moved
 //   tolerance <t>                      targets compared within t (default: exactly)
-//   <axis letter> <target> ...         the targets of the single-axis moves of that axis, in order
+//   <axis letter> <target> ... | none  the targets of the single-axis moves of that axis, in order;
+//                                      none: that axis made no single-axis move
 //
 // The cases of one file run in order on one fixture, as a table of cases does: a parameter or a
 // tool set by a case stays for the cases after it.
@@ -134,8 +135,11 @@ inline std::vector<Case> ReadCases(const std::string& path) {
       words >> c.tolerance;
     } else if (key.size() == 1 && AxisOfLetter(key[0]) >= 0) {
       std::vector<double>& t = c.targets[AxisOfLetter(key[0])];
+      if (rest == "none") continue;
       double v = 0.0;
       while (words >> v) t.push_back(v);
+      if (!words.eof() || t.empty())
+        ADD_FAILURE() << path << ":" << number << ": not a target in \"" << line << "\"";
     } else {
       ADD_FAILURE() << path << ":" << number << ": not understood: \"" << line << "\"";
     }
