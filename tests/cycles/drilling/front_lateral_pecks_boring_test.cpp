@@ -121,13 +121,8 @@ TEST_F(FrontLateralBoringExit, SideBoringOffsetIsPerpendicularToTheHole) {
 }
 
 TEST_F(FrontLateralBoringExit, RefusedBlocksMoveNothing) {
-  EXPECT_EQ(On(*iso1, "G286.1331 X40 Z2 X60 Z10 Z-12 A0 A0 K0 T1 D1 F6000 S500 F0"), 3);
-  EXPECT_EQ(iso1->GetCycleErrorParameter(), 0);
-  EXPECT_EQ(On(*iso1, "G286.1331 X40 Z2 X60 Z10 Z-12 A0 A0 K0 K2 T1 D1 F6000 S500 F0"), 3);
-  EXPECT_EQ(iso1->GetCycleErrorParameter(), 9);
-  EXPECT_EQ(On(*iso1, "G286.1331 X40 Z2 X60 Z10 Z-12 A0 A0 K0 X2 T0 D0 F6000 S500 F0"), 4);
-  EXPECT_EQ(iso1->GetCycleErrorParameter(), 11);
-  EXPECT_TRUE(moves.empty());
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/front_lateral_boring_refused.cases",
+                        CaseRunner());
 }
 
 // The graphic channel draws the exit too, without stopping the spindle.
