@@ -16,7 +16,8 @@
 //   moves <move> ... | none            the channel's move requests as the fixture writes them
 //                                      (e.g. "X38@4000", "Z5@R"), in order; none: nothing moved
 //   tolerance <t>                      targets compared within t (default: exactly)
-//   <axis letter> <target> ...         the targets of the single-axis moves of that axis, in order
+//   <axis letter> <target> ... | none  the targets of the single-axis moves of that axis, in order;
+//                                      none: that axis made no single-axis move
 //
 // The cases of one file run in order on one fixture, as a table of cases does: a parameter or a
 // tool set by a case stays for the cases after it.
@@ -134,8 +135,11 @@ inline std::vector<Case> ReadCases(const std::string& path) {
       words >> c.tolerance;
     } else if (key.size() == 1 && AxisOfLetter(key[0]) >= 0) {
       std::vector<double>& t = c.targets[AxisOfLetter(key[0])];
+      if (rest == "none") continue;
       double v = 0.0;
       while (words >> v) t.push_back(v);
+      if (!words.eof() || t.empty())
+        ADD_FAILURE() << path << ":" << number << ": not a target in \"" << line << "\"";
     } else {
       ADD_FAILURE() << path << ":" << number << ": not understood: \"" << line << "\"";
     }
@@ -144,8 +148,9 @@ inline std::vector<Case> ReadCases(const std::string& path) {
 }
 
 // The fixture's side of the driver: its channels by name, its set-up of a parameter, its runs
-// of a program and of a block, and the moves and targets it recorded. A case file uses only what
-// its fixture gives.
+// of a program and of a block, the moves and targets it recorded, and the checks a fixture makes
+// after every case of its file (a state that no case may change). A case file uses only what its
+// fixture gives.
 struct Runner {
   std::function<IsoChannel*(const std::string& name)> channel;
   std::function<void(gen::Number, double)> setGen;
@@ -154,6 +159,7 @@ struct Runner {
   std::function<int(IsoChannel&, const std::string&)> runBlock;
   std::function<std::vector<std::string>(IsoChannel&)> moves;
   std::function<std::vector<double>(int axis)> targets;
+  std::function<void(IsoChannel&)> after;  // may be empty
 };
 
 // The case's run on its channel; -1 when the fixture cannot run it.
@@ -195,6 +201,7 @@ inline void RunCases(const std::string& path, const Runner& r) {
       for (size_t i = 0; i < got.size(); ++i)
         EXPECT_NEAR(got[i], expected[i], c.tolerance) << "axis " << axis << " move " << i;
     }
+    if (r.after) r.after(*ch);
   }
 }
 

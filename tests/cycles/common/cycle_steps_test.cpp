@@ -55,24 +55,7 @@ class CycleSteps : public CycleHarness {
 // Word count, letters, digits, axes and values in that order; the first fault alone is
 // recorded, and nothing moves or switches.
 TEST_F(CycleSteps, ChecksReportTheFirstFaultBeforeAnythingMoves) {
-  const struct {
-    const char* line;
-    int result, parameter;
-  } cases[] = {
-      {"G102.111 X1 Y2 Z5 Z0 Z-8 T1 D1 F100", 3, 0},             // one word short
-      {"G102.111 X1 Y2 Z5 Z0 Z-8 T1 D1 F100 S1 S2", 3, 0},       // one too many
-      {"G102.111 X1 Y2 Z5 Z0 K-8 T1 D1 F100 K1", 3, 5},          // word 5 before word 9
-      {"G102.211 X1 Y2 Z5 Z0 Z-8 T1 D1 F100 S1", 3, 0},          // digit 1
-      {"G102.141 X1 Y2 Z5 Z0 Z-8 T1 D1 F100 S1", 3, 0},          // spindle digit
-      {"G102.111 X1 Y2 Z5 Z0 Z-8 T-1 D1 F100 S1", 4, 6},
-      {"G102.111 X1 Y2 Z5 Z0 Z-8 T1 D-2 F100 S1", 4, 7},
-  };
-  for (const auto& c : cases) {
-    ch->SetCycleErrorParameter(-1);
-    EXPECT_EQ(Run1(c.line), c.result) << c.line;
-    EXPECT_EQ(ch->GetCycleErrorParameter(), c.parameter) << c.line;
-  }
-  EXPECT_TRUE(moves.empty());
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/cycle_steps_checks.cases", CaseRunner());
   EXPECT_TRUE(events.empty());
 }
 

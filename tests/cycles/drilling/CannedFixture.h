@@ -11,6 +11,7 @@
 #include "core/params/GeneralParams.h"
 #include "cycles/MachiningCycles.h"
 #include "cycles/drilling/CannedCycleManager.h"
+#include "tests/cycles/CycleCases.h"
 #include "tests/io/plc/PlcProbe.h"
 #include "tests/iso/PositioningFixture.h"
 #include "tests/rig/Recorders.h"
@@ -109,6 +110,20 @@ class CannedFixture : public PositioningFixture {
     for (const AxesMoveRequest& m : moves)
       if (m.n == 1 && m.axes[0] == axis) out.push_back(m.targets[0]);
     return out;
+  }
+
+  // The cycle case driver's side of the fixture: ISO 1 runs the case's program as its main
+  // program; the targets are its single-axis moves'.
+  cycle_cases::Runner CaseRunner() {
+    cycle_cases::Runner r;
+    r.channel = [this](const std::string& name) { return name.empty() ? ch : nullptr; };
+    r.setGen = [](gen::Number n, double v) { g_CNC.SetParam(PAR_GENERAL, 0, n, v); };
+    r.clear = [this] { moves.clear(); };
+    r.run = [this](IsoChannel& c, const std::vector<std::string>& lines) {
+      return RunLines(c, lines);
+    };
+    r.targets = [this](int axis) { return AxisTargets(axis); };
+    return r;
   }
 
   static const std::list<PathRecord>& PathOf(IsoChannel& c) { return PathRecorder::Queued(c); }

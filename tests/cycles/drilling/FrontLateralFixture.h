@@ -13,6 +13,7 @@
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "cycles/MachiningCycles.h"
+#include "tests/cycles/CycleCases.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 #include "tests/rig/Recorders.h"
@@ -100,6 +101,24 @@ class FrontLateralFixture : public PositioningFixture {
   }
 
   const std::list<PathRecord>& Path() const { return PathRecorder::Queued(*graphic); }
+
+  // The cycle case driver's side of the lathe: ISO 1 ("iso1", the default) and the graphic
+  // channel ("graphic") run blocks through On; the moves are ISO 1's, as Moves() writes them.
+  cycle_cases::Runner CaseRunner() {
+    cycle_cases::Runner r;
+    r.channel = [this](const std::string& name) -> IsoChannel* {
+      if (name.empty() || name == "iso1") return iso1;
+      return name == "graphic" ? graphic : nullptr;
+    };
+    r.setGen = [](gen::Number n, double v) { g_CNC.SetParam(PAR_GENERAL, 0, n, v); };
+    r.clear = [this] { moves.clear(); };
+    r.runBlock = [this](IsoChannel& c, const std::string& line) { return On(c, line); };
+    r.moves = [this](IsoChannel& c) {
+      EXPECT_EQ(&c, iso1) << "only ISO 1's moves are recorded";
+      return Moves();
+    };
+    return r;
+  }
 
   static constexpr int B = 5;
   IsoChannel* iso1 = nullptr;

@@ -45,31 +45,10 @@ TEST_F(CannedManager, RepeatsUpdatesTheFeedAndCancelsOnIso1) {
   EXPECT_EQ(Manager(*ch).GetCycleInForce(), 0);
 }
 
-// Blocks that end the run with result 4, each before the tool axis has moved to a hole.
+// Blocks that end the run with result 4, each before the tool axis has moved to a hole
+// (tests/cycles/drilling/cases).
 TEST_F(CannedManager, RefusedBlocksEndTheRun) {
-  const struct {
-    std::vector<std::string> lines;
-  } cases[] = {
-      {{"G81 G83 X10 Z-5 R2 F100"}},
-      {{"P10 M98"}},
-      {{"G81 X10 Z-5 R2 F100 G80"}},
-      {{"G81 X10 Z-5 R2 F100 G1"}},
-      {{"G81 X10 Z-5 R2 F100 M5"}},
-      {{"G81 X10 Z-5 R2 F100 T3"}},
-      {{"G81 X10 Z-5 R2 F100 P2"}},
-      {{"G81 X10 Z-5 R2 F100 Q2"}},
-      {{"G81 X10 R2 F100"}},
-      {{"G81 X10 Z-5 F100"}},
-      // The move record holds eight axes: nine axis words are refused by the scan.
-      {{"G81 X1 Y1 A1 B1 C1 U1 W1 X2 Y2 Z-5 R2 F100"}},
-  };
-  for (const auto& c : cases) {
-    moves.clear();
-    std::vector<std::string> lines = c.lines;
-    lines.push_back("M30");
-    EXPECT_EQ(RunLines(*ch, lines), 4) << lines[0];
-    EXPECT_TRUE(AxisTargets(Z).empty()) << lines[0];
-  }
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/canned_refused.cases", CaseRunner());
 }
 
 TEST_F(CannedManager, RepeatWithTwoWordsForOneAxisIsRefusedBeforeItMoves) {

@@ -40,28 +40,10 @@ class CircPocket : public CycleHarness {
   }
 };
 
+// The refused blocks of tests/cycles/drilling/cases, each leaving the axes still; the progress
+// value stays clear.
 TEST_F(CircPocket, ChecksBeforeAnythingMoves) {
-  const struct {
-    std::string line;
-    int result, parameter;
-  } cases[] = {
-      {"G188.133111 X100 Y50 R20 Z50 Z0 Z-4 Z4 F100 T1 D1 F200 S100 X0 T0 D0 F0 S0 X0.5", 3, 0},
-      {"G188.111111 X100 Y50 R20 Z50 Z0 Z-4 Z4 Q100 T1 D1 F200 S100 X0 T0 D0 F0 S0 X0.5 Z0", 3,
-       8},
-      {Block("14", "Z-4 Z4", "T1 D1 F200 S100", "X0", "T0 D0 F0 S0", "X0.5 Z0"), 3, 0},
-      {Block("133111", "Z-4 Z4", "T0 D1 F200 S100", "X0", "T0 D1 F0 S0", "X0.5 Z0"), 4, 10},
-      {Block("133111", "Z-4 Z4", "T1 D-1 F200 S100", "X0", "T0 D0 F0 S0", "X0.5 Z0"), 4, 11},
-      {Block("133111", "Z-4 Z4", "T1 D1 F200 S100", "X21", "T0 D0 F0 S0", "X0.5 Z0"), 4, 13},
-      // With the pass's tool, before its approach: a step wider than the tool; a wall-only
-      // finish whose lead arc would not fit.
-      {Block("133111", "Z-4 Z4", "T1 D2 F200 S100", "X6", "T0 D0 F0 S0", "X0.5 Z0"), 4, 10},
-      {Block("133111", "Z-4 Z4", "T0 D0 F200 S100", "X0", "T1 D1 F0 S0", "X15.5 Z0"), 4, 14},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Run1(c.line), c.result) << c.line;
-    EXPECT_EQ(ch->GetCycleErrorParameter(), c.parameter) << c.line;
-  }
-  EXPECT_TRUE(moves.empty());
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/g188_checks.cases", CaseRunner());
   EXPECT_EQ(ch->GetCycleScratchValue(), 0.0);
 }
 

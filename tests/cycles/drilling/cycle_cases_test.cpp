@@ -8,15 +8,7 @@ namespace {
 class CannedCases : public CannedFixture {
  protected:
   void RunFile(const char* name) {
-    cycle_cases::Runner r;
-    r.channel = [this](const std::string& name) { return name.empty() ? ch : nullptr; };
-    r.setGen = [](gen::Number n, double v) { g_CNC.SetParam(PAR_GENERAL, 0, n, v); };
-    r.clear = [this] { moves.clear(); };
-    r.run = [this](IsoChannel& c, const std::vector<std::string>& lines) {
-      return RunLines(c, lines);
-    };
-    r.targets = [this](int axis) { return AxisTargets(axis); };
-    cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/" + name, r);
+    cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/" + name, CaseRunner());
   }
 };
 

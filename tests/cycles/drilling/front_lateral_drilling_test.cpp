@@ -17,35 +17,12 @@ using Lines = std::vector<std::string>;
 // Xi Zi Xs Zs L Aa Az t T D F S Fo
 const std::string kFace = "X40 Z2 X60 Z10 Z-12 A0 A0 K0 T1 D1 F6000 S500 F0";
 
-// Refusals: the word count, a letter, the digits, the values; none moves an axis.
+// Refusals: the word count, a letter, the digits, the values; none moves an axis
+// (tests/cycles/drilling/cases).
 TEST_F(FrontLateralDrilling, BlocksThatDoNotFitAreRefusedBeforeAnyMove) {
-  const struct {
-    std::string line;
-    int result, index;
-  } cases[] = {
-      {"G281.1331 X40 Z2 X60 Z10 Z-12 A0 A0 K0 T1 D1 F6000 S500", 3, 0},
-      {"G281.1331 X40 Z2 X60 Z10 Z-12 A0 A0 P0 T1 D1 F6000 S500 F0", 3, 8},
-      {"G281.1331 X40 Z2 X60 Z10 Z-12 A0 A0 K0 T1 D1 F6000 S500 S0", 3, 13},
-      {"G281.1331 X40 Z2 X60 Z10 T1 A0 A0 K0 T1 D1 F6000 S500 F0", 3, 5},
-      {"G281.2111 " + kFace, 3, 0},
-      {"G281.1411 " + kFace, 3, 0},
-      {"G281.1113 " + kFace, 3, 0},
-      {"G281.1331 X40 Z2 X60 Z10 Z0 A0 A0 K0 T1 D1 F6000 S500 F0", 4, 5},
-      {"G291.1331 X40 Z2 X60 Z10 X0 A0 A0 K0 T1 D1 F6000 S500 F0", 4, 5},
-      {"G281.1331 X40 Z2 X60 Z10 Z-12 A0 A90 K0 T1 D1 F6000 S500 F0", 4, 7},
-      {"G281.1331 X40 Z2 X60 Z10 Z-12 A0 A-90 K0 T1 D1 F6000 S500 F0", 4, 7},
-      {"G281.1331 X40 Z2 X60 Z10 Z-12 A0 A0 K-0.5 T1 D1 F6000 S500 F0", 4, 8},
-      {"G281.1331 X40 Z2 X60 Z10 Z-12 A0 A0 K0 T0 D3 F6000 S500 F0", 4, 9},
-      {"G281.1331 X40 Z2 X60 Z10 Z-12 A0 A0 K0 T0 D0 F6000 S500 F0", 4, 10},
-  };
   LoadMFunctions(*iso1, 0);
-  for (const auto& c : cases) {
-    moves.clear();
-    iso1->SetCycleErrorParameter(-1);
-    EXPECT_EQ(On(*iso1, c.line), c.result) << c.line;
-    EXPECT_EQ(iso1->GetCycleErrorParameter(), c.index) << c.line;
-    EXPECT_TRUE(moves.empty()) << c.line;
-  }
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/front_lateral_drilling_refused.cases",
+                        CaseRunner());
   // The value checks come after M function 4.
   EXPECT_EQ(iso1->GetVariable(105), 4.0);
 }

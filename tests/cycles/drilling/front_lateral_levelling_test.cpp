@@ -75,29 +75,11 @@ TEST_F(FrontLateralLevelling, FaceCutsStartOneRadiusOutside) {
   EXPECT_FALSE(LevellingActive());
 }
 
+// The refused blocks of tests/cycles/drilling/cases, on the side.
 TEST_F(FrontLateralLevelling, RefusedBlocksMoveNothing) {
-  const struct {
-    std::string line;
-    int result, index;
-  } cases[] = {
-      {"G299.133 X50 X40 Z0 Z-20 X60 Z5 A0 X5 Z0 T1 D1 F10000", 3, 0},
-      {"G299.143 X50 X40 Z0 Z-20 X60 Z5 A0 X5 Z0 T1 D1 F10000 S500", 3, 0},
-      {"G299.133 X50 X40 Z0 Z-20 X60 Z5 K0 X5 Z0 T1 D1 F10000 S500", 3, 7},
-      {"G299.133 X40 X50 Z0 Z-20 X60 Z5 A0 X5 Z0 T1 D1 F10000 S500", 4, 2},
-      {"G299.133 X50 X0 Z0 Z-20 X60 Z5 A0 X5 Z0 T1 D1 F10000 S500", 4, 2},
-      {"G299.133 X50 X40 Z0 Z0 X60 Z5 A0 X5 Z0 T1 D1 F10000 S500", 4, 4},
-      {"G299.133 X50 X40 Z0 Z-20 X60 Z5 A0 X0 Z0 T1 D1 F10000 S500", 4, 8},
-      {"G299.133 X50 X40 Z0 Z-20 X60 Z5 A0 X5 Z-1 T1 D1 F10000 S500", 4, 9},
-      {"G299.133 X50 X40 Z0 Z-20 X60 Z5 A0 X5 Z0 T0 D1 F10000 S500", 4, 10},
-      {"G299.133 X50 X40 Z0 Z-20 X60 Z5 A0 X5 Z0 T0 D0 F10000 S500", 4, 11},
-  };
   Side(*iso1);
-  for (const auto& c : cases) {
-    moves.clear();
-    EXPECT_EQ(On(*iso1, c.line), c.result) << c.line;
-    EXPECT_EQ(iso1->GetCycleErrorParameter(), c.index) << c.line;
-    EXPECT_TRUE(moves.empty()) << c.line;
-  }
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/front_lateral_levelling_refused.cases",
+                        CaseRunner());
 }
 
 // A fault found after the first moves ends the cycle in order: axes stopped, path flags and

@@ -56,33 +56,10 @@ TEST_F(FrontLateralPecks, PeckVariants) {
   }
 }
 
+// The refused blocks and the values just inside the limits: tests/cycles/drilling/cases.
 TEST_F(FrontLateralPecks, RefusedValuesAndLayout) {
-  const struct {
-    std::string rest;
-    int result, index;
-  } cases[] = {
-      {"Z10 Z4 A0 A0 K0 Z2 Z0.5 Z0.5 Z1 T1 D1 F6000 S500", 3, 0},
-      {"Z10 Z4 A0 A0 K0 T2 Z0.5 Z0.5 Z1 T1 D1 F6000 S500 F0", 3, 10},
-      {"Z0 Z4 A0 A0 K0 Z2 Z0.5 Z0.5 Z1 T1 D1 F6000 S500 F0", 4, 5},
-      {"Z10 Z-4 A0 A0 K0 Z2 Z0.5 Z0.5 Z1 T1 D1 F6000 S500 F0", 4, 6},
-      {"Z10 Z4 A0 A90 K0 Z2 Z0.5 Z0.5 Z1 T1 D1 F6000 S500 F0", 4, 8},
-      {"Z10 Z4 A0 A0 K-0.001 Z2 Z0.5 Z0.5 Z1 T1 D1 F6000 S500 F0", 4, 9},
-      {"Z10 Z4 A0 A0 K0 Z-2 Z0.5 Z0.5 Z1 T1 D1 F6000 S500 F0", 4, 10},
-      {"Z10 Z4 A0 A0 K0 Z2 Z-0.5 Z0.5 Z1 T1 D1 F6000 S500 F0", 4, 11},
-      {"Z10 Z4 A0 A0 K0 Z2 Z0.5 Z1.2 Z1 T1 D1 F6000 S500 F0", 4, 12},
-      {"Z10 Z4 A0 A0 K0 Z2 Z0.5 Z0.5 Z0 T1 D1 F6000 S500 F0", 4, 13},
-      {"Z10 Z4 A0 A0 K0 Z2 Z0.5 Z0.5 Z1 T0 D3 F6000 S500 F0", 4, 14},
-      {"Z10 Z4 A0 A0 K0 Z2 Z0.5 Z0.5 Z1 T0 D0 F6000 S500 F0", 4, 15},
-  };
-  for (const auto& c : cases) {
-    moves.clear();
-    EXPECT_EQ(On(*iso1, Pecks(c.rest)), c.result) << c.rest;
-    EXPECT_EQ(iso1->GetCycleErrorParameter(), c.index) << c.rest;
-    EXPECT_TRUE(moves.empty()) << c.rest;
-  }
-  // A dwell that truncates to 0 ms, and a factor of 1 without a minimum, are accepted.
-  EXPECT_EQ(On(*iso1, Pecks("Z10 Z4 A0 A0 K-0.0005 Z2 Z0.5 Z1 Z0 T1 D1 F6000 S500 F0")), 0);
-  EXPECT_EQ(On(*iso1, Pecks("Z10 Z4 A0 A0 K0 Z2 Z0.5 Z0 Z0 T1 D1 F6000 S500 F0")), 0);
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/front_lateral_pecks_refused.cases",
+                        CaseRunner());
 }
 
 // The side twin drills along X from Xi.
@@ -144,13 +121,8 @@ TEST_F(FrontLateralBoringExit, SideBoringOffsetIsPerpendicularToTheHole) {
 }
 
 TEST_F(FrontLateralBoringExit, RefusedBlocksMoveNothing) {
-  EXPECT_EQ(On(*iso1, "G286.1331 X40 Z2 X60 Z10 Z-12 A0 A0 K0 T1 D1 F6000 S500 F0"), 3);
-  EXPECT_EQ(iso1->GetCycleErrorParameter(), 0);
-  EXPECT_EQ(On(*iso1, "G286.1331 X40 Z2 X60 Z10 Z-12 A0 A0 K0 K2 T1 D1 F6000 S500 F0"), 3);
-  EXPECT_EQ(iso1->GetCycleErrorParameter(), 9);
-  EXPECT_EQ(On(*iso1, "G286.1331 X40 Z2 X60 Z10 Z-12 A0 A0 K0 X2 T0 D0 F6000 S500 F0"), 4);
-  EXPECT_EQ(iso1->GetCycleErrorParameter(), 11);
-  EXPECT_TRUE(moves.empty());
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/front_lateral_boring_refused.cases",
+                        CaseRunner());
 }
 
 // The graphic channel draws the exit too, without stopping the spindle.

@@ -102,32 +102,11 @@ TEST_P(FrontLateralOpenLoop, ReversesTheSpindle) {
 
 INSTANTIATE_TEST_SUITE_P(Hands, FrontLateralOpenLoop, ::testing::Values("1131", "1331", "1231"));
 
+// The refused blocks of tests/cycles/drilling/cases, with no spindle speed programmed.
 TEST_F(FrontLateralTapping, RefusedBlocksMoveNothing) {
-  const struct {
-    std::string line;
-    int result, index;
-  } cases[] = {
-      {TapFace("1131", "Z-12 Z1.5 K0 Z0 K0 A0 A0 T1 D1"), 3, 0},
-      {TapFace("1131", "Z-12 Z1.5 P0 Z0 K0 A0 A0 T1 D1 S500"), 3, 7},
-      {TapFace("1141", kHole), 3, 0},
-      {TapFace("1131", "Z0 Z1.5 K0 Z0 K0 A0 A0 T1 D1 S500"), 4, 5},
-      {TapFace("1131", "Z-12 Z0 K0 Z0 K0 A0 A0 T1 D1 S500"), 4, 6},
-      {TapFace("1131", "Z-12 Z1.5 K-0.002 Z0 K0 A0 A0 T1 D1 S500"), 4, 7},
-      {TapFace("1131", "Z-12 Z1.5 K0 Z-1 K0 A0 A0 T1 D1 S500"), 4, 8},
-      {TapFace("1131", "Z-12 Z1.5 K0 Z0 K-0.002 A0 A0 T1 D1 S500"), 4, 9},
-      {TapFace("1131", "Z-12 Z1.5 K0 Z0 K0 A0 A-90 T1 D1 S500"), 4, 11},
-      {TapFace("1131", "Z-12 Z1.5 K0 Z0 K0 A0 A0 T0 D1 S500"), 4, 12},
-      {TapFace("1131", "Z-12 Z1.5 K0 Z0 K0 A0 A0 T0 D0 S500"), 4, 13},
-      // No speed in the block and none programmed: the strokes would run at feed 0.
-      {TapFace("1131", "Z-12 Z1.5 K0 Z0 K0 A0 A0 T1 D1 S0"), 4, 14},
-  };
   IsoChannelProbe::Feeds(*iso1).m_SpindleSpeed = 0;
-  for (const auto& c : cases) {
-    moves.clear();
-    EXPECT_EQ(On(*iso1, c.line), c.result) << c.line;
-    EXPECT_EQ(iso1->GetCycleErrorParameter(), c.index) << c.line;
-    EXPECT_TRUE(moves.empty()) << c.line;
-  }
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/front_lateral_tapping_refused.cases",
+                        CaseRunner());
   // S 0 takes the programmed speed.
   IsoChannelProbe::Feeds(*iso1).m_SpindleSpeed = 400;
   Interpolated(false);

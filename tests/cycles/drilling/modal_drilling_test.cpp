@@ -29,22 +29,14 @@ using V = std::vector<double>;
 // The frame's checks through G181: word count, letters, the T/D pair, the immediate line and
 // the block search.
 TEST_F(ModalDrilling, FrameChecksThroughG181) {
-  const struct {
-    const char* line;
-    int result, parameter;
-  } cases[] = {
-      {"G181.1131 X1 Y2 Z50 Z0 Z-8 K0 T1 D1 F100", 3, 0},
-      {"G181.1131 X1 Y2 Z50 Z0 Z-8 J0 T1 D1 F100 S10", 3, 6},
-      {"G181.1131 X1 Y2 Z50 Z0 Z-8 K0 T0 D0 F100 S10", 4, 8},
-      {"G181.1131 X1 Y2 Z50 Z0 Z-8 K-1 T1 D1 F100 S10", 4, 6},
-      {"G181.1431 X1 Y2 Z50 Z0 Z-8 K0 T1 D1 F100 S10", 3, 0},
+  // The refused blocks of tests/cycles/drilling/cases, each followed by the modal cycle's end.
+  cycle_cases::Runner r = CaseRunner();
+  r.runBlock = [this](IsoChannel& c, const std::string& line) {
+    const int result = Run1(line);
+    c.SetActiveCycle(80);
+    return result;
   };
-  for (const auto& c : cases) {
-    ch->SetCycleErrorParameter(-1);
-    EXPECT_EQ(Run1(c.line), c.result) << c.line;
-    EXPECT_EQ(ch->GetCycleErrorParameter(), c.parameter) << c.line;
-    ch->SetActiveCycle(80);
-  }
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/g181_frame_checks.cases", r);
   EXPECT_EQ(Run1("G181.1131 X1 Y2 Z50 Z0 Z-8 K0 T1 D1 F100 S10", 1), 3);
   ch->ResetState(20, 0, 1, 0);
   EXPECT_EQ(Run1("G181.1131 X1 Y2 Z50 Z0 Z-8 K0 T1 D1 F100 S10"), 0);
@@ -170,21 +162,9 @@ TEST_F(ModalDrilling, G183PecksDischargesAndShrinks) {
   EXPECT_EQ(Z_(), (V{50, 2, 0, -4, -2, -3, -8, -2, -7, -10, 50}));
 }
 
+// The refused values of tests/cycles/drilling/cases.
 TEST_F(ModalDrilling, G183AndG185ValueChecks) {
-  const struct {
-    const char* line;
-    int parameter;
-  } cases[] = {
-      {"G183.1331 X0 Y0 Z50 Z0 Z-10 Z4 Z100 Z1 K0 Z0.5 Z0 T1 D1 F100 S10", 11},
-      {"G183.1331 X0 Y0 Z50 Z0 Z-10 Z4 Z100 Z1 K0 Z1.2 Z1 T1 D1 F100 S10", 10},
-      {"G183.1331 X0 Y0 Z50 Z0 Z-10 Z-4 Z100 Z1 K0 Z1 Z1 T1 D1 F100 S10", 6},
-      {"G185.1331 X0 Y0 Z50 Z0 Z-10 K0 F0 T1 D1 F100 S10", 7},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Run1(c.line), 4) << c.line;
-    EXPECT_EQ(ch->GetCycleErrorParameter(), c.parameter) << c.line;
-  }
-  EXPECT_TRUE(moves.empty());
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/g183_g185_checks.cases", CaseRunner());
 }
 
 // G185: out at the exit feed to the approach point, then rapid.

@@ -46,31 +46,10 @@ class RectPocket : public CycleHarness {
   }
 };
 
+// The refused blocks of tests/cycles/drilling/cases, each leaving the axes still; the progress
+// value stays clear.
 TEST_F(RectPocket, ChecksBeforeAnythingMoves) {
-  const struct {
-    std::string line;
-    int result, parameter;
-  } cases[] = {
-      {"G187.111121 X100 Y50 X60 Y40 R5 Z50 Z0 Z-10 Z4 F100 T1 D1 F200 S100 X0 T0 D0 F0 S0 X0.5",
-       3, 0},
-      {Block("121121", "T1 D1 F200 S100", "T0 D0 F0 S0", "X0.5 Z0.3", "Q5"), 3, 5},
-      {Block("141121", "T1 D1 F200 S100", "T0 D0 F0 S0", "X0.5 Z0.3"), 3, 0},
-      {Block("12112", "T1 D1 F200 S100", "T0 D0 F0 S0", "X0.5 Z0.3"), 3, 0},
-      {Block("121121", "T1 D1 F200 S100", "T0 D0 F0 S0", "X0.5 Z0.3", "R0"), 4, 6},
-      {Block("121121", "T0 D1 F200 S100", "T0 D1 F0 S0", "X0.5 Z0.3"), 4, 17},
-      {Block("121121", "T1 D1 F200 S100", "T0 D0 F0 S0", "X0.5 Z0.3 R-1"), 4, 5},
-      // With the roughing tool: a step-over wider than the tool, refused before the approach.
-      {"G187.111121 X100 Y50 X60 Y40 R5 Z50 Z0 Z-10 Z4 F100 T1 D1 F200 S100 X10.5 T0 D0 F0 S0 "
-       "X0.5 Z0.3",
-       4, 12},
-      // Chamfers that do not reach the wall with this tool: refused before the approach too.
-      {Block("131121", "T1 D1 F200 S100", "T0 D0 F0 S0", "X0.5 Z0.3", "R19"), 4, 12},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Run1(c.line), c.result) << c.line;
-    EXPECT_EQ(ch->GetCycleErrorParameter(), c.parameter) << c.line;
-  }
-  EXPECT_TRUE(moves.empty());
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/g187_checks.cases", CaseRunner());
   EXPECT_EQ(ch->GetCycleScratchValue(), 0.0);
 }
 

@@ -69,34 +69,10 @@ TEST_F(ShortForms, BoringTakesTheSpindleDirectionFromTheOutputs) {
   }
 }
 
-// Refusals: the result and the faulty record, before anything is rewritten or moved.
+// Refusals: the result and the faulty record, before anything is rewritten or drawn
+// (tests/cycles/drilling/cases).
 TEST_F(ShortForms, RefusalsNameTheirRecord) {
-  const struct {
-    const char* line;
-    int result, record;
-  } cases[] = {
-      {"G191 Z2 Z-10 F0 S0", 3, 0},
-      {"G191 Z2 Z-10 S0 F0 K0", 3, 3},
-      {"G191 Z2 Z-10 F0 S0 K-1", 4, 5},
-      {"G193 Z2 Z-10 F0 S0 K0 Z2 Z1 Z0.5 Z1.2 Z0", 4, 9},
-      {"G193 Z2 Z-10 F0 S0 K0 Z2 Z1 Z0.5 Z0.5 Z0", 4, 10},
-      {"G193 Z2 Z-10 F0 S0 K0 Z-2 Z1 Z0.5 Z1 Z0", 4, 6},
-      {"G194 Z2 Z2 Z1 S0 K0 Z0 K0", 4, 2},
-      {"G194 Z2 Z-10 Z0 S0 K0 Z0 K0", 4, 3},
-      {"G194 Z2 Z-10 Z1 S0 K0 Z-1 K0", 4, 6},
-      {"G195 Z2 Z-10 F0 S0 K0 F0", 4, 6},
-      {"G195 Z2 Z-10 F0 S0 K-1 F10", 4, 5},
-      {"G196.1 Z2 Z-10 F0 S0 K0 X1 F50", 3, 0},
-      {"G196.13 Z2 Z-10 F0 S0 K0 X1 F50", 3, 0},
-      {"G196.21 Z2 Z-10 F0 S0 K0 X1 F50", 3, 0},
-  };
-  for (const auto& c : cases) {
-    size_t before = QueuedRecords(*gr).size();
-    gr->SetCycleErrorParameter(-1);
-    EXPECT_EQ(RunGraphic(c.line), c.result) << c.line;
-    EXPECT_EQ(gr->GetCycleErrorParameter(), c.record) << c.line;
-    EXPECT_EQ(QueuedRecords(*gr).size(), before) << c.line;
-  }
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/short_forms_refused.cases", CaseRunner());
 }
 
 // A tool axis that is one of the plane axes leaves no tool axis: every form refuses.

@@ -100,22 +100,9 @@ TEST_F(Tapping, SpindleStopsZm5BeforeTheEnd) {
   EXPECT_EQ(got, (std::vector<std::string>{"M3", "M5", "M4", "M5"}));
 }
 
+// The refused blocks of tests/cycles/drilling/cases.
 TEST_F(Tapping, ValueChecks) {
-  const struct {
-    const char* line;
-    int parameter;
-  } cases[] = {
-      {"G184.1131 X0 Y0 Z50 Z0 Z0 Z1.25 K0 Z0 K0 T1 D1 S400", 5},
-      {"G184.1131 X0 Y0 Z50 Z0 Z-10 Z0 K0 Z0 K0 T1 D1 S400", 6},
-      {"G184.1131 X0 Y0 Z50 Z0 Z-10 Z1 K0 Z-1 K0 T1 D1 S400", 8},
-      {"G184.1131 X0 Y0 Z50 Z0 Z-10 Z1 K0 Z0 K0 T0 D0 S400", 11},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Run1(c.line), 4) << c.line;
-    EXPECT_EQ(ch->GetCycleErrorParameter(), c.parameter) << c.line;
-  }
-  EXPECT_EQ(Run1("G184.1331 X0 Y0 Z50 Z0 Z-10 Z1 K0 Z0 K0 T1 D1 S400"), 3);
-  EXPECT_TRUE(moves.empty());
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/g184_checks.cases", CaseRunner());
 }
 
 // Rigid tapping, P 1.25 over 20: the spindle turns 5760 degrees in and back to 0; the tapped

@@ -65,20 +65,7 @@ TEST_F(Threading, SafetyRadiusAgainstTheTool) {
 // A plane feed of 0 (F 0 with a programmed feed of 0) is refused before anything moves.
 TEST_F(Threading, PlaneFeedOfZeroIsRefused) {
   ch->SetProgrammedFeed(0.0);
-  EXPECT_EQ(Run1(Block("1111111", "X1", "R6", "F0 S100")), 4);
-  EXPECT_EQ(ch->GetCycleErrorParameter(), 14);
-  EXPECT_TRUE(moves.empty());
-  const struct {
-    std::string line;
-    int parameter;
-  } cases[] = {{Block("1111111", "X0"), 11},
-               {"G182.1111111 X100 Y50 R10 R11 R6 R3 Z50 Z0 Z-10 Z1.5 X1 T1 D1 F200 S100", 4},
-               {"G182.1111111 X100 Y50 R10 R10 R6 R3 Z50 Z0 Z-10 Z1.5 X1 T0 D0 F200 S100", 13}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(Run1(c.line), 4) << c.line;
-    EXPECT_EQ(ch->GetCycleErrorParameter(), c.parameter) << c.line;
-  }
-  EXPECT_TRUE(moves.empty());
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/g182_refused.cases", CaseRunner());
 }
 
 }  // namespace

@@ -108,15 +108,8 @@ TEST_F(Contouring, HelicalMarkPassesAndTurns) {
       EXPECT_NEAR(r.end[Y], 0.0, 1e-6);
     }
   }
-  gr->SetCycleErrorParameter(-1);
-  EXPECT_EQ(RunGraphic("G168.11111 X0 Y0 R10 R0 R0 Z10 Z0 Z-5 Z2 T1 D1 F200 S1000 X11 T2 D2 "
-                       "F150 S900 X0.5"),
-            4);
-  EXPECT_EQ(gr->GetCycleErrorParameter(), 14);
-  EXPECT_EQ(RunGraphic("G168.11111 X0 Y0 R10 R5 R0 Z10 Z0 Z-5 Z2 T1 D1 F200 S1000 X0 T2 D2 "
-                       "F150 S900 X0"),
-            4);
-  EXPECT_EQ(gr->GetCycleErrorParameter(), 10);
+  // The refused blocks: tests/cycles/milling/cases.
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/g168_checks.cases", CaseRunner());
 }
 
 // G176: the inscribed radius 30 of a hexagon is a corner radius of 34.64; the outline is drawn
@@ -151,15 +144,8 @@ TEST_F(Contouring, PolygonCornerRadiusAndRings) {
             0);
   EXPECT_NEAR(records[1].end[X], 40.0 * std::cos(2 * M_PI / 7), 1e-4);
   EXPECT_NEAR(records[7].end[X], 40.0, 1e-4);  // closed on the first corner
-  gr->SetCycleErrorParameter(-1);
-  EXPECT_EQ(RunGraphic("G176.1111111 X0 Y0 R40 R50 A0 V4 Z10 Z0 Z-2 Z2 F100 T0 D0 F200 S1000 "
-                       "X4 T0 D0 F0 S0 X0 Z0"),
-            4);
-  EXPECT_EQ(gr->GetCycleErrorParameter(), 18);
-  EXPECT_EQ(RunGraphic("G176.1211111 X0 Y0 R40 R50 A0 V4 Z10 Z0 Z-2 Z2 F100 T1 D1 F200 S1000 "
-                       "X4 T0 D0 F0 S0 X0 Z0"),
-            4);
-  EXPECT_EQ(gr->GetCycleErrorParameter(), 4);
+  // The refused blocks: tests/cycles/milling/cases.
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/g176_checks.cases", CaseRunner());
 }
 
 // G173: a 100 × 50 rectangle, tool radius 10, dX 15, E 5: start (-5, 5), lines 5, 20, 35 and 40
@@ -213,22 +199,9 @@ TEST_F(Contouring, GreekKeyLevels) {
     if (levels.empty() || levels.back() != r.end[Z]) levels.push_back(r.end[Z]);
   }
   EXPECT_EQ(levels, (V{-3, -6, -6.5, -7}));
-  const struct {
-    const char* line;
-    int parameter;
-  } cases[] = {
-      {"G173.1133 X0 Y0 X100 Y50 X5 Z10 Z0 Z-7 Z3 F100 T0 D0 F200 S1000 X15 T0 D0 F0 S0 Z0.5",
-       17},
-      {"G173.1133 X0 Y0 X100 Y50 X5 Z10 Z0 Z-7 Z3 F100 T1 D1 F200 S1000 X60 T0 D0 F0 S0 Z0.5",
-       15},
-      {"G173.1133 X0 Y0 X0 Y50 X5 Z10 Z0 Z-7 Z3 F100 T1 D1 F200 S1000 X15 T0 D0 F0 S0 Z0.5", 3},
-  };
-  for (const auto& c : cases) {
-    gr->SetCycleErrorParameter(-1);
-    EXPECT_EQ(RunGraphic(c.line), 4) << c.line;
-    EXPECT_EQ(gr->GetCycleErrorParameter(), c.parameter) << c.line;
-  }
-  // A tool of radius 5 with dX 12: found after the tool change.
+  // The refused blocks: tests/cycles/milling/cases.
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/g173_checks.cases", CaseRunner());
+  // A tool of radius 5 with dX 12: found after the tool change, the end steps run.
   Radius(1, 5.0);
   EXPECT_EQ(RunGraphic("G173.1133 X0 Y0 X100 Y50 X5 Z10 Z0 Z-7 Z3 F100 T1 D1 F200 S1000 X12 T0 "
                        "D0 F0 S0 Z0.5"),

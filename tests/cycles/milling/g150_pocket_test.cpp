@@ -51,37 +51,11 @@ class G150 : public CycleHarness {
   }
 };
 
+// The refused blocks of tests/cycles/milling/cases, then blocks the checks let through: with
+// sharp corners the angles are not range-checked; a single finishing level at Zf needs no pass
+// depth.
 TEST_F(G150, ChecksGiveTheFaultyWord) {
-  struct Case {
-    const char* what;
-    std::function<void(Block&)> change;
-    int result, word;
-  };
-  const Case cases[] = {
-      {"angle 90 with rounded corners", [](Block& b) { b.sub = "1211221"; b.ang[1] = 90; }, 4,
-       14},
-      {"Zf = Zi", [](Block& b) { b.zf = 0; }, 4, 19},
-      {"dZ1 0", [](Block& b) { b.dz1 = 0; }, 4, 20},
-      {"dX1 beyond half the short side", [](Block& b) { b.dx1 = 31; }, 4, 26},
-      {"no tool at all", [](Block& b) { b.t1 = 0; b.d1 = 0; }, 4, 28},
-      // A finishing phase of several levels with a pass depth of 0 would never advance.
-      {"finishing dZ2 0 with a wall allowance",
-       [](Block& b) { b.t2 = 2; b.d2 = 2; b.xe = 0.5; }, 4, 32},
-      {"finishing dZ2 0 with a floor allowance",
-       [](Block& b) { b.t2 = 2; b.d2 = 2; b.ze = 0.5; }, 4, 32},
-      {"Xe negative", [](Block& b) { b.xe = -1; }, 4, 33},
-      {"sub-code digit outside its set", [](Block& b) { b.sub = "1111131"; }, 3, 0},
-  };
-  for (const Case& c : cases) {
-    Block b;
-    c.change(b);
-    gr->SetCycleErrorParameter(-1);
-    EXPECT_EQ(RunGraphic(b.Text()), c.result) << c.what;
-    EXPECT_EQ(gr->GetCycleErrorParameter(), c.word) << c.what;
-    EXPECT_TRUE(records.empty()) << c.what;
-  }
-  // With sharp corners the angles are not range-checked; a single finishing level at Zf needs
-  // no pass depth.
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/g150_checks.cases", CaseRunner());
   Block sharp;
   sharp.ang[1] = 90;
   sharp.sub = "1111111";
@@ -95,12 +69,7 @@ TEST_F(G150, ChecksGiveTheFaultyWord) {
 }
 
 TEST_F(G150, WrongWordCountIsAFormatError) {
-  Block b;
-  std::string text = b.Text();
-  EXPECT_EQ(RunGraphic(text.substr(0, text.rfind(' '))), 3);
-  EXPECT_EQ(gr->GetCycleErrorParameter(), 0);
-  EXPECT_EQ(RunGraphic(text + " Z0"), 3);
-  EXPECT_EQ(gr->GetCycleErrorParameter(), 0);
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/g150_word_count.cases", CaseRunner());
 }
 
 // Zi 0, Zf -10, dZ1 4, Ze 0.5: roughing levels -4, -8 and -9.5 (limited to EndZ).

@@ -49,19 +49,9 @@ TEST_F(G175, AnglesThroughZeroCutATwentyDegreeSlot) {
   EXPECT_EQ(far, 4);
 }
 
+// The refused blocks of tests/cycles/milling/cases, then a finishing tool that does not fit.
 TEST_F(G175, ChecksAndToolsThatDoNotFit) {
-  EXPECT_EQ(RunGraphic("G175.11311 X0 Y0 R5 X10 A350 A10 Z5 Z0 Z-2 Z2 F50 T1 D1 F200 S100 X0 "
-                       "T0 D0 F0 S0 X0 Z0"),
-            4);
-  EXPECT_EQ(gr->GetCycleErrorParameter(), 3);
-  EXPECT_EQ(RunGraphic("G175.11311 X0 Y0 R30 X10 A10 A10 Z5 Z0 Z-2 Z2 F50 T1 D1 F200 S100 X0 "
-                       "T0 D0 F0 S0 X0 Z0"),
-            4);
-  EXPECT_EQ(gr->GetCycleErrorParameter(), 6);
-  EXPECT_EQ(RunGraphic("G175.11311 X0 Y0 R30 X10 A350 A10 Z5 Z0 Z-2 Z2 F50 T0 D0 F200 S100 X0 "
-                       "T0 D0 F0 S0 X0 Z0"),
-            4);
-  EXPECT_EQ(gr->GetCycleErrorParameter(), 18);
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/g175_checks.cases", CaseRunner());
   // A finishing tool wider than the slot, found after the roughing: 12, the end steps run.
   EXPECT_EQ(RunGraphic("G175.11311 X0 Y0 R30 X10 A350 A10 Z5 Z0 Z-2 Z2 F50 T1 D1 F200 S100 X0 "
                        "T2 D3 F0 S0 X0 Z0"),

@@ -1,6 +1,7 @@
 // G177/G77 and G178/G78: the mirror and rotation states they leave, and the moves after them.
 #include "core/params/AxisParams.h"
 #include "cycles/MachiningCycles.h"
+#include "tests/cycles/CycleCases.h"
 #include "tests/iso/PositioningFixture.h"
 
 namespace {
@@ -49,29 +50,18 @@ TEST_F(MirrorRotationCycles, MirrorDigitsAndTheLetterForm) {
   EXPECT_EQ(moves.back().targets[1], 7.0);
 }
 
-// Faults are reported in the fixed order and leave the states as they were.
+// Faults are reported in the fixed order and leave the states as they were: the refused blocks
+// of tests/cycles/milling/cases.
 TEST_F(MirrorRotationCycles, RefusedBlocksKeepTheStates) {
-  const struct {
-    const char* line;
-    int result, parameter;
-  } cases[] = {{"G177.12 X1", 3, 0},          {"G177.12 X1 Y2 Z3", 3, 0},
-               {"G177.12 X1 F2", 3, 2},       {"G177.15 X1 Y2", 3, 0},
-               {"G177.22 X1 Y2", 3, 0},       {"G77 X1 Y2 V1", 3, 0},
-               {"G77 X1 Y2 A1 V0", 3, 3},     {"G77 F1 Y2 V1 V0", 3, 1},
-               {"G178.1 X0 Y0", 3, 0},        {"G178.1 X0 Y0 B30", 3, 3},
-               {"G78 X0 Y0 B30 X0 Y0", 4, 3}, {"G78 X0 Y0 A30 X0 F0", 4, 5},
-               {"G78 X0 Y0 A30", 3, 0}};
-  for (const auto& c : cases) {
-    ch->SetCycleErrorParameter(-1);
-    EXPECT_EQ(Exec(c.line), c.result) << c.line;
-    EXPECT_EQ(ch->GetCycleErrorParameter(), c.parameter) << c.line;
-    EXPECT_EQ(ch->GetMirrorMode(), 0) << c.line;
-    EXPECT_EQ(ch->GetRotationMode(), 0) << c.line;
-  }
-  // A rotation digit other than 1 stores no error parameter.
-  ch->SetCycleErrorParameter(-1);
-  EXPECT_EQ(Exec("G178.2 X0 Y0 A30"), 3);
-  EXPECT_EQ(ch->GetCycleErrorParameter(), -1);
+  cycle_cases::Runner r;
+  r.channel = [this](const std::string& name) { return name.empty() ? ch : nullptr; };
+  r.clear = [this] { moves.clear(); };
+  r.runBlock = [this](IsoChannel&, const std::string& line) { return Exec(line); };
+  r.after = [](IsoChannel& c) {
+    EXPECT_EQ(c.GetMirrorMode(), 0);
+    EXPECT_EQ(c.GetRotationMode(), 0);
+  };
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/mirror_rotation_refused.cases", r);
 }
 
 TEST_F(MirrorRotationCycles, RotationAnglesAddUpAndRestartFromZero) {

@@ -61,21 +61,14 @@ TEST_F(ProfileContour, OneRunPerCutAtTheCutsRadius) {
   EXPECT_EQ(offsets, (std::vector<double>{7.0, 5.0, 4.5, 7.0, 5.0, 4.5}));
 }
 
+// The refused blocks of tests/cycles/milling/cases, each run from a reset state.
 TEST_F(ProfileContour, ProfileProgramNumberAndFile) {
-  const struct {
-    const char* line;
-    int parameter;
-  } cases[] = {
-      {"G163.133 X0 Y0 X5 P0 Z10 Z0 Z-4 Z2 F0 T1 D1 F200 S1000 X2 T0 D0 F0 S0 X0.5 Z0", 4},
-      {"G163.133 X0 Y0 X5 P77 Z10 Z0 Z-4 Z2 F0 T1 D1 F200 S1000 X2 T0 D0 F0 S0 X0.5 Z0", 4},
-      {"G163.133 X0 Y0 X5 P5 Z10 Z0 Z0 Z2 F0 T1 D1 F200 S1000 X2 T0 D0 F0 S0 X0.5 Z0", 7},
+  cycle_cases::Runner r = CaseRunner();
+  r.runBlock = [this](IsoChannel& c, const std::string& line) {
+    c.ResetState(-1, 0, 1, 0);
+    return Run1(line);
   };
-  for (const auto& c : cases) {
-    ch->ResetState(-1, 0, 1, 0);
-    ch->SetCycleErrorParameter(-1);
-    EXPECT_EQ(Run1(c.line), 4) << c.line;
-    EXPECT_EQ(ch->GetCycleErrorParameter(), c.parameter) << c.line;
-  }
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/g163_checks.cases", r);
 }
 
 }  // namespace

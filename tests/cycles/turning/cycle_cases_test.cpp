@@ -8,19 +8,7 @@ namespace {
 class TurningCases : public TurningFixture {
  protected:
   void RunFile(const char* name) {
-    cycle_cases::Runner r;
-    r.channel = [this](const std::string& name) -> IsoChannel* {
-      if (name.empty() || name == "iso1") return iso1;
-      return name == "graphic" ? graphic : nullptr;
-    };
-    r.setGen = [](gen::Number n, double v) { g_CNC.SetParam(PAR_GENERAL, 0, n, v); };
-    r.clear = [this] { moves.clear(); };
-    r.runBlock = [this](IsoChannel& c, const std::string& line) { return On(c, line); };
-    r.moves = [this](IsoChannel& c) {
-      EXPECT_EQ(&c, iso1) << "only ISO 1's moves are recorded";
-      return Moves();
-    };
-    cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/" + name, r);
+    cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/" + name, CaseRunner());
   }
 };
 

@@ -141,24 +141,13 @@ TEST_F(ProfileContour, FinishingDirectionFollowsThePassDirection) {
 
 // The checks before anything moves, and the late ones that end through the end sequence.
 TEST_F(ProfileContour, RefusedBlocks) {
-  const struct {
-    std::string line;
-    int result, index;
-  } cases[] = {
-      {Block("G272.11111111", 50, -5) + " X0", 3, 0},
-      {Block("G272.31111111", 50, -5), 3, 0},
-      {Block("G272.21111111", 0.5, 0.5), 4, 2},
-      {Block("G272.21211111", 0.5, 0), 4, 2},
-      {Block("G272.21111111", 0, 0.5), 4, 3},
-      {Block("G272.21111111", -1, 0), 4, 2},
-      {Block("G272.11111111", 40, -5), 4, 2},  // working start inside the profile start
-      {Block("G272.11111111", 50, 5), 4, 3},
+  // tests/cycles/turning/cases, each block on the shoulder's profile with a progress value set.
+  cycle_cases::Runner r = CaseRunner();
+  r.runBlock = [this](IsoChannel& c, const std::string& line) {
+    c.SetCycleScratchValue(3.0);
+    return Run(c, Shoulder(), line);
   };
-  for (const auto& c : cases) {
-    graphic->SetCycleScratchValue(3.0);
-    EXPECT_EQ(Run(*graphic, Shoulder(), c.line), c.result) << c.line;
-    EXPECT_EQ(graphic->GetCycleErrorParameter(), c.index) << c.line;
-  }
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/profile_contour_refused.cases", r);
   // The start-side faults come after the approach: the cycle ended cleanly.
   EXPECT_EQ(graphic->GetCycleScratchValue(), 0.0);
   EXPECT_EQ(graphic->GetPathRecord()->flags & 0x7e, kPathCycleEnded);

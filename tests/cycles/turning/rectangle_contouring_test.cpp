@@ -66,25 +66,10 @@ TEST_F(Rectangle, ChamfersUseTheTangentOfAnEighthOfPi) {
   EXPECT_EQ(moves[7].targets[0], 13.0);
 }
 
-// Refused blocks, before anything moves.
+// Refused blocks, before anything moves: tests/cycles/turning/cases, then the blocks that the
+// plane or the corner kind decide.
 TEST_F(Rectangle, RefusedBlocks) {
-  const struct {
-    std::string line;
-    int result;
-    int index;
-  } cases[] = {
-      {Block("G162.212111"), 3, 0},
-      {Block("G162.142111"), 3, 0},
-      {Block("G162.111111") + " Z0", 3, 0},
-      {Block("G162.121111", "R0"), 4, 7},
-      {Block("G162.111111", "X0"), 3, 7},
-  };
-  for (const auto& c : cases) {
-    moves.clear();
-    EXPECT_EQ(On(*iso1, c.line), c.result) << c.line;
-    EXPECT_EQ(iso1->GetCycleErrorParameter(), c.index) << c.line;
-    EXPECT_TRUE(moves.empty()) << c.line;
-  }
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/rectangle_refused.cases", CaseRunner());
   // Sharp corners ignore R, even a negative one.
   moves.clear();
   EXPECT_EQ(On(*graphic, "G17"), 0);

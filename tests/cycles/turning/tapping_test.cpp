@@ -218,26 +218,9 @@ TEST_F(LatheTapping, OutlineOfTheHole) {
   for (int i = 1; i < 7; ++i) EXPECT_EQ(recs[i].toolDiameter, 1.0) << i;
 }
 
-// Checks before anything moves: a pitch of 0 (it would feed at 0 or turn the spindle without
-// end), a negative dwell, a negative Z-M5, a milling plane word count.
+// Checks before anything moves (tests/cycles/turning/cases); none counts an operation.
 TEST_F(LatheTapping, ValueChecks) {
-  const struct {
-    const char* line;
-    int result, index;
-  } cases[] = {
-      {"G269.131 Z0 Z-10 X50 Z5 Z0 K0 K0 Z0 T1 D1 S400", 4, 5},
-      {"G269.131 Z0 Z0 X50 Z5 Z1.25 K0 K0 Z0 T1 D1 S400", 4, 1},
-      {"G269.131 Z0 Z-10 X50 Z5 Z1.25 K-0.5 K0 Z0 T1 D1 S400", 4, 6},
-      {"G269.131 Z0 Z-10 X50 Z5 Z1.25 K0 K0 Z-1 T1 D1 S400", 4, 8},
-      {"G269.131 Z0 Z-10 X50 Z5 Z1.25 K0 K0 Z0 T0 D0 S400", 4, 10},
-      {"G269.131 Z0 Z-10 X50 Z5 Z1.25 K0 K0 Z0 T1 D1", 3, 0},
-      {"G269.141 Z0 Z-10 X50 Z5 Z1.25 K0 K0 Z0 T1 D1 S400", 3, 0},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(On(*iso1, c.line), c.result) << c.line;
-    EXPECT_EQ(iso1->GetCycleErrorParameter(), c.index) << c.line;
-  }
-  EXPECT_TRUE(moves.empty());
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/tapping_refused.cases", CaseRunner());
   EXPECT_EQ(iso1->GetOperationCount(OP_TAPPING), 0);
 }
 

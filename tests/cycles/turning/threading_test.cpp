@@ -141,31 +141,10 @@ TEST(ThreadStarts, SpreadEvenlyOverOneTurn) {
   EXPECT_EQ(ThreadStartAngle(5.0, 0, 1000.0, 1), 5.0);
 }
 
-// The block checks before anything moves: sub-code, record count, letters, values.
+// The block checks before anything moves: sub-code, record count, letters, values
+// (tests/cycles/turning/cases).
 TEST_F(LatheThreading, BlockAndValueChecks) {
-  const struct {
-    std::string line;
-    int result, index;
-  } cases[] = {
-      {"G267.411113" + kBody, 3, 0},
-      {"G267.111113" + kBody + " X50 A0 N1 N1", 3, 0},
-      {"G267.111113 X20 Z0 Z-10 A60 X30 Z5 X1 Z0 Z1.5 X0.2 S0 X0 T1 D1 S500", 3, 0},
-      {"G267.111113 X20 Z0 Z-10 K60 X30 Z5 X1 Z0 Z1.5 X0.2 S0 X0 T1 D1 S500 N0", 3, 4},
-      {"G267.111113 X20 Z0 Z0 A60 X30 Z5 X1 Z0 Z1.5 X0.2 S0 X0 T1 D1 S500 N0", 4, 2},
-      {"G267.111213 X20 Z0 Z-10 A0 X30 Z5 X1 Z0 Z1.5 X0.2 S0 X0 T1 D1 S500 N0", 4, 4},
-      {"G267.111113 X20 Z0 Z-10 A0 X30 Z5 X0 Z0 Z1.5 X0.2 S0 X0 T1 D1 S500 N0", 4, 7},
-      {"G267.111113 X20 Z0 Z-10 A0 X30 Z5 X1 Z0 Z0 X0.2 S0 X0 T1 D1 S500 N0", 4, 9},
-      {"G267.111113 X20 Z0 Z-10 A0 X30 Z5 X1 Z0 Z1.5 X0.2 S100 X0 T1 D1 S500 N0", 4, 12},
-      {"G267.111113" + kBody + " X50 A-1", 4, 18},
-      {"G267.111113 X20 Z0 Z-10 A0 X30 Z5 X1 Z0 Z1.5 X0.2 S0 X0 T0 D0 S500 N0", 4, 14},
-      {"G267.211113 X20 Z0 X20 Z-10 X30 Z5 X1 Z0 Z1.5 X0.2 A0 S0 X0 T1 D1 S500 N0", 4, 1},
-      {"G267.212213 X20 Z0 X18 Z-10 X30 Z5 X1 Z0 Z1.5 X0.2 A0 S0 X0 T1 D1 S500 N0", 4, 11},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(On(*iso1, c.line), c.result) << c.line;
-    EXPECT_EQ(iso1->GetCycleErrorParameter(), c.index) << c.line;
-  }
-  EXPECT_TRUE(moves.empty());
+  cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/threading_refused.cases", CaseRunner());
 }
 
 // A spindle without position units per turn (result 1) and a thread feed above the Z axis's
