@@ -133,7 +133,7 @@ TEST_F(RunScreenRefresh, LargeFileIsReadOnlyWhenForced) {
   Iso1().GetExecutionPosition(&p);
   if (p.file) std::fclose(p.file);
   Iso1().SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
-  IsoChannelProbe::Run(Iso1()).m_ProgramActive = 0;
+  Iso1().SetProgramActive(0);
   ASSERT_TRUE(Turn(s));
   RunWithClock();
 }
