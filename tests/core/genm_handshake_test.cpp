@@ -22,7 +22,7 @@ TEST_F(GenmHandshakeTest, AnswerDecidesWhetherTheBuiltInStepRuns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     plc().SetOutputBit(1, 5, 0);
-    IsoChannelProbe::Run(ch()).m_CycleStarted = 1;
+    ch().CycleStart();
     Macro(8, c.answer);
     EXPECT_EQ(genm().CoolantOn(1, 8), c.result);
     EXPECT_EQ(Out(1, 5), c.builtin);

@@ -20,7 +20,7 @@ class GenmRig : public CncFixture {
  protected:
   void SetUp() override {
     CncFixture::SetUp();
-    CncProbe::TickPeriod() = 1.0;
+    ManualClockMachine::StartTimeBase();
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
     RecordingDisplay::Installed().m_Shown.clear();
     RecordingDisplay::Installed().m_LinesCleared = 0;
@@ -45,8 +45,8 @@ class GenmRig : public CncFixture {
   void In(int byte, int bit, int v = 1) {
     krn::SchedulerGuard rt;
     uint8_t m = static_cast<uint8_t>(1u << bit);
-    PlcProbe::Input()[byte] =
-        static_cast<uint8_t>(v ? (PlcProbe::Input()[byte] | m) : (PlcProbe::Input()[byte] & ~m));
+    const int32_t was = plc().GetInputByte(byte);
+    plc().SetInputByte(byte, v ? (was | m) : (was & ~m));
   }
   bool Out(int byte, int bit) { return plc().GetOutputBit(byte, bit) != 0; }
   bool Flag(int byte, int bit) { return plc().GetFlagBit(byte, bit) != 0; }

@@ -161,8 +161,8 @@ TEST_F(SupervisionTest, ProtectionWarningIsClearedWhenItsBitGoes) {
 TEST_F(SupervisionTest, DoorInputByGen95) {
   Gen(95, 1);
   In(3, 6);
-  IsoChannelProbe::Run(ch(1)).m_CycleStarted = 1;
-  IsoChannelProbe::Run(ch(2)).m_CycleStarted = 1;
+  ch(1).CycleStart();
+  ch(2).CycleStart();
   Turn();
   EXPECT_EQ(ch(1).IsCycleStarted(), 0);
   EXPECT_EQ(ch(2).IsCycleStarted(), 0);
@@ -212,7 +212,7 @@ TEST_F(SupervisionTest, HeldClampButtonWaitEndsOnEmergencyAndAbort) {
       {"released", [this] { In(2, 7, 0); }},
       {"emergency", [] { g_CNC.SetEmergency(1); }},
       {"operator abort", [this] { In(19, 2); }},
-      {"supervision stopped", [] { CncProbe::SupervisionEnable() = 0; }},
+      {"supervision stopped", [] { g_CNC.StopMachineCycle(); }},
       {"thread stop", [] { CncProbe::BiosStopRequest() = 1; }},
   };
   Gen(93, 8);
