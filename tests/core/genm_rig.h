@@ -73,12 +73,21 @@ class GenmRig : public CncFixture {
     ch(k).SetVariable(100, answer == -1.0 ? 0.0 : -1.0);  // what a macro that did not run leaves
   }
 
-  // The channel's spindle is machine axis 3 (letter C), channel axis 3.
-  void SpindleOnAxis3(int k = 1) {
-    IsoChannelProbe::Axes(ch(k)).m_AxisLetters[3] = 'C';
-    IsoChannelProbe::Axes(ch(k)).m_MachineAxisByLetter['C'] = 3;
-    IsoChannelProbe::Axes(ch(k)).m_SpindleAxis = 3;
+  // ISO 1 set up from its general parameters, as the start-up sets it up: eight channel axes on
+  // the machine axes of their number (letters X Y Z C A B U W), the spindle on channel axis
+  // `spindleAxis`, the spindle options (GEN 60) and the ramp time at full speed (GEN 62, ms).
+  // The channel starts afresh with them, without its thread.
+  void Iso1Spindle(int spindleAxis, int options, int rampMs = 0) {
+    g_CNC.SetAxisLetters();
+    Gen(gen::CHANNEL1_AXES, 8);
+    for (int i = 0; i < 8; ++i) Gen(gen::At(gen::CHANNEL1_AXIS_FIRST, i), i);
+    Gen(gen::SPINDLE_AXIS_ISO1, spindleAxis);
+    Gen(gen::SPINDLE_OPTIONS_ISO1, options);
+    Gen(gen::SPINDLE_RAMP_ISO1, rampMs);
+    IsoTools::Open(CH_ISO1);
   }
+  // The channel's spindle is machine axis 3 (letter C), channel axis 3.
+  void SpindleOnAxis3(int options = 0) { Iso1Spindle(3, options); }
 
   // Runs the sequence on the worker; its result goes to result().
   void Start(std::function<int32_t()> body) {

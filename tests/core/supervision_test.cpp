@@ -176,8 +176,7 @@ TEST_F(SupervisionTest, DoorInputByGen95) {
 }
 
 TEST_F(SupervisionTest, SpindleRequestIsTakenOnce) {
-  SpindleOnAxis3();
-  IsoChannelProbe::Axes(ch()).m_SpindleOptions = 4;
+  SpindleOnAxis3(4);
   U(189) = 1;
   Start([this] {
     Turn();
