@@ -20,4 +20,13 @@ struct FieldBusSetup {
       g_CNC.SetParam(PAR_AXIS, axis, axp::DRIVE_ADDRESS, word);
     g_CNC.ConfigureMLink();
   }
+  // The same with the station words of axes 0, 1, ... in order.
+  template <typename Words>
+  static void ConfigureInOrder(uint32_t config, const Words& words) {
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::MLINK_CONFIG, config);
+    int32_t axis = 0;
+    for (uint32_t word : words) g_CNC.SetParam(PAR_AXIS, axis++, axp::DRIVE_ADDRESS, word);
+    for (; axis < CNC_AXES; ++axis) g_CNC.SetParam(PAR_AXIS, axis, axp::DRIVE_ADDRESS, 0);
+    g_CNC.ConfigureMLink();
+  }
 };
