@@ -35,7 +35,7 @@ TEST_F(PanelOutputs, StatusBitsFromOutputsAndFlags) {
   };
   for (const StatusCase& c : cases) {
     SetPhysicalOutputs(3, c.output3);
-    std::fill(std::begin(PlcProbe::Flag()), std::end(PlcProbe::Flag()), 0);
+    for (int32_t k = 0; k < 8 * PLC_FLAG_BYTES; ++k) SetFlag(k / 8, k % 8, 0);
     if (c.flag) SetFlag(c.flag / 10, c.flag % 10);
     cnc().RemoteOutput().panelOutput1 = c.before;
     cnc().BuildOutputStatus();

@@ -131,7 +131,7 @@ TEST_F(SupervisionTest, EveryFmdBitOffersItsWarning) {
   for (int n = 0; n < 24; ++n) {
     SCOPED_TRACE(n);
     Shown().clear();
-    std::memset(PlcProbe::Fmd(), 0, sizeof PlcProbe::Fmd());
+    for (int k = 0; k < 8 * PLC_FMD_BYTES; ++k) plc().SetFmdBit(k / 8, k % 8, 0);
     plc().SetFmdBit(n / 8, n % 8, 1);
     Turn();
     ASSERT_EQ(Shown().size(), 1u);

@@ -90,8 +90,8 @@ class HomingTest : public AxesDriver {
       if (s.switchByte >= 0) {
         const uint8_t m = static_cast<uint8_t>(1u << s.switchBit);
         const bool on = p >= s.switchLow && p <= s.switchHigh;
-        uint8_t& b = PlcProbe::Input(plc)[s.switchByte];
-        b = static_cast<uint8_t>(on ? (b | m) : (b & ~m));
+        const int32_t b = plc.GetInputByte(s.switchByte);
+        plc.SetInputByte(s.switchByte, on ? (b | m) : (b & ~m));
       }
       const uint8_t bit = static_cast<uint8_t>(1u << a);
       if ((g_CNC.RemoteOutput().commandBits & bit) == 0) {

@@ -66,10 +66,12 @@ TEST_F(PlcImage, BitSettersSetAndClearByBitZeroOfTheValue) {
 // Addresses come from programs and the network: outside the image a read gives 0 and a write
 // changes nothing.
 TEST_F(PlcImage, BitAccessOutsideTheImageReadsZeroAndWritesNothing) {
-  std::memset(PlcProbe::LogicalOutput(*plc), 0xFF, sizeof PlcProbe::LogicalOutput(*plc));
-  std::memset(PlcProbe::PhysicalOutput(*plc), 0xFF, sizeof PlcProbe::PhysicalOutput(*plc));
-  std::memset(PlcProbe::Flag(*plc), 0xFF, sizeof PlcProbe::Flag(*plc));
-  std::memset(PlcProbe::Fmd(*plc), 0xFF, sizeof PlcProbe::Fmd(*plc));
+  for (int32_t byte = 0; byte < PLC_OUTPUT_BYTES; ++byte) {
+    plc->SetOutputByte(byte, 0xFF);
+    SetByte(&PLC_Module::SetPhysicalOutputBit, byte, 0xFF);
+  }
+  for (int32_t byte = 0; byte < PLC_FLAG_BYTES; ++byte) SetByte(&PLC_Module::SetFlagBit, byte, 0xFF);
+  for (int32_t byte = 0; byte < PLC_FMD_BYTES; ++byte) SetByte(&PLC_Module::SetFmdBit, byte, 0xFF);
   for (const BitAccess& a : kBitAccesses) {
     const int32_t addresses[][2] = {{-1, 0}, {a.bytes, 0}, {0, 8}, {0, -1}, {INT32_MAX, 0}};
     for (const auto& at : addresses) {
