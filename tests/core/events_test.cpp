@@ -104,7 +104,7 @@ TEST_F(EventsTest, CoolantKeys) {
 }
 
 TEST_F(EventsTest, PowerStartIsIgnoredWhileTheMachineIsReady) {
-  IsoChannelProbe::PlcScan(ch(0)).m_PlcProgramsLoaded = 1;
+  LoadPlcPrograms();
   plc().SetOutputBit(1, 0, 1);
   CncProbe::ParamsReset() = 1;
   EXPECT_EQ(Exec(10011), 0);

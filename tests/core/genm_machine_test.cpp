@@ -94,7 +94,7 @@ TEST_F(GenmMachineTest, ClampInsideAMacroKeepsThatMacrosParameters) {
 }
 
 TEST_F(GenmMachineTest, PowerStartWaitingForInput30LeavesTheMachineNotReady) {
-  IsoChannelProbe::PlcScan(ch(0)).m_PlcProgramsLoaded = 1;
+  LoadPlcPrograms();
   Gen(93, 0x100);
   Gen(94, 200);
   Gen(50, 1);
@@ -113,7 +113,7 @@ TEST_F(GenmMachineTest, PowerStartWaitingForInput30LeavesTheMachineNotReady) {
 }
 
 TEST_F(GenmMachineTest, PowerStartMakesTheMachineReady) {
-  IsoChannelProbe::PlcScan(ch(0)).m_PlcProgramsLoaded = 1;
+  LoadPlcPrograms();
   Gen(93, 0x100);
   In(3, 0);
   Start([this] {
@@ -126,7 +126,7 @@ TEST_F(GenmMachineTest, PowerStartMakesTheMachineReady) {
 }
 
 TEST_F(GenmMachineTest, PowerStartIsInhibited) {
-  IsoChannelProbe::PlcScan(ch(0)).m_PlcProgramsLoaded = 1;
+  LoadPlcPrograms();
   plc().SetFlagBit(41, 0, 1);
   genm().ExecM17A(1);  // on this thread: nothing may wait
   EXPECT_FALSE(Out(1, 4));

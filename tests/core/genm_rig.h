@@ -89,6 +89,25 @@ class GenmRig : public CncFixture {
   // The channel's spindle is machine axis 3 (letter C), channel axis 3.
   void SpindleOnAxis3(int options = 0) { Iso1Spindle(3, options); }
 
+  // The PLC channel's programs loaded as a power start loads them (C:\PLC holds none here): the
+  // loader waits on the time base, which this thread moves.
+  void LoadPlcPrograms() {
+    std::atomic<bool> loaded{false};
+    int32_t result = 0;
+    std::thread loader([&] {
+      int32_t failed = 0;
+      result = ch(0).LoadPlcPrograms(&failed);
+      loaded = true;
+    });
+    while (!loaded) {
+      krn::AdvanceTicks(1);
+      std::this_thread::yield();
+    }
+    loader.join();
+    ASSERT_EQ(result, 1);
+    ASSERT_TRUE(ch(0).ArePlcProgramsLoaded());
+  }
+
   // Runs the sequence on the worker; its result goes to result().
   void Start(std::function<int32_t()> body) {
     done_ = false;
