@@ -145,7 +145,8 @@ class PlcRig : public CncFixture {
 
   // One tick: the raw inputs reach the image, the PLC cycle runs, time moves on.
   void Tick() {
-    std::memcpy(PlcProbe::HardwareInput(), raw, sizeof raw);
+    for (int32_t byte = 0; byte < PLC_INPUT_BYTES; ++byte)
+      plc().SetHardwareInputByte(byte, raw[byte]);
     plc().Cycle();
     ++CncProbe::TickCount();
   }

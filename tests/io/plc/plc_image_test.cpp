@@ -70,7 +70,8 @@ TEST_F(PlcImage, BitAccessOutsideTheImageReadsZeroAndWritesNothing) {
     plc->SetOutputByte(byte, 0xFF);
     SetByte(&PLC_Module::SetPhysicalOutputBit, byte, 0xFF);
   }
-  for (int32_t byte = 0; byte < PLC_FLAG_BYTES; ++byte) SetByte(&PLC_Module::SetFlagBit, byte, 0xFF);
+  for (int32_t byte = 0; byte < PLC_FLAG_BYTES; ++byte)
+    SetByte(&PLC_Module::SetFlagBit, byte, 0xFF);
   for (int32_t byte = 0; byte < PLC_FMD_BYTES; ++byte) SetByte(&PLC_Module::SetFmdBit, byte, 0xFF);
   for (const BitAccess& a : kBitAccesses) {
     const int32_t addresses[][2] = {{-1, 0}, {a.bytes, 0}, {0, 8}, {0, -1}, {INT32_MAX, 0}};
