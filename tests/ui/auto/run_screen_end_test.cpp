@@ -27,8 +27,7 @@ class RunScreenEnd : public RunScreenFixture {
   }
   // The error place the result box names: line 7 of the main program.
   static void PlaceAtLine7() {
-    std::snprintf(IsoChannelProbe::Programs(Iso1()).m_ProgramNames[SLOT_MAIN], 64, "%s",
-                  "C:\\ISO\\P1.ISO");
+    ASSERT_EQ(Iso1().LoadProgramFile(SLOT_MAIN, "C:\\ISO\\P1.ISO"), 1);
     ExecutionPosition p;
     p.slot = SLOT_MAIN;
     p.block = 0;

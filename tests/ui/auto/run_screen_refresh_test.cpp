@@ -79,7 +79,8 @@ TEST_F(RunScreenRefresh, ErrorStagesShowTheirBoxAndStartNoRun) {
 // A syntax error names the program and the line in a titled box.
 TEST_F(RunScreenRefresh, SyntaxErrorBoxNamesProgramAndLine) {
   IsoRunScreen* s = NewScreen("C:\\ISO\\NONE.ISO");
-  std::snprintf(IsoChannelProbe::Programs(Iso1()).m_ProgramNames[SLOT_MAIN], 64, "%s", "C:\\ISO\\BAD.ISO");
+  WriteProgram("C:\\ISO\\BAD.ISO", "G1 X\n");
+  ASSERT_EQ(Iso1().LoadProgramFile(SLOT_MAIN, "C:\\ISO\\BAD.ISO"), 1);
   ExecutionPosition p;
   p.slot = SLOT_MAIN;
   p.block = 0;
