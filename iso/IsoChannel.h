@@ -175,6 +175,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   uint32_t IdleTicks();
   static const uint32_t kOperatorWaitTicks;
   int32_t IsProgramActive() const { return m_ProgramActive; }
+  // A run marked as started or ended by a caller that runs the program on its own thread
+  // (RunPartProgram) rather than through StartRun and the channel's thread.
+  void SetProgramActive(int32_t on) { m_ProgramActive = on; }
   void ReportCompileProgress(int32_t stage, int32_t percent, void* window);
   void* GetProgressWindow() const { return m_ProgressWindow; }
   void GetExecutionPosition(ExecutionPosition* out);
@@ -262,6 +265,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   void StartRun(int32_t searchLine, int32_t calledSearchLine, int32_t directStart,
                 int32_t startOption, int32_t lineByLineFile, int32_t lineByLineDnc,
                 int32_t fileLength, FILE* file);
+  // The run starts at its search line at once, without the search's state (StartRun's
+  // directStart), for a run that RunPartProgram runs on the caller's thread.
+  void SetDirectStart(int32_t on) { m_DirectStart = on; }
 
   // ---- Waits and program mode -------------------------------------------------------------------
   int32_t IsAxisLimitReached();

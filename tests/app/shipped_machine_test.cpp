@@ -51,7 +51,7 @@ class ShippedMachine : public CncFixture {
 
   // Runs fn on a worker while this thread moves the manual clock (the loader waits on it).
   static void WithTicks(const std::function<void()>& fn) {
-    CncProbe::TickPeriod() = 1.0;
+    ManualClockMachine::StartTimeBase();  // 1 ms a tick, whatever the shipped GEN 21
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
     std::atomic<bool> done{false};
     std::thread worker([&] {

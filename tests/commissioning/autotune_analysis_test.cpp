@@ -17,7 +17,7 @@ class AutotuneAnalysisTest : public CncFixture {
  protected:
   void SetUp() override {
     CncFixture::SetUp();
-    CncProbe::TickPeriod() = 1.0;
+    ManualClockMachine::StartTimeBase();
     run.maxSpeed = kV;
     run.maxErrorSteady = 0.5;
   }

@@ -27,9 +27,15 @@ class AutotuneSettingsTest : public TuningRig {
     g_MainFrame.SetAccessLevel(1);
   }
   void TearDown() override {
-    CncProbe::MLinkFlags() = 0;
+    Network(0);
     g_MainFrame.SetAccessLevel(0);
     TuningRig::TearDown();
+  }
+  // The drive network's configuration word (GEN 33) taken with the axes' station words, as the
+  // start-up takes them.
+  static void Network(uint32_t config) {
+    SetGen(gen::MLINK_CONFIG, config);
+    g_CNC.ConfigureMLink();
   }
   // Set-up, Parameters, Configuration wizard, "Autotuning".
   AutotuneSettingsScreen* OpenFromMenu() {
@@ -154,8 +160,8 @@ TEST_F(AutotuneSettingsTest, AxesThatCannotBeTunedAreRefused) {
     double station;
   } cases[] = {{1 | 64, L"X", 1}, {2, L"X", 3}, {0, L"Y", 0}};
   for (const Case& c : cases) {
-    CncProbe::MLinkFlags() = c.network;
     SetAxis(0, axp::DRIVE_ADDRESS, c.station);
+    Network(c.network);
     Type(s, kAxisRow, c.axis);
     PressWatched({651});
     ASSERT_EQ(seen.size(), 1u) << c.network;
@@ -164,11 +170,11 @@ TEST_F(AutotuneSettingsTest, AxesThatCannotBeTunedAreRefused) {
     EXPECT_EQ(OscilloscopeScreen::GetInstanceCount(), 0);
   }
   // With the control's loop and an analogue set-point it is tuned, without the offset phase.
-  CncProbe::MLinkFlags() = 1 | 64;
   SetAxis(0, axp::DRIVE_ADDRESS, 1 | 64);
+  Network(1 | 64);
   Type(s, kAxisRow, L"X");
   Key(651);
-  CncProbe::MLinkFlags() = 0;  // the bench's cycle runs on the tick again
+  Network(0);  // the bench's cycle runs on the tick again
   EXPECT_EQ(s->Settings().mlinkAxis, 1);
   EXPECT_EQ(s->Settings().PhaseEnable(PHASE_OFFSET), 0);
   EXPECT_TRUE(s->Phase(PHASE_OFFSET)->IsSelected());

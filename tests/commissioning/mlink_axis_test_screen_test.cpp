@@ -12,6 +12,7 @@
 #include "io/mlink/MLINK_Module.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcBits.h"
+#include "tests/rig/FieldBusSetup.h"
 #include "tests/core/CncProbe.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/program/DialogScript.h"
@@ -28,7 +29,7 @@ class MlinkAxisTest : public ScreenFixture {
     g_CNC.SetAxisLetters();
     // No real-time cycle: the status record is the test's alone.
     krn::SetEventHook(krn::EVENT_TIMER_TICK, nullptr, nullptr, 1);
-    CncProbe::MLinkFlags() = 1;
+    FieldBusSetup::Configure(1, {{0, 1}, {1, 2}, {2, 3}});  // three stations on X, Y, Z
     MLINK_Module& m = g_CNC.MLink();
     m.stationCount = 3;
     for (int i = 0; i < 3; ++i) {
@@ -56,7 +57,7 @@ class MlinkAxisTest : public ScreenFixture {
       screen->Message(PegMessage(gui::MSG_CLOSE, screen));
       Run();
     }
-    CncProbe::MLinkFlags() = 0;
+    FieldBusSetup::Configure(0);
     ScreenFixture::TearDown();
   }
   // Changes the CNC's status record under the scheduler lock, as the real-time cycle does.

@@ -23,7 +23,7 @@ class WarmUp : public CncFixture {
  protected:
   void SetUp() override {
     CncFixture::SetUp();
-    CncProbe::TickPeriod() = 1.0;
+    ManualClockMachine::StartTimeBase();
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
     display().m_Shown.clear();
     display().m_LinesCleared = 0;

@@ -1,5 +1,7 @@
-// Test access to the CNC object's private state: the one friend of CNC. Tests set up and check
-// the kernel's words here where no accessor of the product offers them.
+// Test access to the CNC object's private state: the one friend of CNC. Tests check the
+// kernel's words here; they set them up through the CNC's own functions and parameters, and
+// write here only words that no caller sets (the time base's counts, the cycle's latches and
+// records).
 #pragma once
 
 #include "core/CNC.h"

@@ -12,8 +12,8 @@ class EventsTest : public GenmRig {
  protected:
   int32_t Exec(int32_t code, int k = 1) { return g_CNC.ExecChannelEvent(k, code); }
   void ActiveProgram() {
-    IsoChannelProbe::Run(ch()).m_ProgramActive = 1;
-    IsoChannelProbe::Run(ch()).m_CycleStarted = 0;
+    ch().SetProgramActive(1);
+    ch().CycleStop();
   }
 };
 
@@ -58,7 +58,7 @@ TEST_F(EventsTest, PlcFlagRequestsActWithoutACode) {
   EXPECT_TRUE(Flag(3, 0));
   EXPECT_FALSE(Flag(3, 2));
 
-  IsoChannelProbe::Run(ch()).m_Continuous = 1;
+  ch().CycleStart();  // running on: the hold below ends it
   plc().SetFlagBit(40, 6, 1);
   EXPECT_EQ(Exec(0), 1);
   EXPECT_EQ(ch().IsContinuous(), 0);
@@ -104,7 +104,7 @@ TEST_F(EventsTest, CoolantKeys) {
 }
 
 TEST_F(EventsTest, PowerStartIsIgnoredWhileTheMachineIsReady) {
-  IsoChannelProbe::PlcScan(ch(0)).m_PlcProgramsLoaded = 1;
+  LoadPlcPrograms();
   plc().SetOutputBit(1, 0, 1);
   CncProbe::ParamsReset() = 1;
   EXPECT_EQ(Exec(10011), 0);

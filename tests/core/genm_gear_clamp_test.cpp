@@ -119,7 +119,9 @@ TEST_F(GenmGearTest, TimedChangeToTheSelectedRangeOnlyTakesTheSpeed) {
 TEST_F(GenmGearTest, TravelPerCycleGoesToVariableFive) {
   Gen(130, 5);  // no built-in change
   Axis(3, 16, 360);
-  PlcProbe::CycleTime() = 2.0;
+  Gen(21, 2.0);  // the PLC takes its cycle time from the applied GEN 21 as it starts
+  g_CNC.ApplyParamFile(PAR_GENERAL);
+  plc().Init_Module();
   Start([this] { return genm().ExecM11(1, 600); });
   EXPECT_EQ(Finish(), 0);
   EXPECT_DOUBLE_EQ(ch().GetVariable(5), 600 * 360 * 2.0 / 60000.0);

@@ -22,7 +22,7 @@ TEST_F(GenmHandshakeTest, AnswerDecidesWhetherTheBuiltInStepRuns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     plc().SetOutputBit(1, 5, 0);
-    IsoChannelProbe::Run(ch()).m_CycleStarted = 1;
+    ch().CycleStart();
     Macro(8, c.answer);
     EXPECT_EQ(genm().CoolantOn(1, 8), c.result);
     EXPECT_EQ(Out(1, 5), c.builtin);
@@ -64,16 +64,14 @@ TEST_F(GenmHandshakeTest, PlcExecutionCodes) {
 }
 
 TEST_F(GenmHandshakeTest, OrientationNeedsAPositionableSpindle) {
-  SpindleOnAxis3();
-  IsoChannelProbe::Axes(ch()).m_SpindleOptions = 0;
+  SpindleOnAxis3(0);
   EXPECT_EQ(genm().ExecMFunction(1, 1), 1);
   Macro(14, 0.0);
   EXPECT_EQ(genm().ExecMFunction(1, 1), 0);  // the macro did it all
 }
 
 TEST_F(GenmHandshakeTest, OrientationWaitsInPositionThenHalfASecond) {
-  SpindleOnAxis3();
-  IsoChannelProbe::Axes(ch()).m_SpindleOptions = 4;
+  SpindleOnAxis3(4);
   int start = Now();
   Start([this] { return genm().ExecMFunction(1, 1); });
   EXPECT_EQ(Finish(), 0);
@@ -82,13 +80,12 @@ TEST_F(GenmHandshakeTest, OrientationWaitsInPositionThenHalfASecond) {
 }
 
 TEST_F(GenmHandshakeTest, BackToSpeedMode) {
-  SpindleOnAxis3();
-  IsoChannelProbe::Axes(ch()).m_SpindleOptions = 4;
+  SpindleOnAxis3(4);
   plc().SetFlagBit(2, 4, 1);
   Start([this] { return genm().ExecMFunction(1, 2); });
   EXPECT_EQ(Finish(), 0);
   EXPECT_FALSE(Flag(2, 4));
-  IsoChannelProbe::Axes(ch()).m_SpindleOptions = 0;
+  SpindleOnAxis3(0);
   EXPECT_EQ(genm().ExecMFunction(1, 2), 1);
 }
 

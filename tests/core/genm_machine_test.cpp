@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tests/core/genm_rig.h"
+#include "tests/rig/PositionSetup.h"
 #include "tests/core/CncProbe.h"
 #include "tests/iso/IsoChannelProbe.h"
 
@@ -81,7 +82,7 @@ TEST_F(GenmMachineTest, ClampInsideAMacroKeepsThatMacrosParameters) {
   ASSERT_EQ(ch().CompileProgram(16, 2, 1), 0);
   for (int inMacro : {1, 0}) {
     SCOPED_TRACE(inMacro);
-    IsoChannelProbe::Position(ch()).m_ExecPos.inMacro = inMacro;
+    PositionSetup::InMacro(ch(), inMacro);
     ch().SetVariable(105, 1.0);  // the tool SYS-M06 was called with
     ch().SetVariable(106, 7.0);
     EXPECT_EQ(genm().ExecM16(1, 2, -1, -1, -1, -1, 10000.0), 0);
@@ -93,7 +94,7 @@ TEST_F(GenmMachineTest, ClampInsideAMacroKeepsThatMacrosParameters) {
 }
 
 TEST_F(GenmMachineTest, PowerStartWaitingForInput30LeavesTheMachineNotReady) {
-  IsoChannelProbe::PlcScan(ch(0)).m_PlcProgramsLoaded = 1;
+  LoadPlcPrograms();
   Gen(93, 0x100);
   Gen(94, 200);
   Gen(50, 1);
@@ -112,7 +113,7 @@ TEST_F(GenmMachineTest, PowerStartWaitingForInput30LeavesTheMachineNotReady) {
 }
 
 TEST_F(GenmMachineTest, PowerStartMakesTheMachineReady) {
-  IsoChannelProbe::PlcScan(ch(0)).m_PlcProgramsLoaded = 1;
+  LoadPlcPrograms();
   Gen(93, 0x100);
   In(3, 0);
   Start([this] {
@@ -125,7 +126,7 @@ TEST_F(GenmMachineTest, PowerStartMakesTheMachineReady) {
 }
 
 TEST_F(GenmMachineTest, PowerStartIsInhibited) {
-  IsoChannelProbe::PlcScan(ch(0)).m_PlcProgramsLoaded = 1;
+  LoadPlcPrograms();
   plc().SetFlagBit(41, 0, 1);
   genm().ExecM17A(1);  // on this thread: nothing may wait
   EXPECT_FALSE(Out(1, 4));

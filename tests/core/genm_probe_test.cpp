@@ -24,8 +24,8 @@ class GenmProbeTest : public GenmRig {
       Axis(a, 26, 1000.0);
       Axis(a, 84, 1000.0);
       Axis(a, 58, 4800.0);
-      PlcProbe::AnalogDrive()[a] = 0;
-      PlcProbe::AxisDirection()[a] = 1;
+      g_CNC.Plc().SetAnalogDrive(a, 0);
+      g_CNC.Plc().SetAxisDirection(a, 1);
       Axis(a, 8, 0.0);  // no software limits
       Axis(a, 9, 0.0);
     }
@@ -35,7 +35,7 @@ class GenmProbeTest : public GenmRig {
     ASSERT_EQ(g_CNC.Axes().Init_Module(1, 1.0), 1);
     for (int a = 0; a < 8; ++a) g_CNC.ApplyAxisParams(a);
     g_CNC.Axes().SetRoutingLock();
-    CncProbe::CycleEnable() = 1;  // the axes' waits follow this hook's ticks
+    g_CNC.StartMachineCycle();  // the axes' waits follow this hook's ticks
   }
 
   // The drives follow the previous increments, the axes' cycle runs, the time base counts.

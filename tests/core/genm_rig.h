@@ -20,7 +20,7 @@ class GenmRig : public CncFixture {
  protected:
   void SetUp() override {
     CncFixture::SetUp();
-    CncProbe::TickPeriod() = 1.0;
+    ManualClockMachine::StartTimeBase();
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
     RecordingDisplay::Installed().m_Shown.clear();
     RecordingDisplay::Installed().m_LinesCleared = 0;
@@ -45,8 +45,8 @@ class GenmRig : public CncFixture {
   void In(int byte, int bit, int v = 1) {
     krn::SchedulerGuard rt;
     uint8_t m = static_cast<uint8_t>(1u << bit);
-    PlcProbe::Input()[byte] =
-        static_cast<uint8_t>(v ? (PlcProbe::Input()[byte] | m) : (PlcProbe::Input()[byte] & ~m));
+    const int32_t was = plc().GetInputByte(byte);
+    plc().SetInputByte(byte, v ? (was | m) : (was & ~m));
   }
   bool Out(int byte, int bit) { return plc().GetOutputBit(byte, bit) != 0; }
   bool Flag(int byte, int bit) { return plc().GetFlagBit(byte, bit) != 0; }
@@ -73,11 +73,39 @@ class GenmRig : public CncFixture {
     ch(k).SetVariable(100, answer == -1.0 ? 0.0 : -1.0);  // what a macro that did not run leaves
   }
 
+  // ISO 1 set up from its general parameters, as the start-up sets it up: eight channel axes on
+  // the machine axes of their number (letters X Y Z C A B U W), the spindle on channel axis
+  // `spindleAxis`, the spindle options (GEN 60) and the ramp time at full speed (GEN 62, ms).
+  // The channel starts afresh with them, without its thread.
+  void Iso1Spindle(int spindleAxis, int options, int rampMs = 0) {
+    g_CNC.SetAxisLetters();
+    Gen(gen::CHANNEL1_AXES, 8);
+    for (int i = 0; i < 8; ++i) Gen(gen::At(gen::CHANNEL1_AXIS_FIRST, i), i);
+    Gen(gen::SPINDLE_AXIS_ISO1, spindleAxis);
+    Gen(gen::SPINDLE_OPTIONS_ISO1, options);
+    Gen(gen::SPINDLE_RAMP_ISO1, rampMs);
+    IsoTools::Open(CH_ISO1);
+  }
   // The channel's spindle is machine axis 3 (letter C), channel axis 3.
-  void SpindleOnAxis3(int k = 1) {
-    IsoChannelProbe::Axes(ch(k)).m_AxisLetters[3] = 'C';
-    IsoChannelProbe::Axes(ch(k)).m_MachineAxisByLetter['C'] = 3;
-    IsoChannelProbe::Axes(ch(k)).m_SpindleAxis = 3;
+  void SpindleOnAxis3(int options = 0) { Iso1Spindle(3, options); }
+
+  // The PLC channel's programs loaded as a power start loads them (C:\PLC holds none here): the
+  // loader waits on the time base, which this thread moves.
+  void LoadPlcPrograms() {
+    std::atomic<bool> loaded{false};
+    int32_t result = 0;
+    std::thread loader([&] {
+      int32_t failed = 0;
+      result = ch(0).LoadPlcPrograms(&failed);
+      loaded = true;
+    });
+    while (!loaded) {
+      krn::AdvanceTicks(1);
+      std::this_thread::yield();
+    }
+    loader.join();
+    ASSERT_EQ(result, 1);
+    ASSERT_TRUE(ch(0).ArePlcProgramsLoaded());
   }
 
   // Runs the sequence on the worker; its result goes to result().

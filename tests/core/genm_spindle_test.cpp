@@ -10,9 +10,10 @@ namespace {
 
 class GenmSpindleTest : public GenmRig {
  protected:
+  static constexpr int kRampMs = 1000;  // from 0 to the maximum speed
   void SetUp() override {
     GenmRig::SetUp();
-    IsoChannelProbe::Axes(ch()).m_SpindleRampTime = 1000;  // ms from 0 to the maximum speed
+    Iso1Spindle(0, 0, kRampMs);
     U(13) = 4000;                   // maximum of the range
   }
 };
@@ -90,7 +91,7 @@ TEST_F(GenmSpindleTest, StopWaitsForTheRampedReferenceOrTheRampTime) {
   plc().SetFlagBit(0, 4, 1);
   U(5) = 1000;
   plc().SetOutputBit(1, 6, 1);
-  IsoChannelProbe::Axes(ch()).m_SpindleOptions = 1;  // wait for the reference to reach 0
+  Iso1Spindle(0, 1, kRampMs);  // wait for the reference to reach 0
   U(7) = 100000;
   Start([this] { return genm().SpindleStop(1); });
   RunUntil([] { return false; }, 50);
@@ -99,7 +100,7 @@ TEST_F(GenmSpindleTest, StopWaitsForTheRampedReferenceOrTheRampTime) {
   U(7) = 0;
   EXPECT_EQ(Finish(), 0);
 
-  IsoChannelProbe::Axes(ch()).m_SpindleOptions = 0;  // a quarter of the ramp time
+  Iso1Spindle(0, 0, kRampMs);  // a quarter of the ramp time
   int start = Now();
   Start([this] { return genm().SpindleStop(1); });
   EXPECT_EQ(Finish(), 0);
@@ -128,8 +129,7 @@ TEST_F(GenmSpindleTest, CoolantOutputs) {
 }
 
 TEST_F(GenmSpindleTest, SpeedAndPositionModes) {
-  SpindleOnAxis3();
-  IsoChannelProbe::Axes(ch()).m_SpindleOptions = 4;
+  Iso1Spindle(3, 4, kRampMs);
   Start([this] {
     genm().ResetSpindle(1, 0);
     return 0;
@@ -147,7 +147,7 @@ TEST_F(GenmSpindleTest, SpeedAndPositionModes) {
 }
 
 TEST_F(GenmSpindleTest, SpindleOnMachineAxisZeroIsLeftAlone) {
-  IsoChannelProbe::Axes(ch()).m_SpindleOptions = 4;
+  Iso1Spindle(0, 4, kRampMs);
   genm().ResetSpindle(1, 0);  // would wait 100 ms on this thread if it did anything
   EXPECT_FALSE(Flag(2, 4));
 }

@@ -42,7 +42,7 @@ TEST_F(PanelInputs, WholeBytesAndKeptBitsOfTheHardwareInputs) {
   unit().panel[3] = 0xA3;
   unit().panelExtension[3] = 0x21;
   unit().statusBits = 0x81;
-  PlcProbe::HardwareInput()[22] = 0xFF;
+  g_CNC.Plc().SetHardwareInputByte(22, 0xFF);
   cnc().MapHardwareInputs();
   for (int i = 0; i < 16; ++i) EXPECT_EQ(PlcProbe::HardwareInput()[2 + i], 0x10 + i);
   EXPECT_EQ(PlcProbe::HardwareInput()[18], 0xA1);
@@ -92,8 +92,8 @@ TEST_F(PanelInputs, SpindlePotentiometerFlags) {
 }
 
 TEST_F(PanelInputs, RapidRampRunsDownOnFlag30AndUpWithoutIt) {
-  PlcProbe::RapidRampStep() = 300;
-  PlcProbe::RapidRampValue() = 1000;
+  g_CNC.Plc().SetRapidRampStep(300);
+  g_CNC.Plc().SetRapidRampValue(1000);
   SetFlag(3, 0);
   for (int32_t expected : {700, 400, 100, 0, 0}) {
     cnc().MapPotentiometers();
@@ -161,7 +161,7 @@ TEST_F(PanelInputs, RemoteEncoderExtensionCountsItsWraps) {
   } steps[] = {{30000, 30000 - 32768}, {5, 5},         {32767, -1},    {1, 1},
                {20000, 20000},         {30000, 30000}, {8191, 32768 + 8191}};
   for (const auto& s : steps) {
-    PlcProbe::RemoteEncoder()[3] = s.word;
+    g_CNC.Plc().SetRemoteEncoder(3, s.word);
     cnc().ExtendRemoteEncoders();
     EXPECT_EQ(PlcProbe::RemoteEncoderCount()[3], s.count) << s.word;
   }

@@ -3,6 +3,7 @@
 #include "motion/AxisSettings.h"
 #include "tests/core/CncProbe.h"
 #include "tests/core/realtime_rig.h"
+#include "tests/rig/FieldBusSetup.h"
 #include "tests/io/plc/PlcProbe.h"
 
 namespace {
@@ -14,7 +15,7 @@ TEST_F(PanelOutputs, OutputByteZeroGoesOutWithItsBitsReversed) {
     uint8_t output, sent;
   } cases[] = {{0x01, 0x80}, {0x80, 0x01}, {0xCA, 0x53}, {0x00, 0x00}, {0xFF, 0xFF}};
   for (const auto& c : cases) {
-    PlcProbe::PhysicalOutput()[0] = c.output;
+    SetPhysicalOutputs(0, c.output);
     cnc().BuildOutputStatus();
     EXPECT_EQ(cnc().RemoteOutput().panelOutput0, c.sent);
   }
@@ -33,8 +34,8 @@ TEST_F(PanelOutputs, StatusBitsFromOutputsAndFlags) {
       {0x00, 0, 0xFF, 0x20},   {0xF0, 23, 0x20, 0xAF},
   };
   for (const StatusCase& c : cases) {
-    PlcProbe::PhysicalOutput()[3] = c.output3;
-    std::fill(std::begin(PlcProbe::Flag()), std::end(PlcProbe::Flag()), 0);
+    SetPhysicalOutputs(3, c.output3);
+    for (int32_t k = 0; k < 8 * PLC_FLAG_BYTES; ++k) SetFlag(k / 8, k % 8, 0);
     if (c.flag) SetFlag(c.flag / 10, c.flag % 10);
     cnc().RemoteOutput().panelOutput1 = c.before;
     cnc().BuildOutputStatus();
@@ -44,7 +45,7 @@ TEST_F(PanelOutputs, StatusBitsFromOutputsAndFlags) {
 }
 
 TEST_F(PanelOutputs, PhysicalOutputsOneToNineteenGoToTheDigitalOutputs) {
-  for (int i = 0; i < 20; ++i) PlcProbe::PhysicalOutput()[i] = static_cast<uint8_t>(0x30 + i);
+  for (int i = 0; i < 20; ++i) SetPhysicalOutputs(i, static_cast<uint8_t>(0x30 + i));
   cnc().RemoteOutput().unused = 0x55;
   cnc().CopyPhysicalOutputs();
   for (int i = 0; i < 19; ++i) EXPECT_EQ(cnc().RemoteOutput().digitalOutput[i], 0x31 + i);
@@ -77,16 +78,16 @@ TEST_F(PanelOutputs, EachAnalogueDriveTakesTheSetPointItsStateChooses) {
   };
   const int32_t axis = 2;
   for (const SetPointCase& c : cases) {
-    PlcProbe::AnalogDrive()[axis] = c.analogDrive;
+    plc().SetAnalogDrive(axis, c.analogDrive);
     SetFlag(5, axis, c.flag5);
     SetFlag(1, 4, c.flag14);
-    PlcProbe::AxisRecord()[axis].setPointEnable = c.enable;
-    PlcProbe::AxisRecord()[axis].setPoint = 2000;
+    plc().SetAxisSetPointEnable(axis, c.enable);
+    plc().SetAxisSetPoint(axis, 2000);
     PlcProbe::SetPointValue()[axis] = 3000;
-    PlcProbe::Temporary()[PLC_U_ANALOG_TEST + axis] = 4000;
+    plc().SetTemporary(PLC_U_ANALOG_TEST + axis, 4000);
     axes().SetAxisParam(axis, axs::FOLLOWING_ALARM, c.alarmThreshold);
     axes().SetAxisParam(axis, axs::GANTRY_LINK, c.gantryMaster);
-    CncProbe::StationWord()[axis] = c.station;
+    FieldBusSetup::Configure(0, {{axis, c.station}});
     CncProbe::SetPoints()[axis] = 1000;
     cnc().SelectAnalogSetPoints();
     EXPECT_EQ(CncProbe::SetPoints()[axis], c.expected) << c.what;
@@ -110,7 +111,7 @@ TEST_F(PanelOutputs, AnalogueOutputsAreNegatedLimitedAndRouted) {
   for (const AnalogCase& c : cases) {
     std::fill(std::begin(cnc().RemoteOutput().analogOutput),
               std::end(cnc().RemoteOutput().analogOutput), 0x1234);
-    PlcProbe::AnalogDrive()[5] = c.analogDrive;
+    plc().SetAnalogDrive(5, c.analogDrive);
     axes().SetAxisParam(5, axs::ANALOG_OUTPUT, c.routing);
     CncProbe::SetPoints()[5] = c.setPoint;
     cnc().WriteAnalogOutputs();
@@ -122,7 +123,7 @@ TEST_F(PanelOutputs, AnalogueOutputsAreNegatedLimitedAndRouted) {
 }
 
 TEST_F(PanelOutputs, AnalogueOutputRoutedBeyondTheEightOutputsIsDropped) {
-  PlcProbe::AnalogDrive()[0] = 1;
+  plc().SetAnalogDrive(0, 1);
   axes().SetAxisParam(0, axs::ANALOG_OUTPUT, -9.0);
   CncProbe::SetPoints()[0] = 500;
   cnc().RemoteOutput().analogOutput[0] = 0x1234;
@@ -132,9 +133,9 @@ TEST_F(PanelOutputs, AnalogueOutputRoutedBeyondTheEightOutputsIsDropped) {
 
 // Through the cycle: what the axes step produced reaches the record in the same cycle.
 TEST_F(PanelOutputs, SetPointsReachTheUnitsInTheCycle) {
-  PlcProbe::AnalogDrive()[1] = 1;
-  PlcProbe::AxisRecord()[1].setPointEnable = 1;
-  PlcProbe::AxisRecord()[1].setPoint = 16383;
+  plc().SetAnalogDrive(1, 1);
+  plc().SetAxisSetPointEnable(1, 1);
+  plc().SetAxisSetPoint(1, 16383);
   const RemoteOutputRecord& sent = Cycle().toUnits;
   EXPECT_EQ(sent.analogOutput[1], static_cast<uint16_t>(-16383 - 1));
 }

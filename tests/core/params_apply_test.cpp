@@ -6,6 +6,7 @@
 #include "motion/AxisSettings.h"
 #include "tests/core/params_helpers.h"
 #include "tests/core/CncProbe.h"
+#include "tests/rig/FieldBusSetup.h"
 #include "tests/core/params_helpers.h"
 #include "tests/io/plc/PlcProbe.h"
 
@@ -97,9 +98,9 @@ TEST_F(ParamApply, AxisSettingsFromGeneralParametersStationAndPlcWords) {
   g_CNC.SetParam(PAR_GENERAL, 0, 34, 50);
   g_CNC.SetParam(PAR_GENERAL, 0, 222, 120);
   g_CNC.SetParam(PAR_GENERAL, 0, 223, 3000);
-  CncProbe::StationWord()[2] = 97;
-  PlcProbe::AnalogDrive()[2] = 1;
-  PlcProbe::AxisDirection()[2] = -1;
+  FieldBusSetup::Configure(0, {{2, 97}});
+  g_CNC.Plc().SetAnalogDrive(2, 1);
+  g_CNC.Plc().SetAxisDirection(2, -1);
   const std::pair<int32_t, double> expected[] = {
       {10, 0.5}, {11, 50}, {16, 120}, {17, 3000}, {2, 97}, {92, 1}, {93, -1}};
   for (int32_t mode : {kChannelMode, kDirectMode}) {
@@ -178,7 +179,7 @@ TEST_F(ParamApply, AccelerationFactorsAtOrBelowZeroBecomeOneInTheStore) {
 }
 
 TEST_F(ParamApply, DirectionWordComesFromTheStartUpNotFromTheGain) {
-  PlcProbe::AxisDirection()[0] = -1;  // AXIS 20 was -3 at start-up
+  g_CNC.Plc().SetAxisDirection(0, -1);  // AXIS 20 was -3 at start-up
   g_CNC.SetParam(PAR_AXIS, 0, 20, 3.0);
   g_CNC.ApplyParamFile(PAR_AXIS);
   EXPECT_EQ(Setting(0, 39), 3.0);
@@ -190,7 +191,7 @@ TEST_F(ParamApply, OpenLoopAxisRecordOfThePlc) {
   g_CNC.SetParam(PAR_AXIS, 3, 68, 400.7);
   g_CNC.SetParam(PAR_AXIS, 3, 69, 1.5);
   g_CNC.SetParam(PAR_AXIS, 3, 70, 0.25);
-  PlcProbe::AxisRecord()[3].setPoint = 1234;
+  g_CNC.Plc().SetAxisSetPoint(3, 1234);
   g_CNC.ApplyAxisParams(3);
   const PlcAxisRecord& rec = PlcProbe::AxisRecord()[3];
   EXPECT_EQ(rec.positioningMode, 2u);

@@ -126,7 +126,8 @@ TEST_F(ParamConvert, UsbKeyCopyIsPreferredWhenAKeyIsInserted) {
   WriteText("D:\\PAR33.TXT", "093 = 2\n");
   ASSERT_EQ(g_CNC.ConvertOldParamFile(), 1);
   EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 93), 1.0);
-  CncProbe::UsbInserted() = 1;
+  krn::SetEventHook(krn::EVENT_STORAGE, &CNC::UsbDeviceHook, &g_CNC, 1);  // as the Bios hooks it
+  krn::NotifyStorage(true);
   ASSERT_EQ(g_CNC.ConvertOldParamFile(), 1);
   EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 93), 2.0);
   std::remove(Host("D:\\PAR33.TXT").c_str());

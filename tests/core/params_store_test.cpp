@@ -130,7 +130,7 @@ TEST_F(ParamStore, FlatNumbersReachToolFieldsOfTheFirst64Tools) {
   for (const FlatToolCase& c : cases) {
     g_CNC.SetParamByNumber(c.n, 2.5);
     EXPECT_EQ(CncProbe::Tools()[c.record].*c.field, 2.5) << c.n;
-    CncProbe::Tools()[c.record].*c.field = 0.75;
+    g_CNC.GetToolRecord(c.record)->*c.field = 0.75;
     EXPECT_EQ(g_CNC.GetParamByNumber(c.n), 0.75) << c.n;
   }
 }

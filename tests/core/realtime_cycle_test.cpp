@@ -7,6 +7,7 @@
 #include "io/can/CAN_Module.h"
 #include "motion/AxisSettings.h"
 #include "tests/core/realtime_rig.h"
+#include "tests/rig/FieldBusSetup.h"
 #include "tests/core/CncProbe.h"
 #include "tests/core/realtime_rig.h"
 #include "tests/io/plc/PlcProbe.h"
@@ -24,13 +25,13 @@ class RealTimeCycle : public RealTimeRig {
   // Every step of the cycle with work to do: a field bus with eight stations, analogue drives,
   // a reference search, the trace recorder and the I/O analyser.
   void EngageEveryStep() {
-    CncProbe::MLinkFlags() = 1;
+    FieldBusSetup::Configure(1, {{0, 1 | 64}, {1, 2 | 2048}, {2, 3 | 64}, {3, 4 | 2048},
+                                 {4, 5 | 64}, {5, 6 | 2048}, {6, 7 | 64}, {7, 8 | 2048}});
     driverStatus().stationCount = CNC_AXES;
     for (int32_t a = 0; a < CNC_AXES; ++a) {
-      CncProbe::StationWord()[a] = static_cast<uint32_t>(a + 1) | (a % 2 ? 2048u : 64u);
       driverStatus().station[a].axis = a;
       driverStatus().station[a].feedbackPosition = 1000 * a;
-      PlcProbe::AnalogDrive()[a] = a < 4 ? 1 : 0;
+      plc().SetAnalogDrive(a, a < 4 ? 1 : 0);
     }
     cnc().Reference().axis = 0;
     cnc().Reference().state = 1;
@@ -44,8 +45,8 @@ class RealTimeCycle : public RealTimeRig {
 };
 
 TEST_F(RealTimeCycle, FirstCycleExchangesButSkipsPlcAndAxes) {
-  PlcProbe::PhysicalOutput()[0] = 0x01;
-  PlcProbe::PhysicalOutput()[1] = 0x5A;
+  SetPhysicalOutputs(0, 0x01);
+  SetPhysicalOutputs(1, 0x5A);
   Cycles(3);
   EXPECT_FALSE(log[0].axesStepRan);
   EXPECT_FALSE(log[0].plcCycleRan);
@@ -76,8 +77,8 @@ TEST_F(RealTimeCycle, NodeTimesOfTheCycleStartAtZeroAndTheMaximaStay) {
 }
 
 TEST_F(RealTimeCycle, NothingHappensWhileTheCycleIsDisabled) {
-  CncProbe::CycleEnable() = 0;
-  PlcProbe::PhysicalOutput()[0] = 0x01;
+  cnc().StopMachineCycle();
+  SetPhysicalOutputs(0, 0x01);
   unit().encoder[0] = 500;
   Cycles(2);
   EXPECT_FALSE(log[1].axesStepRan);
@@ -168,17 +169,22 @@ TEST_F(RealTimeCycle, KernelTicksFeedTheStatistics) {
 }
 
 TEST_F(RealTimeCycle, SilentRemoteUnitRunsUpItsSilenceTime) {
-  CncProbe::RemoteReceived()[0] = 5;
+  cnc().AddRemoteReceived(0, 5);
   Cycle();  // the first cycle clears the counts
   EXPECT_EQ(CncProbe::RemoteReceived()[0], 0);
-  CncProbe::RemoteExpected()[0] = 2;
+  // What bus 0 delivered of the 2 messages it owes, counted afresh as the CAN module counts.
+  auto received = [&](int32_t n) {
+    cnc().ResetRemoteCounts(0);
+    cnc().SetRemoteExpected(0, 2);
+    cnc().AddRemoteReceived(0, n);
+  };
   cnc().SetParam(PAR_GENERAL, 0, 21, 2.0);
   struct Step {
     int32_t received, silence, maximum;
   };
   const Step steps[] = {{1, 4, 2}, {0, 8, 4}, {1, 12, 6}, {2, 0, 6}, {0, 4, 6}};
   for (const Step& s : steps) {
-    CncProbe::RemoteReceived()[0] = s.received;
+    received(s.received);
     Cycle();
     EXPECT_EQ(U(PLC_U_SILENCE_BUS0), s.silence);
     EXPECT_EQ(U(PLC_U_SILENCE_BUS0 + 1), s.maximum);
@@ -219,8 +225,8 @@ TEST_F(RealTimeCycle, AxesInputCarriesPanelAndPlcWords) {
   PlcProbe::AxisWord1()[2] = -5;
   PlcProbe::AxisWord2()[7] = 9;
   PlcProbe::AxisTenths()[4] = 15;
-  PlcProbe::RapidRampStep() = 0;
-  PlcProbe::RapidRampValue() = 500;
+  plc().SetRapidRampStep(0);
+  plc().SetRapidRampValue(500);
   PlcProbe::Override1Scale() = 50;
   cnc().SetOverride(3, 120.0);
   const AxesInputRecord& in = Cycle().toAxes;
@@ -277,8 +283,8 @@ TEST_F(RealTimeCycle, AxesInputCarriesThePlcsOutputWordsAndZoneSwitches) {
   SetFlag(5, 6);
   SetFlag(42, 1);
   SetFlag(1, 7);
-  PlcProbe::AxisRecord()[3].setPointEnable = 7;
-  PlcProbe::AxisRecord()[3].setPoint = -44;
+  plc().SetAxisSetPointEnable(3, 7);
+  plc().SetAxisSetPoint(3, -44);
   PlcProbe::SetPointValue()[6] = 1234;
   const AxesPlcOutputs& plc = Cycle().toAxes.plc;
   EXPECT_EQ(plc.plcOutputAxes, (1u << 2) | (1u << 6));
@@ -289,7 +295,7 @@ TEST_F(RealTimeCycle, AxesInputCarriesThePlcsOutputWordsAndZoneSwitches) {
   EXPECT_EQ(plc.automatic, 1);
   SetFlag(42, 1, 0);
   SetFlag(1, 7, 0);
-  PlcProbe::AxisRecord()[3].setPointEnable = 0;
+  g_CNC.Plc().SetAxisSetPointEnable(3, 0);
   EXPECT_EQ(Cycle().toAxes.plc.zonesOffAxes, 0u);
   EXPECT_EQ(log.back().toAxes.plc.openLoopAxes, 0u);
   EXPECT_EQ(log.back().toAxes.plc.automatic, 0);
@@ -315,12 +321,10 @@ TEST_F(RealTimeCycle, LimitStopOfTheAxesStepReachesThePlcRecordInTheSameCycle) {
 }
 
 TEST_F(RealTimeCycle, StationsGetPositionSetPointAndPlcRequests) {
-  CncProbe::MLinkFlags() = 2;
+  FieldBusSetup::Configure(2, {{1, 2 | 2048}, {4, 3}});
   driverStatus().stationCount = 2;
   driverStatus().station[0].axis = 1;
   driverStatus().station[1].axis = 4;
-  CncProbe::StationWord()[1] = 2 | 2048;
-  CncProbe::StationWord()[4] = 3;
   for (int32_t a : {1, 4}) {
     axes().SetAxisParam(a, axs::COUNTS_NUMERATOR, 2.0);  // units per revolution
     axes().SetAxisParam(a, axs::POSITION_NUMERATOR,

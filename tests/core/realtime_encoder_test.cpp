@@ -2,6 +2,7 @@
 #include "motion/AxisSettings.h"
 #include "tests/core/CncProbe.h"
 #include "tests/core/realtime_rig.h"
+#include "tests/rig/FieldBusSetup.h"
 #include "tests/io/plc/PlcProbe.h"
 
 namespace {
@@ -44,8 +45,7 @@ TEST_F(RealTimeEncoder, RangeOfRemoteAndStationAxes) {
       {1, 3, 0, 10000, 1 << 30, 30},    {1, 3, 8, 0, 1 << 30, 30},        // no usable pulses
   };
   for (const RangeCase& c : cases) {
-    CncProbe::MLinkFlags() = c.flags;
-    CncProbe::StationWord()[5] = c.station;
+    FieldBusSetup::Configure(c.flags, {{5, c.station}});
     SetAppliedAxis(5, 75, c.p75);
     axes().SetAxisParam(5, axs::POSITION_NUMERATOR, c.pulses);
     EXPECT_EQ(cnc().GetEncoderRange(5), c.range) << c.flags << " " << c.station << " " << c.p75;
@@ -92,8 +92,7 @@ TEST_F(RealTimeEncoder, ChannelModeRoutesAnAxisToAnotherRemoteEncoder) {
 // A station axis: after the start of the network the counts continue from the drive's
 // absolute position, and they follow the drive across the wrap of its 30-bit counter.
 TEST_F(RealTimeEncoder, StationAxisContinuesFromTheDrivesPosition) {
-  CncProbe::MLinkFlags() = 1;
-  CncProbe::StationWord()[3] = 1;
+  FieldBusSetup::Configure(1, {{3, 1}});
   axes().SetAxisParam(3, axs::STATION_WORD, 1.0);  // as the start-up hands it to the axes
   axes().SetAxisParam(3, axs::COUNTS_NUMERATOR, 1.0);       // units per revolution
   axes().SetAxisParam(3, axs::COUNTS_DENOMINATOR, 1000.0);  // the drive's counts per revolution
@@ -124,8 +123,7 @@ TEST_F(RealTimeEncoder, StationAxisContinuesFromTheDrivesPosition) {
 }
 
 TEST_F(RealTimeEncoder, StationWithPanelFeedbackKeepsTheRemoteCounter) {
-  CncProbe::MLinkFlags() = 1;
-  CncProbe::StationWord()[0] = 1 | 32 | 64;
+  FieldBusSetup::Configure(1, {{0, 1 | 32 | 64}});
   driverStatus().stationCount = 1;
   driverStatus().station[0].axis = 0;
   driverStatus().station[0].feedbackPosition = 999999;
@@ -136,8 +134,7 @@ TEST_F(RealTimeEncoder, StationWithPanelFeedbackKeepsTheRemoteCounter) {
 }
 
 TEST_F(RealTimeEncoder, StationsOutsideTheRecordOrAxesAreIgnored) {
-  CncProbe::MLinkFlags() = 1;
-  for (int32_t a = 0; a < CNC_AXES; ++a) CncProbe::StationWord()[a] = 1;
+  FieldBusSetup::Configure(1, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}});
   driverStatus().stationCount = 1000;
   for (auto& station : driverStatus().station) station.axis = 9;
   Cycles(2);

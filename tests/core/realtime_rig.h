@@ -25,12 +25,11 @@ class RealTimeRig : public CncFixture {
 
   void SetUp() override {
     CncFixture::SetUp();
-    CncProbe::TickPeriod() = 1.0;
-    CncProbe::Params().appliedGeneral[21] = 1.0;
-    cnc().SetParam(PAR_GENERAL, 0, 21, 1.0);
+    ManualClockMachine::StartTimeBase();  // GEN 21 at 1 ms
+    cnc().ApplyParamFile(PAR_GENERAL);
     plc().Init_Module();
     axes().Init_Module(0, 1.0);  // direct mode, as general parameter 32 at 0 selects
-    CncProbe::CycleEnable() = 1;
+    cnc().StartMachineCycle();
   }
 
   CNC& cnc() { return g_CNC; }
@@ -55,13 +54,21 @@ class RealTimeRig : public CncFixture {
     for (int i = 0; i < n; ++i) Cycle();
   }
 
+  // A parameter changed and applied, as the parameter screens apply it.
   void SetAppliedGeneral(int32_t number, double value) {
-    CncProbe::Params().appliedGeneral[number] = value;
+    cnc().SetParam(PAR_GENERAL, 0, number, value);
+    cnc().ApplyParamFile(PAR_GENERAL);
   }
+  // Only the applied copy: applying the axis would set every one of the axes' settings anew,
+  // over those the tests give the axes object directly.
   void SetAppliedAxis(int32_t axis, int32_t number, double value) {
     CncProbe::Params().appliedAxis[axis][number] = value;
   }
   void SetFlag(int32_t byte, int32_t bit, int32_t value = 1) { plc().SetFlagBit(byte, bit, value); }
+  // A whole byte of the physical outputs, bit by bit as the PLC program sets them.
+  void SetPhysicalOutputs(int32_t byte, uint8_t value) {
+    for (int32_t bit = 0; bit < 8; ++bit) plc().SetPhysicalOutputBit(byte, bit, (value >> bit) & 1);
+  }
 
   // The axes object commands the axis to a machine position and its drive reports the whole
   // counts of the measured one, which one step of the axes reads. Other axes keep the counts

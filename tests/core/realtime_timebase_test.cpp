@@ -11,7 +11,7 @@ class RealTimeTimeBase : public RealTimeRig {
  protected:
   void SetUp() override {
     RealTimeRig::SetUp();
-    CncProbe::CycleEnable() = 0;  // only the time base
+    cnc().StopMachineCycle();  // only the time base
     HookTick();
   }
 
@@ -53,7 +53,8 @@ TEST_F(RealTimeTimeBase, TimeMsKeepsTheLow32BitsOfTicksTimesPeriod) {
 }
 
 TEST_F(RealTimeTimeBase, TickCountAndTimeFollowTheKernelTick) {
-  CncProbe::TickPeriod() = 2.0;
+  cnc().SetParam(PAR_GENERAL, 0, gen::CYCLE_TIME_MS, 2.0);  // taken as the start-up takes it
+  cnc().CorrectGeneralParams();
   krn::AdvanceTicks(7);
   EXPECT_EQ(cnc().GetTickCount(), 7u);
   EXPECT_EQ(cnc().GetTimeMs(), 14);
@@ -119,7 +120,7 @@ TEST_F(RealTimeTimeBase, StopRequestEndsTheWaitAtOnce) {
 // A wait of no time or of negative time returns without a tick and without the host counter
 // moving: on the manual clock a wait that waited would never return.
 TEST_F(RealTimeTimeBase, WaitMsOfNothingReturnsAtOnce) {
-  CncProbe::TickPeriod() = 1.0;
+  ManualClockMachine::StartTimeBase();
   LARGE_INTEGER before, after;
   QueryPerformanceCounter(&before);
   for (int32_t ms : {0, -5, INT32_MIN}) {
@@ -133,7 +134,7 @@ TEST_F(RealTimeTimeBase, WaitMsOfNothingReturnsAtOnce) {
 }
 
 TEST_F(RealTimeTimeBase, WaitAxesCycleReturnsAfterOneMoreAxesStep) {
-  CncProbe::CycleEnable() = 1;
+  cnc().StartMachineCycle();
   int32_t before = axes().GetCycleCount();
   std::atomic<bool> done{false};
   std::thread waiter([&] {

@@ -6,6 +6,7 @@
 #include "motion/AxisSettings.h"
 #include "tests/core/CncProbe.h"
 #include "tests/core/realtime_rig.h"
+#include "tests/rig/FieldBusSetup.h"
 #include "tests/io/plc/PlcProbe.h"
 
 namespace {
@@ -97,8 +98,7 @@ TEST_F(Reference, NoCaptureUnlessSearching) {
 // A drive on the field bus latches the mark itself; the cycle takes it while the latch of the
 // axis being referenced is requested.
 TEST_F(Reference, StationLatchOfTheAxisBeingReferenced) {
-  CncProbe::MLinkFlags() = 1;
-  CncProbe::StationWord()[2] = 4;
+  FieldBusSetup::Configure(1, {{2, 4}});
   MLINK_NetStatus& status = driverStatus();
   status.stationCount = 1;
   status.station[0].axis = 2;
@@ -198,9 +198,8 @@ TEST_F(Reference, BodyEndsOnTheStopRequestAndDropsTheLatchRequest) {
 // A drive that latched the mark is restarted: 500 ms of the time base, the restart, 100 ms.
 TEST_F(Reference, StationIsRestartedAfterTheSearchOnTheTimeBase) {
   HookTick();
-  CncProbe::CycleEnable() = 0;
-  CncProbe::MLinkFlags() = 1;
-  CncProbe::StationWord()[0] = 1;
+  cnc().StopMachineCycle();
+  FieldBusSetup::Configure(1, {{0, 1}});
   Search(0);
   ref().searchSpeed = 5.0;
   ref().state = 1;  // the search move has ended: nothing moves the axis here

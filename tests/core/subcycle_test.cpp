@@ -5,6 +5,7 @@
 #include "motion/AxisSettings.h"
 #include "tests/core/CncProbe.h"
 #include "tests/core/realtime_rig.h"
+#include "tests/rig/FieldBusSetup.h"
 #include "tests/io/plc/PlcProbe.h"
 
 namespace {
@@ -21,7 +22,7 @@ class SubCycle : public RealTimeRig {
     settings.channelBit[0] = 1;
     return settings;
   }
-  void SetInput1(bool on) { PlcProbe::Input()[0] = on ? 1 : 0; }
+  void SetInput1(bool on) { plc().SetInputByte(0, on ? 1 : 0); }
   void SetTimeMs(uint32_t ms) { CncProbe::TickCount() = ms; }
 };
 
@@ -107,8 +108,7 @@ TEST_F(SubCycle, TraceSampleOfAnAxis) {
     axes().SetAxisParam(3, axs::REFERENCE_SPEED, c.fullSpeed);
     axes().SetAxisParam(3, axs::PID_GAIN, c.gain);
     axes().SetAxisParam(3, axs::DRIVE_TYPE, c.analogDrive);
-    CncProbe::MLinkFlags() = c.flags;
-    CncProbe::StationWord()[3] = c.station;
+    FieldBusSetup::Configure(c.flags, {{3, c.station}});
     cnc().StartTrace(3);
     cnc().RealTimeSubCycle();
     const TraceSample& s = CncProbe::TraceSamples()[0][0];

@@ -131,7 +131,7 @@ TEST_F(SupervisionTest, EveryFmdBitOffersItsWarning) {
   for (int n = 0; n < 24; ++n) {
     SCOPED_TRACE(n);
     Shown().clear();
-    std::memset(PlcProbe::Fmd(), 0, sizeof PlcProbe::Fmd());
+    for (int k = 0; k < 8 * PLC_FMD_BYTES; ++k) plc().SetFmdBit(k / 8, k % 8, 0);
     plc().SetFmdBit(n / 8, n % 8, 1);
     Turn();
     ASSERT_EQ(Shown().size(), 1u);
@@ -161,8 +161,8 @@ TEST_F(SupervisionTest, ProtectionWarningIsClearedWhenItsBitGoes) {
 TEST_F(SupervisionTest, DoorInputByGen95) {
   Gen(95, 1);
   In(3, 6);
-  IsoChannelProbe::Run(ch(1)).m_CycleStarted = 1;
-  IsoChannelProbe::Run(ch(2)).m_CycleStarted = 1;
+  ch(1).CycleStart();
+  ch(2).CycleStart();
   Turn();
   EXPECT_EQ(ch(1).IsCycleStarted(), 0);
   EXPECT_EQ(ch(2).IsCycleStarted(), 0);
@@ -176,8 +176,7 @@ TEST_F(SupervisionTest, DoorInputByGen95) {
 }
 
 TEST_F(SupervisionTest, SpindleRequestIsTakenOnce) {
-  SpindleOnAxis3();
-  IsoChannelProbe::Axes(ch()).m_SpindleOptions = 4;
+  SpindleOnAxis3(4);
   U(189) = 1;
   Start([this] {
     Turn();
@@ -212,7 +211,7 @@ TEST_F(SupervisionTest, HeldClampButtonWaitEndsOnEmergencyAndAbort) {
       {"released", [this] { In(2, 7, 0); }},
       {"emergency", [] { g_CNC.SetEmergency(1); }},
       {"operator abort", [this] { In(19, 2); }},
-      {"supervision stopped", [] { CncProbe::SupervisionEnable() = 0; }},
+      {"supervision stopped", [] { g_CNC.StopMachineCycle(); }},
       {"thread stop", [] { CncProbe::BiosStopRequest() = 1; }},
   };
   Gen(93, 8);

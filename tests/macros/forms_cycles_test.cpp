@@ -16,9 +16,8 @@ class FormsAgainstCycles : public TurningFixture {
   // drive the tool on spindle B; without them they refuse the block's axis set-up with 3.
   void SetUp() override {
     TurningFixture::SetUp();
-    ChannelAxisConfig& a = IsoChannelProbe::Axes(*graphic);
-    a.m_PlaneExtraAxis = C;
-    a.m_SpindleSelect = kDrivenToolSpindle;
+    RunTools::SetSelector(*graphic, 25, C);  // the plane's extra axis
+    RunTools::SetSelector(*graphic, 24, kDrivenToolSpindle);
   }
   static constexpr int kDrivenToolSpindle = 5;
 

@@ -7,6 +7,7 @@
 #include "net/production/PRODUCTION_Module.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
+#include "tests/rig/PositionSetup.h"
 
 namespace {
 
@@ -49,10 +50,7 @@ class MacroCall : public RunFixture {
   }
   // One block executed on the channel; the executor's result.
   int Exec(IsoChannel& c, const std::string& line) {
-    EXPECT_EQ(CompileOne(c, line), 0) << line;
-    IsoChannelProbe::Position(c).m_ExecPos.slot = SLOT_IMMEDIATE;
-    IsoChannelProbe::Position(c).m_ExecPos.block = 0;
-    EXPECT_GE(c.ReadBlock(SLOT_IMMEDIATE, 0, 0, c.GetBlockWords()), 0) << line;
+    ReadyLine(c, line);
     int r = -1;
     Drive([&] { r = c.ExecuteBlock(0); });
     return r;
@@ -97,8 +95,7 @@ TEST_F(MacroCall, DiameterAxisRecordsAreDoubled) {
   Program(600, "[P1]=1\n");
   SetAxis(0, 56, 1.0);
   ASSERT_EQ(CompileOne(*ch, "G600 X20 I3 Z5"), 0);
-  IsoChannelProbe::Position(*ch).m_ExecPos.slot = SLOT_IMMEDIATE;
-  IsoChannelProbe::Position(*ch).m_ExecPos.block = 0;
+  PositionSetup::At(*ch, SLOT_IMMEDIATE, 0);
   ASSERT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0);
   BlockWord* words = ch->GetBlockWords();
   words[1].value = 20.0;

@@ -173,7 +173,7 @@ TEST_F(DirectGroupTest, ArcAnglesAndPath) {
 // Two threads request moves of one group while the cycle runs: every request is taken over in
 // turn and no definition mixes two requests.
 TEST_F(DirectGroupTest, RequestsOfTwoThreadsAreSerialised) {
-  CncProbe::CycleEnable() = 1;
+  g_CNC.StartMachineCycle();
   std::atomic<bool> done{false};
   std::thread cycle([&] {
     while (!done.load()) Cycle();
@@ -192,7 +192,7 @@ TEST_F(DirectGroupTest, RequestsOfTwoThreadsAreSerialised) {
     std::this_thread::yield();
   done = true;
   cycle.join();
-  CncProbe::CycleEnable() = 0;
+  g_CNC.StopMachineCycle();
   EXPECT_EQ(ctl.GetLastTarget(1), 2.0 * ctl.GetLastTarget(0));
   EXPECT_NEAR(ctl.GetCommandPosition(0), ctl.GetLastTarget(0), 1e-9);
   EXPECT_NEAR(ctl.GetCommandPosition(1), ctl.GetLastTarget(1), 1e-9);

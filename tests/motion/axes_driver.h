@@ -30,8 +30,8 @@ class AxesDriver : public CncFixture {
       SetAxisParameter(a, 26, 1000.0);
       SetAxisParameter(a, 84, 1000.0);  // position to counts: 1000 / 1
       SetAxisParameter(a, 58, 4800.0);  // maximum speed 80 mm/s
-      PlcProbe::AnalogDrive()[a] = 0;  // drive counts
-      PlcProbe::AxisDirection()[a] = 1;
+      g_CNC.Plc().SetAnalogDrive(a, 0);  // drive counts
+      g_CNC.Plc().SetAxisDirection(a, 1);
     }
     for (int32_t k = 0; k < 6; ++k) input.overrideSelector[k] = input.overrideMax[k] = 100.0;
     input.rapidRamp = 100.0;

@@ -76,7 +76,7 @@ TEST_F(AxesFramesTest, KinematicsVectorsArriveInMachineCoordinates) {
 
 // The vectors are stored without switching the table on: only the tick's activation does.
 TEST_F(AxesFramesTest, ActivationWithVectorKeepsTheTableOffWhenRefused) {
-  CncProbe::CycleEnable() = 0;
+  g_CNC.StopMachineCycle();
   EXPECT_EQ(axes().ActivateKinematicsWithVector(0, 0, 1.0, 2.0, 3.0), 0);
   EXPECT_EQ(channel().Kinematics(0)->GetState(), 0);
   double x, y, z;

@@ -45,8 +45,9 @@ class HomingTest : public AxesDriver {
     AxesDriver::SetUp();
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &AxesDriver::OnTick, this, 0);
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &HomingTest::OnMachineTick, this, 1);
-    CncProbe::TickPeriod() = 4.0;
-    CncProbe::CycleEnable() = 1;
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::CYCLE_TIME_MS, 4.0);  // as the start-up takes it
+    g_CNC.CorrectGeneralParams();
+    g_CNC.StartMachineCycle();
     for (int32_t a = 0; a < 8; ++a) {
       SetAxisParameter(a, 36, -1.0);  // no switch
       SetAxisParameter(a, 46, 0.0);   // no marker search
@@ -59,7 +60,7 @@ class HomingTest : public AxesDriver {
       RunUntil([&] { return !HomingRunning(); });
     }
     // Without the cycle no stop waits for a tick: the abort only ends a search thread left.
-    CncProbe::CycleEnable() = 0;
+    g_CNC.StopMachineCycle();
     AxeReferenceAbort(0);
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &HomingTest::OnMachineTick, this, 0);
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &AxesDriver::OnTick, this, 1);
@@ -89,8 +90,8 @@ class HomingTest : public AxesDriver {
       if (s.switchByte >= 0) {
         const uint8_t m = static_cast<uint8_t>(1u << s.switchBit);
         const bool on = p >= s.switchLow && p <= s.switchHigh;
-        uint8_t& b = PlcProbe::Input(plc)[s.switchByte];
-        b = static_cast<uint8_t>(on ? (b | m) : (b & ~m));
+        const int32_t b = plc.GetInputByte(s.switchByte);
+        plc.SetInputByte(s.switchByte, on ? (b | m) : (b & ~m));
       }
       const uint8_t bit = static_cast<uint8_t>(1u << a);
       if ((g_CNC.RemoteOutput().commandBits & bit) == 0) {
@@ -388,7 +389,7 @@ TEST_F(HomingTest, SlaveMarkerAgainstTheNominalDistance) {
       EXPECT_NEAR(axes().GetAxisParam(1, axs::SLAVE_OFFSET), -0.3, kOnMarker);
     } else {
       EXPECT_EQ(g_CNC.Reference().warningAxis, 1);
-      CncProbe::AxisLetter()[1] = 'Y';
+      g_CNC.SetAxisLetters();  // Y on axis 1, as the start-up names the axes
       RecordingDisplay::Installed().m_Shown.clear();
       g_CNC.SuperviseWarnings();
       EXPECT_NE(std::find(RecordingDisplay::Installed().m_Shown.begin(), RecordingDisplay::Installed().m_Shown.end(), "W21 Y"),

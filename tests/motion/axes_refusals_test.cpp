@@ -15,8 +15,9 @@ class AxesRefusalTest : public AxesDriver {
  protected:
   void SetGeneral(int32_t n, double v) { g_CNC.SetParam(PAR_GENERAL, 0, n, v); }
   void SetInput(int32_t byte, int32_t bit, bool on) {
-    uint8_t& b = PlcProbe::Input()[byte];
-    b = static_cast<uint8_t>(on ? (b | (1u << bit)) : (b & ~(1u << bit)));
+    PLC_Module& plc = g_CNC.Plc();
+    const int32_t b = plc.GetInputByte(byte);
+    plc.SetInputByte(byte, on ? (b | (1 << bit)) : (b & ~(1 << bit)));
   }
   // The pre-move macro SYS-M16 of the channel that owns axis 0, answering #100.
   IsoChannel& Owner() { return g_CNC.Iso().Channel(axes().FindAxisOwnerChannel(0)); }

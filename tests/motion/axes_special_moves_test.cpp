@@ -318,7 +318,7 @@ TEST_F(SpecialMoveTest, SharedHandwheelFollowsTheOperatorsAxisChoice) {
   g_CNC.SetParam(PAR_GENERAL, 0, 56, 1.0);
   PlcProbe::ModeWord() = 9;
   const int32_t y = 1;
-  CncProbe::AxisLetter()[y] = 'Y';
+  g_CNC.SetAxisLetters();  // Y on axis 1, as the start-up names the axes
   EXPECT_EQ(axes().IsHandwheelEnabled(y), 0);
   g_CNC.Plc().SetFlagBit(42, 1, 1);
   EXPECT_EQ(axes().IsHandwheelEnabled(y), 1);

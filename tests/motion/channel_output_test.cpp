@@ -13,7 +13,7 @@ namespace {
 class OutputTest : public AxesDriver {};
 
 TEST_F(OutputTest, AnalogueLoopOutputIsClampedToFullScale) {
-  PlcProbe::AnalogDrive()[0] = 1;  // analogue set-point
+  g_CNC.Plc().SetAnalogDrive(0, 1);  // analogue set-point
   SetAxisParameter(0, 17, 1000.0);     // following-error limit out of the way
   SetAxisParameter(0, 20, 100000.0);   // proportional gain
   SetAxisParameter(0, 52, 5000.0);     // output offset

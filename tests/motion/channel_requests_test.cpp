@@ -23,7 +23,7 @@ class RequestTest : public AxesDriver {
   // request's result and, in `ticks`, the ticks run between the request being posted and the
   // caller having its answer.
   int32_t AnsweredByTick(const std::function<int32_t()>& request, int32_t& ticks) {
-    CncProbe::CycleEnable() = 1;
+    g_CNC.StartMachineCycle();
     std::atomic<bool> done{false};
     int32_t result = -1;
     std::thread caller([&] {
@@ -41,7 +41,7 @@ class RequestTest : public AxesDriver {
         std::this_thread::yield();
     }
     caller.join();
-    CncProbe::CycleEnable() = 0;
+    g_CNC.StopMachineCycle();
     return result;
   }
 };
@@ -74,7 +74,7 @@ TEST_F(RequestTest, FrameSetUpAndResetAreAnsweredWithinATick) {
 
 // Regression: a request used to wait for ever while the real-time cycle did not run.
 TEST_F(RequestTest, RequestsFailWhileTheCycleIsDisabled) {
-  CncProbe::CycleEnable() = 0;
+  g_CNC.StopMachineCycle();
   slip[0] = 2000.0;
   Ticks(2);
   EXPECT_EQ(axes().ResetAxis(0), 0);

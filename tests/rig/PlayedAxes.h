@@ -62,14 +62,14 @@ class PlayedAxes {
     InRun(IsoChannel& c, bool on) : m_Ch(c), m_Was(c.IsProgramActive()) {
       if (!on || c.GetKind() == CH_GRAPHIC) return;
       m_Set = true;
-      IsoChannelProbe::Run(c).m_ProgramActive = 1;
+      c.SetProgramActive(1);
       // As a run starts: the abort flag of an earlier abort is cleared, or the running channel
       // would abort again at its first wait.
       g_CNC.Plc().SetFlagBit(4, 6, 0);
     }
     // Only a mark of its own is taken back: a run that the played code started stays.
     ~InRun() {
-      if (m_Set) IsoChannelProbe::Run(m_Ch).m_ProgramActive = m_Was;
+      if (m_Set) m_Ch.SetProgramActive(m_Was);
     }
     InRun(const InRun&) = delete;
     InRun& operator=(const InRun&) = delete;

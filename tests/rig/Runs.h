@@ -76,7 +76,7 @@ struct RunTools {
   static int RunCompiled(IsoChannel& ch, int searchLine = -1, int directStart = 0) {
     ch.SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
     ch.ResetState(searchLine, 0, 1, 0);
-    IsoChannelProbe::Run(ch).m_DirectStart = directStart;
+    ch.SetDirectStart(directStart);
     int r = -1;
     // M30 rewinds and waits for the next cycle start: the test ends the run there.
     Drive([&] { r = ch.RunPartProgram(); }, [&] { return ch.IsCycleStarted() == 0; },

@@ -47,11 +47,16 @@ class CanRig : public CncFixture {
   void SetUp() override {
     CncFixture::SetUp();
     _mkdir("C:\\SYS");
-    CncProbe::TickPeriod() = 1.0;
-    g_CNC.SetParam(PAR_GENERAL, 0, 21, 1.0);
+    CycleTime(1.0);
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
     g_CNC.SetDefaultParams(PAR_CAN);
     ASSERT_TRUE(card.Install());
+  }
+
+  // The cycle time (GEN 21) taken as the start-up takes it: the machine's tick period.
+  static void CycleTime(double ms) {
+    g_CNC.SetParam(PAR_GENERAL, 0, 21, ms);
+    g_CNC.CorrectGeneralParams();
   }
 
   // The module's stop waits on the CNC's time: it has run (or not) in the test already.

@@ -137,10 +137,10 @@ TEST_F(CanConfig, AControllerThatFailsToInitialiseLeavesNoCardAndAnInitAlarm) {
 TEST_F(CanConfig, EncoderSetUpLooksUpOnlyTheAxesThatExist) {
   SetCan(52, 6);  // card No. 1's encoders start at axis 6
   PLC_Module& plc = g_CNC.Plc();
-  PlcProbe::AnalogDrive(plc)[6] = 2;
-  PlcProbe::AxisGain(plc)[6] = 33;
-  PlcProbe::AnalogDrive(plc)[7] = 0;
-  PlcProbe::AxisGain(plc)[7] = 44;
+  plc.SetAnalogDrive(6, 2);
+  plc.SetAxisGain(6, 33);
+  plc.SetAnalogDrive(7, 0);
+  plc.SetAxisGain(7, 44);
   ProbeNode bus0(card.Bus(0), 500'000);
   ASSERT_EQ(Configure(1), 0);
   std::vector<hw::CanFrame> frames = ConfigFrames(bus0);
@@ -155,8 +155,8 @@ TEST_F(CanConfig, EncoderModesDecideWhatEachChannelGets) {
   PLC_Module& plc = g_CNC.Plc();
   int32_t modes[3] = {1, 2, 3};
   for (int c = 0; c < 3; ++c) {
-    PlcProbe::AnalogDrive(plc)[5 + c] = modes[c];
-    PlcProbe::AxisGain(plc)[5 + c] = 10 + c;
+    plc.SetAnalogDrive(5 + c, modes[c]);
+    plc.SetAxisGain(5 + c, 10 + c);
   }
   ProbeNode bus1(card.Bus(1), 500'000);
   ASSERT_EQ(Configure(1), 0);

@@ -13,10 +13,10 @@ class CanMachine : public CanRig {
  protected:
   void SetUp() override {
     CanRig::SetUp();
-    CncProbe::Params().appliedGeneral[21] = 1.0;
+    g_CNC.ApplyParamFile(PAR_GENERAL);  // GEN 21 at 1 ms in force
     StartCan();
     g_CNC.Plc().Init_Module();
-    CncProbe::CycleEnable() = 1;
+    g_CNC.StartMachineCycle();
   }
   PLC_Module& plc() { return g_CNC.Plc(); }
   // Cycles until the condition holds; the number of cycles it took, or -1.

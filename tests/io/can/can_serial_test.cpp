@@ -80,7 +80,7 @@ TEST_F(CanSerial, ConfigurationRepliesThatAreMissingOrWrong) {
 
 TEST_F(CanSerial, OutputFrameOfThePanelAloneWithTheLedBarByte) {
   PanelAlone();
-  CncProbe::TickPeriod() = 5.0;
+  CycleTime(5.0);
   unit.configReply = ConfigReply(1, 20);
   ASSERT_EQ(Configure(0, 2), 0);
   out().panelOutput0 = 0x11;
@@ -97,7 +97,7 @@ TEST_F(CanSerial, OutputFrameOfThePanelAloneWithTheLedBarByte) {
 }
 
 TEST_F(CanSerial, OutputFrameWithTheBuiltInCardAndAnOlderPanel) {
-  CncProbe::TickPeriod() = 5.0;
+  CycleTime(5.0);
   unit.configReply = ConfigReply(1, 5);
   ASSERT_EQ(Configure(0, 2), 0);
   out().analogOutput[4] = 0x1234;
@@ -156,7 +156,7 @@ TEST_F(CanSerial, TheUnitIsServedEvery4MillisecondsOfTickTime) {
   } cases[] = {{1.0, 3}, {2.0, 6}, {5.0, 12}};
   for (const Case& c : cases) {
     can().m_SerialTime = 0.0;
-    CncProbe::TickPeriod() = c.tickMs;
+    CycleTime(c.tickMs);
     unit.configReply = ConfigReply(1, 1);
     ASSERT_EQ(Configure(0, 2), 0);
     unit.writes.clear();

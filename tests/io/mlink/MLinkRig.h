@@ -22,6 +22,7 @@
 #include "platform/kernel/hardware.h"
 #include "tests/core/CncFixture.h"
 #include "tests/core/CncProbe.h"
+#include "tests/rig/FieldBusSetup.h"
 #include "io/plc/PLC_Module.h"
 
 // Bits of the MECHATROLINK configuration word (general parameter 33) the tests set.
@@ -37,9 +38,8 @@ struct MLinkBench {
   void SetUpBench() {
     krn::ResetInterrupts();
     _mkdir("C:\\Temp");
-    CncProbe::TickPeriod() = 1.0;
-    cnc().SetParam(PAR_GENERAL, 0, 21, 1.0);
-    CncProbe::Params().appliedGeneral[21] = 1.0;
+    ManualClockMachine::StartTimeBase();  // GEN 21 at 1 ms
+    cnc().ApplyParamFile(PAR_GENERAL);
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
     mlink().SetRealTimeHook(&CNC::MLinkCycleHook, &g_CNC);
     ASSERT_TRUE(board.Install());
@@ -64,9 +64,7 @@ struct MLinkBench {
   // station, at address 0x40 + station number.
   void Network(uint32_t flags, std::initializer_list<uint32_t> words,
                hw::DriveFamily family = hw::DriveFamily::SGDV) {
-    CncProbe::MLinkFlags() = flags;
-    int axis = 0;
-    for (uint32_t word : words) CncProbe::StationWord()[axis++] = word;
+    FieldBusSetup::ConfigureInOrder(flags, words);
     mlink().ApplyConfig(1);
     for (int n = 1; n <= mlink().stationCount; ++n) {
       drives.push_back(std::make_unique<hw::SimServoDrive>(family, static_cast<uint8_t>(0x40 + n)));
@@ -81,6 +79,8 @@ struct MLinkBench {
   void EnableMachineCycle() {
     cnc().Plc().Init_Module();
     cnc().Plc().ForceInputBit(1, 22, 4, 1);
+    // Only the cycle's switch: the machine cycle's start would also start the network, which
+    // the tests start themselves while the board interrupts.
     CncProbe::CycleEnable() = 1;
   }
 

@@ -23,8 +23,7 @@ TEST_F(MLinkConfig, ConfigurationWordChoosesProtocolAndFrames) {
       {kMl2 | kWide, 2, 0x21, 6, 4000, 360, 32, 1, 16},
   };
   for (const Case& c : cases) {
-    CncProbe::MLinkFlags() = c.flags;
-    CncProbe::StationWord()[0] = 1;
+    FieldBusSetup::Configure(c.flags, {{0, 1}});
     mlink().ApplyConfig(c.cycleMs);
     EXPECT_EQ(mlink().connectVersion, c.version) << c.flags;
     EXPECT_EQ(mlink().connectMode, c.mode) << c.flags;
@@ -47,6 +46,7 @@ TEST_F(MLinkConfig, AxisWordsGiveStationsAndFollowers) {
                        0,
                        31,
                        4 | kFollower | kReversed | (1u << 7)};
+  // Raw words: the start-up would add bit 6 to the word with bit 5.
   for (int a = 0; a < 8; ++a) CncProbe::StationWord()[a] = words[a];
   mlink().ApplyConfig(1);
   EXPECT_EQ(mlink().axisStationCount, 4);

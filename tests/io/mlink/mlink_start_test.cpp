@@ -24,8 +24,8 @@ class MLinkStartUp : public MLinkRig {
       cnc().SetParam(PAR_AXIS, a, 26, 1000.0);
       cnc().SetParam(PAR_AXIS, a, 84, 1000.0);
       cnc().SetParam(PAR_AXIS, a, 58, 4800.0);
-      PlcProbe::AnalogDrive(cnc().Plc())[a] = 0;
-      PlcProbe::AxisDirection(cnc().Plc())[a] = 1;
+      cnc().Plc().SetAnalogDrive(a, 0);
+      cnc().Plc().SetAxisDirection(a, 1);
     }
     for (int32_t u = 0; u < 4; ++u) cnc().Plc().SetTemporary(PLC_U_FORCED_SELECTOR + u, 100);
     cnc().SetRapidRampStep();
@@ -43,10 +43,10 @@ class MLinkStartUp : public MLinkRig {
 };
 
 TEST_F(MLinkStartUp, InitWithoutNetworkMakesNoThread) {
-  CncProbe::MLinkFlags() = 0;
+  FieldBusSetup::Configure(0);
   EXPECT_EQ(mlink().Init_Module(), -1);
   EXPECT_EQ(mlink().threadHandle, 0u);
-  CncProbe::MLinkFlags() = 4;  // bit 2 alone is no network
+  FieldBusSetup::Configure(4);  // bit 2 alone is no network
   EXPECT_EQ(mlink().Init_Module(), -1);
   EXPECT_EQ(mlink().threadHandle, 0u);
 }
@@ -300,7 +300,7 @@ TEST_F(MLinkStartUp, RestartSetsTheStartedFlagOnlyWhenEveryStationComesBack) {
     ASSERT_EQ(mlink().Init_Module(), 0);
     ASSERT_EQ(StartNetwork(), 0);
     CncProbe::MLinkStarted() = 0;
-    CncProbe::MLinkRestarted() = 0;
+    cnc().SetMLinkRestarted(0);
     drive(1).SetSilent(c.silent);
     int32_t result = -999;
     WhileNetworkRuns([&] { result = cnc().RestartMLink(); });

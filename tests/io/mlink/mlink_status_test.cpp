@@ -25,11 +25,11 @@ TEST_F(MLinkStatus, FreshRecordsHoldTheirInitialValues) {
 
 TEST_F(MLinkStatus, NetWordOnlyWithANetwork) {
   uint32_t word = 77;
-  CncProbe::MLinkFlags() = 0;
+  FieldBusSetup::Configure(0);
   cnc().MLinkStatus().faultWord = 4;
   EXPECT_FALSE(mlink().GetNetWord(&word));
   EXPECT_EQ(word, 77u);
-  CncProbe::MLinkFlags() = 1;
+  FieldBusSetup::Configure(1, {{0, 1}});
   EXPECT_TRUE(mlink().GetNetWord(&word));
   EXPECT_EQ(word, 4u);
   cnc().MLinkStatus().faultWord = 0;

@@ -124,19 +124,29 @@ class PlcRig : public CncFixture {
 
   PLC_Module& plc() { return g_CNC.Plc(); }
 
-  // Cycle time (GEN 21) and tick period; the runtime takes it at initialisation.
+  // Cycle time (GEN 21) and tick period, taken as the start-up takes them; the runtime takes
+  // the applied value at initialisation.
   void SetCycleTime(double ms) {
+    g_CNC.SetParam(PAR_GENERAL, 0, 21, ms);
+    g_CNC.CorrectGeneralParams();
     Gen(21, ms);
-    CncProbe::TickPeriod() = ms;
     plc().Init_Module();
   }
 
+  // A whole flag byte, bit by bit as the PLC programs set flags.
+  void SetFlagByte(int32_t byte, uint8_t value) {
+    for (int32_t bit = 0; bit < 8; ++bit) plc().SetFlagBit(byte, bit, (value >> bit) & 1);
+  }
+
+  // Only the applied copies: a whole apply would also set the logic options, the filter and
+  // every axis record anew, over what the tests give the runtime directly.
   void Gen(int32_t n, double v) { CncProbe::Params().appliedGeneral[n] = v; }
   void Axis(int32_t a, int32_t n, double v) { CncProbe::Params().appliedAxis[a][n] = v; }
 
   // One tick: the raw inputs reach the image, the PLC cycle runs, time moves on.
   void Tick() {
-    std::memcpy(PlcProbe::HardwareInput(), raw, sizeof raw);
+    for (int32_t byte = 0; byte < PLC_INPUT_BYTES; ++byte)
+      plc().SetHardwareInputByte(byte, raw[byte]);
     plc().Cycle();
     ++CncProbe::TickCount();
   }

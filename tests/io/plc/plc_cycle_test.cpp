@@ -301,7 +301,8 @@ TEST_F(StandstillWatch, AxisWithAZeroCountRatioIsNotWatched) {
 TEST_F(PlcCycle, SynchronousPlcChannelIsResumedEveryCycle) {
   Ticks(3);
   EXPECT_EQ(channel.resumes, 0);
-  CncProbe::SyncPlcMode() = 1;
+  g_CNC.SetParam(PAR_GENERAL, 0, gen::SYNC_PLC, 1);  // taken as the start-up takes it
+  g_CNC.CorrectGeneralParams();
   Ticks(3);
   EXPECT_EQ(channel.resumes, 3);
 }
@@ -309,7 +310,7 @@ TEST_F(PlcCycle, SynchronousPlcChannelIsResumedEveryCycle) {
 // The kernel's real-time cycle runs the PLC cycle on every tick but its first.
 TEST_F(PlcCycle, KernelTickRunsTheCycle) {
   SetCycleTime(2.0);
-  CncProbe::CycleEnable() = 1;
+  g_CNC.StartMachineCycle();
   krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
   krn::AdvanceTicks(1);
   plc().StartTimer(2, 1000);

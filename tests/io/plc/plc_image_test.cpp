@@ -27,6 +27,11 @@ class PlcImage : public CncFixture {
     return std::memcmp(before.get(), static_cast<void*>(plc.get()), sizeof(PLC_Module)) == 0;
   }
 
+  // A whole byte written bit by bit through a bit setter.
+  void SetByte(void (PLC_Module::*set)(int32_t, int32_t, int32_t), int32_t byte, uint8_t value) {
+    for (int32_t bit = 0; bit < 8; ++bit) (plc.get()->*set)(byte, bit, (value >> bit) & 1);
+  }
+
   std::unique_ptr<PLC_Module> plc;
 };
 
@@ -61,10 +66,13 @@ TEST_F(PlcImage, BitSettersSetAndClearByBitZeroOfTheValue) {
 // Addresses come from programs and the network: outside the image a read gives 0 and a write
 // changes nothing.
 TEST_F(PlcImage, BitAccessOutsideTheImageReadsZeroAndWritesNothing) {
-  std::memset(PlcProbe::LogicalOutput(*plc), 0xFF, sizeof PlcProbe::LogicalOutput(*plc));
-  std::memset(PlcProbe::PhysicalOutput(*plc), 0xFF, sizeof PlcProbe::PhysicalOutput(*plc));
-  std::memset(PlcProbe::Flag(*plc), 0xFF, sizeof PlcProbe::Flag(*plc));
-  std::memset(PlcProbe::Fmd(*plc), 0xFF, sizeof PlcProbe::Fmd(*plc));
+  for (int32_t byte = 0; byte < PLC_OUTPUT_BYTES; ++byte) {
+    plc->SetOutputByte(byte, 0xFF);
+    SetByte(&PLC_Module::SetPhysicalOutputBit, byte, 0xFF);
+  }
+  for (int32_t byte = 0; byte < PLC_FLAG_BYTES; ++byte)
+    SetByte(&PLC_Module::SetFlagBit, byte, 0xFF);
+  for (int32_t byte = 0; byte < PLC_FMD_BYTES; ++byte) SetByte(&PLC_Module::SetFmdBit, byte, 0xFF);
   for (const BitAccess& a : kBitAccesses) {
     const int32_t addresses[][2] = {{-1, 0}, {a.bytes, 0}, {0, 8}, {0, -1}, {INT32_MAX, 0}};
     for (const auto& at : addresses) {
@@ -95,8 +103,8 @@ TEST_F(PlcImage, ByteAndWordAccessOutsideTheImage) {
   plc->SetOutputEnableMask(20, 0xFF);
   plc->SetInputInversion(-1, 0xFF);
   EXPECT_TRUE(Unchanged(before));
-  PlcProbe::Input(*plc)[23] = 0xFF;
-  PlcProbe::Temporary(*plc)[399] = 9;
+  plc->SetInputByte(23, 0xFF);
+  plc->SetTemporary(399, 9);
   EXPECT_EQ(plc->GetInputByte(24), 0);
   EXPECT_EQ(plc->GetInputByte(23), 0xFF);
   EXPECT_EQ(plc->GetInputBit(24, 0), 0);
@@ -117,9 +125,9 @@ TEST_F(PlcImage, ByteAndWordAccessOutsideTheImage) {
 TEST_F(PlcImage, WholeBytesOfTheImage) {
   plc->SetHardwareInputByte(23, 0x1A5);
   plc->SetInputByte(18, 0x3C);
-  PlcProbe::LogicalOutput(*plc)[19] = 0x11;
-  PlcProbe::PhysicalOutput(*plc)[19] = 0x22;
-  PlcProbe::Fmd(*plc)[2] = 0x33;
+  plc->SetOutputByte(19, 0x11);
+  SetByte(&PLC_Module::SetPhysicalOutputBit, 19, 0x22);
+  SetByte(&PLC_Module::SetFmdBit, 2, 0x33);
   EXPECT_EQ(plc->GetHardwareInputByte(23), 0xA5);
   EXPECT_EQ(plc->GetInputByte(18), 0x3C);
   EXPECT_EQ(plc->GetOutputByte(19), 0x11);
@@ -148,15 +156,15 @@ TEST_F(PlcImage, WholeBytesOfTheImage) {
 TEST_F(PlcImage, OutputByteAndInputReads) {
   plc->SetOutputByte(19, 0x1A5);
   EXPECT_EQ(PlcProbe::LogicalOutput(*plc)[19], 0xA5);
-  PlcProbe::Input(*plc)[4] = 0x40;
+  plc->SetInputByte(4, 0x40);
   EXPECT_EQ(plc->GetInputByte(4), 0x40);
   EXPECT_EQ(plc->GetInputBit(4, 6), 1);
   EXPECT_EQ(plc->GetInputBit(4, 5), 0);
 }
 
 TEST_F(PlcImage, ForcingAnOutputActsOnThePhysicalImageAtOnce) {
-  PlcProbe::PhysicalOutput(*plc)[3] = 0x04;
-  PlcProbe::LogicalOutput(*plc)[3] = 0x04;
+  plc->SetPhysicalOutputBit(3, 2, 1);
+  plc->SetOutputBit(3, 2, 1);
   plc->ForceOutputBit(1, 3, 2, 0);
   EXPECT_EQ(plc->GetPhysicalOutputBit(3, 2), 0);
   EXPECT_EQ(plc->GetOutputForce(3, 2), -1);
@@ -193,7 +201,7 @@ TEST_F(PlcImage, EmergencyLimitsForcingOnByTheEnableMask) {
 }
 
 TEST_F(PlcImage, InputForcingAndInversionOnTheLiveHardwareBit) {
-  PlcProbe::HardwareInput(*plc)[5] = 0b0000'0011;
+  plc->SetHardwareInputByte(5, 0b0000'0011);
   plc->SetInputInversion(5, 0b0000'0110);
   EXPECT_EQ(plc->GetHardwareInputBit(5, 0), 1);
   EXPECT_EQ(plc->GetHardwareInputBit(5, 1), 0);
@@ -283,17 +291,18 @@ TEST_F(PlcImage, EventRingHoldsFifteenUnreadCodes) {
 }
 
 TEST_F(PlcImage, InitialisationClearsTheImageAndMarksWhatIsUnforced) {
-  PlcProbe::Temporary(*plc)[5] = 9;
-  PlcProbe::Flag(*plc)[49] = 1;
+  plc->SetTemporary(5, 9);
+  plc->SetFlagBit(49, 0, 1);
   PlcProbe::HardwareInputPrevious(*plc)[3] = 1;
-  PlcProbe::OutputForceOn(*plc)[2] = 1;
-  PlcProbe::InputInversion(*plc)[1] = 1;
+  plc->ForceOutputBit(1, 2, 0, 1);
+  plc->SetInputInversion(1, 1);
   PlcProbe::ForcedAnalog(*plc)[1] = 4;
-  PlcProbe::AxisRecord(*plc)[6].setPoint = 3;
-  PlcProbe::MFunction(*plc)[4].value = 8;
+  plc->SetAxisSetPoint(6, 3);
+  plc->SetMFunction(4, 8);
   plc->PushEvent(3);
   PlcProbe::Sizes(*plc) = PlcImageSizes{};
-  CncProbe::Params().appliedGeneral[21] = 2.0;
+  g_CNC.SetParam(PAR_GENERAL, 0, 21, 2.0);
+  g_CNC.ApplyParamFile(PAR_GENERAL);
   EXPECT_EQ(plc->Init_Module(), 1);
   EXPECT_EQ(PlcProbe::Temporary(*plc)[5], 0);
   EXPECT_EQ(PlcProbe::Flag(*plc)[49], 0);

@@ -15,12 +15,7 @@ class AnaloguePositioning : public PlcRig {
     Analogue(0, 1);
   }
   void Analogue(int32_t axis, uint32_t mode) {
-    PlcAxisRecord& rec = PlcProbe::AxisRecord()[axis];
-    rec.positioningMode = mode;
-    rec.minimumSetPoint = 100;
-    rec.slowDownDistance = 1.0;
-    rec.stopWindow = 0.1;
-    rec.setPointEnable = 1;
+    plc().SetAxisPositioning(axis, mode, 100, 1.0, 0.1);
     axes.settings[axis][39] = 10.0;
     Axis(axis, 52, 5);
     axes.commandPosition[axis] = 100.0;
@@ -58,7 +53,7 @@ TEST_F(AnaloguePositioning, SetPoints) {
       {"no direction", 1, 0, 10.0, 20.0, 50.0, 105, 0},
   };
   for (const AnalogueCase& c : cases) {
-    PlcProbe::AxisRecord()[0].positioningMode = c.mode;
+    plc().SetAxisPositioning(0, c.mode, 100, 1.0, 0.1);
     U(110) = c.direction;
     axes.settings[0][39] = c.gain;
     axes.followingError[0] = c.error;
@@ -70,7 +65,7 @@ TEST_F(AnaloguePositioning, SetPoints) {
 }
 
 TEST_F(AnaloguePositioning, DirectionFromTheQueuedSegmentAndItsOutputs) {
-  PlcProbe::AxisRecord()[0].positioningMode = 1 | 4;
+  plc().SetAxisPositioning(0, 1 | 4, 100, 1.0, 0.1);
   axes.inQueue[0] = 1;
   axes.direction[0] = -1;
   axes.actualPosition[0] = 150.0;

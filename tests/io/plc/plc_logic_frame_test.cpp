@@ -83,7 +83,7 @@ TEST_F(LogicFrame, EmergencyMasksOutputsAndStopsTheUnits) {
   plc().SetOutputByte(3, 0x06);
   plc().SetOutputByte(0, 0x40);
   plc().SetOutputByte(12, 0xFF);
-  PlcProbe::Flag()[17] = 0xFF;
+  SetFlagByte(17, 0xFF);
   SetF(2, 4);
   plc().SetMFunction(2, 1);
   U(31) = U(40) = U(105) = 5;
@@ -303,7 +303,7 @@ TEST_F(LogicFrame, CycleLampsSurviveTheEmergencyMasking) {
 }
 
 TEST_F(LogicFrame, StatusFlags) {
-  CncProbe::MessageShown() = 3;
+  g_CNC.SetMessageShown(3);
   Raw(22, 2, true);
   U(15) = 101;
   Gen(45, 100);
@@ -351,8 +351,8 @@ TEST_F(LogicFrame, HardwareLimitWords) {
   EXPECT_EQ(plc().GetNegativeLimitWord(0), 1u);
   EXPECT_EQ(plc().GetNegativeLimitWord(4), 1u);
   SetF(19, 4);
-  PlcProbe::Flag()[20] = 0x02;  // axis 0 negative
-  PlcProbe::Flag()[21] = 0x04;  // axis 5 positive
+  SetFlagByte(20, 0x02);  // axis 0 negative
+  SetFlagByte(21, 0x04);  // axis 5 positive
   Tick();
   EXPECT_EQ(plc().GetPositiveLimitWord(0), 0u);
   EXPECT_EQ(plc().GetNegativeLimitWord(0), 1u);

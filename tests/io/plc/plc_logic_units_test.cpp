@@ -169,7 +169,7 @@ TEST_F(LogicUnits, PulsesDuringTheAfterRunAreNotCounted) {
 // Input and output numbers come from PLC programs: outside the image the input reads 0 and
 // no output is touched, and the unit still ends.
 TEST_F(LogicUnits, CountingUnitNumbersOutsideTheImage) {
-  std::memset(PlcProbe::LogicalOutput(), 0xFF, sizeof PlcProbe::LogicalOutput());
+  for (int32_t byte = 0; byte < PLC_OUTPUT_BYTES; ++byte) plc().SetOutputByte(byte, 0xFF);
   std::memset(raw, 0xFF, sizeof raw);
   U(31) = 1;
   U(33) = 193;  // past I 192

@@ -160,6 +160,6 @@ class RunScreenFixture : public ScreenFixture {
   // The run ends with a result: the next turn finds the program inactive.
   static void EndRun(int32_t result) {
     IsoChannelProbe::Run(Iso1()).m_LastResult = result;
-    IsoChannelProbe::Run(Iso1()).m_ProgramActive = 0;
+    Iso1().SetProgramActive(0);
   }
 };

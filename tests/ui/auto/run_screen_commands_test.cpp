@@ -5,6 +5,7 @@
 #include "core/CNC.h"
 #include "motion/AXES_Module.h"
 #include "tests/core/CncProbe.h"
+#include "tests/rig/PositionSetup.h"
 #include "tests/ui/auto/RunScreenFixture.h"
 #include "ui/manual/ManualScreen.h"
 
@@ -75,8 +76,17 @@ TEST_F(RunScreenCommands, RapidKeyCyclesTheModeAndItsCaption) {
 // The software potentiometers move only with bit 2 of GEN 93.
 TEST_F(RunScreenCommands, PageKeysMoveTheSoftPotentiometersOnlyWithTheirBit) {
   IsoRunScreen* s = Running();
-  CncProbe::SoftPot()[0] = 50;
-  CncProbe::SoftPot()[1] = 50;
+  // Both at 50 %, stepped there as the keys step them while the bit is on.
+  SetGen(93, 4);
+  g_CNC.ApplyParamFile(PAR_GENERAL);
+  for (int k = 0; k < 20; ++k) {
+    g_CNC.DecreaseSoftPot1();
+    g_CNC.DecreaseSoftPot2();
+  }
+  for (int k = 0; k < 10; ++k) {
+    g_CNC.IncreaseSoftPot1();
+    g_CNC.IncreaseSoftPot2();
+  }
   SetGen(93, 0);
   g_CNC.ApplyParamFile(PAR_GENERAL);
   Key(gui::KEY_PAGE_UP);
@@ -103,7 +113,7 @@ TEST_F(RunScreenCommands, ToolInspectionRefusals) {
   for (const int32_t mode : {0, 1}) {
     ASSERT_EQ(g_CNC.Axes().Init_Module(mode, 1.0), 1);
     IsoRunScreen* s = Running();
-    if (mode == 1) IsoChannelProbe::Run(Iso1()).m_CycleStarted = 1;
+    if (mode == 1) Iso1().CycleStart();
     Key(654);
     EXPECT_FALSE(s->IsInspectionActive()) << mode;
     EXPECT_EQ(ManualScreen::GetInstanceCount(), 0) << mode;
@@ -116,11 +126,11 @@ TEST_F(RunScreenCommands, ToolInspectionRefusals) {
 // the screen closes.
 TEST_F(RunScreenCommands, CycleEndRefusalsThenTheEndOfTheRun) {
   IsoRunScreen* s = Running();
-  IsoChannelProbe::Position(Iso1()).m_ExecPos.inMacro = 1;
+  PositionSetup::InMacro(Iso1(), 1);
   Key(657);
   EXPECT_TRUE(s->IsRefreshRunning());
-  IsoChannelProbe::Position(Iso1()).m_ExecPos.inMacro = 0;
-  IsoChannelProbe::Run(Graphic()).m_ProgramActive = 0;
+  PositionSetup::InMacro(Iso1(), 0);
+  Graphic().SetProgramActive(0);
   Key(656);
   ASSERT_TRUE(s->IsSimulationOpen());
   Key(657);  // to the simulation screen, which has the focus: Cycle|End never reaches this one

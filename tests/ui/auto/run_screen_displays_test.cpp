@@ -5,6 +5,7 @@
 
 #include "io/plc/PLC_Module.h"
 #include "motion/AXES_Module.h"
+#include "tests/rig/Runs.h"
 #include "tests/ui/auto/IsoRunScreenProbe.h"
 #include "tests/ui/auto/RunScreenFixture.h"
 
@@ -207,15 +208,14 @@ TEST_F(RunScreenDisplays, ModalLinesAndCells) {
   EXPECT_EQ(line, L"G15 G77 G1234");  // 13 characters: not cut
   s->FormatModalLine3(0x400000 | 0x10000, 12345, line);
   EXPECT_EQ(line, L"G15 G77 G...");
-  IsoChannelProbe::Axes(Iso1()).m_ToolAxisSign = -1;
-  IsoChannelProbe::Axes(Iso1()).m_PlaneAxis1 = 0;
-  IsoChannelProbe::Axes(Iso1()).m_PlaneAxis2 = 1;
-  IsoChannelProbe::Axes(Iso1()).m_ToolAxis = 2;
+  // The XY plane with the tool on Z, its length taken negative.
+  RunTools::SetUpLine(Iso1(), "G17");
+  RunTools::SetUpLine(Iso1(), "G44");
   Fresh(s)->FormatModalLine4(0x40000, line);
   EXPECT_EQ(line.substr(0, 7), L"G16-XYZ");
   Fresh(s)->FormatModalLine2(0x2000, line);
   EXPECT_EQ(line, L"G44        ");
-  IsoChannelProbe::Axes(Iso1()).m_ToolAxisSign = 1;
+  RunTools::SetUpLine(Iso1(), "G43");
 }
 
 TEST_F(RunScreenDisplays, MFunctionLinesAndTimes) {

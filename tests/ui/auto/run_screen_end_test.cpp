@@ -27,8 +27,7 @@ class RunScreenEnd : public RunScreenFixture {
   }
   // The error place the result box names: line 7 of the main program.
   static void PlaceAtLine7() {
-    std::snprintf(IsoChannelProbe::Programs(Iso1()).m_ProgramNames[SLOT_MAIN], 64, "%s",
-                  "C:\\ISO\\P1.ISO");
+    ASSERT_EQ(Iso1().LoadProgramFile(SLOT_MAIN, "C:\\ISO\\P1.ISO"), 1);
     ExecutionPosition p;
     p.slot = SLOT_MAIN;
     p.block = 0;
@@ -157,12 +156,12 @@ TEST_F(RunScreenEnd, EveryResultHasATruthfulBox) {
 // reported while the screen is behind the menu.
 TEST_F(RunScreenEnd, F10PausesTheDisplaysButNotTheEndOfTheRun) {
   IsoRunScreen* s = Running();
-  IsoChannelProbe::Run(Iso1()).m_CycleStarted = 0;
+  Iso1().CycleStop();
   ASSERT_TRUE(FullTurn(s));
   EXPECT_EQ(Text(IsoRunScreenProbe::RunStateField(s)), L"STOP");
   Press(s, 659);
   EXPECT_TRUE(s->IsSuspended());
-  IsoChannelProbe::Run(Iso1()).m_CycleStarted = 1;
+  Iso1().CycleStart();
   ASSERT_TRUE(FullTurn(s));
   ASSERT_TRUE(FullTurn(s));
   EXPECT_EQ(Text(IsoRunScreenProbe::RunStateField(s)), L"STOP");
@@ -171,7 +170,7 @@ TEST_F(RunScreenEnd, F10PausesTheDisplaysButNotTheEndOfTheRun) {
   ASSERT_TRUE(FullTurn(s));
   EXPECT_NE(Text(IsoRunScreenProbe::RunStateField(s)), L"STOP");
   Press(s, 659);
-  IsoChannelProbe::Run(Iso1()).m_CycleStarted = 0;
+  Iso1().CycleStop();
   PlaceAtLine7();
   EndRun(11);
   ASSERT_TRUE(TurnToBox(s));
@@ -188,7 +187,7 @@ TEST_F(RunScreenEnd, F10PausesTheDisplaysButNotTheEndOfTheRun) {
 // once the simulation screen has closed.
 TEST_F(RunScreenEnd, OpenSimulationScreenHoldsTheClose) {
   IsoRunScreen* s = Running();
-  IsoChannelProbe::Run(Graphic()).m_ProgramActive = 0;
+  Graphic().SetProgramActive(0);
   Key(656);
   ASSERT_TRUE(s->IsSimulationOpen());
   PegThing* sim = g_MainFrame.GetCurrentScreen();
@@ -261,7 +260,7 @@ TEST_F(RunScreenEnd, AcceptedToolInspectionKeepsTheScreenUntilCycleEnd) {
   IsoRunScreen* s = Running();
   g_CNC.Plc().SetFlagBit(3, 0, 1);  // stopped: the interruption point can be saved
   g_CNC.Plc().SetFlagBit(0, 2, 0);
-  IsoChannelProbe::Run(Iso1()).m_CycleStarted = 0;
+  Iso1().CycleStop();
   // Saving the point stops the axes and waits for them on the machine's clock.
   WithClock([&] { Press(s, 654); });
   ASSERT_TRUE(s->IsInspectionActive());

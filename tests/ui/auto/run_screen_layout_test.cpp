@@ -120,8 +120,10 @@ TEST_F(RunScreenLayout, ShownScreenPaintsItsPanelsAndTheRunState) {
     UCHAR colour;
   } cases[] = {{0, 0, L"STOP", PegColorRed}, {1, 0, L"STEP", 51}, {1, 1, L"RUN", 82}};
   for (const Case& c : cases) {
-    IsoChannelProbe::Run(Iso1()).m_CycleStarted = c.started;
-    IsoChannelProbe::Run(Iso1()).m_Continuous = c.continuous;
+    // The operator's keys: a start runs on, a hold after it goes block by block.
+    if (c.started) Iso1().CycleStart();
+    else Iso1().CycleStop();
+    if (Iso1().IsContinuous() != c.continuous) Iso1().HoldOrStep();
     ASSERT_TRUE(Turn(s));
     Run();
     EXPECT_EQ(Text(IsoRunScreenProbe::RunStateField(s)), c.text);

@@ -15,9 +15,11 @@ class RunScreenListing : public RunScreenFixture {
   // A shown screen (its compile start is left queued) over a program compiled into ISO 1's main
   // slot, executing block `block`.
   IsoRunScreen* Listing(const std::vector<std::string>& lines, int block) {
-    Load(Iso1(), SLOT_MAIN, lines);
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    WriteProgram("C:\\ISO\\L.ISO", text);
+    EXPECT_EQ(Iso1().LoadProgramFile(SLOT_MAIN, "C:\\ISO\\L.ISO"), 1);
     EXPECT_EQ(Iso1().CompileProgram(SLOT_MAIN, 0, 0), 0);
-    std::snprintf(IsoChannelProbe::Programs(Iso1()).m_ProgramNames[SLOT_MAIN], 64, "%s", "C:\\ISO\\L.ISO");
     Iso1().SetExecutionPosition(block, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
     IsoRunScreen* s = NewScreen("C:\\ISO\\L.ISO");
     Root()->Add(s);
@@ -110,7 +112,8 @@ TEST_F(RunScreenListing, AStreamedCallIsListedWhileTheChannelRefillsItsSlot) {
   constexpr int kLines = 300;
   IsoChannelProbe::Position(Iso1()).m_CallDepth = 1;
   IsoChannelProbe::Run(Iso1()).m_StreamedMode = 1;
-  std::snprintf(IsoChannelProbe::Programs(Iso1()).m_ProgramNames[kSlot], 64, "%s", "C:\\ISO\\SUB.ISO");
+  WriteProgram("C:\\ISO\\SUB.ISO", "");
+  ASSERT_EQ(Iso1().LoadProgramFile(kSlot, "C:\\ISO\\SUB.ISO"), 1);  // the call's name, its lines below
   Iso1().Source(kSlot).AddLine("N0");
   Iso1().SetExecutionPosition(0, kSlot, 0, 0, 0, nullptr, 10 * kLines, 0);
   IsoRunScreen* s = NewScreen("C:\\ISO\\SUB.ISO");

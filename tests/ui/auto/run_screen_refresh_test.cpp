@@ -79,7 +79,8 @@ TEST_F(RunScreenRefresh, ErrorStagesShowTheirBoxAndStartNoRun) {
 // A syntax error names the program and the line in a titled box.
 TEST_F(RunScreenRefresh, SyntaxErrorBoxNamesProgramAndLine) {
   IsoRunScreen* s = NewScreen("C:\\ISO\\NONE.ISO");
-  std::snprintf(IsoChannelProbe::Programs(Iso1()).m_ProgramNames[SLOT_MAIN], 64, "%s", "C:\\ISO\\BAD.ISO");
+  WriteProgram("C:\\ISO\\BAD.ISO", "G1 X\n");
+  ASSERT_EQ(Iso1().LoadProgramFile(SLOT_MAIN, "C:\\ISO\\BAD.ISO"), 1);
   ExecutionPosition p;
   p.slot = SLOT_MAIN;
   p.block = 0;
@@ -133,7 +134,7 @@ TEST_F(RunScreenRefresh, LargeFileIsReadOnlyWhenForced) {
   Iso1().GetExecutionPosition(&p);
   if (p.file) std::fclose(p.file);
   Iso1().SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
-  IsoChannelProbe::Run(Iso1()).m_ProgramActive = 0;
+  Iso1().SetProgramActive(0);
   ASSERT_TRUE(Turn(s));
   RunWithClock();
 }

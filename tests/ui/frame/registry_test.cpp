@@ -138,7 +138,7 @@ TEST_F(Registry, SwitchGoesToTheNextScreenInTableOrder) {
 // Enter's key up follows its key down after 100 ms of the machine's time base.
 TEST_F(Registry, PostKeyOfEnterPostsTheKeyUpAHundredMillisecondsLater) {
   krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
-  CncProbe::CycleEnable() = 0;
+  g_CNC.StopMachineCycle();
   PegMessageQueue* q = PegThing::MessageQueue();
   q->Clear();
   g_MainFrame.PostKey(5, 7);

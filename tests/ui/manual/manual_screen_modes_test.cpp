@@ -32,8 +32,10 @@ class ManualModeLines : public ManualModes {
   IsoChannel& ch = g_CNC.Iso().Channel(1);
   std::string Queued() { return IsoChannelProbe::Immediate(ch).m_ImmediateLineText; }
   void ForgetQueued() {
-    IsoChannelProbe::Immediate(ch).m_ImmediateLineState = 0;
-    IsoChannelProbe::Immediate(ch).m_ImmediateLineText[0] = 0;
+    // An empty line posted in place of the queued one and taken: none waits, none is shown.
+    ch.ClearImmediateLineState();
+    ch.PostImmediateLine("");
+    ch.ClearImmediateLineState();
   }
 };
 

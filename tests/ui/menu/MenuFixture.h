@@ -154,8 +154,8 @@ class MenuFixture : public ScreenFixture {
   // A USB drive inserted (its folder made) or removed through the kernel's storage events.
   void InsertUsb(bool in) {
     if (in) std::filesystem::create_directories(root_ + "/D");
+    krn::SetEventHook(krn::EVENT_STORAGE, &CNC::UsbDeviceHook, &g_CNC, 1);  // as the Bios hooks it
     krn::NotifyStorage(in);
-    CncProbe::UsbInserted() = in ? 1 : 0;
   }
   static void SetFlag(int byte, int bit, int v) { g_CNC.Plc().SetFlagBit(byte, bit, v); }
 

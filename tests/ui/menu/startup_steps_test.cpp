@@ -64,7 +64,7 @@ TEST_F(StartupSteps, EachInterruptionClosesTheWindowAtOnceAndLoadsNothing) {
       {"key 44, keyboard 2", 0, 0, 2, 44, false},
   };
   for (const Case& c : cases) {
-    PlcProbe::Input()[19] = uint8_t(c.input192 << 2);
+    g_CNC.Plc().SetInputByte(19, c.input192 << 2);
     SetFlag(23, 7, c.flag237);
     SetGen(49, c.keyboard);
     g_CNC.Plc().SetTemporary(PLC_U_PANEL_KEY, c.panelKey);
@@ -79,7 +79,7 @@ TEST_F(StartupSteps, EachInterruptionClosesTheWindowAtOnceAndLoadsNothing) {
       EXPECT_EQ(seen[0].text, LS(448) + L" " + LS(651)) << c.what;
       EXPECT_TRUE(AllPlc(false)) << c.what;
     }
-    PlcProbe::Input()[19] = 0;
+    g_CNC.Plc().SetInputByte(19, 0);
     SetFlag(23, 7, 0);
     SetGen(49, 0);
     g_CNC.Plc().SetTemporary(PLC_U_PANEL_KEY, 0);

@@ -29,8 +29,8 @@ class FileManager : public ScreenFixture {
   void TearDown() override {
     krn::SetFreeSpaceOverride('C', -1);
     krn::SetFreeSpaceOverride('D', -1);
+    krn::SetEventHook(krn::EVENT_STORAGE, &CNC::UsbDeviceHook, &g_CNC, 1);  // as the Bios hooks it
     krn::NotifyStorage(false);
-    CncProbe::UsbInserted() = 0;
     ScreenFixture::TearDown();
   }
   FM* Open(int32_t purpose, const wchar_t* start, int32_t device = FM::CncDisk, int32_t remember = 0) {
@@ -57,8 +57,8 @@ class FileManager : public ScreenFixture {
   static bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
   void InsertUsb() {
     std::filesystem::create_directories(krn::Root() + "/D");
+    krn::SetEventHook(krn::EVENT_STORAGE, &CNC::UsbDeviceHook, &g_CNC, 1);  // as the Bios hooks it
     krn::NotifyStorage(true);
-    CncProbe::UsbInserted() = 1;
   }
   // Runs the queue, keeping back (and returning) what is posted to `target`.
   static std::vector<PegMessage> RunHolding(PegThing* target) {

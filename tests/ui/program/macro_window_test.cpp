@@ -246,7 +246,7 @@ TEST_F(MacroWindow, UpdateCycleDataOnlyForTheRunningUserMacro) {
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_NE(dialogs.boxes[0].find(LS(445)), std::wstring::npos);
 
-  IsoChannelProbe::Run(iso1).m_ProgramActive = 1;
+  iso1.SetProgramActive(1);
   IsoChannelProbe::Position(iso1).m_MacroActive = 500;
   SetGen(88, 0x1000);
   iso1.SetVariable(20, -1.0);
@@ -261,7 +261,7 @@ TEST_F(MacroWindow, UpdateCycleDataOnlyForTheRunningUserMacro) {
   EXPECT_EQ(iso1.GetVariable(21), 0.0);  // a variable reference writes 0
   EXPECT_EQ(iso1.GetVariable(40), 2.0);  // the button's state + 1
   EXPECT_NE(dialogs.boxes.back().find(LS(565)), std::wstring::npos);
-  IsoChannelProbe::Run(iso1).m_ProgramActive = 0;
+  iso1.SetProgramActive(0);
   IsoChannelProbe::Position(iso1).m_MacroActive = 0;
   Key(gui::KEY_ESC);
 }

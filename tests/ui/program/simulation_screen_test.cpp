@@ -10,6 +10,7 @@
 #include "core/params/AxisParams.h"
 #include "platform/gui/PegFont.h"
 #include "motion/AXES_Module.h"
+#include "tests/rig/Runs.h"
 #include "tests/ui/ScreenFixture.h"  // the data folder of the text tables
 #include "tests/ui/frame/MainWindowProbe.h"
 #include "tests/ui/program/SimulationFixture.h"
@@ -419,7 +420,7 @@ class SimulationPaths : public SimulationScreenTest {
  protected:
   void TearDown() override {
     CloseAll();
-    IsoChannelProbe::Axes(Graphic()).m_ToolAxis = toolAxis;
+    SetGen(gen::TOOL_AXIS_ISO1, toolAxis);
     g_CNC.SetParam(PAR_GENERAL, 0, gen::ISO_OPTIONS, 0);
     for (int n = 0; n < 2; ++n)
       for (int a = 0; a < 3; ++a) g_CNC.SetParam(PAR_ORIGIN, n, Graphic().GetMachineAxis(a), 0);
@@ -434,7 +435,7 @@ class SimulationPaths : public SimulationScreenTest {
     r.flags = 0x02;
     Graphic().AddPathRecord(r);
   }
-  const int32_t toolAxis = IsoChannelProbe::Axes(Graphic()).m_ToolAxis;
+  const double toolAxis = g_CNC.GetParam(PAR_GENERAL, 0, gen::TOOL_AXIS_ISO1);
   static constexpr UCHAR kMirrored = 82;  // drawing type 8
 };
 
@@ -451,7 +452,9 @@ TEST_F(SimulationPaths, TheTwoAxisViewDrawsTheMirroredSecondPass) {
     CloseAll();
     gui::Screen()->Clear();
     g_CNC.SetParam(PAR_GENERAL, 0, gen::ISO_OPTIONS, c.options);
-    IsoChannelProbe::Axes(Graphic()).m_ToolAxis = -1;
+    // A machine set up without a tool axis: the channel takes it at its start.
+    SetGen(gen::TOOL_AXIS_ISO1, -1);
+    Open(CH_GRAPHIC, 1);
     ClearRecords();
     AddRecord(0, 0, 0);
     AddRecord(1, 100, 20);
@@ -482,12 +485,6 @@ TEST_F(SimulationPaths, TheTwoAxisViewDrawsTheMirroredSecondPass) {
 // turn is a G2 seen from that side).
 TEST_F(SimulationPaths, TheTwoAxisReplayDrawsArcsOfTheLathePlaneThroughTheirPoints) {
   constexpr int X = 0, Z = 2;
-  auto& axes = IsoChannelProbe::Axes(Graphic());
-  struct KeptPlane {
-    decltype(axes)& kept;
-    const int32_t first = kept.m_PlaneAxis1, second = kept.m_PlaneAxis2;
-    ~KeptPlane() { kept.m_PlaneAxis1 = first, kept.m_PlaneAxis2 = second; }
-  } keptPlane{axes};
   const struct {
     const char* name;
     int p, q, kind;
@@ -496,9 +493,8 @@ TEST_F(SimulationPaths, TheTwoAxisReplayDrawsArcsOfTheLathePlaneThroughTheirPoin
     SCOPED_TRACE(c.name);
     CloseAll();
     g_CNC.SetParam(PAR_GENERAL, 0, gen::ISO_OPTIONS, gen::kIsoNoMirroredPass);
-    axes.m_ToolAxis = -1;
-    axes.m_PlaneAxis1 = Z;
-    axes.m_PlaneAxis2 = X;
+    RunTools::SetUpLine(Graphic(), "G16");  // the lathe plane Z, X: the tool length on X
+    ASSERT_EQ(Graphic().GetToolAxis(), -1);
     ClearRecords();
     // Fast enough that no step of the replay waits for the clock.
     auto add = [&](int kind, double z, double x) {
@@ -538,15 +534,10 @@ TEST_F(SimulationPaths, TheTwoAxisReplayDrawsArcsOfTheLathePlaneThroughTheirPoin
 // seen in the X-Z view.
 TEST_F(SimulationPaths, AnArcOfThePlaneXZTurnsItsQuarterInTheDrawingAndTheReplay) {
   constexpr int X = 0, Y = 1, Z = 2;
-  auto& axes = IsoChannelProbe::Axes(Graphic());
-  struct KeptPlane {
-    decltype(axes)& kept;
-    const int32_t first = kept.m_PlaneAxis1, second = kept.m_PlaneAxis2;
-    ~KeptPlane() { kept.m_PlaneAxis1 = first, kept.m_PlaneAxis2 = second; }
-  } keptPlane{axes};
-  axes.m_PlaneAxis1 = X;
-  axes.m_PlaneAxis2 = Y;
-  axes.m_ToolAxis = Z;
+  RunTools::SetUpLine(Graphic(), "G17");
+  ASSERT_EQ(Graphic().GetPlaneAxis1(), X);
+  ASSERT_EQ(Graphic().GetPlaneAxis2(), Y);
+  ASSERT_EQ(Graphic().GetToolAxis(), Z);
   ClearRecords();
   auto add = [&](int kind, double x, double z) {
     PathRecord r;

@@ -99,7 +99,7 @@ TEST_F(PlcTest, AStopRequestOnAnyStepInterruptsAndLoadsNothing) {
     g_CNC.Iso().Channel(0).ClearSlot(SLOT_PLC);
     WritePlc("SYS-PLC-0", "[P30]=1\n");
     auto request = [&](bool on) {
-      PlcProbe::Input()[19] = uint8_t((on ? c.input192 : 0) << 2);
+      g_CNC.Plc().SetInputByte(19, (on ? c.input192 : 0) << 2);
       SetFlag(23, 7, on ? c.flag237 : 0);
       SetGen(49, on ? c.machineType : 0);
       g_CNC.Plc().SetTemporary(PLC_U_PANEL_KEY, on ? c.panelKey : 0);

@@ -59,7 +59,7 @@ class ManualControlTest : public IsoFixture {
     IsoFixture::SetUp();
     IsoFixture::Open(1);
     for (int k = 0; k < 3; ++k) g_CNC.Iso().Channel(k).SetPlcEnabled(false);
-    CncProbe::TickPeriod() = 1.0;
+    ManualClockMachine::StartTimeBase();
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
     g_CNC.StartMachineCycle();
     g_CNC.Plc().SetLogicOption50(0);
