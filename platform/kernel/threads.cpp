@@ -26,7 +26,7 @@ constexpr size_t kStackFloor = MIN_THREAD_STACK;
 
 // Everything but `suspendCount` is guarded by g_kernelMutex; the count is also read without it
 // on the fast path of a critical section.
-struct ThreadRecord : Object {
+struct ThreadRecord : Object, std::enable_shared_from_this<ThreadRecord> {
   HANDLE handle = 0;  // its number in the handle table, 0 once closed
   DWORD id = 0;
   std::string name;
@@ -305,13 +305,33 @@ void WakeAllWaiters() {
   for (ThreadRecord* rec : Reg().tickWaiters) rec->wake.notify_all();
 }
 
+namespace {
+
+// Threads to wake once g_kernelMutex is left: a thread woken while the lock is held wakes only
+// to wait for it, and sleeps and wakes a second time. The records are held, so that a waiter
+// that leaves its wait (a time-out) and ends meanwhile is not notified freed. The list keeps
+// its room, so the tick allocates nothing once it has woken its waiters.
+thread_local std::vector<std::shared_ptr<ThreadRecord>> t_wakeAfterUnlock;
+
+void NoteWake(ThreadRecord* rec) { t_wakeAfterUnlock.push_back(rec->shared_from_this()); }
+
+void WakeNoted() {
+  for (auto& rec : t_wakeAfterUnlock) rec->wake.notify_all();
+  t_wakeAfterUnlock.clear();
+}
+
+}  // namespace
+
 void WakeTickWaiters() {
   Registry& reg = Reg();
   uint64_t done = TicksDone();
   if (done < reg.nextTickTarget.load()) return;
-  std::lock_guard<std::mutex> lock(g_kernelMutex);
-  for (ThreadRecord* rec : reg.tickWaiters)
-    if (rec->tickTarget <= done) rec->wake.notify_all();
+  {
+    std::lock_guard<std::mutex> lock(g_kernelMutex);
+    for (ThreadRecord* rec : reg.tickWaiters)
+      if (rec->tickTarget <= done) NoteWake(rec);
+  }
+  WakeNoted();
 }
 
 namespace {
@@ -536,9 +556,12 @@ HANDLE CreateEventA(void*, BOOL manualReset, BOOL initialState, const char* name
 BOOL SetEvent(HANDLE handle) {
   auto event = krn::detail::FindEvent(handle);
   if (!event) return FALSE;
-  std::lock_guard<std::mutex> lock(g_kernelMutex);
-  event->set = true;
-  for (ThreadRecord* waiter : event->waiters) waiter->wake.notify_all();
+  {
+    std::lock_guard<std::mutex> lock(g_kernelMutex);
+    event->set = true;
+    for (ThreadRecord* waiter : event->waiters) krn::detail::NoteWake(waiter);
+  }
+  krn::detail::WakeNoted();
   return TRUE;
 }
 
