@@ -309,16 +309,26 @@ namespace {
 
 // Threads to wake once g_kernelMutex is left: a thread woken while the lock is held wakes only
 // to wait for it, and sleeps and wakes a second time. The records are held, so that a waiter
-// that leaves its wait (a time-out) and ends meanwhile is not notified freed. The list keeps
-// its room, so the tick allocates nothing once it has woken its waiters.
-thread_local std::vector<std::shared_ptr<ThreadRecord>> t_wakeAfterUnlock;
+// that leaves its wait (a time-out) and ends meanwhile is not notified freed. The list lives on
+// the waker's stack (the tick and the real-time cycle allocate nothing); waiters beyond its room
+// are woken at once, under the lock.
+class WakeList {
+ public:
+  void Note(ThreadRecord* rec) {
+    if (m_Count < kRoom)
+      m_Records[m_Count++] = rec->shared_from_this();
+    else
+      rec->wake.notify_all();
+  }
+  void WakeAll() {
+    for (int i = 0; i < m_Count; ++i) m_Records[i]->wake.notify_all();
+  }
 
-void NoteWake(ThreadRecord* rec) { t_wakeAfterUnlock.push_back(rec->shared_from_this()); }
-
-void WakeNoted() {
-  for (auto& rec : t_wakeAfterUnlock) rec->wake.notify_all();
-  t_wakeAfterUnlock.clear();
-}
+ private:
+  static constexpr int kRoom = 16;
+  std::shared_ptr<ThreadRecord> m_Records[kRoom];
+  int m_Count = 0;
+};
 
 }  // namespace
 
@@ -326,12 +336,13 @@ void WakeTickWaiters() {
   Registry& reg = Reg();
   uint64_t done = TicksDone();
   if (done < reg.nextTickTarget.load()) return;
+  WakeList woken;
   {
     std::lock_guard<std::mutex> lock(g_kernelMutex);
     for (ThreadRecord* rec : reg.tickWaiters)
-      if (rec->tickTarget <= done) NoteWake(rec);
+      if (rec->tickTarget <= done) woken.Note(rec);
   }
-  WakeNoted();
+  woken.WakeAll();
 }
 
 namespace {
@@ -556,12 +567,13 @@ HANDLE CreateEventA(void*, BOOL manualReset, BOOL initialState, const char* name
 BOOL SetEvent(HANDLE handle) {
   auto event = krn::detail::FindEvent(handle);
   if (!event) return FALSE;
+  krn::detail::WakeList woken;
   {
     std::lock_guard<std::mutex> lock(g_kernelMutex);
     event->set = true;
-    for (ThreadRecord* waiter : event->waiters) krn::detail::NoteWake(waiter);
+    for (ThreadRecord* waiter : event->waiters) woken.Note(waiter);
   }
-  krn::detail::WakeNoted();
+  woken.WakeAll();
   return TRUE;
 }
 
