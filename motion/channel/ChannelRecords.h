@@ -122,21 +122,24 @@ struct MotionAxisRecord {
   double MinSpeed = 0.0;
   double MaxFollowingError = 5.0, FollowingAllowance = 0.0, InPositionBand = 0.05;
   double Deadband = 0.0;
-  // Compensation tables and terms.
+  // Compensation terms.
   uint32_t PitchEnable = 0;
   double PitchTarget = 0.0, PitchTerm = 0.0;
-  CompensationTable<500> Pitch;
   uint32_t MapEnable = 0;
   int32_t MapSource[5] = {};
   double MapTarget[5] = {}, MapTerm[5] = {};
-  CompensationTable<10> Map[5];
   uint32_t ThermalEnable = 0, ToolAxisThermal = 0;
   double ThermalTarget = 0.0, ThermalTerm = 0.0;
-  CompensationTable<50> Thermal;
   uint32_t DeviationEnable = 0;
   double DeviationTarget = 0.0, DeviationTerm = 0.0;
   int32_t HwLimitEnablePos = 0, HwLimitEnableNeg = 0;
   int32_t SwLimitEnablePos = 0, SwLimitEnableNeg = 0;
+  // The compensation tables last: every cycle reads the words above for each axis, the tables
+  // (nine tenths of the record) only where a compensation is on. Behind them, the words would
+  // each cost a cache line of their own in a cycle that finds the caches cold.
+  CompensationTable<500> Pitch;
+  CompensationTable<10> Map[5];
+  CompensationTable<50> Thermal;
 };
 
 // The request record that callers fill under the channel lock.

@@ -26,7 +26,7 @@ constexpr size_t kStackFloor = MIN_THREAD_STACK;
 
 // Everything but `suspendCount` is guarded by g_kernelMutex; the count is also read without it
 // on the fast path of a critical section.
-struct ThreadRecord : Object {
+struct ThreadRecord : Object, std::enable_shared_from_this<ThreadRecord> {
   HANDLE handle = 0;  // its number in the handle table, 0 once closed
   DWORD id = 0;
   std::string name;
@@ -305,13 +305,44 @@ void WakeAllWaiters() {
   for (ThreadRecord* rec : Reg().tickWaiters) rec->wake.notify_all();
 }
 
+namespace {
+
+// Threads to wake once g_kernelMutex is left: a thread woken while the lock is held wakes only
+// to wait for it, and sleeps and wakes a second time. The records are held, so that a waiter
+// that leaves its wait (a time-out) and ends meanwhile is not notified freed. The list lives on
+// the waker's stack (the tick and the real-time cycle allocate nothing); waiters beyond its room
+// are woken at once, under the lock.
+class WakeList {
+ public:
+  void Note(ThreadRecord* rec) {
+    if (m_Count < kRoom)
+      m_Records[m_Count++] = rec->shared_from_this();
+    else
+      rec->wake.notify_all();
+  }
+  void WakeAll() {
+    for (int i = 0; i < m_Count; ++i) m_Records[i]->wake.notify_all();
+  }
+
+ private:
+  static constexpr int kRoom = 16;
+  std::shared_ptr<ThreadRecord> m_Records[kRoom];
+  int m_Count = 0;
+};
+
+}  // namespace
+
 void WakeTickWaiters() {
   Registry& reg = Reg();
   uint64_t done = TicksDone();
   if (done < reg.nextTickTarget.load()) return;
-  std::lock_guard<std::mutex> lock(g_kernelMutex);
-  for (ThreadRecord* rec : reg.tickWaiters)
-    if (rec->tickTarget <= done) rec->wake.notify_all();
+  WakeList woken;
+  {
+    std::lock_guard<std::mutex> lock(g_kernelMutex);
+    for (ThreadRecord* rec : reg.tickWaiters)
+      if (rec->tickTarget <= done) woken.Note(rec);
+  }
+  woken.WakeAll();
 }
 
 namespace {
@@ -536,9 +567,13 @@ HANDLE CreateEventA(void*, BOOL manualReset, BOOL initialState, const char* name
 BOOL SetEvent(HANDLE handle) {
   auto event = krn::detail::FindEvent(handle);
   if (!event) return FALSE;
-  std::lock_guard<std::mutex> lock(g_kernelMutex);
-  event->set = true;
-  for (ThreadRecord* waiter : event->waiters) waiter->wake.notify_all();
+  krn::detail::WakeList woken;
+  {
+    std::lock_guard<std::mutex> lock(g_kernelMutex);
+    event->set = true;
+    for (ThreadRecord* waiter : event->waiters) woken.Note(waiter);
+  }
+  woken.WakeAll();
   return TRUE;
 }
 

@@ -266,7 +266,18 @@ bool MainFrame::IsIoImageBit1() { return plcbit::Flag(g_CNC.Plc(), plcbit::kMenu
 bool MainFrame::IsIoImageBit2() { return plcbit::Flag(g_CNC.Plc(), plcbit::kMenuLock2) != 0; }
 bool MainFrame::IsAnyIoImageBit0to2() { return IsIoImageBit0() || IsIoImageBit1() || IsIoImageBit2(); }
 
-int32_t MainFrame::GetEditorCount() { return screens::LiveCount("program.editor"); }
+// The PLC asks in every real-time cycle: the editor kind's counter is looked up by its id only
+// after a registration, not in each cycle.
+int32_t MainFrame::GetEditorCount() {
+  const uint32_t generation = screens::Generation();
+  if (generation != m_EditorKindGeneration.load(std::memory_order_acquire)) {
+    const ScreenKind* kind = screens::Find("program.editor");
+    m_EditorCounter.store(kind ? kind->count : nullptr, std::memory_order_relaxed);
+    m_EditorKindGeneration.store(generation, std::memory_order_release);
+  }
+  int32_t (*count)() = m_EditorCounter.load(std::memory_order_relaxed);
+  return count ? count() : 0;
+}
 
 bool MainFrame::IsUsbDiskInserted() { return g_CNC.IsUsbKeyInserted() != 0; }
 

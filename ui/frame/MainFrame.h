@@ -383,6 +383,9 @@ class MainFrame : public OperatorDisplay {
   std::atomic<bool> m_GuiStarted{false};
   std::atomic<uint8_t> m_MessageShown{0};
   std::atomic<uint8_t> m_AlarmShown{0};
+  // The editor kind's live counter, as the screen registry had it at this registration count.
+  std::atomic<uint32_t> m_EditorKindGeneration{0};
+  std::atomic<int32_t (*)()> m_EditorCounter{nullptr};
   std::atomic<uint8_t> m_WarningShown{0};
   std::atomic<int32_t> m_PocketChannel{0};
 

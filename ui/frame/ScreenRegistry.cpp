@@ -1,5 +1,7 @@
 #include "ui/frame/ScreenRegistry.h"
 
+#include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "ui/frame/MainFrame.h"
@@ -13,18 +15,23 @@ std::vector<ScreenKind>& Kinds() {
   return kinds;
 }
 
+std::atomic<uint32_t> g_Generation{0};
+
 }  // namespace
 
 namespace screens {
 
 void Register(const ScreenKind& kind) {
-  for (ScreenKind& k : Kinds())
-    if (std::string_view(k.id) == kind.id) {
-      k = kind;
-      return;
-    }
-  Kinds().push_back(kind);
+  auto known = std::find_if(Kinds().begin(), Kinds().end(),
+                            [&](const ScreenKind& k) { return std::string_view(k.id) == kind.id; });
+  if (known != Kinds().end())
+    *known = kind;
+  else
+    Kinds().push_back(kind);
+  g_Generation.fetch_add(1, std::memory_order_release);
 }
+
+uint32_t Generation() { return g_Generation.load(std::memory_order_acquire); }
 
 const ScreenKind* Find(std::string_view id) {
   for (const ScreenKind& k : Kinds())

@@ -41,6 +41,8 @@ namespace screens {
 
 // Adds a kind (start-up); a second registration of an id replaces the first.
 void Register(const ScreenKind& kind);
+// Counts the registrations: what was looked up under one count stands until the next.
+uint32_t Generation();
 const ScreenKind* Find(std::string_view id);
 // Every kind, in registration order.
 const std::vector<ScreenKind>& All();

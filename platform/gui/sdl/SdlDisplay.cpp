@@ -147,20 +147,31 @@ class Presenter {
  private:
   static constexpr size_t kPixels = size_t(SCREEN_WIDTH) * SCREEN_HEIGHT;
 
-  // The palette indexes of one area of the frame on show, as window pixels.
+  // The palette indexes of one area of the frame on show, as window pixels. A surface of 32-bit
+  // RGB pixels (the usual X visual) takes the palette's colours as they are; any other format
+  // goes through SDL's conversion.
   SDL_Rect Convert(const PegRect& a) {
     const int w = a.Width(), h = a.Height();
-    for (int y = a.wTop; y <= a.wBottom; ++y) {
-      const size_t row = size_t(y) * SCREEN_WIDTH;
-      for (int x = a.wLeft; x <= a.wRight; ++x) m_argb[row + size_t(x)] = m_colors[m_shown[row + size_t(x)]];
-    }
     SDL_Rect rect{a.wLeft, a.wTop, w, h};
     if (SDL_MUSTLOCK(m_surface)) SDL_LockSurface(m_surface);
     auto* dst = static_cast<uint8_t*>(m_surface->pixels) + size_t(a.wTop) * m_surface->pitch +
                 size_t(a.wLeft) * m_surface->format->BytesPerPixel;
-    const uint32_t* src = m_argb.data() + size_t(a.wTop) * SCREEN_WIDTH + a.wLeft;
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, src, SCREEN_WIDTH * 4, m_surface->format->format, dst,
-                      m_surface->pitch);
+    const uint32_t format = m_surface->format->format;
+    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
+      const uint32_t keep = format == SDL_PIXELFORMAT_ARGB8888 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+      for (int y = a.wTop; y <= a.wBottom; ++y, dst += m_surface->pitch) {
+        const UCHAR* src = m_shown.data() + size_t(y) * SCREEN_WIDTH + a.wLeft;
+        auto* out = reinterpret_cast<uint32_t*>(dst);
+        for (int x = 0; x < w; ++x) out[x] = m_colors[src[x]] & keep;
+      }
+    } else {
+      for (int y = a.wTop; y <= a.wBottom; ++y) {
+        const size_t row = size_t(y) * SCREEN_WIDTH;
+        for (int x = a.wLeft; x <= a.wRight; ++x) m_argb[row + size_t(x)] = m_colors[m_shown[row + size_t(x)]];
+      }
+      const uint32_t* src = m_argb.data() + size_t(a.wTop) * SCREEN_WIDTH + a.wLeft;
+      SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, src, SCREEN_WIDTH * 4, format, dst, m_surface->pitch);
+    }
     if (SDL_MUSTLOCK(m_surface)) SDL_UnlockSurface(m_surface);
     return rect;
   }

@@ -31,6 +31,10 @@ TEST_F(FrameChangesTest, OneAreaPerRunOfChangedRowsAsWideAsItsChangedColumns) {
       {"two bands with an unchanged row between", {pixel(5, 5), pixel(6, 6), pixel(400, 8)},
        {PegRect(5, 5, 6, 6), pixel(400, 8)}},
       {"a block", {PegRect(100, 50, 199, 59)}, {PegRect(100, 50, 199, 59)}},
+      {"the last pixel of one group of eight and the first of another", {pixel(7, 40), pixel(792, 40)},
+       {PegRect(7, 40, 792, 40)}},
+      {"the first pixel of one group of eight and the last of another", {pixel(8, 41), pixel(791, 41)},
+       {PegRect(8, 41, 791, 41)}},
       {"the whole screen", {PegRect(0, 0, last, bottom)}, {PegRect(0, 0, last, bottom)}},
   };
   for (const Case& c : cases) {

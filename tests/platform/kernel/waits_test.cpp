@@ -47,6 +47,28 @@ TEST_F(WaitsTest, SetEventReleasesAThreadBlockedOnIt) {
   CloseHandle(w.event);
 }
 
+// The waiters are woken once the kernel lock is left, more of them than the waker holds room for
+// too: every one of those inside its wait leaves it with the event.
+TEST_F(WaitsTest, AManualResetEventReleasesEveryThreadWaitingOnIt) {
+  constexpr int kThreads = 20;
+  HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  Waiter w[kThreads];
+  HANDLE threads[kThreads];
+  for (int i = 0; i < kThreads; ++i) {
+    w[i].event = event;
+    w[i].timeout = 1000000;  // on the manual clock, which stands: only the event ends it
+    threads[i] = StartWaiter(&w[i]);
+  }
+  ASSERT_TRUE(krn::WaitForClockWaiters(kThreads, 10000));
+  EXPECT_TRUE(SetEvent(event));
+  for (int i = 0; i < kThreads; ++i) {
+    EXPECT_EQ(WaitForSingleObject(threads[i], INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(w[i].result.load(), WAIT_OBJECT_0) << i;
+    CloseHandle(threads[i]);
+  }
+  CloseHandle(event);
+}
+
 // An auto-reset event lets one wait through; a manual-reset one stays set until reset.
 TEST_F(WaitsTest, ResetKindDecidesWhetherTheEventStaysSet) {
   struct Case {
