@@ -14,7 +14,6 @@
 void BoolGraph::Boolean(BOOL_OP operation, BoolGraphList* result) {
   m_engine->ReportState("Performing Operation");
   m_engine->ReportState("Extract simples first ");
-  ResetBinMark();
   DeleteNonCond(operation);
   bool foundHoles = false;
   ExtractSimples(operation, true, foundHoles);
@@ -28,18 +27,19 @@ void BoolGraph::Boolean(BOOL_OP operation, BoolGraphList* result) {
     // The merge above joined the nodes that the first walks split, so the chains are walked
     // again even when no hole could be linked (a hole touching its outline at its top node).
     m_engine->ReportState("extract simples last");
-    ResetBinMark();
     DeleteNonCond(operation);
     ExtractSimples(operation, false, foundHoles);
   }
   Split(result);
 }
 
+// The walk marks of the links kept are cleared in the same pass.
 void BoolGraph::DeleteNonCond(BOOL_OP operation) {
   DL_Iter<BoolLink*> it(m_links);
   it.tohead();
   while (!it.hitroot()) {
     BoolLink* link = it.item();
+    link->ResetMarkAndVisited();
     if (!link->IsMarked(operation)) {
       delete link;
       it.remove();
