@@ -298,8 +298,12 @@ class DL_Iter {
     nodes.reserve(m_list->m_count);
     for (DL_Node<Dtype>* k = m_list->m_root->next; k != m_list->m_root; k = k->next)
       nodes.push_back(k);
-    std::vector<std::pair<Key, Dtype>> keyed;
+    // Each key with the item's place: the place breaks ties, so an in-place sort gives the
+    // stable order without the merge buffer.
+    std::vector<std::pair<Key, uint32_t>> keyed;
+    std::vector<Dtype> items;
     keyed.reserve(nodes.size());
+    items.reserve(nodes.size());
     bool sorted = true;
     // Items that point are fetched twice as far ahead as what `fetch` reads through them.
     constexpr size_t kAhead = 8;
@@ -307,13 +311,13 @@ class DL_Iter {
       if constexpr (std::is_pointer_v<Dtype>)
         if (i + 2 * kAhead < nodes.size()) __builtin_prefetch(nodes[i + 2 * kAhead]->item);
       if (i + kAhead < nodes.size()) fetch(nodes[i + kAhead]->item);
-      keyed.emplace_back(keyOf(nodes[i]->item), nodes[i]->item);
-      if (keyed.size() > 1 && keyed.back().first < keyed[keyed.size() - 2].first) sorted = false;
+      items.push_back(nodes[i]->item);
+      keyed.emplace_back(keyOf(nodes[i]->item), static_cast<uint32_t>(i));
+      if (i > 0 && keyed[i].first < keyed[i - 1].first) sorted = false;
     }
     if (!sorted) {
-      std::stable_sort(keyed.begin(), keyed.end(),
-                       [](const auto& a, const auto& b) { return a.first < b.first; });
-      for (size_t i = 0; i < nodes.size(); i++) nodes[i]->item = keyed[i].second;
+      std::sort(keyed.begin(), keyed.end());
+      for (size_t i = 0; i < nodes.size(); i++) nodes[i]->item = items[keyed[i].second];
     }
     if (order != nullptr) order->swap(nodes);
   }
