@@ -511,7 +511,7 @@ int BoolGraph::Merge_NodeToNode(int64_t margin, bool markMoved) {
 
 // ---- Scan driver ----
 
-int BoolGraph::ScanGraph(SCANTYPE kind, bool& flag) {
+int BoolGraph::ScanGraph(SCANTYPE kind, bool& flag, bool ordered) {
   const BoolProgressHooks& hooks = m_engine->GetProgressHooks();
   int64_t t0 = BoolProgressTimeMs(hooks);
   uint32_t step = 0;
@@ -521,7 +521,13 @@ int BoolGraph::ScanGraph(SCANTYPE kind, bool& flag) {
   // The sorted order is kept beside the list: the sweep only inserts links before its
   // position, so the order ahead of it stays as sorted, and its links are fetched early.
   std::vector<DL_Node<BoolLink*>*> order;
-  SortLinks(BeginNodeOrder, &order, [](BoolLink* link) { link->SetNotBeenHere(); });
+  if (!ordered) {
+    SortLinks(BeginNodeOrder, &order, [](BoolLink* link) { link->SetNotBeenHere(); });
+  } else if (m_links->count() > 1) {
+    order.reserve(static_cast<size_t>(m_links->count()));
+    DL_Iter<BoolLink*> walk(m_links);
+    for (walk.tohead(); !walk.hitroot(); walk++) order.push_back(walk.node());
+  }
   IScanBeam beam(m_engine);
   if (kind == LINKHOLES) beam.IndexNodes(m_links);
   int found = 0;

@@ -46,7 +46,9 @@ class BoolGraph {
   // With markMoved, the links whose node was merged into another get IsMoved.
   int Merge_NodeToNode(int64_t margin, bool markMoved = false);
   bool CalculateCrossings(int64_t margin);
-  int ScanGraph(SCANTYPE kind, bool& flag);
+  // ordered: the links already stand in begin-node order, none of them visited (as an exact
+  // node merge leaves them), so the sweep needs no sort first.
+  int ScanGraph(SCANTYPE kind, bool& flag, bool ordered = false);
   bool Prepare(int32_t runs);
 
   // ---- Boolean operation and extraction ----

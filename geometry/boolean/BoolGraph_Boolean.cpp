@@ -20,9 +20,11 @@ void BoolGraph::Boolean(BOOL_OP operation, BoolGraphList* result) {
   m_engine->ReportState("Linking Holes");
   if (m_links->empty()) return;
   if (foundHoles && m_engine->GetHoleLinking()) {
+    // A merge of nodes on one place moves no link out of the begin-node order it sorts, and
+    // leaves every link unvisited: the hole linking sweep starts from that order.
     Merge_NodeToNode(0);
     bool made = false;
-    ScanGraph(LINKHOLES, made);
+    ScanGraph(LINKHOLES, made, true);
     if (made) DeleteZeroLines(1);
     // The merge above joined the nodes that the first walks split, so the chains are walked
     // again even when no hole could be linked (a hole touching its outline at its top node).
