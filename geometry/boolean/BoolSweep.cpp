@@ -1945,29 +1945,24 @@ void BoolSweep::Sweep::Materialize() {
   }
   for (uint32_t id : m_kept)
     if (!gone[id] && !m_pieces[id].recorded) Record(m_pieces[id].record);
+  // A kept spot's node by the spot's number, not searched for among the kept spots.
+  std::vector<Node*> nodeAt(m_spots.Size(), nullptr);
+  auto nodeOf = [&](uint32_t spot) {
+    uint32_t k = m_spots[spot].keeper;
+    if (nodeAt[k] == nullptr) nodeAt[k] = new Node(m_spots[k].x, m_spots[k].y, m_engine);
+    return nodeAt[k];
+  };
   std::vector<BoolLink*> links(m_pieces.Size(), nullptr);
   std::vector<uint32_t> kept;
   for (uint32_t id : m_kept) {
     if (gone[id]) continue;
     kept.push_back(id);
-    links[id] = MakeLink(m_pieces[id], nullptr, nullptr);
-  }
-  // Each node is made with the list nodes of its links right behind it: a walk that reaches a
-  // node finds its links in the same few cache lines.
-  std::vector<Node*> nodeAt(m_spots.Size(), nullptr);
-  for (size_t k = 0; k < keepers.size(); k++) {
-    Node* node = nullptr;
-    for (size_t i = lists[k].size(); i-- > 0;) {
-      if (gone[lists[k][i]]) continue;
-      if (node == nullptr)
-        node = nodeAt[keepers[k]] = new Node(m_spots[keepers[k]].x, m_spots[keepers[k]].y, m_engine);
-      node->AddLink(links[lists[k][i]]);
-    }
-  }
-  for (uint32_t id : kept) {
     const Piece& p = m_pieces[id];
-    links[id]->Set(nodeAt[m_spots[BeginSpot(p)].keeper], nodeAt[m_spots[EndSpot(p)].keeper]);
+    links[id] = MakeLink(p, nodeOf(BeginSpot(p)), nodeOf(EndSpot(p)));
   }
+  for (size_t k = 0; k < keepers.size(); k++)
+    for (size_t i = lists[k].size(); i-- > 0;)
+      if (!gone[lists[k][i]]) nodeAt[keepers[k]]->AddLink(links[lists[k][i]]);  // made with its first link
   Order(kept);
   {
     DL_Iter<BoolLink*> it(m_links);
