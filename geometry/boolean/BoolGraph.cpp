@@ -74,7 +74,7 @@ int BoolGraph::GraphNumberOrder(BoolLink* a, BoolLink* b) {
 
 // The orders that reduce to a key per link are sorted on their keys (the same stable order).
 void BoolGraph::SortLinks(int (*order)(BoolLink*, BoolLink*),
-                          std::vector<DL_Node<BoolLink*>*>* sorted) {
+                          std::vector<DL_Node<BoolLink*>*>* sorted, void (*touch)(BoolLink*)) {
   using Key = std::pair<int64_t, int64_t>;
   DL_Iter<BoolLink*> it(m_links);
   // The nodes the keys read are scattered through memory.
@@ -83,9 +83,17 @@ void BoolGraph::SortLinks(int (*order)(BoolLink*, BoolLink*),
     __builtin_prefetch(l->GetBeginNode());
     __builtin_prefetch(l->GetEndNode());
   };
+  // Only the begin-node order reads every key (a list of one is not sorted at all).
+  if (touch != nullptr && (order != BeginNodeOrder || m_links->count() < 2)) {
+    for (BoolLink* link : *m_links) touch(link);
+    touch = nullptr;
+  }
   if (order == BeginNodeOrder) {
     it.sortbykey(
-        [](BoolLink* l) { return Key(l->GetBeginNode()->GetX(), -l->GetBeginNode()->GetY()); },
+        [touch](BoolLink* l) {
+          if (touch != nullptr) touch(l);
+          return Key(l->GetBeginNode()->GetX(), -l->GetBeginNode()->GetY());
+        },
         sorted, fetchBegin);
   } else if (order == TopDownOrder) {
     it.sortbykey([](BoolLink* l) {
@@ -470,9 +478,8 @@ void BoolGraph::Rotate(bool plus90) {
 }
 
 int BoolGraph::Merge_NodeToNode(int64_t margin, bool markMoved) {
-  for (BoolLink* link : *m_links) link->ResetMarkAndVisited();
   std::vector<DL_Node<BoolLink*>*> order;
-  SortLinks(BeginNodeOrder, &order);
+  SortLinks(BeginNodeOrder, &order, [](BoolLink* link) { link->ResetMarkAndVisited(); });
   std::vector<BoolLink*> links;
   links.reserve(order.size());
   for (DL_Node<BoolLink*>* n : order) links.push_back(n->item);
@@ -504,7 +511,7 @@ int BoolGraph::Merge_NodeToNode(int64_t margin, bool markMoved) {
 
 // ---- Scan driver ----
 
-int BoolGraph::ScanGraph(SCANTYPE kind, bool& flag) {
+int BoolGraph::ScanGraph(SCANTYPE kind, bool& flag, bool ordered) {
   const BoolProgressHooks& hooks = m_engine->GetProgressHooks();
   int64_t t0 = BoolProgressTimeMs(hooks);
   uint32_t step = 0;
@@ -514,8 +521,13 @@ int BoolGraph::ScanGraph(SCANTYPE kind, bool& flag) {
   // The sorted order is kept beside the list: the sweep only inserts links before its
   // position, so the order ahead of it stays as sorted, and its links are fetched early.
   std::vector<DL_Node<BoolLink*>*> order;
-  SortLinks(BeginNodeOrder, &order);
-  for (BoolLink* link : *m_links) link->SetNotBeenHere();
+  if (!ordered) {
+    SortLinks(BeginNodeOrder, &order, [](BoolLink* link) { link->SetNotBeenHere(); });
+  } else if (m_links->count() > 1) {
+    order.reserve(static_cast<size_t>(m_links->count()));
+    DL_Iter<BoolLink*> walk(m_links);
+    for (walk.tohead(); !walk.hitroot(); walk++) order.push_back(walk.node());
+  }
   IScanBeam beam(m_engine);
   if (kind == LINKHOLES) beam.IndexNodes(m_links);
   int found = 0;

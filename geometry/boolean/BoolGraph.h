@@ -46,11 +46,14 @@ class BoolGraph {
   // With markMoved, the links whose node was merged into another get IsMoved.
   int Merge_NodeToNode(int64_t margin, bool markMoved = false);
   bool CalculateCrossings(int64_t margin);
-  int ScanGraph(SCANTYPE kind, bool& flag);
+  // ordered: the links already stand in begin-node order, none of them visited (as an exact
+  // node merge leaves them), so the sweep needs no sort first.
+  int ScanGraph(SCANTYPE kind, bool& flag, bool ordered = false);
   bool Prepare(int32_t runs);
 
   // ---- Boolean operation and extraction ----
   void Boolean(BOOL_OP operation, BoolGraphList* result);
+  // Drops the links that bound no result of the operation and clears the walk marks of the rest.
   void DeleteNonCond(BOOL_OP operation);
   void HandleNonCond(BOOL_OP operation);
   bool DeleteZeroLines(int64_t margin);
@@ -83,8 +86,10 @@ class BoolGraph {
 
  private:
   void ScanProgress(int64_t& t0, uint32_t& step);
+  // `touch` is applied to every link as its key is read, in the same pass.
   void SortLinks(int (*order)(BoolLink*, BoolLink*),
-                 std::vector<DL_Node<BoolLink*>*>* sorted = nullptr);
+                 std::vector<DL_Node<BoolLink*>*>* sorted = nullptr,
+                 void (*touch)(BoolLink*) = nullptr);
   void SetFlagsAndDropLinks();
   bool PrepareInOneSweep();
   bool SnapNodesToLinks(int64_t margin);

@@ -1,6 +1,9 @@
 // The boolean operation on a prepared graph: keep the links that bound the result, walk them
 // into closed chains, link every hole to the outline around it, and split the chains into graphs.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "geometry/boolean/BoolGraph.h"
 #include "geometry/boolean/BoolGraphList.h"
@@ -11,32 +14,34 @@
 void BoolGraph::Boolean(BOOL_OP operation, BoolGraphList* result) {
   m_engine->ReportState("Performing Operation");
   m_engine->ReportState("Extract simples first ");
-  ResetBinMark();
   DeleteNonCond(operation);
   bool foundHoles = false;
   ExtractSimples(operation, true, foundHoles);
   m_engine->ReportState("Linking Holes");
   if (m_links->empty()) return;
   if (foundHoles && m_engine->GetHoleLinking()) {
+    // A merge of nodes on one place moves no link out of the begin-node order it sorts, and
+    // leaves every link unvisited: the hole linking sweep starts from that order.
     Merge_NodeToNode(0);
     bool made = false;
-    ScanGraph(LINKHOLES, made);
+    ScanGraph(LINKHOLES, made, true);
     if (made) DeleteZeroLines(1);
     // The merge above joined the nodes that the first walks split, so the chains are walked
     // again even when no hole could be linked (a hole touching its outline at its top node).
     m_engine->ReportState("extract simples last");
-    ResetBinMark();
     DeleteNonCond(operation);
     ExtractSimples(operation, false, foundHoles);
   }
   Split(result);
 }
 
+// The walk marks of the links kept are cleared in the same pass.
 void BoolGraph::DeleteNonCond(BOOL_OP operation) {
   DL_Iter<BoolLink*> it(m_links);
   it.tohead();
   while (!it.hitroot()) {
     BoolLink* link = it.item();
+    link->ResetMarkAndVisited();
     if (!link->IsMarked(operation)) {
       delete link;
       it.remove();
@@ -213,25 +218,57 @@ void BoolGraph::CollectgraphLast(Node* start, BOOL_OP operation, int32_t graphnu
                    "Error");
 }
 
+namespace {
+
+// Places of the numbered links (number 1 and above) by number, in list order within one number.
+// The walks number the chains 1, 2, ... in the order they find them, so the numbers are counted
+// into place; numbers far beyond the link count are sorted instead.
+std::vector<uint32_t> ByChainNumber(const std::vector<int32_t>& numbers, int32_t highest) {
+  std::vector<uint32_t> order;
+  if (static_cast<size_t>(highest) > 4 * numbers.size() + 16) {
+    for (uint32_t i = 0; i < numbers.size(); i++)
+      if (numbers[i] >= 1) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&numbers](uint32_t a, uint32_t b) { return numbers[a] < numbers[b]; });
+    return order;
+  }
+  std::vector<uint32_t> start(static_cast<size_t>(highest) + 2, 0);
+  for (int32_t number : numbers)
+    if (number >= 1) start[static_cast<size_t>(number) + 1]++;
+  for (size_t i = 1; i < start.size(); i++) start[i] += start[i - 1];
+  order.resize(start.back());
+  for (uint32_t i = 0; i < numbers.size(); i++)
+    if (numbers[i] >= 1) order[start[static_cast<size_t>(numbers[i])]++] = i;
+  return order;
+}
+
+}  // namespace
+
+// Each chain becomes a graph of its own, in the order of the chain numbers; a link of no chain
+// (number below 1) is dropped.
 void BoolGraph::Split(BoolGraphList* result) {
-  SortLinks(GraphNumberOrder);
+  std::vector<BoolLink*> links;
+  std::vector<int32_t> numbers;
+  links.reserve(static_cast<size_t>(m_links->count()));
+  numbers.reserve(links.capacity());
+  int32_t highest = 0;
+  for (BoolLink* link : *m_links) {
+    links.push_back(link);
+    numbers.push_back(link->GetGraphNum());
+    highest = std::max(highest, numbers.back());
+  }
+  m_links->remove_all(false);
+  std::vector<uint32_t> order = ByChainNumber(numbers, highest);
+  for (uint32_t i = 0; i < links.size(); i++)
+    if (numbers[i] < 1) delete links[i];
   BoolGraph* target = nullptr;
-  int32_t lastNumber = 0;
-  DL_Iter<BoolLink*> it(m_links);
-  it.tohead();
-  while (!it.hitroot()) {
-    BoolLink* link = it.item();
-    it.remove();
-    if (link->GetGraphNum() < 1) {
-      delete link;
-      continue;
-    }
-    if (target == nullptr || link->GetGraphNum() != lastNumber) {
+  for (size_t k = 0; k < order.size(); k++) {
+    uint32_t i = order[k];
+    if (target == nullptr || numbers[i] != numbers[order[k - 1]]) {
       target = new BoolGraph(m_engine);
       result->insend(target);
-      lastNumber = link->GetGraphNum();
     }
-    target->AddLink(link);
+    target->AddLink(links[i]);
   }
 }
 

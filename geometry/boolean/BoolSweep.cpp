@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <span>
 #include <unordered_map>
 #include <tuple>
 #include <utility>
@@ -270,18 +271,26 @@ class BoolSweep::Sweep {
   Rec* FirstNotAbove(Pred above) const;
 
   // ---- The prepared graph ----
+  // The pieces of every kept node, one run of `pieces` per node, in one array.
+  struct NodePieces {
+    std::vector<uint32_t> pieces;
+    std::vector<uint32_t> start{0};  // run k: pieces[start[k]] up to pieces[start[k + 1]]
+    size_t size() const { return start.size() - 1; }
+    std::span<const uint32_t> operator[](size_t k) const {
+      return {pieces.data() + start[k], pieces.data() + start[k + 1]};
+    }
+  };
   void Materialize();
-  std::vector<std::vector<uint32_t>> NodeLists(std::vector<uint32_t>& keepers);
+  NodePieces NodeLists(std::vector<uint32_t>& keepers);
   void NodeOrder(uint32_t spot, std::vector<uint32_t>& pieces, std::vector<uint32_t>& out) const;
   std::vector<bool> CombineCoinciding(const std::vector<uint32_t>& keepers,
-                                      const std::vector<std::vector<uint32_t>>& lists);
+                                      const NodePieces& lists);
   int SideSeen(uint32_t p, uint32_t q) const;
   void CombineGroup(const std::vector<uint32_t>& group);
   BoolLink* MakeLink(const Piece& piece, Node* begin, Node* end);
-  bool Agrees(uint32_t keeper, const std::vector<uint32_t>& list, const std::vector<bool>& gone) const;
+  bool Agrees(uint32_t keeper, std::span<const uint32_t> list, const std::vector<bool>& gone) const;
   void CrossingMoves(const std::vector<bool>& gone, std::vector<uint32_t>& undo) const;
-  bool UndoDisagreeingMerges(const std::vector<uint32_t>& keepers,
-                             const std::vector<std::vector<uint32_t>>& lists,
+  bool UndoDisagreeingMerges(const std::vector<uint32_t>& keepers, const NodePieces& lists,
                              const std::vector<bool>& gone);
   void Order(std::vector<uint32_t>& kept) const;
   uint32_t BeginSpot(const Piece& p) const { return m_edges[p.edge].sign > 0 ? p.from : p.to; }
@@ -1553,7 +1562,7 @@ void BoolSweep::Sweep::NodeOrder(uint32_t spot, std::vector<uint32_t>& pieces,
 
 // Each kept node's pieces in the order of its link list (its merged spots in scan order); the
 // kept nodes come back in `keepers`.
-std::vector<std::vector<uint32_t>> BoolSweep::Sweep::NodeLists(std::vector<uint32_t>& keepers) {
+BoolSweep::Sweep::NodePieces BoolSweep::Sweep::NodeLists(std::vector<uint32_t>& keepers) {
   struct At {
     uint32_t spot, piece;
   };
@@ -1567,12 +1576,12 @@ std::vector<std::vector<uint32_t>> BoolSweep::Sweep::NodeLists(std::vector<uint3
   for (uint32_t id : m_kept)
     for (uint32_t spot : {m_pieces[id].from, m_pieces[id].to})
       at[fill[m_spots[spot].keeper]++] = {spot, id};
-  std::vector<std::vector<uint32_t>> lists;
+  NodePieces lists;
+  lists.pieces.reserve(at.size());
   std::vector<uint32_t> pieces;
   for (uint32_t k = 0; k + 1 < start.size(); k++) {
     if (start[k] == start[k + 1]) continue;
     keepers.push_back(k);
-    lists.emplace_back();
     auto first = at.begin() + start[k], last = at.begin() + start[k + 1];
     std::sort(first, last, [this](const At& p, const At& q) {
       return p.spot != q.spot ? Later(q.spot, p.spot) : p.piece < q.piece;
@@ -1581,9 +1590,10 @@ std::vector<std::vector<uint32_t>> BoolSweep::Sweep::NodeLists(std::vector<uint3
       auto j = i;
       pieces.clear();
       for (; j != last && j->spot == i->spot; ++j) pieces.push_back(j->piece);
-      NodeOrder(i->spot, pieces, lists.back());
+      NodeOrder(i->spot, pieces, lists.pieces);
       i = j;
     }
+    lists.start.push_back(static_cast<uint32_t>(lists.pieces.size()));
   }
   return lists;
 }
@@ -1624,7 +1634,7 @@ void BoolSweep::Sweep::CombineGroup(const std::vector<uint32_t>& group) {
 // Groups the kept pieces that came to join the same two nodes and makes each group one link; a
 // piece left alone that bounds no result goes too. True for the pieces that are gone.
 std::vector<bool> BoolSweep::Sweep::CombineCoinciding(
-    const std::vector<uint32_t>& keepers, const std::vector<std::vector<uint32_t>>& lists) {
+    const std::vector<uint32_t>& keepers, const NodePieces& lists) {
   std::vector<bool> gone(m_pieces.Size(), false);
   struct ByEnds {
     uint32_t a, b, id;
@@ -1654,7 +1664,7 @@ std::vector<bool> BoolSweep::Sweep::CombineCoinciding(
       group.push_back(byEnds[j].id);
     if (group.size() > 1) {
       uint32_t left = Later(byEnds[i].b, byEnds[i].a) ? byEnds[i].a : byEnds[i].b;
-      const std::vector<uint32_t>& list =
+      std::span<const uint32_t> list =
           lists[std::lower_bound(keepers.begin(), keepers.end(), left) - keepers.begin()];
       auto at = [&list](uint32_t id) { return std::find(list.begin(), list.end(), id); };
       std::sort(group.begin(), group.end(), [&at](uint32_t p, uint32_t q) { return at(p) < at(q); });
@@ -1683,7 +1693,7 @@ bool AngleBefore(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
 
 // Whether, around the kept spot, each region between two neighbouring links is the same region
 // for both of them.
-bool BoolSweep::Sweep::Agrees(uint32_t keeper, const std::vector<uint32_t>& list,
+bool BoolSweep::Sweep::Agrees(uint32_t keeper, std::span<const uint32_t> list,
                               const std::vector<bool>& gone) const {
   struct Ray {
     int64_t dx, dy;
@@ -1802,7 +1812,7 @@ void BoolSweep::Sweep::CrossingMoves(const std::vector<bool>& gone,
 // Undoes the merges at every kept spot that disagrees, or at its neighbours where it merged
 // nothing itself; false when every spot agrees.
 bool BoolSweep::Sweep::UndoDisagreeingMerges(const std::vector<uint32_t>& keepers,
-                                             const std::vector<std::vector<uint32_t>>& lists,
+                                             const NodePieces& lists,
                                              const std::vector<bool>& gone) {
   std::vector<uint32_t> undo;
   for (size_t i = 0; i < keepers.size(); i++) {
@@ -1934,7 +1944,7 @@ void BoolSweep::Sweep::Materialize() {
   std::vector<std::pair<uint8_t, uint8_t>> sides(m_pieces.Size());
   for (uint32_t id : m_kept) sides[id] = {m_pieces[id].upper, m_pieces[id].lower};
   std::vector<uint32_t> keepers;
-  std::vector<std::vector<uint32_t>> lists;
+  NodePieces lists;
   std::vector<bool> gone;
   for (int round = 0;; round++) {
     for (uint32_t id : m_kept) std::tie(m_pieces[id].upper, m_pieces[id].lower) = sides[id];

@@ -283,7 +283,9 @@ class DL_Iter {
 
   // The same stable order for a compare that reduces to one key per item, smaller keys first:
   // the keys are taken once and sorted side by side instead of being looked up at every compare.
-  // The nodes in their new order go to `order` when one is given.
+  // The items move between the nodes, which keep their places in the list: a list whose nodes
+  // were made in order stays in memory order however often it is sorted. The nodes with their
+  // items in the new order go to `order` when one is given.
   // `fetch` may start loading what the key of an item reads: the keys are taken a few items
   // behind it, so a large list's scattered items arrive together instead of one after another.
   template <class KeyOf, class Fetch = void (*)(const Dtype&)>
@@ -296,8 +298,12 @@ class DL_Iter {
     nodes.reserve(m_list->m_count);
     for (DL_Node<Dtype>* k = m_list->m_root->next; k != m_list->m_root; k = k->next)
       nodes.push_back(k);
-    std::vector<std::pair<Key, DL_Node<Dtype>*>> keyed;
+    // Each key with the item's place: the place breaks ties, so an in-place sort gives the
+    // stable order without the merge buffer.
+    std::vector<std::pair<Key, uint32_t>> keyed;
+    std::vector<Dtype> items;
     keyed.reserve(nodes.size());
+    items.reserve(nodes.size());
     bool sorted = true;
     // Items that point are fetched twice as far ahead as what `fetch` reads through them.
     constexpr size_t kAhead = 8;
@@ -305,15 +311,14 @@ class DL_Iter {
       if constexpr (std::is_pointer_v<Dtype>)
         if (i + 2 * kAhead < nodes.size()) __builtin_prefetch(nodes[i + 2 * kAhead]->item);
       if (i + kAhead < nodes.size()) fetch(nodes[i + kAhead]->item);
-      keyed.emplace_back(keyOf(nodes[i]->item), nodes[i]);
-      if (keyed.size() > 1 && keyed.back().first < keyed[keyed.size() - 2].first) sorted = false;
+      items.push_back(nodes[i]->item);
+      keyed.emplace_back(keyOf(nodes[i]->item), static_cast<uint32_t>(i));
+      if (i > 0 && keyed[i].first < keyed[i - 1].first) sorted = false;
     }
-    nodes.clear();
-    if (!sorted)
-      std::stable_sort(keyed.begin(), keyed.end(),
-                       [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& k : keyed) nodes.push_back(k.second);
-    if (!sorted) Relink(nodes);
+    if (!sorted) {
+      std::sort(keyed.begin(), keyed.end());
+      for (size_t i = 0; i < nodes.size(); i++) nodes[i]->item = items[keyed[i].second];
+    }
     if (order != nullptr) order->swap(nodes);
   }
 

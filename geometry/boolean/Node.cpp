@@ -1,11 +1,48 @@
 #include "geometry/boolean/Node.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
 #include "geometry/boolean/BoolLine.h"
 #include "geometry/boolean/BoolLink.h"
 #include "geometry/boolean/Bool_Engine.h"
+
+NodeLinks::~NodeLinks() {
+  if (m_items != m_inside) delete[] m_items;
+}
+
+void NodeLinks::Reserve(int32_t count) {
+  if (count <= m_capacity) return;
+  int32_t capacity = m_capacity * 2 < count ? count : m_capacity * 2;
+  auto* items = new BoolLink*[static_cast<size_t>(capacity)];
+  std::copy(m_items, m_items + m_count, items);
+  if (m_items != m_inside) delete[] m_items;
+  m_items = items;
+  m_capacity = capacity;
+}
+
+void NodeLinks::insbegin(BoolLink* link) {
+  Reserve(m_count + 1);
+  std::copy_backward(m_items, m_items + m_count, m_items + m_count + 1);
+  m_items[0] = link;
+  m_count++;
+}
+
+bool NodeLinks::remove(BoolLink* link) {
+  BoolLink** at = std::find(m_items, m_items + m_count, link);
+  if (at == m_items + m_count) return false;
+  std::copy(at + 1, m_items + m_count, at);
+  m_count--;
+  return true;
+}
+
+void NodeLinks::takeover(NodeLinks* other) {
+  Reserve(m_count + other->m_count);
+  std::copy(other->m_items, other->m_items + other->m_count, m_items + m_count);
+  m_count += other->m_count;
+  other->m_count = 0;
+}
 
 Node::Node(Bool_Engine* engine) : m_engine(engine) {}
 
@@ -25,10 +62,7 @@ Node& Node::operator=(const Node& other) {
 
 void Node::AddLink(BoolLink* link) { m_links.insbegin(link); }
 
-void Node::RemoveLink(BoolLink* link) {
-  DL_Iter<BoolLink*> it(&m_links);
-  if (it.toitem(link)) it.remove();
-}
+void Node::RemoveLink(BoolLink* link) { m_links.remove(link); }
 
 BoolLink* Node::GetIncomingLink() {
   BoolLink* head = m_links.headitem();
@@ -46,21 +80,15 @@ BoolLink* Node::GetOtherLink(BoolLink* link) {
   return nullptr;
 }
 
-// The absorbed node's links point here afterwards; the shared iterator keeps walks from nesting.
+// The absorbed node's links point here afterwards.
 int Node::Merge(Node* other) {
   if (other == this) return 0;
   int moved = other->GetNumberOfLinks();
-  DL_Iter<BoolLink*>* shared = m_engine->GetLinkIter();
-  shared->Attach(&m_links);
-  {
-    DL_Iter<BoolLink*> theirs(&other->m_links);
-    for (BoolLink* link : other->m_links) {
-      if (link->GetEndNode() == other) link->SetEndNode(this);
-      if (link->GetBeginNode() == other) link->SetBeginNode(this);
-    }
-    shared->takeover(&theirs);
+  for (BoolLink* link : other->m_links) {
+    if (link->GetEndNode() == other) link->SetEndNode(this);
+    if (link->GetBeginNode() == other) link->SetBeginNode(this);
   }
-  shared->Detach();
+  m_links.takeover(&other->m_links);
   delete other;
   return moved;
 }

@@ -11,6 +11,41 @@
 class Bool_Engine;
 class BoolLink;
 
+// The links that meet at one node, in the order a node has always kept them (a new link first,
+// an absorbed node's links behind its own). A node's first few live inside it, so a walk that
+// reaches a node finds its links without a further load; more move to an array of their own.
+class NodeLinks {
+ public:
+  NodeLinks() = default;
+  ~NodeLinks();
+  NodeLinks(const NodeLinks&) = delete;
+  NodeLinks& operator=(const NodeLinks&) = delete;
+
+  int count() const { return m_count; }
+  bool empty() const { return m_count == 0; }
+  // Null when empty.
+  BoolLink* headitem() const { return m_count > 0 ? m_items[0] : nullptr; }
+  BoolLink* tailitem() const { return m_count > 0 ? m_items[m_count - 1] : nullptr; }
+  // A walk that may not be used across a change of the links.
+  BoolLink* const* begin() const { return m_items; }
+  BoolLink* const* end() const { return m_items + m_count; }
+
+  void insbegin(BoolLink* link);
+  // Removes the first place of the link; false when it is not here.
+  bool remove(BoolLink* link);
+  // Moves the other node's links behind these.
+  void takeover(NodeLinks* other);
+
+ private:
+  static constexpr int32_t kInside = 4;
+  void Reserve(int32_t count);
+
+  BoolLink** m_items = m_inside;
+  int32_t m_count = 0;
+  int32_t m_capacity = kInside;
+  BoolLink* m_inside[kInside] = {};
+};
+
 class Node : public LPoint {
  public:
   BOOL_ARENA_ELEMENT
@@ -26,7 +61,7 @@ class Node : public LPoint {
   void AddLink(BoolLink* link);
   void RemoveLink(BoolLink* link);
   int GetNumberOfLinks() const { return m_links.count(); }
-  DL_List<BoolLink*>* GetLinkList() { return &m_links; }
+  NodeLinks* GetLinkList() { return &m_links; }
 
   // For a node of two links.
   BoolLink* GetIncomingLink();
@@ -53,5 +88,5 @@ class Node : public LPoint {
   BoolLink* GetUnmarkedLink(bool outgoing);
 
   Bool_Engine* m_engine;
-  DL_List<BoolLink*> m_links;
+  NodeLinks m_links;
 };

@@ -144,6 +144,24 @@ TEST(DL_List, SortByKeyMatchesTheStableMergesortAheadOfItsFetches) {
   }
 }
 
+// The graph passes walk a large list again after every sort: the key sort moves the items and
+// leaves each list node at its place, so a list made in memory order is walked in memory order.
+TEST(DL_List, SortByKeyMovesItemsAndKeepsTheNodesInPlace) {
+  std::vector<Item> items = {{3, 0}, {1, 1}, {3, 2}, {2, 3}, {1, 4}, {3, 5}};
+  DL_List<Item*> list;
+  std::vector<DL_Node<Item*>*> made;
+  for (Item& item : items) made.push_back(list.insend(&item));
+  DL_Iter<Item*> it(&list);
+  std::vector<DL_Node<Item*>*> order;
+  it.sortbykey([](Item* item) { return item->key; }, &order);
+  EXPECT_EQ(Orders(list), (std::vector<int>{1, 4, 3, 0, 2, 5}));
+  std::vector<DL_Node<Item*>*> walked;
+  it.tohead();
+  for (; !it.hitroot(); it++) walked.push_back(it.node());
+  EXPECT_EQ(walked, made);
+  EXPECT_EQ(order, made);
+}
+
 TEST(DL_List, CocktailsortReportsEverySwapToTheCallback) {
   std::vector<Item> items = {{1, 0}, {2, 1}, {3, 2}, {4, 3}};
   DL_List<Item*> list;
