@@ -164,7 +164,7 @@ void BlockPipeline::StateStart() {
   BlockSpeedRecord& s = m_Ring.SpeedRecord();
   m_Remaining = b.Length;
   m_OutRemaining = b.Length;
-  m_Ring.AddQueuedLength(-b.Length);
+  m_Ring.RemoveQueuedLength(b.Length);
   double length = LoadShared(s.Length);
   s.StartLength = length;
   StoreShared(s.Length, length - b.Length);
@@ -305,7 +305,7 @@ void BlockPipeline::TakeNextBlock(double v) {
   }
   BlockSpeedRecord& s = m_Ring.SpeedRecord();
   m_Remaining += b.Length;
-  m_Ring.AddQueuedLength(-b.Length);
+  m_Ring.RemoveQueuedLength(b.Length);
   StoreShared(s.Length, LoadShared(s.Length) - b.Length);
   if (!m_FilterC) m_Ring.AdvanceOut();
 }
