@@ -135,7 +135,7 @@ class Run {
       if (state == 4) return false;
       if (state == 1 && ring.TestFlag(kRingRoomWanted)) {
         for (int k = 0; k < 200 && ring.GetPlanCount() > 0; ++k) {
-          ring.AddQueuedLength(-ring.PlanBlock().Length);
+          ring.RemoveQueuedLength(ring.PlanBlock().Length);
           ring.AdvancePlan();
           ring.AdvanceOut();
           ring.AdvanceSpeed();

@@ -48,7 +48,7 @@ bool BlockEstimator::TakeFirstBlock() {
 
 void BlockEstimator::BeginBlock(PreparedBlock& b) {
   m_R += b.Length;
-  m_Ring->AddQueuedLength(-b.Length);
+  m_Ring->RemoveQueuedLength(b.Length);
   WriteReport(b);
   if (TestBit(kBlockLastBlock, b.BlockFlags) || TestBit(kBlockExactStop, b.BlockFlags))
     SetBit(kBlockStopPending, b.BlockFlags);

@@ -17,6 +17,16 @@ constexpr int32_t kRoomBurst = 200;
 
 bool HasFlag(const PreparedBlock& b, int bit) { return TestBit(bit, b.BlockFlags); }
 
+// Whether any limit switch of the eight axes is made, both rows read as two words.
+bool AnySwitch(const PipelineTickCommand& in) {
+  static_assert(sizeof(in.NegativeLimitSwitch) == sizeof(uint64_t) &&
+                sizeof(in.PositiveLimitSwitch) == sizeof(uint64_t));
+  uint64_t negative, positive;
+  std::memcpy(&negative, in.NegativeLimitSwitch, sizeof negative);
+  std::memcpy(&positive, in.PositiveLimitSwitch, sizeof positive);
+  return (negative | positive) != 0;
+}
+
 // One value per axis; a copy of fixed size is made in registers.
 void CopyAxes(const double* from, double* to) { std::memcpy(to, from, kMotionAxes * sizeof(double)); }
 
@@ -78,6 +88,7 @@ void BlockPipeline::Reset(const double start[kMotionAxes]) {
   m_OutPlannerValue = 0.0;
   m_TickCount = m_TotalDistance = 0.0;
   m_PathFeed = 0.0;
+  m_BoundLength = m_BoundAccel = m_BoundSpeed = 0.0;
   m_State = m_Mode == 0 ? kWaiting : kNotStepped;
 }
 
@@ -118,7 +129,7 @@ void BlockPipeline::TakeCommand(const PipelineTickCommand& in) {
 }
 
 void BlockPipeline::Supervise(const PipelineTickCommand& in) {
-  if (!m_LimitHit) {
+  if (!m_LimitHit && AnySwitch(in)) {
     for (int32_t a = 0; a < Config.AxisCount && a < kMotionAxes; ++a) {
       int32_t dir = in.NegativeLimitSwitch[a] ? -1 : (in.PositiveLimitSwitch[a] ? 1 : 0);
       if (dir == 0) continue;
@@ -164,7 +175,7 @@ void BlockPipeline::StateStart() {
   BlockSpeedRecord& s = m_Ring.SpeedRecord();
   m_Remaining = b.Length;
   m_OutRemaining = b.Length;
-  m_Ring.AddQueuedLength(-b.Length);
+  m_Ring.RemoveQueuedLength(b.Length);
   double length = LoadShared(s.Length);
   s.StartLength = length;
   StoreShared(s.Length, length - b.Length);
@@ -231,10 +242,25 @@ void BlockPipeline::StateRun(const PipelineTickCommand& in) {
   ve = EndSpeedInUse(b, in, ve);
   m_EndSpeedInUse = ve;
   double vb = BrakingLimit(s, ve, a, d);
-  double mra = m_Ring.GetMinRapidAccel();
-  double vs = ReachableSpeed(0.0, mra, m_Ring.GetQueuedLength() + m_Remaining) - mra / 2.0;
-  if (vs <= 0.0) vs = m_Remaining;
+  double mra = m_Ring.GetMinRapidAccel(), queued = m_Ring.GetQueuedLength();
+  double vs = vb;
+  if (!QueueStopAtLeast(vb, mra, queued)) {
+    vs = ReachableSpeed(0.0, mra, queued + m_Remaining) - mra / 2.0;
+    if (vs <= 0.0) vs = m_Remaining;
+  }
   Advance(std::min(vb, vs), vt);
+}
+
+// True when the speed from which the path stops within the whole queue is at least v, so that
+// it limits nothing. That speed grows with the length, so its value for half the queue, taken
+// again only when the queue halves or doubles or the acceleration changes, is a lower bound.
+bool BlockPipeline::QueueStopAtLeast(double v, double mra, double queued) {
+  if (!(queued >= m_BoundLength) || queued > 4.0 * m_BoundLength || mra != m_BoundAccel) {
+    m_BoundLength = queued * 0.5;
+    m_BoundAccel = mra;
+    m_BoundSpeed = ReachableSpeed(0.0, mra, m_BoundLength) - mra / 2.0;
+  }
+  return m_BoundSpeed > 0.0 && m_BoundSpeed >= v;
 }
 
 // Steps 6 to 10 of a running tick: tail hold, acceleration step, block change and commit.
@@ -305,7 +331,7 @@ void BlockPipeline::TakeNextBlock(double v) {
   }
   BlockSpeedRecord& s = m_Ring.SpeedRecord();
   m_Remaining += b.Length;
-  m_Ring.AddQueuedLength(-b.Length);
+  m_Ring.RemoveQueuedLength(b.Length);
   StoreShared(s.Length, LoadShared(s.Length) - b.Length);
   if (!m_FilterC) m_Ring.AdvanceOut();
 }
@@ -450,7 +476,7 @@ void BlockPipeline::Positions() {
 }
 
 // The loops over the axes are kept free of branches, so that they run on vectors.
-void BlockPipeline::WriteOutput(PipelineTickOutput& out) {
+void BlockPipeline::WriteOutput(PipelineTickOutput& __restrict out) {
   // Before the first block and after an exact stop nothing is queued at the output cursor, and
   // its slot is the preparation's to write: the values of the last output block stand.
   const bool queued = (m_FilterC ? m_Ring.GetOutCount() : m_Ring.GetPlanCount()) > 0;
@@ -463,7 +489,8 @@ void BlockPipeline::WriteOutput(PipelineTickOutput& out) {
   m_FeedScaleInUse = m_OutFeedScale;
   AxisConfiguration& axes = m_Ring.Axes();
   CopyAxes(m_Interp, m_Set);
-  axes.UpdateOffsets(m_Set, m_OutPlannerValue);
+  if ((axes.HeadActive | axes.TableActive) & kTransformActive)
+    axes.UpdateOffsets(m_Set, m_OutPlannerValue);
   for (int a = 0; a < kMotionAxes; ++a)
     m_Out[a] = m_Set[a] + axes.HeadOffset[a] + axes.TableOffset[a];
   if (m_FilterB) {

@@ -90,6 +90,7 @@ class BlockPipeline {
   double TargetSpeed(const PreparedBlock& b, const PipelineTickCommand& in) const;
   double EndSpeedInUse(const PreparedBlock& b, const PipelineTickCommand& in, double ve) const;
   double BrakingLimit(const BlockSpeedRecord& s, double ve, double a, double d);
+  bool QueueStopAtLeast(double v, double mra, double queued);
   void Advance(double vmax, double vt);
   void StopAtBlockEnd(double vt, double a);
   bool ChangeBlocks(double v, double travel);
@@ -105,7 +106,7 @@ class BlockPipeline {
   void TakeOutputBlocks(double& w);
   void ApplyDistance(double w);
   void Positions();
-  void WriteOutput(PipelineTickOutput& out);
+  void WriteOutput(PipelineTickOutput& __restrict out);
 
   BlockRing m_Ring;
   uint8_t m_Mode = 0;
@@ -146,6 +147,8 @@ class BlockPipeline {
   double m_EndSpeedInUse = 0.0, m_Override = 1.0, m_FeedScaleInUse = 1.0;
   double m_OutFeedScale = 1.0, m_OutPlannerValue = 0.0;  // of the last block at the output cursor
   double m_PathFeed = 0.0;
+  // The speed from which the path stops within a part of the queue, for the queue's stop limit.
+  double m_BoundLength = 0.0, m_BoundAccel = 0.0, m_BoundSpeed = 0.0;
   int32_t m_TailTicks = 0, m_TailCounter = 0;
   double m_TailSpeed = 0.0;
   double m_LatchedSpeed = 0.0;

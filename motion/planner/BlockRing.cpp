@@ -1,5 +1,20 @@
 #include "motion/planner/BlockRing.h"
 
+#include <cstdint>
+
+namespace {
+
+// Asks for every cache line of a record (a hint only: nothing is read or written).
+template <int ForWriting, typename Record>
+void Fetch(const Record& r) {
+  constexpr uintptr_t kLine = 64;
+  uintptr_t p = reinterpret_cast<uintptr_t>(&r) & ~(kLine - 1);
+  const uintptr_t end = reinterpret_cast<uintptr_t>(&r) + sizeof(Record);
+  for (; p < end; p += kLine) __builtin_prefetch(reinterpret_cast<const void*>(p), ForWriting, 3);
+}
+
+}  // namespace
+
 BlockRing::BlockRing() : m_Blocks(kCapacity), m_Speeds(kCapacity) { Reset(); }
 
 void BlockRing::Reset() {
@@ -8,13 +23,16 @@ void BlockRing::Reset() {
   m_PlanLeft = &m_PlanHeld;
   m_OutLeft = &m_OutHeld;
   m_PlanIndex = m_WriteIndex = m_OutIndex = 0;
-  m_PlanCount = 0;
-  m_OutCount = 0;
+  m_Committed = 0;
+  m_PlanTaken = 0;
+  m_OutTaken = 0;
   m_SpeedReadIndex = m_SpeedWriteIndex = 0;
-  m_SpeedCount = 0;
+  m_SpeedsAppended = 0;
+  m_SpeedsTaken = 0;
   m_FirstTaken = 0;
   m_Flags = 0;
-  m_QueuedLength = 0.0;
+  m_QueuedIn = 0.0;
+  m_QueuedOut = 0.0;
   m_ActiveBlockId = 0;
   m_Capacity = kCapacity;
   m_FillLimit = m_Capacity - 5;
@@ -27,33 +45,37 @@ void BlockRing::Write(const PreparedBlock& block) {
   m_WriteIndex = Next(m_WriteIndex);
 }
 
-void BlockRing::CommitWrite() {
-  m_PlanCount.fetch_add(1);
-  m_OutCount.fetch_add(1);
+void BlockRing::AdvanceWrite() {
+  m_WriteIndex = Next(m_WriteIndex);
+  Fetch<1>(m_Blocks[Ahead(m_WriteIndex)]);
 }
+
+void BlockRing::CommitWrite() { Step(m_Committed); }
 
 void BlockRing::AdvancePlan() {
   m_PlanLeft = &m_Blocks[m_PlanIndex];
   m_PlanIndex = Next(m_PlanIndex);
-  m_PlanCount.fetch_sub(1);
+  Step(m_PlanTaken);
+  Fetch<0>(m_Blocks[Ahead(m_PlanIndex)]);
 }
 
 void BlockRing::AdvanceOut() {
   m_OutLeft = &m_Blocks[m_OutIndex];
   m_OutIndex = Next(m_OutIndex);
-  m_OutCount.fetch_sub(1);
+  Step(m_OutTaken);
 }
 
 void BlockRing::AdvanceSpeed() {
   m_SpeedReadIndex = Next(m_SpeedReadIndex);
-  m_SpeedCount.fetch_sub(1);
+  Step(m_SpeedsTaken);
+  Fetch<0>(m_Speeds[Ahead(m_SpeedReadIndex)]);
 }
 
 void BlockRing::TakeFirst() {
   if (m_FirstTaken) return;
-  m_PlanCount.fetch_sub(1);
-  m_OutCount.fetch_sub(1);
-  m_SpeedCount.fetch_sub(1);
+  Step(m_PlanTaken);
+  Step(m_OutTaken);
+  Step(m_SpeedsTaken);
   m_FirstTaken = 1;
 }
 
@@ -61,7 +83,8 @@ int32_t BlockRing::AppendSpeed(const BlockSpeedRecord& record) {
   int32_t index = m_SpeedWriteIndex;
   m_Speeds[index] = record;
   m_SpeedWriteIndex = Next(m_SpeedWriteIndex);
-  m_SpeedCount.fetch_add(1);
+  Step(m_SpeedsAppended);
+  Fetch<1>(m_Speeds[Ahead(m_SpeedWriteIndex)]);
   return index;
 }
 
@@ -88,7 +111,8 @@ void BlockRing::SetPositionRefs(double* interp, double* out) {
 }
 
 void BlockRing::LowerMinRapidAccel(double a) {
-  if (a < m_MinRapidAccel.load()) m_MinRapidAccel.store(a);
+  if (a < m_MinRapidAccel.load(std::memory_order_relaxed))
+    m_MinRapidAccel.store(a, std::memory_order_release);
 }
 
 void BlockRing::CarryOutHeadCommand(const PreparedBlock& b) {

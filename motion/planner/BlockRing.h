@@ -1,8 +1,11 @@
 // Queue of prepared blocks between the look-ahead (producer) and the interpolation (consumer),
 // with the handshake flags of the two stages, the set-point filter configuration and the axis
 // configuration with its head and table offsets. No lock: the producer alone moves the write
-// cursors and the consumer alone the read cursors; counts, flags and the queued length change
-// atomically, and a record is complete before CommitWrite makes it visible.
+// cursors and the consumer alone the read cursors. Each count and the queued length is the
+// difference of two running totals, one kept by each side and stored by it alone (no
+// read-modify-write on the block path); a record is complete before CommitWrite's release
+// makes it visible, and a slot is read to the end before the step past it frees it. The flags
+// change atomically.
 #pragma once
 
 #include <atomic>
@@ -27,6 +30,9 @@ enum RingFlagBit : int {
 class BlockRing {
  public:
   static constexpr int32_t kCapacity = 4005;
+  // A slot is written a ring's length after it was last read and read a ring's length after it
+  // was written, long out of the cache: each cursor fetches the slot this far ahead of it.
+  static constexpr int32_t kFetchAhead = 2;
 
   BlockRing();
   // The cursors point into the ring's own slots.
@@ -34,23 +40,21 @@ class BlockRing {
   BlockRing& operator=(const BlockRing&) = delete;
   void Reset();
 
-  bool HasRoom() const { return m_FillLimit - m_OutCount.load() >= 1; }
+  bool HasRoom() const { return m_FillLimit - GetOutCount() >= 1; }
   void Write(const PreparedBlock& block);
   // The slot that the next write fills, and the step past it once filled (as Write does).
   PreparedBlock& WriteSlot() { return m_Blocks[m_WriteIndex]; }
-  void AdvanceWrite() { m_WriteIndex = Next(m_WriteIndex); }
+  void AdvanceWrite();
   void CommitWrite();
   // The consumer's block at its cursor: the slot while it holds a committed block, else the
   // block the cursor last left, since the producer may be writing the slot.
-  PreparedBlock& PlanBlock() {
-    return m_PlanCount.load() > 0 ? m_Blocks[m_PlanIndex] : *m_PlanLeft;
-  }
-  PreparedBlock& OutBlock() { return m_OutCount.load() > 0 ? m_Blocks[m_OutIndex] : *m_OutLeft; }
+  PreparedBlock& PlanBlock() { return GetPlanCount() > 0 ? m_Blocks[m_PlanIndex] : *m_PlanLeft; }
+  PreparedBlock& OutBlock() { return GetOutCount() > 0 ? m_Blocks[m_OutIndex] : *m_OutLeft; }
   const PreparedBlock& PlanBlock() const {
-    return m_PlanCount.load() > 0 ? m_Blocks[m_PlanIndex] : *m_PlanLeft;
+    return GetPlanCount() > 0 ? m_Blocks[m_PlanIndex] : *m_PlanLeft;
   }
   const PreparedBlock& OutBlock() const {
-    return m_OutCount.load() > 0 ? m_Blocks[m_OutIndex] : *m_OutLeft;
+    return GetOutCount() > 0 ? m_Blocks[m_OutIndex] : *m_OutLeft;
   }
   const PreparedBlock& BlockAt(int32_t index) const { return m_Blocks[index]; }
   void AdvancePlan();
@@ -61,9 +65,9 @@ class BlockRing {
   BlockSpeedRecord& SpeedRecord() { return m_Speeds[m_SpeedReadIndex]; }
   BlockSpeedRecord& PreviousSpeed(int32_t& index);
   BlockSpeedRecord& SpeedAt(int32_t index) { return m_Speeds[index]; }
-  int32_t GetPlanCount() const { return m_PlanCount.load(); }
-  int32_t GetOutCount() const { return m_OutCount.load(); }
-  int32_t GetSpeedCount() const { return m_SpeedCount.load(); }
+  int32_t GetPlanCount() const { return Difference(m_Committed, m_PlanTaken); }
+  int32_t GetOutCount() const { return Difference(m_Committed, m_OutTaken); }
+  int32_t GetSpeedCount() const { return Difference(m_SpeedsAppended, m_SpeedsTaken); }
 
   bool SetFlag(int bit);
   bool ClearFlag(int bit);
@@ -78,11 +82,17 @@ class BlockRing {
   double* InterpRef() const { return m_InterpRef; }
   double* OutRef() const { return m_OutRef; }
 
-  void SetActiveBlockId(uint32_t id) { m_ActiveBlockId.store(id); }
-  uint32_t GetActiveBlockId() const { return m_ActiveBlockId.load(); }
-  double GetQueuedLength() const { return m_QueuedLength.load(); }
-  void AddQueuedLength(double d) { m_QueuedLength.fetch_add(d); }
-  double GetMinRapidAccel() const { return m_MinRapidAccel.load(); }
+  void SetActiveBlockId(uint32_t id) { m_ActiveBlockId.store(id, std::memory_order_relaxed); }
+  uint32_t GetActiveBlockId() const { return m_ActiveBlockId.load(std::memory_order_relaxed); }
+  // The producer adds each block's length as it queues it, the consumer removes it as it takes
+  // the block. Lengths are whole multiples of 2^-14 mm, so both totals and their difference are
+  // exact: the same value as one running sum.
+  double GetQueuedLength() const {
+    return m_QueuedIn.load(std::memory_order_acquire) - m_QueuedOut.load(std::memory_order_acquire);
+  }
+  void AddQueuedLength(double d) { AddTo(m_QueuedIn, d); }
+  void RemoveQueuedLength(double d) { AddTo(m_QueuedOut, d); }
+  double GetMinRapidAccel() const { return m_MinRapidAccel.load(std::memory_order_acquire); }
   void LowerMinRapidAccel(double a);
 
   // Axis configuration with its head and table offsets.
@@ -104,6 +114,18 @@ class BlockRing {
 
  private:
   int32_t Next(int32_t i) const { return i + 1 < m_Capacity ? i + 1 : 0; }
+  int32_t Ahead(int32_t i) const { return i + kFetchAhead < m_Capacity ? i + kFetchAhead : i + kFetchAhead - m_Capacity; }
+  // A running total moved by its own side alone: a load and a store, no locked instruction.
+  static void Step(std::atomic<uint32_t>& total) {
+    total.store(total.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+  }
+  static void AddTo(std::atomic<double>& total, double d) {
+    total.store(total.load(std::memory_order_relaxed) + d, std::memory_order_release);
+  }
+  static int32_t Difference(const std::atomic<uint32_t>& in, const std::atomic<uint32_t>& out) {
+    return static_cast<int32_t>(in.load(std::memory_order_acquire) -
+                                out.load(std::memory_order_acquire));
+  }
 
   std::atomic<uint32_t> m_ActiveBlockId{0};
   int32_t m_FilterConfig[8] = {};
@@ -119,18 +141,19 @@ class BlockRing {
   int32_t m_PlanIndex = 0;
   int32_t m_WriteIndex = 0;
   int32_t m_OutIndex = 0;
-  std::atomic<int32_t> m_PlanCount{0};
-  std::atomic<int32_t> m_OutCount{0};
+  std::atomic<uint32_t> m_Committed{0};                  // the producer's
+  std::atomic<uint32_t> m_PlanTaken{0}, m_OutTaken{0};  // the consumer's
   int32_t m_Capacity = kCapacity;
   int32_t m_FillLimit = kCapacity - 5;
   std::vector<BlockSpeedRecord> m_Speeds;
   int32_t m_SpeedReadIndex = 0;
   int32_t m_SpeedWriteIndex = 0;
-  std::atomic<int32_t> m_SpeedCount{0};
+  std::atomic<uint32_t> m_SpeedsAppended{0};  // the producer's
+  std::atomic<uint32_t> m_SpeedsTaken{0};     // the consumer's
   uint8_t m_FirstTaken = 0;
   std::atomic<uint32_t> m_Flags{0};
   std::atomic<uint32_t> m_SyncSequence{0};
-  std::atomic<double> m_QueuedLength{0.0};
+  std::atomic<double> m_QueuedIn{0.0}, m_QueuedOut{0.0};
   std::atomic<double> m_MinRapidAccel{1e20};
   int32_t m_AxisOrder[kMotionAxes] = {0, 1, 2, 3, 4, 5, 6, 7};
   double* m_InterpRef = nullptr;

@@ -243,8 +243,11 @@ double FeedLimits::SmoothingLimit(const PreparedBlock& b, const PreparedBlock& p
     if (d == 0.0 && kappa == 0.0) continue;
     const double at = (rapid ? m_RapidAccel24[a] : m_WorkAccel24[a]) * ts;
     if (!(at > 0.0)) return 0.0;  // an axis that cannot accelerate cannot turn either
-    // The root of v * d + v^2 * ts * kappa = at, in a form without cancellation.
-    limit = Min(limit, 2.0 * at / (d + std::sqrt(d * d + 4.0 * kappa * at * ts)));
+    // The root of v * d + v^2 * ts * kappa = at, in a form without cancellation. Without turning
+    // it is at / d, the same value to the bit: the root of d * d is d, and 2 at / 2 d is at / d.
+    const double v =
+        kappa == 0.0 ? at / d : 2.0 * at / (d + std::sqrt(d * d + 4.0 * kappa * at * ts));
+    limit = Min(limit, v);
   }
   return limit;
 }

@@ -1,6 +1,7 @@
 // The block ring: room, wrapping cursors, counts and handshake flags.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "motion/planner/BlockRing.h"
@@ -103,6 +104,37 @@ TEST(BlockRing, TakeFirstLowersTheCountsOnlyOnceUntilReset) {
   Queue(*r, 1);
   r->TakeFirst();
   EXPECT_EQ(r->GetPlanCount(), 0);
+}
+
+// The producer adds each block's length, the consumer removes it: what is left is exact, the
+// counts follow both cursors, and a reset starts both sides' totals again.
+TEST(BlockRing, QueuedLengthAndCountsFollowBothSides) {
+  auto r = std::make_unique<BlockRing>();
+  const double lengths[] = {0.2, 1234.5678, 0.00006103515625, 17.25};
+  for (uint32_t i = 0; i < 4; ++i) {
+    Queue(*r, i + 1);
+    r->AddQueuedLength(std::ldexp(std::trunc(std::ldexp(lengths[i], 14)), -14));
+  }
+  for (int k = 0; k < 2; ++k) {
+    r->RemoveQueuedLength(std::ldexp(std::trunc(std::ldexp(lengths[k], 14)), -14));
+    r->AdvancePlan();
+  }
+  r->AdvanceOut();
+  r->AdvanceSpeed();
+  double left = std::ldexp(std::trunc(std::ldexp(lengths[2], 14)), -14) +
+                std::ldexp(std::trunc(std::ldexp(lengths[3], 14)), -14);
+  EXPECT_EQ(r->GetQueuedLength(), left);
+  EXPECT_EQ(r->GetPlanCount(), 2);
+  EXPECT_EQ(r->GetOutCount(), 3);
+  EXPECT_EQ(r->GetSpeedCount(), 3);
+  EXPECT_EQ(r->PlanBlock().Sequence, 3u);
+  r->Reset();
+  EXPECT_EQ(r->GetQueuedLength(), 0.0);
+  EXPECT_EQ(r->GetOutCount(), 0);
+  Queue(*r, 9);
+  r->AddQueuedLength(0.5);
+  EXPECT_EQ(r->GetQueuedLength(), 0.5);
+  EXPECT_EQ(r->GetPlanCount(), 1);
 }
 
 TEST(BlockRing, FlagsReportTheirPreviousStateAndResetClearsEverything) {
