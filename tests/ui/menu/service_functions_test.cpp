@@ -182,11 +182,11 @@ TEST_F(ServiceFunctions, AnOpenLoopTestNeverArmedEndsAndRestoresItsSettings) {
 
 // Output 1.0 (the drives' open-loop jog) opens the manual screen in its open-loop form; the
 // settings stay the open-loop ones until that screen closes, which puts every one back. The
-// operator ends the test's own emergency before the drives come on: the supervision may see
-// output 1.4 in one look and 1.0 only in the next, and an emergency it finds in between ends the
-// test (the next test). A manual screen opened in an emergency closes at once, its worker ending
-// on it. No tick runs from the clearing until the screen's worker has started: on this rig each
-// one raises the emergency again (its emergency input is off). From the screen's opening on,
+// emergency is over before the drives come on: the supervision may see output 1.4 in one look
+// and 1.0 only in the next, and an emergency it finds in between ends the test (the next test).
+// A manual screen opened in an emergency closes at once, its worker ending on it. No tick runs
+// from the clearing until the screen's worker has started: on this rig, whose emergency input
+// is off, each one raises the emergency again. From the screen's opening on,
 // the GUI thread runs only while the clock moves: the close waits half a second on the
 // machine's time before the settings go back.
 TEST_F(ServiceFunctions, OutputOneZeroOpensTheOpenLoopManualScreenWhoseCloseRestores) {
@@ -195,7 +195,7 @@ TEST_F(ServiceFunctions, OutputOneZeroOpensTheOpenLoopManualScreenWhoseCloseRest
   const Settings before = ReadSettings();
   g_CNC.Plc().SetPhysicalOutputBit(1, 4, 0);
   ASSERT_TRUE(menu->StartOpenLoopTest());
-  ASSERT_TRUE(g_CNC.IsEmergency());  // the test's own
+  ASSERT_TRUE(g_CNC.IsEmergency());
   g_CNC.SetEmergency(0);
   g_CNC.Plc().SetOutputBit(1, 4, 1);
   g_CNC.Plc().SetOutputBit(1, 0, 1);
