@@ -28,11 +28,13 @@ class ServiceFunctions : public MenuFixture {
       for (int i = 0; i < 11; ++i) s[a][i] = g_CNC.Axes().GetAxisParam(a, kIds[i]);
     return s;
   }
-  // Moves the machine's time while the supervision thread waits on it, until it has ended.
-  void AwaitOpenLoopEnd() {
+  // Until the supervision thread has ended: with ticks, the machine's time moves while the
+  // thread waits on it; without, the thread polls on its tick wait's host-time bound and the
+  // machine's cycle does not run.
+  void AwaitOpenLoopEnd(bool ticks = true) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (menu->IsOpenLoopRunning() && std::chrono::steady_clock::now() < end) {
-      if (krn::ClockWaiterCount() > 0) krn::AdvanceTicks(1);
+      if (ticks && krn::ClockWaiterCount() > 0) krn::AdvanceTicks(1);
       std::this_thread::yield();
     }
   }
@@ -180,21 +182,26 @@ TEST_F(ServiceFunctions, AnOpenLoopTestNeverArmedEndsAndRestoresItsSettings) {
 
 // Output 1.0 (the drives' open-loop jog) opens the manual screen in its open-loop form; the
 // settings stay the open-loop ones until that screen closes, which puts every one back. The
-// operator has ended the test's own emergency by then: a manual screen opened in an emergency
-// closes at once, its worker ending on it. From the screen's opening on, the GUI thread runs
-// only while the clock moves: the close waits half a second on the machine's time before the
-// settings go back.
+// emergency is over before the drives come on: the supervision may see output 1.4 in one look
+// and 1.0 only in the next, and an emergency it finds in between ends the test (the next test).
+// A manual screen opened in an emergency closes at once, its worker ending on it. No tick runs
+// from the clearing until the screen's worker has started: on this rig, whose emergency input
+// is off, each one raises the emergency again. From the screen's opening on,
+// the GUI thread runs only while the clock moves: the close waits half a second on the
+// machine's time before the settings go back.
 TEST_F(ServiceFunctions, OutputOneZeroOpensTheOpenLoopManualScreenWhoseCloseRestores) {
   g_CNC.Axes().SetAxisParam(1, axs::COUNTS_NUMERATOR, 12.5);
   g_CNC.Axes().SetAxisParam(1, axs::OUTPUT_OFFSET, -3.25);
   const Settings before = ReadSettings();
   g_CNC.Plc().SetPhysicalOutputBit(1, 4, 0);
   ASSERT_TRUE(menu->StartOpenLoopTest());
+  ASSERT_TRUE(g_CNC.IsEmergency());
+  g_CNC.SetEmergency(0);
   g_CNC.Plc().SetOutputBit(1, 4, 1);
   g_CNC.Plc().SetOutputBit(1, 0, 1);
-  AwaitOpenLoopEnd();
+  AwaitOpenLoopEnd(false);
   ASSERT_FALSE(menu->IsOpenLoopRunning());
-  g_CNC.SetEmergency(0);
+  ASSERT_FALSE(g_CNC.IsEmergency());
   Run();  // no tick meanwhile: the screen's worker waits for the first one
   EXPECT_EQ(ManualScreen::GetInstanceCount(), 1);
   auto* manual = dynamic_cast<ManualScreen*>(menu->GetKeptScreen(ServiceScreen::kOpenLoopManual));
