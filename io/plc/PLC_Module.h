@@ -291,6 +291,7 @@ class PLC_Module {
   void SetSelectorWord(int32_t value) { m_SelectorWord = value; }
   void SetPanelWord(int32_t value) { m_PanelWord = value; }
   int32_t GetModeWord() const { return m_ModeWord; }
+  void SetModeWord(int32_t mode) { m_ModeWord = mode; }
   // Potentiometer 1 or 2 (0, 1) as forced by the PLC programs, -1 when not forced.
   int32_t GetForcedAnalog(int32_t i) const { return m_ForcedAnalog[i]; }
   int32_t GetRemoteEncoder(int32_t axis) const { return m_RemoteEncoder[axis]; }

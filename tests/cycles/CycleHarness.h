@@ -14,6 +14,7 @@
 #include "core/params/GeneralParams.h"
 #include "cycles/MachiningCycles.h"
 #include "tests/cycles/CycleCases.h"
+#include "tests/cycles/CycleSetup.h"
 #include "tests/iso/PositioningFixture.h"
 #include "tests/rig/Recorders.h"
 
@@ -23,15 +24,26 @@ class CycleHarness : public PositioningFixture {
     PositioningFixture::SetUp();
     InstallMachiningCycles();
     SetGen(gen::RETURN_APPROACH, 2.0);  // approach distance
-    gr = &Open(CH_GRAPHIC, 1);
-    gr->ResetState(-1, 0, 1, 0);
-    SetUpLine(*gr, "G10 F6000");
-    gr->SetProgrammedFeed(500.0);
+    OpenGraphic();
     // The machine's state with each move request, taken on the channel's thread.
     recorder_.also.push_back([this](const AxesMoveRequest&) {
       moveStates.push_back(MoveState::Of(*ch));
     });
     asInRun = true;
+  }
+
+  // The graphic channel opened on the general parameters as they stand: rapid feed 6000,
+  // programmed feed 500.
+  void OpenGraphic() {
+    gr = &CycleSetup::ReopenGraphic();
+    SetUpLine(*gr, "G10 F6000");
+    gr->SetProgrammedFeed(500.0);
+  }
+  // Both channels opened again on the general parameters as they stand (a channel copies some
+  // of them at its opening), set up as SetUp sets them up.
+  void Reopen() {
+    CycleSetup::ReopenIso1();
+    OpenGraphic();
   }
 
   using MoveState = ::MoveState;

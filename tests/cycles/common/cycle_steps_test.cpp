@@ -60,7 +60,8 @@ TEST_F(CycleSteps, ChecksReportTheFirstFaultBeforeAnythingMoves) {
 }
 
 TEST_F(CycleSteps, NoPlaneOrToolAxisIsAFormatError) {
-  IsoChannelProbe::Axes(*ch).m_ToolAxis = IsoChannelProbe::Axes(*ch).m_PlaneAxis1;
+  SetUpLine(*ch, "G16 X1 Y1 X1");  // the tool axis on the plane's first axis
+  ASSERT_EQ(ch->GetToolAxis(), -1);
   EXPECT_EQ(Run1("G102.111 X1 Y2 Z5 Z0 Z-8 T1 D1 F100 S1"), 3);
   EXPECT_EQ(ch->GetCycleErrorParameter(), 0);
   EXPECT_TRUE(moves.empty());
@@ -152,7 +153,7 @@ TEST_F(CycleSteps, GraphicChannelRecordsTheMovesAndTheMark) {
 // Records a cycle writes itself get the mirror before the scale.
 TEST_F(CycleSteps, OwnRecordsAreMirroredAndScaled) {
   gr->SetMirror(X, Y, 5.0, 0.0, 1, 0);
-  IsoChannelProbe::Modal(*gr).m_AxisScale[X] = 2.0;
+  SetUpLine(*gr, "G51 X2");
   cyc::CycleSteps s(*gr);
   PathRecord r;
   r.end[X] = 1.0;

@@ -12,7 +12,6 @@
 #include "cycles/MachiningCycles.h"
 #include "cycles/drilling/CannedCycleManager.h"
 #include "tests/cycles/CycleCases.h"
-#include "tests/io/plc/PlcProbe.h"
 #include "tests/iso/PositioningFixture.h"
 #include "tests/rig/Recorders.h"
 
@@ -51,7 +50,7 @@ class CannedFixture : public PositioningFixture {
     c.SetMotionMode(0);
     int r = -1;
     // A program run as the channel's run starts it (the cycle stop acts on an active program).
-    IsoChannelProbe::Run(c).m_ProgramActive = 1;
+    c.SetProgramActive(1);
     // M30 waits for the next cycle start: the run is ended there. A hold that the test means
     // to release (`releases`) gets the operator's cycle start 50 ticks after it began.
     int heldSince = -1;
@@ -78,7 +77,7 @@ class CannedFixture : public PositioningFixture {
         c,
         [&] {
           r = c.RunPartProgram();
-          IsoChannelProbe::Run(c).m_ProgramActive = 0;
+          c.SetProgramActive(0);
         },
         o);
     return r;
@@ -135,7 +134,6 @@ class CannedFixture : public PositioningFixture {
     return out;
   }
   static CannedCycleManager& Manager(IsoChannel& c) {
-    return *static_cast<CannedCycleManager*>(
-        IsoChannelProbe::Block(c).m_BlockContext->GetCycleManager());
+    return *static_cast<CannedCycleManager*>(c.GetBlockContext()->GetCycleManager());
   }
 };

@@ -14,6 +14,7 @@
 #include "core/params/GeneralParams.h"
 #include "cycles/MachiningCycles.h"
 #include "tests/cycles/CycleCases.h"
+#include "tests/cycles/CycleSetup.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 #include "tests/rig/Recorders.h"
@@ -29,19 +30,29 @@ class FrontLateralFixture : public PositioningFixture {
       SetAxis(a, axp::ISO_MAX_SPEED, 60000.0);
       g_CNC.ApplyAxisParams(a);
     }
-    SetUpLine(*ch, "G10 F60000");
     iso1 = ch;
+    SetUpIso1();
     graphic = &Open(CH_GRAPHIC, 1);
     graphic->ResetState(-1, 0, 1, 0);
     SetUpLine(*graphic, "G10 F60000");
     graphic->SetProgrammedFeed(500.0);
-    Face(*iso1);
     Face(*graphic);
-    SetSelector(*iso1, 24, B);  // the driven tool's spindle
-    iso1->SetToolAndCorrectors(1);
     graphic->SetToolAndCorrectors(1);
     graphic->PathRecords().Clear();
     moves.clear();
+  }
+  // ISO 1's own set-up: quick rapids, the face plane, the driven tool's spindle, tool 1.
+  void SetUpIso1() {
+    SetUpLine(*iso1, "G10 F60000");
+    Face(*iso1);
+    SetSelector(*iso1, 24, B);  // the driven tool's spindle
+    iso1->SetToolAndCorrectors(1);
+  }
+  // ISO 1 opened again on the general parameters as they stand (it copies some of them, and
+  // its axes, at its opening), set up as SetUp sets it up.
+  void ReopenIso1() {
+    CycleSetup::ReopenIso1();
+    SetUpIso1();
   }
 
   // The plane of the face cycles: X, Z with C; of the side cycles: Z, X with C. The tool axis is

@@ -146,7 +146,7 @@ TEST_F(FrontLateralDrilling, DiameterDrillAxisKeepsTheDepth) {
 // Defaults: F 0 the programmed feed, S 0 the programmed speed, Fo 0 the rapid feed, D 0 the
 // corrector numbered like T.
 TEST_F(FrontLateralDrilling, DefaultsOfFeedsSpeedAndCorrector) {
-  IsoChannelProbe::Feeds(*iso1).m_SpindleSpeed = 700;
+  ASSERT_EQ(On(*iso1, "S700"), 0);
   ASSERT_EQ(On(*iso1, "G281.1331 X40 Z2 X60 Z10 Z-12 A0 A0 K0 T1 D0 F0 S0 F0"), 0);
   EXPECT_EQ(iso1->GetCorrector(), 1);
   EXPECT_EQ(iso1->GetProgrammedSpindleSpeed(), 700);

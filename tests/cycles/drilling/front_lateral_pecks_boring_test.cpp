@@ -78,8 +78,9 @@ class BoringSetup : public FrontLateralBoring {
  protected:
   void SetUp() override {
     FrontLateralBoring::SetUp();
+    SetGen(gen::TOOL_CHANGE_ISO1, 1);  // the orientation release needs no drive
+    ReopenIso1();
     LoadMFunctions(*iso1, 0);
-    IsoChannelProbe::Axes(*iso1).m_GenParam110 = 1;  // the orientation release needs no drive
   }
 };
 using FrontLateralBoringExit = BoringSetup;

@@ -104,11 +104,12 @@ INSTANTIATE_TEST_SUITE_P(Hands, FrontLateralOpenLoop, ::testing::Values("1131", 
 
 // The refused blocks of tests/cycles/drilling/cases, with no spindle speed programmed.
 TEST_F(FrontLateralTapping, RefusedBlocksMoveNothing) {
-  IsoChannelProbe::Feeds(*iso1).m_SpindleSpeed = 0;
+  ASSERT_EQ(On(*iso1, "S0"), 0);
   cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/front_lateral_tapping_refused.cases",
                         CaseRunner());
   // S 0 takes the programmed speed.
-  IsoChannelProbe::Feeds(*iso1).m_SpindleSpeed = 400;
+  ASSERT_EQ(On(*iso1, "S400"), 0);
+  ASSERT_EQ(iso1->GetProgrammedSpindleSpeed(), 400);
   Interpolated(false);
   ASSERT_EQ(On(*iso1, TapFace("1131", "Z-12 Z1.5 K0 Z0 K0 A0 A0 T1 D1 S0")), 0);
   EXPECT_GE(FirstAt(2, 600.0), 0);
@@ -117,14 +118,15 @@ TEST_F(FrontLateralTapping, RefusedBlocksMoveNothing) {
 // A driven-tool spindle on channel axis 0 is a spindle like any other: the channel here names
 // B as its axis 0 and X as its axis 5, and the interpolated stroke turns B with X and Z.
 TEST_F(FrontLateralTapping, SpindleOnChannelAxisZeroTaps) {
-  ChannelAxisConfig& a = IsoChannelProbe::Axes(*iso1);
-  std::swap(a.m_AxisLetters[0], a.m_AxisLetters[B]);
-  a.m_AxisIndexByLetter[static_cast<uint8_t>('B')] = 0;
-  a.m_AxisIndexByLetter[static_cast<uint8_t>('X')] = B;
+  SetGen(gen::At(gen::CHANNEL1_AXIS_FIRST, 0), B);
+  SetGen(gen::At(gen::CHANNEL1_AXIS_FIRST, B), X);
+  ReopenIso1();
   ASSERT_EQ(iso1->GetMachineAxis(0), B);
   ASSERT_EQ(iso1->GetMachineAxis(B), X);
+  ASSERT_EQ(iso1->GetAxisLetter(0), 'B');
+  ASSERT_EQ(iso1->GetAxisLetter(B), 'X');
   Plane(*iso1, B, Z);
-  a.m_SpindleSelect = 0;
+  SetSelector(*iso1, 24, 0);
   Interpolated(true);
   ASSERT_EQ(On(*iso1, TapFace("1131", kHole)), 0);
   EXPECT_EQ(iso1->IsAbortRequested(), 0);

@@ -5,7 +5,6 @@
 #include "core/params/GeneralParams.h"
 #include "iso/CycleTable.h"
 #include "tests/cycles/CycleHarness.h"
-#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -15,7 +14,7 @@ class ShortForms : public CycleHarness {
     CycleHarness::SetUp();
     ASSERT_EQ(RunGraphic("G0 X10 Y20 Z50"), 0);
     gr->SetToolAndCorrectors(3);
-    IsoChannelProbe::Feeds(*gr).m_SpindleSpeed = 800;
+    gr->SetSpindleSpeed(800);
   }
   // The block as the macro cycle got it: "G181.133 X10 ..." with values as %g.
   std::string Block() {
@@ -47,7 +46,7 @@ TEST_F(ShortForms, RewriteIntoTheMacroBlock) {
       {"G195 Z2 Z-10 F0 S0 K0 F50", "G185.1331 X10 Y20 Z50 Z2 Z-10 K0 F50 T3 D3 F500 S800"},
   };
   for (const auto& c : cases) {
-    IsoChannelProbe::Feeds(*gr).m_SpindleSpeed = 800;  // a cycle's S stays in force
+    gr->SetSpindleSpeed(800);  // a cycle's S stays in force
     RunGraphic(c.line);
     EXPECT_EQ(Block(), c.block) << c.line;
   }

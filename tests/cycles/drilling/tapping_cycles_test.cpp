@@ -7,6 +7,7 @@
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "motion/AxisSettings.h"
+#include "tests/cycles/CycleSetup.h"
 #include "tests/cycles/drilling/CannedFixture.h"
 
 namespace {
@@ -26,6 +27,11 @@ class TappingCycles : public CannedFixture {
     self->directions.push_back((out & 0x40) ? 1 : (out & 0x80) ? -1 : 0);
   }
   std::vector<int32_t> directions;
+  // The spindle options (GEN 60), which ISO 1 takes at its opening.
+  void SpindleOptions(int options) {
+    SetGen(gen::SPINDLE_OPTIONS_ISO1, options);
+    CycleSetup::ReopenIso1();
+  }
   // The feed and the spindle direction of each single move of the tool axis.
   std::vector<std::pair<double, int32_t>> ToolStrokes() const {
     std::vector<std::pair<double, int32_t>> out;
@@ -43,7 +49,7 @@ TEST_F(TappingCycles, OpenLoopStrokesTurnTheSpindleEachWay) {
     moves.clear();
     spindleAtMove.clear();
     directions.clear();
-    IsoChannelProbe::Axes(*ch).m_SpindleOptions = 0;
+    SpindleOptions(0);
     const std::string block = "G" + std::to_string(code) + " X10 Y0 Z-5 R2 F1000 S500";
     EXPECT_EQ(RunLines(*ch, {"G0 X0 Y0 Z50", block, "G80", "M30"}), 0) << code;
     EXPECT_EQ(AxisTargets(Z), (Targets{2, -5, 2, 50})) << code;
@@ -66,7 +72,7 @@ TEST_F(TappingCycles, InterpolatedStrokeMovesTheSpindleByTheThreadsHand) {
   for (int code : {84, 74}) {
     moves.clear();
     directions.clear();
-    IsoChannelProbe::Axes(*ch).m_SpindleOptions = 4;
+    SpindleOptions(4);
     SetSelector(*ch, 23, C);
     SetAxis(ch->GetMachineAxis(C), 16, 360.0);
     const std::string block = "G" + std::to_string(code) + " X10 Y0 Z1 R2 F5000 S500";
@@ -88,7 +94,7 @@ TEST_F(TappingCycles, InterpolatedStrokeMovesTheSpindleByTheThreadsHand) {
 // R. Afterwards the coupling is released and the settings are as before.
 TEST_F(TappingCycles, MasterSlaveToolFollowsTheSpindlesCounts) {
   const int sm = ch->GetMachineAxis(C), tm = ch->GetMachineAxis(Z);
-  IsoChannelProbe::Axes(*ch).m_SpindleOptions = 8;
+  SpindleOptions(8);
   SetSelector(*ch, 23, C);
   SetAxis(sm, axp::DEGREES_PER_REV, 360.0);
   // The encoder sits on the spindle 1:1.
@@ -176,7 +182,7 @@ TEST_F(TappingCycles, ImpossibleTappingStopsTheRun) {
   for (const auto& c : cases) {
     moves.clear();
     directions.clear();
-    IsoChannelProbe::Axes(*ch).m_SpindleOptions = c.options;
+    SpindleOptions(c.options);
     SetSelector(*ch, 23, c.spindleAxis);
     ch->SetProgrammedFeed(0.0);
     RunLines(*ch, {"G0 X0 Y0 Z50", c.block, "G80", "G0 X99", "M30"});

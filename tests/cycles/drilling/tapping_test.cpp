@@ -16,20 +16,26 @@ class Tapping : public CycleHarness {
  protected:
   void SetUp() override {
     CycleHarness::SetUp();
-    for (IsoChannel* c : {ch, gr}) {
-      c->SetToolNumber(1);
-      SetCorrectorRadius(*c, 1, 3.0);
-      // The spindle is channel axis 3 (letter C) on machine axis 3.
-      IsoChannelProbe::Axes(*c).m_AxisLetters[3] = 'C';
-      IsoChannelProbe::Axes(*c).m_MachineAxisByLetter['C'] = 3;
-      SetSelector(*c, 23, 3);
-    }
+    ToolAndSpindle();
     SetAxis(3, axp::DEGREES_PER_REV, 360.0);
     SetAxis(3, axp::RAPID_JOG_SPEED, 0.0);
   }
+  // Tool 1 of radius 3 on both channels, whose spindle is channel axis 3 (letter C) on machine
+  // axis 3.
+  void ToolAndSpindle() {
+    for (IsoChannel* c : {ch, gr}) {
+      c->SetToolNumber(1);
+      SetCorrectorRadius(*c, 1, 3.0);
+      ASSERT_EQ(c->GetAxisLetter(3), 'C');
+      ASSERT_EQ(c->GetMachineAxisOfLetter('C'), 3);
+      SetSelector(*c, 23, 3);
+    }
+  }
+  // The spindle options (GEN 60), which both channels take from ISO 1's at their opening.
   void Options(int32_t v) {
-    IsoChannelProbe::Axes(*ch).m_SpindleOptions = v;
-    IsoChannelProbe::Axes(*gr).m_SpindleOptions = v;
+    SetGen(gen::SPINDLE_OPTIONS_ISO1, v);
+    Reopen();
+    ToolAndSpindle();
   }
   double Setting(int axis, int id) { return g_CNC.Axes().GetAxisParam(axis, id); }
 };

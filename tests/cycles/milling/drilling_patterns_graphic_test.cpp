@@ -102,7 +102,8 @@ TEST_F(GraphicDrilling, DiscPecksHalveDownToTheMinimum) {
 // One hole per tool: the tool number goes up after every hole and wraps to 1 after the highest;
 // the new tool drills with its own corrector.
 TEST_F(GraphicDrilling, DiscChangesToolEveryNHoles) {
-  IsoChannelProbe::Axes(*gr).m_MaxToolNumber = 3;
+  SetGen(gen::MAX_TOOL_ISO1, 3);  // the graphic channel takes ISO 1's at its opening
+  OpenGraphic();
   char line[200];
   std::snprintf(line, sizeof line, kDisc, 1, 1, 3);
   ASSERT_EQ(RunGraphic(line), 0);

@@ -28,9 +28,12 @@ class G151 : public CycleHarness {
     std::fputs(text, f);
     std::fclose(f);
   }
-  void Text(const char* text, const char* font) {
-    std::snprintf(IsoChannelProbe::Operands(*gr).m_TextOperand, 301, "%s", text);
-    std::snprintf(IsoChannelProbe::Operands(*gr).m_FontName, 301, "%s", font);
+  // The text to engrave and its font as TEXT statements leave them.
+  void Text(const std::string& text, const std::string& font) {
+    SetUpLine(*gr, "TEXT\"\"");
+    SetUpLine(*gr, "TEXT\"" + text + "\",\"" + font + "\"");
+    ASSERT_STREQ(gr->GetTextOperand(), text.c_str());
+    ASSERT_STREQ(gr->GetFontName(), font.c_str());
   }
   // Where each stroke starts: the tool axis at rapid to Zi + |GEN 89| (2) above its point.
   std::vector<std::pair<double, double>> Starts() const {

@@ -20,7 +20,7 @@ class G164 : public CycleHarness {
   // The profile program's moves as the first pass collects them: a rapid to the start, then
   // the rectangle; each island a rapid and its own rectangle.
   static void Collect(IsoChannel& c, const std::vector<std::vector<double>>& rects) {
-    ProfileElementList& list = IsoChannelProbe::RadiusComp(c).m_Profile;
+    ProfileElementList& list = c.GetProfileElements();
     list.Clear();
     for (const auto& r : rects) {
       const double pts[5][2] = {{r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}, {r[0], r[3]}, {r[0], r[1]}};
@@ -55,8 +55,8 @@ TEST_F(G164, ChecksRefuseBeforeAnythingMoves) {
   r.runBlock = [this](IsoChannel&, const std::string& line) { return Graphic(line); };
   cycle_cases::RunCases(std::string(CNC_CASES_DIR) + "/g164_checks.cases", r);
   // A profile of one element.
-  IsoChannelProbe::RadiusComp(*gr).m_Profile.Clear();
-  IsoChannelProbe::RadiusComp(*gr).m_Profile.Add(ContourElement{});
+  gr->GetProfileElements().Clear();
+  gr->GetProfileElements().Add(ContourElement{});
   EXPECT_EQ(Graphic(kBlock), 3);
   EXPECT_EQ(gr->GetCycleErrorParameter(), 1);
 }

@@ -175,8 +175,7 @@ TEST_F(PocketMachining, StopEndsTheRunWithoutFurtherMoves) {
   std::vector<PocketProfileSet> subPaths = {{RectContour(0, 0, 60, 40)}};
   PocketParams p = Params(10, 5, 0, -3, 3);
   p.profiles = &subPaths;
-  IsoChannelProbe::Run(*g).m_CycleStarted = 0;
-  IsoChannelProbe::Run(*g).m_AbortRequest = 1;
+  g->Abort();
   EXPECT_FALSE(g->PocketPathGenerator(subPaths[0], p));
   EXPECT_EQ(g->GetPocketRun(), nullptr);
   EXPECT_EQ(p.lastPoint, nullptr);

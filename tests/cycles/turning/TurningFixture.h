@@ -12,6 +12,7 @@
 #include "cycles/MachiningCycles.h"
 #include "cycles/turning/TurningFrame.h"
 #include "tests/cycles/CycleCases.h"
+#include "tests/cycles/CycleSetup.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 #include "tests/rig/Recorders.h"
@@ -24,11 +25,20 @@ class TurningFixture : public PositioningFixture {
     InstallMachiningCycles();
     ASSERT_EQ(Exec("G16"), 0);
     iso1 = ch;
-    graphic = &Open(CH_GRAPHIC, 1);
-    graphic->ResetState(-1, 0, 1, 0);
+    OpenGraphic();
+    moves.clear();
+  }
+  // The graphic channel opened on the general parameters as they stand, on the plane Z, X.
+  void OpenGraphic() {
+    graphic = &CycleSetup::ReopenGraphic();
     ASSERT_EQ(On(*graphic, "G16"), 0);
     graphic->PathRecords().Clear();
-    moves.clear();
+  }
+  // ISO 1 opened again on the general parameters as they stand (it copies some of them at its
+  // opening), on the plane Z, X as SetUp leaves it.
+  void ReopenIso1() {
+    CycleSetup::ReopenIso1();
+    ASSERT_EQ(Exec("G16"), 0);
   }
 
   // One block on the given channel.

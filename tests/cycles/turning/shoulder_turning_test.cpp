@@ -5,6 +5,7 @@
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "tests/cycles/turning/TurningFixture.h"
+#include "tests/iso/ChannelSetup.h"
 #include "tests/iso/RunFixture.h"
 
 namespace {
@@ -216,10 +217,12 @@ TEST_F(Shoulder, SingleBlockWaitsAfterEveryMove) {
   iso1->SetToolAndCorrectors(1);
   ch = iso1;
   EXPECT_EQ(CompileOne(*ch, Block("G260.11133", kOutside)), 0);
-  IsoChannelProbe::Position(*ch).m_ExecPos.slot = SLOT_IMMEDIATE;
-  IsoChannelProbe::Position(*ch).m_ExecPos.block = 0;
+  ChannelSetup::StandAtBlock(*ch, SLOT_IMMEDIATE, 0);
   ASSERT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0);
-  IsoChannelProbe::Run(*ch).m_CycleStarted = 0;
+  // The single-block key leaves the continuous run, and the cycle stands stopped.
+  ch->HoldOrStep();
+  ch->CycleStop();
+  ASSERT_EQ(ch->IsContinuous(), 0);
   int r = -1;
   size_t steps = 0;
   bool beyond = false;
@@ -231,11 +234,11 @@ TEST_F(Shoulder, SingleBlockWaitsAfterEveryMove) {
     if (moveCount > steps + 1) beyond = true;
     if (now.t % 20 == 0 && IsoChannelProbe::Run(*ch).m_StepRequest == 0) {
       ++steps;
-      IsoChannelProbe::Run(*ch).m_StepRequest = 1;
+      ch->HoldOrStep();  // the single-block key again: one step
     }
   };
   Play([&] { r = ch->ExecuteBlock(0); }, o);
-  IsoChannelProbe::Run(*ch).m_CycleStarted = 1;
+  ch->CycleStart();
   EXPECT_EQ(r, 0);
   EXPECT_FALSE(beyond);
   EXPECT_EQ(moves.size(), 43u);

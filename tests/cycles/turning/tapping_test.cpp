@@ -18,17 +18,25 @@ class LatheTapping : public TurningFixture {
     TurningFixture::SetUp();
     iso1->SetToolAndCorrectors(1);
     SetGen(gen::RETURN_APPROACH, 2.0);
-    // The spindle is channel axis 3 (letter C) on machine axis 3.
-    for (IsoChannel* c : {iso1, graphic}) {
-      IsoChannelProbe::Axes(*c).m_AxisLetters[3] = 'C';
-      IsoChannelProbe::Axes(*c).m_MachineAxisByLetter['C'] = 3;
-      SetSelector(*c, 23, 3);
-    }
+    for (IsoChannel* c : {iso1, graphic}) Spindle(*c);
     SetAxis(3, axp::DEGREES_PER_REV, 360.0);
     SetAxis(3, axp::RAPID_JOG_SPEED, 6000.0);
     g_CNC.Axes().SetMoveObserver(&RecordWithOutputs, this);
   }
-  void Options(int32_t v) { IsoChannelProbe::Axes(*iso1).m_SpindleOptions = v; }
+  // The spindle is channel axis 3 (letter C) on machine axis 3.
+  static void Spindle(IsoChannel& c) {
+    ASSERT_EQ(c.GetAxisLetter(3), 'C');
+    ASSERT_EQ(c.GetMachineAxisOfLetter('C'), 3);
+    SetSelector(c, 23, 3);
+  }
+  // The spindle options (GEN 60) as ISO 1 takes them at its opening; its tool and spindle
+  // again as SetUp gives them.
+  void Options(int32_t v) {
+    SetGen(gen::SPINDLE_OPTIONS_ISO1, v);
+    ReopenIso1();
+    iso1->SetToolAndCorrectors(1);
+    Spindle(*iso1);
+  }
   // The spindle's direction outputs (M3 bit 6, M4 bit 7 of output byte 1) at each move.
   static void RecordWithOutputs(void* context, const AxesMoveRequest& r) {
     auto* self = static_cast<LatheTapping*>(context);
@@ -158,7 +166,9 @@ TEST_F(LatheTapping, CoupledRunFollowsTheSpindle) {
 // pace; in direct mode the feed is shared with the spindle's travel, so the path feed is
 // sqrt((S x U)^2 + (S x P)^2) for the same Z feed.
 TEST_F(LatheTapping, InterpolatedPathFeedByAxesMode) {
-  IsoChannelProbe::Axes(*graphic).m_SpindleOptions = 4;
+  SetGen(gen::SPINDLE_OPTIONS_ISO1, 4);  // the graphic channel takes ISO 1's at its opening
+  OpenGraphic();
+  Spindle(*graphic);
   SetAxis(3, axp::DEGREES_PER_REV, 1.0);
   const struct {
     int mode;

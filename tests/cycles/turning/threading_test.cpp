@@ -24,8 +24,8 @@ class LatheThreading : public TurningFixture {
     SetGen(gen::RETURN_APPROACH, 2.0);
     // The spindle is channel axis 3 (letter C) on machine axis 3, 360 units a turn.
     for (IsoChannel* c : {iso1, graphic}) {
-      IsoChannelProbe::Axes(*c).m_AxisLetters[3] = 'C';
-      IsoChannelProbe::Axes(*c).m_MachineAxisByLetter['C'] = 3;
+      ASSERT_EQ(c->GetAxisLetter(3), 'C');
+      ASSERT_EQ(c->GetMachineAxisOfLetter('C'), 3);
       SetSelector(*c, 23, 3);
     }
     SetAxis(3, axp::DEGREES_PER_REV, 360.0);
@@ -283,7 +283,7 @@ TEST_F(LatheThreading, HandwheelsCorrectTheRunningPass) {
     g_CNC.SetParam(PAR_AXIS, a, axp::HANDWHEEL_MULTIPLIER, 1.0);
     g_CNC.SetParam(PAR_AXIS, a, axp::HANDWHEEL_DIVISOR, 1000.0);
   }
-  PlcProbe::ModeWord() = 9;
+  g_CNC.Plc().SetModeWord(9);  // handwheel mode
   g_CNC.Plc().SetFlagBit(41, 4, 1);
   const std::string line =
       "G267.111113 X20 Z0 Z-3 A60 X30 Z5 X1 Z0 Z1.5 X0.5 S0 X0 T1 D1 S500 N0 X25";
