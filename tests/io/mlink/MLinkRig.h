@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
@@ -155,14 +156,25 @@ struct MLinkBench {
     ASSERT_TRUE(DriverParked());
   }
 
-  // Runs body on a helper thread (the starting thread) while this thread clocks the network.
+  // Runs body on a helper thread (the starting thread) while this thread clocks the network,
+  // until body has returned: its waits end only on ticks. A loaded host can starve the helper
+  // while this thread races the clock on, so a start gone on too long is told by the wall
+  // clock, far above a sound start, not by a count of cycles.
   void WhileNetworkRuns(const std::function<void()>& body) {
     std::atomic<bool> done{false};
     std::thread helper([&] {
       body();
       done = true;
     });
-    for (int k = 0; k < 100000 && !done; ++k) NetworkCycle();
+    const auto runAway = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    bool reported = false;
+    while (!done) {
+      NetworkCycle();
+      if (!reported && std::chrono::steady_clock::now() > runAway) {
+        ADD_FAILURE() << "the network's start did not end";
+        reported = true;
+      }
+    }
     helper.join();
   }
 
