@@ -11,6 +11,9 @@
 #include "cad/panel/CadMainPanel.h"
 #include "core/params/GeneralParams.h"
 #include "macros/MacroFormCatalogue.h"
+#include "platform/gui/PegButton.h"
+#include "platform/gui/PegPresentationManager.h"
+#include "platform/gui/PegVertList.h"
 #include "tests/cad/CadEditorFixture.h"
 #include "tests/cad/GivenValues.h"
 #include "tests/ui/ScreenFixture.h"
@@ -179,9 +182,10 @@ TEST_F(CadPanelMacros, SelectMacroTiesTheNewMacroToItsOwnProfiles) {
 }
 
 // "Add Macro" at the root, then the keyboard's own keys as the window hands them to the kernel
-// (scan codes, press and release): Esc leaves the selection screen; Tab to the top family,
-// Enter, Tab into its list, Down, Enter picks that macro for the macro window. A window still
-// up after the keys is ended by a message, so that the test fails rather than waits.
+// (scan codes, press and release): Esc leaves the selection screen; the top family holds the
+// first focus, so Enter opens its list at once; Tab past the other family into the list, Down,
+// Enter picks that macro for the macro window. A window still up after the keys is ended by a
+// message, so that the test fails rather than waits.
 TEST_F(CadPanelMacros, TheSelectionScreenTakesTheKeyboardsKeys) {
   constexpr uint16_t kTab = 0x0F, kEnter = 0x1C, kEsc = 0x01, kDown = 0xE050, kF2 = 0x3C;
   auto type = [](std::initializer_list<uint16_t> scans) {
@@ -226,24 +230,32 @@ TEST_F(CadPanelMacros, TheSelectionScreenTakesTheKeyboardsKeys) {
 
   stuck = false;
   int32_t chosen = 0;
+  bool topFamilyFirst = false, inList = false;
   Probe pick([&] {
     MacroSelectionScreen* s = selection();
-    PegThing* row = s ? MacroSelectionScreenProbe::MacroList(s)->GetSelected() : nullptr;
-    if (row) chosen = row->Id();
+    PegVertList* list = s ? MacroSelectionScreenProbe::MacroList(s) : nullptr;
+    PegThing* row = list ? list->GetSelected() : nullptr;
+    if (row && list->IndexOf(row) == 1) chosen = row->Id();
+    PegThing* focus = Pm()->GetInputFocus();
+    inList = list && (focus == list || list->IsAncestorOf(focus));
     type({kEnter});
     end.Queue();
   });
   Probe walk([&] {
-    if (!selection()) return;
-    type({kTab, kTab, kEnter, kTab, kTab, kDown});
+    MacroSelectionScreen* s = selection();
+    if (!s) return;
+    topFamilyFirst = Pm()->GetInputFocus() == MacroSelectionScreenProbe::FamilyButton(*s, 6);
+    type({kEnter, kTab, kTab, kDown});
     pick.Queue();
   });
   type({kF2});
   walk.Queue();
   Run();
   w->WaitDrawing();
+  EXPECT_TRUE(topFamilyFirst) << "the first focus is not on the top family";
+  EXPECT_TRUE(inList) << "Tab did not reach the macro list";
   EXPECT_FALSE(stuck) << "Enter did not confirm the macro";
-  ASSERT_GT(chosen, 0);
+  ASSERT_GT(chosen, 0) << "Down did not move to the list's second macro";
   EXPECT_EQ(std::string(Panel()->Form().name), "G" + std::to_string(chosen));
   ConfirmMacroWindow();
   ASSERT_EQ(w->Piece().Macros().size(), 1u);
