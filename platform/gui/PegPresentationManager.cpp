@@ -201,8 +201,16 @@ void PegPresentationManager::EndModal(PegThing* window, SIGNED result) {
     }
 }
 
+PegPresentationManager::Watch::Watch(PegThing* what) : m_what(what) {
+  if (what) PegThing::Presentation()->m_watches.push_back(this);
+}
+
+PegPresentationManager::Watch::~Watch() { std::erase(PegThing::Presentation()->m_watches, this); }
+
 void PegPresentationManager::Forget(PegThing* dying) {
   std::erase(m_graveyard, dying);
+  for (Watch* w : m_watches)
+    if (w->m_what == dying) w->m_what = nullptr;
   for (ModalRun* run : m_modal)
     if (run->window == dying) {
       run->done = true;

@@ -52,6 +52,23 @@ class PegPresentationManager : public PegThing {
   void EndModal(ModalRun* run);
   void EndModal(PegThing* window, SIGNED result);
 
+  // A pointer to an object that the manager clears when the object dies: for a caller that
+  // keeps an object across a modal run, during which that object may be closed. Lives on the
+  // caller's stack, GUI thread.
+  class Watch {
+   public:
+    explicit Watch(PegThing* what);
+    ~Watch();
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+    // The object, or null once it has died.
+    PegThing* Get() const { return m_what; }
+
+   private:
+    friend class PegPresentationManager;
+    PegThing* m_what;
+  };
+
   // Called by every object as it dies: forgets every reference to it.
   void Forget(PegThing* dying);
   // A subtree leaves the screen: the focus moves out of it and remembered foci inside are dropped.
@@ -72,4 +89,5 @@ class PegPresentationManager : public PegThing {
   PegRect m_invalid;
   std::vector<PegThing*> m_graveyard;
   std::vector<ModalRun*> m_modal;
+  std::vector<Watch*> m_watches;
 };

@@ -11,10 +11,15 @@
 #include "cad/panel/CadMainPanel.h"
 #include "core/params/GeneralParams.h"
 #include "macros/MacroFormCatalogue.h"
+#include "platform/gui/PegButton.h"
+#include "platform/gui/PegPresentationManager.h"
+#include "platform/gui/PegVertList.h"
 #include "tests/cad/CadEditorFixture.h"
 #include "tests/cad/GivenValues.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/program/MacroSelectionProbe.h"
 #include "ui/frame/ScreenRegistry.h"
+#include "ui/program/MacroSelectionScreen.h"
 #include "ui/widgets/ChoiceItems.h"
 
 using namespace cad;
@@ -174,6 +179,87 @@ TEST_F(CadPanelMacros, SelectMacroTiesTheNewMacroToItsOwnProfiles) {
   ASSERT_EQ(piece.Macros().size(), 3u);
   EXPECT_TRUE(piece.Macros()[0]->RefProfiles().empty());
   EXPECT_EQ(piece.Macros()[0]->GetSelected(), 0);
+}
+
+// "Add Macro" at the root, then the keyboard's own keys as the window hands them to the kernel
+// (scan codes, press and release): Esc leaves the selection screen; the top family holds the
+// first focus, so Enter opens its list at once; Tab past the other family into the list, Down,
+// Enter picks that macro for the macro window. A window still up after the keys is ended by a
+// message, so that the test fails rather than waits.
+TEST_F(CadPanelMacros, TheSelectionScreenTakesTheKeyboardsKeys) {
+  constexpr uint16_t kTab = 0x0F, kEnter = 0x1C, kEsc = 0x01, kDown = 0xE050, kF2 = 0x3C;
+  auto type = [](std::initializer_list<uint16_t> scans) {
+    for (uint16_t s : scans) {
+      krn::InjectKey(s, true, 0);
+      krn::InjectKey(s, false, 0);
+    }
+  };
+  auto selection = [] { return dynamic_cast<MacroSelectionScreen*>(FrontWindow()); };
+  // Looks behind the answer that the screen posts itself for its last key; whatever still
+  // stands in front of the root window then is cancelled, one window a look.
+  bool stuck = false;
+  int looks = 0;
+  Probe end([&] {
+    if (++looks == 1) return end.Queue();
+    PegThing* front = FrontWindow();
+    if (front == Root() || looks > 8) {
+      looks = 0;
+      return;
+    }
+    stuck = true;
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, front, gui::ID_CANCEL));
+    end.Queue();
+  });
+  CadEditorWindow* w = OpenNew();
+  ASSERT_NE(w, nullptr);
+
+  bool shown = false;
+  Probe leave([&] {
+    shown = selection() != nullptr;
+    if (!shown) return;
+    type({kEsc});
+    end.Queue();
+  });
+  type({kF2});
+  leave.Queue();
+  Run();
+  w->WaitDrawing();
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(stuck) << "Esc did not leave the selection screen";
+  EXPECT_EQ(MacroWindows(), 0);
+
+  stuck = false;
+  int32_t chosen = 0;
+  bool topFamilyFirst = false, inList = false;
+  Probe pick([&] {
+    MacroSelectionScreen* s = selection();
+    PegVertList* list = s ? MacroSelectionScreenProbe::MacroList(s) : nullptr;
+    PegThing* row = list ? list->GetSelected() : nullptr;
+    if (row && list->IndexOf(row) == 1) chosen = row->Id();
+    PegThing* focus = Pm()->GetInputFocus();
+    inList = list && (focus == list || list->IsAncestorOf(focus));
+    type({kEnter});
+    end.Queue();
+  });
+  Probe walk([&] {
+    MacroSelectionScreen* s = selection();
+    if (!s) return;
+    topFamilyFirst = Pm()->GetInputFocus() == MacroSelectionScreenProbe::FamilyButton(*s, 6);
+    type({kEnter, kTab, kTab, kDown});
+    pick.Queue();
+  });
+  type({kF2});
+  walk.Queue();
+  Run();
+  w->WaitDrawing();
+  EXPECT_TRUE(topFamilyFirst) << "the first focus is not on the top family";
+  EXPECT_TRUE(inList) << "Tab did not reach the macro list";
+  EXPECT_FALSE(stuck) << "Enter did not confirm the macro";
+  ASSERT_GT(chosen, 0) << "Down did not move to the list's second macro";
+  EXPECT_EQ(std::string(Panel()->Form().name), "G" + std::to_string(chosen));
+  ConfirmMacroWindow();
+  ASSERT_EQ(w->Piece().Macros().size(), 1u);
+  EXPECT_EQ(w->Piece().Macros()[0]->GetIsoText().rfind("G" + std::to_string(chosen), 0), 0u);
 }
 
 // Enter on a macro edits its call in the macro window: confirmed, the call is the window's;

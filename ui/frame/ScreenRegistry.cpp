@@ -4,6 +4,7 @@
 #include <atomic>
 #include <string>
 
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 
@@ -66,8 +67,10 @@ SIGNED Run(std::string_view id, const ScreenArgs& args, PegThing* returnTo) {
   if (!k || !k->modal || !k->make) return 0;
   auto* window = dynamic_cast<PegWindow*>(k->make(args));
   if (!window) return 0;
+  // The opener may be closed while the screen runs: the focus goes back only to one that lives.
+  PegPresentationManager::Watch opener(returnTo);
   const SIGNED result = window->Execute();
-  if (returnTo) g_MainFrame.ShowScreen(returnTo);
+  if (opener.Get()) g_MainFrame.ShowScreen(opener.Get());
   return result;
 }
 

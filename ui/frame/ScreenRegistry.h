@@ -6,7 +6,8 @@
 // A screen opened here is added to its parent and takes the input focus; when it closes, the
 // frame's registry of open screens gives the focus back to the screen registered before it (the
 // opener). A modal kind runs until it ends and the focus goes back to the screen named on the
-// call. GUI thread only, except the start-up registration, which runs before the GUI thread.
+// call, when that screen still exists. GUI thread only, except the start-up registration, which
+// runs before the GUI thread.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +52,8 @@ int32_t LiveCount(std::string_view id);
 // Builds the screen, adds it to args.parent (the root window when none) and gives it the input
 // focus; nullptr for an unknown or modal id.
 PegThing* Open(std::string_view id, const ScreenArgs& args);
-// Runs a modal kind and gives the focus back to `returnTo`; its result, or 0 for an unknown id.
+// Runs a modal kind and gives the focus back to `returnTo` unless that died meanwhile; its
+// result, or 0 for an unknown id.
 SIGNED Run(std::string_view id, const ScreenArgs& args, PegThing* returnTo);
 
 // A kind built as `new Screen(0, 35, parent)` that takes the opener's flag (the least screens).

@@ -113,7 +113,27 @@ void FileManagerScreen::Refresh() {
   m_Rows.clear();
   ReadFolder();
   SortRows();
-  ShowList(false);
+  // While the screen holds the focus the new list takes it, so that the arrows go on working.
+  ShowList(true);
+}
+
+// Made current again by the frame (a screen it opened has closed, or the operator came back):
+// the listing is read again and the focus stays in the list, on the file an editor was opened
+// on from here once it is listed (a new one is listed only after its save), else on the row
+// it had.
+void FileManagerScreen::RefreshOnReturn() {
+  const std::wstring had = Selected() ? Selected()->GetName() : L"";
+  Refresh();
+  if (!m_OpenedName.empty() && m_OpenedFolder == m_Folder && SelectEntry(m_OpenedName.c_str()))
+    m_OpenedName.clear();
+  else if (!had.empty())
+    SelectEntry(had.c_str());
+}
+
+void FileManagerScreen::OpenEditorOn(const std::wstring& name, int32_t mode) {
+  m_OpenedFolder = m_Folder;
+  m_OpenedName = name;
+  g_MainFrame.OpenEditor(mode);
 }
 
 void FileManagerScreen::ReadFolder() {
@@ -266,7 +286,7 @@ SIGNED FileManagerScreen::Message(const PegMessage& mesg) {
       if (!m_CadOwner) g_MainFrame.UnregisterScreen(this, 1);
       return ListScreen::Message(mesg);
     case gui::MSG_CURRENT:
-      Refresh();
+      RefreshOnReturn();
       RestorePasteCaption();
       return 0;
     case gui::MSG_KEY:
@@ -467,10 +487,10 @@ void FileManagerScreen::OpenSelected() {
   }
   switch (m_Purpose) {
     case EditProgram:
-      if (IsoEditorScreen::GetInstanceCount() < 2) g_MainFrame.OpenEditor(5);
+      if (IsoEditorScreen::GetInstanceCount() < 2) OpenEditorOn(name, 5);
       break;
     case EditFile:
-      if (IsoEditorScreen::GetInstanceCount() < 2) g_MainFrame.OpenEditor(7);
+      if (IsoEditorScreen::GetInstanceCount() < 2) OpenEditorOn(name, 7);
       break;
     case Drawing:
       if (m_CadOwner) {
@@ -479,7 +499,7 @@ void FileManagerScreen::OpenSelected() {
           MessageQueue()->Push(PegMessage(cad::MSG_FILE_CHOSEN, m_CadOwner));
         }
       } else if (screens::LiveCount("cad.editor") == 0) {
-        g_MainFrame.OpenEditor(9);
+        OpenEditorOn(name, 9);
       }
       break;
     case ChooseProgram:
@@ -562,9 +582,9 @@ void FileManagerScreen::NewFile() {
   g_MainFrame.SetEditFileName(m_Folder.c_str());
   g_MainFrame.SetEditSuffix(suffix.c_str());
   if (m_Purpose == EditProgram || m_Purpose == EditFile) {
-    if (IsoEditorScreen::GetInstanceCount() < 2) g_MainFrame.OpenEditor(3);
+    if (IsoEditorScreen::GetInstanceCount() < 2) OpenEditorOn(suffix.substr(1), 3);
   } else if (m_Purpose == Drawing) {
-    if (screens::LiveCount("cad.editor") == 0) g_MainFrame.OpenEditor(8);
+    if (screens::LiveCount("cad.editor") == 0) OpenEditorOn(suffix.substr(1), 8);
   }
 }
 

@@ -70,6 +70,7 @@ class FileManagerScreen : public ListScreen {
 
  private:
   // Listing.
+  void RefreshOnReturn();
   void ReadFolder();
   void SortRows();
   uint64_t ReadFreeSpace();
@@ -87,6 +88,7 @@ class FileManagerScreen : public ListScreen {
   void Box(int32_t title, int32_t text, const wchar_t* extra = nullptr);
   void SetSoftKeys();
   // Operations.
+  void OpenEditorOn(const std::wstring& name, int32_t mode);
   void ToggleMark();
   void MarkAll();
   bool CountMarked();
@@ -126,6 +128,8 @@ class FileManagerScreen : public ListScreen {
   uint8_t* m_OpenerFlag;
   PegThing* m_Owner;
   std::wstring m_Folder;
+  // The file an editor was opened on from here (its folder and listed name).
+  std::wstring m_OpenedFolder, m_OpenedName;
   uint8_t m_Remember;
   std::wstring m_Home;
   char* m_FolderResult = nullptr;

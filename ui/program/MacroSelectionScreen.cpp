@@ -26,6 +26,7 @@ constexpr int32_t kTitle = 1109;  // "Select Macro"
 constexpr int32_t kSoftKeys[8] = {708, 709, 710, 711, 712, 713, 714, 715};
 constexpr UCHAR kCaptionColor = 82;
 constexpr uint16_t kFamilyIds[4] = {4, 5, 6, 7};
+constexpr uint16_t kTopFamily = 6;  // the button at the top of the column
 
 int32_t FamilyIndex(int32_t id) { return id >= 4 && id <= 7 ? id - 4 : -1; }
 
@@ -174,10 +175,15 @@ void MacroSelectionScreen::Draw() {
 
 SIGNED MacroSelectionScreen::Message(const PegMessage& mesg) {
   switch (mesg.wType) {
-    case MSG_SHOW:
+    case MSG_SHOW: {
       SetSoftKeys();
       MessageQueue()->Push(PegMessage(kMsgRestore, this));
-      return PegDecoratedWindow::Message(mesg);
+      const SIGNED result = PegDecoratedWindow::Message(mesg);
+      // The operator starts with a family: the top one takes the first focus, not the active
+      // list that the kit's child order would give it.
+      if (PegTextButton* top = FamilyButton(kTopFamily)) g_MainFrame.FocusObject(top);
+      return result;
+    }
     case kMsgRestore:
       RestoreActiveList();
       return 0;

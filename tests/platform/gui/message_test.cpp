@@ -192,6 +192,33 @@ TEST_F(MessageTest, CloseMessageRemovesAndDeletesTheWindowAndItsPendingMessages)
   EXPECT_EQ(Pm()->First(), nullptr);
 }
 
+// A watch kept across a run of the loop: cleared when its object dies (closed through the loop,
+// or deleted), kept while the object lives, on the screen or not.
+TEST_F(MessageTest, AWatchIsClearedWhenItsObjectDies) {
+  bool alive = false;
+  auto* closed = new Dialog(&alive);
+  auto* kept = new RecordingWindow(PegRect(0, 35, 799, 529));
+  auto* detached = new RecordingWindow(PegRect(0, 35, 799, 529));
+  auto* deleted = new PegThing();
+  Pm()->Add(closed);
+  Pm()->Add(kept);
+  PegPresentationManager::Watch watchClosed(closed), watchKept(kept), watchDetached(detached),
+      watchDeleted(deleted);
+  {
+    PegPresentationManager::Watch gone(kept);  // a watch may end before its object
+  }
+  PegThing::MessageQueue()->Push(PegMessage(MSG_CLOSE, closed));
+  RunPending();
+  delete deleted;
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(watchClosed.Get(), nullptr);
+  EXPECT_EQ(watchDeleted.Get(), nullptr);
+  EXPECT_EQ(watchKept.Get(), kept);
+  EXPECT_EQ(watchDetached.Get(), detached);
+  delete detached;
+  EXPECT_EQ(watchDetached.Get(), nullptr);
+}
+
 TEST_F(MessageTest, ShowAndHideArriveWhenAddedToAndRemovedFromTheScreen) {
   auto* root = new PegWindow(PegRect(0, 0, 799, 599), FF_NONE);
   auto* screen = new RecordingWindow(PegRect(0, 35, 799, 529));

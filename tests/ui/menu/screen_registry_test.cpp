@@ -107,6 +107,43 @@ TEST_F(ScreenRegistry, EveryScreenTakesTheFocusAndEscGivesItBackToTheMenu) {
   }
 }
 
+// The opener of a modal screen closes while the screen runs (as the macro selection's CAD
+// panel may): the run's end hands the focus to no dead screen (it once did, a use after free),
+// and the screen the frame brought back on the opener's close keeps it. A live opener gets it.
+TEST_F(ScreenRegistry, AModalRunGivesTheFocusBackOnlyToAnOpenerThatStillLives) {
+  for (bool closeOpener : {false, true}) {
+    SCOPED_TRACE(closeOpener ? "opener closed meanwhile" : "opener open");
+    auto* opener = new TestScreen(642);
+    Root()->Add(opener);
+    g_MainFrame.SetCurrentScreen(opener);
+    Run();
+    ASSERT_TRUE(FocusIn(opener));
+    bool modalUp = false;
+    Probe during{[&] {
+      auto* front = dynamic_cast<PegWindow*>(FrontWindow());
+      modalUp = front && front->IsModal();
+      if (closeOpener) PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, opener));
+      QueueKey(27);
+    }};
+    during.Queue();
+    ScreenArgs args;
+    args.opener = opener;
+    EXPECT_EQ(screens::Run("program.macro_selection", args, opener), gui::ID_CANCEL);
+    Run();
+    EXPECT_TRUE(modalUp);
+    if (closeOpener) {
+      EXPECT_TRUE(FocusIn(menu));
+      EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
+    } else {
+      EXPECT_TRUE(FocusIn(opener));
+      EXPECT_EQ(g_MainFrame.GetCurrentScreen(), opener);
+      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, opener));
+      Run();
+    }
+    EXPECT_EQ(g_MainFrame.GetScreenCount(), 1);
+  }
+}
+
 // The menu's own keys: the screen takes the keys, Esc closes it, the menu stays where it was
 // and the same keys open the screen again.
 TEST_F(ScreenRegistry, MenuKeysOpenScreensThatTakeTheFocusAndGiveItBack) {

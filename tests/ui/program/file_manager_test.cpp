@@ -101,6 +101,20 @@ TEST_F(FileManager, ListsFoldersThenFilesInCodeOrderAndCountsFilesOnly) {
   EXPECT_EQ(flag, 0);
 }
 
+// Every listing replaces the list: the new one takes the focus, so that the arrows move in it
+// after a folder was entered or left (they once reached only the screen, which ignores them).
+TEST_F(FileManager, TheArrowsMoveInTheListingOfAFolderJustEntered) {
+  for (const char* f : {"C:\\ISO\\T\\A", "C:\\ISO\\T\\B"}) WriteBytes(f, "x");
+  FM* fm = Open(FM::EditProgram, L"C:\\ISO");
+  Select(fm, L"T");
+  Keys({gui::KEY_ENTER, gui::KEY_DOWN, gui::KEY_DOWN});
+  ASSERT_EQ(Names(fm), (std::vector<std::wstring>{L"..", L"A", L"B"}));
+  EXPECT_EQ(fm->GetSelectedIndex(), 2);
+  Keys({gui::KEY_UP, gui::KEY_UP, gui::KEY_ENTER, gui::KEY_DOWN});
+  EXPECT_EQ(fm->GetFolder(), L"C:\\ISO");
+  EXPECT_EQ(fm->GetSelectedIndex(), 1);
+}
+
 TEST_F(FileManager, TheSecondRememberingManagerOpensWhereTheFirstWasClosed) {
   CreateDirectoryA("C:\\ISO\\KEEP", nullptr);
   // The first one after start-up may have gone in another test, which may also have left its

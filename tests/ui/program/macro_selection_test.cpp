@@ -133,6 +133,22 @@ TEST_F(MacroSelection, AFamilyFillsItsListOnceAndEnterHandsTheFormBack) {
   EXPECT_EQ(std::string(m_Form->name), "G" + std::to_string(first));
 }
 
+// The keys as the focus takes them: the top family holds the first focus, so Enter fills its
+// list and F1 adds the list's first macro without a Tab (the active list once took the focus
+// first, and Enter and F1 found nothing to act on).
+TEST_F(MacroSelection, TheTopFamilyHasTheFirstFocusSoEnterAndF1ActAtOnce) {
+  MSS* s = Open();
+  EXPECT_EQ(Pm()->GetInputFocus(), MacroSelectionScreenProbe::FamilyButton(*s, 6));
+  Key(gui::KEY_ENTER);
+  PegVertList* list = MacroSelectionScreenProbe::MacroList(s);
+  ASSERT_GT(list->Count(), 0);
+  const int first = list->GetItem(0)->Id();
+  Key(gui::KEY_F1);
+  EXPECT_EQ(ActiveIds(s), (std::vector<int>{first}));
+  Key(gui::KEY_ESC);
+  EXPECT_STREQ(m_Form->name, "");  // Enter went to the family, not to a choice
+}
+
 // The small picture of the macro: G194 takes G184's; a missing one leaves the outline.
 TEST_F(MacroSelection, TheMacroPictureIsTheSmallOneOfItsNumber) {
   std::ifstream shipped(std::string(CNC_TEST_DATA_DIR) + "/C/SYS/IMGBIN/G101.bin", std::ios::binary);
