@@ -23,6 +23,8 @@
 namespace {
 
 constexpr double kTouch = 0.005;
+constexpr uint8_t kXPlus = 0x01, kXMinus = 0x04, kYMinus = 0x40;  // panel byte 3 (input 20)
+constexpr uint8_t kYPlus = 0x02, kStop = 0x04;                     // panel byte 2 (input 19)
 
 class TouchProbe : public ScreenFixture {
  protected:
@@ -47,7 +49,16 @@ class TouchProbe : public ScreenFixture {
       bench.Follow(a);
     }
   }
+  // A dialog a failed check left open is ended while the clock runs: STOP ends a probing move
+  // (only the real-time cycle stops a moving axis, so the dialog's thread cannot leave its move
+  // without ticks), Esc the dialog. The destructor then finds its thread gone.
   void TearDown() override {
+    if (Alive()) {
+      bench.SetPanelByte(2, kStop);
+      Key(gui::KEY_ESC);
+      RunUntil();
+      EXPECT_FALSE(Alive()) << "the dialog did not end";
+    }
     bench.Remove();
     krn::SetThreadCreateFilter(nullptr);
     ScreenFixture::TearDown();
@@ -71,15 +82,17 @@ class TouchProbe : public ScreenFixture {
   }
   static bool Alive() { return TouchProbeScreen::GetInstanceCount() > 0; }
   // Runs the GUI while the clock moves the machine's time until `done` or the dialog has gone.
+  // Each tick waits for the dialog's thread to poll it, as the machine's period leaves it time
+  // to: a thread the host holds back sees the probe as the machine would, not slides that ran
+  // on without it.
   void RunUntil(const std::function<bool()>& done = {}) {
-    WithClock([&] {
-      const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-      while (Alive() && !(done && done()) && std::chrono::steady_clock::now() < guard) {
-        Run();
-        std::this_thread::yield();
-      }
+    PacedClock clock({"Touch Probe"});
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (Alive() && !(done && done()) && std::chrono::steady_clock::now() < guard) {
       Run();
-    });
+      std::this_thread::yield();
+    }
+    Run();
   }
   // The smoothed command arrives a little after the last move's queue has emptied. The touch
   // itself is known to a tick of the touch speed (60 mm/min: 1 µm) and the input's delay.
@@ -104,14 +117,27 @@ class TouchProbe : public ScreenFixture {
     });
     return shown;
   }
+  // True once the dialog's thread is back in its tick wait after a poll begun at `tick` or later
+  // (bounded on the host's time).
+  static bool InItsWait(uint64_t tick) {
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    char name[40];
+    for (;;) {
+      for (int32_t s = 0; s < CNC_THREAD_SLOTS; ++s) {
+        const uint32_t h = g_CNC.GetRegisteredThreadId(s);
+        if (h != 0 && krn::GetThreadName(h, name, sizeof name) && std::string(name) == "Touch Probe" &&
+            krn::PolledSinceTick(h, tick))
+          return true;
+      }
+      if (std::chrono::steady_clock::now() > guard) return false;
+      std::this_thread::yield();
+    }
+  }
   static double Position(int axis) { return CommissioningBench::MachinePosition(axis); }
   static std::wstring Line(TouchProbeScreen* d, TouchProbeScreen::Line l) { return Text(d->Shown(l)); }
 
   CommissioningBench bench;
 };
-
-constexpr uint8_t kXPlus = 0x01, kXMinus = 0x04, kYMinus = 0x40;  // panel byte 3 (input 20)
-constexpr uint8_t kYPlus = 0x02;                                   // panel byte 2 (input 19)
 
 // X+ and Y- held together: X+ is tested first. The probe meets the face at 20; the axis ends
 // there less the positive probe offset, and the dialog closes by itself.
@@ -215,6 +241,57 @@ TEST_F(TouchProbe, ARadioProbeThatIsNotReadyIsReportedUntilEsc) {
   Key(gui::KEY_ESC);
   RunUntil();
   EXPECT_FALSE(Alive());
+}
+
+// The dialog goes while its thread waits for a choice or shows an error, and no tick comes:
+// the thread leaves its wait by itself and the destructor's wait for it ends.
+TEST_F(TouchProbe, TheDialogThatGoesEndsItsWaitingThreadWithoutTicks) {
+  struct Case {
+    const char* name;
+    bool error;
+  };
+  for (const Case& c : {Case{"waiting for a key", false}, Case{"an error on show", true}}) {
+    SCOPED_TRACE(c.name);
+    SetAxis(0, 17, c.error ? 0 : 1e6);
+    g_CNC.ApplyAxisParams(0);
+    Fit(0, 20.0, 1);
+    TouchProbeScreen* d = Open();
+    if (c.error) {
+      bench.SetPanelByte(3, kXPlus);
+      RunUntil([&] { return Line(d, TouchProbeScreen::kStatus1) == L"ERROR: Touching INTERRUPTED!"; });
+      bench.SetPanelByte(3, 0);
+    }
+    ASSERT_TRUE(Alive());
+    const uint64_t tick = krn::TickCount();
+    ASSERT_TRUE(InItsWait(tick));
+    delete d;
+    EXPECT_FALSE(Alive());
+    EXPECT_EQ(krn::TickCount(), tick);
+  }
+}
+
+// A search that meets nothing stands at its end waiting for the touch. Esc does not stop the
+// move (nor the close of the dialog, which waits for it); STOP interrupts it, and the Esc given
+// meanwhile closes the dialog.
+TEST_F(TouchProbe, OnlyStopEndsASearchThatMeetsNothingAndTheEscGivenMeanwhileClosesTheDialog) {
+  SetAxis(0, 33, 5);  // a short search
+  Fit(0, 1000.0, 1);
+  TouchProbeScreen* d = Open();
+  bench.SetPanelByte(3, kXPlus);
+  RunUntil([&] { return Position(0) >= 5.0 - kTouch; });
+  bench.SetPanelByte(3, 0);
+  EXPECT_EQ(Line(d, TouchProbeScreen::kStatus1), L"Touching in progress...");
+  ASSERT_TRUE(Alive());
+  Key(gui::KEY_ESC);
+  const uint64_t tick = krn::TickCount();
+  RunUntil([&] { return krn::TickCount() > tick + 500; });
+  ASSERT_TRUE(Alive());
+  EXPECT_EQ(Line(d, TouchProbeScreen::kStatus1), L"Touching in progress...");
+  bench.SetPanelByte(2, kStop);
+  RunUntil();
+  EXPECT_FALSE(Alive());
+  bench.SetPanelByte(2, 0);
+  EXPECT_NEAR(Position(0), 5.0, kTouch);
 }
 
 TEST_F(TouchProbe, WithoutItsThreadTheDialogClosesAtOnce) {
