@@ -31,8 +31,10 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/CNC.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 
@@ -161,6 +163,26 @@ struct Runner {
   std::function<std::vector<double>(int axis)> targets;
   std::function<void(IsoChannel&)> after;  // may be empty
 };
+
+// The runner of a fixture that runs single blocks on ISO 1 ("iso1", the default) and on the
+// graphic channel ("graphic") and records ISO 1's moves only.
+inline Runner Iso1AndGraphic(IsoChannel* iso1, IsoChannel* graphic, std::function<void()> clear,
+                             std::function<int(IsoChannel&, const std::string&)> runBlock,
+                             std::function<std::vector<std::string>()> iso1Moves) {
+  Runner r;
+  r.channel = [iso1, graphic](const std::string& name) -> IsoChannel* {
+    if (name.empty() || name == "iso1") return iso1;
+    return name == "graphic" ? graphic : nullptr;
+  };
+  r.setGen = [](gen::Number n, double v) { g_CNC.SetParam(PAR_GENERAL, 0, n, v); };
+  r.clear = std::move(clear);
+  r.runBlock = std::move(runBlock);
+  r.moves = [iso1, iso1Moves = std::move(iso1Moves)](IsoChannel& c) {
+    EXPECT_EQ(&c, iso1) << "only ISO 1's moves are recorded";
+    return iso1Moves();
+  };
+  return r;
+}
 
 // The case's run on its channel; -1 when the fixture cannot run it.
 inline int RunOne(const Case& c, const Runner& r, IsoChannel& ch) {

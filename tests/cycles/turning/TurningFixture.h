@@ -113,19 +113,10 @@ class TurningFixture : public PositioningFixture {
   // The cycle case driver's side of the lathe: ISO 1 ("iso1", the default) and the graphic
   // channel ("graphic") run blocks through On; the moves are ISO 1's, as Moves() writes them.
   cycle_cases::Runner CaseRunner() {
-    cycle_cases::Runner r;
-    r.channel = [this](const std::string& name) -> IsoChannel* {
-      if (name.empty() || name == "iso1") return iso1;
-      return name == "graphic" ? graphic : nullptr;
-    };
-    r.setGen = [](gen::Number n, double v) { g_CNC.SetParam(PAR_GENERAL, 0, n, v); };
-    r.clear = [this] { moves.clear(); };
-    r.runBlock = [this](IsoChannel& c, const std::string& line) { return On(c, line); };
-    r.moves = [this](IsoChannel& c) {
-      EXPECT_EQ(&c, iso1) << "only ISO 1's moves are recorded";
-      return Moves();
-    };
-    return r;
+    return cycle_cases::Iso1AndGraphic(
+        iso1, graphic, [this] { moves.clear(); },
+        [this](IsoChannel& c, const std::string& line) { return On(c, line); },
+        [this] { return Moves(); });
   }
 
   static constexpr int Zc = 2, Xc = 0;
