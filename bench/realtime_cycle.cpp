@@ -25,6 +25,7 @@ double g_TickFraction = 0.0;
 void ConfigureEightAxes(CNC& cnc) {
   CncProbe::TickPeriod(cnc) = 1.0;
   CncProbe::Params(cnc).appliedGeneral[21] = 1.0;
+  CncProbe::AppliedParamsWritten(cnc);
   cnc.SetParam(PAR_GENERAL, 0, 21, 1.0);
   cnc.Plc().Init_Module();
   CncProbe::MLinkFlags(cnc) = 1;

@@ -375,6 +375,11 @@ class CNC {
   double GetParam(int32_t file, int32_t index, int32_t number);
   void SetParam(int32_t file, int32_t index, int32_t number, double value);
   double GetAppliedParam(int32_t file, int32_t index, int32_t number);
+  // Counts the writes of the applied copies (general and axis), so that the real-time side may
+  // keep the values it reads and take them again only after a change.
+  uint32_t GetAppliedParamsVersion() const {
+    return m_AppliedParamsVersion.load(std::memory_order_acquire);
+  }
   double GetParamByNumber(int32_t n);
   void SetParamByNumber(int32_t n, double value);
   int32_t LoadParamFile(int32_t file);
@@ -479,6 +484,7 @@ class CNC {
   std::atomic<int32_t> m_BiosStopRequest;
   std::atomic<int32_t> m_SupervisionEnable;
   std::atomic<int32_t> m_ParamsReset;
+  std::atomic<uint32_t> m_AppliedParamsVersion{0};  // bumped inside the scheduler lock
   // Latches of the supervision: keep a warning or a panel function from repeating every turn.
   int32_t m_ToolClampLatch = 0;
   int32_t m_DroLatch = 1;

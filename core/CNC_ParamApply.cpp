@@ -184,6 +184,7 @@ void CNC::ApplyParamFile(int32_t file) {
     case PAR_GENERAL: {
       krn::SchedulerGuard rt;  // the cycle reads the applied copy
       std::memcpy(m_Params.appliedGeneral, m_Params.general, sizeof m_Params.general);
+      m_AppliedParamsVersion.fetch_add(1, std::memory_order_release);
     }
       ApplyGeneral(*this);
       break;
@@ -211,6 +212,7 @@ void CNC::ApplyAxisParams(int32_t axis) {
   {
     krn::SchedulerGuard rt;
     std::memcpy(m_Params.appliedAxis[axis], m_Params.axis[axis], sizeof m_Params.axis[axis]);
+    m_AppliedParamsVersion.fetch_add(1, std::memory_order_release);
   }
   for (const AxisSetting& s : kAxisSettings)
     m_AxesModule.SetAxisParam(axis, s.id, SettingValue(*this, axis, s));

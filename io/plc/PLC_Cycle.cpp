@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/params/AxisParams.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcCycleMath.h"
 
@@ -25,6 +24,7 @@ uint8_t StatusEdges(bool now, bool before, uint8_t onBit, uint8_t offBit) {
 }  // namespace
 
 void PLC_Module::Cycle() {
+  TakeAppliedParams();
   ConditionInputs();
   EvaluatePanelKeys();
   m_ElapsedTime += m_CycleTime;
@@ -39,6 +39,14 @@ void PLC_Module::Cycle() {
   KeepPreviousImages();
   m_FirstCycle = 0;
   ApplyOutputForcing();
+}
+
+// The writers of the applied copies hold the real-time lock, so no copy changes within a cycle.
+void PLC_Module::TakeAppliedParams() {
+  uint32_t version = g_CNC.GetAppliedParamsVersion();
+  if (version == m_ParamsVersion) return;
+  LoadPlcParams(m_Par);
+  m_ParamsVersion = version;
 }
 
 // ---- Inputs -------------------------------------------------------------------------------------
@@ -137,11 +145,9 @@ void PLC_Module::FormRecordEdges() {
 // ---- Axis standstill watch ----------------------------------------------------------------------
 
 void PLC_Module::WatchStandstill() {
-  for (int32_t a = 0; a < PLC_AXES; ++a) {
-    int32_t selector = axp::AppliedInt(a, axp::SCALE_ALARM_COUNTER);
-    int32_t timeout = axp::AppliedInt(a, axp::SCALE_ALARM_MS);
-    if (selector >= 1 && timeout >= 1) WatchAxisStandstill(a, selector, timeout);
-  }
+  for (int32_t a = 0; a < PLC_AXES; ++a)
+    if ((m_Par.standstillAxes >> a) & 1)
+      WatchAxisStandstill(a, m_Par.scaleAlarmCounter[a], m_Par.scaleAlarmMs[a]);
 }
 
 // An axis whose encoder moves while its counter word stands still drifts on its own. Without
@@ -149,9 +155,9 @@ void PLC_Module::WatchStandstill() {
 // would otherwise never come within 2.0 of its record and raise the alarm.
 void PLC_Module::WatchAxisStandstill(int32_t axis, int32_t selector, int32_t timeoutMs) {
   double x = static_cast<double>(m_Temporary[PLC_U_ENCODER_COUNT + axis]) *
-             axp::Applied(axis, axp::UNITS_PER_REV) / axp::Applied(axis, axp::ENCODER_PPR) *
-             axp::Applied(axis, axp::ENCODER_PULLEY) /
-             axp::Applied(axis, axp::SCREW_PULLEY_ENCODER);
+             m_Par.unitsPerRev[axis] / m_Par.encoderPpr[axis] *
+             m_Par.encoderPulley[axis] /
+             m_Par.screwPulleyEncoder[axis];
   if (!std::isfinite(x)) return;
   int32_t counter = selector < PLC_TEMPORARIES - 179 ? m_Temporary[179 + selector] : 0;
   uint32_t now = NowMs();

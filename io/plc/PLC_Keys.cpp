@@ -5,7 +5,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcCycleMath.h"
 
@@ -132,7 +131,7 @@ void PLC_Module::FillKeyTable(int32_t layout) {
 // ---- Key number of the cycle --------------------------------------------------------------------
 
 void PLC_Module::EvaluatePanelKeys() {
-  int32_t layout = gen::AppliedInt(gen::CNC_KEYBOARD);
+  int32_t layout = m_Par.keyboard;
   int32_t key = m_Temporary[PLC_U_PANEL_KEY] & 0xFF;
   if (layout == 3) key = TakeLayout3Keys(key);
   if (layout == 5 || layout == 6) MirrorLayout56Keys();
@@ -176,7 +175,7 @@ int32_t PLC_Module::KeyFromPanelInputs(int32_t layout) const {
 // A held key repeats after 500 ms and then every 100 ms; another key waits for the release.
 void PLC_Module::HandleKey(int32_t key, int32_t layout) {
   int32_t column = (FlagBit(2, 3) ? 1 : 0) +
-                   ((gen::AppliedInt(gen::ISO_OPTIONS) & 2048) && FlagBit(19, 3) ? 2 : 0);
+                   ((m_Par.isoOptions & 2048) && FlagBit(19, 3) ? 2 : 0);
   PlcKeyState& k = m_KeyState;
   if (key != 0 && k.held == 0) {
     k.held = key;

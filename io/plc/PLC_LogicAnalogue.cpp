@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/params/AxisParams.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcCycleMath.h"
 #include "motion/AxisSettings.h"
@@ -44,7 +43,7 @@ bool PLC_Module::PositionAnalogueAxis(int32_t axis) {
   int32_t value = AnalogueSetPoint(axis, error, &direction);
   value = ApplyOutputMode(axis, value, direction);
   U(110 + axis) = direction;
-  rec.setPoint = Narrow(static_cast<int64_t>(value) + axp::AppliedInt(axis, axp::ANALOG_OFFSET));
+  rec.setPoint = Narrow(static_cast<int64_t>(value) + m_Par.analogOffset[axis]);
   if (rec.positioningMode & 4) DriveAnalogueDirectionOutputs(axis, direction);
   return true;
 }

@@ -1,6 +1,5 @@
 // The emergency chain of the built-in logic (emergency input, drive ready, the safety inputs
 // of byte 5) and the masking of the outputs while the CNC is in emergency.
-#include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcCycleMath.h"
 
@@ -22,12 +21,12 @@ bool IsInactive(bool input, int32_t polarity) {
 
 void PLC_Module::RunEmergencyChain(const PlcLogicContext& ctx) {
   if (FlagBit(0, 7)) g_CNC.SetEmergency(1);
-  int32_t gen90 = gen::AppliedInt(gen::EMERGENCY1_TYPE);
+  int32_t gen90 = m_Par.emergency1Type;
   if (IsInactive(InBit(2, 0), gen90) || InBit(0, 4) || !InBit(22, 4))
     RaiseEmergency(kEmergencyInput);
   // GEN 92 bit 2: the drive inputs count only while the drives are switched on (O 1.4).
   if ((ctx.gen92 & 4) && !OutBit(1, 4)) return;
-  int32_t gen91 = gen::AppliedInt(gen::EMERGENCY2_TYPE);
+  int32_t gen91 = m_Par.emergency2Type;
   if (!CheckDriveReady(gen91) && (ctx.gen92 & 8)) CheckSafetyInputs(ctx, gen91);
   if (ctx.gen165 != 0 && InBit(4, 7) && IsInactive(InBit(5, 7), gen91))
     RaiseEmergency(kSafetyInputs[3]);

@@ -3,8 +3,6 @@
 // logical outputs to the machine.
 #include <cstring>
 
-#include "core/params/AxisParams.h"
-#include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcCycleMath.h"
 #include "motion/AxisSettings.h"
@@ -75,26 +73,26 @@ void PLC_Module::RunBuiltinLogic() {
 }
 
 void PLC_Module::ReadLogicContext(PlcLogicContext& ctx) {
-  ctx.layout = gen::AppliedInt(gen::CNC_KEYBOARD);
+  ctx.layout = m_Par.keyboard;
   ctx.spindle = MachineAxisOf(*m_Channel, m_Channel->GetSpindleAxis());
   int32_t select = m_Channel->GetSpindleSelect();
   ctx.spindleSelect = select >= 0 ? MachineAxisOf(*m_Channel, select) : ctx.spindle;
   ctx.spindleOptions = m_Channel->GetSpindleOptions();
   ctx.gen110 = m_Channel->GetGenParam110();
-  ctx.maxSpeed1 = ctx.spindle >= 0 ? axp::AppliedInt(ctx.spindle, axp::SPINDLE_RPM_HIGH) : 0;
-  ctx.maxSpeed2 = ctx.spindle >= 0 ? axp::AppliedInt(ctx.spindle, axp::SPINDLE_RPM_LOW) : 0;
-  ctx.gen130 = gen::AppliedInt(gen::GEAR_CHANGE_TYPE);
-  ctx.gen135 = gen::AppliedInt(gen::TOOL_CLAMP_TYPE);
-  ctx.gen165 = gen::AppliedInt(gen::TABLE_HOMING_GATED);
-  ctx.gen92 = gen::AppliedInt(gen::ALARM_INPUT_MASK);
-  ctx.gen93 = gen::AppliedInt(gen::MASK_GENERIC_INPUTS);
+  ctx.maxSpeed1 = ctx.spindle >= 0 ? m_Par.spindleRpmHigh[ctx.spindle] : 0;
+  ctx.maxSpeed2 = ctx.spindle >= 0 ? m_Par.spindleRpmLow[ctx.spindle] : 0;
+  ctx.gen130 = m_Par.gearChangeType;
+  ctx.gen135 = m_Par.toolClampType;
+  ctx.gen165 = m_Par.tableHomingGated;
+  ctx.gen92 = m_Par.alarmInputMask;
+  ctx.gen93 = m_Par.maskGenericInputs;
 }
 
 // ---- Cycle inputs -------------------------------------------------------------------------------
 
 void PLC_Module::TakeCycleInputs(const PlcLogicContext& ctx) {
   for (int32_t n = 0; n < m_Sizes.inputs; ++n) m_Input[n] = m_HardwareInput[n];
-  if (gen::AppliedInt(gen::PANEL_REMAP) & 1) RemapPanelInputs();
+  if (m_Par.panelRemap & 1) RemapPanelInputs();
   // Their state went to flag byte 19 with the panel keys.
   if (ctx.layout == 5 || ctx.layout == 6) {
     PutBit(m_Input, 18, 7, false);
@@ -143,10 +141,10 @@ void PLC_Module::UpdateStatusFlags() {
 // U15 above GEN 45 sets F 14.5; it clears only at GEN 45 - GEN 47 or below.
 void PLC_Module::UpdateAnalogueFlag() {
   double value = m_Temporary[15];
-  double on = gen::Applied(gen::FAN_TEMPERATURE);
+  double on = m_Par.fanTemperature;
   if (value > on)
     PutFlag(14, 5, true);
-  else if (value <= on - gen::Applied(gen::TEMPERATURE_HYSTERESIS))
+  else if (value <= on - m_Par.temperatureHysteresis)
     PutFlag(14, 5, false);
 }
 
@@ -177,7 +175,7 @@ void PLC_Module::DecodeSelectorSwitches(int32_t gen93) {
 // GEN 214 folds the selector's upper codes onto code 1.
 void PLC_Module::DecodeOverrideSelector() {
   int32_t code = m_Input[1] & 0x0F;
-  int32_t gen214 = gen::AppliedInt(gen::MAX_JOG_STEP);
+  int32_t gen214 = m_Par.maxJogStep;
   bool folded = (gen214 == 100 && code == 6) || (gen214 == 10 && (code == 5 || code == 6)) ||
                 (gen214 == 1 && code >= 4 && code <= 6);
   m_Temporary[18] = folded ? 1 : code;

@@ -4,7 +4,6 @@
 // and O 3.3 (direction). Flags: F 12.0 start, F 12.1 cancel, F 12.2/F 12.3 stop at A/B,
 // F 12.4/F 12.5 manual drive, F 13.0 running, F 13.1 next target (1 = A), F 13.2/F 13.3 end
 // switch I 5.2/I 5.3 reached.
-#include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcCycleMath.h"
 #include "motion/AxisSettings.h"
@@ -27,8 +26,8 @@ double MeasuredPosition(const PlcAxisRecord& rec) { return rec.position - rec.fo
 }  // namespace
 
 void PLC_Module::RunOscillatingAxis() {
-  int32_t q = gen::AppliedInt(gen::OSCILLATION_MODE);
-  int32_t axis = gen::AppliedInt(gen::OSCILLATION_AXIS);
+  int32_t q = m_Par.oscillationMode;
+  int32_t axis = m_Par.oscillationAxis;
   if ((q & 15) != 1 || !IsRecordAxis(axis)) return;
   bool servo = q & 32;
   bool feedback = q & 16;

@@ -2,7 +2,6 @@
 // the spindle and gear inputs with their alarms, the idle timer, and the cycle lamps.
 #include <initializer_list>
 
-#include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcCycleMath.h"
 #include "motion/AxisSettings.h"
@@ -35,7 +34,7 @@ void PLC_Module::DriveSpindleCoolantOutputs(const PlcLogicContext& ctx) {
   PutOut(0, 2, FlagBit(2, 6));
   if (ctx.gen135 != 0) PutOut(0, 6, OutBit(2, 4));
   PutOut(0, 1, OutBit(1, 4) && (OutBit(1, 0) ? true : FlagBit(1, 5)));
-  int32_t gen95 = gen::AppliedInt(gen::DOOR_MANAGEMENT);
+  int32_t gen95 = m_Par.doorManagement;
   if (IsOneOf(gen95, {0, 1, 3, 4})) PutFmd(0, 6, FlagBit(1, 7) && InBit(3, 6));
   if (gen95 == 5) PutFmd(0, 6, FlagBit(1, 7) && FlagBit(19, 0));
 }
@@ -84,7 +83,7 @@ void PLC_Module::RunIdleTimer(const PlcLogicContext& ctx) {
   bool busy = InBit(3, 0) || InBit(3, 1) || OutBit(2, 0) || OutBit(2, 1);
   idle = busy ? 0.0 : idle + m_CycleTime;
   if (idle >= 1000.0 || (InBit(3, 0) && InBit(3, 1))) PutFmd(0, 0, true);
-  int32_t axis = gen::AppliedInt(gen::POT_STOP_AXIS);
+  int32_t axis = m_Par.potStopAxis;
   if (FmdBit(0, 0) && IsRecordAxis(axis)) m_Axes->SetAxisParam(axis, axs::OVERRIDE, 5.0);
 }
 

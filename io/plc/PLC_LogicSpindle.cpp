@@ -3,8 +3,6 @@
 // reset of the spindle alarms (M-function record 0 and the emergency).
 #include <cmath>
 
-#include "core/params/AxisParams.h"
-#include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcCycleMath.h"
 #include "motion/AxisSettings.h"
@@ -68,7 +66,7 @@ void PLC_Module::ApplyConstantCuttingSpeed(int32_t maxSpeed) {
 
 void PLC_Module::OverrideSpindleSpeed(const PlcLogicContext& ctx) {
   int64_t speed = U(12);
-  if (ctx.spindle >= 0 && axp::AppliedInt(ctx.spindle, axp::POTENTIOMETER) != 0) {
+  if (ctx.spindle >= 0 && m_Par.potentiometer[ctx.spindle] != 0) {
     speed = static_cast<int64_t>(SaturateInt(g_CNC.GetSpindleOverride())) * U(12) / 100;
     if (speed > U(13)) speed = U(13);
   }
@@ -81,9 +79,9 @@ void PLC_Module::OverrideSpindleSpeed(const PlcLogicContext& ctx) {
 // interrupted with F 1.7 has no saved positions.
 void PLC_Module::LimitSpindleSpeed() {
   if (FlagBit(1, 7) && m_Channel->IsInterruptionSaved() != 1) return;
-  int32_t gen95 = gen::AppliedInt(gen::DOOR_MANAGEMENT);
+  int32_t gen95 = m_Par.doorManagement;
   if (!((gen95 == 4 && InBit(3, 6)) || (gen95 == 5 && FlagBit(19, 1)))) return;
-  int32_t limit = gen::AppliedInt(gen::DOOR_SPINDLE_LIMIT);
+  int32_t limit = m_Par.doorSpindleLimit;
   if (limit < 1) limit = 50;
   if (U(5) > limit) U(5) = limit;
 }
@@ -95,7 +93,7 @@ int32_t PLC_Module::RampSpindle(const PlcLogicContext& ctx, int32_t maxSpeed) {
     U(7) = FlagBit(0, 4) ? Narrow(command) : 0;
     return U(5);
   }
-  if (gen::AppliedInt(gen::SPINDLE_RAMP_ISO1) == 0) {
+  if (m_Par.spindleRamp == 0) {
     U(7) = Narrow(command);
   } else {
     int64_t target = OutBit(1, 6) ? command : (OutBit(1, 7) ? -command : 0);
@@ -109,11 +107,11 @@ int32_t PLC_Module::RampSpindle(const PlcLogicContext& ctx, int32_t maxSpeed) {
 // Full speed in GEN 62 ms; below GEN 57 the slower slope of GEN 58 when it is set.
 int32_t PLC_Module::SpindleRampStep(int32_t maxSpeed) const {
   int64_t t2 = SaturateInt(2.0 * m_CycleTime);
-  int64_t gen57 = gen::AppliedInt(gen::SPINDLE_KNEE_RPM);
-  int64_t gen58 = gen::AppliedInt(gen::SPINDLE_KNEE_RAMP_MS);
+  int64_t gen57 = m_Par.spindleKneeRpm;
+  int64_t gen58 = m_Par.spindleKneeRampMs;
   if (gen58 != 0 && Abs64(m_Temporary[7] / 100) < gen57) return Narrow(gen57 * 100 * t2 / (gen58 * 2));
   return Narrow(static_cast<int64_t>(maxSpeed) * 100 * t2 /
-                (static_cast<int64_t>(gen::AppliedInt(gen::SPINDLE_RAMP_ISO1)) * 2));
+                (static_cast<int64_t>(m_Par.spindleRamp) * 2));
 }
 
 // The analogue set-point of the spindle axis; without a spindle axis there is no record.
@@ -121,10 +119,10 @@ void PLC_Module::WriteSpindleSetPoint(const PlcLogicContext& ctx, int32_t value,
                                       int32_t maxSpeed) {
   if (!IsRecordAxis(ctx.spindle)) return;
   int64_t a = maxSpeed != 0 ? static_cast<int64_t>(value) * 32767 / maxSpeed : 0;
-  int64_t gain = gen::AppliedInt(gen::SPINDLE_MAX_REFERENCE);
+  int64_t gain = m_Par.spindleMaxReference;
   if (gain == 0) gain = 10000;
   m_AxisRecord[ctx.spindle].setPoint =
-      Narrow(a * gain / 10000 + axp::AppliedInt(ctx.spindle, axp::ANALOG_OFFSET));
+      Narrow(a * gain / 10000 + m_Par.analogOffset[ctx.spindle]);
 }
 
 // F 6.2: measured against programmed speed, in percent.
@@ -140,9 +138,9 @@ void PLC_Module::ResetSpindleAlarms() {
   for (int32_t bit : {1, 2, 3, 4}) PutFmd(0, bit, false);
   PutFmd(1, 2, false);
   if (FmdBit(0, 0)) {
-    int32_t axis = gen::AppliedInt(gen::POT_STOP_AXIS);
+    int32_t axis = m_Par.potStopAxis;
     if (IsRecordAxis(axis))
-      m_Axes->SetAxisParam(axis, axs::OVERRIDE, axp::Applied(axis, axp::POTENTIOMETER));
+      m_Axes->SetAxisParam(axis, axs::OVERRIDE, m_Par.potentiometerValue[axis]);
     PutFmd(0, 0, false);
   }
   for (int32_t bit : {5, 6, 7}) PutFmd(0, bit, false);

@@ -1,6 +1,5 @@
 // Spindle supervision of the built-in logic: minimum speed, speed deviation, load against the
 // tool's limit, overspeed of the spindle and of watched axes, and the standstill flag F 19.2.
-#include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcCycleMath.h"
 #include "motion/AxisSettings.h"
@@ -18,7 +17,7 @@ constexpr int64_t kCouplingGraceMs = 500;
 
 void PLC_Module::SuperviseSpindle(const PlcLogicContext& ctx) {
   uint32_t now = NowMs();
-  int32_t gen211 = gen::AppliedInt(gen::SPINDLE_MIN_OVERRIDE);
+  int32_t gen211 = m_Par.spindleMinOverride;
   if (gen211 >= 0 && gen211 <= 100) U(14) = Narrow(static_cast<int64_t>(U(4)) * gen211 / 100);
   WatchSpindleSpeed(ctx, now);
   WatchSpindleLoad(now);
@@ -34,7 +33,7 @@ bool PLC_Module::IsRampAtTarget() const {
 // The measured speed must stay within GEN 212 percent of the command; GEN 213 ms outside
 // sets M 2.4, F 40.2 and F 3.0.
 void PLC_Module::WatchSpindleSpeed(const PlcLogicContext& ctx, uint32_t now) {
-  int64_t tolerance = gen::AppliedInt(gen::SPINDLE_SPEED_TOLERANCE);
+  int64_t tolerance = m_Par.spindleSpeedTolerance;
   int32_t s2 = ctx.spindleSelect;
   bool watched = tolerance > 0 && !FlagBit(40, 1) && IsRecordAxis(s2) &&
                  m_Axes->GetAxisParam(s2, axs::FOLLOWING_ALARM) == 0.0 && FlagBit(0, 4) &&
@@ -48,7 +47,7 @@ void PLC_Module::WatchSpindleSpeed(const PlcLogicContext& ctx, uint32_t now) {
   int64_t speed = Abs64(U(150 + s2));
   if (speed >= c * (100 - tolerance) / 100 && speed <= c * (100 + tolerance) / 100) {
     agreed = now;
-  } else if (SinceMs(agreed, now) > gen::AppliedInt(gen::SPINDLE_SPEED_TIMEOUT_MS)) {
+  } else if (SinceMs(agreed, now) > m_Par.spindleSpeedTimeoutMs) {
     PutFmd(2, 4, true);
     PutFlag(40, 2, true);
     PutFlag(3, 0, true);
@@ -78,10 +77,10 @@ void PLC_Module::WatchSpindleLoad(uint32_t now) {
 
 // 20 % above GEN 40 for the spindles, above GEN 41 for the other watched axes.
 void PLC_Module::WatchOverspeed(const PlcLogicContext& ctx, uint32_t now) {
-  int32_t gen95 = gen::AppliedInt(gen::DOOR_MANAGEMENT);
+  int32_t gen95 = m_Par.doorManagement;
   if (!((gen95 == 4 && InBit(3, 6)) || (gen95 == 5 && FlagBit(19, 0)))) return;
-  int64_t gen40 = gen::AppliedInt(gen::DOOR_SPINDLE_LIMIT);
-  int64_t gen41 = gen::AppliedInt(gen::DOOR_FEED_LIMIT);
+  int64_t gen40 = m_Par.doorSpindleLimit;
+  int64_t gen41 = m_Par.doorFeedLimit;
   int32_t limit1 = Narrow(gen40 + gen40 * 20 / 100);
   int32_t limit2 = Narrow(gen41 + gen41 * 20 / 100);
   for (int32_t a = 0; a < PLC_AXES; ++a) {

@@ -1,6 +1,5 @@
 // Units of the built-in logic that keep their own state: the touch-probe capture, the three
 // counting units, the blink clock and the absolute encoder read from the inputs.
-#include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcCycleMath.h"
 
@@ -127,13 +126,13 @@ void PLC_Module::RunBlinkClock() {
 
 // GEN 96 type (1 plain, 2 Gray, 3 inverted Gray), GEN 97 bits, GEN 98 first input byte.
 void PLC_Module::ReadAbsoluteEncoder() {
-  int32_t type = gen::AppliedInt(gen::ABS_ENCODER_TYPE);
+  int32_t type = m_Par.absEncoderType;
   if (type <= 0) {
     U(8) = 0;
     return;
   }
-  int32_t bits = gen::AppliedInt(gen::ABS_ENCODER_BITS);
-  int64_t first = gen::AppliedInt(gen::ABS_ENCODER_INPUT);
+  int32_t bits = m_Par.absEncoderBits;
+  int64_t first = m_Par.absEncoderInput;
   uint32_t b[4];
   for (int32_t i = 0; i < 4; ++i) {
     int64_t byte = first + i;

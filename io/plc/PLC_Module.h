@@ -12,6 +12,7 @@
 
 #include "io/plc/PlcAxesAccess.h"
 #include "io/plc/PlcChannelAccess.h"
+#include "io/plc/PlcParams.h"
 #include "platform/kernel/kernel.h"
 
 // Sizes of the image.
@@ -23,6 +24,7 @@ constexpr int32_t PLC_TIMERS = 10;
 constexpr int32_t PLC_MFUNCTIONS = 5;
 constexpr int32_t PLC_TEMPORARIES = 400;
 constexpr int32_t PLC_AXES = 8;
+static_assert(PLC_PARAM_AXES == PLC_AXES);
 constexpr int32_t PLC_FILTER_SAMPLES = 100;
 constexpr int32_t PLC_KEYS = 256;
 constexpr int32_t PLC_EVENTS = 16;
@@ -443,12 +445,16 @@ class PLC_Module {
   uint32_t m_NegativeLimit[PLC_AXES] = {};
   PlcAxesAccess* m_Axes;
   PlcChannelAccess* m_Channel;
+  // The applied parameters as of the CNC's version m_ParamsVersion (the cycle reads only these).
+  PlcParams m_Par;
+  uint32_t m_ParamsVersion = ~0u;
 
   uint8_t ConditionInput(int32_t byte);
   void ClearImage();
   void ClearRecords();
 
   // ---- Steps of the cycle -------------------------------------------------------------------------
+  void TakeAppliedParams();
   void ConditionInputs();
   uint8_t FilterInput(int32_t byte, uint8_t value);
   bool ProbeBypassesFilter(int32_t byte) const;

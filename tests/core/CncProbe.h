@@ -23,6 +23,11 @@ struct CncProbe {
   // Parameter store and tool table.
   static auto& Params(CNC& c = g_CNC) { return c.m_Params; }
   static auto& ParamsReset(CNC& c = g_CNC) { return c.m_ParamsReset; }
+  // After a test wrote the applied copies directly: what an apply counts, so that the
+  // real-time side takes the new values in its next cycle.
+  static void AppliedParamsWritten(CNC& c = g_CNC) {
+    c.m_AppliedParamsVersion.fetch_add(1, std::memory_order_release);
+  }
   static auto& Tools(CNC& c = g_CNC) { return c.m_Tools; }
   static auto& AxisLetter(CNC& c = g_CNC) { return c.m_AxisLetter; }
 

@@ -63,6 +63,7 @@ class RealTimeRig : public CncFixture {
   // over those the tests give the axes object directly.
   void SetAppliedAxis(int32_t axis, int32_t number, double value) {
     CncProbe::Params().appliedAxis[axis][number] = value;
+    CncProbe::AppliedParamsWritten();
   }
   void SetFlag(int32_t byte, int32_t bit, int32_t value = 1) { plc().SetFlagBit(byte, bit, value); }
   // A whole byte of the physical outputs, bit by bit as the PLC program sets them.

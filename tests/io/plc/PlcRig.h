@@ -140,8 +140,14 @@ class PlcRig : public CncFixture {
 
   // Only the applied copies: a whole apply would also set the logic options, the filter and
   // every axis record anew, over what the tests give the runtime directly.
-  void Gen(int32_t n, double v) { CncProbe::Params().appliedGeneral[n] = v; }
-  void Axis(int32_t a, int32_t n, double v) { CncProbe::Params().appliedAxis[a][n] = v; }
+  void Gen(int32_t n, double v) {
+    CncProbe::Params().appliedGeneral[n] = v;
+    CncProbe::AppliedParamsWritten();
+  }
+  void Axis(int32_t a, int32_t n, double v) {
+    CncProbe::Params().appliedAxis[a][n] = v;
+    CncProbe::AppliedParamsWritten();
+  }
 
   // One tick: the raw inputs reach the image, the PLC cycle runs, time moves on.
   void Tick() {

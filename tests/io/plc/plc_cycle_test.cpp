@@ -1,5 +1,8 @@
 // The PLC cycle on the manual clock: input conditioning and filtering, timers, edges,
-// M-function requests, output forcing, the axis standstill watch, and the synchronous PLC.
+// M-function requests, output forcing, the axis standstill watch, the applied parameters the
+// cycle reads, and the synchronous PLC.
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "tests/io/plc/PlcRig.h"
 #include "tests/core/CncProbe.h"
 #include "tests/io/plc/PlcProbe.h"
@@ -293,6 +296,60 @@ TEST_F(StandstillWatch, AxisWithAZeroCountRatioIsNotWatched) {
     EXPECT_EQ(U(3), 0) << "AXIS " << n;
     EXPECT_EQ(F(0, 7), 0) << "AXIS " << n;
     Axis(2, n, 1.0);
+  }
+}
+
+// ---- Applied parameters -------------------------------------------------------------------------
+
+// The cycle keeps its own copy of the applied parameters; a change through each write path of
+// the applied copies (the apply of a file, of one axis) must reach the very next cycle, also
+// after a long rest without one.
+class AppliedParams : public PlcCycle {
+ protected:
+  void SetUp() override {
+    PlcCycle::SetUp();
+    // An apply takes the whole store: the emergency chain and the spindle-input watch stay out.
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::PLC_EMERGENCY, 0);
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::ALARM_INPUT_MASK, 3);
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::ABS_ENCODER_BITS, 8);
+    g_CNC.SetParam(PAR_GENERAL, 0, gen::ABS_ENCODER_INPUT, 6);
+    g_CNC.ApplyParamFile(PAR_GENERAL);
+    channel.spindleAxis = 2;  // its set-point is the analogue offset while it stands
+    raw[6] = 0x5A;
+    Ticks(2000);
+  }
+  int32_t SpindleSetPoint() { return plc().GetAxisRecord(2).setPoint; }
+};
+
+enum class ApplyPath { File, OneAxis };
+
+struct AppliedCase {
+  const char* name;
+  int32_t file, axis, number;
+  double value;
+  ApplyPath path;
+};
+
+TEST_F(AppliedParams, AChangeReachesTheNextCycle) {
+  const AppliedCase cases[] = {
+      {"general file", PAR_GENERAL, 0, gen::ABS_ENCODER_TYPE, 1, ApplyPath::File},
+      {"axis file", PAR_AXIS, 2, axp::ANALOG_OFFSET, 123, ApplyPath::File},
+      {"one axis", PAR_AXIS, 2, axp::ANALOG_OFFSET, -77, ApplyPath::OneAxis},
+  };
+  for (const AppliedCase& c : cases) {
+    bool general = c.file == PAR_GENERAL;
+    int32_t before = general ? U(8) : SpindleSetPoint();
+    g_CNC.SetParam(c.file, c.axis, c.number, c.value);
+    Tick();
+    EXPECT_EQ(general ? U(8) : SpindleSetPoint(), before) << c.name << ": stored, not applied";
+    if (c.path == ApplyPath::File)
+      g_CNC.ApplyParamFile(c.file);
+    else
+      g_CNC.ApplyAxisParams(c.axis);
+    Tick();
+    EXPECT_EQ(general ? U(8) : SpindleSetPoint(), general ? 0x5A : static_cast<int32_t>(c.value))
+        << c.name;
+    Ticks(500);
   }
 }
 
