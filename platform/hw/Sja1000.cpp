@@ -34,32 +34,39 @@ Sja1000::Sja1000(CanBus& bus) : m_Bus(bus) { m_Bus.Attach(this); }
 Sja1000::~Sja1000() { m_Bus.Detach(this); }
 
 void Sja1000::HardwareReset() {
-  std::lock_guard<std::recursive_mutex> lock(m_Lock);
+  std::lock_guard<DeviceLock> lock(m_Lock);
   m_Control = kResetRequest;
   m_ClockDivider = 0;
   m_TransmitComplete = true;
   m_Overrun = false;
   m_FifoHead = m_FifoCount = m_FifoBytes = 0;
+  UpdateBitRate();
 }
 
 void Sja1000::SetFailsInit(bool on) {
-  std::lock_guard<std::recursive_mutex> lock(m_Lock);
+  std::lock_guard<DeviceLock> lock(m_Lock);
   m_FailsInit = on;
   if (on) m_Control |= kResetRequest;
+  UpdateBitRate();
 }
 
 bool Sja1000::InResetMode() const {
-  std::lock_guard<std::recursive_mutex> lock(m_Lock);
+  std::lock_guard<DeviceLock> lock(m_Lock);
   return (m_Control & kResetRequest) != 0;
 }
 
 // Bit time = (1 + TSEG1 + TSEG2) time quanta of 2 × BRP clock periods.
-uint32_t Sja1000::BitRate() const {
-  std::lock_guard<std::recursive_mutex> lock(m_Lock);
-  if (m_Control & kResetRequest) return 0;
-  uint32_t prescaler = (m_Timing0 & 0x3Fu) + 1;
-  uint32_t quanta = 1 + ((m_Timing1 & 0x0Fu) + 1) + (((m_Timing1 >> 4) & 0x07u) + 1);
-  return kClockHz / (2 * prescaler * quanta);
+uint32_t Sja1000::BitRate() const { return m_BitRate.load(std::memory_order_acquire); }
+
+// Under the lock, after every write of the control and timing registers.
+void Sja1000::UpdateBitRate() {
+  uint32_t rate = 0;
+  if (!(m_Control & kResetRequest)) {
+    uint32_t prescaler = (m_Timing0 & 0x3Fu) + 1;
+    uint32_t quanta = 1 + ((m_Timing1 & 0x0Fu) + 1) + (((m_Timing1 >> 4) & 0x07u) + 1);
+    rate = kClockHz / (2 * prescaler * quanta);
+  }
+  m_BitRate.store(rate, std::memory_order_release);
 }
 
 uint8_t Sja1000::ReadStatus() const {
@@ -86,7 +93,7 @@ uint8_t Sja1000::ReceiveRegister(int reg) const {
 }
 
 uint8_t Sja1000::Read(int reg) {
-  std::lock_guard<std::recursive_mutex> lock(m_Lock);
+  std::lock_guard<DeviceLock> lock(m_Lock);
   bool reset = (m_Control & kResetRequest) != 0;
   switch (reg) {
     case kControl:
@@ -117,12 +124,13 @@ uint8_t Sja1000::Read(int reg) {
 
 // The set-up registers take writes in reset mode only.
 void Sja1000::Write(int reg, uint8_t value) {
-  std::lock_guard<std::recursive_mutex> lock(m_Lock);
+  std::lock_guard<DeviceLock> lock(m_Lock);
   bool reset = (m_Control & kResetRequest) != 0;
   switch (reg) {
     case kControl:
       m_Control = static_cast<uint8_t>(value & kControlWritable);
       if (m_FailsInit) m_Control |= kResetRequest;
+      UpdateBitRate();
       return;
     case kCommand:
       WriteCommand(value);
@@ -135,9 +143,11 @@ void Sja1000::Write(int reg, uint8_t value) {
       return;
     case kTiming0:
       if (reset) m_Timing0 = value;
+      UpdateBitRate();
       return;
     case kTiming1:
       if (reset) m_Timing1 = value;
+      UpdateBitRate();
       return;
     case kOutputControl:
       if (reset) m_OutputControl = value;
@@ -180,7 +190,7 @@ bool Sja1000::Accepts(uint16_t id) const {
 // A frame takes its two descriptor bytes and its data in the FIFO; one that does not fit is
 // lost and the overrun bit shows it.
 void Sja1000::OnFrame(const CanFrame& frame) {
-  std::lock_guard<std::recursive_mutex> lock(m_Lock);
+  std::lock_guard<DeviceLock> lock(m_Lock);
   if ((m_Control & kResetRequest) || !Accepts(frame.id)) return;
   int bytes = 2 + frame.length;
   if (m_FifoCount == kFifoFrames || m_FifoBytes + bytes > kFifoBytes) {

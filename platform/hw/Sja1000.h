@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/hw/CanBus.h"
+#include "platform/hw/DeviceLock.h"
 
 namespace hw {
 
@@ -49,9 +50,11 @@ class Sja1000 : public CanBusNode {
   bool Accepts(uint16_t id) const;
   void PopFrame();
   uint8_t ReceiveRegister(int reg) const;
+  // After a change of the control or timing registers.
+  void UpdateBitRate();
 
   CanBus& m_Bus;
-  mutable std::recursive_mutex m_Lock;
+  mutable DeviceLock m_Lock;
   uint8_t m_Control = 0x01;
   uint8_t m_AcceptCode = 0;
   uint8_t m_AcceptMask = 0;
@@ -69,6 +72,8 @@ class Sja1000 : public CanBusNode {
   std::atomic<bool> m_StuckTransmitter{false};
   std::atomic<bool> m_FailsInit{false};
   std::atomic<bool> m_ErrorStatus{false};
+  // What BitRate answers, kept for the bus, which asks for every frame and node.
+  std::atomic<uint32_t> m_BitRate{0};
 };
 
 }  // namespace hw

@@ -2,6 +2,9 @@
 // drives them, with a probe node on the bus standing in for the units.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/hw/SimCanCard.h"
 #include "platform/kernel/hardware.h"
 #include "tests/platform/hw/SimTestNodes.h"
@@ -122,15 +125,34 @@ TEST_F(CanCard, TheAcceptanceFilterComparesTheTopEightIdentifierBits) {
   EXPECT_EQ(Read(kBus0, 2) & 1, 1);
 }
 
+// Every way into reset mode takes the controller off the bus at once, and leaving it puts it
+// back at the rate of its timing registers.
 TEST_F(CanCard, AControllerInResetModeIsOffTheBus) {
-  Start(kBus0, 0x00);
-  ProbeNode unit(card.Bus(0), 1'000'000);
-  Write(kBus0, 0, 0x01);
-  EXPECT_EQ(card.Controller(0).BitRate(), 0u);
-  unit.Send(16, {1});
-  SendFrame(kBus0, 0x02, 0x01, {1});
-  EXPECT_EQ(Read(kBus0, 2) & 1, 0);
-  EXPECT_TRUE(unit.frames.empty());
+  enum Way { kResetRequest, kCardReset, kFailsInit };
+  struct Case {
+    const char* name;
+    Way way;
+  } cases[] = {
+      {"reset request", kResetRequest},
+      {"card reset", kCardReset},
+      {"fails to leave reset", kFailsInit},
+  };
+  for (const Case& c : cases) {
+    Start(kBus0, 0x00);
+    ProbeNode unit(card.Bus(0), 1'000'000);
+    if (c.way == kResetRequest) Write(kBus0, 0, 0x01);
+    if (c.way == kCardReset) CardReset(kBus0);
+    if (c.way == kFailsInit) card.Controller(0).SetFailsInit(true);
+    EXPECT_EQ(card.Controller(0).BitRate(), 0u) << c.name;
+    unit.Send(16, {1});
+    SendFrame(kBus0, 0x02, 0x01, {1});
+    EXPECT_EQ(Read(kBus0, 2) & 1, 0) << c.name;
+    EXPECT_TRUE(unit.frames.empty()) << c.name;
+    card.Controller(0).SetFailsInit(false);
+    Write(kBus0, 6, 0x01);  // a new timing, taken when it leaves reset mode
+    Write(kBus0, 0, 0x00);
+    EXPECT_EQ(card.Controller(0).BitRate(), 500'000u) << c.name;
+  }
 }
 
 TEST_F(CanCard, FaultSwitches) {
@@ -152,6 +174,37 @@ TEST_F(CanCard, FaultSwitches) {
   CardReset(kBus0);
   Write(kBus0, 0, 0x60);
   EXPECT_EQ(Read(kBus0, 0) & 1, 1);
+}
+
+// The supervision reads a controller's status on its own thread while the control's thread
+// moves frames through it: each register access is whole, so a status read never catches a
+// transmission half done, and every frame arrives intact and in order.
+TEST_F(CanCard, StatusReadsOnAnotherThreadDuringTraffic) {
+  Start(kBus0, 0x00);
+  ProbeNode unit(card.Bus(0), 1'000'000);
+  std::atomic<bool> stop{false};
+  std::atomic<int> torn{0};
+  std::thread supervision([&] {
+    while (!stop.load(std::memory_order_relaxed))
+      if ((Read(kBus0, 2) & 0x0C) != 0x0C) torn.fetch_add(1, std::memory_order_relaxed);
+  });
+  constexpr int kFrames = 2000;
+  int wrong = 0;
+  for (int i = 0; i < kFrames; ++i) {
+    uint8_t b = static_cast<uint8_t>(i);
+    unit.Send(static_cast<uint16_t>(16 + i % 8), {b, static_cast<uint8_t>(~b)});
+    bool whole = Read(kBus0, 20) == 2 && Read(kBus0, 21) == (((i % 8) << 5) | 2) &&
+                 Read(kBus0, 22) == b && Read(kBus0, 23) == static_cast<uint8_t>(~b);
+    if (!whole) ++wrong;
+    Write(kBus0, 1, 0x04);
+    SendFrame(kBus0, 0x02, 0x01, {b});
+  }
+  stop.store(true, std::memory_order_relaxed);
+  supervision.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(torn.load(), 0);
+  ASSERT_EQ(unit.frames.size(), static_cast<size_t>(kFrames));
+  for (int i = 0; i < kFrames; ++i) EXPECT_EQ(unit.frames[i].data[0], static_cast<uint8_t>(i));
 }
 
 TEST_F(CanCard, CountsItsAccessesAndIsGoneWhenRemoved) {
