@@ -25,16 +25,18 @@ void CanBus::Detach(CanBusNode* node) {
 int CanBus::Send(const CanBusNode* from, const CanFrame& frame, uint32_t bitRate) {
   uint32_t rate = from ? from->BitRate() : bitRate;
   if (rate == 0 || m_QueueCount == kMaxQueued) return 0;
-  m_Queue[(m_QueueHead + m_QueueCount++) % kMaxQueued] = Queued{from, frame, rate};
-  if (m_Delivering) return 0;
+  if (m_Delivering) {
+    m_Queue[(m_QueueHead + m_QueueCount++) % kMaxQueued] = Queued{from, frame, rate};
+    return 0;
+  }
+  // The queue is empty outside a delivery: this frame goes first, then the answers it drew.
   m_Delivering = true;
-  int received = -1;
+  int received = Deliver(Queued{from, frame, rate});
   while (m_QueueCount > 0) {
     Queued q = m_Queue[m_QueueHead];
     m_QueueHead = (m_QueueHead + 1) % kMaxQueued;
     --m_QueueCount;
-    int n = Deliver(q);
-    if (received < 0) received = n;
+    Deliver(q);
   }
   m_Delivering = false;
   return received;
