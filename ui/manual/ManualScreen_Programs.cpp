@@ -102,7 +102,9 @@ void ManualScreen::OpenMacroSelection() {
   args.parent = m_MainWindow;
   args.opener = this;
   args.service = &macro;
+  PegPresentationManager::Watch self(this);  // the screen may be closed while the list runs
   screens::Run("program.macro_selection", args, nullptr);
+  if (!self.Get()) return;
   m_ModalChildOpen = 0;
   m_SlowLoop = 0;
   if (!m_CycleThreadRunning) return;

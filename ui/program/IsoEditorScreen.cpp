@@ -10,6 +10,7 @@
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/menu/MenuMessages.h"
@@ -152,6 +153,7 @@ void IsoEditorScreen::Close() {
 }
 
 SIGNED IsoEditorScreen::Message(const PegMessage& mesg) {
+  PegPresentationManager::Watch self(this);  // a handler that runs a modal window may see it closed
   switch (mesg.wType) {
     case gui::MSG_SHOW:
       OnShow();
@@ -215,7 +217,7 @@ SIGNED IsoEditorScreen::Message(const PegMessage& mesg) {
     default:
       return PegWindow::Message(mesg);
   }
-  if (m_Closing) return 0;
+  if (!self.Get() || m_Closing) return 0;
   SyncLastLine();
   LoadCursorLine();
   ShowStatus();
@@ -275,6 +277,8 @@ void IsoEditorScreen::OnKey(int key, int32_t modifiers) {
                             key == gui::KEY_DOWN || key == gui::KEY_LEFT || key == gui::KEY_RIGHT ||
                             key == gui::KEY_PAGE_DOWN || key == gui::KEY_END;
   if (!pendingAware) CommitLine();
+  // A key that runs a modal window may see this editor closed meanwhile.
+  PegPresentationManager::Watch self(this);
   switch (key) {
     case gui::KEY_F1: MarkBlock(); break;
     case kF2:
@@ -321,7 +325,7 @@ void IsoEditorScreen::OnKey(int key, int32_t modifiers) {
       else if (key >= kFirstCycleKey && key <= kLastCycleKey) OpenMacroForKey(key);
       break;
   }
-  if (m_Closing) return;
+  if (!self.Get() || m_Closing) return;
   LoadCursorLine();
   KeepCursorVisible();
   Redraw();

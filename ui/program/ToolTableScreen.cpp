@@ -230,7 +230,9 @@ SIGNED ToolTableScreen::Message(const PegMessage& mesg) {
 
 void ToolTableScreen::AskAndPost(uint16_t type, int32_t title, int32_t question) {
   auto* dialog = new ConfirmDialog(100, 175, title, question, PegTextThing::LookupString(651), this);
+  PegPresentationManager::Watch self(this);  // the table may be closed while the question runs
   const int32_t answer = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   MessageQueue()->Push(PegMessage(type, this, int16_t(answer)));
 }
@@ -244,7 +246,9 @@ void ToolTableScreen::OpenEditor() {
   args.parent = m_Parent;
   args.opener = this;
   args.service = &edit;
+  PegPresentationManager::Watch self(this);
   screens::Run("program.tool_data", args, this);
+  if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   MessageQueue()->Push(PegMessage(kRebuild, this));
 }
