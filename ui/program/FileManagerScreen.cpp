@@ -349,35 +349,29 @@ void FileManagerScreen::HandleKey(int key) {
       if (Allowed() && Selected() && SelectedIsEntry()) {
         std::snprintf(m_RenameText, sizeof m_RenameText, "%s", Narrow(Selected()->GetName()).c_str());
         m_RenamePending = 1;
-        {
-          const int32_t answer = RunTextDialog(m_RenameText, sizeof m_RenameText, 1088);
-          if (!self.Get()) return;
-          MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(answer)));
-          RestorePasteCaption();
-        }
+        const int32_t answer = RunTextDialog(m_RenameText, sizeof m_RenameText, 1088);
+        if (!self.Get()) return;
+        MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(answer)));
+        RestorePasteCaption();
       }
       return;
     case KEY_DUPLICATE:
       if (m_CadOwner || m_SelectionMode) return;
       if (m_DuplicateFromPaste) {
         m_DuplicatePending = 1;
-        {
-          const int32_t answer = RunTextDialog(m_DuplicateText, sizeof m_DuplicateText, 975);
-          if (!self.Get()) return;
-          MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(answer)));
-          RestorePasteCaption();
-        }
+        const int32_t answer = RunTextDialog(m_DuplicateText, sizeof m_DuplicateText, 975);
+        if (!self.Get()) return;
+        MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(answer)));
+        RestorePasteCaption();
       } else if (m_Purpose != ChooseProgram && Selected() && SelectedIsEntry() &&
                  CheckSpace(Selected()->GetSizeValue())) {
         std::snprintf(m_DuplicateText, sizeof m_DuplicateText, "%s", Narrow(Selected()->GetName()).c_str());
         m_DuplicateSource = Path8(Selected()->GetName());
         m_DuplicatePending = 1;
-        {
-          const int32_t answer = RunTextDialog(m_DuplicateText, sizeof m_DuplicateText, 975);
-          if (!self.Get()) return;
-          MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(answer)));
-          RestorePasteCaption();
-        }
+        const int32_t answer = RunTextDialog(m_DuplicateText, sizeof m_DuplicateText, 975);
+        if (!self.Get()) return;
+        MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(answer)));
+        RestorePasteCaption();
       }
       return;
     case 657:
@@ -393,12 +387,10 @@ void FileManagerScreen::HandleKey(int key) {
     case gui::KEY_DELETE:
       if (!m_CadOwner && m_Purpose != ChooseProgram && ((Selected() && SelectedIsEntry()) || CountMarked())) {
         m_DeletePending = 1;
-        {
-          const int32_t answer = RunConfirm(974, 348, nullptr);
-          if (!self.Get()) return;
-          MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(answer)));
-          RestorePasteCaption();
-        }
+        const int32_t answer = RunConfirm(974, 348, nullptr);
+        if (!self.Get()) return;
+        MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(answer)));
+        RestorePasteCaption();
       }
       return;
     case gui::KEY_ENTER:
