@@ -144,7 +144,9 @@ void ServiceScreen::ProgramStart(int32_t data) {
   }
   if (gen::Int(gen::HOMING_BEFORE_CYCLE) != 0 && !plcbit::Flag(g_CNC.Plc(), plcbit::kAxesHomed)) {
     m_Recovery = 0;
+    PegPresentationManager::Watch self(this);  // the menu may be closed while the box runs
     g_MainFrame.ShowMessageBox(1123, 438, this, PegTextThing::LookupString(kBlank));
+    if (!self.Get()) return;
     AbandonStart();
     return;
   }

@@ -240,6 +240,7 @@ void MacroSelectionScreen::SaveComposedProgram() {
   CreateDirectoryA(folder.c_str(), nullptr);
   CopySubPrograms(folder);
   WriteProgramLines((folder + "\\" + m_SaveName).c_str());
+  if (!self.Get()) return;
   AfterDialog();
 }
 

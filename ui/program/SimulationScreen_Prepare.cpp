@@ -178,7 +178,6 @@ void SimulationScreen::BuildErrorLineText(std::wstring& extra) {
   if (!name || !*name) {
     PegPresentationManager::Watch self(this);
     g_MainFrame.ShowMessageBox(kTitleWarning, kTextNoProgram, this, L" ");
-    extra.clear();
     if (!self.Get()) return;
     m_CloseAfterError = 0;
     extra.clear();
