@@ -4,6 +4,7 @@
 #include "cad/CadEditorWindow.h"
 #include "cad/panel/CadElementPanel.h"
 #include "cad/panel/CadMainPanel.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/kernel/files.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/frame/MainFrame.h"
@@ -96,14 +97,16 @@ void CadEditorWindow::OnShow() {
   g_MainFrame.RegisterScreen(this, kTitleEditGraphics, kElementKeys[0], kElementKeys[1], kElementKeys[2],
                              kElementKeys[3], kElementKeys[4], kElementKeys[5], kElementKeys[6],
                              kElementKeys[7]);
+  PegPresentationManager::Watch self(this);  // the editor may be closed while a box runs
   if (m_Mode != 9 && DrawingFileExists()) {
     g_MainFrame.ShowMessageBox(kTitleWarning, kTextFileExisting, this, nullptr);
-    MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this));
+    if (self.Get()) MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this));
     return;
   }
   if (m_ReadFailed) {
     m_ReadFailed = false;
     g_MainFrame.ShowMessageBox(kTitleWarning, kTextErrorFileOpening, this, nullptr);
+    if (!self.Get()) return;
   }
   m_Piece->RebuildTree();
   m_Piece->OpenTreePath(m_Piece->GetTreeRoot(), m_MainPanel->Tree());
@@ -317,7 +320,9 @@ bool CadEditorWindow::ElementKey(int32_t key, bool shifted) {
       return true;
     case kKeyDelete:
       if (profile && !m_ProfileCreation && CurrentElement()) {
+        PegPresentationManager::Watch self(this);
         const bool yes = Confirm(kQuestionRemoveSelected, kTitleWarning);
+        if (!self.Get()) return true;
         g_MainFrame.ShowScreen(this);
         if (m_IntersectionMode) SetIntersectionKeys();
         if (yes) command([&] { DeleteCurrentElement(); });
@@ -534,7 +539,9 @@ void CadEditorWindow::SelectNextElement(bool previous) {
 bool CadEditorWindow::Confirm(int32_t questionId, int32_t titleId) {
   auto* dialog = new ConfirmDialog(100, 175, titleId, questionId, PegTextThing::LookupString(kBlank), this);
   PegThing::Presentation()->Add(dialog);
-  return dialog->Execute() == 1002;
+  PegPresentationManager::Watch self(this);  // no yes for an editor closed while the question ran
+  const bool yes = dialog->Execute() == 1002;
+  return yes && self.Get();
 }
 
 bool CadEditorWindow::DrawingFileExists() const {

@@ -8,6 +8,7 @@
 
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
@@ -183,7 +184,10 @@ void AlarmHistoryScreen::Search() {
   char entered[302];
   std::memcpy(entered, m_SearchText, sizeof entered);
   auto* dialog = new TextEntryDialog(200, 175, entered, sizeof entered, m_Parent, this, 1100, 301);
-  if (dialog->Execute() == 1002 && entered[0] && std::strcmp(entered, " ") != 0)
+  PegPresentationManager::Watch self(this);  // the list may be closed while the entry runs
+  const SIGNED answer = dialog->Execute();
+  if (!self.Get()) return;
+  if (answer == 1002 && entered[0] && std::strcmp(entered, " ") != 0)
     std::memcpy(m_SearchText, entered, sizeof entered);
   if (m_SearchText[0]) {
     const bool keepCase = static_cast<int32_t>(gen::Get(gen::ISO_OPTIONS)) & 0x800;

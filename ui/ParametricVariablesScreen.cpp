@@ -147,7 +147,9 @@ bool ParametricVariablesScreen::PrepareValueText() {
 void ParametricVariablesScreen::EditSelected() {
   if (!PrepareValueText()) return;
   m_Dialog = new TextEntryDialog(200, 175, m_ValueText, m_Parent, this, 967, kEntryLength);
+  PegPresentationManager::Watch self(this);  // the list may be closed while the entry runs
   SIGNED result = m_Dialog->Execute();
+  if (!self.Get()) return;
   m_Dialog = nullptr;
   g_MainFrame.ShowScreen(this);
   MessageQueue()->Push(PegMessage(kEditResult, this, int16_t(result)));

@@ -7,6 +7,7 @@
 
 #include "core/CNC.h"
 #include "io/plc/PLC_Module.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/widgets/DecimalText.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
@@ -117,7 +118,9 @@ bool TemporaryVariablesScreen::PrepareValueText() {
 void TemporaryVariablesScreen::EditSelected() {
   if (!PrepareValueText()) return;
   m_Dialog = new TextEntryDialog(200, 175, m_ValueText, m_Parent, this, 967, kEntryLength);
+  PegPresentationManager::Watch self(this);  // the list may be closed while the entry runs
   SIGNED result = m_Dialog->Execute();
+  if (!self.Get()) return;
   m_Dialog = nullptr;
   g_MainFrame.ShowScreen(this);
   MessageQueue()->Push(PegMessage(kEditResult, this, int16_t(result)));

@@ -15,6 +15,7 @@
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/gui.h"
 #include "platform/kernel/files.h"
 #include "ui/dialogs/ConfirmDialog.h"
@@ -226,8 +227,11 @@ bool CadIsoGenerator::ConfirmOverwrite(const std::string& path) {
   auto* dialog = new ConfirmDialog(100, 175, kTitleWarning, kQuestionOverwrite, extra.c_str(),
                                    m_Owner);
   PegThing::Presentation()->Add(dialog);
+  // The panel may be closed while the question runs: nothing is then written over.
+  PegPresentationManager::Watch owner(m_Owner);
   const SIGNED answer = dialog->Execute();
-  if (m_Owner) g_MainFrame.ShowScreen(m_Owner);
+  if (m_Owner && !owner.Get()) return true;
+  if (owner.Get()) g_MainFrame.ShowScreen(owner.Get());
   return answer != 1002;
 }
 

@@ -9,6 +9,7 @@
 #include "core/params/AxisParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
 
@@ -323,7 +324,9 @@ void CadElementPanel::Confirm() {
   cad::ElementEntryRules::Fields fields;
   for (int32_t r = 0; r < kRows; ++r) fields[size_t(r)] = Narrow(m_Fields[r]->DataGet());
   if (!cad::ElementEntryRules::CheckValues(fields, *m_Element)) {
+    PegPresentationManager::Watch self(this);  // the editor may be closed while the box runs
     g_MainFrame.ShowMessageBoxNoReturn(kTitleWarning, kTextNotCorrect, PegTextThing::LookupString(kBlank));
+    if (!self.Get()) return;
     g_MainFrame.FocusObject(this);
     SetPasteSoftKeys();
     if (m_Owner) m_Owner->StartDrawing();
@@ -338,7 +341,9 @@ void CadElementPanel::Confirm() {
 
 void CadElementPanel::Escape() {
   if (m_Element && !ElementHasValues(*m_Element)) {
+    PegPresentationManager::Watch self(this);
     g_MainFrame.ShowMessageBoxNoReturn(kTitleWarning, kTextNotSet, PegTextThing::LookupString(kBlank));
+    if (!self.Get()) return;
     g_MainFrame.FocusObject(this);
     if (m_Owner) {
       m_Owner->StopDrawing();

@@ -6,6 +6,7 @@
 #include "cad/model/CadDrawingFile.h"
 #include "cad/panel/CadPieceDataDialog.h"
 #include "platform/gui/PegFont.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 
 using cad::CadMacro;
@@ -235,7 +236,8 @@ bool CadMainPanel::Key(int32_t key, bool shifted) {
       InsertProfilesInMacro();
       Refresh();
       return true;
-    case kSoft5:
+    case kSoft5: {
+      PegPresentationManager::Watch self(this);  // the editor may be closed while the question runs
       if (shifted) {
         if (m_Editor->Confirm(kQuestionDeleteUnselected, kTitleWarning)) {
           m_Editor->StopDrawing();
@@ -245,9 +247,11 @@ bool CadMainPanel::Key(int32_t key, bool shifted) {
         m_Editor->StopDrawing();
         DeleteCurrentItem();
       }
+      if (!self.Get()) return true;
       g_MainFrame.FocusObject(m_Tree);
       MessageQueue()->Push(PegMessage(kMsgRefresh, this));
       return true;
+    }
     case kSoft6:
       GenerateSelectedProfiles();
       return true;
@@ -314,7 +318,9 @@ void CadMainPanel::EnterOnTree() {
   m_Editor->StopDrawing();
   auto* dialog = new CadPieceDataDialog(100, 127, m_Host, m_Piece);
   PegThing::Presentation()->Add(dialog);
+  PegPresentationManager::Watch self(this);  // the editor may be closed while the dialog runs
   dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.FocusObject(m_Tree);
   Refresh();
 }
@@ -452,18 +458,23 @@ bool CadMainPanel::WriteDrawingFile() {
   const bool written = cad::WriteDrawingFile(*m_Piece, m_Editor->GetPath().c_str());
   g_MainFrame.CloseBusyWindow(this);
   if (!written) {
+    PegPresentationManager::Watch self(this);
     g_MainFrame.ShowMessageBoxNoReturn(kTitleWarning, kTextWriteError, PegTextThing::LookupString(651));
+    if (!self.Get()) return false;
     g_MainFrame.FocusObject(m_Tree);
   }
   return written;
 }
 
 void CadMainPanel::SaveAndClose() {
-  if (WriteDrawingFile()) MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, m_Editor));
+  PegPresentationManager::Watch self(this);
+  if (WriteDrawingFile() && self.Get()) MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, m_Editor));
 }
 
 void CadMainPanel::AskBeforeLeaving() {
+  PegPresentationManager::Watch self(this);
   const bool save = m_Editor->Confirm(kQuestionSaveBeforeEsc, kTitleWarning);
+  if (!self.Get()) return;
   if (!save) {
     MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, m_Editor));
     return;

@@ -8,6 +8,7 @@
 #include "cad/CadEditorWindow.h"
 #include "cad/dxf/DxfReader.h"
 #include "cad/panel/CadMainPanel.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ScreenRegistry.h"
 
@@ -90,7 +91,9 @@ void CadMainPanel::ImportDxf(CadProfile& temporary) {
   args.values[0] = kTitleSelectLayer;
   args.values[1] = 100;
   args.values[2] = 127;
+  PegPresentationManager::Watch self(this);  // the editor may be closed while the list runs
   const SIGNED answer = screens::Run("service.select_list", args, this);
+  if (!self.Get()) return;
   g_MainFrame.FocusObject(m_Tree);
   if (answer != 1002) return;
   m_Editor->StopDrawing();

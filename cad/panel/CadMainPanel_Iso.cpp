@@ -9,6 +9,7 @@
 #include "cad/generator/CadIsoGenerator.h"
 #include "cad/panel/CadDialogs.h"
 #include "cad/panel/CadMainPanel.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ScreenRegistry.h"
 
@@ -22,7 +23,9 @@ constexpr int32_t kComposedGraphics = 2;
 }  // namespace
 
 void CadMainPanel::GenerationFailed() {
+  PegPresentationManager::Watch self(this);  // the editor may be closed while the box runs
   g_MainFrame.ShowMessageBox(kTitleWarning, kTextGenerationError, this, nullptr);
+  if (!self.Get()) return;
   g_MainFrame.FocusObject(m_Tree);
   g_MainFrame.ClearProgramLines();
 }
@@ -36,7 +39,9 @@ void CadMainPanel::GenerateSelectedProfiles() {
   auto* dialog = new WorkingOptionsDialog(100, 127, this, &m_WorkingDirection, &m_Compensation, m_ProfileNumber,
                                           sizeof m_ProfileNumber);
   PegThing::Presentation()->Add(dialog);
+  PegPresentationManager::Watch self(this);  // the editor may be closed while a window runs
   const SIGNED answer = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.FocusObject(m_Tree);
   if (answer == kConfirmed) {
     m_Piece->SetIsReverse(m_WorkingDirection);
@@ -47,11 +52,15 @@ void CadMainPanel::GenerateSelectedProfiles() {
     generator.m_SeveralProfiles = m_SeveralProfiles != 0;
     generator.m_Owner = this;
     generator.ReadDiameterAxes();
-    if (generator.GenerateProfileProgram()) {
+    const bool generated = generator.GenerateProfileProgram();
+    if (!self.Get()) return;
+    if (generated) {
       g_MainFrame.ShowMessageBox(kTitleGenerationOk, kTextPasteInEditor, this, nullptr);
+      if (!self.Get()) return;
       g_MainFrame.FocusObject(m_Tree);
     } else {
       GenerationFailed();
+      if (!self.Get()) return;
     }
   }
   Refresh();
@@ -65,13 +74,17 @@ void CadMainPanel::GeneratePiece() {
   generator.ReadDiameterAxes();
   std::string name, folder;
   m_Editor->StopDrawing();
-  if (generator.PrepareMacroProgramFolder(&name, &folder)) {
+  PegPresentationManager::Watch self(this);  // the editor may be closed while a window runs
+  const bool prepared = generator.PrepareMacroProgramFolder(&name, &folder);
+  if (!self.Get()) return;
+  if (prepared) {
     g_MainFrame.ClearProgramLines();
     // The macros are generated as drawn; the piece keeps its working direction.
     const uint8_t reverse = m_Piece->GetIsReverse();
     m_Piece->SetIsReverse(0);
     m_PieceGenerating = 1;
     const bool generated = generator.GenerateMacroPrograms(name, folder);
+    if (!self.Get()) return;
     m_Piece->SetIsReverse(reverse);
     if (generated) {
       const std::string path = folder + "\\" + name;
@@ -83,13 +96,16 @@ void CadMainPanel::GeneratePiece() {
         args.path = path.c_str();
         args.service = &g_MainFrame.ProgramLines();
         screens::Run("program.macro_composed", args, this);
+        if (!self.Get()) return;
       }
       g_MainFrame.FocusObject(m_Tree);
     } else {
       GenerationFailed();
+      if (!self.Get()) return;
     }
   } else if (!cad::CadIsoGenerator::IsPlainName(m_Piece->GetName())) {
     GenerationFailed();  // a piece name that is no plain folder name
+    if (!self.Get()) return;
   }
   g_MainFrame.ClearProgramLines();
   m_PieceGenerating = 0;

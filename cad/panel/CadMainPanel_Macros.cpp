@@ -11,6 +11,7 @@
 #include "cad/panel/CadMainPanel.h"
 #include "iso/IsoModule.h"
 #include "macros/MacroFormCatalogue.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ScreenRegistry.h"
 
@@ -152,7 +153,9 @@ void CadMainPanel::OpenMacroSelection() {
   args.opener = this;
   args.service = &macro;
   ResetMacroForm(m_Form.get());
+  PegPresentationManager::Watch self(this);  // the editor may be closed while the list runs
   const SIGNED answer = screens::Run("program.macro_selection", args, this);
+  if (!self.Get()) return;
   g_MainFrame.FocusObject(m_Tree);
   MessageQueue()->Push(PegMessage(kMsgMacroChosen, this, 0, answer));
 }
@@ -186,7 +189,9 @@ void CadMainPanel::OpenSelectMacro() {
   int32_t g = 163;
   auto* dialog = new SelectMacroDialog(200, 190, &g);
   PegThing::Presentation()->Add(dialog);
+  PegPresentationManager::Watch self(this);
   const SIGNED answer = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.FocusObject(m_Tree);
   m_Editor->StopDrawing();
   if (answer != kConfirmed) {

@@ -7,6 +7,7 @@
 #include "core/params/AxisParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
 
@@ -128,7 +129,9 @@ SIGNED CadPieceDataDialog::Message(const PegMessage& mesg) {
     case gui::MSG_KEY:
       if (mesg.iData == kConfirmKey) {
         if (!Check()) {
+          PegPresentationManager::Watch self(this);  // the dialog may be closed while the box runs
           g_MainFrame.ShowMessageBoxNoReturn(1123, 358, L"");  // "Values are not correctly set"
+          if (!self.Get()) return 0;
           g_MainFrame.FocusObject(this);
           BlankKeys();
           return 0;

@@ -12,6 +12,7 @@
 #include "io/plc/PlcBits.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisHoming.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/ScreenRegistry.h"
 
 namespace {
@@ -242,7 +243,9 @@ void ManualTestScreen::OpenSettingsDialog() {
   auto* dialog = new TestCircleDialog(150, 35, this, &m_MoveDistance, &m_MoveSpeed, &m_MoveAcceleration, &m_DwellTime,
                                       &m_CircleTest);
   Presentation()->Add(dialog);
+  PegPresentationManager::Watch self(this);
   const SIGNED result = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ApplySoftKeys(this);
   if (result != gui::ID_OK) return;
   FormatSettings();

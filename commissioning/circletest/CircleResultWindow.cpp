@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "commissioning/JobThread.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 
@@ -91,12 +92,16 @@ void CircleResultWindow::DrawText(int x, int y, const std::wstring& text, UCHAR 
 void CircleResultWindow::AskScreenshotName() {
   auto* dialog = new TextEntryDialog(200, 175, m_ScreenshotName, sizeof m_ScreenshotName, this, this, 1066, 101);
   Presentation()->Add(dialog);
-  if (dialog->Execute() == ID_OK) {
+  PegPresentationManager::Watch self(this);  // the window may be closed while a dialog runs
+  const SIGNED answer = dialog->Execute();
+  if (!self.Get()) return;
+  if (answer == ID_OK) {
     if (IsValidScreenshotName(m_ScreenshotName))
       m_ScreenshotRequested = 1;
     else
       g_MainFrame.ShowMessageBox(1123, 360, this, L"");
   }
+  if (!self.Get()) return;
   g_MainFrame.FocusObject(this);
   SetSoftKeys();
   StartDrawing();
@@ -129,7 +134,9 @@ void CircleResultWindow::SaveScreenshot() {
   char path[256];
   std::snprintf(path, sizeof path, "%s\\%s.BMP", "C:\\TEMP", m_ScreenshotName);
   g_MainFrame.SaveScreenBitmap(path);
+  PegPresentationManager::Watch self(this);
   g_MainFrame.ShowMessageBox(651, 478, this, L"");
+  if (!self.Get()) return;
   g_MainFrame.FocusObject(this);
   SetSoftKeys();
   StartDrawing();

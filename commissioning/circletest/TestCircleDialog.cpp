@@ -8,6 +8,7 @@
 #include "commissioning/circletest/CircleTestWindow.h"
 #include "core/CNC.h"
 #include "motion/AXES_Module.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
 
@@ -202,7 +203,9 @@ void TestCircleDialog::StartCircle() {
   if (IsAnyAxisMoving() || IsCircleRunning() || m_ProfileRecording) return;
   StoreFields();
   if (!CheckCircleSettings()) {
+    PegPresentationManager::Watch self(this);  // the dialog may be closed while the box runs
     g_MainFrame.ShowMessageBoxNoReturn(1123, 651, L"Setting error for the circle test data ");
+    if (!self.Get()) return;
     g_MainFrame.FocusObject(this);
     SetSoftKeys();
     return;
@@ -258,7 +261,9 @@ void TestCircleDialog::OpenCircleWindow() {
   auto* window = new CircleTestWindow(0, 35, count, m_Centre[0].load(), m_Centre[1].load(), c.diameter / 2.0,
                                       c.firstAxis, c.secondAxis, c.speed);
   Presentation()->Add(window);
+  PegPresentationManager::Watch self(this);
   window->Execute();
+  if (!self.Get()) return;
   g_MainFrame.FocusObject(this);
   SetSoftKeys();
 }
@@ -267,7 +272,9 @@ void TestCircleDialog::OpenProfileWindow() {
   if (IsCircleRunning() || m_ProfileRecording || !CheckProfileAxes()) return;
   auto* window = new CircleProfileWindow(0, 35, m_Circle->firstAxis, m_Circle->secondAxis, m_RecordEnd.load());
   Presentation()->Add(window);
+  PegPresentationManager::Watch self(this);
   window->Execute();
+  if (!self.Get()) return;
   g_MainFrame.FocusObject(this);
   SetSoftKeys();
 }

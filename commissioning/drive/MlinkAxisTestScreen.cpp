@@ -13,6 +13,7 @@
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcBits.h"
 #include "motion/AXES_Module.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/widgets/TableRows.h"
@@ -332,7 +333,9 @@ void MlinkAxisTestScreen::ChangeStation(int32_t step) {
 void MlinkAxisTestScreen::ServoDialog() {
   auto* dialog = new ServoReleaseDialog(310, 180, &m_ServoChoice[m_Station]);
   Presentation()->Add(dialog);
+  PegPresentationManager::Watch self(this);
   const SIGNED result = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   if (result != gui::ID_OK) return;
   const int32_t choice = m_ServoChoice[m_Station];
@@ -351,7 +354,9 @@ void MlinkAxisTestScreen::EnterValue() {
   std::snprintf(buffer, sizeof buffer, "%ld", long(row >= 0 && row < kRows ? m_Rows[row]->GetValue() : 0));
   auto* dialog = new TextEntryDialog(200, 175, buffer, sizeof buffer, this, this, 967, 11);
   Presentation()->Add(dialog);
+  PegPresentationManager::Watch self(this);
   const SIGNED result = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   if (result != gui::ID_OK || row < 0 || row >= kRows) return;
   m_Rows[row]->SetValue(static_cast<int32_t>(std::strtol(buffer, nullptr, 10)));

@@ -9,6 +9,7 @@
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "motion/AXES_Module.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
@@ -253,7 +254,9 @@ void AutoMappingScreen::OnRunEnded() {
   m_ShownRunning = false;
   g_MainFrame.SetSoftKeyText(kStartKey, 0);
   if (m_WriteFailed.exchange(0)) {
+    PegPresentationManager::Watch self(this);  // the screen may be closed while the box runs
     g_MainFrame.ShowMessageBox(1123, 1125, this, L"");
+    if (!self.Get()) return;
     g_MainFrame.FocusObject(this);
     SetSoftKeys(false);
   }
@@ -273,7 +276,9 @@ void AutoMappingScreen::OpenTraceViewer() {
   }
   auto* viewer = new MappingTraceViewer(0, 35, &record);
   Presentation()->Add(viewer);
+  PegPresentationManager::Watch self(this);
   viewer->Execute();
+  if (!self.Get()) return;
   {
     std::lock_guard<std::mutex> lock(m_RunLock);
     m_RunInfo.totalLength = record.totalLength;  // the viewer measured the traces' span

@@ -8,6 +8,7 @@
 
 #include "core/CNC.h"
 #include "motion/AXES_Module.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/kernel/files.h"
 #include "ui/frame/MainFrame.h"
 
@@ -193,6 +194,7 @@ void MappingTraceViewer::SaveSelectedTrace() {
   const std::vector<PitchErrorPoint>& list = positive ? m_Plus[m_Selected] : m_Minus[m_Selected];
   const std::string& source = positive ? m_PlusNames[m_Selected] : m_MinusNames[m_Selected];
   const bool copied = !list.empty() && CopyFileA(source.c_str(), target.c_str(), FALSE);
+  PegPresentationManager::Watch self(this);  // the viewer may be closed while the box runs
   if (copied) {
     g_CNC.Axes().LoadAxePerr(m_Record->axis);
     g_MainFrame.ShowMessageBox(1123, 478, this, L"");
@@ -200,6 +202,7 @@ void MappingTraceViewer::SaveSelectedTrace() {
   } else {
     g_MainFrame.ShowMessageBox(1123, 1125, this, L"");
   }
+  if (!self.Get()) return;
   SetSoftKeys();
   Redraw();
 }

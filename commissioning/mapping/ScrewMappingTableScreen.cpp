@@ -14,6 +14,7 @@
 #include "io/plc/PlcBits.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/TextEntryDialog.h"
 
 namespace {
@@ -294,7 +295,9 @@ void ScrewMappingTableScreen::EditPoint() {
   PitchErrorPoint copy = m_Points[at];
   auto* window = new SetPointWindow(200, 175, &copy);
   Presentation()->Add(window);
+  PegPresentationManager::Watch self(this);
   const SIGNED result = window->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   SetTitle();  // the registered title lacks the axis
   if (result == gui::ID_OK) m_Points[at] = copy;
@@ -306,7 +309,9 @@ void ScrewMappingTableScreen::ChangeAxis() {
   std::snprintf(buffer, sizeof buffer, "%ld", long(m_Axis));
   auto* dialog = new TextEntryDialog(200, 175, buffer, sizeof buffer, this, m_Owner, 961, 6);
   Presentation()->Add(dialog);
+  PegPresentationManager::Watch self(this);
   const SIGNED result = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   SetTitle();
   if (result != gui::ID_OK) return;
@@ -371,7 +376,9 @@ void ScrewMappingTableScreen::RunAutomaticMapping() {
   window->SetResultList(&result);
   Presentation()->Add(window);
   g_MainFrame.SetMappingFileSaved(false);
+  PegPresentationManager::Watch self(this);
   const SIGNED answer = window->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   SetTitle();
   if (g_MainFrame.IsMappingFileSaved()) {

@@ -9,6 +9,7 @@
 #include "commissioning/oscilloscope/OscilloscopeSetupDialog.h"
 #include "core/CNC.h"
 #include "core/params/AxisParams.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 
 using namespace gui;
@@ -404,7 +405,9 @@ bool OscilloscopeScreen::HandleViewKey(int32_t key) {
 void OscilloscopeScreen::OpenOscilloscopeSetup() {
   auto* dialog = new OscilloscopeSetupDialog(40, 35, &g_OscilloscopeSettings);
   Presentation()->Add(dialog);
+  PegPresentationManager::Watch self(this);
   dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   StartDrawing();
 }
@@ -412,7 +415,9 @@ void OscilloscopeScreen::OpenOscilloscopeSetup() {
 void OscilloscopeScreen::OpenAnalyzerSetup() {
   auto* dialog = new IoAnalyzerSetupDialog(145, 100, &m_Setup);
   Presentation()->Add(dialog);
+  PegPresentationManager::Watch self(this);
   dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   ApplyAnalyzerChannels();
   StartDrawing();

@@ -10,6 +10,7 @@
 #include "core/params/GeneralParams.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/params/TabFocusGroup.h"
 #include "ui/widgets/ChoiceItems.h"
@@ -242,7 +243,9 @@ bool AutotuneSettingsScreen::ReadCurrentGains(AutotuneSettings* out) {
 void AutotuneSettingsScreen::RunReport(AutotuneSettings* record) {
   auto* report = new ReportTuningWindow(100, 100, record);
   Presentation()->Add(report);
+  PegPresentationManager::Watch self(this);
   report->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
 }
 

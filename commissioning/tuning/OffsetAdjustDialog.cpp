@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/DrawGuard.h"
 
@@ -71,11 +72,13 @@ SIGNED OffsetAdjustDialog::Message(const PegMessage& mesg) {
     case MSG_KEY:
       if (mesg.iData == KEY_ESC || mesg.iData == 658) m_Adjust->Interrupt();
       return 0;
-    case kEnded:
+    case kEnded: {
       m_Adjust->Wait();
+      PegPresentationManager::Watch self(this);  // the dialog may be closed while the box runs
       ShowOutcome();
-      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+      if (self.Get()) MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
       return 0;
+    }
     default:
       return PegDecoratedWindow::Message(mesg);
   }

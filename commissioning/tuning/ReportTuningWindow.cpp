@@ -5,6 +5,7 @@
 #include "commissioning/autotune/AutotuneSettings.h"
 #include "core/CNC.h"
 #include "core/params/AxisParams.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
 
@@ -129,8 +130,9 @@ SIGNED ReportTuningWindow::Message(const PegMessage& mesg) {
     case MSG_KEY:
       if (mesg.iData == 650 || mesg.iData == 658) {
         // A file that could not be saved is said so; the values stay applied.
+        PegPresentationManager::Watch self(this);  // the window may be closed while the box runs
         if (!Update()) g_MainFrame.ShowMessageBox(1098, 482, this, nullptr);
-        MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+        if (self.Get()) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
       } else if (mesg.iData == KEY_ESC) {
         MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
       }

@@ -9,6 +9,7 @@
 #include "net/production/PRODUCTION_Module.h"
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegMessageQueue.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
@@ -227,7 +228,9 @@ void ProductionDataScreen::Refresh() {
 
 bool ProductionDataScreen::Confirm(int32_t operation) {
   auto* dialog = new ConfirmDialog(100, 175, operation, 328, nullptr, this);
+  PegPresentationManager::Watch self(this);
   const SIGNED answer = dialog->Execute();
+  if (!self.Get()) return false;
   g_MainFrame.ShowScreen(this);
   return answer == ID_OK;
 }

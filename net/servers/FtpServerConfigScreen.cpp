@@ -8,6 +8,7 @@
 #include "net/servers/NetServers.h"
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegMessageQueue.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
@@ -203,8 +204,9 @@ void FtpServerConfigScreen::Save() {
     MessageQueue()->Push(PegMessage(MSG_CLOSE, this));
     return;
   }
+  PegPresentationManager::Watch self(this);  // the screen may be closed while the box runs
   g_MainFrame.ShowMessageBox(1123, 574, this, PegTextThing::LookupString(651));
-  g_MainFrame.ShowScreen(this);
+  if (self.Get()) g_MainFrame.ShowScreen(this);
 }
 
 SIGNED FtpServerConfigScreen::Message(const PegMessage& mesg) {

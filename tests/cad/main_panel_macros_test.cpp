@@ -181,6 +181,48 @@ TEST_F(CadPanelMacros, SelectMacroTiesTheNewMacroToItsOwnProfiles) {
   EXPECT_EQ(piece.Macros()[0]->GetSelected(), 0);
 }
 
+// The editor closes while the panel's macro choice runs (the frame's close, a PLC screen
+// change): at the root the macro selection screen, on a profile the Select Macro dialog. The
+// run's end touches no dead panel (it once moved the focus to its tree and posted to it, a use
+// after free); the menu takes the focus back and no macro window opens.
+TEST_F(CadPanelMacros, AMacroChoiceOutlivesTheEditorsClose) {
+  struct Case {
+    const char* name;
+    std::vector<int> before;  // keys that put the cursor where the key opens the choice
+  } cases[] = {
+      {"macro selection at the root", {}},
+      {"Select Macro on a profile", {650, 650, 607}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CadEditorWindow* w = OpenNew();
+    ASSERT_NE(w, nullptr);
+    Keys(c.before);
+    if (!c.before.empty()) {
+      GiveLine(0);
+      GiveLine(1);
+    }
+    bool shown = false;
+    Probe during([&] {
+      PegThing* front = FrontWindow();
+      shown = dynamic_cast<MacroSelectionScreen*>(front) || dynamic_cast<SelectMacroDialog*>(front);
+      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, w));
+      // The frame hands the focus back as the editor goes: the window is cancelled by message.
+      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, front, gui::ID_CANCEL));
+    });
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, 651, 0));
+    during.Queue();
+    Run();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(MacroWindows(), 0);
+    EXPECT_EQ(FrontWindow(), Root());
+    EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
+    PegThing* focus = Pm()->GetInputFocus();
+    EXPECT_TRUE(focus == menu || menu->IsAncestorOf(focus));
+  }
+}
+
 // "Add Macro" at the root, then the keyboard's own keys as the window hands them to the kernel
 // (scan codes, press and release): Esc leaves the selection screen; the top family holds the
 // first focus, so Enter opens its list at once; Tab past the other family into the list, Down,

@@ -6,6 +6,7 @@
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "motion/AXES_Module.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
@@ -54,10 +55,12 @@ SIGNED IsoRunScreen::Message(const PegMessage& mesg) {
     case kMsgInspectionReturn:
       ReturnFromInspection();
       return 0;
-    case kMsgShowRunResult:
+    case kMsgShowRunResult: {
+      PegPresentationManager::Watch self(this);  // the screen may be closed while the box runs
       ShowRunResult(mesg.lData);
-      SetEvent(m_ResultBoxClosed);
+      if (self.Get()) SetEvent(m_ResultBoxClosed);
       return 0;
+    }
     case gui::MSG_KEY:
       break;
     default:

@@ -12,6 +12,7 @@
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/kernel/files.h"
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"
@@ -71,13 +72,16 @@ void IsoRunScreen::OnCompileProgress(PegMessage mesg) {
     if (!OnCompileDone()) return;
   } else {
     StageBox box = BoxOfStage(stage);
+    PegPresentationManager::Watch self(this);  // the screen may be closed while a box runs
     if (box.titled) {
       std::wstring title, extra;
       FormatErrorPlace(title, extra);
+      if (!self.Get()) return;
       g_MainFrame.ShowMessageBoxTitledReturn(title.c_str(), box.text, this, extra.c_str());
     } else {
       g_MainFrame.ShowMessageBox(kTitleWarning, box.text, this, PegTextThing::LookupString(kBlank));
     }
+    if (!self.Get()) return;
     m_AwaitingCompileResult = 0;
   }
   if (m_AwaitingCompileResult == 0) {
@@ -256,8 +260,10 @@ void IsoRunScreen::ShowRunResult(int32_t code) {
   }
   const bool toScreen = m_SimulationOpen == 0;
   std::wstring title, extra;
+  PegPresentationManager::Watch self(this);  // the screen may be closed while a box runs
   if (code == -1) extra = PegTextThing::LookupString(kBlank);
   else FormatErrorPlace(title, extra);
+  if (!self.Get()) return;
   if (titled) {
     if (toScreen) g_MainFrame.ShowMessageBoxTitledReturn(title.c_str(), text, this, extra.c_str());
     else g_MainFrame.ShowMessageBoxTitled(title.c_str(), text, extra.c_str());
@@ -343,7 +349,9 @@ void IsoRunScreen::ShowOverrideKey() {
 }
 
 void IsoRunScreen::OpenOverrideLimits() {
+  PegPresentationManager::Watch self(this);
   screens::Run("ui.override_limits", ScreenArgs{}, this);
+  if (!self.Get()) return;
   ShowOverrideKey();
   {
     DrawLock lock;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/gui/PegMessageQueue.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/ModalDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
@@ -164,8 +165,9 @@ SIGNED DateTimeDialog::Message(const PegMessage& mesg) {
         if (set) {
           MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
         } else {
+          PegPresentationManager::Watch self(this);  // the dialog may be closed while the box runs
           g_MainFrame.ShowMessageBoxNoReturn(1123, 374, PegTextThing::LookupString(651));
-          MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+          if (self.Get()) MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
         }
       } else if (mesg.iData == KEY_TAB) {
         return PegDecoratedWindow::Message(mesg);  // Enter in a field moves to the next one

@@ -117,7 +117,9 @@ void MdiListScreen::AskClear() {
   if (g_MainFrame.GetMdiHistory().GetCount() == 0) return;
   auto* confirm = new ConfirmDialog(100, 175, 1123, 344, nullptr, this);
   Presentation()->Add(confirm);
+  PegPresentationManager::Watch self(this);  // the list may be closed while the question runs
   SIGNED answer = confirm->Execute();
+  if (!self.Get()) return;
   Presentation()->MoveFocusTree(this);
   SetSoftKeys();
   if (answer == ID_OK) ClearHistory();

@@ -135,7 +135,8 @@ class MainFrame : public OperatorDisplay {
   void SetMappingFileSaved(bool saved) { m_MappingFileSaved = saved ? 1 : 0; }
 
   // ---- Message boxes, busy window, confirmation (GUI thread) -----------------------------------
-  // Each runs the box modally and returns its result once the operator has closed it.
+  // Each runs the box modally and returns its result once the operator has closed it; the focus
+  // then goes back to `returnTo` unless that screen was closed meanwhile.
   int32_t ShowMessageBox(int32_t titleId, int32_t textId, PegThing* returnTo, const wchar_t* extra);
   int32_t ShowMessageBoxNoReturn(int32_t titleId, int32_t textId, const wchar_t* extra);
   int32_t ShowMessageBoxTitled(const wchar_t* title, int32_t textId, const wchar_t* extra);
@@ -147,6 +148,7 @@ class MainFrame : public OperatorDisplay {
   void CloseBusyWindow(PegThing* screen);
   void CloseBusyWindowFocus(PegThing* object);
   bool IsBusy() const { return m_Busy; }
+  // True when confirmed, never for a `returnTo` that was closed while the question ran.
   bool ConfirmAction(int32_t titleId, PegThing* returnTo);
 
   // ---- Alarms, warnings and the active message list (any thread) --------------------------------

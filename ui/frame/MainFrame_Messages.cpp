@@ -60,9 +60,11 @@ std::string Utf8(const std::wstring& text) {
 int32_t MainFrame::RunMessageBox(MessageBox* box, PegThing* returnTo) {
   m_MessageBox = box;
   PegThing::Presentation()->Add(box);
+  // The screen to go back to may be closed while the box runs.
+  PegPresentationManager::Watch back(returnTo);
   int32_t result = box->Execute();
   m_MessageBox = nullptr;
-  if (returnTo) ShowScreen(returnTo);
+  if (back.Get()) ShowScreen(back.Get());
   return result;
 }
 
@@ -132,8 +134,10 @@ void MainFrame::CloseBusyWindowFocus(PegThing* object) {
 
 bool MainFrame::ConfirmAction(int32_t titleId, PegThing* returnTo) {
   auto* dialog = new ConfirmDialog(kBoxX, kBoxY, titleId, 328, nullptr, returnTo);
+  PegPresentationManager::Watch back(returnTo);
   int32_t result = dialog->Execute();
-  if (returnTo) ShowScreen(returnTo);
+  if (returnTo && !back.Get()) return false;  // the answer was for a screen that is gone
+  if (back.Get()) ShowScreen(back.Get());
   return result == 1002;
 }
 

@@ -10,6 +10,7 @@
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegTextThing.h"
 #include "ui/frame/MainFrame.h"
 
@@ -28,6 +29,8 @@ bool IsStopRequested() {
 
 void LoadChannels(PegThing* returnTo, bool withSlot) {
   static const int32_t kNames[3] = {3395, 3393, 3394};  // "PLC Channel", "Channel 1 ISO", "Channel 2 ISO"
+  // The screen may be closed while a box runs: the next boxes go back to none.
+  PegPresentationManager::Watch back(returnTo);
   for (int32_t kind : {0, 1, 2}) {
     IsoChannel& ch = g_CNC.Iso().Channel(kind);
     int32_t failed = -1;
@@ -39,13 +42,13 @@ void LoadChannels(PegThing* returnTo, bool withSlot) {
     name.resize(std::min<size_t>(name.size(), 300));
     std::wstring title = PegTextThing::LookupString(1123);
     if (failed < 0) {
-      g_MainFrame.ShowMessageBoxTitledReturn(title.c_str(), 370, returnTo, name.c_str());
+      g_MainFrame.ShowMessageBoxTitledReturn(title.c_str(), 370, back.Get(), name.c_str());
     } else if (withSlot) {
       wchar_t extra[301];
       std::swprintf(extra, 301, L"%ld %ls", static_cast<long>(failed), name.c_str());
-      g_MainFrame.ShowMessageBoxTitledReturn(title.c_str(), 371, returnTo, extra);
+      g_MainFrame.ShowMessageBoxTitledReturn(title.c_str(), 371, back.Get(), extra);
     } else {
-      g_MainFrame.ShowMessageBoxTitledReturn(title.c_str(), 371, returnTo, name.c_str());
+      g_MainFrame.ShowMessageBoxTitledReturn(title.c_str(), 371, back.Get(), name.c_str());
     }
   }
 }

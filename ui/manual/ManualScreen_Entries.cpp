@@ -42,7 +42,9 @@ int32_t ManualScreen::RunEntryDialog(char* text, size_t size, int32_t titleId, c
                        : new TextEntryDialog(kEntryX, kEntryY, text, size, m_MainWindow, this, titleId, capacity);
   m_EntryDialog = dialog;
   PegThing::Presentation()->Add(dialog);
+  PegPresentationManager::Watch self(this);
   const int32_t result = dialog->Execute();
+  if (!self.Get()) return 0;
   m_EntryDialog = nullptr;
   g_MainFrame.ShowScreen(this);
   m_ModalChildOpen = 0;
@@ -63,7 +65,9 @@ bool ManualScreen::EnterIndex(int32_t titleId, const wchar_t* title, int32_t cur
                               int32_t* result) {
   char text[301];
   std::snprintf(text, sizeof text, "%ld", long(current));
+  PegPresentationManager::Watch self(this);
   *result = RunEntryDialog(text, sizeof text, titleId, title, 4);
+  if (!self.Get()) return false;
   if (!m_CycleThreadRunning) return false;
   const long n = std::strtol(text, nullptr, 10);
   if (!HasDigit(text) || n < 0 || n > 250) {
@@ -77,7 +81,9 @@ bool ManualScreen::EnterIndex(int32_t titleId, const wchar_t* title, int32_t cur
 void ManualScreen::EnterFeed() {
   char text[301];
   std::snprintf(text, sizeof text, "%.2f", m_Control.s_ManualFeed.load());
+  PegPresentationManager::Watch self(this);
   const int32_t result = RunEntryDialog(text, sizeof text, 1112, nullptr, 13);
+  if (!self.Get()) return;
   if (!m_CycleThreadRunning) return;
   const double feed = std::strtod(text, nullptr);
   if (!HasDigit(text) || feed <= 0.0 ||
@@ -97,7 +103,9 @@ void ManualScreen::EnterSpindleSpeed() {
   const double maximum = AxisParam(machine, axp::SPINDLE_RPM_HIGH);
   char text[301];
   std::snprintf(text, sizeof text, "%.2f", maximum);
+  PegPresentationManager::Watch self(this);
   const int32_t result = RunEntryDialog(text, sizeof text, 1114, nullptr, 13);
+  if (!self.Get()) return;
   if (!m_CycleThreadRunning) return;
   if (!HasDigit(text)) {
     EndEntry(false);
@@ -161,7 +169,9 @@ void ManualScreen::ResetOrigin() {
   std::swprintf(title, 301, L"%ls %03.0f (%ls)", PegTextThing::LookupString(1090), double(ch.GetActiveOrigin()),
                 axis >= 0 && axis < kRows ? m_AxisLetterTexts[axis] : L"");
   char text[301] = "0";
+  PegPresentationManager::Watch self(this);
   const int32_t result = RunEntryDialog(text, sizeof text, 0, title, 23);
+  if (!self.Get()) return;
   ShowPageSoftKeys();
   if (!m_CycleThreadRunning) return;
   if (!HasDigit(text) || axis < 0 || axis >= kRows) {

@@ -14,6 +14,7 @@
 #include "iso/IsoModule.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/frame/ScreenRegistry.h"
@@ -100,7 +101,9 @@ void ManualScreen::OnStartRequest() {
   if (m_CycleThreadRunning) return;  // shown again while its worker runs
   if (m_Control.IsJogKeyPressed()) {
     m_ModalChildOpen = 1;
+    PegPresentationManager::Watch self(this);
     g_MainFrame.ShowMessageBox(1123, 305, this, nullptr);
+    if (!self.Get()) return;
     m_ModalChildOpen = 0;
     PostToSelf(gui::MSG_CLOSE);
     return;
@@ -160,7 +163,9 @@ void ManualScreen::OnRunMacro() {
   m_MacroScreenOpen = 0;
   if (Gen(gen::HOMING_BEFORE_CYCLE) != 0.0 && Flag(plcbit::kAxesHomed) == 0) {
     m_ModalChildOpen = 1;
+    PegPresentationManager::Watch self(this);
     g_MainFrame.ShowMessageBox(1123, 438, this, nullptr);
+    if (!self.Get()) return;
     m_ModalChildOpen = 0;
     ForgetJogSelection();
     return;
@@ -174,7 +179,9 @@ void ManualScreen::OnRunMacroProgram() {
 
 // The box a worker asked for: shown here, on the GUI thread, while the worker waits.
 void ManualScreen::OnWorkerBox() {
+  PegPresentationManager::Watch self(this);
   m_BoxResult = g_MainFrame.ShowMessageBox(m_BoxTitle, m_BoxText, this, nullptr);
+  if (!self.Get()) return;
   SetEvent(m_BoxDone);
 }
 

@@ -77,7 +77,9 @@ void ManualScreen::AskMoveToResult(int32_t mode, bool cancelClears) {
                                        m_MeasurePoints[kResult + 2], this, mode, m_Channel);
   m_MoveDialog = dialog;
   PegThing::Presentation()->Add(dialog);
+  PegPresentationManager::Watch self(this);
   const SIGNED result = dialog->Execute();
+  if (!self.Get()) return;
   m_MoveDialog = nullptr;
   m_ModalChildOpen = 0;
   if (!m_CycleThreadRunning) return;
@@ -100,7 +102,9 @@ void ManualScreen::AskPlaneConfirmation(int32_t mode, int32_t v) {
                                        m_MeasurePoints[kResult + 2], this, mode, m_Channel);
   m_MoveDialog = dialog;
   PegThing::Presentation()->Add(dialog);
+  PegPresentationManager::Watch self(this);
   const SIGNED result = dialog->Execute();
+  if (!self.Get()) return;
   m_MoveDialog = nullptr;
   m_ModalChildOpen = 0;
   if (!m_CycleThreadRunning) return;
@@ -266,7 +270,9 @@ SIGNED ManualScreen::OnToolMemoPageKey(const PegMessage& mesg) {
 // Writes the tool file and reloads the channel's correctors; false (box shown) when not saved.
 bool ManualScreen::SaveToolsAndReload(int32_t record) {
   const bool saved = record < 0 ? g_CNC.SaveParamFile(PAR_TOOLS) != 0 : g_CNC.SaveToolFile(record) != 0;
+  PegPresentationManager::Watch self(this);
   if (!saved) g_MainFrame.ShowMessageBox(1068, 436, this, nullptr);
+  if (!self.Get()) return false;
   ReloadCorrectors();
   return saved;
 }
@@ -294,7 +300,9 @@ void ManualScreen::LearnToolLength() {
   std::swprintf(title, 301, L"%ls %ld (%lc)", PegTextThing::LookupString(1075), long(h),
                 wchar_t(static_cast<unsigned char>(m_LearnLetter)));
   char text[301] = "0";
+  PegPresentationManager::Watch self(this);
   const int32_t result = RunEntryDialog(text, sizeof text, 0, title, 23);
+  if (!self.Get()) return;
   ShowPageSoftKeys();
   if (!m_CycleThreadRunning) return;
   if (result == gui::ID_OK && h >= 1 && h <= TOOL_RECORDS && axis >= 0 && HasNumber(text)) {
@@ -329,7 +337,9 @@ void ManualScreen::EditRadiusCorrector() {
   auto* dialog = new PresetDialog(200, 200, &radius, &offset, d, PegTextThing::LookupString(965),
                                   PegTextThing::LookupString(545), PegTextThing::LookupString(543));
   PegThing::Presentation()->Add(dialog);
+  PegPresentationManager::Watch self(this);
   const SIGNED result = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   m_ModalChildOpen = 0;
   if (!m_CycleThreadRunning) return;
@@ -358,7 +368,9 @@ void ManualScreen::OpenToolData() {
   args.parent = m_MainWindow;
   args.opener = this;
   args.service = &edit;
+  PegPresentationManager::Watch self(this);
   const SIGNED result = screens::Run("program.tool_data", args, this);
+  if (!self.Get()) return;
   m_ModalChildOpen = 0;
   if (!m_CycleThreadRunning) return;
   if (result == gui::ID_OK && changed) {
@@ -370,6 +382,7 @@ void ManualScreen::OpenToolData() {
       }
       if (g_CNC.SaveToolFile(k) == 0) {
         g_MainFrame.ShowMessageBox(1068, 436, this, nullptr);
+        if (!self.Get()) return;
         break;
       }
     }

@@ -90,7 +90,9 @@ void ManualScreen::PresetMove(bool incremental) {
   m_ModalChildOpen = 1;
   auto* dialog = new PresetDialog(200, 200, &value, &speed, incremental ? L" G91" : L" G90");
   PegThing::Presentation()->Add(dialog);
+  PegPresentationManager::Watch self(this);
   const SIGNED result = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   ShowPageSoftKeys();
   m_ModalChildOpen = 0;

@@ -102,7 +102,9 @@ void ManualScreen::OpenMacroSelection() {
   args.parent = m_MainWindow;
   args.opener = this;
   args.service = &macro;
+  PegPresentationManager::Watch self(this);  // the screen may be closed while the list runs
   screens::Run("program.macro_selection", args, nullptr);
+  if (!self.Get()) return;
   m_ModalChildOpen = 0;
   m_SlowLoop = 0;
   if (!m_CycleThreadRunning) return;
@@ -140,7 +142,9 @@ void ManualScreen::OpenMdiList() {
   auto* dialog = new MdiListScreen(100, 130, m_MainWindow);
   m_MdiScreen = dialog;
   PegThing::Presentation()->Add(dialog);
+  PegPresentationManager::Watch self(this);
   dialog->Execute();
+  if (!self.Get()) return;
   m_MdiScreen = nullptr;
   g_MainFrame.ShowScreen(this);
   ShowPageSoftKeys();
@@ -234,7 +238,9 @@ bool ManualScreen::ExecuteWordNow(const char* line) {
   if (done) done = Channel(m_Channel).ExecuteImmediateWord(words) == 0;
   if (!done) {
     m_ModalChildOpen = 1;
+    PegPresentationManager::Watch self(this);
     g_MainFrame.ShowMessageBox(1123, 424, this, nullptr);
+    if (!self.Get()) return false;
     m_ModalChildOpen = 0;
     return false;
   }
@@ -299,7 +305,9 @@ bool ManualScreen::AskMemoRadius() {
   m_ModalChildOpen = 1;
   auto* dialog = new TextEntryDialog(200, 175, s_ArcRadiusText, sizeof s_ArcRadiusText, m_MainWindow, this, 1086, 17);
   PegThing::Presentation()->Add(dialog);
+  PegPresentationManager::Watch self(this);
   const SIGNED result = dialog->Execute();
+  if (!self.Get()) return false;
   g_MainFrame.ShowScreen(this);
   ShowPageSoftKeys();
   m_ModalChildOpen = 0;

@@ -11,6 +11,7 @@
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "net/servers/NetServers.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/PlcReload.h"
@@ -279,7 +280,9 @@ void ServiceScreen::AskToolNumber() {
   char text[16];
   std::snprintf(text, sizeof text, "%ld", static_cast<long>(g_CNC.Iso().Channel(1).GetActiveTool()));
   auto* dialog = new TextEntryDialog(200, 175, text, this, this, 957, 5);
+  PegPresentationManager::Watch self(this);
   const SIGNED result = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   if (result != gui::ID_OK) return;
   char* end = nullptr;

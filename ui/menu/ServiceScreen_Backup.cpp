@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/kernel/files.h"
 #include "ui/menu/ServiceScreen.h"
 #include "ui/dialogs/TextEntryDialog.h"
@@ -113,7 +114,9 @@ bool ServiceScreen::IsPlainFolderName(const char* name) {
 bool ServiceScreen::AskUsbFolder(uint16_t message, int32_t restore) {
   m_FolderName[0] = 0;
   auto* dialog = new TextEntryDialog(200, 175, m_FolderName, this, this, restore ? 1054 : 1065, 101);
+  PegPresentationManager::Watch self(this);
   const SIGNED result = dialog->Execute();
+  if (!self.Get()) return false;
   const bool plain = IsPlainFolderName(m_FolderName);
   if (result != gui::ID_OK || (m_FolderName[0] && !plain) || !m_FolderName[0]) {
     for (int i = 0; i < 6; ++i) std::snprintf(m_UsbPath[i], sizeof m_UsbPath[i], "%s", kUsbDefaults[i]);
@@ -193,12 +196,14 @@ bool ServiceScreen::ListFolderFiles(const char* pattern, FileList& list) {
 void ServiceScreen::CopyListedFiles(const char* source, const char* destination, int32_t* counter, int32_t total,
                                     FileList& list) {
   g_MainFrame.ShowBusyWindow(301);
+  PegPresentationManager::Watch self(this);  // a failed copy's box may see the menu closed
   for (const std::string& name : list) {
     ++*counter;
     m_LastPercent = *counter * 100 / (total == 0 ? 1 : total);
     g_MainFrame.UpdateBusyWindow(m_LastPercent);
     if (!CopyFileA(Join(source, name.c_str()).c_str(), Join(destination, name.c_str()).c_str(), FALSE))
       g_MainFrame.ShowMessageBox(1123, 302, this, Wide(name).c_str());
+    if (!self.Get()) return;
   }
   g_MainFrame.CloseBusyWindow(this);
   g_MainFrame.SetCurrentScreen(this);
@@ -250,12 +255,14 @@ void ServiceScreen::RemoveListedFiles(const char* folder, FileList& list) {
   g_MainFrame.ShowBusyWindow(380);
   int32_t counter = 0;
   const int32_t total = static_cast<int32_t>(list.size());
+  PegPresentationManager::Watch self(this);
   for (const std::string& name : list) {
     ++counter;
     m_LastPercent = counter * 100 / (total == 0 ? 1 : total);
     g_MainFrame.UpdateBusyWindow(m_LastPercent);
     if (!DeleteFileA(Join(folder, name.c_str()).c_str()))
       g_MainFrame.ShowMessageBox(1123, 302, this, Wide(name).c_str());
+    if (!self.Get()) return;
   }
   g_MainFrame.CloseBusyWindow(this);
   g_MainFrame.SetCurrentScreen(this);

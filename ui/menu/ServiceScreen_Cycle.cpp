@@ -5,6 +5,7 @@
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/menu/ServiceScreen.h"
@@ -143,7 +144,9 @@ void ServiceScreen::ProgramStart(int32_t data) {
   }
   if (gen::Int(gen::HOMING_BEFORE_CYCLE) != 0 && !plcbit::Flag(g_CNC.Plc(), plcbit::kAxesHomed)) {
     m_Recovery = 0;
+    PegPresentationManager::Watch self(this);  // the menu may be closed while the box runs
     g_MainFrame.ShowMessageBox(1123, 438, this, PegTextThing::LookupString(kBlank));
+    if (!self.Get()) return;
     AbandonStart();
     return;
   }
@@ -156,7 +159,9 @@ void ServiceScreen::ProgramStart(int32_t data) {
   if (m_ProgramChosen && !m_RestartM98 && !m_OpenFlag[kNetworkDnc]) {
     char text[12] = {};
     auto* dialog = new TextEntryDialog(200, 175, text, this, this, 1115, 11);
+    PegPresentationManager::Watch self(this);
     const SIGNED result = dialog->Execute();
+    if (!self.Get()) return;
     g_MainFrame.ShowScreen(this);
     if (result != gui::ID_OK) {
       AbandonStart();

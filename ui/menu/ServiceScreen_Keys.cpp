@@ -6,6 +6,7 @@
 
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/menu/AccessLevelDialog.h"
 #include "ui/menu/PasswordStore.h"
@@ -43,7 +44,9 @@ PegThing* ServiceScreen::GetKeptScreen(int32_t slot) const {
 int32_t ServiceScreen::GateServiceFunction(char* buffer, int32_t function) {
   if (IsServiceFunctionAllowed(function)) return 1;
   auto* dialog = new PasswordDialog(200, 175, 3575, buffer, 8, 7);
+  PegPresentationManager::Watch self(this);
   const SIGNED result = dialog->Execute();
+  if (!self.Get()) return 0;
   g_MainFrame.ShowScreen(this);
   if (result != gui::ID_OK) return 0;
   if (CheckServiceFunctionPassword(buffer, function)) return 1;

@@ -9,6 +9,7 @@
 #include "io/plc/PlcBits.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 #include "ui/menu/ServiceScreen.h"
@@ -28,7 +29,9 @@ bool Exists(const char* path) { return MainFrame::FileExists(path); }
 
 bool ServiceScreen::AskConfirmation(int32_t titleId, int32_t questionId, const wchar_t* extra) {
   auto* dialog = new ConfirmDialog(100, 175, titleId, questionId, extra, this);
+  PegPresentationManager::Watch self(this);
   const SIGNED result = dialog->Execute();
+  if (!self.Get()) return false;
   g_MainFrame.ShowScreen(this);
   return result == gui::ID_OK;
 }
@@ -101,7 +104,9 @@ void ServiceScreen::SetSerialNumber() {
     number[std::strcspn(number, "\r\n")] = 0;
   }
   auto* dialog = new TextEntryDialog(200, 175, number, this, this, 3585, 20);
+  PegPresentationManager::Watch self(this);
   const SIGNED result = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   if (result != gui::ID_OK) return;
   if (FILE* f = krn::fopen(path, "w")) {

@@ -14,6 +14,7 @@
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/PegFont.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/kernel/files.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
@@ -405,7 +406,9 @@ void ParamListScreen::Leave() {
 // ---- Dialogs ------------------------------------------------------------------------------------
 
 void ParamListScreen::RunDialog(PegThing* dialog) {
+  PegPresentationManager::Watch self(this);  // the list may be closed while the dialog runs
   const SIGNED result = static_cast<PegWindow*>(dialog)->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   MessageQueue()->Push(PegMessage(MSG_DIALOG_RESULT, this, int16_t(result)));
 }
@@ -543,7 +546,9 @@ void ParamListScreen::OpenOscilloscope() {
 void ParamListScreen::ChangeAxis() {
   std::strcpy(m_AxisText, "0");
   auto* dialog = new TextEntryDialog(200, 175, m_AxisText, m_Parent, this, 961, 6);
+  PegPresentationManager::Watch self(this);
   const SIGNED result = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   int32_t axis = -1;
   if (result == ID_OK) {

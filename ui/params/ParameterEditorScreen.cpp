@@ -6,6 +6,7 @@
 #include "core/GENM_Module.h"
 #include "core/ParamValue.h"
 #include "core/params/AxisParams.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/gui.h"
 #include "ui/dialogs/ConfigWizardMessages.h"
 #include "ui/dialogs/ConfirmDialog.h"
@@ -252,7 +253,9 @@ void ParameterEditorScreen::CopyAxis() {
   char name[8] = "";
   auto* dialog = new TextEntryDialog(200, 175, name, this, this, kTitleTargetAxis, 5);
   Presentation()->Add(dialog);
+  PegPresentationManager::Watch self(this);  // the editor may be closed while the entry runs
   const SIGNED answer = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   if (answer != gui::ID_OK) return;
   const int32_t from = CurrentAxis();
@@ -314,7 +317,9 @@ bool ParameterEditorScreen::CheckDriveIds(std::vector<bool>* badSlots) const {
 bool ParameterEditorScreen::Ask(int32_t question) {
   auto* dialog = new ConfirmDialog(100, 175, kTitleWarning, question, nullptr, this);
   Presentation()->Add(dialog);
+  PegPresentationManager::Watch self(this);
   const SIGNED answer = dialog->Execute();
+  if (!self.Get()) return false;
   g_MainFrame.ShowScreen(this);
   return answer == gui::ID_OK;
 }
@@ -348,8 +353,11 @@ void ParameterEditorScreen::Save() {
   }
   bool includeCan = m_New;
   if (CanPageChanged()) {
+    PegPresentationManager::Watch self(this);
     includeCan = Ask(kAskCan);
+    if (!self.Get()) return;
     if (!includeCan && !Ask(kAskOthers)) return;
+    if (!self.Get()) return;
   }
   GENM_Module& genm = g_CNC.Genm();
   genm.StopAllSpindles();
@@ -368,12 +376,16 @@ void ParameterEditorScreen::Save() {
     g_MainFrame.ShowMessageBox(kTitleSaveFailed, kTextSaveFailed, this, nullptr);
     return;
   }
+  PegPresentationManager::Watch self(this);
   g_MainFrame.ShowMessageBox(kTitleUpdate, kTextUpdated, this, nullptr);
-  Close();
+  if (self.Get()) Close();
 }
 
 void ParameterEditorScreen::Leave() {
-  if (Ask(kAskSaveOnEsc))
+  PegPresentationManager::Watch self(this);
+  const bool save = Ask(kAskSaveOnEsc);
+  if (!self.Get()) return;
+  if (save)
     MessageQueue()->Push(PegMessage(gui::MSG_KEY, this, int16_t(KEY_CONFIRM), 0));
   else
     Close();

@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "cad/CadMessages.h"
 #include "net/FileCopyList.h"
@@ -303,6 +304,7 @@ SIGNED FileManagerScreen::Message(const PegMessage& mesg) {
 bool FileManagerScreen::Allowed() const { return !m_CadOwner && !m_SelectionMode && m_Purpose != ChooseProgram; }
 
 void FileManagerScreen::HandleKey(int key) {
+  PegPresentationManager::Watch self(this);  // a key's dialog may see the screen closed
   if (key == gui::KEY_ESC) {
     if (m_PastePending) {
       TogglePasteMode();
@@ -347,7 +349,9 @@ void FileManagerScreen::HandleKey(int key) {
       if (Allowed() && Selected() && SelectedIsEntry()) {
         std::snprintf(m_RenameText, sizeof m_RenameText, "%s", Narrow(Selected()->GetName()).c_str());
         m_RenamePending = 1;
-        MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(RunTextDialog(m_RenameText, sizeof m_RenameText, 1088))));
+        const int32_t answer = RunTextDialog(m_RenameText, sizeof m_RenameText, 1088);
+        if (!self.Get()) return;
+        MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(answer)));
         RestorePasteCaption();
       }
       return;
@@ -355,29 +359,37 @@ void FileManagerScreen::HandleKey(int key) {
       if (m_CadOwner || m_SelectionMode) return;
       if (m_DuplicateFromPaste) {
         m_DuplicatePending = 1;
-        MessageQueue()->Push(
-            PegMessage(MSG_DIALOG_ANSWER, this, int16_t(RunTextDialog(m_DuplicateText, sizeof m_DuplicateText, 975))));
+        const int32_t answer = RunTextDialog(m_DuplicateText, sizeof m_DuplicateText, 975);
+        if (!self.Get()) return;
+        MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(answer)));
         RestorePasteCaption();
       } else if (m_Purpose != ChooseProgram && Selected() && SelectedIsEntry() &&
                  CheckSpace(Selected()->GetSizeValue())) {
         std::snprintf(m_DuplicateText, sizeof m_DuplicateText, "%s", Narrow(Selected()->GetName()).c_str());
         m_DuplicateSource = Path8(Selected()->GetName());
         m_DuplicatePending = 1;
-        MessageQueue()->Push(
-            PegMessage(MSG_DIALOG_ANSWER, this, int16_t(RunTextDialog(m_DuplicateText, sizeof m_DuplicateText, 975))));
+        const int32_t answer = RunTextDialog(m_DuplicateText, sizeof m_DuplicateText, 975);
+        if (!self.Get()) return;
+        MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(answer)));
         RestorePasteCaption();
       }
       return;
     case 657:
       m_SearchPending = 1;
       if (m_LastFound == -1) m_LastFound = GetSelectedIndex();
-      MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(RunTextDialog(m_SearchText, sizeof m_SearchText, 1101))));
-      RestorePasteCaption();
+      {
+        const int32_t answer = RunTextDialog(m_SearchText, sizeof m_SearchText, 1101);
+        if (!self.Get()) return;
+        MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(answer)));
+        RestorePasteCaption();
+      }
       return;
     case gui::KEY_DELETE:
       if (!m_CadOwner && m_Purpose != ChooseProgram && ((Selected() && SelectedIsEntry()) || CountMarked())) {
         m_DeletePending = 1;
-        MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(RunConfirm(974, 348, nullptr))));
+        const int32_t answer = RunConfirm(974, 348, nullptr);
+        if (!self.Get()) return;
+        MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(answer)));
         RestorePasteCaption();
       }
       return;
@@ -408,22 +420,27 @@ void FileManagerScreen::HandleKey(int key) {
 
 int32_t FileManagerScreen::RunTextDialog(char* buffer, size_t size, int32_t title) {
   auto* dialog = new TextEntryDialog(200, 175, buffer, size, m_Owner, this, title, kNameLimit);
+  PegPresentationManager::Watch self(this);
   const int32_t answer = dialog->Execute();
+  if (!self.Get()) return gui::ID_CANCEL;
   g_MainFrame.ShowScreen(this);
   return answer;
 }
 
 int32_t FileManagerScreen::RunConfirm(int32_t title, int32_t question, const wchar_t* extra) {
   auto* dialog = new ConfirmDialog(100, 175, title, question, extra, m_Owner);
+  PegPresentationManager::Watch self(this);
   const int32_t answer = dialog->Execute();
+  if (!self.Get()) return gui::ID_CANCEL;
   g_MainFrame.ShowScreen(this);
   RestorePasteCaption();
   return answer;
 }
 
 void FileManagerScreen::Box(int32_t title, int32_t text, const wchar_t* extra) {
+  PegPresentationManager::Watch self(this);
   g_MainFrame.ShowMessageBox(title, text, this, extra ? extra : PegTextThing::LookupString(651));
-  RestorePasteCaption();
+  if (self.Get()) RestorePasteCaption();
 }
 
 void FileManagerScreen::HandleAnswer(int32_t answer) {
@@ -554,7 +571,10 @@ bool FileManagerScreen::CountMarked() {
 
 void FileManagerScreen::CreateFolder() {
   char name[301] = {};
-  if (RunTextDialog(name, sizeof name, 1065) == gui::ID_CANCEL) {
+  PegPresentationManager::Watch self(this);
+  const int32_t answer = RunTextDialog(name, sizeof name, 1065);
+  if (!self.Get()) return;
+  if (answer == gui::ID_CANCEL) {
     RestorePasteCaption();
     return;
   }
@@ -572,7 +592,9 @@ void FileManagerScreen::CreateFolder() {
 void FileManagerScreen::NewFile() {
   char name[301] = {};
   std::snprintf(name, sizeof name, "%s", m_Purpose == Drawing ? "UNTITLED.KRX" : "UNTITLED.TXT");
+  PegPresentationManager::Watch self(this);
   const int32_t answer = RunTextDialog(name, sizeof name, 1066);
+  if (!self.Get()) return;
   RestorePasteCaption();
   if (answer == gui::ID_CANCEL) return;
   name[100] = '\0';

@@ -10,6 +10,7 @@
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/menu/MenuMessages.h"
@@ -152,6 +153,7 @@ void IsoEditorScreen::Close() {
 }
 
 SIGNED IsoEditorScreen::Message(const PegMessage& mesg) {
+  PegPresentationManager::Watch self(this);  // a handler that runs a modal window may see it closed
   switch (mesg.wType) {
     case gui::MSG_SHOW:
       OnShow();
@@ -215,7 +217,7 @@ SIGNED IsoEditorScreen::Message(const PegMessage& mesg) {
     default:
       return PegWindow::Message(mesg);
   }
-  if (m_Closing) return 0;
+  if (!self.Get() || m_Closing) return 0;
   SyncLastLine();
   LoadCursorLine();
   ShowStatus();
@@ -231,13 +233,14 @@ void IsoEditorScreen::OnShow() {
   PegWindow::Message(PegMessage(gui::MSG_SHOW, this));
   SoftKeys();  // registered once shown: the editor takes the focus
   m_Shown = true;
+  PegPresentationManager::Watch self(this);  // a box may see the editor closed
   if (m_Mode == 3 && FileExists()) {
     g_MainFrame.ShowMessageBox(1123, 982, this, nullptr);
-    Close();
+    if (self.Get()) Close();
     return;
   }
   if (m_Mode != 3) LoadFile();
-  if (m_Closing) return;
+  if (!self.Get() || m_Closing) return;
   // A new or unreadable text is an empty store with a pending line to type into.
   m_OnStoredLine = m_Lines.empty() ? 0 : 1;
   m_LineDirty = 0;
@@ -275,6 +278,8 @@ void IsoEditorScreen::OnKey(int key, int32_t modifiers) {
                             key == gui::KEY_DOWN || key == gui::KEY_LEFT || key == gui::KEY_RIGHT ||
                             key == gui::KEY_PAGE_DOWN || key == gui::KEY_END;
   if (!pendingAware) CommitLine();
+  // A key that runs a modal window may see this editor closed meanwhile.
+  PegPresentationManager::Watch self(this);
   switch (key) {
     case gui::KEY_F1: MarkBlock(); break;
     case kF2:
@@ -321,7 +326,7 @@ void IsoEditorScreen::OnKey(int key, int32_t modifiers) {
       else if (key >= kFirstCycleKey && key <= kLastCycleKey) OpenMacroForKey(key);
       break;
   }
-  if (m_Closing) return;
+  if (!self.Get() || m_Closing) return;
   LoadCursorLine();
   KeepCursorVisible();
   Redraw();
@@ -366,7 +371,9 @@ void IsoEditorScreen::ChooseRestartLine() {
     if (RestartsWithoutMacroWindow(m_MacroG)) {
       g_MainFrame.SetMainMenuValue(0);
     } else {
+      PegPresentationManager::Watch self(this);
       const SIGNED answer = QuickMacroScreen::Run(m_MacroG, 0, this);
+      if (!self.Get()) return;
       g_MainFrame.ShowScreen(this);
       if (answer != kConfirmed) m_CloseAfter = 1;
       g_MainFrame.SetMainMenuValue(answer == kConfirmed ? 1 : 0);
@@ -376,7 +383,9 @@ void IsoEditorScreen::ChooseRestartLine() {
   if (std::strncmp(text, "M98P", 4) == 0) {
     char number[21] = "0";
     auto* dialog = new TextEntryDialog(200, 175, number, m_Parent, this, 1117, 20);
+    PegPresentationManager::Watch self(this);
     int32_t answer = dialog->Execute();
+    if (!self.Get()) return;
     g_MainFrame.ShowScreen(this);
     if (answer != kConfirmed) return;
     int32_t line = static_cast<int32_t>(std::strtol(number, nullptr, 10));
@@ -463,7 +472,9 @@ void IsoEditorScreen::EscapeKey() {
 // as 0x400A.
 void IsoEditorScreen::AskName() {
   auto* dialog = new TextEntryDialog(200, 175, m_NamePart, m_Parent, this, 1096, 101);
+  PegPresentationManager::Watch self(this);
   int32_t answer = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   size_t slash = m_Path.rfind('\\');
   std::string name(m_NamePart);
@@ -480,8 +491,10 @@ void IsoEditorScreen::OnNameAnswer(int32_t answer) {
     return;
   }
   // The drives ignore letter case: the same file under another case is the same file.
+  PegPresentationManager::Watch self(this);  // a failed save's box may see the editor closed
   if (strcasecmp(m_Path.c_str(), m_LastSavedPath.c_str()) == 0) {
     if (m_Modified && !SaveFile()) {
+      if (!self.Get()) return;
       m_CloseAfter = m_EscExit = 0;
       MessageQueue()->Push(PegMessage(gui::MSG_CURRENT, this));
       return;
@@ -494,6 +507,7 @@ void IsoEditorScreen::OnNameAnswer(int32_t answer) {
     m_ConfirmOpen = 1;
     auto* dialog = new ConfirmDialog(100, 175, 982, 384, nullptr, this);
     int32_t confirm = dialog->Execute();
+    if (!self.Get()) return;
     g_MainFrame.ShowScreen(this);
     MessageQueue()->Push(PegMessage(kMsgOverwrite, this, 0, confirm));
     return;
@@ -513,7 +527,9 @@ void IsoEditorScreen::OnOverwriteAnswer(int32_t answer) {
 }
 
 void IsoEditorScreen::SaveNow() {
+  PegPresentationManager::Watch self(this);
   if (!SaveFile()) {
+    if (!self.Get()) return;
     m_CloseAfter = m_EscExit = 0;
     return;
   }

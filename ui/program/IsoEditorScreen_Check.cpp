@@ -7,6 +7,7 @@
 
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/program/IsoEditorScreen.h"
 #include "iso/IsoModule.h"
@@ -73,8 +74,11 @@ void IsoEditorScreen::OnCheckProgress(int32_t code, int32_t value) {
     for (const CheckBox& b : kBoxes)
       if (b.code == code) box = &b;
     const int32_t text = box ? box->text : 396;
+    PegPresentationManager::Watch self(this);  // the editor may be closed while a box runs
     const std::wstring extra = box && box->errorLine ? ErrorLineText() : std::wstring(PegTextThing::LookupString(kBlank));
+    if (!self.Get()) return;
     g_MainFrame.ShowMessageBox(kTitleWarning, text, this, extra.c_str());
+    if (!self.Get()) return;
   }
   if (m_ErrorHere) {
     HideProgressBar();

@@ -11,6 +11,7 @@
 #include "io/plc/PlcBits.h"
 #include "iso/IsoModule.h"
 #include "macros/MacroFormCatalogue.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegProgressBar.h"
 #include "platform/kernel/files.h"
 #include "ui/dialogs/TextEntryDialog.h"
@@ -91,7 +92,9 @@ void IsoEditorScreen::EditLineMacro() {
   args.parent = m_Parent;
   args.opener = this;
   args.service = &macro;
+  PegPresentationManager::Watch self(this);  // the editor may be closed while the list runs
   const SIGNED answer = screens::Run("program.macro_selection", args, this);
+  if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   MessageQueue()->Push(PegMessage(kMsgMacroChosen, this, 0, answer));
 }
@@ -145,7 +148,9 @@ void IsoEditorScreen::ChooseTemplate() {
   args.values[0] = -1;  // the list's own command templates
   args.values[1] = 200;
   args.values[2] = 130;
+  PegPresentationManager::Watch self(this);
   const SIGNED answer = screens::Run("service.select_list", args, this);
+  if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   MessageQueue()->Push(PegMessage(kMsgTemplate, this, 0, answer));
 }
@@ -212,7 +217,9 @@ void IsoEditorScreen::ImportProgram() {
   g_MainFrame.ClearProgramLines();
   char name[301] = {};
   auto* dialog = new TextEntryDialog(200, 175, name, m_Parent, this, 1057, 101);
+  PegPresentationManager::Watch self(this);
   const int32_t answer = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   if (answer != kConfirmed) name[0] = '\0';
   if (name[0] == '\0') {

@@ -10,6 +10,7 @@
 
 #include "core/ReplacementFile.h"
 #include "core/params/GeneralParams.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/kernel/files.h"
 #include "ui/dialogs/FindDialog.h"
 #include "ui/frame/MainFrame.h"
@@ -199,8 +200,9 @@ bool IsoEditorScreen::LoadFile() {
   if (!f) {
     g_MainFrame.CloseBusyWindow(this);
     if (m_Path == m_UntitledPath) return false;
+    PegPresentationManager::Watch self(this);
     if (m_Mode != 6) g_MainFrame.ShowMessageBox(983, 387, this, nullptr);
-    if (m_Mode == 4) Close();
+    if (self.Get() && m_Mode == 4) Close();
     return false;
   }
   PercentSteps steps(static_cast<uint64_t>(length), 5);
@@ -480,7 +482,9 @@ void IsoEditorScreen::PasteLines() {
 
 void IsoEditorScreen::Search() {
   auto* dialog = new FindDialog(200, 175, this, m_FindText, &m_GotoLine, 1104);
+  PegPresentationManager::Watch self(this);
   int32_t answer = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   MessageQueue()->Push(PegMessage(kMsgFindAnswer, this, 0, answer));
 }

@@ -273,7 +273,9 @@ void MacroSelectionScreen::EditActiveEntry(int32_t index) {
   auto* dialog = new MacroComposedDialog(0, 35, this, m_CallerParent, m_CallLine, m_Form, 1, m_ProgramPath.c_str(),
                                          &m_ProgramLines);
   Presentation()->Add(dialog);
+  PegPresentationManager::Watch self(this);  // the screen may be closed while the dialog runs
   const SIGNED answer = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.FocusObject(this);
   if (answer == ID_OK) {
     MainFrame::ManualListRecord& r = g_MainFrame.GetManualList()[size_t(index)];

@@ -75,7 +75,9 @@ void MacroSelectionScreen::AddReturnMoves() {
 }
 
 void MacroSelectionScreen::ComposeFailed(int32_t title, int32_t text) {
+  PegPresentationManager::Watch self(this);  // the screen may be closed while the box runs
   g_MainFrame.ShowMessageBoxNoReturn(title, text, nullptr);
+  if (!self.Get()) return;
   g_MainFrame.FocusObject(this);
   AfterDialog();
 }
@@ -217,7 +219,9 @@ bool MacroSelectionScreen::ProgramCurrent() {
 void MacroSelectionScreen::SaveComposedProgram() {
   auto* entry = new TextEntryDialog(200, 175, m_SaveName, sizeof m_SaveName, m_CallerParent, this, 1066, 101);
   Presentation()->Add(entry);
+  PegPresentationManager::Watch self(this);
   const SIGNED typed = entry->Execute();
+  if (!self.Get()) return;
   AfterDialog();
   if (typed != ID_OK || !m_SaveName[0]) return;
   std::string base(m_SaveName);
@@ -228,6 +232,7 @@ void MacroSelectionScreen::SaveComposedProgram() {
     auto* question = new ConfirmDialog(100, 175, 971, 468, name.c_str(), this);
     Presentation()->Add(question);
     const SIGNED answer = question->Execute();
+    if (!self.Get()) return;
     AfterDialog();
     if (answer != ID_OK) return;
   }
@@ -235,6 +240,7 @@ void MacroSelectionScreen::SaveComposedProgram() {
   CreateDirectoryA(folder.c_str(), nullptr);
   CopySubPrograms(folder);
   WriteProgramLines((folder + "\\" + m_SaveName).c_str());
+  if (!self.Get()) return;
   AfterDialog();
 }
 
@@ -243,7 +249,9 @@ void MacroSelectionScreen::ShowGraphics() {
   auto* dialog = new MacroComposedDialog(0, 35, this, m_CallerParent, nullptr, nullptr, 2, m_ProgramPath.c_str(),
                                          &m_ProgramLines);
   Presentation()->Add(dialog);
+  PegPresentationManager::Watch self(this);
   dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.FocusObject(this);
   AfterDialog();
 }

@@ -7,6 +7,7 @@
 #include "core/CNC.h"
 #include "core/ReplacementFile.h"
 #include "core/params/AxisParams.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/kernel/files.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
@@ -157,7 +158,9 @@ bool OriginTableScreen::Save() {
 
 bool OriginTableScreen::Ask(int32_t title, int32_t question) {
   auto* dialog = new ConfirmDialog(100, 175, title, question, PegTextThing::LookupString(651), this);
+  PegPresentationManager::Watch self(this);  // the table may be closed while the question runs
   const int32_t answer = dialog->Execute();
+  if (!self.Get()) return false;
   g_MainFrame.ApplySoftKeys(this);
   return answer == gui::ID_OK;
 }
@@ -167,8 +170,9 @@ void OriginTableScreen::Box(int32_t text) {
 }
 
 void OriginTableScreen::Leave() {
+  PegPresentationManager::Watch self(this);
   if (m_Modified && Ask(1062, 480) && !Save()) return;
-  MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this));
+  if (self.Get()) MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this));
 }
 
 void OriginTableScreen::EditSelected() {
@@ -178,7 +182,9 @@ void OriginTableScreen::EditSelected() {
   std::memcpy(origins, m_Origins[i], sizeof origins);
   std::memcpy(offsets, m_Offsets[i], sizeof offsets);
   auto* dialog = new SetOriginScreen(187, 125, origins, offsets, 0);
+  PegPresentationManager::Watch self(this);
   const int32_t answer = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ApplySoftKeys(this);
   if (answer != gui::ID_OK) return;
   m_Modified = true;
@@ -200,7 +206,9 @@ void OriginTableScreen::CopySelected() {
   if (s < 0 || s >= kOrigins) return;
   char text[4] = "0";
   auto* dialog = new TextEntryDialog(200, 175, text, m_Parent, this, 972, 4);
+  PegPresentationManager::Watch self(this);
   const int32_t answer = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ApplySoftKeys(this);
   if (answer != gui::ID_OK || !text[0]) return;
   const long t = std::strtol(text, nullptr, 10) - 1;
@@ -214,7 +222,9 @@ void OriginTableScreen::CopySelected() {
 int32_t OriginTableScreen::AskTableNumber(int32_t title) {
   char text[4] = "";
   auto* dialog = new TextEntryDialog(200, 175, text, m_Parent, this, title, 4);
+  PegPresentationManager::Watch self(this);
   const int32_t answer = dialog->Execute();
+  if (!self.Get()) return 0;
   g_MainFrame.ApplySoftKeys(this);
   if (answer != gui::ID_OK) return 0;
   const long n = std::strtol(text, nullptr, 10);
@@ -276,7 +286,9 @@ void OriginTableScreen::EditReferencePoint(int32_t number, int32_t title) {
   for (int32_t a = 0; a < kAxes; ++a) values[a] = g_CNC.GetParam(PAR_AXIS, a, number);
   auto* dialog = new SetOriginScreen(187, 125, values, offsets, 1);
   dialog->SetTitle(title);
+  PegPresentationManager::Watch self(this);
   const int32_t answer = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ApplySoftKeys(this);
   if (answer != gui::ID_OK) return;
   for (int32_t a = 0; a < kAxes; ++a) g_CNC.SetParam(PAR_AXIS, a, number, values[a]);

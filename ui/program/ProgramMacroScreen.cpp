@@ -478,7 +478,9 @@ void ProgramMacroScreen::UpdateCycleData() {
   }
   auto* dialog = new ConfirmDialog(100, 175, 1123, 564, nullptr, this);
   Presentation()->Add(dialog);
+  PegPresentationManager::Watch self(this);  // the window may be closed while the question runs
   const SIGNED answer = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   if (answer != ID_OK) return;
   IsoChannel& ch = g_CNC.Iso().Channel(1);

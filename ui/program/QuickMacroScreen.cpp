@@ -152,7 +152,8 @@ SIGNED QuickMacroScreen::Message(const PegMessage& mesg) {
 SIGNED QuickMacroScreen::Run(int32_t g, int32_t context, PegThing* returnTo) {
   auto* window = new QuickMacroScreen(100, 175, g, context);
   PegThing::Presentation()->Add(window);
+  PegPresentationManager::Watch back(returnTo);  // the opener may be closed while the window runs
   const SIGNED result = window->Execute();
-  if (returnTo) g_MainFrame.FocusObject(returnTo);
+  if (back.Get()) g_MainFrame.FocusObject(back.Get());
   return result;
 }

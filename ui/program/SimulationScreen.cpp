@@ -7,6 +7,7 @@
 
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegProgressBar.h"
 #include "platform/gui/PegScreen.h"
 #include "ui/frame/MainFrame.h"
@@ -356,8 +357,10 @@ void SimulationScreen::SaveBitmap() {
   std::snprintf(name, sizeof name, "%s.BMP", m_Path.c_str());
   // A file that could not be written is said so, not reported as written.
   const bool ok = g_MainFrame.SaveScreenBitmap(name);
+  PegPresentationManager::Watch self(this);  // the screen may be closed while the box runs
   g_MainFrame.ShowMessageBox(ok ? kBlank : kTitleWarning, ok ? kTextWritingDone : kTextFileOpeningError,
                              this, L"");
+  if (!self.Get()) return;
   Redraw();
 }
 

@@ -11,6 +11,7 @@
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
 #include "iso/PathRecordQueue.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegProgressBar.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/program/GraphicOptionsScreen.h"
@@ -45,7 +46,9 @@ void SimulationScreen::OnPrepare() {
   m_OptionsShown = 1;
   SIGNED answer = kConfirmed;
   if (!(m_Mode == 2 && m_PathList.empty())) {
+    PegPresentationManager::Watch self(this);  // the screen may be closed while the options run
     answer = RunOptionsDialog();
+    if (!self.Get()) return;
     g_MainFrame.ShowScreen(this);
   }
   if (answer != kConfirmed) {
@@ -102,9 +105,12 @@ void SimulationScreen::OnPrepareProgress(const PegMessage& mesg) {
     default: text = kTextGenericError; break;
   }
   if (text != 0) {
+    PegPresentationManager::Watch self(this);  // the screen may be closed while a box runs
     std::wstring extra;
     if (withLine) BuildErrorLineText(extra);
+    if (!self.Get()) return;
     g_MainFrame.ShowMessageBox(kTitleWarning, text, this, extra.c_str());
+    if (!self.Get()) return;
   }
   if (m_CloseAfterError) PostToSelf(gui::MSG_CLOSE);
   if (!m_Preparing) PostToSelf(gui::MSG_CURRENT);
@@ -170,7 +176,9 @@ void SimulationScreen::BuildErrorLineText(std::wstring& extra) {
   const char* name = g.GetProgramName(pos.slot);
   wchar_t buffer[300];
   if (!name || !*name) {
+    PegPresentationManager::Watch self(this);
     g_MainFrame.ShowMessageBox(kTitleWarning, kTextNoProgram, this, L" ");
+    if (!self.Get()) return;
     m_CloseAfterError = 0;
     extra.clear();
     return;

@@ -10,6 +10,7 @@
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/PegFont.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
@@ -457,7 +458,9 @@ void ToolDataScreen::CopyTool() {
   char text[4];
   std::snprintf(text, sizeof text, "%d", int(m_LastCopyDestination));
   auto* dialog = new TextEntryDialog(200, 175, text, m_MainWindow, this, 973, 4);
+  PegPresentationManager::Watch self(this);  // the screen may be closed while the dialog runs
   const int32_t answer = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.FocusObject(this);
   SetSoftKeys();
   if (answer != ID_OK) return;
@@ -474,7 +477,9 @@ void ToolDataScreen::CopyTool() {
 void ToolDataScreen::ResetTool(int32_t index) {
   if (index < 0 || index >= TOOL_RECORDS) return;
   auto* dialog = new ConfirmDialog(100, 175, 1123, 466, LS(kBlank).c_str(), this);
+  PegPresentationManager::Watch self(this);  // the screen may be closed while the dialog runs
   const int32_t answer = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.FocusObject(this);
   SetSoftKeys();
   if (answer != ID_OK) return;
@@ -487,6 +492,7 @@ void ToolDataScreen::ResetTool(int32_t index) {
 
 void ToolDataScreen::ShowToolTypeInfo() {
   auto* dialog = new ToolTypeInfoDialog(55, 140);
+  PegPresentationManager::Watch self(this);
   dialog->Execute();
-  g_MainFrame.FocusObject(this);
+  if (self.Get()) g_MainFrame.FocusObject(this);
 }

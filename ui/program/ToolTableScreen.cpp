@@ -10,6 +10,7 @@
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/TwoFieldInputDialog.h"
 #include "ui/frame/MainFrame.h"
@@ -207,9 +208,10 @@ SIGNED ToolTableScreen::Message(const PegMessage& mesg) {
           break;
       }
       return 0;
-    case kSaveAnswer:
+    case kSaveAnswer: {
+      PegPresentationManager::Watch self(this);  // a refused save's box may see the table closed
       if (mesg.iData == gui::ID_OK && !SaveIfAllowed()) {
-        m_Closing = false;  // refused: the edits stay on the screen
+        if (self.Get()) m_Closing = false;  // refused: the edits stay on the screen
         return 0;
       }
       if (m_Closing) {
@@ -217,6 +219,7 @@ SIGNED ToolTableScreen::Message(const PegMessage& mesg) {
         MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this));
       }
       return 0;
+    }
     case kIsoScreenCheck:
       if (IsoScreenOpen()) g_MainFrame.ShowMessageBox(kWarning, 504, this, PegTextThing::LookupString(651));
       return 0;
@@ -230,7 +233,9 @@ SIGNED ToolTableScreen::Message(const PegMessage& mesg) {
 
 void ToolTableScreen::AskAndPost(uint16_t type, int32_t title, int32_t question) {
   auto* dialog = new ConfirmDialog(100, 175, title, question, PegTextThing::LookupString(651), this);
+  PegPresentationManager::Watch self(this);  // the table may be closed while the question runs
   const int32_t answer = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   MessageQueue()->Push(PegMessage(type, this, int16_t(answer)));
 }
@@ -244,7 +249,9 @@ void ToolTableScreen::OpenEditor() {
   args.parent = m_Parent;
   args.opener = this;
   args.service = &edit;
+  PegPresentationManager::Watch self(this);
   screens::Run("program.tool_data", args, this);
+  if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   MessageQueue()->Push(PegMessage(kRebuild, this));
 }
@@ -302,7 +309,9 @@ bool ToolTableScreen::SaveIfAllowed() {
     return false;
   }
   g_MainFrame.ShowBusyWindow(485);
+  PegPresentationManager::Watch self(this);
   SaveChangedTools();
+  if (!self.Get()) return false;
   g_MainFrame.CloseBusyWindow(this);
   return true;
 }
@@ -328,7 +337,9 @@ void ToolTableScreen::SaveChangedTools() {
 void ToolTableScreen::Search() {
   int32_t t = 0, n = 0;
   auto* dialog = new TwoFieldInputDialog(200, 175, m_Parent, &t, &n, 1105);
+  PegPresentationManager::Watch self(this);
   if (dialog->Execute() != gui::ID_OK) t = n = 0;
+  if (!self.Get()) return;
   if (t >= 1 && t <= TOOL_RECORDS) {
     GetList()->SetSelected(m_Rows[t - 1]);
   } else if (n >= 1 && n <= TOOL_RECORDS) {

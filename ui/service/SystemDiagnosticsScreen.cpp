@@ -8,6 +8,7 @@
 #include "net/servers/NetServers.h"
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegMessageQueue.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegVertList.h"
 #include "platform/kernel/kernel.h"
 #include "ui/dialogs/DateTimeDialog.h"
@@ -146,7 +147,9 @@ void SystemDiagnosticsScreen::ShowMacAddress() {
 void SystemDiagnosticsScreen::SetDateTime(int32_t mode) {
   m_Dialog = new DateTimeDialog(200, 175, mode, this);
   Presentation()->Add(m_Dialog);
+  PegPresentationManager::Watch self(this);  // the screen may be closed while the dialog runs
   m_Dialog->Execute();
+  if (!self.Get()) return;
   m_Dialog = nullptr;
   g_MainFrame.ShowScreen(this);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 
@@ -12,7 +13,8 @@ bool AskValue(PegThing* screen, PegThing* owner, int32_t title, int32_t maxLengt
   auto* dialog = new TextEntryDialog(200, 175, buffer, owner, screen, title, maxLength);
   PegThing::Presentation()->Add(dialog);
   g_MainFrame.ApplySoftKeys(screen);
-  if (dialog->Execute() != gui::ID_OK) return false;
+  PegPresentationManager::Watch asking(screen);  // no value for a screen closed meanwhile
+  if (dialog->Execute() != gui::ID_OK || !asking.Get()) return false;
   value = EntryNumber(buffer);
   return true;
 }

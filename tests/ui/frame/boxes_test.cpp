@@ -2,6 +2,7 @@
 // their modal runs go.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "tests/ui/ReferenceImage.h"
 #include "tests/ui/ScreenFixture.h"
@@ -39,6 +40,12 @@ class Boxes : public ScreenFixture {
     }
     probes.front()->Queue();
     return run();
+  }
+  // True when the input focus is `screen` or an object inside it.
+  static bool FocusIn(PegThing* screen) {
+    for (PegThing* t = Pm()->GetInputFocus(); t; t = t->Parent())
+      if (t == screen) return true;
+    return false;
   }
   ServiceScreen* menu = nullptr;
 };
@@ -99,6 +106,46 @@ TEST_F(Boxes, ConfirmDialogGives1002Or1003AndIgnoresEnter) {
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[2], 2);
   EXPECT_TRUE(WithKeys({658}, [&] { return int32_t(g_MainFrame.ConfirmAction(1123, menu)); }));
+}
+
+// The screen to go back to closes while the box or the question runs (a PLC screen change, the
+// frame's close): the run's end hands the focus to no dead screen (it once did, a use after free)
+// and a confirmation meant for it is no confirmation; a screen that lives gets both.
+TEST_F(Boxes, ABoxGoesBackOnlyToAScreenThatStillLives) {
+  struct Case {
+    const char* name;
+    std::function<int32_t(PegThing*)> run;
+    int32_t live, closed;  // the result of the confirm key, the screen open and closed meanwhile
+  } cases[] = {
+      {"message box", [](PegThing* s) { return g_MainFrame.ShowMessageBox(1123, 437, s, nullptr); }, 1002, 1002},
+      {"titled box", [](PegThing* s) { return g_MainFrame.ShowMessageBoxTitledReturn(L"T", 437, s, L""); }, 1002,
+       1002},
+      {"confirmation", [](PegThing* s) { return int32_t(g_MainFrame.ConfirmAction(1123, s)); }, 1, 0},
+  };
+  for (const Case& c : cases)
+    for (bool closeScreen : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (closeScreen ? ", screen closed meanwhile" : ", screen open"));
+      auto* screen = new TestScreen(642);
+      Root()->Add(screen);
+      g_MainFrame.SetCurrentScreen(screen);
+      Run();
+      Probe during([&] {
+        if (closeScreen) PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, screen));
+        QueueKey(658);
+      });
+      during.Queue();
+      const int32_t result = c.run(screen);
+      Run();
+      EXPECT_EQ(result, closeScreen ? c.closed : c.live);
+      PegThing* back = closeScreen ? static_cast<PegThing*>(menu) : screen;
+      EXPECT_EQ(g_MainFrame.GetCurrentScreen(), back);
+      EXPECT_TRUE(FocusIn(back));
+      if (!closeScreen) {
+        PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, screen));
+        Run();
+      }
+      EXPECT_EQ(g_MainFrame.GetScreenCount(), 1);
+    }
 }
 
 TEST_F(Boxes, ConfirmDialogAppendsTheExtraTextWithoutASeparator) {

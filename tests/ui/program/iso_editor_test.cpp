@@ -844,6 +844,49 @@ TEST_F(IsoEditor, F4TemplateReplacesTheEmptyLine) {
   }
 }
 
+// The editor closes while a window its insert keys run is up (the frame's close, a PLC screen
+// change): F12's macro selection, F4's template list, Shift+F2's name entry. The run's end touches
+// no dead editor (it once showed it and posted it the answer, a use after free); the menu takes
+// the focus back.
+TEST_F(IsoEditor, AnInsertWindowOutlivesTheEditorsClose) {
+  InstallMachiningCycles();
+  struct Case {
+    int key;
+    int32_t modifiers;
+    std::wstring window;
+  } cases[] = {
+      {gui::KEY_F12, 0, L"selection"},
+      {gui::KEY_F1 + 3, 0, L"list"},
+      {gui::KEY_F1 + 1, 0x10, L"entry"},
+  };
+  PegThing* menu = g_MainFrame.GetMainMenuScreen();
+  ASSERT_NE(menu, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    IsoEditorScreen* e = OpenWith("C:\\ISO\\CLOSED.ISO", "G0\n\nM30\n");
+    ASSERT_NE(e, nullptr);
+    Key(gui::KEY_DOWN);
+    std::wstring shown;
+    Probe during([&] {
+      PegThing* front = FrontWindow();
+      shown = Describe(front);
+      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, e));
+      // The frame hands the focus back as the editor goes: the window is cancelled by message.
+      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, front, gui::ID_CANCEL));
+    });
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(c.key), c.modifiers));
+    during.Queue();
+    Run();
+    EXPECT_EQ(shown, c.window);
+    EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+    EXPECT_EQ(ProgramMacroScreen::GetInstanceCount(), 0);
+    EXPECT_EQ(FrontWindow(), Root());
+    EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
+    PegThing* focus = Pm()->GetInputFocus();
+    EXPECT_TRUE(focus == menu || menu->IsAncestorOf(focus));
+  }
+}
+
 // "Memo": one recorded line stands above the cursor line, several are pasted as a block, none
 // says "Buffer empty!"; while the machine asks for homing first and the axes are not homed, the
 // manual screen does not open.

@@ -194,6 +194,47 @@ TEST_F(ToolTable, BackFromTheToolDataEditorTheArrowsMoveTheSelectedRow) {
   EXPECT_EQ(ToolTableScreen::GetInstanceCount(), 0);
 }
 
+// The table closes while a window its keys open runs (the frame's close, a PLC screen change):
+// the tool data editor, a reset's confirmation (confirmed), the reset question, the search.
+// The run's end touches no dead table (it once showed it, posted it the answer or reset its
+// copy, a use after free); the menu takes the focus back.
+TEST_F(ToolTable, AWindowRunFromTheTableOutlivesItsClose) {
+  struct Case {
+    const char* name;
+    int key;
+    PegMessage (*answer)(PegThing* window);
+  } cases[] = {
+      {"tool data", KEY_ENTER, [](PegThing* w) { return PegMessage(MSG_CANCEL, w, ID_CANCEL); }},
+      {"reset positions", 650, [](PegThing* w) { return PegMessage(MSG_KEY, w, 658, 0); }},
+      {"reset all", 656, [](PegThing* w) { return PegMessage(MSG_CANCEL, w, ID_CANCEL); }},
+      {"search", 657, [](PegThing* w) { return PegMessage(MSG_CANCEL, w, ID_CANCEL); }},
+  };
+  PegThing* menu = g_MainFrame.GetMainMenuScreen();
+  ASSERT_NE(menu, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenArgs args;
+    args.parent = Root();
+    auto* s = dynamic_cast<ToolTableScreen*>(screens::Open("program.tool_table", args));
+    ASSERT_NE(s, nullptr);
+    Run();
+    bool shown = false;
+    Probe during([&] {
+      PegThing* front = FrontWindow();
+      shown = front != s && front != Root();
+      PegThing::MessageQueue()->Push(PegMessage(MSG_CLOSE, s));
+      PegThing::MessageQueue()->Push(c.answer(front));
+    });
+    QueueKey(c.key);
+    during.Queue();
+    Run();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(ToolTableScreen::GetInstanceCount(), 0);
+    EXPECT_EQ(FrontWindow(), Root());
+    EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
+  }
+}
+
 // A status that a channel set while the table was open is not overwritten by the stale copy.
 TEST_F(ToolTable, AChangeFromOutsideRefusesTheSaveAndKeepsTheScreen) {
   struct Case {

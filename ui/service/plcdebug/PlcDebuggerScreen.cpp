@@ -8,6 +8,7 @@
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/PegFont.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegVScroll.h"
 #include "platform/kernel/kernel.h"
 #include "ui/dialogs/FindDialog.h"
@@ -365,7 +366,9 @@ void PlcDebuggerScreen::Find() {
   m_FindLine = 0;
   m_FindDialog = new FindDialog(200, 175, this, m_FindText, &m_FindLine, 1104);
   Presentation()->Add(m_FindDialog);
+  PegPresentationManager::Watch self(this);  // the screen may be closed while the search runs
   const SIGNED result = m_FindDialog->Execute();
+  if (!self.Get()) return;
   m_FindDialog = nullptr;
   if (result == ID_OK) {
     if (m_FindText[0]) {
