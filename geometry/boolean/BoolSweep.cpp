@@ -864,11 +864,13 @@ void BoolSweep::Sweep::ApplyChanges(int64_t x) {
       Watch(upper, lower);
       continue;
     }
-    HeapRemove(upper);
     if (!boolexact::ChangesBy(upper->E().span(), lower->E().span(), x, false)) {
+      HeapRemove(upper);
       m_notYet.push_back(upper);
       continue;
     }
+    // The upper record's entry stays until its watch below sets it anew or removes it: the heap
+    // keeps the same entries, and keys are unique, so the changes come in the same order.
     Swap(upper, lower, CrossingSpot(upper, lower));
     m_found++;
     Watch(lower->up, lower);
