@@ -11,7 +11,7 @@
 #include "geometry/boolean/Bool_Engine.h"
 #include "geometry/boolean/Node.h"
 
-void BoolGraph::Boolean(BOOL_OP operation, BoolGraphList* result) {
+void BoolGraph::Boolean(BOOL_OP operation, BoolGraphList* result, bool readBack) {
   m_engine->ReportState("Performing Operation");
   m_engine->ReportState("Extract simples first ");
   DeleteNonCond(operation);
@@ -32,11 +32,12 @@ void BoolGraph::Boolean(BOOL_OP operation, BoolGraphList* result) {
     DeleteNonCond(operation);
     ExtractSimples(operation, false, foundHoles);
   }
-  Split(result);
+  Split(result, readBack);
 }
 
 // The walk marks of the links kept are cleared in the same pass.
 void BoolGraph::DeleteNonCond(BOOL_OP operation) {
+  ForgetReadPoints();
   DL_Iter<BoolLink*> it(m_links);
   it.tohead();
   while (!it.hitroot()) {
@@ -60,6 +61,7 @@ void BoolGraph::HandleNonCond(BOOL_OP operation) {
 }
 
 bool BoolGraph::DeleteZeroLines(int64_t margin) {
+  ForgetReadPoints();
   bool deleted = false;
   DL_Iter<BoolLink*> it(m_links);
   it.tohead();
@@ -79,6 +81,8 @@ bool BoolGraph::DeleteZeroLines(int64_t margin) {
 
 // Chains are numbered from the highest outline downward.
 void BoolGraph::ExtractSimples(BOOL_OP operation, bool detectHoles, bool& foundHoles) {
+  m_walk.clear();
+  m_walkStart.clear();
   if (m_links->empty()) return;
   SortLinks(TopLinkOrder);
   DL_Iter<BoolLink*> it(m_links);
@@ -156,6 +160,8 @@ void BoolGraph::Collectgraph(Node* start, BOOL_OP operation, bool detectHoles,
                  "no NON flat link Collectgraph for operation at %15.3lf , %15.3lf");
   if (hole) foundHoles = true;
   LinkStatus side = hole ? LINK_RIGHT : LINK_LEFT;
+  m_walkStart.push_back(static_cast<uint32_t>(m_walk.size()));
+  m_walk.push_back(first);
   BoolLink* current = first;
   for (;;) {
     Node* node = current->GetEndNode();
@@ -165,6 +171,7 @@ void BoolGraph::Collectgraph(Node* start, BOOL_OP operation, bool detectHoles,
       if (node == first->GetBeginNode()) SplitWalkNode(node, current, first);
       break;
     }
+    m_walk.push_back(next);
     next->Redirect(node);
     next->SetBeenHere();
     SplitWalkNode(node, current, next);
@@ -198,6 +205,8 @@ void BoolGraph::CollectgraphLast(Node* start, BOOL_OP operation, int32_t graphnu
   BoolLink* first = StartChain(start, operation, false, graphnumber, hole, begin,
                                "no NON flat link Collectgraph at %15.3lf , %15.3lf");
   if (hole) foundHoles = true;
+  m_walkStart.push_back(static_cast<uint32_t>(m_walk.size()));
+  m_walk.push_back(first);
   BoolLink* current = first;
   for (;;) {
     Node* node = current->GetEndNode();
@@ -207,6 +216,7 @@ void BoolGraph::CollectgraphLast(Node* start, BOOL_OP operation, int32_t graphnu
       if (node == first->GetBeginNode()) SplitWalkNode(node, current, first);
       break;
     }
+    m_walk.push_back(next);
     next->Redirect(node);
     next->SetBeenHere();
     SplitWalkNode(node, current, next);
@@ -246,7 +256,7 @@ std::vector<uint32_t> ByChainNumber(const std::vector<int32_t>& numbers, int32_t
 
 // Each chain becomes a graph of its own, in the order of the chain numbers; a link of no chain
 // (number below 1) is dropped.
-void BoolGraph::Split(BoolGraphList* result) {
+void BoolGraph::Split(BoolGraphList* result, bool readBack) {
   std::vector<BoolLink*> links;
   std::vector<int32_t> numbers;
   links.reserve(static_cast<size_t>(m_links->count()));
@@ -262,14 +272,63 @@ void BoolGraph::Split(BoolGraphList* result) {
   for (uint32_t i = 0; i < links.size(); i++)
     if (numbers[i] < 1) delete links[i];
   BoolGraph* target = nullptr;
+  // The walks numbered the chains 1, 2, ... in turn: chain k is walk k - 1.
+  bool walked = readBack && static_cast<size_t>(highest) == m_walkStart.size();
+  auto readOrder = [&](int32_t number) {
+    if (!walked || target == nullptr) return;
+    auto k = static_cast<size_t>(number - 1);
+    size_t from = m_walkStart[k];
+    size_t to = k + 1 < m_walkStart.size() ? m_walkStart[k + 1] : m_walk.size();
+    target->ReadOrder({m_walk.begin() + static_cast<std::ptrdiff_t>(from),
+                       m_walk.begin() + static_cast<std::ptrdiff_t>(to)});
+  };
   for (size_t k = 0; k < order.size(); k++) {
     uint32_t i = order[k];
     if (target == nullptr || numbers[i] != numbers[order[k - 1]]) {
+      if (target != nullptr) readOrder(numbers[order[k - 1]]);
       target = new BoolGraph(m_engine);
       result->insend(target);
     }
     target->AddLink(links[i]);
   }
+  if (!order.empty()) readOrder(numbers[order.back()]);
+  m_walk.clear();
+  m_walkStart.clear();
+}
+
+// A read starts at the first link's begin node and goes from each node to the other link there:
+// the walk's chain, turned to start at the first link, is that read when each node on it joins
+// the link before it and the one after it, and no other.
+void BoolGraph::ReadOrder(const std::vector<BoolLink*>& walk) {
+  ForgetReadPoints();
+  size_t n = walk.size();
+  if (n == 0 || n != static_cast<size_t>(m_links->count())) return;
+  BoolLink* first = m_links->headitem();
+  size_t start = 0;
+  while (start < n && walk[start] != first) start++;
+  if (start == n) return;
+  m_readLinks.reserve(n);
+  for (size_t j = 0; j < n; j++) m_readLinks.push_back(walk[(start + j) % n]);
+  for (size_t j = 0; j + 1 < n; j++) {
+    BoolLink* link = m_readLinks[j];
+    Node* node = link->GetEndNode();
+    if (m_readLinks[j + 1]->GetBeginNode() != node || node->GetOtherLink(link) != m_readLinks[j + 1]) {
+      m_readLinks.clear();
+      return;
+    }
+  }
+  m_readPoints.reserve(n);
+  for (BoolLink* link : m_readLinks) {
+    Node* node = link->GetBeginNode();
+    m_readPoints.push_back({node->GetX(), node->GetY(), link->GetTag()});
+  }
+}
+
+const std::vector<BoolReadPoint>* BoolGraph::GetReadPoints() const {
+  if (m_readPoints.empty() || m_readPoints.size() != static_cast<size_t>(m_links->count()) ||
+      m_readLinks.front() != m_links->headitem())
+    return nullptr;
+  return &m_readPoints;
 }
 
 bool BoolGraph::MakeClockWise() {
