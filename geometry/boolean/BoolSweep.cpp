@@ -289,7 +289,11 @@ class BoolSweep::Sweep {
   void CombineGroup(const std::vector<uint32_t>& group);
   BoolLink* MakeLink(const Piece& piece, Node* begin, Node* end);
   bool Agrees(uint32_t keeper, std::span<const uint32_t> list, const std::vector<bool>& gone) const;
-  void CrossingMoves(const std::vector<bool>& gone, std::vector<uint32_t>& undo) const;
+  // The places in `keepers` of the kept spots that took others.
+  std::vector<size_t> AbsorbedKeepers(const std::vector<uint32_t>& keepers) const;
+  void CrossingMoves(const std::vector<uint32_t>& keepers, const NodePieces& lists,
+                     const std::vector<size_t>& absorbed, const std::vector<bool>& gone,
+                     std::vector<uint32_t>& undo) const;
   bool UndoDisagreeingMerges(const std::vector<uint32_t>& keepers, const NodePieces& lists,
                              const std::vector<bool>& gone);
   void Order(std::vector<uint32_t>& kept) const;
@@ -341,6 +345,10 @@ class BoolSweep::Sweep {
   std::vector<uint32_t> m_kept;
   // Links cut at a kept spot because they passed between it and a spot merged into it.
   std::vector<std::pair<uint32_t, uint32_t>> m_rerouted;
+  // Every spot made a kept one that took others, as it was (a spot's number may since serve
+  // another spot: its flag tells).
+  std::vector<uint32_t> m_absorbed;
+  bool m_mergesUndone = false;
 
   int64_t m_lastX = 0;
   bool m_started = false;
@@ -1289,6 +1297,7 @@ void BoolSweep::Sweep::Decide(uint32_t id) {
     s.keeper = keeper;
     Hold(keeper);
     m_spots[keeper].absorbed = true;
+    m_absorbed.push_back(keeper);
     m_found++;
     const Spot& k = m_spots[keeper];
     if (k.x != s.x || k.y != s.y) Reroute(id, keeper);
@@ -1724,7 +1733,9 @@ bool BoolSweep::Sweep::Agrees(uint32_t keeper, std::span<const uint32_t> list,
 // A piece moved by a merge may come to lie across, or along, a piece of a link that passes
 // through the kept spot (those are not led through it, they already pass there): the merge is
 // undone.
-void BoolSweep::Sweep::CrossingMoves(const std::vector<bool>& gone,
+void BoolSweep::Sweep::CrossingMoves(const std::vector<uint32_t>& keepers, const NodePieces& lists,
+                                     const std::vector<size_t>& absorbed,
+                                     const std::vector<bool>& gone,
                                      std::vector<uint32_t>& undo) const {
   auto moved = [this](uint32_t spot) {
     const Spot& s = m_spots[spot];
@@ -1737,20 +1748,23 @@ void BoolSweep::Sweep::CrossingMoves(const std::vector<bool>& gone,
     return ScanBefore(a.x, a.y, b.x, b.y) ? Span{a.x, a.y, b.x, b.y} : Span{b.x, b.y, a.x, a.y};
   };
   // The links through kept spots that took moved spots; the moved ends of each kept piece
-  // (bit 0 its first end, bit 1 its last), read once for both passes.
+  // (bit 0 its first end, bit 1 its last), read once for both passes. Until a merge is undone a
+  // moved spot's kept spot is one that took others: only the pieces there can have moved ends.
   std::vector<bool> asked(m_edges.size(), false);
-  std::vector<uint8_t> movedEnds(m_kept.size(), 0);
+  std::vector<uint8_t> movedEnds(m_pieces.Size(), 0);
   bool any = false;
   auto ask = [&](uint32_t e) {
     if (e != kNone) asked[m_edges[e].top] = any = true;
   };
-  for (size_t i = 0; i < m_kept.size(); i++) {
-    uint32_t id = m_kept[i];
+  std::vector<uint32_t> near;
+  if (!m_mergesUndone)
+    for (size_t at : absorbed) near.insert(near.end(), lists[at].begin(), lists[at].end());
+  for (uint32_t id : m_mergesUndone ? m_kept : near) {
     if (gone[id]) continue;
     const uint32_t ends[2] = {m_pieces[id].from, m_pieces[id].to};
     for (int j = 0; j < 2; j++) {
       if (!moved(ends[j])) continue;
-      movedEnds[i] |= static_cast<uint8_t>(1 << j);
+      movedEnds[id] |= static_cast<uint8_t>(1 << j);
       const Spot& k = m_spots[m_spots[ends[j]].keeper];
       ask(k.edge[0]);
       ask(k.edge[1]);
@@ -1773,12 +1787,12 @@ void BoolSweep::Sweep::CrossingMoves(const std::vector<bool>& gone,
     list.push_back({list.empty() ? rx : std::max(list.back().reach, rx), id});
   }
   for (size_t i = 0; i < m_kept.size(); i++) {
-    if (movedEnds[i] == 0) continue;
     uint32_t id = m_kept[i];
+    if (movedEnds[id] == 0) continue;
     const Piece& p = m_pieces[id];
     const uint32_t ends[2] = {p.from, p.to};
     for (int j = 0; j < 2; j++) {
-      if ((movedEnds[i] & (1 << j)) == 0) continue;
+      if ((movedEnds[id] & (1 << j)) == 0) continue;
       uint32_t keeper = m_spots[ends[j]].keeper;
       Span s = span(id);
       auto test = [&](uint32_t e) {
@@ -1811,20 +1825,39 @@ void BoolSweep::Sweep::CrossingMoves(const std::vector<bool>& gone,
   }
 }
 
+std::vector<size_t> BoolSweep::Sweep::AbsorbedKeepers(const std::vector<uint32_t>& keepers) const {
+  std::vector<size_t> places;
+  for (uint32_t spot : m_absorbed) {
+    if (!m_spots[spot].absorbed) continue;
+    auto at = std::lower_bound(keepers.begin(), keepers.end(), spot);
+    if (at != keepers.end() && *at == spot) places.push_back(static_cast<size_t>(at - keepers.begin()));
+  }
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  return places;
+}
+
 // Undoes the merges at every kept spot that disagrees, or at its neighbours where it merged
 // nothing itself; false when every spot agrees.
 bool BoolSweep::Sweep::UndoDisagreeingMerges(const std::vector<uint32_t>& keepers,
                                              const NodePieces& lists,
                                              const std::vector<bool>& gone) {
   std::vector<uint32_t> undo;
+  // Only where merges were made can the regions disagree: at a kept spot that took others and at
+  // the kept spots its pieces lead to.
+  std::vector<size_t> absorbed = AbsorbedKeepers(keepers);
+  std::vector<bool> merged(keepers.size(), false);
+  auto place = [&keepers](uint32_t keeper) {
+    return static_cast<size_t>(std::lower_bound(keepers.begin(), keepers.end(), keeper) -
+                               keepers.begin());
+  };
+  for (size_t at : absorbed) {
+    merged[at] = true;
+    for (uint32_t id : lists[at])
+      for (uint32_t end : {m_pieces[id].from, m_pieces[id].to}) merged[place(m_spots[end].keeper)] = true;
+  }
   for (size_t i = 0; i < keepers.size(); i++) {
-    // Only where merges were made can the regions disagree.
-    bool merged = m_spots[keepers[i]].absorbed;
-    for (size_t j = 0; j < lists[i].size() && !merged; j++) {
-      const Piece& p = m_pieces[lists[i][j]];
-      merged = m_spots[m_spots[p.from].keeper].absorbed || m_spots[m_spots[p.to].keeper].absorbed;
-    }
-    if (!merged || Agrees(keepers[i], lists[i], gone)) continue;
+    if (!merged[i] || Agrees(keepers[i], lists[i], gone)) continue;
     if (m_spots[keepers[i]].absorbed) undo.push_back(keepers[i]);
     for (uint32_t id : lists[i])
       for (uint32_t end : {m_pieces[id].from, m_pieces[id].to}) {
@@ -1832,7 +1865,7 @@ bool BoolSweep::Sweep::UndoDisagreeingMerges(const std::vector<uint32_t>& keeper
         if (other != keepers[i] && m_spots[other].absorbed) undo.push_back(other);
       }
   }
-  CrossingMoves(gone, undo);
+  CrossingMoves(keepers, lists, absorbed, gone, undo);
   if (undo.empty()) return false;
   // The merged spots go back where they were. Spots within two grid units of one another are one
   // point (computed crossings of links through one point differ by a unit) and stay one node.
@@ -1855,6 +1888,7 @@ bool BoolSweep::Sweep::UndoDisagreeingMerges(const std::vector<uint32_t>& keeper
     for (size_t j = i; j-- > 0 && m_spots[moved[i]].x - m_spots[moved[j]].x <= 2;)
       if (near(m_spots[moved[j]], m_spots[moved[i]])) keeper = m_spots[moved[j]].keeper;
     m_spots[moved[i]].keeper = keeper;
+    m_mergesUndone = true;
     changed = true;
   }
   for (uint32_t k : undo) m_spots[k].absorbed = false;
