@@ -297,6 +297,16 @@ class BoolSweep::Sweep {
   bool UndoDisagreeingMerges(const std::vector<uint32_t>& keepers, const NodePieces& lists,
                              const std::vector<bool>& gone);
   void Order(std::vector<uint32_t>& kept) const;
+  // A pass over pieces by number fetches ahead what it reads: the piece, then its two spots.
+  void FetchAhead(const std::vector<uint32_t>& ids, size_t i) const {
+    constexpr size_t kAhead = 8;
+    if (i + 2 * kAhead < ids.size()) __builtin_prefetch(&m_pieces[ids[i + 2 * kAhead]]);
+    if (i + kAhead < ids.size()) {
+      const Piece& p = m_pieces[ids[i + kAhead]];
+      __builtin_prefetch(&m_spots[p.from]);
+      __builtin_prefetch(&m_spots[p.to]);
+    }
+  }
   uint32_t BeginSpot(const Piece& p) const { return m_edges[p.edge].sign > 0 ? p.from : p.to; }
   uint32_t EndSpot(const Piece& p) const { return m_edges[p.edge].sign > 0 ? p.to : p.from; }
 
@@ -1579,14 +1589,20 @@ BoolSweep::Sweep::NodePieces BoolSweep::Sweep::NodeLists(std::vector<uint32_t>& 
   };
   // By kept spot (counted into place), then by spot in scan order within each.
   std::vector<uint32_t> start(m_spots.Size() + 1, 0);
-  for (uint32_t id : m_kept)
+  for (size_t i = 0; i < m_kept.size(); i++) {
+    FetchAhead(m_kept, i);
+    uint32_t id = m_kept[i];
     for (uint32_t spot : {m_pieces[id].from, m_pieces[id].to}) start[m_spots[spot].keeper + 1]++;
+  }
   for (size_t i = 1; i < start.size(); i++) start[i] += start[i - 1];
   std::vector<At> at(2 * m_kept.size());
   std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-  for (uint32_t id : m_kept)
+  for (size_t i = 0; i < m_kept.size(); i++) {
+    FetchAhead(m_kept, i);
+    uint32_t id = m_kept[i];
     for (uint32_t spot : {m_pieces[id].from, m_pieces[id].to})
       at[fill[m_spots[spot].keeper]++] = {spot, id};
+  }
   NodePieces lists;
   lists.pieces.reserve(at.size());
   std::vector<uint32_t> pieces;
@@ -1652,7 +1668,9 @@ std::vector<bool> BoolSweep::Sweep::CombineCoinciding(
   };
   std::vector<ByEnds> byEnds;
   byEnds.reserve(m_kept.size());
-  for (uint32_t id : m_kept) {
+  for (size_t i = 0; i < m_kept.size(); i++) {
+    FetchAhead(m_kept, i);
+    uint32_t id = m_kept[i];
     const Piece& p = m_pieces[id];
     uint32_t a = m_spots[p.from].keeper;
     uint32_t b = m_spots[p.to].keeper;
@@ -1937,7 +1955,9 @@ void BoolSweep::Sweep::Order(std::vector<uint32_t>& kept) const {
   auto flip = [](int64_t v) { return static_cast<uint64_t>(v) ^ (uint64_t{1} << 63); };
   std::vector<Key> keys;
   keys.reserve(kept.size());
-  for (uint32_t id : kept) {
+  for (size_t i = 0; i < kept.size(); i++) {
+    FetchAhead(kept, i);
+    uint32_t id = kept[i];
     const Spot& post = m_spots[m_spots[BeginSpot(m_pieces[id])].keeper];
     keys.push_back({(static_cast<unsigned __int128>(flip(post.x)) << 64) | ~flip(post.y), id});
   }
@@ -2000,7 +2020,9 @@ void BoolSweep::Sweep::Materialize() {
   };
   std::vector<BoolLink*> links(m_pieces.Size(), nullptr);
   std::vector<uint32_t> kept;
-  for (uint32_t id : m_kept) {
+  for (size_t i = 0; i < m_kept.size(); i++) {
+    FetchAhead(m_kept, i);
+    uint32_t id = m_kept[i];
     if (gone[id]) continue;
     kept.push_back(id);
     const Piece& p = m_pieces[id];
