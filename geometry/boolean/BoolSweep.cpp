@@ -1998,19 +1998,26 @@ void BoolSweep::Sweep::Order(std::vector<uint32_t>& kept) const {
 // the nodes where they crossed), until every node agrees.
 void BoolSweep::Sweep::Materialize() {
   std::vector<std::pair<uint8_t, uint8_t>> sides(m_pieces.Size());
-  for (uint32_t id : m_kept) sides[id] = {m_pieces[id].upper, m_pieces[id].lower};
+  for (size_t i = 0; i < m_kept.size(); i++) {
+    FetchAhead(m_kept, i);
+    uint32_t id = m_kept[i];
+    sides[id] = {m_pieces[id].upper, m_pieces[id].lower};
+  }
   std::vector<uint32_t> keepers;
   NodePieces lists;
   std::vector<bool> gone;
   for (int round = 0;; round++) {
-    for (uint32_t id : m_kept) std::tie(m_pieces[id].upper, m_pieces[id].lower) = sides[id];
+    // Each round starts from the sides the sweep left (the first has them still).
+    if (round > 0)
+      for (uint32_t id : m_kept) std::tie(m_pieces[id].upper, m_pieces[id].lower) = sides[id];
     keepers.clear();
     lists = NodeLists(keepers);
     gone = CombineCoinciding(keepers, lists);
     if (round == 8 || !UndoDisagreeingMerges(keepers, lists, gone)) break;
   }
-  for (uint32_t id : m_kept)
-    if (!gone[id] && !m_pieces[id].recorded) Record(m_pieces[id].record);
+  if (m_recording)
+    for (uint32_t id : m_kept)
+      if (!gone[id] && !m_pieces[id].recorded) Record(m_pieces[id].record);
   // A kept spot's node by the spot's number, not searched for among the kept spots.
   std::vector<Node*> nodeAt(m_spots.Size(), nullptr);
   auto nodeOf = [&](uint32_t spot) {
@@ -2028,9 +2035,12 @@ void BoolSweep::Sweep::Materialize() {
     const Piece& p = m_pieces[id];
     links[id] = MakeLink(p, nodeOf(BeginSpot(p)), nodeOf(EndSpot(p)));
   }
-  for (size_t k = 0; k < keepers.size(); k++)
+  for (size_t k = 0; k < keepers.size(); k++) {
+    if (k + 8 < keepers.size() && nodeAt[keepers[k + 8]] != nullptr)
+      __builtin_prefetch(nodeAt[keepers[k + 8]]);
     for (size_t i = lists[k].size(); i-- > 0;)
       if (!gone[lists[k][i]]) nodeAt[keepers[k]]->AddLink(links[lists[k][i]]);  // made with its first link
+  }
   Order(kept);
   {
     DL_Iter<BoolLink*> it(m_links);
