@@ -1606,8 +1606,17 @@ BoolSweep::Sweep::NodePieces BoolSweep::Sweep::NodeLists(std::vector<uint32_t>& 
   NodePieces lists;
   lists.pieces.reserve(at.size());
   std::vector<uint32_t> pieces;
+  // The pieces and spots of the next few kept spots are fetched while one is ordered.
+  size_t fetched = 0;
+  auto fetchTo = [&](size_t end) {
+    for (end = std::min(end, at.size()); fetched < end; fetched++) {
+      __builtin_prefetch(&m_pieces[at[fetched].piece]);
+      __builtin_prefetch(&m_spots[at[fetched].spot]);
+    }
+  };
   for (uint32_t k = 0; k + 1 < start.size(); k++) {
     if (start[k] == start[k + 1]) continue;
+    fetchTo(start[k + 1] + 16);
     keepers.push_back(k);
     auto first = at.begin() + start[k], last = at.begin() + start[k + 1];
     std::sort(first, last, [this](const At& p, const At& q) {
