@@ -1992,7 +1992,11 @@ void BoolSweep::Sweep::Order(std::vector<uint32_t>& kept) const {
     double ab = eb.sign > 0 ? b.along : -b.along;
     return aa != ab ? aa > ab : p > q;
   };
+  // The pieces compared next are fetched ahead (their spots are fetched by the keys above).
+  size_t fetched = 0;
   for (size_t i = 0; i < keys.size();) {
+    for (; fetched < std::min(keys.size(), i + 16); fetched++)
+      __builtin_prefetch(&m_pieces[keys[fetched].id]);
     size_t j = i + 1;
     while (j < keys.size() && keys[j].node == keys[i].node) j++;
     for (size_t k = i + 1; k < j; k++)
