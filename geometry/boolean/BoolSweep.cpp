@@ -892,7 +892,8 @@ void BoolSweep::Sweep::ApplyChanges(int64_t x) {
     Swap(upper, lower, CrossingSpot(upper, lower));
     m_found++;
     Watch(lower->up, lower);
-    Watch(lower, upper);
+    // The two have crossed: they move apart from now on, and lower watches nothing below.
+    HeapRemove(lower);
     Watch(upper, upper->down);
   }
   for (Rec* rec : m_notYet) Watch(rec, rec->down);
