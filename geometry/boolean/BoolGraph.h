@@ -92,7 +92,7 @@ class BoolGraph {
   const std::vector<BoolReadPoint>* GetReadPoints() const;
   // Any change of the links makes the points unknown.
   void ForgetReadPoints() {
-    m_readLinks.clear();
+    m_readFirst = nullptr;
     m_readPoints.clear();
   }
 
@@ -127,7 +127,8 @@ class BoolGraph {
   bool SmoothenByLength(int64_t margin);
   void DeleteLink(BoolLink* link);
 
-  void ReadOrder(const std::vector<BoolLink*>& walk);
+  void ChainWalked();
+  void ReadOrder(const BoolGraph& walked, size_t from, size_t to);
 
   Bool_Engine* m_engine;
   DL_List<BoolLink*>* m_links;
@@ -135,7 +136,10 @@ class BoolGraph {
   // m_walkStart[k - 1]).
   std::vector<BoolLink*> m_walk;
   std::vector<uint32_t> m_walkStart;
-  // Of a result: its links and points in read order, both empty when not known.
-  std::vector<BoolLink*> m_readLinks;
+  // Each chain's points in walk order beside its links, when its walk is a read (m_walkKnown).
+  std::vector<BoolReadPoint> m_walkPoints;
+  std::vector<bool> m_walkKnown;
+  // Of a result: its points in read order from its first link, empty when not known.
+  BoolLink* m_readFirst = nullptr;
   std::vector<BoolReadPoint> m_readPoints;
 };

@@ -83,6 +83,8 @@ bool BoolGraph::DeleteZeroLines(int64_t margin) {
 void BoolGraph::ExtractSimples(BOOL_OP operation, bool detectHoles, bool& foundHoles) {
   m_walk.clear();
   m_walkStart.clear();
+  m_walkKnown.clear();
+  m_walkPoints.clear();
   if (m_links->empty()) return;
   SortLinks(TopLinkOrder);
   DL_Iter<BoolLink*> it(m_links);
@@ -181,6 +183,7 @@ void BoolGraph::Collectgraph(Node* start, BOOL_OP operation, bool detectHoles,
   }
   CheckChainClosed(current->GetEndNode(), begin, "in collect graph endpoint != beginpoint",
                    "Error");
+  ChainWalked();
 }
 
 // After hole linking the walk that meets a hole link follows it into the hole, around the hole
@@ -226,6 +229,7 @@ void BoolGraph::CollectgraphLast(Node* start, BOOL_OP operation, int32_t graphnu
   }
   CheckChainClosed(current->GetEndNode(), begin, "in collect graph endpoint != beginpoint",
                    "Error");
+  ChainWalked();
 }
 
 namespace {
@@ -279,8 +283,7 @@ void BoolGraph::Split(BoolGraphList* result, bool readBack) {
     auto k = static_cast<size_t>(number - 1);
     size_t from = m_walkStart[k];
     size_t to = k + 1 < m_walkStart.size() ? m_walkStart[k + 1] : m_walk.size();
-    target->ReadOrder({m_walk.begin() + static_cast<std::ptrdiff_t>(from),
-                       m_walk.begin() + static_cast<std::ptrdiff_t>(to)});
+    if (m_walkPoints.size() == m_walk.size() && m_walkKnown[k]) target->ReadOrder(*this, from, to);
   };
   for (size_t k = 0; k < order.size(); k++) {
     uint32_t i = order[k];
@@ -294,39 +297,55 @@ void BoolGraph::Split(BoolGraphList* result, bool readBack) {
   if (!order.empty()) readOrder(numbers[order.back()]);
   m_walk.clear();
   m_walkStart.clear();
+  m_walkKnown.clear();
+  m_walkPoints.clear();
 }
 
-// A read starts at the first link's begin node and goes from each node to the other link there:
-// the walk's chain, turned to start at the first link, is that read when each node on it joins
-// the link before it and the one after it, and no other.
-void BoolGraph::ReadOrder(const std::vector<BoolLink*>& walk) {
+// A read starts at the first link's begin node and goes from each node to the other link there.
+// A chain just walked is that read, from whichever of its links the read starts, when each node
+// on it holds just the link before it and the one after it: no later walk changes such a node.
+// The points are taken then, while the chain is fresh in memory.
+void BoolGraph::ChainWalked() {
+  size_t from = m_walkStart.back();
+  size_t n = m_walk.size() - from;
+  bool known = true;
+  for (size_t j = 0; j < n && known; j++) {
+    BoolLink* link = m_walk[from + j];
+    BoolLink* next = m_walk[from + (j + 1) % n];
+    Node* node = link->GetEndNode();
+    known = next->GetBeginNode() == node && node->GetNumberOfLinks() == 2 &&
+            node->GetOtherLink(link) == next;
+  }
+  m_walkKnown.push_back(known);
+  m_walkPoints.resize(from);
+  if (!known) {
+    m_walkPoints.resize(m_walk.size(), BoolReadPoint{0, 0, 0});
+    return;
+  }
+  for (size_t j = 0; j < n; j++) {
+    BoolLink* link = m_walk[from + j];
+    Node* node = link->GetBeginNode();
+    m_walkPoints.push_back({node->GetX(), node->GetY(), link->GetTag()});
+  }
+}
+
+// The walk's points from walk[from] up to walk[to], turned to start at this graph's first link.
+void BoolGraph::ReadOrder(const BoolGraph& walked, size_t from, size_t to) {
   ForgetReadPoints();
-  size_t n = walk.size();
+  size_t n = to - from;
   if (n == 0 || n != static_cast<size_t>(m_links->count())) return;
   BoolLink* first = m_links->headitem();
   size_t start = 0;
-  while (start < n && walk[start] != first) start++;
+  while (start < n && walked.m_walk[from + start] != first) start++;
   if (start == n) return;
-  m_readLinks.reserve(n);
-  for (size_t j = 0; j < n; j++) m_readLinks.push_back(walk[(start + j) % n]);
-  for (size_t j = 0; j + 1 < n; j++) {
-    BoolLink* link = m_readLinks[j];
-    Node* node = link->GetEndNode();
-    if (m_readLinks[j + 1]->GetBeginNode() != node || node->GetOtherLink(link) != m_readLinks[j + 1]) {
-      m_readLinks.clear();
-      return;
-    }
-  }
   m_readPoints.reserve(n);
-  for (BoolLink* link : m_readLinks) {
-    Node* node = link->GetBeginNode();
-    m_readPoints.push_back({node->GetX(), node->GetY(), link->GetTag()});
-  }
+  for (size_t j = 0; j < n; j++) m_readPoints.push_back(walked.m_walkPoints[from + (start + j) % n]);
+  m_readFirst = first;
 }
 
 const std::vector<BoolReadPoint>* BoolGraph::GetReadPoints() const {
   if (m_readPoints.empty() || m_readPoints.size() != static_cast<size_t>(m_links->count()) ||
-      m_readLinks.front() != m_links->headitem())
+      m_readFirst != m_links->headitem())
     return nullptr;
   return &m_readPoints;
 }
