@@ -75,6 +75,7 @@ int BoolGraph::GraphNumberOrder(BoolLink* a, BoolLink* b) {
 // The orders that reduce to a key per link are sorted on their keys (the same stable order).
 void BoolGraph::SortLinks(int (*order)(BoolLink*, BoolLink*),
                           std::vector<DL_Node<BoolLink*>*>* sorted, void (*touch)(BoolLink*)) {
+  ForgetReadPoints();
   using Key = std::pair<int64_t, int64_t>;
   DL_Iter<BoolLink*> it(m_links);
   // The nodes the keys read are scattered through memory.
@@ -116,9 +117,13 @@ void BoolGraph::SortLinks(int (*order)(BoolLink*, BoolLink*),
 
 BoolLink* BoolGraph::GetFirstLink() { return m_links->headitem(); }
 
-void BoolGraph::AddLink(BoolLink* link) { m_links->insend(link); }
+void BoolGraph::AddLink(BoolLink* link) {
+  ForgetReadPoints();
+  m_links->insend(link);
+}
 
 void BoolGraph::AddLink(Node* begin, Node* end, int32_t tag) {
+  ForgetReadPoints();
   m_links->insend(new BoolLink(0, tag, begin, end, m_engine));
 }
 
@@ -143,11 +148,14 @@ void BoolGraph::Set_Operation_Flags() {
 }
 
 void BoolGraph::TakeOver(BoolGraph* other) {
+  ForgetReadPoints();
+  other->ForgetReadPoints();
   DL_Iter<BoolLink*> it(m_links);
   it.takeover(other->m_links);
 }
 
 void BoolGraph::Reverse() {
+  ForgetReadPoints();
   for (BoolLink* link : *m_links) {
     Node* begin = link->GetBeginNode();
     link->SetBeginNode(link->GetEndNode());
@@ -156,6 +164,7 @@ void BoolGraph::Reverse() {
 }
 
 void BoolGraph::MakeOneDirectional() {
+  ForgetReadPoints();
   if (m_links->empty()) return;
   BoolLink* first = m_links->headitem();
   BoolLink* link = first;
@@ -200,6 +209,7 @@ bool BoolGraph::Small(int64_t size) {
 }
 
 bool BoolGraph::RemoveNullLinks() {
+  ForgetReadPoints();
   bool removed = false;
   DL_Iter<BoolLink*> it(m_links);
   it.tohead();

@@ -16,6 +16,13 @@ class BoolLine;
 class BoolLink;
 class Node;
 
+// A point of a result chain: its node and the tag of the link that leaves it.
+struct BoolReadPoint {
+  int64_t x;
+  int64_t y;
+  int32_t tag;
+};
+
 class BoolGraph {
  public:
   explicit BoolGraph(Bool_Engine* engine);
@@ -52,7 +59,9 @@ class BoolGraph {
   bool Prepare(int32_t runs);
 
   // ---- Boolean operation and extraction ----
-  void Boolean(BOOL_OP operation, BoolGraphList* result);
+  // readBack: the results are what the engine's caller reads next, each with its points in the
+  // order a read from its first link meets them.
+  void Boolean(BOOL_OP operation, BoolGraphList* result, bool readBack = false);
   // Drops the links that bound no result of the operation and clears the walk marks of the rest.
   void DeleteNonCond(BOOL_OP operation);
   void HandleNonCond(BOOL_OP operation);
@@ -61,7 +70,7 @@ class BoolGraph {
   void Collectgraph(Node* start, BOOL_OP operation, bool detectHoles, int32_t graphnumber,
                     bool& foundHoles);
   void CollectgraphLast(Node* start, BOOL_OP operation, int32_t graphnumber, bool& foundHoles);
-  void Split(BoolGraphList* result);
+  void Split(BoolGraphList* result, bool readBack = false);
   bool MakeClockWise();
 
   // ---- Correction, rings and arcs ----
@@ -76,6 +85,16 @@ class BoolGraph {
   // ---- Simplification and smoothing ----
   bool Simplify(int64_t margin);
   bool Smoothen(int64_t margin);
+
+  // ---- Reading a result back ----
+  // The points in the order a walk from the first link's begin node meets them, when the walk
+  // that made the chain left them so; else null, and the chain is walked.
+  const std::vector<BoolReadPoint>* GetReadPoints() const;
+  // Any change of the links makes the points unknown.
+  void ForgetReadPoints() {
+    m_readFirst = nullptr;
+    m_readPoints.clear();
+  }
 
   // Link orders for DL_Iter::mergesort.
   static int BeginNodeOrder(BoolLink* a, BoolLink* b);
@@ -108,6 +127,19 @@ class BoolGraph {
   bool SmoothenByLength(int64_t margin);
   void DeleteLink(BoolLink* link);
 
+  void ChainWalked();
+  void ReadOrder(const BoolGraph& walked, size_t from, size_t to);
+
   Bool_Engine* m_engine;
   DL_List<BoolLink*>* m_links;
+  // The links of the last extraction's walks in walk order, chain after chain (chain k from
+  // m_walkStart[k - 1]).
+  std::vector<BoolLink*> m_walk;
+  std::vector<uint32_t> m_walkStart;
+  // Each chain's points in walk order beside its links, when its walk is a read (m_walkKnown).
+  std::vector<BoolReadPoint> m_walkPoints;
+  std::vector<bool> m_walkKnown;
+  // Of a result: its points in read order from its first link, empty when not known.
+  BoolLink* m_readFirst = nullptr;
+  std::vector<BoolReadPoint> m_readPoints;
 };

@@ -72,7 +72,7 @@ void BoolGraphList::Boolean(BOOL_OP operation, int32_t runs) {
       if (total->GetNumberOfLinks() > 0) {
         m_engine->ReportState("prepare");
         total->Prepare(run);
-        total->Boolean(operation, this);
+        total->Boolean(operation, this, true);
       }
       run = runs + 1;
     } catch (const Bool_Engine_Error& error) {

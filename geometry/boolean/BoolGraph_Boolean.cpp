@@ -11,7 +11,7 @@
 #include "geometry/boolean/Bool_Engine.h"
 #include "geometry/boolean/Node.h"
 
-void BoolGraph::Boolean(BOOL_OP operation, BoolGraphList* result) {
+void BoolGraph::Boolean(BOOL_OP operation, BoolGraphList* result, bool readBack) {
   m_engine->ReportState("Performing Operation");
   m_engine->ReportState("Extract simples first ");
   DeleteNonCond(operation);
@@ -32,11 +32,12 @@ void BoolGraph::Boolean(BOOL_OP operation, BoolGraphList* result) {
     DeleteNonCond(operation);
     ExtractSimples(operation, false, foundHoles);
   }
-  Split(result);
+  Split(result, readBack);
 }
 
 // The walk marks of the links kept are cleared in the same pass.
 void BoolGraph::DeleteNonCond(BOOL_OP operation) {
+  ForgetReadPoints();
   DL_Iter<BoolLink*> it(m_links);
   it.tohead();
   while (!it.hitroot()) {
@@ -60,6 +61,7 @@ void BoolGraph::HandleNonCond(BOOL_OP operation) {
 }
 
 bool BoolGraph::DeleteZeroLines(int64_t margin) {
+  ForgetReadPoints();
   bool deleted = false;
   DL_Iter<BoolLink*> it(m_links);
   it.tohead();
@@ -79,6 +81,10 @@ bool BoolGraph::DeleteZeroLines(int64_t margin) {
 
 // Chains are numbered from the highest outline downward.
 void BoolGraph::ExtractSimples(BOOL_OP operation, bool detectHoles, bool& foundHoles) {
+  m_walk.clear();
+  m_walkStart.clear();
+  m_walkKnown.clear();
+  m_walkPoints.clear();
   if (m_links->empty()) return;
   SortLinks(TopLinkOrder);
   DL_Iter<BoolLink*> it(m_links);
@@ -156,6 +162,8 @@ void BoolGraph::Collectgraph(Node* start, BOOL_OP operation, bool detectHoles,
                  "no NON flat link Collectgraph for operation at %15.3lf , %15.3lf");
   if (hole) foundHoles = true;
   LinkStatus side = hole ? LINK_RIGHT : LINK_LEFT;
+  m_walkStart.push_back(static_cast<uint32_t>(m_walk.size()));
+  m_walk.push_back(first);
   BoolLink* current = first;
   for (;;) {
     Node* node = current->GetEndNode();
@@ -165,6 +173,7 @@ void BoolGraph::Collectgraph(Node* start, BOOL_OP operation, bool detectHoles,
       if (node == first->GetBeginNode()) SplitWalkNode(node, current, first);
       break;
     }
+    m_walk.push_back(next);
     next->Redirect(node);
     next->SetBeenHere();
     SplitWalkNode(node, current, next);
@@ -174,6 +183,7 @@ void BoolGraph::Collectgraph(Node* start, BOOL_OP operation, bool detectHoles,
   }
   CheckChainClosed(current->GetEndNode(), begin, "in collect graph endpoint != beginpoint",
                    "Error");
+  ChainWalked();
 }
 
 // After hole linking the walk that meets a hole link follows it into the hole, around the hole
@@ -198,6 +208,8 @@ void BoolGraph::CollectgraphLast(Node* start, BOOL_OP operation, int32_t graphnu
   BoolLink* first = StartChain(start, operation, false, graphnumber, hole, begin,
                                "no NON flat link Collectgraph at %15.3lf , %15.3lf");
   if (hole) foundHoles = true;
+  m_walkStart.push_back(static_cast<uint32_t>(m_walk.size()));
+  m_walk.push_back(first);
   BoolLink* current = first;
   for (;;) {
     Node* node = current->GetEndNode();
@@ -207,6 +219,7 @@ void BoolGraph::CollectgraphLast(Node* start, BOOL_OP operation, int32_t graphnu
       if (node == first->GetBeginNode()) SplitWalkNode(node, current, first);
       break;
     }
+    m_walk.push_back(next);
     next->Redirect(node);
     next->SetBeenHere();
     SplitWalkNode(node, current, next);
@@ -216,6 +229,7 @@ void BoolGraph::CollectgraphLast(Node* start, BOOL_OP operation, int32_t graphnu
   }
   CheckChainClosed(current->GetEndNode(), begin, "in collect graph endpoint != beginpoint",
                    "Error");
+  ChainWalked();
 }
 
 namespace {
@@ -246,7 +260,7 @@ std::vector<uint32_t> ByChainNumber(const std::vector<int32_t>& numbers, int32_t
 
 // Each chain becomes a graph of its own, in the order of the chain numbers; a link of no chain
 // (number below 1) is dropped.
-void BoolGraph::Split(BoolGraphList* result) {
+void BoolGraph::Split(BoolGraphList* result, bool readBack) {
   std::vector<BoolLink*> links;
   std::vector<int32_t> numbers;
   links.reserve(static_cast<size_t>(m_links->count()));
@@ -262,14 +276,78 @@ void BoolGraph::Split(BoolGraphList* result) {
   for (uint32_t i = 0; i < links.size(); i++)
     if (numbers[i] < 1) delete links[i];
   BoolGraph* target = nullptr;
+  // The walks numbered the chains 1, 2, ... in turn: chain k is walk k - 1.
+  bool walked = readBack && static_cast<size_t>(highest) == m_walkStart.size();
+  auto readOrder = [&](int32_t number) {
+    if (!walked || target == nullptr) return;
+    auto k = static_cast<size_t>(number - 1);
+    size_t from = m_walkStart[k];
+    size_t to = k + 1 < m_walkStart.size() ? m_walkStart[k + 1] : m_walk.size();
+    if (m_walkPoints.size() == m_walk.size() && m_walkKnown[k]) target->ReadOrder(*this, from, to);
+  };
   for (size_t k = 0; k < order.size(); k++) {
     uint32_t i = order[k];
     if (target == nullptr || numbers[i] != numbers[order[k - 1]]) {
+      if (target != nullptr) readOrder(numbers[order[k - 1]]);
       target = new BoolGraph(m_engine);
       result->insend(target);
     }
     target->AddLink(links[i]);
   }
+  if (!order.empty()) readOrder(numbers[order.back()]);
+  m_walk.clear();
+  m_walkStart.clear();
+  m_walkKnown.clear();
+  m_walkPoints.clear();
+}
+
+// A read starts at the first link's begin node and goes from each node to the other link there.
+// A chain just walked is that read, from whichever of its links the read starts, when each node
+// on it holds just the link before it and the one after it: no later walk changes such a node.
+// The points are taken then, while the chain is fresh in memory.
+void BoolGraph::ChainWalked() {
+  size_t from = m_walkStart.back();
+  size_t n = m_walk.size() - from;
+  bool known = true;
+  for (size_t j = 0; j < n && known; j++) {
+    BoolLink* link = m_walk[from + j];
+    BoolLink* next = m_walk[from + (j + 1) % n];
+    Node* node = link->GetEndNode();
+    known = next->GetBeginNode() == node && node->GetNumberOfLinks() == 2 &&
+            node->GetOtherLink(link) == next;
+  }
+  m_walkKnown.push_back(known);
+  m_walkPoints.resize(from);
+  if (!known) {
+    m_walkPoints.resize(m_walk.size(), BoolReadPoint{0, 0, 0});
+    return;
+  }
+  for (size_t j = 0; j < n; j++) {
+    BoolLink* link = m_walk[from + j];
+    Node* node = link->GetBeginNode();
+    m_walkPoints.push_back({node->GetX(), node->GetY(), link->GetTag()});
+  }
+}
+
+// The walk's points from walk[from] up to walk[to], turned to start at this graph's first link.
+void BoolGraph::ReadOrder(const BoolGraph& walked, size_t from, size_t to) {
+  ForgetReadPoints();
+  size_t n = to - from;
+  if (n == 0 || n != static_cast<size_t>(m_links->count())) return;
+  BoolLink* first = m_links->headitem();
+  size_t start = 0;
+  while (start < n && walked.m_walk[from + start] != first) start++;
+  if (start == n) return;
+  m_readPoints.reserve(n);
+  for (size_t j = 0; j < n; j++) m_readPoints.push_back(walked.m_walkPoints[from + (start + j) % n]);
+  m_readFirst = first;
+}
+
+const std::vector<BoolReadPoint>* BoolGraph::GetReadPoints() const {
+  if (m_readPoints.empty() || m_readPoints.size() != static_cast<size_t>(m_links->count()) ||
+      m_readFirst != m_links->headitem())
+    return nullptr;
+  return &m_readPoints;
 }
 
 bool BoolGraph::MakeClockWise() {

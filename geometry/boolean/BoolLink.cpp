@@ -82,46 +82,58 @@ void BoolLink::MergeNodes(Node* node) {
   if (node->GetNumberOfLinks() == 0) delete node;
 }
 
+// Swaps two flags held in bits.
+#define BOOL_LINK_SWAP_FLAGS(a, b) \
+  do {                             \
+    bool held = a;                 \
+    a = b;                         \
+    b = held;                      \
+  } while (false)
+
 void BoolLink::Redirect(Node* node) {
   if (node == m_beginnode) return;
   std::swap(m_beginnode, m_endnode);
-  std::swap(m_LeftA, m_RightA);
-  std::swap(m_LeftB, m_RightB);
-  std::swap(m_OrLeft, m_OrRight);
-  std::swap(m_ASubBLeft, m_ASubBRight);
-  std::swap(m_BSubALeft, m_BSubARight);
-  std::swap(m_AndLeft, m_AndRight);
-  std::swap(m_ExorLeft, m_ExorRight);
+  BOOL_LINK_SWAP_FLAGS(m_LeftA, m_RightA);
+  BOOL_LINK_SWAP_FLAGS(m_LeftB, m_RightB);
+  BOOL_LINK_SWAP_FLAGS(m_OrLeft, m_OrRight);
+  BOOL_LINK_SWAP_FLAGS(m_ASubBLeft, m_ASubBRight);
+  BOOL_LINK_SWAP_FLAGS(m_BSubALeft, m_BSubARight);
+  BOOL_LINK_SWAP_FLAGS(m_AndLeft, m_AndRight);
+  BOOL_LINK_SWAP_FLAGS(m_ExorLeft, m_ExorRight);
 }
+
+#undef BOOL_LINK_SWAP_FLAGS
 
 bool BoolLink::IsZero(int64_t margin) const { return m_beginnode->Equal(*m_endnode, margin); }
 
 namespace {
 
 // A side inside the result on both sides is no boundary of it.
-void KeepBoundary(bool& left, bool& right) {
-  if (left && right) left = right = false;
+std::pair<bool, bool> Boundary(bool left, bool right) {
+  if (left && right) return {false, false};
+  return {left, right};
 }
 
 }  // namespace
 
 void BoolLink::SetLineTypes() {
-  m_OrLeft = m_LeftA || m_LeftB;
-  m_OrRight = m_RightA || m_RightB;
-  KeepBoundary(m_OrLeft, m_OrRight);
-  m_ASubBLeft = m_LeftA && !m_LeftB;
-  m_ASubBRight = m_RightA && !m_RightB;
-  KeepBoundary(m_ASubBLeft, m_ASubBRight);
-  m_BSubALeft = m_LeftB && !m_LeftA;
-  m_BSubARight = m_RightB && !m_RightA;
-  KeepBoundary(m_BSubALeft, m_BSubARight);
-  m_AndLeft = m_LeftA && m_LeftB;
-  m_AndRight = m_RightA && m_RightB;
-  KeepBoundary(m_AndLeft, m_AndRight);
-  m_ExorLeft = m_LeftA != m_LeftB;
-  m_ExorRight = m_RightA != m_RightB;
-  KeepBoundary(m_ExorLeft, m_ExorRight);
-  m_engine->GetLinkFlagRecord().Record(m_LeftA, m_LeftB, m_RightA, m_RightB);
+  bool leftA = m_LeftA, rightA = m_RightA, leftB = m_LeftB, rightB = m_RightB;
+  auto [orLeft, orRight] = Boundary(leftA || leftB, rightA || rightB);
+  auto [aSubBLeft, aSubBRight] = Boundary(leftA && !leftB, rightA && !rightB);
+  auto [bSubALeft, bSubARight] = Boundary(leftB && !leftA, rightB && !rightA);
+  auto [andLeft, andRight] = Boundary(leftA && leftB, rightA && rightB);
+  auto [exorLeft, exorRight] = Boundary(leftA != leftB, rightA != rightB);
+  m_OrLeft = orLeft;
+  m_OrRight = orRight;
+  m_ASubBLeft = aSubBLeft;
+  m_ASubBRight = aSubBRight;
+  m_BSubALeft = bSubALeft;
+  m_BSubARight = bSubARight;
+  m_AndLeft = andLeft;
+  m_AndRight = andRight;
+  m_ExorLeft = exorLeft;
+  m_ExorRight = exorRight;
+  m_engine->GetLinkFlagRecord().Record(leftA, leftB, rightA, rightB);
 }
 
 void BoolLink::TakeOverOperationFlags(const BoolLink* other) {

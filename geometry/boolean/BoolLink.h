@@ -100,33 +100,35 @@ class BoolLink {
   LinkStatus PointOnCorner(BoolLink* two, BoolLink* three);
 
  private:
-  Bool_Engine* m_engine;
-  int32_t m_tag = 0;
+  // The fields every walk and pass reads come first, the flags in bits: a link fits one cache
+  // line with its arena header.
   Node* m_beginnode = nullptr;
   Node* m_endnode = nullptr;
-  bool m_BeenHere = false;
-  bool m_Hole = false;
-  bool m_TopHole = false;
-  bool m_Increasing = false;
-  bool m_LeftA = false;
-  bool m_RightA = false;
-  bool m_LeftB = false;
-  bool m_RightB = false;
-  bool m_Mark = false;
-  bool m_HoleLink = false;
-  bool m_OrLeft = false;
-  bool m_ASubBLeft = false;
-  bool m_BSubALeft = false;
-  bool m_AndLeft = false;
-  bool m_ExorLeft = false;
-  bool m_OrRight = false;
-  bool m_ASubBRight = false;
-  bool m_BSubARight = false;
-  bool m_AndRight = false;
-  bool m_ExorRight = false;
-  bool m_Moved = false;
+  bool m_BeenHere : 1 = false;
+  bool m_Hole : 1 = false;
+  bool m_TopHole : 1 = false;
+  bool m_Increasing : 1 = false;
+  bool m_LeftA : 1 = false;
+  bool m_RightA : 1 = false;
+  bool m_LeftB : 1 = false;
+  bool m_RightB : 1 = false;
+  bool m_Mark : 1 = false;
+  bool m_HoleLink : 1 = false;
+  bool m_OrLeft : 1 = false;
+  bool m_ASubBLeft : 1 = false;
+  bool m_BSubALeft : 1 = false;
+  bool m_AndLeft : 1 = false;
+  bool m_ExorLeft : 1 = false;
+  bool m_OrRight : 1 = false;
+  bool m_ASubBRight : 1 = false;
+  bool m_BSubARight : 1 = false;
+  bool m_AndRight : 1 = false;
+  bool m_ExorRight : 1 = false;
+  bool m_Moved : 1 = false;
   GroupType m_group = GROUP_A;
   int32_t m_graphnum = 0;
+  int32_t m_tag = 0;
+  Bool_Engine* m_engine;
   BoolLink* m_twin = nullptr;
   ScanRecord* m_record = nullptr;
 };

@@ -289,10 +289,24 @@ class BoolSweep::Sweep {
   void CombineGroup(const std::vector<uint32_t>& group);
   BoolLink* MakeLink(const Piece& piece, Node* begin, Node* end);
   bool Agrees(uint32_t keeper, std::span<const uint32_t> list, const std::vector<bool>& gone) const;
-  void CrossingMoves(const std::vector<bool>& gone, std::vector<uint32_t>& undo) const;
+  // The places in `keepers` of the kept spots that took others.
+  std::vector<size_t> AbsorbedKeepers(const std::vector<uint32_t>& keepers) const;
+  void CrossingMoves(const std::vector<uint32_t>& keepers, const NodePieces& lists,
+                     const std::vector<size_t>& absorbed, const std::vector<bool>& gone,
+                     std::vector<uint32_t>& undo) const;
   bool UndoDisagreeingMerges(const std::vector<uint32_t>& keepers, const NodePieces& lists,
                              const std::vector<bool>& gone);
   void Order(std::vector<uint32_t>& kept) const;
+  // A pass over pieces by number fetches ahead what it reads: the piece, then its two spots.
+  void FetchAhead(const std::vector<uint32_t>& ids, size_t i) const {
+    constexpr size_t kAhead = 8;
+    if (i + 2 * kAhead < ids.size()) __builtin_prefetch(&m_pieces[ids[i + 2 * kAhead]]);
+    if (i + kAhead < ids.size()) {
+      const Piece& p = m_pieces[ids[i + kAhead]];
+      __builtin_prefetch(&m_spots[p.from]);
+      __builtin_prefetch(&m_spots[p.to]);
+    }
+  }
   uint32_t BeginSpot(const Piece& p) const { return m_edges[p.edge].sign > 0 ? p.from : p.to; }
   uint32_t EndSpot(const Piece& p) const { return m_edges[p.edge].sign > 0 ? p.to : p.from; }
 
@@ -341,6 +355,10 @@ class BoolSweep::Sweep {
   std::vector<uint32_t> m_kept;
   // Links cut at a kept spot because they passed between it and a spot merged into it.
   std::vector<std::pair<uint32_t, uint32_t>> m_rerouted;
+  // Every spot made a kept one that took others, as it was (a spot's number may since serve
+  // another spot: its flag tells).
+  std::vector<uint32_t> m_absorbed;
+  bool m_mergesUndone = false;
 
   int64_t m_lastX = 0;
   bool m_started = false;
@@ -864,15 +882,18 @@ void BoolSweep::Sweep::ApplyChanges(int64_t x) {
       Watch(upper, lower);
       continue;
     }
-    HeapRemove(upper);
     if (!boolexact::ChangesBy(upper->E().span(), lower->E().span(), x, false)) {
+      HeapRemove(upper);
       m_notYet.push_back(upper);
       continue;
     }
+    // The upper record's entry stays until its watch below sets it anew or removes it: the heap
+    // keeps the same entries, and keys are unique, so the changes come in the same order.
     Swap(upper, lower, CrossingSpot(upper, lower));
     m_found++;
     Watch(lower->up, lower);
-    Watch(lower, upper);
+    // The two have crossed: they move apart from now on, and lower watches nothing below.
+    HeapRemove(lower);
     Watch(upper, upper->down);
   }
   for (Rec* rec : m_notYet) Watch(rec, rec->down);
@@ -1287,6 +1308,7 @@ void BoolSweep::Sweep::Decide(uint32_t id) {
     s.keeper = keeper;
     Hold(keeper);
     m_spots[keeper].absorbed = true;
+    m_absorbed.push_back(keeper);
     m_found++;
     const Spot& k = m_spots[keeper];
     if (k.x != s.x || k.y != s.y) Reroute(id, keeper);
@@ -1568,19 +1590,34 @@ BoolSweep::Sweep::NodePieces BoolSweep::Sweep::NodeLists(std::vector<uint32_t>& 
   };
   // By kept spot (counted into place), then by spot in scan order within each.
   std::vector<uint32_t> start(m_spots.Size() + 1, 0);
-  for (uint32_t id : m_kept)
+  for (size_t i = 0; i < m_kept.size(); i++) {
+    FetchAhead(m_kept, i);
+    uint32_t id = m_kept[i];
     for (uint32_t spot : {m_pieces[id].from, m_pieces[id].to}) start[m_spots[spot].keeper + 1]++;
+  }
   for (size_t i = 1; i < start.size(); i++) start[i] += start[i - 1];
   std::vector<At> at(2 * m_kept.size());
   std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-  for (uint32_t id : m_kept)
+  for (size_t i = 0; i < m_kept.size(); i++) {
+    FetchAhead(m_kept, i);
+    uint32_t id = m_kept[i];
     for (uint32_t spot : {m_pieces[id].from, m_pieces[id].to})
       at[fill[m_spots[spot].keeper]++] = {spot, id};
+  }
   NodePieces lists;
   lists.pieces.reserve(at.size());
   std::vector<uint32_t> pieces;
+  // The pieces and spots of the next few kept spots are fetched while one is ordered.
+  size_t fetched = 0;
+  auto fetchTo = [&](size_t end) {
+    for (end = std::min(end, at.size()); fetched < end; fetched++) {
+      __builtin_prefetch(&m_pieces[at[fetched].piece]);
+      __builtin_prefetch(&m_spots[at[fetched].spot]);
+    }
+  };
   for (uint32_t k = 0; k + 1 < start.size(); k++) {
     if (start[k] == start[k + 1]) continue;
+    fetchTo(start[k + 1] + 16);
     keepers.push_back(k);
     auto first = at.begin() + start[k], last = at.begin() + start[k + 1];
     std::sort(first, last, [this](const At& p, const At& q) {
@@ -1641,7 +1678,9 @@ std::vector<bool> BoolSweep::Sweep::CombineCoinciding(
   };
   std::vector<ByEnds> byEnds;
   byEnds.reserve(m_kept.size());
-  for (uint32_t id : m_kept) {
+  for (size_t i = 0; i < m_kept.size(); i++) {
+    FetchAhead(m_kept, i);
+    uint32_t id = m_kept[i];
     const Piece& p = m_pieces[id];
     uint32_t a = m_spots[p.from].keeper;
     uint32_t b = m_spots[p.to].keeper;
@@ -1722,7 +1761,9 @@ bool BoolSweep::Sweep::Agrees(uint32_t keeper, std::span<const uint32_t> list,
 // A piece moved by a merge may come to lie across, or along, a piece of a link that passes
 // through the kept spot (those are not led through it, they already pass there): the merge is
 // undone.
-void BoolSweep::Sweep::CrossingMoves(const std::vector<bool>& gone,
+void BoolSweep::Sweep::CrossingMoves(const std::vector<uint32_t>& keepers, const NodePieces& lists,
+                                     const std::vector<size_t>& absorbed,
+                                     const std::vector<bool>& gone,
                                      std::vector<uint32_t>& undo) const {
   auto moved = [this](uint32_t spot) {
     const Spot& s = m_spots[spot];
@@ -1735,20 +1776,23 @@ void BoolSweep::Sweep::CrossingMoves(const std::vector<bool>& gone,
     return ScanBefore(a.x, a.y, b.x, b.y) ? Span{a.x, a.y, b.x, b.y} : Span{b.x, b.y, a.x, a.y};
   };
   // The links through kept spots that took moved spots; the moved ends of each kept piece
-  // (bit 0 its first end, bit 1 its last), read once for both passes.
+  // (bit 0 its first end, bit 1 its last), read once for both passes. Until a merge is undone a
+  // moved spot's kept spot is one that took others: only the pieces there can have moved ends.
   std::vector<bool> asked(m_edges.size(), false);
-  std::vector<uint8_t> movedEnds(m_kept.size(), 0);
+  std::vector<uint8_t> movedEnds(m_pieces.Size(), 0);
   bool any = false;
   auto ask = [&](uint32_t e) {
     if (e != kNone) asked[m_edges[e].top] = any = true;
   };
-  for (size_t i = 0; i < m_kept.size(); i++) {
-    uint32_t id = m_kept[i];
+  std::vector<uint32_t> near;
+  if (!m_mergesUndone)
+    for (size_t at : absorbed) near.insert(near.end(), lists[at].begin(), lists[at].end());
+  for (uint32_t id : m_mergesUndone ? m_kept : near) {
     if (gone[id]) continue;
     const uint32_t ends[2] = {m_pieces[id].from, m_pieces[id].to};
     for (int j = 0; j < 2; j++) {
       if (!moved(ends[j])) continue;
-      movedEnds[i] |= static_cast<uint8_t>(1 << j);
+      movedEnds[id] |= static_cast<uint8_t>(1 << j);
       const Spot& k = m_spots[m_spots[ends[j]].keeper];
       ask(k.edge[0]);
       ask(k.edge[1]);
@@ -1771,12 +1815,12 @@ void BoolSweep::Sweep::CrossingMoves(const std::vector<bool>& gone,
     list.push_back({list.empty() ? rx : std::max(list.back().reach, rx), id});
   }
   for (size_t i = 0; i < m_kept.size(); i++) {
-    if (movedEnds[i] == 0) continue;
     uint32_t id = m_kept[i];
+    if (movedEnds[id] == 0) continue;
     const Piece& p = m_pieces[id];
     const uint32_t ends[2] = {p.from, p.to};
     for (int j = 0; j < 2; j++) {
-      if ((movedEnds[i] & (1 << j)) == 0) continue;
+      if ((movedEnds[id] & (1 << j)) == 0) continue;
       uint32_t keeper = m_spots[ends[j]].keeper;
       Span s = span(id);
       auto test = [&](uint32_t e) {
@@ -1809,20 +1853,39 @@ void BoolSweep::Sweep::CrossingMoves(const std::vector<bool>& gone,
   }
 }
 
+std::vector<size_t> BoolSweep::Sweep::AbsorbedKeepers(const std::vector<uint32_t>& keepers) const {
+  std::vector<size_t> places;
+  for (uint32_t spot : m_absorbed) {
+    if (!m_spots[spot].absorbed) continue;
+    auto at = std::lower_bound(keepers.begin(), keepers.end(), spot);
+    if (at != keepers.end() && *at == spot) places.push_back(static_cast<size_t>(at - keepers.begin()));
+  }
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  return places;
+}
+
 // Undoes the merges at every kept spot that disagrees, or at its neighbours where it merged
 // nothing itself; false when every spot agrees.
 bool BoolSweep::Sweep::UndoDisagreeingMerges(const std::vector<uint32_t>& keepers,
                                              const NodePieces& lists,
                                              const std::vector<bool>& gone) {
   std::vector<uint32_t> undo;
+  // Only where merges were made can the regions disagree: at a kept spot that took others and at
+  // the kept spots its pieces lead to.
+  std::vector<size_t> absorbed = AbsorbedKeepers(keepers);
+  std::vector<bool> merged(keepers.size(), false);
+  auto place = [&keepers](uint32_t keeper) {
+    return static_cast<size_t>(std::lower_bound(keepers.begin(), keepers.end(), keeper) -
+                               keepers.begin());
+  };
+  for (size_t at : absorbed) {
+    merged[at] = true;
+    for (uint32_t id : lists[at])
+      for (uint32_t end : {m_pieces[id].from, m_pieces[id].to}) merged[place(m_spots[end].keeper)] = true;
+  }
   for (size_t i = 0; i < keepers.size(); i++) {
-    // Only where merges were made can the regions disagree.
-    bool merged = m_spots[keepers[i]].absorbed;
-    for (size_t j = 0; j < lists[i].size() && !merged; j++) {
-      const Piece& p = m_pieces[lists[i][j]];
-      merged = m_spots[m_spots[p.from].keeper].absorbed || m_spots[m_spots[p.to].keeper].absorbed;
-    }
-    if (!merged || Agrees(keepers[i], lists[i], gone)) continue;
+    if (!merged[i] || Agrees(keepers[i], lists[i], gone)) continue;
     if (m_spots[keepers[i]].absorbed) undo.push_back(keepers[i]);
     for (uint32_t id : lists[i])
       for (uint32_t end : {m_pieces[id].from, m_pieces[id].to}) {
@@ -1830,7 +1893,7 @@ bool BoolSweep::Sweep::UndoDisagreeingMerges(const std::vector<uint32_t>& keeper
         if (other != keepers[i] && m_spots[other].absorbed) undo.push_back(other);
       }
   }
-  CrossingMoves(gone, undo);
+  CrossingMoves(keepers, lists, absorbed, gone, undo);
   if (undo.empty()) return false;
   // The merged spots go back where they were. Spots within two grid units of one another are one
   // point (computed crossings of links through one point differ by a unit) and stay one node.
@@ -1853,6 +1916,7 @@ bool BoolSweep::Sweep::UndoDisagreeingMerges(const std::vector<uint32_t>& keeper
     for (size_t j = i; j-- > 0 && m_spots[moved[i]].x - m_spots[moved[j]].x <= 2;)
       if (near(m_spots[moved[j]], m_spots[moved[i]])) keeper = m_spots[moved[j]].keeper;
     m_spots[moved[i]].keeper = keeper;
+    m_mergesUndone = true;
     changed = true;
   }
   for (uint32_t k : undo) m_spots[k].absorbed = false;
@@ -1901,7 +1965,9 @@ void BoolSweep::Sweep::Order(std::vector<uint32_t>& kept) const {
   auto flip = [](int64_t v) { return static_cast<uint64_t>(v) ^ (uint64_t{1} << 63); };
   std::vector<Key> keys;
   keys.reserve(kept.size());
-  for (uint32_t id : kept) {
+  for (size_t i = 0; i < kept.size(); i++) {
+    FetchAhead(kept, i);
+    uint32_t id = kept[i];
     const Spot& post = m_spots[m_spots[BeginSpot(m_pieces[id])].keeper];
     keys.push_back({(static_cast<unsigned __int128>(flip(post.x)) << 64) | ~flip(post.y), id});
   }
@@ -1927,7 +1993,11 @@ void BoolSweep::Sweep::Order(std::vector<uint32_t>& kept) const {
     double ab = eb.sign > 0 ? b.along : -b.along;
     return aa != ab ? aa > ab : p > q;
   };
+  // The pieces compared next are fetched ahead (their spots are fetched by the keys above).
+  size_t fetched = 0;
   for (size_t i = 0; i < keys.size();) {
+    for (; fetched < std::min(keys.size(), i + 16); fetched++)
+      __builtin_prefetch(&m_pieces[keys[fetched].id]);
     size_t j = i + 1;
     while (j < keys.size() && keys[j].node == keys[i].node) j++;
     for (size_t k = i + 1; k < j; k++)
@@ -1942,19 +2012,26 @@ void BoolSweep::Sweep::Order(std::vector<uint32_t>& kept) const {
 // the nodes where they crossed), until every node agrees.
 void BoolSweep::Sweep::Materialize() {
   std::vector<std::pair<uint8_t, uint8_t>> sides(m_pieces.Size());
-  for (uint32_t id : m_kept) sides[id] = {m_pieces[id].upper, m_pieces[id].lower};
+  for (size_t i = 0; i < m_kept.size(); i++) {
+    FetchAhead(m_kept, i);
+    uint32_t id = m_kept[i];
+    sides[id] = {m_pieces[id].upper, m_pieces[id].lower};
+  }
   std::vector<uint32_t> keepers;
   NodePieces lists;
   std::vector<bool> gone;
   for (int round = 0;; round++) {
-    for (uint32_t id : m_kept) std::tie(m_pieces[id].upper, m_pieces[id].lower) = sides[id];
+    // Each round starts from the sides the sweep left (the first has them still).
+    if (round > 0)
+      for (uint32_t id : m_kept) std::tie(m_pieces[id].upper, m_pieces[id].lower) = sides[id];
     keepers.clear();
     lists = NodeLists(keepers);
     gone = CombineCoinciding(keepers, lists);
     if (round == 8 || !UndoDisagreeingMerges(keepers, lists, gone)) break;
   }
-  for (uint32_t id : m_kept)
-    if (!gone[id] && !m_pieces[id].recorded) Record(m_pieces[id].record);
+  if (m_recording)
+    for (uint32_t id : m_kept)
+      if (!gone[id] && !m_pieces[id].recorded) Record(m_pieces[id].record);
   // A kept spot's node by the spot's number, not searched for among the kept spots.
   std::vector<Node*> nodeAt(m_spots.Size(), nullptr);
   auto nodeOf = [&](uint32_t spot) {
@@ -1964,15 +2041,20 @@ void BoolSweep::Sweep::Materialize() {
   };
   std::vector<BoolLink*> links(m_pieces.Size(), nullptr);
   std::vector<uint32_t> kept;
-  for (uint32_t id : m_kept) {
+  for (size_t i = 0; i < m_kept.size(); i++) {
+    FetchAhead(m_kept, i);
+    uint32_t id = m_kept[i];
     if (gone[id]) continue;
     kept.push_back(id);
     const Piece& p = m_pieces[id];
     links[id] = MakeLink(p, nodeOf(BeginSpot(p)), nodeOf(EndSpot(p)));
   }
-  for (size_t k = 0; k < keepers.size(); k++)
+  for (size_t k = 0; k < keepers.size(); k++) {
+    if (k + 8 < keepers.size() && nodeAt[keepers[k + 8]] != nullptr)
+      __builtin_prefetch(nodeAt[keepers[k + 8]]);
     for (size_t i = lists[k].size(); i-- > 0;)
       if (!gone[lists[k][i]]) nodeAt[keepers[k]]->AddLink(links[lists[k][i]]);  // made with its first link
+  }
   Order(kept);
   {
     DL_Iter<BoolLink*> it(m_links);

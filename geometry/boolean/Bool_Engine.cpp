@@ -220,6 +220,9 @@ bool Bool_Engine::EndPolygonAdd() {
 
 bool Bool_Engine::Do_Operation(int32_t operation) {
   BoolArena::Scope scope(&m_arena);
+  // The graphs are changed now: no read order they knew holds.
+  for (BoolGraph* graph : *m_graphlist) graph->ForgetReadPoints();
+  m_getPoints = nullptr;
   try {
     RunOperation(operation);
   } catch (const Bool_Engine_Error& error) {
@@ -264,6 +267,7 @@ bool Bool_Engine::StartPolygonGet() {
   m_getGraph = m_graphlist->headitem();
   m_getLink = m_getGraph->GetFirstLink();
   m_getNode = m_getLink->GetBeginNode();
+  m_getPoints = m_getGraph->GetReadPoints();
   m_numPtsInPolygon = m_getGraph->GetNumberOfLinks();
   m_numNodesVisited = 0;
   return true;
@@ -276,6 +280,10 @@ bool Bool_Engine::PolygonHasMorePoints() {
     return true;
   }
   if (m_numNodesVisited >= m_numPtsInPolygon) return false;
+  if (m_getPoints != nullptr) {
+    m_numNodesVisited++;
+    return true;
+  }
   Node* next = m_getLink->GetOther(m_getNode);
   BoolLink* link = m_getLink->NextAtNode(next);
   // Every result node joins two links; anything else ends the polygon rather than the program.
@@ -286,11 +294,20 @@ bool Bool_Engine::PolygonHasMorePoints() {
   return true;
 }
 
-double Bool_Engine::GetPolygonXPoint() const { return FromGrid(m_getNode->GetX()); }
+double Bool_Engine::GetPolygonXPoint() const {
+  if (m_getPoints != nullptr) return FromGrid((*m_getPoints)[CurrentPoint()].x);
+  return FromGrid(m_getNode->GetX());
+}
 
-double Bool_Engine::GetPolygonYPoint() const { return FromGrid(m_getNode->GetY()); }
+double Bool_Engine::GetPolygonYPoint() const {
+  if (m_getPoints != nullptr) return FromGrid((*m_getPoints)[CurrentPoint()].y);
+  return FromGrid(m_getNode->GetY());
+}
 
-int32_t Bool_Engine::GetPolygonPointTag() const { return m_getLink->GetTag(); }
+int32_t Bool_Engine::GetPolygonPointTag() const {
+  if (m_getPoints != nullptr) return (*m_getPoints)[CurrentPoint()].tag;
+  return m_getLink->GetTag();
+}
 
 void Bool_Engine::EndPolygonGet() {
   if (m_graphlist->empty()) return;
@@ -300,4 +317,5 @@ void Bool_Engine::EndPolygonGet() {
   m_getGraph = nullptr;
   m_getLink = nullptr;
   m_getNode = nullptr;
+  m_getPoints = nullptr;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "geometry/boolean/BoolArena.h"
 #include "geometry/boolean/BoolProgress.h"
@@ -17,6 +18,7 @@
 
 class BoolGraph;
 class BoolGraphList;
+struct BoolReadPoint;
 class BoolLink;
 class Node;
 
@@ -101,6 +103,7 @@ class Bool_Engine {
   int64_t ToGrid(double u, const char* overflowText);
   double FromGrid(int64_t v) const;
   void RunOperation(int32_t operation);
+  size_t CurrentPoint() const { return static_cast<size_t>(m_numNodesVisited - 1); }
 
   // Destroyed last: the graphs below keep their elements in it.
   BoolArena m_arena;
@@ -126,6 +129,8 @@ class Bool_Engine {
   BoolGraph* m_getGraph = nullptr;
   BoolLink* m_getLink = nullptr;
   Node* m_getNode = nullptr;
+  // The polygon's points when its graph knows them in read order (then no walk is made).
+  const std::vector<BoolReadPoint>* m_getPoints = nullptr;
   int32_t m_numPtsInPolygon = 0;
   int32_t m_numNodesVisited = 0;
 

@@ -3,8 +3,11 @@
 
 #include <cstdint>
 
-// Difference of two grid coordinates, exact even where the 64-bit difference would overflow.
+// Difference of two grid coordinates, exact even where the 64-bit difference would overflow
+// (only then is it taken in 128 bits, whose conversion is a library call).
 inline double GridDiff(int64_t a, int64_t b) {
+  int64_t d;
+  if (!__builtin_sub_overflow(a, b, &d)) return static_cast<double>(d);
   return static_cast<double>(static_cast<__int128>(a) - static_cast<__int128>(b));
 }
 
