@@ -20,7 +20,7 @@ void MotionChannel::Cycle(const AxesCycleInput* input, AxesOutputRecord* output)
     double v = m_Axes[a].OutputValue;
     output->setPoints[a] = (v > -2147483648.0 && v < 2147483648.0) ? static_cast<int32_t>(v) : 0;
   }
-  m_TickCount.fetch_add(1);
+  m_TickCount = m_TickCount.load() + 1;  // the cycle is its only writer
 }
 
 void MotionChannel::ComputeOverrides() {
@@ -65,8 +65,12 @@ void MotionChannel::MeasureAxis(int32_t a) {
   r.PrevNegativeHwInput = (status & AXIS_HARD_LIMIT_NEG) ? 1 : 0;
   const uint16_t hw = static_cast<uint16_t>((in.positiveLimitInput[a] ? AXIS_HARD_LIMIT_POS : 0) |
                                             (in.negativeLimitInput[a] ? AXIS_HARD_LIMIT_NEG : 0));
-  r.Status.fetch_and(static_cast<uint16_t>(~(AXIS_HARD_LIMIT_POS | AXIS_HARD_LIMIT_NEG)));
-  r.Status.fetch_or(hw);
+  // Only the cycle and sections under the scheduler lock it holds write these bits: unchanged
+  // inputs leave the word alone (a locked write per axis and cycle costs more than the test).
+  if ((status & (AXIS_HARD_LIMIT_POS | AXIS_HARD_LIMIT_NEG)) != hw) {
+    r.Status.fetch_and(static_cast<uint16_t>(~(AXIS_HARD_LIMIT_POS | AXIS_HARD_LIMIT_NEG)));
+    r.Status.fetch_or(hw);
+  }
   m_PlannerInput.PositiveLimitInput[a] = in.positiveLimitInput[a];
   m_PlannerInput.NegativeLimitInput[a] = in.negativeLimitInput[a];
   m_PlannerInput.ActualPosition[a] = r.MeasuredMachine;
