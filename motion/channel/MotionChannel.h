@@ -292,6 +292,7 @@ class MotionChannel {
 
   // Cyclic step.
   void ComputeOverrides();
+  void PrefetchAxisWords() const;
   void MeasureAxis(int32_t axis);
   double CompensationSum(const MotionAxisRecord& r) const;
 
