@@ -128,16 +128,17 @@ void MotionChannel::UpdateCompensations() {
       OpenLoopBacklash(r);
     else
       ClosedLoopBacklash(r, held, m_CycleTime);
-    const double x = Reduced(r.SetPoint, r.ModuloPeriod);
-    r.PitchTarget = TableTarget(r.Pitch, r.PitchEnable && referenced, x);
+    // A table that is off reads no position: the reduction of a rotary axis is left out then.
+    const bool pitch = r.PitchEnable && referenced;
+    r.PitchTarget = pitch ? TableTarget(r.Pitch, true, Reduced(r.SetPoint, r.ModuloPeriod)) : 0.0;
     Ramp(r.PitchTerm, r.PitchTarget, step);
+    const bool maps = r.MapEnable && referenced;
     for (int32_t k = 0; k < 5; ++k) {
       const int32_t source = r.MapSource[k] - 1;
       double target = 0.0;
-      if (source >= 0 && source < MOTION_AXES) {
+      if (maps && source >= 0 && source < MOTION_AXES) {
         const MotionAxisRecord& s = m_Axes[source];
-        target = TableTarget(r.Map[k], r.MapEnable && referenced,
-                             Reduced(s.SetPoint, s.ModuloPeriod));
+        target = TableTarget(r.Map[k], true, Reduced(s.SetPoint, s.ModuloPeriod));
       }
       r.MapTarget[k] = target;
       Ramp(r.MapTerm[k], target, step);
