@@ -20,8 +20,9 @@ void Ramp(double& applied, double target, double step) {
 }
 
 // Linear interpolation in a table; beyond its last point the last error, before its first 0.
+// Out of line: the tick at rest reads no table, and runs through less code without it.
 template <int N>
-double Evaluate(const CompensationTable<N>& t, double x) {
+[[gnu::noinline]] double Evaluate(const CompensationTable<N>& t, double x) {
   const int32_t n = std::min(t.Count, N);
   const int32_t d = t.Direction;
   for (int32_t k = 1; k < n; ++k) {
@@ -72,7 +73,7 @@ void OpenLoopBacklash(MotionAxisRecord& r) {
 
 // Rises by the kick step for at most half the kick time, holds at the amplitude, decays after
 // the kick time; ends at once when the slide starts moving the kick's way.
-void StepReversalKick(MotionAxisRecord& r, double cycleTime) {
+[[gnu::noinline]] void StepReversalKick(MotionAxisRecord& r, double cycleTime) {
   r.KickElapsed += cycleTime;
   const double amplitude = std::fabs(r.KickAmplitude);
   const bool decay = r.KickElapsed >= r.KickTime ||
