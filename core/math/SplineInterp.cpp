@@ -1,5 +1,6 @@
 #include "core/math/SplineInterp.h"
 
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -10,6 +11,25 @@ bool Configured(const SplineInterp* rec) {
 
 void UpdateStep(SplineInterp* rec) {
   if (Configured(rec)) rec->dt = rec->period / rec->steps;
+}
+
+bool SameBits(double u, double v) {
+  return std::bit_cast<uint64_t>(u) == std::bit_cast<uint64_t>(v);
+}
+
+// A window of four equal samples that shifts in the same value again, with the segment built
+// from it over the current period, would build the very same segment: nothing to do.
+bool HoldsAt(const SplineInterp* rec, double x) {
+  return rec->started && SameBits(rec->p0, x) && SameBits(rec->p1, x) && SameBits(rec->p2, x) &&
+         SameBits(rec->p3, x) && SameBits(rec->builtPeriod, rec->period);
+}
+
+// The time step that ends an evaluation.
+void Step(SplineInterp* rec) {
+  rec->t += rec->dt;
+  // One-sided, so a period shortened under a running segment still ends it instead of letting
+  // the cubic run away.
+  if (rec->period - rec->t < rec->dt / 2.0) rec->needsSample = 1;
 }
 
 void ShiftWindow(SplineInterp* rec, double x) {
@@ -35,6 +55,7 @@ void BuildSegment(SplineInterp* rec) {
   rec->a = (rec->m2 - rec->m1) / (3.0 * T * T) - 2.0 * rec->b / (3.0 * T);
   rec->c = rec->m1;
   rec->d = rec->s1;
+  rec->builtPeriod = T;
 }
 
 }  // namespace
@@ -65,8 +86,10 @@ int32_t SplineInterp_SetSteps(SplineInterp* rec, int32_t steps) {
 
 int32_t SplineInterp_PushSample(SplineInterp* rec, double sample) {
   if (rec == nullptr || !Configured(rec) || !rec->needsSample) return -1;
-  ShiftWindow(rec, sample);
-  BuildSegment(rec);
+  if (!HoldsAt(rec, sample)) {
+    ShiftWindow(rec, sample);
+    BuildSegment(rec);
+  }
   rec->t = 0.0;
   rec->needsSample = 0;
   return 0;
@@ -83,13 +106,19 @@ double SplineInterp_Evaluate(SplineInterp* rec, double* position, double* veloci
   if (velocity) *velocity = (3.0 * rec->a * t + 2.0 * rec->b) * t + rec->c;
   if (acceleration) *acceleration = 6.0 * rec->a * t + 2.0 * rec->b;
   if (jerk) *jerk = 6.0 * rec->a;
-  rec->t += rec->dt;
-  // One-sided, so a period shortened under a running segment still ends it instead of letting
-  // the cubic run away.
-  if (rec->period - rec->t < rec->dt / 2.0) rec->needsSample = 1;
+  Step(rec);
   return x;
 }
 
 int32_t SplineInterp_NeedsSample(const SplineInterp* rec) {
   return rec == nullptr ? 0 : rec->needsSample;
+}
+
+int32_t SplineInterp_Hold(SplineInterp* rec, double sample, int32_t evaluations) {
+  if (rec == nullptr || !Configured(rec)) return -1;
+  for (int32_t i = 0; i < evaluations; ++i) {
+    if (rec->needsSample) SplineInterp_PushSample(rec, sample);
+    Step(rec);
+  }
+  return 0;
 }

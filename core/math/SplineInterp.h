@@ -21,6 +21,7 @@ struct SplineInterp {
   int32_t started = 0;
   int32_t needsSample = 1;
   double a = 0.0, b = 0.0, c = 0.0, d = 0.0;  // x(t) = a t^3 + b t^2 + c t + d
+  double builtPeriod = 0.0;      // the period the segment was built over
 };
 
 // 0 on success, -1 for a null record, a bad argument or a record not configured.
@@ -33,3 +34,6 @@ double SplineInterp_Evaluate(SplineInterp* rec, double* position = nullptr,
                              double* velocity = nullptr, double* acceleration = nullptr,
                              double* jerk = nullptr);
 int32_t SplineInterp_NeedsSample(const SplineInterp* rec);
+// `evaluations` evaluations, each after a push of `sample` when the record asks for one, the
+// positions dropped; -1 for a null or unconfigured record, which is left alone.
+int32_t SplineInterp_Hold(SplineInterp* rec, double sample, int32_t evaluations);

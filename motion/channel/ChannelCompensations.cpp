@@ -20,8 +20,9 @@ void Ramp(double& applied, double target, double step) {
 }
 
 // Linear interpolation in a table; beyond its last point the last error, before its first 0.
+// Out of line: the tick at rest reads no table, and runs through less code without it.
 template <int N>
-double Evaluate(const CompensationTable<N>& t, double x) {
+[[gnu::noinline]] double Evaluate(const CompensationTable<N>& t, double x) {
   const int32_t n = std::min(t.Count, N);
   const int32_t d = t.Direction;
   for (int32_t k = 1; k < n; ++k) {
@@ -72,7 +73,7 @@ void OpenLoopBacklash(MotionAxisRecord& r) {
 
 // Rises by the kick step for at most half the kick time, holds at the amplitude, decays after
 // the kick time; ends at once when the slide starts moving the kick's way.
-void StepReversalKick(MotionAxisRecord& r, double cycleTime) {
+[[gnu::noinline]] void StepReversalKick(MotionAxisRecord& r, double cycleTime) {
   r.KickElapsed += cycleTime;
   const double amplitude = std::fabs(r.KickAmplitude);
   const bool decay = r.KickElapsed >= r.KickTime ||
@@ -128,16 +129,17 @@ void MotionChannel::UpdateCompensations() {
       OpenLoopBacklash(r);
     else
       ClosedLoopBacklash(r, held, m_CycleTime);
-    const double x = Reduced(r.SetPoint, r.ModuloPeriod);
-    r.PitchTarget = TableTarget(r.Pitch, r.PitchEnable && referenced, x);
+    // A table that is off reads no position: the reduction of a rotary axis is left out then.
+    const bool pitch = r.PitchEnable && referenced;
+    r.PitchTarget = pitch ? TableTarget(r.Pitch, true, Reduced(r.SetPoint, r.ModuloPeriod)) : 0.0;
     Ramp(r.PitchTerm, r.PitchTarget, step);
+    const bool maps = r.MapEnable && referenced;
     for (int32_t k = 0; k < 5; ++k) {
       const int32_t source = r.MapSource[k] - 1;
       double target = 0.0;
-      if (source >= 0 && source < MOTION_AXES) {
+      if (maps && source >= 0 && source < MOTION_AXES) {
         const MotionAxisRecord& s = m_Axes[source];
-        target = TableTarget(r.Map[k], r.MapEnable && referenced,
-                             Reduced(s.SetPoint, s.ModuloPeriod));
+        target = TableTarget(r.Map[k], true, Reduced(s.SetPoint, s.ModuloPeriod));
       }
       r.MapTarget[k] = target;
       Ramp(r.MapTerm[k], target, step);

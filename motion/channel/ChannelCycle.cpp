@@ -1,6 +1,7 @@
 // The cyclic step of a channel: overrides, measured positions and limit inputs from the cycle
 // input, the interpolation tick, and one set-point word per axis; the drive-count conversions.
 #include <cmath>
+#include <cstddef>
 
 #include "core/params/AxisParams.h"
 #include "motion/channel/MotionChannel.h"
@@ -10,6 +11,7 @@ void MotionChannel::Cycle(const AxesCycleInput* input, AxesOutputRecord* output)
   if (m_InitState.load() == -1 || input == nullptr) return;
   m_Input = input;
   m_Output = output;
+  PrefetchAxisWords();
   const uint16_t status = m_Status->Status.load();
   m_PlannerInput.Blocked = (status & CHANNEL_STOPPED) ? 1 : 0;
   m_PlannerInput.SoftLimitsActive = (status & CHANNEL_SOFT_LIMITS) ? 1 : 0;
@@ -20,7 +22,17 @@ void MotionChannel::Cycle(const AxesCycleInput* input, AxesOutputRecord* output)
     double v = m_Axes[a].OutputValue;
     output->setPoints[a] = (v > -2147483648.0 && v < 2147483648.0) ? static_cast<int32_t>(v) : 0;
   }
-  m_TickCount.fetch_add(1);
+  m_TickCount = m_TickCount.load() + 1;  // the cycle is its only writer
+}
+
+// The cycle starts with cold caches: asking for every axis's per-tick words at once lets their
+// misses overlap instead of coming one after the other as the stages reach each axis.
+void MotionChannel::PrefetchAxisWords() const {
+  constexpr size_t kTickWords = offsetof(MotionAxisRecord, Zones);
+  for (const MotionAxisRecord& r : m_Axes) {
+    const char* p = reinterpret_cast<const char*>(&r);
+    for (size_t b = 0; b < kTickWords; b += 64) __builtin_prefetch(p + b, 1);
+  }
 }
 
 void MotionChannel::ComputeOverrides() {
@@ -65,8 +77,12 @@ void MotionChannel::MeasureAxis(int32_t a) {
   r.PrevNegativeHwInput = (status & AXIS_HARD_LIMIT_NEG) ? 1 : 0;
   const uint16_t hw = static_cast<uint16_t>((in.positiveLimitInput[a] ? AXIS_HARD_LIMIT_POS : 0) |
                                             (in.negativeLimitInput[a] ? AXIS_HARD_LIMIT_NEG : 0));
-  r.Status.fetch_and(static_cast<uint16_t>(~(AXIS_HARD_LIMIT_POS | AXIS_HARD_LIMIT_NEG)));
-  r.Status.fetch_or(hw);
+  // Only the cycle and sections under the scheduler lock it holds write these bits: unchanged
+  // inputs leave the word alone (a locked write per axis and cycle costs more than the test).
+  if ((status & (AXIS_HARD_LIMIT_POS | AXIS_HARD_LIMIT_NEG)) != hw) {
+    r.Status.fetch_and(static_cast<uint16_t>(~(AXIS_HARD_LIMIT_POS | AXIS_HARD_LIMIT_NEG)));
+    r.Status.fetch_or(hw);
+  }
   m_PlannerInput.PositiveLimitInput[a] = in.positiveLimitInput[a];
   m_PlannerInput.NegativeLimitInput[a] = in.negativeLimitInput[a];
   m_PlannerInput.ActualPosition[a] = r.MeasuredMachine;

@@ -55,59 +55,63 @@ struct CompensationTable {
 };
 
 struct MotionAxisRecord {
+  // The words every tick reads or writes for each axis, moving or not, first and together: a
+  // cycle finds the caches cold, and each cache line the record spreads them over costs a miss.
+  SharedWord<uint16_t> Status;
+  uint16_t CountIncrement = 0;
   int32_t StationWord = 0;
-  double PositiveSoftLimit = 99999999.0;
-  double NegativeSoftLimit = -99999999.0;
+  int32_t Flags = 0;
+  int32_t DriveType = 1, CountDirection = 1;
+  int32_t LastDriveCounts = 0;
+  int32_t SmoothingSteps = 1;
+  int32_t MoveDirection = 0;
+  int32_t MotionDirection = 1;
+  int32_t WindowDirection = 0;
+  int32_t GantryLink = 0;
+  uint32_t KickActive = 0;
   uint32_t PrevPositiveHwInput = 0, PrevNegativeHwInput = 0;
   int32_t SoftLimitsBeyond = 0;  // the software limits the set-point stood beyond last tick
-  LimitZone Zones[2];
-  double SecondSpeed = 100.0;
-  double MaxSpeed = 100.0;
-  double MaxSpeedKin = 50.0;
-  double MaxAccel = 1000.0;
-  double MaxAccelKin = 500.0;
-  double QueueConstant = 0.0;
-  double SmoothingTime = 0.01;
-  double TickConstant1 = 1000.0, TickConstant2 = 1000.0;
-  SharedWord<uint16_t> Status;
+  int32_t HwLimitEnablePos = 0, HwLimitEnableNeg = 0;
+  int32_t SwLimitEnablePos = 0, SwLimitEnableNeg = 0;
+  uint32_t PitchEnable = 0;
+  uint32_t MapEnable = 0;
+  uint32_t ThermalEnable = 0, ToolAxisThermal = 0;
+  uint32_t DeviationEnable = 0;
+  int32_t MapSource[5] = {};
   // Trajectory of the tick.
   double Commanded = 0.0, PrevCommanded = 0.0, CommandedSpeed = 0.0;
   double SetPoint = 0.0, PrevSetPoint = 0.0, SetPointSpeed = 0.0;
   double MachineSetPoint = 0.0, PrevMachineSetPoint = 0.0, MachineSetPointSpeed = 0.0;
-  double FrameCorrection = 0.0, FrameOrigin = 0.0;
+  double FrameCorrection = 0.0;
   double KinCorrection = 0.0, KinCorrection0 = 0.0, KinCorrection1 = 0.0;
   double ProgramSetPoint = 0.0;
   // Measurement of the cyclic step.
   double MeasuredMachine = 0.0, Measured = 0.0, PrevMeasured = 0.0;
   double BacklashHigh = 0.0, BacklashLow = 0.0;
-  int32_t WindowDirection = 0;
   double MeasuredDelta = 0.0, PrevMeasuredDelta = 0.0;
   double ThermalInput = 0.0, DeviationInput = 0.0, BalanceInput = 0.0;
-  SplineInterp Smoother;
-  int32_t SmoothingSteps = 1;
-  int32_t MoveDirection = 0;
-  int32_t MotionDirection = 1;
   // Drive-count conversions.
-  double DriveConstant = 3000.0;
-  double PosToCountsNum = 0.0, PosToCountsDen2 = 1.0, PosToCountsNum2 = 1.0;
+  double CountsToPosNum = 4.0, CountsToPosDen = 1000.0;
   double CountsToPosNum2 = 1.0, CountsToPosDen2 = 1.0;
-  double ReferenceDiameter = 0.0, ModuloPeriod = 0.0;
-  // Backlash and reversal kick.
+  double PosToCountsNum = 0.0, PosToCountsDen2 = 1.0, PosToCountsNum2 = 1.0;
+  double ModuloPeriod = 0.0;
+  // Backlash, following error and output.
   double BacklashAmount = 0.0, BacklashTerm = 0.0, CompensationStep = 0.0;
-  double KickAmplitude = 0.0, KickTime = 0.0, KickValue = 0.0, KickElapsed = 0.0;
-  double KickStep = 0.01;
-  int32_t KickDirection = 0;
-  uint32_t KickActive = 0;
-  // Gantry and load balancing.
-  int32_t GantryLink = 0;
-  double GantryErrorDiff = 0.0, GantryOffset = 0.0;
-  double SlaveOffsetTarget = 0.0, SlaveOffsetTerm = 0.0;
-  double BalanceOffset = 0.0, BalanceScale = 0.0, BalanceGain = 0.0;
-  int32_t DriveType = 1, CountDirection = 1;
-  int32_t LastDriveCounts = 0;
-  uint16_t CountIncrement = 0;
+  double MaxFollowingError = 5.0, FollowingAllowance = 0.0;
+  double Deadband = 0.0;
   double FollowingError = 0.0, PrevFollowingError = 0.0;
-  // Position loop.
+  double OutputValue = 0.0;
+  // Compensation terms.
+  double PitchTarget = 0.0, PitchTerm = 0.0;
+  double MapTarget[5] = {}, MapTerm[5] = {};
+  double ThermalTarget = 0.0, ThermalTerm = 0.0;
+  double DeviationTarget = 0.0, DeviationTerm = 0.0;
+  double SlaveOffsetTarget = 0.0, SlaveOffsetTerm = 0.0;
+  double PositiveSoftLimit = 99999999.0;
+  double NegativeSoftLimit = -99999999.0;
+  SplineInterp Smoother;
+  // Read by the tick only on a referenced axis, a moving one or an analogue one in its loop.
+  LimitZone Zones[2];
   double IntegralSum = 0.0, IntegralLimit = 0.0;
   double DerivativeTerm = 0.0, PrevError = 0.0, DerivativeLimit = 0.0;
   double FfSpeed = 0.0, FfAccel = 0.0, FfSpeedLimit = 0.0, FfAccelLimit = 0.0;
@@ -116,24 +120,27 @@ struct MotionAxisRecord {
   double VelocityFf = 0.0, SpeedFfGain = 0.0, AccelFfGain = 0.0;
   double ThreadVelocityFf = 0.0, FfRampStep = 0.0, FfTarget = 0.0, FfInForce = 0.0;
   double OutputLimit = 10.0;
-  double OutputValue = 0.0;
-  int32_t Flags = 0;
-  double CountsToPosNum = 4.0, CountsToPosDen = 1000.0;
+  // Settings of moves and of the special functions.
+  double SecondSpeed = 100.0;
+  double MaxSpeed = 100.0;
+  double MaxSpeedKin = 50.0;
+  double MaxAccel = 1000.0;
+  double MaxAccelKin = 500.0;
+  double QueueConstant = 0.0;
+  double SmoothingTime = 0.01;
+  double TickConstant1 = 1000.0, TickConstant2 = 1000.0;
+  double FrameOrigin = 0.0;
+  double DriveConstant = 3000.0;
+  double ReferenceDiameter = 0.0;
   double MinSpeed = 0.0;
-  double MaxFollowingError = 5.0, FollowingAllowance = 0.0, InPositionBand = 0.05;
-  double Deadband = 0.0;
-  // Compensation terms.
-  uint32_t PitchEnable = 0;
-  double PitchTarget = 0.0, PitchTerm = 0.0;
-  uint32_t MapEnable = 0;
-  int32_t MapSource[5] = {};
-  double MapTarget[5] = {}, MapTerm[5] = {};
-  uint32_t ThermalEnable = 0, ToolAxisThermal = 0;
-  double ThermalTarget = 0.0, ThermalTerm = 0.0;
-  uint32_t DeviationEnable = 0;
-  double DeviationTarget = 0.0, DeviationTerm = 0.0;
-  int32_t HwLimitEnablePos = 0, HwLimitEnableNeg = 0;
-  int32_t SwLimitEnablePos = 0, SwLimitEnableNeg = 0;
+  double InPositionBand = 0.05;
+  // Reversal kick.
+  double KickAmplitude = 0.0, KickTime = 0.0, KickValue = 0.0, KickElapsed = 0.0;
+  double KickStep = 0.01;
+  int32_t KickDirection = 0;
+  // Gantry and load balancing.
+  double GantryErrorDiff = 0.0, GantryOffset = 0.0;
+  double BalanceOffset = 0.0, BalanceScale = 0.0, BalanceGain = 0.0;
   // The compensation tables last: every cycle reads the words above for each axis, the tables
   // (nine tenths of the record) only where a compensation is on. Behind them, the words would
   // each cost a cache line of their own in a cycle that finds the caches cold.

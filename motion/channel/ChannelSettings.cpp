@@ -1,5 +1,6 @@
 // Settings by id of the channel's axes: what each id stores, its conversion and what it derives.
 #include <cmath>
+#include <iterator>
 
 #include "core/math/MathPi.h"
 #include "core/math/Numbers.h"
@@ -72,6 +73,37 @@ constexpr IntSetting kInts[] = {
     {52, &MotionAxisRecord::SwLimitEnablePos, false, 6}, {53, &MotionAxisRecord::SwLimitEnableNeg, false, 7},
     {92, &MotionAxisRecord::DriveType, true, -1},       {93, &MotionAxisRecord::CountDirection, false, -1},
 };
+
+// The settings of the two tables by id, as the tables' first entry of the id (the doubles
+// before the integers) would find it: the cycle reads settings by id, and a scan of the tables
+// costs it a dozen cache lines.
+struct SettingIndex {
+  int8_t doubles[128];
+  int8_t ints[128];
+};
+
+constexpr SettingIndex BuildSettingIndex() {
+  SettingIndex x{};
+  for (int32_t id = 0; id < 128; ++id) {
+    x.doubles[id] = x.ints[id] = -1;
+    for (int32_t k = 0; k < static_cast<int32_t>(std::size(kDoubles)) && x.doubles[id] < 0; ++k)
+      if (kDoubles[k].id == id) x.doubles[id] = static_cast<int8_t>(k);
+    for (int32_t k = 0; k < static_cast<int32_t>(std::size(kInts)) && x.ints[id] < 0; ++k)
+      if (kInts[k].id == id) x.ints[id] = static_cast<int8_t>(k);
+  }
+  return x;
+}
+
+constexpr bool IdsIndexable() {
+  for (const DoubleSetting& s : kDoubles)
+    if (s.id < 0 || s.id >= 128) return false;
+  for (const IntSetting& s : kInts)
+    if (s.id < 0 || s.id >= 128) return false;
+  return std::size(kDoubles) < 128 && std::size(kInts) < 128;
+}
+static_assert(IdsIndexable());
+
+constexpr SettingIndex kSettingIndex = BuildSettingIndex();
 
 bool Store(Conv c, double v, double& out) {
   switch (c) {
@@ -224,10 +256,11 @@ double MotionChannel::GetParam(int32_t axis, int32_t id) const {
   if (axis < 0 || axis >= MOTION_AXES) return 0.0;
   krn::SchedulerGuard rt;
   const MotionAxisRecord& r = m_Axes[axis];
-  for (const DoubleSetting& s : kDoubles)
-    if (s.id == id) return Load(s.conv, r.*s.field);
-  for (const IntSetting& s : kInts)
-    if (s.id == id) return r.*s.field;
+  if (id >= 0 && id < 128) {
+    if (const int32_t k = kSettingIndex.doubles[id]; k >= 0)
+      return Load(kDoubles[k].conv, r.*kDoubles[k].field);
+    if (const int32_t k = kSettingIndex.ints[id]; k >= 0) return r.*kInts[k].field;
+  }
   double v = 0.0;
   if (GetLimitOrZone(r, id, v)) return v;
   const ChannelControlRecord& c = *m_Control;

@@ -15,6 +15,15 @@ int32_t MotionChannel::IsAxisCoupled(int32_t axis) const {
   return 0;
 }
 
+// The slaves of the active couplings, one bit per slot: one pass for the whole tick.
+uint32_t MotionChannel::CoupledAxes() const {
+  krn::SchedulerGuard rt;
+  uint32_t axes = 0;
+  for (const CouplingSlot& s : m_Couplings)
+    if (s.Active && IsMotionSlot(static_cast<int32_t>(s.SlaveAxis))) axes |= 1u << s.SlaveAxis;
+  return axes;
+}
+
 double MotionChannel::GetMasterValue(int32_t source) const {
   krn::SchedulerGuard rt;
   if (m_Input == nullptr) return 0.0;

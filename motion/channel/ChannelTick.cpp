@@ -50,8 +50,9 @@ void MotionChannel::QueueTrajectory(double T) {
   const PositionVector p = q.Current;
   ProfileStep(&q, T);
   // Couplings alone move a coupled axis.
+  const uint32_t coupled = CoupledAxes();
   for (int32_t a = 0; a < MOTION_AXES; ++a)
-    if (IsAxisCoupled(a)) SegmentQueue_SetAxisPosition(&q, a, p[a], 1);
+    if ((coupled >> a) & 1u) SegmentQueue_SetAxisPosition(&q, a, p[a], 1);
   RunSpecialMoves(T);
   UpdateKinematicCorrection(q.Current, 1.0, 1.0, 1.0);
   if (IsFrameActive()) ApplyFrameCorrections(q.Current);
@@ -137,9 +138,15 @@ void MotionChannel::CheckTravelLimits(double) {
       SegmentQueue_Stop(&m_QueueArea->Queue);
     m_Output->plcAxisStops |= 1u << a;
   }
-  if (onLimit)
+  SetOnLimitFlag(onLimit);
+}
+
+// Written only here, under the scheduler lock: a flag that stands as it should is left alone.
+void MotionChannel::SetOnLimitFlag(bool onLimit) {
+  const bool set = (m_Status->Status.load() & CHANNEL_ON_LIMIT) != 0;
+  if (onLimit && !set)
     m_Status->Status.fetch_or(CHANNEL_ON_LIMIT);
-  else
+  else if (!onLimit && set)
     m_Status->Status.fetch_and(static_cast<uint16_t>(~CHANNEL_ON_LIMIT));
 }
 
@@ -181,10 +188,7 @@ void MotionChannel::RefreshLimitFlag() {
   for (int32_t a = 0; a < MOTION_AXES && !onLimit; ++a)
     onLimit = IsOnHardLimit(a) ||
               SoftLimitSides(a, p, GetAxesPlcFlags().AreLimitZonesOff(a)) != 0;
-  if (onLimit)
-    m_Status->Status.fetch_or(CHANNEL_ON_LIMIT);
-  else
-    m_Status->Status.fetch_and(static_cast<uint16_t>(~CHANNEL_ON_LIMIT));
+  SetOnLimitFlag(onLimit);
 }
 
 // A stop only on the tick on which an enabled hardware limit input becomes active.
@@ -203,8 +207,9 @@ bool MotionChannel::CheckHardLimits(int32_t a) {
 // target was clamped there and accepted): that stop would halt the next queued move.
 bool MotionChannel::CheckSoftLimits(int32_t a, const PositionVector& p, bool& onLimit) {
   MotionAxisRecord& r = m_Axes[a];
-  if (!m_Input->plcInCharge)
-    r.Status.fetch_and(static_cast<uint16_t>(~(AXIS_SOFT_LIMIT_POS | AXIS_SOFT_LIMIT_NEG)));
+  constexpr uint16_t kSoftBits = AXIS_SOFT_LIMIT_POS | AXIS_SOFT_LIMIT_NEG;
+  if (!m_Input->plcInCharge && (r.Status.load() & kSoftBits))
+    r.Status.fetch_and(static_cast<uint16_t>(~kSoftBits));
   int32_t beyond = 0;
   const int32_t sides = SoftLimitSides(a, p, TickZonesOff(a), &beyond);
   if (sides & 1) r.Status.fetch_or(AXIS_SOFT_LIMIT_POS);

@@ -66,10 +66,7 @@ void MotionChannel::ResetSmoothing(double T) {
 
 // Fills the smoother with the value until it stands there.
 void MotionChannel::RefillSmoother(MotionAxisRecord& r, double value) {
-  for (int32_t i = 0; i < 4 * r.SmoothingSteps + 1; ++i) {
-    SplineInterp_PushSample(&r.Smoother, value);
-    if (!SplineInterp_NeedsSample(&r.Smoother)) SplineInterp_Evaluate(&r.Smoother);
-  }
+  SplineInterp_Hold(&r.Smoother, value, 4 * r.SmoothingSteps + 1);
 }
 
 void MotionChannel::BumpTimingCounters() {

@@ -292,6 +292,7 @@ class MotionChannel {
 
   // Cyclic step.
   void ComputeOverrides();
+  void PrefetchAxisWords() const;
   void MeasureAxis(int32_t axis);
   double CompensationSum(const MotionAxisRecord& r) const;
 
@@ -308,6 +309,8 @@ class MotionChannel {
   bool CheckHardLimits(int32_t axis);
   bool CheckSoftLimits(int32_t axis, const PositionVector& p, bool& onLimit);
   bool IsOnHardLimit(int32_t axis) const;
+  void SetOnLimitFlag(bool onLimit);
+  uint32_t CoupledAxes() const;
   double PositiveLimit(const PositionVector& p, int32_t axis, bool zonesOff) const;
   double NegativeLimit(const PositionVector& p, int32_t axis, bool zonesOff) const;
   // The zone switch of the slot as the tick's input record has it.

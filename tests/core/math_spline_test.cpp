@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "core/math/SplineInterp.h"
 
@@ -176,6 +177,83 @@ TEST(SplineInterpTest, ResetForgetsEverything) {
   EXPECT_EQ(rec.p3, 0.0);
   EXPECT_EQ(SplineInterp_NeedsSample(&rec), 1);
   EXPECT_EQ(SplineInterp_Evaluate(&rec), 0.0);
+}
+
+
+// The segment a sample builds depends on the last four samples and the period only: a record
+// that has held one value for long (and skips rebuilding the same segment) goes on exactly as
+// one that only just reached it.
+TEST(SplineInterpTest, HistoryDoesNotMatterOnceTheWindowHoldsTheSameFourSamples) {
+  struct Case {
+    const char* name;
+    std::vector<double> history;
+    double firstPeriod;
+  };
+  const Case cases[] = {
+      {"held for long", std::vector<double>(12, 2.0), 3.0},
+      {"ramp into the value", {0.0, 1.0, 5.0, 9.0, 2.0, 2.0, 2.0}, 3.0},
+      {"value reached by its last sample only", {2.0, 2.0, 2.0, 9.0, 9.0, 9.0, 2.0}, 3.0},
+      {"negative zero held", std::vector<double>(8, -0.0), 3.0},
+      {"held over another period", std::vector<double>(8, 2.0), 1.5},
+  };
+  const std::vector<double> tail = {2.0, 2.0, 2.0, 2.0, 3.0, 5.0, 5.0, 0.0, 0.0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SplineInterp held = Configured(3, c.firstPeriod);
+    for (double x : c.history) {
+      ASSERT_EQ(SplineInterp_PushSample(&held, x), 0);
+      while (!SplineInterp_NeedsSample(&held)) SplineInterp_Evaluate(&held);
+    }
+    ASSERT_EQ(SplineInterp_SetPeriod(&held, 3.0), 0);
+    SplineInterp fresh = Configured(3, 3.0);
+    for (size_t k = 0; k < tail.size(); ++k) {
+      ASSERT_EQ(SplineInterp_PushSample(&held, tail[k]), 0);
+      ASSERT_EQ(SplineInterp_PushSample(&fresh, tail[k]), 0);
+      for (int e = 0; e < 3; ++e) {
+        Sample h{}, f{};
+        SplineInterp_Evaluate(&held, &h.pos, &h.vel, &h.acc, &h.jerk);
+        SplineInterp_Evaluate(&fresh, &f.pos, &f.vel, &f.acc, &f.jerk);
+        // The windows agree from the fourth sample of the tail on.
+        if (k >= 3) {
+          ASSERT_EQ(std::memcmp(&h, &f, sizeof h), 0) << "sample " << k << " step " << e;
+        }
+      }
+      ASSERT_TRUE(SplineInterp_NeedsSample(&held));
+      ASSERT_TRUE(SplineInterp_NeedsSample(&fresh));
+    }
+  }
+}
+
+// Holding a value is the ticks of a channel that pushes it whenever asked and evaluates once
+// per tick, from any point of the running segment, whether or not the value is new.
+TEST(SplineInterpTest, HoldIsTicksThatPushTheSameSample) {
+  for (int32_t steps : {1, 2, 3}) {
+    for (int32_t phase = 0; phase <= steps; ++phase) {
+      for (double value : {4.0, 6.5}) {
+        for (int32_t n : {1, 2, 4 * steps + 1}) {
+          SCOPED_TRACE(testing::Message() << "steps " << steps << " phase " << phase << " value "
+                                          << value << " evaluations " << n);
+          SplineInterp a = Configured(steps, 0.004 * steps);
+          for (int i = 0; i < 4; ++i) Tick(&a, 4.0);
+          ASSERT_EQ(SplineInterp_PushSample(&a, 4.0), a.needsSample ? 0 : -1);
+          for (int i = 0; i < phase; ++i) SplineInterp_Evaluate(&a);
+          SplineInterp b = a;
+          ASSERT_EQ(SplineInterp_Hold(&a, value, n), 0);
+          for (int i = 0; i < n; ++i) Tick(&b, value);
+          ASSERT_EQ(a.needsSample, b.needsSample);
+          for (int i = 0; i < 3 * steps; ++i) {
+            const Sample sa = Tick(&a, 10.0 + i), sb = Tick(&b, 10.0 + i);
+            ASSERT_EQ(std::memcmp(&sa, &sb, sizeof sa), 0) << i;
+          }
+        }
+      }
+    }
+  }
+  SplineInterp unconfigured;
+  SplineInterp_Reset(&unconfigured);
+  EXPECT_EQ(SplineInterp_Hold(&unconfigured, 1.0, 5), -1);
+  EXPECT_EQ(SplineInterp_NeedsSample(&unconfigured), 1);
+  EXPECT_EQ(SplineInterp_Hold(nullptr, 1.0, 5), -1);
 }
 
 }  // namespace

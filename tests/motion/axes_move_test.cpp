@@ -68,6 +68,42 @@ TEST_F(AxesMoveTest, LoneMoveStopsExactlyOnItsEndPoint) {
   EXPECT_EQ(axes().GetPathSpeed(0), 0.0);
 }
 
+// At rest the smoothers skip rebuilding the segment they hold: a move after a long rest, or
+// after a long emergency hold, must run the very set-points it runs after a short one, from its
+// first tick on. Each move starts from 0 after a whole number of smoothing periods.
+TEST_F(AxesMoveTest, AMoveAfterALongRestRunsAsAfterAShortOne) {
+  Start();
+  int64_t ticks = 0;
+  auto tick = [&](int32_t n) {
+    Ticks(n);
+    ticks += n;
+  };
+  auto run = [&](int32_t restTicks, bool emergency) {
+    tick(static_cast<int32_t>((20 - ticks % 20) % 20));
+    if (emergency) axes().SetEmergency(1);
+    tick(restTicks);
+    if (emergency) axes().SetEmergency(0);
+    EXPECT_EQ(axes().GetAxisSetPosition(0), 0.0);
+    EXPECT_EQ(axes().MoveAxis(0, 6000.0, 0.0, 0.0, 3.0, -1, 0), 1);
+    std::vector<double> trace;
+    for (int32_t i = 0; i < 150; ++i) {
+      tick(1);
+      trace.push_back(setPoints[0]);
+      trace.push_back(axes().GetAxisSetPosition(0));
+    }
+    EXPECT_EQ(axes().MoveAxis(0, 6000.0, 0.0, 0.0, 0.0, -1, 0), 1);  // back for the next run
+    while (axes().IsAxisMoving(0) || axes().GetAxisSetPosition(0) != 0.0) tick(1);
+    return trace;
+  };
+  for (const bool emergency : {false, true}) {
+    SCOPED_TRACE(emergency ? "emergency hold" : "rest");
+    const std::vector<double> shortRest = run(20, emergency);
+    const std::vector<double> longRest = run(2000, emergency);
+    ASSERT_EQ(shortRest.back(), 3.0);  // the move ran to its end
+    EXPECT_EQ(shortRest, longRest);
+  }
+}
+
 TEST_F(AxesMoveTest, EveryMoveIsRefusedWhileTheChannelIsHeld) {
   Start();
   channel().SetAxisFault(2);  // sets channel status 0x0008

@@ -84,6 +84,26 @@ TEST_F(ChannelLimitTest, SoftLimitBitLatchesOnlyUnderThePlcOutsideManualMode) {
   }
 }
 
+// The tick leaves the limit words alone while the inputs stand still: a switch that changes
+// after a long rest still shows on the axis and the channel at the very next tick, both ways.
+TEST_F(ChannelLimitTest, ALimitSwitchChangingAfterALongRestShowsAtTheNextTick) {
+  axes().SetAxisParam(0, axs::HW_LIMIT_PLUS_ON, 1.0);
+  axes().SetAxisParam(0, axs::HW_LIMIT_MINUS_ON, 1.0);
+  for (const bool positive : {true, false}) {
+    SCOPED_TRACE(positive ? "positive switch" : "negative switch");
+    int32_t* in = positive ? input.positiveLimitInput : input.negativeLimitInput;
+    const uint16_t bit = positive ? AXIS_HARD_LIMIT_POS : AXIS_HARD_LIMIT_NEG;
+    for (const int32_t on : {1, 0}) {
+      Ticks(500);
+      in[0] = on;
+      Tick();
+      EXPECT_EQ((channel().Axis(0).Status.load() & bit) != 0, on == 1) << "switch " << on;
+      EXPECT_EQ(axes().IsAnyAxisOnLimit(), on) << "switch " << on;
+      EXPECT_EQ(positive ? axes().IsAxisAtPositiveLimit(0) : axes().IsAxisAtNegativeLimit(0), on);
+    }
+  }
+}
+
 // The channel thread asks whether an axis stands on its limit before it starts a move, while
 // the real-time cycle moves the axis on another thread: the answer comes from one cycle's
 // set-points (ThreadSanitizer reports a read between two of the cycle's writes).
