@@ -10,6 +10,7 @@
 #include "iso/IsoModule.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
+#include "platform/kernel/kernel.h"
 #include "ui/frame/MainFrame.h"
 
 using namespace gui;
@@ -26,8 +27,29 @@ constexpr UCHAR kGreen = 82;
 struct Bit {
   int32_t byte, bit;
 };
-bool In(Bit b) { return g_CNC.Plc().GetInputBit(b.byte, b.bit) != 0; }
-bool Flag(Bit b) { return g_CNC.Plc().GetFlagBit(b.byte, b.bit) != 0; }
+
+// The key bits as one PLC cycle left them: the panel's input bytes 18-20 and flag bytes 19-24,
+// read between two ticks, so that keys that came in the same cycle are tested in their order (read
+// bit by bit, a tick within the poll could show a later key without an earlier one beside it).
+class KeyImage {
+ public:
+  KeyImage() {
+    krn::SchedulerGuard rt;
+    PLC_Module& plc = g_CNC.Plc();
+    for (int32_t k = 0; k < kInputs; ++k) m_Input[k] = static_cast<uint8_t>(plc.GetInputByte(kFirstInput + k));
+    for (int32_t k = 0; k < kFlags; ++k) m_Flag[k] = static_cast<uint8_t>(plc.GetFlagByte(kFirstFlag + k));
+  }
+  bool In(Bit b) const { return Get(m_Input, b.byte - kFirstInput, kInputs, b.bit); }
+  bool Flag(Bit b) const { return Get(m_Flag, b.byte - kFirstFlag, kFlags, b.bit); }
+
+ private:
+  static constexpr int32_t kFirstInput = 18, kInputs = 3, kFirstFlag = 19, kFlags = 6;
+  static bool Get(const uint8_t* bytes, int32_t index, int32_t count, int32_t bit) {
+    return index >= 0 && index < count && ((bytes[index] >> bit) & 1) != 0;
+  }
+  uint8_t m_Input[kInputs];
+  uint8_t m_Flag[kFlags];
+};
 
 // The jog keys of the machine keyboard and the PLC program's requests, in the order they are
 // tested: which bits, which channel axis and sign slot, and which way.
@@ -55,7 +77,7 @@ constexpr Key kLatheKeys[] = {
 constexpr Bit kPresetPlus{19, 7}, kPresetMinus{19, 6};
 constexpr Bit kReverseFlags{16, 0};  // flag 16 bit a reverses machine axis a
 
-bool Pressed(const Key& k) { return In(k.input) || Flag(k.flag); }
+bool Pressed(const KeyImage& image, const Key& k) { return image.In(k.input) || image.Flag(k.flag); }
 
 }  // namespace
 
@@ -164,8 +186,9 @@ bool TouchProbeScreen::KeyChoice(Choice* choice, const int32_t signs[8]) {
     keys = kLatheKeys;
     count = std::size(kLatheKeys);
   }
+  const KeyImage image;
   for (size_t k = 0; k < count; ++k) {
-    if (!Pressed(keys[k])) continue;
+    if (!Pressed(image, keys[k])) continue;
     const int32_t m = g_CNC.Iso().Channel(m_Channel).GetMachineAxis(keys[k].channelAxis);
     const int32_t p = axp::Int(m, axp::JOG_REDIRECT);
     choice->axis = p > 0 ? p - 1 : m;
@@ -173,9 +196,9 @@ bool TouchProbeScreen::KeyChoice(Choice* choice, const int32_t signs[8]) {
     return true;
   }
   if (m_PresetAxis == -1) return false;
-  if (Flag(kPresetPlus) || Flag(kPresetMinus)) {
+  if (image.Flag(kPresetPlus) || image.Flag(kPresetMinus)) {
     choice->axis = m_PresetAxis;
-    choice->direction = (Flag(kPresetPlus) ? 1 : -1) * GetDirectionSign(m_PresetAxis);
+    choice->direction = (image.Flag(kPresetPlus) ? 1 : -1) * GetDirectionSign(m_PresetAxis);
     return true;
   }
   return false;

@@ -165,6 +165,41 @@ TEST_F(TouchProbe, TheFirstKeyInTheOrderIsProbedAndTheAxisEndsAtTheTouchCorrecte
   EXPECT_NEAR(Position(1), 0.0, 1e-9);  // Y never moved
 }
 
+// X+ and Y- come in the same PLC cycle, wherever that cycle falls within the dialog's poll of
+// the keys: X+ is still the one chosen. The keys come and go on every tick of a clock that does
+// not wait for the poll; no axis has its threshold, so nothing moves and the choice stays shown.
+TEST_F(TouchProbe, KeysThatComeInOneCycleDuringThePollKeepTheirOrder) {
+  for (int a = 0; a < 3; ++a) {
+    SetAxis(a, 17, 0);
+    g_CNC.ApplyAxisParams(a);
+  }
+  Fit(0, 20.0, 1);
+  for (int n = 0; n < 40 && !HasFailure(); ++n) {
+    SCOPED_TRACE(n);
+    TouchProbeScreen* d = Open();
+    std::atomic<bool> stop{false};
+    std::thread clock([&] {
+      for (uint8_t keys = kXPlus | kYMinus; !stop; keys ^= kXPlus | kYMinus) {
+        bench.SetPanelByte(3, keys);
+        krn::AdvanceTicks(1);
+      }
+    });
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Line(d, TouchProbeScreen::kStatus1) != L"ERROR: Touching INTERRUPTED!" &&
+           std::chrono::steady_clock::now() < guard)
+      Run();
+    stop = true;
+    clock.join();
+    bench.SetPanelByte(3, 0);
+    ASSERT_EQ(Line(d, TouchProbeScreen::kStatus1), L"ERROR: Touching INTERRUPTED!");
+    EXPECT_EQ(Line(d, TouchProbeScreen::kAxis), L"X");
+    EXPECT_EQ(Line(d, TouchProbeScreen::kSign), L"+");
+    Key(gui::KEY_ESC);
+    RunUntil();
+    ASSERT_FALSE(Alive());
+  }
+}
+
 // Flag F129 + a (flag 16 bit a) reverses machine axis a's probing: the X+ key probes towards -,
 // the sign shows "-", and the negative offset corrects the touch.
 TEST_F(TouchProbe, TheReverseFlagOfTheAxisProbesTheOtherWay) {
