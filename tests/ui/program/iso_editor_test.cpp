@@ -11,6 +11,7 @@
 #include "cycles/MachiningCycles.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/kernel/files.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/program/SimulationFixture.h"
@@ -626,6 +627,38 @@ TEST_F(IsoEditor, SimulationFromTheEditorHoldsItsText) {
   g_MainFrame.ShowScreen(e);
   Key(gui::KEY_ESC);
   EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+}
+
+// The editor's simulation of a text without moves stays open with no path drawn; the editor
+// closes (the frame's close), and the simulation's Options key prepares it again without the
+// editor's lines, which went with the editor (it once read them after free): with nothing to
+// draw it closes and the menu takes the focus back.
+TEST_F(IsoEditor, ASimulationOutlivingItsEditorReadsNoneOfItsLines) {
+  IsoFixture::Open(CH_GRAPHIC, 1);
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\SIM.ISO", "M30\n");
+  ASSERT_NE(e, nullptr);
+  QueueKey(gui::KEY_F1 + 7);
+  SimulationPreparation first;
+  first.Drive([e] { return dynamic_cast<SimulationScreen*>(e->GetSimulationScreen()); });
+  EXPECT_EQ(first.optionsShown, 1);
+  auto* simulation = dynamic_cast<SimulationScreen*>(e->GetSimulationScreen());
+  ASSERT_NE(simulation, nullptr);
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, e));
+  Run();
+  ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  ASSERT_EQ(SimulationScreen::GetInstanceCount(), 1);
+
+  g_MainFrame.ShowScreen(simulation);
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, simulation, 655, 0));
+  PegPresentationManager::Watch alive(simulation);
+  SimulationPreparation again;
+  again.Drive([&] { return static_cast<SimulationScreen*>(alive.Get()); });
+  EXPECT_EQ(again.optionsShown, 1);
+  EXPECT_EQ(again.box, L"");
+  // Nothing was drawn and there are no lines to draw: the confirmed options end the screen.
+  EXPECT_EQ(alive.Get(), nullptr);
+  EXPECT_EQ(SimulationScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(g_MainFrame.GetCurrentScreen(), g_MainFrame.GetMainMenuScreen());
 }
 
 // A restart on a machining-macro or canned-cycle call asks the quick macro window where the
