@@ -270,8 +270,10 @@ void MacroSelectionScreen::AfterDialog() {
 
 // The entry's call line in the "MACRO COMPOSED" dialog; a confirmed line marks its data set.
 void MacroSelectionScreen::EditActiveEntry(int32_t index) {
-  std::snprintf(m_CallLine, sizeof m_CallLine, "%s", g_MainFrame.GetManualList()[size_t(index)].text);
-  auto* dialog = new MacroComposedDialog(0, 35, this, m_CallerParent, m_CallLine, Form(), 1, m_ProgramPath.c_str(),
+  // The hosted macro window writes this frame's line: the screen may be closed while it runs.
+  char line[301];
+  std::snprintf(line, sizeof line, "%s", g_MainFrame.GetManualList()[size_t(index)].text);
+  auto* dialog = new MacroComposedDialog(0, 35, this, m_CallerParent, line, Form(), 1, m_ProgramPath.c_str(),
                                          &m_ProgramLines);
   Presentation()->Add(dialog);
   PegPresentationManager::Watch self(this);  // the screen may be closed while the dialog runs
@@ -280,7 +282,7 @@ void MacroSelectionScreen::EditActiveEntry(int32_t index) {
   g_MainFrame.FocusObject(this);
   if (answer == ID_OK) {
     MainFrame::ManualListRecord& r = g_MainFrame.GetManualList()[size_t(index)];
-    std::snprintf(r.text, sizeof r.text, "%s", m_CallLine);
+    std::snprintf(r.text, sizeof r.text, "%s", line);
     r.flag = 1;
     m_Changed = true;
     SaveActiveList();

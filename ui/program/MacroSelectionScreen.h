@@ -114,7 +114,6 @@ class MacroSelectionScreen : public PegDecoratedWindow {
   bool m_Changed = false;
   bool m_Executed = false;
   uint8_t* m_ManualFlag = nullptr;
-  char m_CallLine[301] = {};
   char m_SaveName[102] = {};
   std::string m_ProgramPath;
   std::deque<char*> m_ProgramLines;
