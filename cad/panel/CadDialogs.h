@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/gui.h"
 
 class RadioButtonItem;
@@ -29,7 +30,8 @@ class SelectMacroDialog : public PegDecoratedWindow {
 class WorkingOptionsDialog : public PegDecoratedWindow {
  public:
   // direction: 0 normal, 1 inverted; compensation: 40, 41 or 42; number: the profile program
-  // number as text (empty: none), of capacity bytes. Read now, written only on confirmation.
+  // number as text (empty: none), of capacity bytes. Read now, written only on confirmation and
+  // not once the owner (whose members they are) is closed.
   WorkingOptionsDialog(int x, int y, PegThing* owner, uint8_t* direction, int32_t* compensation,
                        char* number, size_t capacity);
   SIGNED Message(const PegMessage& mesg) override;
@@ -53,6 +55,7 @@ class WorkingOptionsDialog : public PegDecoratedWindow {
   RadioButtonItem* m_Inverted = nullptr;
   RadioButtonItem* m_Normal = nullptr;
   PegThing* m_Owner;
+  PegPresentationManager::Watch m_OwnerAlive;
   uint8_t* m_Direction;
   int32_t* m_Compensation;
   char* m_Number;

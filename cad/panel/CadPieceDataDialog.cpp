@@ -32,8 +32,11 @@ void BlankKeys() {
 std::wstring Letter(uint8_t letter) { return std::wstring(1, wchar_t(letter ? letter : L'?')); }
 }  // namespace
 
-CadPieceDataDialog::CadPieceDataDialog(int x, int y, PegThing* host, cad::CadPiece* piece)
-    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 276), gui::FF_RAISED), m_Host(host), m_Piece(piece) {
+CadPieceDataDialog::CadPieceDataDialog(int x, int y, PegThing* host, cad::CadPiece* piece, PegThing* owner)
+    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 276), gui::FF_RAISED),
+      m_Host(host),
+      m_Piece(piece),
+      m_OwnerAlive(owner) {
   Add(new PegTitle(PegTextThing::LookupString(1071)), false);  // "General Piece Data"
   IsoChannel& iso1 = g_CNC.Iso().Channel(1);
   const std::wstring ax = Letter(iso1.GetAxisLetter(iso1.GetPlaneAxis1()));
@@ -72,7 +75,7 @@ void CadPieceDataDialog::ReadDiameterAxes() {
 }
 
 void CadPieceDataDialog::Fill() {
-  if (!m_Piece) return;
+  if (!m_Piece || m_OwnerAlive.Lost()) return;
   auto set = [&](int32_t f, const char* format, double v) {
     wchar_t text[64];
     char narrow[64];
@@ -104,7 +107,7 @@ bool CadPieceDataDialog::Check() const {
 }
 
 void CadPieceDataDialog::Store() {
-  if (!m_Piece) return;
+  if (!m_Piece || m_OwnerAlive.Lost()) return;
   auto value = [&](int32_t f) { return std::wcstod(m_Fields[f]->DataGet(), nullptr); };
   const double kx = m_Diameter[0] ? 0.5 : 1.0, ky = m_Diameter[1] ? 0.5 : 1.0;
   m_Piece->SetXMin(value(kXMin) * kx);

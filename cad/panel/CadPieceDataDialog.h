@@ -1,13 +1,15 @@
 // "General Piece Data": the drawing's extents in the two plane axes of ISO channel 1, its
 // scale, the origin number of the generated program and its translation. Written back only
 // when confirmed with every field filled, a scale other than 0 and an origin of 1 to 250; Esc in
-// any field leaves the piece as it was. GUI thread, run modally by the main panel.
+// any field leaves the piece as it was, and so does a confirmation once the owner (the panel of
+// the editor whose piece it is) has been closed. GUI thread, run modally by the main panel.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "cad/model/CadModel.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/gui.h"
 
 class EditField;
@@ -16,7 +18,7 @@ class CadPieceDataDialog : public PegDecoratedWindow {
  public:
   enum Field { kXMin, kXMax, kYMin, kYMax, kScale, kOrigin, kXTranslate, kYTranslate, kFields };
 
-  CadPieceDataDialog(int x, int y, PegThing* host, cad::CadPiece* piece);
+  CadPieceDataDialog(int x, int y, PegThing* host, cad::CadPiece* piece, PegThing* owner = nullptr);
   SIGNED Message(const PegMessage& mesg) override;
   const std::wstring& Caption(int32_t f) const { return m_Captions[f]; }
   PegThing* GetHost() const { return m_Host; }
@@ -35,6 +37,7 @@ class CadPieceDataDialog : public PegDecoratedWindow {
   EditField* m_Fields[kFields] = {};
   PegThing* m_Host;
   cad::CadPiece* m_Piece;
+  PegPresentationManager::Watch m_OwnerAlive;
   std::wstring m_Captions[kFields];
   bool m_Diameter[2] = {false, false};
 };

@@ -56,9 +56,10 @@ void StoreInt(const EditField* f, int32_t* v) {
 
 }  // namespace
 
-TestCircleDialog::TestCircleDialog(int x, int y, PegThing*, double* moveDistance, double* moveSpeed,
+TestCircleDialog::TestCircleDialog(int x, int y, PegThing* owner, double* moveDistance, double* moveSpeed,
                                    int32_t* moveAcceleration, int32_t* dwellTime, TestCircleSettings* circleTest)
     : PegDecoratedWindow(PegRect(x, y, x + 499, y + 469), FF_RAISED),
+      m_OwnerAlive(owner),
       m_Distance(moveDistance),
       m_Speed(moveSpeed),
       m_Acceleration(moveAcceleration),
@@ -82,7 +83,25 @@ TestCircleDialog::TestCircleDialog(int x, int y, PegThing*, double* moveDistance
     m_Fields[f] = new EditField(PegRect(x + 286, y + r.top, x + 445, y + r.top + 29), nullptr, r.id, this);
     Add(m_Fields[f], false);
   }
+  KeepSettings();
   LoadFields();
+}
+
+void TestCircleDialog::KeepSettings() {
+  m_Kept.distance = *m_Distance;
+  m_Kept.speed = *m_Speed;
+  m_Kept.acceleration = *m_Acceleration;
+  m_Kept.dwell = *m_Dwell;
+  m_Kept.circle = *m_Circle;
+}
+
+void TestCircleDialog::LeaveLostOwner() {
+  if (!m_OwnerAlive.Lost()) return;
+  m_Distance = &m_Kept.distance;
+  m_Speed = &m_Kept.speed;
+  m_Acceleration = &m_Kept.acceleration;
+  m_Dwell = &m_Kept.dwell;
+  m_Circle = &m_Kept.circle;
 }
 
 // A run still going reads this dialog: it is stopped and waited for first; an ended one's
@@ -103,6 +122,7 @@ void TestCircleDialog::LoadFields() {
 
 // Integers through a whole-number conversion: "500.000" stores 500.
 void TestCircleDialog::StoreFields() {
+  LeaveLostOwner();
   StoreDouble(m_Fields[kDistance], m_Distance);
   StoreDouble(m_Fields[kSpeed], m_Speed);
   StoreInt(m_Fields[kAcceleration], m_Acceleration);
@@ -112,6 +132,7 @@ void TestCircleDialog::StoreFields() {
   StoreDouble(m_Fields[kDiameter], &m_Circle->diameter);
   StoreDouble(m_Fields[kCircleSpeed], &m_Circle->speed);
   StoreDouble(m_Fields[kCircleAcceleration], &m_Circle->acceleration);
+  KeepSettings();
 }
 
 bool TestCircleDialog::CheckCircleSettings() const {
@@ -149,6 +170,7 @@ void TestCircleDialog::Close(uint16_t type) {
 }
 
 SIGNED TestCircleDialog::Message(const PegMessage& mesg) {
+  LeaveLostOwner();
   if (IsSignal(mesg.wType)) {
     const int id = (mesg.wType - MSG_SIGNAL_FIRST) / 16, signal = (mesg.wType - MSG_SIGNAL_FIRST) % 16;
     if (id >= 2 && id <= 5 && (signal == SIGNAL_FOCUS || signal == SIGNAL_FOCUS_LOST)) {

@@ -2,7 +2,9 @@
 // single-axis test settings and the circle test's record, runs the circle test (two axes of one
 // plane around a full circle, clockwise, entered and left on tangential half circles, recorded
 // by the two-axis trace), records a free profile of two axes, and opens the two result windows.
-// Modal, GUI thread; the circle's moves are queued by the "TestCircle" thread.
+// Modal, GUI thread; the circle's moves are queued by the "TestCircle" thread. The settings are
+// the owner's (its timer moves the axes by them while the dialog runs); once the owner is
+// closed the dialog goes on with copies of them and writes nothing into it.
 //
 // Threads: the dialog and the thread share the run request (an atomic the dialog clears to
 // stop the run), and the record's end index and the circle's centre, which the thread writes
@@ -14,6 +16,7 @@
 #include <cstdint>
 
 #include "commissioning/axistest/ManualTestScreen.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/gui.h"
 
 class EditField;
@@ -56,7 +59,16 @@ class TestCircleDialog : public PegDecoratedWindow {
   void OpenCircleWindow();
   void OpenProfileWindow();
   void Close(uint16_t type);
+  // The owner's settings into m_Kept; once the owner is closed, the settings are m_Kept's.
+  void KeepSettings();
+  void LeaveLostOwner();
 
+  PegPresentationManager::Watch m_OwnerAlive;
+  struct Kept {
+    double distance = 0.0, speed = 0.0;
+    int32_t acceleration = 0, dwell = 0;
+    TestCircleSettings circle;
+  } m_Kept;
   double* m_Distance;
   double* m_Speed;
   int32_t* m_Acceleration;

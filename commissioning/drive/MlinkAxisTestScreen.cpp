@@ -331,11 +331,15 @@ void MlinkAxisTestScreen::ChangeStation(int32_t step) {
 }
 
 void MlinkAxisTestScreen::ServoDialog() {
-  auto* dialog = new ServoReleaseDialog(310, 180, &m_ServoChoice[m_Station]);
+  // The dialog writes this frame's copy: the screen may be closed while it runs.
+  const int32_t station = m_Station;
+  int32_t chosen = m_ServoChoice[station];
+  auto* dialog = new ServoReleaseDialog(310, 180, &chosen);
   Presentation()->Add(dialog);
   PegPresentationManager::Watch self(this);
   const SIGNED result = dialog->Execute();
   if (!self.Get()) return;
+  m_ServoChoice[station] = chosen;
   g_MainFrame.ShowScreen(this);
   if (result != gui::ID_OK) return;
   const int32_t choice = m_ServoChoice[m_Station];

@@ -307,7 +307,7 @@ void ScrewMappingTableScreen::EditPoint() {
 void ScrewMappingTableScreen::ChangeAxis() {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%ld", long(m_Axis));
-  auto* dialog = new TextEntryDialog(200, 175, buffer, sizeof buffer, this, m_Owner, 961, 6);
+  auto* dialog = new TextEntryDialog(200, 175, buffer, sizeof buffer, this, this, 961, 6);
   Presentation()->Add(dialog);
   PegPresentationManager::Watch self(this);
   const SIGNED result = dialog->Execute();

@@ -413,11 +413,13 @@ void OscilloscopeScreen::OpenOscilloscopeSetup() {
 }
 
 void OscilloscopeScreen::OpenAnalyzerSetup() {
-  auto* dialog = new IoAnalyzerSetupDialog(145, 100, &m_Setup);
+  IoAnalyzerSetup setup = m_Setup;  // the dialog writes this frame's copy: the screen may close
+  auto* dialog = new IoAnalyzerSetupDialog(145, 100, &setup);
   Presentation()->Add(dialog);
   PegPresentationManager::Watch self(this);
   dialog->Execute();
   if (!self.Get()) return;
+  m_Setup = setup;
   g_MainFrame.ShowScreen(this);
   ApplyAnalyzerChannels();
   StartDrawing();

@@ -201,7 +201,7 @@ void PegPresentationManager::EndModal(PegThing* window, SIGNED result) {
     }
 }
 
-PegPresentationManager::Watch::Watch(PegThing* what) : m_what(what) {
+PegPresentationManager::Watch::Watch(PegThing* what) : m_what(what), m_given(what != nullptr) {
   if (what) PegThing::Presentation()->m_watches.push_back(this);
 }
 

@@ -53,8 +53,9 @@ class PegPresentationManager : public PegThing {
   void EndModal(PegThing* window, SIGNED result);
 
   // A pointer to an object that the manager clears when the object dies: for a caller that
-  // keeps an object across a modal run, during which that object may be closed. Lives on the
-  // caller's stack, GUI thread.
+  // keeps an object across a modal run, during which that object may be closed (it lives on the
+  // caller's stack), and for a child window that writes its answer into its opener (a member of
+  // the child). GUI thread.
   class Watch {
    public:
     explicit Watch(PegThing* what);
@@ -63,10 +64,13 @@ class PegPresentationManager : public PegThing {
     Watch& operator=(const Watch&) = delete;
     // The object, or null once it has died.
     PegThing* Get() const { return m_what; }
+    // An object was given and has died since.
+    bool Lost() const { return m_given && !m_what; }
 
    private:
     friend class PegPresentationManager;
     PegThing* m_what;
+    bool m_given;
   };
 
   // Called by every object as it dies: forgets every reference to it.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cad/panel/CadDialogs.h"
+#include "cad/panel/CadPieceDataDialog.h"
 #include "cad/panel/CadMainPanel.h"
 #include "core/params/AxisParams.h"
 #include "cycles/MachiningCycles.h"
@@ -196,4 +197,58 @@ TEST_F(CadPanelIso, PieceGenerationDrawsTheMainProgramInMacroComposed) {
   EXPECT_EQ(SimulationScreen::GetInstanceCount(), 0);
   EXPECT_EQ(g_MainFrame.GetProgramLineCount(), 0);
   EXPECT_EQ(piece.GetIsReverse(), 0);
+}
+
+// The editor closes while a dialog of the panel runs (the frame's close, a PLC screen change),
+// and the dialog is then confirmed: the Working options (they were written into the dead panel)
+// and the General Piece Data on the root (into the dead piece). Neither writes now; the menu
+// takes the focus back.
+TEST_F(CadPanelIso, ADialogConfirmedAfterTheEditorsCloseWritesNothingIntoIt) {
+  struct Case {
+    const char* name;
+    bool profile;            // a selected profile first (the Working options ask for one)
+    std::vector<int> keys;   // that open the dialog
+    bool (*is)(PegThing*);
+    void (*fill)(PegThing*);  // what is typed before the confirm key
+  } cases[] = {
+      {"working options", true, {655}, [](PegThing* w) { return dynamic_cast<WorkingOptionsDialog*>(w) != nullptr; },
+       [](PegThing* w) { CadPanelProbe::NumberField(static_cast<WorkingOptionsDialog*>(w))->DataSet(L"7"); }},
+      {"piece data", false, {13}, [](PegThing* w) { return dynamic_cast<CadPieceDataDialog*>(w) != nullptr; },
+       [](PegThing* w) {
+         CadPanelProbe::FieldAt(static_cast<CadPieceDataDialog*>(w), CadPieceDataDialog::kOrigin)->DataSet(L"12");
+       }},
+  };
+  PegThing* menu = g_MainFrame.GetMainMenuScreen();
+  ASSERT_NE(menu, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.profile) {
+      ASSERT_NE(OpenWithProfile(), nullptr);
+      Keys({607, 652});
+    } else {
+      g_MainFrame.OpenEditor(8);
+      Run();
+    }
+    CadEditorWindow* w = Editor();
+    ASSERT_NE(w, nullptr);
+    bool shown = false;
+    int looks = 0;
+    // The key reaches the panel as a message of its own, queued behind this look: look again.
+    Probe during([&] {
+      PegThing* front = FrontWindow();
+      if (!c.is(front) && ++looks < 4) return during.Queue();
+      shown = c.is(front);
+      if (!shown) return;
+      c.fill(front);
+      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, w));
+      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, front, 658, 0));
+    });
+    for (int k : c.keys) QueueKey(k);
+    during.Queue();
+    Run();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(FrontWindow(), Root());
+    EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
+  }
 }

@@ -20,6 +20,7 @@
 #include "tests/ui/program/MacroSelectionProbe.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/program/MacroSelectionScreen.h"
+#include "ui/program/ProgramMacroScreen.h"
 #include "ui/widgets/ChoiceItems.h"
 
 using namespace cad;
@@ -213,6 +214,49 @@ TEST_F(CadPanelMacros, AMacroChoiceOutlivesTheEditorsClose) {
     PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, 651, 0));
     during.Queue();
     Run();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(MacroWindows(), 0);
+    EXPECT_EQ(FrontWindow(), Root());
+    EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
+    PegThing* focus = Pm()->GetInputFocus();
+    EXPECT_TRUE(focus == menu || menu->IsAncestorOf(focus));
+  }
+}
+
+// The editor closes while a macro window of the panel is up, and the window is then finished:
+// the cycle key's macro window (not modal) with its confirm key, the macro selection with Enter
+// on a macro (it fills the panel's form). Each once wrote into the dead panel (the call line, the
+// form) and the macro window moved the focus to it and posted to it, a use after free; now
+// nothing is written and the menu takes the focus back.
+TEST_F(CadPanelMacros, AMacroWindowFinishedAfterTheEditorsCloseWritesNothingIntoThePanel) {
+  for (const bool modal : {false, true}) {
+    SCOPED_TRACE(modal ? "macro selection" : "macro window");
+    CadEditorWindow* w = OpenNew();
+    ASSERT_NE(w, nullptr);
+    bool shown = false;
+    if (!modal) {
+      Keys({10004});
+      auto* window = dynamic_cast<ProgramMacroScreen*>(g_MainFrame.GetCurrentScreen());
+      ASSERT_NE(window, nullptr);
+      shown = true;
+      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, w));
+      Run();
+      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, window, 658, 0));
+      Run();
+    } else {
+      Probe during([&] {
+        PegThing* front = FrontWindow();
+        shown = dynamic_cast<MacroSelectionScreen*>(front) != nullptr;
+        PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, w));
+        front->Message(PegMessage(gui::SignalType(6, gui::SIGNAL_CLICKED), front));  // a family's macros
+        PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, front, int16_t(gui::KEY_ENTER), 0));
+        PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, front, gui::ID_CANCEL));
+      });
+      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, 651, 0));
+      during.Queue();
+      Run();
+    }
     EXPECT_TRUE(shown);
     EXPECT_EQ(Editor(), nullptr);
     EXPECT_EQ(MacroWindows(), 0);

@@ -381,6 +381,32 @@ TEST_F(CircleTest, TheManualTestsSettingsDataKeyEditsItsSettingsOnlyWhenConfirme
   Run();
 }
 
+// The manual axis test closes while its settings are up (the frame's close, a PLC screen
+// change), and the settings are then confirmed: they go into the dialog's own copies, not into
+// the dead screen (they were written after free), and the dialog ends.
+TEST_F(CircleTest, TheSettingsConfirmedAfterTheirScreensCloseWriteNothingIntoIt) {
+  auto* screen = new ManualTestScreen(0, 35, Root());
+  Root()->Add(screen);
+  g_MainFrame.SetCurrentScreen(screen);
+  Run();
+  screen->KillTimer(17);
+  bool shown = false;
+  Probe probe([&] {
+    auto* d = dynamic_cast<TestCircleDialog*>(FrontWindow());
+    ASSERT_NE(d, nullptr);
+    shown = true;
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, screen));
+    d->GetField(TestCircleDialog::kDistance)->DataSet(L"-5");
+    d->GetField(TestCircleDialog::kDiameter)->DataSet(L"30");
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, d, int16_t(658)));
+  });
+  probe.Queue();
+  screen->Message(PegMessage(gui::MSG_KEY, screen, int16_t(656)));
+  Run();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(FrontWindow(), Root());
+}
+
 // Opened from the dialog's key, as the operator does, over the manual axis test whose table
 // refreshes every 20 ms: a repaint of the screen by the kit (here of all of it) draws the
 // picture again instead of leaving the window blank.

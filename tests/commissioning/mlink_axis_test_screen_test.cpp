@@ -282,6 +282,31 @@ TEST_F(MlinkAxisTest, AWriteShowsItsProgressAndThenReadsTheDriveBack) {
   EXPECT_NE(std::wstring(screen->Row(1)->GetName()), L"-");
 }
 
+// The screen closes while its servo dialog is up (the frame's close, a PLC screen change), and
+// the dialog is then confirmed: the choice goes nowhere (it was written into the dead screen's
+// record, a use after free) and no station is forced.
+TEST_F(MlinkAxisTest, AServoChoiceConfirmedAfterTheScreensCloseWritesNothingIntoIt) {
+  const PlcBit enable = plcbit::kPowerOutput;
+  g_CNC.Plc().SetOutputBit(enable.byte, enable.bit, 1);
+  bool shown = false;
+  Probe answer([&] {
+    auto* d = dynamic_cast<ServoReleaseDialog*>(FrontWindow());
+    if (!d) return;
+    shown = true;
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, screen));
+    d->Button(1)->SetSelected(true);
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, d, int16_t(658), 0));
+  });
+  Refresh();
+  answer.Queue();
+  Press(651);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(MlinkAxisTestScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(FrontWindow(), Root());
+  krn::SchedulerGuard rt;
+  EXPECT_EQ(g_CNC.MLinkStations().station[0].servoRequest, 0);
+}
+
 // The machine logic's drive enable (output 1.0) chooses the keys: the alarm reset only while it
 // is off, the servo dialog only while it is on. "On" forces the station's servo word, and the
 // "Servo ON" label blinks half a second each colour until the drive reports an alarm.

@@ -220,6 +220,32 @@ TEST_F(SetupDialogs, TheAnalyserSignalsAreReadLeniently) {
   EXPECT_EQ(screen->AnalyzerSetup().channels[2].letter, L'O');
 }
 
+// The analyser closes while its setup dialog is up (the frame's close, a PLC screen change),
+// and the dialog is then confirmed: the record goes nowhere (it was written into the dead
+// screen, a use after free) and the dialog ends.
+TEST_F(SetupDialogs, AnAnalyserSetupConfirmedAfterTheScreensCloseWritesNothingIntoIt) {
+  OpenScreen(OscilloscopeScreen::kAnalyzer);
+  bool shown = false;
+  int turns = 0;
+  Probe* self = nullptr;
+  Probe probe([&] {
+    if (turns++ == 0) return self->Queue();  // what the dialog queued on its showing runs first
+    auto* d = dynamic_cast<IoAnalyzerSetupDialog*>(FrontWindow());
+    ASSERT_NE(d, nullptr);
+    shown = true;
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, screen));
+    d->PrePostField()->DataSet(L"12");
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, d, int16_t(658), 0));
+  });
+  self = &probe;
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(652)));
+  probe.Queue();
+  Run();
+  screen = nullptr;
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(FrontWindow(), Root());
+}
+
 // A new record confirmed unchanged has no trigger: the analyser records free-running until
 // soft key 1 stops it, and the read-out is the 10000 newest masks in time order.
 TEST_F(SetupDialogs, ANewRecordConfirmedUnchangedRecordsFreeRunning) {

@@ -171,6 +171,7 @@ IsoRunScreen::IsoRunScreen(int x, int y, PegThing* parent, PegThing* notify, con
                                     gen::USER_LINE2_VALUE,    gen::USER_LINE2_TAG};
   for (int i = 0; i < 6; ++i) m_BarParams[i] = gen::Get(barParams[i]);
   m_NotifyWindow = notify;
+  m_NotifyAlive = std::make_unique<PegPresentationManager::Watch>(notify);
   InitDisplays();
   m_Parent = parent;
   m_Self = this;
@@ -271,7 +272,7 @@ IsoRunScreen::~IsoRunScreen() {
   // A simulation screen that outlives this one must not call back into it.
   if (m_SimulationOpen == 1 && m_SimulationScreen)
     if (auto* link = dynamic_cast<SimulationLink*>(m_SimulationScreen)) link->ForgetOpener();
-  if (m_FromManual == 1 && m_NotifyWindow)
+  if (m_FromManual == 1 && m_NotifyWindow && !m_NotifyAlive->Lost())
     MessageQueue()->Push(PegMessage(kMsgRunScreenGone, m_NotifyWindow));
   if (PegThing* holder = m_CompileProgress->Parent()) holder->Remove(m_CompileProgress, false);
   delete m_CompileProgress;

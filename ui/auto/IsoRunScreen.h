@@ -12,9 +12,11 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "core/MemPool.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/gui.h"
 #include "ui/frame/MachineSnapshot.h"
 #include "ui/program/SimulationOpener.h"
@@ -272,6 +274,8 @@ class IsoRunScreen : public PegWindow, public SimulationOpener {
   PegThing* m_SimulationScreen = nullptr;  // the simulation screen this one opened
   std::atomic<uint8_t> m_SimulationOpen{0};
   PegThing* m_NotifyWindow = nullptr;
+  // The manual screen that opened this one may be closed first: it is then told nothing.
+  std::unique_ptr<PegPresentationManager::Watch> m_NotifyAlive;
   PegThing* m_ManualScreen = nullptr;
   uint8_t m_ManualOpen = 0;
   int32_t m_MachineType = 0;

@@ -34,7 +34,8 @@ std::string Narrow(const EditField* field) {
 FindDialog::FindDialog(int x, int y, PegThing* owner, char* searchText, int32_t* lineNumber, int titleId,
                        size_t bufferSize)
     : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED),
-      m_SearchText(searchText), m_BufferSize(bufferSize), m_LineNumber(lineNumber), m_Owner(owner) {
+      m_SearchText(searchText), m_BufferSize(bufferSize), m_LineNumber(lineNumber), m_Owner(owner),
+      m_OwnerAlive(owner) {
   Add(new PegTitle(PegTextThing::LookupString(titleId)), false);
   m_StringLabel = new PegPrompt(PegRect(x + 55, y + 63, x + 144, y + 92), PegTextThing::LookupString(487), 5, 0x81);
   m_LineLabel = new PegPrompt(PegRect(x + 55, y + 120, x + 144, y + 149), PegTextThing::LookupString(486), 4, 0x81);
@@ -89,7 +90,7 @@ SIGNED FindDialog::Message(const PegMessage& mesg) {
 }
 
 void FindDialog::ReadSearchText() {
-  if (!m_SearchText || m_BufferSize == 0) return;
+  if (!m_SearchText || m_BufferSize == 0 || m_OwnerAlive.Lost()) return;
   std::string text = Narrow(m_StringField);
   if (text.empty()) {
     m_SearchText[0] = '\0';
@@ -106,7 +107,7 @@ void FindDialog::ReadSearchText() {
 // The leading number toward zero; a number beyond the integers stops at their ends.
 void FindDialog::ReadLineNumber() {
   std::string text = Narrow(m_LineField);
-  if (text.empty() || !m_LineNumber) return;
+  if (text.empty() || !m_LineNumber || m_OwnerAlive.Lost()) return;
   double value = std::trunc(ReadEnteredNumber(text.c_str()));
   value = std::clamp(value, double(std::numeric_limits<int32_t>::min()), double(std::numeric_limits<int32_t>::max()));
   *m_LineNumber = static_cast<int32_t>(value);

@@ -2,12 +2,14 @@
 // with the caller's last search text and an empty Line field. The confirm key writes the text
 // (capitals unless the machine keeps lower case; an empty field empties it, one blank keeps it)
 // and, when the Line field holds one, the line number, and ends with 1002; Esc in a field ends
-// with 1003 and both unchanged. The field with the focus is dark cyan. GUI thread.
+// with 1003 and both unchanged; once the owner (whose members they may be) is closed, the dialog
+// writes neither. The field with the focus is dark cyan. GUI thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegPrompt.h"
 #include "platform/gui/PegWindow.h"
 
@@ -36,5 +38,6 @@ class FindDialog : public PegDecoratedWindow {
   size_t m_BufferSize;
   int32_t* m_LineNumber;
   PegThing* m_Owner;
+  PegPresentationManager::Watch m_OwnerAlive;
   PEGCHAR m_Shown[301] = {};
 };

@@ -57,7 +57,7 @@ void ManualScreen::PostToSelf(uint16_t type) { PostTo(m_Screen, type); }
 ManualScreen::ManualScreen(int32_t x, int32_t y, MainWindow* mainWindow, int32_t isoMemo,
                            int32_t otUnlock, int32_t channel, uint8_t* openFlag, PegThing* opener,
                            uint8_t openLoop)
-    : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE) {
+    : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE), m_OpenerAlive(opener) {
   SetColor(0, 63);
   RemoveStatus(0x18);
   CreateWidgets();
@@ -125,15 +125,18 @@ ManualScreen::~ManualScreen() {
     s_CycleThread = 0;
   }
   RestoreOverrideSelectors();
-  if (m_OpenFlag) *m_OpenFlag = 0;
+  // An opener closed before this screen (the editor of the memo, the run screen it repositions
+  // for) gets neither its flag nor a message.
+  const bool lost = m_OpenerAlive.Lost();
+  if (m_OpenFlag && !lost) *m_OpenFlag = 0;
   if (m_OtUnlockMode == 1 && m_FeedModeSwitched == 1)
     g_CNC.Iso().Channel(m_Channel).QueueCommandLine("G95");
-  if (m_IsoLinesMemorised == 1 && m_IsoMemoMode == 1) PostTo(m_Opener, MSG_LINES_MEMORISED);
+  if (m_IsoLinesMemorised == 1 && m_IsoMemoMode == 1 && !lost) PostTo(m_Opener, MSG_LINES_MEMORISED);
   g_CNC.Genm().ExecM16FromManual(m_Channel);
   SetFlag(1, 6, 0);
-  if (PegThing* run = m_ReturnScreen.load())
+  if (PegThing* run = m_ReturnScreen.load(); run && !lost)
     PostTo(run, MSG_REPOSITIONING_DONE);
-  if (m_OpenedForOpenLoop == 1) PostTo(m_Opener, MSG_OPEN_LOOP_DONE);
+  if (m_OpenedForOpenLoop == 1 && !lost) PostTo(m_Opener, MSG_OPEN_LOOP_DONE);
   if (m_BoxDone) CloseHandle(m_BoxDone);
   // The widgets taken off the screen at construction are not deleted with it.
   if (!m_GearText->Parent()) delete m_GearText;

@@ -27,6 +27,7 @@
 #include "core/ToolRecord.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/gui.h"
 #include "platform/kernel/kernel.h"
 #include "ui/frame/MachineSnapshot.h"
@@ -220,6 +221,7 @@ class ManualScreen : public PegWindow, private ManualControlView {
   PegThing* m_MacroScreen = nullptr;  // the macro window of a cycle key while it is open
   PegThing* m_RunScreen = nullptr;
   PegThing* m_Opener = nullptr;
+  PegPresentationManager::Watch m_OpenerAlive;  // the opener may be closed before this screen
   int32_t m_Channel = 1;
   int32_t m_IsoMemoMode = 0;
   int32_t m_OtUnlockMode = 0;

@@ -2,10 +2,12 @@
 // rectangle and inclined plane) and the tool memo page (tool length learning, radius corrector,
 // tool data), with the radius mode a lathe tool's type selects. GUI thread; the moves they ask
 // for (command 35) are the worker's.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/CNC.h"
 #include "core/MATH_Module.h"
@@ -363,7 +365,10 @@ void ManualScreen::OpenToolData() {
   }
   uint8_t changed = 0;
   m_ModalChildOpen = 1;
-  ToolDataEdit edit{m_ToolTableCopy, tool - 1, &changed, m_ToolChanged};
+  // The editor works on this frame's copies: the screen may be closed while it runs.
+  std::vector<ToolRecord> tools(m_ToolTableCopy, m_ToolTableCopy + TOOL_RECORDS);
+  std::vector<uint8_t> touched(m_ToolChanged, m_ToolChanged + TOOL_RECORDS);
+  ToolDataEdit edit{tools.data(), tool - 1, &changed, touched.data()};
   ScreenArgs args;
   args.parent = m_MainWindow;
   args.opener = this;
@@ -371,6 +376,8 @@ void ManualScreen::OpenToolData() {
   PegPresentationManager::Watch self(this);
   const SIGNED result = screens::Run("program.tool_data", args, this);
   if (!self.Get()) return;
+  std::copy(tools.begin(), tools.end(), m_ToolTableCopy);
+  std::copy(touched.begin(), touched.end(), m_ToolChanged);
   m_ModalChildOpen = 0;
   if (!m_CycleThreadRunning) return;
   if (result == gui::ID_OK && changed) {

@@ -143,10 +143,16 @@ bool ServiceScreen::AskUsbFolder(uint16_t message, int32_t restore) {
 
 void ServiceScreen::ResetRestoreOptions() { m_Restore = RestoreOptions{}; }
 
+// False also for a screen closed while the dialog ran: the key then ends.
 bool ServiceScreen::RunRestoreDialog() {
+  RestoreOptions chosen = m_Restore;  // the dialog writes this frame's copy
   ScreenArgs args;
-  args.service = &m_Restore;
-  return screens::Run("net.restore", args, this) == gui::ID_OK;
+  args.service = &chosen;
+  PegPresentationManager::Watch self(this);
+  const SIGNED answer = screens::Run("net.restore", args, this);
+  if (!self.Get()) return false;
+  m_Restore = chosen;
+  return answer == gui::ID_OK;
 }
 
 // ---- Lists and copies ---------------------------------------------------------------------------

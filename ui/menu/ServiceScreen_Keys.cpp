@@ -43,10 +43,15 @@ PegThing* ServiceScreen::GetKeptScreen(int32_t slot) const {
 
 int32_t ServiceScreen::GateServiceFunction(char* buffer, int32_t function) {
   if (IsServiceFunctionAllowed(function)) return 1;
-  auto* dialog = new PasswordDialog(200, 175, 3575, buffer, 8, 7);
+  // The dialog writes this frame's copy: the buffer may be this screen's, which may be closed
+  // while the dialog runs.
+  char typed[8];
+  std::memcpy(typed, buffer, sizeof typed);
+  auto* dialog = new PasswordDialog(200, 175, 3575, typed, 8, 7);
   PegPresentationManager::Watch self(this);
   const SIGNED result = dialog->Execute();
   if (!self.Get()) return 0;
+  std::memcpy(buffer, typed, sizeof typed);
   g_MainFrame.ShowScreen(this);
   if (result != gui::ID_OK) return 0;
   if (CheckServiceFunctionPassword(buffer, function)) return 1;

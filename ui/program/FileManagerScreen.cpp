@@ -95,14 +95,15 @@ FileManagerScreen::FileManagerScreen(int x, int y, PegThing* owner, int32_t devi
 
 // The choice reaches the openers once the screen is gone (their flag already cleared).
 FileManagerScreen::~FileManagerScreen() {
-  if (m_OpenerFlag) *m_OpenerFlag = 0;
+  const bool lost = OpenerLost();
+  if (m_OpenerFlag && !lost) *m_OpenerFlag = 0;
   if (m_Remember) s_LastFolder = m_Folder;
   if (m_Purpose == ChooseProgram) {
     if (PegThing* menu = g_MainFrame.GetMainMenuWindow())
       MessageQueue()->Push(PegMessage(m_EditAfterChoice ? menu::MSG_CHOOSE_LINE : menu::MSG_PROGRAM_START, menu,
                                       0, m_LeftWithEsc ? -1 : 0));
   }
-  if (m_SelectionMode && m_NotifyTarget && m_SelectionConfirmed)
+  if (m_SelectionMode && m_NotifyTarget && m_SelectionConfirmed && !lost)
     MessageQueue()->Push(PegMessage(m_FolderMode ? MSG_FOLDER_CHOSEN : MSG_FILES_CHOSEN, m_NotifyTarget));
   --s_InstanceCount;
 }
@@ -309,7 +310,7 @@ void FileManagerScreen::HandleKey(int key) {
     if (m_PastePending) {
       TogglePasteMode();
       Refresh();
-    } else if (!m_CadOwner) {
+    } else if (!m_CadOwner || OpenerLost()) {  // no panel left to close it
       m_LeftWithEsc = 1;
       MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this));
     } else {
@@ -402,10 +403,12 @@ void FileManagerScreen::HandleKey(int key) {
           return;
         }
         m_SelectionConfirmed = 1;
-        if (!m_FolderMode) {
-          AddSelectionToCopyList();
-        } else if (m_FolderResult) {
-          std::snprintf(m_FolderResult, kPathLimit, "%s", Narrow(m_Folder).c_str());
+        if (!OpenerLost()) {  // the copy list and the folder buffer are the opener's
+          if (!m_FolderMode) {
+            AddSelectionToCopyList();
+          } else if (m_FolderResult) {
+            std::snprintf(m_FolderResult, kPathLimit, "%s", Narrow(m_Folder).c_str());
+          }
         }
         MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this));
         return;
@@ -511,7 +514,7 @@ void FileManagerScreen::OpenSelected() {
       break;
     case Drawing:
       if (m_CadOwner) {
-        if (!m_OwnerNotified) {
+        if (!m_OwnerNotified && !OpenerLost()) {
           m_OwnerNotified = 1;
           MessageQueue()->Push(PegMessage(cad::MSG_FILE_CHOSEN, m_CadOwner));
         }

@@ -1,12 +1,16 @@
 // The file manager: browses C: and the USB storage D:, hands a chosen file to the screen that
 // opened it (by purpose), and creates, renames, duplicates, deletes, searches, copies and pastes
-// files and folders. Paths are held in capitals (the disks do not tell case apart). GUI thread.
+// files and folders. Paths are held in capitals (the disks do not tell case apart). A screen
+// choosing for another one (its notify target or CAD owner) leaves that opener alone once it is
+// closed: no flag, choice or message reaches it. GUI thread.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/gui.h"
 #include "ui/widgets/ListScreen.h"
 
@@ -40,9 +44,15 @@ class FileManagerScreen : public ListScreen {
     m_CopyList = list;
   }
   void SetFolderMode(uint8_t on) { m_FolderMode = on; }
-  void SetNotifyTarget(PegThing* target) { m_NotifyTarget = target; }
+  void SetNotifyTarget(PegThing* target) {
+    m_NotifyTarget = target;
+    WatchOpener(target);
+  }
   void SetFolderResultBuffer(char* buffer) { m_FolderResult = buffer; }
-  void SetCadOwner(PegThing* panel) { m_CadOwner = panel; }
+  void SetCadOwner(PegThing* panel) {
+    m_CadOwner = panel;
+    WatchOpener(panel);
+  }
   void SetEditAfterChoice() { m_EditAfterChoice = 1; }
   bool IsEditAfterChoice() const { return m_EditAfterChoice != 0; }
 
@@ -126,6 +136,10 @@ class FileManagerScreen : public ListScreen {
   uint64_t m_CopyBytes = 0;
   uint8_t m_EditAfterChoice = 0;
   uint8_t* m_OpenerFlag;
+  // The screen this one chooses for (its flag, copy list and folder buffer are that screen's).
+  std::unique_ptr<PegPresentationManager::Watch> m_OpenerAlive;
+  void WatchOpener(PegThing* opener) { m_OpenerAlive = std::make_unique<PegPresentationManager::Watch>(opener); }
+  bool OpenerLost() const { return m_OpenerAlive && m_OpenerAlive->Lost(); }
   PegThing* m_Owner;
   std::wstring m_Folder;
   // The file an editor was opened on from here (its folder and listed name).

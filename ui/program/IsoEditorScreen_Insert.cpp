@@ -142,15 +142,18 @@ void IsoEditorScreen::OnMacroLine() {
 void IsoEditorScreen::ChooseTemplate() {
   if (!AtEmptyLineStart()) return;
   m_TemplateLine[0] = '\0';
+  // The list writes into this frame's copy: the editor may be closed while the list runs.
+  char chosen[sizeof m_TemplateLine] = {};
   ScreenArgs args;
   args.opener = this;
-  args.service = m_TemplateLine;
+  args.service = chosen;
   args.values[0] = -1;  // the list's own command templates
   args.values[1] = 200;
   args.values[2] = 130;
   PegPresentationManager::Watch self(this);
   const SIGNED answer = screens::Run("service.select_list", args, this);
   if (!self.Get()) return;
+  std::memcpy(m_TemplateLine, chosen, sizeof chosen);
   g_MainFrame.ShowScreen(this);
   MessageQueue()->Push(PegMessage(kMsgTemplate, this, 0, answer));
 }

@@ -46,6 +46,7 @@ MacroSelectionScreen::MacroSelectionScreen(int x, int y, PegThing* callerParent,
       m_Y(y),
       m_CallerParent(callerParent),
       m_Owner(owner),
+      m_OwnerAlive(owner),
       m_Form(form) {
   Add(new PegTitle(PegTextThing::LookupString(kTitle)), false);
   m_Application = gen::Int(gen::APPLICATION);
@@ -64,7 +65,7 @@ MacroSelectionScreen::~MacroSelectionScreen() {
   // The entries' items die with the active list widget.
   for (MainFrame::ManualListRecord& r : g_MainFrame.GetManualList())
     if (r.item && m_ActiveList->IsAncestorOf(r.item)) r.item = nullptr;
-  if (m_Executed && m_Owner) MessageQueue()->Push(PegMessage(kMsgRunProgram, m_Owner));
+  if (m_Executed && m_OwnerAlive.Get()) MessageQueue()->Push(PegMessage(kMsgRunProgram, m_Owner));
 }
 
 PegVertList* MacroSelectionScreen::NewList(uint16_t id, int top, int bottom) {
@@ -249,17 +250,17 @@ bool MacroSelectionScreen::OnKey(int32_t key) {
 // Enter confirms the chosen macro (its form into the caller's record) or edits the active entry.
 void MacroSelectionScreen::OnEnter() {
   if (m_MacroListCurrent) {
-    if (m_SelectedMacro == kEmptyId || !m_MacroList->GetSelected() || !m_Form) return;
-    ResetMacroForm(m_Form);
-    if (g_MacroFormCatalogue.GetForm(m_Form, m_SelectedMacro))
+    if (m_SelectedMacro == kEmptyId || !m_MacroList->GetSelected() || !Form()) return;
+    ResetMacroForm(Form());
+    if (g_MacroFormCatalogue.GetForm(Form(), m_SelectedMacro))
       MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
     return;
   }
-  if (!m_ActiveListCurrent || m_SelectedActive == kEmptyId || !m_Form) return;
+  if (!m_ActiveListCurrent || m_SelectedActive == kEmptyId || !Form()) return;
   const int32_t i = m_ActiveList->IndexOf(m_ActiveList->GetSelected());
   if (i < 0 || i >= int32_t(g_MainFrame.GetManualList().size())) return;
-  ResetMacroForm(m_Form);
-  if (g_MacroFormCatalogue.GetForm(m_Form, m_SelectedActive)) EditActiveEntry(i);
+  ResetMacroForm(Form());
+  if (g_MacroFormCatalogue.GetForm(Form(), m_SelectedActive)) EditActiveEntry(i);
 }
 
 void MacroSelectionScreen::AfterDialog() {
@@ -269,8 +270,10 @@ void MacroSelectionScreen::AfterDialog() {
 
 // The entry's call line in the "MACRO COMPOSED" dialog; a confirmed line marks its data set.
 void MacroSelectionScreen::EditActiveEntry(int32_t index) {
-  std::snprintf(m_CallLine, sizeof m_CallLine, "%s", g_MainFrame.GetManualList()[size_t(index)].text);
-  auto* dialog = new MacroComposedDialog(0, 35, this, m_CallerParent, m_CallLine, m_Form, 1, m_ProgramPath.c_str(),
+  // The hosted macro window writes this frame's line: the screen may be closed while it runs.
+  char line[301];
+  std::snprintf(line, sizeof line, "%s", g_MainFrame.GetManualList()[size_t(index)].text);
+  auto* dialog = new MacroComposedDialog(0, 35, this, m_CallerParent, line, Form(), 1, m_ProgramPath.c_str(),
                                          &m_ProgramLines);
   Presentation()->Add(dialog);
   PegPresentationManager::Watch self(this);  // the screen may be closed while the dialog runs
@@ -279,7 +282,7 @@ void MacroSelectionScreen::EditActiveEntry(int32_t index) {
   g_MainFrame.FocusObject(this);
   if (answer == ID_OK) {
     MainFrame::ManualListRecord& r = g_MainFrame.GetManualList()[size_t(index)];
-    std::snprintf(r.text, sizeof r.text, "%s", m_CallLine);
+    std::snprintf(r.text, sizeof r.text, "%s", line);
     r.flag = 1;
     m_Changed = true;
     SaveActiveList();
@@ -290,12 +293,12 @@ void MacroSelectionScreen::EditActiveEntry(int32_t index) {
 // A cycle key (or F12 with its G number given directly) edits the first active entry of its macro.
 void MacroSelectionScreen::EditActiveMacroByKey(int32_t code, bool direct) {
   const int32_t g = direct ? code : IsoModule::GetCycleGNumberForKey(code);
-  if (g == 0 || !m_Form) return;
+  if (g == 0 || !Form()) return;
   auto& list = g_MainFrame.GetManualList();
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i].id != g) continue;
-    ResetMacroForm(m_Form);
-    if (g_MacroFormCatalogue.GetForm(m_Form, g)) EditActiveEntry(int32_t(i));
+    ResetMacroForm(Form());
+    if (g_MacroFormCatalogue.GetForm(Form(), g)) EditActiveEntry(int32_t(i));
     return;
   }
 }

@@ -3,7 +3,8 @@
 // (the main frame's, saved in C:\PAR\MANUAL_LIST_ACTIVE.BIN after each change), edits each
 // entry's call line in the "MACRO COMPOSED" dialog and composes the list into one program
 // (C:\TEMP\PROGRAM_LIST_ACTIVE), which it shows, saves under C:\ISO\TORMACRO or hands to the
-// manual cycle (C:\TEMP\MACRO_MANUAL.TXT, then 0x4036 to the owner when the screen goes).
+// manual cycle (C:\TEMP\MACRO_MANUAL.TXT, then 0x4036 to the owner when the screen goes). Once
+// the owner is closed nothing goes into its form: Enter on a macro does nothing then.
 // Run modally at (0, 35). GUI thread.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "macros/MacroForm.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegWindow.h"
 
 class PegPrompt;
@@ -91,8 +93,12 @@ class MacroSelectionScreen : public PegDecoratedWindow {
   void ComposeFailed(int32_t title, int32_t text);
 
   int m_X, m_Y;
+  // The caller's form, none once the caller is closed (the screen may outlive it).
+  MacroForm* Form() const { return m_OwnerAlive.Lost() ? nullptr : m_Form; }
+
   PegThing* m_CallerParent;
   PegThing* m_Owner;
+  PegPresentationManager::Watch m_OwnerAlive;
   MacroForm* m_Form;
   int32_t m_Application = 0;
   double m_MachineType = 0;
@@ -108,7 +114,6 @@ class MacroSelectionScreen : public PegDecoratedWindow {
   bool m_Changed = false;
   bool m_Executed = false;
   uint8_t* m_ManualFlag = nullptr;
-  char m_CallLine[301] = {};
   char m_SaveName[102] = {};
   std::string m_ProgramPath;
   std::deque<char*> m_ProgramLines;

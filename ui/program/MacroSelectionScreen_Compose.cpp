@@ -260,6 +260,6 @@ void MacroSelectionScreen::ShowGraphics() {
 void MacroSelectionScreen::ExecuteCycle() {
   if (!CopyFileA(m_ProgramPath.c_str(), kManualProgram, FALSE)) return;
   m_Executed = true;
-  if (m_ManualFlag) *m_ManualFlag = 1;
+  if (m_ManualFlag && !m_OwnerAlive.Lost()) *m_ManualFlag = 1;
   MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
 }

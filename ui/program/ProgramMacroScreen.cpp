@@ -55,6 +55,7 @@ ProgramMacroScreen::ProgramMacroScreen(int x, int y, int32_t callerKind, char* c
       m_CallerLine(callerLine),
       m_Context(context),
       m_Owner(owner),
+      m_OwnerAlive(owner),
       m_CallerKind(callerKind),
       m_Form(NewMacroForm()) {
   SetColor(0, PegColorLightGray);
@@ -367,7 +368,7 @@ SIGNED ProgramMacroScreen::Message(const PegMessage& mesg) {
   switch (mesg.wType) {
     case MSG_SHOW: {
       SetSoftKeys();
-      if (m_CallerLine && m_CallerLine[0]) {
+      if (m_CallerLine && !m_OwnerAlive.Lost() && m_CallerLine[0]) {
         ReadLine(m_CallerLine);
         m_DefaultsPending = false;
       }
@@ -436,6 +437,7 @@ void ProgramMacroScreen::HandOver(bool copy) {
 }
 
 void ProgramMacroScreen::Close() {
+  if (m_OwnerAlive.Lost()) return;  // nothing to hand over, no one to tell
   if (m_CallerKind == kCad) {
     HandOver(true);
     g_MainFrame.FocusObject(m_Owner);

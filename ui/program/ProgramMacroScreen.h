@@ -3,7 +3,8 @@
 // picture with a circle at the focused field's tag), filled from the caller's call line when
 // shown, composed back into it on the confirm key. Four callers: the manual screen (kind 0),
 // the ISO editor (1), the CAD editor (2) and the "MACRO COMPOSED" dialog (3); the closing hands
-// the line to the caller and posts it 0x4009 (done) or 0x400B (left), by kind.
+// the line to the caller and posts it 0x4009 (done) or 0x400B (left), by kind; a caller closed
+// meanwhile gets neither.
 //
 // The call line: "G<macro>.<type><state+1 of each option button by digit index>" followed by
 // one " <letter><text>" per field ("0" for an empty field); a text may be a channel variable
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "macros/MacroForm.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegWindow.h"
 
 class EditField;
@@ -114,6 +116,8 @@ class ProgramMacroScreen : public PegWindow {
   char* m_CallerLine;
   int32_t m_Context;
   PegThing* m_Owner;
+  // The caller may be closed while the window is open: its line is then left alone.
+  PegPresentationManager::Watch m_OwnerAlive;
   int32_t m_CallerKind;
   int32_t m_IconState[kMacroPages][kMacroElements] = {};
   std::unique_ptr<MacroForm> m_Form;

@@ -26,7 +26,8 @@ class SimulationOpener {
 
 class SimulationLink {
  public:
-  // The opener goes first: the simulation then tells nobody when it goes.
+  // The opener goes first: the simulation then tells nobody when it goes and reads no more of
+  // the opener's lines.
   virtual void ForgetOpener() = 0;
 
  protected:

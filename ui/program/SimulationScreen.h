@@ -47,8 +47,12 @@ class SimulationScreen : public PegWindow, public SimulationLink {
   uint8_t GetReusePath() const { return m_ReusePath; }
   // Hosted by a dialog (mode 1): closing asks the host (0x400B with 1003) to end its run.
   void SetEmbedded() { m_Hosted = 1; }
-  // The opener goes first: this screen then tells nobody when it goes.
-  void ForgetOpener() override { m_Opener = nullptr; }
+  // The opener goes first: this screen then tells nobody when it goes, and a later showing takes
+  // over the path drawn so far instead of reading the opener's lines, which went with it.
+  void ForgetOpener() override {
+    m_Opener = nullptr;
+    m_Lines = nullptr;
+  }
   const std::deque<char*>* GetLines() const { return m_Lines; }
   const std::string& GetPath() const { return m_Path; }
   int32_t GetMode() const { return m_Mode; }

@@ -244,7 +244,11 @@ void ToolTableScreen::OpenEditor() {
   m_SelectedIndex = GetSelectedIndex();
   const int32_t tool = ToolAt(m_SelectedIndex);
   if (tool < 0) return;
-  ToolDataEdit edit{m_Work, tool, &m_Modified, m_Changed};
+  // The editor works on this frame's copies: the table may be closed while it runs.
+  std::vector<ToolRecord> work(m_Work, m_Work + TOOL_RECORDS);
+  std::vector<uint8_t> changed(m_Changed, m_Changed + TOOL_RECORDS);
+  uint8_t modified = m_Modified;
+  ToolDataEdit edit{work.data(), tool, &modified, changed.data()};
   ScreenArgs args;
   args.parent = m_Parent;
   args.opener = this;
@@ -252,6 +256,9 @@ void ToolTableScreen::OpenEditor() {
   PegPresentationManager::Watch self(this);
   screens::Run("program.tool_data", args, this);
   if (!self.Get()) return;
+  std::copy(work.begin(), work.end(), m_Work);
+  std::copy(changed.begin(), changed.end(), m_Changed);
+  m_Modified = modified;
   g_MainFrame.ShowScreen(this);
   MessageQueue()->Push(PegMessage(kRebuild, this));
 }

@@ -193,7 +193,8 @@ TEST_F(MessageTest, CloseMessageRemovesAndDeletesTheWindowAndItsPendingMessages)
 }
 
 // A watch kept across a run of the loop: cleared when its object dies (closed through the loop,
-// or deleted), kept while the object lives, on the screen or not.
+// or deleted), kept while the object lives, on the screen or not; lost only once an object
+// given to it died (a watch of none is never lost).
 TEST_F(MessageTest, AWatchIsClearedWhenItsObjectDies) {
   bool alive = false;
   auto* closed = new Dialog(&alive);
@@ -215,8 +216,15 @@ TEST_F(MessageTest, AWatchIsClearedWhenItsObjectDies) {
   EXPECT_EQ(watchDeleted.Get(), nullptr);
   EXPECT_EQ(watchKept.Get(), kept);
   EXPECT_EQ(watchDetached.Get(), detached);
+  EXPECT_TRUE(watchClosed.Lost());
+  EXPECT_TRUE(watchDeleted.Lost());
+  EXPECT_FALSE(watchKept.Lost());
+  EXPECT_FALSE(watchDetached.Lost());
+  PegPresentationManager::Watch none(nullptr);
+  EXPECT_FALSE(none.Lost());
   delete detached;
   EXPECT_EQ(watchDetached.Get(), nullptr);
+  EXPECT_TRUE(watchDetached.Lost());
 }
 
 TEST_F(MessageTest, ShowAndHideArriveWhenAddedToAndRemovedFromTheScreen) {

@@ -224,4 +224,18 @@ TEST_F(RunScreenLayout, DestructionTellsTheManualScreenOrSendsF10ToTheCurrentScr
   EXPECT_EQ(notify->Count(gui::MSG_KEY), 1);  // F10 to the current screen
 }
 
+// The manual screen that opened the screen is closed first (the frame's close): the screen's end
+// tells it nothing (its message once went to the dead screen, a use after free).
+TEST_F(RunScreenLayout, AManualScreenClosedFirstIsToldNothing) {
+  auto* notify = new TestScreen(166);
+  Root()->Add(notify);
+  Run();
+  IsoRunScreen* s = NewScreen("C:\\ISO\\A.ISO", 1, notify);
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, notify));
+  Run();
+  delete s;
+  Run();
+  EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 0);
+}
+
 }  // namespace

@@ -107,6 +107,38 @@ TEST_F(ManualModes, IsoMemoEmptiesTheClipboardAndSends4030OnlyAfterAMemorisedLin
   EXPECT_EQ(m_Opener->Count(ManualScreen::MSG_LINES_MEMORISED), 1);
 }
 
+// The opener closes first (the editor of the memo, the service screen of the open-loop test),
+// then the manual screen: its close writes no flag into the dead opener and posts it nothing
+// (the flag was written after free); the menu takes the focus back.
+TEST_F(ManualModes, AnOpenerClosedFirstGetsNeitherItsFlagNorAMessage) {
+  struct Case {
+    const char* name;
+    int32_t isoMemo;
+    uint8_t openLoop;
+  } cases[] = {
+      {"plain", 0, 0},
+      {"memo with a memorised line", 1, 0},
+      {"open loop", 0, 1},
+  };
+  PegThing* menu = g_MainFrame.GetMainMenuScreen();
+  ASSERT_NE(menu, nullptr);
+  const int32_t before = ManualScreen::GetInstanceCount();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ManualScreen* s = Open(c.isoMemo, 0, c.openLoop);
+    if (c.isoMemo) ManualScreenProbe::SetIsoLinesMemorised(s);
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, m_Opener));
+    Run();
+    m_Opener = nullptr;
+    ASSERT_EQ(ManualScreen::GetInstanceCount(), before + 1);
+    g_MainFrame.SetCurrentScreen(s);
+    Close();
+    Run();
+    EXPECT_EQ(ManualScreen::GetInstanceCount(), before);
+    EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
+  }
+}
+
 TEST_F(ManualModes, JogKeyHeldAtFirstShowGivesBox305AndClosesWithoutWorker) {
   SetFlagBit(23, 0, 1);  // X+ held
   const HANDLE before = ManualScreenProbe::Worker();

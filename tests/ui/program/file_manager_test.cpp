@@ -456,4 +456,61 @@ TEST_F(FileManager, SelectionModeHandsTheRowsToTheCopyListOrTheFolderToItsBuffer
   EXPECT_STREQ(folder, "C:\\ISO\\SUB");
 }
 
+// The screen a file manager chooses for closes first (the frame's close, a PLC screen change),
+// then the manager is finished with its keys: files for the copy list, a folder for the buffer,
+// a drawing for the CAD owner and then Esc. Nothing reaches the dead opener, neither the choice,
+// its flag nor a message (each was written or posted after free); the manager still closes.
+TEST_F(FileManager, AChoiceFinishedAfterItsOpenersCloseReachesNothingOfIt) {
+  Put("C:\\ISO\\F1", "11");
+  CreateDirectoryA("C:\\ISO\\SUB", nullptr);
+  WriteBytes("C:\\ISO\\TORCAD\\D.KRX", "x");
+  struct Opener : TestScreen {
+    Opener() : TestScreen(639) {}
+    FileCopyList list;
+    char folder[256] = {};
+    uint8_t open = 1;
+  };
+  struct Case {
+    const char* name;
+    int32_t purpose;
+    const wchar_t* start;
+    const wchar_t* row;
+    std::vector<int> keys;
+    void (*link)(FM*, Opener*);
+  } cases[] = {
+      {"files", FM::EditProgram, L"C:\\ISO", L"F1", {658},
+       [](FM* fm, Opener* o) {
+         fm->SetSelectionMode(1, &o->list);
+         fm->SetNotifyTarget(o);
+       }},
+      {"folder", FM::EditProgram, L"C:\\ISO", L"SUB", {13, 658},
+       [](FM* fm, Opener* o) {
+         fm->SetSelectionMode(1, nullptr);
+         fm->SetFolderMode(1);
+         fm->SetNotifyTarget(o);
+         fm->SetFolderResultBuffer(o->folder);
+       }},
+      {"drawing", FM::Drawing, L"C:\\ISO\\TORCAD", L"D.KRX", {13, 13, 27},
+       [](FM* fm, Opener* o) { fm->SetCadOwner(o); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* opener = new Opener();
+    Root()->Add(opener);
+    Run();
+    auto* fm = new FM(0, 35, Root(), FM::CncDisk, c.purpose, c.start, &opener->open, 0);
+    c.link(fm, opener);
+    Root()->Add(fm);
+    g_MainFrame.SetCurrentScreen(fm);
+    Run();
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, opener));
+    Run();
+    g_MainFrame.SetCurrentScreen(fm);
+    Select(fm, c.row);
+    for (int key : c.keys) QueueKey(key);
+    Run();
+    EXPECT_EQ(FM::GetInstanceCount(), 0);
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // the editing keys, the clipboard, search, the character grid and its colours, the cursor
 // blink on the kit's timer, and the ways out (save, cancel, overwrite, failures).
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "cycles/MachiningCycles.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/kernel/files.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/program/SimulationFixture.h"
@@ -627,6 +629,38 @@ TEST_F(IsoEditor, SimulationFromTheEditorHoldsItsText) {
   EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
 }
 
+// The editor's simulation of a text without moves stays open with no path drawn; the editor
+// closes (the frame's close), and the simulation's Options key prepares it again without the
+// editor's lines, which went with the editor (it once read them after free): with nothing to
+// draw it closes and the menu takes the focus back.
+TEST_F(IsoEditor, ASimulationOutlivingItsEditorReadsNoneOfItsLines) {
+  IsoFixture::Open(CH_GRAPHIC, 1);
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\SIM.ISO", "M30\n");
+  ASSERT_NE(e, nullptr);
+  QueueKey(gui::KEY_F1 + 7);
+  SimulationPreparation first;
+  first.Drive([e] { return dynamic_cast<SimulationScreen*>(e->GetSimulationScreen()); });
+  EXPECT_EQ(first.optionsShown, 1);
+  auto* simulation = dynamic_cast<SimulationScreen*>(e->GetSimulationScreen());
+  ASSERT_NE(simulation, nullptr);
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, e));
+  Run();
+  ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  ASSERT_EQ(SimulationScreen::GetInstanceCount(), 1);
+
+  g_MainFrame.ShowScreen(simulation);
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, simulation, 655, 0));
+  PegPresentationManager::Watch alive(simulation);
+  SimulationPreparation again;
+  again.Drive([&] { return static_cast<SimulationScreen*>(alive.Get()); });
+  EXPECT_EQ(again.optionsShown, 1);
+  EXPECT_EQ(again.box, L"");
+  // Nothing was drawn and there are no lines to draw: the confirmed options end the screen.
+  EXPECT_EQ(alive.Get(), nullptr);
+  EXPECT_EQ(SimulationScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(g_MainFrame.GetCurrentScreen(), g_MainFrame.GetMainMenuScreen());
+}
+
 // A restart on a machining-macro or canned-cycle call asks the quick macro window where the
 // macro resumes (its confirmed values go to ISO channel 1's restart record, and the menu stores
 // 1), except for the cycles that resume without it (0); its cancel abandons the choice.
@@ -877,6 +911,71 @@ TEST_F(IsoEditor, AnInsertWindowOutlivesTheEditorsClose) {
     PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(c.key), c.modifiers));
     during.Queue();
     Run();
+    EXPECT_EQ(shown, c.window);
+    EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+    EXPECT_EQ(ProgramMacroScreen::GetInstanceCount(), 0);
+    EXPECT_EQ(FrontWindow(), Root());
+    EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
+    PegThing* focus = Pm()->GetInputFocus();
+    EXPECT_TRUE(focus == menu || menu->IsAncestorOf(focus));
+  }
+}
+
+// The editor closes while a window its keys opened is up, and the window is then finished with
+// its own confirm key: Enter on a macro of F12's selection (it fills the editor's form), F4's
+// template list, F3's find dialog (the search text and line), the name entry of Esc on a changed
+// text and a cycle key's macro window (not modal: its call line). None writes into the dead
+// editor (all but the macro window once did, after free; that one was kept off only by the
+// frame's registry no longer naming the editor); the menu takes the focus back.
+TEST_F(IsoEditor, AWindowFinishedAfterTheEditorsCloseWritesNothingIntoIt) {
+  InstallMachiningCycles();
+  auto send = [](PegThing* to, int key) { PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, to, int16_t(key), 0)); };
+  struct Case {
+    std::wstring window;
+    std::string typed;  // on the empty line first
+    int key;
+    std::function<void(PegThing*)> finish;  // queued to the window behind the editor's close
+  } cases[] = {
+      {L"selection", "", gui::KEY_F12,
+       [&](PegThing* w) {
+         w->Message(PegMessage(gui::SignalType(6, gui::SIGNAL_CLICKED), w));  // a family's macros
+         send(w, gui::KEY_ENTER);
+         PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, w, gui::ID_CANCEL));
+       }},
+      {L"list", "", gui::KEY_F1 + 3, [&](PegThing* w) { send(w, 13); }},
+      {L"find", "", gui::KEY_F1 + 2, [&](PegThing* w) { send(w, gui::KEY_F9); }},
+      {L"entry", "G1", gui::KEY_ESC, [&](PegThing* w) { send(w, gui::KEY_F9); }},
+      {L"macro window", "", 10004, [&](PegThing* w) { send(w, gui::KEY_F9); }},
+  };
+  PegThing* menu = g_MainFrame.GetMainMenuScreen();
+  ASSERT_NE(menu, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    IsoEditorScreen* e = OpenWith("C:\\ISO\\CLOSED.ISO", "G0\n\nM30\n");
+    ASSERT_NE(e, nullptr);
+    Key(gui::KEY_DOWN);
+    Type(c.typed);
+    std::wstring shown;
+    if (c.window == L"macro window") {
+      Key(c.key);
+      auto* w = dynamic_cast<ProgramMacroScreen*>(g_MainFrame.GetCurrentScreen());
+      ASSERT_NE(w, nullptr);
+      shown = c.window;
+      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, e));
+      Run();
+      c.finish(w);
+      Run();
+    } else {
+      Probe during([&] {
+        PegThing* front = FrontWindow();
+        shown = Describe(front);
+        PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, e));
+        c.finish(front);
+      });
+      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(c.key), 0));
+      during.Queue();
+      Run();
+    }
     EXPECT_EQ(shown, c.window);
     EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
     EXPECT_EQ(ProgramMacroScreen::GetInstanceCount(), 0);

@@ -11,6 +11,7 @@
 #include "tests/ui/program/DialogScript.h"
 #include "tests/ui/program/SimulationFixture.h"
 #include "ui/frame/ScreenRegistry.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/program/MacroComposedDialog.h"
 #include "tests/ui/program/MacroSelectionProbe.h"
 #include "ui/program/MacroSelectionScreen.h"
@@ -350,6 +351,53 @@ TEST_F(MacroSelection, EnterOnAnActiveEntryEditsItsLine) {
   EXPECT_EQ(std::string(r.text).rfind("G181.1", 0), 0u);
   EXPECT_TRUE(s->IsChanged());
   Press(s, gui::KEY_ESC);
+}
+
+// The owner closes before the screen hands it the composed program: the screen's end posts the
+// dead owner nothing (the post once reached it after free).
+TEST_F(MacroSelection, AnOwnerClosedFirstIsNotToldToRunTheProgram) {
+  AddEntry(181, "G181.1 X1\n");
+  MSS* s = Open();
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, m_Owner));
+  Run();
+  m_Owner = nullptr;
+  PegPresentationManager::Watch alive(s);
+  Press(s, gui::KEY_F1 + 7);
+  Run();
+  EXPECT_EQ(alive.Get(), nullptr);  // the cycle's hand-over ends the screen
+  EXPECT_EQ(NoCr(Bytes("C:\\TEMP\\MACRO_MANUAL.TXT")), NoCr(Bytes("C:\\TEMP\\PROGRAM_LIST_ACTIVE")));
+}
+
+// The screen closes while an active entry's line is edited in "MACRO COMPOSED", and the hosted
+// macro window is then confirmed: its line goes into the edit's own copy, not the dead screen
+// (it was written after free), and the entry stays as it was.
+TEST_F(MacroSelection, AnEntryConfirmedAfterTheScreensCloseWritesNothingIntoIt) {
+  AddEntry(181, "", 0);
+  MSS* s = Open();
+  Signal(s, MSS::kActiveListId, gui::SIGNAL_FOCUS);
+  MacroSelectionScreenProbe::ActiveList(s)->SetSelected(0);
+  Run();
+  Probe* self = nullptr;
+  int tries = 0;
+  bool shown = false;
+  Probe confirm([&] {
+    auto* dialog = dynamic_cast<MacroComposedDialog*>(FrontWindow());
+    if (!dialog) {
+      if (++tries < 100) self->Queue();
+      return;
+    }
+    shown = true;
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, s));
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, dialog->HostedMacroWindow(), gui::KEY_F9, 0));
+  });
+  self = &confirm;
+  confirm.Queue();
+  Press(s, gui::KEY_ENTER);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(FrontWindow(), Root());
+  const auto& r = g_MainFrame.GetManualList()[0];
+  EXPECT_EQ(r.flag, 0);
+  EXPECT_STREQ(r.text, "");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/gui/PegProgressBar.h"
 #include "ui/dialogs/TwoFieldInputDialog.h"
 #include "ui/frame/ScreenRegistry.h"
+#include "ui/program/ToolDataScreen.h"
 #include "ui/program/ToolTableScreen.h"
 #include "ui/program/ToolTableShown.h"
 #include "ui/widgets/TableRows.h"
@@ -226,6 +227,45 @@ TEST_F(ToolTable, AWindowRunFromTheTableOutlivesItsClose) {
       PegThing::MessageQueue()->Push(c.answer(front));
     });
     QueueKey(c.key);
+    during.Queue();
+    Run();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(ToolTableScreen::GetInstanceCount(), 0);
+    EXPECT_EQ(FrontWindow(), Root());
+    EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
+  }
+}
+
+// The table closes while its tool data editor is up, and the editor is then finished with its
+// keys: the confirm key, and the next tool's key before a cancel. Each once stored the shown tool
+// into the dead table's copy (a use after free); the editor writes nothing into it now and the
+// menu takes the focus back.
+TEST_F(ToolTable, TheToolDataEditorFinishedAfterTheTablesCloseWritesNothingIntoIt) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;  // sent to the editor behind the table's close, then a cancel
+  } cases[] = {
+      {"confirm", {KEY_F9}},
+      {"next tool", {650}},
+  };
+  PegThing* menu = g_MainFrame.GetMainMenuScreen();
+  ASSERT_NE(menu, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenArgs args;
+    args.parent = Root();
+    auto* s = dynamic_cast<ToolTableScreen*>(screens::Open("program.tool_table", args));
+    ASSERT_NE(s, nullptr);
+    Run();
+    bool shown = false;
+    Probe during([&] {
+      PegThing* front = FrontWindow();
+      shown = dynamic_cast<ToolDataScreen*>(front) != nullptr;
+      PegThing::MessageQueue()->Push(PegMessage(MSG_CLOSE, s));
+      for (int key : c.keys) PegThing::MessageQueue()->Push(PegMessage(MSG_KEY, front, int16_t(key), 0));
+      PegThing::MessageQueue()->Push(PegMessage(MSG_CANCEL, front, ID_CANCEL));
+    });
+    QueueKey(KEY_ENTER);
     during.Queue();
     Run();
     EXPECT_TRUE(shown);
