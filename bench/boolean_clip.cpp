@@ -13,8 +13,9 @@
 // The areas agree when they differ by less than the engine result's outline length times the
 // grid's rounding, half a step along each axis (0.0005 x sqrt(2)).
 //
-// Each case runs until it has taken half a second (at least once, at most 20 times) and the
-// fastest run counts. A size whose engine run would take longer than a few minutes, judged from
+// Each case runs until it has taken half a second, and at least three times while that takes no
+// more than five seconds (at most 20 times); the fastest run counts: a single run of a
+// fraction of a second swings by a third with what else the machine does. A size whose engine run would take longer than a few minutes, judged from
 // the size before it, is skipped and said so. The figures close the output as `key: value`.
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/multi_polygon.hpp>
@@ -268,7 +269,7 @@ double PeakBytes(const std::function<void()>& run) {
 double Time(const std::function<double()>& run, double& result) {
   using Clock = std::chrono::steady_clock;
   double best = 1e300, total = 0.0;
-  for (int i = 0; i < 20 && (i == 0 || total < 0.5); i++) {
+  for (int i = 0; i < 20 && (i == 0 || total < 0.5 || (i < 3 && total < 5.0)); i++) {
     auto t0 = Clock::now();
     result = run();
     double s = std::chrono::duration<double>(Clock::now() - t0).count();
