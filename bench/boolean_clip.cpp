@@ -13,8 +13,10 @@
 // The areas agree when they differ by less than the engine result's outline length times the
 // grid's rounding, half a step along each axis (0.0005 x sqrt(2)).
 //
-// Each case runs until it has taken half a second (at least once, at most 20 times) and the
-// fastest run counts. A size whose engine run would take longer than a few minutes, judged from
+// Each case runs until it has taken half a second, and at least three times while that takes no
+// more than five seconds (at most 20 times); the fastest run counts: a single run of a
+// fraction of a second swings by a third with what else the machine does. The engine and
+// Clipper take turns, run for run, so that their ratio compares runs made under the same load. A size whose engine run would take longer than a few minutes, judged from
 // the size before it, is skipped and said so. The figures close the output as `key: value`.
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/multi_polygon.hpp>
@@ -264,18 +266,50 @@ double PeakBytes(const std::function<void()>& run) {
   return static_cast<double>(bytes);
 }
 
+// Whether a case that has run `runs` times in `total` seconds runs once more.
+bool RunsAgain(int runs, double total) {
+  return runs < 20 && (runs == 0 || total < 0.5 || (runs < 3 && total < 5.0));
+}
+
+// Seconds of one run; its result is kept.
+double TimeOnce(const std::function<double()>& run, double& result) {
+  using Clock = std::chrono::steady_clock;
+  auto t0 = Clock::now();
+  result = run();
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
 // Fastest of repeated runs, in seconds; the last result is kept.
 double Time(const std::function<double()>& run, double& result) {
-  using Clock = std::chrono::steady_clock;
   double best = 1e300, total = 0.0;
-  for (int i = 0; i < 20 && (i == 0 || total < 0.5); i++) {
-    auto t0 = Clock::now();
-    result = run();
-    double s = std::chrono::duration<double>(Clock::now() - t0).count();
+  for (int i = 0; RunsAgain(i, total); i++) {
+    double s = TimeOnce(run, result);
     best = std::min(best, s);
     total += s;
   }
   return best;
+}
+
+// The same for two cases taking turns: each runs as often as it would alone.
+void TimeInTurn(const std::function<double()>& first, double& firstResult, double& firstBest,
+                const std::function<double()>& second, double& secondResult, double& secondBest) {
+  double firstTotal = 0.0, secondTotal = 0.0;
+  firstBest = secondBest = 1e300;
+  int firstRuns = 0, secondRuns = 0;
+  while (RunsAgain(firstRuns, firstTotal) || RunsAgain(secondRuns, secondTotal)) {
+    if (RunsAgain(firstRuns, firstTotal)) {
+      double s = TimeOnce(first, firstResult);
+      firstBest = std::min(firstBest, s);
+      firstTotal += s;
+      firstRuns++;
+    }
+    if (RunsAgain(secondRuns, secondTotal)) {
+      double s = TimeOnce(second, secondResult);
+      secondBest = std::min(secondBest, s);
+      secondTotal += s;
+      secondRuns++;
+    }
+  }
 }
 
 }  // namespace
@@ -328,9 +362,10 @@ int main(int argc, char** argv) {
       ClipperLib::Path ca = ToClipper(a), cb = ToClipper(b);
       BMulti ba = ToBoost(a), bb = ToBoost(b);
       double engineArea = 0, clipperArea = 0, boostArea = 0;
-      double engine = Time([&] { return EngineIntersection(a, b); }, engineArea);
+      double engine = 0.0, clipper = 0.0;
+      TimeInTurn([&] { return EngineIntersection(a, b); }, engineArea, engine,
+                 [&] { return ClipperIntersection(ca, cb); }, clipperArea, clipper);
       double peakBytes = PeakBytes([&] { EngineIntersection(a, b); });
-      double clipper = Time([&] { return ClipperIntersection(ca, cb); }, clipperArea);
       double clipperPeakBytes = PeakBytes([&] { ClipperIntersection(ca, cb); });
       // Boost.Geometry is the slowest on the self-crossing inputs: its own skip, by the same rule.
       double grow = lastSize > 0 ? static_cast<double>(n) / lastSize : 1.0;

@@ -54,10 +54,14 @@ inline bool ChangesBy(const Span& upper, const Span& lower, int64_t x, bool atMe
   return f < 0 || (f == 0 && atMeeting);
 }
 
-// A 128-bit integer as a double, to within a unit in the last place.
+// A 128-bit integer as a double, to within a unit in the last place. The low word is taken as
+// its two exact halves: their sum rounds once, to the same double as the word's own conversion,
+// which would branch on the word's top bit (a coin toss for these values).
 inline double ToDouble(__int128 v) {
-  return static_cast<double>(static_cast<int64_t>(v >> 64)) * 18446744073709551616.0 +
-         static_cast<double>(static_cast<uint64_t>(v));
+  auto low = static_cast<uint64_t>(v);
+  double lowWord = static_cast<double>(static_cast<int64_t>(low >> 32)) * 4294967296.0 +
+                   static_cast<double>(static_cast<int64_t>(low & 0xffffffffu));
+  return static_cast<double>(static_cast<int64_t>(v >> 64)) * 18446744073709551616.0 + lowWord;
 }
 
 // The X where lower comes above upper, for a pair that changes order.

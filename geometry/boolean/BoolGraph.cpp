@@ -17,10 +17,16 @@
 
 BoolGraph::BoolGraph(Bool_Engine* engine) : m_engine(engine), m_links(new DL_List<BoolLink*>) {}
 
+// The links go in list order, and then the list.
 BoolGraph::~BoolGraph() {
   {
     DL_Iter<BoolLink*> it(m_links);
-    it.delete_all();
+    it.tohead();
+    BoolLinkFetch ahead(it.node(), true);
+    for (; !it.hitroot(); it++) {
+      ahead.Step();
+      delete it.item();
+    }
   }
   delete m_links;
 }

@@ -40,7 +40,9 @@ void BoolGraph::DeleteNonCond(BOOL_OP operation) {
   ForgetReadPoints();
   DL_Iter<BoolLink*> it(m_links);
   it.tohead();
+  BoolLinkFetch ahead(it.node(), false);
   while (!it.hitroot()) {
+    ahead.Step();
     BoolLink* link = it.item();
     link->ResetMarkAndVisited();
     if (!link->IsMarked(operation)) {
@@ -65,7 +67,9 @@ bool BoolGraph::DeleteZeroLines(int64_t margin) {
   bool deleted = false;
   DL_Iter<BoolLink*> it(m_links);
   it.tohead();
+  BoolLinkFetch ahead(it.node(), true);
   while (!it.hitroot()) {
+    ahead.Step();
     BoolLink* link = it.item();
     if (link->IsZero(margin)) {
       link->MergeNodes(link->GetBeginNode());

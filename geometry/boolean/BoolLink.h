@@ -6,6 +6,7 @@
 
 #include "geometry/boolean/BoolArena.h"
 #include "geometry/boolean/BoolTypes.h"
+#include "geometry/boolean/DL_List.h"
 
 class Bool_Engine;
 class Node;
@@ -131,4 +132,39 @@ class BoolLink {
   Bool_Engine* m_engine;
   BoolLink* m_twin = nullptr;
   ScanRecord* m_record = nullptr;
+};
+
+// A pass over the whole link list meets links (and their nodes) scattered through memory: it
+// fetches the links 16 places ahead and the nodes of those 8 ahead, which have arrived by then.
+// The list nodes ahead stay put while the pass drops the link it stands on.
+class BoolLinkFetch {
+ public:
+  // From the head of the list (the root of an empty one, whose neighbour is itself).
+  BoolLinkFetch(DL_Node<BoolLink*>* head, bool nodes) : m_nodes(nodes), m_root(head->prev) {
+    m_near = head;
+    for (int i = 0; i < kNear && m_near != m_root; i++) m_near = m_near->next;
+    m_far = m_near;
+    for (int i = 0; i < kFar - kNear && m_far != m_root; i++) m_far = m_far->next;
+  }
+  void Step() {
+    if (m_far != m_root) {
+      __builtin_prefetch(m_far->item);
+      m_far = m_far->next;
+    }
+    if (m_near != m_root) {
+      if (m_nodes) {
+        __builtin_prefetch(m_near->item->GetBeginNode());
+        __builtin_prefetch(m_near->item->GetEndNode());
+      }
+      m_near = m_near->next;
+    }
+  }
+
+ private:
+  static constexpr int kNear = 8;
+  static constexpr int kFar = 16;
+  bool m_nodes;
+  DL_Node<BoolLink*>* m_root;
+  DL_Node<BoolLink*>* m_near;
+  DL_Node<BoolLink*>* m_far;
 };

@@ -19,6 +19,12 @@
 [[noreturn]] void DL_ThrowIterError(int code, const char* function);
 [[noreturn]] void DL_ThrowListStillIterated();
 
+// Sorts keys with their places as the pairs compare (the places break ties). When the spreads of
+// both key halves and the places fit in 128 bits together, each entry becomes one number: the
+// numbers are dealt into buckets by their top bits, and each small bucket is sorted on its own,
+// so a large list's sort guesses few compares wrong. Only the places are left in order.
+void DL_SortKeyed(std::vector<std::pair<std::pair<int64_t, int64_t>, uint32_t>>& keyed);
+
 template <class Dtype>
 struct DL_Node {
   BOOL_ARENA_ELEMENT
@@ -316,7 +322,10 @@ class DL_Iter {
       if (i > 0 && keyed[i].first < keyed[i - 1].first) sorted = false;
     }
     if (!sorted) {
-      std::sort(keyed.begin(), keyed.end());
+      if constexpr (std::is_same_v<Key, std::pair<int64_t, int64_t>>)
+        DL_SortKeyed(keyed);
+      else
+        std::sort(keyed.begin(), keyed.end());
       for (size_t i = 0; i < nodes.size(); i++) nodes[i]->item = items[keyed[i].second];
     }
     if (order != nullptr) order->swap(nodes);

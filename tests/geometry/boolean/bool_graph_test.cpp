@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "EngineTestHelpers.h"
+#include "geometry/boolean/BoolExact.h"
 #include "geometry/boolean/BoolGraph.h"
 #include "geometry/boolean/BoolGraphList.h"
 #include "geometry/boolean/BoolLine.h"
@@ -279,4 +280,39 @@ TEST_F(GraphTest, BooleanOnAnEmptyListChangesNothing) {
   BoolGraphList list(&engine);
   list.Boolean(OP_OR, 1);
   EXPECT_TRUE(list.empty());
+}
+
+// The sweep's crossing places come from 128-bit products turned into doubles: the conversion
+// must round as the high word times 2^64 plus the low word's own conversion does, or the sweep
+// takes its crossings in another order. Low words with the top bit set, ties at the rounding
+// step (to the even double below and above), and negative values.
+TEST(ExactTest, WideProductsBecomeTheSameDoublesAsWordByWord) {
+  auto wide = [](int64_t high, uint64_t low) {
+    return static_cast<__int128>(
+        (static_cast<unsigned __int128>(static_cast<uint64_t>(high)) << 64) | low);
+  };
+  auto wordByWord = [](__int128 v) {
+    return static_cast<double>(static_cast<int64_t>(v >> 64)) * 18446744073709551616.0 +
+           static_cast<double>(static_cast<uint64_t>(v));
+  };
+  const __int128 cases[] = {
+      0,
+      1,
+      -1,
+      wide(0, 0x8000000000000000ull),
+      wide(0, 0xffffffffffffffffull),
+      wide(0, 0x8000000000000400ull),
+      wide(0, 0x8000000000000c00ull),
+      wide(0, 0x8000000000000401ull),
+      wide(0, 0x00000000ffffffffull),
+      wide(0, 0x0020000000000001ull),
+      wide(1, 0x8000000000000000ull),
+      wide(-1, 0x7fffffffffffffffull),
+      wide(-5, 0xfffffffffffff800ull),
+      wide(int64_t{1} << 40, 0x9e3779b97f4a7c15ull),
+      -wide(int64_t{1} << 40, 0x9e3779b97f4a7c15ull),
+  };
+  for (__int128 v : cases)
+    EXPECT_EQ(boolexact::ToDouble(v), wordByWord(v))
+        << static_cast<int64_t>(v >> 64) << " " << static_cast<uint64_t>(v);
 }

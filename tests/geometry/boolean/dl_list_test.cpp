@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -141,6 +142,62 @@ TEST(DL_List, SortByKeyMatchesTheStableMergesortAheadOfItsFetches) {
     // A list of one is already in order and hands nothing back.
     EXPECT_EQ(handed, n > 1 ? Orders(keyed) : std::vector<int>{});
     EXPECT_LE(*std::max_element(fetched.begin(), fetched.end()), 1);
+  }
+}
+
+// Pairs of 64-bit keys on lists long enough to be sorted in buckets: the same stable order as a
+// stable sort of the keys, with the full range of values, ties in both halves, and spreads that
+// fit together with the places in 128 bits or do not.
+TEST(DL_List, SortByPairKeyMatchesTheStableSortOnLargeLists) {
+  struct Case {
+    const char* name;
+    int n;
+    int64_t spread1;  // keys from -spread .. +spread (0: the extremes of int64 as well)
+    int64_t spread2;
+  };
+  const Case cases[] = {
+      {"grid coordinates", 5000, int64_t{8} << 30, int64_t{6} << 30},
+      {"many ties", 3000, 3, 2},
+      {"one half constant", 2000, 1000000, 0},
+      {"past 128 bits", 4000, 0, 0},
+      {"just above the small sort", 1024, 1 << 20, 1 << 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint64_t state = 88172645463325252ull;
+    auto next = [&state] {
+      state ^= state << 13;
+      state ^= state >> 7;
+      state ^= state << 17;
+      return state;
+    };
+    auto draw = [&next](int64_t spread) {
+      if (spread == 0) {
+        uint64_t r = next();
+        if (r % 7 == 0) return INT64_MIN;
+        if (r % 7 == 1) return INT64_MAX;
+        return static_cast<int64_t>(next());
+      }
+      return static_cast<int64_t>(next() % static_cast<uint64_t>(2 * spread + 1)) - spread;
+    };
+    struct Keyed {
+      std::pair<int64_t, int64_t> key;
+      int order;
+    };
+    std::vector<Keyed> items;
+    for (int i = 0; i < c.n; i++) items.push_back({{draw(c.spread1), draw(c.spread2)}, i});
+    DL_List<Keyed*> list;
+    for (Keyed& item : items) list.insend(&item);
+    DL_Iter<Keyed*> it(&list);
+    it.sortbykey([](Keyed* item) { return item->key; });
+    std::vector<Keyed> expected = items;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    std::vector<int> got;
+    for (Keyed* item : list) got.push_back(item->order);
+    std::vector<int> want;
+    for (const Keyed& item : expected) want.push_back(item.order);
+    EXPECT_EQ(got, want);
   }
 }
 
