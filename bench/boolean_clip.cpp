@@ -16,8 +16,9 @@
 // Each case runs until it has taken half a second, and at least three times while that takes no
 // more than five seconds (at most 20 times); the fastest run counts: a single run of a
 // fraction of a second swings by a third with what else the machine does. The engine and
-// Clipper take turns, run for run, so that their ratio compares runs made under the same load. A size whose engine run would take longer than a few minutes, judged from
-// the size before it, is skipped and said so. The figures close the output as `key: value`.
+// Clipper take turns, run for run, so that their ratio compares runs made under the same load.
+// A size whose engine run would take longer than a few minutes, judged from the size before it,
+// is skipped and said so. The figures close the output as `key: value`.
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/multi_polygon.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
