@@ -177,11 +177,13 @@ void ManualScreen::OnRunMacroProgram() {
   if (!OpenRunScreen("C:\\TEMP\\MACRO_MANUAL.TXT")) ForgetJogSelection();
 }
 
-// The box a worker asked for: shown here, on the GUI thread, while the worker waits.
+// The box a worker asked for: shown here, on the GUI thread, while the worker waits. A screen
+// closed meanwhile has woken its worker as it went; the answer has nowhere to go.
 void ManualScreen::OnWorkerBox() {
   PegPresentationManager::Watch self(this);
-  m_BoxResult = g_MainFrame.ShowMessageBox(m_BoxTitle, m_BoxText, this, nullptr);
+  const int32_t result = g_MainFrame.ShowMessageBox(m_BoxTitle, m_BoxText, this, nullptr);
   if (!self.Get()) return;
+  m_BoxResult = result;
   SetEvent(m_BoxDone);
 }
 
