@@ -159,6 +159,43 @@ TEST_F(OscilloscopeTest, AnExportThatCannotBeWrittenSaysSo) {
   EXPECT_GT(screen->GetDrawPassCount(), passes);  // and the plot is drawn again
 }
 
+// The screen is closed while the box of its export is up (written or not): no drawing pass
+// starts for it afterwards (one was started on the closed screen).
+TEST_F(OscilloscopeTest, AScreenClosedDuringItsExportBoxStartsNoDrawing) {
+  struct Case {
+    const char* name;
+    int mode;
+    bool writable;
+  } cases[] = {
+      {"oscilloscope, not written", OscilloscopeScreen::kScope, false},  // while the folder is empty
+      {"oscilloscope, written", OscilloscopeScreen::kScope, true},
+      {"analyser, written", OscilloscopeScreen::kAnalyzer, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.writable) {
+      ASSERT_TRUE(RemoveDirectoryA("C:\\TEMP"));
+      WriteBytes("C:\\TEMP", "");  // a file where the folder should be
+    }
+    Open(kMoved, c.mode);
+    dialogs.boxes.clear();
+    dialogs.closing = screen;
+    dialogs.closeAt = 0;
+    QueueKey(657);
+    dialogs.Arm();
+    Run();
+    dialogs.closing = nullptr;
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(OscilloscopeScreen::GetInstanceCount(), 0);
+    EXPECT_EQ(openFlag, 0);
+    screen = nullptr;
+    if (!c.writable) {
+      ASSERT_TRUE(DeleteFileA("C:\\TEMP"));
+      ASSERT_TRUE(CreateDirectoryA("C:\\TEMP", nullptr));
+    }
+  }
+}
+
 // With every trace switched off the full pass draws the grid alone; the default traces add
 // their colours (the ideal speed in palette 9, the reference's line at 0 in cyan over the real
 // speed's, which nothing measures on this axis).

@@ -127,7 +127,9 @@ void ManualScreen::OnThreadEnded() {
 // Changed safety limits are saved before the screen goes; when the AXIS file cannot be written
 // the screen stays, its worker running again, so that the operator can retry or go on jogging.
 bool ManualScreen::OnClose() {
+  PegPresentationManager::Watch self(this);  // the screen may be closed while the box runs
   if (m_LimitsChanged == 1 && !SaveAxisParams()) {
+    if (!self.Get()) return false;
     if (!m_CycleThreadRunning) StartCycleThread();
     return false;
   }
@@ -516,7 +518,9 @@ void ManualScreen::RunRecall() {
 void ManualScreen::RunTouchProbe() {
   LeaveHandwheelForOperation(43);
   m_ModalChildOpen = 1;
+  PegPresentationManager::Watch self(this);  // the screen may be closed while the dialog runs
   OpenTouchProbe();
+  if (!self.Get()) return;
   g_MainFrame.SetCurrentScreen(this);
   ShowPageSoftKeys();
   m_ModalChildOpen = 0;

@@ -322,7 +322,9 @@ void ManualScreen::LearnToolLength() {
       else
         record->LEN2 -= d;
     }
-    if (!SaveToolsAndReload(h - 1) && !m_CycleThreadRunning) return;
+    const bool saved = SaveToolsAndReload(h - 1);
+    if (!self.Get()) return;
+    if (!saved && !m_CycleThreadRunning) return;
   }
   EndLearning();
 }
@@ -350,6 +352,7 @@ void ManualScreen::EditRadiusCorrector() {
       record->OR = offset;
     }
     SaveToolsAndReload(d - 1);
+    if (!self.Get()) return;
   }
   BackToPageZero();
 }
