@@ -429,6 +429,8 @@ bool ManualScreen::HandleMultiplierKey() {
 bool ManualScreen::HandleSoftKey(int32_t key) {
   if (key < 650 || key > 656) return false;
   if (m_EntryBusy && key != 653) return true;
+  // A memorised line's box (no memory for it) may see the screen closed: no close sequence then.
+  PegPresentationManager::Watch self(this);
   const bool ot = m_OtUnlockMode != 0;
   const bool memo = m_IsoMemoMode == 1;
   const bool inhibit = m_Control.m_JogInhibit != 0;
@@ -462,6 +464,7 @@ bool ManualScreen::HandleSoftKey(int32_t key) {
       if (ot && !memo) return true;
       if (memo) {
         AppendIsoMemoLine(1);
+        if (!self.Get()) return true;
         CloseSequence();
       } else if (!m_Control.m_NoJogAxis && !IsTurning(m_MachineType)) {
         CycleRadiusDisplay();
@@ -471,6 +474,7 @@ bool ManualScreen::HandleSoftKey(int32_t key) {
       if ((ot && !memo) || (inhibit && !memo)) return true;
       if (memo) {
         AppendIsoMemoLine(2);
+        if (!self.Get()) return true;
         CloseSequence();
         return true;
       }
@@ -485,6 +489,7 @@ bool ManualScreen::HandleSoftKey(int32_t key) {
       if (memo) {
         if (AskArcRadius()) {
           AppendIsoMemoLine(3);
+          if (!self.Get()) return true;
           CloseSequence();
         }
         return true;
@@ -496,6 +501,7 @@ bool ManualScreen::HandleSoftKey(int32_t key) {
       if (memo) {
         if (AskArcRadius()) {
           AppendIsoMemoLine(4);
+          if (!self.Get()) return true;
           CloseSequence();
         }
         return true;
