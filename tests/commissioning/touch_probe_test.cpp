@@ -410,4 +410,33 @@ TEST_F(ManualTouchProbe, TheManualScreenOpensTheDialogWithItsJogAxis) {
   Close();
 }
 
+// The manual screen is closed while its probing dialog runs: the dialog goes on to its end, and
+// the key's work after it (the soft keys, the command) leaves the closed screen alone.
+TEST_F(ManualTouchProbe, AManualScreenClosedWhileItsDialogRunsIsLeftAlone) {
+  SetGen(175, 1);
+  for (int a = 0; a < 8; ++a) g_CNC.Axes().SetAxisParam(a, axs::FOLLOWING_ALARM, 1.0);
+  ManualScreen* s = Open();
+  ASSERT_TRUE(Until([&] { return ManualScreenProbe::Running(s); }));
+  Key('Y');
+  Tick();
+  bool shown = false;
+  int looks = 0;
+  Probe look([&] {
+    if (!dynamic_cast<TouchProbeScreen*>(FrontWindow())) {
+      if (++looks < 1000) look.Queue();  // the dialog comes with the key
+      return;
+    }
+    shown = true;
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, s));
+    QueueKey(gui::KEY_ESC);
+  });
+  look.Queue();
+  Key(656);
+  for (int k = 0; k < 1000 && TouchProbeScreen::GetInstanceCount() > 0; ++k) Run();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(TouchProbeScreen::GetInstanceCount(), 0);
+  EXPECT_FALSE(ScreenAlive());
+  m_Screen = nullptr;
+}
+
 }  // namespace
