@@ -15,7 +15,8 @@ using namespace gui;
 TextEntryDialog::TextEntryDialog(int x, int y, char* buffer, size_t bufferSize, PegThing* related,
                                  PegThing* owner, int titleId, int32_t maxLength)
     : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED),
-      m_Related(related), m_Owner(owner), m_Buffer(buffer), m_BufferSize(bufferSize), m_MaxLength(maxLength) {
+      m_Related(related), m_Owner(owner), m_OwnerAlive(owner), m_Buffer(buffer), m_BufferSize(bufferSize),
+      m_MaxLength(maxLength) {
   Build(x, y);
   Add(new PegTitle(PegTextThing::LookupString(titleId)), false);
 }
@@ -23,7 +24,8 @@ TextEntryDialog::TextEntryDialog(int x, int y, char* buffer, size_t bufferSize, 
 TextEntryDialog::TextEntryDialog(int x, int y, char* buffer, size_t bufferSize, PegThing* related,
                                  PegThing* owner, const PEGCHAR* title, int32_t maxLength)
     : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED),
-      m_Related(related), m_Owner(owner), m_Buffer(buffer), m_BufferSize(bufferSize), m_MaxLength(maxLength) {
+      m_Related(related), m_Owner(owner), m_OwnerAlive(owner), m_Buffer(buffer), m_BufferSize(bufferSize),
+      m_MaxLength(maxLength) {
   Build(x, y);
   Add(new PegTitle(title ? (*title ? title : L" ") : nullptr), false);
 }
@@ -64,6 +66,7 @@ SIGNED TextEntryDialog::Message(const PegMessage& mesg) {
 void TextEntryDialog::StoreText() {
   const PEGCHAR* text = m_Field->DataGet();
   if (!text || !*text || !m_Buffer || m_BufferSize == 0) return;
+  if (m_Owner && !m_OwnerAlive.Get()) return;
   std::wstring copy(text);
   size_t limit = m_MaxLength == -1 ? 301 : m_MaxLength > 0 ? size_t(m_MaxLength) : 1;
   limit = std::min(limit, m_BufferSize);

@@ -1,12 +1,14 @@
 // The modal text entry dialog: one field that starts with the caller's 8-bit text and, on the
 // confirm key, writes the edited text back into the caller's buffer, cut to the buffer and in
 // capitals unless the machine keeps lower case. Run with Execute: 1002 confirmed, 1003 cancelled
-// (Esc in the field; the buffer is then unchanged). GUI thread.
+// (Esc in the field; the buffer is then unchanged). The buffer is often the owner's: an owner
+// closed while the dialog runs gets nothing written. GUI thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegWindow.h"
 
 class EditField;
@@ -39,6 +41,7 @@ class TextEntryDialog : public PegDecoratedWindow {
   EditField* m_Field = nullptr;
   PegThing* m_Related;
   PegThing* m_Owner;
+  PegPresentationManager::Watch m_OwnerAlive;
   char* m_Buffer;
   size_t m_BufferSize;
   int32_t m_MaxLength;
