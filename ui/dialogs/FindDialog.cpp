@@ -34,7 +34,8 @@ std::string Narrow(const EditField* field) {
 FindDialog::FindDialog(int x, int y, PegThing* owner, char* searchText, int32_t* lineNumber, int titleId,
                        size_t bufferSize)
     : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED),
-      m_SearchText(searchText), m_BufferSize(bufferSize), m_LineNumber(lineNumber), m_Owner(owner) {
+      m_SearchText(searchText), m_BufferSize(bufferSize), m_LineNumber(lineNumber), m_Owner(owner),
+      m_OwnerAlive(owner) {
   Add(new PegTitle(PegTextThing::LookupString(titleId)), false);
   m_StringLabel = new PegPrompt(PegRect(x + 55, y + 63, x + 144, y + 92), PegTextThing::LookupString(487), 5, 0x81);
   m_LineLabel = new PegPrompt(PegRect(x + 55, y + 120, x + 144, y + 149), PegTextThing::LookupString(486), 4, 0x81);
@@ -73,8 +74,10 @@ SIGNED FindDialog::Message(const PegMessage& mesg) {
     case SignalType(kStringId, SIGNAL_FOCUS_LOST): Highlight(m_StringField, PegColorWhite); return 0;
     case MSG_KEY:
       if (mesg.iData == KEY_F9) {
-        ReadSearchText();
-        ReadLineNumber();
+        if (!m_Owner || m_OwnerAlive.Get()) {
+          ReadSearchText();
+          ReadLineNumber();
+        }
         MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
       } else if (mesg.iData == KEY_TAB) {
         return PegDecoratedWindow::Message(mesg);  // Enter in a field moves to the other one

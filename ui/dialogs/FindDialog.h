@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/gui/PegPrompt.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegWindow.h"
 
 class EditField;
@@ -36,5 +37,6 @@ class FindDialog : public PegDecoratedWindow {
   size_t m_BufferSize;
   int32_t* m_LineNumber;
   PegThing* m_Owner;
+  PegPresentationManager::Watch m_OwnerAlive;  // the text and line are the owner's: none for one gone
   PEGCHAR m_Shown[301] = {};
 };
