@@ -330,12 +330,16 @@ void MlinkAxisTestScreen::ChangeStation(int32_t step) {
   m_ListBuilt[m_Station] = 0;
 }
 
+// The dialog writes its choice on confirm, when the screen may have been closed: into a copy, taken
+// over while the screen lives.
 void MlinkAxisTestScreen::ServoDialog() {
-  auto* dialog = new ServoReleaseDialog(310, 180, &m_ServoChoice[m_Station]);
+  int32_t chosen = m_ServoChoice[m_Station];
+  auto* dialog = new ServoReleaseDialog(310, 180, &chosen);
   Presentation()->Add(dialog);
   PegPresentationManager::Watch self(this);
   const SIGNED result = dialog->Execute();
   if (!self.Get()) return;
+  m_ServoChoice[m_Station] = chosen;
   g_MainFrame.ShowScreen(this);
   if (result != gui::ID_OK) return;
   const int32_t choice = m_ServoChoice[m_Station];

@@ -412,12 +412,16 @@ void OscilloscopeScreen::OpenOscilloscopeSetup() {
   StartDrawing();
 }
 
+// The dialog writes its fields on confirm, when the screen may have been closed: into a copy,
+// taken over while the screen lives.
 void OscilloscopeScreen::OpenAnalyzerSetup() {
-  auto* dialog = new IoAnalyzerSetupDialog(145, 100, &m_Setup);
+  IoAnalyzerSetup setup = m_Setup;
+  auto* dialog = new IoAnalyzerSetupDialog(145, 100, &setup);
   Presentation()->Add(dialog);
   PegPresentationManager::Watch self(this);
   dialog->Execute();
   if (!self.Get()) return;
+  m_Setup = setup;
   g_MainFrame.ShowScreen(this);
   ApplyAnalyzerChannels();
   StartDrawing();

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "commissioning/autotune/AutotuneSettings.h"
+#include "commissioning/oscilloscope/IoAnalyzerSetupDialog.h"
 #include "commissioning/oscilloscope/OscilloscopeScreen.h"
 #include "commissioning/oscilloscope/OscilloscopeSettings.h"
 #include "tests/commissioning/TuningRig.h"
@@ -194,6 +195,30 @@ TEST_F(OscilloscopeTest, AScreenClosedDuringItsExportBoxStartsNoDrawing) {
       ASSERT_TRUE(CreateDirectoryA("C:\\TEMP", nullptr));
     }
   }
+}
+
+// The analyser is closed while its channel setup is up and the setup is then confirmed: the
+// fields go into no closed screen (they were written into freed memory).
+TEST_F(OscilloscopeTest, AnAnalyserSetupConfirmedAfterTheScreensCloseIsDropped) {
+  Open(kMoved, OscilloscopeScreen::kAnalyzer);
+  bool shown = false;
+  int looks = 0;
+  Probe answer([&] {
+    if (!dynamic_cast<IoAnalyzerSetupDialog*>(FrontWindow())) {
+      if (++looks < 1000) answer.Queue();
+      return;
+    }
+    shown = true;
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, screen));
+    QueueKey(658);
+  });
+  QueueKey(652);
+  answer.Queue();
+  Run();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(OscilloscopeScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(openFlag, 0);
+  screen = nullptr;
 }
 
 // With every trace switched off the full pass draws the grid alone; the default traces add
