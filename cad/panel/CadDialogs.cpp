@@ -61,6 +61,7 @@ WorkingOptionsDialog::WorkingOptionsDialog(int x, int y, PegThing* owner, uint8_
                                            int32_t* compensation, char* number, size_t capacity)
     : PegDecoratedWindow(PegRect(x, y, x + 399, y + 336), gui::FF_RAISED),
       m_Owner(owner),
+      m_OwnerAlive(owner),
       m_Direction(direction),
       m_Compensation(compensation),
       m_Number(number),
@@ -97,6 +98,7 @@ WorkingOptionsDialog::WorkingOptionsDialog(int x, int y, PegThing* owner, uint8_
 }
 
 void WorkingOptionsDialog::Confirm() {
+  if (m_Owner && !m_OwnerAlive.Get()) return;
   if (m_Direction) {
     if (m_Normal->IsSelected()) *m_Direction = 0;
     if (m_Inverted->IsSelected()) *m_Direction = 1;

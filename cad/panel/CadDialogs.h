@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/gui.h"
 
 class RadioButtonItem;
@@ -53,6 +54,7 @@ class WorkingOptionsDialog : public PegDecoratedWindow {
   RadioButtonItem* m_Inverted = nullptr;
   RadioButtonItem* m_Normal = nullptr;
   PegThing* m_Owner;
+  PegPresentationManager::Watch m_OwnerAlive;  // the answers are the owner's: none for one gone
   uint8_t* m_Direction;
   int32_t* m_Compensation;
   char* m_Number;
