@@ -49,7 +49,9 @@ void CadMainPanel::ImportDxfFile() {
     m_DxfReader->DoRead(false);
     g_MainFrame.CloseBusyWindow(this);
   }
+  PegPresentationManager::Watch self(this);  // the editor may be closed while the layer list runs
   if (!m_DxfReader->IsFailed() && m_DxfReader->GetLayerCount() > 0) ImportDxf(*m_DxfProfile);
+  if (!self.Get()) return;
   m_Editor->StopDrawing();
   m_Piece->SetTreeCursor(m_Tree->Root());
   m_Piece->OpenTreePath(m_Tree->Root(), *m_Tree);

@@ -344,7 +344,9 @@ void ScrewMappingTableScreen::ToggleMapping() {
     value |= 1;
   }
   g_CNC.SetParam(PAR_AXIS, m_Axis, axp::COMPENSATIONS, value);
+  PegPresentationManager::Watch self(this);  // the screen may be closed while the box runs
   ApplyAndSaveAxisParams();
+  if (!self.Get()) return;
   ShowMappingState();
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "commissioning/oscilloscope/OscilloscopeScreen.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/kernel/files.h"
 #include "ui/frame/MainFrame.h"
 
@@ -50,7 +51,9 @@ void OscilloscopeScreen::ExportAxisDataCsv() {
     }
     ok = Finish(f, ok) && g_MainFrame.SaveScreenBitmap(bitmap);
   }
+  PegPresentationManager::Watch self(this);  // the screen may be closed while the box runs
   ShowExportResult(ok);
+  if (!self.Get()) return;
   StartDrawing();
 }
 
@@ -88,6 +91,8 @@ void OscilloscopeScreen::ExportAnalyzerCsv() {
     }
     ok = Finish(f, ok) && g_MainFrame.SaveScreenBitmap(bitmap);
   }
+  PegPresentationManager::Watch self(this);  // the screen may be closed while the box runs
   ShowExportResult(ok);
+  if (!self.Get()) return;
   StartDrawing();
 }

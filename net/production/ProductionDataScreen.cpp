@@ -291,11 +291,13 @@ bool ProductionDataScreen::StoreFields() {
 void ProductionDataScreen::StoreBarcode() {
   const PEGCHAR* typed = FieldText(m_Inputs[kBarcode]);
   std::string narrow;
+  PegPresentationManager::Watch self(this);  // the screen may be closed while the box runs
   if (typed[0] == 0) {
     auto lock = m_Module.LockRecords();
     m_Module.GetBuffer4()->BARCODE[0] = 0;
   } else if (!ToNarrowText(typed, kBarcodeLimit, &narrow)) {
     Warn(408);
+    if (!self.Get()) return;
   } else {
     {
       auto lock = m_Module.LockRecords();
@@ -306,25 +308,32 @@ void ProductionDataScreen::StoreBarcode() {
   UpdateSoftKeys();
 }
 
+// Each question, and the box of an event that could not be logged, may see the screen closed:
+// nothing of it is touched after that.
 void ProductionDataScreen::OnStartEnd() {
+  PegPresentationManager::Watch self(this);
   if (m_Module.IsProdStarted()) {
     if (m_Module.IsOperatorLogged() && Confirm(1084)) {
       SendEvent(PROD_END);
+      if (!self.Get()) return;
       UnlockFields();
       g_MainFrame.FocusObject(m_Inputs[kBarcode]);
       m_RepaintAll = false;
     }
   } else if (CheckFieldsFilled() && Confirm(1082) && StoreFields()) {
     SendEvent(PROD_START);
+    if (!self.Get()) return;
     LockFields();
     m_Inputs[kOperator]->DisableEdit();
     g_MainFrame.FocusObject(this);
     m_RepaintAll = true;
   }
+  if (!self.Get()) return;
   Post14();
 }
 
 void ProductionDataScreen::OnPiece() {
+  PegPresentationManager::Watch self(this);
   if (m_Module.IsOperatorLogged() && m_Module.IsProdStarted()) {
     if (!m_Module.IsPieceStarted()) {
       if (Confirm(1081)) SendEvent(PIECE_START);
@@ -332,27 +341,34 @@ void ProductionDataScreen::OnPiece() {
       SendEvent(PIECE_END);
     }
   }
+  if (!self.Get()) return;
   UpdateSoftKeys();
 }
 
 void ProductionDataScreen::OnProductionAbort() {
+  PegPresentationManager::Watch self(this);
   if (m_Module.IsOperatorLogged() && m_Module.IsProdStarted() && Confirm(1078)) {
     SendEvent(PROD_ABORT);
+    if (!self.Get()) return;
     UnlockFields();
     g_MainFrame.FocusObject(m_Inputs[kBarcode]);
   }
+  if (!self.Get()) return;
   UpdateSoftKeys();
   Post14();
 }
 
 void ProductionDataScreen::OnPieceAbort() {
+  PegPresentationManager::Watch self(this);
   if (m_Module.IsOperatorLogged() && m_Module.IsProdStarted() && m_Module.IsPieceStarted() && Confirm(1077))
     SendEvent(PIECE_ABORT);
+  if (!self.Get()) return;
   UpdateSoftKeys();
 }
 
 void ProductionDataScreen::OnOperator() {
   if (!m_Module.IsProdStarted()) return;
+  PegPresentationManager::Watch self(this);
   EditField* op = m_Inputs[kOperator];
   if (!m_Module.IsOperatorLogged()) {
     if (FieldText(op)[0] != 0 && Confirm(1079)) {
@@ -366,6 +382,7 @@ void ProductionDataScreen::OnOperator() {
         std::memcpy(m_Module.GetBuffer4()->OPERATOR_NAME, narrow.c_str(), narrow.size() + 1);
       }
       SendEvent(LOGIN_OPER);
+      if (!self.Get()) return;
       op->DisableEdit();
       op->SetBackColor(PegColorLightGray);
       g_MainFrame.FocusObject(this);
@@ -377,11 +394,13 @@ void ProductionDataScreen::OnOperator() {
       m_Module.GetBuffer4()->OPERATOR_NAME[0] = 0;
     }
     SendEvent(LOGOUT_OPER);
+    if (!self.Get()) return;
     op->DataSet(L"");
     if (op->IsVisible()) op->Draw();
     op->EnableEdit();
     g_MainFrame.FocusObject(op);
     m_RepaintOperator = false;
   }
+  if (!self.Get()) return;
   Post14();
 }

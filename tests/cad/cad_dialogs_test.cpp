@@ -10,6 +10,7 @@
 #include "cad/panel/CadPieceDataDialog.h"
 #include "cad/panel/ProfileSettingsDialog.h"
 #include "platform/gui/PegGroup.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegPrompt.h"
 #include "platform/gui/PegString.h"
 #include "tests/cad/CadPanelProbe.h"
@@ -112,6 +113,39 @@ TEST_F(CadDialogs, WorkingOptionsOpenFromTheLocationsAndConfirmWritesThem) {
     EXPECT_STREQ(number, c.storedNumber) << c.number;
     EXPECT_EQ(comp, c.storedComp) << c.number;
     EXPECT_EQ(direction, c.storedDirection) << c.number;
+  }
+}
+
+// The answers are the owner's (the CAD panel's members): an owner closed while the dialog runs
+// gets nothing written (it was written into freed memory); a living one gets them.
+TEST_F(CadDialogs, WorkingOptionsWriteNothingForAnOwnerClosedMeanwhile) {
+  struct Owner : PegWindow {
+    Owner() : PegWindow(PegRect(0, 35, 799, 529)) {}
+    uint8_t direction = 0;
+    int32_t comp = 40;
+    char number[100] = "";
+  };
+  for (bool closed : {false, true}) {
+    auto* owner = new Owner;
+    Pm()->Add(owner);
+    PegPresentationManager::Watch alive(owner);
+    auto* d = new WorkingOptionsDialog(100, 127, owner, &owner->direction, &owner->comp, owner->number,
+                                       sizeof owner->number);
+    const SIGNED answer = RunDialog<WorkingOptionsDialog>(d, [&](WorkingOptionsDialog* dlg) {
+      CadPanelProbe::NumberField(dlg)->DataSet(L"12");
+      dlg->G41()->SetSelected(true);
+      dlg->Inverted()->SetSelected(true);
+      if (closed) PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, owner));
+      QueueKey(658);
+    });
+    EXPECT_EQ(answer, 1002) << closed;
+    EXPECT_EQ(alive.Get() == nullptr, closed);
+    if (closed) continue;
+    EXPECT_EQ(owner->direction, 1);
+    EXPECT_EQ(owner->comp, 41);
+    EXPECT_STREQ(owner->number, "12");
+    Pm()->Remove(owner);
+    delete owner;
   }
 }
 

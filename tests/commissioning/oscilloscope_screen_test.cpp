@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "commissioning/autotune/AutotuneSettings.h"
+#include "commissioning/oscilloscope/IoAnalyzerSetupDialog.h"
 #include "commissioning/oscilloscope/OscilloscopeScreen.h"
 #include "commissioning/oscilloscope/OscilloscopeSettings.h"
 #include "tests/commissioning/TuningRig.h"
@@ -157,6 +158,67 @@ TEST_F(OscilloscopeTest, AnExportThatCannotBeWrittenSaysSo) {
   EXPECT_EQ(seen[0].title, LS(1123));
   EXPECT_EQ(seen[0].text.find(LS(1125)), 0u) << "File writing error";
   EXPECT_GT(screen->GetDrawPassCount(), passes);  // and the plot is drawn again
+}
+
+// The screen is closed while the box of its export is up (written or not): no drawing pass
+// starts for it afterwards (one was started on the closed screen).
+TEST_F(OscilloscopeTest, AScreenClosedDuringItsExportBoxStartsNoDrawing) {
+  struct Case {
+    const char* name;
+    int mode;
+    bool writable;
+  } cases[] = {
+      {"oscilloscope, not written", OscilloscopeScreen::kScope, false},  // while the folder is empty
+      {"oscilloscope, written", OscilloscopeScreen::kScope, true},
+      {"analyser, written", OscilloscopeScreen::kAnalyzer, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.writable) {
+      ASSERT_TRUE(RemoveDirectoryA("C:\\TEMP"));
+      WriteBytes("C:\\TEMP", "");  // a file where the folder should be
+    }
+    Open(kMoved, c.mode);
+    dialogs.boxes.clear();
+    dialogs.closing = screen;
+    dialogs.closeAt = 0;
+    QueueKey(657);
+    dialogs.Arm();
+    Run();
+    dialogs.closing = nullptr;
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(OscilloscopeScreen::GetInstanceCount(), 0);
+    EXPECT_EQ(openFlag, 0);
+    screen = nullptr;
+    if (!c.writable) {
+      ASSERT_TRUE(DeleteFileA("C:\\TEMP"));
+      ASSERT_TRUE(CreateDirectoryA("C:\\TEMP", nullptr));
+    }
+  }
+}
+
+// The analyser is closed while its channel setup is up and the setup is then confirmed: the
+// fields go into no closed screen (they were written into freed memory).
+TEST_F(OscilloscopeTest, AnAnalyserSetupConfirmedAfterTheScreensCloseIsDropped) {
+  Open(kMoved, OscilloscopeScreen::kAnalyzer);
+  bool shown = false;
+  int looks = 0;
+  Probe answer([&] {
+    if (!dynamic_cast<IoAnalyzerSetupDialog*>(FrontWindow())) {
+      if (++looks < 1000) answer.Queue();
+      return;
+    }
+    shown = true;
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, screen));
+    QueueKey(658);
+  });
+  QueueKey(652);
+  answer.Queue();
+  Run();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(OscilloscopeScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(openFlag, 0);
+  screen = nullptr;
 }
 
 // With every trace switched off the full pass draws the grid alone; the default traces add

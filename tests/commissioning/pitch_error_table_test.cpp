@@ -217,6 +217,21 @@ TEST_F(PitchTable, TheMappingSwitchTogglesBitZeroOfAxis49AppliedAndSaved) {
   EXPECT_EQ(dialogs.boxes[0], LS(482) + L" ");
 }
 
+// The table is closed while the box of a switch whose save failed is up: the switch's state is
+// not shown on the closed table.
+TEST_F(PitchTable, ATableClosedDuringTheSwitchsBoxIsLeftAlone) {
+  Open(2);
+  krn::SetFreeSpaceOverride('C', 0);
+  dialogs.closing = screen;
+  dialogs.closeAt = 0;
+  Answered(654);
+  krn::SetFreeSpaceOverride('C', -1);
+  EXPECT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(ScrewMappingTableScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(openFlag, 0);
+  screen = nullptr;
+}
+
 TEST_F(PitchTable, ChangeAxisTakesOnlyAnAxisNumberAndLoadsItsFile) {
   WriteBytes("C:\\PAR\\3AXEPERR.TXT", "1.0;0.001\n2.0;-0.002\n");
   Open(0);

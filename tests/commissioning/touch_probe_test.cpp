@@ -10,6 +10,7 @@
 
 #include "commissioning/touchprobe/TouchProbeScreen.h"
 #include "core/CNC.h"
+#include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
@@ -48,6 +49,8 @@ class TouchProbe : public ScreenFixture {
       SetAxis(a, 58, 6000);
       bench.Follow(a);
     }
+    // ISO 1 on its axes as the start-up opens it (the channel's jog keys name its own axes).
+    IsoTools::Open(1);
   }
   // A dialog a failed check left open is ended while the clock runs: STOP ends a probing move
   // (only the real-time cycle stops a moving axis, so the dialog's thread cannot leave its move
@@ -223,6 +226,43 @@ TEST_F(TouchProbe, TheJogRedirectOfTheXAxisProbesTheAxisItNames) {
   EXPECT_NEAR(Position(0), 0.0, 1e-9);
 }
 
+// The X and Y keys probe channel axes 0 and 1 of the dialog's channel, on whichever machine axes
+// the channel has them (general parameters 191 on); each probing starts where the last one ended.
+TEST_F(TouchProbe, TheJogKeysProbeTheMachineAxesOfTheChannelsOwnAxes) {
+  struct Case {
+    const char* name;
+    int machineAxes[3];  // channel axes 0, 1, 2
+    int byte;
+    uint8_t key;
+    int axis, direction;
+  } cases[] = {
+      {"X+ on the first machine axis", {0, 1, 2}, 3, kXPlus, 0, 1},
+      {"Y+ on the second machine axis", {0, 1, 2}, 2, kYPlus, 1, 1},
+      {"Y- on the second machine axis", {0, 1, 2}, 3, kYMinus, 1, -1},
+      {"X+ on the third machine axis", {2, 0, 1}, 3, kXPlus, 2, 1},
+      {"Y- on the first machine axis", {2, 0, 1}, 3, kYMinus, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int n = 0; n < 3; ++n) SetGen(gen::At(gen::CHANNEL1_AXIS_FIRST, n), c.machineAxes[n]);
+    IsoTools::Open(1);
+    double before[3];
+    for (int a = 0; a < 3; ++a) before[a] = Position(a);
+    Fit(c.axis, before[c.axis] + 20.0 * c.direction, c.direction);
+    TouchProbeScreen* d = Open();
+    EXPECT_EQ(Probed(d, c.byte, c.key, TouchProbeScreen::kAxis),
+              std::wstring(1, wchar_t(g_CNC.GetAxisLetter(c.axis))));
+    EXPECT_FALSE(Alive());
+    const double at = before[c.axis] + c.direction * (c.direction > 0 ? 19.5 : 19.7);
+    Settle(c.axis, at);
+    EXPECT_NEAR(Position(c.axis), at, kTouch);
+    for (int a = 0; a < 3; ++a) {
+      if (a == c.axis) continue;
+      EXPECT_EQ(Position(a), before[a]) << "machine axis " << a;
+    }
+  }
+}
+
 // Keyboard type 1 (the lathe's): the Y keys choose nothing; its X keys probe channel axis 1 of
 // the channel (whichever machine axis that is).
 TEST_F(TouchProbe, TheLatheKeyboardIgnoresTheYKeysAndItsXKeysProbeChannelAxisOne) {
@@ -368,6 +408,35 @@ TEST_F(ManualTouchProbe, TheManualScreenOpensTheDialogWithItsJogAxis) {
   EXPECT_EQ(at.wTop, 100);
   EXPECT_EQ(TouchProbeScreen::GetInstanceCount(), 0);
   Close();
+}
+
+// The manual screen is closed while its probing dialog runs: the dialog goes on to its end, and
+// the key's work after it (the soft keys, the command) leaves the closed screen alone.
+TEST_F(ManualTouchProbe, AManualScreenClosedWhileItsDialogRunsIsLeftAlone) {
+  SetGen(175, 1);
+  for (int a = 0; a < 8; ++a) g_CNC.Axes().SetAxisParam(a, axs::FOLLOWING_ALARM, 1.0);
+  ManualScreen* s = Open();
+  ASSERT_TRUE(Until([&] { return ManualScreenProbe::Running(s); }));
+  Key('Y');
+  Tick();
+  bool shown = false;
+  int looks = 0;
+  Probe look([&] {
+    if (!dynamic_cast<TouchProbeScreen*>(FrontWindow())) {
+      if (++looks < 1000) look.Queue();  // the dialog comes with the key
+      return;
+    }
+    shown = true;
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, s));
+    QueueKey(gui::KEY_ESC);
+  });
+  look.Queue();
+  Key(656);
+  for (int k = 0; k < 1000 && TouchProbeScreen::GetInstanceCount() > 0; ++k) Run();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(TouchProbeScreen::GetInstanceCount(), 0);
+  EXPECT_FALSE(ScreenAlive());
+  m_Screen = nullptr;
 }
 
 }  // namespace

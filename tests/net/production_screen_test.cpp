@@ -8,6 +8,7 @@
 
 #include "net/production/PRODUCTION_Module.h"
 #include "net/production/ProductionDataScreen.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "tests/net/NetScreensProbe.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
@@ -86,6 +87,47 @@ TEST_F(ProductionScreen, StartIsCheckedBeforeAnyEvent) {
   EXPECT_TRUE(dialogs.boxes.empty());
   EXPECT_EQ(module->IsProdStarted(), 1);
   EXPECT_STREQ(module->GetBuffer4()->PHASE, "PHASE67890");
+}
+
+// The screen is closed while a key's warning or question is up: the key's work after it stops
+// (it went on with the fields and the captions of the closed screen).
+TEST_F(ProductionScreen, AKeyStopsWhenTheScreenIsClosedDuringItsBoxOrQuestion) {
+  struct Case {
+    const char* name;
+    const wchar_t* amount;
+    bool started;  // a production runs first
+    int key;
+    int closeAt;  // the dialog that is up when the screen goes
+  } cases[] = {
+      {"start with a field empty: the warning", L"", false, 1, 0},
+      {"start refused after the question: the warning", L"0", false, 1, 1},
+      {"start: the question", L"5", false, 1, 0},
+      {"piece: the question", L"5", true, 2, 0},
+      {"production abort: the question", L"5", true, 3, 0},
+      {"piece abort: the question", L"5", true, 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fill(L"A12", L"3", L"PH", c.amount);
+    if (c.started) {
+      SoftKey(1, {true});
+      ASSERT_EQ(module->IsProdStarted(), 1);
+      if (c.key == 4) SoftKey(2, {true});
+    }
+    PegPresentationManager::Watch open(screen);
+    dialogs.closing = screen;
+    dialogs.closeAt = c.closeAt;
+    SoftKey(c.key, {true, true});
+    dialogs.closing = nullptr;
+    EXPECT_EQ(open.Get(), nullptr);
+    // The next test case on a fresh screen and module.
+    if (module->IsProdStarted()) {
+      module->LogEvent(PROD_ABORT, nullptr);
+    }
+    Press({Soft(6)});
+    screen = dynamic_cast<PDS*>(g_MainFrame.GetCurrentScreen());
+    ASSERT_NE(screen, nullptr);
+  }
 }
 
 TEST_F(ProductionScreen, StartLocksTheFieldsAndOperatorKeysGuardTheOthers) {

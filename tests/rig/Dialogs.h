@@ -14,12 +14,16 @@
 #include "ui/widgets/EditField.h"
 
 // Answers the dialogs the keys open: the next scripted text for a text entry (nullptr: Esc),
-// the next scripted answer for a question, Esc for a message box, whose text it keeps.
+// the next scripted answer for a question, Esc for a message box, whose text it keeps. With
+// `closeAt`, the screen `closing` is closed (as a PLC screen change closes it) while that
+// answer's dialog (0 the first) is up, before the answer.
 class Dialogs {
  public:
   std::deque<const char*> typed;
   std::deque<bool> answers;
   std::vector<std::wstring> boxes, questions, proposed;
+  PegThing* closing = nullptr;
+  int closeAt = -1;
   void Arm() {
     idle_ = 0;
     skip_ = 0;
@@ -30,6 +34,10 @@ class Dialogs {
   // An answered window stays in front until its answer, queued behind this look, is handled.
   void Look() {
     PegThing* front = FrontWindow();
+    const bool dialog = dynamic_cast<MessageBox*>(front) || dynamic_cast<ConfirmDialog*>(front) ||
+                        dynamic_cast<TextEntryDialog*>(front);
+    if (skip_ == 0 && dialog && closing && closeAt-- == 0)
+      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, closing));
     if (skip_ > 0) {
       --skip_;
     } else if (auto* box = dynamic_cast<MessageBox*>(front)) {

@@ -74,8 +74,10 @@ SIGNED FindDialog::Message(const PegMessage& mesg) {
     case SignalType(kStringId, SIGNAL_FOCUS_LOST): Highlight(m_StringField, PegColorWhite); return 0;
     case MSG_KEY:
       if (mesg.iData == KEY_F9) {
-        ReadSearchText();
-        ReadLineNumber();
+        if (!m_Owner || m_OwnerAlive.Get()) {
+          ReadSearchText();
+          ReadLineNumber();
+        }
         MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
       } else if (mesg.iData == KEY_TAB) {
         return PegDecoratedWindow::Message(mesg);  // Enter in a field moves to the other one

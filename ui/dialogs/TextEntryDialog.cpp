@@ -15,7 +15,8 @@ using namespace gui;
 TextEntryDialog::TextEntryDialog(int x, int y, char* buffer, size_t bufferSize, PegThing* related,
                                  PegThing* owner, int titleId, int32_t maxLength)
     : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED),
-      m_Related(related), m_Owner(owner), m_OwnerAlive(owner), m_Buffer(buffer), m_BufferSize(bufferSize), m_MaxLength(maxLength) {
+      m_Related(related), m_Owner(owner), m_OwnerAlive(owner), m_Buffer(buffer), m_BufferSize(bufferSize),
+      m_MaxLength(maxLength) {
   Build(x, y);
   Add(new PegTitle(PegTextThing::LookupString(titleId)), false);
 }
@@ -23,7 +24,8 @@ TextEntryDialog::TextEntryDialog(int x, int y, char* buffer, size_t bufferSize, 
 TextEntryDialog::TextEntryDialog(int x, int y, char* buffer, size_t bufferSize, PegThing* related,
                                  PegThing* owner, const PEGCHAR* title, int32_t maxLength)
     : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED),
-      m_Related(related), m_Owner(owner), m_OwnerAlive(owner), m_Buffer(buffer), m_BufferSize(bufferSize), m_MaxLength(maxLength) {
+      m_Related(related), m_Owner(owner), m_OwnerAlive(owner), m_Buffer(buffer), m_BufferSize(bufferSize),
+      m_MaxLength(maxLength) {
   Build(x, y);
   Add(new PegTitle(title ? (*title ? title : L" ") : nullptr), false);
 }

@@ -119,6 +119,9 @@ ManualScreen::~ManualScreen() {
   if (s_CycleThread != 0) {
     m_CycleThreadRunning = 0;
     m_ModalChildOpen = 0;
+    // A worker waiting for the answer to its box (the screen closed while the box was up, or
+    // before the box came) gets none: it is woken, else this wait would never end.
+    SetEvent(m_BoxDone);
     WaitForSingleObject(s_CycleThread, INFINITE);
     g_CNC.UnregisterThread(s_CycleThread);
     CloseHandle(s_CycleThread);

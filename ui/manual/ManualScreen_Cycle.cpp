@@ -87,10 +87,12 @@ void ManualScreen::PauseTurn() {
 }
 
 // The box is the GUI thread's to show; the worker waits for the operator's answer, keeping the
-// screen alive meanwhile as any open dialog does.
+// screen alive meanwhile as any open dialog does. A screen that goes meanwhile ends the wait
+// without an answer (0).
 int32_t ManualScreen::RunBoxOnGuiThread(int32_t titleId, int32_t textId) {
   m_BoxTitle = titleId;
   m_BoxText = textId;
+  m_BoxResult = 0;
   m_ModalChildOpen = 1;
   PostToSelf(MSG_WORKER_BOX);
   while (WaitForSingleObject(m_BoxDone, INFINITE) != WAIT_OBJECT_0) {

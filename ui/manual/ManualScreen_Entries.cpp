@@ -118,6 +118,7 @@ void ManualScreen::EnterSpindleSpeed() {
     char line[64];
     std::snprintf(line, sizeof line, "M%ld V%ld", 11L, long(speed));
     ExecuteWordNow(line);
+    if (!self.Get()) return;
   }
   EndEntry(true);
 }
@@ -128,7 +129,9 @@ void ManualScreen::EnterTool() {
   if (result == gui::ID_OK) {
     char line[64];
     std::snprintf(line, sizeof line, "M%ld V%ld", 96L, long(tool));
+    PegPresentationManager::Watch self(this);  // the screen may be closed while the box runs
     ExecuteWordNow(line);
+    if (!self.Get()) return;
   }
   EndEntry(true);
 }

@@ -127,7 +127,9 @@ void ManualScreen::OnThreadEnded() {
 // Changed safety limits are saved before the screen goes; when the AXIS file cannot be written
 // the screen stays, its worker running again, so that the operator can retry or go on jogging.
 bool ManualScreen::OnClose() {
+  PegPresentationManager::Watch self(this);  // the screen may be closed while the box runs
   if (m_LimitsChanged == 1 && !SaveAxisParams()) {
+    if (!self.Get()) return false;
     if (!m_CycleThreadRunning) StartCycleThread();
     return false;
   }
@@ -177,11 +179,13 @@ void ManualScreen::OnRunMacroProgram() {
   if (!OpenRunScreen("C:\\TEMP\\MACRO_MANUAL.TXT")) ForgetJogSelection();
 }
 
-// The box a worker asked for: shown here, on the GUI thread, while the worker waits.
+// The box a worker asked for: shown here, on the GUI thread, while the worker waits. A screen
+// closed meanwhile has woken its worker as it went; the answer has nowhere to go.
 void ManualScreen::OnWorkerBox() {
   PegPresentationManager::Watch self(this);
-  m_BoxResult = g_MainFrame.ShowMessageBox(m_BoxTitle, m_BoxText, this, nullptr);
+  const int32_t result = g_MainFrame.ShowMessageBox(m_BoxTitle, m_BoxText, this, nullptr);
   if (!self.Get()) return;
+  m_BoxResult = result;
   SetEvent(m_BoxDone);
 }
 
@@ -425,6 +429,8 @@ bool ManualScreen::HandleMultiplierKey() {
 bool ManualScreen::HandleSoftKey(int32_t key) {
   if (key < 650 || key > 656) return false;
   if (m_EntryBusy && key != 653) return true;
+  // A memorised line's box (no memory for it) may see the screen closed: no close sequence then.
+  PegPresentationManager::Watch self(this);
   const bool ot = m_OtUnlockMode != 0;
   const bool memo = m_IsoMemoMode == 1;
   const bool inhibit = m_Control.m_JogInhibit != 0;
@@ -458,6 +464,7 @@ bool ManualScreen::HandleSoftKey(int32_t key) {
       if (ot && !memo) return true;
       if (memo) {
         AppendIsoMemoLine(1);
+        if (!self.Get()) return true;
         CloseSequence();
       } else if (!m_Control.m_NoJogAxis && !IsTurning(m_MachineType)) {
         CycleRadiusDisplay();
@@ -467,6 +474,7 @@ bool ManualScreen::HandleSoftKey(int32_t key) {
       if ((ot && !memo) || (inhibit && !memo)) return true;
       if (memo) {
         AppendIsoMemoLine(2);
+        if (!self.Get()) return true;
         CloseSequence();
         return true;
       }
@@ -481,6 +489,7 @@ bool ManualScreen::HandleSoftKey(int32_t key) {
       if (memo) {
         if (AskArcRadius()) {
           AppendIsoMemoLine(3);
+          if (!self.Get()) return true;
           CloseSequence();
         }
         return true;
@@ -492,6 +501,7 @@ bool ManualScreen::HandleSoftKey(int32_t key) {
       if (memo) {
         if (AskArcRadius()) {
           AppendIsoMemoLine(4);
+          if (!self.Get()) return true;
           CloseSequence();
         }
         return true;
@@ -514,7 +524,9 @@ void ManualScreen::RunRecall() {
 void ManualScreen::RunTouchProbe() {
   LeaveHandwheelForOperation(43);
   m_ModalChildOpen = 1;
+  PegPresentationManager::Watch self(this);  // the screen may be closed while the dialog runs
   OpenTouchProbe();
+  if (!self.Get()) return;
   g_MainFrame.SetCurrentScreen(this);
   ShowPageSoftKeys();
   m_ModalChildOpen = 0;

@@ -324,7 +324,9 @@ void ManualScreen::LearnToolLength() {
       else
         record->LEN2 -= d;
     }
-    if (!SaveToolsAndReload(h - 1) && !m_CycleThreadRunning) return;
+    const bool saved = SaveToolsAndReload(h - 1);
+    if (!self.Get()) return;
+    if (!saved && !m_CycleThreadRunning) return;
   }
   EndLearning();
 }
@@ -352,6 +354,7 @@ void ManualScreen::EditRadiusCorrector() {
       record->OR = offset;
     }
     SaveToolsAndReload(d - 1);
+    if (!self.Get()) return;
   }
   BackToPageZero();
 }

@@ -297,7 +297,9 @@ bool ManualScreen::BuildIsoMemoLine(int32_t kind, char* out, size_t size) {
 void ManualScreen::AppendIsoMemoLine(int32_t kind) {
   char line[301];
   if (kind < 0 || kind > 4 || !BuildIsoMemoLine(kind, line, sizeof line)) return;
+  PegPresentationManager::Watch self(this);  // the box of a line without memory may see the screen closed
   g_MainFrame.AppendProgramLine(line, this);
+  if (!self.Get()) return;
   m_IsoLinesMemorised = 1;
 }
 
@@ -337,8 +339,10 @@ void ManualScreen::FlushPlcLines() {
     std::lock_guard<std::mutex> lock(m_MemoLock);
     lines.swap(m_PlcLines);
   }
+  PegPresentationManager::Watch self(this);  // the box of a line without memory may see the screen closed
   for (const std::string& line : lines) {
     g_MainFrame.AppendProgramLine(line.c_str(), this);
+    if (!self.Get()) return;
     m_IsoLinesMemorised = 1;
   }
 }

@@ -274,16 +274,20 @@ SIGNED ParamListScreen::Message(const PegMessage& mesg) {
         PegTextThing::SetLanguage(CurrentLanguage);
       }
       return ListScreen::Message(mesg);
-    case MSG_KEY:
+    case MSG_KEY: {
       if (!m_Values) return 0;
+      PegPresentationManager::Watch self(this);  // a key's dialog or box may see the list closed
       HandleKey(mesg.iData);
-      UpdatePositionText();
+      if (self.Get()) UpdatePositionText();
       return 0;
-    case MSG_DIALOG_RESULT:
+    }
+    case MSG_DIALOG_RESULT: {
       ForwardTitle();
+      PegPresentationManager::Watch self(this);
       OnDialogResult(mesg.iData);
-      UpdatePositionText();
+      if (self.Get()) UpdatePositionText();
       return 0;
+    }
     default:
       return ListScreen::Message(mesg);
   }
@@ -350,7 +354,9 @@ void ParamListScreen::OnDialogResult(int32_t result) {
   } else if (m_LeaveRequested && m_Modified) {
     m_LeaveRequested = false;
     if (yes) {
+      PegPresentationManager::Watch self(this);  // the list may be closed while the box runs
       SaveToFileAndMemory();
+      if (!self.Get()) return;
       m_Modified = false;
     }
     MessageQueue()->Push(PegMessage(MSG_CLOSE, this));
@@ -560,6 +566,7 @@ void ParamListScreen::ChangeAxis() {
     return;
   }
   SaveToFileAndMemory();
+  if (!self.Get()) return;
   m_Modified = false;
   SetAxis(axis);
   m_Axis = axis + 1;

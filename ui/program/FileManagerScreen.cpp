@@ -342,8 +342,9 @@ void FileManagerScreen::HandleKey(int key) {
       return;
     case 654:
       if (Allowed() && !g_MainFrame.CheckWindowLimit(this)) {
+        PegPresentationManager::Watch self(this);  // the screen may be closed while the dialog runs
         NewFile();
-        m_LastFound = -1;
+        if (self.Get()) m_LastFound = -1;
       }
       return;
     case 655:
@@ -473,8 +474,9 @@ void FileManagerScreen::HandleAnswer(int32_t answer) {
     if (answer == gui::ID_OK) Delete();
   } else if (m_SearchPending) {
     m_SearchPending = 0;
+    PegPresentationManager::Watch self(this);  // the screen may be closed while the box runs
     FindNext(Widen(m_SearchText));
-    if (m_CadOwner) SetSoftKeys();
+    if (self.Get() && m_CadOwner) SetSoftKeys();
   }
 }
 
@@ -636,7 +638,10 @@ bool FileManagerScreen::CheckSpace(uint64_t bytes) {
   return false;
 }
 
+// A box of a failed entry may see the screen closed: the rest is left, and the busy window
+// closes without a screen to go back to.
 void FileManagerScreen::Delete() {
+  PegPresentationManager::Watch self(this);
   if (CountMarked()) {
     g_MainFrame.ShowBusyWindow(380);
     g_MainFrame.SetCurrentScreen(this);
@@ -649,6 +654,10 @@ void FileManagerScreen::Delete() {
       } else if (row->GetIcon2() == FolderEntry) {
         if (!DeleteFolderEntry(row->GetName())) Box(1123, 430);
       }
+      if (!self.Get()) {
+        g_MainFrame.CloseBusyWindowFocus(nullptr);
+        return;
+      }
       g_MainFrame.UpdateBusyWindow(++done * 100 / total);
     }
     g_MainFrame.CloseBusyWindow(this);
@@ -659,7 +668,9 @@ void FileManagerScreen::Delete() {
   FileListRow* row = Selected();
   if (!row) return;
   const bool folder = row->GetIcon2() == FolderEntry;
-  if (folder ? DeleteFolderEntry(row->GetName()) : DeleteFileEntry(row->GetName())) {
+  const bool deleted = folder ? DeleteFolderEntry(row->GetName()) : DeleteFileEntry(row->GetName());
+  if (!self.Get()) return;  // a box of the folder's emptying
+  if (deleted) {
     Refresh();
     m_LastFound = -1;
   } else if (folder) {
@@ -674,14 +685,17 @@ bool FileManagerScreen::DeleteFileEntry(const std::wstring& name) { return Delet
 bool FileManagerScreen::DeleteFolderEntry(const std::wstring& name) { return RemoveFolderTree(Path8(name)); }
 
 bool FileManagerScreen::RemoveFolderTree(const std::string& path) {
+  PegPresentationManager::Watch self(this);
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (RemoveDirectoryA(path.c_str())) return true;
     if (attempt == 0) EmptyFolder(path);
+    if (!self.Get()) return false;
   }
   return false;
 }
 
 void FileManagerScreen::EmptyFolder(const std::string& path) {
+  PegPresentationManager::Watch self(this);
   WIN32_FIND_DATAA found;
   HANDLE find = FindFirstFileA((path + "\\*.*").c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) {
@@ -699,6 +713,7 @@ void FileManagerScreen::EmptyFolder(const std::string& path) {
     } else if (!DeleteFileA(full.c_str())) {
       Box(977, 375);
     }
+    if (!self.Get()) break;
   } while (FindNextFileA(find, &found));
   FindClose(find);
 }
@@ -729,7 +744,9 @@ void FileManagerScreen::CopyOrPaste() {
     }
     return;
   }
+  PegPresentationManager::Watch self(this);  // a box or question of the paste may see the screen closed
   Paste();
+  if (!self.Get()) return;
   TogglePasteMode();
   Refresh();
 }
@@ -801,11 +818,16 @@ void FileManagerScreen::Paste() {
   const int64_t free = krn::FreeSpace(drive);
   m_FreeBytes = free < 0 ? 0 : uint64_t(free);
   if (!CheckSpace(m_CopyBytes)) return;
+  PegPresentationManager::Watch self(this);
   if (!m_FoldersToCreate.empty()) {
     g_MainFrame.ShowBusyWindow(971);
     for (const std::wstring& relative : m_FoldersToCreate) {
       const std::string path = Narrow(m_Folder + L"\\" + relative);
       if (_mkdir(path.c_str()) != 0 && errno != 17) Box(1123, 429);
+      if (!self.Get()) {
+        g_MainFrame.CloseBusyWindowFocus(nullptr);
+        return;
+      }
     }
     g_MainFrame.CloseBusyWindow(this);
   }
@@ -830,12 +852,16 @@ void FileManagerScreen::Paste() {
     if (!overwriteAll) {
       struct _stat status;
       if (_stat(Narrow(destination).c_str(), &status) == 0) {
-        if (RunConfirm(971, 468, relative.c_str()) == gui::ID_OK) {
-          m_FailIfExists = 0;
-          if (i < n && RunConfirm(971, 331, nullptr) == gui::ID_OK) overwriteAll = true;
-        } else {
-          copy = false;
+        const bool overwrite = RunConfirm(971, 468, relative.c_str()) == gui::ID_OK;
+        if (overwrite && i < n && RunConfirm(971, 331, nullptr) == gui::ID_OK) overwriteAll = true;
+        if (!self.Get()) {
+          g_MainFrame.CloseBusyWindowFocus(nullptr);
+          return;
         }
+        if (overwrite)
+          m_FailIfExists = 0;
+        else
+          copy = false;
       } else {
         m_FailIfExists = 1;
       }
@@ -843,6 +869,10 @@ void FileManagerScreen::Paste() {
     if (copy && !CopyFileA(Narrow(source).c_str(), Narrow(destination).c_str(), m_FailIfExists)) {
       m_FailIfExists = 1;
       Box(976, 372);
+      if (!self.Get()) {
+        g_MainFrame.CloseBusyWindowFocus(nullptr);
+        return;
+      }
     }
     g_MainFrame.UpdateBusyWindow(int32_t(i * 100 / n));
     if (!overwriteAll) m_FailIfExists = 1;

@@ -454,8 +454,10 @@ void IsoEditorScreen::CopyBlock() {
   int32_t last = m_BlockEnd == -1 ? m_BlockStart : m_BlockEnd;
   if (first > last) std::swap(first, last);
   if (g_MainFrame.GetProgramLineCount() > 0) g_MainFrame.ClearProgramLines();
+  PegPresentationManager::Watch self(this);  // the box of a line without memory may see the editor closed
   for (int32_t k = first; k <= last; ++k)
     if (!g_MainFrame.AppendProgramLine(GetLine(k), this)) break;
+  if (!self.Get()) return;
   m_BlockStart = m_BlockEnd = -1;
   m_BlockStartRow = m_BlockEndRow = -1;
   m_Marking = 0;
@@ -475,7 +477,9 @@ void IsoEditorScreen::PasteLines() {
   m_Lines.insert(m_Lines.begin() + m_CurLine, list.begin(), list.end());
   SyncLastLine();
   m_ByteCount += g_MainFrame.GetProgramLineBytes();
+  PegPresentationManager::Watch self(this);  // the box of a line without memory may see the editor closed
   g_MainFrame.CopyProgramLines(this);
+  if (!self.Get()) return;
   SetPos(0);
   m_Modified = 1;
 }

@@ -111,8 +111,9 @@ bool MacroSelectionScreen::ComposeProgram() {
       if (digit == 0 || digit == 1) {
         InsertCallNumber(n, line);
         if (line.size() >= kLongLine) {
+          PegPresentationManager::Watch self(this);  // the screen may be closed while the box runs
           ComposeFailed(980, 379);
-          ClearProgramLines();
+          if (self.Get()) ClearProgramLines();
           return false;
         }
         AddProgramLine(line);
@@ -168,7 +169,9 @@ bool MacroSelectionScreen::ComposeProgram() {
     }
   }
   AddProgramLine("(END PROGRAM COMPOSED OF MACRO)\n");
+  PegPresentationManager::Watch self(this);  // the box of a file not written may see the screen closed
   WriteProgramListActive();
+  if (!self.Get()) return false;
   if (m_SelectedMacro != -1) ShowMacroIcon();
   m_Changed = false;
   return true;

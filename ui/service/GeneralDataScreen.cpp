@@ -7,6 +7,7 @@
 #include "iso/IsoModule.h"
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegMessageQueue.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
 
@@ -125,8 +126,9 @@ SIGNED GeneralDataScreen::Message(const PegMessage& mesg) {
       return 0;
     case MSG_KEY:
       if (mesg.iData == 658) {
+        PegPresentationManager::Watch self(this);  // the dialog may be closed while the box runs
         SaveValues();
-        MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+        if (self.Get()) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
         return 0;
       }
       if (mesg.iData == KEY_TAB) return PegDecoratedWindow::Message(mesg);

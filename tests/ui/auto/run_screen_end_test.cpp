@@ -113,6 +113,33 @@ TEST_F(RunScreenEnd, NormalEndShowsCycleFinishedWithTheLine) {
   EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 0);
 }
 
+// The screen is closed while its thread waits for the result box: the close wakes the thread and
+// its wait for it ends; the box, answered, goes back to no screen and nothing is left for the
+// gone one.
+TEST_F(RunScreenEnd, AScreenClosedWhileItsThreadWaitsForTheResultBoxEndsTheThread) {
+  IsoRunScreen* s = Running();
+  PlaceAtLine7();
+  EndRun(11);
+  ASSERT_TRUE(TurnToBox(s));
+  bool shown = false, seen = false, after = false;
+  Probe last([&] {
+    seen = dynamic_cast<MessageBox*>(FrontWindow()) != nullptr;
+    after = true;
+  });
+  Probe during([&] {
+    shown = dynamic_cast<MessageBox*>(FrontWindow()) != nullptr;
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, s));
+    QueueKey(gui::KEY_ESC);
+    last.Queue();
+  });
+  during.Queue();
+  EXPECT_TRUE(RunWithClockUntil([&] { return after && IsoRunScreen::GetInstanceCount() == 0; }));
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(seen);
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 0);
+}
+
 // Every result the channel stores for a run gets its own box: only the program's own end is a
 // finished cycle; every other end is a failure titled with the program and naming what ended the
 // run (the refused block's warning, the emergency's alarm, the limit) and the line.

@@ -8,6 +8,7 @@
 #include "core/CNC.h"
 #include "tests/ui/dialogs/DialogProbe.h"
 #include "tests/ui/frame/MainWindowProbe.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/dialogs/TwoFieldInputDialog.h"
@@ -100,6 +101,30 @@ TEST_F(EntryDialogsTest, TextEntryNeverWritesBeyondTheCallersBuffer) {
   Queue(Then(std::vector<int>(310, 'w'), {KEY_F9}));
   EXPECT_EQ(full->Execute(), ID_OK);
   EXPECT_EQ(std::strlen(large), 300u);
+}
+
+// The buffer is the owner's (a screen's member): an owner closed while the dialog runs gets
+// nothing written into it (it was written into freed memory); a living owner gets the text.
+TEST_F(EntryDialogsTest, TextEntryWritesNothingForAnOwnerClosedMeanwhile) {
+  struct Owner : PegWindow {
+    Owner() : PegWindow(PegRect(0, 35, 799, 529)) {}
+    char buffer[11] = {};
+  };
+  for (bool closed : {false, true}) {
+    auto* owner = new Owner;
+    PegThing::Presentation()->Add(owner);
+    PegPresentationManager::Watch alive(owner);
+    auto* dialog = new TextEntryDialog(200, 175, owner->buffer, nullptr, owner, 1066, 11);
+    Queue(Text("abc"));
+    if (closed) PegThing::MessageQueue()->Push(PegMessage(MSG_CLOSE, owner));
+    Queue({KEY_F9});
+    EXPECT_EQ(dialog->Execute(), ID_OK) << closed;
+    EXPECT_EQ(alive.Get() == nullptr, closed);
+    if (closed) continue;
+    EXPECT_STREQ(owner->buffer, "ABC");
+    PegThing::Presentation()->Remove(owner);
+    delete owner;
+  }
 }
 
 TEST_F(EntryDialogsTest, TextEntryTitles) {

@@ -24,6 +24,7 @@ class ManualScreenProbe {
   static void SetCommand(ManualScreen* s, int32_t c) { s->SetManualCommand(c); }
   static bool Running(ManualScreen* s) { return s->m_CycleThreadRunning != 0; }
   static void SetModalChildOpen(ManualScreen* s, bool open) { s->m_ModalChildOpen = open ? 1 : 0; }
+  static bool ModalChildOpen(ManualScreen* s) { return s->m_ModalChildOpen != 0; }
   static int32_t JogSelector(ManualScreen* s) { return s->m_Control.m_JogSelector; }
   static void SetJogSelector(ManualScreen* s, int32_t v) { s->m_Control.m_JogSelector = v; }
   static int32_t JogMode(ManualScreen* s) { return s->m_Control.m_JogMode; }

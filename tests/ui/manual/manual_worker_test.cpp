@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "motion/AXES_Module.h"
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/frame/MainWindowProbe.h"
 #include "tests/ui/manual/ManualScreenProbe.h"
@@ -90,6 +91,53 @@ TEST_F(ManualWorker, WorkerBoxIsShownByTheGuiThreadWhileTheWorkerWaits) {
   EXPECT_TRUE(shownOnGui);
   EXPECT_NE(result.load(), -1);
   EXPECT_TRUE(ScreenAlive());
+}
+
+// The screen goes while its worker waits for the answer to the box of a failed line: closed while
+// the box is up, or before the GUI thread has taken the worker's request for it. The worker's
+// wait ends without an answer, the destructor's wait for the worker ends without a tick, and a
+// request left in the queue shows no box.
+TEST_F(ManualWorker, AScreenClosedWhileItsWorkerWaitsForABoxEndsTheWorker) {
+  for (bool boxUp : {true, false}) {
+    SCOPED_TRACE(boxUp ? "closed while the box is up" : "closed before the box came");
+    ManualScreen* s = Open();
+    ASSERT_TRUE(Until([&] { return ManualScreenProbe::Running(s); }));
+    const HANDLE worker = ManualScreenProbe::Worker();
+    if (!boxUp) PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, s));
+    IsoChannelProbe::Immediate(g_CNC.Iso().Channel(1)).m_ImmediateLineState = -1;
+    // Ticks without the GUI until the worker's turn has asked for the box and waits.
+    for (int i = 0; i < 100 && !ManualScreenProbe::ModalChildOpen(s); ++i) {
+      krn::AdvanceTicks(1);
+      const uint64_t t = krn::TickCount();
+      for (int k = 0; k < 5'000'000 && !ManualScreenProbe::ModalChildOpen(s) && !krn::PolledSinceTick(worker, t); ++k)
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(ManualScreenProbe::ModalChildOpen(s));
+    const uint64_t tick = krn::TickCount();
+    bool shown = false, seen = false;
+    Probe after([&] { seen = dynamic_cast<MessageBox*>(FrontWindow()) != nullptr; });
+    int looks = 0;
+    Probe during([&] {
+      shown = dynamic_cast<MessageBox*>(FrontWindow()) != nullptr;
+      if (!shown && ++looks < 100000) {  // the request follows the flag at once
+        std::this_thread::yield();
+        during.Queue();
+        return;
+      }
+      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, s));
+      QueueKey(gui::KEY_ESC);
+      after.Queue();
+    });
+    (boxUp ? during : after).Queue();
+    Run();
+    EXPECT_EQ(shown, boxUp);
+    EXPECT_FALSE(seen);
+    EXPECT_FALSE(ScreenAlive());
+    EXPECT_EQ(ManualScreenProbe::Worker(), 0u);  // waited for and its handle closed
+    EXPECT_EQ(krn::TickCount(), tick);
+    m_Screen = nullptr;
+    IsoChannelProbe::Immediate(g_CNC.Iso().Channel(1)).m_ImmediateLineState = 0;
+  }
 }
 
 TEST_F(ManualWorker, JogInhibitSetsCommand47UntilTheSelectorChanges) {

@@ -302,6 +302,41 @@ TEST_F(ParamList, LeavingWithYesSavesAndAFailedSaveIsShownAndStillCloses) {
   }
 }
 
+// The list is closed while a key's entry, question or box is up: the key's work after it stops
+// (the position line and the saved state were written into the closed list).
+TEST_F(ParamList, AKeyStopsWhenTheListIsClosedDuringItsDialog) {
+  struct Case {
+    const char* name;
+    bool edited;  // a value changed first
+    int key;
+    int closeAt;
+  } cases[] = {
+      {"value entry", false, 651, 0},
+      {"search", false, 655, 0},
+      {"leaving: the question", true, 658, 0},
+      {"leaving with a failed save: its box", true, 658, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingStore store;
+    store.failSaves = true;
+    ParamListScreen* s = Over(store, 24, PAR_INPUT, 3388, 2688, 2711, 0);
+    if (c.edited) {
+      dialogs.typed.push_back("5");
+      Keys({651});
+    }
+    dialogs.typed.push_back("5");
+    dialogs.answers = {true};
+    dialogs.closing = s;
+    dialogs.closeAt = c.closeAt;
+    Keys({c.key});
+    dialogs.closing = nullptr;
+    dialogs.typed.clear();
+    dialogs.answers.clear();
+    EXPECT_EQ(ParamListScreen::GetInstanceCount(), 0);
+  }
+}
+
 TEST_F(ParamList, MarkedParametersCopyToAnotherAxisInsideTheEight) {
   for (int32_t n = 0; n < 150; ++n) g_CNC.SetParam(PAR_AXIS, 0, n, 100.0 + n);
   RecordingStore store;

@@ -309,6 +309,38 @@ TEST_F(FileManager, SearchesMoveDownTheListAndReportTheEnd) {
   EXPECT_EQ(fm->GetLastFound(), -1);
 }
 
+// The manager is closed while a dialog of a key is up: the key's work stops there, and a busy
+// window the work had opened goes too.
+TEST_F(FileManager, AKeyStopsWhenTheManagerIsClosedDuringItsDialog) {
+  InsertUsb();
+  for (const char* f : {"C:\\ISO\\A0", "C:\\ISO\\F1", "D:\\F1"}) Put(f, "s");
+  struct Case {
+    const char* name;
+    std::vector<int> before;  // keys before the closing one
+    int key;
+    const char* typed;
+    int closeAt;
+  } cases[] = {
+      {"search that finds nothing: its box", {}, 657, "none", 1},
+      {"new file: its name", {}, 654, nullptr, 0},
+      {"paste over a file: the question", {652, 653}, 653, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FM* fm = Open(FM::EditProgram, L"C:\\ISO");
+    for (int k : c.before) Keys({k});
+    if (c.typed) dialogs.typed.push_back(c.typed);
+    dialogs.closing = fm;
+    dialogs.closeAt = c.closeAt;
+    Keys({c.key});
+    dialogs.closing = nullptr;
+    dialogs.typed.clear();
+    EXPECT_EQ(FM::GetInstanceCount(), 0);
+    EXPECT_FALSE(g_MainFrame.IsBusy());
+    EXPECT_EQ(Bytes("D:\\F1"), "s");
+  }
+}
+
 TEST_F(FileManager, CopyToTheUsbDriveAsksBeforeOverwritingAndReturns) {
   InsertUsb();
   for (const char* f : {"C:\\ISO\\F1", "C:\\ISO\\F2", "C:\\ISO\\F3"}) Put(f, "new");

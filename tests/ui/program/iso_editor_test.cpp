@@ -986,6 +986,26 @@ TEST_F(IsoEditor, AWindowFinishedAfterTheEditorsCloseWritesNothingIntoIt) {
   }
 }
 
+// The editor is closed while its find dialog is up and the dialog is then confirmed: the text
+// and line it was given are the closed editor's, and nothing is written into them.
+TEST_F(IsoEditor, AFindConfirmedAfterTheEditorsCloseWritesNothingIntoIt) {
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\CLOSED.ISO", "G0\nX5\nM30\n");
+  ASSERT_NE(e, nullptr);
+  std::wstring shown;
+  Probe during([&] {
+    shown = Describe(FrontWindow());
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, e));
+    for (int k : Then(Then(Keys("X5"), {gui::KEY_ENTER}), Then(Keys("2"), {gui::KEY_F9})))
+      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(k), 0));
+  });
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(gui::KEY_F1 + 2), 0));
+  during.Queue();
+  Run();
+  EXPECT_EQ(shown, L"find");
+  EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(FrontWindow(), Root());
+}
+
 // "Memo": one recorded line stands above the cursor line, several are pasted as a block, none
 // says "Buffer empty!"; while the machine asks for homing first and the axes are not homed, the
 // manual screen does not open.
