@@ -92,6 +92,15 @@ class IsoEditor : public ScreenFixture {
     Run();
     return Editor();
   }
+  // No editor or macro window is left, and the main menu is in front with the focus.
+  void ExpectBackAtMenu(PegThing* menu) {
+    EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+    EXPECT_EQ(ProgramMacroScreen::GetInstanceCount(), 0);
+    EXPECT_EQ(FrontWindow(), Root());
+    EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
+    PegThing* focus = Pm()->GetInputFocus();
+    EXPECT_TRUE(focus == menu || menu->IsAncestorOf(focus));
+  }
   IsoEditorScreen* OpenWith(const char* path, const std::string& bytes) {
     WriteBytes(path, bytes);
     std::wstring wide(path, path + std::strlen(path));
@@ -912,12 +921,7 @@ TEST_F(IsoEditor, AnInsertWindowOutlivesTheEditorsClose) {
     during.Queue();
     Run();
     EXPECT_EQ(shown, c.window);
-    EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
-    EXPECT_EQ(ProgramMacroScreen::GetInstanceCount(), 0);
-    EXPECT_EQ(FrontWindow(), Root());
-    EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
-    PegThing* focus = Pm()->GetInputFocus();
-    EXPECT_TRUE(focus == menu || menu->IsAncestorOf(focus));
+    ExpectBackAtMenu(menu);
   }
 }
 
@@ -977,12 +981,7 @@ TEST_F(IsoEditor, AWindowFinishedAfterTheEditorsCloseWritesNothingIntoIt) {
       Run();
     }
     EXPECT_EQ(shown, c.window);
-    EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
-    EXPECT_EQ(ProgramMacroScreen::GetInstanceCount(), 0);
-    EXPECT_EQ(FrontWindow(), Root());
-    EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
-    PegThing* focus = Pm()->GetInputFocus();
-    EXPECT_TRUE(focus == menu || menu->IsAncestorOf(focus));
+    ExpectBackAtMenu(menu);
   }
 }
 
