@@ -310,29 +310,6 @@ TEST_F(MlinkAxisTest, AServoChoiceConfirmedAfterTheScreensCloseWritesNothingInto
 // The machine logic's drive enable (output 1.0) chooses the keys: the alarm reset only while it
 // is off, the servo dialog only while it is on. "On" forces the station's servo word, and the
 // "Servo ON" label blinks half a second each colour until the drive reports an alarm.
-// The screen is closed while its servo dialog is up and the dialog is then confirmed: the choice
-// goes into no closed screen (it was written into freed memory) and no servo word is forced.
-TEST_F(MlinkAxisTest, AServoChoiceConfirmedAfterTheScreensCloseIsDropped) {
-  const PlcBit enable = plcbit::kPowerOutput;
-  g_CNC.Plc().SetOutputBit(enable.byte, enable.bit, 1);
-  Refresh();
-  bool shown = false;
-  Probe answer([&] {
-    auto* d = dynamic_cast<ServoReleaseDialog*>(FrontWindow());
-    if (!d) return;
-    shown = true;
-    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, screen));
-    d->Button(1)->SetSelected(true);
-    QueueKey(658);
-  });
-  answer.Queue();
-  Press(651);
-  EXPECT_TRUE(shown);
-  EXPECT_EQ(MlinkAxisTestScreen::GetInstanceCount(), 0);
-  krn::SchedulerGuard rt;
-  EXPECT_EQ(g_CNC.MLinkStations().station[0].servoRequest, 0);
-}
-
 TEST_F(MlinkAxisTest, TheDriveEnableChoosesResetOrServoAndTheOverrideBlinksUntilADriveAlarm) {
   MLINK_Module& m = g_CNC.MLink();
   PLC_Module& plc = g_CNC.Plc();

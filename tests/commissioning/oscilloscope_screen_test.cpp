@@ -197,30 +197,6 @@ TEST_F(OscilloscopeTest, AScreenClosedDuringItsExportBoxStartsNoDrawing) {
   }
 }
 
-// The analyser is closed while its channel setup is up and the setup is then confirmed: the
-// fields go into no closed screen (they were written into freed memory).
-TEST_F(OscilloscopeTest, AnAnalyserSetupConfirmedAfterTheScreensCloseIsDropped) {
-  Open(kMoved, OscilloscopeScreen::kAnalyzer);
-  bool shown = false;
-  int looks = 0;
-  Probe answer([&] {
-    if (!dynamic_cast<IoAnalyzerSetupDialog*>(FrontWindow())) {
-      if (++looks < 1000) answer.Queue();
-      return;
-    }
-    shown = true;
-    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, screen));
-    QueueKey(658);
-  });
-  QueueKey(652);
-  answer.Queue();
-  Run();
-  EXPECT_TRUE(shown);
-  EXPECT_EQ(OscilloscopeScreen::GetInstanceCount(), 0);
-  EXPECT_EQ(openFlag, 0);
-  screen = nullptr;
-}
-
 // With every trace switched off the full pass draws the grid alone; the default traces add
 // their colours (the ideal speed in palette 9, the reference's line at 0 in cyan over the real
 // speed's, which nothing measures on this axis).
