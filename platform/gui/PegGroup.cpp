@@ -25,6 +25,14 @@ void PegGroup::Enable(bool enable) {
   if (IsVisible()) Draw();
 }
 
+PegRect PegGroup::ChildArea() const {
+  PegRect area = mReal;
+  area.wLeft = int16_t(area.wLeft + 2);
+  area.wRight = int16_t(area.wRight - 2);
+  area.wBottom = int16_t(area.wBottom - 2);
+  return area;
+}
+
 // An etched frame whose top line runs through the middle of the caption.
 void PegGroup::Draw() {
   BeginDraw();

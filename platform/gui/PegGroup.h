@@ -10,6 +10,8 @@ class PegGroup : public PegThing, public PegTextThing {
   PegGroup(const PegRect& rect, const PEGCHAR* text = nullptr, uint16_t style = gui::AF_ENABLED);
   SIGNED Message(const PegMessage& mesg) override;
   void Draw() override;
+  // Inside the etched frame: a control wider than its group stops at the frame, which stays drawn.
+  PegRect ChildArea() const override;
   // Enables or disables the group and its buttons (radio buttons, check boxes, text buttons);
   // redrawn when visible.
   void Enable(bool enable = true);

@@ -176,6 +176,23 @@ TEST_F(WidgetTest, RadioButtonsOfAParentExcludeEachOtherWithSignals) {
   EXPECT_EQ(w->Count(SignalType(5, SIGNAL_RADIO_ON)), 1);
 }
 
+// A radio button laid out wider than its group (as dialogs place them) stops at the group's
+// frame: the frame's right edge stays drawn beside the selected button, also after a redraw of it.
+TEST_F(WidgetTest, AControlWiderThanItsGroupLeavesTheFrameDrawn) {
+  auto* w = new RecordingWindow(PegRect(0, 0, 799, 599));
+  auto* group = new PegGroup(PegRect(10, 10, 300, 200), L"Origin");
+  auto* wide = new PegRadioButton(PegRect(30, 60, 340, 84), L"No", 4);
+  group->Add(wide);
+  w->Add(group);
+  Pm()->Add(w);
+  wide->SetSelected(true);
+  Pm()->SetFocus(wide);
+  wide->Draw();
+  EXPECT_EQ(CountColor(PegRect(299, 60, 299, 84), PegColorDarkGray) +
+                CountColor(PegRect(300, 60, 300, 84), PegColorWhite),
+            2 * 25);  // the frame's dark and white lines
+}
+
 TEST_F(WidgetTest, CheckBoxTogglesWithSpaceAndSignalsBothWays) {
   auto* w = new RecordingWindow(PegRect(0, 0, 799, 599));
   auto* box = new PegCheckBox(PegRect(20, 20, 220, 49), L"Bidirectional", 7);
