@@ -60,11 +60,12 @@ TestCircleDialog::TestCircleDialog(int x, int y, PegThing* owner, double* moveDi
                                    int32_t* moveAcceleration, int32_t* dwellTime, TestCircleSettings* circleTest)
     : PegDecoratedWindow(PegRect(x, y, x + 499, y + 469), FF_RAISED),
       m_OwnerAlive(owner),
-      m_Distance(moveDistance),
-      m_Speed(moveSpeed),
-      m_Acceleration(moveAcceleration),
-      m_Dwell(dwellTime),
-      m_Circle(circleTest) {
+      m_OwnerDistance(moveDistance),
+      m_OwnerSpeed(moveSpeed),
+      m_OwnerAcceleration(moveAcceleration),
+      m_OwnerDwell(dwellTime),
+      m_OwnerCircle(circleTest),
+      m_Own{*moveDistance, *moveSpeed, *moveAcceleration, *dwellTime, *circleTest} {
   Add(new PegTitle(L"Insert manual test values"), false);
   auto header = [&](int top, const wchar_t* text) {
     auto* p = new PegPrompt(PegRect(x + 54, y + top, x + 445, y + top + 29), text, 0, FF_NONE | TJ_CENTER | TT_COPY);
@@ -83,25 +84,16 @@ TestCircleDialog::TestCircleDialog(int x, int y, PegThing* owner, double* moveDi
     m_Fields[f] = new EditField(PegRect(x + 286, y + r.top, x + 445, y + r.top + 29), nullptr, r.id, this);
     Add(m_Fields[f], false);
   }
-  KeepSettings();
   LoadFields();
 }
 
-void TestCircleDialog::KeepSettings() {
-  m_Kept.distance = *m_Distance;
-  m_Kept.speed = *m_Speed;
-  m_Kept.acceleration = *m_Acceleration;
-  m_Kept.dwell = *m_Dwell;
-  m_Kept.circle = *m_Circle;
-}
-
-void TestCircleDialog::LeaveLostOwner() {
-  if (!m_OwnerAlive.Lost()) return;
-  m_Distance = &m_Kept.distance;
-  m_Speed = &m_Kept.speed;
-  m_Acceleration = &m_Kept.acceleration;
-  m_Dwell = &m_Kept.dwell;
-  m_Circle = &m_Kept.circle;
+void TestCircleDialog::HandBack() {
+  if (m_OwnerAlive.Lost()) return;
+  *m_OwnerDistance = m_Own.distance;
+  *m_OwnerSpeed = m_Own.speed;
+  *m_OwnerAcceleration = m_Own.acceleration;
+  *m_OwnerDwell = m_Own.dwell;
+  *m_OwnerCircle = m_Own.circle;
 }
 
 // A run still going reads this dialog: it is stopped and waited for first; an ended one's
@@ -112,36 +104,37 @@ TestCircleDialog::~TestCircleDialog() {
 }
 
 void TestCircleDialog::LoadFields() {
-  const TestCircleSettings& c = *m_Circle;
+  const TestCircleSettings& c = m_Own.circle;
   const std::wstring texts[kFields] = {
-      Printf(L"%.3f", *m_Distance),     Printf(L"%.3f", *m_Speed),      Printf(L"%.3f", double(*m_Acceleration)),
-      Printf(L"%.3f", double(*m_Dwell)), std::to_wstring(c.firstAxis),    std::to_wstring(c.secondAxis),
+      Printf(L"%.3f", m_Own.distance),     Printf(L"%.3f", m_Own.speed),  Printf(L"%.3f", double(m_Own.acceleration)),
+      Printf(L"%.3f", double(m_Own.dwell)), std::to_wstring(c.firstAxis),  std::to_wstring(c.secondAxis),
       Printf(L"%.3f", c.diameter),       Printf(L"%.3f", c.speed),        Printf(L"%.3f", c.acceleration)};
   for (int f = 0; f < kFields; ++f) m_Fields[f]->DataSet(texts[f].c_str());
 }
 
 // Integers through a whole-number conversion: "500.000" stores 500.
 void TestCircleDialog::StoreFields() {
-  LeaveLostOwner();
-  StoreDouble(m_Fields[kDistance], m_Distance);
-  StoreDouble(m_Fields[kSpeed], m_Speed);
-  StoreInt(m_Fields[kAcceleration], m_Acceleration);
-  StoreInt(m_Fields[kDwell], m_Dwell);
-  StoreInt(m_Fields[kAxis1], &m_Circle->firstAxis);
-  StoreInt(m_Fields[kAxis2], &m_Circle->secondAxis);
-  StoreDouble(m_Fields[kDiameter], &m_Circle->diameter);
-  StoreDouble(m_Fields[kCircleSpeed], &m_Circle->speed);
-  StoreDouble(m_Fields[kCircleAcceleration], &m_Circle->acceleration);
-  KeepSettings();
+  TestCircleSettings& c = m_Own.circle;
+  StoreDouble(m_Fields[kDistance], &m_Own.distance);
+  StoreDouble(m_Fields[kSpeed], &m_Own.speed);
+  StoreInt(m_Fields[kAcceleration], &m_Own.acceleration);
+  StoreInt(m_Fields[kDwell], &m_Own.dwell);
+  StoreInt(m_Fields[kAxis1], &c.firstAxis);
+  StoreInt(m_Fields[kAxis2], &c.secondAxis);
+  StoreDouble(m_Fields[kDiameter], &c.diameter);
+  StoreDouble(m_Fields[kCircleSpeed], &c.speed);
+  StoreDouble(m_Fields[kCircleAcceleration], &c.acceleration);
+  HandBack();
 }
 
 bool TestCircleDialog::CheckCircleSettings() const {
-  const TestCircleSettings& c = *m_Circle;
+  const TestCircleSettings& c = m_Own.circle;
   return CheckProfileAxes() && c.diameter > 0.0 && c.speed > 0.0 && c.acceleration >= 0.0;
 }
 
 bool TestCircleDialog::CheckProfileAxes() const {
-  return IsAxis(m_Circle->firstAxis) && IsAxis(m_Circle->secondAxis) && m_Circle->firstAxis != m_Circle->secondAxis;
+  const TestCircleSettings& c = m_Own.circle;
+  return IsAxis(c.firstAxis) && IsAxis(c.secondAxis) && c.firstAxis != c.secondAxis;
 }
 
 bool TestCircleDialog::IsAnyAxisMoving() {
@@ -170,7 +163,6 @@ void TestCircleDialog::Close(uint16_t type) {
 }
 
 SIGNED TestCircleDialog::Message(const PegMessage& mesg) {
-  LeaveLostOwner();
   if (IsSignal(mesg.wType)) {
     const int id = (mesg.wType - MSG_SIGNAL_FIRST) / 16, signal = (mesg.wType - MSG_SIGNAL_FIRST) % 16;
     if (id >= 2 && id <= 5 && (signal == SIGNAL_FOCUS || signal == SIGNAL_FOCUS_LOST)) {
@@ -242,7 +234,7 @@ void TestCircleDialog::StartCircle() {
 void TestCircleDialog::StartCircleThread() {
   if (m_KeepRunning.load() != 0) return;
   m_KeepRunning = 1;
-  m_Run = *m_Circle;
+  m_Run = m_Own.circle;
   if (!g_CircleThread.Start(&TestCircleDialog::ThreadEntry, this)) {
     m_KeepRunning = 0;
     OnRunEnded();
@@ -261,7 +253,7 @@ void TestCircleDialog::StartProfile() {
   m_ProfileRecording = 1;
   MarkKey(4, kProfileKey);
   krn::SchedulerGuard rt;  // the recorder is armed between two cycles
-  g_CNC.StartTrace2(m_Circle->firstAxis, m_Circle->secondAxis);
+  g_CNC.StartTrace2(m_Own.circle.firstAxis, m_Own.circle.secondAxis);
 }
 
 void TestCircleDialog::StopProfile() {
@@ -279,7 +271,7 @@ void TestCircleDialog::StopProfile() {
 void TestCircleDialog::OpenCircleWindow() {
   if (IsCircleRunning() || m_ProfileRecording) return;
   const int32_t count = m_RecordEnd.load() > 9999 ? 9999 : m_RecordEnd.load();
-  const TestCircleSettings& c = *m_Circle;
+  const TestCircleSettings& c = m_Own.circle;
   auto* window = new CircleTestWindow(0, 35, count, m_Centre[0].load(), m_Centre[1].load(), c.diameter / 2.0,
                                       c.firstAxis, c.secondAxis, c.speed);
   Presentation()->Add(window);
@@ -292,7 +284,7 @@ void TestCircleDialog::OpenCircleWindow() {
 
 void TestCircleDialog::OpenProfileWindow() {
   if (IsCircleRunning() || m_ProfileRecording || !CheckProfileAxes()) return;
-  auto* window = new CircleProfileWindow(0, 35, m_Circle->firstAxis, m_Circle->secondAxis, m_RecordEnd.load());
+  auto* window = new CircleProfileWindow(0, 35, m_Own.circle.firstAxis, m_Own.circle.secondAxis, m_RecordEnd.load());
   Presentation()->Add(window);
   PegPresentationManager::Watch self(this);
   window->Execute();

@@ -2,9 +2,10 @@
 // single-axis test settings and the circle test's record, runs the circle test (two axes of one
 // plane around a full circle, clockwise, entered and left on tangential half circles, recorded
 // by the two-axis trace), records a free profile of two axes, and opens the two result windows.
-// Modal, GUI thread; the circle's moves are queued by the "TestCircle" thread. The settings are
-// the owner's (its timer moves the axes by them while the dialog runs); once the owner is
-// closed the dialog goes on with copies of them and writes nothing into it.
+// Modal, GUI thread; the circle's moves are queued by the "TestCircle" thread. The dialog works
+// on its own copy of the owner's settings, taken as it opens; each store of the fields (the
+// confirm key, a start) hands the copy back to the owner, whose timer moves the axes by them
+// while the dialog runs, as long as the owner lives: a closed owner is neither read nor written.
 //
 // Threads: the dialog and the thread share the run request (an atomic the dialog clears to
 // stop the run), and the record's end index and the circle's centre, which the thread writes
@@ -59,21 +60,22 @@ class TestCircleDialog : public PegDecoratedWindow {
   void OpenCircleWindow();
   void OpenProfileWindow();
   void Close(uint16_t type);
-  // The owner's settings into m_Kept; once the owner is closed, the settings are m_Kept's.
-  void KeepSettings();
-  void LeaveLostOwner();
+  // The dialog's settings into the owner's, unless the owner is gone.
+  void HandBack();
 
-  PegPresentationManager::Watch m_OwnerAlive;
-  struct Kept {
+  struct Settings {
     double distance = 0.0, speed = 0.0;
     int32_t acceleration = 0, dwell = 0;
     TestCircleSettings circle;
-  } m_Kept;
-  double* m_Distance;
-  double* m_Speed;
-  int32_t* m_Acceleration;
-  int32_t* m_Dwell;
-  TestCircleSettings* m_Circle;
+  };
+  PegPresentationManager::Watch m_OwnerAlive;
+  // The owner's settings: written by HandBack only.
+  double* m_OwnerDistance;
+  double* m_OwnerSpeed;
+  int32_t* m_OwnerAcceleration;
+  int32_t* m_OwnerDwell;
+  TestCircleSettings* m_OwnerCircle;
+  Settings m_Own;            // what the dialog shows, checks and runs
   TestCircleSettings m_Run;  // the running circle's copy
   EditField* m_Fields[kFields] = {};
   std::atomic<uint8_t> m_CircleRunning{0};

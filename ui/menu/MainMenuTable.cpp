@@ -11,6 +11,7 @@
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "motion/AxisHoming.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/menu/ServiceScreen.h"
@@ -291,10 +292,11 @@ const std::vector<ServiceScreen::MenuRow>& ServiceScreen::MenuTable() {
 void ServiceScreen::OnSoftKey(int32_t key) {
   if (m_Level == 9) return;
   const int32_t k = key - 649;  // soft key 1..8
+  PegPresentationManager::Watch self(this);  // the frame may close while a key's dialog runs
   for (const MenuRow& row : MenuTable()) {
     if (row.menu != m_MenuId || (row.key != 0 && row.key != k)) continue;
     if (!row.guard || row.guard(*this, k)) row.action(*this, k);
     break;
   }
-  m_Password[0] = 0;
+  if (self.Get()) m_Password[0] = 0;
 }

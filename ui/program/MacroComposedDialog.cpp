@@ -7,10 +7,16 @@
 
 using namespace gui;
 
+ComposedProgramCopy::ComposedProgramCopy(const std::deque<char*>* lines) : m_Given(lines != nullptr) {
+  if (!lines) return;
+  for (const char* line : *lines) m_Lines.push_back(m_Text.emplace_back(line ? line : "").data());
+}
+
 MacroComposedDialog::MacroComposedDialog(int x, int y, PegThing* opener, PegThing* parentScreen, char* callLine,
                                          MacroForm* form, int32_t mode, const char* programPath,
                                          const std::deque<char*>* programLines)
-    : PegDecoratedWindow(PegRect(x, y, x + 799, y + 494), FF_NONE),
+    : ComposedProgramCopy(mode == 2 ? programLines : nullptr),
+      PegDecoratedWindow(PegRect(x, y, x + 799, y + 494), FF_NONE),
       m_Opener(opener),
       m_ParentScreen(parentScreen),
       m_CallLine(callLine) {
@@ -20,7 +26,7 @@ MacroComposedDialog::MacroComposedDialog(int x, int y, PegThing* opener, PegThin
     Add(m_MacroWindow, false);
   } else if (mode == 2) {
     m_HostsGraphics = true;
-    m_Graphics = new SimulationScreen(0, 35, parentScreen, nullptr, programLines, -1, -1, kCaption, programPath, 1);
+    m_Graphics = new SimulationScreen(0, 35, parentScreen, nullptr, Lines(), -1, -1, kCaption, programPath, 1);
     m_Graphics->SetHost(this);
     Add(m_Graphics, false);
   }

@@ -2,11 +2,13 @@
 // the window's line goes back into the caller's buffer, 1002 when confirmed) or the simulation
 // of a composed program (form 2: leaving the graphics ends the dialog with 1003). The hosted
 // screen does the work and ends the dialog with 0x4009 (1002) or 0x400B (1003); keys that reach
-// the dialog itself are dropped. GUI thread.
+// the dialog itself are dropped. The simulation reads the dialog's own copy of the program's
+// lines: the opener's may go with the opener while the graphics still run. GUI thread.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "macros/MacroForm.h"
 #include "platform/gui/PegWindow.h"
@@ -14,7 +16,20 @@
 class ProgramMacroScreen;
 class SimulationScreen;
 
-class MacroComposedDialog : public PegDecoratedWindow {
+// The program's lines as the dialog opened, in the hosted simulation's form (null: none given).
+// A base of the dialog, so that the lines outlive the hosted screen, which dies with the window.
+class ComposedProgramCopy {
+ protected:
+  explicit ComposedProgramCopy(const std::deque<char*>* lines);
+  const std::deque<char*>* Lines() const { return m_Given ? &m_Lines : nullptr; }
+
+ private:
+  std::deque<std::string> m_Text;
+  std::deque<char*> m_Lines;  // into m_Text
+  bool m_Given;
+};
+
+class MacroComposedDialog : private ComposedProgramCopy, public PegDecoratedWindow {
  public:
   static constexpr const char* kCaption = "MACRO COMPOSED";
 

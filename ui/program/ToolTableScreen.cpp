@@ -316,9 +316,12 @@ bool ToolTableScreen::SaveIfAllowed() {
     return false;
   }
   g_MainFrame.ShowBusyWindow(485);
-  PegPresentationManager::Watch self(this);
+  PegPresentationManager::Watch self(this);  // a failed save's box may see the table closed
   SaveChangedTools();
-  if (!self.Get()) return false;
+  if (!self.Get()) {
+    g_MainFrame.CloseBusyWindowFocus(nullptr);  // the focus stays where the table's close put it
+    return false;
+  }
   g_MainFrame.CloseBusyWindow(this);
   return true;
 }

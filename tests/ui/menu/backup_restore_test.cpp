@@ -6,10 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "net/servers/NetScreens.h"
+#include "platform/gui/PegPresentationManager.h"
+#include "ui/menu/AccessLevelDialog.h"
 #include "ui/widgets/ChoiceItems.h"
 
 namespace {
@@ -236,5 +240,58 @@ TEST_F(BackupRestore, BinFilesAreRestoredOnlyWhenChosenAndNeverErased) {
   EXPECT_EQ(Bytes("C:\\PAR\\ORGPAR.TXT"), "origins");  // origins not chosen: neither erased nor copied
   EXPECT_EQ(Bytes("C:\\PLC\\SYS-PLC"), "saved plc");
 }
+
+// The main menu closes while a dialog of a backup or restore key is up, and the dialog is then
+// confirmed: the function password (at User) and the restore options go into the key's copies,
+// the USB folder name nowhere, and none into the dead menu (each was written into it after free,
+// and the key's end cleared the password there); the key goes no further.
+constexpr int SoftKey(int n) { return 649 + n; }
+
+struct ClosedMenuCase {
+  const char* name;
+  int level;
+  bool usb;
+  std::vector<int> keys;    // the key that opens the dialog, after its menu's
+  std::string typed;        // then confirmed with 658
+  const std::type_info* dialog;
+};
+
+class MenuClosedUnderADialog : public BackupRestore, public testing::WithParamInterface<ClosedMenuCase> {};
+
+TEST_P(MenuClosedUnderADialog, ItsAnswerGoesNowhere) {
+  const ClosedMenuCase& c = GetParam();
+  g_MainFrame.SetAccessLevel(c.level);
+  InsertUsb(c.usb);
+  PegPresentationManager::Watch alive(menu);
+  bool shown = false;
+  Probe* self = nullptr;
+  int looks = 0;
+  Probe close([&] {
+    PegThing* front = FrontWindow();
+    if (front == Root() || typeid(*front) != *c.dialog) {
+      if (++looks < 100) self->Queue();
+      return;
+    }
+    shown = true;
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, menu));
+    Queue(Then(Typed(c.typed), {658}));
+  });
+  self = &close;
+  close.Queue();
+  Press(c.keys);
+  menu = nullptr;
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(alive.Get(), nullptr);
+  EXPECT_EQ(FrontWindow(), Root());
+  EXPECT_FALSE(Exists("C:\\PARBAK\\GENPAR.TXT"));
+  EXPECT_FALSE(Exists("D:\\KEEP"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BackupRestore, MenuClosedUnderADialog,
+    testing::Values(ClosedMenuCase{"password", 0, false, {SoftKey(8), SoftKey(4), SoftKey(1)}, "705318", &typeid(PasswordDialog)},
+                    ClosedMenuCase{"usb_folder", 3, true, {SoftKey(8), SoftKey(4), SoftKey(8)}, "keep", &typeid(TextEntryDialog)},
+                    ClosedMenuCase{"restore_options", 3, false, {SoftKey(8), SoftKey(5), SoftKey(7)}, "", &typeid(RestoreDialog)}),
+    [](const testing::TestParamInfo<ClosedMenuCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

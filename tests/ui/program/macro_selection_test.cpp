@@ -325,6 +325,43 @@ TEST_F(MacroSelection, ActiveListGraphicsShowTheComposedProgram) {
   Press(s, gui::KEY_ESC);
 }
 
+// The screen closes while its graphics are up in "MACRO COMPOSED", before they have read the
+// composed program (the frame's close, a PLC screen change): the graphics still draw the program
+// as it was composed (they once read its lines after the screen had freed them), and leaving them
+// ends the dialog without touching the dead screen.
+TEST_F(MacroSelection, GraphicsWhoseScreenClosesDrawTheProgramAsComposed) {
+  IsoFixture::Open(CH_GRAPHIC, 1);
+  AddEntry(181, "G1 X10 Y5 F100\n");
+  MSS* s = Open();
+  ASSERT_TRUE(s->ComposeProgram());
+  const std::string composed = Program(s);
+  PegPresentationManager::Watch alive(s);
+  auto hosted = [] {
+    auto* dialog = dynamic_cast<MacroComposedDialog*>(FrontWindow());
+    return dialog ? dialog->HostedGraphics() : nullptr;
+  };
+  std::string read;
+  size_t paths = 0;
+  LeaveHostedGraphics leave(hosted);
+  SimulationPreparation run;
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, s, int16_t(gui::KEY_F1 + 4), 0));
+  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, s));  // reached inside the dialog's run
+  run.Drive(hosted, [&] {
+    if (SimulationScreen* g = hosted()) {
+      for (const char* line : *g->GetLines()) read += line;
+      paths = SimulationScreenProbe::Paths(g);
+    }
+    leave.Queue();
+  });
+  EXPECT_EQ(run.optionsShown, 1);
+  EXPECT_EQ(run.box, L"");
+  EXPECT_EQ(alive.Get(), nullptr);
+  EXPECT_EQ(read, composed);
+  EXPECT_GT(paths, 0u);
+  EXPECT_EQ(SimulationScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(FrontWindow(), Root());
+}
+
 // Enter on an active entry edits its line in the hosted macro window; confirmed, the entry keeps
 // it with its data set.
 TEST_F(MacroSelection, EnterOnAnActiveEntryEditsItsLine) {

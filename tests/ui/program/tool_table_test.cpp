@@ -2,6 +2,7 @@
 // active tool's mark on the screen's timer, the searches, the resets and the save that the live
 // table's changes from outside refuse.
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,45 @@ TEST_F(ToolTable, TheToolDataEditorFinishedAfterTheTablesCloseWritesNothingIntoI
     Run();
     EXPECT_TRUE(shown);
     EXPECT_EQ(ToolTableScreen::GetInstanceCount(), 0);
+    EXPECT_EQ(FrontWindow(), Root());
+    EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
+  }
+}
+
+// The table closes while the box of a failed save is up (tool 1's file is a folder, which a save
+// never replaces): the save of the confirm key and of Esc's "save?" answered yes. The busy window
+// of the save closes with the box whatever became of the table (it was left standing, and the
+// frame busy, once the table had gone), and the menu takes the focus back.
+TEST_F(ToolTable, ASaveWhoseTableClosesDuringItsErrorBoxClosesItsBusyWindow) {
+  struct Case {
+    const char* name;
+    int key;
+    std::deque<bool> answers;
+    int closeAt;  // the dialog of the key's run during which the table closes: the error box
+  } cases[] = {
+      {"confirm", KEY_F9, {}, 0},
+      {"save question", KEY_ESC, {true}, 1},
+  };
+  ASSERT_TRUE(CreateDirectoryA(ToolFile(1).c_str(), nullptr));
+  PegThing* menu = g_MainFrame.GetMainMenuScreen();
+  ASSERT_NE(menu, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToolTableScreen* s = Open();
+    dialogs.answers = {true};
+    Keys({650});  // reset N: every tool is saved
+    dialogs.boxes.clear();
+    dialogs.answers = c.answers;
+    dialogs.closing = s;
+    dialogs.closeAt = c.closeAt;
+    Keys({c.key});
+    dialogs.closing = nullptr;
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].rfind(LS(436), 0), 0u);
+    EXPECT_EQ(ToolTableScreen::GetInstanceCount(), 0);
+    EXPECT_FALSE(g_MainFrame.IsBusy());
+    for (PegThing* w : PegThing::Presentation()->Children())
+      EXPECT_EQ(dynamic_cast<PegProgressWindow*>(w), nullptr);
     EXPECT_EQ(FrontWindow(), Root());
     EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
   }
