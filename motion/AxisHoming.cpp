@@ -256,7 +256,10 @@ int32_t AxeReferenceState() {
   return s;
 }
 
-// The travelling axis is stopped too: for a slave that is its master.
+// The travelling axis is stopped too: for a slave that is its master. The abort is the last
+// word: the search thread is ended before the state is cleared (a verdict it was writing, such
+// as "no marker" for the stopped axis, would otherwise replace it), and the clearing holds the
+// scheduler lock, so that a marker capture of the cycle cannot come after it.
 void AxeReferenceAbort(int32_t axis) {
   AXES_Module& axes = Axes();
   axes.StopAxis(axis);
@@ -264,9 +267,10 @@ void AxeReferenceAbort(int32_t axis) {
   if (moving != axis && IsAxis(moving) && g_SearchThread.load() != 0) axes.StopAxis(moving);
   SetMarkerSelect(0);
   if (IsAxis(axis) && IsFieldBusAxis(axis)) g_CNC.MLink().RestartAxisStations(axis);
-  SetState(kNone);
   SetStopRequest(1);
   EndSearchThread();
+  krn::SchedulerGuard rt;
+  SetState(kNone);
 }
 
 int32_t IsReferenceSwitchActive(int32_t axis, int32_t byte, int32_t bit, int32_t source,
