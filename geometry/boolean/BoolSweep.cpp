@@ -173,9 +173,10 @@ class EdgeCells {
 
 class BoolSweep::Sweep {
  public:
-  Sweep(Bool_Engine* engine, DL_List<BoolLink*>* links)
+  Sweep(Bool_Engine* engine, DL_List<BoolLink*>* links, BOOL_OP keepFor)
       : m_engine(engine),
         m_links(links),
+        m_keepFor(keepFor),
         m_rule(engine->GetWindingRule()),
         m_margin(engine->GetInternalMarge()),
         m_recording(engine->GetLinkFlagRecord().recording == 1) {
@@ -312,6 +313,7 @@ class BoolSweep::Sweep {
 
   Bool_Engine* m_engine;
   DL_List<BoolLink*>* m_links;
+  BOOL_OP m_keepFor;
   bool m_rule;
   int64_t m_margin;
   bool m_recording;
@@ -552,8 +554,8 @@ bool BoolSweep::Fits(DL_List<BoolLink*>* links) {
   return true;
 }
 
-BoolSweep::BoolSweep(Bool_Engine* engine, DL_List<BoolLink*>* links)
-    : m_sweep(new Sweep(engine, links)) {}
+BoolSweep::BoolSweep(Bool_Engine* engine, DL_List<BoolLink*>* links, BOOL_OP keepFor)
+    : m_sweep(new Sweep(engine, links, keepFor)) {}
 
 BoolSweep::~BoolSweep() = default;
 
@@ -2045,15 +2047,27 @@ void BoolSweep::Sweep::Materialize() {
     FetchAhead(m_kept, i);
     uint32_t id = m_kept[i];
     if (gone[id]) continue;
-    kept.push_back(id);
     const Piece& p = m_pieces[id];
+    // A link that bounds no result of the operation to come is not made: the operation would
+    // drop it first, and its nodes with it once they hold no other link. The flags it would
+    // have set are recorded all the same.
+    if (m_keepFor != BOOL_NON) {
+      uint8_t bits = SideBits(m_edges[p.edge], p.upper, p.lower);
+      if (!BoolLink::Bounds(m_keepFor, bits & 1, bits & 2, bits & 4, bits & 8)) {
+        Record(bits);
+        continue;
+      }
+    }
+    kept.push_back(id);
     links[id] = MakeLink(p, nodeOf(BeginSpot(p)), nodeOf(EndSpot(p)));
   }
   for (size_t k = 0; k < keepers.size(); k++) {
+    Node* node = nodeAt[keepers[k]];  // made with its first link, if any link was made there
     if (k + 8 < keepers.size() && nodeAt[keepers[k + 8]] != nullptr)
       __builtin_prefetch(nodeAt[keepers[k + 8]]);
+    if (node == nullptr) continue;
     for (size_t i = lists[k].size(); i-- > 0;)
-      if (!gone[lists[k][i]]) nodeAt[keepers[k]]->AddLink(links[lists[k][i]]);  // made with its first link
+      if (BoolLink* link = links[lists[k][i]]) node->AddLink(link);
   }
   Order(kept);
   {
