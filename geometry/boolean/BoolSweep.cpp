@@ -244,9 +244,29 @@ class BoolSweep::Sweep {
   uint32_t NewSpot(int64_t x, int64_t y, Node* vertex);
   void ToDecide(uint32_t id);
   void Hold(uint32_t spot) { m_spots[spot].refs++; }
-  void Drop(uint32_t spot);
+  // Most drops leave the spot held: only the last one goes out of line.
+  void Drop(uint32_t spot) {
+    if (--m_spots[spot].refs == 0) Free(spot);
+  }
+  void Free(uint32_t spot);
   void SetFrom(Rec* rec, uint32_t spot);
-  void AddEdge(uint32_t spot, uint32_t edge);
+  // The spot's own two places are looked at in line; a spot that lists more goes out of line.
+  void AddEdge(uint32_t spot, uint32_t edge) {
+    Spot& s = m_spots[spot];
+    if (s.more == kNone) {
+      if (s.edge[0] == edge || s.edge[1] == edge) return;
+      if (s.edge[0] == kNone) {
+        s.edge[0] = edge;
+        return;
+      }
+      if (s.edge[1] == kNone) {
+        s.edge[1] = edge;
+        return;
+      }
+    }
+    AddMoreEdge(spot, edge);
+  }
+  void AddMoreEdge(uint32_t spot, uint32_t edge);
   void AddRecordEdges(uint32_t spot, const Rec* rec);
   bool HasEdge(const Spot& s, uint32_t edge) const;
   void TakeEdges(uint32_t into, uint32_t from);
@@ -1223,9 +1243,9 @@ bool BoolSweep::Sweep::Later(uint32_t p, uint32_t q) const {
   return a.seq > b.seq;
 }
 
-void BoolSweep::Sweep::Drop(uint32_t spot) {
+// The spot is held no more: its number serves again.
+void BoolSweep::Sweep::Free(uint32_t spot) {
   Spot& s = m_spots[spot];
-  if (--s.refs > 0) return;
   uint32_t keeper = s.keeper;
   if (s.more != kNone) {
     m_moreEdges[s.more].clear();
@@ -1242,7 +1262,7 @@ void BoolSweep::Sweep::SetFrom(Rec* rec, uint32_t spot) {
   rec->from = spot;
 }
 
-void BoolSweep::Sweep::AddEdge(uint32_t spot, uint32_t edge) {
+void BoolSweep::Sweep::AddMoreEdge(uint32_t spot, uint32_t edge) {
   Spot& s = m_spots[spot];
   if (HasEdge(s, edge)) return;
   for (uint32_t& slot : s.edge)
