@@ -267,7 +267,9 @@ class BoolSweep::Sweep {
     AddMoreEdge(spot, edge);
   }
   void AddMoreEdge(uint32_t spot, uint32_t edge);
-  void AddRecordEdges(uint32_t spot, const Rec* rec);
+  void AddRecordEdges(uint32_t spot, const Rec* rec) {
+    for (const Member& m : rec->members) AddEdge(spot, Id(*m.edge));
+  }
   bool HasEdge(const Spot& s, uint32_t edge) const;
   void TakeEdges(uint32_t into, uint32_t from);
   bool Later(uint32_t p, uint32_t q) const;
@@ -1280,10 +1282,6 @@ void BoolSweep::Sweep::AddMoreEdge(uint32_t spot, uint32_t edge) {
     }
   }
   m_moreEdges[s.more].push_back(edge);
-}
-
-void BoolSweep::Sweep::AddRecordEdges(uint32_t spot, const Rec* rec) {
-  for (const Member& m : rec->members) AddEdge(spot, Id(*m.edge));
 }
 
 bool BoolSweep::Sweep::HasEdge(const Spot& s, uint32_t edge) const {
