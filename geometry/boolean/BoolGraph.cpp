@@ -235,9 +235,9 @@ bool BoolGraph::RemoveNullLinks() {
 
 // ---- Preparation ----
 
-bool BoolGraph::Prepare(int32_t runs) {
+bool BoolGraph::Prepare(int32_t runs, BOOL_OP keepFor) {
   m_engine->ReportState("Intersection");
-  if (runs == 1 && BoolSweep::Fits(m_links)) return PrepareInOneSweep();
+  if (runs == 1 && BoolSweep::Fits(m_links)) return PrepareInOneSweep(keepFor);
   bool found = true;
   for (int32_t pass = 0; pass < runs && found; pass++)
     found = CalculateCrossings(m_engine->GetInternalMarge());
@@ -258,7 +258,7 @@ bool BoolGraph::Prepare(int32_t runs) {
 
 // The crossings, the node merge after them, the side and operation flags and the dropping of
 // doubled and unused links in one sweep: the links inside every result never reach the graph.
-bool BoolGraph::PrepareInOneSweep() {
+bool BoolGraph::PrepareInOneSweep(BOOL_OP keepFor) {
   bool found = SnapNodesToLinks(m_engine->GetInternalMarge());
   if (m_links->count() >= 3) {
     m_engine->ReportState("intersect");
@@ -267,7 +267,7 @@ bool BoolGraph::PrepareInOneSweep() {
   m_engine->ReportState("Set group A/B Flags");
   int64_t t0 = BoolProgressTimeMs(m_engine->GetProgressHooks());
   uint32_t step = 0;
-  BoolSweep sweep(m_engine, m_links);
+  BoolSweep sweep(m_engine, m_links, keepFor);
   found |= sweep.Run([&] { ScanProgress(t0, step); });
   m_engine->ReportState("Set operation Flags");
   m_engine->ReportState("Remove doubles");

@@ -56,7 +56,9 @@ class BoolGraph {
   // ordered: the links already stand in begin-node order, none of them visited (as an exact
   // node merge leaves them), so the sweep needs no sort first.
   int ScanGraph(SCANTYPE kind, bool& flag, bool ordered = false);
-  bool Prepare(int32_t runs);
+  // With the operation that follows, the one-sweep preparation leaves out the links that bound
+  // none of its result (Boolean drops them first); BOOL_NON keeps the links of every operation.
+  bool Prepare(int32_t runs, BOOL_OP keepFor = BOOL_NON);
 
   // ---- Boolean operation and extraction ----
   // readBack: the results are what the engine's caller reads next, each with its points in the
@@ -110,7 +112,7 @@ class BoolGraph {
                  std::vector<DL_Node<BoolLink*>*>* sorted = nullptr,
                  void (*touch)(BoolLink*) = nullptr);
   void SetFlagsAndDropLinks();
-  bool PrepareInOneSweep();
+  bool PrepareInOneSweep(BOOL_OP keepFor);
   bool SnapNodesToLinks(int64_t margin);
   bool SplitMovedCrossings(int64_t margin);
   int SplitCrossingsOf(const std::vector<BoolLink*>& moved);

@@ -71,7 +71,7 @@ void BoolGraphList::Boolean(BOOL_OP operation, int32_t runs) {
       Prepare(total.get());
       if (total->GetNumberOfLinks() > 0) {
         m_engine->ReportState("prepare");
-        total->Prepare(run);
+        total->Prepare(run, operation);
         total->Boolean(operation, this, true);
       }
       run = runs + 1;
@@ -125,6 +125,6 @@ void BoolGraphList::Merge() {
   BoolGraph total(m_engine);
   Renumber();
   MakeOneGraph(&total);
-  total.Prepare(1);
+  total.Prepare(1, OP_OR);
   total.Boolean(OP_OR, this);
 }

@@ -312,8 +312,19 @@ void BoolGraph::Split(BoolGraphList* result, bool readBack) {
 void BoolGraph::ChainWalked() {
   size_t from = m_walkStart.back();
   size_t n = m_walk.size() - from;
+  // A long chain has left the cache by now: its links are fetched 16 ahead, and the nodes of
+  // those 8 ahead (arrived by then), for the end nodes here and the begin nodes below.
+  constexpr size_t kNear = 8, kFar = 16;
+  auto fetch = [&](size_t j, bool ends) {
+    if (j + kFar < n) __builtin_prefetch(m_walk[from + j + kFar]);
+    if (j + kNear < n) {
+      BoolLink* ahead = m_walk[from + j + kNear];
+      __builtin_prefetch(ends ? ahead->GetEndNode() : ahead->GetBeginNode());
+    }
+  };
   bool known = true;
   for (size_t j = 0; j < n && known; j++) {
+    fetch(j, true);
     BoolLink* link = m_walk[from + j];
     BoolLink* next = m_walk[from + (j + 1) % n];
     Node* node = link->GetEndNode();
@@ -327,6 +338,7 @@ void BoolGraph::ChainWalked() {
     return;
   }
   for (size_t j = 0; j < n; j++) {
+    if (n > 2 * kFar) fetch(j, false);
     BoolLink* link = m_walk[from + j];
     Node* node = link->GetBeginNode();
     m_walkPoints.push_back({node->GetX(), node->GetY(), link->GetTag()});

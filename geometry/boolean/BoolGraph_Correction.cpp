@@ -76,9 +76,10 @@ void BoolGraph::Correction(BoolGraphList* result, double factor) {
     auto internal = static_cast<int64_t>(hundredth);
     m_engine->SetInternalMarge(internal < 1 ? 1 : internal);
   }
-  Prepare(1);
+  BOOL_OP operation = factor > 0 ? OP_OR : OP_A_SUB_B;
+  Prepare(1, operation);
   m_engine->ReportState("Add/Substract rings");
-  Boolean(factor > 0 ? OP_OR : OP_A_SUB_B, result);
+  Boolean(operation, result);
 }
 
 // A fresh copy of the closed chain, with new nodes, keeping every link's tag.

@@ -175,6 +175,27 @@ bool BoolLink::IsMarked(BOOL_OP operation) const {
   return IsMarkedLeft(operation) || IsMarkedRight(operation);
 }
 
+namespace {
+
+// Whether a region inside groups A and B as told lies in the operation's result.
+bool InResult(BOOL_OP operation, bool a, bool b) {
+  switch (operation) {
+    case OP_OR: return a || b;
+    case OP_AND: return a && b;
+    case OP_EXOR: return a != b;
+    case OP_A_SUB_B: return a && !b;
+    case OP_B_SUB_A: return b && !a;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// The result on one side only: a side inside it on both is no boundary (see Boundary above).
+bool BoolLink::Bounds(BOOL_OP operation, bool leftA, bool leftB, bool rightA, bool rightB) {
+  return InResult(operation, leftA, leftB) != InResult(operation, rightA, rightB);
+}
+
 // Whether the area under the link (right of a link running right, else left) lies outside the
 // result: then the chain that starts at this top link is a hole.
 bool BoolLink::IsHole(BOOL_OP operation) const {

@@ -93,6 +93,9 @@ class BoolLink {
   void SetLineTypes();
   void TakeOverOperationFlags(const BoolLink* other);
   bool IsMarked(BOOL_OP operation) const;
+  // Whether a link with these side flags bounds the operation's result: IsMarked(operation) once
+  // SetLineTypes has run on them.
+  static bool Bounds(BOOL_OP operation, bool leftA, bool leftB, bool rightA, bool rightB);
   bool IsMarkedLeft(BOOL_OP operation) const;
   bool IsMarkedRight(BOOL_OP operation) const;
   bool IsHole(BOOL_OP operation) const;

@@ -173,9 +173,10 @@ class EdgeCells {
 
 class BoolSweep::Sweep {
  public:
-  Sweep(Bool_Engine* engine, DL_List<BoolLink*>* links)
+  Sweep(Bool_Engine* engine, DL_List<BoolLink*>* links, BOOL_OP keepFor)
       : m_engine(engine),
         m_links(links),
+        m_keepFor(keepFor),
         m_rule(engine->GetWindingRule()),
         m_margin(engine->GetInternalMarge()),
         m_recording(engine->GetLinkFlagRecord().recording == 1) {
@@ -243,10 +244,32 @@ class BoolSweep::Sweep {
   uint32_t NewSpot(int64_t x, int64_t y, Node* vertex);
   void ToDecide(uint32_t id);
   void Hold(uint32_t spot) { m_spots[spot].refs++; }
-  void Drop(uint32_t spot);
+  // Most drops leave the spot held: only the last one goes out of line.
+  void Drop(uint32_t spot) {
+    if (--m_spots[spot].refs == 0) Free(spot);
+  }
+  void Free(uint32_t spot);
   void SetFrom(Rec* rec, uint32_t spot);
-  void AddEdge(uint32_t spot, uint32_t edge);
-  void AddRecordEdges(uint32_t spot, const Rec* rec);
+  // The spot's own two places are looked at in line; a spot that lists more goes out of line.
+  void AddEdge(uint32_t spot, uint32_t edge) {
+    Spot& s = m_spots[spot];
+    if (s.more == kNone) {
+      if (s.edge[0] == edge || s.edge[1] == edge) return;
+      if (s.edge[0] == kNone) {
+        s.edge[0] = edge;
+        return;
+      }
+      if (s.edge[1] == kNone) {
+        s.edge[1] = edge;
+        return;
+      }
+    }
+    AddMoreEdge(spot, edge);
+  }
+  void AddMoreEdge(uint32_t spot, uint32_t edge);
+  void AddRecordEdges(uint32_t spot, const Rec* rec) {
+    for (const Member& m : rec->members) AddEdge(spot, Id(*m.edge));
+  }
   bool HasEdge(const Spot& s, uint32_t edge) const;
   void TakeEdges(uint32_t into, uint32_t from);
   bool Later(uint32_t p, uint32_t q) const;
@@ -312,6 +335,7 @@ class BoolSweep::Sweep {
 
   Bool_Engine* m_engine;
   DL_List<BoolLink*>* m_links;
+  BOOL_OP m_keepFor;
   bool m_rule;
   int64_t m_margin;
   bool m_recording;
@@ -552,8 +576,8 @@ bool BoolSweep::Fits(DL_List<BoolLink*>* links) {
   return true;
 }
 
-BoolSweep::BoolSweep(Bool_Engine* engine, DL_List<BoolLink*>* links)
-    : m_sweep(new Sweep(engine, links)) {}
+BoolSweep::BoolSweep(Bool_Engine* engine, DL_List<BoolLink*>* links, BOOL_OP keepFor)
+    : m_sweep(new Sweep(engine, links, keepFor)) {}
 
 BoolSweep::~BoolSweep() = default;
 
@@ -1221,9 +1245,9 @@ bool BoolSweep::Sweep::Later(uint32_t p, uint32_t q) const {
   return a.seq > b.seq;
 }
 
-void BoolSweep::Sweep::Drop(uint32_t spot) {
+// The spot is held no more: its number serves again.
+void BoolSweep::Sweep::Free(uint32_t spot) {
   Spot& s = m_spots[spot];
-  if (--s.refs > 0) return;
   uint32_t keeper = s.keeper;
   if (s.more != kNone) {
     m_moreEdges[s.more].clear();
@@ -1240,7 +1264,7 @@ void BoolSweep::Sweep::SetFrom(Rec* rec, uint32_t spot) {
   rec->from = spot;
 }
 
-void BoolSweep::Sweep::AddEdge(uint32_t spot, uint32_t edge) {
+void BoolSweep::Sweep::AddMoreEdge(uint32_t spot, uint32_t edge) {
   Spot& s = m_spots[spot];
   if (HasEdge(s, edge)) return;
   for (uint32_t& slot : s.edge)
@@ -1258,10 +1282,6 @@ void BoolSweep::Sweep::AddEdge(uint32_t spot, uint32_t edge) {
     }
   }
   m_moreEdges[s.more].push_back(edge);
-}
-
-void BoolSweep::Sweep::AddRecordEdges(uint32_t spot, const Rec* rec) {
-  for (const Member& m : rec->members) AddEdge(spot, Id(*m.edge));
 }
 
 bool BoolSweep::Sweep::HasEdge(const Spot& s, uint32_t edge) const {
@@ -2045,15 +2065,27 @@ void BoolSweep::Sweep::Materialize() {
     FetchAhead(m_kept, i);
     uint32_t id = m_kept[i];
     if (gone[id]) continue;
-    kept.push_back(id);
     const Piece& p = m_pieces[id];
+    // A link that bounds no result of the operation to come is not made: the operation would
+    // drop it first, and its nodes with it once they hold no other link. The flags it would
+    // have set are recorded all the same.
+    if (m_keepFor != BOOL_NON) {
+      uint8_t bits = SideBits(m_edges[p.edge], p.upper, p.lower);
+      if (!BoolLink::Bounds(m_keepFor, bits & 1, bits & 2, bits & 4, bits & 8)) {
+        Record(bits);
+        continue;
+      }
+    }
+    kept.push_back(id);
     links[id] = MakeLink(p, nodeOf(BeginSpot(p)), nodeOf(EndSpot(p)));
   }
   for (size_t k = 0; k < keepers.size(); k++) {
+    Node* node = nodeAt[keepers[k]];  // made with its first link, if any link was made there
     if (k + 8 < keepers.size() && nodeAt[keepers[k + 8]] != nullptr)
       __builtin_prefetch(nodeAt[keepers[k + 8]]);
+    if (node == nullptr) continue;
     for (size_t i = lists[k].size(); i-- > 0;)
-      if (!gone[lists[k][i]]) nodeAt[keepers[k]]->AddLink(links[lists[k][i]]);  // made with its first link
+      if (BoolLink* link = links[lists[k][i]]) node->AddLink(link);
   }
   Order(kept);
   {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "geometry/boolean/BoolTypes.h"
 #include "geometry/boolean/DL_List.h"
 
 class Bool_Engine;
@@ -17,7 +18,9 @@ class BoolLink;
 
 class BoolSweep {
  public:
-  BoolSweep(Bool_Engine* engine, DL_List<BoolLink*>* links);
+  // With an operation, the graph afterwards holds only the pieces that bound its result (the
+  // others the operation would drop first); BOOL_NON keeps the pieces of every operation.
+  BoolSweep(Bool_Engine* engine, DL_List<BoolLink*>* links, BOOL_OP keepFor = BOOL_NON);
   ~BoolSweep();
   BoolSweep(const BoolSweep&) = delete;
   BoolSweep& operator=(const BoolSweep&) = delete;

@@ -135,6 +135,72 @@ TEST_F(GraphTest, OperationFlagsFollowFromTheSideFlags) {
   EXPECT_FALSE(link->IsMarked(BOOL_NON));
 }
 
+// What a preparation for one operation keeps must be what the operation marks: every side-flag
+// combination under every operation.
+TEST_F(GraphTest, BoundsAgreesWithTheOperationFlagsOfEverySideFlagCombination) {
+  BoolGraph* graph = Chain({{0, 0}, {10, 0}, {10, 10}});
+  BoolLink* link = graph->GetFirstLink();
+  for (int bits = 0; bits < 16; bits++) {
+    bool leftA = bits & 1, leftB = bits & 2, rightA = bits & 4, rightB = bits & 8;
+    link->SetLeftA(leftA);
+    link->SetLeftB(leftB);
+    link->SetRightA(rightA);
+    link->SetRightB(rightB);
+    link->SetLineTypes();
+    for (BOOL_OP op : {OP_OR, OP_AND, OP_EXOR, OP_A_SUB_B, OP_B_SUB_A})
+      EXPECT_EQ(BoolLink::Bounds(op, leftA, leftB, rightA, rightB), link->IsMarked(op))
+          << "side flags " << bits << " operation " << op;
+  }
+}
+
+// A graph prepared for the operation that follows leaves out the links of other results; the
+// operation must make the same graphs of it, link for link, as of a graph prepared for all.
+// A self-crossing star (group A) and a square over two of its points (group B).
+TEST_F(GraphTest, APreparationForOneOperationLeavesTheSameResults) {
+  const int64_t u = 10000000;
+  const std::vector<std::pair<int64_t, int64_t>> star = {
+      {0, 10 * u}, {6 * u, -8 * u}, {-9 * u, 3 * u}, {9 * u, 3 * u}, {-6 * u, -8 * u}};
+  const std::vector<std::pair<int64_t, int64_t>> square = {
+      {-3 * u, -12 * u}, {-3 * u, 5 * u}, {12 * u, 5 * u}, {12 * u, -12 * u}};
+  struct Link {
+    int64_t x, y;
+    int32_t tag;
+    bool operator==(const Link&) const = default;
+  };
+  for (BOOL_OP op : {OP_OR, OP_AND, OP_EXOR, OP_A_SUB_B, OP_B_SUB_A}) {
+    std::vector<std::vector<Link>> results[2];
+    int prepared[2] = {0, 0};
+    for (int only = 0; only < 2; only++) {
+      BoolGraphList list(&engine);
+      BoolGraph* a = Chain(star);
+      BoolGraph* b = Chain(square);
+      b->SetGroup(GROUP_B);
+      list.insend(a);
+      list.insend(b);
+      for (auto& graph : graphs) graph.release();  // the list owns them now
+      graphs.clear();
+      BoolGraph total(&engine);
+      list.Prepare(&total);
+      total.Prepare(1, only == 1 ? op : BOOL_NON);
+      prepared[only] = total.GetNumberOfLinks();
+      BoolGraphList result(&engine);
+      total.Boolean(op, &result);
+      for (BoolGraph* graph : result) {
+        results[only].emplace_back();
+        for (BoolLink* link : *graph->GetLinkList())
+          results[only].back().push_back(
+              {link->GetBeginNode()->GetX(), link->GetBeginNode()->GetY(), link->GetTag()});
+      }
+    }
+    EXPECT_FALSE(results[0].empty()) << op;
+    EXPECT_TRUE(results[0] == results[1]) << op;
+    EXPECT_LE(prepared[1], prepared[0]) << op;
+    if (op == OP_AND) {
+      EXPECT_LT(prepared[1], prepared[0]);
+    }
+  }
+}
+
 TEST_F(GraphTest, TheLinkFlagRecordFillsOnlyWhileSwitchedOnWithOne) {
   BoolGraph* graph = Chain({{0, 0}, {10, 0}, {10, 10}});
   BoolLink* link = graph->GetFirstLink();
