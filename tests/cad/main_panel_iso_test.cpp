@@ -169,10 +169,7 @@ TEST_F(CadPanelIso, PieceGenerationDrawsTheMainProgramInMacroComposed) {
     p->SetSelected(1);
     piece.AddRefProfiles(m, -1, m->GetId());
   });
-  auto hosted = [] {
-    auto* dialog = dynamic_cast<MacroComposedDialog*>(FrontWindow());
-    return dialog ? dialog->HostedGraphics() : nullptr;
-  };
+  auto hosted = ComposedDialogGraphics;
   std::string name;
   size_t shownLines = 0;
   LeaveHostedGraphics leave(hosted);

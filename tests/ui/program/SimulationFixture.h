@@ -19,6 +19,7 @@
 #include "ui/dialogs/MessageBox.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/program/GraphicOptionsScreen.h"
+#include "ui/program/MacroComposedDialog.h"
 #include "ui/program/SimulationOpener.h"
 #include "ui/program/SimulationScreen.h"
 #include "ui/program/graphics/GraphicOptions.h"
@@ -76,6 +77,12 @@ class LeaveHostedGraphics : public Probe {
   }
   std::function<SimulationScreen*()> hosted_;
 };
+
+// The graphics of a "MACRO COMPOSED" dialog in front, null without one.
+inline SimulationScreen* ComposedDialogGraphics() {
+  auto* dialog = dynamic_cast<MacroComposedDialog*>(FrontWindow());
+  return dialog ? dialog->HostedGraphics() : nullptr;
+}
 
 // Drives a simulation screen's preparation from the message queue, behind whatever queued it
 // (the screen's show, or the key that opens it): answers the options dialog with `optionsKey`,

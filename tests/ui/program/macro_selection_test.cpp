@@ -299,10 +299,7 @@ TEST_F(MacroSelection, ActiveListGraphicsShowTheComposedProgram) {
   IsoFixture::Open(CH_GRAPHIC, 1);
   AddEntry(181, "G1 X10 Y5 F100\n");  // an entry that moves: the graphics draw its path
   MSS* s = Open();
-  auto hosted = [] {
-    auto* dialog = dynamic_cast<MacroComposedDialog*>(FrontWindow());
-    return dialog ? dialog->HostedGraphics() : nullptr;
-  };
+  auto hosted = ComposedDialogGraphics;
   std::string name;
   size_t lines = 0, paths = 0;
   LeaveHostedGraphics leave(hosted);
@@ -336,10 +333,7 @@ TEST_F(MacroSelection, GraphicsWhoseScreenClosesDrawTheProgramAsComposed) {
   ASSERT_TRUE(s->ComposeProgram());
   const std::string composed = Program(s);
   PegPresentationManager::Watch alive(s);
-  auto hosted = [] {
-    auto* dialog = dynamic_cast<MacroComposedDialog*>(FrontWindow());
-    return dialog ? dialog->HostedGraphics() : nullptr;
-  };
+  auto hosted = ComposedDialogGraphics;
   std::string read;
   size_t paths = 0;
   LeaveHostedGraphics leave(hosted);
