@@ -25,6 +25,7 @@
 // The simulated panel's override knobs stand at 100 % (SIMMACHINE.TXT).
 // Waiting: WaitFor(condition, seconds) polls every 2 ms on the real clock; a false result means
 // the time-out passed. The times are generous: the sanitizers slow everything down.
+// Homing: WaitHomingEnd() waits for the end of the homing run, not only for its flag 1.0.
 // Programs: RunProgram(name) compiles C:\ISO\<name> on ISO 1, gives the cycle start from the
 //   panel and waits for the end of the run; it returns the channel's result (11 = the run ended
 //   normally or was abandoned, 9 = ended by an emergency, 10 = an axis on a limit), or -1 when the
@@ -250,6 +251,14 @@ class RunningMachine : public ::testing::Environment {
   static bool Emergency() { return g_CNC.IsEmergency() != 0; }
   // Flag 1.0: every axis referenced by the homing.
   static bool AxesHomed() { return PlcFlag(1, 0); }
+  // The homing of all axes, once asked for: waits until it has run (flag 3.5 set, then clear
+  // again) and tells whether it referenced every axis. Flag 1.0 alone comes too early: the run
+  // sets it, and the main menu opens the manual screen, before the run's end stops every axis it
+  // homed (a move started meanwhile stops with them) and clears flag 3.5.
+  static bool WaitHomingEnd(double seconds = 120.0) {
+    if (!WaitFor([] { return PlcFlag(3, 5); }, 10.0)) return false;
+    return WaitFor([] { return !PlcFlag(3, 5); }, seconds) && AxesHomed();
+  }
 
   // ---- Programs --------------------------------------------------------------------------------
   // Compiles C:\ISO\<name> on ISO 1 (streamed: run line by line from its file) and waits until

@@ -105,8 +105,7 @@ TEST_F(E2eStart, StartRunsTheLastOpenProgram) {
   RunningMachine::SoftKey(1);
   ASSERT_TRUE(RunningMachine::WaitFor(InFront<ConfirmDialog>, 10.0));
   Key(kConfirm);
-  ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::AxesHomed(); }, 90.0))
-      << RunningMachine::EmergencyState();
+  ASSERT_TRUE(RunningMachine::WaitHomingEnd(90.0)) << RunningMachine::EmergencyState();
   ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ManualScreen>(); }, 10.0));
   // Esc again while the screen is still busy with what it was doing.
   for (int i = 0; i < 5 && ManualScreen::GetInstanceCount() > 0; ++i) {

@@ -43,8 +43,18 @@ class E2eWindowPanel : public ::testing::Test {
     krn::SchedulerGuard rt;
     return g_CNC.Axes().IsAxisMoving(axis) != 0;
   }
-  // The keys to the window with the focus, as the X server's keyboard gives them.
+  // The keys to the window with the focus, as the X server's keyboard gives them. The call
+  // returns once the X server has them, before the program has taken them.
   static bool Keys(const std::string& args) { return Machine().X(args); }
+  // The manual command of the manual screen in front (-1: none in front).
+  static int ManualCommand() {
+    int command = -1;
+    RunningMachine::OnGuiThread([&] {
+      if (auto* s = dynamic_cast<ManualScreen*>(g_MainFrame.GetCurrentScreen()))
+        command = s->GetManualCommand();
+    });
+    return command;
+  }
 };
 
 // As the operator: F1 "Reset|Axes|(Home)" of the main menu, F9 to confirm; the manual screen
@@ -55,8 +65,13 @@ TEST_F(E2eWindowPanel, TheManualScreenJogsTheChosenAxisWithThePanelKeys) {
   ASSERT_TRUE(Keys("key F1"));
   ASSERT_TRUE(RunningMachine::WaitFor(InFront<ConfirmDialog>, 10.0));
   ASSERT_TRUE(Keys("key F9"));
-  ASSERT_TRUE(RunningMachine::WaitFor(RunningMachine::AxesHomed, 120.0)) << RunningMachine::EmergencyState();
+  ASSERT_TRUE(RunningMachine::WaitHomingEnd()) << RunningMachine::EmergencyState();
   ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ManualScreen>(); }, 10.0));
+  // The screen's worker runs and has taken the jog selector (continuous jog, command 2): a jog
+  // key held before the worker starts closes the screen ("Jog Key pressed!"), and one pressed
+  // before a jog mode is chosen moves nothing until it is released.
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return ManualCommand() == 2; }, 10.0))
+      << "command " << ManualCommand();
 
   struct Jog {
     const char* choose;  // the axis key
@@ -99,6 +114,9 @@ TEST_F(E2eWindowPanel, TheEmergencyKeyStopsTheMachineUntilReleasedAndReset) {
   ASSERT_TRUE(Keys("key ctrl+alt+e"));
   ASSERT_TRUE(RunningMachine::WaitFor(RunningMachine::Emergency, 10.0));
   ASSERT_TRUE(Keys("key ctrl+alt+e"));
+  // The reset holds only once the PLC reads the button released (input 22.4, on while released).
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return g_CNC.Plc().GetInputBit(22, 4) != 0; }, 10.0))
+      << RunningMachine::EmergencyState();
   ASSERT_TRUE(RunningMachine::ResetAndWait()) << RunningMachine::EmergencyState();
   ASSERT_TRUE(RunningMachine::PowerStart()) << RunningMachine::EmergencyState();
 }

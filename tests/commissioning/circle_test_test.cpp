@@ -416,9 +416,11 @@ TEST_F(CircleTest, TheResultPictureIsDrawnAgainAfterTheKitRepaintsTheScreen) {
   RunCircle();
   const PegRect centre(387, 269, 413, 295);
   std::vector<int> white;
-  int tries = 0;
   bool repainted = false;
   Probe* self = nullptr;
+  // The look comes again until the drawing thread, at the machine's pace, has drawn the picture;
+  // after two minutes it closes the window instead, and the counts below fail.
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   Probe look([&] {
     auto* w = dynamic_cast<CircleTestWindow*>(FrontWindow());
     if (w && !w->IsDrawing() && w->DrawnTexts().size() == 7) {
@@ -433,7 +435,12 @@ TEST_F(CircleTest, TheResultPictureIsDrawnAgainAfterTheKitRepaintsTheScreen) {
         return;
       }
     }
-    if (++tries < 1000000) self->Queue();
+    if (std::chrono::steady_clock::now() >= guard) {
+      QueueKey(27);
+      return;
+    }
+    std::this_thread::yield();
+    self->Queue();
   });
   self = &look;
   look.Queue();
