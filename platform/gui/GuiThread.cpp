@@ -32,6 +32,9 @@ unsigned GuiThreadMain(void*) {
   PegMessageQueue* queue = PegThing::MessageQueue();
   while (!g_gui.stop)
     RunOnce(krn::IsManualClock() ? kManualClockWaitMs : queue->MsToNextTimer(kLongestWaitMs));
+  // The screens go with the loop, while the machine still runs: a screen's worker (the manual
+  // screen's, a refresh or drawing thread) ends with its screen, not after the controller.
+  PegThing::Presentation()->CloseAll();
   return 0;
 }
 

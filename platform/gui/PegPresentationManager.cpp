@@ -220,10 +220,14 @@ void PegPresentationManager::Forget(PegThing* dying) {
   if (m_lastFocus == dying) m_lastFocus = nullptr;
 }
 
-void PegPresentationManager::Reset() {
+void PegPresentationManager::CloseAll() {
   FlushDestroyed();
   while (!m_children.empty()) delete m_children.front();
   FlushDestroyed();
+}
+
+void PegPresentationManager::Reset() {
+  CloseAll();
   MessageQueue()->Clear();
   m_focus = nullptr;
   m_lastFocus = nullptr;

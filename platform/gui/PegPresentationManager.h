@@ -77,6 +77,9 @@ class PegPresentationManager : public PegThing {
   void Forget(PegThing* dying);
   // A subtree leaves the screen: the focus moves out of it and remembered foci inside are dropped.
   void DetachFocus(PegThing* leaving, PegThing* parent);
+  // Deletes every window, front first (the operator interface's end: each screen's destructor
+  // ends its own threads).
+  void CloseAll();
   // Tests: deletes every window and clears the focus, the queue, the timers and the screen.
   void Reset();
 

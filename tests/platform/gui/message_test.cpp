@@ -140,7 +140,8 @@ TEST_F(MessageTest, ModalDialogReturnsTheValueItEndsWithAndTheCallerResumes) {
 
 // A stop of the GUI loop (SIGINT, the operator's shut-down) while a box waits for its answer on
 // the GUI thread: the box's modal loop ends unanswered and the thread ends; it used to wait for a
-// key that no one would press.
+// key that no one would press. The windows go with the loop, on the GUI thread (a screen's
+// worker ends with its screen, before the controller stops).
 TEST_F(MessageTest, AStopOfTheGuiLoopEndsTheModalBoxItRuns) {
   bool alive = false;
   std::promise<void> entered;
@@ -173,8 +174,6 @@ TEST_F(MessageTest, AStopOfTheGuiLoopEndsTheModalBoxItRuns) {
   if (ended) {
     EXPECT_EQ(result.get(), 0);  // unanswered: neither OK nor Cancel
   }
-  EXPECT_TRUE(alive);  // left on the screen, as it was
-  Pm()->Reset();
   EXPECT_FALSE(alive);
 }
 
