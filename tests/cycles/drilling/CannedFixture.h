@@ -52,25 +52,31 @@ class CannedFixture : public PositioningFixture {
     // A program run as the channel's run starts it (the cycle stop acts on an active program).
     c.SetProgramActive(1);
     // M30 waits for the next cycle start: the run is ended there. A hold that the test means
-    // to release (`releases`) gets the operator's cycle start 50 ticks after it began.
+    // to release (`releases`) gets the operator's cycle start 50 ticks after it began. The start
+    // reaches the channel through its thread: until the channel has taken it, the hold is the
+    // same one (no second start for it) and the run is not over.
     int heldSince = -1;
+    bool startPosted = false;
     PlayOptions o;
     o.until = [&](const PlayTick& now) {
-      return !(releases > 0 && c.IsCycleStarted() == 0 && !now.runAway) &&
+      return !startPosted && !(releases > 0 && c.IsCycleStarted() == 0 && !now.runAway) &&
              c.IsCycleStarted() == 0;
     };
     o.then = [&] { c.Abort(); };
     o.moved = [&](const PlayTick& now) {
-      if (releases > 0 && c.IsCycleStarted() == 0 && !now.runAway) {
+      if (c.IsCycleStarted() != 0) {
+        startPosted = false;
+        heldSince = -1;
+      } else if (releases > 0 && !startPosted && !now.runAway) {
         if (heldSince < 0) heldSince = now.t;
         if (now.t - heldSince == 50) {
           releaseTimes.push_back(g_CNC.GetTimeMs());
           g_CNC.PostCycleStart(c.GetKind());
           --releases;
           heldSince = -1;
+          startPosted = true;
         }
       }
-      if (c.IsCycleStarted() != 0) heldSince = -1;
       TurnSpindle();
     };
     axes_.Play(
