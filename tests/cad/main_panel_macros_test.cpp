@@ -30,6 +30,15 @@ namespace {
 class CadPanelMacros : public CadMainPanelFixture {
  protected:
   static int32_t MacroWindows() { return screens::LiveCount("program.macro_window"); }
+  // The editor is gone with no macro window, nothing is left in front and the menu has the focus.
+  void ExpectEditorGoneBackAtMenu() {
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(MacroWindows(), 0);
+    EXPECT_EQ(FrontWindow(), Root());
+    EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
+    PegThing* focus = Pm()->GetInputFocus();
+    EXPECT_TRUE(focus == menu || menu->IsAncestorOf(focus));
+  }
   // The macro window's confirm key: the call composed and handed to the panel.
   void ConfirmMacroWindow() {
     ASSERT_EQ(MacroWindows(), 1);
@@ -215,12 +224,7 @@ TEST_F(CadPanelMacros, AMacroChoiceOutlivesTheEditorsClose) {
     during.Queue();
     Run();
     EXPECT_TRUE(shown);
-    EXPECT_EQ(Editor(), nullptr);
-    EXPECT_EQ(MacroWindows(), 0);
-    EXPECT_EQ(FrontWindow(), Root());
-    EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
-    PegThing* focus = Pm()->GetInputFocus();
-    EXPECT_TRUE(focus == menu || menu->IsAncestorOf(focus));
+    ExpectEditorGoneBackAtMenu();
   }
 }
 
@@ -258,12 +262,7 @@ TEST_F(CadPanelMacros, AMacroWindowFinishedAfterTheEditorsCloseWritesNothingInto
       Run();
     }
     EXPECT_TRUE(shown);
-    EXPECT_EQ(Editor(), nullptr);
-    EXPECT_EQ(MacroWindows(), 0);
-    EXPECT_EQ(FrontWindow(), Root());
-    EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
-    PegThing* focus = Pm()->GetInputFocus();
-    EXPECT_TRUE(focus == menu || menu->IsAncestorOf(focus));
+    ExpectEditorGoneBackAtMenu();
   }
 }
 

@@ -92,6 +92,23 @@ struct FamilyCase {
   int texts[4];  // buttons 4, 5, 6, 7: text id, 0 no text, -1 removed
 };
 
+// Queued, looks for the "MACRO COMPOSED" dialog in front (again, at most 100 times, while the
+// key that opens it is still on its way) and then acts on it once.
+class OnComposedDialog : public Probe {
+ public:
+  explicit OnComposedDialog(std::function<void(MacroComposedDialog*)> act)
+      : Probe([this] { Look(); }), act_(std::move(act)) {}
+
+ private:
+  void Look() {
+    auto* dialog = dynamic_cast<MacroComposedDialog*>(FrontWindow());
+    if (dialog) return act_(dialog);
+    if (++tries_ < 100) Queue();
+  }
+  std::function<void(MacroComposedDialog*)> act_;
+  int tries_ = 0;
+};
+
 TEST_F(MacroSelection, FamiliesFollowTheApplicationAndTheMachine) {
   const FamilyCase cases[] = {
       {0, 0, false, {-1, 418, 415, -1}},
@@ -364,17 +381,9 @@ TEST_F(MacroSelection, EnterOnAnActiveEntryEditsItsLine) {
   Signal(s, MSS::kActiveListId, gui::SIGNAL_FOCUS);
   MacroSelectionScreenProbe::ActiveList(s)->SetSelected(0);
   Run();
-  Probe* self = nullptr;
-  int tries = 0;
-  Probe confirm([&] {
-    auto* dialog = dynamic_cast<MacroComposedDialog*>(FrontWindow());
-    if (!dialog) {
-      if (++tries < 100) self->Queue();
-      return;
-    }
+  OnComposedDialog confirm([](MacroComposedDialog* dialog) {
     PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, dialog->HostedMacroWindow(), gui::KEY_F9, 0));
   });
-  self = &confirm;
   confirm.Queue();
   Press(s, gui::KEY_ENTER);
   const auto& r = g_MainFrame.GetManualList()[0];
@@ -408,20 +417,12 @@ TEST_F(MacroSelection, AnEntryConfirmedAfterTheScreensCloseWritesNothingIntoIt) 
   Signal(s, MSS::kActiveListId, gui::SIGNAL_FOCUS);
   MacroSelectionScreenProbe::ActiveList(s)->SetSelected(0);
   Run();
-  Probe* self = nullptr;
-  int tries = 0;
   bool shown = false;
-  Probe confirm([&] {
-    auto* dialog = dynamic_cast<MacroComposedDialog*>(FrontWindow());
-    if (!dialog) {
-      if (++tries < 100) self->Queue();
-      return;
-    }
+  OnComposedDialog confirm([&](MacroComposedDialog* dialog) {
     shown = true;
     PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, s));
     PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, dialog->HostedMacroWindow(), gui::KEY_F9, 0));
   });
-  self = &confirm;
   confirm.Queue();
   Press(s, gui::KEY_ENTER);
   EXPECT_TRUE(shown);

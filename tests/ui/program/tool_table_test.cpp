@@ -42,6 +42,20 @@ class ToolTable : public ScreenFixture {
     Run();
     return s;
   }
+  // Opened as the main menu opens it, through the screen registry.
+  ToolTableScreen* OpenFromMenu() {
+    ScreenArgs args;
+    args.parent = Root();
+    auto* s = dynamic_cast<ToolTableScreen*>(screens::Open("program.tool_table", args));
+    Run();
+    return s;
+  }
+  // The table is gone, nothing is left in front and the menu has the focus back.
+  void ExpectGoneBackAtMenu(PegThing* menu) {
+    EXPECT_EQ(ToolTableScreen::GetInstanceCount(), 0);
+    EXPECT_EQ(FrontWindow(), Root());
+    EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
+  }
   // The search dialog's two fields typed and confirmed.
   void Search(const char* t, const char* n) {
     QueueKey(657);
@@ -215,11 +229,8 @@ TEST_F(ToolTable, AWindowRunFromTheTableOutlivesItsClose) {
   ASSERT_NE(menu, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScreenArgs args;
-    args.parent = Root();
-    auto* s = dynamic_cast<ToolTableScreen*>(screens::Open("program.tool_table", args));
+    ToolTableScreen* s = OpenFromMenu();
     ASSERT_NE(s, nullptr);
-    Run();
     bool shown = false;
     Probe during([&] {
       PegThing* front = FrontWindow();
@@ -231,9 +242,7 @@ TEST_F(ToolTable, AWindowRunFromTheTableOutlivesItsClose) {
     during.Queue();
     Run();
     EXPECT_TRUE(shown);
-    EXPECT_EQ(ToolTableScreen::GetInstanceCount(), 0);
-    EXPECT_EQ(FrontWindow(), Root());
-    EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
+    ExpectGoneBackAtMenu(menu);
   }
 }
 
@@ -253,11 +262,8 @@ TEST_F(ToolTable, TheToolDataEditorFinishedAfterTheTablesCloseWritesNothingIntoI
   ASSERT_NE(menu, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScreenArgs args;
-    args.parent = Root();
-    auto* s = dynamic_cast<ToolTableScreen*>(screens::Open("program.tool_table", args));
+    ToolTableScreen* s = OpenFromMenu();
     ASSERT_NE(s, nullptr);
-    Run();
     bool shown = false;
     Probe during([&] {
       PegThing* front = FrontWindow();
@@ -270,9 +276,7 @@ TEST_F(ToolTable, TheToolDataEditorFinishedAfterTheTablesCloseWritesNothingIntoI
     during.Queue();
     Run();
     EXPECT_TRUE(shown);
-    EXPECT_EQ(ToolTableScreen::GetInstanceCount(), 0);
-    EXPECT_EQ(FrontWindow(), Root());
-    EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
+    ExpectGoneBackAtMenu(menu);
   }
 }
 
@@ -306,12 +310,10 @@ TEST_F(ToolTable, ASaveWhoseTableClosesDuringItsErrorBoxClosesItsBusyWindow) {
     dialogs.closing = nullptr;
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].rfind(LS(436), 0), 0u);
-    EXPECT_EQ(ToolTableScreen::GetInstanceCount(), 0);
     EXPECT_FALSE(g_MainFrame.IsBusy());
     for (PegThing* w : PegThing::Presentation()->Children())
       EXPECT_EQ(dynamic_cast<PegProgressWindow*>(w), nullptr);
-    EXPECT_EQ(FrontWindow(), Root());
-    EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
+    ExpectGoneBackAtMenu(menu);
   }
 }
 
