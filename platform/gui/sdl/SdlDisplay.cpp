@@ -213,10 +213,13 @@ void HandleEvent(const SDL_Event& e, Presenter& presenter) {
 void RunEvents(Presenter& presenter) {
   uint32_t nextShow = SDL_GetTicks();
   while (!g_sdl.stop) {
-    // Cleared before the frame is looked at, so that a drawing counted after the look always
-    // wakes the thread (cleared at the showing, a wake spent on a frame already shown left it set
-    // and the next drawing woke nobody: the window stood still).
-    g_sdl.wakePending = false;
+    // With a frame waiting for its showing time the wake stays pending: the drawings meanwhile
+    // (a worker redraws its readouts every tick) need not wake the thread, whose wait ends at
+    // that time anyway; each wake is a round trip through the X server. With nothing waiting it
+    // is cleared before the frame is looked at again, so that a drawing counted after the look
+    // always wakes the thread (cleared at the showing, a wake spent on a frame already shown left
+    // it set and the next drawing woke nobody: the window stood still).
+    if (!presenter.Due()) g_sdl.wakePending = false;
     // Without a wake event of its own (none left to register) the thread looks every period.
     int timeout = g_sdl.wakeEvent != 0 ? -1 : TIMER_PERIOD_MS;
     if (presenter.Due()) {
