@@ -7,6 +7,7 @@
 #include <ctime>
 #include <cwchar>
 #include <cwctype>
+#include <utility>
 
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/ScreenRegistry.h"
@@ -180,10 +181,17 @@ void FileManagerScreen::ReadFolder() {
     } while (FindNextFileA(find, &found));
     FindClose(find);
   }
-  if (m_CountText) m_CountText->DataSet(std::to_wstring(m_FileCount).insert(0, L"Files ").c_str());
-  if (m_FolderText) m_FolderText->DataSet(m_Folder.c_str());
+  // Each text is drawn again: a folder entered or left changes all three.
   const uint64_t megabytes = ReadFreeSpace();
-  if (m_FreeText) m_FreeText->DataSet((L"Free " + std::to_wstring(megabytes) + L" MB").c_str());
+  const std::pair<PegPrompt*, std::wstring> texts[] = {
+      {m_CountText, L"Files " + std::to_wstring(m_FileCount)},
+      {m_FolderText, m_Folder},
+      {m_FreeText, L"Free " + std::to_wstring(megabytes) + L" MB"}};
+  for (const auto& [prompt, text] : texts) {
+    if (!prompt) continue;
+    prompt->DataSet(text.c_str());
+    prompt->Invalidate();
+  }
 }
 
 // Name order by code value (equal names keep their reading order), folders and ".." first.

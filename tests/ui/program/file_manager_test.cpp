@@ -115,6 +115,24 @@ TEST_F(FileManager, TheArrowsMoveInTheListingOfAFolderJustEntered) {
   EXPECT_EQ(fm->GetSelectedIndex(), 1);
 }
 
+// A listing redraws the folder, count and free-space texts: after entering a folder and leaving
+// it the screen is what a whole redraw of it paints (the texts once kept the first folder's).
+TEST_F(FileManager, EnteringAFolderShowsItsPathAndCount) {
+  WriteBytes("C:\\ISO\\T\\P1.ISO", "G0 X0\n");
+  FM* fm = Open(FM::ChooseProgram, L"C:\\ISO");
+  const PegRect whole(0, 0, 799, 599);
+  for (const wchar_t* row : {L"T", L".."}) {
+    SCOPED_TRACE(std::string(row, row + wcslen(row)));
+    Select(fm, row);
+    Keys({gui::KEY_ENTER});
+    const std::vector<uint8_t> shown = gui::Screen()->CaptureBmp(whole);
+    fm->Invalidate();
+    Run();
+    EXPECT_TRUE(shown == gui::Screen()->CaptureBmp(whole));
+  }
+  EXPECT_EQ(fm->GetFolder(), L"C:\\ISO");
+}
+
 TEST_F(FileManager, TheSecondRememberingManagerOpensWhereTheFirstWasClosed) {
   CreateDirectoryA("C:\\ISO\\KEEP", nullptr);
   // The first one after start-up may have gone in another test, which may also have left its
