@@ -64,6 +64,7 @@ struct Edge {
   uint32_t lastPiece = kNone;  // its newest stored piece
   uint32_t stamp = 0;
   Rec* rec = nullptr;
+  boolexact::Line line{};  // of span(), for the crossing tests
   Span span() const { return {fx, fy, lx, ly}; }
 };
 
@@ -496,6 +497,7 @@ Edge EdgeOf(BoolLink* link, Bool_Engine* engine) {
   e.fy = f->GetY();
   e.lx = l->GetX();
   e.ly = l->GetY();
+  e.line = boolexact::LineOf(e.span());
   e.polygon = link->GetGraphNum();
   e.tag = link->GetTag();
   e.group = link->Group();
@@ -844,7 +846,7 @@ void BoolSweep::Sweep::Watch(Rec* upper, Rec* lower) {
   const Edge& u = upper->E();
   const Edge& l = lower->E();
   double where = 0.0;
-  if (!boolexact::ChangesBefore(u.span(), l.span(), std::min(u.lx, l.lx), where)) {
+  if (!boolexact::ChangesBefore(u.line, l.line, std::min(u.lx, l.lx), where)) {
     HeapRemove(upper);
     return;
   }
@@ -906,7 +908,7 @@ void BoolSweep::Sweep::ApplyChanges(int64_t x) {
       Watch(upper, lower);
       continue;
     }
-    if (!boolexact::ChangesBy(upper->E().span(), lower->E().span(), x, false)) {
+    if (!boolexact::ChangesBy(upper->E().line, lower->E().line, x, false)) {
       HeapRemove(upper);
       m_notYet.push_back(upper);
       continue;
