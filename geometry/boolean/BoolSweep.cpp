@@ -37,6 +37,10 @@ struct Counts {
   int32_t b = 0;
 };
 
+// Whether crossing a link of this sign (+1 or -1) takes winding w away from zero:
+// |w + sign| > |w|.
+bool Deeper(int32_t w, int32_t sign) { return sign > 0 ? w >= 0 : w <= 0; }
+
 // Which groups a region lies inside: bit 0 A, bit 1 B.
 int Inside(const Counts& c) { return (c.a > 0 ? 1 : 0) | (c.b > 0 ? 2 : 0); }
 
@@ -1062,7 +1066,7 @@ int32_t BoolSweep::Sweep::SignSum(const Rec* rec, int32_t polygon) const {
 Counts BoolSweep::Sweep::CrossDown(Counts counts, const Edge& edge, int32_t w) const {
   int32_t& n = edge.group == GROUP_A ? counts.a : counts.b;
   if (m_rule)
-    n += std::abs(w + edge.sign) - std::abs(w);
+    n += Deeper(w, edge.sign) ? 1 : -1;
   else
     n = n == 0 ? 1 : 0;
   return counts;
@@ -1112,20 +1116,22 @@ void BoolSweep::Sweep::FinishPiece(Rec* rec, uint32_t to, Counts above) {
   p.along = top.pieces;
   p.upper = static_cast<uint8_t>(Inside(above));
   p.lower = static_cast<uint8_t>(Inside(rec->below));
-  int32_t w = rec->members[0].wBelow - SignSum(rec, top.polygon);
+  bool bundle = rec->members.size() > 1;
+  int32_t w = rec->members[0].wBelow - (bundle ? SignSum(rec, top.polygon) : top.sign);
   // Without the winding rule the links keep the winding flag they had (new pieces have none).
-  p.increasing = m_rule ? std::abs(w + top.sign) > std::abs(w)
-                        : top.pieces == 0 && top.link->GetIncreasing();
+  p.increasing = m_rule ? Deeper(w, top.sign) : top.pieces == 0 && top.link->GetIncreasing();
   // The top link of a bundle keeps the regions above and below all of them; each other one has
   // the regions next to it, as the separate passes leave their doubled links.
   p.record = SideBits(top, p.upper, p.lower);
-  if (rec->members.size() > 1) {
+  if (bundle) {
     std::vector<Counts> regions;
     Through(rec, above, MemberWindingsAbove(rec), &regions);
     for (size_t i = 1; i < rec->members.size(); i++)
       p.record |= SideBits(*rec->members[i].edge, Inside(regions[i - 1]), Inside(regions[i]));
+    for (Member& m : rec->members) m.edge->pieces++;
+  } else {
+    top.pieces++;
   }
-  for (Member& m : rec->members) m.edge->pieces++;
   // A long piece inside every result whose first end merged with nothing is done with: no merge
   // can make it vanish or lay another piece onto it that it would have to give its place to.
   if (p.upper == p.lower && Settled(p.from) && !Clustered(p.from) && Long(p.from, p.to)) {
