@@ -912,7 +912,13 @@ void BoolSweep::Sweep::ApplyChanges(int64_t x) {
       Watch(upper, lower);
       continue;
     }
-    if (!boolexact::ChangesBy(upper->E().line, lower->E().line, x, false)) {
+    // A key above zero is where the two change places to within a few units in its last place
+    // (its 128-bit quotient is exact to that for positive values): an X clearly on one side of it
+    // needs no exact test.
+    double at = m_heap.front().x;
+    double here = static_cast<double>(x);
+    bool clear = at > 0.0 && std::fabs(here - at) > 1e-12 * at;
+    if (clear ? here < at : !boolexact::ChangesBy(upper->E().line, lower->E().line, x, false)) {
       HeapRemove(upper);
       m_notYet.push_back(upper);
       continue;
