@@ -1999,8 +1999,15 @@ void BoolSweep::Sweep::Order(std::vector<uint32_t>& kept) const {
   auto flip = [](int64_t v) { return static_cast<uint64_t>(v) ^ (uint64_t{1} << 63); };
   std::vector<Key> keys;
   keys.reserve(kept.size());
+  // The loop is short: the piece is fetched 32 ahead, its begin spot 16 ahead and that spot's
+  // kept spot 8 ahead, each once the one before has arrived.
+  constexpr size_t kAhead = 8;
   for (size_t i = 0; i < kept.size(); i++) {
-    FetchAhead(kept, i);
+    if (i + 4 * kAhead < kept.size()) __builtin_prefetch(&m_pieces[kept[i + 4 * kAhead]]);
+    if (i + 2 * kAhead < kept.size())
+      __builtin_prefetch(&m_spots[BeginSpot(m_pieces[kept[i + 2 * kAhead]])]);
+    if (i + kAhead < kept.size())
+      __builtin_prefetch(&m_spots[m_spots[BeginSpot(m_pieces[kept[i + kAhead]])].keeper]);
     uint32_t id = kept[i];
     const Spot& post = m_spots[m_spots[BeginSpot(m_pieces[id])].keeper];
     keys.push_back({(static_cast<unsigned __int128>(flip(post.x)) << 64) | ~flip(post.y), id});
