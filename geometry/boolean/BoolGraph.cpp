@@ -548,6 +548,8 @@ int BoolGraph::ScanGraph(SCANTYPE kind, bool& flag, bool ordered) {
   if (kind == LINKHOLES) beam.IndexNodes(m_links);
   int found = 0;
   size_t ahead = 0;
+  // The scan at a node reads every link there (those that end there too) and their far nodes:
+  // 4 places ahead the links of the node fetched 8 ahead are fetched, 2 ahead their far nodes.
   auto fetchAhead = [&order, &ahead]() {
     ahead++;
     if (ahead + 16 < order.size()) __builtin_prefetch(order[ahead + 16]->item);
@@ -555,6 +557,13 @@ int BoolGraph::ScanGraph(SCANTYPE kind, bool& flag, bool ordered) {
       Node* node = order[ahead + 8]->item->GetBeginNode();
       __builtin_prefetch(node);
       __builtin_prefetch(reinterpret_cast<const char*>(node) + 64);
+    }
+    if (ahead + 4 < order.size())
+      for (BoolLink* link : *order[ahead + 4]->item->GetBeginNode()->GetLinkList())
+        __builtin_prefetch(link);
+    if (ahead + 2 < order.size()) {
+      Node* node = order[ahead + 2]->item->GetBeginNode();
+      for (BoolLink* link : *node->GetLinkList()) __builtin_prefetch(link->GetOther(node));
     }
   };
   DL_Iter<BoolLink*> it(m_links);
