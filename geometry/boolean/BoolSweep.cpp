@@ -1147,7 +1147,7 @@ void BoolSweep::Sweep::FinishPiece(Rec* rec, uint32_t to, Counts above) {
   m_pending.push_back(StorePiece(p));
 }
 
-bool BoolSweep::Sweep::Long(uint32_t from, uint32_t to) const {
+inline bool BoolSweep::Sweep::Long(uint32_t from, uint32_t to) const {
   const Spot& a = m_spots[from];
   const Spot& b = m_spots[to];
   double reach = 4.0 * static_cast<double>(m_margin);
@@ -1170,12 +1170,12 @@ uint32_t BoolSweep::Sweep::StorePiece(const Piece& piece) {
 }
 
 // A spot whose merge is judged and whose kept spot can take no more spots.
-bool BoolSweep::Sweep::Settled(uint32_t spot) const {
+inline bool BoolSweep::Sweep::Settled(uint32_t spot) const {
   const Spot& s = m_spots[spot];
   return s.decided && m_spots[s.keeper].x + m_margin + kLag < m_frontier;
 }
 
-bool BoolSweep::Sweep::Clustered(uint32_t spot) const {
+inline bool BoolSweep::Sweep::Clustered(uint32_t spot) const {
   const Spot& s = m_spots[spot];
   return s.keeper != spot || s.absorbed;
 }
@@ -1252,7 +1252,7 @@ void BoolSweep::Sweep::ToDecide(uint32_t id) {
   m_toDecide.insert(at, id);
 }
 
-bool BoolSweep::Sweep::Later(uint32_t p, uint32_t q) const {
+inline bool BoolSweep::Sweep::Later(uint32_t p, uint32_t q) const {
   const Spot& a = m_spots[p];
   const Spot& b = m_spots[q];
   if (a.x != b.x || a.y != b.y) return ScanBefore(b.x, b.y, a.x, a.y);
