@@ -502,6 +502,8 @@ int BoolGraph::Merge_NodeToNode(int64_t margin, bool markMoved) {
   double m = static_cast<double>(margin);
   int merges = 0;
   for (size_t i = 0; i < links.size(); i++) {
+    // The links stand sorted, not in memory order: each is fetched 16 ahead, its node 8 ahead.
+    if (i + 16 < links.size()) __builtin_prefetch(links[i + 16]);
     if (i + 8 < links.size()) __builtin_prefetch(links[i + 8]->GetBeginNode());
     if (links[i]->IsMarked()) continue;
     links[i]->SetMark();
