@@ -54,6 +54,35 @@ inline bool ChangesBy(const Span& upper, const Span& lower, int64_t x, bool atMe
   return f < 0 || (f == 0 && atMeeting);
 }
 
+// A link's extents and its cross term ly * dx - lx * dy, made once for the many order tests of
+// one link: the tests below on two of them give what those on their spans give.
+struct Line {
+  int64_t dx;
+  int64_t dy;
+  __int128 cross;
+};
+
+inline Line LineOf(const Span& s) {
+  int64_t dx = s.rx - s.lx;
+  int64_t dy = s.ry - s.ly;
+  return {dx, dy, static_cast<__int128>(s.ly) * dx - static_cast<__int128>(s.lx) * dy};
+}
+
+inline __int128 DifferenceSlope(const Line& upper, const Line& lower) {
+  return static_cast<__int128>(upper.dy) * lower.dx - static_cast<__int128>(lower.dy) * upper.dx;
+}
+
+inline __int128 DifferenceConstant(const Line& upper, const Line& lower) {
+  return upper.cross * lower.dx - lower.cross * upper.dx;
+}
+
+inline bool ChangesBy(const Line& upper, const Line& lower, int64_t x, bool atMeeting) {
+  __int128 coef = DifferenceSlope(upper, lower);
+  if (coef >= 0) return false;
+  __int128 f = coef * x + DifferenceConstant(upper, lower);
+  return f < 0 || (f == 0 && atMeeting);
+}
+
 // A 128-bit integer as a double, to within a unit in the last place. The low word is taken as
 // its two exact halves: their sum rounds once, to the same double as the word's own conversion,
 // which would branch on the word's top bit (a coin toss for these values).
@@ -73,6 +102,15 @@ inline double ChangeX(const Span& upper, const Span& lower) {
 
 // Whether lower comes above upper before x (not at it), and then about where.
 inline bool ChangesBefore(const Span& upper, const Span& lower, int64_t x, double& where) {
+  __int128 coef = DifferenceSlope(upper, lower);
+  if (coef >= 0) return false;
+  __int128 k = DifferenceConstant(upper, lower);
+  if (coef * x + k >= 0) return false;
+  where = ToDouble(k) / ToDouble(-coef);
+  return true;
+}
+
+inline bool ChangesBefore(const Line& upper, const Line& lower, int64_t x, double& where) {
   __int128 coef = DifferenceSlope(upper, lower);
   if (coef >= 0) return false;
   __int128 k = DifferenceConstant(upper, lower);

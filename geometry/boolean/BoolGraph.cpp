@@ -502,6 +502,8 @@ int BoolGraph::Merge_NodeToNode(int64_t margin, bool markMoved) {
   double m = static_cast<double>(margin);
   int merges = 0;
   for (size_t i = 0; i < links.size(); i++) {
+    // The links stand sorted, not in memory order: each is fetched 16 ahead, its node 8 ahead.
+    if (i + 16 < links.size()) __builtin_prefetch(links[i + 16]);
     if (i + 8 < links.size()) __builtin_prefetch(links[i + 8]->GetBeginNode());
     if (links[i]->IsMarked()) continue;
     links[i]->SetMark();
@@ -548,6 +550,8 @@ int BoolGraph::ScanGraph(SCANTYPE kind, bool& flag, bool ordered) {
   if (kind == LINKHOLES) beam.IndexNodes(m_links);
   int found = 0;
   size_t ahead = 0;
+  // The scan at a node reads every link there (those that end there too) and their far nodes:
+  // 4 places ahead the links of the node fetched 8 ahead are fetched, 2 ahead their far nodes.
   auto fetchAhead = [&order, &ahead]() {
     ahead++;
     if (ahead + 16 < order.size()) __builtin_prefetch(order[ahead + 16]->item);
@@ -555,6 +559,13 @@ int BoolGraph::ScanGraph(SCANTYPE kind, bool& flag, bool ordered) {
       Node* node = order[ahead + 8]->item->GetBeginNode();
       __builtin_prefetch(node);
       __builtin_prefetch(reinterpret_cast<const char*>(node) + 64);
+    }
+    if (ahead + 4 < order.size())
+      for (BoolLink* link : *order[ahead + 4]->item->GetBeginNode()->GetLinkList())
+        __builtin_prefetch(link);
+    if (ahead + 2 < order.size()) {
+      Node* node = order[ahead + 2]->item->GetBeginNode();
+      for (BoolLink* link : *node->GetLinkList()) __builtin_prefetch(link->GetOther(node));
     }
   };
   DL_Iter<BoolLink*> it(m_links);

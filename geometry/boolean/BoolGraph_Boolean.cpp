@@ -194,6 +194,9 @@ void BoolGraph::Collectgraph(Node* start, BOOL_OP operation, bool detectHoles,
 // and back over the second hole link, so an outline and its holes become one chain.
 BoolLink* BoolGraph::NextAfterHoleLinking(Node* node, BoolLink* current, bool hole,
                                           BOOL_OP operation) {
+  // At a node of two links each search below takes the other one whenever it may go on at all
+  // (the link the walk came by has been walked): one look does.
+  if (node->GetNumberOfLinks() == 2) return node->GetMost(current, LINK_LEFT, operation);
   BoolLink* next = nullptr;
   if (hole && current->IsHoleLink()) {
     if ((next = node->GetMostHole(current, LINK_RIGHT, operation)) != nullptr) return next;

@@ -37,6 +37,10 @@ struct Counts {
   int32_t b = 0;
 };
 
+// Whether crossing a link of this sign (+1 or -1) takes winding w away from zero:
+// |w + sign| > |w|.
+bool Deeper(int32_t w, int32_t sign) { return sign > 0 ? w >= 0 : w <= 0; }
+
 // Which groups a region lies inside: bit 0 A, bit 1 B.
 int Inside(const Counts& c) { return (c.a > 0 ? 1 : 0) | (c.b > 0 ? 2 : 0); }
 
@@ -64,6 +68,7 @@ struct Edge {
   uint32_t lastPiece = kNone;  // its newest stored piece
   uint32_t stamp = 0;
   Rec* rec = nullptr;
+  boolexact::Line line{};  // of span(), for the crossing tests
   Span span() const { return {fx, fy, lx, ly}; }
 };
 
@@ -496,6 +501,7 @@ Edge EdgeOf(BoolLink* link, Bool_Engine* engine) {
   e.fy = f->GetY();
   e.lx = l->GetX();
   e.ly = l->GetY();
+  e.line = boolexact::LineOf(e.span());
   e.polygon = link->GetGraphNum();
   e.tag = link->GetTag();
   e.group = link->Group();
@@ -844,7 +850,7 @@ void BoolSweep::Sweep::Watch(Rec* upper, Rec* lower) {
   const Edge& u = upper->E();
   const Edge& l = lower->E();
   double where = 0.0;
-  if (!boolexact::ChangesBefore(u.span(), l.span(), std::min(u.lx, l.lx), where)) {
+  if (!boolexact::ChangesBefore(u.line, l.line, std::min(u.lx, l.lx), where)) {
     HeapRemove(upper);
     return;
   }
@@ -906,7 +912,13 @@ void BoolSweep::Sweep::ApplyChanges(int64_t x) {
       Watch(upper, lower);
       continue;
     }
-    if (!boolexact::ChangesBy(upper->E().span(), lower->E().span(), x, false)) {
+    // A key above zero is where the two change places to within a few units in its last place
+    // (its 128-bit quotient is exact to that for positive values): an X clearly on one side of it
+    // needs no exact test.
+    double at = m_heap.front().x;
+    double here = static_cast<double>(x);
+    bool clear = at > 0.0 && std::fabs(here - at) > 1e-12 * at;
+    if (clear ? here < at : !boolexact::ChangesBy(upper->E().line, lower->E().line, x, false)) {
       HeapRemove(upper);
       m_notYet.push_back(upper);
       continue;
@@ -1060,7 +1072,7 @@ int32_t BoolSweep::Sweep::SignSum(const Rec* rec, int32_t polygon) const {
 Counts BoolSweep::Sweep::CrossDown(Counts counts, const Edge& edge, int32_t w) const {
   int32_t& n = edge.group == GROUP_A ? counts.a : counts.b;
   if (m_rule)
-    n += std::abs(w + edge.sign) - std::abs(w);
+    n += Deeper(w, edge.sign) ? 1 : -1;
   else
     n = n == 0 ? 1 : 0;
   return counts;
@@ -1110,20 +1122,22 @@ void BoolSweep::Sweep::FinishPiece(Rec* rec, uint32_t to, Counts above) {
   p.along = top.pieces;
   p.upper = static_cast<uint8_t>(Inside(above));
   p.lower = static_cast<uint8_t>(Inside(rec->below));
-  int32_t w = rec->members[0].wBelow - SignSum(rec, top.polygon);
+  bool bundle = rec->members.size() > 1;
+  int32_t w = rec->members[0].wBelow - (bundle ? SignSum(rec, top.polygon) : top.sign);
   // Without the winding rule the links keep the winding flag they had (new pieces have none).
-  p.increasing = m_rule ? std::abs(w + top.sign) > std::abs(w)
-                        : top.pieces == 0 && top.link->GetIncreasing();
+  p.increasing = m_rule ? Deeper(w, top.sign) : top.pieces == 0 && top.link->GetIncreasing();
   // The top link of a bundle keeps the regions above and below all of them; each other one has
   // the regions next to it, as the separate passes leave their doubled links.
   p.record = SideBits(top, p.upper, p.lower);
-  if (rec->members.size() > 1) {
+  if (bundle) {
     std::vector<Counts> regions;
     Through(rec, above, MemberWindingsAbove(rec), &regions);
     for (size_t i = 1; i < rec->members.size(); i++)
       p.record |= SideBits(*rec->members[i].edge, Inside(regions[i - 1]), Inside(regions[i]));
+    for (Member& m : rec->members) m.edge->pieces++;
+  } else {
+    top.pieces++;
   }
-  for (Member& m : rec->members) m.edge->pieces++;
   // A long piece inside every result whose first end merged with nothing is done with: no merge
   // can make it vanish or lay another piece onto it that it would have to give its place to.
   if (p.upper == p.lower && Settled(p.from) && !Clustered(p.from) && Long(p.from, p.to)) {
@@ -1133,7 +1147,7 @@ void BoolSweep::Sweep::FinishPiece(Rec* rec, uint32_t to, Counts above) {
   m_pending.push_back(StorePiece(p));
 }
 
-bool BoolSweep::Sweep::Long(uint32_t from, uint32_t to) const {
+inline bool BoolSweep::Sweep::Long(uint32_t from, uint32_t to) const {
   const Spot& a = m_spots[from];
   const Spot& b = m_spots[to];
   double reach = 4.0 * static_cast<double>(m_margin);
@@ -1156,12 +1170,12 @@ uint32_t BoolSweep::Sweep::StorePiece(const Piece& piece) {
 }
 
 // A spot whose merge is judged and whose kept spot can take no more spots.
-bool BoolSweep::Sweep::Settled(uint32_t spot) const {
+inline bool BoolSweep::Sweep::Settled(uint32_t spot) const {
   const Spot& s = m_spots[spot];
   return s.decided && m_spots[s.keeper].x + m_margin + kLag < m_frontier;
 }
 
-bool BoolSweep::Sweep::Clustered(uint32_t spot) const {
+inline bool BoolSweep::Sweep::Clustered(uint32_t spot) const {
   const Spot& s = m_spots[spot];
   return s.keeper != spot || s.absorbed;
 }
@@ -1238,7 +1252,7 @@ void BoolSweep::Sweep::ToDecide(uint32_t id) {
   m_toDecide.insert(at, id);
 }
 
-bool BoolSweep::Sweep::Later(uint32_t p, uint32_t q) const {
+inline bool BoolSweep::Sweep::Later(uint32_t p, uint32_t q) const {
   const Spot& a = m_spots[p];
   const Spot& b = m_spots[q];
   if (a.x != b.x || a.y != b.y) return ScanBefore(b.x, b.y, a.x, a.y);
@@ -1985,8 +1999,15 @@ void BoolSweep::Sweep::Order(std::vector<uint32_t>& kept) const {
   auto flip = [](int64_t v) { return static_cast<uint64_t>(v) ^ (uint64_t{1} << 63); };
   std::vector<Key> keys;
   keys.reserve(kept.size());
+  // The loop is short: the piece is fetched 32 ahead, its begin spot 16 ahead and that spot's
+  // kept spot 8 ahead, each once the one before has arrived.
+  constexpr size_t kAhead = 8;
   for (size_t i = 0; i < kept.size(); i++) {
-    FetchAhead(kept, i);
+    if (i + 4 * kAhead < kept.size()) __builtin_prefetch(&m_pieces[kept[i + 4 * kAhead]]);
+    if (i + 2 * kAhead < kept.size())
+      __builtin_prefetch(&m_spots[BeginSpot(m_pieces[kept[i + 2 * kAhead]])]);
+    if (i + kAhead < kept.size())
+      __builtin_prefetch(&m_spots[m_spots[BeginSpot(m_pieces[kept[i + kAhead]])].keeper]);
     uint32_t id = kept[i];
     const Spot& post = m_spots[m_spots[BeginSpot(m_pieces[id])].keeper];
     keys.push_back({(static_cast<unsigned __int128>(flip(post.x)) << 64) | ~flip(post.y), id});

@@ -691,16 +691,37 @@ bool IScanBeam::LinkHoles(bool atInsert, DL_Iter<BoolLink*>* linkiter) {
   return true;
 }
 
+// The begin nodes come in the list's order, which is by X when the list stands sorted by its
+// links' begin nodes: then only the few on one X need sorting among themselves. The end nodes are
+// sorted apart and merged in.
 void IScanBeam::IndexNodes(DL_List<BoolLink*>* links) {
-  m_nodes.clear();
-  uint32_t order = 0;
-  for (BoolLink* link : *links)
-    for (Node* n : {link->GetBeginNode(), link->GetEndNode()})
-      m_nodes.push_back({n->GetX(), n->GetY(), order++, n});
-  // By place, and in the list's order where nodes stand on one place.
-  std::sort(m_nodes.begin(), m_nodes.end(), [](const NodeAt& a, const NodeAt& b) {
+  auto before = [](const NodeAt& a, const NodeAt& b) {
     return a.x != b.x ? a.x < b.x : (a.y != b.y ? a.y < b.y : a.order < b.order);
-  });
+  };
+  size_t n = static_cast<size_t>(links->count());
+  m_nodes.resize(2 * n);
+  uint32_t order = 0;
+  size_t i = 0;
+  for (BoolLink* link : *links) {
+    Node* begin = link->GetBeginNode();
+    Node* end = link->GetEndNode();
+    m_nodes[i] = {begin->GetX(), begin->GetY(), order++, begin};
+    m_nodes[n + i] = {end->GetX(), end->GetY(), order++, end};
+    i++;
+  }
+  auto begins = m_nodes.begin(), ends = m_nodes.begin() + static_cast<std::ptrdiff_t>(n);
+  if (std::is_sorted(begins, ends, [](const NodeAt& a, const NodeAt& b) { return a.x < b.x; })) {
+    for (auto run = begins; run != ends;) {
+      auto next = run + 1;
+      while (next != ends && next->x == run->x) ++next;
+      if (next - run > 1) std::sort(run, next, before);
+      run = next;
+    }
+  } else {
+    std::sort(begins, ends, before);
+  }
+  std::sort(ends, m_nodes.end(), before);
+  std::inplace_merge(begins, ends, m_nodes.end(), before);
   m_nodes.erase(std::unique(m_nodes.begin(), m_nodes.end(),
                             [](const NodeAt& a, const NodeAt& b) { return a.node == b.node; }),
                 m_nodes.end());
