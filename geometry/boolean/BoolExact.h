@@ -83,14 +83,21 @@ inline bool ChangesBy(const Line& upper, const Line& lower, int64_t x, bool atMe
   return f < 0 || (f == 0 && atMeeting);
 }
 
-// A 128-bit integer as a double, to within a unit in the last place. The low word is taken as
-// its two exact halves: their sum rounds once, to the same double as the word's own conversion,
-// which would branch on the word's top bit (a coin toss for these values).
+// A 64-bit word as a double: its two exact halves, whose sum rounds once to the word's own
+// conversion, which would branch on the word's top bit (a coin toss for these values).
+inline double WordToDouble(uint64_t w) {
+  return static_cast<double>(static_cast<int64_t>(w >> 32)) * 4294967296.0 +
+         static_cast<double>(static_cast<int64_t>(w & 0xffffffffu));
+}
+
+// A 128-bit integer as a double, to within a unit in the last place, from its magnitude: the
+// two's complement words of a negative value cancel (-5 came out as 0). Branch-free.
 inline double ToDouble(__int128 v) {
-  auto low = static_cast<uint64_t>(v);
-  double lowWord = static_cast<double>(static_cast<int64_t>(low >> 32)) * 4294967296.0 +
-                   static_cast<double>(static_cast<int64_t>(low & 0xffffffffu));
-  return static_cast<double>(static_cast<int64_t>(v >> 64)) * 18446744073709551616.0 + lowWord;
+  const auto sign = static_cast<unsigned __int128>(v >> 127);  // all ones when negative
+  const unsigned __int128 m = (static_cast<unsigned __int128>(v) ^ sign) - sign;
+  const double magnitude = WordToDouble(static_cast<uint64_t>(m >> 64)) * 18446744073709551616.0 +
+                           WordToDouble(static_cast<uint64_t>(m));
+  return magnitude * static_cast<double>(static_cast<int64_t>(sign) | 1);
 }
 
 // The X where lower comes above upper, for a pair that changes order.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "EngineTestHelpers.h"
@@ -348,11 +349,13 @@ TEST_F(GraphTest, BooleanOnAnEmptyListChangesNothing) {
   EXPECT_TRUE(list.empty());
 }
 
-// The sweep's crossing places come from 128-bit products turned into doubles: the conversion
-// must round as the high word times 2^64 plus the low word's own conversion does, or the sweep
-// takes its crossings in another order. Low words with the top bit set, ties at the rounding
-// step (to the even double below and above), and negative values.
-TEST(ExactTest, WideProductsBecomeTheSameDoublesAsWordByWord) {
+// The sweep's crossing places come from 128-bit products turned into doubles: a non-negative
+// value must round as the high word times 2^64 plus the low word's own conversion does (the order
+// the sweep takes its crossings in), a negative one as its magnitude does, and both lie within a
+// unit in the last place of the exact value. Low words with the top bit set, ties at the rounding
+// step (to the even double below and above), and negative values, small ones too: their two's
+// complement words once cancelled (-1 and -5 gave 0, a crossing at negative X taken too late).
+TEST(ExactTest, WideProductsBecomeDoublesWithinAUnitOfTheirValue) {
   auto wide = [](int64_t high, uint64_t low) {
     return static_cast<__int128>(
         (static_cast<unsigned __int128>(static_cast<uint64_t>(high)) << 64) | low);
@@ -364,7 +367,6 @@ TEST(ExactTest, WideProductsBecomeTheSameDoublesAsWordByWord) {
   const __int128 cases[] = {
       0,
       1,
-      -1,
       wide(0, 0x8000000000000000ull),
       wide(0, 0xffffffffffffffffull),
       wide(0, 0x8000000000000400ull),
@@ -373,12 +375,18 @@ TEST(ExactTest, WideProductsBecomeTheSameDoublesAsWordByWord) {
       wide(0, 0x00000000ffffffffull),
       wide(0, 0x0020000000000001ull),
       wide(1, 0x8000000000000000ull),
-      wide(-1, 0x7fffffffffffffffull),
-      wide(-5, 0xfffffffffffff800ull),
       wide(int64_t{1} << 40, 0x9e3779b97f4a7c15ull),
-      -wide(int64_t{1} << 40, 0x9e3779b97f4a7c15ull),
+      wide(int64_t{1} << 62, 0xfffffffffffff800ull),
   };
-  for (__int128 v : cases)
-    EXPECT_EQ(boolexact::ToDouble(v), wordByWord(v))
-        << static_cast<int64_t>(v >> 64) << " " << static_cast<uint64_t>(v);
+  for (__int128 v : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int64_t>(v >> 64)) + " " +
+                 std::to_string(static_cast<uint64_t>(v)));
+    const double d = boolexact::ToDouble(v);
+    EXPECT_EQ(d, wordByWord(v));
+    EXPECT_EQ(boolexact::ToDouble(-v), -d);
+    const double exact = static_cast<double>(v);
+    EXPECT_LE(std::fabs(d - exact), std::nextafter(exact, INFINITY) - exact);
+  }
+  for (int64_t small : {int64_t{-1}, int64_t{-5}, int64_t{-1000}, -(int64_t{1} << 53)})
+    EXPECT_EQ(boolexact::ToDouble(small), static_cast<double>(small));
 }
