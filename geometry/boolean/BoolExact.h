@@ -46,14 +46,6 @@ inline void Difference(const Span& upper, const Span& lower, __int128& coef, __i
   k = DifferenceConstant(upper, lower);
 }
 
-// Whether lower has come above upper at x; atMeeting: already where the two meet.
-inline bool ChangesBy(const Span& upper, const Span& lower, int64_t x, bool atMeeting) {
-  __int128 coef = DifferenceSlope(upper, lower);
-  if (coef >= 0) return false;
-  __int128 f = coef * x + DifferenceConstant(upper, lower);
-  return f < 0 || (f == 0 && atMeeting);
-}
-
 // A link's extents and its cross term ly * dx - lx * dy, made once for the many order tests of
 // one link: the tests below on two of them give what those on their spans give.
 struct Line {
@@ -76,6 +68,7 @@ inline __int128 DifferenceConstant(const Line& upper, const Line& lower) {
   return upper.cross * lower.dx - lower.cross * upper.dx;
 }
 
+// Whether lower has come above upper at x; atMeeting: already where the two meet.
 inline bool ChangesBy(const Line& upper, const Line& lower, int64_t x, bool atMeeting) {
   __int128 coef = DifferenceSlope(upper, lower);
   if (coef >= 0) return false;
@@ -100,23 +93,7 @@ inline double ToDouble(__int128 v) {
   return magnitude * static_cast<double>(static_cast<int64_t>(sign) | 1);
 }
 
-// The X where lower comes above upper, for a pair that changes order.
-inline double ChangeX(const Span& upper, const Span& lower) {
-  __int128 coef, k;
-  Difference(upper, lower, coef, k);
-  return ToDouble(k) / ToDouble(-coef);
-}
-
 // Whether lower comes above upper before x (not at it), and then about where.
-inline bool ChangesBefore(const Span& upper, const Span& lower, int64_t x, double& where) {
-  __int128 coef = DifferenceSlope(upper, lower);
-  if (coef >= 0) return false;
-  __int128 k = DifferenceConstant(upper, lower);
-  if (coef * x + k >= 0) return false;
-  where = ToDouble(k) / ToDouble(-coef);
-  return true;
-}
-
 inline bool ChangesBefore(const Line& upper, const Line& lower, int64_t x, double& where) {
   __int128 coef = DifferenceSlope(upper, lower);
   if (coef >= 0) return false;
