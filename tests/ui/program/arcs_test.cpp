@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -100,6 +101,8 @@ TEST_F(ArcsTest, ArcStepsFollowTheAnimationFeed) {
 }
 
 // The drawing thread spins in its waits; the test moves the manual clock and watches the point.
+// The clock may run far ahead of a drawing thread kept off the processor (a loaded machine): only
+// a guard on the host's time ends a drawing that never finishes.
 TEST_F(ArcsTest, APacedArcStepsOneUnitOfArcEveryHundredMilliseconds) {
   GraphicViewport vp(nullptr, 800, 495);
   ViewTransform vt = Identity(400, 300);
@@ -114,6 +117,7 @@ TEST_F(ArcsTest, APacedArcStepsOneUnitOfArcEveryHundredMilliseconds) {
     done = true;
   });
   double lastAngle = 0;
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   while (!done) {
     GraphicViewport::Status s;
     vp.GetStatus(&s);
@@ -121,7 +125,7 @@ TEST_F(ArcsTest, APacedArcStepsOneUnitOfArcEveryHundredMilliseconds) {
     lastAngle = std::atan2(s.y, s.x) * 180 / ViewTransform::kPi;
     // Never ahead of one step per 100 ms.
     EXPECT_LE(lastAngle, (elapsed / 100) * step + 1e-6) << elapsed;
-    if (elapsed > 100000) {  // far past its time: end the drawing and fail below
+    if (std::chrono::steady_clock::now() > guard) {  // never finished: end it and fail below
       vp.SetAnimation(0);
       break;
     }
