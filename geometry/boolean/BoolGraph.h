@@ -129,7 +129,15 @@ class BoolGraph {
   bool SmoothenByLength(int64_t margin);
   void DeleteLink(BoolLink* link);
 
-  void ChainWalked();
+  // What the walk of one chain has found so far: whether it is a read (see ChainWalked), and
+  // whether one of its links begins and ends at one node.
+  struct ChainRead {
+    bool known;
+    bool loop;
+  };
+  ChainRead StartWalk(BoolLink* first);
+  void Walked(ChainRead& walk, BoolLink* current, BoolLink* next, Node* node);
+  void ChainWalked(const ChainRead& walk, BoolLink* last, BoolLink* first);
   void ReadOrder(const BoolGraph& walked, size_t from, size_t to);
 
   Bool_Engine* m_engine;
