@@ -96,6 +96,7 @@ class BoolGraph {
   void ForgetReadPoints() {
     m_readFirst = nullptr;
     m_readPoints.clear();
+    m_cleanFor = BOOL_NON;
   }
 
   // Link orders for DL_Iter::mergesort.
@@ -152,4 +153,7 @@ class BoolGraph {
   // Of a result: its points in read order from its first link, empty when not known.
   BoolLink* m_readFirst = nullptr;
   std::vector<BoolReadPoint> m_readPoints;
+  // The operation whose result every link bounds, none marked or visited, as DeleteNonCond
+  // leaves a graph: so the one-sweep preparation for it leaves this one. Any change forgets it.
+  BOOL_OP m_cleanFor = BOOL_NON;
 };

@@ -37,7 +37,9 @@ void BoolGraph::Boolean(BOOL_OP operation, BoolGraphList* result, bool readBack)
 
 // The walk marks of the links kept are cleared in the same pass.
 void BoolGraph::DeleteNonCond(BOOL_OP operation) {
+  bool clean = operation != BOOL_NON && operation == m_cleanFor;
   ForgetReadPoints();
+  if (clean) return;
   DL_Iter<BoolLink*> it(m_links);
   it.tohead();
   BoolLinkFetch ahead(it.node(), false);
