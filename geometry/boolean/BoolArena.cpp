@@ -1,5 +1,7 @@
 #include "geometry/boolean/BoolArena.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <new>
 
@@ -29,7 +31,25 @@ BoolArena::Scope::Scope(BoolArena* arena) : m_previous(t_current) { t_current = 
 BoolArena::Scope::~Scope() { t_current = m_previous; }
 
 BoolArena::~BoolArena() {
-  for (char* block : m_blocks) std::free(block);
+  for (size_t i = 0; i < m_blocks.size(); i++) {
+    if (i < kSmallBlocks)
+      std::free(m_blocks[i]);
+    else
+      munmap(m_blocks[i], kLargeBlock);
+  }
+}
+
+// A block of one large page: mapped twice its size and cut to the aligned part.
+char* BoolArena::MapLarge() {
+  void* raw = mmap(nullptr, 2 * kLargeBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                   -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  auto at = reinterpret_cast<uintptr_t>(raw);
+  uintptr_t aligned = (at + kLargeBlock - 1) & ~(uintptr_t{kLargeBlock} - 1);
+  if (aligned > at) munmap(raw, aligned - at);
+  munmap(reinterpret_cast<void*>(aligned + kLargeBlock), at + kLargeBlock - aligned);
+  madvise(reinterpret_cast<void*>(aligned), kLargeBlock, MADV_HUGEPAGE);
+  return reinterpret_cast<char*>(aligned);
 }
 
 void* BoolArena::Allocate(std::size_t size) {
@@ -52,11 +72,15 @@ void* BoolArena::Take(std::size_t units) {
   } else {
     std::size_t bytes = units * kUnit;
     if (m_cursor == nullptr || static_cast<std::size_t>(m_end - m_cursor) < bytes) {
-      char* block = static_cast<char*>(std::malloc(kBlock));
+      // A large graph's walks and passes jump through all of its elements: past the first few
+      // blocks they come in large pages, which the address translation keeps far more of.
+      bool large = m_blocks.size() >= kSmallBlocks;
+      std::size_t size = large ? kLargeBlock : kBlock;
+      char* block = large ? MapLarge() : static_cast<char*>(std::malloc(kBlock));
       if (block == nullptr) throw std::bad_alloc();
       m_blocks.push_back(block);
       m_cursor = block;
-      m_end = block + kBlock;
+      m_end = block + size;
     }
     raw = m_cursor;
     m_cursor += bytes;

@@ -35,11 +35,15 @@ class BoolArena {
     Free* next;
   };
   void* Take(std::size_t units);
+  static char* MapLarge();
 
   // Sizes in steps of one word, header included, up to 256 bytes.
   static constexpr std::size_t kUnit = 8;
   static constexpr std::size_t kClasses = 32;
   static constexpr std::size_t kBlock = 1 << 20;
+  // Blocks after the first few: one large page each.
+  static constexpr std::size_t kSmallBlocks = 4;
+  static constexpr std::size_t kLargeBlock = 2 << 20;
 
   Free* m_free[kClasses] = {};
   std::vector<char*> m_blocks;

@@ -269,6 +269,7 @@ bool BoolGraph::PrepareInOneSweep(BOOL_OP keepFor) {
   uint32_t step = 0;
   BoolSweep sweep(m_engine, m_links, keepFor);
   found |= sweep.Run([&] { ScanProgress(t0, step); });
+  m_cleanFor = keepFor;
   m_engine->ReportState("Set operation Flags");
   m_engine->ReportState("Remove doubles");
   m_engine->ReportState("Remove inlinks");

@@ -96,6 +96,7 @@ class BoolGraph {
   void ForgetReadPoints() {
     m_readFirst = nullptr;
     m_readPoints.clear();
+    m_cleanFor = BOOL_NON;
   }
 
   // Link orders for DL_Iter::mergesort.
@@ -129,7 +130,15 @@ class BoolGraph {
   bool SmoothenByLength(int64_t margin);
   void DeleteLink(BoolLink* link);
 
-  void ChainWalked();
+  // What the walk of one chain has found so far: whether it is a read (see ChainWalked), and
+  // whether one of its links begins and ends at one node.
+  struct ChainRead {
+    bool known;
+    bool loop;
+  };
+  ChainRead StartWalk(BoolLink* first);
+  void Walked(ChainRead& walk, BoolLink* current, BoolLink* next, Node* node);
+  void ChainWalked(const ChainRead& walk, BoolLink* last, BoolLink* first);
   void ReadOrder(const BoolGraph& walked, size_t from, size_t to);
 
   Bool_Engine* m_engine;
@@ -144,4 +153,7 @@ class BoolGraph {
   // Of a result: its points in read order from its first link, empty when not known.
   BoolLink* m_readFirst = nullptr;
   std::vector<BoolReadPoint> m_readPoints;
+  // The operation whose result every link bounds, none marked or visited, as DeleteNonCond
+  // leaves a graph: so the one-sweep preparation for it leaves this one. Any change forgets it.
+  BOOL_OP m_cleanFor = BOOL_NON;
 };

@@ -37,7 +37,9 @@ void BoolGraph::Boolean(BOOL_OP operation, BoolGraphList* result, bool readBack)
 
 // The walk marks of the links kept are cleared in the same pass.
 void BoolGraph::DeleteNonCond(BOOL_OP operation) {
+  bool clean = operation != BOOL_NON && operation == m_cleanFor;
   ForgetReadPoints();
+  if (clean) return;
   DL_Iter<BoolLink*> it(m_links);
   it.tohead();
   BoolLinkFetch ahead(it.node(), false);
@@ -166,8 +168,7 @@ void BoolGraph::Collectgraph(Node* start, BOOL_OP operation, bool detectHoles,
                  "no NON flat link Collectgraph for operation at %15.3lf , %15.3lf");
   if (hole) foundHoles = true;
   LinkStatus side = hole ? LINK_RIGHT : LINK_LEFT;
-  m_walkStart.push_back(static_cast<uint32_t>(m_walk.size()));
-  m_walk.push_back(first);
+  ChainRead walk = StartWalk(first);
   BoolLink* current = first;
   for (;;) {
     Node* node = current->GetEndNode();
@@ -180,14 +181,14 @@ void BoolGraph::Collectgraph(Node* start, BOOL_OP operation, bool detectHoles,
     m_walk.push_back(next);
     next->Redirect(node);
     next->SetBeenHere();
-    SplitWalkNode(node, current, next);
+    Walked(walk, current, next, SplitWalkNode(node, current, next));
     next->SetHole(hole);
     next->SetGraphNum(graphnumber);
     current = next;
   }
   CheckChainClosed(current->GetEndNode(), begin, "in collect graph endpoint != beginpoint",
                    "Error");
-  ChainWalked();
+  ChainWalked(walk, current, first);
 }
 
 // After hole linking the walk that meets a hole link follows it into the hole, around the hole
@@ -215,8 +216,7 @@ void BoolGraph::CollectgraphLast(Node* start, BOOL_OP operation, int32_t graphnu
   BoolLink* first = StartChain(start, operation, false, graphnumber, hole, begin,
                                "no NON flat link Collectgraph at %15.3lf , %15.3lf");
   if (hole) foundHoles = true;
-  m_walkStart.push_back(static_cast<uint32_t>(m_walk.size()));
-  m_walk.push_back(first);
+  ChainRead walk = StartWalk(first);
   BoolLink* current = first;
   for (;;) {
     Node* node = current->GetEndNode();
@@ -229,14 +229,14 @@ void BoolGraph::CollectgraphLast(Node* start, BOOL_OP operation, int32_t graphnu
     m_walk.push_back(next);
     next->Redirect(node);
     next->SetBeenHere();
-    SplitWalkNode(node, current, next);
+    Walked(walk, current, next, SplitWalkNode(node, current, next));
     next->SetGraphNum(graphnumber);
     hole = next->GetHole() || next->IsHoleLink();
     current = next;
   }
   CheckChainClosed(current->GetEndNode(), begin, "in collect graph endpoint != beginpoint",
                    "Error");
-  ChainWalked();
+  ChainWalked(walk, current, first);
 }
 
 namespace {
@@ -311,41 +311,48 @@ void BoolGraph::Split(BoolGraphList* result, bool readBack) {
 // A read starts at the first link's begin node and goes from each node to the other link there.
 // A chain just walked is that read, from whichever of its links the read starts, when each node
 // on it holds just the link before it and the one after it: no later walk changes such a node.
-// The points are taken then, while the chain is fresh in memory.
-void BoolGraph::ChainWalked() {
+// Each step is judged, and its point taken, as the walk makes it, while its links and node are
+// in the cache; no later step of the walk changes them, unless a link begins and ends at one
+// node: such a chain is judged once more as a whole.
+BoolGraph::ChainRead BoolGraph::StartWalk(BoolLink* first) {
+  m_walkStart.push_back(static_cast<uint32_t>(m_walk.size()));
+  m_walk.push_back(first);
+  Node* begin = first->GetBeginNode();
+  m_walkPoints.push_back({begin->GetX(), begin->GetY(), first->GetTag()});
+  return ChainRead{true, begin == first->GetEndNode()};
+}
+
+namespace {
+
+// Whether the walk goes from link to next at node, which holds just the two.
+bool ReadStep(BoolLink* link, BoolLink* next, Node* node) {
+  return link->GetEndNode() == node && next->GetBeginNode() == node &&
+         node->GetNumberOfLinks() == 2 && node->GetOtherLink(link) == next;
+}
+
+}  // namespace
+
+void BoolGraph::Walked(ChainRead& walk, BoolLink* current, BoolLink* next, Node* node) {
+  walk.known = walk.known && ReadStep(current, next, node);
+  walk.loop = walk.loop || next->GetBeginNode() == next->GetEndNode();
+  m_walkPoints.push_back({node->GetX(), node->GetY(), next->GetTag()});
+}
+
+void BoolGraph::ChainWalked(const ChainRead& walk, BoolLink* last, BoolLink* first) {
   size_t from = m_walkStart.back();
   size_t n = m_walk.size() - from;
-  // A long chain has left the cache by now: its links are fetched 16 ahead, and the nodes of
-  // those 8 ahead (arrived by then), for the end nodes here and the begin nodes below.
-  constexpr size_t kNear = 8, kFar = 16;
-  auto fetch = [&](size_t j, bool ends) {
-    if (j + kFar < n) __builtin_prefetch(m_walk[from + j + kFar]);
-    if (j + kNear < n) {
-      BoolLink* ahead = m_walk[from + j + kNear];
-      __builtin_prefetch(ends ? ahead->GetEndNode() : ahead->GetBeginNode());
+  bool known = walk.known && ReadStep(last, first, last->GetEndNode());
+  if (walk.loop) {
+    known = true;
+    for (size_t j = 0; j < n && known; j++) {
+      BoolLink* link = m_walk[from + j];
+      known = ReadStep(link, m_walk[from + (j + 1) % n], link->GetEndNode());
     }
-  };
-  bool known = true;
-  for (size_t j = 0; j < n && known; j++) {
-    fetch(j, true);
-    BoolLink* link = m_walk[from + j];
-    BoolLink* next = m_walk[from + (j + 1) % n];
-    Node* node = link->GetEndNode();
-    known = next->GetBeginNode() == node && node->GetNumberOfLinks() == 2 &&
-            node->GetOtherLink(link) == next;
   }
   m_walkKnown.push_back(known);
-  m_walkPoints.resize(from);
-  if (!known) {
-    m_walkPoints.resize(m_walk.size(), BoolReadPoint{0, 0, 0});
-    return;
-  }
-  for (size_t j = 0; j < n; j++) {
-    if (n > 2 * kFar) fetch(j, false);
-    BoolLink* link = m_walk[from + j];
-    Node* node = link->GetBeginNode();
-    m_walkPoints.push_back({node->GetX(), node->GetY(), link->GetTag()});
-  }
+  if (!known)
+    std::fill(m_walkPoints.begin() + static_cast<std::ptrdiff_t>(from), m_walkPoints.end(),
+              BoolReadPoint{0, 0, 0});
 }
 
 // The walk's points from walk[from] up to walk[to], turned to start at this graph's first link.

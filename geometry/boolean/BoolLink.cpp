@@ -149,32 +149,6 @@ void BoolLink::TakeOverOperationFlags(const BoolLink* other) {
   m_ExorRight = other->m_ExorRight;
 }
 
-bool BoolLink::IsMarkedLeft(BOOL_OP operation) const {
-  switch (operation) {
-    case OP_OR: return m_OrLeft;
-    case OP_AND: return m_AndLeft;
-    case OP_EXOR: return m_ExorLeft;
-    case OP_A_SUB_B: return m_ASubBLeft;
-    case OP_B_SUB_A: return m_BSubALeft;
-    default: return false;
-  }
-}
-
-bool BoolLink::IsMarkedRight(BOOL_OP operation) const {
-  switch (operation) {
-    case OP_OR: return m_OrRight;
-    case OP_AND: return m_AndRight;
-    case OP_EXOR: return m_ExorRight;
-    case OP_A_SUB_B: return m_ASubBRight;
-    case OP_B_SUB_A: return m_BSubARight;
-    default: return false;
-  }
-}
-
-bool BoolLink::IsMarked(BOOL_OP operation) const {
-  return IsMarkedLeft(operation) || IsMarkedRight(operation);
-}
-
 namespace {
 
 // Whether a region inside groups A and B as told lies in the operation's result.

@@ -137,6 +137,33 @@ class BoolLink {
   ScanRecord* m_record = nullptr;
 };
 
+// Read at every step of the walks and the list passes: in line.
+inline bool BoolLink::IsMarkedLeft(BOOL_OP operation) const {
+  switch (operation) {
+    case OP_OR: return m_OrLeft;
+    case OP_AND: return m_AndLeft;
+    case OP_EXOR: return m_ExorLeft;
+    case OP_A_SUB_B: return m_ASubBLeft;
+    case OP_B_SUB_A: return m_BSubALeft;
+    default: return false;
+  }
+}
+
+inline bool BoolLink::IsMarkedRight(BOOL_OP operation) const {
+  switch (operation) {
+    case OP_OR: return m_OrRight;
+    case OP_AND: return m_AndRight;
+    case OP_EXOR: return m_ExorRight;
+    case OP_A_SUB_B: return m_ASubBRight;
+    case OP_B_SUB_A: return m_BSubARight;
+    default: return false;
+  }
+}
+
+inline bool BoolLink::IsMarked(BOOL_OP operation) const {
+  return IsMarkedLeft(operation) || IsMarkedRight(operation);
+}
+
 // A pass over the whole link list meets links (and their nodes) scattered through memory: it
 // fetches the links 16 places ahead and the nodes of those 8 ahead, which have arrived by then.
 // The list nodes ahead stay put while the pass drops the link it stands on.

@@ -1984,7 +1984,8 @@ BoolLink* BoolSweep::Sweep::MakeLink(const Piece& p, Node* begin, Node* end) {
   link->SetRightA(bits & 4);
   link->SetRightB(bits & 8);
   link->SetIncreasing(p.increasing);
-  link->SetBeenHere();
+  // For an operation to come the links are left unvisited, as its first pass would leave them.
+  if (m_keepFor == BOOL_NON) link->SetBeenHere();
   link->SetLineTypes();
   return link;
 }
