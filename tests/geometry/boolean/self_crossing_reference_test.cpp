@@ -130,6 +130,22 @@ TEST(SelfCrossingReference, RandomPointPolygonsMatchTheNonZeroReference) {
 // Two small self-crossing quadrilaterals whose crossings crowd within the snap distance: merging
 // the crossing nodes moved a link across another, and the extraction then found no way around
 // ("no next (endpoint != beginpoint)") instead of giving the intersection.
+// Two rings of 700 random points cross each other and themselves so often that the engine's graph
+// outgrows its first four memory blocks: the blocks after them are large pages of their own
+// mapping (in the builds where the engine keeps its own blocks, not under AddressSanitizer).
+TEST(SelfCrossingReference, AGraphPastTheFirstMemoryBlocksMatchesTheReference) {
+  std::mt19937 rng(5);
+  const TestRing a = RandomRing(rng, 700);
+  const TestRing b = RandomRing(rng, 700);
+  for (BOOL_OP operation : {OP_OR, OP_A_SUB_B}) {
+    SCOPED_TRACE("op " + std::to_string(operation));
+    std::vector<TestRing> result;
+    ASSERT_NO_THROW(result = RunOperation({a}, {b}, operation));
+    EXPECT_NEAR(-TotalArea(result), ClipperArea(a, b, operation),
+                0.001 * (Perimeter(a) + Perimeter(b)));
+  }
+}
+
 TEST(SelfCrossingReference, CrossingsMergedWithinTheSnapDistanceLeaveNoCrossingBehind) {
   const TestRing a = {{0.954, 0.424}, {0.126, 0.726}, {0.806, 0.487}, {0.304, 0.624}};
   const TestRing b = {{0.905, 0.467}, {0.674, 0.524}, {0.686, 0.570}, {0.797, 0.034}};
