@@ -32,6 +32,27 @@ TEST_F(TopBand, LanguageOfGeneralParameter48) {
   EXPECT_EQ(CurrentLanguage, 10);
 }
 
+// A screen's worker draws through the root window until the screen's destructor ends it: the
+// root window's screens are destroyed while it is still whole (as the GUI thread's end closes
+// everything), never from the kit's base part of it.
+TEST_F(TopBand, TheRootWindowsScreensGoWhileItIsWhole) {
+  struct Watched : TestScreen {
+    explicit Watched(int* whole) : m_whole(whole) {}
+    ~Watched() override {
+      if (dynamic_cast<MainWindow*>(Parent()) != nullptr) ++*m_whole;
+    }
+    int* m_whole;
+  };
+  StartGui();
+  int whole = 0;
+  Root()->Add(new Watched(&whole));
+  Root()->Add(new Watched(&whole));
+  Run();
+  PegThing::Presentation()->CloseAll();
+  EXPECT_EQ(whole, 2);
+  EXPECT_EQ(Root(), nullptr);
+}
+
 TEST_F(TopBand, DateMemoryPageAndPlcState) {
   StartGui();
   auto* a = new TestScreen(166);
