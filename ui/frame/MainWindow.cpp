@@ -109,21 +109,21 @@ MainWindow::MainWindow(int x, int y) : PegWindow(PegRect(x, y, x + 799, y + 599)
 }
 
 MainWindow::~MainWindow() {
-  // The screens on the window go first, while it is whole: a screen's worker (the run screen's
-  // refresh, the manual screen's readouts) draws through it, its clipping asking each parent,
-  // until that screen's destructor has ended the worker.
-  for (;;) {
-    const auto& children = Children();
-    auto screen = std::find_if(children.begin(), children.end(), [](PegThing* child) {
-      return dynamic_cast<PegWindow*>(child) != nullptr;
-    });
-    if (screen == children.end()) break;
-    delete *screen;
-  }
   if (g_MainFrame.GetMainWindow() == this) {
     g_MainFrame.SetGuiStarted(false);
     g_MainFrame.SetMainWindow(nullptr);
     g_MainFrame.SetMainMenu(nullptr, nullptr, nullptr);
+  }
+  // The screens on the window go next, in the order the kit would take them, while it is whole:
+  // a screen's worker (the run screen's refresh, the manual screen's readouts) draws through it,
+  // its clipping asking each parent, until that screen's destructor has ended the worker.
+  for (;;) {
+    const auto& children = Children();
+    auto screen = std::find_if(children.rbegin(), children.rend(), [](PegThing* child) {
+      return dynamic_cast<PegWindow*>(child) != nullptr;
+    });
+    if (screen == children.rend()) break;
+    delete *screen;
   }
   // Children out of the window are ours to delete.
   if (m_MessageLine->Parent() != this) delete m_MessageLine;
