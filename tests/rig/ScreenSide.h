@@ -46,9 +46,11 @@ struct ScreenTools {
     for (const char* folder : {"C:\\SYS", "C:\\TEMP", "C:\\PLC", "C:\\PAR", "C:\\ISO"})
       CreateDirectoryA(folder, nullptr);
   }
-  // Before the machine stops.
+  // Before the machine stops. The screens close with the machine's time moving, as in the
+  // program: a screen's close may wait on it (the oscilloscope's acquisition, reading out its
+  // recording 100 ms after stopping it, is waited for by the screen's destructor).
   static void StopScreens() {
-    Pm()->Reset();
+    WithClock([] { Pm()->Reset(); });
     g_MainFrame.ResetForTest();
     InstallOperatorDisplay(nullptr);
     krn::SetKeySink(nullptr, nullptr);
