@@ -56,6 +56,24 @@ bool ParseInput(const std::string& text, int* signal) {
   return true;
 }
 
+// "byte.bit" of the machine's outputs, or -1 for none.
+bool ParseOutput(const std::string& text, int* signal) {
+  if (text == "-1") {
+    *signal = -1;
+    return true;
+  }
+  size_t dot = text.find('.');
+  if (dot == std::string::npos) return false;
+  double byte, bit;
+  if (!ParseNumber(text.substr(0, dot), &byte) || !ParseNumber(text.substr(dot + 1), &bit))
+    return false;
+  if (byte < 0 || byte >= hw::MACHINE_OUTPUT_BYTES || bit < 0 || bit > 7 ||
+      byte != std::floor(byte) || bit != std::floor(bit))
+    return false;
+  *signal = static_cast<int>(byte) * 8 + static_cast<int>(bit);
+  return true;
+}
+
 // "byte.bit" of the panel's extension bytes, or -1 for none.
 bool ParsePanelBit(const std::string& text, int* signal) {
   int s;
@@ -85,6 +103,8 @@ bool SetAxisKey(SimAxisSettings& a, const std::string& key, const std::string& v
   if (strcasecmp(key.c_str(), "POS_LIMIT_INPUT") == 0)
     return ParseInput(value, &a.positiveLimitInput);
   if (strcasecmp(key.c_str(), "HOME_INPUT") == 0) return ParseInput(value, &a.homeInput);
+  if (strcasecmp(key.c_str(), "FORWARD_OUTPUT") == 0) return ParseOutput(value, &a.forwardOutput);
+  if (strcasecmp(key.c_str(), "REVERSE_OUTPUT") == 0) return ParseOutput(value, &a.reverseOutput);
   if (hw::SetScaleKey(a.scale, key, value)) return true;
   if (!ParseNumber(value, &v)) return false;
   if (strcasecmp(key.c_str(), "STATION") == 0) {
@@ -109,6 +129,9 @@ bool SetAxisKey(SimAxisSettings& a, const std::string& key, const std::string& v
     a.markerPosition = v;
   } else if (strcasecmp(key.c_str(), "START") == 0) {
     a.startPosition = v;
+  } else if (strcasecmp(key.c_str(), "FULL_SPEED") == 0) {
+    if (v < 0) return false;
+    a.fullSpeed = v;
   } else {
     return false;
   }
@@ -291,6 +314,7 @@ bool SimMachine::InstallFieldBus() {
     auto drive = std::make_unique<hw::SimServoDrive>(m_Settings.driveFamily,
                                                      static_cast<uint8_t>(0x40 + s.station));
     drive->SetPositionGain(m_Settings.driveGain);
+    if (s.fullSpeed > 0) drive->SetMaxSpeed(s.fullSpeed / 60.0 * s.countsPerUnit);
     if (s.markerPitch > 0) {
       // Counts start at 0 at the power-on position.
       auto pitch = static_cast<int64_t>(std::llround(s.markerPitch * s.countsPerUnit));
@@ -300,7 +324,11 @@ bool SimMachine::InstallFieldBus() {
     m_Drives.push_back(std::move(drive));
   }
   m_WatchedPositions.assign(m_Drives.size(), 0);
-  m_Clock.SetCycleObserver([this] { WatchDrives(); });
+  WireRunInputs();
+  m_Clock.SetCycleObserver([this] {
+    WireRunInputs();
+    WatchDrives();
+  });
   m_Clock.Start();
   return true;
 }
@@ -319,6 +347,14 @@ void SimMachine::WatchDrives() {
   FollowDrives();
   m_Axes.Step(0.0);
   UpdateInstruments();
+}
+
+void SimMachine::WireRunInputs() {
+  auto output = [](int signal) { return signal >= 0 && hw::Machine().GetOutput(signal / 8, signal % 8); };
+  for (const SimAxisSettings& s : m_Settings.axis) {
+    if (s.station <= 0 || (s.forwardOutput < 0 && s.reverseOutput < 0)) continue;
+    if (hw::SimServoDrive* d = Drive(s.station)) d->SetRunInputs(output(s.forwardOutput), output(s.reverseOutput));
+  }
 }
 
 void SimMachine::Remove() {

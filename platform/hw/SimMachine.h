@@ -42,6 +42,12 @@ struct SimAxisSettings {
   int positiveLimitInput = -1;
   int homeInput = -1;
   double startPosition = 0.0;
+  // A speed-controlled drive: the speed of its full speed reference (units per minute; 0: the
+  // drive's own maximum), and the machine outputs (byte * 8 + bit) wired to its forward and
+  // reverse run inputs (-1: none; with neither wired the motor turns on its reference alone).
+  double fullSpeed = 0.0;
+  int forwardOutput = -1;
+  int reverseOutput = -1;
   SimScaleSettings scale;  // a linear scale on the slide, read on an encoder input
 };
 
@@ -113,6 +119,8 @@ class SimMachine {
   void WatchDrives();
   // The scales and the probe read the slides where the axes model put them.
   void UpdateInstruments();
+  // The drives' run inputs follow the machine outputs wired to them.
+  void WireRunInputs();
 
   SimMachineSettings m_Settings;
   hw::SimCanCard m_CanCard;

@@ -173,6 +173,46 @@ TEST_F(ShippedMachine, SimulatedMachineMatchesTheParameters) {
   }
 }
 
+// What the commissioning tools need of the shipped machine: the spindle of ISO 1 is the axis
+// whose drive runs in speed control, at the speed AXIS 13 and 14 give for its full reference,
+// run by the spindle outputs (PLC O 1.6 and 1.7); the touch probe's contact is the input GEN 176
+// and 177 name; the linear scale's encoder is counted by an axis without a drive.
+TEST_F(ShippedMachine, TheToolsFindTheSpindleTheProbeAndTheScaleWhereTheParametersSay) {
+  hw::SimMachineSettings s = hw::DefaultSimMachineSettings();
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(hw::ReadSimMachineSettings(root_ + "/" + hw::kSimMachineFile, &s, &warnings));
+  IsoChannel& iso1 = Open(CH_ISO1);
+  const int spindle = iso1.GetMachineAxis(iso1.GetSpindleAxis());
+  ASSERT_GE(spindle, 0);
+  const hw::SimAxisSettings& drive = s.axis[spindle];
+  EXPECT_NE(drive.station, 0);
+  EXPECT_EQ(static_cast<int>(Axis(spindle, 89)) & 0x5F, drive.station | 0x40);  // speed control
+  EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 22 + spindle), 1.0);  // a speed set-point
+  EXPECT_EQ(static_cast<int>(g_CNC.GetParam(PAR_GENERAL, 0, 60)) & 4, 4);  // also positioned
+  EXPECT_DOUBLE_EQ(drive.fullSpeed, Axis(spindle, 13));
+  EXPECT_DOUBLE_EQ(drive.fullSpeed, Axis(spindle, 14) * Axis(spindle, 16));
+  EXPECT_EQ(drive.forwardOutput, 0 * 8 + 6);  // machine output byte = PLC output byte - 1
+  EXPECT_EQ(drive.reverseOutput, 0 * 8 + 7);
+
+  EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 175), 1.0);  // the manual screen offers the probe
+  ASSERT_GE(s.probe.contactInput, 0);
+  EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 176), s.probe.contactInput / 8 + 2.0);
+  EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 177), s.probe.contactInput % 8);
+  ASSERT_GE(s.probe.axis, 0);
+  EXPECT_GT(Axis(s.probe.axis, 33), 0.0);  // a search distance
+
+  int scales = 0;
+  for (int a = 0; a < hw::SIM_AXES; ++a) {
+    const int encoder = s.axis[a].scale.encoder;
+    if (encoder < 0) continue;
+    ++scales;
+    SCOPED_TRACE(a);
+    EXPECT_EQ(Axis(encoder, 89), 0.0) << "the encoder of a drive axis counts the drive";
+    EXPECT_EQ(Axis(encoder, 64), 0.0);
+  }
+  EXPECT_EQ(scales, 1);
+}
+
 // Long enough to run line by line, every sampled line compiles, and every point lies inside the
 // software limits of X and Z.
 TEST_F(ShippedMachine, LongProgramRunsLineByLineInsideTheTravel) {

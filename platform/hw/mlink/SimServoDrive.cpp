@@ -27,22 +27,47 @@ struct ParamDefault {
   int32_t value;
 };
 
-struct Family {
+// The factory values of the parameters a drive of the family has (those the commissioning
+// screens list among them).
+constexpr ParamDefault kSgdvParams[] = {
+    {0x000, 0x0000}, {0x001, 0x0000}, {0x002, 0x0000}, {0x00B, 0x0100}, {0x00C, 0x0000},
+    {0x080, 0x0000}, {0x100, 400},    {0x101, 2000},   {0x102, 400},    {0x103, 100},
+    {0x109, 0},      {0x10A, 0},      {0x10B, 0x0000}, {0x140, 0x0100}, {0x170, 0x1401},
+    {0x20E, 16},     {0x210, 1},      {0x282, 0},      {0x305, 0},      {0x306, 0},
+    {0x401, 100},    {0x483, 30},     {0x484, 30},     {0x506, 0},      {0x508, 50},
+    {0x509, 20},     {0x50A, 0x1881}, {0x50B, 0x8882}, {0x50E, 0x3211}, {0x50F, 0x0000},
+    {0x511, 0x6543}, {0x512, 0x0000}, {0x587, 0},      {0x600, 0},
+};
+constexpr ParamDefault kSgdhParams[] = {
+    {0x000, 0x0000}, {0x100, 400},    {0x101, 2000},   {0x102, 400},    {0x103, 100},
+    {0x109, 0},      {0x10A, 0},      {0x110, 0x0012}, {0x202, 4},      {0x203, 1},
+    {0x206, 16384},  {0x305, 0},      {0x306, 0},      {0x401, 100},    {0x506, 0},
+    {0x50A, 0x2100}, {0x50B, 0x6548}, {0x50E, 0x3211}, {0x50F, 0x0000}, {0x600, 0},
+};
+constexpr ParamDefault kSjdeParams[] = {
+    {0x000, 0x0000}, {0x00A, 0x0000}, {0x20E, 1}, {0x210, 1},
+    {0x50A, 0x2100}, {0x50B, 0x6548}, {0x80B, 100}, {0x80E, 100},
+};
+
+struct FamilyData {
   const char* model;
   uint16_t ident;
-  ParamDefault params[6];
+  const ParamDefault* params;
+  int paramCount;
 };
 
-constexpr Family kFamilies[] = {
-    {"SGDV-2R8A11A", 0x0031, {{0x100, 400}, {0x101, 2000}, {0x102, 400}, {0x103, 100},
-                              {0x20E, 16}, {0x210, 1}}},
-    {"SGDH-04AE-N2", 0x0022, {{0x100, 400}, {0x101, 2000}, {0x102, 400}, {0x103, 100},
-                              {0x202, 4}, {0x203, 1}}},
-    {"SJDE-04APA", 0x0013, {{0x100, 300}, {0x101, 1500}, {0x102, 300}, {0x103, 100},
-                            {0x202, 1}, {0x203, 1}}},
+template <size_t N>
+constexpr FamilyData MakeFamily(const char* model, uint16_t ident, const ParamDefault (&params)[N]) {
+  return FamilyData{model, ident, params, static_cast<int>(N)};
+}
+
+constexpr FamilyData kFamilies[] = {
+    MakeFamily("SGDV-2R8A11A", 0x0031, kSgdvParams),
+    MakeFamily("SGDH-04AE-N2", 0x0022, kSgdhParams),
+    MakeFamily("SJDE-04APA", 0x0013, kSjdeParams),
 };
 
-const Family& FamilyOf(DriveFamily family) { return kFamilies[static_cast<int>(family)]; }
+const FamilyData& FamilyOf(DriveFamily family) { return kFamilies[static_cast<int>(family)]; }
 
 int32_t GetLong(const uint8_t* b) {
   return static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (uint32_t{b[3]} << 24));
@@ -93,7 +118,8 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 
 SimServoDrive::SimServoDrive(DriveFamily family, uint8_t address)
     : m_Family(family), m_Address(address) {
-  for (const ParamDefault& p : FamilyOf(family).params) SetParamLocked(p.number, p.value);
+  const FamilyData& f = FamilyOf(family);
+  for (int k = 0; k < f.paramCount; ++k) SetParamLocked(f.params[k].number, f.params[k].value);
   std::strncpy(m_Model, FamilyOf(family).model, sizeof m_Model - 1);
 }
 
@@ -310,11 +336,20 @@ double SimServoDrive::PlannedMove(double dt) const {
       return std::clamp(error * std::min(1.0, m_Gain * dt), -limit, limit);
     }
     case Mode::kSpeed:
-      return std::clamp(m_SpeedRef / kFullScale * m_MaxSpeed * dt, -limit, limit);
+      return std::clamp(SpeedReference() / kFullScale * m_MaxSpeed * dt, -limit, limit);
     case Mode::kTorque:
       if (m_TorqueRef == 0) return 0.0;
       return std::copysign(std::fabs(m_SpeedLimit / kFullScale) * m_MaxSpeed * dt, m_TorqueRef);
   }
+  return 0.0;
+}
+
+// The speed reference as the run inputs let it through.
+double SimServoDrive::SpeedReference() const {
+  const double ref = m_SpeedRef;
+  if (!m_RunWired || (m_RunForward && m_RunReverse)) return ref;
+  if (m_RunForward) return std::fabs(ref);
+  if (m_RunReverse) return -std::fabs(ref);
   return 0.0;
 }
 
@@ -398,6 +433,13 @@ void SimServoDrive::SetPositionGain(double perSecond) {
 void SimServoDrive::SetMaxSpeed(double countsPerSecond) {
   std::lock_guard<std::mutex> lock(m_Lock);
   m_MaxSpeed = countsPerSecond;
+}
+
+void SimServoDrive::SetRunInputs(bool forward, bool reverse) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_RunWired = true;
+  m_RunForward = forward;
+  m_RunReverse = reverse;
 }
 
 void SimServoDrive::SetMarker(int64_t pitch, int64_t offset) {

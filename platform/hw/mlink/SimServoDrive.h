@@ -7,8 +7,10 @@
 // then reported completed when the drive carried it out. With the servo on the motor follows
 // position commands through a position loop (a lag of about speed / gain), or runs at the
 // commanded speed; its position counter wraps at 2^30. A latch command captures the position
-// at the next marker. Parameters and the identification (the model text of the family) are read
-// through their commands. Tests and the machine model raise alarms, switch the main power, make
+// at the next marker. A speed-controlled drive may have run inputs wired (a spindle's forward
+// and reverse): it then turns only while one of them is on. The identification (the model text
+// of the family) and the parameters are read through their commands: the drive holds its
+// family's parameters at their factory values, and writes change them. Tests and the machine model raise alarms, switch the main power, make
 // the drive miss the acknowledgement of a command, fall silent, or send a wrong length byte.
 //
 // Any thread may call; each call is atomic.
@@ -59,7 +61,11 @@ class SimServoDrive {
   // A parameter reply with this length byte instead of the right one (0: the right one).
   void SetParamReplySize(uint8_t size);
   void SetPositionGain(double perSecond);
+  // The speed of the full speed reference (2^30), counts per second.
   void SetMaxSpeed(double countsPerSecond);
+  // Once called, the run inputs gate the speed-controlled motor: forward alone turns it at the
+  // reference's size, reverse alone the other way, both at the signed reference, none not at all.
+  void SetRunInputs(bool forward, bool reverse);
   // Markers every pitch counts from offset.
   void SetMarker(int64_t pitch, int64_t offset);
   void SetPosition(int64_t counts);
@@ -104,6 +110,7 @@ class SimServoDrive {
   void ServoOff();
   bool InAlarm() const;
   int32_t FeedbackLocked() const;
+  double SpeedReference() const;
   int32_t ParamLocked(uint16_t number) const;
   void SetParamLocked(uint16_t number, int32_t value);
 
@@ -139,6 +146,9 @@ class SimServoDrive {
   double m_Gain = 50.0;
   double m_MaxSpeed = 104857600.0;  // 6000 rpm of a 20-bit encoder
   double m_Velocity = 0.0;
+  bool m_RunWired = false;
+  bool m_RunForward = false;
+  bool m_RunReverse = false;
   // Marker latch.
   int64_t m_MarkerPitch = int64_t{1} << 20;
   int64_t m_MarkerOffset = 0;

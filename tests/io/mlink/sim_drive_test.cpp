@@ -13,10 +13,15 @@ constexpr int64_t kPeriodUs = 1000;
 class SimDrive : public ::testing::Test {
  protected:
   // One network cycle: the command frame in, the response out, the motor moved.
-  void Exchange(uint8_t code, int32_t position = 0) {
+  // A speed command (VELCTRL) carries its reference in bytes 8-11; a parameter read (PRM_RD)
+  // its number in bytes 4-5 and its size in byte 6.
+  void Exchange(uint8_t code, int32_t position = 0, int32_t speed = 0) {
     uint8_t command[16] = {code};
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 4; ++k) {
       command[4 + k] = static_cast<uint8_t>(static_cast<uint32_t>(position) >> (8 * k));
+      command[8 + k] = static_cast<uint8_t>(static_cast<uint32_t>(speed) >> (8 * k));
+    }
+    if (code == 0x01) command[6] = 2;
     command[12] = 0xB3;
     drive.Exchange(command, response, 16);
     drive.Advance(kPeriodUs);
@@ -91,6 +96,47 @@ TEST_F(SimDrive, MissedAcknowledgementAndAlarms) {
   Exchange(0x34);
   EXPECT_GT(Until(0x06), 0);
   EXPECT_EQ(drive.AlarmCode(), 0);
+}
+
+// A spindle drive in speed control: the full reference is its maximum speed; wired to its run
+// inputs it turns forward at the reference's size, in reverse the other way, at the signed
+// reference with both (positioned), and not at all with neither.
+TEST_F(SimDrive, SpeedControlTurnsByItsRunInputsAtTheFullReferenceScale) {
+  ServoOn();
+  drive.SetMaxSpeed(1000000.0);  // counts per second at the full reference
+  constexpr int32_t kQuarter = int32_t{1} << 28;  // a quarter of the full reference
+  const struct {
+    bool forward, reverse;
+    int32_t reference;
+    double countsPerSecond;
+  } cases[] = {{false, false, kQuarter, 0.0},      {true, false, -kQuarter, 250000.0},
+               {false, true, kQuarter, -250000.0}, {true, true, -kQuarter, -250000.0},
+               {true, true, kQuarter, 250000.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.forward << c.reverse << " " << c.reference);
+    drive.SetRunInputs(c.forward, c.reverse);
+    Exchange(0x3C, 0, c.reference);  // the drive takes the reference once ready
+    Exchange(0x3C, 0, c.reference);
+    const int64_t from = drive.Position();
+    for (int k = 0; k < 100; ++k) Exchange(0x3C, 0, c.reference);
+    EXPECT_NEAR(static_cast<double>(drive.Position() - from), c.countsPerSecond * 100 * kPeriodUs * 1e-6, 2.0);
+  }
+}
+
+// The drive answers the parameters of its family at their factory values and keeps a written
+// one: the drive parameters screen reads them back.
+TEST_F(SimDrive, ItsFamilysParametersReadAtTheirFactoryValuesAndKeepAWrite) {
+  hw::SimServoDrive sgdv{hw::DriveFamily::SGDV, 0x42};
+  EXPECT_EQ(sgdv.GetParam(0x50A), 0x1881);
+  EXPECT_EQ(sgdv.GetParam(0x20E), 16);
+  EXPECT_EQ(drive.GetParam(0x206), 16384);  // the SGDH's own
+  EXPECT_GT(Until(0x0E), 0);
+  EXPECT_GT(Until(0x01, 0x50A), 0);
+  EXPECT_EQ(response[4] | (response[5] << 8), 0x50A);
+  EXPECT_EQ(response[7] | (response[8] << 8), 0x2100);
+  drive.SetParam(0x50A, 8449);
+  EXPECT_GT(Until(0x01, 0x50A), 0);  // the same read again is a new command once answered
+  EXPECT_EQ(response[7] | (response[8] << 8), 8449);
 }
 
 }  // namespace
