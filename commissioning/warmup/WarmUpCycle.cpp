@@ -1,6 +1,7 @@
 // The spindle warm-up: due decision and the "Cycle Warm-up" sequence.
 #include "commissioning/warmup/WarmUpCycle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,9 @@ namespace {
 
 constexpr int32_t kChannel = 1;
 constexpr DWORD kPollMs = 50;
+// A started spindle reaches half its speed within this time of the speed command (the start
+// waits for its ramp), or the start did not take.
+constexpr int32_t kSettleMs = 3000;
 
 WarmUpData& Data() { return *g_CNC.GetMaintenance()->GetWarmUpData(); }
 
@@ -36,6 +40,11 @@ int32_t WarmUpSpindle::SpindleStart(int32_t direction) {
   return g_CNC.Genm().SpindleStart(kChannel, direction);
 }
 int32_t WarmUpSpindle::SpindleStop() { return g_CNC.Genm().SpindleStop(kChannel); }
+int32_t WarmUpSpindle::MeasuredRpm() {
+  IsoChannel& ch = g_CNC.Iso().Channel(kChannel);
+  const int32_t spindle = ch.GetSpindleAxis();
+  return spindle >= 0 ? g_CNC.GetAxisRpm(ch.GetMachineAxis(spindle)) : 0;
+}
 
 WarmUpCycle* InstalledWarmUpCycle() { return dynamic_cast<WarmUpCycle*>(g_CNC.GetWarmUpCheck()); }
 
@@ -172,7 +181,9 @@ void WarmUpCycle::Stop() {
 unsigned WarmUpCycle::Entry(void* cycle) { return static_cast<WarmUpCycle*>(cycle)->Run(); }
 
 bool WarmUpCycle::Hold(WarmUpStatus& st, int32_t phaseStart, int32_t limitMs, int32_t startMs,
-                       bool& failed) {
+                       double speed, bool& failed) {
+  bool turning = speed < 1.0;
+  const int32_t checkMs = std::min(limitMs, kSettleMs);
   while (m_RunEnable.load()) {
     if (g_CNC.IsEmergency()) {
       st.state = WARMUP_STOPPED;
@@ -182,7 +193,18 @@ bool WarmUpCycle::Hold(WarmUpStatus& st, int32_t phaseStart, int32_t limitMs, in
       return false;
     }
     int32_t now = g_CNC.GetTimeMs();
-    if (ElapsedMs(phaseStart, now) > limitMs) return true;
+    const int32_t elapsed = ElapsedMs(phaseStart, now);
+    turning = turning || std::abs(m_Spindle->MeasuredRpm()) >= speed / 2.0;
+    if (!turning && elapsed >= checkMs) {
+      // Commanded and started, the spindle stands: no step of it ran.
+      st.finished = 1;
+      st.state = WARMUP_START_FAILED;
+      SetStatus(st);
+      m_RunEnable = 0;
+      failed = true;
+      return false;
+    }
+    if (elapsed > limitMs) return true;
     st.elapsedSeconds = static_cast<uint32_t>(ElapsedMs(startMs, now) / 1000);
     SetStatus(st);
     Sleep(kPollMs);
@@ -284,7 +306,7 @@ unsigned WarmUpCycle::Run() {
       }
       if (m_FirstStartTime == 0 && m_RunEnable.load()) m_FirstStartTime = g_CNC.GetTimeSeconds();
       const int32_t runMs = static_cast<int32_t>(std::fabs(program->runTime[i]) * 1000.0);
-      if (!Hold(st, stepStart, runMs, startMs, failed)) break;
+      if (!Hold(st, stepStart, runMs, startMs, m_RunEnable.load() ? s : 0.0, failed)) break;
       if (program->pauseTime[i] != 0.0) {
         int32_t pauseStart = g_CNC.GetTimeMs();
         if (m_Spindle->SpindleStop() != 0) {
@@ -296,7 +318,7 @@ unsigned WarmUpCycle::Run() {
           break;
         }
         const int32_t pauseMs = static_cast<int32_t>(std::fabs(program->pauseTime[i]) * 1000.0);
-        if (!Hold(st, pauseStart, pauseMs, startMs, failed)) break;
+        if (!Hold(st, pauseStart, pauseMs, startMs, 0.0, failed)) break;
       }
       Sleep(0);
     }

@@ -48,6 +48,8 @@ class WarmUpSpindle {
   virtual int32_t ExecM11(int32_t speed);
   virtual int32_t SpindleStart(int32_t direction);
   virtual int32_t SpindleStop();
+  // The spindle's measured speed, rpm (negative turning in reverse); 0 without a spindle.
+  virtual int32_t MeasuredRpm();
 };
 
 class WarmUpCycle : public WarmUpCheck {
@@ -81,8 +83,10 @@ class WarmUpCycle : public WarmUpCheck {
   void GetWaitFlags(uint8_t* wait, uint8_t* armed);
   const WarmUpProgram* GetProgram(int32_t level);
   void PrepareStatus(int32_t level);
-  // Run or pause phase of `limitMs` from `phaseStart`: false when the emergency or a stop ended it.
-  bool Hold(WarmUpStatus& st, int32_t phaseStart, int32_t limitMs, int32_t startMs, bool& failed);
+  // Run or pause phase of `limitMs` from `phaseStart`: false when the emergency or a stop ended
+  // it, or when a run phase's spindle (commanded `speed` rpm, 0 in a pause) did not turn.
+  bool Hold(WarmUpStatus& st, int32_t phaseStart, int32_t limitMs, int32_t startMs, double speed,
+            bool& failed);
 
   WarmUpSpindle* m_Spindle;
   WarmUpSpindle m_Genm;

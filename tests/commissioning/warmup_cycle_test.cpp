@@ -165,18 +165,24 @@ TEST_F(WarmUp, EndsWithoutACompletion) {
     const char* what;
     std::vector<Step> steps;
     int32_t toolChangeResult;
+    bool stands;
     int32_t state;
     std::vector<std::string> calls;
     bool stopRecorded;
   } cases[] = {
-      {"tool change refused", {{500, 1, 0, 1}}, 2, WARMUP_TOOL_FAILED, {"T7"}, false},
+      {"tool change refused", {{500, 1, 0, 1}}, 2, false, WARMUP_TOOL_FAILED, {"T7"}, false},
       // An empty program says so, and still restarts the idle time so that it cannot lock
       // the spindle out for good.
-      {"no step", {}, 0, WARMUP_NO_STEP, {"M5"}, true},
+      {"no step", {}, 0, false, WARMUP_NO_STEP, {"M5"}, true},
+      // Regression: a spindle whose drive never turned it completed its warm-up. It fails once
+      // the settling time has passed, long before the step's minute.
+      {"the spindle stands", {{500, 60, 0, 1}, {800, 60, 0, 1}}, 0, true, WARMUP_START_FAILED,
+       {"M11 500", "M3", "M5"}, false},
   };
   for (const auto& c : cases) {
     RecordingSpindle calls;
     calls.toolChangeResult = c.toolChangeResult;
+    calls.stands = c.stands;
     data().toolNumber = c.toolChangeResult ? 7 : 0;
     Program(1, c.steps);
     IdleFor(7200);
@@ -190,6 +196,7 @@ TEST_F(WarmUp, EndsWithoutACompletion) {
     EXPECT_EQ(calls.Calls(), c.calls) << c.what;
     EXPECT_EQ(times().GetSpindleLastAbsStopTime() != stop, c.stopRecorded) << c.what;
     EXPECT_TRUE(display().m_Shown.empty()) << c.what;
+    EXPECT_LE(s.elapsedSeconds, 3u) << c.what;
   }
 }
 
