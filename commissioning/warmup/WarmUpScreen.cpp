@@ -82,7 +82,7 @@ WarmUpScreen::WarmUpScreen(int x, int y)
     m_Programs[k] = new RadioButtonItem(PegRect(x + 40, y + top, x + 429, y + top + 29), m_Captions[k].c_str(),
                                         uint16_t(kProgramIds[k]), this);
     m_Programs[k]->SetFont(&Font13);
-    Add(m_Programs[k], false);
+    AddToEnd(m_Programs[k], false);  // Tab goes down the list
   }
   // The due level is chosen; the shorter programs are not enough any more.
   for (int k = 0; k < 4; ++k) {
@@ -220,6 +220,8 @@ SIGNED WarmUpScreen::Message(const PegMessage& mesg) {
         case KEY_ESC:  // the window itself has the focus: as from a child
           if (!running) MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
           return 0;
+        case KEY_TAB:  // from program to program (Enter on one chooses it and moves on)
+          return PegDecoratedWindow::Message(mesg);
         default:
           return 0;
       }

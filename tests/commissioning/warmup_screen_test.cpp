@@ -92,6 +92,24 @@ TEST_F(WarmUpScreenTest, OpensOnTheDueLevelWithItsTimes) {
   EXPECT_EQ(Text(s->Program(3)), LS(3690) + L" 1:00");
 }
 
+// Regression: the screen swallowed Tab, so that the keyboard reached no program but the one the
+// focus started on. Tab walks the programs that can be chosen; Enter on one chooses it.
+TEST_F(WarmUpScreenTest, TabWalksTheProgramsAndEnterChoosesOne) {
+  g_CNC.GetMaintenance()->GetWarmUpData()->idleHours[3] = 4;
+  g_CNC.Time().m_SpindleLastStart = g_CNC.Time().m_SpindleLastStop + 1;  // not due: all four
+  WarmUpScreen* s = Open();
+  ASSERT_EQ(s->GetChosenLevel(), 0);
+  Pm()->SetFocus(s->Program(1));
+  Key(gui::KEY_TAB);
+  EXPECT_EQ(Pm()->GetInputFocus(), s->Program(2));
+  Key(gui::KEY_TAB);
+  Key(gui::KEY_ENTER);
+  EXPECT_TRUE(s->Program(3)->IsSelected());
+  Press(s, 650);
+  ASSERT_TRUE(cycle.IsRunning());
+  EXPECT_EQ(cycle.GetLevel(), 3);
+}
+
 TEST_F(WarmUpScreenTest, StartAndStopAreKeys) {
   WarmUpScreen* s = Open();
   Press(s, 650);
