@@ -413,11 +413,11 @@ TEST_F(WizardFrame, ANewConfigurationWritesTheCanFileAndAFailedSaveKeepsTheWizar
 
 namespace {
 
-// The shipped machine as the operator finds it: every page accepts it (its spindle, C, is the
-// fourth slot of ISO 1), and saving it unchanged rewrites the files with the lines they held
-// (the files are the store's own output), apart from what the pages and the save normalise: the
-// letters of X, Y and Z written as 0 (their default letters), and the position thresholds
-// (AXIS 17, 18) of the axes outside the channel set to 0.
+// The shipped machine as the operator finds it: every page accepts it (its spindle, axis 3 in the
+// fourth slot of ISO 1, named by its slot), and saving it unchanged rewrites the files with the
+// lines they held, apart from what the pages and the save normalise: the letters of X, Y and Z
+// written as 0 (their default letters), and the position thresholds (AXIS 17, 18) of the axes
+// outside the channel set to 0 (the spindle, positioned by GEN 60, keeps its own).
 TEST_F(WizardFrame, TheShippedMachineSavesUnchanged) {
   const std::filesystem::path shipped = std::filesystem::path(CNC_TEST_DATA_DIR) / "C" / "PAR";
   using Changes = std::vector<std::pair<std::string, std::string>>;
@@ -440,9 +440,10 @@ TEST_F(WizardFrame, TheShippedMachineSavesUnchanged) {
                                std::filesystem::copy_options::overwrite_existing);
   for (int32_t file : {PAR_CAN, PAR_GENERAL, PAR_AXIS, PAR_INPUT}) g_CNC.LoadParamFile(file);
   ASSERT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 190), 4.0);  // the shipped files, not the defaults
-  ASSERT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 59), 3.0);
   RecordingStore store;
-  OpenOver(store);
+  ParameterEditorScreen* w = OpenOver(store);
+  auto* axes = dynamic_cast<WizardSpindlePage*>(w->GeneralPageAt(ParameterEditorScreen::kAxesPage));
+  EXPECT_EQ(Text(WizardPageProbe::Field(axes, 9)), L"C");
   PressWatched({658});
   EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3181) + L" "});
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
