@@ -86,11 +86,11 @@ AutoMappingScreen::AutoMappingScreen(int x, int y, int32_t axis)
     m_Captions[f]->SetColor(0, kGreen);
     Add(m_Captions[f], false);
     m_Fields[f] = new EditField(PegRect(x + 290, y + r.top, x + 489, y + r.top + 24), nullptr, r.id, this);
-    Add(m_Fields[f], false);
+    AddToEnd(m_Fields[f], false);  // Tab and Enter go down the fields
   }
   m_Bidirectional = new CheckBoxItem(PegRect(x + 290, y + 270, x + 489, y + 294), PegTextThing::LookupString(3036),
                                      this, 20, AF_ENABLED);
-  Add(m_Bidirectional, false);
+  AddToEnd(m_Bidirectional, false);
   auto prompt = [&](int l, int r, const wchar_t* text, bool caption) {
     auto* p = new PegPrompt(PegRect(x + l, y + 360, x + r, y + 389), text, 0, FF_THIN | TJ_CENTER | TT_COPY);
     if (caption) p->SetColor(0, kGreen);
@@ -225,7 +225,11 @@ SIGNED AutoMappingScreen::Message(const PegMessage& mesg) {
         case 658:
           if (IsRunning()) return 0;
           KillTimer(kTimer);
-          MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+          // Points the run did not keep are no table: the table keeps its own.
+          if (m_Discarded)
+            MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+          else
+            MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
           return 0;
         default:
           return PegDecoratedWindow::Message(mesg);
@@ -249,10 +253,22 @@ void AutoMappingScreen::ShowLivePositions() {
   show(m_Scale, Fixed(ReadScalePosition(scale)));
 }
 
-// The start key's normal colour again; a result file that could not be written is told now.
+// The start key's normal colour again; a result file that could not be written, or a scale
+// that counted nothing, is told now.
 void AutoMappingScreen::OnRunEnded() {
   m_ShownRunning = false;
   g_MainFrame.SetSoftKeyText(kStartKey, 0);
+  if (m_ScaleSilent.exchange(0)) {
+    m_Discarded = true;
+    wchar_t text[200];
+    std::swprintf(text, 200, L"The linear scale counted nothing: axis %d reads no scale. No point was kept.",
+                  static_cast<int>(m_Run.scaleAxis));
+    PegPresentationManager::Watch self(this);
+    g_MainFrame.ShowMessageBox(1123, 651, this, text);
+    if (!self.Get()) return;
+    g_MainFrame.FocusObject(this);
+    SetSoftKeys(false);
+  }
   if (m_WriteFailed.exchange(0)) {
     PegPresentationManager::Watch self(this);  // the screen may be closed while the box runs
     g_MainFrame.ShowMessageBox(1123, 1125, this, L"");
@@ -295,6 +311,8 @@ void AutoMappingScreen::StartRun() {
   m_Running = 1;
   m_Continue = 1;
   m_WriteFailed = 0;
+  m_ScaleSilent = 0;
+  m_Discarded = false;
   m_ShownRunning = true;
   m_Run = m_Settings;
   if (!g_MappingThread.Start(&AutoMappingScreen::ThreadEntry, this)) m_Running = 0;
@@ -408,11 +426,23 @@ int32_t AutoMappingScreen::Run() {
         travel += step;
         if (std::fabs(travel) >= s.length) travel = sign * s.length;
         if (!MoveTo(start + travel) || !Wait(s.dwell * 1000.0)) break;
-        const double error = std::fabs(ScaleAt(scaleAxis, s.resolution) - m_ScaleReference) * sign - travel;
+        const double counted = std::fabs(ScaleAt(scaleAxis, s.resolution) - m_ScaleReference);
+        if (counted < std::fabs(travel) / 2.0) {
+          // The scale did not follow the axis: an error of the whole travel is no pitch error.
+          m_ScaleSilent = 1;
+          m_Continue = 0;
+          break;
+        }
+        const double error = counted * sign - travel;
         RecordPoint(start + travel, error);
         m_Progress = static_cast<int32_t>(std::fabs(travel) * 100.0 / s.length);
         if (std::fabs(travel) == s.length) break;
         Sleep(0);
+      }
+      if (m_ScaleSilent.load()) {
+        if (m_Result) m_Result->clear();  // nothing measured: no file, no table
+        success = false;
+        break;
       }
       if (!WriteResultFile(test, step) || Stopped()) {
         success = false;

@@ -82,7 +82,9 @@ class AutoMappingScreen : public PegDecoratedWindow {
   std::atomic<int32_t> m_Continue{0};
   std::atomic<int32_t> m_Progress{0};
   std::atomic<int32_t> m_WriteFailed{0};
+  std::atomic<int32_t> m_ScaleSilent{0};  // the scale did not count the axis's travel
   bool m_ShownRunning = false;
+  bool m_Discarded = false;  // the last run kept no point for the table (GUI thread)
   double m_ScaleReference = 0.0;
   std::mutex m_RunLock;
   MappingRunInfo m_RunInfo;  // under m_RunLock

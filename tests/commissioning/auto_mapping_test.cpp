@@ -170,6 +170,19 @@ TEST_F(AutoMapping, ABidirectionalTestMeasuresThereAndBackWithAShortLastStep) {
   EXPECT_EQ(back[0].error, 0.0);
 }
 
+// Regression: Tab and Enter walked the fields upwards, from the step to the check box.
+TEST_F(AutoMapping, TabAndEnterGoDownTheFields) {
+  Open();
+  Pm()->SetFocus(window->GetField(AutoMappingScreen::kStep));
+  Key(gui::KEY_TAB);
+  EXPECT_EQ(Pm()->GetInputFocus(), window->GetField(AutoMappingScreen::kLength));
+  Key(gui::KEY_ENTER);
+  EXPECT_EQ(Pm()->GetInputFocus(), window->GetField(AutoMappingScreen::kSpeed));
+  Pm()->SetFocus(window->GetField(AutoMappingScreen::kTests));
+  Key(gui::KEY_TAB);
+  EXPECT_EQ(Pm()->GetInputFocus(), window->Bidirectional());
+}
+
 // Wrong fields colour their captions and start nothing; the values are kept.
 TEST_F(AutoMapping, AWrongFieldTurnsItsCaptionRedAndStartsNothing) {
   Open();
@@ -269,6 +282,69 @@ TEST_F(AutoMapping, AResultFileThatCannotBeWrittenIsToldAndTheRunCountsAsNotComp
   FILE* f = krn::fopen("C:\\TEMP\\0AXEPERR0N.TXT", "r");  // the run went no further
   EXPECT_EQ(f, nullptr);
   if (f) std::fclose(f);
+}
+
+// Regression: through an acquisition axis that reads no scale the mapping offered, without a word,
+// a table of errors the size of the travel (0, -50, -100, ...). The run stops at its first step,
+// says so, writes no result file, and OK leaves the table as it was.
+TEST_F(AutoMapping, AScaleThatCountsNothingStopsTheRunSaysSoAndLeavesTheTable) {
+  g_CNC.Plc().SetFlagBit(1, 0, 1);  // the axes are referenced
+  const std::vector<PitchErrorPoint> kept = {{0.0, 0.0}, {100.0, 0.002}};
+  ASSERT_EQ(WritePitchErrorFile("C:\\PAR\\0AXEPERR.TXT", kept), PitchFileResult::kWritten);
+  uint8_t flag = 1;
+  auto* table = new ScrewMappingTableScreen(0, 35, 0, &flag, Root());
+  Root()->Add(table);
+  g_MainFrame.SetCurrentScreen(table);
+  Run();
+  table->KillTimer(34);
+  ASSERT_EQ(table->Points().size(), 2u);
+  Dialogs dialogs;
+  bool started = false, told = false;
+  Probe drive([&] {
+    auto* w = dynamic_cast<AutoMappingScreen*>(FrontWindow());
+    if (!w) {  // the box is in front: the dialogs rig answers it
+      drive.Queue();
+      return;
+    }
+    if (!started) {
+      started = true;
+      w->GetField(AutoMappingScreen::kDwell)->DataSet(L"0.05");
+      w->GetField(AutoMappingScreen::kSpeed)->DataSet(L"6000");
+      w->GetField(AutoMappingScreen::kScaleAxis)->DataSet(L"4");  // no scale on its encoder
+      w->Message(PegMessage(gui::MSG_KEY, w, int16_t(650)));
+    }
+    if (w->IsRunning()) {
+      drive.Queue();
+      return;
+    }
+    if (!told) {
+      told = true;
+      dialogs.Arm();
+      w->Message(PegMessage(gui::MSG_TIMER, w));
+      drive.Queue();
+      return;
+    }
+    EXPECT_EQ(w->GetRunInfo().completed, 0);
+    QueueKey(658);
+  });
+  {
+    PacedClock clock({"Mapping Screw"});
+    drive.Queue();
+    table->Message(PegMessage(gui::MSG_KEY, table, int16_t(656)));
+    Run();
+  }
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_NE(dialogs.boxes[0].find(L"The linear scale counted nothing: axis 4 reads no scale"), std::wstring::npos)
+      << std::string(dialogs.boxes[0].begin(), dialogs.boxes[0].end());
+  FILE* f = krn::fopen("C:\\TEMP\\0AXEPERR0P.TXT", "r");
+  EXPECT_EQ(f, nullptr);
+  if (f) std::fclose(f);
+  ASSERT_EQ(table->Points().size(), kept.size());
+  EXPECT_DOUBLE_EQ(table->Points()[1].error, 0.002);
+  // It stopped at its first step, not at the end of the length.
+  EXPECT_NEAR(g_CNC.Axes().GetAxisPosition(0), start + 50.0, 0.01);
+  table->Message(PegMessage(gui::MSG_CLOSE, table));
+  Run();
 }
 
 // Through the table screen, as the operator runs it: three bidirectional tests, and OK hands
