@@ -83,6 +83,9 @@ class GENM_Module {
   void ExecM17B(int32_t channel);
   int32_t StopAuxAxis(int32_t channel, int32_t unclamp);
   int32_t SetTailstock(int32_t on);
+  // 0 done, 1 interrupted (or no probe), 2 probe not ready, 3 battery low, kProbeNoContact the
+  // search went its whole travel (AXIS 33) without a touch: the axis stands at its end.
+  static constexpr int32_t kProbeNoContact = 4;
   int32_t TouchProbeMove(int32_t axis, int32_t direction);
   void StopAxesAndEmergency();
   void InternalEmergency();

@@ -1,5 +1,7 @@
 // The probing move of the touch probe: search at the fast speed, back off, measure at the slow
 // speed, then position the axis at the measured point less the probe's offset.
+#include <cmath>
+
 #include "core/GenmSupport.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
@@ -7,6 +9,8 @@
 using namespace genm;
 
 namespace {
+
+constexpr double kAtTravelEnd = 1e-4;  // the command stands at its target
 
 // The probe input (GEN 176 byte, GEN 177 bit) and, for the type-2 probe, its two status inputs.
 bool ProbeInput(int32_t offset = 0) {
@@ -44,17 +48,24 @@ int32_t GENM_Module::TouchProbeMove(int32_t axis, int32_t direction) {
 
 // Moves by the travel (AXIS 33 towards the probing direction) until the probe input reaches the
 // level, or with capture until the real-time side latched the position; 0, or the result that
-// ends the probing.
+// ends the probing: a refused move is interrupted, and one that ends without the input is no
+// contact (a probe that never triggers stops at the end of its travel, not at the next limit).
 int32_t GENM_Module::ProbeMoveUntil(int32_t axis, double travel, double speed, int32_t type,
                                     bool level, bool capture) {
   double ramp = axp::Get(axis, axp::SLOW_JOG_RAMP);
-  Axes().MoveAxis(axis, speed, ramp, ramp, Axes().GetAxisPosition(axis) + travel, -1, 0);
+  const double target = Axes().GetAxisPosition(axis) + travel;
+  if (Axes().MoveAxis(axis, speed, ramp, ramp, target, -1, 0) != 1) return 1;
   int32_t fault = 0;
   GenmWait::Until(
       [&] {
         fault = ProbeFault(type);
         if (fault != 0) return true;
-        return capture ? U(U_PROBE_STATE) == 2 : ProbeInput() == level;
+        if (capture ? U(U_PROBE_STATE) == 2 : ProbeInput() == level) return true;
+        if (!Axes().IsAxisMoving(axis) && std::fabs(Axes().GetAxisPosition(axis) - target) < kAtTravelEnd) {
+          fault = kProbeNoContact;
+          return true;
+        }
+        return false;
       },
       0, false);
   Axes().StopAxis(axis);

@@ -235,11 +235,13 @@ void TouchProbeScreen::RunCycle() {
           {kSign, choice.direction == 1 ? L"+" : L"-"},
           {kStatus1, L"Touching in progress..."},
           {kStatus2, L"Press STOP to cancel"}});
-    static const wchar_t* const kErrors[4] = {nullptr, L"ERROR: Touching INTERRUPTED!", L"ERROR: probe NOT READY!",
-                                              L"ERROR:probe with LOW BATTERY!"};
+    static const wchar_t* const kErrors[5] = {nullptr, L"ERROR: Touching INTERRUPTED!", L"ERROR: probe NOT READY!",
+                                              L"ERROR:probe with LOW BATTERY!", L"ERROR: probe NOT TOUCHED!"};
     const int32_t result = CheckAndProbe(choice);
     if (result == 0) {
       m_CycleActive = 0;
+    } else if (result == GENM_Module::kProbeNoContact) {
+      Show({{kStatus1, kErrors[result]}, {kStatus2, L"No contact over the search travel"}});
     } else if (result >= 1 && result <= 3) {
       Show({{kStatus1, kErrors[result]}, {kStatus2, L""}});
     }

@@ -345,28 +345,34 @@ TEST_F(TouchProbe, TheDialogThatGoesEndsItsWaitingThreadWithoutTicks) {
   }
 }
 
-// A search that meets nothing stands at its end waiting for the touch. Esc does not stop the
-// move (nor the close of the dialog, which waits for it); STOP interrupts it, and the Esc given
-// meanwhile closes the dialog.
-TEST_F(TouchProbe, OnlyStopEndsASearchThatMeetsNothingAndTheEscGivenMeanwhileClosesTheDialog) {
+// Regression: a search that met nothing stood at its end waiting for the touch until STOP. It
+// stops at the end of its travel (AXIS 33) and says so; the message stays until Esc. Esc during
+// the move does not stop it (nor does the close of the dialog, which waits for it): the Esc
+// given meanwhile closes the dialog once the search has ended.
+TEST_F(TouchProbe, ASearchThatMeetsNothingStopsAtItsTravelAndSaysSo) {
   SetAxis(0, 33, 5);  // a short search
   Fit(0, 1000.0, 1);
   TouchProbeScreen* d = Open();
   bench.SetPanelByte(3, kXPlus);
-  RunUntil([&] { return Position(0) >= 5.0 - kTouch; });
+  RunUntil([&] { return Line(d, TouchProbeScreen::kStatus1) == L"ERROR: probe NOT TOUCHED!"; });
   bench.SetPanelByte(3, 0);
-  EXPECT_EQ(Line(d, TouchProbeScreen::kStatus1), L"Touching in progress...");
   ASSERT_TRUE(Alive());
+  EXPECT_EQ(Line(d, TouchProbeScreen::kStatus2), L"No contact over the search travel");
+  EXPECT_NEAR(Position(0), 5.0, kTouch);
   Key(gui::KEY_ESC);
-  const uint64_t tick = krn::TickCount();
-  RunUntil([&] { return krn::TickCount() > tick + 500; });
-  ASSERT_TRUE(Alive());
-  EXPECT_EQ(Line(d, TouchProbeScreen::kStatus1), L"Touching in progress...");
-  bench.SetPanelByte(2, kStop);
   RunUntil();
   EXPECT_FALSE(Alive());
-  bench.SetPanelByte(2, 0);
-  EXPECT_NEAR(Position(0), 5.0, kTouch);
+
+  SetAxis(0, 33, 10);
+  d = Open();
+  bench.SetPanelByte(3, kXPlus);
+  RunUntil([&] { return Position(0) >= 6.0; });
+  bench.SetPanelByte(3, 0);
+  Key(gui::KEY_ESC);
+  ASSERT_TRUE(Alive());
+  RunUntil();
+  EXPECT_FALSE(Alive());
+  EXPECT_NEAR(Position(0), 15.0, kTouch);
 }
 
 TEST_F(TouchProbe, WithoutItsThreadTheDialogClosesAtOnce) {

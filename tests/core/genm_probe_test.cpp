@@ -91,4 +91,23 @@ TEST_F(GenmProbeTest, ProbeMovePositionsFromTheCapturedPosition) {
   EXPECT_EQ(U(323), 0);
 }
 
+// A search whose input never comes ends at the end of its travel, as no contact; a refused move
+// is an interruption.
+TEST_F(GenmProbeTest, ASearchWithoutATouchEndsAtItsTravelAsNoContact) {
+  Gen(175, 1);
+  Gen(176, 10);
+  Gen(177, 0);
+  Gen(178, 600.0);
+  Axis(0, 33, 4.0);
+  Start([this] { return genm().TouchProbeMove(0, 1); });
+  ASSERT_TRUE(TickUntil([this] { return Done(); }));
+  EXPECT_EQ(Finish(10), GENM_Module::kProbeNoContact);
+  EXPECT_NEAR(Position(), 4.0, 1e-3);
+  g_CNC.SetEmergency(1);  // no move is started in the emergency
+  Start([this] { return genm().TouchProbeMove(0, 1); });
+  ASSERT_TRUE(TickUntil([this] { return Done(); }));
+  EXPECT_EQ(Finish(10), 1);
+  g_CNC.SetEmergency(0);
+}
+
 }  // namespace
