@@ -121,7 +121,20 @@ void AutotuneRun::ResetFlags() {
   for (bool& ran : m_Ran) ran = false;
 }
 
+const wchar_t* AutotuneRun::ResultText(bool success, int32_t code) {
+  if (success) return L"AUTOTUNING: END SUCCESSFULLY";
+  switch (code) {
+    case kAbort: return L"AUTOTUNING: ABORT";
+    case kOvershoot: return L"AUTOTUNING: OVERSHOOT ERROR";
+    case kMaxSpeedError: return L"AUTOTUNING: ERROR MAX SPEED";
+    case kLimitError: return L"AUTOTUNING: ERROR LIMIT";
+    default: return L" ";
+  }
+}
+
 int32_t AutotuneRun::RunSequence() {
+  m_Settings->runEnd = 0;
+  m_Phase = 0;
   Post(kStatusBusy, 0, 0);
   m_ErrorCode = kAbort;
   m_ErrorValue = -1;
@@ -165,6 +178,7 @@ bool AutotuneRun::WaitForMachine() {
 }
 
 void AutotuneRun::RunPhase(int32_t phase, bool& result) {
+  m_Phase = phase;
   Post(static_cast<int16_t>(phase), 0, 0);
   ClearAxisGains();
   PrepareSpindle();
@@ -249,6 +263,9 @@ bool AutotuneRun::RunPhases(bool& result) {
 void AutotuneRun::EndSequence(bool result) {
   AutotuneSettings& s = *m_Settings;
   const int32_t axis = s.axis;
+  // What ended it, before the end sequence changes anything.
+  s.runEndPhase = m_Phase;
+  s.runEndCause = m_AbortRequested ? TUNE_END_ABORT : (g_CNC.IsEmergency() == 1 ? TUNE_END_EMERGENCY : TUNE_END_PHASE);
   s.PhaseEnable(PHASE_DRIVE_LOOP) = 0;
   Axes().StopAxis(axis);
   WaitStandstill();
@@ -269,8 +286,10 @@ void AutotuneRun::EndSequence(bool result) {
       s.results[TUNE_KI] = Backup(B_KI);
       s.results[TUNE_KIL] = Backup(B_KIL);
     }
+    s.runEnd = 1;
     Post(kStatusDone, 0, 0);
   } else {
+    s.runEnd = m_ErrorCode;
     Post(kStatusFailed, m_ErrorCode, m_ErrorValue);
   }
 }

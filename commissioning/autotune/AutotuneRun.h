@@ -53,6 +53,9 @@ class AutotuneRun {
   void Abort() { m_AbortRequested = 1; }
   int32_t GetPlotStart() const { return m_PlotStart.load(); }
 
+  // The result line of a run's end: "AUTOTUNING: END SUCCESSFULLY", or its failure by code.
+  static const wchar_t* ResultText(bool success, int32_t code);
+
   static unsigned AutotuneThreadEntry(void* run);
   int32_t RunSequence();
 
@@ -150,6 +153,7 @@ class AutotuneRun {
   uint8_t m_OutputsEnabled = 0;
   uint8_t m_FfvSettled = 0;
   bool m_Ran[9] = {};      // phases run in this run
+  int32_t m_Phase = 0;     // the phase running, or the last one that ran
   bool m_OwnsThread = false;  // the shared handle is this run's thread
 
   static HANDLE s_threadHandle;

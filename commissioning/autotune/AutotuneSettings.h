@@ -33,6 +33,13 @@ enum AutotunePhase : int32_t {
   PHASE_DRIVE_LOOP = 8,
 };
 
+// What ended a run that failed.
+enum AutotuneEndCause : int32_t {
+  TUNE_END_PHASE = 0,      // a phase gave up, or its analysis failed
+  TUNE_END_ABORT = 1,      // the operator's abort
+  TUNE_END_EMERGENCY = 2,  // an emergency (a following-error alarm, the emergency chain)
+};
+
 struct AutotuneSettings {
   int32_t axis = 0;
   int32_t enableOutput = 1;  // machine output numbered from 1 (output n: byte n / 8 + 1)
@@ -53,6 +60,12 @@ struct AutotuneSettings {
   double plateauErrorReturn = 0.0;
   double maxErrorSteady = 0.1;
   double maxErrorTransient = 0.5;
+  // How the last run ended, written by the run at its end for the report: 0 no run has ended,
+  // 1 successfully, else its failure code (AutotuneRun::kAbort ...), with the phase it was in
+  // (0: before the first) and what ended it.
+  int32_t runEnd = 0;
+  int32_t runEndPhase = 0;
+  int32_t runEndCause = TUNE_END_PHASE;
 
   int32_t& PhaseEnable(int32_t phase) { return phaseEnable[phase - 1]; }
 };

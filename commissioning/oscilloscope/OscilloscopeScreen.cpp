@@ -81,9 +81,12 @@ OscilloscopeScreen::~OscilloscopeScreen() {
   // One screen at a time: its workers' handles go with it.
   CloseThread(s_AcquisitionThread);
   CloseThread(s_DrawingThread);
-  if (m_Mode == kAutotune && m_Receiver && m_Status.load() == 0)
-    g_MainFrame.PostPegMessage(PegMessage(kTuningDone, m_Receiver, 0));
   delete m_Run;
+  // A run that ended, well (0) or with its failure code: the settings screen then reports it.
+  if (m_Mode == kAutotune && m_Receiver && m_TuneSettings && m_TuneSettings->runEnd != 0) {
+    const int32_t end = m_TuneSettings->runEnd;
+    g_MainFrame.PostPegMessage(PegMessage(kTuningDone, m_Receiver, static_cast<int16_t>(end == 1 ? 0 : end)));
+  }
   DeleteCriticalSection(&m_DrawingLock);
   DeleteCriticalSection(&m_AbortLock);
   --s_InstanceCount;

@@ -36,7 +36,7 @@ class OscilloscopeScreen : public PegWindow, private AutotuneReport {
   enum Mode : int32_t { kScope = 0, kAnalyzer = 1, kAutotune = 2 };
   static constexpr uint16_t kAutoStart = 0x4024;       // from the drawing pass: start the run once
   static constexpr uint16_t kAutotuneStatus = 0x403D;  // the run's progress
-  static constexpr uint16_t kTuningDone = 0x403E;      // to the receiver: the run ended well
+  static constexpr uint16_t kTuningDone = 0x403E;      // to the receiver: the run ended (0 well)
   static constexpr int32_t kRecords = 10000;
   static constexpr int32_t kStackSize = 32768;
   static constexpr int32_t kSoftKey1Run = 3430;      // "Start|Stop|Reading"

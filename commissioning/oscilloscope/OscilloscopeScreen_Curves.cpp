@@ -203,21 +203,9 @@ void OscilloscopeScreen::DrawAutotuneResult(const std::deque<ScopeRecord>& s, do
   const int32_t status = m_Status.load();
   if (status != AutotuneRun::kStatusDone && status != AutotuneRun::kStatusFailed) return;
   const int32_t code = m_ErrorCode.load(), e = m_ErrorIndex.load();
-  const wchar_t* text = L" ";
-  bool marker = false;
-  if (status == AutotuneRun::kStatusDone) {
-    text = L"AUTOTUNING: END SUCCESSFULLY";
-  } else if (code == AutotuneRun::kAbort) {
-    text = L"AUTOTUNING: ABORT";
-  } else if (code == AutotuneRun::kOvershoot) {
-    text = L"AUTOTUNING: OVERSHOOT ERROR";
-    marker = true;
-  } else if (code == AutotuneRun::kMaxSpeedError) {
-    text = L"AUTOTUNING: ERROR MAX SPEED";
-  } else if (code == AutotuneRun::kLimitError) {
-    text = L"AUTOTUNING: ERROR LIMIT";
-    marker = true;
-  }
+  const bool done = status == AutotuneRun::kStatusDone;
+  const wchar_t* text = AutotuneRun::ResultText(done, code);
+  const bool marker = !done && (code == AutotuneRun::kOvershoot || code == AutotuneRun::kLimitError);
   if (marker && e > 1 && e < static_cast<int32_t>(s.size())) {
     const double y = (s[e].realPos - s[e - 1].realPos) / dt * kPerMinute * Scale(TRACE_REAL_SPEED);
     m_Viewport.DrawMarkerBar(e * dt, y, 0.0, kLineType[TRACE_IDEAL_SPEED], m_View);

@@ -200,6 +200,7 @@ void AutotuneSettingsScreen::ClearResults() {
   AutotuneSettings& s = m_Settings;
   for (double& r : s.results) r = 0.0;
   s.followingErrorMax = s.followingErrorMin = s.plateauErrorForward = s.plateauErrorReturn = 0.0;
+  s.runEnd = 0;
 }
 
 // ---- Tuning and the report -----------------------------------------------------------------------
@@ -274,8 +275,8 @@ SIGNED AutotuneSettingsScreen::Message(const PegMessage& mesg) {
       return PegWindow::Message(mesg);
     case MSG_CURRENT:
       return 0;
-    case kTuningDone:
-      if (mesg.iData == 0) RunReport(&m_Settings);
+    case kTuningDone:  // well or not: the report shows its values, or why it failed
+      RunReport(&m_Settings);
       return 0;
     case MSG_CHILD_ESC:
       if (!m_TuningOpen) MessageQueue()->Push(PegMessage(MSG_CLOSE, this));

@@ -20,7 +20,7 @@ class TabFocusGroup;
 
 class AutotuneSettingsScreen : public PegWindow {
  public:
-  static constexpr uint16_t kTuningDone = 0x403E;  // from the tuning screen: a run ended well
+  static constexpr uint16_t kTuningDone = 0x403E;  // from the tuning screen: a run ended (0 well)
   static constexpr int32_t kFields = 11;
 
   AutotuneSettingsScreen(int x, int y, PegThing* parent);

@@ -2,11 +2,13 @@
 
 #include <cwchar>
 
+#include "commissioning/autotune/AutotuneRun.h"
 #include "commissioning/autotune/AutotuneSettings.h"
 #include "core/CNC.h"
 #include "core/params/AxisParams.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/frame/MainWindow.h"
 #include "ui/widgets/EditField.h"
 
 using namespace gui;
@@ -39,8 +41,33 @@ PegRect At(int x, int y, int l, int t, int r) { return PegRect(x + l, y + t, x +
 
 }  // namespace
 
+namespace {
+
+bool AfterARun(const AutotuneSettings* s) { return s && s->runEnd != 0; }
+
+// Text ids of the phases' names, as the tuning screen shows them (8: the drive loop).
+constexpr int32_t kPhaseNames[8] = {3616, 3601, 3602, 3603, 3604, 3605, 3608, 0};
+
+// How the run ended and, for a failure, what ended it.
+std::wstring RunEndText(const AutotuneSettings& s) {
+  std::wstring text = AutotuneRun::ResultText(s.runEnd == 1, s.runEnd);
+  if (s.runEnd == 1) return text;
+  if (s.runEndCause == TUNE_END_ABORT) return text + L" - stopped by the operator";
+  if (s.runEndCause == TUNE_END_EMERGENCY) {
+    MainWindow* root = g_MainFrame.GetMainWindow();  // the alarm on show says which
+    return text + L" - emergency: " + (root ? root->GetShownLine() : std::wstring());
+  }
+  if (s.runEndPhase >= 1 && s.runEndPhase <= 7)
+    return text + L" - phase: " + PegTextThing::LookupString(kPhaseNames[s.runEndPhase - 1]);
+  if (s.runEndPhase == 8) return text + L" - phase: LOOP";
+  return text;
+}
+
+}  // namespace
+
 ReportTuningWindow::ReportTuningWindow(int x, int y, AutotuneSettings* settings)
-    : PegDecoratedWindow(PegRect(x, y, x + 599, y + 314), FF_RAISED), m_Settings(settings) {
+    : PegDecoratedWindow(PegRect(x, y, x + 599, y + 314 + (AfterARun(settings) ? kRunLineHeight : 0)), FF_RAISED),
+      m_Settings(settings) {
   Add(new PegTitle(PegTextThing::LookupString(kTitle)), false);
   auto prompt = [&](int l, int t, int r, const PEGCHAR* text) {
     auto* p = new PegPrompt(At(x, y, l, t, r), text, 0, FF_NONE | TJ_LEFT | TT_COPY);
@@ -59,6 +86,11 @@ ReportTuningWindow::ReportTuningWindow(int x, int y, AutotuneSettings* settings)
     m_Edits[row] = new EditField(At(x, y, 430, top, 559), L"", uint16_t(kFirstEditId - row), this);
     m_Edits[row]->SetFont(&Font13);
     Add(m_Edits[row], false);
+  }
+  if (AfterARun(settings)) {
+    m_RunText = RunEndText(*settings);
+    m_RunLine = prompt(10, 310, 589, m_RunText.c_str());
+    m_RunLine->SetColor(2, settings->runEnd == 1 ? 82 : PegColorRed);
   }
   SetAxisTitle();
   FillValues();
@@ -86,9 +118,12 @@ void ReportTuningWindow::FillValues() {
   CopyCalculatedToEdits();
 }
 
+// After a failed run the values to write start as those in force: a confirm keeps the axis as
+// it was rather than writing what the run left half found.
 void ReportTuningWindow::CopyCalculatedToEdits() {
+  const bool failed = m_Settings && m_Settings->runEnd != 0 && m_Settings->runEnd != 1;
   for (int32_t row = 0; row < kRows; ++row) {
-    m_Edits[row]->DataSet(m_Calculated[row]->DataGet());
+    m_Edits[row]->DataSet((failed ? m_Previous[row] : m_Calculated[row])->DataGet());
     m_Edits[row]->Invalidate();
   }
 }

@@ -1,11 +1,13 @@
 // "Report tuning - Axis X": the gains in force beside those an autotuning calculated, and the
 // values to write, which the operator may change. Soft key 1 or the confirm key writes them to
 // the axis's AXIS parameters, applies the AXIS file and saves it; Esc writes nothing. Modal,
-// opened by the autotuning settings screen after a successful run and from its "Modify|Pid|Gain"
-// key. GUI thread.
+// opened by the autotuning settings screen after a run and from its "Modify|Pid|Gain" key. After
+// a run a line below the table says how it ended; after a failed one it says why, and the values
+// to write start as those in force. GUI thread.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/gui/gui.h"
 
@@ -19,6 +21,8 @@ class ReportTuningWindow : public PegDecoratedWindow {
   ReportTuningWindow(int x, int y, AutotuneSettings* settings);
   SIGNED Message(const PegMessage& mesg) override;
 
+  static constexpr int kRunLineHeight = 30;  // below the table, for a record a run ended on
+
   void SetAxisTitle();
   void FillValues();
   void CopyCalculatedToEdits();
@@ -29,6 +33,7 @@ class ReportTuningWindow : public PegDecoratedWindow {
   PegPrompt* Previous(int32_t row) const { return m_Previous[row]; }
   PegPrompt* Calculated(int32_t row) const { return m_Calculated[row]; }
   EditField* Edit(int32_t row) const { return m_Edits[row]; }
+  PegPrompt* RunLine() const { return m_RunLine; }
 
  private:
   int32_t RowOfEdit(uint16_t id) const;
@@ -37,7 +42,9 @@ class ReportTuningWindow : public PegDecoratedWindow {
   EditField* m_Edits[kRows] = {};
   PegPrompt* m_Calculated[kRows] = {};
   PegPrompt* m_Previous[kRows] = {};
+  PegPrompt* m_RunLine = nullptr;
   wchar_t m_PreviousText[kRows][301] = {};
   wchar_t m_CalculatedText[kRows][301] = {};
   wchar_t m_TitleText[301] = {};
+  std::wstring m_RunText;
 };

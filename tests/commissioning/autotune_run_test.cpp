@@ -142,6 +142,7 @@ TEST_F(AutotuneRunTest, AFullRunGoesThroughEveryPhaseAndPutsEveryAxisBack) {
   ExpectEveryAxisBack();
   EXPECT_EQ(Force(1, 0), 0);  // the drive enable back to the machine logic
   EXPECT_EQ(Force(1, 1), 0);
+  EXPECT_EQ(settings.runEnd, 1);  // for the report
 }
 
 // Phase 1 alone: an encoder that counts against the motion is found on the move out and the move
@@ -185,6 +186,10 @@ TEST_F(AutotuneRunTest, ARunWithoutSuccessStillPutsEveryAxisBack) {
   EXPECT_TRUE(Targets().empty());
   ExpectEveryAxisBack();
   EXPECT_EQ(Force(1, 0), 0);
+  // The report's record of it: failed, before any phase, no abort and no emergency.
+  EXPECT_EQ(settings.runEnd, AutotuneRun::kAbort);
+  EXPECT_EQ(settings.runEndPhase, 0);
+  EXPECT_EQ(settings.runEndCause, TUNE_END_PHASE);
 }
 
 TEST_F(AutotuneRunTest, AnAbortInTheStartUpWaitStillRestoresEveryAxis) {
@@ -204,6 +209,8 @@ TEST_F(AutotuneRunTest, AnAbortInTheStartUpWaitStillRestoresEveryAxis) {
   EXPECT_TRUE(log.Phases().empty());
   ExpectEveryAxisBack();
   EXPECT_EQ(Force(1, 0), 0);
+  EXPECT_EQ(settings.runEnd, AutotuneRun::kAbort);
+  EXPECT_EQ(settings.runEndCause, TUNE_END_ABORT);
 }
 
 TEST_F(AutotuneRunTest, AnAxisOutsideTheMachineIsRefusedBeforeAnythingChanges) {

@@ -58,8 +58,9 @@ class AutotuneSettingsTest : public TuningRig {
   }
   // The report window when it comes up: its title and cells are read, then `close` ends it.
   struct ReportSeen {
-    std::wstring title;
+    std::wstring title, runLine;
     std::wstring calculated[ReportTuningWindow::kRows];
+    std::wstring edit[ReportTuningWindow::kRows];
   };
   Probe ReportCloser(ReportSeen& seenReport, int close, const std::function<void(ReportTuningWindow&)>& edit = {}) {
     return Probe([this, &seenReport, close, edit] {
@@ -70,7 +71,11 @@ class AutotuneSettingsTest : public TuningRig {
         return;
       }
       seenReport.title = Text(w->Title());
-      for (int r = 0; r < ReportTuningWindow::kRows; ++r) seenReport.calculated[r] = Text(w->Calculated(r));
+      if (w->RunLine()) seenReport.runLine = Text(w->RunLine());
+      for (int r = 0; r < ReportTuningWindow::kRows; ++r) {
+        seenReport.calculated[r] = Text(w->Calculated(r));
+        seenReport.edit[r] = Text(w->Edit(r));
+      }
       if (edit) edit(*w);
       QueueKey(close);
     });
@@ -185,7 +190,16 @@ TEST_F(AutotuneSettingsTest, AxesThatCannotBeTunedAreRefused) {
   Key(650);  // aborts the run
   AwaitRunEnd(t);
   EXPECT_EQ(t->GetAutotuneStatus(), -1);
-  Key(27);
+  // Regression: no report came up after a failed run. Closing the tuning screen brings it up,
+  // saying why; its values to write are the gains in force.
+  ReportSeen report;
+  Probe closer = ReportCloser(report, 27);
+  reportProbe = &closer;
+  QueueKey(27);
+  closer.Queue();
+  Run();
+  EXPECT_EQ(report.runLine, L"AUTOTUNING: ABORT - stopped by the operator");
+  EXPECT_EQ(report.edit[0], L"500");
   EXPECT_EQ(OscilloscopeScreen::GetInstanceCount(), 0);
   EXPECT_FALSE(s->IsTuningOpen());
 }
@@ -218,6 +232,7 @@ TEST_F(AutotuneSettingsTest, ASuccessfulRunEndsInTheReportOfItsResults) {
   closer.Queue();
   Run();
   EXPECT_EQ(report.title, L"Report tuning - Axis X");
+  EXPECT_EQ(report.runLine, L"AUTOTUNING: END SUCCESSFULLY");
   EXPECT_EQ(report.calculated[0], L"500");  // KV: phase 3 did not run, the gain in force
   EXPECT_FALSE(s->IsTuningOpen());
   Key(27);
@@ -239,6 +254,7 @@ TEST_F(AutotuneSettingsTest, TheGainsInForceOpenInTheReport) {
   EXPECT_EQ(report.title, L"Report tuning - Axis X");
   EXPECT_EQ(report.calculated[0], L"640");
   EXPECT_EQ(report.calculated[4], L"37.500000");
+  EXPECT_EQ(report.runLine, L"");  // no run: no line
   EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 0, axp::PID_GAIN), 640.0);  // Esc: untouched
   Type(s, kAxisRow, L"XY");
   Key(652);
@@ -306,6 +322,47 @@ TEST_F(ReportWindowTest, TheCalculatedValuesAreShownAndWrittenWithTheOperatorsCh
   }
   EXPECT_EQ(Setting(axs::PID_GAIN), 900.0);  // applied
   EXPECT_EQ(Setting(axs::OUTPUT_OFFSET), 15.0);
+}
+
+// After a run the line below the table says how it ended, and for a failure what ended it; after
+// a failure the values to write start as those in force, so that a confirm changes nothing.
+TEST_F(ReportWindowTest, AfterAFailedRunTheLineSaysWhyAndTheGainsInForceAreOffered) {
+  SetAxis(0, axp::PID_GAIN, 500.0);
+  const struct {
+    int32_t end, phase, cause;
+    const wchar_t* line;
+    const wchar_t* kv;  // in the Update column
+  } cases[] = {
+      {1, 7, TUNE_END_PHASE, L"AUTOTUNING: END SUCCESSFULLY", L"1235"},
+      {-102, 3, TUNE_END_PHASE, L"AUTOTUNING: ERROR MAX SPEED - phase: Gain KV (proportional)", L"500"},
+      {-100, 4, TUNE_END_ABORT, L"AUTOTUNING: ABORT - stopped by the operator", L"500"},
+      {-101, 7, TUNE_END_PHASE, L"AUTOTUNING: OVERSHOOT ERROR - phase: Gain KD (derivative)", L"500"},
+  };
+  for (const auto& c : cases) {
+    settings.runEnd = c.end;
+    settings.runEndPhase = c.phase;
+    settings.runEndCause = c.cause;
+    RunWindow([&](ReportTuningWindow& w) {
+      ASSERT_NE(w.RunLine(), nullptr);
+      EXPECT_EQ(Text(w.RunLine()), c.line);
+      EXPECT_EQ(w.RunLine()->GetColor(2), c.end == 1 ? 82 : PegColorRed);
+      EXPECT_EQ(Text(w.Edit(0)), c.kv);
+      EXPECT_EQ(Text(w.Calculated(0)), L"1235");
+    }, 27);
+  }
+  // An emergency ended it: the alarm on show is named.
+  g_MainFrame.ShowAlarmText(L"C: A011 - Following Error");
+  Run();
+  settings.runEnd = -100;
+  settings.runEndCause = TUNE_END_EMERGENCY;
+  RunWindow([&](ReportTuningWindow& w) {
+    EXPECT_EQ(Text(w.RunLine()), L"AUTOTUNING: ABORT - emergency: C: A011 - Following Error");
+  }, 27);
+  settings.runEnd = 0;  // the gains in force, no run: the window as it was
+  RunWindow([&](ReportTuningWindow& w) {
+    EXPECT_EQ(w.RunLine(), nullptr);
+    EXPECT_EQ(w.mReal.Height(), 315);
+  }, 27);
 }
 
 TEST_F(ReportWindowTest, EscWritesNothingAndAFailedSaveIsReported) {
