@@ -257,7 +257,6 @@ SIGNED MlinkAxisTestScreen::Message(const PegMessage& mesg) {
   }
   const MLINK_NetStatus::Station& e = Entry();
   const int32_t axis = e.axis;
-  const bool valid = e.paramReadDone == 1;
   const bool driveEnable = g_CNC.Plc().GetOutputBit(plcbit::kPowerOutput.byte, plcbit::kPowerOutput.bit) != 0;
   MLINK_Module& mlink = g_CNC.MLink();
   switch (mesg.iData) {
@@ -268,18 +267,31 @@ SIGNED MlinkAxisTestScreen::Message(const PegMessage& mesg) {
       if (Idle() && driveEnable) ServoDialog();
       break;
     case 653:
-      if (Idle() && e.idDone && valid) FileResult(LoadDefaultParamFile(), false);
+      if (!Idle()) break;
+      if (const wchar_t* why = DriveRefusal(false, true)) Tell(why);
+      else FileResult(LoadDefaultParamFile(), false);
       break;
     case 654:
-      if (Idle() && e.idDone && g_CNC.Axes().IsAxisMoving(axis) != 1 && m_WritePending[m_Station] != 1 &&
-          m_ReadPending[m_Station] == 0 && mlink.SelectDriveParamNames(m_Station) == 1) {
-        mlink.ReadAxisDriveParams(axis);
-        m_ReadPending[m_Station] = 1;
+      if (!Idle()) break;
+      if (const wchar_t* why = DriveRefusal(true, false)) {
+        Tell(why);
+      } else if (g_CNC.Axes().IsAxisMoving(axis) != 1 && m_WritePending[m_Station] != 1 &&
+                 m_ReadPending[m_Station] == 0) {
+        if (mlink.SelectDriveParamNames(m_Station) != 1) {
+          Tell(L"The drive has not completed its start-up: it does not answer.");
+        } else {
+          mlink.ReadAxisDriveParams(axis);
+          m_ReadPending[m_Station] = 1;
+          m_ReadSince[m_Station] = g_CNC.GetTimeMs();
+        }
       }
       break;
     case 655:
-      if (Idle() && e.idDone && g_CNC.Axes().IsAxisMoving(axis) != 1 && m_ReadPending[m_Station] != 1 &&
-          m_WritePending[m_Station] == 0 && valid) {
+      if (!Idle()) break;
+      if (const wchar_t* why = DriveRefusal(true, true)) {
+        Tell(why);
+      } else if (g_CNC.Axes().IsAxisMoving(axis) != 1 && m_ReadPending[m_Station] != 1 &&
+                 m_WritePending[m_Station] == 0) {
         mlink.LoadStationParams(m_Rows, m_Station);
         mlink.WriteAxisDriveParams(axis);
         g_MainFrame.ShowBusyWindow(651);
@@ -288,10 +300,14 @@ SIGNED MlinkAxisTestScreen::Message(const PegMessage& mesg) {
       }
       break;
     case 656:
-      if (Idle() && e.idDone && valid) FileResult(ReadParamFile(), false);
+      if (!Idle()) break;
+      if (const wchar_t* why = DriveRefusal(false, true)) Tell(why);
+      else FileResult(ReadParamFile(), false);
       break;
     case 657:
-      if (Idle() && e.idDone && m_ReadPending[m_Station] != 1 && valid) FileResult(WriteParamFile(), true);
+      if (!Idle() || m_ReadPending[m_Station] == 1) break;
+      if (const wchar_t* why = DriveRefusal(false, true)) Tell(why);
+      else FileResult(WriteParamFile(), true);
       break;
     case gui::KEY_TAB:
       ChangeStation((mesg.lData & 0x10) ? -1 : 1);
@@ -364,6 +380,26 @@ void MlinkAxisTestScreen::EnterValue() {
   g_MainFrame.ShowScreen(this);
   if (result != gui::ID_OK || row < 0 || row >= kRows) return;
   m_Rows[row]->SetValue(static_cast<int32_t>(std::strtol(buffer, nullptr, 10)));
+}
+
+// Keys 653-657 work on the drive's identification; all but the read on the parameters it has
+// answered (`needsRead`); the read and the write to the drive (`talks`) need it to answer now.
+// An empty text: the key is ignored without a word, as while a read is under way.
+const wchar_t* MlinkAxisTestScreen::DriveRefusal(bool talks, bool needsRead) const {
+  const MLINK_NetStatus::Station& e = Entry();
+  if (!e.idDone) return L"The drive does not answer: it has not identified itself.";
+  if (talks && g_CNC.IsEmergency() == 1)
+    return L"The drives answer no parameter in the emergency: reset it first.";
+  if (needsRead && e.paramReadDone != 1)  // a read under way: the key waits for it, unsaid
+    return m_ReadPending[m_Station] == 1 ? L"" : L"The drive's parameters have not been read: Read|Drive|Params first.";
+  return nullptr;
+}
+
+void MlinkAxisTestScreen::Tell(const wchar_t* why) {
+  if (!*why) return;
+  wchar_t text[200];
+  std::swprintf(text, 200, L"Station %ld: %ls", long(m_Station + 1), why);
+  g_MainFrame.ShowMessageBox(1123, 651, this, text);
 }
 
 void MlinkAxisTestScreen::FileResult(int32_t result, bool write) {
@@ -460,6 +496,12 @@ void MlinkAxisTestScreen::Refresh() {
 void MlinkAxisTestScreen::RefreshParamList() {
   const MLINK_NetStatus::Station& e = Entry();
   const int32_t st = m_Station;
+  if (m_ReadPending[st] == 1 && e.paramReadDone != 1 &&
+      static_cast<uint32_t>(g_CNC.GetTimeMs() - m_ReadSince[st]) > static_cast<uint32_t>(kReadLimitMs)) {
+    m_ReadPending[st] = 0;  // told once: the keys work again
+    Tell(L"The drive did not answer the parameter read.");
+    return;
+  }
   if (e.paramReadDone == 1) {
     m_ReadPending[st] = 0;
     if (m_ListBuilt[st] == 0) {
@@ -483,6 +525,7 @@ void MlinkAxisTestScreen::RefreshParamList() {
       g_CNC.MLink().SelectDriveParamNames(st);
       g_CNC.MLink().ReadAxisDriveParams(e.axis);
       m_ReadPending[st] = 1;
+      m_ReadSince[st] = g_CNC.GetTimeMs();
     }
     m_WritePending[st] = 0;
   } else {

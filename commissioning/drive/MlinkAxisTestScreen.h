@@ -53,6 +53,9 @@ class MlinkAxisTestScreen : public LeastScreen<MlinkAxisTestScreen> {
  private:
   static constexpr uint16_t kTimer = 27;
   static constexpr int32_t kRows = 50;
+  // A parameter read the drive has not answered in this time has failed (a whole list takes
+  // under two seconds).
+  static constexpr int32_t kReadLimitMs = 5000;
 
   bool Idle() const;
   const MLINK_NetStatus::Station& Entry() const { return m_Net.station[m_Station]; }
@@ -65,6 +68,9 @@ class MlinkAxisTestScreen : public LeastScreen<MlinkAxisTestScreen> {
   void ServoDialog();
   void EnterValue();
   void FileResult(int32_t result, bool write);
+  // Why a key that needs the drive's answer or its read parameters cannot act now, or null.
+  const wchar_t* DriveRefusal(bool talks, bool needsRead) const;
+  void Tell(const wchar_t* why);
 
   MLINK_NetStatus m_Net;
   int32_t m_Station = 0;
@@ -72,6 +78,7 @@ class MlinkAxisTestScreen : public LeastScreen<MlinkAxisTestScreen> {
   int32_t m_ServoChoice[MLINK_MAX_STATIONS] = {};
   int32_t m_ServoOverride[MLINK_MAX_STATIONS] = {};
   int32_t m_ReadPending[MLINK_MAX_STATIONS] = {};
+  int32_t m_ReadSince[MLINK_MAX_STATIONS] = {};  // CNC time of the read request, ms
   int32_t m_WritePending[MLINK_MAX_STATIONS] = {};
   int32_t m_WriteStarting[MLINK_MAX_STATIONS] = {};
   int32_t m_ListBuilt[MLINK_MAX_STATIONS] = {};

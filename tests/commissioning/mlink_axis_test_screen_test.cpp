@@ -27,8 +27,10 @@ class MlinkAxisTest : public ScreenFixture {
     ScreenFixture::SetUp();
     ASSERT_NE(StartGui(), nullptr);
     g_CNC.SetAxisLetters();
-    // No real-time cycle: the status record is the test's alone.
+    // No real-time cycle: the status record is the test's alone. Out of the emergency, in which
+    // the drives answer no parameter.
     krn::SetEventHook(krn::EVENT_TIMER_TICK, nullptr, nullptr, 1);
+    g_CNC.SetEmergency(0);
     FieldBusSetup::Configure(1, {{0, 1}, {1, 2}, {2, 3}});  // three stations on X, Y, Z
     MLINK_Module& m = g_CNC.MLink();
     m.stationCount = 3;
@@ -149,6 +151,49 @@ TEST_F(MlinkAxisTest, OneReadAtATimeWithPlaceholdersUntilTheDriveValuesAreValid)
   EXPECT_EQ(screen->Row(2)->GetNumber(), 0x20E);
   EXPECT_EQ(screen->Row(2)->GetValue(), 1002);
   EXPECT_EQ(std::wstring(screen->Row(4)->GetName()), L"Input Signal Selection 1");
+}
+
+// Regression: with a drive that did not answer the keys read no parameter and wrote no file,
+// and said nothing. A key that needs the drive's answer or its parameters says why it cannot
+// act; a read the drive does not answer is told after its time.
+TEST_F(MlinkAxisTest, AKeyThatCannotActForWantOfTheDrivesAnswerSaysWhy) {
+  const std::wstring notIdentified = L"Station 1: The drive does not answer: it has not identified itself.";
+  const std::wstring notRead = L"Station 1: The drive's parameters have not been read: Read|Drive|Params first.";
+  const std::wstring emergency = L"Station 1: The drives answer no parameter in the emergency: reset it first.";
+  struct Case {
+    int key;
+    bool identified, emergency;
+    const std::wstring* said;
+  } cases[] = {
+      {653, false, false, &notIdentified}, {654, false, false, &notIdentified}, {655, false, false, &notIdentified},
+      {656, false, false, &notIdentified}, {657, false, false, &notIdentified}, {654, true, true, &emergency},
+      {655, true, true, &emergency},       {653, true, false, &notRead},        {655, true, false, &notRead},
+      {656, true, false, &notRead},        {657, true, false, &notRead},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.key << c.identified << c.emergency);
+    Status([&](MLINK_NetStatus& s) { s.station[0].idDone = c.identified ? 1 : 0; });
+    g_CNC.SetEmergency(c.emergency ? 1 : 0);
+    Refresh();
+    Dialogs dialogs;
+    dialogs.Arm();
+    Press(c.key);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].find(LS(651) + L" " + *c.said), 0u);
+    EXPECT_FALSE(screen->IsReadPending(0));
+  }
+  g_CNC.SetEmergency(0);
+  // The read asked for and never answered: told once its time has passed, and the key works again.
+  Press(654);
+  ASSERT_TRUE(screen->IsReadPending(0));
+  CncProbe::TickCount() += 4000;  // 4 ms a tick (GEN 21 as shipped) or 1: past the 5 s either way
+  CncProbe::TickCount() += 4000;
+  Dialogs dialogs;
+  dialogs.Arm();
+  Refresh();
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_NE(dialogs.boxes[0].find(L"Station 1: The drive did not answer the parameter read."), std::wstring::npos);
+  EXPECT_FALSE(screen->IsReadPending(0));
 }
 
 TEST_F(MlinkAxisTest, ClosingReleasesEveryStationsServoWord) {
