@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cwchar>
+#include <functional>
 
 #include "commissioning/autotune/AutotuneSettings.h"
 #include "commissioning/oscilloscope/IoAnalyzerSetupDialog.h"
@@ -147,6 +148,33 @@ void OscilloscopeScreen::ResetViews() {
   m_View.SetScreenOrigin(400, 247 + m_Top);
   m_Grid.SetScreenOrigin(400, 247 + m_Top);
   ApplyZoomSteps();
+}
+
+void OscilloscopeScreen::FitViewTo(double x0, double x1, double peak) {
+  constexpr double kWidth = 760.0, kHeight = 200.0;  // pixels the stretch and the peak may take
+  m_View.SetRotation(1, 0, 0, 0, 1, 0, 0, 0, 1);
+  m_Grid.SetRotation(1, 0, 0, 0, 1, 0, 0, 0, 1);
+  m_View.Translate(-(x0 + x1) / 2.0, 0.0, 0.0);
+  m_View.SetScreenOrigin(400, 247 + m_Top);
+  m_Grid.SetScreenOrigin(400, 247 + m_Top);
+  auto fit = [](double size, double room, const std::function<void(double)>& scale) {
+    if (!(size > 0.0) || !std::isfinite(size)) return false;
+    for (int k = 0; k < 64 && size > room; ++k, size /= 2.0) scale(0.5);
+    for (int k = 0; k < 64 && size * 2.0 <= room; ++k, size *= 2.0) scale(2.0);
+    return true;
+  };
+  fit(x1 - x0, kWidth, [this](double f) {
+    m_View.ScaleX(f);
+    m_Grid.ScaleX(1.0 / f);
+  });
+  const bool fitted = fit(peak, kHeight, [this](double f) {
+    m_View.ScaleY(f);
+    m_Grid.ScaleY(1.0 / f);
+  });
+  for (int32_t k = 0; !fitted && k < m_VerticalSteps; ++k) {
+    m_View.ScaleY(0.5);
+    m_Grid.ScaleY(2.0);
+  }
 }
 
 // ---- Soft keys and title -------------------------------------------------------------------------

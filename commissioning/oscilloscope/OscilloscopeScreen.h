@@ -96,6 +96,9 @@ class OscilloscopeScreen : public PegWindow, private AutotuneReport {
   // ---- Views (OscilloscopeScreen.cpp) ----
   void ResetViews();
   void ApplyZoomSteps();
+  // After a recording: the recorded stretch [x0, x1] (ms) across the plot and the speed `peak`
+  // (per minute) inside its height, in steps of two as the zoom keys take them.
+  void FitViewTo(double x0, double x1, double peak);
   void ComputeZoomSteps();
   void RegisterKeys();
   void WriteTitleSuffix();
@@ -113,7 +116,10 @@ class OscilloscopeScreen : public PegWindow, private AutotuneReport {
   void AcquisitionLoop();
   bool AcquireAxisSample(int32_t& last, int32_t& count, bool& first, bool& emergencyReported);
   bool AcquireAnalyzerSample(int32_t& last, int32_t& count, bool& first);
-  void ReadOutAxis();
+  void ReadOutAxis(int32_t last);
+  void FitRecording(int32_t recorded);
+  // The grid of the mode with its labels' units.
+  void DrawGridAndUnits();
   void ReadOutAnalyzer(int32_t last);
   void DrawPass();
   // Waits for the thread, unregisters and closes it; nothing without one.
@@ -170,6 +176,7 @@ class OscilloscopeScreen : public PegWindow, private AutotuneReport {
   std::deque<ScopeRecord> m_Snapshot;
   std::deque<uint16_t> m_Analyzer;
   int32_t m_LiveCount = 0;
+  int64_t m_Recorded = 0;  // samples the recording took since its arming (acquisition thread)
   int32_t m_AcquireAxis = 0;
 
   int32_t m_Key1Text = kSoftKey1Run;

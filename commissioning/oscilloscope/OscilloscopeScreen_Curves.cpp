@@ -84,8 +84,11 @@ void OscilloscopeScreen::PlotAxisLive(bool first) {
     w.previousIdeal = ideal;
     w.previousReal = real;
   }
+  // Only a sweep writes over what it drew: a wider view grows from its left edge on the plot the
+  // recording's start cleared (its box without the clear option reached back to the left edge
+  // and took every line drawn before with it).
   const bool sweeping = std::fabs(w.right - w.left) <= kSweepLimit;
-  m_Viewport.FillBox(w.x, 0.0, w.x + dt, 0.0, m_View, sweeping ? 1 : 0, 0);
+  if (sweeping) m_Viewport.FillBox(w.x, 0.0, w.x + dt, 0.0, m_View, 1, 0);
   if (n > 1) {
     Segment(w.previousX, w.previousIdeal, w.x, ideal, kLineType[TRACE_IDEAL_SPEED]);
     Segment(w.previousX, w.previousReal, w.x, real, kLineType[TRACE_REAL_SPEED]);

@@ -2,10 +2,13 @@
 // (the newest sample plotted live) and reads the whole recording out when it stops; "Draw
 // Oscill." redraws the plot from the stored records, one pass per thread. Both wait on the ticks
 // of the machine's clock only, and read what the real-time cycle writes under the scheduler lock.
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "commissioning/oscilloscope/OscilloscopeScreen.h"
 #include "core/CNC.h"
+#include "core/params/AxisParams.h"
 #include "ui/frame/MainFrame.h"
 
 using namespace gui;
@@ -125,7 +128,9 @@ void OscilloscopeScreen::AcquisitionLoop() {
   m_Snapshot.clear();
   m_Analyzer.clear();
   m_Viewport.Clear();
+  DrawGridAndUnits();  // the live plot draws over the scale it will be read on
   m_LiveCount = 0;
+  m_Recorded = 0;
   int32_t last = 0;
   bool first = true, emergencyReported = false;
   {
@@ -146,7 +151,7 @@ void OscilloscopeScreen::AcquisitionLoop() {
   if (m_Mode == kAnalyzer)
     ReadOutAnalyzer(last);
   else
-    ReadOutAxis();
+    ReadOutAxis(last);
   StartDrawing();
   m_Running = 0;
 }
@@ -170,6 +175,7 @@ bool OscilloscopeScreen::AcquireAxisSample(int32_t& last, int32_t& count, bool& 
   ++count;
   ScopeRecord r = RecordOf(sample);
   r.timeStepMs = ElapsedMs(w, last);
+  m_Recorded += std::llround(r.timeStepMs / m_TickPeriod);
   last = w;
   if (static_cast<int32_t>(m_Live.size()) >= kRecords) m_Live.pop_front();
   if (count >= kRecords) {
@@ -221,7 +227,9 @@ bool OscilloscopeScreen::AcquireAnalyzerSample(int32_t& last, int32_t& count, bo
 
 // The recorder stopped, the last tick's sample whole: mode 0 takes the ring from its oldest slot
 // (the samples of the arming first while it has not wrapped), mode 2 only what was recorded.
-void OscilloscopeScreen::ReadOutAxis() {
+// Mode 0 then shows the recorded stretch across the plot: a recording of a few seconds would
+// otherwise be a thin stroke at the end of the recorder's whole time.
+void OscilloscopeScreen::ReadOutAxis(int32_t last) {
   {
     krn::SchedulerGuard rt;
     g_CNC.StopTrace();
@@ -229,9 +237,10 @@ void OscilloscopeScreen::ReadOutAxis() {
   g_CNC.WaitMs(100);
   std::vector<TraceSample> samples;
   samples.reserve(kRecords);
+  int32_t w;
   {
     krn::SchedulerGuard rt;
-    const int32_t w = g_CNC.GetTraceWriteIndex();
+    w = g_CNC.GetTraceWriteIndex();
     if (m_Mode == kScope)
       for (int32_t i = w; i < kRecords; ++i) samples.push_back(*g_CNC.GetTraceSample(i));
     for (int32_t i = 0; i < w; ++i) samples.push_back(*g_CNC.GetTraceSample(i));
@@ -242,6 +251,22 @@ void OscilloscopeScreen::ReadOutAxis() {
     if (static_cast<int32_t>(m_Live.size()) >= kRecords) m_Live.pop_front();
     m_Live.push_back(RecordOf(s));
   }
+  const int64_t recorded = m_Recorded + std::llround(ElapsedMs(w, last) / m_TickPeriod);
+  if (m_Mode == kScope) FitRecording(recorded >= kRecords ? kRecords : static_cast<int32_t>(recorded));
+}
+
+// The recorded stretch is the newest `recorded` records; the peak the larger of both speeds.
+void OscilloscopeScreen::FitRecording(int32_t recorded) {
+  const int32_t count = static_cast<int32_t>(m_Live.size());
+  if (recorded < 2 || count < 2) return;
+  const int32_t first = count - recorded;
+  double peak = 0.0;
+  for (int32_t i = first + 1; i < count; ++i) {
+    const double ideal = std::fabs(m_Live[i].idealPos - m_Live[i - 1].idealPos);
+    const double real = std::fabs(m_Live[i].realPos - m_Live[i - 1].realPos);
+    peak = std::max(peak, std::max(ideal, real) / m_TickPeriod * 60000.0);
+  }
+  FitViewTo(first * m_TickPeriod, count * m_TickPeriod, peak);
 }
 
 void OscilloscopeScreen::ReadOutAnalyzer(int32_t last) {
@@ -258,14 +283,28 @@ void OscilloscopeScreen::ReadOutAnalyzer(int32_t last) {
 
 // ---- Drawing pass --------------------------------------------------------------------------------
 
+// The labels count seconds along the time and the quantity's own unit up the values.
+void OscilloscopeScreen::DrawGridAndUnits() {
+  if (m_Mode == kAnalyzer)
+    m_Viewport.DrawGridLabelled(m_Grid, m_View, 4, 1000, 1, 1);
+  else
+    m_Viewport.DrawGridEx(m_Grid, m_View, 4, 1000, 1);
+  const PegColor white(PegColorWhite, PegColorNone);
+  const int16_t labels = static_cast<int16_t>(m_View.GetScreenOriginY() + 231);  // the time labels' row
+  m_Viewport.DrawText(PegPoint{756, labels}, L"[s]", white, &Font16);
+  if (m_Mode == kScope) {
+    const bool rotary = g_CNC.GetParam(PAR_AXIS, m_Axis, axp::DEGREES_PER_REV) != 0.0;
+    m_Viewport.DrawText(PegPoint{0, static_cast<int16_t>(m_Top + 8)}, rotary ? L"[deg/min]" : L"[mm/min]", white, &Font16);
+  }
+}
+
 void OscilloscopeScreen::DrawPass() {
   ++m_DrawPasses;
   m_Viewport.Clear();
+  DrawGridAndUnits();
   if (m_Mode == kAnalyzer) {
-    m_Viewport.DrawGridLabelled(m_Grid, m_View, 4, 1000, 1, 1);
     RedrawAnalyzer();
   } else {
-    m_Viewport.DrawGridEx(m_Grid, m_View, 4, 1000, 1);
     RedrawAxisCurves();
     if (m_Mode == kAutotune && m_AutoStart.load() && !IsAbortDraw()) PostToSelf(kAutoStart);
   }

@@ -1,6 +1,7 @@
 // The oscilloscope screen on the headless GUI, driven by key messages: recordings of an axis
 // that moves and of the I/O analyser, their exports (read back by Python's csv module and
 // Pillow), the plots in the frame buffer, the views and the keys that mode 2 refuses.
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -110,6 +111,71 @@ TEST_F(OscilloscopeTest, ARecordingOfAMovingAxisHoldsTheWholeRingOldestFirst) {
   EXPECT_EQ(screen->GetKey1TextId(), OscilloscopeScreen::kSoftKey1Run);
   EXPECT_EQ(KeyShown(0), LS(3430));
   EXPECT_FALSE(KeyMarked(0));
+}
+
+// While it records, the live plot draws the newest records' speeds. Regression: in a view wider
+// than a sweep (the shipped 4 ms tick's first view is 51 s wide) each record's column box
+// reached back to the left edge and took every line drawn before with it: a dot, no plot.
+TEST_F(OscilloscopeTest, TheLivePlotDrawsTheSpeedsWhileItRecords) {
+  Open(kMoved, OscilloscopeScreen::kScope);
+  for (int k = 0; k < 2; ++k) {  // "Time|Division -" twice: 51 s across, no sweep
+    Key(654);
+    AwaitIdle();
+  }
+  Key(650);
+  ASSERT_TRUE(screen->IsRunning());
+  EXPECT_EQ(g_CNC.Axes().MoveAxis(kMoved, 6000.0, 0.0, 0.0, g_CNC.Axes().GetAxisPosition(kMoved) + 300.0, -1, 0), 1);
+  ASSERT_GE(Pump([&] { return false; }, 3000, {"Oscilloscope"}), -1);
+  Run();
+  ASSERT_TRUE(screen->IsAcquiring());
+  std::set<int> ideal, reference;
+  for (int y = 60; y < 500; ++y)
+    for (int x = 0; x < 800; ++x) {
+      const int c = gui::Screen()->GetPixel(x, y);
+      if (c == 9) ideal.insert(x);
+      if (c == PegColorCyan) reference.insert(x);
+    }
+  // 3 s at 64 ms a pixel: 47 columns of the reference's line at 0, the ideal speed where it moved.
+  EXPECT_GT(reference.size(), 40u) << "the reference's line while recording";
+  EXPECT_GT(ideal.size(), 30u) << "the ideal speed's line while recording";
+  Key(650);
+  AwaitIdle();
+}
+
+// After the stop the plot shows the recorded stretch across its width and the speed inside its
+// height: a move of two seconds is no thin stroke at the end of the recorder's 10 s. Reset Display
+// shows the whole recorder again.
+TEST_F(OscilloscopeTest, AfterTheStopTheRecordedStretchFillsThePlot) {
+  Open(kMoved, OscilloscopeScreen::kScope);
+  double fresh[12];
+  screen->View().GetMatrix(fresh);
+  Record(2000, g_CNC.Axes().GetAxisPosition(kMoved) + 100.0);  // 1 s at 6000 units/min
+  std::set<int> ideal;
+  int top = 600;
+  for (int y = 60; y < 500; ++y)
+    for (int x = 0; x < 800; ++x)
+      if (gui::Screen()->GetPixel(x, y) == 9) {
+        ideal.insert(x);
+        top = std::min(top, y);
+      }
+  EXPECT_GT(ideal.size(), 150u) << "the move across the plot";
+  EXPECT_LT(top, 282 - 100) << "6000 units/min high in the plot";
+  EXPECT_GT(top, 282 - 247) << "and inside it";
+  // The labels' units: seconds at the end of the time labels, the axis's unit per minute above
+  // the speeds.
+  int white = 0;
+  for (int y = 513; y < 529; ++y)
+    for (int x = 756; x < 790; ++x) white += gui::Screen()->GetPixel(x, y) == PegColorWhite;
+  EXPECT_GT(white, 10) << "[s]";
+  white = 0;
+  for (int y = 43; y < 59; ++y)
+    for (int x = 0; x < 80; ++x) white += gui::Screen()->GetPixel(x, y) == PegColorWhite;
+  EXPECT_GT(white, 10) << "[deg/min]";
+  Key(656);
+  AwaitIdle();
+  double reset[12];
+  screen->View().GetMatrix(reset);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(reset[i], fresh[i]) << i;
 }
 
 // Soft key 8: the axis data file, read by Python's csv module, and the screen as a bitmap that
