@@ -263,9 +263,10 @@ bool AutotuneRun::RunPhases(bool& result) {
 void AutotuneRun::EndSequence(bool result) {
   AutotuneSettings& s = *m_Settings;
   const int32_t axis = s.axis;
-  // What ended it, before the end sequence changes anything.
+  // What ended it, before the end sequence changes anything. An emergency first: the tuning
+  // screen asks for the abort when it sees one.
   s.runEndPhase = m_Phase;
-  s.runEndCause = m_AbortRequested ? TUNE_END_ABORT : (g_CNC.IsEmergency() == 1 ? TUNE_END_EMERGENCY : TUNE_END_PHASE);
+  s.runEndCause = g_CNC.IsEmergency() == 1 ? TUNE_END_EMERGENCY : (m_AbortRequested ? TUNE_END_ABORT : TUNE_END_PHASE);
   s.PhaseEnable(PHASE_DRIVE_LOOP) = 0;
   Axes().StopAxis(axis);
   WaitStandstill();

@@ -213,6 +213,20 @@ TEST_F(AutotuneRunTest, AnAbortInTheStartUpWaitStillRestoresEveryAxis) {
   EXPECT_EQ(settings.runEndCause, TUNE_END_ABORT);
 }
 
+// The tuning screen asks for the abort when it sees the emergency: the report's record names the
+// emergency, not the operator.
+TEST_F(AutotuneRunTest, AnEmergencyWithTheScreensAbortIsRecordedAsTheEmergency) {
+  ASSERT_TRUE(run.StartAutotuning());
+  ASSERT_GE(Pump([&] { return log.Has(AutotuneRun::kStatusBusy); }, 1000), 0);
+  WithClock([] { g_CNC.SetEmergency(1); });
+  run.Abort();
+  ASSERT_GE(Pump([&] { return !run.IsRunning(); }, 100000), 0);
+  WithClock([] { g_CNC.SetEmergency(0); });
+  EXPECT_EQ(log.Entries().back().status, AutotuneRun::kStatusFailed);
+  EXPECT_EQ(settings.runEndCause, TUNE_END_EMERGENCY);
+  ExpectEveryAxisBack();
+}
+
 TEST_F(AutotuneRunTest, AnAxisOutsideTheMachineIsRefusedBeforeAnythingChanges) {
   settings.axis = 8;
   EXPECT_FALSE(run.StartAutotuning());
