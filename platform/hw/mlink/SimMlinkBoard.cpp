@@ -54,21 +54,31 @@ void SimMlinkBoard::RunCycle() {
   {
     std::unique_lock<std::mutex> lock(m_Lock);
     if (!m_Running) return;
-    m_Released.wait_for(lock, m_HostHoldLimit, [this] { return !m_HostHolds; });
-    bool exchanged = !m_HostHolds;
-    if (exchanged)
-      for (int n = 1; n <= std::min<int>(m_Comm[1], kMaxStations); ++n) ExchangeStation(n);
-    int64_t period = m_System[0] & 1 ? m_Comm[2] / 2 : m_Comm[2];
-    for (SimServoDrive* drive : m_Drives)
-      if (drive) drive->Advance(period);
-    // A missed cycle refreshed no slot: an interrupt now would have the host read slots it has
-    // already taken, as stations that did not answer.
-    if (!exchanged) {
-      ++m_Missed;
-      return;
+    // The host has not taken the last cycle yet (its cycle event is still set: a host late on a
+    // loaded machine, or one that does not exchange yet): the machine waits for it. The cycle
+    // exchanges nothing and the drives do not move; only the interrupt is raised again. The
+    // drives move in the cycles the control takes, as beside a control on time: a drive in
+    // speed control ran on at its last reference while a late control stood, ahead of every
+    // position the control then commanded.
+    if (m_Events & kEvtCycle) {
+      ++m_Late;
+    } else {
+      m_Released.wait_for(lock, m_HostHoldLimit, [this] { return !m_HostHolds; });
+      bool exchanged = !m_HostHolds;
+      if (exchanged)
+        for (int n = 1; n <= std::min<int>(m_Comm[1], kMaxStations); ++n) ExchangeStation(n);
+      int64_t period = m_System[0] & 1 ? m_Comm[2] / 2 : m_Comm[2];
+      for (SimServoDrive* drive : m_Drives)
+        if (drive) drive->Advance(period);
+      // A missed cycle refreshed no slot: an interrupt now would have the host read slots it
+      // has already taken, as stations that did not answer.
+      if (!exchanged) {
+        ++m_Missed;
+        return;
+      }
+      m_Events |= kEvtCycle;
+      ++m_Cycles;
     }
-    m_Events |= kEvtCycle;
-    ++m_Cycles;
   }
   krn::RaiseIrq(kIrq);
 }
@@ -82,6 +92,11 @@ int64_t SimMlinkBoard::CyclePeriodUs() const {
   std::lock_guard<std::mutex> lock(m_Lock);
   int64_t period = m_System[0] & 1 ? m_Comm[2] / 2 : m_Comm[2];
   return period > 0 ? period : 1000;
+}
+
+uint32_t SimMlinkBoard::LateCycles() const {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  return m_Late;
 }
 
 uint32_t SimMlinkBoard::CycleCount() const {

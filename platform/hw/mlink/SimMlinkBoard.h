@@ -65,7 +65,9 @@ class SimMlinkBoard : public krn::IoDevice {
   // One network cycle once started: every station slot exchanged with its drive, the drives
   // moved by one cycle, then the interrupt raised (in the calling thread). While the host holds
   // the buffers the cycle waits for them, up to the hold limit; past it the chip misses the
-  // cycle: no exchange, no cycle event, no interrupt, and the drives still move on.
+  // cycle: no exchange, no cycle event, no interrupt, and the drives still move on. A cycle
+  // while the host has not yet taken the one before (its cycle event still set) is skipped
+  // whole: the drives do not move, the machine waits for a late host (LateCycles counts them).
   void RunCycle();
   bool IsRunning() const;
   int64_t CyclePeriodUs() const;
@@ -75,6 +77,7 @@ class SimMlinkBoard : public krn::IoDevice {
   void SetFaults(uint32_t faults);
   void SetHostHoldLimit(std::chrono::milliseconds limit);
   uint32_t MissedCycles() const;
+  uint32_t LateCycles() const;
   // A buffer word that reads back this value whatever was written.
   void SetStuckWord(int address, uint16_t value);
   // Error bits reported at once, or once the host hands the buffers back.
@@ -124,6 +127,7 @@ class SimMlinkBoard : public krn::IoDevice {
   bool m_Running = false;
   uint32_t m_Cycles = 0;
   uint32_t m_Missed = 0;
+  uint32_t m_Late = 0;
   // How long the chip waits for the host to hand the buffers back before it misses a cycle.
   std::chrono::milliseconds m_HostHoldLimit{100};
   SimServoDrive* m_Drives[kMaxStations] = {};

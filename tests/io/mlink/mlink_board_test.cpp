@@ -24,7 +24,36 @@ class MLinkBoard : public MLinkRig {
     return MLinkBoardOpen(&handle, kBase, c, addresses);
   }
 
+  // The host's side of one cycle as the driver does it, for station 1: its command frame (the
+  // code, a position in bytes 4-7) into the slot and the answer of the cycle before out, the
+  // buffers handed back; then the chip's network cycle.
+  void HostCycle(uint8_t code, int32_t position = 0) {
+    uint8_t command[16] = {code};
+    for (int k = 0; k < 4; ++k) command[4 + k] = static_cast<uint8_t>(static_cast<uint32_t>(position) >> (8 * k));
+    command[12] = 0xB3;
+    uint16_t words[8];
+    for (int k = 0; k < 8; ++k) words[k] = static_cast<uint16_t>(command[2 * k] | (command[2 * k + 1] << 8));
+    MLinkBoardBeginTransfer(&handle);
+    MLinkWriteStationCommand(&handle, 1, words, 8);
+    if (MLinkReadStationResponse(&handle, 1, words, 8) == 8)
+      for (int k = 0; k < 8; ++k) {
+        response[2 * k] = static_cast<uint8_t>(words[k]);
+        response[2 * k + 1] = static_cast<uint8_t>(words[k] >> 8);
+      }
+    MLinkBoardEndTransfer(&handle);
+    board.RunCycle();
+  }
+  // Repeats a command until the drive reports it completed.
+  bool Until(uint8_t code) {
+    for (int k = 0; k < 20; ++k) {
+      HostCycle(code);
+      if (response[0] == code && (response[3] & 1)) return true;
+    }
+    return false;
+  }
+
   MLINK_BoardHandle handle = {};
+  uint8_t response[16] = {};
 };
 
 TEST_F(MLinkBoard, ParameterComputationChecksProtocolMemoryAndStationLoad) {
@@ -130,6 +159,34 @@ TEST_F(MLinkBoard, ErrorRegisterIsMaskedAndClearedByReading) {
   board.RaiseErrors(0xFFFF);
   EXPECT_EQ(MLinkBoardReadErrors(&handle), 0xDE0C);
   EXPECT_EQ(MLinkBoardReadErrors(&handle), 0);
+}
+
+// Guards the fault where a network cycle the host had not yet taken (the driver late on a loaded
+// host) still moved the drives: a drive in speed control ran on at its last reference while the
+// control stood, ahead of what the control then commanded. The machine waits for the host: such
+// a cycle exchanges nothing and moves no drive, and the host's next transfer lets it go on.
+TEST_F(MLinkBoard, ACycleTheHostHasNotTakenYetMovesNoDrive) {
+  ASSERT_EQ(OpenWith(1), 0);
+  hw::SimServoDrive drive(hw::DriveFamily::SGDV, 0x41);
+  ASSERT_TRUE(board.Attach(&drive));
+  ASSERT_TRUE(Until(0x0E));  // CONNECT
+  ASSERT_TRUE(Until(0x23));  // SENS_ON
+  ASSERT_TRUE(Until(0x31));  // SV_ON
+  ASSERT_TRUE(drive.IsServoOn());
+  for (int k = 0; k < 3; ++k) HostCycle(0x34, 100000);  // towards a target far off
+  const int64_t at = drive.Position();
+  const uint32_t exchanges = drive.ExchangeCount(), late = board.LateCycles();
+  EXPECT_GT(at, 0);
+  board.RunCycle();
+  board.RunCycle();
+  EXPECT_EQ(board.LateCycles(), late + 2);
+  EXPECT_EQ(drive.Position(), at);
+  EXPECT_EQ(drive.ExchangeCount(), exchanges);
+  HostCycle(0x34, 100000);
+  EXPECT_GT(drive.Position(), at);
+  EXPECT_EQ(drive.ExchangeCount(), exchanges + 1);
+  EXPECT_EQ(board.LateCycles(), late + 2);
+  board.Detach(&drive);
 }
 
 }  // namespace
