@@ -176,7 +176,8 @@ TEST_F(ShippedMachine, SimulatedMachineMatchesTheParameters) {
 // What the commissioning tools need of the shipped machine: the spindle of ISO 1 is the axis
 // whose drive runs in speed control, at the speed AXIS 13 and 14 give for its full reference,
 // run by the spindle outputs (PLC O 1.6 and 1.7); the touch probe's contact is the input GEN 176
-// and 177 name; the linear scale's encoder is counted by an axis without a drive.
+// and 177 name, and its axis leaves the face after a touch; the linear scale's encoder is
+// counted by an axis without a drive.
 TEST_F(ShippedMachine, TheToolsFindTheSpindleTheProbeAndTheScaleWhereTheParametersSay) {
   hw::SimMachineSettings s = hw::DefaultSimMachineSettings();
   std::vector<std::string> warnings;
@@ -200,6 +201,9 @@ TEST_F(ShippedMachine, TheToolsFindTheSpindleTheProbeAndTheScaleWhereTheParamete
   EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 177), s.probe.contactInput % 8);
   ASSERT_GE(s.probe.axis, 0);
   EXPECT_GT(Axis(s.probe.axis, 33), 0.0);  // a search distance
+  // After a touch the axis stands off the face by its offset (AXIS 130 towards +, 131 towards -),
+  // the contact open again: a probe left touching takes the next search for a touch at once.
+  EXPECT_GT(Axis(s.probe.axis, s.probe.direction > 0 ? 130 : 131), 0.0);
 
   int scales = 0;
   for (int a = 0; a < hw::SIM_AXES; ++a) {
