@@ -1,0 +1,311 @@
+// The measuring tools on the running machine, as the shipped files set it up, driven through their
+// screens' keys after the homing: the automatic screw mapping of X against the linear scale (its
+// table is the scale's pitch error), and one through an axis that reads no scale; the touch probe
+// meeting the workpiece face on Z, and a search that meets nothing; the oscilloscope drawing a
+// move of X while it records, and after the stop. The tests run in this order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "commissioning/mapping/AutoMappingScreen.h"
+#include "commissioning/mapping/ScrewMappingTableScreen.h"
+#include "commissioning/oscilloscope/OscilloscopeScreen.h"
+#include "commissioning/touchprobe/TouchProbeScreen.h"
+#include "tests/app/RunningMachine.h"
+#include "ui/dialogs/ConfirmDialog.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/frame/ScreenRegistry.h"
+#include "ui/manual/ManualScreen.h"
+#include "ui/menu/ServiceScreen.h"
+#include "ui/widgets/EditField.h"
+
+namespace {
+
+using e2e::Machine;
+using e2e::RunningMachine;
+
+constexpr int kX = 0, kY = 1, kZ = 2;
+constexpr uint16_t kScanF9 = 0x43, kScanEsc = 0x01;
+
+void Scan(uint16_t code) {
+  krn::InjectKey(code, true, 0);
+  krn::InjectKey(code, false, 0);
+}
+
+template <class T>
+T* Front() {
+  T* front = nullptr;
+  RunningMachine::OnGuiThread([&] { front = dynamic_cast<T*>(PegThing::Presentation()->First()); });
+  return front;
+}
+template <class T>
+bool WaitFront(double seconds = 20.0) {
+  return RunningMachine::WaitFor([] { return Front<T>() != nullptr; }, seconds);
+}
+
+template <class T>
+std::wstring Shown(const T* t) {
+  const PEGCHAR* text = t ? t->DataGet() : nullptr;
+  return text ? text : L"";
+}
+
+std::wstring AnswerBox() {
+  if (!WaitFront<MessageBox>()) return L"";
+  std::wstring text;
+  RunningMachine::OnGuiThread([&] {
+    if (auto* box = dynamic_cast<MessageBox*>(PegThing::Presentation()->First())) text = box->GetText();
+  });
+  Scan(kScanF9);
+  RunningMachine::WaitFor([] { return Front<MessageBox>() == nullptr; }, 10.0);
+  return text;
+}
+
+// The axis stands: its move has ended, and two readings 25 real-time cycles apart agree (the
+// simulated machine moves only with the control's cycles: a tenth of a second on the host's
+// clock may pass without one on a loaded host).
+bool Stands(int axis) {
+  return RunningMachine::WaitFor([&] {
+    if (g_CNC.Axes().IsAxisMoving(axis)) return false;
+    const double before = Machine().SimPosition(axis);
+    return RunningMachine::WaitCycles(25) && std::fabs(Machine().SimPosition(axis) - before) < 1e-4;
+  }, 30.0);
+}
+
+class E2eMeasuring : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Machine().IsUp());
+    ASSERT_FALSE(RunningMachine::Emergency()) << RunningMachine::EmergencyState();
+  }
+};
+
+// F1 "Reset|Axes|(Home)" of the main menu, confirmed: the tools measure in machine coordinates,
+// where the simulated scale and face lie.
+TEST_F(E2eMeasuring, TheMachineIsHomed) {
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ServiceScreen>(); }, 10.0));
+  RunningMachine::OnGuiThread([] { g_MainFrame.SetMainMenuSoftKeys(); });
+  RunningMachine::SoftKey(1);
+  ASSERT_TRUE(WaitFront<ConfirmDialog>());
+  Scan(kScanF9);
+  ASSERT_TRUE(RunningMachine::WaitHomingEnd()) << RunningMachine::EmergencyState();
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ManualScreen>(); }, 10.0));
+}
+
+// ---- Screw mapping -----------------------------------------------------------------------------
+
+// The pitch-error table of X, "Automatic|Mapping" from it: ten steps of 2.5 mm (a quarter of the
+// screw's turn) away from the home end, the scale read through axis 4 (its encoder input). The table taken over on OK
+// is the scale's pitch error (a lead error and a wave of one screw turn) within the scale's 1 µm.
+// Through axis 3, whose count is the spindle drive's, the scale counts nothing: the run stops at
+// its first step and says so, and the table stays as it was.
+TEST_F(E2eMeasuring, TheScrewMappingTableIsTheScalesPitchError) {
+  ASSERT_TRUE(RunningMachine::AxesHomed());
+  ScrewMappingTableScreen* table = nullptr;
+  RunningMachine::OnGuiThread([&] {
+    ScreenArgs args;
+    table = dynamic_cast<ScrewMappingTableScreen*>(screens::Open("commissioning.screw_mapping", args));
+  });
+  ASSERT_NE(table, nullptr);
+  auto mapping = [](const wchar_t* scaleAxis) {
+    RunningMachine::SoftKey(7);
+    if (!WaitFront<AutoMappingScreen>()) return false;
+    AutoMappingScreen* screen = Front<AutoMappingScreen>();
+    if (!screen) return false;
+    RunningMachine::OnGuiThread([&] {
+      AutoMappingScreen* w = screen;
+      w->GetField(AutoMappingScreen::kStep)->DataSet(L"-2.5");
+      w->GetField(AutoMappingScreen::kLength)->DataSet(L"25");
+      w->GetField(AutoMappingScreen::kSpeed)->DataSet(L"3000");
+      w->GetField(AutoMappingScreen::kDwell)->DataSet(L"0.2");
+      w->GetField(AutoMappingScreen::kScaleAxis)->DataSet(scaleAxis);
+    });
+    RunningMachine::SoftKey(1);
+    // It runs (or has said why it stopped) until its pass has ended; a box may be in front of it.
+    if (!RunningMachine::WaitFor([&] { return screen->IsRunning() || Front<MessageBox>() != nullptr; }, 10.0))
+      return false;
+    return RunningMachine::WaitFor([&] { return !screen->IsRunning(); }, 180.0);
+  };
+  const double start = RunningMachine::Position(kX);
+  ASSERT_TRUE(mapping(L"4"));
+  Scan(kScanF9);  // OK: the table takes the pass over
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return Front<AutoMappingScreen>() == nullptr; }, 10.0));
+  std::vector<PitchErrorPoint> points;
+  RunningMachine::OnGuiThread([&] { points = table->Points(); });
+  ASSERT_EQ(points.size(), 11u);
+  const hw::SimLinearScale& scale = Machine().Sim().Scale(kX);
+  for (size_t k = 0; k < points.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(points[k].position, start - 2.5 * k, 1e-6);
+    // The error the scale plants there, taken from the pass's start; 1 µm counts and the drive's
+    // tenth of a micrometre.
+    const double planted = scale.ErrorAt(points[k].position) - scale.ErrorAt(start);
+    EXPECT_NEAR(points[k].error, planted, 0.0012) << points[k].error << " instead of " << planted;
+  }
+  double largest = 0.0;
+  for (const PitchErrorPoint& p : points) largest = std::max(largest, std::fabs(p.error));
+  EXPECT_GT(largest, 0.002);  // the wave is there to be seen
+
+  ASSERT_TRUE(mapping(L"3"));
+  const std::wstring box = AnswerBox();
+  EXPECT_NE(box.find(L"The linear scale counted nothing: axis 3 reads no scale. No point was kept."), std::wstring::npos)
+      << std::string(box.begin(), box.end());
+  Scan(kScanF9);
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return Front<AutoMappingScreen>() == nullptr; }, 10.0));
+  RunningMachine::OnGuiThread([&] { EXPECT_EQ(table->Points().size(), 11u); });
+  Scan(kScanEsc);  // the table closes
+  EXPECT_TRUE(RunningMachine::WaitFor([] { return ScrewMappingTableScreen::GetInstanceCount() == 0; }, 10.0));
+}
+
+// ---- Touch probe -------------------------------------------------------------------------------
+
+// The manual screen's "Touching" key (GEN 175 = 1), a panel jog key for the axis and direction
+// (PLC inputs 18-20 are the panel bytes 1-3, indices 0-2), released once the dialog shows its
+// choice; true once the dialog has closed by itself or shows an error.
+bool Probe(int panelByte, uint8_t key, double seconds) {
+  ManualScreen* manual = nullptr;
+  RunningMachine::OnGuiThread([&] {
+    manual = ManualScreen::GetInstanceCount() ? dynamic_cast<ManualScreen*>(g_MainFrame.GetCurrentScreen()) : nullptr;
+  });
+  if (!manual) return false;
+  RunningMachine::SoftKey(7);
+  if (!WaitFront<TouchProbeScreen>()) return false;
+  hw::Machine().SetPanelInput(panelByte, key);
+  const bool chosen = RunningMachine::WaitFor([] {
+    std::wstring sign;
+    RunningMachine::OnGuiThread([&] {
+      if (auto* d = dynamic_cast<TouchProbeScreen*>(PegThing::Presentation()->First())) sign = Shown(d->Shown(TouchProbeScreen::kSign));
+    });
+    return !sign.empty();
+  }, 10.0);
+  hw::Machine().SetPanelInput(panelByte, 0);
+  if (!chosen) return false;
+  // Done: the dialog closes by itself, or it shows an error.
+  return RunningMachine::WaitFor([] {
+    std::wstring line;
+    bool open = false;
+    RunningMachine::OnGuiThread([&] {
+      auto* d = dynamic_cast<TouchProbeScreen*>(PegThing::Presentation()->First());
+      open = d != nullptr;
+      if (d) line = Shown(d->Shown(TouchProbeScreen::kStatus1));
+    });
+    return !open || line.rfind(L"ERROR", 0) == 0;
+  }, seconds);
+}
+
+std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+
+std::wstring ProbeLine(TouchProbeScreen::Line l) {
+  std::wstring line;
+  RunningMachine::OnGuiThread([&] {
+    if (auto* d = dynamic_cast<TouchProbeScreen*>(PegThing::Presentation()->First())) line = Shown(d->Shown(l));
+  });
+  return line;
+}
+
+// Z- towards the simulated workpiece face at Z -150: the probe touches it, and Z ends off the
+// touch by the probe's offset (AXIS 131) with the dialog closed. Y+ with a search travel of 5 mm
+// and nothing to meet: the search stops at its end and says so.
+TEST_F(E2eMeasuring, TheProbeTouchesTheFaceAndASearchThatMeetsNothingSaysSo) {
+  ASSERT_TRUE(RunningMachine::AxesHomed());
+  if (ManualScreen::GetInstanceCount() == 0) {
+    RunningMachine::OnGuiThread([] { g_MainFrame.SetMainMenuSoftKeys(); });
+    RunningMachine::SoftKey(2);
+  }
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ManualScreen>(); }, 10.0));
+  // Z near the face first, as the builder jogs it there.
+  ASSERT_EQ(g_CNC.Axes().MoveAxis(kZ, 3000.0, 200.0, 200.0, -140.0, -1, 0), 1);
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return std::fabs(RunningMachine::Position(kZ) + 140.0) < 0.01; }, 30.0));
+  ASSERT_TRUE(Stands(kZ));
+  ASSERT_TRUE(Probe(2, 0x20, 60.0)) << "Z-";  // input 20.5
+  EXPECT_EQ(Front<TouchProbeScreen>(), nullptr) << Narrow(ProbeLine(TouchProbeScreen::kStatus1));
+  EXPECT_TRUE(Stands(kZ));
+  const double face = -150.0, offset = g_CNC.GetParam(PAR_AXIS, kZ, 131);
+  EXPECT_NEAR(RunningMachine::Position(kZ), face + offset, 0.01);
+  EXPECT_NEAR(Machine().SimPosition(kZ), face + offset, 0.01);
+
+  const double y = RunningMachine::Position(kY), travel = g_CNC.GetParam(PAR_AXIS, kY, 33);
+  g_CNC.SetParam(PAR_AXIS, kY, 33, 5.0);
+  const bool ended = Probe(1, 0x02, 60.0);  // input 19.1: Y+
+  g_CNC.SetParam(PAR_AXIS, kY, 33, travel);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ProbeLine(TouchProbeScreen::kStatus1), L"ERROR: probe NOT TOUCHED!");
+  EXPECT_EQ(ProbeLine(TouchProbeScreen::kStatus2), L"No contact over the search travel");
+  EXPECT_NEAR(RunningMachine::Position(kY), y + 5.0, 0.01);
+  Scan(kScanEsc);
+  EXPECT_TRUE(RunningMachine::WaitFor([] { return Front<TouchProbeScreen>() == nullptr; }, 10.0));
+}
+
+// ---- Oscilloscope ------------------------------------------------------------------------------
+
+// The speeds drawn off the zero line (the view's origin row): the columns where the ideal speed's
+// palette 9 or the real speed's 51 lies more than 5 pixels from it, and the farthest such pixel.
+struct Drawn {
+  std::set<int> columns;
+  int depth = 0;
+};
+Drawn SpeedsDrawn(const OscilloscopeScreen* scope) {
+  Drawn d;
+  RunningMachine::OnGuiThread([&] {
+    const int zero = scope->View().GetScreenOriginY();
+    for (int y = 60; y < 500; ++y)
+      for (int x = 0; x < 800; ++x) {
+        const int c = gui::Screen()->GetPixel(x, y);
+        if ((c != 9 && c != 51) || std::abs(y - zero) <= 5) continue;
+        d.columns.insert(x);
+        d.depth = std::max(d.depth, std::abs(y - zero));
+      }
+  });
+  return d;
+}
+
+// The oscilloscope of X: a move of 30 mm at 1200 mm/min while it records is drawn as it goes (in
+// the recorder's whole time across the plot, some twenty columns); after the stop the recording
+// holds the move, and the recorded stretch fills the plot: the move several times wider, its
+// speed between half and all of the plot's 200 pixels of height.
+TEST_F(E2eMeasuring, TheOscilloscopeDrawsAMoveWhileItRecordsAndAfterTheStop) {
+  OscilloscopeScreen* scope = nullptr;
+  uint8_t open = 1;
+  RunningMachine::OnGuiThread([&] {
+    ScreenArgs args;
+    args.openFlag = &open;
+    args.values[0] = kX;
+    args.values[1] = OscilloscopeScreen::kScope;
+    scope = dynamic_cast<OscilloscopeScreen*>(screens::Open("commissioning.oscilloscope", args));
+  });
+  ASSERT_NE(scope, nullptr);
+  RunningMachine::SoftKey(1);
+  ASSERT_TRUE(RunningMachine::WaitFor([&] { return scope->IsAcquiring(); }, 10.0));
+  const double from = RunningMachine::Position(kX);
+  ASSERT_EQ(g_CNC.Axes().MoveAxis(kX, 1200.0, 200.0, 200.0, from - 30.0, -1, 0), 1);
+  ASSERT_TRUE(RunningMachine::WaitFor([&] { return RunningMachine::Position(kX) < from - 25.0; }, 30.0));
+  Drawn live;
+  RunningMachine::WaitFor([&] {
+    live = SpeedsDrawn(scope);
+    return live.columns.size() >= 15;
+  }, 10.0);
+  EXPECT_GE(live.columns.size(), 15u) << "the move drawn while it records";
+  EXPECT_TRUE(Stands(kX));
+  RunningMachine::SoftKey(1);
+  ASSERT_TRUE(RunningMachine::WaitFor([&] { return !scope->IsRunning() && !scope->IsDrawing(); }, 30.0));
+  size_t records = 0;
+  double moved = 0.0;
+  RunningMachine::OnGuiThread([&] {
+    const auto& r = scope->Records();
+    records = r.size();
+    if (!r.empty()) moved = r.back().idealPos - r.front().idealPos;
+  });
+  EXPECT_EQ(records, 10000u);
+  EXPECT_NEAR(moved, -30.0, 0.01);
+  const Drawn after = SpeedsDrawn(scope);
+  EXPECT_GE(after.columns.size(), 2 * std::max<size_t>(live.columns.size(), 15)) << "the recorded stretch across the plot";
+  EXPECT_GT(after.depth, 100);
+  EXPECT_LE(after.depth, 205);
+  Scan(kScanEsc);
+  EXPECT_TRUE(RunningMachine::WaitFor([] { return OscilloscopeScreen::GetInstanceCount() == 0; }, 10.0));
+}
+
+}  // namespace
