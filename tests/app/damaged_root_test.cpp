@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/machine_root.h"
+#include "tests/TestPaths.h"
 
 namespace fs = std::filesystem;
 extern char** environ;

@@ -25,6 +25,7 @@
 #include "platform/kernel/hardware.h"
 #include "tests/core/CncFixture.h"
 #include "tests/core/CncProbe.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

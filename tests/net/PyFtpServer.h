@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include "tests/TestPaths.h"
 
 extern char** environ;
 

@@ -29,6 +29,7 @@
 #include "tests/core/CncFixture.h"
 #include "tests/net/PlainClient.h"
 #include "tests/net/PyFtpServer.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

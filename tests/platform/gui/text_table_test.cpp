@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "GuiTestFixture.h"
+#include "tests/TestPaths.h"
 
 using namespace gui;
 

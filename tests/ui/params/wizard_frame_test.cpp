@@ -26,6 +26,7 @@
 #include "ui/params/WizardSpindlePage.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/ChoiceItems.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

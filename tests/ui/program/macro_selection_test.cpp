@@ -18,6 +18,7 @@
 #include "ui/program/ProgramMacroScreen.h"
 #include "ui/program/SimulationScreen.h"
 #include "motion/AXES_Module.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/widgets/TableRows.h"
+#include "tests/TestPaths.h"
 
 namespace {
 
