@@ -10,6 +10,19 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   set(CNC_GCC12_OPTIMISED ON)
 endif()
 
+# The product's common standard headers, compiled once with the product's own flags for every
+# library (cmake/ProductPch.h).
+function(cnc_product_pch)
+  if(TARGET cnc_product_pch)
+    return()
+  endif()
+  set(src "${CMAKE_BINARY_DIR}/cnc_product_pch.cpp")
+  file(WRITE "${src}" "")
+  add_library(cnc_product_pch STATIC "${src}")
+  target_compile_options(cnc_product_pch PRIVATE ${CNC_PRODUCT_COMPILE_OPTIONS})
+  target_precompile_headers(cnc_product_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/ProductPch.h)
+endfunction()
+
 # cnc_library(NAME SOURCES... [DEPS libs...]): one static library per source folder.
 # The project root is the include root: #include "core/CNC.h".
 function(cnc_library name)
@@ -20,6 +33,8 @@ function(cnc_library name)
     file(WRITE "${L_SOURCES}" "")
   endif()
   add_library(${name} STATIC ${L_SOURCES})
+  cnc_product_pch()
+  target_precompile_headers(${name} REUSE_FROM cnc_product_pch)
   target_compile_options(${name} PRIVATE ${CNC_PRODUCT_COMPILE_OPTIONS})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC Threads::Threads ${L_DEPS})
