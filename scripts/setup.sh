@@ -12,12 +12,14 @@ packages=(build-essential cmake ninja-build googletest libgtest-dev libgmock-dev
           # the screen tests: a virtual X server and its keys, picture checks, file kinds
           xvfb xauth xdotool imagemagick python3 python3-pil file libc-bin
           diffutils  # diff -r: the backup and restore tests compare folder trees
-          python3-ezdxf python3-sympy  # the CAD tests: DXF files of another writer, geometry checks
+          python3-ezdxf  # the CAD tests: DXF files of another writer
           # the network tests' real clients: DNC frames with an independent CRC, FTP clients and server
-          python3-crcmod python3-pyftpdlib curl lftp socat)
+          python3-crcmod python3-pyftpdlib curl lftp)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+  # Installed, or installed with its triggers still to run (another apt may be running them).
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -qE "ok (installed|triggers-pending|triggers-awaited)$" ||
+    missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "Installing: ${missing[*]}"

@@ -120,7 +120,7 @@ TEST_F(ProductionRecords, EventSequenceWritesRowsStateAndArchive) {
   EXPECT_EQ(Read("C:\\PROD\\ARCHIVE\\PROD0007_A12_3.CSV"), expected);
 
   // Python's csv reader sees 18 columns in every row, each ended by CR LF.
-  std::string check = "python3 -c \"import csv,sys\nwith open(sys.argv[1], newline='') as f: t = f.read()\n"
+  std::string check = "/usr/bin/python3 -c \"import csv,sys\nwith open(sys.argv[1], newline='') as f: t = f.read()\n"
                       "lines = t.split('\\r\\n')\nassert lines[-1] == '' and '\\n' not in ''.join(lines)\n"
                       "rows = list(csv.reader(lines[:-1], delimiter=';'))\nassert len(rows) == 11\n"
                       "assert all(len(r) == 18 for r in rows), rows\" " + Host(kEvents);
