@@ -14,7 +14,8 @@ packages=(build-essential cmake ninja-build googletest libgtest-dev libgmock-dev
           diffutils  # diff -r: the backup and restore tests compare folder trees
           python3-ezdxf python3-sympy  # the CAD tests: DXF files of another writer, geometry checks
           # the network tests' real clients: DNC frames with an independent CRC, FTP clients and server
-          python3-crcmod python3-pyftpdlib curl lftp socat)
+          python3-crcmod python3-pyftpdlib curl lftp socat
+          vsftpd)  # the FTP benchmark's reference server, started on its own by bench/ftp_transfer.sh
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
