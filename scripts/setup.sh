@@ -14,7 +14,8 @@ packages=(build-essential cmake ninja-build googletest libgtest-dev libgmock-dev
           diffutils  # diff -r: the backup and restore tests compare folder trees
           python3-ezdxf  # the CAD tests: DXF files of another writer
           # the network tests' real clients: DNC frames with an independent CRC, FTP clients and server
-          python3-crcmod python3-pyftpdlib curl lftp)
+          python3-crcmod python3-pyftpdlib curl lftp
+          vsftpd)  # the FTP benchmark's reference server, started on its own by bench/ftp_transfer.sh
 missing=()
 for p in "${packages[@]}"; do
   # Installed, or installed with its triggers still to run (another apt may be running them).
@@ -28,3 +29,8 @@ sudo=""
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# vsftpd is only the FTP benchmark's reference, which starts its own copy: the system service the
+# package sets up stays off.
+if printf '%s\n' "${missing[@]}" | grep -qx vsftpd && command -v systemctl > /dev/null; then
+  $sudo systemctl disable --now vsftpd > /dev/null 2>&1 || true
+fi

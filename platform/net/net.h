@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace net {
@@ -59,6 +60,12 @@ bool Pause(int64_t ms, const std::atomic<bool>* run);
 // Sends every byte, each wait limited by timeoutMs; false on an error, a time-out or a stop.
 bool SendAll(Socket& socket, const void* bytes, size_t count, int64_t timeoutMs,
              const std::atomic<bool>* run = nullptr);
+// Sends a file from byte `offset` to its end (a stream of krn::fopen in binary mode; its own
+// position is left alone), handed from the host's page cache to the socket, each wait limited
+// by timeoutMs. The bytes sent go to *sent (null: not told); false on a read or send error, a
+// time-out or a stop.
+bool SendFileFrom(Socket& socket, FILE* file, int64_t offset, int64_t timeoutMs,
+                  const std::atomic<bool>* run = nullptr, int64_t* sent = nullptr);
 
 // A listening socket on address:port (port 0: the host picks one; LocalPort tells which);
 // invalid on failure, with LastError set.

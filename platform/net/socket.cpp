@@ -2,6 +2,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -186,6 +187,37 @@ bool SendAll(Socket& socket, const void* bytes, size_t count, int64_t timeoutMs,
     }
   }
   return true;
+}
+
+bool SendFileFrom(Socket& socket, FILE* file, int64_t offset, int64_t timeoutMs, const std::atomic<bool>* run,
+                  int64_t* sent) {
+  const int fd = file ? ::fileno(file) : -1;
+  off_t at = off_t(offset);
+  auto done = [&](bool ok) {
+    if (sent) *sent = int64_t(at) - offset;
+    return ok;
+  };
+  if (fd < 0) {
+    t_Error = EBADF;
+    return done(false);
+  }
+  for (;;) {
+    if (run && !run->load()) return done(false);
+    // As much as the socket takes at once; 0 is the end of the file.
+    ssize_t n = ::sendfile(socket.Fd(), fd, &at, size_t(1) << 30);
+    if (n > 0) continue;
+    if (n == 0) return done(true);
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+      t_Error = errno;
+      return done(false);
+    }
+    WaitResult w = WaitReady(socket, true, timeoutMs, run);
+    if (w != WaitResult::Ready) {
+      if (w == WaitResult::Timeout) t_Error = ETIMEDOUT;
+      return done(false);
+    }
+  }
 }
 
 Socket Listen(const std::string& address, uint16_t port, int backlog) {

@@ -34,12 +34,19 @@ class PlainClient {
   PlainClient(const PlainClient&) = delete;
   PlainClient& operator=(const PlainClient&) = delete;
 
-  // Connects to 127.0.0.1:port, trying for up to 5 s of host time while the server starts.
-  bool Connect(uint16_t port) {
+  // Connects to 127.0.0.1:port, trying for up to 5 s of host time while the server starts;
+  // from another loopback address (a peer of its own, "127.0.0.2") when one is given.
+  bool Connect(uint16_t port, const char* from = nullptr) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     do {
       Close();
       fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+      if (from) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &source.sin_addr);
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) return false;
+      }
       sockaddr_in a{};
       a.sin_family = AF_INET;
       a.sin_port = htons(port);

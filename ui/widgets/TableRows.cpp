@@ -138,8 +138,8 @@ void FileListRow::SetName(const PEGCHAR* text) { SetColumn(0, text); }
 void FileListRow::SetSize(const PEGCHAR* text) { SetColumn(1, text); }
 void FileListRow::SetDate(const PEGCHAR* text) { SetColumn(2, text); }
 
-uint32_t FileListRow::GetSizeValue() const {
-  return static_cast<uint32_t>(std::wcstoul(GetCellText(1), nullptr, 10));
+uint64_t FileListRow::GetSizeValue() const {
+  return static_cast<uint64_t>(std::wcstoull(GetCellText(1), nullptr, 10));
 }
 
 void FileListRow::SetIcon2(int index) {

@@ -59,7 +59,7 @@ class FileListRow : public TableRow {
   void SetSize(const PEGCHAR* text);
   void SetDate(const PEGCHAR* text);
   const PEGCHAR* GetName() const { return GetCellText(0); }
-  uint32_t GetSizeValue() const;
+  uint64_t GetSizeValue() const;
   // Kind picture 0 folder, 1 "..", 2 file, 3 "."; mark picture 0 unmarked, 1 marked.
   void SetIcon2(int index);
   void SetIcon1(int index);
