@@ -4,11 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <iterator>
 
 #include "cad/CadEditorWindow.h"
 #include "cad/dxf/DxfReader.h"
 #include "cad/panel/CadMainPanel.h"
 #include "platform/gui/PegPresentationManager.h"
+#include "ui/dialogs/ConfirmDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ScreenRegistry.h"
 
@@ -18,6 +21,11 @@ using cad::CadProfile;
 namespace {
 constexpr int32_t kTextLoading = 382;
 constexpr int32_t kTitleSelectLayer = 1108;
+constexpr int32_t kTitleWarning = 1123;
+constexpr int32_t kQuestionImportDamaged = 3793;
+constexpr int32_t kTextNothingImported = 3794;
+constexpr int32_t kTextStoppedInEntity = 3795;
+constexpr int32_t kTextStopped = 3796;
 constexpr double kJoin = 0.01;
 
 bool Meet(double x1, double y1, double x2, double y2) {
@@ -46,17 +54,50 @@ void CadMainPanel::ImportDxfFile() {
     m_DxfProfile = std::make_unique<CadProfile>();
     m_DxfReader->SetTarget(m_DxfProfile.get());
     g_MainFrame.ShowBusyWindow(kTextLoading);
-    m_DxfReader->DoRead(false);
+    m_DxfReadWhole = m_DxfReader->DoRead(false);
     g_MainFrame.CloseBusyWindow(this);
   }
   PegPresentationManager::Watch self(this);  // the editor may be closed while the layer list runs
-  if (!m_DxfReader->IsFailed() && m_DxfReader->GetLayerCount() > 0) ImportDxf(*m_DxfProfile);
+  if (!m_DxfReader->IsFailed() && AcceptDxfRead() && m_DxfReader->GetLayerCount() > 0)
+    ImportDxf(*m_DxfProfile);
   if (!self.Get()) return;
   m_Editor->StopDrawing();
   m_Piece->SetTreeCursor(m_Tree->Root());
   m_Piece->OpenTreePath(m_Tree->Root(), *m_Tree);
   SyncCurrentProfile();
   Refresh();
+}
+
+// A read that stopped before the file's end: the operator is told where and what was read, and
+// chooses whether that part comes in. Declined, the read is forgotten, so the file is read again
+// the next time. Nothing read: only the message.
+bool CadMainPanel::AcceptDxfRead() {
+  if (m_DxfReadWhole) return true;
+  const int32_t elements = static_cast<int32_t>(m_DxfProfile->Elements().size());
+  const std::string& entity = m_DxfReader->GetFailedEntity();
+  wchar_t detail[ConfirmDialog::kTextLimit];
+  const int line = static_cast<int>(m_DxfReader->GetFailedLine());
+  if (entity.empty())
+    std::swprintf(detail, std::size(detail), PegTextThing::LookupString(kTextStopped), line, int(elements),
+                  int(m_DxfReader->GetLayerCount()));
+  else
+    std::swprintf(detail, std::size(detail), PegTextThing::LookupString(kTextStoppedInEntity), line,
+                  std::wstring(entity.begin(), entity.end()).c_str(), int(elements), int(m_DxfReader->GetLayerCount()));
+  const std::wstring extra = L"\n" + std::wstring(detail);
+  PegPresentationManager::Watch self(this);
+  bool accepted = false;
+  if (elements == 0)
+    g_MainFrame.ShowMessageBox(kTitleWarning, kTextNothingImported, this, extra.c_str());
+  else
+    accepted = m_Editor->Confirm(kQuestionImportDamaged, kTitleWarning, extra.c_str());
+  if (!self.Get()) return false;
+  g_MainFrame.FocusObject(m_Tree);
+  if (!accepted) {
+    m_DxfReader.reset();
+    m_DxfProfile.reset();
+    m_LastDxfPath.clear();
+  }
+  return accepted;
 }
 
 void CadMainPanel::ChooseDxfFile() {

@@ -5,12 +5,16 @@
 // the DXF reader (ezdxf fixture).
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "cad/CadMessages.h"
 #include "cad/panel/CadMainPanel.h"
+#include "ui/dialogs/ConfirmDialog.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "tests/cad/CadEditorFixture.h"
 #include "tests/ui/ScreenFixture.h"
@@ -177,5 +181,85 @@ TEST_F(CadDxfImport, TheLayerIsChosenFromTheFileAndCancelChangesNothing) {
   // ARCS: the quarter arc and the circle, each a profile of its own.
   ASSERT_EQ(w->Piece().Profiles().size(), 2u);
   EXPECT_EQ(Profiles()[1], (std::vector<std::string>{"circle"}));
+  EXPECT_FALSE(g_MainFrame.IsBusy());
+}
+
+// A file whose read stopped before its end (cut, or an entity that could not be read): the
+// operator is told that it is damaged, where the read stopped and what was read, and chooses;
+// declined, nothing comes in and the file is read again next time; accepted, the layer list
+// follows. A damaged file with nothing read is only told; a whole file asks nothing.
+TEST_F(CadDxfImport, ADamagedFileComesInOnlyWhenTheOperatorSaysSo) {
+  _mkdir("C:\\DXF");
+  const std::string entities = "0\nSECTION\n2\nENTITIES\n";
+  const std::string lines = "0\nLINE\n8\nL\n10\n0\n20\n0\n11\n10\n21\n0\n0\nLINE\n8\nL\n10\n10\n20\n0\n11\n10\n21\n10\n";
+  auto write = [&](const std::string& text) {
+    std::ofstream out(Host("C:\\DXF\\PART.DXF"), std::ios::binary);
+    out << text;
+  };
+  CadEditorWindow* w = OpenNew();
+  ASSERT_NE(w, nullptr);
+  g_MainFrame.SetEditFileName(L"C:\\DXF\\PART.DXF");
+  // The modal windows in the order they came up: "?" and its text for a question, "!" for a
+  // message box, "list" for the layer list; each answered from `yes` (the list is confirmed).
+  std::vector<std::wstring> shown;
+  std::deque<bool> yes;
+  int looks = 0;
+  PegThing* answered = nullptr;  // stays in front until its answer is handled
+  Probe answer([&] {
+    PegThing* front = FrontWindow();
+    auto* window = dynamic_cast<PegWindow*>(front);
+    if ((!window || !window->IsModal() || front == answered) && ++looks < 6) return answer.Queue();
+    looks = 0;
+    answered = front;
+    if (auto* q = dynamic_cast<ConfirmDialog*>(front)) {
+      shown.push_back(L"? " + q->GetText());
+      const bool y = !yes.empty() && yes.front();
+      if (!yes.empty()) yes.pop_front();
+      QueueKey(y ? 658 : 27);
+      if (y) answer.Queue();
+    } else if (auto* box = dynamic_cast<MessageBox*>(front)) {
+      shown.push_back(L"! " + box->GetText());
+      QueueKey(27);
+    } else if (window && window->IsModal()) {
+      shown.push_back(L"list");
+      QueueKey(658);
+    }
+  });
+  auto import = [&] {
+    shown.clear();
+    PegThing::MessageQueue()->Push(PegMessage(CadMainPanel::kMsgImportDxf, w->MainPanel()));
+    answer.Queue();
+    Run();
+    w->WaitDrawing();
+  };
+  const std::wstring question = LS(3793) + L"\nStopped at line 30; read: 2 elements on 1 layers";
+
+  // Cut after its section (no end-of-file marker): declined, nothing imported.
+  write(entities + lines + "0\nENDSEC\n");
+  import();
+  EXPECT_EQ(shown, std::vector<std::wstring>{L"? " + question});
+  EXPECT_TRUE(w->Piece().Profiles().empty());
+  // Read again (a file mended meanwhile would count), accepted: the layer list, then the lines.
+  yes = {true};
+  import();
+  EXPECT_EQ(shown, (std::vector<std::wstring>{L"? " + question, L"list"}));
+  ASSERT_EQ(Profiles(), (P{{"0,0>10,0", "10,0>10,10"}}));
+
+  // An entity that cannot be read, before anything was: told, and nothing imported.
+  g_MainFrame.SetEditFileName(L"C:\\DXF\\BAD.DXF");
+  {
+    std::ofstream out(Host("C:\\DXF\\BAD.DXF"), std::ios::binary);
+    out << entities << "0\nLINE\n8\nL\n10\n1e999\n" << lines << "0\nENDSEC\n0\nEOF\n";
+  }
+  import();
+  EXPECT_EQ(shown, std::vector<std::wstring>{L"! " + LS(3794) + L" \nStopped at line 10 in LINE; read: 0 elements on 0 layers"});
+  EXPECT_EQ(Profiles().size(), 1u);
+
+  // A whole file: straight to the layer list.
+  g_MainFrame.SetEditFileName(L"C:\\DXF\\PART.DXF");
+  write(entities + lines + "0\nENDSEC\n0\nEOF\n");
+  import();
+  EXPECT_EQ(shown, std::vector<std::wstring>{L"list"});
+  EXPECT_EQ(Profiles().size(), 2u);
   EXPECT_FALSE(g_MainFrame.IsBusy());
 }
