@@ -236,7 +236,7 @@ TEST_F(CadDxfImport, ADamagedFileComesInOnlyWhenTheOperatorSaysSo) {
     Run();
     w->WaitDrawing();
   };
-  const std::wstring question = LS(3793) + L"\nStopped at line 30; read: 2 elements on 1 layers";
+  const std::wstring question = LS(3793) + L"\nStopped at line 30; elements read: 2, layers: 1";
 
   // Cut after its section (no end-of-file marker): declined, nothing imported.
   write(entities + lines + "0\nENDSEC\n");
@@ -256,7 +256,7 @@ TEST_F(CadDxfImport, ADamagedFileComesInOnlyWhenTheOperatorSaysSo) {
     out << entities << "0\nLINE\n8\nL\n10\n1e999\n" << lines << "0\nENDSEC\n0\nEOF\n";
   }
   import();
-  EXPECT_EQ(shown, std::vector<std::wstring>{L"! " + LS(3794) + L" \nStopped at line 10 in LINE; read: 0 elements on 0 layers"});
+  EXPECT_EQ(shown, std::vector<std::wstring>{L"! " + LS(3794) + L" \nStopped at line 10 in LINE; elements read: 0, layers: 0"});
   EXPECT_EQ(Profiles().size(), 1u);
 
   // A whole file: straight to the layer list.
