@@ -134,6 +134,12 @@ void ParameterEditorScreen::BuildPages() {
     m_AxisPages[axis][kDisplayPage] =
         new WizardDisplayPage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get(), axis);
   }
+  // TAB stays inside a box; cursor up and down walk the whole page.
+  for (ConfigWizardPage* page : m_General)
+    if (page) page->TakeArrowKeys();
+  for (auto& pages : m_AxisPages)
+    for (ConfigWizardPage* page : pages)
+      if (page) page->TakeArrowKeys();
 }
 
 // Whether the operator changed the CAN choices since the page was loaded (never in a new
