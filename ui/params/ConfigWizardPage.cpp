@@ -1,8 +1,10 @@
 #include "ui/params/ConfigWizardPage.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/gui/PegPresentationManager.h"
+#include "platform/gui/PegPrompt.h"
 #include "platform/gui/gui.h"
 #include "ui/dialogs/ConfigWizardMessages.h"
 #include "ui/params/TabFocusGroup.h"
@@ -44,7 +46,55 @@ void CollectInputs(const PegThing* t, std::vector<PegThing*>& out) {
   }
 }
 
+// The label colour of a refused value.
+constexpr UCHAR kRejectedLabel = 9;
+
+PegPrompt* FirstRedLabel(const PegThing* t) {
+  for (PegThing* c : t->Children()) {
+    auto* p = dynamic_cast<PegPrompt*>(c);
+    if (p && p->GetColor(0) == kRejectedLabel) return p;
+    if (PegPrompt* inner = FirstRedLabel(c)) return inner;
+  }
+  return nullptr;
+}
+
+void CollectControls(PegThing* t, std::vector<PegThing*>& out) {
+  for (PegThing* c : t->Children()) {
+    if (TabFocusGroup::IsInputControl(c))
+      out.push_back(c);
+    else
+      CollectControls(c, out);
+  }
+}
+
+// How far a control stands from a label: one in the label's row, right of it, is nearest; one
+// that takes no input comes after all that do.
+long Distance(const PegThing* label, const PegThing* c) {
+  const PegRect& l = label->mReal;
+  const PegRect& r = c->mReal;
+  const bool row = r.wTop <= l.wBottom && r.wBottom >= l.wTop;
+  const long dx = std::labs(long(r.wLeft) - long(l.wRight));
+  const long dy = std::labs(long(r.wTop) - long(l.wTop));
+  return (c->AcceptsFocus() ? 0 : 100000000L) + (row && r.wLeft >= l.wLeft ? 0 : 1000000L + dy * 1000) + dx;
+}
+
 }  // namespace
+
+ConfigWizardPage::Rejection ConfigWizardPage::FindRejection() const {
+  Rejection r;
+  r.label = FirstRedLabel(this);
+  if (!r.label) return r;
+  for (PegThing* t = r.label->Parent(); t && t != this; t = t->Parent())
+    if (auto* box = dynamic_cast<TabFocusGroup*>(t)) {
+      r.box = box;
+      break;
+    }
+  std::vector<PegThing*> controls;
+  CollectControls(r.box ? static_cast<PegThing*>(r.box) : const_cast<ConfigWizardPage*>(this), controls);
+  for (PegThing* c : controls)
+    if (!r.control || Distance(r.label, c) < Distance(r.label, r.control)) r.control = c;
+  return r;
+}
 
 void ConfigWizardPage::TakeArrowKeys() {
   std::vector<EditField*> fields;

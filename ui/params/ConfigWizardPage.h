@@ -10,6 +10,8 @@
 #include "platform/gui/PegWindow.h"
 
 class ConfigWizardMessages;
+class PegPrompt;
+class TabFocusGroup;
 
 // The wizard's help window while a wizard is open, null otherwise.
 extern ConfigWizardMessages* g_ConfigWizardMessages;
@@ -33,6 +35,14 @@ class ConfigWizardPage : public PegWindow {
   void TakeArrowKeys();
   // The controls that take input, in the page's order: box after box, each in its TAB order.
   std::vector<PegThing*> InputControls() const;
+  // A refused value as the page shows it: its label, red, and the control beside it in its box.
+  struct Rejection {
+    PegPrompt* label = nullptr;
+    PegThing* control = nullptr;
+    TabFocusGroup* box = nullptr;
+  };
+  // The page's first red label (none: all null) and the control of its row that takes input.
+  Rejection FindRejection() const;
   static void ShowHelp(const PEGCHAR* key);
   static void ClearHelp();
 

@@ -21,6 +21,7 @@
 #include "ui/params/WizardBitFunctionsPage.h"
 #include "ui/params/WizardCanModulesPage.h"
 #include "ui/params/WizardDigitalBusPage.h"
+#include "ui/params/WizardDisplayPage.h"
 #include "ui/params/WizardFeedbackDataPage.h"
 #include "ui/params/WizardGeneralDataPage.h"
 #include "ui/params/WizardSpindlePage.h"
@@ -348,15 +349,18 @@ TEST_F(WizardFrame, AnInvalidSaveWritesNothingAndKeepsTheWizardOpen) {
   for (int32_t slot = 0; slot < 3; ++slot)
     WizardPageProbe::Field(Feedback(w, slot), 19)->DataSet(ids[slot]);
   PressWatched({658});
-  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3368) + L" "});
+  const std::wstring refused = LS(3368) + L" " + LS(299) + L" 2 (Y) 2 / 5 - " + LS(3216) + L" - " + LS(3229);
+  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{refused});
   for (int32_t slot = 0; slot < 3; ++slot)
     EXPECT_EQ(WizardPageProbe::Control(Feedback(w, slot), 16)->GetColor(0), slot == 1 ? 9 : PegColorLightGray) << slot;
+  EXPECT_EQ(w->GetCurrentPage(), ParameterEditorScreen::kFirstAxisPage + 5 + ParameterEditorScreen::kFeedbackPage);
+  EXPECT_EQ(Pm()->GetInputFocus(), WizardPageProbe::Field(Feedback(w, 1), 19));
   EXPECT_EQ(store.sets + store.applies, 0);
   EXPECT_TRUE(store.saved.empty());
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 1);
   // Esc, yes: the save again, refused again.
   KeyAnswering(27, {658});
-  EXPECT_EQ(TextsSeen(), (std::vector<std::wstring>{LS(477), LS(3368) + L" "}));
+  EXPECT_EQ(TextsSeen(), (std::vector<std::wstring>{LS(477), refused}));
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 1);
   // Esc, no: closed, nothing written.
   KeyAnswering(27, {27});
@@ -364,6 +368,46 @@ TEST_F(WizardFrame, AnInvalidSaveWritesNothingAndKeepsTheWizardOpen) {
   EXPECT_EQ(flag, 0);
   EXPECT_EQ(store.sets + store.applies, 0);
   EXPECT_EQ(g_ConfigWizardMessages, nullptr);
+}
+
+// A refused save names the first page (in page order) with a red label, the label's box and the
+// label, and leaves the operator on that page in the field beside the label.
+TEST_F(WizardFrame, ARefusedSaveNamesThePageAndTheRedFieldAndGoesThere) {
+  struct Case {
+    const char* what;
+    bool spindleName, decimals;
+    int32_t page, field;
+    std::wstring where;
+  };
+  const int32_t displayOfZ = ParameterEditorScreen::kFirstAxisPage + 2 * 5 + ParameterEditorScreen::kDisplayPage;
+  const std::wstring spindle = LS(3049) + L" - " + LS(3287) + L" - " + LS(3305);
+  const Case cases[] = {
+      {"spindle named by a letter without a row", true, false, ParameterEditorScreen::kAxesPage, 9, spindle},
+      {"decimals of Z", false, true, displayOfZ, 3, LS(299) + L" 3 (Z) 5 / 5 - " + LS(3210) + L" - " + LS(3239)},
+      {"both: the earlier page", true, true, ParameterEditorScreen::kAxesPage, 9, spindle},
+  };
+  g_CNC.SetParam(PAR_GENERAL, 0, 59, 1);
+  g_CNC.SetParam(PAR_AXIS, 2, 92, 1);  // Z shown: its display fields take input
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingStore store;
+    ParameterEditorScreen* w = OpenOver(store);
+    auto* axes = w->GeneralPageAt(ParameterEditorScreen::kAxesPage);
+    auto* display = w->AxisPageAt(2, ParameterEditorScreen::kDisplayPage);
+    if (c.spindleName) WizardPageProbe::Field(dynamic_cast<WizardSpindlePage*>(axes), 9)->DataSet(L"Q");
+    if (c.decimals) WizardPageProbe::Field(dynamic_cast<WizardDisplayPage*>(display), 3)->DataSet(L"9");
+    PressWatched({658});
+    EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3368) + L" " + c.where});
+    EXPECT_EQ(w->GetCurrentPage(), c.page);
+    EXPECT_EQ(w->GetTitle(), w->PageTitle(c.page));
+    PegThing* field = c.page == ParameterEditorScreen::kAxesPage
+                          ? static_cast<PegThing*>(WizardPageProbe::Field(dynamic_cast<WizardSpindlePage*>(axes), c.field))
+                          : WizardPageProbe::Field(dynamic_cast<WizardDisplayPage*>(display), c.field);
+    EXPECT_EQ(Pm()->GetInputFocus(), field);
+    EXPECT_EQ(store.sets, 0);
+    w->Message(PegMessage(gui::MSG_CLOSE, w));
+    Run();
+  }
 }
 
 TEST_F(WizardFrame, SaveWritesAppliesAndSavesEveryFileThenCloses) {
