@@ -302,7 +302,7 @@ TEST_F(CircleTest, TheScreenshotNameStaysInTheTempFolderAndThePictureIsAnEightBi
   }
   ASSERT_EQ(dialogs.boxes.size(), 4u);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(dialogs.boxes[k], LS(360) + L" ") << k;
-  EXPECT_EQ(dialogs.boxes[3], LS(478) + L" ");
+  EXPECT_EQ(dialogs.boxes[3], LS(478) + L" C:\\TEMP\\CIRCLE1.BMP");
   std::string host = Host("C:\\TEMP\\CIRCLE1.BMP");
   ASSERT_FALSE(host.empty());
   const std::string script = "/usr/bin/python3 -c \"from PIL import Image; i = Image.open('" + host +
