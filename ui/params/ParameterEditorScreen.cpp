@@ -12,6 +12,7 @@
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/params/TabFocusGroup.h"
 #include "ui/params/WizardAxisZeroPage.h"
 #include "ui/params/WizardBitFunctionsPage.h"
 #include "ui/params/WizardCanModulesPage.h"
@@ -22,7 +23,6 @@
 #include "ui/params/WizardFeedbackDataPage.h"
 #include "ui/params/WizardGeneralDataPage.h"
 #include "ui/params/WizardLubricationPage.h"
-#include "ui/params/TabFocusGroup.h"
 #include "ui/params/WizardSpindlePage.h"
 
 namespace {
@@ -401,10 +401,9 @@ int32_t ParameterEditorScreen::FirstRefusedPage(const std::vector<bool>& badIds)
     const ConfigWizardPage* p = PageAt(page);
     if (!p) continue;
     if (!p->IsValuesValid()) return page;
-    const int32_t slot = (page - kFirstAxisPage) / kPagesPerAxis;
-    if (page >= kFirstAxisPage && (page - kFirstAxisPage) % kPagesPerAxis == kFeedbackPage &&
-        size_t(slot) < badIds.size() && badIds[size_t(slot)])
-      return page;
+    if (page < kFirstAxisPage || (page - kFirstAxisPage) % kPagesPerAxis != kFeedbackPage) continue;
+    const size_t slot = size_t((page - kFirstAxisPage) / kPagesPerAxis);
+    if (slot < badIds.size() && badIds[slot]) return page;
   }
   return -1;
 }
