@@ -366,7 +366,7 @@ void ScrewMappingTableScreen::SaveFile() {
   }
   g_CNC.Axes().LoadAxePerr(m_Axis);
   g_CNC.Axes().LoadAxeMap(m_Axis);
-  g_MainFrame.ShowMessageBox(1123, 478, this, kBlank);
+  g_MainFrame.ShowFilesWritten(1123, this, {m_Path.c_str()});
 }
 
 // The mapping's last pass replaces the list on OK, unless a trace was copied into the file

@@ -15,6 +15,7 @@ namespace {
 constexpr int kBoxX = 100;
 constexpr int kBoxY = 175;
 constexpr size_t kTextLimit = 300;
+constexpr int32_t kTextFilesWritten = 478;  // "Writing file done"
 
 std::wstring Widen(const char* text) {
   std::wstring out;
@@ -71,6 +72,15 @@ int32_t MainFrame::RunMessageBox(MessageBox* box, PegThing* returnTo) {
 int32_t MainFrame::ShowMessageBox(int32_t titleId, int32_t textId, PegThing* returnTo,
                                   const wchar_t* extra) {
   return RunMessageBox(new MessageBox(kBoxX, kBoxY, titleId, textId, extra), returnTo);
+}
+
+int32_t MainFrame::ShowFilesWritten(int32_t titleId, PegThing* returnTo, std::initializer_list<const char*> paths) {
+  std::wstring where;
+  for (const char* path : paths) {
+    if (!where.empty()) where += L", ";
+    for (const char* c = path; c && *c; ++c) where += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+  }
+  return ShowMessageBox(titleId, kTextFilesWritten, returnTo, where.c_str());
 }
 
 int32_t MainFrame::ShowMessageBoxNoReturn(int32_t titleId, int32_t textId, const wchar_t* extra) {

@@ -1,6 +1,8 @@
 // The operator interface's text-entry field: a PEG string whose Esc goes to its owner (user
 // message 0x400B), whose Enter moves the focus as Tab or cursor-down (or does nothing), and
-// which switches between editable (white) and read-only (light grey). GUI thread.
+// which switches between editable (white) and read-only (light grey). Cursor up and down move the
+// focus to the nearest field above or below, are swallowed, or go on to the field's parent, which
+// then moves the focus itself. GUI thread.
 #pragma once
 
 #include <cstdint>
@@ -21,13 +23,14 @@ class EditField : public PegString {
   // Enter modes: 0 acts as Tab, 3 is ignored, any other value acts as cursor-down.
   static constexpr int32_t kEnterTab = 0;
   static constexpr int32_t kEnterIgnored = 3;
-  enum class UpDown : uint8_t { Swallow = 0, Pass = 1 };
+  enum class UpDown : uint8_t { Swallow = 0, Pass = 1, ToParent = 2 };
 
   EditField(const PegRect& rect, const PEGCHAR* text, uint16_t id, PegThing* owner);
   EditField(const PegRect& rect, const PEGCHAR* text, uint16_t id, int32_t enterMode, PegThing* owner);
   EditField(const PegRect& rect, const PEGCHAR* text, uint16_t id, UpDown upDown, PegThing* owner);
 
   SIGNED Message(const PegMessage& mesg) override;
+  void SetUpDown(UpDown upDown) { m_PassUpDown = static_cast<uint8_t>(upDown); }
   void EnableEdit();
   void DisableEdit();
   // Background only (editability unchanged), drawn at once.

@@ -75,7 +75,7 @@ TEST_F(SimulationScreenTest, TheScreenIsSavedAsABitmapNextToTheProgram) {
   ASSERT_NE(s, nullptr);
   Box box = KeyWithBox(613);
   EXPECT_TRUE(box.shown);
-  EXPECT_EQ(box.text, LS(478) + L" ");
+  EXPECT_EQ(box.text, LS(478) + L" C:\\ISO\\P1.TXT.BMP");
   const std::string bmp = Bytes("C:\\ISO\\P1.TXT.BMP");
   ASSERT_EQ(bmp.size(), 14u + 40u + 1024u + 800u * 600u);
   auto u32 = [&](size_t at) {
