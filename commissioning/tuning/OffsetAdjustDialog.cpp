@@ -15,7 +15,7 @@ constexpr int32_t kTitle = 3579;        // "Offset in progress...."
 constexpr int32_t kWarning = 1123;      // "Warning!"
 constexpr int32_t kFinished = 3062;     // "Offset finished"
 constexpr int32_t kInterrupted = 3045;  // "Offset interrupted!"
-constexpr int32_t kSaveTitle = 1098;    // "Save parameters"
+constexpr int32_t kSaveTitle = 1098;    // "Save parametres"
 constexpr int32_t kSaveFailed = 482;    // "File saving failed!"
 
 }  // namespace

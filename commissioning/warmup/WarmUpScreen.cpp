@@ -39,7 +39,7 @@ constexpr Cell kCells[] = {
 
 const wchar_t* StateText(int32_t state) {
   if (state >= 1 && state <= 8) return PegTextThing::LookupString(3666 + state);
-  if (state == 9) return L"Premere OK per continuare";
+  if (state == 9) return L"Premre OK per continuare";
   return L"";
 }
 

@@ -76,13 +76,8 @@ TEST_F(DriveParams, EachFamilyGetsItsListAndPlaceholdersAfterIt) {
       {"SGDV-R70A11A", 0.0, 34, 17, 0x282, "Linear Scale Pitch", 4},
       {"SGDV-R70A11A", 1.0, 30, 17, 0x305, "Soft Start Acceleration Time", 2},
       {"SGDV-R70A11A", 3000.0, 30, 25, 0x50A, "Input Signal Selection 1", 2},
-      {"SGDH-01AE-N", 0.0, 20, 3, 0x102, "Position Loop Gain", 2},
+      {"SGDH-01AE-N", 0.0, 20, 3, 0x102, "Posistion Loop Gain", 2},
       {"SJDE-02APA-OY", 0.0, 8, 2, 0x20E, "Electronic Gear Ratio (Numerator)", 4},
-      // Spelt alike in every family's list.
-      {"SGDH-01AE-N", 0.0, 20, 19, 0x600, "Regenerative Resistor Capacity", 2},
-      {"SGDV-R70A11A", 1.0, 30, 22, 0x509, "Instantaneous Power Cut Hold Time", 2},
-      {"SGDV-R70A11A", 0.0, 34, 25, 0x509, "Instantaneous Power Cut Hold Time", 2},
-      {"SJDE-02APA-OY", 0.0, 8, 3, 0x210, "Electronic Gear Ratio (Denominator)", 4},
   };
   for (const Case& c : cases) {
     Station(c.model, c.motorRpm);

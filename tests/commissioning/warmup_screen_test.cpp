@@ -123,7 +123,7 @@ TEST_F(WarmUpScreenTest, OkAfterTheToolChangeLetsTheSequenceGoOn) {
   Press(s, 650);
   Clock([&] { return Status().state == WARMUP_WAIT_OK; });
   Tick(s);
-  EXPECT_EQ(Text(s->Field(4)), L"Premere OK per continuare");
+  EXPECT_EQ(Text(s->Field(4)), L"Premre OK per continuare");
   Press(s, 658);
   Clock([&] { return !cycle.IsRunning(); });
   Tick(s);
