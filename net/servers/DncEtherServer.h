@@ -1,6 +1,6 @@
 // The DNC server: listens on the network settings' host address and the port of general
 // parameter 216, serves one client at a time from the allowed peers (a second is refused at
-// once), and deletes each connection once it has finished.
+// once, unless the one served has gone), and deletes each connection once it has finished.
 #pragma once
 
 #include <atomic>
@@ -8,19 +8,27 @@
 #include <deque>
 #include <string>
 
+#include "net/config/NetServicesConf.h"
+#include "net/dnc/DncWarnings.h"
 #include "platform/kernel/kernel.h"
+#include "platform/net/net.h"
 
 class DncEtherSession;
 
 class DncEtherServer {
  public:
+  // Clients waiting to be taken; the accept thread takes them all in each pass.
+  static constexpr int BACKLOG = 8;
+
   DncEtherServer();
-  // Stops the accept thread and every connection still held before the object goes.
+  // Stops the accept thread and every connection still held before the object goes, and writes
+  // the counts of the repeated warnings.
   virtual ~DncEtherServer();
   DncEtherServer(const DncEtherServer&) = delete;
   DncEtherServer& operator=(const DncEtherServer&) = delete;
 
-  // Reads FTPCONF.TXT's addresses and starts the accept thread; without the file, nothing.
+  // Reads FTPCONF.TXT's addresses, listens and starts the accept thread; without the file,
+  // nothing. A port that cannot be listened on is reported on the console and in the log.
   void Start();
   bool ReadFtpConf();
 
@@ -33,13 +41,18 @@ class DncEtherServer {
  private:
   static unsigned ThreadProc(void* self);
   unsigned AcceptLoop();
+  void Take(net::Socket client);
+  void DeleteFinished();
 
   std::string m_Ip, m_Mask, m_Gateway, m_Dns;
+  NetServicesConf m_Services;
+  net::Socket m_Listener;
   HANDLE m_Thread = 0;
   // Used by the accept thread only while it runs.
   std::deque<DncEtherSession*> m_Connections;
   std::atomic<int32_t> m_ConnectionCount{0};
   std::atomic<bool> m_Running{true};
   uint16_t m_Port = 3000;
+  DncWarnings m_Warnings;
   static inline std::atomic<int32_t> s_Instances{0};
 };
