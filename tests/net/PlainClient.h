@@ -80,6 +80,7 @@ class PlainClient {
     return out;
   }
   bool ClosedByPeer() const { return closedByPeer_; }
+  int Fd() const { return fd_; }
   void Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
