@@ -20,8 +20,6 @@ constexpr int64_t kRecordPauseMs = 25;
 constexpr int64_t kIdlePauseMs = 10;
 // The answer wait looks this often whether another client waits for the stream.
 constexpr int64_t kAnswerLookMs = 100;
-// Bit of general parameter 199: the DNC server, which listens on the port of 216.
-constexpr int32_t kDncServerOn = 0x4;
 
 uint16_t PortOf(double value) {
   return (value > 0 && value < 65536) ? static_cast<uint16_t>(value) : uint16_t(3000);
@@ -42,7 +40,7 @@ AxisStreamServer::AxisStreamServer() {
   // Both servers enabled: the DNC server keeps 216's port, which its peers rely on.
   if (m_Services.streamPort != 0)
     m_Port = m_Services.streamPort;
-  else if (gen::Int(gen::SCREENSHOT_OPTIONS) & kDncServerOn)
+  else if (gen::Bit(gen::SCREENSHOT_OPTIONS, gen::kDncServerOn))
     m_Port = m_Port == 65535 ? uint16_t(65534) : uint16_t(m_Port + 1);
   const int32_t n = gen::Int(gen::CHANNEL1_AXES);
   for (int32_t k = 0; k < AXES; ++k) {
