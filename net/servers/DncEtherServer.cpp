@@ -61,7 +61,7 @@ void DncEtherServer::DeleteFinished() {
   }
 }
 
-// One client just accepted: served, or closed at once (the socket goes with `client`).
+// One client just accepted: held, or closed at once (the socket goes with `client`).
 void DncEtherServer::Take(net::Socket client) {
   const uint32_t peer = client.PeerAddress();
   if (!PeerAllowed(m_Services, peer)) {
@@ -70,19 +70,39 @@ void DncEtherServer::Take(net::Socket client) {
   }
   // Gone already (it connected and closed while it waited): nothing to serve.
   if (client.PeerClosed()) return;
-  // The connection held makes room when it is over or its client has closed its end: a client
+  // The client held makes room when its connection is over or it has closed its end: a client
   // that reconnects at once is served, and one that dropped or failed holds up nobody.
   DeleteFinished();
   if (!m_Connections.empty() && m_Connections.front()->IsEnding()) {
     delete m_Connections.front();
     m_Connections.pop_front();
   }
+  if (m_Waiting.Valid() && m_Waiting.PeerClosed()) m_Waiting.Close();
   // Otherwise a second client: closed without a word.
-  if (m_Connections.empty()) m_Connections.push_back(new DncEtherSession(std::move(client), &m_Warnings));
+  if (!m_Connections.empty() || m_Waiting.Valid()) return;
+  m_Waiting = std::move(client);
+  m_WaitingSinceUs = krn::NowUs();
+  ServeWaiting();
+}
+
+// The client held that has sent nothing yet: its connection starts with its first bytes; one
+// that has gone is dropped, and one silent for the connection's wait is closed as the
+// connection would close it.
+void DncEtherServer::ServeWaiting() {
+  if (!m_Waiting.Valid()) return;
+  if (m_Waiting.PeerClosed()) {
+    m_Waiting.Close();
+  } else if (m_Waiting.HasInput()) {
+    m_Connections.push_back(new DncEtherSession(std::move(m_Waiting), &m_Warnings));
+  } else if (krn::NowUs() - m_WaitingSinceUs >= DncEtherSession::WAIT_MS * 1000) {
+    m_Warnings.Write(m_Waiting.PeerAddress(), "Socket err: timeout (receive)!");
+    AbortAllMailboxes();
+    m_Waiting.Close();
+  }
 }
 
 unsigned DncEtherServer::AcceptLoop() {
-  // Each pass looks for clients for a few milliseconds, then for finished connections.
+  // Each pass looks for clients for a few milliseconds, then at the client held.
   while (m_Running) {
     if (net::WaitReady(m_Listener, false, 0, &m_Running) == net::WaitResult::Ready) {
       // Every client waiting is taken in one pass, so a burst of connections never fills the
@@ -90,9 +110,11 @@ unsigned DncEtherServer::AcceptLoop() {
       for (net::Socket client = net::Accept(m_Listener); client.Valid(); client = net::Accept(m_Listener))
         Take(std::move(client));
     }
+    ServeWaiting();
     DeleteFinished();
-    m_ConnectionCount = int32_t(m_Connections.size());
+    m_ConnectionCount = int32_t(m_Connections.size()) + (m_Waiting.Valid() ? 1 : 0);
   }
+  m_Waiting.Close();
   m_Listener.Close();
   return 0;
 }

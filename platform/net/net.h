@@ -42,6 +42,8 @@ class Socket {
   // True once the peer has closed or reset its end (what it sent before may still wait to be
   // read). A look of no time; the thread that owns the socket may be reading it meanwhile.
   bool PeerClosed() const;
+  // True when bytes wait to be read (or the peer has closed). A look of no time.
+  bool HasInput() const;
 
   // What the host takes or has now: the count, 0 when the peer closed (Receive), kWouldBlock
   // when nothing can move yet, -1 on an error (LastError).

@@ -116,6 +116,12 @@ bool Socket::PeerClosed() const {
   return (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
+bool Socket::HasInput() const {
+  if (m_Fd < 0) return false;
+  pollfd p{m_Fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0;
+}
+
 long Socket::Send(const void* bytes, size_t count) {
   for (;;) {
     ssize_t n = ::send(m_Fd, bytes, count, MSG_NOSIGNAL);

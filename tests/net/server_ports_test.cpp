@@ -40,7 +40,7 @@ class ServerPorts : public CncFixture {
     FtpServerConf conf;
     conf.address[FtpServerConf::IP][0] = 192;
     ASSERT_TRUE(WriteFtpServerConf(kFtpConfPath, conf));
-    port_ = net_test::FreePort();
+    port_ = net_test::FreePortPair();
     g_CNC.SetParam(PAR_GENERAL, 0, gen::STREAM_PORT, port_);
     krn::SetConsoleSink(Capture, nullptr);
   }
