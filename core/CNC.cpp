@@ -190,6 +190,7 @@ CNC::CNC()
   InitializeCriticalSection(&m_ParamLock);
   InitializeCriticalSection(&m_EmergencyTextLock);
   InitializeCriticalSection(&m_PendingMessageLock);
+  InitializeCriticalSection(&m_LogLock);
 }
 
 CNC::~CNC() {
@@ -197,6 +198,7 @@ CNC::~CNC() {
   DeleteCriticalSection(&m_ParamLock);
   DeleteCriticalSection(&m_EmergencyTextLock);
   DeleteCriticalSection(&m_PendingMessageLock);
+  DeleteCriticalSection(&m_LogLock);
   delete m_Maintenance;
   m_Maintenance = nullptr;
 }

@@ -143,7 +143,7 @@ class CNC {
   void WriteStartUpLog(int32_t level, const char* text);
   int32_t FileExists(const char* path);
   // Non-zero once the log received a line of level 3 or 4.
-  int32_t HasStartupErrors() const { return m_LogErrorFlag; }
+  int32_t HasStartupErrors() const { return m_LogErrorFlag.load(); }
   // Drive C: refused the start-up log as read-only (a read-only mount or no write permission).
   bool IsDriveCReadOnly() const { return m_DriveCReadOnly; }
 
@@ -473,10 +473,10 @@ class CNC {
   MachineTime m_MachineTime;
   std::atomic<ProductionLog*> m_Production{nullptr};
   RGB_LED_BAR m_LedBar;
-  int32_t m_LogLineCount;
+  int32_t m_LogLineCount;  // under m_LogLock
   std::atomic<int32_t> m_CycleEnable;
   std::atomic<int32_t> m_EmergencyFlag;
-  int32_t m_LogErrorFlag;
+  std::atomic<int32_t> m_LogErrorFlag;
   bool m_DriveCReadOnly = false;
   uint32_t m_ThreadHandles[CNC_THREAD_SLOTS];
   char m_ThreadNames[CNC_THREAD_SLOTS][CNC_THREAD_NAME];
@@ -512,6 +512,8 @@ class CNC {
   CRITICAL_SECTION m_ParamLock;
   CRITICAL_SECTION m_EmergencyTextLock;
   CRITICAL_SECTION m_PendingMessageLock;
+  // Every writer of the start-up log, from any thread (servers, channels, screens).
+  CRITICAL_SECTION m_LogLock;
   int32_t m_SyncPlcMode;
   double m_TickPeriod;
   std::atomic<uint32_t> m_TickCount{0};  // written by the tick, read by every thread that waits

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/CNC.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/kernel.h"
 #include "platform/net/net.h"
 
 namespace {
@@ -14,6 +16,13 @@ std::string Trim(const std::string& text) {
   if (first == std::string::npos) return "";
   size_t last = text.find_last_not_of(" \t\r\n");
   return text.substr(first, last - first + 1);
+}
+
+// 1-65535, else 0.
+uint16_t PortOf(const std::string& value) {
+  char* end = nullptr;
+  long port = std::strtol(value.c_str(), &end, 10);
+  return (!value.empty() && *end == '\0' && port > 0 && port < 65536) ? uint16_t(port) : uint16_t(0);
 }
 
 }  // namespace
@@ -47,9 +56,9 @@ NetServicesConf ReadNetServicesConf(const char* path) {
       }
       if (sound && !peers.empty()) conf.allowedPeers = peers;
     } else if (key == "FTP_CONTROL_PORT") {
-      char* end = nullptr;
-      long port = std::strtol(value.c_str(), &end, 10);
-      if (!value.empty() && *end == '\0' && port > 0 && port < 65536) conf.ftpControlPort = uint16_t(port);
+      if (uint16_t port = PortOf(value)) conf.ftpControlPort = port;
+    } else if (key == "STREAM_PORT") {
+      if (uint16_t port = PortOf(value)) conf.streamPort = port;
     }
   }
   std::fclose(f);
@@ -60,4 +69,12 @@ bool PeerAllowed(const NetServicesConf& conf, uint32_t peer) {
   for (uint32_t a : conf.allowedPeers)
     if (a == 0 || a == peer) return true;
   return false;
+}
+
+void ReportNotListening(const char* server, const std::string& address, uint16_t port, int error) {
+  char line[256];
+  std::snprintf(line, sizeof line, "%s: cannot listen on %s:%u (%s)", server, address.c_str(), unsigned(port),
+                std::strerror(error));
+  krn::Console("\n%s\n", line);
+  g_CNC.WriteStartUpLog(3, line);
 }
