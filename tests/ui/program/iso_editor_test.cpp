@@ -286,7 +286,10 @@ TEST_F(IsoEditor, TypedLetterAfterANumberStartsANewWord) {
   };
   for (const Case& c : {Case{false, "X10Y20", "X10 Y20\n"}, Case{false, "x10y20", "X10 Y20\n"},
                         Case{false, "[P1]X", "[P1] X\n"}, Case{true, "x10y20", "x10y20\n"},
-                        Case{true, "X10Y20", "X10 Y20\n"}}) {
+                        Case{true, "X10Y20", "X10 Y20\n"},
+                        // After the comment sign and inside a quoted text the text stays as typed.
+                        Case{false, "G0X1(40X40)Y2", "G0 X1(40X40)Y2\n"},
+                        Case{false, "DSP\"HOLES 8X\"", "DSP\"HOLES 8X\"\n"}}) {
     SCOPED_TRACE(c.typed);
     SetKeepCase(c.keep);
     IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "");
