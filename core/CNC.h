@@ -459,6 +459,12 @@ class CNC {
   uint8_t m_AxisLetter[256];
   char m_EmergencyText[60];
   char m_PendingMessage[60];
+  // Texts set as pending and not yet shown, oldest first: a text set before the supervision's
+  // next turn showed the one before it still reaches the message list.
+  static constexpr int32_t kPendingQueue = 32;
+  char m_PendingQueue[kPendingQueue][60];
+  int32_t m_PendingQueued = 0;
+  bool m_PendingShown = false;  // the pending text has been shown once
   std::atomic<int32_t> m_CanAlarmLatch;
   std::atomic<int32_t> m_MessageShown;  // set and cleared from any thread
   std::atomic<uint32_t> m_MLinkFlags;  // also decides which thread runs the real-time cycle
