@@ -602,6 +602,7 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
                    const double* targets);
   int32_t MoveAxisAfterAxis(int32_t n, const int32_t* axes, double feed, double acc,
                             const double* targets, int32_t motionType);
+  void EndToolChangeMessage();
   void RefuseMove();
   // Shows the warning of a refused block and abandons the run; the run's result names it.
   void RefuseBlock(int32_t warning, const char* text = nullptr);

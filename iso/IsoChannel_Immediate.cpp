@@ -255,6 +255,7 @@ void IsoChannel::ExecuteImmediateToolChange(int32_t tool) {
   m_RequestedTool = tool;
   GENM_Module& genm = g_CNC.Genm();
   int32_t r = genm.ToolChange(m_Kind, tool, 0);
+  if (r == 0) EndToolChangeMessage();
   int32_t t = genm.GetChannelToolNumber(m_Kind);
   m_RequestedTool = t;
   SetToolNumber(t);

@@ -108,7 +108,11 @@ int32_t IsoChannel::ToolChange(int32_t tool, int32_t next) {
   GENM_Module& genm = g_CNC.Genm();
   if (tool != genm.GetChannelToolNumber(m_Kind) && ApproachToolChange(*this) != 0) return 0;
   int32_t r = genm.ToolChange(m_Kind, tool, next);
-  if (r == 1) CycleStop();
+  if (r == 0) EndToolChangeMessage();
+  if (r == 1) {
+    CycleStop();
+    m_ToolChangeWaiting = true;
+  }
   if (r == 2) Abort();
   int32_t t = genm.GetChannelToolNumber(m_Kind);
   m_RequestedTool = t;
@@ -117,6 +121,14 @@ int32_t IsoChannel::ToolChange(int32_t tool, int32_t next) {
   SetLengthCorrector(t);
   if (r != 2) ApplyToolCuttingData(t);
   return r;
+}
+
+// What the tool change showed (SYS-M06's "CHANGE TO TOOL") goes once the change is done: as an
+// empty DSP text clears it. It stayed on the band, under the next change's message.
+void IsoChannel::EndToolChangeMessage() {
+  m_ToolChangeWaiting = false;
+  g_CNC.SetPendingMessage("");
+  g_CNC.ClearMessages();
 }
 
 // Tools under life management that are worn out or disabled give way to a twin of their family.
