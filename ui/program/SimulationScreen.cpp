@@ -361,6 +361,7 @@ void SimulationScreen::SaveBitmap() {
   g_MainFrame.ShowMessageBox(ok ? kBlank : kTitleWarning, ok ? kTextWritingDone : kTextFileOpeningError,
                              this, L"");
   if (!self.Get()) return;
+  UpdateSoftKeys();  // the plane keys' captions are not registered: showing again blanked them
   Redraw();
 }
 
