@@ -302,6 +302,19 @@ TEST_F(IsoEditor, TypedLetterAfterANumberStartsANewWord) {
   }
 }
 
+// Ctrl with a letter types nothing (Ctrl+A typed an "A"); the letter alone types it.
+TEST_F(IsoEditor, CtrlWithALetterTypesNothing) {
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "");
+  ASSERT_NE(e, nullptr);
+  for (uint32_t mods : {krn::MOD_CTRL, uint32_t(0)}) {
+    krn::InjectKey(0x1E, true, mods);  // A
+    krn::InjectKey(0x1E, false, mods);
+    Run();
+  }
+  EXPECT_EQ(Lines(e), std::vector<std::string>{"A\n"});
+  Answering(gui::KEY_ESC, {{gui::KEY_ESC}});
+}
+
 TEST_F(IsoEditor, EnterNeverSplitsALineAndAtItsStartOpensOneAbove) {
   IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "G01 X10\nM30\n");
   ASSERT_NE(e, nullptr);
