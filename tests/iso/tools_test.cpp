@@ -43,18 +43,20 @@ class ToolChangeRun : public PositioningFixture {
     CreateDirectoryA("C:\\PAR", nullptr);  // the change stores the tool in GENPAR.TXT
     g_CNC.Genm().SetChannelToolNumber(1, 1);
   }
-  // Runs the program; `onStop` is called at each cycle stop with the pending message text.
+  // Runs the program; `onStop` is called once for each cycle stop with the pending message text,
+  // and either starts the cycle again or ends the run. A stop is told by the state, not by its
+  // edge: between two ticks the run may go on from one stop to the next.
   void RunProgram(const std::vector<std::string>& lines,
                   const std::function<void(const std::string&)>& onStop) {
     Load(*ch, SLOT_MAIN, lines);
     ASSERT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
     ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
     ch->ResetState(-1, 0, 1, 0);
-    bool stopped = false;
+    bool told = false;  // this stop was told, and the run ended there
     eachTick = [&] {
-      const bool now = ch->IsCycleStarted() == 0;
-      if (now && !stopped) onStop(CncProbe::PendingMessage());
-      stopped = now;
+      if (told || ch->IsCycleStarted() != 0) return;
+      onStop(CncProbe::PendingMessage());
+      told = ch->IsCycleStarted() == 0;
     };
     Do([&] { ch->RunPartProgram(); });
     eachTick = nullptr;
