@@ -224,6 +224,8 @@ class CNC {
   void ShowEmergencyAlarm();
   void SetEmergencyText(const char* text);
   void SetPendingMessage(const char* text);
+  // Counts the texts set as pending (not the empty ones): a sequence tells whether it showed one.
+  uint32_t GetPendingMessageSerial() const { return m_PendingSerial.load(); }
   // Event codes posted to a channel's event list.
   void PostEvent10011(int32_t channel);
   void PostEvent10012(int32_t channel);
@@ -465,6 +467,7 @@ class CNC {
   char m_PendingQueue[kPendingQueue][60];
   int32_t m_PendingQueued = 0;
   bool m_PendingShown = false;  // the pending text has been shown once
+  std::atomic<uint32_t> m_PendingSerial{0};
   std::atomic<int32_t> m_CanAlarmLatch;
   std::atomic<int32_t> m_MessageShown;  // set and cleared from any thread
   std::atomic<uint32_t> m_MLinkFlags;  // also decides which thread runs the real-time cycle

@@ -406,6 +406,7 @@ void CNC::SetEmergencyText(const char* text) {
 // all. A full queue lets its oldest text go.
 void CNC::SetPendingMessage(const char* text) {
   TextLock lock(&m_PendingMessageLock);
+  if (text != nullptr && text[0] != 0) m_PendingSerial.fetch_add(1);
   if (text == nullptr || text[0] == 0) {
     m_PendingQueued = 0;
   } else if (m_PendingMessage[0] != 0 && !m_PendingShown) {

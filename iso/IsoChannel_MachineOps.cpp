@@ -107,11 +107,13 @@ int32_t IsoChannel::ToolChange(int32_t tool, int32_t next) {
   if (next == tool) next = 0;
   GENM_Module& genm = g_CNC.Genm();
   if (tool != genm.GetChannelToolNumber(m_Kind) && ApproachToolChange(*this) != 0) return 0;
+  const uint32_t shown = g_CNC.GetPendingMessageSerial();
   int32_t r = genm.ToolChange(m_Kind, tool, next);
-  if (r == 0) EndToolChangeMessage();
+  const bool told = g_CNC.GetPendingMessageSerial() != shown;  // the change showed a message
+  if (r == 0 && told) EndToolChangeMessage();
   if (r == 1) {
     CycleStop();
-    m_ToolChangeWaiting = true;
+    m_ToolChangeWaiting = told;
   }
   if (r == 2) Abort();
   int32_t t = genm.GetChannelToolNumber(m_Kind);
@@ -124,7 +126,8 @@ int32_t IsoChannel::ToolChange(int32_t tool, int32_t next) {
 }
 
 // What the tool change showed (SYS-M06's "CHANGE TO TOOL") goes once the change is done: as an
-// empty DSP text clears it. It stayed on the band, under the next change's message.
+// empty DSP text clears it. It stayed on the band, under the next change's message. A change
+// that showed nothing clears nothing.
 void IsoChannel::EndToolChangeMessage() {
   m_ToolChangeWaiting = false;
   g_CNC.SetPendingMessage("");

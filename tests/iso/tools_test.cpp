@@ -244,4 +244,14 @@ TEST_F(ToolChangeRun, TheMessageGoesWhenTheChangeIsDoneOrTheRunEnds) {
   EXPECT_STREQ(CncProbe::PendingMessage(), "");
 }
 
+// A change that shows nothing takes nothing away: the message shown before it stays.
+TEST_F(ToolChangeRun, AChangeThatShowsNothingClearsNothing) {
+  Load(*ch, 6, {"[P100]=2"});
+  ASSERT_EQ(ch->CompileProgram(6, 2, 1), 0);
+  g_CNC.SetPendingMessage("KEEP");
+  RunProgram({"M6 T1", "M30"}, [&](const std::string&) { ch->Abort(); });
+  EXPECT_STREQ(CncProbe::PendingMessage(), "KEEP");
+  g_CNC.SetPendingMessage("");
+}
+
 }  // namespace
