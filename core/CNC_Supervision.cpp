@@ -90,8 +90,9 @@ const char* TrimmedText(char* text) {
 }
 
 void CopyText(char (&buffer)[60], const char* text) {
-  std::strncpy(buffer, text ? text : "", sizeof buffer - 1);
-  buffer[sizeof buffer - 1] = 0;
+  const size_t n = text ? strnlen(text, sizeof buffer - 1) : 0;
+  if (n) std::memcpy(buffer, text, n);
+  buffer[n] = 0;
 }
 
 }  // namespace
