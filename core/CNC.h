@@ -224,6 +224,8 @@ class CNC {
   void ShowEmergencyAlarm();
   void SetEmergencyText(const char* text);
   void SetPendingMessage(const char* text);
+  // Counts the texts set as pending (not the empty ones): a sequence tells whether it showed one.
+  uint32_t GetPendingMessageSerial() const { return m_PendingSerial.load(); }
   // Event codes posted to a channel's event list.
   void PostEvent10011(int32_t channel);
   void PostEvent10012(int32_t channel);
@@ -459,6 +461,13 @@ class CNC {
   uint8_t m_AxisLetter[256];
   char m_EmergencyText[60];
   char m_PendingMessage[60];
+  // Texts set as pending and not yet shown, oldest first: a text set before the supervision's
+  // next turn showed the one before it still reaches the message list.
+  static constexpr int32_t kPendingQueue = 32;
+  char m_PendingQueue[kPendingQueue][60];
+  int32_t m_PendingQueued = 0;
+  bool m_PendingShown = false;  // the pending text has been shown once
+  std::atomic<uint32_t> m_PendingSerial{0};
   std::atomic<int32_t> m_CanAlarmLatch;
   std::atomic<int32_t> m_MessageShown;  // set and cleared from any thread
   std::atomic<uint32_t> m_MLinkFlags;  // also decides which thread runs the real-time cycle

@@ -430,8 +430,8 @@ void FileManagerScreen::HandleKey(int key) {
   }
 }
 
-int32_t FileManagerScreen::RunTextDialog(char* buffer, size_t size, int32_t title) {
-  auto* dialog = new TextEntryDialog(200, 175, buffer, size, m_Owner, this, title, kNameLimit);
+int32_t FileManagerScreen::RunTextDialog(char* buffer, size_t size, int32_t title, int32_t limit) {
+  auto* dialog = new TextEntryDialog(200, 175, buffer, size, m_Owner, this, title, limit);
   PegPresentationManager::Watch self(this);
   const int32_t answer = dialog->Execute();
   if (!self.Get()) return gui::ID_CANCEL;
@@ -606,11 +606,15 @@ void FileManagerScreen::NewFile() {
   char name[301] = {};
   std::snprintf(name, sizeof name, "%s", m_Purpose == Drawing ? "UNTITLED.KRX" : "UNTITLED.TXT");
   PegPresentationManager::Watch self(this);
-  const int32_t answer = RunTextDialog(name, sizeof name, 1066);
+  // The whole typed name comes back: a cut one would lose its end (the ".ISO" of a program).
+  const int32_t answer = RunTextDialog(name, sizeof name, 1066, int32_t(sizeof name));
   if (!self.Get()) return;
   RestorePasteCaption();
   if (answer == gui::ID_CANCEL) return;
-  name[100] = '\0';
+  if (std::strlen(name) >= size_t(kNameLimit)) {
+    Box(979, 377);
+    return;
+  }
   for (char* c = name; *c; ++c) *c = char(std::toupper(static_cast<unsigned char>(*c)));
   const std::wstring suffix = L"\\" + Widen(name);
   if (m_Folder.size() + suffix.size() >= kPathLimit) return;

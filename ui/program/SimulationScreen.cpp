@@ -362,6 +362,7 @@ void SimulationScreen::SaveBitmap() {
   else
     g_MainFrame.ShowMessageBox(kTitleWarning, kTextFileOpeningError, this, L"");
   if (!self.Get()) return;
+  UpdateSoftKeys();  // the plane keys' captions are not registered: showing again blanked them
   Redraw();
 }
 

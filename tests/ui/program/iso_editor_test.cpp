@@ -286,7 +286,10 @@ TEST_F(IsoEditor, TypedLetterAfterANumberStartsANewWord) {
   };
   for (const Case& c : {Case{false, "X10Y20", "X10 Y20\n"}, Case{false, "x10y20", "X10 Y20\n"},
                         Case{false, "[P1]X", "[P1] X\n"}, Case{true, "x10y20", "x10y20\n"},
-                        Case{true, "X10Y20", "X10 Y20\n"}}) {
+                        Case{true, "X10Y20", "X10 Y20\n"},
+                        // After the comment sign and inside a quoted text the text stays as typed.
+                        Case{false, "G0X1(40X40)Y2", "G0 X1(40X40)Y2\n"},
+                        Case{false, "DSP\"HOLES 8X\"", "DSP\"HOLES 8X\"\n"}}) {
     SCOPED_TRACE(c.typed);
     SetKeepCase(c.keep);
     IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "");
@@ -297,6 +300,19 @@ TEST_F(IsoEditor, TypedLetterAfterANumberStartsANewWord) {
     Answering(gui::KEY_ESC, {{gui::KEY_ESC}});  // leave without saving
     EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
   }
+}
+
+// Ctrl with a letter types nothing (Ctrl+A typed an "A"); the letter alone types it.
+TEST_F(IsoEditor, CtrlWithALetterTypesNothing) {
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "");
+  ASSERT_NE(e, nullptr);
+  for (uint32_t mods : {krn::MOD_CTRL, uint32_t(0)}) {
+    krn::InjectKey(0x1E, true, mods);  // A
+    krn::InjectKey(0x1E, false, mods);
+    Run();
+  }
+  EXPECT_EQ(Lines(e), std::vector<std::string>{"A\n"});
+  Answering(gui::KEY_ESC, {{gui::KEY_ESC}});
 }
 
 TEST_F(IsoEditor, EnterNeverSplitsALineAndAtItsStartOpensOneAbove) {
