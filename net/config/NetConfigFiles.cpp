@@ -1,12 +1,11 @@
 #include "net/config/NetConfigFiles.h"
 
-#include <sys/stat.h>
-
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ReplacementFile.h"
 #include "platform/kernel/files.h"
 
 namespace {
@@ -89,22 +88,17 @@ bool ReadSections(const char* path, const char* start, const char* end, Section*
   return true;
 }
 
-// Created or replaced, readable and writable by its owner only: it holds passwords.
-FILE* OpenPrivate(const char* path) {
-  FILE* f = krn::fopen(path, "w");
-  std::string host;
-  if (f && krn::HostPath(path, &host)) ::chmod(host.c_str(), S_IRUSR | S_IWUSR);
-  return f;
-}
-
+// The lines of one file, saved whole (core/ReplacementFile) and readable and writable by its
+// owner only: it holds passwords.
 class Writer {
  public:
-  explicit Writer(FILE* f) : m_File(f) {}
-  void Marker(const char* text) { Put("%s\n", text, ""); }
-  void Number(const char* key, long value) {
-    if (std::fprintf(m_File, "%s=%ld\n", key, value) < 0) m_Ok = false;
+  explicit Writer(const char* path) : m_File(path) {
+    m_File.SetOwnerOnly();
+    m_File.Open();
   }
-  void Text(const char* key, const std::string& value) { Put("%s=%s\n", key, value.c_str()); }
+  void Marker(const char* text) { m_File.Printf("%s\n", text); }
+  void Number(const char* key, long value) { m_File.Printf("%s=%ld\n", key, value); }
+  void Text(const char* key, const std::string& value) { m_File.Printf("%s=%s\n", key, value.c_str()); }
   // A text between its section's two markers.
   void Section(const char* header, const char* key, const std::string& value, const char* end) {
     Marker(header);
@@ -116,17 +110,11 @@ class Writer {
     for (int k = 0; k < 4; ++k) Number(key, octets[k]);
     Marker(end);
   }
-  bool Close() {
-    if (std::fclose(m_File) != 0) m_Ok = false;
-    return m_Ok;
-  }
+  // The settings screen tells the operator of a failed save.
+  bool Close() { return m_File.Commit(false) == 1; }
 
  private:
-  void Put(const char* format, const char* a, const char* b) {
-    if (std::fprintf(m_File, format, a, b) < 0) m_Ok = false;
-  }
-  FILE* m_File;
-  bool m_Ok = true;
+  ReplacementFile m_File;
 };
 
 }  // namespace
@@ -176,9 +164,7 @@ bool ReadFtpClientConf(const char* path, FtpClientConf* c) {
 }
 
 bool WriteFtpServerConf(const char* path, const FtpServerConf& c) {
-  FILE* f = OpenPrivate(path);
-  if (!f) return false;
-  Writer w(f);
+  Writer w(path);
   w.Marker("#START_CONF_FTP#");
   w.Address("#IP#", "IP", "#END_IP#", c.address[FtpServerConf::IP]);
   w.Address("#SUBMASK#", "SUBMASK", "#END_SUBMASK#", c.address[FtpServerConf::SUBMASK]);
@@ -195,9 +181,7 @@ bool WriteFtpServerConf(const char* path, const FtpServerConf& c) {
 }
 
 bool WriteFtpClientConf(const char* path, const FtpClientConf& c) {
-  FILE* f = OpenPrivate(path);
-  if (!f) return false;
-  Writer w(f);
+  Writer w(path);
   w.Marker("#START_CONF_FTP_CLIENT#");
   w.Address("#IP#", "IP", "#END_IP#", c.address);
   w.Section("#USER#", "USER_NAME", c.user, "#END_USER#");

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/ReplacementFile.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 
@@ -171,11 +172,11 @@ void PRODUCTION_Module::Bookkeeping(int32_t now) {
 int32_t PRODUCTION_Module::StartProduction(const char* value) {
   ProductionCounters& c = m_Counters;
   if (c.PROD_STARTED == 1) return 0;
-  FILE* f = krn::fopen(PathOf("PROD_ACT.CSV").c_str(), "w");
-  if (f == nullptr) return 0;
-  std::fputs(kHeader, f);
-  std::fflush(f);
-  std::fclose(f);
+  // A new event file, whole or not at all (the callers tell of a refused start).
+  ReplacementFile events(PathOf("PROD_ACT.CSV").c_str());
+  events.Open();
+  events.Printf("%s", kHeader);
+  if (events.Commit(false) != 1) return 0;
 
   int32_t result = 1;
   c.ID_PROD = (c.ID_PROD < 0 || c.ID_PROD >= 9999) ? 1 : c.ID_PROD + 1;
@@ -284,13 +285,15 @@ int32_t PRODUCTION_Module::WriteEventRow(int32_t event, const char* value) {
   return ok ? 1 : 0;
 }
 
+// The whole state in one save (core/ReplacementFile): a crash leaves the last state or the one
+// before it, never a part of one. The callers tell of a failure.
 int32_t PRODUCTION_Module::SaveState() {
-  FILE* f = krn::fopen(PathOf("PROD_GENDATA.TXT").c_str(), "w");
-  if (f == nullptr) return 0;
+  ReplacementFile f(PathOf("PROD_GENDATA.TXT").c_str());
+  f.Open();
   const ProductionIdent& i = m_Ident;
   const ProductionCounters& c = m_Counters;
-  auto text = [f](const char* key, const char* value) { std::fprintf(f, "%s = %s\n", key, value); };
-  auto number = [f](const char* key, int32_t value) { std::fprintf(f, "%s = %ld\n", key, long(value)); };
+  auto text = [&f](const char* key, const char* value) { f.Printf("%s = %s\n", key, value); };
+  auto number = [&f](const char* key, int32_t value) { f.Printf("%s = %ld\n", key, long(value)); };
   text("#BARCODE", i.BARCODE);
   text("#ODP_CODE", i.ODP_CODE);
   number("#ODP_ROW", i.ODP_ROW);
@@ -314,9 +317,7 @@ int32_t PRODUCTION_Module::SaveState() {
   number("#CYCLE_ACTIVATED", c.CYCLE_ACTIVATED);
   number("#CYCLE_RUNNING", c.CYCLE_RUNNING);
   number("#MACRO_ACTIVATED", c.MACRO_ACTIVATED);
-  bool ok = std::fflush(f) == 0 && !std::ferror(f);
-  ok = std::fclose(f) == 0 && ok;
-  return ok ? 1 : 0;
+  return f.Commit(false);
 }
 
 int32_t PRODUCTION_Module::LoadState() {

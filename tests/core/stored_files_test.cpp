@@ -192,7 +192,7 @@ TEST_F(StoredFiles, SaveThatChangesNothingLeavesTheFileAlone) {
   g_CNC.SetParam(PAR_GENERAL, 0, 21, 2.0);
   ASSERT_EQ(g_CNC.SaveParamFile(PAR_GENERAL), 1);
   EXPECT_NE(Inode("C:\\PAR\\GENPAR.TXT"), first);
-  EXPECT_FALSE(Exists("C:\\PAR\\GENPAR.BAK"));
+  EXPECT_FALSE(Exists(krn::SideFilePath("C:\\PAR\\GENPAR.TXT", "OLD").c_str()));
 }
 
 TEST_F(StoredFiles, StartUpSavesKeepThePreviousVersionAsBackup) {
@@ -201,14 +201,14 @@ TEST_F(StoredFiles, StartUpSavesKeepThePreviousVersionAsBackup) {
   int32_t saved = g_CNC.SaveParamFile(PAR_GENERAL);
   ReplacementFile::SetKeepBackups(false);
   ASSERT_EQ(saved, 1);
-  EXPECT_EQ(ReadText("C:\\PAR\\GENPAR.BAK"), "021 = 3\n");
+  EXPECT_EQ(ReadText(krn::SideFilePath("C:\\PAR\\GENPAR.TXT", "OLD").c_str()), "021 = 3\n");
   EXPECT_EQ(Lines(ReadText("C:\\PAR\\GENPAR.TXT")).size(), 1000u);
 }
 
 // Guards the fault where the result of a failed save was ignored.
 TEST_F(StoredFiles, FailedSaveIsLoggedAndShown) {
   WriteText("C:\\PAR\\OUTPAR.TXT", "003 = 1\n");
-  _mkdir("C:\\PAR\\OUTPAR.TMP");  // the new file cannot be written
+  _mkdir(krn::SideFilePath("C:\\PAR\\OUTPAR.TXT", "NEW").c_str());  // the new text cannot be written
   g_CNC.SetParam(PAR_OUTPUT, 0, 3, 2.0);
   EXPECT_EQ(g_CNC.SaveParamFile(PAR_OUTPUT), 0);
   EXPECT_EQ(ReadText("C:\\PAR\\OUTPAR.TXT"), "003 = 1\n");
@@ -225,7 +225,7 @@ TEST_F(StoredFiles, SaveOnAFullDiskFailsAndKeepsTheOldFile) {
   krn::SetFreeSpaceOverride('C', -1);
   EXPECT_EQ(saved, 0);
   EXPECT_EQ(ReadText("C:\\PAR\\OUTPAR.TXT"), "003 = 1\n");
-  EXPECT_FALSE(Exists("C:\\PAR\\OUTPAR.TMP"));
+  EXPECT_FALSE(Exists(krn::SideFilePath("C:\\PAR\\OUTPAR.TXT", "NEW").c_str()));
   EXPECT_EQ(g_CNC.GetFailedSaveCount(), 1);
 }
 

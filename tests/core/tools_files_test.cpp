@@ -192,7 +192,7 @@ TEST_F(ToolFiles, MissingToolFileDefaultsOnlyThatTool) {
 
 TEST_F(ToolFiles, ToolSaveStopsAtTheFirstFileThatCannotBeWritten) {
   WriteText("C:\\PAR\\003TLPAR.TXT", "NPOS     =8\n");
-  _mkdir("C:\\PAR\\003TLPAR.TMP");
+  _mkdir(krn::SideFilePath("C:\\PAR\\003TLPAR.TXT", "NEW").c_str());  // blocks the new text
   EXPECT_EQ(g_CNC.SaveParamFile(PAR_TOOLS), 0);
   EXPECT_TRUE(Exists("C:\\PAR\\002TLPAR.TXT"));
   EXPECT_EQ(ReadText("C:\\PAR\\003TLPAR.TXT"), "NPOS     =8\n");

@@ -1,0 +1,56 @@
+// Injected faults of the file operations that change a drive, per thread (tests).
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/kernel/files.h"
+#include "platform/kernel/internal.h"
+
+namespace krn {
+namespace {
+
+struct FaultState {
+  FileFault fault = FileFault::None;
+  int64_t at = 0;
+  int64_t counted = 0;
+};
+thread_local FaultState t_Fault;
+
+}  // namespace
+
+void InjectFileFault(FileFault fault, int64_t at) { t_Fault = FaultState{fault, at, 0}; }
+
+int64_t CountedFileChanges() { return t_Fault.counted; }
+
+std::string SideFilePath(const char* path, const char* tag) {
+  std::string p = path ? path : "";
+  size_t cut = p.find_last_of("\\/");
+  size_t start = cut == std::string::npos ? (p.size() >= 2 && p[1] == ':' ? 2 : 0) : cut + 1;
+  return p.substr(0, start) + "." + p.substr(start) + ":" + tag;
+}
+
+namespace detail {
+
+bool AllowFileChange() {
+  FaultState& f = t_Fault;
+  const int64_t n = f.counted++;
+  const bool refused = (f.fault == FileFault::Fail && n == f.at) || (f.fault == FileFault::Stop && n >= f.at);
+  if (refused) errno = EIO;
+  return !refused;
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    if (!AllowFileChange()) return false;
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace detail
+}  // namespace krn
