@@ -277,12 +277,8 @@ int32_t PRODUCTION_Module::WriteEventRow(int32_t event, const char* value) {
   line += v;
   if (line.size() > kRowMax - 1) line.resize(kRowMax - 1);
   line += '\n';
-  FILE* f = krn::fopen(PathOf("PROD_ACT.CSV").c_str(), "a");
-  if (f == nullptr) return 0;
-  bool ok = std::fputs(line.c_str(), f) >= 0;
-  ok = std::fflush(f) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  return ok ? 1 : 0;
+  // The row in one write: the file holds whole rows whatever happens to a write.
+  return krn::AppendFile(PathOf("PROD_ACT.CSV").c_str(), line, true) == 0 ? 1 : 0;
 }
 
 // The whole state in one save (core/ReplacementFile): a crash leaves the last state or the one

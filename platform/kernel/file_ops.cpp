@@ -194,6 +194,20 @@ int remove(const char* path) {
 
 int rename(const char* from, const char* to) { return MoveMachineFile(from, to, false) ? 0 : -1; }
 
+int AppendFile(const char* path, const std::string& bytes, bool text) {
+  std::string stored;
+  stored.reserve(bytes.size() + bytes.size() / 16);
+  for (char c : bytes) {
+    if (text && c == '\n') stored += '\r';
+    stored += c;
+  }
+  int fd = detail::OpenHostFile(path, O_WRONLY | O_CREAT | O_APPEND, 0666);
+  if (fd < 0) return -1;
+  bool ok = detail::WriteAll(fd, stored.data(), stored.size());
+  ok = ::close(fd) == 0 && ok;
+  return ok ? 0 : -1;
+}
+
 int SetOwnerOnly(const char* path) {
   return ChangeMode(path, [](mode_t) { return static_cast<mode_t>(S_IRUSR | S_IWUSR); }) ? 0 : -1;
 }

@@ -101,6 +101,10 @@ FILE* fopen(const char* path, const char* mode);
 char* fgets(char* buffer, int size, FILE* stream);
 int remove(const char* path);
 int rename(const char* from, const char* to);
+// Appends the bytes to a file (created when missing) in one write: a crash or a failed write
+// leaves the file as it was or with all of them, never a part. text: each line feed is stored as
+// CR LF, as a text stream stores it. 0, or -1.
+int AppendFile(const char* path, const std::string& bytes, bool text);
 // Makes a file readable and writable by its owner only (files that hold passwords): 0, or -1.
 int SetOwnerOnly(const char* path);
 // Flushes a file's data to the disk (fsync), or the entries of the folder that holds a path, so
