@@ -1,6 +1,7 @@
 // Injected faults of the file operations that change a drive, per thread (tests).
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
 
@@ -16,12 +17,15 @@ struct FaultState {
   int64_t counted = 0;
 };
 thread_local FaultState t_Fault;
+std::atomic<bool> g_DiskFlush{true};
 
 }  // namespace
 
 void InjectFileFault(FileFault fault, int64_t at) { t_Fault = FaultState{fault, at, 0}; }
 
 int64_t CountedFileChanges() { return t_Fault.counted; }
+
+void SetDiskFlush(bool on) { g_DiskFlush = on; }
 
 std::string SideFilePath(const char* path, const char* tag) {
   std::string p = path ? path : "";
@@ -51,6 +55,8 @@ bool WriteAll(int fd, const char* data, size_t size) {
   }
   return true;
 }
+
+bool DiskFlushOn() { return g_DiskFlush; }
 
 }  // namespace detail
 }  // namespace krn

@@ -155,7 +155,7 @@ int SyncOpened(int fd) {
     ::close(fd);
     return -1;
   }
-  int rc = ::fsync(fd);
+  int rc = detail::DiskFlushOn() ? ::fsync(fd) : 0;
   ::close(fd);
   return rc == 0 ? 0 : -1;
 }

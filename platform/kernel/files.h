@@ -133,5 +133,8 @@ enum class FileFault { None, Fail, Stop };
 void InjectFileFault(FileFault fault, int64_t at);
 // Operations of the calling thread counted since the last InjectFileFault (also with None).
 int64_t CountedFileChanges();
+// Tests that save a file hundreds of times turn the flushes to the disk off: a flush is still a
+// counted step (failed or stopped as the others), but the host's disk is not waited for.
+void SetDiskFlush(bool on);
 
 }  // namespace krn

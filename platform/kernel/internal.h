@@ -110,6 +110,8 @@ int OpenHostFile(const char* path, int flags, mode_t mode);
 // Called before each operation that changes a drive (see krn::InjectFileFault): false, with
 // errno EIO, when an injected fault refuses it.
 bool AllowFileChange();
+// False while tests have the flushes to the disk turned off (krn::SetDiskFlush).
+bool DiskFlushOn();
 // Writes every byte (a write cut short goes on where it stopped), each write a counted change.
 bool WriteAll(int fd, const char* data, size_t size);
 // Open flags that may change a file (writing, creating, truncating).

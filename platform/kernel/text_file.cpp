@@ -78,14 +78,16 @@ ssize_t TextRead(void* cookie, char* buffer, size_t size) {
 
 ssize_t TextWrite(void* cookie, const char* buffer, size_t size) {
   auto* file = static_cast<TextFile*>(cookie);
-  if (!file->DropReadAhead()) return -1;
+  if (!file->DropReadAhead()) return 0;
   std::string translated;
   translated.reserve(size + size / 8);
   for (size_t i = 0; i < size; ++i) {
     if (buffer[i] == '\n') translated += '\r';
     translated += buffer[i];
   }
-  return detail::WriteAll(file->fd, translated.data(), translated.size()) ? static_cast<ssize_t>(size) : -1;
+  // A failed write answers 0, never -1: stdio takes a negative count as bytes written and runs
+  // past the caller's buffer.
+  return detail::WriteAll(file->fd, translated.data(), translated.size()) ? static_cast<ssize_t>(size) : 0;
 }
 
 int TextSeek(void* cookie, off64_t* offset, int whence) {
@@ -251,7 +253,7 @@ ssize_t BinaryRead(void* cookie, char* buffer, size_t size) {
 }
 
 ssize_t BinaryWrite(void* cookie, const char* buffer, size_t size) {
-  return detail::WriteAll(*static_cast<int*>(cookie), buffer, size) ? static_cast<ssize_t>(size) : -1;
+  return detail::WriteAll(*static_cast<int*>(cookie), buffer, size) ? static_cast<ssize_t>(size) : 0;
 }
 
 int BinarySeek(void* cookie, off64_t* offset, int whence) {

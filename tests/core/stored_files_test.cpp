@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "core/Maintenance.h"
 #include "core/ReplacementFile.h"
 #include "tests/core/CncProbe.h"
 #include "tests/core/params_helpers.h"
+#include "tests/rig/SaveFaults.h"
 
 namespace {
 
@@ -203,6 +205,32 @@ TEST_F(StoredFiles, StartUpSavesKeepThePreviousVersionAsBackup) {
   ASSERT_EQ(saved, 1);
   EXPECT_EQ(ReadText(krn::SideFilePath("C:\\PAR\\GENPAR.TXT", "OLD").c_str()), "021 = 3\n");
   EXPECT_EQ(Lines(ReadText("C:\\PAR\\GENPAR.TXT")).size(), 1000u);
+}
+
+// The files the tool table, the configuration wizard, the general data and the commissioning
+// screens save, broken off while the save fails, stops at each step or is killed
+// (tests/rig/SaveFaults.h): each stays there, whole, old or new.
+TEST_F(StoredFiles, SavesBrokenOffLeaveTheOldFileOrTheNewOne) {
+  ASSERT_EQ(g_CNC.SaveParamFile(PAR_GENERAL), 1);
+  ASSERT_EQ(g_CNC.SaveParamFile(PAR_AXIS), 1);
+  ASSERT_EQ(g_CNC.SaveToolFile(4), 1);
+  g_CNC.SetParam(PAR_GENERAL, 0, 500, 12.5);
+  g_CNC.SetParam(PAR_AXIS, 3, 20, 7.25);
+  g_CNC.GetToolRecord(4)->LEN1 = 101.5;
+  struct Case {
+    const char* path;
+    std::function<void()> save;
+  } cases[] = {
+      {"C:\\PAR\\GENPAR.TXT", [] { g_CNC.SaveParamFile(PAR_GENERAL); }},
+      {"C:\\PAR\\3AXEPAR.TXT", [] { g_CNC.SaveParamFile(PAR_AXIS); }},
+      {"C:\\PAR\\005TLPAR.TXT", [] { g_CNC.SaveToolFile(4); }},
+  };
+  for (const Case& c : cases) {
+    SaveFaults rounds(c.path, c.save);
+    const SaveRoundsResult r = rounds.Run(200, 20);
+    EXPECT_EQ(r.damaged, 0) << c.path;
+    EXPECT_EQ(r.missing, 0) << c.path;
+  }
 }
 
 // Guards the fault where the result of a failed save was ignored.

@@ -66,6 +66,10 @@ class SaveFaults {
   // (failed and stopped at each step in turn) and `kills` rounds of a child killed in its save.
   SaveRoundsResult Run(int rounds = 200, int kills = 20) {
     SaveRoundsResult result;
+    krn::SetDiskFlush(false);  // a kill is not a power cut: the rounds need no waits for the disk
+    struct FlushBack {
+      ~FlushBack() { krn::SetDiskFlush(true); }
+    } flushBack;
     const std::optional<std::string> before = m_Files[0].bytes;
     Restore();
     krn::InjectFileFault(krn::FileFault::None, 0);

@@ -23,6 +23,8 @@ class PegProgressBar;
 class PegVScroll;
 
 class IsoEditorScreen : public PegWindow, public SimulationOpener {
+  friend class IsoEditorProbe;  // the tests' way to the save
+
  public:
   static constexpr uint16_t kMsgMacroChosen = 0x4008;  // the macro selection screen's answer
   static constexpr uint16_t kMsgMacroLine = 0x4009;    // the program macro window is done

@@ -192,6 +192,26 @@ TEST_F(FileOpsTest, CopyBrokenOffAtAnyStepLeavesTheOldDestinationOrTheNewOne) {
   }
 }
 
+// Guards the fault where a stream's failed write answered -1 to stdio, which took it for bytes
+// written, read past the caller's buffer and went on writing.
+TEST_F(FileOpsTest, FailedWriteIsReportedShortOnTextAndBinaryStreams) {
+  const std::string text(5000, 'x');
+  for (const char* mode : {"w", "wb"}) {
+    for (bool unbuffered : {true, false}) {
+      krn::InjectFileFault(krn::FileFault::Fail, 1);  // the first write after the open
+      FILE* f = krn::fopen("C:\\A.TXT", mode);
+      ASSERT_NE(f, nullptr);
+      if (unbuffered) std::setvbuf(f, nullptr, _IONBF, 0);
+      const size_t written = std::fwrite(text.data(), 1, text.size(), f);
+      const bool failed = std::fflush(f) != 0 || std::ferror(f) || written < text.size();
+      std::fclose(f);
+      krn::InjectFileFault(krn::FileFault::None, 0);
+      EXPECT_TRUE(failed) << mode << " " << unbuffered;
+      EXPECT_LT(ReadHostFile(root_.host("C/A.TXT")).size(), text.size()) << mode << " " << unbuffered;
+    }
+  }
+}
+
 TEST_F(FileOpsTest, InjectedFaultsHitTheCallingThreadsCountedChangesOnly) {
   krn::InjectFileFault(krn::FileFault::Fail, 1);
   FILE* f = krn::fopen("C:\\A.BIN", "wb");  // change 0: the open

@@ -11,6 +11,7 @@
 #include "core/CNC.h"
 #include "core/TextLines.h"
 #include "core/params/AxisParams.h"
+#include "tests/rig/SaveFaults.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/program/SetOriginScreenProbe.h"
 #include "ui/dialogs/ConfirmDialog.h"
@@ -326,6 +327,23 @@ TEST_F(OriginTable, WritesTableFilesOfTwoThousandLines) {
   EXPECT_EQ(questions[0], LS(384));
   EXPECT_EQ(Bytes("C:\\ISO\\TABORG\\TAB-ORG07.TXT"), "old\r\n");
   EXPECT_FALSE(s->IsModified());
+}
+
+// A table written over an old one while the save fails, stops at each step or is killed
+// (tests/rig/SaveFaults.h): the old table or the new one stays, whole.
+TEST_F(OriginTable, TableFileSaveBrokenOffLeavesTheOldTableOrTheNewOne) {
+  g_CNC.SetParam(PAR_ORIGIN, 2, 2, -125.5);
+  Open();
+  WriteBytes("C:\\ISO\\TABORG\\TAB-ORG07.TXT", "O01-X = 1.000000\r\n");
+  SaveFaults rounds("C:\\ISO\\TABORG\\TAB-ORG07.TXT", [this] {
+    typed = {"7"};
+    answers = {true};
+    Press(651);
+  });
+  const SaveRoundsResult r = rounds.Run(200, 20);
+  EXPECT_EQ(r.rounds, 220);
+  EXPECT_EQ(r.damaged, 0);
+  EXPECT_EQ(r.missing, 0);
 }
 
 TEST_F(OriginTable, TableNumbersOutsideOneToNinetyNineAreRefused) {
