@@ -19,5 +19,7 @@ struct NetServicesConf {
   uint16_t ftpControlPort = 21;
 };
 
-NetServicesConf ReadNetServicesConf(const char* path = kNetServicesPath);
+// findings: each malformed value or unknown line with what is used instead (the start-up's
+// report); the FTP settings screen's FTP_DEFAULT_USER and FTP_DEFAULT_PASSWORD lines live here too.
+NetServicesConf ReadNetServicesConf(const char* path = kNetServicesPath, std::vector<std::string>* findings = nullptr);
 bool PeerAllowed(const NetServicesConf& conf, uint32_t peer);

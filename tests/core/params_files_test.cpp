@@ -181,13 +181,19 @@ TEST_F(ParamFiles, SaveBrokenOffAtAnyStepLeavesTheOldFileOrTheNewOne) {
 }
 
 // Guards the fault where a load took an unrelated "<name>.BAK" for a missing file and moved it
-// into its place.
+// into its place. The start-up names what lies beside the missing file and keeps it.
 TEST_F(ParamFiles, BackupBesideAMissingFileIsNotTakenForItAndStays) {
   WriteText("C:\\PAR\\GENPAR.BAK", "021 = 7\n");
+  WriteText("C:\\PAR\\GENPAR.TMP", "021 = 8\n");
   EXPECT_EQ(g_CNC.LoadParamFile(PAR_GENERAL), 0);
   EXPECT_EQ(Gen(21), 4.0);
   EXPECT_FALSE(Exists("C:\\PAR\\GENPAR.TXT"));
   EXPECT_EQ(ReadText("C:\\PAR\\GENPAR.BAK"), "021 = 7\n");
+  EXPECT_EQ(ReadText("C:\\PAR\\GENPAR.TMP"), "021 = 8\n");
+  EXPECT_NE(StartUpLog().find("ERROR: CNC_StartUp: C:\\PAR\\GENPAR.TXT is missing, it is written from the "
+                              "defaults; C:\\PAR\\GENPAR.BAK and C:\\PAR\\GENPAR.TMP beside it are kept"),
+            std::string::npos)
+      << StartUpLog();
 }
 
 // Guards the fault where a save deleted the user's own "<name>.BAK" and "<name>.TMP".

@@ -123,6 +123,32 @@ TEST_F(StoredFiles, DamagedToolMaintenanceAndMachineTimeFilesAreReported) {
     EXPECT_EQ(LogLinesWith(path), 1) << path << "\n" << StartUpLog();
 }
 
+// Guards the fault where a tool file with R = inf, S = nan and LEN1 = 1e308 loaded as it was (G43
+// then asked the axes for Z = 1e308): such values, and an integer out of 32 bits, are refused,
+// the record keeps its value and one log line names each with what is used.
+TEST_F(StoredFiles, ToolValuesNotFiniteOrOutOfRangeAreRefusedAndReported) {
+  WriteText("C:\\PAR\\001TLPAR.TXT",
+            "DESC     =drill\nLEN1     =1e308\nR        =inf\nS        =nan\nNPOS     =99999999999\n"
+            "LEN2     =-1000000\nWIDTH    =1000000.5\n");
+  ClearLog();
+  ASSERT_EQ(g_CNC.LoadToolFile(0), 1);
+  const ToolRecord& t = *g_CNC.GetToolRecord(0);
+  EXPECT_EQ(t.LEN1, 0.0);
+  EXPECT_EQ(t.R, 0.0);
+  EXPECT_EQ(t.S, 0.0);
+  EXPECT_EQ(t.NPOS, 0);
+  EXPECT_EQ(t.LEN2, -1e6);
+  EXPECT_EQ(t.WIDTH, 0.0);
+  EXPECT_EQ(LogLinesWith("ERROR: CNC_StartUp: C:\\PAR\\001TLPAR.TXT damaged: LEN1 = 1e308 is refused (a number from "
+                         "-1000000 to 1000000 expected), 0 is used; R = inf is refused"),
+            1)
+      << StartUpLog();
+  for (const char* entry : {"S = nan is refused", "NPOS = 99999999999 is refused (a 32-bit integer expected), 0 is used",
+                            "WIDTH = 1000000.5 is refused"})
+    EXPECT_EQ(LogLinesWith(entry), 1) << entry << "\n" << StartUpLog();
+  EXPECT_EQ(LogLinesWith("LEN2"), 0);
+}
+
 // Guards the fault where a value right after the "=" lost its first digit.
 TEST_F(StoredFiles, MaintenanceValueWithoutItsBlankKeepsEveryDigit) {
   WriteText("C:\\PAR\\MAINTENANCEPAR.TXT", "007 =123.5\n");
@@ -151,7 +177,10 @@ TEST_F(StoredFiles, SaveAndReloadGiveTheSameDoubles) {
     g_CNC.LoadParamFile(PAR_MAINTENANCE);
     EXPECT_TRUE(SameBits(Gen(500), v)) << v << " read " << Gen(500);
     EXPECT_TRUE(SameBits(g_CNC.GetParam(PAR_USER, 0, 7), v)) << v;
-    EXPECT_TRUE(SameBits(g_CNC.GetToolRecord(3)->LEN1, v)) << v;
+    // A tool value beyond a million is refused at loading (tested below).
+    if (std::fabs(v) <= 1e6) {
+      EXPECT_TRUE(SameBits(g_CNC.GetToolRecord(3)->LEN1, v)) << v;
+    }
     EXPECT_TRUE(SameBits(g_CNC.GetMaintenance()->GetValue(9), v)) << v;
   }
 }

@@ -156,11 +156,11 @@ TEST_F(ToolFiles, LinesAreReadByTheirKeys) {
          EXPECT_EQ(t.OR, 2.5);
          EXPECT_EQ(t.R, 1.5);
        }},
-      {"empty or bad values read 0", "NPOS     =\nLEN2     =abc\nK        =7.9\n",
+      {"empty or bad values are refused", "NPOS     =\nLEN2     =abc\nK        =7.9\n",
        [](const ToolRecord& t) {
          EXPECT_EQ(t.NPOS, 0);
          EXPECT_EQ(t.LEN2, 0.0);
-         EXPECT_EQ(t.K, 7);
+         EXPECT_EQ(t.K, 0);
        }},
   };
   for (const ToolLineCase& c : cases) {

@@ -389,16 +389,24 @@ TEST_F(OriginTable, ReadsTableFilesByLinePosition) {
   EXPECT_EQ(g_CNC.GetParam(PAR_ORIGIN, 249, 7), 0.0);
 }
 
-TEST_F(OriginTable, AFileThatEndsEarlyChangesNothing) {
+TEST_F(OriginTable, AFileThatEndsEarlyOrHoldsNoOriginChangesNothing) {
   std::string file;
   for (int k = 0; k < 1000; ++k) file += "O01-X = 9.000000\r\n";
   WriteBytes("C:\\ISO\\TABORG\\TAB-ORG03.TXT", file);
   g_CNC.SetParam(PAR_ORIGIN, 0, 0, 2.0);
   OriginTableScreen* s = Open();
-  typed = {"3", "4"};
+  // Guards the fault where a value that is not finite (or a kilometre away) became an origin.
+  std::string whole;
+  for (int k = 0; k < 2000; ++k) whole += k == 1500 ? "O188-E = inf\r\n" : "O01-X = 9.000000\r\n";
+  WriteBytes("C:\\ISO\\TABORG\\TAB-ORG05.TXT", whole);
+  whole.replace(whole.find("inf"), 3, "2e6");
+  WriteBytes("C:\\ISO\\TABORG\\TAB-ORG06.TXT", whole);
+  typed = {"3", "4", "5", "6"};
   Press(652);
   Press(652);  // no such file
-  EXPECT_EQ(Texts(boxes), (std::vector<int32_t>{389, 389}));
+  Press(652);
+  Press(652);
+  EXPECT_EQ(Texts(boxes), (std::vector<int32_t>{389, 389, 389, 389}));
   EXPECT_EQ(s->GetOrigin(0, 0), 2.0);
   EXPECT_EQ(s->GetOrigin(124, 7), 0.0);
   Press(KEY_F9);
