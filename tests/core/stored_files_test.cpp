@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "core/Maintenance.h"
+#include "core/PasswordFile.h"
 #include "core/ReplacementFile.h"
 #include "tests/core/CncProbe.h"
 #include "tests/core/params_helpers.h"
@@ -147,6 +148,29 @@ TEST_F(StoredFiles, ToolValuesNotFiniteOrOutOfRangeAreRefusedAndReported) {
                             "WIDTH = 1000000.5 is refused"})
     EXPECT_EQ(LogLinesWith(entry), 1) << entry << "\n" << StartUpLog();
   EXPECT_EQ(LogLinesWith("LEN2"), 0);
+}
+
+// Guards the fault where a password setting whose salt held a NUL byte changed through a save
+// (the save cut the salt there): such a line is refused at reading, the file named as damaged.
+TEST_F(StoredFiles, PasswordSaltWithANulByteIsRefusedAndReported) {
+  const std::string good = "FUNC3 00112233445566778899aabbccddeeff " + std::string(64, 'b') + "\n";
+  const std::string damaged = "LEVEL1 0123" + std::string(1, '\0') + "4567 " + std::string(64, 'a') + "\n" + good;
+  FILE* f = krn::fopen(passwords::kPath, "w");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(damaged.data(), 1, damaged.size(), f);
+  std::fclose(f);
+  ClearLog();
+  passwords::Entries read;
+  ASSERT_TRUE(passwords::Load(&read));
+  EXPECT_EQ(read.count("LEVEL1"), 0u);
+  ASSERT_EQ(read.count("FUNC3"), 1u);
+  g_CNC.CheckPasswordFile();
+  EXPECT_EQ(LogLinesWith("ERROR: CNC_StartUp: C:\\SYS\\PASSWORDS.TXT damaged: 1 line(s) skipped that are not "
+                         "\"name salt hash\", the first at line 1"),
+            1)
+      << StartUpLog();
+  ASSERT_TRUE(passwords::Save(read));
+  EXPECT_EQ(ReadText(passwords::kPath), good);
 }
 
 // Guards the fault where a value right after the "=" lost its first digit.
