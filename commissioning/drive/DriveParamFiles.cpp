@@ -1,5 +1,7 @@
 #include "commissioning/drive/DriveParamFiles.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,7 +59,11 @@ int32_t ReadDriveParamFile(const std::string& path, DriveParamRow* const* rows, 
     const char* equals = std::strchr(line, '=');
     if (!equals) continue;
     const unsigned long number = std::strtoul(line, nullptr, 16);
-    const auto value = static_cast<int32_t>(std::strtol(equals + 1, nullptr, 10));
+    // A value past 32 bits is refused: the row keeps what the drive holds.
+    errno = 0;
+    const long long read = std::strtoll(equals + 1, nullptr, 10);
+    if (errno == ERANGE || read < INT32_MIN || read > INT32_MAX) continue;
+    const auto value = static_cast<int32_t>(read);
     for (int32_t k = 0; k < count; ++k) {
       if (rows[k]->GetNumber() != number) continue;
       if (rows[k]->GetValue() != value) rows[k]->SetValue(value);

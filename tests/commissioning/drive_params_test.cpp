@@ -144,6 +144,13 @@ TEST_F(DriveParams, TheAxisFileHoldsTheHeaderAndOneLinePerRowAndReadsBack) {
   EXPECT_EQ(ReadDriveParamFile(path, pointers.data(), 8), 1);
   EXPECT_EQ(Value(0x000), 55);
   EXPECT_EQ(Value(0x50A), 1);
+
+  // Guards the fault where a value past 32 bits wrapped on reading: it is refused, the row keeps
+  // its value.
+  WriteBytes("C:\\PAR\\DRIVE\\3SJDEPAR.TXT", "Type axe=SJDE-02APA-OY\r\n50a=99999999999 (x)\r\n0=-99999999999 (y)\r\n");
+  EXPECT_EQ(ReadDriveParamFile(path, pointers.data(), 8), 1);
+  EXPECT_EQ(Value(0x50A), 1);
+  EXPECT_EQ(Value(0x000), 55);
 }
 
 TEST_F(DriveParams, TheReaderTakesEveryFormOfALineAndTheLaterLineWins) {
