@@ -1,8 +1,10 @@
-// Injected faults of the file operations that change a drive, per thread (tests).
+// Names of files and side files, and injected faults of the file operations that change a
+// drive, per thread (tests).
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/kernel/files.h"
@@ -26,6 +28,13 @@ void InjectFileFault(FileFault fault, int64_t at) { t_Fault = FaultState{fault, 
 int64_t CountedFileChanges() { return t_Fault.counted; }
 
 void SetDiskFlush(bool on) { g_DiskFlush = on; }
+
+bool IsFileName(const char* name) {
+  if (!name || !*name) return false;
+  for (const char* c = name; *c; ++c)
+    if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F || std::strchr("\\/:*?\"<>|", *c)) return false;
+  return true;
+}
 
 std::string SideFilePath(const char* path, const char* tag) {
   std::string p = path ? path : "";

@@ -112,6 +112,10 @@ int SetOwnerOnly(const char* path);
 int SyncFile(const char* path);
 int SyncFolder(const char* path);
 
+// A name the machine's disks can hold (FAT): not empty, no control character and none of
+// \ / : * ? " < > |. The file manager and the FTP server give files no other names.
+bool IsFileName(const char* name);
+
 // The name of a side file of `path` in the same folder: "C:\ISO\PART.ISO" gives
 // "C:\ISO\.PART.ISO:<tag>". Hidden (folder copies and backups pass it by) and holding a ':',
 // which no name on the machine's disks can hold: the FTP server and the file manager refuse it,
