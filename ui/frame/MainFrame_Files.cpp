@@ -10,7 +10,6 @@
 #include "core/ReplacementFile.h"
 #include "core/StartUpReport.h"
 #include "core/TextLines.h"
-#include "core/ToolRecord.h"
 #include "core/params/AxisParams.h"
 #include "platform/gui/PegPrompt.h"
 #include "platform/gui/PegTextThing.h"
@@ -196,8 +195,9 @@ void MainFrame::ClearManualList() {
 
 namespace {
 
-// "1" or "0" for the tool colours' switch, then one tool number (0 to 250) a line for each
-// colour. A value of another form is refused and its entry keeps its default (off, no tool).
+// "1" or "0" for the tool colours' switch, then one tool number a line for each colour (any
+// 32-bit number the options dialog stores). A value of another form is refused and its entry
+// keeps its default (off, no tool).
 // False when the file cannot be opened.
 bool ReadToolColorFile(MainFrame::ToolColorTable* table, std::vector<std::string>* findings) {
   FILE* in = ReplacementFile::OpenRead(kToolColorPath);
@@ -214,10 +214,10 @@ bool ReadToolColorFile(MainFrame::ToolColorTable* table, std::vector<std::string
     if (lines == 0) {
       table->enabled = number && v == 1 ? 1 : 0;
       if (!number || (v != 0 && v != 1)) note(std::string("line 1 = ") + line + " is not 0 or 1, the tool colours are off");
-    } else if (number && v >= 0 && v <= TOOL_RECORDS) {
+    } else if (number) {
       table->tool[lines - 1] = v;
     } else {
-      note("line " + std::to_string(lines + 1) + " = " + line + " is no tool number (0 to 250), no tool takes colour " +
+      note("line " + std::to_string(lines + 1) + " = " + line + " is no 32-bit integer, no tool takes colour " +
            std::to_string(lines));
     }
   }
