@@ -217,6 +217,7 @@ uint32_t CNC::CNC_StartUp() {
   SetParam(PAR_CAN, 0, canp::PANEL_SERIAL_PORT, 0.0);
   r |= LoadAllParamFiles();
   CheckPasswordFile();
+  RunStoredFileChecks();
   CorrectGeneralParams();
   if (!InitBios()) {
     WriteStartUpLog(3, "CNC_StartUp: BIOS Init_Module");

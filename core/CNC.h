@@ -131,6 +131,13 @@ class CNC {
   // The passwords' settings file: a damaged one is reported, a missing one noted (and written
   // with the factory passwords with the other missing files).
   void CheckPasswordFile();
+  // The features' checks of their stored files (core/StartUpReport.h), after the parameters.
+  void RunStoredFileChecks();
+  // One start-up log line "<path> damaged: <what>"; count: the file counts as a damaged one.
+  void ReportDamagedFile(const char* path, const char* what, bool count = true);
+  // A missing file with a save's side files beside it: one line naming them (they are kept),
+  // counted as a damaged file; nothing for a file that is only missing.
+  void ReportMissingFile(const char* path, const char* usedInstead);
   void PrintStartUpFindings() const;
   const std::vector<MissingFile>& GetMissingFiles() const { return m_MissingFiles; }
   int32_t GetDamagedFileCount() const { return m_DamagedFiles; }

@@ -34,8 +34,8 @@ std::wstring Fixed(double v) {
 
 }  // namespace
 
-ScrewMappingTableScreen::ScrewMappingTableScreen(int x, int y, int32_t axis, uint8_t* openFlag, PegThing* owner)
-    : LeastScreen<ScrewMappingTableScreen>(x, y, 1681, openFlag), m_Owner(owner) {
+ScrewMappingTableScreen::ScrewMappingTableScreen(int x, int y, int32_t axis, uint8_t* openFlag, PegThing* /*owner*/)
+    : LeastScreen<ScrewMappingTableScreen>(x, y, 1681, openFlag) {
   SetColor(0, PegColorLightGray);
   m_Table = new PegTable(PegRect(x + 5, y + 5, x + 514, y + 490), 1, kRows, 3);
   m_Table->RemoveStatus(gui::PS_ACCEPTS_FOCUS);  // the screen moves the selection itself

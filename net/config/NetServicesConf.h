@@ -22,7 +22,9 @@ struct NetServicesConf {
   uint16_t streamPort = 0;  // 0: not set
 };
 
-NetServicesConf ReadNetServicesConf(const char* path = kNetServicesPath);
+// findings: each malformed value or unknown line with what is used instead (the start-up's
+// report); the FTP settings screen's FTP_DEFAULT_USER and FTP_DEFAULT_PASSWORD lines live here too.
+NetServicesConf ReadNetServicesConf(const char* path = kNetServicesPath, std::vector<std::string>* findings = nullptr);
 bool PeerAllowed(const NetServicesConf& conf, uint32_t peer);
 // A server that cannot listen on its port, at start-up: "<server>: cannot listen on
 // <address>:<port> (<reason>)" on the console and as an error line of the start-up log.

@@ -594,7 +594,8 @@ void FileManagerScreen::CreateFolder() {
   RestorePasteCaption();
   name[100] = '\0';
   const std::string folder = Narrow(m_Folder);
-  if (name[0] && folder.size() + 1 + std::strlen(name) < kPathLimit && _mkdir((folder + "\\" + name).c_str()) == 0) {
+  if (krn::IsFileName(name) && folder.size() + 1 + std::strlen(name) < kPathLimit &&
+      _mkdir((folder + "\\" + name).c_str()) == 0) {
     Refresh();
     m_LastFound = -1;
     return;
@@ -627,14 +628,16 @@ void FileManagerScreen::NewFile() {
   }
 }
 
+// Only names the machine's disks hold: a ':' among others is refused (the saves' side files
+// hold one, so no file of the operator's can be taken for one).
 bool FileManagerScreen::RenameEntry(const std::wstring& oldName, const char* text) {
-  if (std::strlen(text) >= size_t(kNameLimit)) return false;
+  if (std::strlen(text) >= size_t(kNameLimit) || !krn::IsFileName(text)) return false;
   return krn::rename(Path8(oldName).c_str(), (Narrow(m_Folder) + "\\" + text).c_str()) == 0;
 }
 
 // `source` is a full path; the copy goes into the source's own folder.
 bool FileManagerScreen::DuplicateEntry(const std::wstring& source, const char* text) {
-  if (std::strlen(text) >= size_t(kNameLimit)) return false;
+  if (std::strlen(text) >= size_t(kNameLimit) || !krn::IsFileName(text)) return false;
   const std::string from = Narrow(source);
   const size_t cut = from.rfind('\\');
   const std::string to = (cut == std::string::npos ? Narrow(m_Folder) : from.substr(0, cut)) + "\\" + text;

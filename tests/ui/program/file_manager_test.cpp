@@ -242,6 +242,10 @@ TEST_F(FileManager, OperationsReportTheirFailures) {
       {"empty folder name", nullptr, 650, "", 429},
       {"rename onto an entry", "A.ISO", 655, "b.iso", 360},
       {"duplicate onto a name", "A.ISO", 656, "B.ISO", 376},
+      // Names the machine's disks cannot hold, a save's side file's among them.
+      {"rename to a name with a colon", "A.ISO", 655, ".A.ISO:NEW", 360},
+      {"duplicate to a name with a colon", "A.ISO", 656, "A:B", 376},
+      {"folder name with a star", nullptr, 650, "A*", 429},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
