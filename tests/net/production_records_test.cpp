@@ -234,7 +234,7 @@ TEST_F(ProductionRecords, StateFileReader) {
 }
 
 // What a check tells the start-up, line by line.
-struct RecordedReport : StartUpReport {
+struct StateFileReport : StartUpReport {
   void Damaged(const char* path, const std::string& what) override { lines.push_back(std::string(path) + " damaged: " + what); }
   void Missing(const char* path, const std::string& used) override { lines.push_back(std::string(path) + " missing: " + used); }
   bool Has(const std::string& text) const {
@@ -261,7 +261,7 @@ TEST_F(ProductionRecords, StateFileValuesOutOfRangeAreRefusedAndReported) {
   EXPECT_EQ(m.GetBuffer4()->QUANTITY, 0);
   EXPECT_EQ(c.PIECE_EXECUTED, 0);
   EXPECT_EQ(c.CYCLE_RUNNING, 1);
-  RecordedReport report;
+  StateFileReport report;
   m.ReportLoadFindings(report);
   for (const char* finding :
        {"PROD_GENDATA.TXT damaged: #TIME_WORK = 99999999999 is refused (an integer 0 to 2147483647 expected), 0 is used",
@@ -274,7 +274,7 @@ TEST_F(ProductionRecords, StateFileValuesOutOfRangeAreRefusedAndReported) {
   ASSERT_EQ(m.LogEvent(PROD_START, nullptr), 1);
   PRODUCTION_Module again;
   ASSERT_EQ(again.Init("C:\\PROD", "C:\\PROD\\ARCHIVE"), 1);
-  RecordedReport sound;
+  StateFileReport sound;
   again.ReportLoadFindings(sound);
   EXPECT_TRUE(sound.lines.empty()) << sound.lines[0];
 }
