@@ -1,6 +1,8 @@
 // The operator interface's text-entry field: a PEG string whose Esc goes to its owner (user
 // message 0x400B), whose Enter moves the focus as Tab or cursor-down (or does nothing), and
-// which switches between editable (white) and read-only (light grey). GUI thread.
+// which switches between editable (white) and read-only (light grey). A field that takes the
+// focus, or is given a text while it holds the focus, marks its whole text: the first character
+// typed replaces the value shown (no clearing it key by key), a cursor key edits it. GUI thread.
 #pragma once
 
 #include <cstdint>
@@ -28,12 +30,16 @@ class EditField : public PegString {
   EditField(const PegRect& rect, const PEGCHAR* text, uint16_t id, UpDown upDown, PegThing* owner);
 
   SIGNED Message(const PegMessage& mesg) override;
+  void DataSet(const PEGCHAR* text) override;
   void EnableEdit();
   void DisableEdit();
   // Background only (editability unchanged), drawn at once.
   void SetBackColor(UCHAR color);
 
   int32_t GetEnterMode() const { return m_EnterMode; }
+
+ protected:
+  void FocusChanged(bool gained) override;
 
  private:
   PegThing* m_Owner;
