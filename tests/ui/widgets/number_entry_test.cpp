@@ -69,6 +69,47 @@ TEST_F(NumberEntryTest, RangeEmptyTextAndTheMessageNamingTheField) {
   PegTextThing::SetLanguage(LANG_ENGLISH);
 }
 
+// Every numeric field a screen or dialog declares refuses what is not a number in its range,
+// with the message naming it, and stores nothing; a number in its range is stored.
+TEST_F(NumberEntryTest, EveryRegisteredFieldRefusesWhatIsNotANumberInItsRange) {
+  ASSERT_FALSE(NumberFieldTable::All().empty());
+  for (const NumberFieldTable* table : NumberFieldTable::All()) {
+    ASSERT_FALSE(table->Fields().empty()) << table->Screen();
+    for (const NumberField* f : table->Fields()) {
+      const std::wstring name = f->Name();
+      const std::string where = std::string(table->Screen()) + " / " + std::string(name.begin(), name.end());
+      ASSERT_FALSE(name.empty()) << where;
+      ASSERT_LT(f->min, f->max) << where;
+      ASSERT_TRUE(std::isfinite(f->min) && std::isfinite(f->max)) << where;
+      const std::wstring message = RefusalText(*f);
+      EXPECT_NE(message.find(name), std::wstring::npos) << where;
+      wchar_t beyond[64];
+      std::swprintf(beyond, 64, L"%.0f", std::floor(f->max) + (f->max < 1e15 ? 1.0 : f->max));
+      wchar_t below[64];
+      std::swprintf(below, 64, L"%.0f", std::ceil(f->min) - (f->min > -1e15 ? 1.0 : -f->min));
+      std::wstring bad[] = {L"abc", L"1x", L"x1", L"nan", L"inf", L"-inf", L"1e999", L"0x10", beyond, below};
+      for (const std::wstring& text : bad) {
+        double stored = -12345.5;
+        const NumberCheck c = StoreNumber(*f, std::wstring_view(text), stored);
+        EXPECT_EQ(stored, -12345.5) << where;
+        EXPECT_EQ(c.verdict, NumberCheck::Verdict::Refused) << where << " \"" << std::string(text.begin(), text.end()) << "\"";
+      }
+      EXPECT_EQ(CheckNumber(*f, std::wstring_view(L"")).verdict,
+                f->empty == NumberField::Empty::Keeps ? NumberCheck::Verdict::Empty : NumberCheck::Verdict::Refused)
+          << where;
+      // In range: the bounds themselves and a point inside.
+      const double inside = f->IsWhole() ? std::floor((f->min + f->max) / 2) : (f->min + f->max) / 2;
+      for (double v : {f->min, f->max, inside}) {
+        wchar_t text[64];
+        std::swprintf(text, 64, f->IsWhole() ? L"%.0f" : L"%.17g", v);
+        double stored = -12345.5;
+        EXPECT_TRUE(StoreNumber(*f, std::wstring_view(text), stored).Accepted()) << where << " " << v;
+        EXPECT_EQ(stored, v) << where;
+      }
+    }
+  }
+}
+
 class FirstKeyTest : public WidgetFixture {
  protected:
   void SetUp() override {
