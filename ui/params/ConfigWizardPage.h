@@ -4,7 +4,11 @@
 // or leaves the page. GUI thread only.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
+
 #include "platform/gui/PegWindow.h"
+#include "ui/params/WizardText.h"
 
 class ConfigWizardMessages;
 
@@ -25,6 +29,8 @@ class ConfigWizardPage : public PegWindow {
   virtual void ResetControls() {}
 
   bool IsValuesValid() const { return m_Valid; }
+  // The first field whose text the last store refused (not a number in its range), or null.
+  const NumberField* GetRefusedField() const { return m_Refused; }
   static void ShowHelp(const PEGCHAR* key);
   static void ClearHelp();
 
@@ -34,10 +40,23 @@ class ConfigWizardPage : public PegWindow {
   // Set by every page's constructor; until then the page ignores every message.
   void SetFrame(PegThing* frame) { m_Frame = frame; }
   void SetValid(bool valid) { m_Valid = valid; }
+  // A store that refused a field's text: the page is not valid.
+  void SetValid(bool valid, const NumberField* refused) {
+    m_Refused = refused;
+    m_Valid = valid && !refused;
+  }
+  // The label of each value field: a store turns the labels of the fields it refused red (colour
+  // value 9) and the others back to light grey.
+  struct FieldLabel {
+    const NumberField* field;
+    uint16_t label;
+  };
+  void MarkRefused(const wizardtext::Refusals& refused, std::initializer_list<FieldLabel> labels);
   // The Esc of a control (user message 0x400B) reaches the frame as the Esc key.
   void ForwardEsc();
 
  private:
   PegThing* m_Frame = nullptr;
   bool m_Valid = true;
+  const NumberField* m_Refused = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/widgets/NumberEntry.h"
 #include "ui/params/WizardAxisZeroPage.h"
 #include "ui/params/WizardBitFunctionsPage.h"
 #include "ui/params/WizardCanModulesPage.h"
@@ -331,11 +332,16 @@ void ParameterEditorScreen::Save() {
     for (ConfigWizardPage* page : m_AxisPages[m_Axes[slot]])
       if (page) page->StoreValues();
   bool valid = true;
-  for (ConfigWizardPage* page : m_General)
-    if (page && !page->IsValuesValid()) valid = false;
+  // The first field whose text a page refused is named with the message.
+  const NumberField* refused = nullptr;
+  auto check = [&](const ConfigWizardPage* page) {
+    if (!page || page->IsValuesValid()) return;
+    valid = false;
+    if (!refused) refused = page->GetRefusedField();
+  };
+  for (ConfigWizardPage* page : m_General) check(page);
   for (int32_t slot = 0; slot < m_AxisCount; ++slot)
-    for (ConfigWizardPage* page : m_AxisPages[m_Axes[slot]])
-      if (page && !page->IsValuesValid()) valid = false;
+    for (ConfigWizardPage* page : m_AxisPages[m_Axes[slot]]) check(page);
   std::vector<bool> badIds;
   if (!CheckDriveIds(&badIds)) valid = false;
   for (int32_t slot = 0; slot < m_AxisCount && size_t(slot) < badIds.size(); ++slot) {
@@ -348,7 +354,8 @@ void ParameterEditorScreen::Save() {
   }
   // An invalid copy asks nothing and writes nothing.
   if (!valid) {
-    g_MainFrame.ShowMessageBox(kTitleWarning, kTextInvalid, this, nullptr);
+    const std::wstring named = refused ? RangeText(*refused) : std::wstring();
+    g_MainFrame.ShowMessageBox(kTitleWarning, kTextInvalid, this, refused ? named.c_str() : nullptr);
     return;
   }
   bool includeCan = m_New;
