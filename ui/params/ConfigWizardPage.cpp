@@ -22,6 +22,16 @@ void ConfigWizardPage::ClearHelp() {
   if (g_ConfigWizardMessages) g_ConfigWizardMessages->ClearHelp();
 }
 
+void ConfigWizardPage::MarkRefused(const wizardtext::Refusals& refused, std::initializer_list<FieldLabel> labels) {
+  constexpr UCHAR kRejectedLabel = 9;
+  for (const FieldLabel& l : labels) {
+    PegThing* label = Find(l.label);
+    if (!label) continue;
+    label->SetColor(0, refused.Has(*l.field) ? kRejectedLabel : PegColorLightGray);
+    label->Invalidate();
+  }
+}
+
 void ConfigWizardPage::ForwardEsc() {
   if (m_Frame) MessageQueue()->Push(PegMessage(gui::MSG_KEY, m_Frame, int16_t(gui::KEY_ESC), 0));
 }

@@ -6,8 +6,11 @@
 #pragma once
 
 #include <vector>
+#include <cstdint>
+#include <initializer_list>
 
 #include "platform/gui/PegWindow.h"
+#include "ui/params/WizardText.h"
 
 class ConfigWizardMessages;
 class PegPrompt;
@@ -43,6 +46,8 @@ class ConfigWizardPage : public PegWindow {
   };
   // The page's first red label (none: all null) and the control of its row that takes input.
   Rejection FindRejection() const;
+  // The first field whose text the last store refused (not a number in its range), or null.
+  const NumberField* GetRefusedField() const { return m_Refused; }
   static void ShowHelp(const PEGCHAR* key);
   static void ClearHelp();
 
@@ -52,6 +57,18 @@ class ConfigWizardPage : public PegWindow {
   // Set by every page's constructor; until then the page ignores every message.
   void SetFrame(PegThing* frame) { m_Frame = frame; }
   void SetValid(bool valid) { m_Valid = valid; }
+  // A store that refused a field's text: the page is not valid.
+  void SetValid(bool valid, const NumberField* refused) {
+    m_Refused = refused;
+    m_Valid = valid && !refused;
+  }
+  // The label of each value field: a store turns the labels of the fields it refused red (colour
+  // value 9) and the others back to light grey.
+  struct FieldLabel {
+    const NumberField* field;
+    uint16_t label;
+  };
+  void MarkRefused(const wizardtext::Refusals& refused, std::initializer_list<FieldLabel> labels);
   // The Esc of a control (user message 0x400B) reaches the frame as the Esc key.
   void ForwardEsc();
 
@@ -62,4 +79,5 @@ class ConfigWizardPage : public PegWindow {
 
   PegThing* m_Frame = nullptr;
   bool m_Valid = true;
+  const NumberField* m_Refused = nullptr;
 };

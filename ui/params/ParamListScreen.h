@@ -96,7 +96,7 @@ class ParamListScreen : public ListScreen {
   void AskEntry(char* text, size_t size, int32_t title, int32_t limit);
 
   void EditSelectedValue();
-  void ApplyEnteredValue();
+  bool ApplyEnteredValue();
   void UpdateMemory();
   void ApplyBetweenSpindleStops();
   void SaveToFileAndMemory();

@@ -13,6 +13,7 @@
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/params/TabFocusGroup.h"
+#include "ui/widgets/NumberEntry.h"
 #include "ui/params/WizardAxisZeroPage.h"
 #include "ui/params/WizardBitFunctionsPage.h"
 #include "ui/params/WizardCanModulesPage.h"
@@ -346,11 +347,16 @@ void ParameterEditorScreen::Save() {
     for (ConfigWizardPage* page : m_AxisPages[m_Axes[slot]])
       if (page) page->StoreValues();
   bool valid = true;
-  for (ConfigWizardPage* page : m_General)
-    if (page && !page->IsValuesValid()) valid = false;
+  // The first field whose text a page refused is named with the message.
+  const NumberField* refused = nullptr;
+  auto check = [&](const ConfigWizardPage* page) {
+    if (!page || page->IsValuesValid()) return;
+    valid = false;
+    if (!refused) refused = page->GetRefusedField();
+  };
+  for (ConfigWizardPage* page : m_General) check(page);
   for (int32_t slot = 0; slot < m_AxisCount; ++slot)
-    for (ConfigWizardPage* page : m_AxisPages[m_Axes[slot]])
-      if (page && !page->IsValuesValid()) valid = false;
+    for (ConfigWizardPage* page : m_AxisPages[m_Axes[slot]]) check(page);
   std::vector<bool> badIds;
   if (!CheckDriveIds(&badIds)) valid = false;
   for (int32_t slot = 0; slot < m_AxisCount && size_t(slot) < badIds.size(); ++slot) {
@@ -363,7 +369,7 @@ void ParameterEditorScreen::Save() {
   }
   // An invalid copy asks nothing and writes nothing.
   if (!valid) {
-    ShowRefused(badIds);
+    ShowRefused(badIds, refused);
     return;
   }
   bool includeCan = m_New;
@@ -408,7 +414,7 @@ int32_t ParameterEditorScreen::FirstRefusedPage(const std::vector<bool>& badIds)
   return -1;
 }
 
-void ParameterEditorScreen::ShowRefused(const std::vector<bool>& badIds) {
+void ParameterEditorScreen::ShowRefused(const std::vector<bool>& badIds, const NumberField* refused) {
   const int32_t page = FirstRefusedPage(badIds);
   ConfigWizardPage::Rejection red;
   std::wstring where;
@@ -419,6 +425,8 @@ void ParameterEditorScreen::ShowRefused(const std::vector<bool>& badIds) {
     for (const PEGCHAR* part : {red.box ? red.box->DataGet() : nullptr, red.label ? red.label->DataGet() : nullptr})
       if (part && *part) where += std::wstring(L" - ") + part;
   }
+  // A value that is no number in its field's range is named with the range it takes.
+  if (refused) where = RangeText(*refused, where);
   PegPresentationManager::Watch self(this);
   g_MainFrame.ShowMessageBox(kTitleWarning, kTextInvalid, this, where.empty() ? nullptr : where.c_str());
   if (!self.Get() || !red.control || !red.control->AcceptsFocus()) return;

@@ -17,6 +17,7 @@
 #include "ui/params/ParameterSet.h"
 
 class ConfigWizardMessages;
+struct NumberField;
 
 class ParameterEditorScreen : public PegWindow {
  public:
@@ -74,9 +75,9 @@ class ParameterEditorScreen : public PegWindow {
   // The first page (in page order) that refused a value at the save, or whose drive id clashes
   // (`badIds` per slot); -1 for none.
   int32_t FirstRefusedPage(const std::vector<bool>& badIds) const;
-  // Tells the operator that the save was refused, on the first refused page, naming the red
-  // field, and leaves the focus on it.
-  void ShowRefused(const std::vector<bool>& badIds);
+  // The save refused: names the first page with a red label, the label's box and the label (with
+  // the range of `refused`, the first value that was no number in its field's range), and goes there.
+  void ShowRefused(const std::vector<bool>& badIds, const NumberField* refused);
   bool CanPageChanged() const;
   void Leave();
   // Runs a yes/no question at (100, 175) and shows the wizard again; true on yes.

@@ -48,6 +48,16 @@ SIGNED EditField::Message(const PegMessage& mesg) {
   }
 }
 
+void EditField::FocusChanged(bool gained) {
+  PegString::FocusChanged(gained);
+  if (gained && (Style() & EF_EDIT)) MarkAll();
+}
+
+void EditField::DataSet(const PEGCHAR* text) {
+  PegString::DataSet(text);
+  if (HasFocus() && (Style() & EF_EDIT)) MarkAll();
+}
+
 void EditField::EnableEdit() {
   if (Style() & EF_EDIT) return;
   SetSignalsOn(SignalMask(SIGNAL_FOCUS_LOST));

@@ -2,7 +2,9 @@
 // message 0x400B), whose Enter moves the focus as Tab or cursor-down (or does nothing), and
 // which switches between editable (white) and read-only (light grey). Cursor up and down move the
 // focus to the nearest field above or below, are swallowed, or go on to the field's parent, which
-// then moves the focus itself. GUI thread.
+// then moves the focus itself. A field that takes the focus, or is given a text while it holds
+// the focus, marks its whole text: the first character typed replaces the value shown (no
+// clearing it key by key), a cursor key edits it. GUI thread.
 #pragma once
 
 #include <cstdint>
@@ -31,12 +33,16 @@ class EditField : public PegString {
 
   SIGNED Message(const PegMessage& mesg) override;
   void SetUpDown(UpDown upDown) { m_PassUpDown = static_cast<uint8_t>(upDown); }
+  void DataSet(const PEGCHAR* text) override;
   void EnableEdit();
   void DisableEdit();
   // Background only (editability unchanged), drawn at once.
   void SetBackColor(UCHAR color);
 
   int32_t GetEnterMode() const { return m_EnterMode; }
+
+ protected:
+  void FocusChanged(bool gained) override;
 
  private:
   PegThing* m_Owner;

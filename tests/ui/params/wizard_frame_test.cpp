@@ -411,6 +411,41 @@ TEST_F(WizardFrame, ARefusedSaveNamesThePageAndTheRedFieldAndGoesThere) {
   }
 }
 
+// Regression: letters typed as the "Max speed ISO" of an axis were saved as 058 = 0 with
+// "Update OK" (after which the axis could not home). The value is refused now: its label turns
+// red, the save stops with the field named and nothing is written. Typed as the operator types:
+// the field marks its text when it takes the focus, so the letters replace the shown value.
+TEST_F(WizardFrame, LettersTypedAsAValueStopTheSaveWithTheFieldNamed) {
+  g_CNC.SetParam(PAR_AXIS, 0, 58, 3000);
+  RecordingStore store;
+  ParameterEditorScreen* w = OpenOver(store);
+  Press({652, 656, 656});  // Axes, then the first axis's general data page
+  auto* page = dynamic_cast<WizardGeneralDataPage*>(w->AxisPageAt(0, ParameterEditorScreen::kGeneralDataPage));
+  ASSERT_EQ(w->GetCurrentPage(), 8);
+  EditField* iso = WizardPageProbe::Field(page, 21);
+  Press({607, 607});  // max speed, acceleration, max speed ISO
+  ASSERT_EQ(Pm()->GetInputFocus(), iso);
+  EXPECT_EQ(Text(iso), L"3000.000000");
+  Press({'a', 'b', 'c'});
+  EXPECT_EQ(Text(iso), L"abc");
+  PressWatched({658});
+  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3368) + L" " + w->PageTitle(8) + L" - " + LS(3212) + L" - " +
+                                                    LS(3228) + L": a number from -999999 to 999999"});
+  EXPECT_EQ(WizardPageProbe::Control(page, 24)->GetColor(0), 9);
+  EXPECT_FALSE(page->IsValuesValid());
+  EXPECT_EQ(store.sets + store.applies, 0);
+  EXPECT_TRUE(store.saved.empty());
+  EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 0, 58), 3000.0);
+  EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 1);
+
+  // A number in range saves, and the label is grey again.
+  g_MainFrame.FocusObject(iso);
+  Press({'2', '5', '0', '0'});
+  PressWatched({658});
+  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3181) + L" "});
+  EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 0, 58), 2500.0);
+}
+
 TEST_F(WizardFrame, SaveWritesAppliesAndSavesEveryFileThenCloses) {
   for (int32_t a = 0; a < 8; ++a) {
     g_CNC.SetParam(PAR_AXIS, a, 17, 0.5);
