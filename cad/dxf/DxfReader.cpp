@@ -711,11 +711,11 @@ bool DxfReader::ReadEntities() {
     if (!codeRead && !ReadCode("DoRead", &code)) break;
     codeRead = false;
     if (!ReadTextLine()) break;
-    if (m_Line == "$INSUNITS") {
+    if (code == 9 && m_Line == "$INSUNITS") {
       if (!ReadUnits()) return false;
       continue;
     }
-    if (m_Line == "AcDbBlockBegin") {
+    if (code == 100 && m_Line == "AcDbBlockBegin") {
       if (!ReadCode("DoRead", &code)) break;
       codeRead = code != 2;
       if (code == 2 && ReadTextLine()) m_Block = m_Line;
