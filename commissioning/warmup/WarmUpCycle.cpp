@@ -265,6 +265,7 @@ unsigned WarmUpCycle::Run() {
   bool failed = false;
   for (int32_t i = 0; m_RunEnable.load(); ++i) {
     if (g_CNC.IsEmergency()) {
+      st.state = WARMUP_STOPPED;
       m_RunEnable = 0;
       failed = true;
       break;
