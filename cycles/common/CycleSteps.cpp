@@ -1,5 +1,6 @@
 #include "cycles/common/CycleSteps.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "core/CNC.h"
@@ -17,7 +18,17 @@ double CycleRadians(double degrees) {
   return degrees * kSinglePi / 180.0;
 }
 
-CycleSteps::CycleSteps(IsoChannel& ch) : m_Ch(ch) {}
+namespace {
+
+std::atomic<CycleMachine*> s_Machine{nullptr};
+
+}  // namespace
+
+void InstallCycleMachine(CycleMachine& machine) { s_Machine.store(&machine); }
+
+CycleMachine& InstalledCycleMachine() { return *s_Machine.load(); }
+
+CycleSteps::CycleSteps(IsoChannel& ch, CycleMachine& machine) : m_Ch(ch), m_Machine(machine) {}
 
 int32_t CycleSteps::WordCount() const { return GetWordCount(m_Ch.GetBlockWords()); }
 

@@ -35,7 +35,7 @@ int32_t ReadPecks(ModalCycleFrame& f, Pecks* p, int32_t* dwell) {
 
 int32_t Cycle_G183_DeepDrilling(cyc::CycleSteps& st, int32_t shortForm) {
   IsoChannel& ch = st.Channel();
-  ModalCycleFrame f(ch, 183);
+  ModalCycleFrame f(st, 183);
   if (int32_t r = f.CheckCount({16, 17})) return r;
   if (int32_t r = f.CheckLetters(f.WordCount() == 17 ? "********K**TDFS*" : "********K**TDFS"))
     return r;

@@ -5,7 +5,7 @@
 
 int32_t Cycle_G185_Reaming(cyc::CycleSteps& st, int32_t shortForm) {
   IsoChannel& ch = st.Channel();
-  ModalCycleFrame f(ch, 185);
+  ModalCycleFrame f(st, 185);
   if (int32_t r = f.CheckCount({12})) return r;
   if (int32_t r = f.CheckLetters("*****KFTDFS")) return r;
   if (f.CheckDigit(1, {1}) || f.CheckDigit(2, {1, 2, 3}) || f.CheckDigit(3, {1, 2, 3}))

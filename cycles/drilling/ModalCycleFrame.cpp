@@ -1,6 +1,7 @@
 #include "cycles/drilling/ModalCycleFrame.h"
 
-ModalCycleFrame::ModalCycleFrame(IsoChannel& ch, int32_t g) : CycleSteps(ch), gNumber(g) {}
+ModalCycleFrame::ModalCycleFrame(const cyc::CycleSteps& st, int32_t g)
+    : CycleSteps(st.Channel(), st.Machine()), gNumber(g) {}
 
 bool ModalCycleFrame::SkipsOwnBlock(int32_t modeDigit) const {
   return modeDigit == 2 && Channel().GetActiveCycle() != gNumber;

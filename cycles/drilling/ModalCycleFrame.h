@@ -10,7 +10,8 @@
 
 class ModalCycleFrame : public cyc::CycleSteps {
  public:
-  ModalCycleFrame(IsoChannel& ch, int32_t gNumber);
+  // On the channel and machine of the call's steps.
+  ModalCycleFrame(const cyc::CycleSteps& st, int32_t gNumber);
 
   // Execution mode 2 at the cycle's own block (the cycle not active yet): nothing to do.
   bool SkipsOwnBlock(int32_t modeDigit) const;

@@ -5,10 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/CNC.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/drilling/DrillingCycleEntries.h"
-#include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
 
 namespace {
@@ -141,8 +139,8 @@ int32_t Cycle_G196_Boring(cyc::CycleSteps& s) {
   const double zi = s.Value(1), zf = s.Value(2), t = s.Value(5), dx = s.Value(6);
   const double fu = s.Value(7);
   // The spindle restarts the way its outputs show it turning: M3 on bit 4, M4 on bit 0.
-  const int32_t outputs = g_CNC.Plc().GetOutputByte(0);
-  const int32_t spindle = (outputs & 0x10) ? 1 : ((outputs & 0x01) ? 2 : 3);
+  const int32_t running = s.Machine().SpindleRunningDirection();
+  const int32_t spindle = running == 1 ? 1 : running == -1 ? 2 : 3;
   char text[32];
   std::snprintf(text, sizeof text, "186.1%d%d31", d, spindle);
   Rewrite(ch, GValue(text),

@@ -20,7 +20,7 @@ struct Pt {
 
 class ArcSwell {
  public:
-  explicit ArcSwell(IsoChannel& ch) : m_F(ch), m_Ch(ch) {}
+  explicit ArcSwell(const cyc::CycleSteps& st) : m_F(st), m_Ch(st.Channel()) {}
   int32_t Run();
 
  private:
@@ -293,7 +293,6 @@ int32_t ArcSwell::Phase(bool finishing) {
 }  // namespace
 
 int32_t Cycle_G277_ArcSwell(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
-  ArcSwell cycle(ch);
+  ArcSwell cycle(st);
   return cycle.Run();
 }

@@ -78,7 +78,7 @@ bool Pecks(TurningFrame& f, const Drilling& d, double start, double limit, doubl
 
 int32_t Cycle_G268_DrillingWithDischarge(cyc::CycleSteps& st) {
   IsoChannel& ch = st.Channel();
-  TurningFrame f(ch);
+  TurningFrame f(st);
   f.ReadGeneral();
   int32_t n = f.WordCount();
   if (n != 15 && n != 16) return f.Fail(0, 3);

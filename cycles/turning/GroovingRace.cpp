@@ -17,7 +17,7 @@ using P2 = IsoChannel::PlanePoint;  // x: width, y: plunge
 
 class Grooving {
  public:
-  explicit Grooving(IsoChannel& ch) : m_F(ch), m_Ch(ch) {}
+  explicit Grooving(const cyc::CycleSteps& st) : m_F(st), m_Ch(st.Channel()) {}
   int32_t Run();
 
  private:
@@ -366,7 +366,6 @@ bool Grooving::Finish() {
 }  // namespace
 
 int32_t Cycle_G266_GroovingRace(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
-  Grooving cycle(ch);
+  Grooving cycle(st);
   return cycle.Run();
 }

@@ -14,7 +14,7 @@ constexpr const char* kForm = "PaaaaSaTDFSaTDFSa";
 
 class ProfileContour {
  public:
-  explicit ProfileContour(IsoChannel& ch) : m_F(ch), m_Ch(ch) {}
+  explicit ProfileContour(const cyc::CycleSteps& st) : m_F(st), m_Ch(st.Channel()) {}
   int32_t Run();
 
  private:
@@ -355,7 +355,6 @@ int32_t ProfileContour::Shifted(bool inX) {
 }  // namespace
 
 int32_t Cycle_G272_GrindingTurningContour(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
-  ProfileContour cycle(ch);
+  ProfileContour cycle(st);
   return cycle.Run();
 }

@@ -28,7 +28,7 @@ using P = IsoChannel::PlanePoint;  // x: Z, y: X
 
 class Rounding {
  public:
-  explicit Rounding(IsoChannel& ch) : m_F(ch), m_Ch(ch) {}
+  explicit Rounding(const cyc::CycleSteps& st) : m_F(st), m_Ch(st.Channel()) {}
   int32_t Run();
 
  private:
@@ -292,7 +292,6 @@ bool Rounding::Finishing() {
 }  // namespace
 
 int32_t Cycle_G264_RoundingCylindrical(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
-  Rounding cycle(ch);
+  Rounding cycle(st);
   return cycle.Run();
 }

@@ -35,7 +35,7 @@ constexpr const char* kFormType2 = "aaLAaaaSaTDFSaTDFSa";
 
 class TaperTurning {
  public:
-  explicit TaperTurning(IsoChannel& ch) : m_F(ch), m_Ch(ch) {}
+  explicit TaperTurning(const cyc::CycleSteps& st) : m_F(st), m_Ch(st.Channel()) {}
   int32_t Run();
 
  private:
@@ -285,7 +285,6 @@ bool TaperTurning::Finishing() {
 }  // namespace
 
 int32_t Cycle_G262_TaperCylinder(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
-  TaperTurning cycle(ch);
+  TaperTurning cycle(st);
   return cycle.Run();
 }

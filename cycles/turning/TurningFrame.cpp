@@ -5,13 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/CNC.h"
-#include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"
-#include "cycles/common/CycleSteps.h"
 #include "iso/IsoModule.h"
 
-TurningFrame::TurningFrame(IsoChannel& ch) : m_Ch(ch), m_Words(ch.GetBlockWords()) {}
+TurningFrame::TurningFrame(const cyc::CycleSteps& st)
+    : m_Ch(st.Channel()), m_Machine(st.Machine()), m_Words(st.Channel().GetBlockWords()) {}
 
 // ---- The block ------------------------------------------------------------------------------------
 
@@ -106,7 +104,7 @@ int32_t TurningFrame::CheckGroups(const ToolGroup& rough, int32_t roughWord,
 // ---- Auxiliary functions --------------------------------------------------------------------------
 
 bool TurningFrame::RequestCycleStart() {
-  if (g_CNC.Genm().ExecMFunction(m_Ch.GetKind(), 3) == 0) return true;
+  if (m_Machine.MFunction(m_Ch.GetKind(), 3) == 0) return true;
   m_Ch.Abort();
   return false;
 }
@@ -138,7 +136,7 @@ bool TurningFrame::SpindleAndCoolant(int32_t speed, double sMax, double referenc
 }
 
 bool TurningFrame::CoolantAndSpindle(int32_t coolantDigit, int32_t spindleDigit) {
-  cyc::CycleSteps steps(m_Ch);
+  cyc::CycleSteps steps(m_Ch, m_Machine);
   return steps.SentCoolantAndSpindle(coolantDigit, spindleDigit) == cyc::STEP_OK;
 }
 

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "core/params/GeneralParams.h"
+#include "cycles/common/CycleSteps.h"
 #include "iso/IsoChannel.h"
 
 // Bits of the current path record's first flag byte that the cycles set and clear.
@@ -40,9 +41,11 @@ struct OutlinePoint {
 
 class TurningFrame {
  public:
-  explicit TurningFrame(IsoChannel& ch);
+  // On the channel and machine of the call's steps.
+  explicit TurningFrame(const cyc::CycleSteps& st);
 
   IsoChannel& Channel() { return m_Ch; }
+  cyc::CycleMachine& Machine() { return m_Machine; }
   bool IsGraphic() const { return m_Ch.GetKind() == CH_GRAPHIC; }
 
   // ---- The block -------------------------------------------------------------------------------
@@ -138,6 +141,7 @@ class TurningFrame {
   void QueueOutline(std::initializer_list<OutlinePoint> outline, double drawnDiameter);
 
   IsoChannel& m_Ch;
+  cyc::CycleMachine& m_Machine;
   const BlockWord* m_Words;
   int32_t m_Z = -1;
   int32_t m_X = -1;
