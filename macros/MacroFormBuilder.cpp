@@ -102,6 +102,12 @@ void WriteTitle(MacroForm* form, int32_t g, int32_t p, int32_t pages) {
                 PegTextThing::LookupString(kTypeText), static_cast<int>(p + 1));
 }
 
+void WriteOnePage(MacroForm* form, int32_t g, const PageTable& page) {
+  BeginForm(form, g, 1);
+  WriteTitle(form, g, 0, 1);
+  WritePage(form, 0, page);
+}
+
 void WritePage(MacroForm* form, int32_t p, const PageTable& page) {
   const int32_t fields = static_cast<int32_t>(page.fields.size());
   form->editCount[p] = fields;
