@@ -22,7 +22,6 @@ class ShoulderTurning {
   bool RunPhase(bool& finishing, bool& again);
   bool Passes(bool finishing, double startP, double endP, double startC, double endC,
               double faceOut, double feed);
-  bool Beyond(double v, double limit, double dir) const { return (v - limit) * dir > 0.0; }
 
   TurningFrame m_F;
   IsoChannel& m_Ch;

@@ -231,11 +231,7 @@ int32_t Cycle_G269_Tapping(cyc::CycleSteps& st) {
   if (t.tool.T < 1) f.Fail(9, 4);
   if (t.tool.D < 1) f.Fail(10, 4);
   if (!t.tool.Usable()) return 4;
-  if (ch.IsIncrementalMode()) {
-    double pz = ch.GetAxisPosition(f.Z());
-    t.zi += pz;
-    t.zf += pz;
-  }
+  f.AddIncremental({}, {&t.zi, &t.zf});
   t.zr = t.zi - t.g * f.Safety();
   t.hand = f.Digit(3) == 1 ? 1 : -1;
   t.slot = TruncInt(gen::Get(gen::HANDWHEEL_SLOT));

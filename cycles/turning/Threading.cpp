@@ -226,13 +226,7 @@ int32_t Prepare(TurningFrame& f, Thread& t) {
   if (diameter) t.h *= 2.0;
   t.dx = f.PassDepth(f.X(), t.dx);
   if (t.type == 3) t.dxMin = f.PassDepth(f.X(), t.dxMin);
-  if (ch.IsIncrementalMode()) {
-    double pz = ch.GetAxisPosition(f.Z()), px = ch.GetAxisPosition(f.X());
-    t.zi += pz;
-    t.zf += pz;
-    t.xi += px;
-    t.xf += px;
-  }
+  f.AddIncremental({&t.xi, &t.xf}, {&t.zi, &t.zf});
   t.m = f.Safety();
   if (t.type == 1) t.xf = t.xi;
   const bool external = t.infeed == 1;

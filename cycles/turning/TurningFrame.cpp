@@ -135,6 +135,44 @@ bool TurningFrame::SpindleAndCoolant(int32_t speed, double sMax, double referenc
   return WaitStart() && CoolantAndSpindle(coolantDigit, spindleDigit);
 }
 
+void TurningFrame::AddIncremental(std::initializer_list<double*> xs,
+                                  std::initializer_list<double*> zs) {
+  if (!m_Ch.IsIncrementalMode()) return;
+  const double px = m_Ch.GetAxisPosition(m_X), pz = m_Ch.GetAxisPosition(m_Z);
+  for (double* x : xs) *x += px;
+  for (double* z : zs) *z += pz;
+}
+
+bool TurningFrame::TakePhaseTool(const ToolGroup& tool, const ToolGroup& finish, bool retract,
+                                 double xs, double zs, int32_t order) {
+  if (SafetyMoves() && retract && !RetractToSafety(xs, zs, order)) return false;
+  const int32_t next = finish.T != 0 && finish.T != tool.T ? finish.T : 0;
+  return ChangeTool(tool, next, xs, zs);
+}
+
+bool TurningFrame::ResumedPastRoughing(bool finishing, double final, double dir, double* start,
+                                       bool diameter) {
+  if (m_Ch.GetResumeRequest().flag != 1) return false;
+  double level = m_Ch.GetResumeRequest().depth;
+  if (diameter) level /= 2.0;
+  if (!finishing && Beyond(level, final, dir)) return true;
+  if (finishing && Beyond(level, final, dir)) level = final;
+  *start = level;
+  m_Ch.ClearResumeFlag();
+  return false;
+}
+
+bool TurningFrame::ToPhaseStart(const ToolGroup& tool, double sMax, double reference,
+                                int32_t coolantDigit, int32_t spindleDigit, double z, double x,
+                                double dz, double dx) {
+  if (!SpindleAndCoolant(SpeedOf(tool), sMax, reference, coolantDigit, spindleDigit)) return false;
+  return Rapid(m_Z, z - m_Safety * dz) && Rapid(m_X, x - m_Safety * dx);
+}
+
+bool TurningFrame::LeaveTo(double x, double z, double xs, double zs) {
+  return Rapid(m_X, x) && Rapid(m_Z, z) && Rapid(m_X, xs) && Rapid(m_Z, zs);
+}
+
 bool TurningFrame::CoolantAndSpindle(int32_t coolantDigit, int32_t spindleDigit) {
   cyc::CycleSteps steps(m_Ch, m_Machine);
   return steps.SentCoolantAndSpindle(coolantDigit, spindleDigit) == cyc::STEP_OK;
