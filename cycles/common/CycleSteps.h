@@ -152,6 +152,8 @@ class CycleSteps {
   // A record of the cycle's own: mirror and rotation on the plane values, scale on every axis
   // among `axes`, then queued. Graphic channel only.
   void AddOwnRecord(PathRecord r, std::initializer_list<int32_t> axes);
+  // The same for an arc: its centre takes the mirror, rotation and scale of the plane values.
+  void AddOwnArcRecord(PathRecord r, std::initializer_list<int32_t> axes);
   // The saved record queued again as a move without drawing, the current record restored.
   void AddRestoredRecord(const PathRecord& saved);
   // The descent record of a drilling mark, queued as an own record: the one place where the
@@ -179,6 +181,10 @@ class CycleSteps {
 // (InstallMachiningCycles, cycles/MachiningCycles.h); kept for the process.
 void InstallCycleMachine(CycleMachine& machine);
 CycleMachine& InstalledCycleMachine();
+
+// A path record as a record of the cycle's own outline: the in-cycle and mark bits set, the
+// end-of-cycle, bit 2 and mark-depth bits clear; with `clearDiameter` drawn as a thin line.
+PathRecord OutlineOf(PathRecord r, bool clearDiameter);
 
 // A cycle of the table: a free function over the steps of the channel that runs it.
 using CycleFunction = int32_t (*)(CycleSteps&);

@@ -49,9 +49,7 @@ void DrawThread(ModalCycleFrame& f, const Thread& t) {
   IsoChannel& ch = f.Channel();
   int32_t a1 = f.PlaneAxis1(), a2 = f.PlaneAxis2(), z = f.ToolAxis();
   PathRecord saved = *ch.GetPathRecord();
-  PathRecord r = saved;
-  r.flags = static_cast<uint8_t>((r.flags | cyc::kPathInCycle | cyc::kPathMark) &
-                                 ~(cyc::kPathEndOfCycle | cyc::kPathBit2 | cyc::kPathMarkDepth));
+  PathRecord r = cyc::OutlineOf(saved, false);
   r.end[a1] = f.xc;
   r.end[a2] = f.yc;
   double outer = t.side > 0 ? t.ri + t.dr : t.ri - t.dr;

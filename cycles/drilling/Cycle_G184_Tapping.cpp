@@ -82,9 +82,7 @@ void DrawTappedHole(ModalCycleFrame& f) {
   ch.SelectCorrector(f.corrector);
   PathRecord saved = *ch.GetPathRecord();
   double diameter = 2.0 * ch.GetRadiusCompensation(a1);
-  PathRecord r = saved;
-  r.flags = static_cast<uint8_t>((r.flags | cyc::kPathInCycle | cyc::kPathMark) &
-                                 ~(cyc::kPathEndOfCycle | cyc::kPathBit2 | cyc::kPathMarkDepth));
+  PathRecord r = cyc::OutlineOf(saved, false);
   r.end[a1] = f.xc;
   r.end[a2] = f.yc;
   auto add = [&](bool noDraw, double zValue, double dia, uint8_t set, uint8_t clear) {

@@ -130,10 +130,7 @@ void FrontLateralFrame::DrawOutline() {
   Cycle_RectangleCorners(radius, AxisAngle(), depth, xi, zi, &p[1], &p[2], &p[3], &p[4]);
   PathRecord* cur = ch.GetPathRecord();
   const PathRecord saved = *cur;
-  cur->flags = static_cast<uint8_t>(
-      (cur->flags & ~(cyc::kPathEndOfCycle | cyc::kPathBit2 | cyc::kPathMarkDepth)) |
-      cyc::kPathInCycle | cyc::kPathMark);
-  cur->toolDiameter = 0.0;
+  *cur = cyc::OutlineOf(*cur, true);
   cur->flags2 = static_cast<uint8_t>(cur->flags2 | cyc::kPathNoDraw);
   for (int32_t i = 0; i < 6; ++i) {
     cur->motionKind = 1;

@@ -56,11 +56,7 @@ void ModalCycleFrame::DrawHole() {
   int32_t activeTool = ch.GetActiveTool();
   ch.SelectCorrector(corrector);
   PathRecord saved = *ch.GetPathRecord();
-  PathRecord top = saved;
-  top.flags = static_cast<uint8_t>(
-      (top.flags | cyc::kPathInCycle | cyc::kPathMark) &
-      ~(cyc::kPathEndOfCycle | cyc::kPathBit2 | cyc::kPathMarkDepth));
-  top.toolDiameter = 0.0;
+  PathRecord top = cyc::OutlineOf(saved, true);
   top.flags2 = static_cast<uint8_t>(top.flags2 | cyc::kPathNoDraw);
   top.end[a1] = xc;
   top.end[a2] = yc;
