@@ -30,15 +30,8 @@ int32_t Cycle_G186_Boring(cyc::CycleSteps& st, int32_t shortForm, double feed) {
   if (!f.ReadDwell(6, &dwell)) return cyc::kBadValue;
   double shift = f.Value(7);
   if (int32_t r = f.ReadToolAndCorrector(8)) return r;
-  f.feed = f.FeedOr(f.Value(10));
-  f.speed = f.SpeedOr(f.Value(11));
-  f.PlaceHole(shortForm);
-  f.DrawHole();
-  f.MarkPathStart(false);
-  f.TakeRestartHeight();
-  int32_t z = f.ToolAxis(), a1 = f.PlaneAxis1(), a2 = f.PlaneAxis2();
-  if (f.ToolAndSpindle(f.Digit(3), f.Digit(4)) || f.Approach()) return f.Finish();
-  if (f.Work(z, f.feed, f.zstart) || f.Work(z, f.feed, f.zf)) return f.Finish();
+  if (f.StartHole(shortForm, 10, f.Digit(3), f.Digit(4)) || f.FeedToBottom()) return f.Finish();
+  const int32_t z = f.ToolAxis(), a1 = f.PlaneAxis1(), a2 = f.PlaneAxis2();
   bool machine = !f.IsGraphic();
   if (machine) {
     f.Dwell(dwell);

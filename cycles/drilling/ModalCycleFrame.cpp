@@ -78,6 +78,18 @@ int32_t ModalCycleFrame::ToolAndSpindle(int32_t spindleDigit, int32_t coolantDig
   return ToolSequence(tool, corrector, speed, coolantDigit, spindleDigit);
 }
 
+int32_t ModalCycleFrame::StartHole(int32_t shortForm, int32_t k, int32_t spindleDigit,
+                                   int32_t coolantDigit) {
+  feed = FeedOr(Value(k));
+  speed = SpeedOr(Value(k + 1));
+  PlaceHole(shortForm);
+  DrawHole();
+  MarkPathStart(false);
+  TakeRestartHeight();
+  return ToolAndSpindle(spindleDigit, coolantDigit) || Approach() ? cyc::STEP_STOPPED
+                                                                   : cyc::STEP_OK;
+}
+
 int32_t ModalCycleFrame::Approach() {
   if (Rapid(ToolAxis(), zs)) return cyc::STEP_STOPPED;
   if (Rapid2(PlaneAxis1(), PlaneAxis2(), xc, yc)) return cyc::STEP_STOPPED;
