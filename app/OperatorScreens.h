@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cad/CadScreensInstall.h"
+#include "cad/EngineCadMachine.h"
 #include "commissioning/CommissioningScreensInstall.h"
 #include "core/CNC.h"
 #include "net/EngineNetMachine.h"
@@ -19,6 +20,7 @@
 
 inline void InstallOperatorScreens() {
   static EngineNetMachine& net = *new EngineNetMachine(g_CNC);
+  static cad::EngineCadMachine& cad = *new cad::EngineCadMachine(g_CNC);
   InstallMenuScreens(net);
   InstallGeneralScreens();
   InstallProgramScreens();
@@ -28,5 +30,5 @@ inline void InstallOperatorScreens() {
   InstallManualScreens();
   InstallCommissioningScreens();
   InstallNetScreens(net);
-  InstallCadScreens();
+  InstallCadScreens(cad);
 }
