@@ -134,15 +134,10 @@ int32_t Rounding::CheckValues() {
   m_R = f.Value(8);
   if (m_R <= 0.0) return m_F.Fail(8, 4);
   if (int32_t r = m_F.ReadSpeedLimit(9, &m_SMax, &m_Reference)) return r;
-  m_Depth = f.Value(15);
-  if (m_Depth <= 0.0) return m_F.Fail(15, 4);
-  m_Xe = f.Value(20);
-  if (m_Xe < 0.0) return m_F.Fail(20, 4);
+  if (int32_t r = m_F.ReadPhases(15, &m_Rough, &m_Depth, &m_Finish, &m_Xe)) return r;
   m_Depth = f.PassDepth(f.X(), m_Depth);
   m_Xs = f.Value(5);
   m_Zs = f.Value(6);
-  m_Rough = f.ReadGroup(11);
-  m_Finish = f.ReadGroup(16);
   return 0;
 }
 

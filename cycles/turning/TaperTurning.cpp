@@ -132,16 +132,11 @@ int32_t TaperTurning::CheckValues() {
   m_Chip = f.Value(7);
   if (f.Digit(6) == 2 && m_Chip <= 0.0) return m_F.Fail(7, 4);
   if (int32_t r = m_F.ReadSpeedLimit(8, &m_SMax, &m_Reference)) return r;
-  m_Depth = f.Value(14);
-  if (m_Depth <= 0.0) return m_F.Fail(14, 4);
-  m_Allowance = f.Value(19);
-  if (m_Allowance < 0.0) return m_F.Fail(19, 4);
+  if (int32_t r = m_F.ReadPhases(14, &m_Rough, &m_Depth, &m_Finish, &m_Allowance)) return r;
   // Doubled by the X axis's own machine axis, as every other axis parameter is read.
   m_Depth = f.PassDepth(f.X(), m_Depth);
   m_Xs = f.Value(5);
   m_Zs = f.Value(6);
-  m_Rough = f.ReadGroup(10);
-  m_Finish = f.ReadGroup(15);
   return 0;
 }
 

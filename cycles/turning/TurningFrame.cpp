@@ -87,6 +87,17 @@ ToolGroup TurningFrame::ReadGroup(int32_t k) const {
   return g;
 }
 
+int32_t TurningFrame::ReadPhases(int32_t k, ToolGroup* rough, double* depth, ToolGroup* finish,
+                                 double* allowance) {
+  *depth = Value(k);
+  if (*depth <= 0.0) return Fail(k, 4);
+  *allowance = Value(k + 5);
+  if (*allowance < 0.0) return Fail(k + 5, 4);
+  *rough = ReadGroup(k - 4);
+  *finish = ReadGroup(k + 1);
+  return 0;
+}
+
 int32_t TurningFrame::SpeedOf(const ToolGroup& g) const {
   return g.S <= 0.0 ? m_Ch.GetProgrammedSpindleSpeed() : static_cast<int32_t>(g.S);
 }
