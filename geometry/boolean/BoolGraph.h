@@ -123,6 +123,8 @@ class BoolGraph {
   Node* SplitWalkNode(Node* node, BoolLink* current, BoolLink* other);
   BoolLink* NextAfterHoleLinking(Node* node, BoolLink* current, bool hole, BOOL_OP operation);
   void CheckChainClosed(Node* end, Node* begin, const char* text, const char* header);
+  // The graph split into simple closed graphs, put in the list.
+  void SplitSimples(BoolGraphList* result);
   void CreateRingsOf(BoolGraphList* result, double factor);
   void AddRingShape(BoolGraphList* ring, BoolGraph* shape, double factor);
   BoolLink* SimplifyStep(BoolLink* link, int64_t margin, GroupType group);
