@@ -12,9 +12,9 @@ namespace {
 
 constexpr const char* kForm = "PaaaaSaTDFSaTDFSa";
 
-class ProfileContour {
+class ProfileContour : LatheCycle {
  public:
-  explicit ProfileContour(const cyc::CycleSteps& st) : m_F(st), m_Ch(st.Channel()) {}
+  explicit ProfileContour(const cyc::CycleSteps& st) : LatheCycle(st) {}
   int32_t Run();
 
  private:
@@ -35,12 +35,9 @@ class ProfileContour {
     return m_F.Fail(index, result);
   }
 
-  TurningFrame m_F;
-  IsoChannel& m_Ch;
   int32_t m_Type = 1, m_Pass = 1, m_Side = 41;
-  double m_Xi = 0.0, m_Zi = 0.0, m_Xs = 0.0, m_Zs = 0.0, m_SMax = 0.0, m_Reference = 0.0;
+  double m_Xi = 0.0, m_Zi = 0.0;
   double m_Step = 0.0, m_Allowance = 0.0, m_Sx = 1.0, m_Sz = 1.0;
-  ToolGroup m_Rough, m_Finish;
   const ToolGroup* m_Tool = nullptr;
   // The phase: the profile start, start point, limits and offsets.
   double m_Z0 = 0.0, m_X0 = 0.0, m_Zst = 0.0, m_Xst = 0.0, m_Zlim = 0.0, m_Xlim = 0.0;

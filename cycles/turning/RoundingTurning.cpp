@@ -26,9 +26,9 @@ constexpr const char* kForm = "aaaaaaaRSaTDFSaTDFSa";
 
 using P = IsoChannel::PlanePoint;  // x: Z, y: X
 
-class Rounding {
+class Rounding : LatheCycle {
  public:
-  explicit Rounding(const cyc::CycleSteps& st) : m_F(st), m_Ch(st.Channel()) {}
+  explicit Rounding(const cyc::CycleSteps& st) : LatheCycle(st) {}
   int32_t Run();
 
  private:
@@ -47,11 +47,8 @@ class Rounding {
   bool Finishing();
   bool Arc(P to, double direction);
 
-  TurningFrame m_F;
-  IsoChannel& m_Ch;
-  double m_Xi = 0.0, m_Zi = 0.0, m_Xf = 0.0, m_Zf = 0.0, m_Xs = 0.0, m_Zs = 0.0;
-  double m_Chip = 0.0, m_R = 0.0, m_SMax = 0.0, m_Reference = 0.0, m_Depth = 0.0, m_Xe = 0.0;
-  ToolGroup m_Rough, m_Finish;
+  double m_Xi = 0.0, m_Zi = 0.0, m_Xf = 0.0, m_Zf = 0.0;
+  double m_Chip = 0.0, m_R = 0.0, m_Depth = 0.0, m_Xe = 0.0;
   double m_SZ = 1.0, m_SX = 1.0, m_K = 1.0, m_A = 1.0;
   P m_C;
   int32_t m_StartCode = 41, m_EndCode = 42;

@@ -33,9 +33,9 @@ namespace {
 constexpr const char* kFormType1 = "aaaaaaaSaTDFSaTDFSa";
 constexpr const char* kFormType2 = "aaLAaaaSaTDFSaTDFSa";
 
-class TaperTurning {
+class TaperTurning : LatheCycle {
  public:
-  explicit TaperTurning(const cyc::CycleSteps& st) : m_F(st), m_Ch(st.Channel()) {}
+  explicit TaperTurning(const cyc::CycleSteps& st) : LatheCycle(st) {}
   int32_t Run();
 
  private:
@@ -48,15 +48,12 @@ class TaperTurning {
   bool Facing();
   bool Finishing();
 
-  TurningFrame m_F;
-  IsoChannel& m_Ch;
   int32_t m_Type = 1;
-  double m_Xi = 0.0, m_Zi = 0.0, m_Xf = 0.0, m_Zf = 0.0, m_Xs = 0.0, m_Zs = 0.0;
-  double m_Chip = 0.0, m_SMax = 0.0, m_Reference = 0.0, m_Depth = 0.0, m_Allowance = 0.0;
+  double m_Xi = 0.0, m_Zi = 0.0, m_Xf = 0.0, m_Zf = 0.0;
+  double m_Chip = 0.0, m_Depth = 0.0, m_Allowance = 0.0;
   double m_Angle = 0.0;  // of the taper, radians
   double m_Sx = 1.0, m_Sz = 1.0;
   int32_t m_Code = 41;
-  ToolGroup m_Rough, m_Finish;
   // The phase: its tool, its compensated corners S' (z0, x0) and E' (z1, x1), start and final X.
   const ToolGroup* m_Tool = nullptr;
   double m_Z0 = 0.0, m_X0 = 0.0, m_Z1 = 0.0, m_X1 = 0.0, m_StartX = 0.0, m_FinalX = 0.0;

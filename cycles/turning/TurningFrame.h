@@ -183,3 +183,16 @@ class TurningFrame {
   double m_Safety = 0.0;
   int32_t m_SavedMotionMode = -1;
 };
+
+// What every roughing and finishing cycle of a lathe holds: its frame on the call's channel, the
+// safety point (Xs, Zs), the speed limit with its reference diameter, and the tool groups of
+// its two phases.
+class LatheCycle {
+ protected:
+  explicit LatheCycle(const cyc::CycleSteps& st) : m_F(st), m_Ch(st.Channel()) {}
+
+  TurningFrame m_F;
+  IsoChannel& m_Ch;
+  double m_Xs = 0.0, m_Zs = 0.0, m_SMax = 0.0, m_Reference = 0.0;
+  ToolGroup m_Rough, m_Finish;
+};
