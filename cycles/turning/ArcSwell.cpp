@@ -81,11 +81,7 @@ int32_t ArcSwell::Run() {
 int32_t ArcSwell::Validate() {
   int32_t n = m_F.WordCount();
   if (n != 22 && n != 24) return m_F.Fail(0, 3);
-  if (int32_t k = m_F.WrongLetter(kForm)) return m_F.Fail(k, 3);
-  if (m_F.WrongDigit({"1", "12", "12", "12", "123", "123"})) return m_F.Fail(0, 3);
-  if (!m_F.HasPlaneAxes() || m_F.HasToolAxis()) return m_F.Fail(0, 3);
-  if (!m_F.RequestCycleStart()) return -1;
-  m_F.ReadGeneral();
+  if (int32_t r = m_F.CheckForm(kForm, {"1", "12", "12", "12", "123", "123"})) return r;
   const TurningFrame& f = m_F;
   m_Xi = f.Value(1);
   m_Xp = f.Value(2);

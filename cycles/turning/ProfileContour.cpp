@@ -68,11 +68,7 @@ int32_t ProfileContour::Run() {
 
 int32_t ProfileContour::Validate() {
   if (m_F.WordCount() != 18) return m_F.Fail(0, 3);
-  if (int32_t k = m_F.WrongLetter(kForm)) return m_F.Fail(k, 3);
-  if (m_F.WrongDigit({"12", "12", "12", "12", "123", "123"})) return m_F.Fail(0, 3);
-  if (!m_F.HasPlaneAxes() || m_F.HasToolAxis()) return m_F.Fail(0, 3);
-  if (!m_F.RequestCycleStart()) return -1;
-  m_F.ReadGeneral();
+  if (int32_t r = m_F.CheckForm(kForm, {"12", "12", "12", "12", "123", "123"})) return r;
   const TurningFrame& f = m_F;
   m_Type = f.Digit(1);
   m_Pass = f.Digit(3);

@@ -96,12 +96,8 @@ int32_t Rounding::Run() {
 
 int32_t Rounding::Validate() {
   if (m_F.WordCount() != 21) return m_F.Fail(0, 3);
-  if (int32_t k = m_F.WrongLetter(kForm)) return m_F.Fail(k, 3);
-  if (m_F.WrongDigit({"1", "12", "12", "12", "12", "12", "12", "123", "123"}))
-    return m_F.Fail(0, 3);
-  if (!m_F.HasPlaneAxes() || m_F.HasToolAxis()) return m_F.Fail(0, 3);
-  if (!m_F.RequestCycleStart()) return -1;
-  m_F.ReadGeneral();
+  if (int32_t r = m_F.CheckForm(kForm, {"1", "12", "12", "12", "12", "12", "12", "123", "123"}))
+    return r;
   if (int32_t r = CheckValues()) return r;
   m_F.AddIncremental({&m_Xi, &m_Xf}, {&m_Zi, &m_Zf});
   m_SZ = m_Zf > m_Zi ? 1.0 : -1.0;

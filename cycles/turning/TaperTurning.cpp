@@ -97,13 +97,12 @@ int32_t TaperTurning::Validate() {
   m_Type = m_F.Digit(1);
   if (m_Type != 1 && m_Type != 2) return m_F.Fail(0, 3);
   if (m_F.WordCount() != 20) return m_F.Fail(0, 3);
-  if (int32_t k = m_F.WrongLetter(m_Type == 1 ? kFormType1 : kFormType2)) return m_F.Fail(k, 3);
-  if (m_F.WrongDigit({"12", "12", "12", "12", "12", "12", "123", "123"})) return m_F.Fail(0, 3);
-  if (m_Type == 2 && m_F.WrongDigit({"12", "12", "12", "12", "12", "12", "123", "123", "1234"}))
-    return m_F.Fail(0, 3);
-  if (!m_F.HasPlaneAxes() || m_F.HasToolAxis()) return m_F.Fail(0, 3);
-  if (!m_F.RequestCycleStart()) return -1;
-  m_F.ReadGeneral();
+  // Type 2 has a ninth digit: which end coordinate the angle completes.
+  const int32_t r =
+      m_Type == 1
+          ? m_F.CheckForm(kFormType1, {"12", "12", "12", "12", "12", "12", "123", "123"})
+          : m_F.CheckForm(kFormType2, {"12", "12", "12", "12", "12", "12", "123", "123", "1234"});
+  if (r != 0) return r;
   if (int32_t r = CheckValues()) return r;
   if (int32_t r = Complete()) return r;
   m_Angle = std::atan2(m_Xf - m_Xi, m_Zf - m_Zi);

@@ -43,6 +43,15 @@ int32_t TurningFrame::Fail(int32_t index, int32_t result) {
   return result;
 }
 
+int32_t TurningFrame::CheckForm(const char* form, std::initializer_list<const char*> allowed) {
+  if (int32_t k = WrongLetter(form)) return Fail(k, 3);
+  if (WrongDigit(allowed)) return Fail(0, 3);
+  if (!HasPlaneAxes() || HasToolAxis()) return Fail(0, 3);
+  if (!RequestCycleStart()) return -1;
+  ReadGeneral();
+  return 0;
+}
+
 // ---- Plane and general values -------------------------------------------------------------------
 
 int32_t TurningFrame::ReadSpeedLimit(int32_t k, double* sMax, double* reference) {

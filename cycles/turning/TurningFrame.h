@@ -64,6 +64,10 @@ class TurningFrame {
   int32_t WrongDigit(std::initializer_list<const char*> allowed) const;
   // Stores the fault parameter index and gives the result back.
   int32_t Fail(int32_t index, int32_t result);
+  // The block's letters against form and its digits against allowed (3, with the wrong word
+  // recorded), the lathe plane's axes and no tool axis (3); then the cycle start (-1 when its
+  // M function is refused) and the general settings read. 0: the values come next.
+  int32_t CheckForm(const char* form, std::initializer_list<const char*> allowed);
 
   // ---- Plane and general values ----------------------------------------------------------------
   // First plane axis (Z on a lathe) and second (X); both must exist.
