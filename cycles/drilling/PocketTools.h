@@ -1,6 +1,6 @@
 // What the spiral pocket cycles G187 and G188 share: the roughing or finishing tool, read from
 // its tool word on (tool, corrector, feed, speed), the defaults taken for feed and speed; the
-// pocket's centre and the set-up before it is drawn; the passes with their tools.
+// pocket's centre and the path's start; the roughing and finishing passes with their tools.
 #pragma once
 
 #include <cstdint>
