@@ -27,6 +27,7 @@
 #include "platform/gui/gui.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
+#include "tests/cad/EngineMachine.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ struct Editor {
       for (int i = 0; i < kOutlines; ++i) WriteOutline(out, 100.0 * (i % 5), 100.0 * (i / 5));
       out << "  0\nENDSEC\n  0\nEOF\n";
     }
-    window = new CadEditorWindow(0, 35, nullptr, "C:\\ISO\\TORCAD\\BENCH", 8);
+    window = new CadEditorWindow(0, 35, nullptr, "C:\\ISO\\TORCAD\\BENCH", 8, cad_test::Engine());
     PegThing::Presentation()->Add(window);
     gui::RunPending();
     window->WaitDrawing();

@@ -31,6 +31,7 @@ inline constexpr PlcBit kStartPermit{2, 7};        // power start and jog allowe
 inline constexpr PlcBit kSpindlePositionMode{2, 4};  // the spindle runs as a positioned axis
 inline constexpr PlcBit kHomingRunning{3, 5};      // a homing runs (its axis is the selected one)
 inline constexpr PlcBit kLatchedJog{4, 5};         // a feed jog goes on after the key is released
+inline constexpr PlcBit kAbortRequest{4, 6};       // the run is aborted (channel abort, DNC peer)
 inline constexpr PlcBit kGearShown{4, 7};          // the manual screen shows the gear
 inline constexpr PlcBit kHandwheelJogKeys{6, 6};   // jog keys also jog in handwheel mode
 inline constexpr PlcBit kHandwheelRapid{6, 7};     // in handwheel mode the jog keys jog rapid
