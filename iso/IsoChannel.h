@@ -890,6 +890,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t DisableFrame();
   int32_t ClearFrame();
   void TransformPointForDisplay(double* x, double* y, double* z, int32_t record);
+  // Graphic channel: through frame snapshot n (1-based, as a path record names it); a number
+  // outside the snapshots leaves the point unchanged.
+  void TransformPointThroughSnapshot(double* x, double* y, double* z, int32_t snapshot);
   void InverseTransformPointForDisplay(double* x, double* y, double* z);
   int32_t TakeFrameSnapshot();
   void FreeFrameSnapshots();
