@@ -1,12 +1,17 @@
 #include "geometry/boolean/BoolSweep.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <memory>
+#include <new>
 #include <span>
 #include <unordered_map>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -129,10 +134,17 @@ struct Piece {
   enum State : uint8_t { kPending, kKept, kGone } state = kPending;
 };
 
-// Elements by number in blocks that never move; numbers are used again.
+// Elements by number in blocks that never move; numbers are used again. Past its first few
+// blocks a pool cuts its blocks from mappings of its own, which go back to the system when it is
+// cleared: the spots and pieces of a large sweep would otherwise stay in the heap while the
+// graph they become is built and read.
 template <class T>
 class Pool {
  public:
+  Pool() = default;
+  ~Pool() { Clear(); }
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
   T& operator[](uint32_t i) { return m_blocks[i >> kShift][i & kMask]; }
   const T& operator[](uint32_t i) const { return m_blocks[i >> kShift][i & kMask]; }
   uint32_t Take() {
@@ -141,16 +153,51 @@ class Pool {
       m_free.pop_back();
       return i;
     }
-    if ((m_size >> kShift) == m_blocks.size()) m_blocks.emplace_back(new T[kMask + 1]);
+    if ((m_size >> kShift) == m_blocks.size()) m_blocks.push_back(NewBlock());
     return m_size++;
   }
   void Give(uint32_t i) { m_free.push_back(i); }
   uint32_t Size() const { return m_size; }
+  // Every element and block goes.
+  void Clear() {
+    for (size_t b = 0; b < m_blocks.size() && b < kHeapBlocks; b++) delete[] m_blocks[b];
+    for (const auto& [at, bytes] : m_maps) munmap(at, bytes);
+    std::vector<T*>().swap(m_blocks);
+    std::vector<std::pair<void*, size_t>>().swap(m_maps);
+    std::vector<uint32_t>().swap(m_free);
+    m_cursor = m_end = nullptr;
+    m_size = 0;
+  }
 
  private:
   static constexpr uint32_t kShift = 9;
   static constexpr uint32_t kMask = (1u << kShift) - 1;
-  std::vector<std::unique_ptr<T[]>> m_blocks;
+  static constexpr size_t kHeapBlocks = 16;
+  static constexpr size_t kMapBytes = size_t{4} << 20;
+
+  T* NewBlock() {
+    if (m_blocks.size() < kHeapBlocks) return new T[kMask + 1];
+    constexpr size_t bytes = sizeof(T) * (kMask + 1);
+    // The elements in mapped blocks are never destroyed one by one.
+    static_assert(kMapBytes >= bytes && alignof(T) <= 64 && std::is_trivially_destructible_v<T>);
+    if (m_cursor == nullptr || static_cast<size_t>(m_end - m_cursor) < bytes) {
+      void* at =
+          mmap(nullptr, kMapBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (at == MAP_FAILED) throw std::bad_alloc();
+      m_maps.emplace_back(at, kMapBytes);
+      m_cursor = static_cast<char*>(at);
+      m_end = m_cursor + kMapBytes;
+    }
+    T* block = reinterpret_cast<T*>(m_cursor);
+    m_cursor += bytes;
+    std::uninitialized_default_construct_n(block, kMask + 1);
+    return block;
+  }
+
+  std::vector<T*> m_blocks;
+  std::vector<std::pair<void*, size_t>> m_maps;
+  char* m_cursor = nullptr;
+  char* m_end = nullptr;
   std::vector<uint32_t> m_free;
   uint32_t m_size = 0;
 };
@@ -309,13 +356,23 @@ class BoolSweep::Sweep {
     }
   };
   void Materialize();
+  void Build(const std::vector<uint32_t>& keepers, NodePieces& lists, std::vector<bool>& gone);
   NodePieces NodeLists(std::vector<uint32_t>& keepers);
   void NodeOrder(uint32_t spot, std::vector<uint32_t>& pieces, std::vector<uint32_t>& out) const;
   std::vector<bool> CombineCoinciding(const std::vector<uint32_t>& keepers,
                                       const NodePieces& lists);
   int SideSeen(uint32_t p, uint32_t q) const;
   void CombineGroup(const std::vector<uint32_t>& group);
-  BoolLink* MakeLink(const Piece& piece, Node* begin, Node* end);
+  // A link to make, as the graph is built once the spots and pieces have gone: its nodes (places
+  // in the kept spots' order), its link and its side flags.
+  struct LinkToMake {
+    uint32_t begin, end;
+    uint32_t edge;
+    uint8_t bits;  // LA LB RA RB
+    bool increasing;
+  };
+  BoolLink* MakeLink(const LinkToMake& made, Node* begin, Node* end);
+  void ReleaseState();
   bool Agrees(uint32_t keeper, std::span<const uint32_t> list, const std::vector<bool>& gone) const;
   // The places in `keepers` of the kept spots that took others.
   std::vector<size_t> AbsorbedKeepers(const std::vector<uint32_t>& keepers) const;
@@ -1971,23 +2028,45 @@ bool BoolSweep::Sweep::UndoDisagreeingMerges(const std::vector<uint32_t>& keeper
   return changed;
 }
 
-BoolLink* BoolSweep::Sweep::MakeLink(const Piece& p, Node* begin, Node* end) {
-  const Edge& e = m_edges[p.edge];
+BoolLink* BoolSweep::Sweep::MakeLink(const LinkToMake& made, Node* begin, Node* end) {
+  const Edge& e = m_edges[made.edge];
   auto* link = new BoolLink(m_engine);
   link->Set(begin, end);
   link->SetGraphNum(e.polygon);
   link->SetTag(e.tag);
   link->SetGroup(e.group);
-  uint8_t bits = SideBits(e, p.upper, p.lower);
-  link->SetLeftA(bits & 1);
-  link->SetLeftB(bits & 2);
-  link->SetRightA(bits & 4);
-  link->SetRightB(bits & 8);
-  link->SetIncreasing(p.increasing);
+  link->SetLeftA(made.bits & 1);
+  link->SetLeftB(made.bits & 2);
+  link->SetRightA(made.bits & 4);
+  link->SetRightB(made.bits & 8);
+  link->SetIncreasing(made.increasing);
   // For an operation to come the links are left unvisited, as its first pass would leave them.
   if (m_keepFor == BOOL_NON) link->SetBeenHere();
   link->SetLineTypes();
   return link;
+}
+
+// Everything of the sweep but its links (whose groups, numbers and tags the links take) goes
+// before the graph is built.
+void BoolSweep::Sweep::ReleaseState() {
+  m_spots.Clear();
+  m_pieces.Clear();
+  std::vector<uint32_t>().swap(m_kept);
+  std::deque<uint32_t>().swap(m_pending);
+  std::vector<std::vector<uint32_t>>().swap(m_moreEdges);
+  std::vector<uint32_t>().swap(m_freeMore);
+  std::vector<std::pair<uint32_t, uint32_t>>().swap(m_rerouted);
+  std::vector<uint32_t>().swap(m_absorbed);
+  std::vector<uint32_t>().swap(m_linksAt);
+  std::vector<std::pair<uint32_t, Node*>>().swap(m_vertices);
+  std::unordered_map<BoolLink*, uint32_t>().swap(m_edgeOf);
+  std::unordered_map<Node*, uint32_t>().swap(m_spotOf);
+  m_cells = EdgeCells();
+  std::vector<Change>().swap(m_heap);
+  std::vector<Rec*>().swap(m_notYet);
+  std::deque<uint32_t>().swap(m_toDecide);
+  std::vector<std::pair<int64_t, uint32_t>>().swap(m_window);
+  std::deque<uint32_t>().swap(m_windowOrder);
 }
 
 // The begin-node order the separate passes leave: by the merged node, then by the node before
@@ -2074,45 +2153,80 @@ void BoolSweep::Sweep::Materialize() {
   if (m_recording)
     for (uint32_t id : m_kept)
       if (!gone[id] && !m_pieces[id].recorded) Record(m_pieces[id].record);
-  // A kept spot's node by the spot's number, not searched for among the kept spots.
-  std::vector<Node*> nodeAt(m_spots.Size(), nullptr);
-  auto nodeOf = [&](uint32_t spot) {
-    uint32_t k = m_spots[spot].keeper;
-    if (nodeAt[k] == nullptr) nodeAt[k] = new Node(m_spots[k].x, m_spots[k].y, m_engine);
-    return nodeAt[k];
-  };
-  std::vector<BoolLink*> links(m_pieces.Size(), nullptr);
-  std::vector<uint32_t> kept;
-  for (size_t i = 0; i < m_kept.size(); i++) {
-    FetchAhead(m_kept, i);
-    uint32_t id = m_kept[i];
-    if (gone[id]) continue;
-    const Piece& p = m_pieces[id];
-    // A link that bounds no result of the operation to come is not made: the operation would
-    // drop it first, and its nodes with it once they hold no other link. The flags it would
-    // have set are recorded all the same.
-    if (m_keepFor != BOOL_NON) {
+  Build(keepers, lists, gone);
+}
+
+// The graph of the links to make. Its plan is taken first, in the order the graph takes it: the
+// links in the kept pieces' order (the nodes made with the first link at them), each node's
+// links in its list's order, the links' place in the graph's list. Then the spots and pieces go,
+// and the nodes and links are made from the plan.
+void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& lists,
+                             std::vector<bool>& gone) {
+  std::vector<LinkToMake> made;
+  std::vector<uint32_t> kept, order, nodeLinks, linkStart{0};
+  std::vector<std::pair<int64_t, int64_t>> places(keepers.size());
+  {
+    // A kept spot's place among the kept spots by the spot's number, not searched for.
+    std::vector<uint32_t> place(m_spots.Size(), kNone);
+    for (size_t k = 0; k < keepers.size(); k++) {
+      place[keepers[k]] = static_cast<uint32_t>(k);
+      places[k] = {m_spots[keepers[k]].x, m_spots[keepers[k]].y};
+    }
+    std::vector<uint32_t> madeOf(m_pieces.Size(), kNone);
+    for (size_t i = 0; i < m_kept.size(); i++) {
+      FetchAhead(m_kept, i);
+      uint32_t id = m_kept[i];
+      if (gone[id]) continue;
+      const Piece& p = m_pieces[id];
       uint8_t bits = SideBits(m_edges[p.edge], p.upper, p.lower);
-      if (!BoolLink::Bounds(m_keepFor, bits & 1, bits & 2, bits & 4, bits & 8)) {
+      // A link that bounds no result of the operation to come is not made: the operation would
+      // drop it first, and its nodes with it once they hold no other link. The flags it would
+      // have set are recorded all the same.
+      if (m_keepFor != BOOL_NON &&
+          !BoolLink::Bounds(m_keepFor, bits & 1, bits & 2, bits & 4, bits & 8)) {
         Record(bits);
         continue;
       }
+      kept.push_back(id);
+      madeOf[id] = static_cast<uint32_t>(made.size());
+      made.push_back({place[m_spots[BeginSpot(p)].keeper], place[m_spots[EndSpot(p)].keeper],
+                      p.edge, bits, p.increasing});
     }
-    kept.push_back(id);
-    links[id] = MakeLink(p, nodeOf(BeginSpot(p)), nodeOf(EndSpot(p)));
+    std::vector<bool>().swap(gone);
+    // Each node takes its links from the last of its list to the first.
+    for (size_t k = 0; k < keepers.size(); k++) {
+      for (size_t i = lists[k].size(); i-- > 0;)
+        if (uint32_t m = madeOf[lists[k][i]]; m != kNone) nodeLinks.push_back(m);
+      linkStart.push_back(static_cast<uint32_t>(nodeLinks.size()));
+    }
+    lists = NodePieces();
+    Order(kept);
+    order.reserve(kept.size());
+    for (uint32_t id : kept) order.push_back(madeOf[id]);
   }
-  for (size_t k = 0; k < keepers.size(); k++) {
-    Node* node = nodeAt[keepers[k]];  // made with its first link, if any link was made there
-    if (k + 8 < keepers.size() && nodeAt[keepers[k + 8]] != nullptr)
-      __builtin_prefetch(nodeAt[keepers[k + 8]]);
+  std::vector<uint32_t>().swap(kept);
+  ReleaseState();
+  std::vector<Node*> nodeAt(places.size(), nullptr);
+  auto nodeOf = [&](uint32_t k) {
+    if (nodeAt[k] == nullptr) nodeAt[k] = new Node(places[k].first, places[k].second, m_engine);
+    return nodeAt[k];
+  };
+  std::vector<BoolLink*> links(made.size(), nullptr);
+  for (size_t j = 0; j < made.size(); j++) {
+    // The end's node first, as the links have always been made.
+    Node* end = nodeOf(made[j].end);
+    Node* begin = nodeOf(made[j].begin);
+    links[j] = MakeLink(made[j], begin, end);
+  }
+  for (size_t k = 0; k < nodeAt.size(); k++) {
+    Node* node = nodeAt[k];  // made with its first link, if any link was made there
+    if (k + 8 < nodeAt.size() && nodeAt[k + 8] != nullptr) __builtin_prefetch(nodeAt[k + 8]);
     if (node == nullptr) continue;
-    for (size_t i = lists[k].size(); i-- > 0;)
-      if (BoolLink* link = links[lists[k][i]]) node->AddLink(link);
+    for (uint32_t i = linkStart[k]; i < linkStart[k + 1]; i++) node->AddLink(links[nodeLinks[i]]);
   }
-  Order(kept);
   {
     DL_Iter<BoolLink*> it(m_links);
     it.delete_all();
   }
-  for (uint32_t id : kept) m_links->insend(links[id]);
+  for (uint32_t j : order) m_links->insend(links[j]);
 }
