@@ -19,6 +19,7 @@
 class BoolGraph;
 class BoolGraphList;
 struct BoolReadPoint;
+class BoolReadPoints;
 class BoolLink;
 class Node;
 
@@ -130,7 +131,7 @@ class Bool_Engine {
   BoolLink* m_getLink = nullptr;
   Node* m_getNode = nullptr;
   // The polygon's points when its graph knows them in read order (then no walk is made).
-  const std::vector<BoolReadPoint>* m_getPoints = nullptr;
+  const BoolReadPoints* m_getPoints = nullptr;
   int32_t m_numPtsInPolygon = 0;
   int32_t m_numNodesVisited = 0;
 
