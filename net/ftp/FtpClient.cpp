@@ -545,8 +545,8 @@ int FtpClient::CmdRetr(const std::string& name) {
     return 1;
   }
   if (HasCode(m_Reply, 226) || HasCode(m_Reply, 250)) {
-    DeleteFileA(target.c_str());
-    if (krn::rename(temporary.c_str(), target.c_str()) == 0) SetStatus("Successful copy!");
+    // One rename replaces the old file: a crash never leaves the name without a file.
+    if (MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) SetStatus("Successful copy!");
   }
   return 1;
 }

@@ -22,9 +22,9 @@ constexpr uint32_t kLoopback = 0x7F000001u;
 class Socket {
  public:
   Socket() = default;
-  explicit Socket(int fd) : m_Fd(fd) {}
+  explicit Socket(int fd, uint32_t peer = 0) : m_Fd(fd), m_Peer(peer) {}
   ~Socket() { Close(); }
-  Socket(Socket&& other) noexcept : m_Fd(other.m_Fd) { other.m_Fd = -1; }
+  Socket(Socket&& other) noexcept : m_Fd(other.m_Fd), m_Peer(other.m_Peer) { other.m_Fd = -1; }
   Socket& operator=(Socket&& other) noexcept;
   Socket(const Socket&) = delete;
   Socket& operator=(const Socket&) = delete;
@@ -32,10 +32,19 @@ class Socket {
   bool Valid() const { return m_Fd >= 0; }
   int Fd() const { return m_Fd; }
   void Close();
-  // Host-order address and port of this end and of the peer (0 when unknown).
+  // Ends the connection both ways (the peer sees it closed) and keeps the handle until Close:
+  // another thread may still look at it with PeerClosed.
+  void Shutdown();
+  // Host-order address and port of this end and of the peer (0 when unknown). An accepted
+  // socket keeps the address its client came from, also once that client has gone.
   uint32_t LocalAddress() const;
   uint16_t LocalPort() const;
   uint32_t PeerAddress() const;
+  // True once the peer has closed or reset its end (what it sent before may still wait to be
+  // read). A look of no time; the thread that owns the socket may be reading it meanwhile.
+  bool PeerClosed() const;
+  // True when bytes wait to be read (or the peer has closed). A look of no time.
+  bool HasInput() const;
 
   // What the host takes or has now: the count, 0 when the peer closed (Receive), kWouldBlock
   // when nothing can move yet, -1 on an error (LastError).
@@ -45,6 +54,7 @@ class Socket {
 
  private:
   int m_Fd = -1;
+  uint32_t m_Peer = 0;
 };
 
 enum class WaitResult { Ready, Timeout, Error, Stopped };

@@ -73,6 +73,7 @@ Socket& Socket::operator=(Socket&& other) noexcept {
   if (this != &other) {
     Close();
     m_Fd = other.m_Fd;
+    m_Peer = other.m_Peer;
     other.m_Fd = -1;
   }
   return *this;
@@ -81,6 +82,10 @@ Socket& Socket::operator=(Socket&& other) noexcept {
 void Socket::Close() {
   if (m_Fd >= 0) ::close(m_Fd);
   m_Fd = -1;
+}
+
+void Socket::Shutdown() {
+  if (m_Fd >= 0) ::shutdown(m_Fd, SHUT_RDWR);
 }
 
 uint32_t Socket::LocalAddress() const {
@@ -98,10 +103,24 @@ uint16_t Socket::LocalPort() const {
 }
 
 uint32_t Socket::PeerAddress() const {
+  if (m_Peer != 0) return m_Peer;
   sockaddr_in a{};
   socklen_t size = sizeof a;
   if (m_Fd < 0 || getpeername(m_Fd, reinterpret_cast<sockaddr*>(&a), &size) != 0) return 0;
   return ntohl(a.sin_addr.s_addr);
+}
+
+bool Socket::PeerClosed() const {
+  if (m_Fd < 0) return true;
+  pollfd p{m_Fd, short(POLLIN | POLLRDHUP), 0};
+  if (::poll(&p, 1, 0) <= 0) return false;
+  return (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+bool Socket::HasInput() const {
+  if (m_Fd < 0) return false;
+  pollfd p{m_Fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0;
 }
 
 long Socket::Send(const void* bytes, size_t count) {
@@ -242,12 +261,14 @@ Socket Listen(const std::string& address, uint16_t port, int backlog) {
 
 Socket Accept(Socket& listener) {
   for (;;) {
-    int fd = ::accept4(listener.Fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    int fd = ::accept4(listener.Fd(), reinterpret_cast<sockaddr*>(&peer), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd >= 0) {
       t_Error = 0;
       int on = 1;
       setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-      return Socket(fd);
+      return Socket(fd, ntohl(peer.sin_addr.s_addr));
     }
     if (errno == EINTR || errno == ECONNABORTED) continue;
     t_Error = (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : errno;

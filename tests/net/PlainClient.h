@@ -27,6 +27,22 @@ inline uint16_t FreePort() {
   return ntohs(a.sin_port);
 }
 
+// A free port whose next port is free too (for two servers that take neighbouring ports).
+inline uint16_t FreePortPair() {
+  for (;;) {
+    const uint16_t port = FreePort();
+    if (port == 65535) continue;
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port + 1));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    if (free) return port;
+  }
+}
+
 class PlainClient {
  public:
   PlainClient() = default;
@@ -87,6 +103,7 @@ class PlainClient {
     return out;
   }
   bool ClosedByPeer() const { return closedByPeer_; }
+  int Fd() const { return fd_; }
   void Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
