@@ -381,7 +381,9 @@ class BoolSweep::Sweep {
                      std::vector<uint32_t>& undo) const;
   bool UndoDisagreeingMerges(const std::vector<uint32_t>& keepers, const NodePieces& lists,
                              const std::vector<bool>& gone);
-  void Order(std::vector<uint32_t>& kept) const;
+  // rank: of each kept piece, the rank of its merged begin node's place (X ascending, Y
+  // descending; one place, one rank).
+  void Order(std::vector<uint32_t>& kept, const std::vector<uint32_t>& rank) const;
   // A pass over pieces by number fetches ahead what it reads: the piece, then its two spots.
   void FetchAhead(const std::vector<uint32_t>& ids, size_t i) const {
     constexpr size_t kAhead = 8;
@@ -2072,27 +2074,14 @@ void BoolSweep::Sweep::ReleaseState() {
 
 // The begin-node order the separate passes leave: by the merged node, then by the node before
 // the merge, then pieces of later splits first and the links' first pieces last.
-void BoolSweep::Sweep::Order(std::vector<uint32_t>& kept) const {
+void BoolSweep::Sweep::Order(std::vector<uint32_t>& kept, const std::vector<uint32_t>& rank) const {
   struct Key {
-    unsigned __int128 node;  // the merged begin node: X ascending, Y descending
+    uint32_t node;  // the rank of the merged begin node's place
     uint32_t id;
   };
-  auto flip = [](int64_t v) { return static_cast<uint64_t>(v) ^ (uint64_t{1} << 63); };
   std::vector<Key> keys;
   keys.reserve(kept.size());
-  // The loop is short: the piece is fetched 32 ahead, its begin spot 16 ahead and that spot's
-  // kept spot 8 ahead, each once the one before has arrived.
-  constexpr size_t kAhead = 8;
-  for (size_t i = 0; i < kept.size(); i++) {
-    if (i + 4 * kAhead < kept.size()) __builtin_prefetch(&m_pieces[kept[i + 4 * kAhead]]);
-    if (i + 2 * kAhead < kept.size())
-      __builtin_prefetch(&m_spots[BeginSpot(m_pieces[kept[i + 2 * kAhead]])]);
-    if (i + kAhead < kept.size())
-      __builtin_prefetch(&m_spots[m_spots[BeginSpot(m_pieces[kept[i + kAhead]])].keeper]);
-    uint32_t id = kept[i];
-    const Spot& post = m_spots[m_spots[BeginSpot(m_pieces[id])].keeper];
-    keys.push_back({(static_cast<unsigned __int128>(flip(post.x)) << 64) | ~flip(post.y), id});
-  }
+  for (size_t i = 0; i < kept.size(); i++) keys.push_back({rank[i], kept[i]});
   std::sort(keys.begin(), keys.end(), [](const Key& k, const Key& l) {
     return k.node != l.node ? k.node < l.node : k.id < l.id;
   });
@@ -2154,6 +2143,7 @@ void BoolSweep::Sweep::Materialize() {
   if (m_recording)
     for (uint32_t id : m_kept)
       if (!gone[id] && !m_pieces[id].recorded) Record(m_pieces[id].record);
+  std::vector<std::pair<uint8_t, uint8_t>>().swap(sides);
   Build(keepers, lists, gone);
 }
 
@@ -2163,8 +2153,10 @@ void BoolSweep::Sweep::Materialize() {
 // and the nodes and links are made from the plan.
 void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& lists,
                              std::vector<bool>& gone) {
+  // Every array of the plan takes its size at once: it is made beside the sweep's spots and
+  // pieces, whose peak it adds to.
   std::vector<LinkToMake> made;
-  std::vector<uint32_t> kept, order, nodeLinks, linkStart{0};
+  std::vector<uint32_t> kept, order, nodeLinks, linkStart;
   std::vector<std::pair<int64_t, int64_t>> places(keepers.size());
   {
     // A kept spot's place among the kept spots by the spot's number, not searched for.
@@ -2173,7 +2165,7 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
       place[keepers[k]] = static_cast<uint32_t>(k);
       places[k] = {m_spots[keepers[k]].x, m_spots[keepers[k]].y};
     }
-    std::vector<uint32_t> madeOf(m_pieces.Size(), kNone);
+    kept.reserve(m_kept.size());
     for (size_t i = 0; i < m_kept.size(); i++) {
       FetchAhead(m_kept, i);
       uint32_t id = m_kept[i];
@@ -2189,19 +2181,51 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
         continue;
       }
       kept.push_back(id);
-      madeOf[id] = static_cast<uint32_t>(made.size());
-      made.push_back({place[m_spots[BeginSpot(p)].keeper], place[m_spots[EndSpot(p)].keeper],
-                      p.edge, bits, p.increasing});
     }
     std::vector<bool>().swap(gone);
-    // Each node takes its links from the last of its list to the first.
+    std::vector<uint32_t> madeOf(m_pieces.Size(), kNone);
+    made.reserve(kept.size());
+    for (size_t i = 0; i < kept.size(); i++) {
+      FetchAhead(kept, i);
+      uint32_t id = kept[i];
+      const Piece& p = m_pieces[id];
+      madeOf[id] = static_cast<uint32_t>(made.size());
+      made.push_back({place[m_spots[BeginSpot(p)].keeper], place[m_spots[EndSpot(p)].keeper],
+                      p.edge, SideBits(m_edges[p.edge], p.upper, p.lower), p.increasing});
+    }
+    std::vector<uint32_t>().swap(place);
+    // Each node takes its links from the last of its list to the first: every link is in the
+    // lists of its two ends.
+    nodeLinks.reserve(2 * made.size());
+    linkStart.reserve(keepers.size() + 1);
+    linkStart.push_back(0);
     for (size_t k = 0; k < keepers.size(); k++) {
       for (size_t i = lists[k].size(); i-- > 0;)
         if (uint32_t m = madeOf[lists[k][i]]; m != kNone) nodeLinks.push_back(m);
       linkStart.push_back(static_cast<uint32_t>(nodeLinks.size()));
     }
     lists = NodePieces();
-    Order(kept);
+    {
+      // The places ranked in node order (X ascending, Y descending), one rank to one place.
+      std::vector<uint32_t> byPlace(places.size());
+      for (size_t k = 0; k < places.size(); k++) byPlace[k] = static_cast<uint32_t>(k);
+      std::sort(byPlace.begin(), byPlace.end(), [&places](uint32_t p, uint32_t q) {
+        const auto& a = places[p];
+        const auto& b = places[q];
+        return a.first != b.first ? a.first < b.first : a.second > b.second;
+      });
+      std::vector<uint32_t> placeRank(places.size());
+      uint32_t rank = 0;
+      for (size_t i = 0; i < byPlace.size(); i++) {
+        if (i > 0 && places[byPlace[i]] != places[byPlace[i - 1]]) rank++;
+        placeRank[byPlace[i]] = rank;
+      }
+      std::vector<uint32_t>().swap(byPlace);
+      std::vector<uint32_t> keptRank(kept.size());
+      for (size_t i = 0; i < kept.size(); i++) keptRank[i] = placeRank[made[i].begin];
+      std::vector<uint32_t>().swap(placeRank);
+      Order(kept, keptRank);
+    }
     order.reserve(kept.size());
     for (uint32_t id : kept) order.push_back(madeOf[id]);
   }
