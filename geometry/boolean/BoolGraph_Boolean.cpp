@@ -156,7 +156,7 @@ BoolLink* BoolGraph::StartChain(Node* top, BOOL_OP operation, bool setHole, int3
 // node of their own, so every chain has nodes of exactly two links.
 Node* BoolGraph::SplitWalkNode(Node* node, BoolLink* current, BoolLink* other) {
   if (node->GetNumberOfLinks() <= 2) return node;
-  auto* split = new Node(node, m_engine);
+  auto* split = new Node(node);
   current->Replace(node, split);
   other->Replace(node, split);
   return split;

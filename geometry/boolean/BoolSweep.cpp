@@ -2233,7 +2233,7 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
   ReleaseState();
   std::vector<Node*> nodeAt(places.size(), nullptr);
   auto nodeOf = [&](uint32_t k) {
-    if (nodeAt[k] == nullptr) nodeAt[k] = new Node(places[k].first, places[k].second, m_engine);
+    if (nodeAt[k] == nullptr) nodeAt[k] = new Node(places[k].first, places[k].second);
     return nodeAt[k];
   };
   std::vector<BoolLink*> links(made.size(), nullptr);

@@ -187,7 +187,7 @@ bool Bool_Engine::AddPoint(double x, double y, int32_t tag) {
   if (m_GraphToAdd == nullptr) return false;
   int64_t gx = ToGrid(x, "X coordinate of vertex to big");
   int64_t gy = ToGrid(y, "Y coordinate of vertex to big");
-  auto* node = new Node(gx, gy, this);
+  auto* node = new Node(gx, gy);
   if (m_firstNodeToAdd == nullptr) {
     m_firstNodeToAdd = node;
   } else {

@@ -631,7 +631,7 @@ int IScanBeam::FlatLinkCrossings(BoolLine* vertical) {
     if (link->GetBeginNode() == a || link->GetBeginNode() == b || link->GetEndNode() == a ||
         link->GetEndNode() == b)
       continue;
-    auto* node = new Node(m_low->GetX(), record->GetYsp(), m_engine);
+    auto* node = new Node(m_low->GetX(), record->GetYsp());
     vertical->AddCrossing(node);
     record->GetLine()->AddCrossing(node);
     found++;
@@ -818,7 +818,7 @@ void IScanBeam::MakeHoleLinks(BoolLink* link, DL_Iter<BoolLink*>* linkiter, Bool
     Node* begin = link->GetBeginNode();
     Node* end = link->GetEndNode();
     Node* left = begin->GetX() < end->GetX() ? begin : end;
-    auto* p = new Node(top->GetX(), y, m_engine);
+    auto* p = new Node(top->GetX(), y);
     m_madeNodes.emplace(p->GetX(), p);
     auto* a = new BoolLink(0, tag, left, p, m_engine);
     auto* b = new BoolLink(0, tag, p, top, m_engine);
