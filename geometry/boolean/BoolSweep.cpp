@@ -104,35 +104,34 @@ struct Spot {
   int64_t x = 0;
   int64_t y = 0;
   uint64_t seq = 0;
-  Node* vertex = nullptr;
   uint32_t keeper = kNone;
   uint32_t refs = 0;
   // The links through it (for a kept spot also those of the spots merged into it): two here,
   // more in a list of their own.
   uint32_t edge[2] = {kNone, kNone};
   uint32_t more = kNone;
-  // Of a vertex: where its links stand in the sweep's list of them, and how many.
-  uint32_t firstLink = 0;
-  uint32_t links = 0;
   bool decided = false;
   bool absorbed = false;  // a kept spot that other spots merged into
 };
 
 // A finished piece, waiting until the merges at its ends are judged, then kept or dropped.
+// The flags in bits: a large sweep holds a million pieces.
 struct Piece {
+  double along = 0.0;  // place among its link's pieces in scan order
   uint32_t edge = kNone;  // the top link of the record
   uint32_t from = kNone;  // spots in scan order
   uint32_t to = kNone;
   uint32_t older = kNone;  // the link's stored pieces, newest first
   uint32_t newer = kNone;
-  double along = 0.0;  // place among its link's pieces in scan order
-  uint8_t upper = 0;   // Inside() of the regions above and below
-  uint8_t lower = 0;
-  uint8_t record = 0;  // side flags of every link of the record, ORed: LA LB RA RB
-  bool increasing = false;
-  bool recorded = false;  // its side flags are in the link-flag record
-  enum State : uint8_t { kPending, kKept, kGone } state = kPending;
+  uint8_t upper : 2 = 0;  // Inside() of the regions above and below
+  uint8_t lower : 2 = 0;
+  uint8_t record : 4 = 0;  // side flags of every link of the record, ORed: LA LB RA RB
+  bool increasing : 1 = false;
+  bool recorded : 1 = false;  // its side flags are in the link-flag record
+  enum State : uint8_t { kPending, kKept, kGone };
+  State state : 2 = kPending;
 };
+static_assert(sizeof(Piece) == 32);
 
 // Elements by number in blocks that never move; numbers are used again. Past its first few
 // blocks a pool cuts its blocks from mappings of its own, which go back to the system when it is
@@ -412,6 +411,18 @@ class BoolSweep::Sweep {
   bool m_cellsBuilt = false;
   uint32_t m_stamp = 0;
   std::vector<uint32_t> m_linksAt;  // the links of the vertices, each vertex's together
+  // Of a vertex spot (by its number; the vertices are the first spots): its node, and where its
+  // links stand in m_linksAt and how many. The crossings, nearly every spot, keep none of it.
+  struct VertexOf {
+    Node* node = nullptr;
+    uint32_t firstLink = 0;
+    uint32_t links = 0;
+  };
+  std::vector<VertexOf> m_vertexOf;
+  const VertexOf& VertexAt(uint32_t spot) const {
+    static const VertexOf kCrossing;
+    return spot < m_vertexOf.size() ? m_vertexOf[spot] : kCrossing;
+  }
 
   Pool<Spot> m_spots;
   std::vector<std::vector<uint32_t>> m_moreEdges;
@@ -678,7 +689,7 @@ void BoolSweep::Sweep::Setup() {
   }
   // Each vertex's links in its list's order.
   for (auto& [v, node] : m_vertices) {
-    Spot& s = m_spots[v];
+    VertexOf& s = m_vertexOf[v];
     s.firstLink = static_cast<uint32_t>(m_linksAt.size());
     for (BoolLink* link : *node->GetLinkList()) m_linksAt.push_back(m_edgeOf.at(link));
     s.links = static_cast<uint32_t>(m_linksAt.size()) - s.firstLink;
@@ -732,7 +743,7 @@ void BoolSweep::Sweep::VertexEvent(uint32_t v) {
 
 void BoolSweep::Sweep::RemoveEnding(uint32_t v) {
   std::vector<Rec*> ending;
-  const Spot& at = m_spots[v];
+  const VertexOf& at = VertexAt(v);
   for (uint32_t i = at.firstLink; i < at.firstLink + at.links; i++) {
     Edge& e = m_edges[m_linksAt[i]];
     if (e.last == v && e.rec != nullptr &&
@@ -799,7 +810,7 @@ void BoolSweep::Sweep::TakePassing(uint32_t v, std::vector<Rec*>& passing) {
 
 std::vector<Rec*> BoolSweep::Sweep::NewRecords(uint32_t v) {
   std::vector<Rec*> made;
-  const Spot& at = m_spots[v];
+  const VertexOf& at = VertexAt(v);
   for (uint32_t i = at.firstLink; i < at.firstLink + at.links; i++) {
     Edge& e = m_edges[m_linksAt[i]];
     if (e.first != v || e.rec != nullptr) continue;
@@ -1297,7 +1308,8 @@ uint32_t BoolSweep::Sweep::NewSpot(int64_t x, int64_t y, Node* vertex) {
   s.x = x;
   s.y = y;
   s.seq = m_spotSerial++;
-  s.vertex = vertex;
+  if (vertex != nullptr && id >= m_vertexOf.size()) m_vertexOf.resize(id + 1);
+  if (id < m_vertexOf.size()) m_vertexOf[id] = {vertex};
   s.refs = 1;  // for the judgement to come
   if (vertex == nullptr) ToDecide(id);
   return id;
@@ -1644,8 +1656,8 @@ void BoolSweep::Sweep::NodeOrder(uint32_t spot, std::vector<uint32_t>& pieces,
                                  std::vector<uint32_t>& out) const {
   auto batch = [this](uint32_t id) { return m_edges[m_pieces[id].edge].batch; };
   auto into = [&](uint32_t id) { return EndSpot(m_pieces[id]) == spot; };
-  const Spot& s = m_spots[spot];
-  if (s.vertex == nullptr) {
+  const VertexOf& s = VertexAt(spot);
+  if (s.node == nullptr) {
     // Few pieces: sorted in place by the link's split, later first, its piece in before out.
     for (size_t i = 1; i < pieces.size(); i++)
       for (size_t j = i; j > 0; j--) {
@@ -1661,7 +1673,7 @@ void BoolSweep::Sweep::NodeOrder(uint32_t spot, std::vector<uint32_t>& pieces,
   size_t first = out.size();
   for (uint32_t id : pieces) {
     const Edge& e = m_edges[m_pieces[id].edge];
-    if (into(id) && e.link->GetEndNode() == s.vertex && e.pieces > 1) out.push_back(id);
+    if (into(id) && e.link->GetEndNode() == s.node && e.pieces > 1) out.push_back(id);
   }
   for (size_t i = first + 1; i < out.size(); i++)
     for (size_t j = i; j > first && batch(out[j]) > batch(out[j - 1]); j--) std::swap(out[j], out[j - 1]);
@@ -1757,7 +1769,10 @@ void BoolSweep::Sweep::CombineGroup(const std::vector<uint32_t>& group) {
     int away = -SideSeen(outer, s);
     if (away == 0) away = side;
     uint8_t face = away > 0 ? m_pieces[outer].upper : m_pieces[outer].lower;
-    (side > 0 ? m_pieces[s].upper : m_pieces[s].lower) = face;
+    if (side > 0)
+      m_pieces[s].upper = face;
+    else
+      m_pieces[s].lower = face;
   }
 }
 
@@ -2061,6 +2076,7 @@ void BoolSweep::Sweep::ReleaseState() {
   std::vector<std::pair<uint32_t, uint32_t>>().swap(m_rerouted);
   std::vector<uint32_t>().swap(m_absorbed);
   std::vector<uint32_t>().swap(m_linksAt);
+  std::vector<VertexOf>().swap(m_vertexOf);
   std::vector<std::pair<uint32_t, Node*>>().swap(m_vertices);
   std::unordered_map<BoolLink*, uint32_t>().swap(m_edgeOf);
   std::unordered_map<Node*, uint32_t>().swap(m_spotOf);
@@ -2126,7 +2142,7 @@ void BoolSweep::Sweep::Materialize() {
   for (size_t i = 0; i < m_kept.size(); i++) {
     FetchAhead(m_kept, i);
     uint32_t id = m_kept[i];
-    sides[id] = {m_pieces[id].upper, m_pieces[id].lower};
+    sides[id] = {static_cast<uint8_t>(m_pieces[id].upper), static_cast<uint8_t>(m_pieces[id].lower)};
   }
   std::vector<uint32_t> keepers;
   NodePieces lists;
@@ -2134,7 +2150,10 @@ void BoolSweep::Sweep::Materialize() {
   for (int round = 0;; round++) {
     // Each round starts from the sides the sweep left (the first has them still).
     if (round > 0)
-      for (uint32_t id : m_kept) std::tie(m_pieces[id].upper, m_pieces[id].lower) = sides[id];
+      for (uint32_t id : m_kept) {
+        m_pieces[id].upper = sides[id].first;
+        m_pieces[id].lower = sides[id].second;
+      }
     keepers.clear();
     lists = NodeLists(keepers);
     gone = CombineCoinciding(keepers, lists);
