@@ -1,5 +1,6 @@
 #include "geometry/boolean/BoolSweep.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -132,6 +133,14 @@ struct Piece {
   State state : 2 = kPending;
 };
 static_assert(sizeof(Piece) == 32);
+
+// The heap's free pages go back to the system after the large arrays of a sweep of this many
+// pieces have gone: arrays made after them seldom fit the holes they leave, and the graph's
+// elements come from blocks of their own. A small sweep leaves the heap alone.
+void GiveBackHeap(size_t pieces) {
+  constexpr size_t kFrom = size_t{1} << 16;
+  if (pieces >= kFrom) malloc_trim(0);
+}
 
 // Elements by number in blocks that never move; numbers are used again. Past its first few
 // blocks a pool cuts its blocks from mappings of its own, which go back to the system when it is
@@ -2155,6 +2164,10 @@ void BoolSweep::Sweep::Materialize() {
         m_pieces[id].lower = sides[id].second;
       }
     keepers.clear();
+    if (round > 0) {
+      lists = NodePieces();
+      GiveBackHeap(m_kept.size());
+    }
     lists = NodeLists(keepers);
     gone = CombineCoinciding(keepers, lists);
     if (round == 8 || !UndoDisagreeingMerges(keepers, lists, gone)) break;
@@ -2250,6 +2263,7 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
   }
   std::vector<uint32_t>().swap(kept);
   ReleaseState();
+  GiveBackHeap(made.size());
   std::vector<Node*> nodeAt(places.size(), nullptr);
   auto nodeOf = [&](uint32_t k) {
     if (nodeAt[k] == nullptr) nodeAt[k] = new Node(places[k].first, places[k].second);
@@ -2262,12 +2276,19 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
     Node* begin = nodeOf(made[j].begin);
     links[j] = MakeLink(made[j], begin, end);
   }
+  // Each part of the plan goes once it has been made: the graph's elements take its place.
+  std::vector<LinkToMake>().swap(made);
+  std::vector<std::pair<int64_t, int64_t>>().swap(places);
   for (size_t k = 0; k < nodeAt.size(); k++) {
     Node* node = nodeAt[k];  // made with its first link, if any link was made there
     if (k + 8 < nodeAt.size() && nodeAt[k + 8] != nullptr) __builtin_prefetch(nodeAt[k + 8]);
     if (node == nullptr) continue;
     for (uint32_t i = linkStart[k]; i < linkStart[k + 1]; i++) node->AddLink(links[nodeLinks[i]]);
   }
+  std::vector<Node*>().swap(nodeAt);
+  std::vector<uint32_t>().swap(nodeLinks);
+  std::vector<uint32_t>().swap(linkStart);
+  GiveBackHeap(links.size());
   {
     DL_Iter<BoolLink*> it(m_links);
     it.delete_all();
