@@ -93,13 +93,13 @@ void BoolGraph::ExtractSimples(BOOL_OP operation, bool detectHoles, bool& foundH
   m_walkPoints.clear();
   if (m_links->empty()) return;
   // Every link is walked once: the walks' arrays take their size at once, without the spare
-  // room of growing.
+  // room of growing, and after the sort, in the room its keys leave.
   const size_t links = static_cast<size_t>(m_links->count());
   if (m_walk.capacity() < links) std::vector<BoolLink*>().swap(m_walk);
   if (m_walkPoints.capacity() < links) std::vector<BoolReadPoint>().swap(m_walkPoints);
+  SortLinks(TopLinkOrder);
   m_walk.reserve(links);
   m_walkPoints.reserve(links);
-  SortLinks(TopLinkOrder);
   DL_Iter<BoolLink*> it(m_links);
   it.tohead();
   int32_t number = 1;
