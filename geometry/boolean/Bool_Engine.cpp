@@ -25,6 +25,7 @@ Bool_Engine::Bool_Engine()
 }
 
 Bool_Engine::~Bool_Engine() {
+  BoolArena::Scope scope(&m_arena);
   CloseLog();
   // The first point of a polygon still open belongs to no link yet.
   if (m_GraphToAdd != nullptr && m_GraphToAdd->GetNumberOfLinks() == 0) delete m_firstNodeToAdd;
@@ -310,6 +311,7 @@ int32_t Bool_Engine::GetPolygonPointTag() const {
 }
 
 void Bool_Engine::EndPolygonGet() {
+  BoolArena::Scope scope(&m_arena);
   if (m_graphlist->empty()) return;
   BoolGraph* graph = m_graphlist->headitem();
   m_graphlist->removehead();
