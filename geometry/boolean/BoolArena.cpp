@@ -11,9 +11,10 @@ namespace {
 
 thread_local BoolArena* t_current = nullptr;
 
-// Every arena alive, for an element dropped where its own arena does not serve (an engine's
-// result read on after another engine ran on the thread, or a heap element dropped while an
-// engine serves): rare, so one lock does.
+// Every arena alive, for an element dropped where its own arena does not serve (an element of
+// one engine dropped while another serves, or a heap element dropped while an engine serves):
+// rare, so one lock does. It also guards each arena's list of blocks by address against the
+// thread that adds a block while another looks.
 std::mutex g_arenasLock;
 std::vector<BoolArena*>& Arenas() {
   static std::vector<BoolArena*> arenas;
@@ -91,6 +92,8 @@ void* BoolArena::Take(std::size_t units) {
     if (block == nullptr) throw std::bad_alloc();
     m_blocks.push_back(block);
     Block range{reinterpret_cast<uintptr_t>(block), reinterpret_cast<uintptr_t>(block) + size};
+    // Another thread may be looking for an element's arena among them all.
+    std::lock_guard<std::mutex> lock(g_arenasLock);
     m_byAddress.insert(std::upper_bound(m_byAddress.begin(), m_byAddress.end(), range,
                                         [](const Block& a, const Block& b) {
                                           return a.begin < b.begin;

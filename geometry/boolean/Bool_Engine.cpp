@@ -17,10 +17,10 @@ constexpr double kGridLimit = 9.223372036854776e18;
 
 }  // namespace
 
-Bool_Engine::Bool_Engine()
-    : m_graphlist(new BoolGraphList(this)),
-      m_linkiter(new DL_Iter<BoolLink*>),
-      m_progress(GetBoolProgressHooks()) {
+Bool_Engine::Bool_Engine() : m_progress(GetBoolProgressHooks()) {
+  BoolArena::Scope scope(&m_arena);
+  m_graphlist = new BoolGraphList(this);
+  m_linkiter = new DL_Iter<BoolLink*>;
   SetLog(false);
 }
 

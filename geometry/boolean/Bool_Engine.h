@@ -109,7 +109,7 @@ class Bool_Engine {
   // Destroyed last: the graphs below keep their elements in it.
   BoolArena m_arena;
   bool m_doLog = false;
-  BoolGraphList* m_graphlist;
+  BoolGraphList* m_graphlist = nullptr;
   double m_MARGE = 0.0;
   int64_t m_GRID = 1;
   double m_DGRID = 1.0;
@@ -136,7 +136,7 @@ class Bool_Engine {
   int32_t m_numNodesVisited = 0;
 
   FILE* m_logfile = nullptr;
-  DL_Iter<BoolLink*>* m_linkiter;
+  DL_Iter<BoolLink*>* m_linkiter = nullptr;
   int32_t m_intersectionruns = 1;
   BoolProgressHooks m_progress;
   LinkFlagRecord m_linkFlagRecord;

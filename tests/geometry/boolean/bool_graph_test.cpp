@@ -390,3 +390,51 @@ TEST(ExactTest, WideProductsBecomeDoublesWithinAUnitOfTheirValue) {
   for (int64_t small : {int64_t{-1}, int64_t{-5}, int64_t{-1000}, -(int64_t{1} << 53)})
     EXPECT_EQ(boolexact::ToDouble(small), static_cast<double>(small));
 }
+
+namespace {
+
+// The arena serves only where the address sanitizer does not watch every element.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kArenaServesInThisBuild = false;
+#else
+constexpr bool kArenaServesInThisBuild = true;
+#endif
+
+}  // namespace
+
+// An element dropped where its own arena does not serve (another arena serves, or none) goes back
+// where it came from: a heap element to the heap, an arena's element to that arena, which hands
+// it out again; the other arena never does.
+TEST(BoolArenaTest, DroppedElementsGoBackWhereTheyCameFrom) {
+  BoolArena first, second;
+  Node* fromHeap = new Node(1, 2);
+  Node* fromFirst = nullptr;
+  {
+    BoolArena::Scope scope(&first);
+    fromFirst = new Node(3, 4);
+  }
+  delete fromFirst;  // no arena serves
+  {
+    BoolArena::Scope scope(&second);
+    delete fromHeap;
+    Node* again = new Node(5, 6);
+    EXPECT_NE(again, fromFirst);
+    delete again;
+  }
+  {
+    BoolArena::Scope scope(&first);
+    Node* reused = new Node(7, 8);
+    if (kArenaServesInThisBuild) {
+      EXPECT_EQ(reused, fromFirst);
+    }
+    BoolArena::Scope inner(&second);
+    delete reused;  // another arena serves
+  }
+  BoolArena::Scope scope(&first);
+  Node* reusedAgain = new Node(9, 10);
+  if (kArenaServesInThisBuild) {
+    EXPECT_EQ(reusedAgain, fromFirst);
+  }
+  EXPECT_EQ(reusedAgain->GetX(), 9);
+  delete reusedAgain;
+}
