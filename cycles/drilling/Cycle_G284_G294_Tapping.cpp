@@ -162,7 +162,7 @@ int32_t Tap(IsoChannel& ch, int32_t number, bool lateral) {
                                   bottom.x, bottom.z) <= advance)
             break;
           ch.ServiceStep();
-          if (g_CNC.IsEmergency() || axes.IsAnyAxisOnLimit()) {
+          if (g_CNC.IsEmergency() || axes.IsAnyAxisOnLimit() || krn::IsStopRequested()) {
             ch.Abort();
             break;
           }

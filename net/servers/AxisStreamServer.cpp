@@ -127,7 +127,8 @@ unsigned AxisStreamServer::Run() {
   }
   char record[RECORD_CHARS];
   char discard[4096];
-  while (m_Keep) {
+  // The program's stop ends it as its own stop does: its waits end on it too.
+  while (m_Keep && !krn::IsStopRequested()) {
     if (net::WaitReady(listener, false, 0, &m_Keep) != net::WaitResult::Ready) continue;
     net::Socket client = net::Accept(listener);
     if (!client.Valid()) {

@@ -50,8 +50,9 @@ unsigned DncEtherServer::AcceptLoop() {
   const NetServicesConf services = ReadNetServicesConf();
   net::Socket listener = net::Listen(services.hostAddress, m_Port, 2);
   if (!listener.Valid()) return 0;
-  // Each pass looks for a client for a few milliseconds, then for finished connections.
-  while (m_Running) {
+  // Each pass looks for a client for a few milliseconds, then for finished connections; the
+  // program's stop ends it as its own stop does.
+  while (m_Running && !krn::IsStopRequested()) {
     if (net::WaitReady(listener, false, 0, &m_Running) == net::WaitResult::Ready) {
       net::Socket client = net::Accept(listener);
       if (client.Valid()) {
