@@ -14,6 +14,7 @@
 #include "ui/frame/ScreenRegistry.h"
 #include "tests/cad/CadEditorFixture.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/TestPaths.h"
 
 using namespace cad;
 

@@ -10,12 +10,13 @@
 
 #include "cad/dxf/DxfReader.h"
 #include "tests/core/CncFixture.h"
+#include "tests/TestPaths.h"
 
 using namespace cad;
 
 namespace {
 
-const std::string kFixtures = std::string(CNC_TEST_DATA_DIR) + "/../tests/cad/data/";
+const std::string kReaderFixtures = std::string(CNC_TEST_DATA_DIR) + "/../tests/cad/data/";
 
 class DxfReaderTest : public CncFixture {
  protected:
@@ -34,7 +35,7 @@ class DxfReaderTest : public CncFixture {
   // Copies a fixture to the machine's drive; returns its machine path.
   std::string Fixture(const char* name) {
     const std::string path = std::string("C:\\DXF\\") + name;
-    std::filesystem::copy_file(kFixtures + name, Host(path.c_str()),
+    std::filesystem::copy_file(kReaderFixtures + name, Host(path.c_str()),
                                std::filesystem::copy_options::overwrite_existing);
     return path;
   }

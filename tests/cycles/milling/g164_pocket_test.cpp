@@ -4,6 +4,7 @@
 
 #include "tests/cycles/CycleHarness.h"
 #include "ui/frame/MainFrame.h"
+#include "tests/TestPaths.h"
 
 namespace {
 
