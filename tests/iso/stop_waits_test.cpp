@@ -35,6 +35,9 @@ struct StopCase {
   int continuous;  // 0: single block
   // Holds once the run stands in its wait.
   std::function<bool(IsoChannel&)> inWait;
+  // The wait holds the block after it (a move's blocks are queued ahead: its run may stand in
+  // the end's wait for the move instead).
+  bool holdsTheNextBlock = true;
 };
 
 bool AtBlock(IsoChannel& ch, int block) {
@@ -47,7 +50,7 @@ TEST_F(StopWaits, TheStopEndsTheRunInEachOfItsWaits) {
   int turns = 0;
   const StopCase cases[] = {
       {"a move in progress", {"G1 X200 F600", "[P1]=1"}, 1,
-       [](IsoChannel&) { return g_CNC.Axes().IsAxisMoving(0) != 0; }},
+       [](IsoChannel&) { return g_CNC.Axes().IsAxisMoving(0) != 0; }, false},
       {"single block, before the next word group", {"[P2]=2", "[P1]=1"}, 0,
        [&](IsoChannel& c) { return ++turns > 50 && AtBlock(c, 0); }},
       {"the program ended at M30", {"G1 X1 F6000", "M30", "[P1]=1"}, 1,
@@ -73,7 +76,10 @@ TEST_F(StopWaits, TheStopEndsTheRunInEachOfItsWaits) {
     ASSERT_TRUE(run.Until([&] { return c.inWait(*ch); }));
     EXPECT_TRUE(run.EndsOnTheStop([&] { ch->Abort(); }));
     EXPECT_EQ(result, 0);  // abandoned
-    EXPECT_EQ(ch->GetVariable(1), 0.0);  // the block after the wait never ran
+    if (c.holdsTheNextBlock) {
+      EXPECT_EQ(ch->GetVariable(1), 0.0);  // the block after the wait never ran
+    }
+    EXPECT_LT(g_CNC.Axes().GetAxisPosition(0), 200.0);  // nor did a move end, the clock standing
     krn::ResetStopRequest();
   }
 }

@@ -90,7 +90,10 @@ TEST_F(DncDripFeed, TheStopEndsARunWaitingForItsNextLine) {
     while (ch.IsProgramActive()) Sleep(0);
   });
   Client client;
-  ASSERT_TRUE(run.Until([&] { return client.Ask({18}) == Bytes{18, 1}; }));  // "waiting"
+  // The run started, and the channel waiting for its next line.
+  ASSERT_TRUE(run.Until([&] {
+    return ch.IsProgramActive() && ch.IsCycleStarted() && client.Ask({18}) == Bytes{18, 1};
+  }));
   EXPECT_TRUE(run.EndsOnTheStop([&] { ch.Abort(); }));
   EXPECT_EQ(ch.Dnc().IsClosed(), 1);
   krn::ResetStopRequest();
