@@ -12,7 +12,7 @@ packages=(build-essential cmake ninja-build googletest libgtest-dev libgmock-dev
           # the screen tests: a virtual X server and its keys, picture checks, file kinds
           xvfb xauth xdotool imagemagick python3 python3-pil file libc-bin
           diffutils  # diff -r: the backup and restore tests compare folder trees
-          python3-ezdxf  # the CAD tests: DXF files of another writer
+          python3-ezdxf  # the CAD tests' DXF files of another writer; the DXF import benchmark's reference
           # the network tests' real clients: DNC frames with an independent CRC, FTP clients and server
           python3-crcmod python3-pyftpdlib curl lftp
           vsftpd)  # the FTP benchmark's reference server, started on its own by bench/ftp_transfer.sh

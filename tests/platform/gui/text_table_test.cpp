@@ -23,7 +23,7 @@ TEST_F(TextTableTest, LookupFollowsTheLanguageAndFallsBackToEnglish) {
       {LANG_ENGLISH, 1123, L"Warning!"},      {LANG_ENGLISH, 0, L"A001 - CAN1: General Error (BUS OFF)"},
       {LANG_ENGLISH, 3718, L"W001 - Anomaly Stop Z Slide"}, {LANG_ENGLISH, 653, L"OK"},
       {LANG_ENGLISH, 971, L"Copying files..."}, {LANG_ENGLISH, 468, L"Overwrite the file"},
-      {LANG_ENGLISH, 3642, L"Variables|Setting"}, {LANG_ENGLISH, -1, L""}, {LANG_ENGLISH, 3793, L""},
+      {LANG_ENGLISH, 3642, L"Variables|Setting"}, {LANG_ENGLISH, -1, L""}, {LANG_ENGLISH, TEXT_ID_COUNT, L""},
       {LANG_ENGLISH, 3790, L"Value not valid!"}, {LANG_GERMAN, 3790, L"Wert ungültig!"},
   };
   for (const Case& c : cases) {
