@@ -56,6 +56,10 @@ TEST_F(OrderedStop, ARunWaitingOnItsMoveEndsAndNoThreadOutlivesTheStop) {
           g_CNC.Stop();
         },
         o);
+    // The axes take moves once the machine's first cycles have cleared the emergency of the
+    // start (the run's thread, free to go, may reach its move before a tick is played).
+    int ticks = 0;
+    ASSERT_TRUE(run.Until([&] { return ++ticks > 20 && g_CNC.IsEmergency() == 0; }));
     // The cycle start once the channel's thread has set its run up (which clears an earlier one).
     const bool moving = run.Until([&] {
       if (ch.IsCycleStarted() == 0 || ch.IsContinuous() == 0) ch.CycleStart();
@@ -64,7 +68,8 @@ TEST_F(OrderedStop, ARunWaitingOnItsMoveEndsAndNoThreadOutlivesTheStop) {
     ExecutionPosition at;
     ch.GetExecutionPosition(&at);
     EXPECT_TRUE(moving) << "block " << at.block << " started " << ch.IsCycleStarted() << " active "
-                        << ch.IsProgramActive() << " result " << ch.GetRunResult();
+                        << ch.IsProgramActive() << " result " << ch.GetRunResult()
+                        << " warning " << ch.GetRunRefusalWarning();
     stop = true;
     EXPECT_TRUE(run.EndsOnTheStop([&] { ch.Abort(); }));
     for (int k = 0; k < 4; ++k) EXPECT_FALSE(g_CNC.Iso().Channel(k).HasThread()) << k;
