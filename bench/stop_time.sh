@@ -6,11 +6,11 @@
 # open (the homing's question), during the homing, the automatic screen with LONG.ISO, LONG.ISO
 # running, a short program after its M30, an FTP download (curl, slowed down; also headless), and
 # the CAD editor's drawing of a DXF import of 100,000 lines and arcs (12,500 outlines, written by
-# ezdxf), drawn after the import while the window waits for it.
+# ezdxf): its read, and its drawing after the import while the window waits for it.
 #
 #   bench/stop_time.sh [path/to/cnc]
 #
-# STOP_TIME_STATES="idle box homing auto run m30 ftp dxf" (the default) chooses the windowed
+# STOP_TIME_STATES="idle box homing auto run m30 ftp dxfread dxf" (the default) chooses the windowed
 # runs; STOP_TIME_DISPLAY=:N the virtual X server's display (else the first free one). The files
 # of the runs are written under build/ (the DXF file is large).
 set -euo pipefail
@@ -26,7 +26,7 @@ if [ -z "$cnc" ] || [ ! -x "$cnc" ]; then
   echo "stop_time: no cnc program (give its path, or build with make build)" >&2
   exit 1
 fi
-states="${STOP_TIME_STATES:-idle box homing auto run m30 ftp dxf}"
+states="${STOP_TIME_STATES:-idle box homing auto run m30 ftp dxfread dxf}"
 data="$here/../data"
 
 mkdir -p "$here/../build"
@@ -150,6 +150,10 @@ doc.saveas(sys.argv[1])
 PY
 }
 
+# The same file chosen: the signal comes while it is read (the busy box; about 0.3 s here).
+prepare_dxfread() { prepare_dxf "$@"; }
+before_dxfread() { sleep 0.1; }
+
 # The processor time of the window's thread (the process's first one) in clock ticks.
 gui_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/task/$pid/stat"; }
 # Whether a thread of the controller has that name.
@@ -201,7 +205,7 @@ for state in $states; do
     m30) run m30 sdl SHORT.ISO F3 +0.5 F1 +4 F1 +4 ;;
     ftp) run ftp sdl LONG.ISO ;;
     # The CAD list (F4 "Program", F2), a new drawing (F5, F9), "Import DXF" (F8), SHOP.DXF.
-    dxf) run dxf sdl LONG.ISO F4 +1 F2 +2 F5 +1.5 F9 +4 F8 +3 Down Down Down Down Down Down Down Down Down +0.5 Return ;;
+    dxf | dxfread) run "$state" sdl LONG.ISO F4 +1 F2 +2 F5 +1.5 F9 +4 F8 +3 Down Down Down Down Down Down Down Down Down +0.5 Return ;;
     *) echo "stop_time: unknown state $state" >&2 ;;
   esac
 done
