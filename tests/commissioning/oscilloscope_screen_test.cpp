@@ -177,6 +177,7 @@ TEST_F(OscilloscopeTest, AfterTheStopTheRecordedStretchFillsThePlot) {
   double reset[12];
   screen->View().GetMatrix(reset);
   for (int i = 0; i < 12; ++i) EXPECT_EQ(reset[i], fresh[i]) << i;
+}
 
 // The program's stop during a recording: the acquisition ends and reads its recording out with
 // the clock standing, as its stop key would have.
