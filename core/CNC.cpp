@@ -124,6 +124,9 @@ CNC::CNC()
       m_MathModule(m_Modules->math),
       m_MLinkModule(m_Modules->mlink) {
   g_StopRequest = 0;
+  // The parameter readers and the saves of every module reach the store and the log through these.
+  InstallParamSource(this);
+  ReplacementFile::SetFailureReport([](const char* path) { g_CNC.ReportSaveFailure(path); });
   // The ISO side decides a move's owner channel, guard feed and M16 macro before the axes see it.
   m_AxesModule.SetMovePreparer(&IsoModule::PrepareAxesMove);
   // Homing reaches the channels' variables and macros through the ISO side's access.
@@ -194,6 +197,8 @@ CNC::CNC()
 }
 
 CNC::~CNC() {
+  RemoveParamSource(this);
+  ReplacementFile::SetFailureReport(nullptr);
   DeleteCriticalSection(&m_StatsLock);
   DeleteCriticalSection(&m_ParamLock);
   DeleteCriticalSection(&m_EmergencyTextLock);
