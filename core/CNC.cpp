@@ -15,6 +15,7 @@
 #include "motion/AXES_Module.h"
 #include "core/ParamValue.h"
 #include "core/ReplacementFile.h"
+#include "core/StartUpFindings.h"
 #include "core/params/AxisParams.h"
 #include "core/params/CanParams.h"
 #include "core/params/GeneralParams.h"
@@ -37,6 +38,20 @@ class NoProductionLog final : public ProductionLog {
 
 // Defined before g_CNC, so that it outlives every thread that logs through the CNC object.
 NoProductionLog g_NoProductionLog;
+
+// The start-up findings of the readers the CNC object owns go to its own findings and log.
+class CncStartUpFindings final : public StartUpFindings {
+ public:
+  void NoteUnreadFile(const char* path, int32_t code, int32_t index) override {
+    g_CNC.NoteUnreadFile(path, code, index);
+  }
+  bool ReportFileFindings(const char* path, const TextFileFindings& found, int32_t fullLines) override {
+    return g_CNC.ReportFileFindings(path, found, fullLines);
+  }
+  void WriteStartUpLog(int32_t level, const char* text) override { g_CNC.WriteStartUpLog(level, text); }
+};
+
+CncStartUpFindings g_StartUpFindings;
 
 }  // namespace
 
@@ -133,7 +148,7 @@ CNC::CNC()
   SetHomingChannels(&IsoHomingChannels());
   // The axes' moves and questions outside the real-time step read the PLC's flags at the call.
   SetAxesPlcFlags(&PlcAxesFlags());
-  m_Maintenance = new (std::nothrow) Maintenance();
+  m_Maintenance = new (std::nothrow) Maintenance(g_StartUpFindings);
   m_LogErrorFlag = 0;
   m_LogLineCount = 0;
   m_FirstCycle = 1;

@@ -48,7 +48,6 @@ enum StartUpBits : uint32_t {
   STARTUP_MLINK = 256,
 };
 
-constexpr int CNC_AXES = 8;
 constexpr int CNC_THREAD_SLOTS = 20;
 constexpr int CNC_THREAD_NAME = 40;
 constexpr int TRACE_SAMPLES = 10000;
