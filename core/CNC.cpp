@@ -13,6 +13,7 @@
 #include "io/plc/PLC_Module.h"
 #include "iso/IsoModule.h"
 #include "motion/AXES_Module.h"
+#include "motion/AxesHost.h"
 #include "core/ParamValue.h"
 #include "core/ReplacementFile.h"
 #include "core/StartUpFindings.h"
@@ -52,6 +53,17 @@ class CncStartUpFindings final : public StartUpFindings {
 };
 
 CncStartUpFindings g_StartUpFindings;
+
+// The axes' questions to the controller and their faults' reports.
+class CncAxesHost final : public AxesHost {
+ public:
+  bool IsCycleEnabled() override { return g_CNC.IsCycleEnabled() != 0; }
+  char GetAxisLetter(int32_t axis) override { return g_CNC.GetAxisLetter(axis); }
+  void WriteStartUpLog(int32_t level, const char* text) override { g_CNC.WriteStartUpLog(level, text); }
+  void SetPendingMessage(const char* text) override { g_CNC.SetPendingMessage(text); }
+};
+
+CncAxesHost g_AxesHost;
 
 }  // namespace
 
@@ -148,6 +160,8 @@ CNC::CNC()
   SetHomingChannels(&IsoHomingChannels());
   // The axes' moves and questions outside the real-time step read the PLC's flags at the call.
   SetAxesPlcFlags(&PlcAxesFlags());
+  // The axes ask whether the cycle runs and for axis letters, and report their files, through it.
+  SetAxesHost(&g_AxesHost);
   m_Maintenance = new (std::nothrow) Maintenance(g_StartUpFindings);
   m_LogErrorFlag = 0;
   m_LogLineCount = 0;
