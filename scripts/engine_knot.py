@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The engine's largest include-and-call knot: the files of core/ iso/ motion/ io/ as nodes; an
-edge for each project include, from a header to the sources that define what it declares (a
-call of it reaches them), and from a file that names g_CNC to core/CNC.h. Prints the size of the
-largest strongly connected set of files (-v: its files). Usage: engine_knot.py [ROOT] [-v]"""
+edge for each project include, from a header to the sources that define what it declares (its
+classes' members, or a free function it declares defined in a source of its folder that includes
+it: a call of it reaches them), and from a file that names g_CNC to core/CNC.h. Prints the size
+of the largest strongly connected set of files (-v: its files). Usage: engine_knot.py [ROOT] [-v]"""
 import os, re, sys
 from collections import defaultdict
 
@@ -33,15 +34,27 @@ for f in files:
     if f.endswith('.h'):
         classes[f] = set(re.findall(r'^\s*(?:class|struct)\s+(\w+)\s*(?:final\s*)?[:{]', text[f], re.M))
 sources = [f for f in files if f.endswith('.cpp')]
+# Names of the functions a header declares, and of those a source defines (a definition starts
+# in the first column and does not end in ';').
+call = re.compile(r'\b([A-Za-z_]\w*)\s*\(')
+keywords = {'if', 'for', 'while', 'switch', 'return', 'sizeof', 'static_cast', 'defined', 'decltype'}
+declared = {h: {n for line in text[h].splitlines() if line.rstrip().endswith(';')
+                for n in call.findall(line.split('//')[0])} - keywords for h in classes}
+# (A member defined as Class::name is no free function.)
+defined = {s: {m.group(1) for line in text[s].splitlines()
+               if line[:1].isalpha() and not line.rstrip().endswith(';')
+               for m in [call.search(line)] if m and line[m.start() - 2:m.start()] != '::'}
+           - keywords for s in sources}
 for h in classes:
     d, stem = os.path.dirname(h), os.path.basename(h)[:-2]
     for s in sources:
         sd, ss = os.path.dirname(s), os.path.basename(s)[:-4]
         if sd == d and (ss == stem or ss.startswith(stem + '_')):
             edges[h].add(s); continue
-        for c in classes[h]:
-            if re.search(r'^[^\s/#].*\b' + c + r'::~?\w+\s*\(', text[s], re.M):
-                edges[h].add(s); break
+        if any(re.search(r'^[^\s/#].*\b' + c + r'::~?\w+\s*\(', text[s], re.M) for c in classes[h]):
+            edges[h].add(s)
+        elif sd == d and h in edges[s] and declared[h] & defined[s]:
+            edges[h].add(s)  # defines a free function the header declares
 # Tarjan (iterative)
 index = {}; low = {}; onstack = set(); stack = []; sccs = []; counter = [0]
 for v0 in files:
