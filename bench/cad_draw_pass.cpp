@@ -68,7 +68,7 @@ struct Editor {
     g_CNC.~CNC();
     new (&g_CNC) CNC();
     SetUpMillAxes();
-    InstallMachiningCycles();
+    InstallMachiningCycles(g_CNC);
     for (int c : {CH_ISO1, CH_GRAPHIC}) {
       IsoChannel& ch = g_CNC.Iso().Channel(c);
       ch.Init(c, 1, 0);
