@@ -10,6 +10,7 @@
 #include "core/ProductionLog.h"
 #include "io/can/CAN_Module.h"
 #include "io/mlink/MLINK_Module.h"
+#include "io/mlink/MLinkHost.h"
 #include "io/plc/PLC_Module.h"
 #include "iso/IsoModule.h"
 #include "motion/AXES_Module.h"
@@ -64,6 +65,29 @@ class CncAxesHost final : public AxesHost {
 };
 
 CncAxesHost g_AxesHost;
+
+// The field-bus driver's view of the controller: its network settings and records, the PLC bits
+// of the servo enable and the torque temporaries, the emergency, the time base and the log.
+class CncMLinkHost final : public MLinkHost {
+ public:
+  uint32_t GetMLinkConfig() override { return g_CNC.GetMLinkConfig(); }
+  uint32_t GetStationWord(int32_t axis) override { return g_CNC.GetStationWord(axis); }
+  MLINK_NetStatus& MLinkStatus() override { return g_CNC.MLinkStatus(); }
+  MLINK_StationData& MLinkStations() override { return g_CNC.MLinkStations(); }
+  char GetAxisLetter(int32_t axis) override { return g_CNC.GetAxisLetter(axis); }
+  bool IsEmergency() override { return g_CNC.IsEmergency() != 0; }
+  int32_t GetPlcOutputBit(int32_t byte, int32_t bit) override { return g_CNC.Plc().GetOutputBit(byte, bit); }
+  int32_t GetPlcOutputForce(int32_t byte, int32_t bit) override {
+    return g_CNC.Plc().GetOutputForce(byte, bit);
+  }
+  int32_t GetPlcFlagBit(int32_t byte, int32_t bit) override { return g_CNC.Plc().GetFlagBit(byte, bit); }
+  void SetPlcTemporary(int32_t index, int32_t value) override { g_CNC.Plc().SetTemporary(index, value); }
+  int32_t GetTimeMs() override { return g_CNC.GetTimeMs(); }
+  void WaitMs(int32_t ms) override { g_CNC.WaitMs(ms); }
+  void WriteStartUpLog(int32_t level, const char* text) override { g_CNC.WriteStartUpLog(level, text); }
+};
+
+CncMLinkHost g_MLinkHost;
 
 }  // namespace
 
@@ -162,6 +186,8 @@ CNC::CNC()
   SetAxesPlcFlags(&PlcAxesFlags());
   // The axes ask whether the cycle runs and for axis letters, and report their files, through it.
   SetAxesHost(&g_AxesHost);
+  // The field-bus driver's questions and reports.
+  SetMLinkHost(&g_MLinkHost);
   m_Maintenance = new (std::nothrow) Maintenance(g_StartUpFindings);
   m_LogErrorFlag = 0;
   m_LogLineCount = 0;
