@@ -9,6 +9,7 @@
 #include "core/Maintenance.h"
 #include "core/ProductionLog.h"
 #include "io/can/CAN_Module.h"
+#include "io/can/CanHost.h"
 #include "io/mlink/MLINK_Module.h"
 #include "io/mlink/MLinkHost.h"
 #include "io/plc/PLC_Module.h"
@@ -88,6 +89,30 @@ class CncMLinkHost final : public MLinkHost {
 };
 
 CncMLinkHost g_MLinkHost;
+
+// The CAN and serial units' view of the controller: its module, the remote units' counts, the
+// CAN parameters, the PLC image, the LED bar, the waits and the log.
+class CncCanHost final : public CanHost {
+ public:
+  CAN_Module& Can() override { return g_CNC.Can(); }
+  void WaitMs(int32_t ms) override { g_CNC.WaitMs(ms); }
+  void WriteStartUpLog(int32_t level, const char* text) override { g_CNC.WriteStartUpLog(level, text); }
+  void SetRemoteExpected(int32_t bus, int32_t count) override { g_CNC.SetRemoteExpected(bus, count); }
+  void AddRemoteExpected(int32_t bus, int32_t count) override { g_CNC.AddRemoteExpected(bus, count); }
+  void AddRemoteReceived(int32_t bus, int32_t count) override { g_CNC.AddRemoteReceived(bus, count); }
+  void ResetRemoteCounts(int32_t bus) override { g_CNC.ResetRemoteCounts(bus); }
+  void SetCanParam(int32_t number, double value) override { g_CNC.SetParam(PAR_CAN, 0, number, value); }
+  int32_t GetPlcTemporary(int32_t index) override { return g_CNC.Plc().GetTemporary(index); }
+  void SetPlcTemporary(int32_t index, int32_t value) override { g_CNC.Plc().SetTemporary(index, value); }
+  void SetPlcInputByte(int32_t byte, int32_t value) override { g_CNC.Plc().SetInputByte(byte, value); }
+  int32_t GetPlcFlagBit(int32_t byte, int32_t bit) override { return g_CNC.Plc().GetFlagBit(byte, bit); }
+  int32_t GetPlcAnalogDrive(int32_t axis) override { return g_CNC.Plc().GetAnalogDrive(axis); }
+  int32_t GetPlcAxisGain(int32_t axis) override { return g_CNC.Plc().GetAxisGain(axis); }
+  int32_t IsLedFrameDue() override { return g_CNC.LedBar().IsFrameDue(); }
+  uint8_t NextLedByte() override { return g_CNC.LedBar().GetNextByte(); }
+};
+
+CncCanHost g_CanHost;
 
 }  // namespace
 
@@ -188,6 +213,8 @@ CNC::CNC()
   SetAxesHost(&g_AxesHost);
   // The field-bus driver's questions and reports.
   SetMLinkHost(&g_MLinkHost);
+  // The CAN and serial units' questions and reports.
+  SetCanHost(&g_CanHost);
   m_Maintenance = new (std::nothrow) Maintenance(g_StartUpFindings);
   m_LogErrorFlag = 0;
   m_LogLineCount = 0;
