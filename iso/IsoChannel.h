@@ -202,7 +202,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   PathRecordQueue& PathRecords() { return m_PathRecords; }
   const char* GetProgramName(int32_t slot) const;
   static char* GetFolderOfPath(char* out, const char* path);
-  int32_t FindProgramFile(char* out, const char* folder, const char* name);
+  // folder\name, else the first file of `folder` named `name`, a blank and more: 1 with its
+  // path in `out`. A look-up in the files alone, of no channel's state.
+  static int32_t FindProgramFile(char* out, const char* folder, const char* name);
   int32_t LoadProgramFile(int32_t slot, const char* path);
   void ClearSlot(int32_t slot);
   int32_t FindLineByNumber(int32_t slot, int32_t number);
@@ -907,6 +909,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t DisableFrame();
   int32_t ClearFrame();
   void TransformPointForDisplay(double* x, double* y, double* z, int32_t record);
+  // Graphic channel: through frame snapshot n (1-based, as a path record names it); a number
+  // outside the snapshots leaves the point unchanged.
+  void TransformPointThroughSnapshot(double* x, double* y, double* z, int32_t snapshot);
   void InverseTransformPointForDisplay(double* x, double* y, double* z);
   int32_t TakeFrameSnapshot();
   void FreeFrameSnapshots();
@@ -1148,7 +1153,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t HasImmediateLine() const;
   int32_t IsReturnToInterruptionRequested() const;
   const std::vector<FrameData>& GetFrameSnapshots() const;
-  // Estimated seconds to the end of channel `channel`'s run (graphic channel).
+  // Estimated seconds to the end of channel `channel`'s run (graphic channel); kTimeUnknown when
+  // its program is not estimated (it runs line by line).
+  static constexpr int32_t kTimeUnknown = -1;
   int32_t GetRunProgress(const ExecutionPosition& position, int32_t line, int32_t channel);
 
   // ==== State the screens, the services and the machine functions read ====

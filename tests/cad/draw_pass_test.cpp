@@ -10,6 +10,7 @@
 
 #include "cad/draw/CadDrawPass.h"
 #include "platform/kernel/kernel.h"
+#include "tests/cad/EngineMachine.h"
 #include "tests/ui/ScreenFixture.h"
 
 using namespace cad;
@@ -72,7 +73,7 @@ class DrawPass : public ScreenFixture {
   }
   CadPiece piece;
   ProfileSolver solver;
-  CadMacroPreview preview;
+  CadMacroPreview preview{cad_test::Engine()};
   std::atomic<bool> stop{false};
 };
 
