@@ -318,7 +318,7 @@ TEST_F(FtpClientTest, AbortedDownloadKeepsTheOldFile) {
 TEST_F(FtpClientTest, TheStopEndsATransferAndTheWorker) {
   Put("BIG.BIN", std::string(400000, 'b'));
   ASSERT_TRUE(server_.Start("Tester", "Secr3t", home_, 40000));
-  client_ = std::make_unique<FtpClient>();
+  client_ = std::make_unique<FtpClient>(services_);
   std::atomic<int32_t> progress{0};
   client_->SetServerAddress("127.0.0.1");
   client_->SetControlPort(server_.port);
