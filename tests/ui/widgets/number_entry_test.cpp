@@ -48,7 +48,7 @@ TEST_F(NumberEntryTest, TheWholeTextIsOneNumber) {
 TEST_F(NumberEntryTest, RangeEmptyTextAndTheMessageNamingTheField) {
   const NumberField speed{.caption = 3228, .min = 0, .max = 99999, .kind = NumberField::Kind::Decimal};
   const NumberField tool{.name = L"T", .min = 1, .max = 250, .kind = NumberField::Kind::Whole,
-                         .empty = NumberField::Empty::Keeps};
+                         .empty = NumberField::Empty::Allowed};
   EXPECT_TRUE(CheckNumber(speed, std::wstring_view(L"99999")).Accepted());
   EXPECT_TRUE(CheckNumber(speed, std::wstring_view(L"0")).Accepted());
   EXPECT_EQ(CheckNumber(speed, std::wstring_view(L"99999.01")).verdict, NumberCheck::Verdict::Refused);
@@ -95,7 +95,7 @@ TEST_F(NumberEntryTest, EveryRegisteredFieldRefusesWhatIsNotANumberInItsRange) {
         EXPECT_EQ(c.verdict, NumberCheck::Verdict::Refused) << where << " \"" << std::string(text.begin(), text.end()) << "\"";
       }
       EXPECT_EQ(CheckNumber(*f, std::wstring_view(L"")).verdict,
-                f->empty == NumberField::Empty::Keeps ? NumberCheck::Verdict::Empty : NumberCheck::Verdict::Refused)
+                f->empty == NumberField::Empty::Allowed ? NumberCheck::Verdict::Empty : NumberCheck::Verdict::Refused)
           << where;
       // In range: the bounds themselves and a point inside.
       const double inside = f->IsWhole() ? std::floor((f->min + f->max) / 2) : (f->min + f->max) / 2;
