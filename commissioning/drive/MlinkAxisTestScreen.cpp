@@ -16,9 +16,17 @@
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/ScreenRegistry.h"
+#include "ui/widgets/NumberEntry.h"
 #include "ui/widgets/TableRows.h"
 
 namespace {
+
+// A drive parameter's value, by its byte size in its family's table: a 16-bit word, else (4
+// bytes, or a row without parameter) a signed 32-bit value. Named by the row.
+constexpr NumberField kWordParam{.caption = 967, .min = 0, .max = 65535, .kind = NumberField::Kind::Whole};
+constexpr NumberField kLongParam{.caption = 967, .min = -2147483648.0, .max = 2147483647.0,
+                                 .kind = NumberField::Kind::Whole};
+const NumberFieldTable kNumberFields("MlinkAxisTestScreen", {&kWordParam, &kLongParam});
 
 constexpr UCHAR kRed = 9;
 constexpr UCHAR kGreen = 82;
@@ -356,14 +364,20 @@ void MlinkAxisTestScreen::EnterValue() {
   const int32_t row = GetSelectedRow();
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%ld", long(row >= 0 && row < kRows ? m_Rows[row]->GetValue() : 0));
-  auto* dialog = new TextEntryDialog(200, 175, buffer, sizeof buffer, this, this, 967, 11);
+  // The whole entry reaches the check: a cut one could read as another number.
+  auto* dialog = new TextEntryDialog(200, 175, buffer, sizeof buffer, this, this, 967, int32_t(sizeof buffer));
   Presentation()->Add(dialog);
   PegPresentationManager::Watch self(this);
   const SIGNED result = dialog->Execute();
   if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   if (result != gui::ID_OK || row < 0 || row >= kRows) return;
-  m_Rows[row]->SetValue(static_cast<int32_t>(std::strtol(buffer, nullptr, 10)));
+  // A value outside the parameter's range is refused (it was forced into 32 bits: "4294967297"
+  // went to the drive as 1).
+  const NumberField& rule = g_CNC.MLink().GetDriveParamSize(m_Station, row) == 2 ? kWordParam : kLongParam;
+  int32_t value = 0;
+  if (!TakeNumber(rule, std::string_view(buffer), value, this, m_Rows[row]->GetName())) return;
+  m_Rows[row]->SetValue(value);
 }
 
 void MlinkAxisTestScreen::FileResult(int32_t result, bool write) {
