@@ -1,6 +1,7 @@
 // The numeric-entry rule of every field (ui/widgets/NumberEntry.h) and the way an entry field
 // takes its first key. The fixture reads the language tables from CNC_TEST_DATA_DIR.
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "tests/ui/widgets/WidgetFixture.h"
@@ -72,7 +73,19 @@ TEST_F(NumberEntryTest, RangeEmptyTextAndTheMessageNamingTheField) {
 // Every numeric field a screen or dialog declares refuses what is not a number in its range,
 // with the message naming it, and stores nothing; a number in its range is stored.
 TEST_F(NumberEntryTest, EveryRegisteredFieldRefusesWhatIsNotANumberInItsRange) {
-  ASSERT_FALSE(NumberFieldTable::All().empty());
+  // The screens and dialogs with numeric fields, each family at least once: a table left out of
+  // the program (its file no longer linked) would leave its fields unwalked.
+  std::set<std::string> screens;
+  for (const NumberFieldTable* table : NumberFieldTable::All()) screens.insert(table->Screen());
+  for (const char* screen :
+       {"WizardGeneralDataPage", "WizardFeedbackDataPage", "WizardAxisZeroPage", "WizardDisplayPage", "WizardCyclePage",
+        "WizardDigitalBusPage", "WizardLubricationPage", "WizardSpindlePage", "ParamListScreen", "ToolDataScreen",
+        "ToolColorScreen", "TwoFieldInputDialog", "OriginTableScreen", "SetOriginScreen", "CadElementPanel",
+        "CadPieceDataDialog", "WorkingOptionsDialog", "GeneralDataScreen", "PresetDialog", "ManualScreen entries",
+        "MlinkAxisTestScreen", "MFunctionTestScreen", "TimerTestScreen", "ProgramMacroScreen", "QuickMacroScreen",
+        "FtpServerConfigScreen", "ProductionDataScreen", "OscilloscopeSetupDialog", "IoAnalyzerSetupDialog",
+        "AutotuneSettingsScreen", "TestCircleDialog", "AutoMappingScreen", "FindDialog", "DateTimeDialog date"})
+    EXPECT_EQ(screens.count(screen), 1u) << screen;
   for (const NumberFieldTable* table : NumberFieldTable::All()) {
     ASSERT_FALSE(table->Fields().empty()) << table->Screen();
     for (const NumberField* f : table->Fields()) {
@@ -87,7 +100,12 @@ TEST_F(NumberEntryTest, EveryRegisteredFieldRefusesWhatIsNotANumberInItsRange) {
       std::swprintf(beyond, 64, L"%.0f", std::floor(f->max) + (f->max < 1e15 ? 1.0 : f->max));
       wchar_t below[64];
       std::swprintf(below, 64, L"%.0f", std::ceil(f->min) - (f->min > -1e15 ? 1.0 : -f->min));
-      std::wstring bad[] = {L"abc", L"1x", L"x1", L"nan", L"inf", L"-inf", L"1e999", L"0x10", beyond, below};
+      // Letters, a number with letters, hexadecimal, no number, past the range, and too many
+      // digits (a 60-digit number, which a cut text read as another one; the parametric
+      // variables take it).
+      const std::wstring manyDigits = f->max < 1e59 ? std::wstring(60, L'9') : L"1" + std::wstring(400, L'0');
+      std::wstring bad[] = {L"abc", L"1x", L"x1", L"nan", L"inf", L"-inf", L"1e999", L"0x10", L"1 2", L"--1",
+                            beyond, below, manyDigits, L"-" + manyDigits};
       for (const std::wstring& text : bad) {
         double stored = -12345.5;
         const NumberCheck c = StoreNumber(*f, std::wstring_view(text), stored);
