@@ -1,11 +1,15 @@
 // The features the engine reaches only through interfaces of its own (the spindle warm-up,
-// core/WarmUpCheck.h; the production records, core/ProductionLog.h): the program's start-up and
-// the tests that run the operator's side call this before the controller starts.
+// core/WarmUpCheck.h; the production records, core/ProductionLog.h; the checks of the features'
+// stored files, core/StartUpReport.h): the program's start-up and the tests that run the
+// operator's side call this before the controller starts.
 #pragma once
 
 #include "commissioning/warmup/WarmUpCycle.h"
 #include "core/CNC.h"
+#include "core/StartUpReport.h"
+#include "net/config/NetConfigFiles.h"
 #include "net/production/PRODUCTION_Module.h"
+#include "ui/frame/SharedFiles.h"
 
 // One set for the process, never destroyed: threads may still log while the process ends.
 inline void InstallMachineFeatures() {
@@ -13,4 +17,7 @@ inline void InstallMachineFeatures() {
   static PRODUCTION_Module* const production = new PRODUCTION_Module();
   g_CNC.SetWarmUpCheck(warmUp);
   g_CNC.SetProductionLog(production);
+  storedfiles::Register("production state", [](StartUpReport& r) { production->ReportLoadFindings(r); });
+  storedfiles::Register("network settings", CheckNetworkSettingsFiles);
+  storedfiles::Register("main frame files", CheckFrameFiles);
 }

@@ -1,6 +1,7 @@
 // The global CNC object: owns every machine module for the whole run, the parameter store, the
 // real-time cycle and its statistics, the "Bios" part, the thread registry and the shared state
-// of the kernel. One instance, g_CNC.
+// of the kernel. One instance, g_CNC. Its thread registry, start-up log and time base are the
+// ControllerServices that the families' narrow objects hand out.
 #pragma once
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include "platform/kernel/kernel.h"
 
 #include "core/CncTypes.h"
+#include "core/ControllerServices.h"
 #include "core/MachineTime.h"
 #include "core/RGB_LED_BAR.h"
 #include "core/ToolRecord.h"
@@ -85,7 +87,7 @@ struct AxisReferenceRecord {
   int32_t warningAxis = 0;
 };
 
-class CNC {
+class CNC : public ControllerServices {
  public:
   CNC();
   virtual ~CNC();
@@ -131,6 +133,13 @@ class CNC {
   // The passwords' settings file: a damaged one is reported, a missing one noted (and written
   // with the factory passwords with the other missing files).
   void CheckPasswordFile();
+  // The features' checks of their stored files (core/StartUpReport.h), after the parameters.
+  void RunStoredFileChecks();
+  // One start-up log line "<path> damaged: <what>"; count: the file counts as a damaged one.
+  void ReportDamagedFile(const char* path, const char* what, bool count = true);
+  // A missing file with a save's side files beside it: one line naming them (they are kept),
+  // counted as a damaged file; nothing for a file that is only missing.
+  void ReportMissingFile(const char* path, const char* usedInstead);
   void PrintStartUpFindings() const;
   const std::vector<MissingFile>& GetMissingFiles() const { return m_MissingFiles; }
   int32_t GetDamagedFileCount() const { return m_DamagedFiles; }
@@ -140,16 +149,16 @@ class CNC {
 
   // ---- Start-up log ---------------------------------------------------------------------------
   void CreateStartUpLog();
-  void WriteStartUpLog(int32_t level, const char* text);
+  void WriteStartUpLog(int32_t level, const char* text) override;
   int32_t FileExists(const char* path);
   // Non-zero once the log received a line of level 3 or 4.
-  int32_t HasStartupErrors() const { return m_LogErrorFlag; }
+  int32_t HasStartupErrors() const { return m_LogErrorFlag.load(); }
   // Drive C: refused the start-up log as read-only (a read-only mount or no write permission).
   bool IsDriveCReadOnly() const { return m_DriveCReadOnly; }
 
   // ---- Thread registry ------------------------------------------------------------------------
-  void RegisterThread(uint32_t handle, const char* name);
-  void UnregisterThread(uint32_t handle);
+  void RegisterThread(uint32_t handle, const char* name) override;
+  void UnregisterThread(uint32_t handle) override;
   uint32_t GetRegisteredThreadId(int32_t slot) const;
   const char* GetRegisteredThreadName(int32_t slot) const;
   int32_t GetThreadStackUse(uint32_t handle, uintptr_t* base, uint32_t* size, uint32_t* used);
@@ -162,7 +171,7 @@ class CNC {
   int32_t EncoderWrapDirection(int32_t axis, int32_t previous, int32_t current, int32_t range);
   int32_t CountEncoderWrap(int32_t axis, int32_t previous, int32_t current);
   int32_t IsMLinkAxis(int32_t axis) const;
-  int32_t GetTimeMs() const;
+  int32_t GetTimeMs() const override;
   void WaitMs(int32_t ms);
   // Waits for one more axes cycle; ends early once *stop is set (a thread being closed while the
   // real-time cycle is already off).
@@ -224,6 +233,8 @@ class CNC {
   void ShowEmergencyAlarm();
   void SetEmergencyText(const char* text);
   void SetPendingMessage(const char* text);
+  // Counts the texts set as pending (not the empty ones): a sequence tells whether it showed one.
+  uint32_t GetPendingMessageSerial() const { return m_PendingSerial.load(); }
   // Event codes posted to a channel's event list.
   void PostEvent10011(int32_t channel);
   void PostEvent10012(int32_t channel);
@@ -459,6 +470,13 @@ class CNC {
   uint8_t m_AxisLetter[256];
   char m_EmergencyText[60];
   char m_PendingMessage[60];
+  // Texts set as pending and not yet shown, oldest first: a text set before the supervision's
+  // next turn showed the one before it still reaches the message list.
+  static constexpr int32_t kPendingQueue = 32;
+  char m_PendingQueue[kPendingQueue][60];
+  int32_t m_PendingQueued = 0;
+  bool m_PendingShown = false;  // the pending text has been shown once
+  std::atomic<uint32_t> m_PendingSerial{0};
   std::atomic<int32_t> m_CanAlarmLatch;
   std::atomic<int32_t> m_MessageShown;  // set and cleared from any thread
   std::atomic<uint32_t> m_MLinkFlags;  // also decides which thread runs the real-time cycle
@@ -473,10 +491,10 @@ class CNC {
   MachineTime m_MachineTime;
   std::atomic<ProductionLog*> m_Production{nullptr};
   RGB_LED_BAR m_LedBar;
-  int32_t m_LogLineCount;
+  int32_t m_LogLineCount;  // under m_LogLock
   std::atomic<int32_t> m_CycleEnable;
   std::atomic<int32_t> m_EmergencyFlag;
-  int32_t m_LogErrorFlag;
+  std::atomic<int32_t> m_LogErrorFlag;
   bool m_DriveCReadOnly = false;
   uint32_t m_ThreadHandles[CNC_THREAD_SLOTS];
   char m_ThreadNames[CNC_THREAD_SLOTS][CNC_THREAD_NAME];
@@ -512,6 +530,8 @@ class CNC {
   CRITICAL_SECTION m_ParamLock;
   CRITICAL_SECTION m_EmergencyTextLock;
   CRITICAL_SECTION m_PendingMessageLock;
+  // Every writer of the start-up log, from any thread (servers, channels, screens).
+  CRITICAL_SECTION m_LogLock;
   int32_t m_SyncPlcMode;
   double m_TickPeriod;
   std::atomic<uint32_t> m_TickCount{0};  // written by the tick, read by every thread that waits

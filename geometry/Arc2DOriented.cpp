@@ -34,19 +34,6 @@ Arc2DOriented::Arc2DOriented(Vec2D start, Vec2D end, double radius, double orien
   m_Centre = radius > 0.0 ? mid + n * k : mid - n * k;
 }
 
-Arc2DOriented::Arc2DOriented(const Arc2DOriented& other) = default;
-
-Arc2DOriented::~Arc2DOriented() = default;
-
-Arc2DOriented& Arc2DOriented::operator=(const Arc2DOriented& other) {
-  Object2D::operator=(other);
-  m_Start = other.m_Start;
-  m_End = other.m_End;
-  m_Centre = other.m_Centre;
-  m_Orientation = other.m_Orientation;
-  return *this;
-}
-
 void Arc2DOriented::Reverse() {
   m_Orientation *= -1.0;
   std::swap(m_Start, m_End);

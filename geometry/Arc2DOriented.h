@@ -17,9 +17,6 @@ class Arc2DOriented : public Object2D {
   Arc2DOriented(Vec2D start, Vec2D end, Vec2D centre, double orientation);
   // From the chord and a signed radius: r > 0 puts the centre left of start -> end.
   Arc2DOriented(Vec2D start, Vec2D end, double radius, double orientation);
-  Arc2DOriented(const Arc2DOriented& other);
-  ~Arc2DOriented() override;
-  Arc2DOriented& operator=(const Arc2DOriented& other);
 
   Vec2D GetStart() const { return m_Start; }
   void SetStart(Vec2D start) { m_Start = start; }

@@ -316,7 +316,7 @@ void CadMainPanel::EnterOnTree() {
     return;
   }
   m_Editor->StopDrawing();
-  auto* dialog = new CadPieceDataDialog(100, 127, m_Host, m_Piece, this);
+  auto* dialog = new CadPieceDataDialog(100, 127, m_Host, m_Piece, m_Editor->Machine().Plane(), this);
   PegThing::Presentation()->Add(dialog);
   PegPresentationManager::Watch self(this);  // the editor may be closed while the dialog runs
   dialog->Execute();
@@ -446,8 +446,8 @@ void CadMainPanel::InsertProfilesInMacro() {
   if (!cursor || AtRoot()) return;
   CadMacro* macro = m_Piece->FindMacro(cursor->id);
   if (!macro) return;
-  const std::wstring label = cursor->text;
-  if (m_Piece->AddRefProfiles(macro, -1, cursor->id)) RebuildTreeAt(label);
+  m_Piece->SetTreeCursor(cursor);
+  if (m_Piece->AddRefProfiles(macro, -1, cursor->id)) m_Piece->OpenTreePath(cursor, *m_Tree);
 }
 
 // ---- saving and leaving ----

@@ -374,14 +374,16 @@ void MlinkAxisTestScreen::EnterValue() {
   if (result != gui::ID_OK || row < 0 || row >= kRows) return;
   // A value outside the parameter's range is refused (it was forced into 32 bits: "4294967297"
   // went to the drive as 1).
-  const NumberField& rule = g_CNC.MLink().GetDriveParamSize(m_Station, row) == 2 ? kWordParam : kLongParam;
+  const NumberField& rule = m_RowSize[row] == 2 ? kWordParam : kLongParam;
   int32_t value = 0;
   if (!TakeNumber(rule, std::string_view(buffer), value, this, m_Rows[row]->GetName())) return;
   m_Rows[row]->SetValue(value);
 }
 
 void MlinkAxisTestScreen::FileResult(int32_t result, bool write) {
-  if (result == 1) g_MainFrame.ShowMessageBox(981, write ? 478 : 2744, this, nullptr);
+  if (result == 1 && write)
+    g_MainFrame.ShowFilesWritten(981, this, {DriveParamFilePath(Entry().idText, Entry().axis).c_str()});
+  else if (result == 1) g_MainFrame.ShowMessageBox(981, 2744, this, nullptr);
   else if (write) g_MainFrame.ShowMessageBox(1123, 574, this, nullptr);
   else g_MainFrame.ShowMessageBox(983, 387, this, nullptr);
 }
@@ -477,12 +479,15 @@ void MlinkAxisTestScreen::RefreshParamList() {
   if (e.paramReadDone == 1) {
     m_ReadPending[st] = 0;
     if (m_ListBuilt[st] == 0) {
-      g_CNC.MLink().FillParamRows(m_Rows, st);
+      MLINK_Module& link = g_CNC.MLink();
+      link.FillParamRows(m_Rows, st);
+      for (int32_t k = 0; k < kRows; ++k) m_RowSize[k] = link.GetDriveParamSize(st, k);
       ShowRows(e.paramCount);
       m_ListBuilt[st] = 1;
     }
   } else {
     for (int32_t k = 0; k < kRows; ++k) {
+      m_RowSize[k] = 0;
       m_Rows[k]->SetNumber(uint16_t(k));
       m_Rows[k]->SetName(L"-");
       m_Rows[k]->SetValue(0);

@@ -61,10 +61,7 @@ void DrawOutline(cyc::CycleSteps& s, const RectPocket& p) {
   int32_t a1 = s.PlaneAxis1(), a2 = s.PlaneAxis2(), z = s.ToolAxis();
   double h = p.length / 2.0, k = p.width / 2.0, c = p.kind == 1 ? 0.0 : p.radius;
   PathRecord saved = *ch.GetPathRecord();
-  PathRecord r = saved;
-  r.flags = static_cast<uint8_t>((r.flags | cyc::kPathInCycle | cyc::kPathMark) &
-                                 ~(cyc::kPathEndOfCycle | cyc::kPathBit2 | cyc::kPathMarkDepth));
-  r.toolDiameter = 0.0;
+  PathRecord r = cyc::OutlineOf(saved, true);
   r.flags2 = static_cast<uint8_t>(r.flags2 | cyc::kPathNoDraw);
   int32_t arcType = 2;
   {
@@ -78,17 +75,10 @@ void DrawOutline(cyc::CycleSteps& s, const RectPocket& p) {
     r.end[a1] = x;
     r.end[a2] = y;
     r.end[z] = p.zi;
-    PathRecord out = r;
-    if (out.motionKind >= 2) {
-      int32_t sense = 1;
-      ch.ApplyMirror(a1, &out.centre[a1], a2, &out.centre[a2], -1, nullptr, -1, nullptr, -1,
-                     nullptr, &sense);
-      ch.ApplyRotation(a1, &out.centre[a1], a2, &out.centre[a2], -1, nullptr, -1, nullptr, -1,
-                       nullptr);
-      ch.ApplyAxisScale(a1, &out.centre[a1]);
-      ch.ApplyAxisScale(a2, &out.centre[a2]);
-    }
-    s.AddOwnRecord(out, {a1, a2, z});
+    if (r.motionKind >= 2)
+      s.AddOwnArcRecord(r, {a1, a2, z});
+    else
+      s.AddOwnRecord(r, {a1, a2, z});
   };
   add(p.xc + h - c, p.yc - k);
   r.flags2 = static_cast<uint8_t>(r.flags2 & ~cyc::kPathNoDraw);

@@ -51,10 +51,7 @@ void DrawOutline(cyc::CycleSteps& s, const CircPocket& p) {
   IsoChannel& ch = s.Channel();
   int32_t a1 = s.PlaneAxis1(), a2 = s.PlaneAxis2(), z = s.ToolAxis();
   PathRecord saved = *ch.GetPathRecord();
-  PathRecord r = saved;
-  r.flags = static_cast<uint8_t>((r.flags | cyc::kPathInCycle | cyc::kPathMark) &
-                                 ~(cyc::kPathEndOfCycle | cyc::kPathBit2 | cyc::kPathMarkDepth));
-  r.toolDiameter = 0.0;
+  PathRecord r = cyc::OutlineOf(saved, true);
   r.flags2 = static_cast<uint8_t>(r.flags2 | cyc::kPathNoDraw);
   r.end[a1] = p.xc + p.radius;
   r.end[a2] = p.yc;
@@ -71,14 +68,7 @@ void DrawOutline(cyc::CycleSteps& s, const CircPocket& p) {
     arc.end[a1] = end;
     arc.centre[a1] = p.xc;
     arc.centre[a2] = p.yc;
-    int32_t sense = 1;
-    ch.ApplyMirror(a1, &arc.centre[a1], a2, &arc.centre[a2], -1, nullptr, -1, nullptr, -1,
-                   nullptr, &sense);
-    ch.ApplyRotation(a1, &arc.centre[a1], a2, &arc.centre[a2], -1, nullptr, -1, nullptr, -1,
-                     nullptr);
-    ch.ApplyAxisScale(a1, &arc.centre[a1]);
-    ch.ApplyAxisScale(a2, &arc.centre[a2]);
-    s.AddOwnRecord(arc, {a1, a2});
+    s.AddOwnArcRecord(arc, {a1, a2});
   }
   s.AddRestoredRecord(saved);
 }

@@ -271,7 +271,7 @@ int32_t Cycle_G102_ShapedDiscDrilling(cyc::CycleSteps& st) {
 }
 
 int32_t DiscDrillingCycle(IsoChannel& ch) {
-  cyc::CycleSteps st(ch);
+  cyc::CycleSteps st(ch, cyc::InstalledCycleMachine());
   if (int32_t r = st.CheckCount({22})) return r;
   if (int32_t r = st.CheckLetters("*****V******K**TDFSF*")) return r;
   if (int32_t r = st.CheckDigit(1, {1})) return r;

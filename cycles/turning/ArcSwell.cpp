@@ -20,7 +20,7 @@ struct Pt {
 
 class ArcSwell {
  public:
-  explicit ArcSwell(IsoChannel& ch) : m_F(ch), m_Ch(ch) {}
+  explicit ArcSwell(const cyc::CycleSteps& st) : m_F(st), m_Ch(st.Channel()) {}
   int32_t Run();
 
  private:
@@ -125,10 +125,7 @@ int32_t ArcSwell::Validate() {
   }
   // Doubled by the X axis's own machine axis, as every other axis parameter is read.
   m_RoughStep = f.PassDepth(f.X(), m_RoughStep);
-  if (m_Ch.IsIncrementalMode()) {
-    m_Xi += m_Ch.GetAxisPosition(f.X());
-    m_Zc += m_Ch.GetAxisPosition(f.Z());
-  }
+  m_F.AddIncremental({&m_Xi}, {&m_Zc});
   m_S = f.Digit(2) == 1 ? 1.0 : -1.0;
   m_K = f.Digit(4) == 1 ? 1.0 : -1.0;
   m_E = f.Digit(7) == 2 ? -1.0 : 1.0;
@@ -240,9 +237,9 @@ int32_t ArcSwell::Phase(bool finishing) {
   double total = finishing ? m_Xe : m_Xp;
   double x0 = finishing ? m_Xi + m_S * m_Xe : m_Xi + m_S * (m_Xe + m_Xp);
   double lift = finishing ? m_Xp : 0.0;
-  if (m_F.SafetyMoves() && !m_F.RetractToSafety(m_Xs, m_Zs, m_F.Digit(2))) return -1;
-  int32_t next = m_Finish.T != 0 && m_Finish.T != tool.T ? m_Finish.T : 0;
-  if (!m_F.ChangeTool(tool, next, m_Xs, m_Zs) || !m_F.ApproachSafety(m_Xs, m_Zs)) return -1;
+  if (!m_F.TakePhaseTool(tool, m_Finish, true, m_Xs, m_Zs, m_F.Digit(2)) ||
+      !m_F.ApproachSafety(m_Xs, m_Zs))
+    return -1;
   double r = m_Ch.GetRadiusCompensation(m_F.X()), w = m_Ch.GetCurrentToolWidth();
   if (!m_F.SpindleAndCoolant(m_F.SpeedOf(tool), m_SMax, m_Reference, m_F.Digit(6),
                              m_F.Digit(5)))
@@ -293,7 +290,6 @@ int32_t ArcSwell::Phase(bool finishing) {
 }  // namespace
 
 int32_t Cycle_G277_ArcSwell(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
-  ArcSwell cycle(ch);
+  ArcSwell cycle(st);
   return cycle.Run();
 }

@@ -17,7 +17,7 @@ using P2 = IsoChannel::PlanePoint;  // x: width, y: plunge
 
 class Grooving {
  public:
-  explicit Grooving(IsoChannel& ch) : m_F(ch), m_Ch(ch) {}
+  explicit Grooving(const cyc::CycleSteps& st) : m_F(st), m_Ch(st.Channel()) {}
   int32_t Run();
 
  private:
@@ -50,7 +50,6 @@ class Grooving {
   bool OnWall(double p, P2 w0, P2 w1, double& out) const;
   // A step of the width position toward `limit` in direction dir, not past it.
   double Step(double p, double dir, double limit);
-  static bool Past(double v, double limit, double dir) { return (v - limit) * dir > 0.0; }
 
   TurningFrame m_F;
   IsoChannel& m_Ch;
@@ -129,13 +128,7 @@ int32_t Grooving::Validate() {
   if (!m_F.RequestCycleStart()) return -1;
   m_F.ReadGeneral();
   if (int32_t r = CheckValues()) return r;
-  if (m_Ch.IsIncrementalMode()) {
-    double px = m_Ch.GetAxisPosition(m_F.X()), pz = m_Ch.GetAxisPosition(m_F.Z());
-    m_Xi += px;
-    m_Xf += px;
-    m_Zi += pz;
-    m_Zf += pz;
-  }
+  m_F.AddIncremental({&m_Xi, &m_Xf}, {&m_Zi, &m_Zf});
   m_SZ = m_Zf > m_Zi ? 1.0 : -1.0;
   m_SX = m_Xf < m_Xi ? 1.0 : -1.0;
   m_V = m_Type == 1 ? -m_SX : m_SZ;
@@ -205,10 +198,8 @@ void Grooving::Profile(bool finishing) {
 int32_t Grooving::Prepare(bool finishing) {
   const ToolGroup& g = finishing ? m_Finish : m_Rough;
   Profile(finishing);
-  bool ownTool = !finishing || m_Finish.T != m_Rough.T;
-  if (m_F.SafetyMoves() && ownTool && !m_F.RetractToSafety(m_Xs, m_Zs, m_SafetyOrder)) return 2;
-  int32_t next = !finishing && m_Finish.T != 0 && m_Finish.T != m_Rough.T ? m_Finish.T : 0;
-  if (!m_F.ChangeTool(g, next, m_Xs, m_Zs)) return 2;
+  const bool retract = !finishing || m_Finish.T != m_Rough.T;
+  if (!m_F.TakePhaseTool(g, m_Finish, retract, m_Xs, m_Zs, m_SafetyOrder)) return 2;
   m_W = m_Ch.GetCurrentToolWidth() / 2.0;
   // The tool centre stands between the two corners shifted by half the width: corners that
   // cross mean a tool wider than the bottom (less the allowance), whose plunges would cut both
@@ -238,7 +229,7 @@ int32_t Grooving::Prepare(bool finishing) {
 
 double Grooving::Step(double p, double dir, double limit) {
   double next = p + dir * m_Step;
-  if (Past(next, limit, dir)) next = limit;
+  if (Beyond(next, limit, dir)) next = limit;
   m_Remaining -= std::fabs(next - p);
   m_F.SetRemaining(m_Remaining);
   return next;
@@ -366,7 +357,6 @@ bool Grooving::Finish() {
 }  // namespace
 
 int32_t Cycle_G266_GroovingRace(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
-  Grooving cycle(ch);
+  Grooving cycle(st);
   return cycle.Run();
 }

@@ -14,7 +14,7 @@ constexpr const char* kForm = "PaaaaSaTDFSaTDFSa";
 
 class ProfileContour {
  public:
-  explicit ProfileContour(IsoChannel& ch) : m_F(ch), m_Ch(ch) {}
+  explicit ProfileContour(const cyc::CycleSteps& st) : m_F(st), m_Ch(st.Channel()) {}
   int32_t Run();
 
  private:
@@ -30,7 +30,6 @@ class ProfileContour {
   // The pass line's first meeting with the contour; false when no element meets it.
   bool Search(bool alongZ, double level, double* end) const;
   bool RapidWorkRamp(int32_t axis, double target);
-  bool Beyond(double v, double limit, double dir) const { return (v - limit) * dir > 0.0; }
   int32_t Late(int32_t index, int32_t result) {
     m_F.End();
     return m_F.Fail(index, result);
@@ -172,10 +171,8 @@ bool ProfileContour::RapidWorkRamp(int32_t axis, double target) {
 
 int32_t ProfileContour::Phase(bool finishing) {
   m_Tool = finishing ? &m_Finish : &m_Rough;
-  bool retract = !finishing || m_Finish.T != m_Rough.T;
-  if (m_F.SafetyMoves() && retract && !m_F.RetractToSafety(m_Xs, m_Zs, m_F.Digit(2))) return -1;
-  int32_t next = m_Finish.T != 0 && m_Finish.T != m_Tool->T ? m_Finish.T : 0;
-  if (!m_F.ChangeTool(*m_Tool, next, m_Xs, m_Zs)) return -1;
+  const bool retract = !finishing || m_Finish.T != m_Rough.T;
+  if (!m_F.TakePhaseTool(*m_Tool, m_Finish, retract, m_Xs, m_Zs, m_F.Digit(2))) return -1;
   if (!m_F.ApproachSafety(m_Xs, m_Zs)) return -1;
   double r = m_Ch.GetRadiusCompensation(m_F.X()) + (finishing ? 0.0 : m_Allowance);
   if (m_Ch.BuildCycleContour(m_F.Z(), m_F.X(), m_Side, r) == 0) return Late(1, 2);
@@ -355,7 +352,6 @@ int32_t ProfileContour::Shifted(bool inX) {
 }  // namespace
 
 int32_t Cycle_G272_GrindingTurningContour(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
-  ProfileContour cycle(ch);
+  ProfileContour cycle(st);
   return cycle.Run();
 }

@@ -9,7 +9,8 @@
 class ShoulderTurning {
  public:
   // passOnX: G260 (passes on X, cut along Z); else G261.
-  ShoulderTurning(IsoChannel& ch, bool passOnX) : m_F(ch), m_Ch(ch), m_PassOnX(passOnX) {}
+  ShoulderTurning(const cyc::CycleSteps& st, bool passOnX)
+      : m_F(st), m_Ch(st.Channel()), m_PassOnX(passOnX) {}
   int32_t Run();
 
  private:
@@ -21,7 +22,6 @@ class ShoulderTurning {
   bool RunPhase(bool& finishing, bool& again);
   bool Passes(bool finishing, double startP, double endP, double startC, double endC,
               double faceOut, double feed);
-  bool Beyond(double v, double limit, double dir) const { return (v - limit) * dir > 0.0; }
 
   TurningFrame m_F;
   IsoChannel& m_Ch;

@@ -35,7 +35,7 @@ constexpr const char* kFormType2 = "aaLAaaaSaTDFSaTDFSa";
 
 class TaperTurning {
  public:
-  explicit TaperTurning(IsoChannel& ch) : m_F(ch), m_Ch(ch) {}
+  explicit TaperTurning(const cyc::CycleSteps& st) : m_F(st), m_Ch(st.Channel()) {}
   int32_t Run();
 
  private:
@@ -47,7 +47,6 @@ class TaperTurning {
   bool Longitudinal();
   bool Facing();
   bool Finishing();
-  static bool Beyond(double v, double limit, double dir) { return (v - limit) * dir > 0.0; }
 
   TurningFrame m_F;
   IsoChannel& m_Ch;
@@ -93,9 +92,7 @@ int32_t TaperTurning::Run() {
   }
   if (!m_Finish.Usable()) m_FinalX = m_StartX;
   double c = m_F.Safety();
-  if (!m_F.Rapid(m_F.X(), m_FinalX - c * m_Sx) || !m_F.Rapid(m_F.Z(), m_Z0 - c * m_Sz) ||
-      !m_F.Rapid(m_F.X(), m_Xs) || !m_F.Rapid(m_F.Z(), m_Zs))
-    return m_F.End();
+  m_F.LeaveTo(m_FinalX - c * m_Sx, m_Z0 - c * m_Sz, m_Xs, m_Zs);
   return m_F.End();
 }
 
@@ -113,13 +110,7 @@ int32_t TaperTurning::Validate() {
   if (int32_t r = CheckValues()) return r;
   if (int32_t r = Complete()) return r;
   m_Angle = std::atan2(m_Xf - m_Xi, m_Zf - m_Zi);
-  if (m_Ch.IsIncrementalMode()) {
-    double px = m_Ch.GetAxisPosition(m_F.X()), pz = m_Ch.GetAxisPosition(m_F.Z());
-    m_Xi += px;
-    m_Xf += px;
-    m_Zi += pz;
-    m_Zf += pz;
-  }
+  m_F.AddIncremental({&m_Xi, &m_Xf}, {&m_Zi, &m_Zf});
   m_Sx = m_Xf < m_Xi ? 1.0 : -1.0;
   m_Sz = m_Zf < m_Zi ? -1.0 : 1.0;
   m_Code = m_Sx == m_Sz ? 42 : 41;
@@ -180,10 +171,8 @@ int32_t TaperTurning::Complete() {
 
 int32_t TaperTurning::SetUp(bool finishing) {
   m_Tool = finishing ? &m_Finish : &m_Rough;
-  bool ownTool = !finishing || !m_Rough.Usable() || m_Finish.T != m_Rough.T;
-  if (m_F.SafetyMoves() && ownTool && !m_F.RetractToSafety(m_Xs, m_Zs, m_F.Digit(5))) return 2;
-  int32_t next = m_Finish.T != 0 && m_Finish.T != m_Tool->T ? m_Finish.T : 0;
-  if (!m_F.ChangeTool(*m_Tool, next, m_Xs, m_Zs)) return 2;
+  const bool retract = TurningFrame::PhaseRetracts(finishing, m_Rough, m_Finish);
+  if (!m_F.TakePhaseTool(*m_Tool, m_Finish, retract, m_Xs, m_Zs, m_F.Digit(5))) return 2;
   if (!m_F.ApproachSafety(m_Xs, m_Zs)) return 2;
   double r = m_Ch.GetRadiusCompensation(m_F.X()) + (finishing ? 0.0 : m_Allowance);
   using P = IsoChannel::PlanePoint;
@@ -194,19 +183,11 @@ int32_t TaperTurning::SetUp(bool finishing) {
   if (IsoChannel::RadiusCompLineCorner(m_Code, r, before, s, s, e, m_Z0, m_X0) != 0) return 3;
   m_StartX = finishing ? m_X0 : m_X1;
   m_FinalX = finishing ? m_X1 : m_X0;
-  if (m_Ch.GetResumeRequest().flag == 1) {
-    double level = m_Ch.GetResumeRequest().depth;
-    if (!finishing && Beyond(level, m_FinalX, m_Sx)) return 1;  // flag still set
-    if (finishing && Beyond(level, m_FinalX, m_Sx)) level = m_FinalX;
-    m_StartX = level;
-    m_Ch.ClearResumeFlag();
-  }
-  if (!m_F.SpindleAndCoolant(m_F.SpeedOf(*m_Tool), m_SMax, m_Reference, m_F.Digit(8),
-                             m_F.Digit(7)))
-    return 2;
-  double c = m_F.Safety();
-  if (!m_F.Rapid(m_F.Z(), m_Z0 - c * m_Sz) || !m_F.Rapid(m_F.X(), m_StartX - c * m_Sx)) return 2;
-  return 0;
+  if (m_F.ResumedPastRoughing(finishing, m_FinalX, m_Sx, &m_StartX)) return 1;
+  return m_F.ToPhaseStart(*m_Tool, m_SMax, m_Reference, m_F.Digit(8), m_F.Digit(7), m_Z0,
+                          m_StartX, m_Sz, m_Sx)
+             ? 0
+             : 2;
 }
 
 // Passes along Z, the X level stepping from the start X to the final X; each ends on the cone.
@@ -285,7 +266,6 @@ bool TaperTurning::Finishing() {
 }  // namespace
 
 int32_t Cycle_G262_TaperCylinder(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
-  TaperTurning cycle(ch);
+  TaperTurning cycle(st);
   return cycle.Run();
 }

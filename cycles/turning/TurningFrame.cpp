@@ -5,13 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/CNC.h"
-#include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"
-#include "cycles/common/CycleSteps.h"
 #include "iso/IsoModule.h"
 
-TurningFrame::TurningFrame(IsoChannel& ch) : m_Ch(ch), m_Words(ch.GetBlockWords()) {}
+TurningFrame::TurningFrame(const cyc::CycleSteps& st)
+    : m_Ch(st.Channel()), m_Machine(st.Machine()), m_Words(st.Channel().GetBlockWords()) {}
 
 // ---- The block ------------------------------------------------------------------------------------
 
@@ -106,7 +104,7 @@ int32_t TurningFrame::CheckGroups(const ToolGroup& rough, int32_t roughWord,
 // ---- Auxiliary functions --------------------------------------------------------------------------
 
 bool TurningFrame::RequestCycleStart() {
-  if (g_CNC.Genm().ExecMFunction(m_Ch.GetKind(), 3) == 0) return true;
+  if (m_Machine.MFunction(m_Ch.GetKind(), 3) == 0) return true;
   m_Ch.Abort();
   return false;
 }
@@ -137,8 +135,46 @@ bool TurningFrame::SpindleAndCoolant(int32_t speed, double sMax, double referenc
   return WaitStart() && CoolantAndSpindle(coolantDigit, spindleDigit);
 }
 
+void TurningFrame::AddIncremental(std::initializer_list<double*> xs,
+                                  std::initializer_list<double*> zs) {
+  if (!m_Ch.IsIncrementalMode()) return;
+  const double px = m_Ch.GetAxisPosition(m_X), pz = m_Ch.GetAxisPosition(m_Z);
+  for (double* x : xs) *x += px;
+  for (double* z : zs) *z += pz;
+}
+
+bool TurningFrame::TakePhaseTool(const ToolGroup& tool, const ToolGroup& finish, bool retract,
+                                 double xs, double zs, int32_t order) {
+  if (SafetyMoves() && retract && !RetractToSafety(xs, zs, order)) return false;
+  const int32_t next = finish.T != 0 && finish.T != tool.T ? finish.T : 0;
+  return ChangeTool(tool, next, xs, zs);
+}
+
+bool TurningFrame::ResumedPastRoughing(bool finishing, double final, double dir, double* start,
+                                       bool diameter) {
+  if (m_Ch.GetResumeRequest().flag != 1) return false;
+  double level = m_Ch.GetResumeRequest().depth;
+  if (diameter) level /= 2.0;
+  if (!finishing && Beyond(level, final, dir)) return true;
+  if (finishing && Beyond(level, final, dir)) level = final;
+  *start = level;
+  m_Ch.ClearResumeFlag();
+  return false;
+}
+
+bool TurningFrame::ToPhaseStart(const ToolGroup& tool, double sMax, double reference,
+                                int32_t coolantDigit, int32_t spindleDigit, double z, double x,
+                                double dz, double dx) {
+  if (!SpindleAndCoolant(SpeedOf(tool), sMax, reference, coolantDigit, spindleDigit)) return false;
+  return Rapid(m_Z, z - m_Safety * dz) && Rapid(m_X, x - m_Safety * dx);
+}
+
+bool TurningFrame::LeaveTo(double x, double z, double xs, double zs) {
+  return Rapid(m_X, x) && Rapid(m_Z, z) && Rapid(m_X, xs) && Rapid(m_Z, zs);
+}
+
 bool TurningFrame::CoolantAndSpindle(int32_t coolantDigit, int32_t spindleDigit) {
-  cyc::CycleSteps steps(m_Ch);
+  cyc::CycleSteps steps(m_Ch, m_Machine);
   return steps.SentCoolantAndSpindle(coolantDigit, spindleDigit) == cyc::STEP_OK;
 }
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/CNC.h"
 #include "core/RealTimeConvert.h"
-#include "io/plc/PLC_Module.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
+#include "io/plc/PlcBits.h"
+#include "iso/DncMailbox.h"
+#include "net/NetMachine.h"
+#include "net/dnc/DncWarnings.h"
 #include "platform/kernel/kernel.h"
 
 namespace {
@@ -34,8 +34,6 @@ bool IsNotManaged(int32_t type) {
          type == 23;
 }
 
-IsoChannel& ChannelOf(uint8_t channel) { return g_CNC.Iso().Channel(channel); }
-
 }  // namespace
 
 uint16_t DncCrc16(const uint8_t* bytes, size_t count) {
@@ -44,17 +42,34 @@ uint16_t DncCrc16(const uint8_t* bytes, size_t count) {
   return crc;
 }
 
-void LogDnc(const char* text, int32_t type) {
-  char line[256];
+namespace {
+
+void FormatDnc(char* line, size_t size, const char* text, int32_t type) {
   if (type == -1)
-    std::snprintf(line, sizeof line, "%s", text);
+    std::snprintf(line, size, "%s", text);
   else
-    std::snprintf(line, sizeof line, "%s CMD: %d", text, type);
-  g_CNC.WriteStartUpLog(2, line);
+    std::snprintf(line, size, "%s CMD: %d", text, type);
 }
 
-void AbortAllMailboxes() {
-  for (int32_t k = 0; k < DncEtherProtocol::CHANNELS; ++k) ChannelOf(static_cast<uint8_t>(k)).Dnc().Abort();
+}  // namespace
+
+void LogDnc(ControllerServices& services, const char* text, int32_t type) {
+  char line[256];
+  FormatDnc(line, sizeof line, text, type);
+  services.WriteStartUpLog(2, line);
+}
+
+void DncEtherProtocol::Log(const char* text, int32_t type) {
+  char line[256];
+  FormatDnc(line, sizeof line, text, type);
+  if (m_Warnings)
+    m_Warnings->Write(m_Peer, line);
+  else
+    LogDnc(m_Machine.Services(), line, -1);
+}
+
+void AbortAllMailboxes(NetMachine& machine) {
+  for (int32_t k = 0; k < DncEtherProtocol::CHANNELS; ++k) machine.Mailbox(k).Abort();
 }
 
 void DncEtherProtocol::Init(uint8_t* send, uint8_t* receive, int32_t size) {
@@ -84,8 +99,8 @@ bool DncEtherProtocol::ProcessFrame(int32_t* replyLength, int32_t frameLength) {
   m_ReadPos = 0;
   // A frame holds at least its header and CRC and fits the buffers.
   if (frameLength < HEADER_BYTES + 2 || frameLength > m_BufferSize) {
-    LogDnc("DNC Ether.: out of range (receive buffer)!", -1);
-    AbortAllMailboxes();
+    Log("DNC Ether.: out of range (receive buffer)!", -1);
+    AbortAllMailboxes(m_Machine);
     return false;
   }
   std::memcpy(m_Request.data(), m_Receive, static_cast<size_t>(m_BufferSize));
@@ -93,8 +108,8 @@ bool DncEtherProtocol::ProcessFrame(int32_t* replyLength, int32_t frameLength) {
   uint16_t sent = static_cast<uint16_t>((m_Request[static_cast<size_t>(frameLength - 2)] << 8) |
                                         m_Request[static_cast<size_t>(frameLength - 1)]);
   if (crc != sent) {
-    LogDnc("DNC Ether.: Checksum error!", -1);
-    AbortAllMailboxes();
+    Log("DNC Ether.: Checksum error!", -1);
+    AbortAllMailboxes(m_Machine);
     return true;
   }
   if (!DispatchRecords(frameLength)) return false;
@@ -111,25 +126,25 @@ bool DncEtherProtocol::CheckHeader() {
     char line[128];
     std::snprintf(line, sizeof line, "DNC Ether. header: worng type id - old = %u, actual = %u!", m_PrevSequence,
                   sequence);
-    LogDnc(line, -1);
+    Log(line, -1);
     return false;
   }
   m_PrevSequence = sequence;
   if (m_Request[7] >= CHANNELS) {
-    LogDnc("DNC Ether.: out of channel ISO!", -1);
+    Log("DNC Ether.: out of channel ISO!", -1);
     return false;
   }
   m_Channel = m_Request[7];
   m_ReadPos = HEADER_BYTES;
   m_ReplyLength = HEADER_BYTES;
   if (m_ReplyLength >= m_BufferSize) {
-    LogDnc("DNC Ether.: out of range (send buffer - check header 1)!", -1);
+    Log("DNC Ether.: out of range (send buffer - check header 1)!", -1);
     return false;
   }
   std::memcpy(m_Reply.data(), m_Request.data(), HEADER_BYTES);
-  if (ChannelOf(m_Channel).Dnc().IsClosed()) {
+  if (m_Machine.Mailbox(m_Channel).IsClosed()) {
     if (m_ReplyLength + 1 >= m_BufferSize) {
-      LogDnc("DNC Ether.: out of range (send buffer - check header 2)!", -1);
+      Log("DNC Ether.: out of range (send buffer - check header 2)!", -1);
       return false;
     }
     Put8(23);
@@ -140,7 +155,7 @@ bool DncEtherProtocol::CheckHeader() {
 // The record's type byte and count field bytes lie before the CRC.
 bool DncEtherProtocol::Fields(int32_t count, int32_t frameLength) {
   if (m_ReadPos + 1 + count > frameLength - 2) {
-    LogDnc("DNC Ether.: out of range (receive buffer - record fields)!", m_Request[static_cast<size_t>(m_ReadPos)]);
+    Log("DNC Ether.: out of range (receive buffer - record fields)!", m_Request[static_cast<size_t>(m_ReadPos)]);
     return false;
   }
   return true;
@@ -148,7 +163,7 @@ bool DncEtherProtocol::Fields(int32_t count, int32_t frameLength) {
 
 bool DncEtherProtocol::Room(int32_t more, const char* message) {
   if (m_ReplyLength + more >= m_BufferSize) {
-    LogDnc(message, -1);
+    Log(message, -1);
     return false;
   }
   return true;
@@ -183,7 +198,7 @@ bool DncEtherProtocol::CheckImage(int32_t frameLength, bool flags) {
   // The client names the bytes: only those of the image, first to last, come back.
   int32_t size = flags ? FLAG_BYTES : INPUT_BYTES;
   if (last < first || last >= size) {
-    LogDnc(flags ? "DNC Ether.: out of range (PLC image - CheckFlag)!"
+    Log(flags ? "DNC Ether.: out of range (PLC image - CheckFlag)!"
                  : "DNC Ether.: out of range (PLC image - CheckStructInput)!",
            -1);
     return false;
@@ -194,8 +209,7 @@ bool DncEtherProtocol::CheckImage(int32_t frameLength, bool flags) {
     return false;
   Put8(flags ? 11 : 3);
   for (int32_t k = 0; k < 8; ++k) Put8(m_Request[static_cast<size_t>(fields + k)]);
-  PLC_Module& plc = g_CNC.Plc();
-  for (int32_t b = first; b <= last; ++b) Put8(flags ? plc.GetFlagByte(b) : plc.GetInputByte(b));
+  for (int32_t b = first; b <= last; ++b) Put8(flags ? m_Machine.FlagByte(b) : m_Machine.InputByte(b));
   return true;
 }
 
@@ -204,17 +218,17 @@ bool DncEtherProtocol::CheckStringDNC(int32_t frameLength) {
   int32_t length = Get16(m_ReadPos + 3);
   m_ReadPos += 9;
   if (length > LINE_CHARS) {
-    LogDnc("DNC Ether.: out of range (string buffer - CheckStringDNC)!", -1);
+    Log("DNC Ether.: out of range (string buffer - CheckStringDNC)!", -1);
     return false;
   }
   if (m_ReadPos + length > frameLength - 2) {
-    LogDnc("DNC Ether.: out of range (receive buffer - CheckStringDNC)!", -1);
+    Log("DNC Ether.: out of range (receive buffer - CheckStringDNC)!", -1);
     return false;
   }
   char line[LINE_CHARS + 1] = {};
   std::memcpy(line, m_Request.data() + m_ReadPos, static_cast<size_t>(length));
   m_ReadPos += length;
-  ChannelOf(m_Channel).Dnc().PutLine(line);
+  m_Machine.Mailbox(m_Channel).PutLine(line);
   return true;
 }
 
@@ -222,23 +236,16 @@ bool DncEtherProtocol::CheckRequestString() {
   m_ReadPos += 1;
   if (!Room(2, "DNC Ether.: out of range (send buffer - CheckRequestString)!")) return false;
   Put8(18);
-  Put8(ChannelOf(m_Channel).Dnc().GetState());
+  Put8(m_Machine.Mailbox(m_Channel).GetState());
   return true;
 }
 
 bool DncEtherProtocol::CheckActualLine() {
   m_ReadPos += 1;
   if (!Room(5, "DNC Ether.: out of range (send buffer - CheckActualLine)!")) return false;
-  IsoChannel& channel = ChannelOf(m_Channel);
-  ExecutionPosition pos;
-  channel.GetExecutionPosition(&pos);
-  uint32_t line = 0;
-  if (pos.inMacro == 0) {
-    int32_t source = channel.GetCurrentSourceLine(pos);
-    if (source != -1) line = static_cast<uint32_t>(source);
-  }
+  const int32_t source = m_Machine.ExecutingSourceLine(m_Channel);
   Put8(22);
-  Put32(line);
+  Put32(source == -1 ? 0u : static_cast<uint32_t>(source));
   return true;
 }
 
@@ -255,16 +262,16 @@ bool DncEtherProtocol::CheckStructChecksum() {
 
 bool DncEtherProtocol::DispatchRecords(int32_t frameLength) {
   if (!CheckHeader()) {
-    LogDnc("DNC Ether.: header wrong!", m_Request[0]);
-    AbortAllMailboxes();
+    Log("DNC Ether.: header wrong!", m_Request[0]);
+    AbortAllMailboxes(m_Machine);
     return false;
   }
-  m_StartTime = g_CNC.GetTimeMs();
+  m_StartTime = m_Machine.Services().GetTimeMs();
   bool notManagedLogged = false;
   for (;;) {
     if (m_ReadPos == frameLength - 2) {
       if (CheckStructChecksum()) return true;
-      AbortAllMailboxes();
+      AbortAllMailboxes(m_Machine);
       return false;
     }
     int32_t type = m_Request[static_cast<size_t>(m_ReadPos)];
@@ -283,11 +290,11 @@ bool DncEtherProtocol::DispatchRecords(int32_t frameLength) {
       case 21: ok = CheckActualLine(); break;
       case 24:
         if (m_ReadPos + 1 >= m_BufferSize) {
-          LogDnc("DNC Ether.: out of range (send buffer)!", -1);
+          Log("DNC Ether.: out of range (send buffer)!", -1);
           return false;
         }
         m_ReadPos += 1;
-        g_CNC.Plc().SetFlagBit(4, 6, 1);
+        m_Machine.SetFlag(plcbit::kAbortRequest, true);
         break;
       default:
         if (IsNotManaged(type)) {
@@ -295,22 +302,22 @@ bool DncEtherProtocol::DispatchRecords(int32_t frameLength) {
           if (!notManagedLogged) {
             char line[80];
             std::snprintf(line, sizeof line, "DNC Ether.: command not managed. CMD %d", type);
-            LogDnc(line, -1);
+            Log(line, -1);
             notManagedLogged = true;
           }
         } else {
           char line[80];
           std::snprintf(line, sizeof line, "DNC Ether.: invalid command. CMD %d", static_cast<int8_t>(type));
-          LogDnc(line, -1);
+          Log(line, -1);
           return false;
         }
     }
     if (!ok) {
-      AbortAllMailboxes();
+      AbortAllMailboxes(m_Machine);
       return false;
     }
-    if (ElapsedMs(m_StartTime, g_CNC.GetTimeMs()) > TIMEOUT_MS) {
-      LogDnc("DNC Ether.: dead loop!", -1);
+    if (ElapsedMs(m_StartTime, m_Machine.Services().GetTimeMs()) > TIMEOUT_MS) {
+      Log("DNC Ether.: dead loop!", -1);
       return false;
     }
     // A connection being stopped does not wait out the time limit.

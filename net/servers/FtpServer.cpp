@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/CNC.h"
 #include "core/PasswordFile.h"
+#include "net/NetMachine.h"
 #include "net/config/NetConfigFiles.h"
 #include "net/config/NetServicesConf.h"
 #include "platform/net/net.h"
@@ -42,14 +42,14 @@ uint32_t AddressOf(const std::string& text) {
 
 }  // namespace
 
-FtpServer::FtpServer() { Init(); }
+FtpServer::FtpServer(NetMachine& machine) : m_Machine(machine) { Init(); }
 
 FtpServer::~FtpServer() {
   m_Running = false;
   m_Keep = false;
   if (m_Thread) {
     WaitForSingleObject(m_Thread, INFINITE);
-    g_CNC.UnregisterThread(m_Thread);
+    m_Machine.Services().UnregisterThread(m_Thread);
     CloseHandle(m_Thread);
   }
   m_Component.Stop();
@@ -107,11 +107,24 @@ void FtpServer::ConfigureEther0() {
   net::BringDeviceUp("ether0");
 }
 
+void FtpServer::StartFtpServer(const std::string& user, const std::string& password, const std::string& home) {
+  if (m_Running) return;
+  {
+    // A stopping server's sessions may still be asking.
+    std::lock_guard<std::mutex> hold(m_LoginLock);
+    m_UserName = user;
+    m_Password = password;
+    m_HomeDir = home;
+  }
+  m_AccountGiven = true;
+  StartFtpServer();
+}
+
 void FtpServer::StartFtpServer() {
-  if (!m_ConfigRead || m_Running) return;
+  if ((!m_ConfigRead && !m_AccountGiven) || m_Running) return;
   if (m_Thread) {
     WaitForSingleObject(m_Thread, INFINITE);
-    g_CNC.UnregisterThread(m_Thread);
+    m_Machine.Services().UnregisterThread(m_Thread);
     CloseHandle(m_Thread);
     m_Thread = 0;
   }
@@ -120,7 +133,7 @@ void FtpServer::StartFtpServer() {
   m_Keep = true;
   m_Thread = _beginthreadex(nullptr, 32768, &FtpServer::ThreadProc, this, 0, nullptr);
   if (m_Thread)
-    g_CNC.RegisterThread(m_Thread, "FTP Server");
+    m_Machine.Services().RegisterThread(m_Thread, "FTP Server");
   else
     m_Running = false;  // no thread: the screens show the server stopped
 }
@@ -138,7 +151,7 @@ unsigned FtpServer::Run() {
   start.serverName = "FTP Server";
   start.address = services.hostAddress;
   start.controlPort = services.ftpControlPort;
-  start.login = [this](const char* user, const char* password, uint32_t, char* home) {
+  start.login = [this](const std::string& user, const std::string& password, uint32_t, char* home) {
     return CheckFtpLogin(user, password, home);
   };
   start.error = [this](int32_t fatal, const char* text) { OnFtpError(fatal, text); };
@@ -158,10 +171,8 @@ unsigned FtpServer::Run() {
   return 0;
 }
 
-int32_t FtpServer::CheckFtpLogin(const char* user, const char* password, char* home) {
+int32_t FtpServer::CheckFtpLogin(const std::string& u, const std::string& p, char* home) {
   std::lock_guard<std::mutex> hold(m_LoginLock);
-  const std::string u = user ? user : "";
-  const std::string p = password ? password : "";
   const char* folder = nullptr;
   // An empty configured name is no account.
   if (!m_UserName.empty() && SameIgnoringCase(u, m_UserName) && SameIgnoringCase(p, m_Password))

@@ -2,7 +2,7 @@
 // stops the FTP server component on the "FTP Server" thread, and decides who logs in with which
 // home folder: the configured account, TECHNICAL_SUPPORT (C:\) and PRODUCTION (C:\PROD\ARCHIVE),
 // the last two with the password settings FTP_SUPPORT and FTP_PRODUCTION (C:\SYS\PASSWORDS.TXT).
-// Accounts and passwords reach no log.
+// Accounts and passwords reach no log. Its thread is registered through the NetMachine.
 #pragma once
 
 #include <atomic>
@@ -13,17 +13,22 @@
 #include "platform/kernel/kernel.h"
 #include "platform/net/ftp_server.h"
 
+class NetMachine;
+
 class FtpServer {
  public:
   static constexpr int32_t LOGIN_ACCEPTED = 3;
 
-  FtpServer();
+  explicit FtpServer(NetMachine& machine);
   // Stops the server thread and the component before the object goes.
   virtual ~FtpServer();
   FtpServer(const FtpServer&) = delete;
   FtpServer& operator=(const FtpServer&) = delete;
 
   void StartFtpServer();
+  // Starts with this account and home folder in place of the file's (the settings screen's start
+  // key, with the values on the screen), also when FTPCONF.TXT was not read; nothing while running.
+  void StartFtpServer(const std::string& user, const std::string& password, const std::string& home);
   // The "FTP Server" thread stops the component within one 10 ms pause.
   void Stop();
   bool IsRunning() const { return m_Running.load(); }
@@ -38,8 +43,8 @@ class FtpServer {
   void SetDefaults();
   void ConfigureEther0();
 
-  // The component's callbacks.
-  int32_t CheckFtpLogin(const char* user, const char* password, char* home);
+  // The component's callbacks. The login compares the whole texts received.
+  int32_t CheckFtpLogin(const std::string& user, const std::string& password, char* home);
   void OnFtpError(int32_t fatal, const char* text);
 
  private:
@@ -47,6 +52,7 @@ class FtpServer {
   static unsigned ThreadProc(void* self);
   unsigned Run();
 
+  NetMachine& m_Machine;
   bool m_SectionComplete[4] = {};
   std::string m_Ip, m_Mask, m_Gateway, m_Dns;
   HANDLE m_Thread = 0;
@@ -60,6 +66,7 @@ class FtpServer {
   // Cleared by Stop and by a fatal error: the thread's pause ends at once.
   std::atomic<bool> m_Keep{true};
   bool m_ConfigRead = false;
+  bool m_AccountGiven = false;  // the settings screen handed over an account
   std::mutex m_LoginLock;
   net::FtpServerComponent m_Component;
 };

@@ -135,8 +135,11 @@ void PegString::Draw() {
   StandardBorder(m_colors[0]);
   if (m_font) {
     PegRect area(mClient.wLeft + 2, mClient.wTop, mClient.wRight - 2, mClient.wBottom);
-    m_firstShown = std::min(m_firstShown, m_cursor);
-    while (m_firstShown < m_cursor &&
+    // Scrolled to keep the cursor in view only while the text is being edited; otherwise a text
+    // wider than the field shows its start (a number its leading digits).
+    const bool editing = HasFocus() && (m_style & EF_EDIT);
+    m_firstShown = editing ? std::min(m_firstShown, m_cursor) : 0;
+    while (editing && m_firstShown < m_cursor &&
            TextWidth(m_copy.c_str() + m_firstShown, m_font, m_cursor - m_firstShown) > area.Width() - 2)
       ++m_firstShown;
     int y = area.wTop + (area.Height() - m_font->Height()) / 2;

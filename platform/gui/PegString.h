@@ -2,7 +2,8 @@
 // characters, Backspace, Delete, cursor left and right, Home and End; Enter sends the edit-done
 // signal (10), as does leaving the field after its text changed; Esc restores the text it had
 // when it took the focus; cursor up and down move the focus to the nearest field above or below;
-// other keys go to the parent. Without EF_EDIT the field shows its text and takes no focus.
+// other keys go to the parent. Without EF_EDIT the field shows its text and takes no focus. A
+// text wider than the field shows its start, except while it is edited (the cursor stays in view).
 // A marked text (MarkAll) is shown inverted and goes as a whole: the first character typed
 // replaces it, Backspace or Delete clears it, a cursor key only unmarks it; losing the focus
 // unmarks it too.

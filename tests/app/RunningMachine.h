@@ -81,6 +81,7 @@
 #include "ui/frame/MainFrame.h"
 #include "tests/core/CncProbe.h"
 #include "tests/io/plc/PlcProbe.h"
+#include "tests/TestPaths.h"
 
 namespace e2e {
 
@@ -326,7 +327,7 @@ class RunningMachine : public ::testing::Environment {
       ASSERT_TRUE(StartXvfb()) << "no virtual X server (scripts/setup.sh installs xvfb)";
     }
     ConfigureGui(WindowedMachine() ? "sdl" : "none", CNC_TEST_DATA_DIR);
-    InstallMachiningCycles();
+    InstallMachiningCycles(g_CNC);
     InstallMachineFeatures();
     InstallOperatorScreens();
     app::EnsureLongProgram(m_Root);

@@ -125,7 +125,6 @@ class ParamListScreen : public ListScreen {
   SysMscEntry m_SysMsc[kDescriptions];
   int32_t m_FirstIndex = 0;
   int32_t m_SelectedRow = 0;
-  ParamListRow* m_Rows[kRows] = {};
 
   bool m_Modified = false;
   bool m_PendingEdit = false;

@@ -131,7 +131,9 @@ bool GeneralDataScreen::SaveValues() {
   }
   // Total, current, lock: the file's order of the three numbers.
   for (int i = 2; i >= 0; --i) g_CNC.SetParam(PAR_GENERAL, 0, kFieldParam[i], values[i]);
-  if (g_CNC.SaveParamFile(PAR_GENERAL) != 1) g_MainFrame.ShowMessageBox(1098, 482, this, nullptr);
+  // "Tool param. error" / "Impossible to save tool param.".
+  if (g_CNC.SaveParamFile(PAR_GENERAL) != 1)
+    g_MainFrame.ShowMessageBox(1068, 436, this, PegTextThing::LookupString(651));
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include "cycles/MachiningCycles.h"
 #include "tests/cycles/CycleCases.h"
 #include "tests/iso/PositioningFixture.h"
+#include "tests/TestPaths.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ class MirrorRotationCycles : public PositioningFixture {
  protected:
   void SetUp() override {
     PositioningFixture::SetUp();
-    InstallMachiningCycles();
+    InstallMachiningCycles(g_CNC);
   }
   ChannelMirrorRotation& State() { return IsoChannelProbe::MirrorRotation(*ch); }
   static constexpr int X = 0, Y = 1, Z = 2;

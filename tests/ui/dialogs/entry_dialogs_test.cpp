@@ -16,6 +16,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/widgets/EditField.h"
+#include "tests/TestPaths.h"
 
 using namespace gui;
 

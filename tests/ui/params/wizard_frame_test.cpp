@@ -21,11 +21,13 @@
 #include "ui/params/WizardBitFunctionsPage.h"
 #include "ui/params/WizardCanModulesPage.h"
 #include "ui/params/WizardDigitalBusPage.h"
+#include "ui/params/WizardDisplayPage.h"
 #include "ui/params/WizardFeedbackDataPage.h"
 #include "ui/params/WizardGeneralDataPage.h"
 #include "ui/params/WizardSpindlePage.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/ChoiceItems.h"
+#include "tests/TestPaths.h"
 
 namespace {
 
@@ -348,15 +350,18 @@ TEST_F(WizardFrame, AnInvalidSaveWritesNothingAndKeepsTheWizardOpen) {
   for (int32_t slot = 0; slot < 3; ++slot)
     WizardPageProbe::Field(Feedback(w, slot), 19)->DataSet(ids[slot]);
   PressWatched({658});
-  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3368) + L" "});
+  const std::wstring refused = LS(3368) + L" " + LS(299) + L" 2 (Y) 2 / 5 - " + LS(3216) + L" - " + LS(3229);
+  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{refused});
   for (int32_t slot = 0; slot < 3; ++slot)
     EXPECT_EQ(WizardPageProbe::Control(Feedback(w, slot), 16)->GetColor(0), slot == 1 ? 9 : PegColorLightGray) << slot;
+  EXPECT_EQ(w->GetCurrentPage(), ParameterEditorScreen::kFirstAxisPage + 5 + ParameterEditorScreen::kFeedbackPage);
+  EXPECT_EQ(Pm()->GetInputFocus(), WizardPageProbe::Field(Feedback(w, 1), 19));
   EXPECT_EQ(store.sets + store.applies, 0);
   EXPECT_TRUE(store.saved.empty());
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 1);
   // Esc, yes: the save again, refused again.
   KeyAnswering(27, {658});
-  EXPECT_EQ(TextsSeen(), (std::vector<std::wstring>{LS(477), LS(3368) + L" "}));
+  EXPECT_EQ(TextsSeen(), (std::vector<std::wstring>{LS(477), refused}));
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 1);
   // Esc, no: closed, nothing written.
   KeyAnswering(27, {27});
@@ -364,6 +369,46 @@ TEST_F(WizardFrame, AnInvalidSaveWritesNothingAndKeepsTheWizardOpen) {
   EXPECT_EQ(flag, 0);
   EXPECT_EQ(store.sets + store.applies, 0);
   EXPECT_EQ(g_ConfigWizardMessages, nullptr);
+}
+
+// A refused save names the first page (in page order) with a red label, the label's box and the
+// label, and leaves the operator on that page in the field beside the label.
+TEST_F(WizardFrame, ARefusedSaveNamesThePageAndTheRedFieldAndGoesThere) {
+  struct Case {
+    const char* what;
+    bool spindleName, decimals;
+    int32_t page, field;
+    std::wstring where;
+  };
+  const int32_t displayOfZ = ParameterEditorScreen::kFirstAxisPage + 2 * 5 + ParameterEditorScreen::kDisplayPage;
+  const std::wstring spindle = LS(3049) + L" - " + LS(3287) + L" - " + LS(3305);
+  const Case cases[] = {
+      {"spindle named by a letter without a row", true, false, ParameterEditorScreen::kAxesPage, 9, spindle},
+      {"decimals of Z", false, true, displayOfZ, 3, LS(299) + L" 3 (Z) 5 / 5 - " + LS(3210) + L" - " + LS(3239)},
+      {"both: the earlier page", true, true, ParameterEditorScreen::kAxesPage, 9, spindle},
+  };
+  g_CNC.SetParam(PAR_GENERAL, 0, 59, 1);
+  g_CNC.SetParam(PAR_AXIS, 2, 92, 1);  // Z shown: its display fields take input
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingStore store;
+    ParameterEditorScreen* w = OpenOver(store);
+    auto* axes = w->GeneralPageAt(ParameterEditorScreen::kAxesPage);
+    auto* display = w->AxisPageAt(2, ParameterEditorScreen::kDisplayPage);
+    if (c.spindleName) WizardPageProbe::Field(dynamic_cast<WizardSpindlePage*>(axes), 9)->DataSet(L"Q");
+    if (c.decimals) WizardPageProbe::Field(dynamic_cast<WizardDisplayPage*>(display), 3)->DataSet(L"9");
+    PressWatched({658});
+    EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3368) + L" " + c.where});
+    EXPECT_EQ(w->GetCurrentPage(), c.page);
+    EXPECT_EQ(w->GetTitle(), w->PageTitle(c.page));
+    PegThing* field = c.page == ParameterEditorScreen::kAxesPage
+                          ? static_cast<PegThing*>(WizardPageProbe::Field(dynamic_cast<WizardSpindlePage*>(axes), c.field))
+                          : WizardPageProbe::Field(dynamic_cast<WizardDisplayPage*>(display), c.field);
+    EXPECT_EQ(Pm()->GetInputFocus(), field);
+    EXPECT_EQ(store.sets, 0);
+    w->Message(PegMessage(gui::MSG_CLOSE, w));
+    Run();
+  }
 }
 
 // Regression: letters typed as the "Max speed ISO" of an axis were saved as 058 = 0 with
@@ -384,7 +429,8 @@ TEST_F(WizardFrame, LettersTypedAsAValueStopTheSaveWithTheFieldNamed) {
   Press({'a', 'b', 'c'});
   EXPECT_EQ(Text(iso), L"abc");
   PressWatched({658});
-  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3368) + L" " + LS(3228) + L": a number from -999999 to 999999"});
+  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3368) + L" " + w->PageTitle(8) + L" - " + LS(3212) + L" - " +
+                                                    LS(3228) + L": a number from -999999 to 999999"});
   EXPECT_EQ(WizardPageProbe::Control(page, 24)->GetColor(0), 9);
   EXPECT_FALSE(page->IsValuesValid());
   EXPECT_EQ(store.sets + store.applies, 0);
@@ -447,40 +493,51 @@ TEST_F(WizardFrame, ANewConfigurationWritesTheCanFileAndAFailedSaveKeepsTheWizar
 
 namespace {
 
-// The shipped machine's parameter files pass every check of the pages the wizard shows but one:
-// they put the spindle in slot 4 of a four-slot channel, which the axes page cannot name (its
-// letter, A, has no row with a slot). Once the operator names no spindle the save goes through.
-TEST_F(WizardFrame, TheShippedMachineSavesOnceItsSpindleIsInsideTheChannel) {
+// The shipped machine as the operator finds it: every page accepts it (its spindle, axis 3 in the
+// fourth slot of ISO 1, named by its slot), and saving it unchanged rewrites the files with the
+// lines they held, apart from what the pages and the save normalise: the letters of X, Y and Z
+// written as 0 (their default letters), and the position thresholds (AXIS 17, 18) of the
+// speed-controlled spindle and of the axes outside the channel set to 0.
+TEST_F(WizardFrame, TheShippedMachineSavesUnchanged) {
   const std::filesystem::path shipped = std::filesystem::path(CNC_TEST_DATA_DIR) / "C" / "PAR";
-  for (const char* name : {"CANPAR.TXT", "GENPAR.TXT", "INPPAR.TXT", "0AXEPAR.TXT", "1AXEPAR.TXT", "2AXEPAR.TXT",
-                           "3AXEPAR.TXT", "4AXEPAR.TXT", "5AXEPAR.TXT", "6AXEPAR.TXT", "7AXEPAR.TXT"}) {
-    if (std::filesystem::exists(shipped / name))
-      std::filesystem::copy_file(shipped / name, Host("C:\\PAR") + "/" + name,
-                                 std::filesystem::copy_options::overwrite_existing);
-  }
+  using Changes = std::vector<std::pair<std::string, std::string>>;
+  const Changes thresholds = {{"017 = 4\r\n", "017 = 0\r\n"}, {"018 = 0.050000\r\n", "018 = 0\r\n"}};
+  const std::pair<const char*, Changes> kFiles[] = {
+      {"CANPAR.TXT", {}},
+      {"GENPAR.TXT", {}},
+      {"INPPAR.TXT", {}},
+      {"0AXEPAR.TXT", {{"090 = 88\r\n", "090 = 0\r\n"}}},
+      {"1AXEPAR.TXT", {{"090 = 89\r\n", "090 = 0\r\n"}}},
+      {"2AXEPAR.TXT", {{"090 = 90\r\n", "090 = 0\r\n"}}},
+      {"3AXEPAR.TXT", thresholds},
+      {"4AXEPAR.TXT", thresholds},
+      {"5AXEPAR.TXT", thresholds},
+      {"6AXEPAR.TXT", thresholds},
+      {"7AXEPAR.TXT", thresholds},
+  };
+  for (const auto& [name, changes] : kFiles)
+    std::filesystem::copy_file(shipped / name, Host("C:\\PAR") + "/" + name,
+                               std::filesystem::copy_options::overwrite_existing);
   for (int32_t file : {PAR_CAN, PAR_GENERAL, PAR_AXIS, PAR_INPUT}) g_CNC.LoadParamFile(file);
   ASSERT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 190), 4.0);  // the shipped files, not the defaults
-  ASSERT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 59), 4.0);
-  const double homing = g_CNC.GetParam(PAR_GENERAL, 0, 73);
   RecordingStore store;
   ParameterEditorScreen* w = OpenOver(store);
-  PressWatched({658});
-  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3368) + L" "});
   auto* axes = dynamic_cast<WizardSpindlePage*>(w->GeneralPageAt(ParameterEditorScreen::kAxesPage));
-  EXPECT_FALSE(axes->IsValuesValid());
-  EXPECT_EQ(WizardPageProbe::Control(axes, 8)->GetColor(0), 9);
-  for (int32_t page = ParameterEditorScreen::kDigitalBusPage; page < w->GetPageCount(); ++page)
-    if (page != ParameterEditorScreen::kAxesPage && w->PageAt(page)) {
-      EXPECT_TRUE(w->PageAt(page)->IsValuesValid()) << page;
-    }
-  EXPECT_EQ(store.sets, 0);
-
-  WizardPageProbe::Field(axes, 9)->DataSet(L"");
+  EXPECT_EQ(Text(WizardPageProbe::Field(axes, 9)), L"C");
   PressWatched({658});
   EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3181) + L" "});
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
-  EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 73), homing);
-  EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 59), 0.0);
+  for (const auto& [name, changes] : kFiles) {
+    SCOPED_TRACE(name);
+    std::ifstream in(shipped / name, std::ios::binary);
+    std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const auto& [from, to] : changes) {
+      const size_t at = want.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      want.replace(at, from.size(), to);
+    }
+    EXPECT_EQ(Bytes((std::string("C:\\PAR\\") + name).c_str()), want);
+  }
 }
 
 // What the wizard saved is what it shows when it opens after the controller starts again (the
