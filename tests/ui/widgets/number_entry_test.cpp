@@ -14,7 +14,7 @@ namespace {
 
 using NumberEntryTest = WidgetFixture;
 
-std::wstring LS(int id) { return PegTextThing::LookupString(id); }
+std::wstring EntryLS(int id) { return PegTextThing::LookupString(id); }
 
 TEST_F(NumberEntryTest, TheWholeTextIsOneNumber) {
   struct Case {
@@ -59,8 +59,8 @@ TEST_F(NumberEntryTest, RangeEmptyTextAndTheMessageNamingTheField) {
   EXPECT_EQ(CheckNumber(tool, std::wstring_view(L"251")).verdict, NumberCheck::Verdict::Refused);
   EXPECT_EQ(CheckNumber(tool, std::string_view("250")).value, 250.0);
 
-  EXPECT_EQ(speed.Name(), LS(3228));
-  EXPECT_EQ(RangeText(speed), LS(3228) + L": a number from 0 to 99999");
+  EXPECT_EQ(speed.Name(), EntryLS(3228));
+  EXPECT_EQ(RangeText(speed), EntryLS(3228) + L": a number from 0 to 99999");
   EXPECT_EQ(RefusalText(tool), L"Value not valid! T: a whole number from 1 to 250");
   EXPECT_EQ(RangeText(tool, L"Pn100"), L"Pn100: a whole number from 1 to 250");
   const NumberField fine{.name = L"Step", .min = -0.5, .max = 99999.999};
