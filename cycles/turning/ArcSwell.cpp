@@ -18,9 +18,9 @@ struct Pt {
   double x = 0.0;
 };
 
-class ArcSwell {
+class ArcSwell : LatheCycle {
  public:
-  explicit ArcSwell(const cyc::CycleSteps& st) : m_F(st), m_Ch(st.Channel()) {}
+  explicit ArcSwell(const cyc::CycleSteps& st) : LatheCycle(st) {}
   int32_t Run();
 
  private:
@@ -43,16 +43,13 @@ class ArcSwell {
   bool Arc(Pt end, Pt centre, double dir, double shift, double feed);
   bool Pass(bool forward, double d, double feed);
 
-  TurningFrame m_F;
-  IsoChannel& m_Ch;
   GeomHelper m_Geom;
-  double m_Xi = 0.0, m_Xp = 0.0, m_Zc = 0.0, m_W = 0.0, m_Xs = 0.0, m_Zs = 0.0;
-  double m_Z1 = 0.0, m_Z2 = 0.0, m_Fz = 0.0, m_SMax = 0.0, m_Reference = 0.0;
+  double m_Xi = 0.0, m_Xp = 0.0, m_Zc = 0.0, m_W = 0.0;
+  double m_Z1 = 0.0, m_Z2 = 0.0, m_Fz = 0.0;
   double m_RoughStep = 0.0, m_FinishStep = 0.0, m_Xe = 0.0;
   int32_t m_Spf = 0;
   double m_S = 1.0, m_K = 1.0, m_E = 1.0, m_A = 1.0, m_Le = 0.0, m_Lx = 0.0;
   int32_t m_G = 42, m_G2 = 41;
-  ToolGroup m_Rough, m_Finish;
   // The phase's profile.
   Pt m_PA, m_PB, m_C, m_M1, m_M2, m_C1, m_C2;
   double m_Zent = 0.0, m_Zex = 0.0, m_StartX = 0.0;
@@ -84,11 +81,7 @@ int32_t ArcSwell::Run() {
 int32_t ArcSwell::Validate() {
   int32_t n = m_F.WordCount();
   if (n != 22 && n != 24) return m_F.Fail(0, 3);
-  if (int32_t k = m_F.WrongLetter(kForm)) return m_F.Fail(k, 3);
-  if (m_F.WrongDigit({"1", "12", "12", "12", "123", "123"})) return m_F.Fail(0, 3);
-  if (!m_F.HasPlaneAxes() || m_F.HasToolAxis()) return m_F.Fail(0, 3);
-  if (!m_F.RequestCycleStart()) return -1;
-  m_F.ReadGeneral();
+  if (int32_t r = m_F.CheckForm(kForm, {"1", "12", "12", "12", "123", "123"})) return r;
   const TurningFrame& f = m_F;
   m_Xi = f.Value(1);
   m_Xp = f.Value(2);

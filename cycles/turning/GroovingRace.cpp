@@ -15,9 +15,9 @@ constexpr const char* kForm = "aaaaaaaaaKSaTDFSaTDFSa";
 
 using P2 = IsoChannel::PlanePoint;  // x: width, y: plunge
 
-class Grooving {
+class Grooving : LatheCycle {
  public:
-  explicit Grooving(const cyc::CycleSteps& st) : m_F(st), m_Ch(st.Channel()) {}
+  explicit Grooving(const cyc::CycleSteps& st) : LatheCycle(st) {}
   int32_t Run();
 
  private:
@@ -51,14 +51,11 @@ class Grooving {
   // A step of the width position toward `limit` in direction dir, not past it.
   double Step(double p, double dir, double limit);
 
-  TurningFrame m_F;
-  IsoChannel& m_Ch;
   int32_t m_Type = 1, m_SafetyOrder = 1, m_Chip = 1, m_Spindle = 3, m_Coolant = 3, m_Order = 1;
-  double m_Xi = 0.0, m_Zi = 0.0, m_Xf = 0.0, m_Zf = 0.0, m_Xs = 0.0, m_Zs = 0.0;
-  double m_I1 = 0.0, m_I2 = 0.0, m_C = 0.0, m_SMax = 0.0, m_Reference = 0.0, m_Pass = 0.0;
+  double m_Xi = 0.0, m_Zi = 0.0, m_Xf = 0.0, m_Zf = 0.0;
+  double m_I1 = 0.0, m_I2 = 0.0, m_C = 0.0, m_Pass = 0.0;
   double m_A = 0.0;
   int32_t m_DwellMs = 0;
-  ToolGroup m_Rough, m_Finish;
   double m_SZ = 1.0, m_SX = 1.0, m_V = 1.0, m_U = 1.0;
   // The phase's profile.
   double m_S0 = 0.0, m_B0 = 0.0, m_F1 = 0.0, m_F2 = 0.0, m_Sa = 0.0, m_M = 0.0, m_Bb = 0.0;

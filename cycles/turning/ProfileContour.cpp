@@ -12,9 +12,9 @@ namespace {
 
 constexpr const char* kForm = "PaaaaSaTDFSaTDFSa";
 
-class ProfileContour {
+class ProfileContour : LatheCycle {
  public:
-  explicit ProfileContour(const cyc::CycleSteps& st) : m_F(st), m_Ch(st.Channel()) {}
+  explicit ProfileContour(const cyc::CycleSteps& st) : LatheCycle(st) {}
   int32_t Run();
 
  private:
@@ -35,12 +35,9 @@ class ProfileContour {
     return m_F.Fail(index, result);
   }
 
-  TurningFrame m_F;
-  IsoChannel& m_Ch;
   int32_t m_Type = 1, m_Pass = 1, m_Side = 41;
-  double m_Xi = 0.0, m_Zi = 0.0, m_Xs = 0.0, m_Zs = 0.0, m_SMax = 0.0, m_Reference = 0.0;
+  double m_Xi = 0.0, m_Zi = 0.0;
   double m_Step = 0.0, m_Allowance = 0.0, m_Sx = 1.0, m_Sz = 1.0;
-  ToolGroup m_Rough, m_Finish;
   const ToolGroup* m_Tool = nullptr;
   // The phase: the profile start, start point, limits and offsets.
   double m_Z0 = 0.0, m_X0 = 0.0, m_Zst = 0.0, m_Xst = 0.0, m_Zlim = 0.0, m_Xlim = 0.0;
@@ -71,11 +68,7 @@ int32_t ProfileContour::Run() {
 
 int32_t ProfileContour::Validate() {
   if (m_F.WordCount() != 18) return m_F.Fail(0, 3);
-  if (int32_t k = m_F.WrongLetter(kForm)) return m_F.Fail(k, 3);
-  if (m_F.WrongDigit({"12", "12", "12", "12", "123", "123"})) return m_F.Fail(0, 3);
-  if (!m_F.HasPlaneAxes() || m_F.HasToolAxis()) return m_F.Fail(0, 3);
-  if (!m_F.RequestCycleStart()) return -1;
-  m_F.ReadGeneral();
+  if (int32_t r = m_F.CheckForm(kForm, {"12", "12", "12", "12", "123", "123"})) return r;
   const TurningFrame& f = m_F;
   m_Type = f.Digit(1);
   m_Pass = f.Digit(3);

@@ -26,9 +26,9 @@ constexpr const char* kForm = "aaaaaaaRSaTDFSaTDFSa";
 
 using P = IsoChannel::PlanePoint;  // x: Z, y: X
 
-class Rounding {
+class Rounding : LatheCycle {
  public:
-  explicit Rounding(const cyc::CycleSteps& st) : m_F(st), m_Ch(st.Channel()) {}
+  explicit Rounding(const cyc::CycleSteps& st) : LatheCycle(st) {}
   int32_t Run();
 
  private:
@@ -47,11 +47,8 @@ class Rounding {
   bool Finishing();
   bool Arc(P to, double direction);
 
-  TurningFrame m_F;
-  IsoChannel& m_Ch;
-  double m_Xi = 0.0, m_Zi = 0.0, m_Xf = 0.0, m_Zf = 0.0, m_Xs = 0.0, m_Zs = 0.0;
-  double m_Chip = 0.0, m_R = 0.0, m_SMax = 0.0, m_Reference = 0.0, m_Depth = 0.0, m_Xe = 0.0;
-  ToolGroup m_Rough, m_Finish;
+  double m_Xi = 0.0, m_Zi = 0.0, m_Xf = 0.0, m_Zf = 0.0;
+  double m_Chip = 0.0, m_R = 0.0, m_Depth = 0.0, m_Xe = 0.0;
   double m_SZ = 1.0, m_SX = 1.0, m_K = 1.0, m_A = 1.0;
   P m_C;
   int32_t m_StartCode = 41, m_EndCode = 42;
@@ -99,12 +96,8 @@ int32_t Rounding::Run() {
 
 int32_t Rounding::Validate() {
   if (m_F.WordCount() != 21) return m_F.Fail(0, 3);
-  if (int32_t k = m_F.WrongLetter(kForm)) return m_F.Fail(k, 3);
-  if (m_F.WrongDigit({"1", "12", "12", "12", "12", "12", "12", "123", "123"}))
-    return m_F.Fail(0, 3);
-  if (!m_F.HasPlaneAxes() || m_F.HasToolAxis()) return m_F.Fail(0, 3);
-  if (!m_F.RequestCycleStart()) return -1;
-  m_F.ReadGeneral();
+  if (int32_t r = m_F.CheckForm(kForm, {"1", "12", "12", "12", "12", "12", "12", "123", "123"}))
+    return r;
   if (int32_t r = CheckValues()) return r;
   m_F.AddIncremental({&m_Xi, &m_Xf}, {&m_Zi, &m_Zf});
   m_SZ = m_Zf > m_Zi ? 1.0 : -1.0;
@@ -134,15 +127,10 @@ int32_t Rounding::CheckValues() {
   m_R = f.Value(8);
   if (m_R <= 0.0) return m_F.Fail(8, 4);
   if (int32_t r = m_F.ReadSpeedLimit(9, &m_SMax, &m_Reference)) return r;
-  m_Depth = f.Value(15);
-  if (m_Depth <= 0.0) return m_F.Fail(15, 4);
-  m_Xe = f.Value(20);
-  if (m_Xe < 0.0) return m_F.Fail(20, 4);
+  if (int32_t r = m_F.ReadPhases(15, &m_Rough, &m_Depth, &m_Finish, &m_Xe)) return r;
   m_Depth = f.PassDepth(f.X(), m_Depth);
   m_Xs = f.Value(5);
   m_Zs = f.Value(6);
-  m_Rough = f.ReadGroup(11);
-  m_Finish = f.ReadGroup(16);
   return 0;
 }
 

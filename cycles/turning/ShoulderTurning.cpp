@@ -58,14 +58,9 @@ int32_t ShoulderTurning::CheckValues() {
   m_Chip = f.Value(7);
   if (f.Digit(3) == 2 && m_Chip <= 0.0) return m_F.Fail(7, 4);
   if (int32_t r = m_F.ReadSpeedLimit(8, &m_SMax, &m_Reference)) return r;
-  m_Depth = f.Value(14);
-  if (m_Depth <= 0.0) return m_F.Fail(14, 4);
-  m_AllowP = f.Value(19);
-  if (m_AllowP < 0.0) return m_F.Fail(19, 4);
+  if (int32_t r = m_F.ReadPhases(14, &m_Rough, &m_Depth, &m_Finish, &m_AllowP)) return r;
   m_AllowC = f.WordCount() == 21 ? f.Value(20) : 0.0;
   if (m_AllowC < 0.0) return m_F.Fail(20, 4);
-  m_Rough = f.ReadGroup(10);
-  m_Finish = f.ReadGroup(15);
   // The pass axis's own diameter setting decides the doubling (X for G260, Z for G261).
   int32_t passAxis = m_PassOnX ? f.X() : f.Z();
   m_Depth = f.PassDepth(passAxis, m_Depth);

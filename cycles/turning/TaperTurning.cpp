@@ -33,9 +33,9 @@ namespace {
 constexpr const char* kFormType1 = "aaaaaaaSaTDFSaTDFSa";
 constexpr const char* kFormType2 = "aaLAaaaSaTDFSaTDFSa";
 
-class TaperTurning {
+class TaperTurning : LatheCycle {
  public:
-  explicit TaperTurning(const cyc::CycleSteps& st) : m_F(st), m_Ch(st.Channel()) {}
+  explicit TaperTurning(const cyc::CycleSteps& st) : LatheCycle(st) {}
   int32_t Run();
 
  private:
@@ -48,15 +48,12 @@ class TaperTurning {
   bool Facing();
   bool Finishing();
 
-  TurningFrame m_F;
-  IsoChannel& m_Ch;
   int32_t m_Type = 1;
-  double m_Xi = 0.0, m_Zi = 0.0, m_Xf = 0.0, m_Zf = 0.0, m_Xs = 0.0, m_Zs = 0.0;
-  double m_Chip = 0.0, m_SMax = 0.0, m_Reference = 0.0, m_Depth = 0.0, m_Allowance = 0.0;
+  double m_Xi = 0.0, m_Zi = 0.0, m_Xf = 0.0, m_Zf = 0.0;
+  double m_Chip = 0.0, m_Depth = 0.0, m_Allowance = 0.0;
   double m_Angle = 0.0;  // of the taper, radians
   double m_Sx = 1.0, m_Sz = 1.0;
   int32_t m_Code = 41;
-  ToolGroup m_Rough, m_Finish;
   // The phase: its tool, its compensated corners S' (z0, x0) and E' (z1, x1), start and final X.
   const ToolGroup* m_Tool = nullptr;
   double m_Z0 = 0.0, m_X0 = 0.0, m_Z1 = 0.0, m_X1 = 0.0, m_StartX = 0.0, m_FinalX = 0.0;
@@ -100,13 +97,12 @@ int32_t TaperTurning::Validate() {
   m_Type = m_F.Digit(1);
   if (m_Type != 1 && m_Type != 2) return m_F.Fail(0, 3);
   if (m_F.WordCount() != 20) return m_F.Fail(0, 3);
-  if (int32_t k = m_F.WrongLetter(m_Type == 1 ? kFormType1 : kFormType2)) return m_F.Fail(k, 3);
-  if (m_F.WrongDigit({"12", "12", "12", "12", "12", "12", "123", "123"})) return m_F.Fail(0, 3);
-  if (m_Type == 2 && m_F.WrongDigit({"12", "12", "12", "12", "12", "12", "123", "123", "1234"}))
-    return m_F.Fail(0, 3);
-  if (!m_F.HasPlaneAxes() || m_F.HasToolAxis()) return m_F.Fail(0, 3);
-  if (!m_F.RequestCycleStart()) return -1;
-  m_F.ReadGeneral();
+  // Type 2 has a ninth digit: which end coordinate the angle completes.
+  const int32_t r =
+      m_Type == 1
+          ? m_F.CheckForm(kFormType1, {"12", "12", "12", "12", "12", "12", "123", "123"})
+          : m_F.CheckForm(kFormType2, {"12", "12", "12", "12", "12", "12", "123", "123", "1234"});
+  if (r != 0) return r;
   if (int32_t r = CheckValues()) return r;
   if (int32_t r = Complete()) return r;
   m_Angle = std::atan2(m_Xf - m_Xi, m_Zf - m_Zi);
@@ -132,16 +128,11 @@ int32_t TaperTurning::CheckValues() {
   m_Chip = f.Value(7);
   if (f.Digit(6) == 2 && m_Chip <= 0.0) return m_F.Fail(7, 4);
   if (int32_t r = m_F.ReadSpeedLimit(8, &m_SMax, &m_Reference)) return r;
-  m_Depth = f.Value(14);
-  if (m_Depth <= 0.0) return m_F.Fail(14, 4);
-  m_Allowance = f.Value(19);
-  if (m_Allowance < 0.0) return m_F.Fail(19, 4);
+  if (int32_t r = m_F.ReadPhases(14, &m_Rough, &m_Depth, &m_Finish, &m_Allowance)) return r;
   // Doubled by the X axis's own machine axis, as every other axis parameter is read.
   m_Depth = f.PassDepth(f.X(), m_Depth);
   m_Xs = f.Value(5);
   m_Zs = f.Value(6);
-  m_Rough = f.ReadGroup(10);
-  m_Finish = f.ReadGroup(15);
   return 0;
 }
 

@@ -43,6 +43,15 @@ int32_t TurningFrame::Fail(int32_t index, int32_t result) {
   return result;
 }
 
+int32_t TurningFrame::CheckForm(const char* form, std::initializer_list<const char*> allowed) {
+  if (int32_t k = WrongLetter(form)) return Fail(k, 3);
+  if (WrongDigit(allowed)) return Fail(0, 3);
+  if (!HasPlaneAxes() || HasToolAxis()) return Fail(0, 3);
+  if (!RequestCycleStart()) return -1;
+  ReadGeneral();
+  return 0;
+}
+
 // ---- Plane and general values -------------------------------------------------------------------
 
 int32_t TurningFrame::ReadSpeedLimit(int32_t k, double* sMax, double* reference) {
@@ -85,6 +94,17 @@ ToolGroup TurningFrame::ReadGroup(int32_t k) const {
   g.F = Value(k + 2);
   g.S = Value(k + 3);
   return g;
+}
+
+int32_t TurningFrame::ReadPhases(int32_t k, ToolGroup* rough, double* depth, ToolGroup* finish,
+                                 double* allowance) {
+  *depth = Value(k);
+  if (*depth <= 0.0) return Fail(k, 4);
+  *allowance = Value(k + 5);
+  if (*allowance < 0.0) return Fail(k + 5, 4);
+  *rough = ReadGroup(k - 4);
+  *finish = ReadGroup(k + 1);
+  return 0;
 }
 
 int32_t TurningFrame::SpeedOf(const ToolGroup& g) const {

@@ -64,6 +64,10 @@ class TurningFrame {
   int32_t WrongDigit(std::initializer_list<const char*> allowed) const;
   // Stores the fault parameter index and gives the result back.
   int32_t Fail(int32_t index, int32_t result);
+  // The block's letters against form and its digits against allowed (3, with the wrong word
+  // recorded), the lathe plane's axes and no tool axis (3); then the cycle start (-1 when its
+  // M function is refused) and the general settings read. 0: the values come next.
+  int32_t CheckForm(const char* form, std::initializer_list<const char*> allowed);
 
   // ---- Plane and general values ----------------------------------------------------------------
   // First plane axis (Z on a lathe) and second (X); both must exist.
@@ -90,6 +94,11 @@ class TurningFrame {
   // ---- Tool groups -----------------------------------------------------------------------------
   // The group whose T is word k (D, F, S follow), with D = 0 taken as T.
   ToolGroup ReadGroup(int32_t k) const;
+  // The two phases of a roughing and finishing form from its pass depth at word k: the
+  // roughing group at k - 4, the depth at k (above 0), the finishing group at k + 1 and the
+  // allowance at k + 5 (0 or more); 4 with the word recorded, else 0.
+  int32_t ReadPhases(int32_t k, ToolGroup* rough, double* depth, ToolGroup* finish,
+                     double* allowance);
   double FeedOf(const ToolGroup& g) const { return g.F <= 0.0 ? m_Ch.GetProgrammedFeed() : g.F; }
   int32_t SpeedOf(const ToolGroup& g) const;
   // When neither group is usable: reports each failing member (rough T, D, finish T, D) and
@@ -177,4 +186,17 @@ class TurningFrame {
   int32_t m_Gen88 = 0;
   double m_Safety = 0.0;
   int32_t m_SavedMotionMode = -1;
+};
+
+// What every roughing and finishing cycle of a lathe holds: its frame on the call's channel, the
+// safety point (Xs, Zs), the speed limit with its reference diameter, and the tool groups of
+// its two phases.
+class LatheCycle {
+ protected:
+  explicit LatheCycle(const cyc::CycleSteps& st) : m_F(st), m_Ch(st.Channel()) {}
+
+  TurningFrame m_F;
+  IsoChannel& m_Ch;
+  double m_Xs = 0.0, m_Zs = 0.0, m_SMax = 0.0, m_Reference = 0.0;
+  ToolGroup m_Rough, m_Finish;
 };

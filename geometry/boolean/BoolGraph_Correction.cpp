@@ -39,6 +39,15 @@ class WindingGuard {
 
 }  // namespace
 
+void BoolGraph::SplitSimples(BoolGraphList* result) {
+  Prepare(1);
+  ResetBinMark();
+  HandleNonCond(OP_OR);
+  bool foundHoles = false;
+  ExtractSimples(OP_OR, true, foundHoles);
+  Split(result);
+}
+
 void BoolGraph::Correction(BoolGraphList* result, double factor) {
   m_engine->ReportState("Extract simple graphs");
   if (Simplify(m_engine->GetGrid()) && GetNumberOfLinks() < 3) return;
@@ -47,12 +56,7 @@ void BoolGraph::Correction(BoolGraphList* result, double factor) {
   CopyChain(copy.get());
   SetNumber(1);
   SetGroup(GROUP_A);
-  Prepare(1);
-  ResetBinMark();
-  HandleNonCond(OP_OR);
-  bool foundHoles = false;
-  ExtractSimples(OP_OR, true, foundHoles);
-  Split(result);
+  SplitSimples(result);
   {
     WindingGuard winding(m_engine);
     m_engine->ReportState("Create rings");
@@ -86,11 +90,11 @@ void BoolGraph::Correction(BoolGraphList* result, double factor) {
 void BoolGraph::CopyChain(BoolGraph* copy) {
   BoolLink* link = GetFirstLink();
   Node* node = link->GetBeginNode();
-  Node* first = new Node(node, m_engine);
+  Node* first = new Node(node);
   Node* previous = first;
   for (int i = 1; i < m_links->count(); i++) {
     node = link->GetOther(node);
-    Node* made = new Node(node, m_engine);
+    Node* made = new Node(node);
     copy->AddLink(previous, made, link->GetTag());
     previous = made;
     BoolLink* next = link->NextAtNode(node);
@@ -104,12 +108,7 @@ void BoolGraph::MakeRing(BoolGraphList* result, double factor) {
   WindingGuard winding(m_engine);
   m_engine->ReportState("Extract simple graphs");
   SetNumber(1);
-  Prepare(1);
-  ResetBinMark();
-  HandleNonCond(OP_OR);
-  bool foundHoles = false;
-  ExtractSimples(OP_OR, true, foundHoles);
-  Split(result);
+  SplitSimples(result);
   m_engine->ReportState("Create rings");
   CreateRingsOf(result, factor);
 }
@@ -232,7 +231,7 @@ void BoolGraph::CreateArc(Node* centre, Node* begin, Node* end, double radius, b
                             GridDiff(last->GetX(), centre->GetX())) -
                  step;
     auto* node = new Node(GridTrunc(cx + radius * std::cos(phi)),
-                          GridTrunc(cy + radius * std::sin(phi)), m_engine);
+                          GridTrunc(cy + radius * std::sin(phi)));
     AddLink(last, node, tag);
     last = node;
   }

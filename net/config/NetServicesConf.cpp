@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/ControllerServices.h"
+#include "net/config/NetConfigFiles.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 #include "platform/net/net.h"
@@ -99,6 +100,13 @@ void ReportNotListening(ControllerServices& services, const char* server, const 
   char line[256];
   std::snprintf(line, sizeof line, "%s: cannot listen on %s:%u (%s)", server, address.c_str(), unsigned(port),
                 std::strerror(error));
+  krn::Console("\n%s\n", line);
+  services.WriteStartUpLog(3, line);
+}
+
+void ReportNoFtpConf(ControllerServices& services, const char* server) {
+  char line[256];
+  std::snprintf(line, sizeof line, "%s: not started: %s cannot be read", server, kFtpConfPath);
   krn::Console("\n%s\n", line);
   services.WriteStartUpLog(3, line);
 }

@@ -32,3 +32,6 @@ bool PeerAllowed(const NetServicesConf& conf, uint32_t peer);
 // <address>:<port> (<reason>)" on the console and as an error line of the start-up log.
 void ReportNotListening(ControllerServices& services, const char* server, const std::string& address,
                         uint16_t port, int error);
+// A server that takes its "ether0" settings from C:\PAR\FTPCONF.TXT and finds none: "<server>:
+// not started: C:\PAR\FTPCONF.TXT cannot be read", the same two ways.
+void ReportNoFtpConf(ControllerServices& services, const char* server);

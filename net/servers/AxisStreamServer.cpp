@@ -62,7 +62,10 @@ AxisStreamServer::~AxisStreamServer() {
 
 bool AxisStreamServer::ReadFtpConf() {
   FtpServerConf conf;
-  if (!ReadFtpServerConf(kFtpConfPath, &conf)) return false;
+  if (!ReadFtpServerConf(kFtpConfPath, &conf)) {
+    ReportNoFtpConf(m_Machine.Services(), "Axis stream");
+    return false;
+  }
   const std::string ip = DottedAddress(conf.address[FtpServerConf::IP]);
   const std::string mask = DottedAddress(conf.address[FtpServerConf::SUBMASK]);
   const std::string gateway = DottedAddress(conf.address[FtpServerConf::GATEWAY]);

@@ -29,7 +29,10 @@ DncEtherServer::~DncEtherServer() {
 
 bool DncEtherServer::ReadFtpConf() {
   FtpServerConf conf;
-  if (!ReadFtpServerConf(kFtpConfPath, &conf)) return false;
+  if (!ReadFtpServerConf(kFtpConfPath, &conf)) {
+    ReportNoFtpConf(m_Machine.Services(), "DNC Ether.");
+    return false;
+  }
   m_Ip = DottedAddress(conf.address[FtpServerConf::IP]);
   m_Mask = DottedAddress(conf.address[FtpServerConf::SUBMASK]);
   m_Gateway = DottedAddress(conf.address[FtpServerConf::GATEWAY]);

@@ -132,3 +132,20 @@ TEST_F(ServerPorts, APortTakenIsReportedOnTheConsoleAndInTheLog) {
 }
 
 }  // namespace
+
+// Both servers take the "ether0" settings from FTPCONF.TXT: without it neither starts, and each
+// says so rather than staying silent.
+TEST_F(ServerPorts, WithoutTheFtpSettingsFileEachServerSaysItDidNotStart) {
+  ASSERT_EQ(krn::remove(kFtpConfPath), 0);
+  g_CNC.SetParam(PAR_GENERAL, 0, gen::SCREENSHOT_OPTIONS, 5);
+  DncEtherServer dnc(net_test::Engine());
+  dnc.Start();
+  EXPECT_FALSE(dnc.IsStarted());
+  AxisStreamServer stream(net_test::Engine());
+  EXPECT_FALSE(stream.SetupEther0());
+  for (const std::string server : {"DNC Ether.: ", "Axis stream: "}) {
+    const std::string line = server + "not started: C:\\PAR\\FTPCONF.TXT cannot be read";
+    EXPECT_NE(Console().find("\n" + line + "\n"), std::string::npos) << Console();
+    EXPECT_NE(Log().find("\nERROR: " + line + "\n"), std::string::npos) << Log();
+  }
+}
