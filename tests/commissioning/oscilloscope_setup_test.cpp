@@ -240,6 +240,46 @@ TEST_F(SetupDialogs, TheAnalyserSignalsAreTakenAsTyped) {
   EXPECT_EQ(screen->AnalyzerSetup().channels[2].letter, L'O');
 }
 
+// Regression: a signal's bit, the trigger's level and the delay were read by their leading
+// digits ("12abc" as bit 12). A text that is no number in its field's range is refused with the
+// field named; the dialog stays on it and the record is left as it was.
+TEST_F(SetupDialogs, AnAnalyserFieldThatIsNoNumberIsRefused) {
+  struct Case {
+    int row;  // -1 the delay, -2 the trigger's level
+    const wchar_t *typed, *box;
+  } cases[] = {{3, L"12abc", L"O: a whole number from 0 to 9999"},
+               {3, L"10000", L"O: a whole number from 0 to 9999"},
+               {-2, L"1.5", L"Status: a whole number from -2147483648 to 2147483647"},
+               {-1, L"5ms", L"ms: a number from -2147483648 to 2147483647"}};
+  for (const Case& c : cases) {
+    const std::string typed(c.typed, c.typed + wcslen(c.typed));
+    IoAnalyzerSetup setup;
+    setup.prePostMs = 7;
+    auto* d = new IoAnalyzerSetupDialog(145, 100, &setup);
+    Pm()->Add(d);
+    Probe probe([&] {
+      d->IdField(0)->DataSet(L"F");
+      d->NumberField(0)->DataSet(L"5");
+      d->IdField(3)->DataSet(L"O");
+      d->NumberField(3)->DataSet(L"4");
+      if (c.row >= 0) d->NumberField(c.row)->DataSet(c.typed);
+      if (c.row == -2) d->StatusField()->DataSet(c.typed);
+      if (c.row == -1) d->PrePostField()->DataSet(c.typed);
+    });
+    probe.Queue();
+    QueueKey(658);
+    BoxWatch box;
+    box.after = {27};
+    box.Queue();
+    d->Execute();
+    Run();
+    EXPECT_EQ(box.text, L"Value not valid! " + std::wstring(c.box)) << typed;
+    EXPECT_EQ(setup.prePostMs, 7) << typed;
+    EXPECT_EQ(setup.channels[2].letter, IoAnalyzerSetup{}.channels[2].letter) << typed;
+    EXPECT_EQ(setup.trigger.number, IoAnalyzerSetup{}.trigger.number) << typed;
+  }
+}
+
 // The analyser closes while its setup dialog is up (the frame's close, a PLC screen change),
 // and the dialog is then confirmed: the record goes nowhere (it was written into the dead
 // screen, a use after free) and the dialog ends.
