@@ -16,17 +16,9 @@
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/ScreenRegistry.h"
-#include "ui/widgets/NumberEntry.h"
 #include "ui/widgets/TableRows.h"
 
 namespace {
-
-// A drive parameter's value, by its byte size in its family's table: a 16-bit word, else (4
-// bytes, or a row without parameter) a signed 32-bit value. Named by the row.
-constexpr NumberField kWordParam{.caption = 967, .min = 0, .max = 65535, .kind = NumberField::Kind::Whole};
-constexpr NumberField kLongParam{.caption = 967, .min = -2147483648.0, .max = 2147483647.0,
-                                 .kind = NumberField::Kind::Whole};
-const NumberFieldTable kNumberFields("MlinkAxisTestScreen", {&kWordParam, &kLongParam});
 
 constexpr UCHAR kRed = 9;
 constexpr UCHAR kGreen = 82;
@@ -364,20 +356,14 @@ void MlinkAxisTestScreen::EnterValue() {
   const int32_t row = GetSelectedRow();
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%ld", long(row >= 0 && row < kRows ? m_Rows[row]->GetValue() : 0));
-  // The whole entry reaches the check: a cut one could read as another number.
-  auto* dialog = new TextEntryDialog(200, 175, buffer, sizeof buffer, this, this, 967, int32_t(sizeof buffer));
+  auto* dialog = new TextEntryDialog(200, 175, buffer, sizeof buffer, this, this, 967, 11);
   Presentation()->Add(dialog);
   PegPresentationManager::Watch self(this);
   const SIGNED result = dialog->Execute();
   if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   if (result != gui::ID_OK || row < 0 || row >= kRows) return;
-  // A value outside the parameter's range is refused (it was forced into 32 bits: "4294967297"
-  // went to the drive as 1).
-  const NumberField& rule = m_RowSize[row] == 2 ? kWordParam : kLongParam;
-  int32_t value = 0;
-  if (!TakeNumber(rule, std::string_view(buffer), value, this, m_Rows[row]->GetName())) return;
-  m_Rows[row]->SetValue(value);
+  m_Rows[row]->SetValue(static_cast<int32_t>(std::strtol(buffer, nullptr, 10)));
 }
 
 void MlinkAxisTestScreen::FileResult(int32_t result, bool write) {
@@ -479,15 +465,12 @@ void MlinkAxisTestScreen::RefreshParamList() {
   if (e.paramReadDone == 1) {
     m_ReadPending[st] = 0;
     if (m_ListBuilt[st] == 0) {
-      MLINK_Module& link = g_CNC.MLink();
-      link.FillParamRows(m_Rows, st);
-      for (int32_t k = 0; k < kRows; ++k) m_RowSize[k] = link.GetDriveParamSize(st, k);
+      g_CNC.MLink().FillParamRows(m_Rows, st);
       ShowRows(e.paramCount);
       m_ListBuilt[st] = 1;
     }
   } else {
     for (int32_t k = 0; k < kRows; ++k) {
-      m_RowSize[k] = 0;
       m_Rows[k]->SetNumber(uint16_t(k));
       m_Rows[k]->SetName(L"-");
       m_Rows[k]->SetValue(0);

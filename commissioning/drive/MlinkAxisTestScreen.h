@@ -77,7 +77,6 @@ class MlinkAxisTestScreen : public LeastScreen<MlinkAxisTestScreen> {
   int32_t m_ListBuilt[MLINK_MAX_STATIONS] = {};
   PegPrompt* m_Fields[kFields] = {};
   DriveParamRow* m_Rows[kRows] = {};
-  int32_t m_RowSize[kRows] = {};  // the byte size of each row's parameter (2 or 4; 0 none)
   PegVertList* m_List = nullptr;
   int32_t m_Shown = 0;  // rows in the list
   PegPicture* m_Picture = nullptr;

@@ -171,8 +171,6 @@ class MLINK_Module {
   // Loads the station's list of drive parameters for its drive family (placeholders after the
   // list; values untouched). The station's start-up-complete flag.
   int32_t SelectDriveParamNames(int32_t station);
-  // The byte size (2 or 4; 0 for a placeholder) of entry k of the station's parameter list.
-  int32_t GetDriveParamSize(int32_t station, int32_t k);
   // One family's list into a table (the rotary list's first 17 entries are the linear one's).
   static void SetParamNamesSGDH(DriveParamTable& t);
   static void SetParamNamesSGDVRotary(DriveParamTable& t);

@@ -152,12 +152,6 @@ void MLINK_Module::SetParamNamesSJDE(DriveParamTable& t) {
   Fill(t, kSjde, t.count);
 }
 
-int32_t MLINK_Module::GetDriveParamSize(int32_t station, int32_t k) {
-  if (station < 0 || station >= MLINK_MAX_STATIONS || k < 0 || k >= MLINK_DRIVE_PARAMS) return 0;
-  krn::SchedulerGuard rt;
-  return paramTables[station].size[k];
-}
-
 int32_t MLINK_Module::SelectDriveParamNames(int32_t station) {
   if (station < 0 || station >= MLINK_MAX_STATIONS) return 0;
   char model[MLINK_ID_BYTES + 1] = {};

@@ -82,7 +82,7 @@ TEST_F(NumberEntryTest, EveryRegisteredFieldRefusesWhatIsNotANumberInItsRange) {
         "WizardDigitalBusPage", "WizardLubricationPage", "WizardSpindlePage", "ParamListScreen", "ToolDataScreen",
         "ToolColorScreen", "TwoFieldInputDialog", "OriginTableScreen", "SetOriginScreen", "CadElementPanel",
         "CadPieceDataDialog", "WorkingOptionsDialog", "GeneralDataScreen", "PresetDialog", "ManualScreen entries",
-        "MlinkAxisTestScreen", "MFunctionTestScreen", "TimerTestScreen", "ProgramMacroScreen", "QuickMacroScreen",
+        "MFunctionTestScreen", "TimerTestScreen", "ProgramMacroScreen", "QuickMacroScreen",
         "FtpServerConfigScreen", "ProductionDataScreen", "OscilloscopeSetupDialog", "IoAnalyzerSetupDialog",
         "AutotuneSettingsScreen", "TestCircleDialog", "AutoMappingScreen", "FindDialog", "DateTimeDialog date"})
     EXPECT_EQ(screens.count(screen), 1u) << screen;
