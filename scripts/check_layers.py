@@ -227,7 +227,7 @@ def fields_use_the_number_rule(tree):
 GLOBAL = re.compile(r"\bg_CNC\b")
 GLOBAL_FREE = ENGINE + ["platform", "app"]
 GLOBAL_COUNTED_SKIP = ["tests", "bench", "build", "docs", "data", "scripts", "cmake"]
-GLOBAL_USES_ALLOWED = 602
+GLOBAL_USES_ALLOWED = 600
 COMMENT_OR_STRING = re.compile(
     r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
 
