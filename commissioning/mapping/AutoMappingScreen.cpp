@@ -52,24 +52,19 @@ std::wstring Whole(double v) {
   return text;
 }
 
-// The fields' numbers, in the order of kRows; the screen's own checks (a step not 0, a length,
-// speed and dwell above 0) come on top.
-constexpr NumberField kNumbers[AutoMappingScreen::kFields] = {
-    {.caption = 3041, .min = -100000.0, .max = 100000.0},
-    {.caption = 3042, .min = 0.0, .max = 100000.0},
-    {.caption = 3039, .min = 0.0, .max = 100000.0},
-    {.caption = 3176, .min = 0.0, .max = 100000.0},
-    {.caption = 3043, .min = 0.0, .max = 3600.0},
-    {.caption = 3037, .min = 0.0, .max = 7.0, .kind = NumberField::Kind::Whole},
-    {.caption = 3040, .min = 0.0, .max = 100000.0},
-    {.caption = 3038, .min = 1.0, .max = 5.0, .kind = NumberField::Kind::Whole},
-};
-const NumberFieldTable kNumberFields("AutoMappingScreen", kNumbers);
+// What a setting takes before the screen's own checks (which turn its caption red): a number,
+// the test count a whole one. An empty field is no value at all.
+constexpr NumberField kSetting{.caption = 3041, .min = -99999999, .max = 99999999};
+constexpr NumberField kCount{.caption = 3038, .min = -99999999, .max = 99999999, .kind = NumberField::Kind::Whole};
+const NumberFieldTable kNumberFields("AutoMappingScreen", {&kSetting, &kCount});
 
-// An empty field is no value at all, nor is a text the field's rule refuses ("50x" read as 50).
-bool ReadNumber(int field, const EditField* f, double* v) {
+// False for an empty field and for a text that is no number (that one also in `refused`).
+bool ReadDouble(const EditField* f, const NumberField& rule, double* v, bool* refused) {
   const PEGCHAR* text = f->DataGet();
-  return StoreNumber(kNumbers[field], std::wstring_view(text ? text : L""), *v).Accepted();
+  if (!text || !*text) return false;
+  const NumberCheck c = StoreNumber(rule, std::wstring_view(text), *v);
+  *refused = !c.Accepted();
+  return c.Accepted();
 }
 
 int32_t SpindleMachineAxis() {
@@ -139,7 +134,12 @@ bool AutoMappingScreen::ReadSettings() {
   Settings& s = m_Settings;
   double v[kFields] = {s.step, s.length, s.speed, s.acceleration, s.dwell, s.scaleAxis, s.resolution, double(s.tests)};
   bool given[kFields];
-  for (int f = 0; f < kFields; ++f) given[f] = ReadNumber(f, m_Fields[f], &v[f]);
+  int firstRefused = -1;
+  for (int f = 0; f < kFields; ++f) {
+    bool refused = false;
+    given[f] = ReadDouble(m_Fields[f], f == kTests ? kCount : kSetting, &v[f], &refused);
+    if (refused && firstRefused < 0) firstRefused = f;
+  }
   s.step = v[kStep];
   s.length = v[kLength];
   s.speed = v[kSpeed];
@@ -164,6 +164,9 @@ bool AutoMappingScreen::ReadSettings() {
     }
   }
   s.bidirectional = m_Bidirectional->IsSelected() ? 1 : 0;
+  // A text that is no number is also said, with the field's name.
+  if (firstRefused >= 0)
+    ShowRefusal(firstRefused == kTests ? kCount : kSetting, this, PegTextThing::LookupString(kRows[firstRefused].text));
   return all;
 }
 
@@ -292,7 +295,11 @@ void AutoMappingScreen::OnRunEnded() {
 }
 
 void AutoMappingScreen::OpenTraceViewer() {
-  ReadSettings();
+  {
+    PegPresentationManager::Watch reading(this);  // a refusal's box may outlive the screen
+    ReadSettings();
+    if (!reading.Get()) return;
+  }
   if (m_Settings.tests < 1 || m_Settings.tests > 5) return;
   MappingRunInfo record;
   {

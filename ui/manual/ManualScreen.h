@@ -34,6 +34,7 @@
 #include "ui/manual/control/ManualControl.h"
 #include "ui/widgets/DrawGuard.h"
 
+struct NumberField;
 class MainWindow;
 class MoveToPointDialog;
 class TextEntryDialog;
@@ -394,7 +395,7 @@ class ManualScreen : public PegWindow, private ManualControlView {
   // Value entries (ManualScreen_Entries.cpp).
   int32_t RunEntryDialog(char* text, size_t size, int32_t titleId, const wchar_t* title, int32_t capacity);
   void EndEntry(bool showKeys);
-  bool EnterIndex(int32_t titleId, const wchar_t* title, int32_t current, int32_t* value, int32_t* result);
+  bool EnterIndex(const NumberField& rule, const wchar_t* title, int32_t current, int32_t* value, int32_t* result);
   void EnterFeed();
   void EnterSpindleSpeed();
   void EnterTool();

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/gui/PegWindow.h"
 
 class EditField;
 class PegPrompt;
+struct NumberField;
 
 class QuickMacroScreen : public PegDecoratedWindow {
  public:
@@ -27,7 +29,8 @@ class QuickMacroScreen : public PegDecoratedWindow {
  private:
   friend class QuickMacroScreenProbe;  // the tests' view of the widgets
   void Layout();
-  void WriteValues();
+  bool WriteValues();
+  std::optional<double> ValueOf(EditField* field, PegPrompt* caption, const NumberField& rule);
   static void Highlight(EditField* field, UCHAR color);
 
   int32_t m_MacroG;
