@@ -192,13 +192,14 @@ TEST_F(AutoMapping, AWrongFieldTurnsItsCaptionRedAndStartsNothing) {
   struct Case {
     AutoMappingScreen::Field field;
     const wchar_t* text;
+    bool noNumber = false;  // the rule refuses it: a box says so
   };
   const Case cases[] = {{AutoMappingScreen::kTests, L"0"},     {AutoMappingScreen::kTests, L"6"},
                         {AutoMappingScreen::kScaleAxis, L"8"}, {AutoMappingScreen::kLength, L"0"},
                         {AutoMappingScreen::kDwell, L"0"},     {AutoMappingScreen::kSpeed, L""},
-                        {AutoMappingScreen::kStep, L"abc"},
+                        {AutoMappingScreen::kStep, L"abc", true},
                         // Regression: read leniently, these were 50 and 2 tests and started a run.
-                        {AutoMappingScreen::kStep, L"50x"},    {AutoMappingScreen::kTests, L"2.5"}};
+                        {AutoMappingScreen::kStep, L"50x", true}, {AutoMappingScreen::kTests, L"2.5", true}};
   for (const Case& c : cases) {
     const std::wstring kept = Text(window->GetField(c.field));
     Set(c.field, c.text);
@@ -207,7 +208,7 @@ TEST_F(AutoMapping, AWrongFieldTurnsItsCaptionRedAndStartsNothing) {
     box.patience = 5;
     box.Queue();
     Press(650);
-    EXPECT_EQ(box.text.empty(), std::wstring(c.text) != L"abc") << c.text;
+    EXPECT_EQ(box.text.empty(), !c.noNumber) << c.text;
     EXPECT_FALSE(window->IsRunning()) << c.text;
     EXPECT_EQ(window->GetCaption(c.field)->GetColor(0), 9) << c.text;
     EXPECT_EQ(window->GetCaption(AutoMappingScreen::kResolution)->GetColor(0), 82) << c.text;
