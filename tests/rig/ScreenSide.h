@@ -23,6 +23,7 @@
 #include "tests/core/CncProbe.h"
 #include "tests/rig/Machine.h"
 #include "tests/ui/frame/MainWindowProbe.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/frame/GuiStartUp.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
@@ -134,14 +135,7 @@ struct ScreenTools {
   }
   // The bytes of a machine file.
   static std::string Bytes(const char* path) {
-    FILE* f = krn::fopen(path, "rb");
-    if (!f) return {};
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-    std::fclose(f);
-    return out;
+    return ManualClockMachine::ReadMachineFile(path, false).value_or("");
   }
   static void WriteBytes(const char* path, const std::string& bytes) {
     std::string folder(path);
@@ -207,3 +201,24 @@ class Probe : public PegThing {
 
 // The front top-level window (a modal box while it runs).
 inline PegThing* FrontWindow() { return PegThing::Presentation()->First(); }
+
+// What the message box in front showed when a BoxReader looked.
+struct ShownBox {
+  bool shown = false;
+  std::wstring title, text;
+};
+
+// A probe that reads the message box in front (if one is) and answers it with Esc.
+class BoxReader : public Probe {
+ public:
+  BoxReader()
+      : Probe([this] {
+          if (auto* b = dynamic_cast<MessageBox*>(FrontWindow())) {
+            box.shown = true;
+            box.title = ScreenTools::Text(b->Title());
+            box.text = b->GetText();
+          }
+          ScreenTools::QueueKey(gui::KEY_ESC);
+        }) {}
+  ShownBox box;
+};
