@@ -22,6 +22,7 @@
 #include "platform/kernel/kernel.h"
 #include "tests/core/CncProbe.h"
 #include "tests/rig/Machine.h"
+#include "tests/rig/ReceivedMessages.h"
 #include "tests/ui/frame/MainWindowProbe.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/frame/GuiStartUp.h"
@@ -158,7 +159,7 @@ struct ScreenTools {
 
 // A screen as every screen of the interface behaves towards the frame: registers on show,
 // unregisters on close, records what it receives.
-class TestScreen : public PegWindow {
+class TestScreen : public PegWindow, public ReceivedMessages {
  public:
   explicit TestScreen(int32_t title = 644) : PegWindow(PegRect(0, 35, 799, 529), gui::FF_NONE), m_Title(title) {}
   SIGNED Message(const PegMessage& mesg) override {
@@ -171,12 +172,6 @@ class TestScreen : public PegWindow {
     if (mesg.wType == gui::MSG_CLOSE) g_MainFrame.UnregisterScreen(this, 1);
     return PegWindow::Message(mesg);
   }
-  int Count(uint16_t type) const {
-    int n = 0;
-    for (uint16_t t : received) n += t == type;
-    return n;
-  }
-  std::vector<uint16_t> received;
   int32_t m_Title;
 };
 
