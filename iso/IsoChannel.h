@@ -101,6 +101,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   // ---- Life cycle and events -------------------------------------------------------------------
   int32_t Init(int32_t kind, int32_t isoNumber, int32_t pathFlag);
   void Close();
+  // Close with a bound on the wait for the thread (the program's stop): 0 when the thread did
+  // not end in time (it is named on the console and its handle kept).
+  int32_t CloseWithin(DWORD limitMs);
   int32_t PostEvent(int32_t code);  // 0 stored, 1 list full
   int32_t TakeEvent();
   void ClearEvents();
@@ -171,7 +174,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   void Service();
   // Wakes the channel's thread from its wait for work.
   void SignalWork();
-  // Blocks the channel's thread for at most `ticks` ticks, less when work is signalled.
+  // Blocks the channel's thread for at most `ticks` ticks, less when work is signalled or the
+  // program's stop is requested (the waits of a run; the idle loop waits on its own close).
   void WaitForWork(uint32_t ticks);
   uint32_t IdleTicks();
   static const uint32_t kOperatorWaitTicks;
@@ -905,6 +909,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t DisableFrame();
   int32_t ClearFrame();
   void TransformPointForDisplay(double* x, double* y, double* z, int32_t record);
+  // Graphic channel: through frame snapshot n (1-based, as a path record names it); a number
+  // outside the snapshots leaves the point unchanged.
+  void TransformPointThroughSnapshot(double* x, double* y, double* z, int32_t snapshot);
   void InverseTransformPointForDisplay(double* x, double* y, double* z);
   int32_t TakeFrameSnapshot();
   void FreeFrameSnapshots();
@@ -1146,7 +1153,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t HasImmediateLine() const;
   int32_t IsReturnToInterruptionRequested() const;
   const std::vector<FrameData>& GetFrameSnapshots() const;
-  // Estimated seconds to the end of channel `channel`'s run (graphic channel).
+  // Estimated seconds to the end of channel `channel`'s run (graphic channel); kTimeUnknown when
+  // its program is not estimated (it runs line by line).
+  static constexpr int32_t kTimeUnknown = -1;
   int32_t GetRunProgress(const ExecutionPosition& position, int32_t line, int32_t channel);
 
   // ==== State the screens, the services and the machine functions read ====
