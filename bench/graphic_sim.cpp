@@ -202,7 +202,6 @@ int main(int argc, char** argv) {
   g_Figures.emplace_back("load_1min", LoadAverage());
   g_CNC.Iso().Channel(CH_GRAPHIC).Close();
   StopBenchMachine(root);
-  for (const auto& [key, value] : g_Figures) std::printf("%s: %.4g
-", key.c_str(), value);
+  for (const auto& [key, value] : g_Figures) std::printf("%s: %.4g\n", key.c_str(), value);
   return 0;
 }

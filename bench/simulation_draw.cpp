@@ -221,7 +221,6 @@ int main() {
   g_CNC.Iso().Channel(CH_GRAPHIC).PathRecords().Clear();
   g_CNC.Iso().Channel(CH_GRAPHIC).Close();
   StopBenchMachine(root);
-  for (const auto& [key, value] : g_Figures) std::printf("%s: %.4g
-", key.c_str(), value);
+  for (const auto& [key, value] : g_Figures) std::printf("%s: %.4g\n", key.c_str(), value);
   return 0;
 }
