@@ -2,6 +2,7 @@
 // start-up and the tests that open screens call this before the GUI starts.
 #pragma once
 
+#include "app/MachineFeatures.h"
 #include "cad/CadScreensInstall.h"
 #include "commissioning/CommissioningScreensInstall.h"
 #include "net/NetScreensInstall.h"
@@ -21,7 +22,7 @@ inline void InstallOperatorScreens() {
   InstallServiceScreens();
   InstallAutoScreens();
   InstallManualScreens();
-  InstallCommissioningScreens();
+  InstallCommissioningScreens(CommissioningEngine());
   InstallNetScreens();
   InstallCadScreens();
 }
