@@ -5,6 +5,7 @@
 
 #include "commissioning/autotune/AutotuneAnalysis.h"
 #include "core/CNC.h"
+#include "tests/commissioning/EngineMachine.h"
 #include "tests/core/CncFixture.h"
 #include "tests/core/CncProbe.h"
 
@@ -17,6 +18,7 @@ class AutotuneAnalysisTest : public CncFixture {
  protected:
   void SetUp() override {
     CncFixture::SetUp();
+    UseEngineCommissioning();
     ManualClockMachine::StartTimeBase();
     run.maxSpeed = kV;
     run.maxErrorSteady = 0.5;
