@@ -1,6 +1,6 @@
 // The CAD core: one full solve of a 2,000-element profile into its finished contour (1,000
 // lines of a star-shaped outline with a fillet at every corner), and the reading of a 5 MB DXF
-// file of lines and arcs (with the reader's yields after every line and group pair).
+// file of lines and arcs.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 

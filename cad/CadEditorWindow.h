@@ -97,7 +97,7 @@ class CadEditorWindow : public PegWindow {
   // The full path names a file that exists.
   bool DrawingFileExists() const;
   // Runs the yes/no question modally; true on yes.
-  bool Confirm(int32_t questionId, int32_t titleId);
+  bool Confirm(int32_t questionId, int32_t titleId, const wchar_t* extra = nullptr);
 
   // ---- current profile and element, profile operations ----
   // Raises the current mark (IS-ENABLE) on the profile and lowers it on the one before.

@@ -536,8 +536,8 @@ void CadEditorWindow::SelectNextElement(bool previous) {
 
 // ---- questions and files ----
 
-bool CadEditorWindow::Confirm(int32_t questionId, int32_t titleId) {
-  auto* dialog = new ConfirmDialog(100, 175, titleId, questionId, PegTextThing::LookupString(kBlank), this);
+bool CadEditorWindow::Confirm(int32_t questionId, int32_t titleId, const wchar_t* extra) {
+  auto* dialog = new ConfirmDialog(100, 175, titleId, questionId, extra ? extra : PegTextThing::LookupString(kBlank), this);
   PegThing::Presentation()->Add(dialog);
   PegPresentationManager::Watch self(this);  // no yes for an editor closed while the question ran
   const bool yes = dialog->Execute() == 1002;

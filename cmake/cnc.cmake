@@ -10,6 +10,19 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   set(CNC_GCC12_OPTIMISED ON)
 endif()
 
+# The product's common standard headers, compiled once with the product's own flags for every
+# library (cmake/ProductPch.h).
+function(cnc_product_pch)
+  if(TARGET cnc_product_pch)
+    return()
+  endif()
+  set(src "${CMAKE_BINARY_DIR}/cnc_product_pch.cpp")
+  file(WRITE "${src}" "")
+  add_library(cnc_product_pch STATIC "${src}")
+  target_compile_options(cnc_product_pch PRIVATE ${CNC_PRODUCT_COMPILE_OPTIONS})
+  target_precompile_headers(cnc_product_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/ProductPch.h)
+endfunction()
+
 # cnc_library(NAME SOURCES... [DEPS libs...]): one static library per source folder.
 # The project root is the include root: #include "core/CNC.h".
 function(cnc_library name)
@@ -20,6 +33,8 @@ function(cnc_library name)
     file(WRITE "${L_SOURCES}" "")
   endif()
   add_library(${name} STATIC ${L_SOURCES})
+  cnc_product_pch()
+  target_precompile_headers(${name} REUSE_FROM cnc_product_pch)
   target_compile_options(${name} PRIVATE ${CNC_PRODUCT_COMPILE_OPTIONS})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC Threads::Threads ${L_DEPS})
@@ -51,6 +66,24 @@ function(cnc_test_pch)
   target_precompile_headers(cnc_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/tests/TestPch.h)
 endfunction()
 
+# The tree's folders as the test programs find them at run time (tests/TestPaths.h): one small
+# generated source, so that the test objects themselves hold no absolute path and batch and cache
+# alike in every checkout.
+function(cnc_test_paths)
+  if(TARGET cnc_test_paths)
+    return()
+  endif()
+  set(src "${CMAKE_BINARY_DIR}/cnc_test_paths.cpp")
+  file(CONFIGURE OUTPUT "${src}" CONTENT [=[#include "tests/TestPaths.h"
+namespace cnc_test {
+const char* SourceDir() { return "@CMAKE_SOURCE_DIR@"; }
+const char* DataDir() { return "@CMAKE_SOURCE_DIR@/data"; }
+}  // namespace cnc_test
+]=] @ONLY)
+  add_library(cnc_test_paths STATIC "${src}")
+  target_include_directories(cnc_test_paths PUBLIC ${CMAKE_SOURCE_DIR})
+endfunction()
+
 # cnc_test(NAME SOURCES... [LIBS libs...] [MACHINE]): one GoogleTest program, one CTest test.
 function(cnc_test name)
   cmake_parse_arguments(T "MACHINE" "" "SOURCES;LIBS" ${ARGN})
@@ -63,6 +96,7 @@ function(cnc_test name)
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
   cnc_test_pch()
+  cnc_test_paths()
   target_precompile_headers(${name} REUSE_FROM cnc_test_pch)
   if(CNC_GCC12_OPTIMISED)
     target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow
@@ -71,15 +105,10 @@ function(cnc_test name)
   if(T_MACHINE)
     cnc_link_machine(${name})
   endif()
-  # Only the files that name the data folder get its path, so that the other objects do not
-  # depend on where the tree is checked out.
+  target_link_libraries(${name} PRIVATE cnc_test_paths)
   foreach(src ${T_SOURCES})
     get_filename_component(abs "${src}" ABSOLUTE)
     file(READ "${abs}" text)
-    if(text MATCHES "CNC_TEST_DATA_DIR|RunningMachine.h|ScreenFixture.h")
-      set_property(SOURCE "${src}" APPEND PROPERTY COMPILE_DEFINITIONS
-                   CNC_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
-    endif()
     # Boost.Geometry, the polygon tests' reference, leaves points unset on paths that GCC 12's
     # optimiser cannot rule out (warnings at boost's own lines).
     if(CNC_GCC12_OPTIMISED AND text MATCHES "boost/geometry")

@@ -190,6 +190,7 @@ CNC::CNC()
   InitializeCriticalSection(&m_ParamLock);
   InitializeCriticalSection(&m_EmergencyTextLock);
   InitializeCriticalSection(&m_PendingMessageLock);
+  InitializeCriticalSection(&m_LogLock);
 }
 
 CNC::~CNC() {
@@ -197,6 +198,7 @@ CNC::~CNC() {
   DeleteCriticalSection(&m_ParamLock);
   DeleteCriticalSection(&m_EmergencyTextLock);
   DeleteCriticalSection(&m_PendingMessageLock);
+  DeleteCriticalSection(&m_LogLock);
   delete m_Maintenance;
   m_Maintenance = nullptr;
 }
@@ -215,6 +217,7 @@ uint32_t CNC::CNC_StartUp() {
   SetParam(PAR_CAN, 0, canp::PANEL_SERIAL_PORT, 0.0);
   r |= LoadAllParamFiles();
   CheckPasswordFile();
+  RunStoredFileChecks();
   CorrectGeneralParams();
   if (!InitBios()) {
     WriteStartUpLog(3, "CNC_StartUp: BIOS Init_Module");

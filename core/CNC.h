@@ -131,6 +131,13 @@ class CNC {
   // The passwords' settings file: a damaged one is reported, a missing one noted (and written
   // with the factory passwords with the other missing files).
   void CheckPasswordFile();
+  // The features' checks of their stored files (core/StartUpReport.h), after the parameters.
+  void RunStoredFileChecks();
+  // One start-up log line "<path> damaged: <what>"; count: the file counts as a damaged one.
+  void ReportDamagedFile(const char* path, const char* what, bool count = true);
+  // A missing file with a save's side files beside it: one line naming them (they are kept),
+  // counted as a damaged file; nothing for a file that is only missing.
+  void ReportMissingFile(const char* path, const char* usedInstead);
   void PrintStartUpFindings() const;
   const std::vector<MissingFile>& GetMissingFiles() const { return m_MissingFiles; }
   int32_t GetDamagedFileCount() const { return m_DamagedFiles; }
@@ -143,7 +150,7 @@ class CNC {
   void WriteStartUpLog(int32_t level, const char* text);
   int32_t FileExists(const char* path);
   // Non-zero once the log received a line of level 3 or 4.
-  int32_t HasStartupErrors() const { return m_LogErrorFlag; }
+  int32_t HasStartupErrors() const { return m_LogErrorFlag.load(); }
   // Drive C: refused the start-up log as read-only (a read-only mount or no write permission).
   bool IsDriveCReadOnly() const { return m_DriveCReadOnly; }
 
@@ -224,6 +231,8 @@ class CNC {
   void ShowEmergencyAlarm();
   void SetEmergencyText(const char* text);
   void SetPendingMessage(const char* text);
+  // Counts the texts set as pending (not the empty ones): a sequence tells whether it showed one.
+  uint32_t GetPendingMessageSerial() const { return m_PendingSerial.load(); }
   // Event codes posted to a channel's event list.
   void PostEvent10011(int32_t channel);
   void PostEvent10012(int32_t channel);
@@ -459,6 +468,13 @@ class CNC {
   uint8_t m_AxisLetter[256];
   char m_EmergencyText[60];
   char m_PendingMessage[60];
+  // Texts set as pending and not yet shown, oldest first: a text set before the supervision's
+  // next turn showed the one before it still reaches the message list.
+  static constexpr int32_t kPendingQueue = 32;
+  char m_PendingQueue[kPendingQueue][60];
+  int32_t m_PendingQueued = 0;
+  bool m_PendingShown = false;  // the pending text has been shown once
+  std::atomic<uint32_t> m_PendingSerial{0};
   std::atomic<int32_t> m_CanAlarmLatch;
   std::atomic<int32_t> m_MessageShown;  // set and cleared from any thread
   std::atomic<uint32_t> m_MLinkFlags;  // also decides which thread runs the real-time cycle
@@ -473,10 +489,10 @@ class CNC {
   MachineTime m_MachineTime;
   std::atomic<ProductionLog*> m_Production{nullptr};
   RGB_LED_BAR m_LedBar;
-  int32_t m_LogLineCount;
+  int32_t m_LogLineCount;  // under m_LogLock
   std::atomic<int32_t> m_CycleEnable;
   std::atomic<int32_t> m_EmergencyFlag;
-  int32_t m_LogErrorFlag;
+  std::atomic<int32_t> m_LogErrorFlag;
   bool m_DriveCReadOnly = false;
   uint32_t m_ThreadHandles[CNC_THREAD_SLOTS];
   char m_ThreadNames[CNC_THREAD_SLOTS][CNC_THREAD_NAME];
@@ -512,6 +528,8 @@ class CNC {
   CRITICAL_SECTION m_ParamLock;
   CRITICAL_SECTION m_EmergencyTextLock;
   CRITICAL_SECTION m_PendingMessageLock;
+  // Every writer of the start-up log, from any thread (servers, channels, screens).
+  CRITICAL_SECTION m_LogLock;
   int32_t m_SyncPlcMode;
   double m_TickPeriod;
   std::atomic<uint32_t> m_TickCount{0};  // written by the tick, read by every thread that waits

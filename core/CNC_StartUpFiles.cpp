@@ -3,11 +3,16 @@
 // Every finding is one line of the start-up log; the console gets one line pointing to it.
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/CNC.h"
 #include "core/PasswordFile.h"
 #include "core/ReplacementFile.h"
+#include "core/StartUpReport.h"
 #include "core/TextLines.h"
 #include "platform/kernel/files.h"
 
@@ -20,7 +25,88 @@ const char* FileName(const char* path) {
   return slash ? slash + 1 : path;
 }
 
+// "C:\ISO\PART.BAK and C:\ISO\PART.TMP": the side files of a save found beside a missing file.
+std::string Names(const std::vector<std::string>& paths) {
+  std::string out;
+  for (size_t k = 0; k < paths.size(); ++k) {
+    if (k > 0) out += k + 1 == paths.size() ? " and " : ", ";
+    out += paths[k];
+  }
+  return out;
+}
+
+struct CheckRegistry {
+  std::mutex lock;
+  std::map<std::string, storedfiles::Check> checks;
+};
+
+CheckRegistry& Checks() {
+  static CheckRegistry registry;
+  return registry;
+}
+
+// The start-up's findings of the features' files, in the start-up log and its counts.
+class CncStartUpReport : public StartUpReport {
+ public:
+  explicit CncStartUpReport(CNC& cnc) : m_Cnc(cnc) {}
+  // A file counts once, however many of its entries are told.
+  void Damaged(const char* path, const std::string& what) override {
+    m_Cnc.ReportDamagedFile(path, what.c_str(), m_Counted.insert(path).second);
+  }
+  void Missing(const char* path, const std::string& usedInstead) override {
+    m_Cnc.ReportMissingFile(path, usedInstead.c_str());
+  }
+
+ private:
+  CNC& m_Cnc;
+  std::set<std::string> m_Counted;
+};
+
 }  // namespace
+
+namespace storedfiles {
+
+void Register(const char* name, Check check) {
+  CheckRegistry& r = Checks();
+  std::lock_guard<std::mutex> guard(r.lock);
+  r.checks[name] = std::move(check);
+}
+
+void RunAll(StartUpReport& report) {
+  std::vector<Check> checks;
+  {
+    CheckRegistry& r = Checks();
+    std::lock_guard<std::mutex> guard(r.lock);
+    for (const auto& [name, check] : r.checks) checks.push_back(check);
+  }
+  for (const Check& check : checks) check(report);
+}
+
+}  // namespace storedfiles
+
+void CNC::RunStoredFileChecks() {
+  CncStartUpReport report(*this);
+  storedfiles::RunAll(report);
+}
+
+void CNC::ReportDamagedFile(const char* path, const char* what, bool count) {
+  char text[480];
+  std::snprintf(text, sizeof text, "CNC_StartUp: %s damaged: %s", path, what);
+  WriteStartUpLog(3, text);
+  if (count) ++m_DamagedFiles;
+}
+
+// A missing file is a finding only when a save's side files lie beside it: a save broken off
+// by the machine's earlier saves, whose text may be in them. They are named and kept.
+void CNC::ReportMissingFile(const char* path, const char* usedInstead) {
+  const std::vector<std::string> leftovers = ReplacementFile::LeftoversOf(path);
+  if (leftovers.empty()) return;
+  char text[480];
+  std::snprintf(text, sizeof text, "CNC_StartUp: %s is missing, %s; %s beside it %s kept", path, usedInstead,
+                Names(leftovers).c_str(), leftovers.size() == 1 ? "is" : "are");
+  WriteStartUpLog(3, text);
+  ++m_DamagedFiles;
+}
 
 void CNC::ClearStartUpFindings() {
   m_MissingFiles.clear();
@@ -35,6 +121,7 @@ void CNC::NoteUnreadFile(const char* path, int32_t code, int32_t index) {
     MissingFile missing{code, index, {}};
     std::snprintf(missing.path, sizeof missing.path, "%s", path);
     m_MissingFiles.push_back(missing);
+    ReportMissingFile(path, "it is written from the defaults");
     return;
   }
   char text[160];

@@ -49,6 +49,7 @@ void CNC::CreateStartUpLog() {
   _strtime(time);
   _strdate(date);
   ReorderDate(date, dmy, sizeof dmy);
+  EnterCriticalSection(&m_LogLock);
   m_LogErrorFlag = 0;
   if (FileExists(kLogPath)) CopyFileA(kLogPath, kOldLogPath, TRUE);
   // On a new disk the folder does not exist yet; without it the header line would be lost.
@@ -61,14 +62,20 @@ void CNC::CreateStartUpLog() {
     m_DriveCReadOnly = errno == EROFS || errno == EACCES || errno == EPERM;
   }
   m_LogLineCount = 0;
+  LeaveCriticalSection(&m_LogLock);
 }
 
+// Any thread: the servers' threads, the channels and the screens write while the others do, so
+// the line limit and each line's open, write and close are one step under the log's lock.
 void CNC::WriteStartUpLog(int32_t level, const char* text) {
-  if (m_LogLineCount >= kMaxLogLines) return;
-  if (level < 0 || level > 2) m_LogErrorFlag = 1;
-  FILE* f = krn::fopen(kLogPath, "a");
-  if (!f) return;
-  std::fprintf(f, "%s%s\n", LevelPrefix(level), text);
-  fclose(f);
-  ++m_LogLineCount;
+  EnterCriticalSection(&m_LogLock);
+  if (m_LogLineCount < kMaxLogLines) {
+    if (level < 0 || level > 2) m_LogErrorFlag = 1;
+    if (FILE* f = krn::fopen(kLogPath, "a")) {
+      std::fprintf(f, "%s%s\n", LevelPrefix(level), text);
+      fclose(f);
+      ++m_LogLineCount;
+    }
+  }
+  LeaveCriticalSection(&m_LogLock);
 }

@@ -90,8 +90,9 @@ const char* TrimmedText(char* text) {
 }
 
 void CopyText(char (&buffer)[60], const char* text) {
-  std::strncpy(buffer, text ? text : "", sizeof buffer - 1);
-  buffer[sizeof buffer - 1] = 0;
+  const size_t n = text ? strnlen(text, sizeof buffer - 1) : 0;
+  if (n) std::memcpy(buffer, text, n);
+  buffer[n] = 0;
 }
 
 }  // namespace
@@ -380,7 +381,11 @@ void CNC::ClearMessages() {
 void CNC::ShowChannelMessages() {
   for (int32_t ch = 0; ch <= 2; ++ch) m_IsoModule.Channel(ch).PostPendingMessage();
   TextLock lock(&m_PendingMessageLock);
-  if (m_PendingMessage[0] != 0) ShowMessage(-1, m_PendingMessage);
+  for (int32_t k = 0; k < m_PendingQueued; ++k) ShowMessage(-1, m_PendingQueue[k]);
+  m_PendingQueued = 0;
+  if (m_PendingMessage[0] == 0) return;
+  ShowMessage(-1, m_PendingMessage);
+  m_PendingShown = true;
 }
 
 void CNC::ShowEmergencyAlarm() {
@@ -398,7 +403,21 @@ void CNC::SetEmergencyText(const char* text) {
   CopyText(m_EmergencyText, text);
 }
 
+// A new text queues the one it replaces when that was not shown yet; an empty text drops them
+// all. A full queue lets its oldest text go.
 void CNC::SetPendingMessage(const char* text) {
   TextLock lock(&m_PendingMessageLock);
+  if (text != nullptr && text[0] != 0) m_PendingSerial.fetch_add(1);
+  if (text == nullptr || text[0] == 0) {
+    m_PendingQueued = 0;
+  } else if (m_PendingMessage[0] != 0 && !m_PendingShown) {
+    if (m_PendingQueued == kPendingQueue) {
+      std::memmove(m_PendingQueue[0], m_PendingQueue[1],
+                   sizeof m_PendingQueue[0] * (kPendingQueue - 1));
+      --m_PendingQueued;
+    }
+    CopyText(m_PendingQueue[m_PendingQueued++], m_PendingMessage);
+  }
+  m_PendingShown = false;
   CopyText(m_PendingMessage, text);
 }

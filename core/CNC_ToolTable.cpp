@@ -1,4 +1,5 @@
 // Tool table files C:\PAR\001TLPAR.TXT ... 250TLPAR.TXT: 30 "KEY      =value" lines per tool.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,23 +76,58 @@ void ReadDescription(ToolRecord& tool, const char* value) {
   std::memcpy(tool.DESC, text, sizeof tool.DESC);
 }
 
-void ReadField(ToolRecord& tool, const ToolKey& k, const char* value) {
+// No length, offset, speed, feed or time of a tool comes near this: a larger value is damage.
+constexpr double kToolValueLimit = 1e6;
+
+std::string KeyName(const ToolKey& k) {
+  std::string name(k.key);
+  return name.substr(0, name.find_last_not_of(" =") + 1);
+}
+
+std::string Trimmed(const char* text) {
+  std::string t(text);
+  const size_t b = t.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  return t.substr(b, t.find_last_not_of(" \t\r") - b + 1);
+}
+
+// A value that is no number, not finite or out of range is refused and the field keeps what
+// it held: `refused` then tells which entry and what is used.
+void ReadField(ToolRecord& tool, const ToolKey& k, const char* value, std::string* refused) {
   switch (k.kind) {
-    case FieldKind::Text: ReadDescription(tool, value); break;
-    case FieldKind::Integer: tool.*k.integer = IntegerValue(value); break;
-    case FieldKind::Double: tool.*k.real = std::strtod(value, nullptr); break;
-    case FieldKind::ToolType: tool.*k.integer = 0; break;  // the type is never taken from a file
+    case FieldKind::Text: ReadDescription(tool, value); return;
+    case FieldKind::ToolType: tool.*k.integer = 0; return;  // the type is never taken from a file
+    case FieldKind::Integer: {
+      int32_t v = 0;
+      if (ParseInteger(value, &v)) {
+        tool.*k.integer = v;
+        return;
+      }
+      *refused = KeyName(k) + " = " + Trimmed(value) + " is refused (a 32-bit integer expected), " +
+                 std::to_string(tool.*k.integer) + " is used";
+      return;
+    }
+    case FieldKind::Double: {
+      double v = 0.0;
+      if (ParseDecimal(value, &v) && std::fabs(v) <= kToolValueLimit) {
+        tool.*k.real = v;
+        return;
+      }
+      *refused = KeyName(k) + " = " + Trimmed(value) + " is refused (a number from -1000000 to 1000000 expected), " +
+                 ShortestText(tool.*k.real) + " is used";
+      return;
+    }
   }
 }
 
 // False when the line holds no key. A line longer than the reader keeps is only taken for
 // DESC, which keeps its first 79 characters anyway.
-bool ReadToolLine(ToolRecord& tool, const std::string& line, bool tooLong) {
+bool ReadToolLine(ToolRecord& tool, const std::string& line, bool tooLong, std::string* refused) {
   if (line.find('=') == std::string::npos) return false;
   for (const ToolKey& k : kToolKeys) {
     if (const char* at = std::strstr(line.c_str(), k.key)) {
       if (tooLong && k.kind != FieldKind::Text) return false;
-      ReadField(tool, k, at + std::strlen(k.key));
+      ReadField(tool, k, at + std::strlen(k.key), refused);
       return true;
     }
   }
@@ -130,6 +166,7 @@ int32_t CNC::LoadToolFile(int32_t record) {
   FILE* in = ReplacementFile::OpenRead(path);
   if (!in) return 0;
   TextFileFindings found;
+  std::string refusedAll;
   TextLineReader reader(in);
   while (reader.Next()) {
     ++found.lines;
@@ -139,12 +176,16 @@ int32_t CNC::LoadToolFile(int32_t record) {
       ++found.blankLines;
       continue;
     }
-    if (ReadToolLine(*tool, reader.Line(), reader.TooLong()))
+    std::string refused;
+    if (ReadToolLine(*tool, reader.Line(), reader.TooLong(), &refused))
       ++found.values;
     else
       found.Bad(reader.LineNumber());
+    if (!refused.empty()) refusedAll += (refusedAll.empty() ? "" : "; ") + refused;
   }
   std::fclose(in);
   ReportFileFindings(path, found, static_cast<int32_t>(std::size(kToolKeys)), "tool lines");
+  // Values refused: one line for the file, each entry with what is used instead.
+  if (!refusedAll.empty()) ReportDamagedFile(path, refusedAll.c_str());
   return 1;
 }

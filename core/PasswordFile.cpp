@@ -27,12 +27,20 @@ bool IsHex(const std::string& text, size_t size) {
   return true;
 }
 
-// "name salt hash" and nothing after it.
+// Printable characters without blanks: what a save writes back as it was read.
+bool IsPrintable(const std::string& text) {
+  for (char c : text)
+    if (c < 0x21 || c > 0x7E) return false;
+  return true;
+}
+
+// "name salt hash" and nothing after it. A salt of any other character (a NUL byte among them,
+// which a save would cut the salt at) makes the line damaged.
 bool ParseLine(const std::string& line, std::string* name, Entry* entry) {
   std::istringstream in(line);
   std::string rest;
   if (!(in >> *name >> entry->salt >> entry->hash) || (in >> rest)) return false;
-  return IsKnownName(*name) && !entry->salt.empty() && entry->salt.size() <= 64 &&
+  return IsKnownName(*name) && !entry->salt.empty() && entry->salt.size() <= 64 && IsPrintable(entry->salt) &&
          IsHex(entry->hash, 64);
 }
 

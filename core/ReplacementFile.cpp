@@ -11,15 +11,6 @@ namespace {
 
 std::atomic<bool> g_KeepBackups{false};
 
-// "C:\PAR\GENPAR.TXT" -> "C:\PAR\GENPAR.TMP": same folder, so a rename never crosses a drive.
-void SiblingPath(const char* path, const char* extension, char* out, size_t size) {
-  std::snprintf(out, size, "%s", path);
-  char* slash = std::strrchr(out, '\\');
-  char* dot = std::strrchr(out, '.');
-  if (dot && (!slash || dot > slash)) *dot = '\0';
-  std::strncat(out, extension, size - std::strlen(out) - 1);
-}
-
 bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
 bool IsFolder(const char* path) {
@@ -27,13 +18,30 @@ bool IsFolder(const char* path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// "C:\ISO\PART.ISO" -> "C:\ISO\PART.BAK": the names the machine's earlier saves used.
+std::string OldSiblingPath(const std::string& path, const char* extension) {
+  const size_t slash = path.find_last_of('\\');
+  const size_t dot = path.find_last_of('.');
+  const bool hasDot = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (hasDot ? path.substr(0, dot) : path) + extension;
+}
+
+// In text mode each line feed is stored as CR LF, as the drives' text streams store it.
+std::string OnDisk(const std::string& content, bool binary) {
+  if (binary) return content;
+  std::string out;
+  out.reserve(content.size() + content.size() / 16);
+  for (char c : content) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace
 
-ReplacementFile::ReplacementFile(const char* path, bool binary) : m_Binary(binary) {
-  std::snprintf(m_Path, sizeof m_Path, "%s", path);
-  SiblingPath(m_Path, ".TMP", m_TempPath, sizeof m_TempPath);
-  SiblingPath(m_Path, ".BAK", m_BackupPath, sizeof m_BackupPath);
-}
+ReplacementFile::ReplacementFile(const char* path, bool binary)
+    : m_Path(path), m_SidePath(krn::SideFilePath(path, "NEW")), m_Binary(binary) {}
 
 void ReplacementFile::SetKeepBackups(bool keep) { g_KeepBackups = keep; }
 
@@ -80,29 +88,34 @@ void ReplacementFile::Write(const void* data, size_t size) {
 int32_t ReplacementFile::Commit(bool report) {
   bool ok = m_Open && !m_Failed && Replace();
   m_Open = false;
-  if (!ok && report) g_CNC.ReportSaveFailure(m_Path);
+  if (!ok && report) g_CNC.ReportSaveFailure(m_Path.c_str());
   return ok ? 1 : 0;
 }
 
-// A new file is only written; one that replaces an old version reaches the disk, data and
-// name, before the old version goes, so that a power cut cannot lose both.
+// A new file is only written; one that replaces an old version reaches the disk before it
+// takes the old one's name, and the name change reaches it after, so that a power cut cannot
+// lose both.
 bool ReplacementFile::Replace() {
-  if (IsFolder(m_Path)) return false;
+  const char* path = m_Path.c_str();
+  if (IsFolder(path)) return false;
   if (SameAsFile()) return true;
-  bool replacing = Exists(m_Path);
-  bool hadOld = false;
-  if (!WriteTemporary(replacing) || !PutInPlace(&hadOld)) {
-    krn::remove(m_TempPath);
+  const bool replacing = Exists(path);
+  if (!WriteSideFile(replacing)) {
+    krn::remove(m_SidePath.c_str());
     return false;
   }
-  if (hadOld) krn::SyncFolder(m_Path);
-  if (hadOld && !g_KeepBackups) krn::remove(m_BackupPath);
+  if (replacing && g_KeepBackups) KeepPrevious();
+  if (!MoveFileExA(m_SidePath.c_str(), path, MOVEFILE_REPLACE_EXISTING)) {
+    krn::remove(m_SidePath.c_str());
+    return false;
+  }
+  if (replacing) krn::SyncFolder(path);
   return true;
 }
 
 // The file holds exactly the new content (compared as text, as it would be read back).
 bool ReplacementFile::SameAsFile() const {
-  FILE* in = krn::fopen(m_Path, m_Binary ? "rb" : "r");
+  FILE* in = krn::fopen(m_Path.c_str(), m_Binary ? "rb" : "r");
   if (!in) return false;
   char buffer[8192];
   std::setvbuf(in, buffer, _IOFBF, sizeof buffer);
@@ -121,34 +134,35 @@ bool ReplacementFile::SameAsFile() const {
 }
 
 // The whole content in one write, flushed to the disk when asked.
-bool ReplacementFile::WriteTemporary(bool sync) {
-  FILE* out = krn::fopen(m_TempPath, m_Binary ? "wb" : "w");
+bool ReplacementFile::WriteSideFile(bool sync) {
+  const std::string bytes = OnDisk(m_Content, m_Binary);
+  FILE* out = krn::fopen(m_SidePath.c_str(), "wb");
   if (!out) return false;
-  bool ok = std::fwrite(m_Content.data(), 1, m_Content.size(), out) == m_Content.size();
+  std::setvbuf(out, nullptr, _IONBF, 0);  // one write of the whole content
+  // Owner-only before the first byte is in it.
+  bool ok = !m_OwnerOnly || krn::SetOwnerOnly(m_SidePath.c_str()) == 0;
+  ok = ok && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
   ok = std::fflush(out) == 0 && !std::ferror(out) && ok;
   ok = std::fclose(out) == 0 && ok;
-  return ok && (!sync || krn::SyncFile(m_TempPath) == 0);
+  return ok && (!sync || krn::SyncFile(m_SidePath.c_str()) == 0);
 }
 
-// Old file aside, new file in; any failure leaves the old file in place.
-bool ReplacementFile::PutInPlace(bool* hadOld) {
-  *hadOld = Exists(m_Path);
-  if (*hadOld) {
-    if (Exists(m_BackupPath)) krn::remove(m_BackupPath);  // an older backup
-    if (krn::rename(m_Path, m_BackupPath) != 0) return false;
-  }
-  if (krn::rename(m_TempPath, m_Path) != 0) {
-    if (*hadOld) krn::rename(m_BackupPath, m_Path);
-    return false;
-  }
-  return true;
+// The old content keeps a second name; the old file itself is never moved away. A backup that
+// cannot be made does not stop the save.
+void ReplacementFile::KeepPrevious() {
+  const std::string kept = krn::SideFilePath(m_Path.c_str(), "OLD");
+  if (Exists(kept.c_str())) krn::remove(kept.c_str());
+  CreateHardLinkA(kept.c_str(), m_Path.c_str(), nullptr);
 }
 
-FILE* ReplacementFile::OpenRead(const char* path, bool binary) {
-  if (!Exists(path)) {
-    char backup[264];
-    SiblingPath(path, ".BAK", backup, sizeof backup);
-    if (Exists(backup) && !IsFolder(backup)) krn::rename(backup, path);
-  }
-  return krn::fopen(path, binary ? "rb" : "r");
+FILE* ReplacementFile::OpenRead(const char* path, bool binary) { return krn::fopen(path, binary ? "rb" : "r"); }
+
+std::vector<std::string> ReplacementFile::LeftoversOf(const char* path) {
+  std::vector<std::string> found;
+  if (Exists(path)) return found;
+  const std::string p(path);
+  for (const std::string& side : {krn::SideFilePath(path, "NEW"), krn::SideFilePath(path, "OLD"),
+                                  OldSiblingPath(p, ".BAK"), OldSiblingPath(p, ".TMP")})
+    if (side != p && Exists(side.c_str()) && !IsFolder(side.c_str())) found.push_back(side);
+  return found;
 }

@@ -1,18 +1,17 @@
-// A text file saved beside its final name and put in place only when every write succeeded,
-// so that a crash, a power cut or a full disk during a save never leaves a truncated parameter
-// file.
+// A file saved whole: a crash, a power cut, a kill or a full disk during a save leaves either the
+// old file or the new one under its name, never a part of one and never none.
 //
-// The content is gathered in memory and written in one piece to "<name>.TMP"; when it replaces
-// an old version it is flushed to the disk. The drives' rename never replaces an existing file,
-// so the old file is renamed to ".BAK", the new one renamed into place, the folder flushed, and
-// only then the backup dropped. A crash between the two renames leaves only the backup, which OpenRead puts back
-// before reading. A file whose content would not change is not written at all, and a folder in
-// the file's place is never touched.
+// The content is gathered in memory and written in one piece to a side file beside the final
+// name (krn::SideFilePath "NEW": hidden, with a ':' that no user file's name can hold), flushed to
+// the disk when it replaces an old version, and renamed over the old file in one step; the folder
+// is then flushed. A file whose content would not change is not written at all, a folder in the
+// file's place is never touched, and no other file beside it is ever touched or taken for its own.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class ReplacementFile {
  public:
@@ -21,6 +20,9 @@ class ReplacementFile {
   explicit ReplacementFile(const char* path, bool binary = false);
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  // The file is readable and writable by its owner only (it holds passwords).
+  void SetOwnerOnly() { m_OwnerOnly = true; }
 
   // Starts a new content.
   bool Open();
@@ -33,25 +35,31 @@ class ReplacementFile {
   // report: a failure is logged and shown (the files of the operator interface fail quietly).
   int32_t Commit(bool report = true);
 
-  // Opens a file saved this way for reading in text mode, first restoring the old file when a
-  // save was interrupted between its renames.
+  // Opens a file saved this way for reading (text mode unless binary). Nothing beside it is
+  // taken in its place.
   static FILE* OpenRead(const char* path, bool binary = false);
 
-  // While set (the start-up), a save that replaces a file keeps the previous version as its
-  // ".BAK" instead of dropping it.
+  // What lies beside a file that is missing and may hold its text: the side files of a save
+  // (this one's, and the "<stem>.TMP" and "<stem>.BAK" of the machine's earlier saves, which set
+  // the old file aside before the new one was in place). Empty when the file exists.
+  static std::vector<std::string> LeftoversOf(const char* path);
+
+  // While set (the start-up), a save that replaces a file keeps the previous version beside it
+  // as krn::SideFilePath "OLD" (a second name of the old content, made before the new one takes
+  // its place).
   static void SetKeepBackups(bool keep);
 
  private:
   bool Replace();
   bool SameAsFile() const;
-  bool WriteTemporary(bool sync);
-  bool PutInPlace(bool* hadOld);
+  bool WriteSideFile(bool sync);
+  void KeepPrevious();
 
-  char m_Path[260];
-  char m_TempPath[264];
-  char m_BackupPath[264];
+  std::string m_Path;
+  std::string m_SidePath;
   std::string m_Content;
   bool m_Binary = false;
+  bool m_OwnerOnly = false;
   bool m_Open = false;
   bool m_Failed = false;
 };

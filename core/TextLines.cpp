@@ -117,6 +117,21 @@ bool ParseDecimal(const char* text, double* value) {
   return ParseDecimalRange(text, text + std::strlen(text), value);
 }
 
+bool ParseInteger(const char* text, int32_t* value) {
+  const char* end = text + std::strlen(text);
+  const char* p = SkipBlanks(text, end);
+  const char* digits = p + (p < end && (*p == '+' || *p == '-') ? 1 : 0);
+  const char* stop = digits;
+  while (stop < end && *stop >= '0' && *stop <= '9') ++stop;
+  if (stop == digits || SkipBlanks(stop, end) != end) return false;
+  if (*p == '+') ++p;  // from_chars takes no plus sign
+  int32_t v = 0;
+  auto [ptr, error] = std::from_chars(p, stop, v);
+  if (error != std::errc() || ptr != stop) return false;
+  *value = v;
+  return true;
+}
+
 std::string ShortestText(double value) {
   char text[400];
   double size = std::fabs(value);

@@ -65,6 +65,10 @@ LineForm ParseNumberedLine(const std::string& line, long* number, double* value)
 // no hexadecimal, no "inf" or "nan". False when the text is anything else.
 bool ParseDecimal(const char* text, double* value);
 
+// A base-10 integer of 32 bits that fills the whole text, blanks around it and a sign allowed.
+// False for anything else, a number out of the 32-bit range among them.
+bool ParseInteger(const char* text, int32_t* value);
+
 // The shortest text that reads back as the same double: plain decimals for ordinary sizes
 // ("0.25", "1000000"), an exponent for the very large and the very small ("1e+300", "1.5e-07").
 std::string ShortestText(double value);

@@ -23,6 +23,7 @@
 #include "iso/PathRecordQueue.h"
 #include "iso/ProfileElementList.h"
 #include "iso/ProgramSource.h"
+#include "motion/planner/LineMove.h"
 #include "iso/channel/ChannelAxisConfig.h"
 #include "iso/channel/ChannelBlockState.h"
 #include "iso/channel/ChannelCompileState.h"
@@ -601,9 +602,21 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
                    const double* targets);
   int32_t MoveAxisAfterAxis(int32_t n, const int32_t* axes, double feed, double acc,
                             const double* targets, int32_t motionType);
+  void EndToolChangeMessage();
   void RefuseMove();
   // Shows the warning of a refused block and abandons the run; the run's result names it.
-  void RefuseBlock(int32_t warning);
+  void RefuseBlock(int32_t warning, const char* text = nullptr);
+  // "W035" with the axis and the software limit its target passed (cut there or refused).
+  // Shows it and forgets it.
+  void ShowLimitCut(LimitCut& cut, const int32_t* machineAxes);
+  // The text of a limit cut, "X > 500.000"; empty when there is none.
+  std::string LimitCutText(const LimitCut& cut, const int32_t* machineAxes) const;
+  // Where the last line of the positioning commands met a software limit, and its axes.
+  LimitCut m_LineCut;
+  int32_t m_LineCutAxes[5] = {-1, -1, -1, -1, -1};
+  // Where the last manual move met one (the manual screen's thread).
+  LimitCut m_ManualCut;
+  int32_t m_ManualCutAxis = -1;
   double FeedPerRevolution(double feed);
   double WorkFeed(int32_t n, const int32_t* axes, double feed, const double* targets);
   void QueueLineRecords(int32_t n, const int32_t* axes, const double* targets, double feed,
@@ -1106,6 +1119,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   static constexpr int32_t MANUAL_MOVE_AXIS_BUSY = -1;
   int32_t ManualMoveAxis(int32_t mode, int32_t axis, double feed, double accTime, double decTime,
                          double target);
+  // After a manual move to a given target (a preset, a point): a target past a software limit,
+  // cut there or refused, is told on the message line (a jog runs to the limit without a word).
+  void TellManualLimitCut();
   // Stepped feed move with retractions; dwells in seconds. 1 done, 0 abandoned.
   int32_t MoveAxisSteps(int32_t axis, double from, double to, double feed, double step,
                         double retract, double approach, double factor, double minStep,

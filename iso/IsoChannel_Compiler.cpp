@@ -29,8 +29,8 @@ constexpr struct CharRoles {
   CharRole role[256] = {};
   constexpr CharRoles() {
     for (CharRole& r : role) r = KEEP;
-    role[' '] = role['\t'] = DROP;
-    role[0] = role['\r'] = role['\n'] = role['('] = END;
+    role[uint8_t(' ')] = role[uint8_t('\t')] = DROP;
+    role[0] = role[uint8_t('\r')] = role[uint8_t('\n')] = role[uint8_t('(')] = END;
   }
 } kRoles;
 

@@ -254,7 +254,9 @@ void IsoChannel::ExecuteImmediateToolChange(int32_t tool) {
   if (tool < 0 || tool > CORRECTORS) return;
   m_RequestedTool = tool;
   GENM_Module& genm = g_CNC.Genm();
+  const uint32_t shown = g_CNC.GetPendingMessageSerial();
   int32_t r = genm.ToolChange(m_Kind, tool, 0);
+  if (r == 0 && g_CNC.GetPendingMessageSerial() != shown) EndToolChangeMessage();
   int32_t t = genm.GetChannelToolNumber(m_Kind);
   m_RequestedTool = t;
   SetToolNumber(t);

@@ -107,8 +107,14 @@ int32_t IsoChannel::ToolChange(int32_t tool, int32_t next) {
   if (next == tool) next = 0;
   GENM_Module& genm = g_CNC.Genm();
   if (tool != genm.GetChannelToolNumber(m_Kind) && ApproachToolChange(*this) != 0) return 0;
+  const uint32_t shown = g_CNC.GetPendingMessageSerial();
   int32_t r = genm.ToolChange(m_Kind, tool, next);
-  if (r == 1) CycleStop();
+  const bool told = g_CNC.GetPendingMessageSerial() != shown;  // the change showed a message
+  if (r == 0 && told) EndToolChangeMessage();
+  if (r == 1) {
+    CycleStop();
+    m_ToolChangeWaiting = told;
+  }
   if (r == 2) Abort();
   int32_t t = genm.GetChannelToolNumber(m_Kind);
   m_RequestedTool = t;
@@ -117,6 +123,15 @@ int32_t IsoChannel::ToolChange(int32_t tool, int32_t next) {
   SetLengthCorrector(t);
   if (r != 2) ApplyToolCuttingData(t);
   return r;
+}
+
+// What the tool change showed (SYS-M06's "CHANGE TO TOOL") goes once the change is done: as an
+// empty DSP text clears it. It stayed on the band, under the next change's message. A change
+// that showed nothing clears nothing.
+void IsoChannel::EndToolChangeMessage() {
+  m_ToolChangeWaiting = false;
+  g_CNC.SetPendingMessage("");
+  g_CNC.ClearMessages();
 }
 
 // Tools under life management that are worn out or disabled give way to a twin of their family.

@@ -38,9 +38,17 @@ int32_t IsoChannel::ManualMoveAxis(int32_t mode, int32_t axis, double feed, doub
   }
   if (!Axes().IsChannelMode()) feed = std::min(feed, axp::Get(m, axp::ISO_MAX_SPEED));
   m_ProgrammedFeed = feed;
-  return Axes().MoveAxis(m, feed, accTime, decTime, ProgramToMachinePosition(axis, target), -1, 0)
+  m_ManualCut = LimitCut{};
+  m_ManualCutAxis = m;
+  return Axes().MoveAxis(m, feed, accTime, decTime, ProgramToMachinePosition(axis, target), -1, 0,
+                         &m_ManualCut)
              ? MANUAL_MOVE_STARTED
              : MANUAL_MOVE_REFUSED;
+}
+
+void IsoChannel::TellManualLimitCut() {
+  const int32_t axes[5] = {m_ManualCutAxis, -1, -1, -1, -1};
+  if (m_ManualCut.index >= 0) ShowLimitCut(m_ManualCut, axes);
 }
 
 // Feeds from `from` towards `to` in steps, backing off by `retract` (never behind `from`) and

@@ -164,6 +164,7 @@ void IsoChannel::MoveLine(int32_t n, const int32_t* axes, double feed, double ac
   for (int32_t i = 0; i < n; ++i) ApplyAxisScale(axes[i], &t[i]);
 
   bool oneByOne = n > 1 && (gen::Int(gen::AXIS_CLAMP_TYPE) & 16) != 0;
+  m_LineCut = LimitCut{};
   if (m_Kind == CH_GRAPHIC && !m_ProfileCollection) {
     QueueLineRecords(n, axes, t, feed, oneByOne);
     return;
@@ -181,6 +182,8 @@ void IsoChannel::MoveLine(int32_t n, const int32_t* axes, double feed, double ac
   }
   result = StartMoveN(n, axes, send, acc, dec, t);
   if (result == 0) RefuseMove();
+  // A target cut at a software limit is told; the move runs to the limit.
+  if (result != 0 && m_LineCut.index >= 0) ShowLimitCut(m_LineCut, m_LineCutAxes);
   for (int32_t i = 0; i < n; ++i) RestoreRapidMode(motionType, mode, axes[i]);
 }
 
@@ -228,19 +231,45 @@ int32_t IsoChannel::MoveAxisAfterAxis(int32_t n, const int32_t* axes, double fee
   for (int32_t i = 0; i < n; ++i) {
     int32_t m = GetMachineAxis(axes[i]);
     if (m < 0) return 0;
+    m_LineCut = LimitCut{};
+    m_LineCutAxes[0] = m;
     int32_t r = Axes().MoveAxis(m, feed, acc, acc, ProgramToMachinePosition(axes[i], targets[i]),
-                                m_CurrentPathRecord.sourceLine, motionType != 0 ? 1 : 0);
-    if (r == 0 || WaitAxisMotionEnd(axes[i], 1)) return 0;
+                                m_CurrentPathRecord.sourceLine, motionType != 0 ? 1 : 0,
+                                &m_LineCut);
+    if (r == 0) return 0;
+    if (m_LineCut.index >= 0) ShowLimitCut(m_LineCut, m_LineCutAxes);
+    if (WaitAxisMotionEnd(axes[i], 1)) return 0;
   }
   return 1;
 }
 
-// Warning W035 "Axis Command Not Accepted" and the run is abandoned.
-void IsoChannel::RefuseMove() { RefuseBlock(34); }
+// Warning W035 "Axis Command Not Accepted" and the run is abandoned; a target past a software
+// limit names the axis and the limit.
+void IsoChannel::RefuseMove() {
+  const std::string text = LimitCutText(m_LineCut, m_LineCutAxes);
+  m_LineCut = LimitCut{};
+  RefuseBlock(34, text.empty() ? nullptr : text.c_str());
+}
 
-void IsoChannel::RefuseBlock(int32_t warning) {
+void IsoChannel::ShowLimitCut(LimitCut& cut, const int32_t* machineAxes) {
+  const std::string text = LimitCutText(cut, machineAxes);
+  cut = LimitCut{};
+  if (text.empty()) return;
   g_CNC.ClearMessages();
-  g_CNC.ShowMessage(warning, nullptr);
+  g_CNC.ShowMessage(34, text.c_str());
+}
+
+std::string IsoChannel::LimitCutText(const LimitCut& cut, const int32_t* machineAxes) const {
+  if (cut.index < 0 || cut.index >= 5 || machineAxes[cut.index] < 0) return {};
+  char text[64];
+  std::snprintf(text, sizeof text, "%c %c %.3f", g_CNC.GetAxisLetter(machineAxes[cut.index]),
+                cut.direction > 0 ? '>' : '<', cut.limit);
+  return text;
+}
+
+void IsoChannel::RefuseBlock(int32_t warning, const char* text) {
+  g_CNC.ClearMessages();
+  g_CNC.ShowMessage(warning, text);
   m_RefusalWarning = warning;
   Abort();
 }
@@ -364,6 +393,9 @@ int32_t IsoChannel::SendMove(int32_t n, const int32_t* k, double feed, double ac
   AxesMoveRequest r = AxesMoveRequest::Line(n, k, t, feed, acc, m_CurrentPathRecord.sourceLine,
                                              m_CurrentPathRecord.motionKind != 0 ? 1 : 0);
   r.decRamp = dec;
+  m_LineCut = LimitCut{};
+  for (int32_t i = 0; i < 5; ++i) m_LineCutAxes[i] = i < n ? k[i] : -1;
+  r.cut = &m_LineCut;
   IsoModule::PrepareAxesMove(r);
   return Axes().Move(r);
 }

@@ -52,9 +52,10 @@ int32_t IsoChannel::WaitBeforeGroup(int32_t group) {
       return 10;
     }
     if (m_AbortRequest) return -1;
-    if (m_CycleStarted && (m_Continuous || group != 0)) return 0;
-    if (m_StepRequest) {
-      m_StepRequest = 0;
+    const bool goOn = m_CycleStarted && (m_Continuous || group != 0);
+    if (goOn || m_StepRequest) {
+      if (!goOn) m_StepRequest = 0;
+      if (m_ToolChangeWaiting) EndToolChangeMessage();
       return 0;
     }
     WaitForWork(kOperatorWaitTicks);
@@ -285,6 +286,7 @@ void IsoChannel::EndRun() {
 }
 
 void IsoChannel::EndRunOnMachine() {
+  if (m_ToolChangeWaiting) EndToolChangeMessage();
   PLC_Module& plc = g_CNC.Plc();
   AXES_Module& axes = g_CNC.Axes();
   plc.SetFlagBit(3, 0, 1);

@@ -88,10 +88,9 @@ void IsoChannel::StartRun(int32_t searchLine, int32_t calledSearchLine, int32_t 
   m_StreamedMode = lineByLineFile;
   m_DncMode = lineByLineDnc;
   ResetState(searchLine, calledSearchLine, 0, 0);
-  if (m_Kind == CH_ISO1 || m_Kind == CH_ISO2) {
-    m_RunStartTime = g_CNC.GetTimeSeconds();
-    m_RunEndTime = 0;
-  }
+  // The run's time starts with the operator's cycle start at its first block, not while the
+  // run waits for it (the automatic screen's USED counted from the compile's end).
+  if (m_Kind == CH_ISO1 || m_Kind == CH_ISO2) m_RunStartTime = m_RunEndTime = 0;
   m_LastResult = 0;
   m_FaultyParameter = 0;
   m_ProgramActive = 1;

@@ -62,9 +62,9 @@ int32_t IsoChannel::WaitCycleStart() {
       return 1;
     }
     if (m_AbortRequest && !m_ExecPos.inMacro) return 1;
-    if (m_CycleStarted) return 0;
-    if (m_StepRequest) {
-      m_StepRequest = 0;
+    if (m_CycleStarted || m_StepRequest) {
+      if (!m_CycleStarted) m_StepRequest = 0;
+      if (m_ToolChangeWaiting) EndToolChangeMessage();
       return 0;
     }
     WaitForWork(kOperatorWaitTicks);

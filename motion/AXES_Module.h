@@ -50,6 +50,9 @@ struct AxesMoveRequest {
   int32_t block = 0;
   int32_t interp = 0;
   AxesMoveGate gate;
+  // Filled when a line's target met a software limit, the limit as a machine position; may be
+  // null.
+  LimitCut* cut = nullptr;
 
   // A line of n axes (n = 1 a single axis) and an arc in the plane of a1/a2, with an optional
   // third axis moving along; the gate stays empty.
@@ -168,7 +171,7 @@ class AXES_Module {
   int32_t Move(const AxesMoveRequest& r);
   // Thin entries by argument list; each fills the gate through the preparer.
   int32_t MoveAxis(int32_t axis, double feed, double accRamp, double decRamp, double target,
-                   int32_t block, int32_t interp);
+                   int32_t block, int32_t interp, LimitCut* cut = nullptr);
   int32_t MoveAxisInChannel(int32_t axis, double feed, double accRamp, double decRamp,
                             double target, int32_t block, int32_t interp);
   int32_t StartAxisMove(int32_t owner, int32_t axis, double feed, double accRamp, double decRamp,
@@ -332,6 +335,8 @@ class AXES_Module {
                                  double feed);
   static int32_t RunPreMoveMacro(const AxesMoveGate& g, const int32_t axes[5], double feed);
   int32_t StartAxisMove(const AxesMoveRequest& r);
+  int32_t TellLimitCut(const AxesMoveRequest& r, int32_t result) const;
+  void NoteDirectLimitCut(const AxesMoveRequest& r);
   int32_t MoveLine(const AxesMoveRequest& r);
   // Direct-mode halves of the moves, after the module's own refusals.
   int32_t StartDirectAxisMove(const AxesMoveRequest& r, double feed);

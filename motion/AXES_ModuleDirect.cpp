@@ -10,7 +10,24 @@
 
 // Near an enabled software limit the feed is lowered so that a linear ramp of the acceleration
 // time stops the axis within half the distance left to the limit.
+// The direct controller stops an axis at an enabled software limit as it runs; the request is
+// told of a target past one.
+void AXES_Module::NoteDirectLimitCut(const AxesMoveRequest& r) {
+  if (!r.cut || !AreSoftLimitsEnabled()) return;
+  constexpr double kOnLimit = 0.00001;
+  for (int32_t i = 0; i < r.n && i < 5 && r.cut->index < 0; ++i) {
+    const int32_t a = r.axes[i];
+    const double plus = GetAxisParam(a, axs::SW_LIMIT_PLUS);
+    const double minus = GetAxisParam(a, axs::SW_LIMIT_MINUS);
+    if (GetAxisParam(a, axs::SW_LIMIT_PLUS_ON) != 0.0 && r.targets[i] > plus + kOnLimit)
+      *r.cut = LimitCut{i, 1, plus};
+    else if (GetAxisParam(a, axs::SW_LIMIT_MINUS_ON) != 0.0 && r.targets[i] < minus - kOnLimit)
+      *r.cut = LimitCut{i, -1, minus};
+  }
+}
+
 int32_t AXES_Module::StartDirectAxisMove(const AxesMoveRequest& r, double feed) {
+  NoteDirectLimitCut(r);
   const int32_t axis = r.axes[0];
   const double target = r.targets[0], accRamp = r.accRamp, decRamp = r.decRamp;
   const double c = GetAxisCommandPosition(axis);
@@ -48,6 +65,7 @@ int32_t AXES_Module::StartDirectAxisMove(const AxesMoveRequest& r, double feed) 
 
 // Five axes have no direct-mode move.
 int32_t AXES_Module::MoveDirectLine(const AxesMoveRequest& r, double feed) {
+  NoteDirectLimitCut(r);
   const int32_t* axes = r.axes;
   double t[4];
   for (int32_t i = 0; i < r.n && i < 4; ++i) t[i] = r.targets[i] - m_PresetOffset[axes[i]];

@@ -24,10 +24,12 @@ int32_t AXES_Module::Move(const AxesMoveRequest& r) {
 }
 
 int32_t AXES_Module::MoveAxis(int32_t axis, double feed, double accRamp, double decRamp,
-                              double target, int32_t block, int32_t interp) {
+                              double target, int32_t block, int32_t interp, LimitCut* cut) {
   AxesMoveRequest r = AxesMoveRequest::Line(1, &axis, &target, feed, accRamp, block, interp);
   r.decRamp = decRamp;
-  return Move(Prepared(r));
+  r = Prepared(r);
+  r.cut = cut;
+  return Move(r);
 }
 
 int32_t AXES_Module::MoveAxisInChannel(int32_t axis, double feed, double accRamp, double decRamp,
@@ -132,7 +134,16 @@ int32_t AXES_Module::StartAxisMove(const AxesMoveRequest& r) {
   if (!m_ChannelMode) return StartDirectAxisMove(r, feed);
   if (RunPreMoveMacro(r.gate, {axis}, feed) != 0) return 0;
   const double t = AddFrameOffset(axis, target) - m_PresetOffset[axis];
-  return ChannelOf(axis).MoveAxis(SlotOf(axis), feed, r.accRamp, r.decRamp, t, r.block, r.interp);
+  LineMove move = LineMove::Of({SlotOf(axis)}, {t}, feed, r.accRamp, r.block, r.interp);
+  move.cut = r.cut;
+  return TellLimitCut(r, ChannelOf(axis).MoveAxis(move));
+}
+
+// The limit a line met, from the channel's coordinates to the machine's.
+int32_t AXES_Module::TellLimitCut(const AxesMoveRequest& r, int32_t result) const {
+  if (r.cut && r.cut->index >= 0 && r.cut->index < r.n)
+    r.cut->limit += m_PresetOffset[r.axes[r.cut->index]];
+  return result;
 }
 
 // Refusals shared by the moves of several axes. An arc (no targets given), or any move while an
@@ -178,7 +189,8 @@ int32_t AXES_Module::MoveLine(const AxesMoveRequest& r) {
   move.accel = r.accRamp;
   move.block = r.block;
   move.interp = r.interp;
-  return ChannelOf(m[0]).MoveLine(move);
+  move.cut = r.cut;
+  return TellLimitCut(r, ChannelOf(m[0]).MoveLine(move));
 }
 
 // The third (helical) axis goes to the channel as its slot, like the plane axes.

@@ -21,7 +21,7 @@ std::string Below(const std::string& path, const std::string& base) {
 
 }  // namespace
 
-void FileCopyList::AddItem(const wchar_t* name, const wchar_t* folder, uint32_t size, int32_t kind) {
+void FileCopyList::AddItem(const wchar_t* name, const wchar_t* folder, uint64_t size, int32_t kind) {
   m_Items.push_back({Narrow(name), Narrow(folder), size, kind});
 }
 
@@ -51,7 +51,7 @@ void FileCopyList::ExpandFolder(const std::string& path, const std::string& base
       continue;
     }
     struct _stat st {};
-    uint32_t size = _stat(full.c_str(), &st) == 0 ? static_cast<uint32_t>(st.st_size) : 0;
+    uint64_t size = _stat(full.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
     m_Copy.push_back({full, Below(full, base), size, 1});
   } while (FindNextFileA(find, &data));
   FindClose(find);

@@ -14,18 +14,18 @@ class FileCopyList {
   struct Item {
     std::string name;
     std::string folder;
-    uint32_t size;
+    uint64_t size;
     int32_t kind;
   };
   struct Entry {
     std::string path;          // full local path
     std::string relativePath;  // below the folder of the selection
-    uint32_t size;
+    uint64_t size;
     int32_t isFile;
   };
   virtual ~FileCopyList() = default;
   // Names and folders are kept as 8-bit text.
-  void AddItem(const wchar_t* name, const wchar_t* folder, uint32_t size, int32_t kind);
+  void AddItem(const wchar_t* name, const wchar_t* folder, uint64_t size, int32_t kind);
   const std::vector<Item>& Items() const { return m_Items; }
   // Appends the selection, folders expanded, to the copy list; answers the selection's size.
   int32_t ExpandFolders();

@@ -12,12 +12,15 @@ packages=(build-essential cmake ninja-build googletest libgtest-dev libgmock-dev
           # the screen tests: a virtual X server and its keys, picture checks, file kinds
           xvfb xauth xdotool imagemagick python3 python3-pil file libc-bin
           diffutils  # diff -r: the backup and restore tests compare folder trees
-          python3-ezdxf python3-sympy  # the CAD tests: DXF files of another writer, geometry checks
+          python3-ezdxf  # the CAD tests' DXF files of another writer; the DXF import benchmark's reference
           # the network tests' real clients: DNC frames with an independent CRC, FTP clients and server
-          python3-crcmod python3-pyftpdlib curl lftp socat)
+          python3-crcmod python3-pyftpdlib curl lftp
+          vsftpd)  # the FTP benchmark's reference server, started on its own by bench/ftp_transfer.sh
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+  # Installed, or installed with its triggers still to run (another apt may be running them).
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -qE "ok (installed|triggers-pending|triggers-awaited)$" ||
+    missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "Installing: ${missing[*]}"
@@ -26,3 +29,8 @@ sudo=""
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# vsftpd is only the FTP benchmark's reference, which starts its own copy: the system service the
+# package sets up stays off.
+if printf '%s\n' "${missing[@]}" | grep -qx vsftpd && command -v systemctl > /dev/null; then
+  $sudo systemctl disable --now vsftpd > /dev/null 2>&1 || true
+fi

@@ -6,9 +6,9 @@
 #include "core/CNC.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/PegPresentationManager.h"
-#include "ui/widgets/DecimalText.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/widgets/NumberEntry.h"
 #include "ui/widgets/TableRows.h"
 
 using namespace gui;
@@ -24,6 +24,9 @@ constexpr uint16_t kHeading = FF_THIN | TJ_CENTER;
 constexpr size_t kCellChars = 16;
 // The text entry dialog's maximum length: it keeps 22 characters of a typed value.
 constexpr int32_t kEntryLength = 23;
+// A variable holds any finite number.
+constexpr NumberField kValue{.caption = 3405, .min = -1.7976931348623157e308, .max = 1.7976931348623157e308};
+const NumberFieldTable kNumberFields("ParametricVariablesScreen", {&kValue});
 
 std::wstring Widen(const char* text) { return std::wstring(text, text + std::strlen(text)); }
 
@@ -158,7 +161,9 @@ void ParametricVariablesScreen::EditSelected() {
 void ParametricVariablesScreen::ApplyValue() {
   int32_t selected = GetSelectedIndex();
   if (selected < 0) return;
-  g_CNC.Iso().Channel(m_Channel).SetVariable(selected + m_First, ReadEnteredNumber(m_ValueText));
+  double value = 0.0;
+  if (TakeNumber(kValue, std::string_view(m_ValueText), value, this))
+    g_CNC.Iso().Channel(m_Channel).SetVariable(selected + m_First, value);
 }
 
 void ParametricVariablesScreen::SelectChannel(int32_t channel) {

@@ -2,15 +2,14 @@
 
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <string>
 
 #include "core/CNC.h"
 #include "io/plc/PLC_Module.h"
 #include "platform/gui/PegPresentationManager.h"
-#include "ui/widgets/DecimalText.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/widgets/NumberEntry.h"
 #include "ui/widgets/TableRows.h"
 
 using namespace gui;
@@ -25,6 +24,9 @@ constexpr UCHAR kPaleYellow = 195;
 constexpr uint16_t kHeading = FF_THIN | TJ_CENTER;
 // The text entry dialog's maximum length: 11 characters, room for -2147483648.
 constexpr int32_t kEntryLength = 12;
+// A 32-bit word: the typed number goes toward zero.
+constexpr NumberField kWord{.caption = 3429, .min = -2147483648.0, .max = 2147483647.0};
+const NumberFieldTable kNumberFields("TemporaryVariablesScreen", {&kWord});
 
 PegPrompt* Heading(int x, int y, const PegRect& r, int textId, uint16_t id, UCHAR fill) {
   auto* p = new PegPrompt(PegRect(x + r.wLeft, y + r.wTop, x + r.wRight, y + r.wBottom),
@@ -126,12 +128,11 @@ void TemporaryVariablesScreen::EditSelected() {
   MessageQueue()->Push(PegMessage(kEditResult, this, int16_t(result)));
 }
 
-// The typed number toward zero; a value outside the signed 32-bit range changes nothing.
+// The typed number toward zero.
 void TemporaryVariablesScreen::ApplyValue() {
   int32_t selected = GetSelectedIndex();
   if (selected < 0 || selected >= kWordCount) return;
-  double value = std::trunc(ReadEnteredNumber(m_ValueText));
-  if (value < double(std::numeric_limits<int32_t>::min()) || value > double(std::numeric_limits<int32_t>::max()))
-    return;
-  g_CNC.Plc().SetTemporary(selected, static_cast<int32_t>(value));
+  double value = 0.0;
+  if (!TakeNumber(kWord, std::string_view(m_ValueText), value, this)) return;
+  g_CNC.Plc().SetTemporary(selected, static_cast<int32_t>(std::trunc(value)));
 }

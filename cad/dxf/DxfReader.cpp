@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 
 #include "platform/kernel/files.h"
@@ -20,15 +22,16 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kDegenerate = 0.001;
 constexpr size_t kLineCapacity = 1023;
 
-// The whole text is a decimal integer (blanks around it allowed).
+// The whole text is a decimal integer (blanks around it allowed; a zero byte is no blank).
 bool ParseInteger(const std::string& text, int32_t* value) {
   const char* s = text.c_str();
   char* end = nullptr;
   errno = 0;
   const long v = std::strtol(s, &end, 10);
   if (end == s || errno != 0 || v < INT32_MIN || v > INT32_MAX) return false;
-  while (*end == ' ' || *end == '\t' || *end == '\r') ++end;
-  if (*end != '\0') return false;
+  const char* last = s + text.size();
+  while (end < last && (*end == ' ' || *end == '\t' || *end == '\r')) ++end;
+  if (end != last) return false;
   *value = static_cast<int32_t>(v);
   return true;
 }
@@ -49,6 +52,8 @@ bool ParseNumber(const std::string& text, double* value) {
   *value = v;
   return true;
 }
+
+bool Finite(const DxfPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 }  // namespace
 
@@ -79,7 +84,9 @@ double DxfReader::UnitsFactor(int32_t code) {
 }
 
 DxfReader::DxfReader(const char* path) {
-  m_In = path ? krn::fopen(path, "r") : nullptr;
+  // Read in bulk through our own buffer; a carriage return before the line feed is dropped
+  // with the line, as text mode would.
+  m_In = path ? krn::fopen(path, "rb") : nullptr;
   if (!m_In) {
     m_OpenFailed = true;
     return;
@@ -109,55 +116,92 @@ std::string DxfReader::DescribePosition() const {
   return s;
 }
 
+// The next raw line into m_Line, without its line end; at most the reader's 1023 characters
+// are kept of a longer one, which is consumed whole. False at the end of the file.
+bool DxfReader::FetchLine() {
+  m_Line.clear();
+  bool any = false;
+  size_t length = 0;
+  while (true) {
+    if (m_BufferAt == m_BufferEnd) {
+      m_BufferEnd = std::fread(m_Buffer.data(), 1, m_Buffer.size(), m_In);
+      m_BufferAt = 0;
+      if (m_BufferEnd == 0) break;
+    }
+    any = true;
+    const char* from = m_Buffer.data() + m_BufferAt;
+    const size_t left = m_BufferEnd - m_BufferAt;
+    const char* feed = static_cast<const char*>(std::memchr(from, '\n', left));
+    const size_t n = feed ? static_cast<size_t>(feed - from) : left;
+    if (m_Line.size() <= kLineCapacity) m_Line.append(from, std::min(n, kLineCapacity + 1 - m_Line.size()));
+    length += n;
+    m_BufferAt += feed ? n + 1 : n;
+    if (feed) break;
+  }
+  if (!any) return false;
+  m_Consumed += static_cast<int64_t>(length);
+  ++m_LineNumber;
+  return true;
+}
+
+// Shows how much of the file was read, at most once per percent; the other threads get the
+// processor there too.
+void DxfReader::ShowProgress() {
+  if (m_FileSize <= 0 || !g_MainFrame.IsBusy()) return;
+  const int32_t percent = static_cast<int32_t>(m_Consumed * 100 / m_FileSize);
+  if (percent == m_ShownPercent) return;
+  m_ShownPercent = percent;
+  g_MainFrame.UpdateBusyWindow(percent);
+  Sleep(0);
+}
+
 bool DxfReader::ReadTextLine() {
+  m_ZeroPending = false;
   if (m_HasPushedBack) {
     m_Line = m_PushedBack;
     m_PushedBack.clear();
     m_HasPushedBack = false;
     return true;
   }
-  // A line longer than the reader's 1023 characters is consumed whole and kept cut.
-  std::string line;
-  char buffer[1024];
-  bool any = false;
-  while (krn::fgets(buffer, sizeof buffer, m_In)) {
-    any = true;
-    const size_t n = std::strlen(buffer);
-    if (n > 0 && buffer[n - 1] == '\n') {
-      line.append(buffer, n - 1);
-      break;
-    }
-    line.append(buffer, n);
-  }
-  if (!any) {
+  if (!FetchLine()) {
     m_AtEnd = true;
     m_Line.clear();
     return false;
   }
-  m_Consumed += static_cast<int64_t>(line.size());
-  if (m_FileSize > 0 && g_MainFrame.IsBusy()) {
-    const int32_t percent = static_cast<int32_t>(m_Consumed * 100 / m_FileSize);
-    if (percent != m_ShownPercent) {
-      m_ShownPercent = percent;
-      g_MainFrame.UpdateBusyWindow(percent);
-    }
-  }
-  const size_t first = line.find_first_not_of(" \t");
-  m_Line = first == std::string::npos ? std::string() : line.substr(first, kLineCapacity);
+  ShowProgress();
+  if (m_LineNumber == 1 && m_Line.rfind("\xEF\xBB\xBF", 0) == 0) m_Line.erase(0, 3);
   if (!m_Line.empty() && m_Line.back() == '\r') m_Line.pop_back();
-  Sleep(0);
+  const size_t first = m_Line.find_first_not_of(" \t");
+  if (first == std::string::npos)
+    m_Line.clear();
+  else if (first > 0)
+    m_Line.erase(0, first);
+  if (m_Line.size() > kLineCapacity) m_Line.resize(kLineCapacity);
   return true;
 }
 
 bool DxfReader::ReadCode(const char* reader, int32_t* code) {
   if (!ReadTextLine()) return false;
-  if (ParseInteger(m_Line, code)) return true;
+  if (ParseInteger(m_Line, code)) {
+    m_ZeroPending = *code == 0;
+    return true;
+  }
   krn::Console("DxfReader::%s() Failed to read integer from '%s'\n", reader, m_Line.c_str());
   *code = -1;
   return false;
 }
 
 bool DxfReader::ReadNumber(double* value) { return ParseNumber(m_Line, value); }
+
+// A coordinate or length in millimetres; one that is not finite there (1e308 inches) is refused.
+bool DxfReader::ReadLength(double* value) {
+  double v = 0.0;
+  if (!ParseNumber(m_Line, &v)) return false;
+  v = ToMillimetres(v);
+  if (!std::isfinite(v)) return false;
+  *value = v;
+  return true;
+}
 
 bool DxfReader::ReadInteger(int32_t* value) { return ParseInteger(m_Line, value); }
 
@@ -215,16 +259,24 @@ void DxfReader::OnReadCircle(const DxfPoint& s, const DxfPoint& e, const DxfPoin
   OnReadArc(s, e, c, ccw, false);
 }
 
+// Points the reading made, refused where they are not finite (a coordinate near the largest
+// double plus a radius); the entity then fails.
+bool DxfReader::Deliverable(std::initializer_list<DxfPoint> points) {
+  for (const DxfPoint& p : points)
+    if (!Finite(p)) m_Refused = true;
+  return !m_Refused;
+}
+
 void DxfReader::ArcFromAngles(double a0, double a1, double r, const DxfPoint& c) {
   const DxfPoint s{c.x + r * std::cos(a0), c.y + r * std::sin(a0), c.z};
   const DxfPoint e{c.x + r * std::cos(a1), c.y + r * std::sin(a1), c.z};
-  OnReadArc(s, e, c, true, false);
+  if (Deliverable({s, e, c})) OnReadArc(s, e, c, true, false);
 }
 
 void DxfReader::CircleFromCentre(const DxfPoint& c, double r) {
   const DxfPoint s{c.x + r, c.y, c.z};
   const DxfPoint e{c.x + r * std::cos(2 * kPi), c.y + r * std::sin(2 * kPi), c.z};
-  OnReadCircle(s, e, c, true);
+  if (Deliverable({s, e, c, DxfPoint{std::fabs(c.x - s.x), 0.0, 0.0}})) OnReadCircle(s, e, c, true);
 }
 
 void DxfReader::EllipseFromAxis(const DxfPoint& c, const DxfPoint& m, double ratio, double s,
@@ -248,7 +300,7 @@ void DxfReader::AddPolylineVertex(const DxfPoint& p, bool bulgeGiven, double bul
       const double k = 0.5 * (1.0 / b - b);
       const DxfPoint c{((q.x + p.x) - (p.y - q.y) * k) / 2.0, ((q.y + p.y) + (p.x - q.x) * k) / 2.0,
                        (q.z + p.z) / 2.0};
-      OnReadArc(q, p, c, b >= 0.0, true);
+      if (Deliverable({c})) OnReadArc(q, p, c, b >= 0.0, true);
     } else {
       OnReadLine(q, p);
     }
@@ -287,14 +339,13 @@ bool DxfReader::ReadUnits() {
     }                                                      \
     if (code == 0) {                                       \
       DELIVER;                                             \
-      return true;                                         \
+      return !m_Refused;                                   \
     }                                                      \
     if (!ReadTextLine()) {                                 \
       DELIVER;                                             \
       return false;                                        \
     }                                                      \
     if (!(TAKE)) return false;                             \
-    Sleep(0);                                              \
   }
 
 bool DxfReader::ReadLayer() {
@@ -317,7 +368,6 @@ bool DxfReader::ReadLayer() {
     }
     if (!ReadTextLine()) return false;
     if (!take(code)) return false;
-    Sleep(0);
   }
 }
 
@@ -329,8 +379,7 @@ bool DxfReader::ReadLine() {
       case 8: m_Layer = m_Line; return true;
       case 62: return ReadInteger(&m_Colour);
       case 10: case 20: case 30: case 11: case 21: case 31:
-        if (!ReadNumber(&v)) return false;
-        v = ToMillimetres(v);
+        if (!ReadLength(&v)) return false;
         (code == 10 ? s.x : code == 20 ? s.y : code == 30 ? s.z : code == 11 ? e.x : code == 21 ? e.y : e.z) = v;
         return true;
       default: return true;
@@ -347,8 +396,8 @@ bool DxfReader::ReadPoint() {
       case 8: m_Layer = m_Line; return true;
       case 62: return ReadInteger(&m_Colour);
       case 10: case 20: case 30:
-        if (!ReadNumber(&v)) return false;
-        (code == 10 ? p.x : code == 20 ? p.y : p.z) = ToMillimetres(v);
+        if (!ReadLength(&v)) return false;
+        (code == 10 ? p.x : code == 20 ? p.y : p.z) = v;
         return true;
       default: return true;
     }
@@ -365,10 +414,13 @@ bool DxfReader::ReadArc() {
       case 8: m_Layer = m_Line; return true;
       case 62: return ReadInteger(&m_Colour);
       case 10: case 20: case 30: case 40: case 50: case 51:
-        if (!ReadNumber(&v)) return false;
-        if (code == 50) a0 = v;
-        else if (code == 51) a1 = v;
-        else (code == 10 ? c.x : code == 20 ? c.y : code == 30 ? c.z : r) = ToMillimetres(v);
+        if (code == 50 || code == 51) {
+          if (!ReadNumber(&v)) return false;
+          (code == 50 ? a0 : a1) = v;
+          return true;
+        }
+        if (!ReadLength(&v)) return false;
+        (code == 10 ? c.x : code == 20 ? c.y : code == 30 ? c.z : r) = v;
         return true;
       default: return true;
     }
@@ -387,8 +439,8 @@ bool DxfReader::ReadCircle() {
       case 8: m_Layer = m_Line; return true;
       case 62: return ReadInteger(&m_Colour);
       case 10: case 20: case 30: case 40:
-        if (!ReadNumber(&v)) return false;
-        (code == 10 ? c.x : code == 20 ? c.y : code == 30 ? c.z : r) = ToMillimetres(v);
+        if (!ReadLength(&v)) return false;
+        (code == 10 ? c.x : code == 20 ? c.y : code == 30 ? c.z : r) = v;
         return true;
       default: return true;
     }
@@ -411,8 +463,8 @@ bool DxfReader::ReadText() {
         if (!ReadInteger(&m_Colour)) return false;
         break;
       case 10: case 20: case 30: case 40:
-        if (!ReadNumber(&v)) return false;
-        (code == 10 ? p.x : code == 20 ? p.y : code == 30 ? p.z : height) = ToMillimetres(v);
+        if (!ReadLength(&v)) return false;
+        (code == 10 ? p.x : code == 20 ? p.y : code == 30 ? p.z : height) = v;
         break;
       case 1:
         ResolveLayerColour();
@@ -420,7 +472,6 @@ bool DxfReader::ReadText() {
         return true;
       default: break;
     }
-    Sleep(0);
   }
 }
 
@@ -433,9 +484,8 @@ bool DxfReader::ReadEllipse() {
       case 8: m_Layer = m_Line; return true;
       case 62: return ReadInteger(&m_Colour);
       case 10: case 20: case 30: case 11: case 21: case 31:
-        if (!ReadNumber(&v)) return false;
-        (code == 10 ? c.x : code == 20 ? c.y : code == 30 ? c.z : code == 11 ? m.x : code == 21 ? m.y : m.z) =
-            ToMillimetres(v);
+        if (!ReadLength(&v)) return false;
+        (code == 10 ? c.x : code == 20 ? c.y : code == 30 ? c.z : code == 11 ? m.x : code == 21 ? m.y : m.z) = v;
         return true;
       case 40: case 41: case 42:
         if (!ReadNumber(&v)) return false;
@@ -479,8 +529,8 @@ bool DxfReader::ReadSpline() {
       case 40: list = &r.knots; break;
       case 41: list = &r.weights; break;
       case 210: case 220: case 230:
-        if (!ReadNumber(&v)) return false;
-        (code == 210 ? r.normalX : code == 220 ? r.normalY : r.normalZ) = ToMillimetres(v);
+        if (!ReadLength(&v)) return false;
+        (code == 210 ? r.normalX : code == 220 ? r.normalY : r.normalZ) = v;
         return true;
       default: return true;
     }
@@ -509,10 +559,9 @@ bool DxfReader::ReadLwPolyLine() {
         ResolveLayerColour();
         AddPolylineVertex(m_First, false, 0.0);
       }
-      return true;
+      return !m_Refused;
     }
     if (!ReadTextLine()) return false;
-    double v = 0.0;
     int32_t flags = 0;
     switch (code) {
       case 8: m_Layer = m_Line; break;
@@ -525,13 +574,11 @@ bool DxfReader::ReadLwPolyLine() {
         break;
       case 10:
         flush();
-        if (!ReadNumber(&v)) return false;
-        x = ToMillimetres(v);
+        if (m_Refused || !ReadLength(&x)) return false;
         hasX = true;
         break;
       case 20:
-        if (!ReadNumber(&v)) return false;
-        y = ToMillimetres(v);
+        if (!ReadLength(&y)) return false;
         hasY = true;
         break;
       case 42:
@@ -540,7 +587,6 @@ bool DxfReader::ReadLwPolyLine() {
         break;
       default: break;
     }
-    Sleep(0);
   }
 }
 
@@ -563,8 +609,8 @@ bool DxfReader::ReadVertex(DxfPoint* p, bool* bulgeGiven, double* bulge) {
         if (!ReadInteger(&m_Colour)) return false;
         break;
       case 10: case 20: case 30:
-        if (!ReadNumber(&v)) return false;
-        (code == 10 ? p->x : code == 20 ? p->y : p->z) = ToMillimetres(v);
+        if (!ReadLength(&v)) return false;
+        (code == 10 ? p->x : code == 20 ? p->y : p->z) = v;
         if (code == 10) hasX = true;
         if (code == 20) hasY = true;
         break;
@@ -574,7 +620,6 @@ bool DxfReader::ReadVertex(DxfPoint* p, bool* bulgeGiven, double* bulge) {
         break;
       default: break;
     }
-    Sleep(0);
   }
 }
 
@@ -598,13 +643,14 @@ bool DxfReader::ReadPolyLine() {
             haveFirst = true;
           }
           AddPolylineVertex(p, bulgeGiven, bulge);
+          if (m_Refused) return false;
         } else if (m_AtEnd) {
           return false;
         }
       } else if (m_Line == "SEQEND") {
         if (closed && haveFirst) AddPolylineVertex(first, false, 0.0);
         ResetPolyline();
-        return true;
+        return !m_Refused;
       }
       continue;
     }
@@ -615,7 +661,6 @@ bool DxfReader::ReadPolyLine() {
       if (!ReadInteger(&flags)) return false;
       closed = (flags & 1) != 0;
     }
-    Sleep(0);
   }
 }
 
@@ -624,22 +669,31 @@ bool DxfReader::DoRead(bool ignoreErrors) {
   if (m_OpenFailed) return false;
   // Nothing thrown while reading may leave the reader: on the GUI thread it would end the
   // program. A failure is the entity's message and a false result.
+  bool read = false;
   try {
-    return ReadEntities();
+    read = ReadEntities();
   } catch (const std::exception& e) {
     krn::Console("DxfReader::DoRead() Failed: %s\n", e.what());
   } catch (...) {
     krn::Console("DxfReader::DoRead() Failed\n");
   }
-  return false;
+  if (!read) m_FailedLine = m_LineNumber;
+  return read;
 }
 
+namespace {
+
+struct Entity {
+  const char* name;
+  bool (DxfReader::*read)();
+  const char* message;
+};
+
+}  // namespace
+
+// Group code and value are read as pairs, as the format has them, so that no value is ever
+// taken for a code. The file is whole only when its end-of-file marker (0, EOF) is reached.
 bool DxfReader::ReadEntities() {
-  struct Entity {
-    const char* name;
-    bool (DxfReader::*read)();
-    const char* message;
-  };
   static const Entity kEntities[] = {
       {"LINE", &DxfReader::ReadLine, "DxfReader::DoRead() Failed to read line\n"},
       {"ARC", &DxfReader::ReadArc, "DxfReader::DoRead() Failed to read arc\n"},
@@ -651,70 +705,68 @@ bool DxfReader::ReadEntities() {
       {"POLYLINE", &DxfReader::ReadPolyLine, "DxfReader::DoRead() Failed to read Polyline\n"},
       {"POINT", &DxfReader::ReadPoint, "DxfReader::DoRead() Failed to read Point\n"},
   };
-  ReadTextLine();
+  int32_t code = 0;
+  bool codeRead = false;  // an entity reader stopped on the code 0 of the next entity
   while (true) {
-    if (m_AtEnd) {
-      AddGraphics();
-      return true;
-    }
-    if (m_Line == "$INSUNITS") {
+    if (!codeRead && !ReadCode("DoRead", &code)) break;
+    codeRead = false;
+    if (!ReadTextLine()) break;
+    if (code == 9 && m_Line == "$INSUNITS") {
       if (!ReadUnits()) return false;
       continue;
     }
-    if (m_Line == "AcDbBlockBegin") {
-      ReadTextLine();
-      if (m_Line == "2" && ReadTextLine()) m_Block = m_Line;
-      ReadTextLine();
+    if (code == 100 && m_Line == "AcDbBlockBegin") {
+      if (!ReadCode("DoRead", &code)) break;
+      codeRead = code != 2;
+      if (code == 2 && ReadTextLine()) m_Block = m_Line;
       continue;
     }
-    if (m_Line != "0") {
-      ReadTextLine();
-      continue;
+    if (code != 0) continue;
+    const std::string& name = m_Line;
+    if (name == "EOF") {
+      AddGraphics();
+      return true;
     }
-    if (!ReadTextLine()) continue;
-    const std::string name = m_Line;
     if (name == "SECTION") {
-      ReadTextLine();
-      ReadTextLine();
-      m_Section = m_Line;
+      if (!ReadCode("DoRead", &code)) break;
+      codeRead = code != 2;
       m_Block.clear();
-      ReadTextLine();
-      continue;
-    }
-    if (name == "TABLE") {
-      ReadTextLine();
-      ReadTextLine();
-      ReadTextLine();
-      continue;
-    }
-    if (name == "LAYER") {
-      ReadTextLine();
-      ReadTextLine();
-      if (!ReadLayer()) {
-        krn::Console("DxfReader::DoRead() Failed to read layer\n");
-        return false;
-      }
+      m_Section.clear();
+      if (code == 2 && ReadTextLine()) m_Section = m_Line;
       continue;
     }
     if (name == "ENDSEC") {
       m_Section.clear();
       m_Block.clear();
-      ReadTextLine();
+      continue;
+    }
+    if (name == "LAYER") {
+      m_FailedEntity = "LAYER";
+      if (!ReadLayer()) {
+        krn::Console("DxfReader::DoRead() Failed to read layer\n");
+        return false;
+      }
+      m_FailedEntity.clear();
+      codeRead = true;
       continue;
     }
     const Entity* entity = nullptr;
     for (const Entity& e : kEntities)
       if (name == e.name) entity = &e;
-    if (!entity) {
-      ReadTextLine();
-      continue;
-    }
+    if (!entity) continue;
     m_Colour = 256;
+    m_Refused = false;
+    m_FailedEntity = entity->name;
     if (!(this->*(entity->read))()) {
       krn::Console("%s", entity->message);
       return false;
     }
+    m_FailedEntity.clear();
+    codeRead = m_ZeroPending;
   }
+  // The end of the file before its marker, or a code that is no number: a damaged file.
+  if (m_AtEnd) krn::Console("DxfReader::DoRead() End of file before EOF\n");
+  return false;
 }
 
 }  // namespace cad

@@ -1,12 +1,15 @@
 // Reads an ASCII DXF file (group code and value lines) and hands each entity it understands to a
 // virtual callback. Its own callbacks turn the lines, arcs and circles of the ENTITIES section
 // into elements of a target profile, in millimetres; the layers that carry elements are listed.
-// Runs on the GUI thread under the busy window, yielding after each line and group pair. No
-// exception leaves it: a failure prints the entity's message and ends the read with false.
+// Group codes and values are read as pairs; a file is whole only up to its end-of-file marker.
+// Runs on the GUI thread under the busy window, whose value it sets (and yields) once per
+// percent read. No exception leaves it: a failure prints the entity's message and ends the read
+// with false, keeping what was read before it.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,6 +48,10 @@ class DxfReader {
   bool IgnoresErrors() const { return m_IgnoreErrors; }
   int32_t GetLayerColour(const std::string& layer) const;
   std::string DescribePosition() const;
+  // Where a read that failed stopped: the file's line (from 1) and the entity being read then
+  // ("" outside an entity).
+  int64_t GetFailedLine() const { return m_FailedLine; }
+  const std::string& GetFailedEntity() const { return m_FailedEntity; }
 
   // Units factor of an $INSUNITS code.
   static double UnitsFactor(int32_t code);
@@ -64,11 +71,15 @@ class DxfReader {
  private:
   enum class Step { kDone, kFailed, kEnd };  // entity delivered, failed, end of file
 
+  bool FetchLine();
+  void ShowProgress();
   bool ReadTextLine();
   void PushBackLine(const std::string& text) { m_PushedBack = text; m_HasPushedBack = true; }
   double ToMillimetres(double v) const { return v * UnitsFactor(m_Units); }
   bool ReadCode(const char* reader, int32_t* code);
   bool ReadNumber(double* value);
+  bool ReadLength(double* value);
+  bool Deliverable(std::initializer_list<DxfPoint> points);
   bool ReadInteger(int32_t* value);
   void ResolveLayerColour();
   void ArcFromAngles(double a0, double a1, double r, const DxfPoint& c);
@@ -93,6 +104,13 @@ class DxfReader {
   bool InEntities() const { return m_Target && m_Section == "ENTITIES"; }
 
   FILE* m_In = nullptr;
+  std::vector<char> m_Buffer = std::vector<char>(64 * 1024);
+  size_t m_BufferAt = 0, m_BufferEnd = 0;
+  int64_t m_LineNumber = 0;
+  bool m_ZeroPending = false;  // the last code read was 0 and its value is still to be read
+  bool m_Refused = false;      // the entity being read made a point that is not finite
+  int64_t m_FailedLine = 0;
+  std::string m_FailedEntity;
   std::vector<std::string> m_LayerNames;
   CadProfile* m_Target = nullptr;
   int32_t m_NextId = 0;

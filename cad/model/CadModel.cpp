@@ -428,20 +428,25 @@ int32_t CadPiece::CountSelectedMacros() const {
                                             [](const auto& m) { return m->GetSelected() == 1; }));
 }
 
+// Each link also gets its item under the tree cursor (the macro's item), so that the tree shows
+// what the macro machines at once.
 bool CadPiece::AddRefProfiles(CadMacro* macro, int32_t profileId, int32_t fatherId) {
   if (!macro) return false;
+  auto link = [&](int32_t id) {
+    AddRefTreeItem(m_CounterId, id, kIconProfile);
+    macro->NewRefProfile(m_CounterId, id, fatherId);
+    IncCounterId();
+  };
   if (profileId != -1) {
     if (!FindProfile(profileId)) return false;
-    macro->NewRefProfile(m_CounterId, profileId, fatherId);
-    IncCounterId();
+    link(profileId);
     return true;
   }
   bool added = false;
   for (const auto& node : m_Nodes) {
     CadProfile* profile = FindProfile(node->GetIdNode());
     if (!profile || profile->GetSelected() != 1) continue;
-    macro->NewRefProfile(m_CounterId, profile->GetId(), fatherId);
-    IncCounterId();
+    link(profile->GetId());
     added = true;
   }
   return added;

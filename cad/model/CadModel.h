@@ -376,7 +376,8 @@ class CadPiece {
   int32_t CountSelectedProfiles() const;
   int32_t CountSelectedMacros() const;
   // Links the macro to the profile, or (profileId -1) to every selected profile in node order;
-  // each link takes an id from the counter. fatherId: the tree item the links go under.
+  // each link takes an id from the counter and gets its item under the tree cursor. fatherId:
+  // the tree item the links go under.
   bool AddRefProfiles(CadMacro* macro, int32_t profileId, int32_t fatherId);
 
   // The tree's label of a profile, island or macro: the name up to its first ":", cut to 12

@@ -446,8 +446,8 @@ void CadMainPanel::InsertProfilesInMacro() {
   if (!cursor || AtRoot()) return;
   CadMacro* macro = m_Piece->FindMacro(cursor->id);
   if (!macro) return;
-  const std::wstring label = cursor->text;
-  if (m_Piece->AddRefProfiles(macro, -1, cursor->id)) RebuildTreeAt(label);
+  m_Piece->SetTreeCursor(cursor);
+  if (m_Piece->AddRefProfiles(macro, -1, cursor->id)) m_Piece->OpenTreePath(cursor, *m_Tree);
 }
 
 // ---- saving and leaving ----

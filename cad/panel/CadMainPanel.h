@@ -111,6 +111,9 @@ class CadMainPanel : public PegWindow {
   // Reads the file the file manager chose (the same path again reuses what was read), then
   // lets the operator choose a layer and imports it.
   void ImportDxfFile();
+  // After a read that stopped early: whether the operator wants what was read (always true for
+  // a whole file).
+  bool AcceptDxfRead();
   void ImportDxf(cad::CadProfile& temporary);
   // The layer's elements joined end to end into new profiles; circles into profiles of their own.
   void ImportDxfLayer(const std::string& layer, cad::CadProfile& temporary);
@@ -153,6 +156,7 @@ class CadMainPanel : public PegWindow {
   std::string m_LastDxfPath;
   std::unique_ptr<cad::DxfReader> m_DxfReader;
   std::unique_ptr<cad::CadProfile> m_DxfProfile;
+  bool m_DxfReadWhole = false;
   double m_ExtXMin = 0, m_ExtXMax = 0, m_ExtYMin = 0, m_ExtYMax = 0;
 
   // The macro flows: the form and the text the macro window edits, and what the text becomes.

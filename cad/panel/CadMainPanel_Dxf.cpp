@@ -1,14 +1,20 @@
 // DXF import into the drawing: the chosen layer's lines, arcs and circles, read by the DXF reader
 // into a temporary profile, joined end to end into new profiles of the piece; each temporary
 // element is taken once, so importing the same layer again adds nothing.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <iterator>
+#include <unordered_map>
 
 #include "cad/CadEditorWindow.h"
 #include "cad/dxf/DxfReader.h"
+#include "cad/panel/DxfChainIndex.h"
 #include "cad/panel/CadMainPanel.h"
 #include "platform/gui/PegPresentationManager.h"
+#include "ui/dialogs/ConfirmDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ScreenRegistry.h"
 
@@ -18,6 +24,11 @@ using cad::CadProfile;
 namespace {
 constexpr int32_t kTextLoading = 382;
 constexpr int32_t kTitleSelectLayer = 1108;
+constexpr int32_t kTitleWarning = 1123;
+constexpr int32_t kQuestionImportDamaged = 3793;
+constexpr int32_t kTextNothingImported = 3794;
+constexpr int32_t kTextStoppedInEntity = 3795;
+constexpr int32_t kTextStopped = 3796;
 constexpr double kJoin = 0.01;
 
 bool Meet(double x1, double y1, double x2, double y2) {
@@ -46,17 +57,50 @@ void CadMainPanel::ImportDxfFile() {
     m_DxfProfile = std::make_unique<CadProfile>();
     m_DxfReader->SetTarget(m_DxfProfile.get());
     g_MainFrame.ShowBusyWindow(kTextLoading);
-    m_DxfReader->DoRead(false);
+    m_DxfReadWhole = m_DxfReader->DoRead(false);
     g_MainFrame.CloseBusyWindow(this);
   }
   PegPresentationManager::Watch self(this);  // the editor may be closed while the layer list runs
-  if (!m_DxfReader->IsFailed() && m_DxfReader->GetLayerCount() > 0) ImportDxf(*m_DxfProfile);
+  if (!m_DxfReader->IsFailed() && AcceptDxfRead() && m_DxfReader->GetLayerCount() > 0)
+    ImportDxf(*m_DxfProfile);
   if (!self.Get()) return;
   m_Editor->StopDrawing();
   m_Piece->SetTreeCursor(m_Tree->Root());
   m_Piece->OpenTreePath(m_Tree->Root(), *m_Tree);
   SyncCurrentProfile();
   Refresh();
+}
+
+// A read that stopped before the file's end: the operator is told where and what was read, and
+// chooses whether that part comes in. Declined, the read is forgotten, so the file is read again
+// the next time. Nothing read: only the message.
+bool CadMainPanel::AcceptDxfRead() {
+  if (m_DxfReadWhole) return true;
+  const int32_t elements = static_cast<int32_t>(m_DxfProfile->Elements().size());
+  const std::string& entity = m_DxfReader->GetFailedEntity();
+  wchar_t detail[ConfirmDialog::kTextLimit];
+  const int line = static_cast<int>(m_DxfReader->GetFailedLine());
+  if (entity.empty())
+    std::swprintf(detail, std::size(detail), PegTextThing::LookupString(kTextStopped), line, int(elements),
+                  int(m_DxfReader->GetLayerCount()));
+  else
+    std::swprintf(detail, std::size(detail), PegTextThing::LookupString(kTextStoppedInEntity), line,
+                  std::wstring(entity.begin(), entity.end()).c_str(), int(elements), int(m_DxfReader->GetLayerCount()));
+  const std::wstring extra = L"\n" + std::wstring(detail);
+  PegPresentationManager::Watch self(this);
+  bool accepted = false;
+  if (elements == 0)
+    g_MainFrame.ShowMessageBox(kTitleWarning, kTextNothingImported, this, extra.c_str());
+  else
+    accepted = m_Editor->Confirm(kQuestionImportDamaged, kTitleWarning, extra.c_str());
+  if (!self.Get()) return false;
+  g_MainFrame.FocusObject(m_Tree);
+  if (!accepted) {
+    m_DxfReader.reset();
+    m_DxfProfile.reset();
+    m_LastDxfPath.clear();
+  }
+  return accepted;
 }
 
 void CadMainPanel::ChooseDxfFile() {
@@ -131,50 +175,74 @@ CadElement* TakeInto(cad::CadPiece& piece, CadProfile& profile, CadElement& e) {
 }
 }  // namespace
 
+namespace {
+// The busy window's value for element i of n, set only when it changes.
+class ChainProgress {
+ public:
+  explicit ChainProgress(size_t n) : m_N(n) {}
+  void At(size_t i) {
+    const auto percent = static_cast<int32_t>(i * 100 / m_N);
+    if (percent == m_Shown) return;
+    m_Shown = percent;
+    g_MainFrame.UpdateBusyWindow(percent);
+  }
+
+ private:
+  size_t m_N;
+  int32_t m_Shown = -1;
+};
+
+// The first element, in list order, that meets the current one at its end or (when asked) at its
+// start: the candidate the chains take next.
+size_t NextCandidate(cad::DxfChainIndex& index, const CadElement& current, bool atStartToo) {
+  const size_t atEnd = index.FirstFree(current.GetXF(), current.GetYF());
+  if (!atStartToo) return atEnd;
+  return std::min(atEnd, index.FirstFree(current.GetXI(), current.GetYI()));
+}
+}  // namespace
+
+// Elements with both ends meeting others lie inside a chain or a closed outline and are left to
+// the second pass; every other one starts a chain, grown at its free end (or at its start).
 void CadMainPanel::BuildOpenChains(const std::vector<CadElement*>& list) {
   if (list.empty()) return;
   const size_t n = list.size();
-  g_MainFrame.ShowBusyWindow(kTextLoading);
+  cad::DxfChainIndex index(list);
+  // Which ends meet another element, taken or not: the same before and during the pass, since
+  // an element turns round only once taken and keeps its two ends.
+  std::vector<uint8_t> endLinked(n, 0), startLinked(n, 0);
   for (size_t i = 0; i < n; ++i) {
-    g_MainFrame.UpdateBusyWindow(int32_t(i * 100 / n));
+    const CadElement& e = *list[i];
+    if (e.GetIsSkip() || IsArcWithoutStart(e) || e.GetIsCircle()) continue;
+    endLinked[i] = index.FirstMeeting(e.GetXF(), e.GetYF(), i) != cad::DxfChainIndex::kNone;
+    startLinked[i] = index.FirstMeeting(e.GetXI(), e.GetYI(), i) != cad::DxfChainIndex::kNone;
+  }
+  g_MainFrame.ShowBusyWindow(kTextLoading);
+  ChainProgress progress(n);
+  for (size_t i = 0; i < n; ++i) {
+    progress.At(i);
     CadElement* e = list[i];
     if (e->GetIsSkip() || IsArcWithoutStart(*e) || e->GetIsCircle()) continue;
-    bool endLinked = false, startLinked = false;
-    for (size_t j = 0; j < n && !(endLinked && startLinked); ++j) {
-      if (j == i || IsArcWithoutStart(*list[j])) continue;
-      endLinked = endLinked || EndMeetsStart(*e, *list[j]) || EndMeetsEnd(*e, *list[j]);
-      startLinked = startLinked || StartMeetsEnd(*e, *list[j]) || StartMeetsStart(*e, *list[j]);
-    }
-    // Inside a chain or a closed outline: the second pass takes it.
-    if (endLinked && startLinked) continue;
+    if (endLinked[i] && startLinked[i]) continue;
     CadProfile* profile = AddProfile(false);
     CadElement* copy = TakeInto(*m_Piece, *profile, *e);
     copy->SetIsSelect(1);
     profile->SetIsEnable(0);
     const bool lineOrArc = (e->GetType() == cad::kLine || e->GetType() == cad::kArc) && e->GetIsSetXI() && e->GetIsSetYI();
-    if (lineOrArc && (endLinked || startLinked)) {
+    if (lineOrArc && (endLinked[i] || startLinked[i])) {
       CadElement* current = e;
       for (size_t round = 0; round < n; ++round) {
-        bool joined = false;
-        for (CadElement* c : list) {
-          if (c->GetIsSkip() || IsArcWithoutStart(*c)) continue;
-          bool atStart = false;
-          if (!JoinAtEnd(*current, *c)) {
-            if (!JoinAtStart(*current, *c)) continue;
-            atStart = true;
-          }
-          if (atStart) {
-            // The chain runs the other way: its last copy turns round.
-            CadElement* last = profile->Elements().back().get();
-            ReverseElement(*last);
-            FlipDirection(*last);
-          }
-          TakeInto(*m_Piece, *profile, *c);
-          current = c;
-          joined = true;
-          break;
+        const size_t next = NextCandidate(index, *current, true);
+        if (next == cad::DxfChainIndex::kNone) break;
+        CadElement* c = list[next];
+        if (!JoinAtEnd(*current, *c)) {
+          JoinAtStart(*current, *c);
+          // The chain runs the other way: its last copy turns round.
+          CadElement* last = profile->Elements().back().get();
+          ReverseElement(*last);
+          FlipDirection(*last);
         }
-        if (!joined) break;
+        TakeInto(*m_Piece, *profile, *c);
+        current = c;
       }
     }
     profile->EnsureStartElement();
@@ -182,12 +250,16 @@ void CadMainPanel::BuildOpenChains(const std::vector<CadElement*>& list) {
   g_MainFrame.CloseBusyWindow(this);
 }
 
+// Closed outlines and whatever is left: each element not taken starts a chain grown at its end,
+// or in its first step at its start, the element then turned round; a circle stands alone.
 void CadMainPanel::BuildRemainingChains(const std::vector<CadElement*>& list) {
   if (list.empty()) return;
   const size_t n = list.size();
+  cad::DxfChainIndex index(list);
   g_MainFrame.ShowBusyWindow(kTextLoading);
+  ChainProgress progress(n);
   for (size_t i = 0; i < n; ++i) {
-    g_MainFrame.UpdateBusyWindow(int32_t(i * 100 / n));
+    progress.At(i);
     CadElement* e = list[i];
     if (!e || e->GetIsSkip()) continue;
     CadProfile* profile = AddProfile(false);
@@ -200,28 +272,18 @@ void CadMainPanel::BuildRemainingChains(const std::vector<CadElement*>& list) {
     }
     CadElement* current = e;
     for (size_t round = 0; round + 1 < n; ++round) {
-      bool joined = false;
-      for (CadElement* c : list) {
-        if (c->GetIsSkip() || IsArcWithoutStart(*c)) continue;
-        bool ok = JoinAtEnd(*current, *c);
-        if (!ok && round == 0) {
-          ReverseElement(*current);
-          ok = JoinAtEnd(*current, *c);
-          if (ok) {
-            CadElement* first = profile->Elements().back().get();
-            ReverseElement(*first);
-            FlipDirection(*first);
-          } else {
-            ReverseElement(*current);
-          }
-        }
-        if (!ok) continue;
-        TakeInto(*m_Piece, *profile, *c);
-        current = c;
-        joined = true;
-        break;
+      const size_t next = NextCandidate(index, *current, round == 0);
+      if (next == cad::DxfChainIndex::kNone) break;
+      CadElement* c = list[next];
+      if (!JoinAtEnd(*current, *c)) {
+        ReverseElement(*current);
+        JoinAtEnd(*current, *c);
+        CadElement* first = profile->Elements().back().get();
+        ReverseElement(*first);
+        FlipDirection(*first);
       }
-      if (!joined) break;
+      TakeInto(*m_Piece, *profile, *c);
+      current = c;
     }
     profile->EnsureStartElement();
   }
@@ -287,8 +349,15 @@ void CadMainPanel::FitViewToExtents() {
 }
 
 void CadMainPanel::NameCircleProfiles() {
+  // The profiles and islands by id, as the piece finds them: one walk, not one per item.
+  std::unordered_map<int32_t, CadProfile*> byId;
+  for (const auto& p : m_Piece->Profiles()) {
+    byId.emplace(p->GetId(), p.get());
+    for (const auto& island : p->Islands()) byId.emplace(island->GetId(), island.get());
+  }
   for (auto& item : m_Tree->Root()->children) {
-    CadProfile* p = m_Piece->FindProfile(item->id);
+    const auto found = byId.find(item->id);
+    CadProfile* p = found == byId.end() ? nullptr : found->second;
     if (!p || p->Elements().size() != 1 || !p->Elements()[0]->GetIsCircle()) continue;
     char name[301];
     std::snprintf(name, sizeof name, "P (D%5.2f):%d", 2.0 * p->Elements()[0]->GetR(), int(item->id));

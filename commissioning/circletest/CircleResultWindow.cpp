@@ -133,9 +133,12 @@ bool CircleResultWindow::HandleCommon(const PegMessage& mesg, SIGNED* result) {
 void CircleResultWindow::SaveScreenshot() {
   char path[256];
   std::snprintf(path, sizeof path, "%s\\%s.BMP", "C:\\TEMP", m_ScreenshotName);
-  g_MainFrame.SaveScreenBitmap(path);
+  const bool written = g_MainFrame.SaveScreenBitmap(path);
   PegPresentationManager::Watch self(this);
-  g_MainFrame.ShowMessageBox(651, 478, this, L"");
+  if (written)
+    g_MainFrame.ShowFilesWritten(651, this, {path});
+  else
+    g_MainFrame.ShowMessageBox(1123, 1125, this, L"");  // "File writing error"
   if (!self.Get()) return;
   g_MainFrame.FocusObject(this);
   SetSoftKeys();

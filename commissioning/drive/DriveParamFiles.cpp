@@ -1,9 +1,12 @@
 #include "commissioning/drive/DriveParamFiles.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ReplacementFile.h"
 #include "io/mlink/MLINK_Module.h"
 #include "platform/kernel/files.h"
 #include "ui/widgets/TableRows.h"
@@ -56,7 +59,11 @@ int32_t ReadDriveParamFile(const std::string& path, DriveParamRow* const* rows, 
     const char* equals = std::strchr(line, '=');
     if (!equals) continue;
     const unsigned long number = std::strtoul(line, nullptr, 16);
-    const auto value = static_cast<int32_t>(std::strtol(equals + 1, nullptr, 10));
+    // A value past 32 bits is refused: the row keeps what the drive holds.
+    errno = 0;
+    const long long read = std::strtoll(equals + 1, nullptr, 10);
+    if (errno == ERANGE || read < INT32_MIN || read > INT32_MAX) continue;
+    const auto value = static_cast<int32_t>(read);
     for (int32_t k = 0; k < count; ++k) {
       if (rows[k]->GetNumber() != number) continue;
       if (rows[k]->GetValue() != value) rows[k]->SetValue(value);
@@ -67,13 +74,15 @@ int32_t ReadDriveParamFile(const std::string& path, DriveParamRow* const* rows, 
   return 1;
 }
 
+// Saved whole (core/ReplacementFile): a failed or broken-off save leaves the old file. The
+// screen tells the operator of a failure.
 int32_t WriteDriveParamFile(const std::string& path, const char* modelText,
                             DriveParamRow* const* rows, int32_t count) {
   if (path.empty()) return 0;
-  FILE* out = krn::fopen(path.c_str(), "w");
-  if (!out) return 0;
-  bool written = std::fprintf(out, "%s%s\n", kHeader, modelText) >= 0;
-  for (int32_t k = 0; written && k < count; ++k) {
+  ReplacementFile out(path.c_str());
+  out.Open();
+  out.Printf("%s%s\n", kHeader, modelText);
+  for (int32_t k = 0; k < count; ++k) {
     char name[MLINK_PARAM_NAME] = {};
     const PEGCHAR* wide = rows[k]->GetName();
     for (int c = 0; c < MLINK_PARAM_NAME - 1 && wide && wide[c]; ++c)
@@ -81,9 +90,7 @@ int32_t WriteDriveParamFile(const std::string& path, const char* modelText,
     char text[kLine];
     std::snprintf(text, sizeof text, "%x=%ld (%s)\n", unsigned(rows[k]->GetNumber()),
                   static_cast<long>(rows[k]->GetValue()), name);
-    written = std::fputs(text, out) >= 0;
+    out.Printf("%s", text);
   }
-  // The data reaches the disk at the close: a full disk shows there.
-  if (std::fclose(out) != 0) written = false;
-  return written ? 1 : 0;
+  return out.Commit(false);
 }

@@ -402,7 +402,9 @@ void MlinkAxisTestScreen::Tell(const wchar_t* why) {
 }
 
 void MlinkAxisTestScreen::FileResult(int32_t result, bool write) {
-  if (result == 1) g_MainFrame.ShowMessageBox(981, write ? 478 : 2744, this, nullptr);
+  if (result == 1 && write)
+    g_MainFrame.ShowFilesWritten(981, this, {DriveParamFilePath(Entry().idText, Entry().axis).c_str()});
+  else if (result == 1) g_MainFrame.ShowMessageBox(981, 2744, this, nullptr);
   else if (write) g_MainFrame.ShowMessageBox(1123, 574, this, nullptr);
   else g_MainFrame.ShowMessageBox(983, 387, this, nullptr);
 }

@@ -198,7 +198,7 @@ void MappingTraceViewer::SaveSelectedTrace() {
   PegPresentationManager::Watch self(this);  // the viewer may be closed while the box runs
   if (copied) {
     Machine().LoadPitchError(m_Record->axis);
-    g_MainFrame.ShowMessageBox(1123, 478, this, L"");
+    g_MainFrame.ShowFilesWritten(1123, this, {target.c_str()});
     g_MainFrame.SetMappingFileSaved(true);
   } else {
     g_MainFrame.ShowMessageBox(1123, 1125, this, L"");

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/ReplacementFile.h"
 #include "platform/kernel/files.h"
 #include "ui/frame/SharedFiles.h"
 
@@ -20,20 +21,12 @@ std::string MappingResultPath(int32_t axis, int32_t test, bool positive) {
 }
 
 // Binary: each line ends with its line feed alone, as the loaders and the result files expect.
+// Saved whole (core/ReplacementFile): a failed or broken-off save leaves the old table.
 PitchFileResult WritePitchErrorFile(const std::string& path, const std::vector<PitchErrorPoint>& points) {
-  FILE* f = krn::fopen(path.c_str(), "wb");
-  if (!f) return PitchFileResult::kNotCreated;
-  bool failed = false;
-  char line[301];
-  for (const PitchErrorPoint& p : points) {
-    const int n = std::snprintf(line, sizeof line, "%0.6f;%0.6f\n", p.position, p.error);
-    if (n < 0 || std::fputs(line, f) == EOF || std::fflush(f) != 0) {
-      failed = true;
-      break;
-    }
-  }
-  if (std::fclose(f) != 0) failed = true;
-  return failed ? PitchFileResult::kWriteFailed : PitchFileResult::kWritten;
+  ReplacementFile out(path.c_str(), true);
+  out.Open();
+  for (const PitchErrorPoint& p : points) out.Printf("%0.6f;%0.6f\n", p.position, p.error);
+  return out.Commit(false) == 1 ? PitchFileResult::kWritten : PitchFileResult::kWriteFailed;
 }
 
 bool LoadPitchErrorFile(const std::string& path, std::vector<PitchErrorPoint>* points) {

@@ -24,13 +24,13 @@ struct MappingRunInfo {
   double totalLength = 0.0;
 };
 
-enum class PitchFileResult { kWritten, kNotCreated, kWriteFailed };
+enum class PitchFileResult { kWritten, kWriteFailed };
 
 // "C:\PAR\<axis>AXEPERR.TXT"; "C:\TEMP\<axis>AXEPERR<test>P.TXT" (positive pass) or N.TXT.
 std::string PitchErrorFilePath(int32_t axis);
 std::string MappingResultPath(int32_t axis, int32_t test, bool positive);
 
-// Replaces the file with the points; the first line that cannot be written ends the file.
+// Replaces the file with the points, whole or not at all.
 PitchFileResult WritePitchErrorFile(const std::string& path, const std::vector<PitchErrorPoint>& points);
 // Appends the file's points ("a;b" lines until a line without ';'); false when it cannot be opened.
 bool LoadPitchErrorFile(const std::string& path, std::vector<PitchErrorPoint>* points);

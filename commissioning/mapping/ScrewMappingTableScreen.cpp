@@ -33,8 +33,8 @@ std::wstring Fixed(double v) {
 
 }  // namespace
 
-ScrewMappingTableScreen::ScrewMappingTableScreen(int x, int y, int32_t axis, uint8_t* openFlag, PegThing* owner)
-    : LeastScreen<ScrewMappingTableScreen>(x, y, 1681, openFlag), m_Owner(owner) {
+ScrewMappingTableScreen::ScrewMappingTableScreen(int x, int y, int32_t axis, uint8_t* openFlag, PegThing* /*owner*/)
+    : LeastScreen<ScrewMappingTableScreen>(x, y, 1681, openFlag) {
   SetColor(0, PegColorLightGray);
   m_Table = new PegTable(PegRect(x + 5, y + 5, x + 514, y + 490), 1, kRows, 3);
   m_Table->RemoveStatus(gui::PS_ACCEPTS_FOCUS);  // the screen moves the selection itself
@@ -365,7 +365,7 @@ void ScrewMappingTableScreen::SaveFile() {
   }
   Machine().LoadPitchError(m_Axis);
   Machine().LoadAxisMap(m_Axis);
-  g_MainFrame.ShowMessageBox(1123, 478, this, kBlank);
+  g_MainFrame.ShowFilesWritten(1123, this, {m_Path.c_str()});
 }
 
 // The mapping's last pass replaces the list on OK, unless a trace was copied into the file

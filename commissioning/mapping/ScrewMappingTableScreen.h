@@ -66,7 +66,6 @@ class ScrewMappingTableScreen : public LeastScreen<ScrewMappingTableScreen> {
 
   PegTable* m_Table = nullptr;
   PegPrompt* m_Values[kValues] = {};
-  PegThing* m_Owner;
   std::vector<PitchErrorPoint> m_Points;
   int32_t m_Axis = 0;
   int32_t m_Row = 0;

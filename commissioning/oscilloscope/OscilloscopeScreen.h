@@ -142,7 +142,8 @@ class OscilloscopeScreen : public PegWindow, private AutotuneReport {
   void VisibleRange(double& left, double& right) const;
 
   // ---- Exports (OscilloscopeScreen_Export.cpp) ----
-  void ShowExportResult(bool ok);
+  // Written: "Writing file done" with the two files' paths; else "File writing error".
+  void ShowExportResult(bool ok, const char* file, const char* bitmap);
 
   int32_t m_Mode;
   int32_t m_Axis;

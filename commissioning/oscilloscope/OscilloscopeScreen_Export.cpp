@@ -1,6 +1,7 @@
 // Soft key 8 "Save|To File": the records the screen holds as a semicolon-separated file in
 // C:\TEMP and the whole screen beside it as a bitmap; a file that cannot be opened or written is
-// reported as a writing error.
+// reported as a writing error. The lines end with a line feed alone (the file is written as
+// bytes), whatever the text mode of the drive.
 #include <cstdio>
 
 #include "commissioning/oscilloscope/OscilloscopeScreen.h"
@@ -12,7 +13,6 @@ namespace {
 
 constexpr const char* kFolder = "C:\\TEMP";
 constexpr int32_t kBlank = 651;
-constexpr int32_t kWritten = 478;   // "Writing file done"
 constexpr int32_t kWarning = 1123;  // "Warning!"
 constexpr int32_t kFailed = 1125;   // "File writing error"
 
@@ -26,9 +26,9 @@ bool Finish(FILE* f, bool ok) {
 
 }  // namespace
 
-void OscilloscopeScreen::ShowExportResult(bool ok) {
+void OscilloscopeScreen::ShowExportResult(bool ok, const char* file, const char* bitmap) {
   if (ok)
-    g_MainFrame.ShowMessageBox(kBlank, kWritten, this, nullptr);
+    g_MainFrame.ShowFilesWritten(kBlank, this, {file, bitmap});
   else
     g_MainFrame.ShowMessageBox(kWarning, kFailed, this, nullptr);
 }
@@ -38,7 +38,7 @@ void OscilloscopeScreen::ExportAxisDataCsv() {
   std::snprintf(path, sizeof path, "%s\\%d%s.CSV", kFolder, static_cast<int>(m_Axis), "AXEDATA");
   std::snprintf(bitmap, sizeof bitmap, "%s\\%d%s.BMP", kFolder, static_cast<int>(m_Axis), "AXEDATA");
   bool ok = false;
-  if (FILE* f = krn::fopen(path, "w")) {
+  if (FILE* f = krn::fopen(path, "wb")) {
     ok = std::fputs("Time (sec);Ideal Pos;Real Pos;Ideal Speed;Real Speed;Reference Speed\n", f) >= 0;
     double t = 0.0;
     for (const ScopeRecord& r : m_Live) {
@@ -52,7 +52,7 @@ void OscilloscopeScreen::ExportAxisDataCsv() {
     ok = Finish(f, ok) && g_MainFrame.SaveScreenBitmap(bitmap);
   }
   PegPresentationManager::Watch self(this);  // the screen may be closed while the box runs
-  ShowExportResult(ok);
+  ShowExportResult(ok, path, bitmap);
   if (!self.Get()) return;
   StartDrawing();
 }
@@ -64,7 +64,7 @@ void OscilloscopeScreen::ExportAnalyzerCsv() {
   std::snprintf(path, sizeof path, "%s\\%s.CSV", kFolder, "ANALYZER");
   std::snprintf(bitmap, sizeof bitmap, "%s\\%s.BMP", kFolder, "ANALYZER");
   bool ok = false;
-  if (FILE* f = krn::fopen(path, "w")) {
+  if (FILE* f = krn::fopen(path, "wb")) {
     const IoAnalyzerChannel* c = m_Setup.channels;
     const IoAnalyzerChannel& t = m_Setup.trigger;
     char header[512];
@@ -92,7 +92,7 @@ void OscilloscopeScreen::ExportAnalyzerCsv() {
     ok = Finish(f, ok) && g_MainFrame.SaveScreenBitmap(bitmap);
   }
   PegPresentationManager::Watch self(this);  // the screen may be closed while the box runs
-  ShowExportResult(ok);
+  ShowExportResult(ok, path, bitmap);
   if (!self.Get()) return;
   StartDrawing();
 }

@@ -59,7 +59,6 @@ struct Key {
   int32_t slot;
   int32_t sign;
 };
-constexpr Bit kNone{-1, -1};
 // Keyboard types 0 and 2: X, Y, Z and C on channel axes 0-3.
 constexpr Key kMillKeys[] = {
     {{20, 0}, {23, 0}, false, 0, 0, 1},  {{19, 1}, {23, 2}, false, 1, 1, 1},  {{19, 0}, {23, 4}, false, 2, 2, 1},
@@ -79,9 +78,8 @@ bool Pressed(const KeyImage& image, const Key& k) { return image.In(k.input) || 
 
 }  // namespace
 
-TouchProbeScreen::TouchProbeScreen(int x, int y, PegThing* owner, int32_t channel)
+TouchProbeScreen::TouchProbeScreen(int x, int y, PegThing* /*owner*/, int32_t channel)
     : PegDecoratedWindow(PegRect(x, y, x + 399, y + 349), FF_RAISED),
-      m_Owner(owner),
       m_Channel(channel),
       m_KeyboardType(static_cast<int32_t>(g_MainFrame.GetMachineType())) {
   Add(new PegTitle(PegTextThing::LookupString(kTitle)), false);

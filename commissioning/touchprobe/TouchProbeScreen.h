@@ -60,7 +60,6 @@ class TouchProbeScreen : public PegDecoratedWindow {
   void ShowPending();
 
   static inline int32_t s_Instances = 0;
-  PegThing* m_Owner;
   int32_t m_Channel;
   int32_t m_PresetAxis = -1;
   int32_t m_KeyboardType;

@@ -22,8 +22,8 @@ constexpr int32_t kSaveFailed = 482;    // "File saving failed!"
 
 }  // namespace
 
-OffsetAdjustDialog::OffsetAdjustDialog(int x, int y, PegThing* owner)
-    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED), m_Owner(owner),
+OffsetAdjustDialog::OffsetAdjustDialog(int x, int y, PegThing* /*owner*/)
+    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED),
       m_Adjust(new OffsetAdjust(this)) {
   Add(new PegTitle(PegTextThing::LookupString(kTitle)), false);
   m_Axis = new PegPrompt(PegRect(x + 40, y + 93, x + 109, y + 122), L"", 0, FF_NONE | TJ_LEFT | TT_COPY);

@@ -29,7 +29,6 @@ class OffsetAdjustDialog : public PegDecoratedWindow, private OffsetAdjustView {
   void Ended(int32_t outcome) override;
   void ShowOutcome();
 
-  PegThing* m_Owner;
   PegPrompt* m_Axis = nullptr;
   PegPrompt* m_Error = nullptr;
   std::unique_ptr<OffsetAdjust> m_Adjust;

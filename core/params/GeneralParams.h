@@ -189,7 +189,9 @@ inline constexpr int32_t kIsoNoPrecompile = 0x20000;  // programs are never comp
 inline constexpr int32_t kNoComposedReturnMoves = 0x2;  // composed macro programs end without return moves
 
 // Bits of SCREENSHOT_OPTIONS.
+inline constexpr int32_t kAxisStreamOn = 0x1;  // the axis-position streaming server
 inline constexpr int32_t kScreenshotsOn = 0x2;
+inline constexpr int32_t kDncServerOn = 0x4;   // the DNC server
 
 // Bits of PRODUCTION_OPTIONS.
 inline constexpr int32_t kProductionData = 0x1;      // the production data screen and its key

@@ -22,6 +22,31 @@ class PocketRunScope {
   PocketRunContext*& m_Slot;
 };
 
+// The area to machine: the boundary less every island. The islands enter the subtraction all
+// turned one way, so that under the engine's winding rule they stand for their union whatever
+// direction each was drawn in, nested or overlapping ones included; an island drawn like the
+// boundary would otherwise add to the boundary's area and be cut.
+PocketProfileSet PocketAreaToMachine(const PocketProfileSet& whole) {
+  PocketProfileSet area, islands;
+  for (const PocketContour& contour : whole) {
+    if (contour.empty()) continue;
+    if (area.empty()) {
+      area.push_back(contour);
+      continue;
+    }
+    islands.push_back(contour);
+  }
+  if (islands.empty()) return area;
+  for (PocketContour& island : islands) {
+    if (PocketSignedArea(island) >= 0.0) continue;
+    PocketProfileSet one{std::move(island)};
+    IsoChannel::PocketReverseRing(one);
+    island = std::move(one.front());
+  }
+  PocketSubtractProfiles(area, islands);
+  return area;
+}
+
 }  // namespace
 
 bool IsoChannel::PocketPathGenerator(const PocketProfileSet& whole, PocketParams& params) {
@@ -29,7 +54,7 @@ bool IsoChannel::PocketPathGenerator(const PocketProfileSet& whole, PocketParams
   auto run = std::make_unique<PocketRunContext>();
   run->params = &params;
   PocketRunScope scope(m_PocketRun, run.get());
-  run->current = whole;
+  run->current = PocketAreaToMachine(whole);
   PocketOffsetProfiles(run->current, params.toolDiameter * 0.5 + params.sideAllowance);
 
   // The crossing tests of a roughing with wall allowance see the walls where the roughing leaves

@@ -1955,7 +1955,8 @@ bool BoolSweep::Sweep::UndoDisagreeingMerges(const std::vector<uint32_t>& keeper
   }
   for (uint32_t k : undo) m_spots[k].absorbed = false;
   // A link cut at such a spot for a merge is whole again.
-  for (const auto& [keeper, top] : m_rerouted) {
+  for (const auto& rerouted : m_rerouted) {
+    const uint32_t keeper = rerouted.first, top = rerouted.second;
     if (std::find(undo.begin(), undo.end(), keeper) == undo.end()) continue;
     auto into = std::find_if(m_kept.begin(), m_kept.end(), [&](uint32_t id) {
       return m_pieces[id].edge == top && m_pieces[id].to == keeper;

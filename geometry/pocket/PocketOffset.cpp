@@ -141,6 +141,34 @@ void PocketUnionProfiles(PocketProfileSet& set, const PocketProfileSet& other) {
   PocketReadFromEngine(set, engine.get());
 }
 
+void PocketSubtractProfiles(PocketProfileSet& set, const PocketProfileSet& other) {
+  std::unique_ptr<Bool_Engine> engine = NewPocketEngine();
+  PocketAddToEngine(set, engine.get(), GROUP_A);
+  PocketAddToEngine(other, engine.get(), GROUP_B);
+  engine->Do_Operation(OP_A_SUB_B);
+  PocketReadFromEngine(set, engine.get());
+}
+
+// The chords' shoelace sum plus, for every arc, the circular segment between it and its chord.
+double PocketSignedArea(const PocketContour& contour) {
+  double twice = 0.0;
+  for (size_t i = 1; i < contour.size(); ++i) {
+    const PocketPoint& a = contour[i - 1].end;
+    const PocketVertex& v = contour[i];
+    twice += a.x * v.end.y - v.end.x * a.y;
+    if (v.kind == 0) continue;
+    double sweep = -ArcSweep(a, v.end, v.centre, v.kind);  // counter-clockwise positive
+    double radius = v.end.Distance(v.centre);
+    twice += radius * radius * (sweep - std::sin(sweep));
+  }
+  if (contour.size() > 1) {
+    const PocketPoint& a = contour.back().end;
+    const PocketPoint& b = contour.front().end;
+    twice += a.x * b.y - b.x * a.y;
+  }
+  return twice / 2.0;
+}
+
 bool PocketUnionFlagsTest(const PocketProfileSet& set, const PocketProfileSet& other) {
   std::unique_ptr<Bool_Engine> engine = NewPocketEngine();
   LinkFlagRecord& record = engine->GetLinkFlagRecord();

@@ -21,6 +21,10 @@ constexpr double PocketCorrectionAber = 0.01;
 void PocketOffsetProfiles(PocketProfileSet& set, double distance);
 // Replaces the set by the union of both sets.
 void PocketUnionProfiles(PocketProfileSet& set, const PocketProfileSet& other);
+// Replaces the set by what of it lies outside the other set.
+void PocketSubtractProfiles(PocketProfileSet& set, const PocketProfileSet& other);
+// Area enclosed by a contour, arcs exact: positive counter-clockwise, negative clockwise.
+double PocketSignedArea(const PocketContour& contour);
 // Whether the union of the two sets had links with group A and with group B on both of their
 // sides; neither set changes.
 bool PocketUnionFlagsTest(const PocketProfileSet& set, const PocketProfileSet& other);

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr uint32_t CAN_BASE_SEGMENT = 0xD000;
-constexpr int32_t CAN_CONFIG_ERROR = 8;
 constexpr uint16_t ERR_LINE = 0x02;
 constexpr uint16_t ERR_TX_TIMEOUT = 0x100;
 constexpr uint16_t ERR_SILENT = 0x200;

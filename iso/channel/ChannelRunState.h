@@ -27,6 +27,9 @@ struct ChannelRunState {
   std::atomic<int32_t> m_StreamedMode{0};
   std::atomic<int32_t> m_DncMode{0};
   int32_t m_RunWord = 0;
+  // A tool change by hand waits for the operator's cycle start; its message goes then, or at
+  // the run's end (channel thread).
+  bool m_ToolChangeWaiting = false;
   // Set by a cycle start from the panel's thread, read and ended by the channel thread.
   std::atomic<int32_t> m_RunStartTime{0};
   std::atomic<int32_t> m_RunEndTime{0};

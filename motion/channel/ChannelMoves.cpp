@@ -48,6 +48,8 @@ int32_t MotionChannel::MoveAxis(int32_t axis, double speed, double accel, double
   return StartLine(LineMove::Of({axis}, {target}, speed, accel, block, interp), true);
 }
 
+int32_t MotionChannel::MoveAxis(const LineMove& m) { return m.n == 1 ? StartLine(m, true) : 0; }
+
 int32_t MotionChannel::MoveLine(const LineMove& m) { return StartLine(m, false); }
 
 int32_t MotionChannel::StartLine(const LineMove& m, bool single) {
@@ -95,7 +97,15 @@ int32_t MotionChannel::QueueLine(const LineMove& move, bool single) {
     t[axes[i]] = targets[i];
     SetMoveDirection(axes[i], targets[i]);
   }
-  for (int32_t i = 0; i < n; ++i) clamped |= ClampTargetToLimits(axes[i], t[axes[i]], t);
+  LimitCut cut;
+  for (int32_t i = 0; i < n; ++i) {
+    const bool met = ClampTargetToLimits(axes[i], t[axes[i]], t, &cut);
+    if (met && move.cut && move.cut->index < 0) {
+      *move.cut = cut;
+      move.cut->index = i;
+    }
+    clamped |= met;
+  }
   int32_t result = 1;
   if (clamped && (!single || IsClampRefused())) result = 0;
   // A refused move leaves the axes as they were: on a limit they reached, they stay on it.
@@ -143,9 +153,12 @@ void MotionChannel::LimitAxisAcceleration(int32_t axis, double& r, double& m) {
   if (g == 0.0 || r < g) g = r;
 }
 
-// True when the target reached an enabled software limit. An axis whose queued motion already
-// ends beyond the limit keeps a target between the limit and that end.
-bool MotionChannel::ClampTargetToLimits(int32_t axis, double& x, PositionVector& t) {
+// True when the target passed an enabled software limit (`cut` says which); a target on the
+// limit, within the same-position band, goes to the limit and is no cut (two axes moved exactly
+// to a limit inside the travel were refused). An axis whose queued motion already ends beyond
+// the limit keeps a target between the limit and that end.
+bool MotionChannel::ClampTargetToLimits(int32_t axis, double& x, PositionVector& t,
+                                        LimitCut* cut) {
   bool clamped = false;
   const MotionAxisRecord& r = m_Axes[axis];
   const bool check = (m_Status->Status.load() & CHANNEL_SOFT_LIMITS) && !IsKinematicsActive() &&
@@ -154,13 +167,17 @@ bool MotionChannel::ClampTargetToLimits(int32_t axis, double& x, PositionVector&
     const double c = m_QueueArea->Queue.End[axis];
     const double P = GetPositiveLimit(t, axis);
     if (r.SwLimitEnablePos && x >= P) {
-      clamped = true;
-      if (x > c || c < P) x = P;
+      const bool past = x > P + kSamePosition;
+      clamped = past;
+      if (past && cut) *cut = LimitCut{-1, 1, P};
+      if (!past || x > c || c < P) x = P;
     }
     const double N = GetNegativeLimit(t, axis);
     if (r.SwLimitEnableNeg && x <= N) {
-      clamped = true;
-      if (x < c || c > N) x = N;
+      const bool past = x < N - kSamePosition;
+      clamped = clamped || past;
+      if (past && cut) *cut = LimitCut{-1, -1, N};
+      if (!past || x < c || c > N) x = N;
     }
   }
   t[axis] = x;

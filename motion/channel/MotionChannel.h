@@ -50,6 +50,8 @@ class MotionChannel {
   // ---- Queue-mode moves ---------------------------------------------------------------------
   int32_t MoveAxis(int32_t axis, double speed, double accel, double unused, double target,
                    int32_t block, int32_t interp);
+  // MoveAxis of the move's one slot, which also tells where its target met a limit.
+  int32_t MoveAxis(const LineMove& m);
   // A straight move of several axes (slots), to the planner in planner mode, else queued.
   int32_t MoveLine(const LineMove& m);
   // An arc of two slots (helical with a third), to the planner in planner mode, else queued.
@@ -278,7 +280,7 @@ class MotionChannel {
   void BeginLimits(double speed, int32_t block, int32_t interp);
   void LimitAxisSpeed(int32_t axis, double& s);
   void LimitAxisAcceleration(int32_t axis, double& r, double& m);
-  bool ClampTargetToLimits(int32_t axis, double& x, PositionVector& t);
+  bool ClampTargetToLimits(int32_t axis, double& x, PositionVector& t, LimitCut* cut = nullptr);
   void SetMoveDirection(int32_t axis, double target);
   void StoreMovingAxes(int32_t n, const int32_t axes[], const PositionVector& t,
                        const PositionVector& p);

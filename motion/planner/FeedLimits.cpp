@@ -12,6 +12,8 @@ namespace {
 
 constexpr double kMaxSpeedPerTick = 256.0;
 constexpr double kArcRadiusTolerance = 0.109375;
+// A position within this of a software limit stands on it, inside the travel.
+constexpr double kOnLimit = 0.00001;
 
 double Min(double a, double b) { return a < b ? a : b; }
 double Clamp1(double c) { return std::max(-1.0, std::min(1.0, c)); }
@@ -94,8 +96,8 @@ void FeedLimits::ResetDirection() {
 // The limit value itself counts as reached on both sides.
 PrepError FeedLimits::CheckLimits(const double pos[kMotionAxes]) const {
   for (int a = 0; a < kMotionAxes; ++a) {
-    if (m_Limits.NegEnabled[a] && pos[a] <= m_Limits.Neg[a]) return {1, -1, a};
-    if (m_Limits.PosEnabled[a] && pos[a] >= m_Limits.Pos[a]) return {1, 1, a};
+    if (m_Limits.NegEnabled[a] && pos[a] < m_Limits.Neg[a] - kOnLimit) return {1, -1, a};
+    if (m_Limits.PosEnabled[a] && pos[a] > m_Limits.Pos[a] + kOnLimit) return {1, 1, a};
   }
   return {};
 }

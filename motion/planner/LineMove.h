@@ -6,6 +6,14 @@
 #include <cstdint>
 #include <initializer_list>
 
+// Where a queued straight move met an enabled software limit: the move's axis (its index in
+// the move), the side (+1, -1) and the limit; index -1 when none was met.
+struct LimitCut {
+  int32_t index = -1;
+  int32_t direction = 0;
+  double limit = 0.0;
+};
+
 struct LineMove {
   static constexpr int32_t kMaxAxes = 5;
 
@@ -16,6 +24,8 @@ struct LineMove {
   double accel = 0.0;
   int32_t block = 0;
   int32_t interp = 0;
+  // Filled when a target met a software limit (the move cut there or refused); may be null.
+  LimitCut* cut = nullptr;
 
   // Appends an axis and its target; past five axes the move is left as it is.
   void Add(int32_t axis, double target) {

@@ -1,20 +1,26 @@
 #include "net/config/NetConfigFiles.h"
 
-#include <sys/stat.h>
-
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ReplacementFile.h"
+#include "core/StartUpReport.h"
+#include "core/TextLines.h"
+#include "net/config/NetServicesConf.h"
 #include "platform/kernel/files.h"
 
 namespace {
 
 constexpr int kLineChars = 300;
 constexpr int kFolderLineChars = 255;
+// The home folder of the account, and the client's local folder, when the file names none.
+constexpr const char* kDefaultFolder = "C:\\ISO";
 
-// One section of a file: header, end marker, key, and where its values go.
+// One section of a file: header, end marker, key, where its values go, and what the machine
+// does without it; and what reading found of it.
 struct Section {
   const char* header;
   const char* end;
@@ -25,8 +31,25 @@ struct Section {
   size_t textChars;      // TEXT: holder size
   bool keepFirst;        // TEXT: the first value line counts, else the last
   int32_t* number;       // NUMBER
-  bool* complete;        // set when the end marker was read
+  bool* complete;        // set when the end marker was read after four sound octets
   bool folder;           // lines of at most 255 characters
+  const char* without;   // what the machine does when the section is missing or incomplete
+  bool seen = false;
+  bool ended = false;
+  bool refused = false;  // an octet that is no number from 0 to 255
+  int count = 0;
+};
+
+// The file being read: the line number and, for the start-up's report, what was found.
+struct Reading {
+  FILE* f;
+  std::vector<std::string>* findings;
+  int line = 0;
+  bool stopped = false;  // a key line without "=" ended the reading
+  void Note(const std::string& text) const {
+    if (findings) findings->push_back(text);
+  }
+  std::string At() const { return " at line " + std::to_string(line); }
 };
 
 int32_t Number(const char* text) {
@@ -37,74 +60,141 @@ int32_t Number(const char* text) {
   return static_cast<int32_t>(v);
 }
 
-bool ReadLine(FILE* f, char* line, int chars) { return krn::fgets(line, chars + 1, f) != nullptr; }
+// The value up to the line end, without the line end.
+std::string ValueText(const char* value) { return std::string(value, std::strcspn(value, "\r\n")); }
+
+// An octet as the writer writes it: digits alone, 0 to 255 (blanks around it allowed).
+bool SoundOctet(const std::string& text, int32_t* octet) {
+  int32_t v = 0;
+  return ParseInteger(text.c_str(), &v) && v >= 0 && v <= 255 && (*octet = v, true);
+}
+
+bool ReadLine(Reading& r, char* line, int chars) {
+  if (krn::fgets(line, chars + 1, r.f) == nullptr) return false;
+  ++r.line;
+  return true;
+}
+
+void TakeOctet(Reading& r, Section& s, const char* value) {
+  const std::string text = ValueText(value);
+  int32_t octet = 0;
+  const bool sound = SoundOctet(text, &octet);
+  if (!sound) {
+    s.refused = true;
+    r.Note(std::string(s.key) + " = " + text + r.At() + " is refused (0 to 255 expected), " + s.without);
+  }
+  if (s.count < 4) s.octets[s.count] = sound ? octet : Number(value);
+  if (s.count == 4) r.Note(std::string("section ") + s.header + " holds more than 4 values, the first 4 are used");
+  ++s.count;
+}
+
+void TakeText(Reading& r, Section& s, const char* value, bool* taken) {
+  if (s.keepFirst && *taken) return;
+  std::string v = ValueText(value);
+  if (v.size() > s.textChars) {
+    r.Note(std::string(s.key) + r.At() + " is longer than " + std::to_string(s.textChars) + " characters, it is cut");
+    v.resize(s.textChars);
+  }
+  *s.text = v;
+  *taken = true;
+}
 
 // Runs one section; the last line read stays in line. False: reading stops.
-bool RunSection(FILE* f, char* line, const Section& s) {
-  int count = 0;
+bool RunSection(Reading& r, char* line, Section& s) {
   bool taken = false;
+  s.seen = true;
   for (;;) {
-    if (!ReadLine(f, line, s.folder ? kFolderLineChars : kLineChars)) return false;
+    if (!ReadLine(r, line, s.folder ? kFolderLineChars : kLineChars)) return false;
     if (std::strstr(line, s.end)) {
-      if (s.complete) *s.complete = true;
+      s.ended = true;
+      if (s.complete) *s.complete = s.count >= 4 && !s.refused;
       return true;
     }
     if (!std::strstr(line, s.key)) return true;
     const char* eq = std::strchr(line, '=');
-    if (!eq) return false;
+    if (!eq) {
+      r.Note("line " + std::to_string(r.line) + " has no \"=\", the rest of the file is not read");
+      r.stopped = true;
+      return false;
+    }
     const char* value = eq + 1;
     switch (s.kind) {
-      case Section::ADDRESS:
-        if (count < 4) s.octets[count] = Number(value);
-        ++count;
-        break;
-      case Section::NUMBER:
+      case Section::ADDRESS: TakeOctet(r, s, value); break;
+      case Section::NUMBER: {
         *s.number = Number(value);
+        int32_t v = 0;
+        if (!ParseInteger(ValueText(value).c_str(), &v) || (v != 0 && v != 1))
+          r.Note(std::string(s.key) + " = " + ValueText(value) + r.At() + " is not 0 or 1, " + s.without);
         break;
-      case Section::TEXT:
-        if (!(s.keepFirst && taken)) {
-          std::string v(value, std::strcspn(value, "\n"));
-          if (v.size() > s.textChars) v.resize(s.textChars);
-          *s.text = v;
-          taken = true;
-        }
-        break;
+      }
+      case Section::TEXT: TakeText(r, s, value, &taken); break;
     }
   }
 }
 
-bool ReadSections(const char* path, const char* start, const char* end, Section* sections, int count) {
+// What the sections lack, once the file has been read.
+void NoteSections(const Reading& r, const Section* sections, int count) {
+  for (int k = 0; k < count; ++k) {
+    const Section& s = sections[k];
+    if (!s.seen) {
+      r.Note(std::string("section ") + s.header + " missing, " + s.without);
+    } else if (s.kind == Section::ADDRESS && (s.count < 4 || !s.ended) && !s.refused) {
+      r.Note(std::string("section ") + s.header + " holds " + std::to_string(std::min(s.count, 4)) + " of its 4 values" +
+             (s.ended ? "" : " and no end marker") + ", " + s.without);
+    } else if (s.kind != Section::ADDRESS && !s.ended) {
+      r.Note(std::string("section ") + s.header + " has no end marker " + s.end);
+    }
+  }
+}
+
+bool IsMarkerLine(const char* line) { return line[0] == '#' || std::strspn(line, " \t\r\n") == std::strlen(line); }
+
+bool ReadSections(const char* path, const char* start, const char* end, Section* sections, int count,
+                  std::vector<std::string>* findings) {
   FILE* f = krn::fopen(path, "r");
   if (!f) return false;
+  Reading r{f, findings};
   char line[kLineChars + 1];
-  bool ok = true;
+  bool ok = true, finished = false;
+  int strayLines = 0, firstStray = 0;
   while (ok) {
-    if (!ReadLine(f, line, kLineChars)) break;
+    if (!ReadLine(r, line, kLineChars)) break;
     if (std::strstr(line, start)) continue;
-    if (std::strstr(line, end)) break;
-    for (int k = 0; k < count && ok; ++k)
-      if (std::strstr(line, sections[k].header)) ok = RunSection(f, line, sections[k]);
+    if (std::strstr(line, end)) {
+      finished = true;
+      break;
+    }
+    bool header = false;
+    for (int k = 0; k < count && ok; ++k) {
+      if (std::strstr(line, sections[k].header)) {
+        header = true;
+        ok = RunSection(r, line, sections[k]);
+      }
+    }
+    if (!header && !IsMarkerLine(line) && strayLines++ == 0) firstStray = r.line;
   }
   std::fclose(f);
+  if (findings) {
+    NoteSections(r, sections, count);
+    if (strayLines > 0)
+      r.Note(std::to_string(strayLines) + " line(s) outside the sections skipped, the first at line " +
+             std::to_string(firstStray));
+    if (!r.stopped && !finished) r.Note(std::string("no ") + end + " line: the file is cut short");
+  }
   return true;
 }
 
-// Created or replaced, readable and writable by its owner only: it holds passwords.
-FILE* OpenPrivate(const char* path) {
-  FILE* f = krn::fopen(path, "w");
-  std::string host;
-  if (f && krn::HostPath(path, &host)) ::chmod(host.c_str(), S_IRUSR | S_IWUSR);
-  return f;
-}
-
+// The lines of one file, saved whole (core/ReplacementFile) and readable and writable by its
+// owner only: it holds passwords.
 class Writer {
  public:
-  explicit Writer(FILE* f) : m_File(f) {}
-  void Marker(const char* text) { Put("%s\n", text, ""); }
-  void Number(const char* key, long value) {
-    if (std::fprintf(m_File, "%s=%ld\n", key, value) < 0) m_Ok = false;
+  explicit Writer(const char* path) : m_File(path) {
+    m_File.SetOwnerOnly();
+    m_File.Open();
   }
-  void Text(const char* key, const std::string& value) { Put("%s=%s\n", key, value.c_str()); }
+  void Marker(const char* text) { m_File.Printf("%s\n", text); }
+  void Number(const char* key, long value) { m_File.Printf("%s=%ld\n", key, value); }
+  void Text(const char* key, const std::string& value) { m_File.Printf("%s=%s\n", key, value.c_str()); }
   // A text between its section's two markers.
   void Section(const char* header, const char* key, const std::string& value, const char* end) {
     Marker(header);
@@ -116,17 +206,11 @@ class Writer {
     for (int k = 0; k < 4; ++k) Number(key, octets[k]);
     Marker(end);
   }
-  bool Close() {
-    if (std::fclose(m_File) != 0) m_Ok = false;
-    return m_Ok;
-  }
+  // The settings screen tells the operator of a failed save.
+  bool Close() { return m_File.Commit(false) == 1; }
 
  private:
-  void Put(const char* format, const char* a, const char* b) {
-    if (std::fprintf(m_File, format, a, b) < 0) m_Ok = false;
-  }
-  FILE* m_File;
-  bool m_Ok = true;
+  ReplacementFile m_File;
 };
 
 }  // namespace
@@ -137,48 +221,52 @@ std::string DottedAddress(const int32_t octets[4]) {
   return text;
 }
 
-bool ReadFtpServerConf(const char* path, FtpServerConf* c) {
+bool ReadFtpServerConf(const char* path, FtpServerConf* c, std::vector<std::string>* findings) {
+  std::string homeDir = kDefaultFolder;
   Section sections[] = {
       {"#IP#", "#END_IP#", "IP", Section::ADDRESS, c->address[FtpServerConf::IP], nullptr, 0, false, nullptr,
-       &c->sectionComplete[FtpServerConf::IP], false},
+       &c->sectionComplete[FtpServerConf::IP], false, "ether0 keeps its address"},
       {"#SUBMASK#", "#END_SUBMASK#", "SUBMASK", Section::ADDRESS, c->address[FtpServerConf::SUBMASK], nullptr, 0,
-       false, nullptr, &c->sectionComplete[FtpServerConf::SUBMASK], false},
+       false, nullptr, &c->sectionComplete[FtpServerConf::SUBMASK], false, "ether0 keeps its mask"},
       // The gateway's end marker has no closing "#" in the file format.
       {"#GATEWAY#", "#END_GATEWAY", "GATEWAY", Section::ADDRESS, c->address[FtpServerConf::GATEWAY], nullptr, 0,
-       false, nullptr, &c->sectionComplete[FtpServerConf::GATEWAY], false},
+       false, nullptr, &c->sectionComplete[FtpServerConf::GATEWAY], false, "the default gateway is not set"},
       {"#DNS#", "#END_DNS#", "DNS", Section::ADDRESS, c->address[FtpServerConf::DNS], nullptr, 0, false, nullptr,
-       &c->sectionComplete[FtpServerConf::DNS], false},
+       &c->sectionComplete[FtpServerConf::DNS], false, "the DNS server is not set"},
       {"#USER#", "#END_USER#", "USER_NAME", Section::TEXT, nullptr, &c->user, kConfNameChars, true, nullptr,
-       nullptr, false},
+       nullptr, false, "no FTP account is configured"},
       {"#PASSWORD#", "#END_PASSWORD#", "PASSOWRD", Section::TEXT, nullptr, &c->password, kConfNameChars, true,
-       nullptr, nullptr, false},
-      {"#HOME_DIR#", "#END_HOME_DIR#", "HOME_DIR", Section::TEXT, nullptr, &c->homeDir, kFolderLineChars, false,
-       nullptr, nullptr, true},
+       nullptr, nullptr, false, "no FTP account is configured"},
+      {"#HOME_DIR#", "#END_HOME_DIR#", "HOME_DIR", Section::TEXT, nullptr, &homeDir, kFolderLineChars, false,
+       nullptr, nullptr, true, "C:\\ISO is the account's home folder"},
       {"#AUTO_START#", "#END_AUTO_START#", "AUTO_START", Section::NUMBER, nullptr, nullptr, 0, false,
-       &c->autoStart, nullptr, false},
+       &c->autoStart, nullptr, false, "the FTP server does not start by itself"},
   };
-  if (!ReadSections(path, "#START_CONF_FTP#", "#END_CONF_FTP#", sections, 8)) return false;
+  if (!ReadSections(path, "#START_CONF_FTP#", "#END_CONF_FTP#", sections, 8, findings)) return false;
+  c->homeDir = homeDir.empty() ? kDefaultFolder : homeDir;
   c->configRead = true;
   return true;
 }
 
-bool ReadFtpClientConf(const char* path, FtpClientConf* c) {
+bool ReadFtpClientConf(const char* path, FtpClientConf* c, std::vector<std::string>* findings) {
+  std::string localDir = kDefaultFolder;
   Section sections[] = {
-      {"#IP#", "#END_IP#", "IP", Section::ADDRESS, c->address, nullptr, 0, false, nullptr, nullptr, false},
+      {"#IP#", "#END_IP#", "IP", Section::ADDRESS, c->address, nullptr, 0, false, nullptr, nullptr, false,
+       "the octets read are used, 0 for the others"},
       {"#USER#", "#END_USER#", "USER_NAME", Section::TEXT, nullptr, &c->user, kConfNameChars, false, nullptr,
-       nullptr, false},
+       nullptr, false, "the user name is empty"},
       {"#PASSWORD#", "#END_PASSWORD#", "PASSOWRD", Section::TEXT, nullptr, &c->password, kConfNameChars, false,
-       nullptr, nullptr, false},
-      {"#LOCAL_DIR#", "#END_LOCAL_DIR#", "LOCAL_DIR", Section::TEXT, nullptr, &c->localDir, kFolderLineChars,
-       false, nullptr, nullptr, true},
+       nullptr, nullptr, false, "the password is empty"},
+      {"#LOCAL_DIR#", "#END_LOCAL_DIR#", "LOCAL_DIR", Section::TEXT, nullptr, &localDir, kFolderLineChars,
+       false, nullptr, nullptr, true, "C:\\ISO is the local folder"},
   };
-  return ReadSections(path, "#START_CONF_FTP_CLIENT#", "#END_CONF_FTP_CLIENT#", sections, 4);
+  if (!ReadSections(path, "#START_CONF_FTP_CLIENT#", "#END_CONF_FTP_CLIENT#", sections, 4, findings)) return false;
+  c->localDir = localDir.empty() ? kDefaultFolder : localDir;
+  return true;
 }
 
 bool WriteFtpServerConf(const char* path, const FtpServerConf& c) {
-  FILE* f = OpenPrivate(path);
-  if (!f) return false;
-  Writer w(f);
+  Writer w(path);
   w.Marker("#START_CONF_FTP#");
   w.Address("#IP#", "IP", "#END_IP#", c.address[FtpServerConf::IP]);
   w.Address("#SUBMASK#", "SUBMASK", "#END_SUBMASK#", c.address[FtpServerConf::SUBMASK]);
@@ -195,9 +283,7 @@ bool WriteFtpServerConf(const char* path, const FtpServerConf& c) {
 }
 
 bool WriteFtpClientConf(const char* path, const FtpClientConf& c) {
-  FILE* f = OpenPrivate(path);
-  if (!f) return false;
-  Writer w(f);
+  Writer w(path);
   w.Marker("#START_CONF_FTP_CLIENT#");
   w.Address("#IP#", "IP", "#END_IP#", c.address);
   w.Section("#USER#", "USER_NAME", c.user, "#END_USER#");
@@ -212,7 +298,7 @@ FtpFieldDefaults ReadFtpFieldDefaults(const char* path) {
   FILE* f = krn::fopen(path, "r");
   if (!f) return d;
   char line[kLineChars + 1];
-  while (ReadLine(f, line, kLineChars)) {
+  while (krn::fgets(line, kLineChars + 1, f) != nullptr) {
     std::string s(line, std::strcspn(line, "\r\n"));
     size_t eq = s.find('=');
     if (eq == std::string::npos) continue;
@@ -223,4 +309,24 @@ FtpFieldDefaults ReadFtpFieldDefaults(const char* path) {
   }
   std::fclose(f);
   return d;
+}
+
+void CheckNetworkSettingsFiles(StartUpReport& report) {
+  std::vector<std::string> found;
+  FtpServerConf server;
+  if (ReadFtpServerConf(kFtpConfPath, &server, &found)) {
+    for (const std::string& f : found) report.Damaged(kFtpConfPath, f);
+  } else {
+    report.Missing(kFtpConfPath, "the FTP server keeps its defaults and does not start by itself");
+  }
+  found.clear();
+  FtpClientConf client;
+  if (ReadFtpClientConf(kFtpClientConfPath, &client, &found)) {
+    for (const std::string& f : found) report.Damaged(kFtpClientConfPath, f);
+  } else {
+    report.Missing(kFtpClientConfPath, "the FTP client keeps its defaults");
+  }
+  found.clear();
+  ReadNetServicesConf(kNetServicesPath, &found);
+  for (const std::string& f : found) report.Damaged(kNetServicesPath, f);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr char kFtpConfPath[] = "C:\\PAR\\FTPCONF.TXT";
 inline constexpr char kFtpClientConfPath[] = "C:\\PAR\\FTPCLIENTUSER.TXT";
@@ -33,9 +34,12 @@ struct FtpClientConf {
 inline constexpr size_t kConfNameChars = 39;
 
 // False when the file cannot be opened (the values stay as they were); true otherwise, with what
-// was read before a fault or the end of the file.
-bool ReadFtpServerConf(const char* path, FtpServerConf* conf);
-bool ReadFtpClientConf(const char* path, FtpClientConf* conf);
+// was read before a fault or the end of the file. An octet that is no number from 0 to 255 is
+// refused (its address section counts as incomplete, so the server leaves ether0's setting as
+// it is); a missing home or local folder is C:\ISO. findings: what the file lacks or holds
+// wrongly, each with what is used instead (the start-up's report).
+bool ReadFtpServerConf(const char* path, FtpServerConf* conf, std::vector<std::string>* findings = nullptr);
+bool ReadFtpClientConf(const char* path, FtpClientConf* conf, std::vector<std::string>* findings = nullptr);
 // True when the whole file was written.
 bool WriteFtpServerConf(const char* path, const FtpServerConf& conf);
 bool WriteFtpClientConf(const char* path, const FtpClientConf& conf);
@@ -52,3 +56,8 @@ struct FtpFieldDefaults {
 };
 inline constexpr char kNetServicesSettingsPath[] = "C:\\PAR\\NETSERVICES.TXT";
 FtpFieldDefaults ReadFtpFieldDefaults(const char* path = kNetServicesSettingsPath);
+
+class StartUpReport;
+// The start-up's check of FTPCONF.TXT, FTPCLIENTUSER.TXT and NETSERVICES.TXT (registered by the
+// program before the start, core/StartUpReport.h): each finding, with what is used instead.
+void CheckNetworkSettingsFiles(StartUpReport& report);

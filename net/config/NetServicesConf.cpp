@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/CNC.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/kernel.h"
 #include "platform/net/net.h"
 
 namespace {
@@ -16,40 +18,70 @@ std::string Trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
+// 1-65535, else 0.
+uint16_t PortOf(const std::string& value) {
+  char* end = nullptr;
+  long port = std::strtol(value.c_str(), &end, 10);
+  return (!value.empty() && *end == '\0' && port > 0 && port < 65536) ? uint16_t(port) : uint16_t(0);
+}
+
 }  // namespace
 
-NetServicesConf ReadNetServicesConf(const char* path) {
+NetServicesConf ReadNetServicesConf(const char* path, std::vector<std::string>* findings) {
   NetServicesConf conf;
   FILE* f = krn::fopen(path, "r");
   if (!f) return conf;
+  auto note = [findings](const std::string& text) {
+    if (findings) findings->push_back(text);
+  };
   char line[512];
+  int number = 0;
   while (krn::fgets(line, sizeof line, f)) {
+    ++number;
+    const std::string at = " at line " + std::to_string(number);
     const char* eq = std::strchr(line, '=');
-    if (!eq) continue;
+    if (!eq) {
+      if (!Trim(line).empty()) note("line " + std::to_string(number) + " is no \"KEY=value\" line, it is skipped");
+      continue;
+    }
     const std::string key = Trim(std::string(line, size_t(eq - line)));
     const std::string value = Trim(eq + 1);
     if (key == "HOST_ADDRESS") {
       uint32_t a = 0;
-      if (net::ParseAddress(value, &a)) conf.hostAddress = value;
+      if (net::ParseAddress(value, &a))
+        conf.hostAddress = value;
+      else
+        note("HOST_ADDRESS = " + value + at + " is no address, the servers listen on " + conf.hostAddress);
     } else if (key == "ALLOWED_PEERS") {
       std::vector<uint32_t> peers;
       bool sound = true;
-      size_t at = 0;
-      while (at < value.size()) {
-        size_t end = value.find_first_of(" ,\t", at);
+      size_t from = 0;
+      while (from < value.size()) {
+        size_t end = value.find_first_of(" ,\t", from);
         if (end == std::string::npos) end = value.size();
-        if (end > at) {
+        if (end > from) {
           uint32_t a = 0;
-          if (!net::ParseAddress(value.substr(at, end - at), &a)) sound = false;
+          if (!net::ParseAddress(value.substr(from, end - from), &a)) sound = false;
           peers.push_back(a);
         }
-        at = end + 1;
+        from = end + 1;
       }
-      if (sound && !peers.empty()) conf.allowedPeers = peers;
+      if (sound && !peers.empty())
+        conf.allowedPeers = peers;
+      else
+        note("ALLOWED_PEERS = " + value + at + " holds no list of addresses, only 127.0.0.1 is served");
     } else if (key == "FTP_CONTROL_PORT") {
-      char* end = nullptr;
-      long port = std::strtol(value.c_str(), &end, 10);
-      if (!value.empty() && *end == '\0' && port > 0 && port < 65536) conf.ftpControlPort = uint16_t(port);
+      if (uint16_t port = PortOf(value))
+        conf.ftpControlPort = port;
+      else
+        note("FTP_CONTROL_PORT = " + value + at + " is refused (1 to 65535 expected), 21 is used");
+    } else if (key == "STREAM_PORT") {
+      if (uint16_t port = PortOf(value))
+        conf.streamPort = port;
+      else
+        note("STREAM_PORT = " + value + at + " is refused (1 to 65535 expected), the default is used");
+    } else if (key != "FTP_DEFAULT_USER" && key != "FTP_DEFAULT_PASSWORD") {
+      note("line " + std::to_string(number) + " holds no known setting (" + key + "), it is skipped");
     }
   }
   std::fclose(f);
@@ -60,4 +92,12 @@ bool PeerAllowed(const NetServicesConf& conf, uint32_t peer) {
   for (uint32_t a : conf.allowedPeers)
     if (a == 0 || a == peer) return true;
   return false;
+}
+
+void ReportNotListening(const char* server, const std::string& address, uint16_t port, int error) {
+  char line[256];
+  std::snprintf(line, sizeof line, "%s: cannot listen on %s:%u (%s)", server, address.c_str(), unsigned(port),
+                std::strerror(error));
+  krn::Console("\n%s\n", line);
+  g_CNC.WriteStartUpLog(3, line);
 }

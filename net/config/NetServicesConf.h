@@ -5,6 +5,8 @@
 //   ALLOWED_PEERS=127.0.0.1     client addresses of the DNC and streaming servers, separated by
 //                               blanks or commas; 0.0.0.0 admits any
 //   FTP_CONTROL_PORT=21         the FTP server's control port (a free one runs without root)
+//   STREAM_PORT=3001            the axis-position streaming server's port; without it the port
+//                               of general parameter 216, + 1 while the DNC server runs too
 #pragma once
 
 #include <cstdint>
@@ -17,7 +19,13 @@ struct NetServicesConf {
   std::string hostAddress = "127.0.0.1";
   std::vector<uint32_t> allowedPeers = {0x7F000001u};
   uint16_t ftpControlPort = 21;
+  uint16_t streamPort = 0;  // 0: not set
 };
 
-NetServicesConf ReadNetServicesConf(const char* path = kNetServicesPath);
+// findings: each malformed value or unknown line with what is used instead (the start-up's
+// report); the FTP settings screen's FTP_DEFAULT_USER and FTP_DEFAULT_PASSWORD lines live here too.
+NetServicesConf ReadNetServicesConf(const char* path = kNetServicesPath, std::vector<std::string>* findings = nullptr);
 bool PeerAllowed(const NetServicesConf& conf, uint32_t peer);
+// A server that cannot listen on its port, at start-up: "<server>: cannot listen on
+// <address>:<port> (<reason>)" on the console and as an error line of the start-up log.
+void ReportNotListening(const char* server, const std::string& address, uint16_t port, int error);

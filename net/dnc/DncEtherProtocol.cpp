@@ -9,6 +9,7 @@
 #include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
+#include "net/dnc/DncWarnings.h"
 #include "platform/kernel/kernel.h"
 
 namespace {
@@ -44,13 +45,30 @@ uint16_t DncCrc16(const uint8_t* bytes, size_t count) {
   return crc;
 }
 
+namespace {
+
+void FormatDnc(char* line, size_t size, const char* text, int32_t type) {
+  if (type == -1)
+    std::snprintf(line, size, "%s", text);
+  else
+    std::snprintf(line, size, "%s CMD: %d", text, type);
+}
+
+}  // namespace
+
 void LogDnc(const char* text, int32_t type) {
   char line[256];
-  if (type == -1)
-    std::snprintf(line, sizeof line, "%s", text);
-  else
-    std::snprintf(line, sizeof line, "%s CMD: %d", text, type);
+  FormatDnc(line, sizeof line, text, type);
   g_CNC.WriteStartUpLog(2, line);
+}
+
+void DncEtherProtocol::Log(const char* text, int32_t type) {
+  char line[256];
+  FormatDnc(line, sizeof line, text, type);
+  if (m_Warnings)
+    m_Warnings->Write(m_Peer, line);
+  else
+    LogDnc(line, -1);
 }
 
 void AbortAllMailboxes() {
@@ -84,7 +102,7 @@ bool DncEtherProtocol::ProcessFrame(int32_t* replyLength, int32_t frameLength) {
   m_ReadPos = 0;
   // A frame holds at least its header and CRC and fits the buffers.
   if (frameLength < HEADER_BYTES + 2 || frameLength > m_BufferSize) {
-    LogDnc("DNC Ether.: out of range (receive buffer)!", -1);
+    Log("DNC Ether.: out of range (receive buffer)!", -1);
     AbortAllMailboxes();
     return false;
   }
@@ -93,7 +111,7 @@ bool DncEtherProtocol::ProcessFrame(int32_t* replyLength, int32_t frameLength) {
   uint16_t sent = static_cast<uint16_t>((m_Request[static_cast<size_t>(frameLength - 2)] << 8) |
                                         m_Request[static_cast<size_t>(frameLength - 1)]);
   if (crc != sent) {
-    LogDnc("DNC Ether.: Checksum error!", -1);
+    Log("DNC Ether.: Checksum error!", -1);
     AbortAllMailboxes();
     return true;
   }
@@ -111,25 +129,25 @@ bool DncEtherProtocol::CheckHeader() {
     char line[128];
     std::snprintf(line, sizeof line, "DNC Ether. header: worng type id - old = %u, actual = %u!", m_PrevSequence,
                   sequence);
-    LogDnc(line, -1);
+    Log(line, -1);
     return false;
   }
   m_PrevSequence = sequence;
   if (m_Request[7] >= CHANNELS) {
-    LogDnc("DNC Ether.: out of channel ISO!", -1);
+    Log("DNC Ether.: out of channel ISO!", -1);
     return false;
   }
   m_Channel = m_Request[7];
   m_ReadPos = HEADER_BYTES;
   m_ReplyLength = HEADER_BYTES;
   if (m_ReplyLength >= m_BufferSize) {
-    LogDnc("DNC Ether.: out of range (send buffer - check header 1)!", -1);
+    Log("DNC Ether.: out of range (send buffer - check header 1)!", -1);
     return false;
   }
   std::memcpy(m_Reply.data(), m_Request.data(), HEADER_BYTES);
   if (ChannelOf(m_Channel).Dnc().IsClosed()) {
     if (m_ReplyLength + 1 >= m_BufferSize) {
-      LogDnc("DNC Ether.: out of range (send buffer - check header 2)!", -1);
+      Log("DNC Ether.: out of range (send buffer - check header 2)!", -1);
       return false;
     }
     Put8(23);
@@ -140,7 +158,7 @@ bool DncEtherProtocol::CheckHeader() {
 // The record's type byte and count field bytes lie before the CRC.
 bool DncEtherProtocol::Fields(int32_t count, int32_t frameLength) {
   if (m_ReadPos + 1 + count > frameLength - 2) {
-    LogDnc("DNC Ether.: out of range (receive buffer - record fields)!", m_Request[static_cast<size_t>(m_ReadPos)]);
+    Log("DNC Ether.: out of range (receive buffer - record fields)!", m_Request[static_cast<size_t>(m_ReadPos)]);
     return false;
   }
   return true;
@@ -148,7 +166,7 @@ bool DncEtherProtocol::Fields(int32_t count, int32_t frameLength) {
 
 bool DncEtherProtocol::Room(int32_t more, const char* message) {
   if (m_ReplyLength + more >= m_BufferSize) {
-    LogDnc(message, -1);
+    Log(message, -1);
     return false;
   }
   return true;
@@ -183,7 +201,7 @@ bool DncEtherProtocol::CheckImage(int32_t frameLength, bool flags) {
   // The client names the bytes: only those of the image, first to last, come back.
   int32_t size = flags ? FLAG_BYTES : INPUT_BYTES;
   if (last < first || last >= size) {
-    LogDnc(flags ? "DNC Ether.: out of range (PLC image - CheckFlag)!"
+    Log(flags ? "DNC Ether.: out of range (PLC image - CheckFlag)!"
                  : "DNC Ether.: out of range (PLC image - CheckStructInput)!",
            -1);
     return false;
@@ -204,11 +222,11 @@ bool DncEtherProtocol::CheckStringDNC(int32_t frameLength) {
   int32_t length = Get16(m_ReadPos + 3);
   m_ReadPos += 9;
   if (length > LINE_CHARS) {
-    LogDnc("DNC Ether.: out of range (string buffer - CheckStringDNC)!", -1);
+    Log("DNC Ether.: out of range (string buffer - CheckStringDNC)!", -1);
     return false;
   }
   if (m_ReadPos + length > frameLength - 2) {
-    LogDnc("DNC Ether.: out of range (receive buffer - CheckStringDNC)!", -1);
+    Log("DNC Ether.: out of range (receive buffer - CheckStringDNC)!", -1);
     return false;
   }
   char line[LINE_CHARS + 1] = {};
@@ -255,7 +273,7 @@ bool DncEtherProtocol::CheckStructChecksum() {
 
 bool DncEtherProtocol::DispatchRecords(int32_t frameLength) {
   if (!CheckHeader()) {
-    LogDnc("DNC Ether.: header wrong!", m_Request[0]);
+    Log("DNC Ether.: header wrong!", m_Request[0]);
     AbortAllMailboxes();
     return false;
   }
@@ -283,7 +301,7 @@ bool DncEtherProtocol::DispatchRecords(int32_t frameLength) {
       case 21: ok = CheckActualLine(); break;
       case 24:
         if (m_ReadPos + 1 >= m_BufferSize) {
-          LogDnc("DNC Ether.: out of range (send buffer)!", -1);
+          Log("DNC Ether.: out of range (send buffer)!", -1);
           return false;
         }
         m_ReadPos += 1;
@@ -295,13 +313,13 @@ bool DncEtherProtocol::DispatchRecords(int32_t frameLength) {
           if (!notManagedLogged) {
             char line[80];
             std::snprintf(line, sizeof line, "DNC Ether.: command not managed. CMD %d", type);
-            LogDnc(line, -1);
+            Log(line, -1);
             notManagedLogged = true;
           }
         } else {
           char line[80];
           std::snprintf(line, sizeof line, "DNC Ether.: invalid command. CMD %d", static_cast<int8_t>(type));
-          LogDnc(line, -1);
+          Log(line, -1);
           return false;
         }
     }
@@ -310,7 +328,7 @@ bool DncEtherProtocol::DispatchRecords(int32_t frameLength) {
       return false;
     }
     if (ElapsedMs(m_StartTime, g_CNC.GetTimeMs()) > TIMEOUT_MS) {
-      LogDnc("DNC Ether.: dead loop!", -1);
+      Log("DNC Ether.: dead loop!", -1);
       return false;
     }
     // A connection being stopped does not wait out the time limit.

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+class DncWarnings;
+
 // CRC-16/MODBUS (reflected 0xA001, initial 0xFFFF, no final XOR); frames carry it high byte first.
 uint16_t DncCrc16(const uint8_t* bytes, size_t count);
 // Level-2 start-up log line: "<text> CMD: <type>", or the text alone when type is -1.
@@ -42,10 +44,17 @@ class DncEtherProtocol {
 
   // The connection's run flag: cleared, a request waiting on an unmanaged record ends.
   void SetRunFlag(const std::atomic<bool>* run) { m_Run = run; }
+  // The connection's client and the server's warnings, which count the repeats of its faults
+  // (none: every fault is a line of its own).
+  void SetPeer(uint32_t peer, DncWarnings* warnings) {
+    m_Peer = peer;
+    m_Warnings = warnings;
+  }
 
   uint32_t PreviousSequence() const { return m_PrevSequence; }
 
  private:
+  void Log(const char* text, int32_t type);
   bool DispatchRecords(int32_t frameLength);
   bool CheckHeader();
   bool Fields(int32_t count, int32_t frameLength);
@@ -73,4 +82,6 @@ class DncEtherProtocol {
   uint8_t m_Channel = 1;
   uint32_t m_PrevSequence = 0;
   const std::atomic<bool>* m_Run = nullptr;
+  uint32_t m_Peer = 0;
+  DncWarnings* m_Warnings = nullptr;
 };

@@ -236,6 +236,7 @@ bool FtpClient::ReadReply(net::Socket& s) {
 // ---- Worker ---------------------------------------------------------------------------------------
 
 void FtpClient::Run() {
+  m_LoginRefused = false;
   m_UploadPending = false;
   m_Abort = false;
   m_Busy = false;
@@ -266,7 +267,7 @@ void FtpClient::Run() {
   m_UploadPending = false;
   m_Abort = false;
   m_Busy = false;
-  SetStatus("Close FTP");
+  if (!m_LoginRefused) SetStatus("Close FTP");
   // The connection closes whether or not a login succeeded.
   m_Control.Close();
   m_LoggedIn = false;
@@ -350,8 +351,7 @@ bool FtpClient::Execute(const std::string cmd[4]) {
 // ---- Commands -------------------------------------------------------------------------------------
 
 int FtpClient::CmdOpen(const std::string& server, const std::string& user, const std::string& password) {
-  // The settings file's server, account and password stay off the status line.
-  SetStatus("open: ...");
+  SetStatus("open: " + server + " " + user);  // never the password
   // Name and password as stored: servers compare them case by case.
   if (!SendLine(m_Control, "USER " + user) || !ReadReply(m_Control)) return 0;
   bool logged = HasCode(m_Reply, 230);
@@ -370,18 +370,50 @@ int FtpClient::CmdOpen(const std::string& server, const std::string& user, const
     }
   }
   if (!logged) {
-    SetStatus("open: failed to connect");
+    // The refusal stays on the status line, with the server's own words, after the worker ends.
+    SetStatus("open: failed to connect to: " + server + " - " + LastReplyLine());
+    m_LoginRefused = true;
     return 0;  // a refused login closes the connection
   }
   m_LoggedIn = true;
-  m_ServerName = m_ServerAddress;
-  SetStatus("Connected");
-  // Image type: a program or a .BIN file arrives byte for byte, as other clients fetch it.
-  if (!SimpleCommand("TYPE I", 200) || !SimpleCommand("MODE S", 200) || !SimpleCommand("STRU F", 200) ||
+  m_ServerName = server;
+  SetStatus("Connected to " + m_ServerName);
+  // ASCII for the listing and text programs; each transfer sets its type (SetType).
+  m_Type = 0;
+  if (!SetType('A') || !SimpleCommand("MODE S", 200) || !SimpleCommand("STRU F", 200) ||
       !SimpleCommand("SYST", 215))
     return 0;
   Post(MSG_LOGGED_IN);
   return 1;
+}
+
+bool FtpClient::SetType(char type) {
+  if (m_Type == type) return true;
+  const std::string command = std::string("TYPE ") + type;
+  if (!SendLine(m_Control, command) || !ReadReply(m_Control)) return false;
+  const bool ok = HasCode(m_Reply, 200);
+  if (!m_UploadPending || !ok) LogReply(command.c_str(), !ok);
+  if (ok) m_Type = type;
+  return true;
+}
+
+std::string FtpClient::LastReplyLine() const {
+  std::string text = m_Reply;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  size_t start = text.find_last_of('\n');
+  text = start == std::string::npos ? text : text.substr(start + 1);
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return text.substr(0, 120);
+}
+
+bool FtpClient::IsTextProgram(const std::string& name) {
+  static const char* const kText[] = {".ISO", ".TXT", ".CSV"};
+  for (const char* suffix : kText) {
+    const size_t n = std::strlen(suffix);
+    if (name.size() > n && strcasecmp(name.c_str() + name.size() - n, suffix) == 0) return true;
+  }
+  return false;
 }
 
 bool FtpClient::SimpleCommand(const char* text, int code) {
@@ -392,7 +424,7 @@ bool FtpClient::SimpleCommand(const char* text, int code) {
 
 int FtpClient::CmdClose() {
   m_Control.Close();
-  SetStatus("close: session closed");
+  SetStatus("close: session to " + m_ServerName + " closed");
   m_LoggedIn = false;
   return 1;
 }
@@ -412,9 +444,11 @@ bool FtpClient::Pasv() {
   return true;
 }
 
+// The data connection goes to the server of the control connection, whatever host the passive
+// reply names (a server cannot send the controller to a third machine).
 bool FtpClient::OpenData(net::Socket* data) {
   if (!Pasv()) return false;
-  *data = net::Connect(m_DataHost, m_DataPort, kWaitMs, &m_Run);
+  *data = net::Connect(net::FormatAddress(m_Control.PeerAddress()), m_DataPort, kWaitMs, &m_Run);
   if (!data->Valid()) {
     ShowError(net::LastError());
     return false;
@@ -423,6 +457,7 @@ bool FtpClient::OpenData(net::Socket* data) {
 }
 
 int FtpClient::CmdList() {
+  if (!SetType('A')) return 0;
   net::Socket data;
   if (!OpenData(&data)) return 0;
   if (!SendLine(m_Control, "LIST") || !ReadReply(m_Control)) return 0;
@@ -430,7 +465,7 @@ int FtpClient::CmdList() {
     LogReply("LIST", true);
     return 0;
   }
-  if (!ReceiveData(data, kListingPath, true)) return 0;
+  if (!ReceiveData(data, kListingPath, true, false)) return 0;
   data.Close();
   if (!HasCode(m_Reply, 226) && !ReadReply(m_Control)) return 0;
   if (HasCode(m_Reply, 226)) {
@@ -483,6 +518,8 @@ int FtpClient::CmdRetr(const std::string& name) {
   const std::string folder = GetLocalFolder();
   const std::string target = folder + "\\" + name;
   const std::string temporary = folder + "\\" + name.substr(0, 294) + "_TEMP";
+  const bool text = IsTextProgram(name);
+  if (!SetType(text ? 'A' : 'I')) return 0;
   net::Socket data;
   if (!OpenData(&data)) return 0;
   if (!SendLine(m_Control, "RETR " + name)) return 0;
@@ -494,7 +531,7 @@ int FtpClient::CmdRetr(const std::string& name) {
     LogReply("RETR", true);
     return 0;  // the data socket closes with this scope
   }
-  if (!ReceiveData(data, temporary, false)) {
+  if (!ReceiveData(data, temporary, false, text)) {
     DeleteFileA(temporary.c_str());
     return 0;
   }
@@ -508,13 +545,15 @@ int FtpClient::CmdRetr(const std::string& name) {
     return 1;
   }
   if (HasCode(m_Reply, 226) || HasCode(m_Reply, 250)) {
-    DeleteFileA(target.c_str());
-    if (krn::rename(temporary.c_str(), target.c_str()) == 0) SetStatus("Successful copy!");
+    // One rename replaces the old file: a crash never leaves the name without a file.
+    if (MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) SetStatus("Successful copy!");
   }
   return 1;
 }
 
 int FtpClient::CmdStor(const std::string& local, const std::string& remote) {
+  const bool text = IsTextProgram(local) && HoldsNoNul(local);
+  if (!SetType(text ? 'A' : 'I')) return 0;
   net::Socket data;
   if (!OpenData(&data)) return 0;
   if (!SendLine(m_Control, "STOR " + remote)) return 0;
@@ -522,7 +561,7 @@ int FtpClient::CmdStor(const std::string& local, const std::string& remote) {
     LogReply("STOR", true);
     return 0;
   }
-  if (!SendFile(data, local)) return 0;
+  if (!SendFile(data, local, text)) return 0;
   data.Close();
   if (m_Abort) {
     LogReply("STOR", true);
@@ -543,7 +582,33 @@ int FtpClient::CmdStor(const std::string& local, const std::string& remote) {
 
 // ---- Data connection ------------------------------------------------------------------------------
 
-bool FtpClient::ReceiveData(net::Socket& data, const std::string& path, bool listing) {
+namespace {
+
+// The ASCII type's line ends, on the wire and in the controller's text files alike: CR LF. A
+// bare LF gets its CR; `lastCr` carries the previous piece's last byte.
+void ToCrLf(const char* bytes, size_t count, bool* lastCr, std::string* out) {
+  out->clear();
+  for (size_t i = 0; i < count; ++i) {
+    if (bytes[i] == '\n' && !*lastCr) out->push_back('\r');
+    out->push_back(bytes[i]);
+    *lastCr = bytes[i] == '\r';
+  }
+}
+
+}  // namespace
+
+bool FtpClient::HoldsNoNul(const std::string& path) {
+  FILE* f = krn::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  char buffer[4096];
+  bool clean = true;
+  size_t n;
+  while (clean && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0) clean = std::memchr(buffer, 0, n) == nullptr;
+  std::fclose(f);
+  return clean;
+}
+
+bool FtpClient::ReceiveData(net::Socket& data, const std::string& path, bool listing, bool text) {
   FILE* f = krn::fopen(path.c_str(), "wb");
   if (!f) return false;
   if (m_Progress) *m_Progress = 0;
@@ -551,6 +616,8 @@ bool FtpClient::ReceiveData(net::Socket& data, const std::string& path, bool lis
   m_Abort = false;
   int64_t count = 0;
   bool ok = true;
+  bool lastCr = false;
+  std::string converted;
   for (;;) {
     if (net::WaitReady(data, false, kWaitMs, &m_Run) != net::WaitResult::Ready) {
       ok = false;
@@ -559,7 +626,10 @@ bool FtpClient::ReceiveData(net::Socket& data, const std::string& path, bool lis
     long n = data.Receive(m_Buffer.data(), m_Buffer.size());
     if (n == net::Socket::kWouldBlock) continue;
     if (n == 0) break;
-    if (n < 0 || std::fwrite(m_Buffer.data(), 1, size_t(n), f) != size_t(n)) {
+    if (n > 0 && text) ToCrLf(m_Buffer.data(), size_t(n), &lastCr, &converted);
+    const char* bytes = text ? converted.data() : m_Buffer.data();
+    const size_t length = text ? converted.size() : size_t(n);
+    if (n < 0 || std::fwrite(bytes, 1, length, f) != length) {
       ok = false;
       break;
     }
@@ -582,12 +652,14 @@ bool FtpClient::ReceiveData(net::Socket& data, const std::string& path, bool lis
   return ok;
 }
 
-bool FtpClient::SendFile(net::Socket& data, const std::string& path) {
+bool FtpClient::SendFile(net::Socket& data, const std::string& path, bool text) {
   FILE* f = krn::fopen(path.c_str(), "rb");
   if (!f) return false;
   if (m_Progress) *m_Progress = 0;
   m_Abort = false;
   int64_t sent = 0;
+  bool lastCr = false;
+  std::string converted;
   for (;;) {
     size_t n = std::fread(m_Buffer.data(), 1, m_Buffer.size(), f);
     if (n == 0) {
@@ -595,7 +667,9 @@ bool FtpClient::SendFile(net::Socket& data, const std::string& path) {
       std::fclose(f);
       return end;
     }
-    if (!net::SendAll(data, m_Buffer.data(), n, kWaitMs, &m_Run)) {
+    if (text) ToCrLf(m_Buffer.data(), n, &lastCr, &converted);
+    if (!net::SendAll(data, text ? converted.data() : m_Buffer.data(), text ? converted.size() : n, kWaitMs,
+                      &m_Run)) {
       std::fclose(f);
       return false;
     }
@@ -636,7 +710,7 @@ std::vector<FtpClient::Row> FtpClient::LoadRemoteListing() {
       r.name.assign(e.name, size_t(std::min<int32_t>(e.nameLength, 300)));
       if (e.tryCwd && r.name == ".") continue;
       char size[32];
-      std::snprintf(size, sizeof size, "%12lu", static_cast<unsigned long>(uint32_t(e.size)));
+      std::snprintf(size, sizeof size, "%12llu", static_cast<unsigned long long>(e.size));
       r.size = size;
       if (e.timeType == 0) {
         r.date = "----";

@@ -5,9 +5,13 @@
 // worker ended (only when the close request is set).
 //
 // Reply codes are those of the reply's final lines (RFC 959: the three digits opening a line,
-// then a blank), never digits met inside a text. A refused login closes the connection. A
-// download arrives as <name>_TEMP and replaces <name> only once complete; a remote name that is
-// not one plain path component is never used as a local one.
+// then a blank), never digits met inside a text. A refused login closes the connection and
+// stays on the status line with the server's reply. Listings and text programs (.ISO, .TXT,
+// .CSV) go in the ASCII type, whose CR LF line ends the controller's text files keep; every other
+// file in the image type, byte for byte. Data connections go to the control connection's peer,
+// whatever host a passive reply names. A download arrives as <name>_TEMP and replaces <name>
+// only once complete; a remote name that is not one plain path component is never used as a
+// local one.
 #pragma once
 
 #include <atomic>
@@ -84,6 +88,9 @@ class FtpClient {
   static int ReplyCode(const std::string& reply);
   // A remote name that may become a local file name: one plain path component.
   static bool IsPlainName(const std::string& name);
+  // A file that goes in the ASCII type, by its name (a local one also by holding no NUL byte).
+  static bool IsTextProgram(const std::string& name);
+  static bool HoldsNoNul(const std::string& path);
 
  private:
   static unsigned ThreadProc(void* self);
@@ -109,9 +116,14 @@ class FtpClient {
   int CmdMkd(const std::string& folder);
   int CmdStor(const std::string& local, const std::string& remote);
   bool SimpleCommand(const char* text, int code);
-  // Receives the data connection into the path; false on a network or file fault.
-  bool ReceiveData(net::Socket& data, const std::string& path, bool listing);
-  bool SendFile(net::Socket& data, const std::string& path);
+  // TYPE A or TYPE I unless it is the type set already; false when the control connection fails.
+  bool SetType(char type);
+  // The reply's last line, fit for the status line.
+  std::string LastReplyLine() const;
+  // Receives the data connection into the path, a text one with CR LF line ends; false on a
+  // network or file fault.
+  bool ReceiveData(net::Socket& data, const std::string& path, bool listing, bool text);
+  bool SendFile(net::Socket& data, const std::string& path, bool text);
   void ShowError(int code);
 
   // Mailbox: the command and its three arguments; empty command = empty.
@@ -128,8 +140,10 @@ class FtpClient {
 
   net::Socket m_Control;
   std::string m_Reply;
-  std::string m_DataHost;
+  std::string m_DataHost;  // as the passive reply names it; never connected to
   uint16_t m_DataPort = 0;
+  char m_Type = 0;  // the transfer type the server has taken, 0 none yet
+  bool m_LoginRefused = false;
   std::vector<char> m_Buffer;
 
   std::atomic<bool> m_Running{false};

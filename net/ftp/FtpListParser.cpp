@@ -112,6 +112,16 @@ int32_t FtpListParser::GetLong(const char* text, int32_t length) {
   return static_cast<int32_t>(value);
 }
 
+int64_t FtpListParser::GetSize(const char* text, int32_t length) {
+  constexpr uint64_t kMax = uint64_t(INT64_MAX);
+  uint64_t value = 0;
+  for (int32_t k = 0; k < length; ++k) {
+    const uint64_t digit = static_cast<uint64_t>(static_cast<unsigned char>(text[k]) - '0') & 0xFF;
+    value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
+  }
+  return static_cast<int64_t>(value);
+}
+
 int32_t FtpListParser::FtpParseListLine(FtpListEntry* e, const char* line, int32_t length) {
   std::memset(e, 0, sizeof *e);
   if (length < 2) return 0;
@@ -134,7 +144,7 @@ int32_t FtpListParser::FtpParseListLine(FtpListEntry* e, const char* line, int32
             case 'r': e->tryRetr = 1; break;
             case 's':
               e->sizeType = 1;
-              e->size = GetLong(text, n);
+              e->size = GetSize(text, n);
               break;
             case 'm':
               e->timeType = 1;
@@ -165,7 +175,8 @@ int32_t FtpListParser::FtpParseListLine(FtpListEntry* e, const char* line, int32
       if (buf[0] == 'l') e->tryCwd = e->tryRetr = 1;
       int32_t state = 1;
       int32_t i = 0;
-      int32_t size = 0, month = 0, day = 0;
+      int64_t size = 0;
+      int32_t month = 0, day = 0;
       for (int32_t j = 1; j < len; ++j) {
         if (buf[j] != ' ' || buf[j - 1] == ' ') continue;
         const char* f = buf + i;
@@ -175,7 +186,7 @@ int32_t FtpListParser::FtpParseListLine(FtpListEntry* e, const char* line, int32
           case 2: state = (n == 6 && f[0] == 'f') ? 4 : 3; break;
           case 3: state = 4; break;
           case 4:
-            size = GetLong(f, n);
+            size = GetSize(f, n);
             state = 5;
             break;
           case 5:
@@ -183,7 +194,7 @@ int32_t FtpListParser::FtpParseListLine(FtpListEntry* e, const char* line, int32
             if (month >= 0) {
               state = 6;
             } else {
-              size = GetLong(f, n);
+              size = GetSize(f, n);
             }
             break;
           case 6:
@@ -307,7 +318,7 @@ int32_t FtpListParser::FtpParseListLine(FtpListEntry* e, const char* line, int32
       start = i;
       if (!skipTo(' ')) return 0;
       e->sizeType = 1;
-      e->size = GetLong(buf + start, i - start);
+      e->size = GetSize(buf + start, i - start);
       e->tryRetr = 1;
     }
     if (!skipAll(' ')) return 0;

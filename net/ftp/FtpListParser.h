@@ -10,7 +10,7 @@ struct FtpListEntry {
   int32_t tryCwd;
   int32_t tryRetr;
   int32_t sizeType;  // 0 none, 1 bytes
-  int32_t size;
+  int64_t size;      // 64-bit: files past 4 GiB keep their size
   int32_t timeType;  // 0 none, 1 local (EPLF), 2 remote to the minute, 3 remote to the day
   int64_t time;      // seconds since 1970-01-01 00:00 UTC (64-bit: dates past 2038)
   int32_t idType;    // 0 none, 1 full identifier
@@ -33,6 +33,8 @@ class FtpListParser {
   static bool MatchMonth(const char* text, const char* name);
   static int32_t GetMonth(const char* text, int32_t length);
   static int32_t GetLong(const char* text, int32_t length);
+  // A size: as GetLong in 64 bits, a value past the 64-bit range held at the largest.
+  static int64_t GetSize(const char* text, int32_t length);
 
   int32_t CurrentYear() const { return m_CurrentYear; }
 

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/ReplacementFile.h"
+#include "core/StartUpReport.h"
+#include "core/TextLines.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 
@@ -61,7 +64,10 @@ struct StateKey {
   char* text;  // null for a number
   size_t size;
   int32_t* number;
+  int32_t min = INT32_MIN;  // the numbers a sound file holds
+  int32_t max = INT32_MAX;
 };
+
 
 }  // namespace
 
@@ -171,11 +177,11 @@ void PRODUCTION_Module::Bookkeeping(int32_t now) {
 int32_t PRODUCTION_Module::StartProduction(const char* value) {
   ProductionCounters& c = m_Counters;
   if (c.PROD_STARTED == 1) return 0;
-  FILE* f = krn::fopen(PathOf("PROD_ACT.CSV").c_str(), "w");
-  if (f == nullptr) return 0;
-  std::fputs(kHeader, f);
-  std::fflush(f);
-  std::fclose(f);
+  // A new event file, whole or not at all (the callers tell of a refused start).
+  ReplacementFile events(PathOf("PROD_ACT.CSV").c_str());
+  events.Open();
+  events.Printf("%s", kHeader);
+  if (events.Commit(false) != 1) return 0;
 
   int32_t result = 1;
   c.ID_PROD = (c.ID_PROD < 0 || c.ID_PROD >= 9999) ? 1 : c.ID_PROD + 1;
@@ -276,21 +282,19 @@ int32_t PRODUCTION_Module::WriteEventRow(int32_t event, const char* value) {
   line += v;
   if (line.size() > kRowMax - 1) line.resize(kRowMax - 1);
   line += '\n';
-  FILE* f = krn::fopen(PathOf("PROD_ACT.CSV").c_str(), "a");
-  if (f == nullptr) return 0;
-  bool ok = std::fputs(line.c_str(), f) >= 0;
-  ok = std::fflush(f) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  return ok ? 1 : 0;
+  // The row in one write: the file holds whole rows whatever happens to a write.
+  return krn::AppendFile(PathOf("PROD_ACT.CSV").c_str(), line, true) == 0 ? 1 : 0;
 }
 
+// The whole state in one save (core/ReplacementFile): a crash leaves the last state or the one
+// before it, never a part of one. The callers tell of a failure.
 int32_t PRODUCTION_Module::SaveState() {
-  FILE* f = krn::fopen(PathOf("PROD_GENDATA.TXT").c_str(), "w");
-  if (f == nullptr) return 0;
+  ReplacementFile f(PathOf("PROD_GENDATA.TXT").c_str());
+  f.Open();
   const ProductionIdent& i = m_Ident;
   const ProductionCounters& c = m_Counters;
-  auto text = [f](const char* key, const char* value) { std::fprintf(f, "%s = %s\n", key, value); };
-  auto number = [f](const char* key, int32_t value) { std::fprintf(f, "%s = %ld\n", key, long(value)); };
+  auto text = [&f](const char* key, const char* value) { f.Printf("%s = %s\n", key, value); };
+  auto number = [&f](const char* key, int32_t value) { f.Printf("%s = %ld\n", key, long(value)); };
   text("#BARCODE", i.BARCODE);
   text("#ODP_CODE", i.ODP_CODE);
   number("#ODP_ROW", i.ODP_ROW);
@@ -314,14 +318,21 @@ int32_t PRODUCTION_Module::SaveState() {
   number("#CYCLE_ACTIVATED", c.CYCLE_ACTIVATED);
   number("#CYCLE_RUNNING", c.CYCLE_RUNNING);
   number("#MACRO_ACTIVATED", c.MACRO_ACTIVATED);
-  bool ok = std::fflush(f) == 0 && !std::ferror(f);
-  ok = std::fclose(f) == 0 && ok;
-  return ok ? 1 : 0;
+  return f.Commit(false);
 }
 
+// Numbers outside what the module ever stores (a count below 0, a flag other than 0 and 1, a
+// number past 32 bits) are refused: the field keeps its reset value. What the load found is kept
+// for the start-up's report.
 int32_t PRODUCTION_Module::LoadState() {
+  m_LoadFindings.clear();
+  m_StateFileFound = true;
   FILE* f = krn::fopen(PathOf("PROD_GENDATA.TXT").c_str(), "r");
-  if (f == nullptr) return 0;
+  if (f == nullptr) {
+    m_StateFileFound = GetFileAttributesA(PathOf("PROD_GENDATA.TXT").c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (m_StateFileFound) m_LoadFindings.push_back("cannot be read, a new state file is written");
+    return 0;
+  }
   ProductionIdent& i = m_Ident;
   ProductionCounters& c = m_Counters;
   const StateKey keys[] = {
@@ -331,54 +342,93 @@ int32_t PRODUCTION_Module::LoadState() {
       {"#PHASE", i.PHASE, sizeof i.PHASE, nullptr},
       {"#AREA", i.AREA, sizeof i.AREA, nullptr},
       {"#ITEM", i.ITEM, sizeof i.ITEM, nullptr},
-      {"#QUANTITY", nullptr, 0, &i.QUANTITY},
+      {"#QUANTITY", nullptr, 0, &i.QUANTITY, 0},
       {"#OPERATOR_NAME", i.OPERATOR_NAME, sizeof i.OPERATOR_NAME, nullptr},
-      {"#ID_PROD", nullptr, 0, &c.ID_PROD},
-      {"#TIME_SETUP", nullptr, 0, &c.TIME_SETUP},
-      {"#TIME_WORK", nullptr, 0, &c.TIME_WORK},
-      {"#TIME_STOP", nullptr, 0, &c.TIME_STOP},
-      {"#TIME_REJECT", nullptr, 0, &c.TIME_REJECT},
-      {"#PIECE_EXECUTED", nullptr, 0, &c.PIECE_EXECUTED},
-      {"#TIMEABS_START_PROD", nullptr, 0, &c.TIMEABS_START_PROD},
-      {"#TIMEABS_START_PIECE", nullptr, 0, &c.TIMEABS_START_PIECE},
-      {"#TIMEABS_RUNSTOP_CYCLE", nullptr, 0, &c.TIMEABS_RUNSTOP_CYCLE},
-      {"#PROD_STARTED", nullptr, 0, &c.PROD_STARTED},
-      {"#PIECE_STARTED", nullptr, 0, &c.PIECE_STARTED},
-      {"#OPERATOR_LOGGED", nullptr, 0, &c.OPERATOR_LOGGED},
-      {"#CYCLE_ACTIVATED", nullptr, 0, &c.CYCLE_ACTIVATED},
-      {"#CYCLE_RUNNING", nullptr, 0, &c.CYCLE_RUNNING},
-      {"#MACRO_ACTIVATED", nullptr, 0, &c.MACRO_ACTIVATED},
+      {"#ID_PROD", nullptr, 0, &c.ID_PROD, 0, 9999},
+      {"#TIME_SETUP", nullptr, 0, &c.TIME_SETUP, 0},
+      {"#TIME_WORK", nullptr, 0, &c.TIME_WORK, 0},
+      {"#TIME_STOP", nullptr, 0, &c.TIME_STOP, 0},
+      {"#TIME_REJECT", nullptr, 0, &c.TIME_REJECT, 0},
+      {"#PIECE_EXECUTED", nullptr, 0, &c.PIECE_EXECUTED, 0},
+      {"#TIMEABS_START_PROD", nullptr, 0, &c.TIMEABS_START_PROD, 0},
+      {"#TIMEABS_START_PIECE", nullptr, 0, &c.TIMEABS_START_PIECE, 0},
+      {"#TIMEABS_RUNSTOP_CYCLE", nullptr, 0, &c.TIMEABS_RUNSTOP_CYCLE, 0},
+      {"#PROD_STARTED", nullptr, 0, &c.PROD_STARTED, 0, 1},
+      {"#PIECE_STARTED", nullptr, 0, &c.PIECE_STARTED, 0, 1},
+      {"#OPERATOR_LOGGED", nullptr, 0, &c.OPERATOR_LOGGED, 0, 1},
+      {"#CYCLE_ACTIVATED", nullptr, 0, &c.CYCLE_ACTIVATED, 0, 1},
+      {"#CYCLE_RUNNING", nullptr, 0, &c.CYCLE_RUNNING, 0, 1},
+      {"#MACRO_ACTIVATED", nullptr, 0, &c.MACRO_ACTIVATED, 0, 1},
   };
+  constexpr size_t kKeys = sizeof keys / sizeof keys[0];
+  bool seen[kKeys] = {};
+  int32_t lineNumber = 0, lines = 0, badLines = 0, firstBad = 0;
   char buffer[200];
   while (krn::fgets(buffer, sizeof buffer, f) != nullptr) {
+    ++lineNumber;
     std::string line(buffer);
     line = line.substr(0, line.find_first_of("\r\n"));
     if (Trim(line).empty()) continue;
+    ++lines;
     size_t eq = line.find('=');
     std::string key = Trim(eq == std::string::npos ? line : line.substr(0, eq));
-    const StateKey* found = nullptr;
-    for (const StateKey& k : keys) {
+    size_t found = kKeys;
+    for (size_t k = 0; k < kKeys && found == kKeys; ++k) {
       // Without "=", a line that opens with a key ("#QUANTITY 5") is broken.
-      bool match = eq == std::string::npos ? key.rfind(k.key, 0) == 0 : key == k.key;
-      if (match) {
-        found = &k;
-        break;
-      }
+      bool match = eq == std::string::npos ? key.rfind(keys[k].key, 0) == 0 : key == keys[k].key;
+      if (match) found = k;
     }
-    if (found == nullptr) continue;
+    if (found == kKeys) {
+      if (badLines++ == 0) firstBad = lineNumber;
+      continue;
+    }
+    const StateKey& k = keys[found];
     if (eq == std::string::npos) {
+      m_LoadFindings.push_back("line " + std::to_string(lineNumber) + " (" + k.key +
+                               ") has no \"=\", the rest is not read and a new state file is written");
       std::fclose(f);
       return 0;
     }
+    seen[found] = true;
     // Only the blanks around the value go: "Mario Rossi" stays as it is.
     std::string value = Trim(line.substr(eq + 1));
-    if (found->text)
-      CopyText(found->text, found->size, value.c_str());
-    else
-      *found->number = int32_t(std::strtol(value.c_str(), nullptr, 10));
+    if (k.text) {
+      if (value.size() > k.size - 1)
+        m_LoadFindings.push_back(std::string(k.key) + " is longer than " + std::to_string(k.size - 1) +
+                                 " characters, it is cut");
+      CopyText(k.text, k.size, value.c_str());
+      continue;
+    }
+    int32_t number = 0;
+    if (ParseInteger(value.c_str(), &number) && number >= k.min && number <= k.max) {
+      *k.number = number;
+    } else {
+      const std::string range = k.min == INT32_MIN ? "a 32-bit integer"
+                                                   : "an integer " + std::to_string(k.min) + " to " + std::to_string(k.max);
+      m_LoadFindings.push_back(std::string(k.key) + " = " + value + " is refused (" + range + " expected), " +
+                               std::to_string(*k.number) + " is used");
+    }
   }
   std::fclose(f);
+  if (lines == 0) {
+    m_LoadFindings.push_back("is empty, no production is under way");
+    return 1;
+  }
+  if (badLines > 0)
+    m_LoadFindings.push_back(std::to_string(badLines) + " line(s) skipped that are not \"#KEY = value\", the first at line " +
+                             std::to_string(firstBad));
+  std::string missing;
+  for (size_t k = 0; k < kKeys; ++k)
+    if (!seen[k]) missing += (missing.empty() ? "" : ", ") + std::string(keys[k].key);
+  if (!missing.empty()) m_LoadFindings.push_back(missing + " missing, the reset values are used");
   return 1;
+}
+
+void PRODUCTION_Module::ReportLoadFindings(StartUpReport& report) {
+  std::lock_guard lock(m_Lock);
+  const std::string path = PathOf("PROD_GENDATA.TXT");
+  if (!m_StateFileFound) report.Missing(path.c_str(), "a new state file is written, no production is under way");
+  for (const std::string& finding : m_LoadFindings) report.Damaged(path.c_str(), finding);
 }
 
 int32_t PRODUCTION_Module::ArchiveEventFile() {

@@ -9,8 +9,11 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/ProductionLog.h"
+
+class StartUpReport;
 
 // Event codes; the names go into the event file.
 enum ProductionEvent : int32_t {
@@ -104,6 +107,10 @@ class PRODUCTION_Module : public ProductionLog {
   // Absolute time of a calendar moment (UTC fields), on GetAbsTime's scale.
   static int32_t AbsTimeOf(int64_t epochSeconds);
 
+  // What the last load of the state file found (a damaged entry: which, and what is used
+  // instead; a missing file with a save's side files beside it), for the start-up's report.
+  void ReportLoadFindings(StartUpReport& report);
+
  private:
   void Reset();
   int32_t LoadState();
@@ -116,6 +123,8 @@ class PRODUCTION_Module : public ProductionLog {
   void Bookkeeping(int32_t now);
   std::string PathOf(const char* name) const;
 
+  std::vector<std::string> m_LoadFindings;
+  bool m_StateFileFound = true;
   ProductionIdent m_Ident{};
   ProductionCounters m_Counters{};
   const char* m_Folder = "C:\\PROD";

@@ -1,5 +1,7 @@
 #include "net/servers/AxisStreamServer.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -14,9 +16,10 @@
 
 namespace {
 
-constexpr int64_t kClientWaitMs = 60000;
 constexpr int64_t kRecordPauseMs = 25;
 constexpr int64_t kIdlePauseMs = 10;
+// The answer wait looks this often whether another client waits for the stream.
+constexpr int64_t kAnswerLookMs = 100;
 
 uint16_t PortOf(double value) {
   return (value > 0 && value < 65536) ? static_cast<uint16_t>(value) : uint16_t(3000);
@@ -32,7 +35,13 @@ uint32_t AddressOf(const std::string& text) {
 
 AxisStreamServer::AxisStreamServer() {
   ++s_Instances;
+  m_Services = ReadNetServicesConf();
   m_Port = PortOf(gen::Get(gen::STREAM_PORT));
+  // Both servers enabled: the DNC server keeps 216's port, which its peers rely on.
+  if (m_Services.streamPort != 0)
+    m_Port = m_Services.streamPort;
+  else if (gen::Bit(gen::SCREENSHOT_OPTIONS, gen::kDncServerOn))
+    m_Port = m_Port == 65535 ? uint16_t(65534) : uint16_t(m_Port + 1);
   const int32_t n = gen::Int(gen::CHANNEL1_AXES);
   for (int32_t k = 0; k < AXES; ++k) {
     m_AxisSlot[k] = -1;
@@ -97,7 +106,13 @@ void AxisStreamServer::Start() {
     CloseHandle(m_Thread);
     m_Thread = 0;
   }
+  m_Listener = net::Listen(m_Services.hostAddress, m_Port, 2);
+  if (!m_Listener.Valid()) {
+    ReportNotListening("Axis stream", m_Services.hostAddress, m_Port, net::LastError());
+    return;
+  }
   m_Thread = _beginthreadex(nullptr, 32000, &AxisStreamServer::ThreadProc, this, 0, nullptr);
+  if (!m_Thread) m_Listener.Close();
 }
 
 unsigned AxisStreamServer::ThreadProc(void* self) { return static_cast<AxisStreamServer*>(self)->Run(); }
@@ -119,43 +134,81 @@ void AxisStreamServer::BuildRecord(char* out) {
 
 unsigned AxisStreamServer::Run() {
   m_Running = true;
-  const NetServicesConf services = ReadNetServicesConf();
-  net::Socket listener = net::Listen(services.hostAddress, m_Port, 2);
-  if (!listener.Valid()) {
-    m_Running = false;
-    return 0;
-  }
-  char record[RECORD_CHARS];
-  char discard[4096];
   while (m_Keep) {
-    if (net::WaitReady(listener, false, 0, &m_Keep) != net::WaitResult::Ready) continue;
-    net::Socket client = net::Accept(listener);
+    if (net::WaitReady(m_Listener, false, 0, &m_Keep) != net::WaitResult::Ready) continue;
+    net::Socket client = net::Accept(m_Listener);
     if (!client.Valid()) {
       if (net::LastError() == 0) continue;
+      krn::Console("stream: accept failed (%s), streaming ends\n", std::strerror(net::LastError()));
       break;
     }
     // No login guards the stream: only the allowed peers get it.
-    if (!PeerAllowed(services, client.PeerAddress())) {
-      krn::Console("stream: peer %s refused\n", net::FormatAddress(client.PeerAddress()).c_str());
+    const std::string peer = net::FormatAddress(client.PeerAddress());
+    if (!PeerAllowed(m_Services, client.PeerAddress())) {
+      krn::Console("stream: peer %s refused (not an allowed peer)\n", peer.c_str());
       continue;
     }
-    while (m_Keep) {
-      BuildRecord(record);
-      net::WaitReady(client, true, kClientWaitMs, &m_Keep);
-      if (!net::SendAll(client, record, std::strlen(record), kClientWaitMs, &m_Keep)) break;
-      net::WaitReady(client, false, kClientWaitMs, &m_Keep);
-      if (!m_Keep) break;
-      long n = client.Receive(discard, sizeof discard);
-      if (n == 0) break;  // the client has gone
-      if (n < 0) {
-        krn::Console("errore\n");
-        break;
-      }
-      if (!net::Pause(kRecordPauseMs, &m_Keep)) break;
-    }
+    Serve(client);
     client.Close();
     net::Pause(kIdlePauseMs, &m_Keep);
   }
+  m_Listener.Close();
   m_Running = false;
   return 0;
+}
+
+void AxisStreamServer::Serve(net::Socket& client) {
+  const std::string peer = net::FormatAddress(client.PeerAddress());
+  char record[RECORD_CHARS];
+  char discard[4096];
+  while (m_Keep) {
+    BuildRecord(record);
+    // A client whose socket cannot take a record does not read what it is sent.
+    if (!net::SendAll(client, record, std::strlen(record), CONTENDED_WAIT_MS, &m_Keep)) {
+      const int error = net::LastError();
+      if (!m_Keep) return;
+      if (error == ETIMEDOUT)
+        krn::Console("stream: peer %s does not read the records: closed\n", peer.c_str());
+      else
+        krn::Console("stream: peer %s: errore, send failed (%s), closed\n", peer.c_str(), std::strerror(error));
+      return;
+    }
+    if (!WaitForAnswer(client)) return;
+    long n = client.Receive(discard, sizeof discard);
+    if (n == 0) return;  // the client has gone
+    if (n < 0 && n != net::Socket::kWouldBlock) {
+      krn::Console("stream: peer %s: errore, receive failed (%s), closed\n", peer.c_str(), std::strerror(net::LastError()));
+      return;
+    }
+    if (!net::Pause(kRecordPauseMs, &m_Keep)) return;
+  }
+}
+
+bool AxisStreamServer::WaitForAnswer(net::Socket& client) {
+  const std::string peer = net::FormatAddress(client.PeerAddress());
+  const int64_t since = krn::NowUs();
+  for (;;) {
+    const int64_t waitedMs = (krn::NowUs() - since) / 1000;
+    if (waitedMs >= ANSWER_WAIT_MS) break;
+    switch (net::WaitReady(client, false, std::min(kAnswerLookMs, ANSWER_WAIT_MS - waitedMs), &m_Keep)) {
+      case net::WaitResult::Ready:
+        return true;
+      case net::WaitResult::Stopped:
+        return false;
+      case net::WaitResult::Error:
+        krn::Console("stream: peer %s: errore, wait failed (%s), closed\n", peer.c_str(), std::strerror(net::LastError()));
+        return false;
+      case net::WaitResult::Timeout:
+        break;
+    }
+    // The only slot is not held against a client waiting for it.
+    if ((krn::NowUs() - since) / 1000 >= CONTENDED_WAIT_MS &&
+        net::WaitReady(m_Listener, false, 0, &m_Keep) == net::WaitResult::Ready) {
+      krn::Console("stream: peer %s: no answer within %d s while another client waits, closed\n", peer.c_str(),
+                   int(CONTENDED_WAIT_MS / 1000));
+      return false;
+    }
+  }
+  krn::Console("stream: peer %s: errore, no answer within %d s, closed\n", peer.c_str(), int(ANSWER_WAIT_MS / 1000));
+  return false;
 }

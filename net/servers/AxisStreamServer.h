@@ -1,20 +1,29 @@
 // The axis-position streaming server: one TCP client at a time gets a text record of the eight
 // machine axes' positions and of ISO 1's target positions, and the next record 25 ms after each
-// message it sends. The same object records the addresses of FTPCONF.TXT on "ether0".
+// message it sends. A client that does not take a record, or that leaves one unanswered while
+// another client waits, is closed. The same object records the addresses of FTPCONF.TXT on
+// "ether0".
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <string>
 
+#include "net/config/NetServicesConf.h"
 #include "platform/kernel/kernel.h"
+#include "platform/net/net.h"
 
 class AxisStreamServer {
  public:
   static constexpr int32_t RECORD_CHARS = 2048;
   static constexpr int32_t AXES = 8;
+  // How long a client may leave a record unanswered; while another client waits for the stream,
+  // and for the client's socket to take a record.
+  static constexpr int64_t ANSWER_WAIT_MS = 60000;
+  static constexpr int64_t CONTENDED_WAIT_MS = 5000;
 
-  // Port from general parameter 216, axis slots from 190 and 191 onwards.
+  // Port from STREAM_PORT of NETSERVICES.TXT, else general parameter 216 (the next port while
+  // the DNC server, which keeps 216, is enabled too); axis slots from 190 and 191 onwards.
   AxisStreamServer();
   // Stops the streaming thread (closes its sockets, waits for it) before the object goes.
   virtual ~AxisStreamServer();
@@ -25,6 +34,8 @@ class AxisStreamServer {
   bool SetupEther0();
   bool ReadFtpConf();
   void SetAddresses(const char* ip, const char* mask, const char* gateway, const char* dns);
+  // Listens and starts the streaming thread; a port that cannot be listened on is reported on
+  // the console and in the log, and nothing starts.
   void Start();
   // The record of the present positions ("%f" values, ending "ETB\n").
   void BuildRecord(char* out);
@@ -38,6 +49,10 @@ class AxisStreamServer {
  private:
   static unsigned ThreadProc(void* self);
   unsigned Run();
+  // Serves one client until it goes or is closed.
+  void Serve(net::Socket& client);
+  // Waits for the client's answer; false (with the reason on the console) when it is closed.
+  bool WaitForAnswer(net::Socket& client);
 
   std::string m_Ip, m_Mask, m_Gateway, m_Dns;
   int32_t m_AxisSlot[AXES];
@@ -45,6 +60,8 @@ class AxisStreamServer {
   // Cleared by the destructor: every wait of the thread ends.
   std::atomic<bool> m_Keep{true};
   uint16_t m_Port = 3000;
+  NetServicesConf m_Services;
+  net::Socket m_Listener;
   HANDLE m_Thread = 0;
   static inline std::atomic<int32_t> s_Instances{0};
 };

@@ -4,10 +4,8 @@
 
 #include "core/params/GeneralParams.h"
 #include "net/config/NetConfigFiles.h"
-#include "net/config/NetServicesConf.h"
 #include "net/dnc/DncEtherProtocol.h"
 #include "net/servers/DncEtherSession.h"
-#include "platform/net/net.h"
 
 DncEtherServer::DncEtherServer() {
   ++s_Instances;
@@ -24,6 +22,7 @@ DncEtherServer::~DncEtherServer() {
   // The accept thread has ended: a connection it still held is stopped here.
   for (DncEtherSession* s : m_Connections) delete s;
   m_Connections.clear();
+  m_Warnings.WriteCounts();
   --s_Instances;
 }
 
@@ -39,40 +38,83 @@ bool DncEtherServer::ReadFtpConf() {
 
 void DncEtherServer::Start() {
   if (m_Thread || !ReadFtpConf()) return;
+  // The controller's "ether0" address is recorded, not the host's: the server listens on the
+  // settings' host address.
+  m_Services = ReadNetServicesConf();
+  m_Listener = net::Listen(m_Services.hostAddress, m_Port, BACKLOG);
+  if (!m_Listener.Valid()) {
+    ReportNotListening("DNC Ether.", m_Services.hostAddress, m_Port, net::LastError());
+    return;
+  }
   m_Thread = _beginthreadex(nullptr, 32000, &DncEtherServer::ThreadProc, this, 0, nullptr);
+  if (!m_Thread) m_Listener.Close();
 }
 
 unsigned DncEtherServer::ThreadProc(void* self) { return static_cast<DncEtherServer*>(self)->AcceptLoop(); }
 
-unsigned DncEtherServer::AcceptLoop() {
-  // The controller's "ether0" address is recorded, not the host's: the server binds the
-  // settings' host address.
-  const NetServicesConf services = ReadNetServicesConf();
-  net::Socket listener = net::Listen(services.hostAddress, m_Port, 2);
-  if (!listener.Valid()) return 0;
-  // Each pass looks for a client for a few milliseconds, then for finished connections.
-  while (m_Running) {
-    if (net::WaitReady(listener, false, 0, &m_Running) == net::WaitResult::Ready) {
-      net::Socket client = net::Accept(listener);
-      if (client.Valid()) {
-        const uint32_t peer = client.PeerAddress();
-        if (!PeerAllowed(services, peer)) {
-          char line[96];
-          std::snprintf(line, sizeof line, "DNC Ether.: peer %s refused!", net::FormatAddress(peer).c_str());
-          LogDnc(line, -1);
-        } else if (m_Connections.empty()) {
-          m_Connections.push_back(new DncEtherSession(std::move(client)));
-        }
-        // Otherwise a second client: closed without a word as `client` goes.
-      }
+void DncEtherServer::DeleteFinished() {
+  for (size_t k = m_Connections.size(); k-- > 0;) {
+    if (m_Connections[k]->IsFinished()) {
+      delete m_Connections[k];
+      m_Connections.erase(m_Connections.begin() + long(k));
     }
-    for (size_t k = m_Connections.size(); k-- > 0;) {
-      if (m_Connections[k]->IsFinished()) {
-        delete m_Connections[k];
-        m_Connections.erase(m_Connections.begin() + long(k));
-      }
-    }
-    m_ConnectionCount = int32_t(m_Connections.size());
   }
+}
+
+// One client just accepted: held, or closed at once (the socket goes with `client`).
+void DncEtherServer::Take(net::Socket client) {
+  const uint32_t peer = client.PeerAddress();
+  if (!PeerAllowed(m_Services, peer)) {
+    m_Warnings.Write(peer, "DNC Ether.: peer not allowed, refused!");
+    return;
+  }
+  // Gone already (it connected and closed while it waited): nothing to serve.
+  if (client.PeerClosed()) return;
+  // The client held makes room when its connection is over or it has closed its end: a client
+  // that reconnects at once is served, and one that dropped or failed holds up nobody.
+  DeleteFinished();
+  if (!m_Connections.empty() && m_Connections.front()->IsEnding()) {
+    delete m_Connections.front();
+    m_Connections.pop_front();
+  }
+  if (m_Waiting.Valid() && m_Waiting.PeerClosed()) m_Waiting.Close();
+  // Otherwise a second client: closed without a word.
+  if (!m_Connections.empty() || m_Waiting.Valid()) return;
+  m_Waiting = std::move(client);
+  m_WaitingSinceUs = krn::NowUs();
+  ServeWaiting();
+}
+
+// The client held that has sent nothing yet: its connection starts with its first bytes; one
+// that has gone is dropped, and one silent for the connection's wait is closed as the
+// connection would close it.
+void DncEtherServer::ServeWaiting() {
+  if (!m_Waiting.Valid()) return;
+  if (m_Waiting.PeerClosed()) {
+    m_Waiting.Close();
+  } else if (m_Waiting.HasInput()) {
+    m_Connections.push_back(new DncEtherSession(std::move(m_Waiting), &m_Warnings));
+  } else if (krn::NowUs() - m_WaitingSinceUs >= DncEtherSession::WAIT_MS * 1000) {
+    m_Warnings.Write(m_Waiting.PeerAddress(), "Socket err: timeout (receive)!");
+    AbortAllMailboxes();
+    m_Waiting.Close();
+  }
+}
+
+unsigned DncEtherServer::AcceptLoop() {
+  // Each pass looks for clients for a few milliseconds, then at the client held.
+  while (m_Running) {
+    if (net::WaitReady(m_Listener, false, 0, &m_Running) == net::WaitResult::Ready) {
+      // Every client waiting is taken in one pass, so a burst of connections never fills the
+      // backlog.
+      for (net::Socket client = net::Accept(m_Listener); client.Valid(); client = net::Accept(m_Listener))
+        Take(std::move(client));
+    }
+    ServeWaiting();
+    DeleteFinished();
+    m_ConnectionCount = int32_t(m_Connections.size()) + (m_Waiting.Valid() ? 1 : 0);
+  }
+  m_Waiting.Close();
+  m_Listener.Close();
   return 0;
 }

@@ -3,16 +3,22 @@
 #include <cstdio>
 #include <cstring>
 
-DncEtherSession::DncEtherSession(net::Socket socket) : m_Socket(std::move(socket)) {
+#include "net/dnc/DncWarnings.h"
+
+DncEtherSession::DncEtherSession(net::Socket socket, DncWarnings* warnings)
+    : m_Socket(std::move(socket)), m_Warnings(warnings) {
+  m_Peer = m_Socket.PeerAddress();
   std::memset(m_SendBuffer, 0, sizeof m_SendBuffer);
   std::memset(m_ReceiveBuffer, 0, sizeof m_ReceiveBuffer);
   m_Protocol = new DncEtherProtocol();
   m_Protocol->Init(m_SendBuffer, m_ReceiveBuffer, DncEtherProtocol::FRAME_BYTES);
   m_Protocol->SetRunFlag(&m_Running);
+  m_Protocol->SetPeer(m_Peer, m_Warnings);
   m_Thread = _beginthreadex(nullptr, 32768, &DncEtherSession::ThreadProc, this, 0, nullptr);
   if (!m_Thread) {
     // No thread to serve it: the client sees the connection close.
-    m_Socket.Close();
+    m_Socket.Shutdown();
+    m_Running = false;
     m_Finished = true;
   }
 }
@@ -38,6 +44,7 @@ unsigned DncEtherSession::Run() {
     }
     int32_t replyLength = 0;
     if (!m_Protocol->ProcessFrame(&replyLength, frameLength)) {
+      m_Running = false;
       AbortAllMailboxes();
       break;
     }
@@ -46,12 +53,23 @@ unsigned DncEtherSession::Run() {
       AbortAllMailboxes();
       break;
     }
+    // The frame is served: what came behind it is the start of the next.
+    m_Held -= frameLength;
+    std::memmove(m_ReceiveBuffer, m_ReceiveBuffer + frameLength, size_t(m_Held));
     Sleep(0);
   }
   AbortAllMailboxes();
-  m_Socket.Close();
+  // The handle itself goes with the object: the accept thread may still look at it.
+  m_Socket.Shutdown();
   m_Finished = true;
   return 0;
+}
+
+void DncEtherSession::Log(const char* text) {
+  if (m_Warnings)
+    m_Warnings->Write(m_Peer, text);
+  else
+    LogDnc(text, -1);
 }
 
 bool DncEtherSession::WaitReady(bool forWrite) {
@@ -59,12 +77,12 @@ bool DncEtherSession::WaitReady(bool forWrite) {
     case net::WaitResult::Ready:
       return true;
     case net::WaitResult::Timeout:
-      LogDnc(forWrite ? "Socket err: timeout (send)!" : "Socket err: timeout (receive)!", -1);
+      Log(forWrite ? "Socket err: timeout (send)!" : "Socket err: timeout (receive)!");
       return false;
     case net::WaitResult::Error: {
       char line[64];
       std::snprintf(line, sizeof line, "Socket err: code %d", net::LastError());
-      LogDnc(line, -1);
+      Log(line);
       return false;
     }
     case net::WaitResult::Stopped:
@@ -73,43 +91,35 @@ bool DncEtherSession::WaitReady(bool forWrite) {
   return false;
 }
 
+// TCP delivers a byte stream: a frame may come in pieces, and several may come in one read. The
+// header gives the frame's length (at most the protocol's largest frame); the bytes are gathered
+// until the frame is whole, and the ones behind it wait for the next call.
 bool DncEtherSession::Receive(int32_t* frameLength) {
-  int32_t count = 0;
-  uint8_t work[DncEtherProtocol::FRAME_BYTES];
   for (;;) {
+    if (m_Held >= DncEtherProtocol::HEADER_BYTES) {
+      const int32_t expected = int32_t(m_ReceiveBuffer[4] | m_ReceiveBuffer[5] << 8) + 10;
+      if (expected > DncEtherProtocol::FRAME_BYTES) {
+        char line[96];
+        std::snprintf(line, sizeof line, "Socket err. (receive): byte send: %d, receive %d!", expected, m_Held);
+        Log(line);
+        return false;
+      }
+      if (m_Held >= expected) {
+        *frameLength = expected;
+        return true;
+      }
+    }
     if (!WaitReady(false)) return false;
-    long n = m_Socket.Receive(work, sizeof work);
+    long n = m_Socket.Receive(m_ReceiveBuffer + m_Held, size_t(DncEtherProtocol::FRAME_BYTES - m_Held));
     if (n == net::Socket::kWouldBlock) continue;
     if (n == 0) return false;
     if (n < 0) {
       char line[64];
       std::snprintf(line, sizeof line, "Socket err: code %d (receive)", net::LastError());
-      LogDnc(line, -1);
+      Log(line);
       return false;
     }
-    if (count + n > DncEtherProtocol::FRAME_BYTES) {
-      LogDnc("Socket err: out of buffer", -1);
-      return false;
-    }
-    std::memcpy(m_ReceiveBuffer + count, work, size_t(n));
-    count += int32_t(n);
-    if (count > DncEtherProtocol::HEADER_BYTES) {
-      const int32_t expected = int32_t(m_ReceiveBuffer[4] | m_ReceiveBuffer[5] << 8) + 10;
-      if (count == expected) {
-        *frameLength = count;
-        return true;
-      }
-      int32_t found = count;
-      if (m_Protocol->FindFrame(m_ReceiveBuffer, &found)) {
-        *frameLength = found;
-        return true;
-      }
-      char line[96];
-      std::snprintf(line, sizeof line, "Socket err. (receive): byte send: %d, receive %d!", expected, count);
-      LogDnc(line, -1);
-      return false;
-    }
-    Sleep(0);
+    m_Held += int32_t(n);
   }
 }
 
@@ -120,7 +130,7 @@ bool DncEtherSession::Send(int32_t replyLength) {
   if (n == -1) {
     char line[64];
     std::snprintf(line, sizeof line, "Socket err: code %d (send)", net::LastError());
-    LogDnc(line, -1);
+    Log(line);
     return false;
   }
   return n == replyLength;

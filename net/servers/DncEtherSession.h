@@ -1,6 +1,6 @@
-// One DNC client's connection: its own thread receives a request frame, lets the protocol object
-// handle it, sends the reply, and goes on until something fails; then it aborts the channels'
-// transfers and closes the socket.
+// One DNC client's connection: its own thread takes the request frames out of the byte stream
+// the client sends, lets the protocol object handle each, sends its reply, and goes on until
+// something fails; then it aborts the channels' transfers and closes the connection.
 #pragma once
 
 #include <atomic>
@@ -10,29 +10,41 @@
 #include "platform/kernel/kernel.h"
 #include "platform/net/net.h"
 
+class DncWarnings;
+
 class DncEtherSession {
  public:
   static constexpr int64_t WAIT_MS = 5000;
 
-  explicit DncEtherSession(net::Socket socket);
+  // `warnings` (the server's; none: one line per fault) counts the repeats of the client's faults.
+  explicit DncEtherSession(net::Socket socket, DncWarnings* warnings = nullptr);
   // Stops the connection thread (its waits end at once) and waits for it.
   virtual ~DncEtherSession();
   DncEtherSession(const DncEtherSession&) = delete;
   DncEtherSession& operator=(const DncEtherSession&) = delete;
 
   bool IsFinished() const { return m_Finished.load(); }
+  // The connection is over or ending: finished, failed, or its client has closed its end. Any
+  // thread (the accept thread asks when another client arrives).
+  bool IsEnding() const { return m_Finished.load() || !m_Running.load() || m_Socket.PeerClosed(); }
+  uint32_t GetPeer() const { return m_Peer; }
 
  private:
   static unsigned ThreadProc(void* self);
   unsigned Run();
+  void Log(const char* text);
   bool WaitReady(bool forWrite);
   bool Receive(int32_t* frameLength);
   bool Send(int32_t replyLength);
 
   net::Socket m_Socket;
+  uint32_t m_Peer = 0;
+  DncWarnings* m_Warnings = nullptr;
   DncEtherProtocol* m_Protocol;
   uint8_t m_SendBuffer[DncEtherProtocol::FRAME_BYTES];
+  // The bytes received and not yet served: a frame from the start, perhaps the next behind it.
   uint8_t m_ReceiveBuffer[DncEtherProtocol::FRAME_BYTES];
+  int32_t m_Held = 0;
   std::atomic<bool> m_Running{true};
   std::atomic<bool> m_Finished{false};
   HANDLE m_Thread = 0;

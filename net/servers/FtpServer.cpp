@@ -107,8 +107,21 @@ void FtpServer::ConfigureEther0() {
   net::BringDeviceUp("ether0");
 }
 
+void FtpServer::StartFtpServer(const std::string& user, const std::string& password, const std::string& home) {
+  if (m_Running) return;
+  {
+    // A stopping server's sessions may still be asking.
+    std::lock_guard<std::mutex> hold(m_LoginLock);
+    m_UserName = user;
+    m_Password = password;
+    m_HomeDir = home;
+  }
+  m_AccountGiven = true;
+  StartFtpServer();
+}
+
 void FtpServer::StartFtpServer() {
-  if (!m_ConfigRead || m_Running) return;
+  if ((!m_ConfigRead && !m_AccountGiven) || m_Running) return;
   if (m_Thread) {
     WaitForSingleObject(m_Thread, INFINITE);
     g_CNC.UnregisterThread(m_Thread);
@@ -138,7 +151,7 @@ unsigned FtpServer::Run() {
   start.serverName = "FTP Server";
   start.address = services.hostAddress;
   start.controlPort = services.ftpControlPort;
-  start.login = [this](const char* user, const char* password, uint32_t, char* home) {
+  start.login = [this](const std::string& user, const std::string& password, uint32_t, char* home) {
     return CheckFtpLogin(user, password, home);
   };
   start.error = [this](int32_t fatal, const char* text) { OnFtpError(fatal, text); };
@@ -158,10 +171,8 @@ unsigned FtpServer::Run() {
   return 0;
 }
 
-int32_t FtpServer::CheckFtpLogin(const char* user, const char* password, char* home) {
+int32_t FtpServer::CheckFtpLogin(const std::string& u, const std::string& p, char* home) {
   std::lock_guard<std::mutex> hold(m_LoginLock);
-  const std::string u = user ? user : "";
-  const std::string p = password ? password : "";
   const char* folder = nullptr;
   // An empty configured name is no account.
   if (!m_UserName.empty() && SameIgnoringCase(u, m_UserName) && SameIgnoringCase(p, m_Password))

@@ -24,6 +24,9 @@ class FtpServer {
   FtpServer& operator=(const FtpServer&) = delete;
 
   void StartFtpServer();
+  // Starts with this account and home folder in place of the file's (the settings screen's start
+  // key, with the values on the screen), also when FTPCONF.TXT was not read; nothing while running.
+  void StartFtpServer(const std::string& user, const std::string& password, const std::string& home);
   // The "FTP Server" thread stops the component within one 10 ms pause.
   void Stop();
   bool IsRunning() const { return m_Running.load(); }
@@ -38,8 +41,8 @@ class FtpServer {
   void SetDefaults();
   void ConfigureEther0();
 
-  // The component's callbacks.
-  int32_t CheckFtpLogin(const char* user, const char* password, char* home);
+  // The component's callbacks. The login compares the whole texts received.
+  int32_t CheckFtpLogin(const std::string& user, const std::string& password, char* home);
   void OnFtpError(int32_t fatal, const char* text);
 
  private:
@@ -60,6 +63,7 @@ class FtpServer {
   // Cleared by Stop and by a fatal error: the thread's pause ends at once.
   std::atomic<bool> m_Keep{true};
   bool m_ConfigRead = false;
+  bool m_AccountGiven = false;  // the settings screen handed over an account
   std::mutex m_LoginLock;
   net::FtpServerComponent m_Component;
 };

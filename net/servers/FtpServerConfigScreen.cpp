@@ -195,6 +195,13 @@ void FtpServerConfigScreen::ShowServerState() {
   if (m_State->IsVisible()) m_State->Draw();
 }
 
+// The account and home folder on the screen, saved or not, are the ones the server starts with.
+void FtpServerConfigScreen::StartServer() {
+  if (!m_Ftp || m_Ftp->IsRunning()) return;
+  TakeServerValues();
+  m_Ftp->StartFtpServer(m_Server.user, m_Server.password, m_Server.homeDir);
+}
+
 void FtpServerConfigScreen::Save() {
   TakeServerValues();
   TakeClientValues();
@@ -224,9 +231,7 @@ SIGNED FtpServerConfigScreen::Message(const PegMessage& mesg) {
       return 0;
     case MSG_KEY:
       switch (mesg.iData) {
-        case 650:
-          if (m_Ftp) m_Ftp->StartFtpServer();
-          break;
+        case 650: StartServer(); break;
         case 651:
           if (m_Ftp) m_Ftp->Stop();
           break;

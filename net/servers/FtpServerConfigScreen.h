@@ -1,8 +1,8 @@
 // The FTP and network settings screen: edits C:\PAR\FTPCONF.TXT (the "ether0" addresses, the
 // configured FTP account, the server's automatic start) and C:\PAR\FTPCLIENTUSER.TXT (the FTP
 // client's server, account and local folder), saved together on the confirm key; its first two
-// soft keys start and stop the FTP server at once, and a state text follows the server every
-// timer tick. Passwords are shown masked. GUI thread.
+// soft keys start and stop the FTP server at once, the start with the account and home folder
+// on the screen, and a state text follows the server every timer tick. Passwords are shown masked. GUI thread.
 #pragma once
 
 #include <atomic>
@@ -46,6 +46,7 @@ class FtpServerConfigScreen : public PegWindow {
   void TakeServerValues();
   void TakeClientValues();
   void ShowServerState();
+  void StartServer();
   void Save();
   void SetFieldText(EditField* f, const std::string& text);
   std::string FieldText(int i) const;

@@ -2,7 +2,11 @@
 // characters, Backspace, Delete, cursor left and right, Home and End; Enter sends the edit-done
 // signal (10), as does leaving the field after its text changed; Esc restores the text it had
 // when it took the focus; cursor up and down move the focus to the nearest field above or below;
-// other keys go to the parent. Without EF_EDIT the field shows its text and takes no focus.
+// other keys go to the parent. Without EF_EDIT the field shows its text and takes no focus. A
+// text wider than the field shows its start, except while it is edited (the cursor stays in view).
+// A marked text (MarkAll) is shown inverted and goes as a whole: the first character typed
+// replaces it, Backspace or Delete clears it, a cursor key only unmarks it; losing the focus
+// unmarks it too.
 #pragma once
 
 #include "platform/gui/PegTextThing.h"
@@ -20,6 +24,9 @@ class PegString : public PegThing, public PegTextThing {
   void DataSet(const PEGCHAR* text) override;
   void SetMaxLength(int length) { m_maxLength = length; }
   int CursorPosition() const { return m_cursor; }
+  // Marks the whole text (nothing to mark in an empty field) and redraws it.
+  void MarkAll();
+  bool IsMarked() const { return m_marked; }
 
  protected:
   void FocusChanged(bool gained) override;
@@ -31,5 +38,6 @@ class PegString : public PegThing, public PegTextThing {
   int m_maxLength;
   int m_cursor = 0;
   int m_firstShown = 0;
+  bool m_marked = false;
   std::wstring m_atFocus;
 };

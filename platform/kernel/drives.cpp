@@ -283,6 +283,7 @@ bool OpenPath(const char* path, bool followLast, OpenedPath* out) {
 }
 
 int OpenHostFile(const char* path, int flags, mode_t mode) {
+  if (ChangesFile(flags) && !AllowFileChange()) return -1;
   for (int attempt = 0; attempt < 8; ++attempt) {
     OpenedPath opened;
     if (!OpenPath(path, true, &opened)) return -1;

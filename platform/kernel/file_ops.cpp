@@ -52,16 +52,36 @@ bool CopyContents(int in, int out) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return false;
-      done += w;
-    }
+    if (!detail::WriteAll(out, buffer, static_cast<size_t>(n))) return false;
   }
 }
 
-// Copies a regular file with its permission bits and modification time.
+bool Exists(const OpenedPath& p) {
+  struct stat info;
+  return StatAt(p, &info);
+}
+
+// rename(2) in the layer's terms: a counted change; without `replace` an existing destination
+// is kept (EEXIST).
+bool RenameAt(const OpenedPath& from, const OpenedPath& to, bool replace) {
+  if (!detail::AllowFileChange()) return false;
+  if (replace) return ::renameat(from.parent, from.name.c_str(), to.parent, to.name.c_str()) == 0;
+  if (::renameat2(from.parent, from.name.c_str(), to.parent, to.name.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno != EINVAL) return false;  // a file system without RENAME_NOREPLACE
+  if (Exists(to)) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::renameat(from.parent, from.name.c_str(), to.parent, to.name.c_str()) == 0;
+}
+
+bool UnlinkAt(const OpenedPath& p, int flags) {
+  return detail::AllowFileChange() && ::unlinkat(p.parent, p.name.c_str(), flags) == 0;
+}
+
+// Copies a regular file with its permission bits and modification time: the bytes go to a
+// side file of the destination, which then takes the destination's name in one rename.
 bool CopyMachineFile(const char* from, const char* to, bool failIfExists) {
   int in = detail::OpenHostFile(from, O_RDONLY, 0);
   if (in < 0) return false;
@@ -71,8 +91,19 @@ bool CopyMachineFile(const char* from, const char* to, bool failIfExists) {
     errno = EISDIR;
     return false;
   }
-  int flags = O_WRONLY | O_CREAT | O_TRUNC | (failIfExists ? O_EXCL : 0);
-  int out = detail::OpenHostFile(to, flags, 0666);
+  OpenedPath target;
+  if (!Open(to, false, &target)) {
+    ::close(in);
+    return false;
+  }
+  struct stat existing;
+  if (StatAt(target, &existing) && (failIfExists || S_ISDIR(existing.st_mode))) {
+    ::close(in);
+    errno = S_ISDIR(existing.st_mode) ? EISDIR : EEXIST;
+    return false;
+  }
+  const std::string sidePath = SideFilePath(to, "COPY");
+  int out = detail::OpenHostFile(sidePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (out < 0) {
     int error = errno;
     ::close(in);
@@ -86,37 +117,69 @@ bool CopyMachineFile(const char* from, const char* to, bool failIfExists) {
   ::futimens(out, times);
   ::fchmod(out, info.st_mode & 07777);
   ok = ::close(out) == 0 && ok;
-  if (!ok) errno = error;
+  OpenedPath side;
+  if (!Open(sidePath.c_str(), false, &side)) return false;
+  if (ok) {
+    ok = RenameAt(side, target, !failIfExists);
+    error = errno;
+  }
+  if (!ok) {
+    UnlinkAt(side, 0);
+    errno = error;
+  }
   return ok;
 }
 
-// Windows semantics: the destination must not exist; moves between file systems copy.
-bool MoveMachineFile(const char* from, const char* to) {
+// Moves a file or folder; the destination must not exist unless `replace` (a file over a file).
+// A move between file systems copies.
+bool MoveMachineFile(const char* from, const char* to, bool replace) {
   OpenedPath source;
   OpenedPath target;
   if (!Open(from, false, &source) || !Open(to, false, &target)) return false;
   struct stat info;
   if (!StatAt(source, &info)) return false;
-  if (StatAt(target, &info)) {
+  struct stat existing;
+  if (StatAt(target, &existing) && (!replace || S_ISDIR(existing.st_mode) || S_ISDIR(info.st_mode))) {
     errno = EEXIST;
     return false;
   }
-  if (::renameat2(source.parent, source.name.c_str(), target.parent, target.name.c_str(),
-                  RENAME_NOREPLACE) == 0)
-    return true;
-  if (errno == EINVAL &&  // a file system without RENAME_NOREPLACE
-      ::renameat(source.parent, source.name.c_str(), target.parent, target.name.c_str()) == 0)
-    return true;
+  if (RenameAt(source, target, replace)) return true;
   if (errno != EXDEV) return false;
-  if (!CopyMachineFile(from, to, true)) return false;
-  return ::unlinkat(source.parent, source.name.c_str(), 0) == 0;
+  if (!CopyMachineFile(from, to, !replace)) return false;
+  return UnlinkAt(source, 0);
 }
 
 int SyncOpened(int fd) {
   if (fd < 0) return -1;
-  int rc = ::fsync(fd);
+  if (!detail::AllowFileChange()) {
+    ::close(fd);
+    return -1;
+  }
+  int rc = detail::DiskFlushOn() ? ::fsync(fd) : 0;
   ::close(fd);
   return rc == 0 ? 0 : -1;
+}
+
+// Changes the permission of the file itself, found without following a link (a link swapped in
+// after the walk is refused, never followed out of the drive).
+template <typename NewMode>
+bool ChangeMode(const char* path, NewMode newMode) {
+  OpenedPath p;
+  struct stat info;
+  if (!Open(path, true, &p)) return false;
+  int fd = ::openat(p.parent, p.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (::fstat(fd, &info) != 0 || S_ISLNK(info.st_mode)) {
+    ::close(fd);
+    errno = ENOENT;
+    return false;
+  }
+  std::string self = "/proc/self/fd/" + std::to_string(fd);
+  int rc = detail::AllowFileChange() ? ::chmod(self.c_str(), newMode(info.st_mode & 07777)) : -1;
+  int error = errno;
+  ::close(fd);
+  errno = error;
+  return rc == 0;
 }
 
 }  // namespace
@@ -126,10 +189,28 @@ int remove(const char* path) {
   if (!Open(path, false, &p)) return -1;
   struct stat info;
   if (!StatAt(p, &info)) return -1;
-  return ::unlinkat(p.parent, p.name.c_str(), S_ISDIR(info.st_mode) ? AT_REMOVEDIR : 0);
+  return UnlinkAt(p, S_ISDIR(info.st_mode) ? AT_REMOVEDIR : 0) ? 0 : -1;
 }
 
-int rename(const char* from, const char* to) { return MoveMachineFile(from, to) ? 0 : -1; }
+int rename(const char* from, const char* to) { return MoveMachineFile(from, to, false) ? 0 : -1; }
+
+int AppendFile(const char* path, const std::string& bytes, bool text) {
+  std::string stored;
+  stored.reserve(bytes.size() + bytes.size() / 16);
+  for (char c : bytes) {
+    if (text && c == '\n') stored += '\r';
+    stored += c;
+  }
+  int fd = detail::OpenHostFile(path, O_WRONLY | O_CREAT | O_APPEND, 0666);
+  if (fd < 0) return -1;
+  bool ok = detail::WriteAll(fd, stored.data(), stored.size());
+  ok = ::close(fd) == 0 && ok;
+  return ok ? 0 : -1;
+}
+
+int SetOwnerOnly(const char* path) {
+  return ChangeMode(path, [](mode_t) { return static_cast<mode_t>(S_IRUSR | S_IWUSR); }) ? 0 : -1;
+}
 
 int SyncFile(const char* path) { return SyncOpened(detail::OpenHostFile(path, O_RDONLY, 0)); }
 
@@ -144,13 +225,14 @@ int SyncFolder(const char* path) {
 BOOL CreateDirectoryA(const char* path, void* security) {
   krn::OpenedPath p;
   if (!krn::Open(path, false, &p)) return FALSE;
+  if (!krn::detail::AllowFileChange()) return krn::Fail();
   return ::mkdirat(p.parent, p.name.c_str(), 0777) == 0 ? TRUE : krn::Fail();
 }
 
 BOOL RemoveDirectoryA(const char* path) {
   krn::OpenedPath p;
   if (!krn::Open(path, false, &p)) return FALSE;
-  return ::unlinkat(p.parent, p.name.c_str(), AT_REMOVEDIR) == 0 ? TRUE : krn::Fail();
+  return krn::UnlinkAt(p, AT_REMOVEDIR) ? TRUE : krn::Fail();
 }
 
 BOOL CopyFileA(const char* from, const char* to, BOOL fail_if_exists) {
@@ -167,7 +249,23 @@ BOOL CopyFileA(const char* from, const char* to, BOOL fail_if_exists) {
 }
 
 BOOL MoveFileA(const char* from, const char* to) {
-  return krn::MoveMachineFile(from, to) ? TRUE : krn::Fail();
+  return krn::MoveMachineFile(from, to, false) ? TRUE : krn::Fail();
+}
+
+BOOL MoveFileExA(const char* from, const char* to, DWORD flags) {
+  const bool moved = krn::MoveMachineFile(from, to, (flags & MOVEFILE_REPLACE_EXISTING) != 0);
+  if (!moved) return krn::Fail();
+  if (flags & MOVEFILE_WRITE_THROUGH) krn::SyncFolder(to);
+  return TRUE;
+}
+
+BOOL CreateHardLinkA(const char* link, const char* existing, void*) {
+  krn::OpenedPath source;
+  krn::OpenedPath target;
+  if (!krn::Open(existing, false, &source) || !krn::Open(link, false, &target)) return FALSE;
+  if (!krn::detail::AllowFileChange()) return krn::Fail();
+  return ::linkat(source.parent, source.name.c_str(), target.parent, target.name.c_str(), 0) == 0 ? TRUE
+                                                                                                  : krn::Fail();
 }
 
 BOOL DeleteFileA(const char* path) {
@@ -178,7 +276,7 @@ BOOL DeleteFileA(const char* path) {
     krn::detail::SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  return ::unlinkat(p.parent, p.name.c_str(), 0) == 0 ? TRUE : krn::Fail();
+  return krn::UnlinkAt(p, 0) ? TRUE : krn::Fail();
 }
 
 DWORD GetFileAttributesA(const char* path) {
@@ -192,31 +290,12 @@ DWORD GetFileAttributesA(const char* path) {
   return krn::detail::AttributesOf(p.name, info);
 }
 
-// Changes the permission of the file itself, found without following a link (a link swapped in
-// after the walk is refused, never followed out of the drive).
 BOOL SetFileAttributesA(const char* path, DWORD attributes) {
-  krn::OpenedPath p;
-  struct stat info;
-  if (!krn::Open(path, true, &p)) return FALSE;
-  int fd = ::openat(p.parent, p.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return krn::Fail();
-  if (::fstat(fd, &info) != 0 || S_ISLNK(info.st_mode)) {
-    ::close(fd);
-    errno = ENOENT;
-    return krn::Fail();
-  }
-  mode_t mode = info.st_mode & 07777;
-  if (attributes & FILE_ATTRIBUTE_READONLY) {
-    mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
-  } else {
-    mode |= S_IWUSR;
-  }
-  std::string self = "/proc/self/fd/" + std::to_string(fd);
-  int rc = ::chmod(self.c_str(), mode);
-  int error = errno;
-  ::close(fd);
-  errno = error;
-  return rc == 0 ? TRUE : krn::Fail();
+  const bool changed = krn::ChangeMode(path, [attributes](mode_t mode) {
+    if (attributes & FILE_ATTRIBUTE_READONLY) return static_cast<mode_t>(mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH));
+    return static_cast<mode_t>(mode | S_IWUSR);
+  });
+  return changed ? TRUE : krn::Fail();
 }
 
 int _stat(const char* path, struct _stat* status) {
@@ -235,6 +314,7 @@ int _stat(const char* path, struct _stat* status) {
 int _mkdir(const char* path) {
   krn::OpenedPath p;
   if (!krn::Open(path, false, &p)) return -1;
+  if (!krn::detail::AllowFileChange()) return -1;
   return ::mkdirat(p.parent, p.name.c_str(), 0777);
 }
 

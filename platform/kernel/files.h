@@ -41,8 +41,18 @@ struct WIN32_FIND_DATAA {
 BOOL CreateDirectoryA(const char* path, void* security);
 BOOL RemoveDirectoryA(const char* path);
 // Copies a file; with fail_if_exists an existing destination is left as it is and FALSE returned.
+// The copy is written beside the destination under a side name and put in place in one rename,
+// so that an interrupted copy never leaves a part of a file under the destination's name.
 BOOL CopyFileA(const char* from, const char* to, BOOL fail_if_exists);
 BOOL MoveFileA(const char* from, const char* to);
+// MOVEFILE_REPLACE_EXISTING: an existing destination file is replaced in the same step (a crash
+// leaves either the old or the new file under its name); a folder is never replaced.
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x01;
+constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x02;
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x08;
+BOOL MoveFileExA(const char* from, const char* to, DWORD flags);
+// A second name of an existing file (the two names share one content).
+BOOL CreateHardLinkA(const char* link, const char* existing, void* security);
 BOOL DeleteFileA(const char* path);
 DWORD GetFileAttributesA(const char* path);
 // Only the read-only bit is applied (as the write permission).
@@ -91,14 +101,44 @@ FILE* fopen(const char* path, const char* mode);
 char* fgets(char* buffer, int size, FILE* stream);
 int remove(const char* path);
 int rename(const char* from, const char* to);
+// Appends the bytes to a file (created when missing) in one write: a crash or a failed write
+// leaves the file as it was or with all of them, never a part. text: each line feed is stored as
+// CR LF, as a text stream stores it. 0, or -1.
+int AppendFile(const char* path, const std::string& bytes, bool text);
+// Makes a file readable and writable by its owner only (files that hold passwords): 0, or -1.
+int SetOwnerOnly(const char* path);
 // Flushes a file's data to the disk (fsync), or the entries of the folder that holds a path, so
 // that a rename survives a power cut: 0, or -1 when the path is refused or the flush failed.
 int SyncFile(const char* path);
 int SyncFolder(const char* path);
 
+// A name the machine's disks can hold (FAT): not empty, no control character and none of
+// \ / : * ? " < > |. The file manager and the FTP server give files no other names.
+bool IsFileName(const char* name);
+
+// The name of a side file of `path` in the same folder: "C:\ISO\PART.ISO" gives
+// "C:\ISO\.PART.ISO:<tag>". Hidden (folder copies and backups pass it by) and holding a ':',
+// which no name on the machine's disks can hold: the FTP server and the file manager refuse it,
+// so no user file can have a side file's name.
+std::string SideFilePath(const char* path, const char* tag);
+
 // Free space in bytes of a drive, overridden for tests (negative removes the override). An
 // override of 0 is a full disk: every write to a file of the drive fails (ENOSPC).
 void SetFreeSpaceOverride(char drive, int64_t bytes);
 int64_t FreeSpace(char drive);
+
+// ---- Injected file faults (tests) ------------------------------------------------------------
+// The operations of the calling thread that change a drive are counted from the arming call on:
+// an open for writing, each write reaching the file, a flush to the disk, a rename, a link, a
+// removal, a folder made or removed, an attribute set. `Fail` makes the counted operation
+// `at` (0 = the next one) fail with EIO and leaves the others alone; `Stop` makes it and every
+// later one fail without effect, so the disk stays as a process killed just before it left it.
+enum class FileFault { None, Fail, Stop };
+void InjectFileFault(FileFault fault, int64_t at);
+// Operations of the calling thread counted since the last InjectFileFault (also with None).
+int64_t CountedFileChanges();
+// Tests that save a file hundreds of times turn the flushes to the disk off: a flush is still a
+// counted step (failed or stopped as the others), but the host's disk is not waited for.
+void SetDiskFlush(bool on);
 
 }  // namespace krn

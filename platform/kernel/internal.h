@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "platform/kernel/kernel.h"
@@ -106,6 +107,17 @@ bool OpenPath(const char* path, bool followLast, OpenedPath* out);
 // whose free space is overridden to 0 a file opened only for writing takes every write as a
 // full disk would (ENOSPC).
 int OpenHostFile(const char* path, int flags, mode_t mode);
+// Called before each operation that changes a drive (see krn::InjectFileFault): false, with
+// errno EIO, when an injected fault refuses it.
+bool AllowFileChange();
+// False while tests have the flushes to the disk turned off (krn::SetDiskFlush).
+bool DiskFlushOn();
+// Writes every byte (a write cut short goes on where it stopped), each write a counted change.
+bool WriteAll(int fd, const char* data, size_t size);
+// Open flags that may change a file (writing, creating, truncating).
+inline bool ChangesFile(int flags) {
+  return (flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC)) != 0;
+}
 // Attributes from the host: directory, hidden (name starts with "."), read-only (no write bit).
 DWORD AttributesOf(const std::string& name, const struct stat& info);
 // Name matching of find-first: '*' and '?' without regard to case; "x.*" also matches "x".

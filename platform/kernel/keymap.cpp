@@ -31,10 +31,16 @@ constexpr KeyChars kUs[0x59] = {
 
 }  // namespace
 
+// With Ctrl a letter gives its control character (Ctrl+A 1 ... Ctrl+Z 26) and the keys that
+// have a control character of their own (Esc, Backspace, Tab, Enter) keep it; every other key
+// gives none, as on a PC: Ctrl+A typed an "A" into the fields.
 uint8_t ScanCodeToChar(uint16_t scanCode, uint32_t modifiers) {
   if (scanCode >= sizeof kUs / sizeof kUs[0]) return 0;  // extended (0xE0xx) keys have none
   const KeyChars& key = kUs[scanCode];
-  return static_cast<uint8_t>((modifiers & MOD_SHIFT) ? key.shifted : key.plain);
+  const char c = (modifiers & MOD_SHIFT) ? key.shifted : key.plain;
+  if (!(modifiers & MOD_CTRL)) return static_cast<uint8_t>(c);
+  if (key.plain >= 'a' && key.plain <= 'z') return static_cast<uint8_t>(key.plain - 'a' + 1);
+  return static_cast<uint8_t>(key.plain > 0 && key.plain < ' ' ? key.plain : 0);
 }
 
 }  // namespace krn

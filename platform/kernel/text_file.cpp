@@ -76,27 +76,18 @@ ssize_t TextRead(void* cookie, char* buffer, size_t size) {
   return static_cast<ssize_t>(out);
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 ssize_t TextWrite(void* cookie, const char* buffer, size_t size) {
   auto* file = static_cast<TextFile*>(cookie);
-  if (!file->DropReadAhead()) return -1;
+  if (!file->DropReadAhead()) return 0;
   std::string translated;
   translated.reserve(size + size / 8);
   for (size_t i = 0; i < size; ++i) {
     if (buffer[i] == '\n') translated += '\r';
     translated += buffer[i];
   }
-  return WriteAll(file->fd, translated.data(), translated.size()) ? static_cast<ssize_t>(size) : -1;
+  // A failed write answers 0, never -1: stdio takes a negative count as bytes written and runs
+  // past the caller's buffer.
+  return detail::WriteAll(file->fd, translated.data(), translated.size()) ? static_cast<ssize_t>(size) : 0;
 }
 
 int TextSeek(void* cookie, off64_t* offset, int whence) {
@@ -251,6 +242,45 @@ FILE* OpenText(int fd, const OpenMode& m) {
   return stream;
 }
 
+// A binary stream that may write goes through the layer too (every write a counted change);
+// stdio buffers it as a host stream would be.
+ssize_t BinaryRead(void* cookie, char* buffer, size_t size) {
+  ssize_t n;
+  do {
+    n = ::read(*static_cast<int*>(cookie), buffer, size);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+ssize_t BinaryWrite(void* cookie, const char* buffer, size_t size) {
+  return detail::WriteAll(*static_cast<int*>(cookie), buffer, size) ? static_cast<ssize_t>(size) : 0;
+}
+
+int BinarySeek(void* cookie, off64_t* offset, int whence) {
+  off64_t result = ::lseek64(*static_cast<int*>(cookie), *offset, whence);
+  if (result < 0) return -1;
+  *offset = result;
+  return 0;
+}
+
+int BinaryClose(void* cookie) {
+  int* fd = static_cast<int*>(cookie);
+  int rc = ::close(*fd);
+  delete fd;
+  return rc;
+}
+
+FILE* OpenBinaryWriting(int fd, const OpenMode& m) {
+  int* cookie = new int(fd);
+  cookie_io_functions_t io{BinaryRead, BinaryWrite, BinarySeek, BinaryClose};
+  FILE* stream = fopencookie(cookie, m.cookieMode, io);
+  if (!stream) {
+    ::close(fd);
+    delete cookie;
+  }
+  return stream;
+}
+
 }  // namespace
 
 FILE* fopen(const char* path, const char* mode) {
@@ -262,6 +292,7 @@ FILE* fopen(const char* path, const char* mode) {
   int fd = OpenFileOnly(path, m.flags);
   if (fd < 0) return nullptr;
   if (!m.binary) return OpenText(fd, m);
+  if (detail::ChangesFile(m.flags)) return OpenBinaryWriting(fd, m);
   FILE* stream = ::fdopen(fd, mode);
   if (!stream) ::close(fd);
   return stream;

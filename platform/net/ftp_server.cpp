@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -18,6 +19,13 @@ namespace {
 
 constexpr size_t kLineChars = 1024;
 constexpr int64_t kDataConnectMs = 30000;
+// Uploads are received in pieces of this size (the file's writes bypass the stream's buffer).
+constexpr size_t kReceiveChunk = 256 * 1024;
+// A peer's failed logins are forgotten after this long without another.
+constexpr int64_t kForgetFailuresUs = 600LL * 1000000;
+constexpr size_t kPeersKept = 1024;
+// A connection waiting for its greeting looks at its slot, its deadline and the stop this often.
+constexpr auto kSlotLook = std::chrono::milliseconds(5);
 
 std::string Upper(std::string text) {
   for (char& c : text)
@@ -43,6 +51,7 @@ struct FtpServerComponent::Session {
   Socket control;
   Socket passive;
   uint32_t peer = 0;
+  uint64_t serial = 0;              // order of arrival
   std::string user;
   bool loggedIn = false;
   std::string home;                 // machine path of the home folder, no trailing separator
@@ -50,13 +59,19 @@ struct FtpServerComponent::Session {
   std::string renameFrom;
   int64_t restart = 0;
   std::string pending;              // bytes received after the last command line
+  int64_t loginDeadlineUs = 0;      // kernel clock: arrival + the login time-out
+  int64_t idleDeadlineUs = 0;       // kernel clock: the last reply + the idle time-out
+  bool greeted = false;             // holds one of the peer's login slots
+  int32_t failures = 0;
   std::atomic<bool> done{false};
   std::thread thread;
 
   const FtpServerStart& Start() const { return owner->m_Start; }
   std::atomic<bool>* Run() const { return &owner->m_Run; }
 
+  // Each reply ends a command: the idle time starts again from it.
   bool Reply(int code, const std::string& text) {
+    idleDeadlineUs = krn::NowUs() + Start().idleTimeoutMs * 1000;
     char line[kLineChars + 16];
     std::snprintf(line, sizeof line, "%03d %s", code, text.c_str());
     if (Start().replyLog) Start().replyLog(line);
@@ -64,7 +79,9 @@ struct FtpServerComponent::Session {
     return SendAll(control, wire.data(), wire.size(), Start().idleTimeoutMs, Run());
   }
 
-  // The next command line without its line end; false when the connection ends or is idle too long.
+  // The next command line without its line end; false when the connection ends or its time is
+  // up ("421" told then). The time counts from the end of the last command (from the arrival
+  // before the login), whatever bytes of the line have come meanwhile.
   bool ReadLine(std::string* line) {
     for (;;) {
       size_t end = pending.find('\n');
@@ -75,7 +92,13 @@ struct FtpServerComponent::Session {
         return true;
       }
       if (pending.size() > kLineChars) return false;
-      if (WaitReady(control, false, Start().idleTimeoutMs, Run()) != WaitResult::Ready) return false;
+      const int64_t leftUs = (loggedIn ? idleDeadlineUs : loginDeadlineUs) - krn::NowUs();
+      const WaitResult w = leftUs > 0 ? WaitReady(control, false, (leftUs + 999) / 1000, Run()) : WaitResult::Timeout;
+      if (w == WaitResult::Timeout) {
+        Reply(421, "Timeout.");
+        return false;
+      }
+      if (w != WaitResult::Ready) return false;
       char buffer[512];
       long n = control.Receive(buffer, sizeof buffer);
       if (n == Socket::kWouldBlock) continue;
@@ -84,13 +107,11 @@ struct FtpServerComponent::Session {
     }
   }
 
-  void SetLoggedIn(bool on) {
-    if (on == loggedIn) return;
-    loggedIn = on;
-    if (on)
-      ++owner->m_LoggedIn;
-    else
-      --owner->m_LoggedIn;
+  void LogOut() {
+    if (!loggedIn) return;
+    loggedIn = false;
+    --owner->m_LoggedIn;
+    owner->LeaveSession(peer, user);
   }
 
   // The folders below home that a client path names, or false when it leaves home or is no
@@ -288,17 +309,15 @@ struct FtpServerComponent::Session {
     if (!IsFile(path)) return Reply(550, "No such file.");
     FILE* f = krn::fopen(path.c_str(), "rb");
     if (!f) return Reply(550, "Cannot open the file.");
-    if (restart > 0 && std::fseek(f, long(restart), SEEK_SET) != 0) {
+    struct _stat st{};
+    const int64_t from = restart;
+    restart = 0;
+    if (from > 0 && (_stat(path.c_str(), &st) != 0 || from > st.st_size)) {
       std::fclose(f);
-      restart = 0;
       return Reply(554, "Cannot restart there.");
     }
-    restart = 0;
     bool ok = WithData([&](Socket& data) {
-      char buffer[16384];
-      while (size_t n = std::fread(buffer, 1, sizeof buffer, f))
-        if (!SendAll(data, buffer, n, Start().idleTimeoutMs, Run())) return 426;
-      return 226;
+      return SendFileFrom(data, f, from, Start().idleTimeoutMs, Run()) ? 226 : 426;
     });
     std::fclose(f);
     return ok;
@@ -319,14 +338,16 @@ struct FtpServerComponent::Session {
     restart = 0;
     if (!f) return Reply(553, "Cannot create the file.");
     bool ok = WithData([&](Socket& data) {
-      char buffer[16384];
+      std::vector<char> buffer(kReceiveChunk);
       for (;;) {
-        if (WaitReady(data, false, Start().idleTimeoutMs, Run()) != WaitResult::Ready) return 426;
-        long n = data.Receive(buffer, sizeof buffer);
-        if (n == Socket::kWouldBlock) continue;
+        long n = data.Receive(buffer.data(), buffer.size());
+        if (n == Socket::kWouldBlock) {
+          if (WaitReady(data, false, Start().idleTimeoutMs, Run()) != WaitResult::Ready) return 426;
+          continue;
+        }
         if (n < 0) return 426;
         if (n == 0) break;
-        if (std::fwrite(buffer, 1, size_t(n), f) != size_t(n)) return 452;
+        if (std::fwrite(buffer.data(), 1, size_t(n), f) != size_t(n)) return 452;
       }
       return std::fflush(f) == 0 ? 226 : 452;
     });
@@ -334,18 +355,32 @@ struct FtpServerComponent::Session {
     return ok;
   }
 
+  // The callback judges the whole texts received. A refusal is told after the peer's delay,
+  // and the last one allowed closes the connection.
   bool Login(const std::string& password) {
     if (user.empty()) return Reply(503, "Login with USER first.");
     char folder[256] = {};
-    const int32_t result = Start().login ? Start().login(user.c_str(), password.c_str(), peer, folder) : 0;
+    const int32_t result = Start().login ? Start().login(user, password, peer, folder) : 0;
     folder[255] = '\0';
     std::string h = folder;
     while (h.size() > 2 && (h.back() == '\\' || h.back() == '/')) h.pop_back();
     if (h.size() == 3 && h[1] == ':') h.pop_back();
-    if (result != 3 || h.size() < 2 || h[1] != ':' || !IsFolder(h + "\\")) return Reply(530, "Not logged in.");
+    if (result != 3 || h.size() < 2 || h[1] != ':' || !IsFolder(h + "\\")) {
+      const int64_t delayMs = owner->FailedLogin(peer);
+      if (!Pause(delayMs, Run())) return false;
+      const bool last = ++failures >= Start().maxLoginFailures;
+      return Reply(530, "Not logged in.") && !last;
+    }
+    if (!owner->EnterSession(peer, user)) {
+      Reply(421, "Too many sessions of this user.");
+      return false;
+    }
+    owner->LeaveLogin(peer, serial, true);
+    greeted = false;
     home = h;
     cwd.clear();
-    SetLoggedIn(true);
+    loggedIn = true;
+    ++owner->m_LoggedIn;
     return Reply(230, "SuperUser logged in, proceed.");
   }
 
@@ -355,7 +390,7 @@ struct FtpServerComponent::Session {
     const std::string verb = Upper(line.substr(0, space));
     const std::string arg = space == std::string::npos ? "" : line.substr(space + 1);
     if (verb == "USER") {
-      SetLoggedIn(false);
+      if (loggedIn) return Reply(503, "Already logged in.");
       user = arg;
       return Reply(331, "User name okay, need password.");
     }
@@ -367,6 +402,7 @@ struct FtpServerComponent::Session {
     if (verb == "NOOP") return Reply(200, "OK.");
     if (verb == "SYST") return Reply(215, "UNIX Type: L8");
     if (verb == "FEAT") {
+      idleDeadlineUs = krn::NowUs() + Start().idleTimeoutMs * 1000;
       if (Start().replyLog) Start().replyLog("211 Features:");
       static const char kFeatures[] = "211-Features:\r\n PASV\r\n EPSV\r\n SIZE\r\n MDTM\r\n REST STREAM\r\n211 End\r\n";
       return SendAll(control, kFeatures, sizeof kFeatures - 1, Start().idleTimeoutMs, Run());
@@ -450,12 +486,17 @@ struct FtpServerComponent::Session {
   }
 
   void Serve() {
-    if (Reply(220, Start().serverName + " ready.")) {
+    greeted = owner->TakeLoginSlot(peer, serial, loginDeadlineUs);
+    if (!greeted) {
+      if (owner->m_Run) Reply(421, "Timeout.");
+      owner->LeaveLogin(peer, serial, false);
+    } else if (Reply(220, Start().serverName + " ready.")) {
       std::string line;
       while (owner->m_Run && ReadLine(&line))
         if (!Command(line)) break;
     }
-    SetLoggedIn(false);
+    if (greeted) owner->LeaveLogin(peer, serial, true);
+    LogOut();
     passive.Close();
     control.Close();
     done = true;
@@ -469,7 +510,7 @@ FtpServerComponent::~FtpServerComponent() { Stop(); }
 bool FtpServerComponent::Start(const FtpServerStart& start) {
   Stop();
   m_Start = start;
-  m_Listener = net::Listen(start.address, start.controlPort, 8);
+  m_Listener = net::Listen(start.address, start.controlPort, 64);
   if (!m_Listener.Valid()) {
     if (m_Start.error) {
       char text[256];
@@ -487,10 +528,104 @@ bool FtpServerComponent::Start(const FtpServerStart& start) {
 }
 
 void FtpServerComponent::Stop() {
-  m_Run = false;
+  {
+    // Under the lock: a connection about to wait for its greeting sees the flag or the signal.
+    std::lock_guard<std::mutex> hold(m_Lock);
+    m_Run = false;
+  }
+  m_SlotFreed.notify_all();
   if (m_Thread.joinable()) m_Thread.join();
   m_Listener.Close();
   m_Listening = false;
+  std::lock_guard<std::mutex> hold(m_Lock);
+  m_Peers.clear();
+  m_Accounts.clear();
+}
+
+// A new connection of the peer waits for its greeting, unless the peer has too many waiting.
+bool FtpServerComponent::Admit(uint32_t peer, uint64_t serial) {
+  std::lock_guard<std::mutex> hold(m_Lock);
+  Forget();
+  Peer& p = m_Peers[peer];
+  if (int32_t(p.waiting.size()) >= m_Start.maxWaitingPerPeer) return false;
+  p.waiting.push_back(serial);
+  return true;
+}
+
+// Waits until the connection is the peer's first waiting one and a login slot is free, and takes
+// the slot; false at the deadline or a stop (the connection still counts as waiting then).
+bool FtpServerComponent::TakeLoginSlot(uint32_t peer, uint64_t serial, int64_t deadlineUs) {
+  std::unique_lock<std::mutex> hold(m_Lock);
+  for (;;) {
+    if (!m_Run || krn::NowUs() >= deadlineUs) return false;
+    Peer& p = m_Peers[peer];
+    if (p.greeted < m_Start.maxLoginsPerPeer && !p.waiting.empty() && p.waiting.front() == serial) {
+      p.waiting.pop_front();
+      ++p.greeted;
+      m_SlotFreed.notify_all();  // the next one may have a slot too
+      return true;
+    }
+    m_SlotFreed.wait_for(hold, kSlotLook);
+  }
+}
+
+void FtpServerComponent::LeaveLogin(uint32_t peer, uint64_t serial, bool greeted) {
+  {
+    std::lock_guard<std::mutex> hold(m_Lock);
+    Peer& p = m_Peers[peer];
+    if (greeted) {
+      --p.greeted;
+    } else {
+      for (auto it = p.waiting.begin(); it != p.waiting.end(); ++it)
+        if (*it == serial) {
+          p.waiting.erase(it);
+          break;
+        }
+    }
+  }
+  m_SlotFreed.notify_all();
+}
+
+// Counts a failed login of the peer; the delay before its answer.
+int64_t FtpServerComponent::FailedLogin(uint32_t peer) {
+  std::lock_guard<std::mutex> hold(m_Lock);
+  Peer& p = m_Peers[peer];
+  const int32_t before = p.failures < 30 ? p.failures : 30;
+  ++p.failures;
+  p.lastFailureUs = krn::NowUs();
+  int64_t delay = m_Start.failedLoginDelayMs;
+  for (int32_t i = 0; i < before && delay < m_Start.maxFailedLoginDelayMs; ++i) delay *= 2;
+  return delay < m_Start.maxFailedLoginDelayMs ? delay : m_Start.maxFailedLoginDelayMs;
+}
+
+bool FtpServerComponent::EnterSession(uint32_t peer, const std::string& user) {
+  std::lock_guard<std::mutex> hold(m_Lock);
+  int32_t& n = m_Accounts[{peer, Upper(user)}];
+  if (n >= m_Start.maxSessions) return false;
+  ++n;
+  m_Peers[peer].failures = 0;
+  return true;
+}
+
+void FtpServerComponent::LeaveSession(uint32_t peer, const std::string& user) {
+  std::lock_guard<std::mutex> hold(m_Lock);
+  auto it = m_Accounts.find({peer, Upper(user)});
+  if (it != m_Accounts.end() && --it->second <= 0) m_Accounts.erase(it);
+}
+
+// Peers with no connection in login and no recent failure are dropped (under m_Lock); a table
+// grown past its room keeps only the peers with connections in login.
+void FtpServerComponent::Forget() {
+  const int64_t now = krn::NowUs();
+  const bool crowded = m_Peers.size() > kPeersKept;
+  for (auto it = m_Peers.begin(); it != m_Peers.end();) {
+    const Peer& p = it->second;
+    const bool idle = p.greeted == 0 && p.waiting.empty();
+    if (idle && (crowded || p.failures == 0 || now - p.lastFailureUs > kForgetFailuresUs))
+      it = m_Peers.erase(it);
+    else
+      ++it;
+  }
 }
 
 void FtpServerComponent::Reap(bool all) {
@@ -519,14 +654,18 @@ void FtpServerComponent::Listen() {
       }
       break;
     }
-    if (int32_t(m_Sessions.size()) >= m_Start.maxSessions) {
+    const uint32_t peer = client.PeerAddress();
+    const uint64_t serial = ++m_NextSerial;
+    if (int32_t(m_Sessions.size()) >= m_Start.maxConnections || !Admit(peer, serial)) {
       static const char kBusy[] = "421 Too many connections.\r\n";
       client.Send(kBusy, sizeof kBusy - 1);
       continue;
     }
     auto session = std::make_unique<Session>();
     session->owner = this;
-    session->peer = client.PeerAddress();
+    session->peer = peer;
+    session->serial = serial;
+    session->loginDeadlineUs = krn::NowUs() + m_Start.loginTimeoutMs * 1000;
     session->control = std::move(client);
     Session* s = session.get();
     m_Sessions.push_back(std::move(session));

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace net {
@@ -21,9 +22,9 @@ constexpr uint32_t kLoopback = 0x7F000001u;
 class Socket {
  public:
   Socket() = default;
-  explicit Socket(int fd) : m_Fd(fd) {}
+  explicit Socket(int fd, uint32_t peer = 0) : m_Fd(fd), m_Peer(peer) {}
   ~Socket() { Close(); }
-  Socket(Socket&& other) noexcept : m_Fd(other.m_Fd) { other.m_Fd = -1; }
+  Socket(Socket&& other) noexcept : m_Fd(other.m_Fd), m_Peer(other.m_Peer) { other.m_Fd = -1; }
   Socket& operator=(Socket&& other) noexcept;
   Socket(const Socket&) = delete;
   Socket& operator=(const Socket&) = delete;
@@ -31,10 +32,19 @@ class Socket {
   bool Valid() const { return m_Fd >= 0; }
   int Fd() const { return m_Fd; }
   void Close();
-  // Host-order address and port of this end and of the peer (0 when unknown).
+  // Ends the connection both ways (the peer sees it closed) and keeps the handle until Close:
+  // another thread may still look at it with PeerClosed.
+  void Shutdown();
+  // Host-order address and port of this end and of the peer (0 when unknown). An accepted
+  // socket keeps the address its client came from, also once that client has gone.
   uint32_t LocalAddress() const;
   uint16_t LocalPort() const;
   uint32_t PeerAddress() const;
+  // True once the peer has closed or reset its end (what it sent before may still wait to be
+  // read). A look of no time; the thread that owns the socket may be reading it meanwhile.
+  bool PeerClosed() const;
+  // True when bytes wait to be read (or the peer has closed). A look of no time.
+  bool HasInput() const;
 
   // What the host takes or has now: the count, 0 when the peer closed (Receive), kWouldBlock
   // when nothing can move yet, -1 on an error (LastError).
@@ -44,6 +54,7 @@ class Socket {
 
  private:
   int m_Fd = -1;
+  uint32_t m_Peer = 0;
 };
 
 enum class WaitResult { Ready, Timeout, Error, Stopped };
@@ -59,6 +70,12 @@ bool Pause(int64_t ms, const std::atomic<bool>* run);
 // Sends every byte, each wait limited by timeoutMs; false on an error, a time-out or a stop.
 bool SendAll(Socket& socket, const void* bytes, size_t count, int64_t timeoutMs,
              const std::atomic<bool>* run = nullptr);
+// Sends a file from byte `offset` to its end (a stream of krn::fopen in binary mode; its own
+// position is left alone), handed from the host's page cache to the socket, each wait limited
+// by timeoutMs. The bytes sent go to *sent (null: not told); false on a read or send error, a
+// time-out or a stop.
+bool SendFileFrom(Socket& socket, FILE* file, int64_t offset, int64_t timeoutMs,
+                  const std::atomic<bool>* run = nullptr, int64_t* sent = nullptr);
 
 // A listening socket on address:port (port 0: the host picks one; LocalPort tells which);
 // invalid on failure, with LastError set.

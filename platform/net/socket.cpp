@@ -2,6 +2,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -72,6 +73,7 @@ Socket& Socket::operator=(Socket&& other) noexcept {
   if (this != &other) {
     Close();
     m_Fd = other.m_Fd;
+    m_Peer = other.m_Peer;
     other.m_Fd = -1;
   }
   return *this;
@@ -80,6 +82,10 @@ Socket& Socket::operator=(Socket&& other) noexcept {
 void Socket::Close() {
   if (m_Fd >= 0) ::close(m_Fd);
   m_Fd = -1;
+}
+
+void Socket::Shutdown() {
+  if (m_Fd >= 0) ::shutdown(m_Fd, SHUT_RDWR);
 }
 
 uint32_t Socket::LocalAddress() const {
@@ -97,10 +103,24 @@ uint16_t Socket::LocalPort() const {
 }
 
 uint32_t Socket::PeerAddress() const {
+  if (m_Peer != 0) return m_Peer;
   sockaddr_in a{};
   socklen_t size = sizeof a;
   if (m_Fd < 0 || getpeername(m_Fd, reinterpret_cast<sockaddr*>(&a), &size) != 0) return 0;
   return ntohl(a.sin_addr.s_addr);
+}
+
+bool Socket::PeerClosed() const {
+  if (m_Fd < 0) return true;
+  pollfd p{m_Fd, short(POLLIN | POLLRDHUP), 0};
+  if (::poll(&p, 1, 0) <= 0) return false;
+  return (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+bool Socket::HasInput() const {
+  if (m_Fd < 0) return false;
+  pollfd p{m_Fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0;
 }
 
 long Socket::Send(const void* bytes, size_t count) {
@@ -188,6 +208,37 @@ bool SendAll(Socket& socket, const void* bytes, size_t count, int64_t timeoutMs,
   return true;
 }
 
+bool SendFileFrom(Socket& socket, FILE* file, int64_t offset, int64_t timeoutMs, const std::atomic<bool>* run,
+                  int64_t* sent) {
+  const int fd = file ? ::fileno(file) : -1;
+  off_t at = off_t(offset);
+  auto done = [&](bool ok) {
+    if (sent) *sent = int64_t(at) - offset;
+    return ok;
+  };
+  if (fd < 0) {
+    t_Error = EBADF;
+    return done(false);
+  }
+  for (;;) {
+    if (run && !run->load()) return done(false);
+    // As much as the socket takes at once; 0 is the end of the file.
+    ssize_t n = ::sendfile(socket.Fd(), fd, &at, size_t(1) << 30);
+    if (n > 0) continue;
+    if (n == 0) return done(true);
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+      t_Error = errno;
+      return done(false);
+    }
+    WaitResult w = WaitReady(socket, true, timeoutMs, run);
+    if (w != WaitResult::Ready) {
+      if (w == WaitResult::Timeout) t_Error = ETIMEDOUT;
+      return done(false);
+    }
+  }
+}
+
 Socket Listen(const std::string& address, uint16_t port, int backlog) {
   uint32_t a = 0;
   if (!ParseAddress(address, &a)) {
@@ -210,12 +261,14 @@ Socket Listen(const std::string& address, uint16_t port, int backlog) {
 
 Socket Accept(Socket& listener) {
   for (;;) {
-    int fd = ::accept4(listener.Fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    int fd = ::accept4(listener.Fd(), reinterpret_cast<sockaddr*>(&peer), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd >= 0) {
       t_Error = 0;
       int on = 1;
       setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-      return Socket(fd);
+      return Socket(fd, ntohl(peer.sin_addr.s_addr));
     }
     if (errno == EINTR || errno == ECONNABORTED) continue;
     t_Error = (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : errno;

@@ -81,6 +81,7 @@
 #include "ui/frame/MainFrame.h"
 #include "tests/core/CncProbe.h"
 #include "tests/io/plc/PlcProbe.h"
+#include "tests/TestPaths.h"
 
 namespace e2e {
 

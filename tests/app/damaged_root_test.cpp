@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/machine_root.h"
+#include "tests/TestPaths.h"
 
 namespace fs = std::filesystem;
 extern char** environ;
@@ -92,11 +93,12 @@ class DamagedRoot : public ::testing::Test {
     return root;
   }
 
-  // Every file under C:\PAR with its bytes.
+  // Every file under C:\PAR, C:\ISO and C:\PROD with its bytes.
   static std::map<fs::path, std::string> ParameterFiles(const fs::path& root) {
     std::map<fs::path, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root / "C/PAR"))
-      if (entry.is_regular_file()) files[entry.path()] = ReadAll(entry.path());
+    for (const char* folder : {"C/PAR", "C/ISO", "C/PROD"})
+      for (const auto& entry : fs::recursive_directory_iterator(root / folder))
+        if (entry.is_regular_file()) files[entry.path()] = ReadAll(entry.path());
     return files;
   }
 
@@ -236,6 +238,28 @@ TEST_F(DamagedRoot, StartsOrRefusesLogsWhatItFoundStopsOnSigintAndLosesNoFile) {
          WriteAll(c / "PAR/GENPAR.TXT", t.substr(0, at));
        }, "C:\\PAR\\GENPAR.TXT damaged: parameter(s) 492-999 missing, the defaults are used",
        Disk::Normal, false, "1 damaged"},
+      // The stored files of the features: each damage is logged with what is used instead.
+      {"FTPCONF.TXT cut short", [](const fs::path& c) {
+         WriteAll(c / "PAR/FTPCONF.TXT", "#START_CONF_FTP#\r\n#IP#\r\nIP=192\r\nIP=168\r\nIP=300\r\nIP=50\r\n#END_IP#\r\n");
+       }, "C:\\PAR\\FTPCONF.TXT damaged: section #AUTO_START# missing, the FTP server does not start by itself",
+       Disk::Normal, false, "1 damaged"},
+      {"a production state value past 32 bits", [](const fs::path& c) {
+         WriteAll(c / "PROD/PROD_GENDATA.TXT", "#ID_PROD = 5\r\n#TIME_WORK = 99999999999\r\n");
+       }, "C:\\PROD\\PROD_GENDATA.TXT damaged: #TIME_WORK = 99999999999 is refused (an integer 0 to 2147483647 "
+          "expected), 0 is used"},
+      {"a tool length of 1e308", [](const fs::path& c) {
+         std::string t = ReadAll(c / "PAR/004TLPAR.TXT");
+         size_t at = t.find("LEN1     =");
+         t.replace(at, t.find('\n', at) - at, "LEN1     =1e308\r");
+         WriteAll(c / "PAR/004TLPAR.TXT", t);
+       }, "C:\\PAR\\004TLPAR.TXT damaged: LEN1 = 1e308 is refused (a number from -1000000 to 1000000 expected), 0 "
+          "is used"},
+      {"the last program missing, its side files of an earlier save beside it", [](const fs::path& c) {
+         WriteAll(c / "SYS/CNC_DATA.TXT", "Last_open_file=C:\\ISO\\PART.ISO\r\n");
+         WriteAll(c / "ISO/PART.BAK", "G1 X1\r\n");
+         WriteAll(c / "ISO/PART.TMP", "G1 X2\r\n");
+       }, "C:\\ISO\\PART.ISO is missing, the automatic screen opens no program; C:\\ISO\\PART.BAK and "
+          "C:\\ISO\\PART.TMP beside it are kept"},
       {"a full disk (injected)", [](const fs::path& c) {
          fs::remove(c / "PAR/2AXEPAR.TXT");
          WriteAll(c.parent_path() / "SIMMACHINE.TXT",

@@ -49,6 +49,7 @@ struct RunRecord {
   bool spindleSeen = false, coolantSeen = false;
   int toolBefore = 0;
   int restarts = 0;  // cycle starts given while the run held
+  std::string heldLine;  // the message line while the run held for the tool change
 };
 
 bool SpindleAndCoolantOff() {
@@ -69,6 +70,10 @@ bool WatchRun(RunRecord& r, const std::function<bool()>& until, double seconds) 
         r.coolantSeen |= MachineOut(kCoolantM8);
         if (RunningMachine::HeldBeforeEnd()) {
           ++r.restarts;
+          // The window shows what the change's macro posted a moment after the cycle stopped.
+          RunningMachine::WaitFor(
+              [] { return g_MainFrame.GetMessageLine().rfind("CHANGE TO TOOL", 0) == 0; }, 5.0);
+          r.heldLine = g_MainFrame.GetMessageLine();
           RunningMachine::Restart();
         }
         return until();
@@ -105,6 +110,16 @@ void ExpectEndedWithTool(const RunRecord& r, int tool) {
   EXPECT_TRUE(r.endMarkCleared);
   EXPECT_EQ(r.restarts, r.toolBefore != tool ? 1 : 0);
   EXPECT_EQ(g_CNC.Genm().GetChannelToolNumber(CH_ISO1), tool);
+  // While the run held, the line asked for this tool alone (an earlier change's message stayed
+  // in front of it, "CHANGE TO TOOL 1 (1-2)"); the done change took its message away.
+  char asked[32];
+  std::snprintf(asked, sizeof asked, "CHANGE TO TOOL%3d", tool);  // DSP ...,3,0,[P105]
+  if (r.restarts) {
+    EXPECT_EQ(r.heldLine.rfind(asked, 0), 0u) << r.heldLine;
+    EXPECT_EQ(r.heldLine.find(" ("), std::string::npos) << r.heldLine;
+  }
+  EXPECT_EQ(g_MainFrame.GetMessageLine().find("CHANGE TO TOOL"), std::string::npos)
+      << g_MainFrame.GetMessageLine();
 }
 
 // Length of a tool of the table (tool n is record n - 1).
@@ -195,9 +210,9 @@ TEST_F(E2ePrograms, HomingReferencesEveryAxis) {
 TEST_F(E2ePrograms, ContourWithRadiusCompensation) {
   ASSERT_TRUE(RunningMachine::AxesHomed());
   RunRecord r = RunDemo("CONTOUR.ISO");
+  // Regression: the clamp macro of SYS-M06's move overwrote the tool the macro then showed
+  // (the line while the run holds names the tool).
   ExpectEndedWithTool(r, 1);
-  // Regression: the clamp macro of SYS-M06's move overwrote the tool the macro then showed.
-  EXPECT_EQ(g_MainFrame.GetMessageLine().rfind("CHANGE TO TOOL  1 ", 0), 0u) << g_MainFrame.GetMessageLine();
   ExpectStandsAt({80.0, 80.0, -100.0}, 1);
   ExpectInsideSoftLimits(r);
   // The compensated path keeps the tool's radius (5 mm) outside the plate's X100-220 Y100-180.

@@ -25,6 +25,10 @@
 #include "platform/kernel/hardware.h"
 #include "tests/core/CncFixture.h"
 #include "tests/core/CncProbe.h"
+#include "tests/TestPaths.h"
+#include "tests/core/RecordingDisplay.h"
+#include "io/plc/PLC_Module.h"
+#include "motion/AXES_Module.h"
 
 namespace {
 
@@ -133,6 +137,22 @@ TEST_F(ShippedMachine, EveryMessageNumberUsedHasItsText) {
 // The settings of the simulated machine and the axis parameter files agree: each drive axis has
 // its station, the drive counts per unit are the encoder pulses over the units per revolution,
 // and the software limits lie inside the limit switches.
+// The shipped drives keep their feedback through an emergency, so the machine keeps its homing
+// (flag 1.0 and the software limits): each emergency cost 14-20 s of homing again.
+TEST_F(ShippedMachine, AnEmergencyKeepsTheHoming) {
+  g_CNC.ApplyParamFile(PAR_GENERAL);
+  RecordingDisplay::Installed().m_MainWindowReady = true;
+  CncProbe::SupervisionEnable() = 1;
+  g_CNC.Plc().SetFlagBit(1, 0, 1);
+  g_CNC.Axes().EnableSoftLimits(1);
+  g_CNC.SetEmergency(1);
+  g_CNC.SuperviseMachine();
+  RecordingDisplay::Installed().m_MainWindowReady = false;
+  EXPECT_EQ(g_CNC.Plc().GetFlagBit(1, 0), 1);
+  EXPECT_EQ(g_CNC.Axes().AreSoftLimitsEnabled(), 1);
+  g_CNC.SetEmergency(0);
+}
+
 TEST_F(ShippedMachine, SimulatedMachineMatchesTheParameters) {
   hw::SimMachineSettings s = hw::DefaultSimMachineSettings();
   std::vector<std::string> warnings;

@@ -8,6 +8,7 @@
 
 #include "cad/model/CadDrawingFile.h"
 #include "tests/core/CncFixture.h"
+#include "tests/rig/SaveFaults.h"
 
 using namespace cad;
 
@@ -308,6 +309,20 @@ TEST_F(DrawingFileTest, AFailedSaveKeepsTheOldDrawing) {
   EXPECT_FALSE(WriteDrawingFile(second, kPath));
   krn::SetFreeSpaceOverride('C', -1);
   EXPECT_EQ(Bytes(), before);
+}
+
+// A drawing saved over an old one while the save fails, stops at each step or is killed
+// (tests/rig/SaveFaults.h): the old drawing or the new one stays, whole.
+TEST_F(DrawingFileTest, SaveBrokenOffLeavesTheOldDrawingOrTheNewOne) {
+  CadPiece first;
+  first.SetName("OLD");
+  ASSERT_TRUE(WriteDrawingFile(first, kPath));
+  CadPiece second;
+  BuildPiece(second);
+  SaveFaults rounds(kPath, [&] { WriteDrawingFile(second, kPath); });
+  const SaveRoundsResult r = rounds.Run(200, 20);
+  EXPECT_EQ(r.damaged, 0);
+  EXPECT_EQ(r.missing, 0);
 }
 
 TEST(DrawingExtents, ZoomOutUntilTheLargerSideFits) {

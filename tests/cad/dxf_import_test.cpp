@@ -5,15 +5,24 @@
 // the DXF reader (ezdxf fixture).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <deque>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "cad/CadMessages.h"
 #include "cad/panel/CadMainPanel.h"
+#include "ui/dialogs/ConfirmDialog.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "tests/cad/CadEditorFixture.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/TestPaths.h"
 
 using namespace cad;
 
@@ -177,4 +186,315 @@ TEST_F(CadDxfImport, TheLayerIsChosenFromTheFileAndCancelChangesNothing) {
   ASSERT_EQ(w->Piece().Profiles().size(), 2u);
   EXPECT_EQ(Profiles()[1], (std::vector<std::string>{"circle"}));
   EXPECT_FALSE(g_MainFrame.IsBusy());
+}
+
+// A file whose read stopped before its end (cut, or an entity that could not be read): the
+// operator is told that it is damaged, where the read stopped and what was read, and chooses;
+// declined, nothing comes in and the file is read again next time; accepted, the layer list
+// follows. A damaged file with nothing read is only told; a whole file asks nothing.
+TEST_F(CadDxfImport, ADamagedFileComesInOnlyWhenTheOperatorSaysSo) {
+  _mkdir("C:\\DXF");
+  const std::string entities = "0\nSECTION\n2\nENTITIES\n";
+  const std::string lines = "0\nLINE\n8\nL\n10\n0\n20\n0\n11\n10\n21\n0\n0\nLINE\n8\nL\n10\n10\n20\n0\n11\n10\n21\n10\n";
+  auto write = [&](const std::string& text) {
+    std::ofstream out(Host("C:\\DXF\\PART.DXF"), std::ios::binary);
+    out << text;
+  };
+  CadEditorWindow* w = OpenNew();
+  ASSERT_NE(w, nullptr);
+  g_MainFrame.SetEditFileName(L"C:\\DXF\\PART.DXF");
+  // The modal windows in the order they came up: "?" and its text for a question, "!" for a
+  // message box, "list" for the layer list; each answered from `yes` (the list is confirmed).
+  std::vector<std::wstring> shown;
+  std::deque<bool> yes;
+  int looks = 0;
+  PegThing* answered = nullptr;  // stays in front until its answer is handled
+  Probe answer([&] {
+    PegThing* front = FrontWindow();
+    auto* window = dynamic_cast<PegWindow*>(front);
+    if ((!window || !window->IsModal() || front == answered) && ++looks < 6) return answer.Queue();
+    looks = 0;
+    answered = front;
+    if (auto* q = dynamic_cast<ConfirmDialog*>(front)) {
+      shown.push_back(L"? " + q->GetText());
+      const bool y = !yes.empty() && yes.front();
+      if (!yes.empty()) yes.pop_front();
+      QueueKey(y ? 658 : 27);
+      if (y) answer.Queue();
+    } else if (auto* box = dynamic_cast<MessageBox*>(front)) {
+      shown.push_back(L"! " + box->GetText());
+      QueueKey(27);
+    } else if (window && window->IsModal()) {
+      shown.push_back(L"list");
+      QueueKey(658);
+    }
+  });
+  auto import = [&] {
+    shown.clear();
+    PegThing::MessageQueue()->Push(PegMessage(CadMainPanel::kMsgImportDxf, w->MainPanel()));
+    answer.Queue();
+    Run();
+    w->WaitDrawing();
+  };
+  const std::wstring question = LS(3793) + L"\nStopped at line 30; elements read: 2, layers: 1";
+
+  // Cut after its section (no end-of-file marker): declined, nothing imported.
+  write(entities + lines + "0\nENDSEC\n");
+  import();
+  EXPECT_EQ(shown, std::vector<std::wstring>{L"? " + question});
+  EXPECT_TRUE(w->Piece().Profiles().empty());
+  // Read again (a file mended meanwhile would count), accepted: the layer list, then the lines.
+  yes = {true};
+  import();
+  EXPECT_EQ(shown, (std::vector<std::wstring>{L"? " + question, L"list"}));
+  ASSERT_EQ(Profiles(), (P{{"0,0>10,0", "10,0>10,10"}}));
+
+  // An entity that cannot be read, before anything was: told, and nothing imported.
+  g_MainFrame.SetEditFileName(L"C:\\DXF\\BAD.DXF");
+  {
+    std::ofstream out(Host("C:\\DXF\\BAD.DXF"), std::ios::binary);
+    out << entities << "0\nLINE\n8\nL\n10\n1e999\n" << lines << "0\nENDSEC\n0\nEOF\n";
+  }
+  import();
+  EXPECT_EQ(shown, std::vector<std::wstring>{L"! " + LS(3794) + L" \nStopped at line 10 in LINE; elements read: 0, layers: 0"});
+  EXPECT_EQ(Profiles().size(), 1u);
+
+  // A whole file: straight to the layer list.
+  g_MainFrame.SetEditFileName(L"C:\\DXF\\PART.DXF");
+  write(entities + lines + "0\nENDSEC\n0\nEOF\n");
+  import();
+  EXPECT_EQ(shown, std::vector<std::wstring>{L"list"});
+  EXPECT_EQ(Profiles().size(), 2u);
+  EXPECT_FALSE(g_MainFrame.IsBusy());
+}
+
+namespace {
+
+// The chaining as first written, comparing every element with every other one: the reference
+// the indexed import must agree with, element for element.
+class ReferenceChains {
+ public:
+  std::vector<std::unique_ptr<CadProfile>> profiles;
+
+  void Run(const std::vector<CadElement*>& list) {
+    OpenChains(list);
+    RemainingChains(list);
+  }
+
+ private:
+  static bool Meet(double x1, double y1, double x2, double y2) {
+    return std::fabs(x1 - x2) <= 0.01 && std::fabs(y1 - y2) <= 0.01;
+  }
+  static bool NoStart(const CadElement& e) { return e.GetType() == kArc && !e.GetIsSetXI() && !e.GetIsSetYI(); }
+  static void Flip(CadElement& e) {
+    if (e.GetType() == kArc) e.SetG23(e.GetG23() == 2.0 ? 3.0 : 2.0);
+  }
+  CadElement* Take(CadElement& e) {
+    auto copy = std::make_unique<CadElement>(m_Id, e.GetType());
+    e.CopyTo(copy.get(), m_Id++);
+    e.SetIsSkip(1);
+    CadElement* added = copy.get();
+    profiles.back()->AddElement(std::move(copy), true);
+    return added;
+  }
+  CadProfile* Start(CadElement& e) {
+    profiles.push_back(std::make_unique<CadProfile>());
+    Take(e)->SetIsSelect(1);
+    return profiles.back().get();
+  }
+  void OpenChains(const std::vector<CadElement*>& list) {
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+      CadElement* e = list[i];
+      if (e->GetIsSkip() || NoStart(*e) || e->GetIsCircle()) continue;
+      bool endLinked = false, startLinked = false;
+      for (size_t j = 0; j < n && !(endLinked && startLinked); ++j) {
+        const CadElement& o = *list[j];
+        if (j == i || NoStart(o)) continue;
+        endLinked = endLinked || Meet(e->GetXF(), e->GetYF(), o.GetXI(), o.GetYI()) ||
+                    Meet(e->GetXF(), e->GetYF(), o.GetXF(), o.GetYF());
+        startLinked = startLinked || Meet(e->GetXI(), e->GetYI(), o.GetXF(), o.GetYF()) ||
+                      Meet(e->GetXI(), e->GetYI(), o.GetXI(), o.GetYI());
+      }
+      if (endLinked && startLinked) continue;
+      CadProfile* profile = Start(*e);
+      if (endLinked || startLinked) {
+        CadElement* current = e;
+        for (size_t round = 0; round < n; ++round) {
+          bool joined = false;
+          for (CadElement* c : list) {
+            if (c->GetIsSkip() || NoStart(*c)) continue;
+            bool atStart = false;
+            if (!CadMainPanel::JoinAtEnd(*current, *c)) {
+              if (!CadMainPanel::JoinAtStart(*current, *c)) continue;
+              atStart = true;
+            }
+            if (atStart) {
+              CadElement* last = profile->Elements().back().get();
+              CadMainPanel::ReverseElement(*last);
+              Flip(*last);
+            }
+            Take(*c);
+            current = c;
+            joined = true;
+            break;
+          }
+          if (!joined) break;
+        }
+      }
+      profile->EnsureStartElement();
+    }
+  }
+  void RemainingChains(const std::vector<CadElement*>& list) {
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+      CadElement* e = list[i];
+      if (e->GetIsSkip()) continue;
+      CadProfile* profile = Start(*e);
+      if (e->GetType() != kLine && e->GetIsCircle()) {
+        profile->EnsureStartElement();
+        continue;
+      }
+      CadElement* current = e;
+      for (size_t round = 0; round + 1 < n; ++round) {
+        bool joined = false;
+        for (CadElement* c : list) {
+          if (c->GetIsSkip() || NoStart(*c)) continue;
+          bool ok = CadMainPanel::JoinAtEnd(*current, *c);
+          if (!ok && round == 0) {
+            CadMainPanel::ReverseElement(*current);
+            ok = CadMainPanel::JoinAtEnd(*current, *c);
+            if (ok) {
+              CadElement* first = profile->Elements().back().get();
+              CadMainPanel::ReverseElement(*first);
+              Flip(*first);
+            } else {
+              CadMainPanel::ReverseElement(*current);
+            }
+          }
+          if (!ok) continue;
+          Take(*c);
+          current = c;
+          joined = true;
+          break;
+        }
+        if (!joined) break;
+      }
+      profile->EnsureStartElement();
+    }
+  }
+  int32_t m_Id = 0;
+};
+
+// A drawing that chains every way: points of a coarse grid, some moved within the tolerance
+// and some just beyond it; lines and arcs between them in any direction (arcs with and without a
+// fixed direction), duplicates, T-junctions, closed outlines, circles, and another layer.
+void Generate(CadProfile& into, uint32_t seed, int count) {
+  std::mt19937 random(seed);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+  auto coordinate = [&]() {
+    double v = 10.0 * pick(6);
+    const int nudge = pick(10);
+    if (nudge == 0) v += 0.01;
+    if (nudge == 1) v -= 0.011;
+    if (nudge == 2) v += 0.004;
+    return v;
+  };
+  struct Spec {
+    int32_t type;
+    double xi, yi, xf, yf, r;
+    bool circle, cw, fixed, other;
+  };
+  std::vector<Spec> specs;
+  auto add = [&](int32_t type, double xi, double yi, double xf, double yf) {
+    specs.push_back({type, xi, yi, xf, yf, 0, false, pick(2) == 0, pick(3) == 0, pick(12) == 0});
+  };
+  for (int k = 0; k < count; ++k) {
+    const int kind = pick(10);
+    if (kind == 0) {  // a circle: no ends
+      specs.push_back({kArc, coordinate(), coordinate(), 0, 0, 1.0 + pick(5), true, false, false, false});
+    } else if (kind == 1) {  // a closed square, either way round
+      const double x = coordinate(), y = coordinate(), d = 10.0;
+      const double px[4] = {x, x + d, x + d, x}, py[4] = {y, y, y + d, y + d};
+      const bool back = pick(2);
+      for (int c = 0; c < 4; ++c) {
+        const int a = back ? (4 - c) % 4 : c, b = back ? (3 - c + 4) % 4 : (c + 1) % 4;
+        add(pick(4) ? kLine : kArc, px[a], py[a], px[b], py[b]);
+      }
+    } else {
+      double xi = coordinate(), yi = coordinate(), xf = coordinate(), yf = coordinate();
+      if (xi == xf && yi == yf) xf += 10;
+      add(kind < 8 ? kLine : kArc, xi, yi, xf, yf);
+    }
+  }
+  std::shuffle(specs.begin(), specs.end(), random);  // in any order, as drawings come
+  int32_t id = 0;
+  for (const Spec& p : specs) {
+    CadElement* e = into.NewElement(id++, p.type);
+    e->SetLayerName(p.other ? "OTHER" : "L");
+    if (p.circle) {
+      e->SetIsCircle(1);
+      e->SetXC(p.xi, 1);
+      e->SetYC(p.yi, 1);
+      e->SetR(p.r);
+      continue;
+    }
+    e->SetXI(p.xi, 1);
+    e->SetYI(p.yi, 1);
+    e->SetXF(p.xf, 1);
+    e->SetYF(p.yf, 1);
+    if (p.type == kArc) {
+      e->SetXC((p.xi + p.xf) / 2, 1);
+      e->SetYC((p.yi + p.yf) / 2, 1);
+      e->SetG23(p.cw ? 2.0 : 3.0);
+      e->SetIsG23Fixed(p.fixed);
+    }
+  }
+}
+
+std::string Describe(const CadElement& e) {
+  char text[200];
+  std::snprintf(text, sizeof text, "%d %.17g,%.17g>%.17g,%.17g g%g s%d sel%d start%d c%d r%g", int(e.GetType()),
+                e.GetXI(), e.GetYI(), e.GetXF(), e.GetYF(), e.GetG23(), int(e.GetIsSkip()), int(e.GetIsSelect()),
+                int(e.GetIsStartProfile()), int(e.GetIsCircle()), e.GetR());
+  return text;
+}
+
+std::vector<std::vector<std::string>> Describe(const std::vector<const CadProfile*>& profiles) {
+  std::vector<std::vector<std::string>> out;
+  for (const CadProfile* p : profiles) {
+    out.emplace_back();
+    for (const auto& e : p->Elements()) out.back().push_back(Describe(*e));
+  }
+  return out;
+}
+
+}  // namespace
+
+// The import finds the chains through an index of end points; its profiles are those of the
+// chaining that compared every element with every other one, element for element, on drawings
+// of every kind of meeting (and the temporary elements end up turned alike).
+TEST_F(CadDxfImport, IndexedChainingBuildsTheSameProfilesAsTheQuadraticOne) {
+  ASSERT_NE(OpenNew(), nullptr);
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    CadProfile product, reference;
+    Generate(product, seed, seed <= 30 ? 40 : 400);
+    Generate(reference, seed, seed <= 30 ? 40 : 400);
+    std::vector<CadElement*> kept;
+    for (const auto& e : reference.Elements())
+      if (e->GetLayerName() == "L") kept.push_back(e.get());
+    ReferenceChains expected;
+    expected.Run(kept);
+    const size_t before = Editor()->Piece().Profiles().size();
+    Editor()->StopDrawing();  // no pass meanwhile: the piece only grows
+    Editor()->MainPanel()->ImportDxfLayer("L", product);
+    std::vector<const CadProfile*> made, wanted;
+    for (size_t k = before; k < Editor()->Piece().Profiles().size(); ++k)
+      made.push_back(Editor()->Piece().Profiles()[k].get());
+    for (const auto& p : expected.profiles) wanted.push_back(p.get());
+    ASSERT_EQ(Describe(made), Describe(wanted));
+    for (size_t k = 0; k < product.Elements().size(); ++k)
+      ASSERT_EQ(Describe(*product.Elements()[k]), Describe(*reference.Elements()[k])) << k;
+  }
 }

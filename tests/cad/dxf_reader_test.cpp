@@ -10,12 +10,13 @@
 
 #include "cad/dxf/DxfReader.h"
 #include "tests/core/CncFixture.h"
+#include "tests/TestPaths.h"
 
 using namespace cad;
 
 namespace {
 
-const std::string kFixtures = std::string(CNC_TEST_DATA_DIR) + "/../tests/cad/data/";
+const std::string kReaderFixtures = std::string(CNC_TEST_DATA_DIR) + "/../tests/cad/data/";
 
 class DxfReaderTest : public CncFixture {
  protected:
@@ -34,7 +35,7 @@ class DxfReaderTest : public CncFixture {
   // Copies a fixture to the machine's drive; returns its machine path.
   std::string Fixture(const char* name) {
     const std::string path = std::string("C:\\DXF\\") + name;
-    std::filesystem::copy_file(kFixtures + name, Host(path.c_str()),
+    std::filesystem::copy_file(kReaderFixtures + name, Host(path.c_str()),
                                std::filesystem::copy_options::overwrite_existing);
     return path;
   }
@@ -180,33 +181,63 @@ TEST_F(DxfReaderTest, ADrawingSavedByLibreCad) {
 
 TEST_F(DxfReaderTest, HandWrittenFiles) {
   const std::string entities = "0\nSECTION\n2\nENTITIES\n";
+  const std::string end = "0\nENDSEC\n0\nEOF\n";
+  const std::string line = "0\nLINE\n8\nL\n10\n0\n20\n0\n11\n5\n21\n0\n";
   struct Case {
     const char* what;
     std::string text;
     bool result;
     size_t elements;
     const char* printed;
+    const char* entity = "";  // where a failed read stopped
   } cases[] = {
-      {"empty file", "", true, 0, ""},
+      {"empty file", "", false, 0, "DxfReader::DoRead() End of file before EOF\n"},
       {"MTEXT without its text", entities + "0\nMTEXT\n8\nT\n10\n1\n20\n2\n0\nENDSEC\n0\nEOF\n",
-       false, 0, "DxfReader::DoRead() Failed to read text\n"},
+       false, 0, "DxfReader::DoRead() Failed to read text\n", "MTEXT"},
       {"MTEXT with its text", entities + "0\nMTEXT\n10\n1\n20\n2\n1\nHello\n0\nENDSEC\n0\nEOF\n",
        true, 0, ""},
       {"group code that is no integer",
        entities + "0\nLINE\n10\n0\n2x0\n1\n0\nENDSEC\n", false, 0,
        "DxfReader::ReadLine() Failed to read integer from '2x0'\n"
-       "DxfReader::DoRead() Failed to read line\n"},
+       "DxfReader::DoRead() Failed to read line\n", "LINE"},
       {"value that is no number", entities + "0\nARC\n10\nabc\n0\nENDSEC\n", false, 0,
-       "DxfReader::DoRead() Failed to read arc\n"},
+       "DxfReader::DoRead() Failed to read arc\n", "ARC"},
       {"entity cut by the end of the file", entities + "0\nLINE\n10\n0\n20\n0\n11\n5\n21\n0\n",
-       false, 1, "DxfReader::DoRead() Failed to read line\n"},
+       false, 1, "DxfReader::DoRead() Failed to read line\n", "LINE"},
       {"entities outside ENTITIES", "0\nSECTION\n2\nBLOCKS\n0\nLINE\n10\n0\n20\n0\n11\n5\n21\n0\n"
        "0\nENDSEC\n0\nEOF\n", true, 0, ""},
       {"a line longer than the reader's buffer",
-       entities + "999\n" + std::string(5000, 'x') + "\n0\nLINE\n10\n0\n20\n0\n11\n5\n21\n0\n0\nENDSEC\n",
-       true, 1, ""},
+       entities + "999\n" + std::string(5000, 'x') + "\n" + line + end, true, 1, ""},
       {"bad units", "9\n$INSUNITS\n70\nmm\n", false, 0,
        "DxfReader::ReadUnits() Failed to get integer from 'mm'\n"},
+      // The value "0" that ends an unknown entity is no code: the LINE after it stays.
+      {"unknown entity ending in a value 0", entities + "0\nHATCH\n8\nL\n70\n0\n" + line + end, true, 1, ""},
+      {"a value reading like a marker", entities + "1\nEOF\n999\n0\n" + line + end, true, 1, ""},
+      {"cut after an entity's last pair", entities + line + line, false, 2,
+       "DxfReader::DoRead() Failed to read line\n", "LINE"},
+      {"cut after the section", entities + line + "0\nENDSEC\n", false, 1,
+       "DxfReader::DoRead() End of file before EOF\n"},
+      {"a code without its value", entities + line + "0\n", false, 1,
+       "DxfReader::DoRead() End of file before EOF\n"},
+      {"a code line with a zero byte", entities + std::string("8\0\nL\n", 5) + line + end, false, 0,
+       "DxfReader::DoRead() Failed to read integer from '8'\n"},
+      {"a code past 32 bits", entities + "99999999999\nX\n" + end, false, 0,
+       "DxfReader::DoRead() Failed to read integer from '99999999999'\n"},
+      {"binary data", std::string("\x01\xff\x80\x00\x7f\n\n\x03", 8), false, 0,
+       "DxfReader::DoRead() Failed to read integer from '\x01\xff\x80'\n"},
+      {"a byte order mark before the first code", "\xEF\xBB\xBF" + entities + line + end, true, 1, ""},
+      // 1e308 inches is no finite length in millimetres; nor is a start point beyond the largest
+      // double, nor the centre of an arc from a bulge of a denormal.
+      {"a coordinate that is not finite in millimetres",
+       "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n1\n0\nENDSEC\n" + entities + line +
+           "0\nLINE\n10\n1e308\n20\n0\n11\n5\n21\n0\n" + end,
+       false, 1, "DxfReader::DoRead() Failed to read line\n", "LINE"},
+      {"an arc whose start is not finite",
+       entities + "0\nARC\n10\n1.7e308\n20\n0\n40\n1.7e308\n50\n0\n51\n90\n" + end, false, 0,
+       "DxfReader::DoRead() Failed to read arc\n", "ARC"},
+      {"a bulge whose arc has no finite centre",
+       entities + "0\nLWPOLYLINE\n90\n2\n10\n0\n20\n0\n42\n4e-320\n10\n10\n20\n0\n" + end, false, 0,
+       "DxfReader::DoRead() Failed to read LW Polyline\n", "LWPOLYLINE"},
   };
   for (const Case& c : cases) {
     console.clear();
@@ -214,10 +245,51 @@ TEST_F(DxfReaderTest, HandWrittenFiles) {
     EXPECT_EQ(Read(Write(c.text), &target), c.result) << c.what;
     EXPECT_EQ(target.Elements().size(), c.elements) << c.what;
     EXPECT_EQ(console, c.printed) << c.what;
+    EXPECT_EQ(reader->GetFailedEntity(), c.entity) << c.what;
   }
   DxfReader missing("C:\\DXF\\NONE.DXF");
   EXPECT_TRUE(missing.IsFailed());
   EXPECT_FALSE(missing.DoRead(false));
+}
+
+// Every cut of a file is damaged and read as such, wherever the cut falls (inside an entity or
+// between two): only the whole file, up to its end-of-file marker, reads as sound. A hand-made
+// R12 file cut at every byte, a file of another writer at every line from its entities on (its
+// objects section follows).
+TEST_F(DxfReaderTest, EveryCutOfAFileIsReadAsDamaged) {
+  std::vector<std::string> files = {
+      "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n"
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nA\n70\n0\n62\n7\n0\nENDTAB\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nLINE\n8\nA\n10\n0.0\n20\n0.0\n30\n0.0\n11\n100.0\n21\n0.0\n31\n0.0\n"
+      "0\nARC\n8\nA\n10\n100.0\n20\n25.0\n40\n25.0\n50\n270.0\n51\n90.0\n"
+      "0\nCIRCLE\n8\nA\n10\n50.0\n20\n25.0\n40\n10.0\n"
+      "0\nPOLYLINE\n8\nA\n66\n1\n70\n1\n"
+      "0\nVERTEX\n8\nA\n10\n0.0\n20\n50.0\n42\n1.0\n0\nVERTEX\n8\nA\n10\n10.0\n20\n50.0\n0\nSEQEND\n"
+      "0\nHATCH\n8\nA\n70\n0\n"
+      "0\nLWPOLYLINE\n8\nA\n90\n2\n70\n0\n10\n0.0\n20\n60.0\n10\n5.0\n20\n60.0\n"
+      "0\nENDSEC\n0\nEOF\n"};
+  std::ifstream in(kReaderFixtures + "polylines.dxf", std::ios::binary);
+  files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  for (size_t f = 0; f < files.size(); ++f) {
+    const std::string& whole = files[f];
+    CadProfile sound;
+    ASSERT_TRUE(Read(Write(whole), &sound)) << f << console;
+    // The marker's last byte, the line end after it aside.
+    const size_t marked = whole.rfind("EOF") + 3;
+    size_t readAsSound = 0, cuts = 0;
+    const size_t from = f > 0 ? whole.find("ENTITIES") : 0;
+    for (size_t cut = from; cut < marked; ++cut) {
+      if (f > 0 && whole[cut - 1] != '\n') continue;  // another writer's: every line
+      ++cuts;
+      CadProfile target;
+      if (Read(Write(whole.substr(0, cut)), &target)) ++readAsSound;
+      EXPECT_LE(target.Elements().size(), sound.Elements().size());
+    }
+    EXPECT_EQ(readAsSound, 0u) << f << " of " << cuts << " cuts";
+    CadProfile target;
+    EXPECT_TRUE(Read(Write(whole.substr(0, marked)), &target)) << f;
+  }
 }
 
 TEST(DxfUnits, Factors) {

@@ -15,6 +15,7 @@
 #include "cad/generator/CadIsoGenerator.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "tests/rig/SaveFaults.h"
 #include "tests/ui/ScreenFixture.h"
 
 using namespace cad;
@@ -241,6 +242,28 @@ TEST_F(IsoGeneratorTest, NothingIsSavedWhenARunFails) {
   EXPECT_FALSE(gen.SaveProgramLines("C:\\ISO\\TORCALL", "P9", nullptr));
   struct _stat status;
   EXPECT_NE(_stat("C:\\ISO\\TORCALL\\P9", &status), 0);
+}
+
+// A generated program saved over an old one while the save fails, stops at each step or is
+// killed (tests/rig/SaveFaults.h): the old program or the new one stays, whole.
+TEST_F(IsoGeneratorTest, SavedProgramBrokenOffLeavesTheOldProgramOrTheNewOne) {
+  {
+    std::ofstream old(Host("C:\\ISO\\TORCALL\\P7"), std::ios::binary);
+    old << "OLD\r\n";
+  }
+  CadPiece piece;
+  LineAndArc(piece, "A", 0);
+  CadIsoGenerator gen(piece);
+  gen.m_ProfileNumber = "7";
+  gen.m_AllowOverwrite = [](const std::string&) { return true; };
+  g_MainFrame.ClearProgramLines();
+  SaveFaults rounds("C:\\ISO\\TORCALL\\P7", [&] {
+    g_MainFrame.ClearProgramLines();
+    gen.GenerateProfileProgram();
+  });
+  const SaveRoundsResult r = rounds.Run(200, 20);
+  EXPECT_EQ(r.damaged, 0);
+  EXPECT_EQ(r.missing, 0);
 }
 
 TEST_F(IsoGeneratorTest, ZeroLengthStartElementStillApproaches) {

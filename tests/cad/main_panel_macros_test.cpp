@@ -163,6 +163,14 @@ TEST_F(CadPanelMacros, SelectMacroTiesTheNewMacroToItsOwnProfiles) {
   EXPECT_EQ(first->RefProfiles()[0]->GetRefIdProfile(), 0);
   EXPECT_EQ(first->GetSelected(), 1);
   EXPECT_EQ(Tree().Root()->children[0]->icon, CadPiece::kIconMacroSelected);
+  // Its item shows the profile it machines at once, not only once the tree is rebuilt.
+  auto links = [&](size_t item) {
+    std::vector<std::wstring> texts;
+    for (const auto& child : Tree().Root()->children[item]->children) texts.push_back(child->text);
+    return texts;
+  };
+  const std::wstring firstLink = L"0:" + std::to_wstring(first->RefProfiles()[0]->GetRefId());
+  EXPECT_EQ(links(0), std::vector<std::wstring>{firstLink});
 
   // Nothing selected now, the cursor on profile 1 (it has an element): tied to it alone.
   PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, 652, 16));
@@ -178,6 +186,8 @@ TEST_F(CadPanelMacros, SelectMacroTiesTheNewMacroToItsOwnProfiles) {
   ASSERT_EQ(second->RefProfiles().size(), 1u);
   EXPECT_EQ(second->RefProfiles()[0]->GetRefIdProfile(), 1);
   EXPECT_EQ(first->RefProfiles().size(), 1u);
+  EXPECT_EQ(links(0), std::vector<std::wstring>{L"1:" + std::to_wstring(second->RefProfiles()[0]->GetRefId())});
+  EXPECT_EQ(links(1), std::vector<std::wstring>{firstLink});
 
   // Cancelled: nothing added, the next macro at the root is tied to none.
   Keys({603});
@@ -395,7 +405,10 @@ TEST_F(CadPanelMacros, IslandPatternAndMarkedProfiles) {
   ConfirmMacroWindow();
   CadMacro* pattern = piece.Macros()[0].get();
   EXPECT_EQ(pattern->GetIsoText().rfind("G170", 0), 0u);
-  Quiet([&] { piece.AddRefProfiles(pattern, 0, pattern->GetId()); });
+  Quiet([&] {
+    piece.SetTreeCursor(Tree().Root()->children[0].get());
+    piece.AddRefProfiles(pattern, 0, pattern->GetId());
+  });
   Keys({607});
   Panel()->MarkMacroProfiles();
   EXPECT_EQ(w->DrawState().selectedMacroId, pattern->GetId());

@@ -292,17 +292,20 @@ TEST_F(CircleTest, TheScreenshotNameStaysInTheTempFolderAndThePictureIsAnEightBi
   Open();
   RunCircle();
   CircleTestWindow* w = Result();
-  dialogs.typed = {"", "..\\PAR\\X", "C:X", "CIRCLE1"};
-  for (int k = 0; k < 4; ++k) {
+  dialogs.typed = {"", "..\\PAR\\X", "C:X", "CIRCLE1", "CIRCLE2"};
+  for (int k = 0; k < 5; ++k) {
+    if (k == 4) krn::SetFreeSpaceOverride('C', 0);  // a full disk: the picture is not written
     dialogs.Arm();
     w->Message(PegMessage(gui::MSG_KEY, w, int16_t(657)));
     Run();
     WaitDrawn(w);
     WaitDrawn(w);  // the picture drawn again after the shot
   }
-  ASSERT_EQ(dialogs.boxes.size(), 4u);
+  krn::SetFreeSpaceOverride('C', -1);
+  ASSERT_EQ(dialogs.boxes.size(), 5u);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(dialogs.boxes[k], LS(360) + L" ") << k;
-  EXPECT_EQ(dialogs.boxes[3], LS(478) + L" ");
+  EXPECT_EQ(dialogs.boxes[3], LS(478) + L" C:\\TEMP\\CIRCLE1.BMP");
+  EXPECT_EQ(dialogs.boxes[4], LS(1125) + L" ");  // "File writing error", not "done"
   std::string host = Host("C:\\TEMP\\CIRCLE1.BMP");
   ASSERT_FALSE(host.empty());
   const std::string script = "/usr/bin/python3 -c \"from PIL import Image; i = Image.open('" + host +

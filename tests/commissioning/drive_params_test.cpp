@@ -10,6 +10,8 @@
 #include "commissioning/drive/ServoReleaseDialog.h"
 #include "core/params/AxisParams.h"
 #include "io/mlink/MLINK_Module.h"
+#include "commissioning/mapping/PitchErrorFile.h"
+#include "tests/rig/SaveFaults.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/frame/MainWindowProbe.h"
 #include "ui/widgets/ChoiceItems.h"
@@ -142,6 +144,13 @@ TEST_F(DriveParams, TheAxisFileHoldsTheHeaderAndOneLinePerRowAndReadsBack) {
   EXPECT_EQ(ReadDriveParamFile(path, pointers.data(), 8), 1);
   EXPECT_EQ(Value(0x000), 55);
   EXPECT_EQ(Value(0x50A), 1);
+
+  // Guards the fault where a value past 32 bits wrapped on reading: it is refused, the row keeps
+  // its value.
+  WriteBytes("C:\\PAR\\DRIVE\\3SJDEPAR.TXT", "Type axe=SJDE-02APA-OY\r\n50a=99999999999 (x)\r\n0=-99999999999 (y)\r\n");
+  EXPECT_EQ(ReadDriveParamFile(path, pointers.data(), 8), 1);
+  EXPECT_EQ(Value(0x50A), 1);
+  EXPECT_EQ(Value(0x000), 55);
 }
 
 TEST_F(DriveParams, TheReaderTakesEveryFormOfALineAndTheLaterLineWins) {
@@ -195,6 +204,32 @@ TEST_F(DriveParams, NoFamilyNoFileAndAFullDiskIsNoSuccess) {
   krn::SetFreeSpaceOverride('C', -1);
   EXPECT_EQ(WriteDriveParamFile(DriveParamFilePath("SGDV-R70A11A", 3), "SGDV-R70A11A", pointers.data(), 30), 1);
   EXPECT_EQ(Lines("C:\\PAR\\DRIVE\\3SGDVPAR.TXT").size(), 31u);
+}
+
+// A drive's file saved over an old one while the save fails, stops at each step or is killed
+// (tests/rig/SaveFaults.h): the old file or the new one stays, whole.
+TEST_F(DriveParams, AxisFileSaveBrokenOffLeavesTheOldFileOrTheNewOne) {
+  Station("SJDE-02APA-OY", 0.0);
+  mlink().SelectDriveParamNames(2);
+  Rows();
+  const std::string path = DriveParamFilePath("SJDE-02APA-OY", 3);
+  ASSERT_EQ(WriteDriveParamFile(path, "SJDE-02APA-OY", pointers.data(), 4), 1);
+  SaveFaults rounds(path, [&] { WriteDriveParamFile(path, "SJDE-02APA-OY", pointers.data(), 8); });
+  const SaveRoundsResult r = rounds.Run(200, 20);
+  EXPECT_EQ(r.damaged, 0);
+  EXPECT_EQ(r.missing, 0);
+}
+
+// A pitch-error table saved over an old one the same way.
+TEST_F(DriveParams, PitchErrorTableSaveBrokenOffLeavesTheOldTableOrTheNewOne) {
+  const std::string path = PitchErrorFilePath(2);
+  ASSERT_EQ(WritePitchErrorFile(path, {{0.0, 0.001}}), PitchFileResult::kWritten);
+  std::vector<PitchErrorPoint> points;
+  for (int k = 0; k < 200; ++k) points.push_back({k * 10.0, k * 0.0001});
+  SaveFaults rounds(path, [&] { WritePitchErrorFile(path, points); });
+  const SaveRoundsResult r = rounds.Run(200, 20);
+  EXPECT_EQ(r.damaged, 0);
+  EXPECT_EQ(r.missing, 0);
 }
 
 TEST_F(DriveParams, TheServoDialogShowsTheChoiceAndStoresItOnlyOnConfirm) {

@@ -107,7 +107,7 @@ TEST_F(TraceViewer, SavingTheNegativeTraceOfTestOneCopiesItAndTheCompensationLoa
   dialogs.Arm();
   Press(657);
   ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0], LS(478) + L" ");
+  EXPECT_EQ(dialogs.boxes[0], LS(478) + L" C:\\PAR\\0AXEPERR.TXT");
   EXPECT_EQ(Bytes("C:\\PAR\\0AXEPERR.TXT"), Bytes(MappingResultPath(0, 1, false).c_str()));
   EXPECT_TRUE(g_MainFrame.IsMappingFileSaved());
   AXES_Module& axes = g_CNC.Axes();

@@ -15,6 +15,7 @@
 #include "tests/rig/FieldBusSetup.h"
 #include "tests/core/CncProbe.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/rig/Dialogs.h"
 #include "tests/ui/program/DialogScript.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/TableRows.h"
@@ -325,6 +326,23 @@ TEST_F(MlinkAxisTest, AWriteShowsItsProgressAndThenReadsTheDriveBack) {
   EXPECT_FALSE(screen->IsReadPending(0));
   EXPECT_EQ(screen->Row(1)->GetValue(), 555);
   EXPECT_NE(std::wstring(screen->Row(1)->GetName()), L"-");
+}
+
+// Soft key 8 writes the station's rows to its axis file and says where the file went.
+TEST_F(MlinkAxisTest, WritingTheAxisFileSaysWhereItWent) {
+  g_CNC.MLink().SelectDriveParamNames(0);
+  Status([](MLINK_NetStatus& s) {
+    s.station[0].paramReadDone = 1;
+    s.station[0].paramCount = 8;
+  });
+  Refresh();
+  CreateDirectoryA("C:\\PAR\\DRIVE", nullptr);
+  Dialogs dialogs;
+  dialogs.Arm();
+  Press(657);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0], LS(478) + L" C:\\PAR\\DRIVE\\0SJDEPAR.TXT");
+  EXPECT_EQ(Bytes("C:\\PAR\\DRIVE\\0SJDEPAR.TXT").find("Type axe=SJDE-02APA-OY"), 0u);
 }
 
 // The screen closes while its servo dialog is up (the frame's close, a PLC screen change), and

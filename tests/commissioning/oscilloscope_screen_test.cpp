@@ -186,8 +186,10 @@ TEST_F(OscilloscopeTest, SaveWritesTheAxisDataAndTheScreenBitmap) {
   PressWatched({657});
   AwaitIdle();
   ASSERT_FALSE(seen.empty());
-  EXPECT_EQ(seen[0].text.find(LS(478)), 0u) << "Writing file done";
+  // "Writing file done", and where.
+  EXPECT_EQ(seen[0].text, LS(478) + L" C:\\TEMP\\3AXEDATA.CSV, C:\\TEMP\\3AXEDATA.BMP");
   const std::string csv = Host("C:\\TEMP\\3AXEDATA.CSV");
+  EXPECT_EQ(Bytes("C:\\TEMP\\3AXEDATA.CSV").find('\r'), std::string::npos);  // lines end with a line feed
   const std::string script = R"(
 import csv, sys
 with open(sys.argv[1], newline='') as f:
@@ -376,6 +378,10 @@ TEST_F(OscilloscopeTest, ATriggeredAnalyserRecordingStopsByItselfAndExportsItsCh
   setup.channels[1] = {L' ', -1, -1, 1};  // changed after the recording
   PressWatched({657});
   AwaitIdle();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen[0].text, LS(478) + L" C:\\TEMP\\ANALYZER.CSV, C:\\TEMP\\ANALYZER.BMP");
+  const std::string bytes = Bytes("C:\\TEMP\\ANALYZER.CSV");
+  EXPECT_EQ(bytes.find('\r'), std::string::npos);  // lines end with a line feed alone
   const std::string script = R"(
 import csv, sys
 rows = list(csv.reader(open(sys.argv[1], newline=''), delimiter=';'))

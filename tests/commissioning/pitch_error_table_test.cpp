@@ -156,7 +156,7 @@ TEST_F(PitchTable, SavedPointsAreTheFileTheCompensationLoads) {
   EXPECT_EQ(screen->Points()[1].position, 100.5);
   Answered(657);
   ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0], LS(478) + L" ");
+  EXPECT_EQ(dialogs.boxes[0], LS(478) + L" C:\\PAR\\0AXEPERR.TXT");
   EXPECT_EQ(Bytes("C:\\PAR\\0AXEPERR.TXT"), "0.000000;0.000000\n100.500000;0.012346\n200.000000;0.000000\n");
   Timer();
   EXPECT_EQ(g_CNC.Axes().GetPitchErrorCount(0), 3);

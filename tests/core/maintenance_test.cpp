@@ -60,7 +60,7 @@ TEST_F(MaintenanceFile, MissingFileIsCreatedFromTheDefaultsAndCountsAsLoaded) {
 
 TEST_F(MaintenanceFile, FailedSaveKeepsTheOldFile) {
   WriteText(kPath, "001 = 2.000000\n");
-  _mkdir("C:\\PAR\\MAINTENANCEPAR.TMP");
+  _mkdir(krn::SideFilePath(kPath, "NEW").c_str());  // blocks the new text
   EXPECT_EQ(g_CNC.SaveParamFile(PAR_MAINTENANCE), 0);
   EXPECT_EQ(ReadText(kPath), "001 = 2.000000\n");
 }

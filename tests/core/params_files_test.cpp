@@ -139,43 +139,74 @@ TEST_F(ParamFiles, SaveReplacesTheOldFileWholeAndLeavesNoTemporaryFile) {
   std::vector<std::string> lines = Lines(ReadText("C:\\PAR\\INPPAR.TXT"));
   ASSERT_EQ(lines.size(), 24u);
   EXPECT_EQ(lines[0], "000 = 9");
-  EXPECT_FALSE(Exists("C:\\PAR\\INPPAR.TMP"));
-  EXPECT_FALSE(Exists("C:\\PAR\\INPPAR.BAK"));
+  EXPECT_FALSE(Exists(krn::SideFilePath("C:\\PAR\\INPPAR.TXT", "NEW").c_str()));
 }
 
 TEST_F(ParamFiles, TemporaryFileThatCannotBeCreatedFailsTheSaveAndKeepsTheOldFile) {
   WriteText("C:\\PAR\\GENPAR.TXT", "021 = 3\n");
-  _mkdir("C:\\PAR\\GENPAR.TMP");  // blocks the temporary file
+  _mkdir(krn::SideFilePath("C:\\PAR\\GENPAR.TXT", "NEW").c_str());  // blocks the new text
   EXPECT_EQ(g_CNC.SaveParamFile(PAR_GENERAL), 0);
   EXPECT_EQ(ReadText("C:\\PAR\\GENPAR.TXT"), "021 = 3\n");
 }
 
-TEST_F(ParamFiles, OldFileThatCannotBeSetAsideFailsTheSaveAndStays) {
-  WriteText("C:\\PAR\\USRPAR.TXT", "0001 = 2\n");
-  _mkdir("C:\\PAR\\USRPAR.BAK");  // a folder that cannot be removed blocks the backup
-  WriteText("C:\\PAR\\USRPAR.BAK\\KEEP", "x");
-  EXPECT_EQ(g_CNC.SaveParamFile(PAR_USER), 0);
-  EXPECT_EQ(ReadText("C:\\PAR\\USRPAR.TXT"), "0001 = 2\n");
-  EXPECT_FALSE(Exists("C:\\PAR\\USRPAR.TMP"));
+// Guards the fault where a save set the old file aside before the new one was in place: a kill
+// between its two renames left no file under the name. Every step of a save is failed once
+// (Fail), and the disk is left as a kill at each step leaves it (Stop): the file is always
+// there, old or new and whole, and a failed save leaves nothing beside it.
+TEST_F(ParamFiles, SaveBrokenOffAtAnyStepLeavesTheOldFileOrTheNewOne) {
+  const std::string old = "000 = 1\n";
+  WriteText("C:\\PAR\\INPPAR.TXT", old);
+  g_CNC.SetParam(PAR_INPUT, 0, 0, 9.0);
+  krn::InjectFileFault(krn::FileFault::None, 0);
+  ASSERT_EQ(g_CNC.SaveParamFile(PAR_INPUT), 1);
+  const int64_t steps = krn::CountedFileChanges();
+  const std::string saved = ReadText("C:\\PAR\\INPPAR.TXT");
+  ASSERT_GE(steps, 3);
+  for (krn::FileFault fault : {krn::FileFault::Fail, krn::FileFault::Stop}) {
+    for (int64_t at = 0; at < steps; ++at) {
+      SCOPED_TRACE(testing::Message() << (fault == krn::FileFault::Fail ? "fail" : "stop") << " at " << at);
+      std::remove(Host(krn::SideFilePath("C:\\PAR\\INPPAR.TXT", "NEW").c_str()).c_str());
+      WriteText("C:\\PAR\\INPPAR.TXT", old);
+      krn::InjectFileFault(fault, at);
+      const int32_t result = g_CNC.SaveParamFile(PAR_INPUT);
+      krn::InjectFileFault(krn::FileFault::None, 0);
+      const std::string now = ReadText("C:\\PAR\\INPPAR.TXT");
+      EXPECT_TRUE(now == old || now == saved) << now;
+      if (fault == krn::FileFault::Fail && result == 0) {
+        EXPECT_EQ(now, old);
+        EXPECT_FALSE(Exists(krn::SideFilePath("C:\\PAR\\INPPAR.TXT", "NEW").c_str()));
+      }
+    }
+  }
 }
 
-// A crash between setting the old file aside and renaming the new one in leaves the backup.
-TEST_F(ParamFiles, SaveInterruptedBetweenItsRenamesIsRecoveredAtTheNextLoad) {
+// Guards the fault where a load took an unrelated "<name>.BAK" for a missing file and moved it
+// into its place. The start-up names what lies beside the missing file and keeps it.
+TEST_F(ParamFiles, BackupBesideAMissingFileIsNotTakenForItAndStays) {
   WriteText("C:\\PAR\\GENPAR.BAK", "021 = 7\n");
-  EXPECT_EQ(g_CNC.LoadParamFile(PAR_GENERAL), 1);
-  EXPECT_EQ(Gen(21), 7.0);
-  EXPECT_EQ(ReadText("C:\\PAR\\GENPAR.TXT"), "021 = 7\n");
-  EXPECT_FALSE(Exists("C:\\PAR\\GENPAR.BAK"));
+  WriteText("C:\\PAR\\GENPAR.TMP", "021 = 8\n");
+  EXPECT_EQ(g_CNC.LoadParamFile(PAR_GENERAL), 0);
+  EXPECT_EQ(Gen(21), 4.0);
+  EXPECT_FALSE(Exists("C:\\PAR\\GENPAR.TXT"));
+  EXPECT_EQ(ReadText("C:\\PAR\\GENPAR.BAK"), "021 = 7\n");
+  EXPECT_EQ(ReadText("C:\\PAR\\GENPAR.TMP"), "021 = 8\n");
+  EXPECT_NE(StartUpLog().find("ERROR: CNC_StartUp: C:\\PAR\\GENPAR.TXT is missing, it is written from the "
+                              "defaults; C:\\PAR\\GENPAR.BAK and C:\\PAR\\GENPAR.TMP beside it are kept"),
+            std::string::npos)
+      << StartUpLog();
 }
 
-TEST_F(ParamFiles, StaleBackupBesideTheFileIsIgnoredAndReplaced) {
+// Guards the fault where a save deleted the user's own "<name>.BAK" and "<name>.TMP".
+TEST_F(ParamFiles, FilesBesideTheOneSavedAreNeverTouched) {
   WriteText("C:\\PAR\\GENPAR.TXT", "021 = 5\n");
   WriteText("C:\\PAR\\GENPAR.BAK", "021 = 7\n");
+  WriteText("C:\\PAR\\GENPAR.TMP", "mine\n");
   EXPECT_EQ(g_CNC.LoadParamFile(PAR_GENERAL), 1);
   EXPECT_EQ(Gen(21), 5.0);
   EXPECT_EQ(g_CNC.SaveParamFile(PAR_GENERAL), 1);
   EXPECT_EQ(Lines(ReadText("C:\\PAR\\GENPAR.TXT"))[21], "021 = 5");
-  EXPECT_FALSE(Exists("C:\\PAR\\GENPAR.BAK"));
+  EXPECT_EQ(ReadText("C:\\PAR\\GENPAR.BAK"), "021 = 7\n");
+  EXPECT_EQ(ReadText("C:\\PAR\\GENPAR.TMP"), "mine\n");
 }
 
 // Guards the fault where a write error (a full disk) went unnoticed and the save reported
@@ -195,11 +226,11 @@ TEST_F(ParamFiles, WriteErrorMidFileFailsTheSaveAndKeepsTheOldFile) {
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(ReadBytes("C:\\PAR\\GENPAR.TXT"), before);
-  EXPECT_FALSE(Exists("C:\\PAR\\GENPAR.TMP"));
+  EXPECT_FALSE(Exists(krn::SideFilePath("C:\\PAR\\GENPAR.TXT", "NEW").c_str()));
 }
 
 TEST_F(ParamFiles, AxisSaveStopsAtTheFirstFileThatCannotBeWritten) {
-  _mkdir("C:\\PAR\\2AXEPAR.TMP");
+  _mkdir(krn::SideFilePath("C:\\PAR\\2AXEPAR.TXT", "NEW").c_str());
   EXPECT_EQ(g_CNC.SaveParamFile(PAR_AXIS), 0);
   EXPECT_TRUE(Exists("C:\\PAR\\1AXEPAR.TXT"));
   EXPECT_FALSE(Exists("C:\\PAR\\2AXEPAR.TXT"));

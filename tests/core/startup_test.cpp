@@ -4,6 +4,7 @@
 #include <thread>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/OperatorDisplay.h"
 #include "core/PasswordFile.h"
@@ -125,6 +126,39 @@ TEST_F(StartUp, StartUpLogLevelsAndLineLimit) {
   std::string log = ReadAll(Host("C:\\SYS\\CNC_STARTUP.LOG"));
   EXPECT_NE(log.find("\r\nINFO: one\r\nplain\r\nDEBUG: x\r\n"), std::string::npos);
   EXPECT_EQ(log.find("dropped"), std::string::npos);
+}
+
+// Writers on several threads at once (the servers' threads beside the screens): every line whole,
+// and the limit holds exactly.
+TEST_F(StartUp, StartUpLogWritersOnSeveralThreadsKeepTheLimitAndWholeLines) {
+  g_CNC.CreateStartUpLog();
+  std::atomic<bool> go{false};
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 8; ++t)
+    writers.emplace_back([&go, t] {
+      while (!go) std::this_thread::yield();
+      const std::string text = "writer " + std::to_string(t) + std::string(40, char('a' + t));
+      for (int i = 0; i < 200; ++i) {
+        g_CNC.WriteStartUpLog(i % 3, text.c_str());
+        if (i % 50 == 0) g_CNC.HasStartupErrors();
+      }
+    });
+  go = true;
+  for (std::thread& w : writers) w.join();
+  std::istringstream log(ReadAll(Host("C:\\SYS\\CNC_STARTUP.LOG")));
+  std::string line;
+  std::getline(log, line);
+  EXPECT_EQ(line.rfind("File LOG Created: ", 0), 0u);
+  int lines = 0;
+  while (std::getline(log, line)) {
+    ++lines;
+    const size_t at = line.find("writer ");
+    ASSERT_NE(at, std::string::npos) << line;
+    const char t = line[at + 7];
+    EXPECT_EQ(line.substr(at), std::string("writer ") + t + std::string(40, char('a' + (t - '0')) ) + "\r")
+        << line;
+  }
+  EXPECT_EQ(lines, 1001);
 }
 
 TEST_F(StartUp, FailedStartReportsOneLinePerBit) {

@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "core/Maintenance.h"
+#include "core/PasswordFile.h"
 #include "core/ReplacementFile.h"
 #include "tests/core/CncProbe.h"
 #include "tests/core/params_helpers.h"
+#include "tests/rig/SaveFaults.h"
 
 namespace {
 
@@ -121,6 +124,55 @@ TEST_F(StoredFiles, DamagedToolMaintenanceAndMachineTimeFilesAreReported) {
     EXPECT_EQ(LogLinesWith(path), 1) << path << "\n" << StartUpLog();
 }
 
+// Guards the fault where a tool file with R = inf, S = nan and LEN1 = 1e308 loaded as it was (G43
+// then asked the axes for Z = 1e308): such values, and an integer out of 32 bits, are refused,
+// the record keeps its value and one log line names each with what is used.
+TEST_F(StoredFiles, ToolValuesNotFiniteOrOutOfRangeAreRefusedAndReported) {
+  WriteText("C:\\PAR\\001TLPAR.TXT",
+            "DESC     =drill\nLEN1     =1e308\nR        =inf\nS        =nan\nNPOS     =99999999999\n"
+            "LEN2     =-1000000\nWIDTH    =1000000.5\n");
+  ClearLog();
+  ASSERT_EQ(g_CNC.LoadToolFile(0), 1);
+  const ToolRecord& t = *g_CNC.GetToolRecord(0);
+  EXPECT_EQ(t.LEN1, 0.0);
+  EXPECT_EQ(t.R, 0.0);
+  EXPECT_EQ(t.S, 0.0);
+  EXPECT_EQ(t.NPOS, 0);
+  EXPECT_EQ(t.LEN2, -1e6);
+  EXPECT_EQ(t.WIDTH, 0.0);
+  EXPECT_EQ(LogLinesWith("ERROR: CNC_StartUp: C:\\PAR\\001TLPAR.TXT damaged: LEN1 = 1e308 is refused (a number from "
+                         "-1000000 to 1000000 expected), 0 is used; R = inf is refused"),
+            1)
+      << StartUpLog();
+  for (const char* entry : {"S = nan is refused", "NPOS = 99999999999 is refused (a 32-bit integer expected), 0 is used",
+                            "WIDTH = 1000000.5 is refused"})
+    EXPECT_EQ(LogLinesWith(entry), 1) << entry << "\n" << StartUpLog();
+  EXPECT_EQ(LogLinesWith("LEN2"), 0);
+}
+
+// Guards the fault where a password setting whose salt held a NUL byte changed through a save
+// (the save cut the salt there): such a line is refused at reading, the file named as damaged.
+TEST_F(StoredFiles, PasswordSaltWithANulByteIsRefusedAndReported) {
+  const std::string good = "FUNC3 00112233445566778899aabbccddeeff " + std::string(64, 'b') + "\n";
+  const std::string damaged = "LEVEL1 0123" + std::string(1, '\0') + "4567 " + std::string(64, 'a') + "\n" + good;
+  FILE* f = krn::fopen(passwords::kPath, "w");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(damaged.data(), 1, damaged.size(), f);
+  std::fclose(f);
+  ClearLog();
+  passwords::Entries read;
+  ASSERT_TRUE(passwords::Load(&read));
+  EXPECT_EQ(read.count("LEVEL1"), 0u);
+  ASSERT_EQ(read.count("FUNC3"), 1u);
+  g_CNC.CheckPasswordFile();
+  EXPECT_EQ(LogLinesWith("ERROR: CNC_StartUp: C:\\SYS\\PASSWORDS.TXT damaged: 1 line(s) skipped that are not "
+                         "\"name salt hash\", the first at line 1"),
+            1)
+      << StartUpLog();
+  ASSERT_TRUE(passwords::Save(read));
+  EXPECT_EQ(ReadText(passwords::kPath), good);
+}
+
 // Guards the fault where a value right after the "=" lost its first digit.
 TEST_F(StoredFiles, MaintenanceValueWithoutItsBlankKeepsEveryDigit) {
   WriteText("C:\\PAR\\MAINTENANCEPAR.TXT", "007 =123.5\n");
@@ -149,7 +201,10 @@ TEST_F(StoredFiles, SaveAndReloadGiveTheSameDoubles) {
     g_CNC.LoadParamFile(PAR_MAINTENANCE);
     EXPECT_TRUE(SameBits(Gen(500), v)) << v << " read " << Gen(500);
     EXPECT_TRUE(SameBits(g_CNC.GetParam(PAR_USER, 0, 7), v)) << v;
-    EXPECT_TRUE(SameBits(g_CNC.GetToolRecord(3)->LEN1, v)) << v;
+    // A tool value beyond a million is refused at loading (tested below).
+    if (std::fabs(v) <= 1e6) {
+      EXPECT_TRUE(SameBits(g_CNC.GetToolRecord(3)->LEN1, v)) << v;
+    }
     EXPECT_TRUE(SameBits(g_CNC.GetMaintenance()->GetValue(9), v)) << v;
   }
 }
@@ -192,7 +247,7 @@ TEST_F(StoredFiles, SaveThatChangesNothingLeavesTheFileAlone) {
   g_CNC.SetParam(PAR_GENERAL, 0, 21, 2.0);
   ASSERT_EQ(g_CNC.SaveParamFile(PAR_GENERAL), 1);
   EXPECT_NE(Inode("C:\\PAR\\GENPAR.TXT"), first);
-  EXPECT_FALSE(Exists("C:\\PAR\\GENPAR.BAK"));
+  EXPECT_FALSE(Exists(krn::SideFilePath("C:\\PAR\\GENPAR.TXT", "OLD").c_str()));
 }
 
 TEST_F(StoredFiles, StartUpSavesKeepThePreviousVersionAsBackup) {
@@ -201,14 +256,40 @@ TEST_F(StoredFiles, StartUpSavesKeepThePreviousVersionAsBackup) {
   int32_t saved = g_CNC.SaveParamFile(PAR_GENERAL);
   ReplacementFile::SetKeepBackups(false);
   ASSERT_EQ(saved, 1);
-  EXPECT_EQ(ReadText("C:\\PAR\\GENPAR.BAK"), "021 = 3\n");
+  EXPECT_EQ(ReadText(krn::SideFilePath("C:\\PAR\\GENPAR.TXT", "OLD").c_str()), "021 = 3\n");
   EXPECT_EQ(Lines(ReadText("C:\\PAR\\GENPAR.TXT")).size(), 1000u);
+}
+
+// The files the tool table, the configuration wizard, the general data and the commissioning
+// screens save, broken off while the save fails, stops at each step or is killed
+// (tests/rig/SaveFaults.h): each stays there, whole, old or new.
+TEST_F(StoredFiles, SavesBrokenOffLeaveTheOldFileOrTheNewOne) {
+  ASSERT_EQ(g_CNC.SaveParamFile(PAR_GENERAL), 1);
+  ASSERT_EQ(g_CNC.SaveParamFile(PAR_AXIS), 1);
+  ASSERT_EQ(g_CNC.SaveToolFile(4), 1);
+  g_CNC.SetParam(PAR_GENERAL, 0, 500, 12.5);
+  g_CNC.SetParam(PAR_AXIS, 3, 20, 7.25);
+  g_CNC.GetToolRecord(4)->LEN1 = 101.5;
+  struct Case {
+    const char* path;
+    std::function<void()> save;
+  } cases[] = {
+      {"C:\\PAR\\GENPAR.TXT", [] { g_CNC.SaveParamFile(PAR_GENERAL); }},
+      {"C:\\PAR\\3AXEPAR.TXT", [] { g_CNC.SaveParamFile(PAR_AXIS); }},
+      {"C:\\PAR\\005TLPAR.TXT", [] { g_CNC.SaveToolFile(4); }},
+  };
+  for (const Case& c : cases) {
+    SaveFaults rounds(c.path, c.save);
+    const SaveRoundsResult r = rounds.Run(200, 20);
+    EXPECT_EQ(r.damaged, 0) << c.path;
+    EXPECT_EQ(r.missing, 0) << c.path;
+  }
 }
 
 // Guards the fault where the result of a failed save was ignored.
 TEST_F(StoredFiles, FailedSaveIsLoggedAndShown) {
   WriteText("C:\\PAR\\OUTPAR.TXT", "003 = 1\n");
-  _mkdir("C:\\PAR\\OUTPAR.TMP");  // the new file cannot be written
+  _mkdir(krn::SideFilePath("C:\\PAR\\OUTPAR.TXT", "NEW").c_str());  // the new text cannot be written
   g_CNC.SetParam(PAR_OUTPUT, 0, 3, 2.0);
   EXPECT_EQ(g_CNC.SaveParamFile(PAR_OUTPUT), 0);
   EXPECT_EQ(ReadText("C:\\PAR\\OUTPAR.TXT"), "003 = 1\n");
@@ -225,7 +306,7 @@ TEST_F(StoredFiles, SaveOnAFullDiskFailsAndKeepsTheOldFile) {
   krn::SetFreeSpaceOverride('C', -1);
   EXPECT_EQ(saved, 0);
   EXPECT_EQ(ReadText("C:\\PAR\\OUTPAR.TXT"), "003 = 1\n");
-  EXPECT_FALSE(Exists("C:\\PAR\\OUTPAR.TMP"));
+  EXPECT_FALSE(Exists(krn::SideFilePath("C:\\PAR\\OUTPAR.TXT", "NEW").c_str()));
   EXPECT_EQ(g_CNC.GetFailedSaveCount(), 1);
 }
 

@@ -113,6 +113,28 @@ TEST_F(SupervisionTest, EmergencyWithoutCauseShowsTheEmergencyText) {
   EXPECT_EQ(Shown(), std::vector<std::string>{"A-1 STOP"});
 }
 
+// A program's messages reach the line in their order, none lost: a text set before the next
+// turn showed the one before it still enters the list ("HOLES DONE 8" was overwritten by the
+// DSP that followed it); once shown, a text is not queued again; an empty text drops them.
+TEST_F(SupervisionTest, PendingMessagesAreShownInTheirOrderNoneLost) {
+  g_CNC.SetPendingMessage("HOLES DONE 7");
+  Turn();
+  g_CNC.SetPendingMessage("HOLES DONE 8");
+  g_CNC.SetPendingMessage("BOLT CIRCLE READY");
+  Shown().clear();
+  Turn();
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"W-1 HOLES DONE 8", "W-1 BOLT CIRCLE READY"}));
+  g_CNC.SetPendingMessage("NEXT");
+  Shown().clear();
+  Turn();
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"W-1 NEXT"}));
+  g_CNC.SetPendingMessage("LOST ON PURPOSE");
+  g_CNC.SetPendingMessage("");
+  Shown().clear();
+  Turn();
+  EXPECT_TRUE(Shown().empty());
+}
+
 TEST_F(SupervisionTest, ParametersDeletedOutranksEverything) {
   CncProbe::ParamsReset() = 1;
   g_CNC.Can().InitError = 1;

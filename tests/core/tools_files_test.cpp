@@ -156,11 +156,11 @@ TEST_F(ToolFiles, LinesAreReadByTheirKeys) {
          EXPECT_EQ(t.OR, 2.5);
          EXPECT_EQ(t.R, 1.5);
        }},
-      {"empty or bad values read 0", "NPOS     =\nLEN2     =abc\nK        =7.9\n",
+      {"empty or bad values are refused", "NPOS     =\nLEN2     =abc\nK        =7.9\n",
        [](const ToolRecord& t) {
          EXPECT_EQ(t.NPOS, 0);
          EXPECT_EQ(t.LEN2, 0.0);
-         EXPECT_EQ(t.K, 7);
+         EXPECT_EQ(t.K, 0);
        }},
   };
   for (const ToolLineCase& c : cases) {
@@ -192,7 +192,7 @@ TEST_F(ToolFiles, MissingToolFileDefaultsOnlyThatTool) {
 
 TEST_F(ToolFiles, ToolSaveStopsAtTheFirstFileThatCannotBeWritten) {
   WriteText("C:\\PAR\\003TLPAR.TXT", "NPOS     =8\n");
-  _mkdir("C:\\PAR\\003TLPAR.TMP");
+  _mkdir(krn::SideFilePath("C:\\PAR\\003TLPAR.TXT", "NEW").c_str());  // blocks the new text
   EXPECT_EQ(g_CNC.SaveParamFile(PAR_TOOLS), 0);
   EXPECT_TRUE(Exists("C:\\PAR\\002TLPAR.TXT"));
   EXPECT_EQ(ReadText("C:\\PAR\\003TLPAR.TXT"), "NPOS     =8\n");

@@ -304,8 +304,9 @@ TEST_F(GraphicPositioning, PathRecordsInsteadOfMoves) {
 }
 
 // X and Y with software limits 0 and 200, run into their negative limits (the corner X0 Y0): a
-// two-axis move away from both is accepted and runs to its end; one that goes further into a
-// limit, or whose target reaches the other limit, is refused with W035 and fails the line.
+// two-axis move away from both is accepted and runs to its end, also onto the other limit; one
+// that goes further into a limit, or whose target passes the other limit, is refused with W035
+// and fails the line.
 class SoftLimitCorner : public PositioningFixture {
  protected:
   void SetUp() override {
@@ -356,7 +357,7 @@ TEST_F(SoftLimitCorner, AMoveAwayFromBothLimitsRunsOneFurtherInIsRefusedWithItsW
       {"G0 X100 Y100", true, 100.0, 100.0},
       {"G0 X-10 Y50", false, 0.0, 0.0},
       {"G0 X250 Y50", false, 0.0, 0.0},
-      {"G0 X200 Y50", false, 0.0, 0.0},
+      {"G0 X200 Y50", true, 200.0, 50.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -373,7 +374,58 @@ TEST_F(SoftLimitCorner, AMoveAwayFromBothLimitsRunsOneFurtherInIsRefusedWithItsW
     EXPECT_EQ(ch->GetImmediateLineState(), c.accepted ? 0 : -1);
     EXPECT_EQ(ch->GetImmediateLineEnd(), number * 2 + (c.accepted ? 0 : 1));
     const auto& shown = RecordingDisplay::Installed().m_Shown;
-    EXPECT_EQ(std::find(shown.begin(), shown.end(), "W34 ") != shown.end(), !c.accepted);
+    EXPECT_EQ(std::find_if(shown.begin(), shown.end(),
+                           [](const std::string& s) { return s.rfind("W34 ", 0) == 0; }) !=
+                  shown.end(),
+              !c.accepted);
+    PlayToStandstill();
+    EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), c.x, 1e-6);
+    EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(Y), c.y, 1e-6);
+  }
+}
+
+// A target past a software limit always says so: a single axis runs to the limit and W035 names
+// the axis and the limit (it stopped there without a word), or with the PLC in charge (flag 1.7,
+// no manual screen) it is refused as two axes are. A target on the limit is no cut (two axes
+// onto a limit were refused).
+TEST_F(SoftLimitCorner, ATargetPastALimitIsCutOrRefusedAndSaysWhich) {
+  struct Case {
+    const char* line;
+    bool plcInCharge;
+    const char* shown;  // the warning, or "" for none
+    bool accepted;
+    double x, y;
+  } cases[] = {
+      {"G0 X250", false, "W34 X > 200.000", true, 200.0, 50.0},
+      {"G0 Y-10", false, "W34 Y < 0.000", true, 50.0, 0.0},
+      {"G0 X250", true, "W34 X > 200.000", false, 50.0, 50.0},
+      {"G0 X60 Y250", false, "W34 Y > 200.000", false, 50.0, 50.0},
+      {"G0 X200 Y0", false, "", true, 200.0, 0.0},
+      {"G0 X200", true, "", true, 200.0, 50.0},
+      {"G0 X120", false, "", true, 120.0, 50.0},
+  };
+  SoftLimitsOn(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + (c.plcInCharge ? " with the PLC in charge" : ""));
+    MoveTo(X, 50.0);
+    MoveTo(Y, 50.0);
+    g_CNC.Plc().SetFlagBit(1, 7, c.plcInCharge ? 1 : 0);
+    RecordingDisplay::Installed().m_Shown.clear();
+    ch->ClearImmediateLineState();
+    const int number = ch->PostImmediateLine(c.line);
+    ASSERT_GT(number, 0);
+    Do([&] { ch->ServiceStep(); });
+    g_CNC.Plc().SetFlagBit(1, 7, 0);
+    EXPECT_EQ(ch->GetImmediateLineState(), c.accepted ? 0 : -1);
+    const auto& shown = RecordingDisplay::Installed().m_Shown;
+    const bool warned = std::find_if(shown.begin(), shown.end(), [](const std::string& s) {
+                          return s.rfind("W34", 0) == 0;
+                        }) != shown.end();
+    if (*c.shown) {
+      EXPECT_NE(std::find(shown.begin(), shown.end(), c.shown), shown.end());
+    } else {
+      EXPECT_FALSE(warned);
+    }
     PlayToStandstill();
     EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), c.x, 1e-6);
     EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(Y), c.y, 1e-6);

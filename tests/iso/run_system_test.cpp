@@ -5,6 +5,7 @@
 #include "tests/iso/RunFixture.h"
 #include "tests/core/CncProbe.h"
 #include "tests/io/plc/PlcProbe.h"
+#include "tests/TestPaths.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST_F(SystemRun, FailingMacroPostsItsMessageOnce) {
 // The PLC program of the shipped machine compiles and scans to its end, scan after scan.
 TEST_F(SystemRun, ShippedPlcProgramScans) {
   ch = &Open(CH_PLC);
-  std::ifstream file(CNC_TEST_DATA_DIR "/C/PLC/SYS-PLC-0");
+  std::ifstream file(std::string(CNC_TEST_DATA_DIR) + "/C/PLC/SYS-PLC-0");
   ASSERT_TRUE(file.is_open());
   std::vector<std::string> lines;
   for (std::string line; std::getline(file, line);) {

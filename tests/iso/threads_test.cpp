@@ -146,6 +146,18 @@ TEST_F(ChannelThreads, CycleStartAtTheProgramStartRecordsTheRunStart) {
   EXPECT_EQ(IsoChannelProbe::Run(ch).m_RunStartTime, started);
 }
 
+// The run's time waits for the operator's start: a run handed over by the compile and waiting
+// for its cycle start has used nothing (USED counted while it waited).
+TEST_F(ChannelThreads, ARunCountsItsTimeFromItsCycleStart) {
+  IsoChannel& ch = Open(CH_ISO1);
+  ch.StartRun(-1, 0, 0, 0, 0, 0, 0, nullptr);
+  krn::AdvanceTicks(5000);
+  EXPECT_EQ(ch.GetElapsedTime(), 0);
+  ch.CycleStart();
+  krn::AdvanceTicks(3000);
+  EXPECT_EQ(ch.GetElapsedTime(), 3);
+}
+
 TEST_F(ChannelThreads, AbortStopsTheCycleAndMarksIt) {
   IsoChannel& ch = Open(CH_ISO1);
   ch.CycleStart();

@@ -4,6 +4,7 @@
 #include "core/GENM_Module.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
+#include "tests/core/CncProbe.h"
 #include "tests/core/RecordingDisplay.h"
 
 namespace {
@@ -30,6 +31,37 @@ class Tools : public BlockFixture {
 
 // Axes with a reference diameter need the axes object in channel mode.
 class DiameterAxes : public PositioningFixture {};
+
+// A program run whose tool change by hand (SYS-M06 showing "CHANGE TO TOOL" and answering 2)
+// waits for the operator.
+class ToolChangeRun : public PositioningFixture {
+ protected:
+  void SetUp() override {
+    PositioningFixture::SetUp();
+    Load(*ch, 6, {"DSP \"CHANGE TO TOOL\",3,0,[P105]", "[P100]=2"});
+    ASSERT_EQ(ch->CompileProgram(6, 2, 1), 0);
+    CreateDirectoryA("C:\\PAR", nullptr);  // the change stores the tool in GENPAR.TXT
+    g_CNC.Genm().SetChannelToolNumber(1, 1);
+  }
+  // Runs the program; `onStop` is called once for each cycle stop with the pending message text,
+  // and either starts the cycle again or ends the run. A stop is told by the state, not by its
+  // edge: between two ticks the run may go on from one stop to the next.
+  void RunProgram(const std::vector<std::string>& lines,
+                  const std::function<void(const std::string&)>& onStop) {
+    Load(*ch, SLOT_MAIN, lines);
+    ASSERT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
+    ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+    ch->ResetState(-1, 0, 1, 0);
+    bool told = false;  // this stop was told, and the run ended there
+    eachTick = [&] {
+      if (told || ch->IsCycleStarted() != 0) return;
+      onStop(CncProbe::PendingMessage());
+      told = ch->IsCycleStarted() == 0;
+    };
+    Do([&] { ch->RunPartProgram(); });
+    eachTick = nullptr;
+  }
+};
 
 TEST_F(Tools, ToolOutsideTheTableDoesNothing) {
   // Tool 7 noted by a block search.
@@ -183,6 +215,43 @@ TEST_F(Tools, ConstantSurfaceSpeedWithCuttingSpeed) {
   ch->SetConstantSurfaceSpeed(0, 0, 0.0, 0.0, 0);
   EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_CssActive, 0);
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(2, 2), 0);
+}
+
+// The tool change's message names the tool asked for and goes when the change is done (the
+// cycle start after it) or the run ends; it stayed on the band across runs, over the title and
+// under the next change's message.
+TEST_F(ToolChangeRun, TheMessageGoesWhenTheChangeIsDoneOrTheRunEnds) {
+  std::vector<std::string> seen;
+  RunProgram({"M6 T2", "M6 T2", "M30"}, [&](const std::string& pending) {
+    seen.push_back(pending);
+    if (seen.size() == 1) ch->CycleStart();  // the operator changed the tool
+    else ch->Abort();                        // the rewound program: the operator ends the run
+  });
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].rfind("CHANGE TO TOOL  2", 0), 0u) << seen[0];
+  // The second M6 T2 finds the tool in place: its message goes at once.
+  EXPECT_EQ(seen[1], "");
+  EXPECT_STREQ(CncProbe::PendingMessage(), "");
+  // A run ended while it waits for the change takes the message with it.
+  g_CNC.Genm().SetChannelToolNumber(1, 1);
+  seen.clear();
+  RunProgram({"M6 T3", "M30"}, [&](const std::string& pending) {
+    seen.push_back(pending);
+    ch->Abort();
+  });
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].rfind("CHANGE TO TOOL  3", 0), 0u) << seen[0];
+  EXPECT_STREQ(CncProbe::PendingMessage(), "");
+}
+
+// A change that shows nothing takes nothing away: the message shown before it stays.
+TEST_F(ToolChangeRun, AChangeThatShowsNothingClearsNothing) {
+  Load(*ch, 6, {"[P100]=2"});
+  ASSERT_EQ(ch->CompileProgram(6, 2, 1), 0);
+  g_CNC.SetPendingMessage("KEEP");
+  RunProgram({"M6 T1", "M30"}, [&](const std::string&) { ch->Abort(); });
+  EXPECT_STREQ(CncProbe::PendingMessage(), "KEEP");
+  g_CNC.SetPendingMessage("");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "tests/macros/MacroFixture.h"
+#include "tests/TestPaths.h"
 
 #include <cstdio>
 #include <fstream>

@@ -74,7 +74,8 @@ PreparationStart Limited(int axis, bool positive, double value) {
   return s;
 }
 
-TEST(FeedLimits, EndPointOnAnEnabledLimitIsAnError) {
+// A move onto an enabled limit stays inside the travel; one past it is an error.
+TEST(FeedLimits, EndPointPastAnEnabledLimitIsAnError) {
   struct Case {
     int axis;
     bool positive;
@@ -82,7 +83,7 @@ TEST(FeedLimits, EndPointOnAnEnabledLimitIsAnError) {
     int32_t kind;
   };
   const Case cases[] = {
-      {0, true, 10.0, 1}, {0, true, 10.001, 0}, {1, false, -5.0, 1}, {1, false, -5.001, 0},
+      {0, true, 9.999, 1}, {0, true, 10.0, 0}, {1, false, -4.999, 1}, {1, false, -5.0, 0},
   };
   for (const Case& c : cases) {
     PreparationStart s = Limited(c.axis, c.positive, c.limit);

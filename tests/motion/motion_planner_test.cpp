@@ -175,7 +175,7 @@ TEST_F(PlannerTest, SoftLimitsOnlyWhileCheckedAndWithoutAFrame) {
     p.SetAxisSetting(0, 8, 20.0);
     in.SoftLimitsActive = c.checked;
     ASSERT_EQ(p.Start(0.001, &in, 3, 0, 0, 0, nullptr, nullptr, c.frames), 1);
-    ASSERT_EQ(p.AddLine(nullptr, LineMove::Of({0}, {20.0}, 1000.0, 0.0, 1, 1)), 1);
+    ASSERT_EQ(p.AddLine(nullptr, LineMove::Of({0}, {20.1}, 1000.0, 0.0, 1, 1)), 1);
     EXPECT_EQ(p.Flush(), c.flush);
     const PreparationStatus& s = p.Poll();
     EXPECT_EQ(s.State, c.state);
@@ -195,9 +195,9 @@ TEST_F(PlannerTest, SoftLimitSettingsTakeTheAxisOffset) {
   planner.SetAxisSetting(0, 9, -5.0);
   in.SoftLimitsActive = 1;
   ASSERT_EQ(planner.Start(0.001, &in, 3, 0, 0, 0, nullptr, nullptr, nullptr), 1);
-  ASSERT_EQ(planner.AddLine(nullptr, LineMove::Of({0}, {-4.0}, 1000.0, 0.0, 1, 1)), 1);
+  ASSERT_EQ(planner.AddLine(nullptr, LineMove::Of({0}, {-5.0}, 1000.0, 0.0, 1, 1)), 1);
   EXPECT_EQ(planner.Flush(), 1);
-  ASSERT_EQ(planner.AddLine(nullptr, LineMove::Of({0}, {-5.0}, 1000.0, 0.0, 2, 1)), 1);
+  ASSERT_EQ(planner.AddLine(nullptr, LineMove::Of({0}, {-5.1}, 1000.0, 0.0, 2, 1)), 1);
   EXPECT_EQ(planner.Flush(), 0);
   EXPECT_EQ(planner.Poll().ErrorDirection, -1);
 }

@@ -27,6 +27,22 @@ inline uint16_t FreePort() {
   return ntohs(a.sin_port);
 }
 
+// A free port whose next port is free too (for two servers that take neighbouring ports).
+inline uint16_t FreePortPair() {
+  for (;;) {
+    const uint16_t port = FreePort();
+    if (port == 65535) continue;
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port + 1));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    if (free) return port;
+  }
+}
+
 class PlainClient {
  public:
   PlainClient() = default;
@@ -34,12 +50,19 @@ class PlainClient {
   PlainClient(const PlainClient&) = delete;
   PlainClient& operator=(const PlainClient&) = delete;
 
-  // Connects to 127.0.0.1:port, trying for up to 5 s of host time while the server starts.
-  bool Connect(uint16_t port) {
+  // Connects to 127.0.0.1:port, trying for up to 5 s of host time while the server starts;
+  // from another loopback address (a peer of its own, "127.0.0.2") when one is given.
+  bool Connect(uint16_t port, const char* from = nullptr) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     do {
       Close();
       fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+      if (from) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &source.sin_addr);
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) return false;
+      }
       sockaddr_in a{};
       a.sin_family = AF_INET;
       a.sin_port = htons(port);
@@ -80,6 +103,7 @@ class PlainClient {
     return out;
   }
   bool ClosedByPeer() const { return closedByPeer_; }
+  int Fd() const { return fd_; }
   void Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;

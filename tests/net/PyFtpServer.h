@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include "tests/TestPaths.h"
 
 extern char** environ;
 
@@ -18,7 +19,10 @@ inline const std::string kFtpServerScript = std::string(CNC_TEST_DATA_DIR) + "/.
 // The server process: started with its account, killed (by its pid) when the test ends.
 class PyFtpServer {
  public:
-  bool Start(const std::string& user, const std::string& password, const std::string& home, int rate = 0) {
+  // rate limits the data connections (bytes per second, 0 none); passiveHost is the host its
+  // passive replies name in place of its own.
+  bool Start(const std::string& user, const std::string& password, const std::string& home, int rate = 0,
+             const std::string& passiveHost = "") {
     int out[2];
     if (pipe(out) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -26,7 +30,8 @@ class PyFtpServer {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::vector<std::string> args = {"/usr/bin/python3", kFtpServerScript, user, password, home};
-    if (rate > 0) args.push_back(std::to_string(rate));
+    if (rate > 0 || !passiveHost.empty()) args.push_back(std::to_string(rate));
+    if (!passiveHost.empty()) args.push_back(passiveHost);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -1,10 +1,14 @@
 // The axis-position streaming server with a plain TCP client on loopback: the record's exact
 // text, one record per client message 25 ms of kernel clock after it, the port parameter, the
-// peers it serves, and a clean stop with a client connected.
+// peers it serves, a client that leaves its record unanswered, the console's lines naming the
+// peer, and a clean stop with a client connected.
 #include <gtest/gtest.h>
+
+#include <sys/socket.h>
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "core/params/GeneralParams.h"
@@ -20,6 +24,26 @@
 
 namespace {
 
+// What the console prints, from any thread.
+class ConsoleCapture {
+ public:
+  ConsoleCapture() { krn::SetConsoleSink(&ConsoleCapture::Sink, this); }
+  ~ConsoleCapture() { krn::SetConsoleSink(nullptr, nullptr); }
+  std::string Text() {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_Text;
+  }
+
+ private:
+  static void Sink(const char* text, void* self) {
+    auto* c = static_cast<ConsoleCapture*>(self);
+    std::lock_guard<std::mutex> lock(c->m_Lock);
+    c->m_Text += text;
+  }
+  std::mutex m_Lock;
+  std::string m_Text;
+};
+
 class StreamServer : public CncFixture {
  protected:
   void SetUp() override {
@@ -34,6 +58,29 @@ class StreamServer : public CncFixture {
     ASSERT_NE(f, nullptr);
     std::fputs(text.c_str(), f);
     std::fclose(f);
+  }
+
+  // The client's next line, the kernel clock moving on in steps of 1 ms while none has come
+  // (the server pauses on it between clients); empty when the server closed the client.
+  static std::string LineAdvancing(net_test::PlainClient& c) {
+    for (int step = 0; step < 5000; ++step) {
+      std::string b = c.Receive(1, 2);
+      if (!b.empty()) return b + c.ReceiveLine();
+      if (c.ClosedByPeer()) break;
+      krn::AdvanceTimeUs(1000);
+    }
+    return "";
+  }
+  // Kernel time moved on in steps of 100 ms until the server closes the client: the time taken.
+  static int64_t AdvanceUntilClosed(net_test::PlainClient& c, int64_t limitMs) {
+    int64_t advancedMs = 0;
+    while (advancedMs < limitMs) {
+      c.Receive(1, 2);
+      if (c.ClosedByPeer()) break;
+      krn::AdvanceTimeUs(100'000);
+      advancedMs += 100;
+    }
+    return advancedMs;
   }
 
   // The record with the given value texts in group order (first and second value of each).
@@ -130,12 +177,66 @@ TEST_F(StreamServer, NextRecordOnlyAfterAMessageAnd25Ms) {
 
 TEST_F(StreamServer, PeersOutsideTheAllowedListAreClosedAtOnce) {
   WriteText(kNetServicesPath, "ALLOWED_PEERS=10.1.2.3\n");
+  ConsoleCapture console;
   AxisStreamServer server;
   server.Start();
   net_test::PlainClient client;
   ASSERT_TRUE(client.Connect(port_));
   EXPECT_EQ(client.Receive(1), "");
   EXPECT_TRUE(client.ClosedByPeer());
+  EXPECT_NE(console.Text().find("stream: peer 127.0.0.1 refused"), std::string::npos) << console.Text();
+}
+
+// The only slot: a client that leaves its record unanswered keeps it up to a minute while nobody
+// else asks for the stream, and 5 s once another client waits; each close names the peer.
+TEST_F(StreamServer, AClientThatDoesNotAnswerGivesWayToTheNext) {
+  ConsoleCapture console;
+  auto server = std::make_unique<AxisStreamServer>();
+  server->Start();
+  net_test::PlainClient silent;
+  ASSERT_TRUE(silent.Connect(port_));
+  ASSERT_FALSE(silent.ReceiveLine().empty());
+  EXPECT_GE(AdvanceUntilClosed(silent, 90'000), 60'000);
+  EXPECT_TRUE(silent.ClosedByPeer());
+  EXPECT_NE(console.Text().find("stream: peer 127.0.0.1: errore, no answer within 60 s, closed"),
+            std::string::npos)
+      << console.Text();
+
+  net_test::PlainClient first, next;
+  ASSERT_TRUE(first.Connect(port_));
+  ASSERT_FALSE(LineAdvancing(first).empty());
+  ASSERT_TRUE(next.Connect(port_));  // waits in the backlog
+  const int64_t advancedMs = AdvanceUntilClosed(first, 40'000);
+  EXPECT_TRUE(first.ClosedByPeer());
+  EXPECT_GE(advancedMs, 5'000);
+  EXPECT_EQ(LineAdvancing(next).substr(0, 9), "SOH GS 0 ");
+  EXPECT_NE(console.Text().find("stream: peer 127.0.0.1: no answer within 5 s while another client waits, closed"),
+            std::string::npos)
+      << console.Text();
+}
+
+// A client that resets its connection while it waits for the slot is passed over, not refused
+// as a peer of no address.
+TEST_F(StreamServer, AClientThatResetWhileWaitingIsPassedOver) {
+  ConsoleCapture console;
+  AxisStreamServer server;
+  server.Start();
+  net_test::PlainClient first;
+  ASSERT_TRUE(first.Connect(port_));
+  ASSERT_FALSE(first.ReceiveLine().empty());
+  {
+    net_test::PlainClient reset;
+    ASSERT_TRUE(reset.Connect(port_));
+    linger hard{1, 0};
+    ASSERT_EQ(setsockopt(reset.Fd(), SOL_SOCKET, SO_LINGER, &hard, sizeof hard), 0);
+  }
+  first.Close();
+  // The server has passed the reset client once it serves the one behind it.
+  net_test::PlainClient last;
+  ASSERT_TRUE(last.Connect(port_));
+  EXPECT_EQ(LineAdvancing(last).substr(0, 9), "SOH GS 0 ");
+  EXPECT_EQ(console.Text().find("0.0.0.0"), std::string::npos) << console.Text();
+  EXPECT_EQ(console.Text().find("refused"), std::string::npos) << console.Text();
 }
 
 TEST_F(StreamServer, SetupRecordsTheFileAddressesOnEther0) {

@@ -48,9 +48,12 @@ def send(s, data):
     except OSError:
         pass
 
+pending = {}
+
+# The next reply frame; bytes behind it wait for the next call.
 def reply(s):
-    data = b""
-    while True:
+    data = pending.pop(s, b"")
+    while len(data) < 8 or len(data) < struct.unpack_from("<H", data, 4)[0] + 10:
         try:
             chunk = s.recv(1514)
         except socket.timeout:
@@ -60,11 +63,11 @@ def reply(s):
         if not chunk:
             return "closed" if not data else "short " + data.hex()
         data += chunk
-        if len(data) >= 8 and len(data) >= struct.unpack_from("<H", data, 4)[0] + 10:
-            break
+    size = struct.unpack_from("<H", data, 4)[0] + 10
+    data, pending[s] = data[:size], data[size:]
     seq, length, zero, channel = struct.unpack_from("<IHBB", data, 0)
     c = crc16(data[:-2])
-    ok = data[-2] == c >> 8 and data[-1] == c & 0xFF and len(data) == length + 10 and zero == 0
+    ok = data[-2] == c >> 8 and data[-1] == c & 0xFF and zero == 0
     return "reply %d %d %s %s" % (seq, channel, "crc-ok" if ok else "crc-bad", data[8:-2].hex())
 
 port = int(sys.argv[1])
@@ -93,6 +96,71 @@ elif scenario == "split":
     time.sleep(0.05)
     send(s, f[8:])
     print(reply(s))
+elif scenario == "every-split":
+    # One connection: the request split in two writes at each byte boundary in turn.
+    s = connect(port)
+    f0 = frame(1, 1, first)
+    answered = 0
+    for k in range(1, len(f0)):
+        f = frame(k, 1, first)
+        send(s, f[:k])
+        time.sleep(0.002)
+        send(s, f[k:])
+        if reply(s).startswith("reply %d 1 crc-ok" % k):
+            answered += 1
+        else:
+            print("split at %d of %d not answered" % (k, len(f)))
+            break
+    print("answered %d of %d" % (answered, len(f0) - 1))
+elif scenario == "largest":
+    # A frame of 1514 bytes as Ethernet delivers it: 1460 bytes, then 54.
+    s = connect(port)
+    f = frame(1, 1, [20, 0, 0, 0, 0, 0, 0, 0, 0] * 167 + [18])
+    assert len(f) == 1514
+    send(s, f[:1460])
+    time.sleep(0.02)
+    send(s, f[1460:])
+    print(reply(s))
+elif scenario == "batch":
+    # Five requests in one write, then one that comes with the first bytes of the next.
+    s = connect(port)
+    send(s, b"".join(frame(n, 1, [18]) for n in range(1, 6)))
+    for n in range(5):
+        print(reply(s))
+    f = frame(6, 1, [18]) + frame(7, 1, [18])
+    send(s, f[:15])
+    print(reply(s))
+    time.sleep(0.02)
+    send(s, f[15:])
+    print(reply(s))
+elif scenario in ("reconnect", "drop-nothing", "drop-garbage"):
+    # A client that goes (after a request, after nothing, after garbage) and a client that
+    # connects right behind it, twenty times.
+    served = 0
+    for attempt in range(20):
+        a = connect(port)
+        if scenario == "reconnect":
+            send(a, frame(1, 1, [18]))
+            reply(a)
+        elif scenario == "drop-garbage":
+            send(a, b"GARBAGE GARBAGE GARBAGE\r\n")
+        a.close()
+        b = connect(port)
+        send(b, frame(1, 1, [18]))
+        if reply(b).startswith("reply 1 1 crc-ok"):
+            served += 1
+        b.close()
+    print("served %d of 20" % served)
+elif scenario == "garbage-until-closed":
+    # Twenty-five connections with the same garbage, each until the server closes it.
+    for attempt in range(25):
+        s = connect(port)
+        send(s, b"GARBAGE GARBAGE GARBAGE\r\n")
+        r = reply(s)
+        if r != "closed":
+            print(r)
+        s.close()
+    print("done")
 elif scenario == "second":
     a = connect(port)
     send(a, frame(1, 1, [18]))
@@ -149,23 +217,28 @@ class DncServer : public RunFixture {
 };
 
 TEST_F(DncServer, RepliesAndRefusalsSeenByAPythonClient) {
-  DncEtherServer server;
-  server.Start();
-  ASSERT_TRUE(server.IsStarted());
-  // A new mailbox is closed: record 23, then the 27-byte parameters record; record 18 reads idle.
-  const std::string parameters = "17000008010018001400040008009001320003000a0005000400f401";
-  EXPECT_EQ(Client("first", server), "reply 1 1 crc-ok " + parameters + "\nreply 2 1 crc-ok 171202\n");
-  EXPECT_EQ(Client("split", server), "reply 1 1 crc-ok " + parameters + "\n");
+  {
+    DncEtherServer server;
+    server.Start();
+    ASSERT_TRUE(server.IsStarted());
+    // A new mailbox is closed: record 23, then the 27-byte parameters record; record 18 reads idle.
+    const std::string parameters = "17000008010018001400040008009001320003000a0005000400f401";
+    EXPECT_EQ(Client("first", server), "reply 1 1 crc-ok " + parameters + "\nreply 2 1 crc-ok 171202\n");
+    EXPECT_EQ(Client("split", server), "reply 1 1 crc-ok " + parameters + "\n");
+  }
   struct Case {
     const char* scenario;
     const char* logged;
   };
   const Case refused[] = {
-      {"seq0", "DNC Ether. header: worng type id - old = 0, actual = 0!"},
-      {"seq2", "DNC Ether. header: worng type id - old = 0, actual = 2!"},
-      {"swapped", "DNC Ether.: Checksum error!"},
+      {"seq0", "DNC Ether. header: worng type id - old = 0, actual = 0! (peer 127.0.0.1)"},
+      {"seq2", "DNC Ether. header: worng type id - old = 0, actual = 2! (peer 127.0.0.1)"},
+      {"swapped", "DNC Ether.: Checksum error! (peer 127.0.0.1)"},
   };
+  // Each on a server of its own: one server writes a kind of fault once per peer.
   for (const Case& c : refused) {
+    DncEtherServer server;
+    server.Start();
     const size_t before = Log().size();
     EXPECT_EQ(Client(c.scenario, server), "closed\n") << c.scenario;
     EXPECT_NE(Log().find(c.logged, before), std::string::npos) << c.scenario;
@@ -176,6 +249,48 @@ TEST_F(DncServer, OneClientAtATime) {
   DncEtherServer server;
   server.Start();
   EXPECT_EQ(Client("second", server), "reply 1 1 crc-ok 171202\nsecond closed\nlater reply 1 1 crc-ok 171202\n");
+}
+
+// TCP is a byte stream: a request is served however the reads cut it, and every request of one
+// write is served in turn.
+TEST_F(DncServer, RequestsAreTakenFromTheByteStreamHoweverItIsCut) {
+  DncEtherServer server;
+  server.Start();
+  EXPECT_EQ(Client("every-split", server), "answered 18 of 18\n");
+  EXPECT_EQ(Client("largest", server), "reply 1 1 crc-ok 171202\n");
+  std::string replies;
+  for (int n = 1; n <= 7; ++n) replies += "reply " + std::to_string(n) + " 1 crc-ok 171202\n";
+  EXPECT_EQ(Client("batch", server), replies);
+}
+
+// A client that has just gone makes room at once for the next: one that reconnects right after
+// closing, and one behind a client that dropped after nothing or after garbage.
+TEST_F(DncServer, AClientThatHasGoneHoldsUpNobody) {
+  DncEtherServer server;
+  server.Start();
+  for (const char* scenario : {"reconnect", "drop-nothing", "drop-garbage"})
+    EXPECT_EQ(Client(scenario, server), "served 20 of 20\n") << scenario;
+}
+
+// A peer that keeps sending garbage: its warning is written once, then counted.
+TEST_F(DncServer, RepeatedWarningsOfAPeerAreCounted) {
+  const char kWarning[] = "WARNS: Socket err. (receive): byte send: 18251, receive 25!";
+  auto count = [](const std::string& log, const std::string& text) {
+    size_t n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+  };
+  {
+    DncEtherServer server;
+    server.Start();
+    EXPECT_EQ(Client("garbage-until-closed", server), "done\n");
+    const std::string log = Log();
+    EXPECT_EQ(count(log, kWarning), 2u) << log;
+    EXPECT_EQ(count(log, std::string(kWarning) + " (peer 127.0.0.1)\n"), 1u);
+    EXPECT_EQ(count(log, std::string(kWarning) + " (peer 127.0.0.1, 10 times)\n"), 1u);
+  }
+  // The server's end writes the count reached.
+  EXPECT_EQ(count(Log(), std::string(kWarning) + " (peer 127.0.0.1, 25 times)\n"), 1u);
 }
 
 TEST_F(DncServer, SilenceEndsTheConnectionAfterFiveSecondsOfKernelClock) {
@@ -213,7 +328,7 @@ TEST_F(DncServer, PortsAndPeersFromTheSettings) {
   DncEtherServer server;
   server.Start();
   EXPECT_EQ(Client("first", server), "closed\nclosed\n");
-  EXPECT_NE(Log().find("DNC Ether.: peer 127.0.0.1 refused!"), std::string::npos);
+  EXPECT_NE(Log().find("DNC Ether.: peer not allowed, refused! (peer 127.0.0.1)"), std::string::npos);
 }
 
 using dnc_test::FrameClient;

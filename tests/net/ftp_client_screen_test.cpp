@@ -3,6 +3,7 @@
 // free-space checks of a download, a marked folder uploaded, and Esc while connected.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -111,7 +112,7 @@ TEST_F(FtpClientScreenTest, ConnectBrowseAndCheckDownloads) {
     pclose(p);
   }
   EXPECT_EQ(curl, "G0 X0\n");
-  EXPECT_EQ(Bytes("C:\\ISO\\P1.ISO"), curl);
+  EXPECT_EQ(Bytes("C:\\ISO\\P1.ISO"), "G0 X0\r\n");  // a text program, in the controller's form
 
   // F9 on a file does nothing; on a folder it lists that folder.
   NetScreensProbe::GetList(s)->SetSelected(2);
@@ -130,19 +131,23 @@ TEST_F(FtpClientScreenTest, ConnectBrowseAndCheckDownloads) {
   ASSERT_TRUE(Until([&] { return NetScreensProbe::GetList(s)->Count() == 3; }));
 
   // Downloads: the size limit and the free space of C: (12 MB free, 10 MB kept) are checked
-  // before any transfer; rows from a listing of sizes by hand.
+  // before any transfer, in 64 bits (4 GiB + 50 MiB is no 50 MiB file); rows from a listing of
+  // sizes by hand.
   krn::SetFreeSpaceOverride('C', 12 * 1048576);
   WriteBytes(FtpClient::kListingPath,
-             "-rw-r--r-- 1 u g 100000000 Jan 01  2020 HUGE.BIN\r\n-rw-r--r-- 1 u g 2097152 Jan 01  2020 TWO.BIN\r\n");
+             "-rw-r--r-- 1 u g 100000000 Jan 01  2020 HUGE.BIN\r\n-rw-r--r-- 1 u g 2097152 Jan 01  2020 TWO.BIN\r\n"
+             "-rw-r--r-- 1 u g 4347406336 Jan 01  2020 BIG4G.BIN\r\n");
   PegThing::MessageQueue()->Push(PegMessage(FtpClient::MSG_LISTING, s));
   Run();
-  ASSERT_EQ(Names(s), (std::vector<std::wstring>{L"..", L"HUGE.BIN", L"TWO.BIN"}));
+  ASSERT_EQ(Names(s), (std::vector<std::wstring>{L"..", L"HUGE.BIN", L"TWO.BIN", L"BIG4G.BIN"}));
+  EXPECT_EQ(std::wstring(static_cast<FileListRow*>(NetScreensProbe::GetList(s)->GetItem(3))->GetCellText(1)),
+            L"  4347406336");
   krn::SetFreeSpaceOverride('C', 200000000);
   struct Case {
     int row;
     int64_t free;
     int32_t text;
-  } cases[] = {{1, 200000000, 423}, {2, 12 * 1048576, 385}};
+  } cases[] = {{1, 200000000, 423}, {2, 12 * 1048576, 385}, {3, 200000000, 385}, {3, 8LL << 30, 423}};
   for (const Case& c : cases) {
     krn::SetFreeSpaceOverride('C', c.free);
     NetScreensProbe::GetList(s)->SetSelected(c.row);
@@ -160,10 +165,12 @@ TEST_F(FtpClientScreenTest, ConnectBrowseAndCheckDownloads) {
   // With 12 MB free a 1 MB file is copied (the real listing again, its folder C:\ISO).
   std::ofstream(home_ + "/ONE.BIN", std::ios::binary) << std::string(1048576, 'o');
   s->GetClient()->PostCommand("LIST");
-  ASSERT_TRUE(Until([&] { return NetScreensProbe::GetList(s)->Count() == 4; }));
-  for (int i = 0; i < NetScreensProbe::GetList(s)->Count(); ++i)
-    if (std::wstring(static_cast<FileListRow*>(NetScreensProbe::GetList(s)->GetItem(i))->GetName()) == L"ONE.BIN")
-      NetScreensProbe::GetList(s)->SetSelected(i);
+  const auto listed = [&] {
+    const std::vector<std::wstring> names = Names(s);
+    return std::find(names.begin(), names.end(), L"ONE.BIN") - names.begin();
+  };
+  ASSERT_TRUE(Until([&] { return listed() < NetScreensProbe::GetList(s)->Count(); }));
+  NetScreensProbe::GetList(s)->SetSelected(int(listed()));
   krn::SetFreeSpaceOverride('C', 12 * 1048576);
   PegThing::MessageQueue()->Push(PegMessage(0x4051, s));
   ASSERT_TRUE(Until([&] { return Bytes("C:\\ISO\\ONE.BIN").size() == 1048576u; }));

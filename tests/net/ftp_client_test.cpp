@@ -1,18 +1,24 @@
 // The FTP client engine against pyftpdlib on a free loopback port (a temporary account and home
 // folder, tests/net/data/ftp_test_server.py; CNC_TEST_DATA_DIR locates it): greeting and login
-// messages, a refused login, the listing's rows, a download that replaces the local file only
-// when complete, an aborted one, an upload of a folder tree, and the reply and PASV readers.
+// messages with their status texts, a refused login told with the server's reply, the listing's
+// rows, text programs in the ASCII type and other files byte for byte, data connections to the
+// control connection's peer whatever the passive reply names, a download that replaces the local
+// file only when complete, an aborted one, an upload of a folder tree, and the reply and PASV
+// readers.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cwchar>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -24,11 +30,13 @@
 #include "net/servers/FtpServer.h"
 #include "net/ftp/FtpClient.h"
 #include "platform/gui/PegMessageQueue.h"
+#include "platform/gui/PegTextThing.h"
 #include "platform/gui/gui.h"
 #include "platform/net/net.h"
 #include "tests/core/CncFixture.h"
 #include "tests/net/PlainClient.h"
 #include "tests/net/PyFtpServer.h"
+#include "tests/TestPaths.h"
 
 namespace {
 
@@ -41,6 +49,25 @@ class Receiver : public PegThing {
       if (m.pTarget == this) got.push_back(m.wType);
   }
   std::vector<uint16_t> got;
+};
+
+// The status line: every text the engine shows, in order (written from the worker).
+class StatusTexts : public PegTextThing {
+ public:
+  StatusTexts() : PegTextThing(L"", true, 0) {}
+  void DataSet(const PEGCHAR* text) override {
+    std::lock_guard hold(m_Lock);
+    m_Texts.emplace_back(text, text + std::wcslen(text));
+    PegTextThing::DataSet(text);
+  }
+  std::vector<std::string> Texts() {
+    std::lock_guard hold(m_Lock);
+    return m_Texts;
+  }
+
+ private:
+  std::mutex m_Lock;
+  std::vector<std::string> m_Texts;
 };
 
 class FtpClientTest : public CncFixture {
@@ -91,6 +118,7 @@ class FtpClientTest : public CncFixture {
     client_->SetControlPort(server->port);
     client_->SetMessageTarget(&receiver_);
     client_->SetCopyList(&copy_);
+    client_->SetStatusWidget(&status_, nullptr);
     client_->StartWorker();
     ASSERT_TRUE(Got(FtpClient::MSG_GREETED));
     client_->PostCommand("OPEN", "127.0.0.1", user, password);
@@ -104,6 +132,7 @@ class FtpClientTest : public CncFixture {
   std::string home_;
   PyFtpServer server_;
   Receiver receiver_;
+  StatusTexts status_;
   FileCopyList copy_;
   std::unique_ptr<FtpClient> client_;
 };
@@ -112,6 +141,11 @@ TEST_F(FtpClientTest, LoginListAndDownload) {
   Connect("Tester", "Secr3t");  // the name's case is kept
   ASSERT_TRUE(Got(FtpClient::MSG_LOGGED_IN));
   EXPECT_TRUE(client_->IsLoggedIn());
+  // The status names the server and the user, never the password.
+  const std::vector<std::string> texts = status_.Texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "open: 127.0.0.1 Tester"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Connected to 127.0.0.1"), texts.end());
+  for (const std::string& t : texts) EXPECT_EQ(t.find("Secr3t"), std::string::npos) << t;
   Command("LCD", "C:\\DL", FtpClient::MSG_FOLDER_CHANGED);
   Command("LIST");
   std::vector<FtpClient::Row> rows = client_->LoadRemoteListing();
@@ -130,7 +164,7 @@ TEST_F(FtpClientTest, LoginListAndDownload) {
   receiver_.got.clear();
   client_->PostCommand("RETR", "P1.ISO");
   ASSERT_TRUE(Until([&] { return client_->GetStatus() == "Successful copy!"; }));
-  EXPECT_EQ(Slurp(Host("C:\\DL\\P1.ISO")), "G0 X0\n");  // bytes as stored: image type
+  EXPECT_EQ(Slurp(Host("C:\\DL\\P1.ISO")), "G0 X0\r\n");  // a text program, in the controller's form
   EXPECT_FALSE(std::filesystem::exists(Host("C:\\DL") + "/P1.ISO_TEMP"));
 
   // A name that is not one plain component is never used as a local path.
@@ -162,7 +196,67 @@ TEST_F(FtpClientTest, RefusedLoginSetsNothingUpAndCloses) {
     receiver_.Pump();
     EXPECT_FALSE(client_->IsLoggedIn());
     for (uint16_t t : receiver_.got) EXPECT_NE(t, FtpClient::MSG_LOGGED_IN);
+    // The refusal stays on the status line with the server's reply.
+    EXPECT_EQ(client_->GetStatus(), "open: failed to connect to: 127.0.0.1 - 530 Authentication failed.");
+    EXPECT_EQ(status_.Texts().back(), client_->GetStatus());
   }
+}
+
+// Text programs go in the ASCII type and keep the controller's CR LF line ends, whatever the
+// server's own form (pyftpdlib's is LF); every other file goes byte for byte both ways.
+TEST_F(FtpClientTest, TextProgramsInAsciiOtherFilesByteForByte) {
+  const std::string binary("\r\n\n\0\x1a\r\xff\n", 8);
+  Put("UNIX.ISO", "G0 X0\nG1 X1\n");
+  Put("DATA.BIN", binary);
+  _mkdir("C:\\UP");
+  FILE* f = krn::fopen("C:\\UP\\UP.ISO", "wb");
+  std::fputs("A\r\nB\r\n", f);
+  std::fclose(f);
+  f = krn::fopen("C:\\UP\\UP.BIN", "wb");
+  std::fwrite(binary.data(), 1, binary.size(), f);
+  std::fclose(f);
+  Connect("Tester", "Secr3t");
+  ASSERT_TRUE(Got(FtpClient::MSG_LOGGED_IN));
+  Command("LCD", "C:\\DL", FtpClient::MSG_FOLDER_CHANGED);
+  const struct {
+    const char* name;
+    std::string local;
+  } downloads[] = {{"UNIX.ISO", "G0 X0\r\nG1 X1\r\n"}, {"DATA.BIN", binary}, {"UNIX.ISO", "G0 X0\r\nG1 X1\r\n"}};
+  for (const auto& d : downloads) {
+    receiver_.got.clear();
+    client_->PostCommand("RETR", d.name);
+    ASSERT_TRUE(Until([&] { return client_->GetStatus() == "Successful copy!" && !client_->IsBusy(); })) << d.name;
+    EXPECT_EQ(Slurp(Host("C:\\DL") + "/" + d.name), d.local) << d.name;
+    Command("LIST");  // another status for the next round
+  }
+  const struct {
+    const char* local;
+    const char* remote;
+    std::string stored;
+  } uploads[] = {{"C:\\UP\\UP.ISO", "UP.ISO", "A\nB\n"}, {"C:\\UP\\UP.BIN", "UP.BIN", binary}};
+  for (const auto& u : uploads) {
+    client_->PostCommand("STOR", u.local, u.remote);
+    ASSERT_TRUE(Until([&] { return Slurp(home_ + "/" + u.remote) == u.stored && !client_->IsBusy(); })) << u.remote;
+  }
+}
+
+// The data connection goes to the control connection's peer: a passive reply naming another
+// host (127.0.0.2, where nothing listens) changes nothing.
+TEST_F(FtpClientTest, DataConnectionsGoToTheControlPeer) {
+  PyFtpServer server;
+  ASSERT_TRUE(server.Start("Tester", "Secr3t", home_, 0, "127.0.0.2"));
+  client_ = std::make_unique<FtpClient>();
+  client_->SetServerAddress("127.0.0.1");
+  client_->SetControlPort(server.port);
+  client_->SetMessageTarget(&receiver_);
+  client_->StartWorker();
+  ASSERT_TRUE(Got(FtpClient::MSG_GREETED));
+  client_->PostCommand("OPEN", "127.0.0.1", "Tester", "Secr3t");
+  ASSERT_TRUE(Got(FtpClient::MSG_LOGGED_IN));
+  Command("LIST");
+  std::vector<FtpClient::Row> rows = client_->LoadRemoteListing();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[2].name, "P1.ISO");
 }
 
 TEST_F(FtpClientTest, UploadRecreatesTheTree) {

@@ -93,6 +93,8 @@ TEST_F(FtpList, Eplf) {
   EXPECT_EQ(e_.idType, 1);
   EXPECT_EQ(std::string(e_.id, static_cast<size_t>(e_.idLength)), "1.2");
   EXPECT_EQ(Parse("+i1.2,m1000000000,r,s280,data.txt"), 0);
+  ASSERT_EQ(Parse("+r,s4347406336,\tbig.bin"), 1);
+  EXPECT_EQ(e_.size, 4347406336);
   ASSERT_EQ(Parse("+/,\tsub"), 1);
   EXPECT_EQ(e_.tryCwd, 1);
   EXPECT_EQ(Name(), "sub");
@@ -102,7 +104,8 @@ TEST_F(FtpList, StylesAndTheirFields) {
   struct Case {
     const char* line;
     const char* name;
-    int cwd, retr, size;
+    int cwd, retr;
+    int64_t size;
     int timeType;
     int64_t time;
   };
@@ -120,6 +123,12 @@ TEST_F(FtpList, StylesAndTheirFields) {
       {"01-01-50  12:00PM                    1 a", "a", 0, 1, 1, 2, Utc(1950, 1, 1, 12, 0)},
       {"12-31-49  12:00AM                    1 b", "b", 0, 1, 1, 2, Utc(2049, 12, 31, 0, 0)},
       {"01-01-1999  01:02AM                  1 c", "c", 0, 1, 1, 2, Utc(1999, 1, 1, 1, 2)},
+      // Sizes past 4 GiB keep every bit; past the 64-bit range they stay at the largest.
+      {"-rw-r--r--   1 cnc  users 4347406336 Jan 29 03:26 BIG.BIN", "BIG.BIN", 0, 1, 4347406336, 2,
+       Utc(2026, 1, 29, 3, 26)},
+      {"04-27-00  12:47AM           4347406336 big.bin", "big.bin", 0, 1, 4347406336, 2, Utc(2000, 4, 27, 0, 47)},
+      {"-rw-r--r--   1 cnc  users 99999999999999999999999 Jan 29 03:26 X", "X", 0, 1, INT64_MAX, 2,
+       Utc(2026, 1, 29, 3, 26)},
       {"SUB.DIR;1  1 8-SEP-1996 16:09 [CNC,USER] (RWE,RWE,,)", "SUB", 1, 0, 0, 2, Utc(1996, 9, 8, 16, 9)},
       {"PART.ISO;3  4 8-Sep-1996 16:09 [CNC,USER] (RWE,RWE,,)", "PART.ISO", 0, 1, 0, 2, Utc(1996, 9, 8, 16, 9)},
   };

@@ -1,6 +1,9 @@
 // The FTP server under real clients on loopback (Python's ftplib, curl, lftp): the accounts and
-// their home folders, sessions held in their homes, passive LIST, RETR and STOR, the automatic
-// start, stop and restart, a start that fails, and the count of clients logged in.
+// their home folders, logins judged on the whole texts, failed logins delayed and limited,
+// connections that never log in or fall idle closed on the kernel clock, strangers that cannot
+// hold the sessions, sixteen clients at once, sessions held in their homes, passive LIST, RETR
+// and STOR, the automatic start, stop and restart, a start that fails, and the count of clients
+// logged in.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,6 +24,7 @@
 #include "tests/core/CncFixture.h"
 #include "tests/net/PlainClient.h"
 #include "tests/net/PythonScript.h"
+#include "tests/rig/ClockPump.h"
 #include "ui/frame/MainFrame.h"
 
 namespace {
@@ -131,9 +135,184 @@ class FtpServerTest : public CncFixture {
     return out;
   }
 
+  // The greeting read, USER sent and its 331 read.
+  bool Greeted(net_test::PlainClient& c, const std::string& user, const char* from = nullptr) {
+    if (!c.Connect(port_, from) || c.ReceiveLine().substr(0, 4) != "220 ") return false;
+    c.Send("USER " + user + "\r\n");
+    return c.ReceiveLine().substr(0, 4) == "331 ";
+  }
+  // Moves the kernel clock in steps until the client has a line or has been closed; the line
+  // (empty for a close) and the time it took.
+  static std::string LineAfterClock(net_test::PlainClient& c, int64_t* advancedMs, int64_t limitMs = 60000) {
+    *advancedMs = 0;
+    for (;;) {
+      std::string line = c.ReceiveLine(5);
+      if (!line.empty() || c.ClosedByPeer() || *advancedMs >= limitMs) return line;
+      krn::AdvanceTimeUs(100'000);
+      *advancedMs += 100;
+    }
+  }
+
   uint16_t port_ = 0;
   std::unique_ptr<FtpServer> server_;
 };
+
+TEST_F(FtpServerTest, LoginTextsAreComparedWhole) {
+  StartRunning();
+  ClockPump pump(ClockPump::kPaced);
+  struct Case {
+    std::string user, password, code;
+  } cases[] = {
+      {std::string("Operator\0junk", 13), "Secret9", "530"},
+      {"Operator", std::string("Secret9\0junk", 12), "530"},
+      {std::string("PRODUCTION\0", 11), "QMZRT", "530"},
+      {"Operator", "Secret9", "230"},
+  };
+  for (const Case& c : cases) {
+    net_test::PlainClient client;
+    ASSERT_TRUE(Greeted(client, c.user));
+    client.Send("PASS " + c.password + "\r\n");
+    EXPECT_EQ(client.ReceiveLine().substr(0, 3), c.code) << c.user.size() << " " << c.password.size();
+  }
+}
+
+TEST_F(FtpServerTest, FailedLoginsWaitLongerEachTimeAndTheThirdCloses) {
+  StartRunning();
+  net_test::PlainClient guesser;
+  ASSERT_TRUE(Greeted(guesser, "Operator"));
+  const int64_t leastMs[3] = {1000, 2000, 4000};
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    guesser.Send("PASS wrong" + std::to_string(attempt) + "\r\n");
+    if (attempt == 0) {
+      // While the refusal waits on the stopped clock, a client of another peer logs in and works.
+      net_test::PlainClient other;
+      ASSERT_TRUE(Greeted(other, "Operator", "127.0.0.3"));
+      other.Send("PASS Secret9\r\nNOOP\r\n");
+      EXPECT_EQ(other.ReceiveLine().substr(0, 4), "230 ");
+      EXPECT_EQ(other.ReceiveLine().substr(0, 4), "200 ");
+    }
+    int64_t waitedMs = 0;
+    EXPECT_EQ(LineAfterClock(guesser, &waitedMs).substr(0, 4), "530 ") << attempt;
+    EXPECT_GE(waitedMs, leastMs[attempt]) << attempt;
+    if (attempt < 2) {
+      guesser.Send("USER Operator\r\n");
+      EXPECT_EQ(guesser.ReceiveLine().substr(0, 4), "331 ");
+    }
+  }
+  EXPECT_EQ(guesser.Receive(1), "");
+  EXPECT_TRUE(guesser.ClosedByPeer());
+  // The peer's next failure, on a new connection, waits the longest delay.
+  net_test::PlainClient again;
+  ASSERT_TRUE(Greeted(again, "Operator"));
+  again.Send("PASS wrong\r\n");
+  int64_t waitedMs = 0;
+  EXPECT_EQ(LineAfterClock(again, &waitedMs).substr(0, 4), "530 ");
+  EXPECT_GE(waitedMs, 8000);
+}
+
+// Connections of a peer that never log in hold only that peer's few login slots, for 30 s of
+// kernel clock from their arrival whatever they send; a logged-in session stays.
+TEST_F(FtpServerTest, StrangersThatNeverLogInHoldNoSessions) {
+  StartRunning();
+  constexpr int kGreeted = 4, kWaiting = 16;
+  std::vector<std::unique_ptr<net_test::PlainClient>> strangers;
+  for (int i = 0; i < kGreeted + kWaiting + 1; ++i) {
+    strangers.push_back(std::make_unique<net_test::PlainClient>());
+    ASSERT_TRUE(strangers.back()->Connect(port_, "127.0.0.2"));
+    if (i < kGreeted) {
+      EXPECT_EQ(strangers.back()->ReceiveLine().substr(0, 4), "220 ") << i;
+    }
+  }
+  EXPECT_EQ(strangers.back()->ReceiveLine().substr(0, 4), "421 ");  // more than may wait
+  EXPECT_EQ(strangers[kGreeted]->Receive(1, 200), "");  // waits for a free slot
+  strangers[0]->Close();
+  EXPECT_EQ(strangers[kGreeted]->ReceiveLine().substr(0, 4), "220 ");
+
+  net_test::PlainClient user;
+  ASSERT_TRUE(Greeted(user, "Operator"));
+  user.Send("PASS Secret9\r\n");
+  EXPECT_EQ(user.ReceiveLine().substr(0, 4), "230 ");
+  EXPECT_EQ(server_->GetSessionCount(), 1);
+
+  // 29 s on, commands do not lengthen the strangers' time; past 30 s they are told and closed.
+  krn::AdvanceTimeUs(29'000'000);
+  for (int i = 1; i <= kGreeted; ++i) {
+    strangers[size_t(i)]->Send("NOOP\r\n");
+    EXPECT_EQ(strangers[size_t(i)]->ReceiveLine().substr(0, 4), "200 ") << i;
+  }
+  krn::AdvanceTimeUs(1'100'000);
+  for (int i = 1; i <= kGreeted + kWaiting - 1; ++i) {
+    const std::string line = strangers[size_t(i)]->ReceiveLine();
+    EXPECT_EQ(line.substr(0, 4) + strangers[size_t(i)]->Receive(1), "421 ") << i;
+    EXPECT_TRUE(strangers[size_t(i)]->ClosedByPeer()) << i;
+  }
+  user.Send("NOOP\r\n");
+  EXPECT_EQ(user.ReceiveLine().substr(0, 4), "200 ");
+}
+
+// A byte now and then is no command: the idle time counts from the end of the last one.
+TEST_F(FtpServerTest, IdleTimeCountsFromTheLastCompleteCommand) {
+  StartRunning();
+  net_test::PlainClient trickle;
+  ASSERT_TRUE(Greeted(trickle, "Operator"));
+  trickle.Send("PASS Secret9\r\nNOOP\r\n");
+  EXPECT_EQ(trickle.ReceiveLine().substr(0, 4), "230 ");
+  EXPECT_EQ(trickle.ReceiveLine().substr(0, 4), "200 ");
+  const std::string noop = "NOOP";
+  for (int s = 10; s < 300; s += 10) {
+    krn::AdvanceTimeUs(10'000'000);
+    trickle.Send(noop.substr(size_t(s / 10) % 4, 1));
+  }
+  EXPECT_EQ(trickle.Receive(1, 50), "");
+  EXPECT_FALSE(trickle.ClosedByPeer());
+  krn::AdvanceTimeUs(11'000'000);
+  EXPECT_EQ(trickle.ReceiveLine().substr(0, 4), "421 ");
+  EXPECT_EQ(trickle.Receive(1), "");
+  EXPECT_TRUE(trickle.ClosedByPeer());
+}
+
+// Sixteen clients log in at the same moment and each fetches and stores its file: every one at
+// the first try, byte for byte.
+TEST_F(FtpServerTest, SixteenClientsAtOnceAllSucceed) {
+  StartRunning();
+  std::string big(3 * 1048576 + 7, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = char((i * 7919) >> 5);
+  FILE* f = krn::fopen("C:\\ISO\\BIG.BIN", "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite(big.data(), 1, big.size(), f), big.size());
+  std::fclose(f);
+  const char kClients[] = R"PY(
+import ftplib, hashlib, io, sys, threading
+port, expected = int(sys.argv[1]), sys.argv[2]
+start = threading.Barrier(16)
+results = []
+def client(n):
+    try:
+        start.wait()
+        f = ftplib.FTP()
+        f.connect("127.0.0.1", port, timeout=60)
+        f.login("Operator", "Secret9")
+        data = io.BytesIO()
+        f.retrbinary("RETR BIG.BIN", data.write)
+        mine = bytes((n * 31 + i) % 251 for i in range(200000))
+        f.storbinary("STOR UP%02d.BIN" % n, io.BytesIO(mine))
+        back = io.BytesIO()
+        f.retrbinary("RETR UP%02d.BIN" % n, back.write)
+        f.quit()
+        ok = hashlib.sha256(data.getvalue()).hexdigest() == expected and back.getvalue() == mine
+        results.append("ok" if ok else "bytes differ")
+    except Exception as e:
+        results.append(str(e))
+threads = [threading.Thread(target=client, args=(n,)) for n in range(16)]
+for t in threads: t.start()
+for t in threads: t.join()
+print(" ".join(sorted(results)))
+)PY";
+  const std::string out = net_test::RunPython(kClients, std::to_string(port_) + " " + passwords::Sha256Hex(big));
+  std::string all;
+  for (int i = 0; i < 16; ++i) all += i ? " ok" : "ok";
+  EXPECT_EQ(out, all + "\n");
+}
 
 TEST_F(FtpServerTest, AccountsStartInTheirHomeFolders) {
   StartRunning();
@@ -151,6 +330,7 @@ TEST_F(FtpServerTest, AccountsStartInTheirHomeFolders) {
       {"TECHNICAL_SUPPORT", "Secret9", "login 530\n"},
       {"", "", "login 530\n"},
   };
+  ClockPump pump(ClockPump::kPaced);  // the refusals' delays pass
   for (const Case& c : cases) EXPECT_EQ(Ftplib(c.user, c.password, "PWD LIST"), c.expected) << c.user;
   // A changed service password replaces the factory one.
   passwords::Entries entries;
@@ -233,7 +413,10 @@ TEST_F(FtpServerTest, SessionCountFollowsTheClientsLoggedIn) {
     c.Send("PASS " + password + "\r\n");
     return c.ReceiveLine().substr(0, 3);
   };
-  EXPECT_EQ(login(a, "wrong"), "530");
+  {
+    ClockPump pump(ClockPump::kPaced);
+    EXPECT_EQ(login(a, "wrong"), "530");
+  }
   EXPECT_EQ(server_->GetSessionCount(), 0);
   EXPECT_EQ(login(a, "Secret9"), "230");
   EXPECT_EQ(login(b, "Secret9"), "230");

@@ -20,6 +20,7 @@
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/MaskedField.h"
 
 namespace {
 
@@ -168,6 +169,35 @@ TEST_F(FtpSettingsScreen, StartAndStopKeysShowTheStateWithinATick) {
     tick();
     EXPECT_EQ(Text(NetScreensProbe::GetState(s)), st.text) << st.key;
   }
+  ftp->Stop();
+  ASSERT_TRUE(Until([&] { return ftp->GetControlPort() == 0; }));
+  Key(27);
+}
+
+// A fresh machine has no FTPCONF.TXT: the start key runs the server with the account on the
+// screen, saved or not.
+TEST_F(FtpSettingsScreen, StartOnAFreshMachineTakesTheAccountOnTheScreen) {
+  FtpServer* ftp = menu->GetFtpServer();
+  ASSERT_NE(ftp, nullptr);
+  ASSERT_FALSE(ftp->IsConfigRead());
+  const uint16_t port = net_test::FreePort();
+  WriteBytes(kNetServicesPath, "FTP_CONTROL_PORT=" + std::to_string(port) + "\n");
+  _mkdir("C:\\ISO");
+  FSC* s = Open();
+  ASSERT_NE(s, nullptr);
+  Type(NetScreensProbe::GetText(s, FSC::kServerUser), L"Mario");
+  static_cast<MaskedField*>(NetScreensProbe::GetText(s, FSC::kServerPassword))->SetSecret("s3cret");
+  Key(650);
+  EXPECT_TRUE(ftp->IsRunning());
+  ASSERT_TRUE(Until([&] { return ftp->GetControlPort() == port; }));
+  net_test::PlainClient client;
+  ASSERT_TRUE(client.Connect(port));
+  EXPECT_EQ(client.ReceiveLine().substr(0, 4), "220 ");
+  client.Send("USER Mario\r\nPASS s3cret\r\nPWD\r\n");
+  EXPECT_EQ(client.ReceiveLine().substr(0, 4), "331 ");
+  EXPECT_EQ(client.ReceiveLine().substr(0, 4), "230 ");
+  EXPECT_EQ(client.ReceiveLine().substr(0, 7), "257 \"/\"");
+  EXPECT_FALSE(std::filesystem::exists(Host(kFtpConfPath)));
   ftp->Stop();
   ASSERT_TRUE(Until([&] { return ftp->GetControlPort() == 0; }));
   Key(27);

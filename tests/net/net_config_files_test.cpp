@@ -4,9 +4,14 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "core/StartUpReport.h"
 #include "net/config/NetConfigFiles.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
@@ -157,6 +162,78 @@ TEST_F(NetConfig, MissingFileKeepsTheCallersValues) {
   EXPECT_EQ(client.user, "USER");
   // A folder that does not exist cannot take the file.
   EXPECT_FALSE(WriteFtpClientConf("C:\\NOPE\\FTPCLIENTUSER.TXT", client));
+}
+
+// What the start-up's check of the settings files tells, line by line.
+struct RecordedReport : StartUpReport {
+  void Damaged(const char* path, const std::string& what) override { lines.push_back(std::string(path) + ": " + what); }
+  void Missing(const char* path, const std::string& used) override { lines.push_back(std::string(path) + " missing"); }
+  std::vector<std::string> lines;
+};
+
+// Guards the fault where a damaged FTPCONF.TXT started without a word, the FTP server off or the
+// addresses of ether0 back to their defaults: each lack is found with what is used instead, and
+// an octet that is no number from 0 to 255 is refused (its address is not applied).
+TEST_F(NetConfig, DamagedServerFileIsFoundEntryByEntry) {
+  ASSERT_TRUE(WriteFtpServerConf(kFtpConfPath, SampleServer()));
+  std::string sound;
+  {
+    std::ifstream in(root_ + "/C/PAR/FTPCONF.TXT", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    sound = text.str();
+  }
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string t = sound;
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> findings;
+    unsigned complete;  // the address sections taken whole, one bit each (IP bit 0)
+  } cases[] = {
+      {"as written", sound, {}, 0xF},
+      {"an octet of 300", replaced("IP=1\r\n", "IP=300\r\n"),
+       {"IP = 300 at line 5 is refused (0 to 255 expected), ether0 keeps its address"}, 0xE},
+      {"an octet that is no number", replaced("IP=1\r\n", "IP=abc\r\n"),
+       {"IP = abc at line 5 is refused (0 to 255 expected), ether0 keeps its address"}, 0xE},
+      {"cut in the mask", sound.substr(0, sound.find("SUBMASK=255\r\nSUBMASK=0")),
+       {"section #SUBMASK# holds 2 of its 4 values and no end marker, ether0 keeps its mask",
+        "section #GATEWAY# missing, the default gateway is not set",
+        "section #AUTO_START# missing, the FTP server does not start by itself",
+        "no #END_CONF_FTP# line: the file is cut short"},
+       0x1},
+      {"an automatic start of 7", replaced("AUTO_START=1", "AUTO_START=7"),
+       {"AUTO_START = 7 at line 36 is not 0 or 1, the FTP server does not start by itself"}, 0xF},
+      {"a key line without =", replaced("DNS=8\r\nDNS=8", "DNS 8\r\nDNS=8"),
+       {"line 21 has no \"=\", the rest of the file is not read", "section #HOME_DIR# missing, C:\\ISO is the account's home folder"},
+       0x7},
+      {"a stray line", replaced("#IP#", "stray\r\n#IP#"), {"1 line(s) outside the sections skipped, the first at line 2"}, 0xF},
+  };
+  for (const Case& c : cases) {
+    Write(kFtpConfPath, "");
+    {
+      std::ofstream out(root_ + "/C/PAR/FTPCONF.TXT", std::ios::binary | std::ios::trunc);
+      out << c.text;
+    }
+    FtpServerConf read;
+    std::vector<std::string> found;
+    ASSERT_TRUE(ReadFtpServerConf(kFtpConfPath, &read, &found)) << c.name;
+    if (c.findings.empty()) {
+      EXPECT_TRUE(found.empty()) << c.name << ": " << found[0];
+    }
+    for (const std::string& f : c.findings)
+      EXPECT_NE(std::find(found.begin(), found.end(), f), found.end()) << c.name << ": " << f << "\n" << ::testing::PrintToString(found);
+    for (int a = 0; a < FtpServerConf::ADDRESSES; ++a)
+      EXPECT_EQ(read.sectionComplete[a], ((c.complete >> a) & 1) != 0) << c.name << " " << a;
+  }
+  // The start-up's check names the file with each finding.
+  RecordedReport report;
+  CheckNetworkSettingsFiles(report);
+  ASSERT_FALSE(report.lines.empty());
+  EXPECT_EQ(report.lines[0].rfind("C:\\PAR\\FTPCONF.TXT: ", 0), 0u) << report.lines[0];
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/StartUpReport.h"
 #include "net/production/PRODUCTION_Module.h"
 #include "tests/core/CncFixture.h"
 
@@ -120,7 +121,7 @@ TEST_F(ProductionRecords, EventSequenceWritesRowsStateAndArchive) {
   EXPECT_EQ(Read("C:\\PROD\\ARCHIVE\\PROD0007_A12_3.CSV"), expected);
 
   // Python's csv reader sees 18 columns in every row, each ended by CR LF.
-  std::string check = "python3 -c \"import csv,sys\nwith open(sys.argv[1], newline='') as f: t = f.read()\n"
+  std::string check = "/usr/bin/python3 -c \"import csv,sys\nwith open(sys.argv[1], newline='') as f: t = f.read()\n"
                       "lines = t.split('\\r\\n')\nassert lines[-1] == '' and '\\n' not in ''.join(lines)\n"
                       "rows = list(csv.reader(lines[:-1], delimiter=';'))\nassert len(rows) == 11\n"
                       "assert all(len(r) == 18 for r in rows), rows\" " + Host(kEvents);
@@ -230,6 +231,52 @@ TEST_F(ProductionRecords, StateFileReader) {
       EXPECT_NE(Read(kState).find("#OPERATOR_NAME = Bea\r\n#ID_PROD"), std::string::npos);
     }
   }
+}
+
+// What a check tells the start-up, line by line.
+struct StateFileReport : StartUpReport {
+  void Damaged(const char* path, const std::string& what) override { lines.push_back(std::string(path) + " damaged: " + what); }
+  void Missing(const char* path, const std::string& used) override { lines.push_back(std::string(path) + " missing: " + used); }
+  bool Has(const std::string& text) const {
+    for (const std::string& l : lines)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> lines;
+};
+
+// Guards the fault where a state-file value of 99999999999 loaded as 1215752191 and a damaged
+// state file started without a word: a number outside what the module stores is refused (the
+// field keeps its reset value), and each finding names the entry and what is used instead.
+TEST_F(ProductionRecords, StateFileValuesOutOfRangeAreRefusedAndReported) {
+  Write(kState,
+        "#ID_PROD = 12\n#TIME_WORK = 99999999999\n#PROD_STARTED = 7\n#QUANTITY = -3\n#PIECE_EXECUTED = 4x\n"
+        "#CYCLE_RUNNING = 1\nnoise\n");
+  PRODUCTION_Module m;
+  ASSERT_EQ(m.Init("C:\\PROD", "C:\\PROD\\ARCHIVE"), 1);
+  const ProductionCounters& c = *m.GetBuffer196();
+  EXPECT_EQ(c.ID_PROD, 12);
+  EXPECT_EQ(c.TIME_WORK, 0);
+  EXPECT_EQ(c.PROD_STARTED, 0);
+  EXPECT_EQ(m.GetBuffer4()->QUANTITY, 0);
+  EXPECT_EQ(c.PIECE_EXECUTED, 0);
+  EXPECT_EQ(c.CYCLE_RUNNING, 1);
+  StateFileReport report;
+  m.ReportLoadFindings(report);
+  for (const char* finding :
+       {"PROD_GENDATA.TXT damaged: #TIME_WORK = 99999999999 is refused (an integer 0 to 2147483647 expected), 0 is used",
+        "#PROD_STARTED = 7 is refused (an integer 0 to 1 expected), 0 is used",
+        "#QUANTITY = -3 is refused", "#PIECE_EXECUTED = 4x is refused",
+        "1 line(s) skipped that are not \"#KEY = value\", the first at line 7",
+        "#BARCODE, #ODP_CODE, #ODP_ROW, #PHASE, #AREA, #ITEM, #OPERATOR_NAME, #TIME_SETUP,"})
+    EXPECT_TRUE(report.Has(finding)) << finding;
+  // A sound state file, as the module writes it, has nothing to tell.
+  ASSERT_EQ(m.LogEvent(PROD_START, nullptr), 1);
+  PRODUCTION_Module again;
+  ASSERT_EQ(again.Init("C:\\PROD", "C:\\PROD\\ARCHIVE"), 1);
+  StateFileReport sound;
+  again.ReportLoadFindings(sound);
+  EXPECT_TRUE(sound.lines.empty()) << sound.lines[0];
 }
 
 TEST_F(ProductionRecords, ArchiveFailuresEndTheProductionWithZero) {

@@ -27,6 +27,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/menu/ServiceScreen.h"
+#include "tests/TestPaths.h"
 
 struct ScreenTools {
   // On a started machine: the kit, the frame and the registrations, and the folders the screens

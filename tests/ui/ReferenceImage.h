@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gui/gui.h"
+#include "tests/TestPaths.h"
 
 namespace reference {
 

@@ -311,10 +311,14 @@ void IsoRunScreen::ReleaseRefreshThread() {
   s_RefreshThread = 0;
 }
 
+// The listing is drawn by the refresh thread: a draw of the screen (a repaint of the panels
+// asks for one) clears it and has the next turn list it again, or it stayed black while the
+// line did not change (STOP, HOLD).
 void IsoRunScreen::Draw() {
   BeginDraw();
   PegWindow::Draw();
   ClearListing();
+  m_RedrawAll = 1;
   EndDraw();
 }
 

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <string>
 
 #include "core/params/GeneralParams.h"
 #include "platform/gui/PegMessageQueue.h"
-#include "ui/widgets/DecimalText.h"
 #include "ui/dialogs/ModalDialog.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/NumberEntry.h"
 
 using namespace gui;
 
@@ -20,6 +19,9 @@ constexpr uint16_t kLineId = 2;
 constexpr uint16_t kStringId = 3;
 constexpr UCHAR kPaleYellow = 195;
 constexpr size_t kTextChars = 300;
+// The Line field: a line number, toward zero; empty leaves the caller's line as it was.
+constexpr NumberField kLine{.caption = 486, .min = 0.0, .max = 2147483647.0, .empty = NumberField::Empty::Keeps};
+const NumberFieldTable kNumberFields("FindDialog", {&kLine});
 
 // The field's text, at most 300 characters, narrowed to 8 bits.
 std::string Narrow(const EditField* field) {
@@ -75,6 +77,8 @@ SIGNED FindDialog::Message(const PegMessage& mesg) {
     case MSG_KEY:
       if (mesg.iData == KEY_F9) {
         if (!m_Owner || m_OwnerAlive.Get()) {
+          // A refused line keeps the dialog open on its field.
+          if (!LineAccepted()) return 0;
           ReadSearchText();
           ReadLineNumber();
         }
@@ -106,11 +110,17 @@ void FindDialog::ReadSearchText() {
   std::memcpy(m_SearchText, text.c_str(), text.size() + 1);
 }
 
-// The leading number toward zero; a number beyond the integers stops at their ends.
+bool FindDialog::LineAccepted() {
+  if (CheckNumber(kLine, std::string_view(Narrow(m_LineField))).verdict != NumberCheck::Verdict::Refused) return true;
+  ShowRefusal(kLine, nullptr);  // a dialog is no screen to go back to
+  Presentation()->SetFocus(m_LineField);
+  return false;
+}
+
+// The number toward zero.
 void FindDialog::ReadLineNumber() {
-  std::string text = Narrow(m_LineField);
-  if (text.empty() || !m_LineNumber || m_OwnerAlive.Lost()) return;
-  double value = std::trunc(ReadEnteredNumber(text.c_str()));
-  value = std::clamp(value, double(std::numeric_limits<int32_t>::min()), double(std::numeric_limits<int32_t>::max()));
-  *m_LineNumber = static_cast<int32_t>(value);
+  if (!m_LineNumber || m_OwnerAlive.Lost()) return;
+  double value = 0.0;
+  if (StoreNumber(kLine, std::string_view(Narrow(m_LineField)), value).Accepted())
+    *m_LineNumber = static_cast<int32_t>(std::trunc(value));
 }

@@ -25,6 +25,8 @@ class FindDialog : public PegDecoratedWindow {
   SIGNED Message(const PegMessage& mesg) override;
   void ReadSearchText();
   void ReadLineNumber();
+  // False, with the refusal shown, when the Line field holds what is not a line number.
+  bool LineAccepted();
 
  private:
   friend class DialogProbe;  // the tests' view of the widgets

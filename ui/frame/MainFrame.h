@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -142,6 +143,9 @@ class MainFrame : public OperatorDisplay {
   int32_t ShowMessageBoxTitled(const wchar_t* title, int32_t textId, const wchar_t* extra);
   int32_t ShowMessageBoxTitledReturn(const wchar_t* title, int32_t textId, PegThing* returnTo,
                                      const wchar_t* extra);
+  // "Writing file done" (text 478) under the title, followed by where the files went (their
+  // paths, ", " between them).
+  int32_t ShowFilesWritten(int32_t titleId, PegThing* returnTo, std::initializer_list<const char*> paths);
   int32_t ShowStartupErrorReport(int32_t titleId, PegThing* returnTo);
   void ShowBusyWindow(int32_t textId);
   void UpdateBusyWindow(int32_t value);

@@ -3,9 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/CNC.h"
 #include "core/ReplacementFile.h"
+#include "core/StartUpReport.h"
+#include "core/TextLines.h"
 #include "core/params/AxisParams.h"
 #include "platform/gui/PegPrompt.h"
 #include "platform/gui/PegTextThing.h"
@@ -17,6 +21,7 @@ namespace {
 
 constexpr const char* kLastOpenPath = "C:\\SYS\\CNC_DATA.TXT";
 constexpr const char* kToolColorPath = "C:\\PAR\\TABLE_TOOL_COLOR.TXT";
+constexpr const char* kManualListPath = "C:\\PAR\\MANUAL_LIST_ACTIVE.BIN";
 constexpr int32_t kFixedToolColors[MainFrame::kToolColors] = {12, 38, 44, 185, 76, 92, 108, 140, 156};
 
 // A wide path narrowed to 8 bits into a buffer of 256; false (nothing stored) when it has 256
@@ -47,25 +52,32 @@ void MainFrame::SaveLastOpenFile() {
   file.Commit(false);
 }
 
+namespace {
+
 // Only the line end is dropped: a path written without a final line feed keeps its last
-// character.
-void MainFrame::LoadLastOpenFile() {
-  m_LastOpenFile[0] = '\0';
+// character. False when the file holds no path that fits.
+bool ReadLastOpenFile(char* out, size_t size) {
+  out[0] = '\0';
   FILE* in = ReplacementFile::OpenRead(kLastOpenPath);
-  if (!in) return;
+  if (!in) return false;
   char line[557] = {};
   bool read = krn::fgets(line, sizeof line, in) != nullptr;
   std::fclose(in);
-  if (!read) return;
+  if (!read) return false;
   char* value = std::strchr(line, '=');
-  if (!value) return;
+  if (!value) return false;
   ++value;
   size_t n = std::strlen(value);
   if (n > 0 && value[n - 1] == '\n') value[--n] = '\0';
   if (n > 0 && value[n - 1] == '\r') value[--n] = '\0';
-  if (n >= sizeof m_LastOpenFile) return;
-  std::memcpy(m_LastOpenFile, value, n + 1);
+  if (n >= size) return false;
+  std::memcpy(out, value, n + 1);
+  return true;
 }
+
+}  // namespace
+
+void MainFrame::LoadLastOpenFile() { ReadLastOpenFile(m_LastOpenFile, sizeof m_LastOpenFile); }
 
 // ---- PLC tags ----------------------------------------------------------------------------------
 
@@ -92,7 +104,7 @@ const char* MainFrame::GetSysTag(int32_t n) const {
 
 void MainFrame::SaveManualListActive() {
   char path[256];
-  if (std::snprintf(path, sizeof path, "%s%s", "C:\\PAR", "\\MANUAL_LIST_ACTIVE.BIN") >= 256) return;
+  if (std::snprintf(path, sizeof path, "%s", kManualListPath) >= 256) return;
   ReplacementFile file(path, true);
   file.Open();
   auto put32 = [&file](int32_t v) {
@@ -117,13 +129,14 @@ void MainFrame::SaveManualListActive() {
   file.Commit(false);
 }
 
+namespace {
+
 // Every caption and text read is terminated, whatever length the file gives (at most 301
-// units, the buffers' size).
-void MainFrame::LoadManualListActive() {
-  char path[256];
-  if (std::snprintf(path, sizeof path, "%s%s", "C:\\PAR", "\\MANUAL_LIST_ACTIVE.BIN") >= 256) return;
-  FILE* in = ReplacementFile::OpenRead(path, true);
-  if (!in) return;
+// units, the buffers' size). A record cut short or of impossible lengths ends the list: the
+// records before it are kept. False when the file cannot be opened.
+bool ReadManualList(std::vector<MainFrame::ManualListRecord>* out, std::vector<std::string>* findings) {
+  FILE* in = ReplacementFile::OpenRead(kManualListPath, true);
+  if (!in) return false;
   auto get32 = [in](int32_t* v) {
     uint8_t b[4];
     if (!ReadAll(in, b, 4)) return false;
@@ -131,27 +144,44 @@ void MainFrame::LoadManualListActive() {
     return true;
   };
   int32_t reserved = 0, count = 0;
-  if (get32(&reserved) && get32(&count)) {
-    for (int32_t k = 0; k < count; ++k) {
-      ManualListRecord r;
-      int32_t captionLength = 0, textLength = 0;
-      if (!get32(&r.id) || !ReadAll(in, &r.flag, 1) || !get32(&captionLength)) break;
-      if (captionLength < 0 || captionLength > 301) break;
-      bool ok = true;
-      for (int32_t i = 0; i < captionLength && ok; ++i) {
-        uint8_t c[2];
-        ok = ReadAll(in, c, 2);
-        r.caption[i] = static_cast<wchar_t>(c[0] | c[1] << 8);
-      }
-      if (!ok || !get32(&textLength) || textLength < 0 || textLength > 301) break;
-      if (!ReadAll(in, r.text, static_cast<size_t>(textLength))) break;
-      r.caption[300] = L'\0';
-      r.text[300] = '\0';
-      r.item = new PegPrompt(0, 0, r.caption, static_cast<uint16_t>(r.id), 0xa041);
-      m_ManualList.push_back(r);
+  const bool head = get32(&reserved) && get32(&count) && count >= 0;
+  int32_t k = 0;
+  for (; head && k < count; ++k) {
+    MainFrame::ManualListRecord r;
+    int32_t captionLength = 0, textLength = 0;
+    if (!get32(&r.id) || !ReadAll(in, &r.flag, 1) || !get32(&captionLength)) break;
+    if (captionLength < 0 || captionLength > 301) break;
+    bool ok = true;
+    for (int32_t i = 0; i < captionLength && ok; ++i) {
+      uint8_t c[2];
+      ok = ReadAll(in, c, 2);
+      r.caption[i] = static_cast<wchar_t>(c[0] | c[1] << 8);
     }
+    if (!ok || !get32(&textLength) || textLength < 0 || textLength > 301) break;
+    if (!ReadAll(in, r.text, static_cast<size_t>(textLength))) break;
+    r.caption[300] = L'\0';
+    r.text[300] = '\0';
+    out->push_back(r);
   }
+  const bool trailing = head && k == count && std::fgetc(in) != EOF;
   std::fclose(in);
+  if (findings && !head) findings->push_back("its head is cut short or wrong, the active macro list is empty");
+  if (findings && head && k < count)
+    findings->push_back("record " + std::to_string(k + 1) + " of " + std::to_string(count) +
+                        " is cut short or wrong, the " + std::to_string(k) + " record(s) before it are used");
+  if (findings && trailing) findings->push_back("bytes after its last record are skipped");
+  return true;
+}
+
+}  // namespace
+
+void MainFrame::LoadManualListActive() {
+  std::vector<ManualListRecord> records;
+  ReadManualList(&records, nullptr);
+  for (ManualListRecord& r : records) {
+    r.item = new PegPrompt(0, 0, r.caption, static_cast<uint16_t>(r.id), 0xa041);
+    m_ManualList.push_back(r);
+  }
 }
 
 // Items that no screen has taken die with their records.
@@ -163,18 +193,63 @@ void MainFrame::ClearManualList() {
 
 // ---- Tool colour table -------------------------------------------------------------------------
 
+namespace {
+
+// "1" or "0" for the tool colours' switch, then one tool number a line for each colour (any
+// 32-bit number the options dialog stores). A value of another form is refused and its entry
+// keeps its default (off, no tool).
+// False when the file cannot be opened.
+bool ReadToolColorFile(MainFrame::ToolColorTable* table, std::vector<std::string>* findings) {
+  FILE* in = ReplacementFile::OpenRead(kToolColorPath);
+  if (!in) return false;
+  auto note = [findings](const std::string& text) {
+    if (findings) findings->push_back(text);
+  };
+  char line[254];
+  int32_t lines = 0;
+  for (; lines <= MainFrame::kToolColors && krn::fgets(line, sizeof line, in); ++lines) {
+    line[std::strcspn(line, "\r\n")] = '\0';
+    int32_t v = 0;
+    const bool number = ParseInteger(line, &v);
+    if (lines == 0) {
+      table->enabled = number && v == 1 ? 1 : 0;
+      if (!number || (v != 0 && v != 1)) note(std::string("line 1 = ") + line + " is not 0 or 1, the tool colours are off");
+    } else if (number) {
+      table->tool[lines - 1] = v;
+    } else {
+      note("line " + std::to_string(lines + 1) + " = " + line + " is no 32-bit integer, no tool takes colour " +
+           std::to_string(lines));
+    }
+  }
+  std::fclose(in);
+  if (lines < MainFrame::kToolColors + 1)
+    note("holds " + std::to_string(lines) + " of its " + std::to_string(MainFrame::kToolColors + 1) +
+         " lines, the colours after them take no tool");
+  return true;
+}
+
+}  // namespace
+
 void MainFrame::LoadToolColorTable() {
   m_ToolColors = ToolColorTable();
   for (int k = 0; k < kToolColors; ++k) m_ToolColors.color[k] = kFixedToolColors[k];
-  FILE* in = ReplacementFile::OpenRead(kToolColorPath);
-  if (!in) return;
-  char line[254];
-  if (krn::fgets(line, sizeof line, in)) {
-    m_ToolColors.enabled = std::strtol(line, nullptr, 10) == 1 ? 1 : 0;
-    for (int k = 0; k < kToolColors && krn::fgets(line, sizeof line, in); ++k)
-      m_ToolColors.tool[k] = static_cast<int32_t>(std::strtol(line, nullptr, 10));
-  }
-  std::fclose(in);
+  ReadToolColorFile(&m_ToolColors, nullptr);
+}
+
+// The start-up's check of the frame's stored files: the tool colour table, the active macro
+// list, and the last open program (missing with a save's side files beside it).
+void CheckFrameFiles(StartUpReport& report) {
+  std::vector<std::string> found;
+  MainFrame::ToolColorTable colours;
+  if (ReadToolColorFile(&colours, &found))
+    for (const std::string& f : found) report.Damaged(kToolColorPath, f);
+  found.clear();
+  std::vector<MainFrame::ManualListRecord> records;
+  if (ReadManualList(&records, &found))
+    for (const std::string& f : found) report.Damaged(kManualListPath, f);
+  char program[256];
+  if (ReadLastOpenFile(program, sizeof program) && program[0])
+    report.Missing(program, "the automatic screen opens no program");
 }
 
 void MainFrame::SaveToolColorTable() {

@@ -15,6 +15,7 @@ namespace {
 constexpr int kBoxX = 100;
 constexpr int kBoxY = 175;
 constexpr size_t kTextLimit = 300;
+constexpr int32_t kTextFilesWritten = 478;  // "Writing file done"
 
 std::wstring Widen(const char* text) {
   std::wstring out;
@@ -53,6 +54,25 @@ std::string Utf8(const std::wstring& text) {
   return out;
 }
 
+// The busy window takes the keys while it is up; one pressed then is answered in the window
+// ("PLC Compilation - Wait....") instead of being dropped without a word.
+class BusyWindow : public PegProgressWindow {
+ public:
+  using PegProgressWindow::PegProgressWindow;
+  SIGNED Message(const PegMessage& mesg) override {
+    if (mesg.wType != gui::MSG_KEY) return PegProgressWindow::Message(mesg);
+    PegPrompt* prompt = MessagePrompt();
+    const std::wstring wait = std::wstring(L" - ") + PegTextThing::LookupString(485);
+    std::wstring text = prompt->DataGet() ? prompt->DataGet() : L"";
+    if (text.size() < wait.size() || text.compare(text.size() - wait.size(), wait.size(), wait) != 0) {
+      prompt->DataSet((text + wait).c_str());
+      prompt->Invalidate();
+      if (prompt->IsVisible()) prompt->Draw();
+    }
+    return 0;
+  }
+};
+
 }  // namespace
 
 // ---- Message boxes ----------------------------------------------------------------------------
@@ -71,6 +91,15 @@ int32_t MainFrame::RunMessageBox(MessageBox* box, PegThing* returnTo) {
 int32_t MainFrame::ShowMessageBox(int32_t titleId, int32_t textId, PegThing* returnTo,
                                   const wchar_t* extra) {
   return RunMessageBox(new MessageBox(kBoxX, kBoxY, titleId, textId, extra), returnTo);
+}
+
+int32_t MainFrame::ShowFilesWritten(int32_t titleId, PegThing* returnTo, std::initializer_list<const char*> paths) {
+  std::wstring where;
+  for (const char* path : paths) {
+    if (!where.empty()) where += L", ";
+    for (const char* c = path; c && *c; ++c) where += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+  }
+  return ShowMessageBox(titleId, kTextFilesWritten, returnTo, where.c_str());
 }
 
 int32_t MainFrame::ShowMessageBoxNoReturn(int32_t titleId, int32_t textId, const wchar_t* extra) {
@@ -95,8 +124,8 @@ int32_t MainFrame::ShowStartupErrorReport(int32_t titleId, PegThing* returnTo) {
 void MainFrame::ShowBusyWindow(int32_t textId) {
   if (m_Busy) return;
   m_Busy = true;
-  auto* window = new PegProgressWindow(PegRect(0, 0, 450, 100), PegTextThing::LookupString(981),
-                                       PegTextThing::LookupString(textId), 4, 0x400, 0, 100);
+  auto* window = new BusyWindow(PegRect(0, 0, 450, 100), PegTextThing::LookupString(981),
+                                PegTextThing::LookupString(textId), 4, 0x400, 0, 100);
   PegPresentationManager* pm = PegThing::Presentation();
   pm->Center(window);
   pm->Add(window);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "core/ReplacementFile.h"
 #include "platform/kernel/files.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
@@ -33,7 +34,7 @@ FileState StateOf(const char* path) {
   return c == EOF ? FileState::Empty : FileState::Other;
 }
 
-bool PutUtf16(const std::wstring& text, FILE* f) {
+std::string Utf16(const std::wstring& text) {
   std::string bytes;
   bytes.reserve(text.size() * 2);
   for (wchar_t c : text) {
@@ -41,45 +42,24 @@ bool PutUtf16(const std::wstring& text, FILE* f) {
     bytes += char(u & 0xFF);
     bytes += char((u >> 8) & 0xFF);
   }
+  return bytes;
+}
+
+bool PutUtf16(const std::wstring& text, FILE* f) {
+  const std::string bytes = Utf16(text);
   return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
 }
 
-// The whole file written beside its name and renamed into place only once every write
-// succeeded: a failure leaves the old file as it was. The drives' rename never replaces a file,
-// so the old one steps aside as ".BAK" until the new one is in place.
+// The whole file saved as one (core/ReplacementFile): a failure leaves the old file as it was.
 bool ReplaceHistory(const char* path, const std::vector<std::wstring>& pieces) {
-  std::string temp = std::string(path) + ".TMP";
-  std::string backup = std::string(path) + ".BAK";
-  FILE* out = krn::fopen(temp.c_str(), "wb");
-  if (!out) return false;
-  bool ok = std::fwrite("\xFF\xFE", 1, 2, out) == 2;
+  ReplacementFile out(path, true);
+  out.Open();
+  out.Write("\xFF\xFE", 2);
   for (const std::wstring& piece : pieces) {
-    if (!ok) break;
-    ok = PutUtf16(piece, out);
+    const std::string bytes = Utf16(piece);
+    out.Write(bytes.data(), bytes.size());
   }
-  ok = std::fflush(out) == 0 && !std::ferror(out) && ok;
-  ok = std::fclose(out) == 0 && ok;
-  ok = ok && krn::SyncFile(temp.c_str()) == 0;
-  if (!ok) {
-    krn::remove(temp.c_str());
-    return false;
-  }
-  const bool hadOld = StateOf(path) != FileState::Missing;
-  if (hadOld) {
-    krn::remove(backup.c_str());
-    if (krn::rename(path, backup.c_str()) != 0) {
-      krn::remove(temp.c_str());
-      return false;
-    }
-  }
-  if (krn::rename(temp.c_str(), path) != 0) {
-    if (hadOld) krn::rename(backup.c_str(), path);
-    krn::remove(temp.c_str());
-    return false;
-  }
-  krn::SyncFolder(path);
-  if (hadOld) krn::remove(backup.c_str());
-  return true;
+  return out.Commit(false) == 1;
 }
 
 // A file that is not a history keeps its content under the first free name of

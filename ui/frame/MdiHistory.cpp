@@ -126,7 +126,6 @@ void MdiHistory::DropPending() {
 
 void MdiHistory::Clear() {
   krn::remove(m_Path);
-  krn::remove("C:\\TEMP\\MDI.BAK");  // a save's backup would bring the history back
   m_Entries.clear();
   m_PendingText.clear();
   m_PendingIndex = -1;

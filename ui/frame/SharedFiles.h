@@ -7,3 +7,9 @@
 // Reads lines "a;b" (C library numbers) until a line without ';' or the end of the file; false
 // when the file cannot be opened.
 bool LoadNumberPairsFile(const char* path, std::vector<std::pair<double, double>>* pairs);
+
+class StartUpReport;
+// The start-up's check of the main frame's stored files (the tool colour table, the active macro
+// list, the last open program missing with a save's side files beside it); registered by the
+// program before the start (core/StartUpReport.h).
+void CheckFrameFiles(StartUpReport& report);

@@ -99,12 +99,11 @@ ServiceScreen::ServiceScreen(int x, int y, PegThing* parent)
   ResetRestoreOptions();
 
   m_Ftp = std::make_unique<FtpServer>();
-  const int32_t servers = gen::Int(gen::SCREENSHOT_OPTIONS);
-  if (servers & 1) {
+  if (gen::Bit(gen::SCREENSHOT_OPTIONS, gen::kAxisStreamOn)) {
     m_Stream = new AxisStreamServer();
     if (m_Stream->SetupEther0()) m_Stream->Start();
   }
-  if (servers & 4) {
+  if (gen::Bit(gen::SCREENSHOT_OPTIONS, gen::kDncServerOn)) {
     m_Dnc = new DncEtherServer();
     m_Dnc->Start();
   }

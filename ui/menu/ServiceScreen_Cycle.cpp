@@ -27,7 +27,8 @@ void ServiceScreen::AbandonStart() {
 
 namespace {
 
-bool ProgramOk() { return screens::LiveCount("program.simulation") == 0 && g_MainFrame.GetLastOpenFile()[0] != 0; }
+bool SimulationOpen() { return screens::LiveCount("program.simulation") > 0; }
+bool ProgramOk() { return !SimulationOpen() && g_MainFrame.GetLastOpenFile()[0] != 0; }
 bool ManualOpen() { return screens::LiveCount("manual.screen") > 0; }
 bool RunOpen() { return screens::LiveCount("auto.run") > 0; }
 
@@ -46,7 +47,8 @@ bool ServiceScreen::HomedForCycle() {
 void ServiceScreen::StartRun(int32_t k) {
   const bool lock = MainFrame::IsAnyIoImageBit0to2();
   if (k == 7 && lock) return;
-  if (!ProgramOk() || g_MainFrame.CheckWindowLimit(this) || ManualOpen()) return;
+  // A network DNC run takes its lines from the DNC client, not from the last open program.
+  if ((k == 7 ? SimulationOpen() : !ProgramOk()) || g_MainFrame.CheckWindowLimit(this) || ManualOpen()) return;
   if (!HomedForCycle() || IsCycleMenuBusy()) return;
   m_RestartM98 = m_ProgramChosen = 0;
   if (k == 7) m_OpenFlag[kNetworkDnc] = 0;

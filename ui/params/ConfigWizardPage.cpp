@@ -1,7 +1,14 @@
 #include "ui/params/ConfigWizardPage.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/gui/PegPresentationManager.h"
+#include "platform/gui/PegPrompt.h"
 #include "platform/gui/gui.h"
 #include "ui/dialogs/ConfigWizardMessages.h"
+#include "ui/params/TabFocusGroup.h"
+#include "ui/widgets/EditField.h"
 
 ConfigWizardMessages* g_ConfigWizardMessages = nullptr;
 
@@ -15,8 +22,112 @@ void ConfigWizardPage::ClearHelp() {
   if (g_ConfigWizardMessages) g_ConfigWizardMessages->ClearHelp();
 }
 
+void ConfigWizardPage::MarkRefused(const wizardtext::Refusals& refused, std::initializer_list<FieldLabel> labels) {
+  constexpr UCHAR kRejectedLabel = 9;
+  for (const FieldLabel& l : labels) {
+    PegThing* label = Find(l.label);
+    if (!label) continue;
+    label->SetColor(0, refused.Has(*l.field) ? kRejectedLabel : PegColorLightGray);
+    label->Invalidate();
+  }
+}
+
 void ConfigWizardPage::ForwardEsc() {
   if (m_Frame) MessageQueue()->Push(PegMessage(gui::MSG_KEY, m_Frame, int16_t(gui::KEY_ESC), 0));
+}
+
+namespace {
+
+void CollectFields(PegThing* t, std::vector<EditField*>& out) {
+  for (PegThing* c : t->Children()) {
+    if (auto* f = dynamic_cast<EditField*>(c)) out.push_back(f);
+    CollectFields(c, out);
+  }
+}
+
+void CollectInputs(const PegThing* t, std::vector<PegThing*>& out) {
+  for (PegThing* c : t->Children()) {
+    if (!c->IsVisible()) continue;
+    if (TabFocusGroup::IsInputControl(c)) {
+      if (c->AcceptsFocus()) out.push_back(c);
+    } else {
+      CollectInputs(c, out);
+    }
+  }
+}
+
+// The label colour of a refused value.
+constexpr UCHAR kRejectedLabel = 9;
+
+PegPrompt* FirstRedLabel(const PegThing* t) {
+  for (PegThing* c : t->Children()) {
+    auto* p = dynamic_cast<PegPrompt*>(c);
+    if (p && p->GetColor(0) == kRejectedLabel) return p;
+    if (PegPrompt* inner = FirstRedLabel(c)) return inner;
+  }
+  return nullptr;
+}
+
+void CollectControls(PegThing* t, std::vector<PegThing*>& out) {
+  for (PegThing* c : t->Children()) {
+    if (TabFocusGroup::IsInputControl(c))
+      out.push_back(c);
+    else
+      CollectControls(c, out);
+  }
+}
+
+// How far a control stands from a label: one in the label's row, right of it, is nearest; one
+// that takes no input comes after all that do.
+long Distance(const PegThing* label, const PegThing* c) {
+  const PegRect& l = label->mReal;
+  const PegRect& r = c->mReal;
+  const bool row = r.wTop <= l.wBottom && r.wBottom >= l.wTop;
+  const long dx = std::labs(long(r.wLeft) - long(l.wRight));
+  const long dy = std::labs(long(r.wTop) - long(l.wTop));
+  return (c->AcceptsFocus() ? 0 : 100000000L) + (row && r.wLeft >= l.wLeft ? 0 : 1000000L + dy * 1000) + dx;
+}
+
+}  // namespace
+
+ConfigWizardPage::Rejection ConfigWizardPage::FindRejection() const {
+  Rejection r;
+  r.label = FirstRedLabel(this);
+  if (!r.label) return r;
+  for (PegThing* t = r.label->Parent(); t && t != this; t = t->Parent())
+    if (auto* box = dynamic_cast<TabFocusGroup*>(t)) {
+      r.box = box;
+      break;
+    }
+  std::vector<PegThing*> controls;
+  CollectControls(r.box ? static_cast<PegThing*>(r.box) : const_cast<ConfigWizardPage*>(this), controls);
+  for (PegThing* c : controls)
+    if (!r.control || Distance(r.label, c) < Distance(r.label, r.control)) r.control = c;
+  return r;
+}
+
+void ConfigWizardPage::TakeArrowKeys() {
+  std::vector<EditField*> fields;
+  CollectFields(this, fields);
+  for (EditField* f : fields) f->SetUpDown(EditField::UpDown::ToParent);
+}
+
+std::vector<PegThing*> ConfigWizardPage::InputControls() const {
+  std::vector<PegThing*> out;
+  CollectInputs(this, out);
+  return out;
+}
+
+void ConfigWizardPage::MoveFocus(bool backward) {
+  const std::vector<PegThing*> controls = InputControls();
+  if (controls.empty()) return;
+  PegThing* focus = Presentation()->GetInputFocus();
+  const auto at = std::find_if(controls.begin(), controls.end(),
+                               [&](PegThing* c) { return focus && (c == focus || c->IsAncestorOf(focus)); });
+  const size_t n = controls.size();
+  size_t next = backward ? n - 1 : 0;
+  if (at != controls.end()) next = (size_t(at - controls.begin()) + (backward ? n - 1 : 1)) % n;
+  Presentation()->SetFocus(controls[next]);
 }
 
 SIGNED ConfigWizardPage::Message(const PegMessage& mesg) {
@@ -25,6 +136,10 @@ SIGNED ConfigWizardPage::Message(const PegMessage& mesg) {
   const int key = mesg.iData;
   bool store = false;
   bool forward = false;
+  if (key == gui::KEY_UP || key == gui::KEY_DOWN) {
+    MoveFocus(key == gui::KEY_UP);
+    return 0;
+  }
   if (key >= 650 && key <= 656) {
     // Soft keys 1-7 change the page: the page's values reach the working copy first.
     store = forward = true;

@@ -22,7 +22,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/frame/ScreenRegistry.h"
-#include "ui/widgets/DecimalText.h"
+#include "ui/widgets/NumberEntry.h"
 #include "ui/widgets/TableRows.h"
 
 using namespace gui;
@@ -44,6 +44,13 @@ constexpr int32_t kGeneralSysMscEnd = 200;
 constexpr int32_t kSysMscNumberLimit = 1999;
 constexpr int32_t kLineChars = 300;
 constexpr size_t kEnteredValueChars = 30;
+// The entries: a parameter value (any 32-bit word, signed or not, or a decimal value within it),
+// an axis, and a parameter number of the list (its count sets the end).
+constexpr NumberField kValue{.caption = 967, .min = -4294967295.0, .max = 4294967295.0};
+constexpr NumberField kCopyAxis{.caption = 3408, .min = 0, .max = kAxes - 1, .kind = NumberField::Kind::Whole};
+constexpr NumberField kViewAxis{.caption = 961, .min = 0, .max = kAxes - 1, .kind = NumberField::Kind::Whole};
+constexpr NumberField kSearch{.caption = 1055, .min = 0, .max = 1999, .kind = NumberField::Kind::Whole};
+const NumberFieldTable kNumberFields("ParamListScreen", {&kValue, &kCopyAxis, &kViewAxis, &kSearch});
 
 std::wstring Widen(const char* text) {
   std::wstring out;
@@ -339,8 +346,7 @@ void ParamListScreen::OnDialogResult(int32_t result) {
   const bool yes = result == ID_OK;
   if (m_PendingEdit) {
     m_PendingEdit = false;
-    if (!yes) return;
-    ApplyEnteredValue();
+    if (!yes || !ApplyEnteredValue()) return;
     m_Modified = true;
   } else if (m_PendingUpdate) {
     m_PendingUpdate = false;
@@ -441,12 +447,16 @@ void ParamListScreen::EditSelectedValue() {
   AskEntry(m_ValueText, sizeof m_ValueText, 967, 24);
 }
 
-void ParamListScreen::ApplyEnteredValue() {
+// False, with the refusal shown and nothing stored, for a text that is no parameter value.
+bool ParamListScreen::ApplyEnteredValue() {
   const int32_t k = GetSelectedParameter();
-  if (k >= m_Count) return;
+  if (k >= m_Count) return false;
   m_ValueText[kEnteredValueChars] = 0;
-  m_Values[k] = ReadEnteredNumber(m_ValueText);
+  ParamListRow* row = GetRow(m_SelectedRow);
+  const std::wstring name = std::wstring(row->GetNumber()) + L" " + row->GetDescription();
+  const bool taken = TakeNumber(kValue, std::string_view(m_ValueText), m_Values[k], this, name);
   FillTable();
+  return taken;
 }
 
 // The spindles of both channels are stopped before and after the running modules take the file.
@@ -498,8 +508,8 @@ void ParamListScreen::AskCopyAxis() {
 }
 
 void ParamListScreen::CopyMarkedToAxis() {
-  const int32_t target = EnteredInteger(m_AxisText);
-  if (target < 0 || target >= kAxes) {
+  int32_t target = -1;
+  if (!StoreNumber(kCopyAxis, std::string_view(m_AxisText), target).Accepted()) {
     g_MainFrame.ShowMessageBox(959, 300, this, nullptr);
     return;
   }
@@ -518,8 +528,10 @@ void ParamListScreen::AskSearchNumber() {
 }
 
 void ParamListScreen::GoToParameter() {
-  const int32_t n = EnteredInteger(m_SearchText);
-  if (n < 0 || n > m_Count - 1) return;
+  NumberField field = kSearch;
+  field.max = m_Count - 1;
+  int32_t n = 0;
+  if (!TakeNumber(field, std::string_view(m_SearchText), n, this)) return;
   m_FirstIndex = n / kRows * kRows;
   m_SelectedRow = n % kRows;
   FillTable();
@@ -557,10 +569,7 @@ void ParamListScreen::ChangeAxis() {
   if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   int32_t axis = -1;
-  if (result == ID_OK) {
-    const double typed = ReadEnteredNumber(m_AxisText);
-    if (typed > -1.0 && typed < double(kAxes)) axis = int32_t(typed);
-  }
+  if (result == ID_OK) TakeNumber(kViewAxis, std::string_view(m_AxisText), axis, this);
   if (axis < 0) {
     ForwardTitle();
     return;

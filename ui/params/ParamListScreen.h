@@ -96,7 +96,7 @@ class ParamListScreen : public ListScreen {
   void AskEntry(char* text, size_t size, int32_t title, int32_t limit);
 
   void EditSelectedValue();
-  void ApplyEnteredValue();
+  bool ApplyEnteredValue();
   void UpdateMemory();
   void ApplyBetweenSpindleStops();
   void SaveToFileAndMemory();
@@ -125,7 +125,6 @@ class ParamListScreen : public ListScreen {
   SysMscEntry m_SysMsc[kDescriptions];
   int32_t m_FirstIndex = 0;
   int32_t m_SelectedRow = 0;
-  ParamListRow* m_Rows[kRows] = {};
 
   bool m_Modified = false;
   bool m_PendingEdit = false;

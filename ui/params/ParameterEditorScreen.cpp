@@ -12,6 +12,8 @@
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/params/TabFocusGroup.h"
+#include "ui/widgets/NumberEntry.h"
 #include "ui/params/WizardAxisZeroPage.h"
 #include "ui/params/WizardBitFunctionsPage.h"
 #include "ui/params/WizardCanModulesPage.h"
@@ -134,6 +136,12 @@ void ParameterEditorScreen::BuildPages() {
     m_AxisPages[axis][kDisplayPage] =
         new WizardDisplayPage(ConfigWizardPage::kLeft, ConfigWizardPage::kTop, this, m_Set.get(), axis);
   }
+  // TAB stays inside a box; cursor up and down walk the whole page.
+  for (ConfigWizardPage* page : m_General)
+    if (page) page->TakeArrowKeys();
+  for (auto& pages : m_AxisPages)
+    for (ConfigWizardPage* page : pages)
+      if (page) page->TakeArrowKeys();
 }
 
 // Whether the operator changed the CAN choices since the page was loaded (never in a new
@@ -174,6 +182,23 @@ int32_t ParameterEditorScreen::CurrentAxis() const {
 
 std::wstring ParameterEditorScreen::GetTitle() const { return m_Title->DataGet() ? m_Title->DataGet() : L""; }
 
+std::wstring ParameterEditorScreen::PageTitle(int32_t page) const {
+  if (page >= 0 && page < kGeneralPages) return PegTextThing::LookupString(kGeneralTitles[page]);
+  if (page < kFirstAxisPage || page >= kFirstAxisPage + 8 * kPagesPerAxis) return L"";
+  const int32_t slot = (page - kFirstAxisPage) / kPagesPerAxis;
+  const int32_t which = (page - kFirstAxisPage) % kPagesPerAxis;
+  const int32_t axis = m_Axes[slot];
+  wchar_t text[301];
+  const wchar_t letter = static_cast<wchar_t>(static_cast<unsigned char>(m_Set->GetAxisLetter(axis)));
+  if (m_Set->IsSpindleAxis(axis) && axis != 0)
+    std::swprintf(text, 301, L"%ls %d (%lc %ls) %d / 5", PegTextThing::LookupString(kTextAxis), slot + 1, letter,
+                  PegTextThing::LookupString(kTextSpindle), which + 1);
+  else
+    std::swprintf(text, 301, L"%ls %d (%lc) %d / 5", PegTextThing::LookupString(kTextAxis), slot + 1, letter,
+                  which + 1);
+  return text;
+}
+
 void ParameterEditorScreen::ShowPage() {
   ConfigWizardPage* page = nullptr;
   bool announce = false;
@@ -185,17 +210,8 @@ void ParameterEditorScreen::ShowPage() {
   } else if (m_Page >= kFirstAxisPage && m_Page < kFirstAxisPage + 8 * kPagesPerAxis) {
     const int32_t slot = (m_Page - kFirstAxisPage) / kPagesPerAxis;
     const int32_t which = (m_Page - kFirstAxisPage) % kPagesPerAxis;
-    const int32_t axis = m_Axes[slot];
-    page = m_AxisPages[axis][which];
-    wchar_t text[301];
-    const wchar_t letter = static_cast<wchar_t>(static_cast<unsigned char>(m_Set->GetAxisLetter(axis)));
-    if (m_Set->IsSpindleAxis(axis) && axis != 0)
-      std::swprintf(text, 301, L"%ls %d (%lc %ls) %d / 5", PegTextThing::LookupString(kTextAxis), slot + 1, letter,
-                    PegTextThing::LookupString(kTextSpindle), which + 1);
-    else
-      std::swprintf(text, 301, L"%ls %d (%lc) %d / 5", PegTextThing::LookupString(kTextAxis), slot + 1, letter,
-                    which + 1);
-    m_TitleText = text;
+    page = m_AxisPages[m_Axes[slot]][which];
+    m_TitleText = PageTitle(m_Page);
     m_Title->DataSet(m_TitleText.c_str());
     m_Title->Invalidate();
     announce = which != kDisplayPage;
@@ -331,11 +347,16 @@ void ParameterEditorScreen::Save() {
     for (ConfigWizardPage* page : m_AxisPages[m_Axes[slot]])
       if (page) page->StoreValues();
   bool valid = true;
-  for (ConfigWizardPage* page : m_General)
-    if (page && !page->IsValuesValid()) valid = false;
+  // The first field whose text a page refused is named with the message.
+  const NumberField* refused = nullptr;
+  auto check = [&](const ConfigWizardPage* page) {
+    if (!page || page->IsValuesValid()) return;
+    valid = false;
+    if (!refused) refused = page->GetRefusedField();
+  };
+  for (ConfigWizardPage* page : m_General) check(page);
   for (int32_t slot = 0; slot < m_AxisCount; ++slot)
-    for (ConfigWizardPage* page : m_AxisPages[m_Axes[slot]])
-      if (page && !page->IsValuesValid()) valid = false;
+    for (ConfigWizardPage* page : m_AxisPages[m_Axes[slot]]) check(page);
   std::vector<bool> badIds;
   if (!CheckDriveIds(&badIds)) valid = false;
   for (int32_t slot = 0; slot < m_AxisCount && size_t(slot) < badIds.size(); ++slot) {
@@ -348,7 +369,7 @@ void ParameterEditorScreen::Save() {
   }
   // An invalid copy asks nothing and writes nothing.
   if (!valid) {
-    g_MainFrame.ShowMessageBox(kTitleWarning, kTextInvalid, this, nullptr);
+    ShowRefused(badIds, refused);
     return;
   }
   bool includeCan = m_New;
@@ -379,6 +400,38 @@ void ParameterEditorScreen::Save() {
   PegPresentationManager::Watch self(this);
   g_MainFrame.ShowMessageBox(kTitleUpdate, kTextUpdated, this, nullptr);
   if (self.Get()) Close();
+}
+
+int32_t ParameterEditorScreen::FirstRefusedPage(const std::vector<bool>& badIds) const {
+  for (int32_t page = 0; page < m_PageCount; ++page) {
+    const ConfigWizardPage* p = PageAt(page);
+    if (!p) continue;
+    if (!p->IsValuesValid()) return page;
+    if (page < kFirstAxisPage || (page - kFirstAxisPage) % kPagesPerAxis != kFeedbackPage) continue;
+    const size_t slot = size_t((page - kFirstAxisPage) / kPagesPerAxis);
+    if (slot < badIds.size() && badIds[slot]) return page;
+  }
+  return -1;
+}
+
+void ParameterEditorScreen::ShowRefused(const std::vector<bool>& badIds, const NumberField* refused) {
+  const int32_t page = FirstRefusedPage(badIds);
+  ConfigWizardPage::Rejection red;
+  std::wstring where;
+  if (page >= 0) {
+    if (page != m_Page) GoTo(page);
+    red = PageAt(page)->FindRejection();
+    where = PageTitle(page);
+    for (const PEGCHAR* part : {red.box ? red.box->DataGet() : nullptr, red.label ? red.label->DataGet() : nullptr})
+      if (part && *part) where += std::wstring(L" - ") + part;
+  }
+  // A value that is no number in its field's range is named with the range it takes.
+  if (refused) where = RangeText(*refused, where);
+  PegPresentationManager::Watch self(this);
+  g_MainFrame.ShowMessageBox(kTitleWarning, kTextInvalid, this, where.empty() ? nullptr : where.c_str());
+  if (!self.Get() || !red.control || !red.control->AcceptsFocus()) return;
+  if (red.box) red.box->SetFocusControl(red.control->Id());
+  g_MainFrame.FocusObject(red.control);
 }
 
 void ParameterEditorScreen::Leave() {

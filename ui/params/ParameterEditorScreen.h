@@ -17,6 +17,7 @@
 #include "ui/params/ParameterSet.h"
 
 class ConfigWizardMessages;
+struct NumberField;
 
 class ParameterEditorScreen : public PegWindow {
  public:
@@ -45,6 +46,8 @@ class ParameterEditorScreen : public PegWindow {
   int32_t GetChannelAxis(int32_t slot) const { return slot >= 0 && slot < 8 ? m_Axes[slot] : -1; }
   std::wstring GetPageLabel() const { return m_PageText; }
   std::wstring GetTitle() const;
+  // The title line of a page number ("General 2 / 5", "Axis 1 (X) 3 / 5"), empty for none.
+  std::wstring PageTitle(int32_t page) const;
   bool IsHelpShown() const { return m_HelpShown; }
   ConfigWizardMessages* GetHelpWindow() const { return m_Help; }
   // The page object of a page number (null where none is built).
@@ -69,6 +72,12 @@ class ParameterEditorScreen : public PegWindow {
   void CopyAxis();
   void ToggleHelp();
   void Save();
+  // The first page (in page order) that refused a value at the save, or whose drive id clashes
+  // (`badIds` per slot); -1 for none.
+  int32_t FirstRefusedPage(const std::vector<bool>& badIds) const;
+  // The save refused: names the first page with a red label, the label's box and the label (with
+  // the range of `refused`, the first value that was no number in its field's range), and goes there.
+  void ShowRefused(const std::vector<bool>& badIds, const NumberField* refused);
   bool CanPageChanged() const;
   void Leave();
   // Runs a yes/no question at (100, 175) and shows the wizard again; true on yes.

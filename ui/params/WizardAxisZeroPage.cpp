@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cwchar>
+#include <vector>
 
 #include "core/ParamValue.h"
 #include "core/params/AxisParams.h"
@@ -13,7 +14,6 @@
 #include "ui/params/TabFocusGroup.h"
 #include "ui/params/WizardText.h"
 #include "ui/widgets/ChoiceItems.h"
-#include "ui/widgets/DecimalText.h"
 #include "ui/widgets/EditField.h"
 
 namespace {
@@ -62,11 +62,18 @@ constexpr HelpKey kHelp[] = {{ID_INPUT, 135},    {ID_CLOSED, 136},      {ID_OPEN
                              {ID_APPROACH, 142}, {ID_MARK_SEARCH, 143}, {ID_MARK_SPEED, 144},  {ID_FINAL, 145},
                              {ID_ORIGIN, 146}};
 
-std::string Narrow(const PEGCHAR* text) {
-  std::string s;
-  for (const PEGCHAR* c = text; c && *c; ++c) s += *c < 128 ? char(*c) : '?';
-  return s;
-}
+// The value fields; the input is the number of a machine input (1-176: bytes 2-23).
+constexpr NumberField kInput = wizardtext::WholeField(3277, 1, 176);
+constexpr NumberField kSearch = wizardtext::DecimalField(3262, wizardtext::kLengths);
+constexpr NumberField kSearchSpeed = wizardtext::DecimalField(3265, wizardtext::kSpeeds);
+constexpr NumberField kLeaveSpeed = wizardtext::DecimalField(3264, wizardtext::kSpeeds);
+constexpr NumberField kApproach = wizardtext::DecimalField(3258, wizardtext::kLengths);
+constexpr NumberField kMarkSearch = wizardtext::DecimalField(3262, wizardtext::kLengths);
+constexpr NumberField kMarkSpeed = wizardtext::DecimalField(3263, wizardtext::kSpeeds);
+constexpr NumberField kFinal = wizardtext::DecimalField(3266, wizardtext::kLengths);
+constexpr NumberField kOrigin = wizardtext::DecimalField(3267, wizardtext::kLengths);
+const NumberFieldTable kNumberFields("WizardAxisZeroPage", {&kInput, &kSearch, &kSearchSpeed, &kLeaveSpeed, &kApproach,
+                                                             &kMarkSearch, &kMarkSpeed, &kFinal, &kOrigin});
 
 }  // namespace
 
@@ -253,10 +260,12 @@ void WizardAxisZeroPage::StoreValues() {
   ParameterGroupTable* t = Table();
   if (!t) return;
   bool valid = true;
-  auto text = [&](uint16_t id) -> std::optional<double> {
-    const PEGCHAR* s = Field(id)->DataGet();
-    if (!s || !*s) return std::nullopt;
-    return ReadEnteredNumber(Narrow(s).c_str());
+  wizardtext::Refusals refused;
+  // No text: no value; a text that is no number in the field's range: refused, no value.
+  auto text = [&](uint16_t id, const NumberField& field) -> std::optional<double> {
+    const std::wstring s = wizardtext::FieldText(Field(id));
+    if (s.empty()) return std::nullopt;
+    return wizardtext::Number(field, s, refused);
   };
   auto mark = [&](uint16_t label, bool red) {
     Control(label)->SetColor(0, red ? kRejectedLabel : PegColorLightGray);
@@ -270,39 +279,47 @@ void WizardAxisZeroPage::StoreValues() {
   if (auto* p = t->Find(kGeneral, axp::HOME_SWITCH_SOURCE))
     p->SetValue(axiszero::SwitchKind(TruncToInt32(p->GetValue()), selected(ID_CLOSED), selected(ID_OPEN),
                                      selected(ID_DRIVE), selected(ID_REVERSED), DigitalBus()));
-  if (auto* p = t->Find(kGeneral, axp::MARKER_SEARCH); p && text(ID_MARK_SEARCH)) {
-    p->SetValue(*text(ID_MARK_SEARCH));
-    m_SearchDistanceStored = true;
-  }
+  if (auto* p = t->Find(kGeneral, axp::MARKER_SEARCH))
+    if (const std::optional<double> v = text(ID_MARK_SEARCH, kMarkSearch)) {
+      p->SetValue(*v);
+      m_SearchDistanceStored = true;
+    }
   ParameterDescriptor* byte = t->Find(kSwitch, axp::HOME_SWITCH_BYTE);
   ParameterDescriptor* bit = t->Find(kSwitch, axp::HOME_SWITCH_BIT);
-  if (byte && bit && text(ID_INPUT)) {
-    const std::optional<axiszero::InputAddress> address = axiszero::InputAddressOf(IntegerValue(Narrow(Field(ID_INPUT)->DataGet()).c_str()));
-    mark(ID_INPUT_LABEL, !address);
-    if (address) {
-      byte->SetValue(address->byte);
-      bit->SetValue(address->bit);
-    }
-  }
-  if (auto* p = t->Find(kSwitch, axp::HOME_SEARCH); p && text(ID_SEARCH)) p->SetValue(*text(ID_SEARCH));
-  auto speed = [&](int32_t number, uint16_t id, uint16_t label) {
-    auto* p = t->Find(kSwitch, number);
-    if (!p || !text(id)) return;
-    const double v = std::fabs(*text(id));
-    mark(label, v > t->GetMaxSpeed());
+  if (byte && bit)
+    if (const std::optional<double> v = text(ID_INPUT, kInput))
+      if (const std::optional<axiszero::InputAddress> address = axiszero::InputAddressOf(int32_t(*v))) {
+        byte->SetValue(address->byte);
+        bit->SetValue(address->bit);
+      }
+  if (auto* p = t->Find(kSwitch, axp::HOME_SEARCH))
+    if (const std::optional<double> v = text(ID_SEARCH, kSearch)) p->SetValue(*v);
+  // Marked when above the axis's maximum speed, but stored all the same.
+  std::vector<uint16_t> tooFast;
+  auto speed = [&](ParameterDescriptor* p, uint16_t id, const NumberField& field, uint16_t label, bool absolute) {
+    if (!p) return;
+    const std::optional<double> typed = text(id, field);
+    if (!typed) return;
+    const double v = absolute ? std::fabs(*typed) : *typed;
+    if (v > t->GetMaxSpeed()) tooFast.push_back(label);
     p->SetValue(v);
   };
-  speed(axp::HOME_SEARCH_FEED, ID_SEARCH_SPEED, ID_SEARCH_SPEED_LABEL);
-  speed(axp::HOME_LEAVE_FEED, ID_LEAVE_SPEED, ID_LEAVE_SPEED_LABEL);
-  if (auto* p = t->Find(kMark, axp::HOME_PREPOSITION); p && text(ID_APPROACH)) p->SetValue(*text(ID_APPROACH));
-  if (auto* p = t->Find(kMark, axp::MARKER_FEED); p && text(ID_MARK_SPEED)) {
-    const double v = *text(ID_MARK_SPEED);
-    mark(ID_MARK_SPEED_LABEL, v > t->GetMaxSpeed());
-    p->SetValue(v);
-  }
-  if (auto* p = t->Find(kHome, axp::HOME_FINAL_POSITION); p && text(ID_FINAL)) p->SetValue(*text(ID_FINAL));
-  if (auto* p = t->Find(kHome, axp::HOME_POSITION); p && text(ID_ORIGIN)) p->SetValue(*text(ID_ORIGIN));
-  SetValid(valid);
+  speed(t->Find(kSwitch, axp::HOME_SEARCH_FEED), ID_SEARCH_SPEED, kSearchSpeed, ID_SEARCH_SPEED_LABEL, true);
+  speed(t->Find(kSwitch, axp::HOME_LEAVE_FEED), ID_LEAVE_SPEED, kLeaveSpeed, ID_LEAVE_SPEED_LABEL, true);
+  if (auto* p = t->Find(kMark, axp::HOME_PREPOSITION))
+    if (const std::optional<double> v = text(ID_APPROACH, kApproach)) p->SetValue(*v);
+  speed(t->Find(kMark, axp::MARKER_FEED), ID_MARK_SPEED, kMarkSpeed, ID_MARK_SPEED_LABEL, false);
+  if (auto* p = t->Find(kHome, axp::HOME_FINAL_POSITION))
+    if (const std::optional<double> v = text(ID_FINAL, kFinal)) p->SetValue(*v);
+  if (auto* p = t->Find(kHome, axp::HOME_POSITION))
+    if (const std::optional<double> v = text(ID_ORIGIN, kOrigin)) p->SetValue(*v);
+  MarkRefused(refused, {{&kInput, ID_INPUT_LABEL},           {&kSearch, ID_SEARCH_LABEL},
+                        {&kSearchSpeed, ID_SEARCH_SPEED_LABEL}, {&kLeaveSpeed, ID_LEAVE_SPEED_LABEL},
+                        {&kApproach, ID_APPROACH_LABEL},     {&kMarkSearch, ID_MARK_SEARCH_LABEL},
+                        {&kMarkSpeed, ID_MARK_SPEED_LABEL},  {&kFinal, ID_FINAL_LABEL},
+                        {&kOrigin, ID_ORIGIN_LABEL}});
+  for (uint16_t label : tooFast) mark(label, true);
+  SetValid(valid, refused.First());
 }
 
 void WizardAxisZeroPage::ResetControls() {

@@ -12,13 +12,11 @@
 #include "ui/params/TabFocusGroup.h"
 #include "ui/params/WizardText.h"
 #include "ui/widgets/ChoiceItems.h"
-#include "ui/widgets/DecimalText.h"
 #include "ui/widgets/EditField.h"
 
 namespace {
 
 using wizardtext::Fixed;
-using wizardtext::Number;
 using wizardtext::FieldText;
 
 constexpr UCHAR kPositionColor = 195;
@@ -100,8 +98,26 @@ std::optional<int32_t> ParsePosition(const ParameterSet& set, const std::wstring
   return axis;
 }
 
-bool Store(ParameterSet& set, const Form& f) {
+namespace {
+constexpr NumberField kWorkRamp = wizardtext::DecimalField(3289, wizardtext::kTimes);
+constexpr NumberField kRapidRamp = wizardtext::DecimalField(3290, wizardtext::kTimes);
+const NumberFieldTable kNumberFields("WizardCyclePage", {&kWorkRamp, &kRapidRamp});
+}  // namespace
+
+const NumberField& WorkRampField() { return kWorkRamp; }
+const NumberField& RapidRampField() { return kRapidRamp; }
+
+bool Store(ParameterSet& set, const Form& f, wizardtext::Refusals* refusals) {
   if (!set.GetGeneralTable()) return false;
+  wizardtext::Refusals own;
+  wizardtext::Refusals& refused = refusals ? *refusals : own;
+  // The ramps are checked with the order; nothing of the page is written when the order is wrong.
+  auto ramp = [&](const NumberField& field, const std::optional<std::wstring>& text) -> std::optional<double> {
+    if (!text || text->empty()) return std::nullopt;
+    return wizardtext::Number(field, *text, refused);
+  };
+  const std::optional<double> workRamp = ramp(kWorkRamp, f.workAccel);
+  const std::optional<double> rapidRamp = ramp(kRapidRamp, f.rapidAccel);
   int32_t order[kPositions];
   bool valid = true;
   for (int32_t k = 0; k < kPositions; ++k) {
@@ -123,10 +139,8 @@ bool Store(ParameterSet& set, const Form& f) {
     if (auto* p = Param(set, kZero, gen::HOMING_ORDER_FIRST + k)) p->SetValue(order[k]);
   if (auto* p = Param(set, kZero, gen::HOMING_BEFORE_CYCLE)) p->SetValue(f.requiredToCycle.value_or(false) ? 1 : 0);
   if (auto* p = Param(set, kZero, gen::HOMING_BEFORE_MANUAL)) p->SetValue(f.requiredToManual.value_or(false) ? 1 : 0);
-  if (auto* p = Param(set, kCycle, gen::WORK_RAMP_MS); p && f.workAccel && !f.workAccel->empty())
-    p->SetValue(std::fabs(Number(*f.workAccel)));
-  if (auto* p = Param(set, kCycle, gen::RAPID_RAMP_MS); p && f.rapidAccel && !f.rapidAccel->empty())
-    p->SetValue(std::fabs(Number(*f.rapidAccel)));
+  if (auto* p = Param(set, kCycle, gen::WORK_RAMP_MS); p && workRamp) p->SetValue(std::fabs(*workRamp));
+  if (auto* p = Param(set, kCycle, gen::RAPID_RAMP_MS); p && rapidRamp) p->SetValue(std::fabs(*rapidRamp));
   return true;
 }
 
@@ -216,10 +230,18 @@ void WizardCyclePage::StoreValues() {
   f.requiredToManual = m_ToManual->IsSelected();
   f.workAccel = FieldText(m_Work);
   f.rapidAccel = FieldText(m_Rapid);
-  const bool valid = cycleorder::Store(*m_Tables, f);
-  SetValid(valid);
+  wizardtext::Refusals refused;
+  const bool orderValid = cycleorder::Store(*m_Tables, f, &refused);
+  SetValid(orderValid, refused.First());
   for (PegPrompt* label : m_Labels) {
-    label->SetColor(0, valid ? kPositionColor : kRejectedLabel);
+    label->SetColor(0, orderValid ? kPositionColor : kRejectedLabel);
+    label->Invalidate();
+  }
+  for (auto [id, field] : {std::pair{ID_WORK_LABEL, &cycleorder::WorkRampField()},
+                           std::pair{ID_RAPID_LABEL, &cycleorder::RapidRampField()}}) {
+    PegThing* label = Find(uint16_t(id));
+    if (!label) continue;
+    label->SetColor(0, refused.Has(*field) ? kRejectedLabel : PegColorLightGray);
     label->Invalidate();
   }
 }

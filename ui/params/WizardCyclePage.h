@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ui/params/ConfigWizardPage.h"
+#include "ui/params/WizardText.h"
 
 class CheckBoxItem;
 class EditField;
@@ -30,8 +31,12 @@ Form Load(const ParameterSet& set);
 // The axis of one typed position: -1 for "0" (free); nullopt when the text is refused.
 std::optional<int32_t> ParsePosition(const ParameterSet& set, const std::wstring& text);
 // Writes the form when its order is valid (letters of channel axes, each once, free positions
-// only after the filled ones); false, and nothing written, otherwise.
-bool Store(ParameterSet& set, const Form& form);
+// only after the filled ones); false, and nothing written, otherwise. A ramp that is no number in
+// its range is not written and is noted in `refused`.
+bool Store(ParameterSet& set, const Form& form, wizardtext::Refusals* refused = nullptr);
+// The ramp fields.
+const NumberField& WorkRampField();
+const NumberField& RapidRampField();
 
 }  // namespace cycleorder
 

@@ -20,7 +20,6 @@ using namespace digitalbus;
 using wizardtext::FieldText;
 using wizardtext::Fixed;
 using wizardtext::HasText;
-using wizardtext::Number;
 
 constexpr int32_t kEnterAsDown = 1;
 constexpr const char* kHide = "GEN_HIDE";
@@ -38,6 +37,11 @@ constexpr int32_t kDifferentiatedBit = 8;
 constexpr int32_t kMechatrolinkBits = 3, kEtherCatBit = 4;
 
 enum : uint16_t { ID_LIMIT_F = 3, ID_LIMIT_S = 4, ID_LIMIT_F_LABEL = 5, ID_LIMIT_S_LABEL = 6 };
+
+// The speed limits while the guard is open (rpm, mm/min).
+constexpr NumberField kSpindleLimit = wizardtext::DecimalField(3344, wizardtext::kSpeeds);
+constexpr NumberField kFeedLimit = wizardtext::DecimalField(3343, wizardtext::kSpeeds);
+const NumberFieldTable kNumberFields("WizardDigitalBusPage", {&kSpindleLimit, &kFeedLimit});
 
 // A parameter value and the button that shows it.
 struct Choice {
@@ -151,7 +155,7 @@ void ApplyCncDefaults(ParameterSet& set, int32_t entry) {
   set.SetAxesPageStale(true);
 }
 
-void Store(ParameterSet& set, const Form& f, int32_t& storedModel) {
+void Store(ParameterSet& set, const Form& f, int32_t& storedModel, wizardtext::Refusals* refused) {
   if (!set.GetGeneralTable() || !set.GetHiddenInputTable()) return;
   if (auto* p = General(set, kCnc, gen::CNC_KEYBOARD)) {
     const int32_t entry = ModelEntry(f.model);
@@ -191,10 +195,18 @@ void Store(ParameterSet& set, const Form& f, int32_t& storedModel) {
         in->SetValue(f.guardNormallyOpen ? (n & ~kGuardActiveHigh) : (n | kGuardActiveHigh));
       }
   }
-  if (auto* p = General(set, kGuard, gen::DOOR_SPINDLE_LIMIT))
-    p->SetValue(HasText(f.spindleLimit) ? std::fabs(Number(*f.spindleLimit)) : 0.0);
-  if (auto* p = General(set, kGuard, gen::DOOR_FEED_LIMIT))
-    p->SetValue(HasText(f.feedLimit) ? std::fabs(Number(*f.feedLimit)) : 0.0);
+  wizardtext::Refusals own;
+  // No text is 0; a refused text leaves the limit.
+  auto limit = [&](int32_t number, const NumberField& field, const std::optional<std::wstring>& text) {
+    auto* p = General(set, kGuard, number);
+    if (!p) return;
+    if (!HasText(text))
+      p->SetValue(0.0);
+    else if (const std::optional<double> v = wizardtext::Number(field, *text, refused ? *refused : own))
+      p->SetValue(std::fabs(*v));
+  };
+  limit(gen::DOOR_SPINDLE_LIMIT, kSpindleLimit, f.spindleLimit);
+  limit(gen::DOOR_FEED_LIMIT, kFeedLimit, f.feedLimit);
 }
 
 }  // namespace digitalbus
@@ -349,7 +361,10 @@ void WizardDigitalBusPage::StoreValues() {
   f.guardNormallyOpen = ticked(kGuardNormallyOpen);
   f.spindleLimit = FieldText(Field(ID_LIMIT_S));
   f.feedLimit = FieldText(Field(ID_LIMIT_F));
-  digitalbus::Store(*m_Tables, f, m_StoredModel);
+  wizardtext::Refusals refused;
+  digitalbus::Store(*m_Tables, f, m_StoredModel, &refused);
+  SetValid(true, refused.First());
+  MarkRefused(refused, {{&kSpindleLimit, ID_LIMIT_S_LABEL}, {&kFeedLimit, ID_LIMIT_F_LABEL}});
 }
 
 SIGNED WizardDigitalBusPage::Message(const PegMessage& mesg) {

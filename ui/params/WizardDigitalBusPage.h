@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ui/params/ConfigWizardPage.h"
+#include "ui/params/WizardText.h"
 
 class CheckBoxItem;
 class EditField;
@@ -61,7 +62,8 @@ int32_t ModelEntry(std::optional<int32_t> model);
 std::optional<Form> Load(const ParameterSet& set);
 // Writes the form; when the model entry differs from `storedModel` the model's defaults are
 // written and the axes page marked stale. `storedModel` then follows the form.
-void Store(ParameterSet& set, const Form& form, int32_t& storedModel);
+// A limit that is no number in its range is not written and is noted in `refused`.
+void Store(ParameterSet& set, const Form& form, int32_t& storedModel, wizardtext::Refusals* refused = nullptr);
 // The channel defaults of a model entry (0-3).
 void ApplyCncDefaults(ParameterSet& set, int32_t modelEntry);
 

@@ -12,14 +12,12 @@
 #include "ui/params/TabFocusGroup.h"
 #include "ui/params/WizardText.h"
 #include "ui/widgets/ChoiceItems.h"
-#include "ui/widgets/DecimalText.h"
 #include "ui/widgets/EditField.h"
 
 namespace {
 
 using wizardtext::Whole;
 using wizardtext::Fixed;
-using wizardtext::Number;
 using wizardtext::HasText;
 using wizardtext::FieldText;
 
@@ -28,6 +26,17 @@ constexpr const char* kManual = "AXIS_MANUAL";
 constexpr const char* kHandwheel = "AXIS_HANDWHEEL_ELECT";
 constexpr const char* kDisplay = "AXIS_DISPLAY";
 constexpr int32_t kMaxEncoder = 8, kMaxRow = 8, kMinDecimals = 1, kMaxDecimals = 5;
+// The value fields. The encoder and the row are checked as numbers here; one that names no
+// encoder or row is marked by the page, and stored all the same.
+constexpr NumberField kJog = wizardtext::DecimalField(3253, wizardtext::kSpeeds);
+constexpr NumberField kRapid = wizardtext::DecimalField(3254, wizardtext::kSpeeds);
+constexpr NumberField kResolution = wizardtext::DecimalField(3247, wizardtext::kFactors);
+constexpr NumberField kLogical = wizardtext::DecimalField(3242, wizardtext::kFactors);
+constexpr NumberField kEncoder = wizardtext::DecimalField(3240, 999);
+constexpr NumberField kRow = wizardtext::DecimalField(3241, 999);
+constexpr NumberField kDecimals = wizardtext::DecimalField(3239, 999);
+const NumberFieldTable kNumberFields("WizardDisplayPage",
+                               {&kJog, &kRapid, &kResolution, &kLogical, &kEncoder, &kRow, &kDecimals});
 
 enum : uint16_t {
   ID_DECIMALS = 3,
@@ -121,42 +130,51 @@ Form Load(const ParameterGroupTable& axis, Saved& saved) {
 
 Marks Store(ParameterGroupTable& axis, const Form& f, const Saved& saved) {
   Marks m;
-  auto speed = [&](int32_t number, const std::optional<std::wstring>& text, bool& mark) {
-    ParameterDescriptor* p = axis.Find(kManual, number);
+  auto number = [&](const NumberField& field, const std::optional<std::wstring>& text) {
+    return wizardtext::Number(field, *text, m.refused);
+  };
+  auto speed = [&](int32_t n, const NumberField& field, const std::optional<std::wstring>& text, bool& mark) {
+    ParameterDescriptor* p = axis.Find(kManual, n);
     if (!p || !HasText(text)) return;
-    const double v = std::fabs(Number(*text));
+    const std::optional<double> typed = number(field, text);
+    if (!typed) return;
+    const double v = std::fabs(*typed);
     mark = axis.GetMaxSpeed() < v;  // marked, but stored all the same
     p->SetValue(v);
   };
-  speed(axp::SLOW_JOG_SPEED, f.jog, m.jog);
-  speed(axp::RAPID_JOG_SPEED, f.rapid, m.rapid);
+  speed(axp::SLOW_JOG_SPEED, kJog, f.jog, m.jog);
+  speed(axp::RAPID_JOG_SPEED, kRapid, f.rapid, m.rapid);
   if (auto* p = axis.Find(kManual, axp::HANDWHEEL_RANGE))
     p->SetValue(f.manualHandwheel.value_or(false) ? (saved.manualHandwheel != 0 ? saved.manualHandwheel : 1.0) : 0.0);
   if (auto* p = axis.Find(kHandwheel, axp::HANDWHEEL_SOURCE)) {
     if (f.standardHandwheel == true) {
       p->SetValue(0);
     } else if (f.standardHandwheel == false && HasText(f.encoder)) {
-      const double e = std::fabs(Number(*f.encoder));
-      if (e == 0)
-        p->SetValue(1);
-      else if (e >= 1 && e <= kMaxEncoder)
-        p->SetValue(-e);
-      else {
-        m.encoder = true;
-        p->SetValue(e);
+      // A refused text leaves the source as it was.
+      if (const std::optional<double> typed = number(kEncoder, f.encoder)) {
+        const double e = std::fabs(*typed);
+        if (e == 0)
+          p->SetValue(1);
+        else if (e >= 1 && e <= kMaxEncoder)
+          p->SetValue(-e);
+        else {
+          m.encoder = true;
+          p->SetValue(e);
+        }
       }
     }
   }
   if (auto* p = axis.Find(kHandwheel, axp::HANDWHEEL_MULTIPLIER); p && HasText(f.resolution))
-    p->SetValue(Number(*f.resolution));
-  if (auto* p = axis.Find(kHandwheel, axp::HANDWHEEL); p && HasText(f.logical)) p->SetValue(std::fabs(Number(*f.logical)));
+    if (const std::optional<double> v = number(kResolution, f.resolution)) p->SetValue(*v);
+  if (auto* p = axis.Find(kHandwheel, axp::HANDWHEEL); p && HasText(f.logical))
+    if (const std::optional<double> v = number(kLogical, f.logical)) p->SetValue(std::fabs(*v));
   if (auto* p = axis.Find(kDisplay, axp::DISPLAY_ENABLE)) {
     if (f.displayDisabled) {
       p->SetValue(0);
     } else if (!HasText(f.row)) {
       p->SetValue(saved.displayRow);
-    } else {
-      const double r = std::fabs(Number(*f.row));
+    } else if (const std::optional<double> typed = number(kRow, f.row)) {
+      const double r = std::fabs(*typed);
       if (r == 0)
         p->SetValue(1);
       else if (r >= 1 && r <= kMaxRow)
@@ -170,11 +188,13 @@ Marks Store(ParameterGroupTable& axis, const Form& f, const Saved& saved) {
   if (auto* p = axis.Find(kDisplay, axp::DISPLAY_MODE); p && !f.displayDisabled) p->SetValue(f.shown.value_or(kRealPosition));
   if (auto* p = axis.Find(kDisplay, axp::DIAMETER)) p->SetValue(f.diametral.value_or(false) ? 1 : 0);
   if (auto* p = axis.Find(kDisplay, axp::DISPLAY_DECIMALS); p && HasText(f.decimals)) {
-    const double d = std::fabs(Number(*f.decimals));
-    if (d >= kMinDecimals && d <= kMaxDecimals)
-      p->SetValue(d);
-    else
-      m.decimals = true;
+    if (const std::optional<double> typed = number(kDecimals, f.decimals)) {
+      const double d = std::fabs(*typed);
+      if (d >= kMinDecimals && d <= kMaxDecimals)
+        p->SetValue(d);
+      else
+        m.decimals = true;
+    }
   }
   if (auto* p = axis.Find(kDisplay, axp::DIRECTION)) p->SetValue(f.inverted.value_or(false) ? -1 : 1);
   return m;
@@ -386,16 +406,19 @@ void WizardDisplayPage::StoreValues() {
   f.inverted = selected(ID_INVERTED);
   f.decimals = FieldText(Field(ID_DECIMALS));
   const axisdisplay::Marks m = axisdisplay::Store(*table, f, m_Saved);
-  SetValid(!m.Any());
+  SetValid(!m.Any(), m.refused.First());
+  MarkRefused(m.refused, {{&kJog, ID_JOG_LABEL},           {&kRapid, ID_RAPID_LABEL}, {&kResolution, ID_RESOLUTION_LABEL},
+                          {&kLogical, ID_LOGICAL_LABEL},   {&kEncoder, ID_ENCODER_LABEL}, {&kRow, ID_ROW_LABEL},
+                          {&kDecimals, ID_DECIMALS_LABEL}});
   auto mark = [&](int32_t id, bool red) {
     Control(id)->SetColor(0, red ? kRejectedLabel : PegColorLightGray);
     Control(id)->Invalidate();
   };
-  mark(ID_JOG_LABEL, m.jog);
-  mark(ID_RAPID_LABEL, m.rapid);
-  mark(ID_ENCODER_LABEL, m.encoder);
-  mark(ID_ROW_LABEL, m.row);
-  mark(ID_DECIMALS_LABEL, m.decimals);
+  // The page's own range marks on top of the refusals.
+  for (auto [id, red] : {std::pair{ID_JOG_LABEL, m.jog}, std::pair{ID_RAPID_LABEL, m.rapid},
+                         std::pair{ID_ENCODER_LABEL, m.encoder}, std::pair{ID_ROW_LABEL, m.row},
+                         std::pair{ID_DECIMALS_LABEL, m.decimals}})
+    if (red) mark(id, true);
 }
 
 SIGNED WizardDisplayPage::Message(const PegMessage& mesg) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ui/params/ConfigWizardPage.h"
+#include "ui/params/WizardText.h"
 
 class CheckBoxItem;
 class EditField;
@@ -45,7 +46,8 @@ struct Saved {
 // Which labels a store marks red.
 struct Marks {
   bool jog = false, rapid = false, encoder = false, row = false, decimals = false;
-  bool Any() const { return jog || rapid || encoder || row || decimals; }
+  wizardtext::Refusals refused;  // texts that are no number in their field's range: not stored
+  bool Any() const { return jog || rapid || encoder || row || decimals || !refused.Empty(); }
 };
 
 Form Load(const ParameterGroupTable& axis, Saved& saved);

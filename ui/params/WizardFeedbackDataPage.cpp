@@ -21,7 +21,6 @@ namespace {
 using wizardtext::FieldText;
 using wizardtext::Format;
 using wizardtext::HasText;
-using wizardtext::Number;
 using wizardtext::Whole;
 
 constexpr UCHAR kRejectedLabel = 9;
@@ -77,7 +76,21 @@ struct Resolution {
 };
 constexpr Resolution kResolutions[] = {{1, 2500.0}, {5, 500.0}, {10, 250.0}};
 
-long WholeNumber(const std::wstring& text) { return std::wcstol(text.c_str(), nullptr, 10); }
+// The value fields: the drive id and the scale's resolution are whole numbers, the others
+// decimal; the page takes the absolute value of each.
+constexpr NumberField kRpm = wizardtext::DecimalField(3233, wizardtext::kSpeeds);
+constexpr NumberField kKm2 = wizardtext::DecimalField(3231, wizardtext::kFactors);
+constexpr NumberField kKm1 = wizardtext::DecimalField(3230, wizardtext::kFactors);
+constexpr NumberField kPprm = wizardtext::DecimalField(3232, wizardtext::kFactors);
+// The id keeps its low five bits, as the page encodes it.
+constexpr NumberField kDriveId = wizardtext::WholeField(3229, -99999, 99999);
+constexpr NumberField kKe2 = wizardtext::DecimalField(3201, wizardtext::kFactors);
+constexpr NumberField kKe1 = wizardtext::DecimalField(3200, wizardtext::kFactors);
+constexpr NumberField kPpre = wizardtext::DecimalField(3204, wizardtext::kFactors);
+constexpr NumberField kKunit = wizardtext::DecimalField(3202, wizardtext::kLengths);
+constexpr NumberField kResolution = wizardtext::WholeField(3203, 0, 999);
+const NumberFieldTable kNumberFields("WizardFeedbackDataPage",
+                                     {&kRpm, &kKm2, &kKm1, &kPprm, &kDriveId, &kKe2, &kKe1, &kPpre, &kKunit, &kResolution});
 
 double Value(const ParameterGroupTable& t, const char* group, int32_t number) {
   const ParameterDescriptor* p = t.Find(group, number);
@@ -172,26 +185,27 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
   Marks m;
   ParameterGroupTable* t = set.GetAxisTable(axis);
   if (!t) return m;
+  auto number = [&](const NumberField& field, const std::optional<std::wstring>& text) {
+    return wizardtext::Number(field, *text, m.refused);
+  };
+  // A motor constant as stored: the typed one, or the parameter's when the text is refused.
+  auto motor = [&](ParameterDescriptor* p, const NumberField& field, const std::optional<std::wstring>& text) {
+    const std::optional<double> v = number(field, text);
+    if (v) p->SetValue(std::fabs(*v));
+    return v.value_or(p->GetValue());
+  };
   const bool linear = t->IsInputFeedback() && !t->IsEncoderFeedback();
   const bool onBus = t->IsMechatrolinkAxis() || t->IsSecondBusAxis();
   const bool openLoop = t->IsOpenLoopDrive();
   double km1 = 0.0, km2 = 0.0, pprm = 0.0, kunitScale = 0.0, ppreScale = 0.0;
   if (t->FindGroup(kMotorData)) {
-    if (auto* p = t->Find(kMotorData, axp::MOTOR_MAX_RPM); p && HasText(f.rpm)) p->SetValue(std::fabs(Number(*f.rpm)));
-    if (auto* p = t->Find(kMotorData, axp::MOTOR_PULLEY); p && HasText(f.km2)) {
-      km2 = Number(*f.km2);
-      p->SetValue(std::fabs(km2));
-    }
-    if (auto* p = t->Find(kMotorData, axp::SCREW_PULLEY_MOTOR); p && HasText(f.km1)) {
-      km1 = Number(*f.km1);
-      p->SetValue(std::fabs(km1));
-    }
-    if (auto* p = t->Find(kMotorData, axp::MOTOR_PPR); p && HasText(f.pprm)) {
-      pprm = Number(*f.pprm);
-      p->SetValue(std::fabs(pprm));
-    }
-    if (HasText(f.id)) {
-      const int32_t n = static_cast<int32_t>(std::labs(WholeNumber(*f.id)) & kIdBits);
+    if (auto* p = t->Find(kMotorData, axp::MOTOR_MAX_RPM); p && HasText(f.rpm)) motor(p, kRpm, f.rpm);
+    if (auto* p = t->Find(kMotorData, axp::MOTOR_PULLEY); p && HasText(f.km2)) km2 = motor(p, kKm2, f.km2);
+    if (auto* p = t->Find(kMotorData, axp::SCREW_PULLEY_MOTOR); p && HasText(f.km1)) km1 = motor(p, kKm1, f.km1);
+    if (auto* p = t->Find(kMotorData, axp::MOTOR_PPR); p && HasText(f.pprm)) pprm = motor(p, kPprm, f.pprm);
+    const std::optional<double> id = HasText(f.id) ? number(kDriveId, f.id) : std::nullopt;
+    if (id) {
+      const int32_t n = static_cast<int32_t>(std::fabs(*id)) & kIdBits;
       // A bus axis needs its station number, any other axis none.
       if ((n != 0) == onBus)
         t->SetDriveWord((t->GetDriveWord() & ~kIdBits) | n);
@@ -201,8 +215,8 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
   }
   if (linear) {
     m.resolution = true;
-    if (HasText(f.resolution)) {
-      const long micron = WholeNumber(*f.resolution);
+    if (const std::optional<double> typed = HasText(f.resolution) ? number(kResolution, f.resolution) : std::nullopt) {
+      const long micron = long(*typed);
       for (const Resolution& r : kResolutions) {
         if (micron != r.micron) continue;
         kunitScale = kScaleUnit;
@@ -212,30 +226,37 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
     }
   }
   if (auto* p = t->Find(kFeedbackType, axp::UNITS_PER_REV); p && HasText(f.kunit)) {
-    double v = std::fabs(linear ? kunitScale : Number(*f.kunit));
-    if (!openLoop && t->IsFeedbackInverted()) v = -v;
-    p->SetValue(v);
+    const std::optional<double> typed = linear ? std::optional<double>(kunitScale) : number(kKunit, f.kunit);
+    if (typed) {
+      double v = std::fabs(*typed);
+      if (!openLoop && t->IsFeedbackInverted()) v = -v;
+      p->SetValue(v);
+    }
   }
   if (t->FindGroup(kFeedbackData)) {
-    auto ratio = [&](int32_t number, const std::optional<std::wstring>& text, double motorSide) {
-      auto* p = t->Find(kFeedbackData, number);
+    auto ratio = [&](int32_t n, const NumberField& field, const std::optional<std::wstring>& text, double motorSide) {
+      auto* p = t->Find(kFeedbackData, n);
       if (!p || !HasText(text)) return;
-      double v = Number(*text);
+      const std::optional<double> typed = number(field, text);
+      if (!typed) return;
+      double v = *typed;
       if (linear) v = 1.0;
       // In open loop the motor's own constants stand for the feedback's.
       if (openLoop) v = motorSide;
       p->SetValue(std::fabs(v));
     };
-    ratio(axp::ENCODER_PULLEY, f.ke2, km2);
-    ratio(axp::SCREW_PULLEY_ENCODER, f.ke1, km1);
+    ratio(axp::ENCODER_PULLEY, kKe2, f.ke2, km2);
+    ratio(axp::SCREW_PULLEY_ENCODER, kKe1, f.ke1, km1);
     if (auto* p = t->Find(kFeedbackData, axp::ENCODER_PPR); p && HasText(f.ppre)) {
-      double v = Number(*f.ppre);
-      if (openLoop) v = pprm;
-      if (linear) v = ppreScale;
-      p->SetValue(std::fabs(v));
+      if (const std::optional<double> typed = number(kPpre, f.ppre)) {
+        double v = *typed;
+        if (openLoop) v = pprm;
+        if (linear) v = ppreScale;
+        p->SetValue(std::fabs(v));
+      }
     }
   }
-  if (auto* p = t->Find(kMotorDrive, axp::DRIVE_ADDRESS); p && m.Valid()) p->SetValue(t->GetDriveWord());
+  if (auto* p = t->Find(kMotorDrive, axp::DRIVE_ADDRESS); p && !m.id && !m.resolution) p->SetValue(t->GetDriveWord());
   ComputeDerived(*t);
   return m;
 }
@@ -390,9 +411,13 @@ void WizardFeedbackDataPage::StoreValues() {
   const ParameterGroupTable* t = m_Tables->GetAxisTable(m_Axis);
   const bool linear = t->IsInputFeedback() && !t->IsEncoderFeedback();
   const feedbackdata::Marks m = feedbackdata::Store(*m_Tables, m_Axis, f);
-  SetValid(m.Valid());
-  if (!f.id->empty()) SetLabel(ID_DRIVE_ID_LABEL, m.id);
-  if (linear) SetLabel(ID_RESOLUTION_LABEL, m.resolution);
+  SetValid(m.Valid(), m.refused.First());
+  MarkRefused(m.refused, {{&kRpm, ID_RPM_LABEL},   {&kKm2, ID_KM2_LABEL},     {&kKm1, ID_KM1_LABEL},
+                          {&kPprm, ID_PPRM_LABEL}, {&kDriveId, ID_DRIVE_ID_LABEL}, {&kKe2, ID_KE2_LABEL},
+                          {&kKe1, ID_KE1_LABEL},   {&kPpre, ID_PPRE_LABEL},   {&kKunit, ID_KUNIT_LABEL},
+                          {&kResolution, ID_RESOLUTION_LABEL}});
+  if (!f.id->empty() && !m.refused.Has(kDriveId)) SetLabel(ID_DRIVE_ID_LABEL, m.id);
+  if (linear && !m.refused.Has(kResolution)) SetLabel(ID_RESOLUTION_LABEL, m.resolution);
 }
 
 std::optional<PegPoint> WizardFeedbackDataPage::CircleCentre() const {

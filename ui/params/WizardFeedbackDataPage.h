@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ui/params/ConfigWizardPage.h"
+#include "ui/params/WizardText.h"
 
 class EditField;
 class ParameterGroupTable;
@@ -28,7 +29,8 @@ struct Form {
 
 struct Marks {
   bool id = false, resolution = false;
-  bool Valid() const { return !id && !resolution; }
+  wizardtext::Refusals refused;  // texts that are no number in their field's range: not stored
+  bool Valid() const { return !id && !resolution && refused.Empty(); }
 };
 
 // |AXIS 83 x AXIS 25 x AXIS 85 / AXIS 86|, 0 when AXIS 86 is 0.

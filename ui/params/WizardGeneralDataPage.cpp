@@ -19,7 +19,6 @@ using wizardtext::FieldText;
 using wizardtext::Fixed;
 using wizardtext::Format;
 using wizardtext::HasText;
-using wizardtext::Number;
 using wizardtext::Whole;
 
 constexpr UCHAR kRejectedLabel = 9;
@@ -76,6 +75,22 @@ bool IsField(uint16_t id) {
          id == ID_ISO_SPEED || id == ID_ACCEL || id == ID_MAX_SPEED;
 }
 
+// The value fields, with the label of each.
+constexpr NumberField kMaxSpeed = wizardtext::DecimalField(3227, wizardtext::kSpeeds);
+constexpr NumberField kAccel = wizardtext::DecimalField(3226, wizardtext::kSpeeds);
+constexpr NumberField kIsoSpeed = wizardtext::DecimalField(3228, wizardtext::kSpeeds);
+constexpr NumberField kKv = wizardtext::DecimalField(3225, wizardtext::kFactors);
+constexpr NumberField kInPosition = wizardtext::DecimalField(3257, wizardtext::kLengths);
+constexpr NumberField kFollowing = wizardtext::DecimalField(3199, wizardtext::kLengths);
+constexpr NumberField kBacklash = wizardtext::DecimalField(3196, wizardtext::kLengths);
+constexpr NumberField kBacklashSpeed = wizardtext::DecimalField(3252, wizardtext::kSpeeds);
+constexpr NumberField kPotentiometer = wizardtext::WholeField(3246, 0, kMaxPotentiometer);
+constexpr NumberField kLimitPlus = wizardtext::DecimalField(3256, wizardtext::kLengths);
+constexpr NumberField kLimitMinus = wizardtext::DecimalField(3255, wizardtext::kLengths);
+const NumberFieldTable kNumberFields("WizardGeneralDataPage", {&kMaxSpeed, &kAccel, &kIsoSpeed, &kKv, &kInPosition,
+                                                          &kFollowing, &kBacklash, &kBacklashSpeed, &kPotentiometer,
+                                                          &kLimitPlus, &kLimitMinus});
+
 // The threshold fields of an open-loop spindle.
 const std::wstring kNoThreshold = L"0.000";
 
@@ -115,17 +130,21 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
   Marks m;
   ParameterGroupTable* t = set.GetAxisTable(axis);
   if (!t) return m;
-  if (auto* p = t->Find(kMotor, axp::PID_GAIN); p && HasText(f.kv)) {
-    const double v = Number(*f.kv);
-    p->SetValue(t->IsDriveInverted() ? -v : v);
+  // A text that is no number in its field's range is refused: noted in the marks, not stored.
+  auto number = [&](const NumberField& field, const std::optional<std::wstring>& text) -> std::optional<double> {
+    return text ? wizardtext::Number(field, *text, m.refused) : std::nullopt;
+  };
+  if (auto* p = t->Find(kMotor, axp::PID_GAIN)) {
+    if (const std::optional<double> v = number(kKv, f.kv)) p->SetValue(t->IsDriveInverted() ? -*v : *v);
   }
   if (t->FindGroup(kGeneral)) {
-    auto absolute = [&](int32_t number, const std::optional<std::wstring>& text) {
-      if (auto* p = t->Find(kGeneral, number); p && HasText(text)) p->SetValue(std::fabs(Number(*text)));
+    auto absolute = [&](int32_t n, const NumberField& field, const std::optional<std::wstring>& text) {
+      if (auto* p = t->Find(kGeneral, n))
+        if (const std::optional<double> v = number(field, text)) p->SetValue(std::fabs(*v));
     };
     if (auto* p = t->Find(kGeneral, axp::SPEED_AT_10V)) {
-      if (HasText(f.maxSpeed)) {
-        const double v = std::fabs(Number(*f.maxSpeed));
+      if (const std::optional<double> typed = number(kMaxSpeed, f.maxSpeed)) {
+        const double v = std::fabs(*typed);
         m.maxSpeedStored = true;
         const double limit = t->GetMotorSpeedLimit();
         // Marked, but stored all the same.
@@ -134,38 +153,41 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
       }
       t->SetMaxSpeed(std::fabs(p->GetValue()));
     }
-    absolute(axp::MAX_ACCEL, f.accel);
-    if (auto* p = t->Find(kGeneral, axp::ISO_MAX_SPEED); p && HasText(f.isoSpeed)) {
-      const double v = std::fabs(Number(*f.isoSpeed));
-      m.isoSpeed = v > t->GetMaxSpeed();
-      p->SetValue(v);
+    absolute(axp::MAX_ACCEL, kAccel, f.accel);
+    if (auto* p = t->Find(kGeneral, axp::ISO_MAX_SPEED)) {
+      if (const std::optional<double> typed = number(kIsoSpeed, f.isoSpeed)) {
+        const double v = std::fabs(*typed);
+        m.isoSpeed = v > t->GetMaxSpeed();
+        p->SetValue(v);
+      }
     }
-    absolute(axp::IN_POSITION, f.inPosition);
-    absolute(axp::FOLLOWING_ALARM, f.following);
-    absolute(axp::BACKLASH, f.backlash);
-    absolute(axp::BACKLASH_SPEED, f.backlashSpeed);
+    absolute(axp::IN_POSITION, kInPosition, f.inPosition);
+    absolute(axp::FOLLOWING_ALARM, kFollowing, f.following);
+    absolute(axp::BACKLASH, kBacklash, f.backlash);
+    absolute(axp::BACKLASH_SPEED, kBacklashSpeed, f.backlashSpeed);
     if (auto* p = t->Find(kGeneral, axp::POTENTIOMETER)) {
       if (f.potentiometer) {
-        const double v = HasText(f.potentiometerNumber) ? Number(*f.potentiometerNumber) : 0.0;
-        // An out-of-range number is not stored.
-        if (v >= 0 && v <= kMaxPotentiometer)
-          p->SetValue(v);
-        else
-          m.potentiometer = true;
+        // No number is 0; an out-of-range one is refused and not stored.
+        if (!HasText(f.potentiometerNumber))
+          p->SetValue(0.0);
+        else if (const std::optional<double> v = number(kPotentiometer, f.potentiometerNumber))
+          p->SetValue(*v);
       } else {
         p->SetValue(0.0);
       }
     }
     if (auto* p = t->Find(kGeneral, axp::DEGREES_PER_REV)) p->SetValue(f.rotary ? kRotaryDegrees : 0.0);
-    auto limit = [&](int32_t enable, int32_t position, bool on, const std::optional<std::wstring>& text) {
+    auto limit = [&](int32_t enable, int32_t position, const NumberField& field, bool on,
+                     const std::optional<std::wstring>& text) {
       auto* p = t->Find(kGeneral, enable);
       if (!p) return;
       p->SetValue(on ? 1.0 : 0.0);
       // A cleared limit keeps its position for the day it is switched on again.
-      if (auto* q = t->Find(kGeneral, position); q && on && HasText(text)) q->SetValue(Number(*text));
+      if (auto* q = t->Find(kGeneral, position); q && on)
+        if (const std::optional<double> v = number(field, text)) q->SetValue(*v);
     };
-    limit(axp::SW_LIMIT_PLUS_ON, axp::SW_LIMIT_PLUS, f.limitPlus, f.limitPlusValue);
-    limit(axp::SW_LIMIT_MINUS_ON, axp::SW_LIMIT_MINUS, f.limitMinus, f.limitMinusValue);
+    limit(axp::SW_LIMIT_PLUS_ON, axp::SW_LIMIT_PLUS, kLimitPlus, f.limitPlus, f.limitPlusValue);
+    limit(axp::SW_LIMIT_MINUS_ON, axp::SW_LIMIT_MINUS, kLimitMinus, f.limitMinus, f.limitMinusValue);
     if (auto* p = t->Find(kGeneral, axp::HOME_SWITCH_SOURCE)) {
       if (!f.switchSearch)
         p->SetValue(-1.0);
@@ -350,10 +372,21 @@ void WizardGeneralDataPage::StoreValues() {
   f.camSearch = selected(ID_CAM_SEARCH);
   const generaldata::Marks m = generaldata::Store(*m_Tables, m_Axis, f);
   if (m.maxSpeedStored) m_MaxSpeedStored = true;
-  SetValid(m.Valid());
-  Mark(ID_MAX_SPEED_LABEL, m.maxSpeed);
-  Mark(ID_ISO_SPEED_LABEL, m.isoSpeed);
-  Mark(ID_NR_LABEL, m.potentiometer);
+  SetValid(m.Valid(), m.refused.First());
+  MarkRefused(m.refused, {{&kMaxSpeed, ID_MAX_SPEED_LABEL},
+                          {&kAccel, ID_ACCEL_LABEL},
+                          {&kIsoSpeed, ID_ISO_SPEED_LABEL},
+                          {&kKv, ID_KV_LABEL},
+                          {&kInPosition, ID_IN_POSITION_LABEL},
+                          {&kFollowing, ID_FOLLOWING_LABEL},
+                          {&kBacklash, ID_BACKLASH_LABEL},
+                          {&kBacklashSpeed, ID_BACKLASH_SPEED_LABEL},
+                          {&kPotentiometer, ID_NR_LABEL},
+                          {&kLimitPlus, ID_LIMIT_PLUS},
+                          {&kLimitMinus, ID_LIMIT_MINUS}});
+  if (m.maxSpeed) Mark(ID_MAX_SPEED_LABEL, true);
+  if (m.isoSpeed) Mark(ID_ISO_SPEED_LABEL, true);
+  if (m.potentiometer) Mark(ID_NR_LABEL, true);
   ClearSpindleThresholds();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ui/params/ConfigWizardPage.h"
+#include "ui/params/WizardText.h"
 
 class CheckBoxItem;
 class EditField;
@@ -29,11 +30,12 @@ struct Form {
   bool switchSearch = false, camSearch = false;
 };
 
-// Which labels a store marks red; any mark makes the page invalid.
+// Which labels a store marks red; any mark, or a refused field, makes the page invalid.
 struct Marks {
   bool maxSpeed = false, isoSpeed = false, potentiometer = false;
   bool maxSpeedStored = false;
-  bool Valid() const { return !maxSpeed && !isoSpeed && !potentiometer; }
+  wizardtext::Refusals refused;
+  bool Valid() const { return !maxSpeed && !isoSpeed && !potentiometer && refused.Empty(); }
 };
 
 // None when the axis has no table.

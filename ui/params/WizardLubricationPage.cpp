@@ -12,18 +12,15 @@
 #include "ui/params/TabFocusGroup.h"
 #include "ui/params/WizardText.h"
 #include "ui/widgets/ChoiceItems.h"
-#include "ui/widgets/DecimalText.h"
 #include "ui/widgets/EditField.h"
 
 namespace {
 
 using wizardtext::Whole;
 using wizardtext::Fixed;
-using wizardtext::Number;
 using wizardtext::HasText;
 using wizardtext::FieldText;
 
-constexpr UCHAR kRejectedLabel = 9;
 constexpr int32_t kEnterAsDown = 1;
 
 // Control ids.
@@ -63,6 +60,16 @@ ParameterDescriptor* Param(const ParameterSet& set, const char* group, int32_t n
 constexpr const char* kGeneral = "GEN_GENERAL_FUNCTION";
 constexpr const char* kLube = "GEN_AXIS_LUBRIFICATION";
 
+// The value fields (ms, the handwheel's resolution and its logical number 0-3).
+constexpr NumberField kWait = wizardtext::DecimalField(3335, wizardtext::kTimes);
+constexpr NumberField kResolution = wizardtext::DecimalField(3334, wizardtext::kFactors);
+constexpr NumberField kHandwheel = wizardtext::DecimalField(3333, 3);
+constexpr NumberField kOnTime = wizardtext::DecimalField(3364, wizardtext::kTimes);
+constexpr NumberField kOffTime = wizardtext::DecimalField(3363, wizardtext::kTimes);
+constexpr NumberField kTimeout = wizardtext::DecimalField(3365, wizardtext::kTimes);
+const NumberFieldTable kNumberFields("WizardLubricationPage",
+                                     {&kWait, &kResolution, &kHandwheel, &kOnTime, &kOffTime, &kTimeout});
+
 }  // namespace
 
 namespace lubrication {
@@ -85,28 +92,38 @@ Form Load(const ParameterSet& set) {
   return f;
 }
 
-bool Store(ParameterSet& set, const Form& f) {
-  bool valid = true;
-  if (auto* p = Param(set, kGeneral, gen::DRIVE_ENABLE_WAIT_MS); p && HasText(f.wait))
-    p->SetValue(std::fabs(Number(*f.wait)));
+const NumberField& WaitField() { return kWait; }
+const NumberField& ResolutionField() { return kResolution; }
+const NumberField& HandwheelField() { return kHandwheel; }
+const NumberField& OnTimeField() { return kOnTime; }
+const NumberField& OffTimeField() { return kOffTime; }
+const NumberField& TimeoutField() { return kTimeout; }
+
+bool Store(ParameterSet& set, const Form& f, wizardtext::Refusals* refusals) {
+  wizardtext::Refusals own;
+  wizardtext::Refusals& refused = refusals ? *refusals : own;
+  auto number = [&](const NumberField& field, const std::optional<std::wstring>& text) {
+    return wizardtext::Number(field, *text, refused);
+  };
+  auto absolute = [&](ParameterDescriptor* p, const NumberField& field, const std::optional<std::wstring>& text) {
+    if (!p || !HasText(text)) return;
+    if (const std::optional<double> v = number(field, text)) p->SetValue(std::fabs(*v));
+  };
+  absolute(Param(set, kGeneral, gen::DRIVE_ENABLE_WAIT_MS), kWait, f.wait);
   // The sign of the resolution is the handwheel's direction.
   if (auto* p = Param(set, kGeneral, gen::HANDWHEEL_MULTIPLIER); p && HasText(f.resolution))
-    p->SetValue(Number(*f.resolution));
-  if (auto* p = Param(set, kGeneral, gen::HANDWHEEL_SLOT); p && HasText(f.handwheel)) {
-    const double v = std::fabs(Number(*f.handwheel));
-    if (v <= 3)
-      p->SetValue(v);
-    else
-      valid = false;
-  }
+    if (const std::optional<double> v = number(kResolution, f.resolution)) p->SetValue(*v);
+  absolute(Param(set, kGeneral, gen::HANDWHEEL_SLOT), kHandwheel, f.handwheel);
   if (auto* p = Param(set, kLube, gen::AXIS_LUBE_MODE)) p->SetValue(f.mode.value_or(kDisabled));
-  if (auto* p = Param(set, kLube, gen::AXIS_LUBE_ON_MS); p && HasText(f.onTime))
-    p->SetValue(std::fabs(Number(*f.onTime)));
-  if (auto* p = Param(set, kLube, gen::AXIS_LUBE_OFF_MS); p && HasText(f.offTime))
-    p->SetValue(std::fabs(Number(*f.offTime)));
-  if (auto* p = Param(set, kLube, gen::AXIS_LUBE_PRESSURE_MS))
-    p->SetValue(f.pressureSwitch && HasText(f.timeout) ? std::fabs(Number(*f.timeout)) : 0.0);
-  return valid;
+  absolute(Param(set, kLube, gen::AXIS_LUBE_ON_MS), kOnTime, f.onTime);
+  absolute(Param(set, kLube, gen::AXIS_LUBE_OFF_MS), kOffTime, f.offTime);
+  if (auto* p = Param(set, kLube, gen::AXIS_LUBE_PRESSURE_MS)) {
+    if (!f.pressureSwitch || !HasText(f.timeout))
+      p->SetValue(0.0);
+    else
+      absolute(p, kTimeout, f.timeout);
+  }
+  return refused.Empty();
 }
 
 }  // namespace lubrication
@@ -250,10 +267,15 @@ void WizardLubricationPage::StoreValues() {
   f.onTime = FieldText(m_On);
   f.offTime = FieldText(m_Off);
   f.timeout = FieldText(m_Timeout);
-  const bool valid = lubrication::Store(*m_Tables, f);
-  SetValid(valid);
-  m_HandwheelLabel->SetColor(0, valid ? PegColorLightGray : kRejectedLabel);
-  m_HandwheelLabel->Invalidate();
+  wizardtext::Refusals refused;
+  const bool valid = lubrication::Store(*m_Tables, f, &refused);
+  SetValid(valid, refused.First());
+  MarkRefused(refused, {{&lubrication::WaitField(), ID_WAIT_LABEL},
+                        {&lubrication::ResolutionField(), ID_RESOLUTION_LABEL},
+                        {&lubrication::HandwheelField(), ID_HANDWHEEL_LABEL},
+                        {&lubrication::OnTimeField(), ID_ON_LABEL},
+                        {&lubrication::OffTimeField(), ID_OFF_LABEL},
+                        {&lubrication::TimeoutField(), ID_TIMEOUT_LABEL}});
 }
 
 SIGNED WizardLubricationPage::Message(const PegMessage& mesg) {

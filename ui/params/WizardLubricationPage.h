@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ui/params/ConfigWizardPage.h"
+#include "ui/params/WizardText.h"
 
 class CheckBoxItem;
 class EditField;
@@ -31,7 +32,15 @@ struct Form {
 Form Load(const ParameterSet& set);
 // Writes the form into the working copy; false when the logical handwheel number is outside
 // 0-3 (then not stored). Empty texts leave their parameters as they are.
-bool Store(ParameterSet& set, const Form& form);
+// False when a text is no number in its field's range (the logical handwheel: 0-3, its sign
+// dropped): that value is not stored and its field noted in `refused`.
+bool Store(ParameterSet& set, const Form& form, wizardtext::Refusals* refused = nullptr);
+const NumberField& WaitField();
+const NumberField& ResolutionField();
+const NumberField& HandwheelField();
+const NumberField& OnTimeField();
+const NumberField& OffTimeField();
+const NumberField& TimeoutField();
 
 }  // namespace lubrication
 

@@ -20,7 +20,6 @@ namespace {
 using wizardtext::FieldText;
 using wizardtext::Fixed;
 using wizardtext::HasText;
-using wizardtext::Number;
 
 constexpr UCHAR kRejectedLabel = 9;
 constexpr UCHAR kHeaderColor = 82;
@@ -77,13 +76,21 @@ ParameterDescriptor* Hidden(const ParameterSet& set, int32_t axis, int32_t numbe
   return t ? t->Find(kHide, number) : nullptr;
 }
 
-// A table entry counted from 1: none (-1) without text, else its leading integer, at most 8,
-// less one.
-int32_t Entry(const std::wstring& text) {
+// A table entry counts from 1 (0: none); the value fields of the spindle.
+constexpr NumberField kSlot = wizardtext::WholeField(3303, 0, kRows);
+constexpr NumberField kAxis = wizardtext::WholeField(3336, 0, kRows);
+constexpr NumberField kRamp = wizardtext::DecimalField(3353, wizardtext::kTimes);
+constexpr NumberField kRpmHigh = wizardtext::DecimalField(3341, wizardtext::kSpeeds);
+constexpr NumberField kRpmLow = wizardtext::DecimalField(3342, wizardtext::kSpeeds);
+constexpr NumberField kMaxReference = wizardtext::DecimalField(3339, wizardtext::kFactors);
+const NumberFieldTable kNumberFields("WizardSpindlePage", {&kSlot, &kAxis, &kRamp, &kRpmHigh, &kRpmLow, &kMaxReference});
+
+// A table entry counted from 1: none (-1) without text or for 0, else the number less one;
+// a refused text (no whole number from 0 to 8) is none too, noted in `refused`.
+int32_t Entry(const NumberField& field, const std::wstring& text, wizardtext::Refusals& refused) {
   if (text.empty()) return -1;
-  long v = std::wcstol(text.c_str(), nullptr, 10);
-  if (v > kRows) v = kRows;
-  return static_cast<int32_t>(v) - 1;
+  const std::optional<double> v = wizardtext::Number(field, text, refused);
+  return v ? static_cast<int32_t>(*v) - 1 : -1;
 }
 
 void MarkOpenLoopSpindle(ParameterSet& set, int32_t axis, bool closedOrTapping) {
@@ -146,11 +153,14 @@ std::optional<Form> Load(ParameterSet& set) {
 
 namespace {
 
-bool StoreSpindleSettings(ParameterSet& set, const Form& f, int32_t row) {
+bool StoreSpindleSettings(ParameterSet& set, const Form& f, int32_t row, wizardtext::Refusals& refused) {
+  auto number = [&](const NumberField& field, const std::optional<std::wstring>& text) {
+    return wizardtext::Number(field, *text, refused);
+  };
   if (auto* p = General(set, kSpindle, gen::SPINDLE_RAMP_ISO1); p && HasText(f.ramp))
-    p->SetValue(std::fabs(Number(*f.ramp)));
+    if (const std::optional<double> v = number(kRamp, f.ramp)) p->SetValue(std::fabs(*v));
   if (auto* p = General(set, kSpindle, gen::SPINDLE_MAX_REFERENCE); p && HasText(f.maxReference))
-    p->SetValue(Number(*f.maxReference));
+    if (const std::optional<double> v = number(kMaxReference, f.maxReference)) p->SetValue(*v);
   if (auto* p = General(set, kSpindle, gen::SPINDLE_OPTIONS_ISO1)) {
     int32_t b = 0;
     if (f.control == kWithRamp) b = kBipolar;
@@ -161,14 +171,14 @@ bool StoreSpindleSettings(ParameterSet& set, const Form& f, int32_t row) {
   const int32_t axis = set.GetRowAxis(row);
   if (axis < 0) return false;
   if (auto* p = Hidden(set, axis, axp::SPINDLE_RPM_HIGH); p && HasText(f.rpmHigh))
-    p->SetValue(std::fabs(Number(*f.rpmHigh)));
+    if (const std::optional<double> v = number(kRpmHigh, f.rpmHigh)) p->SetValue(std::fabs(*v));
   if (auto* p = Hidden(set, axis, axp::SPINDLE_RPM_LOW); p && HasText(f.rpmLow))
-    p->SetValue(std::fabs(Number(*f.rpmLow)));
+    if (const std::optional<double> v = number(kRpmLow, f.rpmLow)) p->SetValue(std::fabs(*v));
   MarkOpenLoopSpindle(set, axis, ClosedOrTapping(f));
   return true;
 }
 
-bool StoreSpindleAxis(ParameterSet& set, const Form& f) {
+bool StoreSpindleAxis(ParameterSet& set, const Form& f, wizardtext::Refusals& refused) {
   auto* s = General(set, kSpindle, gen::SPINDLE_AXIS_ISO1);
   if (!s) return false;
   int32_t row = 0;
@@ -182,7 +192,7 @@ bool StoreSpindleAxis(ParameterSet& set, const Form& f) {
     if (slot < 0) return false;
     s->SetValue(slot);
   }
-  return StoreSpindleSettings(set, f, row);
+  return StoreSpindleSettings(set, f, row, refused);
 }
 
 }  // namespace
@@ -191,9 +201,10 @@ Result Store(ParameterSet& set, const Form& f) {
   Result r;
   int32_t slot[kRows], axis[kRows];
   for (int32_t row = 0; row < kRows; ++row) {
-    slot[row] = Entry(f.slot[size_t(row)]);
-    axis[row] = Entry(f.axis[size_t(row)]);
+    slot[row] = Entry(kSlot, f.slot[size_t(row)], r.refused);
+    axis[row] = Entry(kAxis, f.axis[size_t(row)], r.refused);
   }
+  if (!r.refused.Empty()) r.tableError = true;
   bool present[kRows] = {};
   for (int32_t row = 0; row < kRows; ++row) {
     if (slot[row] < 0) continue;
@@ -229,9 +240,16 @@ Result Store(ParameterSet& set, const Form& f) {
       p->SetValue(static_cast<unsigned char>(ParameterSet::DefaultLetter(row)));
     }
   }
-  r.spindleError = !StoreSpindleAxis(set, f);
+  r.spindleError = !StoreSpindleAxis(set, f, r.refused);
   return r;
 }
+
+const NumberField& SlotField() { return kSlot; }
+const NumberField& AxisField() { return kAxis; }
+const NumberField& RampField() { return kRamp; }
+const NumberField& RpmHighField() { return kRpmHigh; }
+const NumberField& RpmLowField() { return kRpmLow; }
+const NumberField& MaxReferenceField() { return kMaxReference; }
 
 }  // namespace axesspindle
 
@@ -385,7 +403,11 @@ void WizardSpindlePage::StoreValues() {
     }
   f.tapping = static_cast<CheckBoxItem*>(Control(ID_TAPPING))->IsSelected();
   const axesspindle::Result r = axesspindle::Store(*m_Tables, f);
-  SetValid(r.Valid());
+  SetValid(r.Valid(), r.refused.First());
+  MarkRefused(r.refused, {{&axesspindle::RampField(), ID_RAMP_LABEL},
+                          {&axesspindle::RpmHighField(), ID_HIGH_LABEL},
+                          {&axesspindle::RpmLowField(), ID_LOW_LABEL},
+                          {&axesspindle::MaxReferenceField(), ID_REFERENCE_LABEL}});
   for (int32_t row = 0; row < kRows; ++row) {
     RowLabel(row)->SetColor(0, r.tableError ? kRejectedLabel : kRowColor);
     RowLabel(row)->Invalidate();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ui/params/ConfigWizardPage.h"
+#include "ui/params/WizardText.h"
 
 class CheckBoxItem;
 class EditField;
@@ -35,8 +36,17 @@ struct Result {
   bool tableError = false;    // slot numbers not 1..count, an axis twice, or a slot without axis
   bool spindleError = false;  // the spindle's letter names no row with a slot and an axis
   int32_t slotCount = 0;
-  bool Valid() const { return !tableError && !spindleError; }
+  // Texts that are no number in their field's range: not stored (a table entry: a table error).
+  wizardtext::Refusals refused;
+  bool Valid() const { return !tableError && !spindleError && refused.Empty(); }
 };
+// The entry fields of the table and of the spindle.
+const NumberField& SlotField();
+const NumberField& AxisField();
+const NumberField& RampField();
+const NumberField& RpmHighField();
+const NumberField& RpmLowField();
+const NumberField& MaxReferenceField();
 
 // Reads the working copy and fills its letter rows and open-loop spindle marks; none without
 // the general table.

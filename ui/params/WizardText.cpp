@@ -3,7 +3,6 @@
 #include <cwchar>
 
 #include "core/ParamValue.h"
-#include "ui/widgets/DecimalText.h"
 #include "ui/widgets/EditField.h"
 
 namespace wizardtext {
@@ -22,10 +21,17 @@ std::wstring Format(const wchar_t* format, double v) {
   return text;
 }
 
-double Number(const std::wstring& text) {
-  std::string narrow;
-  for (wchar_t c : text) narrow += c < 128 ? char(c) : '?';
-  return ReadEnteredNumber(narrow.c_str());
+bool Refusals::Has(const NumberField& field) const {
+  for (const NumberField* f : fields)
+    if (f == &field) return true;
+  return false;
+}
+
+std::optional<double> Number(const NumberField& field, const std::wstring& text, Refusals& refused) {
+  const NumberCheck c = CheckNumber(field, std::wstring_view(text));
+  if (c.Accepted()) return c.value;
+  if (c.verdict == NumberCheck::Verdict::Refused && !refused.Has(field)) refused.fields.push_back(&field);
+  return std::nullopt;
 }
 
 bool HasText(const std::optional<std::wstring>& t) { return t && !t->empty(); }

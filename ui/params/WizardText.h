@@ -4,6 +4,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "ui/widgets/NumberEntry.h"
 
 class EditField;
 
@@ -15,8 +18,34 @@ std::wstring Whole(double v);
 std::wstring Fixed(double v);
 // Any one-number wide format ("%0.0f", "%0.3f", ...).
 std::wstring Format(const wchar_t* format, double v);
-// The typed text as a decimal number; text that does not begin with a number reads as 0.
-double Number(const std::wstring& text);
+
+// The fields a store refused, in the order it met them: the page turns their labels red and is
+// not valid, and the wizard's save names the first of them.
+struct Refusals {
+  std::vector<const NumberField*> fields;
+  bool Has(const NumberField& field) const;
+  bool Empty() const { return fields.empty(); }
+  const NumberField* First() const { return fields.empty() ? nullptr : fields.front(); }
+};
+// The number of a field's text when the field takes it (ui/widgets/NumberEntry.h); none
+// otherwise, and the field is noted in `refused`. Nothing is stored from a refused text.
+std::optional<double> Number(const NumberField& field, const std::wstring& text, Refusals& refused);
+
+// A decimal field of a caption whose values lie within -limit to limit (a page that stores the
+// absolute value takes a negative entry as the Part of its page says).
+constexpr NumberField DecimalField(int32_t caption, double limit) {
+  return NumberField{.caption = caption, .min = -limit, .max = limit};
+}
+constexpr NumberField WholeField(int32_t caption, double min, double max) {
+  return NumberField{.caption = caption, .min = min, .max = max, .kind = NumberField::Kind::Whole};
+}
+// The sizes the wizard's fields hold: speeds (mm/min, rpm), lengths and positions (mm), times
+// (ms, s) and gains, factors and pulse counts.
+constexpr double kSpeeds = 999999.0;
+constexpr double kLengths = 999999.0;
+constexpr double kTimes = 99999999.0;
+constexpr double kFactors = 99999999.0;
+
 bool HasText(const std::optional<std::wstring>& t);
 std::wstring FieldText(const EditField* f);
 // Writes the text into the field and marks it for redrawing; nothing when unset.

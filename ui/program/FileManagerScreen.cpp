@@ -430,8 +430,8 @@ void FileManagerScreen::HandleKey(int key) {
   }
 }
 
-int32_t FileManagerScreen::RunTextDialog(char* buffer, size_t size, int32_t title) {
-  auto* dialog = new TextEntryDialog(200, 175, buffer, size, m_Owner, this, title, kNameLimit);
+int32_t FileManagerScreen::RunTextDialog(char* buffer, size_t size, int32_t title, int32_t limit) {
+  auto* dialog = new TextEntryDialog(200, 175, buffer, size, m_Owner, this, title, limit);
   PegPresentationManager::Watch self(this);
   const int32_t answer = dialog->Execute();
   if (!self.Get()) return gui::ID_CANCEL;
@@ -594,7 +594,8 @@ void FileManagerScreen::CreateFolder() {
   RestorePasteCaption();
   name[100] = '\0';
   const std::string folder = Narrow(m_Folder);
-  if (name[0] && folder.size() + 1 + std::strlen(name) < kPathLimit && _mkdir((folder + "\\" + name).c_str()) == 0) {
+  if (krn::IsFileName(name) && folder.size() + 1 + std::strlen(name) < kPathLimit &&
+      _mkdir((folder + "\\" + name).c_str()) == 0) {
     Refresh();
     m_LastFound = -1;
     return;
@@ -606,11 +607,15 @@ void FileManagerScreen::NewFile() {
   char name[301] = {};
   std::snprintf(name, sizeof name, "%s", m_Purpose == Drawing ? "UNTITLED.KRX" : "UNTITLED.TXT");
   PegPresentationManager::Watch self(this);
-  const int32_t answer = RunTextDialog(name, sizeof name, 1066);
+  // The whole typed name comes back: a cut one would lose its end (the ".ISO" of a program).
+  const int32_t answer = RunTextDialog(name, sizeof name, 1066, int32_t(sizeof name));
   if (!self.Get()) return;
   RestorePasteCaption();
   if (answer == gui::ID_CANCEL) return;
-  name[100] = '\0';
+  if (std::strlen(name) >= size_t(kNameLimit)) {
+    Box(979, 377);
+    return;
+  }
   for (char* c = name; *c; ++c) *c = char(std::toupper(static_cast<unsigned char>(*c)));
   const std::wstring suffix = L"\\" + Widen(name);
   if (m_Folder.size() + suffix.size() >= kPathLimit) return;
@@ -623,14 +628,16 @@ void FileManagerScreen::NewFile() {
   }
 }
 
+// Only names the machine's disks hold: a ':' among others is refused (the saves' side files
+// hold one, so no file of the operator's can be taken for one).
 bool FileManagerScreen::RenameEntry(const std::wstring& oldName, const char* text) {
-  if (std::strlen(text) >= size_t(kNameLimit)) return false;
+  if (std::strlen(text) >= size_t(kNameLimit) || !krn::IsFileName(text)) return false;
   return krn::rename(Path8(oldName).c_str(), (Narrow(m_Folder) + "\\" + text).c_str()) == 0;
 }
 
 // `source` is a full path; the copy goes into the source's own folder.
 bool FileManagerScreen::DuplicateEntry(const std::wstring& source, const char* text) {
-  if (std::strlen(text) >= size_t(kNameLimit)) return false;
+  if (std::strlen(text) >= size_t(kNameLimit) || !krn::IsFileName(text)) return false;
   const std::string from = Narrow(source);
   const size_t cut = from.rfind('\\');
   const std::string to = (cut == std::string::npos ? Narrow(m_Folder) : from.substr(0, cut)) + "\\" + text;

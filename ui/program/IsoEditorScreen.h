@@ -23,6 +23,8 @@ class PegProgressBar;
 class PegVScroll;
 
 class IsoEditorScreen : public PegWindow, public SimulationOpener {
+  friend class IsoEditorProbe;  // the tests' way to the save
+
  public:
   static constexpr uint16_t kMsgMacroChosen = 0x4008;  // the macro selection screen's answer
   static constexpr uint16_t kMsgMacroLine = 0x4009;    // the program macro window is done
@@ -44,10 +46,11 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   const std::string& GetPath() const { return m_Path; }
   int32_t GetSlot() const { return m_Slot; }
   int32_t GetMode() const { return m_Mode; }
-  void SetGotoLine(int32_t line) { m_GotoLine = line; }
+  void SetGotoLine(int32_t line) override { m_GotoLine = line; }
   // Whether a line calls a machining macro (or, with `cannedFirst`, a canned cycle, found
   // anywhere in the line); keeps the G number found (GetMacroG), -1 when it has no form.
   bool IsMacroCallLine(const char* text, bool cannedFirst);
+  using SimulationOpener::IsMacroCallLine;
   int32_t GetMacroG() const { return m_MacroG; }
   // The simulation screen opened on this text (F8) is gone.
   void ForgetSimulationScreen() override;

@@ -270,14 +270,26 @@ void IsoEditorScreen::TypeChar(char c) {
   InsertChar(c);
 }
 
-// A blank before a letter typed after a digit or "]" on a line that holds text; false when the
-// line could not take it (out of memory).
+// True when the cursor stands in a comment (after a "(") or inside a quoted text, which keep
+// their text as typed.
+static bool InText(const char* line, int32_t pos) {
+  bool quoted = false;
+  for (int32_t i = 0; i < pos && line[i]; ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == '(') return true;
+  }
+  return quoted;
+}
+
+// A blank before a letter typed after a digit or "]" on a line that holds text, outside comments
+// and quoted texts; false when the line could not take it (out of memory).
 bool IsoEditorScreen::AutoBlank(char c) {
   const int32_t pos = Pos();
   c = ToStored(c);
   if (!m_OnStoredLine || m_CharCount == 0 || c < 'A' || c > 'Z' || pos == 0) return true;
   const char before = m_EditBuf[pos - 1];
   if (!((before >= '0' && before <= '9') || before == ']')) return true;
+  if (InText(m_EditBuf, pos)) return true;
   std::string line = m_EditBuf;
   line.insert(static_cast<size_t>(pos), 1, ' ');
   if (!ReplaceCursorLine(line.c_str())) return false;

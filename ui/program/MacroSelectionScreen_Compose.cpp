@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ReplacementFile.h"
 #include "core/params/GeneralParams.h"
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/gui/PegPresentationManager.h"
@@ -177,18 +178,14 @@ bool MacroSelectionScreen::ComposeProgram() {
   return true;
 }
 
+// Saved whole (core/ReplacementFile): a failed save leaves the old program as it was.
 bool MacroSelectionScreen::WriteProgramLines(const char* path) {
-  FILE* f = krn::fopen(path, "w");
-  if (!f) return false;
-  bool ok = true;
-  for (const char* line : m_ProgramLines)
-    if (std::fputs(line, f) < 0) {
-      g_MainFrame.ShowMessageBox(1123, 574, this, nullptr);
-      ok = false;
-      break;
-    }
-  std::fclose(f);
-  return ok;
+  ReplacementFile out(path);
+  out.Open();
+  for (const char* line : m_ProgramLines) out.Printf("%s", line);
+  if (out.Commit(false) == 1) return true;
+  g_MainFrame.ShowMessageBox(1123, 574, this, nullptr);
+  return false;
 }
 
 bool MacroSelectionScreen::WriteProgramListActive() {
@@ -199,10 +196,10 @@ bool MacroSelectionScreen::WriteProgramListActive() {
 void MacroSelectionScreen::WriteSubProgram(int32_t n, const char* line) {
   char path[64];
   std::snprintf(path, sizeof path, "%s\\P%ld", kTempFolder, long(n));
-  FILE* f = krn::fopen(path, "w");
-  if (!f) return;
-  for (const char* text : {"G91\n", line, "G80\n", "G90\n", "M99\n"}) std::fputs(text, f);
-  std::fclose(f);
+  ReplacementFile out(path);
+  out.Open();
+  for (const char* text : {"G91\n", line, "G80\n", "G90\n", "M99\n"}) out.Printf("%s", text);
+  out.Commit(false);
 }
 
 void MacroSelectionScreen::CopySubPrograms(const std::string& folder) {

@@ -1,5 +1,6 @@
 #include "ui/program/OriginTableScreen.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,9 +30,14 @@ void TablePath(int32_t number, char (&path)[64]) {
 }
 
 // The value after the line's first "="; a line without one gives 0.0.
-double LineValue(const char* line) {
+// No origin lies a kilometre away: a larger value, or one that is not finite, is damage.
+constexpr double kOriginLimit = 1e6;
+
+// The value after "=" (0 without one); false for a value that is not finite or out of range.
+bool LineValue(const char* line, double* value) {
   const char* equals = std::strchr(line, '=');
-  return equals ? std::strtod(equals + 1, nullptr) : 0.0;
+  *value = equals ? std::strtod(equals + 1, nullptr) : 0.0;
+  return std::isfinite(*value) && std::fabs(*value) <= kOriginLimit;
 }
 
 }  // namespace
@@ -274,7 +280,12 @@ void OriginTableScreen::ReadTableFile() {
       Box(389);
       return;
     }
-    scratch[k / kAxes][k % kAxes] = LineValue(line);
+    // A value that cannot be an origin refuses the whole file, as one that ends early does.
+    if (!LineValue(line, &scratch[k / kAxes][k % kAxes])) {
+      std::fclose(f);
+      Box(389);
+      return;
+    }
   }
   std::fclose(f);
   std::memcpy(m_Origins, scratch, sizeof m_Origins);

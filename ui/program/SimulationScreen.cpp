@@ -36,7 +36,6 @@ constexpr int32_t kKeyStartProfile = 3622;
 constexpr int32_t kKeyStopProfile = 3623;
 constexpr int32_t kTitleWarning = 1123;
 constexpr int32_t kTextCheckFileName = 360;
-constexpr int32_t kTextWritingDone = 478;
 constexpr int32_t kTextFileOpeningError = 359;
 constexpr int32_t kKeyScreenBitmap = 613;
 constexpr int32_t kKeyShift = 0x10;
@@ -358,9 +357,12 @@ void SimulationScreen::SaveBitmap() {
   // A file that could not be written is said so, not reported as written.
   const bool ok = g_MainFrame.SaveScreenBitmap(name);
   PegPresentationManager::Watch self(this);  // the screen may be closed while the box runs
-  g_MainFrame.ShowMessageBox(ok ? kBlank : kTitleWarning, ok ? kTextWritingDone : kTextFileOpeningError,
-                             this, L"");
+  if (ok)
+    g_MainFrame.ShowFilesWritten(kBlank, this, {name});
+  else
+    g_MainFrame.ShowMessageBox(kTitleWarning, kTextFileOpeningError, this, L"");
   if (!self.Get()) return;
+  UpdateSoftKeys();  // the plane keys' captions are not registered: showing again blanked them
   Redraw();
 }
 

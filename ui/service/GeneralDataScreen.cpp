@@ -113,7 +113,9 @@ void GeneralDataScreen::SaveValues() {
     const double value = text ? std::wcstod(text, nullptr) : 0.0;
     g_CNC.SetParam(PAR_GENERAL, 0, kFieldParam[i], value);
   }
-  if (g_CNC.SaveParamFile(PAR_GENERAL) != 1) g_MainFrame.ShowMessageBox(1098, 482, this, nullptr);
+  // "Tool param. error" / "Impossible to save tool param.".
+  if (g_CNC.SaveParamFile(PAR_GENERAL) != 1)
+    g_MainFrame.ShowMessageBox(1068, 436, this, PegTextThing::LookupString(651));
 }
 
 SIGNED GeneralDataScreen::Message(const PegMessage& mesg) {

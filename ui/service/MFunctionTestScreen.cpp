@@ -5,9 +5,14 @@
 #include "core/CNC.h"
 #include "io/plc/PLC_Module.h"
 #include "ui/service/ValueEntry.h"
+#include "ui/widgets/NumberEntry.h"
 #include "ui/widgets/TableRows.h"
 
 namespace {
+
+// The value word of an M function, any 32-bit value; the dialog is titled with its caption.
+constexpr NumberField kValue{.caption = 984, .min = -2147483648.0, .max = 2147483647.0, .kind = NumberField::Kind::Whole};
+const NumberFieldTable kNumberFields("MFunctionTestScreen", {&kValue});
 
 void ShowRecord(IoValueRow* row, int32_t i) {
   wchar_t text[16];
@@ -79,9 +84,8 @@ void MFunctionTestScreen::SetFunction() {
   // The entry keeps 11 characters, any 32-bit value: a shown value confirmed unchanged is
   // written unchanged.
   int32_t value = 0;
-  if (AskValue(this, Owner(), 984, 12, m_Rows[index]->GetNameValue(), value)) PresetFunction(index, value);
+  if (AskValue(this, Owner(), kValue, 12, m_Rows[index]->GetNameValue(), value)) PresetFunction(index, value);
 }
 
 void MFunctionTestScreen::PresetFunction(int32_t index, int32_t value) { g_CNC.Plc().PresetMFunction(index, value); }
 
-int32_t MFunctionTestScreen::EntryValue(const char* text) { return EntryNumber(text); }

@@ -17,7 +17,6 @@ class MFunctionTestScreen : public TestScreenFrame<MFunctionTestScreen> {
   void ResetFunction();
   static void PresetFunction(int32_t index, int32_t value);
   // The entered text as the record's value: leading digits in base 10, limited to 32 bits.
-  static int32_t EntryValue(const char* text);
 
   PegVertList* List() const { return m_List; }
   IoValueRow* Row(int i) const { return m_Rows[i]; }

@@ -27,8 +27,8 @@ constexpr uint16_t kHeaderStyle = FF_THIN | TJ_CENTER;
 
 }  // namespace
 
-SystemDiagnosticsScreen::SystemDiagnosticsScreen(int x, int y, PegThing* parent, FtpServer* ftp)
-    : LeastScreen<SystemDiagnosticsScreen>(x, y, 3411), m_Parent(parent), m_Ftp(ftp) {
+SystemDiagnosticsScreen::SystemDiagnosticsScreen(int x, int y, PegThing* /*parent*/, FtpServer* ftp)
+    : LeastScreen<SystemDiagnosticsScreen>(x, y, 3411), m_Ftp(ftp) {
   SetColor(0, PegColorLightGray);
   for (auto& t : m_ValueText) t[0] = 0;
   for (int v = 0; v < VALUES; ++v) {

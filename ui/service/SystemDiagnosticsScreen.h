@@ -43,6 +43,5 @@ class SystemDiagnosticsScreen : public LeastScreen<SystemDiagnosticsScreen> {
   DateTimeDialog* m_Dialog = nullptr;
   PEGCHAR m_MacText[32];
   PEGCHAR m_ValueText[VALUES][32];
-  PegThing* m_Parent;
   FtpServer* m_Ftp;
 };

@@ -6,9 +6,14 @@
 #include "io/plc/PLC_Module.h"
 #include "platform/gui/PegVertList.h"
 #include "ui/service/ValueEntry.h"
+#include "ui/widgets/NumberEntry.h"
 #include "ui/widgets/TableRows.h"
 
 namespace {
+
+// A time in ms, toward zero; zero or a negative time stops the timer at the next PLC cycle.
+constexpr NumberField kTime{.caption = 1122, .min = -2147483648.0, .max = 2147483647.0};
+const NumberFieldTable kNumberFields("TimerTestScreen", {&kTime});
 
 void ShowTimer(IoValueRow* row, int32_t i) {
   wchar_t text[16];
@@ -79,7 +84,7 @@ void TimerTestScreen::SetSelectedTimer() {
   const int32_t index = SelectedTimer();
   if (index < 0) return;
   int32_t ms = 0;
-  if (AskValue(this, Owner(), 1122, 11, m_Rows[index]->GetNameValue(), ms)) StartTimer(index, ms);
+  if (AskValue(this, Owner(), kTime, 11, m_Rows[index]->GetNameValue(), ms)) StartTimer(index, ms);
 }
 
 void TimerTestScreen::ResetSelectedTimer() {

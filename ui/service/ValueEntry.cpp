@@ -1,20 +1,25 @@
 #include "ui/service/ValueEntry.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/widgets/NumberEntry.h"
 
-bool AskValue(PegThing* screen, PegThing* owner, int32_t title, int32_t maxLength, int32_t shown, int32_t& value) {
+bool AskValue(PegThing* screen, PegThing* owner, const NumberField& field, int32_t maxLength, int32_t shown,
+              int32_t& value) {
   // Room for any 32-bit value, sign included.
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%ld", long(shown));
-  auto* dialog = new TextEntryDialog(200, 175, buffer, owner, screen, title, maxLength);
+  auto* dialog = new TextEntryDialog(200, 175, buffer, owner, screen, field.caption, maxLength);
   PegThing::Presentation()->Add(dialog);
   g_MainFrame.ApplySoftKeys(screen);
   PegPresentationManager::Watch asking(screen);  // no value for a screen closed meanwhile
   if (dialog->Execute() != gui::ID_OK || !asking.Get()) return false;
-  value = EntryNumber(buffer);
+  double typed = 0.0;
+  if (!TakeNumber(field, std::string_view(buffer), typed, screen)) return false;
+  value = static_cast<int32_t>(std::trunc(typed));
   return true;
 }

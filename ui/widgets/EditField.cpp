@@ -35,15 +35,27 @@ SIGNED EditField::Message(const PegMessage& mesg) {
       if (m_EnterMode == kEnterIgnored) return 0;
       PegMessage copy = mesg;
       copy.iData = int16_t(m_EnterMode == kEnterTab ? KEY_TAB : KEY_DOWN);
-      return PegString::Message(copy);
+      // Enter as cursor-down goes where cursor-down goes.
+      return m_EnterMode == kEnterTab ? PegString::Message(copy) : EditField::Message(copy);
     }
     case KEY_UP:
     case KEY_DOWN:
-      if (!m_PassUpDown) return 0;
+      if (m_PassUpDown == static_cast<uint8_t>(UpDown::Swallow)) return 0;
+      if (m_PassUpDown == static_cast<uint8_t>(UpDown::ToParent)) return PegThing::Message(mesg);
       return PegString::Message(mesg);
     default:
       return PegString::Message(mesg);
   }
+}
+
+void EditField::FocusChanged(bool gained) {
+  PegString::FocusChanged(gained);
+  if (gained && (Style() & EF_EDIT)) MarkAll();
+}
+
+void EditField::DataSet(const PEGCHAR* text) {
+  PegString::DataSet(text);
+  if (HasFocus() && (Style() & EF_EDIT)) MarkAll();
 }
 
 void EditField::EnableEdit() {

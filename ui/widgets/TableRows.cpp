@@ -131,15 +131,29 @@ FileListRow::FileListRow(uint16_t id) : TableRow(PegRect(0, 0, 795, 31), id, 0xA
 void FileListRow::SetColumn(int column, const PEGCHAR* text) {
   Cell(column)->Invalidate();
   Put(column, text, 300);
+  if (column == 0) FitName();
   if (IsVisible()) Draw();
+}
+
+// A name wider than its column is shown cut, ending in "...", clear of the size beside it; the
+// row keeps the whole name.
+void FileListRow::FitName() {
+  PegPrompt* cell = Cell(0);
+  const std::wstring& name = GetStored(0);
+  const int room = cell->mClient.Width() - 8;
+  if (cell->TextWidth(name.c_str(), cell->GetFont()) <= room) return;
+  std::wstring shown = name;
+  while (!shown.empty() && cell->TextWidth((shown + L"...").c_str(), cell->GetFont()) > room)
+    shown.pop_back();
+  cell->DataSet((shown + L"...").c_str());
 }
 
 void FileListRow::SetName(const PEGCHAR* text) { SetColumn(0, text); }
 void FileListRow::SetSize(const PEGCHAR* text) { SetColumn(1, text); }
 void FileListRow::SetDate(const PEGCHAR* text) { SetColumn(2, text); }
 
-uint32_t FileListRow::GetSizeValue() const {
-  return static_cast<uint32_t>(std::wcstoul(GetCellText(1), nullptr, 10));
+uint64_t FileListRow::GetSizeValue() const {
+  return static_cast<uint64_t>(std::wcstoull(GetCellText(1), nullptr, 10));
 }
 
 void FileListRow::SetIcon2(int index) {

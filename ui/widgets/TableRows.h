@@ -58,8 +58,8 @@ class FileListRow : public TableRow {
   void SetName(const PEGCHAR* text);
   void SetSize(const PEGCHAR* text);
   void SetDate(const PEGCHAR* text);
-  const PEGCHAR* GetName() const { return GetCellText(0); }
-  uint32_t GetSizeValue() const;
+  const PEGCHAR* GetName() const { return GetStored(0).c_str(); }
+  uint64_t GetSizeValue() const;
   // Kind picture 0 folder, 1 "..", 2 file, 3 "."; mark picture 0 unmarked, 1 marked.
   void SetIcon2(int index);
   void SetIcon1(int index);
@@ -68,6 +68,7 @@ class FileListRow : public TableRow {
 
  private:
   void SetColumn(int column, const PEGCHAR* text);
+  void FitName();
   PegPicture* m_Kind;
   PegPicture* m_Mark;
 };

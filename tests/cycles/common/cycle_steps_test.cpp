@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/cycles/CycleHarness.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tests/cycles/drilling/CannedFixture.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

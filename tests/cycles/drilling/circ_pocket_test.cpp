@@ -7,6 +7,7 @@
 
 #include "core/params/AxisParams.h"
 #include "tests/cycles/CycleHarness.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // (tests/cycles/CycleCases.h) as main programs of ISO 1.
 #include "tests/cycles/CycleCases.h"
 #include "tests/cycles/drilling/CannedFixture.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

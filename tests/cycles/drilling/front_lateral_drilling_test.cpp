@@ -7,6 +7,7 @@
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "tests/cycles/drilling/FrontLateralFixture.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

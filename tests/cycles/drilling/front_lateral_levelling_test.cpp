@@ -8,6 +8,7 @@
 #include "core/params/GeneralParams.h"
 #include "motion/AxisSettings.h"
 #include "tests/cycles/drilling/FrontLateralFixture.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/cycles/drilling/FrontLateralFixture.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "cycles/common/CycleSteps.h"
 #include "cycles/drilling/DrillingCycleEntries.h"
 #include "tests/cycles/CycleHarness.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

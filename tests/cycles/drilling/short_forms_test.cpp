@@ -5,6 +5,7 @@
 #include "core/params/GeneralParams.h"
 #include "iso/CycleTable.h"
 #include "tests/cycles/CycleHarness.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

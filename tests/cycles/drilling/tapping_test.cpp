@@ -9,6 +9,7 @@
 #include "core/params/AxisParams.h"
 #include "motion/AxisSettings.h"
 #include "tests/cycles/CycleHarness.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

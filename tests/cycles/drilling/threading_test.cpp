@@ -7,6 +7,7 @@
 
 #include "motion/AxisSettings.h"
 #include "tests/cycles/CycleHarness.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

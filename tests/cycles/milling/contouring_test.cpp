@@ -6,6 +6,7 @@
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "tests/cycles/CycleHarness.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/cycles/CycleHarness.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

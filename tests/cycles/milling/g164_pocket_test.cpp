@@ -2,8 +2,11 @@
 // checks, the phases and their rings on the graphic channel and on ISO 1.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/cycles/CycleHarness.h"
 #include "ui/frame/MainFrame.h"
+#include "tests/TestPaths.h"
 
 namespace {
 
@@ -106,6 +109,42 @@ TEST_F(G164, GraphicChannelRoughsLevelByLevelThenFinishes) {
   EXPECT_EQ(records[1].flags2 & 1, 0);
   EXPECT_EQ(gr->GetPathRecord()->flags & 0x76, 0x02);
   EXPECT_EQ(records.back().end[Z], 10.0);
+}
+
+// The profile program draws its island the way it draws the outline (as the CAD editor's
+// programs and hand-written ones often do): no cut of either phase reaches into the island,
+// the roughing tool (radius 5) and the finishing tool (radius 4) keep their radius from it.
+TEST_F(G164, AnIslandDrawnLikeTheOutlineIsNotCut) {
+  Collect(*gr, {{0, 0, 90, 60}, {30, 20, 50, 40}});
+  ASSERT_EQ(Graphic(kBlock), 0);
+  double nearest = 1e9;
+  size_t cuts = 0;
+  for (size_t k = 1; k < records.size(); ++k) {
+    const PathRecord& from = records[k - 1];
+    const PathRecord& to = records[k];
+    if (to.motionKind == 0 || (to.flags & 0x20) != 0 || to.end[Z] >= 0.0 || from.end[Z] != to.end[Z])
+      continue;
+    ++cuts;
+    // Points along the move: a straight line, or the arc about its centre.
+    const double cx = to.centre[X], cy = to.centre[Y];
+    double a0 = std::atan2(from.end[Y] - cy, from.end[X] - cx), a1 = std::atan2(to.end[Y] - cy, to.end[X] - cx);
+    if (to.motionKind == 3 && a1 <= a0) a1 += 2 * M_PI;
+    if (to.motionKind == 2 && a1 >= a0) a1 -= 2 * M_PI;
+    const double r = std::hypot(to.end[X] - cx, to.end[Y] - cy);
+    for (int s = 0; s <= 20; ++s) {
+      const double t = s / 20.0;
+      double x = from.end[X] + (to.end[X] - from.end[X]) * t, y = from.end[Y] + (to.end[Y] - from.end[Y]) * t;
+      if (to.motionKind == 2 || to.motionKind == 3) {
+        x = cx + r * std::cos(a0 + (a1 - a0) * t);
+        y = cy + r * std::sin(a0 + (a1 - a0) * t);
+      }
+      const double dx = std::fmax(0.0, std::fmax(30.0 - x, x - 50.0));
+      const double dy = std::fmax(0.0, std::fmax(20.0 - y, y - 40.0));
+      nearest = std::fmin(nearest, std::hypot(dx, dy));
+    }
+  }
+  EXPECT_GT(cuts, 20u);
+  EXPECT_GE(nearest, 4.0 - 0.05);
 }
 
 // On ISO 1 the pocket moves the axes: the roughing's plunges reach each level.

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "tests/cycles/CycleHarness.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

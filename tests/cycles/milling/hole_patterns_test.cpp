@@ -9,6 +9,7 @@
 #include "tests/cycles/CycleCases.h"
 #include "tests/iso/RunFixture.h"
 #include "tests/iso/PositioningFixture.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "cycles/MachiningCycles.h"
 #include "tests/cycles/CycleCases.h"
 #include "tests/iso/PositioningFixture.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

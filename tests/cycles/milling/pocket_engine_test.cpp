@@ -75,6 +75,92 @@ TEST_F(PocketMachining, LinkAcrossAnIslandGoesOverTheTop) {
   }
 }
 
+// A rectangle or a circle (two half arcs), drawn either way round.
+struct Island {
+  bool circle;
+  double a, b, c, d;  // rectangle x0, y0, x1, y1; circle centre x, y and radius
+  bool ccw;
+  PocketContour Contour() const {
+    if (!circle) return RectContour(a, b, c, d, ccw);
+    const int kind = ccw ? 1 : -1;
+    const PocketPoint centre{a, b}, right{a + c, b}, left{a - c, b};
+    return {PocketVertex(right, 0), PocketVertex(kind, left, centre, 0),
+            PocketVertex(kind, right, centre, 0)};
+  }
+  // How far a point lies from the island's area (0 inside it).
+  double Distance(double x, double y) const {
+    if (circle) return std::fmax(0.0, std::hypot(x - a, y - b) - c);
+    return std::hypot(std::fmax(0.0, std::fmax(a - x, x - c)), std::fmax(0.0, std::fmax(b - y, y - d)));
+  }
+};
+
+// Whatever direction the outline and its islands were drawn in, nested islands and islands
+// that touch the outline included, no cut at the level comes nearer to an island than the tool
+// radius, and the pocket is machined out to its walls (an island drawn like the outline was cut
+// straight through).
+TEST_F(PocketMachining, IslandsAreNeverCutWhateverTheirDirection) {
+  const struct Case {
+    const char* what;
+    bool outlineCcw;
+    std::vector<Island> islands;
+  } cases[] = {
+      {"clockwise island", true, {{false, 30, 20, 50, 40, false}}},
+      {"island drawn like the outline", true, {{false, 30, 20, 50, 40, true}}},
+      {"clockwise outline, clockwise island", false, {{false, 30, 20, 50, 40, false}}},
+      {"clockwise outline, counter-clockwise island", false, {{false, 30, 20, 50, 40, true}}},
+      {"circle like the outline", true, {{true, 60, 30, 8, 0, true}}},
+      {"circle the other way", true, {{true, 60, 30, 8, 0, false}}},
+      {"nested, both like the outline", true, {{false, 15, 12, 75, 48, true}, {false, 30, 20, 60, 40, true}}},
+      {"nested, inner the other way", true, {{false, 15, 12, 75, 48, false}, {false, 30, 20, 60, 40, true}}},
+      {"nested, outer the other way", true, {{false, 15, 12, 75, 48, true}, {false, 30, 20, 60, 40, false}}},
+      {"overlapping, opposite ways", true, {{false, 20, 20, 45, 40, true}, {false, 40, 25, 60, 45, false}}},
+      {"touching the outline", true, {{false, 0, 20, 20, 40, true}}},
+      {"touching the outline, clockwise", true, {{false, 0, 20, 20, 40, false}}},
+      {"two islands, both ways", true, {{false, 15, 15, 30, 45, true}, {true, 65, 30, 8, 0, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g->PathRecords().Clear();
+    std::vector<PocketContour> contours = {RectContour(0, 0, 90, 60, c.outlineCcw)};
+    for (const Island& island : c.islands) contours.push_back(island.Contour());
+    std::vector<PocketProfileSet> subPaths;
+    for (const PocketContour& contour : contours) subPaths.push_back({contour});
+    PocketProfileSet whole(contours.begin(), contours.end());
+    PocketParams p = Params(10, 4, 0, -3, 3);
+    std::vector<Move> moves = Run(p, &subPaths, whole);
+    double nearest = 1e9, leftmost = 1e9, rightmost = -1e9;
+    size_t cuts = 0;
+    for (size_t k = 1; k < moves.size(); ++k) {
+      const Move& from = moves[k - 1];
+      const Move& to = moves[k];
+      if (to.kind == 0 || to.z != -3.0 || from.z != -3.0) continue;
+      ++cuts;
+      // Points along the move: a straight line, or the arc about its centre.
+      double a0 = std::atan2(from.y - to.cy, from.x - to.cx), a1 = std::atan2(to.y - to.cy, to.x - to.cx);
+      if (to.kind == 3 && a1 <= a0) a1 += 2 * M_PI;
+      if (to.kind == 2 && a1 >= a0) a1 -= 2 * M_PI;
+      const double r = std::hypot(to.x - to.cx, to.y - to.cy);
+      for (int s = 0; s <= 40; ++s) {
+        const double t = s / 40.0;
+        double x = from.x + (to.x - from.x) * t, y = from.y + (to.y - from.y) * t;
+        if (to.kind == 2 || to.kind == 3) {
+          x = to.cx + r * std::cos(a0 + (a1 - a0) * t);
+          y = to.cy + r * std::sin(a0 + (a1 - a0) * t);
+        }
+        for (const Island& island : c.islands) nearest = std::fmin(nearest, island.Distance(x, y));
+        leftmost = std::fmin(leftmost, x);
+        rightmost = std::fmax(rightmost, x);
+      }
+    }
+    EXPECT_GT(cuts, 10u);
+    EXPECT_GE(nearest, 5.0 - 0.02);
+    EXPECT_NEAR(rightmost, 85.0, 0.02);
+    if (c.islands[0].a > 0) {
+      EXPECT_NEAR(leftmost, 5.0, 0.02);
+    }
+  }
+}
+
 // Entry mode 2 with room: a helix of radius attack radius - tool radius = 1 that starts 1 above
 // the profile's start point on the second axis, descends 1 x tan 14 degrees per turn, ends at
 // the level and feeds back to the start point.

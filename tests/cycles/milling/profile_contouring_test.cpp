@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/cycles/CycleHarness.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

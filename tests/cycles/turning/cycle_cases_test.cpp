@@ -2,6 +2,7 @@
 // (tests/cycles/CycleCases.h) as single blocks on ISO 1 or on the graphic channel.
 #include "tests/cycles/CycleCases.h"
 #include "tests/cycles/turning/TurningFixture.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

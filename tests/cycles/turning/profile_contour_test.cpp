@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/cycles/turning/TurningFixture.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

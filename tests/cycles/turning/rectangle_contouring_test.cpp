@@ -5,6 +5,7 @@
 
 #include "core/math/MathPi.h"
 #include "tests/cycles/turning/TurningFixture.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "core/params/GeneralParams.h"
 #include "motion/AxisSettings.h"
 #include "tests/cycles/turning/TurningFixture.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

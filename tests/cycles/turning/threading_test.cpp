@@ -13,6 +13,7 @@
 
 #include "motion/AxisSettings.h"
 #include "tests/cycles/turning/TurningFixture.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

@@ -224,3 +224,21 @@ TEST(PocketUnion, ProfilesFromTheSpanBuilderRoundTrip) {
   }
   EXPECT_EQ(arcs, 1);
 }
+
+// Arcs count with their circular segments: the sign tells the direction a contour was drawn in.
+TEST(PocketSignedArea, PositiveCounterClockwiseWithArcsExact) {
+  const PocketPoint origin{0, 0};
+  const PocketContour halfDisc = {PocketVertex({10, 0}, 0), PocketVertex(1, {-10, 0}, origin, 0),
+                                  PocketVertex({10, 0}, 0)};
+  const struct {
+    PocketContour contour;
+    double area;
+  } cases[] = {
+      {Rect(0, 0, 40, 20), 800.0},
+      {Rect(0, 0, 40, 20, false), -800.0},
+      {FullCircle({3, 4}, 5, 1), M_PI * 25},
+      {FullCircle({3, 4}, 5, -1), -M_PI * 25},
+      {halfDisc, M_PI * 50},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(PocketSignedArea(c.contour), c.area, 1e-9);
+}

@@ -15,32 +15,7 @@
 #include "platform/kernel/hardware.h"
 #include "tests/core/CncFixture.h"
 #include "tests/core/CncProbe.h"
-
-// Moves the manual clock from a helper thread while the test's thread waits on it: whole ticks
-// for CNC::WaitMs (the tick hook counts the CNC's time), microseconds for the busy-waits on the
-// high-resolution counter.
-class ClockPump {
- public:
-  enum Mode { kTicks, kMicroseconds };
-  explicit ClockPump(Mode mode)
-      : m_Thread([this, mode] {
-          while (!m_Stop) {
-            if (mode == kTicks)
-              krn::AdvanceTicks(1);
-            else
-              krn::AdvanceTimeUs(10);
-            std::this_thread::yield();
-          }
-        }) {}
-  ~ClockPump() {
-    m_Stop = true;
-    m_Thread.join();
-  }
-
- private:
-  std::atomic<bool> m_Stop{false};
-  std::thread m_Thread;
-};
+#include "tests/rig/ClockPump.h"
 
 class CanRig : public CncFixture {
  protected:

@@ -1,6 +1,7 @@
 #include "GuiTestFixture.h"
 
 #include "platform/kernel/kernel.h"
+#include "tests/TestPaths.h"
 
 void GuiTest::SetUp() {
   krn::Start(krn::Options{true});

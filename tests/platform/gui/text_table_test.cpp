@@ -2,8 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "GuiTestFixture.h"
+#include "tests/TestPaths.h"
 
 using namespace gui;
 
@@ -19,7 +23,8 @@ TEST_F(TextTableTest, LookupFollowsTheLanguageAndFallsBackToEnglish) {
       {LANG_ENGLISH, 1123, L"Warning!"},      {LANG_ENGLISH, 0, L"A001 - CAN1: General Error (BUS OFF)"},
       {LANG_ENGLISH, 3718, L"W001 - Anomaly Stop Z Slide"}, {LANG_ENGLISH, 653, L"OK"},
       {LANG_ENGLISH, 971, L"Copying files..."}, {LANG_ENGLISH, 468, L"Overwrite the file"},
-      {LANG_ENGLISH, 3642, L"Variables|Setting"}, {LANG_ENGLISH, -1, L""}, {LANG_ENGLISH, 3790, L""},
+      {LANG_ENGLISH, 3642, L"Variables|Setting"}, {LANG_ENGLISH, -1, L""}, {LANG_ENGLISH, TEXT_ID_COUNT, L""},
+      {LANG_ENGLISH, 3790, L"Value not valid!"}, {LANG_GERMAN, 3790, L"Wert ungültig!"},
   };
   for (const Case& c : cases) {
     PegTextThing::SetLanguage(c.language);
@@ -62,6 +67,27 @@ TEST_F(TextTableTest, MissingOrBlankTextFallsBackToEnglish) {
   PegTextThing::SetLanguage(LANG_ENGLISH);
   EXPECT_TRUE(InstallTextTables(CNC_TEST_DATA_DIR));
   std::filesystem::remove_all(root);
+}
+
+// The texts the screens show, pinned in data/screen_texts.txt (read by the tables' own reader):
+// the English table holds each exactly (a typo, an emptied or a generic text is seen).
+TEST_F(TextTableTest, TheEnglishTableHoldsTheScreensTexts) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "cnc-texts-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path root = pattern;
+  std::filesystem::create_directory(root / "texts");
+  std::filesystem::copy_file(std::filesystem::path(CNC_TEST_DATA_DIR) / ".." / "tests" / "platform" / "gui" / "data" /
+                                 "screen_texts.txt",
+                             root / "texts" / "en.txt");
+  ASSERT_TRUE(LoadTextTables(root.string()));
+  std::vector<std::pair<int, std::wstring>> pinned;
+  for (int id = 0; id < TEXT_ID_COUNT; ++id)
+    if (*LanguageTables[LANG_ENGLISH][id]) pinned.emplace_back(id, LanguageTables[LANG_ENGLISH][id]);
+  std::filesystem::remove_all(root);
+  ASSERT_TRUE(InstallTextTables(CNC_TEST_DATA_DIR));
+  EXPECT_GT(pinned.size(), 900u);
+  PegTextThing::SetLanguage(LANG_ENGLISH);
+  for (const auto& [id, text] : pinned) EXPECT_EQ(PegTextThing::LookupString(id), text) << id;
 }
 
 TEST_F(TextTableTest, FontsMeasureTextsAtTheirPixelHeights) {

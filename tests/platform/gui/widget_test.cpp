@@ -231,6 +231,38 @@ TEST_F(WidgetTest, StringEditsAndReportsEditDoneAndFocus) {
   EXPECT_FALSE(s->AcceptsFocus());
 }
 
+// A text wider than its field: shown from its first character while the field is not being
+// edited (a value showed its leading digit cut off), scrolled to keep the cursor in view while
+// it is.
+TEST_F(WidgetTest, AStringWiderThanItsFieldShowsItsStartUnlessItIsBeingEdited) {
+  auto* w = new RecordingWindow(PegRect(0, 0, 799, 599));
+  auto* other = new PegString(PegRect(10, 10, 109, 34), L"", 1);
+  auto* wide = new PegString(PegRect(10, 50, 109, 74), L"1048576.000000", 2);
+  auto* start = new PegString(PegRect(10, 90, 109, 114), L"1", 3);
+  w->Add(start);
+  w->Add(wide);
+  w->Add(other);
+  Pm()->Add(w);
+  RunPending();
+  ASSERT_TRUE(other->HasFocus());
+  ASSERT_GT(Scr()->TextWidth(wide->DataGet(), wide->GetFont()), wide->mReal.Width());
+  // The columns of the first glyph, as the field holding only that glyph shows them.
+  const int glyph = wide->mClient.wLeft - wide->mReal.wLeft + 2 + Scr()->TextWidth(L"1", wide->GetFont());
+  auto startShown = [&] {
+    for (int y = 0; y < 25; ++y)
+      for (int x = 0; x < glyph; ++x)
+        if (Scr()->GetPixel(10 + x, 50 + y) != Scr()->GetPixel(10 + x, 90 + y)) return false;
+    return true;
+  };
+  EXPECT_TRUE(startShown());
+  Key(KEY_DOWN);
+  ASSERT_TRUE(wide->HasFocus());
+  EXPECT_FALSE(startShown());  // the cursor at the end is in view
+  Key(KEY_UP);
+  ASSERT_TRUE(other->HasFocus());
+  EXPECT_TRUE(startShown());
+}
+
 TEST_F(WidgetTest, TabMovesTheFocusBetweenFieldsAndShiftTabBack) {
   auto* w = new RecordingWindow(PegRect(0, 0, 799, 599));
   auto* first = new PegString(PegRect(10, 10, 200, 39), nullptr, 2);

@@ -95,7 +95,7 @@ TEST_F(KeyboardTest, HooksRunInOrderWithTheirCodes) {
   EXPECT_EQ(log_.scan[0].modifiers, krn::MOD_CTRL);
   ASSERT_EQ(log_.character.size(), 1u);
   EXPECT_EQ(log_.character[0].code, krn::EVENT_KEY_CHAR);
-  EXPECT_EQ(log_.character[0].character, 'z');
+  EXPECT_EQ(log_.character[0].character, 26);  // Ctrl+Z's control character
 }
 
 TEST_F(KeyboardTest, ScanHookRewriteChoosesTheCharacter) {
@@ -131,6 +131,12 @@ TEST(ScanCodeTest, UsLayoutOfSetOne) {
   EXPECT_EQ(krn::ScanCodeToChar(0x01, 0), 27);
   EXPECT_EQ(krn::ScanCodeToChar(0x0E, 0), 8);
   EXPECT_EQ(krn::ScanCodeToChar(0x28, krn::MOD_SHIFT), '"');
+  // Ctrl: a letter's control character, Enter and Esc their own, anything else none.
+  EXPECT_EQ(krn::ScanCodeToChar(0x1E, krn::MOD_CTRL), 1);  // Ctrl+A
+  EXPECT_EQ(krn::ScanCodeToChar(0x2C, krn::MOD_CTRL | krn::MOD_SHIFT), 26);  // Ctrl+Shift+Z
+  EXPECT_EQ(krn::ScanCodeToChar(0x1C, krn::MOD_CTRL), 13);
+  EXPECT_EQ(krn::ScanCodeToChar(0x01, krn::MOD_CTRL), 27);
+  EXPECT_EQ(krn::ScanCodeToChar(0x02, krn::MOD_CTRL), 0);
   EXPECT_EQ(krn::ScanCodeToChar(0x2B, 0), '\\');
   EXPECT_EQ(krn::ScanCodeToChar(0x32, krn::MOD_SHIFT), 'M');
   EXPECT_EQ(krn::ScanCodeToChar(0x35, 0), '/');

@@ -1,8 +1,11 @@
-// Copy, move, delete, folders, attributes, status and the date and time texts.
+// Copy, move, delete, folders, attributes, status, the date and time texts, and injected faults.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "tests/platform/kernel/test_root.h"
 
@@ -124,6 +127,108 @@ TEST_F(FileOpsTest, DateAndTimeTextsFollowTheProgramClock) {
   krn::AdvanceTicks(3723);  // 1 h 2 min 3 s
   EXPECT_STREQ(_strtime(time), "01:02:03");
   krn::Shutdown();
+}
+
+}  // namespace
+
+namespace {
+
+// The names in a host folder, sorted.
+std::vector<std::string> HostNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(FileOpsTest, MoveWithReplaceTakesTheOldFilesPlaceInOneStepButNeverAFolders) {
+  WriteHostFile(root_.host("C/new.txt"), "new");
+  WriteHostFile(root_.host("C/OLD.TXT"), "old");
+  EXPECT_TRUE(MoveFileExA("C:\\NEW.TXT", "C:\\old.txt", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(ReadHostFile(root_.host("C/OLD.TXT")), "new");
+  EXPECT_EQ(HostNames(root_.host("C")), (std::vector<std::string>{"OLD.TXT"}));
+  std::filesystem::create_directory(root_.host("C/DIR"));
+  EXPECT_FALSE(MoveFileExA("C:\\OLD.TXT", "C:\\DIR", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_FALSE(MoveFileExA("C:\\DIR", "C:\\OLD.TXT", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(ReadHostFile(root_.host("C/OLD.TXT")), "new");
+}
+
+TEST_F(FileOpsTest, HardLinkIsASecondNameOfTheContent) {
+  WriteHostFile(root_.host("C/a.txt"), "a");
+  EXPECT_TRUE(CreateHardLinkA("C:\\B.TXT", "C:\\A.TXT", nullptr));
+  EXPECT_EQ(ReadHostFile(root_.host("C/B.TXT")), "a");
+  EXPECT_FALSE(CreateHardLinkA("C:\\B.TXT", "C:\\A.TXT", nullptr));
+}
+
+TEST_F(FileOpsTest, SideFileNamesAreHiddenAndHoldAColon) {
+  EXPECT_EQ(krn::SideFilePath("C:\\ISO\\PART.ISO", "NEW"), "C:\\ISO\\.PART.ISO:NEW");
+  EXPECT_EQ(krn::SideFilePath("C:PART.ISO", "OLD"), "C:.PART.ISO:OLD");
+  EXPECT_EQ(krn::SideFilePath("PART", "NEW"), ".PART:NEW");
+}
+
+// Guards the fault where a copy over an existing file truncated it first: a copy broken off at
+// any step (a kill as the disk sees it) left a part of the file under its name.
+TEST_F(FileOpsTest, CopyBrokenOffAtAnyStepLeavesTheOldDestinationOrTheNewOne) {
+  const std::string source(200000, 'n');
+  WriteHostFile(root_.host("C/src.txt"), source);
+  WriteHostFile(root_.host("C/DST.TXT"), "old");
+  krn::InjectFileFault(krn::FileFault::None, 0);
+  ASSERT_TRUE(CopyFileA("C:\\SRC.TXT", "C:\\DST.TXT", FALSE));
+  const int64_t steps = krn::CountedFileChanges();
+  ASSERT_GE(steps, 4);  // open, writes, rename
+  for (krn::FileFault fault : {krn::FileFault::Fail, krn::FileFault::Stop}) {
+    for (int64_t at = 0; at < steps; ++at) {
+      std::filesystem::remove(root_.host("C/.DST.TXT:COPY"));
+      WriteHostFile(root_.host("C/DST.TXT"), "old");
+      krn::InjectFileFault(fault, at);
+      const BOOL copied = CopyFileA("C:\\SRC.TXT", "C:\\DST.TXT", FALSE);
+      krn::InjectFileFault(krn::FileFault::None, 0);
+      const std::string now = ReadHostFile(root_.host("C/DST.TXT"));
+      EXPECT_TRUE(now == (copied ? source : "old")) << at << ": " << now.size();
+      if (fault == krn::FileFault::Fail) {
+        EXPECT_EQ(HostNames(root_.host("C")), (std::vector<std::string>{"DST.TXT", "src.txt"})) << at;
+      }
+    }
+  }
+}
+
+// Guards the fault where a stream's failed write answered -1 to stdio, which took it for bytes
+// written, read past the caller's buffer and went on writing.
+TEST_F(FileOpsTest, FailedWriteIsReportedShortOnTextAndBinaryStreams) {
+  const std::string text(5000, 'x');
+  for (const char* mode : {"w", "wb"}) {
+    for (bool unbuffered : {true, false}) {
+      krn::InjectFileFault(krn::FileFault::Fail, 1);  // the first write after the open
+      FILE* f = krn::fopen("C:\\A.TXT", mode);
+      ASSERT_NE(f, nullptr);
+      if (unbuffered) std::setvbuf(f, nullptr, _IONBF, 0);
+      const size_t written = std::fwrite(text.data(), 1, text.size(), f);
+      const bool failed = std::fflush(f) != 0 || std::ferror(f) || written < text.size();
+      std::fclose(f);
+      krn::InjectFileFault(krn::FileFault::None, 0);
+      EXPECT_TRUE(failed) << mode << " " << unbuffered;
+      EXPECT_LT(ReadHostFile(root_.host("C/A.TXT")).size(), text.size()) << mode << " " << unbuffered;
+    }
+  }
+}
+
+TEST_F(FileOpsTest, InjectedFaultsHitTheCallingThreadsCountedChangesOnly) {
+  krn::InjectFileFault(krn::FileFault::Fail, 1);
+  FILE* f = krn::fopen("C:\\A.BIN", "wb");  // change 0: the open
+  ASSERT_NE(f, nullptr);
+  std::fputs("x", f);
+  EXPECT_NE(std::fclose(f), 0);  // change 1: the write, refused
+  std::thread other([] { EXPECT_TRUE(CreateDirectoryA("C:\\OTHER", nullptr)); });
+  other.join();
+  EXPECT_TRUE(MoveFileA("C:\\A.BIN", "C:\\B.BIN"));  // change 2
+  EXPECT_EQ(krn::CountedFileChanges(), 3);
+  krn::InjectFileFault(krn::FileFault::Stop, 0);
+  EXPECT_NE(krn::remove("C:\\B.BIN"), 0);
+  EXPECT_FALSE(CreateDirectoryA("C:\\LATER", nullptr));
+  krn::InjectFileFault(krn::FileFault::None, 0);
+  EXPECT_EQ(ReadHostFile(root_.host("C/B.BIN")), "");
+  EXPECT_FALSE(std::filesystem::exists(root_.host("C/LATER")));
+  EXPECT_TRUE(std::filesystem::exists(root_.host("C/OTHER")));
 }
 
 }  // namespace

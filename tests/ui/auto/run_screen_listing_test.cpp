@@ -104,6 +104,19 @@ TEST_F(RunScreenListing, RedrawnOnlyOnAChangeOfLine) {
   EXPECT_GT(Cell(1, 0, 199), 0);  // the first line above it
 }
 
+// A draw of the screen (the panels' repaint when HOLD or STOP shows asks for one) clears the
+// listing; the next turn lists the line again though it did not change (it stayed black).
+TEST_F(RunScreenListing, ADrawOfTheScreenHasTheSameLineListedAgain) {
+  IsoRunScreen* s = Listing({"G0 X10", "G1 X20 F100", "M2"}, 1);
+  Fresh(s)->ShowListing();
+  ASSERT_GT(Cell(2, 0, 87), 100);
+  s->Draw();
+  ASSERT_EQ(Cell(2, 0, 87), 0);
+  Fresh(s)->ShowListing();
+  EXPECT_GT(Cell(2, 0, 87), 100);
+  EXPECT_GT(Cell(1, 0, 199), 0);
+}
+
 // A line-by-line call holds only the line it runs: the channel clears and refills the slot for
 // each line while the refresh lists it. The slot's count and its line are read under the slot's
 // lock, so the listing never reads a slot half cleared.

@@ -15,6 +15,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/widgets/EditField.h"
+#include "tests/TestPaths.h"
 
 using namespace gui;
 
@@ -65,7 +66,8 @@ TEST_F(EntryDialogsTest, TextEntryStoresWhatTheBufferHoldsOnlyOnConfirmation) {
       {"one blank", "OLD", {KEY_BACKSPACE, KEY_BACKSPACE, KEY_BACKSPACE, ' ', KEY_F9}, 0, ID_OK, "OLD"},
       {"escape", "OLD", Then(Text("xyz"), {KEY_ESC}), 0, ID_CANCEL, "OLD"},
       {"enter does not confirm", "OLD", Then(Text("1"), {KEY_ENTER, KEY_ESC}), 0, ID_CANCEL, "OLD"},
-      {"initial text edited", "G1", Then(Text("2"), {KEY_F9}), 0, ID_OK, "G12"},
+      {"initial text replaced by the first key", "G1", Then(Text("2"), {KEY_F9}), 0, ID_OK, "2"},
+      {"initial text edited after a cursor key", "G1", {KEY_END, '2', KEY_F9}, 0, ID_OK, "G12"},
   };
   for (const Case& c : cases) {
     g_CNC.SetParam(PAR_GENERAL, 0, 88, c.keepCase);

@@ -48,11 +48,12 @@ class FrameFilesFixture : public CncFixture {
   bool Exists(const char* path) { return std::filesystem::exists(Host(path)); }
 
   // Runs a Python script (binary fixtures are built with its struct module) with the machine
-  // root as its working folder; python3 is installed by scripts/setup.sh.
+  // root as its working folder; Debian's python3 (installed by scripts/setup.sh), not another one
+  // found first on PATH.
   void Python(const std::string& script) {
     std::string file = root_ + "/fixture.py";
     std::ofstream(file) << "import struct\n" << script << "\n";
-    std::string command = "cd '" + root_ + "' && python3 fixture.py";
+    std::string command = "cd '" + root_ + "' && /usr/bin/python3 fixture.py";
     ASSERT_EQ(std::system(command.c_str()), 0) << script;
   }
 };

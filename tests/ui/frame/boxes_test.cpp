@@ -200,4 +200,19 @@ TEST_F(Boxes, OneBusyWindowAtATime) {
   EXPECT_EQ(Pm()->Children().size(), before);
 }
 
+// A key pressed while the busy window is up ("PLC Compilation" at power-on) is answered in the
+// window, once however many come, and does nothing else (it was dropped without a word).
+TEST_F(Boxes, AKeyWhileBusyIsAnsweredWithWait) {
+  g_MainFrame.ShowBusyWindow(325);
+  auto* busy = dynamic_cast<PegProgressWindow*>(FrontWindow());
+  ASSERT_NE(busy, nullptr);
+  EXPECT_EQ(Text(busy->MessagePrompt()), LS(325));
+  Key(650);  // F1
+  Key(650);  // F1
+  EXPECT_EQ(Text(busy->MessagePrompt()), LS(325) + L" - " + LS(485));
+  EXPECT_TRUE(g_MainFrame.IsBusy());
+  g_MainFrame.CloseBusyWindow(menu);
+  Run();
+}
+
 }  // namespace

@@ -1,12 +1,16 @@
 // The frame's shared small files: last open program, PLC tags, active macro list, tool colours,
 // number pairs and the machine parameter sets.
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/CNC.h"
+#include "core/ReplacementFile.h"
+#include "core/StartUpReport.h"
 #include "platform/gui/PegPrompt.h"
+#include "tests/rig/SaveFaults.h"
 #include "tests/ui/frame/FrameFilesFixture.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/SharedFiles.h"
@@ -160,6 +164,65 @@ TEST_F(SharedFilesTest, FailedRewritesLeaveTheOldFilesWhole) {
   EXPECT_EQ(Read("C:\\PAR\\TABLE_TOOL_COLOR.TXT"), colors);
   EXPECT_EQ(Read("C:\\PAR\\MANUAL_LIST_ACTIVE.BIN"), list);
   EXPECT_FALSE(list.empty());
+}
+
+// What the start-up's check of the frame's files tells, line by line.
+struct RecordedReport : StartUpReport {
+  void Damaged(const char* path, const std::string& what) override { lines.push_back(std::string(path) + ": " + what); }
+  void Missing(const char* path, const std::string& used) override {
+    if (!ReplacementFile::LeftoversOf(path).empty()) lines.push_back(std::string(path) + " missing: " + used);
+  }
+  std::vector<std::string> lines;
+};
+
+// Guards the fault where the frame's stored files started without a word when damaged: each
+// finding names the file and entry with what is used instead; sound files tell nothing.
+TEST_F(SharedFilesTest, StartUpCheckTellsWhatTheFramesFilesLack) {
+  _mkdir("C:\\ISO");
+  {
+    MainFrame frame;
+    frame.GetManualList().push_back({});
+    frame.GetManualList().push_back({});
+    frame.SaveManualListActive();
+    frame.SaveToolColorTable();
+    frame.SetLastOpenFile(L"C:\\ISO\\PART.ISO");
+  }
+  RecordedReport sound;
+  CheckFrameFiles(sound);
+  EXPECT_TRUE(sound.lines.empty()) << sound.lines[0];
+
+  Write("C:\\PAR\\TABLE_TOOL_COLOR.TXT", "2\n7\nx\n");
+  const std::string list = Read("C:\\PAR\\MANUAL_LIST_ACTIVE.BIN");
+  Write("C:\\PAR\\MANUAL_LIST_ACTIVE.BIN", list.substr(0, list.size() - 3));
+  Write("C:\\ISO\\PART.BAK", "G1\n");
+  RecordedReport damaged;
+  CheckFrameFiles(damaged);
+  const std::vector<std::string> expected = {
+      "C:\\PAR\\TABLE_TOOL_COLOR.TXT: line 1 = 2 is not 0 or 1, the tool colours are off",
+      "C:\\PAR\\TABLE_TOOL_COLOR.TXT: line 3 = x is no 32-bit integer, no tool takes colour 2",
+      "C:\\PAR\\TABLE_TOOL_COLOR.TXT: holds 3 of its 10 lines, the colours after them take no tool",
+      "C:\\PAR\\MANUAL_LIST_ACTIVE.BIN: record 2 of 2 is cut short or wrong, the 1 record(s) before it are used",
+      "C:\\ISO\\PART.ISO missing: the automatic screen opens no program"};
+  EXPECT_EQ(damaged.lines, expected);
+}
+
+// The active macro list saved over an old one while the save fails, stops at each step or is
+// killed (tests/rig/SaveFaults.h): the old list or the new one stays, whole.
+TEST_F(SharedFilesTest, ActiveMacroListSaveBrokenOffLeavesTheOldListOrTheNewOne) {
+  MainFrame frame;
+  frame.GetManualList().push_back({});
+  frame.SaveManualListActive();
+  for (int k = 0; k < 3; ++k) {
+    MainFrame::ManualListRecord r;
+    r.id = 181 + k;
+    std::snprintf(r.text, sizeof r.text, "G%d.1 X%d", 181 + k, k);
+    frame.GetManualList().push_back(r);
+  }
+  SaveFaults rounds("C:\\PAR\\MANUAL_LIST_ACTIVE.BIN", [&] { frame.SaveManualListActive(); });
+  const SaveRoundsResult r = rounds.Run(200, 20);
+  EXPECT_EQ(r.damaged, 0);
+  EXPECT_EQ(r.missing, 0);
+  frame.GetManualList().clear();
 }
 
 TEST_F(SharedFilesTest, NumberPairsStopAtTheFirstLineWithoutSemicolon) {

@@ -280,6 +280,24 @@ TEST_F(ManualOperations, PresetOnADiameterAxisShowsTheDiameterAndStoresTheRadius
   EXPECT_EQ(P::Page(s), 0);
 }
 
+// A preset past the travel says so on the message line, naming the axis and the limit where it
+// stops (it stopped there without a word).
+TEST_F(ManualOperations, APresetPastTheTravelSaysWhereItStops) {
+  ManualScreen* s = OpenRunning();
+  g_CNC.Axes().SetAxisParam(0, axs::SW_LIMIT_PLUS, 200.0);
+  g_CNC.Axes().SetAxisParam(0, axs::SW_LIMIT_PLUS_ON, 1.0);
+  g_CNC.Axes().EnableSoftLimits(1);
+  P::SetHandwheelAxis(s, 0);
+  Key(651);
+  ASSERT_EQ(P::Page(s), 1);
+  QueueKey(KEY_F1);
+  QueueRetyped("9999");
+  QueueKey(KEY_F9);
+  Run();
+  EXPECT_TRUE(Until([&] { return g_MainFrame.GetMessageLine().find("X > 200.000: W035") == 0; }))
+      << g_MainFrame.GetMessageLine();
+}
+
 TEST_F(ManualOperations, CircleFromCollinearPointsOpensNoDialog) {
   ManualScreen* s = OpenRunning();
   const double xs[3] = {0.0, 1.0, 2.0};

@@ -183,6 +183,20 @@ TEST_F(CycleMenu, ANetworkDncRunKeepsTheMenuBusyUntilItsScreenCloses) {
   EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 1);
 }
 
+// The lines of a network DNC run come from the DNC client: the key needs no last program.
+TEST_F(CycleMenu, ANetworkDncRunNeedsNoLastProgram) {
+  SetLastProgram(L"");
+  ToCycleMenu();
+  MenuKeys({Soft(7)});
+  SettleRunScreen();
+  ASSERT_EQ(IsoRunScreen::GetInstanceCount(), 1);
+  IsoRunScreen* run = RunScreen();
+  ASSERT_NE(run, nullptr);
+  EXPECT_TRUE(run->IsDncNetworkMode());
+  CloseRunScreen();
+  EXPECT_FALSE(menu->IsCycleMenuBusy());
+}
+
 // "ISO|Recovery" and "Quick|Recovery" open the last program in the editor's line-choice mode;
 // the line chosen there is the line the execution screen starts at. Leaving the editor without
 // a choice starts nothing and frees the menu.

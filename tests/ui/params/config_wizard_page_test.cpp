@@ -12,6 +12,8 @@
 #include "ui/dialogs/ConfigWizardMessages.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/params/ConfigWizardPage.h"
+#include "tests/ui/params/WizardKeyRecorder.h"
+#include "tests/TestPaths.h"
 
 namespace {
 
@@ -29,16 +31,6 @@ class CountingPage : public ConfigWizardPage {
   }
   int loads = 0, stores = 0;
   bool acceptNext = true;
-};
-
-class KeyRecorder : public PegWindow {
- public:
-  KeyRecorder() : PegWindow(PegRect(0, 35, 799, 529), gui::FF_NONE) {}
-  SIGNED Message(const PegMessage& mesg) override {
-    if (mesg.wType == gui::MSG_KEY) keys.push_back(mesg.iData);
-    return PegWindow::Message(mesg);
-  }
-  std::vector<int> keys;
 };
 
 class WizardPageBase : public ScreenFixture {};

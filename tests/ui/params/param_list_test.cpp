@@ -211,14 +211,23 @@ TEST_F(ParamList, CursorAndPageKeysMoveOverTheFifteenRows) {
 TEST_F(ParamList, SearchGoesToThePageOfTheNumberWithinTheList) {
   RecordingStore store;
   ParamListScreen* s = AxisOver(store, 0);
+  // A number outside the list, or letters (which went to parameter 0), is refused with the
+  // message and the selection stays.
   struct Case {
     std::string typed;
     int32_t first, row;
-  } cases[] = {{"149", 135, 14}, {"150", 135, 14}, {"-1", 135, 14}, {"16", 15, 1}, {"abc", 0, 0}};
+    bool refused;
+  } cases[] = {{"149", 135, 14, false}, {"150", 135, 14, true}, {"-1", 135, 14, true}, {"16", 15, 1, false},
+               {"abc", 15, 1, true},    {"1e1", 15, 1, true},   {" 3 ", 0, 3, false}};
   for (const Case& c : cases) {
     PressWatched(Then(Then({655}, Retype(c.typed)), {658}));
     EXPECT_EQ(s->GetFirstIndex(), c.first) << c.typed;
     EXPECT_EQ(s->GetSelectedRow(), c.row) << c.typed;
+    ASSERT_EQ(seen.size(), c.refused ? 2u : 1u) << c.typed;
+    if (c.refused) {
+      EXPECT_EQ(seen[1].text, L"Value not valid! Select parameters to be searched: a whole number from 0 to 149")
+          << c.typed;
+    }
   }
   // A refused search stays.
   Search(40);
@@ -230,17 +239,27 @@ TEST_F(ParamList, EnteredValuesChangeTheCopyAndUpdateAppliesBetweenSpindleStopsW
   g_CNC.SetParam(PAR_AXIS, 1, 2, 4.0);
   RecordingStore store;
   ParamListScreen* s = AxisOver(store, 1);
+  // Regression: letters were stored as 0 and "12.5xyz" as 12.5; now they are refused with the
+  // message naming the parameter, the copy keeps its value and nothing counts as modified.
   struct Case {
     std::string typed;
     double stored;
     std::wstring shown;
-  } cases[] = {{"abc", 0.0, L"0.000000"}, {"12.5xyz", 12.5, L"12.500000"}, {"-3", -3.0, L"-3.000000"}};
+    bool refused;
+  } cases[] = {{"abc", 4.0, L"4.000000", true},     {"12.5xyz", 4.0, L"4.000000", true},
+               {"1e999", 4.0, L"4.000000", true},   {"99999999999", 4.0, L"4.000000", true},
+               {"12.5", 12.5, L"12.500000", false}, {"-3", -3.0, L"-3.000000", false}};
   Press({607, 607});
   for (const Case& c : cases) {
     PressWatched(Then(Then({651}, Retype(c.typed)), {658}));
     EXPECT_EQ(s->GetWorkingValue(2), c.stored) << c.typed;
     EXPECT_EQ(std::wstring(s->GetRow(2)->GetValue()), c.shown);
-    EXPECT_TRUE(s->IsModified());
+    EXPECT_EQ(s->IsModified(), !c.refused) << c.typed;
+    ASSERT_EQ(seen.size(), c.refused ? 2u : 1u) << c.typed;
+    if (c.refused) {
+      EXPECT_EQ(seen[1].text.find(L"Value not valid! 2 " + LS(1384)), 0u) << c.typed;
+      EXPECT_NE(seen[1].text.find(L": a number from -4294967295 to 4294967295"), std::wstring::npos) << c.typed;
+    }
   }
   // Enter edits too; Esc leaves the copy.
   PressWatched(Then(Then({13}, Retype("7")), {27}));
@@ -350,11 +369,14 @@ TEST_F(ParamList, MarkedParametersCopyToAnotherAxisInsideTheEight) {
   EXPECT_EQ(std::wstring(s->GetRow(3)->GetMark()), L"*");
   EXPECT_EQ(std::wstring(s->GetRow(4)->GetMark()), L" ");
 
-  PressWatched(Then(Then({654}, Retype("8")), {658}));
-  ASSERT_EQ(TextsSeen().size(), 1u);
-  EXPECT_EQ(TextsSeen()[0].substr(0, LS(300).size()), LS(300));
-  EXPECT_EQ(seen.back().title, LS(959));
-  EXPECT_TRUE(store.calls.empty());
+  // Outside 0-7, or letters (which copied to axis 0): "Axis not found".
+  for (const char* typed : {"8", "abc", "1.5"}) {
+    PressWatched(Then(Then({654}, Retype(typed)), {658}));
+    ASSERT_EQ(TextsSeen().size(), 1u) << typed;
+    EXPECT_EQ(TextsSeen()[0].substr(0, LS(300).size()), LS(300));
+    EXPECT_EQ(seen.back().title, LS(959));
+    EXPECT_TRUE(store.calls.empty()) << typed;
+  }
 
   PressWatched(Then(Then({654}, Retype("2")), {658}));
   EXPECT_EQ(store.calls, Lines({"set 3/2", "apply 3"}));
@@ -373,11 +395,14 @@ TEST_F(ParamList, ChangingTheAxisSavesTheCurrentOneAndKeepsTheMarks) {
   RecordingStore store;
   ParamListScreen* s = AxisOver(store, 0);
   Press({607, 652});
-  // A number outside 0-7 or a refused dialog changes nothing.
-  for (const std::vector<int>& keys : {Then(Then({657}, Retype("9")), {658}), Then(Then({657}, Retype("2")), {27})}) {
+  // A number outside 0-7, letters (which went to axis 0 and saved it) or a refused dialog change
+  // nothing; the first two are refused with the message.
+  for (const std::vector<int>& keys : {Then(Then({657}, Retype("9")), {658}), Then(Then({657}, Retype("x")), {658}),
+                                       Then(Then({657}, Retype("2")), {27})}) {
     PressWatched(keys);
     EXPECT_EQ(s->GetAxisArgument(), 1);
     EXPECT_EQ(TitleShown(), LS(3377) + L"(X)");
+    EXPECT_EQ(seen.size(), keys.back() == 658 ? 2u : 1u);
   }
   EXPECT_TRUE(store.calls.empty());
 

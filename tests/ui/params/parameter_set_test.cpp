@@ -12,7 +12,7 @@
 namespace {
 
 // The CNC store, with every write and apply noted in order.
-class RecordingStore final : public ParamStore {
+class OrderedStore final : public ParamStore {
  public:
   struct Event {
     char kind;  // 'S' set, 'A' apply
@@ -132,7 +132,7 @@ TEST_F(ParameterSetTest, WriteBackRunsInTableOrderAndAppliesEachTable) {
     SCOPED_TRACE(includeCan);
     g_CNC.SetParam(PAR_CAN, 0, 2, 500.0);
     g_CNC.SetParam(PAR_GENERAL, 0, 59, 1.0);
-    RecordingStore store;
+    OrderedStore store;
     ParameterSet set(store);
     set.GetCanTable()->Find("CAN_ALL_PAR", 2)->SetValue(1000.0);
     set.GetGeneralTable()->Find("GEN_SPINDLE", 59)->SetValue(3.0);

@@ -7,6 +7,7 @@
 
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/dialogs/DialogProbe.h"
+#include "tests/ui/params/WizardKeyRecorder.h"
 #include "tests/ui/params/WizardPageProbe.h"
 #include "ui/dialogs/ConfigWizardMessages.h"
 #include "ui/params/ParameterSet.h"
@@ -15,16 +16,6 @@
 #include "ui/widgets/ChoiceItems.h"
 
 namespace {
-
-class KeyRecorder : public PegWindow {
- public:
-  KeyRecorder() : PegWindow(PegRect(0, 35, 799, 529), gui::FF_NONE) {}
-  SIGNED Message(const PegMessage& mesg) override {
-    if (mesg.wType == gui::MSG_KEY) keys.push_back(mesg.iData);
-    return PegWindow::Message(mesg);
-  }
-  std::vector<int> keys;
-};
 
 class BitFunctionsPage : public ScreenFixture {};
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t kAxis = 2;
+constexpr int32_t kFeedbackAxis = 2;
 
 enum class Kind { kEncoder, kLinearScale, kBus, kOpenLoop };
 
@@ -27,12 +27,12 @@ class FeedbackDataPage : public ScreenFixture {
   static void Seed(const std::map<int32_t, double>& values) {
     const std::map<int32_t, double> base = {{83, 3000}, {84, 1024}, {85, 1}, {86, 2},  {87, 1},
                                             {88, 1},    {26, 2000}, {25, 5}, {89, 0}};
-    for (const auto& [n, v] : base) g_CNC.SetParam(PAR_AXIS, kAxis, n, v);
-    for (const auto& [n, v] : values) g_CNC.SetParam(PAR_AXIS, kAxis, n, v);
+    for (const auto& [n, v] : base) g_CNC.SetParam(PAR_AXIS, kFeedbackAxis, n, v);
+    for (const auto& [n, v] : values) g_CNC.SetParam(PAR_AXIS, kFeedbackAxis, n, v);
   }
   // The facts the drive page leaves for the axis.
   static void Facts(ParameterSet& set, Kind kind, bool inverted = false) {
-    ParameterGroupTable* t = set.GetAxisTable(kAxis);
+    ParameterGroupTable* t = set.GetAxisTable(kFeedbackAxis);
     t->SetInputFeedback(kind != Kind::kBus);
     t->SetEncoderFeedback(kind != Kind::kLinearScale);
     t->SetMechatrolinkAxis(kind == Kind::kBus);
@@ -42,7 +42,7 @@ class FeedbackDataPage : public ScreenFixture {
   }
   static double Value(ParameterSet& set, int32_t n) {
     for (const char* g : {"AXIS_MOTOR_DATA", "AXIS_FEEDBACK_TYPE", "AXIS_FEEDBAC_DATA", "AXIS_MOTOR_DRIVE"})
-      if (auto* p = set.GetAxisTable(kAxis)->Find(g, n)) return p->GetValue();
+      if (auto* p = set.GetAxisTable(kFeedbackAxis)->Find(g, n)) return p->GetValue();
     return -999;
   }
 };
@@ -65,11 +65,11 @@ TEST_F(FeedbackDataPage, DerivedValues) {
     SCOPED_TRACE(c.kunit);
     Seed({{83, c.rpm}, {25, c.kunit}, {85, c.km2}, {86, c.km1}, {87, c.ke2}, {88, c.ke1}});
     ParameterSet set;
-    const ParameterGroupTable& t = *set.GetAxisTable(kAxis);
+    const ParameterGroupTable& t = *set.GetAxisTable(kFeedbackAxis);
     EXPECT_EQ(feedbackdata::MotorSpeedLimit(t), c.speedLimit);
     EXPECT_EQ(feedbackdata::FeedbackScale(t), c.scale);
     // The page computes both when it is built.
-    WizardFeedbackDataPage page(0, 75, nullptr, &set, kAxis);
+    WizardFeedbackDataPage page(0, 75, nullptr, &set, kFeedbackAxis);
     EXPECT_EQ(t.GetMotorSpeedLimit(), c.speedLimit);
     EXPECT_EQ(t.GetFeedbackScale(), c.scale);
   }
@@ -115,7 +115,7 @@ TEST_F(FeedbackDataPage, LoadAndStoreByFeedbackKind) {
     Seed(c.seeded);
     ParameterSet set;
     Facts(set, c.kind, c.inverted);
-    WizardFeedbackDataPage page(0, 75, nullptr, &set, kAxis);
+    WizardFeedbackDataPage page(0, 75, nullptr, &set, kFeedbackAxis);
     for (const auto& [id, text] : c.shown) EXPECT_EQ(Text(WizardPageProbe::Field(&page, id)), text) << id;
     for (int32_t id : {3, 4, 7, 8, 9}) {
       bool want = false;
@@ -137,7 +137,7 @@ TEST_F(FeedbackDataPage, TheFocusedConstantIsCircledInThePicture) {
   Facts(set, Kind::kEncoder);
   auto* holder = new PegWindow(PegRect(0, 35, 799, 529), gui::FF_NONE);
   Pm()->Add(holder);
-  auto* page = new WizardFeedbackDataPage(0, 75, holder, &set, kAxis);
+  auto* page = new WizardFeedbackDataPage(0, 75, holder, &set, kFeedbackAxis);
   holder->Add(page);
   Run();
   const PegRect picture{200, 320, 599, 479};

@@ -21,11 +21,13 @@
 #include "ui/params/WizardBitFunctionsPage.h"
 #include "ui/params/WizardCanModulesPage.h"
 #include "ui/params/WizardDigitalBusPage.h"
+#include "ui/params/WizardDisplayPage.h"
 #include "ui/params/WizardFeedbackDataPage.h"
 #include "ui/params/WizardGeneralDataPage.h"
 #include "ui/params/WizardSpindlePage.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/ChoiceItems.h"
+#include "tests/TestPaths.h"
 
 namespace {
 
@@ -348,15 +350,18 @@ TEST_F(WizardFrame, AnInvalidSaveWritesNothingAndKeepsTheWizardOpen) {
   for (int32_t slot = 0; slot < 3; ++slot)
     WizardPageProbe::Field(Feedback(w, slot), 19)->DataSet(ids[slot]);
   PressWatched({658});
-  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3368) + L" "});
+  const std::wstring refused = LS(3368) + L" " + LS(299) + L" 2 (Y) 2 / 5 - " + LS(3216) + L" - " + LS(3229);
+  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{refused});
   for (int32_t slot = 0; slot < 3; ++slot)
     EXPECT_EQ(WizardPageProbe::Control(Feedback(w, slot), 16)->GetColor(0), slot == 1 ? 9 : PegColorLightGray) << slot;
+  EXPECT_EQ(w->GetCurrentPage(), ParameterEditorScreen::kFirstAxisPage + 5 + ParameterEditorScreen::kFeedbackPage);
+  EXPECT_EQ(Pm()->GetInputFocus(), WizardPageProbe::Field(Feedback(w, 1), 19));
   EXPECT_EQ(store.sets + store.applies, 0);
   EXPECT_TRUE(store.saved.empty());
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 1);
   // Esc, yes: the save again, refused again.
   KeyAnswering(27, {658});
-  EXPECT_EQ(TextsSeen(), (std::vector<std::wstring>{LS(477), LS(3368) + L" "}));
+  EXPECT_EQ(TextsSeen(), (std::vector<std::wstring>{LS(477), refused}));
   EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 1);
   // Esc, no: closed, nothing written.
   KeyAnswering(27, {27});
@@ -364,6 +369,81 @@ TEST_F(WizardFrame, AnInvalidSaveWritesNothingAndKeepsTheWizardOpen) {
   EXPECT_EQ(flag, 0);
   EXPECT_EQ(store.sets + store.applies, 0);
   EXPECT_EQ(g_ConfigWizardMessages, nullptr);
+}
+
+// A refused save names the first page (in page order) with a red label, the label's box and the
+// label, and leaves the operator on that page in the field beside the label.
+TEST_F(WizardFrame, ARefusedSaveNamesThePageAndTheRedFieldAndGoesThere) {
+  struct Case {
+    const char* what;
+    bool spindleName, decimals;
+    int32_t page, field;
+    std::wstring where;
+  };
+  const int32_t displayOfZ = ParameterEditorScreen::kFirstAxisPage + 2 * 5 + ParameterEditorScreen::kDisplayPage;
+  const std::wstring spindle = LS(3049) + L" - " + LS(3287) + L" - " + LS(3305);
+  const Case cases[] = {
+      {"spindle named by a letter without a row", true, false, ParameterEditorScreen::kAxesPage, 9, spindle},
+      {"decimals of Z", false, true, displayOfZ, 3, LS(299) + L" 3 (Z) 5 / 5 - " + LS(3210) + L" - " + LS(3239)},
+      {"both: the earlier page", true, true, ParameterEditorScreen::kAxesPage, 9, spindle},
+  };
+  g_CNC.SetParam(PAR_GENERAL, 0, 59, 1);
+  g_CNC.SetParam(PAR_AXIS, 2, 92, 1);  // Z shown: its display fields take input
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingStore store;
+    ParameterEditorScreen* w = OpenOver(store);
+    auto* axes = w->GeneralPageAt(ParameterEditorScreen::kAxesPage);
+    auto* display = w->AxisPageAt(2, ParameterEditorScreen::kDisplayPage);
+    if (c.spindleName) WizardPageProbe::Field(dynamic_cast<WizardSpindlePage*>(axes), 9)->DataSet(L"Q");
+    if (c.decimals) WizardPageProbe::Field(dynamic_cast<WizardDisplayPage*>(display), 3)->DataSet(L"9");
+    PressWatched({658});
+    EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3368) + L" " + c.where});
+    EXPECT_EQ(w->GetCurrentPage(), c.page);
+    EXPECT_EQ(w->GetTitle(), w->PageTitle(c.page));
+    PegThing* field = c.page == ParameterEditorScreen::kAxesPage
+                          ? static_cast<PegThing*>(WizardPageProbe::Field(dynamic_cast<WizardSpindlePage*>(axes), c.field))
+                          : WizardPageProbe::Field(dynamic_cast<WizardDisplayPage*>(display), c.field);
+    EXPECT_EQ(Pm()->GetInputFocus(), field);
+    EXPECT_EQ(store.sets, 0);
+    w->Message(PegMessage(gui::MSG_CLOSE, w));
+    Run();
+  }
+}
+
+// Regression: letters typed as the "Max speed ISO" of an axis were saved as 058 = 0 with
+// "Update OK" (after which the axis could not home). The value is refused now: its label turns
+// red, the save stops with the field named and nothing is written. Typed as the operator types:
+// the field marks its text when it takes the focus, so the letters replace the shown value.
+TEST_F(WizardFrame, LettersTypedAsAValueStopTheSaveWithTheFieldNamed) {
+  g_CNC.SetParam(PAR_AXIS, 0, 58, 3000);
+  RecordingStore store;
+  ParameterEditorScreen* w = OpenOver(store);
+  Press({652, 656, 656});  // Axes, then the first axis's general data page
+  auto* page = dynamic_cast<WizardGeneralDataPage*>(w->AxisPageAt(0, ParameterEditorScreen::kGeneralDataPage));
+  ASSERT_EQ(w->GetCurrentPage(), 8);
+  EditField* iso = WizardPageProbe::Field(page, 21);
+  Press({607, 607});  // max speed, acceleration, max speed ISO
+  ASSERT_EQ(Pm()->GetInputFocus(), iso);
+  EXPECT_EQ(Text(iso), L"3000.000000");
+  Press({'a', 'b', 'c'});
+  EXPECT_EQ(Text(iso), L"abc");
+  PressWatched({658});
+  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3368) + L" " + w->PageTitle(8) + L" - " + LS(3212) + L" - " +
+                                                    LS(3228) + L": a number from -999999 to 999999"});
+  EXPECT_EQ(WizardPageProbe::Control(page, 24)->GetColor(0), 9);
+  EXPECT_FALSE(page->IsValuesValid());
+  EXPECT_EQ(store.sets + store.applies, 0);
+  EXPECT_TRUE(store.saved.empty());
+  EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 0, 58), 3000.0);
+  EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 1);
+
+  // A number in range saves, and the label is grey again.
+  g_MainFrame.FocusObject(iso);
+  Press({'2', '5', '0', '0'});
+  PressWatched({658});
+  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3181) + L" "});
+  EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 0, 58), 2500.0);
 }
 
 TEST_F(WizardFrame, SaveWritesAppliesAndSavesEveryFileThenCloses) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int32_t kAxis = 1;
+constexpr int32_t kGeneralAxis = 1;
 
 class GeneralDataPage : public ScreenFixture {
  protected:
@@ -26,12 +26,12 @@ class GeneralDataPage : public ScreenFixture {
     const std::map<int32_t, double> base = {{0, 0},     {6, 500},   {7, -20},  {8, 1},  {9, 0},   {10, 800},
                                             {13, 3000}, {16, 0},    {17, 2},   {18, 0.05}, {20, 2.5}, {36, -1},
                                             {46, 0},    {50, 0.01}, {53, 0.2}, {58, 2000}};
-    for (const auto& [n, v] : base) g_CNC.SetParam(PAR_AXIS, kAxis, n, v);
-    for (const auto& [n, v] : values) g_CNC.SetParam(PAR_AXIS, kAxis, n, v);
+    for (const auto& [n, v] : base) g_CNC.SetParam(PAR_AXIS, kGeneralAxis, n, v);
+    for (const auto& [n, v] : values) g_CNC.SetParam(PAR_AXIS, kGeneralAxis, n, v);
   }
   static double Value(ParameterSet& set, int32_t n) {
     for (const char* g : {"AXIS_GENERAL_DATA", "AXIS_MOTOR_DRIVE"})
-      if (auto* p = set.GetAxisTable(kAxis)->Find(g, n)) return p->GetValue();
+      if (auto* p = set.GetAxisTable(kGeneralAxis)->Find(g, n)) return p->GetValue();
     return -999;
   }
 };
@@ -60,7 +60,7 @@ TEST_F(GeneralDataPage, LoadShowsEachParameterAndTheFieldsFollowTheirBoxes) {
     SCOPED_TRACE(c.what);
     Seed(c.seeded);
     ParameterSet set;
-    WizardGeneralDataPage page(0, 75, nullptr, &set, kAxis, false);
+    WizardGeneralDataPage page(0, 75, nullptr, &set, kGeneralAxis, false);
     for (const auto& [id, text] : c.texts) EXPECT_EQ(Text(WizardPageProbe::Field(&page, id)), text) << id;
     for (int32_t id : {6, 7, 8, 11, 12, 13}) {
       bool want = false;
@@ -118,9 +118,9 @@ TEST_F(GeneralDataPage, StoreEncodesTheTypedValuesAndMarksWhatIsOutOfRange) {
     SCOPED_TRACE(c.what);
     Seed(c.seeded);
     ParameterSet set;
-    set.GetAxisTable(kAxis)->SetMotorSpeedLimit(c.speedLimit);
-    set.GetAxisTable(kAxis)->SetDriveInverted(c.inverted);
-    WizardGeneralDataPage page(0, 75, nullptr, &set, kAxis, false);
+    set.GetAxisTable(kGeneralAxis)->SetMotorSpeedLimit(c.speedLimit);
+    set.GetAxisTable(kGeneralAxis)->SetDriveInverted(c.inverted);
+    WizardGeneralDataPage page(0, 75, nullptr, &set, kGeneralAxis, false);
     for (const auto& [id, text] : c.typed) WizardPageProbe::Field(&page, id)->DataSet(text.c_str());
     for (const auto& [id, on] : c.ticks) dynamic_cast<PegCheckBox*>(WizardPageProbe::Control(&page, id))->SetSelected(on);
     page.StoreValues();
@@ -131,7 +131,7 @@ TEST_F(GeneralDataPage, StoreEncodesTheTypedValuesAndMarksWhatIsOutOfRange) {
       EXPECT_EQ(WizardPageProbe::Control(&page, label)->GetColor(0), want ? 9 : PegColorLightGray) << label;
     }
     EXPECT_EQ(page.IsValuesValid(), c.red.empty());
-    const ParameterGroupTable* t = set.GetAxisTable(kAxis);
+    const ParameterGroupTable* t = set.GetAxisTable(kGeneralAxis);
     EXPECT_EQ(t->GetMaxSpeed(), Value(set, 13));
     EXPECT_EQ(t->IsLimitSwitchSearch(), Value(set, 36) != -1);
     EXPECT_EQ(t->IsZeroCamSearch(), Selected(WizardPageProbe::Control(&page, 7)));
@@ -143,7 +143,7 @@ TEST_F(GeneralDataPage, BoxesSwitchTheirFieldsAndTheSpeedLimitIsProposedUntilSto
   ParameterSet set;
   auto* holder = new PegWindow(PegRect(0, 35, 799, 529), gui::FF_NONE);
   Pm()->Add(holder);
-  auto* page = new WizardGeneralDataPage(0, 75, holder, &set, kAxis, true);
+  auto* page = new WizardGeneralDataPage(0, 75, holder, &set, kGeneralAxis, true);
   holder->Add(page);
   struct Pair {
     int32_t box, field;
@@ -156,7 +156,7 @@ TEST_F(GeneralDataPage, BoxesSwitchTheirFieldsAndTheSpeedLimitIsProposedUntilSto
     EXPECT_FALSE(Editable(WizardPageProbe::Field(page, p.field))) << p.box;
   }
   // A new configuration proposes any limit at the first showing, then each new one.
-  ParameterGroupTable* t = set.GetAxisTable(kAxis);
+  ParameterGroupTable* t = set.GetAxisTable(kGeneralAxis);
   for (double limit : {7500.0, 4200.0}) {
     t->SetMotorSpeedLimit(limit);
     page->Message(PegMessage(gui::MSG_CURRENT, page));
@@ -179,18 +179,18 @@ TEST_F(GeneralDataPage, AnOpenLoopSpindleHasNoPositionThresholds) {
   // Axis 1 in slot 1 of the channel is the spindle.
   g_CNC.SetParam(PAR_GENERAL, 0, 190, 3);
   g_CNC.SetParam(PAR_GENERAL, 0, 191, 0);
-  g_CNC.SetParam(PAR_GENERAL, 0, 192, kAxis);
+  g_CNC.SetParam(PAR_GENERAL, 0, 192, kGeneralAxis);
   g_CNC.SetParam(PAR_GENERAL, 0, 59, 1);
   for (bool openLoop : {false, true}) {
     SCOPED_TRACE(openLoop);
     ParameterSet set;
     for (int32_t row = 0; row < 8; ++row) set.SetRowSlot(row, -1);
-    set.SetRowAxis(1, kAxis);
+    set.SetRowAxis(1, kGeneralAxis);
     set.SetRowSlot(1, 1);
-    set.GetAxisTable(kAxis)->SetOpenLoopSpindle(openLoop);
+    set.GetAxisTable(kGeneralAxis)->SetOpenLoopSpindle(openLoop);
     auto* holder = new PegWindow(PegRect(0, 35, 799, 529), gui::FF_NONE);
     Pm()->Add(holder);
-    auto* page = new WizardGeneralDataPage(0, 75, holder, &set, kAxis, false);
+    auto* page = new WizardGeneralDataPage(0, 75, holder, &set, kGeneralAxis, false);
     holder->Add(page);
     const std::wstring in = openLoop ? L"0.000" : L"0.050000", following = openLoop ? L"0.000" : L"2.000000";
     EXPECT_EQ(Text(WizardPageProbe::Field(page, 20)), in);

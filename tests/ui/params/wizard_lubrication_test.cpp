@@ -2,6 +2,7 @@
 // what typed texts store as, and which fields follow the mode and the pressure switch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -72,6 +73,7 @@ TEST_F(LubricationPage, StoreEncodesTheTypedValues) {
     std::vector<int32_t> click;             // controls selected before the store
     std::map<int32_t, double> expected;     // general parameter -> value
     bool valid;
+    std::vector<int32_t> red = {16};        // the labels red when not valid
   };
   const Case cases[] = {
       {"as loaded", {}, {}, {{94, 1500}, {55, -0.5}, {53, 2}, {140, 1}, {142, 100}, {141, 200}, {143, 250}}, true},
@@ -81,7 +83,9 @@ TEST_F(LubricationPage, StoreEncodesTheTypedValues) {
       {"handwheel -4", {{19, L"-4"}}, {}, {{53, 2}}, false},
       {"handwheel 2.5", {{19, L"2.5"}}, {}, {{53, 2.5}}, true},
       {"empty fields", {{17, L""}, {5, L""}, {3, L""}}, {}, {{94, 1500.7}, {142, 100}, {143, 0}}, true},
-      {"text", {{17, L"abc"}}, {}, {{94, 0}}, true},
+      // Regression: letters were stored as 0; now refused, the value stays and the page is invalid.
+      {"letters refused", {{17, L"abc"}}, {}, {{94, 1500.7}}, false, {14}},
+      {"huge refused", {{4, L"1e12"}, {18, L"1,5"}}, {}, {{141, 200}, {55, -0.5}}, false, {7, 15}},
       {"disabled", {}, {11}, {{140, 0}, {142, 100}, {141, 200}, {143, 250}}, true},
       {"always", {}, {10}, {{140, 2}}, true},
   };
@@ -100,7 +104,10 @@ TEST_F(LubricationPage, StoreEncodesTheTypedValues) {
     for (int32_t id : c.click) dynamic_cast<PegRadioButton*>(WizardPageProbe::Control(&page, id))->SetSelected(true);
     page.StoreValues();
     EXPECT_EQ(page.IsValuesValid(), c.valid);
-    EXPECT_EQ(WizardPageProbe::Control(&page, 16)->GetColor(0), c.valid ? PegColorLightGray : 9);
+    for (int32_t label : {7, 14, 15, 16}) {
+      const bool red = !c.valid && std::find(c.red.begin(), c.red.end(), label) != c.red.end();
+      EXPECT_EQ(WizardPageProbe::Control(&page, label)->GetColor(0), red ? 9 : PegColorLightGray) << label;
+    }
     for (const auto& [n, v] : c.expected)
       EXPECT_EQ(set.GetGeneralTable()->Find(n >= 140 ? "GEN_AXIS_LUBRIFICATION" : "GEN_GENERAL_FUNCTION", n)->GetValue(), v)
           << n;

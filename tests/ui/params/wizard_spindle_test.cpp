@@ -93,8 +93,12 @@ TEST_F(SpindlePage, StoreChecksTheTableAndWritesSlotsAndLetters) {
       {"own rows", {{0, {L"1", L"1"}}, {1, {L"2", L"2"}}, {2, {L"3", L"3"}}}, true, 3, {{191, 0}, {192, 1}, {193, 2}},
        {}},
       {"plain exchange", {{2, {L"1", L"1"}}}, true, 1, {{191, 0}}, {{0, 'Z'}, {2, 'X'}}},
-      {"any rows, 9 as 8, 2x as 2", {{5, {L"2x", L"9"}}, {3, {L"1", L"4"}}}, true, 2, {{191, 3}, {192, 7}},
+      {"any rows", {{5, {L"2", L"8"}}, {3, {L"1", L"4"}}}, true, 2, {{191, 3}, {192, 7}},
        {{7, 'B'}, {5, 'W'}}},  // axis 7 in row B, row W empty: the two exchange their letters
+      // Regression: "2x" was read as 2 and 9 as 8; entries that are no number from 0 to 8 are
+      // refused now, and the table is not written.
+      {"2x and 9 refused", {{5, {L"2x", L"9"}}, {3, {L"1", L"4"}}}, false, 3, {}, {}},
+      {"-1 refused", {{0, {L"1", L"-1"}}}, false, 3, {}, {}},
       {"empty table", {}, true, 0, {}, {}},
       {"slots 1 and 3", {{0, {L"1", L"1"}}, {1, {L"3", L"2"}}}, false, 3, {}, {}},
       {"slot 1 twice", {{0, {L"1", L"1"}}, {1, {L"1", L"2"}}}, false, 3, {}, {}},

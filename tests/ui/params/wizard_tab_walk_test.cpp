@@ -1,7 +1,8 @@
 // TAB and Shift+TAB on every page of the wizard, walked through the frame as the operator presses
 // them: in each box from its first to its last control and no further (round to the first only
 // on the axis general data and bit functions pages), never onto a control that cannot take
-// input (a disabled box, a read-only field of an enabled box).
+// input (a disabled box, a read-only field of an enabled box). Cursor down and up walk every
+// control of the page, box after box, so that each one is reached by keyboard.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,13 +40,13 @@ class WizardTabWalk : public MenuFixture {
       if (TabFocusGroup::IsInputControl(c)) out.push_back(c);
     return out;
   }
-  // The focus from `start` on, one TAB (or Shift+TAB) at a time, `steps` times.
-  static std::vector<PegThing*> Walk(PegThing* start, bool backward, size_t steps) {
+  // The focus from `start` on, one TAB (or Shift+TAB, or another key) at a time, `steps` times.
+  static std::vector<PegThing*> Walk(PegThing* start, bool backward, size_t steps, int key = gui::KEY_TAB) {
     g_MainFrame.FocusObject(start);
     Run();
     std::vector<PegThing*> seen{Pm()->GetInputFocus()};
     for (size_t i = 0; i < steps; ++i) {
-      Key(gui::KEY_TAB, backward ? gui::KEY_SHIFT_FLAG : 0);
+      Key(key, backward && key == gui::KEY_TAB ? gui::KEY_SHIFT_FLAG : 0);
       seen.push_back(Pm()->GetInputFocus());
     }
     return seen;
@@ -110,6 +111,47 @@ class WizardTabWalk : public MenuFixture {
   }
   uint8_t flag = 1;
 };
+
+// Every control of every page that takes input, reached with cursor down from the page's first
+// one and back with cursor up, box after box and round the page; Enter in a field that moves on
+// as cursor-down goes the same way. (The arrows stayed in the first box: the page swallows the
+// TAB that leaves a box.)
+TEST_F(WizardTabWalk, CursorDownAndUpReachEveryControlOfEveryPage) {
+  g_CNC.SetParam(PAR_GENERAL, 0, 190, 2);
+  g_CNC.SetParam(PAR_GENERAL, 0, 191, 0);
+  g_CNC.SetParam(PAR_GENERAL, 0, 192, 1);
+  g_CNC.SetParam(PAR_GENERAL, 0, 59, 1);  // a spindle: its box takes input
+  for (int32_t a = 0; a < 2; ++a) {
+    g_CNC.SetParam(PAR_AXIS, a, 13, 10000);
+    g_CNC.SetParam(PAR_AXIS, a, 91, 3);
+  }
+  ParameterEditorScreen* w = Open();
+  size_t boxesCrossed = 0;
+  for (int32_t page = 0; page < w->GetPageCount(); ++page) {
+    SCOPED_TRACE(testing::Message() << "page " << page);
+    ASSERT_EQ(w->GetCurrentPage(), page);
+    const std::vector<PegThing*> controls = w->PageAt(page)->InputControls();
+    ASSERT_FALSE(controls.empty());
+    std::vector<PegThing*> round(controls);
+    round.push_back(controls.front());
+    EXPECT_EQ(Ids(Walk(controls.front(), false, controls.size(), gui::KEY_DOWN)), Ids(round));
+    std::vector<PegThing*> back(round.rbegin(), round.rend());
+    EXPECT_EQ(Ids(Walk(controls.front(), true, controls.size(), gui::KEY_UP)), Ids(back));
+    for (size_t i = 1; i < controls.size(); ++i) boxesCrossed += controls[i]->Parent() != controls[i - 1]->Parent();
+    Press({656});
+  }
+  EXPECT_GT(boxesCrossed, 10u);
+  // The lubrication page's handwheel fields move on with Enter as with cursor-down.
+  Press({651, 656, 656, 656});
+  auto* lubrication = dynamic_cast<WizardLubricationPage*>(w->GeneralPageAt(ParameterEditorScreen::kLubricationPage));
+  const std::vector<PegThing*> controls = lubrication->InputControls();
+  auto* field = dynamic_cast<EditField*>(controls.front());
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(field->GetEnterMode(), EditField::kEnterTab);
+  EXPECT_EQ(Ids(Walk(field, false, 1, gui::KEY_ENTER)), Ids({controls[0], controls[1]}));
+  w->Message(PegMessage(gui::MSG_CLOSE, w));
+  Run();
+}
 
 TEST_F(WizardTabWalk, EveryBoxOfEveryPageStopsAtItsEndsAndSkipsWhatTakesNoInput) {
   // Two channel axes: the first a ±10 V axis with an encoder, the second an open-loop stepper

@@ -242,6 +242,10 @@ TEST_F(FileManager, OperationsReportTheirFailures) {
       {"empty folder name", nullptr, 650, "", 429},
       {"rename onto an entry", "A.ISO", 655, "b.iso", 360},
       {"duplicate onto a name", "A.ISO", 656, "B.ISO", 376},
+      // Names the machine's disks cannot hold, a save's side file's among them.
+      {"rename to a name with a colon", "A.ISO", 655, ".A.ISO:NEW", 360},
+      {"duplicate to a name with a colon", "A.ISO", 656, "A:B", 376},
+      {"folder name with a star", nullptr, 650, "A*", 429},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -276,6 +280,73 @@ TEST_F(FileManager, NewFileProposesUntitledAndOpensTheEditorOnTheNameInCapitals)
   ASSERT_NE(g_MainFrame.GetEditorSlot(1), nullptr);
   EXPECT_EQ(static_cast<IsoEditorScreen*>(g_MainFrame.GetEditorSlot(1))->GetMode(), 3);
   EXPECT_STREQ(g_MainFrame.GetFilePath(), "C:\\ISO\\NEW1.ISO");
+}
+
+// A name that does not fit is refused with its message; it was cut to 100 characters and lost
+// its ".ISO". A name of 100 characters opens the editor on it whole.
+TEST_F(FileManager, NewFileRefusesANameOver100CharactersWithItsMessage) {
+  Open(FM::EditProgram, L"C:\\ISO");
+  const std::string longName = std::string(97, 'L') + "X.ISO";  // 102 characters
+  dialogs.typed.push_back(longName.c_str());
+  Keys({654});
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].substr(0, LS(377).size()), LS(377));
+  EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  const std::string fits = std::string(96, 'F') + ".ISO";  // 100 characters
+  dialogs.typed.push_back(fits.c_str());
+  Keys({654});
+  EXPECT_EQ(dialogs.boxes.size(), 1u);
+  ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 1);
+  EXPECT_EQ(std::string(g_MainFrame.GetFilePath()), "C:\\ISO\\" + fits);
+}
+
+// A long name stays inside its column: the size cell of its row looks like that of a row with a
+// short name and the same size (the name ran on into the size), and the row keeps the whole name.
+TEST_F(FileManager, ALongNameIsNotDrawnOverTheSizeColumn) {
+  const std::string longName = std::string(100, 'W');
+  WriteBytes(("C:\\ISO\\" + longName).c_str(), "x");
+  for (const char* f : {"C:\\ISO\\A", "C:\\ISO\\B"}) WriteBytes(f, "x");
+  FM* fm = Open(FM::EditProgram, L"C:\\ISO");
+  Run();
+  FileListRow* rows[2] = {};  // the selected first row "A" is drawn in other colours
+  for (int i = 0; i < fm->GetRowCount(); ++i) {
+    if (fm->GetRow(i)->GetName() == std::wstring(L"B")) rows[0] = fm->GetRow(i);
+    if (fm->GetRow(i)->GetName() == std::wstring(longName.begin(), longName.end())) rows[1] = fm->GetRow(i);
+  }
+  ASSERT_TRUE(rows[0] && rows[1]);
+  std::vector<uint8_t> cells[2];
+  for (int k = 0; k < 2; ++k) cells[k] = gui::Screen()->CaptureBmp(rows[k]->Cell(1)->mReal);
+  EXPECT_TRUE(cells[0] == cells[1]);
+}
+
+// Entering a folder keeps 101 characters free for a file name: a path of 255 characters with
+// them is entered, one of 256 is not. A new folder's path must stay below 256 characters.
+TEST_F(FileManager, FolderPathsStopAt256CharactersWithRoomForAName) {
+  const std::string enters(147, 'E'), stays(148, 'S');  // C:\ISO\ + name + 101 = 255, 256
+  for (const std::string& d : {enters, stays}) CreateDirectoryA(("C:\\ISO\\" + d).c_str(), nullptr);
+  FM* fm = Open(FM::EditProgram, L"C:\\ISO");
+  Select(fm, std::wstring(stays.begin(), stays.end()).c_str());
+  Keys({13});
+  EXPECT_EQ(fm->GetFolder(), L"C:\\ISO");
+  Select(fm, std::wstring(enters.begin(), enters.end()).c_str());
+  Keys({13});
+  EXPECT_EQ(fm->GetFolder(), L"C:\\ISO\\" + std::wstring(enters.begin(), enters.end()));
+  Keys({27});
+  // In a folder of 155 characters: a name of 99 makes 255 and is made, one of 100 makes 256.
+  const std::wstring deep = L"C:\\ISO\\" + std::wstring(stays.begin(), stays.end());
+  FM* inDeep = Open(FM::EditProgram, deep.c_str());
+  ASSERT_EQ(inDeep->GetFolder(), deep);
+  const std::string made(99, 'M'), refused(100, 'R');
+  dialogs.typed.push_back(refused.c_str());
+  dialogs.typed.push_back(made.c_str());
+  Keys({650});
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].substr(0, LS(429).size()), LS(429));
+  Keys({650});
+  EXPECT_EQ(dialogs.boxes.size(), 1u);
+  const std::string base = "C:\\ISO\\" + stays + "\\";
+  EXPECT_NE(GetFileAttributesA((base + made).c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesA((base + refused).c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(FileManager, DeletingRemovesTreesMarkedRowsAndKeepsWhatAHiddenFileHolds) {

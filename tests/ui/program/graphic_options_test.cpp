@@ -2,8 +2,10 @@
 // the main frame's tool colours.
 #include <gtest/gtest.h>
 
+#include "tests/rig/SaveFaults.h"
 #include "tests/ui/ScreenFixture.h"  // the data folder of the text tables
 #include "tests/ui/program/GraphicsFixture.h"
+#include "ui/frame/MainFrame.h"
 #include "ui/program/graphics/GraphicOptions.h"
 
 namespace {
@@ -49,6 +51,20 @@ TEST_F(GraphicOptionsTest, MotionTypesTakeTheirColoursAndTheToolColoursWhenEnabl
   }
   // The frame's loaded table is the one the viewport reads.
   EXPECT_EQ(&g_MainFrame.GetToolColorTable(), &g_MainFrame.GetToolColors());
+}
+
+// The tool colour table saved over an old one while the save fails, stops at each step or is
+// killed (tests/rig/SaveFaults.h): the old table or the new one stays, whole.
+TEST_F(GraphicOptionsTest, ToolColourTableSaveBrokenOffLeavesTheOldTableOrTheNewOne) {
+  g_MainFrame.SaveToolColorTable();
+  MainFrame::ToolColorTable table = g_MainFrame.GetToolColorTable();
+  table.enabled = 1;
+  for (int k = 0; k < MainFrame::kToolColors; ++k) table.tool[k] = 10 + k;
+  g_MainFrame.SetToolColorTable(table);
+  SaveFaults rounds("C:\\PAR\\TABLE_TOOL_COLOR.TXT", [] { g_MainFrame.SaveToolColorTable(); });
+  const SaveRoundsResult r = rounds.Run(200, 20);
+  EXPECT_EQ(r.damaged, 0);
+  EXPECT_EQ(r.missing, 0);
 }
 
 }  // namespace

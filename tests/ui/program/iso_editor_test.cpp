@@ -13,6 +13,7 @@
 #include "iso/IsoModule.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/kernel/files.h"
+#include "tests/rig/SaveFaults.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/program/SimulationFixture.h"
 #include "ui/dialogs/FindDialog.h"
@@ -27,6 +28,11 @@
 #include "ui/program/SimulationScreen.h"
 #include "ui/service/SelectListDialog.h"
 #include "macros/MacroFormCatalogue.h"
+
+class IsoEditorProbe {
+ public:
+  static bool Save(IsoEditorScreen* e) { return e->SaveFile(); }
+};
 
 namespace {
 
@@ -286,7 +292,10 @@ TEST_F(IsoEditor, TypedLetterAfterANumberStartsANewWord) {
   };
   for (const Case& c : {Case{false, "X10Y20", "X10 Y20\n"}, Case{false, "x10y20", "X10 Y20\n"},
                         Case{false, "[P1]X", "[P1] X\n"}, Case{true, "x10y20", "x10y20\n"},
-                        Case{true, "X10Y20", "X10 Y20\n"}}) {
+                        Case{true, "X10Y20", "X10 Y20\n"},
+                        // After the comment sign and inside a quoted text the text stays as typed.
+                        Case{false, "G0X1(40X40)Y2", "G0 X1(40X40)Y2\n"},
+                        Case{false, "DSP\"HOLES 8X\"", "DSP\"HOLES 8X\"\n"}}) {
     SCOPED_TRACE(c.typed);
     SetKeepCase(c.keep);
     IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "");
@@ -297,6 +306,19 @@ TEST_F(IsoEditor, TypedLetterAfterANumberStartsANewWord) {
     Answering(gui::KEY_ESC, {{gui::KEY_ESC}});  // leave without saving
     EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
   }
+}
+
+// Ctrl with a letter types nothing (Ctrl+A typed an "A"); the letter alone types it.
+TEST_F(IsoEditor, CtrlWithALetterTypesNothing) {
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\T.ISO", "");
+  ASSERT_NE(e, nullptr);
+  for (uint32_t mods : {krn::MOD_CTRL, uint32_t(0)}) {
+    krn::InjectKey(0x1E, true, mods);  // A
+    krn::InjectKey(0x1E, false, mods);
+    Run();
+  }
+  EXPECT_EQ(Lines(e), std::vector<std::string>{"A\n"});
+  Answering(gui::KEY_ESC, {{gui::KEY_ESC}});
 }
 
 TEST_F(IsoEditor, EnterNeverSplitsALineAndAtItsStartOpensOneAbove) {
@@ -478,6 +500,42 @@ TEST_F(IsoEditor, FailedSaveKeepsTheFileAndTheText) {
   Answering(gui::KEY_F9, {});
   EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
   EXPECT_EQ(Bytes("C:\\ISO\\T.ISO"), "XG1\r\n");
+}
+
+// Guards the fault where the save moved the old program aside before the new one was in place:
+// a kill between the two left no C:\ISO\PART.ISO (only PART.BAK and PART.TMP beside it), and
+// the channels and the editor opened nothing. Every round opens the program, types a letter
+// and saves with F9; the save is failed or stopped at each step, or its process killed.
+TEST_F(IsoEditor, SaveBrokenOffAtAnyMomentLeavesTheOldProgramOrTheNewOne) {
+  const std::string old = "G1 X10\r\n" + std::string(3000, 'Y') + "\r\nM30\r\n";
+  IsoEditorScreen* e = OpenWith("C:\\ISO\\PART.ISO", old);
+  ASSERT_NE(e, nullptr);
+  Type("X");
+  // A failed save's box is answered.
+  SaveFaults rounds("C:\\ISO\\PART.ISO", [&] {
+    dialogs.Arm();
+    IsoEditorProbe::Save(e);
+    Run();
+  });
+  const SaveRoundsResult r = rounds.Run(200, 20);
+  EXPECT_EQ(r.rounds, 220);
+  EXPECT_EQ(r.damaged, 0);
+  EXPECT_EQ(r.missing, 0);
+  EXPECT_EQ(Editor(), e);
+}
+
+// Guards the fault where saving C:\ISO\CONTOUR.ISO deleted the user's own CONTOUR.BAK and
+// CONTOUR.TMP.
+TEST_F(IsoEditor, SaveLeavesTheFilesBesideTheProgramAlone) {
+  WriteBytes("C:\\ISO\\CONTOUR.BAK", "MY BACKUP\r\n");
+  WriteBytes("C:\\ISO\\CONTOUR.TMP", "MY NOTES\r\n");
+  ASSERT_NE(OpenWith("C:\\ISO\\CONTOUR.ISO", "G1\r\n"), nullptr);
+  Type("X");
+  ScreenFixture::Keys({gui::KEY_F9});
+  EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  EXPECT_EQ(Bytes("C:\\ISO\\CONTOUR.ISO"), "XG1\r\n");
+  EXPECT_EQ(Bytes("C:\\ISO\\CONTOUR.BAK"), "MY BACKUP\r\n");
+  EXPECT_EQ(Bytes("C:\\ISO\\CONTOUR.TMP"), "MY NOTES\r\n");
 }
 
 TEST_F(IsoEditor, CancelledNameKeepsAnUntitledText) {

@@ -8,6 +8,7 @@
 #include "platform/gui/PegButton.h"
 #include "platform/gui/PegPrompt.h"
 #include "platform/gui/PegVertList.h"
+#include "tests/rig/SaveFaults.h"
 #include "tests/ui/program/DialogScript.h"
 #include "tests/ui/program/SimulationFixture.h"
 #include "ui/frame/ScreenRegistry.h"
@@ -18,6 +19,7 @@
 #include "ui/program/ProgramMacroScreen.h"
 #include "ui/program/SimulationScreen.h"
 #include "motion/AXES_Module.h"
+#include "tests/TestPaths.h"
 
 namespace {
 
@@ -269,6 +271,28 @@ TEST_F(MacroSelection, TheListComposesIntoOneProgram) {
   }
   EXPECT_EQ(NoCr(Bytes("C:\\TEMP\\P10")), "G91\nG181.1 X1\nG80\nG90\nM99\n");
   EXPECT_EQ(NoCr(Bytes("C:\\TEMP\\P20")), "G91\nG182.1 X2\nG80\nG90\nM99\n");
+}
+
+// A composed program saved over an old one while the save fails, stops at each step or is
+// killed (tests/rig/SaveFaults.h): the old program or the new one stays, whole.
+TEST_F(MacroSelection, SavedProgramBrokenOffLeavesTheOldProgramOrTheNewOne) {
+  AddEntry(181, "G181.1 X1\n");
+  MSS* s = Open();
+  CreateDirectoryA("C:\\ISO\\TORMACRO", nullptr);
+  CreateDirectoryA("C:\\ISO\\TORMACRO\\NAME", nullptr);
+  WriteBytes("C:\\ISO\\TORMACRO\\NAME\\NAME.ISO", "G0 X0\r\n");
+  Dialogs dialogs;
+  SaveFaults rounds("C:\\ISO\\TORMACRO\\NAME\\NAME.ISO", [&] {
+    dialogs.typed = {"name.iso"};
+    dialogs.answers = {true};
+    dialogs.Arm();
+    Press(s, gui::KEY_F1 + 5);
+  });
+  const SaveRoundsResult r = rounds.Run(200, 20);
+  EXPECT_EQ(r.rounds, 220);
+  EXPECT_EQ(r.damaged, 0);
+  EXPECT_EQ(r.missing, 0);
+  Press(s, gui::KEY_ESC);
 }
 
 TEST_F(MacroSelection, UnsetDataComposesNothing) {

@@ -11,6 +11,7 @@
 #include "core/CNC.h"
 #include "core/TextLines.h"
 #include "core/params/AxisParams.h"
+#include "tests/rig/SaveFaults.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/program/SetOriginScreenProbe.h"
 #include "ui/dialogs/ConfirmDialog.h"
@@ -328,6 +329,23 @@ TEST_F(OriginTable, WritesTableFilesOfTwoThousandLines) {
   EXPECT_FALSE(s->IsModified());
 }
 
+// A table written over an old one while the save fails, stops at each step or is killed
+// (tests/rig/SaveFaults.h): the old table or the new one stays, whole.
+TEST_F(OriginTable, TableFileSaveBrokenOffLeavesTheOldTableOrTheNewOne) {
+  g_CNC.SetParam(PAR_ORIGIN, 2, 2, -125.5);
+  Open();
+  WriteBytes("C:\\ISO\\TABORG\\TAB-ORG07.TXT", "O01-X = 1.000000\r\n");
+  SaveFaults rounds("C:\\ISO\\TABORG\\TAB-ORG07.TXT", [this] {
+    typed = {"7"};
+    answers = {true};
+    Press(651);
+  });
+  const SaveRoundsResult r = rounds.Run(200, 20);
+  EXPECT_EQ(r.rounds, 220);
+  EXPECT_EQ(r.damaged, 0);
+  EXPECT_EQ(r.missing, 0);
+}
+
 TEST_F(OriginTable, TableNumbersOutsideOneToNinetyNineAreRefused) {
   struct Case {
     const char* typed;
@@ -371,16 +389,24 @@ TEST_F(OriginTable, ReadsTableFilesByLinePosition) {
   EXPECT_EQ(g_CNC.GetParam(PAR_ORIGIN, 249, 7), 0.0);
 }
 
-TEST_F(OriginTable, AFileThatEndsEarlyChangesNothing) {
+TEST_F(OriginTable, AFileThatEndsEarlyOrHoldsNoOriginChangesNothing) {
   std::string file;
   for (int k = 0; k < 1000; ++k) file += "O01-X = 9.000000\r\n";
   WriteBytes("C:\\ISO\\TABORG\\TAB-ORG03.TXT", file);
   g_CNC.SetParam(PAR_ORIGIN, 0, 0, 2.0);
   OriginTableScreen* s = Open();
-  typed = {"3", "4"};
+  // Guards the fault where a value that is not finite (or a kilometre away) became an origin.
+  std::string whole;
+  for (int k = 0; k < 2000; ++k) whole += k == 1500 ? "O188-E = inf\r\n" : "O01-X = 9.000000\r\n";
+  WriteBytes("C:\\ISO\\TABORG\\TAB-ORG05.TXT", whole);
+  whole.replace(whole.find("inf"), 3, "2e6");
+  WriteBytes("C:\\ISO\\TABORG\\TAB-ORG06.TXT", whole);
+  typed = {"3", "4", "5", "6"};
   Press(652);
   Press(652);  // no such file
-  EXPECT_EQ(Texts(boxes), (std::vector<int32_t>{389, 389}));
+  Press(652);
+  Press(652);
+  EXPECT_EQ(Texts(boxes), (std::vector<int32_t>{389, 389, 389, 389}));
   EXPECT_EQ(s->GetOrigin(0, 0), 2.0);
   EXPECT_EQ(s->GetOrigin(124, 7), 0.0);
   Press(KEY_F9);

@@ -69,13 +69,18 @@ TEST_F(SimulationScreenTest, TheEditorsProgramIsCompiledTakenOverAndDrawn) {
 }
 
 // Key 613 writes the screen next to the program as an 800 x 600 8-bit bitmap with the GUI's
-// palette; a program file whose name leaves no room for ".BMP" is refused.
+// palette; a program file whose name leaves no room for ".BMP" is refused. The soft keys are
+// as before (the plane keys 2-4 were blank after the box).
 TEST_F(SimulationScreenTest, TheScreenIsSavedAsABitmapNextToTheProgram) {
   SimulationScreen* s = OpenFromEditor("G1 X10 Y10 F30\nM2\n");
   ASSERT_NE(s, nullptr);
+  std::wstring keys[8];
+  for (int k = 0; k < 8; ++k) keys[k] = KeyShown(k);
+  ASSERT_FALSE(keys[1].empty() || keys[1] == L" ");
   Box box = KeyWithBox(613);
   EXPECT_TRUE(box.shown);
-  EXPECT_EQ(box.text, LS(478) + L" ");
+  EXPECT_EQ(box.text, LS(478) + L" C:\\ISO\\P1.TXT.BMP");
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(KeyShown(k), keys[k]) << k;
   const std::string bmp = Bytes("C:\\ISO\\P1.TXT.BMP");
   ASSERT_EQ(bmp.size(), 14u + 40u + 1024u + 800u * 600u);
   auto u32 = [&](size_t at) {

@@ -108,7 +108,7 @@ TEST_F(GeneralData, FailedSaveSaysTheFileWasNotSaved) {
   EXPECT_EQ(w->Execute(), 1002);
   krn::SetFreeSpaceOverride('C', -1);
   bool box = false;
-  for (const Seen& s : seen) box |= s.title == LS(1098) && s.text.find(LS(482)) == 0;
+  for (const Seen& s : seen) box |= s.title == LS(1068) && s.text == LS(436) + L" ";
   EXPECT_TRUE(box);
   EXPECT_EQ(Gen(gen::PIECE_LIMIT), 77);  // kept in the table all the same
 }

@@ -72,15 +72,28 @@ TEST_F(MFunctionScreen, SetAndResetActOnTheSelectedRecord) {
   Key(27);
 }
 
-TEST_F(MFunctionScreen, EntriesReadAsLeadingDigitsWithinThirtyTwoBits) {
+// Regression: an entry was read as its leading digits, so letters preset the function with 0
+// and a number past 32 bits with the nearest limit.
+TEST_F(MFunctionScreen, AnEntryThatIsNoThirtyTwoBitValueIsRefusedAndPresetsNothing) {
   struct Case {
     const char* text;
+    bool taken;
     int32_t value;
   } cases[] = {
-      {"-7", -7},         {"12ab", 12},        {"abc", 0},          {" 42", 42},
-      {"9999999999", INT32_MAX}, {"-99999999999", INT32_MIN}, {"2147483647", INT32_MAX},
+      {"-7", true, -7},           {" 42", true, 42},          {"2147483647", true, INT32_MAX},
+      {"12ab", false, 0},         {"abc", false, 0},          {"9999999999", false, 0},
+      {"-9999999999", false, 0},  {"1.5", false, 0},          {"nan", false, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(MFunctionTestScreen::EntryValue(c.text), c.value) << c.text;
+  for (const Case& c : cases) {
+    plc().PresetMFunction(0, 99);
+    Refresh();
+    PressWatched(Then(Then({650}, std::vector<int>(12, 8)), Then(Typed(c.text), {658})));
+    EXPECT_EQ(int32_t(plc().GetMFunctionValue(0)), c.taken ? c.value : 99) << c.text;
+    ASSERT_EQ(seen.size(), c.taken ? 1u : 2u) << c.text;
+    if (!c.taken) {
+      EXPECT_EQ(seen[1].text, L"Value not valid! " + LS(984) + L": a whole number from -2147483648 to 2147483647");
+    }
+  }
   Key(27);
 }
 

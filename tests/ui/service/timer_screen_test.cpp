@@ -103,18 +103,23 @@ TEST_F(TimerScreen, SetStartsTheSelectedTimerWithTheEntryAndResetStopsIt) {
   EXPECT_EQ(TimerTestScreen::GetInstanceCount(), 0);
 }
 
-// Of the entry only the first ten characters count, read as leading digits within 32 bits.
-TEST_F(TimerScreen, EntriesStartTheTimerWithTheirLeadingDigitsWithinThirtyTwoBits) {
+// Of the entry only the first ten characters count. Regression: the entry was read as its
+// leading digits, so letters started the timer with 0 and a number past 32 bits with the limit.
+TEST_F(TimerScreen, EntriesThatAreNoThirtyTwoBitTimeAreRefusedAndStartNothing) {
   struct Case {
     const char* typed;
+    bool taken;
     int32_t ms;
   } const cases[] = {
-      {"9999999999", INT32_MAX}, {"12345678901", 1234567890}, {"abc", 0}, {"0", 0}, {"250ms", 250}, {"5000", 5000},
+      {"12345678901", true, 1234567890}, {"0", true, 0}, {"5000", true, 5000},
+      {"9999999999", false, 0},          {"abc", false, 0}, {"250ms", false, 0}, {"inf", false, 0},
   };
   SelectLastRow();
   for (const Case& c : cases) {
+    plc().StartTimer(9, 777777);
     Enter(c.typed);
-    EXPECT_EQ(plc().GetTimerValue(9), c.ms) << c.typed;
+    EXPECT_EQ(plc().GetTimerValue(9), c.taken ? c.ms : 777777) << c.typed;
+    EXPECT_EQ(seen.size(), c.taken ? 1u : 2u) << c.typed;
     plc().ResetTimer(9);
     Refresh();
   }

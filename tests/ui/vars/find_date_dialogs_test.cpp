@@ -15,6 +15,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/widgets/EditField.h"
+#include "tests/TestPaths.h"
 
 using namespace gui;
 
@@ -68,19 +69,30 @@ class UtilityDialogs : public WidgetFixture {
     SYSTEMTIME t{year, month, 0, day, hour, minute, second, 0};
     ASSERT_TRUE(SetLocalTime(&t));
   }
-  // A probe for the message box that a confirmation may open: notes its text and closes it.
+  // A probe for the message box that a confirmation may open: notes its text and closes it;
+  // once the box is gone it queues the keys `after` (the operator's next keys in the dialog).
   class BoxWatch : public PegThing {
    public:
     SIGNED Message(const PegMessage& mesg) override {
       if (mesg.wType != 0x7100) return PegThing::Message(mesg);
-      if (auto* box = dynamic_cast<MessageBox*>(Presentation()->First())) {
+      auto* box = dynamic_cast<MessageBox*>(Presentation()->First());
+      if (box && !answered) {
         text = box->GetText();
         title = box->Title() ? box->Title()->DataGet() : L"";
         PegThing::MessageQueue()->Push(PegMessage(MSG_KEY, nullptr, KEY_F9));
+        answered = true;
+        Queue();
+      } else if (answered && box) {
+        Queue();
+      } else if (answered) {
+        for (int k : after) PegThing::MessageQueue()->Push(PegMessage(MSG_KEY, nullptr, int16_t(k)));
+        after.clear();
       }
       return 0;
     }
     void Queue() { PegThing::MessageQueue()->Push(PegMessage(0x7100, this)); }
+    std::vector<int> after;
+    bool answered = false;
     std::wstring text, title;
   };
   MainWindow* root = nullptr;
@@ -95,6 +107,7 @@ TEST_F(UtilityDialogs, FindReturnsTheTextAndTheLine) {
     SIGNED result;
     const char* text;
     int32_t line;
+    std::vector<int> afterRefusal = {};
   } cases[] = {
       {"unchanged", "FOR", {KEY_F9}, 0, ID_OK, "FOR", 77},
       {"line only", "FOR", [] { auto k = Retype(""); k.push_back(KEY_ENTER); for (int c : {'1', '2', '0'}) k.push_back(c); k.push_back(KEY_F9); return k; }(), 0, ID_OK, "", 120},
@@ -102,9 +115,13 @@ TEST_F(UtilityDialogs, FindReturnsTheTextAndTheLine) {
       {"case kept", "", [] { auto k = Retype("abc"); k.push_back(KEY_F9); return k; }(), 0x800, ID_OK, "abc", 77},
       {"one blank", "OLD", [] { auto k = Retype(" "); k.push_back(KEY_F9); return k; }(), 0, ID_OK, "OLD", 77},
       {"12.9", "OLD", {KEY_ENTER, '1', '2', '.', '9', KEY_F9}, 0, ID_OK, "OLD", 12},
-      {"-12.9", "OLD", {KEY_ENTER, ' ', '-', '1', '2', '.', '9', KEY_F9}, 0, ID_OK, "OLD", -12},
-      {"x5", "OLD", {KEY_ENTER, 'x', '5', KEY_F9}, 0, ID_OK, "OLD", 0},
-      {"huge", "OLD", {KEY_ENTER, '9', '9', '9', '9', '9', '9', '9', '9', '9', '9', '9', KEY_F9}, 0, ID_OK, "OLD", 2147483647},
+      // Regression: letters were read as line 0, a number past the integers as their end. Now
+      // the refusal is shown and the dialog stays open on the Line field.
+      {"x5", "OLD", {KEY_ENTER, 'x', '5', KEY_F9}, 0, ID_CANCEL, "OLD", 77, {KEY_ESC}},
+      {"x5 corrected", "OLD", {KEY_ENTER, 'x', '5', KEY_F9}, 0, ID_OK, "OLD", 5, {KEY_BACKSPACE, '5', KEY_F9}},
+      {"-12.9", "OLD", {KEY_ENTER, ' ', '-', '1', '2', '.', '9', KEY_F9}, 0, ID_CANCEL, "OLD", 77, {KEY_ESC}},
+      {"huge", "OLD", {KEY_ENTER, '9', '9', '9', '9', '9', '9', '9', '9', '9', '9', '9', KEY_F9}, 0, ID_CANCEL, "OLD",
+       77, {KEY_ESC}},
       {"Esc in String", "OLD", [] { auto k = Retype("new"); k.push_back(KEY_ESC); return k; }(), 0, ID_CANCEL, "OLD", 77},
       {"Esc in Line", "OLD", {KEY_ENTER, '5', KEY_ESC}, 0, ID_CANCEL, "OLD", 77},
   };
@@ -114,10 +131,17 @@ TEST_F(UtilityDialogs, FindReturnsTheTextAndTheLine) {
     std::strcpy(text, c.before);
     int32_t line = 77;
     auto* dialog = new FindDialog(200, 175, nullptr, text, &line, 1104);
+    BoxWatch box;
+    box.after = c.afterRefusal;
     Queue(c.keys);
+    box.Queue();
     EXPECT_EQ(dialog->Execute(), c.result) << c.what;
     EXPECT_STREQ(text, c.text) << c.what;
     EXPECT_EQ(line, c.line) << c.what;
+    EXPECT_EQ(box.text.empty(), c.afterRefusal.empty()) << c.what;
+    if (!c.afterRefusal.empty()) {
+      EXPECT_EQ(box.text, L"Value not valid! Line: a number from 0 to 2147483647") << c.what;
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/gui/TextTables.h"
 #include "tests/core/CncFixture.h"
 #include "ui/LanguageExports.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "ui/params/TabFocusGroup.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
+#include "tests/TestPaths.h"
 
 namespace {
 

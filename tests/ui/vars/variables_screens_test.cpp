@@ -3,12 +3,13 @@
 // 40 ms refresh while other threads write the values.
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <thread>
 
 #include "io/plc/PLC_Module.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/frame/MainWindowProbe.h"
-#include "ui/widgets/DecimalText.h"
+#include "ui/widgets/NumberEntry.h"
 #include "ui/ParametricVariablesScreen.h"
 #include "ui/TemporaryVariablesScreen.h"
 #include "ui/widgets/TableRows.h"
@@ -35,9 +36,11 @@ class VariablesScreens : public ScreenFixture {
     s->SetOpenFlag(&flag);
     return s;
   }
-  // Soft key 1 with the entry typed over the prefilled text (null: Esc in the field).
-  static void Edit(const char* typed, bool clear = true) {
-    Probe type([typed, clear] {
+  // Soft key 1 with the entry typed over the prefilled text (null: Esc in the field); a refusal
+  // that the entry brings is answered with Esc and kept in dialogs.boxes.
+  void Edit(const char* typed, bool clear = true) {
+    Probe arm([this] { dialogs.Arm(); });
+    Probe type([typed, clear, &arm] {
       if (clear)
         for (int i = 0; i < 30; ++i) QueueKey(gui::KEY_BACKSPACE);
       if (!typed) {
@@ -46,6 +49,7 @@ class VariablesScreens : public ScreenFixture {
       }
       for (const char* c = typed; *c; ++c) QueueKey(*c);
       QueueKey(gui::KEY_F9);
+      arm.Queue();  // looks once the entry dialog has taken the confirmation
     });
     type.Queue();
     Key(gui::KEY_F1);
@@ -120,7 +124,9 @@ TEST_F(VariablesScreens, ParametricChannelKeys) {
   EXPECT_EQ(s->GetSelectedIndex(), 1);
 }
 
-TEST_F(VariablesScreens, ParametricEditStoresTheLeadingNumberOfTheEntry) {
+// Regression: the leading number of the entry was stored ("12abc" as 12, "abc" as 0); now only
+// an entry that is one number is stored, anything else is refused with the message.
+TEST_F(VariablesScreens, ParametricEditStoresOnlyAnEntryThatIsANumber) {
   IsoChannel& iso1 = g_CNC.Iso().Channel(1);
   ParametricVariablesScreen* s = OpenParametric(10, 100);
   Key(652);
@@ -129,12 +135,16 @@ TEST_F(VariablesScreens, ParametricEditStoresTheLeadingNumberOfTheEntry) {
     const char* typed;
     bool clear;
     double stored;
+    bool refused = false;
   } cases[] = {
-      {"12abc", true, 12.0},
-      {"1,5", true, 1.0},
-      {"-0.25e2x", true, -25.0},
-      {"abc", true, 0.0},
-      {"0x10", true, 0.0},
+      {"12abc", true, 7.1234567, true},
+      {"1,5", true, 7.1234567, true},
+      {"-0.25e2x", true, 7.1234567, true},
+      {"abc", true, 7.1234567, true},
+      {"0x10", true, 7.1234567, true},
+      {"nan", true, 7.1234567, true},
+      {"1e999", true, 7.1234567, true},
+      {"-0.25e2", true, -25.0},
       {"", true, 7.123457},      // empty: the prefilled "%f" text
       {" ", true, 7.123457},     // one blank likewise
       {"", false, 7.123457},     // confirmed unchanged
@@ -143,8 +153,13 @@ TEST_F(VariablesScreens, ParametricEditStoresTheLeadingNumberOfTheEntry) {
   };
   for (const auto& c : cases) {
     iso1.SetVariable(11, 7.1234567);
+    dialogs.boxes.clear();
     Edit(c.typed, c.clear);
     EXPECT_DOUBLE_EQ(iso1.GetVariable(11), c.stored) << (c.typed ? c.typed : "Esc");
+    ASSERT_EQ(dialogs.boxes.size(), c.refused ? 1u : 0u) << (c.typed ? c.typed : "Esc");
+    if (c.refused) {
+      EXPECT_NE(dialogs.boxes[0].find(L"Value not valid! " + LS(3405) + L": a number from"), std::wstring::npos);
+    }
     EXPECT_EQ(g_MainFrame.GetCurrentScreen(), s);
   }
   EXPECT_EQ(g_CNC.Iso().Channel(0).GetVariable(11), 0.0);
@@ -177,7 +192,7 @@ TEST_F(VariablesScreens, ValueCellsFitSixteenCharacters) {
     std::wstring text = ParametricVariablesScreen::FormatValue(v);
     EXPECT_LE(text.size(), 16u) << v;
     std::string narrow(text.begin(), text.end());
-    EXPECT_NEAR(ReadEnteredNumber(narrow.c_str()), v, std::abs(v) * 1e-8 + 1e-6) << narrow;
+    EXPECT_NEAR(ParseNumber(std::string_view(narrow), false).value_or(NAN), v, std::abs(v) * 1e-8 + 1e-6) << narrow;
   }
   EXPECT_EQ(ParametricVariablesScreen::FormatValue(-3.5), L"-3.500000");
   EXPECT_EQ(ParametricVariablesScreen::FormatValue(1e9), L"1.000000000e+09");
@@ -208,24 +223,27 @@ TEST_F(VariablesScreens, TemporaryWordsAndTheirEdit) {
   const struct {
     const char* typed;
     int32_t stored;
+    bool refused = false;
   } cases[] = {
       {"12.7", 12},
       {"-12.7", -12},
-      {"12abc", 12},
-      {"abc", 0},
+      {"12abc", 55, true},        // not a number: refused, unchanged
+      {"abc", 55, true},
       {"-2147483648", INT_MIN},   // 11 characters
       {"2147483647", INT_MAX},
-      {"2147483648", 55},         // outside the range: unchanged
-      {"9999999999", 55},
-      {"-2147483649", 55},
+      {"2147483648", 55, true},   // outside the range: refused, unchanged
+      {"9999999999", 55, true},
+      {"-2147483649", 55, true},
       {"", 55},
       {" ", 55},
       {nullptr, 55},
   };
   for (const auto& c : cases) {
     plc.SetTemporary(1, 55);
+    dialogs.boxes.clear();
     Edit(c.typed);
     EXPECT_EQ(plc.GetTemporary(1), c.stored) << (c.typed ? c.typed : "Esc");
+    EXPECT_EQ(dialogs.boxes.size(), c.refused ? 1u : 0u) << (c.typed ? c.typed : "Esc");
   }
   EXPECT_EQ(plc.GetTemporary(0), 0);
   EXPECT_EQ(plc.GetTemporary(2), 0);

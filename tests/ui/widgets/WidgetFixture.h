@@ -8,6 +8,7 @@
 
 #include "platform/gui/gui.h"
 #include "platform/kernel/kernel.h"
+#include "tests/TestPaths.h"
 
 class WidgetFixture : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/widgets/TableRows.h"
+#include "tests/TestPaths.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST_F(TableRowsTest, SettersCutFormatAndColourAsEachTableNeeds) {
       {"variable value", [] { return new VariableRow(1); },
        [](PegPrompt* r) { static_cast<VariableRow*>(r)->SetValueText(Chars(20).c_str()); }, 1, Chars(16)},
       {"file name", [] { return new FileListRow(1); },
-       [](PegPrompt* r) { static_cast<FileListRow*>(r)->SetName(Chars(310).c_str()); }, 0, Chars(300)},
+       [](PegPrompt* r) { static_cast<FileListRow*>(r)->SetName(L"A.ISO"); }, 0, L"A.ISO"},
   };
   for (const Case& c : cases) {
     std::unique_ptr<PegPrompt> row(c.make());
@@ -103,6 +104,14 @@ TEST_F(TableRowsTest, SettersCutFormatAndColourAsEachTableNeeds) {
       EXPECT_EQ(t->Cell(c.cell)->GetColor(0), c.colour) << c.what;
     }
   }
+  // A file name keeps 300 characters; wider than its column it is shown cut, ending in "...".
+  FileListRow file(1);
+  file.SetName(Chars(310).c_str());
+  EXPECT_EQ(std::wstring(file.GetName()), Chars(300));
+  const std::wstring shown = file.GetCellText(0);
+  EXPECT_LT(shown.size(), 300u);
+  EXPECT_EQ(shown.substr(shown.size() - 3), L"...");
+  EXPECT_EQ(shown.substr(0, shown.size() - 3), Chars(300).substr(0, shown.size() - 3));
 }
 
 TEST_F(TableRowsTest, GettersParseTheirColumns) {

@@ -9,6 +9,7 @@
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/TextReadout.h"
+#include "tests/TestPaths.h"
 
 using namespace gui;
 

@@ -172,8 +172,10 @@ void ManualControl::RunPresetMove(int32_t index, double target) {
     m_PresetPending[index] = false;
     m_MoveFeed = m_PresetFeed;
     m_MoveTarget = target;
-    g_CNC.Iso().Channel(m_Channel).ManualMoveAxis(m_PresetMoveMode, ChannelAxisOfShown(m_JogAxis),
-                                                  m_MoveFeed, m_MoveRamp1, m_MoveRamp2, target);
+    IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
+    ch.ManualMoveAxis(m_PresetMoveMode, ChannelAxisOfShown(m_JogAxis), m_MoveFeed, m_MoveRamp1,
+                      m_MoveRamp2, target);
+    ch.TellManualLimitCut();
     return;
   }
   AXES_Module& axes = g_CNC.Axes();
@@ -204,8 +206,9 @@ void ManualControl::MovePoint(int32_t index, int32_t shownAxis, int32_t channelA
   if (m_PointMovePending[index]) {
     m_PointMovePending[index] = false;
     m_MoveTarget = target;
-    g_CNC.Iso().Channel(m_Channel).ManualMoveAxis(1, channelAxis, m_MoveFeed, m_MoveRamp1,
-                                                  m_MoveRamp2, target);
+    IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
+    ch.ManualMoveAxis(1, channelAxis, m_MoveFeed, m_MoveRamp1, m_MoveRamp2, target);
+    ch.TellManualLimitCut();
     return;
   }
   if (IsChannelMoving()) return;

@@ -1,0 +1,210 @@
+// DXF files at the size shops send: a drawing of 100,000 lines and arcs on one layer (12,500
+// outlines of four lines and four corner arcs, in a shuffled order, as drawings come), written
+// by ezdxf (Debian's python3-ezdxf, installed by scripts/setup.sh) in DXF R2000. Beside
+// ezdxf's own `readfile` of the same file, the processor time of
+// - the DXF reader's read of the file into its temporary profile;
+// - that read and the import of its layer: the elements joined end to end into profiles, the
+//   tree items made, the circles named (the main panel's ImportDxfLayer, the drawing stopped).
+// Each of the three runs several times, in turns, so that their ratios compare runs made under
+// the same load; the fastest run of each counts. ezdxf runs in its own process, which reports
+// the processor time of its read alone. The load average is printed before and after; the
+// figures close the output as `key: value`.
+//
+//   build/bench/bench/dxf_import [rounds, default 3]
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <sstream>
+#include <string>
+
+#include "bench/BenchClock.h"
+#include "bench/BenchMachine.h"
+#include "cad/CadEditorWindow.h"
+#include "cad/dxf/DxfReader.h"
+#include "cad/panel/CadMainPanel.h"
+#include "core/CNC.h"
+#include "cycles/MachiningCycles.h"
+#include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
+#include "platform/gui/gui.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/kernel.h"
+
+namespace {
+
+constexpr int kEntities = 100000;
+constexpr const char* kPython = "/usr/bin/python3";
+
+// Writes the drawing with ezdxf: rounded rectangles on a grid, each side and corner an entity.
+const char* kWriter = R"(
+import random, sys
+import ezdxf
+doc = ezdxf.new("R2000")
+doc.header["$INSUNITS"] = 4
+msp = doc.modelspace()
+doc.layers.add("PARTS")
+outlines = int(sys.argv[2]) // 8
+entities = []
+for k in range(outlines):
+    x, y = 60.0 * (k % 125), 40.0 * (k // 125)
+    w, h, r = 40.0 + k % 7, 20.0 + k % 5, 2.0 + k % 3
+    entities.append(("l", (x + r, y), (x + w - r, y)))
+    entities.append(("a", (x + w - r, y + r), r, 270, 360))
+    entities.append(("l", (x + w, y + r), (x + w, y + h - r)))
+    entities.append(("a", (x + w - r, y + h - r), r, 0, 90))
+    entities.append(("l", (x + w - r, y + h), (x + r, y + h)))
+    entities.append(("a", (x + r, y + h - r), r, 90, 180))
+    entities.append(("l", (x, y + h - r), (x, y + r)))
+    entities.append(("a", (x + r, y + r), r, 180, 270))
+random.Random(7).shuffle(entities)
+for e in entities:
+    if e[0] == "l":
+        msp.add_line(e[1], e[2], dxfattribs={"layer": "PARTS"})
+    else:
+        msp.add_arc(e[1], e[2], e[3], e[4], dxfattribs={"layer": "PARTS"})
+doc.saveas(sys.argv[1])
+)";
+
+// Reads the drawing with ezdxf and prints the processor time of the read alone.
+const char* kReader = R"(
+import sys, time
+import ezdxf
+t = time.process_time()
+doc = ezdxf.readfile(sys.argv[1])
+print(time.process_time() - t)
+)";
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+bool RunPython(const std::string& script, const std::string& args, std::string* out) {
+  const std::string command = std::string(kPython) + " " + script + " " + args;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  char buffer[256];
+  std::string text;
+  while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+  const int status = pclose(pipe);
+  if (out) *out = text;
+  return status == 0;
+}
+
+struct Machine {
+  Machine() {
+    char pattern[] = "/tmp/cnc-bench-dxf-XXXXXX";
+    root = mkdtemp(pattern);
+    krn::Start({.manualClock = true});
+    krn::SetRoot(root);
+    gui::BuildFonts();
+    g_CNC.~CNC();
+    new (&g_CNC) CNC();
+    SetUpMillAxes();
+    InstallMachiningCycles();
+    for (int c : {CH_ISO1, CH_GRAPHIC}) {
+      IsoChannel& ch = g_CNC.Iso().Channel(c);
+      ch.Init(c, 1, 0);
+      ch.Close();
+    }
+    for (const char* folder : {"C:\\ISO", "C:\\ISO\\TORCAD", "C:\\DXF"}) _mkdir(folder);
+    krn::HostPath("C:\\DXF\\SHOP.DXF", &dxf);
+  }
+  ~Machine() {
+    for (int c : {CH_ISO1, CH_GRAPHIC}) g_CNC.Iso().Channel(c).Close();
+    g_CNC.Stop();
+    krn::Shutdown();
+    std::filesystem::remove_all(root);
+  }
+  std::string root, dxf;
+};
+
+// One read of the file: its processor time, the elements and layers read.
+double ReadOnce(cad::CadProfile* target, cad::DxfReader** keep, bool* whole) {
+  auto* reader = new cad::DxfReader("C:\\DXF\\SHOP.DXF");
+  reader->SetTarget(target);
+  const double t0 = ProcessSeconds();
+  *whole = reader->DoRead(false);
+  const double t = ProcessSeconds() - t0;
+  if (keep)
+    *keep = reader;
+  else
+    delete reader;
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  std::printf("load average before: %s\n", LoadAverage().c_str());
+  Machine machine;
+  const std::string writer = machine.root + "/write_dxf.py", reader = machine.root + "/read_dxf.py";
+  std::ofstream(writer) << kWriter;
+  std::ofstream(reader) << kReader;
+  if (!RunPython(writer, machine.dxf + " " + std::to_string(kEntities), nullptr)) {
+    std::fprintf(stderr, "dxf_import: ezdxf could not write the drawing (%s, python3-ezdxf)\n", kPython);
+    return 1;
+  }
+  const auto bytes = std::filesystem::file_size(machine.dxf);
+
+  auto* window = new CadEditorWindow(0, 35, nullptr, "C:\\ISO\\TORCAD\\SHOP", 8);
+  PegThing::Presentation()->Add(window);
+  gui::RunPending();
+  window->WaitDrawing();
+  window->StopDrawing();
+
+  double ezdxf = 1e300, read = 1e300, import = 1e300;
+  size_t elements = 0, profiles = 0;
+  for (int round = 0; round < rounds; ++round) {
+    std::string text;
+    if (!RunPython(reader, machine.dxf, &text)) {
+      std::fprintf(stderr, "dxf_import: ezdxf could not read the drawing\n");
+      return 1;
+    }
+    ezdxf = std::min(ezdxf, std::atof(text.c_str()));
+
+    bool whole = false;
+    {
+      cad::CadProfile target;
+      read = std::min(read, ReadOnce(&target, nullptr, &whole));
+      elements = target.Elements().size();
+    }
+    if (!whole) {
+      std::fprintf(stderr, "dxf_import: the reader did not read the drawing whole\n");
+      return 1;
+    }
+    // The import into an empty piece: the read, then the layer joined into profiles.
+    cad::CadPiece& piece = window->Piece();
+    piece.DeleteAllProfiles();
+    piece.DeleteAllNodes();
+    window->MainPanel()->Tree().ClearBelowRoot();
+    cad::CadProfile temporary;
+    cad::DxfReader* kept = nullptr;
+    double t = ReadOnce(&temporary, &kept, &whole);
+    const double t0 = ProcessSeconds();
+    window->MainPanel()->ResetExtents();
+    window->MainPanel()->ImportDxfLayer("PARTS", temporary);
+    t += ProcessSeconds() - t0;
+    delete kept;
+    import = std::min(import, t);
+    profiles = piece.Profiles().size();
+  }
+  PegThing::Presentation()->Remove(window);
+  delete window;
+
+  std::printf("file: %d entities, %.1f MB; read: %zu elements; imported: %zu profiles\n", kEntities,
+              static_cast<double>(bytes) / 1e6, elements, profiles);
+  std::printf("processor seconds, fastest of %d: ezdxf readfile %.3f, read %.3f, read + import %.3f\n",
+              rounds, ezdxf, read, import);
+  std::printf("load average after: %s\n", LoadAverage().c_str());
+  std::printf("dxf_read_to_ezdxf_%d: %.4g\n", kEntities, read / ezdxf);
+  std::printf("dxf_import_to_ezdxf_read_%d: %.4g\n", kEntities, import / ezdxf);
+  return 0;
+}

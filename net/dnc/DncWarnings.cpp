@@ -1,0 +1,80 @@
+#include "net/dnc/DncWarnings.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "net/dnc/DncEtherProtocol.h"
+#include "platform/net/net.h"
+
+namespace {
+
+std::string KeyOf(const char* text) {
+  std::string key;
+  for (const char* c = text; *c; ++c)
+    if (!std::isdigit(static_cast<unsigned char>(*c))) key += *c;
+  return key;
+}
+
+bool IsPowerOfTen(uint64_t n) {
+  if (n < 10) return false;
+  while (n % 10 == 0) n /= 10;
+  return n == 1;
+}
+
+}  // namespace
+
+void DncWarnings::WriteCount(const Kind& kind) {
+  char line[320];
+  std::snprintf(line, sizeof line, "%s (peer %s, %llu times)", kind.text.c_str(),
+                net::FormatAddress(kind.peer).c_str(), static_cast<unsigned long long>(kind.count));
+  LogDnc(line, -1);
+}
+
+void DncWarnings::Write(uint32_t peer, const char* text) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  const std::string key = KeyOf(text);
+  Kind* kind = nullptr;
+  for (Kind& k : m_Kinds)
+    if (k.peer == peer && k.key == key) kind = &k;
+  if (!kind) {
+    if (m_Kinds.size() >= MAX_KINDS) {
+      if (++m_Others == 1 || IsPowerOfTen(m_Others)) {
+        char line[96];
+        std::snprintf(line, sizeof line, "DNC Ether.: further warnings (%llu times)",
+                      static_cast<unsigned long long>(m_Others));
+        LogDnc(line, -1);
+        m_OthersWritten = m_Others;
+      }
+      return;
+    }
+    m_Kinds.push_back(Kind{peer, key, text, 0, 0});
+    kind = &m_Kinds.back();
+  }
+  kind->text = text;
+  ++kind->count;
+  if (kind->count == 1) {
+    char line[320];
+    std::snprintf(line, sizeof line, "%s (peer %s)", text, net::FormatAddress(peer).c_str());
+    LogDnc(line, -1);
+    kind->written = 1;
+  } else if (IsPowerOfTen(kind->count)) {
+    WriteCount(*kind);
+    kind->written = kind->count;
+  }
+}
+
+void DncWarnings::WriteCounts() {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  for (Kind& k : m_Kinds) {
+    if (k.count == k.written) continue;
+    WriteCount(k);
+    k.written = k.count;
+  }
+  if (m_Others != m_OthersWritten) {
+    char line[96];
+    std::snprintf(line, sizeof line, "DNC Ether.: further warnings (%llu times)",
+                  static_cast<unsigned long long>(m_Others));
+    LogDnc(line, -1);
+    m_OthersWritten = m_Others;
+  }
+}

@@ -1,0 +1,71 @@
+// Names of files and side files, and injected faults of the file operations that change a
+// drive, per thread (tests).
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/kernel/files.h"
+#include "platform/kernel/internal.h"
+
+namespace krn {
+namespace {
+
+struct FaultState {
+  FileFault fault = FileFault::None;
+  int64_t at = 0;
+  int64_t counted = 0;
+};
+thread_local FaultState t_Fault;
+std::atomic<bool> g_DiskFlush{true};
+
+}  // namespace
+
+void InjectFileFault(FileFault fault, int64_t at) { t_Fault = FaultState{fault, at, 0}; }
+
+int64_t CountedFileChanges() { return t_Fault.counted; }
+
+void SetDiskFlush(bool on) { g_DiskFlush = on; }
+
+bool IsFileName(const char* name) {
+  if (!name || !*name) return false;
+  for (const char* c = name; *c; ++c)
+    if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F || std::strchr("\\/:*?\"<>|", *c)) return false;
+  return true;
+}
+
+std::string SideFilePath(const char* path, const char* tag) {
+  std::string p = path ? path : "";
+  size_t cut = p.find_last_of("\\/");
+  size_t start = cut == std::string::npos ? (p.size() >= 2 && p[1] == ':' ? 2 : 0) : cut + 1;
+  return p.substr(0, start) + "." + p.substr(start) + ":" + tag;
+}
+
+namespace detail {
+
+bool AllowFileChange() {
+  FaultState& f = t_Fault;
+  const int64_t n = f.counted++;
+  const bool refused = (f.fault == FileFault::Fail && n == f.at) || (f.fault == FileFault::Stop && n >= f.at);
+  if (refused) errno = EIO;
+  return !refused;
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    if (!AllowFileChange()) return false;
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool DiskFlushOn() { return g_DiskFlush; }
+
+}  // namespace detail
+}  // namespace krn

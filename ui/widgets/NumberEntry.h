@@ -1,0 +1,113 @@
+// The one rule of every numeric field of the screens and dialogs: the whole text is one number
+// (blanks before and after it allowed), a whole one where the field takes whole numbers, finite
+// and within the field's range. Anything else (letters, a second number, hexadecimal, "inf",
+// "nan", a number past the range) is refused with a message that names the field and its range,
+// and nothing is stored. No screen reads a typed number by itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class PegThing;
+
+struct NumberField {
+  enum class Kind : uint8_t { Decimal, Whole };
+  enum class Empty : uint8_t { Refused, Keeps };
+
+  // The field's name as its screen shows it: the text of a caption id, else a fixed text.
+  int32_t caption = 0;
+  const wchar_t* name = nullptr;
+  double min = 0.0, max = 0.0;
+  Kind kind = Kind::Decimal;
+  // Keeps: an empty field leaves the value as it was (nothing stored, no message).
+  Empty empty = Empty::Refused;
+
+  bool IsWhole() const { return kind == Kind::Whole; }
+  std::wstring Name() const;
+};
+
+// The number the whole text holds, or none.
+std::optional<double> ParseNumber(std::wstring_view text, bool whole);
+std::optional<double> ParseNumber(std::string_view text, bool whole);
+
+struct NumberCheck {
+  enum class Verdict : uint8_t { Accepted, Empty, Refused };
+  Verdict verdict = Verdict::Refused;
+  double value = 0.0;
+  bool Accepted() const { return verdict == Verdict::Accepted; }
+};
+
+// The field's verdict on a text: Empty only for a blank text of a field whose empty text keeps.
+NumberCheck CheckNumber(const NumberField& field, std::wstring_view text);
+NumberCheck CheckNumber(const NumberField& field, std::string_view text);
+
+// "<name>: a number from <min> to <max>" (a whole number for whole fields), in the current
+// language; `name` replaces the field's own name when it is given.
+std::wstring RangeText(const NumberField& field, const std::wstring& name = {});
+// The whole refusal: "Value not valid!" and the range text.
+std::wstring RefusalText(const NumberField& field, const std::wstring& name = {});
+
+// GUI thread. The refusal in a message box; the focus goes back to the screen `returnTo` afterwards
+// (null from a dialog, which gives the focus back to its field itself).
+void ShowRefusal(const NumberField& field, PegThing* returnTo, const std::wstring& name = {});
+
+// Stores the number into `target` only when the field accepts the text.
+template <class T>
+NumberCheck StoreNumber(const NumberField& field, std::wstring_view text, T& target) {
+  const NumberCheck c = CheckNumber(field, text);
+  if (c.Accepted()) target = static_cast<T>(c.value);
+  return c;
+}
+template <class T>
+NumberCheck StoreNumber(const NumberField& field, std::string_view text, T& target) {
+  const NumberCheck c = CheckNumber(field, text);
+  if (c.Accepted()) target = static_cast<T>(c.value);
+  return c;
+}
+
+// GUI thread. The entry of a dialog or a cell: stores the number into `target` and answers true
+// when the field accepts the text; shows the refusal and leaves `target` as it was otherwise
+// (an empty text of a field whose empty text keeps: nothing, no message).
+template <class T>
+bool TakeNumber(const NumberField& field, std::wstring_view text, T& target, PegThing* returnTo,
+                const std::wstring& name = {}) {
+  const NumberCheck c = StoreNumber(field, text, target);
+  if (c.verdict == NumberCheck::Verdict::Refused) ShowRefusal(field, returnTo, name);
+  return c.Accepted();
+}
+template <class T>
+bool TakeNumber(const NumberField& field, std::string_view text, T& target, PegThing* returnTo,
+                const std::wstring& name = {}) {
+  const NumberCheck c = StoreNumber(field, text, target);
+  if (c.verdict == NumberCheck::Verdict::Refused) ShowRefusal(field, returnTo, name);
+  return c.Accepted();
+}
+
+// The numeric fields a screen declares, by the screen's name: every screen and dialog lists its
+// fields here (a static table of its source file), so that one test walks all of them.
+class NumberFieldTable {
+ public:
+  NumberFieldTable(const char* screen, std::initializer_list<const NumberField*> fields);
+  template <size_t N>
+  NumberFieldTable(const char* screen, const NumberField (&fields)[N]) : m_Screen(screen) {
+    for (const NumberField& f : fields) m_Fields.push_back(&f);
+    Register();
+  }
+  NumberFieldTable(const NumberFieldTable&) = delete;
+  NumberFieldTable& operator=(const NumberFieldTable&) = delete;
+
+  const char* Screen() const { return m_Screen; }
+  const std::vector<const NumberField*>& Fields() const { return m_Fields; }
+  // Every table of the program, in no particular order.
+  static const std::vector<const NumberFieldTable*>& All();
+
+ private:
+  void Register();
+  const char* m_Screen;
+  std::vector<const NumberField*> m_Fields;
+};
