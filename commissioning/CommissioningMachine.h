@@ -38,7 +38,7 @@ class CommissioningMachine {
   virtual int32_t GetTimeSeconds() = 0;
   // Waits `ms` of the time base.
   virtual void WaitMs(int32_t ms) = 0;
-  // The real-time tick: its period in seconds and the ticks run so far.
+  // The real-time tick: its period in milliseconds (GEN CYCLE_TIME_MS) and the ticks run so far.
   virtual double GetTickPeriod() = 0;
   virtual uint32_t GetTickCount() = 0;
   // The program's stop (SIGINT): every wait of a tool ends on it.
