@@ -88,6 +88,11 @@ class CommissioningMachine {
   virtual int32_t ResetAxis(int32_t axis) = 0;
   virtual void PresetAxisPosition(int32_t axis, double value) = 0;
   virtual int32_t AreSoftLimitsEnabled() = 0;
+  // One axis's homing: started (without waiting), aborted, and the state of the last one
+  // (0 aborted, 1 searching, 2 no marker, 3 anomaly, 4 done).
+  virtual int32_t AxisReferenceStart(int32_t axis, double feed, double ramp, double distance) = 0;
+  virtual void AxisReferenceAbort(int32_t axis) = 0;
+  virtual int32_t AxisReferenceState() = 0;
   // The screw's pitch-error table and map of an axis: its points, and both loaded again from
   // the axis's files.
   virtual int32_t GetPitchErrorCount(int32_t axis) = 0;

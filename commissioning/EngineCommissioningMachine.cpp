@@ -9,6 +9,7 @@
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "motion/AXES_Module.h"
+#include "motion/AxisHoming.h"
 #include "ui/widgets/TableRows.h"
 
 using M = EngineCommissioningMachine;
@@ -63,6 +64,11 @@ void M::StopAxis(int32_t axis) { m_Cnc.Axes().StopAxis(axis); }
 int32_t M::ResetAxis(int32_t axis) { return m_Cnc.Axes().ResetAxis(axis); }
 void M::PresetAxisPosition(int32_t axis, double value) { m_Cnc.Axes().PresetAxisPosition(axis, value); }
 int32_t M::AreSoftLimitsEnabled() { return m_Cnc.Axes().AreSoftLimitsEnabled(); }
+int32_t M::AxisReferenceStart(int32_t axis, double feed, double ramp, double distance) {
+  return AxeReferenceStart(axis, feed, ramp, distance, 0);
+}
+void M::AxisReferenceAbort(int32_t axis) { AxeReferenceAbort(axis); }
+int32_t M::AxisReferenceState() { return AxeReferenceState(); }
 int32_t M::GetPitchErrorCount(int32_t axis) { return m_Cnc.Axes().GetPitchErrorCount(axis); }
 void M::LoadPitchError(int32_t axis) { m_Cnc.Axes().LoadAxePerr(axis); }
 void M::LoadAxisMap(int32_t axis) { m_Cnc.Axes().LoadAxeMap(axis); }

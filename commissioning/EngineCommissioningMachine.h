@@ -53,6 +53,9 @@ class EngineCommissioningMachine : public CommissioningMachine {
   int32_t ResetAxis(int32_t axis) override;
   void PresetAxisPosition(int32_t axis, double value) override;
   int32_t AreSoftLimitsEnabled() override;
+  int32_t AxisReferenceStart(int32_t axis, double feed, double ramp, double distance) override;
+  void AxisReferenceAbort(int32_t axis) override;
+  int32_t AxisReferenceState() override;
   int32_t GetPitchErrorCount(int32_t axis) override;
   void LoadPitchError(int32_t axis) override;
   void LoadAxisMap(int32_t axis) override;

@@ -10,7 +10,6 @@
 #include "commissioning/circletest/TestCircleDialog.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
-#include "motion/AxisHoming.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/ScreenRegistry.h"
 
@@ -402,18 +401,18 @@ void ManualTestScreen::LoopStep() {
 }
 
 void ManualTestScreen::StartZeroPointSearch(int32_t axis) {
-  AxeReferenceStart(axis, m_MoveSpeed, double(m_MoveAcceleration), m_MoveDistance, 0);
+  Machine().AxisReferenceStart(axis, m_MoveSpeed, double(m_MoveAcceleration), m_MoveDistance);
   ShowStateLabel(axis);
   m_SearchActive = 1;
 }
 
-void ManualTestScreen::AbortZeroPointSearch(int32_t axis) { AxeReferenceAbort(axis); }
+void ManualTestScreen::AbortZeroPointSearch(int32_t axis) { Machine().AxisReferenceAbort(axis); }
 
 void ManualTestScreen::UpdateZeroPointSearch(int32_t axis) {
   if (!m_SearchActive) return;
-  if (Machine().IsEmergency() == 1) AxeReferenceAbort(axis);
+  if (Machine().IsEmergency() == 1) Machine().AxisReferenceAbort(axis);
   const wchar_t* text = nullptr;
-  const int32_t state = AxeReferenceState();
+  const int32_t state = Machine().AxisReferenceState();
   switch (state) {
     case 0: text = L"Abort"; break;
     case 1: text = L"Search"; break;

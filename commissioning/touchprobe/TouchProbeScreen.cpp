@@ -2,6 +2,7 @@
 
 #include "commissioning/CommissioningMachine.h"
 #include "core/GENM_Module.h"
+#include "core/ParamValue.h"
 #include "commissioning/JobThread.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
@@ -186,7 +187,7 @@ bool TouchProbeScreen::KeyChoice(Choice* choice, const int32_t signs[8]) {
   for (size_t k = 0; k < count; ++k) {
     if (!Pressed(image, keys[k])) continue;
     const int32_t m = Machine().MachineAxisOf(m_Channel, keys[k].channelAxis);
-    const int32_t p = axp::Int(m, axp::JOG_REDIRECT);
+    const int32_t p = TruncToInt32(Machine().AxisParam(m, axp::JOG_REDIRECT));
     choice->axis = p > 0 ? p - 1 : m;
     choice->direction = keys[k].sign * signs[keys[k].slot];
     return true;
@@ -203,8 +204,9 @@ bool TouchProbeScreen::KeyChoice(Choice* choice, const int32_t signs[8]) {
 // Polls the keys until one is pressed; false when stopped (Esc, confirm) or on an emergency.
 bool TouchProbeScreen::WaitForChoice(Choice* choice) {
   int32_t signs[8] = {1, 1, 1, 1, 1, 1, 1, 1};
-  const int32_t axes = gen::Int(gen::CHANNEL1_AXES);
-  for (int32_t n = 0; n < axes && n < 8; ++n) signs[n] = GetDirectionSign(gen::Int(gen::At(gen::CHANNEL1_AXIS_FIRST, n)));
+  const int32_t axes = TruncToInt32(Machine().GeneralParam(gen::CHANNEL1_AXES));
+  for (int32_t n = 0; n < axes && n < 8; ++n)
+    signs[n] = GetDirectionSign(TruncToInt32(Machine().GeneralParam(gen::At(gen::CHANNEL1_AXIS_FIRST, n))));
   while (m_CycleActive.load()) {
     if (Machine().IsEmergency() == 1) return false;
     if (KeyChoice(choice, signs)) return true;
@@ -219,7 +221,7 @@ int32_t TouchProbeScreen::CheckAndProbe(const Choice& c) {
   CommissioningMachine& axes = Machine();
   if (axes.AxisSetting(c.axis, axs::FOLLOWING_ALARM) == 0.0) return 1;
   if (axes.AxisSetting(c.axis, axs::IN_POSITION) == 0.0) return 1;
-  if (axp::Get(c.axis, axp::DISPLAY_ENABLE) == 0.0) return 1;
+  if (Machine().AxisParam(c.axis, axp::DISPLAY_ENABLE) == 0.0) return 1;
   return Machine().TouchProbeMove(c.axis, c.direction);
 }
 

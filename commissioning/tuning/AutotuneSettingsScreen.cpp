@@ -176,7 +176,7 @@ bool AutotuneSettingsScreen::ReadSettings() {
   if (Machine().AxisParam(s.axis, axp::PID_GAIN) < 0.0) s.startKv = -s.startKv;
   const int32_t spindle = static_cast<int32_t>(Machine().GeneralParam(gen::SPINDLE_AXIS_ISO1));
   s.spindleAxis = spindle != 0 && static_cast<int32_t>(Machine().GeneralParam(
-                                      static_cast<gen::Number>(gen::CHANNEL1_AXIS_FIRST + spindle))) == s.axis
+                                      gen::At(gen::CHANNEL1_AXIS_FIRST, spindle))) == s.axis
                       ? 1
                       : 0;
   return right;

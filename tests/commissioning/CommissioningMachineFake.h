@@ -71,6 +71,9 @@ class CommissioningMachineFake : public CommissioningMachine {
   int32_t ResetAxis(int32_t) override { return 0; }
   void PresetAxisPosition(int32_t, double) override {}
   int32_t AreSoftLimitsEnabled() override { return 0; }
+  int32_t AxisReferenceStart(int32_t, double, double, double) override { return 0; }
+  void AxisReferenceAbort(int32_t) override {}
+  int32_t AxisReferenceState() override { return 0; }
   int32_t GetPitchErrorCount(int32_t) override { return 0; }
   void LoadPitchError(int32_t) override {}
   void LoadAxisMap(int32_t) override {}

@@ -303,6 +303,10 @@ TEST_F(AutoMapping, AScaleThatCountsNothingStopsTheRunSaysSoAndLeavesTheTable) {
   Probe drive([&] {
     auto* w = dynamic_cast<AutoMappingScreen*>(FrontWindow());
     if (!w) {  // the box is in front: the dialogs rig answers it
+      if (!told) {  // the window's own timer told the end before this look did
+        told = true;
+        dialogs.Arm();
+      }
       drive.Queue();
       return;
     }
