@@ -142,6 +142,8 @@ class CommissioningMachine {
   virtual void ReadStationIds() = 0;
   virtual void SetStationWord(int32_t station, int32_t value) = 0;
   virtual int32_t SelectDriveParamNames(int32_t station) = 0;
+  // The bytes entry `k` of the station's list carries (2 or 4; 0 for a placeholder).
+  virtual int32_t DriveParamBytes(int32_t station, int32_t k) = 0;
   virtual void ReadAxisDriveParams(int32_t axis) = 0;
   virtual void WriteAxisDriveParams(int32_t axis) = 0;
   virtual void ClearAxisAlarm(int32_t axis) = 0;

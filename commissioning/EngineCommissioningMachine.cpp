@@ -119,6 +119,7 @@ bool M::IsDriveBusConfigured() { return m_Cnc.IsMLinkConfigured(); }
 void M::ReadStationIds() { m_Cnc.MLink().ReadStationIds(); }
 void M::SetStationWord(int32_t station, int32_t value) { m_Cnc.MLink().SetStationWord(station, value); }
 int32_t M::SelectDriveParamNames(int32_t station) { return m_Cnc.MLink().SelectDriveParamNames(station); }
+int32_t M::DriveParamBytes(int32_t station, int32_t k) { return m_Cnc.MLink().DriveParamBytes(station, k); }
 void M::ReadAxisDriveParams(int32_t axis) { m_Cnc.MLink().ReadAxisDriveParams(axis); }
 void M::WriteAxisDriveParams(int32_t axis) { m_Cnc.MLink().WriteAxisDriveParams(axis); }
 void M::ClearAxisAlarm(int32_t axis) { m_Cnc.MLink().ClearAxisAlarm(axis); }

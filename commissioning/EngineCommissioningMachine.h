@@ -92,6 +92,7 @@ class EngineCommissioningMachine : public CommissioningMachine {
   void ReadStationIds() override;
   void SetStationWord(int32_t station, int32_t value) override;
   int32_t SelectDriveParamNames(int32_t station) override;
+  int32_t DriveParamBytes(int32_t station, int32_t k) override;
   void ReadAxisDriveParams(int32_t axis) override;
   void WriteAxisDriveParams(int32_t axis) override;
   void ClearAxisAlarm(int32_t axis) override;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <string_view>
 
 #include "commissioning/CommissioningMachine.h"
 #include "commissioning/drive/DriveParamFiles.h"
@@ -13,6 +14,7 @@
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/ScreenRegistry.h"
+#include "ui/widgets/NumberEntry.h"
 #include "ui/widgets/TableRows.h"
 
 namespace {
@@ -24,6 +26,13 @@ constexpr UCHAR kGreen = 82;
 constexpr UCHAR kYellow = 51;
 constexpr UCHAR kPale = 195;
 constexpr uint16_t kStyle = gui::FF_THIN | gui::TJ_CENTER | gui::TT_COPY;
+
+// A typed drive parameter takes what its bytes carry to the drive: a word 0-65535 (the drive
+// answers it unsigned), a long any 32-bit value; more was cut to its low bits on the way.
+constexpr NumberField kWordValue{.caption = 967, .min = 0.0, .max = 65535.0, .kind = NumberField::Kind::Whole};
+constexpr NumberField kLongValue{.caption = 967, .min = -2147483648.0, .max = 2147483647.0,
+                                 .kind = NumberField::Kind::Whole};
+const NumberFieldTable kNumberFields("MlinkAxisTestScreen", {&kWordValue, &kLongValue});
 
 std::wstring Printf(const wchar_t* format, long a) {
   wchar_t text[64];
@@ -369,16 +378,22 @@ void MlinkAxisTestScreen::ServoDialog() {
 
 void MlinkAxisTestScreen::EnterValue() {
   const int32_t row = GetSelectedRow();
-  char buffer[32];
+  // Room for any text the operator types: a text cut to fit (at 10 characters) was another
+  // number ("-2147483648" became -214748364); the rule refuses what does not fit the parameter.
+  char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%ld", long(row >= 0 && row < kRows ? m_Rows[row]->GetValue() : 0));
-  auto* dialog = new TextEntryDialog(200, 175, buffer, sizeof buffer, this, this, 967, 11);
+  auto* dialog = new TextEntryDialog(200, 175, buffer, sizeof buffer, this, this, 967);
   Presentation()->Add(dialog);
   PegPresentationManager::Watch self(this);
   const SIGNED result = dialog->Execute();
   if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   if (result != gui::ID_OK || row < 0 || row >= kRows) return;
-  m_Rows[row]->SetValue(static_cast<int32_t>(std::strtol(buffer, nullptr, 10)));
+  const int32_t bytes = Machine().DriveParamBytes(m_Station, row);
+  const std::wstring name = bytes != 0 ? m_Rows[row]->GetName() : L"";  // not a placeholder's "-"
+  int32_t value = 0;
+  if (TakeNumber(bytes == 2 ? kWordValue : kLongValue, std::string_view(buffer), value, this, name))
+    m_Rows[row]->SetValue(value);
 }
 
 // Keys 653-657 work on the drive's identification; all but the read on the parameters it has

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cwchar>
+#include <string_view>
 
 #include "commissioning/CommissioningMachine.h"
 #include "commissioning/JobThread.h"
@@ -10,6 +11,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/NumberEntry.h"
 
 using namespace gui;
 
@@ -49,12 +51,24 @@ std::wstring Whole(double v) {
   return text;
 }
 
-// An empty field is no value at all; any other text reads leniently.
-bool ReadDouble(const EditField* f, double* v) {
+// The fields' numbers, in the order of kRows; the screen's own checks (a step not 0, a length,
+// speed and dwell above 0) come on top.
+constexpr NumberField kNumbers[AutoMappingScreen::kFields] = {
+    {.caption = 3041, .min = -100000.0, .max = 100000.0},
+    {.caption = 3042, .min = 0.0, .max = 100000.0},
+    {.caption = 3039, .min = 0.0, .max = 100000.0},
+    {.caption = 3176, .min = 0.0, .max = 100000.0},
+    {.caption = 3043, .min = 0.0, .max = 3600.0},
+    {.caption = 3037, .min = 0.0, .max = 7.0, .kind = NumberField::Kind::Whole},
+    {.caption = 3040, .min = 0.0, .max = 100000.0},
+    {.caption = 3038, .min = 1.0, .max = 5.0, .kind = NumberField::Kind::Whole},
+};
+const NumberFieldTable kNumberFields("AutoMappingScreen", kNumbers);
+
+// An empty field is no value at all, nor is a text the field's rule refuses ("50x" read as 50).
+bool ReadNumber(int field, const EditField* f, double* v) {
   const PEGCHAR* text = f->DataGet();
-  if (!text || !*text) return false;
-  *v = std::wcstod(text, nullptr);
-  return true;
+  return StoreNumber(kNumbers[field], std::wstring_view(text ? text : L""), *v).Accepted();
 }
 
 int32_t SpindleMachineAxis() {
@@ -120,9 +134,9 @@ void AutoMappingScreen::ShowSettings() {
 
 bool AutoMappingScreen::ReadSettings() {
   Settings& s = m_Settings;
-  double v[kFields] = {};
+  double v[kFields] = {s.step, s.length, s.speed, s.acceleration, s.dwell, s.scaleAxis, s.resolution, double(s.tests)};
   bool given[kFields];
-  for (int f = 0; f < kFields; ++f) given[f] = ReadDouble(m_Fields[f], &v[f]);
+  for (int f = 0; f < kFields; ++f) given[f] = ReadNumber(f, m_Fields[f], &v[f]);
   s.step = v[kStep];
   s.length = v[kLength];
   s.speed = v[kSpeed];
@@ -130,8 +144,7 @@ bool AutoMappingScreen::ReadSettings() {
   s.dwell = v[kDwell];
   s.scaleAxis = v[kScaleAxis];
   s.resolution = v[kResolution];
-  const PEGCHAR* tests = m_Fields[kTests]->DataGet();
-  s.tests = given[kTests] ? static_cast<int32_t>(std::wcstol(tests, nullptr, 10)) : 0;
+  s.tests = given[kTests] ? static_cast<int32_t>(v[kTests]) : 0;
   const bool valid[kFields] = {s.step != 0.0,        s.length > 0.0,
                                s.speed > 0.0,         s.acceleration >= 0.0,
                                s.dwell > 0.0,         s.scaleAxis >= 0.0 && s.scaleAxis < 8.0,

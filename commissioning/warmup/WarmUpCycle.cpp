@@ -262,6 +262,7 @@ unsigned WarmUpCycle::Run() {
   bool failed = false;
   for (int32_t i = 0; m_RunEnable.load(); ++i) {
     if (Machine().IsEmergency()) {
+      st.state = WARMUP_STOPPED;
       m_RunEnable = 0;
       failed = true;
       break;

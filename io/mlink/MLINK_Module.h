@@ -171,6 +171,9 @@ class MLINK_Module {
   // Loads the station's list of drive parameters for its drive family (placeholders after the
   // list; values untouched). The station's start-up-complete flag.
   int32_t SelectDriveParamNames(int32_t station);
+  // The bytes that entry k of the station's list carries in a read or write (2 or 4; 0 for a
+  // placeholder or a station out of range).
+  int32_t DriveParamBytes(int32_t station, int32_t k) const;
   // One family's list into a table (the rotary list's first 17 entries are the linear one's).
   static void SetParamNamesSGDH(DriveParamTable& t);
   static void SetParamNamesSGDVRotary(DriveParamTable& t);

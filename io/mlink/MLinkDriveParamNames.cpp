@@ -152,6 +152,11 @@ void MLINK_Module::SetParamNamesSJDE(DriveParamTable& t) {
   Fill(t, kSjde, t.count);
 }
 
+int32_t MLINK_Module::DriveParamBytes(int32_t station, int32_t k) const {
+  if (station < 0 || station >= MLINK_MAX_STATIONS || k < 0 || k >= MLINK_DRIVE_PARAMS) return 0;
+  return paramTables[station].size[k];
+}
+
 int32_t MLINK_Module::SelectDriveParamNames(int32_t station) {
   if (station < 0 || station >= MLINK_MAX_STATIONS) return 0;
   char model[MLINK_ID_BYTES + 1] = {};

@@ -151,8 +151,9 @@ int64_t NowUs();
 // local wall-clock time as if it were UTC (as a PC's real-time clock keeps it): gmtime of it gives the
 // fields of GetLocalTime.
 int64_t LocalEpochSeconds();
-// Manual clock, for tests: the number of threads waiting on it (Sleep or a wait with a time-out),
-// and a real-time wait (bounded by timeout_ms of host time) until at least count of them wait.
+// Manual clock, for tests: the number of threads asleep on it (Sleep or a wait with a time-out
+// whose deadline is still ahead: one the clock has passed counts no more, even before the host
+// runs it), and a real-time wait (bounded by timeout_ms of host time) until at least count sleep.
 int ClockWaiterCount();
 bool WaitForClockWaiters(int count, int timeout_ms = 5000);
 // A real-time wait (bounded by timeout_ms of host time) until the thread has stopped in its

@@ -680,22 +680,29 @@ bool WaitForSuspended(HANDLE thread, int timeout_ms) {
       lock, until, [&] { return rec->parked && rec->suspendCount.load() > 0; });
 }
 
+namespace {
+
+// Threads asleep on the clock: a waiter whose deadline has passed is only waiting for the host
+// to run it, and a test that counted it would move the clock on ahead of that thread.
+int ClockSleepersLocked() {
+  const int64_t now = NowUs();
+  int count = 0;
+  for (ThreadRecord* rec : detail::Reg().waiting) count += rec->deadlineUs > now ? 1 : 0;
+  return count;
+}
+
+}  // namespace
+
 int ClockWaiterCount() {
   std::lock_guard<std::mutex> lock(g_kernelMutex);
-  int count = 0;
-  for (ThreadRecord* rec : detail::Reg().waiting) count += rec->deadlineUs >= 0 ? 1 : 0;
-  return count;
+  return ClockSleepersLocked();
 }
 
 bool WaitForClockWaiters(int count, int timeout_ms) {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   std::unique_lock<std::mutex> lock(g_kernelMutex);
-  auto enough = [&] {
-    int n = 0;
-    for (ThreadRecord* rec : detail::Reg().waiting) n += rec->deadlineUs >= 0 ? 1 : 0;
-    return n >= count;
-  };
-  return detail::Reg().waitersChanged.wait_until(lock, until, enough);
+  return detail::Reg().waitersChanged.wait_until(lock, until,
+                                                 [&] { return ClockSleepersLocked() >= count; });
 }
 
 }  // namespace krn

@@ -104,6 +104,19 @@ TEST_F(E2eWindowPanel, TheManualScreenJogsTheChosenAxisWithThePanelKeys) {
     EXPECT_GT((seen - start) * j.sign, kJogged);
     EXPECT_NEAR(Machine().SimPosition(1), other, 0.001);
   }
+  // Regression: the fourth slot is the spindle C, a speed axis. Its jog key raised "C: A011 -
+  // Following Error" and lost the homing; it moves nothing.
+  double before[3];
+  for (int a = 0; a < 3; ++a) before[a] = Machine().SimPosition(a);
+  ASSERT_TRUE(Keys("key ctrl+alt+4"));
+  ASSERT_TRUE(Keys("keydown ctrl+alt+equal"));
+  const bool ran = RunningMachine::WaitCycles(500);
+  ASSERT_TRUE(Keys("keyup ctrl+alt+equal"));
+  ASSERT_TRUE(ran);
+  ASSERT_TRUE(RunningMachine::WaitCycles(50));
+  EXPECT_FALSE(RunningMachine::Emergency()) << RunningMachine::EmergencyState();
+  EXPECT_TRUE(RunningMachine::AxesHomed());
+  for (int a = 0; a < 3; ++a) EXPECT_NEAR(Machine().SimPosition(a), before[a], 0.001) << a;
   // The panel's keys never reached the screen: it is still the manual screen.
   EXPECT_TRUE(RunningMachine::CurrentScreenIs<ManualScreen>());
 }

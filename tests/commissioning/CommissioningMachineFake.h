@@ -114,6 +114,7 @@ class CommissioningMachineFake : public CommissioningMachine {
   void ReadStationIds() override {}
   void SetStationWord(int32_t, int32_t) override {}
   int32_t SelectDriveParamNames(int32_t) override { return 0; }
+  int32_t DriveParamBytes(int32_t, int32_t) override { return 0; }
   void ReadAxisDriveParams(int32_t) override {}
   void WriteAxisDriveParams(int32_t) override {}
   void ClearAxisAlarm(int32_t) override {}

@@ -183,7 +183,8 @@ TEST_F(AutoMapping, TabAndEnterGoDownTheFields) {
   EXPECT_EQ(Pm()->GetInputFocus(), window->Bidirectional());
 }
 
-// Wrong fields colour their captions and start nothing; the values are kept.
+// Wrong fields (the numeric-entry rule's refusals, and the screen's own checks) colour their
+// captions and start nothing; the values are kept.
 TEST_F(AutoMapping, AWrongFieldTurnsItsCaptionRedAndStartsNothing) {
   Open();
   Set(AutoMappingScreen::kScaleAxis, L"5");
@@ -194,7 +195,9 @@ TEST_F(AutoMapping, AWrongFieldTurnsItsCaptionRedAndStartsNothing) {
   const Case cases[] = {{AutoMappingScreen::kTests, L"0"},     {AutoMappingScreen::kTests, L"6"},
                         {AutoMappingScreen::kScaleAxis, L"8"}, {AutoMappingScreen::kLength, L"0"},
                         {AutoMappingScreen::kDwell, L"0"},     {AutoMappingScreen::kSpeed, L""},
-                        {AutoMappingScreen::kStep, L"abc"}};
+                        {AutoMappingScreen::kStep, L"abc"},
+                        // Regression: read leniently, these were 50 and 2 tests and started a run.
+                        {AutoMappingScreen::kStep, L"50x"},    {AutoMappingScreen::kTests, L"2.5"}};
   for (const Case& c : cases) {
     const std::wstring kept = Text(window->GetField(c.field));
     Set(c.field, c.text);

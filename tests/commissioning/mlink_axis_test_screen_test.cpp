@@ -258,19 +258,74 @@ TEST_F(MlinkAxisTest, TheParameterListScrollsWithItsSelectionAndEnterEditsTheSel
   EXPECT_EQ(screen->GetSelectedRow(), 13);
 
   Dialogs dialogs;
-  dialogs.typed = {"-4321x"};
+  dialogs.typed = {"4321"};
   dialogs.Arm();
   Press(gui::KEY_ENTER);
   ASSERT_EQ(dialogs.proposed.size(), 1u);
   EXPECT_EQ(dialogs.proposed[0], L"113");
-  EXPECT_EQ(screen->Row(13)->GetValue(), -4321);
+  EXPECT_EQ(screen->Row(13)->GetValue(), 4321);
   EXPECT_EQ(screen->Row(12)->GetValue(), 112);
   EXPECT_EQ(m.paramTables[0].value[13], 113);  // nothing reaches the drive yet
+  EXPECT_TRUE(dialogs.boxes.empty());
 
   Press(gui::KEY_PAGE_UP);
   Press(gui::KEY_PAGE_UP);
   EXPECT_EQ(screen->GetSelectedRow(), 0);
   EXPECT_EQ(screen->List()->TopIndex(), 0);
+}
+
+// Regression: a typed value was cut to what its bytes carry ("4294967297" reached the drive as
+// 1, "99999999999" as 1410065407) and letters after the number were dropped. The value must fit
+// the parameter (a word 0-65535, a long 32 bits), or it is refused with the parameter's name
+// and range and the row keeps its value.
+TEST_F(MlinkAxisTest, ATypedValueMustFitItsParameter) {
+  MLINK_Module& m = g_CNC.MLink();
+  std::strcpy(m.frame[0].idText, "SGDV-R70A11A");
+  m.SelectDriveParamNames(0);
+  ASSERT_EQ(m.DriveParamBytes(0, 13), 2);  // Moment of Inertia Ratio
+  ASSERT_EQ(m.DriveParamBytes(0, 15), 4);  // Electronic Gear Ratio (Numerator)
+  for (int k = 0; k < 30; ++k) m.paramTables[0].value[k] = 100 + k;
+  Status([](MLINK_NetStatus& s) {
+    s.station[0].paramReadDone = 1;
+    s.station[0].paramCount = 30;
+  });
+  Refresh();
+  const struct {
+    int row;
+    const char* typed;
+    int32_t stored;  // the row's value after the entry
+    const wchar_t* refusal;  // the range the box names, or none
+  } cases[] = {
+      {13, "4294967297", 113, L"from 0 to 65535"},
+      {13, "65536", 113, L"from 0 to 65535"},
+      {13, "-1", 113, L"from 0 to 65535"},
+      {13, "-4321x", 113, L"from 0 to 65535"},
+      {13, "12.5", 113, L"from 0 to 65535"},
+      {13, "65535", 65535, nullptr},
+      {15, "99999999999", 115, L"from -2147483648 to 2147483647"},
+      {15, "2147483648", 115, L"from -2147483648 to 2147483647"},
+      {15, "-2147483648", -2147483648, nullptr},  // 11 characters (it was cut at 10)
+      {15, "000000000001048576", 1048576, nullptr},
+      {15, "1048576", 1048576, nullptr},
+  };
+  for (const auto& c : cases) {
+    screen->Row(c.row)->SetValue(100 + c.row);
+    while (screen->GetSelectedRow() < c.row) Press(gui::KEY_DOWN);
+    while (screen->GetSelectedRow() > c.row) Press(gui::KEY_UP);
+    Dialogs dialogs;
+    dialogs.typed = {c.typed};
+    dialogs.Arm();
+    Press(gui::KEY_ENTER);
+    EXPECT_EQ(screen->Row(c.row)->GetValue(), c.stored) << c.typed;
+    if (!c.refusal) {
+      EXPECT_TRUE(dialogs.boxes.empty()) << c.typed;
+      continue;
+    }
+    ASSERT_EQ(dialogs.boxes.size(), 1u) << c.typed;
+    EXPECT_NE(dialogs.boxes[0].find(screen->Row(c.row)->GetName()), std::wstring::npos) << c.typed;
+    EXPECT_NE(dialogs.boxes[0].find(c.refusal), std::wstring::npos) << c.typed;
+  }
+  EXPECT_EQ(m.paramTables[0].value[13], 113);  // nothing reaches the drive before its write
 }
 
 // The write copies the rows to the drive under the busy window with its percentage; at its end

@@ -13,6 +13,7 @@
 #include "tests/core/CncProbe.h"
 #include "tests/core/RecordingDisplay.h"
 #include "tests/commissioning/RecordingSpindle.h"
+#include "tests/rig/ClockPump.h"
 
 namespace {
 
@@ -65,14 +66,8 @@ class WarmUp : public CncFixture {
   }
   // Moves the machine's time in 50 ms steps while the sequence waits on it, until `done`.
   template <typename Done>
-  void RunUntil(Done done, int maxSteps = 10000) {
-    for (int k = 0; k < maxSteps && !done();) {
-      if (krn::ClockWaiterCount() > 0) {
-        krn::AdvanceTicks(50);
-        ++k;
-      }
-      std::this_thread::yield();
-    }
+  void RunUntil(Done done) {
+    ClockWhileAsleep(done, 50);
   }
   void RunToEnd() {
     RunUntil([&] { return !cycle.IsRunning(); });
@@ -171,6 +166,7 @@ TEST_F(WarmUp, EndsWithoutACompletion) {
     int32_t state;
     std::vector<std::string> calls;
     bool stopRecorded;
+    bool emergency = false;
   } cases[] = {
       {"tool change refused", {{500, 1, 0, 1}}, 2, false, WARMUP_TOOL_FAILED, {"T7"}, false},
       // An empty program says so, and still restarts the idle time so that it cannot lock
@@ -180,8 +176,11 @@ TEST_F(WarmUp, EndsWithoutACompletion) {
       // the settling time has passed, long before the step's minute.
       {"the spindle stands", {{500, 60, 0, 1}, {800, 60, 0, 1}}, 0, true, WARMUP_START_FAILED,
        {"M11 500", "M3", "M5"}, false},
+      // Regression: the emergency seen before a step began left the ended run "running".
+      {"the emergency", {{500, 60, 0, 1}}, 0, false, WARMUP_STOPPED, {"M5"}, false, true},
   };
   for (const auto& c : cases) {
+    g_CNC.SetEmergency(c.emergency ? 1 : 0);
     RecordingSpindle calls;
     calls.toolChangeResult = c.toolChangeResult;
     calls.stands = c.stands;

@@ -8,6 +8,7 @@
 #include "commissioning/warmup/WarmUpScreen.h"
 #include "core/Maintenance.h"
 #include "tests/commissioning/RecordingSpindle.h"
+#include "tests/rig/ClockPump.h"
 #include "tests/ui/ScreenFixture.h"
 #include "ui/widgets/ChoiceItems.h"
 
@@ -47,13 +48,10 @@ class WarmUpScreenTest : public ScreenFixture {
     p.pauseTime[0] = pause;
     p.repetitions[0] = reps;
   }
-  // Moves the machine's time in 50 ms steps until `done`.
+  // Moves the machine's time in 50 ms steps, each once the sequence sleeps, until `done`.
   template <typename Done>
-  void Clock(Done done, int maxSteps = 10000) {
-    for (int k = 0; k < maxSteps && !done(); ++k) {
-      krn::AdvanceTicks(50);
-      std::this_thread::yield();
-    }
+  void Clock(Done done) {
+    ClockWhileAsleep(done, 50);
   }
   WarmUpScreen* Open() {
     auto* screen = new WarmUpScreen(40, 40);

@@ -3,6 +3,7 @@
 // high-resolution counter, and a paced clock for the network services while a real client, a
 // process of its own, talks to them: stepUs of kernel time per millisecond of host time, so that
 // the services' delays pass quickly and their time-outs still leave the client room.
+// ClockWhileAsleep moves it in step with one machine thread that polls by Sleep.
 #pragma once
 
 #include <atomic>
@@ -39,3 +40,13 @@ class ClockPump {
   std::atomic<bool> m_Stop{false};
   std::thread m_Thread;
 };
+
+// Moves the manual clock `stepTicks` at a time, each step only once a thread sleeps on the clock,
+// until `done` (or `maxSteps` steps): the thread takes each step before the next, however late the
+// host runs it. A look that finds no sleeper within 100 ms counts as a step, so that a thread
+// that ended without `done` ends the loop too.
+template <typename Done>
+void ClockWhileAsleep(Done done, uint64_t stepTicks, int maxSteps = 10000) {
+  for (int k = 0; k < maxSteps && !done(); ++k)
+    if (krn::WaitForClockWaiters(1, 100)) krn::AdvanceTicks(stepTicks);
+}

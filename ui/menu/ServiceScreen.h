@@ -26,11 +26,13 @@
 class FtpServer;
 class AxisStreamServer;
 class DncEtherServer;
+class NetMachine;
 
 
 class ServiceScreen : public PegWindow, public MainMenuAccess {
  public:
-  ServiceScreen(int x, int y, PegThing* parent);
+  // The network servers it creates reach the machine through `net`.
+  ServiceScreen(int x, int y, PegThing* parent, NetMachine& net);
   ~ServiceScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 

@@ -99,6 +99,9 @@ TEST_F(ThreadsTest, SleepEndsWhenTheManualClockPassesItsDeadline) {
   EXPECT_FALSE(woke.load());
   EXPECT_EQ(krn::ClockWaiterCount(), 1);
   krn::AdvanceTimeUs(1000);
+  // Past its deadline the sleeper is no longer counted, whether the host has run it yet or not:
+  // a test that moves the clock while a thread sleeps must not run on ahead of it.
+  EXPECT_EQ(krn::ClockWaiterCount(), 0);
   EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
   EXPECT_TRUE(woke.load());
   CloseHandle(thread);
