@@ -200,14 +200,14 @@ def control_modules_have_no_gui(tree):
 
 
 # The controller object g_CNC outside the engine: every feature family reaches the machine through
-# a narrow object of its own (the cycles' CycleMachine, the screens' MachineSnapshot, ...), so the
-# uses left in the feature folders are counted in the code (comments and strings aside; tests/ and
-# bench/ are not counted). The count must equal GLOBAL_USES_ALLOWED: a count above it is a new use,
+# a narrow object of its own (the cycles' CycleMachine, the commissioning tools'
+# CommissioningMachine, the screens' MachineSnapshot, ...), so the uses left in the feature folders
+# are counted in the code (comments and strings aside; tests/ and bench/ are not counted). The count must equal GLOBAL_USES_ALLOWED: a count above it is a new use,
 # a count below it means the number here is to be lowered to the count, so that it only shrinks.
 GLOBAL = re.compile(r"\bg_CNC\b")
 GLOBAL_FREE = ENGINE + ["platform", "app"]
 GLOBAL_COUNTED_SKIP = ["tests", "bench", "build", "docs", "data", "scripts", "cmake"]
-GLOBAL_USES_ALLOWED = 612
+GLOBAL_USES_ALLOWED = 369
 COMMENT_OR_STRING = re.compile(
     r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
 
