@@ -1,6 +1,6 @@
 // What the commissioning tools (oscilloscope, autotuning, offset and warm-up, screw mapping, the
 // drive parameters, the axis and circle tests, the probe) read and command on the machine, and
-// nothing else: the controller's threads, time base and emergency, the axis parameters they read
+// nothing else: the controller's services (threads, time base), its stop and emergency, the axis parameters they read
 // and file, the axes' settings and moves, the spindle of ISO 1, the PLC bits, the trace recorder
 // and I/O analyser, the drives on the field bus, the warm-up's settings and the spindle's times.
 // Every tool reaches the machine through the one CommissioningMachine installed at start-up
@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "core/ControllerServices.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
@@ -29,11 +30,9 @@ class CommissioningMachine {
  public:
   virtual ~CommissioningMachine() = default;
 
-  // ---- The controller: worker threads by name, time base, emergency, power events ----
-  virtual void RegisterThread(uint32_t handle, const char* name) = 0;
-  virtual void UnregisterThread(uint32_t handle) = 0;
-  // Milliseconds of the real-time tick's time base (a 32-bit count that wraps).
-  virtual int32_t GetTimeMs() = 0;
+  // ---- The controller: its services (worker threads by name, time base), its clock, the stop,
+  // the emergency and the power events ----
+  virtual ControllerServices& Services() = 0;
   // The controller's clock in seconds (the machine times' base).
   virtual int32_t GetTimeSeconds() = 0;
   // Waits `ms` of the time base.

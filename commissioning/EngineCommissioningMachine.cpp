@@ -14,9 +14,7 @@
 
 using M = EngineCommissioningMachine;
 
-void M::RegisterThread(uint32_t handle, const char* name) { m_Cnc.RegisterThread(handle, name); }
-void M::UnregisterThread(uint32_t handle) { m_Cnc.UnregisterThread(handle); }
-int32_t M::GetTimeMs() { return m_Cnc.GetTimeMs(); }
+ControllerServices& M::Services() { return m_Cnc; }
 int32_t M::GetTimeSeconds() { return m_Cnc.GetTimeSeconds(); }
 void M::WaitMs(int32_t ms) { m_Cnc.WaitMs(ms); }
 double M::GetTickPeriod() { return m_Cnc.GetTickPeriod(); }

@@ -1,5 +1,5 @@
 // The controller's own CommissioningMachine: each call forwards to the object that holds it (the
-// controller's threads, clock, events, parameters, trace recorder and analyser; the axes; ISO's
+// controller, its services' threads and time base, clock, events, parameters, trace recorder and analyser; the axes; ISO's
 // channels; the general machine functions; the PLC image; the field-bus drives; the maintenance
 // settings and machine times). app/ builds one over the CNC object and installs it.
 #pragma once
@@ -12,9 +12,7 @@ class EngineCommissioningMachine : public CommissioningMachine {
  public:
   explicit EngineCommissioningMachine(CNC& cnc) : m_Cnc(cnc) {}
 
-  void RegisterThread(uint32_t handle, const char* name) override;
-  void UnregisterThread(uint32_t handle) override;
-  int32_t GetTimeMs() override;
+  ControllerServices& Services() override;
   int32_t GetTimeSeconds() override;
   void WaitMs(int32_t ms) override;
   double GetTickPeriod() override;

@@ -40,7 +40,7 @@ AutotuneRun::~AutotuneRun() {
   if (!m_OwnsThread || !s_threadHandle) return;
   Abort();
   WaitForSingleObject(s_threadHandle, INFINITE);
-  Machine().UnregisterThread(s_threadHandle);
+  Machine().Services().UnregisterThread(s_threadHandle);
   CloseHandle(s_threadHandle);
   s_threadHandle = 0;
 }
@@ -82,7 +82,7 @@ bool AutotuneRun::StartAutotuning() {
   m_RunActive = 1;
   if (s_threadHandle) {
     WaitForSingleObject(s_threadHandle, INFINITE);
-    Machine().UnregisterThread(s_threadHandle);
+    Machine().Services().UnregisterThread(s_threadHandle);
     CloseHandle(s_threadHandle);
     s_threadHandle = 0;
   }
@@ -95,7 +95,7 @@ bool AutotuneRun::StartAutotuning() {
     m_RunActive = 0;
     return false;
   }
-  Machine().RegisterThread(s_threadHandle, "AUTOTUNING");
+  Machine().Services().RegisterThread(s_threadHandle, "AUTOTUNING");
   return true;
 }
 
@@ -162,13 +162,13 @@ bool AutotuneRun::WaitForMachine() {
       AbortPhase(ignored);
       return false;
     }
-    if (armed && ElapsedMs(armedAt, Machine().GetTimeMs()) > settle && plc.Output(plcbit::kPowerOutput)) {
+    if (armed && ElapsedMs(armedAt, Machine().Services().GetTimeMs()) > settle && plc.Output(plcbit::kPowerOutput)) {
       Machine().WaitMs(500);
       return true;
     }
     if (!armed && plc.Output(plcbit::kMachineOnOutput)) {
       armed = true;
-      armedAt = Machine().GetTimeMs();
+      armedAt = Machine().Services().GetTimeMs();
     }
     krn::WaitForTicks(1);
   }

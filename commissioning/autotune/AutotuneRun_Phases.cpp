@@ -270,8 +270,8 @@ bool AutotuneRun::PhaseOffsetAdjustment() {
       }
       offset += step;
       Set(axs::OUTPUT_OFFSET, offset);
-      const int32_t start = Machine().GetTimeMs();
-      while (static_cast<int32_t>(static_cast<uint32_t>(Machine().GetTimeMs()) - static_cast<uint32_t>(start)) < 500) {
+      const int32_t start = Machine().Services().GetTimeMs();
+      while (static_cast<int32_t>(static_cast<uint32_t>(Machine().Services().GetTimeMs()) - static_cast<uint32_t>(start)) < 500) {
         if (Stopped()) {
           failed = true;
           break;

@@ -290,7 +290,7 @@ SIGNED MlinkAxisTestScreen::Message(const PegMessage& mesg) {
         } else {
           mlink.ReadAxisDriveParams(axis);
           m_ReadPending[m_Station] = 1;
-          m_ReadSince[m_Station] = Machine().GetTimeMs();
+          m_ReadSince[m_Station] = Machine().Services().GetTimeMs();
         }
       }
       break;
@@ -513,7 +513,7 @@ void MlinkAxisTestScreen::RefreshParamList() {
   const MLINK_NetStatus::Station& e = Entry();
   const int32_t st = m_Station;
   if (m_ReadPending[st] == 1 && e.paramReadDone != 1 &&
-      static_cast<uint32_t>(Machine().GetTimeMs() - m_ReadSince[st]) > static_cast<uint32_t>(kReadLimitMs)) {
+      static_cast<uint32_t>(Machine().Services().GetTimeMs() - m_ReadSince[st]) > static_cast<uint32_t>(kReadLimitMs)) {
     m_ReadPending[st] = 0;  // told once: the keys work again
     Tell(L"The drive did not answer the parameter read.");
     return;
@@ -541,7 +541,7 @@ void MlinkAxisTestScreen::RefreshParamList() {
       Machine().SelectDriveParamNames(st);
       Machine().ReadAxisDriveParams(e.axis);
       m_ReadPending[st] = 1;
-      m_ReadSince[st] = Machine().GetTimeMs();
+      m_ReadSince[st] = Machine().Services().GetTimeMs();
     }
     m_WritePending[st] = 0;
   } else {

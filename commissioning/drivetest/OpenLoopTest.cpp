@@ -36,7 +36,7 @@ void OpenLoopTest::StopSupervision() {
   if (!m_Thread) return;
   m_Stop = 1;
   WaitForSingleObject(m_Thread, INFINITE);
-  Machine().UnregisterThread(m_Thread);
+  Machine().Services().UnregisterThread(m_Thread);
   CloseHandle(m_Thread);
   m_Thread = 0;
 }
@@ -55,7 +55,7 @@ bool OpenLoopTest::Start(std::function<void()> onPowerOutput) {
   // Only one supervision at a time; an earlier one that does not end soon refuses the start.
   if (m_Thread) {
     if (WaitForSingleObject(m_Thread, kPreviousTestWaitMs) != WAIT_OBJECT_0) return false;
-    Machine().UnregisterThread(m_Thread);
+    Machine().Services().UnregisterThread(m_Thread);
     CloseHandle(m_Thread);
     m_Thread = 0;
   }
@@ -83,7 +83,7 @@ bool OpenLoopTest::Start(std::function<void()> onPowerOutput) {
     m_Running = 0;
     return false;
   }
-  Machine().RegisterThread(m_Thread, "OPEN LOOP");
+  Machine().Services().RegisterThread(m_Thread, "OPEN LOOP");
   return true;
 }
 

@@ -345,7 +345,7 @@ bool AutoMappingScreen::WaitForMove(double target) {
     if (Stopped()) return false;
     if (!axes.IsAxisMoving(m_Axis)) {
       if (std::fabs(axes.GetAxisPosition(m_Axis) - target) <= kAtTarget) return true;
-      const uint32_t now = static_cast<uint32_t>(Machine().GetTimeMs());
+      const uint32_t now = static_cast<uint32_t>(Machine().Services().GetTimeMs());
       if (!emptied) settling = now;
       emptied = true;
       if (now - settling > 1000) return false;
@@ -355,8 +355,8 @@ bool AutoMappingScreen::WaitForMove(double target) {
 }
 
 bool AutoMappingScreen::Wait(double ms) {
-  const uint32_t start = static_cast<uint32_t>(Machine().GetTimeMs());
-  while (static_cast<double>(static_cast<uint32_t>(Machine().GetTimeMs()) - start) < ms) {
+  const uint32_t start = static_cast<uint32_t>(Machine().Services().GetTimeMs());
+  while (static_cast<double>(static_cast<uint32_t>(Machine().Services().GetTimeMs()) - start) < ms) {
     if (Stopped()) return false;
     krn::WaitForTicks(1);
   }

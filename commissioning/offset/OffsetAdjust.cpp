@@ -22,7 +22,7 @@ OffsetAdjust::~OffsetAdjust() {
   Interrupt();
   Wait();
   if (!s_Thread) return;
-  Machine().UnregisterThread(s_Thread);
+  Machine().Services().UnregisterThread(s_Thread);
   CloseHandle(s_Thread);
   s_Thread = 0;
 }
@@ -30,7 +30,7 @@ OffsetAdjust::~OffsetAdjust() {
 bool OffsetAdjust::Start() {
   if (s_Thread) {
     WaitForSingleObject(s_Thread, INFINITE);
-    Machine().UnregisterThread(s_Thread);
+    Machine().Services().UnregisterThread(s_Thread);
     CloseHandle(s_Thread);
     s_Thread = 0;
   }
@@ -41,7 +41,7 @@ bool OffsetAdjust::Start() {
     m_Run = 0;
     return false;
   }
-  Machine().RegisterThread(s_Thread, "Offset");
+  Machine().Services().RegisterThread(s_Thread, "Offset");
   return true;
 }
 
@@ -69,8 +69,8 @@ void OffsetAdjust::Run() {
 
 // The drive settles for half a second after each step before the error is read again.
 void OffsetAdjust::Settle() {
-  const int32_t start = Machine().GetTimeMs();
-  while (static_cast<int32_t>(static_cast<uint32_t>(Machine().GetTimeMs()) - static_cast<uint32_t>(start)) < kSettleMs &&
+  const int32_t start = Machine().Services().GetTimeMs();
+  while (static_cast<int32_t>(static_cast<uint32_t>(Machine().Services().GetTimeMs()) - static_cast<uint32_t>(start)) < kSettleMs &&
          !Machine().IsStopRequested())
     krn::WaitForTicks(1);
 }

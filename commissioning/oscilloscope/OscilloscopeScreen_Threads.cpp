@@ -42,7 +42,7 @@ double OscilloscopeScreen::ElapsedMs(int32_t newIndex, int32_t lastIndex) const 
 void OscilloscopeScreen::CloseThread(HANDLE& handle) {
   if (!handle) return;
   WaitForSingleObject(handle, INFINITE);
-  Machine().UnregisterThread(handle);
+  Machine().Services().UnregisterThread(handle);
   CloseHandle(handle);
   handle = 0;
 }
@@ -90,7 +90,7 @@ void OscilloscopeScreen::StartAcquisition(int32_t axis) {
     m_Running = 0;
     return;
   }
-  Machine().RegisterThread(s_AcquisitionThread, "Oscilloscope");
+  Machine().Services().RegisterThread(s_AcquisitionThread, "Oscilloscope");
 }
 
 void OscilloscopeScreen::StartDrawing() {
@@ -103,7 +103,7 @@ void OscilloscopeScreen::StartDrawing() {
     SetDrawing(0);
     return;
   }
-  Machine().RegisterThread(s_DrawingThread, "Draw Oscill.");
+  Machine().Services().RegisterThread(s_DrawingThread, "Draw Oscill.");
 }
 
 void OscilloscopeScreen::StopDrawing() {

@@ -52,7 +52,7 @@ WarmUpCycle::~WarmUpCycle() {
   if (!m_Thread) return;
   if (m_Running.load()) Stop();
   WaitForSingleObject(m_Thread, INFINITE);
-  Machine().UnregisterThread(m_Thread);
+  Machine().Services().UnregisterThread(m_Thread);
   CloseHandle(m_Thread);
 }
 
@@ -156,13 +156,13 @@ bool WarmUpCycle::Start(int32_t level) {
   m_FirstStartTime = 0;
   if (m_Thread) {
     WaitForSingleObject(m_Thread, INFINITE);
-    Machine().UnregisterThread(m_Thread);
+    Machine().Services().UnregisterThread(m_Thread);
     CloseHandle(m_Thread);
     m_Thread = 0;
   }
   m_Thread = _beginthreadex(nullptr, 32768, &WarmUpCycle::Entry, this, 0, nullptr);
   if (m_Thread)
-    Machine().RegisterThread(m_Thread, "Cycle Warm-up");
+    Machine().Services().RegisterThread(m_Thread, "Cycle Warm-up");
   else
     m_Running = 0;
   return true;
@@ -189,7 +189,7 @@ bool WarmUpCycle::Hold(WarmUpStatus& st, int32_t phaseStart, int32_t limitMs, in
       failed = true;
       return false;
     }
-    int32_t now = Machine().GetTimeMs();
+    int32_t now = Machine().Services().GetTimeMs();
     const int32_t elapsed = ElapsedMs(phaseStart, now);
     turning = turning || std::abs(m_Spindle->MeasuredRpm()) >= speed / 2.0;
     if (!turning && elapsed >= checkMs) {
@@ -257,7 +257,7 @@ unsigned WarmUpCycle::Run() {
   SetWaitFlags(0, 0);
   st.state = WARMUP_RUNNING;
   SetStatus(st);
-  const int32_t startMs = Machine().GetTimeMs();
+  const int32_t startMs = Machine().Services().GetTimeMs();
 
   bool failed = false;
   for (int32_t i = 0; m_RunEnable.load(); ++i) {
@@ -275,7 +275,7 @@ unsigned WarmUpCycle::Run() {
     }
     const int32_t n = Repetitions(program->repetitions[i]);
     for (int32_t rep = 0; rep < n && m_RunEnable.load(); ++rep) {
-      int32_t stepStart = Machine().GetTimeMs();
+      int32_t stepStart = Machine().Services().GetTimeMs();
       double s = std::fabs(program->speed[i]);
       if (s == 0.0) {  // the list has ended
         st.finished = 1;
@@ -306,7 +306,7 @@ unsigned WarmUpCycle::Run() {
       const int32_t runMs = static_cast<int32_t>(std::fabs(program->runTime[i]) * 1000.0);
       if (!Hold(st, stepStart, runMs, startMs, m_RunEnable.load() ? s : 0.0, failed)) break;
       if (program->pauseTime[i] != 0.0) {
-        int32_t pauseStart = Machine().GetTimeMs();
+        int32_t pauseStart = Machine().Services().GetTimeMs();
         if (m_Spindle->SpindleStop() != 0) {
           st.finished = 1;
           failed = true;
@@ -329,7 +329,7 @@ unsigned WarmUpCycle::Run() {
     st.state = WARMUP_STOP_FAILED;
     SetStatus(st);
   }
-  st.elapsedSeconds = static_cast<uint32_t>(ElapsedMs(startMs, Machine().GetTimeMs()) / 1000);
+  st.elapsedSeconds = static_cast<uint32_t>(ElapsedMs(startMs, Machine().Services().GetTimeMs()) / 1000);
   st.finished = 1;
   if (!failed) {
     if (m_StopRequested.load()) {

@@ -1,7 +1,7 @@
 // A CommissioningMachine of plain records, for a commissioning tool tested alone: no controller
 // behind it. The trace recorder's two axes, the AXIS and GENERAL parameters and the axis
-// settings are maps and arrays the test fills; the clock stands at `timeMs` and `seconds`
-// (WaitMs moves it); moves, PLC bits and the drives answer 0 and are counted where a test asks.
+// settings are maps and arrays the test fills; the services are the rig's fake, whose time base
+// WaitMs moves, and the clock stands at `seconds`; moves, PLC bits and the drives answer 0 and are counted where a test asks.
 // Install it with its Scope, which puts the controller's own back.
 #pragma once
 
@@ -16,6 +16,7 @@
 #include "core/CncTypes.h"
 #include "core/Maintenance.h"
 #include "io/mlink/MLINK_Records.h"
+#include "tests/rig/ServicesFake.h"
 
 class CommissioningMachineFake : public CommissioningMachine {
  public:
@@ -28,11 +29,9 @@ class CommissioningMachineFake : public CommissioningMachine {
     Scope& operator=(const Scope&) = delete;
   };
 
-  void RegisterThread(uint32_t, const char*) override {}
-  void UnregisterThread(uint32_t) override {}
-  int32_t GetTimeMs() override { return timeMs; }
+  ControllerServices& Services() override { return services; }
   int32_t GetTimeSeconds() override { return seconds; }
-  void WaitMs(int32_t ms) override { timeMs += ms; }
+  void WaitMs(int32_t ms) override { services.SetTimeMs(services.NextTimeMs() + ms); }
   double GetTickPeriod() override { return tickPeriod; }
   uint32_t GetTickCount() override { return ticks; }
   bool IsStopRequested() override { return false; }
@@ -129,7 +128,7 @@ class CommissioningMachineFake : public CommissioningMachine {
   void OnSpindleStart(int32_t now) override { spindleStart = now; }
   void OnSpindleStop() override { spindleStop = seconds; }
 
-  int32_t timeMs = 0;
+  ServicesFake services;
   int32_t seconds = 0;
   uint32_t ticks = 0;
   double tickPeriod = 1.0;  // ms
