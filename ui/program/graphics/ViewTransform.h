@@ -49,7 +49,16 @@ class ViewTransform {
   double GetTranslationZ() const { return m_M[11]; }
   void SetMatrix(const double* block);
   double* GetMatrix(double* block) const;
-  void SetFrameSelector(int32_t selector) { m_FrameSelector = selector; }
+  void SetFrameSelector(int32_t selector) {
+    m_FrameSelector = selector;
+    m_FrameSnapshot = -1;
+  }
+  // A path record's index with the frame snapshot it names, read already by the caller, so that
+  // no point has to fetch the record again (0: the record names no frame).
+  void SetFrameSelector(int32_t selector, int32_t snapshot) {
+    m_FrameSelector = selector;
+    m_FrameSnapshot = snapshot;
+  }
   int32_t GetFrameSelector() const { return m_FrameSelector; }
 
  private:
@@ -58,4 +67,5 @@ class ViewTransform {
   int32_t m_ScreenOriginX = 0;
   int32_t m_ScreenOriginY = 0;
   int32_t m_FrameSelector = -2;
+  int32_t m_FrameSnapshot = -1;  // of the record selected, when known; else -1
 };
