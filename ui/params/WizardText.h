@@ -39,9 +39,10 @@ constexpr NumberField DecimalField(int32_t caption, double limit) {
 constexpr NumberField WholeField(int32_t caption, double min, double max) {
   return NumberField{.caption = caption, .min = min, .max = max, .kind = NumberField::Kind::Whole};
 }
-// The sizes the wizard's fields hold: speeds (mm/min, rpm), lengths and positions (mm), times
-// (ms, s) and gains, factors and pulse counts.
-constexpr double kSpeeds = 999999.0;
+// The sizes the wizard's fields hold: speeds (mm/min, rpm, and deg/min, where a spindle of
+// 3000 rpm is 1080000), lengths and positions (mm), times (ms, s) and gains, factors and pulse
+// counts.
+constexpr double kSpeeds = 99999999.0;
 constexpr double kLengths = 999999.0;
 constexpr double kTimes = 99999999.0;
 constexpr double kFactors = 99999999.0;

@@ -430,7 +430,7 @@ TEST_F(WizardFrame, LettersTypedAsAValueStopTheSaveWithTheFieldNamed) {
   EXPECT_EQ(Text(iso), L"abc");
   PressWatched({658});
   EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3368) + L" " + w->PageTitle(8) + L" - " + LS(3212) + L" - " +
-                                                    LS(3228) + L": a number from -999999 to 999999"});
+                                                    LS(3228) + L": a number from -99999999 to 99999999"});
   EXPECT_EQ(WizardPageProbe::Control(page, 24)->GetColor(0), 9);
   EXPECT_FALSE(page->IsValuesValid());
   EXPECT_EQ(store.sets + store.applies, 0);
@@ -497,7 +497,8 @@ namespace {
 // fourth slot of ISO 1, named by its slot), and saving it unchanged rewrites the files with the
 // lines they held, apart from what the pages and the save normalise: the letters of X, Y and Z
 // written as 0 (their default letters), and the position thresholds (AXIS 17, 18) of the axes
-// outside the channel set to 0 (the spindle, positioned by GEN 60, keeps its own).
+// outside the channel set to 0 (the spindle, positioned by GEN 60, keeps its own). Its maximum
+// speed, 1080000 deg/min (3000 rpm), is a value the speed fields take.
 TEST_F(WizardFrame, TheShippedMachineSavesUnchanged) {
   const std::filesystem::path shipped = std::filesystem::path(CNC_TEST_DATA_DIR) / "C" / "PAR";
   using Changes = std::vector<std::pair<std::string, std::string>>;
