@@ -42,6 +42,9 @@ class CommissioningMachine {
   virtual uint32_t GetTickCount() = 0;
   // The program's stop (SIGINT): every wait of a tool ends on it.
   virtual bool IsStopRequested() = 0;
+  // The program stop's bounded wait for a tool's thread it told to stop: an ended thread leaves
+  // the registry and its handle is closed (true); one still running is named on the console.
+  virtual bool EndStoppedThread(uint32_t thread, const char* name) = 0;
   virtual int32_t IsEmergency() = 0;
   virtual void PostInternalEmergency() = 0;
   // The machine logic's power start (event 10011: machine on) and its end (event 10012).

@@ -20,6 +20,7 @@ void M::WaitMs(int32_t ms) { m_Cnc.WaitMs(ms); }
 double M::GetTickPeriod() { return m_Cnc.GetTickPeriod(); }
 uint32_t M::GetTickCount() { return m_Cnc.GetTickCount(); }
 bool M::IsStopRequested() { return CNC::IsStopRequested(); }
+bool M::EndStoppedThread(uint32_t thread, const char* name) { return m_Cnc.EndStoppedThread(thread, name); }
 int32_t M::IsEmergency() { return m_Cnc.IsEmergency(); }
 void M::PostInternalEmergency() { m_Cnc.PostInternalEmergency(); }
 void M::PostPowerOn(int32_t channel) { m_Cnc.PostEvent10011(channel); }

@@ -18,6 +18,7 @@ class EngineCommissioningMachine : public CommissioningMachine {
   double GetTickPeriod() override;
   uint32_t GetTickCount() override;
   bool IsStopRequested() override;
+  bool EndStoppedThread(uint32_t thread, const char* name) override;
   int32_t IsEmergency() override;
   void PostInternalEmergency() override;
   void PostPowerOn(int32_t channel) override;

@@ -40,7 +40,7 @@ bool AutotuneRun::WaitMove(Watch watch) {
   while (Machine().IsAxisMoving(m_Settings->axis)) {
     if (Stopped()) return false;
     watch();
-    krn::WaitForTicks(1);
+    krn::WaitForTicksOrStop(1);
   }
   watch();
   return true;
@@ -276,7 +276,7 @@ bool AutotuneRun::PhaseOffsetAdjustment() {
           failed = true;
           break;
         }
-        krn::WaitForTicks(1);
+        krn::WaitForTicksOrStop(1);
       }
       if (failed) break;
       const double e = std::fabs(Machine().GetFollowingError(axis));

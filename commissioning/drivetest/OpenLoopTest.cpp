@@ -49,8 +49,7 @@ double OpenLoopTest::GetSaved(int32_t axis, int32_t id) const {
 bool OpenLoopTest::Start(std::function<void()> onPowerOutput) {
   Machine().PostPowerOff(1);
   for (int32_t tries = 0; Machine().PhysicalOutput(plcbit::kMachineOnOutput);) {
-    Sleep(100);
-    if (++tries >= 20) return false;
+    if (!krn::SleepOrStop(100) || ++tries >= 20) return false;
   }
   // Only one supervision at a time; an earlier one that does not end soon refuses the start.
   if (m_Thread) {
@@ -96,7 +95,7 @@ unsigned OpenLoopTest::Supervise() {
   const int64_t start = m_StartUs;
   CommissioningMachine& plc = Machine();
   for (;;) {
-    if (m_Stop.load()) break;
+    if (m_Stop.load() || krn::IsStopRequested()) break;
     if (Machine().IsEmergency() && armed) {
       End();
       break;
@@ -110,7 +109,7 @@ unsigned OpenLoopTest::Supervise() {
       End();
       break;
     }
-    krn::WaitForTicks(1);
+    krn::WaitForTicksOrStop(1);
   }
   m_Running = 0;
   return 0;
@@ -118,7 +117,7 @@ unsigned OpenLoopTest::Supervise() {
 
 void OpenLoopTest::End() {
   Machine().PostPowerOff(1);
-  Sleep(500);
+  krn::SleepOrStop(500);
   CommissioningMachine& axes = Machine();
   for (int32_t axis = 0; axis < 8; ++axis)
     for (axs::Id id : kRestoreOrder)

@@ -72,7 +72,7 @@ void OffsetAdjust::Settle() {
   const int32_t start = Machine().Services().GetTimeMs();
   while (static_cast<int32_t>(static_cast<uint32_t>(Machine().Services().GetTimeMs()) - static_cast<uint32_t>(start)) < kSettleMs &&
          !Machine().IsStopRequested())
-    krn::WaitForTicks(1);
+    krn::WaitForTicksOrStop(1);
 }
 
 // Steps against the error, reversed by a negative gain; the direction turns once per axis when
@@ -88,7 +88,7 @@ bool OffsetAdjust::TrimAxis(int32_t a) {
   if (Machine().AxisParam(a, axp::PID_GAIN) < 0.0) step = -step;
   if (e0 <= band / 5.0) return true;
   for (;;) {
-    if (!m_Run) return false;
+    if (!m_Run || Machine().IsStopRequested()) return false;
     m_Offset[a] += step;
     Machine().SetAxisSetting(a, axs::OUTPUT_OFFSET, m_Offset[a]);
     Settle();

@@ -35,6 +35,7 @@ class CommissioningMachineFake : public CommissioningMachine {
   double GetTickPeriod() override { return tickPeriod; }
   uint32_t GetTickCount() override { return ticks; }
   bool IsStopRequested() override { return false; }
+  bool EndStoppedThread(uint32_t, const char*) override { return true; }
   int32_t IsEmergency() override { return emergency; }
   void PostInternalEmergency() override { emergency = 1; }
   void PostPowerOn(int32_t) override {}

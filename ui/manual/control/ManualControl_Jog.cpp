@@ -54,6 +54,9 @@ bool IsBusyForKeys(int32_t command) {
   return command == 25 || (command >= 30 && command <= 34) || (command >= 37 && command <= 46);
 }
 
+// An emergency or the program's stop ends every wait of a jog.
+bool Halted() { return g_CNC.IsEmergency() != 0 || krn::IsStopRequested(); }
+
 }  // namespace
 
 // ---- Keys of the panel ----------------------------------------------------------------------------
@@ -344,7 +347,7 @@ void ManualControl::JogAxis(int32_t command, uint32_t keyMask, int32_t channelAx
     axes.SetAxisParam(JogMachineAxis(), axs::OVERRIDE,
                       AxisParam(JogMachineAxis(), axp::POTENTIOMETER));
   m_RapidSwitched = false;
-  while (GetJogKeyMask() != 0 && g_CNC.IsEmergency() == 0) WaitNextTick();
+  while (GetJogKeyMask() != 0 && !Halted()) WaitNextTick();
   if (command == 4) {
     std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
     m_NoJogAxis = 1;
@@ -359,7 +362,7 @@ void ManualControl::JogAxis(int32_t command, uint32_t keyMask, int32_t channelAx
 void ManualControl::SuperviseJog(int32_t command, uint32_t keyMask, int32_t machineAxis) {
   AXES_Module& axes = g_CNC.Axes();
   const bool latched = Flag(plcbit::kLatchedJog) && (command == 2 || command == 4);
-  while (axes.IsAxisMoving(machineAxis) && g_CNC.IsEmergency() == 0) {
+  while (axes.IsAxisMoving(machineAxis) && !Halted()) {
     const uint32_t mask = GetJogKeyMask();
     const bool rapid = IsRapidKeyPressed();
     if (latched) {
@@ -459,7 +462,7 @@ int32_t ManualControl::WaitJogKeyHeld(int32_t keyId, double impulse) {
   if (impulse == 0.0) return 1;
   const int32_t start = g_CNC.GetTimeMs();
   while (ElapsedMs(start, g_CNC.GetTimeMs()) < 200) {
-    if (!IsJogKeyIdPressed(keyId) || g_CNC.IsEmergency()) return 0;
+    if (!IsJogKeyIdPressed(keyId) || Halted()) return 0;
     m_View.Refresh();
     WaitNextTick();
   }
@@ -468,7 +471,7 @@ int32_t ManualControl::WaitJogKeyHeld(int32_t keyId, double impulse) {
 
 // Waits until a stopped axis stands, so that the move started next is not refused as busy.
 static void WaitAxisStands(int32_t machineAxis) {
-  while (g_CNC.Axes().IsAxisMoving(machineAxis) && g_CNC.IsEmergency() == 0) krn::WaitForTicks(1);
+  while (g_CNC.Axes().IsAxisMoving(machineAxis) && !Halted()) krn::WaitForTicksOrStop(1);
 }
 
 void ManualControl::EnterRapid() {
