@@ -4,6 +4,7 @@
 // operator's side call this before the controller starts.
 #pragma once
 
+#include "commissioning/EngineCommissioningMachine.h"
 #include "commissioning/warmup/WarmUpCycle.h"
 #include "core/CNC.h"
 #include "core/StartUpReport.h"
@@ -11,8 +12,16 @@
 #include "net/production/PRODUCTION_Module.h"
 #include "ui/frame/SharedFiles.h"
 
+// The commissioning tools' machine over the controller (the warm-up is one of the tools): one for
+// the process, never destroyed, as the tools' threads may still use it while the process ends.
+inline EngineCommissioningMachine& CommissioningEngine() {
+  static EngineCommissioningMachine& machine = *new EngineCommissioningMachine(g_CNC);
+  return machine;
+}
+
 // One set for the process, never destroyed: threads may still log while the process ends.
 inline void InstallMachineFeatures() {
+  InstallCommissioningMachine(CommissioningEngine());
   static WarmUpCycle* const warmUp = new WarmUpCycle();
   static PRODUCTION_Module* const production = new PRODUCTION_Module();
   g_CNC.SetWarmUpCheck(warmUp);

@@ -4,6 +4,7 @@
 // as the servers' threads may still use it while the process ends.
 #pragma once
 
+#include "app/MachineFeatures.h"
 #include "cad/CadScreensInstall.h"
 #include "cad/EngineCadMachine.h"
 #include "commissioning/CommissioningScreensInstall.h"
@@ -28,7 +29,7 @@ inline void InstallOperatorScreens() {
   InstallServiceScreens();
   InstallAutoScreens();
   InstallManualScreens();
-  InstallCommissioningScreens();
+  InstallCommissioningScreens(CommissioningEngine());
   InstallNetScreens(net);
   InstallCadScreens(cad);
 }

@@ -1,13 +1,15 @@
 // Drive commissioning screens: the least screens take (parent) and the opener's flag.
 #include "commissioning/CommissioningScreensInstall.h"
 
+#include "commissioning/CommissioningMachine.h"
 #include "commissioning/screens/CommissioningScreens.h"
 #include "commissioning/touchprobe/TouchProbeScreen.h"
 #include "commissioning/warmup/WarmUpScreen.h"
 #include "ui/frame/ScreenRegistry.h"
 
-void InstallCommissioningScreens() {
+void InstallCommissioningScreens(CommissioningMachine& machine) {
   using namespace screens;
+  InstallCommissioningMachine(machine);
   constexpr const char* kFile = "commissioning/screens/CommissioningScreens.h";
   RegisterLeast<AutotuneSettingsScreen>("commissioning.autotune", 1679, "commissioning/tuning/AutotuneSettingsScreen.h", 1);
   RegisterLeast<ManualTestScreen>("commissioning.manual_test", 3517, kFile, 5);

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/CNC.h"
+#include "commissioning/CommissioningMachine.h"
 #include "platform/kernel/kernel.h"
 
 class JobThread {
@@ -21,7 +21,7 @@ class JobThread {
     const uint32_t h = _beginthreadex(nullptr, m_Stack, entry, arg, 0, nullptr);
     if (h == 0) return false;
     m_Handle = h;
-    g_CNC.RegisterThread(h, m_Name);
+    InstalledCommissioningMachine().Services().RegisterThread(h, m_Name);
     return true;
   }
   // Waits for the job's last thread, if there is one, and forgets it.
@@ -29,7 +29,7 @@ class JobThread {
     const uint32_t h = m_Handle.exchange(0);
     if (h == 0) return;
     WaitForSingleObject(h, INFINITE);
-    g_CNC.UnregisterThread(h);
+    InstalledCommissioningMachine().Services().UnregisterThread(h);
     CloseHandle(h);
   }
   bool Exists() const { return m_Handle.load() != 0; }

@@ -220,14 +220,14 @@ def fields_use_the_number_rule(tree):
                     yield (f"{path}:{number}", f"{path}:{number}: a number converted in a file that reads field texts: "
                            f"take typed numbers through ui/widgets/NumberEntry.h")
 # The controller object g_CNC outside the engine: every feature family reaches the machine through
-# a narrow object of its own (the cycles' CycleMachine, the screens' MachineSnapshot, ...), so the
-# uses left in the feature folders are counted in the code (comments and strings aside; tests/ and
-# bench/ are not counted). The count must equal GLOBAL_USES_ALLOWED: a count above it is a new use,
+# a narrow object of its own (the cycles' CycleMachine, the commissioning tools'
+# CommissioningMachine, the screens' MachineSnapshot, ...), so the uses left in the feature folders
+# are counted in the code (comments and strings aside; tests/ and bench/ are not counted). The count must equal GLOBAL_USES_ALLOWED: a count above it is a new use,
 # a count below it means the number here is to be lowered to the count, so that it only shrinks.
 GLOBAL = re.compile(r"\bg_CNC\b")
 GLOBAL_FREE = ENGINE + ["platform", "app"]
 GLOBAL_COUNTED_SKIP = ["tests", "bench", "build", "docs", "data", "scripts", "cmake"]
-GLOBAL_USES_ALLOWED = 609
+GLOBAL_USES_ALLOWED = 365
 COMMENT_OR_STRING = re.compile(
     r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
 

@@ -2,11 +2,14 @@
 
 #include <cmath>
 
-#include "core/CNC.h"
+#include "commissioning/CommissioningMachine.h"
+#include "core/CncTypes.h"
 #include "core/params/AxisParams.h"
 #include "platform/kernel/kernel.h"
 
 namespace {
+
+CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
 
 constexpr double kSpeedTolerance = 1.0;  // units per minute
 constexpr int32_t kMlinkDelay = 3;       // samples the drive network's feedback lags
@@ -21,7 +24,7 @@ int32_t Size(const std::map<int32_t, double>& series) { return static_cast<int32
 }  // namespace
 
 bool AutotuneAnalysis::LoadRecording(int32_t first, int32_t end) {
-  const double period = g_CNC.GetTickPeriod();
+  const double period = Machine().GetTickPeriod();
   idealPositions.clear();
   realPositions.clear();
   idealSpeeds.clear();
@@ -30,7 +33,7 @@ bool AutotuneAnalysis::LoadRecording(int32_t first, int32_t end) {
   if (end - first > kRecorderSamples) return false;
   int32_t n = 0;
   for (int32_t i = first; i < end; ++i) {
-    const TraceSample* s = g_CNC.GetTraceSample(i % kRecorderSamples);
+    const TraceSample* s = Machine().GetTraceSample(i % kRecorderSamples);
     if (!s) continue;
     idealPositions[n] = s->idealPos;
     realPositions[n] = s->realPos;
@@ -137,7 +140,7 @@ bool AutotuneAnalysis::AnalyseFollowingError(bool& flag, int32_t mode) {
 }
 
 double AutotuneAnalysis::RiseTimeRatio(int32_t first, int32_t turn, bool& ok, bool& reached) {
-  const double period = g_CNC.GetTickPeriod();
+  const double period = Machine().GetTickPeriod();
   const double v0 = maxSpeed;
   const int32_t n = turn - first;
   bool started = false, settled = false, idealSet = false, realSet = false;
@@ -175,7 +178,7 @@ double AutotuneAnalysis::RiseTimeRatio(int32_t first, int32_t turn, bool& ok, bo
 bool AutotuneAnalysis::CheckStability(int32_t start) {
   const double v0 = maxSpeed;
   const double lim = std::fabs(1.1 * v0);
-  const double period = g_CNC.GetTickPeriod();
+  const double period = Machine().GetTickPeriod();
   const int32_t size = Size(idealSpeeds);
   bool rising = true, begun = false;
   for (int32_t k = start; k < size - 5; ++k) {
@@ -235,7 +238,7 @@ bool AutotuneAnalysis::CheckStability(int32_t start) {
 }
 
 void AutotuneAnalysis::ComputeFollowingAlarm() {
-  const double s58 = g_CNC.GetParam(PAR_AXIS, axis, axp::ISO_MAX_SPEED);
+  const double s58 = Machine().AxisParam(axis, axp::ISO_MAX_SPEED);
   if (mlinkAxis == 1) {
     bool unused = false;
     AnalyseFollowingError(unused, 0);

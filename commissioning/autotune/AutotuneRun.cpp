@@ -2,13 +2,10 @@
 
 #include <cmath>
 
-#include "core/CNC.h"
-#include "core/GENM_Module.h"
+#include "commissioning/CommissioningMachine.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
-#include "io/plc/PLC_Module.h"
 #include "io/plc/PlcBits.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 
 namespace {
@@ -16,7 +13,7 @@ namespace {
 constexpr int32_t kChannel = 1;
 constexpr int32_t kOutputBytes = 20;
 
-AXES_Module& Axes() { return g_CNC.Axes(); }
+CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
 
 int32_t ElapsedMs(int32_t from, int32_t to) {
   return static_cast<int32_t>(static_cast<uint32_t>(to) - static_cast<uint32_t>(from));
@@ -43,7 +40,7 @@ AutotuneRun::~AutotuneRun() {
   if (!m_OwnsThread || !s_threadHandle) return;
   Abort();
   WaitForSingleObject(s_threadHandle, INFINITE);
-  g_CNC.UnregisterThread(s_threadHandle);
+  Machine().Services().UnregisterThread(s_threadHandle);
   CloseHandle(s_threadHandle);
   s_threadHandle = 0;
 }
@@ -57,13 +54,13 @@ void AutotuneRun::DecodeOutput(int32_t n, int32_t* byte, int32_t* bit) {
 
 void AutotuneRun::BackUpAxes() {
   for (int32_t a = 0; a < 8; ++a) {
-    for (int32_t k = 0; k < kBackupIds; ++k) m_Backup[a].values[k] = Axes().GetAxisParam(a, kBackup[k]);
+    for (int32_t k = 0; k < kBackupIds; ++k) m_Backup[a].values[k] = Machine().AxisSetting(a, kBackup[k]);
     if (a == m_Settings->axis) {
       m_Settings->results[TUNE_FEEDBACK_SCALE] = m_Backup[a].values[B_SCALE];
       m_Settings->results[TUNE_OFFSET] = m_Backup[a].values[B_OFFSET];
     }
-    for (int32_t id : kGainIds) Axes().SetAxisParam(a, id, 0.0);
-    Axes().SetAxisParam(a, axs::BACKLASH, 0.0);
+    for (int32_t id : kGainIds) Machine().SetAxisSetting(a, id, 0.0);
+    Machine().SetAxisSetting(a, axs::BACKLASH, 0.0);
   }
 }
 
@@ -85,7 +82,7 @@ bool AutotuneRun::StartAutotuning() {
   m_RunActive = 1;
   if (s_threadHandle) {
     WaitForSingleObject(s_threadHandle, INFINITE);
-    g_CNC.UnregisterThread(s_threadHandle);
+    Machine().Services().UnregisterThread(s_threadHandle);
     CloseHandle(s_threadHandle);
     s_threadHandle = 0;
   }
@@ -98,7 +95,7 @@ bool AutotuneRun::StartAutotuning() {
     m_RunActive = 0;
     return false;
   }
-  g_CNC.RegisterThread(s_threadHandle, "AUTOTUNING");
+  Machine().Services().RegisterThread(s_threadHandle, "AUTOTUNING");
   return true;
 }
 
@@ -142,7 +139,7 @@ int32_t AutotuneRun::RunSequence() {
   bool result = false;
   if (WaitForMachine()) {
     for (int32_t a = 0; a < 8; ++a)
-      for (int32_t id : kGainIds) Axes().SetAxisParam(a, id, 0.0);
+      for (int32_t id : kGainIds) Machine().SetAxisSetting(a, id, 0.0);
     Set(axs::OVERRIDE, 0.0);
     RunPhases(result);
   }
@@ -154,9 +151,9 @@ int32_t AutotuneRun::RunSequence() {
 // The machine logic's answer to event 10011: machine on (1.4), its settle time, then the drive
 // power (1.0). No time-out of its own: only the outputs, an abort or the program's stop end it.
 bool AutotuneRun::WaitForMachine() {
-  g_CNC.PostEvent10011(kChannel);
-  PLC_Module& plc = g_CNC.Plc();
-  const int32_t settle = static_cast<int32_t>(g_CNC.GetParam(PAR_GENERAL, 0, gen::DRIVE_ENABLE_WAIT_MS));
+  Machine().PostPowerOn(kChannel);
+  CommissioningMachine& plc = Machine();
+  const int32_t settle = static_cast<int32_t>(Machine().GeneralParam(gen::DRIVE_ENABLE_WAIT_MS));
   bool armed = false;
   int32_t armedAt = 0;
   for (;;) {
@@ -165,13 +162,13 @@ bool AutotuneRun::WaitForMachine() {
       AbortPhase(ignored);
       return false;
     }
-    if (armed && ElapsedMs(armedAt, g_CNC.GetTimeMs()) > settle && plcbit::Output(plc, plcbit::kPowerOutput)) {
-      g_CNC.WaitMs(500);
+    if (armed && ElapsedMs(armedAt, Machine().Services().GetTimeMs()) > settle && plc.Output(plcbit::kPowerOutput)) {
+      Machine().WaitMs(500);
       return true;
     }
-    if (!armed && plcbit::Output(plc, plcbit::kMachineOnOutput)) {
+    if (!armed && plc.Output(plcbit::kMachineOnOutput)) {
       armed = true;
-      armedAt = g_CNC.GetTimeMs();
+      armedAt = Machine().Services().GetTimeMs();
     }
     krn::WaitForTicksOrStop(1);
   }
@@ -266,16 +263,16 @@ void AutotuneRun::EndSequence(bool result) {
   // What ended it, before the end sequence changes anything. An emergency first: the tuning
   // screen asks for the abort when it sees one.
   s.runEndPhase = m_Phase;
-  s.runEndCause = g_CNC.IsEmergency() == 1 ? TUNE_END_EMERGENCY : (m_AbortRequested ? TUNE_END_ABORT : TUNE_END_PHASE);
+  s.runEndCause = Machine().IsEmergency() == 1 ? TUNE_END_EMERGENCY : (m_AbortRequested ? TUNE_END_ABORT : TUNE_END_PHASE);
   s.PhaseEnable(PHASE_DRIVE_LOOP) = 0;
-  Axes().StopAxis(axis);
+  Machine().StopAxis(axis);
   WaitStandstill();
   EnableOutput(0);
   ReleaseSpindle();
   ReleaseDriveOutputs();
-  Set(axs::OVERRIDE, g_CNC.GetParam(PAR_AXIS, axis, axp::POTENTIOMETER));
+  Set(axs::OVERRIDE, Machine().AxisParam(axis, axp::POTENTIOMETER));
   for (int32_t a = 0; a < 8; ++a) {
-    Axes().ResetAxis(a);
+    Machine().ResetAxis(a);
     RestoreAxis(a, a == axis && s.spindleAxis == 1);
   }
   if (s.results[TUNE_ALARM] == 0.0) s.results[TUNE_ALARM] = Backup(B_ALARM);
@@ -301,17 +298,17 @@ void AutotuneRun::RestoreAxis(int32_t axis, bool keepAlarm) {
                                        B_KIL,   B_KV,  B_BACKLASH, B_SCALE, B_OFFSET};
   for (int32_t slot : kOrder) {
     if (slot == B_ALARM && keepAlarm) continue;
-    Axes().SetAxisParam(axis, kBackup[slot], m_Backup[axis].values[slot]);
+    Machine().SetAxisSetting(axis, kBackup[slot], m_Backup[axis].values[slot]);
   }
 }
 
 // ---- Helpers of the sequence and the phases ----------------------------------------------------
 
-double AutotuneRun::Get(int32_t id) { return Axes().GetAxisParam(m_Settings->axis, id); }
-void AutotuneRun::Set(int32_t id, double value) { Axes().SetAxisParam(m_Settings->axis, id, value); }
+double AutotuneRun::Get(int32_t id) { return Machine().AxisSetting(m_Settings->axis, id); }
+void AutotuneRun::Set(int32_t id, double value) { Machine().SetAxisSetting(m_Settings->axis, id, value); }
 
 bool AutotuneRun::Stopped() {
-  return g_CNC.IsEmergency() == 1 || m_AbortRequested || krn::IsStopRequested();
+  return Machine().IsEmergency() == 1 || m_AbortRequested || krn::IsStopRequested();
 }
 
 void AutotuneRun::ClearAxisGains() {
@@ -325,24 +322,24 @@ void AutotuneRun::ClearAxisGains() {
 
 void AutotuneRun::PrepareSpindle() {
   if (m_Settings->spindleAxis != 1 || m_SpindlePrepared) return;
-  g_CNC.Genm().ResetSpindle(kChannel, 0);
+  Machine().ResetSpindle(kChannel, 0);
   Backup(B_ALARM) = Get(axs::FOLLOWING_ALARM);
   m_SpindlePrepared = 1;
 }
 
 void AutotuneRun::ReleaseSpindle() {
-  if (m_Settings->spindleAxis == 1 && m_SpindlePrepared) g_CNC.Genm().ResetSpindle(kChannel, 1);
+  if (m_Settings->spindleAxis == 1 && m_SpindlePrepared) Machine().ResetSpindle(kChannel, 1);
 }
 
 // Outputs beyond the image or on a multiple of 8 address nothing.
 void AutotuneRun::ForceOutput(int32_t byte, int32_t bit, int32_t value) {
   if (byte < 0 || byte >= kOutputBytes || bit < 0 || bit > 7) return;
-  g_CNC.Plc().ForceOutputBit(1, byte, bit, value);
+  Machine().ForceOutputBit(1, PlcBit{byte, bit}, value);
 }
 
 void AutotuneRun::ReleaseOutput(int32_t byte, int32_t bit) {
   if (byte < 0 || byte >= kOutputBytes || bit < 0 || bit > 7) return;
-  g_CNC.Plc().ForceOutputBit(0, byte, bit, 0);
+  Machine().ForceOutputBit(0, PlcBit{byte, bit}, 0);
 }
 
 // A negative wait releases the brake that long before the drive is enabled; otherwise the drive
@@ -354,13 +351,13 @@ void AutotuneRun::EnableDriveOutputs() {
   if (w < 0) {
     if (brake) {
       ForceOutput(m_BrakeByte, m_BrakeBit, 1);
-      g_CNC.WaitMs(-w);
+      Machine().WaitMs(-w);
     }
     EnableOutput(1);
   } else {
     EnableOutput(1);
     if (brake) {
-      g_CNC.WaitMs(w);
+      Machine().WaitMs(w);
       ForceOutput(m_BrakeByte, m_BrakeBit, 1);
     }
   }
@@ -368,15 +365,15 @@ void AutotuneRun::EnableDriveOutputs() {
 }
 
 void AutotuneRun::ReleaseDriveOutputs() {
-  g_CNC.PostEvent10012(kChannel);
-  g_CNC.WaitMs(200);
+  Machine().PostPowerOff(kChannel);
+  Machine().WaitMs(200);
   ReleaseOutput(m_EnableByte, m_EnableBit);
   if (m_BrakeByte != -1 && m_BrakeBit != -1) ReleaseOutput(m_BrakeByte, m_BrakeBit);
 }
 
 void AutotuneRun::AbortPhase(bool& result) {
   result = false;
-  Axes().StopAxis(m_Settings->axis);
+  Machine().StopAxis(m_Settings->axis);
   EnableOutput(0);
 }
 
@@ -384,19 +381,19 @@ void AutotuneRun::AbortPhase(bool& result) {
 // is signed, so a motion towards smaller positions counts as standstill.
 bool AutotuneRun::WaitStandstill() {
   const int32_t axis = m_Settings->axis;
-  double previous = Axes().GetAxisActualPosition(axis);
+  double previous = Machine().GetAxisActualPosition(axis);
   for (;;) {
     if (Stopped()) {
-      Axes().StopAxis(axis);
+      Machine().StopAxis(axis);
       EnableOutput(0);
       return false;
     }
-    g_CNC.WaitMs(100);
-    const double p = Axes().GetAxisActualPosition(axis);
+    Machine().WaitMs(100);
+    const double p = Machine().GetAxisActualPosition(axis);
     const double speed = (p - previous) / 100.0 * 60000.0;
     const double share = m_Settings->maxSpeed != 0.0 ? speed / m_Settings->maxSpeed * 100.0 : 0.0;
     if (share <= 0.5) {
-      Axes().StopAxis(axis);
+      Machine().StopAxis(axis);
       return true;
     }
     previous = p;
@@ -406,7 +403,7 @@ bool AutotuneRun::WaitStandstill() {
 
 void AutotuneRun::ZeroAxis(int32_t force) {
   if (force != 1 && !(force == 0 && !m_AxisZeroed)) return;
-  Axes().ResetAxis(m_Settings->axis);
-  Axes().PresetAxisPosition(m_Settings->axis, 0.0);
+  Machine().ResetAxis(m_Settings->axis);
+  Machine().PresetAxisPosition(m_Settings->axis, 0.0);
   m_AxisZeroed = 1;
 }

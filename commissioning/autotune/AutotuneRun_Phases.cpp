@@ -5,14 +5,13 @@
 #include <cmath>
 
 #include "commissioning/autotune/AutotuneRun.h"
-#include "core/CNC.h"
+#include "commissioning/CommissioningMachine.h"
 #include "core/params/AxisParams.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 
 namespace {
 
-AXES_Module& Axes() { return g_CNC.Axes(); }
+CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
 
 constexpr double kNoMax = -1000000.0;
 constexpr double kNoMin = 1000000.0;
@@ -31,14 +30,14 @@ void AutotuneRun::Report(int32_t phase, double value, double scale) {
 }
 
 bool AutotuneRun::Fail() {
-  Axes().StopAxis(m_Settings->axis);
+  Machine().StopAxis(m_Settings->axis);
   EnableOutput(0);
   return false;
 }
 
 template <class Watch>
 bool AutotuneRun::WaitMove(Watch watch) {
-  while (Axes().IsAxisMoving(m_Settings->axis)) {
+  while (Machine().IsAxisMoving(m_Settings->axis)) {
     if (Stopped()) return false;
     watch();
     krn::WaitForTicksOrStop(1);
@@ -55,8 +54,8 @@ int32_t AutotuneRun::RecordedSamples(uint32_t armedTick) {
   uint32_t now;
   {
     krn::SchedulerGuard rt;
-    index = g_CNC.GetTraceWriteIndex();
-    now = g_CNC.GetTickCount();
+    index = Machine().GetTraceWriteIndex();
+    now = Machine().GetTickCount();
   }
   const double ticks = static_cast<double>(now - armedTick);
   const double turns = std::nearbyint((ticks - index) / AutotuneAnalysis::kRecorderSamples);
@@ -70,26 +69,26 @@ bool AutotuneRun::RecordMove(int32_t& first, int32_t& turn, int32_t& end) {
   uint32_t armedTick;
   {
     krn::SchedulerGuard rt;  // the cycle never samples while the recorder is being armed
-    g_CNC.StartTrace(s.axis);
-    armedTick = g_CNC.GetTickCount();
+    Machine().StartTrace(s.axis);
+    armedTick = Machine().GetTickCount();
   }
-  g_CNC.WaitMs(normal ? 100 : 500);
+  Machine().WaitMs(normal ? 100 : 500);
   first = 0;
   m_PlotStart = 0;
   auto none = [] {};
-  Axes().MoveAxis(s.axis, s.maxSpeed, s.acceleration, s.acceleration, s.maxLength, -1, 0);
+  Machine().MoveAxis(s.axis, s.maxSpeed, s.acceleration, s.acceleration, s.maxLength, -1, 0);
   if (!WaitMove(none)) return Fail();
   turn = RecordedSamples(armedTick);
   if (normal && !WaitStandstill()) return false;
-  if (!normal) g_CNC.WaitMs(500);
-  Axes().MoveAxis(s.axis, s.maxSpeed, s.acceleration, s.acceleration, 0.0, -1, 0);
+  if (!normal) Machine().WaitMs(500);
+  Machine().MoveAxis(s.axis, s.maxSpeed, s.acceleration, s.acceleration, 0.0, -1, 0);
   if (!WaitMove(none)) return Fail();
   if (normal && !WaitStandstill()) return false;
   end = RecordedSamples(armedTick);
-  Axes().StopAxis(s.axis);
-  if (normal) g_CNC.WaitMs(500);
+  Machine().StopAxis(s.axis);
+  if (normal) Machine().WaitMs(500);
   krn::SchedulerGuard rt;  // the last sample is whole before the analysis reads the recorder
-  g_CNC.StopTrace();
+  Machine().StopTrace();
   return true;
 }
 
@@ -114,7 +113,7 @@ void AutotuneRun::PreparePhase(int32_t phase) {
   if (phase >= PHASE_FFJ) RestoreIfDisabled(PHASE_FFA, axs::SPEED_FEED_FORWARD, B_FFA, TUNE_FFA);
   if (phase == PHASE_KD) RestoreIfDisabled(PHASE_FFJ, axs::ACCEL_FEED_FORWARD, B_FFJ, TUNE_FFJ);
   ZeroAxis(0);
-  g_CNC.StopTrace();
+  Machine().StopTrace();
 }
 
 // One recorded move loaded and checked for a steady following error of the wrong sign (the
@@ -206,16 +205,16 @@ bool AutotuneRun::PhaseAxisInPhase() {
   double fmax = kNoMax, fmin = kNoMin;
   bool failed = false;
   for (;;) {
-    Axes().MoveAxis(axis, s.maxSpeed / 2.0, s.acceleration, s.acceleration, s.maxLength / 2.0, -1, 0);
-    if (!WaitMove([&] { fmax = std::max(fmax, Axes().GetFollowingError(axis)); })) return Fail();
+    Machine().MoveAxis(axis, s.maxSpeed / 2.0, s.acceleration, s.acceleration, s.maxLength / 2.0, -1, 0);
+    if (!WaitMove([&] { fmax = std::max(fmax, Machine().GetFollowingError(axis)); })) return Fail();
     EnableOutput(0);
-    double p = Axes().GetAxisPosition(axis);
+    double p = Machine().GetAxisPosition(axis);
     if (p > 0.0 && p - fmax < 0.0) Set(axs::COUNTS_NUMERATOR, -Get(axs::COUNTS_NUMERATOR));
     ZeroAxis(1);
     EnableOutput(1);
-    Axes().MoveAxis(axis, s.maxSpeed / 2.0, s.acceleration, s.acceleration, -s.maxLength / 2.0, -1, 0);
-    if (!WaitMove([&] { fmin = std::min(fmin, Axes().GetFollowingError(axis)); })) return Fail();
-    p = Axes().GetAxisPosition(axis);
+    Machine().MoveAxis(axis, s.maxSpeed / 2.0, s.acceleration, s.acceleration, -s.maxLength / 2.0, -1, 0);
+    if (!WaitMove([&] { fmin = std::min(fmin, Machine().GetFollowingError(axis)); })) return Fail();
+    p = Machine().GetAxisPosition(axis);
     bool good = true;
     if (p < 0.0 && p - fmin > 0.0) {
       EnableOutput(0);
@@ -233,8 +232,8 @@ bool AutotuneRun::PhaseAxisInPhase() {
     }
     if (good) break;
   }
-  g_CNC.WaitMs(300);
-  if (g_CNC.IsEmergency() == 1) failed = true;
+  Machine().WaitMs(300);
+  if (Machine().IsEmergency() == 1) failed = true;
   if (failed) return false;
   m_Settings->results[TUNE_FEEDBACK_SCALE] = Get(axs::COUNTS_NUMERATOR);
   return true;
@@ -253,15 +252,15 @@ bool AutotuneRun::PhaseOffsetAdjustment() {
   ZeroAxis(0);
   EnableDriveOutputs();
   EnableOutput(1);
-  g_CNC.WaitMs(1000);
-  double offset = g_CNC.GetParam(PAR_AXIS, axis, axp::ANALOG_OFFSET);
+  Machine().WaitMs(1000);
+  double offset = Machine().AxisParam(axis, axp::ANALOG_OFFSET);
   const double band = Get(axs::IN_POSITION);
   bool failed = false;
   if (band != 0.0) {
     double step = 5.0;
-    if (Axes().GetFollowingError(axis) < 0.0) step = -step;
-    if (g_CNC.GetParam(PAR_AXIS, axis, axp::PID_GAIN) < 0.0) step = -step;
-    double e0 = std::fabs(Axes().GetFollowingError(axis));
+    if (Machine().GetFollowingError(axis) < 0.0) step = -step;
+    if (Machine().AxisParam(axis, axp::PID_GAIN) < 0.0) step = -step;
+    double e0 = std::fabs(Machine().GetFollowingError(axis));
     Report(PHASE_OFFSET, e0, 1000.0);
     bool done = band / 5.0 >= e0;
     while (!done) {
@@ -271,8 +270,8 @@ bool AutotuneRun::PhaseOffsetAdjustment() {
       }
       offset += step;
       Set(axs::OUTPUT_OFFSET, offset);
-      const int32_t start = g_CNC.GetTimeMs();
-      while (static_cast<int32_t>(static_cast<uint32_t>(g_CNC.GetTimeMs()) - static_cast<uint32_t>(start)) < 500) {
+      const int32_t start = Machine().Services().GetTimeMs();
+      while (static_cast<int32_t>(static_cast<uint32_t>(Machine().Services().GetTimeMs()) - static_cast<uint32_t>(start)) < 500) {
         if (Stopped()) {
           failed = true;
           break;
@@ -280,7 +279,7 @@ bool AutotuneRun::PhaseOffsetAdjustment() {
         krn::WaitForTicksOrStop(1);
       }
       if (failed) break;
-      const double e = std::fabs(Axes().GetFollowingError(axis));
+      const double e = std::fabs(Machine().GetFollowingError(axis));
       Report(PHASE_OFFSET, e, 1000.0);
       if (band / 5.0 >= e) break;
       if (e0 != 0.0 && 4.0 * e0 < e) {
@@ -311,7 +310,7 @@ bool AutotuneRun::PhaseKv() {
   Set(axs::PID_GAIN, kv);
   Set(axs::FEED_FORWARD, 0.0);
   ZeroAxis(0);
-  g_CNC.StopTrace();
+  Machine().StopTrace();
   for (;;) {
     int32_t b = 0, turn = 0, end = 0;
     if (!RecordChecked(b, turn, end)) return false;
@@ -537,7 +536,7 @@ bool AutotuneRun::PhaseDriveLoop() {
     if (!RecordMove(b, turn, end) || Stopped()) break;
     Sleep(0);
   }
-  Axes().StopAxis(s.axis);
+  Machine().StopAxis(s.axis);
   EnableOutput(0);
   return false;
 }

@@ -5,23 +5,23 @@
 #include <iterator>
 #include <cwchar>
 
-#include "commissioning/circletest/TestCircleDialog.h"
+#include "commissioning/CommissioningMachine.h"
 #include "core/CNC.h"
+#include "commissioning/circletest/TestCircleDialog.h"
 #include "core/params/GeneralParams.h"
-#include "io/plc/PLC_Module.h"
 #include "io/plc/PlcBits.h"
-#include "motion/AXES_Module.h"
-#include "motion/AxisHoming.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/ScreenRegistry.h"
 
 namespace {
 
+CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
+
 constexpr UCHAR kHighlight = 82;
 constexpr UCHAR kLabel = 195;
 constexpr uint16_t kStyle = gui::FF_THIN | gui::TJ_CENTER | gui::TT_COPY;
 // GEN 93, bit 1: the generic and remote panels' jog keys; bit 2: the soft potentiometer keys.
-constexpr int32_t kGenSoftPot = gen::MASK_GENERIC_INPUTS;
+constexpr gen::Number kGenSoftPot = gen::MASK_GENERIC_INPUTS;
 
 std::wstring Format(const wchar_t* format, double value) {
   wchar_t text[64];
@@ -35,7 +35,7 @@ std::wstring Format(const wchar_t* format, long value) {
   return text;
 }
 
-int32_t GenSoftPotBits() { return static_cast<int32_t>(g_CNC.GetParam(PAR_GENERAL, 0, kGenSoftPot)); }
+int32_t GenSoftPotBits() { return static_cast<int32_t>(Machine().GeneralParam(kGenSoftPot)); }
 
 }  // namespace
 
@@ -57,7 +57,7 @@ ManualTestScreen::ManualTestScreen(int x, int y, PegThing* parent)
   add(62, 670, 20, 714, 49, L"rRun", kHighlight);
   for (int n = 0; n < 8; ++n) {
     const int top = 55 + 35 * n, bottom = 84 + 35 * n;
-    const wchar_t letter[2] = {wchar_t(static_cast<unsigned char>(g_CNC.GetAxisLetter(n))), 0};
+    const wchar_t letter[2] = {wchar_t(static_cast<unsigned char>(Machine().GetAxisLetter(n))), 0};
     add(uint16_t(17 - n), 20, top, 59, bottom, letter, kLabel);
     add(uint16_t(49 - n), 75, top, 234, bottom, L"0", -1);
     add(uint16_t(41 - n), 235, top, 364, bottom, L"0", -1);
@@ -141,12 +141,12 @@ SIGNED ManualTestScreen::Message(const PegMessage& mesg) {
     case gui::MSG_CLOSE:
       KillTimer(kTimer);
       // Nobody watches a loop or a jog once the screen has gone: they stop with it.
-      if (m_LoopActive || m_JogPlusActive || m_JogMinusActive) g_CNC.Axes().StopAxis(m_SelectedAxis);
+      if (m_LoopActive || m_JogPlusActive || m_JogMinusActive) Machine().StopAxis(m_SelectedAxis);
       m_LoopActive = m_JogPlusActive = m_JogMinusActive = 0;
       g_MainFrame.UnregisterScreen(this, 1);
       return PegWindow::Message(mesg);
     case gui::MSG_TIMER:
-      if (g_CNC.IsEmergency() == 1 && m_LoopActive) StopLoop();
+      if (Machine().IsEmergency() == 1 && m_LoopActive) StopLoop();
       Refresh();
       LoopStep();
       UpdateZeroPointSearch(m_SelectedAxis);
@@ -175,7 +175,7 @@ SIGNED ManualTestScreen::Message(const PegMessage& mesg) {
     case 650:
       if (IsAnyAxisMoving()) break;
       HideStateLabels();
-      g_CNC.Axes().PresetAxisPosition(m_SelectedAxis, 0.0);
+      Machine().PresetAxisPosition(m_SelectedAxis, 0.0);
       break;
     case 651:
       if (IsAnyAxisMoving()) break;
@@ -223,10 +223,10 @@ SIGNED ManualTestScreen::Message(const PegMessage& mesg) {
       g_MainFrame.SwitchToNextScreen(this);
       break;
     case 604:
-      if (softPot & 4) g_CNC.IncreaseSoftPot1();
+      if (softPot & 4) Machine().IncreaseSoftPot1();
       break;
     case 605:
-      if (softPot & 4) g_CNC.DecreaseSoftPot1();
+      if (softPot & 4) Machine().DecreaseSoftPot1();
       break;
     case gui::KEY_ESC:
       if (m_LoopActive) StopLoop();
@@ -295,7 +295,7 @@ void ManualTestScreen::HighlightSelectedAxis() {
 }
 
 void ManualTestScreen::ReadAxisValues() {
-  AXES_Module& axes = g_CNC.Axes();
+  CommissioningMachine& axes = Machine();
   for (int n = 0; n < 8; ++n) {
     m_AxisPositions[n] = axes.GetAxisPosition(n);
     m_FollowingErrors[n] = axes.GetFollowingError(n);
@@ -326,16 +326,16 @@ void ManualTestScreen::UpdateMaxErrors() {
 }
 
 void ManualTestScreen::ShowRunFlags() {
-  for (int n = 0; n < 8; ++n) SetText(uint16_t(79 - n), g_CNC.Axes().IsAxisMoving(n) == 1 ? L"1" : L"0");
+  for (int n = 0; n < 8; ++n) SetText(uint16_t(79 - n), Machine().IsAxisMoving(n) == 1 ? L"1" : L"0");
 }
 
 void ManualTestScreen::ShowQueueRunFlags() {
-  for (int n = 0; n < 8; ++n) SetText(uint16_t(70 - n), g_CNC.Axes().IsAxisMovingInQueue(n) == 1 ? L"1" : L"0");
+  for (int n = 0; n < 8; ++n) SetText(uint16_t(70 - n), Machine().IsAxisMovingInQueue(n) == 1 ? L"1" : L"0");
 }
 
 // The effective speed never exceeds the set one: an override above 100 % counts as 100 %.
 void ManualTestScreen::ShowOverride() {
-  double override = g_CNC.GetAxisOverride(m_SelectedAxis);
+  double override = Machine().GetAxisOverride(m_SelectedAxis);
   if (override > 100.0) override = 100.0;
   SetText(80, Format(L"%.02f", override) + L"%");
   SetText(81, Format(L"%5.2f", override / 100.0 * m_MoveSpeed));
@@ -343,7 +343,7 @@ void ManualTestScreen::ShowOverride() {
 
 void ManualTestScreen::ResetErrors(int32_t axis) {
   if (axis < 0 || axis > 7) return;
-  g_CNC.Axes().ResetAxis(axis);
+  Machine().ResetAxis(axis);
   m_FollowingErrors[axis] = m_MinErrors[axis] = m_MaxErrors[axis] = 0.0;
   SetText(uint16_t(41 - axis), Format(L"%.6f", 0.0));
   SetText(uint16_t(33 - axis), Format(L"%.6f", 0.0));
@@ -354,12 +354,12 @@ void ManualTestScreen::ResetErrors(int32_t axis) {
 
 void ManualTestScreen::MovePositive(int32_t axis) {
   const double a = m_MoveAcceleration;
-  g_CNC.Axes().MoveAxis(axis, m_MoveSpeed, a, a, m_AxisPositions[axis] + std::fabs(m_MoveDistance), -1, 0);
+  Machine().MoveAxis(axis, m_MoveSpeed, a, a, m_AxisPositions[axis] + std::fabs(m_MoveDistance), -1, 0);
 }
 
 void ManualTestScreen::MoveNegative(int32_t axis) {
   const double a = m_MoveAcceleration;
-  g_CNC.Axes().MoveAxis(axis, m_MoveSpeed, a, a, m_AxisPositions[axis] - std::fabs(m_MoveDistance), -1, 0);
+  Machine().MoveAxis(axis, m_MoveSpeed, a, a, m_AxisPositions[axis] - std::fabs(m_MoveDistance), -1, 0);
 }
 
 void ManualTestScreen::StartMove(int32_t axis, int32_t direction) {
@@ -369,7 +369,7 @@ void ManualTestScreen::StartMove(int32_t axis, int32_t direction) {
 
 bool ManualTestScreen::IsAnyAxisMoving() {
   for (int n = 0; n < 8; ++n)
-    if (g_CNC.Axes().IsAxisMoving(n) == 1) return true;
+    if (Machine().IsAxisMoving(n) == 1) return true;
   return false;
 }
 
@@ -383,7 +383,7 @@ void ManualTestScreen::HideStateLabels() {
 }
 
 void ManualTestScreen::StopLoop() {
-  g_CNC.Axes().StopAxis(m_SelectedAxis);
+  Machine().StopAxis(m_SelectedAxis);
   HideStateLabels();
   m_LoopActive = 0;
   m_LoopPositive = 0;
@@ -392,7 +392,7 @@ void ManualTestScreen::StopLoop() {
 void ManualTestScreen::LoopStep() {
   if (!m_LoopActive) return;
   SetLabelText(m_StateLabels[m_SelectedAxis], L"Loop");
-  if (g_CNC.Axes().IsAxisMoving(m_SelectedAxis) != 0) return;
+  if (Machine().IsAxisMoving(m_SelectedAxis) != 0) return;
   m_DwellCounter += 50;
   if (m_DwellCounter < m_DwellTime) return;
   m_LoopPositive = m_LoopPositive ? 0 : 1;
@@ -401,18 +401,18 @@ void ManualTestScreen::LoopStep() {
 }
 
 void ManualTestScreen::StartZeroPointSearch(int32_t axis) {
-  AxeReferenceStart(axis, m_MoveSpeed, double(m_MoveAcceleration), m_MoveDistance, 0);
+  Machine().AxisReferenceStart(axis, m_MoveSpeed, double(m_MoveAcceleration), m_MoveDistance);
   ShowStateLabel(axis);
   m_SearchActive = 1;
 }
 
-void ManualTestScreen::AbortZeroPointSearch(int32_t axis) { AxeReferenceAbort(axis); }
+void ManualTestScreen::AbortZeroPointSearch(int32_t axis) { Machine().AxisReferenceAbort(axis); }
 
 void ManualTestScreen::UpdateZeroPointSearch(int32_t axis) {
   if (!m_SearchActive) return;
-  if (g_CNC.IsEmergency() == 1) AxeReferenceAbort(axis);
+  if (Machine().IsEmergency() == 1) Machine().AxisReferenceAbort(axis);
   const wchar_t* text = nullptr;
-  const int32_t state = AxeReferenceState();
+  const int32_t state = Machine().AxisReferenceState();
   switch (state) {
     case 0: text = L"Abort"; break;
     case 1: text = L"Search"; break;
@@ -430,10 +430,10 @@ bool ManualTestScreen::JogStep(bool request, uint8_t& active, double target) {
   if (request && !active) {
     active = 1;
     const double a = m_MoveAcceleration;
-    g_CNC.Axes().MoveAxis(m_SelectedAxis, m_MoveSpeed, a, a, target, -1, 0);
+    Machine().MoveAxis(m_SelectedAxis, m_MoveSpeed, a, a, target, -1, 0);
   } else if (!request && active) {
     active = 0;
-    g_CNC.Axes().StopAxis(m_SelectedAxis);
+    Machine().StopAxis(m_SelectedAxis);
   }
   return true;
 }
@@ -443,9 +443,9 @@ namespace {
 // A jog request of the image: the input, the PLC program's flag or the panel key; the generic
 // and remote panels' keys only with bit 1 of GEN 93.
 bool JogRequest(PlcBit input, PlcBit flag, PlcBit key, PlcBit panel, PlcBit remote) {
-  PLC_Module& plc = g_CNC.Plc();
-  auto flagOn = [&plc](PlcBit b) { return plc.GetFlagBit(b.byte, b.bit) != 0; };
-  bool request = plc.GetInputBit(input.byte, input.bit) != 0 || flagOn(flag) || flagOn(key);
+  CommissioningMachine& plc = Machine();
+  auto flagOn = [&plc](PlcBit b) { return plc.Flag(b); };
+  bool request = plc.Input(input) || flagOn(flag) || flagOn(key);
   if (GenSoftPotBits() & 2) request = request || flagOn(panel) || flagOn(remote);
   return request;
 }

@@ -2,8 +2,8 @@
 
 #include <cwchar>
 
+#include "commissioning/CommissioningMachine.h"
 #include "commissioning/JobThread.h"
-#include "core/CNC.h"
 #include "core/CncTypes.h"
 #include "ui/frame/MainFrame.h"
 
@@ -11,12 +11,14 @@ using namespace gui;
 
 namespace {
 
+CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
+
 JobThread g_DrawProfileThread("Draw Test Circle", 32768);
 
 constexpr int32_t kCommanded = 1, kMeasured = 4;
 constexpr int32_t kSlots = 10000;
 
-char LetterOf(int32_t axis) { return axis >= 0 && axis <= 7 ? g_CNC.GetAxisLetter(axis) : '-'; }
+char LetterOf(int32_t axis) { return axis >= 0 && axis <= 7 ? Machine().GetAxisLetter(axis) : '-'; }
 
 }  // namespace
 
@@ -42,8 +44,8 @@ void CircleProfileWindow::LoadSamples() {
   const int32_t end = m_End < 0 ? 0 : (m_End > kSlots ? kSlots : m_End);
   krn::SchedulerGuard rt;
   auto take = [&](int32_t slot) {
-    const TraceSample* a = g_CNC.GetTraceSample(slot);
-    const TraceSample* b = g_CNC.GetTraceSample2(slot);
+    const TraceSample* a = Machine().GetTraceSample(slot);
+    const TraceSample* b = Machine().GetTraceSample2(slot);
     if (!a || !b) return;
     m_Ideal1.push_back(a->idealPos);
     m_Ideal2.push_back(b->idealPos);

@@ -3,13 +3,15 @@
 #include <cmath>
 #include <cwchar>
 
+#include "commissioning/CommissioningMachine.h"
 #include "commissioning/JobThread.h"
-#include "core/CNC.h"
 #include "ui/frame/MainFrame.h"
 
 using namespace gui;
 
 namespace {
+
+CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
 
 JobThread g_DrawCircleThread("Draw Test Circle", 32768);
 
@@ -30,7 +32,7 @@ std::wstring Printf(const wchar_t* format, double a, double b = 0.0) {
 
 std::wstring AxisLine(const wchar_t* head, int32_t axis) {
   std::wstring s = head;
-  s += axis >= 0 && axis <= 7 ? wchar_t(static_cast<unsigned char>(g_CNC.GetAxisLetter(axis))) : L'-';
+  s += axis >= 0 && axis <= 7 ? wchar_t(static_cast<unsigned char>(Machine().GetAxisLetter(axis))) : L'-';
   return s;
 }
 
@@ -127,8 +129,8 @@ void CircleTestWindow::LoadSamples() {
   {
     krn::SchedulerGuard rt;
     for (int32_t i = 0; i < m_Count; ++i) {
-      const TraceSample* a = g_CNC.GetTraceSample(i);
-      const TraceSample* b = g_CNC.GetTraceSample2(i);
+      const TraceSample* a = Machine().GetTraceSample(i);
+      const TraceSample* b = Machine().GetTraceSample2(i);
       if (!a || !b) break;
       m_First.push_back(*a);
       m_Second.push_back(*b);

@@ -3,11 +3,10 @@
 #include <cwchar>
 #include <string>
 
+#include "commissioning/CommissioningMachine.h"
 #include "commissioning/JobThread.h"
 #include "commissioning/circletest/CircleProfileWindow.h"
 #include "commissioning/circletest/CircleTestWindow.h"
-#include "core/CNC.h"
-#include "motion/AXES_Module.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
@@ -16,6 +15,8 @@
 using namespace gui;
 
 namespace {
+
+CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
 
 JobThread g_CircleThread("TestCircle", 32768);
 
@@ -165,7 +166,7 @@ bool TestCircleDialog::CheckProfileAxes() const {
 
 bool TestCircleDialog::IsAnyAxisMoving() {
   for (int32_t a = 0; a < 8; ++a)
-    if (g_CNC.Axes().IsAxisMoving(a) == 1) return true;
+    if (Machine().IsAxisMoving(a) == 1) return true;
   return false;
 }
 
@@ -206,7 +207,7 @@ SIGNED TestCircleDialog::Message(const PegMessage& mesg) {
       SetTimer(kTimer, TICKS_PER_SECOND / 50, TICKS_PER_SECOND / 50);
       return PegDecoratedWindow::Message(mesg);
     case MSG_TIMER:
-      if (g_CNC.IsEmergency() == 1 && IsCircleRunning()) m_KeepRunning = 0;
+      if (Machine().IsEmergency() == 1 && IsCircleRunning()) m_KeepRunning = 0;
       return 0;
     case kEndOfRun:
       OnRunEnded();
@@ -276,16 +277,16 @@ void TestCircleDialog::StartProfile() {
   m_ProfileRecording = 1;
   MarkKey(4, kProfileKey);
   krn::SchedulerGuard rt;  // the recorder is armed between two cycles
-  g_CNC.StartTrace2(m_Own.circle.firstAxis, m_Own.circle.secondAxis);
+  Machine().StartTrace2(m_Own.circle.firstAxis, m_Own.circle.secondAxis);
 }
 
 void TestCircleDialog::StopProfile() {
   if (IsCircleRunning()) return;
-  g_CNC.StopTrace();
-  g_CNC.WaitMs(100);
+  Machine().StopTrace();
+  Machine().WaitMs(100);
   {
     krn::SchedulerGuard rt;
-    m_RecordEnd = g_CNC.GetTraceWriteIndex();
+    m_RecordEnd = Machine().GetTraceWriteIndex();
   }
   g_MainFrame.SetSoftKeyText(kProfileKey, 4);
   m_ProfileRecording = 0;
@@ -326,20 +327,20 @@ unsigned TestCircleDialog::ThreadEntry(void* dialog) {
 // Both axes stop at once; the samples recorded so far are the record.
 bool TestCircleDialog::AbortCircle(int32_t axis1, int32_t axis2) {
   m_KeepRunning = 0;
-  AXES_Module& axes = g_CNC.Axes();
+  CommissioningMachine& axes = Machine();
   axes.StopAxis(axis1);
   axes.StopAxis(axis2);
   {
     krn::SchedulerGuard rt;
-    m_RecordEnd = g_CNC.GetTraceWriteIndex();
+    m_RecordEnd = Machine().GetTraceWriteIndex();
   }
-  g_CNC.StopTrace();
+  Machine().StopTrace();
   return false;
 }
 
 // At most one arc waits behind the running one, so that the four join without a stop.
 bool TestCircleDialog::WaitQueue(int32_t axis1, int32_t axis2) {
-  AXES_Module& axes = g_CNC.Axes();
+  CommissioningMachine& axes = Machine();
   while (axes.GetQueuedSegmentCount(axis1) != 0 && axes.GetQueuedSegmentCount(axis2) != 0) {
     if (!GoesOn(m_KeepRunning)) return AbortCircle(axis1, axis2);
     krn::WaitForTicksOrStop(1);
@@ -350,13 +351,13 @@ bool TestCircleDialog::WaitQueue(int32_t axis1, int32_t axis2) {
 void TestCircleDialog::RunCircle() {
   const int32_t a1 = m_Run.firstAxis, a2 = m_Run.secondAxis;
   const double feed = m_Run.speed, acc = m_Run.acceleration, r = m_Run.diameter / 2.0;
-  AXES_Module& axes = g_CNC.Axes();
+  CommissioningMachine& axes = Machine();
   const double x0 = axes.GetAxisPosition(a1), y0 = axes.GetAxisPosition(a2);
   m_Centre[0] = x0;
   m_Centre[1] = y0;
   {
     krn::SchedulerGuard rt;  // the recorder is armed between two cycles
-    g_CNC.StartTrace2(a1, a2);
+    Machine().StartTrace2(a1, a2);
   }
   // Entry half circle above the centre line, the test circle's lower and upper halves, and the
   // exit half circle below it, each clockwise; entry and exit meet the circle tangentially.
@@ -377,9 +378,9 @@ void TestCircleDialog::RunCircle() {
     m_KeepRunning = 0;
     {
       krn::SchedulerGuard rt;
-      m_RecordEnd = g_CNC.GetTraceWriteIndex();
+      m_RecordEnd = Machine().GetTraceWriteIndex();
     }
-    g_CNC.StopTrace();
+    Machine().StopTrace();
   }
   MessageQueue()->Push(PegMessage(kEndOfRun, this));
 }

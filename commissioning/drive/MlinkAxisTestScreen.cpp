@@ -6,14 +6,11 @@
 #include <cwchar>
 #include <string_view>
 
+#include "commissioning/CommissioningMachine.h"
 #include "commissioning/drive/DriveParamFiles.h"
 #include "commissioning/drive/ServoReleaseDialog.h"
-#include "core/CNC.h"
 #include "core/params/AxisParams.h"
-#include "io/mlink/MLINK_Module.h"
-#include "io/plc/PLC_Module.h"
 #include "io/plc/PlcBits.h"
-#include "motion/AXES_Module.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/ScreenRegistry.h"
@@ -21,6 +18,8 @@
 #include "ui/widgets/TableRows.h"
 
 namespace {
+
+CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
 
 constexpr UCHAR kRed = 9;
 constexpr UCHAR kGreen = 82;
@@ -128,10 +127,10 @@ MlinkAxisTestScreen::MlinkAxisTestScreen(int x, int y, PegThing*) : LeastScreen<
 
   {
     krn::SchedulerGuard rt;
-    m_Net = g_CNC.MLinkStatus();
+    m_Net = Machine().DriveBusStatus();
   }
-  m_StationCount = g_CNC.IsMLinkConfigured() ? m_Net.stationCount : 0;
-  if (screens::LiveCount("auto.run") == 0) g_CNC.MLink().ReadStationIds();
+  m_StationCount = Machine().IsDriveBusConfigured() ? m_Net.stationCount : 0;
+  if (screens::LiveCount("auto.run") == 0) Machine().ReadStationIds();
 }
 
 MlinkAxisTestScreen::~MlinkAxisTestScreen() {
@@ -253,7 +252,7 @@ SIGNED MlinkAxisTestScreen::Message(const PegMessage& mesg) {
     case gui::MSG_CLOSE:
       KillTimer(kTimer);
       if (Idle())
-        for (int32_t k = 0; k < m_Net.stationCount && k < MLINK_MAX_STATIONS; ++k) g_CNC.MLink().SetStationWord(k, 0);
+        for (int32_t k = 0; k < m_Net.stationCount && k < MLINK_MAX_STATIONS; ++k) Machine().SetStationWord(k, 0);
       g_MainFrame.UnregisterScreen(this, 1);
       return PegWindow::Message(mesg);
     case gui::MSG_TIMER:
@@ -266,8 +265,8 @@ SIGNED MlinkAxisTestScreen::Message(const PegMessage& mesg) {
   }
   const MLINK_NetStatus::Station& e = Entry();
   const int32_t axis = e.axis;
-  const bool driveEnable = g_CNC.Plc().GetOutputBit(plcbit::kPowerOutput.byte, plcbit::kPowerOutput.bit) != 0;
-  MLINK_Module& mlink = g_CNC.MLink();
+  const bool driveEnable = Machine().Output(plcbit::kPowerOutput);
+  CommissioningMachine& mlink = Machine();
   switch (mesg.iData) {
     case 650:
       if (Idle() && !driveEnable) mlink.ClearAxisAlarm(axis);
@@ -284,14 +283,14 @@ SIGNED MlinkAxisTestScreen::Message(const PegMessage& mesg) {
       if (!Idle()) break;
       if (const wchar_t* why = DriveRefusal(true, false)) {
         Tell(why);
-      } else if (g_CNC.Axes().IsAxisMoving(axis) != 1 && m_WritePending[m_Station] != 1 &&
+      } else if (Machine().IsAxisMoving(axis) != 1 && m_WritePending[m_Station] != 1 &&
                  m_ReadPending[m_Station] == 0) {
         if (mlink.SelectDriveParamNames(m_Station) != 1) {
           Tell(L"The drive has not completed its start-up: it does not answer.");
         } else {
           mlink.ReadAxisDriveParams(axis);
           m_ReadPending[m_Station] = 1;
-          m_ReadSince[m_Station] = g_CNC.GetTimeMs();
+          m_ReadSince[m_Station] = Machine().Services().GetTimeMs();
         }
       }
       break;
@@ -299,7 +298,7 @@ SIGNED MlinkAxisTestScreen::Message(const PegMessage& mesg) {
       if (!Idle()) break;
       if (const wchar_t* why = DriveRefusal(true, true)) {
         Tell(why);
-      } else if (g_CNC.Axes().IsAxisMoving(axis) != 1 && m_ReadPending[m_Station] != 1 &&
+      } else if (Machine().IsAxisMoving(axis) != 1 && m_ReadPending[m_Station] != 1 &&
                  m_WritePending[m_Station] == 0) {
         mlink.LoadStationParams(m_Rows, m_Station);
         mlink.WriteAxisDriveParams(axis);
@@ -351,7 +350,7 @@ void MlinkAxisTestScreen::ChangeStation(int32_t step) {
   m_Station += step;
   if (m_Station >= m_StationCount) m_Station = 0;
   if (m_Station < 0) m_Station = m_StationCount - 1;
-  g_CNC.MLink().SelectDriveParamNames(m_Station);
+  Machine().SelectDriveParamNames(m_Station);
   m_ListBuilt[m_Station] = 0;
 }
 
@@ -369,11 +368,11 @@ void MlinkAxisTestScreen::ServoDialog() {
   if (result != gui::ID_OK) return;
   const int32_t choice = m_ServoChoice[m_Station];
   if (choice == 0) {
-    g_CNC.MLink().SetStationWord(m_Station, 0);
+    Machine().SetStationWord(m_Station, 0);
     m_ServoOverride[m_Station] = 0;
   } else if (choice == 1 || choice == -1) {
     m_ServoOverride[m_Station] = 1;
-    g_CNC.MLink().SetStationWord(m_Station, choice);
+    Machine().SetStationWord(m_Station, choice);
   }
 }
 
@@ -390,7 +389,7 @@ void MlinkAxisTestScreen::EnterValue() {
   if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   if (result != gui::ID_OK || row < 0 || row >= kRows) return;
-  const int32_t bytes = g_CNC.MLink().DriveParamBytes(m_Station, row);
+  const int32_t bytes = Machine().DriveParamBytes(m_Station, row);
   const std::wstring name = bytes != 0 ? m_Rows[row]->GetName() : L"";  // not a placeholder's "-"
   int32_t value = 0;
   if (TakeNumber(bytes == 2 ? kWordValue : kLongValue, std::string_view(buffer), value, this, name))
@@ -403,7 +402,7 @@ void MlinkAxisTestScreen::EnterValue() {
 const wchar_t* MlinkAxisTestScreen::DriveRefusal(bool talks, bool needsRead) const {
   const MLINK_NetStatus::Station& e = Entry();
   if (!e.idDone) return L"The drive does not answer: it has not identified itself.";
-  if (talks && g_CNC.IsEmergency() == 1)
+  if (talks && Machine().IsEmergency() == 1)
     return L"The drives answer no parameter in the emergency: reset it first.";
   if (needsRead && e.paramReadDone != 1)  // a read under way: the key waits for it, unsaid
     return m_ReadPending[m_Station] == 1 ? L"" : L"The drive's parameters have not been read: Read|Drive|Params first.";
@@ -444,21 +443,21 @@ void MlinkAxisTestScreen::Refresh() {
   {
     // The real-time cycle rewrites the record: one whole copy, never field by field.
     krn::SchedulerGuard rt;
-    m_Net = g_CNC.MLinkStatus();
+    m_Net = Machine().DriveBusStatus();
   }
   const MLINK_NetStatus::Station& e = Entry();
-  const bool configured = g_CNC.IsMLinkConfigured();
+  const bool configured = Machine().IsDriveBusConfigured();
   if (configured) {
     wchar_t text[64];
     std::swprintf(text, 64, L"%ld / %ld", long(m_Station + 1), long(m_Net.stationCount));
     SetText(kStation, text);
-    std::swprintf(text, 64, L"%ld (%lc)", long(e.axis), wint_t(static_cast<unsigned char>(g_CNC.GetAxisLetter(e.axis))));
+    std::swprintf(text, 64, L"%ld (%lc)", long(e.axis), wint_t(static_cast<unsigned char>(Machine().GetAxisLetter(e.axis))));
     SetText(kAxis, text);
     char model[MLINK_ID_TEXT + 1] = {};
     std::memcpy(model, e.idText, MLINK_ID_TEXT);
     SetText(kModel, Wide(model));
     SetText(kVersion, Printf(L"%d", e.idWord));
-    SetText(kMotor, PegTextThing::LookupString(g_CNC.GetParam(PAR_AXIS, e.axis, axp::MOTOR_MAX_RPM) == 0.0 ? 3194 : 3195));
+    SetText(kMotor, PegTextThing::LookupString(Machine().AxisParam(e.axis, axp::MOTOR_MAX_RPM) == 0.0 ? 3194 : 3195));
 
     const MLinkStatusFlags& s = e.status;
     auto flag = [&](Field f, int bit, int setColour, int clearColour) {
@@ -478,7 +477,7 @@ void MlinkAxisTestScreen::Refresh() {
     flag(kLimitReverse, s.bit13, kRed, kGreen);
     SetText(kPulse, Printf(L"%ld", long(e.feedbackPosition)));
     SetText(kTorque, Printf(L"%ld", long(e.torque)));
-    SetText(kRpm, Printf(L"%d", g_CNC.GetAxisRpm(e.axis)));
+    SetText(kRpm, Printf(L"%d", Machine().GetAxisRpm(e.axis)));
     if (s.alarm || s.warning) m_ServoOverride[m_Station] = 0;
   }
 
@@ -514,7 +513,7 @@ void MlinkAxisTestScreen::RefreshParamList() {
   const MLINK_NetStatus::Station& e = Entry();
   const int32_t st = m_Station;
   if (m_ReadPending[st] == 1 && e.paramReadDone != 1 &&
-      static_cast<uint32_t>(g_CNC.GetTimeMs() - m_ReadSince[st]) > static_cast<uint32_t>(kReadLimitMs)) {
+      static_cast<uint32_t>(Machine().Services().GetTimeMs() - m_ReadSince[st]) > static_cast<uint32_t>(kReadLimitMs)) {
     m_ReadPending[st] = 0;  // told once: the keys work again
     Tell(L"The drive did not answer the parameter read.");
     return;
@@ -522,7 +521,7 @@ void MlinkAxisTestScreen::RefreshParamList() {
   if (e.paramReadDone == 1) {
     m_ReadPending[st] = 0;
     if (m_ListBuilt[st] == 0) {
-      g_CNC.MLink().FillParamRows(m_Rows, st);
+      Machine().FillDriveParamRows(m_Rows, st);
       ShowRows(e.paramCount);
       m_ListBuilt[st] = 1;
     }
@@ -539,10 +538,10 @@ void MlinkAxisTestScreen::RefreshParamList() {
     if (m_WritePending[st] == 1) {
       // The write has ended: the drive's values are read back.
       g_MainFrame.CloseBusyWindow(this);
-      g_CNC.MLink().SelectDriveParamNames(st);
-      g_CNC.MLink().ReadAxisDriveParams(e.axis);
+      Machine().SelectDriveParamNames(st);
+      Machine().ReadAxisDriveParams(e.axis);
       m_ReadPending[st] = 1;
-      m_ReadSince[st] = g_CNC.GetTimeMs();
+      m_ReadSince[st] = Machine().Services().GetTimeMs();
     }
     m_WritePending[st] = 0;
   } else {

@@ -3,12 +3,13 @@
 
 #include <utility>
 
-#include "core/CNC.h"
+#include "commissioning/CommissioningMachine.h"
 #include "io/plc/PlcBits.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 
 namespace {
+
+CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
 
 // The open-loop settings, in the order they are saved, and the order they are put back.
 constexpr axs::Id kOpenLoopIds[11] = {
@@ -35,7 +36,7 @@ void OpenLoopTest::StopSupervision() {
   if (!m_Thread) return;
   m_Stop = 1;
   WaitForSingleObject(m_Thread, INFINITE);
-  g_CNC.UnregisterThread(m_Thread);
+  Machine().Services().UnregisterThread(m_Thread);
   CloseHandle(m_Thread);
   m_Thread = 0;
 }
@@ -46,30 +47,30 @@ double OpenLoopTest::GetSaved(int32_t axis, int32_t id) const {
 }
 
 bool OpenLoopTest::Start(std::function<void()> onPowerOutput) {
-  g_CNC.PostEvent10012(1);
-  for (int32_t tries = 0; plcbit::PhysicalOutput(g_CNC.Plc(), plcbit::kMachineOnOutput);) {
+  Machine().PostPowerOff(1);
+  for (int32_t tries = 0; Machine().PhysicalOutput(plcbit::kMachineOnOutput);) {
     if (!krn::SleepOrStop(100) || ++tries >= 20) return false;
   }
   // Only one supervision at a time; an earlier one that does not end soon refuses the start.
   if (m_Thread) {
     if (WaitForSingleObject(m_Thread, kPreviousTestWaitMs) != WAIT_OBJECT_0) return false;
-    g_CNC.UnregisterThread(m_Thread);
+    Machine().Services().UnregisterThread(m_Thread);
     CloseHandle(m_Thread);
     m_Thread = 0;
   }
-  AXES_Module& axes = g_CNC.Axes();
+  CommissioningMachine& axes = Machine();
   for (int32_t axis = 0; axis < 8; ++axis) {
-    for (int32_t i = 0; i < 11; ++i) m_Saved[axis][i] = axes.GetAxisParam(axis, kOpenLoopIds[i]);
-    axes.SetAxisParam(axis, axs::PID_GAIN, 0.0);
-    axes.SetAxisParam(axis, axs::FOLLOWING_ALARM, 1000000.0);
+    for (int32_t i = 0; i < 11; ++i) m_Saved[axis][i] = axes.AxisSetting(axis, kOpenLoopIds[i]);
+    axes.SetAxisSetting(axis, axs::PID_GAIN, 0.0);
+    axes.SetAxisSetting(axis, axs::FOLLOWING_ALARM, 1000000.0);
     for (axs::Id id : {axs::PID_DERIVATIVE, axs::PID_INTEGRAL, axs::PID_INTEGRAL_LIMIT})
-      axes.SetAxisParam(axis, id, 0.0);
-    axes.SetAxisParam(axis, axs::FEED_FORWARD, 100.0);
+      axes.SetAxisSetting(axis, id, 0.0);
+    axes.SetAxisSetting(axis, axs::FEED_FORWARD, 100.0);
     for (axs::Id id : {axs::SPEED_FEED_FORWARD, axs::ACCEL_FEED_FORWARD, axs::BACKLASH})
-      axes.SetAxisParam(axis, id, 0.0);
+      axes.SetAxisSetting(axis, id, 0.0);
   }
-  g_CNC.PostInternalEmergency();
-  g_CNC.PostEvent10011(1);
+  Machine().PostInternalEmergency();
+  Machine().PostPowerOn(1);
   m_OnPowerOutput = std::move(onPowerOutput);
   // The arming time counts from the start, not from the thread's first look, which may come late.
   m_StartUs = krn::NowUs();
@@ -81,7 +82,7 @@ bool OpenLoopTest::Start(std::function<void()> onPowerOutput) {
     m_Running = 0;
     return false;
   }
-  g_CNC.RegisterThread(m_Thread, "OPEN LOOP");
+  Machine().Services().RegisterThread(m_Thread, "OPEN LOOP");
   return true;
 }
 
@@ -92,18 +93,18 @@ unsigned OpenLoopTest::Entry(void* test) { return static_cast<OpenLoopTest*>(tes
 unsigned OpenLoopTest::Supervise() {
   bool armed = false;
   const int64_t start = m_StartUs;
-  PLC_Module& plc = g_CNC.Plc();
+  CommissioningMachine& plc = Machine();
   for (;;) {
     if (m_Stop.load() || krn::IsStopRequested()) break;
-    if (g_CNC.IsEmergency() && armed) {
+    if (Machine().IsEmergency() && armed) {
       End();
       break;
     }
-    if (plcbit::Output(plc, plcbit::kPowerOutput)) {
+    if (plc.Output(plcbit::kPowerOutput)) {
       if (m_OnPowerOutput) m_OnPowerOutput();
       break;
     }
-    if (plcbit::Output(plc, plcbit::kMachineOnOutput)) armed = true;
+    if (plc.Output(plcbit::kMachineOnOutput)) armed = true;
     if (!armed && krn::NowUs() - start >= int64_t{kArmSeconds} * 1'000'000) {
       End();
       break;
@@ -115,10 +116,10 @@ unsigned OpenLoopTest::Supervise() {
 }
 
 void OpenLoopTest::End() {
-  g_CNC.PostEvent10012(1);
+  Machine().PostPowerOff(1);
   krn::SleepOrStop(500);
-  AXES_Module& axes = g_CNC.Axes();
+  CommissioningMachine& axes = Machine();
   for (int32_t axis = 0; axis < 8; ++axis)
     for (axs::Id id : kRestoreOrder)
-      axes.SetAxisParam(axis, id, m_Saved[axis][SavedIndex(id)]);
+      axes.SetAxisSetting(axis, id, m_Saved[axis][SavedIndex(id)]);
 }

@@ -4,12 +4,9 @@
 #include <cwchar>
 #include <string_view>
 
+#include "commissioning/CommissioningMachine.h"
 #include "commissioning/JobThread.h"
 #include "commissioning/mapping/MappingTraceViewer.h"
-#include "core/CNC.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/ChoiceItems.h"
@@ -19,6 +16,8 @@
 using namespace gui;
 
 namespace {
+
+CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
 
 constexpr int32_t kTitle = 3563;  // "Automatic mapping"
 constexpr uint16_t kTimer = 33;
@@ -68,9 +67,7 @@ bool ReadDouble(const EditField* f, const NumberField& rule, double* v, bool* re
 }
 
 int32_t SpindleMachineAxis() {
-  IsoChannel& ch = g_CNC.Iso().Channel(1);
-  const int32_t spindle = ch.GetSpindleAxis();
-  return spindle >= 0 ? ch.GetMachineAxis(spindle) : -1;
+  return Machine().SpindleMachineAxis(1);
 }
 
 double ScaleAt(int32_t axis, double resolution) {
@@ -78,7 +75,7 @@ double ScaleAt(int32_t axis, double resolution) {
   double counts;
   {
     krn::SchedulerGuard rt;  // the real-time cycle keeps the count
-    counts = g_CNC.GetAxisPositionCounts(axis);
+    counts = Machine().GetAxisPositionCounts(axis);
   }
   return counts / 1000.0 * resolution;
 }
@@ -263,7 +260,7 @@ void AutoMappingScreen::ShowLivePositions() {
     p->DataSet(text.c_str());
     p->Draw();
   };
-  show(m_Position, Fixed(g_CNC.Axes().GetAxisPosition(m_Axis)));
+  show(m_Position, Fixed(Machine().GetAxisPosition(m_Axis)));
   const int32_t scale = static_cast<int32_t>(m_Settings.scaleAxis);
   if (m_Settings.scaleAxis < 0.0 || m_Settings.scaleAxis >= 8.0) return;
   show(m_Scale, Fixed(ReadScalePosition(scale)));
@@ -343,21 +340,21 @@ unsigned AutoMappingScreen::ThreadEntry(void* window) {
 }
 
 bool AutoMappingScreen::Stopped() const {
-  return m_Continue.load() == 0 || g_CNC.IsEmergency() == 1 || krn::IsStopRequested();
+  return m_Continue.load() == 0 || Machine().IsEmergency() == 1 || krn::IsStopRequested();
 }
 
 // The axis's queue empties before the smoothed command has arrived: the wait goes on until it
 // stands at the target. One that stops short (a travel limit ended the move) is not waited for
 // past a second.
 bool AutoMappingScreen::WaitForMove(double target) {
-  AXES_Module& axes = g_CNC.Axes();
+  CommissioningMachine& axes = Machine();
   uint32_t settling = 0;
   bool emptied = false;
   for (;;) {
     if (Stopped()) return false;
     if (!axes.IsAxisMoving(m_Axis)) {
       if (std::fabs(axes.GetAxisPosition(m_Axis) - target) <= kAtTarget) return true;
-      const uint32_t now = static_cast<uint32_t>(g_CNC.GetTimeMs());
+      const uint32_t now = static_cast<uint32_t>(Machine().Services().GetTimeMs());
       if (!emptied) settling = now;
       emptied = true;
       if (now - settling > 1000) return false;
@@ -367,8 +364,8 @@ bool AutoMappingScreen::WaitForMove(double target) {
 }
 
 bool AutoMappingScreen::Wait(double ms) {
-  const uint32_t start = static_cast<uint32_t>(g_CNC.GetTimeMs());
-  while (static_cast<double>(static_cast<uint32_t>(g_CNC.GetTimeMs()) - start) < ms) {
+  const uint32_t start = static_cast<uint32_t>(Machine().Services().GetTimeMs());
+  while (static_cast<double>(static_cast<uint32_t>(Machine().Services().GetTimeMs()) - start) < ms) {
     if (Stopped()) return false;
     krn::WaitForTicksOrStop(1);
   }
@@ -381,7 +378,7 @@ bool AutoMappingScreen::Wait(double ms) {
 bool AutoMappingScreen::MoveTo(double target) {
   if (Stopped()) return false;
   const double a = m_Run.acceleration;
-  if (g_CNC.Axes().MoveAxis(m_Axis, m_Run.speed, a, a, target, -1, 0) != 1 || !WaitForMove(target)) {
+  if (Machine().MoveAxis(m_Axis, m_Run.speed, a, a, target, -1, 0) != 1 || !WaitForMove(target)) {
     m_Continue = 0;
     return false;
   }
@@ -414,7 +411,7 @@ bool AutoMappingScreen::WriteResultFile(int32_t test, double step) {
 
 int32_t AutoMappingScreen::Run() {
   const Settings& s = m_Run;
-  AXES_Module& axes = g_CNC.Axes();
+  CommissioningMachine& axes = Machine();
   const int32_t scaleAxis = static_cast<int32_t>(s.scaleAxis);
   const bool bidirectional = s.bidirectional != 0;
   {

@@ -6,8 +6,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "core/CNC.h"
-#include "motion/AXES_Module.h"
+#include "commissioning/CommissioningMachine.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/kernel/files.h"
 #include "ui/frame/MainFrame.h"
@@ -15,6 +14,8 @@
 using namespace gui;
 
 namespace {
+
+CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
 
 constexpr int32_t kSelectedKind = 13;
 constexpr int32_t kTestKinds[MappingTraceViewer::kTests] = {1, 23, 11, 19, 22};
@@ -196,7 +197,7 @@ void MappingTraceViewer::SaveSelectedTrace() {
   const bool copied = !list.empty() && CopyFileA(source.c_str(), target.c_str(), FALSE);
   PegPresentationManager::Watch self(this);  // the viewer may be closed while the box runs
   if (copied) {
-    g_CNC.Axes().LoadAxePerr(m_Record->axis);
+    Machine().LoadPitchError(m_Record->axis);
     g_MainFrame.ShowFilesWritten(1123, this, {target.c_str()});
     g_MainFrame.SetMappingFileSaved(true);
   } else {

@@ -5,14 +5,11 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "commissioning/CommissioningMachine.h"
 #include "commissioning/mapping/AutoMappingScreen.h"
 #include "commissioning/mapping/SetPointWindow.h"
-#include "core/CNC.h"
-#include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"
-#include "io/plc/PLC_Module.h"
 #include "io/plc/PlcBits.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/TextEntryDialog.h"
@@ -23,6 +20,8 @@ namespace {
 // The axis whose table is shown.
 constexpr NumberField kAxisNumber{.caption = 961, .min = 0, .max = 7, .kind = NumberField::Kind::Whole};
 const NumberFieldTable kNumberFields("ScrewMappingTableScreen", {&kAxisNumber});
+
+CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
 
 constexpr int32_t kTitle = 3403;  // "Mapping screw: axis "
 constexpr uint16_t kTimer = 34;
@@ -91,7 +90,7 @@ void ScrewMappingTableScreen::InitFields() {
 
 void ScrewMappingTableScreen::BuildFileName() {
   wchar_t suffix[32];
-  std::swprintf(suffix, 32, L" %ld (%lc)", long(m_Axis), wint_t(static_cast<unsigned char>(g_CNC.GetAxisLetter(m_Axis))));
+  std::swprintf(suffix, 32, L" %ld (%lc)", long(m_Axis), wint_t(static_cast<unsigned char>(Machine().GetAxisLetter(m_Axis))));
   m_Suffix = suffix;
   char name[32];
   std::snprintf(name, sizeof name, "%ld%s", long(m_Axis), "AXEPERR.TXT");
@@ -103,7 +102,7 @@ void ScrewMappingTableScreen::BuildFileName() {
 void ScrewMappingTableScreen::SetTitle() { g_MainFrame.ForwardToMainWindow(kTitle, m_Suffix.c_str()); }
 
 void ScrewMappingTableScreen::ReadMappingState() {
-  m_Mapping = (static_cast<int32_t>(g_CNC.Axes().GetAxisParam(m_Axis, axs::COMPENSATIONS)) & 1) ? 1 : 0;
+  m_Mapping = (static_cast<int32_t>(Machine().AxisSetting(m_Axis, axs::COMPENSATIONS)) & 1) ? 1 : 0;
 }
 
 void ScrewMappingTableScreen::ShowMappingState() { ShowOnOff(kMapping, m_Mapping != 0); }
@@ -182,7 +181,7 @@ void ScrewMappingTableScreen::MarkRow(int32_t row) {
 }
 
 void ScrewMappingTableScreen::AddPoint() {
-  m_Points.push_back({g_CNC.Axes().GetAxisPosition(m_Axis), 0.0});
+  m_Points.push_back({Machine().GetAxisPosition(m_Axis), 0.0});
   const int32_t last = static_cast<int32_t>(m_Points.size()) - 1;
   if (last >= m_First && last < m_First + kRows) {
     m_Row = last - m_First;
@@ -196,7 +195,7 @@ void ScrewMappingTableScreen::AddPoint() {
 
 void ScrewMappingTableScreen::InsertPoint() {
   const size_t at = std::min(m_Points.size(), static_cast<size_t>(m_First + m_Row));
-  m_Points.insert(m_Points.begin() + static_cast<std::ptrdiff_t>(at), {g_CNC.Axes().GetAxisPosition(m_Axis), 0.0});
+  m_Points.insert(m_Points.begin() + static_cast<std::ptrdiff_t>(at), {Machine().GetAxisPosition(m_Axis), 0.0});
   RefreshTable();
 }
 
@@ -283,11 +282,11 @@ void ScrewMappingTableScreen::ShowErrorRange() {
   SetValue(kMaxError, Fixed(m_MaxError));
 }
 
-void ScrewMappingTableScreen::ShowReferenceState() { ShowOnOff(kReference, g_CNC.Axes().AreSoftLimitsEnabled() != 0); }
+void ScrewMappingTableScreen::ShowReferenceState() { ShowOnOff(kReference, Machine().AreSoftLimitsEnabled() != 0); }
 
 void ScrewMappingTableScreen::ShowLoadedPointCount() {
   wchar_t text[32];
-  std::swprintf(text, 32, L"( %ld )", long(g_CNC.Axes().GetPitchErrorCount(m_Axis)));
+  std::swprintf(text, 32, L"( %ld )", long(Machine().GetPitchErrorCount(m_Axis)));
   if (m_Values[kLoaded]->DataGet() && std::wcscmp(m_Values[kLoaded]->DataGet(), text) == 0) return;
   SetValue(kLoaded, text);
 }
@@ -343,7 +342,7 @@ void ScrewMappingTableScreen::ReloadAxis() {
 // ---- Compensation ------------------------------------------------------------------------------
 
 void ScrewMappingTableScreen::ToggleMapping() {
-  int32_t value = static_cast<int32_t>(g_CNC.GetParam(PAR_AXIS, m_Axis, axp::COMPENSATIONS));
+  int32_t value = static_cast<int32_t>(Machine().AxisParam(m_Axis, axp::COMPENSATIONS));
   if (m_Mapping == 1) {
     m_Mapping = 0;
     value &= ~1;
@@ -351,7 +350,7 @@ void ScrewMappingTableScreen::ToggleMapping() {
     m_Mapping = 1;
     value |= 1;
   }
-  g_CNC.SetParam(PAR_AXIS, m_Axis, axp::COMPENSATIONS, value);
+  Machine().SetAxisParam(m_Axis, axp::COMPENSATIONS, value);
   PegPresentationManager::Watch self(this);  // the screen may be closed while the box runs
   ApplyAndSaveAxisParams();
   if (!self.Get()) return;
@@ -360,10 +359,10 @@ void ScrewMappingTableScreen::ToggleMapping() {
 
 // Applying pushes AXIS 49 into setting 79, which reloads the axis's compensation tables.
 void ScrewMappingTableScreen::ApplyAndSaveAxisParams() {
-  g_CNC.Genm().StopAllSpindles();
-  g_CNC.ApplyParamFile(PAR_AXIS);
-  g_CNC.Genm().StopAllSpindles();
-  if (g_CNC.SaveParamFile(PAR_AXIS) == 0) g_MainFrame.ShowMessageBox(1098, 482, this, kBlank);
+  Machine().StopAllSpindles();
+  Machine().ApplyAxisParams();
+  Machine().StopAllSpindles();
+  if (Machine().SaveAxisParams() == 0) g_MainFrame.ShowMessageBox(1098, 482, this, kBlank);
 }
 
 // A file that cannot be created or written is reported, and the compensation keeps what it had.
@@ -372,15 +371,15 @@ void ScrewMappingTableScreen::SaveFile() {
     g_MainFrame.ShowMessageBox(1123, 1125, this, kBlank);
     return;
   }
-  g_CNC.Axes().LoadAxePerr(m_Axis);
-  g_CNC.Axes().LoadAxeMap(m_Axis);
+  Machine().LoadPitchError(m_Axis);
+  Machine().LoadAxisMap(m_Axis);
   g_MainFrame.ShowFilesWritten(1123, this, {m_Path.c_str()});
 }
 
 // The mapping's last pass replaces the list on OK, unless a trace was copied into the file
 // meanwhile: the file is then read again.
 void ScrewMappingTableScreen::RunAutomaticMapping() {
-  if (!plcbit::Flag(g_CNC.Plc(), plcbit::kAxesHomed)) return;
+  if (!Machine().Flag(plcbit::kAxesHomed)) return;
   std::vector<PitchErrorPoint> result;
   auto* window = new AutoMappingScreen(150, 70, m_Axis);
   window->SetResultList(&result);

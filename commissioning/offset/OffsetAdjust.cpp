@@ -2,16 +2,15 @@
 
 #include <cmath>
 
-#include "core/CNC.h"
+#include "commissioning/CommissioningMachine.h"
 #include "core/params/AxisParams.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 
 namespace {
 
-AXES_Module& Axes() { return g_CNC.Axes(); }
+CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
 
-double Band(int32_t axis) { return Axes().GetAxisParam(axis, axs::IN_POSITION); }
+double Band(int32_t axis) { return Machine().AxisSetting(axis, axs::IN_POSITION); }
 
 }  // namespace
 
@@ -23,7 +22,7 @@ OffsetAdjust::~OffsetAdjust() {
   Interrupt();
   Wait();
   if (!s_Thread) return;
-  g_CNC.UnregisterThread(s_Thread);
+  Machine().Services().UnregisterThread(s_Thread);
   CloseHandle(s_Thread);
   s_Thread = 0;
 }
@@ -31,7 +30,7 @@ OffsetAdjust::~OffsetAdjust() {
 bool OffsetAdjust::Start() {
   if (s_Thread) {
     WaitForSingleObject(s_Thread, INFINITE);
-    g_CNC.UnregisterThread(s_Thread);
+    Machine().Services().UnregisterThread(s_Thread);
     CloseHandle(s_Thread);
     s_Thread = 0;
   }
@@ -42,7 +41,7 @@ bool OffsetAdjust::Start() {
     m_Run = 0;
     return false;
   }
-  g_CNC.RegisterThread(s_Thread, "Offset");
+  Machine().Services().RegisterThread(s_Thread, "Offset");
   return true;
 }
 
@@ -70,30 +69,30 @@ void OffsetAdjust::Run() {
 
 // The drive settles for half a second after each step before the error is read again.
 void OffsetAdjust::Settle() {
-  const int32_t start = g_CNC.GetTimeMs();
-  while (static_cast<int32_t>(static_cast<uint32_t>(g_CNC.GetTimeMs()) - static_cast<uint32_t>(start)) < kSettleMs &&
-         !CNC::IsStopRequested())
+  const int32_t start = Machine().Services().GetTimeMs();
+  while (static_cast<int32_t>(static_cast<uint32_t>(Machine().Services().GetTimeMs()) - static_cast<uint32_t>(start)) < kSettleMs &&
+         !Machine().IsStopRequested())
     krn::WaitForTicksOrStop(1);
 }
 
 // Steps against the error, reversed by a negative gain; the direction turns once per axis when
 // the error grows beyond four times its first value.
 bool OffsetAdjust::TrimAxis(int32_t a) {
-  m_Offset[a] = g_CNC.GetParam(PAR_AXIS, a, axp::ANALOG_OFFSET);
+  m_Offset[a] = Machine().AxisParam(a, axp::ANALOG_OFFSET);
   const double band = Band(a);
   if (band == 0.0) return true;
-  double e0 = std::fabs(Axes().GetFollowingError(a));
+  double e0 = std::fabs(Machine().GetFollowingError(a));
   if (m_View) m_View->ShowAxis(a, e0);
   double step = kStep;
-  if (Axes().GetFollowingError(a) < 0.0) step = -step;
-  if (g_CNC.GetParam(PAR_AXIS, a, axp::PID_GAIN) < 0.0) step = -step;
+  if (Machine().GetFollowingError(a) < 0.0) step = -step;
+  if (Machine().AxisParam(a, axp::PID_GAIN) < 0.0) step = -step;
   if (e0 <= band / 5.0) return true;
   for (;;) {
-    if (!m_Run || CNC::IsStopRequested()) return false;
+    if (!m_Run || Machine().IsStopRequested()) return false;
     m_Offset[a] += step;
-    Axes().SetAxisParam(a, axs::OUTPUT_OFFSET, m_Offset[a]);
+    Machine().SetAxisSetting(a, axs::OUTPUT_OFFSET, m_Offset[a]);
     Settle();
-    const double e = std::fabs(Axes().GetFollowingError(a));
+    const double e = std::fabs(Machine().GetFollowingError(a));
     if (m_View) m_View->ShowAxis(a, e);
     if (e <= band / 5.0) return true;
     if (e0 != 0.0 && e > 4.0 * e0) {
@@ -109,13 +108,13 @@ int32_t OffsetAdjust::StoreOffsets() {
   int32_t outcome = kFinished;
   for (int32_t a = 0; a < 8; ++a) {
     if (Band(a) == 0.0) continue;
-    g_CNC.SetParam(PAR_AXIS, a, axp::ANALOG_OFFSET, m_Offset[a]);
-    if (g_CNC.SaveParamFile(PAR_AXIS) != 1) outcome = kSaveFailed;
+    Machine().SetAxisParam(a, axp::ANALOG_OFFSET, m_Offset[a]);
+    if (Machine().SaveAxisParams() != 1) outcome = kSaveFailed;
   }
   return outcome;
 }
 
 void OffsetAdjust::RestoreOffsets() {
   for (int32_t a = 0; a < 8; ++a)
-    if (Band(a) != 0.0) Axes().SetAxisParam(a, axs::OUTPUT_OFFSET, g_CNC.GetParam(PAR_AXIS, a, axp::ANALOG_OFFSET));
+    if (Band(a) != 0.0) Machine().SetAxisSetting(a, axs::OUTPUT_OFFSET, Machine().AxisParam(a, axp::ANALOG_OFFSET));
 }

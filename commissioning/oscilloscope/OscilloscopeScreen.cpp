@@ -4,11 +4,11 @@
 #include <cwchar>
 #include <functional>
 
+#include "commissioning/CommissioningMachine.h"
 #include "commissioning/autotune/AutotuneSettings.h"
 #include "commissioning/oscilloscope/IoAnalyzerSetupDialog.h"
 #include "commissioning/oscilloscope/OscilloscopeSettings.h"
 #include "commissioning/oscilloscope/OscilloscopeSetupDialog.h"
-#include "core/CNC.h"
 #include "core/params/AxisParams.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
@@ -16,6 +16,8 @@
 using namespace gui;
 
 namespace {
+
+CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
 
 constexpr int32_t kTitleScope = 3404;     // "Oscilloscope"
 constexpr int32_t kTitleAnalyzer = 3374;  // "Analyzer"
@@ -50,7 +52,7 @@ OscilloscopeScreen::OscilloscopeScreen(int x, int y, PegThing* mainWindow, int32
       m_Viewport(this, 800, 495),
       m_View(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0),
       m_Grid(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0),
-      m_TickPeriod(g_CNC.GetTickPeriod()),
+      m_TickPeriod(Machine().GetTickPeriod()),
       m_Top(y) {
   SetColor(0, PegColorBlack);  // the plot's own background where the kit repaints the window
   if (m_Mode == kAutotune) m_TuneSettings = settings;
@@ -109,7 +111,7 @@ void OscilloscopeScreen::ComputeZoomSteps() {
     m_VerticalSteps = 0;
     return;
   }
-  double s = g_CNC.GetParam(PAR_AXIS, m_Axis, axp::SPEED_AT_10V) / 50.0;
+  double s = Machine().AxisParam(m_Axis, axp::SPEED_AT_10V) / 50.0;
   if (m_TuneSettings) {
     const double v = m_TuneSettings->maxSpeed, l = m_TuneSettings->maxLength;
     s = 2.0 * v / 50.0;
@@ -191,7 +193,7 @@ void OscilloscopeScreen::RegisterKeys() {
 void OscilloscopeScreen::WriteTitleSuffix() {
   if (m_Mode == kAnalyzer) return;
   std::swprintf(m_TitleSuffix, 301, L": %d (%lc)", static_cast<int>(m_Axis),
-                static_cast<wchar_t>(static_cast<unsigned char>(g_CNC.GetAxisLetter(m_Axis))));
+                static_cast<wchar_t>(static_cast<unsigned char>(Machine().GetAxisLetter(m_Axis))));
   g_MainFrame.ForwardToMainWindow(kTitleScope, m_TitleSuffix);
 }
 
@@ -458,10 +460,10 @@ void OscilloscopeScreen::OpenAnalyzerSetup() {
 
 int32_t OscilloscopeScreen::GetAnalyzerState() {
   krn::SchedulerGuard rt;
-  return g_CNC.GetIoAnalyzerState();
+  return Machine().GetIoAnalyzerState();
 }
 
 int32_t OscilloscopeScreen::GetAnalyzerWriteIndex() {
   krn::SchedulerGuard rt;
-  return g_CNC.GetIoAnalyzerWriteIndex();
+  return Machine().GetIoAnalyzerWriteIndex();
 }

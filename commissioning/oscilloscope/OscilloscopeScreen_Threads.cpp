@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "commissioning/oscilloscope/OscilloscopeScreen.h"
-#include "core/CNC.h"
+#include "commissioning/CommissioningMachine.h"
 #include "core/params/AxisParams.h"
 #include "ui/frame/MainFrame.h"
 
 using namespace gui;
 
 namespace {
+
+CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
 
 ScopeRecord RecordOf(const TraceSample& s) {
   ScopeRecord r;
@@ -40,7 +42,7 @@ double OscilloscopeScreen::ElapsedMs(int32_t newIndex, int32_t lastIndex) const 
 void OscilloscopeScreen::CloseThread(HANDLE& handle) {
   if (!handle) return;
   WaitForSingleObject(handle, INFINITE);
-  g_CNC.UnregisterThread(handle);
+  Machine().Services().UnregisterThread(handle);
   CloseHandle(handle);
   handle = 0;
 }
@@ -88,7 +90,7 @@ void OscilloscopeScreen::StartAcquisition(int32_t axis) {
     m_Running = 0;
     return;
   }
-  g_CNC.RegisterThread(s_AcquisitionThread, "Oscilloscope");
+  Machine().Services().RegisterThread(s_AcquisitionThread, "Oscilloscope");
 }
 
 void OscilloscopeScreen::StartDrawing() {
@@ -101,7 +103,7 @@ void OscilloscopeScreen::StartDrawing() {
     SetDrawing(0);
     return;
   }
-  g_CNC.RegisterThread(s_DrawingThread, "Draw Oscill.");
+  Machine().Services().RegisterThread(s_DrawingThread, "Draw Oscill.");
 }
 
 void OscilloscopeScreen::StopDrawing() {
@@ -136,9 +138,9 @@ void OscilloscopeScreen::AcquisitionLoop() {
   {
     krn::SchedulerGuard rt;  // the cycle never samples while the recorder is being armed
     if (m_Mode == kAnalyzer)
-      g_CNC.StartIoAnalyzer(m_Settings);
+      Machine().StartIoAnalyzer(m_Settings);
     else
-      g_CNC.StartTrace(m_AcquireAxis);
+      Machine().StartTrace(m_AcquireAxis);
   }
   // A recording runs until its stop key, the analyser's end or the program's stop.
   while (IsAcquiring() && !krn::IsStopRequested()) {
@@ -165,9 +167,9 @@ bool OscilloscopeScreen::AcquireAxisSample(int32_t& last, int32_t& count, bool& 
   bool have = false;
   {
     krn::SchedulerGuard rt;
-    w = g_CNC.GetTraceWriteIndex();
+    w = Machine().GetTraceWriteIndex();
     if (w != last)
-      if (const TraceSample* s = g_CNC.GetTraceSample(SlotBefore(w, kRecords))) {
+      if (const TraceSample* s = Machine().GetTraceSample(SlotBefore(w, kRecords))) {
         sample = *s;
         have = true;
       }
@@ -187,7 +189,7 @@ bool OscilloscopeScreen::AcquireAxisSample(int32_t& last, int32_t& count, bool& 
   m_Live.push_back(r);
   PlotAxisLive(first);
   first = false;
-  if (g_CNC.IsEmergency() == 1 && !emergencyReported) {
+  if (Machine().IsEmergency() == 1 && !emergencyReported) {
     emergencyReported = true;
     PostToSelf(MSG_KEY, 650);  // stops the recording as soft key 1 would
   }
@@ -200,10 +202,10 @@ bool OscilloscopeScreen::AcquireAnalyzerSample(int32_t& last, int32_t& count, bo
   bool have = false;
   {
     krn::SchedulerGuard rt;
-    w = g_CNC.GetIoAnalyzerWriteIndex();
-    state = g_CNC.GetIoAnalyzerState();
+    w = Machine().GetIoAnalyzerWriteIndex();
+    state = Machine().GetIoAnalyzerState();
     if (w != last)
-      if (const uint16_t* s = g_CNC.GetIoAnalyzerSample(SlotBefore(w, kRecords))) {
+      if (const uint16_t* s = Machine().GetIoAnalyzerSample(SlotBefore(w, kRecords))) {
         sample = *s;
         have = true;
       }
@@ -234,18 +236,18 @@ bool OscilloscopeScreen::AcquireAnalyzerSample(int32_t& last, int32_t& count, bo
 void OscilloscopeScreen::ReadOutAxis(int32_t last) {
   {
     krn::SchedulerGuard rt;
-    g_CNC.StopTrace();
+    Machine().StopTrace();
   }
-  g_CNC.WaitMs(100);
+  Machine().WaitMs(100);
   std::vector<TraceSample> samples;
   samples.reserve(kRecords);
   int32_t w;
   {
     krn::SchedulerGuard rt;
-    w = g_CNC.GetTraceWriteIndex();
+    w = Machine().GetTraceWriteIndex();
     if (m_Mode == kScope)
-      for (int32_t i = w; i < kRecords; ++i) samples.push_back(*g_CNC.GetTraceSample(i));
-    for (int32_t i = 0; i < w; ++i) samples.push_back(*g_CNC.GetTraceSample(i));
+      for (int32_t i = w; i < kRecords; ++i) samples.push_back(*Machine().GetTraceSample(i));
+    for (int32_t i = 0; i < w; ++i) samples.push_back(*Machine().GetTraceSample(i));
   }
   m_Snapshot.clear();
   m_Live.clear();
@@ -276,9 +278,9 @@ void OscilloscopeScreen::ReadOutAnalyzer(int32_t last) {
   samples.reserve(kRecords);
   {
     krn::SchedulerGuard rt;
-    g_CNC.StopIoAnalyzer();
-    for (int32_t i = last; i < kRecords; ++i) samples.push_back(*g_CNC.GetIoAnalyzerSample(i));
-    for (int32_t i = 0; i < last; ++i) samples.push_back(*g_CNC.GetIoAnalyzerSample(i));
+    Machine().StopIoAnalyzer();
+    for (int32_t i = last; i < kRecords; ++i) samples.push_back(*Machine().GetIoAnalyzerSample(i));
+    for (int32_t i = 0; i < last; ++i) samples.push_back(*Machine().GetIoAnalyzerSample(i));
   }
   m_Analyzer.assign(samples.begin(), samples.end());
 }
@@ -295,7 +297,7 @@ void OscilloscopeScreen::DrawGridAndUnits() {
   const int16_t labels = static_cast<int16_t>(m_View.GetScreenOriginY() + 231);  // the time labels' row
   m_Viewport.DrawText(PegPoint{756, labels}, L"[s]", white, &Font16);
   if (m_Mode == kScope) {
-    const bool rotary = g_CNC.GetParam(PAR_AXIS, m_Axis, axp::DEGREES_PER_REV) != 0.0;
+    const bool rotary = Machine().AxisParam(m_Axis, axp::DEGREES_PER_REV) != 0.0;
     m_Viewport.DrawText(PegPoint{0, static_cast<int16_t>(m_Top + 8)}, rotary ? L"[deg/min]" : L"[mm/min]", white, &Font16);
   }
 }

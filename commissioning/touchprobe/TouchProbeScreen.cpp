@@ -1,14 +1,11 @@
 #include "commissioning/touchprobe/TouchProbeScreen.h"
 
-#include "commissioning/JobThread.h"
-#include "core/CNC.h"
+#include "commissioning/CommissioningMachine.h"
 #include "core/GENM_Module.h"
+#include "core/ParamValue.h"
+#include "commissioning/JobThread.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
-#include "io/plc/PLC_Module.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "platform/kernel/kernel.h"
 #include "ui/frame/MainFrame.h"
@@ -16,6 +13,8 @@
 using namespace gui;
 
 namespace {
+
+CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
 
 JobThread g_ProbeThread("Touch Probe", 32768);
 
@@ -35,9 +34,9 @@ class KeyImage {
  public:
   KeyImage() {
     krn::SchedulerGuard rt;
-    PLC_Module& plc = g_CNC.Plc();
-    for (int32_t k = 0; k < kInputs; ++k) m_Input[k] = static_cast<uint8_t>(plc.GetInputByte(kFirstInput + k));
-    for (int32_t k = 0; k < kFlags; ++k) m_Flag[k] = static_cast<uint8_t>(plc.GetFlagByte(kFirstFlag + k));
+    CommissioningMachine& plc = Machine();
+    for (int32_t k = 0; k < kInputs; ++k) m_Input[k] = plc.InputByte(kFirstInput + k);
+    for (int32_t k = 0; k < kFlags; ++k) m_Flag[k] = plc.FlagByte(kFirstFlag + k);
   }
   bool In(Bit b) const { return Get(m_Input, b.byte - kFirstInput, kInputs, b.bit); }
   bool Flag(Bit b) const { return Get(m_Flag, b.byte - kFirstFlag, kFlags, b.bit); }
@@ -110,7 +109,7 @@ TouchProbeScreen::~TouchProbeScreen() {
 
 int32_t TouchProbeScreen::GetDirectionSign(int32_t axis) {
   if (axis < 0 || axis > 7) return 1;
-  return g_CNC.Plc().GetFlagBit(kReverseFlags.byte, kReverseFlags.bit + axis) ? -1 : 1;
+  return Machine().Flag(PlcBit{kReverseFlags.byte, kReverseFlags.bit + axis}) ? -1 : 1;
 }
 
 SIGNED TouchProbeScreen::Message(const PegMessage& mesg) {
@@ -187,8 +186,8 @@ bool TouchProbeScreen::KeyChoice(Choice* choice, const int32_t signs[8]) {
   const KeyImage image;
   for (size_t k = 0; k < count; ++k) {
     if (!Pressed(image, keys[k])) continue;
-    const int32_t m = g_CNC.Iso().Channel(m_Channel).GetMachineAxis(keys[k].channelAxis);
-    const int32_t p = axp::Int(m, axp::JOG_REDIRECT);
+    const int32_t m = Machine().MachineAxisOf(m_Channel, keys[k].channelAxis);
+    const int32_t p = TruncToInt32(Machine().AxisParam(m, axp::JOG_REDIRECT));
     choice->axis = p > 0 ? p - 1 : m;
     choice->direction = keys[k].sign * signs[keys[k].slot];
     return true;
@@ -206,10 +205,11 @@ bool TouchProbeScreen::KeyChoice(Choice* choice, const int32_t signs[8]) {
 // the program's stop.
 bool TouchProbeScreen::WaitForChoice(Choice* choice) {
   int32_t signs[8] = {1, 1, 1, 1, 1, 1, 1, 1};
-  const int32_t axes = gen::Int(gen::CHANNEL1_AXES);
-  for (int32_t n = 0; n < axes && n < 8; ++n) signs[n] = GetDirectionSign(gen::Int(gen::At(gen::CHANNEL1_AXIS_FIRST, n)));
+  const int32_t axes = TruncToInt32(Machine().GeneralParam(gen::CHANNEL1_AXES));
+  for (int32_t n = 0; n < axes && n < 8; ++n)
+    signs[n] = GetDirectionSign(TruncToInt32(Machine().GeneralParam(gen::At(gen::CHANNEL1_AXIS_FIRST, n))));
   while (m_CycleActive.load()) {
-    if (g_CNC.IsEmergency() == 1 || krn::IsStopRequested()) return false;
+    if (Machine().IsEmergency() == 1 || krn::IsStopRequested()) return false;
     if (KeyChoice(choice, signs)) return true;
     krn::WaitForTicksOrStop(1);
   }
@@ -219,17 +219,17 @@ bool TouchProbeScreen::WaitForChoice(Choice* choice) {
 // An axis without its following-error or in-position threshold, or one not displayed, is not
 // probed: that answers 1 (interrupted) without a move.
 int32_t TouchProbeScreen::CheckAndProbe(const Choice& c) {
-  AXES_Module& axes = g_CNC.Axes();
-  if (axes.GetAxisParam(c.axis, axs::FOLLOWING_ALARM) == 0.0) return 1;
-  if (axes.GetAxisParam(c.axis, axs::IN_POSITION) == 0.0) return 1;
-  if (axp::Get(c.axis, axp::DISPLAY_ENABLE) == 0.0) return 1;
-  return g_CNC.Genm().TouchProbeMove(c.axis, c.direction);
+  CommissioningMachine& axes = Machine();
+  if (axes.AxisSetting(c.axis, axs::FOLLOWING_ALARM) == 0.0) return 1;
+  if (axes.AxisSetting(c.axis, axs::IN_POSITION) == 0.0) return 1;
+  if (Machine().AxisParam(c.axis, axp::DISPLAY_ENABLE) == 0.0) return 1;
+  return Machine().TouchProbeMove(c.axis, c.direction);
 }
 
 void TouchProbeScreen::RunCycle() {
   Choice choice;
   if (WaitForChoice(&choice)) {
-    wchar_t letter[2] = {wchar_t(static_cast<unsigned char>(g_CNC.GetAxisLetter(choice.axis))), 0};
+    wchar_t letter[2] = {wchar_t(static_cast<unsigned char>(Machine().GetAxisLetter(choice.axis))), 0};
     Show({{kAxis, letter},
           {kSign, choice.direction == 1 ? L"+" : L"-"},
           {kStatus1, L"Touching in progress..."},
@@ -246,7 +246,7 @@ void TouchProbeScreen::RunCycle() {
     }
   }
   // An error stays on show until Esc, confirm, an emergency or the program's stop.
-  while (m_CycleActive.load() && g_CNC.IsEmergency() != 1 && !krn::IsStopRequested())
+  while (m_CycleActive.load() && Machine().IsEmergency() != 1 && !krn::IsStopRequested())
     krn::WaitForTicksOrStop(1);
   MessageQueue()->Push(PegMessage(kEndMessage, this));
 }

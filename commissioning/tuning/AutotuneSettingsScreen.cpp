@@ -3,12 +3,11 @@
 #include <cmath>
 #include <cwchar>
 
+#include "commissioning/CommissioningMachine.h"
 #include "commissioning/oscilloscope/OscilloscopeScreen.h"
 #include "commissioning/tuning/ReportTuningWindow.h"
-#include "core/CNC.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
@@ -20,6 +19,8 @@
 using namespace gui;
 
 namespace {
+
+CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
 
 constexpr int32_t kTitle = 3375;  // "Autotuning"
 constexpr UCHAR kRed = 9;
@@ -122,7 +123,7 @@ AutotuneSettingsScreen::~AutotuneSettingsScreen() {
 void AutotuneSettingsScreen::ShowSettings() {
   const AutotuneSettings& s = m_Settings;
   wchar_t text[64];
-  const int32_t code = static_cast<int32_t>(g_CNC.GetParam(PAR_AXIS, s.axis, axp::AXIS_NAME));
+  const int32_t code = static_cast<int32_t>(Machine().AxisParam(s.axis, axp::AXIS_NAME));
   text[0] = code != 0 ? static_cast<wchar_t>(code) : L'X';
   text[1] = 0;
   m_Fields[0]->DataSet(text);
@@ -166,7 +167,7 @@ bool AutotuneSettingsScreen::ReadField(int32_t k, bool& reported) {
   switch (k) {
     case 0:
       wrong = !IsAxisLetter(text);
-      s.axis = g_CNC.GetAxisByLetter(static_cast<char>(text[0]));
+      s.axis = Machine().GetAxisByLetter(static_cast<char>(text[0]));
       break;
     case 1: s.enableOutput = n, wrong = n < 1 || n > 152; break;
     case 2: s.brakeOutput = n, wrong = n < 0 || n > 152; break;
@@ -192,10 +193,10 @@ bool AutotuneSettingsScreen::ReadSettings() {
   if (!self.Get()) return false;
   // The starting gain takes the direction of the axis's gain.
   s.startKv = std::fabs(s.startKv);
-  if (g_CNC.GetParam(PAR_AXIS, s.axis, axp::PID_GAIN) < 0.0) s.startKv = -s.startKv;
-  const int32_t spindle = static_cast<int32_t>(g_CNC.GetParam(PAR_GENERAL, 0, gen::SPINDLE_AXIS_ISO1));
-  s.spindleAxis = spindle != 0 && static_cast<int32_t>(g_CNC.GetParam(
-                                      PAR_GENERAL, 0, gen::CHANNEL1_AXIS_FIRST + spindle)) == s.axis
+  if (Machine().AxisParam(s.axis, axp::PID_GAIN) < 0.0) s.startKv = -s.startKv;
+  const int32_t spindle = static_cast<int32_t>(Machine().GeneralParam(gen::SPINDLE_AXIS_ISO1));
+  s.spindleAxis = spindle != 0 && static_cast<int32_t>(Machine().GeneralParam(
+                                      gen::At(gen::CHANNEL1_AXIS_FIRST, spindle))) == s.axis
                       ? 1
                       : 0;
   return right;
@@ -206,14 +207,14 @@ bool AutotuneSettingsScreen::ReadSettings() {
 // bits 0 and 1 of its word, whatever further bits it carries.
 bool AutotuneSettingsScreen::CheckAxisTunable() {
   AutotuneSettings& s = m_Settings;
-  const uint32_t station = static_cast<uint32_t>(g_CNC.GetParam(PAR_AXIS, s.axis, axp::DRIVE_ADDRESS));
+  const uint32_t station = static_cast<uint32_t>(Machine().AxisParam(s.axis, axp::DRIVE_ADDRESS));
   s.mlinkAxis = 0;
-  if (g_CNC.IsMLinkConfigured() && (station & axp::kStationNumber) != 0) {
+  if (Machine().IsDriveBusConfigured() && (station & axp::kStationNumber) != 0) {
     s.PhaseEnable(PHASE_OFFSET) = 0;
     s.mlinkAxis = 1;
     if ((station & axp::kStationLoopSetPoint) == 0) return false;
   }
-  return g_CNC.Axes().GetAxisParam(s.axis, axs::DRIVE_TYPE) == 1.0;
+  return Machine().AxisSetting(s.axis, axs::DRIVE_TYPE) == 1.0;
 }
 
 void AutotuneSettingsScreen::ClearResults() {
@@ -252,12 +253,12 @@ bool AutotuneSettingsScreen::ReadCurrentGains(AutotuneSettings* out) {
   const bool right = IsAxisLetter(text);
   Mark(0, !right);
   if (!right) return false;
-  out->axis = g_CNC.GetAxisByLetter(static_cast<char>(text[0]));
-  static constexpr int32_t kParams[TUNE_RESULTS] = {
+  out->axis = Machine().GetAxisByLetter(static_cast<char>(text[0]));
+  static constexpr axp::Number kParams[TUNE_RESULTS] = {
       axp::PID_GAIN,       axp::PID_DERIVATIVE,     axp::PID_INTEGRAL,      axp::PID_INTEGRAL_LIMIT,
       axp::FEED_FORWARD,   axp::ACCEL_FEED_FORWARD, axp::JERK_FEED_FORWARD, axp::FOLLOWING_ALARM,
       axp::UNITS_PER_REV,  axp::ANALOG_OFFSET};
-  for (int32_t r = 0; r < TUNE_RESULTS; ++r) out->results[r] = g_CNC.GetParam(PAR_AXIS, out->axis, kParams[r]);
+  for (int32_t r = 0; r < TUNE_RESULTS; ++r) out->results[r] = Machine().AxisParam(out->axis, kParams[r]);
   return true;
 }
 

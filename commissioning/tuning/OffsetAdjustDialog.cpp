@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "core/CNC.h"
+#include "commissioning/CommissioningMachine.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/DrawGuard.h"
@@ -10,6 +10,8 @@
 using namespace gui;
 
 namespace {
+
+CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
 
 constexpr int32_t kTitle = 3579;        // "Offset in progress...."
 constexpr int32_t kWarning = 1123;      // "Warning!"
@@ -45,7 +47,7 @@ void OffsetAdjustDialog::ShowAxis(const PEGCHAR* axis, const PEGCHAR* error) {
 
 void OffsetAdjustDialog::ShowAxis(int32_t axis, double error) {
   wchar_t letter[8], value[64];
-  std::swprintf(letter, 8, L"%lc", static_cast<wchar_t>(static_cast<unsigned char>(g_CNC.GetAxisLetter(axis))));
+  std::swprintf(letter, 8, L"%lc", static_cast<wchar_t>(static_cast<unsigned char>(Machine().GetAxisLetter(axis))));
   std::swprintf(value, 64, L"%.6f", error);
   ShowAxis(letter, value);
 }

@@ -2,9 +2,9 @@
 
 #include <cwchar>
 
+#include "commissioning/CommissioningMachine.h"
 #include "commissioning/autotune/AutotuneRun.h"
 #include "commissioning/autotune/AutotuneSettings.h"
-#include "core/CNC.h"
 #include "core/params/AxisParams.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
@@ -16,13 +16,15 @@ using namespace gui;
 
 namespace {
 
+CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
+
 constexpr int32_t kTitle = 3576;  // "Report tuning"
 constexpr int32_t kAxisText = 299;  // "Axis"
 
 // Per row: label, the AXIS parameter it shows and writes, the result it shows, the format.
 struct Row {
   const wchar_t* label;
-  int32_t param;
+  axp::Number param;
   int32_t result;
   const wchar_t* format;
 };
@@ -105,7 +107,7 @@ void ReportTuningWindow::SetAxisTitle() {
   if (!m_Settings) return;
   std::swprintf(m_TitleText, 301, L"%ls - %ls %lc", PegTextThing::LookupString(kTitle),
                 PegTextThing::LookupString(kAxisText),
-                static_cast<wchar_t>(static_cast<unsigned char>(g_CNC.GetAxisLetter(m_Settings->axis))));
+                static_cast<wchar_t>(static_cast<unsigned char>(Machine().GetAxisLetter(m_Settings->axis))));
   Title()->DataSet(m_TitleText);
 }
 
@@ -113,7 +115,7 @@ void ReportTuningWindow::FillValues() {
   if (!m_Settings) return;
   for (int32_t row = 0; row < kRows; ++row) {
     const Row& r = kTable[row];
-    std::swprintf(m_PreviousText[row], 301, r.format, g_CNC.GetParam(PAR_AXIS, m_Settings->axis, r.param));
+    std::swprintf(m_PreviousText[row], 301, r.format, Machine().AxisParam(m_Settings->axis, r.param));
     std::swprintf(m_CalculatedText[row], 301, r.format, m_Settings->results[r.result]);
     m_Previous[row]->DataSet(m_PreviousText[row]);
     m_Calculated[row]->DataSet(m_CalculatedText[row]);
@@ -155,11 +157,11 @@ bool ReportTuningWindow::Update() {
   if (!m_Settings) return true;
   ReadEdits();
   const int32_t axis = m_Settings->axis;
-  for (const Row& r : kTable) g_CNC.SetParam(PAR_AXIS, axis, r.param, m_Settings->results[r.result]);
-  g_CNC.SetParam(PAR_AXIS, axis, axp::ANALOG_OFFSET, m_Settings->results[TUNE_OFFSET]);
-  g_CNC.SetParam(PAR_AXIS, axis, axp::UNITS_PER_REV, m_Settings->results[TUNE_FEEDBACK_SCALE]);
-  g_CNC.ApplyParamFile(PAR_AXIS);
-  return g_CNC.SaveParamFile(PAR_AXIS) == 1;
+  for (const Row& r : kTable) Machine().SetAxisParam(axis, r.param, m_Settings->results[r.result]);
+  Machine().SetAxisParam(axis, axp::ANALOG_OFFSET, m_Settings->results[TUNE_OFFSET]);
+  Machine().SetAxisParam(axis, axp::UNITS_PER_REV, m_Settings->results[TUNE_FEEDBACK_SCALE]);
+  Machine().ApplyAxisParams();
+  return Machine().SaveAxisParams() == 1;
 }
 
 void ReportTuningWindow::SetSoftKeys() {

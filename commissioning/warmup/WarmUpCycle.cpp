@@ -6,12 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/CNC.h"
-#include "core/GENM_Module.h"
-#include "core/MachineTime.h"
+#include "commissioning/CommissioningMachine.h"
 #include "core/Maintenance.h"
 #include "core/OperatorDisplay.h"
-#include "iso/IsoModule.h"
 
 namespace {
 
@@ -21,7 +18,9 @@ constexpr DWORD kPollMs = 50;
 // waits for its ramp), or the start did not take.
 constexpr int32_t kSettleMs = 3000;
 
-WarmUpData& Data() { return *g_CNC.GetMaintenance()->GetWarmUpData(); }
+CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
+
+WarmUpData& Data() { return Machine().WarmUpSettings(); }
 
 // Repetitions of a step: the absolute count, 0 counting as 1.
 int32_t Repetitions(double r) {
@@ -33,20 +32,19 @@ int32_t ElapsedMs(int32_t from, int32_t to) { return static_cast<int32_t>(static
 
 }  // namespace
 
-int32_t WarmUpSpindle::ActiveTool() { return g_CNC.Iso().Channel(kChannel).GetActiveTool(); }
-int32_t WarmUpSpindle::ToolChange(int32_t tool) { return g_CNC.Genm().ToolChange(kChannel, tool, 0); }
-int32_t WarmUpSpindle::ExecM11(int32_t speed) { return g_CNC.Genm().ExecM11(kChannel, speed); }
+int32_t WarmUpSpindle::ActiveTool() { return Machine().ActiveTool(kChannel); }
+int32_t WarmUpSpindle::ToolChange(int32_t tool) { return Machine().ToolChange(kChannel, tool, 0); }
+int32_t WarmUpSpindle::ExecM11(int32_t speed) { return Machine().ExecM11(kChannel, speed); }
 int32_t WarmUpSpindle::SpindleStart(int32_t direction) {
-  return g_CNC.Genm().SpindleStart(kChannel, direction);
+  return Machine().SpindleStart(kChannel, direction);
 }
-int32_t WarmUpSpindle::SpindleStop() { return g_CNC.Genm().SpindleStop(kChannel); }
+int32_t WarmUpSpindle::SpindleStop() { return Machine().SpindleStop(kChannel); }
 int32_t WarmUpSpindle::MeasuredRpm() {
-  IsoChannel& ch = g_CNC.Iso().Channel(kChannel);
-  const int32_t spindle = ch.GetSpindleAxis();
-  return spindle >= 0 ? g_CNC.GetAxisRpm(ch.GetMachineAxis(spindle)) : 0;
+  const int32_t axis = Machine().SpindleMachineAxis(kChannel);
+  return axis >= 0 ? Machine().GetAxisRpm(axis) : 0;
 }
 
-WarmUpCycle* InstalledWarmUpCycle() { return dynamic_cast<WarmUpCycle*>(g_CNC.GetWarmUpCheck()); }
+WarmUpCycle* InstalledWarmUpCycle() { return dynamic_cast<WarmUpCycle*>(Machine().InstalledWarmUpCheck()); }
 
 WarmUpCycle::WarmUpCycle(WarmUpSpindle* spindle) : m_Spindle(spindle ? spindle : &m_Genm) {}
 
@@ -54,15 +52,14 @@ WarmUpCycle::~WarmUpCycle() {
   if (!m_Thread) return;
   if (m_Running.load()) Stop();
   WaitForSingleObject(m_Thread, INFINITE);
-  g_CNC.UnregisterThread(m_Thread);
+  Machine().Services().UnregisterThread(m_Thread);
   CloseHandle(m_Thread);
 }
 
 bool WarmUpCycle::CheckDue(int32_t notify) {
-  MachineTime& times = g_CNC.Time();
-  int32_t lastStop = times.GetSpindleLastAbsStopTime();
-  if (times.GetSpindleLastAbsStartTime() >= lastStop) return false;
-  int32_t idle = g_CNC.GetTimeSeconds() - lastStop;
+  int32_t lastStop = Machine().SpindleLastStopTime();
+  if (Machine().SpindleLastStartTime() >= lastStop) return false;
+  int32_t idle = Machine().GetTimeSeconds() - lastStop;
   if (idle < 0) return false;
   const WarmUpData& data = Data();
   if (data.enable == 0) {
@@ -159,13 +156,13 @@ bool WarmUpCycle::Start(int32_t level) {
   m_FirstStartTime = 0;
   if (m_Thread) {
     WaitForSingleObject(m_Thread, INFINITE);
-    g_CNC.UnregisterThread(m_Thread);
+    Machine().Services().UnregisterThread(m_Thread);
     CloseHandle(m_Thread);
     m_Thread = 0;
   }
   m_Thread = _beginthreadex(nullptr, 32768, &WarmUpCycle::Entry, this, 0, nullptr);
   if (m_Thread)
-    g_CNC.RegisterThread(m_Thread, "Cycle Warm-up");
+    Machine().Services().RegisterThread(m_Thread, "Cycle Warm-up");
   else
     m_Running = 0;
   return true;
@@ -181,7 +178,7 @@ void WarmUpCycle::Stop() {
 void WarmUpCycle::EndWithStop() {
   m_StopRequested = 1;
   m_RunEnable = 0;
-  if (m_Thread != 0 && g_CNC.EndStoppedThread(m_Thread, "Cycle Warm-up")) m_Thread = 0;
+  if (m_Thread != 0 && Machine().EndStoppedThread(m_Thread, "Cycle Warm-up")) m_Thread = 0;
   if (m_Thread == 0) m_RunEnable = 1;
 }
 
@@ -192,14 +189,14 @@ bool WarmUpCycle::Hold(WarmUpStatus& st, int32_t phaseStart, int32_t limitMs, in
   bool turning = speed < 1.0;
   const int32_t checkMs = std::min(limitMs, kSettleMs);
   while (m_RunEnable.load()) {
-    if (g_CNC.IsEmergency() || krn::IsStopRequested()) {
+    if (Machine().IsEmergency() || krn::IsStopRequested()) {
       st.state = WARMUP_STOPPED;
       SetStatus(st);
       m_RunEnable = 0;
       failed = true;
       return false;
     }
-    int32_t now = g_CNC.GetTimeMs();
+    int32_t now = Machine().Services().GetTimeMs();
     const int32_t elapsed = ElapsedMs(phaseStart, now);
     turning = turning || std::abs(m_Spindle->MeasuredRpm()) >= speed / 2.0;
     if (!turning && elapsed >= checkMs) {
@@ -253,7 +250,7 @@ unsigned WarmUpCycle::Run() {
     for (;;) {
       uint8_t wait = 0, armed = 0;
       GetWaitFlags(&wait, &armed);
-      if (g_CNC.IsEmergency() || !m_RunEnable.load() || krn::IsStopRequested()) {
+      if (Machine().IsEmergency() || !m_RunEnable.load() || krn::IsStopRequested()) {
         st.state = WARMUP_STOPPED;
         st.finished = 1;
         SetStatus(st);
@@ -267,11 +264,11 @@ unsigned WarmUpCycle::Run() {
   SetWaitFlags(0, 0);
   st.state = WARMUP_RUNNING;
   SetStatus(st);
-  const int32_t startMs = g_CNC.GetTimeMs();
+  const int32_t startMs = Machine().Services().GetTimeMs();
 
   bool failed = false;
   for (int32_t i = 0; m_RunEnable.load(); ++i) {
-    if (g_CNC.IsEmergency()) {
+    if (Machine().IsEmergency()) {
       st.state = WARMUP_STOPPED;
       m_RunEnable = 0;
       failed = true;
@@ -285,7 +282,7 @@ unsigned WarmUpCycle::Run() {
     }
     const int32_t n = Repetitions(program->repetitions[i]);
     for (int32_t rep = 0; rep < n && m_RunEnable.load(); ++rep) {
-      int32_t stepStart = g_CNC.GetTimeMs();
+      int32_t stepStart = Machine().Services().GetTimeMs();
       double s = std::fabs(program->speed[i]);
       if (s == 0.0) {  // the list has ended
         st.finished = 1;
@@ -312,11 +309,11 @@ unsigned WarmUpCycle::Run() {
         SetStatus(st);
         m_RunEnable = 0;
       }
-      if (m_FirstStartTime == 0 && m_RunEnable.load()) m_FirstStartTime = g_CNC.GetTimeSeconds();
+      if (m_FirstStartTime == 0 && m_RunEnable.load()) m_FirstStartTime = Machine().GetTimeSeconds();
       const int32_t runMs = static_cast<int32_t>(std::fabs(program->runTime[i]) * 1000.0);
       if (!Hold(st, stepStart, runMs, startMs, m_RunEnable.load() ? s : 0.0, failed)) break;
       if (program->pauseTime[i] != 0.0) {
-        int32_t pauseStart = g_CNC.GetTimeMs();
+        int32_t pauseStart = Machine().Services().GetTimeMs();
         if (m_Spindle->SpindleStop() != 0) {
           st.finished = 1;
           failed = true;
@@ -339,7 +336,7 @@ unsigned WarmUpCycle::Run() {
     st.state = WARMUP_STOP_FAILED;
     SetStatus(st);
   }
-  st.elapsedSeconds = static_cast<uint32_t>(ElapsedMs(startMs, g_CNC.GetTimeMs()) / 1000);
+  st.elapsedSeconds = static_cast<uint32_t>(ElapsedMs(startMs, Machine().Services().GetTimeMs()) / 1000);
   st.finished = 1;
   if (!failed) {
     if (m_StopRequested.load()) {
@@ -348,13 +345,13 @@ unsigned WarmUpCycle::Run() {
       // A level without a program ran nothing: say so, but restart the idle time all the
       // same, or the spindle would stay locked out for good.
       st.state = WARMUP_NO_STEP;
-      g_CNC.Time().OnSpindleStop();
+      Machine().OnSpindleStop();
     } else {
       st.state = WARMUP_COMPLETE;
       GetOperatorDisplay().ClearMessageLine();
       GetOperatorDisplay().ShowWarningText(L"Warm-up complete successfully!");
-      g_CNC.Time().OnSpindleStart(m_FirstStartTime);
-      g_CNC.Time().OnSpindleStop();
+      Machine().OnSpindleStart(m_FirstStartTime);
+      Machine().OnSpindleStop();
     }
   }
   SetStatus(st);

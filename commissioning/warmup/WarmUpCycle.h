@@ -39,7 +39,8 @@ enum WarmUpState : int32_t {
   WARMUP_WAIT_OK = 9,
 };
 
-// The machine calls of a warm-up, all on ISO channel 1: the GENM sequences by default.
+// The machine calls of a warm-up, all on ISO channel 1: by default the commissioning machine's
+// (GENM's sequences on the controller).
 class WarmUpSpindle {
  public:
   virtual ~WarmUpSpindle() = default;

@@ -4,17 +4,18 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "commissioning/CommissioningMachine.h"
 #include "commissioning/warmup/WarmUpCycle.h"
-#include "core/CNC.h"
-#include "core/MachineTime.h"
 #include "core/Maintenance.h"
-#include "iso/IsoModule.h"
+#include "platform/kernel/kernel.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/ChoiceItems.h"
 
 using namespace gui;
 
 namespace {
+
+CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
 
 constexpr int32_t kTitle = 3587;  // "Warm-up"
 constexpr UCHAR kGreen = 82;
@@ -72,7 +73,7 @@ WarmUpScreen::WarmUpScreen(int x, int y)
   m_Level = due;
   int32_t totals[4];
   ComputeProgramTimes(totals);
-  const WarmUpData& data = *g_CNC.GetMaintenance()->GetWarmUpData();
+  const WarmUpData& data = Machine().WarmUpSettings();
   for (int k = 0; k < 4; ++k) {
     wchar_t caption[160];
     std::swprintf(caption, 160, L"%ls %d:%02d", PegTextThing::LookupString(kProgramTexts[k]),
@@ -96,7 +97,7 @@ WarmUpScreen::WarmUpScreen(int x, int y)
 WarmUpCycle* WarmUpScreen::Cycle() const { return InstalledWarmUpCycle(); }
 
 void WarmUpScreen::ComputeProgramTimes(int32_t out[4]) {
-  const WarmUpData& data = *g_CNC.GetMaintenance()->GetWarmUpData();
+  const WarmUpData& data = Machine().WarmUpSettings();
   for (int k = 0; k < 4; ++k) {
     const WarmUpProgram& p = data.programs[k];
     double total = 0.0;
@@ -115,7 +116,7 @@ void WarmUpScreen::SetPrompt(int id, const PEGCHAR* text) {
 }
 
 void WarmUpScreen::ShowIdleTime() {
-  int32_t minutes = g_CNC.Time().GetSecondsSinceSpindleStop() / 60;
+  int32_t minutes = Machine().SecondsSinceSpindleStop() / 60;
   wchar_t text[32];
   std::swprintf(text, 32, L"%d:%02d", static_cast<int>(minutes / 60), static_cast<int>(minutes % 60));
   SetPrompt(2, text);
@@ -167,15 +168,11 @@ void WarmUpScreen::DrawProgress(float fraction) {
 void WarmUpScreen::ShowState(int32_t state) { SetPrompt(4, StateText(state)); }
 
 void WarmUpScreen::DrawSpeeds(int32_t commanded) {
-  IsoChannel& ch = g_CNC.Iso().Channel(1);
   int32_t actual = 0;
-  int32_t spindle = ch.GetSpindleAxis();
-  if (spindle >= 0) {
-    int32_t axis = ch.GetMachineAxis(spindle);
-    if (axis >= 0 && axis < 8) {
-      krn::SchedulerGuard rt;  // the real-time cycle's speed estimate, read whole
-      actual = g_CNC.GetAxisRpm(axis);
-    }
+  const int32_t axis = Machine().SpindleMachineAxis(1);
+  if (axis >= 0 && axis < 8) {
+    krn::SchedulerGuard rt;  // the real-time cycle's speed estimate, read whole
+    actual = Machine().GetAxisRpm(axis);
   }
   wchar_t text[32];
   BeginDraw();

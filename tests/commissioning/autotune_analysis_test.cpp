@@ -1,23 +1,22 @@
 // The autotuning's judgement of a recorded move, on synthetic recordings: speeds laid out here
-// sample by sample, integrated into the trace recorder's positions (1 ms samples).
+// sample by sample, integrated into the trace recorder's positions (1 ms samples) of a fake
+// commissioning machine, with no controller behind it.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <vector>
 
 #include "commissioning/autotune/AutotuneAnalysis.h"
-#include "core/CNC.h"
-#include "tests/core/CncFixture.h"
-#include "tests/core/CncProbe.h"
+#include "tests/commissioning/CommissioningMachineFake.h"
 
 namespace {
 
 constexpr double kV = 6000.0;               // tuning speed, units per minute
 constexpr double kPerSample = kV / 60000.0;  // units per 1 ms sample at full speed
 
-class AutotuneAnalysisTest : public CncFixture {
+class AutotuneAnalysisTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CncFixture::SetUp();
-    ManualClockMachine::StartTimeBase();
     run.maxSpeed = kV;
     run.maxErrorSteady = 0.5;
   }
@@ -28,7 +27,7 @@ class AutotuneAnalysisTest : public CncFixture {
     double p = 0.0, q = 0.0;
     const int32_t n = static_cast<int32_t>(ideal.size()) + 1;
     for (int32_t i = 0; i < n; ++i) {
-      TraceSample& s = CncProbe::TraceSamples()[0][i];
+      TraceSample& s = machine.trace[0][static_cast<size_t>(i)];
       s.idealPos = p;
       s.realPos = q + (i >= aheadFrom ? ahead : 0.0);
       if (i + 1 < n) {
@@ -55,11 +54,13 @@ class AutotuneAnalysisTest : public CncFixture {
     return out;
   }
 
+  CommissioningMachineFake machine;
+  CommissioningMachineFake::Scope installed{machine};
   AutotuneAnalysis run;
 };
 
 TEST_F(AutotuneAnalysisTest, AlarmThresholdFromTheLargerPlateauError) {
-  g_CNC.SetParam(PAR_AXIS, 2, 58, 10000.0);
+  machine.axisParams[{2, axp::ISO_MAX_SPEED}] = 10000.0;
   run.axis = 2;
   run.maxSpeed = 2000.0;
   run.followingErrorMax = 0.5;

@@ -9,6 +9,7 @@
 #include "core/CNC.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
+#include "tests/commissioning/EngineMachine.h"
 #include "tests/core/CncFixture.h"
 #include "io/plc/PLC_Module.h"
 
@@ -29,6 +30,10 @@ Settings ReadSettings() {
 
 class OpenLoop : public CncFixture {
  protected:
+  void SetUp() override {
+    CncFixture::SetUp();
+    UseEngineCommissioning();
+  }
   // Moves the machine's time while the supervision waits on it, until it has ended.
   void AwaitEnd() {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);

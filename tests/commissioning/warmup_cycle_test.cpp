@@ -10,6 +10,7 @@
 #include "core/CNC.h"
 #include "core/MachineTime.h"
 #include "core/Maintenance.h"
+#include "tests/commissioning/EngineMachine.h"
 #include "tests/core/CncFixture.h"
 #include "tests/core/CncProbe.h"
 #include "tests/core/RecordingDisplay.h"
@@ -26,6 +27,7 @@ class WarmUp : public CncFixture {
  protected:
   void SetUp() override {
     CncFixture::SetUp();
+    UseEngineCommissioning();
     ManualClockMachine::StartTimeBase();
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
     display().m_Shown.clear();
