@@ -25,6 +25,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 #include "tests/core/CncProbe.h"
+#include "ui/frame/EngineScreenMachine.h"
 #include "ui/program/SimulationScreen.h"
 
 // The screen's drawing, started and awaited as its redraw does.
@@ -92,8 +93,9 @@ void FillPath(int records) {
 
 void DrawPath(int records) {
   FillPath(records);
+  static EngineScreenMachine machine(g_CNC);
   auto* s = new SimulationScreen(0, 35, nullptr, nullptr, nullptr, -1, -1, "BENCH",
-                                 "C:\\ISO\\BENCH.TXT", 2);
+                                 "C:\\ISO\\BENCH.TXT", 2, machine);
   s->SetReusePath(1);  // the records stay in the queue for the next round
   SimulationScreenProbe::TakeOver(s);
   const double wall0 = WallSeconds(), cpu0 = ProcessSeconds();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
@@ -17,7 +18,6 @@ constexpr UCHAR kYellow = 51;
 constexpr UCHAR kGreen = 82;
 constexpr uint32_t kWaitShownAfterMs = 3000;
 
-IsoChannel& Channel(int32_t k) { return g_CNC.Iso().Channel(k); }
 
 std::wstring Widen(const std::string& s) {
   std::wstring out;

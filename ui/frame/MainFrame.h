@@ -34,6 +34,7 @@ class MainWindow;
 class ServiceScreen;
 class MessageBox;
 class MainMenuAccess;
+class ScreenMachine;
 
 class MainFrame : public OperatorDisplay {
  public:
@@ -210,6 +211,11 @@ class MainFrame : public OperatorDisplay {
   // Tests: back to the state after construction (no window, no screens, empty lists).
   void ResetForTest();
 
+  // What the frame and its parts read and command on the machine, handed at install (start-up,
+  // before the GUI starts); it outlives the frame.
+  void SetMachine(ScreenMachine& machine) { m_Machine = &machine; }
+  ScreenMachine& Machine() { return *m_Machine; }
+
   // ---- The widgets half of the frame (clipboard, editor slots, MDI history, shared files,
   // pictures): its members and operations go in this block. ----------------------------------
   // BEGIN widgets block
@@ -310,6 +316,7 @@ class MainFrame : public OperatorDisplay {
 
  private:
   friend class MainFrameProbe;
+  ScreenMachine* m_Machine = nullptr;
   void ShowFileBox(int32_t title, int32_t text, PegThing* returnTo);
   bool SetMachineSet(bool lathe, PegThing* returnTo);
   char* AllocLine(const char* text);

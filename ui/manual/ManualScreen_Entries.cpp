@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cwchar>
 
-#include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
@@ -24,7 +24,6 @@ namespace {
 constexpr int kEntryX = 200;
 constexpr int kEntryY = 175;
 
-IsoChannel& Channel(int32_t n) { return g_CNC.Iso().Channel(n); }
 
 bool HasDigit(const char* text) {
   for (; *text; ++text)
@@ -165,7 +164,7 @@ void ManualScreen::ResetOrigin() {
   IsoChannel& ch = Channel(m_Channel);
   const int32_t axis = m_Control.m_HandwheelAxis;
   const int32_t machine = CurrentMachineAxis();
-  AXES_Module& axes = g_CNC.Axes();
+  AXES_Module& axes = m_Machine.Axes();
   if (machine >= 0 && axes.GetAxisParam(machine, axs::FOLLOWING_ALARM) != 0.0)
     axes.ResetAxis(machine);
   wchar_t title[301];

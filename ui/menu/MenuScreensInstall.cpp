@@ -10,7 +10,7 @@ void InstallMenuScreens() {
   main.id = "menu.main";
   main.title = 644;
   main.make = [](const ScreenArgs& a) -> PegThing* {
-    auto* s = new ServiceScreen(0, 35, a.parent);
+    auto* s = new ServiceScreen(0, 35, a.parent, *a.machine);
     g_MainFrame.SetMainMenu(s, s, s);
     return s;
   };

@@ -22,6 +22,7 @@
 #include "ui/frame/MainMenuAccess.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/menu/MenuMessages.h"
+#include "ui/frame/ScreenMachine.h"
 
 class FtpServer;
 class AxisStreamServer;
@@ -29,8 +30,9 @@ class DncEtherServer;
 
 
 class ServiceScreen : public PegWindow, public MainMenuAccess {
+  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  ServiceScreen(int x, int y, PegThing* parent);
+  ServiceScreen(int x, int y, PegThing* parent, ScreenMachine& machine);
   ~ServiceScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 

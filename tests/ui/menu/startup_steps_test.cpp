@@ -19,7 +19,7 @@ namespace {
 class StartupSteps : public MenuFixture {
  protected:
   std::unique_ptr<ServiceScreen> Fresh() {
-    auto s = std::make_unique<ServiceScreen>(0, 35, Root());
+    auto s = std::make_unique<ServiceScreen>(0, 35, Root(), ControllerScreenMachine());
     for (int k : {0, 1, 2}) g_CNC.Iso().Channel(k).SetPlcEnabled(false);
     return s;
   }

@@ -31,7 +31,7 @@ class VariablesScreens : public ScreenFixture {
     return screen;
   }
   ParametricVariablesScreen* OpenParametric(int32_t first, int32_t end) {
-    auto* s = Show(new ParametricVariablesScreen(0, 35, Root(), first, end));
+    auto* s = Show(new ParametricVariablesScreen(0, 35, Root(), first, end, ControllerScreenMachine()));
     flag = 1;
     s->SetOpenFlag(&flag);
     return s;
@@ -177,7 +177,7 @@ TEST_F(VariablesScreens, AnEditWithNoSelectedRowChangesNothing) {
   EXPECT_EQ(plc.GetVariable(10), 0.0);
   EXPECT_EQ(FrontWindow(), Root());
 
-  auto* t = Show(new TemporaryVariablesScreen(0, 35, Root()));
+  auto* t = Show(new TemporaryVariablesScreen(0, 35, Root(), ControllerScreenMachine()));
   t->GetList()->SetSelected(-1);
   g_CNC.Plc().SetTemporary(0, 8);
   Edit("5");
@@ -211,7 +211,7 @@ TEST_F(VariablesScreens, ValueCellsFitSixteenCharacters) {
 TEST_F(VariablesScreens, TemporaryWordsAndTheirEdit) {
   PLC_Module& plc = g_CNC.Plc();
   plc.SetTemporary(399, -17);
-  auto* s = Show(new TemporaryVariablesScreen(0, 35, Root()));
+  auto* s = Show(new TemporaryVariablesScreen(0, 35, Root(), ControllerScreenMachine()));
   EXPECT_EQ(TemporaryVariablesScreen::GetInstanceCount(), 1);
   EXPECT_EQ(Text(MainWindowProbe::TitleField(Root())), LS(3429));
   EXPECT_EQ(Text(MainWindowProbe::SoftKey(Root(), 0)), LS(3650));
@@ -258,7 +258,7 @@ TEST_F(VariablesScreens, TemporaryWordsAndTheirEdit) {
 // the values of the last refresh, scrolled out of sight or not.
 TEST_F(VariablesScreens, EveryRowFollowsTheValuesEvery40Ms) {
   ParametricVariablesScreen* p = OpenParametric(0, 500);
-  auto* t = Show(new TemporaryVariablesScreen(0, 35, Root()));
+  auto* t = Show(new TemporaryVariablesScreen(0, 35, Root(), ControllerScreenMachine()));
   std::atomic<bool> stop{false};
   std::atomic<int> turns{0};
   std::thread writer([&] {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/CNC.h"
-#include "iso/IsoModule.h"
+#include "iso/IsoChannel.h"
+#include "ui/frame/ScreenMachine.h"
 
 ViewTransform::ViewTransform(double mxx, double mxy, double mxz, double tx, double myx,
                              double myy, double myz, double ty, double mzx, double mzy,
@@ -58,10 +58,10 @@ void ViewTransform::Translate(double dx, double dy, double dz) {
 void ViewTransform::ResetTranslation() { m_M[3] = m_M[7] = m_M[11] = 0; }
 
 void ViewTransform::TransformPoint(double& x, double& y, double& z, bool applyFrame) const {
-  if (applyFrame && m_FrameSelector >= 0)
-    g_CNC.Iso().Channel(3).TransformPointForDisplay(&x, &y, &z, m_FrameSelector);
-  else if (applyFrame && m_FrameSelector == -1)
-    g_CNC.Iso().Channel(1).TransformPointForDisplay(&x, &y, &z, -1);
+  if (applyFrame && m_FrameSelector >= 0 && m_Frames)
+    m_Frames->Channel(3).TransformPointForDisplay(&x, &y, &z, m_FrameSelector);
+  else if (applyFrame && m_FrameSelector == -1 && m_Frames)
+    m_Frames->Channel(1).TransformPointForDisplay(&x, &y, &z, -1);
   double tx = m_M[0] * x + m_M[1] * y + m_M[2] * z + m_M[3];
   double ty = m_M[4] * x + m_M[5] * y + m_M[6] * z + m_M[7];
   double tz = m_M[8] * x + m_M[9] * y + m_M[10] * z + m_M[11];

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class ScreenMachine;
+
 class ViewTransform {
  public:
   // The twelve values row by row: x, y, z coefficient and translation of rows x, y and z.
@@ -49,7 +51,11 @@ class ViewTransform {
   double GetTranslationZ() const { return m_M[11]; }
   void SetMatrix(const double* block);
   double* GetMatrix(double* block) const;
-  void SetFrameSelector(int32_t selector) { m_FrameSelector = selector; }
+  // The frame of the graphic channel's selector (-1: ISO 1's own) is read through `machine`.
+  void SetFrameSelector(int32_t selector, ScreenMachine& machine) {
+    m_FrameSelector = selector;
+    m_Frames = &machine;
+  }
   int32_t GetFrameSelector() const { return m_FrameSelector; }
 
  private:
@@ -58,4 +64,5 @@ class ViewTransform {
   int32_t m_ScreenOriginX = 0;
   int32_t m_ScreenOriginY = 0;
   int32_t m_FrameSelector = -2;
+  ScreenMachine* m_Frames = nullptr;
 };

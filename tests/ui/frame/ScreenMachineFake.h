@@ -1,0 +1,124 @@
+// A machine view for a screen or frame part tested alone: parameters in a map (saves recorded),
+// the override limits, four tool records, a time and an emergency the test sets, a USB key, the machine's counters;
+// everything else reads 0
+// and commands nothing. The channels, the PLC and the axes are not faked: a test that needs them
+// runs on the controller's own (ControllerScreenMachine, app/OperatorScreens.h).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "core/MachineTime.h"
+#include "io/mlink/MLINK_Module.h"
+#include "ui/frame/MachineSnapshot.h"
+#include "ui/frame/ScreenMachine.h"
+
+class ScreenMachineFake : public ScreenMachine {
+ public:
+  using ParamKey = std::tuple<int32_t, int32_t, int32_t>;
+  static ParamKey Key(int32_t file, int32_t index, int32_t number) {
+    return ParamKey{file, index, number};
+  }
+
+  std::map<ParamKey, double> params;
+  std::vector<int32_t> saved;  // files saved, in order
+  ToolRecord tools[4] = {};
+  int32_t timeMs = 0;
+  int32_t emergency = 0;
+  int32_t usbKey = 0;
+  MachineTime time;
+  double overrides[3] = {100.0, 100.0, 100.0};  // the override limits by number
+
+  void TakeSnapshot(int32_t channel, const int32_t* rowMachineAxes, int32_t rows, MachineSnapshot& out) override { out = MachineSnapshot{}; out.channel = channel; }
+  IsoChannel& Channel(int32_t kind) override { std::abort(); }  // not faked
+  PLC_Module& Plc() override { std::abort(); }  // not faked
+  AXES_Module& Axes() override { std::abort(); }  // not faked
+  double GetParam(int32_t file, int32_t index, int32_t number) override {
+    auto it = params.find(Key(file, index, number));
+    return it == params.end() ? 0.0 : it->second;
+  }
+  void SetParam(int32_t file, int32_t index, int32_t number, double value) override { params[Key(file, index, number)] = value; }
+  int32_t SaveParamFile(int32_t file) override {
+    saved.push_back(file);
+    return 1;
+  }
+  void ApplyParamFile(int32_t file) override {}
+  void SetDefaultParams(int32_t file) override {}
+  int32_t ConvertOldParamFile() override { return 0; }
+  void PostCycleStart(int32_t channel) override {}
+  void PostCycleStop(int32_t channel) override {}
+  void PostCycleHold(int32_t channel) override {}
+  void PostInternalEmergency() override {}
+  void StartMachineCycle() override {}
+  int32_t IsEmergency() override { return emergency; }
+  int32_t IsPlcSynchronous() override { return 0; }
+  int32_t IsChannelFree(int32_t channel) override { return 0; }
+  void SetChannelToolNumber(int32_t channel, int32_t tool) override {}
+  void StopAllSpindles() override {}
+  void ExecM16FromManual(int32_t channel) override {}
+  void PostEvent10011(int32_t channel) override {}
+  void PostEvent10012(int32_t channel) override {}
+  void IncreaseSoftPot1() override {}
+  void DecreaseSoftPot1() override {}
+  void IncreaseSoftPot2() override {}
+  void DecreaseSoftPot2() override {}
+  double GetOverride(int32_t i) override { return i >= 0 && i < 3 ? overrides[i] : 0.0; }
+  void SetOverride(int32_t i, double percent) override {
+    if (i >= 0 && i < 3) overrides[i] = percent;
+  }
+  double GetAxisOverride(int32_t axis) override { return 0; }
+  double GetSpindleOverride() override { return 0; }
+  double GetOverrideFromSelector(int32_t selector) override { return 0; }
+  char GetAxisLetter(int32_t axis) override { return axis >= 0 && axis < 8 ? "XYZABCUV"[axis] : ' '; }
+  int32_t GetAxisRpm(int32_t axis) override { return 0; }
+  Plane3DData* GetPlane3DData() override { return nullptr; }
+  int32_t Plane3DFromPoints(double& rotX, double& rotY) override { return 0; }
+  ToolRecord* GetToolRecord(int32_t record) override { return record >= 0 && record < 4 ? &tools[record] : nullptr; }
+  int32_t SaveToolFile(int32_t record) override { return 0; }
+  int32_t GetTimeMs() override { return timeMs; }
+  void WaitMs(int32_t ms) override {}
+  const MachineTime& Time() override { return time; }
+  Maintenance* GetMaintenance() override { return nullptr; }
+  WarmUpCheck* GetWarmUpCheck() override { return nullptr; }
+  bool IsProductionStarted() override { return false; }
+  void LogProductionEvent(int32_t event, int32_t value) override {}
+  void RegisterThread(uint32_t handle, const char* name) override {}
+  void UnregisterThread(uint32_t handle) override {}
+  uint32_t GetRegisteredThreadId(int32_t slot) override { return 0; }
+  const char* GetRegisteredThreadName(int32_t slot) override { return nullptr; }
+  int32_t GetThreadStackUse(uint32_t handle, uintptr_t* base, uint32_t* size, uint32_t* used) override { return 0; }
+  FILE* OpenUnicodeFile(const char* path, const char* mode) override { return nullptr; }
+  wchar_t* ReadUnicodeLine(wchar_t* buffer, int32_t max, FILE* file) override { return nullptr; }
+  int32_t IsUsbKeyInserted() override { return usbKey; }
+  void WriteStartUpLog(int32_t level, const char* text) override {}
+  int32_t HasStartupErrors() override { return 0; }
+  int32_t GetTickLatency() override { return 0; }
+  int32_t GetTickLatencyMin() override { return 0; }
+  int32_t GetTickLatencyMax() override { return 0; }
+  void ResetTickLatencyMin() override {}
+  void ResetTickLatencyMax() override {}
+  int32_t GetTickEventAverage() override { return 0; }
+  int32_t GetCycleExecTime() override { return 0; }
+  int32_t GetCycleExecTimeMax() override { return 0; }
+  void ResetCycleExecTimeMax() override {}
+  int32_t GetTraceWriteIndex() override { return 0; }
+  const TraceSample* GetTraceSample(int32_t i) override { return nullptr; }
+  const TraceSample* GetTraceSample2(int32_t i) override { return nullptr; }
+  const TraceSample* GetTraceSample3(int32_t i) override { return nullptr; }
+  void StartTrace3(int32_t axis1, int32_t axis2, int32_t axis3) override {}
+  void StopTrace() override {}
+  int32_t GetCanConfigState() override { return 0; }
+  void CopyCanNodes(CanNode* nodes) override {}
+  void ResetCanNodeMaxTimes() override {}
+  bool IsMLinkConfigured() override { return false; }
+  uint32_t GetMLinkFlags() override { return 0; }
+  int32_t RestartMLink() override { return 0; }
+  MLINK_NetStatus MLinkStatus() override { return MLINK_NetStatus{}; }
+  MLinkMasterSettings GetMLinkMasterSettings() override { return MLinkMasterSettings{}; }
+  void DisconnectMLink() override {}
+};

@@ -1,0 +1,139 @@
+// What the operator screens read and command on the machine, and nothing else: one refresh's
+// snapshot (MachineSnapshot), the channels, the PLC image and the axes through their modules'
+// own functions, and the controller's parameters, run commands, overrides, tool records, time
+// base, worker-thread registry, files and diagnostics by name. Every screen, dialog and frame
+// part of ui/ takes it at construction from the install that registers it; the controller's own
+// forwards to the CNC object and its modules (EngineScreenMachine), and a test of one screen
+// hands it a fake. GUI thread, and the screens' own worker threads.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "core/ToolRecord.h"
+
+class AXES_Module;
+class IsoChannel;
+class MachineTime;
+class Maintenance;
+class PLC_Module;
+class WarmUpCheck;
+struct CanNode;
+struct MachineSnapshot;
+struct Plane3DData;
+struct MLINK_NetStatus;
+struct MLinkMasterSettings;
+struct TraceSample;
+
+class ScreenMachine {
+ public:
+  virtual ~ScreenMachine() = default;
+
+  // ---- The read half: one refresh of a channel (MachineSnapshot.h), with the machine axes the
+  // screen's rows show (-1: none; rows past `rows` have none); inside the kit's drawing lock ----
+  virtual void TakeSnapshot(int32_t channel, const int32_t* rowMachineAxes, int32_t rows,
+                            MachineSnapshot& out) = 0;
+
+  // ---- Modules whose own functions the screens call ----
+  virtual IsoChannel& Channel(int32_t kind) = 0;
+  virtual PLC_Module& Plc() = 0;
+  virtual AXES_Module& Axes() = 0;
+
+  // ---- Parameters: file, index, number ----
+  virtual double GetParam(int32_t file, int32_t index, int32_t number) = 0;
+  virtual void SetParam(int32_t file, int32_t index, int32_t number, double value) = 0;
+  virtual int32_t SaveParamFile(int32_t file) = 0;
+  virtual void ApplyParamFile(int32_t file) = 0;
+  virtual void SetDefaultParams(int32_t file) = 0;
+  virtual int32_t ConvertOldParamFile() = 0;
+
+  // ---- Run commands and the machine's state ----
+  virtual void PostCycleStart(int32_t channel) = 0;
+  virtual void PostCycleStop(int32_t channel) = 0;
+  virtual void PostCycleHold(int32_t channel) = 0;
+  virtual void PostInternalEmergency() = 0;
+  virtual void StartMachineCycle() = 0;
+  virtual int32_t IsEmergency() = 0;
+  virtual int32_t IsPlcSynchronous() = 0;
+  // Channel kind free of a program (the general logic's view).
+  virtual int32_t IsChannelFree(int32_t channel) = 0;
+  virtual void SetChannelToolNumber(int32_t channel, int32_t tool) = 0;
+  virtual void StopAllSpindles() = 0;
+  // The manual screen's M16 on the channel.
+  virtual void ExecM16FromManual(int32_t channel) = 0;
+  // The main menu's events to the channel's logic (10011, 10012).
+  virtual void PostEvent10011(int32_t channel) = 0;
+  virtual void PostEvent10012(int32_t channel) = 0;
+  // The panel's soft potentiometers, one step up or down.
+  virtual void IncreaseSoftPot1() = 0;
+  virtual void DecreaseSoftPot1() = 0;
+  virtual void IncreaseSoftPot2() = 0;
+  virtual void DecreaseSoftPot2() = 0;
+
+  // ---- Overrides and axes by machine axis number ----
+  virtual double GetOverride(int32_t i) = 0;
+  virtual void SetOverride(int32_t i, double percent) = 0;
+  virtual double GetAxisOverride(int32_t axis) = 0;
+  virtual double GetSpindleOverride() = 0;
+  virtual double GetOverrideFromSelector(int32_t selector) = 0;
+  virtual char GetAxisLetter(int32_t axis) = 0;
+  virtual int32_t GetAxisRpm(int32_t axis) = 0;
+  // The 3D plane's measured points, and its rotations from them (1 found).
+  virtual Plane3DData* GetPlane3DData() = 0;
+  virtual int32_t Plane3DFromPoints(double& rotX, double& rotY) = 0;
+
+  // ---- Tool records (0-based) and their file ----
+  virtual ToolRecord* GetToolRecord(int32_t record) = 0;
+  virtual int32_t SaveToolFile(int32_t record) = 0;
+
+  // ---- Time base and the machine's counters ----
+  virtual int32_t GetTimeMs() = 0;
+  virtual void WaitMs(int32_t ms) = 0;
+  virtual const MachineTime& Time() = 0;
+  virtual Maintenance* GetMaintenance() = 0;
+  virtual WarmUpCheck* GetWarmUpCheck() = 0;
+  // The production records: a run is being counted, and an event into them.
+  virtual bool IsProductionStarted() = 0;
+  virtual void LogProductionEvent(int32_t event, int32_t value) = 0;
+
+  // ---- Worker threads of the screens and the registry the diagnostics list ----
+  virtual void RegisterThread(uint32_t handle, const char* name) = 0;
+  virtual void UnregisterThread(uint32_t handle) = 0;
+  virtual uint32_t GetRegisteredThreadId(int32_t slot) = 0;
+  virtual const char* GetRegisteredThreadName(int32_t slot) = 0;
+  virtual int32_t GetThreadStackUse(uint32_t handle, uintptr_t* base, uint32_t* size,
+                                    uint32_t* used) = 0;
+
+  // ---- Files, the USB key and the start-up log ----
+  virtual FILE* OpenUnicodeFile(const char* path, const char* mode) = 0;
+  virtual wchar_t* ReadUnicodeLine(wchar_t* buffer, int32_t max, FILE* file) = 0;
+  virtual int32_t IsUsbKeyInserted() = 0;
+  virtual void WriteStartUpLog(int32_t level, const char* text) = 0;
+  virtual int32_t HasStartupErrors() = 0;
+
+  // ---- Diagnostics: the real-time cycle, the trace, the field buses ----
+  virtual int32_t GetTickLatency() = 0;
+  virtual int32_t GetTickLatencyMin() = 0;
+  virtual int32_t GetTickLatencyMax() = 0;
+  virtual void ResetTickLatencyMin() = 0;
+  virtual void ResetTickLatencyMax() = 0;
+  virtual int32_t GetTickEventAverage() = 0;
+  virtual int32_t GetCycleExecTime() = 0;
+  virtual int32_t GetCycleExecTimeMax() = 0;
+  virtual void ResetCycleExecTimeMax() = 0;
+  virtual int32_t GetTraceWriteIndex() = 0;
+  virtual const TraceSample* GetTraceSample(int32_t i) = 0;
+  virtual const TraceSample* GetTraceSample2(int32_t i) = 0;
+  virtual const TraceSample* GetTraceSample3(int32_t i) = 0;
+  virtual void StartTrace3(int32_t axis1, int32_t axis2, int32_t axis3) = 0;
+  virtual void StopTrace() = 0;
+  virtual int32_t GetCanConfigState() = 0;
+  virtual void CopyCanNodes(CanNode* nodes) = 0;  // CAN_NODES of them
+  virtual void ResetCanNodeMaxTimes() = 0;
+  virtual bool IsMLinkConfigured() = 0;
+  virtual uint32_t GetMLinkFlags() = 0;
+  virtual int32_t RestartMLink() = 0;
+  virtual MLINK_NetStatus MLinkStatus() = 0;
+  virtual MLinkMasterSettings GetMLinkMasterSettings() = 0;
+  virtual void DisconnectMLink() = 0;
+};
