@@ -6,7 +6,6 @@
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"
@@ -100,7 +99,7 @@ SIGNED IsoRunScreen::Message(const PegMessage& mesg) {
 void IsoRunScreen::OnShow() {
   const int32_t key7 = m_StartLineMode == 1 ? kBlank : kKeyGraphic;
   const int32_t key5 =
-      m_Machine.Axes().IsChannelMode() == 1 && m_FromManual == 0 ? kKeyInspection : kBlank;
+      m_Machine.IsChannelMode() == 1 && m_FromManual == 0 ? kKeyInspection : kBlank;
   g_MainFrame.RegisterScreen(this, kTitleCycle, kKeyStart, kKeyStop, kKeyStep, kKeyRapid, key5,
                              kBlank, key7, kKeyEnd);
   {
@@ -137,7 +136,7 @@ void IsoRunScreen::NextRapidMode() {
 // refusal is silent.
 void IsoRunScreen::StartToolInspection() {
   if (screens::LiveCount("manual.screen") != 0) return;
-  if (m_Machine.Axes().IsChannelMode() != 1) return;
+  if (m_Machine.IsChannelMode() != 1) return;
   if (Channel(m_Channel).SaveInterruptionPoint() != 1) return;
   m_InspectionActive = 1;
   if (screens::LiveCount("manual.screen") == 0 && m_ManualOpen == 0) {

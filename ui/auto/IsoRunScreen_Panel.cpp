@@ -10,7 +10,6 @@
 #include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"

@@ -133,7 +133,43 @@ void EngineScreenMachine::TakeSnapshot(int32_t channel, const int32_t* rowMachin
 
 IsoChannel& EngineScreenMachine::Channel(int32_t kind) { return m_Cnc.Iso().Channel(kind); }
 PLC_Module& EngineScreenMachine::Plc() { return m_Cnc.Plc(); }
-AXES_Module& EngineScreenMachine::Axes() { return m_Cnc.Axes(); }
+double EngineScreenMachine::GetAxisParam(int32_t axis, int32_t id) {
+  return m_Cnc.Axes().GetAxisParam(axis, id);
+}
+void EngineScreenMachine::SetAxisParam(int32_t axis, int32_t id, double value) {
+  m_Cnc.Axes().SetAxisParam(axis, id, value);
+}
+int32_t EngineScreenMachine::IsChannelMode() { return m_Cnc.Axes().IsChannelMode(); }
+double EngineScreenMachine::GetAxisPosition(int32_t axis) {
+  return m_Cnc.Axes().GetAxisPosition(axis);
+}
+double EngineScreenMachine::GetAxisActualPosition(int32_t axis) {
+  return m_Cnc.Axes().GetAxisActualPosition(axis);
+}
+double EngineScreenMachine::GetFollowingError(int32_t axis) {
+  return m_Cnc.Axes().GetFollowingError(axis);
+}
+double EngineScreenMachine::GetCorrectionTotal(int32_t axis) {
+  return m_Cnc.Axes().GetCorrectionTotal(axis);
+}
+int32_t EngineScreenMachine::GetQueuedSegmentCount(int32_t axis) {
+  return m_Cnc.Axes().GetQueuedSegmentCount(axis);
+}
+int32_t EngineScreenMachine::IsAxisMoving(int32_t axis) { return m_Cnc.Axes().IsAxisMoving(axis); }
+void EngineScreenMachine::PresetAxisPosition(int32_t axis, double value) {
+  m_Cnc.Axes().PresetAxisPosition(axis, value);
+}
+void EngineScreenMachine::StopAxis(int32_t axis) { m_Cnc.Axes().StopAxis(axis); }
+int32_t EngineScreenMachine::ResetAxis(int32_t axis) { return m_Cnc.Axes().ResetAxis(axis); }
+double EngineScreenMachine::LimitFeedForOpenGuard(double feed) {
+  return m_Cnc.Axes().LimitFeedForOpenGuard(feed);
+}
+int32_t EngineScreenMachine::StartAxisCoupling(int32_t slot, int32_t slave, int32_t source, double num, double den) {
+  return m_Cnc.Axes().StartAxisCoupling(slot, slave, source, num, den);
+}
+void EngineScreenMachine::StopAxisCoupling(int32_t slot, int32_t axis) {
+  m_Cnc.Axes().StopAxisCoupling(slot, axis);
+}
 double EngineScreenMachine::GetParam(int32_t file, int32_t index, int32_t number) {
   return m_Cnc.GetParam(file, index, number);
 }

@@ -6,7 +6,6 @@
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "ui/frame/ScreenMachine.h"
 
@@ -21,7 +20,7 @@ std::string BuildReturnLines(ScreenMachine& machine, int32_t channel, MissingAxi
     if (missing == MissingAxis::EmptyLine) line[0] = '\n';
     for (int32_t a = 0; a < ch.GetAxisCount() && a < 8; ++a) {
       const uint8_t letter = ch.GetAxisLetter(a);
-      if (ch.GetMachineAxisOfLetter(letter) != m || machine.Axes().GetAxisParam(m, axs::FOLLOWING_ALARM) == 0.0)
+      if (ch.GetMachineAxisOfLetter(letter) != m || machine.GetAxisParam(m, axs::FOLLOWING_ALARM) == 0.0)
         continue;
       double p = ch.GetTargetPosition(a);
       if (axp::Get(m, axp::DIAMETER) != 0.0) p *= 2.0;

@@ -1,6 +1,6 @@
 // What the operator screens read and command on the machine, and nothing else: one refresh's
-// snapshot (MachineSnapshot), the channels, the PLC image and the axes through their modules'
-// own functions, and the controller's parameters, run commands, overrides, tool records, time
+// snapshot (MachineSnapshot), the channels and the PLC image through their modules' own
+// functions, the axes by machine axis number, and the controller's parameters, run commands, overrides, tool records, time
 // base, worker-thread registry, files and diagnostics by name. Every screen, dialog and frame
 // part of ui/ takes it at construction from the install that registers it; the controller's own
 // forwards to the CNC object and its modules (EngineScreenMachine), and a test of one screen
@@ -12,7 +12,6 @@
 
 #include "core/ToolRecord.h"
 
-class AXES_Module;
 class IsoChannel;
 class MachineTime;
 class Maintenance;
@@ -37,7 +36,23 @@ class ScreenMachine {
   // ---- Modules whose own functions the screens call ----
   virtual IsoChannel& Channel(int32_t kind) = 0;
   virtual PLC_Module& Plc() = 0;
-  virtual AXES_Module& Axes() = 0;
+
+  // ---- Axes by machine axis number: settings (motion/AxisSettings.h), state, moves, couplings ----
+  virtual double GetAxisParam(int32_t axis, int32_t id) = 0;
+  virtual void SetAxisParam(int32_t axis, int32_t id, double value) = 0;
+  virtual int32_t IsChannelMode() = 0;
+  virtual double GetAxisPosition(int32_t axis) = 0;
+  virtual double GetAxisActualPosition(int32_t axis) = 0;
+  virtual double GetFollowingError(int32_t axis) = 0;
+  virtual double GetCorrectionTotal(int32_t axis) = 0;
+  virtual int32_t GetQueuedSegmentCount(int32_t axis) = 0;
+  virtual int32_t IsAxisMoving(int32_t axis) = 0;
+  virtual void PresetAxisPosition(int32_t axis, double value) = 0;
+  virtual void StopAxis(int32_t axis) = 0;
+  virtual int32_t ResetAxis(int32_t axis) = 0;
+  virtual double LimitFeedForOpenGuard(double feed) = 0;
+  virtual int32_t StartAxisCoupling(int32_t slot, int32_t slave, int32_t source, double num, double den) = 0;
+  virtual void StopAxisCoupling(int32_t slot, int32_t axis) = 0;
 
   // ---- Parameters: file, index, number ----
   virtual double GetParam(int32_t file, int32_t index, int32_t number) = 0;

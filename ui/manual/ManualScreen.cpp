@@ -12,7 +12,6 @@
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
@@ -151,7 +150,7 @@ ManualScreen::~ManualScreen() {
 
 void ManualScreen::RestoreOverrideSelectors() {
   for (int32_t a = 0; a < 8; ++a)
-    m_Machine.Axes().SetAxisParam(a, axs::OVERRIDE, AxisParam(a, axp::POTENTIOMETER));
+    m_Machine.SetAxisParam(a, axs::OVERRIDE, AxisParam(a, axp::POTENTIOMETER));
 }
 
 // ---- Layout -------------------------------------------------------------------------------------

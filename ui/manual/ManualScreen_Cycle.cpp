@@ -9,7 +9,6 @@
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/manual/ManualScreen.h"
 

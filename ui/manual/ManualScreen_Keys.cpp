@@ -12,7 +12,6 @@
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
@@ -443,7 +442,7 @@ bool ManualScreen::HandleSoftKey(int32_t key) {
       return true;
     case 651:
       if (ot || inhibit || m_Control.m_NoJogAxis) return true;
-      if (m_Machine.Axes().GetAxisParam(m_Control.MachineAxisOfShown(m_Control.m_HandwheelAxis), axs::FOLLOWING_ALARM) ==
+      if (m_Machine.GetAxisParam(m_Control.MachineAxisOfShown(m_Control.m_HandwheelAxis), axs::FOLLOWING_ALARM) ==
           0.0)
         return true;
       if (m_Page == 0) {

@@ -16,7 +16,6 @@
 #include "geometry/constructions/GeomHelper.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/MoveToPointDialog.h"
 #include "ui/dialogs/PresetDialog.h"
@@ -62,7 +61,7 @@ double ManualScreen::ActualPosition(int32_t channelAxis) {
   IsoChannel& ch = Channel(m_Channel);
   double p = ch.GetTargetPosition(channelAxis);
   const int32_t machine = ch.GetMachineAxis(channelAxis);
-  if (m_Control.m_JogInhibit == 1 && machine >= 0) p -= m_Machine.Axes().GetFollowingError(machine);
+  if (m_Control.m_JogInhibit == 1 && machine >= 0) p -= m_Machine.GetFollowingError(machine);
   return p;
 }
 
@@ -200,10 +199,9 @@ SIGNED ManualScreen::OnPlane7PKey(const PegMessage& mesg) {
   const int32_t key = mesg.iData - gui::KEY_F1;
   if (key < 0 || key > 7) return 0;
   IsoChannel& ch = Channel(m_Channel);
-  AXES_Module& axes = m_Machine.Axes();
   auto position = [&](int32_t channelAxis) {
     const int32_t m = channelAxis >= 0 ? ch.GetMachineAxis(channelAxis) : -1;
-    return m >= 0 ? axes.GetAxisPosition(m) : 0.0;
+    return m >= 0 ? m_Machine.GetAxisPosition(m) : 0.0;
   };
   const Vec3 point{position(ch.GetPlaneAxis1()), position(ch.GetPlaneAxis2()), position(ch.GetToolAxis())};
   Plane3DData* plane = m_Machine.GetPlane3DData();
@@ -314,7 +312,7 @@ void ManualScreen::LearnToolLength() {
     const double r = mode != 0 ? ch.GetRadiusCompensation(axis) : 0.0;
     const double p = ch.GetTargetPosition(axis);
     double d = mode == 1 ? v - p + r : (mode == 2 ? v - p - r : v - p);
-    if (m_Control.m_JogInhibit == 1 && machine >= 0) d += m_Machine.Axes().GetFollowingError(machine);
+    if (m_Control.m_JogInhibit == 1 && machine >= 0) d += m_Machine.GetFollowingError(machine);
     ToolRecord* record = m_Machine.GetToolRecord(h - 1);
     {
       DrawGuard guard(this);

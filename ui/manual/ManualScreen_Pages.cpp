@@ -10,7 +10,6 @@
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/PresetDialog.h"
@@ -130,7 +129,7 @@ void ManualScreen::MemoReferencePositions(int32_t code) {
     const int32_t machine = ch.GetMachineAxisOfLetter(ch.GetAxisLetter(a));
     if (machine < 0 || machine >= 8) continue;
     m_Machine.SetParam(PAR_AXIS, machine, code == 28 ? axp::G28_POSITION : axp::G29_POSITION,
-                   m_Machine.Axes().GetAxisPosition(machine));
+                   m_Machine.GetAxisPosition(machine));
   }
   m_Machine.SaveParamFile(kAxisFile);
   BackToPageZero();
@@ -153,7 +152,7 @@ void ManualScreen::MemoSoftwareLimit(axp::Number param) {
   if (m_Control.m_NoJogAxis) return;
   const int32_t machine = CurrentMachineAxis();
   if (machine < 0) return;
-  m_Machine.SetParam(PAR_AXIS, machine, param, m_Machine.Axes().GetAxisPosition(machine));
+  m_Machine.SetParam(PAR_AXIS, machine, param, m_Machine.GetAxisPosition(machine));
   m_Machine.ApplyParamFile(kAxisFile);
   m_LimitsChanged = 1;
 }
@@ -189,7 +188,7 @@ void ManualScreen::StepAxis(int32_t step) {
   SetAxisLabelsDirty(true);
   if (command == 4) {
     const bool usable =
-        m_Machine.Axes().GetAxisParam(m_AxisMachine[axis], axs::FOLLOWING_ALARM) != 0.0 && !m_Control.m_NoJogAxis;
+        m_Machine.GetAxisParam(m_AxisMachine[axis], axs::FOLLOWING_ALARM) != 0.0 && !m_Control.m_NoJogAxis;
     m_Control.StartHandwheel(usable ? axis : -1);
   }
   ForgetJogSelection();

@@ -17,7 +17,6 @@
 #include "iso/IsoModule.h"
 #include "macros/MacroForm.h"
 #include "macros/MacroFormCatalogue.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/kernel/files.h"
@@ -184,7 +183,7 @@ void ManualScreen::MonitorChannelRequests() {
     ShowChannelState(L"MDI", kYellow, PegColorBlack);
     if (IsStopKeyPressed())
       for (int32_t a = 0; a < ch.GetAxisCount() && a < 8; ++a)
-        if (ch.GetMachineAxis(a) >= 0) m_Machine.Axes().StopAxis(ch.GetMachineAxis(a));
+        if (ch.GetMachineAxis(a) >= 0) m_Machine.StopAxis(ch.GetMachineAxis(a));
   }
   if (m != 0 && (m_IdleShown || double(m) != m_LastMShown)) {
     m_RequestBusy = true;
@@ -270,7 +269,7 @@ bool ManualScreen::BuildIsoMemoLine(int32_t kind, char* out, size_t size) {
   for (int32_t a = 0; a < count; ++a) {
     const int32_t machine = ch.GetMachineAxis(a);
     const bool shown = a < kRows && a < m_AxisCount && m_AxisVisible[a] != 0 && m_AxisVisible[a] <= 1;
-    if (!shown || machine < 0 || m_Machine.Axes().GetAxisParam(machine, axs::FOLLOWING_ALARM) == 0.0)
+    if (!shown || machine < 0 || m_Machine.GetAxisParam(machine, axs::FOLLOWING_ALARM) == 0.0)
       continue;
     const double p = ActualPosition(a);
     if (!arc && p == Snapshot(a)) continue;

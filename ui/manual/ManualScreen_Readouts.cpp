@@ -16,7 +16,6 @@
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/manual/ManualScreen.h"
@@ -390,7 +389,7 @@ double ManualScreen::ChooseFeed() {
 }
 
 void ManualScreen::DrawFeed() {
-  const double f = m_Machine.Axes().LimitFeedForOpenGuard(ChooseFeed());
+  const double f = m_Machine.LimitFeedForOpenGuard(ChooseFeed());
   const int32_t row = m_Control.m_HandwheelAxis;
   double o = row >= 0 && row < kRows && m_AxisMachine[row] >= 0 ? m_Snap.axes[row].override : 100.0;
   if (o > 100.0) o = 100.0;

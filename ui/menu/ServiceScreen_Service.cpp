@@ -8,7 +8,6 @@
 #include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/kernel/files.h"
@@ -121,7 +120,7 @@ void ServiceScreen::SetSerialNumber() {
 void ServiceScreen::PowerOffMachine() {
   for (int32_t axis = 0; axis < 8; ++axis)
     m_Machine.SetParam(PAR_GENERAL, 0, gen::At(gen::POWER_OFF_POSITION_FIRST, axis),
-                   m_Machine.Axes().GetAxisActualPosition(axis));
+                   m_Machine.GetAxisActualPosition(axis));
   bool saved = m_Machine.SaveParamFile(PAR_GENERAL) == 1;
   if (saved) {
     FILE* f = krn::fopen(kPowerOffMark, "w");
@@ -139,7 +138,7 @@ void ServiceScreen::PresetAxesFromParameters() {
     return;
   }
   for (int32_t axis = 0; axis < 8; ++axis)
-    m_Machine.Axes().PresetAxisPosition(axis, gen::Get(gen::At(gen::POWER_OFF_POSITION_FIRST, axis)));
+    m_Machine.PresetAxisPosition(axis, gen::Get(gen::At(gen::POWER_OFF_POSITION_FIRST, axis)));
   DeleteFileA(kPowerOffMark);
 }
 

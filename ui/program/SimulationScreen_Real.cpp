@@ -10,7 +10,6 @@
 #include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
 #include "iso/IsoChannel.h"
-#include "motion/AXES_Module.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/program/SimulationScreen.h"
@@ -40,7 +39,7 @@ double SimulationScreen::GetAxisDisplayPosition(int32_t axis, int32_t machineAxi
   const int32_t mode = static_cast<int32_t>(axp::Get(machineAxis, axp::DISPLAY_MODE));
   double position = g_GraphicOptions.OriginOffset ? c.GetTargetPositionForView(axis)
                                                    : c.GetTargetPosition(axis);
-  double error = m_Machine.Axes().GetFollowingError(machineAxis);
+  double error = m_Machine.GetFollowingError(machineAxis);
   if (m_TwoAxis && axis == c.GetThirdAxis()) error *= c.GetToolAxisDirection();
   if (axp::Get(machineAxis, axp::DIAMETER) != 0) {
     position *= 2;
@@ -101,7 +100,7 @@ std::vector<std::wstring> SimulationScreen::RealSimulationPanel() const {
   const double feed = c.GetDisplayFeed() * m_Machine.GetAxisOverride(c.GetMachineAxis(0)) / 100.0;
   const double pathFeed = c.GetPathFeedPerMinute();
   const double spindle = c.GetSpindleSpeedWord();
-  const int32_t queued = m_Machine.Axes().GetQueuedSegmentCount(c.GetMachineAxis(m_Axes[0]));
+  const int32_t queued = m_Machine.GetQueuedSegmentCount(c.GetMachineAxis(m_Axes[0]));
   std::vector<std::wstring> lines;
   wchar_t b[64];
   std::swprintf(b, 64, L"N: %9.0f", static_cast<double>(queued));

@@ -5,7 +5,6 @@
 #include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "io/plc/PLC_Module.h"
-#include "motion/AXES_Module.h"
 
 namespace {
 
@@ -65,11 +64,11 @@ void EncoderTestScreen::Refresh() {
   RefreshRpm();
 }
 
-void EncoderTestScreen::ShowColumn(int column, const wchar_t* format, double (AXES_Module::*value)(int32_t axis)) {
+void EncoderTestScreen::ShowColumn(int column, const wchar_t* format, double (ScreenMachine::*value)(int32_t axis)) {
   for (int32_t n = 0; n < 8; ++n) {
     // Room for any double; a cell keeps at most 39 characters of it.
     wchar_t text[330];
-    std::swprintf(text, 330, format, (m_Machine.Axes().*value)(n));
+    std::swprintf(text, 330, format, (m_Machine.*value)(n));
     text[39] = L'\0';
     m_Value[column][n]->DataSet(text);
     m_Value[column][n]->Draw();
@@ -84,15 +83,15 @@ void EncoderTestScreen::ShowCount(int column, int32_t axis, long value) {
 }
 
 void EncoderTestScreen::RefreshIdealValues() {
-  ShowColumn(kIdeal, L"%.6f", &AXES_Module::GetAxisPosition);
+  ShowColumn(kIdeal, L"%.6f", &ScreenMachine::GetAxisPosition);
 }
 
 void EncoderTestScreen::RefreshFollowingErrors() {
-  ShowColumn(kError, L"%.6f", &AXES_Module::GetFollowingError);
+  ShowColumn(kError, L"%.6f", &ScreenMachine::GetFollowingError);
 }
 
 void EncoderTestScreen::RefreshCompensations() {
-  ShowColumn(kCompensation, L"%0.6f", &AXES_Module::GetCorrectionTotal);
+  ShowColumn(kCompensation, L"%0.6f", &ScreenMachine::GetCorrectionTotal);
 }
 
 void EncoderTestScreen::RefreshEncoders() {

@@ -9,8 +9,6 @@
 #include "ui/service/TestScreenFrame.h"
 #include "ui/frame/ScreenMachine.h"
 
-class AXES_Module;
-
 class EncoderTestScreen : public TestScreenFrame<EncoderTestScreen> {
   ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
@@ -32,7 +30,7 @@ class EncoderTestScreen : public TestScreenFrame<EncoderTestScreen> {
   void Refresh() override;
 
  private:
-  void ShowColumn(int column, const wchar_t* format, double (AXES_Module::*value)(int32_t axis));
+  void ShowColumn(int column, const wchar_t* format, double (ScreenMachine::*value)(int32_t axis));
   void ShowCount(int column, int32_t axis, long value);
 
   PegPrompt* m_Value[kColumns][8] = {};

@@ -6,7 +6,6 @@
 #include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
-#include "motion/AXES_Module.h"
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/kernel/files.h"
@@ -113,7 +112,7 @@ void VersionInfoScreen::BuildContents() {
     m_Value[row]->DataSet(m_ValueText[row]);
   };
   set(ROW_CNC, ModelLine(type, kCncVersion));
-  set(ROW_AXIS, m_Machine.Axes().IsChannelMode() ? L"HIGH SPEED" : L"STANDARD");
+  set(ROW_AXIS, m_Machine.IsChannelMode() ? L"HIGH SPEED" : L"STANDARD");
   set(ROW_GUI, ModelLine(type, kGuiVersion));
   set(ROW_BUS, BusText(m_Machine.GetMLinkFlags(), m_Machine.GetCanConfigState()));
   set(ROW_SN, SerialNumber());

@@ -1,7 +1,7 @@
 // A machine view for a screen or frame part tested alone: parameters in a map (saves recorded),
 // the override limits, four tool records, a time and an emergency the test sets, a USB key, the machine's counters;
 // everything else reads 0
-// and commands nothing. The channels, the PLC and the axes are not faked: a test that needs them
+// and commands nothing. The channels and the PLC are not faked: a test that needs them
 // runs on the controller's own (ControllerScreenMachine, app/OperatorScreens.h).
 #pragma once
 
@@ -37,7 +37,24 @@ class ScreenMachineFake : public ScreenMachine {
   void TakeSnapshot(int32_t channel, const int32_t* rowMachineAxes, int32_t rows, MachineSnapshot& out) override { out = MachineSnapshot{}; out.channel = channel; }
   IsoChannel& Channel(int32_t kind) override { std::abort(); }  // not faked
   PLC_Module& Plc() override { std::abort(); }  // not faked
-  AXES_Module& Axes() override { std::abort(); }  // not faked
+  double GetAxisParam(int32_t axis, int32_t id) override { return 0; }
+  void SetAxisParam(int32_t axis, int32_t id, double value) override {}
+  int32_t IsChannelMode() override { return 0; }
+  double GetAxisPosition(int32_t axis) override { return 0; }
+  double GetAxisActualPosition(int32_t axis) override { return 0; }
+  double GetFollowingError(int32_t axis) override { return 0; }
+  double GetCorrectionTotal(int32_t axis) override { return 0; }
+  int32_t GetQueuedSegmentCount(int32_t axis) override { return 0; }
+  int32_t IsAxisMoving(int32_t axis) override { return 0; }
+  void PresetAxisPosition(int32_t axis, double value) override {}
+  void StopAxis(int32_t axis) override {}
+  int32_t ResetAxis(int32_t axis) override { return 0; }
+  double LimitFeedForOpenGuard(double feed) override { return feed; }
+  int32_t StartAxisCoupling(int32_t slot, int32_t slave, int32_t source, double num,
+                            double den) override {
+    return 0;
+  }
+  void StopAxisCoupling(int32_t slot, int32_t axis) override {}
   double GetParam(int32_t file, int32_t index, int32_t number) override {
     auto it = params.find(Key(file, index, number));
     return it == params.end() ? 0.0 : it->second;

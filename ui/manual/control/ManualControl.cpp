@@ -7,13 +7,12 @@
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
-#include "motion/AXES_Module.h"
 #include "iso/IsoModule.h"
 
 std::atomic<double> ManualControl::s_ManualFeed{0.0};
 
 ManualControl::ManualControl(ScreenMachine& machine, ManualControlView& view)
-    : m_Machine(machine), m_AxesCouplings(&machine.Axes()), m_View(view) {
+    : m_Machine(machine), m_AxesCouplings(&machine), m_View(view) {
   InitializeCriticalSection(&m_Lock);
 }
 
@@ -179,10 +178,9 @@ void ManualControl::RunPresetMove(int32_t index, double target) {
     ch.TellManualLimitCut();
     return;
   }
-  AXES_Module& axes = m_Machine.Axes();
-  if (axes.IsAxisMoving(machine)) {
+  if (m_Machine.IsAxisMoving(machine)) {
     if (!IsStopKeyPressed()) return;
-    axes.StopAxis(machine);
+    m_Machine.StopAxis(machine);
   }
   m_PresetPending[index] = true;
   SetManualCommand(0);

@@ -20,20 +20,19 @@
 #include "core/params/GeneralParams.h"
 #include "platform/kernel/kernel.h"
 
-class AXES_Module;
 class ScreenMachine;
 struct PlcBit;
 
 // The handwheel's couplings of the axes module, behind a seam that tests replace to watch them.
 class HandwheelCouplings {
  public:
-  explicit HandwheelCouplings(AXES_Module* axes = nullptr) : m_Axes(axes) {}
+  explicit HandwheelCouplings(ScreenMachine* machine = nullptr) : m_Machine(machine) {}
   virtual ~HandwheelCouplings() = default;
   virtual int32_t Start(int32_t slot, int32_t slave, int32_t master, double num, double den);
   virtual void Stop(int32_t slot, int32_t axis);
 
  private:
-  AXES_Module* m_Axes;
+  ScreenMachine* m_Machine;
 };
 
 // What the control tells the screen that shows it (called on the worker).

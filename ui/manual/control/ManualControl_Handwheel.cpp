@@ -12,7 +12,6 @@
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "ui/manual/control/ManualControl.h"
 
@@ -20,11 +19,11 @@ HandwheelCouplings* ManualControl::s_Couplings = nullptr;
 
 int32_t HandwheelCouplings::Start(int32_t slot, int32_t slave, int32_t master, double num,
                                   double den) {
-  return m_Axes->StartAxisCoupling(slot, slave, master, num, den);
+  return m_Machine->StartAxisCoupling(slot, slave, master, num, den);
 }
 
 void HandwheelCouplings::Stop(int32_t slot, int32_t axis) {
-  m_Axes->StopAxisCoupling(slot, axis);
+  m_Machine->StopAxisCoupling(slot, axis);
 }
 
 namespace {
@@ -62,7 +61,7 @@ void ManualControl::ServiceHandwheel(int32_t command) {
     const int32_t machine = MachineAxisOfShown(m_HandwheelAxis);
     if (machine < 0) return;
     ServiceHandwheelOnScreen(static_cast<int32_t>(AxisParam(machine, axp::HANDWHEEL_RANGE)),
-                             m_Machine.Axes().GetAxisParam(machine, axs::FOLLOWING_ALARM));
+                             m_Machine.GetAxisParam(machine, axs::FOLLOWING_ALARM));
     return;
   }
   ServiceHandwheelFromPlc();
@@ -116,7 +115,7 @@ void ManualControl::ServiceHandwheelFromPlc() {
     SelectHandwheelAxisFromFlags();
     const int32_t machine = MachineAxisOfShown(m_HandwheelAxis);
     const double setting35 =
-        machine >= 0 ? m_Machine.Axes().GetAxisParam(machine, axs::FOLLOWING_ALARM) : 0.0;
+        machine >= 0 ? m_Machine.GetAxisParam(machine, axs::FOLLOWING_ALARM) : 0.0;
     SelectHandwheelFactorFromFlags();
     StartHandwheel(setting35 != 0.0 && !m_NoJogAxis ? m_HandwheelAxis.load() : -1);
     m_HandwheelRestart = true;
@@ -230,19 +229,18 @@ void ManualControl::LeaveHandwheel() {
 
 // In direct axes mode a coupled axis runs with its acceleration softened by axis parameter 57.
 void ManualControl::SoftenAxis(int32_t machineAxis, int32_t paramAxis, double factor) {
-  AXES_Module& axes = m_Machine.Axes();
   if (factor != 1.0) {
-    axes.SetAxisParam(machineAxis, axs::PID_GAIN, AxisParam(paramAxis, axp::PID_GAIN) / factor);
-    axes.SetAxisParam(machineAxis, axs::FOLLOWING_ALARM,
+    m_Machine.SetAxisParam(machineAxis, axs::PID_GAIN, AxisParam(paramAxis, axp::PID_GAIN) / factor);
+    m_Machine.SetAxisParam(machineAxis, axs::FOLLOWING_ALARM,
                       AxisParam(paramAxis, axp::FOLLOWING_ALARM) * factor);
   }
-  axes.SetAxisParam(machineAxis, axs::FEED_FORWARD, 0.0);
-  axes.SetAxisParam(machineAxis, axs::PID_DERIVATIVE, 0.0);
+  m_Machine.SetAxisParam(machineAxis, axs::FEED_FORWARD, 0.0);
+  m_Machine.SetAxisParam(machineAxis, axs::PID_DERIVATIVE, 0.0);
 }
 
 void ManualControl::RestoreAxisDynamics(int32_t machineAxis) {
   for (const auto& s : kDynamicSettings)
-    m_Machine.Axes().SetAxisParam(machineAxis, s.setting, AxisParam(machineAxis, s.param));
+    m_Machine.SetAxisParam(machineAxis, s.setting, AxisParam(machineAxis, s.param));
 }
 
 // A reduction factor below 1 (0 included) would speed the axis up or divide by zero: such a
@@ -254,15 +252,14 @@ static double ReductionFactor(double f) {
 
 void ManualControl::StartHandwheel(int32_t shownAxis) {
   std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
-  AXES_Module& axes = m_Machine.Axes();
   const double m = m_JogStep;
   m_HandwheelAxisSelect = -1;
   const int32_t machine = shownAxis >= 0 ? MachineAxisOfShown(shownAxis) : -1;
-  if (shownAxis >= 0 && (machine < 0 || axes.IsAxisMoving(machine))) return;
+  if (shownAxis >= 0 && (machine < 0 || m_Machine.IsAxisMoving(machine))) return;
   if (machine >= 0 && m_Repositioning.load() && (GenInt(gen::RETURN_EXCLUDED_AXES) & (1 << machine)))
     return;
   if (GetManualCommand() != 4 || m_MFunctionPending) return;
-  const bool direct = !axes.IsChannelMode();
+  const bool direct = !m_Machine.IsChannelMode();
   HandwheelCouplings& couplings = Couplings();
   if (machine >= 0 && AxisParam(machine, axp::HANDWHEEL_RANGE) != 0.0 &&
       Gen(gen::HANDWHEEL_SOURCE) != 0.0) {
@@ -283,7 +280,7 @@ void ManualControl::StartHandwheel(int32_t shownAxis) {
   }
   for (int32_t j = 0; j < 8; ++j) {
     if (AxisParam(j, axp::HANDWHEEL_RANGE) == 0.0 || AxisParam(j, axp::HANDWHEEL_SOURCE) == 0.0 ||
-        axes.IsAxisMoving(j))
+        m_Machine.IsAxisMoving(j))
       continue;
     SetFlag(0, 3, 1);
     double multiplier = m;
@@ -309,7 +306,7 @@ void ManualControl::StartHandwheel(int32_t shownAxis) {
 void ManualControl::StopHandwheel(int32_t shownAxis) {
   std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
   if (!m_CouplingActive) return;
-  const bool direct = !m_Machine.Axes().IsChannelMode();
+  const bool direct = !m_Machine.IsChannelMode();
   HandwheelCouplings& couplings = Couplings();
   const int32_t machine = shownAxis >= 0 ? MachineAxisOfShown(shownAxis) : -1;
   if (machine >= 0 && Gen(gen::HANDWHEEL_SOURCE) != 0.0) {
@@ -340,7 +337,7 @@ void ManualControl::SelectShownAxis(int32_t row) {
   m_HandwheelAxis = row;
   SetAxisLabelsDirty(true);
   if (handwheel) {
-    const double setting35 = m_Machine.Axes().GetAxisParam(m_AxisMachine[row], axs::FOLLOWING_ALARM);
+    const double setting35 = m_Machine.GetAxisParam(m_AxisMachine[row], axs::FOLLOWING_ALARM);
     StartHandwheel(!m_NoJogAxis && setting35 != 0.0 ? row : -1);
   }
   m_JogMode = -1;

@@ -11,7 +11,6 @@
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "ui/manual/control/ManualControl.h"
 
@@ -141,14 +140,13 @@ void ManualControl::InitJogRedirect() {
 
 bool ManualControl::IsChannelMoving() {
   IsoChannel& ch = m_Machine.Channel(m_Channel);
-  AXES_Module& axes = m_Machine.Axes();
   const int32_t count = ch.GetAxisCount();
   if (count > 0) {
     const int32_t first = ch.GetMachineAxis(0);
-    const double owner = first >= 0 ? axes.GetAxisParam(first, axs::CHANNEL) : -1.0;
+    const double owner = first >= 0 ? m_Machine.GetAxisParam(first, axs::CHANNEL) : -1.0;
     for (int32_t i = 0; i < count; ++i) {
       const int32_t m = ch.GetMachineAxis(i);
-      if (m >= 0 && axes.GetAxisParam(m, axs::CHANNEL) == owner && axes.IsAxisMoving(m))
+      if (m >= 0 && m_Machine.GetAxisParam(m, axs::CHANNEL) == owner && m_Machine.IsAxisMoving(m))
         return true;
     }
   }
@@ -308,11 +306,10 @@ void ManualControl::ServiceJogButtons(int32_t command, int32_t jogChannelAxis) {
 void ManualControl::JogAxis(int32_t command, uint32_t keyMask, int32_t channelAxis,
                            int32_t direction, int32_t keyId) {
   IsoChannel& ch = m_Machine.Channel(m_Channel);
-  AXES_Module& axes = m_Machine.Axes();
   const int32_t keyMachine = ch.GetMachineAxis(channelAxis);
-  if (keyMachine < 0 || axes.IsAxisMoving(keyMachine)) return;
+  if (keyMachine < 0 || m_Machine.IsAxisMoving(keyMachine)) return;
   if (m_Repositioning.load() && (GenInt(gen::RETURN_EXCLUDED_AXES) & (1 << keyMachine))) return;
-  const double setting35 = axes.GetAxisParam(keyMachine, axs::FOLLOWING_ALARM);
+  const double setting35 = m_Machine.GetAxisParam(keyMachine, axs::FOLLOWING_ALARM);
   int32_t shown = -1;
   const int32_t target = channelAxis < kRows ? m_JogTarget[channelAxis] : channelAxis;
   if (!FindShownAxis(target, &shown)) return;
@@ -340,7 +337,7 @@ void ManualControl::JogAxis(int32_t command, uint32_t keyMask, int32_t channelAx
   StartJogMove(command, keyId, direction);
   SuperviseJog(command, keyMask, JogMachineAxis());
   if (m_RapidSwitched)
-    axes.SetAxisParam(JogMachineAxis(), axs::OVERRIDE,
+    m_Machine.SetAxisParam(JogMachineAxis(), axs::OVERRIDE,
                       AxisParam(JogMachineAxis(), axp::POTENTIOMETER));
   m_RapidSwitched = false;
   while (GetJogKeyMask() != 0 && m_Machine.IsEmergency() == 0) WaitNextTick();
@@ -356,14 +353,13 @@ void ManualControl::JogAxis(int32_t command, uint32_t keyMask, int32_t channelAx
 }
 
 void ManualControl::SuperviseJog(int32_t command, uint32_t keyMask, int32_t machineAxis) {
-  AXES_Module& axes = m_Machine.Axes();
   const bool latched = Flag(plcbit::kLatchedJog) && (command == 2 || command == 4);
-  while (axes.IsAxisMoving(machineAxis) && m_Machine.IsEmergency() == 0) {
+  while (m_Machine.IsAxisMoving(machineAxis) && m_Machine.IsEmergency() == 0) {
     const uint32_t mask = GetJogKeyMask();
     const bool rapid = IsRapidKeyPressed();
     if (latched) {
       if (IsStopKeyPressed()) {
-        axes.StopAxis(machineAxis);
+        m_Machine.StopAxis(machineAxis);
         break;
       }
     } else {
@@ -377,9 +373,9 @@ void ManualControl::SuperviseJog(int32_t command, uint32_t keyMask, int32_t mach
         }
       }
       if (mask != keyMask && command != 1 && m_ContinuousMove) {
-        axes.StopAxis(machineAxis);
+        m_Machine.StopAxis(machineAxis);
         if (m_RapidSwitched)
-          axes.SetAxisParam(machineAxis, axs::OVERRIDE, AxisParam(machineAxis, axp::POTENTIOMETER));
+          m_Machine.SetAxisParam(machineAxis, axs::OVERRIDE, AxisParam(machineAxis, axp::POTENTIOMETER));
         m_RapidSwitched = false;
         m_ContinuousMove = false;
       }
@@ -467,17 +463,16 @@ int32_t ManualControl::WaitJogKeyHeld(int32_t keyId, double impulse) {
 
 // Waits until a stopped axis stands, so that the move started next is not refused as busy.
 static void WaitAxisStands(ScreenMachine& machine, int32_t machineAxis) {
-  while (machine.Axes().IsAxisMoving(machineAxis) && machine.IsEmergency() == 0) krn::WaitForTicks(1);
+  while (machine.IsAxisMoving(machineAxis) && machine.IsEmergency() == 0) krn::WaitForTicks(1);
 }
 
 void ManualControl::EnterRapid() {
   const int32_t m = JogMachineAxis();
-  AXES_Module& axes = m_Machine.Axes();
   m_MoveFeed = AxisParam(m, axp::RAPID_JOG_SPEED);
   m_MoveRamp1 = AxisParam(m, axp::RAPID_JOG_RAMP);
   m_MoveRamp2 = AxisParam(m, axp::MANUAL_RAMP2);
-  axes.SetAxisParam(m, axs::OVERRIDE, 0.0);
-  axes.StopAxis(m);
+  m_Machine.SetAxisParam(m, axs::OVERRIDE, 0.0);
+  m_Machine.StopAxis(m);
   WaitAxisStands(m_Machine, m);
   m_Machine.Channel(m_Channel).ManualMoveAxis(1, ChannelAxisOfShown(m_JogAxis), m_MoveFeed,
                                                 m_MoveRamp1, m_MoveRamp2, m_MoveTarget);
@@ -485,7 +480,6 @@ void ManualControl::EnterRapid() {
 
 void ManualControl::LeaveRapid(int32_t command) {
   const int32_t m = JogMachineAxis();
-  AXES_Module& axes = m_Machine.Axes();
   if (command == 2) {
     const double feed = s_ManualFeed;
     m_MoveFeed = feed > 0.0 ? feed : AxisParam(m, axp::SLOW_JOG_SPEED);
@@ -495,15 +489,15 @@ void ManualControl::LeaveRapid(int32_t command) {
     m_MoveRamp1 = AxisParam(m, axp::RAPID_JOG_RAMP);
     m_MoveRamp2 = AxisParam(m, axp::MANUAL_RAMP2);
   }
-  axes.StopAxis(m);
+  m_Machine.StopAxis(m);
   WaitAxisStands(m_Machine, m);
-  axes.SetAxisParam(m, axs::OVERRIDE, AxisParam(m, axp::POTENTIOMETER));
+  m_Machine.SetAxisParam(m, axs::OVERRIDE, AxisParam(m, axp::POTENTIOMETER));
   m_Machine.Channel(m_Channel).ManualMoveAxis(0, ChannelAxisOfShown(m_JogAxis), m_MoveFeed,
                                                 m_MoveRamp1, m_MoveRamp2, m_MoveTarget);
 }
 
 void ManualControl::StopStepOnStopKey(int32_t machineAxis) {
-  if (IsStopKeyPressed()) m_Machine.Axes().StopAxis(machineAxis);
+  if (IsStopKeyPressed()) m_Machine.StopAxis(machineAxis);
 }
 
 void ManualControl::StepTargetPlus(double* out, double step) {
